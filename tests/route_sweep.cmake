@@ -1,16 +1,16 @@
 # The routing sweep of the look-up-table parts: every part is a test of its
 # own, so that ctest runs them side by side; they leave their rows of the
 # results table in a folder that a setup test empties first and the table
-# test prints last.  The designs come from support/sweep_designs.
+# test prints last.  The designs come from support/sized_designs.
 if(TARGET quellis AND QLS_TESTS)
-  add_library(qls_sweep_designs STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/sweep_designs.cpp)
-  target_include_directories(qls_sweep_designs PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+  add_library(qls_sized_designs STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/sized_designs.cpp)
+  target_include_directories(qls_sized_designs PUBLIC ${PROJECT_SOURCE_DIR}/tests)
   add_executable(route_sweep_test ${CMAKE_CURRENT_SOURCE_DIR}/route_sweep_test.cpp)
   set_target_properties(route_sweep_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_options(route_sweep_test PRIVATE -O0)
   target_precompile_headers(route_sweep_test REUSE_FROM qls_gtest_pch)
   target_include_directories(route_sweep_test PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(route_sweep_test PRIVATE qls_sweep_designs qls_test_ini qls_testutil GTest::gtest GTest::gtest_main)
+  target_link_libraries(route_sweep_test PRIVATE qls_sized_designs qls_test_ini qls_testutil GTest::gtest GTest::gtest_main)
   add_dependencies(route_sweep_test quellis device_data)
   set(route_sweep_results ${CMAKE_BINARY_DIR}/tests/route_sweep_results)
   add_test(NAME route_sweep.start COMMAND ${CMAKE_COMMAND} -E rm -rf ${route_sweep_results})

@@ -1,6 +1,6 @@
 // The routing sweep of the look-up-table parts: chains of 4-bit counters
 // (mostly local logic) and mixed logic (adders, comparators and state
-// machines, support/sweep_designs.h) at one half, two thirds and three
+// machines, support/sized_designs.h) at one half, two thirds and three
 // quarters of every Loom and Weave part of the default list, compiled by
 // the installed program.  Each compiles with status 0, no internal error,
 // its SRAM object file written, and takes the logic cells its generator
@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "support/qls_testutil.h"
-#include "support/sweep_designs.h"
+#include "support/sized_designs.h"
 
 namespace {
 
@@ -77,7 +77,8 @@ TEST_P(RouteSweep, CountersAndMixedLogicRouteAtHalfTwoThirdsAndThreeQuartersOfTh
   std::ostringstream rows;
   for (const Fraction& f : kFractions) {
     const int target = p.cells * f.num / f.den;
-    for (const sweep::Design& d : {sweep::counters_of_size(target), sweep::mixed_of_size(target)}) {
+    for (const sized_designs::Design& d :
+         {sized_designs::counters_of_size(target), sized_designs::mixed_of_size(target)}) {
       SCOPED_TRACE(std::string(p.name) + " " + f.name + " " + d.kind);
       qls_test::TempDir dir;
       qls_test::write_file(dir.file("top.tdf"), d.text);
@@ -94,7 +95,7 @@ TEST_P(RouteSweep, CountersAndMixedLogicRouteAtHalfTwoThirdsAndThreeQuartersOfTh
       EXPECT_TRUE(qls_test::file_exists(dir.file("top.sof"))) << "no SRAM object file";
       // The design is as large as the sweep says it is.
       EXPECT_NEAR(used, d.expected_cells, std::max(3, d.expected_cells / 20)) << "cells per unit changed?";
-      EXPECT_GE(used, target - sweep::kCellsPerMixedUnit) << "below the fraction";
+      EXPECT_GE(used, target - sized_designs::kCellsPerMixedUnit) << "below the fraction";
       std::ostringstream row;
       row << std::left << std::setw(12) << p.name << std::setw(5) << f.name << std::setw(10) << d.kind
           << std::right << std::setw(6) << used << "/" << std::left << std::setw(6) << p.cells
@@ -117,18 +118,20 @@ INSTANTIATE_TEST_SUITE_P(LookUpTableParts, RouteSweep, ::testing::ValuesIn(kPart
 // short, status 1, and no programming file.
 struct Failure {
   const char* name;
-  sweep::Design design;
+  sized_designs::Design design;
   std::vector<const char*> words;  // the one error holds each
 };
 void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
 
 const Failure kFailures[] = {
     // Sixteen counters and a toggle register: 97 logic cells on a part of 96.
-    {"OneCellLargerThanThePart", sweep::counter_chain(16, true), {"97 logic cells", "the part has 96"}},
+    {"OneCellLargerThanThePart",
+     sized_designs::counter_chain(16, true),
+     {"97 logic cells", "the part has 96"}},
     // Sixty registers of four of 32 inputs each: every row reads nearly every
     // input, more than its 24 through lines and 4 dedicated inputs' lines
     // carry.
-    {"RowsOutOfLines", sweep::crossbar(32, 60, 6), {"lines into the row", "the part has 28 a row"}},
+    {"RowsOutOfLines", sized_designs::crossbar(32, 60, 6), {"lines into the row", "the part has 28 a row"}},
 };
 
 class RouteFailure : public ::testing::TestWithParam<Failure> {};
@@ -178,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Parts, LargePart, ::testing::Values("LM1536Q208", "WV40
 TEST(LargeWeavePart, TakesADecoderInAMemoryBlock) {
   qls_test::TempDir dir;
   const std::string rung = qls_test::source_dir() + "/tests/compile/ladder/2_eab_installed/";
-  for (const char* f : {"top.tdf", "decoder.tdf"}) qls_test::write_file(dir.file(f), qls_test::read_file(rung + f));
+  for (const char* f : {"top.tdf", "decoder.tdf"})
+    qls_test::write_file(dir.file(f), qls_test::read_file(rung + f));
   qls_test::write_file(dir.file("top.acf"),
                        "CHIP top\nBEGIN\n\tDEVICE = WV4000Q100;\nEND;\n\nLOGIC_OPTIONS\nBEGIN\n"
                        "\t\"|decoder:dec\" : IMPLEMENT_IN_EAB = ON;\nEND;\n");
@@ -186,7 +190,8 @@ TEST(LargeWeavePart, TakesADecoderInAMemoryBlock) {
   EXPECT_EQ(r.status, 0) << first_error(r.out);
   EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << first_error(r.out);
   EXPECT_TRUE(qls_test::file_exists(dir.file("top.sof")));
-  EXPECT_TRUE(std::regex_search(qls_test::read_file(dir.file("top.rpt")), std::regex(R"(Total EABs used:\s+1\n)")))
+  EXPECT_TRUE(
+      std::regex_search(qls_test::read_file(dir.file("top.rpt")), std::regex(R"(Total EABs used:\s+1\n)")))
       << "the decoder in a block";
 }
 

@@ -86,7 +86,7 @@ std::string fit_name_list(const std::vector<const fit_cell*>& cells) {
 namespace {
 
 std::string lab_name(int row, int col) {
-  char text[16];
+  char text[24];
   std::snprintf(text, sizeof text, "LAB %c%d", static_cast<char>('A' + row - 1), col);
   return text;
 }
@@ -161,6 +161,33 @@ int input_pins_feeding_rows() {
 
 int column_pins() { return fit_bme_columns() * fit_mux_hdr.io_per_col; }
 
+// A pin cell the placement gave no pin.
+bool unplaced_pin(const fit_cell* c) {
+  if (!fit_is_pin_cell(c)) return false;
+  return c->pin <= 0 || c->pin > fit_hdr().VPNum || fit_ddf.vp == nullptr || !(fit_ddf.vp[c->pin].mask & 0x1);
+}
+
+// The lines a pin's signal runs on: an input's one row, an output's driver's
+// row and column.
+std::string pin_lines(const fit_cell* pin) {
+  char text[64] = "";
+  const bool input = (pin->rdfbits & RDFINP) && !(pin->rdfbits & RDFOUT);
+  if (input) {
+    for (fit_cell* const* o = pin->olist; o != nullptr && *o != nullptr; ++o)
+      if ((*o)->bme != nullptr && (*o)->bme->row > 0) {
+        std::snprintf(text, sizeof text, "the lines of row %c", static_cast<char>('A' + (*o)->bme->row - 1));
+        return text;
+      }
+  } else if (pin->ilist != nullptr && pin->ilist[0] != nullptr && pin->ilist[0]->bme != nullptr &&
+             pin->ilist[0]->bme->row > 0 && pin->ilist[0]->bme->col > 0) {
+    const fit_bme_cell& b = *pin->ilist[0]->bme;
+    std::snprintf(text, sizeof text, "the lines of row %c and column %d", static_cast<char>('A' + b.row - 1),
+                  b.col);
+    return text;
+  }
+  return "its signal's lines";
+}
+
 void print_capacity_group(const Group& g, const char* into, int demand, int capacity, const char* word) {
   const std::string names = fit_name_list(g.cells);
   if (demand > capacity) {
@@ -183,7 +210,11 @@ void fit_bme_short_lab(fit_cell* c, int lab, int reason, bool user) {
   const int cols = fit_bme_columns();
   const int row = cols > 0 ? (lab - 2) / cols + 1 : 0, col = cols > 0 ? (lab - 2) % cols + 1 : 0;
   const std::string place = lab_name(row, col);
-  if (user) {
+  if (!user && reason < 3 && unplaced_pin(c)) {
+    // An input the router found no pin for: every pin that reaches its
+    // readers' row is taken.
+    group(Kind::Pin, 0, pin_lines(c)).add(c);
+  } else if (user) {
     group(Kind::User, lab, place).add(c);
   } else if (reason == 5) {
     group(Kind::LabInputs, lab, place).add(c);
@@ -203,27 +234,6 @@ void fit_bme_short_place(fit_cell* c, const char* place, bool user) {
 void fit_bme_short_pins(fit_cell* c) { group(Kind::ToPins, 0, "").add(c); }
 void fit_bme_short_periphery(fit_cell* c) { group(Kind::Periphery, 0, "").add(c); }
 void fit_bme_short_single_pin(fit_cell* c) { group(Kind::SinglePin, 0, "").add(c); }
-
-// The lines a pin's signal runs on: an input's one row, an output's driver's
-// row and column.
-std::string pin_lines(const fit_cell* pin) {
-  char text[64] = "";
-  const bool input = (pin->rdfbits & RDFINP) && !(pin->rdfbits & RDFOUT);
-  if (input) {
-    for (fit_cell* const* o = pin->olist; o != nullptr && *o != nullptr; ++o)
-      if ((*o)->bme != nullptr && (*o)->bme->row > 0) {
-        std::snprintf(text, sizeof text, "the lines of row %c", static_cast<char>('A' + (*o)->bme->row - 1));
-        return text;
-      }
-  } else if (pin->ilist != nullptr && pin->ilist[0] != nullptr && pin->ilist[0]->bme != nullptr &&
-             pin->ilist[0]->bme->row > 0 && pin->ilist[0]->bme->col > 0) {
-    const fit_bme_cell& b = *pin->ilist[0]->bme;
-    std::snprintf(text, sizeof text, "the lines of row %c and column %d", static_cast<char>('A' + b.row - 1),
-                  b.col);
-    return text;
-  }
-  return "its signal's lines";
-}
 
 void fit_bme_short_position(fit_cell* c) {
   if (!fit_is_pin_cell(c)) {

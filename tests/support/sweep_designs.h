@@ -1,54 +1,124 @@
-// Designs of a chosen size for sweeps over parts: OHDL text for the whole
-// design, sized to a number of logic cells by the measured size of their
-// units, with what a stimulus needs to know of them (clock and held
-// inputs).  Shared by the routing sweep of the row/column parts and the
-// tests that read a programmed chip back; a family whose cells differ in
-// size gives its own cells per unit.
-//
-// - A counter chain: 4-bit counters, each enabled by the terminal count of
-//   the one before it (the first by the input ena); mostly local logic.
-//   Outputs: the last counter's bits q[3..0] and the chain's terminal count.
-// - A crossbar: wide logic that reads input pins in every row (below).
-// - Mixed logic: units of an accumulator (a 4-bit register plus the previous
-//   unit's register or din[3..0]: an adder), its comparators (==, >) and a
-//   four-state machine that moves on them, the units chained by a parity
-//   line; padded to size with counters.  Outputs: the last accumulator
-//   q[3..0], the parity par and the padding counters' terminal count tc.
+// The designs of the part sweeps (tests/pt_sweep_test.cpp for the
+// product-term parts, tests/lut_sweep_test.cpp for the look-up-table
+// parts): small OHDL designs, each compiled for every part and read back
+// from its programming file.
 #pragma once
 
-#include <string>
-#include <vector>
+namespace sweep_designs {
 
-namespace sweep {
+// A 4-bit loadable counter with clock enable, clear and preset.
+constexpr const char* kCounter = R"(SUBDESIGN top
+(
+  clk, ena, load, clrn, prn, d[3..0] : INPUT;
+  q[3..0] : OUTPUT;
+)
+VARIABLE
+  count[3..0] : DFFE;
+BEGIN
+  count[].clk = clk;
+  count[].ena = ena;
+  count[].clrn = clrn;
+  count[].prn = prn;
+  IF load THEN
+    count[].d = d[];
+  ELSE
+    count[].d = count[].q + 1;
+  END IF;
+  q[] = count[].q;
+END;
+)";
 
-struct Design {
-  std::string kind;  // "counters", "mixed"
-  std::string text;  // OHDL, SUBDESIGN top
-  int units = 0;     // counters or mixed units
-  int padding = 0;   // mixed: counters added to reach the size
-  int expected_cells = 0;
-  std::vector<std::string> clocks;  // clock inputs
-};
+constexpr const char* kComparator = R"(SUBDESIGN top
+(
+  a[7..0], b[7..0] : INPUT;
+  eq : OUTPUT;
+)
+BEGIN
+  eq = a[] == b[];
+END;
+)";
 
-// Logic cells a unit takes on a look-up-table part (Loom, Weave): measured.
-inline constexpr int kCellsPerCounter = 6;
-inline constexpr int kCellsPerMixedUnit = 15;
+// A tri-state output whose enable comes from logic.
+constexpr const char* kTristate = R"(SUBDESIGN top
+(
+  a, b, c, d : INPUT;
+  y : OUTPUT;
+)
+VARIABLE
+  t : TRI;
+BEGIN
+  t.in = a $ b;
+  t.oe = c & !d;
+  y = t.out;
+END;
+)";
 
-// With `toggle`, one register more: w toggles while ena is 1 (one cell).
-Design counter_chain(int counters, bool toggle = false);
-Design mixed_logic(int units, int padding_counters);
+constexpr const char* kAdder = R"(SUBDESIGN top
+(
+  a[7..0], b[7..0] : INPUT;
+  s[8..0] : OUTPUT;
+)
+BEGIN
+  s[] = (GND, a[]) + (GND, b[]);
+END;
+)";
 
-// Wide logic: `nodes` registers, each of a function of four of the
-// `inputs` input pins a[] drawn by a fixed draw (seed), and `outputs`
-// outputs y[], each the XOR of its share of the registers.  Every register
-// reads inputs from all over: the lines that bring signals into a row run
-// out long before its cells do.
-Design crossbar(int inputs, int nodes, int outputs, unsigned seed = 3);
+constexpr const char* kShift = R"(SUBDESIGN top
+(
+  clk, din : INPUT;
+  q[7..0] : OUTPUT;
+)
+VARIABLE
+  s[7..0] : DFF;
+BEGIN
+  s[].clk = clk;
+  s[0].d = din;
+  s[7..1].d = s[6..0].q;
+  q[] = s[].q;
+END;
+)";
 
-// The largest design of the kind that the cells per unit put at or below
-// `cells` logic cells (at least one unit).
-Design counters_of_size(int cells, int cells_per_counter = kCellsPerCounter);
-Design mixed_of_size(int cells, int cells_per_unit = kCellsPerMixedUnit,
-                     int cells_per_counter = kCellsPerCounter);
+// Seven states, binary encoded.
+constexpr const char* kMachine = R"(SUBDESIGN top
+(
+  clk, reset, go, up : INPUT;
+  st[2..0], busy : OUTPUT;
+)
+VARIABLE
+  m : MACHINE OF BITS (b[2..0])
+      WITH STATES (idle = 0, s1 = 1, s2 = 2, s3 = 3, s4 = 4, s5 = 5, s6 = 6);
+BEGIN
+  m.clk = clk;
+  m.reset = reset;
+  CASE m IS
+    WHEN idle => IF go THEN m = s1; END IF;
+    WHEN s1 => IF up THEN m = s2; ELSE m = s6; END IF;
+    WHEN s2 => IF up THEN m = s3; ELSE m = s1; END IF;
+    WHEN s3 => IF go THEN m = s4; END IF;
+    WHEN s4 => IF up THEN m = s5; ELSE m = s3; END IF;
+    WHEN s5 => m = s6;
+    WHEN s6 => IF go THEN m = idle; ELSE m = s2; END IF;
+  END CASE;
+  busy = m != idle;
+  st[] = b[];
+END;
+)";
 
-}  // namespace sweep
+// A register cleared from logic rather than the global clear pin, its
+// data an OR that synthesis writes inverted through the XOR.
+constexpr const char* kClearTerm = R"(SUBDESIGN top
+(
+  clk, a, b, c, d : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = a # b;
+  r.clrn = !(c & d);
+  q = r.q;
+END;
+)";
+
+}  // namespace sweep_designs

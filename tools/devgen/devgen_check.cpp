@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "devgen_basalt.h"
 #include "devgen_daf.h"
 #include "devgen_svf.h"
 #include "devgen_write.h"
@@ -145,6 +146,22 @@ void check_lut_cells(const Device& d, const DafLayout& l) {
                       " forces an inversion, which a look-up-table cell does not make");
   if (auto it = d.aux.find("lab_aloads"); it != d.aux.end() && it->second > 1)
     refuse(d, "lab_aloads is " + std::to_string(it->second) + ": a LAB loads asynchronously through one clear line");
+  // What feeds a look-up table and a LAB line is programmed beside what
+  // uses it: masks need their input selections, the register's clock and
+  // clear lines the selections of their sources.
+  auto has = [&l](int type) {
+    return std::any_of(l.arch1.begin() + 1, l.arch1.end(), [type](const ArchRecord& a) { return a.type == type; });
+  };
+  const struct {
+    int user;
+    std::vector<int> sources;
+    const char* what;
+  } needs[] = {{38, {88}, "look-up-table masks (38) without the selection of their inputs (88)"},
+               {39, {89, 58}, "LAB clock lines (39) without the selection of their sources (89, 58)"},
+               {40, {90, 59}, "LAB clear lines (40) without the selection of their sources (90, 59)"},
+               {42, {90, 59}, "LAB load lines (42) without the selection of their sources (90, 59)"}};
+  for (const auto& n : needs)
+    if (has(n.user) && std::none_of(n.sources.begin(), n.sources.end(), has)) refuse(d, n.what);
   for (const ArchRecord& a : l.arch1) {
     const int lines = a.type == 46 ? l.h.lab_clocks : a.type == 47 ? l.h.lab_clears : 0;
     if (lines > a.columns)
@@ -272,8 +289,9 @@ void check_layout(const Device& d, const DafLayout& l, long maf_bits) {
   check_ddf(d, l);
   check_macrocell_part(d);
   check_row_column_macrocells(d);
-  check_allocation_groups(d);
   check_expander_data(d);
+  check_basalt_groups_and_expanders(d);
+  check_allocation_groups(d);
   check_memory_widths(d);
 }
 

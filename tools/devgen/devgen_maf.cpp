@@ -2,14 +2,15 @@
 // by one rule per family (data/devices/README.md, "Routing architecture").
 //
 // Rows of LABs of M macrocells; every row has G row lines (GH), every
-// column V column lines (GV).  Basalt gives each macrocell a row line of
-// its own; Weave splits the columns into two halves whose partner columns
+// column V column lines (GV).  Basalt gives each macrocell, row pin,
+// dedicated input and landing column line a row line of its own
+// (devgen_basalt.h); Weave splits the columns into two halves whose partner columns
 // share their row lines through swap multiplexers (MCSWAP, which also
 // drive the column lines), has half-row lines (HHL, HHR), memory blocks
 // (RAMBIT, RAMPIA, RAMGV) and single-pin enables (SPOE, SPCE); Loom drives
 // shared row lines directly.  LAB inputs (PIA) take the row's input lines.
 // A dedicated input (FINP) enters every row over a fast-input row line
-// (FINPGH) on Loom, over a row line of the row pins on Basalt, and on
+// (FINPGH) on Loom, over a row line of its own on Basalt, and on
 // Weave over a FINPGH line behind its buffer (FINPBUF) or, a clock input,
 // over its own clock row line (DCLKGH).  Peripheral signals (PCLK, PCLR,
 // POE, PCE) are fed by macrocell row lines, except Weave's clocks, which
@@ -22,6 +23,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "devgen_basalt.h"
 #include "devgen_bytes.h"
 #include "devgen_write.h"
 
@@ -94,6 +96,7 @@ std::pair<int, int> slot_range(const std::vector<int>& v) {
 struct Plan {
   bool basalt = false, weave = false, loom = false;
   int R = 0, C = 0, M = 0, G = 0, V = 0, H = 0, P = 0, rv = 0, ram_cells = 0, ram_pias = 0;
+  BasaltLines lines;  // Basalt: the rule's line numbering
   int periph[4] = {};  // PCLK, PCLR, POE, PCE signals
   // Per dedicated input the kind of its row line: FINPGH on Loom, GH on
   // Basalt, DCLKGH for a Weave clock input, FINPGH for Weave's others.
@@ -119,17 +122,21 @@ struct Plan {
     return half(c) * H + (c % (C / 2)) % (C / 4) * per_pair + i % per_pair;
   }
   int weave_hh_per_pair() const { return H / (C / 4); }
-  // The row line a row pin at slot position s drives and is driven by: a
-  // through line where cells have lines of their own (on Basalt dedicated
-  // input k shares the line of slot position k; on Loom the pins' through
-  // lines follow the column lines').
+  // The row line a row pin at slot position s drives and is driven by: on
+  // Basalt a line of its own; on Loom a through line, after the column
+  // lines'.
   int pin_gh(int s) const {
+    if (basalt) return lines.pin_line(s);
     if (loom) return C * M + (C * V + s) % (G - C * M);
-    return own_lines() ? C * M + s % (G - C * M) : s % G;
+    return s % G;
   }
-  // The row line of every row that column line (c, j) drives: on Loom a
-  // through line.
-  int gv_gh(int c, int j) const { return loom ? C * M + (c * V + j) % (G - C * M) : (c * V + j) % G; }
+  // The row line column line j of column c drives in every row: on Basalt
+  // a line of its own, on Loom a through line.
+  int landing_gh(int c, int j) const {
+    if (basalt) return lines.landing_line(c, j);
+    if (loom) return C * M + (c * V + j) % (G - C * M);
+    return (c * V + j) % G;
+  }
   // Whether some dedicated input enters its rows over a line of this kind.
   bool uses(int code) const { return std::find(ded_codes.begin(), ded_codes.end(), code) != ded_codes.end(); }
   // The dedicated inputs that have a row line of their own (not Basalt's).
@@ -192,7 +199,10 @@ Plan make_plan(const Device& d) {
   if (p.weave && !p.uses(DCLKGH))
     refuse(d, "a Weave part needs a dedicated clock input to feed its peripheral clocks");
   if (p.weave && p.C % 2) refuse(d, "a part with half-row lines needs an even number of columns");
-  if (p.basalt && p.G <= p.C * p.M) refuse(d, "a Basalt part needs a row line per macrocell and at least one for its pins");
+  if (p.basalt) {
+    check_basalt_routing(d);
+    p.lines = basalt_lines(d);
+  }
   if (p.weave) check_weave_lines(d, p);
   if (p.loom) check_loom_lines(d, p);
   if (p.M > 16 || p.R > 13 || p.C > 60) refuse(d, "the router takes at most 13 rows, 60 columns and 16 macrocells a LAB");
@@ -387,7 +397,7 @@ void connect_pins(const Device& d, const Plan& p, Maf& m) {
   // Column lines drive a row line of every row.
   for (int c = 0; c < p.C; ++c)
     for (int j = 0; j < p.V; ++j)
-      for (int r = 0; r < p.R; ++r) m.connect(m.find(GV, -1, c, j), m.find(GH, r, -1, p.gv_gh(c, j)));
+      for (int r = 0; r < p.R; ++r) m.connect(m.find(GV, -1, c, j), m.find(GH, r, -1, p.landing_gh(c, j)));
 }
 
 // The peripheral kinds a dedicated input of this mask carries.
@@ -406,8 +416,8 @@ void connect_loom_peripheral(const Plan& p, Maf& m, int n, int signal) {
   for (int c = 0; c < p.C; ++c) m.connect(m.find(GH, n % p.R, -1, p.gh_of(c, 0)), signal);
 }
 
-// Dedicated input k enters every row: on Basalt straight into the row
-// line of pin slot position k, on Loom into its FINPGH line, on Weave into
+// Dedicated input k enters every row: on Basalt straight into a row line
+// of its own, on Loom into its FINPGH line, on Weave into
 // its DCLKGH line (a clock input) or through its buffer into its FINPGH
 // line.
 void connect_dedicated(const Device& d, const Plan& p, Maf& m) {
@@ -417,9 +427,18 @@ void connect_dedicated(const Device& d, const Plan& p, Maf& m) {
     const int pin = m.find(FINP, -1, -1, k);
     const int driver = p.weave && code == FINPGH ? m.find(FINPBUF, -1, -1, k) : pin;
     if (driver != pin) m.connect(pin, driver);
-    for (int r = 0; r < p.R; ++r) m.connect(driver, code == GH ? m.find(GH, r, -1, p.pin_gh(k)) : m.find(code, r, -1, k));
+    for (int r = 0; r < p.R; ++r)
+      m.connect(driver, code == GH ? m.find(GH, r, -1, p.lines.input_line(k)) : m.find(code, r, -1, k));
     const std::vector<int> kinds = peripheral_kinds(d.vp[static_cast<std::size_t>(d.ded_vps[static_cast<std::size_t>(k)])].mask);
     if (!kinds.empty()) m.mappings.push_back({pin, kinds});
+    // On Basalt a dedicated input of a peripheral kind also drives the
+    // first signal of that kind directly (the global clock, clear or
+    // output-enable pin).
+    const int codes[4] = {PCLK, PCLR, POE, PCE};
+    for (int kind : p.basalt ? kinds : std::vector<int>{}) {
+      const int slot = static_cast<int>(std::find(codes, codes + 4, kind) - codes);
+      if (slot < 4 && p.periph[slot] > 0) m.connect(pin, m.find(kind, -1, -1, 0));
+    }
   }
   // The n-th peripheral signal is fed by the n / R-th last macrocell row
   // line of row n mod R; Weave's clocks by every clock input instead.

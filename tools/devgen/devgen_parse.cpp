@@ -339,8 +339,15 @@ void build_product_term_cells(Device& d) {
   }
 }
 
+// The cells of a row/column part by LAB; the product-term borrowing and
+// carry-chain order runs through each LAB's cells, and on Loom on from a
+// LAB's last cell to the first of the next LAB of its row, so that a carry
+// or cascade chain spans the row (Basalt borrows within a LAB; Weave's
+// chains are linked across a quarter row by chain_weave_quarters).
 void build_array_cells(Device& d) {
-  for (int r = 0; r < d.rows; ++r)
+  const bool row_chains = (d.flags & 0x00400000u) != 0;
+  for (int r = 0; r < d.rows; ++r) {
+    std::vector<int> row_cells;
     for (int c = 0; c < d.cols; ++c) {
       std::vector<int> lab_cells;
       for (int i = 0; i < d.cells; ++i) {
@@ -355,20 +362,21 @@ void build_array_cells(Device& d) {
         int n = add(d, v);
         d.lc_vps.push_back(n);
         lab_cells.push_back(n);
+        row_cells.push_back(n);
       }
-      chain_cells(d, lab_cells);
+      if (!row_chains) chain_cells(d, lab_cells);
     }
+    if (row_chains) chain_cells(d, row_cells);
+  }
 }
 
-// Look-up-table parts: carry and cascade chains run on from a LAB's last
-// cell into the first cell of the next LAB of the row, across the LABs the
-// placement engine lets one chain take: every LAB of a Loom row; on Weave a
-// quarter of the row (C/4 columns of one half; a LAB alone on a part of four
-// columns).
-void chain_lut_labs(Device& d) {
-  const bool loom = (d.flags & 0x00400000) != 0, weave = (d.flags & 0x04000000) != 0;
-  if (!loom && !weave) return;
-  const int group = weave ? std::max(1, d.cols / 4) : d.cols;
+// Weave: a carry or cascade chain runs on from a LAB's last cell into the
+// first cell of the next LAB across a quarter of the row (C/4 columns of one
+// half, the most the placement engine and synthesis let one chain take; a
+// LAB alone on a part of four columns).
+void chain_weave_quarters(Device& d) {
+  if ((d.flags & 0x04000000) == 0) return;
+  const int group = std::max(1, d.cols / 4);
   auto cell = [&](int r, int c, int i) { return d.lc_vps[static_cast<std::size_t>((r * d.cols + c) * d.cells + i)]; };
   for (int r = 0; r < d.rows; ++r)
     for (int c = 0; c + 1 < d.cols; ++c) {
@@ -518,7 +526,7 @@ void build(Device& d) {
   if (d.row_col()) {
     if (d.row_slots.empty() && d.col_slots.empty()) fail(d, "a row/column device needs rowslots or colslots");
     build_array_cells(d);
-    chain_lut_labs(d);
+    chain_weave_quarters(d);
     build_periphery_pins(d);
   } else {
     build_product_term_cells(d);

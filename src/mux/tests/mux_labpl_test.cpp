@@ -591,8 +591,9 @@ TEST_F(MuxLabChecks, PlaceabilityAndViolationWeights) {
   EXPECT_FALSE(mux_virtual_lab_is_placeable(&empty, &mux_column_info[1], MUX_PESSIMISTIC_METHOD))
       << "occupied";
   mux_lab_info[1].used_by_virtual_lab = 0;
-  // A chain head whose physical LAB has no physical borrower: the last of
-  // its row (a chain runs on into the next LAB of the row).
+  // A chain head whose physical LAB has no physical borrower: the last
+  // column of the row (a Loom carry chain runs on into the LAB to the
+  // right, so the first column takes it).
   HandLab head, tail;
   head.borrower = &tail;
   tail.lender = &head;
@@ -601,6 +602,7 @@ TEST_F(MuxLabChecks, PlaceabilityAndViolationWeights) {
       << "the first LAB of a row has a borrower";
   EXPECT_FALSE(mux_virtual_lab_is_placeable(&head, &mux_column_info[last], MUX_PESSIMISTIC_METHOD));
   EXPECT_EQ(mux_room_for_lab_chain(&head, &mux_column_info[last]), 1);
+  EXPECT_EQ(mux_room_for_lab_chain(&head, &mux_column_info[0]), 0);
   // Weights: a chain misfit 1000, a forbidden column 10.
   head.illegal_mcells[last] = 1;
   EXPECT_EQ(mux_placement_violations(&head, &mux_column_info[last], MUX_PESSIMISTIC_METHOD, 1), 1010);

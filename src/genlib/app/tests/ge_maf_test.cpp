@@ -70,7 +70,7 @@ TEST_F(MafTest, EveryRoutingPartLoadsAndCountsItsChannels) {
     const char* part;
     int rows, cols, gh, gv, hhl, hhr, hio, vio;
   };
-  const Row rows[] = {{"BS1064J44", 2, 2, 36, 4, 0, 0, 6, 6},
+  const Row rows[] = {{"BS1064J44", 2, 2, 74, 16, 0, 0, 6, 6},
                       {"LM0896J84", 3, 4, 56, 4, 0, 0, 8, 4},
                       {"WV1064Q100", 2, 4, 16, 4, 8, 8, 12, 4}};
   for (const Row& r : rows) {
@@ -187,11 +187,15 @@ TEST_F(MafTest, EveryTruncationIsRefused) {
   }
 }
 
+// Every row channel lists the cells and pins that drive it directly, but
+// a Basalt row line of its own for a column line or a dedicated input,
+// which only that line or input drives (two columns of 16 column lines and
+// four dedicated inputs in each of BS1064's two rows), and LM0896's
+// through lines of its column lines (16 a row; its 8 row pins have through
+// lines of their own), which only column lines drive.
 TEST_F(MafTest, DirectSourcesOfEveryRoutingPart) {
-  // The row channels no cell or pin drives directly: LM0896's through lines
-  // of its column lines (16 a row; its 8 row pins have through lines of
-  // their own), which only column lines drive.
-  const std::pair<const char*, int> parts[] = {{"BS1064J44", 0}, {"LM0896J84", 3 * 16}, {"WV1064Q100", 0}};
+  const std::pair<const char*, int> parts[] = {
+      {"BS1064J44", 2 * (2 * 16 + 4)}, {"LM0896J84", 3 * 16}, {"WV1064Q100", 0}};
   for (const auto& [part, undriven] : parts) {
     SCOPED_TRACE(part);
     ASSERT_EQ(ge_open_maf(&maf_, part, 0, 0), 1);

@@ -1,10 +1,10 @@
-#include "support/sweep_designs.h"
+#include "support/sized_designs.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <sstream>
 
-namespace sweep {
+namespace sized_designs {
 namespace {
 
 // Counters cx<k>q[3..0] enabled by e[k], e[k + 1] their terminal count.
@@ -127,4 +127,4 @@ Design mixed_of_size(int cells, int cells_per_unit, int cells_per_counter) {
   return mixed_logic(units, left / std::max(1, cells_per_counter));
 }
 
-}  // namespace sweep
+}  // namespace sized_designs

@@ -71,8 +71,8 @@ struct Part {
 void PrintTo(const Part& p, std::ostream* os) { *os << p.name; }
 
 // The look-up-table parts of the default list (data/devices/README.md).
-const Part kParts[] = {
-    {"LM0896J84", "LM0896"}, {"LM0896G100", "LM0896"}, {"LM1048J44", "LM1048"}, {"WV1064Q100", "WV1064"}};
+const Part kParts[] = {{"LM0896J84", "LM0896"},  {"LM0896G100", "LM0896"}, {"LM1048J44", "LM1048"},
+                       {"WV1064Q100", "WV1064"}, {"LM1536Q208", "LM1536"}, {"WV4000Q100", "WV4000"}};
 
 // Cells that fail today, each with what it shows; a listed cell that fails
 // is reported, not counted, and one that passes fails its test, so that its

@@ -6,8 +6,10 @@
 // its SRAM object file written, and takes the logic cells its generator
 // says (so that the sweep fills the part as far as it claims).  Each part
 // is one test; every test leaves its rows of the table (part, fraction,
-// design, cells used, status, fitter time, compile time) in a folder of the
-// build tree, and the table test prints them last.  Designs the part
+// design, cells used, status, fitter time, compile time, read-back time)
+// in a folder of the build tree, and the table test prints them last.  Each
+// chip is read back from its SRAM object file and run beside the design
+// (the read-back sweep's decoder).  Designs the part
 // cannot take fail with one message naming what ran short, and the shipped
 // counter compiles on the large parts.
 
@@ -23,6 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "database/db.h"
+#include "support/chip_model.h"
+#include "support/lut_chip_decoder.h"
 #include "support/qls_testutil.h"
 #include "support/sized_designs.h"
 
@@ -30,13 +35,18 @@ namespace {
 
 struct Part {
   const char* name;
+  const char* generic;
   int cells;
 };
 void PrintTo(const Part& p, std::ostream* os) { *os << p.name; }
 
 // The Loom and Weave parts of the default list (data/devices/README.md).
-const Part kParts[] = {{"LM0896J84", 96},  {"LM0896G100", 96},   {"LM1048J44", 48},
-                       {"WV1064Q100", 64}, {"LM1536Q208", 1536}, {"WV4000Q100", 1024}};
+const Part kParts[] = {{"LM0896J84", "LM0896", 96},    {"LM0896G100", "LM0896", 96},
+                       {"LM1048J44", "LM1048", 48},    {"WV1064Q100", "WV1064", 64},
+                       {"LM1536Q208", "LM1536", 1536}, {"WV4000Q100", "WV4000", 1024}};
+
+// Cycles each programmed chip runs beside its design after a reset.
+constexpr int kReadBackCycles = 200;
 
 struct Fraction {
   const char* name;
@@ -70,6 +80,26 @@ std::string first_error(const std::string& out) {
   return "";
 }
 
+// The chip read back from the SRAM object file (support/lut_chip_decoder.h,
+// the part's device files alone) run beside the design's netlist: "" when
+// they agree.  The outputs of mixed logic read every unit (the parity line
+// runs through all of them, each accumulator adds the one before it); a
+// counter chain shows its first counters and, through the chain's carry,
+// little of the later ones within the cycles run.
+std::string read_back(const Part& p, const qls_test::TempDir& dir, const sized_designs::Design& d) {
+  lut_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
+  if (!part.error().empty()) return part.error();
+  qls_cnf::Design design;
+  std::string error;
+  if (db_begin() != 1) return "no database";
+  const bool read = design.read_cnf(dir.file("top.cnf"), &error);
+  db_end();
+  if (!read) return error;
+  chip_model::Stimulus stimulus;
+  stimulus.clocks = d.clocks;
+  return lut_decode::check_compiled(part, dir.path(), "top", design, stimulus, kReadBackCycles);
+}
+
 class RouteSweep : public ::testing::TestWithParam<Part> {};
 
 TEST_P(RouteSweep, CountersAndMixedLogicRouteAtHalfTwoThirdsAndThreeQuartersOfThePart) {
@@ -92,7 +122,11 @@ TEST_P(RouteSweep, CountersAndMixedLogicRouteAtHalfTwoThirdsAndThreeQuartersOfTh
       const int used = cells_used(report);
       EXPECT_EQ(r.status, 0) << first_error(r.out);
       EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << first_error(r.out);
-      EXPECT_TRUE(qls_test::file_exists(dir.file("top.sof"))) << "no SRAM object file";
+      ASSERT_TRUE(qls_test::file_exists(dir.file("top.sof"))) << "no SRAM object file";
+      const auto read_start = std::chrono::steady_clock::now();
+      EXPECT_EQ(read_back(p, dir, d), "") << "the programmed chip is not the design";
+      const double read_seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - read_start).count();
       // The design is as large as the sweep says it is.
       EXPECT_NEAR(used, d.expected_cells, std::max(3, d.expected_cells / 20)) << "cells per unit changed?";
       EXPECT_GE(used, target - sized_designs::kCellsPerMixedUnit) << "below the fraction";
@@ -100,7 +134,8 @@ TEST_P(RouteSweep, CountersAndMixedLogicRouteAtHalfTwoThirdsAndThreeQuartersOfTh
       row << std::left << std::setw(12) << p.name << std::setw(5) << f.name << std::setw(10) << d.kind
           << std::right << std::setw(6) << used << "/" << std::left << std::setw(6) << p.cells
           << std::setw(10) << ("status " + std::to_string(r.status)) << std::setw(10) << fitter_time(report)
-          << std::fixed << std::setprecision(1) << seconds << " s";
+          << std::fixed << std::setprecision(1) << std::setw(6) << seconds << " s" << std::setw(7)
+          << read_seconds << " s";
       std::cout << row.str() << "\n";
       rows << row.str() << "\n";
     }
@@ -200,7 +235,7 @@ TEST(LargeWeavePart, TakesADecoderInAMemoryBlock) {
 TEST(RouteSweepTable, Print) {
   if (results_dir().empty()) GTEST_SKIP() << "QLS_ROUTE_SWEEP_DIR names no folder";
   std::ostringstream table;
-  table << "part        frac design     cells used  status    fitter    compile\n";
+  table << "part        frac design     cells used  status    fitter    compile  read-back\n";
   for (const Part& p : kParts) {
     const std::string path = results_dir() + "/" + p.name;
     table << (qls_test::file_exists(path) ? qls_test::read_file(path) : std::string(p.name) + "\tnot run\n");

@@ -73,6 +73,9 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
   const std::string rg1032 = description("ridge_rg1032.dev"), rg1164 = description("ridge_rg1164.dev");
   const std::string sl2064 = description("slate_sl2064.dev"), bw0610 = description("barrow_bw0610.dev");
   const std::string bs1064 = description("basalt_bs1064.dev");
+  const std::string lm0896 = description("loom_lm0896.dev"), wv1064 = description("weave_wv1064.dev");
+  const char* loom_route = "route    gh 56 gv 4";
+  const char* weave_route = "route    gh 16 gv 4 hh 8 rv 4";
   const char* ridge_pterm = "pterm    1 5  6 1  7 1  8 1  9 1";
   const char* basalt_pterm = "pterm    1 5 2 0 3 1 2 1 4 1 1 5";
   const Case cases[] = {
@@ -146,6 +149,23 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
        "part RG1064, pattern: entry 5 leads to state 8"},
       {"borrowing, whose lent terms no record steers", with_borrowing(kGrp, kPattern, kStart), "", "",
        "part RG1064, hdr PTAllocNum: product-term borrowing needs records"},
+      // Loom has no LAB-local feedback: a row of 32 cells needs a line for
+      // each and at least one through line for its pins.
+      {"Loom row lines shared by cells", lm0896, loom_route, "route    gh 8 gv 4",
+       "part LM0896: a Loom row of 32 logic cells has no LAB-local feedback and needs a row line for each cell's "
+       "output and through lines for its pins and column lines: route gh 8 is below 33"},
+      {"Loom row lines without a through line", lm0896, loom_route, "route    gh 32 gv 4",
+       "part LM0896: a Loom row of 32 logic cells has no LAB-local feedback and needs a row line for each cell's "
+       "output and through lines for its pins and column lines: route gh 32 is below 33"},
+      {"Weave row lines of eight macrocells", wv1064, weave_route, "route    gh 4 gv 4 hh 8 rv 4",
+       "part WV1064: the Weave rule needs row lines shared by partner columns, at most four macrocells a line (4 "
+       "columns of 8 cells, route gh 4)"},
+      {"memory words wider than a block's cells", wv1064, "config_flags 0x000D000F", "config_flags 0x001D000F",
+       "part WV1064, ram config_flags: offer words of 10 bits, but a block has 8 embedded cells (max_bits 2048 >> "
+       "max_width 8)"},
+      {"Weave half-row lines of eight macrocells", wv1064, weave_route, "route    gh 16 gv 4 hh 2 rv 4",
+       "part WV1064: the Weave rule needs half-row lines shared by the columns k and k + C/4 of a half, at most "
+       "four macrocells a line (4 columns of 8 cells, route hh 2)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -211,3 +231,41 @@ TEST(Devgen, RefusesTwoClaimsOnOneBitNamingBoth) {
 }
 
 }  // namespace
+
+// The carry-chain order of a row/column part's logic cells (the DDF's
+// lender and borrower pins): through every LAB's cells, and on Loom on from
+// a LAB's last cell into the first cell of the next LAB of its row, so that
+// a chain of the row's length can be placed (a 9-cell carry chain found no
+// place on LM0896J84 while every LAB ended its chain); Weave chains and
+// Basalt borrowing stay within a LAB.
+TEST(Devgen, LoomCarryChainsRunAlongTheRow) {
+  for (const char* file : {"loom_lm0896.dev", "loom_lm1048.dev", "weave_wv1064.dev", "basalt_bs1064.dev"}) {
+    SCOPED_TRACE(file);
+    devgen::Device d = devgen::parse_description(qls_test::source_dir() + "/data/devices/" + file);
+    devgen::build(d);
+    const bool row_chains = std::string(file).rfind("loom", 0) == 0;
+    int crossings = 0;
+    for (std::size_t v = 1; v < d.vp.size(); ++v) {
+      const devgen::VPin& p = d.vp[v];
+      if (p.cell_row < 0 || p.cell_col < 0 || p.mc <= 0) continue;
+      const bool first = p.cell_index == 0, last = p.cell_index == d.cells - 1;
+      const int before = p.lender, after = p.borrower;
+      if (!first) {
+        ASSERT_GT(before, 0);
+        EXPECT_EQ(d.vp[static_cast<std::size_t>(before)].cell_index, p.cell_index - 1);
+        EXPECT_EQ(d.vp[static_cast<std::size_t>(before)].cell_col, p.cell_col);
+      } else if (row_chains && p.cell_col > 0) {
+        ASSERT_GT(before, 0) << "cell 0 of column " << p.cell_col;
+        EXPECT_EQ(d.vp[static_cast<std::size_t>(before)].cell_index, d.cells - 1);
+        EXPECT_EQ(d.vp[static_cast<std::size_t>(before)].cell_col, p.cell_col - 1);
+        EXPECT_EQ(d.vp[static_cast<std::size_t>(before)].cell_row, p.cell_row);
+        ++crossings;
+      } else {
+        EXPECT_EQ(before, 0) << "column " << p.cell_col << " row " << p.cell_row;
+      }
+      if (last && !(row_chains && p.cell_col + 1 < d.cols)) EXPECT_EQ(after, 0);
+      if (after > 0) EXPECT_EQ(d.vp[static_cast<std::size_t>(after)].lender, static_cast<std::int16_t>(v));
+    }
+    EXPECT_EQ(crossings, row_chains ? d.rows * (d.cols - 1) : 0);
+  }
+}

@@ -51,8 +51,13 @@ int pterm_rows_per_mc(const Device& d) {
 // its deselected value, so that no pattern reads as the bit selected; or an
 // n-bit value written as it is, column i its bit i - 1, as a look-up
 // table's mask).
+// Two one-hot selections of look-up-table parts: a LAB line (Lines), one
+// column for each of the LAB's input lines (`pt_wls`), then one for each
+// cell of the LAB (its own output, where the part has LAB-local feedback,
+// else no bit), then a last column without a bit; and a dedicated input
+// (Dedicated), one column for each.
 enum class Rows { Macrocell, Pin, Lab, Chip, WordLinePair, WordLine };
-enum class Shape { Bit, Patterns, OneHot, BitAndPatterns, Value };
+enum class Shape { Bit, Patterns, OneHot, BitAndPatterns, Value, Lines, Dedicated };
 struct TypeLayout {
   int type;
   Rows rows;
@@ -103,6 +108,13 @@ constexpr TypeLayout kTypes[] = {
     {77, Rows::Pin, Shape::Patterns, 9},
     {50, Rows::Pin, Shape::Bit, 1},            {54, Rows::Pin, Shape::Bit, 1},
     {72, Rows::Chip, Shape::Patterns, 6},      {117, Rows::Pin, Shape::Bit, 1},
+    // Look-up-table parts: which LAB line or cell output feeds each input of
+    // a cell's look-up table (one record an input), and each of its LAB's
+    // clock and clear lines (one record a line); which dedicated input feeds
+    // a LAB's clock and clear lines straight.
+    {88, Rows::Macrocell, Shape::Lines, 0},    {89, Rows::Lab, Shape::Lines, 0},
+    {90, Rows::Lab, Shape::Lines, 0},          {58, Rows::Lab, Shape::Dedicated, 0},
+    {59, Rows::Lab, Shape::Dedicated, 0},
     // The global clock line of a macrocell's register (two clock pins).
     {69, Rows::Macrocell, Shape::Bit, 1},
     {118, Rows::Chip, Shape::Bit, 1},
@@ -137,17 +149,23 @@ int bits_for(int n) {
 // `value` is the bit a programmed feature writes: 0 on product-term parts,
 // whose erased state is 1; 1 on look-up-table parts, whose configuration
 // starts cleared.
-ArchRecord make_record(const Device& d, const DafHdr& h, int type, long* next, int value = 0) {
+// `index` is the record's look-up-table input or LAB line (Lines and
+// Dedicated shapes).
+ArchRecord make_record(const Device& d, const DafHdr& h, int type, long* next, int value = 0, int index = 0) {
   const TypeLayout& t = type_layout(d, type);
   ArchRecord a;
   a.type = type;
   a.value = value;
+  a.index = index;
   a.rows = row_count(h, t.rows);
+  const int per_lab = h.n_labs > 0 ? h.n_mcs / h.n_labs : 0;
   switch (t.shape) {
     case Shape::Bit: a.columns = 1; break;
     case Shape::OneHot: case Shape::Value: a.columns = t.n; break;
     case Shape::Patterns: a.columns = bits_for(t.n); break;
     case Shape::BitAndPatterns: a.columns = 1 + bits_for(t.n - 1); break;
+    case Shape::Lines: a.columns = h.pt_wls + per_lab + 1; break;
+    case Shape::Dedicated: a.columns = static_cast<int>(d.ded.size()); break;
   }
   a.select.assign(1, 0);
   // Patterns k = 1..n: the binary code k, or, after a bit of their own, the
@@ -157,9 +175,29 @@ ArchRecord make_record(const Device& d, const DafHdr& h, int type, long* next, i
   if (t.shape == Shape::BitAndPatterns)
     for (int k = 1; k <= t.n; ++k) a.select.push_back((k - 1) << 1 | 1);
   a.addr.assign(static_cast<std::size_t>(a.rows) + 1, std::vector<int>(static_cast<std::size_t>(a.columns) + 1, -1));
+  // A line selection has bits for the LAB's input lines and, with LAB-local
+  // feedback (part-mask bit 0x80), for its cells' own outputs.
+  const bool local = (d.flags & 0x80u) != 0;
+  auto has_bit = [&](int c) {
+    if (t.shape != Shape::Lines) return true;
+    return c <= h.pt_wls || (local && c <= h.pt_wls + std::min(per_lab, d.cells));
+  };
   for (int r = 1; r <= a.rows; ++r)
-    for (int c = 1; c <= a.columns; ++c) a.addr[r][c] = static_cast<int>((*next)++);
+    for (int c = 1; c <= a.columns; ++c)
+      if (has_bit(c)) a.addr[r][c] = static_cast<int>((*next)++);
   return a;
+}
+
+// The records a type of the description stands for: one for each input of
+// a look-up table (88), for each LAB clock line (89, 58), for each LAB
+// clear line (90, 59, the load line included); one for any other type.
+int records_of_type(const Device& d, const DafHdr& h, int type) {
+  switch (type) {
+    case 88: return hdr_value(d, "LUTInputs", 0);
+    case 89: case 58: return h.lab_clocks;
+    case 90: case 59: return h.lab_clears;
+    default: return 1;
+  }
 }
 
 // The part's pins in the DAF's sense: every virtual pin up to the last I/O
@@ -491,13 +529,18 @@ DafLayout lut_layout(const Device& d, long maf_bits) {
   h.bit_mask = nd - 1;
   fill_common_tables(d, l);
   fill_arrayless_tables(l);
+  // The word lines of a look-up-table part are its LAB's input lines: the
+  // selections of a cell's look-up-table inputs and of its LAB's clock and
+  // clear lines name LAB input w as column w + 1.
+  h.pt_wls = hdr_value(d, "MaxLABIn", 0);
   long next = maf_bits;
   l.arch1.assign(1, ArchRecord{});
-  for (int t : d.arch1) l.arch1.push_back(make_record(d, h, t, &next, 1));
+  for (int t : d.arch1)
+    for (int k = 0, n = records_of_type(d, h, t); k < n; ++k) l.arch1.push_back(make_record(d, h, t, &next, 1, k));
   l.arch2.assign(1, ArchRecord{});
   for (int t : d.arch2) l.arch2.push_back(make_record(d, h, t, &next, 1));
-  h.arch1_bits = static_cast<int>(d.arch1.size());
-  h.arch2_bits = static_cast<int>(d.arch2.size());
+  h.arch1_bits = static_cast<int>(l.arch1.size()) - 1;
+  h.arch2_bits = static_cast<int>(l.arch2.size()) - 1;
   l.elements = std::max<long>(1, (next + nd - 1) / nd);
   // A part converted into configuration frames has exactly its frames' bits.
   if (d.frames > 0) {

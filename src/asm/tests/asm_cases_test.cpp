@@ -565,10 +565,14 @@ TEST_F(AsmChip, ACellKindWithoutArchitectureRecordsStopsTheChip) {
   } cases[] = {
       {"no cells", "LM0896J84", {}, 0, nullptr},
       {"a look-up-table cell", "LM0896J84", {}, RDFMC | RDFCOM, "the look-up-table masks"},
+      {"a look-up-table cell beside masks alone", "LM0896J84", {38}, RDFMC | RDFCOM, "the look-up-table inputs"},
+      {"a look-up-table cell with its records", "LM0896J84", {38, 88}, RDFMC | RDFCOM, nullptr},
       {"an input pin", "LM0896J84", {}, kInput, "the pin settings"},
       {"a product-term part", "RG1032J44", {}, RDFMC | RDFCOM, nullptr},
-      {"a register beside masks alone", "LM0896J84", {38}, RDFMC | RDFSYN, "the register clocks"},
-      {"a register with its records", "LM0896J84", {38, 39}, RDFMC | RDFSYN, nullptr},
+      {"a register beside masks alone", "LM0896J84", {38, 88}, RDFMC | RDFSYN, "the register clocks"},
+      {"a register beside its clock selection alone", "LM0896J84", {38, 88, 39}, RDFMC | RDFSYN,
+       "the LAB clock lines' sources"},
+      {"a register with its records", "LM0896J84", {38, 88, 39, 58, 89}, RDFMC | RDFSYN, nullptr},
       {"a Weave pin without pin records", "WV1064Q100", {38, 39}, kInput, "the pin settings"},
       {"a Weave pin with its records", "WV1064Q100", {50}, kInput, nullptr},
   };

@@ -393,11 +393,68 @@ TEST_P(AssemblerFlowLut, EachLabLoadsThroughOneLineBesideOneClear) {
   ge_free_daf(&daf);
 }
 
+// A shift register of eight stages: every stage's look-up table reads the
+// stage before it (s0 the pin), most of them in the same LAB.  Each stage's
+// cell selects exactly one source over its four input records (88): on
+// Loom, which has no LAB-local feedback, a LAB input even for a stage of its
+// own LAB (the cell columns have no bits there; the assembler once chose
+// them and programmed nothing, leaving the input open); on Weave the
+// stages of one LAB read each other through the cell columns.
+TEST_P(AssemblerFlowLut, EveryLookUpTableInputSelectsItsSource) {
+  const LutChip& c = GetParam();
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("shift.tdf"), R"(SUBDESIGN shift
+(
+  clk, din : INPUT;
+  q[7..0] : OUTPUT;
+)
+VARIABLE
+  s[7..0] : DFF;
+BEGIN
+  s[].clk = clk;
+  s[0].d = din;
+  s[7..1].d = s[6..0].q;
+  q[] = s[].q;
+END;
+)");
+  qls_test::write_file(dir.file("shift.acf"), std::string("CHIP shift\nBEGIN\n\tDEVICE = ") + c.part +
+                                                  ";\nEND;\n\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n"
+                                                  "\tTIMING_SNF_EXTRACTOR = OFF;\nEND;\n");
+  std::string out;
+  ASSERT_EQ(compile(dir, &out, "shift"), 0) << out;
+  const std::map<std::string, int> cells = fitted_cells(qls_test::read_file(dir.file("shift.fit")), c.columns);
+  daf_record daf{};
+  ASSERT_TRUE(read_daf(c.generic, &daf));
+  const prog_files::Pof sof = prog_files::read_pof(qls_test::read_bytes(dir.file("shift.sof")));
+  const prog_files::Packet* serial = sof.find(17);
+  ASSERT_NE(serial, nullptr);
+  const LutBits bits{daf, *serial};
+  const bool local = std::string(c.part).rfind("WV", 0) == 0;  // Weave: LAB-local feedback
+  int local_reads = 0;
+  for (int i = 0; i < 8; ++i) {
+    const auto at = cells.find("s" + std::to_string(i));
+    ASSERT_NE(at, cells.end()) << "s" << i;
+    std::vector<int> columns;  // every set column of the cell's input records
+    for (int r = 1; r <= daf.hdr.arch1_bits; ++r) {
+      const daf_arch& a = daf.arch_hdr1[r];
+      if (a.arch_type != 88) continue;
+      EXPECT_EQ(a.addr_columns, daf.hdr.pt_wls + 8 + 1);
+      for (int k = 1; k <= a.addr_columns; ++k)
+        if (a.arch_addr[at->second][k] >= 0 && bits.bit(a.arch_addr[at->second][k])) columns.push_back(k);
+    }
+    ASSERT_EQ(columns.size(), 1u) << "s" << i << " at macrocell " << at->second;
+    if (columns[0] > daf.hdr.pt_wls) ++local_reads;
+  }
+  EXPECT_EQ(local_reads > 0, local) << "stages that read their own LAB's cells";
+  ge_free_daf(&daf);
+}
+
 // devgen refuses a look-up-table part whose cells or LABs the compile
 // cannot program as it writes them: a forced inversion of a cell or memory
 // input, more than one asynchronous-load line, more LAB lines than the
-// polarity records hold.  The shipped description gives the DAF two clear
-// lines, the one clear line and the one load line of the description.
+// polarity records hold, masks or LAB lines without the selections of what
+// feeds them.  The shipped description gives the DAF two clear lines, the
+// one clear line and the one load line of the description.
 TEST(Devgen, RefusesALookUpTablePartItsCompileCannotProgram) {
   struct Case {
     const char* description;  // of data/devices
@@ -418,6 +475,13 @@ TEST(Devgen, RefusesALookUpTablePartItsCompileCannotProgram) {
        "3 LAB clear and load lines exceed the 2 of architecture type 47"},
       {"loom_lm0896.dev", aux_line, "lab_clocks 3 lab_clears 1 lab_aloads 1\n",
        "3 LAB clock lines exceed the 2 of architecture type 46"},
+      {"loom_lm0896.dev", " 88 89 90 58 59\n", " 89 90 58 59\n",
+       "look-up-table masks (38) without the selection of their inputs (88)"},
+      {"weave_wv1064.dev", " 88 89 90 58 59\n", " 88 90 59\n",
+       "LAB clock lines (39) without the selection of their sources (89, 58)"},
+      {"loom_lm0896.dev", " 88 89 90 58 59\n", " 88 89 58 59\n", ""},
+      {"loom_lm0896.dev", " 88 89 90 58 59\n", " 88 89 58\n",
+       "LAB clear lines (40) without the selection of their sources (90, 59)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.by);

@@ -3,6 +3,7 @@
 // erase) and the file-wide operations (information record, end time,
 // edited flag, numbering check).
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -10,6 +11,7 @@
 
 std::array<std::unique_ptr<scf_file_model>, SCA_FILE_ROWS + 1> sca_file_table;
 std::array<std::unique_ptr<sca_window_entry>, SCA_WINDOW_ROWS + 1> sca_window_table;
+int sca_window_rows_high = 0;
 
 std::uint16_t sca_scf_found_in_file_table(const char* path) {
   for (std::uint16_t row = 1; row <= SCA_FILE_ROWS; ++row) {
@@ -32,6 +34,7 @@ sca_error_code sca_add_window_to_window_table(HWND window, std::uint16_t row, bo
     entry->undo_wanted = undo_wanted;
     entry->editor = editor;
     sca_window_table[h] = std::move(entry);
+    sca_window_rows_high = std::max(sca_window_rows_high, h);
     *handle = static_cast<sca_handle>(h);
     return SCA_OK;
   }

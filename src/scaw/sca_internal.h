@@ -92,6 +92,8 @@ struct sca_page_index {
   std::vector<scf_trans_page*> pages;
   bool valid = false;
   std::size_t last = 0;  // the entry the last look-up found: the next one searches on from it
+  std::vector<std::uint8_t> counts;  // each page's transitions, read without touching the page
+  sca_time last_time = 0;            // the last look-up's time: a walk's next one is likely as far on
 };
 
 // ---------------------------------------------------------------------------
@@ -292,6 +294,9 @@ struct sca_window_entry {
 
 extern std::array<std::unique_ptr<scf_file_model>, SCA_FILE_ROWS + 1> sca_file_table;
 extern std::array<std::unique_ptr<sca_window_entry>, SCA_WINDOW_ROWS + 1> sca_window_table;
+// No handle lies above this row (it never goes down): the scans of the
+// handles of a model, one per edit session, stop there.
+extern int sca_window_rows_high;
 
 // The lowest empty slot of a table from 1, growing it by step when every slot is taken.
 template <typename T>

@@ -133,7 +133,7 @@ sca_error_code sca_announce_change(sca_handle handle) {
   sca_ctx ctx;
   if (!sca_validate(handle, "sca_announce_change", ctx)) return SCA_INTERNAL;
   const scf_file_model& m = *ctx.model;
-  for (int h = 1; h <= SCA_WINDOW_ROWS; ++h) {
+  for (int h = 1; h <= sca_window_rows_high; ++h) {
     const sca_window_entry* e = sca_window_table[h].get();
     if (h == handle || e == nullptr || e->file_row != ctx.row || e->window == nullptr) continue;
     sca_post_change_notice(e->window, m.whole_change, m.changed_from, m.changed_to, m.path);

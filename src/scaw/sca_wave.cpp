@@ -36,11 +36,13 @@ void rebuild_index(const scf_file_model& m, scf_node& node) {
   sca_page_index& idx = node.index;
   idx.starts.clear();
   idx.pages.clear();
+  idx.counts.clear();
   idx.last = 0;
   sca_time t = m.info.start_time;
   for (scf_trans_page* p = node.first_page; p != nullptr; p = p->next) {
     idx.starts.push_back(t);
     idx.pages.push_back(p);
+    idx.counts.push_back(static_cast<std::uint8_t>(p->count));
     t += p->duration;
   }
   idx.valid = true;
@@ -83,6 +85,31 @@ trans_pos walk_pages(scf_trans_page* page, sca_time start, sca_time time) {
   return locate_in_page(page, start, time);
 }
 
+// A walk through a channel (a display seeking on a pixel column at a time)
+// looks up times about equally far apart: what the next look-up is likely
+// to read of its page (the header with the marks, and the slots from the
+// mark before the time on, guessed as if the page's transitions were
+// equally long) is fetched into the cache now, while the caller works on
+// what this one found.  Only the index is read here.
+void prefetch_next(sca_page_index& idx, sca_time time) {
+  const sca_time last = idx.last_time;
+  idx.last_time = time;
+  if (time <= last) return;
+  const sca_time next = time + (time - last);
+  if (next < time) return;
+  const std::size_t n = idx.starts.size();
+  std::size_t k = idx.last;
+  for (int step = 0; step < 64 && k + 1 < n && idx.starts[k + 1] <= next; ++step) ++k;
+  if (k + 1 >= n || idx.starts[k + 1] <= next) return;  // the last page, or no walk
+  const scf_trans_page* page = idx.pages[k];
+  __builtin_prefetch(page);
+  const double share = static_cast<double>(next - idx.starts[k]) / static_cast<double>(idx.starts[k + 1] - idx.starts[k]);
+  const int guess = 1 + std::min(static_cast<int>(share * idx.counts[k]), SCA_PAGE_TRANSITIONS - 1);
+  const int from = 1 + (guess - 1) / SCA_PAGE_MARK_EVERY * SCA_PAGE_MARK_EVERY;
+  for (int slot = from; slot <= guess + 1; slot += 8) __builtin_prefetch(&page->entries[slot]);
+  __builtin_prefetch(&page->entries[guess + 1]);
+}
+
 // Finds time in the channel.  An edit of the channel starts from the page
 // where its previous edit began when that lies at or before the time.
 trans_pos find_trans(const scf_file_model& m, scf_node& node, sca_time time, bool from_cursor) {
@@ -110,6 +137,7 @@ trans_pos find_trans(const scf_file_model& m, scf_node& node, sca_time time, boo
                              idx.starts.begin() + static_cast<std::ptrdiff_t>(hi), time);
   const std::size_t k = it == idx.starts.begin() ? 0 : static_cast<std::size_t>(it - idx.starts.begin()) - 1;
   idx.last = k;
+  prefetch_next(idx, time);
   if (k + 1 < n && time < idx.starts[k + 1]) return locate_in_page(idx.pages[k], idx.starts[k], time);
   trans_pos pos = walk_pages(idx.pages[k], idx.starts[k], time);
   if (pos.page == nullptr && pos.last == nullptr) pos.last = idx.pages[k];

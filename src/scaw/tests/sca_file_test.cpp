@@ -250,6 +250,30 @@ TEST_F(Files, ChangeNotices) {
   DestroyWindow(other);
 }
 
+// Handles come from the lowest free row; the notices of an edit reach every
+// other handle on the model, also one in a row above handles since closed
+// and one reopened in a row freed below it.
+TEST_F(Files, NoticesReachHandlesInAnyRow) {
+  HWND watcher = test_window();
+  std::vector<sca_handle> low;
+  for (int k = 0; k < 5; ++k) low.push_back(open("low" + std::to_string(k) + ".scf", false, false));
+  const sca_handle a = open("w.scf", true, true);
+  begin(a);
+  const std::uint16_t id = channel(a, "x");
+  end(a);
+  const sca_handle high = open("w.scf", false, false, watcher);
+  for (sca_handle h : low) ASSERT_EQ(sca_close_scf(h), SCA_OK);
+  const sca_handle reused = open("w.scf", false, false, watcher);
+  EXPECT_LT(reused, high) << "a freed row below is taken again";
+  take_notices(watcher);
+  begin(a);
+  const scf_transition t = sca_transition(100, 1);
+  ASSERT_EQ(sca_insert_transitions(a, &t, 1, id, 0), SCA_OK);
+  end(a);
+  EXPECT_EQ(take_notices(watcher).size(), 2u) << "both handles are told";
+  DestroyWindow(watcher);
+}
+
 TEST_F(Files, CheckOutputsModeLivesInMemory) {
   const sca_handle h = editing("c.scf", 1000);
   int mode = 7;

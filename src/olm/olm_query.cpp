@@ -126,22 +126,22 @@ int olm_hio_feeds_every_row(const olm_io* io) {
 int olm_horizontals_feed_every_row() {
   olm_check_device_loaded(OLM_UTIL);
   bool kept = false;
-  int result = 0;
+  int kept_result = 0;
   for (int r = 0; r < olm_number_of_rows; ++r)
     for (int i = 0; i < olm_number_of_io_per_row; ++i) {
       const olm_io* io = olm_row_io_array[r][i];
       if (io->vpin <= 0) continue;
-      const int answer = olm_hio_feeds_every_row(io);
+      const int result = olm_hio_feeds_every_row(io);
       if (!kept) {
-        result = answer;
+        kept_result = result;
         kept = true;
-      } else if (result) {
-        OLM_CHECK(answer, OLM_UTIL);
+      } else if (kept_result) {
+        OLM_CHECK(result, OLM_UTIL);
       } else {
-        OLM_CHECK(!answer, OLM_UTIL);
+        OLM_CHECK(!result, OLM_UTIL);
       }
     }
-  return result;
+  return kept_result;
 }
 
 int olm_section_feeding_pin_via_hh(int) { return -1; }

@@ -167,7 +167,9 @@ void create_device(const char* name, int force_reload, const std::function<void(
   olm_check_virtual_pins();
   olm_count_same_row_io_for_labs();
   olm_resolve_peripheral_signal_mappings();
-  if (olm_ignore_2x2_muxes) olm_remove_2x2_muxes();
+  // Only a part that has 2x2 multiplexers can do without them: the fitter
+  // asks every Slate-type part to be loaded without them first.
+  if (olm_ignore_2x2_muxes && olm_part_has_2x2_muxes()) olm_remove_2x2_muxes();
   olm_debug_message("olm_create_device() cumulative memory used -- %ld", olm_cumulative_memory - memory_before);
 }
 

@@ -71,6 +71,9 @@ std::uint8_t* olm_device_free_block_ptr = nullptr;
 std::size_t olm_device_free_space = 0;
 
 maf_device_data olm_maf_device_data{};
+// The peripheral-signal table as the fitter reads it: every slot a record,
+// those the routing architecture leaves empty a zero record of their own.
+olm_peripheral_signal*** olm_old_format_periph = nullptr;
 
 template <class T>
 T*** table(int count, int count2) {
@@ -183,7 +186,28 @@ void olm_clear_model_globals() {
   olm_num_elements = olm_peripheral_signal_mappings = 0;
   olm_max_gh_node_sources = olm_max_gv_node_sources = 0;
   olm_maf_device_data = maf_device_data{};
+  olm_old_format_periph = nullptr;
 }
+
+namespace {
+
+olm_peripheral_signal*** old_format_periph() {
+  if (olm_old_format_periph != nullptr) return olm_old_format_periph;
+  auto outer = static_cast<olm_peripheral_signal***>(
+      olm_device_alloc(sizeof(olm_peripheral_signal**) * (OLM_PERIPHERAL_TYPES + 1)));
+  for (int t = 0; t < OLM_PERIPHERAL_TYPES; ++t) {
+    auto inner = static_cast<olm_peripheral_signal**>(
+        olm_device_alloc(sizeof(olm_peripheral_signal*) * (MAX_PERIPHERAL_SIGNALS_PER_TYPE + 1)));
+    for (int i = 0; i < MAX_PERIPHERAL_SIGNALS_PER_TYPE; ++i) {
+      olm_peripheral_signal* s = olm_peripheral_signal_array[t][i];
+      inner[i] = s != nullptr ? s : static_cast<olm_peripheral_signal*>(olm_device_alloc(sizeof(olm_peripheral_signal)));
+    }
+    outer[t] = inner;
+  }
+  return olm_old_format_periph = outer;
+}
+
+}  // namespace
 
 void olm_check_device_loaded(const char* unit) { OLM_CHECK(olm_loaded_device[0] != '\0', unit); }
 
@@ -206,7 +230,7 @@ maf_device_data* olm_get_maf_device_data_ptrs() {
   d.vios = reinterpret_cast<mux_old_io***>(olm_column_io_array);
   d.hios = reinterpret_cast<mux_old_io***>(olm_row_io_array);
   d.mcells = reinterpret_cast<mux_old_mcell***>(olm_mcell_array);
-  d.periph = reinterpret_cast<mux_periph_signal***>(olm_peripheral_signal_array);
+  d.periph = reinterpret_cast<mux_periph_signal***>(old_format_periph());
   for (int c = 0; c < MAX_COL; ++c) d.column_sections[c] = c < olm_number_of_columns ? olm_col_info[c].section : -1;
   return &d;
 }

@@ -114,6 +114,13 @@ TEST_F(OlmLoad, Toggling2x2OnSl2128ReloadsWithPiasForPiaInputs) {
   EXPECT_EQ(debug_lines_starting("olm_create_device() cumulative memory used"), 0);
 }
 
+TEST_F(OlmLoad, APartWithout2x2MultiplexersLoadsWhenAskedToIgnoreThem) {
+  // The fitter loads every Slate-type part without its 2x2 multiplexers first.
+  ASSERT_EQ(init("SL2064J68", 1), "");
+  EXPECT_EQ(olm_test::problems(), "");
+  EXPECT_EQ(olm_gh_array[0][0]->pia[0][0], olm_pia_array[0][0]);
+}
+
 TEST_F(OlmLoad, CleanUpReportsTheMemoryAndLeavesNone) {
   // The part table, the device description and the PART record stay.
   const std::int32_t id = part_record("BS1064J44");

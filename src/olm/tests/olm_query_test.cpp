@@ -210,6 +210,19 @@ TEST_F(OlmQuery, OneTableOfDeviceReferences) {
   EXPECT_EQ(olm_get_maf_device_data_ptrs(), first);
   EXPECT_EQ(first->column_sections[1], 1) << "refilled by every call";
   EXPECT_EQ(olm_section_feeding_pin_via_hh(pin_of(p, 0, -1, 0)), -1);
+  olm_free_device_info();
+  // The fitter reads every peripheral slot: the empty ones are zero records.
+  ASSERT_EQ(load(olm_part::two_section_part()), "");
+  maf_device_data* d = olm_get_maf_device_data_ptrs();
+  for (int t = 0; t < MUX_PERIPH_KINDS; ++t)
+    for (int i = 0; i < MUX_PERIPH_SIGNALS; ++i) {
+      const olm_peripheral_signal* own = olm_peripheral_signal_array[t][i];
+      ASSERT_NE(d->periph[t][i], nullptr) << t << " " << i;
+      if (own != nullptr)
+        EXPECT_EQ(reinterpret_cast<const void*>(d->periph[t][i]), own);
+      else
+        EXPECT_EQ(d->periph[t][i]->source, nullptr);
+    }
 }
 
 std::string table_text(const std::vector<std::vector<std::vector<int>>>& table) {

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <set>
 
 #include "olm_testenv.h"
 
@@ -50,6 +51,42 @@ TEST_F(OlmLoad, InstalledPartsLoadSilentlyAndDumpAsTheirGoldens) {
     expect_golden(dump_file(maf), maf + ".dmp");
     olm_free_device_info();
   }
+}
+
+TEST_F(OlmLoad, EveryInstalledOldFlavourLoadsSilently) {
+  part_info* table = nullptr;
+  ASSERT_EQ(ge_get_part_info_pointer(&table), 1);
+  std::set<std::string> loaded;
+  for (int k = 0; k < ge_get_number_of_parts(); ++k) {
+    const part_info& p = table[k];
+    const std::string maf = p.maf_part_name;
+    if (p.is_family || maf.empty() || loaded.count(maf) ||
+        !qls_test::file_exists(qls_test::bin_dir() + "/olm/" + maf + ".maf"))
+      continue;
+    SCOPED_TRACE(p.part_name);
+    loaded.insert(maf);
+    for (const int ignore_2x2 : {0, 1}) {
+      ASSERT_EQ(init(p.part_name, ignore_2x2), "");
+      EXPECT_EQ(olm_test::problems(), "");
+      // The questions of the fitter's start-up are answered.
+      EXPECT_EQ(stops([] { olm_horizontals_feed_every_row(); }), "");
+      std::vector<std::vector<std::vector<int>>> table(
+          static_cast<std::size_t>(olm_number_of_rows),
+          std::vector<std::vector<int>>(static_cast<std::size_t>(olm_number_of_io_per_row),
+                                        std::vector<int>(static_cast<std::size_t>(olm_number_of_columns) + 1, 0)));
+      std::vector<std::vector<int*>> ios;
+      std::vector<int**> rows;
+      for (auto& r : table) {
+        auto& x = ios.emplace_back();
+        for (auto& io : r) x.push_back(io.data());
+      }
+      for (auto& x : ios) rows.push_back(x.data());
+      if ((olm_part_mask() & OLM_PM_BASALT) == 0)
+        EXPECT_EQ(stops([&] { olm_init_horizontal_io_to_vpin(rows.data()); }), "");
+    }
+    olm_free_device_info();
+  }
+  EXPECT_GE(loaded.size(), 5u);
 }
 
 TEST_F(OlmLoad, TheTwoSectionPartDumpsItsHalfRowLines) {

@@ -204,8 +204,8 @@ void olm_init_design_info(fit_cell** cell_list, void* chip) {
     fit_periphery* periphery = mux_get_fitter_services().chip_periphery(chip);
     if (olm_fitter_bme_periphery == nullptr)
       olm_fitter_bme_periphery = periphery;
-    else
-      OLM_CHECK(olm_fitter_bme_periphery == periphery, OLM_ROOT);
+    else if (olm_fitter_bme_periphery != periphery)
+      olm_check_failed("olm_fitter_bme_periphery == bme_chip->periphery", __LINE__, OLM_ROOT);
   }
   olm_dump_design_flag = olm_cfg_variable_is_on("OLM_DUMP_DESIGN", "OFF");
   olm_create_cell_list();

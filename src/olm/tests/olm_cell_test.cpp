@@ -213,6 +213,24 @@ TEST_F(OlmCells, LabListsFollowTheLocalFeedbackBitAndTheFlagBytes) {
   olm_ddf->hdr.flags &= ~OLM_PM_LOCAL_FEEDBACK;
 }
 
+TEST_F(OlmCells, TheChipsPeripheryMustBeTheOneTheRunWasGiven) {
+  static fit_periphery given{}, other{};
+  mux_fitter_services services;
+  services.chip_periphery = [](void* chip) { return static_cast<fit_periphery*>(chip); };
+  mux_set_fitter_services(services);
+  add("a", OLM_RDFMC, 1, 1);
+  list_ = olm_part::cell_list(cells_);
+  olm_fitter_bme_periphery = nullptr;
+  ASSERT_EQ(stops([&] { olm_init_design_info(list_.data(), &given); }), "");
+  EXPECT_EQ(olm_fitter_bme_periphery, &given);
+  olm_free_design_info();
+  EXPECT_EQ(olm_fitter_bme_periphery, nullptr);
+  olm_fitter_bme_periphery = &given;
+  EXPECT_EQ(stops([&] { olm_init_design_info(list_.data(), &other); }),
+            "olm_fitter_bme_periphery == bme_chip->periphery");
+  mux_set_fitter_services(mux_fitter_services{});
+}
+
 TEST_F(OlmCells, ADriverOfTwoOutputPinsIsRefused) {
   Cell& m = add("shared", OLM_RDFMC, 1, 1);
   Cell& p = add("p", kOutput);

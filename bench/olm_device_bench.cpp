@@ -5,6 +5,7 @@
 // tables, links, virtual pins, peripheral mappings; target within four times
 // the parse), and a run on the same part, which keeps the model (target
 // under 1% of the first).  The counter gives olm_cumulative_memory.  The
+// settings come from a directory of the benchmark's own, without an ini file.  The
 // part's mask carries the bit that gives each column its own entry of the
 // row-I/O-to-pin table, so that its row pins need not be reached from all
 // sixty columns.
@@ -59,6 +60,8 @@ class Part {
     dir.push_back('\0');
     if (mkdtemp(dir.data()) != nullptr) dir_ = dir.data();
     if (dir_.empty()) std::abort();
+    // Settings from a directory of its own: no ini file of the user's is read.
+    setenv("QUELLIS_INI", dir_.c_str(), 1);
     std::ofstream(dir_ + "/loom_lm9999.dev") << kDescription;
     const std::string devgen =
         std::string("'") + QLS_DEVGEN + "' -o '" + dir_ + "' '" + dir_ + "/loom_lm9999.dev' > /dev/null";
@@ -114,17 +117,19 @@ BENCHMARK(BM_ParseRoutingArchitecture)->Unit(benchmark::kMillisecond);
 
 void BM_FirstInitDeviceInfo(benchmark::State& state) {
   long memory = 0;
+  int elements = 0;
   for (auto _ : state) {
     if (!part().init()) {
       state.SkipWithError("the model load stopped");
       break;
     }
     memory = olm_cumulative_memory;
+    elements = olm_num_elements;
     state.PauseTiming();
     olm_clean_up();
     state.ResumeTiming();
   }
-  state.counters["elements"] = olm_num_elements;
+  state.counters["elements"] = elements;
   state.counters["cumulative_memory"] = static_cast<double>(memory);
 }
 BENCHMARK(BM_FirstInitDeviceInfo)->Unit(benchmark::kMillisecond);

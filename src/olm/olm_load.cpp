@@ -22,6 +22,13 @@
 namespace {
 
 constexpr std::uint32_t kParseBadHeader = 0x460D0007;
+
+// The compile clock every 64 elements: the clock acts at most every 100 ms,
+// and asking it for every one of the tens of thousands of elements of a
+// large part costs more than building their nodes.
+void advance_clock(int element) {
+  if (element % 64 == 0) mdp_AdvanceClock();
+}
 constexpr std::uint32_t kParseNoMemory = 0x460D0010;
 
 // The parser's failure as the router reports it: a bad header F 13/7, out of
@@ -84,7 +91,7 @@ void read_routing_elements(const maf_record& m) {
   olm_element_list = static_cast<olm_maf_element**>(
       olm_device_alloc(sizeof(olm_maf_element*) * static_cast<std::size_t>(m.num_elements)));
   for (int i = 0; i < m.num_elements; ++i) {
-    mdp_AdvanceClock();
+    advance_clock(i);
     const maf_element& src = *m.elements[i];
     OLM_CHECK(src.num_dests >= 0, OLM_DEV);
     OLM_CHECK(src.num_bit_addresses >= 0, OLM_DEV);
@@ -138,7 +145,7 @@ olm_update_fn update_of(int code) {
 
 void build_nodes() {
   for (int e = 0; e < olm_num_elements; ++e) {
-    mdp_AdvanceClock();
+    advance_clock(e);
     const olm_update_fn update = update_of(olm_element_code(e));
     if (update == nullptr) olm_stop(OLM_I_ELEMENT_TYPE);
     update(e);

@@ -107,8 +107,8 @@ void* olm_device_alloc(std::size_t size) {
     olm_device_free_space = real;
     olm_cumulative_memory += static_cast<long>(real);
   }
+  // Pool blocks come zero-filled and are carved once: no record needs clearing.
   void* result = olm_device_free_block_ptr;
-  std::memset(result, 0, size);
   olm_device_free_block_ptr += size;
   olm_device_free_space -= size;
   return result;

@@ -169,6 +169,7 @@ void olm_free_cell_list() {
   for (int i = 0; i < olm_number_of_cells; ++i) {
     olm_cell* cell = olm_cell_list[i];
     if (cell == nullptr) continue;
+    if (cell->fitter_cell != nullptr && cell->fitter_cell->router_cell == cell) cell->fitter_cell->router_cell = nullptr;
     olm_free(&cell->llist);
     olm_free(&olm_cell_list[i]);
   }

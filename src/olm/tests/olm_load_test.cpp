@@ -4,8 +4,9 @@
 // 2x2 setting changes, timed and counted; files and models that the router
 // cannot take are refused with the message their fault calls for.
 //
-// The goldens follow the installed device data: QLS_UPDATE_GOLDEN=1 rewrites
-// them after a change of the data meant to alter them (README.md, "Goldens").
+// The goldens follow the installed device data: a run of the older router's
+// tests with QLS_UPDATE_GOLDEN=1 (ctest -R '^Olm') rewrites them after a
+// change of the data meant to alter them.
 
 #include <cstdlib>
 #include <functional>

@@ -40,20 +40,20 @@ struct Pins {
         p.cell_row = static_cast<std::int16_t>(x.row);
         p.cell_col = static_cast<std::int16_t>(x.column);
         p.cell_index = static_cast<std::int16_t>(x.index);
-        p.lab = static_cast<std::int16_t>(2 + x.row * std::max(m.columns, 1) + x.column);
-        mcells = std::max(mcells, x.index + 1);
+        p.lab = static_cast<std::int16_t>(std::clamp(2LL + 1LL * x.row * std::max(m.columns, 1) + x.column, 0LL, 30000LL));
+        mcells = std::max(mcells, std::clamp(x.index, 0, 1000) + 1);
       } else if (code == 6 || code == 7 || code == 19) {
         p.mask = GE_VP_INPUT | 0x86;
         p.row = static_cast<std::int16_t>(code == 6 ? x.row : -1);
         p.col = static_cast<std::int16_t>(code == 7 ? x.column : -1);
         p.periph_index = static_cast<std::int16_t>(x.index);
       } else {
-        if (code == 4) pias = std::max(pias, x.index + 1);
+        if (code == 4) pias = std::max(pias, std::clamp(x.index, 0, 5000) + 1);
         continue;
       }
       if (vp.size() < 30000) vp.push_back(p);
     }
-    const int lab_count = std::clamp(m.rows * m.columns + 2, 2, 1000);
+    const int lab_count = static_cast<int>(std::clamp(1LL * m.rows * m.columns + 2, 2LL, 1000LL));
     ge_close_maf(&m);
     labs.assign(static_cast<std::size_t>(lab_count), ddf_lab{});
     for (int l = 2; l < lab_count; ++l) labs[static_cast<std::size_t>(l)].value = static_cast<std::int16_t>(l - 2);

@@ -96,7 +96,9 @@ void olm_free_block(void** pointer) {
 }
 
 void* olm_device_alloc(std::size_t size) {
-  size = (size + 3) & ~std::size_t{3};
+  // Rounded to the alignment of the records' references (eight bytes here).
+  constexpr std::size_t kAlign = alignof(void*);
+  size = (size + kAlign - 1) & ~(kAlign - 1);
   if (olm_device_free_block_ptr == nullptr || olm_device_free_space < size) {
     const std::size_t want = size > kPoolBlock ? size : kPoolBlock;
     void* block = ge_module_alloc(&olm_device_head_ptr, want);

@@ -160,9 +160,13 @@ TEST_F(OlmCells, EveryKindOfCellTakesItsClassWeightAndLinks) {
   olm_assign_peripheral_signals();
   olm_set_cell_must_feed_row();
   olm_sort_cells(0);
+  // A pinned macrocell driving an output pin is of class 3 when a row I/O
+  // can also drive its first row line (so the part's routing decides).
+  const olm_gh* driver_line = olm_find_mcell(driver.cell.pin)->gh[0];
+  const int driver_class = driver_line != nullptr && driver_line->input_line ? 3 : 0;
   const std::map<std::string, int> classes = {
-      {"reserved", 10}, {"clk", 9}, {"source", 8}, {"out_plain", 7}, {"bidir_out", 7}, {"pinned", 6},
-      {"legal", 6},     {"out_fb", 5}, {"bidir_in", 5}, {"row_in", 4},  {"driver", 3},   {"out_col", 2},
+      {"reserved", 10}, {"clk", 9}, {"source", 8}, {"out_plain", 7}, {"bidir_out", 7},      {"pinned", 6},
+      {"legal", 6},     {"out_fb", 5}, {"bidir_in", 5}, {"row_in", 4},  {"driver", driver_class}, {"out_col", 2},
       {"col_in", 1},    {"free_in", 0}, {"m0", 0},     {"chain0", 0}};
   for (const auto& [name, expected] : classes)
     for (const auto& c : cells_)
@@ -258,6 +262,7 @@ TEST_F(OlmCells, TwelveThousandCellsFitAndTheNextIsRefused) {
   olm_free_design_info();
   olm_fitter_cell_list = list.data();
   EXPECT_EQ(stops([] { olm_create_cell_list(); }), "olm_number_of_cells <= (MAX_CELL - 1)");
+  olm_free_design_info();  // before the fitter cells go
 }
 
 TEST_F(OlmCells, APartialOrderingKeepsTheCellsBeforeIt) {

@@ -21,6 +21,7 @@
 #include "devgen_daf.h"
 #include "devgen_model.h"
 #include "devgen_olm.h"
+#include "devgen_pgm.h"
 #include "devgen_write.h"
 
 namespace {
@@ -81,11 +82,13 @@ int main(int argc, char** argv) {
       if (!d.eprom) {
         devgen::build(d);
         devgen::check_layout(d, devgen::daf_layout(d), d.maf.empty() ? 0 : devgen::maf_bit_count(d));
+        if (d.pcf_full) devgen::full_pcf_image(d);  // refuses before anything is written
         if (devgen::has_olm_flavour(d)) olm = old_router_flavour(d);
       }
       devices.push_back(std::move(d));
       olm_images.push_back(std::move(olm));
     }
+    const std::string jtaginfo = devgen::jtaginfo_text(devices);
     if (!out_dir.empty()) std::filesystem::create_directories(out_dir + "/olm");
     for (std::size_t k = 0; k < devices.size(); ++k) {
       const devgen::Device& d = devices[k];
@@ -102,6 +105,7 @@ int main(int argc, char** argv) {
       for (const devgen::Package& p : d.packages) write_file(out_dir + "/" + p.dmf_name + ".dmf", devgen::dmf_text(d));
     }
     if (!out_dir.empty()) write_file(out_dir + "/partinfo.crf", devgen::partinfo_text(devices));
+    if (!out_dir.empty()) write_file(out_dir + "/jtaginfo.crf", jtaginfo);
     if (!tables.empty()) write_file(tables, devgen::fuse_tables_source(devices));
   } catch (const std::exception& e) {
     std::cerr << "devgen: " << e.what() << "\n";

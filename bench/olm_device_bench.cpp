@@ -8,7 +8,8 @@
 // settings come from a directory of the benchmark's own, without an ini file.  The
 // part's mask carries the bit that gives each column its own entry of the
 // row-I/O-to-pin table, so that its row pins need not be reached from all
-// sixty columns.
+// sixty columns.  Each row has a row line for each of its 480 cells, then
+// the through lines: one for each of its 240 column lines and 8 row pins.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -45,7 +46,7 @@ constexpr const char* kDescription =
     "ded      GCLK GOE GCLR DI\n"
     "hdr      MaxLABIn 24 LUTInputs 4\n"
     "aux      periph_clk 2 periph_clr 2 periph_oe 8 periph_global_clk 4 lut_model 1\n"
-    "route    gh 120 gv 4\n"
+    "route    gh 728 gv 4\n"
     "databits 8\n"
     "\n"
     "package  LM9999Q1000 Q 1000 250 250\n"

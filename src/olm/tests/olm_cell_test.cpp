@@ -159,11 +159,16 @@ TEST_F(OlmCells, EveryKindOfCellTakesItsClassWeightAndLinks) {
   olm_reset_routing_info();
   olm_assign_peripheral_signals();
   olm_set_cell_must_feed_row();
-  olm_sort_cells(0);
   // A pinned macrocell driving an output pin is of class 3 when a row I/O
-  // can also drive its first row line (so the part's routing decides).
-  const olm_gh* driver_line = olm_find_mcell(driver.cell.pin)->gh[0];
-  const int driver_class = driver_line != nullptr && driver_line->input_line ? 3 : 0;
+  // can also drive its first row line.  LM0896 gives its row pins lines of
+  // their own, so the line is marked as one a row pin drives, as on a part
+  // whose row pins share the macrocells' lines.
+  olm_gh* driver_line = olm_find_mcell(driver.cell.pin)->gh[0];
+  ASSERT_NE(driver_line, nullptr);
+  ASSERT_EQ(driver_line->input_line, 0);
+  driver_line->input_line = 1;
+  olm_sort_cells(0);
+  const int driver_class = 3;
   const std::map<std::string, int> classes = {
       {"reserved", 10}, {"clk", 9}, {"source", 8}, {"out_plain", 7}, {"bidir_out", 7},      {"pinned", 6},
       {"legal", 6},     {"out_fb", 5}, {"bidir_in", 5}, {"row_in", 4},  {"driver", driver_class}, {"out_col", 2},

@@ -42,20 +42,12 @@ void write_file(const std::string& path, const std::vector<unsigned char>& bytes
 }
 
 // The old-router flavour of a part's routing architecture, with its figures
-// printed.  A part the partitioner offers is refused when its old flavour
-// does not hold together; one outside the default list gets none, and devgen
-// says why.
+// printed; a part whose old flavour does not hold together is refused.
 std::vector<unsigned char> old_router_flavour(const devgen::Device& d) {
   devgen::OlmCounts counts;
-  try {
-    std::vector<unsigned char> image = devgen::olm_maf_image(d, devgen::maf_image(d), &counts);
-    std::cout << "devgen: " << devgen::olm_counts_text(d, counts) << "\n";
-    return image;
-  } catch (const std::runtime_error& e) {
-    if (devgen::offered_by_default(d)) throw;
-    std::cout << "devgen: " << e.what() << "; no old-router flavour written (the part is not in the default list)\n";
-    return {};
-  }
+  std::vector<unsigned char> image = devgen::olm_maf_image(d, devgen::maf_image(d), &counts);
+  std::cout << "devgen: " << devgen::olm_counts_text(d, counts) << "\n";
+  return image;
 }
 
 }  // namespace
@@ -98,10 +90,7 @@ int main(int argc, char** argv) {
       write_file(out_dir + "/" + d.generic + ".ddf", devgen::ddf_image(d));
       write_file(out_dir + "/" + d.generic + ".daf", devgen::daf_image(d));
       if (!d.maf.empty()) write_file(out_dir + "/" + d.maf + ".maf", devgen::maf_image(d));
-      if (!olm_images[k].empty())
-        write_file(out_dir + "/olm/" + d.maf + ".maf", olm_images[k]);
-      else if (!d.maf.empty())
-        std::filesystem::remove(out_dir + "/olm/" + d.maf + ".maf");
+      if (!olm_images[k].empty()) write_file(out_dir + "/olm/" + d.maf + ".maf", olm_images[k]);
       for (const devgen::Package& p : d.packages) write_file(out_dir + "/" + p.dmf_name + ".dmf", devgen::dmf_text(d));
     }
     if (!out_dir.empty()) write_file(out_dir + "/partinfo.crf", devgen::partinfo_text(devices));

@@ -493,10 +493,6 @@ bool has_olm_flavour(const Device& d) {
   return !d.maf.empty() && (d.family_code == 2 || d.family_code == 6 || d.family_code == 10);
 }
 
-bool offered_by_default(const Device& d) {
-  return std::any_of(d.packages.begin(), d.packages.end(), [](const Package& p) { return p.in_default_list && !p.hidden; });
-}
-
 std::vector<unsigned char> olm_maf_image(const Device& d, const std::vector<unsigned char>& maf, OlmCounts* counts) {
   OlmCounts local;
   OlmCounts& n = counts != nullptr ? *counts : local;

@@ -24,8 +24,6 @@ struct OlmCounts {
 // Families whose parts get an old-router flavour: Slate (with a routing
 // architecture), Loom and Basalt.  Weave (16) never routes on the older router.
 bool has_olm_flavour(const Device& d);
-// Whether a package of the part is in the default list.
-bool offered_by_default(const Device& d);
 // The old-router flavour, read from the new flavour's image `maf` of the same
 // part; throws std::runtime_error naming the part when the older router could
 // not load it or could not route on it (devgen refuses the description).

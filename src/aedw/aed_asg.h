@@ -66,7 +66,10 @@ void aed_delete_assignment_by_name(int dsp_id, AEDS_OBJECT* object, int ignored,
                                    const char* node);
 void aed_demote_assignments(int dsp_id, int bin_kind);
 // Moves one name between objects in model and store (undo); no notice.
-int aed_asg_update_acf(int dsp_id, aed_name* name, AEDS_OBJECT* old_object, AEDS_OBJECT* new_object);
+// With the undo entry of the edit being undone, the store gets back exactly
+// what that edit took away.  0 when the store refused.
+int aed_asg_update_acf(int dsp_id, aed_name* name, AEDS_OBJECT* old_object, AEDS_OBJECT* new_object,
+                       const aed_undo_node* undone = nullptr);
 // Sends the assignment-change notice of the floorplan (kind 6).
 void aed_send_assignment_change_notice();
 
@@ -85,6 +88,8 @@ void aed_undo_db_destroy(aed_undo_db** db);
 aed_undo_info* aed_undo_db_get_current_undo_info(aed_undo_db* db);
 void aed_undo_db_current_undo_info_add_node(aed_undo_db* db, AEDS_OBJECT* previous_object, AEDS_OBJECT* new_object,
                                             aed_name* name);
+// Adds an entry that knows what its edit did to the store.
+void aed_undo_db_current_undo_info_add_record(aed_undo_db* db, const aed_undo_node& entry);
 void aed_undo_db_advance_undo_info(aed_undo_db* db);
 void aed_undo_db_pop_undo_info(aed_undo_db* db);
 int aed_undo_db_undo_available(const aed_undo_db* db);

@@ -395,10 +395,23 @@ struct aed_graphics_table {
 
 // --- Undo -----------------------------------------------------------------------------------------
 
+// One assignment of the store that an edit wrote or took away.
+struct aed_undo_assignment {
+  int variable = 0;
+  std::string value;
+  int source = 0;
+};
+
 struct aed_undo_node {
   AEDS_OBJECT* previous_object = nullptr;  // none when the edit added the name
   AEDS_OBJECT* new_object = nullptr;       // none when the edit removed it
   aed_name* name = nullptr;
+  // What the edit did to the store and the name, so that undo gives back
+  // exactly the assignments it took away.
+  std::vector<aed_undo_assignment> added;
+  std::vector<aed_undo_assignment> removed;
+  std::uint8_t flags = 0;  // the name's flags before the edit
+  bool recorded = false;   // added, removed and flags are known
 };
 
 struct aed_undo_info {

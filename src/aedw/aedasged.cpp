@@ -53,12 +53,12 @@ struct edit {
 };
 
 // The variable and value that place a name on a target (a pin by the name's direction).
-std::pair<int, std::string> location_for(const AEDS_OBJECT* target, const aed_name* name) {
+aed_undo_assignment location_for(const AEDS_OBJECT* target, const aed_name* name, int source) {
   int variable = 0;
   char value[AEDC_NODE_NAME_SIZE] = "";
   aed_get_asgn_type_and_location(target, &variable, value, sizeof value);
   if (target->base.type == AEDE_PIN_OBJECT) variable = aed_pin_variable_of_direction(name->type);
-  return {variable, value};
+  return {variable, value, source};
 }
 
 std::string where_text(const AEDS_OBJECT* object) {
@@ -72,20 +72,22 @@ void refused(const aed_name* name, const AEDS_OBJECT* target) {
   aed_message(AED_S_STORE_REFUSED, name->text, where_text(target).c_str());
 }
 
-// Adds a location assignment of the node; false when the store refuses it.
-bool store_add(edit& e, const std::string& node, int variable, const std::string& value, int source) {
+enum class added { refused, written, there };
+
+// Adds a location assignment of the node.
+added store_add(edit& e, const std::string& node, const aed_undo_assignment& a) {
   acf_assignment_info info{};
   info.file_types = e.kind;
   info.section_type = kSectionChip;
   info.section_id = e.chip;
   info.node_name = node.c_str();
-  info.variable = variable;
-  info.value = value.c_str();
-  info.source = source;
+  info.variable = a.variable;
+  info.value = a.value.c_str();
+  info.source = a.source;
   info.quiet = 1;
-  if (!acf_add_assignment(e.node, &info)) return false;
+  if (!acf_add_assignment(e.node, &info)) return info.status == ACF_SAME_EXISTS ? added::there : added::refused;
   e.wrote = true;
-  return true;
+  return added::written;
 }
 
 // Deletes the node's assignments of the variable and value (0 and empty: every location).
@@ -102,10 +104,10 @@ bool store_delete(edit& e, const std::string& node, int variable, const std::str
   return acf_delete_assignment(e.node, &info) != 0;
 }
 
-// The node's assignments in this chip that place it on the object, with its
-// UNROUTED assignment: what a move or deletion takes away.
-std::vector<std::pair<int, std::string>> placing(edit& e, const std::string& node, const AEDS_OBJECT* object) {
-  std::vector<std::pair<int, std::string>> found;
+// The node's location assignments in this chip; with an object, only those
+// that place the node on it, with its UNROUTED assignment.
+std::vector<aed_undo_assignment> locations(edit& e, const std::string& node, const AEDS_OBJECT* object, bool all) {
+  std::vector<aed_undo_assignment> found;
   const void* cursor = nullptr;
   while (true) {
     int source = 0, variable = 0;
@@ -113,26 +115,31 @@ std::vector<std::pair<int, std::string>> placing(edit& e, const std::string& nod
     cursor = hrw_asg_get_next_chip_spec(cursor, e.node, e.kind, 0, node.c_str(), e.chip, 0, "", &source, node_out,
                                         sizeof node_out, chip_out, sizeof chip_out, &variable, value, sizeof value);
     if (cursor == nullptr) break;
-    if (variable == AEDC_VAR_UNROUTED || aed_object_of_assignment(e.dsp_id, variable, value) == object)
-      found.emplace_back(variable, value);
+    if (all || variable == AEDC_VAR_UNROUTED || aed_object_of_assignment(e.dsp_id, variable, value) == object)
+      found.push_back({variable, value, source});
   }
   return found;
 }
 
-bool store_delete_placing(edit& e, const std::string& node, const AEDS_OBJECT* object) {
-  for (const auto& [variable, value] : placing(e, node, object))
-    if (!store_delete(e, node, variable, value)) return false;
+// Deletes assignments; false when the store refuses one.
+bool store_delete_all(edit& e, const std::string& node, const std::vector<aed_undo_assignment>& list) {
+  for (const aed_undo_assignment& a : list)
+    if (!store_delete(e, node, a.variable, a.value)) return false;
   return true;
 }
 
-void set_moved(edit& e, aed_name* name, const std::string& node, int variable, const std::string& value) {
+bool same(const aed_undo_assignment& a, const aed_undo_assignment& b) {
+  return a.variable == b.variable && strcasecmp(a.value.c_str(), b.value.c_str()) == 0;
+}
+
+void set_moved(edit& e, aed_name* name, const std::string& node, const aed_undo_assignment& a) {
   acf_assignment_info info{};
   info.file_types = e.kind;
   info.section_type = kSectionChip;
   info.section_id = e.chip;
   info.node_name = node.c_str();
-  info.variable = variable;
-  info.value = value.c_str();
+  info.variable = a.variable;
+  info.value = a.value.c_str();
   if (aed_asg_is_assignment_moved(e.node, &info))
     aed_name_set_flags(name, AEDC_NAME_MOVED);
   else
@@ -188,31 +195,47 @@ void drop_empty_undo(edit& e) {
   if (e.d->undo_db != nullptr && !aed_undo_db_undo_available(e.d->undo_db)) aed_undo_db_pop_undo_info(e.d->undo_db);
 }
 
-void record(edit& e, AEDS_OBJECT* previous, AEDS_OBJECT* now, aed_name* name) {
-  if (e.d->undo_db != nullptr) aed_undo_db_current_undo_info_add_node(e.d->undo_db, previous, now, name);
-}
-
 void advance(edit& e) {
   if (e.d->undo_db != nullptr) aed_undo_db_advance_undo_info(e.d->undo_db);
+}
+
+// Records what an edit did to one name.
+void record(edit& e, AEDS_OBJECT* previous, AEDS_OBJECT* now, aed_name* name, std::uint8_t flags,
+            std::vector<aed_undo_assignment> added_list, std::vector<aed_undo_assignment> removed_list) {
+  if (e.d->undo_db == nullptr) return;
+  aed_undo_node entry;
+  entry.previous_object = previous;
+  entry.new_object = now;
+  entry.name = name;
+  entry.added = std::move(added_list);
+  entry.removed = std::move(removed_list);
+  entry.flags = flags;
+  entry.recorded = true;
+  aed_undo_db_current_undo_info_add_record(e.d->undo_db, entry);
 }
 
 // Moves one name from source to target in store and model; false when the store refused.
 bool move_one(edit& e, aed_name* name, AEDS_OBJECT* source, AEDS_OBJECT* target) {
   const std::string node = aed_full_node_name(name->text);
-  const auto [variable, value] = location_for(target, name);
-  const auto old_places = placing(e, node, source);
-  if (!store_add(e, node, variable, value, kSourceNone)) {
+  const aed_undo_assignment to = location_for(target, name, kSourceNone);
+  std::vector<aed_undo_assignment> old_places = locations(e, node, source, false);
+  const std::uint8_t flags = name->flags;
+  const added result = store_add(e, node, to);
+  if (result == added::refused) {
     refused(name, target);
     return false;
   }
-  for (const auto& [v, text] : old_places)
-    if (v != variable || strcasecmp(text.c_str(), value.c_str()) != 0) store_delete(e, node, v, text);
-  record(e, source, target, name);
+  std::vector<aed_undo_assignment> removed;
+  for (const aed_undo_assignment& a : old_places)
+    if (!same(a, to) && store_delete(e, node, a.variable, a.value)) removed.push_back(a);
+  record(e, source, target, name, flags, result == added::written ? std::vector<aed_undo_assignment>{to}
+                                                                    : std::vector<aed_undo_assignment>{},
+         removed);
   if (aed_object_has_name(source, name)) aed_object_remove_assignment(source, name);
   put_on(e, name, target);
   aed_name_clear_flags(name, AEDC_NAME_UNROUTED);
   aed_invalidate_src_objects_rect(e.d, name);
-  set_moved(e, name, node, variable, value);
+  set_moved(e, name, node, to);
   return true;
 }
 
@@ -235,19 +258,29 @@ void aed_add_assignments(int dsp_id, AEDS_OBJECT* target) {
   for (; at != AEDC_INVALID_INDEX; at = aed_name_table_unassigned_array_get_selected_name_index(names, at)) {
     aed_name* name = aed_name_table_unassigned_array_get_name_id(names, at);
     const std::string node = aed_full_node_name(name->text);
-    const auto [variable, value] = location_for(target, name);
-    if (aed_name_is_unrouted(name)) store_delete(e, node, 0, "");
-    if (!store_add(e, node, variable, value, kSourceUser)) {
+    const aed_undo_assignment to = location_for(target, name, kSourceUser);
+    const std::uint8_t flags = name->flags;
+    // An unrouted name loses its locations in this chip first (its UNROUTED assignment too).
+    std::vector<aed_undo_assignment> removed;
+    if (aed_name_is_unrouted(name)) {
+      removed = locations(e, node, nullptr, true);
+      store_delete_all(e, node, removed);
+    }
+    const added result = store_add(e, node, to);
+    if (result == added::refused) {
+      for (const aed_undo_assignment& a : removed) store_add(e, node, a);
       refused(name, target);
       ++at;  // the entry stays in the list
       continue;
     }
     any = true;
-    record(e, nullptr, target, name);
+    record(e, nullptr, target, name, flags,
+           result == added::written ? std::vector<aed_undo_assignment>{to} : std::vector<aed_undo_assignment>{},
+           removed);
     put_on(e, name, target);  // takes it out of the list: the same index holds the next entry
     aed_name_clear_flags(name, AEDC_NAME_UNROUTED);
     aed_invalidate_src_objects_rect(e.d, name);
-    set_moved(e, name, node, variable, value);
+    set_moved(e, name, node, to);
   }
   drop_empty_undo(e);
   finish(e, any);
@@ -259,32 +292,36 @@ void aed_add_assignment_by_name(int dsp_id, AEDS_OBJECT* target, int unrouted, s
   aed_name* name = find_by_text(e, node_text);
   if (name == nullptr)
     name = aed_name_table_name_create_add(e.d->name_table_id, aed_table_name_text(node_text).c_str(), AEDE_ANY_NAME);
-  int variable = 0;
-  char value[AEDC_NODE_NAME_SIZE] = "";
-  aed_get_asgn_type_and_location(target, &variable, value, sizeof value);
-  if (target->base.type == AEDE_PIN_OBJECT) variable = aed_pin_variable_of_direction(direction);
+  aed_undo_assignment to = location_for(target, name, kSourceUser);
+  if (target->base.type == AEDE_PIN_OBJECT) to.variable = aed_pin_variable_of_direction(direction);
   const std::string node = aed_full_node_name(node_text);
   int source = 0, found_variable = 0;
   char node_out[AEDC_NODE_NAME_SIZE] = "", chip_out[AEDC_CHIP_NAME_SIZE] = "", value_out[AEDC_NODE_NAME_SIZE] = "";
-  const bool exists = hrw_asg_get_next_chip_spec(nullptr, e.node, e.kind, 0, node.c_str(), e.chip, variable, value,
-                                                 &source, node_out, sizeof node_out, chip_out, sizeof chip_out,
-                                                 &found_variable, value_out, sizeof value_out) != nullptr;
+  const bool exists = hrw_asg_get_next_chip_spec(nullptr, e.node, e.kind, 0, node.c_str(), e.chip, to.variable,
+                                                 to.value.c_str(), &source, node_out, sizeof node_out, chip_out,
+                                                 sizeof chip_out, &found_variable, value_out, sizeof value_out) != nullptr;
   if (exists) return;  // nothing to write, nothing to undo
   const bool unrouted_exists = hrw_asg_get_next_chip_spec(nullptr, e.node, e.kind, 0, node.c_str(), e.chip,
-                                                          AEDC_VAR_UNROUTED, "ON", &source, node_out, sizeof node_out,
+                                                          AEDC_VAR_UNROUTED, "", &source, node_out, sizeof node_out,
                                                           chip_out, sizeof chip_out, &found_variable, value_out,
                                                           sizeof value_out) != nullptr;
-  if (!store_add(e, node, variable, value, kSourceUser)) {
+  const std::uint8_t flags = name->flags;
+  const added result = store_add(e, node, to);
+  if (result == added::refused) {
     refused(name, target);
     return;
   }
-  if (unrouted && !unrouted_exists) hrw_asg_add_chip_spec(e.node, e.kind, kSourceUser, node.c_str(), e.chip,
-                                                          AEDC_VAR_UNROUTED, "ON");
+  std::vector<aed_undo_assignment> written;
+  if (result == added::written) written.push_back(to);
+  if (unrouted && !unrouted_exists) {
+    const aed_undo_assignment mark{AEDC_VAR_UNROUTED, "ON", kSourceUser};
+    if (store_add(e, node, mark) == added::written) written.push_back(mark);
+  }
   advance(e);
   put_on(e, name, target);
   if (unrouted) aed_name_set_flags(name, AEDC_NAME_UNROUTED);
-  set_moved(e, name, node, variable, value);
-  record(e, nullptr, target, name);
+  set_moved(e, name, node, to);
+  record(e, nullptr, target, name, flags, written, {});
   finish(e, true);
 }
 
@@ -338,11 +375,13 @@ namespace {
 // Takes one name off an object in store and model; false when the store refused.
 bool delete_one(edit& e, aed_name* name, AEDS_OBJECT* object) {
   const std::string node = aed_full_node_name(name->text);
-  if (!store_delete_placing(e, node, object)) {
+  const std::vector<aed_undo_assignment> removed = locations(e, node, object, false);
+  const std::uint8_t flags = name->flags;
+  if (!store_delete_all(e, node, removed)) {
     refused(name, object);
     return false;
   }
-  record(e, object, nullptr, name);
+  record(e, object, nullptr, name, flags, {}, removed);
   take_off(e, name, object);
   aed_invalidate_src_objects_rect(e.d, name);
   if (aed_name* partner = assignable_partner(e, name)) {
@@ -389,7 +428,7 @@ void aed_delete_assignment_by_name(int dsp_id, AEDS_OBJECT* object, int, std::in
   if (name == nullptr || !aed_object_has_name(object, name)) name = find_by_text(e, node_text);
   if (name == nullptr || !aed_object_has_name(object, name)) return;
   const std::string node = aed_full_node_name(name->text);
-  if (!store_delete_placing(e, node, object)) {
+  if (!store_delete_all(e, node, locations(e, node, object, false))) {
     refused(name, object);
     return;
   }
@@ -473,26 +512,44 @@ void aed_demote_assignments(int dsp_id, int kind) {
 
 // --- Undone moves ---------------------------------------------------------------------------------
 
-int aed_asg_update_acf(int dsp_id, aed_name* name, AEDS_OBJECT* old_object, AEDS_OBJECT* new_object) {
+int aed_asg_update_acf(int dsp_id, aed_name* name, AEDS_OBJECT* old_object, AEDS_OBJECT* new_object,
+                       const aed_undo_node* undone) {
   edit e(dsp_id);
   const std::string node = aed_full_node_name(name->text);
-  const auto old_places = old_object != nullptr ? placing(e, node, old_object) : decltype(placing(e, node, nullptr)){};
-  if (new_object != nullptr) {
-    const auto [variable, value] = location_for(new_object, name);
-    if (!store_add(e, node, variable, value, kSourceNone)) {
-      refused(name, new_object);
+  // What goes into the store and what leaves it: the reverse of the undone
+  // edit when it is known, else the placements of the two objects.
+  std::vector<aed_undo_assignment> add, take;
+  if (undone != nullptr && undone->recorded) {
+    add = undone->removed;
+    take = undone->added;
+  } else {
+    if (new_object != nullptr) add.push_back(location_for(new_object, name, kSourceNone));
+    if (old_object != nullptr) take = locations(e, node, old_object, false);
+  }
+  for (const aed_undo_assignment& a : add) {
+    if (store_add(e, node, a) == added::refused) {
+      refused(name, new_object != nullptr ? new_object : old_object);
       return 0;
     }
-    for (const auto& [v, text] : old_places)
-      if (v != variable || strcasecmp(text.c_str(), value.c_str()) != 0) store_delete(e, node, v, text);
-    if (old_object != nullptr && aed_object_has_name(old_object, name)) aed_object_remove_assignment(old_object, name);
+  }
+  for (const aed_undo_assignment& a : take) {
+    bool kept = false;
+    for (const aed_undo_assignment& b : add) kept = kept || same(a, b);
+    if (!kept) store_delete(e, node, a.variable, a.value);
+  }
+  if (old_object != nullptr && aed_object_has_name(old_object, name)) aed_object_remove_assignment(old_object, name);
+  if (new_object != nullptr) {
     put_on(e, name, new_object);
     if (aed_name* partner = assignable_partner(e, name))
       aed_name_table_name_assign(e.d->name_table_id, partner, new_object);
-    set_moved(e, name, node, variable, value);
   } else {
-    for (const auto& [v, text] : old_places) store_delete(e, node, v, text);
-    take_off(e, name, old_object);
+    take_off(e, name, nullptr);
+  }
+  if (undone != nullptr && undone->recorded) {
+    name->flags = undone->flags;
+  } else if (new_object != nullptr) {
+    set_moved(e, name, node, location_for(new_object, name, kSourceNone));
+  } else {
     aed_name_clear_flags(name, AEDC_NAME_MOVED);
   }
   if (e.wrote) hrw_acf_write_file(e.node, e.kind, nullptr);

@@ -49,7 +49,11 @@ bool lab_view(const aed_display* d) {
 }  // namespace
 
 aed_undo_node* aed_undo_node_create(AEDS_OBJECT* previous_object, AEDS_OBJECT* new_object, aed_name* name) {
-  return aed_new<aed_undo_node>(previous_object, new_object, name);
+  aed_undo_node* node = aed_new<aed_undo_node>();
+  node->previous_object = previous_object;
+  node->new_object = new_object;
+  node->name = name;
+  return node;
 }
 
 void aed_undo_node_destroy(aed_undo_node** node) {
@@ -111,6 +115,13 @@ void aed_undo_db_current_undo_info_add_node(aed_undo_db* db, AEDS_OBJECT* previo
   aed_undo_info_add_node(aed_undo_db_get_current_undo_info(db), previous_object, new_object, name);
 }
 
+void aed_undo_db_current_undo_info_add_record(aed_undo_db* db, const aed_undo_node& entry) {
+  check_db(db);
+  aed_undo_info* info = aed_undo_db_get_current_undo_info(db);
+  aed_list_add(info->entries, aed_new<aed_undo_node>(entry));
+  info->used = 1;
+}
+
 void aed_undo_db_advance_undo_info(aed_undo_db* db) {
   check_db(db);
   db->current_index = (db->current_index + 1) % AEDC_UNDO_DEPTH;
@@ -143,7 +154,7 @@ void aed_undo_edit(int dsp_id) {
       add_object_rects(d, entry.new_object, &repaint);
       if (d->show_routing != 0 && lab_view(d)) aed_update_rout_lines_for_object(viewer, entry.new_object, 0);
     }
-    aed_asg_update_acf(dsp_id, entry.name, entry.new_object, entry.previous_object);
+    aed_asg_update_acf(dsp_id, entry.name, entry.new_object, entry.previous_object, &entry);
     aed_invalidate_src_objects_rect(d, entry.name);
     if (entry.previous_object != nullptr) {
       add_object_rects(d, entry.previous_object, &repaint);

@@ -188,8 +188,12 @@ void write_names_db(const std::string& design_path, const std::vector<node>& nod
       ASSERT_EQ(nam_increment_fan_out_count(id, n.name.c_str(), static_cast<std::int32_t>(n.fan_outs.size())), NAME_OK);
       for (const std::string& f : n.fan_outs) nam_add_source_destination_pair(id, n.name.c_str(), f.c_str());
     }
-    if (!n.chain.empty()) ASSERT_EQ(nam_set_chain_nodes(id, n.name.c_str(), n.chain.c_str(), n.chain_type), NAME_OK);
-    if (n.ram_cells > 0) ASSERT_EQ(nam_set_ram_cells(id, n.name.c_str(), n.ram_cells), NAME_OK);
+    if (!n.chain.empty()) {
+      ASSERT_EQ(nam_set_chain_nodes(id, n.name.c_str(), n.chain.c_str(), n.chain_type), NAME_OK);
+    }
+    if (n.ram_cells > 0) {
+      ASSERT_EQ(nam_set_ram_cells(id, n.name.c_str(), n.ram_cells), NAME_OK);
+    }
     if (n.parallel > 0) nam_set_parallel_expander_count(id, n.name.c_str(), n.parallel);
     if (n.direct > 0) nam_set_direct_expander_count(id, n.name.c_str(), n.direct);
     if (!n.shareable.empty()) {
@@ -340,7 +344,9 @@ std::string dump_objects(int dsp_id) {
   if (d->db_id == nullptr) return "no device\n";
   aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
     if (o->assignments == nullptr) return;
-    out << object_text(o) << " (" << o->graphic.rect_offset.x << "," << o->graphic.rect_offset.y << "):";
+    out << object_text(o) << " (" << o->graphic.rect_offset.x << "," << o->graphic.rect_offset.y << ")";
+    if (o->route_info != 255) out << " route " << o->route_info;
+    out << ':';
     for (aed_list_node<aed_name>* n = o->assignments; n != nullptr; n = n->next) out << ' ' << n->data->text;
     out << '\n';
   });
@@ -381,15 +387,15 @@ std::string dump_counts(int dsp_id) {
   aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
     const std::int32_t t = o->base.type;
     if (t < AEDE_LAB_OBJECT || t > AEDE_ROW_OBJECT) return;
-    out << object_text(o) << ':';
+    std::string counts;
     for (int kind : {AEDE_RESOURCE_1, AEDE_RESOURCE_2, AEDE_RESOURCE_4}) {
       const std::int32_t total = aed_object_get_resource_count(o, kind, 1);
       const std::int32_t used = aed_object_get_resource_count(o, kind, 0);
-      if (total == 0 && used == 0) continue;
-      out << " k" << kind << ' ' << (used == AEDC_UNKNOWN_COUNT ? std::string("?") : std::to_string(used)) << '/'
-          << total;
+      if (used == 0) continue;
+      counts += " k" + std::to_string(kind) + ' ' +
+                (used == AEDC_UNKNOWN_COUNT ? std::string("?") : std::to_string(used)) + '/' + std::to_string(total);
     }
-    out << '\n';
+    if (!counts.empty()) out << object_text(o) << ':' << counts << '\n';
   });
   return out.str();
 }

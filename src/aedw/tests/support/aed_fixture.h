@@ -97,13 +97,13 @@ void close_display(int dsp_id);
 
 // --- Printouts -----------------------------------------------------------------------------
 
-// Every object holding names: "name (x,y): a b c", in object-table order.
+// Every object holding names: "name (x,y) [route bits]: a b c", in object-table order.
 std::string dump_objects(int dsp_id);
 // Every name: "text type flags @object", then the unassigned list.
 std::string dump_names(int dsp_id);
 // Every name line: "type source -> destination (x,y)-(x,y)".
 std::string dump_lines(int dsp_id);
-// The used and total counts of LABs, EABs, rows and columns.
+// The used counts (and totals) of the LABs, EABs, rows and columns in use.
 std::string dump_counts(int dsp_id);
 // An object by name (any type).
 AEDS_OBJECT* object_named(int dsp_id, const std::string& name);

@@ -240,6 +240,11 @@ aed_object_table* aed_routing_mode_exit(aed_object_table* table) {
 void aed_setup_total_resource_counts_for_cells_pins(int dsp_id) {
   aed_routing_state& s = state_of(dsp_id);
   if (!s.maf_ok) return;
+  // The totals are made afresh from the map.
+  aed_object_table_for_each(db_of(dsp_id)->object_table, [](AEDS_OBJECT* o) {
+    if (o->base.type >= AEDE_PIN_OBJECT && o->base.type <= AEDE_EC_OBJECT)
+      for (int kind : {AEDE_RESOURCE_1, AEDE_RESOURCE_2, AEDE_RESOURCE_4}) aed_object_set_resource_count(o, 0, kind, 1);
+  });
   for (int type = 0; type <= 4; ++type) {
     const int kind = kind_of_routing_type(type);
     for_each_entry(s.maf.get(), type, [&](maf_direct_source* e) {

@@ -340,6 +340,7 @@ struct aed_name {
   std::uint8_t flags = 0;            // AEDC_NAME_UNROUTED, AEDC_NAME_MOVED
   std::uint32_t eqn_index = 0;       // its equation in the report, 0 none
   std::uint32_t placements = 0;      // objects whose lists hold the name
+  std::uint32_t mark = 0;            // scratch of a walk over many names (its entry in a side table)
   aed_line* src_line = nullptr;      // first line leaving the name
   aed_line* dest_line = nullptr;     // first line entering it
 };
@@ -347,6 +348,14 @@ struct aed_name {
 struct aed_unassigned_entry {
   aed_name* name = nullptr;
   std::uint8_t selection = 0;  // bit 0 the current state, then the states before
+};
+
+// A slot of the name hash: the case-folded 32-bit hash of the name's text
+// beside the name, so that a probe reads the name only when the texts may
+// match.  An empty slot has no name.
+struct aed_name_slot {
+  std::uint32_t key = 0;
+  aed_name* name = nullptr;
 };
 
 struct aed_name_table {
@@ -357,7 +366,9 @@ struct aed_name_table {
   std::unique_ptr<aed_unassigned_entry[]> unassigned_array;  // none before it is created
   std::uint32_t array_size = 0;   // entries it has room for
   std::uint32_t array_index = 0;  // entries in use
-  aed_list_node<aed_name>** hash_table = nullptr;
+  aed_name_slot* hash_table = nullptr;  // hash_slots slots, open addressing; none before it is created
+  std::uint32_t hash_slots = 0;         // a power of two; the hashed names fill 70% at most
+  std::uint32_t hash_used = 0;          // names in the hash
   std::uint32_t find_index = AEDC_INVALID_INDEX;  // position of the last text search
   aed_name* last_found = nullptr;
 };

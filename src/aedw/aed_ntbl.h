@@ -1,5 +1,5 @@
 // The name table of a displayed chip: every node name the floorplan knows,
-// in order of addition, with a 997-bucket hash for lookup by text and type,
+// in order of addition, with an open-addressed hash for lookup by text and type,
 // and the sorted array of unassigned names that the unassigned-node list
 // shows, each entry with its selection history.
 //

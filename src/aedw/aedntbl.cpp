@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 #include "aedw/aed_ltbl.h"
 #include "aedw/aed_msg.h"
@@ -87,6 +88,74 @@ void ensure_room(aed_name_table* table) {
   std::copy(table->unassigned_array.get(), table->unassigned_array.get() + table->array_index, grown.get());
   table->unassigned_array = std::move(grown);
   table->array_size = size;
+}
+
+// The hash's own key of a text: FNV-1a over the text with a-z folded to
+// A-Z, which is how names of one text compare equal.
+std::uint32_t slot_key(const char* text) {
+  std::uint32_t h = 2166136261u;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; ++p) {
+    const unsigned c = *p >= 'a' && *p <= 'z' ? *p - 'a' + 'A' : *p;
+    h = (h ^ c) * 16777619u;
+  }
+  return h;
+}
+
+// Whether this many names fill no more than 70% of the slots: the probes
+// stay short and the slots small enough to stay in the cache.
+bool has_room(std::uint32_t names, std::uint32_t slots) {
+  return static_cast<std::uint64_t>(names) * 10 <= static_cast<std::uint64_t>(slots) * 7;
+}
+
+// Room for a hash of this many names, 2,048 slots at least.
+std::uint32_t slot_count(std::uint32_t names) {
+  std::uint32_t n = 2048;
+  while (!has_room(names, n)) n *= 2;
+  return n;
+}
+
+// Puts a name in the first empty slot from its home; a later name of the
+// same text so always lies further along the probe than an earlier one.
+void place_in_slots(aed_name_slot* slots, std::uint32_t count, std::uint32_t key, aed_name* name) {
+  std::uint32_t i = key & (count - 1);
+  while (slots[i].name != nullptr) i = (i + 1) & (count - 1);
+  slots[i].key = key;
+  slots[i].name = name;
+}
+
+aed_name_slot* new_slots(std::uint32_t count) {
+  auto* slots = new (std::nothrow) aed_name_slot[count]();
+  if (slots == nullptr) aed_fail_assertion("generic_ptr", kAedUnitMem, __LINE__);
+  return slots;
+}
+
+// Doubles the slots.  The old ones are walked round from an empty slot, so
+// each run of occupied slots is read in probe order and names of one text
+// keep their order.
+void grow_slots(aed_name_table* table) {
+  const std::uint32_t old_count = table->hash_slots;
+  aed_name_slot* old = table->hash_table;
+  const std::uint32_t count = old_count * 2;
+  aed_name_slot* slots = new_slots(count);
+  std::uint32_t start = 0;
+  while (old[start].name != nullptr) ++start;
+  for (std::uint32_t k = 0; k < old_count; ++k) {
+    const aed_name_slot& s = old[(start + k) & (old_count - 1)];
+    if (s.name != nullptr) place_in_slots(slots, count, s.key, s.name);
+  }
+  delete[] old;
+  table->hash_table = slots;
+  table->hash_slots = count;
+}
+
+// Whether a hashed name answers a key of the key's text (the texts' equality
+// is the caller's): the key's type or any type, and not in another chip
+// unless the chip is ignored.
+bool answers(const aed_name* name, const aed_name* key) {
+  if (key->type == AEDE_ANY_NAME || name->type == AEDE_ANY_NAME) return true;
+  if (!aed_ntbl_ignore_chip && (name->object_id == AEDC_OTHER_CHIP_OBJECT || key->object_id == AEDC_OTHER_CHIP_OBJECT))
+    return name->object_id == key->object_id;
+  return name->type == key->type;
 }
 
 void update_chain(aed_line* line, bool leaving) {
@@ -308,25 +377,27 @@ aed_name_table* aed_name_table_clear_all_route_lines(aed_name_table* table) {
 
 aed_name_table* aed_name_table_hash_table_create(aed_name_table* table) {
   AED_ASSERT(table != nullptr && table->hash_table == nullptr, "table != NULL && table->hash_table == NULL", kUnit);
-  table->hash_table = new (std::nothrow) aed_list_node<aed_name>*[AEDC_HASH_BUCKETS]();
-  if (table->hash_table == nullptr) aed_fail_assertion("generic_ptr", kAedUnitMem, __LINE__);
+  table->hash_slots = slot_count(table->count);
+  table->hash_table = new_slots(table->hash_slots);
+  table->hash_used = 0;
   aed_name_table_for_each(table, [&](aed_name* n) { aed_name_table_hash_table_add(table, n); });
   return table;
 }
 
 aed_name_table* aed_name_table_hash_table_destroy(aed_name_table* table) {
   AED_ASSERT(table != nullptr && table->hash_table != nullptr, "table != NULL && table->hash_table != NULL", kUnit);
-  for (std::uint32_t i = 0; i < AEDC_HASH_BUCKETS; ++i) aed_list_node_delete_all(&table->hash_table[i]);
   delete[] table->hash_table;
   table->hash_table = nullptr;
+  table->hash_slots = table->hash_used = 0;
   return table;
 }
 
 aed_name_table* aed_name_table_hash_table_add(aed_name_table* table, aed_name* name) {
   AED_ASSERT(table != nullptr && name != nullptr, "table != NULL && name != NULL", kUnit);
   AED_ASSERT(table->hash_table != nullptr, "table->hash_table != NULL", kUnit);
-  aed_list_node<aed_name>*& head = table->hash_table[name->hash % AEDC_HASH_BUCKETS];
-  head = aed_list_node_create(name, head);
+  if (!has_room(table->hash_used + 1, table->hash_slots)) grow_slots(table);
+  place_in_slots(table->hash_table, table->hash_slots, slot_key(name->text), name);
+  ++table->hash_used;
   return table;
 }
 
@@ -335,17 +406,25 @@ int aed_name_table_hash_node_compare(const aed_name* name, const aed_name* key) 
   return aed_name_compare(name, key);
 }
 
+// The name last added of those that answer the key: the probe runs to the
+// first empty slot and keeps the furthest match.
 aed_name* aed_name_table_hash_table_lookup_by_name(const aed_name_table* table, const aed_name* key) {
-  if (table == nullptr || table->hash_table == nullptr || key == nullptr) return nullptr;
-  for (aed_list_node<aed_name>* n = table->hash_table[key->hash % AEDC_HASH_BUCKETS]; n != nullptr; n = n->next)
-    if (aed_name_table_hash_node_compare(n->data, key) == 0) return n->data;
-  return nullptr;
+  if (table == nullptr || table->hash_table == nullptr || key == nullptr || key->text == nullptr) return nullptr;
+  const std::uint32_t wanted = slot_key(key->text);
+  const std::uint32_t mask = table->hash_slots - 1;
+  aed_name* found = nullptr;
+  for (std::uint32_t i = wanted & mask; table->hash_table[i].name != nullptr; i = (i + 1) & mask) {
+    const aed_name_slot& s = table->hash_table[i];
+    if (s.key == wanted && answers(s.name, key) && strcasecmp(s.name->text, key->text) == 0) found = s.name;
+  }
+  return found;
 }
 
 aed_name* aed_name_table_hash_table_lookup_by_text(const aed_name_table* table, const char* text, std::int32_t type) {
   if (text == nullptr) return nullptr;
-  aed_name key;
-  aed_name_init_temp(&key, type, text, nullptr);
+  aed_name key;  // the slots carry their own key, so the name's hash is not needed
+  key.type = type;
+  key.text = text;
   return aed_name_table_hash_table_lookup_by_name(table, &key);
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "aedw/aed_asg.h"
 #include "aedw/aed_db.h"
@@ -369,15 +370,6 @@ void aed_increment_lcell_pin_resource_count(int dsp_id, const ge_routing_struct*
 
 // --- Interconnect inputs of LABs and EABs ----------------------------------------------------------
 
-void aed_set_pia_count_for_all_blocks(int dsp_id) {
-  aed_ddb* db = db_of(dsp_id);
-  for (std::int32_t type : {AEDE_LAB_OBJECT, AEDE_EAB_OBJECT})
-    aed_object_table_for_each(db->object_table, [&](AEDS_OBJECT* o) {
-      if (o->base.type == type)
-        aed_object_set_resource_count(o, aed_calculate_pia_count_for_block(dsp_id, o), AEDE_RESOURCE_1, 0);
-    });
-}
-
 int aed_get_all_assignments_in_block(int dsp_id, AEDS_OBJECT* block) {
   AED_ASSERT(block != AEDC_NULL_OBJECT_ID, "object_id != AEDC_NULL_OBJECT_ID", kUnit);
   aed_ddb* db = db_of(dsp_id);
@@ -406,8 +398,95 @@ int aed_nodes_are_in_same_block(const aed_name* a, const aed_name* b) {
   return 0;
 }
 
-std::int32_t aed_calculate_pia_count_for_block(int dsp_id, AEDS_OBJECT* block) {
-  AED_ASSERT(block != AEDC_NULL_OBJECT_ID, "object_id != AEDC_NULL_OBJECT_ID", kUnit);
+namespace {
+
+// What the counts ask the names database of a name, each asked once for
+// all the blocks counted together: the fan-ins of a name in a block (each
+// with its floorplan name, or none) and, for a fan-in, its mask and chain.
+// The answers sit in flat side tables; a name's mark points to its entry.
+struct fan_in_ref {
+  aed_name* name = nullptr;  // none when the text is no floorplan name
+  std::uint32_t text = 0;    // then its text, in the texts table
+};
+
+struct name_answers {
+  aed_name* name = nullptr;
+  std::uint32_t first = 0;  // its fan-ins in the fan-ins table
+  std::uint32_t count = 0;
+  std::uint32_t mask = 0;
+  std::int32_t chain = 0;
+  std::uint32_t destination = 0;  // its chain destination in the texts table, as the name table keeps it
+  std::uint8_t asked = 0;         // kFanInsAsked, kFactsAsked, kKnown
+};
+
+constexpr std::uint8_t kFanInsAsked = 1, kFactsAsked = 2, kKnown = 4;
+
+class pia_answers {
+ public:
+  explicit pia_answers(int dsp_id) : dsp_id_(dsp_id), texts_(1) {}
+
+  // Whether the name has an entry here (a mark may be left from another walk).
+  bool holds(const aed_name* name) const {
+    return name->mark > 0 && name->mark <= entries_.size() && entries_[name->mark - 1].name == name;
+  }
+
+  // The name's entry, made when it has none; its place is the name's mark less one.
+  name_answers& of(aed_name* name) {
+    if (holds(name)) return entries_[name->mark - 1];
+    entries_.emplace_back().name = name;
+    name->mark = static_cast<std::uint32_t>(entries_.size());
+    return entries_.back();
+  }
+
+  const std::string& text(std::uint32_t index) const { return texts_[index]; }
+
+  // The name's fan-ins, asked of the names database the first time.
+  std::pair<const fan_in_ref*, const fan_in_ref*> fan_ins_of(aed_name* name) {
+    name_answers& a = of(name);
+    if (!(a.asked & kFanInsAsked)) {
+      a.asked |= kFanInsAsked;
+      a.first = static_cast<std::uint32_t>(fan_ins_.size());
+      char text[256] = "";
+      while (aed_get_next_fan_in_of_name(dsp_id_, name, text, sizeof text)) {
+        fan_in_ref& r = fan_ins_.emplace_back();
+        r.name = find_name(dsp_id_, text);
+        if (r.name == nullptr) r.text = add_text(text);
+      }
+      a.count = static_cast<std::uint32_t>(fan_ins_.size()) - a.first;
+    }
+    const fan_in_ref* first = fan_ins_.data() + a.first;
+    return {first, first + a.count};
+  }
+
+  // A fan-in's mask and chain, asked of the names database the first time.
+  const name_answers& facts_of(aed_name* fan_in) {
+    name_answers& f = of(fan_in);
+    if (f.asked & kFactsAsked) return f;
+    f.asked |= kFactsAsked;
+    const int names_db = display_of(dsp_id_)->name_db_id;
+    if (nam_get_mask_for_name(names_db, fan_in->text, &f.mask) != NAME_OK) return f;
+    f.asked |= kKnown;
+    if (f.mask & NAMC_CONTAINS_NEXT_CHAIN) {
+      char destination[256] = "";
+      nam_get_chain_destination_for_source(names_db, fan_in->text, &f.chain, destination, sizeof destination);
+      f.destination = add_text(table_text(destination));
+    }
+    return f;
+  }
+
+ private:
+  std::uint32_t add_text(std::string text) {
+    texts_.push_back(std::move(text));
+    return static_cast<std::uint32_t>(texts_.size() - 1);
+  }
+
+  int dsp_id_;
+  std::vector<name_answers> entries_;
+  std::vector<fan_in_ref> fan_ins_;
+  std::vector<std::string> texts_;  // 0 the empty text
+};
+
+std::int32_t pia_count(int dsp_id, AEDS_OBJECT* block, pia_answers* answers) {
   aed_display* d = display_of(dsp_id);
   names_lock lock(d->name_db_id);
   if (!lock.held()) return AEDC_UNKNOWN_COUNT;
@@ -417,34 +496,88 @@ std::int32_t aed_calculate_pia_count_for_block(int dsp_id, AEDS_OBJECT* block) {
   aed_d_array_clear(s.fan_ins);
   for (std::int32_t i = 0; i < aed_d_array_get_count(s.block_names); ++i) {
     aed_name* name = aed_d_array_get_element(s.block_names, i);
-    char text[256] = "";
-    while (aed_get_next_fan_in_of_name(dsp_id, name, text, sizeof text)) {
-      aed_name* fan_in = find_name(dsp_id, text);
+    const auto [first, last] = answers->fan_ins_of(name);
+    for (const fan_in_ref* r = first; r != last; ++r) {
+      aed_name* fan_in = r->name;
       if (fan_in == nullptr) {
-        aed_debug_skip(std::string("fan-in '") + text + "' of '" + name->text + "' is not a floorplan name");
+        aed_debug_skip(std::string("fan-in '") + answers->text(r->text) + "' of '" + name->text +
+                       "' is not a floorplan name");
         continue;
       }
       if (!always && aed_nodes_are_in_same_block(fan_in, name)) continue;
-      std::uint32_t mask = 0;
-      if (nam_get_mask_for_name(d->name_db_id, fan_in->text, &mask) != NAME_OK) {
+      const name_answers& f = answers->facts_of(fan_in);
+      if (!(f.asked & kKnown)) {
         aed_debug_skip(std::string("fan-in '") + fan_in->text + "' is not in the names database");
         continue;
       }
-      if (mask & kUncountedFanIn) continue;
-      std::int32_t chain = 0;
-      char destination[256] = "";
-      nam_get_chain_destination_for_source(d->name_db_id, fan_in->text, &chain, destination, sizeof destination);
-      bool counted = chain == 0;
-      if (chain >= 1 && chain <= 3) {
-        counted = strcasecmp(table_text(destination).c_str(), name->text) == 0;
-      } else if (chain > 3) {
-        aed_debug_skip(std::string("chain type ") + std::to_string(chain) + " of '" + fan_in->text + "'");
+      if (f.mask & kUncountedFanIn) continue;
+      bool counted = f.chain == 0;
+      if (f.chain >= 1 && f.chain <= 3) {
+        counted = strcasecmp(answers->text(f.destination).c_str(), name->text) == 0;
+      } else if (f.chain > 3) {
+        aed_debug_skip(std::string("chain type ") + std::to_string(f.chain) + " of '" + fan_in->text + "'");
         continue;
       }
       if (counted && !aed_d_array_add_sorted_element(s.fan_ins, fan_in)) return AEDC_UNKNOWN_COUNT;
     }
   }
   return aed_d_array_get_count(s.fan_ins);
+}
+
+// Asks the names database, in the name table's order (that of the
+// database), everything the counts of these blocks will ask: the answers
+// are the same as asked block by block, but the database is read in order.
+void ask_in_table_order(int dsp_id, const std::vector<AEDS_OBJECT*>& blocks, pia_answers* answers) {
+  aed_display* d = display_of(dsp_id);
+  names_lock lock(d->name_db_id);
+  if (!lock.held()) return;
+  aed_routing_state& s = d->db_id->routing;
+  std::vector<std::uint8_t> wanted;  // by the names' marks: 1 its fan-ins, 2 its facts
+  auto want = [&](aed_name* n, std::uint8_t what) {
+    answers->of(n);
+    if (n->mark > wanted.size()) wanted.resize(n->mark, 0);
+    wanted[n->mark - 1] |= what;
+  };
+  auto wants = [&](const aed_name* n, std::uint8_t what) {
+    return answers->holds(n) && n->mark <= wanted.size() && (wanted[n->mark - 1] & what) != 0;
+  };
+  for (AEDS_OBJECT* block : blocks) {
+    if (!aed_get_all_assignments_in_block(dsp_id, block)) continue;
+    for (std::int32_t i = 0; i < aed_d_array_get_count(s.block_names); ++i)
+      want(aed_d_array_get_element(s.block_names, i), 1);
+  }
+  std::vector<aed_name*> fan_ins;
+  aed_name_table_for_each(d->name_table_id, [&](aed_name* n) {
+    if (!wants(n, 1)) return;
+    fan_ins.clear();  // copied out: marking a fan-in may move the side tables
+    const auto [first, last] = answers->fan_ins_of(n);
+    for (const fan_in_ref* r = first; r != last; ++r)
+      if (r->name != nullptr) fan_ins.push_back(r->name);
+    for (aed_name* f : fan_ins) want(f, 2);
+  });
+  aed_name_table_for_each(d->name_table_id, [&](aed_name* n) {
+    if (wants(n, 2)) answers->facts_of(n);
+  });
+}
+
+}  // namespace
+
+std::int32_t aed_calculate_pia_count_for_block(int dsp_id, AEDS_OBJECT* block) {
+  AED_ASSERT(block != AEDC_NULL_OBJECT_ID, "object_id != AEDC_NULL_OBJECT_ID", kUnit);
+  pia_answers answers(dsp_id);
+  return pia_count(dsp_id, block, &answers);
+}
+
+void aed_set_pia_count_for_all_blocks(int dsp_id) {
+  aed_ddb* db = db_of(dsp_id);
+  std::vector<AEDS_OBJECT*> blocks;
+  for (std::int32_t type : {AEDE_LAB_OBJECT, AEDE_EAB_OBJECT})
+    aed_object_table_for_each(db->object_table, [&](AEDS_OBJECT* o) {
+      if (o->base.type == type) blocks.push_back(o);
+    });
+  pia_answers answers(dsp_id);
+  ask_in_table_order(dsp_id, blocks, &answers);
+  for (AEDS_OBJECT* block : blocks) aed_object_set_resource_count(block, pia_count(dsp_id, block, &answers), AEDE_RESOURCE_1, 0);
 }
 
 // --- Expanders and the most used resources ------------------------------------------------------
@@ -588,11 +721,16 @@ void aed_load_routing_info_for_names(int dsp_id) {
   aed_name_table_for_each(d->name_table_id, [&](aed_name* name) {
     std::uint32_t count = 0;
     aed_name* chained = nullptr;
-    if (aed_get_ram_cells(d->name_db_id, name->text, &count)) {
+    // The names database marks a name with RAM cells, parallel expanders or a
+    // chain, so the mask spares the three questions for the many without.
+    std::uint32_t mask = 0;
+    if (nam_get_mask_for_name(d->name_db_id, name->text, &mask) != NAME_OK) mask = 0;
+    if ((mask & NAMC_RAM_NODE) && aed_get_ram_cells(d->name_db_id, name->text, &count)) {
       aed_graphics_table_add_chain_eab_line(d->line_table, AEDE_RAM_LINE, name, static_cast<std::int32_t>(count));
-    } else if (aed_get_parallel_expander_count(d->name_db_id, name->text, &count)) {
+    } else if ((mask & NAMC_CONTAINS_PARALLEL_EXPANDERS) &&
+               aed_get_parallel_expander_count(d->name_db_id, name->text, &count)) {
       aed_graphics_table_add_chain_eab_line(d->line_table, AEDE_EXPANDER_LINE, name, static_cast<std::int32_t>(count));
-    } else {
+    } else if (mask & NAMC_CONTAINS_NEXT_CHAIN) {
       char destination[AEDC_NODE_NAME_SIZE] = "";
       if (aed_get_chain_destination(d->name_db_id, name->text, destination, sizeof destination)) {
         const std::string text = table_text(destination);

@@ -91,23 +91,24 @@ TEST_F(DeviceBuild, RowColumnDeviceWithItsEabColumn) {
   Built b;
   build(&b, aed_test::kRowColDevice, "WX1066Q100");
   aed_ddb* db = b.db;
-  EXPECT_EQ(db->info.num_columns, 7);
-  EXPECT_EQ(db->info.eab_column, 4);
+  EXPECT_EQ(db->info.num_columns, 9);
+  EXPECT_EQ(db->info.eab_column, 5);
   std::vector<std::string> columns;
   for (AEDS_OBJECT* c : db->columns) columns.push_back(c->text);
-  EXPECT_EQ(columns, (std::vector<std::string>{"Any Col", "Col 1", "Col 2", "Col 3", "Col EAB", "Col 4", "Col 5",
-                                               "Col 6"}));
+  EXPECT_EQ(columns, (std::vector<std::string>{"Any Col", "Col 1", "Col 2", "Col 3", "Col 4", "Col EAB", "Col 5",
+                                               "Col 6", "Col 7", "Col 8"}));
   EXPECT_EQ(db->columns[0]->base.type, AEDE_ANY_COLUMN_OBJECT);
   EXPECT_EQ(std::string(db->rows[0]->text), "Any\nRow");
   EXPECT_EQ(std::string(db->rows[3]->text), "Row\nC");
   // One EAB a row in the EAB column, with its embedded cells.
   AEDS_OBJECT* eab = find(db, "EAB_B", AEDE_EAB_OBJECT);
   ASSERT_NE(eab, nullptr);
-  EXPECT_EQ(eab->parent, db->columns[4]);
+  EXPECT_EQ(eab->parent, db->columns[5]);
   EXPECT_EQ(eab->record.block->row, db->rows[2]);
   EXPECT_NE(find(db, "EC8_B", AEDE_EC_OBJECT), nullptr);
-  // LAB A4 (the fourth LAB column) lies right of the EAB column.
-  EXPECT_EQ(find(db, "A4", AEDE_LAB_OBJECT)->parent, db->columns[5]);
+  // LAB A4 (the fourth LAB column) lies left of the EAB column, A5 right of it.
+  EXPECT_EQ(find(db, "A4", AEDE_LAB_OBJECT)->parent, db->columns[4]);
+  EXPECT_EQ(find(db, "A5", AEDE_LAB_OBJECT)->parent, db->columns[6]);
   // Dedicated inputs stand in the any-column bin from right to left, 8 apart.
   std::vector<std::int32_t> xs;
   for (AEDS_OBJECT* p = db->columns[0]->record.column->pin; p != nullptr; p = p->next) xs.insert(xs.begin(), at(p).x);

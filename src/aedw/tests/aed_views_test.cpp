@@ -15,7 +15,8 @@
 
 namespace {
 
-// The parts of the installed part table that have a device description.
+// The parts of the installed part table that a design can target and that
+// have a device description.
 std::vector<std::string> installed_parts() {
   std::vector<std::string> parts;
   const std::string dir = qls_test::bin_dir();
@@ -27,6 +28,7 @@ std::vector<std::string> installed_parts() {
     std::vector<std::string> f;
     for (std::string t; fields >> t;) f.push_back(t);
     if (f.size() < 13 || f[10] != "0") continue;  // a family entry
+    if (f[11] != "0") continue;                    // hidden: no design targets it, the floorplan never shows it
     if (!qls_test::file_exists(dir + "/" + f[1] + ".ddf")) continue;
     parts.push_back(f[0]);
   }

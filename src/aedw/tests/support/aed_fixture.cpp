@@ -88,7 +88,7 @@ generic  WX1066
 maf      WX1066
 type     96
 flags    0x0C380080
-array    3 6
+array    3 8
 cells    8
 eabs     3
 rowslots 0 1 2 3 8 9 10 11
@@ -100,14 +100,14 @@ vccfunc  1 VCCINT
 gnd      6
 hdr      MaxLABIn 22 LUTInputs 4
 aux      periph_clk 2 periph_clr 2 periph_oe 8 periph_global_clk 4 lut_model 1 lab_clocks 2 lab_clears 1 lab_aloads 1
-ram      max_width 8 min_width 1 max_bits 2048 eab_clocks 2 eab_pia_lines 22 config_flags 0x001D000F
-route    gh 12 gv 4 hh 6 rv 4
+ram      max_width 8 min_width 1 max_bits 2048 eab_clocks 2 eab_pia_lines 22 config_flags 0x000D000F
+route    gh 16 gv 4 hh 8 rv 4
 lcport   0   1 0 0 0 1 0
 lcport   3   1 0 0 0 1 0x60
 ecport   3   1 0 0 0 1 0
 databits 16
 arch1    38 39 40 41 42 43 44 45 70 74 75 85 86 87 46 47 97 92 95 96 50 88 89 90 58 59
-frames   88
+frames   120
 package  WX1066Q100 Q 100 25 25
   ded      1 2 99 100
   prog     50 51
@@ -130,7 +130,7 @@ vcc      8
 gnd      8
 hdr      MaxLABIn 24 LUTInputs 4
 aux      periph_clk 2 periph_clr 2 periph_oe 8 periph_global_clk 4 lut_model 1 lab_clocks 2 lab_clears 1 lab_aloads 1
-route    gh 12 gv 4
+route    gh 56 gv 4
 lcport   0   1 0 0 0 1 0
 lcport   2   1 0 8 0 1 0x60
 lcport   3   1 0 0 0 1 0x60

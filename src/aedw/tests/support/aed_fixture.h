@@ -25,7 +25,7 @@ namespace aed_test {
 extern const char* const kLabArrayDevice;
 // RX1016J28: one LAB of 16 cells.
 extern const char* const kOneLabDevice;
-// WX1066Q100: a Weave-type part of 3 rows and 6 LAB columns with EABs (EAB column 4).
+// WX1066Q100: a Weave-type part of 3 rows and 8 LAB columns with EABs (EAB column 5).
 extern const char* const kRowColDevice;
 // LX0866J84: a Loom-type part of 3 rows and 6 columns without EABs.
 extern const char* const kLoomDevice;

@@ -88,6 +88,18 @@ AEDS_OBJECT* aed_get_next_selected_rec_id(aed_ddb* db);
 void aed_obj_set_selected_state(aed_ddb* db, AEDS_OBJECT* rec, int state);
 int aed_obj_get_selected_state(const aed_ddb* db, const AEDS_OBJECT* rec);
 
+// Kept for callers written against the full record interface; the model
+// keeps no found status or route bits per record and walks only forward, so
+// these do nothing: a setter gives back its value, the rest 0 or none.
+int aed_obj_set_found_status(aed_ddb* db, AEDS_OBJECT* rec, int status);
+int aed_obj_get_found_status(const aed_ddb* db, const AEDS_OBJECT* rec);
+int aed_obj_set_route_info(aed_ddb* db, AEDS_OBJECT* rec, int info);
+int aed_obj_clear_route_info(aed_ddb* db, AEDS_OBJECT* rec);
+AEDS_OBJECT* aed_get_last_rec_id(aed_ddb* db, int view, int kind);
+AEDS_OBJECT* aed_get_prev_rec_id(aed_ddb* db, const AEDS_OBJECT* rec);
+AEDS_OBJECT* aed_get_first_associated_rec_id(aed_ddb* db, const AEDS_OBJECT* rec);
+AEDS_OBJECT* aed_get_last_associated_rec_id(aed_ddb* db, const AEDS_OBJECT* rec);
+
 // --- Routing and device ----------------------------------------------------------------------------
 
 // 2 another row, 4 another column of the same row, 8 a moved name.

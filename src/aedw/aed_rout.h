@@ -35,6 +35,14 @@ std::int32_t aed_calculate_pia_count_for_block(int dsp_id, AEDS_OBJECT* block);
 int aed_get_all_assignments_in_block(int dsp_id, AEDS_OBJECT* block);
 int aed_nodes_are_in_same_block(const aed_name* a, const aed_name* b);
 std::int32_t aed_get_expander_count_for_object(int dsp_id, AEDS_OBJECT* object);
+// Its parts: a cell's names, a block's names (the display's working sets, the
+// names database locked by the caller), and one name's direct count added to
+// the running count and its shareable expanders added to the set (0 when
+// memory ran out).
+std::int32_t aed_get_expander_count_for_cell(int dsp_id, AEDS_OBJECT* cell);
+std::int32_t aed_get_expander_count_for_block(int dsp_id, AEDS_OBJECT* block);
+int aed_get_expander_count_for_node(int dsp_id, const aed_name* name, std::int32_t* direct,
+                                    aed_d_array<std::int32_t>* set);
 AEDS_OBJECT* aed_get_object_with_highest_resource_count(int dsp_id, int kind, std::int32_t type);
 AEDS_OBJECT* aed_get_object_with_highest_pia_count(int dsp_id);
 void aed_setup_resources_on_selection(int dsp_id, aed_list<AEDS_OBJECT>* list);

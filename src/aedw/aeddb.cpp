@@ -303,6 +303,17 @@ void aed_obj_set_selected_state(aed_ddb*, AEDS_OBJECT* rec, int state) { aed_obj
 
 int aed_obj_get_selected_state(const aed_ddb*, const AEDS_OBJECT* rec) { return aed_object_is_selected(rec); }
 
+// --- Operations that do nothing --------------------------------------------------------------------
+
+int aed_obj_set_found_status(aed_ddb*, AEDS_OBJECT*, int status) { return status; }
+int aed_obj_get_found_status(const aed_ddb*, const AEDS_OBJECT*) { return 0; }
+int aed_obj_set_route_info(aed_ddb*, AEDS_OBJECT*, int info) { return info; }
+int aed_obj_clear_route_info(aed_ddb*, AEDS_OBJECT*) { return 0; }
+AEDS_OBJECT* aed_get_last_rec_id(aed_ddb*, int, int) { return nullptr; }
+AEDS_OBJECT* aed_get_prev_rec_id(aed_ddb*, const AEDS_OBJECT*) { return nullptr; }
+AEDS_OBJECT* aed_get_first_associated_rec_id(aed_ddb*, const AEDS_OBJECT*) { return nullptr; }
+AEDS_OBJECT* aed_get_last_associated_rec_id(aed_ddb*, const AEDS_OBJECT*) { return nullptr; }
+
 // --- Routing and device ----------------------------------------------------------------------------
 
 int aed_obj_get_route_info(const aed_ddb* db, AEDS_OBJECT* rec, int show_moved, int last_compilation) {

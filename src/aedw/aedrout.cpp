@@ -158,18 +158,6 @@ void add_names_of(aed_d_array<aed_name*>* names, const AEDS_OBJECT* object, bool
     if (!aed_d_array_add_sorted_element(names, n->data)) *failed = true;
 }
 
-// The direct and distinct shareable expanders of one name, into the running count.
-bool count_expanders_of(int dsp_id, const aed_name* name, std::int32_t* direct, aed_d_array<std::int32_t>* set) {
-  const int names_db = display_of(dsp_id)->name_db_id;
-  std::uint32_t count = 0;
-  aed_get_direct_expander_count(names_db, name->text, &count);
-  *direct += static_cast<std::int32_t>(count);
-  std::int32_t e = -1;
-  while (aed_get_next_shareable_expander(names_db, name->text, &e))
-    if (!aed_d_array_add_sorted_element(set, e)) return false;
-  return true;
-}
-
 }  // namespace
 
 // --- Working sets -------------------------------------------------------------------------
@@ -582,27 +570,48 @@ void aed_set_pia_count_for_all_blocks(int dsp_id) {
 
 // --- Expanders and the most used resources ------------------------------------------------------
 
+int aed_get_expander_count_for_node(int dsp_id, const aed_name* name, std::int32_t* direct,
+                                    aed_d_array<std::int32_t>* set) {
+  const int names_db = display_of(dsp_id)->name_db_id;
+  std::uint32_t count = 0;
+  aed_get_direct_expander_count(names_db, name->text, &count);
+  *direct += static_cast<std::int32_t>(count);
+  std::int32_t e = -1;
+  while (aed_get_next_shareable_expander(names_db, name->text, &e))
+    if (!aed_d_array_add_sorted_element(set, e)) return 0;
+  return 1;
+}
+
+std::int32_t aed_get_expander_count_for_cell(int dsp_id, AEDS_OBJECT* cell) {
+  aed_routing_state& s = db_of(dsp_id)->routing;
+  std::int32_t direct = 0;
+  aed_d_array_clear(s.expanders);
+  for (aed_list_node<aed_name>* n = cell->assignments; n != nullptr; n = n->next)
+    if (!aed_get_expander_count_for_node(dsp_id, n->data, &direct, s.expanders)) return -1;
+  return direct + aed_d_array_get_count(s.expanders);
+}
+
+std::int32_t aed_get_expander_count_for_block(int dsp_id, AEDS_OBJECT* block) {
+  if (!aed_get_all_assignments_in_block(dsp_id, block)) return -1;
+  aed_routing_state& s = db_of(dsp_id)->routing;
+  std::int32_t direct = 0;
+  aed_d_array_clear(s.expanders);
+  for (std::int32_t i = 0; i < aed_d_array_get_count(s.block_names); ++i)
+    if (!aed_get_expander_count_for_node(dsp_id, aed_d_array_get_element(s.block_names, i), &direct, s.expanders))
+      return -1;
+  return direct + aed_d_array_get_count(s.expanders);
+}
+
 std::int32_t aed_get_expander_count_for_object(int dsp_id, AEDS_OBJECT* object) {
   aed_display* d = display_of(dsp_id);
   names_lock lock(d->name_db_id);
   if (!lock.held()) return -1;
   if (!aed_init_all_d_arrays(d->db_id)) return -1;
-  aed_routing_state& s = d->db_id->routing;
   const std::int32_t type = object->base.type;
-  std::int32_t direct = 0;
-  if (type == AEDE_LCELL_OBJECT || type == AEDE_EC_OBJECT) {
-    aed_d_array_clear(s.expanders);
-    for (aed_list_node<aed_name>* n = object->assignments; n != nullptr; n = n->next)
-      if (!count_expanders_of(dsp_id, n->data, &direct, s.expanders)) return -1;
-  } else if (type == AEDE_LAB_OBJECT || type == AEDE_EAB_OBJECT) {
-    if (!aed_get_all_assignments_in_block(dsp_id, object)) return -1;
-    aed_d_array_clear(s.expanders);
-    for (std::int32_t i = 0; i < aed_d_array_get_count(s.block_names); ++i)
-      if (!count_expanders_of(dsp_id, aed_d_array_get_element(s.block_names, i), &direct, s.expanders)) return -1;
-  } else {
-    aed_fail_internal(kUnit, __LINE__);
-  }
-  return direct + aed_d_array_get_count(s.expanders);
+  if (type == AEDE_LCELL_OBJECT || type == AEDE_EC_OBJECT) return aed_get_expander_count_for_cell(dsp_id, object);
+  if (type == AEDE_LAB_OBJECT || type == AEDE_EAB_OBJECT) return aed_get_expander_count_for_block(dsp_id, object);
+  aed_fail_internal(kUnit, __LINE__);
+  return -1;
 }
 
 AEDS_OBJECT* aed_get_object_with_highest_resource_count(int dsp_id, int kind, std::int32_t type) {

@@ -119,7 +119,7 @@ void close_map(aed_routing_state& s) {
   s.maf_ok = 0;
 }
 
-void set_maf_index_callback(int index, const ge_routing_struct* routing) {
+void aed_set_maf_index_callback(int index, const ge_routing_struct* routing) {
   AEDS_OBJECT* o = aed_get_object_from_routing_struct(aed_dsp_id, routing);
   if (o != nullptr) aed_object_set_maf_index(o, index);
 }
@@ -215,7 +215,7 @@ void aed_routing_mode_init(int dsp_id) {
   }
   s.maf_ok = 1;
   aed_dsp_id = dsp_id;
-  ge_get_all_maf_indicies(s.maf.get(), set_maf_index_callback);
+  ge_get_all_maf_indicies(s.maf.get(), aed_set_maf_index_callback);
   aed_dsp_id = 0;
   aed_setup_total_resource_counts_for_cells_pins(dsp_id);
   aed_setup_routing_from_acf(dsp_id, 0, 1);

@@ -137,6 +137,41 @@ TEST_F(NameTable, ListsByTypeThenTextAndFindsAnyTypeAndChip) {
   EXPECT_EQ(listed().size(), 3u);
 }
 
+// A lookup answers the name added last of those that answer it, also after
+// the hash has grown several times around runs of names of one text.
+TEST_F(NameTable, TheLastNameOfATextIsFoundThroughGrowth) {
+  aed_name_table_hash_table_create(table);
+  const std::uint32_t first_slots = table->hash_slots;
+  std::vector<aed_name*> inputs, outputs, anys;
+  for (int i = 0; i < 6000; ++i) {
+    const std::string text = "n" + std::to_string(i % 2000);
+    if (i < 2000) {
+      inputs.push_back(add(text.c_str(), AEDE_INPUT_NAME));
+    } else if (i < 4000) {
+      outputs.push_back(add(text.c_str(), AEDE_OUTPUT_NAME));
+    } else {
+      anys.push_back(add(("N" + std::to_string(i % 2000)).c_str(), AEDE_BURIED_NAME));
+    }
+  }
+  EXPECT_GT(table->hash_slots, first_slots * 2);
+  std::vector<std::string> wrong;
+  for (int k = 0; k < 2000; ++k) {
+    const std::string text = "N" + std::to_string(k);
+    if (aed_name_table_hash_table_lookup_by_text(table, text.c_str(), AEDE_INPUT_NAME) != inputs[k] ||
+        aed_name_table_hash_table_lookup_by_text(table, text.c_str(), AEDE_OUTPUT_NAME) != outputs[k] ||
+        aed_name_table_hash_table_lookup_by_text(table, text.c_str(), AEDE_ANY_NAME) != anys[k] ||
+        aed_name_table_hash_table_lookup_by_text(table, text.c_str(), AEDE_BIDIR_NAME) != nullptr)
+      wrong.push_back(text);
+  }
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " texts, the first " << wrong.front();
+  EXPECT_EQ(aed_name_table_hash_table_lookup_by_text(table, "n2000", AEDE_ANY_NAME), nullptr);
+  // Made again from the table, the hash answers the same.
+  aed_name_table_hash_table_destroy(table);
+  aed_name_table_hash_table_create(table);
+  EXPECT_EQ(aed_name_table_hash_table_lookup_by_text(table, "n5", AEDE_ANY_NAME), anys[5]);
+  EXPECT_EQ(aed_name_table_hash_table_lookup_by_text(table, "n5", AEDE_INPUT_NAME), inputs[5]);
+}
+
 TEST_F(NameTable, SelectionHistoriesAndTheWildcardSearch) {
   for (const char* t : {"clk1", "x", "clk2"}) add(t, AEDE_INPUT_NAME);
   aed_name_table_unassigned_array_init(table);

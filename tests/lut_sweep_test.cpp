@@ -62,6 +62,9 @@ const Design kDesigns[] = {
     {"shift", kShift, {{"CLK"}, {}}},
     {"machine", kMachine, {{"CLK"}, {{"RESET", V1}}}},
     {"clear term", kClearTerm, {{"CLK"}, {}}},
+    // From power-up: the preset is never held at the start, only active at
+    // random one cycle in four.
+    {"preset only", kPresetOnly, {{"CLK"}, {{"PRN", V0}}, 0, 4}},
 };
 
 struct Part {

@@ -44,6 +44,11 @@ using namespace sweep_designs;
 constexpr int kCycles = 2000;
 
 constexpr const char* kFast = "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n";
+// The FAST style with cascade chains of up to eight cells (the style's own
+// length of 2 makes none in these designs).
+constexpr const char* kFastCascades =
+    "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n"
+    "LOGIC_OPTIONS\nBEGIN\n\t\"|\" : CASCADE_CHAIN_LENGTH = 8;\nEND;\n";
 
 struct Design {
   const char* name;
@@ -56,6 +61,8 @@ const Design kDesigns[] = {
     {"counter", kCounter, {{"CLK"}, {{"CLRN", V0}, {"PRN", V0}}}},
     {"fast counter", kCounter, {{"CLK"}, {{"CLRN", V0}, {"PRN", V0}}}, kFast},
     {"comparator", kComparator, {}},
+    {"fast comparator", kComparator, {}, kFast},
+    {"cascaded comparator", kComparator, {}, kFastCascades},
     {"tristate", kTristate, {}},
     {"adder", kAdder, {}},
     {"fast adder", kAdder, {}, kFast},

@@ -233,6 +233,46 @@ INSTANTIATE_TEST_SUITE_P(LM0896J84, RouteFailure, ::testing::ValuesIn(kFailures)
                            return std::string(i.param.name);
                          });
 
+// Mixed logic in the FAST style: synthesis makes the parity line that runs
+// through every unit one carry chain, each cell of it also holding a state
+// bit, so that its cells read three or four signals each.  Cut only at the
+// length of a row, a chain of 12 or 16 such cells had more of them in some
+// LAB than the LAB's inputs serve, found no start in any row, and the
+// compile failed ("No interconnect path was found for 'pr2'"); each piece
+// now reads no more than a LAB takes, and the chip reads back as the design.
+struct FastMixed {
+  Part part;
+  int units;
+};
+void PrintTo(const FastMixed& f, std::ostream* os) { *os << f.part.name << " " << f.units; }
+
+class FastMixedLogic : public ::testing::TestWithParam<FastMixed> {};
+
+TEST_P(FastMixedLogic, ParityChainsLongerThanALabTakesAreCutAndFit) {
+  const FastMixed& f = GetParam();
+  const sized_designs::Design d = sized_designs::mixed_logic(f.units, 0);
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), d.text);
+  qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = ") + f.part.name +
+                                                ";\nEND;\nGLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n"
+                                                "\tSTYLE = FAST;\nEND;\n");
+  const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
+  ASSERT_EQ(r.status, 0) << first_error(r.out);
+  EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << first_error(r.out);
+  const std::string report = qls_test::read_file(dir.file("top.rpt"));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(report, m, std::regex(R"(Total number of carry chains:\s+(\d+))")));
+  EXPECT_GT(std::stoi(m[1]), f.units + 1) << "the parity chain is cut";
+  EXPECT_EQ(read_back(f.part, dir, d), "") << "the programmed chip is not the design";
+}
+
+INSTANTIATE_TEST_SUITE_P(LargeParts, FastMixedLogic,
+                         ::testing::Values(FastMixed{{"WV4000Q100", "WV4000", 1024}, 12},
+                                           FastMixed{{"LM1536Q208", "LM1536", 1536}, 16}),
+                         [](const ::testing::TestParamInfo<FastMixed>& i) {
+                           return std::string(i.param.part.name) + "_" + std::to_string(i.param.units) + "Units";
+                         });
+
 // The shipped counter on the large parts.
 class LargePart : public ::testing::TestWithParam<const char*> {};
 

@@ -194,7 +194,11 @@ struct Failure {
   const char* name;
   sized_designs::Design design;
   std::vector<const char*> words;  // the one error holds each
+  const char* device = "LM0896J84";
+  const char* assignments = "";  // added to the project's assignment file
 };
+
+constexpr const char* kFastStyle = "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n";
 void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
 
 const Failure kFailures[] = {
@@ -206,6 +210,14 @@ const Failure kFailures[] = {
     // input, more than its 24 through lines and 4 dedicated inputs' lines
     // carry.
     {"RowsOutOfLines", sized_designs::crossbar(32, 60, 6), {"lines into the row", "the part has 28 a row"}},
+    // Mixed logic in the FAST style at half of LM1536Q208: the parity line's
+    // chain pieces sit in one row and every unit's state machine elsewhere
+    // reads its tap, each over the column line of the tap's cell; cells i
+    // and i + 4 of a column share line i mod 4.  The message counts what
+    // the column needs (it said "The 3 signals out of column 2 could not
+    // all be given one of its 4 column lines", naming five).
+    {"ColumnsOutOfLines", sized_designs::mixed_of_size(768), {"needs", "column lines; the part has 4"}, "LM1536Q208",
+     kFastStyle},
 };
 
 class RouteFailure : public ::testing::TestWithParam<Failure> {};
@@ -214,7 +226,8 @@ TEST_P(RouteFailure, FailsWithOneMessageNamingTheResource) {
   const Failure& f = GetParam();
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("top.tdf"), f.design.text);
-  qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n");
+  qls_test::write_file(dir.file("top.acf"),
+                       std::string("CHIP top\nBEGIN\n\tDEVICE = ") + f.device + ";\nEND;\n" + f.assignments);
   const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
   EXPECT_EQ(r.status, 1);
   std::vector<std::string> errors;
@@ -228,7 +241,7 @@ TEST_P(RouteFailure, FailsWithOneMessageNamingTheResource) {
     EXPECT_FALSE(qls_test::file_exists(dir.file(file))) << file;
 }
 
-INSTANTIATE_TEST_SUITE_P(LM0896J84, RouteFailure, ::testing::ValuesIn(kFailures),
+INSTANTIATE_TEST_SUITE_P(Parts, RouteFailure, ::testing::ValuesIn(kFailures),
                          [](const ::testing::TestParamInfo<Failure>& i) {
                            return std::string(i.param.name);
                          });
@@ -272,6 +285,28 @@ INSTANTIATE_TEST_SUITE_P(LargeParts, FastMixedLogic,
                          [](const ::testing::TestParamInfo<FastMixed>& i) {
                            return std::string(i.param.part.name) + "_" + std::to_string(i.param.units) + "Units";
                          });
+
+// Several columns short of column lines are told in one message, each
+// column with what it needs (six FAST mixed-logic units on LM0896J84 told
+// each column apart, one error a column).
+TEST(RouteFailureColumns, ColumnsShortOfLinesAreToldInOneMessage) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), sized_designs::mixed_logic(6, 0).text);
+  qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n") + kFastStyle);
+  const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.find("Internal Error"), std::string::npos);
+  std::vector<std::string> columns;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Error:", 0) == 0 && line.find("column lines") != std::string::npos) columns.push_back(line);
+  ASSERT_FALSE(columns.empty()) << r.out;
+  EXPECT_TRUE(std::regex_search(columns[0], std::regex(R"(Columns \d+(, \d+)* and \d+ need \d+(, \d+)* and \d+ column lines for .*; the part has 4 a column)")))
+      << columns[0];
+  for (std::size_t k = 1; k < columns.size(); ++k)
+    EXPECT_EQ(columns[k].find("needs"), std::string::npos) << "a short column told apart: " << columns[k];
+  EXPECT_FALSE(qls_test::file_exists(dir.file("top.sof")));
+}
 
 // The shipped counter on the large parts.
 class LargePart : public ::testing::TestWithParam<const char*> {};

@@ -5,8 +5,9 @@
 # part and configuration EPROM a programming control file (.pcf), and
 # partinfo.crf listing all parts.  The Slate parts with a routing
 # architecture and the Loom and Basalt parts also get its old-router
-# flavour (olm/<maf>.maf), installed in bin/olm; the build knows that
-# folder by a stamp.
+# flavour (olm/<maf>.maf), installed in bin/olm: devgen decides which the
+# old flavour can express (LM1536 gets none), so the build knows that folder
+# by a stamp.
 file(GLOB QLS_DEVICE_DESCRIPTIONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/devices/*.dev)
 list(SORT QLS_DEVICE_DESCRIPTIONS)
 

@@ -42,12 +42,20 @@ void write_file(const std::string& path, const std::vector<unsigned char>& bytes
 }
 
 // The old-router flavour of a part's routing architecture, with its figures
-// printed; a part whose old flavour does not hold together is refused.
+// printed.  A part whose routing the old flavour cannot express (LM1536's row
+// pins reach a window of four rows, where the older router knows a pin's own
+// row or every row) gets none, and devgen says why; the newer router routes
+// it.
 std::vector<unsigned char> old_router_flavour(const devgen::Device& d) {
   devgen::OlmCounts counts;
-  std::vector<unsigned char> image = devgen::olm_maf_image(d, devgen::maf_image(d), &counts);
-  std::cout << "devgen: " << devgen::olm_counts_text(d, counts) << "\n";
-  return image;
+  try {
+    std::vector<unsigned char> image = devgen::olm_maf_image(d, devgen::maf_image(d), &counts);
+    std::cout << "devgen: " << devgen::olm_counts_text(d, counts) << "\n";
+    return image;
+  } catch (const std::runtime_error& e) {
+    std::cout << "devgen: " << e.what() << "; no old-router flavour written (the older router cannot route the part)\n";
+    return {};
+  }
 }
 
 }  // namespace
@@ -90,7 +98,10 @@ int main(int argc, char** argv) {
       write_file(out_dir + "/" + d.generic + ".ddf", devgen::ddf_image(d));
       write_file(out_dir + "/" + d.generic + ".daf", devgen::daf_image(d));
       if (!d.maf.empty()) write_file(out_dir + "/" + d.maf + ".maf", devgen::maf_image(d));
-      if (!olm_images[k].empty()) write_file(out_dir + "/olm/" + d.maf + ".maf", olm_images[k]);
+      if (!olm_images[k].empty())
+        write_file(out_dir + "/olm/" + d.maf + ".maf", olm_images[k]);
+      else if (!d.maf.empty())
+        std::filesystem::remove(out_dir + "/olm/" + d.maf + ".maf");
       for (const devgen::Package& p : d.packages) write_file(out_dir + "/" + p.dmf_name + ".dmf", devgen::dmf_text(d));
     }
     if (!out_dir.empty()) write_file(out_dir + "/partinfo.crf", devgen::partinfo_text(devices));

@@ -51,6 +51,11 @@ HINSTANCE find_module_instance(int m) {
   if (m == 1) return GetModuleHandleA(nullptr);
   const char* name = (m > 0 && m < MSG_MODULE_COUNT) ? msg_module_names[m] : "";
   if (name[0] != '\0' && ge_module_is_built_in(name)) return MwModuleInstance(name);
+  // A module without a row of its own whose texts a built module registered
+  // (the assignment dialogs' timing check of module 41).
+  char prefix[8];
+  if (name[0] != '\0' && (instance = GetModuleHandleA(name)) != nullptr && LoadStringA(instance, 1, prefix, sizeof prefix) > 0)
+    return instance;
   if ((msg_mdi_frame_window == nullptr && !ge_in_command_line_mode()) || m == 2) {
     MessageBoxA(nullptr, kStandAloneText, nullptr, MB_OK);
   } else {

@@ -1,0 +1,30 @@
+// The Search Node Database dialog's rows (asg_search.cpp): the names a query
+// of the names database found, sorted, each followed by its synonyms.  Tests
+// and the benchmark reach them here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "nam/nam.h"
+
+struct asg_search_rows {
+  nam_names_list* names = nullptr;       // the query's entries
+  std::vector<const char*> row_text;     // one per row: a name or a synonym's name
+  std::vector<bool> synonym;             // set for the synonym rows
+  int longest = 0;                       // the longest row in characters (a synonym row counts 4 more)
+};
+
+// The query of the List button: pattern, synonyms flag, required mask and
+// the type bits wanted (0x80 is added); with observable_only, the names
+// entered by the dialogs come in front.  False when a query failed.
+bool asg_search_query(nam_db_id id, const char* pattern, bool synonyms, bool observable_only, std::uint32_t types,
+                      nam_names_list** names);
+// Sorts the entries and builds the rows; false when memory ran out.
+bool asg_search_build_rows(asg_search_rows* rows);
+// The row of a row's default name (the name a synonym row belongs to).
+int asg_find_default_name_index(const asg_search_rows& rows, int row);
+void asg_search_free_rows(asg_search_rows* rows);
+// The rows of the open search dialog.
+const asg_search_rows& asg_search_current_rows();

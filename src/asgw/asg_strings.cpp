@@ -45,6 +45,7 @@ void asg_register_string_tables() {
   done = true;
   MwRegisterStringTable(MwModuleInstance("asg"), kAsgStrings);
   MwRegisterStringTable(MwModuleInstance("lx"), kLxStrings);
+  msg_add_module_texts(41, MwModuleInstance("lx"));
 }
 
 int asg_msg(msg_id id, ...) {

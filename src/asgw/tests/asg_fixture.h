@@ -36,6 +36,7 @@ using qls_test::text_of;
 inline std::vector<std::string> boxes;
 inline std::deque<int> answers;
 inline std::vector<std::pair<UINT, WPARAM>> notices;
+inline std::vector<std::string> located;  // the names of each locate request
 
 inline int answer_box(HWND, LPCSTR text, LPCSTR, UINT) {
   boxes.emplace_back(text != nullptr ? text : "");
@@ -45,8 +46,14 @@ inline int answer_box(HWND, LPCSTR text, LPCSTR, UINT) {
   return a;
 }
 
-inline LRESULT shell(HWND, UINT message, WPARAM wparam, LPARAM) {
+inline LRESULT shell(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
   notices.emplace_back(message, wparam);
+  if (message == 1078) {
+    std::string names;
+    const auto* list = reinterpret_cast<const char* const*>(lparam);
+    for (WPARAM i = 0; i < wparam && list != nullptr; ++i) names += (i ? " " : "") + std::string(list[i]);
+    located.push_back(names);
+  }
   return 0;
 }
 
@@ -163,6 +170,7 @@ class Dialogs : public ::testing::Test {
     boxes.clear();
     answers.clear();
     notices.clear();
+    located.clear();
     old_shell_ = ge_register_supervisor_callback(shell);
     MwSetMessageBoxHook(answer_box);
     asg_register_string_tables();

@@ -265,7 +265,7 @@ void node_name_update(HWND dialog) {
       text = ASG_MULTIPLE;
     }
   }
-  SetDlgItemText(dialog, ASG_ID_ADD, none_member ? "Add" : "Change");
+  asg_set_add_caption(dialog, !none_member);
   asg_set_button_enable(dialog, ASG_ID_DELETE, !none_member);
   if (!names.empty() && !none_member && one_clique) {
     const Member* m = find_member(names[0]);
@@ -283,10 +283,10 @@ bool clique_name_update(HWND dialog, const std::string& name, bool typed) {
     for (const auto& m : c->members)
       if (!asg_selected_names(3, m->name.c_str(), nullptr, nullptr)) return false;
     set_node_field(dialog, c->members.size() >= 2 ? ASG_MULTIPLE_ITEMS : c->members.front()->name);
-    SetDlgItemText(dialog, ASG_ID_ADD, "Change");
+    asg_set_add_caption(dialog, true);
     asg_set_button_enable(dialog, ASG_ID_DELETE, TRUE);
   } else {
-    SetDlgItemText(dialog, ASG_ID_ADD, "Add");
+    asg_set_add_caption(dialog, false);
     asg_set_button_enable(dialog, ASG_ID_DELETE, FALSE);
   }
   enable_add(dialog, typed);

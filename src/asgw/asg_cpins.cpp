@@ -281,7 +281,7 @@ int update_for_selected(HWND dialog) {
   asg_display_pin_types(dialog, ASG_CP_TYPE, type == kSeveral);
   SendDlgItemMessage(dialog, ASG_CP_TYPE, CB_SETCURSEL,
                      static_cast<WPARAM>(names.empty() ? -1 : asg_asgt_pin_type_to_pin_type_index(type)), 0);
-  SetDlgItemText(dialog, ASG_ID_ADD, none_member ? "Add" : "Change");
+  asg_set_add_caption(dialog, !none_member);
   asg_set_button_enable(dialog, ASG_ID_DELETE, !none_member);
   enable_add(dialog, true);
   return 1;
@@ -292,7 +292,7 @@ bool group_name_update(HWND dialog, const std::string& name, bool typed) {
   asg_clear_selected_names(0);
   Guard guard_update;
   if (g != nullptr) {
-    SetDlgItemText(dialog, ASG_ID_ADD, "Change");
+    asg_set_add_caption(dialog, true);
     asg_set_button_enable(dialog, ASG_ID_DELETE, TRUE);
     SetDlgItemText(dialog, ASG_ID_NODE, g->members.size() >= 2 ? ASG_MULTIPLE_ITEMS : g->members.front()->name.c_str());
     int type = g->members.front()->pin_type;
@@ -305,7 +305,7 @@ bool group_name_update(HWND dialog, const std::string& name, bool typed) {
     SendDlgItemMessage(dialog, ASG_CP_TYPE, CB_SETCURSEL,
                        static_cast<WPARAM>(type == kSeveral ? -1 : asg_asgt_pin_type_to_pin_type_index(type)), 0);
   } else {
-    SetDlgItemText(dialog, ASG_ID_ADD, "Add");
+    asg_set_add_caption(dialog, false);
     SetDlgItemText(dialog, ASG_ID_NODE, "");
     SendDlgItemMessage(dialog, ASG_ID_LIST, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     asg_set_button_enable(dialog, ASG_ID_DELETE, FALSE);

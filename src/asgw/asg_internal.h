@@ -137,6 +137,9 @@ std::string asg_trimmed(const std::string& text);
 std::string asg_get_list_text(HWND dialog, int control, int line);
 bool asg_equal_nocase(const std::string& a, const std::string& b);
 void asg_set_cancel_to_close(HWND dialog);
+// The Add/Change button reads "Add" or "Change" (Alt+A for both).
+void asg_set_add_caption(HWND dialog, bool change);
+bool asg_add_caption_is_change(HWND dialog);
 bool asg_cancel_reads_close(HWND dialog);
 // Check states of a three-state box kept by the dialog itself: the window
 // layer shows TRI as checked, so the dialog remembers what it set.

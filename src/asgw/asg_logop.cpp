@@ -305,11 +305,11 @@ void update_add_delete(HWND dialog) {
   const std::vector<std::string> names = asg_selected_name_list();
   const std::string t = asg_selected_style();
   bool add = false, del = false;
-  std::string caption = "Add";
+  bool change = false;
   if (!names.empty()) {
     const std::string s = style_of_selected_nodes();
     if (!s.empty()) {
-      caption = "Change";
+      change = true;
       del = true;
       add = !asg_equal_nocase(s, t) && t != ASG_MULTIPLE;
     } else {
@@ -319,7 +319,7 @@ void update_add_delete(HWND dialog) {
   }
   asg_set_button_enable(dialog, ASG_ID_DELETE, del);
   asg_set_button_enable(dialog, ASG_ID_ADD, add);
-  SetDlgItemText(dialog, ASG_ID_ADD, caption.c_str());
+  asg_set_add_caption(dialog, change);
 }
 
 void change_cancel_to_close(HWND dialog) { asg_set_cancel_to_close(dialog); }
@@ -479,7 +479,7 @@ void delete_button(HWND dialog) {
 void add_change_button(HWND dialog) {
   const std::string t = asg_selected_style();
   if (asg_equal_nocase(t, kNone)) {
-    if (asg_get_text(dialog, ASG_ID_ADD, 16) != "Add") delete_button(dialog);
+    if (asg_add_caption_is_change(dialog)) delete_button(dialog);
     return;
   }
   ge_set_hourglass();

@@ -119,12 +119,12 @@ void update_for_name(HWND dialog) {
   const int at = name.empty() ? -1 : asg_array_find_element(asg_global_param_array, name.c_str());
   SendDlgItemMessage(dialog, ASG_ID_LIST, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
   if (at < 0) {
-    SetDlgItemText(dialog, ASG_ID_ADD, "Add");
+    asg_set_add_caption(dialog, false);
     set_text(dialog, ASG_GP_VALUE, name.empty() ? "" : kNone);
   } else {
     const char* value = value_at(at);
     set_text(dialog, ASG_GP_VALUE, value != nullptr && value[0] ? value : kNone);
-    SetDlgItemText(dialog, ASG_ID_ADD, "Change");
+    asg_set_add_caption(dialog, true);
   }
   enable_buttons(dialog);
 }
@@ -247,14 +247,14 @@ void list_change(HWND dialog) {
   }
   const int at = selected_position(dialog);
   if (at < 0) {
-    SetDlgItemText(dialog, ASG_ID_ADD, "Add");
+    asg_set_add_caption(dialog, false);
     set_text(dialog, ASG_GP_NAME, "");
     set_text(dialog, ASG_GP_VALUE, "");
   } else {
     const char* value = value_at(at);
     set_text(dialog, ASG_GP_NAME, asg_array_get_key(asg_global_param_array, at));
     set_text(dialog, ASG_GP_VALUE, value != nullptr && value[0] ? value : kNone);
-    SetDlgItemText(dialog, ASG_ID_ADD, "Change");
+    asg_set_add_caption(dialog, true);
   }
   enable_buttons(dialog);
 }

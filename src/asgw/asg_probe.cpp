@@ -181,7 +181,7 @@ void update_for_selected(HWND dialog, bool keep_text) {
       agree = false;
   }
   if (!keep_text) set_text(dialog, ASG_PR_NAME, !agree ? ASG_MULTIPLE : reference != nullptr ? reference->probe : "");
-  SetDlgItemText(dialog, ASG_ID_ADD, some ? "Change" : "Add");
+  asg_set_add_caption(dialog, some);
   asg_set_button_enable(dialog, ASG_ID_DELETE, some);
   enable_add(dialog, true);
   Guard g;

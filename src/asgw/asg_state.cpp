@@ -253,6 +253,10 @@ int asg_find_checked_radio_button(HWND dialog, int first, int last) {
   return -100;
 }
 
+void asg_set_add_caption(HWND dialog, bool change) { SetDlgItemText(dialog, ASG_ID_ADD, change ? "Ch&ange" : "&Add"); }
+
+bool asg_add_caption_is_change(HWND dialog) { return asg_get_text(dialog, ASG_ID_ADD, 16) == "Ch&ange"; }
+
 void asg_set_cancel_to_close(HWND dialog) { SetDlgItemText(dialog, IDCANCEL, "Close"); }
 
 bool asg_cancel_reads_close(HWND dialog) { return asg_equal_nocase(asg_get_text(dialog, IDCANCEL, 32), "Close"); }

@@ -36,7 +36,7 @@ void timing_specs(HINSTANCE i) {
                     {"STATIC", "f&max:", -1, kLabel, 228, 48, 24, 9},
                     {"EDIT", "", ASG_TM_FMAX, kEdit, 252, 46, 44, 12},
                     {"BUTTON", "&Cut", ASG_TM_CUT, kCheck3, 6, 64, 60, 10},
-                    {"BUTTON", "&Existing Assignments", -1, BS_GROUPBOX, 6, 78, 240, 130},
+                    {"BUTTON", "Existing Assignments", -1, BS_GROUPBOX, 6, 78, 240, 130},
                     {"LISTBOX", "", ASG_ID_LIST, kList, 12, 90, 228, 84},
                     {"STATIC", "Sort by:", -1, kLabel, 12, 178, 36, 9},
                     {"BUTTON", "Node", ASG_TM_SORT_NODE, kRadio | WS_GROUP, 48, 177, 34, 10},

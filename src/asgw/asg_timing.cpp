@@ -271,7 +271,7 @@ void show_selected(HWND dialog) {
   bool any_record = false;
   if (names.size() <= 1) update_for_one(dialog, names, &any_record);
   else update_for_several(dialog, names, &any_record);
-  SetDlgItemText(dialog, ASG_ID_ADD, any_record ? "Change" : "Add");
+  asg_set_add_caption(dialog, any_record);
   asg_set_button_enable(dialog, ASG_ID_DELETE, any_record);
   for (int i = 0; i < 4; ++i) set_field(dialog, kFields[i], asg_time_spec.value[i]);
   guard = true;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -101,6 +102,12 @@ inline void pick(int id, const std::string& item) {
 inline void choose(int line, int id = ASG_ID_LIST) {
   SendDlgItemMessage(dialog(), id, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
   SendMessage(dialog(), WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog(), id)));
+}
+// The Add/Change button's caption without its mnemonic.
+inline std::string add_caption() {
+  std::string text = text_of(ASG_ID_ADD);
+  text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+  return text;
 }
 // The caption of the open dialog.
 inline std::string caption() {

@@ -46,7 +46,7 @@ TEST_F(Groups, AMemberMovedToAnotherCliqueDropsTheEmptiedOne) {
     EXPECT_EQ(list_lines(), (std::vector<std::string>{"q0 > C1", "q1 > C1"}));
     put(ASG_ID_NODE, "q1");
     EXPECT_EQ(text_of(ASG_CQ_NAME), "C1");
-    EXPECT_EQ(text_of(ASG_ID_ADD), "Change");
+    EXPECT_EQ(add_caption(), "Change");
     put(ASG_CQ_NAME, "C2");
     click(ASG_ID_ADD);
     EXPECT_EQ(list_lines(), (std::vector<std::string>{"q0 > C1", "q1 > C2"}));

@@ -21,10 +21,10 @@ TEST_F(Parameters, ListedByNameInTwoColumns) {
     EXPECT_FALSE(enabled(ASG_ID_DELETE));
     put(ASG_GP_NAME, "width2");
     EXPECT_EQ(text_of(ASG_GP_VALUE), "8") << "names differing in case are one parameter";
-    EXPECT_EQ(text_of(ASG_ID_ADD), "Change");
+    EXPECT_EQ(add_caption(), "Change");
     put(ASG_GP_NAME, "DEPTH");
     EXPECT_EQ(text_of(ASG_GP_VALUE), "<none>");
-    EXPECT_EQ(text_of(ASG_ID_ADD), "Add");
+    EXPECT_EQ(add_caption(), "Add");
     click(IDCANCEL);
   });
   EXPECT_EQ(run(), 0);

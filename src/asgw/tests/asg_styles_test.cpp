@@ -46,7 +46,7 @@ TEST_F(Styles, AStyleAssignedToANode) {
     EXPECT_TRUE(enabled(ASG_ID_ADD));
     click(ASG_ID_ADD);
     EXPECT_EQ(list_lines(), (std::vector<std::string>{"q0 : Style = FAST"}));
-    EXPECT_EQ(text_of(ASG_ID_ADD), "Change");
+    EXPECT_EQ(add_caption(), "Change");
     EXPECT_FALSE(enabled(ASG_ID_ADD)) << "the style is the node's";
     click(IDCANCEL);
   });

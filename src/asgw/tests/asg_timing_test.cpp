@@ -67,7 +67,7 @@ TEST_F(Timing, SeveralNamesShowMultipleAndAChangeLeavesTheOthers) {
   at([this] {
     EXPECT_EQ(text_of(ASG_ID_NODE), ASG_MULTIPLE_ITEMS);
     EXPECT_EQ(values(), std::string(ASG_MULTIPLE) + "|||" + "|2");
-    EXPECT_EQ(text_of(ASG_ID_ADD), "Change");
+    EXPECT_EQ(add_caption(), "Change");
     put(ASG_TM_TSU, "4");
     click(ASG_ID_ADD);
     EXPECT_EQ(text_of(IDCANCEL), "Close");

@@ -33,8 +33,9 @@ bool got_colors = false;
 COLORREF text_color = 0, back_color = 0, hilite_color = 0, hilite_text_color = 0;
 HBRUSH normal_brush = nullptr, hilite_brush = nullptr;
 
+// Two names of the listing (views of the entries' names, each followed by a NUL).
 int asg_cmp_names(const void* a, const void* b) {
-  return ge_lexicmp(static_cast<const nam_names_list*>(a)->name.c_str(), static_cast<const nam_names_list*>(b)->name.c_str());
+  return ge_lexicmp(static_cast<const std::string_view*>(a)->data(), static_cast<const std::string_view*>(b)->data());
 }
 
 }  // namespace
@@ -66,26 +67,45 @@ bool asg_search_build_rows(asg_search_rows* r) {
   r->synonym.clear();
   r->longest = 0;
   try {
-    std::vector<nam_names_list*> entries;
-    for (nam_names_list* e = r->names; e != nullptr; e = e->next) entries.push_back(e);
-    ge_sort(reinterpret_cast<void**>(entries.data()), static_cast<int>(entries.size()), asg_cmp_names);
-    for (nam_names_list* e : entries) {
-      r->row_text.push_back(e->name.c_str());
-      r->synonym.push_back(false);
+    // What the rows need of each entry, gathered in the list's order (the
+    // order its memory was made in): the walk in row order then reads these
+    // arrays instead of entries spread over the heap.
+    std::vector<std::string_view> names;
+    std::vector<nam_names_list_syn*> synonyms;
+    std::size_t count = 0;
+    for (nam_names_list* e = r->names; e != nullptr; e = e->next) {
+      names.emplace_back(e->name);
+      synonyms.push_back(e->synonyms);
+      ++count;
       r->longest = std::max(r->longest, static_cast<int>(e->name.size()));
       for (nam_names_list_syn* s = e->synonyms; s != nullptr; s = s->next) {
-        r->row_text.push_back(s->name.c_str());
-        r->synonym.push_back(true);
+        ++count;
         r->longest = std::max(r->longest, static_cast<int>(s->name.size()) + 4);
       }
     }
-    // Relinked in row order, so that the list owns its entries in the order shown.
-    nam_names_list** link = &r->names;
-    for (nam_names_list* e : entries) {
-      *link = e;
-      link = &e->next;
+    // Sorted by the names' keys, which order them as asg_cmp_names does (a
+    // list of 100,000 names sorts several times faster that way); a name
+    // whose key cannot be made leaves the list to the comparison sort.
+    std::vector<std::size_t> order;
+    if (!asg_sort_names_by_key(names, &order)) {
+      std::vector<std::string_view*> items(names.size());
+      for (std::size_t k = 0; k < names.size(); ++k) items[k] = &names[k];
+      ge_sort(reinterpret_cast<void**>(items.data()), static_cast<int>(items.size()), asg_cmp_names);
+      order.clear();
+      for (std::string_view* item : items) order.push_back(static_cast<std::size_t>(item - names.data()));
     }
-    *link = nullptr;
+    r->row_text.reserve(count);
+    r->synonym.reserve(count);
+    for (std::size_t k : order) {
+      r->row_text.push_back(names[k].data());
+      r->synonym.push_back(false);
+      for (nam_names_list_syn* s = synonyms[k]; s != nullptr; s = s->next) {
+        r->row_text.push_back(s->name.c_str());
+        r->synonym.push_back(true);
+      }
+    }
+    // The list keeps the query's order: it is freed in the order it was
+    // made, which for a long list is about twice as fast as in row order.
   } catch (const std::bad_alloc&) {
     return false;
   }

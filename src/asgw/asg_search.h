@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "nam/nam.h"
@@ -26,5 +27,13 @@ bool asg_search_build_rows(asg_search_rows* rows);
 // The row of a row's default name (the name a synonym row belongs to).
 int asg_find_default_name_index(const asg_search_rows& rows, int row);
 void asg_search_free_rows(asg_search_rows* rows);
+// The name order of the listing (ge_lexicmp) as a key whose bytes compare as
+// the names do (asg_order.cpp), appended to key; false for a digit run of
+// more than 65,535 digits.  Equal keys leave the names to their comparison
+// without regard to case.
+bool asg_name_order_key(std::string_view name, std::vector<unsigned char>* key);
+// The indexes of names (each followed by a NUL) in that order, by their
+// keys; false when a key could not be made.
+bool asg_sort_names_by_key(const std::vector<std::string_view>& names, std::vector<std::size_t>* order);
 // The rows of the open search dialog.
 const asg_search_rows& asg_search_current_rows();

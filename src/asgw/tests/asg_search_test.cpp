@@ -5,6 +5,10 @@
 #include "asg_fixture.h"
 
 #include "asgw/asg_search.h"
+#include "genlib/ge_sort.h"
+#include "genlib/ge_string.h"
+
+#include <strings.h>
 
 namespace {
 
@@ -129,6 +133,86 @@ TEST_F(Search, TypeAheadWraps) {
   });
   asg_node_name_rec* found = nullptr;
   asg_search_node_db_dlg_box(nullptr, &found);
+}
+
+}  // namespace
+
+namespace {
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+// The order of two names by their keys, the way the listing's sort takes it.
+int key_order(const std::string& a, const std::string& b) {
+  std::vector<unsigned char> x, y;
+  EXPECT_TRUE(asg_name_order_key(a, &x));
+  EXPECT_TRUE(asg_name_order_key(b, &y));
+  if (x != y) return x < y ? -1 : 1;
+  return sign(strcasecmp(a.c_str(), b.c_str()));
+}
+
+// Names made of the characters the order treats apart (letters of both
+// cases, digits with leading zeros, separators), sharing beginnings of every
+// length.
+struct NameMaker {
+  std::uint32_t seed = 105;
+  std::uint32_t next() { return (seed = seed * 1664525u + 1013904223u) >> 8; }
+  std::string piece(int most) {
+    static const char alphabet[] = "aAzZ0019|:_.";
+    std::string out;
+    for (int i = static_cast<int>(next() % static_cast<std::uint32_t>(most + 1)); i > 0; --i)
+      out += alphabet[next() % (sizeof alphabet - 1)];
+    return out;
+  }
+};
+
+TEST(SearchOrder, KeysOrderNamesAsGeLexicmp) {
+  struct Pair {
+    const char* a;
+    const char* b;
+  } cases[] = {
+      {"|top|reg45", "|top|reg46"}, {"|top|reg9", "|top|reg10"}, {"|u12:3|q", "|u12:4|q"}, {"a007", "a7"},
+      {"a0", "a00"},                {"|x", "x"},                 {"ab|c", "abc"},          {"abc", "ABC"},
+      {"a1", "a1|2"},               {"a1", "a1|"},               {"a1b", "a1|2"},          {"a12", "a1|2"},
+      {"ab", "a1"},                 {"a", "ab"},                 {"", "a"},                {"a129", "a13"},
+      {"a1|x", "a12"},              {"a01|x", "a1x"},            {"q", "q"},               {"a10|b", "a1|0b"},
+      {"1a1a1a1a1", "1a1a1a1a01"},  {"0|0|0|0", "0|0|0|00"},
+  };
+  for (const Pair& p : cases) {
+    EXPECT_EQ(key_order(p.a, p.b), sign(ge_lexicmp(p.a, p.b))) << p.a << " / " << p.b;
+    EXPECT_EQ(key_order(p.b, p.a), sign(ge_lexicmp(p.b, p.a))) << p.b << " / " << p.a;
+  }
+  NameMaker make;
+  int differing = 0;
+  for (int k = 0; k < 200000 && differing < 5; ++k) {
+    const std::string shared = make.piece(16);
+    const std::string a = shared + make.piece(5), b = shared + make.piece(5);
+    const int want = sign(ge_lexicmp(a.c_str(), b.c_str()));
+    if (key_order(a, b) != want) ++differing, ADD_FAILURE() << a << " / " << b << ": " << want;
+  }
+  std::vector<unsigned char> key;
+  EXPECT_FALSE(asg_name_order_key("a" + std::string(70000, '7'), &key)) << "a run too long for its length";
+}
+
+// The sort by keys lists names as ge_sort with ge_lexicmp does (names equal
+// by that order are equal but for case, and may come in either order).
+TEST(SearchOrder, TheSortByKeysListsAsTheComparisonSort) {
+  NameMaker make;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::string> names;
+    const int count = round == 0 ? 0 : round == 1 ? 1 : 3000;
+    const std::string common = round % 2 ? "|top|unit" : "";
+    for (int i = 0; i < count; ++i) names.push_back(common + make.piece(6) + make.piece(6));
+    std::vector<std::string_view> views(names.begin(), names.end());
+    std::vector<std::size_t> order;
+    ASSERT_TRUE(asg_sort_names_by_key(views, &order));
+    std::vector<char*> compared;
+    for (std::string& n : names) compared.push_back(n.data());
+    ge_sort(reinterpret_cast<void**>(compared.data()), static_cast<int>(compared.size()),
+            [](const void* a, const void* b) { return ge_lexicmp(static_cast<const char*>(a), static_cast<const char*>(b)); });
+    ASSERT_EQ(order.size(), compared.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+      ASSERT_EQ(ge_lexicmp(names[order[i]].c_str(), compared[i]), 0) << "round " << round << " row " << i;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+// The name order of the search listing (ge_lexicmp) for long lists: each name
+// turned once into a key whose bytes compare as the names do, and the keys
+// sorted a byte at a time.  A comparison sort of 100,000 names spends most
+// of its time walking the beginnings the names share and waiting for the
+// names' memory; a key is walked once, in step with the others.
+//
+// The order, as ge_lexdiff walks two names: separators (neither letters nor
+// digits) are passed over, letters compare in upper case, a text's end is
+// the lowest, a digit run is higher than any letter or end, two digit runs
+// compare by value (leading zeros passed over, the longer the greater, then
+// digit by digit), and after two equal runs the side whose run is followed
+// directly by its next character is the greater when the other side's run is
+// followed by separators.  The key spells that out:
+//   a letter:       its upper-case letter (0x41 to 0x5A)
+//   a digit run:    0x60, its length without leading zeros in two bytes
+//                   (high first), its digits, then 0x02 when no separator
+//                   follows it or 0x01 when one does
+//   the end:        nothing (a key that ends first is the lower)
+// Two keys first differ where the walk decides, with the same sign; equal
+// keys leave the names to the comparison without regard to case.
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+#include "asgw/asg_search.h"
+
+namespace {
+
+bool is_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
+
+constexpr std::size_t kLongestRun = 0xFFFF;
+
+struct Record {
+  std::uint32_t key;   // offset of the key in the block
+  std::uint32_t size;  // its length
+  std::uint32_t item;  // the name's index
+};
+
+class Sorter {
+ public:
+  Sorter(const std::vector<unsigned char>& keys, const std::vector<std::string_view>& names)
+      : keys_(keys.data()), names_(names) {}
+
+  void sort(Record* a, std::size_t n, std::size_t depth, Record* scratch) {
+    while (n > 1) {
+      if (n <= kShort) {
+        std::sort(a, a + n, [this, depth](const Record& x, const Record& y) { return less(x, y, depth); });
+        return;
+      }
+      // Bucket 0: the keys that end here, all equal; bucket 1 + b: byte b.
+      std::size_t count[257] = {};
+      for (std::size_t i = 0; i < n; ++i) ++count[bucket(a[i], depth)];
+      const std::size_t ended = count[0];
+      std::size_t biggest = 0;
+      for (std::size_t b = 0; b < 257; ++b) biggest = std::max(biggest, count[b]);
+      if (biggest == n && ended == 0) {  // one byte for all: on to the next
+        ++depth;
+        continue;
+      }
+      std::size_t start[257];
+      for (std::size_t b = 0, at = 0; b < 257; ++b) start[b] = at, at += count[b];
+      std::size_t fill[257];
+      std::copy(start, start + 257, fill);
+      for (std::size_t i = 0; i < n; ++i) scratch[fill[bucket(a[i], depth)]++] = a[i];
+      std::copy(scratch, scratch + n, a);
+      tie_break(a, ended);
+      // The biggest bucket is carried on here, the others recursed into:
+      // each of those holds at most half, so the nesting stays shallow.
+      std::size_t carried = 1;
+      for (std::size_t b = 2; b < 257; ++b)
+        if (count[b] > count[carried]) carried = b;
+      for (std::size_t b = 1; b < 257; ++b)
+        if (b != carried && count[b] > 1) sort(a + start[b], count[b], depth + 1, scratch);
+      a += start[carried];
+      n = count[carried];
+      ++depth;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kShort = 24;
+
+  std::size_t bucket(const Record& r, std::size_t depth) const {
+    return depth < r.size ? 1u + keys_[r.key + depth] : 0u;
+  }
+  // Keys compared from depth on (the bytes before are equal), then the names.
+  bool less(const Record& x, const Record& y, std::size_t depth) const {
+    const std::size_t n = std::min(x.size, y.size);
+    const int c = n > depth ? std::memcmp(keys_ + x.key + depth, keys_ + y.key + depth, n - depth) : 0;
+    if (c != 0) return c < 0;
+    if (x.size != y.size) return x.size < y.size;
+    return strcasecmp(names_[x.item].data(), names_[y.item].data()) < 0;
+  }
+  // Equal keys: the names' comparison without regard to case.
+  void tie_break(Record* a, std::size_t n) const {
+    if (n > 1)
+      std::sort(a, a + n, [this](const Record& x, const Record& y) {
+        return strcasecmp(names_[x.item].data(), names_[y.item].data()) < 0;
+      });
+  }
+
+  const unsigned char* keys_;
+  const std::vector<std::string_view>& names_;
+};
+
+}  // namespace
+
+namespace {
+
+// The longest key of a name of size characters: a digit run takes four
+// bytes more than its digits, and runs between single letters ("1a1a1")
+// come one in two characters.
+std::size_t longest_key(std::size_t size) { return size * 3 + 4; }
+
+// The key of name written at out (room for longest_key); its end, or nullptr
+// for a digit run too long for its length.
+unsigned char* write_key(std::string_view name, unsigned char* out) {
+  const auto* s = reinterpret_cast<const unsigned char*>(name.data());
+  const std::size_t size = name.size();
+  for (std::size_t i = 0; i < size;) {
+    const unsigned char c = s[i];
+    if (is_letter(c)) {
+      *out++ = upper(c);
+      ++i;
+    } else if (is_digit(c)) {
+      std::size_t end = i;
+      while (end < size && is_digit(s[end])) ++end;
+      std::size_t first = i;
+      while (first + 1 < end && s[first] == '0') ++first;
+      const std::size_t length = end - first;
+      if (length > kLongestRun) return nullptr;
+      *out++ = 0x60;
+      *out++ = static_cast<unsigned char>(length >> 8);
+      *out++ = static_cast<unsigned char>(length & 0xFF);
+      std::memcpy(out, s + first, length);
+      out += length;
+      const bool separated = end < size && !is_letter(s[end]) && !is_digit(s[end]);
+      *out++ = separated ? 0x01 : 0x02;
+      i = end;
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool asg_name_order_key(std::string_view name, std::vector<unsigned char>* key) {
+  const std::size_t at = key->size();
+  key->resize(at + longest_key(name.size()));
+  unsigned char* end = write_key(name, key->data() + at);
+  if (end == nullptr) {
+    key->resize(at);
+    return false;
+  }
+  key->resize(static_cast<std::size_t>(end - key->data()));
+  return true;
+}
+
+bool asg_sort_names_by_key(const std::vector<std::string_view>& names, std::vector<std::size_t>* order) {
+  std::size_t room = 0;
+  for (std::string_view name : names) room += longest_key(name.size());
+  std::vector<unsigned char> keys(room);
+  std::vector<Record> records(names.size());
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    unsigned char* end = write_key(names[i], keys.data() + at);
+    if (end == nullptr) return false;
+    const std::size_t next = static_cast<std::size_t>(end - keys.data());
+    if (next > 0xFFFFFFFFu) return false;
+    records[i] = Record{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(next - at), static_cast<std::uint32_t>(i)};
+    at = next;
+  }
+  std::vector<Record> scratch(names.size());
+  Sorter(keys, names).sort(records.data(), records.size(), 0, scratch.data());
+  order->resize(names.size());
+  for (std::size_t i = 0; i < records.size(); ++i) (*order)[i] = records[i].item;
+  return true;
+}

@@ -20,15 +20,12 @@
 // keys leave the names to the comparison without regard to case.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 
 #include "asgw/asg_search.h"
 
 namespace {
-
-bool is_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
 
 constexpr std::size_t kLongestRun = 0xFFFF;
 
@@ -40,8 +37,7 @@ struct Record {
 
 class Sorter {
  public:
-  Sorter(const std::vector<unsigned char>& keys, const std::vector<std::string_view>& names)
-      : keys_(keys.data()), names_(names) {}
+  Sorter(const unsigned char* keys, const std::vector<std::string_view>& names) : keys_(keys), names_(names) {}
 
   void sort(Record* a, std::size_t n, std::size_t depth, Record* scratch) {
     while (n > 1) {
@@ -50,29 +46,34 @@ class Sorter {
         return;
       }
       // Bucket 0: the keys that end here, all equal; bucket 1 + b: byte b.
-      std::size_t count[257] = {};
-      for (std::size_t i = 0; i < n; ++i) ++count[bucket(a[i], depth)];
-      const std::size_t ended = count[0];
-      std::size_t biggest = 0;
-      for (std::size_t b = 0; b < 257; ++b) biggest = std::max(biggest, count[b]);
-      if (biggest == n && ended == 0) {  // one byte for all: on to the next
+      // Only the buckets from low to high are used.
+      std::size_t count[257];
+      std::memset(count, 0, sizeof count);
+      std::size_t low = 256, high = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t b = bucket(a[i], depth);
+        ++count[b];
+        low = std::min(low, b);
+        high = std::max(high, b);
+      }
+      if (low == high && low != 0) {  // one byte for all: on to the next
         ++depth;
         continue;
       }
       std::size_t start[257];
-      for (std::size_t b = 0, at = 0; b < 257; ++b) start[b] = at, at += count[b];
       std::size_t fill[257];
-      std::copy(start, start + 257, fill);
+      for (std::size_t b = low, at = 0; b <= high; ++b) start[b] = fill[b] = at, at += count[b];
       for (std::size_t i = 0; i < n; ++i) scratch[fill[bucket(a[i], depth)]++] = a[i];
       std::copy(scratch, scratch + n, a);
-      tie_break(a, ended);
+      if (low == 0) tie_break(a, count[0]);
       // The biggest bucket is carried on here, the others recursed into:
       // each of those holds at most half, so the nesting stays shallow.
-      std::size_t carried = 1;
-      for (std::size_t b = 2; b < 257; ++b)
+      std::size_t carried = std::max<std::size_t>(low, 1);
+      for (std::size_t b = carried + 1; b <= high; ++b)
         if (count[b] > count[carried]) carried = b;
-      for (std::size_t b = 1; b < 257; ++b)
+      for (std::size_t b = std::max<std::size_t>(low, 1); b <= high; ++b)
         if (b != carried && count[b] > 1) sort(a + start[b], count[b], depth + 1, scratch);
+      if (carried > high) return;  // every key ended here
       a += start[carried];
       n = count[carried];
       ++depth;
@@ -116,17 +117,28 @@ std::size_t longest_key(std::size_t size) { return size * 3 + 4; }
 
 // The key of name written at out (room for longest_key); its end, or nullptr
 // for a digit run too long for its length.
+// What each byte is to the order: 0 a separator, 1 a digit, else the
+// letter's key byte (its upper case).
+struct CharClasses {
+  unsigned char of[256] = {};
+  constexpr CharClasses() {
+    for (int c = '0'; c <= '9'; ++c) of[c] = 1;
+    for (int c = 'A'; c <= 'Z'; ++c) of[c] = of[c - 'A' + 'a'] = static_cast<unsigned char>(c);
+  }
+};
+constexpr CharClasses kClasses;
+
 unsigned char* write_key(std::string_view name, unsigned char* out) {
   const auto* s = reinterpret_cast<const unsigned char*>(name.data());
   const std::size_t size = name.size();
   for (std::size_t i = 0; i < size;) {
-    const unsigned char c = s[i];
-    if (is_letter(c)) {
-      *out++ = upper(c);
+    const unsigned char k = kClasses.of[s[i]];
+    if (k > 1) {
+      *out++ = k;
       ++i;
-    } else if (is_digit(c)) {
-      std::size_t end = i;
-      while (end < size && is_digit(s[end])) ++end;
+    } else if (k == 1) {
+      std::size_t end = i + 1;
+      while (end < size && kClasses.of[s[end]] == 1) ++end;
       std::size_t first = i;
       while (first + 1 < end && s[first] == '0') ++first;
       const std::size_t length = end - first;
@@ -136,8 +148,7 @@ unsigned char* write_key(std::string_view name, unsigned char* out) {
       *out++ = static_cast<unsigned char>(length & 0xFF);
       std::memcpy(out, s + first, length);
       out += length;
-      const bool separated = end < size && !is_letter(s[end]) && !is_digit(s[end]);
-      *out++ = separated ? 0x01 : 0x02;
+      *out++ = end < size && kClasses.of[s[end]] == 0 ? 0x01 : 0x02;  // 0x01: a separator follows
       i = end;
     } else {
       ++i;
@@ -163,19 +174,20 @@ bool asg_name_order_key(std::string_view name, std::vector<unsigned char>* key) 
 bool asg_sort_names_by_key(const std::vector<std::string_view>& names, std::vector<std::size_t>* order) {
   std::size_t room = 0;
   for (std::string_view name : names) room += longest_key(name.size());
-  std::vector<unsigned char> keys(room);
+  // Left unset: only the bytes written are read.
+  std::unique_ptr<unsigned char[]> keys = std::make_unique_for_overwrite<unsigned char[]>(room);
   std::vector<Record> records(names.size());
   std::size_t at = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    unsigned char* end = write_key(names[i], keys.data() + at);
+    unsigned char* end = write_key(names[i], keys.get() + at);
     if (end == nullptr) return false;
-    const std::size_t next = static_cast<std::size_t>(end - keys.data());
+    const std::size_t next = static_cast<std::size_t>(end - keys.get());
     if (next > 0xFFFFFFFFu) return false;
     records[i] = Record{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(next - at), static_cast<std::uint32_t>(i)};
     at = next;
   }
   std::vector<Record> scratch(names.size());
-  Sorter(keys, names).sort(records.data(), records.size(), 0, scratch.data());
+  Sorter(keys.get(), names).sort(records.data(), records.size(), 0, scratch.data());
   order->resize(names.size());
   for (std::size_t i = 0; i < records.size(); ++i) (*order)[i] = records[i].item;
   return true;

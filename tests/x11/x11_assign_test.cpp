@@ -255,6 +255,10 @@ TEST_F(AssignMenu, TimingCliqueStyleAndIgnoreOnTheCompiledCounter) {
   // ... and by confedit, which finds keywords and sections (it finds node
   // names only when they are written in quotes, and the writer writes these
   // bare).
+  const std::string timing_section = confedit("-sTIMING_POINT -fcounter.acf");
+  int listed = 0;
+  for (std::size_t at = 0; (at = timing_section.find("TPD = 12ns;", at)) != std::string::npos; ++at) ++listed;
+  EXPECT_EQ(listed, 4) << timing_section;
   EXPECT_NE(confedit("-sCLIQUE:C2 -fcounter.acf").find("|q1 :\tCLIQUE;"), std::string::npos) << acf;
   EXPECT_NE(confedit("-sIGNORED_ASSIGNMENTS -fcounter.acf IGNORE_PIN_ASSIGNMENTS").find("IGNORE_PIN_ASSIGNMENTS = ON;"),
             std::string::npos);

@@ -10,12 +10,15 @@
 // compare by value (leading zeros passed over, the longer the greater, then
 // digit by digit), and after two equal runs the side whose run is followed
 // directly by its next character is the greater when the other side's run is
-// followed by separators.  The key spells that out:
+// followed by separators.  The key spells that out, without a zero byte:
 //   a letter:       its upper-case letter (0x41 to 0x5A)
-//   a digit run:    0x60, its length without leading zeros in two bytes
-//                   (high first), its digits, then 0x02 when no separator
-//                   follows it or 0x01 when one does
-//   the end:        nothing (a key that ends first is the lower)
+//   a digit run:    its length without leading zeros, as 0x60 + length up
+//                   to 158 digits, else 0xFF and the length in three bytes
+//                   of seven bits each (high first, 0x80 set); its digits;
+//                   then 0x02 when no separator follows it or 0x01 when one
+//                   does
+//   the end:        nothing (a key that ends first is the lower); in the
+//                   sort's block each key ends in a zero byte
 // Two keys first differ where the walk decides, with the same sign; equal
 // keys leave the names to the comparison without regard to case.
 #include <algorithm>
@@ -28,12 +31,9 @@
 namespace {
 
 constexpr std::size_t kLongestRun = 0xFFFF;
+constexpr std::size_t kShortRun = 0xFE - 0x60;  // the longest run told by one byte
 
-struct Record {
-  std::uint32_t key;   // offset of the key in the block
-  std::uint32_t size;  // its length
-  std::uint32_t item;  // the name's index
-};
+using Record = asg_name_sorter::record;
 
 class Sorter {
  public:
@@ -45,11 +45,11 @@ class Sorter {
         std::sort(a, a + n, [this, depth](const Record& x, const Record& y) { return less(x, y, depth); });
         return;
       }
-      // Bucket 0: the keys that end here, all equal; bucket 1 + b: byte b.
+      // Bucket 0: the keys that end here, all equal; bucket b: byte b.
       // Only the buckets from low to high are used.
-      std::size_t count[257];
+      std::size_t count[256];
       std::memset(count, 0, sizeof count);
-      std::size_t low = 256, high = 0;
+      std::size_t low = 255, high = 0;
       for (std::size_t i = 0; i < n; ++i) {
         const std::size_t b = bucket(a[i], depth);
         ++count[b];
@@ -60,8 +60,8 @@ class Sorter {
         ++depth;
         continue;
       }
-      std::size_t start[257];
-      std::size_t fill[257];
+      std::size_t start[256];
+      std::size_t fill[256];
       for (std::size_t b = low, at = 0; b <= high; ++b) start[b] = fill[b] = at, at += count[b];
       for (std::size_t i = 0; i < n; ++i) scratch[fill[bucket(a[i], depth)]++] = a[i];
       std::copy(scratch, scratch + n, a);
@@ -83,15 +83,14 @@ class Sorter {
  private:
   static constexpr std::size_t kShort = 24;
 
-  std::size_t bucket(const Record& r, std::size_t depth) const {
-    return depth < r.size ? 1u + keys_[r.key + depth] : 0u;
-  }
+  // A key is never read past its zero byte: the keys that end go to
+  // bucket 0, which is not sorted further.
+  std::size_t bucket(const Record& r, std::size_t depth) const { return keys_[r.key + depth]; }
   // Keys compared from depth on (the bytes before are equal), then the names.
   bool less(const Record& x, const Record& y, std::size_t depth) const {
-    const std::size_t n = std::min(x.size, y.size);
-    const int c = n > depth ? std::memcmp(keys_ + x.key + depth, keys_ + y.key + depth, n - depth) : 0;
+    const int c = std::strcmp(reinterpret_cast<const char*>(keys_ + x.key + depth),
+                              reinterpret_cast<const char*>(keys_ + y.key + depth));
     if (c != 0) return c < 0;
-    if (x.size != y.size) return x.size < y.size;
     return strcasecmp(names_[x.item].data(), names_[y.item].data()) < 0;
   }
   // Equal keys: the names' comparison without regard to case.
@@ -110,13 +109,12 @@ class Sorter {
 
 namespace {
 
-// The longest key of a name of size characters: a digit run takes four
-// bytes more than its digits, and runs between single letters ("1a1a1")
-// come one in two characters.
-std::size_t longest_key(std::size_t size) { return size * 3 + 4; }
+// The longest key of a name of size characters, with its zero byte: a
+// digit run takes two bytes more than its digits (five when it is longer
+// than 158), and runs between single letters ("1a1a1") come one in two
+// characters.
+std::size_t longest_key(std::size_t size) { return size * 2 + 8; }
 
-// The key of name written at out (room for longest_key); its end, or nullptr
-// for a digit run too long for its length.
 // What each byte is to the order: 0 a separator, 1 a digit, else the
 // letter's key byte (its upper case).
 struct CharClasses {
@@ -128,6 +126,8 @@ struct CharClasses {
 };
 constexpr CharClasses kClasses;
 
+// The key of name written at out (room for longest_key, without the zero
+// byte); its end, or nullptr for a digit run too long for its length.
 unsigned char* write_key(std::string_view name, unsigned char* out) {
   const auto* s = reinterpret_cast<const unsigned char*>(name.data());
   const std::size_t size = name.size();
@@ -143,9 +143,14 @@ unsigned char* write_key(std::string_view name, unsigned char* out) {
       while (first + 1 < end && s[first] == '0') ++first;
       const std::size_t length = end - first;
       if (length > kLongestRun) return nullptr;
-      *out++ = 0x60;
-      *out++ = static_cast<unsigned char>(length >> 8);
-      *out++ = static_cast<unsigned char>(length & 0xFF);
+      if (length <= kShortRun) {
+        *out++ = static_cast<unsigned char>(0x60 + length);
+      } else {
+        *out++ = 0xFF;
+        *out++ = static_cast<unsigned char>(0x80 | (length >> 14));
+        *out++ = static_cast<unsigned char>(0x80 | ((length >> 7) & 0x7F));
+        *out++ = static_cast<unsigned char>(0x80 | (length & 0x7F));
+      }
       std::memcpy(out, s + first, length);
       out += length;
       *out++ = end < size && kClasses.of[s[end]] == 0 ? 0x01 : 0x02;  // 0x01: a separator follows
@@ -171,24 +176,45 @@ bool asg_name_order_key(std::string_view name, std::vector<unsigned char>* key) 
   return true;
 }
 
-bool asg_sort_names_by_key(const std::vector<std::string_view>& names, std::vector<std::size_t>* order) {
-  std::size_t room = 0;
-  for (std::string_view name : names) room += longest_key(name.size());
-  // Left unset: only the bytes written are read.
-  std::unique_ptr<unsigned char[]> keys = std::make_unique_for_overwrite<unsigned char[]>(room);
-  std::vector<Record> records(names.size());
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    unsigned char* end = write_key(names[i], keys.get() + at);
-    if (end == nullptr) return false;
-    const std::size_t next = static_cast<std::size_t>(end - keys.get());
-    if (next > 0xFFFFFFFFu) return false;
-    records[i] = Record{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(next - at), static_cast<std::uint32_t>(i)};
-    at = next;
+bool asg_name_sorter::add(std::string_view name) {
+  if (failed_) return false;
+  const std::size_t need = longest_key(name.size());
+  if (room_ - used_ < need) {
+    std::size_t room = std::max<std::size_t>(room_ * 2, 1 << 16);
+    while (room - used_ < need) room *= 2;
+    // Left unset: only the bytes written are read.
+    auto keys = std::make_unique_for_overwrite<unsigned char[]>(room);
+    if (used_ != 0) std::memcpy(keys.get(), keys_.get(), used_);
+    keys_ = std::move(keys);
+    room_ = room;
   }
-  std::vector<Record> scratch(names.size());
-  Sorter(keys.get(), names).sort(records.data(), records.size(), 0, scratch.data());
-  order->resize(names.size());
-  for (std::size_t i = 0; i < records.size(); ++i) (*order)[i] = records[i].item;
+  unsigned char* end = write_key(name, keys_.get() + used_);
+  if (end == nullptr || used_ > 0xFFFFFFFFu || names_.size() > 0xFFFFFFFFu) {
+    failed_ = true;
+    return false;
+  }
+  *end++ = 0;
+  records_.push_back(record{static_cast<std::uint32_t>(used_), static_cast<std::uint32_t>(names_.size())});
+  names_.push_back(name);
+  used_ = static_cast<std::size_t>(end - keys_.get());
+  return true;
+}
+
+bool asg_name_sorter::sort(std::vector<std::uint32_t>* order) {
+  if (failed_) return false;
+  std::vector<record> scratch(records_.size());
+  Sorter(keys_.get(), names_).sort(records_.data(), records_.size(), 0, scratch.data());
+  order->resize(records_.size());
+  for (std::size_t i = 0; i < records_.size(); ++i) (*order)[i] = records_[i].item;
+  return true;
+}
+
+bool asg_sort_names_by_key(const std::vector<std::string_view>& names, std::vector<std::size_t>* order) {
+  asg_name_sorter sorter;
+  for (std::string_view name : names)
+    if (!sorter.add(name)) return false;
+  std::vector<std::uint32_t> sorted;
+  if (!sorter.sort(&sorted)) return false;
+  order->assign(sorted.begin(), sorted.end());
   return true;
 }

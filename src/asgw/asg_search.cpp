@@ -68,14 +68,20 @@ bool asg_search_build_rows(asg_search_rows* r) {
   r->longest = 0;
   try {
     // What the rows need of each entry, gathered in the list's order (the
-    // order its memory was made in): the walk in row order then reads these
-    // arrays instead of entries spread over the heap.
+    // order its memory was made in), each name keyed as it is read: the walk
+    // in row order then reads these arrays instead of entries spread over
+    // the heap.  The keys order the names as asg_cmp_names does (a list of
+    // 100,000 names sorts several times faster that way); a name whose key
+    // cannot be made leaves the list to the comparison sort.
     std::vector<std::string_view> names;
     std::vector<nam_names_list_syn*> synonyms;
+    asg_name_sorter sorter;
+    bool keyed = true;
     std::size_t count = 0;
     for (nam_names_list* e = r->names; e != nullptr; e = e->next) {
       names.emplace_back(e->name);
       synonyms.push_back(e->synonyms);
+      if (keyed) keyed = sorter.add(e->name);
       ++count;
       r->longest = std::max(r->longest, static_cast<int>(e->name.size()));
       for (nam_names_list_syn* s = e->synonyms; s != nullptr; s = s->next) {
@@ -83,20 +89,17 @@ bool asg_search_build_rows(asg_search_rows* r) {
         r->longest = std::max(r->longest, static_cast<int>(s->name.size()) + 4);
       }
     }
-    // Sorted by the names' keys, which order them as asg_cmp_names does (a
-    // list of 100,000 names sorts several times faster that way); a name
-    // whose key cannot be made leaves the list to the comparison sort.
-    std::vector<std::size_t> order;
-    if (!asg_sort_names_by_key(names, &order)) {
+    std::vector<std::uint32_t> order;
+    if (!keyed || !sorter.sort(&order)) {
       std::vector<std::string_view*> items(names.size());
       for (std::size_t k = 0; k < names.size(); ++k) items[k] = &names[k];
       ge_sort(reinterpret_cast<void**>(items.data()), static_cast<int>(items.size()), asg_cmp_names);
       order.clear();
-      for (std::string_view* item : items) order.push_back(static_cast<std::size_t>(item - names.data()));
+      for (std::string_view* item : items) order.push_back(static_cast<std::uint32_t>(item - names.data()));
     }
     r->row_text.reserve(count);
     r->synonym.reserve(count);
-    for (std::size_t k : order) {
+    for (std::uint32_t k : order) {
       r->row_text.push_back(names[k].data());
       r->synonym.push_back(false);
       for (nam_names_list_syn* s = synonyms[k]; s != nullptr; s = s->next) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,26 @@ void asg_search_free_rows(asg_search_rows* rows);
 // more than 65,535 digits.  Equal keys leave the names to their comparison
 // without regard to case.
 bool asg_name_order_key(std::string_view name, std::vector<unsigned char>* key);
+// The names of a listing keyed as they are added and sorted in that order.
+class asg_name_sorter {
+ public:
+  struct record {
+    std::uint32_t key;   // offset of the name's key in the block (it ends in a zero byte)
+    std::uint32_t item;  // the name's index
+  };
+  // Keys the next name (followed by a NUL and kept until the sort); false,
+  // then and after, when a key could not be made.
+  bool add(std::string_view name);
+  // The indexes of the names added, in order; false after a failed add.
+  bool sort(std::vector<std::uint32_t>* order);
+
+ private:
+  std::unique_ptr<unsigned char[]> keys_;
+  std::size_t room_ = 0, used_ = 0;
+  std::vector<record> records_;
+  std::vector<std::string_view> names_;
+  bool failed_ = false;
+};
 // The indexes of names (each followed by a NUL) in that order, by their
 // keys; false when a key could not be made.
 bool asg_sort_names_by_key(const std::vector<std::string_view>& names, std::vector<std::size_t>* order);

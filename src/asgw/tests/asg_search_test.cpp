@@ -181,6 +181,17 @@ TEST(SearchOrder, KeysOrderNamesAsGeLexicmp) {
     EXPECT_EQ(key_order(p.a, p.b), sign(ge_lexicmp(p.a, p.b))) << p.a << " / " << p.b;
     EXPECT_EQ(key_order(p.b, p.a), sign(ge_lexicmp(p.b, p.a))) << p.b << " / " << p.a;
   }
+  // Runs about the length where the key tells a run's length in more bytes.
+  const std::string nines(158, '9');
+  const std::vector<std::pair<std::string, std::string>> long_runs = {
+      {"a" + nines, "a1" + nines},      {"a1" + nines, "a2" + nines}, {"a" + nines + "1", "a" + nines + "|1"},
+      {"a" + std::string(300, '1'), "a" + std::string(299, '9')}, {"a0" + nines, "a" + nines + "x"},
+      {"a" + std::string(20000, '5') + "b", "a" + std::string(20000, '5') + "|b"},
+  };
+  for (const auto& [a, b] : long_runs) {
+    EXPECT_EQ(key_order(a, b), sign(ge_lexicmp(a.c_str(), b.c_str()))) << a.size() << " / " << b.size();
+    EXPECT_EQ(key_order(b, a), sign(ge_lexicmp(b.c_str(), a.c_str()))) << b.size() << " / " << a.size();
+  }
   NameMaker make;
   int differing = 0;
   for (int k = 0; k < 200000 && differing < 5; ++k) {

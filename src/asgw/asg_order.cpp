@@ -176,6 +176,18 @@ bool asg_name_order_key(std::string_view name, std::vector<unsigned char>* key) 
   return true;
 }
 
+void asg_name_sorter::reserve(std::size_t count, std::size_t characters) {
+  const std::size_t room = characters * 2 + count * 8;  // longest_key of each name
+  if (room > room_) {
+    auto keys = std::make_unique_for_overwrite<unsigned char[]>(room);
+    if (used_ != 0) std::memcpy(keys.get(), keys_.get(), used_);
+    keys_ = std::move(keys);
+    room_ = room;
+  }
+  records_.reserve(count);
+  names_.reserve(count);
+}
+
 bool asg_name_sorter::add(std::string_view name) {
   if (failed_) return false;
   const std::size_t need = longest_key(name.size());

@@ -73,21 +73,29 @@ bool asg_search_build_rows(asg_search_rows* r) {
     // the heap.  The keys order the names as asg_cmp_names does (a list of
     // 100,000 names sorts several times faster that way); a name whose key
     // cannot be made leaves the list to the comparison sort.
-    std::vector<std::string_view> names;
-    std::vector<nam_names_list_syn*> synonyms;
-    asg_name_sorter sorter;
-    bool keyed = true;
-    std::size_t count = 0;
+    // A first walk counts, so that nothing grows by copying in the second.
+    std::size_t entries = 0, characters = 0, count = 0;
     for (nam_names_list* e = r->names; e != nullptr; e = e->next) {
-      names.emplace_back(e->name);
-      synonyms.push_back(e->synonyms);
-      if (keyed) keyed = sorter.add(e->name);
+      ++entries;
+      characters += e->name.size();
       ++count;
       r->longest = std::max(r->longest, static_cast<int>(e->name.size()));
       for (nam_names_list_syn* s = e->synonyms; s != nullptr; s = s->next) {
         ++count;
         r->longest = std::max(r->longest, static_cast<int>(s->name.size()) + 4);
       }
+    }
+    std::vector<std::string_view> names;
+    std::vector<nam_names_list_syn*> synonyms;
+    names.reserve(entries);
+    synonyms.reserve(entries);
+    asg_name_sorter sorter;
+    sorter.reserve(entries, characters);
+    bool keyed = true;
+    for (nam_names_list* e = r->names; e != nullptr; e = e->next) {
+      names.emplace_back(e->name);
+      synonyms.push_back(e->synonyms);
+      if (keyed) keyed = sorter.add(e->name);
     }
     std::vector<std::uint32_t> order;
     if (!keyed || !sorter.sort(&order)) {

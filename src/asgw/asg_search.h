@@ -40,6 +40,8 @@ class asg_name_sorter {
     std::uint32_t key;   // offset of the name's key in the block (it ends in a zero byte)
     std::uint32_t item;  // the name's index
   };
+  // Room for count more names of so many characters in all.
+  void reserve(std::size_t count, std::size_t characters);
   // Keys the next name (followed by a NUL and kept until the sort); false,
   // then and after, when a key could not be made.
   bool add(std::string_view name);

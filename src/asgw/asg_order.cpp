@@ -189,6 +189,7 @@ void asg_name_sorter::reserve(std::size_t count, std::size_t characters) {
 }
 
 bool asg_name_sorter::add(std::string_view name) {
+  names_.push_back(name);
   if (failed_) return false;
   const std::size_t need = longest_key(name.size());
   if (room_ - used_ < need) {
@@ -206,8 +207,7 @@ bool asg_name_sorter::add(std::string_view name) {
     return false;
   }
   *end++ = 0;
-  records_.push_back(record{static_cast<std::uint32_t>(used_), static_cast<std::uint32_t>(names_.size())});
-  names_.push_back(name);
+  records_.push_back(record{static_cast<std::uint32_t>(used_), static_cast<std::uint32_t>(names_.size() - 1)});
   used_ = static_cast<std::size_t>(end - keys_.get());
   return true;
 }

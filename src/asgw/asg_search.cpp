@@ -85,25 +85,24 @@ bool asg_search_build_rows(asg_search_rows* r) {
         r->longest = std::max(r->longest, static_cast<int>(s->name.size()) + 4);
       }
     }
-    std::vector<std::string_view> names;
     std::vector<nam_names_list_syn*> synonyms;
-    names.reserve(entries);
     synonyms.reserve(entries);
     asg_name_sorter sorter;
     sorter.reserve(entries, characters);
     bool keyed = true;
     for (nam_names_list* e = r->names; e != nullptr; e = e->next) {
-      names.emplace_back(e->name);
       synonyms.push_back(e->synonyms);
-      if (keyed) keyed = sorter.add(e->name);
+      keyed = sorter.add(e->name) && keyed;
     }
+    const std::vector<std::string_view>& names = sorter.names();
     std::vector<std::uint32_t> order;
     if (!keyed || !sorter.sort(&order)) {
-      std::vector<std::string_view*> items(names.size());
+      std::vector<const std::string_view*> items(names.size());
       for (std::size_t k = 0; k < names.size(); ++k) items[k] = &names[k];
-      ge_sort(reinterpret_cast<void**>(items.data()), static_cast<int>(items.size()), asg_cmp_names);
+      ge_sort(reinterpret_cast<void**>(const_cast<std::string_view**>(items.data())), static_cast<int>(items.size()),
+              asg_cmp_names);
       order.clear();
-      for (std::string_view* item : items) order.push_back(static_cast<std::uint32_t>(item - names.data()));
+      for (const std::string_view* item : items) order.push_back(static_cast<std::uint32_t>(item - names.data()));
     }
     r->row_text.reserve(count);
     r->synonym.reserve(count);

@@ -45,6 +45,8 @@ class asg_name_sorter {
   // Keys the next name (followed by a NUL and kept until the sort); false,
   // then and after, when a key could not be made.
   bool add(std::string_view name);
+  // Every name added, keyed or not, in the order of their adding.
+  const std::vector<std::string_view>& names() const { return names_; }
   // The indexes of the names added, in order; false after a failed add.
   bool sort(std::vector<std::uint32_t>* order);
 

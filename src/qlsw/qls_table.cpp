@@ -5,6 +5,7 @@
 #include "acf/acf.h"
 #include "agp/agp.h"
 #include "arcw/arc.h"
+#include "asgw/asg.h"
 #include "asm/asm.h"
 #include "bak/bak.h"
 #include "balancer/ba.h"
@@ -107,7 +108,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"aed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<2>, qls_unbuilt_init, qls_unbuilt_entry<2>, qls_unbuilt_exit, qls_unbuilt_debug<2>, nullptr},  // 2
     {"agp", agp_DllEntry, agp_qls_attributes, agp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 3
     {"arc", arc_DllEntry, arc_qls_attributes, arc_qls_init, nullptr, arc_qls_exit, nullptr, nullptr},  // 4
-    {"asg", qls_unbuilt_dll_entry, qls_unbuilt_attributes<5>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 5
+    {"asg", asg_DllEntry, asg_qls_attributes, asg_qls_init, nullptr, nullptr, nullptr, nullptr},  // 5
     {"asm", asm_DllEntry, asm_qls_attributes, asm_qls_init, nullptr, nullptr, nullptr, nullptr},  // 6
     {"bak", bak_DllEntry, bak_qls_attributes, bak_qls_init, nullptr, nullptr, nullptr, nullptr},  // 7
     {"ba", ba_DllEntry, ba_qls_attributes, ba_qls_init, nullptr, nullptr, nullptr, nullptr},  // 8

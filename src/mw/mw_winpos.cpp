@@ -218,13 +218,19 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   bool sized = (newRect.right - newRect.left) != (oldRect.right - oldRect.left) ||
                (newRect.bottom - newRect.top) != (oldRect.bottom - oldRect.top);
   if (!(wp.flags & SWP_NOZORDER)) moveInZOrder(*w, wp.hwndInsertAfter);
+  bool clientSized = false;
   if (sized || moved || (wp.flags & SWP_FRAMECHANGED)) {
     RECT r = newRect;
     SendMessage(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
     if (!(w = win(hwnd))) return FALSE;
+    const RECT oldClient = w->client;
     w->rect = newRect;
     w->client = RECT{r.left - newRect.left, r.top - newRect.top, r.right - newRect.left,
                      r.bottom - newRect.top};
+    // A frame change (a scroll bar shown or hidden) resizes the client area
+    // of a window that keeps its size: it hears of it as of any resize.
+    clientSized = (w->client.right - w->client.left) != (oldClient.right - oldClient.left) ||
+                  (w->client.bottom - w->client.top) != (oldClient.bottom - oldClient.top);
   }
   if (wp.flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
   if (wp.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
@@ -243,7 +249,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     else setActive(hwnd, WA_ACTIVE);
   }
   if (!win(hwnd)) return TRUE;
-  wp.flags |= (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
+  wp.flags |= (moved ? 0 : SWP_NOMOVE) | (sized || clientSized ? 0 : SWP_NOSIZE);
+  if (clientSized) wp.flags &= ~SWP_NOSIZE;
   if (!w->sizeSent) wp.flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
   w->sizeSent = true;
   SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));

@@ -14,6 +14,7 @@
 
 #include "gedw/dsp/gedd_internal.h"
 #include "genlib/ge_alloc.h"
+#include "genlib/ge_path.h"
 #include "genlib/ge_sort.h"
 #include "genlib/ge_string.h"
 #include "tlmw/tlm.h"
@@ -175,7 +176,10 @@ LOGFONT* ged_d_text_init_prt_log_font(LOGFONT* lf) {
 
 void ged_d_text_init() {
   ged_y_metric = display_pixels_y();
-  AddFontResourceA("fontres.fon");
+  // The font file beside the program; by its bare name when there is none.
+  char path[GE_PATH_SIZE] = "";
+  ge_get_exe_path(path, "fontres.fon", nullptr);
+  if (path[0] == '\0' || AddFontResourceA(path) == 0) AddFontResourceA("fontres.fon");
   const LOGFONT screen = screen_template();
   for (int level = 0; level < kTextLevels; ++level) {
     const int n = scale_table[level][0], d = scale_table[level][1];

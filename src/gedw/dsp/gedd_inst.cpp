@@ -7,6 +7,7 @@
 #include "clrw/clr.h"
 #include "gedw/dsp/gedd_internal.h"
 #include "genlib/app/ge_meter.h"
+#include "genlib/ge_artwork.h"
 #include "genlib/ge_string.h"
 
 namespace {
@@ -94,6 +95,34 @@ void draw_picture(ged_dsp_id source, int kind, HDC dc, ged_size size) {
   ged_d_draw_delete_inst(copy);
 }
 
+// The editors' icons, drawn once: a sheet with a gate on it (Graphic
+// Editor) or a symbol body with its pins (Symbol Editor).
+void register_icons(HINSTANCE instance) {
+  if (instance == nullptr || FindResource(instance, ged_icon_name[0], RT_ICON) != nullptr) return;
+  constexpr COLORREF kClear = RGB(255, 0, 255);
+  constexpr COLORREF kBlack = RGB(0, 0, 0);
+  constexpr COLORREF kPaper = RGB(255, 255, 224);
+  constexpr COLORREF kWire = RGB(0, 0, 160);
+  {
+    ge_canvas c(32, 32, kClear);
+    c.fill(RECT{3, 2, 29, 30}, kPaper);
+    c.frame(RECT{3, 2, 29, 30}, kBlack);
+    c.frame(RECT{12, 10, 21, 22}, kBlack);
+    c.line(6, 13, 12, 13, kWire);
+    c.line(6, 19, 12, 19, kWire);
+    c.line(21, 16, 27, 16, kWire);
+    c.register_icon(instance, ged_icon_name[0], kClear);
+  }
+  {
+    ge_canvas c(32, 32, kClear);
+    c.fill(RECT{9, 5, 23, 27}, kPaper);
+    c.frame(RECT{9, 5, 23, 27}, kBlack);
+    for (int y : {9, 15, 21}) c.line(3, y, 9, y, kWire);
+    for (int y : {12, 18}) c.line(23, y, 29, y, kWire);
+    c.register_icon(instance, ged_icon_name[1], kClear);
+  }
+}
+
 }  // namespace
 
 // --- Records ------------------------------------------------------------------------------
@@ -145,6 +174,7 @@ void ged_d_draw_init(HINSTANCE instance) {
   ged_d_line_init();
   ged_d_text_init();
   ged_d_grid_init();
+  register_icons(instance);
   for (int i = 0; i < 2; ++i) ged_icon_info[i] = ge_init_pict_info(ged_icon_name[i], 0, 0, instance);
 }
 

@@ -94,3 +94,36 @@ void ged_inst_clear();
 // Head of the free list (0: empty) and setting it.
 std::uint16_t ged_inst_free_head();
 void ged_inst_set_free_head(std::uint16_t index);
+
+// ---------------------------------------------------------------------------
+// Object editing: the operations the command layer calls.  Their weak
+// stand-ins (src/gedw/main/gedc_unbuilt_obj.cpp) act on a drawing that is
+// never edited until the object-editing layer is built.
+// ---------------------------------------------------------------------------
+
+// Clears the move state and the editing state of lines, symbols and texts.
+void ged_o_obj_init();
+// Frees the records of the previous undo list that nothing refers to any more.
+void ged_o_obj_clean_up_undo();
+// Records a record in the current command's history; the history record.
+gio_record_id ged_o_obj_record(gio_record_type type, gio_record_id id);
+// Closes the current command for undo (nothing when it recorded nothing).
+void ged_o_obj_save_last_command();
+// After reading: the highest net id of the symbols, and every line's node id.
+void ged_o_sym_update_max_net_id();
+void ged_o_line_set_all_node_id();
+// The selected symbol instance when exactly one is selected, else 0.
+gio_record_id ged_o_sym_is_one_selected();
+// Non-zero when exactly one line or arc is selected, with its type and id.
+int ged_o_line_is_one_selected(gio_record_type* type, gio_record_id* id);
+// The smallest rectangle holding the selected objects.
+void ged_o_brd_get_sel_border(gio_rect* rect);
+// 0 when every pin stub's name lies at its stub (or the user answered OK).
+int ged_o_stub_check_names_loc();
+// The assignment texts of a hierarchy node on the drawing.
+void ged_o_isp_load(hdb_hid node, int flag);
+void ged_o_isp_unload(hdb_hid node, int flag);
+void ged_o_isp_convert_isp_data(hdb_hid node);
+void ged_o_isp_change_hrw_id(hdb_hid old_id, hdb_hid new_id);
+void ged_o_isp_set_modified_flag(int flag);
+void ged_o_isp_end();

@@ -393,6 +393,72 @@ TEST_F(WinTest, ScrollBarsReportClicksAndClampPositions) {
   UnregisterClass("Scroller", nullptr);
 }
 
+// Showing or hiding a scroll bar resizes the client area of a window that
+// keeps its size: the window hears of it by WM_SIZE with the new size.
+TEST_F(WinTest, AScrollBarShownOrHiddenSendsTheNewClientSize) {
+  static std::vector<LPARAM> sizes;
+  sizes.clear();
+  WNDCLASS wc{};
+  wc.lpszClassName = "BarSizer";
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_SIZE) sizes.push_back(l);
+    return DefWindowProc(h, m, w, l);
+  };
+  RegisterClass(&wc);
+  HWND h = CreateWindow("BarSizer", "", WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 100, 80, nullptr,
+                        nullptr, nullptr, nullptr);
+  SetScrollRange(h, SB_BOTH, 0, 0, TRUE);
+  RECT full;
+  GetClientRect(h, &full);
+  sizes.clear();
+  SetScrollRange(h, SB_VERT, 0, 10, TRUE);
+  RECT narrower;
+  GetClientRect(h, &narrower);
+  ASSERT_LT(narrower.right, full.right) << "the bar takes its width from the client area";
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(LOWORD(sizes[0]), narrower.right);
+  EXPECT_EQ(HIWORD(sizes[0]), narrower.bottom);
+  SetScrollRange(h, SB_VERT, 0, 0, TRUE);
+  ASSERT_EQ(sizes.size(), 2u);
+  EXPECT_EQ(LOWORD(sizes[1]), full.right) << "hidden again, the client area is as wide as before";
+  SetScrollRange(h, SB_VERT, 0, 0, TRUE);
+  EXPECT_EQ(sizes.size(), 2u) << "no change, no message";
+  DestroyWindow(h);
+  UnregisterClass("BarSizer", nullptr);
+}
+
+// Drawing with R2_XORPEN on a window's own DC outside WM_PAINT (drag
+// feedback) is on the screen at once, and a second drawing takes it away,
+// whatever is pending to be painted.
+TEST_F(WinTest, XorOnAnOwnDcOutsidePaintShowsAtOnce) {
+  WNDCLASS wc{};
+  wc.lpszClassName = "XorDrawer";
+  wc.style = CS_OWNDC;
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  RegisterClass(&wc);
+  HWND h = CreateWindow("XorDrawer", "", WS_POPUP | WS_VISIBLE, 20, 30, 60, 40, nullptr, nullptr, nullptr, nullptr);
+  UpdateWindow(h);
+  const COLORREF before = MwScreenPixel(20 + 10, 30 + 5);
+  InvalidateRect(h, nullptr, FALSE);  // a paint pending for the whole window
+  HDC dc = GetDC(h);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 255, 255));
+  HGDIOBJ old = SelectObject(dc, pen);
+  SetROP2(dc, R2_XORPEN);
+  MoveToEx(dc, 0, 5, nullptr);
+  LineTo(dc, 40, 5);
+  EXPECT_EQ(MwScreenPixel(20 + 10, 30 + 5), before ^ RGB(0, 255, 255)) << "the feedback is on the screen";
+  MoveToEx(dc, 0, 5, nullptr);
+  LineTo(dc, 40, 5);
+  EXPECT_EQ(MwScreenPixel(20 + 10, 30 + 5), before) << "drawn again, it is gone";
+  SetROP2(dc, R2_COPYPEN);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+  ReleaseDC(h, dc);
+  DestroyWindow(h);
+  UnregisterClass("XorDrawer", nullptr);
+}
+
 TEST_F(WinTest, OwnDcKeepsItsStateAcrossGetDc) {
   WNDCLASS wc{};
   wc.lpszClassName = "OwnDc";

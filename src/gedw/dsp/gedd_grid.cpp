@@ -102,7 +102,9 @@ void ged_d_grid_image_dots(int zoom_level, std::int32_t length, std::int32_t ste
                            int capacity, int* count) {
   *count = 0;
   auto put = [&](std::int32_t at) {
-    if (at > 0 && at < length && *count < capacity) dots[(*count)++] = at;
+    if (at <= 0 || at >= length || *count >= capacity) return;
+    if (*count > 0 && dots[*count - 1] == at) return;
+    dots[(*count)++] = at;
   };
   if (zoom_level >= GED_ZOOM_TEXT) {
     if (zoom_level == 11) {

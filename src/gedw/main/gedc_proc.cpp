@@ -89,9 +89,8 @@ LRESULT on_create(HWND window, LPARAM lparam) {
     ged_c_sys_create_inst(window, reinterpret_cast<const CREATESTRUCT*>(lparam));
     const std::uint16_t index = ged_c_sys_window_index(window);
     ged_u_err_set_catch_buf(ged_inst_rec(index).err_id, point);
-    current_scope current(index);
     ged_c_opt_init_inst();
-    ged_c_opt_create_line_menu(window, ged_line_style_bmp);
+    ged_c_opt_create_line_menu(window, ged_inst_rec(index).line_style_bmp);
   } catch (const ged_failure& failure) {
     // The window cannot be made: nothing of it stays.
     if (!failure.reported()) ged_u_err_display_last_msg(0);
@@ -363,6 +362,9 @@ LRESULT ged_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     if (message == WM_CREATE) return on_create(window, lparam);
     return DefMDIChildProc(window, message, wparam, lparam);
   }
+  // While its instance is being made (its display comes last) the window
+  // gets the default handling only.
+  if (ged_inst_rec(index).dsp_id == 0) return DefMDIChildProc(window, message, wparam, lparam);
   depth_scope depth(window, index);
   if (depth.depth() != 1 && message != GED_QLSM_SAVE_FILE) return dispatch(window, index, message, wparam, lparam);
   // The outermost message of the window (or a save request) keeps its own

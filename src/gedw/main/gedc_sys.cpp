@@ -91,6 +91,13 @@ void ged_c_sys_init(HWND client) {
   ged_ctrl_id = 0;
   ged_editor = 0;
   ged_instance_count = 0;
+  // No window is current: the globals name none (record 0 takes them).
+  ged_main_hwnd = nullptr;
+  ged_db_id = 0;
+  ged_dsp_id_current = 0;
+  ged_io_id_current = 0;
+  ged_mem_id_current = 0;
+  ged_err_id_current = 0;
   ged_c_obj_init();
   ged_c_find_init();
   ged_c_draw_init();

@@ -4,6 +4,7 @@
 // the title block, the symbol's name text and the project hierarchy follow
 // the file.
 
+#include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -34,6 +35,9 @@ constexpr int kPath = GED_IO_NAME_SIZE;
 constexpr int kDesignerValue = 24;
 constexpr int kSheetSizeValue = 26;
 constexpr int kDateValue = 33;
+
+// The visible status of a symbol that is kept in the drawing but not drawn.
+constexpr int kHiddenKept = 3;
 
 struct path_buffer {
   char text[kPath] = "";
@@ -80,6 +84,19 @@ std::int32_t net_id_of(gio_drawing_handle db, gio_record_id symbol) {
        t = gio_rec_next(db, GIO_SYMTEXT, t))
     if (gio_text_get_attr_type(db, GIO_SYMTEXT, t) == GIO_ATTR_NET_ID) return gio_sym_get_net_id(db, symbol);
   return 0;
+}
+
+// The import of an OrCAD schematic leaves the drawing at the current file
+// version; the editor keeps the version the file was read with (-2 for the
+// 16-bit variant, -1 for the 32-bit one), so that the drawing is offered for
+// saving and the save asks as for a file of an older format.
+void keep_orcad_version(const char* path) {
+  if (gio_db_get_source_id(ged_db_id) != GIO_SOURCE_ID_ORCAD || !has_extension(path, kSch)) return;
+  const int fd = ::open(path, O_RDONLY);
+  if (fd < 0) return;
+  int version = 0;
+  if (ged_u_io_read_orc_header(fd, &version) == 0) gio_db_set_file_version(ged_db_id, version);
+  ::close(fd);
 }
 
 // Releases the message handle when the read ends, also after a failure.
@@ -157,6 +174,7 @@ void ged_c_file_read(const char* path, int repaint) {
       msg_handle_scope messages;
       gio_read_drawing(ged_db_id, false);
     }
+    keep_orcad_version(name.text);
     ged_o_sym_update_max_net_id();
     ged_o_line_set_all_node_id();
     ged_c_view_cursor_prev();
@@ -410,8 +428,10 @@ void ged_c_file_update_hrw(hdb_hid node) {
     sub.hierarchy_node = node;
     if (hrw_add_sub_design(&sub) == 1) continue;
     // A sub-design the hierarchy refuses disappears from the view but stays
-    // in the drawing, so that saving keeps it in the file.
-    gio_obj_set_visible_status(ged_db_id, GIO_SYMBOL, s, 1);
+    // in the drawing, so that saving keeps it in the file: it is hidden
+    // (status 3, not drawn, still listed and written), not taken out
+    // (status 1, which the lists and the writer skip).
+    gio_obj_set_visible_status(ged_db_id, GIO_SYMBOL, s, kHiddenKept);
     ged_d_draw_object(ged_dsp_id_current, GIO_SYMBOL, s);
   }
 }

@@ -35,6 +35,7 @@ struct Shell {
   std::vector<UINT> notices;          // supervisor messages that reached the frame
   std::vector<std::string> loads;     // paths of the load requests (Edit Symbol)
   std::vector<std::string> boxes;     // texts of the message boxes shown
+  std::vector<std::string> names;     // the editors' message names of those boxes ("Q-48-11")
   std::deque<int> answers;            // the next boxes' answers (default when empty)
   HWND client = nullptr;
 };
@@ -70,6 +71,9 @@ inline LRESULT CALLBACK frame_proc(HWND frame, UINT message, WPARAM wparam, LPAR
 
 inline int box_hook(HWND, LPCSTR text, LPCSTR, UINT style) {
   shell.boxes.emplace_back(text != nullptr ? text : "");
+  const msg_id id = ged_u_err_last_msg_id();
+  shell.names.push_back(std::string(1, msg_id_kind(id)) + "-" + std::to_string(msg_id_module(id)) + "-" +
+                        std::to_string(msg_id_number(id)));
   if (shell.answers.empty()) return MwMessageBoxDefaultAnswer(style);
   const int answer = shell.answers.front();
   shell.answers.pop_front();
@@ -185,7 +189,15 @@ class Editors : public ::testing::Test {
   std::vector<std::string> take_boxes() {
     std::vector<std::string> b;
     b.swap(shell.boxes);
+    shell.names.clear();
     return b;
+  }
+  // The message names of the boxes shown since the last call.
+  std::vector<std::string> take_names() {
+    std::vector<std::string> n;
+    n.swap(shell.names);
+    shell.boxes.clear();
+    return n;
   }
 
   qls_test::TempDir dir_;

@@ -102,8 +102,13 @@ bool placementFor(Window& w, int cmd, RECT& r, DWORD& addStyle, DWORD& dropStyle
     RECT c{0, 0, 0, 0};
     calcClient(w, RECT{0, 0, 100, 100}, &c);
     int bx = c.left, by = c.top;   // the frame left of and above the client
+    // The frame right of and below the client; scroll bars stay inside the
+    // maximised window, where they go on showing.
+    int rx = 100 - c.right, ry = 100 - c.bottom;
+    if (w.vbar.shown || (!w.h && (w.style & WS_VSCROLL))) rx -= GetSystemMetrics(SM_CXVSCROLL);
+    if (w.hbar.shown || (!w.h && (w.style & WS_HSCROLL))) ry -= GetSystemMetrics(SM_CYHSCROLL);
     MINMAXINFO mm{};
-    mm.ptMaxSize = POINT{pc.right + bx + (100 - c.right), pc.bottom + by + (100 - c.bottom)};
+    mm.ptMaxSize = POINT{pc.right + bx + rx, pc.bottom + by + ry};
     if (!(w.style & WS_CHILD)) mm.ptMaxSize = POINT{pc.right + 2 * bx, pc.bottom + 2 * bx};
     mm.ptMaxPosition = POINT{-bx, (w.style & WS_CHILD) ? -by : -bx};
     mm.ptMaxTrackSize = mm.ptMaxSize;

@@ -14,8 +14,15 @@ constexpr UINT kTimerPeriod = 100;
 
 UINT timer_flag = 0;
 HWND timer_window = nullptr;
-std::int32_t prev_max_hor_move = 0, prev_right_move = 0;
-std::int32_t prev_max_ver_move = 0, prev_down_move = 0;
+// Whether a window's bar already shows the range 0..limit at pos.  Each
+// window keeps its own bar: a range remembered from whichever window set one
+// last would leave a window that was resized meanwhile (a maximised window
+// restored behind a new one, then maximised again) with a stale bar.
+bool bar_shows(HWND hwnd, int bar, std::int32_t limit, std::int32_t pos) {
+  int low = 0, high = 0;
+  GetScrollRange(hwnd, bar, &low, &high);
+  return low == 0 && high == limit && GetScrollPos(hwnd, bar) == pos;
+}
 
 RECT client_of(const ged_dsp_inst& p) {
   RECT r{0, 0, 0, 0};
@@ -174,15 +181,12 @@ ged_dsp_id ged_d_scrl_set_hscroll_bar(ged_dsp_id d) {
   if (p.sheet_size.width > p.log_win_size.width) {
     const std::int32_t limit = p.sheet_size.width - p.log_win_size.width;
     const std::int32_t pos = p.log_origin.x;
-    if (limit != prev_max_hor_move || pos != prev_right_move) {
+    if (!bar_shows(p.hwnd, SB_HORZ, limit, pos)) {
       SetScrollRange(p.hwnd, SB_HORZ, 0, limit, FALSE);
       SetScrollPos(p.hwnd, SB_HORZ, pos, TRUE);
-      prev_max_hor_move = limit;
-      prev_right_move = pos;
     }
   } else {
     SetScrollRange(p.hwnd, SB_HORZ, 0, 0, TRUE);
-    prev_max_hor_move = prev_right_move = 0;
   }
   return d;
 }
@@ -193,15 +197,12 @@ ged_dsp_id ged_d_scrl_set_vscroll_bar(ged_dsp_id d) {
   if (p.sheet_size.height > p.log_win_size.height) {
     const std::int32_t limit = p.sheet_size.height - p.log_win_size.height;
     const std::int32_t pos = limit - p.log_origin.y;
-    if (limit != prev_max_ver_move || pos != prev_down_move) {
+    if (!bar_shows(p.hwnd, SB_VERT, limit, pos)) {
       SetScrollRange(p.hwnd, SB_VERT, 0, limit, FALSE);
       SetScrollPos(p.hwnd, SB_VERT, pos, TRUE);
-      prev_max_ver_move = limit;
-      prev_down_move = pos;
     }
   } else {
     SetScrollRange(p.hwnd, SB_VERT, 0, 0, TRUE);
-    prev_max_ver_move = prev_down_move = 0;
   }
   return d;
 }

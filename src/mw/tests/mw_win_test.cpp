@@ -505,6 +505,35 @@ TEST_F(WinTest, PlacementKeepsTheNormalRectangleWhileMaximisedOrMinimised) {
   DestroyWindow(h);
 }
 
+// A maximised child with scroll bars fills its parent's client area with its
+// client area and its bars: the bars stay in sight; only the frame lies
+// outside.
+TEST_F(WinTest, AMaximisedChildKeepsItsScrollBarsInSight) {
+  HWND parent = CreateWindow("LogWindow", "P", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr,
+                             nullptr);
+  HWND child = CreateWindow("LogWindow", "C", WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                            10, 10, 200, 150, parent, nullptr, nullptr, nullptr);
+  SetScrollRange(child, SB_VERT, 0, 50, TRUE);
+  SetScrollRange(child, SB_HORZ, 0, 50, TRUE);
+  ShowWindow(child, SW_MAXIMIZE);
+  RECT client;
+  GetClientRect(child, &client);
+  EXPECT_EQ(client.right, 400 - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(client.bottom, 300 - GetSystemMetrics(SM_CYHSCROLL));
+  POINT origin{0, 0};
+  ClientToScreen(child, &origin);
+  EXPECT_EQ(origin.x, 0) << "the client area starts at the parent's";
+  EXPECT_EQ(origin.y, 0);
+  // Without bars the client area is the parent's whole client area.
+  SetScrollRange(child, SB_BOTH, 0, 0, TRUE);
+  ShowWindow(child, SW_RESTORE);
+  ShowWindow(child, SW_MAXIMIZE);
+  GetClientRect(child, &client);
+  EXPECT_EQ(client.right, 400);
+  EXPECT_EQ(client.bottom, 300);
+  DestroyWindow(parent);
+}
+
 }  // namespace
 
 namespace {

@@ -280,3 +280,34 @@ TEST_F(Editors, CommandsOfLaterPartsSayTheyAreNotAvailableAndUnknownOnesAreInter
 
 }  // namespace
 
+
+namespace {
+
+// Each window's scroll bars follow its own view: a window restored behind a
+// new maximised one and maximised again shows the range of its own size,
+// whatever range another window set last.
+TEST_F(Editors, EachWindowsScrollBarsFollowItsOwnView) {
+  const std::string path = write_drawing(dir_.file("big.gdf"), 'E');
+  HWND a = open(GED_GRAPHIC, path);
+  SendMessage(shell.client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+  pump();
+  HWND b = open(GED_GRAPHIC, path);
+  SendMessage(shell.client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
+  pump();
+  SendMessage(shell.client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a), 0);
+  SendMessage(shell.client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+  pump();
+  for (HWND w : {a, b}) {
+    const ged_dsp_id d = display(w);
+    const ged_size sheet = ged_d_map_get_sheet_size(d);
+    gio_rect visible{};
+    ged_d_map_get_log_win_size(d, &visible);
+    int low = 0, high = 0;
+    GetScrollRange(w, SB_VERT, &low, &high);
+    EXPECT_EQ(high, sheet.height - (visible.y2 - visible.y1)) << (w == a ? "the first window" : "the second");
+    GetScrollRange(w, SB_HORZ, &low, &high);
+    EXPECT_EQ(high, sheet.width - (visible.x2 - visible.x1)) << (w == a ? "the first window" : "the second");
+  }
+}
+
+}  // namespace

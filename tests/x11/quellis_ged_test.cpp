@@ -11,6 +11,7 @@
 #include <png.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -147,6 +148,15 @@ int symbols_in(const std::string& path) {
     gio_db_delete_instance(h, false);
   });
   return n;
+}
+
+// A generated file without its "Created:" line.
+std::string without_creation_time(const std::string& text) {
+  std::istringstream in(text);
+  std::string kept;
+  for (std::string line; std::getline(in, line);)
+    if (line.find("Created:") == std::string::npos) kept += line + "\n";
+  return kept;
 }
 
 // --- Screenshots ----------------------------------------------------------------------------------
@@ -299,25 +309,33 @@ class QuellisEditors : public x11_test::DisplayTest {
   bool active_is(const std::string& title, int ms = 10000) {
     return eventually([&] { return frame_title().find("[" + title + "]") != std::string::npos; }, ms);
   }
-  // Opens a file from File > Open; the first window is maximized, and with
-  // it every later one.
+  // Opens a file from File > Open, in a maximized window.
   void open(const std::string& name, const std::string& title) {
     ASSERT_EQ(xdotool("key ctrl+o"), 0);
     ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
     ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
     ASSERT_EQ(xdotool("key Return"), 0);
     ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; })) << "the dialog took the file";
-    if (!maximized_) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // A window opens maximized after a maximized one; the first is maximized
+    // with its caption's button.
+    if (!eventually([&] { return frame_title().find(" - [") != std::string::npos; }, 2000))
       ASSERT_EQ(xdotool("mousemove " + std::to_string(kMaximizeX) + " " + std::to_string(kMaximizeY) + " click 1"), 0);
-      maximized_ = true;
-    }
     ASSERT_TRUE(active_is(title)) << frame_title();
     settle();
   }
   void settle(int ms = 500) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   void key(const std::string& keys) {
     ASSERT_EQ(xdotool("key --delay 80 " + keys), 0);
+    settle();
+  }
+  // File > Save As to a file of the project's directory.
+  void save_as(const std::string& name) {
+    key("alt+f a");
+    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") != 0; })) << "the Save As dialog";
+    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
+    ASSERT_EQ(xdotool("key Return"), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") == 0; }));
+    ASSERT_TRUE(eventually([&] { return fs::exists(file(name)); })) << name;
     settle();
   }
   // A box of the program's, answered with the keys; false when none came.
@@ -328,11 +346,28 @@ class QuellisEditors : public x11_test::DisplayTest {
     EXPECT_EQ(xdotool("key " + keys), 0);
     return eventually([&] { return any_box() != box; });
   }
+  // A message box: a shown top-level window of the program's other than its
+  // frame and its dialogs ("Quellis - Graphic Editor Utilities" for the
+  // editors' own messages).
   Window any_box() {
-    for (const char* title : {"Quellis", "Graphic Editor", "Symbol Editor", "Quellis - Graphic Editor",
-                              "Quellis - Symbol Editor"})
-      if (Window w = peer_->find(title)) return w;
-    return 0;
+    Window r, p, *kids = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (XQueryTree(peer_->d(), peer_->root(), &r, &p, &kids, &n))
+      for (unsigned i = 0; i < n && found == 0; ++i) {
+        char* name = nullptr;
+        XWindowAttributes a;
+        if (XFetchName(peer_->d(), kids[i], &name) && name) {
+          const std::string title = name;
+          if (title.rfind("Quellis", 0) == 0 && title.rfind("Quellis - " + file("top"), 0) != 0 &&
+              title.rfind("Quellis Manager - ", 0) != 0 && XGetWindowAttributes(peer_->d(), kids[i], &a) &&
+              a.map_state == IsViewable)
+            found = kids[i];
+        }
+        if (name) XFree(name);
+      }
+    if (kids) XFree(kids);
+    return found;
   }
   // The windows the Window menu lists: the inked rows under its separator,
   // down to the popup's lower edge.
@@ -377,7 +412,6 @@ class QuellisEditors : public x11_test::DisplayTest {
 
   qls_test::TempDir tmp_;
   std::string dir_;
-  bool maximized_ = false;
 };
 
 // The schematic at zoom levels 12, 13, 10 and 9 and fitted into the window,
@@ -443,9 +477,7 @@ TEST_F(QuellisEditors, TheSymbolWithEveryKindOfObject) {
     plain.push_back(view(std::string("plain_") + s.name));
     matches_golden(plain.back(), std::string("ged_symbol_") + s.name);
   }
-  ASSERT_EQ(xdotool("key ctrl+F4"), 0);
-  ASSERT_TRUE(eventually([&] { return frame_title().find("[") == std::string::npos; }));
-  maximized_ = false;
+  key("ctrl+F4");
   open("gate.sym", "Symbol Editor - gate.sym");
   for (const Step& s : steps) {
     for (const std::string& k : s.keys) key(k);
@@ -498,6 +530,123 @@ TEST_F(QuellisEditors, OneFileInTwoWindowsIsOneDrawing) {
   key("ctrl+F6");
   EXPECT_TRUE(active_is("Graphic Editor - top.gdf")) << frame_title();
   EXPECT_EQ(differing(view("old_window"), first), 0);
+  EXPECT_EQ(windows_listed(), 2);
+}
+// What saving writes and asks: an unchanged drawing is not written; a Save
+// As, reopened and saved as again, gives the same bytes (the clock pinned);
+// a file of the older format opens changed, and Save asks Q-48-11 and then
+// Q-48-22 before writing it in the current format; an OrCAD schematic
+// likewise after Q-48-20, and it stays a schematic.
+TEST_F(QuellisEditors, WhatSavingWritesAndAsks) {
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  write_older(file("old.gdf"));
+  std::string error;
+  ASSERT_TRUE(orcgen::write_files("schematic t.sch 16\nwire 100 100 300 100\ntext 50 300 h a note\n", dir_, &error))
+      << error;
+  for (const char* name : {"top.gdf", "old.gdf", "t.sch"})
+    fs::last_write_time(file(name), fs::last_write_time(file(name)) - std::chrono::hours(1));
+  const auto top_time = fs::last_write_time(file("top.gdf"));
+  start();
+  unsetenv("SOURCE_DATE_EPOCH");
+
+  open("top.gdf", "Graphic Editor - top.gdf");
+  key("ctrl+s");
+  EXPECT_TRUE(no_box()) << "nothing to ask";
+  EXPECT_EQ(fs::last_write_time(file("top.gdf")), top_time) << "an unchanged drawing is not written";
+
+  fs::create_directories(file("one"));
+  fs::create_directories(file("two"));
+  save_as("one/top.gdf");
+  ASSERT_TRUE(active_is("Graphic Editor - top.gdf"));
+  key("ctrl+F4");
+  open("one/top.gdf", "Graphic Editor - top.gdf");
+  save_as("two/top.gdf");
+  const std::string once = qls_test::read_file(file("one/top.gdf")), twice = qls_test::read_file(file("two/top.gdf"));
+  ASSERT_FALSE(once.empty());
+  EXPECT_TRUE(once == twice) << "the second Save As wrote other bytes";
+  key("ctrl+F4");
+
+  struct Older {
+    const char* file;
+    int questions;     // asked before the write, each answered OK
+    const char* head;  // the file's first bytes afterwards
+  } older[] = {{"old.gdf", 2, nullptr}, {"t.sch", 3, "Schematic FILE"}};
+  for (const Older& o : older) {
+    SCOPED_TRACE(o.file);
+    const auto before = fs::last_write_time(file(o.file));
+    open(o.file, std::string("Graphic Editor - ") + o.file);
+    // Cancel on the first question leaves the file as it was.
+    key("ctrl+s");
+    ASSERT_TRUE(answer_box("Escape", std::string(o.file) + "_cancelled.png"));
+    EXPECT_TRUE(no_box());
+    EXPECT_EQ(fs::last_write_time(file(o.file)), before);
+    key("ctrl+s");
+    for (int q = 0; q < o.questions; ++q)
+      ASSERT_TRUE(answer_box("Return", std::string(o.file) + "_question" + std::to_string(q + 1) + ".png")) << q;
+    EXPECT_TRUE(no_box()) << "no more questions";
+    ASSERT_TRUE(eventually([&] { return fs::last_write_time(file(o.file)) != before; })) << "written";
+    const std::string written = qls_test::read_file(file(o.file));
+    if (o.head != nullptr) {
+      EXPECT_EQ(written.substr(0, std::strlen(o.head)), o.head);
+    } else {
+      int id = 0, type = 0, version = 0;
+      EXPECT_EQ(gio_db_get_info(file(o.file).c_str(), &id, &type, &version), GED_ST_NONE);
+      EXPECT_EQ(version, 6);
+    }
+    // Saved, it is unchanged: another Save writes nothing (a schematic's
+    // name still asks Q-48-20 first).
+    const auto written_at = fs::last_write_time(file(o.file));
+    key("ctrl+s");
+    if (o.head != nullptr) EXPECT_TRUE(answer_box("Return", std::string(o.file) + "_again.png"));
+    EXPECT_TRUE(no_box());
+    EXPECT_EQ(fs::last_write_time(file(o.file)), written_at);
+    key("ctrl+F4");
+  }
+}
+// File > Create Default Symbol and Create Default Include File write the
+// .sym and the .inc; again, each asks C-48-12, and Cancel (the default) keeps
+// the file, OK writes it anew; Edit Symbol opens the symbol in the Symbol
+// Editor; Hierarchy Project Top opens the project's top.
+TEST_F(QuellisEditors, DerivedFilesEditSymbolAndTheHierarchy) {
+  start();
+  open("top.gdf", "Graphic Editor - top.gdf");
+  struct Derived {
+    const char* keys;
+    const char* file;
+  } derived[] = {{"alt+f s s Return", "top.sym"}, {"alt+f i i Return", "top.inc"}};  // after Save, Info
+  for (const Derived& d : derived) {
+    SCOPED_TRACE(d.file);
+    key(d.keys);
+    ASSERT_TRUE(eventually([&] { return fs::exists(file(d.file)); })) << "written";
+    EXPECT_TRUE(no_box()) << "a new file is written without a question";
+    const std::string made = qls_test::read_file(file(d.file));
+    qls_test::write_file(file(d.file), "kept");
+    key(d.keys);
+    ASSERT_TRUE(answer_box("Return", std::string(d.file) + "_again.png")) << "C-48-12";
+    EXPECT_TRUE(no_box());
+    EXPECT_EQ(qls_test::read_file(file(d.file)), "kept") << "Cancel kept the file";
+    key(d.keys);
+    ASSERT_TRUE(answer_box("Left space", std::string(d.file) + "_replaced.png"));
+    EXPECT_TRUE(no_box());
+    EXPECT_TRUE(eventually([&] { return without_creation_time(qls_test::read_file(file(d.file))) == without_creation_time(made); }))
+        << "OK wrote it anew";
+  }
+
+  // Edit Symbol: the symbol just made, in the Symbol Editor.
+  key("alt+f e");
+  ASSERT_TRUE(active_is("Symbol Editor - top.sym")) << frame_title();
+  key("ctrl+F4");
+  ASSERT_TRUE(active_is("Graphic Editor - top.gdf")) << frame_title();
+
+  key("ctrl+F4");
+
+  // From a design opened on its own, the project's top is opened by
+  // Hierarchy Project Top.  (Hierarchy Up and Top need a window opened below
+  // its parent, which Hierarchy Down gives when selections come; they are
+  // shown without the display.)
+  open("sub.gdf", "Graphic Editor - sub.gdf");
+  key("alt+f o o Return");  // after Open
+  ASSERT_TRUE(active_is("Graphic Editor - top.gdf")) << frame_title();
   EXPECT_EQ(windows_listed(), 2);
 }
 

@@ -7,11 +7,13 @@
 #include "gedc_fixture.h"
 #include "giow/tests/gio_fixtures.h"
 #include "giow/tests/gio_test_support.h"
+#include "hrw/hrw_edit.h"
 #include "orcgen.h"
 
 namespace {
 
 using gedc_test::Editors;
+using gedc_test::pump;
 using gedc_test::shell;
 namespace fs = std::filesystem;
 
@@ -244,6 +246,32 @@ TEST_F(Files, EditSymbolAsksTheShellForTheSymbolFile) {
   command(w, GED_CMD_EDIT_SYMBOL);
   ASSERT_EQ(shell.loads.size(), 1u);
   EXPECT_EQ(fs::path(shell.loads[0]), fs::path(dir_.file("top.sym")));
+}
+
+// A sub-design's window opened below its parent (as Hierarchy Down opens
+// it): Hierarchy Up asks the shell to show the parent's window at the
+// sub-design's symbol, Hierarchy Top to open the top's file.
+TEST_F(Files, HierarchyUpAndTopFromASubDesign) {
+  const std::string sub_path = write_drawing(dir_.file("sub.gdf"));
+  const std::string top = write_drawing(dir_.file("top.gdf"), "SUB");
+  HWND parent = open(GED_GRAPHIC, top);
+  const hdb_hid top_node = ged_c_sys_get_hrw_id(parent);
+  hdb_inode* child = hrw_down_find_child(top_node, "SUB", 0, "", 0, 0);
+  ASSERT_NE(child, nullptr) << "loading the top registered its sub-design";
+  ASSERT_NE(child->first_ieditor, nullptr);
+  HWND sub = open_window(GED_GRAPHIC);
+  ged_file_request request{0, reinterpret_cast<std::intptr_t>(child->first_ieditor), sub_path.c_str()};
+  ASSERT_NE(SendMessage(sub, GED_QLSM_LOAD_FILE, 0, reinterpret_cast<LPARAM>(&request)), 0);
+  pump();
+  take_boxes();
+  shell.loads.clear();
+  command(sub, GED_CMD_HRW_UP);
+  ASSERT_EQ(shell.located.size(), 1u);
+  EXPECT_EQ(shell.located[0], static_cast<void*>(top_node)) << "the parent's window";
+  command(sub, GED_CMD_HRW_TOP);
+  ASSERT_EQ(shell.loads.size(), 1u);
+  EXPECT_EQ(fs::path(shell.loads[0]).filename(), "top.gdf");
+  EXPECT_TRUE(take_boxes().empty());
 }
 
 TEST_F(Files, ASubDesignTheHierarchyRefusesIsHiddenAndKeptInTheFile) {

@@ -18,9 +18,11 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
+#include "hrw/hrw_bdb_module.h"
 #include "hrw/hrw_edit.h"
 #include "hrw/hrw_load.h"
 #include "hrw/hrw_project.h"
+#include "hrw/hrw_tree.h"
 #include "mw/mw_box.h"
 #include "mw/mw_windows.h"
 #include "msgw/msg.h"
@@ -37,6 +39,7 @@ struct Shell {
   std::vector<std::string> boxes;     // texts of the message boxes shown
   std::vector<std::string> names;     // the editors' message names of those boxes ("Q-48-11")
   std::deque<int> answers;            // the next boxes' answers (default when empty)
+  std::vector<void*> located;         // hierarchy nodes of the locate requests (Hierarchy Up)
   HWND client = nullptr;
 };
 inline Shell shell;
@@ -54,6 +57,11 @@ inline LRESULT CALLBACK frame_proc(HWND frame, UINT message, WPARAM wparam, LPAR
       auto tool = reinterpret_cast<HWND>(lparam);
       if (tool != nullptr) SendMessage(tool, GED_QLSM_CLOSE, 1, 0);
       return 1;
+    }
+    case GED_QLSM_LOCATE: {
+      shell.notices.push_back(message);
+      shell.located.push_back(reinterpret_cast<const hrw_location*>(lparam)->hierarchy_node);
+      return 0;
     }
     case GED_QLSM_LOAD_FILE: {
       shell.notices.push_back(message);
@@ -131,6 +139,7 @@ class Editors : public ::testing::Test {
     ge_qls_init(frame, client, MwModuleInstance("ge"));
     clr_qls_init(frame, client, MwModuleInstance("clr"));
     hdb_qls_init(frame, client, MwModuleInstance("hdb"));
+    hrwbdb_qls_init(frame, client, MwModuleInstance("hrwbdb"));
     gedutil_qls_init(frame, client, MwModuleInstance("gedutil"));
     gio_qls_init(frame, client, MwModuleInstance("gio"));
     gedmain_qls_init(frame, client, MwModuleInstance("gedmain"));

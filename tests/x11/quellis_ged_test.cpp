@@ -532,19 +532,11 @@ TEST_F(QuellisEditors, OneFileInTwoWindowsIsOneDrawing) {
   EXPECT_EQ(differing(view("old_window"), first), 0);
   EXPECT_EQ(windows_listed(), 2);
 }
-// What saving writes and asks: an unchanged drawing is not written; a Save
-// As, reopened and saved as again, gives the same bytes (the clock pinned);
-// a file of the older format opens changed, and Save asks Q-48-11 and then
-// Q-48-22 before writing it in the current format; an OrCAD schematic
-// likewise after Q-48-20, and it stays a schematic.
-TEST_F(QuellisEditors, WhatSavingWritesAndAsks) {
+// What saving writes: an unchanged drawing is not written; a Save As,
+// reopened and saved as again, gives the same bytes (the clock pinned).
+TEST_F(QuellisEditors, SavingUnchangedWritesNothingAndSaveAsAgainTheSameBytes) {
   setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
-  write_older(file("old.gdf"));
-  std::string error;
-  ASSERT_TRUE(orcgen::write_files("schematic t.sch 16\nwire 100 100 300 100\ntext 50 300 h a note\n", dir_, &error))
-      << error;
-  for (const char* name : {"top.gdf", "old.gdf", "t.sch"})
-    fs::last_write_time(file(name), fs::last_write_time(file(name)) - std::chrono::hours(1));
+  fs::last_write_time(file("top.gdf"), fs::last_write_time(file("top.gdf")) - std::chrono::hours(1));
   const auto top_time = fs::last_write_time(file("top.gdf"));
   start();
   unsetenv("SOURCE_DATE_EPOCH");
@@ -565,6 +557,19 @@ TEST_F(QuellisEditors, WhatSavingWritesAndAsks) {
   ASSERT_FALSE(once.empty());
   EXPECT_TRUE(once == twice) << "the second Save As wrote other bytes";
   key("ctrl+F4");
+}
+
+// What saving asks: a file of the older format opens changed, and Save asks
+// Q-48-11 and then Q-48-22 before writing it in the current format; an
+// OrCAD schematic likewise after Q-48-20, and it stays a schematic.
+TEST_F(QuellisEditors, OlderFilesAskBeforeTheyAreSaved) {
+  write_older(file("old.gdf"));
+  std::string error;
+  ASSERT_TRUE(orcgen::write_files("schematic t.sch 16\nwire 100 100 300 100\ntext 50 300 h a note\n", dir_, &error))
+      << error;
+  for (const char* name : {"old.gdf", "t.sch"})
+    fs::last_write_time(file(name), fs::last_write_time(file(name)) - std::chrono::hours(1));
+  start();
 
   struct Older {
     const char* file;

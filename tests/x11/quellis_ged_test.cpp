@@ -647,12 +647,37 @@ TEST_F(QuellisEditors, DerivedFilesEditSymbolAndTheHierarchy) {
 
   // From a design opened on its own, the project's top is opened by
   // Hierarchy Project Top.  (Hierarchy Up and Top need a window opened below
-  // its parent, which Hierarchy Down gives when selections come; they are
-  // shown without the display.)
+  // its parent: the next test opens one from the Hierarchy Display.)
   open("sub.gdf", "Graphic Editor - sub.gdf");
   key("alt+f o o Return");  // after Open
   ASSERT_TRUE(active_is("Graphic Editor - top.gdf")) << frame_title();
   EXPECT_EQ(windows_listed(), 2);
+}
+
+// A sub-design opened below its parent from the Hierarchy Display (its node
+// selected, File > Open Editors): in its window Hierarchy Up shows the
+// parent's window again and, with that closed, Hierarchy Top opens the
+// top's file.
+TEST_F(QuellisEditors, HierarchyUpAndTopFromASubDesignOpenedBelowItsParent) {
+  start();
+  open("top.gdf", "Graphic Editor - top.gdf");
+  key("alt+q h");
+  ASSERT_TRUE(active_is("Hierarchy Display", 10000)) << frame_title();
+  settle(800);
+  // A click on sub's file icon, to the right of the top's, selects it.
+  ASSERT_EQ(xdotool("mousemove 209 82 click 1"), 0);
+  settle();
+  DisplayTest::keep("hierarchy_selected.png", 300);
+  key("alt+f o o Return");  // after Open
+  ASSERT_TRUE(active_is("Graphic Editor - sub.gdf")) << frame_title();
+  key("alt+f u Return");  // after Print Setup
+  EXPECT_TRUE(active_is("Graphic Editor - top.gdf")) << "Up: the parent's window; " << frame_title();
+  // With the parent's window closed, Hierarchy Top opens the top's file.
+  key("ctrl+F4");
+  for (int i = 0; i < 2 && !active_is("Graphic Editor - sub.gdf", 1000); ++i) key("ctrl+F6");
+  ASSERT_TRUE(active_is("Graphic Editor - sub.gdf")) << frame_title();
+  key("alt+f p Return");  // before Print
+  EXPECT_TRUE(active_is("Graphic Editor - top.gdf")) << "Top: the top's file opened again; " << frame_title();
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ namespace {
 
 constexpr const char* kPart = "LM9999Q1000";
 
-// 120 row lines a row (four macrocells each), 8 row and 4 column pins.
+// 728 row lines a row (one for each of its 480 cells, a through line for each
+// of its 240 column lines and for each of its 8 row pins), 4 column pins.
 constexpr const char* kDescription =
     "family   LOOM 6\n"
     "generic  LM9999\n"
@@ -37,7 +38,7 @@ constexpr const char* kDescription =
     "ded      GCLK GOE GCLR DI\n"
     "hdr      MaxLABIn 24 LUTInputs 4\n"
     "aux      periph_clk 2 periph_clr 2 periph_oe 8 periph_global_clk 4 lut_model 1\n"
-    "route    gh 120 gv 4\n"
+    "route    gh 728 gv 4\n"
     "databits 8\n"
     "\n"
     "package  LM9999Q1000 Q 1000 250 250\n"

@@ -2,14 +2,17 @@
 // a generated file of 200,000 lines (10 MB of design text with tabs) and one
 // of 1,000,000 short lines, each beside a plain copy of the same file (read
 // whole, written whole) as the physical limit.  The last lines compare each
-// with its copy (target: within 3 times) and the time per line at the two
+// with its copy (target: within 3 times) and with the floor the record
+// layout sets (target: within 1.5 times), and the time per line at the two
 // sizes; the first 200,000 of the short lines, read and written as a file of
 // their own, show that the time per line stays the same as lines grow in
 // number (target: within 25%).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -187,6 +190,86 @@ void BM_PlainCopy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(buffer.size()));
 }
 
+// The floor the document's layout sets: each line is a record of its own, at
+// least 64 bytes behind a 12-byte slot head, carved from zero-filled blocks
+// of 78 slots, and the lines are listed in blocks of pointers; the file is
+// read in 10,000-byte requests and written through a temporary file renamed
+// over the old one.  This loop does only that (no messages, no page-break
+// translation, no undo stamps), so a short line costs its record's cache
+// lines here as in the editor, whatever the editor's own code costs.
+void BM_RecordFloor(benchmark::State& state) {
+  const sample_file& file = kFiles[state.range(0)];
+  const std::string written = file.path + ".floor", temporary = written + ".tmp";
+  constexpr std::size_t kSlot = 12 + 64, kSlots = 78, kLinesPerBlock = 15000;
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<char[]>> slabs;
+    std::vector<std::unique_ptr<char*[]>> lists;
+    std::size_t in_slab = kSlots, in_list = kLinesPerBlock;
+    std::vector<std::size_t> counts;
+    std::string carry;
+    char chunk[10000];
+    std::FILE* in = std::fopen(file.path.c_str(), "rb");
+    const auto add = [&](const char* text, std::size_t n) {
+      const std::size_t need = 12 + n + 21;
+      const std::size_t slots = need <= kSlot ? 1 : (need + kSlot - 1) / kSlot;
+      if (in_slab + slots > kSlots) {
+        slabs.emplace_back(new char[kSlots * kSlot]());
+        in_slab = 0;
+      }
+      char* record = slabs.back().get() + in_slab * kSlot;
+      in_slab += slots;
+      std::memcpy(record + 12 + 20, text, n);
+      record[12 + 20 + n] = '\0';
+      if (in_list == kLinesPerBlock) {
+        lists.emplace_back(new char*[kLinesPerBlock + 1]());
+        counts.push_back(0);
+        in_list = 0;
+      }
+      lists.back()[++in_list] = record + 12 + 20;
+      ++counts.back();
+    };
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) {
+      std::size_t at = 0;
+      while (at < got) {
+        const void* lf = std::memchr(chunk + at, '\n', got - at);
+        const std::size_t end = lf != nullptr ? static_cast<const char*>(lf) - chunk : got;
+        if (lf != nullptr && carry.empty()) {
+          add(chunk + at, end - at);
+        } else {
+          carry.append(chunk + at, end - at);
+          if (lf == nullptr) break;
+          add(carry.data(), carry.size());
+          carry.clear();
+        }
+        at = end + 1;
+      }
+    }
+    std::fclose(in);
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    static char batch[64 * 1024 + 2100];
+    std::size_t used = 0;
+    for (std::size_t b = 0; b < lists.size(); ++b)
+      for (std::size_t i = 1; i <= counts[b]; ++i) {
+        char* end = static_cast<char*>(memccpy(batch + used, lists[b][i], '\0', 2049));
+        end[-1] = '\n';
+        used = static_cast<std::size_t>(end - batch);
+        if (used >= 64 * 1024) {
+          std::fwrite(batch, 1, used, out);
+          used = 0;
+        }
+      }
+    std::fwrite(batch, 1, used, out);
+    std::fclose(out);
+    std::rename(temporary.c_str(), written.c_str());
+    state.PauseTiming();
+    slabs.clear();
+    lists.clear();
+    state.ResumeTiming();
+  }
+  if (file_size(written) != file_size(file.path)) state.SkipWithError("the floor's file differs in size");
+  state.SetItemsProcessed(state.iterations() * file.lines);
+}
+
 }  // namespace
 
 // Each runs five times and the medians compare, so that the disk writing
@@ -195,6 +278,7 @@ BENCHMARK(BM_TedReadWrite)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_TedRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_TedWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_PlainCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_RecordFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 namespace {
 
@@ -218,6 +302,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       per_line[i] = ted * 1e6 / static_cast<double>(kFiles[i].lines);
       std::printf("%8s lines: read and written %8.2f ms, plain copy %7.2f ms: ratio %.2f (target 3): %s\n",
                   kFiles[i].name, ted, plain, ted / plain, ted / plain <= 3.0 ? "met" : "NOT met");
+      const double floor = real_["BM_RecordFloor/" + arg];
+      if (floor > 0)
+        std::printf("%8s lines: the record layout's floor %7.2f ms (%.2f x the plain copy: a record of at least 64 "
+                    "bytes per line); the editor at %.2f x that floor (target 1.5): %s\n",
+                    kFiles[i].name, floor, floor / plain, ted / floor, ted / floor <= 1.5 ? "met" : "NOT met");
     }
     const double fewer = real_["BM_TedReadWrite/2"] * 1e6 / static_cast<double>(kFiles[2].lines);
     std::printf("per line: %.1f ns at 200,000 lines of 50 bytes, %.1f ns at 1,000,000 short lines\n", per_line[0],

@@ -3,7 +3,11 @@
 # description (.ddf) and device architecture (.daf), per row/column part a
 # routing architecture (.maf), per part a timing model (.dmf), per generic
 # part and configuration EPROM a programming control file (.pcf), and
-# partinfo.crf listing all parts.
+# partinfo.crf listing all parts.  The Slate parts with a routing
+# architecture and the Loom and Basalt parts also get its old-router
+# flavour (olm/<maf>.maf), installed in bin/olm: devgen decides which the
+# old flavour can express (LM1536 gets none), so the build knows that folder
+# by a stamp.
 file(GLOB QLS_DEVICE_DESCRIPTIONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/devices/*.dev)
 list(SORT QLS_DEVICE_DESCRIPTIONS)
 
@@ -33,13 +37,16 @@ foreach(desc ${QLS_DEVICE_DESCRIPTIONS})
   endif()
 endforeach()
 set(QLS_DEVICE_FILES ${QLS_DEVICE_FILES} CACHE INTERNAL "Generated device data files")
+set(QLS_OLM_DEVICE_STAMP ${QLS_BIN_DIR}/olm/devgen.stamp CACHE INTERNAL "Old-router routing architectures written")
 set(QLS_DEVICE_DESCRIPTIONS ${QLS_DEVICE_DESCRIPTIONS} CACHE INTERNAL "Device descriptions")
 
 add_custom_command(
-  OUTPUT ${QLS_DEVICE_FILES}
+  OUTPUT ${QLS_DEVICE_FILES} ${QLS_OLM_DEVICE_STAMP}
   COMMAND devgen -o ${QLS_BIN_DIR} ${QLS_DEVICE_DESCRIPTIONS}
+  COMMAND ${CMAKE_COMMAND} -E touch ${QLS_OLM_DEVICE_STAMP}
   DEPENDS devgen ${QLS_DEVICE_DESCRIPTIONS}
   COMMENT "Writing device data files"
   VERBATIM)
-add_custom_target(device_data ALL DEPENDS ${QLS_DEVICE_FILES})
+add_custom_target(device_data ALL DEPENDS ${QLS_DEVICE_FILES} ${QLS_OLM_DEVICE_STAMP})
 install(FILES ${QLS_DEVICE_FILES} DESTINATION bin)
+install(DIRECTORY ${QLS_BIN_DIR}/olm/ DESTINATION bin/olm FILES_MATCHING PATTERN "*.maf")

@@ -44,6 +44,11 @@ using namespace sweep_designs;
 constexpr int kCycles = 2000;
 
 constexpr const char* kFast = "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n";
+// The FAST style with cascade chains of up to eight cells (the style's own
+// length of 2 makes none in these designs).
+constexpr const char* kFastCascades =
+    "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n"
+    "LOGIC_OPTIONS\nBEGIN\n\t\"|\" : CASCADE_CHAIN_LENGTH = 8;\nEND;\n";
 
 struct Design {
   const char* name;
@@ -56,12 +61,17 @@ const Design kDesigns[] = {
     {"counter", kCounter, {{"CLK"}, {{"CLRN", V0}, {"PRN", V0}}}},
     {"fast counter", kCounter, {{"CLK"}, {{"CLRN", V0}, {"PRN", V0}}}, kFast},
     {"comparator", kComparator, {}},
+    {"fast comparator", kComparator, {}, kFast},
+    {"cascaded comparator", kComparator, {}, kFastCascades},
     {"tristate", kTristate, {}},
     {"adder", kAdder, {}},
     {"fast adder", kAdder, {}, kFast},
     {"shift", kShift, {{"CLK"}, {}}},
     {"machine", kMachine, {{"CLK"}, {{"RESET", V1}}}},
     {"clear term", kClearTerm, {{"CLK"}, {}}},
+    // From power-up: the preset is never held at the start, only active at
+    // random one cycle in four.
+    {"preset only", kPresetOnly, {{"CLK"}, {{"PRN", V0}}, 0, 4}},
 };
 
 struct Part {
@@ -77,25 +87,23 @@ const Part kParts[] = {{"LM0896J84", "LM0896"},  {"LM0896G100", "LM0896"}, {"LM1
 // Cells that fail today, each with what it shows; a listed cell that fails
 // is reported, not counted, and one that passes fails its test, so that its
 // entry is taken out when the fix lands.  With the routing of each family's
-// rule (data/devices/README.md) every design of the table fits but one: on
-// LM1048J44 the FAST adder is one 9-cell carry chain in row A reading 16
-// inputs; the placement puts its 9 sums on row A's 8 pins and a column pin,
-// and the 12 column pins and 4 dedicated inputs left cannot carry 16
-// inputs (a row pin feeds only its own row).  The fit says so: "'b0' could
-// not be given a pin: the pins that the lines of row A reach are taken".
+// rule (data/devices/README.md) every design of the table fits.  (The FAST
+// adder on LM1048J44, one 9-cell carry chain in a row with 16 inputs and 9
+// sums, was the last: a row reached only its own 8 row pins, the 12 column
+// pins and the 4 dedicated inputs, 24 pins for 25, until a Loom row pin came
+// to drive its slot's through line in the other rows of its window.)
 struct Known {
   const char* part;
   const char* design;
   const char* reason;
 };
-constexpr const char* kRowPins = "refused: the sums take row A's pins, which its inputs need";
 const Known kKnownFailures[] = {
-    {"LM1048J44", "fast adder", kRowPins},
+    {"", "", ""},  // none
 };
 
 const Known* known_failure(const std::string& part, const std::string& design) {
   for (const Known& k : kKnownFailures)
-    if (part == k.part && design == k.design) return &k;
+    if (k.part[0] != '\0' && part == k.part && design == k.design) return &k;
   return nullptr;
 }
 
@@ -218,6 +226,43 @@ TEST(SweepTable, Print) {
     table << (qls_test::file_exists(path) ? qls_test::read_file(path) : std::string(p.name) + "\tnot run\n");
   }
   std::cout << table.str();
+}
+
+// The Loom rule of row pins (data/devices/README.md): a row pin drives the
+// through line of its slot in its own row and in the other rows of its
+// window, the four rows nearest it (every row on a part of four rows or
+// fewer), so that a row's logic reaches more pins than its own row's.
+TEST(LoomRowPins, DriveTheirSlotsThroughLineInTheRowsOfTheirWindow) {
+  const Part parts[] = {{"LM1048J44", "LM1048"}, {"LM0896J84", "LM0896"}, {"LM1536Q208", "LM1536"}};
+  for (const Part& p : parts) {
+    SCOPED_TRACE(p.name);
+    lut_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
+    ASSERT_EQ(part.error(), "");
+    const maf_route::Routing& r = part.routing();
+    const int rows = part.device().aux_hdr.rows;
+    int pins = 0;
+    for (int e = 0; e < r.maf().num_elements; ++e) {
+      if (r.code(e) != 6) continue;  // row pins
+      const maf_element& pin = r.element(e);
+      const int lo = std::clamp(pin.row - 1, 0, std::max(0, rows - 4));
+      std::vector<int> want, got;
+      for (int row = lo; row < std::min(rows, lo + 4); ++row) want.push_back(row);
+      std::vector<int> indexes;
+      for (int k = 0; k < pin.num_dests; ++k) {
+        const maf_element& line = r.element(pin.dests[k]);
+        if (r.code(pin.dests[k]) != 8) continue;
+        got.push_back(line.row);
+        indexes.push_back(line.index);
+      }
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got, want) << r.name(e);
+      EXPECT_EQ(std::count(indexes.begin(), indexes.end(), indexes.empty() ? -1 : indexes[0]),
+                static_cast<long>(indexes.size()))
+          << r.name(e) << ": one slot's line in every row";
+      ++pins;
+    }
+    EXPECT_EQ(pins, rows * 8);
+  }
 }
 
 // --- Planted faults ---------------------------------------------------------------------------------

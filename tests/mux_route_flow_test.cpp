@@ -6,7 +6,8 @@
 // routing architecture, and that a write and a read give back unchanged.
 // With MUX_DUMP_DESIGN on, the router's cell dump is the golden one and two
 // runs repeat it and the records; with the older router selected the fit
-// fails on its "not available" alone.
+// reaches the routing on the older router's answers and fails on its "not
+// available" alone.
 
 #include <cstdlib>
 #include <map>
@@ -118,13 +119,37 @@ TEST_F(MuxRouteFlow, TheOlderRouterFailsTheFitOnItsNotAvailableAlone) {
   write_counter(p, "[project]\nCMP_USE_OLD_MUX=ON\n");
   const qls_test::Outcome r = compile(p);
   EXPECT_EQ(r.status, 1) << r.out;
-  const std::string missing =
-      "Error: Fitter: the older interconnect router (olm_init_device_info) is not available";
+  // The older router loads the part; its whole-chip run is still to come.
+  const std::string missing = "Error: Fitter: the older interconnect router (olm_entry) is not available";
   const std::size_t at = r.out.find(missing);
   EXPECT_NE(at, std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("not available", at + missing.size()), std::string::npos) << "one report: " << r.out;
   EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
   EXPECT_FALSE(qls_test::file_exists(p.dir.file("counter.pof")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MuxRouteFlow, TheOlderRouterAnswersTheLoomFitUpToTheRouting) {
+  Project p;
+  ASSERT_NO_FATAL_FAILURE(write_loom(p));
+  qls_test::write_file(p.dir.file("quellis.ini"), "[system]\nCMP_FORCE_DEBUG_MODE=ON\nOLM_DUMP_DEVICE=ON\n[project]\nCMP_USE_OLD_MUX=ON\n");
+  const qls_test::Outcome r = compile(p);
+  EXPECT_EQ(r.status, 1) << r.out;
+  // The device model, the cells and the device questions are the older
+  // router's: it wrote its device dump; its routing run is still to come.
+  EXPECT_EQ(qls_test::read_file(p.dir.file("LM0896.dmp")),
+            qls_test::read_file(qls_test::source_dir() + "/src/olm/tests/golden/LM0896.dmp"));
+  const std::string missing = "Error: Fitter: the older interconnect router (olm_route_design) is not available";
+  const std::size_t at = r.out.find(missing);
+  EXPECT_NE(at, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("not available"), at + missing.find("not available")) << "nothing before it: " << r.out;
+  EXPECT_EQ(r.out.find("not available", at + missing.size()), std::string::npos) << "one report: " << r.out;
+  EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
+  EXPECT_FALSE(qls_test::file_exists(p.dir.file("top.pof")));
+  EXPECT_FALSE(qls_test::file_exists(p.dir.file("top.sof")));
 }
 
 }  // namespace

@@ -1,17 +1,19 @@
-// The routing sweep of the look-up-table parts: chains of 4-bit counters
-// (mostly local logic) and mixed logic (adders, comparators and state
-// machines, support/sized_designs.h) at one half, two thirds and three
-// quarters of every Loom and Weave part of the default list, compiled by
-// the installed program.  Each compiles with status 0, no internal error,
-// its SRAM object file written, and takes the logic cells its generator
-// says (so that the sweep fills the part as far as it claims).  Each part
-// is one test; every test leaves its rows of the table (part, fraction,
-// design, cells used, status, fitter time, compile time, read-back time)
-// in a folder of the build tree, and the table test prints them last.  Each
-// chip is read back from its SRAM object file and run beside the design
-// (the read-back sweep's decoder).  Designs the part
-// cannot take fail with one message naming what ran short, and the shipped
-// counter compiles on the large parts.
+// The routing sweep of the look-up-table and Basalt parts: chains of 4-bit
+// counters (mostly local logic) and mixed logic (adders, comparators and
+// state machines, support/sized_designs.h) at one half, two thirds and
+// three quarters of every Loom, Weave and Basalt part of the default list,
+// compiled by the installed program.  Each compiles with status 0, no
+// internal error, its programming file written (the SRAM object file, the
+// POF on Basalt), and takes the logic cells its generator says (so that the
+// sweep fills the part as far as it claims).  Each part is one test; every
+// test leaves its rows of the table (part, fraction, design, cells used,
+// status, fitter time, compile time, read-back time) in a folder of the
+// build tree, and the table test prints them last.  Each chip is read back
+// from its programming file and run beside the design (the read-back
+// sweeps' decoders: support/lut_chip_decoder.h for the SRAM object file,
+// support/pt_chip_decoder.h for Basalt's POF and JEDEC file).  Designs the
+// part cannot take fail with one message naming what ran short, and the
+// shipped counter compiles on the large parts.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@
 #include "database/db.h"
 #include "support/chip_model.h"
 #include "support/lut_chip_decoder.h"
+#include "support/pt_chip_decoder.h"
 #include "support/qls_testutil.h"
 #include "support/sized_designs.h"
 
@@ -37,13 +40,15 @@ struct Part {
   const char* name;
   const char* generic;
   int cells;
+  bool basalt = false;  // a product-term part: its POF is read back
 };
 void PrintTo(const Part& p, std::ostream* os) { *os << p.name; }
 
-// The Loom and Weave parts of the default list (data/devices/README.md).
+// The Loom, Weave and Basalt parts of the default list (data/devices/README.md).
 const Part kParts[] = {{"LM0896J84", "LM0896", 96},    {"LM0896G100", "LM0896", 96},
                        {"LM1048J44", "LM1048", 48},    {"WV1064Q100", "WV1064", 64},
-                       {"LM1536Q208", "LM1536", 1536}, {"WV4000Q100", "WV4000", 1024}};
+                       {"LM1536Q208", "LM1536", 1536}, {"WV4000Q100", "WV4000", 1024},
+                       {"BS1064J44", "BS1064", 64, true}};
 
 // Cycles each programmed chip runs beside its design after a reset.
 constexpr int kReadBackCycles = 200;
@@ -53,6 +58,33 @@ struct Fraction {
   int num, den;
 };
 const Fraction kFractions[] = {{"1/2", 1, 2}, {"2/3", 2, 3}, {"3/4", 3, 4}};
+
+// Basalt's product-term macrocells do not grow in proportion to the units:
+// a counter takes 4 to 8 cells as the product terms of its terminal count
+// pack, and a mixed unit's parity line and comparators expand into sums of
+// products (without an XOR in the macrocell), 18 cells for the first unit
+// and 33 for the second.  Its designs at each fraction of its 64 cells are
+// the same generators' with their measured sizes: the counters, and a mixed
+// unit padded with counters (two units from three quarters on).
+struct BasaltDesigns {
+  int counters, counter_cells;
+  int units, padding, mixed_cells;
+};
+const BasaltDesigns kBasalt[] = {{6, 31, 1, 2, 30}, {8, 42, 1, 4, 42}, {9, 48, 2, 0, 51}};
+
+std::vector<sized_designs::Design> designs(const Part& p, int fraction) {
+  const Fraction& f = kFractions[fraction];
+  if (!p.basalt) {
+    const int target = p.cells * f.num / f.den;
+    return {sized_designs::counters_of_size(target), sized_designs::mixed_of_size(target)};
+  }
+  const BasaltDesigns& b = kBasalt[fraction];
+  sized_designs::Design counters = sized_designs::counter_chain(b.counters);
+  sized_designs::Design mixed = sized_designs::mixed_logic(b.units, b.padding);
+  counters.expected_cells = b.counter_cells;
+  mixed.expected_cells = b.mixed_cells;
+  return {counters, mixed};
+}
 
 std::string results_dir() {
   const char* dir = std::getenv("QLS_ROUTE_SWEEP_DIR");
@@ -80,15 +112,15 @@ std::string first_error(const std::string& out) {
   return "";
 }
 
-// The chip read back from the SRAM object file (support/lut_chip_decoder.h,
-// the part's device files alone) run beside the design's netlist: "" when
-// they agree.  The outputs of mixed logic read every unit (the parity line
-// runs through all of them, each accumulator adds the one before it); a
-// counter chain shows its first counters and, through the chain's carry,
-// little of the later ones within the cycles run.
+// The chip read back from its programming file (support/lut_chip_decoder.h
+// reading the SRAM object file, support/pt_chip_decoder.h Basalt's POF and
+// JEDEC file, each knowing the part's device files alone) run beside the
+// design's netlist: "" when they agree.  The outputs of mixed logic read
+// every unit (the parity line runs through all of them, each accumulator
+// adds the one before it); a counter chain shows its first counters and,
+// through the chain's carry, little of the later ones within the cycles
+// run.
 std::string read_back(const Part& p, const qls_test::TempDir& dir, const sized_designs::Design& d) {
-  lut_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
-  if (!part.error().empty()) return part.error();
   qls_cnf::Design design;
   std::string error;
   if (db_begin() != 1) return "no database";
@@ -97,6 +129,13 @@ std::string read_back(const Part& p, const qls_test::TempDir& dir, const sized_d
   if (!read) return error;
   chip_model::Stimulus stimulus;
   stimulus.clocks = d.clocks;
+  if (p.basalt) {
+    pt_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
+    if (!part.error().empty()) return part.error();
+    return pt_decode::check_compiled(part, dir.path(), "top", design, stimulus, kReadBackCycles);
+  }
+  lut_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
+  if (!part.error().empty()) return part.error();
   return lut_decode::check_compiled(part, dir.path(), "top", design, stimulus, kReadBackCycles);
 }
 
@@ -105,10 +144,10 @@ class RouteSweep : public ::testing::TestWithParam<Part> {};
 TEST_P(RouteSweep, CountersAndMixedLogicRouteAtHalfTwoThirdsAndThreeQuartersOfThePart) {
   const Part& p = GetParam();
   std::ostringstream rows;
-  for (const Fraction& f : kFractions) {
+  for (int fraction = 0; fraction < 3; ++fraction) {
+    const Fraction& f = kFractions[fraction];
     const int target = p.cells * f.num / f.den;
-    for (const sized_designs::Design& d :
-         {sized_designs::counters_of_size(target), sized_designs::mixed_of_size(target)}) {
+    for (const sized_designs::Design& d : designs(p, fraction)) {
       SCOPED_TRACE(std::string(p.name) + " " + f.name + " " + d.kind);
       qls_test::TempDir dir;
       qls_test::write_file(dir.file("top.tdf"), d.text);
@@ -122,7 +161,7 @@ TEST_P(RouteSweep, CountersAndMixedLogicRouteAtHalfTwoThirdsAndThreeQuartersOfTh
       const int used = cells_used(report);
       EXPECT_EQ(r.status, 0) << first_error(r.out);
       EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << first_error(r.out);
-      ASSERT_TRUE(qls_test::file_exists(dir.file("top.sof"))) << "no SRAM object file";
+      ASSERT_TRUE(qls_test::file_exists(dir.file(p.basalt ? "top.pof" : "top.sof"))) << "no programming file";
       const auto read_start = std::chrono::steady_clock::now();
       EXPECT_EQ(read_back(p, dir, d), "") << "the programmed chip is not the design";
       const double read_seconds =
@@ -134,7 +173,7 @@ TEST_P(RouteSweep, CountersAndMixedLogicRouteAtHalfTwoThirdsAndThreeQuartersOfTh
       row << std::left << std::setw(12) << p.name << std::setw(5) << f.name << std::setw(10) << d.kind
           << std::right << std::setw(6) << used << "/" << std::left << std::setw(6) << p.cells
           << std::setw(10) << ("status " + std::to_string(r.status)) << std::setw(10) << fitter_time(report)
-          << std::fixed << std::setprecision(1) << std::setw(6) << seconds << " s" << std::setw(7)
+          << std::right << std::fixed << std::setprecision(1) << std::setw(6) << seconds << " s" << std::setw(7)
           << read_seconds << " s";
       std::cout << row.str() << "\n";
       rows << row.str() << "\n";
@@ -146,7 +185,7 @@ TEST_P(RouteSweep, CountersAndMixedLogicRouteAtHalfTwoThirdsAndThreeQuartersOfTh
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(LookUpTableParts, RouteSweep, ::testing::ValuesIn(kParts),
+INSTANTIATE_TEST_SUITE_P(RowColumnParts, RouteSweep, ::testing::ValuesIn(kParts),
                          [](const ::testing::TestParamInfo<Part>& i) { return std::string(i.param.name); });
 
 // Designs the part cannot take fail with one message that names what ran
@@ -155,7 +194,11 @@ struct Failure {
   const char* name;
   sized_designs::Design design;
   std::vector<const char*> words;  // the one error holds each
+  const char* device = "LM0896J84";
+  const char* assignments = "";  // added to the project's assignment file
 };
+
+constexpr const char* kFastStyle = "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n";
 void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
 
 const Failure kFailures[] = {
@@ -167,6 +210,14 @@ const Failure kFailures[] = {
     // input, more than its 24 through lines and 4 dedicated inputs' lines
     // carry.
     {"RowsOutOfLines", sized_designs::crossbar(32, 60, 6), {"lines into the row", "the part has 28 a row"}},
+    // Mixed logic in the FAST style at half of LM1536Q208: the parity line's
+    // chain pieces sit in one row and every unit's state machine elsewhere
+    // reads its tap, each over the column line of the tap's cell; cells i
+    // and i + 4 of a column share line i mod 4.  The message counts what
+    // the column needs (it said "The 3 signals out of column 2 could not
+    // all be given one of its 4 column lines", naming five).
+    {"ColumnsOutOfLines", sized_designs::mixed_of_size(768), {"needs", "column lines; the part has 4"}, "LM1536Q208",
+     kFastStyle},
 };
 
 class RouteFailure : public ::testing::TestWithParam<Failure> {};
@@ -175,7 +226,8 @@ TEST_P(RouteFailure, FailsWithOneMessageNamingTheResource) {
   const Failure& f = GetParam();
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("top.tdf"), f.design.text);
-  qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n");
+  qls_test::write_file(dir.file("top.acf"),
+                       std::string("CHIP top\nBEGIN\n\tDEVICE = ") + f.device + ";\nEND;\n" + f.assignments);
   const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
   EXPECT_EQ(r.status, 1);
   std::vector<std::string> errors;
@@ -189,10 +241,72 @@ TEST_P(RouteFailure, FailsWithOneMessageNamingTheResource) {
     EXPECT_FALSE(qls_test::file_exists(dir.file(file))) << file;
 }
 
-INSTANTIATE_TEST_SUITE_P(LM0896J84, RouteFailure, ::testing::ValuesIn(kFailures),
+INSTANTIATE_TEST_SUITE_P(Parts, RouteFailure, ::testing::ValuesIn(kFailures),
                          [](const ::testing::TestParamInfo<Failure>& i) {
                            return std::string(i.param.name);
                          });
+
+// Mixed logic in the FAST style: synthesis makes the parity line that runs
+// through every unit one carry chain, each cell of it also holding a state
+// bit, so that its cells read three or four signals each.  Cut only at the
+// length of a row, a chain of 12 or 16 such cells had more of them in some
+// LAB than the LAB's inputs serve, found no start in any row, and the
+// compile failed ("No interconnect path was found for 'pr2'"); each piece
+// now reads no more than a LAB takes, and the chip reads back as the design.
+struct FastMixed {
+  Part part;
+  int units;
+};
+void PrintTo(const FastMixed& f, std::ostream* os) { *os << f.part.name << " " << f.units; }
+
+class FastMixedLogic : public ::testing::TestWithParam<FastMixed> {};
+
+TEST_P(FastMixedLogic, ParityChainsLongerThanALabTakesAreCutAndFit) {
+  const FastMixed& f = GetParam();
+  const sized_designs::Design d = sized_designs::mixed_logic(f.units, 0);
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), d.text);
+  qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = ") + f.part.name +
+                                                ";\nEND;\nGLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n"
+                                                "\tSTYLE = FAST;\nEND;\n");
+  const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
+  ASSERT_EQ(r.status, 0) << first_error(r.out);
+  EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << first_error(r.out);
+  const std::string report = qls_test::read_file(dir.file("top.rpt"));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(report, m, std::regex(R"(Total number of carry chains:\s+(\d+))")));
+  EXPECT_GT(std::stoi(m[1]), f.units + 1) << "the parity chain is cut";
+  EXPECT_EQ(read_back(f.part, dir, d), "") << "the programmed chip is not the design";
+}
+
+INSTANTIATE_TEST_SUITE_P(LargeParts, FastMixedLogic,
+                         ::testing::Values(FastMixed{{"WV4000Q100", "WV4000", 1024}, 12},
+                                           FastMixed{{"LM1536Q208", "LM1536", 1536}, 16}),
+                         [](const ::testing::TestParamInfo<FastMixed>& i) {
+                           return std::string(i.param.part.name) + "_" + std::to_string(i.param.units) + "Units";
+                         });
+
+// Several columns short of column lines are told in one message, each
+// column with what it needs (six FAST mixed-logic units on LM0896J84 told
+// each column apart, one error a column).
+TEST(RouteFailureColumns, ColumnsShortOfLinesAreToldInOneMessage) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), sized_designs::mixed_logic(6, 0).text);
+  qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n") + kFastStyle);
+  const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.find("Internal Error"), std::string::npos);
+  std::vector<std::string> columns;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Error:", 0) == 0 && line.find("column lines") != std::string::npos) columns.push_back(line);
+  ASSERT_FALSE(columns.empty()) << r.out;
+  EXPECT_TRUE(std::regex_search(columns[0], std::regex(R"(Columns \d+(, \d+)* and \d+ need \d+(, \d+)* and \d+ column lines for .*; the part has 4 a column)")))
+      << columns[0];
+  for (std::size_t k = 1; k < columns.size(); ++k)
+    EXPECT_EQ(columns[k].find("needs"), std::string::npos) << "a short column told apart: " << columns[k];
+  EXPECT_FALSE(qls_test::file_exists(dir.file("top.sof")));
+}
 
 // The shipped counter on the large parts.
 class LargePart : public ::testing::TestWithParam<const char*> {};

@@ -5,6 +5,7 @@ add_library(devgen_lib STATIC
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_parse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_write.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_maf.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_olm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_basalt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_daf.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_pcf.cpp

@@ -37,6 +37,14 @@ bool verified(bool ok, const char* condition, int line, const fit_cell* c) {
   return false;
 }
 
+// Cells the Fit Editor took out of their places and left parked when it
+// closed: no routing failure names them, yet they are not placed.
+int parked_cells() {
+  int n = 0;
+  w::cells([&](const fit_cell* c) { n += c->bad_user_mux == 0 && c->pin == 0 && c->fed_unplaced_pin != 0 ? 1 : 0; });
+  return n;
+}
+
 }  // namespace
 
 fit_bme_attempt_observer fit_bme_set_attempt_observer(fit_bme_attempt_observer observer) {
@@ -454,6 +462,9 @@ int fit_bme() {
         save_on_entry(30, 40);
         if (ignore_assignments) fit_bme_clear_non_user_pins();
         status = fit_bme_mux_and_move(ignore_assignments, 1, 0, 4);
+        // What the pass message counts: the cells the router could not
+        // serve and those the Fit Editor left parked.
+        const int unplaced = status != 1 ? fit_bme_illegal_routing_count() + parked_cells() : 0;
         ++fit_current_attempt;
         ++mux_passes;
         int next;
@@ -475,7 +486,7 @@ int fit_bme() {
         } else if ((next == 100 || next == 90) && status == 1) {
           result = 1;
         }
-        if (next != 40 && status != 1) fit_bme_info_message_on_pass(mux_passes, fit_bme_illegal_routing_count());
+        if (next != 40 && status != 1) fit_bme_info_message_on_pass(mux_passes, unplaced);
         if (fit_stop_and_gen_rpt && next != 40 && status != 1) {
           next = 90;
           if (result == 1) result = 2;

@@ -112,6 +112,28 @@ int row_line_demand(int row) {
   return fit_is_loom() ? fit_bme_loom_row_inputs(row) : fit_bme_gh_row_count(row, 0, 1);
 }
 
+// Signals that leave column `col` on its column lines: its cells' outputs
+// read in another row, and the input pins on the column's pins.  Counted
+// from the design (what the router routed or not), so that a message
+// gives what the column needs, not what it was given.
+int column_line_demand(int col) {
+  int n = 0;
+  for (int row = 1; row <= fit_bme_rows(); ++row)
+    for (fit_cell* const* m = fit_bme_col_rec(row, col)->members.data(); m != nullptr && *m != nullptr; ++m)
+      for (fit_cell* const* o = (*m)->olist; o != nullptr && *o != nullptr; ++o) {
+        const fit_bme_cell* ob = (*o)->bme;
+        if (ob != nullptr && ob->row > 0 && ob->row != row) {
+          ++n;
+          break;
+        }
+      }
+  for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    if ((c->rdfbits & RDFINP) && fit_is_pin_cell(c) && c->pin > 0 && fit_vp(c->pin).col == col - 1) ++n;
+  }
+  return n;
+}
+
 // ---- Routing failures
 // -----------------------------------------------------------------------------------------------
 enum class Kind {
@@ -247,9 +269,38 @@ void fit_bme_short_position(fit_cell* c) {
 
 int fit_bme_short_print() {
   int printed = 0;
+  // Columns that need more column lines than the part has, each with its
+  // count: one message for all of them.
+  std::vector<std::pair<int, int>> short_columns;  // column, demand
+  for (const auto& [key, g] : groups) {
+    if (std::get<0>(key) != Kind::ColumnLines) continue;
+    const int col = std::get<1>(key);
+    const int demand = std::max(column_line_demand(col), fit_bme_gv_col_count(col));
+    if (demand > fit_mux_hdr.gv_per_col) short_columns.push_back({col, demand});
+  }
+  if (short_columns.size() < 2) short_columns.clear();
+  if (!short_columns.empty()) {
+    std::string columns, counts;
+    std::vector<const fit_cell*> signals;
+    for (std::size_t k = 0; k < short_columns.size(); ++k) {
+      const char* sep = k == 0 ? "" : k + 1 == short_columns.size() ? " and " : ", ";
+      columns += sep + std::to_string(short_columns[k].first);
+      counts += sep + std::to_string(short_columns[k].second);
+      const Group& g = groups[{Kind::ColumnLines, short_columns[k].first, "Column " + std::to_string(short_columns[k].first)}];
+      for (const fit_cell* c : g.cells)
+        if (std::find(signals.begin(), signals.end(), c) == signals.end()) signals.push_back(c);
+    }
+    fit_msg(FIT_E_SHORT_COLUMNS, ("Columns " + columns).c_str(), counts.c_str(), "column lines",
+            fit_name_list(signals).c_str(), static_cast<int>(fit_mux_hdr.gv_per_col));
+    ++printed;
+  }
   for (const auto& [key, g] : groups) {
     const Kind kind = std::get<0>(key);
     const int where = std::get<1>(key);
+    if (kind == Kind::ColumnLines &&
+        std::find_if(short_columns.begin(), short_columns.end(), [&](const auto& c) { return c.first == where; }) !=
+            short_columns.end())
+      continue;
     const std::string names = fit_name_list(g.cells);
     ++printed;
     switch (kind) {
@@ -263,7 +314,8 @@ int fit_bme_short_print() {
         print_capacity_group(g, "into", row_line_demand(where), fit_bme_row_input_lines(), row_line_word());
         break;
       case Kind::ColumnLines:
-        print_capacity_group(g, "out of", fit_bme_gv_col_count(where), fit_mux_hdr.gv_per_col,
+        print_capacity_group(g, "out of", std::max(column_line_demand(where), fit_bme_gv_col_count(where)),
+                             fit_mux_hdr.gv_per_col,
                              "column lines");
         break;
       case Kind::ToPlace:

@@ -206,3 +206,4 @@ inline constexpr msg_id FIT_E_SHORT_PLACED = 0x450A00F3;      // E 10/243 (place
 inline constexpr msg_id FIT_E_SHORT_FEW = 0x450A00F4;         // E 10/244 (place, resource, names)
 inline constexpr msg_id FIT_E_SHORT_NEEDED_FOR = 0x450A00F5;  // E 10/245 (place, needed, resource, names, limit)
 inline constexpr msg_id FIT_E_SHORT_ROWS = 0x450A00F6;  // E 10/246 (rows, counts, resource, names, limit)
+inline constexpr msg_id FIT_E_SHORT_COLUMNS = 0x450A00F7;  // E 10/247 (columns, counts, resource, names, limit)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cmpw/cmp_sequencer.h"
+#include "cmpw/cmp_services.h"
 #include "fitter/fit.h"
 #include "fitter/fit_bme.h"
 #include "fitter/fit_bme_mv.h"
@@ -36,9 +37,13 @@ int fit_bme_mux(int place_labs, int ignore_assignments) {
   mux_init_design_info(Single_Cell_List, &fit_bme_chip);
   fit_bme_unlock_all_empty_labs();
   fit_bme_check_lender_borrower("mux", 1);
+  const int missing = cmp_service_unavailable_calls();
   const int r = mux_route_design(place_labs, ignore_assignments, error_recovery_mode);
   fit_bme_renumber_labs();
   fit_msg(r == 0 ? FIT_D_ROUTED : FIT_D_NOT_ROUTED);
+  // The stage has said that the router is not available: no cell has a
+  // failure to report.
+  if (r != 0 && cmp_service_unavailable_calls() != missing) return FIT_BAD;
   const int status = fit_get_mux_status(0);
   if ((status == FIT_GOOD) != (r == 0)) internal_text(__LINE__, "mux-allocator returned wrong result");
   mdp_AdvanceMeter(85);

@@ -209,6 +209,7 @@ const MwStringEntry kFitStrings[] = {
     {244, "\1EFIT 244\2%s has too few %s for %s"},
     {245, "\1EFIT 245\2%s needs %d %s for %s; the part has %d"},
     {246, "\1EFIT 246\2%s need %s %s for %s; the part has %d a row"},
+    {247, "\1EFIT 247\2%s need %s %s for %s; the part has %d a column"},
 };
 
 }  // namespace

@@ -3,9 +3,12 @@
 // then), and a cascade input taken at 1 inside its node's cone; on
 // look-up-table devices, clear and preset conditions of the forms
 // load·data' and load·data rewritten into an asynchronous load of the data,
-// presets without clear turned into clears by inverting the register, and
-// two-signal clears turned into a load of GND plus a plain clear where both
-// signals already serve those roles.  Cone walks use explicit stacks.
+// any other preset into a load of VCC, and two-signal clears turned into a
+// load of GND plus a plain clear where both signals already serve those
+// roles.  A register is never inverted to turn its preset into a clear: the
+// chip powers every register up at 0, as the design does, and an inverted
+// one would show 1 until its first clock or clear.  Cone walks use explicit
+// stacks.
 
 #include <algorithm>
 #include <unordered_set>
@@ -35,11 +38,6 @@ mls_term constant(bool vcc) {
 bool is_register(const mls_node* n) { return mls_is_a_ff(n) != 0; }
 
 int option(const mls_node* n, int row) { return mls_option(n, row); }
-
-void request_inversion(mls_node* r) {
-  r->flags |= MLS_NF_NOT_PUSHED | MLS_NF_NOT_PUSHED2;
-  db_locate(r->src_id);
-}
 
 // --- Data-input simplification -----------------------------------------------------------------------
 
@@ -216,48 +214,36 @@ int load_from_sum(mls_term* c, int flag_c, mls_term* p, int flag_p, mls_term* d,
   return 0;
 }
 
-// Step 2 of load extraction for one register in pass `commit`; true when
-// it inverted the register.
-bool extract_one(mls_node* r, int commit) {
+// Step 2 of load extraction for one register in pass `commit`.
+void extract_one(mls_node* r, int commit) {
   mls_term* t = r->terms;
-  if (r->term_count <= MLS_ALOAD || mls_is_vcc(t[MLS_PRE])) return false;
+  if (r->term_count <= MLS_ALOAD || mls_is_vcc(t[MLS_PRE])) return;
   // A register already loading asynchronously keeps its preset: its load
   // cannot take another condition.
-  if (!mls_is_vcc(t[MLS_ALOAD])) return false;
-  if (mls_get_async_load(&t[MLS_CLR], &t[MLS_PRE], &t[MLS_ADATA], &t[MLS_ALOAD], commit, r)) return false;
-  const bool fixed_polarity =
-      option(r, GE_AT_NOT_GATE_PUSH_BACK) != MLS_OPTION_ON || (r->flags & MLS_NF_POLARITY);
-  if (fixed_polarity || !mls_get_async_load(&t[MLS_PRE], &t[MLS_CLR], &t[MLS_ADATA], &t[MLS_ALOAD], commit, r)) {
-    if (commit) {
-      retarget(&t[MLS_ADATA], constant(true));
-      const mls_term pre = t[MLS_PRE];
-      t[MLS_ALOAD] = pre;
-      t[MLS_PRE] = constant(true);
-    }
-    return false;
+  if (!mls_is_vcc(t[MLS_ALOAD])) return;
+  if (mls_get_async_load(&t[MLS_CLR], &t[MLS_PRE], &t[MLS_ADATA], &t[MLS_ALOAD], commit, r)) return;
+  // The preset becomes a load of VCC beside the clear.  (Inverting the
+  // register, so that its clear and preset swap roles and may form a load,
+  // would power it up at 1.)
+  if (commit) {
+    retarget(&t[MLS_ADATA], constant(true));
+    const mls_term pre = t[MLS_PRE];
+    t[MLS_ALOAD] = pre;
+    t[MLS_PRE] = constant(true);
   }
-  request_inversion(r);
-  std::swap(t[MLS_CLR], t[MLS_PRE]);
-  return true;
+  return;
 }
 
-void presets_to_clears() {
-  bool changed = false;
+// A register with a preset cannot be an I/O-cell register: it leaves the
+// I/O cell, with an error.
+void presets_leave_io_cells() {
   for (mls_node* r = mls_node_list; r != nullptr; r = r->next) {
     if (!is_register(r) || r->term_count <= MLS_PRE || mls_is_vcc(r->terms[MLS_PRE])) continue;
-    if (option(r, GE_AT_PERIPHERAL_REGISTER) == MLS_OPTION_ON) {
-      mls_msg_node(MLS_E_PERIPHERAL_PRESET, r);
-      mls_set_option(r, GE_AT_PERIPHERAL_REGISTER, MLS_OPTION_OFF);
-      r->flags &= ~MLS_NF_PERIPHERAL;
-    }
-    if (option(r, GE_AT_NOT_GATE_PUSH_BACK) != MLS_OPTION_ON || (r->flags & MLS_NF_POLARITY)) continue;
-    if (!mls_is_vcc(r->terms[MLS_CLR])) continue;
-    r->terms[MLS_CLR] = r->terms[MLS_PRE];
-    r->terms[MLS_PRE] = constant(true);
-    request_inversion(r);
-    changed = true;
+    if (option(r, GE_AT_PERIPHERAL_REGISTER) != MLS_OPTION_ON) continue;
+    mls_msg_node(MLS_E_PERIPHERAL_PRESET, r);
+    mls_set_option(r, GE_AT_PERIPHERAL_REGISTER, MLS_OPTION_OFF);
+    r->flags &= ~MLS_NF_PERIPHERAL;
   }
-  if (changed) mls_msg(MLS_M_PRESETS_TO_CLEARS);
 }
 
 // --- Clear-to-load conversion -------------------------------------------------------------------------------
@@ -344,17 +330,15 @@ void mls_reduce_cascade_terms() {
 // --- Asynchronous loads ----------------------------------------------------------------------------------
 
 void mls_extract_async_loads() {
-  presets_to_clears();
-  bool inverted = false;
+  presets_leave_io_cells();
   for (int pass = 0; pass <= 1; ++pass) {
     for (mls_node* r = mls_node_list; r != nullptr; r = r->next) {
       if (!is_register(r)) continue;
-      inverted |= extract_one(r, pass);
+      extract_one(r, pass);
       if (!(r->flags & MLS_NF_NOT_PUSHED)) r->flags |= MLS_NF_POLARITY;
     }
     if (pass == 0) mls_resolve_active_low_nodes();
   }
-  if (inverted) mls_msg(MLS_W_REGISTERS_INVERTED);
 }
 
 int mls_get_async_load(mls_term* clear, mls_term* preset, mls_term* data, mls_term* load, int commit,

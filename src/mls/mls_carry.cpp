@@ -377,8 +377,13 @@ mls_node* mls_chop_carry_chain_after_node(mls_node* x) {
   return b;
 }
 
+static std::int32_t mls_chain_lab_inputs() {
+  return mls_is_lut_device() && mls_ddf.hdr.MaxLABIn > 0 ? mls_ddf.hdr.MaxLABIn : 0;
+}
+
 void mls_chop_carry_chains() {
   mls_clear_all_node_flags(kWalk);
+  const std::int32_t lab_inputs = mls_chain_lab_inputs();
   for (mls_node* h = mls_node_list; h != nullptr; h = h->next) {
     if (!mls_is_module(h) || !mls_is_carry(h) || (h->flags & kWalk) || h->carry_out == nullptr || h->carry_in != nullptr)
       continue;
@@ -386,7 +391,36 @@ void mls_chop_carry_chains() {
     std::int32_t limit = 0;
     mls_node* cut = nullptr;
     bool at_sum = false;
+    // The signals the piece's cells read besides their carry-ins: a chain
+    // runs through consecutive cells, so a long piece has more of its cells
+    // in some LAB than the signals they read can come in by LAB inputs.  A
+    // piece ends before a cell that would take it past one LAB's inputs.
+    std::unordered_set<const mls_node*> read;
+    mls_node* previous = nullptr;
     for (mls_node* n = h; n != nullptr;) {
+      if (lab_inputs > 0) {
+        std::unordered_set<const mls_node*> with = read;
+        // The cell holds the carry, and the sum merged with it.
+        for (const mls_node* part : {static_cast<const mls_node*>(n), static_cast<const mls_node*>(n->sum_out)}) {
+          if (part == nullptr) continue;
+          for (int k = 0; k < part->support.count; ++k)
+            if (const mls_node* s = part->support.nodes[k];
+                s != nullptr && s != n->carry_in && s != n && s != n->sum_out)
+              with.insert(s);
+        }
+        if (static_cast<std::int32_t>(with.size()) > lab_inputs && previous != nullptr &&
+            !from_carry_primitive(previous) && previous->carry_in != nullptr && previous->carry_out == n) {
+          mls_msg(MLS_D_CARRY_CHOP, "Performing Carry Chop to meet user requirements");
+          n = mls_chop_carry_chain_after_node(previous);
+          i = 0;
+          limit = 0;
+          cut = nullptr;
+          read.clear();
+          previous = nullptr;
+          continue;
+        }
+        read = std::move(with);
+      }
       n->flags |= kWalk;
       ++i;
       if (!from_carry_primitive(n)) {
@@ -399,8 +433,11 @@ void mls_chop_carry_chains() {
         i = 0;
         limit = 0;
         cut = nullptr;
+        read.clear();
+        previous = nullptr;
         continue;
       }
+      previous = n;
       if (at_sum) break;
       mls_node* next = n->carry_out;
       if (next == nullptr) {

@@ -54,9 +54,35 @@ struct mux_fitter_services {
   void (*set_physical_lab)(void* chip, int row, int column, int physical_row, int physical_column) = nullptr;
 };
 void mux_set_fitter_services(const mux_fitter_services& services);
+// The services the fitter filled (the older router reaches the fitter
+// through them too).
+const mux_fitter_services& mux_get_fitter_services();
 // One whole chip: load, build, route, write when routed, release.
 int mux_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, void* chip, fit_periphery* periphery,
               int ignore_assigns, int ignore_2x2);
+
+// ---- The older router (module olm), bound at its start-up (mux_older.cpp) ---------------
+// When the project selects the older router, the entry points and queries
+// of this module hand each call to its twin here.  The older router lies
+// above this module and fills the table when it starts; an entry it leaves
+// empty is reported as not available and answers failure.
+struct maf_device_data;
+struct mux_older_router {
+  void (*init_device_info)(std::int32_t part_record_id, ddf* record, int ignore_2x2) = nullptr;
+  void (*free_device_info)() = nullptr;
+  void (*clean_up)() = nullptr;
+  void (*init_design_info)(fit_cell** cell_list, void* chip) = nullptr;
+  void (*free_design_info)() = nullptr;
+  maf_device_data* (*get_maf_device_data_ptrs)() = nullptr;
+  void (*init_horizontal_io_to_vpin)(int*** table) = nullptr;
+  int (*io_feeds_periphery)(int vpin) = nullptr;
+  int (*mcell_feeds_periphery)(int vpin) = nullptr;
+  void (*get_io_gh_drivers)(int vpin, int** drivers) = nullptr;
+  int (*horizontals_feed_every_row)() = nullptr;
+  int (*section_feeding_pin_via_hh)(int vpin) = nullptr;
+};
+void mux_bind_older_router(const mux_older_router& entries);
+const mux_older_router& mux_get_older_router();
 
 // ---- Old-format tables of the interconnect (mux_old.cpp) --------------------------------
 struct mux_old_cell;

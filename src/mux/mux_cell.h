@@ -408,7 +408,6 @@ class MUX_RAM_BIT_CLASS : public MUX_CELL_CLASS {
   int get_max_ram_index() const;
 };
 
-const mux_fitter_services& mux_get_fitter_services();
 // Each reports the fitter service as not available when it is missing.
 void mux_fit_place_cell(CELL* cell, int row, int column);
 void mux_fit_unplace_cell(CELL* cell, int whole);

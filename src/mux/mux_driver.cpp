@@ -27,7 +27,7 @@ void mux_dump_design() {
 void mux_init_design_info(CELL** cell_list, void* chip) {
   if (cmp_get_use_old_mux()) {
     mux_debug_message("BEG olm_init_design_info()");
-    return olm_init_design_info(cell_list, chip);
+    return mux_olm_init_design_info(cell_list, chip);
   }
   mux_fitter_cell_list = cell_list;
   mux_fitter_bme_chip = chip;
@@ -91,7 +91,7 @@ void mux_create_mux_records() {
 }
 
 void mux_free_design_info() {
-  if (cmp_get_use_old_mux()) return olm_free_design_info();
+  if (cmp_get_use_old_mux()) return mux_olm_free_design_info();
   mux_delete_cell_list();
   mux_cleanup_lab_placement();
   mux_free_permutation_array();

@@ -403,21 +403,23 @@ int mux_bin_cmp(const void* a, const void* b);
 int mux_pin_section_via_hh(int vpin);
 int mux_ram_section_via_hh();
 
-// The older router's twins (subsystem 53, not built: they report so).
-void olm_init_device_info(std::int32_t part_record_id, ddf* record, int ignore_2x2);
-void olm_free_device_info();
-void olm_clean_up();
-maf_device_data* olm_get_maf_device_data_ptrs();
-void olm_init_horizontal_io_to_vpin(int*** table);
-int olm_io_feeds_periphery(int vpin);
-int olm_mcell_feeds_periphery(int vpin);
-void olm_get_io_gh_drivers(int vpin, int** drivers);
-int olm_horizontals_feed_every_row();
-int olm_section_feeding_pin_via_hh(int vpin);
-void olm_init_design_info(fit_cell** cell_list, void* chip);
+// The older router's twins, through the table it fills (mux_older.cpp).
+void mux_olm_init_device_info(std::int32_t part_record_id, ddf* record, int ignore_2x2);
+void mux_olm_free_device_info();
+void mux_olm_clean_up();
+void mux_olm_init_design_info(fit_cell** cell_list, void* chip);
+void mux_olm_free_design_info();
+maf_device_data* mux_olm_get_maf_device_data_ptrs();
+void mux_olm_init_horizontal_io_to_vpin(int*** table);
+int mux_olm_io_feeds_periphery(int vpin);
+int mux_olm_mcell_feeds_periphery(int vpin);
+void mux_olm_get_io_gh_drivers(int vpin, int** drivers);
+int mux_olm_horizontals_feed_every_row();
+int mux_olm_section_feeding_pin_via_hh(int vpin);
+// The older router's routing run, not built yet: each reports so
+// (mux_unbuilt_olm.cpp).
 int olm_route_design(int place_labs, int ignore_assigns);
 void olm_create_mux_records();
-void olm_free_design_info();
 int olm_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, void* chip, fit_periphery* periphery,
               int ignore_assigns, int ignore_2x2);
 

@@ -27,7 +27,7 @@ void mux_init_device_info(std::int32_t part_record_id, ddf* record, int ignore_2
   if (mux_cfg_variable_is_on("MUX_FORCE_2X2_ALGORITHM", "OFF")) ignore_2x2 = 0;
   if (cmp_get_use_old_mux()) {
     mux_debug_message("BEG olm_init_device_info()");
-    olm_init_device_info(part_record_id, record, ignore_2x2);
+    mux_olm_init_device_info(part_record_id, record, ignore_2x2);
     return;
   }
   mux_debug_message("BEG mux_init_device_info()");
@@ -44,7 +44,7 @@ void mux_init_device_info(std::int32_t part_record_id, ddf* record, int ignore_2
 }
 
 void mux_free_device_info() {
-  if (cmp_get_use_old_mux()) return olm_free_device_info();
+  if (cmp_get_use_old_mux()) return mux_olm_free_device_info();
   mux_delete_old_device_info();
   delete mux_element_type_list;
   mux_element_type_list = nullptr;
@@ -65,7 +65,7 @@ void mux_free_device_info() {
 }
 
 void mux_clean_up() {
-  if (cmp_get_use_old_mux()) return olm_clean_up();
+  if (cmp_get_use_old_mux()) return mux_olm_clean_up();
   mux_free_design_info();
   mux_free_device_info();
   if (mux_dump_fp != nullptr) mux_close_file(&mux_dump_fp, mux_dump_filename);

@@ -94,7 +94,7 @@ void mux_find_hio_fed_by_mcell(MUX_RE* mcell, int*** table) {
 }
 
 void mux_init_horizontal_io_to_vpin(int*** table) {
-  if (cmp_get_use_old_mux()) return olm_init_horizontal_io_to_vpin(table);
+  if (cmp_get_use_old_mux()) return mux_olm_init_horizontal_io_to_vpin(table);
   const MUX_ELEMENT_TYPE_CLASS* t = mux_device_info.get_mcell_element_type();
   for (int i = t->min_index; i <= t->max_index; ++i)
     for (int g = t->min_group; g <= t->max_group; ++g) {
@@ -105,7 +105,7 @@ void mux_init_horizontal_io_to_vpin(int*** table) {
 }
 
 int mux_mcell_feeds_periphery(int vpin) {
-  if (cmp_get_use_old_mux()) return olm_mcell_feeds_periphery(vpin);
+  if (cmp_get_use_old_mux()) return mux_olm_mcell_feeds_periphery(vpin);
   return mux_find_mcell(vpin)->reachable_destination_type & 0x3C;
 }
 
@@ -120,7 +120,7 @@ void mux_find_mcell_source_of_gh(MUX_RE* gh, int* vpins, int* count, const int m
 }
 
 void mux_get_io_gh_drivers(int vpin, int** drivers) {
-  if (cmp_get_use_old_mux()) return olm_get_io_gh_drivers(vpin, drivers);
+  if (cmp_get_use_old_mux()) return mux_olm_get_io_gh_drivers(vpin, drivers);
   std::fill(gh_drivers.begin(), gh_drivers.end(), 0);
   std::size_t count = 0;
   if (MUX_RE* io = io_of(vpin)) {
@@ -163,7 +163,7 @@ void mux_mcells_feeding_single_pin_resource(int type, int vpin, int* vpins, int 
 }
 
 int mux_section_feeding_pin_via_hh(int vpin) {
-  if (cmp_get_use_old_mux()) return olm_section_feeding_pin_via_hh(vpin);
+  if (cmp_get_use_old_mux()) return mux_olm_section_feeding_pin_via_hh(vpin);
   return mux_pin_section_via_hh(vpin);
 }
 

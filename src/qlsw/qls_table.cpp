@@ -43,6 +43,7 @@
 #include "mpp/mpp.h"
 #include "msgw/msg.h"
 #include "mux/mux.h"
+#include "olm/olm.h"
 #include "nam/nam.h"
 #include "odftonet/an.h"
 #include "x2c/x2c.h"
@@ -150,7 +151,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"msg", msg_DllEntry, msg_qls_attributes, msg_qls_init, msg_qls_entry, msg_qls_exit, nullptr, nullptr},  // 44
     {"nam", nam_DllEntry, nam_qls_attributes, nam_qls_init, nullptr, nam_qls_exit, nullptr, nullptr},  // 45
     {"mux", mux_DllEntry, mux_qls_attributes, mux_qls_init, nullptr, nullptr, nullptr, nullptr},  // 46
-    {"olm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<47>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 47
+    {"olm", olm_DllEntry, olm_qls_attributes, olm_qls_init, nullptr, nullptr, nullptr, nullptr},  // 47
     {"pg", pg_DllEntry, pg_qls_attributes, pg_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 48
     {"pgm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<49>, qls_unbuilt_init, qls_unbuilt_entry<49>, qls_unbuilt_exit, nullptr, nullptr},  // 49
     {"phm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<50>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 50

@@ -1,8 +1,9 @@
 // State registers and next-state equations: one D register per state bit
 // that needs one, with its next-state equation (on the product-term route
 // with encoded states the cheapest of a D or T register fed from the
-// on-set or, inverted by the macrocell's XOR, the off-set; with one-hot
-// states an OR of the transition equations), one product term per state
+// on-set or, inverted by the macrocell's XOR, the off-set, and where none
+// of them fits one macrocell the OR below; with one-hot states an OR of the
+// transition equations), one product term per state
 // that recognises it from the registers, and the final codes written back
 // into the machine's records.
 
@@ -145,6 +146,28 @@ std::int32_t make_or2(std::int32_t reg, std::int32_t a, std::int32_t b) {
   return id;
 }
 
+// The next state of bit b as gates: the OR of the transition equations of
+// the states whose code has the bit at 1 (or, when more have it at 0, the
+// complement of the OR of those); a D register, its second input GND.
+void write_gate_equation(int b) {
+  const smp_bit_entry& bit = smp_bit_info[at(b)];
+  int ones = 0, zeros = 0;
+  for (const smp_state_entry* s = smp_state_list; s != nullptr; s = s->next) {
+    ones += s->code[at(b)] == SMP_ONE;
+    zeros += s->code[at(b)] == SMP_ZERO;
+  }
+  bool invert = ones > zeros;
+  std::int32_t collected = invert ? SMP_ZERO : SMP_ONE;
+  std::int32_t chain = DB_GND_ID;
+  for (const smp_state_entry* s = smp_state_list; s != nullptr; s = s->next) {
+    smp_spend(2);
+    if (s->code[at(b)] == collected) chain = make_or2(bit.reg, chain, db_rec<db_state>(s->state)->tran_eq);
+  }
+  db_change_type(bit.reg, DBRT_DFFE);
+  slot(bit.reg, 0) = invert ? -chain : chain;
+  slot(bit.reg, 1) = DB_GND_ID;
+}
+
 // A list record (STATE_VALUE or MACHINE_BITS) replacing `old` with the
 // given elements; its fixed fields are copied from the old one.
 std::int32_t replace_list(int type, std::int32_t old, const std::vector<std::int32_t>& elements) {
@@ -199,7 +222,14 @@ int smp_choose_ls_ff_equations(int route) {
     Candidate best = best_realisation(b);
     if (route == 0) {
       ls_set_report_errors(1);
-      if (best.type < 0) best.type = kDOffSet;
+      // No realisation fits the bit's one macrocell (a part without an XOR
+      // in its macrocells, whose transitions read wide logic): its next
+      // state becomes the OR of its states' transition equations, which
+      // the logic synthesizer spreads over cells as it does any logic.
+      if (best.type < 0) {
+        write_gate_equation(b);
+        continue;
+      }
     } else if (best.type < 0) {
       return 0;
     }
@@ -241,20 +271,7 @@ void smp_choose_mls_ff_equations() {
   for (int b = 0; b < bits(); ++b) {
     const smp_bit_entry& bit = smp_bit_info[at(b)];
     if (!smp_bit_has_register(bit) || bit.reg == 0) continue;
-    int ones = 0, zeros = 0;
-    for (const smp_state_entry* s = smp_state_list; s != nullptr; s = s->next) {
-      ones += s->code[at(b)] == SMP_ONE;
-      zeros += s->code[at(b)] == SMP_ZERO;
-    }
-    bool invert = ones > zeros;
-    std::int32_t collected = invert ? SMP_ZERO : SMP_ONE;
-    std::int32_t chain = DB_GND_ID;
-    for (const smp_state_entry* s = smp_state_list; s != nullptr; s = s->next) {
-      smp_spend(2);
-      if (s->code[at(b)] == collected) chain = make_or2(bit.reg, chain, db_rec<db_state>(s->state)->tran_eq);
-    }
-    slot(bit.reg, 0) = invert ? -chain : chain;
-    slot(bit.reg, 1) = DB_GND_ID;
+    write_gate_equation(b);
   }
 }
 

@@ -121,4 +121,26 @@ BEGIN
 END;
 )";
 
+// A register with a preset and no clear, and a plain register read
+// through an inverter: every register powers up at 0, so right after
+// power-up q is 0 and nq is 1.  Compared from power-up with no reset, since
+// a reset at the start would hide a register built inverted.
+constexpr const char* kPresetOnly = R"(SUBDESIGN top
+(
+  clk, prn, a, b : INPUT;
+  q, nq : OUTPUT;
+)
+VARIABLE
+  r, s : DFF;
+BEGIN
+  r.clk = clk;
+  r.prn = prn;
+  r.d = a $ b;
+  s.clk = clk;
+  s.d = a & b;
+  q = r.q;
+  nq = !s.q;
+END;
+)";
+
 }  // namespace sweep_designs

@@ -373,6 +373,25 @@ void connect_weave_row_pins(const Device& d, const Plan& p, Maf& m) {
     }
 }
 
+// Loom: a row pin also drives its slot's through line in the other rows
+// of its window, the four rows nearest it (every row of a part of four
+// rows or fewer), so that a row's logic reaches more pins than its own
+// row's, its columns' and the dedicated inputs: on LM1048 a row holds 24
+// cells but reached 24 pins, and a 9-cell carry chain with 16 inputs and 9
+// sums (25 pins) had no pin placement.  Pins of one slot in the window
+// share that line.  Four rows: the old-format I/O record of the router
+// holds four row lines a pin.
+std::pair<int, int> loom_pin_rows(const Plan& p, int r) {
+  const int lo = std::clamp(r - 1, 0, std::max(0, p.R - 4));
+  return {lo, std::min(p.R, lo + 4)};
+}
+
+void connect_loom_row_pin(const Plan& p, Maf& m, int r, int s, int pin) {
+  const auto [lo, hi] = loom_pin_rows(p, r);
+  for (int other = lo; other < hi; ++other)
+    if (other != r) m.connect(pin, m.find(GH, other, -1, p.pin_gh(s)));
+}
+
 void connect_pins(const Device& d, const Plan& p, Maf& m) {
   if (p.weave) connect_weave_row_pins(d, p, m);
   for (int r = 0; r < p.R && !p.weave; ++r)
@@ -381,6 +400,7 @@ void connect_pins(const Device& d, const Plan& p, Maf& m) {
       const int pin = m.find(HIO, r, -1, k), line = m.find(GH, r, -1, p.pin_gh(static_cast<int>(s)));
       m.connect(line, pin);
       m.connect(pin, line);
+      if (p.loom) connect_loom_row_pin(p, m, r, static_cast<int>(s), pin);
     }
   // Basalt's and Loom's macrocell row line j also drives the row pin at
   // slot position j mod the row's pins: every macrocell reaches a pin of

@@ -205,13 +205,15 @@ TEST_F(FitBmePhase, ARowCountsTheLabsItsChainsNeed) {
   EXPECT_EQ(fit_bme_row_precheck(), 0) << "2 whole LABs + 2 / (8 / 2) = 2 LABs of 3";
 }
 
-// Pins fixed to rows and chains on a generated part: errors 1005 to 1008 name
-// the cell that cannot go where its pin or chain is, and the pin or chain head.
+// Pins fixed to rows and chains on a generated part whose row pins do not
+// feed every row (LM1536Q208: a Loom row pin reaches the four rows nearest
+// it): errors 1005 to 1008 name the cell that cannot go where its pin or
+// chain is, and the pin or chain head.
 TEST_F(FitBmePhase, PinRowsAndChainRowsThatDisagreeAreRecordedAsErrors) {
-  const qls_fit::RowColumnPart loaded("LM0896J84", part_);
+  const qls_fit::RowColumnPart loaded("LM1536Q208", part_);
   ASSERT_TRUE(loaded.loaded());
   vp_.assign(static_cast<std::size_t>(fit_ddf.hdr.VPNum) + 1, ddf_vp{});
-  ASSERT_EQ(mux_horizontals_feed_every_row(), 0) << "the part's row pins reach their own row only";
+  ASSERT_EQ(mux_horizontals_feed_every_row(), 0) << "the part's row pins do not feed every row";
   std::vector<fit_cell*> filler;
   for (int k = 0; k < fit_bme_max_mc() * fit_bme_columns(); ++k) filler.push_back(core("f" + std::to_string(k)));
   std::vector<fit_cell*> split = chain("s", 3), full = chain("u", 2);

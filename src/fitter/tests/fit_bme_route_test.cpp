@@ -19,7 +19,9 @@
 #include <mutex>
 #include <thread>
 
+#include "fitter/fit_bme_mv.h"
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_module.h"
 #include "qls_fake_router.h"
 #include "qls_fitgen.h"
 #include "qls_testutil.h"
@@ -88,6 +90,53 @@ TEST_F(FitBmeRoute, FirstRoutingFailingOnLabInputsIsRepairedAndTheDumpWritten) {
     EXPECT_EQ(qls_test::read_file(dir.file("postmux.dmp")), dump) << "two runs give identical dumps";
   }
   std::filesystem::current_path(old_cwd);
+}
+
+// The Fit Editor's double: at its first call it parks one placed logic cell
+// (out of its macrocell, as a double click does) and closes; later calls
+// close unchanged.
+struct ParkingEditor {
+  int calls = 0;
+  const fit_cell* parked = nullptr;
+} parking;
+
+int parking_editor(int, int status, fit_bme_chip_rec*, fit_cell** cells, ddf*) {
+  if (parking.calls++ > 0) return status;
+  for (fit_cell** p = cells; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    if (c->bme == nullptr || c->bme->row <= 0 || c->bme->col <= 0 || c->bme->col == FIT_BME_PERIPHERY ||
+        (c->rdfbits & RDFPIN) != 0 || fit_bme_is_paired(c))
+      continue;
+    // Its parking place (the scripted router gives no cell a pin).
+    c->fed_unplaced_pin = c->pin != 0 ? c->pin : 1;
+    fit_bme_unplace_cell(c, 1);
+    c->pin = 0;
+    parking.parked = c;
+    return 2;
+  }
+  return status;
+}
+
+bool editor_built_in(std::string_view prefix) { return prefix == "fed" || fit_test::prefix_built_in(prefix); }
+
+// A cell parked in the Fit Editor, which then closes: the routing pass has
+// failed with no routing failure, and its message counts the parked cell
+// among the cells that could not be placed; the next attempt places it.
+TEST_F(FitBmeRoute, APassEndedByAParkedCellCountsItAmongTheUnplaced) {
+  parking = ParkingEditor{};
+  const ge_module_table_query old_query = ge_set_module_table_query(editor_built_in);
+  fit_bind_fit_viewer(parking_editor, [] {});
+  ge_put_cfg("CALL_FIT_EDITOR", "ON");
+  EXPECT_EQ(fit("LM0896J84", 24, 7, 1000), FIT_GOOD);
+  ge_put_cfg("CALL_FIT_EDITOR", nullptr);
+  fit_bind_fit_viewer(nullptr, nullptr);
+  ge_set_module_table_query(old_query);
+  ASSERT_NE(parking.parked, nullptr) << parking.calls << " editor calls";
+  EXPECT_GE(parking.calls, 2) << "a further routing pass";
+  const std::vector<std::string> passes = fit_test::texts(FIT_M_PASS_ENDED);
+  ASSERT_EQ(passes.size(), 1u);
+  EXPECT_NE(passes[0].find(" with 1 pins or logic cells that could not be placed"), std::string::npos) << passes[0];
+  EXPECT_EQ(fit_test::texts(FIT_I_TEXT).size(), 0u);
 }
 
 }  // namespace

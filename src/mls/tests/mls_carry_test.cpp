@@ -217,6 +217,42 @@ TEST_F(Carry, LongChainsAreCutToTheirLengthLimit) {
   }
 }
 
+// A chain runs through consecutive cells: a piece whose cells read more
+// signals than one LAB has inputs for has more of them in some LAB than its
+// inputs can serve (the FAST style's parity line, a carry through every
+// unit of a design, found no place in any row).  A piece ends before the
+// cell that would take it past the LAB's inputs; the new head of the next
+// piece reads one signal, the sum that brings the carry out.
+TEST_F(Carry, ChainsAreCutWhereTheirCellsReadMoreSignalsThanALabTakes) {
+  struct Case {
+    int lab_inputs;
+    int reads;  // distinct signals each cell reads besides its carry-in
+    std::vector<int> cut_after;
+  } cases[] = {
+      {24, 3, {8, 15, 22, 29, 36}},  // 8 cells of 3 signals; then the head's 1 and 7 more
+      {24, 0, {31}},                 // nothing read besides the carry: only the part's length cuts
+      {22, 4, {5, 10, 15, 20, 25, 30, 35}},
+      {0, 3, {31}},  // a part that gives no LAB input figure
+  };
+  const std::int16_t saved = mls_ddf.hdr.MaxLABIn;
+  for (const Case& c : cases) {
+    mls_ddf.hdr.MaxLABIn = static_cast<std::int16_t>(c.lab_inputs);
+    std::vector<mls_node*> chain = make_chain(40, -1, false);
+    for (mls_node* n : chain) {
+      if (n->carry_in != nullptr) mls_add_node_to_support(n->carry_in, &n->support);
+      for (int k = 0; k < c.reads; ++k) mls_add_node_to_support(input(), &n->support);
+    }
+    ASSERT_TRUE(ends_normally([] { mls_chop_carry_chains(); })) << c.lab_inputs << " " << c.reads;
+    std::vector<int> cuts;
+    for (std::size_t k = 0; k + 1 < chain.size(); ++k)
+      if (chain[k]->carry_out == nullptr) cuts.push_back(static_cast<int>(k) + 1);
+    EXPECT_EQ(cuts, c.cut_after) << c.lab_inputs << " " << c.reads;
+    mls_clean_up();
+    mls_reset_run_state();
+  }
+  mls_ddf.hdr.MaxLABIn = saved;
+}
+
 // No chain is longer than the part takes: a Loom chain spans the four LABs
 // of a row (32 cells), a Weave chain one LAB (the fitter refused the FAST
 // adder's chain of 9 cells there).  A shorter option still cuts shorter.

@@ -181,9 +181,10 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
     read_database();
   }
 
+  // A fresh database keeps the run's family: the stub project names none,
+  // and synthesis takes its style defaults from the family's class.
   void read_database() {
-    db_end();
-    ASSERT_EQ(db_begin(), 1);
+    fresh_database();
     ASSERT_EQ(db_read_database(file(".dbf").c_str()), 1);
     ge_set_src_path(file(".tdf").c_str());
     // The stage reads the fitter settings from the project in this process.

@@ -472,20 +472,24 @@ TEST_F(Passes, ClearAndPresetOfALoadBecomeAnAsynchronousLoad) {
   EXPECT_EQ(show(t[MLS_ALOAD]), "!load");
 }
 
-TEST_F(Passes, PresetsBecomeClearsOrAreDroppedWithTheirMessages) {
+// A preset keeps the register's polarity: it becomes a load of VCC, so
+// that the register still powers up at 0 as the design's does (inverted so
+// that the preset became its clear, it powered up at 1).
+TEST_F(Passes, PresetsBecomeLoadsOfVccOrAreDroppedWithTheirMessages) {
   struct Case {
     const char* what;
     bool clear_too;   // the clear reads the preset's signal
     bool peripheral;  // a peripheral register
-    msg_id message;
+    msg_id message;   // 0: none
+    const char* clear, *load;
   };
   // Dropping a preset identical to the clear changes what the register
   // does while both are asserted (the clear alone acts): that is why it
   // warns; the evaluator is not asked there.
   const Case cases[] = {
-      {"preset only: the register is inverted", false, false, MLS_M_PRESETS_TO_CLEARS},
-      {"identical clear and preset: the preset goes", true, false, MLS_W_PRESET_DROPPED},
-      {"peripheral register with a preset", false, true, MLS_E_PERIPHERAL_PRESET},
+      {"preset only: a load of VCC", false, false, 0, "VCC", "OR(!a,!b)"},
+      {"identical clear and preset: the preset goes", true, false, MLS_W_PRESET_DROPPED, "OR(!a,!b)", "VCC"},
+      {"peripheral register with a preset", false, true, MLS_E_PERIPHERAL_PRESET, "VCC", "OR(!a,!b)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -506,10 +510,17 @@ TEST_F(Passes, PresetsBecomeClearsOrAreDroppedWithTheirMessages) {
     } else {
       settle();
     }
-    EXPECT_EQ(count(c.message), 1);
-    const mls_term* t = node_of(q)->terms;
+    if (c.message != 0) EXPECT_EQ(count(c.message), 1);
+    EXPECT_EQ(count(MLS_M_PRESETS_TO_CLEARS), 0);
+    EXPECT_EQ(count(MLS_W_REGISTERS_INVERTED), 0);
+    const mls_node* r = node_of(q);
+    EXPECT_EQ(r->flags & MLS_NF_ACTIVE_LOW, 0u) << "the register is not inverted";
+    EXPECT_EQ(show(r->terms[MLS_IN1]), "x");
+    const mls_term* t = r->terms;
     EXPECT_TRUE(mls_is_vcc(t[MLS_PRE])) << show(t[MLS_PRE]);
-    EXPECT_EQ(show(t[MLS_CLR]), "OR(!a,!b)");  // the clear, active low
+    EXPECT_EQ(show(t[MLS_CLR]), c.clear);  // active low
+    EXPECT_EQ(show(t[MLS_ALOAD]), c.load);  // active low
+    if (!mls_is_vcc(t[MLS_ALOAD])) EXPECT_TRUE(mls_is_vcc(t[MLS_ADATA])) << show(t[MLS_ADATA]);
   }
 }
 

@@ -179,3 +179,59 @@ TEST_F(SynthesisWithoutSecondTerms, EncodedMachinesKeepTheirBehaviour) { synthes
 TEST_F(SynthesisWithoutSecondTerms, OneHotMachinesKeepTheirBehaviour) { synthesize_and_check(1, 5, 4); }
 
 }  // namespace
+
+namespace {
+
+// On Basalt a macrocell has five product terms and no XOR: a state bit
+// whose next state reads a parity of eight inputs fits none of the four
+// realisations in one macrocell.  Its next state is then the OR of the
+// transition equations, as gates, and the logic synthesizer spreads it over
+// cells like any logic: no message (it was "Can't synthesize the logic"),
+// and the register takes the next state the transitions ask for.
+class SynthesisOnBasalt : public smp_test::Run {
+ protected:
+  SynthesisOnBasalt() : smp_test::Run(ls_test::kBasalt) {}
+};
+
+TEST_F(SynthesisOnBasalt, ANextStateNoMacrocellHoldsIsLeftToTheLogicSynthesizer) {
+  std::vector<std::int32_t> in;
+  for (int k = 0; k < 8; ++k) in.push_back(ls_test::make_input());
+  const std::int32_t clk = ls_test::make_input(), rst = ls_test::make_input();
+  std::int32_t parity = in[0];
+  for (int k = 1; k < 8; ++k) parity = ls_test::make_gate(DBRT_XOR, {parity, in[static_cast<std::size_t>(k)]});
+  Machine m(clk, rst);
+  const std::int32_t idle = m.state(), busy = m.state();
+  m.go(idle, busy, {parity});
+  m.go(idle, idle, {-parity});
+  m.go(busy, idle);
+  m.finish();
+  begin();
+  smp_process_state_machines(0, 0);
+  const std::vector<std::int32_t> regs = list_elements(db_rec<db_machine>(m.id)->machine_bits);
+  ASSERT_EQ(regs.size(), 1u);
+  const std::int32_t reg = regs[0];
+  const std::int32_t next = *db_source(db_ptr(reg), 0);
+  ASSERT_NE(next, 0);
+  EXPECT_EQ(db_ptr(next)->type, DBRT_OR2) << "the bit's next state as gates";
+  ls_calc_all_equations();
+  // The four realisations failed with their messages off.
+  for (const ls_test::Reported& r : ls_test::reported()) EXPECT_FALSE(r.issued) << std::hex << r.id;
+  EXPECT_TRUE(smp_test::reported().empty()) << std::hex << smp_test::reported().front();
+  ls_test::expect_all_inputs_are_equations();
+  const bool busy_code = list_elements(db_rec<db_state>(busy)->state_value).at(0) == 1;
+  std::vector<std::int32_t> free = in;
+  free.push_back(reg);
+  ls_oracle::Evaluator after(free);
+  for (int present = 0; present < 2; ++present)
+    for (std::uint64_t bits = 0; bits < 256; ++bits) {
+      after.set_bits(bits);
+      const bool in_busy = present == 1;
+      after.set_input(8, in_busy == busy_code);
+      const bool odd = __builtin_popcountll(bits) % 2 == 1;
+      const bool want_busy = !in_busy && odd;
+      EXPECT_EQ(ls_oracle::pair(after, reg), want_busy == busy_code) << (in_busy ? "busy" : "idle") << " " << bits;
+    }
+  EXPECT_TRUE(after.errors().empty()) << after.errors().front();
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 
 #include "mls_eval.h"
 
+#include <iterator>
 #include <random>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -55,6 +57,7 @@ struct SNode {
   bool active_low;
   bool boundary;
   int cascade;  // the node whose output the cascade gate ANDs in, -1 none
+  bool cut_point = false;  // its record is a cut point: it reads as the assignment gives it
   std::vector<STerm> terms;
 };
 
@@ -85,8 +88,11 @@ class NetworkModel : public Model {
       if (is_pad_type(s.type) || storage || (n->flags & MLS_NF_BOUNDARY)) cuts_.insert(s.src);
     }
     for (std::int32_t c : options_.extra_cuts) cuts_.insert(c);
+    for (SNode& s : nodes_) s.cut_point = cuts_.count(s.src) != 0;
     for (std::size_t i = 0; i < nodes_.size(); ++i) add_keys(static_cast<int>(i));
+    for (const auto& [key, list] : owners_) owner_index_[packed(key)] = &list;
     state_.assign(nodes_.size(), 0);
+    cut_value_.assign(nodes_.size(), 0);
   }
 
   std::set<std::int32_t> cuts() const override { return cuts_; }
@@ -96,15 +102,19 @@ class NetworkModel : public Model {
     return k;
   }
   int count(const Key& key) const override {
-    auto at = owners_.find(key);
-    return at == owners_.end() ? 0 : static_cast<int>(at->second.size());
+    auto at = owner_index_.find(packed(key));
+    return at == owner_index_.end() ? 0 : static_cast<int>(at->second->size());
   }
   void assign(const Assignment& values) override {
-    values_ = values;
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+      if (!nodes_[i].cut_point) continue;
+      const auto at = values.find(nodes_[i].src);
+      cut_value_[i] = at != values.end() && at->second;
+    }
     std::fill(state_.begin(), state_.end(), 0);
   }
   bool value(const Key& key, int occurrence) override {
-    const int i = owners_.at(key)[static_cast<std::size_t>(occurrence)];
+    const int i = owners(key)[static_cast<std::size_t>(occurrence)];
     const SNode& n = nodes_[static_cast<std::size_t>(i)];
     switch (key.kind) {
       case Kind::kPinData:
@@ -127,7 +137,7 @@ class NetworkModel : public Model {
   // them the value 1 is a state the machine never reaches.
   bool dont_care(const Key& key) override {
     if (key.kind != Kind::kNext) return false;
-    const SNode& n = nodes_[static_cast<std::size_t>(owners_.at(key)[0])];
+    const SNode& n = nodes_[static_cast<std::size_t>(owners(key)[0])];
     return is_register_type(n.type) && (forced(n, false) || forced(n, true));
   }
   bool admissible() override {
@@ -156,14 +166,25 @@ class NetworkModel : public Model {
     }
   }
 
-  bool cut(std::int32_t src) {
-    if (!cuts_.count(src)) {
+  // The nodes that read a key, looked up by hash: the comparison asks for
+  // every key in every round.
+  static std::uint64_t packed(const Key& key) {
+    return std::uint64_t{static_cast<std::uint32_t>(key.kind)} << 32 | static_cast<std::uint32_t>(key.src);
+  }
+  const std::vector<int>& owners(const Key& key) const {
+    const auto at = owner_index_.find(packed(key));
+    if (at == owner_index_.end()) throw std::out_of_range("no node reads " + describe(key));
+    return *at->second;
+  }
+
+  // A node of the list, read as its cut point.
+  bool cut(const SNode& n) {
+    if (!n.cut_point) {
       if (errors_.size() < 20)
-        errors_.push_back("loop through record " + std::to_string(src) + " without a cut");
+        errors_.push_back("loop through record " + std::to_string(n.src) + " without a cut");
       return false;
     }
-    auto at = values_.find(src);
-    return at != values_.end() && at->second;
+    return cut_value_[static_cast<std::size_t>(&n - nodes_.data())] != 0;
   }
 
   bool slot(const SNode& n, int k) const { return k < static_cast<int>(n.terms.size()); }
@@ -194,25 +215,27 @@ class NetworkModel : public Model {
     return options_.extra_cuts.count(n.src) && db_is_valid_record(n.src) && db_ptr(n.src)->type == n.type;
   }
 
-  std::vector<int> needed(const SNode& n) const {
-    std::vector<int> k;
-    if (named_cut(n)) return k;
+  // The slot of the j-th fanin node n needs before its own value, -1 past
+  // the last (asked for one at a time, so that no list is built per node).
+  int needed(const SNode& n, std::size_t j) const {
+    if (named_cut(n)) return -1;
     switch (n.op) {
       case MLS_OP_AND:
       case MLS_OP_OR:
       case MLS_OP_XOR:
-        for (int i = 0; i < static_cast<int>(n.terms.size()); ++i) k.push_back(i);
-        return k;
+        return j < n.terms.size() ? static_cast<int>(j) : -1;
       case MLS_OP_BUFFER:
-        return {0};
+        return j == 0 ? 0 : -1;
       default:
         break;
     }
-    if (is_pad_type(n.type)) return k;
-    if (is_register_type(n.type))
-      return options_.storage_semantics ? std::vector<int>{3, 4, MLS_ADATA, MLS_ALOAD} : k;
-    if (n.type == DBRT_LATCH) return options_.storage_semantics ? std::vector<int>{0, 2} : k;
-    return {0};
+    if (is_pad_type(n.type)) return -1;
+    if (is_register_type(n.type)) {
+      static constexpr int kStorage[] = {3, 4, MLS_ADATA, MLS_ALOAD};
+      return options_.storage_semantics && j < std::size(kStorage) ? kStorage[j] : -1;
+    }
+    if (n.type == DBRT_LATCH) return options_.storage_semantics && j < 2 ? static_cast<int>(2 * j) : -1;
+    return j == 0 ? 0 : -1;
   }
 
   bool known(int i) const { return state_[static_cast<std::size_t>(i)] >= kFalse; }
@@ -220,12 +243,12 @@ class NetworkModel : public Model {
   bool term_value(const STerm& t) {
     if (t.node < 0) return !t.invert;
     const std::uint8_t s = state_[static_cast<std::size_t>(t.node)];
-    const bool v = s >= kFalse ? s == kTrue : cut(nodes_[static_cast<std::size_t>(t.node)].src);
+    const bool v = s >= kFalse ? s == kTrue : cut(nodes_[static_cast<std::size_t>(t.node)]);
     return v != t.invert;
   }
 
   bool compute(const SNode& n) {
-    if (named_cut(n)) return cut(n.src);
+    if (named_cut(n)) return cut(n);
     if (chains_its_data(n) && n.type != DBRT_MCELL) return compute_logic(n);
     return compute_logic(n) && cascade_value(n);
   }
@@ -253,39 +276,36 @@ class NetworkModel : public Model {
       default:
         break;
     }
-    if (is_pad_type(n.type)) return cut(n.src);
+    if (is_pad_type(n.type)) return cut(n);
     if (is_register_type(n.type)) {
-      const bool q = cut(n.src) != n.active_low;
+      const bool q = cut(n) != n.active_low;
       if (!options_.storage_semantics) return q;
       if (!tv(3)) return false;
       if (!tv(4)) return true;
       if (!tv(MLS_ALOAD)) return tv(MLS_ADATA);
       return q;
     }
-    if (n.type == DBRT_LATCH) return options_.storage_semantics && tv(2) ? tv(0) : cut(n.src);
+    if (n.type == DBRT_LATCH) return options_.storage_semantics && tv(2) ? tv(0) : cut(n);
     return tv(0);
   }
 
   // The value of node i, its fanins first from an explicit stack; a fanin
-  // on the stack (a loop) reads as its cut point.
+  // on the stack (a loop) reads as its cut point.  The stack is the model's
+  // own, kept between calls: a node's value may ask for another's (a
+  // cascade chain), which works above this call's frames.
   bool eval(int root) {
     if (known(root)) return state_[static_cast<std::size_t>(root)] == kTrue;
-    struct Frame {
-      int node;
-      std::vector<int> needs;
-      std::size_t next;
-    };
-    std::vector<Frame> stack;
+    const std::size_t base = stack_.size();
     auto push = [&](int i) {
       state_[static_cast<std::size_t>(i)] = kBusy;
-      stack.push_back({i, needed(nodes_[static_cast<std::size_t>(i)]), 0});
+      stack_.push_back({i, 0});
     };
     push(root);
-    while (!stack.empty()) {
-      Frame& f = stack.back();
+    while (stack_.size() > base) {
+      Frame& f = stack_.back();
       const SNode& n = nodes_[static_cast<std::size_t>(f.node)];
-      if (f.next < f.needs.size()) {
-        const int k = f.needs[f.next++];
+      if (const int k = needed(n, f.next); k >= 0) {
+        ++f.next;
         if (!slot(n, k)) continue;
         const int c = n.terms[static_cast<std::size_t>(k)].node;
         if (c >= 0 && state_[static_cast<std::size_t>(c)] == kUnknown) push(c);
@@ -298,7 +318,7 @@ class NetworkModel : public Model {
         continue;
       }
       state_[static_cast<std::size_t>(i)] = compute(n) ? kTrue : kFalse;
-      stack.pop_back();
+      stack_.pop_back();
     }
     return state_[static_cast<std::size_t>(root)] == kTrue;
   }
@@ -329,7 +349,7 @@ class NetworkModel : public Model {
   bool storage_next(int i) {
     const SNode& n = nodes_[static_cast<std::size_t>(i)];
     if (n.type == DBRT_MCELL) return term(n, 0) && cascade_value(n);
-    const bool q = cut(n.src) != n.active_low;
+    const bool q = cut(n) != n.active_low;
     if (n.type == DBRT_LATCH) return term(n, 2) ? term(n, 0) : q;
     const bool ena = n.type == DBRT_DFF ? true : term(n, 5);
     const bool second = slot(n, 1) ? term(n, 1) : false;
@@ -348,8 +368,14 @@ class NetworkModel : public Model {
   std::vector<int> state_bits_;
   std::set<std::int32_t> cuts_;
   std::map<Key, std::vector<int>> owners_;
-  Assignment values_;
+  std::unordered_map<std::uint64_t, const std::vector<int>*> owner_index_;
+  std::vector<std::uint8_t> cut_value_;  // by node: the value of its cut point
   std::vector<std::uint8_t> state_;
+  struct Frame {
+    int node;
+    std::size_t next;  // the next of the node's needed fanins
+  };
+  std::vector<Frame> stack_;
   std::vector<std::string> errors_;
 };
 
@@ -554,16 +580,23 @@ std::string compare(Model& reference, Model& now, int samples, int exhaustive_li
   const std::vector<Key> keys = now.keys();
   for (const Key& k : keys)
     if (reference.count(k) == 0) return describe(k) + " is not in the reference";
-  auto differs = [&](const Assignment& a) -> std::string {
-    reference.assign(a);
-    now.assign(a);
-    for (const Key& k : keys) {
+  // How often each key occurs, and whether the reference has its clear: the
+  // same in every round.
+  std::vector<int> occurrences;
+  std::vector<bool> has_clear;
+  for (const Key& k : keys) {
+    occurrences.push_back(now.count(k));
+    has_clear.push_back(k.kind == Kind::kPreset && reference.count({Kind::kClear, k.src}) != 0);
+  }
+  // Both models hold the assignment already (the values they computed for
+  // the admissibility check stand).
+  auto differs = [&]() -> std::string {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const Key& k = keys[i];
       if (reference.dont_care(k)) continue;
       // A register whose clear acts ignores its preset.
-      if (k.kind == Kind::kPreset && reference.count({Kind::kClear, k.src}) != 0 &&
-          !reference.value({Kind::kClear, k.src}, 0))
-        continue;
-      for (int o = 0; o < now.count(k); ++o)
+      if (has_clear[i] && !reference.value({Kind::kClear, k.src}, 0)) continue;
+      for (int o = 0; o < occurrences[i]; ++o)
         if (now.value(k, o) != reference.value(k, 0)) return describe(k) + " differs";
     }
     return "";
@@ -584,7 +617,7 @@ std::string compare(Model& reference, Model& now, int samples, int exhaustive_li
     reference.assign(a);
     now.assign(a);
     if (!reference.admissible() || !now.admissible()) continue;
-    std::string d = differs(a);
+    std::string d = differs();
     if (d.empty()) d = errors();
     if (!d.empty()) {
       std::string at;

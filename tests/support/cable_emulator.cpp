@@ -97,11 +97,18 @@ std::vector<std::uint32_t> Slate::selected() const {
     for (const auto& [c, rows] : cells.columns) out.push_back(c);
     return out;
   }
+  // Columns 0 to 107 by their high bit, which claims its low partner
+  // 107 - c; the low bits left over select columns from 128 on.
+  Bits left = wl_;
   for (int c = 0; c <= 107; ++c)
-    if (wl_[static_cast<std::size_t>(length_ - 1 - c)]) out.push_back(static_cast<std::uint32_t>(c));
+    if (left[static_cast<std::size_t>(length_ - 1 - c)]) {
+      out.push_back(static_cast<std::uint32_t>(c));
+      left[static_cast<std::size_t>(length_ - 1 - c)] = false;
+      left[static_cast<std::size_t>(107 - c)] = false;
+    }
   for (int c = 128; c <= length_ + 19; ++c) {
     const int b = length_ + 19 - c;
-    if (b >= 0 && b < length_ - 108 && wl_[static_cast<std::size_t>(b)]) out.push_back(static_cast<std::uint32_t>(c));
+    if (b >= 0 && b < length_ - 108 && left[static_cast<std::size_t>(b)]) out.push_back(static_cast<std::uint32_t>(c));
   }
   return out;
 }
@@ -747,7 +754,8 @@ void Emulator::send(const std::vector<Answer>& out) {
 
 std::uint8_t Emulator::status() {
   if (jtag_) return static_cast<std::uint8_t>(0x28 | (tdo_level() ? 1 : 0));
-  return static_cast<std::uint8_t>(0x38 | 0x04 | (serial_error_ ? 0 : 0x02) | (done_ ? 0x01 : 0));
+  // Without a download under way the device keeps its configuration: done.
+  return static_cast<std::uint8_t>(0x38 | 0x04 | (serial_error_ ? 0 : 0x02) | (done_ || !configuring_ ? 0x01 : 0));
 }
 
 bool Emulator::tdo_level() const {

@@ -13,7 +13,8 @@
 //   status is 0x28 plus TDO in bit 0 (the opening's answer can be
 //   replaced: answer_jtag_opening); in passive-serial mode 0x38 + 4 + 2
 //   (device status good, unless set_serial_error) + 1 once configuration
-//   is done (answer_serial_opening replaces the answer to an opening).
+//   is done or while no download is under way (answer_serial_opening
+//   replaces the answer to an opening).
 // - JTAG: data bytes 0x20-0x5F shift six bits with TMS low, pin bytes
 //   0x60-0x63 set TMS (bit 1) and TDI (bit 0), 0x64-0x67 also give one
 //   TCK pulse; in echo mode each data byte is answered by an echo byte

@@ -7,7 +7,8 @@
 file(GLOB QLS_DEVICE_DESCRIPTIONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/devices/*.dev)
 list(SORT QLS_DEVICE_DESCRIPTIONS)
 
-set(QLS_DEVICE_FILES ${QLS_BIN_DIR}/partinfo.crf)
+set(QLS_DEVICE_FILES ${QLS_BIN_DIR}/partinfo.crf ${QLS_BIN_DIR}/tstadapt.crf)
+set(QLS_TESTER_ADAPTERS ${CMAKE_CURRENT_LIST_DIR}/devices/tester.adapters)
 foreach(desc ${QLS_DEVICE_DESCRIPTIONS})
   file(STRINGS ${desc} generic_line REGEX "^generic[ \t]")
   file(STRINGS ${desc} maf_line REGEX "^maf[ \t]")
@@ -37,8 +38,8 @@ set(QLS_DEVICE_DESCRIPTIONS ${QLS_DEVICE_DESCRIPTIONS} CACHE INTERNAL "Device de
 
 add_custom_command(
   OUTPUT ${QLS_DEVICE_FILES}
-  COMMAND devgen -o ${QLS_BIN_DIR} ${QLS_DEVICE_DESCRIPTIONS}
-  DEPENDS devgen ${QLS_DEVICE_DESCRIPTIONS}
+  COMMAND devgen -o ${QLS_BIN_DIR} -t ${QLS_TESTER_ADAPTERS} ${QLS_DEVICE_DESCRIPTIONS}
+  DEPENDS devgen ${QLS_DEVICE_DESCRIPTIONS} ${QLS_TESTER_ADAPTERS}
   COMMENT "Writing device data files"
   VERBATIM)
 add_custom_target(device_data ALL DEPENDS ${QLS_DEVICE_FILES})

@@ -5,10 +5,11 @@
 // (.pcf) of every generic part and configuration EPROM, plus the
 // part-information file partinfo.crf of all parts.
 //
-//   devgen -o <output directory> [-c <fuse table source>] <description>...
+//   devgen -o <output directory> [-c <fuse table source>] [-t <tester adapters>] <description>...
 //
 // Every part's architecture is checked before anything is written.
 #include <cstdio>
+#include <set>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "devgen_daf.h"
 #include "devgen_model.h"
 #include "devgen_pgm.h"
+#include "devgen_tester.h"
 #include "devgen_write.h"
 
 namespace {
@@ -40,16 +42,17 @@ void write_file(const std::string& path, const std::vector<unsigned char>& bytes
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out_dir, tables;
+  std::string out_dir, tables, adapters;
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "-o" && i + 1 < argc) out_dir = argv[++i];
     else if (a == "-c" && i + 1 < argc) tables = argv[++i];
+    else if (a == "-t" && i + 1 < argc) adapters = argv[++i];
     else inputs.push_back(a);
   }
   if ((out_dir.empty() && tables.empty()) || inputs.empty()) {
-    std::cerr << "usage: devgen -o <output directory> [-c <fuse table source>] <description>...\n";
+    std::cerr << "usage: devgen -o <output directory> [-c <fuse table source>] [-t <tester adapters>] <description>...\n";
     return 2;
   }
   try {
@@ -58,12 +61,18 @@ int main(int argc, char** argv) {
       devgen::Device d = devgen::parse_description(in);
       if (!d.eprom) {
         devgen::build(d);
+        devgen::assign_tester_channels(d);
         devgen::check_layout(d, devgen::daf_layout(d), d.maf.empty() ? 0 : devgen::maf_bit_count(d));
         if (d.pcf_full) devgen::full_pcf_image(d);  // refuses before anything is written
       }
       devices.push_back(std::move(d));
     }
     const std::string jtaginfo = devgen::jtaginfo_text(devices);
+    std::set<std::string> parts;
+    for (const devgen::Device& d : devices)
+      for (const devgen::Package& p : d.packages) parts.insert(p.part_name);
+    // Read (and refused) before anything is written.
+    const std::string tester_maps = adapters.empty() ? std::string() : devgen::tester_maps_text(adapters, parts);
     for (const devgen::Device& d : devices) {
       if (out_dir.empty()) break;
       write_file(out_dir + "/" + d.generic + ".pcf", devgen::pcf_image(d));
@@ -75,6 +84,7 @@ int main(int argc, char** argv) {
     }
     if (!out_dir.empty()) write_file(out_dir + "/partinfo.crf", devgen::partinfo_text(devices));
     if (!out_dir.empty()) write_file(out_dir + "/jtaginfo.crf", jtaginfo);
+    if (!out_dir.empty() && !adapters.empty()) write_file(out_dir + "/tstadapt.crf", tester_maps);
     if (!tables.empty()) write_file(tables, devgen::fuse_tables_source(devices));
   } catch (const std::exception& e) {
     std::cerr << "devgen: " << e.what() << "\n";

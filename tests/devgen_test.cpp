@@ -73,6 +73,9 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
   const std::string rg1032 = description("ridge_rg1032.dev"), rg1164 = description("ridge_rg1164.dev");
   const std::string sl2064 = description("slate_sl2064.dev"), bw0610 = description("barrow_bw0610.dev");
   const std::string bs1064 = description("basalt_bs1064.dev");
+  const std::string lm0896 = description("loom_lm0896.dev"), wv1064 = description("weave_wv1064.dev");
+  const char* loom_route = "route    gh 56 gv 4";
+  const char* weave_route = "route    gh 16 gv 4 hh 8 rv 4";
   const char* ridge_pterm = "pterm    1 5  6 1  7 1  8 1  9 1";
   const char* basalt_pterm = "pterm    1 5 2 0 3 1 2 1 4 1 1 5";
   const Case cases[] = {
@@ -152,6 +155,23 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
        "tester   24 pins 0 3", "'tester' takes a first channel"},
       {"borrowing, whose lent terms no record steers", with_borrowing(kGrp, kPattern, kStart), "", "",
        "part RG1064, hdr PTAllocNum: product-term borrowing needs records"},
+      // Loom has no LAB-local feedback: a row of 32 cells needs a line for
+      // each and at least one through line for its pins.
+      {"Loom row lines shared by cells", lm0896, loom_route, "route    gh 8 gv 4",
+       "part LM0896: a Loom row of 32 logic cells has no LAB-local feedback and needs a row line for each cell's "
+       "output and through lines for its pins and column lines: route gh 8 is below 33"},
+      {"Loom row lines without a through line", lm0896, loom_route, "route    gh 32 gv 4",
+       "part LM0896: a Loom row of 32 logic cells has no LAB-local feedback and needs a row line for each cell's "
+       "output and through lines for its pins and column lines: route gh 32 is below 33"},
+      {"Weave row lines of eight macrocells", wv1064, weave_route, "route    gh 4 gv 4 hh 8 rv 4",
+       "part WV1064: the Weave rule needs row lines shared by partner columns, at most four macrocells a line (4 "
+       "columns of 8 cells, route gh 4)"},
+      {"memory words wider than a block's cells", wv1064, "config_flags 0x000D000F", "config_flags 0x001D000F",
+       "part WV1064, ram config_flags: offer words of 10 bits, but a block has 8 embedded cells (max_bits 2048 >> "
+       "max_width 8)"},
+      {"Weave half-row lines of eight macrocells", wv1064, weave_route, "route    gh 16 gv 4 hh 2 rv 4",
+       "part WV1064: the Weave rule needs half-row lines shared by the columns k and k + C/4 of a half, at most "
+       "four macrocells a line (4 columns of 8 cells, route hh 2)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -71,33 +71,26 @@ struct Part {
 void PrintTo(const Part& p, std::ostream* os) { *os << p.name; }
 
 // The look-up-table parts of the default list (data/devices/README.md).
-const Part kParts[] = {
-    {"LM0896J84", "LM0896"}, {"LM0896G100", "LM0896"}, {"LM1048J44", "LM1048"}, {"WV1064Q100", "WV1064"}};
+const Part kParts[] = {{"LM0896J84", "LM0896"},  {"LM0896G100", "LM0896"}, {"LM1048J44", "LM1048"},
+                       {"WV1064Q100", "WV1064"}, {"LM1536Q208", "LM1536"}, {"WV4000Q100", "WV4000"}};
 
 // Cells that fail today, each with what it shows; a listed cell that fails
 // is reported, not counted, and one that passes fails its test, so that its
-// entry is taken out when the fix lands.  Every entry is a refusal for the
-// routing the parts' data give them (eight row lines to a row of 32 cells
-// on Loom, whose cells feed even their own LAB through the row lines), which
-// issue 88 enlarges: with more row, column and LAB-input lines the Loom
-// designs compile and read back as written.
+// entry is taken out when the fix lands.  With the routing of each family's
+// rule (data/devices/README.md) every design of the table fits but one: on
+// LM1048J44 the FAST adder is one 9-cell carry chain in row A reading 16
+// inputs; the placement puts its 9 sums on row A's 8 pins and a column pin,
+// and the 12 column pins and 4 dedicated inputs left cannot carry 16
+// inputs (a row pin feeds only its own row).  The fit says so: "'b0' could
+// not be given a pin: the pins that the lines of row A reach are taken".
 struct Known {
   const char* part;
   const char* design;
   const char* reason;
 };
-constexpr const char* kRowLines = "refused: the row's lines are all used (routing capacity, issue 88)";
-constexpr const char* kLabInputs = "refused: not enough LAB inputs in a row (routing capacity, issue 88)";
+constexpr const char* kRowPins = "refused: the sums take row A's pins, which its inputs need";
 const Known kKnownFailures[] = {
-    {"LM0896J84", "counter", kRowLines},     {"LM0896J84", "fast counter", kRowLines},
-    {"LM0896G100", "fast counter", kRowLines}, {"LM1048J44", "fast counter", kRowLines},
-    {"LM0896J84", "fast adder", kLabInputs},
-    {"LM0896J84", "machine", kRowLines},     {"LM0896G100", "counter", kRowLines},
-    {"LM0896G100", "fast adder", kLabInputs}, {"LM0896G100", "machine", kRowLines},
-    {"LM1048J44", "counter", kRowLines},     {"LM1048J44", "comparator", kLabInputs},
-    {"LM1048J44", "adder", kLabInputs},      {"LM1048J44", "fast adder", kLabInputs},
-    {"LM1048J44", "machine", kRowLines},     {"WV1064Q100", "comparator", kRowLines},
-    {"WV1064Q100", "fast adder", kRowLines},
+    {"LM1048J44", "fast adder", kRowPins},
 };
 
 const Known* known_failure(const std::string& part, const std::string& design) {

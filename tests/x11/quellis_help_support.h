@@ -65,19 +65,22 @@ inline std::string write_counter_project(const std::string& dir) {
   return project;
 }
 
-// A viewer that appends its arguments, each followed by '|', as one line.
+// A viewer that appends its arguments, each followed by '|', as one line,
+// written in one piece so that a reader never sees half a request.
 inline void write_logging_viewer(const std::string& script, const std::string& log) {
-  qls_test::write_file(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done >> '" + log +
-                                   "'\necho >> '" + log + "'\n");
+  qls_test::write_file(script, "#!/bin/sh\nline=''\nfor a in \"$@\"; do line=\"$line$a|\"; done\nprintf '%s\\n' \"$line\" >> '" +
+                                   log + "'\n");
   chmod(script.c_str(), 0755);
 }
 
 // The keywords the viewer was asked for, in order (the word after "-m L");
-// a request without keyword is listed as its whole line.
+// a request without keyword is listed as its whole line.  A last line not
+// yet ended is a request still being written, and is not counted.
 inline std::vector<std::string> asked_keywords(const std::string& log) {
   std::vector<std::string> out;
   std::ifstream in(log);
   for (std::string line; std::getline(in, line);) {
+    if (in.eof()) break;
     std::vector<std::string> fields;
     std::stringstream ss(line);
     for (std::string f; std::getline(ss, f, '|');) fields.push_back(f);

@@ -194,23 +194,7 @@ class DialogsFromTheMenus : public x11_test::DisplayTest, public ::testing::With
                          "[system]\nDESIGN_NAME=" + project_ + "\nHELP_VIEWER=" + tmp_.file("viewer.sh") + "\n");
   }
   // The top-level windows shown, by title.
-  std::multiset<std::string> shown() {
-    std::multiset<std::string> out;
-    Window r, p, *kids = nullptr;
-    unsigned n = 0;
-    if (XQueryTree(peer_->d(), peer_->root(), &r, &p, &kids, &n)) {
-      for (unsigned i = 0; i < n; ++i) {
-        XWindowAttributes a;
-        char* name = nullptr;
-        if (XGetWindowAttributes(peer_->d(), kids[i], &a) && a.map_state == IsViewable) {
-          out.insert(XFetchName(peer_->d(), kids[i], &name) && name ? name : "");
-          if (name) XFree(name);
-        }
-      }
-    }
-    if (kids) XFree(kids);
-    return out;
-  }
+  std::multiset<std::string> shown() { return peer_->shown_titles(); }
   static std::string listed(const std::multiset<std::string>& titles) {
     std::string s;
     for (const std::string& t : titles) s += "\"" + t + "\" ";
@@ -323,9 +307,10 @@ TEST_P(DialogsFromTheMenus, KeepTheFrameFromTakingClicks) {
       std::vector<std::string> keywords;
       EXPECT_TRUE(quellis_help_test::soon([&] { return (keywords = quellis_help_test::asked_keywords(log_)).size() > asked; }))
           << "F1 asked for no help";
-      if (keywords.size() > asked)
+      if (keywords.size() > asked) {
         EXPECT_EQ(topics.count(quellis_help_test::lower(keywords[asked])), 1u)
             << "no help topic \"" << keywords[asked] << "\"";
+      }
     }
     ASSERT_EQ(xdotool(std::string("key ") + m.close), 0);
     ASSERT_TRUE(eventually([&] { return peer_->find(m.title) != box || shown() == before; }, 10000))

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,6 +102,29 @@ class Peer {
     XSync(d_, False);
     XSetErrorHandler(other_errors());
     return found;
+  }
+
+  // The titles of the viewable top-level windows; a window the program
+  // destroys while the list is read is passed over.
+  std::multiset<std::string> shown_titles() const {
+    std::multiset<std::string> out;
+    Window r, p, *kids = nullptr;
+    unsigned n = 0;
+    XSync(d_, False);
+    other_errors() = XSetErrorHandler(pass_over_gone_windows);
+    if (XQueryTree(d_, root(), &r, &p, &kids, &n)) {
+      for (unsigned i = 0; i < n; ++i) {
+        XWindowAttributes a;
+        char* name = nullptr;
+        if (XGetWindowAttributes(d_, kids[i], &a) && a.map_state == IsViewable)
+          out.insert(XFetchName(d_, kids[i], &name) && name ? name : "");
+        if (name) XFree(name);
+      }
+    }
+    if (kids) XFree(kids);
+    XSync(d_, False);
+    XSetErrorHandler(other_errors());
+    return out;
   }
 
   Shot shot() const {

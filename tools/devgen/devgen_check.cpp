@@ -259,6 +259,23 @@ void check_expander_data(const Device& d) {
     refuse(d, part + "ExpPlacement places expanders but the part has none (MaxExp 0)");
 }
 
+// The word widths a part's memory blocks offer (ram config_flags): a block
+// of 2^max_width words at its widest has max_bits >> max_width embedded
+// cells, one a data bit, and no word can be wider than that.
+void check_memory_widths(const Device& d) {
+  if (d.eabs <= 0) return;
+  auto value = [&](const char* key) { return d.ram.count(key) ? d.ram.at(key) : 0; };
+  const long bits = value("max_bits"), width = value("max_width");
+  const long cells = width >= 0 && width < 31 ? bits >> width : 0;
+  const std::pair<std::uint32_t, int> widths[] = {{0x100000u, 10}, {0x80000u, 8}, {0x40000u, 4}, {0x20000u, 2}, {0x10000u, 1}};
+  const auto flags = static_cast<std::uint32_t>(value("config_flags"));
+  for (const auto& [bit, w] : widths)
+    if ((flags & bit) && w > cells)
+      refuse(d, "part " + d.generic + ", ram config_flags: offer words of " + std::to_string(w) +
+                    " bits, but a block has " + std::to_string(cells) + " embedded cells (max_bits " +
+                    std::to_string(bits) + " >> max_width " + std::to_string(width) + ")");
+}
+
 }  // namespace
 
 void check_layout(const Device& d, const DafLayout& l, long maf_bits) {
@@ -275,6 +292,7 @@ void check_layout(const Device& d, const DafLayout& l, long maf_bits) {
   check_expander_data(d);
   check_basalt_groups_and_expanders(d);
   check_allocation_groups(d);
+  check_memory_widths(d);
 }
 
 std::string fuse_tables_source(const std::vector<Device>& devices) {

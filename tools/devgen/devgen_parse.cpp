@@ -358,8 +358,8 @@ void build_product_term_cells(Device& d) {
 // The cells of a row/column part by LAB; the product-term borrowing and
 // carry-chain order runs through each LAB's cells, and on Loom on from a
 // LAB's last cell to the first of the next LAB of its row, so that a carry
-// or cascade chain spans the row (Basalt borrows within a LAB; a Weave
-// chain stays in its LAB).
+// or cascade chain spans the row (Basalt borrows within a LAB; Weave's
+// chains are linked across a quarter row by chain_weave_quarters).
 void build_array_cells(Device& d) {
   const bool row_chains = (d.flags & 0x00400000u) != 0;
   for (int r = 0; r < d.rows; ++r) {
@@ -384,6 +384,23 @@ void build_array_cells(Device& d) {
     }
     if (row_chains) chain_cells(d, row_cells);
   }
+}
+
+// Weave: a carry or cascade chain runs on from a LAB's last cell into the
+// first cell of the next LAB across a quarter of the row (C/4 columns of one
+// half, the most the placement engine and synthesis let one chain take; a
+// LAB alone on a part of four columns).
+void chain_weave_quarters(Device& d) {
+  if ((d.flags & 0x04000000) == 0) return;
+  const int group = std::max(1, d.cols / 4);
+  auto cell = [&](int r, int c, int i) { return d.lc_vps[static_cast<std::size_t>((r * d.cols + c) * d.cells + i)]; };
+  for (int r = 0; r < d.rows; ++r)
+    for (int c = 0; c + 1 < d.cols; ++c) {
+      if ((c + 1) % group == 0) continue;
+      const int last = cell(r, c, d.cells - 1), first = cell(r, c + 1, 0);
+      d.vp[static_cast<std::size_t>(last)].borrower = static_cast<std::int16_t>(first);
+      d.vp[static_cast<std::size_t>(first)].lender = static_cast<std::int16_t>(last);
+    }
 }
 
 void build_periphery_pins(Device& d) {
@@ -525,6 +542,7 @@ void build(Device& d) {
   if (d.row_col()) {
     if (d.row_slots.empty() && d.col_slots.empty()) fail(d, "a row/column device needs rowslots or colslots");
     build_array_cells(d);
+    chain_weave_quarters(d);
     build_periphery_pins(d);
   } else {
     build_product_term_cells(d);

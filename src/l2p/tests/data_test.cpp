@@ -48,7 +48,7 @@ TEST_F(InstalledData, LookUpTablePartsAreWholeFramesOfTheirControlFiles) {
   const Case cases[] = {{"LM0896J84", 34, 6, 64, "SP0064D8"},
                         {"LM0896G100", 34, 6, 64, "SP0064D8"},
                         {"LM1048J44", 35, 6, 32, "SP0064D8"},
-                        {"LM1536Q208", 36, 6, 896, "SP0128D8"},
+                        {"LM1536Q208", 36, 6, 944, "SP0128D8"},
                         {"WV1064Q100", 96, 16, 40, "SP1024D8"},
                         {"WV4000Q100", 112, 16, 5808, "SP1024D8"}};
   for (const Case& c : cases) {
@@ -87,9 +87,12 @@ TEST_F(InstalledData, TheConfigurationEpromsListInOrderWithTheirCapacities) {
     EXPECT_EQ(conv.cpld_bytes, c.bytes);
   }
   EXPECT_EQ(ge_part_id_of_part_name("WV4000Q100") > 0, true);
-  EXPECT_EQ(ge_find_next_part_id(0, GE_PARTS_IN_DEFAULT_LIST, 16), ge_part_id_of_part_name("WV1064Q100"))
-      << "automatic selection never takes the 4-Mbit part";
-  EXPECT_EQ(ge_find_next_part_id(ge_part_id_of_part_name("WV1064Q100"), GE_PARTS_IN_DEFAULT_LIST, 16), 0);
+  // Automatic selection takes the small Weave part first, then the large
+  // one (1,024 cells and a 4-Mbit configuration).
+  EXPECT_EQ(ge_find_next_part_id(0, GE_PARTS_IN_DEFAULT_LIST, 16), ge_part_id_of_part_name("WV1064Q100"));
+  EXPECT_EQ(ge_find_next_part_id(ge_part_id_of_part_name("WV1064Q100"), GE_PARTS_IN_DEFAULT_LIST, 16),
+            ge_part_id_of_part_name("WV4000Q100"));
+  EXPECT_EQ(ge_find_next_part_id(ge_part_id_of_part_name("WV4000Q100"), GE_PARTS_IN_DEFAULT_LIST, 16), 0);
 }
 
 TEST_F(InstalledData, SofsOfTheInstalledPartsConvertIntoEveryFormat) {
@@ -156,9 +159,9 @@ TEST(Devgen, RefusesALookUpTablePartWhoseBitsAreNotWholeFrames) {
     const char* frames;  // replaces the frames line
     const char* complaint;
   };
-  const Case cases[] = {{"", "15824 configuration bits are not whole frames of 281 bits"},
+  const Case cases[] = {{"", "16576 configuration bits are not whole frames of 281 bits"},
                         {"frames   63\n", "63 frames are not whole data words"},
-                        {"frames   1\n", "1 frames hold 281 bits, fewer than the 15824 the part uses"},
+                        {"frames   1\n", "1 frames hold 281 bits, fewer than the 16568 the part uses"},
                         {"frames   80\n", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frames);

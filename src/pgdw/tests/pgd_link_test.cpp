@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <sstream>
 
 #include "mw/mw_box.h"
@@ -152,6 +153,36 @@ TEST_F(LinkTest, ByteLogTable) {
     traces.clear();
     EXPECT_EQ(c.act(), c.expected) << c.what;
   }
+}
+
+// Part type 100 (passive serial): a 1-Mbit bitstream sent between INIT and
+// END in LOADs of 2048 bits arrives at the cable's sink bit for bit, bit 0
+// of the first byte first, and only the high bits of END's status check
+// follow it.
+TEST_F(LinkTest, PassiveSerialBitstreamArrivesBitForBit) {
+  constexpr std::uint32_t kBits = 1u << 20;
+  std::vector<std::uint8_t> stream(kBits / 8);
+  std::mt19937 random(7);
+  for (std::uint8_t& b : stream) b = static_cast<std::uint8_t>(random());
+  cable.set_expected_bits(kBits);
+  ASSERT_NE(init(), 0);
+  ASSERT_NE(pgd_setup(PGD_SETUP_PART_TYPE, 100, nullptr), 0);
+  std::uint8_t buffer[PGD_EXTENDED_ERROR_SIZE];
+  ASSERT_EQ(pgd_configure_sram(PGD_DOWNLOAD_CABLE_INIT, 0, buffer), 1);
+  for (std::uint32_t at = 0; at < kBits; at += 2048) {
+    std::memcpy(buffer, stream.data() + at / 8, sizeof buffer);
+    ASSERT_EQ(pgd_configure_sram(PGD_DOWNLOAD_CABLE_LOAD, 2048, buffer), 1) << "at bit " << at;
+  }
+  EXPECT_EQ(pgd_configure_sram(PGD_DOWNLOAD_CABLE_END, 0, buffer), 1);
+  cable.settle();
+  const cable_emulator::Bits got = cable.received();
+  // After the stream, END's status check clocks three bytes of high bits.
+  ASSERT_EQ(got.size(), kBits + 18);
+  EXPECT_TRUE(std::all_of(got.begin() + kBits, got.end(), [](bool b) { return b; }));
+  std::uint32_t first_wrong = kBits;
+  for (std::uint32_t k = 0; k < kBits && first_wrong == kBits; ++k)
+    if (got[k] != (((stream[k / 8] >> (k % 8)) & 1) != 0)) first_wrong = k;
+  EXPECT_EQ(first_wrong, kBits) << "the first bit that differs";
 }
 
 // With a read-buffer size of 1 each data byte waits for its echo; the 0x60

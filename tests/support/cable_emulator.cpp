@@ -650,16 +650,24 @@ void Emulator::waited(std::uint64_t us) {
 }
 
 void Emulator::settle() {
+  // Bytes written to the slave reach the master's queue a moment later
+  // (the pty passes them on from a kernel work queue, more slowly on a
+  // loaded machine): quiet means nothing pending, nothing being handled
+  // and no byte handled for 10 checks in a row.
   int quiet = 0;
-  for (int k = 0; k < 20000 && quiet < 3; ++k) {
+  std::uint64_t handled = ~std::uint64_t{0};
+  for (int k = 0; k < 20000 && quiet < 10; ++k) {
     int pending = 0;
     bool busy;
+    std::uint64_t now_handled;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       busy = busy_;
+      now_handled = to_cable_;
     }
     ioctl(master_, FIONREAD, &pending);
-    quiet = (!busy && pending == 0) ? quiet + 1 : 0;
+    quiet = (!busy && pending == 0 && now_handled == handled) ? quiet + 1 : 0;
+    handled = now_handled;
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
 }

@@ -595,6 +595,12 @@ void Emulator::set_rate(std::uint32_t rate) {
   std::lock_guard<std::mutex> lock(mutex_);
   rate_ = rate;
 }
+void Emulator::set_noise(bool on, unsigned seed, unsigned one_in) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  noisy_ = on;
+  noise_.seed(seed);
+  noise_one_in_ = one_in != 0 ? one_in : 1;
+}
 void Emulator::set_pacing(bool on) {
   std::lock_guard<std::mutex> lock(mutex_);
   pacing_ = on;
@@ -742,7 +748,19 @@ void Emulator::send(const std::vector<Answer>& out) {
   }
   if (pacing) sleep_until_seconds(due);
   std::vector<std::uint8_t> bytes;
-  for (const Answer& a : out) bytes.push_back(a.byte);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Answer& a : out) {
+      if (!noisy_ || noise_() % noise_one_in_ != 0) {
+        bytes.push_back(a.byte);
+        continue;
+      }
+      const unsigned roll = noise_() % 3;
+      if (roll == 0) continue;  // dropped
+      bytes.push_back(roll == 1 ? static_cast<std::uint8_t>(noise_()) : a.byte);
+      if (roll == 2) bytes.push_back(static_cast<std::uint8_t>(noise_()));  // one more
+    }
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t w = write(master_, bytes.data() + done, bytes.size() - done);

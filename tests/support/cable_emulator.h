@@ -44,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -263,6 +264,10 @@ class Emulator {
   void set_silent(bool silent);
   // TDO stuck at a level (-1: free).
   void stick_tdo(int level);
+  // Answers garbled from a seed, one byte in one_in: replaced by a random
+  // byte, dropped, or followed by a random one (the driver's robustness
+  // against a cable that answers nonsense).
+  void set_noise(bool on, unsigned seed = 1, unsigned one_in = 1);
   // The configuration bits the sink received.
   Bits received();
 
@@ -319,7 +324,9 @@ class Emulator {
   bool tms_ = false, tdi_ = false, echo_ = false, jtag_ = false, armed_ = false, configuring_ = false;
   bool opening_ = false;
   int jtag_opening_ = -1, serial_opening_ = -1;
-  bool serial_error_ = false, done_ = false, silent_ = false;
+  bool serial_error_ = false, done_ = false, silent_ = false, noisy_ = false;
+  std::mt19937 noise_;
+  unsigned noise_one_in_ = 1;
   int stuck_tdo_ = -1;
   std::uint64_t expected_bits_ = 0;
   Bits sink_;

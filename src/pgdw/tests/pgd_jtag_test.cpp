@@ -2,6 +2,7 @@
 // codes (a bypass-only device gives 0 after one bit), a stuck TDO, and the
 // family algorithms on the emulator's Slate, Basalt and Lattixlogic
 // models, each column read back at every margin.
+#include <chrono>
 #include <random>
 
 #include "pgdw/tests/pgd_fixture.h"
@@ -418,6 +419,62 @@ TEST_F(JtagTest, ControlOperations) {
   ASSERT_EQ(pgd_setup(PGD_SETUP_REQUEST, 5, nullptr), 1);
   EXPECT_EQ(pgd_setup(PGD_SETUP_SHUTDOWN, 0, nullptr), 1);
   EXPECT_EQ(pgd_com_open, 0);
+}
+
+
+// A cable that answers nonsense (bytes replaced, dropped or doubled) never
+// crashes or hangs the driver: every operation of a session returns, the
+// waits for answers that do not come timing out on a clock that runs (an
+// answer that comes is read at the look it arrives in).
+// (Most sessions whose opening is garbled end there; the others run on.)
+TEST_F(JtagTest, RandomAnswersNeverCrashOrHang) {
+  const auto started = std::chrono::steady_clock::now();
+  int opened = 0;
+  std::uint64_t answered = 0;
+  for (unsigned seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE(seed);
+    const int type = seed % 4 == 0 ? 100 : seed % 4 == 1 ? 113 : seed % 4 == 2 ? 62 : 85;
+    if (type == 113) chain(std::make_unique<cable_emulator::Slate>(113));
+    else if (type == 62) chain(std::make_unique<cable_emulator::Basalt>(62, 4));
+    else chain(std::make_unique<cable_emulator::Lattix>(85));
+    // Odd seeds garble the opening too, even ones only what follows it;
+    // every answer byte, or one in 50.
+    const unsigned one_in = seed % 3 == 0 ? 1 : 50;
+    if (seed % 2 == 1) cable.set_noise(true, seed, one_in);
+    fast_ms = 0;
+    pgm_set_clock(fast_clock);
+    pgd_reset_state();
+    if (open(type)) {
+      ++opened;
+      cable.set_noise(true, seed, one_in);
+      std::uint32_t info[2] = {0, 0}, codes[8] = {};
+      pgd_setup(PGD_SETUP_JTAG_GET_CHAIN_INFO, 0, info);
+      if (info[1] <= 8) pgd_setup(PGD_SETUP_JTAG_GET_ID_CODES, 0, codes);
+      std::uint8_t buffer[PGD_EXTENDED_ERROR_SIZE] = {};
+      if (type == 100) {
+        pgd_configure_sram(PGD_DOWNLOAD_CABLE_INIT, 0, buffer);
+        for (int k = 0; k < 4; ++k) pgd_configure_sram(PGD_DOWNLOAD_CABLE_LOAD, 2048, buffer);
+        pgd_configure_sram(PGD_DOWNLOAD_CABLE_END, 0, buffer);
+      } else {
+        ops.bulk_erase(0, 0, 0, nullptr);
+        std::vector<std::uint16_t> data(80, 0x5555), masks(80, 0xFFFF), got(80);
+        for (int column : {0, 3, 5}) {
+          ops.set_column_address(column);
+          ops.program_bytes_on_column(0, 16, data.data(), data.data(), 1, nullptr);
+          ops.read_bytes_on_column(0, 16, masks.data(), got.data());
+        }
+      }
+    }
+    pgm_set_clock(nullptr);
+    cable.set_noise(false);
+    pgd_reset_state();
+    cable.settle();
+    answered += cable.answered().size();
+    cable.clear_log();
+  }
+  EXPECT_GE(opened, 12) << "every session with a clean opening got past it";
+  EXPECT_GT(answered, 500u) << "the sessions went on past their first answers";
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 30.0);
 }
 
 }  // namespace

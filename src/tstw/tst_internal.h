@@ -30,6 +30,9 @@ int tst_internal_error_count();
 // ---- tst_model.cpp ------------------------------------------------------------------------
 // A pin of a virtual pin of the device description, at the head of nodes.
 int tst_add_node(tst_info* info, const struct ddf_vp& virtual_pin, int package_type);
+// The pin number of a grid pin name (as tst_get_pga_pin_number); false,
+// without a message, when its row or column lies outside 1 to 60.
+bool tst_grid_pin_number(const char* text, int* number);
 // The multi-chip module's pins: one for every channel of its table with a
 // pin (package type 3); sets sram_device.
 int tst_add_mcm_pins(tst_info* info);

@@ -35,7 +35,10 @@ int pin_number_of(const std::string& text, int package_type, const char* operati
     tst_internal_error(operation);
     return 0;
   }
-  if (grid_type(package_type)) return tst_get_pga_pin_number(text.c_str());
+  // A pin text of the design's files that is no grid name names no pin
+  // (it is bad input, not a fault of the tester).
+  int number = -1;
+  if (grid_type(package_type)) return tst_grid_pin_number(text.c_str(), &number) ? number : -1;
   return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
 }
 
@@ -52,6 +55,12 @@ bool starts_with_nocase(const std::string& s, std::size_t at, const char* word) 
 }  // namespace
 
 int tst_get_pga_pin_number(const char* text) {
+  int number = 0;
+  if (!tst_grid_pin_number(text, &number)) tst_internal_error("tst_get_pga_pin_number");
+  return number;
+}
+
+bool tst_grid_pin_number(const char* text, int* number) {
   if (text == nullptr) text = "";
   int row = letter_value(text[0]);
   const char* column = text[0] != '\0' ? text + 1 : text;
@@ -61,8 +70,8 @@ int tst_get_pga_pin_number(const char* text) {
   }
   int col = 0;
   for (const char* p = column; std::isdigit(static_cast<unsigned char>(*p)) && col < 100000; ++p) col = col * 10 + (*p - '0');
-  if (row < 1 || row > 60 || col < 1 || col > 60) tst_internal_error("tst_get_pga_pin_number");
-  return col + row * 256;
+  *number = col + row * 256;
+  return row >= 1 && row <= 60 && col >= 1 && col <= 60;
 }
 
 int tst_add_node(tst_info* info, const ddf_vp& v, int package_type) {

@@ -213,7 +213,9 @@ TEST_F(TesterModel, ModuleChannelTableAndPinFile) {
       {"no pins", "CHIP counter\nBEGIN\n  DEVICE = LM4192M400;\nEND;\n", TST_BAD_FIT},
       {"no BEGIN", "CHIP counter\n  DEVICE = LM4192M400;\n  q0 : OUTPUT_PIN = AV18;\nEND;\n", TST_BAD_FIT},
       {"a pin the module lacks", "CHIP c\nBEGIN\nDEVICE = LM4192M400;\nq0 : PIN = A60;\nEND;\n", TST_BAD_FIT},
+      {"a pin outside the grid", "CHIP c\nBEGIN\nDEVICE = LM4192M400;\nq0 : PIN = AV1222;\nEND;\n", TST_BAD_FIT},
   };
+  const int internal_errors = tst_internal_error_count();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     tst_info info;
@@ -234,6 +236,7 @@ TEST_F(TesterModel, ModuleChannelTableAndPinFile) {
     EXPECT_STREQ(clk->pin_label, "bc17");
     EXPECT_EQ(clk->channel, 4);
   }
+  EXPECT_EQ(tst_internal_error_count(), internal_errors) << "a file's bad pin name is no internal error";
   tst_info info;
   EXPECT_EQ(tst_read_fim_file(&info, dir_.file("none.fim")), TST_NO_FIT);
 }

@@ -1,10 +1,13 @@
 // The functional tester (module 11, "tst"): drives test vectors onto a
 // device in the programming hardware and reads its outputs back, for the
 // simulator's hardware mode ("Use Device") and the programmer's functional
-// test.  Its state lives in a context (tst_info) the caller owns.  Built so
-// far: the model of the device's pins, from the device description and
-// the symbol table of a programming file (tst_read_ddf_and_pof), and the
-// multi-chip module's pins from its channel table and module pin file.
+// test.  Its state lives in a context (tst_info) the caller owns: tst_init
+// builds the model of the device's pins (from the device description and
+// the symbol table of a programming file), tst_register_node binds the
+// caller's value records, tst_power_up_epld takes and prepares the
+// hardware, tst_apply_test_vector runs one vector, tst_power_down_epld
+// gives the hardware back and tst_cleanup frees everything.  The hardware
+// is reached through the hardware manager.
 #pragma once
 
 #include <cstdint>
@@ -77,6 +80,32 @@ enum tst_status : int {
   TST_ADAPTER = 23,
   TST_CONFIGURATION = 24,
 };
+
+int tst_DllEntry();
+// Stores the caller's window; with use_hardware checks the hardware first
+// (1 when it is not usable); then builds the pin model from the
+// programming file (a POF, or a JEDEC file ".jed").  Without a programming
+// file the model would come from the project's fit results, which the
+// tester does not read yet: 5.  Any failure cleans the context up.
+int tst_init(tst_info* info, HWND client_key, const char* programming_file, int use_hardware);
+// Binds the caller's value record to the first pin named node_name (case
+// ignored): kind 1 (input) as its stimulus, 2 (output) as its result, 3
+// nothing; 15 when no pin has the name.
+int tst_register_node(tst_info* info, const char* node_name, int kind, tst_level* value);
+// 0 when functional-test hardware answers, 1 otherwise.
+int tst_check_hardware(tst_info* info);
+// Takes the hardware and prepares the device: the part type, the adapter's
+// channel map, the adapter and contact checks (18: node_name and pin_label
+// get the failing pin's), configuration of an SRAM device, the test supply.
+int tst_power_up_epld(tst_info* info, std::string* node_name, std::string* pin_label);
+// Drives the stimuli, settles the connected-pin groups and reads the
+// outputs into the result records.
+int tst_apply_test_vector(tst_info* info);
+// Resets the driver and gives the hardware back.
+int tst_power_down_epld(tst_info* info);
+// Frees the model and gives back the driver handle and any hardware the
+// context still holds; client_key stays.
+int tst_cleanup(tst_info* info);
 
 // The pins of the part in part_name from its device description, named
 // from the symbol table of a programming object file or a JEDEC file

@@ -26,6 +26,29 @@ void tst_register_string_table();
 void tst_internal_error(const char* name);
 // Internal errors so far (for the tests).
 int tst_internal_error_count();
+inline constexpr int TST_WORDS_USED = 29;  // channel words 0 to 28 (channels 0 to 463)
+// The generic part type of the Loom multi-chip module.
+inline constexpr int TST_MCM_TYPE = 46;
+// The client record of a context for the hardware manager.
+phm_client tst_client(tst_info* info);
+// Registers the tester and binds the driver of the PROGRAMMER_ keys: 0, or 1.
+int tst_load_driver(tst_info* info);
+// Translates the pins' channels through an adapter's map when such an
+// adapter is fitted, and back when it is not (sram_bits keeps the marker).
+void tst_map_channel_numbers(tst_info* info);
+int tst_check_continuity(tst_info* info, std::string* node_name, std::string* pin_label);
+// The label of a pin without one: a grid name or the number.
+std::string tst_pin_label_text(int package_type, int pin_number);
+// A supply voltage key in millivolts (2000 to 8000, whole volts 2 to 8; else 5000).
+int tst_supply(const char* key);
+int tst_get_sram_cfg_mode();
+// The stimuli onto the channels; level_words (30) keep the levels written.
+void tst_apply_inputs(tst_info* info, std::uint16_t* level_words);
+// Settles the connected-pin groups; the times their levels were applied.
+int tst_do_pin_groups(tst_info* info, std::uint16_t* level_words);
+bool tst_read_pin_group_levels(tst_info* info);
+void tst_apply_pin_group_levels(tst_info* info, std::uint16_t* level_words);
+void tst_read_outputs(tst_info* info);
 
 // ---- tst_model.cpp ------------------------------------------------------------------------
 // A pin of a virtual pin of the device description, at the head of nodes.

@@ -109,7 +109,12 @@ void BM_CablePassiveSerialDownload2Mbit(benchmark::State& state) {
       if (pgd_configure_sram(PGD_DOWNLOAD_CABLE_LOAD, 2048, buffer) != 1)
         return std::fprintf(stderr, "the LOAD at bit %u failed\n", at), false;
     }
-    return pgd_configure_sram(PGD_DOWNLOAD_CABLE_END, 0, buffer) == 1 && cable.received().size() >= kBits;
+    if (pgd_configure_sram(PGD_DOWNLOAD_CABLE_END, 0, buffer) != 1)
+      return std::fprintf(stderr, "the END failed (error kind %d)\n", pgd_read_extended_error(buffer).kind), false;
+    cable.settle();
+    const std::size_t received = cable.received().size();
+    if (received < kBits) return std::fprintf(stderr, "%zu bits arrived\n", received), false;
+    return true;
   });
 }
 BENCHMARK(BM_CablePassiveSerialDownload2Mbit)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

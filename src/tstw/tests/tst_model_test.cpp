@@ -188,6 +188,39 @@ TEST_F(TesterModel, PinsFromTheDescriptionNamedByTheProgrammingFile) {
   EXPECT_EQ(tst_read_ddf_and_pof(&missing, dir_.file("none.jed").c_str()), TST_NO_JEDEC);
 }
 
+// A description whose pin lies on a channel past the tester's 464 is
+// refused as unsupported (16), never written past the channel words.
+TEST_F(TesterModel, ChannelsPastTheLastAreRefused) {
+  std::vector<std::uint8_t> ddf = qls_test::read_bytes(qls_test::bin_dir() + "/RG1032.ddf");
+  // Block 4 (the virtual pins, 68 bytes each) after the 136 bytes of header.
+  std::size_t at = 136;
+  for (int k = 0; k < 4; ++k)
+    at += 4 + (static_cast<std::size_t>(ddf[at]) << 24 | ddf[at + 1] << 16 | ddf[at + 2] << 8 | ddf[at + 3]);
+  const std::size_t vp = at + 4;
+  int patched = 0;
+  for (std::size_t k = 1; vp + 68 * (k + 1) <= ddf.size() && patched == 0; ++k) {
+    std::uint8_t* channel = ddf.data() + vp + 68 * k + 66;
+    if ((channel[0] & 0x80) == 0) {  // the first pin with a channel: 464
+      channel[0] = 464 >> 8;
+      channel[1] = 464 & 0xFF;
+      patched = static_cast<int>(k);
+    }
+  }
+  ASSERT_NE(patched, 0);
+  const std::vector<std::uint8_t> sound = qls_test::read_bytes(qls_test::bin_dir() + "/RG1032.ddf");
+  qls_test::write_bytes(dir_.file("partinfo.crf"), qls_test::read_bytes(qls_test::bin_dir() + "/partinfo.crf"));
+  ge_free_part_and_family_info();
+  ge_set_exe_path(dir_.file("quellis").c_str());
+  qls_test::write_bytes(dir_.file("RG1032.ddf"), sound);
+  tst_info info;
+  info.part_name = "RG1032J44";
+  ASSERT_EQ(tst_read_ddf_file(&info), TST_OK) << "the copy before the damage";
+  info.nodes.clear();
+  qls_test::write_bytes(dir_.file("RG1032.ddf"), ddf);
+  EXPECT_EQ(tst_read_ddf_file(&info), TST_PART_NOT_SUPPORTED);
+  for (const tst_node& n : info.nodes) EXPECT_LT(n.channel, 464);
+}
+
 // The module's channel table (channel 0 AV18, 1 AW23, 4 BC17; 5 and 7
 // none; 386 pins) gives the module's pins; its pin file names them.
 TEST_F(TesterModel, ModuleChannelTableAndPinFile) {

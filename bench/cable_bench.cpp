@@ -31,8 +31,8 @@ void quiet_internal_error(const char*, const char*) {}
 bool no_debug() { return false; }
 void nothing() {}
 void no_fuses(std::uint32_t) {}
-const pgm_caller kQuietCaller = {quiet_message, quiet_internal_error, no_debug, nothing, nothing, no_fuses,
-                                 false, false, false};
+const pgm_caller kQuietCaller = {
+    quiet_message, quiet_internal_error, no_debug, nothing, nothing, no_fuses, false, false, false};
 
 double pulses_us = 0;
 cable_emulator::Emulator* the_cable = nullptr;
@@ -103,14 +103,16 @@ void BM_CablePassiveSerialDownload2Mbit(benchmark::State& state) {
   timed(state, cable, [&] {
     if (!open_cable(cable, 100)) return std::fprintf(stderr, "the cable did not open\n"), false;
     std::uint8_t buffer[PGD_EXTENDED_ERROR_SIZE];
-    if (pgd_configure_sram(PGD_DOWNLOAD_CABLE_INIT, 0, buffer) != 1) return std::fprintf(stderr, "the download did not start\n"), false;
+    if (pgd_configure_sram(PGD_DOWNLOAD_CABLE_INIT, 0, buffer) != 1)
+      return std::fprintf(stderr, "the download did not start\n"), false;
     for (std::uint32_t at = 0; at < kBits; at += 2048) {
       std::copy_n(stream.data() + at / 8, sizeof buffer, buffer);
       if (pgd_configure_sram(PGD_DOWNLOAD_CABLE_LOAD, 2048, buffer) != 1)
         return std::fprintf(stderr, "the LOAD at bit %u failed\n", at), false;
     }
     if (pgd_configure_sram(PGD_DOWNLOAD_CABLE_END, 0, buffer) != 1)
-      return std::fprintf(stderr, "the END failed (error kind %d)\n", pgd_read_extended_error(buffer).kind), false;
+      return std::fprintf(stderr, "the END failed (error kind %d)\n", pgd_read_extended_error(buffer).kind),
+             false;
     cable.settle();
     const std::size_t received = cable.received().size();
     if (received < kBits) return std::fprintf(stderr, "%zu bits arrived\n", received), false;
@@ -146,8 +148,8 @@ void BM_CableSlate127ProgramAndVerify(benchmark::State& state) {
     for (const auto& [column, data] : columns) {
       const int rows = static_cast<int>(data.size());
       std::vector<std::uint16_t> masks(data.size(), 0xFFFF), got(data.size());
-      if (ops.set_column_address(column) != 1 || ops.read_bytes_on_column(0, rows, masks.data(), got.data()) != 1 ||
-          got != data)
+      if (ops.set_column_address(column) != 1 ||
+          ops.read_bytes_on_column(0, rows, masks.data(), got.data()) != 1 || got != data)
         return std::fprintf(stderr, "column %d did not verify\n", column), false;
     }
     if (model->faults != 0) std::fprintf(stderr, "the model saw %d faults\n", model->faults);

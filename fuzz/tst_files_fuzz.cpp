@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tst_symbol_table table;
   switch (data[0] % 3) {
     case 0:
-      if (tst_read_jed_symbol_text(&info, std::string(bytes.begin(), bytes.end()), &table) == TST_OK && table.empty())
+      if (tst_read_jed_symbol_text(&info, std::string(bytes.begin(), bytes.end()), &table) == TST_OK &&
+          table.empty())
         __builtin_trap();  // a read that succeeds has a used pin
       break;
     case 1:

@@ -116,6 +116,7 @@ int tst_read_ddf_and_pof(tst_info* info, const char* path);
 int tst_read_ddf_file(tst_info* info);
 // Names the pin of pin_text (a number, or a grid name for package types 3
 // and 6) with the node and kind (1 input, 2 output, 3 bidirectional).
-int tst_add_pin(tst_info* info, int kind, const std::string& node_name, const std::string& pin_text, int package_type);
+int tst_add_pin(tst_info* info, int kind, const std::string& node_name, const std::string& pin_text,
+                int package_type);
 // The pin number of a grid pin name: column + row * 256.
 int tst_get_pga_pin_number(const char* text);

@@ -70,7 +70,8 @@ int tst_mcm_channel_of_pin(const char* pin_name);
 // The symbol table: entries of two texts, the pin and the node name.
 using tst_symbol_table = std::vector<std::pair<std::string, std::string>>;
 int tst_read_pof_symbol_table(tst_info* info, const char* path, tst_symbol_table* table);
-int tst_read_pof_symbol_bytes(tst_info* info, const std::vector<std::uint8_t>& bytes, tst_symbol_table* table);
+int tst_read_pof_symbol_bytes(tst_info* info, const std::vector<std::uint8_t>& bytes,
+                              tst_symbol_table* table);
 int tst_read_jed_symbol_table(tst_info* info, const char* path, tst_symbol_table* table);
 int tst_read_jed_symbol_text(tst_info* info, const std::string& text, tst_symbol_table* table);
 // The generic part type of a JEDEC fuse count without a device name; 0 none.

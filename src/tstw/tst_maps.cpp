@@ -63,7 +63,8 @@ bool tst_parse_maps(const std::string& text, std::vector<tst_channel_map>* maps,
       in = MAP;
     } else if (in == NONE && first == "module") {
       int channels = 0;
-      if (!(words >> module->part >> module->quarter >> channels) || channels != TST_MCM_CHANNELS) return false;
+      if (!(words >> module->part >> module->quarter >> channels) || channels != TST_MCM_CHANNELS)
+        return false;
       module->pin_of_channel.assign(TST_MCM_CHANNELS, std::string());
       in = MODULE;
     } else if (in != NONE && first == "end") {

@@ -69,7 +69,8 @@ bool tst_grid_pin_number(const char* text, int* number) {
     column = text + 2;
   }
   int col = 0;
-  for (const char* p = column; std::isdigit(static_cast<unsigned char>(*p)) && col < 100000; ++p) col = col * 10 + (*p - '0');
+  for (const char* p = column; std::isdigit(static_cast<unsigned char>(*p)) && col < 100000; ++p)
+    col = col * 10 + (*p - '0');
   *number = col + row * 256;
   return row >= 1 && row <= 60 && col >= 1 && col <= 60;
 }
@@ -78,16 +79,26 @@ int tst_add_node(tst_info* info, const ddf_vp& v, int package_type) {
   tst_node node;
   char name[7] = "";
   switch (package_type) {
-    case 1: node.pin_number = v.pkg1_pin; break;
-    case 2: node.pin_number = v.pkg2_pin; break;
-    case 4: node.pin_number = v.pkg4_pin; break;
-    case 5: node.pin_number = v.pkg5_pin; break;
+    case 1:
+      node.pin_number = v.pkg1_pin;
+      break;
+    case 2:
+      node.pin_number = v.pkg2_pin;
+      break;
+    case 4:
+      node.pin_number = v.pkg4_pin;
+      break;
+    case 5:
+      node.pin_number = v.pkg5_pin;
+      break;
     case 3:
     case 6:
       std::memcpy(name, package_type == 3 ? v.pkg3_name : v.pkg6_name, 6);
       node.pin_number = tst_get_pga_pin_number(name);
       break;
-    default: tst_internal_error("tst_add_node"); break;
+    default:
+      tst_internal_error("tst_add_node");
+      break;
   }
   node.channel = v.tester_channel;
   info->nodes.push_front(std::move(node));
@@ -111,15 +122,18 @@ int tst_read_ddf_file(tst_info* info) {
     const ddf_vp& v = rec.vp[k];
     if (v.tester_channel < 0) continue;
     // A channel the tester has no word for is a damaged description.
-    if (v.tester_channel >= TST_CHANNELS) result = TST_PART_NOT_SUPPORTED;
-    else result = tst_add_node(info, v, package_type);
+    if (v.tester_channel >= TST_CHANNELS)
+      result = TST_PART_NOT_SUPPORTED;
+    else
+      result = tst_add_node(info, v, package_type);
   }
   info->sram_device = rec.aux_hdr.sram_config == 1 ? 1 : 0;
   ge_close_ddf(&rec);
   return result;
 }
 
-int tst_add_pin(tst_info* info, int kind, const std::string& node_name, const std::string& pin_text, int package_type) {
+int tst_add_pin(tst_info* info, int kind, const std::string& node_name, const std::string& pin_text,
+                int package_type) {
   const int number = pin_number_of(pin_text, package_type, "tst_add_pin");
   tst_node* pin = nullptr;
   for (tst_node& n : info->nodes)
@@ -139,7 +153,8 @@ int tst_read_ddf_and_pof(tst_info* info, const char* path) {
   tst_symbol_table table;
   const std::size_t n = path != nullptr ? std::strlen(path) : 0;
   const bool jedec = n >= 4 && strcasecmp(path + n - 4, ".jed") == 0;
-  int result = jedec ? tst_read_jed_symbol_table(info, path, &table) : tst_read_pof_symbol_table(info, path, &table);
+  int result =
+      jedec ? tst_read_jed_symbol_table(info, path, &table) : tst_read_pof_symbol_table(info, path, &table);
   if (result != TST_OK) return result;
   result = tst_read_ddf_file(info);
   if (result != TST_OK) return result;
@@ -239,7 +254,8 @@ int tst_read_fim_text(tst_info* info, const std::string& text) {
     skip_space(line, &at);
     const std::size_t pin_from = at;
     while (at < line.size() && std::isalnum(static_cast<unsigned char>(line[at]))) ++at;
-    if (at == pin_from || at >= line.size() || (line[at] != ';' && !std::isspace(static_cast<unsigned char>(line[at]))))
+    if (at == pin_from || at >= line.size() ||
+        (line[at] != ';' && !std::isspace(static_cast<unsigned char>(line[at]))))
       continue;
     const int r = tst_add_pin(info, 3, node, line.substr(pin_from, at - pin_from), 3);
     if (r != TST_OK) return r;

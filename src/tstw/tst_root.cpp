@@ -70,17 +70,21 @@ int highest_channel(const tst_info* info) {
 void set_bit(channel_words& w, int channel, bool on) {
   if (channel < 0 || channel >= TST_CHANNELS) return;
   const auto bit = static_cast<std::uint16_t>(1u << (channel % 16));
-  if (on) w[static_cast<std::size_t>(channel / 16)] |= bit;
-  else w[static_cast<std::size_t>(channel / 16)] &= static_cast<std::uint16_t>(~bit);
+  if (on)
+    w[static_cast<std::size_t>(channel / 16)] |= bit;
+  else
+    w[static_cast<std::size_t>(channel / 16)] &= static_cast<std::uint16_t>(~bit);
 }
 
 bool bit_of(const channel_words& w, int channel) {
-  return channel >= 0 && channel < TST_CHANNELS && (w[static_cast<std::size_t>(channel / 16)] >> (channel % 16) & 1) != 0;
+  return channel >= 0 && channel < TST_CHANNELS &&
+         (w[static_cast<std::size_t>(channel / 16)] >> (channel % 16) & 1) != 0;
 }
 
 // The fixed configuration pins of an SRAM part's adapter.
 void configuration_pins(const tst_info* info, channel_words& enables, channel_words& levels) {
-  const tst_config_pins* p = tst_config_pins_of(ge_mode_generic_part_type(TST_PART_MODE, info->part_name.c_str()));
+  const tst_config_pins* p =
+      tst_config_pins_of(ge_mode_generic_part_type(TST_PART_MODE, info->part_name.c_str()));
   if (p == nullptr) return;
   for (int c : p->high) set_bit(enables, c, true), set_bit(levels, c, true);
   for (int c : p->low) set_bit(enables, c, true), set_bit(levels, c, false);
@@ -161,9 +165,12 @@ int tst_register_node(tst_info* info, const char* node_name, int kind, tst_level
   }
   for (tst_node& n : info->nodes) {
     if (n.name.empty() || strncasecmp(n.name.c_str(), node_name, TST_NAME_SIZE - 1) != 0) continue;
-    if (kind == 1) n.stimulus = value;
-    else if (kind == 2) n.result = value;
-    else if (kind != 3) tst_internal_error("tst_register_node");
+    if (kind == 1)
+      n.stimulus = value;
+    else if (kind == 2)
+      n.result = value;
+    else if (kind != 3)
+      tst_internal_error("tst_register_node");
     return TST_OK;
   }
   return TST_NO_PIN;
@@ -266,7 +273,8 @@ int tst_power_up_epld(tst_info* info, std::string* node_name, std::string* pin_l
   phm_hw_attributes a;
   if (info->operations.setup(PGD_SETUP_GET_ATTRIBUTES, PHM_ATTRIBUTES_SIZE, &a) == 0) return TST_NO_HARDWARE;
   const bool fit = fits(a) && a.status == 1 && a.adapter_type == 12;
-  const bool small_barrow = type == 27 && a.adapter_type != 12 && a.adapter_type != 11 && ini_on("TEST_BARROW_C_ADB312");
+  const bool small_barrow =
+      type == 27 && a.adapter_type != 12 && a.adapter_type != 11 && ini_on("TEST_BARROW_C_ADB312");
   if (!fit && !small_barrow) return TST_NO_HARDWARE;
   phm_client client = tst_client(info);
   if (phm_request_hardware(&client) == 0) return TST_HARDWARE_REFUSED;
@@ -316,8 +324,10 @@ void tst_apply_inputs(tst_info* info, std::uint16_t* level_words) {
     highest = std::max(highest, static_cast<int>(n.channel));
     if ((n.kind == 1 || n.kind == 3) && n.stimulus != nullptr) {
       const tst_level l = *n.stimulus;
-      if (l == 0 || l == 1) set_bit(enables, n.channel, true), set_bit(levels, n.channel, l == 1);
-      else if (l == 3) set_bit(enables, n.channel, false);
+      if (l == 0 || l == 1)
+        set_bit(enables, n.channel, true), set_bit(levels, n.channel, l == 1);
+      else if (l == 3)
+        set_bit(enables, n.channel, false);
     } else if (n.kind == 1) {
       set_bit(enables, n.channel, true);
       set_bit(levels, n.channel, false);
@@ -407,7 +417,8 @@ void tst_read_outputs(tst_info* info) {
   }
   if (info->operations.read_chgrp == nullptr) return;
   channel_words words{};
-  for (int k = 0; k <= highest / 16; ++k) words[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(info->operations.read_chgrp(k));
+  for (int k = 0; k <= highest / 16; ++k)
+    words[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(info->operations.read_chgrp(k));
   for (tst_node& n : info->nodes)
     if ((n.kind == 2 || n.kind == 3) && n.result != nullptr) *n.result = bit_of(words, n.channel) ? 1 : 0;
 }

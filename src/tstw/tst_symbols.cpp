@@ -92,7 +92,8 @@ struct jed_reader {
     while (at < t.size() && std::isspace(static_cast<unsigned char>(t[at]))) ++at;
     if (at >= t.size() || !std::isdigit(static_cast<unsigned char>(t[at]))) return false;
     long n = 0;
-    while (at < t.size() && std::isdigit(static_cast<unsigned char>(t[at])) && n < 100000000) n = n * 10 + (t[at++] - '0');
+    while (at < t.size() && std::isdigit(static_cast<unsigned char>(t[at])) && n < 100000000)
+      n = n * 10 + (t[at++] - '0');
     *v = n;
     return true;
   }
@@ -101,7 +102,7 @@ struct jed_reader {
 const struct {
   long fuses;
   int type;
-} kFuseCounts[] = {{2916, 27},  {6482, 28},  {13124, 1}, {14672, 10}, {15852, 84},
+} kFuseCounts[] = {{2916, 27},  {6482, 28},  {13124, 1},  {14672, 10}, {15852, 84},
                    {17402, 29}, {31704, 86}, {42490, 30}, {46724, 3},  {64208, 87}};
 
 std::string trimmed(const std::string& s) {
@@ -123,7 +124,8 @@ int fuse_count(const std::string& text, long* count) {
   // Without a QF field: the design specification's first Q.
   const std::size_t end = text.find('*');
   const std::size_t q = text.find('Q');
-  if (q == std::string::npos || (end != std::string::npos && q > end) || q + 1 >= text.size() || text[q + 1] != 'F')
+  if (q == std::string::npos || (end != std::string::npos && q > end) || q + 1 >= text.size() ||
+      text[q + 1] != 'F')
     return TST_BAD_JEDEC;
   jed_reader d{text, q + 2};
   long n = 0;
@@ -176,7 +178,8 @@ int device_name(tst_info* info, const std::string& text) {
   }
   long fuses = 0;
   std::string name;
-  if (fuse_count(text, &fuses) == TST_OK && tst_part_name_of_part_type(tst_part_type_of_fuse_count(fuses), &name)) {
+  if (fuse_count(text, &fuses) == TST_OK &&
+      tst_part_name_of_part_type(tst_part_type_of_fuse_count(fuses), &name)) {
     info->part_name = name;
     return TST_OK;
   }
@@ -349,10 +352,12 @@ int tst_read_pof_symbol_table(tst_info* info, const char* path, tst_symbol_table
   return tst_read_pof_symbol_bytes(info, std::vector<std::uint8_t>(text.begin(), text.end()), table);
 }
 
-int tst_read_pof_symbol_bytes(tst_info* info, const std::vector<std::uint8_t>& bytes, tst_symbol_table* table) {
+int tst_read_pof_symbol_bytes(tst_info* info, const std::vector<std::uint8_t>& bytes,
+                              tst_symbol_table* table) {
   table->clear();
   int version = 0;
-  if (ge_check_header_bytes(bytes.data(), bytes.size(), GE_FT_POF, &version) != GE_HEADER_OK) return TST_BAD_POF;
+  if (ge_check_header_bytes(bytes.data(), bytes.size(), GE_FT_POF, &version) != GE_HEADER_OK)
+    return TST_BAD_POF;
   le_reader in{bytes, 8};
   std::uint32_t packets = 0;
   if (!in.u32(&packets)) return TST_BAD_POF;

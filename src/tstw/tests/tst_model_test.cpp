@@ -11,6 +11,7 @@
 #include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_pof.h"
+#include "msgw/tests/msg_test_support.h"
 #include "support/qls_testutil.h"
 #include "tstw/tst_internal.h"
 
@@ -29,6 +30,7 @@ class TesterModel : public ::testing::Test {
     return nullptr;
   }
   qls_test::TempDir dir_;
+  msg_test::Shell shell_{true};  // internal errors go to its boxes
 };
 
 TEST_F(TesterModel, GridPinNumbers) {
@@ -36,8 +38,8 @@ TEST_F(TesterModel, GridPinNumbers) {
     const char* name;
     int number;
     bool internal_error;
-  } cases[] = {{"A1", 257, false},    {"c12", 780, false},   {"AA3", 6915, false}, {"BC17", 14097, false},
-               {"A61", 317, true},    {"BJ1", 62 * 256 + 1, true}, {"1", 0, true}};
+  } cases[] = {{"A1", 257, false}, {"c12", 780, false},         {"AA3", 6915, false}, {"BC17", 14097, false},
+               {"A61", 317, true}, {"BJ1", 62 * 256 + 1, true}, {"1", 0, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const int before = tst_internal_error_count();
@@ -59,10 +61,12 @@ TEST_F(TesterModel, JedecSymbolTables) {
     const char* table;  // pin=name entries in order
   } cases[] = {
       {"no STX", std::string("design *\nND RG1032J44 *") + vectors, TST_BAD_JEDEC, "", ""},
-      {"a device-name field", jedec("ND RG1032J44 *" + vectors), TST_OK, "RG1032J44", "1=pin1 3=pin3 20=pin20"},
-      {"the first name wins: ND", jedec("ND RG1032J44 *N PART: SL2064J68 *" + vectors), TST_OK, "RG1032J44", nullptr},
-      {"the first name wins: N PART", jedec("N PART: SL2064J68 *ND RG1032J44 *" + vectors), TST_OK, "SL2064J68",
+      {"a device-name field", jedec("ND RG1032J44 *" + vectors), TST_OK, "RG1032J44",
+       "1=pin1 3=pin3 20=pin20"},
+      {"the first name wins: ND", jedec("ND RG1032J44 *N PART: SL2064J68 *" + vectors), TST_OK, "RG1032J44",
        nullptr},
+      {"the first name wins: N PART", jedec("N PART: SL2064J68 *ND RG1032J44 *" + vectors), TST_OK,
+       "SL2064J68", nullptr},
       {"a part note without a colon", jedec("N PART SL2064J68 *" + vectors), TST_OK, "SL2064J68", nullptr},
       {"no name: the fuse count", jedec("QF2916* " + vectors), TST_OK, "BW0610D24", nullptr},
       {"no name and an unknown fuse count", jedec("QF2917* " + vectors), TST_BAD_JEDEC, "", nullptr},
@@ -70,14 +74,14 @@ TEST_F(TesterModel, JedecSymbolTables) {
       {"209 pins", jedec("ND RG1032J44 *QP209* V0001 1*"), TST_BAD_JEDEC, "RG1032J44", nullptr},
       {"208 pins", jedec("ND RG1032J44 *QP208* V0001 1*"), TST_OK, "RG1032J44", "1=pin1"},
       {"no pin count", jedec("ND RG1032J44 *V0001 1*"), TST_BAD_JEDEC, "RG1032J44", nullptr},
-      {"vectors of X only", jedec("ND RG1032J44 *QP20* V0001 XXXXXXXXXXXXXXXXXXXX*"), TST_BAD_JEDEC, "RG1032J44",
-       nullptr},
-      {"pin-name notes", jedec("ND RG1032J44 *" + vectors + "N@ DATA.0 @3 *N@ CLK @1 *N@ X @21 *N@ Y @2a *"), TST_OK,
-       "RG1032J44", "1=CLK 3=DATA_0 20=pin20"},
+      {"vectors of X only", jedec("ND RG1032J44 *QP20* V0001 XXXXXXXXXXXXXXXXXXXX*"), TST_BAD_JEDEC,
+       "RG1032J44", nullptr},
+      {"pin-name notes", jedec("ND RG1032J44 *" + vectors + "N@ DATA.0 @3 *N@ CLK @1 *N@ X @21 *N@ Y @2a *"),
+       TST_OK, "RG1032J44", "1=CLK 3=DATA_0 20=pin20"},
       {"a NOTE PINS note", jedec("ND RG1032J44 *" + vectors + "NOTE PINS CLK:1 RESET:  3 BAD OUT:20:1 *"),
        TST_OK, "RG1032J44", "1=CLK 3=RESET 20=pin20"},
-      {"later notes replace earlier names", jedec("ND RG1032J44 *" + vectors + "N@ A @1 *NOTE PINS B:1 *"), TST_OK,
-       "RG1032J44", "1=B 3=pin3 20=pin20"},
+      {"later notes replace earlier names", jedec("ND RG1032J44 *" + vectors + "N@ A @1 *NOTE PINS B:1 *"),
+       TST_OK, "RG1032J44", "1=B 3=pin3 20=pin20"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -121,17 +125,22 @@ TEST_F(TesterModel, PofSymbolTables) {
       {"no device", pof({{9, table}}), TST_BAD_POF},
       {"a symbol table of one byte", pof({{2, device}, {9, "\x02"}}), TST_BAD_POF},
       {"entries past the packet", pof({{2, device}, {9, symbols(3, "4\0a\0"s + "5\0b\0"s)}}), TST_BAD_POF},
-      {"a text running past the packet", pof({{2, device}, {9, symbols(2, "4\0a\0"s + "5\0b"s)}}), TST_BAD_POF},
-      {"a packet longer than the file", [&] {
+      {"a text running past the packet", pof({{2, device}, {9, symbols(2, "4\0a\0"s + "5\0b"s)}}),
+       TST_BAD_POF},
+      {"a packet longer than the file",
+       [&] {
          std::vector<std::uint8_t> b = pof({{2, device}, {9, table}});
          b.resize(b.size() - 3);
          return b;
-       }(), TST_BAD_POF},
-      {"another file type", [&] {
+       }(),
+       TST_BAD_POF},
+      {"another file type",
+       [&] {
          std::vector<std::uint8_t> b = pof({{2, device}, {9, table}});
          b[0] = 'X';
          return b;
-       }(), TST_BAD_POF},
+       }(),
+       TST_BAD_POF},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -208,7 +217,8 @@ TEST_F(TesterModel, ChannelsPastTheLastAreRefused) {
   }
   ASSERT_NE(patched, 0);
   const std::vector<std::uint8_t> sound = qls_test::read_bytes(qls_test::bin_dir() + "/RG1032.ddf");
-  qls_test::write_bytes(dir_.file("partinfo.crf"), qls_test::read_bytes(qls_test::bin_dir() + "/partinfo.crf"));
+  qls_test::write_bytes(dir_.file("partinfo.crf"),
+                        qls_test::read_bytes(qls_test::bin_dir() + "/partinfo.crf"));
   ge_free_part_and_family_info();
   ge_set_exe_path(dir_.file("quellis").c_str());
   qls_test::write_bytes(dir_.file("RG1032.ddf"), sound);
@@ -240,13 +250,16 @@ TEST_F(TesterModel, ModuleChannelTableAndPinFile) {
     const char* text;
     int result;
   } cases[] = {
-      {"a module pin file", "CHIP counter\nBEGIN\n  DEVICE = \"LM4192M400\";\n  \"q0\" : OUTPUT_PIN = AV18;\n"
-                            "  clk : INPUT_PIN = bc17 ;\n  junk line\nEND;\n", TST_OK},
+      {"a module pin file",
+       "CHIP counter\nBEGIN\n  DEVICE = \"LM4192M400\";\n  \"q0\" : OUTPUT_PIN = AV18;\n"
+       "  clk : INPUT_PIN = bc17 ;\n  junk line\nEND;\n",
+       TST_OK},
       {"no END", "CHIP counter\nBEGIN\n  DEVICE = LM4192M400;\n  q0 : OUTPUT_PIN = AV18;\n", TST_BAD_FIT},
       {"no pins", "CHIP counter\nBEGIN\n  DEVICE = LM4192M400;\nEND;\n", TST_BAD_FIT},
       {"no BEGIN", "CHIP counter\n  DEVICE = LM4192M400;\n  q0 : OUTPUT_PIN = AV18;\nEND;\n", TST_BAD_FIT},
       {"a pin the module lacks", "CHIP c\nBEGIN\nDEVICE = LM4192M400;\nq0 : PIN = A60;\nEND;\n", TST_BAD_FIT},
-      {"a pin outside the grid", "CHIP c\nBEGIN\nDEVICE = LM4192M400;\nq0 : PIN = AV1222;\nEND;\n", TST_BAD_FIT},
+      {"a pin outside the grid", "CHIP c\nBEGIN\nDEVICE = LM4192M400;\nq0 : PIN = AV1222;\nEND;\n",
+       TST_BAD_FIT},
   };
   const int internal_errors = tst_internal_error_count();
   for (const auto& c : cases) {

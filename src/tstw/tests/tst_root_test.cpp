@@ -23,11 +23,13 @@
 
 namespace {
 
-const char* const kKeys[] = {"PROGRAMMER_DRIVER", "PROGRAMMER_ADDRESS", "PROGRAMMER_COM_PORT", "PROGRAMMER_BAUD_RATE",
-                             "TEST_VCC", "TEST_CONFIG_VCC", "TEST_CONFIG_MODE", "OVERRIDE_ERROR",
-                             "TEST_BARROW_C_ADB312", "TEST_DRIVE_BEFORE_CONFIG"};
+const char* const kKeys[] = {"PROGRAMMER_DRIVER",       "PROGRAMMER_ADDRESS", "PROGRAMMER_COM_PORT",
+                             "PROGRAMMER_BAUD_RATE",    "TEST_VCC",           "TEST_CONFIG_VCC",
+                             "TEST_CONFIG_MODE",        "OVERRIDE_ERROR",     "TEST_BARROW_C_ADB312",
+                             "TEST_DRIVE_BEFORE_CONFIG"};
 
-std::vector<std::uint8_t> pof(const std::string& part, const std::vector<std::pair<std::string, std::string>>& symbols) {
+std::vector<std::uint8_t> pof(const std::string& part,
+                              const std::vector<std::pair<std::string, std::string>>& symbols) {
   std::string table;
   table += static_cast<char>(symbols.size() & 0xFF);
   table += static_cast<char>(symbols.size() >> 8);
@@ -56,7 +58,8 @@ class Tester : public ::testing::Test {
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "tst_test_client";
     RegisterClass(&wc);
-    window_ = CreateWindow("tst_test_client", "client", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    window_ = CreateWindow("tst_test_client", "client", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                           nullptr, nullptr);
   }
   void TearDown() override {
     tst_cleanup(&info_);
@@ -76,7 +79,9 @@ class Tester : public ::testing::Test {
       if (n.name == node) return n.channel;
     return -1;
   }
-  static bool bit(const pgm_unit::Channels& w, int c) { return (w[static_cast<std::size_t>(c / 16)] >> (c % 16) & 1) != 0; }
+  static bool bit(const pgm_unit::Channels& w, int c) {
+    return (w[static_cast<std::size_t>(c / 16)] >> (c % 16) & 1) != 0;
+  }
 
   qls_test::TempDir dir_;
   qls_test::DialogScript windows_;
@@ -89,8 +94,8 @@ TEST_F(Tester, SupplyAndConfigurationModeKeys) {
   const struct {
     const char* value;
     int millivolts;
-  } supplies[] = {{"5", 5000},    {"3300", 3300}, {"8000", 8000}, {"8001", 5000}, {"9", 5000},
-                  {"1", 5000},    {"1999", 5000}, {"abc", 5000},  {nullptr, 5000}, {"2", 2000}};
+  } supplies[] = {{"5", 5000}, {"3300", 3300}, {"8000", 8000}, {"8001", 5000},  {"9", 5000},
+                  {"1", 5000}, {"1999", 5000}, {"abc", 5000},  {nullptr, 5000}, {"2", 2000}};
   for (const auto& s : supplies) {
     ge_put_cfg("TEST_VCC", s.value);
     EXPECT_EQ(tst_supply("TEST_VCC"), s.millivolts) << (s.value ? s.value : "(absent)");
@@ -98,8 +103,9 @@ TEST_F(Tester, SupplyAndConfigurationModeKeys) {
   const struct {
     const char* value;
     int mode;
-  } modes[] = {{"cpld", 1}, {"SLAVE", 0}, {"PARALLEL", 0}, {nullptr, 0}, {"Master_Serial", 1},
-               {"passive_parallel_sync", 5}, {"PARALLEL_ASYNC", 6}};
+  } modes[] = {{"cpld", 1},          {"SLAVE", 0},         {"PARALLEL", 0},
+               {nullptr, 0},         {"Master_Serial", 1}, {"passive_parallel_sync", 5},
+               {"PARALLEL_ASYNC", 6}};
   for (const auto& m : modes) {
     ge_put_cfg("TEST_CONFIG_MODE", m.value);
     EXPECT_EQ(tst_get_sram_cfg_mode(), m.mode) << (m.value ? m.value : "(absent)");
@@ -114,7 +120,10 @@ TEST_F(Tester, SmallBarrowPartOnOtherAdapters) {
     int adapter;
     const char* key;
     int result;
-  } cases[] = {{12, nullptr, TST_OK}, {11, "ON", TST_NO_HARDWARE}, {10, "on", TST_OK}, {10, nullptr, TST_NO_HARDWARE},
+  } cases[] = {{12, nullptr, TST_OK},
+               {11, "ON", TST_NO_HARDWARE},
+               {10, "on", TST_OK},
+               {10, nullptr, TST_NO_HARDWARE},
                {10, "OFF", TST_NO_HARDWARE}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.adapter);
@@ -226,9 +235,11 @@ TEST_F(Tester, PinGroupsThatNeverSettleStopAt100) {
   }
   group.input_count = group.output_count = 1;
   info_.pin_groups.push_back(group);
-  pgm_unit::unit().behaviour = [&](const pgm_unit::Channels&, const pgm_unit::Channels& levels, pgm_unit::Channels* out) {
+  pgm_unit::unit().behaviour = [&](const pgm_unit::Channels&, const pgm_unit::Channels& levels,
+                                   pgm_unit::Channels* out) {
     *out = pgm_unit::Channels{};
-    if (!bit(levels, ci)) (*out)[static_cast<std::size_t>(co / 16)] |= static_cast<std::uint16_t>(1u << (co % 16));
+    if (!bit(levels, ci))
+      (*out)[static_cast<std::size_t>(co / 16)] |= static_cast<std::uint16_t>(1u << (co % 16));
   };
   ASSERT_EQ(tst_power_up_epld(&info_, nullptr, nullptr), TST_OK);
   std::uint16_t words[30] = {};

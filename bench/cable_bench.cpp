@@ -110,6 +110,10 @@ void BM_CablePassiveSerialDownload2Mbit(benchmark::State& state) {
       if (pgd_configure_sram(PGD_DOWNLOAD_CABLE_LOAD, 2048, buffer) != 1)
         return std::fprintf(stderr, "the LOAD at bit %u failed\n", at), false;
     }
+    // The pty delivers the paced answers of the last LOADs after the
+    // driver's own wait for its bytes to leave; a real port's would have
+    // come: let them, so that END's status check reads its own answer.
+    cable.settle();
     if (pgd_configure_sram(PGD_DOWNLOAD_CABLE_END, 0, buffer) != 1)
       return std::fprintf(stderr, "the END failed (error kind %d)\n", pgd_read_extended_error(buffer).kind),
              false;

@@ -119,7 +119,7 @@ const Group kGroups[] = {
       {"alt+s b", "Breakpoints", "Escape"},
       {"alt+s x", "Execute Command File", "Escape"},
       {"alt+s t", "Create Table File", "Escape"},
-      {"alt+s h", "Quellis - Simulator", "Return"},
+      {"alt+s h", "Hardware Setup", "Escape"},
       {"alt+i n", "Initialize Nodes/Groups", "Escape"},
       {"alt+i s", "Save Initialization As", "Escape"},
       {"alt+i r", "Restore Initialization", "Escape"}}},

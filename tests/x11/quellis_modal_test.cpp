@@ -64,12 +64,12 @@ const Group kGroups[] = {
       {"alt+o e", "Color Palette", "Escape"},
       {"alt+o s", "Preferences", "Escape"},
       {"alt+h a", "About Quellis", "Escape"}}},
+    // (The Graphic Editor, the Symbol Editor and the Waveform Editor open
+    // windows of their own.)
     {"ToolsNotAvailable",
      "",
      "",
-     {{"alt+q g", "Quellis", "Return"},
-      {"alt+q s Return", "Quellis", "Return"},
-      {"alt+q t", "Quellis", "Return"},
+     {{"alt+q t", "Quellis", "Return"},
       {"alt+q f", "Quellis", "Return"},
       {"alt+q p", "Quellis", "Return"}}},
     // The device, pin, device-option, clear and back-annotate commands say
@@ -119,7 +119,7 @@ const Group kGroups[] = {
       {"alt+s b", "Breakpoints", "Escape"},
       {"alt+s x", "Execute Command File", "Escape"},
       {"alt+s t", "Create Table File", "Escape"},
-      {"alt+s h", "Quellis - Simulator", "Return"},
+      {"alt+s h", "Hardware Setup", "Escape"},
       {"alt+i n", "Initialize Nodes/Groups", "Escape"},
       {"alt+i s", "Save Initialization As", "Escape"},
       {"alt+i r", "Restore Initialization", "Escape"}}},

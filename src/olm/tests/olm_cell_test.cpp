@@ -167,7 +167,22 @@ TEST_F(OlmCells, EveryKindOfCellTakesItsClassWeightAndLinks) {
   ASSERT_NE(driver_line, nullptr);
   ASSERT_EQ(driver_line->input_line, 0);
   driver_line->input_line = 1;
+  // A row pin with at most one free line is of class 4 (5 with a dual).
+  // LM0896's row pins drive a line in every row; the lines past each pin's
+  // first are held here, so that each of these pins has one line free.
+  std::vector<olm_gh*> held;
+  for (const Cell* c : {&row_in, &out_fb, &bidir_in}) {
+    olm_io* io = olm_find_io(c->cell.pin);
+    ASSERT_NE(io, nullptr);
+    for (std::size_t k = 1; k < std::size(io->gh); ++k)
+      if (io->gh[k] != nullptr && io->gh[k]->source == nullptr) {
+        io->gh[k]->source = cell(*c);
+        held.push_back(io->gh[k]);
+      }
+  }
+  ASSERT_FALSE(held.empty());
   olm_sort_cells(0);
+  for (olm_gh* gh : held) gh->source = nullptr;
   const int driver_class = 3;
   const std::map<std::string, int> classes = {
       {"reserved", 10}, {"clk", 9}, {"source", 8}, {"out_plain", 7}, {"bidir_out", 7},      {"pinned", 6},

@@ -135,31 +135,10 @@ bool load() {
 }
 
 bool sort_order_arrays() {
-  try {
-    asg_clq_name_order.clear();
-    asg_clq_node_order.clear();
-    for (const auto& c : asg_clq_list) {
-      asg_clq_name_order.push_back(c.get());
-      for (const auto& m : c->members) asg_clq_node_order.push_back(m.get());
-    }
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  ge_sort(reinterpret_cast<void**>(asg_clq_name_order.data()), static_cast<int>(asg_clq_name_order.size()), clique_name_cmp);
-  ge_sort(reinterpret_cast<void**>(asg_clq_node_order.data()), static_cast<int>(asg_clq_node_order.size()), member_cmp);
-  return true;
+  return asg_order_groups(asg_clq_list, asg_clq_name_order, asg_clq_node_order, clique_name_cmp, member_cmp);
 }
 
-void remove_member(Member* m, const Clique* target) {
-  Clique* c = m->clique;
-  c->members.erase(std::remove_if(c->members.begin(), c->members.end(),
-                                  [m](const std::unique_ptr<Member>& p) { return p.get() == m; }),
-                   c->members.end());
-  if (c != target && c->members.empty())
-    asg_clq_list.erase(std::remove_if(asg_clq_list.begin(), asg_clq_list.end(),
-                                      [c](const std::unique_ptr<Clique>& p) { return p.get() == c; }),
-                       asg_clq_list.end());
-}
+void remove_member(Member* m, const Clique* target) { asg_remove_from_group(asg_clq_list, m->clique, m, target); }
 
 // --- Controls ------------------------------------------------------------------------------------
 

@@ -155,31 +155,10 @@ bool load() {
 }
 
 bool asg_sort_order_arrays() {
-  try {
-    asg_pin_group_order.clear();
-    asg_node_order.clear();
-    for (const auto& g : asg_pin_group_list) {
-      asg_pin_group_order.push_back(g.get());
-      for (const auto& p : g->members) asg_node_order.push_back(p.get());
-    }
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  ge_sort(reinterpret_cast<void**>(asg_pin_group_order.data()), static_cast<int>(asg_pin_group_order.size()), group_cmp);
-  ge_sort(reinterpret_cast<void**>(asg_node_order.data()), static_cast<int>(asg_node_order.size()), pin_cmp);
-  return true;
+  return asg_order_groups(asg_pin_group_list, asg_pin_group_order, asg_node_order, group_cmp, pin_cmp);
 }
 
-void remove_pin(Pin* p, const Group* target) {
-  Group* g = p->group;
-  g->members.erase(std::remove_if(g->members.begin(), g->members.end(),
-                                  [p](const std::unique_ptr<Pin>& x) { return x.get() == p; }),
-                   g->members.end());
-  if (g != target && g->members.empty())
-    asg_pin_group_list.erase(std::remove_if(asg_pin_group_list.begin(), asg_pin_group_list.end(),
-                                            [g](const std::unique_ptr<Group>& x) { return x.get() == g; }),
-                             asg_pin_group_list.end());
-}
+void remove_pin(Pin* p, const Group* target) { asg_remove_from_group(asg_pin_group_list, p->group, p, target); }
 
 // --- Controls -----------------------------------------------------------------------------------------
 

@@ -4,11 +4,15 @@
 // the services every dialog uses.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "asgw/asg.h"
+#include "genlib/ge_sort.h"
 #include "hrw/hrw_project.h"
 #include "msgw/msg_id.h"
 #include "mw/mw_windows.h"
@@ -301,3 +305,34 @@ inline constexpr int ASG_ID_LIST = 405;
 inline constexpr int ASG_ID_SEARCH = 501;
 inline constexpr int ASG_ID_ADD = 504;
 inline constexpr int ASG_ID_DELETE = 505;
+
+// Groups of members (the cliques, the connected pins): the two sorted views
+// over the list of groups, by group and by member; false when memory runs
+// out.
+template <class Group, class Member>
+bool asg_order_groups(const std::vector<std::unique_ptr<Group>>& groups, std::vector<Group*>& group_order,
+                      std::vector<Member*>& member_order, ge_compare_func group_cmp, ge_compare_func member_cmp) {
+  try {
+    group_order.clear();
+    member_order.clear();
+    for (const auto& g : groups) {
+      group_order.push_back(g.get());
+      for (const auto& m : g->members) member_order.push_back(m.get());
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  ge_sort(reinterpret_cast<void**>(group_order.data()), static_cast<int>(group_order.size()), group_cmp);
+  ge_sort(reinterpret_cast<void**>(member_order.data()), static_cast<int>(member_order.size()), member_cmp);
+  return true;
+}
+
+// Takes member m out of its group g; a group left empty goes from the list,
+// unless it is `target`, the group the member moves to.
+template <class Group, class Member>
+void asg_remove_from_group(std::vector<std::unique_ptr<Group>>& groups, Group* g, const Member* m,
+                           const Group* target) {
+  std::erase_if(g->members, [m](const std::unique_ptr<Member>& p) { return p.get() == m; });
+  if (g != target && g->members.empty())
+    std::erase_if(groups, [g](const std::unique_ptr<Group>& p) { return p.get() == g; });
+}

@@ -69,7 +69,7 @@ struct jed_reader {
       if (c == '*') return true;
     return false;
   }
-  // From the start, past the design specification.
+  // From the start, past the header text before the first asterisk.
   bool restart() {
     at = 0;
     return past_asterisk();
@@ -121,7 +121,7 @@ int fuse_count(const std::string& text, long* count) {
       if (!r.past_asterisk()) break;
     }
   }
-  // Without a QF field: the design specification's first Q.
+  // Without a QF field: the first Q of the header text before the first asterisk.
   const std::size_t end = text.find('*');
   const std::size_t q = text.find('Q');
   if (q == std::string::npos || (end != std::string::npos && q > end) || q + 1 >= text.size() ||

@@ -531,7 +531,10 @@ void check_xor_fanins(mls_node* x) {
         mls_substitute_expander(t);
         if (t->node->op == MLS_OP_AND) mls_add_or_node(t);
       }
-    } else if (t->node->op == MLS_OP_AND) {
+    } else if (t->node->op == MLS_OP_AND && !(t->node->flags & MLS_NF_MARK2)) {
+      // A product term whose mapped structure is built (another register
+      // input fitted as a root of its own) becomes a sum of its own in this
+      // pass, wherever the list holds it; the XOR reads that sum as it is.
       mls_add_or_node(t);
     }
   }

@@ -176,6 +176,14 @@ const Design kDesigns[] = {
       {DBRT_TFFE, {-rec(1), rec(2), -pin(0), constant(0), constant(0), constant(0)}}},
      {rec(5)},
      false},
+    // A T flip-flop whose second XOR input (as state-machine synthesis
+    // writes one) and preset read one product term: the preset's sum,
+    // fitted as a root of its own, was given a sum over it for the data
+    // XOR, a sum nested in a sum (mlspstmp 956).
+    {"register_data_xor_and_preset_sharing_a_product_term", 3,
+     {{DBRT_AND2, {pin(0), pin(1)}},
+      {DBRT_TFFE, {pin(2), rec(0), pin(2), constant(1), rec(0), constant(1)}}},
+     {rec(1)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

@@ -319,6 +319,63 @@ TEST_F(PtMap, PostMappingPutsTheSumFirstTheConstantSecondAndFeedsPinsAndRegister
   EXPECT_TRUE(mls_is_inverted(pin->terms[0]));
 }
 
+// A register's preset is a product term fitted as a root of its own (its
+// own sum), and the register's data XOR reads that product term too: the
+// XOR takes the sum the product term becomes, as it does when the product
+// term comes first in the list, instead of a sum over that sum.  Both list
+// orders in one network.
+TEST_F(PtMap, AnXorReadingARegisterInputsMappedProductTermTakesItsSum) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  struct Cell {
+    mls_node *a, *b, *pterm, *xor_node, *reg;
+  };
+  // Register inputs fitted as roots of their own, their structures built.
+  constexpr std::uint32_t kRoot = MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_REPORTED;
+  auto cell = [&](bool xor_first_in_list) {
+    Cell c{mls_test::new_input(), mls_test::new_input(), nullptr, nullptr, nullptr};
+    mls_node* clk = mls_test::new_input();
+    auto make_pterm = [&] { return gate(MLS_OP_AND, {mls_test::use(c.a), mls_test::use(c.b)}, kRoot); };
+    c.reg = mls_test::new_dffe({{0, nullptr}, {0, nullptr}, mls_test::use(clk)});
+    // New nodes go to the head of the list.
+    if (xor_first_in_list) {
+      c.pterm = make_pterm();
+      c.xor_node = gate(MLS_OP_XOR, {mls_test::use(c.pterm), mls_test::use(c.reg, true)}, kRoot);
+    } else {
+      c.xor_node = gate(MLS_OP_XOR, {mls_test::use(c.a), mls_test::use(c.reg, true)}, kRoot);
+      c.pterm = make_pterm();
+      mls_replace_term_node(&c.xor_node->terms[0], c.pterm);
+    }
+    mls_replace_term_node(&c.reg->terms[MLS_IN1], c.xor_node);
+    mls_replace_term_node(&c.reg->terms[MLS_PRE], c.pterm);
+    mls_test::new_output(c.reg);
+    return c;
+  };
+  const Cell cells[] = {cell(true), cell(false)};
+  ASSERT_TRUE(ends_normally([] {
+    mls_check_mapped_nodes_and_fanins();
+    mls_adjust_xor_inputs();
+    mls_adjust_dff_latch_tri_inputs();
+    mls_check_mapping_results();
+  }));
+  for (const Cell& c : cells) {
+    SCOPED_TRACE(&c == &cells[0] ? "XOR first in the list" : "product term first in the list");
+    EXPECT_EQ(c.reg->terms[MLS_PRE].node, c.pterm);
+    ASSERT_EQ(c.pterm->op, MLS_OP_OR);
+    ASSERT_EQ(c.pterm->term_count, 1);
+    const mls_node* p = c.pterm->terms[0].node;
+    ASSERT_EQ(p->op, MLS_OP_AND);
+    ASSERT_EQ(p->term_count, 2);
+    EXPECT_TRUE((p->terms[0].node == c.a && p->terms[1].node == c.b) ||
+                (p->terms[0].node == c.b && p->terms[1].node == c.a));
+    // The data sum is the preset's sum, the register's own output the
+    // second XOR input.
+    EXPECT_EQ(c.reg->terms[MLS_IN1].node, c.pterm);
+    EXPECT_EQ(c.reg->terms[MLS_IN2].node, c.reg);
+  }
+}
+
 // Two macrocells of the same function merge into the first in list order,
 // unless the later one cuts a combinational loop: the loop would lose its
 // cut.  An equal later macrocell still merges into the loop's cut.

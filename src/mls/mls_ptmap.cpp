@@ -274,6 +274,16 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
       if (f & MLS_FF_COMPL) mls_invert(term);
     }
     term->node = r;
+    if (r == n) {
+      // The single fanins lead back to the node itself (a loop cut whose
+      // loop holds only buffers and one-input gates, such as GLOBALs fed
+      // by logic): its macrocell reads its own output, in the polarity
+      // the loop gives it, instead of a buffer no cell implements.
+      const std::uint32_t polarity = term->term_flags & MLS_TF_INVERT;
+      mls_replace_term_node(&n->terms[0], n);
+      n->terms[0].term_flags = polarity;
+      term->term_flags &= ~MLS_TF_INVERT;
+    }
   } else if (f & MLS_FF_COMPL) {
     mls_invert(t0);
   }

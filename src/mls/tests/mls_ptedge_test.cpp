@@ -184,6 +184,19 @@ const Design kDesigns[] = {
      {{DBRT_AND2, {pin(0), pin(1)}},
       {DBRT_TFFE, {pin(2), rec(0), pin(2), constant(1), rec(0), constant(1)}}},
      {rec(1)}},
+    // A gate in a loop through two GLOBALs fed by logic, read by pins in
+    // both polarities: the gate cuts the loop, and its single fanins lead
+    // back to itself, so its macrocell reads its own output; the GLOBAL
+    // between them was left as a product term no cell implements (mlspstmp
+    // 956).
+    {"loop_of_globals_closing_on_its_cut", 1,
+     {{DBRT_GLOBAL, {rec(1), constant(1)}},
+      {DBRT_AND2, {constant(1), rec(2)}},
+      {DBRT_GLOBAL, {rec(0), constant(1)}},
+      {DBRT_AND2, {rec(1), constant(1)}},
+      {DBRT_AND2, {-rec(1), constant(1)}}},
+     {rec(4), rec(3)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

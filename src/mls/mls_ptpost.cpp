@@ -183,7 +183,10 @@ void mls_update_terms_with_mapped_nodes() {
     mls_node* n = t->node;
     if (n->visit_node == nullptr) mls_internal_error(kUnit, 1392);
     if (n->flags & MLS_NF_ODC) {
-      mls_update_term_with_new_term(t);
+      // A replacement may itself be replaced: the buffer takes the last one,
+      // or a copy made for it below would be a replaced node standing for
+      // itself.
+      while (t->node != nullptr && (t->node->flags & MLS_NF_ODC)) mls_update_term_with_new_term(t);
       mls_node* f = t->node;
       if (f != nullptr) {
         if (!(f->flags & (MLS_NF_REPORTED | MLS_NF_SOFT | MLS_NF_HARD)))

@@ -197,6 +197,18 @@ const Design kDesigns[] = {
       {DBRT_AND2, {-rec(1), constant(1)}}},
      {rec(4), rec(3)},
      false},
+    // A gate in a loop through three soft buffers, two of them driving pins:
+    // each buffer's input is replaced by another that is replaced in turn,
+    // and a pin buffer given a copy of the first replacement (still marked
+    // replaced, standing for itself) hung the compile.
+    {"loop_of_soft_buffers_read_through_replaced_product_terms", 1,
+     {{DBRT_AND2, {rec(3), pin(0)}},
+      {DBRT_SOFT, {rec(2), constant(1)}},
+      {DBRT_SOFT, {rec(0), constant(1)}},
+      {DBRT_SOFT, {rec(1), constant(1)}},
+      {DBRT_AND2, {rec(1), constant(1)}}},
+     {rec(4), rec(3)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

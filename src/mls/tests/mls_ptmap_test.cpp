@@ -376,6 +376,36 @@ TEST_F(PtMap, AnXorReadingARegisterInputsMappedProductTermTakesItsSum) {
   }
 }
 
+// Two soft buffers driving pins read two product terms, the first replaced
+// by the second and the second by an input pin: each buffer follows the
+// replacements to their end.  Taking one step only, the first buffer was
+// given a copy of the second product term, still marked replaced but
+// standing for itself, which the term update then followed for ever.
+TEST_F(PtMap, ABufferReadingAChainOfReplacedProductTermsTakesTheLastReplacement) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  constexpr std::uint32_t kReplaced = MLS_NF_ODC | MLS_NF_MARK2 | MLS_NF_DONE;
+  mls_node* a = mls_test::new_input();
+  mls_node* second = gate(MLS_OP_AND, {mls_test::use(a)}, kReplaced);
+  second->new_term = mls_test::use(a);
+  second->fit_record = mls_init_fit_record(nullptr, MLS_FF_TRUE);
+  mls_node* first = gate(MLS_OP_AND, {mls_test::use(second)}, kReplaced);
+  first->new_term = mls_test::use(second);
+  auto buffer = [](mls_node* in) {
+    mls_node* b = mls_test::new_node(DBRT_SOFT, MLS_OP_BUFFER, MLS_NF_SOFT | MLS_NF_MARK1 | MLS_NF_MARK2,
+                                     {mls_test::use(in)});
+    mls_test::new_output(b);
+    return b;
+  };
+  mls_node* const buffers[] = {buffer(first), buffer(second)};
+  ASSERT_TRUE(ends_normally([] { mls_update_terms_with_mapped_nodes(); }));
+  for (const mls_node* b : buffers) {
+    EXPECT_EQ(b->terms[0].node, a);
+    EXPECT_FALSE(mls_is_inverted(b->terms[0]));
+  }
+}
+
 // Two macrocells of the same function merge into the first in list order,
 // unless the later one cuts a combinational loop: the loop would lose its
 // cut.  An equal later macrocell still merges into the loop's cut.

@@ -253,23 +253,34 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
   if (mls_is_buffer_node(n)) return;
   if (!mls_is_user_expander(m)) {
     mls_node* r = m;
+    mls_node* own_copy = nullptr;
     const int k = m->fanout;
     if (mls_is_buffer_node(m)) {
       term->term_flags = t0->term_flags & MLS_TF_INVERT;
       t0 = &m->terms[0];
       mls_node* b = m;
       m = t0->node;
-      if (k <= 1 || (b->flags & MLS_NF_HARD))
+      if (k <= 1 || (b->flags & MLS_NF_HARD)) {
         r = m;
-      else if ((b->flags & MLS_NF_ODC) && !(b->flags & MLS_NF_CARRY))
+      } else if ((b->flags & MLS_NF_ODC) && !(b->flags & MLS_NF_CARRY)) {
         r = mls_get_map_node(b, term, k);
-      else if (!(b->flags & (MLS_NF_SOFT | MLS_NF_HARD)))
-        r = mls_copy_node(b);
-      else
+      } else if (!(b->flags & (MLS_NF_SOFT | MLS_NF_HARD))) {
+        // A buffer that is no macrocell (a GLOBAL fed by logic) read by
+        // several: this reader gets its own copy of the buffer's source,
+        // which a sum can take, where a copy of the buffer could only stand
+        // between a sum and its product term.
+        if (m == nullptr)
+          r = mls_copy_node(b);
+        else if (is_cell(m))
+          r = m;
+        else
+          r = own_copy = mls_copy_node(m);
+      } else {
         r = b;
+      }
     }
     if (m != nullptr && (m->flags & MLS_NF_CARRY) && (m->flags & MLS_NF_ODC)) r = mls_get_map_node(m, term, k);
-    if (r == m) {
+    if (r == m || (own_copy != nullptr && r == own_copy)) {
       term->term_flags ^= t0->term_flags & MLS_TF_INVERT;
       if (f & MLS_FF_COMPL) mls_invert(term);
     }

@@ -209,6 +209,16 @@ const Design kDesigns[] = {
       {DBRT_AND2, {rec(1), constant(1)}}},
      {rec(4), rec(3)},
      false},
+    // A GLOBAL fed by an expander of a register, read by a pin and by the
+    // XOR feeding the register's data: the XOR's sum, mapped through the
+    // shared GLOBAL, was given a copy of the GLOBAL, a buffer between the
+    // sum and its product term (mlspstmp 1863).
+    {"global_of_an_expander_into_a_register_data_xor", 2,
+     {{DBRT_GLOBAL, {rec(1), constant(0)}},
+      {DBRT_EXP, {rec(3)}},
+      {DBRT_XOR, {rec(0), pin(0)}},
+      {DBRT_DFFE, {rec(2), constant(0), pin(1), constant(1), constant(1), constant(1)}}},
+     {rec(3), rec(2), rec(1), rec(0)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

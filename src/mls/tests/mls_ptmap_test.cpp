@@ -376,6 +376,38 @@ TEST_F(PtMap, AnXorReadingARegisterInputsMappedProductTermTakesItsSum) {
   }
 }
 
+// A sum fitted through its single fanin, a GLOBAL (no macrocell) that
+// another node reads too, over a product term already mapped: the sum is
+// implemented by a copy of the product term of its own, which it can take,
+// and never by a copy of the GLOBAL, a buffer between a sum and its product
+// term that no later step repairs.
+TEST_F(PtMap, ASumMappedThroughASharedGlobalGetsACopyOfItsSource) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* x = mls_test::new_input();
+  mls_node* y = mls_test::new_input();
+  mls_node* pterm = gate(MLS_OP_AND, {mls_test::use(x), mls_test::use(y)}, MLS_NF_MARK2 | MLS_NF_DONE);
+  mls_node* global =
+      mls_test::new_node(DBRT_GLOBAL, MLS_OP_BUFFER, MLS_NF_MARK2 | MLS_NF_DONE, {mls_test::use(pterm)});
+  mls_node* sum = gate(MLS_OP_OR, {mls_test::use(global)}, MLS_NF_MARK1 | MLS_NF_DONE);
+  sum->fit_record = mls_init_fit_record(nullptr, MLS_FF_BY_FANIN | MLS_FF_TRUE);
+  mls_node* other = gate(MLS_OP_OR, {mls_test::use(global)});
+  mls_test::new_output(sum);
+  mls_test::new_output(other);
+  ASSERT_TRUE(ends_normally([&] { mls_map_node(sum); }));
+  ASSERT_NE(sum->flags & MLS_NF_ODC, 0u);
+  const mls_node* impl = sum->new_term.node;
+  ASSERT_NE(impl, nullptr);
+  EXPECT_FALSE(mls_is_inverted(sum->new_term));
+  EXPECT_NE(impl, pterm);
+  EXPECT_EQ(impl->op, MLS_OP_AND);
+  ASSERT_EQ(impl->term_count, 2);
+  EXPECT_EQ(impl->terms[0].node, pterm->terms[0].node);
+  EXPECT_EQ(impl->terms[1].node, pterm->terms[1].node);
+  EXPECT_EQ(other->terms[0].node, global);
+}
+
 // Two soft buffers driving pins read two product terms, the first replaced
 // by the second and the second by an input pin: each buffer follows the
 // replacements to their end.  Taking one step only, the first buffer was

@@ -219,6 +219,18 @@ const Design kDesigns[] = {
       {DBRT_XOR, {rec(0), pin(0)}},
       {DBRT_DFFE, {rec(2), constant(0), pin(1), constant(1), constant(1), constant(1)}}},
      {rec(3), rec(2), rec(1), rec(0)}},
+    // An XOR reading itself and itself through a GLOBAL, under an expander:
+    // reduced while the expander's kernel is fitted, it is still read by
+    // itself and the pins when the GLOBAL takes its replacement (mlsxpdr
+    // 250).
+    {"xor_reading_itself_through_a_global_under_an_expander", 1,
+     {{DBRT_EXP, {rec(1)}},
+      {DBRT_XOR, {rec(2), rec(1)}},
+      {DBRT_GLOBAL, {rec(1), constant(1)}},
+      {DBRT_AND2, {rec(0), pin(0)}},
+      {DBRT_AND2, {constant(1), constant(1)}}},
+     {rec(4), rec(3), rec(2), rec(1)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

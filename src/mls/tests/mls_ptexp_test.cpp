@@ -266,6 +266,30 @@ TEST_F(PtExpanders, AReducedExpanderIsNotConvertedAndTheKernelFitsWithoutIt) {
   EXPECT_EQ(e_logic->terms[0].node, x);
 }
 
+// A buffer inside the kernel reads a reduced node that another node reads
+// too: the buffer takes the replacement, and the reduced node stays for its
+// other reader (it was an internal error to find it still read).
+TEST_F(PtExpanders, ABufferOfAReducedNodeReadElsewhereTakesTheReplacement) {
+  start(8, 4);
+  mls_node* x = new_input();
+  mls_node* reduced = new_gate(MLS_OP_AND, {use(x), use(x, true)});
+  reduced->flags |= MLS_NF_CARRY_REDUCED;
+  reduced->new_term = {MLS_TF_INVERT, nullptr};  // GND
+  mls_node* buffer = new_node(DBRT_GLOBAL, MLS_OP_BUFFER, 0, {use(reduced)});
+  mls_node* logic = new_gate(MLS_OP_OR, {use(x), use(buffer)});
+  mls_node* e = new_node(DBRT_EXP, MLS_OP_NONE, MLS_NF_EXPANDER, {use(logic)});
+  mls_node* other = new_gate(MLS_OP_AND, {use(reduced), use(x)});
+  mls_test::new_output(other);
+  mls_test::new_output(new_gate(MLS_OP_AND, {use(e), use(x)}));
+  const mls_term inputs[] = {use(x), {MLS_TF_END, nullptr}};
+  mls_init_all_node_aux_rank();
+  ASSERT_TRUE(ends_normally([&] { mls_check_reduction_in_kernel(e, inputs); }));
+  ASSERT_EQ(logic->term_count, 1);
+  EXPECT_EQ(logic->terms[0].node, x);
+  EXPECT_EQ(other->terms[0].node, reduced);
+  EXPECT_EQ(reduced->fanout, 1);
+}
+
 // --- Expanders that pre-mapping makes macrocells ---------------------------------------------------------
 
 TEST_F(PtExpanders, AnExpanderFeedingARegisterInputThatTakesNoLogicBecomesAMacrocell) {

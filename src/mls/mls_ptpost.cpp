@@ -234,13 +234,23 @@ void mls_update_terms_with_mapped_nodes() {
     for (int i = 0; i < r->term_count; ++i) {
       mls_term* term = &r->terms[i];
       mls_node* t = term->node;
-      // A hard buffer is a macrocell of its own: the register reads it.
+      // A hard buffer is a macrocell of its own: the register reads it; so
+      // it does a soft one that others read too, whose sum stays its own.
       if (t == nullptr || t == r || !mls_is_buffer_node(t) || !(t->flags & MLS_NF_REPORTED) ||
-          (t->flags & MLS_NF_HARD))
+          (t->flags & MLS_NF_HARD) || (is_module(t) && t->fanout > 1))
         continue;
       t->new_term = t->terms[0];
       t->new_term.term_flags &= MLS_TF_INVERT;
       mls_update_term_with_new_term(term);
+      // The buffer's sum, still read through a buffer others read, goes
+      // into the register's cell as a copy of its own.
+      mls_node* s = term->node;
+      if (s != nullptr && t->fanout > 0 && !is_module(s) && s->fanout > 1) {
+        mls_node* c = fresh_copy(s);
+        --s->fanout;
+        term->node = c;
+        c->fanout = 1;
+      }
       if (term->node != nullptr) term->node->flags |= t->flags & (MLS_NF_REPORTED | MLS_NF_MARK2 | MLS_NF_MARK1);
       if (t->flags & MLS_NF_TMP3) mls_invert(term);
     }

@@ -231,6 +231,17 @@ const Design kDesigns[] = {
       {DBRT_AND2, {constant(1), constant(1)}}},
      {rec(4), rec(3), rec(2), rec(1)},
      false},
+    // A latch reading a soft buffer that a pin's XOR reads too; the other
+    // latch always enabled and holding its own output: the first latch's
+    // data took the soft buffer's sum, one sum in two cells (mlspstmp 577).
+    {"latch_reading_a_soft_buffer_a_pin_reads_too", 1,
+     {{DBRT_LATCH, {rec(1), constant(0), pin(0)}},
+      {DBRT_SOFT, {rec(2), constant(1)}},
+      {DBRT_AND2, {rec(4), rec(0)}},
+      {DBRT_XOR, {rec(4), rec(1)}},
+      {DBRT_LATCH, {rec(4), constant(0), constant(1)}}},
+     {rec(4), rec(3)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

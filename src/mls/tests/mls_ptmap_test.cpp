@@ -438,6 +438,52 @@ TEST_F(PtMap, ABufferReadingAChainOfReplacedProductTermsTakesTheLastReplacement)
   }
 }
 
+// A latch's data comes from a buffer that an XOR reads too: a soft buffer
+// is a macrocell the latch reads as it is; a GLOBAL, no macrocell, gives the
+// latch its source, as a copy of its own.  Taking the source of either
+// left one sum in two cells (internal error on the buffer's input).
+TEST_F(PtMap, ALatchReadingABufferOthersReadKeepsTheBuffersSumApart) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  struct Case {
+    std::int32_t type;
+    std::uint32_t cell;
+    mls_node *sum, *buffer, *latch;
+  };
+  Case cases[] = {{DBRT_SOFT, MLS_NF_SOFT, nullptr, nullptr, nullptr},
+                  {DBRT_GLOBAL, 0, nullptr, nullptr, nullptr}};
+  for (Case& c : cases) {
+    mls_node* a = mls_test::new_input();
+    c.sum = gate(MLS_OP_AND, {mls_test::use(a), mls_test::use(mls_test::new_input())},
+                 MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_DONE);
+    c.buffer = mls_test::new_node(c.type, MLS_OP_BUFFER,
+                                  c.cell | MLS_NF_REPORTED | MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_DONE,
+                                  {mls_test::use(c.sum)});
+    c.latch = mls_test::new_node(DBRT_LATCH, MLS_OP_NONE, MLS_NF_HARD | MLS_NF_FIXED | MLS_NF_BOUNDARY,
+                                 {mls_test::use(c.buffer), {MLS_TF_INVERT, nullptr}, mls_test::use(a)});
+    mls_test::new_output(c.latch);
+    mls_test::new_output(gate(MLS_OP_XOR, {mls_test::use(c.buffer), mls_test::use(a)}, MLS_NF_HARD));
+  }
+  ASSERT_TRUE(ends_normally([] { mls_update_terms_with_mapped_nodes(); }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type == DBRT_SOFT ? "soft buffer" : "GLOBAL");
+    EXPECT_EQ(c.buffer->terms[0].node, c.sum);
+    EXPECT_EQ(c.sum->fanout, 1);
+    const mls_node* d = c.latch->terms[0].node;
+    if (c.type == DBRT_SOFT) {
+      EXPECT_EQ(d, c.buffer);
+    } else {
+      ASSERT_NE(d, c.sum);
+      EXPECT_EQ(d->op, MLS_OP_AND);
+      EXPECT_EQ(d->fanout, 1);
+      ASSERT_EQ(d->term_count, 2);
+      EXPECT_EQ(d->terms[0].node, c.sum->terms[0].node);
+      EXPECT_EQ(d->terms[1].node, c.sum->terms[1].node);
+    }
+  }
+}
+
 // Two macrocells of the same function merge into the first in list order,
 // unless the later one cuts a combinational loop: the loop would lose its
 // cut.  An equal later macrocell still merges into the loop's cut.

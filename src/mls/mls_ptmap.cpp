@@ -21,6 +21,13 @@ bool is_wire(std::uint32_t flags) {
 
 bool is_cell(const mls_node* n) { return n != nullptr && (n->flags & (MLS_NF_HARD | MLS_NF_SOFT)) != 0; }
 
+// Whether a mapped node's fit delivers its complement.
+bool delivers_complement(const mls_node* n) {
+  const mls_fit_record* F = n->fit_record;
+  return F != nullptr && (F->result_flags & (MLS_FF_TRUE | MLS_FF_COMPL)) &&
+         mls_get_fit_result(F->result_flags) == MLS_RESULT_COMPL;
+}
+
 void take_array(mls_term* a) { mls_take_scratch_array(a); }
 
 }  // namespace
@@ -279,7 +286,19 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
         r = b;
       }
     }
-    if (m != nullptr && (m->flags & MLS_NF_CARRY) && (m->flags & MLS_NF_ODC)) r = mls_get_map_node(m, term, k);
+    if (m != nullptr && (m->flags & MLS_NF_CARRY) && (m->flags & MLS_NF_ODC)) {
+      // m, mapped through its own fanin, stands for its replacement in the
+      // polarity m's fit delivers: the term takes the inversions on the way
+      // to m (through a buffer as well), both fits' polarities and the
+      // replacement's own.
+      const bool way = ((term->term_flags ^ t0->term_flags) & MLS_TF_INVERT) != 0;
+      mls_term via{0, nullptr};
+      r = mls_get_map_node(m, &via, k);
+      if (r != m) {
+        const bool inv = way != ((f & MLS_FF_COMPL) != 0) != delivers_complement(m) != mls_is_inverted(via);
+        term->term_flags = (term->term_flags & ~MLS_TF_INVERT) | (inv ? MLS_TF_INVERT : 0u);
+      }
+    }
     if (r == m || (own_copy != nullptr && r == own_copy)) {
       term->term_flags ^= t0->term_flags & MLS_TF_INVERT;
       if (f & MLS_FF_COMPL) mls_invert(term);

@@ -242,6 +242,18 @@ const Design kDesigns[] = {
       {DBRT_LATCH, {rec(4), constant(0), constant(1)}}},
      {rec(4), rec(3)},
      false},
+    // A soft buffer reading inverted a GLOBAL of another soft buffer: the
+    // mapping reaches the inner buffer's sum through the GLOBAL and a
+    // one-input gate replaced in the polarity its complemented fit delivers,
+    // and the reading buffer took that sum one inversion off (mlspstmp 578,
+    // found in a loop through a GLOBAL and a soft buffer).
+    {"soft_buffer_reading_a_global_of_a_soft_buffer_inverted", 2,
+     {{DBRT_AND2, {pin(0), pin(1)}},
+      {DBRT_SOFT, {rec(0), constant(0)}},
+      {DBRT_GLOBAL, {rec(1), constant(0)}},
+      {DBRT_SOFT, {-rec(2), constant(0)}},
+      {DBRT_AND2, {rec(3), pin(0)}}},
+     {rec(4), rec(3)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

@@ -408,6 +408,31 @@ TEST_F(PtMap, ASumMappedThroughASharedGlobalGetsACopyOfItsSource) {
   EXPECT_EQ(other->terms[0].node, global);
 }
 
+// A node fitted through its single fanin reads a GLOBAL inverted; the
+// GLOBAL reads a one-input gate already mapped and replaced by a pin in the
+// polarity its complemented fit delivers (the gate is x, its cell gives
+// not x).  The node is not x: its replacement names x inverted.
+TEST_F(PtMap, ANodeMappedThroughAnInvertedGlobalKeepsItsPolarity) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* x = mls_test::new_input();
+  mls_node* gated = gate(MLS_OP_AND, {mls_test::use(x)},
+                         MLS_NF_MARK2 | MLS_NF_DONE | MLS_NF_CARRY | MLS_NF_ODC | MLS_NF_TMP3);
+  gated->new_term = mls_test::use(x, true);
+  gated->fit_record = mls_init_fit_record(nullptr, MLS_FF_BY_FANIN | MLS_FF_COMPL);
+  mls_node* global =
+      mls_test::new_node(DBRT_GLOBAL, MLS_OP_BUFFER, MLS_NF_MARK2 | MLS_NF_DONE, {mls_test::use(gated)});
+  mls_node* node = gate(MLS_OP_AND, {mls_test::use(global, true)}, MLS_NF_MARK1 | MLS_NF_DONE);
+  node->fit_record = mls_init_fit_record(nullptr, MLS_FF_BY_FANIN | MLS_FF_TRUE);
+  mls_test::new_output(node);
+  ASSERT_TRUE(ends_normally([&] { mls_map_node(node); }));
+  ASSERT_NE(node->flags & MLS_NF_ODC, 0u);
+  EXPECT_EQ(node->flags & MLS_NF_TMP3, 0u);
+  EXPECT_EQ(node->new_term.node, x);
+  EXPECT_TRUE(mls_is_inverted(node->new_term));
+}
+
 // Two soft buffers driving pins read two product terms, the first replaced
 // by the second and the second by an input pin: each buffer follows the
 // replacements to their end.  Taking one step only, the first buffer was

@@ -283,7 +283,10 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
         else
           r = own_copy = mls_copy_node(m);
       } else {
+        // The soft buffer is a macrocell this node reads: a root of its own,
+        // as a soft node its fits read is.
         r = b;
+        b->flags |= MLS_NF_MARK1;
       }
     }
     if (m != nullptr && (m->flags & MLS_NF_CARRY) && (m->flags & MLS_NF_ODC)) {

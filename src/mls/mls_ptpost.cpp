@@ -80,7 +80,9 @@ void mls_duplicate_mapped_terms(mls_node* node) {
   node->flags &= ~MLS_NF_ODC;
   ++m->fanout;
   mls_del_term_list(&node->terms);
-  if ((m->flags & MLS_NF_EXPANDER) || (m->flags & MLS_NF_HARD)) {
+  // A buffer's term takes the buffer's own polarity only later in the
+  // update: a copy of it would lose that, so the node reads the buffer.
+  if ((m->flags & MLS_NF_EXPANDER) || (m->flags & MLS_NF_HARD) || mls_is_buffer_node(m)) {
     node->terms = mls_create_term_array(1);
     node->terms[0] = node->new_term;
     node->term_count = 1;

@@ -254,6 +254,21 @@ const Design kDesigns[] = {
       {DBRT_SOFT, {-rec(2), constant(0)}},
       {DBRT_AND2, {rec(3), pin(0)}}},
      {rec(4), rec(3)}},
+    // A loop through a soft buffer whose cut two pins read, beside a NOT
+    // reading itself: the soft buffer, delivered complemented, implements
+    // both pin drivers; it was no root, so its term never took its
+    // polarity, and the second pin driver's copy of it lost that polarity
+    // too (mlspstmp 578).
+    {"loop_through_a_soft_buffer_implementing_two_pin_drivers", 1,
+     {{DBRT_OR4, {constant(-1), constant(-1), constant(-1), -rec(3)}},
+      {DBRT_NOT, {rec(1)}},
+      {DBRT_AND2, {rec(5), rec(0)}},
+      {DBRT_SOFT, {rec(2), constant(1)}},
+      {DBRT_AND2, {constant(1), rec(0)}},
+      {DBRT_AND3, {constant(1), rec(1), constant(1)}},
+      {DBRT_AND2, {constant(1), rec(0)}}},
+     {rec(6), rec(5), rec(4)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

@@ -433,6 +433,44 @@ TEST_F(PtMap, ANodeMappedThroughAnInvertedGlobalKeepsItsPolarity) {
   EXPECT_TRUE(mls_is_inverted(node->new_term));
 }
 
+// A soft buffer delivered complemented, already mapped, that two nodes
+// fitted through it read: each node is implemented by the buffer's cell,
+// which thereby becomes a root of its own (its polarity is given to its
+// term with the roots'); a pin driver that shares it with another pin reads
+// that cell through a sum of its own, where a copy of the buffer's term
+// lost the buffer's polarity.
+TEST_F(PtMap, NodesImplementedByASoftBufferMakeItARootAndAPinDriverReadsIt) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* x = mls_test::new_input();
+  mls_node* buffer = mls_test::new_node(
+      DBRT_SOFT, MLS_OP_BUFFER, MLS_NF_SOFT | MLS_NF_MARK2 | MLS_NF_DONE | MLS_NF_TMP3, {mls_test::use(x)});
+  mls_node* readers[2];
+  for (mls_node*& r : readers) {
+    r = gate(MLS_OP_OR, {mls_test::use(buffer, true)}, MLS_NF_MARK1 | MLS_NF_DONE | MLS_NF_HARD);
+    r->fit_record = mls_init_fit_record(nullptr, MLS_FF_BY_FANIN | MLS_FF_TRUE);
+    mls_test::new_output(r);
+  }
+  ASSERT_TRUE(ends_normally([&] {
+    for (mls_node* r : readers) mls_map_node(r);
+  }));
+  EXPECT_NE(buffer->flags & MLS_NF_MARK1, 0u);
+  for (const mls_node* r : readers) {
+    EXPECT_NE(r->flags & MLS_NF_ODC, 0u);
+    EXPECT_EQ(r->new_term.node, buffer);
+    EXPECT_TRUE(mls_is_inverted(r->new_term));
+  }
+  // Both readers drive pins: the second gets a sum of its own over the
+  // buffer's cell.
+  mls_duplicate_mapped_terms(readers[1]);
+  EXPECT_EQ(readers[1]->op, MLS_OP_OR);
+  ASSERT_EQ(readers[1]->term_count, 1);
+  EXPECT_EQ(readers[1]->terms[0].node, buffer);
+  EXPECT_TRUE(mls_is_inverted(readers[1]->terms[0]));
+  EXPECT_EQ(buffer->terms[0].node, x);
+}
+
 // Two soft buffers driving pins read two product terms, the first replaced
 // by the second and the second by an input pin: each buffer follows the
 // replacements to their end.  Taking one step only, the first buffer was

@@ -33,10 +33,15 @@ mls_mcell_resource* mcell_of(const mls_node* n, int line) {
   return use->mcell;
 }
 
+// Whether m feeds a control input of a: a tri-state's enable, or any input
+// of a register or latch past the data pair (clock or latch enable, clear,
+// preset, clock enable), which takes a sum of its own or a macrocell output.
 bool is_control_of(const mls_node* a, const mls_node* m) {
   auto names = [&](int k) { return a->term_count > k && a->terms[k].node == m; };
   if (a->db_type == DBRT_TRI) return names(2);
-  if (a->db_type == DBRT_DFFE) return names(MLS_CLK) || names(MLS_CLR) || names(MLS_PRE) || names(MLS_CLKEN);
+  if (!mls_is_a_ff(a) && a->db_type != DBRT_LATCH) return false;
+  for (int k = MLS_CLK; k < a->term_count; ++k)
+    if (names(k)) return true;
   return false;
 }
 

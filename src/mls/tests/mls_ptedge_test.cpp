@@ -269,6 +269,14 @@ const Design kDesigns[] = {
       {DBRT_AND2, {constant(1), rec(0)}}},
      {rec(6), rec(5), rec(4)},
      false},
+    // A latch enabled by a product term of a pin and an expander that a pin
+    // reads too: the enable's soft macrocell was made an expander, which
+    // left the latch's enable reading a product term (mlspstmp 398).
+    {"latch_enabled_by_a_product_term_with_an_expander", 2,
+     {{DBRT_AND2, {pin(0), rec(1)}},
+      {DBRT_EXP, {pin(1)}},
+      {DBRT_LATCH, {constant(1), constant(0), -rec(0)}}},
+     {rec(2), rec(1)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

@@ -577,4 +577,47 @@ TEST_F(PtPostMap, AbsorbableMacrocellsBecomeExpandersButNeverARegisterControl) {
   EXPECT_EQ(mls_test::check_pterm_limits(), "");
 }
 
+// The controls of a latch and of the other register types take a sum of
+// their own or a macrocell output as a D flip-flop's do: a latch's enable
+// and a T flip-flop's clear stay macrocells (a latch's enable made an
+// expander left it reading a product term: internal error).
+TEST_F(PtPostMap, ALatchEnableOrAnotherRegistersControlStaysAMacrocell) {
+  start(8, 4);
+  struct Case {
+    const char* what;
+    std::int32_t type;
+    int slot;
+  };
+  for (const Case& c :
+       {Case{"latch enable", DBRT_LATCH, MLS_CLK}, Case{"T flip-flop clear", DBRT_TFFE, MLS_CLR}}) {
+    SCOPED_TRACE(c.what);
+    mls_node* a = new_input();
+    mls_node* b = new_input();
+    mls_node* d = new_input();
+    mls_node* control = soft_sum({{use(a), use(b)}});
+    mls_node* data = soft_sum({{use(control), use(d)}});
+    std::vector<mls_term> ports(MLS_REGISTER_SLOTS, mls_term{0, nullptr});
+    ports[MLS_IN1] = use(data);
+    ports[MLS_IN2] = {MLS_TF_INVERT, nullptr};
+    if (c.type != DBRT_LATCH) ports[MLS_CLK] = use(new_input());
+    ports[c.slot] = use(control);
+    if (c.type == DBRT_LATCH) ports.resize(3);
+    mls_node* r = new_node(c.type, MLS_OP_NONE,
+                           MLS_NF_HARD | MLS_NF_FIXED | MLS_NF_BOUNDARY | MLS_NF_MARK1 | MLS_NF_MARK2, ports);
+    r->is_register = c.type != DBRT_LATCH ? 1 : 0;
+    mls_test::new_output(r);
+    mls_test::new_output(data);
+    give_fit(control, {a, b});
+    give_fit(data, {control, d});
+    give_fit(r, {data, control});
+  }
+  mls_post_map_optimization();
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    if (n->db_type != DBRT_LATCH && n->db_type != DBRT_TFFE) continue;
+    const mls_node* control = n->terms[n->db_type == DBRT_LATCH ? MLS_CLK : MLS_CLR].node;
+    EXPECT_TRUE(mls_is_module(control)) << n->db_type;
+    EXPECT_EQ(control->op, MLS_OP_OR) << n->db_type;
+  }
+}
+
 }  // namespace

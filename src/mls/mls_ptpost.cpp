@@ -512,10 +512,24 @@ mls_term* expander_fanin(mls_term* t) {
   return (w->node->flags & MLS_NF_EXPANDER) ? w : nullptr;
 }
 
+void check_pos_fanins(mls_node* a);
+
+// Replaces a plain read of an expander by its product term.  A copy made
+// for this reader has its own plain reads of expanders replaced at once:
+// the walk over the list never reaches a node made during it.
+void substitute_expander_and_its_copy(mls_term* t) {
+  mls_node* e = t->node;
+  const mls_node* own = e->db_type == DBRT_EXP && e->term_count > 0 ? e->terms[0].node : e;
+  mls_substitute_expander(t);
+  mls_node* c = t->node;
+  if (c != nullptr && c != e && c != own && c->op == MLS_OP_AND) check_pos_fanins(c);
+}
+
 void check_pos_fanins(mls_node* a) {
   for (int i = 0; i < a->term_count; ++i) {
     mls_term* t = &a->terms[i];
-    if (t->node != nullptr && !mls_is_inverted(*t) && (t->node->flags & MLS_NF_EXPANDER)) mls_substitute_expander(t);
+    if (t->node != nullptr && !mls_is_inverted(*t) && (t->node->flags & MLS_NF_EXPANDER))
+      substitute_expander_and_its_copy(t);
   }
 }
 
@@ -523,7 +537,7 @@ void check_sop_fanins(mls_node* s) {
   for (int i = 0; i < s->term_count; ++i) {
     mls_term* t = &s->terms[i];
     if (t->node == nullptr) continue;
-    if (!mls_is_inverted(*t) && (t->node->flags & MLS_NF_EXPANDER)) mls_substitute_expander(t);
+    if (!mls_is_inverted(*t) && (t->node->flags & MLS_NF_EXPANDER)) substitute_expander_and_its_copy(t);
     if ((t->node->flags & MLS_NF_EXPANDER) || is_module(t->node)) mls_add_pterm(t);
   }
 }
@@ -543,7 +557,7 @@ void check_xor_fanins(mls_node* x) {
       if (mls_is_inverted(*t)) {
         mls_demote_expander_support_node(t);
       } else {
-        mls_substitute_expander(t);
+        substitute_expander_and_its_copy(t);
         if (t->node->op == MLS_OP_AND) mls_add_or_node(t);
       }
     } else if (t->node->op == MLS_OP_AND && !(t->node->flags & MLS_NF_MARK2)) {

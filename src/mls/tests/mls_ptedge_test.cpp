@@ -277,6 +277,18 @@ const Design kDesigns[] = {
       {DBRT_EXP, {pin(1)}},
       {DBRT_LATCH, {constant(1), constant(0), -rec(0)}}},
      {rec(2), rec(1)}},
+    // An expander of the complement of another over a GLOBAL, read
+    // complemented by an XOR and plain by a gate, the inner one read by a
+    // pin: the XOR's sum was given a copy of the outer expander's product
+    // term that still read the inner expander plain, which the write-back
+    // cannot write (mlsdb 92).
+    {"expander_of_an_expander_read_complemented_by_an_xor", 2,
+     {{DBRT_XOR, {-rec(1), pin(1)}},
+      {DBRT_EXP, {-rec(3)}},
+      {DBRT_GLOBAL, {pin(0), constant(0)}},
+      {DBRT_EXP, {rec(2)}},
+      {DBRT_AND2, {rec(1), pin(1)}}},
+     {rec(0), rec(4), rec(3)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

@@ -471,6 +471,41 @@ TEST_F(PtMap, NodesImplementedByASoftBufferMakeItARootAndAPinDriverReadsIt) {
   EXPECT_EQ(buffer->terms[0].node, x);
 }
 
+// A sum reads a user expander plain, and that expander's product term reads
+// another expander plain; both expanders have other readers, so the sum
+// gets a copy of the first product term.  The copy, made during the walk,
+// has its own plain read replaced too: no product term is left reading an
+// expander plain, which the write-back cannot write.
+TEST_F(PtMap, ACopyOfAnExpandersProductTermHasItsPlainExpandersReplacedToo) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* x = mls_test::new_input();
+  auto user_expander = [](mls_node* pterm) {
+    return mls_test::new_node(DBRT_EXP, MLS_OP_NONE, MLS_NF_EXPANDER, {mls_test::use(pterm)});
+  };
+  mls_node* inner = user_expander(gate(MLS_OP_AND, {mls_test::use(x)}));
+  mls_node* outer = user_expander(gate(MLS_OP_AND, {mls_test::use(inner)}));
+  for (mls_node* e : {inner, outer})
+    mls_test::new_output(
+        gate(MLS_OP_OR, {mls_test::use(gate(MLS_OP_AND, {mls_test::use(e, true)}))}, MLS_NF_SOFT));
+  // Made last, the sum comes first in the list.
+  mls_node* sum = gate(MLS_OP_OR, {mls_test::use(outer)}, MLS_NF_SOFT);
+  mls_test::new_output(sum);
+  ASSERT_TRUE(ends_normally([] { mls_check_mapped_nodes_and_fanins(); }));
+  for (const mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    if (n->op != MLS_OP_AND) continue;
+    for (int i = 0; i < n->term_count; ++i) {
+      const mls_term& t = n->terms[i];
+      EXPECT_FALSE(t.node != nullptr && (t.node->flags & MLS_NF_EXPANDER) && !mls_is_inverted(t))
+          << "a product term reads an expander plain";
+    }
+  }
+  const mls_node* p = sum->terms[0].node;
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(p, outer);
+}
+
 // Two soft buffers driving pins read two product terms, the first replaced
 // by the second and the second by an input pin: each buffer follows the
 // replacements to their end.  Taking one step only, the first buffer was

@@ -99,6 +99,9 @@ void mls_insert_node_to_exp_candidate_list(mls_node* node) {
 }
 
 int mls_is_expander_candidate(mls_node* m) {
+  // A macrocell that cuts a combinational loop stays one: an expander has
+  // no cell, and the loop would lose its cut.
+  if (m->flags & MLS_NF_BOUNDARY) return 0;
   mls_node* p = m;
   if (mls_is_buffer_node(m)) {
     p = m->terms[0].node;

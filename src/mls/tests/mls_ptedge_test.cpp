@@ -289,6 +289,24 @@ const Design kDesigns[] = {
       {DBRT_EXP, {rec(2)}},
       {DBRT_AND2, {rec(1), pin(1)}}},
      {rec(0), rec(4), rec(3)}},
+    // A loop through an OR that reads its own complement, beside a register
+    // clocked by logic of the loop whose second XOR input reads it too: the
+    // loop's cut, a soft macrocell of one product term, was made an
+    // expander, which reads itself and has no cell (mlsdb 96).
+    {"loop_cut_absorbable_as_an_expander", 1,
+     {{DBRT_EXP, {rec(1)}},
+      {DBRT_DFFE, {constant(-1), rec(3), rec(6), constant(1), constant(1), constant(1)}},
+      {DBRT_OR4, {rec(0), constant(-1), constant(-1), rec(4)}},
+      {DBRT_OR4, {constant(-1), constant(-1), rec(5), rec(4)}},
+      {DBRT_OR4, {constant(-1), constant(-1), -rec(2), constant(-1)}},
+      {DBRT_SOFT, {rec(6), constant(0)}},
+      {DBRT_OR4, {constant(-1), rec(2), pin(0), constant(-1)}},
+      {DBRT_AND2, {constant(-1), constant(1)}},
+      {DBRT_AND3, {constant(1), constant(1), constant(1)}},
+      {DBRT_WIRE, {rec(3)}},
+      {DBRT_AND2, {constant(0), constant(0)}}},
+     {rec(10), rec(9), rec(8), rec(7)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

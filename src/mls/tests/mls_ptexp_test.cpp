@@ -577,6 +577,35 @@ TEST_F(PtPostMap, AbsorbableMacrocellsBecomeExpandersButNeverARegisterControl) {
   EXPECT_EQ(mls_test::check_pterm_limits(), "");
 }
 
+// Of two macrocells of one product term of two literals, the one that cuts
+// a combinational loop stays a macrocell (an expander has no cell: the loop
+// would lose its cut); the other is absorbed by its user.
+TEST_F(PtPostMap, AMacrocellCuttingALoopNeverBecomesAnExpander) {
+  start(8, 2);
+  mls_node* a = new_input();
+  mls_node* b = new_input();
+  mls_node* c = new_input();
+  mls_node* d = new_input();
+  mls_node* plain = soft_sum({{use(a), use(b)}});
+  mls_node* cut = soft_sum({{use(c), use(d)}});
+  cut->flags |= MLS_NF_BOUNDARY;
+  mls_node* u = soft_sum({{use(plain), use(c)}, {use(cut), use(a)}});
+  mls_test::new_output(u);
+  give_fit(plain, {a, b});
+  give_fit(cut, {c, d});
+  give_fit(u, {plain, c, cut, a});
+  mls_post_map_optimization();
+  EXPECT_TRUE(mls_is_module(cut));
+  EXPECT_EQ(cut->op, MLS_OP_OR);
+  bool reads_cut = false, reads_plain = false;
+  for (int i = 0; i < u->term_count; ++i) {
+    reads_cut = reads_cut || names(u->terms[i].node, cut);
+    reads_plain = reads_plain || names(u->terms[i].node, plain);
+  }
+  EXPECT_TRUE(reads_cut);
+  EXPECT_FALSE(reads_plain);
+}
+
 // The controls of a latch and of the other register types take a sum of
 // their own or a macrocell output as a D flip-flop's do: a latch's enable
 // and a T flip-flop's clear stay macrocells (a latch's enable made an

@@ -210,7 +210,9 @@ void mls_fit_with_trivial_fanin(mls_node* node, int limit, mls_mcell_resource* r
     if (fitted(f) && !(f->flags & MLS_NF_CARRY_REDUCED)) {
       fit = mls_get_a_fit_from_trivial_fanin(node, limit, resource);
       if (fit == nullptr) {
-        if (f->fanout <= 1) mls_internal_error(kUnit, __LINE__);
+        // The fanin was fitted for another user (one that may since have
+        // gone, as a register reduced while it was fitted): the node gets a
+        // copy of its own, fitted for it.
         mls_node* copy = mls_copy_node(f);
         copy->fanout = 1;
         --f->fanout;

@@ -307,6 +307,18 @@ const Design kDesigns[] = {
       {DBRT_AND2, {constant(0), constant(0)}}},
      {rec(10), rec(9), rec(8), rec(7)},
      false},
+    // A register always preset, enabled by its own complement, whose data
+    // XOR reads a gate a pin's soft buffer reads inverted: reduced while it
+    // is fitted, it leaves the gate fitted for an XOR that has gone, in the
+    // polarity the pin's buffer cannot take (mlsfit 213).
+    {"register_reduced_leaving_its_data_gate_fitted", 2,
+     {{DBRT_AND3, {constant(1), pin(0), -rec(1)}},
+      {DBRT_DFFE, {-rec(0), pin(0), pin(1), rec(2), constant(-1), -rec(1)}},
+      {DBRT_OR2, {rec(2), constant(-1)}},
+      {DBRT_SOFT, {rec(0), constant(0)}},
+      {DBRT_OR4, {constant(1), constant(1), constant(1), constant(0)}}},
+     {rec(4), rec(3), rec(2), rec(1)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

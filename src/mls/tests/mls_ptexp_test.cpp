@@ -196,6 +196,34 @@ TEST_F(PtExpanders, AnExpanderThatIsNoProductTermConvertsABoundaryExpanderFirst)
   EXPECT_NE(e->fit_record, nullptr);
 }
 
+// A one-input node reads a fanin already fitted, in the polarity the node
+// cannot take, for a user that has since gone (as a register reduced while
+// it is fitted leaves its data XOR's fanin): the node gets a copy of the
+// fanin of its own, fitted for it, as it does when the fanin is shared.
+TEST_F(PtExpanders, ANodeWhoseFaninWasFittedForAUserSinceGoneGetsACopyOfItsOwn) {
+  start(8, 4);
+  mls_node* a = new_input();
+  mls_node* b = new_input();
+  mls_node* f = new_gate(MLS_OP_OR, {use(a), use(b)});
+  mls_node* gone = new_gate(MLS_OP_OR, {use(f)});
+  mls_node* node = new_gate(MLS_OP_OR, {use(f, true)});
+  node->flags |= MLS_NF_HARD | MLS_NF_CASCADE;
+  mls_test::new_output(node);
+  mls_init_all_node_aux_rank();
+  mls_compute_all_nodes_resources();
+  f->flags |= MLS_NF_CASCADE;  // the true polarity, for the first user
+  ASSERT_TRUE(ends_normally([&] { mls_fit_node(f, mls_max_inp_to_mc, nullptr); }));
+  ASSERT_NE(f->fit_record, nullptr);
+  mls_replace_term_node(&gone->terms[0], nullptr);
+  ASSERT_EQ(f->fanout, 1);
+  EXPECT_TRUE(ends_normally([&] { mls_fit_node(node, mls_max_inp_to_mc, nullptr); }));
+  EXPECT_NE(node->fit_record, nullptr);
+  const mls_node* copy = node->terms[0].node;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, f);
+  EXPECT_NE(copy->fit_record, nullptr);
+}
+
 // A register's data input read through a single-input chain that closes on
 // itself (a buffer and a one-input AND, neither hard: a loop through an
 // expander whose cut the expander check took back): the limits are set

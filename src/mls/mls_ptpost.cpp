@@ -157,7 +157,9 @@ void mls_update_terms_with_mapped_nodes() {
       mls_supplant_node(q, &t);
       q->flags &= ~MLS_NF_ODC;
       q->new_term = {0, q};
-    } else if (drives_pin(q) && r->count > 0) {
+    } else if (drives_pin(q) && (r->count > 0 || mls_is_tri_or_opndrn(r))) {
+      // Another pin driver already uses r, or r is a tri-state buffer, the
+      // cell of its own pin: this pin's driver keeps a function of its own.
       mls_duplicate_mapped_terms(q);
     } else {
       if (drives_pin(q)) r->count = 1;

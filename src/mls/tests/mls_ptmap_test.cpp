@@ -506,6 +506,35 @@ TEST_F(PtMap, ACopyOfAnExpandersProductTermHasItsPlainExpandersReplacedToo) {
   EXPECT_NE(p, outer);
 }
 
+// A tri-state buffer always enabled drives a bidirectional pin, and an
+// output pin's driver was mapped as a wire of it: the output pin keeps a
+// driver of its own, a sum reading the tri-state's output, instead of
+// taking the tri-state, the other pin's cell, for its own.
+TEST_F(PtMap, AnOutputPinDriverMappedAsATriStateKeepsASumOfItsOwn) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* a = mls_test::new_input();
+  mls_node* tri =
+      mls_test::new_node(DBRT_TRI, MLS_OP_NONE, MLS_NF_HARD | MLS_NF_PIN | MLS_NF_MARK1 | MLS_NF_MARK2,
+                         {mls_test::use(a), {MLS_TF_INVERT, nullptr}, {0, nullptr}});
+  mls_node* bidir = mls_test::new_node(DBRT_BIDIR, MLS_OP_NONE, MLS_NF_HARD | MLS_NF_PIN | MLS_NF_FIXED,
+                                       {mls_test::use(tri)});
+  mls_node* driver =
+      gate(MLS_OP_AND, {mls_test::use(tri)}, MLS_NF_HARD | MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_ODC);
+  driver->new_term = mls_test::use(tri);
+  driver->fit_record =
+      mls_init_fit_record(nullptr, MLS_FF_SINGLE | MLS_FF_SOP | MLS_FF_DIRECT | MLS_FF_WIRE | MLS_FF_TRUE);
+  mls_node* out = mls_test::new_output(driver);
+  ASSERT_TRUE(ends_normally([] { mls_update_terms_with_mapped_nodes(); }));
+  EXPECT_EQ(bidir->terms[0].node, tri);
+  ASSERT_EQ(out->terms[0].node, driver);
+  EXPECT_EQ(driver->op, MLS_OP_OR);
+  ASSERT_EQ(driver->term_count, 1);
+  EXPECT_EQ(driver->terms[0].node, tri);
+  EXPECT_FALSE(mls_is_inverted(driver->terms[0]));
+}
+
 // Two soft buffers driving pins read two product terms, the first replaced
 // by the second and the second by an input pin: each buffer follows the
 // replacements to their end.  Taking one step only, the first buffer was

@@ -238,8 +238,8 @@ void mls_update_terms_with_mapped_nodes() {
     for (int i = 0; i < r->term_count; ++i) {
       mls_term* term = &r->terms[i];
       mls_node* t = term->node;
-      // A hard buffer is a macrocell of its own: the register reads it; so
-      // it does a soft one that others read too, whose sum stays its own.
+      // A hard buffer is a macrocell of its own: the register reads it, as
+      // it reads a soft one that others read too, whose sum stays its own.
       if (t == nullptr || t == r || !mls_is_buffer_node(t) || !(t->flags & MLS_NF_REPORTED) ||
           (t->flags & MLS_NF_HARD) || (is_module(t) && t->fanout > 1))
         continue;

@@ -30,6 +30,23 @@ bool delivers_complement(const mls_node* n) {
 
 void take_array(mls_term* a) { mls_take_scratch_array(a); }
 
+// Whether the replacements from T lead back to the node; then `polarity` is
+// the inversion of the node's own output that the way round gives its
+// macrocell (each replaced node's term taken in the polarity it stands for).
+bool replacements_lead_back(const mls_node* node, const mls_term& T, std::uint32_t* polarity) {
+  std::uint32_t inv = T.term_flags & MLS_TF_INVERT;
+  const mls_node* r = T.node;
+  for (std::int32_t steps = 0; r != nullptr && r != node && (r->flags & MLS_NF_ODC); ++steps) {
+    if (steps > mls_number_of_nodes_created || r->new_term.node == r) return false;
+    inv ^= r->new_term.term_flags & MLS_TF_INVERT;
+    if (r->flags & MLS_NF_TMP3) inv ^= MLS_TF_INVERT;
+    r = r->new_term.node;
+  }
+  if (r != node) return false;
+  *polarity = inv;
+  return true;
+}
+
 }  // namespace
 
 // --- Rewriting operations ---------------------------------------------------------------------------------
@@ -367,8 +384,20 @@ mls_node* mls_map_node(mls_node* node) {
     m = T.node;
   }
   if (m != node && !mls_is_hard_buffer_node(node)) {
-    node->new_term = T;
-    node->flags |= MLS_NF_ODC;
+    std::uint32_t polarity = 0;
+    if (replacements_lead_back(node, T, &polarity)) {
+      // The node is replaced by a node replaced, in the end, by the node
+      // itself (a loop of nodes each implemented by the next): the
+      // replacements would go round for ever.  The node's macrocell reads
+      // its own output instead, in the polarity the loop gives it.
+      mls_term self{polarity, node};
+      mls_decrease_nodes_fanout_on_list(node->terms);
+      mls_realloc_node(node, &self, 1);
+      node->op = MLS_OP_OR;
+    } else {
+      node->new_term = T;
+      node->flags |= MLS_NF_ODC;
+    }
   }
   if (F->result_flags & (MLS_FF_TRUE | MLS_FF_COMPL)) {
     if (mls_get_fit_result(F->result_flags) == MLS_RESULT_COMPL) node->flags |= MLS_NF_TMP3;

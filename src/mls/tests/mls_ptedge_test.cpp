@@ -319,6 +319,18 @@ const Design kDesigns[] = {
       {DBRT_OR4, {constant(1), constant(1), constant(1), constant(0)}}},
      {rec(4), rec(3), rec(2), rec(1)},
      false},
+    // A loop of gates each passing the next one's value, three of them read
+    // by pins: the pin drivers, each a wire of the next, were replaced by
+    // one another round the loop, and the term update went round for ever.
+    {"loop_of_pin_drivers_each_a_wire_of_the_next", 1,
+     {{DBRT_OR2, {constant(1), rec(2)}},
+      {DBRT_OR4, {constant(1), rec(4), constant(1), constant(1)}},
+      {DBRT_AND2, {rec(0), rec(4)}},
+      {DBRT_AND2, {rec(1), rec(2)}},
+      {DBRT_AND2, {constant(1), rec(3)}},
+      {DBRT_OR4, {constant(0), constant(0), constant(0), constant(0)}}},
+     {rec(5), rec(4), rec(3), rec(2)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

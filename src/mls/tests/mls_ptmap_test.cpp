@@ -535,6 +535,42 @@ TEST_F(PtMap, AnOutputPinDriverMappedAsATriStateKeepsASumOfItsOwn) {
   EXPECT_FALSE(mls_is_inverted(driver->terms[0]));
 }
 
+// Two hard one-input nodes read each other, each fitted as a wire of the
+// other (a loop holding its value).  Mapped in turn, the second would be
+// replaced by the first, which is replaced by the second: instead the
+// second reads its own output, the first is replaced by it, and the term
+// update ends.
+TEST_F(PtMap, TwoNodesEachAWireOfTheOtherEndWithOneReadingItself) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* first = gate(MLS_OP_AND, {}, MLS_NF_HARD | MLS_NF_MARK1 | MLS_NF_DONE);
+  mls_node* second = gate(MLS_OP_AND, {mls_test::use(first)}, MLS_NF_HARD | MLS_NF_MARK1 | MLS_NF_DONE);
+  const mls_term back = mls_test::use(second);
+  mls_realloc_node(first, &back, 1);
+  for (mls_node* n : {first, second}) {
+    constexpr std::uint32_t kWire = MLS_FF_SINGLE | MLS_FF_SOP | MLS_FF_DIRECT | MLS_FF_WIRE | MLS_FF_TRUE;
+    n->fit_record = mls_init_fit_record(nullptr, kWire);
+    n->fit_record->fit_terms = mls_create_term_array(1);
+    n->fit_record->fit_terms[0] = n->terms[0];
+    mls_set_end(&n->fit_record->fit_terms[1]);
+    mls_test::new_output(n);
+  }
+  mls_init_all_node_aux_rank();
+  ASSERT_TRUE(ends_normally([&] {
+    mls_map_node(first);
+    mls_map_node(second);
+  }));
+  EXPECT_NE(first->flags & MLS_NF_ODC, 0u);
+  EXPECT_EQ(first->new_term.node, second);
+  EXPECT_EQ(second->flags & MLS_NF_ODC, 0u);
+  ASSERT_EQ(second->term_count, 1);
+  EXPECT_EQ(second->terms[0].node, second);
+  EXPECT_FALSE(mls_is_inverted(second->terms[0]));
+  if (HasFailure()) return;  // a cycle of replacements: the update would not end
+  ASSERT_TRUE(ends_normally([] { mls_update_terms_with_mapped_nodes(); }));
+}
+
 // Two soft buffers driving pins read two product terms, the first replaced
 // by the second and the second by an input pin: each buffer follows the
 // replacements to their end.  Taking one step only, the first buffer was

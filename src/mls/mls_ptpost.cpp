@@ -670,7 +670,10 @@ void mls_merge_all_pterms() {
 
 void mls_check_mapped_nodes_and_fanins() {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
-    if (!(n->flags & MLS_NF_MARK1)) continue;
+    // A reduced root stands for its replacement and was never mapped; one
+    // still in the list is read only by reduced nodes (itself, in a loop)
+    // and goes at the next collection.
+    if (!(n->flags & MLS_NF_MARK1) || (n->flags & MLS_NF_CARRY_REDUCED)) continue;
     check(!(n->flags & MLS_NF_EXPANDER), 1089);
     check((n->flags & MLS_NF_MARK2) != 0, 1090);
     check((n->flags & (MLS_NF_REPORTED | MLS_NF_SOFT | MLS_NF_HARD)) != 0, 1091);

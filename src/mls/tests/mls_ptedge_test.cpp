@@ -331,6 +331,23 @@ const Design kDesigns[] = {
       {DBRT_OR4, {constant(0), constant(0), constant(0), constant(0)}}},
      {rec(5), rec(4), rec(3), rec(2)},
      false},
+    // Loops through an expander and a gate reading itself, a register
+    // clocked by one of them: the gate reading itself, a root reduced to a
+    // constant while it was fitted, stayed in the list read by itself and
+    // was taken for a root never mapped (mlspstmp 1090).
+    {"root_reduced_while_reading_itself", 1,
+     {{DBRT_EXP, {rec(4)}},
+      {DBRT_AND3, {-rec(3), constant(1), rec(1)}},
+      {DBRT_OR2, {rec(1), rec(5)}},
+      {DBRT_OR4, {constant(-1), constant(-1), -rec(5), rec(2)}},
+      {DBRT_AND2, {rec(5), rec(3)}},
+      {DBRT_AND3, {constant(0), rec(3), rec(0)}},
+      {DBRT_NOT, {constant(1)}},
+      {DBRT_DFFE, {constant(1), rec(2), rec(5), constant(1), constant(0), constant(0)}},
+      {DBRT_AND2, {constant(1), constant(1)}},
+      {DBRT_AND2, {constant(1), rec(5)}}},
+     {rec(9), rec(8), rec(7), rec(6)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

@@ -571,6 +571,22 @@ TEST_F(PtMap, TwoNodesEachAWireOfTheOtherEndWithOneReadingItself) {
   ASSERT_TRUE(ends_normally([] { mls_update_terms_with_mapped_nodes(); }));
 }
 
+// A root reduced to a constant while it was fitted, still in the list only
+// because it reads itself (its readers took the constant), was never
+// mapped: the checks of mapped nodes pass it by, as the final checks pass
+// by every reduced node.
+TEST_F(PtMap, AReducedRootReadOnlyByItselfIsNoUnmappedRoot) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* reduced = gate(MLS_OP_AND, {{MLS_TF_INVERT, nullptr}}, MLS_NF_HARD | MLS_NF_MARK1 | MLS_NF_DONE);
+  const mls_term terms[] = {{MLS_TF_INVERT, nullptr}, mls_test::use(reduced)};
+  mls_realloc_node(reduced, terms, 2);
+  reduced->flags |= MLS_NF_CARRY_REDUCED;
+  reduced->new_term = {MLS_TF_INVERT, nullptr};
+  EXPECT_TRUE(ends_normally([] { mls_check_mapped_nodes_and_fanins(); }));
+}
+
 // Two soft buffers driving pins read two product terms, the first replaced
 // by the second and the second by an input pin: each buffer follows the
 // replacements to their end.  Taking one step only, the first buffer was

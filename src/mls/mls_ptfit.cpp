@@ -159,6 +159,13 @@ void mls_fit_root(mls_node* node, int limit, mls_mcell_resource* resource) {
     mls_delete_fit_record(&fit);
     return;
   }
+  if (fit == nullptr && node->term_count == 1 && mls_number_of_errors_reported == 0) {
+    // Constants dropped, one live term is left (an XOR of a signal and a
+    // constant): the node is fitted through that fanin, as any node of one
+    // term is, on a copy of its own when the fanin's fit does not suit it.
+    mls_fit_with_trivial_fanin(node, limit, resource);
+    return;
+  }
   if (fit == nullptr) {
     if (mls_number_of_errors_reported == 0) report_no_fit(node);
     return;

@@ -348,6 +348,20 @@ const Design kDesigns[] = {
       {DBRT_AND2, {constant(1), rec(5)}}},
      {rec(9), rec(8), rec(7), rec(6)},
      false},
+    // An XOR reading itself and a soft buffer of itself, which a register's
+    // data and an XNOR read: reduced to a constant while the register is
+    // fitted, it leaves the XNOR one live term, which the XNOR's fit as an
+    // XOR could not take (mlsfit 49).
+    {"xnor_left_with_one_term_by_a_reduced_loop", 1,
+     {{DBRT_SOFT, {rec(4), constant(1)}},
+      {DBRT_OR4, {rec(4), rec(1), constant(-1), constant(-1)}},
+      {DBRT_AND2, {rec(5), rec(0)}},
+      {DBRT_DFFE, {rec(2), constant(1), rec(1), constant(1), constant(1), constant(1)}},
+      {DBRT_XOR, {rec(0), rec(4)}},
+      {DBRT_AND2, {rec(3), constant(1)}},
+      {DBRT_XNOR, {rec(2), rec(0)}}},
+     {rec(6), rec(5), rec(4), rec(3)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

@@ -294,6 +294,47 @@ void mls_change_module_to_expander(mls_node* m) {
   }
 }
 
+namespace {
+
+// Whether converting m would leave a user that is no product term (a
+// buffer, a sum, an XOR or a register) reading m's product term
+// complemented while that product term does not become an expander: no
+// such user can read a product term complemented, so m stays a macrocell.
+// The conversion's polarity is worked out as mls_change_module_to_expander
+// works it out.
+bool leaves_a_complemented_read(const mls_node* m) {
+  const mls_node* p = mls_is_buffer_node(m) ? m->terms[0].node : m;
+  if (p == nullptr || p->term_count == 0) return false;
+  bool inverting = false, expander = false;
+  if (m->flags & MLS_NF_TMP3) {
+    // The sum of single literals becomes the product of their complements.
+    inverting = true;
+    if (p->term_count == 1) {
+      const mls_node* pt = p->terms[0].node;
+      inverting = pt != nullptr && pt->term_count > 0 && !mls_is_inverted(pt->terms[0]);
+    } else {
+      expander = m->pos_count > 0;
+    }
+  } else {
+    const mls_node* pt = p->terms[0].node;
+    if (pt == nullptr) return false;
+    expander = is_expander(pt);
+    if (pt->term_count == 1)
+      inverting = mls_is_inverted(pt->terms[0]);
+    else
+      expander = expander || m->pos_count > 0;
+  }
+  if (expander) return false;
+  for (const mls_node* e = mls_node_list; e != nullptr; e = e->next) {
+    if (e->op == MLS_OP_AND) continue;
+    for (int i = 0; i < e->term_count; ++i)
+      if (e->terms[i].node == m && mls_is_inverted(e->terms[i]) != inverting) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void mls_convert_mcells_to_expanders() {
   mls_exp_candidate_list = nullptr;
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->flags &= ~(MLS_NF_TMP1 | MLS_NF_TMP3 | MLS_NF_ABSORB);
@@ -312,7 +353,7 @@ void mls_convert_mcells_to_expanders() {
     }
   for (mls_node* m = mls_exp_candidate_list; m != nullptr; m = m->chain_next) {
     mls_charge(4);
-    if ((m->flags & MLS_NF_TMP1) && mls_module_maybe_absorbed(m)) {
+    if ((m->flags & MLS_NF_TMP1) && !leaves_a_complemented_read(m) && mls_module_maybe_absorbed(m)) {
       mls_change_module_to_expander(m);
     } else {
       // Left a macrocell: its output is not delivered complemented.

@@ -362,6 +362,22 @@ const Design kDesigns[] = {
       {DBRT_XNOR, {rec(2), rec(0)}}},
      {rec(6), rec(5), rec(4), rec(3)},
      false},
+    // A loop through expanders, soft buffers, a GLOBAL and a wire: a soft
+    // macrocell passing one literal, read plain by a product term and
+    // complemented by a pin's soft buffer, was made an expander, which left
+    // the buffer reading a product term complemented (mlspstmp 578).
+    {"macrocell_a_soft_buffer_reads_complemented", 1,
+     {{DBRT_WIRE, {-rec(1)}},
+      {DBRT_SOFT, {rec(3), constant(0)}},
+      {DBRT_GLOBAL, {-rec(0), constant(0)}},
+      {DBRT_EXP, {-rec(4)}},
+      {DBRT_EXP, {rec(0)}},
+      {DBRT_SOFT, {rec(2), constant(0)}},
+      {DBRT_EXP, {rec(5)}},
+      {DBRT_XNOR, {rec(5), constant(0)}},
+      {DBRT_NOT, {constant(0)}}},
+     {rec(8), rec(7), rec(6), rec(5)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

@@ -605,6 +605,29 @@ TEST_F(PtPostMap, AbsorbableMacrocellsBecomeExpandersButNeverARegisterControl) {
   EXPECT_EQ(mls_test::check_pterm_limits(), "");
 }
 
+// A macrocell passing one literal that a product term reads plain and a
+// soft buffer reads complemented: as an expander its product term would
+// pass the literal to the product term, but the buffer, no product term,
+// would read a product term complemented, which no cell can: it stays a
+// macrocell.
+TEST_F(PtPostMap, AMacrocellABufferReadsComplementedStaysAMacrocell) {
+  start(8, 2);
+  mls_node* c = new_input();
+  mls_node* d = new_input();
+  mls_node* m = soft_sum({{use(c)}});
+  mls_node* u = soft_sum({{use(m), use(d)}});
+  mls_node* b = new_node(DBRT_SOFT, MLS_OP_BUFFER, MLS_NF_SOFT | MLS_NF_MARK1 | MLS_NF_MARK2, {use(m, true)});
+  mls_test::new_output(u);
+  mls_test::new_output(b);
+  give_fit(m, {c});
+  give_fit(u, {m, d});
+  give_fit(b, {m});
+  mls_post_map_optimization();
+  EXPECT_TRUE(mls_is_module(m));
+  EXPECT_EQ(b->terms[0].node, m);
+  EXPECT_TRUE(mls_is_inverted(b->terms[0]));
+}
+
 // Of two macrocells of one product term of two literals, the one that cuts
 // a combinational loop stays a macrocell (an expander has no cell: the loop
 // would lose its cut); the other is absorbed by its user.

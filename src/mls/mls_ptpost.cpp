@@ -256,7 +256,9 @@ void mls_update_terms_with_mapped_nodes() {
         c->fanout = 1;
       }
       if (term->node != nullptr) term->node->flags |= t->flags & (MLS_NF_REPORTED | MLS_NF_MARK2 | MLS_NF_MARK1);
-      if (t->flags & MLS_NF_TMP3) mls_invert(term);
+      // A buffer delivered complemented passes its polarity to the register;
+      // a root's or expander's term took it already, above.
+      if ((t->flags & MLS_NF_TMP3) && !(t->flags & (MLS_NF_MARK1 | MLS_NF_EXPANDER))) mls_invert(term);
     }
   }
   mls_update_not_pushback_flags();

@@ -378,6 +378,15 @@ const Design kDesigns[] = {
       {DBRT_NOT, {constant(0)}}},
      {rec(8), rec(7), rec(6), rec(5)},
      false},
+    // A register whose second XOR input is a GLOBAL of a product term of a
+    // pin and the register: the GLOBAL, delivered complemented, gave the
+    // register its sum with its polarity counted twice, a data input read
+    // complemented (mlspstmp 1958).
+    {"register_second_input_a_global_of_its_own_product_term", 2,
+     {{DBRT_GLOBAL, {rec(1), constant(0)}},
+      {DBRT_AND3, {pin(1), constant(1), rec(2)}},
+      {DBRT_DFFE, {constant(1), rec(0), pin(0), constant(1), constant(1), constant(1)}}},
+     {rec(2)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

@@ -587,6 +587,27 @@ TEST_F(PtMap, AReducedRootReadOnlyByItselfIsNoUnmappedRoot) {
   EXPECT_TRUE(ends_normally([] { mls_check_mapped_nodes_and_fanins(); }));
 }
 
+// A register reads complemented a GLOBAL (a root delivered complemented)
+// over a sum delivered complemented too: the register takes the sum in
+// place of the GLOBAL, reading the sum's cell as it is (not the GLOBAL,
+// the complement of its complement), the GLOBAL's polarity counted once.
+TEST_F(PtMap, ARegisterTakingAComplementedGlobalsSumCountsItsPolarityOnce) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  constexpr std::uint32_t kMapped = MLS_NF_MARK2 | MLS_NF_DONE | MLS_NF_TMP3;
+  mls_node* x = mls_test::new_input();
+  mls_node* sum = gate(MLS_OP_OR, {mls_test::use(gate(MLS_OP_AND, {mls_test::use(x)}))}, kMapped);
+  mls_node* global = mls_test::new_node(DBRT_GLOBAL, MLS_OP_BUFFER, kMapped | MLS_NF_MARK1 | MLS_NF_REPORTED,
+                                        {mls_test::use(sum)});
+  mls_node* reg =
+      mls_test::new_dffe({mls_test::use(global, true), {MLS_TF_INVERT, nullptr}, mls_test::use(x)});
+  mls_test::new_output(reg);
+  ASSERT_TRUE(ends_normally([] { mls_update_terms_with_mapped_nodes(); }));
+  EXPECT_EQ(reg->terms[MLS_IN1].node, sum);
+  EXPECT_FALSE(mls_is_inverted(reg->terms[MLS_IN1]));
+}
+
 // Two soft buffers driving pins read two product terms, the first replaced
 // by the second and the second by an input pin: each buffer follows the
 // replacements to their end.  Taking one step only, the first buffer was

@@ -193,8 +193,16 @@ void mls_update_terms_with_mapped_nodes() {
       while (t->node != nullptr && (t->node->flags & MLS_NF_ODC)) mls_update_term_with_new_term(t);
       mls_node* f = t->node;
       if (f != nullptr) {
-        if (!(f->flags & (MLS_NF_REPORTED | MLS_NF_SOFT | MLS_NF_HARD)))
+        // A macrocell replaced by what implements it makes that a macrocell,
+        // as the general update below does: a register input's sum taking a
+        // loop's hard cut is a cell the buffer reads, never a sum copied for
+        // it.
+        if (!(f->flags & MLS_NF_MODULE) && (n->flags & MLS_NF_MODULE)) {
+          f->flags &= ~MLS_NF_REPORTED;
+          f->flags |= n->flags & (MLS_NF_MODULE | MLS_NF_MARK2 | MLS_NF_MARK1);
+        } else if (!(f->flags & (MLS_NF_REPORTED | MLS_NF_SOFT | MLS_NF_HARD))) {
           f->flags |= n->flags & (MLS_NF_REPORTED | MLS_NF_HARD | MLS_NF_SOFT | MLS_NF_MARK2 | MLS_NF_MARK1);
+        }
         f->flags |= n->flags & (MLS_NF_BOUNDARY | MLS_NF_FIXED);
         if (f->visit_node == nullptr) f->visit_node = n->visit_node;
       }

@@ -387,6 +387,19 @@ const Design kDesigns[] = {
       {DBRT_AND3, {pin(1), constant(1), rec(2)}},
       {DBRT_DFFE, {constant(1), rec(0), pin(0), constant(1), constant(1), constant(1)}}},
      {rec(2)}},
+    // A loop through an OR, an XNOR and a macrocell primitive read
+    // complemented, beside a register cleared by the OR: the macrocell's
+    // buffer, reading the loop's cut complemented, got a copy of the sum
+    // that replaces the cut, a sum no buffer can read complemented
+    // (mlspstmp 578).
+    {"macrocell_buffer_reading_a_replaced_cut_complemented", 1,
+     {{DBRT_OR4, {constant(-1), rec(2), constant(-1), rec(1)}},
+      {DBRT_MCELL, {-rec(2), constant(0)}},
+      {DBRT_XNOR, {constant(-1), -rec(0)}},
+      {DBRT_DFFE, {constant(1), constant(1), constant(1), -rec(0), constant(-1), constant(1)}},
+      {DBRT_DFFE, {constant(0), constant(0), constant(0), constant(0), constant(0), constant(0)}}},
+     {rec(4), rec(3), rec(2), rec(1)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

@@ -608,6 +608,32 @@ TEST_F(PtMap, ARegisterTakingAComplementedGlobalsSumCountsItsPolarityOnce) {
   EXPECT_FALSE(mls_is_inverted(reg->terms[MLS_IN1]));
 }
 
+// A pin's macrocell buffer reads complemented a loop's hard cut, which is
+// replaced by a register input's sum that others read too: the sum becomes
+// the cut's macrocell, and the buffer reads that cell complemented, where
+// it got a copy of the sum, a sum no buffer can read complemented.
+TEST_F(PtMap, ABufferReadingAReplacedCutReadsTheSumThatBecomesItsMacrocell) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* x = mls_test::new_input();
+  mls_node* sum = gate(MLS_OP_OR, {mls_test::use(gate(MLS_OP_AND, {mls_test::use(x)}))},
+                       MLS_NF_REPORTED | MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_DONE);
+  sum->fit_record = mls_init_fit_record(nullptr, MLS_FF_SOP | MLS_FF_TRUE);
+  mls_node* cut =
+      gate(MLS_OP_OR, {mls_test::use(sum)},
+           MLS_NF_HARD | MLS_NF_BOUNDARY | MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_ODC | MLS_NF_DONE);
+  cut->new_term = mls_test::use(sum);
+  mls_node* buffer = mls_test::new_node(DBRT_MCELL, MLS_OP_NONE, MLS_NF_HARD | MLS_NF_MARK1 | MLS_NF_MARK2,
+                                        {mls_test::use(cut, true)});
+  mls_test::new_output(buffer);
+  mls_test::new_output(gate(MLS_OP_AND, {mls_test::use(sum), mls_test::use(x)}, MLS_NF_HARD));
+  ASSERT_TRUE(ends_normally([] { mls_update_terms_with_mapped_nodes(); }));
+  EXPECT_EQ(buffer->terms[0].node, sum);
+  EXPECT_TRUE(mls_is_inverted(buffer->terms[0]));
+  EXPECT_TRUE(mls_is_module(sum));
+}
+
 // Two soft buffers driving pins read two product terms, the first replaced
 // by the second and the second by an input pin: each buffer follows the
 // replacements to their end.  Taking one step only, the first buffer was

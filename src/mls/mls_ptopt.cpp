@@ -213,14 +213,14 @@ std::vector<Use> users_of(const mls_node* m) {
 
 // One term of e that read m now reads p; returns true when e's product
 // terms must be merged afterwards.
-bool redirect_use(mls_term* t, mls_node* e, mls_node* p, const mls_node* m, bool inverting) {
+bool redirect_use(mls_term* t, mls_node* e, mls_node* p, std::uint32_t copied, bool inverting) {
   const bool inverted = mls_is_inverted(*t) != inverting;
   t->node = p;
   t->term_flags = (t->term_flags & ~MLS_TF_INVERT) | (inverted ? MLS_TF_INVERT : 0u);
   if (inverted) {
     if (is_expander(p) && e->op != MLS_OP_AND) {
       mls_demote_expander_support_node(t);
-      t->node->flags = m->flags & kCopied;
+      t->node->flags = copied;
     } else if (!is_expander(p) && e->op == MLS_OP_AND) {
       p->flags |= MLS_NF_EXPANDER;
     }
@@ -233,7 +233,7 @@ bool redirect_use(mls_term* t, mls_node* e, mls_node* p, const mls_node* m, bool
   mls_add_or_node(t);
   mls_node* o = t->node;
   if (is_expander(p)) mls_substitute_expander(&o->terms[0]);
-  o->flags = m->flags & kCopied;
+  o->flags = copied;
   return false;
 }
 
@@ -250,6 +250,9 @@ void release_dead_holder(mls_node* m, const mls_node* p) {
 }  // namespace
 
 void mls_change_module_to_expander(mls_node* m) {
+  // The marks a sum made for a user takes are m's before the conversion:
+  // p may be m itself, whose marks go below.
+  const std::uint32_t copied = m->flags & kCopied;
   mls_node* p = m;
   if (mls_is_buffer_node(m)) {
     check(!mls_is_inverted(m->terms[0]), 2485);
@@ -279,7 +282,7 @@ void mls_change_module_to_expander(mls_node* m) {
   p->flags &= ~(MLS_NF_TMP1 | MLS_NF_SOFT | MLS_NF_MARK1 | MLS_NF_MARK2);
   for (Use& u : users_of(m)) {
     bool merge = false;
-    for (int i : u.positions) merge = redirect_use(&u.user->terms[i], u.user, p, m, inverting) || merge;
+    for (int i : u.positions) merge = redirect_use(&u.user->terms[i], u.user, p, copied, inverting) || merge;
     if (merge) mls_merge_pterms(u.user);
   }
   for (mls_node* e = mls_node_list; e != nullptr; e = e->next) {

@@ -400,6 +400,21 @@ const Design kDesigns[] = {
       {DBRT_DFFE, {constant(0), constant(0), constant(0), constant(0), constant(0), constant(0)}}},
      {rec(4), rec(3), rec(2), rec(1)},
      false},
+    // A latch and a register whose data read a macrocell of single literals
+    // made an expander: the sums made for them lost the macrocell's marks,
+    // taken from the node the conversion had already stripped (mlspstmp
+    // 398).
+    {"latch_and_register_reading_a_macrocell_made_an_expander", 1,
+     {{DBRT_AND3, {rec(1), rec(2), rec(7)}},
+      {DBRT_LATCH, {-rec(0), constant(0), -rec(3)}},
+      {DBRT_DFFE, {constant(1), constant(1), constant(1), rec(2), constant(-1), constant(1)}},
+      {DBRT_OR2, {rec(0), rec(4)}},
+      {DBRT_AND2, {rec(4), constant(1)}},
+      {DBRT_DFFE, {rec(0), constant(1), rec(4), -rec(3), constant(1), constant(1)}},
+      {DBRT_AND3, {constant(1), constant(1), constant(1)}},
+      {DBRT_AND2, {rec(0), rec(7)}}},
+     {rec(7), rec(6), rec(5), rec(4)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

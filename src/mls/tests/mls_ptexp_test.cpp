@@ -628,6 +628,34 @@ TEST_F(PtPostMap, AMacrocellABufferReadsComplementedStaysAMacrocell) {
   EXPECT_TRUE(mls_is_inverted(b->terms[0]));
 }
 
+// A macrocell of single literals made an expander (its own node becomes
+// the product of their complements) that a register reads as its data as
+// well: the sum made for the register is a mapped register input, as the
+// macrocell was, not a sum without its marks (an internal error when the
+// mapping is checked).
+TEST_F(PtPostMap, TheSumMadeForARegisterReadingAConvertedMacrocellKeepsItsMarks) {
+  start(8, 2);
+  mls_node* a = new_input();
+  mls_node* b = new_input();
+  mls_node* d = new_input();
+  mls_node* m = soft_sum({{use(a)}, {use(b, true)}});
+  mls_node* u = soft_sum({{use(m), use(d)}});
+  mls_node* r = mls_test::new_dffe({use(m), {MLS_TF_INVERT, nullptr}, use(d)});
+  r->flags |= MLS_NF_MARK1 | MLS_NF_MARK2;
+  mls_test::new_output(u);
+  mls_test::new_output(r);
+  give_fit(m, {a, b});
+  give_fit(u, {m, d});
+  give_fit(r, {m, d});
+  ASSERT_TRUE(ends_normally([] { mls_post_map_optimization(); }));
+  ASSERT_NE(m->flags & MLS_NF_EXPANDER, 0u);
+  const mls_node* s = r->terms[MLS_IN1].node;
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->op, MLS_OP_OR);
+  EXPECT_NE(s->flags & MLS_NF_MARK2, 0u);
+  EXPECT_FALSE(mls_is_inverted(r->terms[MLS_IN1]));
+}
+
 // Of two macrocells of one product term of two literals, the one that cuts
 // a combinational loop stays a macrocell (an expander has no cell: the loop
 // would lose its cut); the other is absorbed by its user.

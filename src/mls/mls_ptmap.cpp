@@ -278,6 +278,7 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
   if (!mls_is_user_expander(m)) {
     mls_node* r = m;
     mls_node* own_copy = nullptr;
+    bool take_replacement = false;
     const int k = m->fanout;
     if (mls_is_buffer_node(m)) {
       term->term_flags = t0->term_flags & MLS_TF_INVERT;
@@ -293,12 +294,18 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
         // several: this reader gets its own copy of the buffer's source,
         // which a sum can take, where a copy of the buffer could only stand
         // between a sum and its product term.
-        if (m == nullptr)
+        if (m == nullptr) {
           r = mls_copy_node(b);
-        else if (is_cell(m))
+        } else if (is_cell(m)) {
           r = m;
-        else
+        } else if (m->flags & MLS_NF_ODC) {
+          // A source mapped onto another node: this reader takes that
+          // node, as one reached through its own fanin does, below.
+          r = m;
+          take_replacement = true;
+        } else {
           r = own_copy = mls_copy_node(m);
+        }
       } else {
         // The soft buffer is a macrocell this node reads: a root of its own,
         // as a soft node its fits read is.
@@ -306,11 +313,11 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
         b->flags |= MLS_NF_MARK1;
       }
     }
-    if (m != nullptr && (m->flags & MLS_NF_CARRY) && (m->flags & MLS_NF_ODC)) {
-      // m, mapped through its own fanin, stands for its replacement in the
-      // polarity m's fit delivers: the term takes the inversions on the way
-      // to m (through a buffer as well), both fits' polarities and the
-      // replacement's own.
+    if (m != nullptr && (take_replacement || ((m->flags & MLS_NF_CARRY) && (m->flags & MLS_NF_ODC)))) {
+      // m, mapped through its own fanin (or, behind a shared buffer, onto
+      // another node), stands for its replacement in the polarity m's fit
+      // delivers: the term takes the inversions on the way to m (through a
+      // buffer as well), both fits' polarities and the replacement's own.
       const bool way = ((term->term_flags ^ t0->term_flags) & MLS_TF_INVERT) != 0;
       mls_term via{0, nullptr};
       r = mls_get_map_node(m, &via, k);

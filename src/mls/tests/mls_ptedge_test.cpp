@@ -415,6 +415,19 @@ const Design kDesigns[] = {
       {DBRT_AND2, {rec(0), rec(7)}}},
      {rec(7), rec(6), rec(5), rec(4)},
      false},
+    // A GLOBAL of a product of a sum, read by a pin's soft buffer and by a
+    // register's second XOR input: the buffer's sum was given a copy of the
+    // GLOBAL's source as it stood, a product term over a sum, where the
+    // source had been mapped onto a sum of products (mlspstmp 930).
+    {"global_of_a_product_of_a_sum_read_by_a_soft_buffer", 2,
+     {{DBRT_NOT, {rec(3)}},
+      {DBRT_DFFE, {constant(1), rec(2), pin(1), constant(1), constant(1), rec(1)}},
+      {DBRT_GLOBAL, {-rec(5), constant(0)}},
+      {DBRT_AND2, {rec(4), pin(0)}},
+      {DBRT_MCELL, {pin(0), constant(0)}},
+      {DBRT_OR2, {-rec(0), rec(1)}},
+      {DBRT_SOFT, {rec(2), constant(0)}}},
+     {rec(6)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

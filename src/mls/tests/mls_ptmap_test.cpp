@@ -408,6 +408,39 @@ TEST_F(PtMap, ASumMappedThroughASharedGlobalGetsACopyOfItsSource) {
   EXPECT_EQ(other->terms[0].node, global);
 }
 
+// The same, the GLOBAL's source already mapped onto a sum of products (its
+// own terms, a product of a sum, are no shape to copy): the sum takes a
+// copy of that sum of products.
+TEST_F(PtMap, ASumMappedThroughASharedGlobalTakesItsSourcesReplacement) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* x = mls_test::new_input();
+  mls_node* y = mls_test::new_input();
+  mls_node* sop = gate(MLS_OP_OR, {mls_test::use(gate(MLS_OP_AND, {mls_test::use(x)})),
+                                   mls_test::use(gate(MLS_OP_AND, {mls_test::use(y)}))});
+  mls_node* factored =
+      gate(MLS_OP_AND, {mls_test::use(gate(MLS_OP_OR, {mls_test::use(x), mls_test::use(y)}))},
+           MLS_NF_MARK2 | MLS_NF_DONE | MLS_NF_ODC);
+  factored->new_term = mls_test::use(sop);
+  mls_node* global =
+      mls_test::new_node(DBRT_GLOBAL, MLS_OP_BUFFER, MLS_NF_MARK2 | MLS_NF_DONE, {mls_test::use(factored)});
+  mls_node* sum = gate(MLS_OP_OR, {mls_test::use(global)}, MLS_NF_MARK1 | MLS_NF_DONE);
+  sum->fit_record = mls_init_fit_record(nullptr, MLS_FF_BY_FANIN | MLS_FF_TRUE);
+  mls_node* other = gate(MLS_OP_OR, {mls_test::use(global)});
+  mls_test::new_output(sum);
+  mls_test::new_output(other);
+  ASSERT_TRUE(ends_normally([&] { mls_map_node(sum); }));
+  ASSERT_NE(sum->flags & MLS_NF_ODC, 0u);
+  const mls_node* impl = sum->new_term.node;
+  ASSERT_NE(impl, nullptr);
+  EXPECT_FALSE(mls_is_inverted(sum->new_term));
+  EXPECT_EQ(impl->op, MLS_OP_OR);
+  ASSERT_EQ(impl->term_count, 2);
+  EXPECT_EQ(impl->terms[0].node, sop->terms[0].node);
+  EXPECT_EQ(impl->terms[1].node, sop->terms[1].node);
+}
+
 // A node fitted through its single fanin reads a GLOBAL inverted; the
 // GLOBAL reads a one-input gate already mapped and replaced by a pin in the
 // polarity its complemented fit delivers (the gate is x, its cell gives

@@ -280,11 +280,9 @@ void mls_change_module_to_expander(mls_node* m) {
     release_dead_holder(m, p);
   }
   p->flags &= ~(MLS_NF_TMP1 | MLS_NF_SOFT | MLS_NF_MARK1 | MLS_NF_MARK2);
-  for (Use& u : users_of(m)) {
-    bool merge = false;
-    for (int i : u.positions) merge = redirect_use(&u.user->terms[i], u.user, p, copied, inverting) || merge;
-    if (merge) mls_merge_pterms(u.user);
-  }
+  // The absorbing macrocells take m's resources first: redirecting m's users
+  // may free m (an expander of one use gives way to its product term), and
+  // its fit record with it.
   for (mls_node* e = mls_node_list; e != nullptr; e = e->next) {
     if (!(e->flags & MLS_NF_ABSORB)) continue;
     check(e != m, 2606);
@@ -294,6 +292,11 @@ void mls_change_module_to_expander(mls_node* m) {
     r->inputs[r->input_count].term_flags = MLS_TF_END;
     ++r->extra_expanders;
     mls_update_mc_resource_from_fit_record(m->fit_record, r);
+  }
+  for (Use& u : users_of(m)) {
+    bool merge = false;
+    for (int i : u.positions) merge = redirect_use(&u.user->terms[i], u.user, p, copied, inverting) || merge;
+    if (merge) mls_merge_pterms(u.user);
   }
 }
 

@@ -428,6 +428,23 @@ const Design kDesigns[] = {
       {DBRT_OR2, {-rec(0), rec(1)}},
       {DBRT_SOFT, {rec(2), constant(0)}}},
      {rec(6)}},
+    // Latches enabling each other, an XOR of them as a JK flip-flop's K and
+    // a register presetting itself as its enable: a macrocell made an
+    // expander was freed while its users were redirected, and the
+    // macrocells absorbing it then read its resources from the freed node
+    // (a null fit record).
+    {"macrocell_freed_while_made_an_expander", 1,
+     {{DBRT_LATCH, {constant(0), constant(0), rec(2)}},
+      {DBRT_DFFE, {constant(0), constant(1), constant(1), constant(0), rec(1), constant(1)}},
+      {DBRT_LATCH, {constant(1), constant(0), rec(0)}},
+      {DBRT_AND2, {rec(3), constant(1)}},
+      {DBRT_XOR, {rec(2), rec(0)}},
+      {DBRT_DFFE, {constant(1), constant(1), constant(1), constant(1), constant(1), constant(1)}},
+      {DBRT_AND2, {constant(1), constant(0)}},
+      {DBRT_JKFFE, {rec(3), rec(4), pin(0), constant(0), constant(1), rec(1)}},
+      {DBRT_LATCH, {-rec(7), constant(0), constant(0)}}},
+     {rec(8), rec(7), rec(6), rec(5)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

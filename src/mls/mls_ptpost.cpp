@@ -220,7 +220,10 @@ void mls_update_terms_with_mapped_nodes() {
         copy = !is_module(cur) && cur->fanout >= 2;
       }
     } else if (o != nullptr) {
-      if (!drives_pin(q)) {
+      // Another buffer of the same input stands for this one, unless this
+      // one drives a pin or cuts a combinational loop: the loop would lose
+      // its cut.
+      if (!drives_pin(q) && !(q->flags & MLS_NF_BOUNDARY)) {
         q->flags |= MLS_NF_ODC;
         bool inv = ((q->flags & MLS_NF_TMP3) != 0) != ((o->flags & MLS_NF_TMP3) != 0);
         if (!inv) inv = mls_is_inverted(q->terms[0]) != mls_is_inverted(o->terms[0]);

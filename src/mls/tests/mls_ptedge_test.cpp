@@ -445,6 +445,19 @@ const Design kDesigns[] = {
       {DBRT_LATCH, {-rec(7), constant(0), constant(0)}}},
      {rec(8), rec(7), rec(6), rec(5)},
      false},
+    // A loop through a gate and a NOT, the NOT its cut, the gate read by a
+    // GLOBAL too: the GLOBAL, a buffer of the same input, was made to stand
+    // for the NOT, and the loop lost its cut (mlsprune 388).
+    {"loop_cut_buffer_beside_a_global_of_its_input", 1,
+     {{DBRT_DFFE, {rec(1), rec(4), constant(1), constant(1), pin(0), rec(1)}},
+      {DBRT_NOT, {rec(5)}},
+      {DBRT_AND3, {rec(2), rec(0), constant(1)}},
+      {DBRT_DFFE, {constant(1), constant(1), constant(1), constant(1), rec(1), rec(2)}},
+      {DBRT_GLOBAL, {rec(5), constant(0)}},
+      {DBRT_AND2, {rec(1), pin(0)}},
+      {DBRT_AND2, {constant(1), constant(1)}}},
+     {rec(6), rec(5), rec(4), rec(3)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

@@ -667,6 +667,32 @@ TEST_F(PtMap, ABufferReadingAReplacedCutReadsTheSumThatBecomesItsMacrocell) {
   EXPECT_TRUE(mls_is_module(sum));
 }
 
+// Two buffers read one macrocell: a GLOBAL, and a NOT that cuts a
+// combinational loop.  The GLOBAL, first in the list, would stand for the
+// NOT too, as buffers of one input do, and the loop would lose its cut:
+// the NOT stays.
+TEST_F(PtMap, ABufferCuttingALoopIsNotReplacedByAnotherBufferOfItsInput) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* a = mls_test::new_input();
+  mls_node* in =
+      gate(MLS_OP_AND, {mls_test::use(a)}, MLS_NF_HARD | MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_DONE);
+  // Made first, the NOT comes after the GLOBAL in the list.
+  mls_node* cut = mls_test::new_node(
+      DBRT_NOT, MLS_OP_BUFFER, MLS_NF_HARD | MLS_NF_BOUNDARY | MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_DONE,
+      {mls_test::use(in)});
+  mls_node* global = mls_test::new_node(DBRT_GLOBAL, MLS_OP_BUFFER, MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_DONE,
+                                        {mls_test::use(in)});
+  mls_realloc_node(in, std::vector<mls_term>{mls_test::use(a), mls_test::use(cut, true)}.data(), 2);
+  mls_node* reg = mls_test::new_dffe({mls_test::use(global), {MLS_TF_INVERT, nullptr}, mls_test::use(a)});
+  mls_test::new_output(reg);
+  ASSERT_TRUE(ends_normally([] { mls_update_terms_with_mapped_nodes(); }));
+  EXPECT_EQ(cut->flags & MLS_NF_ODC, 0u);
+  EXPECT_EQ(in->terms[1].node, cut);
+  EXPECT_EQ(cut->terms[0].node, in);
+}
+
 // Two soft buffers driving pins read two product terms, the first replaced
 // by the second and the second by an input pin: each buffer follows the
 // replacements to their end.  Taking one step only, the first buffer was

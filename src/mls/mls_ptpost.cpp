@@ -114,9 +114,13 @@ mls_term* pin_data_term(mls_node* pin) {
 void follow_replacements(mls_term* t) {
   constexpr std::uint32_t kCell = MLS_NF_REPORTED | MLS_NF_SOFT | MLS_NF_HARD;
   mls_node* last = nullptr;
+  // A loop's cut replaced along the way hands the cut on to the node that
+  // ends the chain, whichever link it was.
+  std::uint32_t cut = 0;
   while (t->node != nullptr && (t->node->flags & MLS_NF_ODC)) {
     mls_charge(1);
     last = t->node;
+    cut |= last->flags & MLS_NF_BOUNDARY;
     mls_update_term_with_new_term(t);
   }
   mls_node* f = t->node;
@@ -131,7 +135,8 @@ void follow_replacements(mls_term* t) {
     } else if (!(f->flags & kCell)) {
       f->flags |= last->flags & kCell;
     }
-    f->flags |= last->flags & (MLS_NF_BOUNDARY | MLS_NF_FIXED | MLS_NF_REPORTED | MLS_NF_MARK2 | MLS_NF_MARK1);
+    f->flags |= cut | (last->flags &
+                       (MLS_NF_BOUNDARY | MLS_NF_FIXED | MLS_NF_REPORTED | MLS_NF_MARK2 | MLS_NF_MARK1));
   }
   // A node delivered complemented is read through an inversion.
   if (f->flags & MLS_NF_TMP3) mls_invert(t);

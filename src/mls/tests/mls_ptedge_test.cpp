@@ -458,6 +458,19 @@ const Design kDesigns[] = {
       {DBRT_AND2, {constant(1), constant(1)}}},
      {rec(6), rec(5), rec(4), rec(3)},
      false},
+    // A loop through an OR and two soft buffers whose cut, the OR, is
+    // replaced through a chain of replaced nodes by a pin's soft buffer:
+    // only the chain's last link handed its marks on, and the loop lost its
+    // cut (mlsprune 388).
+    {"loop_cut_replaced_through_a_chain", 1,
+     {{DBRT_OR2, {constant(-1), rec(1)}},
+      {DBRT_SOFT, {rec(5), constant(0)}},
+      {DBRT_NOT, {rec(0)}},
+      {DBRT_AND3, {constant(1), rec(0), pin(0)}},
+      {DBRT_AND2, {constant(1), constant(1)}},
+      {DBRT_SOFT, {rec(3), constant(0)}}},
+     {rec(5), rec(4), rec(3), rec(2)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

@@ -693,6 +693,30 @@ TEST_F(PtMap, ABufferCuttingALoopIsNotReplacedByAnotherBufferOfItsInput) {
   EXPECT_EQ(cut->terms[0].node, in);
 }
 
+// A loop's cut is replaced by a node that is replaced in turn by a
+// macrocell: the macrocell ending the chain becomes the cut, whichever link
+// of the chain the cut was (only the last link's marks were handed on).
+TEST_F(PtMap, ALoopCutReplacedThroughAChainHandsTheCutToItsEnd) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* a = mls_test::new_input();
+  mls_node* end = gate(MLS_OP_OR, {mls_test::use(gate(MLS_OP_AND, {mls_test::use(a)}))},
+                       MLS_NF_HARD | MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_DONE);
+  mls_node* mid = gate(MLS_OP_AND, {mls_test::use(end)}, MLS_NF_ODC | MLS_NF_MARK2 | MLS_NF_DONE);
+  mid->new_term = mls_test::use(end);
+  mid->fit_record = mls_init_fit_record(nullptr, MLS_FF_BY_FANIN | MLS_FF_TRUE);
+  mls_node* cut =
+      gate(MLS_OP_OR, {mls_test::use(mid)},
+           MLS_NF_HARD | MLS_NF_BOUNDARY | MLS_NF_ODC | MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_DONE);
+  cut->new_term = mls_test::use(mid);
+  mls_node* reader = gate(MLS_OP_AND, {mls_test::use(cut), mls_test::use(a)});
+  mls_test::new_output(reader);
+  ASSERT_TRUE(ends_normally([] { mls_update_terms_with_mapped_nodes(); }));
+  EXPECT_EQ(reader->terms[0].node, end);
+  EXPECT_NE(end->flags & MLS_NF_BOUNDARY, 0u);
+}
+
 // Two soft buffers driving pins read two product terms, the first replaced
 // by the second and the second by an input pin: each buffer follows the
 // replacements to their end.  Taking one step only, the first buffer was

@@ -471,6 +471,20 @@ const Design kDesigns[] = {
       {DBRT_SOFT, {rec(3), constant(0)}}},
      {rec(5), rec(4), rec(3), rec(2)},
      false},
+    // An XOR of a JK flip-flop and an expander of a soft buffer of the XOR,
+    // the flip-flop clocked by the XOR: fitting the flip-flop's clock fits
+    // the XOR again through the loop, and the soft buffer's fit through it
+    // was left reading the record the outer fit then freed (mlsspt 80).
+    {"xor_fitted_again_through_a_loop_of_one_input_nodes", 1,
+     {{DBRT_SOFT, {rec(1), constant(0)}},
+      {DBRT_XOR, {rec(3), rec(2)}},
+      {DBRT_EXP, {rec(0)}},
+      {DBRT_JKFFE, {constant(1), constant(1), rec(1), constant(1), constant(1), constant(0)}},
+      {DBRT_AND2, {constant(0), constant(0)}},
+      {DBRT_AND2, {constant(0), constant(0)}},
+      {DBRT_AND2, {rec(0), rec(3)}}},
+     {rec(6), rec(5), rec(4), rec(3)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

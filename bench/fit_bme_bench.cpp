@@ -77,44 +77,7 @@ struct Part {
   int cells, inputs, outputs;
 };
 
-// Look-up-table cells in blocks of eight, each reading two to four of its
-// block's four latest cells and two of the inputs, now and then the last
-// cell of the block before; every fourth cell a register on the clock; the last
-// cells drive the outputs.
-std::int32_t build_design(const Part& p) {
-  const std::int32_t part = new_part(p.name);
-  std::mt19937 random(71);
-  int n = 0;
-  std::vector<std::int32_t> in, cells;
-  for (int k = 0; k < p.inputs; ++k) in.push_back(rdf(part, RDFPIN | RDFINP, n++));
-  const std::int32_t clk = rdf(part, RDFPIN | RDFINP, n++);
-  const std::int32_t gnd = equation_of({DB_GND_ID}), vcc = equation_of({DB_VCC_ID});
-  for (int i = 0; i < p.cells; ++i) {
-    const bool reg = i % 4 == 3;
-    const std::int32_t id = rdf(part, RDFMC | (reg ? RDFASY : RDFCOM), n++);
-    const int block = i / 8, first = block * 8;
-    std::vector<std::int32_t> local{in[static_cast<std::size_t>(block % p.inputs)],
-                                    in[static_cast<std::size_t>((block + 1) % p.inputs)]};
-    for (int k = std::max(first, i - 4); k < i; ++k) local.push_back(cells[static_cast<std::size_t>(k)]);
-    if (first > 0 && random() % 6 == 0) local.push_back(cells[static_cast<std::size_t>(first - 1)]);
-    std::vector<std::int32_t> sources;
-    const int fanin = 2 + static_cast<int>(random() % 3);
-    for (int k = 0; k < fanin; ++k) {
-      const std::int32_t s = local[random() % local.size()];
-      if (std::find(sources.begin(), sources.end(), s) == sources.end()) sources.push_back(s);
-    }
-    db_rdf* r = db_rec<db_rdf>(id);
-    for (std::size_t k = 0; k < sources.size() && k < 4; ++k) r->lut_inputs[k] = sources[k];
-    const std::int32_t data = equation_of(sources);
-    db_rec<db_rdf>(id)->input_eqs[0] = data;
-    db_rec<db_rdf>(id)->input_eqs[1] = gnd;
-    if (reg) db_rec<db_rdf>(id)->input_eqs[2] = equation_of({clk});
-    cells.push_back(id);
-  }
-  for (int k = 0; k < p.outputs; ++k)
-    output_pin(part, cells[cells.size() - 1 - static_cast<std::size_t>(k) * 5 % cells.size()], n++, gnd, vcc);
-  return part;
-}
+std::int32_t build_design(const Part& p) { return build_blocks_design(p.name, p.cells, p.inputs, p.outputs); }
 
 // The fitter's pass up to the engine's entry.
 int initialise() {

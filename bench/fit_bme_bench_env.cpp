@@ -2,6 +2,7 @@
 
 #include "fit_bme_bench_env.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -57,6 +58,41 @@ void open_chip(std::int32_t part, const char* name) {
 void close_chip() {
   Fit_Clean_Up();
   ge_close_ddf(&fit_ddf);
+}
+
+std::int32_t build_blocks_design(const char* part_name, int cells_wanted, int inputs, int outputs) {
+  const std::int32_t part = new_part(part_name);
+  std::mt19937 random(71);
+  int n = 0;
+  std::vector<std::int32_t> in, cells;
+  for (int k = 0; k < inputs; ++k) in.push_back(rdf(part, RDFPIN | RDFINP, n++));
+  const std::int32_t clk = rdf(part, RDFPIN | RDFINP, n++);
+  const std::int32_t gnd = equation_of({DB_GND_ID}), vcc = equation_of({DB_VCC_ID});
+  for (int i = 0; i < cells_wanted; ++i) {
+    const bool reg = i % 4 == 3;
+    const std::int32_t id = rdf(part, RDFMC | (reg ? RDFASY : RDFCOM), n++);
+    const int block = i / 8, first = block * 8;
+    std::vector<std::int32_t> local{in[static_cast<std::size_t>(block % inputs)],
+                                    in[static_cast<std::size_t>((block + 1) % inputs)]};
+    for (int k = std::max(first, i - 4); k < i; ++k) local.push_back(cells[static_cast<std::size_t>(k)]);
+    if (first > 0 && random() % 6 == 0) local.push_back(cells[static_cast<std::size_t>(first - 1)]);
+    std::vector<std::int32_t> sources;
+    const int fanin = 2 + static_cast<int>(random() % 3);
+    for (int k = 0; k < fanin; ++k) {
+      const std::int32_t s = local[random() % local.size()];
+      if (std::find(sources.begin(), sources.end(), s) == sources.end()) sources.push_back(s);
+    }
+    db_rdf* r = db_rec<db_rdf>(id);
+    for (std::size_t k = 0; k < sources.size() && k < 4; ++k) r->lut_inputs[k] = sources[k];
+    const std::int32_t data = equation_of(sources);
+    db_rec<db_rdf>(id)->input_eqs[0] = data;
+    db_rec<db_rdf>(id)->input_eqs[1] = gnd;
+    if (reg) db_rec<db_rdf>(id)->input_eqs[2] = equation_of({clk});
+    cells.push_back(id);
+  }
+  for (int k = 0; k < outputs; ++k)
+    output_pin(part, cells[cells.size() - 1 - static_cast<std::size_t>(k) * 5 % cells.size()], n++, gnd, vcc);
+  return part;
 }
 
 bool is_core(const fit_cell* c) {

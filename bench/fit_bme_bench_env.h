@@ -24,6 +24,12 @@ std::int32_t output_pin(std::int32_t part, std::int32_t driver, int n, std::int3
 void open_chip(std::int32_t part, const char* name);
 void close_chip();
 
+// Look-up-table cells in blocks of eight, each reading two to four of its
+// block's four latest cells and two of the inputs, now and then the last
+// cell of the block before; every fourth cell a register on the clock; the
+// last cells drive the outputs.  The part record of the design.
+std::int32_t build_blocks_design(const char* part_name, int cells, int inputs, int outputs);
+
 // A logic cell of the core: neither periphery, nor paired, nor RAM.
 bool is_core(const fit_cell* c);
 // Every core cell in a LAB of a random row and column with room (a placed

@@ -1,6 +1,6 @@
-// Reads arbitrary bytes as the object file of an SVF generation: the POF
-// packets and their checksum, the part's control file, the fuse buffer and
-// its mapping into the device trees.  The test parts lie in a scratch
+// Reads arbitrary bytes as the object file of an SVF generation through the
+// programmer's loader: the POF packets and their checksum, the part's
+// control file, the fuse buffer and its mapping into the device trees.  The test parts lie in a scratch
 // program directory.  Nothing may read outside the bytes given, leak or
 // crash.
 #include <unistd.h>
@@ -43,11 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);
   try {
-    if (svf_generate_tree(pof.c_str())) svf_select_tree(0);
+    if (svf_generate_tree(pof.c_str())) pgm_select_tree(0);
   } catch (const svf_abort&) {
+  } catch (const pgm_abort&) {
   }
-  svf_free_all_trees(svf_tree_info, 1);
-  svf_release_temp_names();
-  if (svf_memory_allocations != 0) std::abort();
+  pgm_free_all_trees(pgm_tree_info, 1);
+  pgm_release_temp_names();
+  if (pgm_memory_allocations != 0) std::abort();
   return 0;
 }

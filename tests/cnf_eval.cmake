@@ -20,9 +20,12 @@ target_link_libraries(qls_snf_eval PUBLIC qls_cnf_eval snfaccss)
 
 # A programmed chip read back from its programming file as a cell netlist and
 # stepped beside the netlist model above (chip_model.h): the product-term
-# parts' decoder (pt_chip_decoder.h), with the array decoder, the routing
-# selects (maf_route.h) and the readers of POF and JEDEC files it builds on.
+# parts' decoder (pt_chip_decoder.h) and the look-up-table parts' decoder
+# of SRAM object files (lut_chip_decoder.h), with the array decoder, the
+# routing selects (maf_route.h) and the readers of POF and JEDEC files they
+# build on.
 add_library(qls_chip_model STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/chip_model.cpp
+                                  ${CMAKE_CURRENT_SOURCE_DIR}/support/lut_chip_decoder.cpp
                                   ${CMAKE_CURRENT_SOURCE_DIR}/support/maf_route.cpp
                                   ${CMAKE_CURRENT_SOURCE_DIR}/support/pt_chip_decoder.cpp)
 target_link_libraries(qls_chip_model PUBLIC qls_cnf_eval genlib genlibapp)

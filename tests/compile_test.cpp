@@ -821,15 +821,9 @@ TEST(CompileProgram, AChipThatCannotBePlacedKeepsThePinsOfItsPinCells) {
 // registers, and the database as the partitioner leaves stage 4
 // (MPP01.ddd, asked for by mpp_dump_debug) has each pair name the other in
 // its packed dual, the register the local member.  Both compiles go
-// through to the programming file.
-//
-// Disabled until packed pairs can be programmed: now that the assembler
-// refuses what a part's POF cannot hold, a packed pair on BS1064J44 stops
-// with an internal error (both members set the macrocell's clock-select
-// record, and the packed register's data term has no product-term
-// position), and without packing the counter takes a ninth cell for a
-// parallel expander.
-TEST(CompileProgram, DISABLED_BasaltRegisterPackingSavesALogicCellPerPair) {
+// through to the programming file (tests/basalt_chip_test.cpp reads the
+// packed chip back).
+TEST(CompileProgram, BasaltRegisterPackingSavesALogicCellPerPair) {
   const char* design =
       "SUBDESIGN top\n(\n  clk, a, b, c, d : INPUT;\n  y, z : OUTPUT;\n)\nVARIABLE\n  q[3..0] : DFF;\n"
       "  r1, r2 : DFF;\nBEGIN\n  q[].clk = clk;\n  q[] = q[] + 1;\n  r1.clk = clk;\n  r2.clk = clk;\n"
@@ -897,8 +891,8 @@ TEST(CompileProgram, DISABLED_BasaltRegisterPackingSavesALogicCellPerPair) {
 // counter with clock enable, clear and preset, an 8-bit comparator, a
 // tri-state output enabled from logic, an 8-bit adder, a shift register and
 // a seven-state binary-encoded state machine.  Each compiles to its
-// programming file, or is refused with an error that says what did not fit
-// (the part's column lines are few): never an internal error.
+// programming file (the family's routing rule gives every signal of a row a
+// line of its own): never an internal error, never a refusal.
 TEST(CompileProgram, SmallDesignsCompileForBasaltOrAreRefusedPlainly) {
   struct Design {
     const char* name;
@@ -945,7 +939,7 @@ TEST(CompileProgram, SmallDesignsCompileForBasaltOrAreRefusedPlainly) {
       EXPECT_FALSE(qls_test::file_exists(dir.file("top.pof"))) << r.out;
     }
   }
-  EXPECT_GE(compiled, 4) << "the counter, the tri-state output, the shift register and the state machine";
+  EXPECT_EQ(compiled, 6) << "every design, the comparator and the adder among them";
 }
 
 // I/O-cell registers on a Basalt part take their clock as one signal: two
@@ -977,7 +971,7 @@ TEST(CompileProgram, BasaltIoCellRegistersWithOneComplexClockShareOneInsertedCel
   };
   std::vector<long> clocks;  // the clock slot of each I/O-cell register, in record order
   for (const auto& [id, line] : records)
-    if (line.find(": RDF ") != std::string::npos && (rdf_bits_of(line) & 0x80000200UL) == 0x80000200UL)
+    if (line.find(": RDF ") != std::string::npos && (rdf_bits_of(line) & 0x80000000UL) && (rdf_bits_of(line) & 0x300UL))
       clocks.push_back(field(line, "input_eqs", 3)[2]);
   ASSERT_EQ(clocks.size(), 3u);
   EXPECT_EQ(clocks[0], clocks[1]) << "r1 and r2 share one clock equation";

@@ -73,6 +73,9 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
   const std::string rg1032 = description("ridge_rg1032.dev"), rg1164 = description("ridge_rg1164.dev");
   const std::string sl2064 = description("slate_sl2064.dev"), bw0610 = description("barrow_bw0610.dev");
   const std::string bs1064 = description("basalt_bs1064.dev");
+  const std::string lm0896 = description("loom_lm0896.dev"), wv1064 = description("weave_wv1064.dev");
+  const char* loom_route = "route    gh 56 gv 4";
+  const char* weave_route = "route    gh 16 gv 4 hh 8 rv 4";
   const char* ridge_pterm = "pterm    1 5  6 1  7 1  8 1  9 1";
   const char* basalt_pterm = "pterm    1 5 2 0 3 1 2 1 4 1 1 5";
   const Case cases[] = {
@@ -96,7 +99,7 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
        "part RG1032, pterm type 0: no data product terms"},
       {"a control term on a data-sum position", rg1032, ridge_pterm, "pterm    1 5  6 1  7 1  3 1  9 1",
        "part RG1032, pterm type 3: position 3 is also a data-sum position"},
-      {"a register clear term without its record", bs1064, "arch1    21 26 27 28 29", "arch1    21 27 28 29",
+      {"a register clear term without its record", bs1064, "arch1    11 21 23 26 27 28 29", "arch1    11 21 23 27 28 29",
        "part BS1064, lcport 3 (clear): offers a product term, but no architecture record (type 26) programs it"},
       {"an array clock off the position its records read", bs1064, basalt_pterm, "pterm    1 5 2 0 5 1 2 1 4 1 1 5",
        "part BS1064, lcport 2 (clock): offers a product term, which the records read at position 3 alone, but the "
@@ -106,7 +109,7 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
        "pterm table puts it nowhere"},
       {"a global preset pin", bs1064, "lcport   4   1 0 0 0 1 0x02\n", "lcport   4   1 0 0 0 1 0x22\n",
        "part BS1064, lcport 4 (preset): offers a global pin, which no architecture record selects"},
-      {"a global clear pin without its record", bs1064, "arch1    21 26 27 28 29", "arch1    21 26 27 28",
+      {"a global clear pin without its record", bs1064, "arch1    11 21 23 26 27 28 29", "arch1    11 21 23 26 27 28",
        "part BS1064, lcport 3 (clear): offers a global pin, but no architecture record (type 29) selects it"},
       {"a second data input row left out", bs1064, "lcport   1   0 0 0 0 0x04 0\n", "",
        "part BS1064, lcport 1 (second data input): is not listed, so it accepts any equation, but no architecture "
@@ -118,6 +121,22 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
       {"a second data input offering a product term", bs1064, "lcport   1   0 0 0 0 0x04 0\n",
        "lcport   1   1 0 0 0 0x05 0\n",
        "part BS1064, lcport 1 (second data input): offers more than GND"},
+      {"a clock-enable term on a Basalt macrocell", bs1064, "lcport   5   0 0 0 0 2 0x02\n", "lcport   5   0 0 0 0 1 0\n",
+       "part BS1064, lcport 5 (clock enable): offers a product term, but no architecture record programs a clock enable"},
+      {"a Basalt pin's output enable without its record", bs1064, " 85 77\n", " 85\n",
+       "part BS1064, lcport 10 (output enable): offers an output enable, but no architecture record (type 77) selects"},
+      {"a Basalt latch without its record", bs1064, " 21 23 26", " 21 26",
+       "part BS1064, arch1: synthesis builds latches as registers of the macrocell (no flag 0x2000), but no record "
+       "(type 23) makes a register a latch"},
+      {"the old Basalt routing: four column lines a column", bs1064, "route    gh 74 gv 16", "route    gh 36 gv 4",
+       "part BS1064: route gv 4 breaks the Basalt rule: a column has one column line per macrocell of a LAB (16)"},
+      {"Basalt row lines short of the rule", bs1064, "route    gh 74 gv 16", "route    gh 70 gv 16",
+       "part BS1064: route gh 70 breaks the Basalt rule: a row of 2 LABs of 16 macrocells, 6 row pins and 4 dedicated "
+       "inputs beside 2 columns of 16 column lines has 74 row lines"},
+      {"a Basalt LAB taking part of its row's lines", bs1064, "MaxLABIn 74", "MaxLABIn 36",
+       "part BS1064: MaxLABIn 36 breaks the Basalt rule: a LAB takes every row line of its row (74)"},
+      {"a Basalt row-line skew table short of the columns", bs1064, "TGHBASELC 460,920,1380", "TGHBASELC 460,920",
+       "part BS1064: timing TGHBASELC holds 2 values: a row line spans 0 to 2 columns, one delay each"},
       {"BigLABNum missing", rg1164, " BigLABNum 4", "",
        "part RG1164, hdr BigLABNum: missing: the LAB placer needs 1 to 4 large LABs"},
       {"BigLABNum below the LABs of one size", rg1032, "BigLABNum 2", "BigLABNum 1",
@@ -130,6 +149,23 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
        "part RG1064, pattern: entry 5 leads to state 8"},
       {"borrowing, whose lent terms no record steers", with_borrowing(kGrp, kPattern, kStart), "", "",
        "part RG1064, hdr PTAllocNum: product-term borrowing needs records"},
+      // Loom has no LAB-local feedback: a row of 32 cells needs a line for
+      // each and at least one through line for its pins.
+      {"Loom row lines shared by cells", lm0896, loom_route, "route    gh 8 gv 4",
+       "part LM0896: a Loom row of 32 logic cells has no LAB-local feedback and needs a row line for each cell's "
+       "output and through lines for its pins and column lines: route gh 8 is below 33"},
+      {"Loom row lines without a through line", lm0896, loom_route, "route    gh 32 gv 4",
+       "part LM0896: a Loom row of 32 logic cells has no LAB-local feedback and needs a row line for each cell's "
+       "output and through lines for its pins and column lines: route gh 32 is below 33"},
+      {"Weave row lines of eight macrocells", wv1064, weave_route, "route    gh 4 gv 4 hh 8 rv 4",
+       "part WV1064: the Weave rule needs row lines shared by partner columns, at most four macrocells a line (4 "
+       "columns of 8 cells, route gh 4)"},
+      {"memory words wider than a block's cells", wv1064, "config_flags 0x000D000F", "config_flags 0x001D000F",
+       "part WV1064, ram config_flags: offer words of 10 bits, but a block has 8 embedded cells (max_bits 2048 >> "
+       "max_width 8)"},
+      {"Weave half-row lines of eight macrocells", wv1064, weave_route, "route    gh 16 gv 4 hh 2 rv 4",
+       "part WV1064: the Weave rule needs half-row lines shared by the columns k and k + C/4 of a half, at most "
+       "four macrocells a line (4 columns of 8 cells, route hh 2)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,3 +231,41 @@ TEST(Devgen, RefusesTwoClaimsOnOneBitNamingBoth) {
 }
 
 }  // namespace
+
+// The carry-chain order of a row/column part's logic cells (the DDF's
+// lender and borrower pins): through every LAB's cells, and on Loom on from
+// a LAB's last cell into the first cell of the next LAB of its row, so that
+// a chain of the row's length can be placed (a 9-cell carry chain found no
+// place on LM0896J84 while every LAB ended its chain); Weave chains and
+// Basalt borrowing stay within a LAB.
+TEST(Devgen, LoomCarryChainsRunAlongTheRow) {
+  for (const char* file : {"loom_lm0896.dev", "loom_lm1048.dev", "weave_wv1064.dev", "basalt_bs1064.dev"}) {
+    SCOPED_TRACE(file);
+    devgen::Device d = devgen::parse_description(qls_test::source_dir() + "/data/devices/" + file);
+    devgen::build(d);
+    const bool row_chains = std::string(file).rfind("loom", 0) == 0;
+    int crossings = 0;
+    for (std::size_t v = 1; v < d.vp.size(); ++v) {
+      const devgen::VPin& p = d.vp[v];
+      if (p.cell_row < 0 || p.cell_col < 0 || p.mc <= 0) continue;
+      const bool first = p.cell_index == 0, last = p.cell_index == d.cells - 1;
+      const int before = p.lender, after = p.borrower;
+      if (!first) {
+        ASSERT_GT(before, 0);
+        EXPECT_EQ(d.vp[static_cast<std::size_t>(before)].cell_index, p.cell_index - 1);
+        EXPECT_EQ(d.vp[static_cast<std::size_t>(before)].cell_col, p.cell_col);
+      } else if (row_chains && p.cell_col > 0) {
+        ASSERT_GT(before, 0) << "cell 0 of column " << p.cell_col;
+        EXPECT_EQ(d.vp[static_cast<std::size_t>(before)].cell_index, d.cells - 1);
+        EXPECT_EQ(d.vp[static_cast<std::size_t>(before)].cell_col, p.cell_col - 1);
+        EXPECT_EQ(d.vp[static_cast<std::size_t>(before)].cell_row, p.cell_row);
+        ++crossings;
+      } else {
+        EXPECT_EQ(before, 0) << "column " << p.cell_col << " row " << p.cell_row;
+      }
+      if (last && !(row_chains && p.cell_col + 1 < d.cols)) EXPECT_EQ(after, 0);
+      if (after > 0) EXPECT_EQ(d.vp[static_cast<std::size_t>(after)].lender, static_cast<std::int16_t>(v));
+    }
+    EXPECT_EQ(crossings, row_chains ? d.rows * (d.cols - 1) : 0);
+  }
+}

@@ -409,60 +409,42 @@ std::vector<double> every(double first, double step, double last) {
   return times;
 }
 
-// counter.vec at half its rate: a clock of 40 ns period, the clear low for
-// its first period, the enable high up to 600 ns.  The Loom
-// fits of the counter run slower than counter.vec's 50 MHz clock (the timing
-// analyzer's registered performance), so at its own rate their table shows
-// the timing, not the logic.
-std::string counter_vectors_at_half_rate() {
-  std::string vec = source("examples/counter/counter.vec");
-  const std::pair<const char*, const char*> slower[] = {
-      {"STOP 400;", "STOP 800;"},
-      {"INTERVAL 10;", "INTERVAL 20;"},
-      {"  20>  1 1", "  40>  1 1"},
-      {"  300> 0 1;", "  600> 0 1;"},
-  };
-  for (const auto& [from, to] : slower) {
-    const std::size_t at = vec.find(from);
-    if (at == std::string::npos) return "counter.vec has no '" + std::string(from) + "'";
-    vec.replace(at, std::string(from).size(), to);
-  }
-  return vec;
-}
-
-// The count of the rising edges (20 ns, then every 40 ns) before each of
-// them that fall on or after `first` while the enable is high (up to 600 ns).
-std::string counts_at(const std::vector<double>& edges, double first) {
+// The count of the rising edges before each of them that fall on or after
+// `first` while the enable is high (up to `enabled`).
+std::string counts_at(const std::vector<double>& edges, double first, double enabled) {
   std::string counts;
   int n = 0;
   for (double t : edges) {
     counts += "0123456789ABCDEF"[n % 16];
-    if (t >= first && t < 600) ++n;
+    if (t >= first && t < enabled) ++n;
   }
   return counts;
 }
 
 // The shipped counter, and the same counter without its clear, compiled for
-// each part and simulated from the vector file count in their table files
-// as on the product-term part: at every rising clock edge q[3..0] holds the
-// count of the edges before it, 0 through the clear (from the first edge
-// without one), one more for each edge after it and holding from 600 ns,
-// when the enable falls.  A clear that the look-up-table cells took
-// inverted held the counter at 0 once the clear went high, and the counter
-// without a clear at 0 from the start.
+// each part and simulated from the shipped counter.vec (a 50 MHz clock:
+// rising at 10 ns, then every 20 ns; the clear low for its first period, the
+// enable high up to 300 ns) count in their table files as on the
+// product-term part: at every rising clock edge q[3..0] holds the count of
+// the edges before it, 0 through the clear (from the first edge without
+// one), one more for each edge after it and holding from 300 ns, when the
+// enable falls.  A clear that the look-up-table cells took inverted held the
+// counter at 0 once the clear went high, and the counter without a clear at
+// 0 from the start; the Loom parts' timing model once gave the counter a
+// register-to-register path of 23 ns, so that it counted only at half the
+// file's rate.
 TEST(SimulateFittedProgram, TheShippedCounterCountsInItsTableFileOnEveryPart) {
-  const std::string vectors = counter_vectors_at_half_rate();
-  ASSERT_EQ(vectors.find("counter.vec has no"), std::string::npos) << vectors;
+  const std::string vectors = source("examples/counter/counter.vec");
   const std::string shipped = source("examples/counter/counter.tdf"), clear_line = "  count[].clrn = clrn;\n";
   std::string without_clear = shipped;
   ASSERT_NE(shipped.find(clear_line), std::string::npos);
   without_clear.erase(without_clear.find(clear_line), clear_line.size());
-  const std::vector<double> edges = every(20, 40, 780);
+  const std::vector<double> edges = every(10, 20, 390);
   const struct {
     const char* what;
     const std::string& design;
     double first;  // the first edge that counts
-  } counters[] = {{"shipped", shipped, 60}, {"without a clear", without_clear, 20}};
+  } counters[] = {{"shipped", shipped, 30}, {"without a clear", without_clear, 10}};
   for (const char* part : kFittedParts)
     for (const auto& c : counters) {
       SCOPED_TRACE(std::string(part) + ", " + c.what);
@@ -470,7 +452,7 @@ TEST(SimulateFittedProgram, TheShippedCounterCountsInItsTableFileOnEveryPart) {
       qls_test::write_file(dir.file("counter.tdf"), c.design);
       qls_test::write_file(dir.file("counter.vec"), vectors);
       ASSERT_TRUE(compile_and_simulate(dir, "counter", part));
-      EXPECT_EQ(table_values_at(qls_test::read_file(dir.file("counter.tbl")), edges), counts_at(edges, c.first));
+      EXPECT_EQ(table_values_at(qls_test::read_file(dir.file("counter.tbl")), edges), counts_at(edges, c.first, 300));
     }
 }
 

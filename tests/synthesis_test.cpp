@@ -340,16 +340,17 @@ TEST_P(SynthesisProgram, TheCalculatedEquationsAreTheDesignsLogic) {
   }
 }
 
-// Only Basalt's macrocells have a clock-enable input: on Ridge, Slate and
-// Barrow parts synthesis builds every enable into the data equation,
-// whatever SYNTHESIZE_CLOCK_ENABLE says.
+// No product-term macrocell has a clock-enable input (Basalt's neither: no
+// record steers a clock-enable term): on every family synthesis builds
+// every enable into the data equation, whatever SYNTHESIZE_CLOCK_ENABLE
+// says.
 const Setting kSettings[] = {
     {"RidgeEncoded", "RG1032J44", nullptr, false, false},
     {"RidgeOneHot", "RG1032J44", nullptr, true, false},
     {"SlateEnableSynthesisOff", "SL2064J68", "0", false, false},
     {"SlateEnablesInTheData", "SL2064J68", "1", true, false},
     {"Barrow", "BW0610J28", nullptr, false, false},
-    {"Basalt", "BS1064J44", nullptr, false, true},
+    {"Basalt", "BS1064J44", nullptr, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Devices, SynthesisProgram, ::testing::ValuesIn(kSettings),

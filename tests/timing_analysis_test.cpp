@@ -106,4 +106,30 @@ TEST(TimingAnalysisOfTheCounter, TheCompiledCounterIsAnalysed) {
   EXPECT_TRUE(contains(perf, "Clock period: 21.0ns\n   Frequency: 47.61MHz\n")) << perf;
 }
 
+// The counter example on the look-up-table parts of the default list runs
+// well above its vector file's 50 MHz: the registered performance of its
+// slowest path, two look-up-table levels (the enable makes the top bit a
+// function of five signals) with one row or column hop each, some of them
+// between rows.  The Loom timing model once counted a level's table three
+// times over (TLUT, TSUM, and TRFT at a combinational cell's output), added
+// a product-term bus delay (TGBW) to every row/column hop, and took 2.0 ns
+// of setup: 23.0 ns, 43 MHz.
+TEST(TimingAnalysisOfTheCounter, TheCounterRunsWellAboveFiftyMegahertzOnTheLookUpTableParts) {
+  for (const char* part : {"LM0896J84", "LM1048J44", "WV1064Q100"}) {
+    SCOPED_TRACE(part);
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("counter.tdf"),
+                         qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
+    qls_test::write_file(dir.file("counter.acf"), std::string("CHIP counter\nBEGIN\n\tDEVICE = ") + part + ";\nEND;\n");
+    qls_test::Outcome r = quellis(dir, "-c counter");
+    ASSERT_EQ(r.status, 0) << r.out;
+    r = quellis(dir, "-ta_reg counter");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string perf = qls_test::read_file(dir.file("counter.tao"));
+    const std::size_t at = perf.find("Frequency: ");
+    ASSERT_NE(at, std::string::npos) << perf;
+    EXPECT_GE(std::stod(perf.substr(at + 11)), 55.0) << perf;
+  }
+}
+
 }  // namespace

@@ -5,9 +5,11 @@ add_library(devgen_lib STATIC
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_parse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_write.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_maf.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_basalt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_daf.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_pcf.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_svf.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_pgm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_check_macrocell.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_dmf.cpp)

@@ -3,47 +3,87 @@
 
 Usage: hlpfile.py DESCRIPTION OUTPUT.hlp
 
-The description holds topics, each a line "== KEYWORD", its title on the
-next line and its text up to the next topic, in paragraphs separated by
-empty lines; lines starting with "#" before the first topic are comments.
-A keyword may appear only once.
+The description holds topics, each one or more lines "== KEYWORD" (the
+keywords the topic answers), its title on the next line and its text up to
+the next topic, in paragraphs separated by empty lines; lines starting with
+"#" before the first topic are comments.
+
+The help module asks for a tool's keywords with the active tool's prefix in
+front ("qls File Open...", "CMP File Open...").  A line "%prefixes P1 P2 ..."
+before the first topic names the prefixes; a keyword "* REST" then stands
+for "P1 REST", "P2 REST" and so on, one keyword for each prefix: a command
+that every tool's menu bar has is described once.
+
+A keyword may appear only once (case is ignored, as the viewer ignores it).
 """
 import os
 import sys
 
 
+def fail(path, number, text):
+    sys.exit('%s:%d: %s' % (path, number, text))
+
+
 def main(argv):
     if len(argv) != 3:
         sys.exit(__doc__)
+    path = argv[1]
+    prefixes = None
     topics, seen = [], {}
-    for number, raw in enumerate(open(argv[1], encoding='utf-8'), 1):
+    after_keyword = False
+    for number, raw in enumerate(open(path, encoding='utf-8'), 1):
         line = raw.rstrip('\n')
-        if line.startswith('== '):
+        after_keyword_line = after_keyword
+        after_keyword = False
+        if line.startswith('%prefixes'):
+            if topics:
+                fail(path, number, 'the prefixes come before the first topic')
+            prefixes = line.split()[1:]
+            if not prefixes:
+                fail(path, number, 'no prefixes named')
+        elif line.startswith('== '):
             keyword = line[3:].strip()
             if not keyword:
-                sys.exit('%s:%d: a topic without keyword' % (argv[1], number))
-            if keyword.lower() in seen:
-                sys.exit('%s:%d: topic "%s" already given on line %d' % (argv[1], number, keyword, seen[keyword.lower()]))
-            seen[keyword.lower()] = number
-            topics.append([keyword, None, [], number])
+                fail(path, number, 'a topic without keyword')
+            if keyword.startswith('* ') or keyword == '*':
+                rest = keyword[1:].strip()
+                if prefixes is None:
+                    fail(path, number, '"%s" needs a %%prefixes line' % keyword)
+                if not rest:
+                    fail(path, number, 'a "*" keyword without its words')
+                keywords = ['%s %s' % (p, rest) for p in prefixes]
+            else:
+                keywords = [keyword]
+            # Keyword lines in a row belong to one topic.
+            if not after_keyword_line:
+                topics.append([[], None, [], number])
+            for k in keywords:
+                if k.lower() in seen:
+                    fail(path, number, 'topic "%s" already given on line %d' % (k, seen[k.lower()]))
+                seen[k.lower()] = number
+                topics[-1][0].append(k)
+            after_keyword = True
+            continue
         elif not topics:
             if line and not line.startswith('#'):
-                sys.exit('%s:%d: text before the first topic' % (argv[1], number))
+                fail(path, number, 'text before the first topic')
         elif topics[-1][1] is None:
             if not line.strip():
-                sys.exit('%s:%d: topic "%s" has no title' % (argv[1], number, topics[-1][0]))
+                fail(path, number, 'topic "%s" has no title' % topics[-1][0][0])
             topics[-1][1] = line
         else:
             topics[-1][2].append(line)
-    for keyword, title, _, number in topics:
+    for keywords, title, _, number in topics:
         if title is None:
-            sys.exit('%s:%d: topic "%s" has no title' % (argv[1], number, keyword))
+            fail(path, number, 'topic "%s" has no title' % keywords[0])
     with open(argv[2] + '.tmp', 'w', encoding='utf-8') as out:
         out.write('QHLP1\n')
-        for keyword, title, text, _ in topics:
+        for keywords, title, text, _ in topics:
             while text and not text[-1].strip():
                 text.pop()
-            out.write('@topic %s\n%s\n' % (keyword, title))
+            for k in keywords:
+                out.write('@topic %s\n' % k)
+            out.write('%s\n' % title)
             # Lines of a paragraph are joined: the viewer wraps them itself.
             paragraphs, current = [], []
             for t in text:

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "genlib/ge_module.h"
 #include "msgw/msg_id.h"
@@ -276,6 +277,10 @@ void agp_register_string_table();                 // idempotent
 // (tests and the problem runner); null for none.
 using agp_report_observer = void (*)(msg_id id, const char* text);
 void agp_set_report_observer(agp_report_observer observer);
+// For an error report's explanation (the current instance): the input
+// signals that count against a chip's input limit, and the limit.
+std::vector<agp_cell*> agp_chip_input_signals(const agp_chip* chip);
+int agp_chip_input_limit(const agp_chip* chip);
 
 // ---------------------------------------------------------------------------
 // Problem construction (agp_init.cpp)

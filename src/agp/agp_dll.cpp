@@ -113,6 +113,20 @@ void agp_report_error(int code, agp_cell* cell, agp_chip* chip) {
   if (inst != nullptr && inst->report_error != nullptr) inst->report_error(inst, code, cell, chip);
 }
 
+std::vector<agp_cell*> agp_chip_input_signals(const agp_chip* chip) {
+  std::vector<agp_cell*> signals;
+  agp_instance* inst = agp_cur();
+  if (inst == nullptr || chip == nullptr) return signals;
+  agp_input_count(chip);  // marks the signals it counts
+  for (int c = 1; c <= inst->ncells; ++c)
+    if (inst->cells[c]->flags & AGP_INPUT_MARK) signals.push_back(inst->cells[c]);
+  return signals;
+}
+
+int agp_chip_input_limit(const agp_chip* chip) {
+  return agp_cur() != nullptr && chip != nullptr ? agp_inputs_limit_sum(chip) : 0;
+}
+
 const char* agp_cell_name(const agp_cell* cell) {
   return cell != nullptr && cell->name != nullptr ? cell->name : "";
 }

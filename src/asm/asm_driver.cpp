@@ -297,7 +297,9 @@ void asm_check_arch_coverage() {
   if (as_ddf.hdr.LUTInputs <= 0) return;
   static const asm_arch_need needs[] = {
       {RDFMC | RDFCOM, true, {38}, "the look-up-table masks"},
+      {RDFMC | RDFCOM, true, {65, 88}, "the look-up-table inputs"},
       {RDFSYN, false, {39}, "the register clocks"},
+      {RDFSYN, false, {58, 66, 89}, "the LAB clock lines' sources"},
       {RDFPIN, false, {48, 49, 50, 51, 53, 54, 57, 73, 77, 78, 79, 92, 93, 94, 95, 96, 97, 98, 117}, "the pin settings"},
   };
   for (const asm_arch_need& n : needs) {

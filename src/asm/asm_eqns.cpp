@@ -150,6 +150,22 @@ void report_unplaced_equation(std::int32_t cell, int slot) {
   asm_msg(ASM_E_NO_TERM, asm_part_name(), kInputs[slot], asm_cell_name(cell).c_str());
 }
 
+// On a row/column product-term part (Basalt) no record takes an unused
+// position out of the macrocell's OR, and an erased term is 1: every
+// position of the sum's range (the device description's slot table) that
+// no term of the cell holds, or that allocation marked lent while no cell
+// borrows it, is programmed GND.
+void ground_unused_sum_terms(std::int32_t cell, int m, int l, int d) {
+  if (as_ddf.aux_hdr.rows <= 0 || as_ddf.pterm_count < 1 || as_ddf.pterm_tab == nullptr) return;
+  const int first = as_ddf.pterm_tab[0].a, count = as_ddf.pterm_tab[0].b;
+  for (int t = asm_find_next_vpterm(0, 0); t != 0; t = asm_find_next_vpterm(t, 0)) {
+    const int o = vpterm_offset(t);
+    if (o < first || o >= first + count || vpterm_program.at(m, t) != 2) continue;
+    const int type = asm_get_pterm_type(cell, o);
+    if (type == 0 || type == 1 || (type == 5 && asm_rdf(cell)->borrower == 0)) asm_wordline(vpterm_row(m, t), -1, l, d);
+  }
+}
+
 // Programs the product terms of every input equation of a cell; the number
 // of equations no product term took.
 int cell_equations(std::int32_t cell) {
@@ -186,6 +202,9 @@ int cell_equations(std::int32_t cell) {
       ++unplaced;
     }
   }
+  // A packed pair's positions are its combinational member's to ground.
+  const bool packed_register = c->packed_dual != 0 && (c->rdf_bits & (RDFSYN | RDFASY));
+  if ((c->rdf_bits & RDFMC) && !packed_register) ground_unused_sum_terms(cell, m0, daf.mc_lab[m0], d);
   return unplaced;
 }
 

@@ -306,9 +306,14 @@ void basalt_clock_enable(const McRule& r) {
 }
 
 // Types 1 to 33: registers, product terms and feedback of the macrocell.
+// A packed pair shares one macrocell: the records of its product-term
+// positions (10 to 14, 26 to 28) follow the combinational member, whose
+// types hold the register's moved terms too, and the register's own records
+// (21, 23, 29) follow the register, so that no record is written twice.
 bool macrocell_types_low(const McRule& r, int t) {
   const bool MC = r.mc();
   const bool io_plain = r.has(RDFIO) && !MC && r.c->dualio_id == 0;
+  const bool packed_reg = r.packed() && r.reg();
   switch (t) {
     case 1:
       if (!MC) return true;
@@ -379,11 +384,11 @@ bool macrocell_types_low(const McRule& r, int t) {
         r.pat(r.Mp, 5);
       }
       return true;
-    case 11: if (MC) p_use(r, 1, 3); return true;
-    case 12: if (MC) p_use(r, 2, 2); return true;
-    case 13: if (MC) p_use(r, 3, 1); return true;
+    case 11: if (MC && !packed_reg) p_use(r, 1, 3); return true;
+    case 12: if (MC && !packed_reg) p_use(r, 2, 2); return true;
+    case 13: if (MC && !packed_reg) p_use(r, 3, 1); return true;
     case 14:
-      if (!MC) return true;
+      if (!MC || packed_reg) return true;
       if (r.stored(4) == 3) r.pat(r.M, r.has(RDFTFF) ? (r.has(RDFINVDATA) ? 1 : 2) : 3);
       else if (r.stored(4) == 2) r.on(r.M);
       else r.fail("invalid pterm type for P4 in DAF_AT_INV_P4");
@@ -405,14 +410,14 @@ bool macrocell_types_low(const McRule& r, int t) {
       return true;
     case 20: if (MC) r.pat(r.M, r.has(RDFGLPRE_CELL) ? 1 : r.stored(1) == 3 ? 2 : 3); return true;
     case 21:
-      if (!MC) return true;
+      if (!MC || r.packed_com()) return true;
       if (r.has(RDFCOM)) r.pat(r.M, 1);
       else if (r.has(RDFSYN)) r.pat(r.M, 2);
       else if (r.has(RDFASY)) r.pat(r.M, 3);
       else r.fail("invalid rdf_bits in DAF_AT_CLK_SEL");
       return true;
     case 22: if (MC) r.pat(r.M, r.has(RDFGLCLR_CELL) ? 1 : r.stored(3) == 3 ? 2 : 3); return true;
-    case 23: if (MC) r.set(r.M, r.c->resource == 45); return true;
+    case 23: if (MC && !r.packed_com()) r.set(r.M, r.c->resource == 45); return true;
     case 24: {
       if (!MC) return true;
       const char* text = "invalid pterm type for P0 in DAF_AT_P0_EXP_INV";
@@ -451,13 +456,13 @@ bool macrocell_types_low(const McRule& r, int t) {
       }
       return true;
     }
-    case 26: if (MC) p_control(r, 2, "P2 should not be an expander in DAF_AT_P2_CLR"); return true;
+    case 26: if (MC && !packed_reg) p_control(r, 2, "P2 should not be an expander in DAF_AT_P2_CLR"); return true;
     case 27:
-      if (!MC) return true;
+      if (!MC || packed_reg) return true;
       if (r.type(3) == 4) r.fail("P3 should not be an expander inDAF_AT_P3_CLK");
       else r.set(r.M, !(r.type(3) == 2 || r.type(3) == 5));
       return true;
-    case 28: if (MC) p_control(r, 4, "P4 should not be an expander in DAF_AT_P4_PRE"); return true;
+    case 28: if (MC && !packed_reg) p_control(r, 4, "P4 should not be an expander in DAF_AT_P4_PRE"); return true;
     case 29:
       if (!MC || r.packed_com()) return true;
       if (r.has(RDFGLCLR_CELL)) asm_is_polarity_correct(r.rdf, 3, 1), r.on(r.M);

@@ -90,6 +90,11 @@ void lab_wordline_first(int i, int l, std::int32_t h, const char* text) {
   asm_select_one_mux_arch1_bit(l, i, g / 4 + 1, 1);
 }
 
+// Whether a cell reads its LAB's own cells without a LAB input (part-mask
+// bit 0x80, Weave); elsewhere (Loom) a signal from the same LAB enters
+// through a LAB input like any other, and the selections name that input.
+bool lab_local_feedback() { return (as_ddf.hdr.flags & 0x80u) != 0; }
+
 void lab_wordline_second(int i, int l, std::int32_t h, const char* text) {
   const daf_hdr& d = daf.hdr;
   const daf_arch& a = daf.arch_hdr1[i];
@@ -99,7 +104,8 @@ void lab_wordline_second(int i, int l, std::int32_t h, const char* text) {
   std::int32_t m = asm_get_mux_of_rdf(&cell);
   int f = asm_find_mux_wordline(cell, r, c, ASM_MT_PIA) / 2;
   const db_rdf* s = asm_rdf(h);
-  if (asm_mux(m)->info_row == r && asm_mux(m)->info_column == c && (s->packed_dual == 0 || (s->mode_bits & DB_RDF_PACKED_LOCAL)))
+  if (lab_local_feedback() && asm_mux(m)->info_row == r && asm_mux(m)->info_column == c &&
+      (s->packed_dual == 0 || (s->mode_bits & DB_RDF_PACKED_LOCAL)))
     f = asm_mux(m)->info_index + d.pt_wls;
   else if (f < 0 || f >= d.pt_wls) return ASM_FAIL(kUnit, text);
   ASM_CHECK_TEXT(a.addr_columns == d.pt_wls + (d.n_labs ? d.n_mcs / d.n_labs : 0) + 1,
@@ -306,7 +312,8 @@ void asm_lut_input_second_form(int arch_bit, std::int32_t cell, int row) {
   int w = asm_find_mux_wordline(source, r, c, ASM_MT_PIA) / 2;
   const db_rdf* sr = asm_rdf(s);
   int L;
-  if (asm_mux(sm)->info_row == r && asm_mux(sm)->info_column == c && (sr->packed_dual == 0 || (sr->mode_bits & DB_RDF_PACKED_LOCAL)))
+  if (lab_local_feedback() && asm_mux(sm)->info_row == r && asm_mux(sm)->info_column == c &&
+      (sr->packed_dual == 0 || (sr->mode_bits & DB_RDF_PACKED_LOCAL)))
     L = asm_mux(sm)->info_index + d.pt_wls;
   else if (w >= 0 && w < d.pt_wls) L = w;
   else return ASM_FAIL(kUnit, "invalid wordline in DAF_AT_LUT_INPUT");

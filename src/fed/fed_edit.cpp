@@ -215,6 +215,11 @@ void fed_select_position(const fed_position& p) {
 
 int fed_rip_pins = 1, fed_keep_user_pins = 0, fed_rip_burieds = 1, fed_keep_user_burieds = 0;
 
+// A freed buried cell goes back into the engine's row and column it had, so
+// that the router chooses its macrocell within that LAB.  A freed pin goes
+// back to the periphery as a whole (the engine takes a pin cell only with its
+// row or its column on the periphery, and a dedicated input or a global pin
+// has neither): the router gives it a pin.
 void fed_do_full_reroute() {
   for (fit_cell** p = fed_single_cell_list; p != nullptr && *p != nullptr; ++p) {
     fit_cell* cell = *p;
@@ -224,7 +229,10 @@ void fed_do_full_reroute() {
     if (!(is_pin ? fed_rip_pins : fed_rip_burieds) || keep_user) continue;
     const int row = cell->bme != nullptr ? cell->bme->row : 0, col = cell->bme != nullptr ? cell->bme->col : 0;
     fed_engine.unplace_cell(cell, 0);
-    fed_engine.place_cell(cell, row, col);
+    if (is_pin)
+      fed_engine.place_cell(cell, FIT_BME_PERIPHERY, FIT_BME_PERIPHERY);
+    else
+      fed_engine.place_cell(cell, row, col);
   }
   fit_return_status = fed_reroute_now() ? 2 : 1;
   fed_init_chip_data(0);

@@ -14,6 +14,7 @@
 #include "genlib/app/ge_meter.h"
 #include "genlib/ge_ui.h"
 #include "mw/mw_windows.h"
+#include "mw/mw_x11.h"
 
 const char* const fed_button_rsrc_name[FED_BUTTONS] = {"zin",   "zout", "reroute", "source", "dest",
                                                        "muxes", "find", "unplace", "info"};
@@ -520,6 +521,12 @@ int fed_fit_editor(int allow_edit, int fit_result, fit_bme_chip_rec* chip, fit_c
       MSG pending{};
       if (fed_window_up && !PeekMessage(&pending, nullptr, 0, 0, PM_NOREMOVE)) WaitMessage();
     }
+    // The compile goes on at once and may not pump messages for a while:
+    // the windows the viewer covered paint that area now, and the display
+    // shows them before the viewer's window is gone from it, so that no
+    // piece of the viewer stays on them meanwhile.
+    RedrawWindow(nullptr, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    MwFlushDisplay();
   } else {
     ge_out_of_memory_or_resources();
   }

@@ -229,15 +229,14 @@ void fit_bme_init_state_machine(int* tpr_on) {
   fit_error_list_delete(&fit_agp_elist);
   fit_elist = fit_error_list_new();
   fit_agp_elist = fit_error_list_new();
+  fit_bme_short_agp_clear();
 }
 
 void fit_bme_exit_state_machine(int result, int tpr_on) {
   if (result != 1) {
     if (fit_elist != nullptr) fit_error_list_print(fit_elist);
-    if (fit_agp_elist != nullptr) {
-      fit_error_list_compress(fit_agp_elist);
-      fit_error_list_print(fit_agp_elist);
-    }
+    // Told once per resource and place, the cells that did not fit named.
+    if (fit_agp_elist != nullptr) fit_bme_short_print_agp_errors(fit_agp_elist);
   }
   fit_error_list_delete(&fit_elist);
   fit_error_list_delete(&fit_agp_elist);

@@ -261,6 +261,13 @@ int fit_bme_split_high_cell_fanout();  // 1, or 7 when routing cells were insert
 int fit_bme_get_user_option_value(const char* section, const char* variable);
 
 int fit_bme_gh_row_count(int row, int section, int whole_row);  // stored in the row record
+// The row lines a row's signals compete for: all of them, or on Loom, whose
+// cells drive a line each, the through lines and the dedicated inputs'
+// lines that bring signals in from other rows and from pins.
+int fit_bme_row_input_lines();
+// On Loom: the distinct signals a row's cells read from other rows, pins
+// and memory, each on a through or dedicated-input line.
+int fit_bme_loom_row_inputs(int row);
 
 // ---- Prechecks and the placement check (fit_bme_pre.cpp) -------------------------------------------------------------
 int fit_bme_use_same_ram_inputs(const fit_cell* a, const fit_cell* b);

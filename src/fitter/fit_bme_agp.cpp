@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <strings.h>
 
+#include <utility>
+#include <vector>
+
 #include "cmpw/cmp.h"
 #include "fitter/fit_bme.h"
 #include "fitter/fit_internal.h"
@@ -53,13 +56,34 @@ int saturate(long long v) { return static_cast<int>(std::clamp<long long>(v, INT
 // The problem whose partitioner errors the callback files.
 fit_agp_problem current_problem{'R', 0};
 
-void agp_error_to_list(agp_instance* /*instance*/, int code, agp_cell* cell, agp_chip* chip) {
+// The input signals a partition's members count against its input limit
+// (as fitter cells), and that limit.
+std::pair<std::vector<const fit_cell*>, int> input_signals_of(const agp_chip* chip) {
+  std::vector<const fit_cell*> cells;
+  for (const agp_cell* a : agp_chip_input_signals(chip))
+    if (a->fitter_id >= 0 && Single_Cell_List != nullptr) cells.push_back(Single_Cell_List[a->fitter_id]);
+  return {cells, agp_chip_input_limit(chip)};
+}
+
+void agp_error_to_list(agp_instance* instance, int code, agp_cell* cell, agp_chip* chip) {
   fit_error e{};
   e.id = fit_error_convert_agp_error_code(code);
   if (cell != nullptr && cell->fitter_id >= 0 && Single_Cell_List != nullptr) e.cell = Single_Cell_List[cell->fitter_id];
   int partition = chip != nullptr ? chip->id : 0;
   if (chip == nullptr && cell != nullptr && cell->chip != nullptr) partition = cell->chip->id;
   e.text = const_cast<char*>(fit_error_convert_agp_assignment(&current_problem, partition));
+  // How many the partition needs and has, for the message that names the place once.
+  const agp_chip* place = chip != nullptr ? chip : cell != nullptr ? cell->chip : nullptr;
+  if (instance != nullptr && place != nullptr && code == AGP_ERR_INPUTS) {
+    const auto [pins, has] = input_signals_of(place);
+    fit_bme_short_agp_note(e.id, e.text, static_cast<int>(pins.size()), has, pins);
+  } else if (instance != nullptr && chip != nullptr && code == AGP_ERR_MCELLS && cell != nullptr && cell->slot >= 1 &&
+             cell->slot <= instance->nslots) {
+    const long long needs = static_cast<long long>(chip->used[cell->slot].mcells) +
+                            (cell->chip == chip ? 0 : cell->size.mcells);
+    fit_bme_short_agp_note(e.id, e.text, static_cast<int>(std::min<long long>(needs, INT_MAX)),
+                           chip->limits[cell->slot].mcells, {});
+  }
   if (fit_agp_elist == nullptr) fit_agp_elist = fit_error_list_new();
   fit_error_list_append(fit_agp_elist, &e);
 }

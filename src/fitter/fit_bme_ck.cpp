@@ -464,7 +464,35 @@ int line_need(const fit_cell* s, const fit_cell* p, int row) {
 
 }  // namespace
 
+int fit_bme_row_input_lines() {
+  if (!fit_is_loom()) return fit_mux_hdr.gh_per_row;
+  const int through = fit_mux_hdr.gh_per_row - fit_bme_columns() * fit_bme_max_mc();
+  return std::max(through, 0) + fit_ddf.hdr.TotalDINum;
+}
+
+int fit_bme_loom_row_inputs(int row) {
+  fit_bme_clear_buffer(0);
+  for (fit_cell** q = Single_Cell_List; q != nullptr && *q != nullptr; ++q) {
+    const fit_cell* p = *q;
+    if (p->bme == nullptr || fit_is_pin_cell(p) || is_riding(p) || p->bme->row != row) continue;
+    for (fit_cell* const* f = p->ilist; f != nullptr && *f != nullptr; ++f) {
+      const fit_cell* s = *f;
+      if (s == p || s->bme == nullptr) continue;
+      const bool own_line = !fit_is_pin_cell(s) && !fit_bme_is_ram_cell(s) && s->bme->row == row;
+      if (!own_line) fit_bme_add_to_buffer(cell_number(s));
+    }
+  }
+  return fit_bme_count_buffer();
+}
+
 int fit_bme_gh_row_count(int row, int section, int whole_row) {
+  if (fit_is_loom() && whole_row) {
+    // Every Loom cell drives a row line of its own: what a row's signals
+    // compete for are the lines that bring them in from other rows and pins.
+    const int n = fit_bme_loom_row_inputs(row);
+    fit_bme_row_rec(row)->gh_count = n;
+    return n;
+  }
   for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) (*p)->mark = 0;
   fit_bme_clear_buffer(0);
   const int want = whole_row ? 2 : 1;

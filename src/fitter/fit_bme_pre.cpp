@@ -286,7 +286,8 @@ int fit_bme_precheck_chain() {
     const int length = fit_bme_chain_count_length(h);
     if (length > longest) {
       fit_bme_locate(named);
-      fit_msg(FIT_E_CHAIN_TOO_LONG, kind, named->name, length, longest);
+      const std::string name = fit_design_name(named).empty() ? named->name : fit_design_name(named);
+      fit_msg(FIT_E_CHAIN_TOO_LONG, kind, name.c_str(), length, longest);
       result = 6;
     }
     if (length < 2) {
@@ -302,7 +303,8 @@ int fit_bme_precheck_chain() {
                            Check{4, n * fit_bme_lab_aloads(), "preset/aload"}}) {
       const int count = fit_bme_chain_count_2nd_signal(h, k.count_kind);
       if (count <= k.limit) continue;
-      fit_msg(FIT_E_CHAIN_SIGNALS, kind, named->name, length, count, k.word, k.limit);
+      const std::string name = fit_design_name(named).empty() ? named->name : fit_design_name(named);
+      fit_msg(FIT_E_CHAIN_SIGNALS, kind, name.c_str(), length, count, k.word, k.limit);
       result = 6;
     }
   });
@@ -337,7 +339,7 @@ int fit_bme_check() {
     const int n = fit_bme_gh_row_count(row, 0, 1);
     const char letter[2] = {static_cast<char>('A' + row - 1), '\0'};
     fit_vdebug("Row %c has a gh count of %d", letter[0], n);
-    if (n > fit_mux_hdr.gh_per_row) fit_msg(FIT_E_ROW_LINES, letter);
+    if (n > fit_bme_row_input_lines()) fit_msg(FIT_E_ROW_LINES, letter);
   }
   return result;
 }

@@ -54,9 +54,13 @@ int first_failure(fit_cell* c, int r, std::uint32_t P, fit_lab_info* L, std::uin
     r = fit_merge(r, FIT_BAD);
     if (c->name[0] != '\0' && !c->bad_user_mux && !fit_mask_any(0x40)) {
       fit_locate(c->reg_id);
-      fit_error e{};
-      fit_error_set(&e, 1, c);
-      fit_error_print(&e);
+      if (fit_is_row_col()) {
+        fit_bme_short_position(c);  // told with the others, once
+      } else {
+        fit_error e{};
+        fit_error_set(&e, 1, c);
+        fit_error_print(&e);
+      }
     }
     return r;
   }
@@ -281,6 +285,9 @@ int Fit_Check(int user_only) {
   const fit_cell* K = nullptr;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
     if ((*p)->rdfbits & RDFCLK) K = *p;
+  // On a row/column part the cells left without a position are told once,
+  // grouped, after the loop.
+  if (fit_is_row_col()) fit_bme_short_begin();
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* c = *p;
     if (fit_is_packed(c) || (user_only && c->pin == 0)) continue;
@@ -300,6 +307,7 @@ int Fit_Check(int user_only) {
       L->clock_cell = c->secondary_index + 1;
     if (r == FIT_GOOD && c->pin != 0) r = further_tests(c, r, P, S, K);
   }
+  if (fit_is_row_col()) fit_bme_short_print();
   if (fit_mask_any(0x8000) && r == FIT_GOOD) {
     const int n = fit_barrow_a_count_placed_globals();
     if (n > fit_hdr().GlobalNum) {

@@ -42,10 +42,11 @@ int fit_bme_row_mux_precheck(int row, int section) {
   }
   const int count = fit_bme_gh_row_count(row, 0, 1);
   fit_vdebug("Row %c:  soft mc = %d,  GH count = %d", letter, fit_bme_row_rec(row)->mcell_count, count);
-  const int limit = sections > 1 ? fit_mux_hdr.gh_per_row / 2 : fit_mux_hdr.gh_per_row;
-  if (count <= limit + fit_ddf.hdr.TotalDINum) return 1;
-  fit_vdebug("Row %c:  Partition failed -- row has too many (%d/%d+%d) GH", letter, count, limit,
-             static_cast<int>(fit_ddf.hdr.TotalDINum));
+  // Loom's count and limit hold the dedicated inputs' lines already.
+  const int extra = fit_is_loom() ? 0 : fit_ddf.hdr.TotalDINum;
+  const int limit = sections > 1 ? fit_mux_hdr.gh_per_row / 2 : fit_bme_row_input_lines();
+  if (count <= limit + extra) return 1;
+  fit_vdebug("Row %c:  Partition failed -- row has too many (%d/%d+%d) GH", letter, count, limit, extra);
   return 2;
 }
 

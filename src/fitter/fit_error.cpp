@@ -48,6 +48,16 @@ char required_row_letter(const fit_cell* cell) {
 
 const char* name_of(const fit_cell* cell) { return cell != nullptr && cell->name != nullptr ? cell->name : ""; }
 
+// A cell's name for a message: on a row/column part the design's name of
+// its signal when the synthesis made the cell (":57" is named after the
+// sum it computes), so that the user can find it.
+std::string shown_name(const fit_cell* cell) {
+  if (cell == nullptr) return "";
+  if (fit_is_row_col())
+    if (std::string n = fit_design_name(cell); !n.empty()) return n;
+  return name_of(cell);
+}
+
 }  // namespace
 
 void fit_error_set(fit_error* error, int id, fit_cell* cell) {
@@ -209,19 +219,20 @@ void fit_error_print(fit_error* error) {
     fit_msg(FIT_E_RESOURCE, kResourceWords[id - 2001], fit_type_name(cell), name_of(cell), text);
     return;
   }
+  const std::string first = shown_name(cell), second = shown_name(cell2);
+  const char* a = first.c_str();
+  const char* b = second.c_str();
   switch (id) {
-    case 1: fit_msg(FIT_E_NO_PIN, fit_type_name(cell), name_of(cell)); return;
-    case 2: fit_msg(FIT_E_OE_LINE, fit_type_name(cell), name_of(cell)); return;
-    case 1001: fit_msg(FIT_E_ROUTE_CELL, name_of(cell)); return;
-    case 1002: fit_msg(FIT_E_ROUTE_PAIR, name_of(cell), name_of(cell2)); return;
-    case 1003: fit_msg(FIT_E_ROUTE_PAIR_SAME, name_of(cell), name_of(cell2)); return;
-    case 1004: fit_msg(FIT_E_ROUTE_PERIPHERY, name_of(cell)); return;
-    case 1005: fit_msg(FIT_E_ROUTE_PIN_ROW, name_of(cell2), name_of(cell), required_row_letter(cell2)); return;
-    case 1006:
-      fit_msg(FIT_E_ROUTE_PIN_ROWS, name_of(cell2), name_of(cell), required_row_letter(cell2), row_letter(cell));
-      return;
-    case 1007: fit_msg(FIT_E_ROUTE_ROWS, name_of(cell), row_letter(cell), name_of(cell2), row_letter(cell2)); return;
-    case 1008: fit_msg(FIT_E_ROUTE_TO_ROW, name_of(cell), name_of(cell2), row_letter(cell2)); return;
+    case 1: fit_msg(FIT_E_NO_PIN, fit_type_name(cell), a); return;
+    case 2: fit_msg(FIT_E_OE_LINE, fit_type_name(cell), a); return;
+    case 1001: fit_msg(FIT_E_ROUTE_CELL, a); return;
+    case 1002: fit_msg(FIT_E_ROUTE_PAIR, a, b); return;
+    case 1003: fit_msg(FIT_E_ROUTE_PAIR_SAME, a, b); return;
+    case 1004: fit_msg(FIT_E_ROUTE_PERIPHERY, a); return;
+    case 1005: fit_msg(FIT_E_ROUTE_PIN_ROW, b, a, required_row_letter(cell2)); return;
+    case 1006: fit_msg(FIT_E_ROUTE_PIN_ROWS, b, a, required_row_letter(cell2), row_letter(cell)); return;
+    case 1007: fit_msg(FIT_E_ROUTE_ROWS, a, row_letter(cell), b, row_letter(cell2)); return;
+    case 1008: fit_msg(FIT_E_ROUTE_TO_ROW, a, b, row_letter(cell2)); return;
     case 2016: fit_msg(FIT_E_ROW_ASSIGNMENT, fit_type_name(cell), name_of(cell), text); return;
     case 2017: fit_msg(FIT_E_COLUMN_ASSIGNMENT, fit_type_name(cell), name_of(cell), text); return;
     case 2018: fit_msg(FIT_E_LAB_ASSIGNMENT, fit_type_name(cell), name_of(cell), text); return;

@@ -13,6 +13,30 @@
 #include "fitter/fit_msg_ids.h"
 #include "mux/mux.h"
 
+// ---- What ran short on a row/column part (fit_bme_short.cpp) ---------------------------------
+// The name the design gave a cell's signal ("q3" for "q3~1"; logic the
+// synthesis made is named after the nearest design signal it feeds); "" none.
+std::string fit_design_name(const fit_cell* c);
+// "'a', 'b', 'c' and 4 more": the first design names of the cells' signals.
+std::string fit_name_list(const std::vector<const fit_cell*>& cells);
+// Routing failures collected by resource and place, then told once each.
+void fit_bme_short_begin();
+void fit_bme_short_lab(fit_cell* c, int lab, int reason, bool user);  // a fitter LAB number, the router's reason
+void fit_bme_short_place(fit_cell* c, const char* place, bool user);
+void fit_bme_short_pins(fit_cell* c);
+void fit_bme_short_periphery(fit_cell* c);
+void fit_bme_short_single_pin(fit_cell* c);
+void fit_bme_short_position(fit_cell* c);  // a cell the router gave no position
+int fit_bme_short_print();                  // the messages printed
+// Partitioning failures: the demand the partitioner found where a cell did
+// not fit, then the error list told once per resource and place.
+void fit_bme_short_agp_clear();
+// `signals`: what the place needs the resource for (the input pins of a
+// row); none: the cells that did not fit are named.
+void fit_bme_short_agp_note(int code, const std::string& place, int needs, int has,
+                            const std::vector<const fit_cell*>& signals);
+void fit_bme_short_print_agp_errors(fit_error_list* list);
+
 // ---- Device record of the chip (fit_entry.cpp) -------------------------------------------------
 extern ddf fit_ddf;
 inline const ddf_hdr& fit_hdr() { return fit_ddf.hdr; }

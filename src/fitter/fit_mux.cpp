@@ -303,6 +303,14 @@ int fit_bme_mux_failed(int* indicator) {
     }
     failing += fails ? 1 : 0;
   });
+  // A failed phase in which no cell holds a routing failure is one the Fit
+  // Editor closed with cells parked or not rerouted: spare macrocells serve
+  // no failure there, new rows place those cells again.
+  if (failing == 0) {
+    fit_bme_clear_row_info();
+    fit_vdebug("No routing failure to add mux slop for -- repartition into rows");
+    return 10;
+  }
   if (fit_bme_add_mux_slop(failing)) {
     if (indicator != nullptr) *indicator = 0;
     fit_vdebug("Add mux slop");

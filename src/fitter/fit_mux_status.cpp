@@ -14,6 +14,10 @@ int fit_current_mux_errors = 0;
 
 namespace {
 
+// While a report of a row/column part is printed, failures are grouped by
+// what ran short (fit_bme_short.cpp) instead of told one by one.
+bool grouping = false;
+
 struct entry_fields {
   int value, cause, reason;
 };
@@ -32,6 +36,10 @@ void worsen(int& status) {
 }
 
 void report_fitter_error(fit_cell* c) {
+  if (grouping) {
+    fit_bme_short_position(c);
+    return;
+  }
   fit_error e{};
   fit_error_set(&e, 1, c);
   fit_error_print(&e);
@@ -66,6 +74,16 @@ void report_failure(fit_cell* c, int index, const char* place, bool user, int& s
   } else {
     worsen(status);
   }
+  if (grouping) {
+    const entry_fields f = fields(c->bad_mux_lab_list[index]);
+    if (f.cause == 1)
+      fit_bme_short_lab(c, f.value, f.reason, user);
+    else if (f.cause == 2)
+      fit_bme_short_pins(c);
+    else
+      fit_bme_short_place(c, place, user);
+    return;
+  }
   fit_msg(user ? FIT_E_ROUTE_USER : FIT_E_ROUTE_FIT, c->name, place, path ? reason : "");
   if (!path) fit_msg(FIT_D_TEXT, reason);
 }
@@ -98,6 +116,11 @@ void fanout_failure(fit_cell* c, int index, const entry_fields& f, int& status) 
 }
 
 void periphery_failure(fit_cell* c, int index, int& status) {
+  if (grouping) {
+    worsen(status);
+    fit_bme_short_periphery(c);
+    return;
+  }
   if (fit_is_row_col()) {
     fit_locate_pin_assignment(c);
     report_failure(c, index, fit_get_mux_destination_name(c, fit_periph), false, status);
@@ -127,6 +150,8 @@ int fit_get_mux_status(int report) {
   if (!report) fit_print_flag = 0;
   fit_current_mux_errors = 0;
   int status = FIT_GOOD;
+  grouping = report && fit_is_row_col();
+  if (grouping) fit_bme_short_begin();
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* c = *p;
     for (int k = 0; k < c->bad_mux_lab_list_size && c->bad_mux_lab_list != nullptr; ++k) {
@@ -147,6 +172,11 @@ int fit_get_mux_status(int report) {
           break;
         }
         case 6: {
+          if (grouping) {
+            worsen(status);
+            fit_bme_short_single_pin(c);
+            break;
+          }
           fit_locate_pin_assignment(c);
           char place[64] = "";
           std::snprintf(place, sizeof place, "%s", fit_get_single_pin_signal_destination_name(c));
@@ -161,6 +191,8 @@ int fit_get_mux_status(int report) {
       }
     }
   }
+  if (grouping) fit_bme_short_print();
+  grouping = false;
   fit_print_flag = saved;
   return status;
 }

@@ -184,7 +184,7 @@ int fit_bme_init_agp_row_chips(long long total, int tpr_on) {
     l.hard_mcells = fit_bme_cells_per_row;
     l.mcells = fit_bme_soft_mc_per_row(r, total, tpr_on);
     l.expanders = fit_bme_exp_per_row(r);
-    l.inputs = fit_mux_hdr.gh_per_row;
+    l.inputs = fit_bme_row_input_lines();
     l.output_source = fit_bme_output_per_row(r);
     l.oe_source = fit_bme_columns();
     l.cell_capacity = fit_bme_cells_per_row;

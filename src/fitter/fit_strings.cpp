@@ -195,6 +195,20 @@ const MwStringEntry kFitStrings[] = {
     {228, "\1DFIT 228\2The router routed the chip"},
     {231, "\1DFIT 231\2Row %s: logic cell '%s' has %d inputs, but a LAB accepts %d"},
     {232, "\1AFIT 232\2%s"},
+    {233, "\1EFIT 233\2%s needs %d %s; the part has %d: %s could not be routed"},
+    {234, "\1EFIT 234\2The %d signals %s could not all be given one of its %d %s: %s could not be routed"},
+    {235, "\1EFIT 235\2%s could not be routed to %s"},
+    {236, "\1EFIT 236\2The assignments keep %s from reaching %s"},
+    {237, "\1EFIT 237\2The output pins could not be reached from %s"},
+    {238, "\1EFIT 238\2The peripheral clock, clear and output enable lines could not be reached from %s"},
+    {239, "\1EFIT 239\2The single-pin output and clock enables could not be reached from %s"},
+    {240, "\1EFIT 240\2%d input pins feed more than one row, which only the part's %d column pins and %d dedicated inputs reach: %s could not be given a pin"},
+    {241, "\1EFIT 241\2%s could not be given a pin: the pins that %s reach are taken"},
+    {242, "\1EFIT 242\2%s could not be placed in a LAB"},
+    {243, "\1EFIT 243\2%s needs %d %s; the part has %d: %s could not be placed in it"},
+    {244, "\1EFIT 244\2%s has too few %s for %s"},
+    {245, "\1EFIT 245\2%s needs %d %s for %s; the part has %d"},
+    {246, "\1EFIT 246\2%s need %s %s for %s; the part has %d a row"},
 };
 
 }  // namespace

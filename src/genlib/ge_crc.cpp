@@ -26,6 +26,19 @@ constexpr std::array<std::uint16_t, 256> make_crc_table() {
 
 constexpr auto kCrcTable = make_crc_table();
 
+// Slicing by eight: table k gives the register step of a byte followed by
+// k zero bytes, so eight bytes go through in one step of eight lookups.
+constexpr std::array<std::array<std::uint16_t, 256>, 8> make_slice_tables() {
+  std::array<std::array<std::uint16_t, 256>, 8> t{};
+  t[0] = make_crc_table();
+  for (int k = 1; k < 8; ++k)
+    for (unsigned b = 0; b < 256; ++b)
+      t[k][b] = static_cast<std::uint16_t>((t[k - 1][b] >> 8) ^ t[0][t[k - 1][b] & 0xFFu]);
+  return t;
+}
+
+constexpr auto kSliceTables = make_slice_tables();
+
 inline void crc_byte(unsigned short* crc, unsigned char byte) {
   *crc = static_cast<unsigned short>((*crc >> 8) ^ kCrcTable[(*crc ^ byte) & 0xFFu]);
 }
@@ -49,7 +62,16 @@ void ge_crc_init(unsigned short* crc) { *crc = 0xFFFF; }
 
 void ge_crc_update(unsigned short* crc, const void* data, std::size_t length) {
   const auto* b = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < length; ++i) crc_byte(crc, b[i]);
+  std::uint32_t reg = *crc;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    const auto& t = kSliceTables;
+    const std::uint32_t lo = (reg ^ b[i]) & 0xFFu, hi = ((reg >> 8) ^ b[i + 1]) & 0xFFu;
+    reg = t[7][lo] ^ t[6][hi] ^ t[5][b[i + 2]] ^ t[4][b[i + 3]] ^ t[3][b[i + 4]] ^ t[2][b[i + 5]] ^ t[1][b[i + 6]] ^
+          t[0][b[i + 7]];
+  }
+  *crc = static_cast<unsigned short>(reg);
+  for (; i < length; ++i) crc_byte(crc, b[i]);
 }
 
 void ge_crc_endian_update(unsigned short* crc, const void* field, int size) {

@@ -160,7 +160,8 @@ int ge_read_daf(const std::uint8_t* data, std::size_t size, daf_record* d, int y
 }
 
 int ge_open_daf(const char* part_name, daf_record* d, int yield) {
-  const char* generic = ge_generic_part_name(part_name);
+  // Every entry of the part table: a hidden part has its architecture too.
+  const char* generic = ge_mode_generic_part_name(GE_ALL_PARTS_MODE, part_name);
   if (!generic) return GE_DAF_NO_FILE;
   std::string path = ge_dev_exe_path(generic, ge_get_file_ext(6));
   if (!ge_dev_file_exists(path)) return GE_DAF_NO_FILE;

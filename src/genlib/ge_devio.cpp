@@ -80,9 +80,28 @@ int ge_dev_check_header(ge_be_reader& in, const char* ext, int version) {
 // ---- Files and the program directory ---------------------------------------
 
 bool ge_dev_load_file(const std::string& path, std::vector<std::uint8_t>& out) {
+  out.clear();
+  // A directory opens as a stream but cannot be read: no file.
+  struct stat st;
+  const bool known = stat(path.c_str(), &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) return false;
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  try {
+    // A regular file is read whole at the size it has; the rest (a file
+    // still growing, or no regular file) byte by byte.
+    if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
+      out.resize(static_cast<std::size_t>(st.st_size));
+      f.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+      out.resize(static_cast<std::size_t>(f.gcount()));
+      if (f.eof()) return !f.bad();
+      if (f.fail()) return false;
+    }
+    out.insert(out.end(), std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    out.clear();
+    return false;  // a read error the stream reports by throwing
+  }
   return !f.bad();
 }
 

@@ -126,6 +126,7 @@ struct hlp_topic {
   std::string keyword;
   std::string title;
   std::string text;
+  std::vector<std::string> also;  // further keywords of the same topic
 };
 // Reads a help file; false with a message (file and line) when it is not one.
 bool hlp_read_help_file(const std::string& path, std::vector<hlp_topic>& topics, std::string& error);

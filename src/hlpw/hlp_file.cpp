@@ -1,7 +1,7 @@
 // The help files the viewer shows (quellis.hlp, readme.hlp), written by
 // tools/hlpfile.py from data/help/: a first line "QHLP1", then topics, each
-// a line "@topic <keyword>", its title line and its text up to the next
-// topic.
+// one or more lines "@topic <keyword>" (the keywords it answers), its title
+// line and its text up to the next topic.
 
 #include <strings.h>
 
@@ -27,7 +27,8 @@ bool hlp_read_help_file(const std::string& path, std::vector<hlp_topic>& topics,
   while (std::getline(in, line)) {
     ++number;
     if (line.rfind("@topic ", 0) == 0) {
-      topics.push_back({line.substr(7), "", ""});
+      if (want_title) topics.back().also.push_back(line.substr(7));  // one more keyword of this topic
+      else topics.push_back({line.substr(7), "", "", {}});
       want_title = true;
     } else if (topics.empty()) {
       error = path + ":" + std::to_string(number) + ": text before the first topic";
@@ -43,8 +44,11 @@ bool hlp_read_help_file(const std::string& path, std::vector<hlp_topic>& topics,
 }
 
 const hlp_topic* hlp_find_topic(const std::vector<hlp_topic>& topics, const std::string& keyword) {
-  for (const hlp_topic& t : topics)
+  for (const hlp_topic& t : topics) {
     if (strcasecmp(t.keyword.c_str(), keyword.c_str()) == 0) return &t;
+    for (const std::string& other : t.also)
+      if (strcasecmp(other.c_str(), keyword.c_str()) == 0) return &t;
+  }
   return nullptr;
 }
 
@@ -53,15 +57,15 @@ hlp_topic hlp_topic_for_request(const std::vector<hlp_topic>& topics, const std:
   std::string keyword;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-h") return {"", "Using Help", "Press F1 on a menu command or in a dialog to read about it.\n"
-                                                 "Shift+F1 and a click show help on what you click.\n"};
+                                                 "Shift+F1 and a click show help on what you click.\n", {}};
     if (args[i] == "-m" && i + 2 < args.size()) keyword = args[i + 2];
     if (args[i] == "-k" && i + 1 < args.size()) keyword = args[i + 1];
   }
   if (keyword.empty()) {
-    hlp_topic contents{"", "Contents", ""};
+    hlp_topic contents{"", "Contents", "", {}};
     for (const hlp_topic& t : topics) contents.text += t.title + "\n";
     return contents;
   }
   if (const hlp_topic* t = hlp_find_topic(topics, keyword)) return *t;
-  return {keyword, keyword, "There is no help topic on \"" + keyword + "\" yet.\n"};
+  return {keyword, keyword, "There is no help topic on \"" + keyword + "\" yet.\n", {}};
 }

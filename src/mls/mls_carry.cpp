@@ -9,6 +9,7 @@
 // and carry-ins no term confirms are dropped.  Flags VISIT, MARK and DONE
 // are local to the pass.  Every walk keeps its own stack.
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -246,8 +247,22 @@ bool from_carry_primitive(const mls_node* n) {
 
 }  // namespace
 
+// The longest carry chain the part takes, 0 when it says nothing of it: a
+// chain runs over the LABs of a row, on Weave within a quarter of it (the
+// fitter's rule: its columns over its two column sections, halved again).
+std::int32_t mls_device_chain_length() {
+  if (!mls_is_lut_device() || mls_ddf.aux_hdr.columns <= 0 || mls_ddf.hdr.MaxMC <= 0) return 0;
+  const int columns = (mls_ddf.hdr.flags & MLS_DDF_WEAVE) ? mls_ddf.aux_hdr.columns / 4 : mls_ddf.aux_hdr.columns;
+  return std::max(columns, 1) * mls_ddf.hdr.MaxMC;
+}
+
+// A chain as long as its logic option (the style's default without one),
+// and no longer than the part takes, so that every chain synthesis builds
+// can be placed.
 std::int32_t mls_carry_chain_length(const mls_node* n) {
-  return n->options.carry_length > 0 ? n->options.carry_length : kDefaultChainLength;
+  const std::int32_t wanted = n->options.carry_length > 0 ? n->options.carry_length : kDefaultChainLength;
+  const std::int32_t device = mls_device_chain_length();
+  return device > 0 ? std::min(wanted, device) : wanted;
 }
 
 // --- Carry buffers ----------------------------------------------------------------------------------

@@ -670,8 +670,10 @@ mls_node* mls_chop_carry_chain_after_node(mls_node* node);
 void mls_buffer_carry_modules();
 void mls_check_for_carrys(mls_node* module);
 void mls_create_carry_buffer(mls_node* reader, mls_node* carry);
-// The node's CARRY_CHAIN_LENGTH, 32 when unset.
+// The node's CARRY_CHAIN_LENGTH, 32 when unset, and at most the longest
+// chain the part takes (mls_device_chain_length, 0 when it says nothing).
 std::int32_t mls_carry_chain_length(const mls_node* node);
+std::int32_t mls_device_chain_length();
 // Automatic carry chains along critical paths (mls_autocarry.cpp).
 void mls_auto_carry();
 void mls_mark_illegal_carrys();

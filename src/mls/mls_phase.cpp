@@ -2,8 +2,8 @@
 // their references together (active-low resolution), inverted AND/OR
 // gates are complemented towards their inputs (phase assignment), inverted
 // pin data is absorbed by the driving node on product-term devices (NOT
-// push-back), and inputs of registers and RAM that cannot invert get a
-// driver of the polarity they need (look-up-table devices).  Also the
+// push-back), and inputs of registers and RAM and output pins that cannot
+// invert get a driver of the polarity they need (look-up-table devices).  Also the
 // rewiring of a module's cone and gate collapsing.  Every walk keeps an
 // explicit stack.
 
@@ -293,12 +293,43 @@ void mls_push_not_through_dff(mls_node* node) {
 
 // --- Polarity fix-up -------------------------------------------------------------------------------------
 
+namespace {
+
+// An output pin of a look-up-table device is driven by its cell's output as
+// it is (the pin cannot invert), so inverted pin data gets a driver of the
+// polarity it needs.  Through a tri-state buffer the data is the buffer's
+// input; a pin's inversion of a buffer that only it reads moves onto that
+// input first.
+void fixup_pin_data(mls_node* pin) {
+  if (pin->term_count == 0) return;
+  mls_term* t = &pin->terms[0];
+  if (mls_node* d = t->node; d != nullptr && d->db_type == DBRT_OPNDRN) return;
+  if (mls_node* d = t->node; d != nullptr && d->db_type == DBRT_TRI) {
+    if (mls_is_inverted(*t)) {
+      if (d->fanout > 1) return;
+      mls_invert(t);
+      mls_invert(&d->terms[0]);
+    }
+    t = &d->terms[0];
+  }
+  if (t->node == nullptr || mls_is_inverted(*t) == device_inverts(t->node)) return;
+  mls_node* old = t->node;
+  mls_node* driver = mls_fixup_polarity(t);
+  // The pin's support (the cell it is written from) names its new driver.
+  for (int i = 0; i < pin->support.count; ++i)
+    if (pin->support.nodes[i] == old) pin->support.nodes[i] = driver;
+}
+
+}  // namespace
+
 void mls_fixup_lut_polarity() {
   mls_clear_all_node_flags(MLS_NF_MARK);
   for (mls_node* r = mls_node_list; r != nullptr; r = r->next) {
     mls_charge(2);
-    if (r->db_type != DBRT_DFFE) continue;
-    for (const FixupInput& in : kFixupInputs) fixup_register_input(r, in);
+    if (r->db_type == DBRT_DFFE)
+      for (const FixupInput& in : kFixupInputs) fixup_register_input(r, in);
+    else if (mls_is_output_pin(r))
+      fixup_pin_data(r);
   }
   mls_resolve_active_low_nodes();
 }

@@ -263,6 +263,10 @@ void mpp_clear_names_db_fanout() {
   db_unlock_names_database(0, 1);
 }
 
+bool mpp_one_fixed_chip() {
+  return mpp_chips_used.count == 1 && !mpp_chip_is_auto(1) && !mpp_ok_to_add_chips;
+}
+
 int mpp() {
   mdp_AdvanceMeter(0);
   mpp_ok_to_report_status = 0;
@@ -281,7 +285,14 @@ int mpp() {
   if (!mpp_error_set) {
     if (mpp_partition_precheck()) {
       if (!mpp_assign_all_cells()) {
-        mpp_cannot_partition();
+        // One chip of a fixed part that may not grow: the design does not
+        // fit the part, and the chip's fit for the report says what is
+        // short ("The design needs 97 logic cells, but the part has 96");
+        // the partitioner has nothing to add.
+        if (mpp_one_fixed_chip())
+          mpp_forget_declined_reason();
+        else
+          mpp_cannot_partition();
         failed = true;
       }
     } else {
@@ -433,7 +444,11 @@ int mpp_gen_return_value(const mpp_fit_result& result, std::int32_t point, int g
   }
   if (r == 3 && mpp_advanced_part) r = 1;
   if (r == 3 && mpp_gen_report) r = 2;
-  if (mpp_gen_report != entry_report && (result.words[0] == 1 || result.words[2] || !gen_errors || answered))
+  // A chip whose fit failed with its errors shown has said why; "The design
+  // cannot be partitioned" would name the wrong stage.
+  const bool fitter_said_why = gen_errors && result.words[0] >= 2;
+  if (mpp_gen_report != entry_report && !fitter_said_why &&
+      (result.words[0] == 1 || result.words[2] || !gen_errors || answered))
     mpp_cannot_partition();
   if (r == 4) mpp_restore_database(mpp_last_db_record_id);
   if (key_on("FIT_ASSUME_GLOBAL_ROUTING") && r == 3) r = 2;
@@ -508,7 +523,10 @@ int mpp_gen_return_fit_fail_user(std::int32_t point, int gen_errors, int answere
   return 0;
 }
 
-void mpp_fit_failed_gen_rpt_error() { mpp_cannot_partition(); }
+// The fitter has told why the chip does not fit; "The design cannot be
+// partitioned" would name the wrong stage.  A reason the partitioner noted
+// (what it declined to ignore) is still shown.
+void mpp_fit_failed_gen_rpt_error() { mpp_show_declined_reason(); }
 
 void mpp_set_mpp_gen_report() {
   mpp_gen_report = 1;

@@ -821,6 +821,10 @@ int mpp_find_place_clique(mpp_clique* clique, int check);
 void mpp_place_clique(int chip, mpp_clique* clique);
 int mpp_design_initial_placement(int check);  // 0 all placed, 1 no room, 2 room made
 int mpp_create_more_room(int restricted);
+// The project is one chip of a fixed part and no chip may be added.
+bool mpp_one_fixed_chip();
+// Shows the reason the user declined to ignore assignments for, if any.
+void mpp_show_declined_reason();
 // Reports that the design cannot be partitioned (E 35/17), after the text of
 // the last declined question to drop assignments, which says why.
 void mpp_cannot_partition();

@@ -331,9 +331,13 @@ int mpp_design_initial_placement(int check) {
   return result;
 }
 
-void mpp_cannot_partition() {
+void mpp_show_declined_reason() {
   if (!declined_reason.empty()) mpp_error(MPP_E_TEXT, declined_reason.c_str());
   declined_reason.clear();
+}
+
+void mpp_cannot_partition() {
+  mpp_show_declined_reason();
   mpp_error(MPP_E_CANNOT_PARTITION);
 }
 
@@ -498,7 +502,8 @@ int mpp_check_chip_count(int stop_when_stuck) {
   if (short_of() > 0 && !mpp_ok_to_add_chips) {
     char text[kTextSize];
     std::snprintf(text, sizeof text, "%s", mpp_get_vstring(MPP_E_NO_ROOM));
-    mpp_error(MPP_E_TEXT, text);
+    // One chip of a fixed part: its fit for the report names the count.
+    if (!mpp_one_fixed_chip()) mpp_error(MPP_E_TEXT, text);
     dropped = mpp_ignore_user_assignments(text, 0, 1) != 0;
   }
   if (short_of() > 0 && mpp_ok_to_add_chips && !dropped) {

@@ -115,8 +115,12 @@ void MUX_CELL_CLASS::create_pia_destinations() {
   for (int i = 0; fitter_cell->olist != nullptr && fitter_cell->olist[i] != nullptr; ++i) {
     const CELL* out = fitter_cell->olist[i];
     const bool reserved = (out->reserved_pin & FIT_RESERVED_CELL) != 0 && (out->rdfbits & MUX_RDFPIN) == 0;
-    if ((out->rdfbits & MUX_RDFMC) == 0 && !reserved) continue;
-    const MUX_CELL_CLASS* target = mux_get_cell_from_fitter_cell(out);
+    const MUX_CELL_CLASS* target = mux_get_placed_cell_from_fitter_cell(out);
+    // A logic cell reads the signal through its look-up table or product
+    // terms: a macrocell, or a carry or cascade cell of a chain, which the
+    // router places as a macrocell without the macrocell bit.
+    const bool logic = (out->rdfbits & MUX_RDFMC) != 0 || (target != nullptr && target->cell_type == MUX_CELL_MCELL);
+    if (!logic && !reserved) continue;
     if (target == nullptr || target->lab == MUX_NULL_LAB) continue;
     const int target_lab = target->lab;
     if (mux_lab_info[target_lab].dest_cell_id == id) continue;

@@ -268,6 +268,10 @@ void mux_fill_in_pin_assignments();
 void mux_delete_cell_list();
 // The primary router cell of a fitter cell (through its old-format record).
 MUX_CELL_CLASS* mux_get_cell_from_fitter_cell(const CELL* fitter_cell);
+// The router cell that places a fitter cell: its own, or for a cell paired
+// with its carry or packed partner (placed and routed only with it) the
+// partner's.  A signal a paired cell reads must reach that cell's LAB.
+MUX_CELL_CLASS* mux_get_placed_cell_from_fitter_cell(const CELL* fitter_cell);
 // Set while the router places LABs (the legal-macrocell rule always holds then).
 extern int mux_in_lab_placement;
 // Destinations not active in any cell (they wait here for an undo).

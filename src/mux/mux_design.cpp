@@ -52,6 +52,13 @@ MUX_CELL_CLASS* mux_get_cell_from_fitter_cell(const CELL* fitter_cell) {
   return mux_cell_list->array[index];
 }
 
+MUX_CELL_CLASS* mux_get_placed_cell_from_fitter_cell(const CELL* fitter_cell) {
+  if (MUX_CELL_CLASS* own = mux_get_cell_from_fitter_cell(fitter_cell); own != nullptr || fitter_cell == nullptr)
+    return own;
+  if (MUX_CELL_CLASS* carry = mux_get_cell_from_fitter_cell(fitter_cell->carry_partner); carry != nullptr) return carry;
+  return mux_get_cell_from_fitter_cell(fitter_cell->packed_dual);
+}
+
 int mux_get_lab_from_fitter_cell(const CELL* fitter_cell) {
   if (!is_mcell_like(fitter_cell)) return MUX_NULL_LAB;
   if (const fit_bme_cell* b = fitter_cell->bme; b != nullptr) {

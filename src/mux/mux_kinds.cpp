@@ -4,6 +4,7 @@
 // between LABs together with the fitter.
 
 #include <cstring>
+#include <vector>
 
 #include "cmpw/cmp_services.h"
 #include "database/db.h"
@@ -269,33 +270,44 @@ int MUX_MCELL_CLASS::can_be_moved_to_lab(int lab_var) {
 }
 
 void MUX_MCELL_CLASS::get_changed_input_list(MUX_CELL_LIST_CLASS* list, int old_lab) {
-  for (int i = 0; fitter_cell->ilist != nullptr && fitter_cell->ilist[i] != nullptr; ++i) {
-    CELL* input = fitter_cell->ilist[i];
-    if (input == fitter_cell) continue;
-    MUX_CELL_CLASS* src = mux_get_cell_from_fitter_cell(input);
-    if (src == nullptr) continue;
-    int old_changes = 1, new_changes = 1;
-    for (int j = 0; input->olist != nullptr && input->olist[j] != nullptr; ++j) {
-      const CELL* out = input->olist[j];
-      if (out == fitter_cell) {
-        if (src->cell_type == MUX_CELL_MCELL && !needs_lab_input(input, j)) {
-          if (src->lab == old_lab)
+  // The cell's own inputs and those of the cells paired with it, which move
+  // with it.
+  std::vector<CELL*> readers = {fitter_cell};
+  for (CELL* partner : {fitter_cell->carry_partner, fitter_cell->packed_dual})
+    if (partner != nullptr && partner != fitter_cell && mux_get_cell_from_fitter_cell(partner) == nullptr &&
+        mux_get_placed_cell_from_fitter_cell(partner) == this)
+      readers.push_back(partner);
+  for (CELL* reader : readers) {
+    for (int i = 0; reader->ilist != nullptr && reader->ilist[i] != nullptr; ++i) {
+      CELL* input = reader->ilist[i];
+      if (input == fitter_cell || input == reader) continue;
+      MUX_CELL_CLASS* src = mux_get_cell_from_fitter_cell(input);
+      if (src == nullptr) continue;
+      int old_changes = 1, new_changes = 1;
+      for (int j = 0; input->olist != nullptr && input->olist[j] != nullptr; ++j) {
+        const CELL* out = input->olist[j];
+        if (out == fitter_cell || out == reader) {
+          if (src->cell_type == MUX_CELL_MCELL && !needs_lab_input(input, j)) {
+            if (src->lab == old_lab)
+              old_changes = 0;
+            else if (src->lab == lab)
+              new_changes = 0;
+          }
+        } else if (needs_lab_input(input, j)) {
+          // Another logic cell reading the input (a chain's carry or cascade
+          // cell lacks the macrocell bit) keeps its LAB input in use.
+          const MUX_CELL_CLASS* o = mux_get_placed_cell_from_fitter_cell(out);
+          if (o == nullptr || ((out->rdfbits & MUX_RDFMC) == 0 && o->cell_type != MUX_CELL_MCELL)) continue;
+          if (o->lab == old_lab)
             old_changes = 0;
-          else if (src->lab == lab)
+          else if (o->lab == lab)
             new_changes = 0;
         }
-      } else if ((out->rdfbits & MUX_RDFMC) != 0 && needs_lab_input(input, j)) {
-        const MUX_CELL_CLASS* o = mux_get_cell_from_fitter_cell(out);
-        if (o == nullptr) continue;
-        if (o->lab == old_lab)
-          old_changes = 0;
-        else if (o->lab == lab)
-          new_changes = 0;
       }
-    }
-    if (old_changes || new_changes) {
-      MUX_CELL_CLASS* head = src->get_first_cell_to_be_placed();
-      if (!list->is_object_in_list(head) && !list->is_object_in_list(src)) list->append(src);
+      if (old_changes || new_changes) {
+        MUX_CELL_CLASS* head = src->get_first_cell_to_be_placed();
+        if (!list->is_object_in_list(head) && !list->is_object_in_list(src)) list->append(src);
+      }
     }
   }
 }

@@ -44,13 +44,17 @@ void mark_range_sources(int bit, Range min_r, Range max_r, MUX_ROUTING_ELEMENT_P
         }
         changed = true;
       } else if (e_has) {
+        // The minimum and the maximum widen independently: a step that
+        // lowers the minimum may raise the maximum as well, else a range
+        // stays narrower than the LABs actually reached.
         for (long i = d; i + w <= 4; ++i) {
           if ((e->*min_r)[i] == -1) continue;
           for (long j = i + w; j <= 4; ++j) {
             if ((e->*min_r)[i] < (s->*min_r)[j]) {
               (s->*min_r)[j] = (e->*min_r)[i];
               changed = true;
-            } else if ((e->*max_r)[i] > (s->*max_r)[j]) {
+            }
+            if ((e->*max_r)[i] > (s->*max_r)[j]) {
               (s->*max_r)[j] = (e->*max_r)[i];
               changed = true;
             }

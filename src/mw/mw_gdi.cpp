@@ -328,7 +328,13 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
   switch (o->type) {
     case OBJ_PEN: old = d->st.pen; d->st.pen = reinterpret_cast<HPEN>(obj); return old;
     case OBJ_BRUSH: old = d->st.brush; d->st.brush = reinterpret_cast<HBRUSH>(obj); return old;
-    case OBJ_FONT: old = d->st.font; d->st.font = reinterpret_cast<HFONT>(obj); return old;
+    case OBJ_FONT:
+      old = d->st.font;
+      // On a printer the device's default font is the printer's own, not the
+      // screen's system font at the printer's far finer pixels.
+      if (d->print && obj == gs().stock[DEVICE_DEFAULT_FONT]) obj = printerDefaultFont();
+      d->st.font = reinterpret_cast<HFONT>(obj);
+      return old;
     case OBJ_REGION:
       return reinterpret_cast<HGDIOBJ>(std::intptr_t(SelectClipRgn(dc, reinterpret_cast<HRGN>(obj))));
     case OBJ_BITMAP: {

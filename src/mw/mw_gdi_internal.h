@@ -169,6 +169,10 @@ HGDIOBJ metaKeep(Dc& d, HGDIOBJ obj);
 // Device capabilities of a printer DC (mw_print.cpp); false for those it
 // answers as any raster device does.
 bool printerCaps(const Dc& dc, int index, int* value);
+// The printer's own font (mw_print.cpp): a printer DC starts with it, and
+// the stock DEVICE_DEFAULT_FONT stands for it there, as a device's default
+// font is the device's own, sized for its resolution.
+HFONT printerDefaultFont();
 // Keeps a text a printer DC drew (device pixels, top left) for the page's
 // PDF text; nothing for other DCs (mw_print.cpp).
 void printerText(Dc& dc, double x, double y, double width, double height, std::string_view text);

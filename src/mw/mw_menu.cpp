@@ -243,7 +243,6 @@ struct Level {
   RECT frame;
   std::vector<RECT> items;
   int sel = -1;
-  std::vector<std::uint32_t> saved;   // screen pixels under the popup
 };
 
 struct Tracker {
@@ -257,25 +256,70 @@ struct Tracker {
   std::uintptr_t result = 0;
   bool chosen = false;
   bool system = false;
+  Tracker() = default;
+  Tracker(const Tracker&) = delete;
+  Tracker& operator=(const Tracker&) = delete;
+  ~Tracker();  // closes what is still open
 };
 
-void saveUnder(Level& l) {
-  auto s = screen();
-  RECT r = l.frame;
-  RECT all{0, 0, s->w, s->h};
-  IntersectRect(&r, &r, &all);
-  l.frame = r;
-  l.saved.clear();
-  for (int y = r.top; y < r.bottom; y++)
-    l.saved.insert(l.saved.end(), s->row(y) + r.left, s->row(y) + r.right);
+// The trackers running, innermost last (a menu loop may run inside another's
+// message dispatch): the menu bar a repaint of its frame shows selected.
+std::vector<const Tracker*>& activeTrackers() {
+  static std::vector<const Tracker*> v;
+  return v;
 }
 
-void restoreUnder(const Level& l) {
+// The screen rectangles of the open popups, in the order they opened.  A
+// popup is drawn on the screen, not in a window: while it is open, no
+// window paints there (their visible regions leave these out), and when it
+// closes, what lies beneath paints that area itself.  Nothing is pasted back
+// from the time it opened, so whatever changed beneath meanwhile (an
+// activated caption, a window that came or went) shows as it is now.
+std::vector<RECT>& popupAreas() {
+  static std::vector<RECT> v;
+  return v;
+}
+
+void reservePopupArea(Level& l) {
   auto s = screen();
-  const RECT& r = l.frame;
-  int w = r.right - r.left;
-  for (int y = r.top; y < r.bottom && w > 0; y++)
-    std::copy_n(l.saved.begin() + std::ptrdiff_t(y - r.top) * w, w, s->row(y) + r.left);
+  RECT all{0, 0, s->w, s->h};
+  IntersectRect(&l.frame, &l.frame, &all);
+  popupAreas().push_back(l.frame);
+  geometryGeneration()++;  // window DCs made before leave it out from now on
+}
+
+void releasePopupArea(const Level& l) {
+  auto& v = popupAreas();
+  for (auto it = v.end(); it != v.begin();) {
+    --it;
+    if (EqualRect(&*it, &l.frame)) {
+      v.erase(it);
+      break;
+    }
+  }
+  exposeArea(desktopHandle(), l.frame);
+}
+
+Tracker::~Tracker() {
+  while (!levels.empty()) {
+    releasePopupArea(levels.back());
+    levels.pop_back();
+  }
+}
+
+// Registers a tracker as running for its loop.
+struct TrackerRunning {
+  explicit TrackerRunning(const Tracker& t) { activeTrackers().push_back(&t); }
+  ~TrackerRunning() { activeTrackers().pop_back(); }
+  TrackerRunning(const TrackerRunning&) = delete;
+  TrackerRunning& operator=(const TrackerRunning&) = delete;
+};
+
+// The title a running tracker has selected in the menu bar of `h`; -1 when none.
+int trackedBarSelection(HWND h, HMENU bar) {
+  for (const Tracker* t : activeTrackers())
+    if (t->owner == h && t->bar == bar && !t->system) return t->barSel;
+  return -1;
 }
 
 void drawPopup(const Level& l) {
@@ -316,16 +360,28 @@ void openPopup(Tracker& t, HMENU sub, POINT at, int indexInParent) {
   SIZE total;
   l.items = popupLayout(sub, at, &total);
   l.frame = RECT{at.x, at.y, at.x + total.cx, at.y + total.cy};
-  saveUnder(l);
+  reservePopupArea(l);
   t.levels.push_back(std::move(l));
   drawPopup(t.levels.back());
 }
 
 void closeLevelsFrom(Tracker& t, std::size_t n) {
+  std::vector<RECT> closed;
   while (t.levels.size() > n) {
-    restoreUnder(t.levels.back());
+    closed.push_back(t.levels.back().frame);
+    releasePopupArea(t.levels.back());
     t.levels.pop_back();
   }
+  // A submenu lay over the edge of the popup it came from: that popup, still
+  // open, draws itself again (no window paints there).
+  for (const Level& l : t.levels)
+    for (const RECT& c : closed) {
+      RECT overlap;
+      if (IntersectRect(&overlap, &l.frame, &c)) {
+        drawPopup(l);
+        break;
+      }
+    }
 }
 
 // Menus may change while they are tracked (WM_INITMENU, WM_INITMENUPOPUP):
@@ -439,6 +495,16 @@ bool mnemonic(Tracker& t, char ch) {
   return false;
 }
 
+// Whether the selected item of the innermost popup opens a submenu.
+bool opensSubmenu(const Tracker& t) {
+  if (t.levels.empty() || t.levels.back().sel < 0) return false;
+  const Menu* m = menuOf(t.levels.back().menu);
+  const int sel = t.levels.back().sel;
+  if (!m || sel >= int(m->items.size())) return false;
+  const MenuItem& it = m->items[std::size_t(sel)];
+  return (it.flags & MF_POPUP) != 0 && (it.flags & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
 void handleKey(Tracker& t, WPARAM vk) {
   switch (vk) {
     case VK_ESCAPE:
@@ -455,6 +521,10 @@ void handleKey(Tracker& t, WPARAM vk) {
     case VK_RIGHT:
       if (t.levels.size() > 1 && vk == VK_LEFT) {
         closeLevelsFrom(t, t.levels.size() - 1);
+      } else if (vk == VK_RIGHT && opensSubmenu(t)) {
+        // Right on an item with a submenu opens it, as Left closes it again;
+        // on any other item it moves to the next menu of the bar.
+        activateItem(t, t.levels.back().sel);
       } else if (t.bar) {
         selectBar(t, t.barSel + (vk == VK_RIGHT ? 1 : -1), !t.levels.empty());
       }
@@ -541,6 +611,7 @@ void handleMove(Tracker& t, POINT pt) {
 }
 
 void runTracker(Tracker& t) {
+  const TrackerRunning running(t);
   SendMessage(t.owner, WM_ENTERMENULOOP, FALSE, 0);
   MSG msg;
   while (!t.done) {
@@ -597,6 +668,8 @@ void setupBar(Tracker& t, HWND hwnd) {
 
 void MessageBeepInternal() { MessageBeep(0); }
 
+const std::vector<RECT>& openPopupAreas() { return popupAreas(); }
+
 int menuBarHeight(HWND h) {
   Window* w = win(h);
   return w && w->menu && menuOf(w->menu) ? GetSystemMetrics(SM_CYMENU) : 0;
@@ -612,9 +685,11 @@ void drawMenuBar(HDC dc, HWND h, const RECT& rc) {
   RECT inner = rc;
   inner.bottom--;
   std::vector<RECT> items = barLayout(h, w->menu, inner);
+  // A repaint while the bar is tracked keeps the tracked title selected.
+  const int tracked = trackedBarSelection(h, w->menu);
   HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
   for (std::size_t i = 0; i < items.size(); i++)
-    drawItemText(dc, m->items[i], items[i], (m->items[i].flags & MF_HILITE) != 0, true);
+    drawItemText(dc, m->items[i], items[i], (m->items[i].flags & MF_HILITE) != 0 || int(i) == tracked, true);
   SelectObject(dc, old);
   const BarBoxes boxes = barBoxes(h, inner);
   if (!boxes.child) return;

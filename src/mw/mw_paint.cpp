@@ -65,6 +65,18 @@ Rgn screenArea(const Window& w, const RECT* rc, HRGN rgn) {
   return Rgn::combine(a, Rgn(cs), RGN_AND);
 }
 
+// A window that does not clip its children paints over them: the children
+// under the area it is about to paint paint it again after it, also those
+// that had painted there already (a synchronous paint before the parent's
+// turn), so that nothing of the parent's background stays over them.
+void childrenPaintAfter(const Window& w, const Rgn& screenArea) {
+  if ((w.style & WS_CLIPCHILDREN) || w.h == desktopHandle() || screenArea.empty()) return;
+  for (HWND c : w.children) {
+    Window* cw = win(c);
+    if (cw && (cw->style & WS_VISIBLE)) invalidateScreen(c, screenArea, true, true, true);
+  }
+}
+
 void paintNow(HWND h, bool children) {
   Window* w = win(h);
   if (!w || !reallyVisible(*w)) return;
@@ -88,8 +100,12 @@ void eraseNow(HWND h, bool children) {
       Rgn u = w->update;
       u.offset(cs.left, cs.top);
       d->vis = Rgn::combine(d->vis, u, RGN_AND);
+      // As in BeginPaint: the desktop's DC reaches the whole screen, but
+      // its background goes only where no top-level window is.
+      if (h == desktopHandle()) d->vis = Rgn::combine(d->vis, visibleRegion(h, true, true), RGN_AND);
       d->paint = true;
       updateClip(*d);
+      childrenPaintAfter(*w, u);
     }
     SendMessage(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     ReleaseDC(h, dc);
@@ -144,6 +160,7 @@ Rgn visibleRegion(HWND hwnd, bool client, bool clipChildren) {
   }
   auto scr = screen();
   r = Rgn::combine(r, Rgn(RECT{0, 0, scr->w, scr->h}), RGN_AND);
+  for (const RECT& popup : openPopupAreas()) subtractRect(r, popup);
   if (clipChildren)
     for (HWND c : w->children) {
       Window* cw = win(c);
@@ -300,6 +317,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   Rgn su = upd;
   su.offset(cs.left, cs.top);
   d->vis = Rgn::combine(d->vis, su, RGN_AND);
+  childrenPaintAfter(*w, su);
   // The desktop's DC reaches the whole screen (menus draw through it), but
   // its own painting must not cover the top-level windows.
   if (hwnd == desktopHandle()) d->vis = Rgn::combine(d->vis, visibleRegion(hwnd, true, true), RGN_AND);

@@ -125,16 +125,6 @@ PrintJob* jobOf(HDC dc) {
   return d && d->print ? d->print.get() : nullptr;
 }
 
-// The printer's default font: 10-point Courier New at the printer's
-// resolution, made once (and again should a program have deleted it).
-HFONT printerDefaultFont() {
-  static HFONT font = nullptr;
-  if (!font || GetObjectType(font) != OBJ_FONT)
-    font = CreateFont(-(10 * kPrinterDpi / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
-  return font;
-}
-
 void clearPage(Dc& d) {
   std::fill(d.surface->px.begin(), d.surface->px.end(), 0xFFFFFFu);
   if (d.print) d.print->texts.clear();
@@ -299,6 +289,16 @@ int Escape(HDC dc, int escape, int inCount, LPCSTR inData, LPVOID outData) {
 }
 
 namespace mw {
+
+// The printer's default font: 10-point Courier New at the printer's
+// resolution, made once (and again should a program have deleted it).
+HFONT printerDefaultFont() {
+  static HFONT font = nullptr;
+  if (!font || GetObjectType(font) != OBJ_FONT)
+    font = CreateFont(-(10 * kPrinterDpi / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
+  return font;
+}
 
 void printerText(Dc& dc, double x, double y, double width, double height, std::string_view text) {
   if (!dc.print || !dc.print->inDoc) return;

@@ -108,6 +108,9 @@ void destroyMenuTree(HMENU m);
 LRESULT menuKeyLoop(HWND h, int ch);            // SC_KEYMENU
 LRESULT menuMouseLoop(HWND h, POINT screenPt);  // SC_MOUSEMENU / click in the bar
 LRESULT systemMenuLoop(HWND h, const POINT* at = nullptr);  // the window's system menu, by key or click
+// The screen rectangles of the open popup menus: no window paints there
+// while they are open (visibleRegion leaves them out).
+const std::vector<RECT>& openPopupAreas();
 
 // Modal loops (menus) share this step: gets one message for the loop and
 // passes it to the message-filter hook.  False when nothing can arrive.

@@ -541,5 +541,8 @@ void pta_modify_pt_types_for_packing(std::int32_t from, std::int32_t to, int str
     }
     f[p] = PTA_PACKED;
   }
+  // The register's data term now lies at position 0 of its partner: its
+  // own position 0 reads as the pair's, where the sum lies elsewhere.
+  if (t[0] == PTA_CONTROL) f[0] = PTA_PACKED;
   if (t[0] != PTA_CONTROL) pta_msg(PTA_I_PACKING_TYPE, t[0], 0, to);
 }

@@ -252,7 +252,7 @@ int sid_offset(int type, int p) {
 
 void svf_basalt_create_silicon_id_vectors(const std::uint16_t* values, int count) {
   const char* function = "svf_basalt_create_silicon_id_vectors";
-  const int type = svf_tree_info->part_type;
+  const int type = pgm_tree_info->part_type;
   svf_current_column = 8192;
   svf_ir(kFlood, kWait, svf_debug_text("flooding all chains"));
   svf_ir(kWl, kWait, svf_debug_text("de-selecting all WLs"));
@@ -260,7 +260,7 @@ void svf_basalt_create_silicon_id_vectors(const std::uint16_t* values, int count
   const int length = svf_basalt_periphery_length(type);
   if (length == 0) svf_internal_abort(kSource, function);
   std::vector<std::uint16_t> e(static_cast<std::size_t>(length)), m(static_cast<std::size_t>(length));
-  for (const svf_column_rec& rec : svf_selected->sid_columns) {
+  for (const column_list_record& rec : pgm_selected_tree->sid_columns) {
     if (rec.column != 8193 || rec.first_row != 0 || rec.row_count != static_cast<std::uint32_t>(count))
       svf_internal_abort(kSource, function);
     for (std::uint32_t j = 0; j < rec.row_count; ++j) {

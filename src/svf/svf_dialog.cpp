@@ -352,9 +352,9 @@ int svf_open_output_file() {
   svf_comment(nullptr);
   svf_comment((std::string("POF to SVF converter ") + ge_pof_release_text()).c_str());
   svf_comment(nullptr);
-  svf_comment((std::string("Device: ") + svf_tree_info->device_name).c_str());
-  svf_comment(("POF: " + svf_tree_info->object_name).c_str());
-  svf_comment(("POF date: " + svf_date_text(svf_tree_info->object_date, true)).c_str());
+  svf_comment((std::string("Device: ") + pgm_tree_info->part_name).c_str());
+  svf_comment(("POF: " + pgm_tree_info->file_name).c_str());
+  svf_comment(("POF date: " + svf_date_text(static_cast<std::time_t>(pgm_tree_info->file_date), true)).c_str());
   for (int k = 0; k < 3; ++k) svf_comment(nullptr);
   svf_comment(("TCK frequency: " + frequency_text(svf_data.tck_hz)).c_str());
   for (int k = 0; k < 2; ++k) svf_comment(nullptr);
@@ -389,23 +389,26 @@ int svf_write_output_file() {
 
 int svf_create_output_file() {
   ge_set_hourglass();
+  pgm_caller_scope scope(&svf_caller);
   int written = 0;
   try {
     if (svf_generate_tree(svf_data.pof_name)) {
-      svf_tree_info_rec* info = svf_tree_info;
+      pgm_tree_info_rec* info = pgm_tree_info;
       if (!supported(info->part_type)) {
-        svf_message(SVF_S_UNSUPPORTED, info->device_name);
-      } else if (info->svf_allowed) {
+        svf_message(SVF_S_UNSUPPORTED, info->part_name);
+      } else if (svf_allowed) {
         set_device_counts(info->part_type);
         written = write_vectors_and_file();
       }
     }
   } catch (const svf_abort&) {
     written = 0;
+  } catch (const pgm_abort&) {
+    written = 0;
   }
   std::string().swap(svf_output);
-  svf_free_all_trees(svf_tree_info, 1);
-  svf_release_temp_names();
+  pgm_free_all_trees(pgm_tree_info, 1);
+  pgm_release_temp_names();
   ge_unset_hourglass();
   return written;
 }

@@ -12,6 +12,8 @@
 
 #include "genlib/ge_pcf.h"
 #include "h/msg_id.h"
+#include "pgmw/pgm_file.h"
+#include "pgmw/pgm_tree.h"
 #include "svf/svf.h"
 
 // ---- Messages ---------------------------------------------------------------
@@ -45,102 +47,23 @@ int svf_message(msg_id id, ...);
 void svf_debug_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Asks the question; 1 when the answer is OK or Yes.
 int svf_get_y_n_response(msg_id id, ...);
-// A zero-filled counted block; null after the general library's box.
-void* svf_alloc(std::size_t size);
-// Frees a counted block and clears the pointer (nothing for null).
-void svf_free(void** pointer);
-extern int svf_memory_allocated, svf_memory_allocations;
 
-// ---- Device trees ------------------------------------------------------------
-// One packet of the object file, its body decoded by tag.
-struct pof_packet {
-  std::uint16_t tag = 0;
-  std::uint32_t length = 0;
-  std::uint32_t value = 0;           // tags 4, 5, 8, 9, 10, 18: the first field
-  std::uint32_t start = 0;           // tags 17, 19: start address
-  std::uint16_t word = 0;            // tags 17, 19: representation width
-  std::uint32_t bits = 0;            // tags 17, 19: bit count
-  std::uint16_t flags = 0;           // tags 17, 19 (bit 0: data present)
-  std::vector<std::uint8_t> data;    // the body's remaining bytes
-};
-
-// A column of the programming array (array column) or of a silicon-ID or
-// security field (special column): four arrays of row_count words.
-struct svf_column_rec {
-  std::uint32_t column = 0;          // special columns: the column address
-  std::uint32_t first_row = 0;
-  std::uint32_t row_count = 0;
-  std::uint32_t rows_declared = 0;   // array columns: the fields' rows added up
-  std::vector<std::uint16_t> words;  // prg_dat, vrf_dat, prg_msk, bck_msk
-
-  bool has_arrays() const { return !words.empty(); }
-  std::uint16_t* prg_dat() { return words.empty() ? nullptr : words.data(); }
-  std::uint16_t* vrf_dat() { return words.empty() ? nullptr : words.data() + row_count; }
-  std::uint16_t* prg_msk() { return words.empty() ? nullptr : words.data() + 2 * row_count; }
-  std::uint16_t* bck_msk() { return words.empty() ? nullptr : words.data() + 3 * row_count; }
-  void allocate(std::uint32_t rows) {
-    row_count = rows;
-    words.assign(4 * std::size_t{rows}, 0);
-  }
-};
-
-// One device tree: a PCF block's tables and the columns built from them.
-struct svf_device_tree {
-  ge_pcf_image pcf;                  // header, fields, exceptions, map, lists, params, silicon-ID values
-  bool all_ones = false;             // the all-ones default of its programming data
-  std::vector<svf_column_rec> sid_columns, security_columns, columns;
-
-  std::size_t map_entries() const {
-    return std::min<std::size_t>(pcf.hdr.jedec_map_size, pcf.jedec_map.size());
-  }
-};
-
-struct svf_tree_info_rec {
-  char device_name[36] = {};
-  std::uint32_t tree_count = 0;
-  int object_loaded = 0;
-  int security_bit = 0;
-  std::string object_name;
-  std::time_t object_date = 0;
-  std::uint32_t packet_count = 0;
-  std::vector<pof_packet> packets;
-  std::string control_name;
-  std::time_t control_date = 0;
-  int control_size = 0;
-  std::vector<std::uint8_t> fuse_buffer;
-  std::uint32_t fuse_count = 0;
-  std::uint32_t fuse_bytes = 0;
-  std::vector<std::uint8_t> sram_data;
-  std::uint32_t sram_bits = 0;
-  int part_type = 0;
-  int uses_trees = 0;
-  int svf_allowed = 0;
-  int current_tree = 0;
-  std::vector<svf_device_tree> trees;
-};
-
-extern svf_tree_info_rec svf_single_tree_info;
-extern svf_tree_info_rec* svf_tree_info;
-extern std::vector<svf_tree_info_rec*> svf_multi_tree_info;
-extern int svf_multi_tree_count;
-extern svf_device_tree* svf_tree;          // the current record's trees
-extern std::vector<std::uint8_t>* svf_jedbuf;
-extern svf_column_rec* svf_col;            // array columns of the selected tree
-extern int svf_max_column;
-extern svf_device_tree* svf_selected;      // the selected tree
-extern std::size_t svf_jedec_index;        // JEDEC map cursor: entry and its first fuse
-extern std::uint32_t svf_jedec_addr;
-extern int svf_security_bit;
-extern std::uint16_t svf_crc_register;
-
-// Releases the record's trees and fuse buffer; with all also its object
-// file, packets and SRAM data.
-void svf_free_all_trees(svf_tree_info_rec* info, int all);
-void svf_free_multi_tree_info();
-// Sets uses_trees and svf_allowed of the current record.
+// ---- svf_root.cpp: the SVF writer as a caller of the programmer's data ------
+// The device trees, the fuse buffer, the object and control files are the
+// programmer's (pgmw/pgm_tree.h); the SVF writer reads them through this
+// caller, which gives them its own messages, debug switch and decisions.
+extern const pgm_caller svf_caller;
+// Whether an SVF file may be written for the part in the record in use.
+extern int svf_allowed;
+// Builds the trees of an object file under the SVF writer's caller; 1 on
+// success (nothing is kept on failure).
+int svf_generate_tree(const char* path);
+// Sets fuse_mapped (programmed through trees: not a look-up-table part)
+// and svf_allowed for the record in use.
 void svf_set_device_programming_flags();
-// Writes the tree dump <object>.DMP.
-void svf_dump_tree(int tree);
+// The debug dumps: <object>.DMP of the trees, <object>.JBF of the fuses.
+void svf_dump_tree();
+void svf_dump_fuse_buffer(std::uint32_t fuses);
 // Part families by part type.
 inline bool svf_is_slate(int type) { return type >= 113 && type <= 128; }
 inline bool svf_is_basalt(int type) { return type >= 62 && type <= 80; }
@@ -148,65 +71,6 @@ inline bool svf_is_basalt(int type) { return type >= 62 && type <= 80; }
 bool svf_cfg_on(const char* key);
 // The C library's 24-character time text and its newline, in local time or UTC.
 std::string svf_date_text(std::time_t t, bool local);
-
-// ---- svf_map.cpp: fuse buffer and tree mapping -----------------------------------
-struct svf_sequence_entry {
-  std::int32_t value;       // column offset or bit shift
-  std::int32_t row_offset;
-};
-struct svf_repeat_entry {
-  std::uint16_t col, row, mask, reserved;
-  std::uint32_t fuse;
-};
-extern const std::array<svf_sequence_entry, 88> svf_slate_c_pterm_sequence;
-extern const std::array<svf_sequence_entry, 5> svf_slate_c_gia_sequence;
-extern const std::array<svf_sequence_entry, 12> svf_slate_c_arch_sequence;
-extern const std::array<svf_sequence_entry, 12> svf_slate_a_arch_sequence;
-extern const std::array<svf_sequence_entry, 14> svf_slate_c_e_arch_sequence;
-// The repeat table of a part type (ending in an all-zero entry), or null.
-const std::vector<svf_repeat_entry>* svf_repeat_table(int part_type);
-extern const std::vector<svf_repeat_entry> svf_basalt_a_repeats, svf_basalt_b_repeats, svf_basalt_c_repeats,
-    svf_basalt_d_repeats;
-void svf_map_jed_to_tree(int tree);
-void svf_map_tree_to_jed(int tree);
-void svf_map_slate_sequence(std::uint32_t first, std::vector<std::uint8_t>& fuses, const ge_pcf_jedec_entry& e,
-                            std::vector<svf_column_rec>& columns, int tree);
-void svf_unmap_slate_sequence(std::uint32_t first, std::vector<std::uint8_t>& fuses, const ge_pcf_jedec_entry& e,
-                              std::vector<svf_column_rec>& columns, int tree);
-void svf_mask_data(int tree);
-void svf_update_tree(int tree);
-struct svf_jedec_info {
-  std::uint16_t col, row, count, mask;
-};
-int svf_get_jedec_info(std::uint32_t fuse, svf_jedec_info* result);
-
-// ---- svf_load.cpp: object and control files, tree generation ----------------------
-int svf_generate_tree(const char* path);
-int svf_select_tree(int n);
-int svf_load_object_file(const char* path);
-int svf_load_control_file();
-int svf_init_prog_data();
-// The control file's blocks become the record's trees (used by the loader
-// and by tests that hand in an image).
-int svf_build_trees(std::vector<ge_pcf_image> blocks, const std::string& path);
-void svf_init_trees();
-std::time_t svf_file_date(const char* path);
-int svf_compare_ext(const char* path, const char* ext);
-// Reads an object-file image into the record's packets; 1 on success.
-int svf_examine_object_image(const std::uint8_t* data, std::size_t size, svf_tree_info_rec* info);
-
-// ---- svf_temp.cpp: JEDEC conversion, SRAM data, temporary files --------------------
-int svf_convert_jedec_to_pof(const char* jedec_path, std::string* pof_path);
-// The path with the extension of a file type, case-converted.
-std::string svf_path_with_ext(const std::string& path, int type);
-// A new empty temporary file of the file type's extension in $TMPDIR (or
-// /tmp), created with mkstemp; 1 with its path, 0 when none could be made.
-int svf_get_temp_name(std::string* path, int file_type);
-int svf_copy_file(const char* source, const char* target);
-// Gives up every temporary name reserved by svf_get_temp_name.
-void svf_release_temp_names();
-int svf_get_sof_part_name(const char* path);
-int svf_load_sram_data(const char* path);
 
 // ---- svf_stmt.cpp: SVF statements and scan operations ----------------------------
 enum svf_statement_kind : int {

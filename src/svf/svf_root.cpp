@@ -1,6 +1,7 @@
-// The SVF module: its entry points, messages and counted memory, the tree
-// info record and its release, the decision whether a part is programmed
-// through device trees and may get an SVF file, and the tree dump.
+// The SVF module: its entry points and messages, and the SVF writer as a
+// caller of the programmer's data (the device trees are the programmer's):
+// its messages, the decision whether a part is programmed through device
+// trees and may get an SVF file, and the debug dumps.
 
 #include <strings.h>
 
@@ -21,24 +22,10 @@
 #include "mw/mw_win.h"
 #include "svf/svf_internal.h"
 
-svf_tree_info_rec svf_single_tree_info;
-svf_tree_info_rec* svf_tree_info = &svf_single_tree_info;
-std::vector<svf_tree_info_rec*> svf_multi_tree_info;
-int svf_multi_tree_count = 0;
-svf_device_tree* svf_tree = nullptr;
-std::vector<std::uint8_t>* svf_jedbuf = nullptr;
-svf_column_rec* svf_col = nullptr;
-int svf_max_column = 0;
-svf_device_tree* svf_selected = nullptr;
-std::size_t svf_jedec_index = 0;
-std::uint32_t svf_jedec_addr = 0;
-int svf_security_bit = 0;
-std::uint16_t svf_crc_register = 0;
-int svf_memory_allocated = 0, svf_memory_allocations = 0;
+int svf_allowed = 0;
 
 namespace {
 
-constexpr const char* kSource = "svfroot.cpp";
 HWND svf_frame_window = nullptr;
 HINSTANCE svf_current_module_handle = nullptr;
 
@@ -68,31 +55,69 @@ bool read_lut_marker(const char* device, bool* lut) {
 // Whether the first tag-17 packet leaves the part's JTAG port usable: its
 // 17th-last data bit is set.  Without such a packet the file cannot be
 // made (S 98/5).
-bool slate_jtag_allowed(svf_tree_info_rec* info) {
-  for (const pof_packet& p : info->packets) {
+bool slate_jtag_allowed(const pgm_tree_info_rec& info) {
+  for (const pof_packet& p : info.packets) {
     if (p.tag != 17) continue;
     if (p.bits >= 17) {
       const std::uint32_t k = p.bits - 17;
       if (k / 8 < p.data.size() && ((p.data[k / 8] >> (k % 8)) & 1)) return true;
     }
-    svf_message(SVF_S_NO_JTAG, info->object_name.c_str());
+    svf_message(SVF_S_NO_JTAG, info.file_name.c_str());
     return svf_get_y_n_response(SVF_Q_CONTINUE) == 1;
   }
-  svf_message(SVF_S_UNSUPPORTED, info->device_name);
+  svf_message(SVF_S_UNSUPPORTED, info.part_name);
   return false;
 }
 
-void write_dump_columns(std::FILE* f, svf_device_tree& t) {
-  for (std::size_t j = 0; j < t.columns.size(); ++j) {
-    svf_column_rec& c = t.columns[j];
-    if (!c.has_arrays()) continue;
-    std::fprintf(f, "\nCOL:\t0x%04X\n\n", static_cast<unsigned>(j));
-    std::fputs("\tROW\tPRG_DAT\tVRF_DAT\tPRG_MSK\tBCK_MSK\n", f);
-    std::fputs("\t---\t-------\t-------\t-------\t-------\n", f);
-    for (std::uint32_t k = 0; k < c.row_count; ++k)
-      std::fprintf(f, "\t0x%04X\t0x%04X\t0x%04X\t0x%04X\t0x%04X\n", c.first_row + k, c.prg_dat()[k], c.vrf_dat()[k],
-                   c.prg_msk()[k], c.bck_msk()[k]);
+// The programmer's messages as the SVF writer gives them: its own ids for
+// an unknown device, a JEDEC checksum or device and the debug lines (shown
+// only in debug mode); the programmer's setting notices and checksum
+// details are not shown.
+int svf_vmessage(msg_id id, va_list args) {
+  switch (id) {
+    case PGM_D_DEBUG:
+      if (!svf_debug_mode) return 0;
+      id = SVF_S_DEBUG;
+      break;
+    case PGM_S_UNKNOWN_PART: id = SVF_S_UNKNOWN_DEVICE; break;
+    case 0x4308004A: id = SVF_C_CHECKSUM; break;
+    case 0x5308001F: id = SVF_S_BAD_DEVICE; break;
+    case PGM_D_CRC:
+    case PGM_M_SETTING: return 0;
+    default: break;
   }
+  if (beeps(msg_get_msg_type(id))) MessageBeep(0);
+  return msg_vmsg(0, id, args);
+}
+
+// An internal error of the programmer's data as the SVF writer's: its
+// source files and its function names.
+void svf_pgm_internal_error(const char* unit, const char* function) {
+  std::string source = "svf";
+  source += std::strncmp(unit, "pgm", 3) == 0 ? unit + 3 : unit;
+  source += ".cpp";
+  std::string name = function;
+  if (name.compare(0, 4, "pgm_") == 0) name.replace(0, 4, "svf_");
+  svf_internal_error(source.c_str(), name.c_str());
+}
+
+bool svf_debug() { return svf_debug_mode != 0; }
+
+void svf_dump_tree_if_asked() {
+  if (svf_cfg_on("PROGRAMMER_DUMP_TREE")) svf_dump_tree();
+}
+
+void svf_dump_fuse_buffer_if_asked(std::uint32_t fuses) {
+  if (svf_cfg_on("PROGRAMMER_DUMP_TREE")) svf_dump_fuse_buffer(fuses);
+}
+
+// The object file's path with another extension.
+std::string object_path_with(const char* ext) {
+  char path[1100];
+  std::snprintf(path, sizeof path, "%s", pgm_tree_info->file_name.c_str());
+  ge_add_ext(path, ext);
+  ge_convert_path_case(path);
+  return path;
 }
 
 }  // namespace
@@ -156,110 +181,49 @@ int svf_get_y_n_response(msg_id id, ...) {
   return answer == 0 || answer == 8;
 }
 
-void* svf_alloc(std::size_t size) {
-  void* block = ge_alloc(size);
-  if (block == nullptr) return nullptr;
-  svf_memory_allocated += static_cast<int>(ge_alloc_size(block));
-  ++svf_memory_allocations;
-  return block;
-}
-
-void svf_free(void** pointer) {
-  if (pointer == nullptr || *pointer == nullptr) return;
-  const int size = static_cast<int>(ge_alloc_size(*pointer));
-  if (svf_memory_allocated < size || svf_memory_allocations == 0) {
-    svf_internal_error(kSource, "svf_free");
-    return;
-  }
-  ge_free_alloc_ptr(pointer);
-  svf_memory_allocated -= size;
-  --svf_memory_allocations;
-}
-
 bool svf_cfg_on(const char* key) {
   const char* v = ge_get_cfg(key);
   return v != nullptr && strcasecmp(v, "on") == 0;
 }
 
-void svf_free_all_trees(svf_tree_info_rec* info, int all) {
-  info->trees.clear();
-  info->trees.shrink_to_fit();
-  info->control_name.clear();
-  info->control_date = 0;
-  info->control_size = 0;
-  info->fuse_count = 0;
-  info->fuse_bytes = 0;
-  info->tree_count = 0;
-  info->fuse_buffer.clear();
-  info->fuse_buffer.shrink_to_fit();
-  if (info == svf_tree_info) {
-    svf_tree = nullptr;
-    svf_jedbuf = nullptr;
-    svf_col = nullptr;
-    svf_max_column = 0;
-    svf_selected = nullptr;
-  }
-  if (!all) return;
-  info->sram_data.clear();
-  info->sram_bits = 0;
-  info->packets.clear();
-  info->packets.shrink_to_fit();
-  info->object_name.clear();
-  info->object_date = 0;
-  info->packet_count = 0;
-  info->device_name[0] = '\0';
-}
+const pgm_caller svf_caller = {
+    svf_vmessage,  svf_pgm_internal_error, svf_debug, svf_set_device_programming_flags, svf_dump_tree_if_asked,
+    svf_dump_fuse_buffer_if_asked, false, true, true,
+};
 
-void svf_free_multi_tree_info() {
-  if (svf_multi_tree_count > 0) {
-    if (svf_multi_tree_info.size() < static_cast<std::size_t>(svf_multi_tree_count)) {
-      svf_internal_error(kSource, "svf_free_multi_tree_info");
-    } else {
-      for (int k = 0; k < svf_multi_tree_count; ++k) {
-        if (svf_multi_tree_info[static_cast<std::size_t>(k)] == nullptr) {
-          svf_internal_error(kSource, "svf_free_multi_tree_info");
-          continue;
-        }
-        svf_free_all_trees(svf_multi_tree_info[static_cast<std::size_t>(k)], 1);
-        delete svf_multi_tree_info[static_cast<std::size_t>(k)];
-      }
-    }
-    svf_multi_tree_info.clear();
-    svf_multi_tree_count = 0;
-  }
-  svf_tree_info = &svf_single_tree_info;
+int svf_generate_tree(const char* path) {
+  pgm_caller_scope scope(&svf_caller);
+  return pgm_generate_tree(path, 1);
 }
 
 void svf_set_device_programming_flags() {
-  svf_tree_info_rec* info = svf_tree_info;
-  info->uses_trees = 0;
-  info->svf_allowed = 0;
+  pgm_tree_info_rec& info = *pgm_tree_info;
+  info.fuse_mapped = 0;
+  svf_allowed = 0;
   bool lut = false;
-  if (!read_lut_marker(info->device_name, &lut) || lut) return;
-  info->uses_trees = 1;
-  const int type = info->part_type;
-  if (svf_is_basalt(type) || (type >= 83 && type <= 87)) info->svf_allowed = 1;
-  else if (svf_is_slate(type)) info->svf_allowed = !info->object_loaded || slate_jtag_allowed(info);
+  if (!read_lut_marker(info.part_name, &lut) || lut) return;
+  info.fuse_mapped = 1;
+  const int type = info.part_type;
+  if (svf_is_basalt(type) || (type >= 83 && type <= 87)) svf_allowed = 1;
+  else if (svf_is_slate(type)) svf_allowed = !info.file_loaded || slate_jtag_allowed(info);
 }
 
-void svf_dump_tree(int) {
-  svf_tree_info_rec* info = svf_tree_info;
-  char path[1100];
-  std::snprintf(path, sizeof path, "%s", info->object_name.c_str());
-  ge_add_ext(path, "DMP");
-  ge_convert_path_case(path);
-  svf_debug_message("Writing tree info to file '%s'", path);
-  std::FILE* f = std::fopen(path, "w");
+void svf_dump_tree() {
+  const std::string path = object_path_with("DMP");
+  svf_debug_message("Writing tree info to file '%s'", path.c_str());
+  std::FILE* f = std::fopen(path.c_str(), "w");
   if (f == nullptr) return;
-  std::fprintf(f, "%s\n%s\n", ge_pof_release_text(), "Quellis SVF writer: device tree dump");
-  std::fprintf(f, "\nDevice: %s\n", info->device_name);
-  std::fprintf(f, "\nPCF: %s\n", info->control_name.c_str());
-  std::fprintf(f, "\nPCF date: %s\n", svf_date_text(info->control_date, false).c_str());
-  std::fprintf(f, "\nPOF: %s\n", info->object_name.c_str());
-  std::fprintf(f, "\nPOF date: %s\n", svf_date_text(info->object_date, false).c_str());
-  for (std::size_t i = 0; i < info->trees.size(); ++i) {
-    std::fprintf(f, "\nDevice Tree #%u\n", static_cast<unsigned>(i));
-    write_dump_columns(f, info->trees[i]);
-  }
+  pgm_write_tree_dump(f, *pgm_tree_info, ge_pof_release_text(), "Quellis SVF writer: device tree dump");
+  std::fclose(f);
+}
+
+void svf_dump_fuse_buffer(std::uint32_t fuses) {
+  const std::string path = object_path_with("JBF");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return;
+  svf_debug_message("Writing JEDEC buffer to file '%s' (%d bits)", path.c_str(), static_cast<int>(fuses));
+  const pgm_bytes& buffer = pgm_tree_info->fuse_buffer;
+  const std::size_t bytes = std::min<std::size_t>(std::size_t{fuses} / 8 + (fuses % 8 ? 1 : 0), buffer.size());
+  std::fwrite(buffer.data(), 1, bytes, f);
   std::fclose(f);
 }

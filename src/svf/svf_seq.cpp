@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kSource = "svfconv.cpp";
 
-int part_type() { return svf_tree_info->part_type; }
+int part_type() { return pgm_tree_info->part_type; }
 
 void banner(const char* title) {
   if (!svf_debug_mode) return;
@@ -24,20 +24,20 @@ void banner(const char* title) {
 
 // The silicon-ID values of a tree: the sum of n_cols x n_rows over its
 // silicon-ID fields.
-std::uint32_t sid_total(const svf_device_tree& t) {
+std::uint32_t sid_total(const device_tree& t) {
   std::uint32_t total = 0;
-  for (const ge_pcf_entry& f : t.pcf.data)
+  for (const ge_pcf_entry& f : t.data_blocks)
     if (f.flags & 0x10) total += std::uint32_t{f.n_cols} * f.n_rows;
   return total;
 }
 
 // The first parameter record of the tree without the flag bits 0x1000,
 // 0x400 and 0x800, or null.
-const ge_pcf_param* usable_record(const svf_device_tree& t, std::size_t* index) {
-  for (std::size_t r = 0; r < t.pcf.params.size(); ++r)
-    if ((t.pcf.params[r].flags218() & 0x1C00) == 0) {
+const ge_pcf_param* usable_record(const device_tree& t, std::size_t* index) {
+  for (std::size_t r = 0; r < t.params.size(); ++r)
+    if ((t.params[r].flags218() & 0x1C00) == 0) {
       *index = r;
-      return &t.pcf.params[r];
+      return &t.params[r];
     }
   return nullptr;
 }
@@ -51,22 +51,22 @@ void exclude_column_151(bool program_mask) {
   else if (type == 126) keep = 0xFEFF;
   else if (type == 127 || type == 128) keep = 0xEFFF;
   else return;
-  if (svf_max_column <= 151) return;
-  svf_column_rec& c = svf_col[151];
-  if (!c.has_arrays() || c.first_row > 3 || c.first_row + c.row_count <= 3) return;
-  std::uint16_t* mask = program_mask ? c.prg_msk() : c.bck_msk();
+  if (pgm_max_column <= 151) return;
+  column_record& c = pgm_col[151];
+  if (!c.has_data() || c.first_row > 3 || c.first_row + c.row_count <= 3) return;
+  std::uint16_t* mask = program_mask ? c.prog_mask() : c.back_mask();
   mask[3 - c.first_row] &= keep;
 }
 
 int read_every_column(bool blank) {
   int ok = 1;
-  for (int col = 0; ok && col < svf_max_column; ++col) {
-    svf_column_rec& c = svf_col[col];
-    if (!c.has_arrays()) continue;
-    ok = svf_set_column_address(static_cast<std::uint32_t>(col));
+  for (std::uint32_t col = 0; ok && col < pgm_max_column; ++col) {
+    column_record& c = pgm_col[col];
+    if (!c.has_data()) continue;
+    ok = svf_set_column_address(col);
     if (!ok) break;
-    if (blank) ok = svf_read_bytes_on_column(c.bck_msk(), c.bck_msk(), c.first_row, c.row_count);
-    else ok = svf_read_bytes_on_column(c.prg_dat(), c.prg_msk(), c.first_row, c.row_count);
+    if (blank) ok = svf_read_bytes_on_column(c.back_mask(), c.back_mask(), c.first_row, c.row_count);
+    else ok = svf_read_bytes_on_column(c.prog_data(), c.prog_mask(), c.first_row, c.row_count);
   }
   return ok;
 }
@@ -113,21 +113,21 @@ int svf_bulk_erase(int pulse_ms) {
 int svf_create_silicon_id_vectors() {
   banner("CHECKING SILICON ID");
   std::size_t record = 0;
-  const ge_pcf_param* params = usable_record(*svf_selected, &record);
+  const ge_pcf_param* params = usable_record(*pgm_selected_tree, &record);
   while (params == nullptr) {
-    const int next = svf_tree_info->current_tree + 1;
-    if (!svf_select_tree(next)) {
+    const int next = static_cast<int>(pgm_tree_info->current_tree) + 1;
+    if (!pgm_select_tree(next)) {
       // No tree names the values to check: the file would not identify the
       // part, so none is written.
-      svf_message(SVF_S_BAD_FILE, svf_tree_info->control_name.c_str());
+      svf_message(SVF_S_BAD_FILE, pgm_tree_info->pcf_name.c_str());
       throw svf_abort{};
     }
-    svf_tree_info->current_tree = next;
-    params = usable_record(*svf_selected, &record);
+    pgm_tree_info->current_tree = static_cast<std::uint32_t>(next);
+    params = usable_record(*pgm_selected_tree, &record);
   }
   svf_params = params;
-  const std::uint32_t total = sid_total(*svf_selected);
-  const std::vector<std::uint16_t>& values = svf_selected->pcf.sid_values;
+  const std::uint32_t total = sid_total(*pgm_selected_tree);
+  const pgm_words& values = pgm_selected_tree->sid_values;
   std::vector<std::uint16_t> taken(total, 0);
   for (std::uint32_t k = 0; k < total && record * total + k < values.size(); ++k) taken[k] = values[record * total + k];
   const int type = part_type();
@@ -157,11 +157,11 @@ int svf_create_program_vectors() {
     ok = svf_create_blank_check_vectors();
   }
   banner("PROGRAM");
-  for (int col = 0; ok && col < svf_max_column; ++col) {
-    svf_column_rec& c = svf_col[col];
-    if (!c.has_arrays()) continue;
-    ok = svf_set_column_address(static_cast<std::uint32_t>(col));
-    if (ok) ok = svf_program_bytes_on_column(c.prg_dat(), c.row_count);
+  for (std::uint32_t col = 0; ok && col < pgm_max_column; ++col) {
+    column_record& c = pgm_col[col];
+    if (!c.has_data()) continue;
+    ok = svf_set_column_address(col);
+    if (ok) ok = svf_program_bytes_on_column(c.prog_data(), c.row_count);
   }
   if (ok && svf_data.verify_low) {
     banner("VERIFY LOW");
@@ -173,10 +173,10 @@ int svf_create_program_vectors() {
     svf_margin_level = 2;
     ok = svf_create_verify_vectors();
   }
-  if (svf_security_bit) {
+  if (pgm_security_bit) {
     banner("PROGRAMMING SECURITY BIT");
     static const std::uint16_t kZeros[256] = {};
-    for (const svf_column_rec& c : svf_selected->security_columns) {
+    for (const column_list_record& c : pgm_selected_tree->security_columns) {
       svf_set_column_address(c.column);
       svf_program_bytes_on_column(kZeros, std::min<std::uint32_t>(c.row_count, 256));
     }

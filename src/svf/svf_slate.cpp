@@ -32,7 +32,7 @@ int half_labs() { return svf_n_labs_in_device / 2; }
 
 // The ADSR and read-vector group of LAB k of half i.
 int group(int k, int i) {
-  const int type = svf_tree_info->part_type;
+  const int type = pgm_tree_info->part_type;
   if (type == 127 || type == 128) {
     static constexpr int kHalf0[8] = {1, 2, 5, 6, 0, 3, 4, 7}, kHalf1[8] = {0, 3, 4, 7, 1, 2, 5, 6};
     return (i == 0 ? kHalf0 : kHalf1)[k & 7];
@@ -106,7 +106,7 @@ std::uint32_t svf_slate_select_wl(std::uint32_t column) {
     svf_advance_dr(count, 0, &c);
     return column;
   }
-  const Geometry g = geometry(svf_tree_info->part_type);
+  const Geometry g = geometry(pgm_tree_info->part_type);
   const bool exists = column <= 107 || (column >= 128 && column <= static_cast<std::uint32_t>(g.base + 235));
   if (g.length == 0 || !exists) svf_internal_abort(kSource, "svf_slate_select_wl");
   svf_ir(kWlsr, kWait, svf_debug_text("selecting WL 0x%04X", column));
@@ -160,7 +160,7 @@ void svf_slate_program_wl(const std::uint16_t* data, int rows) {
 void svf_slate_bulk_erase(int pulse_ms) {
   // Every word line must be selected: the register is at least 273 bits,
   // longer on the larger parts.
-  const auto bits = static_cast<std::uint32_t>(std::max(kEraseWlBits, geometry(svf_tree_info->part_type).length));
+  const auto bits = static_cast<std::uint32_t>(std::max(kEraseWlBits, geometry(pgm_tree_info->part_type).length));
   svf_ir(kFlood, kWait, svf_debug_text("flooding all chains"));
   svf_ir(kWlsr, kWait, svf_debug_text("selecting all WLs"));
   svf_dr(bits, svf_ones_buffer, svf_debug_text("applying WL data"));
@@ -175,16 +175,16 @@ void svf_slate_bulk_erase(int pulse_ms) {
 }
 
 void svf_slate_create_silicon_id_vectors(const std::uint16_t* values, int count) {
-  const int type = svf_tree_info->part_type;
+  const int type = pgm_tree_info->part_type;
   int x = 0;
-  for (svf_column_rec& rec : svf_selected->sid_columns) {
+  for (column_list_record& rec : pgm_selected_tree->sid_columns) {
     std::uint16_t e[16] = {}, m[16] = {};
     if (rec.column != 0 || x >= count || rec.first_row + rec.row_count > 16)
       svf_internal_abort(kSource, "svf_slate_create_silicon_id_vectors");
     svf_current_column = svf_slate_select_wl(rec.column);
     for (std::uint32_t k = rec.first_row; k < rec.first_row + rec.row_count; ++k) {
       if (x >= count) svf_internal_abort(kSource, "svf_slate_create_silicon_id_vectors");
-      const unsigned v = values[x], mk = rec.prg_msk()[k - rec.first_row];
+      const unsigned v = values[x], mk = rec.prog_mask()[k - rec.first_row];
       const int base = (k & 1) ? 8 : 0;
       const unsigned a = (type == 127 || type == 128) ? ((k >> 2) | (~(k ^ (2 * k)) & 4)) : k / 2;
       for (int b = 0; b < 8; ++b) {

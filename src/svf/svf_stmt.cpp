@@ -228,7 +228,7 @@ void svf_runtest(std::int64_t microseconds, const char* end_state, std::string* 
 void svf_load_ir(int instruction, std::int64_t wait_us, std::string* comment) {
   std::int64_t d = svf_delay == -1 ? 0 : svf_compute_n_tcks(svf_delay);
   std::int64_t t = svf_compute_n_tcks(wait_us);
-  const int preamble = preamble_for(instruction, svf_tree_info->part_type);
+  const int preamble = preamble_for(instruction, pgm_tree_info->part_type);
   if (preamble && svf_performing_bulk_erase) release_bulk_erase();
   const std::uint32_t length = 10 + static_cast<std::uint32_t>(preamble);
   svf_bits tdi(length);

@@ -24,6 +24,7 @@ const char* text(Value v) { return v == V0 ? "0" : v == V1 ? "1" : v == VZ ? "Z"
 std::vector<Ref> inputs_of(const Cell& c) {
   std::vector<Ref> in;
   for (const Product& p : c.products) in.insert(in.end(), p.begin(), p.end());
+  in.insert(in.end(), c.inputs.begin(), c.inputs.end());
   for (const Ref& r : {c.a, c.b, c.d, c.clock, c.enable, c.clear, c.preset, c.load, c.load_data})
     in.push_back(r);
   return in;
@@ -120,7 +121,9 @@ Value Simulator::eval(int cell) {
   if (c.kind == Cell::Kind::Register || c.kind == Cell::Kind::Latch) return state_[k];
   if (memo_[k] != kUnknown) return static_cast<Value>(memo_[k]);
   busy_[k] = 1;
-  const Value v = c.kind == Cell::Kind::Sum ? sum(c) : xor2(value(c.a), value(c.b));
+  const Value v = c.kind == Cell::Kind::Sum   ? sum(c)
+                  : c.kind == Cell::Kind::Lut ? lut(c)
+                                              : xor2(value(c.a), value(c.b));
   busy_[k] = 0;
   memo_[k] = static_cast<signed char>(v);
   return v;
@@ -138,6 +141,25 @@ Value Simulator::sum(const Cell& c) {
     if (s == V1) break;
   }
   return s;
+}
+
+Value Simulator::lut(const Cell& c) {
+  unsigned known = 0, unknown = 0;
+  for (std::size_t k = 0; k < c.inputs.size() && k < 16; ++k) {
+    const Value v = value(c.inputs[k]);
+    if (v == V1) known |= 1u << k;
+    if (v != V0 && v != V1) unknown |= 1u << k;
+  }
+  // Every index the unknown inputs can make: one output, or unknown.
+  int seen = -1;
+  for (unsigned sub = unknown;; sub = (sub - 1) & unknown) {
+    const unsigned i = known | sub;
+    const int bit = i < 32 ? static_cast<int>((c.mask >> i) & 1u) : 0;
+    if (seen >= 0 && bit != seen) return VX;
+    seen = bit;
+    if (sub == 0) break;
+  }
+  return seen == 1 ? V1 : V0;
 }
 
 void Simulator::settle() {
@@ -186,7 +208,7 @@ void Simulator::step() {
 
 // --- Comparison -------------------------------------------------------------------------------------
 
-std::map<std::string, int> fit_pins(const std::string& fit_text) {
+std::map<std::string, int> fit_pins(const std::string& fit_text, const GridPins& grid) {
   // "name" : INPUT_PIN = 12 ;  (also OUTPUT_PIN and BIDIR_PIN)
   std::map<std::string, int> pins;
   std::istringstream in(fit_text);
@@ -198,14 +220,19 @@ std::map<std::string, int> fit_pins(const std::string& fit_text) {
       continue;
     std::string name = line.substr(open + 1, close - open - 1);
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    pins[name] = std::atoi(line.c_str() + equals + 1);
+    std::istringstream value(line.substr(equals + 1));
+    std::string at;
+    value >> at;
+    at = at.substr(0, at.find(';'));
+    pins[name] = !at.empty() && std::isalpha(static_cast<unsigned char>(at[0])) ? (grid ? grid(at) : 0)
+                                                                               : std::atoi(at.c_str());
   }
   return pins;
 }
 
-std::vector<std::vector<int>> fit_connected_pins(const std::string& fit_text) {
+std::vector<std::vector<int>> fit_connected_pins(const std::string& fit_text, const GridPins& grid) {
   // CONNECTED_PINS "group" BEGIN "name" : INPUT_PIN; ... END;
-  const std::map<std::string, int> pins = fit_pins(fit_text);
+  const std::map<std::string, int> pins = fit_pins(fit_text, grid);
   std::vector<std::vector<int>> groups;
   std::istringstream in(fit_text);
   bool inside = false;

@@ -1,7 +1,7 @@
 // A programmed chip as the tests read it back: a netlist of the cells that
 // a decoder of the chip's programming file found (combinational sums of
-// products and XORs, registers with their clock, clock enable, clear,
-// preset and asynchronous load, latches) and of the pins the chip drives,
+// products, XORs and look-up tables, registers with their clock, clock
+// enable, clear, preset and asynchronous load, latches) and of the pins the chip drives,
 // each with its output enable; and a cycle simulator of that netlist that
 // runs beside the design's own netlist model (qls_cnf_eval.h) on the same
 // input sequence.  A decoder of any family fills a Netlist; the stepping and
@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,11 +51,15 @@ struct Ref {
 using Product = std::vector<Ref>;
 
 struct Cell {
-  enum class Kind { Sum, Xor, Register, Latch };
+  enum class Kind { Sum, Xor, Register, Latch, Lut };
   Kind kind = Kind::Sum;
   std::string name;               // where the decoder found it ("macrocell 5 data")
   std::vector<Product> products;  // Sum: the OR of these; none is 0
   Ref a, b;                       // Xor: a XOR b
+  // Lut: bit i of `mask` for the inputs' values i (inputs[k] bit k of i);
+  // an unknown input gives the output both its values give, else unknown.
+  std::vector<Ref> inputs;
+  unsigned mask = 0;
   // Register: takes d on a rising edge of `clock` while `enable` is 1;
   // `clear` (to 0), then `preset` (to 1), then `load` (to load_data) act at
   // once while they are 1.  Latch: follows d while `clock` is 1, with the
@@ -112,6 +117,7 @@ class Simulator {
   Value net(int pin, Value floating);
   Value eval(int cell);
   Value sum(const Cell& c);
+  Value lut(const Cell& c);
   void settle();
 
   const Netlist& chip_;
@@ -143,9 +149,12 @@ struct Comparison {
 
 // The package pin of every pin a fit file (<project>.fit) assigns, by the
 // pin's name in upper case; and the groups of pins its connected-pins
-// sections tie together on the board.
-std::map<std::string, int> fit_pins(const std::string& fit_text);
-std::vector<std::vector<int>> fit_connected_pins(const std::string& fit_text);
+// sections tie together on the board.  A package of pins by grid position
+// names them so ("A1"): `grid` gives such a name's number (0 unknown);
+// without it a name that is not a number is pin 0.
+using GridPins = std::function<int(const std::string&)>;
+std::map<std::string, int> fit_pins(const std::string& fit_text, const GridPins& grid = nullptr);
+std::vector<std::vector<int>> fit_connected_pins(const std::string& fit_text, const GridPins& grid = nullptr);
 
 // Runs chips (the same chip read from several files, say) and the design
 // on one pseudo-random input sequence; `pins` names the package pin of

@@ -48,6 +48,18 @@ std::string Routing::name(int e) const {
          std::to_string(x.column) + " index " + std::to_string(x.index);
 }
 
+Routing::Field Routing::field(int element) const {
+  const std::vector<Source>& in = sources_.at(static_cast<std::size_t>(element));
+  if (in.empty()) return {};
+  return {in.front().address, in.front().bits};
+}
+
+std::vector<std::pair<int, unsigned>> Routing::settings(int element) const {
+  std::vector<std::pair<int, unsigned>> out;
+  for (const Source& s : sources_.at(static_cast<std::size_t>(element))) out.emplace_back(s.element, s.setting);
+  return out;
+}
+
 int Routing::selected(int element, const std::function<int(std::int64_t)>& bit, std::string* why) const {
   const std::vector<Source>& in = sources_.at(static_cast<std::size_t>(element));
   if (in.empty()) return -1;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "genlib/app/ge_maf.h"
@@ -43,6 +44,14 @@ class Routing {
              std::string* why) const;
   // "PIA row 0 column 3 index 7"
   std::string name(int element) const;
+  // A multiplexer's select field: its first bit address and its width (0
+  // for an element without sources), and the setting of each source.
+  struct Field {
+    std::int64_t address = 0;
+    int bits = 0;
+  };
+  Field field(int element) const;
+  std::vector<std::pair<int, unsigned>> settings(int element) const;
 
  private:
   struct Source {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
 
 #include "genlib/ge_daf.h"
@@ -18,7 +19,7 @@ using chip_model::Product;
 using chip_model::Ref;
 
 // Virtual-pin mask bits of the dedicated inputs.
-constexpr std::uint32_t kDedicatedInput = 0x4, kClockInput = 0x8, kSecondFunction = 0x02000000,
+constexpr std::uint32_t kIoPinMask = 0x80, kDedicatedInput = 0x4, kClockInput = 0x8, kSecondFunction = 0x02000000,
                         kClearPin = 0x04000000, kPresetPin = 0x08000000;
 
 // Architecture record types.
@@ -49,7 +50,11 @@ enum Type : int {
   kWordLineUsed = 34,
   kWordLineTurbo = 36,
   kGlobalClockSelect = 69,
-  kGlobalClockPair = 72
+  kGlobalClockPair = 72,
+  kGlobalCout = 74,
+  kLocalCout = 75,
+  kOutputEnableBasalt = 77,
+  kPackedRegister = 85
 };
 // The types the decoder reads, and those that mean no logic.
 const std::set<int> kRead = {
@@ -57,11 +62,11 @@ const std::set<int> kRead = {
     kP0Use,          kP1Use,       kP2Use,       kP3Use,      kInvP4,       kOeSelect,
     kPresetSelect,   kClockSelect, kClearSelect, kLatch,      kP2Clear,     kP3Clock,
     kP4Preset,       kGlobalClear, kTurbo,       kDataSelect, kOePinSelect, kGlobalClockSelect,
-    kGlobalClockPair};
+    kGlobalClockPair, kGlobalCout, kLocalCout,  kOutputEnableBasalt, kPackedRegister};
 const std::set<int> kRead2 = {kWordLineUsed, kWordLineTurbo};
 // Record types whose rows are pins or the chip, not macrocells.
 bool macrocell_rows(int type) {
-  return !(type == kGlobalClockPair || type == 76 || type == 118 || type == 119 ||
+  return !(type == kGlobalClockPair || type == 76 || type == 118 || type == 119 || type == kOutputEnableBasalt ||
            (type >= 48 && type <= 57) || type == 71 || type == 73 || (type >= 77 && type <= 82) ||
            (type >= 92 && type <= 98) || type == 117);
 }
@@ -373,7 +378,7 @@ Input ChipDecoder::read_clear(int m, const std::vector<int>& program, Macrocell*
            : p == 3 ? Input{}
                     : unknown_input(kClear, kClearSelect, p, mc);
   if (array_.selected(kGlobalClear, m)) return pin_input(kClear, kClearPin, 0, mc);
-  if (array_.pattern(kP2Clear, m) == 2) return terms(kClear, {2});
+  if (const int p = array_.pattern(kP2Clear, m); p >= 0) return p == 2 ? terms(kClear, {2}) : Input{};
   return own_terms(kClear, program);
 }
 
@@ -383,7 +388,7 @@ Input ChipDecoder::read_preset(int m, const std::vector<int>& program, Macrocell
            : p == 2 ? terms(kPreset, {1})
            : p == 3 ? Input{}
                     : unknown_input(kPreset, kPresetSelect, p, mc);
-  if (array_.pattern(kP4Preset, m) == 2) return terms(kPreset, {4});
+  if (const int p = array_.pattern(kP4Preset, m); p >= 0) return p == 2 ? terms(kPreset, {4}) : Input{};
   return own_terms(kPreset, program);
 }
 
@@ -468,9 +473,16 @@ void ChipDecoder::claim_positions(int m, const std::vector<int>& program, Macroc
     if (p == 3 && array_.selected(kP3Clock, m)) return false;
     return true;
   };
+  // The device description's slot table bounds the sum (Basalt's lies on
+  // P1 to P5; P0 holds a packed register's data term).
+  const ddf& dev = part_.device();
+  auto sum_position = [&](int p) {
+    if (dev.pterm_count < 1 || dev.pterm_tab[0].b <= 0) return true;
+    return p >= dev.pterm_tab[0].a && p < dev.pterm_tab[0].a + dev.pterm_tab[0].b;
+  };
   Input data = Input::of(Input::From::Terms);
   for (int p : live_positions(kData, program))
-    if (!claimed.count(p) && in_sum(p)) data.positions.push_back(p);
+    if (!claimed.count(p) && in_sum(p) && sum_position(p)) data.positions.push_back(p);
   mc->inputs[kData] = data;
 }
 
@@ -481,8 +493,33 @@ Macrocell ChipDecoder::macrocell(int m) const {
   mc.invert_data = array_.selected(kInvertData, m);
   read_mode(m, &mc);
   read_controls(m, program, &mc);
+  read_packing(m, &mc);
   claim_positions(m, program, &mc);
   return mc;
+}
+
+// A packed macrocell (type 85 on) holds a register whose data is the P0
+// term alone beside the combinational output of its sum; type 74 on sends
+// the combinational output to the macrocell's row line (else the
+// register's), type 75 on feeds it back in the LAB (else the register's).
+// A macrocell not packed has one output, which both records must name.
+void ChipDecoder::read_packing(int m, Macrocell* mc) const {
+  if (array_.record(kPackedRegister) == nullptr) return;
+  mc->packed = array_.selected(kPackedRegister, m);
+  if (array_.record(kGlobalCout) != nullptr) mc->combinational_global = array_.selected(kGlobalCout, m);
+  if (array_.record(kLocalCout) != nullptr) mc->combinational_local = array_.selected(kLocalCout, m);
+  if (mc->packed) {
+    if (mc->mode == Macrocell::Mode::Combinational)
+      mc->notes.push_back("a packed macrocell (type 85) whose clock selection (type 21) bypasses its register");
+    return;
+  }
+  const bool comb = mc->mode == Macrocell::Mode::Combinational;
+  if (mc->combinational_global != comb || mc->combinational_local != comb)
+    mc->notes.push_back(std::string("records 74 and 75 send the ") +
+                        (mc->combinational_global ? "combinational" : "registered") + " output to the row line and the " +
+                        (mc->combinational_local ? "combinational" : "registered") +
+                        " one to the LAB, but the macrocell is not packed");
+  mc->combinational_global = mc->combinational_local = comb;
 }
 
 std::string ChipDecoder::term_text(const Term& t) const {
@@ -561,13 +598,16 @@ class Builder {
     const daf_record& d = part_.daf();
     note_unread_records();
     out_.assign(static_cast<std::size_t>(d.hdr.n_mcs) + 1, -1);
+    local_ = out_;
     std::vector<Macrocell> mcs(static_cast<std::size_t>(d.hdr.n_mcs) + 1);
     for (int m = 1; m <= d.hdr.n_mcs; ++m) {
       mcs[m] = chip_.macrocell(m);
       Cell placeholder;
-      out_[m] = net_.add(placeholder);
+      out_[m] = local_[m] = net_.add(placeholder);
+      if (mcs[m].packed) local_[m] = net_.add(placeholder);
     }
     for (int m = 1; m <= d.hdr.n_mcs; ++m) build_macrocell(m, mcs[m]);
+    if (pins_are_routed()) routed_pins();
     for (int p = 1; p <= d.hdr.n_pins; ++p) {
       const int owner = d.pin_mc[p];
       if (owner < 1 || owner > d.hdr.n_mcs) continue;
@@ -595,7 +635,42 @@ class Builder {
                              " is not read by the checker");
   }
 
+  // A packed macrocell: its register takes the P0 term, its sum is the
+  // combinational output; the row line and the local feedback each take
+  // the one their record names (buffers at out_[m] and local_[m]).
+  void build_packed(int m, const Macrocell& mc) {
+    const std::string name = "macrocell " + std::to_string(m);
+    Cell logic;
+    logic.kind = Cell::Kind::Xor;
+    logic.name = name + " combinational output";
+    logic.a = terms_ref(m, mc.inputs.at(kData).positions, name + " data");
+    if (mc.invert_data) logic.a = !logic.a;
+    logic.b = Ref::constant(false);
+    logic.about = chip_.describe(m, mc);
+    const Ref comb = Ref::cell(net_.add(logic));
+    Cell r;
+    r.kind = mc.mode == Macrocell::Mode::Latch ? Cell::Kind::Latch : Cell::Kind::Register;
+    r.name = name + " packed register";
+    r.notes = mc.notes;
+    r.about = chip_.describe(m, mc);
+    r.d = terms_ref(m, {0}, name + " packed register data");
+    r.clock = input_ref(m, mc, kClock, Ref::unknown());
+    if (mc.inputs.at(kClock).from == Input::From::None) r.notes.push_back("a register without a clock");
+    r.clear = !input_ref(m, mc, kClear, Ref::constant(true));
+    r.preset = !input_ref(m, mc, kPreset, Ref::constant(true));
+    const Ref reg = Ref::cell(net_.add(r));
+    auto buffer = [&](int at, bool combinational, const char* what) {
+      Cell b;
+      b.name = name + " " + what;
+      b.products.push_back({combinational ? comb : reg});
+      net_.cells[static_cast<std::size_t>(at)] = b;
+    };
+    buffer(out_[m], mc.combinational_global, "row line");
+    buffer(local_[m], mc.combinational_local, "local feedback");
+  }
+
   void build_macrocell(int m, const Macrocell& mc) {
+    if (mc.packed) return build_packed(m, mc);
     const std::string name = "macrocell " + std::to_string(m);
     Ref sum = terms_ref(m, mc.inputs.at(kData).positions, name + " data");
     if (mc.invert_data) sum = !sum;
@@ -686,8 +761,8 @@ class Builder {
   Ref literal_ref(const Literal& l, int lab, const std::string& where, std::vector<std::string>* notes) {
     Ref r = Ref::unknown();
     switch (l.kind) {
-      case Source::Macrocell:
-        r = Ref::cell(out_[static_cast<std::size_t>(l.index)]);
+      case Source::Macrocell:  // the LAB's local feedback line
+        r = Ref::cell(local_[static_cast<std::size_t>(l.index)]);
         break;
       case Source::Pin:
         if (const int p = part_.package_pin(l.index); p != 0)
@@ -705,30 +780,55 @@ class Builder {
     return l.inverted ? !r : r;
   }
 
+  // Routing element codes of the routing architecture.
+  enum : int {
+    kMcell = 1, kLabInput = 4, kRowPin = 6, kColumnPin = 7, kClearLine = 16, kEnableLine = 17, kDedicated = 19
+  };
+
   // What LAB input multiplexer x of LAB lab carries: the macrocell or pin
-  // its routing selects lead back to.
+  // its routing selects lead back to.  LAB lab (1-based) lies in row
+  // (lab - 1) / columns and column (lab - 1) mod columns of the routing
+  // architecture (Slate: one row whose columns are the LABs).
   Ref lab_input_ref(int lab, int x, const std::string& where, std::vector<std::string>* notes) {
-    constexpr int kMacrocell = 1, kLabInput = 4, kColumnPin = 7, kDedicatedPin = 19;
     const maf_route::Routing& r = *part_.routing();
-    const int input = r.find(kLabInput, -1, lab - 1, x);
-    std::string why;
-    const int e = input < 0 ? -1
-                            : r.driver(
-                                  input, {kMacrocell, kColumnPin, kDedicatedPin},
-                                  [this](std::int64_t a) { return array_.bit(a); }, &why);
-    if (e < 0) {
-      notes->push_back(where + ": LAB input " + std::to_string(x) + " of LAB " + std::to_string(lab) + ": " +
-                       (input < 0 ? "the routing architecture has no such multiplexer" : why));
+    const int columns = std::max(1, static_cast<int>(r.maf().columns));
+    const int input = r.find(kLabInput, (lab - 1) / columns, (lab - 1) % columns, x);
+    if (input < 0) {
+      notes->push_back(where + ": LAB input " + std::to_string(x) + " of LAB " + std::to_string(lab) +
+                       ": the routing architecture has no such multiplexer");
       return Ref::unknown();
     }
-    const maf_element& el = r.element(e);
-    if (r.code(e) == kMacrocell) {
-      if (const int m = macrocell_at(el.column + 1, el.index); m > 0) return Ref::cell(out_[m]);
-    } else if (const int p = pin_at(el.index); p > 0) {
-      return Ref::pin(p);
+    return routed_ref(input, where + ": LAB input " + std::to_string(x) + " of LAB " + std::to_string(lab), notes);
+  }
+
+  // The signal a routing element carries: the macrocell or pin its selects
+  // lead back to (an element of a pin is the pin's input).
+  Ref routed_ref(int element, const std::string& where, std::vector<std::string>* notes) {
+    const maf_route::Routing& r = *part_.routing();
+    std::string why;
+    const int e = r.driver(
+        element, {kMcell, kRowPin, kColumnPin, kDedicated}, [this](std::int64_t a) { return array_.bit(a); }, &why);
+    if (e < 0) {
+      notes->push_back(where + ": " + why);
+      return Ref::unknown();
     }
+    if (const std::optional<Ref> found = element_ref(e)) return *found;
     notes->push_back(where + ": " + r.name(e) + " names no macrocell or pin");
     return Ref::unknown();
+  }
+
+  // A macrocell or pin element as a signal; none when it names neither.
+  std::optional<Ref> element_ref(int e) {
+    const maf_route::Routing& r = *part_.routing();
+    const maf_element& el = r.element(e);
+    const int columns = std::max(1, static_cast<int>(r.maf().columns));
+    if (r.code(e) == kMcell) {
+      if (const int m = macrocell_at(el.row * columns + el.column + 1, el.index); m > 0) return Ref::cell(out_[m]);
+      return std::nullopt;
+    }
+    if (const int v = pin_vpin(e); v > 0)
+      if (const int p = part_.package_pin(v); p > 0) return Ref::pin(p);
+    return std::nullopt;
   }
 
   // Macrocell `index` of LAB lab, in macrocell order.
@@ -738,12 +838,88 @@ class Builder {
       if (d.mc_lab[m] == lab && k++ == index) return m;
     return 0;
   }
-  // The package pin of the pin whose peripheral index is `index`.
-  int pin_at(int index) const {
+
+  // The virtual pin of a pin element.  On a row/column part (rows in the
+  // device description) a row pin is the I/O pin of its row and peripheral
+  // slot, a column pin that of its column and slot, a dedicated input the
+  // one of its place among the dedicated inputs; on a Slate-type part the
+  // index is the pin's place among all pins.
+  int pin_vpin(int e) const {
+    const maf_route::Routing& r = *part_.routing();
+    const maf_element& el = r.element(e);
     const ddf& dev = part_.device();
-    for (int v = 1; v <= dev.hdr.VPNum; ++v)
-      if ((dev.vp[v].mask & 0x1) && dev.vp[v].periph_index == index) return part_.package_pin(v);
+    const bool row_column = dev.aux_hdr.rows > 0;
+    for (int v = 1; v <= dev.hdr.VPNum; ++v) {
+      const ddf_vp& p = dev.vp[v];
+      if (!(p.mask & 0x1) || p.periph_index != el.index) continue;
+      const bool dedicated = !(p.mask & kIoPinMask);
+      if (!row_column) return v;
+      if (r.code(e) == kDedicated && dedicated) return v;
+      if (r.code(e) == kRowPin && !dedicated && p.row == el.row && p.col < 0) return v;
+      if (r.code(e) == kColumnPin && !dedicated && p.col == el.column && p.row < 0) return v;
+    }
     return 0;
+  }
+
+  // Whether the chip's pins take their data from routing elements (Basalt):
+  // no I/O pin of the architecture file is also a macrocell.
+  bool pins_are_routed() const {
+    const daf_record& d = part_.daf();
+    const ddf& dev = part_.device();
+    if (part_.routing() == nullptr) return false;
+    for (int p = 1; p <= d.hdr.n_pins && p <= dev.hdr.VPNum; ++p)
+      if ((dev.vp[p].mask & kIoPinMask) && d.pin_mc[p] != 0) return false;
+    return true;
+  }
+
+  // Every row and column pin whose multiplexer selects a source is driven
+  // by what that source carries, under the output enable its pin record
+  // (type 77) selects: 1 always, 2 clear line 1, 3 + k output-enable line k
+  // (each line carrying the signal its own select leads back to), any other
+  // code never.  A pin whose multiplexer selects none is an input.
+  void routed_pins() {
+    constexpr int kOutputEnableSelect = 77;
+    const maf_route::Routing& r = *part_.routing();
+    for (int e = 0; e < r.maf().num_elements; ++e) {
+      if (r.code(e) != kRowPin && r.code(e) != kColumnPin) continue;
+      const int vpin = pin_vpin(e), package = part_.package_pin(vpin);
+      std::string why;
+      const int source = r.selected(e, [this](std::int64_t a) { return array_.bit(a); }, &why);
+      if (package == 0) continue;
+      if (source < 0 && why.find("selects none") != std::string::npos) continue;
+      chip_model::Driver& driver = net_.drivers[package];
+      driver.name = "pin " + std::to_string(package) + " (" + r.name(e) + ")";
+      std::vector<std::string> notes;
+      if (source < 0) {
+        notes.push_back(why);
+        driver.data = Ref::unknown();
+      } else {
+        driver.data = routed_ref(source, "its data", &notes);
+      }
+      const int select = array_.pattern(kOutputEnableSelect, vpin);
+      if (select < 0) {
+        notes.push_back("the part has no output-enable record (type 77): the pin is taken as always driven");
+        driver.enable = Ref::constant(true);
+      } else if (select == 1) {
+        driver.enable = Ref::constant(true);
+      } else if (select == 2 || select >= 3) {
+        const int line = select == 2 ? r.find(kClearLine, -1, -1, 1) : r.find(kEnableLine, -1, -1, select - 3);
+        driver.enable = line < 0 ? Ref::unknown() : routed_ref(line, "its output enable", &driver.notes);
+        if (line < 0) driver.notes.push_back("output-enable pattern " + std::to_string(select) + " names no line");
+      } else {
+        driver.enable = Ref::constant(false);
+      }
+      // Notes on the data go with a cell of their own, so that the comparison
+      // reports them with the pin.
+      if (!notes.empty()) {
+        Cell c;
+        c.kind = Cell::Kind::Sum;
+        c.name = driver.name + " data";
+        c.products.push_back({driver.data});
+        c.notes = notes;
+        driver.data = Ref::cell(net_.add(std::move(c)));
+      }
+    }
   }
 
   Ref expander_ref(int e, int lab) {
@@ -764,7 +940,7 @@ class Builder {
   const ChipDecoder& chip_;
   const Decoder& array_;
   chip_model::Netlist net_;
-  std::vector<int> out_;
+  std::vector<int> out_, local_;  // a macrocell's row-line and local-feedback outputs
   std::map<std::pair<int, int>, int> expanders_;
 };
 

@@ -46,16 +46,30 @@
 //   the part has one per LAB; clock 2 has 0x02000000; the clear pin
 //   0x04000000, the preset pin 0x08000000, the output-enable pin 0x02000000
 //   (not a clock input, when one such pin exists).
-// - On a part with a routing architecture (Slate) and no interconnect of
-//   its own in the DAF, the word-line pairs below the first one the DAF's
-//   tables name are the LAB's input multiplexers: pair k is multiplexer k
-//   (PIA, column the LAB), and its source is followed through the selected routing elements (a 2x2 input, a
-//   row line) to a macrocell (MCELL: its LAB and cell) or a pin (VIO, FINP: the virtual pin whose
-//   `periph_index` is its index).
+// - On a part with a routing architecture (Slate, Basalt) and no
+//   interconnect of its own in the DAF, the word-line pairs below the first
+//   one the DAF's tables name are the LAB's input multiplexers: pair k is
+//   multiplexer k (PIA of the LAB's row and column of the routing
+//   architecture; Slate's one row has a column per LAB), and its source is
+//   followed through the selected routing elements (a 2x2 input, a row or
+//   column line) to a macrocell (MCELL: its LAB and cell) or a pin (Slate:
+//   VIO, FINP the virtual pin whose `periph_index` is its index; Basalt: HIO
+//   the I/O pin of its row and slot, VIO of its column and slot, FINP the
+//   dedicated input of its place).
+// - Basalt records: 11 P1 a sum term (1), the shareable expander (3) or
+//   nothing; 85 on: packed, the register takes P0 alone and the sum is a
+//   combinational output, 74 on: the combinational output drives the row
+//   line (else the register), 75 on: it feeds the LAB's local feedback
+//   (word line mc_wl); positions outside the slot table's sum range are
+//   never sum terms.
 // - Pin p (a DAF virtual pin with a macrocell) is driven by macrocell
 //   output_mc[pin_mc[p]], whose output is its register, or its logic when
 //   combinational; the package pin is the virtual pin's number in the
-//   part's package (the package letter of its name).
+//   part's package (the package letter of its name).  On a part whose I/O
+//   pins have no macrocell (Basalt) a row or column pin is driven by what
+//   its multiplexer selects (none: an input), under the output enable its
+//   pin record 77 selects: always (1), clear line 1 (2), output-enable line
+//   k (3 + k), never (any other code).
 #pragma once
 
 #include <cstdint>
@@ -164,6 +178,10 @@ struct Macrocell {
   enum class Mode { Combinational, Register, Latch };
   Mode mode = Mode::Combinational;
   bool toggle = false, invert_data = false;
+  // Register packing (Basalt): the register takes P0 alone, its sum gives
+  // the combinational output, and each of the row line and the LAB's local
+  // feedback takes one of the two.
+  bool packed = false, combinational_global = true, combinational_local = true;
   std::map<int, Input> inputs;  // by slot
   std::vector<std::string> notes,
       oe_notes;  // what the decoder could not follow (oe_notes: on the output enable)
@@ -185,6 +203,7 @@ class ChipDecoder {
   std::vector<int> programs(int m) const;
   std::vector<int> live_positions(int slot, const std::vector<int>& program) const;
   void read_mode(int m, Macrocell* mc) const;
+  void read_packing(int m, Macrocell* mc) const;
   void read_controls(int m, const std::vector<int>& program, Macrocell* mc) const;
   Input read_second(int m, const std::vector<int>& program, Macrocell* mc) const;
   Input read_clear(int m, const std::vector<int>& program, Macrocell* mc) const;

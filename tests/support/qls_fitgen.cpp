@@ -219,7 +219,7 @@ void unplaced_design(const std::string& part, int clocked_io_registers) {
   }
 }
 
-void generated_design(const std::string& part, int cells, unsigned seed, bool scattered) {
+void generated_design(const std::string& part, int cells, unsigned seed, bool scattered, int inputs) {
   Builder b(part);
   std::uint32_t state = seed * 2654435761u + 1;
   auto draw = [&state](int bound) {
@@ -227,7 +227,8 @@ void generated_design(const std::string& part, int cells, unsigned seed, bool sc
     return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(bound));
   };
   std::vector<std::int32_t> sources;
-  for (int k = 0; k < 8; ++k) sources.push_back(b.input(std::string(1, static_cast<char>('a' + k)), 0));
+  for (int k = 0; k < std::max(1, inputs); ++k)
+    sources.push_back(b.input(k < 8 ? std::string(1, static_cast<char>('a' + k)) : "i" + std::to_string(k), 0));
   const std::int32_t clocks[2] = {b.input("clk0", 0), b.input("clk1", 0)};
   std::vector<std::int32_t> logic;
   std::int32_t chain_prev = 0;

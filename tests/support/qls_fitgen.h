@@ -107,6 +107,7 @@ void unplaced_design(const std::string& part, int clocked_io_registers);
 // cliques of three cells every 40 cells, and eight outputs.  The same seed
 // gives the same design.  With `scattered` set every cell reads any of the
 // inputs and earlier cells instead, which no row of few row lines holds.
-void generated_design(const std::string& part, int cells, unsigned seed, bool scattered = false);
+// `inputs` input pins instead of eight (the first eight named a to h).
+void generated_design(const std::string& part, int cells, unsigned seed, bool scattered = false, int inputs = 8);
 
 }  // namespace qls_fit

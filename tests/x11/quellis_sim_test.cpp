@@ -4,10 +4,12 @@
 // counter's stimuli: the toolbar's Simulator button opens the window; a
 // double click on the input line opens Inputs/Outputs, where the history
 // file is switched on; Start runs to the end of the file with the meter
-// complete and the success message; on a long run Pause holds the time,
-// Start goes on with the same run and Stop cancels it; closing during a
-// run asks whether to stop it, and the window goes once the run ended;
-// Initialize Memory shows a memory's words, which a click and typing change.
+// complete and the success message, which the Message Processor lists too;
+// maximized, the window is titled "Simulator: Timing Simulation"; on a long
+// run Pause holds the time, Start goes on with the same run and Stop
+// cancels it; closing during a run asks whether to stop it, and the window
+// goes once the run ended; Initialize Memory shows a memory's words, which
+// a click and typing change.
 // Screenshots are kept in <build>/tests/quellis_sim/ and checked by their
 // pixels.
 #include <gtest/gtest.h>
@@ -42,6 +44,7 @@ struct Point {
 constexpr Point kSimulatorButton{377, 56};  // toolbar position 18
 constexpr Point kInputLine{200, 108};
 constexpr Point kMessageCaption{600, 84};  // the Message Processor beside the Simulator
+constexpr Point kSimulatorCaption{100, 84}, kSimulatorMaximize{433, 84};
 constexpr Point kStart{94, 315}, kPause{187, 315}, kStop{280, 315};
 constexpr int kMeterLeft = 50, kMeterRight = 432, kMeterTop = 262, kMeterBottom = 298;
 constexpr int kWindowLeft = 40, kWindowRight = 440, kWindowTop = 95, kWindowBottom = 330;
@@ -176,6 +179,15 @@ TEST_F(QuellisSimulator, StartRunsToTheEndOfTheInputFile) {
     return listed.find("Info: Simulation was successful: circuit stabilized at") != std::string::npos;
   })) << listed;
   EXPECT_NE(listed.find("simulation ended at 400.0ns"), std::string::npos) << listed;
+
+  // The Simulator's title names the kind of simulation: maximized by a
+  // click on its maximize button, the window's title joins the frame's.
+  click(kSimulatorCaption);  // in front of the Message Processor
+  click(kSimulatorMaximize);
+  EXPECT_TRUE(eventually([&] {
+    return peer_->find("Quellis - " + project_ + " - [Simulator: Timing Simulation]") != 0;
+  })) << "the maximized Simulator's title in the frame's";
+  keep("maximized.png");
 
   ASSERT_EQ(xdotool("key alt+F4"), 0);
   ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";

@@ -8,6 +8,8 @@
 // the same menu bar drawn by the window layer in this test.  Screenshots
 // are kept in <build>/tests/quellis_window/.  File > Delete File deletes a
 // file typed with its directory and then the file picked from the list.
+// The box that shows the project loading goes when the loading ends, also
+// after a menu was asked for meanwhile.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -258,6 +260,46 @@ TEST_F(QuellisWindowTest, AModalBoxKeepsTheFrameFromTakingClicks) {
   EXPECT_GT(dropdown, 500) << "Options opened with one click (see options_after_escape.png)";
   ASSERT_EQ(xdotool("key Escape Escape"), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(xdotool("key alt+F4"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_EQ(app_->waitExit(10000), 0);
+}
+
+// The box that shows the project loading goes when the loading ends, also
+// when the user clicked a menu title and pressed a menu key while it was up:
+// no further input is needed to take it away, and no dropdown is left on
+// the frame.
+TEST_F(QuellisWindowTest, TheLoadingBoxGoesWhenLoadingEndsAfterAMenuWasAsked) {
+  start();
+  Window frame = 0;
+  ASSERT_TRUE(eventually([&] { return (frame = peer_->find("Quellis Manager - " + alpha_)) != 0; }, 20000));
+  Window box = 0;
+  ASSERT_TRUE(eventually([&] { return (box = peer_->find("Quellis")) != 0; }, 20000)) << "the loading box";
+  const auto shown = x11_test::Clock::now();
+  XWindowAttributes at;
+  ASSERT_TRUE(XGetWindowAttributes(peer_->d(), frame, &at));
+  const Band bar = draw_reference_menu_bar(at.x, at.y, at.width, at.height);
+  const int row = (bar.top + bar.bottom) / 2;
+  ASSERT_EQ(xdotool("mousemove " + std::to_string(at.x + 98) + " " + std::to_string(row) + " click 1"), 0);
+  ASSERT_EQ(xdotool("key alt+f"), 0);
+  keep(peer_->shot(), "loading_menu_asked.png");
+  // The box is up for two seconds; it goes without another click.
+  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") == 0; }, 6000)) << "the loading box stays";
+  const auto gone = std::chrono::duration_cast<std::chrono::milliseconds>(x11_test::Clock::now() - shown).count();
+  EXPECT_LT(gone, 5000) << "ms from the box to its end";
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const Shot after = peer_->shot();
+  keep(after, "loading_ended.png");
+  // No dropdown is open under the bar: Escape, which would close one,
+  // changes none of the pixels there.
+  ASSERT_EQ(xdotool("key Escape Escape"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const Shot escaped = peer_->shot();
+  int differing = 0;
+  for (int y = bar.top; y < bar.bottom + 250; ++y)
+    for (int x = at.x; x < at.x + 400; ++x) differing += after.at(x, y) != escaped.at(x, y);
+  EXPECT_EQ(differing, 0) << "a dropdown was left open (see loading_ended.png)";
   ASSERT_EQ(xdotool("key alt+F4"), 0);
   ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
   ASSERT_EQ(xdotool("key Return"), 0);

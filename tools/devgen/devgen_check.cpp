@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "devgen_basalt.h"
 #include "devgen_daf.h"
 #include "devgen_svf.h"
 #include "devgen_write.h"
@@ -145,6 +146,22 @@ void check_lut_cells(const Device& d, const DafLayout& l) {
                       " forces an inversion, which a look-up-table cell does not make");
   if (auto it = d.aux.find("lab_aloads"); it != d.aux.end() && it->second > 1)
     refuse(d, "lab_aloads is " + std::to_string(it->second) + ": a LAB loads asynchronously through one clear line");
+  // What feeds a look-up table and a LAB line is programmed beside what
+  // uses it: masks need their input selections, the register's clock and
+  // clear lines the selections of their sources.
+  auto has = [&l](int type) {
+    return std::any_of(l.arch1.begin() + 1, l.arch1.end(), [type](const ArchRecord& a) { return a.type == type; });
+  };
+  const struct {
+    int user;
+    std::vector<int> sources;
+    const char* what;
+  } needs[] = {{38, {88}, "look-up-table masks (38) without the selection of their inputs (88)"},
+               {39, {89, 58}, "LAB clock lines (39) without the selection of their sources (89, 58)"},
+               {40, {90, 59}, "LAB clear lines (40) without the selection of their sources (90, 59)"},
+               {42, {90, 59}, "LAB load lines (42) without the selection of their sources (90, 59)"}};
+  for (const auto& n : needs)
+    if (has(n.user) && std::none_of(n.sources.begin(), n.sources.end(), has)) refuse(d, n.what);
   for (const ArchRecord& a : l.arch1) {
     const int lines = a.type == 46 ? l.h.lab_clocks : a.type == 47 ? l.h.lab_clears : 0;
     if (lines > a.columns)
@@ -242,6 +259,23 @@ void check_expander_data(const Device& d) {
     refuse(d, part + "ExpPlacement places expanders but the part has none (MaxExp 0)");
 }
 
+// The word widths a part's memory blocks offer (ram config_flags): a block
+// of 2^max_width words at its widest has max_bits >> max_width embedded
+// cells, one a data bit, and no word can be wider than that.
+void check_memory_widths(const Device& d) {
+  if (d.eabs <= 0) return;
+  auto value = [&](const char* key) { return d.ram.count(key) ? d.ram.at(key) : 0; };
+  const long bits = value("max_bits"), width = value("max_width");
+  const long cells = width >= 0 && width < 31 ? bits >> width : 0;
+  const std::pair<std::uint32_t, int> widths[] = {{0x100000u, 10}, {0x80000u, 8}, {0x40000u, 4}, {0x20000u, 2}, {0x10000u, 1}};
+  const auto flags = static_cast<std::uint32_t>(value("config_flags"));
+  for (const auto& [bit, w] : widths)
+    if ((flags & bit) && w > cells)
+      refuse(d, "part " + d.generic + ", ram config_flags: offer words of " + std::to_string(w) +
+                    " bits, but a block has " + std::to_string(cells) + " embedded cells (max_bits " +
+                    std::to_string(bits) + " >> max_width " + std::to_string(width) + ")");
+}
+
 }  // namespace
 
 void check_layout(const Device& d, const DafLayout& l, long maf_bits) {
@@ -255,8 +289,10 @@ void check_layout(const Device& d, const DafLayout& l, long maf_bits) {
   check_ddf(d, l);
   check_macrocell_part(d);
   check_row_column_macrocells(d);
-  check_allocation_groups(d);
   check_expander_data(d);
+  check_basalt_groups_and_expanders(d);
+  check_allocation_groups(d);
+  check_memory_widths(d);
 }
 
 std::string fuse_tables_source(const std::vector<Device>& devices) {

@@ -253,15 +253,34 @@ void check_row_column_second_input(const Device& d) {
                                   ", but no architecture record programs a second data input (the row must be 0 0 0 0 0x04 0)");
 }
 
+// No record of a row/column macrocell steers a clock-enable term, and a
+// pin's output enable comes over the routing's output-enable lines, which
+// record 77 selects on the pin.
+void check_row_column_enables(const Device& d) {
+  const InputRule enable{5, "clock enable", {}, {}, {}};
+  if (port_row(d, 5)[4] & 1)
+    refuse(d, field_of(enable), "offers a product term, but no architecture record programs a clock enable (the "
+                                "row must accept VCC alone)");
+  if (!(d.flags & 0x2000u) && !has_record(d, 23))
+    refuse(d, "arch1", "synthesis builds latches as registers of the macrocell (no flag 0x2000), but no record (type "
+                       "23) makes a register a latch");
+  const InputRule output{10, "output enable", {}, {}, {}};
+  const std::vector<int> oe = port_row(d, 10);
+  if ((oe[4] & ~0x6) != 0 && !has_record(d, 77))
+    refuse(d, field_of(output), "offers an output enable, but no architecture record (type 77) selects a pin's "
+                                "output-enable line");
+}
+
 }  // namespace
 
 // A Basalt part whose DAF carries architecture records (the SVF part's
 // DAF is a bare fuse array) programs every register control its port
-// table offers, and offers no second data input.
+// table offers, and offers no second data input and no clock enable.
 void check_row_column_macrocells(const Device& d) {
   if (!(d.flags & 0x1000000u) || d.pcf_svf) return;
   check_row_column_controls(d);
   check_row_column_second_input(d);
+  check_row_column_enables(d);
 }
 
 void check_macrocell_part(const Device& d) {

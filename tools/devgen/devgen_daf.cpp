@@ -51,8 +51,13 @@ int pterm_rows_per_mc(const Device& d) {
 // its deselected value, so that no pattern reads as the bit selected; or an
 // n-bit value written as it is, column i its bit i - 1, as a look-up
 // table's mask).
+// Two one-hot selections of look-up-table parts: a LAB line (Lines), one
+// column for each of the LAB's input lines (`pt_wls`), then one for each
+// cell of the LAB (its own output, where the part has LAB-local feedback,
+// else no bit), then a last column without a bit; and a dedicated input
+// (Dedicated), one column for each.
 enum class Rows { Macrocell, Pin, Lab, Chip, WordLinePair, WordLine };
-enum class Shape { Bit, Patterns, OneHot, BitAndPatterns, Value };
+enum class Shape { Bit, Patterns, OneHot, BitAndPatterns, Value, Lines, Dedicated };
 struct TypeLayout {
   int type;
   Rows rows;
@@ -98,8 +103,18 @@ constexpr TypeLayout kTypes[] = {
     {92, Rows::Pin, Shape::Patterns, 4},       {95, Rows::Pin, Shape::Patterns, 2},
     {96, Rows::Pin, Shape::Patterns, 4},       {97, Rows::Pin, Shape::Patterns, 12},
     {49, Rows::Pin, Shape::Bit, 1},
+    // The Basalt pin's output enable: always, clear line 1, or one of up
+    // to seven output-enable lines.
+    {77, Rows::Pin, Shape::Patterns, 9},
     {50, Rows::Pin, Shape::Bit, 1},            {54, Rows::Pin, Shape::Bit, 1},
     {72, Rows::Chip, Shape::Patterns, 6},      {117, Rows::Pin, Shape::Bit, 1},
+    // Look-up-table parts: which LAB line or cell output feeds each input of
+    // a cell's look-up table (one record an input), and each of its LAB's
+    // clock and clear lines (one record a line); which dedicated input feeds
+    // a LAB's clock and clear lines straight.
+    {88, Rows::Macrocell, Shape::Lines, 0},    {89, Rows::Lab, Shape::Lines, 0},
+    {90, Rows::Lab, Shape::Lines, 0},          {58, Rows::Lab, Shape::Dedicated, 0},
+    {59, Rows::Lab, Shape::Dedicated, 0},
     // The global clock line of a macrocell's register (two clock pins).
     {69, Rows::Macrocell, Shape::Bit, 1},
     {118, Rows::Chip, Shape::Bit, 1},
@@ -134,17 +149,23 @@ int bits_for(int n) {
 // `value` is the bit a programmed feature writes: 0 on product-term parts,
 // whose erased state is 1; 1 on look-up-table parts, whose configuration
 // starts cleared.
-ArchRecord make_record(const Device& d, const DafHdr& h, int type, long* next, int value = 0) {
+// `index` is the record's look-up-table input or LAB line (Lines and
+// Dedicated shapes).
+ArchRecord make_record(const Device& d, const DafHdr& h, int type, long* next, int value = 0, int index = 0) {
   const TypeLayout& t = type_layout(d, type);
   ArchRecord a;
   a.type = type;
   a.value = value;
+  a.index = index;
   a.rows = row_count(h, t.rows);
+  const int per_lab = h.n_labs > 0 ? h.n_mcs / h.n_labs : 0;
   switch (t.shape) {
     case Shape::Bit: a.columns = 1; break;
     case Shape::OneHot: case Shape::Value: a.columns = t.n; break;
     case Shape::Patterns: a.columns = bits_for(t.n); break;
     case Shape::BitAndPatterns: a.columns = 1 + bits_for(t.n - 1); break;
+    case Shape::Lines: a.columns = h.pt_wls + per_lab + 1; break;
+    case Shape::Dedicated: a.columns = static_cast<int>(d.ded.size()); break;
   }
   a.select.assign(1, 0);
   // Patterns k = 1..n: the binary code k, or, after a bit of their own, the
@@ -154,9 +175,29 @@ ArchRecord make_record(const Device& d, const DafHdr& h, int type, long* next, i
   if (t.shape == Shape::BitAndPatterns)
     for (int k = 1; k <= t.n; ++k) a.select.push_back((k - 1) << 1 | 1);
   a.addr.assign(static_cast<std::size_t>(a.rows) + 1, std::vector<int>(static_cast<std::size_t>(a.columns) + 1, -1));
+  // A line selection has bits for the LAB's input lines and, with LAB-local
+  // feedback (part-mask bit 0x80), for its cells' own outputs.
+  const bool local = (d.flags & 0x80u) != 0;
+  auto has_bit = [&](int c) {
+    if (t.shape != Shape::Lines) return true;
+    return c <= h.pt_wls || (local && c <= h.pt_wls + std::min(per_lab, d.cells));
+  };
   for (int r = 1; r <= a.rows; ++r)
-    for (int c = 1; c <= a.columns; ++c) a.addr[r][c] = static_cast<int>((*next)++);
+    for (int c = 1; c <= a.columns; ++c)
+      if (has_bit(c)) a.addr[r][c] = static_cast<int>((*next)++);
   return a;
+}
+
+// The records a type of the description stands for: one for each input of
+// a look-up table (88), for each LAB clock line (89, 58), for each LAB
+// clear line (90, 59, the load line included); one for any other type.
+int records_of_type(const Device& d, const DafHdr& h, int type) {
+  switch (type) {
+    case 88: return hdr_value(d, "LUTInputs", 0);
+    case 89: case 58: return h.lab_clocks;
+    case 90: case 59: return h.lab_clears;
+    default: return 1;
+  }
 }
 
 // The part's pins in the DAF's sense: every virtual pin up to the last I/O
@@ -206,13 +247,21 @@ namespace {
 
 // ---- Product-term parts ------------------------------------------------------
 
-// A routed macrocell part (Slate type): its LABs take their inputs from the
-// routing architecture's LAB-input multiplexers, not from an interconnect
-// of the architecture file.
-bool routed_macrocells(const Device& d) { return d.slate_type() && !d.maf.empty(); }
+// A routed product-term part (Slate type, Basalt): its LABs take their
+// inputs from the routing architecture's LAB-input multiplexers, not from an
+// interconnect of the architecture file.
+bool routed_macrocells(const Device& d) { return (d.slate_type() || d.row_col()) && !d.maf.empty(); }
 
 // The LAB-input multiplexers of a routed part's LAB (its first word lines).
 int routed_inputs(const Device& d) { return routed_macrocells(d) ? hdr_value(d, "MaxLABIn", 0) : 0; }
+
+// On a row/column product-term part (Basalt) a macrocell's shareable
+// expanders are product-term positions of its own (the slot table's type
+// 15): the first of them, -1 when the part keeps expander rows apart.
+int expander_position(const Device& d) {
+  if (!d.row_col() || d.pterm.size() < 32 || d.pterm[31] <= 0) return -1;
+  return d.pterm[30];
+}
 
 void product_term_header(const Device& d, DafHdr& h) {
   const int nd = d.n_data_bits;
@@ -223,7 +272,10 @@ void product_term_header(const Device& d, DafHdr& h) {
   h.n_data_bits = nd;
   h.pterms_per_mc = pterm_rows_per_mc(d);
   h.exp_per_lab = hdr_value(d, "MaxExp", 0);
-  h.exp_per_mc = 4;  // expander slots a macrocell's architecture rules may mark
+  // Expander slots a macrocell's architecture rules may mark; on a part
+  // whose expanders are positions of its macrocells, those positions, so
+  // that expander e of a LAB is slot (e - 1) mod that of cell (e - 1) / that.
+  h.exp_per_mc = expander_position(d) >= 0 ? std::max(1, h.exp_per_lab / std::max(1, d.cells)) : 4;
   const bool pia = d.labs > 1 && !routed_macrocells(d);
   h.lab_pia_wls = pia ? hdr_value(d, "MaxLABIn", 0) : 0;
   h.pia_wls = pia ? h.n_mcs + static_cast<int>(d.io_vps.size()) : 0;
@@ -232,7 +284,7 @@ void product_term_header(const Device& d, DafHdr& h) {
   h.pt_wls = 2 * inputs;
   h.lab_clocks = 0;
   h.lab_clears = 0;
-  const int rows = d.cells * h.pterms_per_mc + h.exp_per_lab;
+  const int rows = d.cells * h.pterms_per_mc + (expander_position(d) >= 0 ? 0 : h.exp_per_lab);
   const int q = ceil_div(rows, nd);
   h.pt_offset = 1;
   h.mc_pt_offset = 1;
@@ -334,8 +386,15 @@ void logical(DafLayout& l, long first, long end) {
 // data sum (type 0) or a control input (type k for input slot k, 1 to 10),
 // position by position, so that every control input has a row of its own.
 // On a row/column part every row can carry the sum (input 0), and the rows
-// the slot table gives a control function of input 1 to 5 or 10 (Basalt's
-// clock enable on rows 1 to 5) carry that too.
+// the slot table gives a control function of input 1 to 5 or 10 carry that
+// too, when the input's port row offers a product term (form mask bit 0):
+// Basalt's clock-enable range only tells allocation where a sum term may
+// go, since its macrocell has no clock enable.
+bool offers_term(const Device& d, int slot) {
+  auto it = d.lc_ports.find(slot);
+  return it == d.lc_ports.end() || (it->second.size() > 4 && (it->second[4] & 1));
+}
+
 void product_term_rows(const Device& d, DafLayout& l) {
   l.vpterms.assign(1, {0, 0});
   if (macrocell_part(d)) {
@@ -349,7 +408,7 @@ void product_term_rows(const Device& d, DafLayout& l) {
     for (int t = 0; t < rows; ++t) l.vpterms.push_back({0, t});
     for (int slot : {1, 2, 3, 4, 5, 10}) {
       const std::size_t k = static_cast<std::size_t>(2 * slot);
-      if (k + 1 >= d.pterm.size() || d.pterm[k + 1] <= 0) continue;
+      if (k + 1 >= d.pterm.size() || d.pterm[k + 1] <= 0 || !offers_term(d, slot)) continue;
       for (int t = d.pterm[k]; t < d.pterm[k] + d.pterm[k + 1] && t < rows; ++t) l.vpterms.push_back({slot, t});
     }
   }
@@ -373,7 +432,10 @@ DafLayout product_term_layout(const Device& d) {
   }
   l.exp_pterm.assign(h.exp_per_lab + 1, -1);
   l.exp_data_bit.assign(h.exp_per_lab + 1, -1);
-  for (int e = 1; e <= h.exp_per_lab; ++e) l.exp_pterm[e] = d.cells * h.pterms_per_mc + e - 1;
+  const int on_cells = expander_position(d);
+  for (int e = 1; e <= h.exp_per_lab; ++e)
+    l.exp_pterm[e] = on_cells >= 0 ? (e - 1) / h.exp_per_mc * h.pterms_per_mc + on_cells + (e - 1) % h.exp_per_mc
+                                   : d.cells * h.pterms_per_mc + e - 1;
   product_term_rows(d, l);
   output_enable_pins(d, l);
   const long array_bits = static_cast<long>(h.n_labs) * h.lab_offset;
@@ -467,13 +529,18 @@ DafLayout lut_layout(const Device& d, long maf_bits) {
   h.bit_mask = nd - 1;
   fill_common_tables(d, l);
   fill_arrayless_tables(l);
+  // The word lines of a look-up-table part are its LAB's input lines: the
+  // selections of a cell's look-up-table inputs and of its LAB's clock and
+  // clear lines name LAB input w as column w + 1.
+  h.pt_wls = hdr_value(d, "MaxLABIn", 0);
   long next = maf_bits;
   l.arch1.assign(1, ArchRecord{});
-  for (int t : d.arch1) l.arch1.push_back(make_record(d, h, t, &next, 1));
+  for (int t : d.arch1)
+    for (int k = 0, n = records_of_type(d, h, t); k < n; ++k) l.arch1.push_back(make_record(d, h, t, &next, 1, k));
   l.arch2.assign(1, ArchRecord{});
   for (int t : d.arch2) l.arch2.push_back(make_record(d, h, t, &next, 1));
-  h.arch1_bits = static_cast<int>(d.arch1.size());
-  h.arch2_bits = static_cast<int>(d.arch2.size());
+  h.arch1_bits = static_cast<int>(l.arch1.size()) - 1;
+  h.arch2_bits = static_cast<int>(l.arch2.size()) - 1;
   l.elements = std::max<long>(1, (next + nd - 1) / nd);
   // A part converted into configuration frames has exactly its frames' bits.
   if (d.frames > 0) {

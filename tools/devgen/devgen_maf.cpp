@@ -2,14 +2,15 @@
 // by one rule per family (data/devices/README.md, "Routing architecture").
 //
 // Rows of LABs of M macrocells; every row has G row lines (GH), every
-// column V column lines (GV).  Basalt gives each macrocell a row line of
-// its own; Weave splits the columns into two halves whose partner columns
+// column V column lines (GV).  Basalt gives each macrocell, row pin,
+// dedicated input and landing column line a row line of its own
+// (devgen_basalt.h); Weave splits the columns into two halves whose partner columns
 // share their row lines through swap multiplexers (MCSWAP, which also
 // drive the column lines), has half-row lines (HHL, HHR), memory blocks
 // (RAMBIT, RAMPIA, RAMGV) and single-pin enables (SPOE, SPCE); Loom drives
 // shared row lines directly.  LAB inputs (PIA) take the row's input lines.
 // A dedicated input (FINP) enters every row over a fast-input row line
-// (FINPGH) on Loom, over a row line of the row pins on Basalt, and on
+// (FINPGH) on Loom, over a row line of its own on Basalt, and on
 // Weave over a FINPGH line behind its buffer (FINPBUF) or, a clock input,
 // over its own clock row line (DCLKGH).  Peripheral signals (PCLK, PCLR,
 // POE, PCE) are fed by macrocell row lines, except Weave's clocks, which
@@ -22,6 +23,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "devgen_basalt.h"
 #include "devgen_bytes.h"
 #include "devgen_write.h"
 
@@ -92,8 +94,9 @@ std::pair<int, int> slot_range(const std::vector<int>& v) {
 }
 
 struct Plan {
-  bool basalt = false, weave = false;
+  bool basalt = false, weave = false, loom = false;
   int R = 0, C = 0, M = 0, G = 0, V = 0, H = 0, P = 0, rv = 0, ram_cells = 0, ram_pias = 0;
+  BasaltLines lines;  // Basalt: the rule's line numbering
   int periph[4] = {};  // PCLK, PCLR, POE, PCE signals
   // Per dedicated input the kind of its row line: FINPGH on Loom, GH on
   // Basalt, DCLKGH for a Weave clock input, FINPGH for Weave's others.
@@ -102,22 +105,38 @@ struct Plan {
   // pair: column c of the left half pairs with column c + C/2.
   int half(int c) const { return weave ? (c < C / 2 ? 0 : 1) : 0; }
   int pair(int c) const { return c % (C / 2); }
-  // The row line a macrocell position drives: its own on Basalt; on Weave
-  // one of its pair's G/(C/2) lines; on Loom (column x M + cell) mod G.
+  // Whether every macrocell has a row line of its own, the lines from C x M
+  // on being the row's through lines (Basalt, Loom).
+  bool own_lines() const { return basalt || loom; }
+  // The row line a macrocell position drives: its own on Basalt and Loom;
+  // on Weave one of its pair's G/(C/2) lines.
   int gh_of(int c, int i) const {
-    if (basalt) return c * M + i;
-    if (weave) return pair(c) * (G / (C / 2)) + i % (G / (C / 2));
-    return (c * M + i) % G;
+    if (own_lines()) return c * M + i;
+    return pair(c) * (G / (C / 2)) + i % (G / (C / 2));
   }
   // The half-row line of a Weave macrocell (HHL index below H, HHR index
-  // from H on), by its pair.
+  // from H on): columns k and k + C/4 of a half (neighbours on a part of
+  // four columns) share H / (C/4) lines of their own half.
   int hh_of(int c, int i) const {
-    const int per_pair = 2 * H / (C / 2);
-    return pair(c) * per_pair + i % per_pair;
+    const int per_pair = weave_hh_per_pair();
+    return half(c) * H + (c % (C / 2)) % (C / 4) * per_pair + i % per_pair;
   }
-  // The row line a row pin at slot position s drives and is driven by; on
-  // Basalt dedicated input k shares the line of slot position k.
-  int pin_gh(int s) const { return basalt ? C * M + s % (G - C * M) : s % G; }
+  int weave_hh_per_pair() const { return H / (C / 4); }
+  // The row line a row pin at slot position s drives and is driven by: on
+  // Basalt a line of its own; on Loom a through line, after the column
+  // lines'.
+  int pin_gh(int s) const {
+    if (basalt) return lines.pin_line(s);
+    if (loom) return C * M + (C * V + s) % (G - C * M);
+    return s % G;
+  }
+  // The row line column line j of column c drives in every row: on Basalt
+  // a line of its own, on Loom a through line.
+  int landing_gh(int c, int j) const {
+    if (basalt) return lines.landing_line(c, j);
+    if (loom) return C * M + (c * V + j) % (G - C * M);
+    return (c * V + j) % G;
+  }
   // Whether some dedicated input enters its rows over a line of this kind.
   bool uses(int code) const { return std::find(ded_codes.begin(), ded_codes.end(), code) != ded_codes.end(); }
   // The dedicated inputs that have a row line of their own (not Basalt's).
@@ -126,10 +145,38 @@ struct Plan {
 
 void refuse(const Device& d, const std::string& what) { throw std::runtime_error(d.source + ": " + what); }
 
+// Weave: row lines shared by partner columns (c and c + C/2), half-row
+// lines by the columns k and k + C/4 of one half, at most four macrocells
+// a line.
+void check_weave_lines(const Device& d, const Plan& p) {
+  if (p.C % 4 || p.G % (p.C / 2) || p.G / (p.C / 2) == 0 || 2 * p.M / (p.G / (p.C / 2)) > 4)
+    refuse(d, "part " + d.generic + ": the Weave rule needs row lines shared by partner columns, at most four "
+                  "macrocells a line (" + std::to_string(p.C) + " columns of " + std::to_string(p.M) +
+                  " cells, route gh " + std::to_string(p.G) + ")");
+  if (p.H % (p.C / 4) || p.weave_hh_per_pair() == 0 || 2 * p.M / p.weave_hh_per_pair() > 4)
+    refuse(d, "part " + d.generic + ": the Weave rule needs half-row lines shared by the columns k and k + C/4 of a half, at most four "
+                  "macrocells a line (" + std::to_string(p.C) + " columns of " + std::to_string(p.M) +
+                  " cells, route hh " + std::to_string(p.H) + ")");
+}
+
+// Loom has no LAB-local feedback: a cell's output reaches even its own LAB
+// over a row line, so every cell of a row needs a row line of its own, and
+// the row's pins and the column lines entering it ride the lines beyond
+// those (its through lines).
+void check_loom_lines(const Device& d, const Plan& p) {
+  const int cells = p.C * p.M;
+  if (p.G <= cells)
+    refuse(d, "part " + d.generic + ": a Loom row of " + std::to_string(cells) +
+                  " logic cells has no LAB-local feedback and needs a row line for each cell's output and through "
+                  "lines for its pins and column lines: route gh " + std::to_string(p.G) + " is below " +
+                  std::to_string(cells + 1));
+}
+
 Plan make_plan(const Device& d) {
   Plan p;
   p.basalt = (d.flags & 0x01000000) != 0;
   p.weave = (d.flags & 0x04000000) != 0;
+  p.loom = (d.flags & 0x00400000) != 0;
   p.R = d.rows;
   p.C = d.cols;
   p.M = d.cells;
@@ -152,12 +199,12 @@ Plan make_plan(const Device& d) {
   if (p.weave && !p.uses(DCLKGH))
     refuse(d, "a Weave part needs a dedicated clock input to feed its peripheral clocks");
   if (p.weave && p.C % 2) refuse(d, "a part with half-row lines needs an even number of columns");
-  if (p.basalt && p.G <= p.C * p.M) refuse(d, "a Basalt part needs a row line per macrocell and at least one for its pins");
-  if (p.weave && (p.G % (p.C / 2) || (2 * p.H) % (p.C / 2) || 2 * p.M / (p.G / (p.C / 2)) > 4 ||
-                  2 * p.M / (2 * p.H / (p.C / 2)) > 4))
-    refuse(d, "the Weave rule needs row and half-row lines shared by partner columns, at most four macrocells a line");
-  if (!p.basalt && !p.weave && (p.C * p.M + p.G - 1) / p.G > 4)
-    refuse(d, "more than four macrocells would drive one row line");
+  if (p.basalt) {
+    check_basalt_routing(d);
+    p.lines = basalt_lines(d);
+  }
+  if (p.weave) check_weave_lines(d, p);
+  if (p.loom) check_loom_lines(d, p);
   if (p.M > 16 || p.R > 13 || p.C > 60) refuse(d, "the router takes at most 13 rows, 60 columns and 16 macrocells a LAB");
   if (d.eabs > p.R) refuse(d, "one memory block a row at most");
   return p;
@@ -276,6 +323,19 @@ void connect_cells(const Plan& p, Maf& m) {
 // The input lines of a LAB in order: row lines, half-row lines of its
 // half, the dedicated inputs' own lines.  With n lines and P inputs, line
 // l drives the inputs l, l + n, ... below P when n <= P, else input l mod P.
+// Look-up-table parts: every input line reaches two LAB inputs of each
+// LAB of its row, l mod P and P/2 to P - 1 inputs further on, the step
+// changing with l / P, so that lines that share one input share no second.
+void connect_lut_lab_inputs(int r, int c, const std::vector<int>& lines, const Plan& p, Maf& m) {
+  const int n = static_cast<int>(lines.size()), half = std::max(1, p.P / 2);
+  if (2 * n < p.P) throw std::runtime_error("devgen: a row line would drive more than two LAB inputs a column");
+  for (int l = 0; l < n; ++l) {
+    const int a = l % p.P, b = (a + half + (l / p.P) % std::max(1, p.P - half)) % p.P;
+    m.connect(lines[static_cast<std::size_t>(l)], m.find(PIA, r, c, a));
+    if (b != a) m.connect(lines[static_cast<std::size_t>(l)], m.find(PIA, r, c, b));
+  }
+}
+
 void connect_lab_inputs(const Plan& p, Maf& m) {
   const int ded = static_cast<int>(p.ded_codes.size());
   for (int r = 0; r < p.R; ++r)
@@ -285,6 +345,10 @@ void connect_lab_inputs(const Plan& p, Maf& m) {
       for (int j = 0; j < p.H; ++j) lines.push_back(p.half(c) ? m.find(HHR, r, -1, p.H + j) : m.find(HHL, r, -1, j));
       for (int k = 0; k < ded; ++k)
         if (p.own_line(k)) lines.push_back(m.find(p.ded_codes[static_cast<std::size_t>(k)], r, -1, k));
+      if (p.loom || p.weave) {
+        connect_lut_lab_inputs(r, c, lines, p, m);
+        continue;
+      }
       const int n = static_cast<int>(lines.size());
       if ((p.P + n - 1) / n > 2) throw std::runtime_error("devgen: a row line would drive more than two LAB inputs a column");
       for (int l = 0; l < n; ++l)
@@ -292,23 +356,36 @@ void connect_lab_inputs(const Plan& p, Maf& m) {
     }
 }
 
-void connect_pins(const Device& d, const Plan& p, Maf& m) {
+// Weave: the row pin at slot position s of n drives row line s and is
+// driven by every row line and every half-row line l with l mod n = s, so
+// that the cells of every column pair reach a pin of their row; row line s
+// also feeds the pin's single-pin output and clock enables.
+void connect_weave_row_pins(const Device& d, const Plan& p, Maf& m) {
+  const int n = static_cast<int>(d.row_slots.size());
   for (int r = 0; r < p.R; ++r)
+    for (int s = 0; s < n; ++s) {
+      const int k = d.row_slots[static_cast<std::size_t>(s)];
+      const int pin = m.find(HIO, r, -1, k), line = m.find(GH, r, -1, s % p.G);
+      for (int l = s; l < p.G; l += n) m.connect(m.find(GH, r, -1, l), pin);
+      for (int h = s; h < 2 * p.H; h += n) m.connect(m.find(h < p.H ? HHL : HHR, r, -1, h), pin);
+      m.connect(pin, line);
+      for (int code : {SPOE, SPCE}) m.connect(line, m.find(code, r, -1, k));
+    }
+}
+
+void connect_pins(const Device& d, const Plan& p, Maf& m) {
+  if (p.weave) connect_weave_row_pins(d, p, m);
+  for (int r = 0; r < p.R && !p.weave; ++r)
     for (std::size_t s = 0; s < d.row_slots.size(); ++s) {
       const int k = d.row_slots[s];
       const int pin = m.find(HIO, r, -1, k), line = m.find(GH, r, -1, p.pin_gh(static_cast<int>(s)));
       m.connect(line, pin);
       m.connect(pin, line);
-      if (p.H) {
-        const int hh = static_cast<int>(s) % (2 * p.H);
-        m.connect(m.find(hh < p.H ? HHL : HHR, r, -1, hh), pin);
-      }
-      if (p.weave)
-        for (int code : {SPOE, SPCE}) m.connect(line, m.find(code, r, -1, k));
     }
-  // Basalt's macrocell row line j also drives the row pin at slot position
-  // j mod the row's pins: every macrocell reaches a pin of its row.
-  for (int r = 0; r < p.R && p.basalt; ++r)
+  // Basalt's and Loom's macrocell row line j also drives the row pin at
+  // slot position j mod the row's pins: every macrocell reaches a pin of
+  // its row.
+  for (int r = 0; r < p.R && p.own_lines(); ++r)
     for (int j = 0; j < p.C * p.M; ++j)
       m.connect(m.find(GH, r, -1, j), m.find(HIO, r, -1, d.row_slots[static_cast<std::size_t>(j) % d.row_slots.size()]));
   for (int c = 0; c < p.C; ++c)
@@ -320,7 +397,7 @@ void connect_pins(const Device& d, const Plan& p, Maf& m) {
   // Column lines drive a row line of every row.
   for (int c = 0; c < p.C; ++c)
     for (int j = 0; j < p.V; ++j)
-      for (int r = 0; r < p.R; ++r) m.connect(m.find(GV, -1, c, j), m.find(GH, r, -1, (c * p.V + j) % p.G));
+      for (int r = 0; r < p.R; ++r) m.connect(m.find(GV, -1, c, j), m.find(GH, r, -1, p.landing_gh(c, j)));
 }
 
 // The peripheral kinds a dedicated input of this mask carries.
@@ -332,8 +409,15 @@ std::vector<int> peripheral_kinds(std::uint32_t mask) {
   return kinds;
 }
 
-// Dedicated input k enters every row: on Basalt straight into the row
-// line of pin slot position k, on Loom into its FINPGH line, on Weave into
+// Loom: the n-th peripheral signal is fed, in row n mod R, by the line of
+// the first macrocell of every column: the placement engine puts a cell
+// that drives the periphery on a LAB's first macrocell.
+void connect_loom_peripheral(const Plan& p, Maf& m, int n, int signal) {
+  for (int c = 0; c < p.C; ++c) m.connect(m.find(GH, n % p.R, -1, p.gh_of(c, 0)), signal);
+}
+
+// Dedicated input k enters every row: on Basalt straight into a row line
+// of its own, on Loom into its FINPGH line, on Weave into
 // its DCLKGH line (a clock input) or through its buffer into its FINPGH
 // line.
 void connect_dedicated(const Device& d, const Plan& p, Maf& m) {
@@ -343,9 +427,18 @@ void connect_dedicated(const Device& d, const Plan& p, Maf& m) {
     const int pin = m.find(FINP, -1, -1, k);
     const int driver = p.weave && code == FINPGH ? m.find(FINPBUF, -1, -1, k) : pin;
     if (driver != pin) m.connect(pin, driver);
-    for (int r = 0; r < p.R; ++r) m.connect(driver, code == GH ? m.find(GH, r, -1, p.pin_gh(k)) : m.find(code, r, -1, k));
+    for (int r = 0; r < p.R; ++r)
+      m.connect(driver, code == GH ? m.find(GH, r, -1, p.lines.input_line(k)) : m.find(code, r, -1, k));
     const std::vector<int> kinds = peripheral_kinds(d.vp[static_cast<std::size_t>(d.ded_vps[static_cast<std::size_t>(k)])].mask);
     if (!kinds.empty()) m.mappings.push_back({pin, kinds});
+    // On Basalt a dedicated input of a peripheral kind also drives the
+    // first signal of that kind directly (the global clock, clear or
+    // output-enable pin).
+    const int codes[4] = {PCLK, PCLR, POE, PCE};
+    for (int kind : p.basalt ? kinds : std::vector<int>{}) {
+      const int slot = static_cast<int>(std::find(codes, codes + 4, kind) - codes);
+      if (slot < 4 && p.periph[slot] > 0) m.connect(pin, m.find(kind, -1, -1, 0));
+    }
   }
   // The n-th peripheral signal is fed by the n / R-th last macrocell row
   // line of row n mod R; Weave's clocks by every clock input instead.
@@ -360,7 +453,11 @@ void connect_dedicated(const Device& d, const Plan& p, Maf& m) {
           if (p.ded_codes[static_cast<std::size_t>(j)] == DCLKGH) m.connect(m.find(FINP, -1, -1, j), signal);
         continue;
       }
-      m.connect(m.find(GH, n % p.R, -1, cell_lines - 1 - (n / p.R) % cell_lines), signal);
+      if (p.loom) {
+        connect_loom_peripheral(p, m, n, signal);
+      } else {
+        m.connect(m.find(GH, n % p.R, -1, cell_lines - 1 - (n / p.R) % cell_lines), signal);
+      }
       ++n;
     }
 }

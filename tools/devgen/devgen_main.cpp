@@ -17,6 +17,7 @@
 
 #include "devgen_daf.h"
 #include "devgen_model.h"
+#include "devgen_pgm.h"
 #include "devgen_write.h"
 
 namespace {
@@ -58,9 +59,11 @@ int main(int argc, char** argv) {
       if (!d.eprom) {
         devgen::build(d);
         devgen::check_layout(d, devgen::daf_layout(d), d.maf.empty() ? 0 : devgen::maf_bit_count(d));
+        if (d.pcf_full) devgen::full_pcf_image(d);  // refuses before anything is written
       }
       devices.push_back(std::move(d));
     }
+    const std::string jtaginfo = devgen::jtaginfo_text(devices);
     for (const devgen::Device& d : devices) {
       if (out_dir.empty()) break;
       write_file(out_dir + "/" + d.generic + ".pcf", devgen::pcf_image(d));
@@ -71,6 +74,7 @@ int main(int argc, char** argv) {
       for (const devgen::Package& p : d.packages) write_file(out_dir + "/" + p.dmf_name + ".dmf", devgen::dmf_text(d));
     }
     if (!out_dir.empty()) write_file(out_dir + "/partinfo.crf", devgen::partinfo_text(devices));
+    if (!out_dir.empty()) write_file(out_dir + "/jtaginfo.crf", jtaginfo);
     if (!tables.empty()) write_file(tables, devgen::fuse_tables_source(devices));
   } catch (const std::exception& e) {
     std::cerr << "devgen: " << e.what() << "\n";

@@ -72,6 +72,12 @@ struct Device {
   std::vector<int> arch1, arch2;   // architecture types of the DAF, in record order
   bool pcf_logical = false;        // PCF entries by fuse (logical address) instead of array blocks
   bool pcf_svf = false;            // the SVF writer's control file and a bit array of the fuses (`pcf svf`)
+  // The programmer's full control file: `pcf array full`, `pcf logical
+  // full` (blocks, parameter records, silicon ID and JEDEC maps beside the
+  // entries of the POF's packets), or a part laid out like the SVF parts
+  // (`pcf ridge`, `pcf flash`: pcf_svf set and pcf_rules naming the rule).
+  bool pcf_full = false;
+  std::string pcf_rules;
   int frames = 0;                  // look-up-table parts: configuration frames (the bit array's length)
   // Configuration EPROMs (`capacity`): no logic, only a part-table row and
   // a control file whose size record holds these two words.

@@ -44,6 +44,19 @@ int package_type_of(const Line& l, const std::string& letter) {
   return static_cast<int>(p) + 1;
 }
 
+// `pcf array|logical [full]`, `pcf svf`, `pcf ridge`, `pcf flash`.
+void parse_pcf(Device& d, const Line& l) {
+  const std::string& kind = l.text(1);
+  const bool full = l.tok.size() > 2 && l.tok[2] == "full";
+  if ((kind != "logical" && kind != "array" && kind != "svf" && kind != "ridge" && kind != "flash") ||
+      (l.tok.size() > 2 && (!full || l.tok.size() > 3 || (kind != "logical" && kind != "array"))))
+    l.fail("pcf is 'logical', 'array' (either with 'full'), 'svf', 'ridge' or 'flash'");
+  d.pcf_logical = kind == "logical";
+  d.pcf_full = full;
+  d.pcf_svf = kind == "svf" || kind == "ridge" || kind == "flash";
+  d.pcf_rules = d.pcf_svf ? kind : "";
+}
+
 void parse_package(Device& d, const Line& l) {
   Package p;
   p.part_name = l.text(1);
@@ -188,9 +201,7 @@ void parse_line(Device& d, const Line& l, bool in_package) {
     std::vector<int>& dst = k == "arch1" ? d.arch1 : d.arch2;
     for (int v : l.nums(1)) dst.push_back(v);
   } else if (k == "pcf") {
-    if (l.text(1) != "logical" && l.text(1) != "array" && l.text(1) != "svf") l.fail("pcf is 'logical', 'array' or 'svf'");
-    d.pcf_logical = l.text(1) == "logical";
-    d.pcf_svf = l.text(1) == "svf";
+    parse_pcf(d, l);
   } else if (k == "frames") {
     d.frames = static_cast<int>(l.num(1));
     if (d.frames < 1) l.fail("frames must be a positive count");
@@ -339,8 +350,15 @@ void build_product_term_cells(Device& d) {
   }
 }
 
+// The cells of a row/column part by LAB; the product-term borrowing and
+// carry-chain order runs through each LAB's cells, and on Loom on from a
+// LAB's last cell to the first of the next LAB of its row, so that a carry
+// or cascade chain spans the row (Basalt borrows within a LAB; Weave's
+// chains are linked across a quarter row by chain_weave_quarters).
 void build_array_cells(Device& d) {
-  for (int r = 0; r < d.rows; ++r)
+  const bool row_chains = (d.flags & 0x00400000u) != 0;
+  for (int r = 0; r < d.rows; ++r) {
+    std::vector<int> row_cells;
     for (int c = 0; c < d.cols; ++c) {
       std::vector<int> lab_cells;
       for (int i = 0; i < d.cells; ++i) {
@@ -355,8 +373,28 @@ void build_array_cells(Device& d) {
         int n = add(d, v);
         d.lc_vps.push_back(n);
         lab_cells.push_back(n);
+        row_cells.push_back(n);
       }
-      chain_cells(d, lab_cells);
+      if (!row_chains) chain_cells(d, lab_cells);
+    }
+    if (row_chains) chain_cells(d, row_cells);
+  }
+}
+
+// Weave: a carry or cascade chain runs on from a LAB's last cell into the
+// first cell of the next LAB across a quarter of the row (C/4 columns of one
+// half, the most the placement engine and synthesis let one chain take; a
+// LAB alone on a part of four columns).
+void chain_weave_quarters(Device& d) {
+  if ((d.flags & 0x04000000) == 0) return;
+  const int group = std::max(1, d.cols / 4);
+  auto cell = [&](int r, int c, int i) { return d.lc_vps[static_cast<std::size_t>((r * d.cols + c) * d.cells + i)]; };
+  for (int r = 0; r < d.rows; ++r)
+    for (int c = 0; c + 1 < d.cols; ++c) {
+      if ((c + 1) % group == 0) continue;
+      const int last = cell(r, c, d.cells - 1), first = cell(r, c + 1, 0);
+      d.vp[static_cast<std::size_t>(last)].borrower = static_cast<std::int16_t>(first);
+      d.vp[static_cast<std::size_t>(first)].lender = static_cast<std::int16_t>(last);
     }
 }
 
@@ -499,6 +537,7 @@ void build(Device& d) {
   if (d.row_col()) {
     if (d.row_slots.empty() && d.col_slots.empty()) fail(d, "a row/column device needs rowslots or colslots");
     build_array_cells(d);
+    chain_weave_quarters(d);
     build_periphery_pins(d);
   } else {
     build_product_term_cells(d);

@@ -6,6 +6,7 @@
 
 #include "devgen_bytes.h"
 #include "devgen_daf.h"
+#include "devgen_pgm.h"
 #include "devgen_svf.h"
 #include "devgen_write.h"
 
@@ -13,6 +14,7 @@ namespace devgen {
 
 std::vector<unsigned char> pcf_image(const Device& d) {
   if (d.pcf_svf) return svf_pcf_image(d);
+  if (d.pcf_full) return full_pcf_image(d);
   // A configuration EPROM's control file holds its size record alone.
   const DafLayout l = d.eprom ? DafLayout{} : daf_layout(d);
   std::vector<PcfBlock> entries = l.pcf;

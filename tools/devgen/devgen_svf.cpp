@@ -9,6 +9,7 @@
 #include <string>
 
 #include "devgen_bytes.h"
+#include "devgen_pgm.h"
 
 namespace devgen {
 namespace {
@@ -70,6 +71,7 @@ bool in_array_field(const SvfBlock& b, const FuseCell& c) {
 }  // namespace
 
 SvfBlock svf_block(const Device& d) {
+  if (pgm_rules_part(d)) return pgm_rules_blocks_of(d).front();
   if (!slate(d.generic_type) && !basalt(d.generic_type))
     fail(d, "generic type " + std::to_string(d.generic_type) + " is no Slate or Basalt type of the SVF writer");
   require_geometry(d);
@@ -81,8 +83,11 @@ SvfBlock svf_block(const Device& d) {
 std::vector<unsigned char> svf_pcf_image(const Device& d) {
   Bytes b;
   b.header("PCF", 14);
-  const std::vector<std::uint8_t> block = svf_block_bytes(svf_block(d), false);
-  b.data.insert(b.data.end(), block.begin(), block.end());
+  const std::vector<SvfBlock> blocks = pgm_rules_part(d) ? pgm_rules_blocks_of(d) : std::vector<SvfBlock>{svf_block(d)};
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const std::vector<std::uint8_t> block = svf_block_bytes(blocks[i], i + 1 < blocks.size());
+    b.data.insert(b.data.end(), block.begin(), block.end());
+  }
   return b.data;
 }
 
@@ -116,6 +121,7 @@ DafLayout svf_layout(const Device& d) {
 }
 
 void check_svf(const Device& d, const DafLayout& l) {
+  if (pgm_rules_part(d)) return check_pgm_rules(d, l);
   const SvfBlock b = svf_block(d);
   if (static_cast<long>(b.fuse_count()) != l.h.n_jedec_bits) fail(d, "the JEDEC map's fuses differ from the DAF's");
   std::vector<std::uint64_t> cells;  // column << 32 | row << 8 | bit of every fuse

@@ -60,8 +60,11 @@ class ArcArchive : public ::testing::Test {
     ge_put_cfg("USER_LIB", lib_.c_str());
     shell_ = std::make_unique<msg_test::Shell>(true);
     shell_->rec.box_answer = IDYES;
+    // The project's directory first, as the shell sets it before loading a
+    // project: the load resets the project's message file there, which
+    // must not be the folder of an earlier test, removed by now.
+    ge_set_src_path((proj_ + "/top.tdf").c_str());
     ASSERT_EQ(hrw_project_change((proj_ + "/top.tdf").c_str()), 1);
-    ge_set_src_path((proj_ + "/top.tdf").c_str());  // as the shell does for its project
     arc_set_design_info((proj_ + "/top.tdf").c_str());
   }
   void TearDown() override {

@@ -473,29 +473,28 @@ TEST_F(AsmChip, AnEquationNoProductTermTakesIsAnError) {
 
 // --- Signals from another LAB on a Basalt part -----------------------------------------------
 
-// Basalt's routing architecture has row and column channels and LAB input
-// multiplexers but no interconnect elements: a signal from another LAB
-// reaches a product term on the architecture file's interconnect lines,
-// whether or not the router gave it routing elements.  A part with no
-// such lines stops the chip with a message naming the signal and the LAB.
-TEST_F(AsmChip, ASignalFromAnotherLabOfABasaltPartComesInOnAnInterconnectLine) {
+// Basalt's LABs take their inputs from the routing architecture's LAB-input
+// multiplexers, word-line pair k being multiplexer k of the LAB: a signal
+// from another LAB reaches a product term on the word line of the
+// multiplexer its routing reaches there.  A signal the router gave no
+// routing elements has no line into the LAB, and the chip stops with a
+// message naming the signal and the LAB, never an internal error.
+TEST_F(AsmChip, ASignalFromAnotherLabOfABasaltPartComesInOnItsLabInputMultiplexer) {
   enum Routing { kNone, kRowChannel };
   struct Case {
     const char* what;
     Routing routing;
-    bool pia_lines;
     msg_id result;
   } cases[] = {
-      {"no routing elements", kNone, true, 0},
-      {"routed by a row channel and a LAB input multiplexer", kRowChannel, true, 0},
-      {"a part without interconnect lines", kRowChannel, false, ASM_F_NO_LINE},
+      {"routed by a row line and LAB input multiplexer 5", kRowChannel, 0},
+      {"no routing elements", kNone, ASM_F_NO_LINE},
   };
-  // A routing element of `type` at (row, column) with the given fan-out.
-  auto element = [](int type, int row, int column, std::int32_t source, std::vector<std::int32_t> fanout) {
+  // A routing element of `type` at (row, column, index) with the given fan-out.
+  auto element = [](int type, int row, int column, int index, std::int32_t source, std::vector<std::int32_t> fanout) {
     const std::int32_t id =
         db_malloc_record(DBRT_MUX_ELEMENT, static_cast<std::uint32_t>(sizeof(db_mux_element) + 4 * fanout.size()));
     db_mux_element* x = db_rec<db_mux_element>(id);
-    x->info_type = type, x->info_row = row, x->info_column = column, x->source_rdf = source;
+    x->info_type = type, x->info_row = row, x->info_column = column, x->info_index = index, x->source_rdf = source;
     x->count = static_cast<std::int32_t>(fanout.size());
     for (std::size_t k = 0; k < fanout.size(); ++k) db_tail<std::int32_t>(x)[k] = fanout[k];
     return id;
@@ -503,26 +502,49 @@ TEST_F(AsmChip, ASignalFromAnotherLabOfABasaltPartComesInOnAnInterconnectLine) {
   for (const Case& c : cases) {
     ASSERT_TRUE(open("BS1064J44")) << c.what;
     ASSERT_EQ(daf.mc_lab[17], 2);
-    if (!c.pia_lines) daf.hdr.lab_pia_wls = 0;
+    ASSERT_EQ(daf.hdr.lab_pia_wls, 0) << "no interconnect lines of the architecture file";
     const std::int32_t s = macrocell(kOutput | RDFCOM, 17), x = macrocell(kOutput | RDFCOM, 1);
     R(x)->input_eqs[0] = ls_test::make_db_equation({{s}, {-s}});
     if (c.routing == kRowChannel) {
-      const int kLabInput = 2;
-      const std::int32_t input = element(kLabInput, 0, 0, s, {});
-      const std::int32_t channel = element(ASM_MT_GH, 0, -1, s, {input});
-      R(s)->mux = element(ASM_MT_MCELL, 0, 1, s, {channel});
+      const std::int32_t input = element(ASM_MT_PIA, 0, 0, 5, s, {});
+      const std::int32_t channel = element(ASM_MT_GH, 0, -1, 16, s, {input});
+      R(s)->mux = element(ASM_MT_MCELL, 0, 1, 0, s, {channel});
     }
     EXPECT_EQ(stopped_by([] { asm_eqns(); }), c.result) << c.what << ": " << asm_env::of_kind('I');
     if (c.result == 0) {
-      const Decoder dec = decoder();
-      EXPECT_EQ(dec.pterm(1, 0).literals, std::vector<Literal>{mcell(17)}) << c.what;
-      EXPECT_EQ(dec.pterm(1, 1).literals, std::vector<Literal>{mcell(17, true)}) << c.what;
+      Decoder dec = decoder();
+      dec.set_routed_inputs(as_ddf.hdr.MaxLABIn);
+      const Literal in5{Source::Routed, 5, 1, false}, not_in5{Source::Routed, 5, 1, true};
+      EXPECT_EQ(dec.pterm(1, sum_at(0)).literals, std::vector<Literal>{in5}) << c.what;
+      EXPECT_EQ(dec.pterm(1, sum_at(1)).literals, std::vector<Literal>{not_in5}) << c.what;
     } else {
       const std::string text = asm_env::seen().back().text;
       EXPECT_NE(text.find("Part BS1064J44 has no interconnect line that brings cell " + std::to_string(s) + " into LAB 1"),
                 std::string::npos)
           << text;
     }
+    as_end(0);
+  }
+}
+
+// No record of a Basalt macrocell takes an unused position out of its OR,
+// and an erased term is 1: a one-term sum on P2 leaves P1, P3, P4 and P5
+// programmed GND, a position lent to no borrower too, while P0, outside
+// the sum, stays erased.
+TEST_F(AsmChip, TheUnusedPositionsOfABasaltSumAreGround) {
+  for (int unused : {0, 5}) {
+    SCOPED_TRACE(unused);
+    ASSERT_TRUE(open("BS1064J44"));
+    const std::int32_t in = macrocell(RDFMC | RDFCOM, 4);  // its LAB's local feedback
+    const std::int32_t r = macrocell(kOutput | RDFCOM, 3, unused);
+    R(r)->pterm_types[2] = 2;
+    R(r)->input_eqs[0] = ls_test::make_db_equation({{in}});
+    ASSERT_EQ(stopped_by([] { asm_eqns(); }), 0u) << asm_env::of_kind('I') << asm_env::of_kind('E');
+    const Decoder dec = decoder();
+    EXPECT_EQ(dec.pterm(3, 2).literals.size(), 1u) << "the sum term";
+    for (int p : {1, 3, 4, 5}) EXPECT_TRUE(dec.pterm(3, p).gnd) << "P" << p;
+    const Term p0 = dec.pterm(3, 0);
+    EXPECT_TRUE(!p0.gnd && p0.literals.empty()) << "P0 stays erased";
     as_end(0);
   }
 }
@@ -543,10 +565,14 @@ TEST_F(AsmChip, ACellKindWithoutArchitectureRecordsStopsTheChip) {
   } cases[] = {
       {"no cells", "LM0896J84", {}, 0, nullptr},
       {"a look-up-table cell", "LM0896J84", {}, RDFMC | RDFCOM, "the look-up-table masks"},
+      {"a look-up-table cell beside masks alone", "LM0896J84", {38}, RDFMC | RDFCOM, "the look-up-table inputs"},
+      {"a look-up-table cell with its records", "LM0896J84", {38, 88}, RDFMC | RDFCOM, nullptr},
       {"an input pin", "LM0896J84", {}, kInput, "the pin settings"},
       {"a product-term part", "RG1032J44", {}, RDFMC | RDFCOM, nullptr},
-      {"a register beside masks alone", "LM0896J84", {38}, RDFMC | RDFSYN, "the register clocks"},
-      {"a register with its records", "LM0896J84", {38, 39}, RDFMC | RDFSYN, nullptr},
+      {"a register beside masks alone", "LM0896J84", {38, 88}, RDFMC | RDFSYN, "the register clocks"},
+      {"a register beside its clock selection alone", "LM0896J84", {38, 88, 39}, RDFMC | RDFSYN,
+       "the LAB clock lines' sources"},
+      {"a register with its records", "LM0896J84", {38, 88, 39, 58, 89}, RDFMC | RDFSYN, nullptr},
       {"a Weave pin without pin records", "WV1064Q100", {38, 39}, kInput, "the pin settings"},
       {"a Weave pin with its records", "WV1064Q100", {50}, kInput, nullptr},
   };

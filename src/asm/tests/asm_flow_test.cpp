@@ -393,11 +393,68 @@ TEST_P(AssemblerFlowLut, EachLabLoadsThroughOneLineBesideOneClear) {
   ge_free_daf(&daf);
 }
 
+// A shift register of eight stages: every stage's look-up table reads the
+// stage before it (s0 the pin), most of them in the same LAB.  Each stage's
+// cell selects exactly one source over its four input records (88): on
+// Loom, which has no LAB-local feedback, a LAB input even for a stage of its
+// own LAB (the cell columns have no bits there; the assembler once chose
+// them and programmed nothing, leaving the input open); on Weave the
+// stages of one LAB read each other through the cell columns.
+TEST_P(AssemblerFlowLut, EveryLookUpTableInputSelectsItsSource) {
+  const LutChip& c = GetParam();
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("shift.tdf"), R"(SUBDESIGN shift
+(
+  clk, din : INPUT;
+  q[7..0] : OUTPUT;
+)
+VARIABLE
+  s[7..0] : DFF;
+BEGIN
+  s[].clk = clk;
+  s[0].d = din;
+  s[7..1].d = s[6..0].q;
+  q[] = s[].q;
+END;
+)");
+  qls_test::write_file(dir.file("shift.acf"), std::string("CHIP shift\nBEGIN\n\tDEVICE = ") + c.part +
+                                                  ";\nEND;\n\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n"
+                                                  "\tTIMING_SNF_EXTRACTOR = OFF;\nEND;\n");
+  std::string out;
+  ASSERT_EQ(compile(dir, &out, "shift"), 0) << out;
+  const std::map<std::string, int> cells = fitted_cells(qls_test::read_file(dir.file("shift.fit")), c.columns);
+  daf_record daf{};
+  ASSERT_TRUE(read_daf(c.generic, &daf));
+  const prog_files::Pof sof = prog_files::read_pof(qls_test::read_bytes(dir.file("shift.sof")));
+  const prog_files::Packet* serial = sof.find(17);
+  ASSERT_NE(serial, nullptr);
+  const LutBits bits{daf, *serial};
+  const bool local = std::string(c.part).rfind("WV", 0) == 0;  // Weave: LAB-local feedback
+  int local_reads = 0;
+  for (int i = 0; i < 8; ++i) {
+    const auto at = cells.find("s" + std::to_string(i));
+    ASSERT_NE(at, cells.end()) << "s" << i;
+    std::vector<int> columns;  // every set column of the cell's input records
+    for (int r = 1; r <= daf.hdr.arch1_bits; ++r) {
+      const daf_arch& a = daf.arch_hdr1[r];
+      if (a.arch_type != 88) continue;
+      EXPECT_EQ(a.addr_columns, daf.hdr.pt_wls + 8 + 1);
+      for (int k = 1; k <= a.addr_columns; ++k)
+        if (a.arch_addr[at->second][k] >= 0 && bits.bit(a.arch_addr[at->second][k])) columns.push_back(k);
+    }
+    ASSERT_EQ(columns.size(), 1u) << "s" << i << " at macrocell " << at->second;
+    if (columns[0] > daf.hdr.pt_wls) ++local_reads;
+  }
+  EXPECT_EQ(local_reads > 0, local) << "stages that read their own LAB's cells";
+  ge_free_daf(&daf);
+}
+
 // devgen refuses a look-up-table part whose cells or LABs the compile
 // cannot program as it writes them: a forced inversion of a cell or memory
 // input, more than one asynchronous-load line, more LAB lines than the
-// polarity records hold.  The shipped description gives the DAF two clear
-// lines, the one clear line and the one load line of the description.
+// polarity records hold, masks or LAB lines without the selections of what
+// feeds them.  The shipped description gives the DAF two clear lines, the
+// one clear line and the one load line of the description.
 TEST(Devgen, RefusesALookUpTablePartItsCompileCannotProgram) {
   struct Case {
     const char* description;  // of data/devices
@@ -418,6 +475,13 @@ TEST(Devgen, RefusesALookUpTablePartItsCompileCannotProgram) {
        "3 LAB clear and load lines exceed the 2 of architecture type 47"},
       {"loom_lm0896.dev", aux_line, "lab_clocks 3 lab_clears 1 lab_aloads 1\n",
        "3 LAB clock lines exceed the 2 of architecture type 46"},
+      {"loom_lm0896.dev", " 88 89 90 58 59\n", " 89 90 58 59\n",
+       "look-up-table masks (38) without the selection of their inputs (88)"},
+      {"weave_wv1064.dev", " 88 89 90 58 59\n", " 88 90 59\n",
+       "LAB clock lines (39) without the selection of their sources (89, 58)"},
+      {"loom_lm0896.dev", " 88 89 90 58 59\n", " 88 89 58 59\n", ""},
+      {"loom_lm0896.dev", " 88 89 90 58 59\n", " 88 89 58\n",
+       "LAB clear lines (40) without the selection of their sources (90, 59)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.by);
@@ -474,60 +538,79 @@ TEST(AssemblerFlowLutOutputEnable, WeavePinSelectsThePeripheralLineItsLogicDrive
   EXPECT_LT(selected[0].second, 4u + 8u) << "row " << selected[0].first;
 }
 
-// The shipped counter on the Basalt part BS1064J44: its POF, read bit by
-// bit through the DAF's record addresses, holds four registers clocked by
-// their P3 term (type 21 pattern 3, type 27 selected) and cleared by their
-// P2 term (type 26 pattern 2), with no preset term (type 28 leaves P4 to
-// the sum) and no global clear (type 29 deselected); every other used
-// macrocell is combinational and has no clear.
-TEST(AssemblerFlowBasalt, TheCounterRegistersTakeTheirClockAndClearFromTheirTerms) {
-  qls_test::TempDir dir;
-  qls_test::write_file(dir.file("counter.tdf"),
-                       qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
-  qls_test::write_file(dir.file("counter.acf"),
-                       "CHIP counter\nBEGIN\n\tDEVICE = BS1064J44;\nEND;\n\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n"
-                       "\tTIMING_SNF_EXTRACTOR = OFF;\nEND;\n");
-  std::string out;
-  ASSERT_EQ(compile(dir, &out), 0) << out;
-  const prog_files::Pof pof = prog_files::read_pof(qls_test::read_bytes(dir.file("counter.pof")));
-  ASSERT_EQ(pof.error, "");
-  daf_record daf{};
-  ASSERT_TRUE(read_daf("BS1064", &daf));
-  ge_pcf_image pcf;
-  ASSERT_EQ(ge_pcf_read_file(qls_test::bin_dir() + "/BS1064.pcf", &pcf), GE_PCF_OK);
-  const std::vector<int> bits = prog_files::pof_bits(pof, daf, pcf, 0xFF);
-  // The code a record's columns hold on row m (column i its bit i - 1).
-  std::map<int, const daf_arch*> records;
-  for (int i = 1; i <= daf.hdr.arch1_bits; ++i) records[daf.arch_hdr1[i].arch_type] = &daf.arch_hdr1[i];
-  for (int type : {21, 26, 27, 28, 29}) ASSERT_EQ(records.count(type), 1u) << "record type " << type;
-  const auto code = [&](int type, int m) {
-    const daf_arch& a = *records.at(type);
-    int v = 0;
-    for (int c = 1; c <= a.addr_columns; ++c) v |= bits.at(static_cast<std::size_t>(a.arch_addr[m][c])) << (c - 1);
-    return v;
-  };
-  // Type 21's erased code is 3 (array clock), so a register is told by P3
-  // taken out of its sum as well.
-  int registers = 0, combinational = 0;
-  for (int m = 1; m <= daf.hdr.n_mcs; ++m) {
-    SCOPED_TRACE(m);
-    const int clock = code(21, m);
-    if (clock == 3 && code(27, m) == 0) {
-      ++registers;
-      EXPECT_EQ(code(26, m), 2) << "P2 is the clear";
-      EXPECT_NE(code(28, m), 2) << "no preset term: P4 is a sum term or unused";
-      EXPECT_EQ(code(29, m), 1) << "no global clear";
-    } else if (clock == 1) {
-      ++combinational;
-      EXPECT_NE(code(26, m), 2) << "a combinational cell has no clear";
-    } else {
-      EXPECT_EQ(clock, 3) << "no register takes the global clock";
-      EXPECT_EQ(code(26, m), 7) << "an unused macrocell stays erased";
-    }
+// The shipped counter on the Basalt part BS1064J44, and the same counter
+// clocked and cleared from logic: its POF, read bit by bit through the DAF's
+// record addresses, holds four registers.  The shipped counter's registers
+// take the global clock pin (type 21 pattern 2) and the global clear pin
+// (type 29 selected), leaving P2 and P3 to their sums; the other's are
+// clocked by their P3 term (type 21 pattern 3, type 27 selected) and cleared
+// by their P2 term (type 26 pattern 2).  Neither has a preset term (type 28
+// leaves P4 to the sum); any other used macrocell is combinational and has
+// no clear.
+TEST(AssemblerFlowBasalt, TheCounterRegistersTakeTheirClockAndClearFromPinsOrTerms) {
+  const std::string shipped = qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf");
+  std::string from_logic = shipped;
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"  clrn  : input;", "  clrn, hold, run : input;"},
+                                 {"count[].clk  = clk;", "count[].clk  = clk & run;"},
+                                 {"count[].clrn = clrn;", "count[].clrn = clrn # hold;"}}) {
+    const std::size_t at = from_logic.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    from_logic.replace(at, from.size(), to);
   }
-  EXPECT_GE(combinational, 1) << "the outputs' cells";
-  EXPECT_EQ(registers, 4);
-  ge_free_daf(&daf);
+  struct Case {
+    const char* what;
+    std::string text;
+    bool terms;  // clock and clear from product terms
+  } cases[] = {{"the shipped counter", shipped, false}, {"clocked and cleared from logic", from_logic, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("counter.tdf"), k.text);
+    qls_test::write_file(dir.file("counter.acf"),
+                         "CHIP counter\nBEGIN\n\tDEVICE = BS1064J44;\nEND;\n\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n"
+                         "\tTIMING_SNF_EXTRACTOR = OFF;\nEND;\n");
+    std::string out;
+    ASSERT_EQ(compile(dir, &out), 0) << out;
+    const prog_files::Pof pof = prog_files::read_pof(qls_test::read_bytes(dir.file("counter.pof")));
+    ASSERT_EQ(pof.error, "");
+    daf_record daf{};
+    ASSERT_TRUE(read_daf("BS1064", &daf));
+    ge_pcf_image pcf;
+    ASSERT_EQ(ge_pcf_read_file(qls_test::bin_dir() + "/BS1064.pcf", &pcf), GE_PCF_OK);
+    const std::vector<int> bits = prog_files::pof_bits(pof, daf, pcf, 0xFF);
+    // The code a record's columns hold on row m (column i its bit i - 1).
+    std::map<int, const daf_arch*> records;
+    for (int i = 1; i <= daf.hdr.arch1_bits; ++i) records[daf.arch_hdr1[i].arch_type] = &daf.arch_hdr1[i];
+    for (int type : {21, 26, 27, 28, 29}) ASSERT_EQ(records.count(type), 1u) << "record type " << type;
+    const auto code = [&](int type, int m) {
+      const daf_arch& a = *records.at(type);
+      int v = 0;
+      for (int c = 1; c <= a.addr_columns; ++c) v |= bits.at(static_cast<std::size_t>(a.arch_addr[m][c])) << (c - 1);
+      return v;
+    };
+    // Type 21's erased code is 3 (array clock), so a register on the array
+    // clock is told by P3 taken out of its sum as well.
+    int registers = 0;
+    for (int m = 1; m <= daf.hdr.n_mcs; ++m) {
+      SCOPED_TRACE(m);
+      const int clock = code(21, m);
+      if ((clock == 3 && code(27, m) == 0) || clock == 2) {
+        ++registers;
+        EXPECT_EQ(clock, k.terms ? 3 : 2) << "the clock";
+        EXPECT_EQ(code(29, m), k.terms ? 1 : 0) << "the global clear";
+        if (k.terms) EXPECT_EQ(code(26, m), 2) << "P2 is the clear";
+        if (!k.terms) EXPECT_NE(code(26, m), 2) << "no clear term";
+        EXPECT_NE(code(28, m), 2) << "no preset term: P4 is a sum term or unused";
+      } else if (clock == 1) {
+        EXPECT_NE(code(26, m), 2) << "a combinational cell has no clear";
+      } else {
+        EXPECT_EQ(clock, 3) << "an unused macrocell stays erased";
+        EXPECT_EQ(code(26, m), 7) << "an unused macrocell stays erased";
+      }
+    }
+    EXPECT_EQ(registers, 4);
+    ge_free_daf(&daf);
+  }
 }
 
 }  // namespace

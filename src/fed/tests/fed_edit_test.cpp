@@ -2,7 +2,10 @@
 // engine's and router's fakes: what moves, what is refused and with which
 // reason, and the fit result after an edit.
 
+#include <algorithm>
+
 #include "fed_test_device.h"
+#include "fitter/fit_bme.h"
 
 namespace {
 
@@ -151,6 +154,45 @@ TEST_F(FedEdit, FullRerouteFreesCellsByTheOptions) {
   fed_do_full_reroute();
   EXPECT_EQ(unplaced_calls.size(), 5u);
   EXPECT_EQ(fit_return_status, 1);
+}
+
+// A freed buried cell goes back into the engine's row and column, so that
+// the router picks its macrocell there; a freed pin goes back to the
+// periphery as a whole, also one the engine keeps in no row or column (a
+// dedicated input such as a clock), and the router gives it a pin.
+TEST_F(FedEdit, AFullRerouteReturnsFreedPinsToThePeriphery) {
+  fit_bme_cell in_lab{}, row_pin{}, dedicated{};
+  in_lab.row = 1;
+  in_lab.col = 2;
+  row_pin.row = 1;
+  row_pin.col = FIT_BME_PERIPHERY;
+  a_->bme = &in_lab;
+  pin_->bme = &row_pin;
+  fit_cell* clk = cell(0, nullptr, nullptr);
+  clk->name = "clk";
+  clk->rdfbits = RDFPIN | RDFINP | RDFCLK;
+  clk->pin = 26;          // dedicated input 0
+  clk->bme = &dedicated;  // row and column 0: in neither
+  list_.push_back(clk);
+  open(1);
+  fed_do_full_reroute();
+  struct Expected {
+    const fit_cell* cell;
+    int row, col;
+  };
+  const Expected expected[] = {{a_, 1, 2},
+                               {b_, 0, 0},
+                               {pin_, FIT_BME_PERIPHERY, FIT_BME_PERIPHERY},
+                               {clk, FIT_BME_PERIPHERY, FIT_BME_PERIPHERY}};
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.cell->name);
+    const auto it = std::find_if(put_back.begin(), put_back.end(),
+                                 [&](const put_back_call& c) { return c.cell == e.cell; });
+    ASSERT_NE(it, put_back.end());
+    EXPECT_EQ(it->row, e.row);
+    EXPECT_EQ(it->col, e.col);
+  }
+  a_->bme = pin_->bme = clk->bme = nullptr;
 }
 
 }  // namespace

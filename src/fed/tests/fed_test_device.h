@@ -205,7 +205,7 @@ class FedFakeEngine : public FedSmallRouter {
       c->pin = vpin;
       fake->placed_calls.emplace_back(c, vpin);
     };
-    fed_engine.place_cell = [](fit_cell*, int, int) {};
+    fed_engine.place_cell = [](fit_cell* c, int row, int col) { fake->put_back.push_back({c, row, col}); };
     fed_engine.cell_would_be_legal = [](fit_cell* c, int, int) { return fake->illegal.count(c) ? 0 : 1; };
     fed_engine.reroute = [] { return fake->reroute_result; };
     fed_engine.cant_place = [](const char* cell, const char* position, const char* reason) {
@@ -224,6 +224,11 @@ class FedFakeEngine : public FedSmallRouter {
   static inline FedFakeEngine* fake = nullptr;
   std::vector<fit_cell*> unplaced_calls;
   std::vector<std::pair<fit_cell*, int>> placed_calls;
+  struct put_back_call {
+    fit_cell* cell;
+    int row, col;
+  };
+  std::vector<put_back_call> put_back;  // the engine's row and column a cell was put back into
   std::set<const fit_cell*> illegal;  // cells no LAB takes
   std::vector<std::string> refusals;
   int reroute_result = 0;

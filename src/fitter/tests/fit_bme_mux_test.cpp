@@ -287,6 +287,20 @@ TEST_F(FitBmeMux, SlopBudgetIsHalfTheFreeCellsAndAFullDeviceAsksForNewRows) {
   EXPECT_EQ(fit_bme_row_rec(1)->mcell_count, 0);
 }
 
+// The Fit Editor closed with a cell parked: the phase failed, yet no cell
+// holds a routing failure.  No spare macrocells are asked for (that is no
+// flow the engine knows: an internal error); new rows place the cell again.
+TEST_F(FitBmeMux, AFailedPhaseWithoutRoutingFailuresPartitionsTheRowsAnew) {
+  chip();
+  router.mover->bad_user_mux = 0;
+  int failed_row = 5;
+  EXPECT_EQ(fit_bme_mux_failed(&failed_row), 10);
+  EXPECT_TRUE(texts(FIT_I_TEXT).empty());
+  EXPECT_EQ(router.mover->extra_mcells, 0);
+  EXPECT_EQ(router.mover->bme->row, 0) << "the rows are to be partitioned again";
+  EXPECT_EQ(texts(FIT_D_TEXT).back(), "No routing failure to add mux slop for -- repartition into rows");
+}
+
 TEST_F(FitBmeMux, AChainNeedingAllButOneCellGetsNoSlop) {
   device(2, 2, 4, 0, {1, 1});
   fit_cell* a = core("a");

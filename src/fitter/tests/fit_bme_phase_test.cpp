@@ -590,9 +590,13 @@ TEST_F(FitBmePhase, AChainLongerThanALabIsLaidOverConsecutivePositions) {
   fit_error_list_delete(&fit_elist);
 }
 
+// A Loom row of two LABs of eight: a line for each of its 16 cells, 8
+// through lines and 4 dedicated inputs' lines carry what comes from other
+// rows and pins.
 TEST_F(FitBmePhase, ARowWhoseSignalsNeedMoreRowLinesFailsTheRowLineCheck) {
   device(2, 2, 8, 0, {1, 1});
-  fit_mux_hdr.gh_per_row = 8;
+  ASSERT_TRUE(fit_is_loom());
+  fit_mux_hdr.gh_per_row = 16 + 8;
   fit_ddf.hdr.TotalDINum = 4;
   fit_cell* sink = core("sink");
   std::vector<fit_cell*> sources;
@@ -606,10 +610,10 @@ TEST_F(FitBmePhase, ARowWhoseSignalsNeedMoreRowLinesFailsTheRowLineCheck) {
   fit_test::messages().clear();
   EXPECT_EQ(fit_bme_row_mux_precheck(1, 1), 2);
   EXPECT_EQ(texts(FIT_D_TEXT), (std::vector<std::string>{"Row A:  soft mc = 1,  GH count = 13",
-                                                          "Row A:  Partition failed -- row has too many (13/8+4) GH"}));
+                                                          "Row A:  Partition failed -- row has too many (13/12+0) GH"}));
   fit_bme_unplace_cell(sources.back(), 1);
-  fit_bme_place_cell(sources.back(), 1, 1);  // a source in the sink's own LAB needs no row line
-  EXPECT_EQ(fit_bme_row_mux_precheck(1, 1), 1) << "12 signals: 8 row lines and 4 dedicated inputs";
+  fit_bme_place_cell(sources.back(), 1, 2);  // a source in the sink's own row drives its own line
+  EXPECT_EQ(fit_bme_row_mux_precheck(1, 1), 1) << "12 signals: 8 through lines and 4 dedicated inputs";
 }
 
 // ---- Verification ------------------------------------------------------------------------------------------------------

@@ -41,12 +41,12 @@ class FitBmeState : public fit_test::Env {
     fit_test::Env::TearDown();
   }
   // One fit of the small design; the debug lines and the fitter's status.
-  int fit(const char* part, int clocked_io_registers = 0, int scattered_cells = 0) {
+  int fit(const char* part, int clocked_io_registers = 0, int scattered_cells = 0, int inputs = 8) {
     fit_test::messages().clear();
     cmp_reset_unavailable_reports();
     const std::int32_t mark = db_get_last_record();
     if (scattered_cells > 0)
-      qls_fit::generated_design(part, scattered_cells, 3, true);
+      qls_fit::generated_design(part, scattered_cells, 3, true, inputs);
     else
       qls_fit::unplaced_design(part, clocked_io_registers);
     first = FirstRun{};
@@ -131,8 +131,10 @@ TEST_F(FitBmeState, AStopDuringAFailedPassNeverReportsTheChipAsFitted) {
 }
 
 TEST_F(FitBmeState, TenRowRetriesInARowEndTheAttemptAndTheReportReplaysTheRows) {
-  // Forty-eight cells reading signals from all over: no row of eight row lines holds its share.
-  EXPECT_EQ(fit("LM0896J84", 0, 48), FIT_BAD);
+  // Ninety cells reading any of 30 inputs and of each other: no row's 28
+  // lines into it (24 through lines and 4 dedicated inputs' lines) hold
+  // its share.
+  EXPECT_EQ(fit("LM0896J84", 0, 90, 30), FIT_BAD);
   std::vector<int> expected{1};
   for (int k = 0; k <= 10; ++k) expected.insert(expected.end(), {10, 11});
   expected.insert(expected.end(), {90, 100});

@@ -1,7 +1,9 @@
 // The device data the fitter reads for its product-term chains and shareable
 // expanders: devgen refuses, naming the part, a Basalt description whose
-// allocation groups or expander figures the fitter cannot use, and writes
-// the part from the description as shipped.
+// allocation groups or expander figures the fitter (or the assembler) cannot
+// use: borrowing no record steers, expander positions allocation never frees
+// or no record tells from a sum term; and it writes the part from the
+// description as shipped.
 
 #include <gtest/gtest.h>
 
@@ -20,17 +22,19 @@ TEST(FitDeviceData, DevgenRefusesGroupsAndExpandersTheFitterCannotUse) {
     const char* complaint;    // "" when devgen writes the part
   } cases[] = {
       {"as shipped", "", "", ""},
-      {"a chain longer than PTAllocNum reaches", "grp      2 3 8 2 2\n", "grp      3 3 8 2 2\n",
-       "part BS1064: grp row 4 is a chain of 3 macrocells; PTAllocNum 10 allows 1 to 2"},
-      {"no row for a borrower that drives no pin", "grp      2 0 8 0 0\n", "",
-       "part BS1064: no grp row for a chain of 2 macrocells with pin-kind mask 0"},
-      {"the rows of the old description", "grp      2 0 8 0 0\ngrp      2 1 8 1 1\ngrp      2 2 8 1 1\ngrp      2 3 8 2 2\n",
-       "grp      2 1 4 0 1\ngrp      3 3 2 0 2\n", "part BS1064: grp row 2 is a chain of 3 macrocells"},
-      {"a pin kind beyond the last link", "grp      2 2 8 1 1\n", "grp      2 4 8 1 1\n",
-       "part BS1064: grp row 3 has pin-kind mask 4 beyond its 2 links"},
-      {"more output pins than links", "grp      2 3 8 2 2\n", "grp      2 3 8 2 3\n",
-       "part BS1064: grp row 4 has output pins 2 to 3"},
-      {"a negative count", "grp      2 1 8 1 1\n", "grp      2 1 -1 1 1\n", "part BS1064: grp row 2 has a negative count"},
+      {"borrowing chains of two macrocells", "PTAllocNum 5", "PTAllocNum 10",
+       "part BS1064: PTAllocNum 10 lends product terms to a neighbour, which no record of a Basalt macrocell steers"},
+      {"allocation rows", "databits 8\n", "grp      2 0 8 0 0\ngrp      2 1 8 1 1\ndatabits 8\n",
+       "part BS1064: grp and pattern rows describe borrowing chains"},
+      {"no expander position", "0 0 0 0 1 1\n", "0 0 0 0 0 0\n",
+       "part BS1064: ExpPlacement places expanders on macrocells, but the pterm table gives a macrocell no expander "
+       "position (type 15)"},
+      {"two expander positions for one expander a macrocell", "0 0 0 0 1 1\n", "0 0 0 0 1 2\n",
+       "part BS1064: the pterm table gives a macrocell 2 expander positions (type 15), and MaxExp / cells is 1"},
+      {"an expander outside the sum", "0 0 0 0 1 1\n", "0 0 0 0 0 1\n",
+       "part BS1064: the expander position P0 lies outside the sum (P1 to P5) or every control range"},
+      {"no record for the expander position", "arch1    11 ", "arch1    ",
+       "part BS1064: no record (type 11) tells the expander at P1 from a sum term"},
       {"chip expanders unlike the LABs'", "TotalExpNum 64", "TotalExpNum 60",
        "part BS1064: TotalExpNum 60 differs from 64 macrocells at 1 each"},
       {"a LAB's expanders not whole per macrocell", "MaxExp 16", "MaxExp 12",

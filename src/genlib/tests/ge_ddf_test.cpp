@@ -93,12 +93,13 @@ TEST_F(DdfTest, EveryGeneratedPartLoads) {
   EXPECT_TRUE(reports().empty());
 }
 
-// The part with product-term allocation (Basalt: chains of two macrocells
-// for every pin-kind mask) carries its allocation rows in file order; the
-// Ridge parts lend no product terms, so they carry none, and no logic LAB
-// starts an output-pattern table.
+// The part with product-term allocation rows (the Basalt SVF part BS2062:
+// chains of two macrocells for every pin-kind mask) carries them in file
+// order; the Ridge parts and BS1064 lend no product terms (no record steers
+// a lent term), so they carry none, and no logic LAB starts an
+// output-pattern table.
 TEST_F(DdfTest, AllocationRowsAndPatternStartsOfEachLab) {
-  ASSERT_EQ(ge_open_ddf(&rec_, "BS1064J44"), &rec_);
+  ASSERT_EQ(ge_open_ddf(&rec_, "BS2062J44"), &rec_);
   EXPECT_EQ(rec_.hdr.PTAllocNum, 10);
   EXPECT_EQ(rec_.hdr.PTAllocRows, 4);
   ASSERT_EQ(rec_.grp_count, 4);
@@ -111,7 +112,7 @@ TEST_F(DdfTest, AllocationRowsAndPatternStartsOfEachLab) {
     EXPECT_EQ(g.max_out_pins, g.min_out_pins) << "row " << i;
   }
   ge_close_ddf(&rec_);
-  for (const char* part : {"RG3064J84", "RG1064J84"}) {
+  for (const char* part : {"RG3064J84", "RG1064J84", "BS1064J44"}) {
     ASSERT_EQ(ge_open_ddf(&rec_, part), &rec_) << part;
     EXPECT_EQ(rec_.grp_count, 0) << part;
     for (int lab = 0; lab <= rec_.hdr.LABNum; ++lab) EXPECT_EQ(rec_.lab_tab[lab].pattern_start, 0) << part << " LAB " << lab;

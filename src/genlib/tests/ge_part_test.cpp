@@ -53,8 +53,15 @@ TEST_F(PartTableTest, GeneratedTableListsEveryPartWithItsFiles) {
                       {"SL2128J84", "SL2128", "SL2128", 2, 2},
                       {"SL2114J68", "SL2114", "", 2, 2},      {"SL2127J68", "SL2127", "", 2, 2},
                       {"BS2062J44", "BS2062", "", 2, 10}};
-  EXPECT_EQ(ge_get_number_of_parts(), 34);
-  EXPECT_EQ(ge_get_number_of_families(), 7);
+  EXPECT_EQ(ge_get_number_of_parts(), 38);
+  EXPECT_EQ(ge_get_number_of_families(), 8);
+  // The programmer's parts of types no placer handles, and their family,
+  // are hidden as well.
+  for (const char* part : {"RG6128Q100", "RG9192Q144", "LX1064J68"}) {
+    EXPECT_EQ(ge_part_id_of_part_name(part), 0) << part;
+    EXPECT_NE(ge_mode_part_id_of_part_name(GE_ALL_PARTS_MODE, part), 0) << part;
+  }
+  EXPECT_EQ(ge_family_of_family_name("lattixlogic"), 0);
   // The configuration EPROMs and their family are hidden: only lookups of
   // every entry find them.
   for (const char* eprom : {"SP1024D8", "SP0064D8", "SP0128D8"}) {

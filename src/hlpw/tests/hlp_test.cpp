@@ -14,6 +14,7 @@
 #include "mw/mw_help.h"
 #include "mw/mw_menu.h"
 #include "mw/mw_windows.h"
+#include "support/qls_testutil.h"
 
 namespace {
 
@@ -273,6 +274,32 @@ TEST_F(Hlp, AViewerThatRefusesIsReported) {
   boxes.clear();
   hlp_clean_up();  // quitting is never reported
   EXPECT_TRUE(boxes.empty());
+}
+
+// The viewer's help file: a topic answers every keyword listed before its
+// title, whatever their case; the contents list each topic once.
+TEST(HelpFile, ATopicAnswersEachOfItsKeywords) {
+  qls_test::TempDir dir;
+  const std::string path = dir.file("t.hlp");
+  qls_test::write_file(path,
+                       "QHLP1\n@topic qls File Open...\n@topic CMP File Open...\nOpen\nOpens a file.\n"
+                       "@topic index\nContents\nAll topics.\n");
+  std::vector<hlp_topic> topics;
+  std::string error;
+  ASSERT_TRUE(hlp_read_help_file(path, topics, error)) << error;
+  ASSERT_EQ(topics.size(), 2u);
+  for (const char* keyword : {"qls File Open...", "cmp file open...", "CMP File Open..."}) {
+    const hlp_topic* t = hlp_find_topic(topics, keyword);
+    ASSERT_NE(t, nullptr) << keyword;
+    EXPECT_EQ(t->title, "Open");
+    EXPECT_EQ(t->text, "Opens a file.\n");
+  }
+  EXPECT_EQ(hlp_find_topic(topics, "SIM File Open..."), nullptr);
+  EXPECT_EQ(hlp_topic_for_request(topics, {path}).text, "Open\nContents\n") << "the contents, each topic once";
+  // Text before a topic is no help file's.
+  qls_test::write_file(path, "QHLP1\nstray\n@topic a\nA\n");
+  EXPECT_FALSE(hlp_read_help_file(path, topics, error));
+  EXPECT_NE(error.find(":2: text before the first topic"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -126,8 +126,13 @@ void draw_picture(const pass& p, hdb_hid record, const hrw_log_rect& r) {
   HBITMAP bitmap = hrw_d_pic_bitmap(row, hrw_d_pic_column(record), record->open != 0);
   HGDIOBJ old = bitmap != nullptr ? SelectObject(memory, bitmap) : nullptr;
   // A file of a kind without a picture shows a blank slot with its extension.
+  // A printer page shows the picture as the window does, stretched over the
+  // slot as the page's mapping stretches the tree; a device that cannot take
+  // pixels at all gets the slot's outline.
   if (p.d->can_blit) {
     if (bitmap != nullptr) BitBlt(p.dc, at.x, at.y, w, h, memory, 0, 0, SRCCOPY);
+  } else if (bitmap != nullptr && p.printer() && (GetDeviceCaps(p.dc, RASTERCAPS) & RC_STRETCHBLT) != 0) {
+    StretchBlt(p.dc, at.x, at.y, w, h, memory, 0, 0, w, h, SRCCOPY);
   } else {
     SelectObject(p.dc, p.d->brushes[0]);
     Rectangle(p.dc, at.x, at.y, at.x + w, at.y + h);

@@ -1,7 +1,8 @@
 // Printing the tree: the number of copies and the page header come from the
 // ini file (and the Print dialog); each copy is one print job of one page,
 // the whole tree stretched over the printable area below the header, with
-// pictures as outlines and buttons as ellipses.
+// the files' pictures as on screen and buttons as ellipses.  The header is
+// written in the printer's own font (the device's default font).
 
 #include <strings.h>
 

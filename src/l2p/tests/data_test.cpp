@@ -45,11 +45,11 @@ TEST_F(InstalledData, LookUpTablePartsAreWholeFramesOfTheirControlFiles) {
     std::uint32_t frames;
     const char* eprom;  // the compiler's choice
   };
-  const Case cases[] = {{"LM0896J84", 34, 6, 32, "SP0064D8"},
-                        {"LM0896G100", 34, 6, 32, "SP0064D8"},
-                        {"LM1048J44", 35, 6, 16, "SP0064D8"},
-                        {"LM1536Q208", 36, 6, 288, "SP0128D8"},
-                        {"WV1064Q100", 96, 16, 16, "SP1024D8"},
+  const Case cases[] = {{"LM0896J84", 34, 6, 64, "SP0064D8"},
+                        {"LM0896G100", 34, 6, 64, "SP0064D8"},
+                        {"LM1048J44", 35, 6, 32, "SP0064D8"},
+                        {"LM1536Q208", 36, 6, 944, "SP0128D8"},
+                        {"WV1064Q100", 96, 16, 40, "SP1024D8"},
                         {"WV4000Q100", 112, 16, 5808, "SP1024D8"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.part);
@@ -87,13 +87,16 @@ TEST_F(InstalledData, TheConfigurationEpromsListInOrderWithTheirCapacities) {
     EXPECT_EQ(conv.cpld_bytes, c.bytes);
   }
   EXPECT_EQ(ge_part_id_of_part_name("WV4000Q100") > 0, true);
-  EXPECT_EQ(ge_find_next_part_id(0, GE_PARTS_IN_DEFAULT_LIST, 16), ge_part_id_of_part_name("WV1064Q100"))
-      << "automatic selection never takes the 4-Mbit part";
-  EXPECT_EQ(ge_find_next_part_id(ge_part_id_of_part_name("WV1064Q100"), GE_PARTS_IN_DEFAULT_LIST, 16), 0);
+  // Automatic selection takes the small Weave part first, then the large
+  // one (1,024 cells and a 4-Mbit configuration).
+  EXPECT_EQ(ge_find_next_part_id(0, GE_PARTS_IN_DEFAULT_LIST, 16), ge_part_id_of_part_name("WV1064Q100"));
+  EXPECT_EQ(ge_find_next_part_id(ge_part_id_of_part_name("WV1064Q100"), GE_PARTS_IN_DEFAULT_LIST, 16),
+            ge_part_id_of_part_name("WV4000Q100"));
+  EXPECT_EQ(ge_find_next_part_id(ge_part_id_of_part_name("WV4000Q100"), GE_PARTS_IN_DEFAULT_LIST, 16), 0);
 }
 
 TEST_F(InstalledData, SofsOfTheInstalledPartsConvertIntoEveryFormat) {
-  for (const char* part : {"LM0896J84", "WV1064Q100"}) {
+  for (const char* part : {"LM0896J84", "WV1064Q100", "LM1536Q208"}) {
     SCOPED_TRACE(part);
     l2ptest::Sof s;
     s.part = part;
@@ -150,16 +153,16 @@ TEST(Devgen, RefusesALookUpTablePartWhoseBitsAreNotWholeFrames) {
   std::stringstream text;
   text << in.rdbuf();
   const std::string original = text.str();
-  const std::string frames_line = "frames   32\n";
+  const std::string frames_line = "frames   64\n";
   ASSERT_NE(original.find(frames_line), std::string::npos);
   struct Case {
     const char* frames;  // replaces the frames line
     const char* complaint;
   };
-  const Case cases[] = {{"", "5264 configuration bits are not whole frames of 281 bits"},
-                        {"frames   31\n", "31 frames are not whole data words"},
-                        {"frames   1\n", "1 frames hold 281 bits, fewer than the 5264 the part uses"},
-                        {"frames   48\n", ""}};
+  const Case cases[] = {{"", "16576 configuration bits are not whole frames of 281 bits"},
+                        {"frames   63\n", "63 frames are not whole data words"},
+                        {"frames   1\n", "1 frames hold 281 bits, fewer than the 16568 the part uses"},
+                        {"frames   80\n", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frames);
     qls_test::TempDir dir;

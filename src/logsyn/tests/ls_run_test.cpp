@@ -81,10 +81,12 @@ TEST_F(RunTest, ASettingIsReportedWhenItChangesAndStaysForLaterRuns) {
   ls_max_fan_in_allowed = before;
 }
 
+// Basalt's limit is a macrocell's own five terms (it lends none); the
+// setting replaces it.
 TEST_F(BasaltRun, AnAllocationLimitIsReadOnlyWhenTheDeviceHasOne) {
   ge_put_app_cfg("project", "LOGSYN_PTERM_ALLOC_LIMIT", "7");
   begin();
-  EXPECT_EQ(ls_ddf.hdr.PTAllocNum, 10);
+  EXPECT_EQ(ls_ddf.hdr.PTAllocNum, 5);
   EXPECT_EQ(ls_pterm_alloc_limit, 7);
 }
 

@@ -217,6 +217,34 @@ TEST_F(Carry, LongChainsAreCutToTheirLengthLimit) {
   }
 }
 
+// No chain is longer than the part takes: a Loom chain spans the four LABs
+// of a row (32 cells), a Weave chain one LAB (the fitter refused the FAST
+// adder's chain of 9 cells there).  A shorter option still cuts shorter.
+class CarryWeave : public Carry {
+ protected:
+  CarryWeave() { family_ = mls_test::kWeave; }
+};
+
+TEST_F(Carry, ALoomChainSpansTheRowOfItsPart) { EXPECT_EQ(mls_device_chain_length(), 32); }
+
+TEST_F(CarryWeave, ChainsAreCutToWhatThePartTakes) {
+  EXPECT_EQ(mls_device_chain_length(), 8);
+  struct Case {
+    std::int32_t length;
+    std::vector<int> cut_after;
+  } cases[] = {{-1, {7, 13, 19, 25, 31, 37}}, {10, {7, 13, 19, 25, 31, 37}}, {6, {5, 9, 13, 17, 21, 25, 29, 33, 37}}};
+  for (const Case& c : cases) {
+    std::vector<mls_node*> chain = make_chain(40, c.length, false);
+    ASSERT_TRUE(ends_normally([] { mls_chop_carry_chains(); })) << c.length;
+    std::vector<int> cuts;
+    for (std::size_t k = 0; k + 1 < chain.size(); ++k)
+      if (chain[k]->carry_out == nullptr) cuts.push_back(static_cast<int>(k) + 1);
+    EXPECT_EQ(cuts, c.cut_after) << c.length;
+    mls_clean_up();
+    mls_reset_run_state();
+  }
+}
+
 TEST_F(Carry, BrokenChainLinksAreInternalErrors) {
   struct Case {
     const char* what;

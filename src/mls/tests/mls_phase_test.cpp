@@ -194,4 +194,31 @@ TEST_F(Phase, AMismatchedRegisterInputGetsAnInvertedBufferCellThatLaterMismatche
   mls_test::expect_same_logic(*reference);
 }
 
+// A look-up-table device's pin takes its cell's output as it is: an output
+// written inverted (of a gate, a register, an input pin, through a
+// tri-state buffer) gets a driver of its own polarity, and the pins keep
+// their logic.
+TEST_F(Phase, AnInvertedOutputPinGetsADriverOfItsPolarity) {
+  const std::int32_t a = make_input("a"), b = make_input("b"), clk = make_input("clk"), c = make_input("c");
+  const std::int32_t g = make_gate(DBRT_AND2, {a, b});
+  make_output(g, "plain");
+  const std::int32_t o = make_output(-g, "o");
+  const std::int32_t r = mls_test::make_register(DBRT_DFFE, {a, 0, clk, c, 1});
+  const std::int32_t q = make_output(-r, "q");
+  const std::int32_t p = make_output(-b, "p");
+  const std::int32_t t = make_gate(DBRT_TRI, {b, a});
+  const std::int32_t y = make_output(-t, "y");
+  auto reference = prepare();
+  mls_fixup_lut_polarity();
+  for (std::int32_t pin : {o, q, p}) {
+    EXPECT_FALSE(mls_is_inverted(node_of(pin)->terms[0])) << pin;
+    EXPECT_NE(node_of(pin)->terms[0].node, nullptr) << pin;
+  }
+  EXPECT_EQ(node_of(y)->terms[0].node, node_of(t));
+  EXPECT_FALSE(mls_is_inverted(node_of(y)->terms[0]));
+  EXPECT_FALSE(mls_is_inverted(node_of(t)->terms[0]));
+  EXPECT_NE(node_of(q)->terms[0].node, node_of(r)) << "a buffer cell: the register keeps its clear";
+  mls_test::expect_same_logic(*reference);
+}
+
 }  // namespace

@@ -129,7 +129,8 @@ TEST_F(MppFanoutAssigned, TheNodesAssignmentIsFoundByItsNameAndLimitsItsLoads) {
       char name[1025] = "";
       if (std::string(db_get_rdf_hpath(name, r, 5)) == "clk") clk = r;
     }
-    if (R(r)->reg_id != 0) regs.push_back(r);
+    // The registers (the global clock pin's cell names a register record too).
+    if (R(r)->reg_id != 0 && (R(r)->rdf_bits & (RDFSYN | RDFASY))) regs.push_back(r);
   }
   ASSERT_NE(clk, 0);
   ASSERT_EQ(regs.size(), 5u);

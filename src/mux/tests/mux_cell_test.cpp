@@ -596,6 +596,27 @@ TEST_F(MuxCell, LabInputDestinationsAndWeights) {
   }
 }
 
+// A carry or cascade cell of a chain (no macrocell bit, placed as a
+// macrocell) and a cell paired with its carry partner (placed and routed
+// only through that partner) read the signal through their look-up tables
+// too: it gets a LAB input of their LABs.  On Loom a carry cell reading a
+// register of its own LAB that nothing else there read had no LAB input,
+// and the chip read an open line.
+TEST_F(MuxCell, ChainAndPairedCellsGetTheirLabInputs) {
+  Fitter src{MUX_RDFMC}, carry{0}, owner{MUX_RDFMC}, paired{0};
+  src.bme.row = src.bme.col = 1;
+  carry.bme.row = 1, carry.bme.col = 2;  // LAB 1
+  owner.bme.row = 2, owner.bme.col = 1;  // LAB 2
+  carry.cell.cell_flags = FIT_CELL_IS_EMPTY;
+  paired.cell.bme = nullptr;
+  paired.cell.carry_partner = &owner.cell;
+  std::array<fit_cell*, 3> olist = {&carry.cell, &paired.cell, nullptr};
+  src.cell.olist = olist.data();
+  Design d({&src.cell, &carry.cell, &owner.cell});
+  EXPECT_EQ(mux_get_placed_cell_from_fitter_cell(&paired.cell), mux_get_cell_from_fitter_cell(&owner.cell));
+  EXPECT_EQ(pia_labs(mux_get_cell_from_fitter_cell(&src.cell)), (std::vector<int>{1, 2}));
+}
+
 TEST_F(MuxCell, RebuildingDestinationsIsUndoneAndKeepsStaleMarks) {
   FanOut f;
   Design d(f.cells());

@@ -591,15 +591,21 @@ TEST_F(MuxLabChecks, PlaceabilityAndViolationWeights) {
   EXPECT_FALSE(mux_virtual_lab_is_placeable(&empty, &mux_column_info[1], MUX_PESSIMISTIC_METHOD))
       << "occupied";
   mux_lab_info[1].used_by_virtual_lab = 0;
-  // A chain head whose physical LAB has no physical borrower.
+  // A chain head whose physical LAB has no physical borrower: the last
+  // column of the row (a Loom carry chain runs on into the LAB to the
+  // right, so the first column takes it).
   HandLab head, tail;
   head.borrower = &tail;
   tail.lender = &head;
-  EXPECT_FALSE(mux_virtual_lab_is_placeable(&head, &mux_column_info[0], MUX_PESSIMISTIC_METHOD));
-  EXPECT_EQ(mux_room_for_lab_chain(&head, &mux_column_info[0]), 1);
+  const int last = mux_number_of_columns - 1;
+  EXPECT_TRUE(mux_virtual_lab_is_placeable(&head, &mux_column_info[0], MUX_PESSIMISTIC_METHOD))
+      << "the first LAB of a row has a borrower";
+  EXPECT_FALSE(mux_virtual_lab_is_placeable(&head, &mux_column_info[last], MUX_PESSIMISTIC_METHOD));
+  EXPECT_EQ(mux_room_for_lab_chain(&head, &mux_column_info[last]), 1);
+  EXPECT_EQ(mux_room_for_lab_chain(&head, &mux_column_info[0]), 0);
   // Weights: a chain misfit 1000, a forbidden column 10.
-  head.illegal_mcells[0] = 1;
-  EXPECT_EQ(mux_placement_violations(&head, &mux_column_info[0], MUX_PESSIMISTIC_METHOD, 1), 1010);
+  head.illegal_mcells[last] = 1;
+  EXPECT_EQ(mux_placement_violations(&head, &mux_column_info[last], MUX_PESSIMISTIC_METHOD, 1), 1010);
   EXPECT_EQ(mux_min_lab_chain_problem, 1);
   EXPECT_EQ(mux_min_positional_problem, 1);
   mux_column_info[2].gv_lines_used[0] = 0;
@@ -637,16 +643,20 @@ TEST_F(MuxLabChecks, MeasureOfQualityAndTieBreaks) {
   mux_unplace_virtual_lab(&lab, &mux_column_info[mux_number_of_columns - 1], MUX_PESSIMISTIC_METHOD, 0);
 }
 
-TEST_F(MuxLabChecks, AnInputRowLineCountThatWouldFallBelowZeroStaysAtZero) {
+// On WV1064 the row lines 0 to 7 that column 0's cells drive also carry
+// the row pins (on Loom every cell has a line of its own and the pins ride
+// the through lines, so no LAB there takes an input row line).
+TEST_F(MuxLabHalves, AnInputRowLineCountThatWouldFallBelowZeroStaysAtZero) {
   mux_unplace_all_virtual_labs();
   mux_init_row_and_column_info();
   HandLab lab;
   lab.gh_drivers[0][0] = mux_gh_drivers_per_lab;
-  mux_place_virtual_lab(&lab, &mux_column_info[1], MUX_PESSIMISTIC_METHOD, 0);
+  ASSERT_GT(mux_lab_info[0].input_gh, 0);
+  mux_place_virtual_lab(&lab, &mux_column_info[0], MUX_PESSIMISTIC_METHOD, 0);
   ASSERT_GT(mux_row_info[0].input_gh_lines_used, 0) << "the LAB takes input row lines";
   mux_row_info[0].input_gh_lines_used = 0;  // the drift the booking order can bring
   mux_test::seen().clear();
-  mux_unplace_virtual_lab(&lab, &mux_column_info[1], MUX_PESSIMISTIC_METHOD, 0);
+  mux_unplace_virtual_lab(&lab, &mux_column_info[0], MUX_PESSIMISTIC_METHOD, 0);
   EXPECT_EQ(mux_row_info[0].input_gh_lines_used, 0);
   EXPECT_EQ(lines("row 0: input gh lines used 0").size(), 1u);
 }
@@ -654,20 +664,26 @@ TEST_F(MuxLabChecks, AnInputRowLineCountThatWouldFallBelowZeroStaysAtZero) {
 TEST_F(MuxLabHalves, HalfRowDriversShareTheirPartnersLines) {
   const int d = mux_gh_drivers_per_lab;
   ASSERT_EQ(mux_hh_drivers_per_lab, d);
-  // Column 0 and its GH partner share D row lines; HH beyond a column's own
-  // D spill onto them.
+  // Column 0 and its GH partner (column 2) share D row lines, column 0 and
+  // its neighbour (column 1) D half-row lines; HH beyond a column's own D
+  // spill onto the row lines.
   struct Row {
     const char* name;
-    int gh_need, hh_need, partner_gh, partner_hh, result;
+    int gh_need, hh_need, partner_gh, neighbour_hh, result;
   } rows[] = {
       {"fits", 1, 1, d - 1, 0, 0},
       {"shared GH overdrawn by one", 1, 0, d, 0, 1},
       {"HH beyond D spills onto spare GH", 0, d + 1, 0, 0, 0},
-      {"HH beyond D with the shared GH full", 0, d + 1, d, 0, 2},
+      {"HH beyond D with the shared GH full", 0, d + 1, d, 0, 1},
       {"HH of the pair beyond D, GH spare", 0, 1, 0, d, 0},
+      {"HH of the pair beyond D, the shared GH full", 0, 1, d, d, 0},
   };
   const MUXS_COLUMN_INFO* partner = mux_column_info[0].gh_partner;
+  const MUXS_COLUMN_INFO* neighbour = mux_column_info[0].hh_partner;
   ASSERT_NE(partner, nullptr);
+  ASSERT_EQ(partner->column, 2);
+  ASSERT_NE(neighbour, nullptr);
+  ASSERT_EQ(neighbour->column, 1) << "half-row lines are shared by neighbour columns";
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     mux_unplace_all_virtual_labs();
@@ -675,7 +691,7 @@ TEST_F(MuxLabHalves, HalfRowDriversShareTheirPartnersLines) {
     lab.gh_drivers[0][0] = r.gh_need;
     lab.hh_drivers[0][0] = r.hh_need;
     mux_column_info[partner->column].gh_drivers_used[0][0] = r.partner_gh;
-    mux_column_info[partner->column].hh_drivers_used[0][0] = r.partner_hh;
+    mux_column_info[neighbour->column].hh_drivers_used[0][0] = r.neighbour_hh;
     EXPECT_EQ(mux_gh_drivers_violation(&lab, &mux_column_info[0], MUX_PESSIMISTIC_METHOD), r.result);
   }
   mux_unplace_all_virtual_labs();

@@ -139,7 +139,7 @@ TEST_F(MuxParts, WeaveLoadingLimitsFollowTheSetting) {
     EXPECT_EQ(mux_column_info[c].hh_loading_limit, expected[c][1]);
     EXPECT_EQ(mux_column_info[c].neighbor->column, c ^ 1);
     EXPECT_EQ(mux_column_info[c].gh_partner->column, (c + 2) % 4);
-    EXPECT_EQ(mux_column_info[c].hh_partner->column, (c + 2) % 4);
+    EXPECT_EQ(mux_column_info[c].hh_partner->column, c ^ 1) << "half-row lines are shared by neighbour columns";
   }
   EXPECT_EQ(mux_test::count_of(MUX_M_INI_SETTING), 1);
 }

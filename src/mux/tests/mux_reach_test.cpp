@@ -1,6 +1,8 @@
 // Destination reach: LAB ranges per path length, the elements that end
-// paths, and the rule that a lowered minimum does not raise the maximum
-// in the same step.
+// paths, and a step that lowers a range's minimum raising its maximum too
+// (a range left narrower than what is reached keeps the router from a
+// destination it can reach: a Weave cell four steps from a LAB of another
+// row once found no path there).
 
 #include "mux_testenv.h"
 
@@ -66,7 +68,7 @@ TEST_F(MuxReach, RangesWidenWithPathLength) {
   g.maf.connect(g.n1 + 5, g.pin);
   ASSERT_EQ(load(g.maf, g.dev.install(0, 4)), "");
   EXPECT_EQ(ranges(g.element(t)), "-1..-1 7..7 7..7 7..7 7..7");
-  EXPECT_EQ(ranges(g.element(s)), "-1..-1 5..5 3..5 3..7 3..7");
+  EXPECT_EQ(ranges(g.element(s)), "-1..-1 5..5 3..7 3..7 3..7");
   EXPECT_EQ(ranges(g.element(heavy)), "-1..-1 7..7 7..7 7..7 7..7");
   EXPECT_EQ(ranges(g.element(behind)), "-1..-1 -1..-1 -1..-1 -1..-1 -1..-1");
   EXPECT_EQ(ranges(g.element(g.mc + 7)), "-1..-1 7..7 7..7 7..7 7..7");

@@ -304,6 +304,52 @@ TEST(Menus, AnOpenMenuFollowsTheMouseHighlightsAndOpensSubmenus) {
   UnregisterClass("Watched", nullptr);
 }
 
+// From the keyboard: Right on an item with a submenu opens that submenu and
+// Left closes it again; Right on any other item (or with no item selected)
+// moves to the next menu of the bar.
+TEST(Menus, RightOpensASubmenuAndOtherwiseMovesToTheNextMenu) {
+  MwResetWindows();
+  g_watch = MenuWatch{};
+  WNDCLASS wc{};
+  wc.lpszClassName = "KeyWatched";
+  wc.lpfnWndProc = watchProc;
+  RegisterClass(&wc);
+  HMENU recent = CreatePopupMenu();
+  AppendMenu(recent, MF_STRING, 11, "&One");
+  AppendMenu(recent, MF_STRING, 12, "&Two");
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 1, "&Open");
+  AppendMenu(file, MF_POPUP, reinterpret_cast<std::uintptr_t>(recent), "&Recent");
+  HMENU edit = CreatePopupMenu();
+  AppendMenu(edit, MF_STRING, 21, "&Copy");
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(file), "&File");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(edit), "&Edit");
+  HWND h = CreateWindow("KeyWatched", "w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, bar, nullptr,
+                        nullptr);
+  UpdateWindow(h);
+  auto press = [](int vk) {
+    MwInputKey(vk, true);
+    MwInputKey(vk, false);
+  };
+  // F10 selects the bar; Down opens File on Open; Right on Open goes to Edit;
+  // Left back to File; Down Down to Recent, Right opens it, Down Return
+  // chooses One.
+  press(VK_F10);
+  for (int vk : {VK_DOWN, VK_RIGHT, VK_LEFT, VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT, VK_RIGHT, VK_DOWN, VK_RETURN})
+    press(vk);
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  EXPECT_EQ(g_watch.opened, (std::vector<HMENU>{file, edit, file, recent, recent}))
+      << "Right on Open moved to Edit; Right on Recent opened it, twice around a Left";
+  EXPECT_EQ(g_watch.commands, (std::vector<UINT>{11}));
+  DestroyWindow(h);
+  UnregisterClass("KeyWatched", nullptr);
+}
+
 // After Escape closes a dropdown the bar stays selected; one press on
 // another title opens its menu.  A disabled window (the frame under a modal
 // box) takes no click, its menu bar included; enabled again, it does.
@@ -479,3 +525,160 @@ TEST(Menus, ALetterSharedByItemsSelectsThemInTurn) {
   DestroyWindow(h);
   UnregisterClass("Lettered", nullptr);
 }
+
+namespace {
+
+// A window under the dropdowns that paints its client in one colour, and
+// what the test saw of the screen while a dropdown was open.
+struct UnderWatch {
+  COLORREF fill = RGB(0, 0, 255);
+  COLORREF changeTo = RGB(255, 0, 0);  // taken when a dropdown opens
+  POINT probe{};                       // a point inside the dropdown
+  std::vector<COLORREF> whileOpen;     // the probe's pixel after each paint while it was open
+  POINT title{};                       // a point of the title whose dropdown is open
+  HMENU titled = nullptr;              // that dropdown
+  std::vector<COLORREF> titleWhileOpen;
+  bool open = false;
+};
+UnderWatch g_under;
+
+LRESULT underProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_INITMENUPOPUP:
+      // The window changes as the dropdown opens: it is painted after.
+      g_under.fill = g_under.changeTo;
+      g_under.open = true;
+      g_under.titled = reinterpret_cast<HMENU>(w);
+      InvalidateRect(h, nullptr, FALSE);
+      break;
+    case WM_EXITMENULOOP:
+      g_under.open = false;
+      break;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      HBRUSH b = CreateSolidBrush(g_under.fill);
+      FillRect(dc, &ps.rcPaint, b);
+      DeleteObject(b);
+      EndPaint(h, &ps);
+      if (g_under.open) {
+        g_under.whileOpen.push_back(MwScreenPixel(g_under.probe.x, g_under.probe.y));
+        g_under.titleWhileOpen.push_back(MwScreenPixel(g_under.title.x, g_under.title.y));
+      }
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+class DropdownOverAWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MwResetWindows();
+    g_under = UnderWatch{};
+    WNDCLASS wc{};
+    wc.lpszClassName = "Under";
+    wc.lpfnWndProc = underProc;
+    RegisterClass(&wc);
+    file_ = CreatePopupMenu();
+    for (UINT id = 1; id <= 3; ++id) AppendMenu(file_, MF_STRING, id, "&Item");
+    edit_ = CreatePopupMenu();
+    AppendMenu(edit_, MF_STRING, 21, "&Copy");
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(file_), "&File");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(edit_), "&Edit");
+    fileW_ = systemTextWidth("File") + 16;
+    fileTitle_ = RECT{4, 24, 4 + fileW_, 44};
+    editTitle_ = RECT{4 + fileW_, 24, 4 + fileW_ + systemTextWidth("Edit") + 16, 44};
+    // The dropdown opens under its title at the client's top (y 44): three
+    // items of 20 pixels, at least 80 wide.
+    g_under.probe = POINT{fileTitle_.left + 70, 50};
+    h_ = CreateWindow("Under", "w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, bar, nullptr,
+                      nullptr);
+    UpdateWindow(h_);
+  }
+  void TearDown() override {
+    DestroyWindow(h_);
+    UnregisterClass("Under", nullptr);
+  }
+  static void drain() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  }
+  HMENU file_ = nullptr, edit_ = nullptr;
+  int fileW_ = 0;
+  RECT fileTitle_{}, editTitle_{};
+  HWND h_ = nullptr;
+};
+
+// The window turns red as the dropdown opens.  While it is open the window's
+// paint leaves it alone; once it closes (the input has run out), the area it
+// covered shows red: nothing comes back from when it opened.
+TEST_F(DropdownOverAWindow, TheWindowBeneathShowsAsItIsNowOnceItCloses) {
+  EXPECT_EQ(MwScreenPixel(g_under.probe.x, g_under.probe.y), RGB(0, 0, 255));
+  MwInputMouse(WM_LBUTTONDOWN, middle(fileTitle_).x, middle(fileTitle_).y);
+  MwInputMouse(WM_LBUTTONUP, middle(fileTitle_).x, middle(fileTitle_).y);
+  drain();
+  ASSERT_FALSE(g_under.whileOpen.empty()) << "the window painted while the dropdown was open";
+  for (COLORREF c : g_under.whileOpen)
+    EXPECT_EQ(c, GetSysColor(COLOR_MENU)) << "painted over the open dropdown";
+  EXPECT_EQ(MwScreenPixel(g_under.probe.x, g_under.probe.y), RGB(255, 0, 0)) << "a stale strip where it was";
+  EXPECT_EQ(MwScreenPixel(g_under.probe.x, 150), RGB(255, 0, 0));
+}
+
+// The dropdown reaches past the frame's bottom border: when it closes, the
+// frame's border and menu bar are painted again, and the title whose
+// dropdown is open by then stays selected.
+TEST_F(DropdownOverAWindow, ARepaintedMenuBarKeepsTheOpenTitleSelected) {
+  MoveWindow(h_, 0, 0, 400, 90, TRUE);
+  UpdateWindow(h_);
+  g_under.changeTo = g_under.fill;
+  g_under.title = POINT{editTitle_.left + 3, editTitle_.top + 2};
+  MwInputMouse(WM_LBUTTONDOWN, middle(fileTitle_).x, middle(fileTitle_).y);
+  MwInputMouse(WM_LBUTTONUP, middle(fileTitle_).x, middle(fileTitle_).y);
+  MwInputMouse(WM_MOUSEMOVE, middle(editTitle_).x, middle(editTitle_).y);
+  drain();
+  EXPECT_EQ(g_under.titled, edit_);
+  ASSERT_FALSE(g_under.titleWhileOpen.empty()) << "the frame was painted while Edit's dropdown was open";
+  EXPECT_EQ(g_under.titleWhileOpen.back(), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_NE(MwScreenPixel(g_under.title.x, g_under.title.y), GetSysColor(COLOR_HIGHLIGHT))
+      << "unselected at the end";
+}
+
+// A submenu opens over the right edge of the dropdown it comes from; when
+// it closes (Left) and the dropdown stays open, the dropdown's edge is drawn
+// again: its frame line, not the submenu's.
+TEST_F(DropdownOverAWindow, ADropdownDrawsItsEdgeAgainWhenItsSubmenuCloses) {
+  HMENU recent = CreatePopupMenu();
+  AppendMenu(recent, MF_STRING, 11, "&One");
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 1, "&Open");
+  AppendMenu(file, MF_POPUP, reinterpret_cast<std::uintptr_t>(recent), "&Recent");
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(file), "&File");
+  SetMenu(h_, bar);
+  UpdateWindow(h_);
+  g_under.changeTo = g_under.fill;
+  const int popupW = std::max({80, systemTextWidth("Open") + 40, systemTextWidth("Recent") + 52});
+  const RECT recentItem{6, 66, 6 + popupW, 86};
+  // The dropdown's last two columns, right of its items: a column of its
+  // colour and its frame line.  The submenu's frame line and a column of its
+  // colour lay there while it was open.
+  g_under.title = POINT{recentItem.right, recentItem.top + 8};
+  g_under.probe = POINT{recentItem.right + 1, recentItem.top + 8};
+  MwInputMouse(WM_LBUTTONDOWN, middle(fileTitle_).x, middle(fileTitle_).y);
+  MwInputMouse(WM_LBUTTONUP, middle(fileTitle_).x, middle(fileTitle_).y);
+  MwInputMouse(WM_MOUSEMOVE, middle(recentItem).x, middle(recentItem).y);
+  MwInputKey(VK_LEFT, true);
+  MwInputKey(VK_LEFT, false);
+  drain();
+  ASSERT_FALSE(g_under.whileOpen.empty()) << "the window painted after the submenu closed";
+  EXPECT_EQ(g_under.whileOpen.back(), GetSysColor(COLOR_WINDOWFRAME)) << "the dropdown's frame line";
+  EXPECT_EQ(g_under.titleWhileOpen.back(), GetSysColor(COLOR_MENU))
+      << "the dropdown's colour inside its frame";
+  DestroyMenu(bar);
+}
+
+}  // namespace

@@ -375,6 +375,16 @@ TEST_F(PrintTest, EscapesAndPageGeometry) {
   GetTextMetrics(dc, &tm);
   EXPECT_GE(tm.tmHeight, 38) << "the default font is about 10 points at 300 dpi, not a screen font";
   EXPECT_LE(tm.tmHeight, 60);
+  // The device's default font is that printer font too, not the screen's
+  // system font at the printer's pixels; the system font stays a screen font.
+  const int printer_height = tm.tmHeight;
+  HGDIOBJ before = SelectObject(dc, GetStockObject(DEVICE_DEFAULT_FONT));
+  GetTextMetrics(dc, &tm);
+  EXPECT_EQ(tm.tmHeight, printer_height) << "DEVICE_DEFAULT_FONT on a printer";
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  GetTextMetrics(dc, &tm);
+  EXPECT_LT(tm.tmHeight, 30) << "SYSTEM_FONT keeps its pixel size";
+  SelectObject(dc, before);
   int asked = GETPHYSPAGESIZE, unknown = 4711;
   EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof asked, reinterpret_cast<LPCSTR>(&asked), nullptr), 1);
   EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof unknown, reinterpret_cast<LPCSTR>(&unknown), nullptr), 0);

@@ -533,3 +533,54 @@ TEST_F(WinTest, OwnedWindowsStayAboveTheirOwner) {
   pump();
   EXPECT_NE(MwScreenPixel(55, 52), MwScreenPixel(20, 150)) << "the loading box is painted over the frame";
 }
+
+namespace {
+
+// What is pending is painted at once (RedrawWindow on the desktop with
+// RDW_UPDATENOW, as a caller does before a long computation): the desktop's
+// background goes only where no window is, also over an area it still had
+// to paint when a window came there and was painted meanwhile.
+TEST_F(WinTest, PaintingWhatIsPendingNowLeavesTheWindowsOnTheDesktop) {
+  HWND gone = CreateWindow("LogWindow", "gone", WS_POPUP | WS_VISIBLE, 20, 20, 100, 100, nullptr, nullptr,
+                           nullptr, nullptr);
+  pump();
+  DestroyWindow(gone);  // the desktop has the area to paint
+  HWND come = CreateWindow("LogWindow", "come", WS_POPUP | WS_VISIBLE, 20, 20, 100, 100, nullptr, nullptr,
+                           nullptr, nullptr);
+  UpdateWindow(come);
+  ASSERT_EQ(MwScreenPixel(60, 60), GetSysColor(COLOR_WINDOW));
+  ASSERT_NE(GetSysColor(COLOR_BACKGROUND), GetSysColor(COLOR_WINDOW));
+  RedrawWindow(nullptr, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  EXPECT_EQ(MwScreenPixel(60, 60), GetSysColor(COLOR_WINDOW)) << "the desktop's background over the window";
+  DestroyWindow(come);
+  RedrawWindow(nullptr, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  EXPECT_EQ(MwScreenPixel(60, 60), GetSysColor(COLOR_BACKGROUND)) << "where no window is";
+}
+
+// A parent that does not clip its children paints its background over them;
+// a child that painted that area already (at once, before the parent's turn
+// came) paints it again after the parent, so that it shows whole.
+TEST_F(WinTest, AChildPaintsAgainAfterAParentThatPaintedOverIt) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "GreyParent";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t(COLOR_APPWORKSPACE + 1));
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND parent = CreateWindow("GreyParent", "parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                             nullptr, nullptr);
+  HWND child = CreateWindow("LogWindow", "", WS_CHILD | WS_VISIBLE, 20, 20, 100, 100, parent, nullptr,
+                            nullptr, nullptr);
+  pump();
+  ASSERT_EQ(MwScreenPixel(60, 60), GetSysColor(COLOR_WINDOW));
+  ASSERT_NE(GetSysColor(COLOR_APPWORKSPACE), GetSysColor(COLOR_WINDOW));
+  const RECT area{10, 10, 90, 90};
+  RedrawWindow(parent, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  UpdateWindow(child);  // the child first, at once
+  pump();               // then the parent's background
+  EXPECT_EQ(MwScreenPixel(60, 60), GetSysColor(COLOR_WINDOW)) << "the parent's background over the child";
+  EXPECT_EQ(MwScreenPixel(15, 15), GetSysColor(COLOR_APPWORKSPACE));
+  DestroyWindow(parent);
+  UnregisterClass("GreyParent", nullptr);
+}
+
+}  // namespace

@@ -114,9 +114,10 @@ const std::set<std::string> kNotInTable = {"h", "hw", "mw", "qlsw", "plug", "con
 // hierarchy display window, the graphic editor's window, display and main
 // modules (the folder holds the drawing utilities so far), primitive
 // synthesis (its queries only), the netlist writers (their top-level pin
-// tables only) and the waveform editor (its document model so far, without
-// its window).
-const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps", "s2e", "wed"};
+// tables only), the waveform editor (its document model so far, without its
+// window), the text editor (its documents so far, without its windows) and
+// the programmer (its data so far, without its window).
+const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps", "s2e", "wed", "ted", "pgm"};
 
 bool has_code(const std::filesystem::path& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder))

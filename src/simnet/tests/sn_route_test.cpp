@@ -56,8 +56,8 @@ TEST_F(Route, EachFamilyAllowsItsHopsAndRefusesTheRest) {
   };
   const Family families[] = {
       {"LM0896J84",
-       {{SN_MT_MCELL, SN_MT_GH, 25}, {SN_MT_MCELL, SN_MT_GV, 35}, {SN_MT_VIO, SN_MT_GV, 40}, {SN_MT_HIO, SN_MT_GH, 30},
-        {SN_MT_GV, SN_MT_GH, 20}, {SN_MT_GH, SN_MT_PIA, 15}, {SN_MT_FINPGH, SN_MT_PIA, 15}, {SN_MT_GH, SN_MT_PCLK, 0},
+       {{SN_MT_MCELL, SN_MT_GH, 25}, {SN_MT_MCELL, SN_MT_GV, 25}, {SN_MT_VIO, SN_MT_GV, 40}, {SN_MT_HIO, SN_MT_GH, 30},
+        {SN_MT_GV, SN_MT_GH, 10}, {SN_MT_GH, SN_MT_PIA, 15}, {SN_MT_FINPGH, SN_MT_PIA, 15}, {SN_MT_GH, SN_MT_PCLK, 0},
         {SN_MT_FINPGH, SN_MT_POE, 0}, {SN_MT_PIA, SN_MT_END, 0}, {SN_MT_PIA, SN_MT_PIA, 0}, {SN_MT_GV, SN_MT_PIA, -1},
         {SN_MT_MCSWAP, SN_MT_GH, -1}, {SN_MT_UNKNOWN, SN_MT_GH, -1}}},
       {"BS1064J44",
@@ -65,8 +65,8 @@ TEST_F(Route, EachFamilyAllowsItsHopsAndRefusesTheRest) {
         {SN_MT_FINPGH, SN_MT_PIA, -1}, {SN_MT_GH, SN_MT_GH, 0}}},
       {"WV1064Q100",
        {{SN_MT_MCSWAP, SN_MT_GH, 25}, {SN_MT_RAMBIT, SN_MT_GH, 25}, {SN_MT_MCSWAP, SN_MT_HHL, 22},
-        {SN_MT_MCSWAP, SN_MT_HHR, 22}, {SN_MT_RAMBIT, SN_MT_RAMGV, 35}, {SN_MT_HHR, SN_MT_RAMPIA, 15},
-        {SN_MT_RAMGV, SN_MT_GH, 20}, {SN_MT_GV, SN_MT_HHL, 20}, {SN_MT_MCELL, SN_MT_MCSWAP, 0},
+        {SN_MT_MCSWAP, SN_MT_HHR, 22}, {SN_MT_RAMBIT, SN_MT_RAMGV, 25}, {SN_MT_HHR, SN_MT_RAMPIA, 15},
+        {SN_MT_RAMGV, SN_MT_GH, 10}, {SN_MT_GV, SN_MT_HHL, 10}, {SN_MT_MCELL, SN_MT_MCSWAP, 0},
         {SN_MT_FINPBUF, SN_MT_FINPGH, 0}, {SN_MT_PCE, SN_MT_FINPBUF, 0}, {SN_MT_GH, SN_MT_PCLK, -1},
         {SN_MT_GH, SN_MT_PCLR, -1}, {SN_MT_GV, SN_MT_PIA, -1}, {SN_MT_MCELL, SN_MT_GH, -1}}},
   };
@@ -219,7 +219,7 @@ TEST(Devgen, RefusesArchitecturesTheDelayTableCannotTime) {
     const char *line, *replacement, *complaint;
   };
   const Case cases[] = {
-      {"basalt_bs1064.dev", "route    gh 36 gv 4\n", "route    gh 36 gv 4 hh 4\n",
+      {"basalt_bs1064.dev", "route    gh 74 gv 16\n", "route    gh 74 gv 16 hh 4\n",
        "half-row lines (route hh) belong to Weave parts alone"},
       {"weave_wv1064.dev", "ded      GCLK GOE GCLR DI\n", "ded      DI GOE GCLR DI\n",
        "a Weave part needs a dedicated clock input to feed its peripheral clocks"},

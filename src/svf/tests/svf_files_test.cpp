@@ -65,7 +65,7 @@ TEST_F(Files, EachPartGetsACompleteFileThatOpenOcdPlays) {
     EXPECT_EQ(text.find('\r'), std::string::npos);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_TRUE(tmp_empty());
-    EXPECT_EQ(svf_memory_allocations, 0);
+    EXPECT_EQ(pgm_memory_allocations, 0);
   }
 }
 
@@ -116,8 +116,8 @@ TEST_F(Files, ObjectFilePathsAndExtensions) {
   put_pof("design.pof", random_pof("SL2114J68", 114, 1));
   for (const char* name : {"design.pof", "design"}) {
     EXPECT_EQ(svf_generate_tree(name), 1) << name;
-    EXPECT_EQ(svf_tree_info->object_name, dir.file("design.pof"));
-    svf_free_all_trees(svf_tree_info, 1);
+    EXPECT_EQ(pgm_tree_info->file_name, dir.file("design.pof"));
+    pgm_free_all_trees(pgm_tree_info, 1);
   }
   EXPECT_EQ(svf_generate_tree("design.sof"), 0);
   EXPECT_TRUE(boxes.empty());
@@ -236,17 +236,17 @@ TEST_F(Files, ASlatePartWhoseJtagPortTheDesignTurnsOffAsksFirst) {
 }
 
 TEST_F(Files, LookUpTablePartsAreNeitherTreeProgrammedNorSvfParts) {
-  svf_tree_info->object_loaded = 0;
-  std::snprintf(svf_tree_info->device_name, sizeof svf_tree_info->device_name, "LM0896J84");
-  svf_tree_info->part_type = 64;
+  pgm_tree_info->file_loaded = 0;
+  std::snprintf(pgm_tree_info->part_name, sizeof pgm_tree_info->part_name, "LM0896J84");
+  pgm_tree_info->part_type = 64;
   svf_set_device_programming_flags();
-  EXPECT_EQ(svf_tree_info->uses_trees, 0);
-  EXPECT_EQ(svf_tree_info->svf_allowed, 0);
-  std::snprintf(svf_tree_info->device_name, sizeof svf_tree_info->device_name, "SL2064J68");
-  svf_tree_info->part_type = 8;
+  EXPECT_EQ(pgm_tree_info->fuse_mapped, 0);
+  EXPECT_EQ(svf_allowed, 0);
+  std::snprintf(pgm_tree_info->part_name, sizeof pgm_tree_info->part_name, "SL2064J68");
+  pgm_tree_info->part_type = 8;
   svf_set_device_programming_flags();
-  EXPECT_EQ(svf_tree_info->uses_trees, 1);
-  EXPECT_EQ(svf_tree_info->svf_allowed, 0);
+  EXPECT_EQ(pgm_tree_info->fuse_mapped, 1);
+  EXPECT_EQ(svf_allowed, 0);
 }
 
 // A JEDEC file of SL2064J68 written by the POF-to-JEDEC converter.
@@ -277,12 +277,12 @@ std::string jedec_of_sl2064(const qls_test::TempDir& dir) {
 TEST_F(Files, JedecFilesGoThroughTemporaryFilesThatAreRemoved) {
   const std::string jed = jedec_of_sl2064(dir);
   EXPECT_EQ(svf_generate_tree(jed.c_str()), 1);
-  EXPECT_EQ(svf_tree_info->object_name, jed);
-  EXPECT_EQ(std::string(svf_tree_info->device_name), "SL2064J68");
-  svf_free_all_trees(svf_tree_info, 1);
+  EXPECT_EQ(pgm_tree_info->file_name, jed);
+  EXPECT_EQ(std::string(pgm_tree_info->part_name), "SL2064J68");
+  pgm_free_all_trees(pgm_tree_info, 1);
   EXPECT_TRUE(tmp_empty());
   EXPECT_EQ(svf_generate_tree("design.jed"), 1);  // the project directory's
-  svf_free_all_trees(svf_tree_info, 1);
+  pgm_free_all_trees(pgm_tree_info, 1);
   EXPECT_TRUE(boxes.empty());
 
   // A spoiled transmission checksum: the question, then no file on Cancel.
@@ -296,7 +296,7 @@ TEST_F(Files, JedecFilesGoThroughTemporaryFilesThatAreRemoved) {
     answer = ok ? IDOK : IDCANCEL;
     EXPECT_EQ(svf_generate_tree(jed.c_str()), ok);
     EXPECT_TRUE(shown("The fuse checksum of JEDEC file")) << (boxes.empty() ? "" : boxes.front());
-    svf_free_all_trees(svf_tree_info, 1);
+    pgm_free_all_trees(pgm_tree_info, 1);
     EXPECT_TRUE(tmp_empty());
   }
 }
@@ -380,22 +380,22 @@ TEST_F(Files, CopiesOfFilesOfEverySize) {
     std::vector<std::uint8_t> bytes(size);
     for (std::size_t k = 0; k < size; ++k) bytes[k] = static_cast<std::uint8_t>(k * 7);
     write_file(dir.file("from"), bytes);
-    EXPECT_EQ(svf_copy_file(dir.file("from").c_str(), dir.file("to").c_str()), 1) << size;
+    EXPECT_EQ(pgm_copy_file(dir.file("from").c_str(), dir.file("to").c_str()), 1) << size;
     EXPECT_EQ(qls_test::read_bytes(dir.file("to")), bytes) << size;
   }
-  EXPECT_EQ(svf_copy_file(dir.file("none").c_str(), dir.file("to").c_str()), 0);
-  EXPECT_EQ(svf_memory_allocations, 0);
+  EXPECT_EQ(pgm_copy_file(dir.file("none").c_str(), dir.file("to").c_str()), 0);
+  EXPECT_EQ(pgm_memory_allocations, 0);
 }
 
 TEST_F(Files, TemporaryNamesAreReservedUntilReleased) {
   std::string a, b;
-  ASSERT_EQ(svf_get_temp_name(&a, GE_FT_POF), 1);
-  ASSERT_EQ(svf_get_temp_name(&b, GE_FT_JED), 1);
+  ASSERT_EQ(pgm_get_temp_name(&a, GE_FT_POF), 1);
+  ASSERT_EQ(pgm_get_temp_name(&b, GE_FT_JED), 1);
   EXPECT_NE(a.substr(0, a.size() - 4), b.substr(0, b.size() - 4));
   EXPECT_EQ(a.substr(0, tmp.size()), tmp);
   EXPECT_EQ(a.substr(a.size() - 4), ".pof");
   EXPECT_FALSE(tmp_empty());  // the reservations
-  svf_release_temp_names();
+  pgm_release_temp_names();
   EXPECT_TRUE(tmp_empty());
 }
 
@@ -491,10 +491,10 @@ TEST_F(CrossCheck, TheTreesGiveBackTheFusesOfTheJedecFileAndAJedecFileGivesTheSa
     Pof p = random_pof(c.part, c.type, 31);
     put_pof("design.pof", p);
     ASSERT_EQ(svf_generate_tree(dir.file("design.pof").c_str()), 1);
-    p.fuses.assign(svf_tree_info->fuse_buffer.begin(), svf_tree_info->fuse_buffer.begin() + (p.fuse_count + 7) / 8);
+    p.fuses.assign(pgm_tree_info->fuse_buffer.begin(), pgm_tree_info->fuse_buffer.begin() + (p.fuse_count + 7) / 8);
     const std::uint32_t tail = p.fuse_count % 8;
     if (tail) p.fuses.back() = static_cast<std::uint8_t>(p.fuses.back() & ((1u << tail) - 1));
-    svf_free_all_trees(svf_tree_info, 1);
+    pgm_free_all_trees(pgm_tree_info, 1);
     put_pof("design.pof", p);
 
     ASSERT_EQ(p2j_convert_pof_to_jedec(dir.file("design.pof").c_str(), 0, nullptr, nullptr), P2J_OK);
@@ -503,10 +503,10 @@ TEST_F(CrossCheck, TheTreesGiveBackTheFusesOfTheJedecFileAndAJedecFileGivesTheSa
     for (std::size_t k = jed.find('\n'); k != std::string::npos && k < jed.find('\x03'); k = jed.find('\n', k + 1))
       ASSERT_EQ(jed[k - 1], '\r') << "line ends in CR LF";
     ASSERT_EQ(svf_generate_tree(dir.file("design.pof").c_str()), 1);
-    std::vector<std::uint8_t> trees(svf_tree_info->fuse_buffer.begin(),
-                                    svf_tree_info->fuse_buffer.begin() + (p.fuse_count + 7) / 8);
+    std::vector<std::uint8_t> trees(pgm_tree_info->fuse_buffer.begin(),
+                                    pgm_tree_info->fuse_buffer.begin() + (p.fuse_count + 7) / 8);
     if (tail) trees.back() = static_cast<std::uint8_t>(trees.back() & ((1u << tail) - 1));
-    svf_free_all_trees(svf_tree_info, 1);
+    pgm_free_all_trees(pgm_tree_info, 1);
     EXPECT_EQ(trees, jedec_fuses(jed, p.fuse_count));
 
     // design.pof and design.jed: the same file but for the POF lines.
@@ -565,14 +565,14 @@ TEST_F(Files, TheSofPartNameWalk) {
                {"a 33-byte device packet", "cdD", std::string(32, 'A'), 0}};
   for (const Case& c : cases) {
     write_file(dir.file("chip.sof"), sof_bytes(c.order, c.part));
-    svf_tree_info->part_type = 99;
-    EXPECT_EQ(svf_get_sof_part_name("chip"), c.found) << c.what;
-    EXPECT_EQ(std::string(svf_tree_info->device_name), c.found ? c.part : "") << c.what;
-    EXPECT_EQ(svf_tree_info->part_type, c.found ? 64 : 0) << c.what;
+    pgm_tree_info->part_type = 99;
+    EXPECT_EQ(pgm_get_sof_part_name("chip"), c.found) << c.what;
+    EXPECT_EQ(std::string(pgm_tree_info->part_name), c.found ? c.part : "") << c.what;
+    EXPECT_EQ(pgm_tree_info->part_type, c.found ? 64 : 0) << c.what;
   }
-  EXPECT_EQ(svf_get_sof_part_name("none"), 0);
+  EXPECT_EQ(pgm_get_sof_part_name("none"), 0);
   boxes.clear();
-  EXPECT_EQ(svf_load_sram_data("none"), 0);
+  EXPECT_EQ(pgm_load_sram_data("none"), 0);
   EXPECT_TRUE(shown("none.sof"));
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class World : public ::testing::Test {
   qls_test::TempDir dir;
   std::vector<std::string> boxes;
   int answer = IDOK;
+  std::optional<pgm_caller_scope> caller;  // the programmer's data speaks as the SVF writer
 
   static World*& current() {
     static World* w = nullptr;
@@ -35,6 +37,7 @@ class World : public ::testing::Test {
 
   void SetUp() override {
     current() = this;
+    caller.emplace(&svf_caller);
     MwSetMessageBoxHook(record_box);
     ASSERT_TRUE(set_up_parts(dir.path(), qls_test::bin_dir()));
     ge_set_src_path(dir.file("design.tdf").c_str());
@@ -42,10 +45,11 @@ class World : public ::testing::Test {
     reset_state();
   }
   void TearDown() override {
-    svf_free_all_trees(&svf_single_tree_info, 1);
-    svf_release_temp_names();
+    pgm_free_all_trees(&pgm_single_tree_info, 1);
+    pgm_release_temp_names();
     reset_state();
     MwSetMessageBoxHook(nullptr);
+    caller.reset();
     current() = nullptr;
     ge_free_part_and_family_info();
   }
@@ -58,9 +62,9 @@ class World : public ::testing::Test {
     svf_force_runtest_endstate.clear();
     svf_always_reload_sr = 1;
     svf_performing_bulk_erase = 0;
-    svf_security_bit = 0;
+    pgm_security_bit = 0;
     svf_margin_level = 1;
-    svf_single_tree_info.part_type = 0;
+    pgm_single_tree_info.part_type = 0;
     svf_data = svf_dialog_info{};
     svf_data.tck_hz = 10000000;
     svf_data.operation = SVF_OP_PROGRAM;

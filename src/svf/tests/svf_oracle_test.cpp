@@ -59,19 +59,19 @@ class Oracle : public World {
   int differences(const std::string& pof, bool security) {
     EXPECT_EQ(svf_generate_tree(pof.c_str()), 1);
     int bad = 0;
-    svf_device_tree& t = svf_tree_info->trees[0];
+    device_tree& t = pgm_tree_info->trees[0];
     for (std::uint32_t c = 0; c < t.columns.size(); ++c) {
-      svf_column_rec& rec = t.columns[c];
-      if (!rec.has_arrays()) continue;
+      column_record& rec = t.columns[c];
+      if (!rec.has_data()) continue;
       for (std::uint32_t k = 0; k < rec.row_count; ++k) {
-        const std::uint16_t care = rec.prg_msk()[k] | rec.bck_msk()[k];
-        bad += ((cells().at(c, rec.first_row + k) ^ rec.prg_dat()[k]) & care) != 0;
+        const std::uint16_t care = rec.prog_mask()[k] | rec.back_mask()[k];
+        bad += ((cells().at(c, rec.first_row + k) ^ rec.prog_data()[k]) & care) != 0;
       }
     }
     if (security && slate)
-      for (const svf_column_rec& s : t.security_columns)
+      for (const column_list_record& s : t.security_columns)
         for (std::uint32_t k = 0; k < s.row_count; ++k) bad += (cells().at(s.column, s.first_row + k) & 1) != 0;
-    svf_free_all_trees(svf_tree_info, 1);
+    pgm_free_all_trees(pgm_tree_info, 1);
     return bad;
   }
 };

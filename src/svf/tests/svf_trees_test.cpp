@@ -19,26 +19,24 @@ ge_pcf_image decoded(const Block& b) {
 class Trees : public World {
  protected:
   // Builds the record's trees from blocks for a part type.
-  void build(const std::vector<Block>& blocks, int type, bool uses_trees = true) {
-    svf_free_all_trees(svf_tree_info, 1);
-    svf_tree_info->part_type = type;
-    svf_tree_info->uses_trees = uses_trees;
+  void build(const std::vector<Block>& blocks, int type, bool fuse_mapped = true) {
+    pgm_free_all_trees(pgm_tree_info, 1);
+    pgm_tree_info->part_type = type;
+    pgm_tree_info->fuse_mapped = fuse_mapped;
     std::vector<ge_pcf_image> images;
     for (const Block& b : blocks) images.push_back(decoded(b));
-    svf_build_trees(images, "test.pcf");
-    svf_tree = svf_tree_info->trees.data();
-    svf_jedbuf = &svf_tree_info->fuse_buffer;
-    ASSERT_TRUE(svf_select_tree(0));
+    pgm_build_trees(images, "test.pcf");
+    ASSERT_TRUE(pgm_select_tree(0));
   }
-  svf_column_rec& column(unsigned c, int tree = 0) { return svf_tree_info->trees[static_cast<std::size_t>(tree)].columns[c]; }
+  column_record& column(unsigned c, int tree = 0) { return pgm_tree_info->trees[static_cast<std::size_t>(tree)].columns[c]; }
   void set_fuses(const std::vector<int>& bits, unsigned from = 0) {
     for (std::size_t k = 0; k < bits.size(); ++k) {
       const unsigned n = from + static_cast<unsigned>(k);
-      auto& byte = svf_tree_info->fuse_buffer[n / 8];
+      auto& byte = pgm_tree_info->fuse_buffer[n / 8];
       byte = static_cast<std::uint8_t>(bits[k] ? byte | (1u << (n % 8)) : byte & ~(1u << (n % 8)));
     }
   }
-  int fuse(unsigned n) { return (svf_tree_info->fuse_buffer[n / 8] >> (n % 8)) & 1; }
+  int fuse(unsigned n) { return (pgm_tree_info->fuse_buffer[n / 8] >> (n % 8)) & 1; }
 };
 
 TEST_F(Trees, TheDecoderReadsEveryBlockAndChecksEachTableAgainstItsBlock) {
@@ -84,16 +82,16 @@ TEST_F(Trees, ColumnRecordsFollowTheFieldKinds) {
   b.fields = {{5, 4, 1, 4, 0x000F, 0x000}, {5, 10, 1, 2, 0x000F, 0x001}, {6, 0, 1, 3, 0x0003, 0x009},
               {7, 0, 1, 2, 0x00FF, 0x010}, {8, 1, 2, 3, 0x0001, 0x020}, {9, 0, 4, 4, 0xFFFF, 0x100}};
   build({b}, 114);
-  ASSERT_EQ(svf_max_column, 7);
+  ASSERT_EQ(pgm_max_column, 7u);
   EXPECT_EQ(column(5).first_row, 4u);
   EXPECT_EQ(column(5).row_count, 8u);
-  EXPECT_EQ(column(5).rows_declared, 6u);
-  EXPECT_EQ(column(5).prg_msk()[0], 0x000F);
-  EXPECT_EQ(column(5).prg_msk()[4], 0x0000);  // row 8: no field covers it
-  EXPECT_FALSE(column(4).has_arrays());
-  EXPECT_EQ(column(6).prg_msk()[0], 0x0003);  // exception bits programmed, not blank-checked
-  EXPECT_EQ(column(6).bck_msk()[0], 0x0000);
-  const svf_device_tree& t = svf_tree_info->trees[0];
+  EXPECT_EQ(column(5).bit_count, 6u);
+  EXPECT_EQ(column(5).prog_mask()[0], 0x000F);
+  EXPECT_EQ(column(5).prog_mask()[4], 0x0000);  // row 8: no field covers it
+  EXPECT_FALSE(column(4).has_data());
+  EXPECT_EQ(column(6).prog_mask()[0], 0x0003);  // exception bits programmed, not blank-checked
+  EXPECT_EQ(column(6).back_mask()[0], 0x0000);
+  const device_tree& t = pgm_tree_info->trees[0];
   ASSERT_EQ(t.sid_columns.size(), 1u);
   EXPECT_EQ(t.sid_columns[0].column, 7u);
   ASSERT_EQ(t.security_columns.size(), 2u);
@@ -116,9 +114,9 @@ TEST_F(Trees, ExceptionBitsByTheSettingAndTheAllOnesDefault) {
     ge_put_cfg("PROGRAMMER_PROG_EXCEP_BITS", c.setting);
     b.params = {param(0, c.word216)};
     build({b}, 114);
-    EXPECT_EQ(column(1).prg_msk()[1], c.prg) << c.setting << c.word216;
-    EXPECT_EQ(column(1).bck_msk()[1], c.bck) << c.setting << c.word216;
-    EXPECT_EQ(column(1).prg_dat()[1], c.word216 ? 0xFFFF : 0) << c.setting;
+    EXPECT_EQ(column(1).prog_mask()[1], c.prg) << c.setting << c.word216;
+    EXPECT_EQ(column(1).back_mask()[1], c.bck) << c.setting << c.word216;
+    EXPECT_EQ(column(1).prog_data()[1], c.word216 ? 0xFFFF : 0) << c.setting;
   }
   ge_put_cfg("PROGRAMMER_PROG_EXCEP_BITS", "ON");
 }
@@ -138,8 +136,8 @@ TEST_F(Trees, EveryMappingKindBothWays) {
   const std::vector<int> fuses = {1, 0, 1, 1, 1, 0, 1, 1, 0, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1,
                                   1, 0, 0, 0, 0, 0, 0, 1, 1, 1};
   set_fuses(fuses);
-  svf_map_jed_to_tree(0);
-  auto cell = [&](unsigned c, unsigned r, unsigned m) { return (column(c).prg_dat()[r] & m) != 0; };
+  EXPECT_EQ(pgm_map_jed_to_tree(0), 0);  // the list that does not fit is reported
+  auto cell = [&](unsigned c, unsigned r, unsigned m) { return (column(c).prog_data()[r] & m) != 0; };
   EXPECT_TRUE(cell(10, 2, 0x10) && !cell(10, 3, 0x10) && cell(10, 4, 0x10));
   EXPECT_TRUE(cell(11, 5, 2) && cell(12, 5, 2) && !cell(13, 5, 2));
   EXPECT_TRUE(cell(14, 0, 4) && cell(14, 0, 2) && !cell(14, 0, 1));
@@ -148,9 +146,8 @@ TEST_F(Trees, EveryMappingKindBothWays) {
   EXPECT_TRUE(cell(20, 1, 8) && !cell(23, 1, 8) && cell(25, 1, 8));
   EXPECT_FALSE(cell(30, 0, 8));
   EXPECT_TRUE(cell(136, 7, 0x40) && !cell(135, 7, 0x40) && cell(129, 7, 0x40));
-  EXPECT_TRUE(shown("svf_map_jed_to_tree"));  // the list that does not fit
-  svf_tree_info->fuse_buffer.assign(svf_tree_info->fuse_buffer.size(), 0);
-  svf_map_tree_to_jed(0);
+  pgm_tree_info->fuse_buffer.assign(pgm_tree_info->fuse_buffer.size(), 0);
+  pgm_map_tree_to_jed(0);
   for (unsigned n = 0; n < 16; ++n) EXPECT_EQ(fuse(n), fuses[n]) << n;
   for (unsigned n = 16; n < 19; ++n) EXPECT_EQ(fuse(n), 0) << n;
   for (unsigned n = 19; n < 27; ++n) EXPECT_EQ(fuse(n), fuses[n]) << n;
@@ -168,15 +165,15 @@ TEST_F(Trees, SlateSequencesOfKindFour) {
   for (int k = 0; k < 12; ++k) fuses.push_back(k == 11 ? 1 : k % 2);
   for (int k = 0; k < 88; ++k) fuses.push_back(k % 3 == 0);
   set_fuses(fuses);
-  svf_map_jed_to_tree(0);
-  for (unsigned c = 130; c < 138; ++c) EXPECT_EQ((column(c).prg_dat()[3] & 0x20) != 0, c != 135) << c;
-  EXPECT_EQ(column(88 + 9).prg_dat()[0] & 0x100, 0);  // fuse 11 (1) at offset 9 of the a-arch sequence, inverted
-  EXPECT_EQ(column(88 + 10).prg_dat()[0] & 0x100, 0);  // fuse 0 (0) at offset 10
-  EXPECT_NE(column(88 + 3).prg_dat()[0] & 0x100, 0);   // fuse 1 (1) at offset 3
-  EXPECT_NE(column(5).prg_dat()[73] & 1, 0);          // fuse 0 of the sequence: row 73
-  EXPECT_NE(column(5 + 512).prg_dat()[7] & 1, 0);     // fuse 87: column offset 512, row 7
-  svf_tree_info->fuse_buffer.assign(svf_tree_info->fuse_buffer.size(), 0);
-  svf_map_tree_to_jed(0);
+  pgm_map_jed_to_tree(0);
+  for (unsigned c = 130; c < 138; ++c) EXPECT_EQ((column(c).prog_data()[3] & 0x20) != 0, c != 135) << c;
+  EXPECT_EQ(column(88 + 9).prog_data()[0] & 0x100, 0);  // fuse 11 (1) at offset 9 of the a-arch sequence, inverted
+  EXPECT_EQ(column(88 + 10).prog_data()[0] & 0x100, 0);  // fuse 0 (0) at offset 10
+  EXPECT_NE(column(88 + 3).prog_data()[0] & 0x100, 0);   // fuse 1 (1) at offset 3
+  EXPECT_NE(column(5).prog_data()[73] & 1, 0);          // fuse 0 of the sequence: row 73
+  EXPECT_NE(column(5 + 512).prog_data()[7] & 1, 0);     // fuse 87: column offset 512, row 7
+  pgm_tree_info->fuse_buffer.assign(pgm_tree_info->fuse_buffer.size(), 0);
+  pgm_map_tree_to_jed(0);
   for (unsigned n = 0; n < fuses.size(); ++n) EXPECT_EQ(fuse(n), fuses[n]) << n;
 }
 
@@ -191,18 +188,18 @@ TEST_F(Trees, MaskingTruthTable) {
     b.params = {param(all_ones ? 0x80 : 0)};
     build({b}, 114);
     for (std::size_t k = 0; k < std::size(cases); ++k) {
-      column(0).prg_msk()[k] = static_cast<std::uint16_t>(cases[k].p);
-      column(0).bck_msk()[k] = static_cast<std::uint16_t>(cases[k].b);
-      column(0).prg_dat()[k] = static_cast<std::uint16_t>(cases[k].d);
+      column(0).prog_mask()[k] = static_cast<std::uint16_t>(cases[k].p);
+      column(0).back_mask()[k] = static_cast<std::uint16_t>(cases[k].b);
+      column(0).prog_data()[k] = static_cast<std::uint16_t>(cases[k].d);
     }
-    svf_mask_data(0);
+    pgm_mask_data(0);
     for (std::size_t k = 0; k < std::size(cases); ++k)
-      EXPECT_EQ(column(0).prg_dat()[k], all_ones ? cases[k].on : cases[k].off) << k << " all ones " << all_ones;
+      EXPECT_EQ(column(0).prog_data()[k], all_ones ? cases[k].on : cases[k].off) << k << " all ones " << all_ones;
   }
 }
 
 TEST_F(Trees, RepeatTablesFollowTheirRule) {
-  const auto& a = svf_basalt_a_repeats;
+  const auto& a = *pgm_repeat_table(62);
   ASSERT_EQ(a.size(), 139u);
   EXPECT_EQ(a[0].col, 4113);
   EXPECT_EQ(a[0].row, 26);
@@ -217,10 +214,11 @@ TEST_F(Trees, RepeatTablesFollowTheirRule) {
   EXPECT_EQ(a[137].fuse, 201546u);
   EXPECT_EQ(a[138].mask, 0);
   for (std::size_t k = 0; k < 138; ++k) EXPECT_EQ(a[k].mask, 1) << k;
-  EXPECT_EQ(svf_basalt_d_repeats[1].row, 26 + 56);
-  EXPECT_EQ(svf_repeat_table(62), &svf_basalt_a_repeats);
-  EXPECT_EQ(svf_repeat_table(79), &svf_basalt_d_repeats);
-  EXPECT_EQ(svf_repeat_table(67), nullptr);
+  EXPECT_EQ((*pgm_repeat_table(77))[1].row, 26 + 56);
+  EXPECT_EQ(pgm_repeat_table(66), &a);
+  EXPECT_EQ(pgm_repeat_table(79), pgm_repeat_table(77));
+  EXPECT_NE(pgm_repeat_table(79), &a);
+  EXPECT_EQ(pgm_repeat_table(67), nullptr);
 }
 
 TEST_F(Trees, UpdateMakesEveryTreeFollowTheMaster) {
@@ -230,17 +228,17 @@ TEST_F(Trees, UpdateMakesEveryTreeFollowTheMaster) {
   Block second = b;
   second.map = {{1, 0, 4, 0x0002, 0, 0}, {0, 0, 4, 0x0001, 0, 0}};  // the same fuses, placed the other way
   build({b, second}, 114);
-  column(0).prg_dat()[2] = 1;
-  column(1).prg_dat()[3] = 2;
-  svf_update_tree(0);
+  column(0).prog_data()[2] = 1;
+  column(1).prog_data()[3] = 2;
+  pgm_update_tree(0);
   // Masked (P set, B set) data stays; fuses 2 and 7 set; tree 1 takes fuse
   // 2 at column 1 row 2 and fuse 7 at column 0 row 3.
   EXPECT_EQ(fuse(2), 1);
   EXPECT_EQ(fuse(7), 1);
-  EXPECT_EQ(column(1, 1).prg_dat()[2], 2);
-  EXPECT_EQ(column(0, 1).prg_dat()[3], 1);
-  EXPECT_FALSE(svf_select_tree(2));
-  EXPECT_TRUE(svf_select_tree(1));
+  EXPECT_EQ(column(1, 1).prog_data()[2], 2);
+  EXPECT_EQ(column(0, 1).prog_data()[3], 1);
+  EXPECT_FALSE(pgm_select_tree(2));
+  EXPECT_TRUE(pgm_select_tree(1));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class Writer : public ::testing::Test {
     svf_performing_bulk_erase = 0;
     svf_always_reload_sr = 1;
     svf_data.tck_hz = 10000000;
-    svf_single_tree_info.part_type = 127;
+    pgm_single_tree_info.part_type = 127;
     svf_n_labs_in_device = 16;
     svf_n_rows_in_device = 4;
     svf_current_column = SVF_NO_COLUMN;
@@ -31,8 +31,8 @@ class Writer : public ::testing::Test {
   }
   void TearDown() override {
     MwSetMessageBoxHook(nullptr);
-    svf_free_all_trees(&svf_single_tree_info, 1);
-    svf_single_tree_info.part_type = 0;
+    pgm_free_all_trees(&pgm_single_tree_info, 1);
+    pgm_single_tree_info.part_type = 0;
   }
   static std::vector<std::string> lines() {
     std::vector<std::string> out;
@@ -141,7 +141,7 @@ TEST_F(Writer, InstructionLoadsWaitByDelayAndPulse) {
 }
 
 TEST_F(Writer, TheFloodAfterAPulseTakesTheDelayPathAndTheWalkOnlyInAnErase) {
-  svf_single_tree_info.part_type = 62;
+  pgm_single_tree_info.part_type = 62;
   svf_current_instruction = 10;
   svf_load_ir(914, 5, nullptr);
   EXPECT_EQ(lines()[0], "SIR 60 TDI (E48000000000000);");
@@ -157,7 +157,7 @@ TEST_F(Writer, TheFloodAfterAPulseTakesTheDelayPathAndTheWalkOnlyInAnErase) {
                   "DREXIT1 DRPAUSE; !release BE");
   EXPECT_EQ(l[10], "SIR 60 TDI (E48000000000000);");
   svf_output.clear();
-  svf_single_tree_info.part_type = 114;
+  pgm_single_tree_info.part_type = 114;
   svf_current_instruction = 10;
   svf_performing_bulk_erase = 0;
   svf_load_ir(18, 5, nullptr);
@@ -225,14 +225,14 @@ TEST_F(Writer, SlateEraseSelectsEveryWordLineOfTheLongerRegisters) {
   EXPECT_NE(svf_output.find("SDR 317 TDI ("), std::string::npos);
   EXPECT_EQ(svf_current_column, SVF_NO_COLUMN);
   svf_output.clear();
-  svf_single_tree_info.part_type = 114;
+  pgm_single_tree_info.part_type = 114;
   svf_slate_bulk_erase(100);
   EXPECT_NE(svf_output.find("SDR 273 TDI ("), std::string::npos);
   EXPECT_NE(svf_output.find("RUNTEST 1000000 TCK ENDSTATE IDLE; !wait 100000 us"), std::string::npos);
 }
 
 TEST_F(Writer, BasaltWordLines) {
-  svf_single_tree_info.part_type = 62;
+  pgm_single_tree_info.part_type = 62;
   struct Case {
     std::uint32_t column;
     std::vector<std::size_t> bits;
@@ -251,7 +251,7 @@ TEST_F(Writer, BasaltWordLines) {
 }
 
 TEST_F(Writer, BasaltSelectionAdvancesWithinAGroupOnly) {
-  svf_single_tree_info.part_type = 62;
+  pgm_single_tree_info.part_type = 62;
   svf_always_reload_sr = 0;
   svf_current_column = 4100;
   svf_basalt_select_wl(4110);
@@ -266,13 +266,14 @@ TEST_F(Writer, BasaltSelectionAdvancesWithinAGroupOnly) {
 }
 
 TEST_F(Writer, BasaltSiliconIdBitsLandOnEveryThirdPeripheryBit) {
-  svf_single_tree_info.part_type = 70;
-  svf_tree_info->trees.resize(1);
-  svf_selected = &svf_tree_info->trees[0];
-  svf_column_rec rec;
+  pgm_single_tree_info.part_type = 70;
+  pgm_tree_info->trees.resize(1);
+  pgm_tree_info->tree_count = 1;
+  column_list_record rec;
   rec.column = 8193;
   rec.allocate(15);
-  svf_selected->sid_columns.push_back(rec);
+  pgm_tree_info->trees[0].sid_columns.push_back(rec);
+  ASSERT_TRUE(pgm_select_tree(0));
   std::vector<std::uint16_t> values(15, 0);
   values[8] = 0x08;  // field 8 (five bits from position 64): its second bit is position 65
   svf_basalt_create_silicon_id_vectors(values.data(), 15);
@@ -283,7 +284,7 @@ TEST_F(Writer, BasaltSiliconIdBitsLandOnEveryThirdPeripheryBit) {
   EXPECT_TRUE(bit(mask, 3 * 89) && !bit(mask, 3 * 65));
   EXPECT_NE(svf_output.find("SDR 552"), std::string::npos);
   EXPECT_EQ(svf_current_column, 0u);
-  svf_selected = nullptr;
+  pgm_free_all_trees(pgm_tree_info, 1);
 }
 
 TEST_F(Writer, UnknownStatementKindsAreInternalErrors) {

@@ -70,9 +70,9 @@ TEST_F(MafTest, EveryRoutingPartLoadsAndCountsItsChannels) {
     const char* part;
     int rows, cols, gh, gv, hhl, hhr, hio, vio;
   };
-  const Row rows[] = {{"BS1064J44", 2, 2, 36, 4, 0, 0, 6, 6},
-                      {"LM0896J84", 3, 4, 8, 4, 0, 0, 8, 4},
-                      {"WV1064Q100", 2, 4, 8, 4, 4, 4, 12, 4}};
+  const Row rows[] = {{"BS1064J44", 2, 2, 74, 16, 0, 0, 6, 6},
+                      {"LM0896J84", 3, 4, 56, 4, 0, 0, 8, 4},
+                      {"WV1064Q100", 2, 4, 16, 4, 8, 8, 12, 4}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.part);
     for (int header_only : {1, 0}) {
@@ -187,20 +187,29 @@ TEST_F(MafTest, EveryTruncationIsRefused) {
   }
 }
 
+// Every row channel lists the cells and pins that drive it directly, but
+// a Basalt row line of its own for a column line or a dedicated input,
+// which only that line or input drives (two columns of 16 column lines and
+// four dedicated inputs in each of BS1064's two rows), and LM0896's
+// through lines of its column lines (16 a row; its 8 row pins have through
+// lines of their own), which only column lines drive.
 TEST_F(MafTest, DirectSourcesOfEveryRoutingPart) {
-  for (const char* part : {"BS1064J44", "LM0896J84", "WV1064Q100"}) {
+  const std::pair<const char*, int> parts[] = {
+      {"BS1064J44", 2 * (2 * 16 + 4)}, {"LM0896J84", 3 * 16}, {"WV1064Q100", 0}};
+  for (const auto& [part, undriven] : parts) {
     SCOPED_TRACE(part);
     ASSERT_EQ(ge_open_maf(&maf_, part, 0, 0), 1);
     ASSERT_EQ(ge_init_maf_direct_source_arrays(&maf_), 1);
     EXPECT_TRUE(reports().empty()) << reports().front().text;
     // Walk every row channel: each one lists the sources that reach it.
     ge_routing_struct r{MDBT_GH, 0, 0, 0, 0};
-    int cells = 0;
+    int cells = 0, without = 0;
     while (maf_direct_source* c = ge_get_next_maf_direct_source(&maf_, &r)) {
       ++cells;
-      EXPECT_GT(c->count, 0);
+      without += c->count == 0;
       EXPECT_LE(c->count, 6);
     }
+    EXPECT_EQ(without, undriven);
     EXPECT_EQ(cells, maf_.rows * ge_maf_gh_per_row(&maf_));
     ge_close_maf(&maf_);
   }
@@ -271,11 +280,13 @@ TEST_F(MafTest, DestinationMarking) {
   int lc = find(MDBT_LCELL, 1, 2, 3);  // row 1, column 2, cell 3
   ASSERT_GE(lc, 0);
   ge_set_maf_routing_destinations(&maf_, lc);
-  ge_routing_struct gh{MDBT_GH, (2 * 8 + 3) % 8, 1, -1, 0}, gv{MDBT_GV, 3, -1, 2, 0}, other{MDBT_GH, 0, 0, -1, 0};
+  // Its own row line 2 x 8 + 3 and column line 3; the row pin at slot
+  // (2 x 8 + 3) mod 8 = 3 that its line drives.
+  ge_routing_struct gh{MDBT_GH, 2 * 8 + 3, 1, -1, 0}, gv{MDBT_GV, 3, -1, 2, 0}, other{MDBT_GH, 0, 0, -1, 0};
   EXPECT_EQ(ge_get_maf_direct_source(&maf_, &gh)->marked, 1);
   EXPECT_EQ(ge_get_maf_direct_source(&maf_, &gv)->marked, 1);
   EXPECT_EQ(ge_get_maf_direct_source(&maf_, &other)->marked, 0);
-  ge_routing_struct pin{MDBT_HIO, 3, 1, -1, 0};  // the row pin on channel 3 of row 1
+  ge_routing_struct pin{MDBT_HIO, 3, 1, -1, 0};
   EXPECT_EQ(ge_get_maf_direct_source(&maf_, &pin)->marked, 1);
   ge_clear_maf_routing_destinations(&maf_);
   EXPECT_EQ(ge_get_maf_direct_source(&maf_, &gh)->marked, 0);

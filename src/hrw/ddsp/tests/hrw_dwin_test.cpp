@@ -5,6 +5,8 @@
 // a PDF file, and the settings the window leaves in the ini file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -353,6 +355,76 @@ TEST_F(DisplayWindow, PrintingWritesAPdfAndTheSettingsGoToTheIniFile) {
   EXPECT_STREQ(ge_get_app_cfg("Hierarchy", "HRW_PRINT_COPIES"), "0");
   for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
     EXPECT_NE(entry.path().extension(), ".pdf") << entry.path();
+}
+
+// The page's image as the PDF holds it (pdfimages writes it as a PPM file):
+// its pixels as 0xRRGGBB, row by row; empty when it cannot be read.
+struct PageImage {
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> px;
+  std::uint32_t at(int x, int y) const { return px[static_cast<std::size_t>(y) * w + x]; }
+};
+PageImage page_image(const std::string& pdf, const std::string& scratch) {
+  PageImage page;
+  if (qls_test::run_command("pdfimages -f 1 -l 1 '" + pdf + "' '" + scratch + "/page'", nullptr) != 0) return page;
+  const std::string ppm = qls_test::read_file(scratch + "/page-000.ppm");
+  int max = 0, used = 0;
+  if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &page.w, &page.h, &max, &used) != 3 || max != 255) return {};
+  const std::size_t start = static_cast<std::size_t>(used) + 1;
+  if (ppm.size() < start + static_cast<std::size_t>(page.w) * page.h * 3) return {};
+  page.px.resize(static_cast<std::size_t>(page.w) * page.h);
+  for (std::size_t i = 0; i < page.px.size(); ++i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(ppm.data() + start + 3 * i);
+    page.px[i] = static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+  }
+  return page;
+}
+
+// Printed with its header, the page shows the header line in a readable
+// size, as the other printouts print theirs, and the files' pictures as the
+// window shows them (the graphic design file's gate in its blue, the text
+// files' pages), not empty outlines.
+TEST_F(DisplayWindow, ThePrintedTreeHasItsPicturesAndAReadableHeader) {
+  ASSERT_TRUE(qls_test::run_command("command -v pdfimages >/dev/null && command -v pdftotext >/dev/null", nullptr) == 0)
+      << "pdfimages and pdftotext (poppler-utils) read the printout";
+  std::filesystem::current_path(dir_.path());
+  ge_put_app_cfg("Hierarchy", "HRW_PRINT_COPIES", "1");
+  ge_put_app_cfg("Hierarchy", "HRW_PRINT_PAGE_HEADER", "ON");
+  command(HRW_CMD_PRINT_NOW);
+  pump();
+  std::string pdf;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    if (entry.path().extension() == ".pdf") pdf = entry.path().string();
+  ASSERT_FALSE(pdf.empty()) << "a PDF file beside the project";
+  if (const char* keep = std::getenv("HRW_KEEP_PDF")) std::filesystem::copy_file(pdf, keep, std::filesystem::copy_options::overwrite_existing);
+
+  std::string text;
+  ASSERT_EQ(qls_test::run_command("pdftotext -layout '" + pdf + "' -", &text), 0);
+  const std::string first = text.substr(0, text.find('\n'));
+  EXPECT_EQ(first.rfind("Quellis 6.2   File: TOP   Date: ", 0), 0u) << first;
+  EXPECT_NE(first.find("   Page: 1"), std::string::npos) << first;
+
+  const qls_test::TempDir scratch;
+  const PageImage page = page_image(pdf, scratch.path());
+  ASSERT_GT(page.w, 0) << "the page's image";
+  auto dark = [](std::uint32_t p) { return ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 128; };
+  // The header: the first band of rows with ink, from the page's top.
+  int top = -1, bottom = -1;
+  for (int y = 0; y < page.h / 4 && (bottom < 0 || y == bottom + 1); ++y) {
+    bool ink = false;
+    for (int x = 0; x < page.w && !ink; ++x) ink = dark(page.at(x, y));
+    if (ink && top < 0) top = y;
+    if (ink) bottom = y;
+  }
+  ASSERT_GE(top, 0) << "the header's ink";
+  const double points = (bottom - top + 1) * 72.0 / 300;
+  EXPECT_GE(points, 6.0) << "the header's line is " << points << " pt high";
+  EXPECT_LE(points, 16.0) << "the header's line is " << points << " pt high";
+  // The pictures: the gate of top.gdf in its blue, and the white pages
+  // with their black frames inside the tree's area.
+  int blue = 0;
+  for (std::uint32_t p : page.px) blue += p == 0x0000C0u;
+  EXPECT_GT(blue, 200) << "top.gdf's picture";
 }
 
 TEST_F(DisplayWindow, ClosingDeselectsAndTheViewSettingsAreKept) {

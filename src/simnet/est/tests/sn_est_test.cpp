@@ -174,8 +174,8 @@ TEST_F(Est, AmortizedRowLineDelays) {
     EXPECT_EQ(sn_get_amortized_gh_delay(1), 0);
     for (int n : {2, 3, c}) {
       const float r = static_cast<float>(n) / static_cast<float>(n + 3);
-      float s = (share(n) + r * 25.0f) * static_cast<float>(w) / 5.0f + r * 35.0f;
-      s = s - (static_cast<float>(single) / 2.0f + wf * (35.0f / 4.0f));
+      float s = (share(n) + r * 25.0f) * static_cast<float>(w) / 5.0f + r * 25.0f;  // TQGH, TQGV
+      s = s - (static_cast<float>(single) / 2.0f + wf * (25.0f / 4.0f));
       EXPECT_EQ(sn_get_amortized_gh_delay(n), static_cast<std::int32_t>(std::ceil(s))) << w << " " << n;
     }
     EXPECT_EQ(sn_get_amortized_gh_delay(c + 7), sn_get_amortized_gh_delay(c));
@@ -183,7 +183,7 @@ TEST_F(Est, AmortizedRowLineDelays) {
   }
   cmp_get_options()->optimize_for_speed = 0;
   EXPECT_EQ(sn_get_amortized_no_differential_gh_delay(3), 0);
-  EXPECT_EQ(sn_get_amortized_gh_delay(3), static_cast<std::int32_t>(std::ceil(3.0f / 6.0f * 35.0f)));
+  EXPECT_EQ(sn_get_amortized_gh_delay(3), static_cast<std::int32_t>(std::ceil(3.0f / 6.0f * 25.0f)));
 }
 
 TEST_F(Est, MultiLevelSynthesisTable) {
@@ -192,17 +192,17 @@ TEST_F(Est, MultiLevelSynthesisTable) {
     cmp_get_options()->optimize_for_speed = w;
     std::vector<std::int32_t> d(40, 777);
     EXPECT_EQ(sn_fill_mls_device_delays(d.data()), d.data());
-    const std::int32_t h = sn_get_amortized_no_differential_gh_delay(1) / 2, v = (35 / 4) * (w / 5);
+    const std::int32_t h = sn_get_amortized_no_differential_gh_delay(1) / 2, v = (25 / 4) * (w / 5);
     const std::int32_t n = sn_get_ddf()->hdr.MaxMC;
     const auto pin = static_cast<std::int32_t>(std::ceil(static_cast<float>(w) / 5.0f * (15.0f + 10.0f)));
     const std::vector<std::int32_t> want = {
-        h + v + 20 + 10 + 10, 0, 0, 0, -5, 5 + 10 + 6 / n, 5 + 5 + 8 / n, 5 + 8 / n, h + v + 30 + 30 + pin, 28 + 12,
+        h + v + 20 + 3 + 3, 0, 0, 0, -5, 5 + 3 + 6 / n, 5 + 5 + 8 / n, 5 + 8 / n, h + v + 30 + 30 + pin, 28 + 12,
         0, 0, 10, 10, 10, 10, 10, 10, 10, 10, 10,
-        28, 28, 20, 20, 20, 0, 20, 20, 20, 20, 20, -10};
+        28, 28, 20, 20, 20, 0, 20, 20, 20, 20, 20, 0};
     EXPECT_EQ(std::vector<std::int32_t>(d.begin(), d.begin() + SN_MLS_DELAYS), want) << w;
     for (std::size_t k = SN_MLS_DELAYS; k < d.size(); ++k) EXPECT_EQ(d[k], 777);
     if (w == 0) {
-      EXPECT_EQ(d[0], 40);
+      EXPECT_EQ(d[0], 26);
     }
   }
 }
@@ -219,19 +219,19 @@ TEST_F(Est, LogicCellTemplates) {
   EXPECT_EQ(t[1][SN_IP_CLK][SN_OP_REG], 10 + 10);
   EXPECT_EQ(t[0x20][SN_IP_CLK][SN_OP_REG], 12 + 20);
   EXPECT_EQ(t[0][SN_IP_CLK][SN_OP_PIN], 35 + 40);
-  EXPECT_EQ(t[0][SN_IP_CLK][SN_OP_SU], 10 + 15 + 5 + 5 + 20);
+  EXPECT_EQ(t[0][SN_IP_CLK][SN_OP_SU], 10 + 15 + 5 + 5 + 10);
   EXPECT_EQ(t[0][SN_IP_CLK][SN_OP_COMB], none);
   EXPECT_EQ(t[0][SN_IP_ALD][SN_OP_REG], 20 + 10 + 15);
   EXPECT_EQ(t[0x10][SN_IP_ALD][SN_OP_REG], 20 + 10);
   // Set-up values of data inputs are net of TGHLL without a direct clock.
-  EXPECT_EQ(t[0][SN_IP_CIN][SN_OP_SU], 5 + 20 - 10 - 15);
-  EXPECT_EQ(t[1][SN_IP_CIN][SN_OP_SU], 5 + 20 - 10);
-  EXPECT_EQ(t[0][SN_IP_A][SN_OP_COMB], 20 + 10 + 15 + 10);
-  EXPECT_EQ(t[0][SN_IP_D][SN_OP_COMB], 15 + 10 + 15 + 10);
+  EXPECT_EQ(t[0][SN_IP_CIN][SN_OP_SU], 5 + 10 - 10 - 15);
+  EXPECT_EQ(t[1][SN_IP_CIN][SN_OP_SU], 5 + 10 - 10);
+  EXPECT_EQ(t[0][SN_IP_A][SN_OP_COMB], 20 + 3 + 15 + 3);
+  EXPECT_EQ(t[0][SN_IP_D][SN_OP_COMB], 15 + 3 + 15 + 3);
   EXPECT_EQ(t[0][SN_IP_A][SN_OP_COUT], 2 * 15 + 5 + 5);
   EXPECT_EQ(t[0][SN_IP_C][SN_OP_COUT], none);
   EXPECT_EQ(t[0][SN_IP_PIN][SN_OP_COMB], none);
-  EXPECT_EQ(t[0][SN_IP_ENA][SN_OP_SU], 10 + 20 - 10);
+  EXPECT_EQ(t[0][SN_IP_ENA][SN_OP_SU], 10 + 10 - 10);
   EXPECT_EQ(t[0x20][SN_IP_ENA][SN_OP_SU], 18);
   // I/O cells: pin input and the data towards the pin; B to D without paths.
   EXPECT_EQ(t[0x20][SN_IP_PIN][SN_OP_COMB], 30);

@@ -1,0 +1,242 @@
+// Text files read into a text editor document and written back from it:
+// a generated file of 200,000 lines (10 MB of design text with tabs) and one
+// of 1,000,000 short lines, each beside a plain copy of the same file (read
+// whole, written whole) as the physical limit.  The last lines compare each
+// with its copy (target: within 3 times) and the time per line at the two
+// sizes; the first 200,000 of the short lines, read and written as a file of
+// their own, show that the time per line stays the same as lines grow in
+// number (target: within 25%).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "genlib/ge_module.h"
+#include "mw/mw_box.h"
+#include "support/qls_scratch.h"
+#include "tedw/ted.h"
+
+namespace {
+
+struct sample_file {
+  const char* name;
+  std::int64_t lines;
+  std::string path;
+};
+
+sample_file kFiles[] = {
+    {"200000", 200000, qls_scratch::scratch_dir() + "/long_lines.tdf"},
+    {"1000000", 1000000, qls_scratch::scratch_dir() + "/short_lines.tdf"},
+    {"200000 short", 200000, qls_scratch::scratch_dir() + "/fewer_short_lines.tdf"},
+};
+
+int quiet_box(HWND, LPCSTR, LPCSTR, UINT style) { return MwMessageBoxDefaultAnswer(style); }
+
+std::size_t file_size(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return 0;
+  std::fseek(f, 0, SEEK_END);
+  const long n = std::ftell(f);
+  std::fclose(f);
+  return n < 0 ? 0 : static_cast<std::size_t>(n);
+}
+
+// Lines of design text averaging 50 bytes, and lines of 1 to 9 characters.
+void generate() {
+  std::mt19937 rng(7);
+  static const char* kWords[] = {"SUBDESIGN", "count", "q[7..0]", ":", "DFF;", "=", "IF", "THEN", "END", "a", "+", "b"};
+  std::string text;
+  while (text.size() < 10'000'000 - 200) {
+    std::string line = rng() % 4 == 0 ? "\t" : "";
+    const std::size_t want = 20 + rng() % 59;
+    while (line.size() < want) line += std::string(kWords[rng() % 12]) + " ";
+    text += line.substr(0, want) + "\n";
+  }
+  // Exactly 200,000 lines: the last ones made up to the count.
+  std::size_t lines = 0;
+  for (char c : text) lines += c == '\n';
+  std::string out;
+  std::size_t taken = 0, at = 0;
+  while (taken < 200000 && at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    out.append(text, at, end - at + 1);
+    at = end + 1;
+    ++taken;
+  }
+  while (taken++ < 200000) out += "\tq[7..0] = count + 1;\n";
+  std::FILE* f = std::fopen(kFiles[0].path.c_str(), "wb");
+  std::fwrite(out.data(), 1, out.size(), f);
+  std::fclose(f);
+  std::string shorts;
+  std::size_t first_200000 = 0;
+  for (int i = 0; i < 1000000; ++i) {
+    shorts += std::string(1 + rng() % 9, static_cast<char>('a' + i % 26)) + "\n";
+    if (i == 199999) first_200000 = shorts.size();
+  }
+  f = std::fopen(kFiles[1].path.c_str(), "wb");
+  std::fwrite(shorts.data(), 1, shorts.size(), f);
+  std::fclose(f);
+  f = std::fopen(kFiles[2].path.c_str(), "wb");
+  std::fwrite(shorts.data(), 1, first_200000, f);
+  std::fclose(f);
+}
+
+void start_editor() {
+  static const bool started = [] {
+    setenv("QUELLIS_INI", qls_scratch::scratch_dir().c_str(), 1);
+    MwSetMessageBoxHook(quiet_box);
+    ge_set_module_table_query([](std::string_view p) { return p == "ted" || p == "sy" || p == "msg" || p == "ge"; });
+    ted_u_mem_init();
+    ted_u_err_init();
+    ted_u_io_init();
+    ted_b_init();
+    return true;
+  }();
+  (void)started;
+}
+
+struct window {
+  ted_err_id err;
+  ted_mem_id mem;
+  ted_io_id io;
+  ted_doc_id doc;
+};
+
+window open_window() {
+  window w{};
+  w.err = ted_u_err_create_inst();
+  w.mem = ted_u_mem_create_inst(w.err);
+  w.io = ted_u_io_create_inst(w.err);
+  ted_u_err_set_io_inst_id(w.err, w.io);
+  w.doc = ted_b_create_inst(w.io, w.mem, w.err);
+  return w;
+}
+
+void close_window(const window& w) {
+  ted_b_delete_inst(w.doc);
+  ted_u_mem_delete_inst(w.mem);
+  ted_u_io_delete_inst(w.io);
+  ted_u_err_delete_inst(w.err);
+}
+
+// Reads the file into a new document and writes it back to another file;
+// closing the document is left out of the time.
+void BM_TedReadWrite(benchmark::State& state) {
+  start_editor();
+  const sample_file& file = kFiles[state.range(0)];
+  const std::string written = file.path + ".written";
+  for (auto _ : state) {
+    const window w = open_window();
+    if (ted_b_read_file(w.doc, file.path.c_str()) != 1 || ted_b_get_max_lines(w.doc) != file.lines)
+      state.SkipWithError("the file did not read");
+    if (ted_b_write_file(w.doc, written.c_str()) != 1) state.SkipWithError("the file was not written");
+    state.PauseTiming();
+    close_window(w);
+    state.ResumeTiming();
+  }
+  if (file_size(written) != file_size(file.path)) state.SkipWithError("the written file differs in size");
+  state.SetItemsProcessed(state.iterations() * file.lines);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file_size(file.path)));
+}
+
+// The two halves on their own: reading into a new document, and writing
+// a document read before.
+void BM_TedRead(benchmark::State& state) {
+  start_editor();
+  const sample_file& file = kFiles[state.range(0)];
+  for (auto _ : state) {
+    const window w = open_window();
+    if (ted_b_read_file(w.doc, file.path.c_str()) != 1) state.SkipWithError("the file did not read");
+    state.PauseTiming();
+    close_window(w);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * file.lines);
+}
+
+void BM_TedWrite(benchmark::State& state) {
+  start_editor();
+  const sample_file& file = kFiles[state.range(0)];
+  const std::string written = file.path + ".written";
+  const window w = open_window();
+  ted_b_read_file(w.doc, file.path.c_str());
+  for (auto _ : state)
+    if (ted_b_write_file(w.doc, written.c_str()) != 1) state.SkipWithError("the file was not written");
+  close_window(w);
+  state.SetItemsProcessed(state.iterations() * file.lines);
+}
+
+// The file read whole into a buffer that is there already and written whole.
+void BM_PlainCopy(benchmark::State& state) {
+  const sample_file& file = kFiles[state.range(0)];
+  const std::string copy = file.path + ".copy";
+  std::vector<char> buffer(file_size(file.path));
+  for (auto _ : state) {
+    std::FILE* in = std::fopen(file.path.c_str(), "rb");
+    if (std::fread(buffer.data(), 1, buffer.size(), in) != buffer.size()) state.SkipWithError("short read");
+    std::fclose(in);
+    std::FILE* out = std::fopen(copy.c_str(), "wb");
+    std::fwrite(buffer.data(), 1, buffer.size(), out);
+    std::fclose(out);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetItemsProcessed(state.iterations() * file.lines);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(buffer.size()));
+}
+
+}  // namespace
+
+// Each runs five times and the medians compare, so that the disk writing
+// back earlier files now and then does not decide the figures.
+BENCHMARK(BM_TedReadWrite)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_TedRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_TedWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_PlainCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+
+namespace {
+
+// Remembers each benchmark's median for the closing comparisons.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.aggregate_name != "median") continue;
+      real_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    double per_line[2] = {0, 0};  // ns per line of the two files
+    for (int i = 0; i < 2; ++i) {
+      const std::string arg = std::to_string(i);
+      const double ted = real_["BM_TedReadWrite/" + arg], plain = real_["BM_PlainCopy/" + arg];
+      if (ted <= 0 || plain <= 0) return;
+      per_line[i] = ted * 1e6 / static_cast<double>(kFiles[i].lines);
+      std::printf("%8s lines: read and written %8.2f ms, plain copy %7.2f ms: ratio %.2f (target 3): %s\n",
+                  kFiles[i].name, ted, plain, ted / plain, ted / plain <= 3.0 ? "met" : "NOT met");
+    }
+    const double fewer = real_["BM_TedReadWrite/2"] * 1e6 / static_cast<double>(kFiles[2].lines);
+    std::printf("per line: %.1f ns at 200,000 lines of 50 bytes, %.1f ns at 1,000,000 short lines\n", per_line[0],
+                per_line[1]);
+    std::printf("per short line: %.1f ns at 200,000 lines, %.1f ns at 1,000,000 (target: the same, within 25%%): %s\n",
+                fewer, per_line[1], per_line[1] <= fewer * 1.25 && fewer <= per_line[1] * 1.25 ? "met" : "NOT met");
+  }
+
+ private:
+  std::map<std::string, double> real_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  generate();
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,425 @@
+// What ran short when a row/column fit fails.  The failures a routing or
+// partitioning phase leaves (a router entry per unreachable destination, a
+// partitioner error per cell that did not fit a row or LAB) are grouped by
+// the resource and the place that ran short and told once each: how many
+// the place needs and the part has, and the first few signals by the names
+// the design gave them, with how many more.
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "fitter/fit_internal.h"
+
+namespace {
+
+constexpr int kNamesShown = 3;
+
+bool generated(const std::string& name) {
+  return name.empty() || name[0] == ':' || name[0] == '~' || name[0] == '_' ||
+         name.find('~') != std::string::npos;
+}
+
+// The cell's own name when the design gave it; a name the synthesis made
+// from a design name ("q3~1") gives that name back.
+std::string own_design_name(const fit_cell* c) {
+  if (c == nullptr || c->name == nullptr) return "";
+  const std::string name = c->name;
+  if (!generated(name)) return name;
+  const std::size_t cut = name.find('~');
+  if (cut != std::string::npos && cut > 0 && !generated(name.substr(0, cut))) return name.substr(0, cut);
+  return "";
+}
+
+}  // namespace
+
+std::string fit_design_name(const fit_cell* c) {
+  if (std::string own = own_design_name(c); !own.empty()) return own;
+  // Logic the synthesis made (":166", "~90~1") is named after the nearest
+  // design signal it feeds, else the nearest that feeds it.
+  for (fit_cell** fit_cell::*list : {&fit_cell::olist, &fit_cell::ilist}) {
+    std::vector<const fit_cell*> level{c};
+    std::set<const fit_cell*> seen{c};
+    for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+      std::vector<const fit_cell*> next;
+      for (const fit_cell* x : level)
+        for (fit_cell* const* o = x->*list; o != nullptr && *o != nullptr; ++o) {
+          if (!seen.insert(*o).second) continue;
+          if (std::string n = own_design_name(*o); !n.empty()) return n;
+          next.push_back(*o);
+        }
+      level = std::move(next);
+    }
+  }
+  return "";
+}
+
+std::string fit_name_list(const std::vector<const fit_cell*>& cells) {
+  std::vector<std::string> names;
+  int unnamed = 0;
+  for (const fit_cell* c : cells) {
+    const std::string n = fit_design_name(c);
+    if (n.empty()) {
+      ++unnamed;
+    } else if (std::find(names.begin(), names.end(), n) == names.end()) {
+      names.push_back(n);
+    }
+  }
+  const int shown = std::min<int>(kNamesShown, static_cast<int>(names.size()));
+  const int more = static_cast<int>(names.size()) - shown + unnamed;
+  std::string text;
+  for (int k = 0; k < shown; ++k) {
+    if (k > 0) text += k + 1 == shown && more == 0 ? " and " : ", ";
+    text += "'" + names[static_cast<std::size_t>(k)] + "'";
+  }
+  if (shown == 0) return std::to_string(more) + (more == 1 ? " signal" : " signals");
+  if (more > 0) text += " and " + std::to_string(more) + " more";
+  return text;
+}
+
+// ---- Demand and capacity of the places that run short
+// -----------------------------------------------------------
+namespace {
+
+std::string lab_name(int row, int col) {
+  char text[24];
+  std::snprintf(text, sizeof text, "LAB %c%d", static_cast<char>('A' + row - 1), col);
+  return text;
+}
+
+// Distinct signals the LAB's cells read over LAB inputs: those from outside
+// the LAB, and on a part without LAB-local feedback (Loom) its own cells'
+// outputs too.
+int lab_input_demand(int row, int col) {
+  if (fit_mask_any(0x80)) return fit_bme_lab_inputs_of(row, col);
+  std::set<const fit_cell*> sources;
+  for (fit_cell* const* m = fit_bme_col_rec(row, col)->members.data(); m != nullptr && *m != nullptr; ++m)
+    for (fit_cell* const* f = (*m)->ilist; f != nullptr && *f != nullptr; ++f)
+      if (*f != *m && (*f)->bme != nullptr) sources.insert(*f);
+  return static_cast<int>(sources.size());
+}
+
+// The word of the row-line resource a row's signals compete for.
+const char* row_line_word() {
+  return fit_is_loom() ? "lines into the row (through and dedicated-input lines)" : "row lines";
+}
+
+int row_line_demand(int row) {
+  return fit_is_loom() ? fit_bme_loom_row_inputs(row) : fit_bme_gh_row_count(row, 0, 1);
+}
+
+// ---- Routing failures
+// -----------------------------------------------------------------------------------------------
+enum class Kind {
+  LabInputs,
+  RowLines,
+  ColumnLines,
+  ToPlace,
+  ToPins,
+  Periphery,
+  SinglePin,
+  User,
+  InputRows,
+  Pin,
+  Cell
+};
+
+struct Group {
+  std::vector<const fit_cell*> cells;
+  std::string place;
+  void add(const fit_cell* c) {
+    if (std::find(cells.begin(), cells.end(), c) == cells.end()) cells.push_back(c);
+  }
+};
+
+std::map<std::tuple<Kind, int, std::string>, Group> groups;
+
+Group& group(Kind k, int where, const std::string& place) {
+  Group& g = groups[{k, where, place}];
+  g.place = place;
+  return g;
+}
+
+// The rows the signal of an input pin is read in.
+int rows_fed(const fit_cell* pin) {
+  std::set<int> rows;
+  for (fit_cell* const* o = pin->olist; o != nullptr && *o != nullptr; ++o)
+    if ((*o)->bme != nullptr && (*o)->bme->row > 0) rows.insert((*o)->bme->row);
+  return static_cast<int>(rows.size());
+}
+
+int input_pins_feeding_rows() {
+  int n = 0;
+  for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p)
+    if (fit_is_pin_cell(*p) && ((*p)->rdfbits & RDFINP) && !((*p)->rdfbits & RDFOUT) && rows_fed(*p) > 1) ++n;
+  return n;
+}
+
+int column_pins() { return fit_bme_columns() * fit_mux_hdr.io_per_col; }
+
+// A pin cell the placement gave no pin.
+bool unplaced_pin(const fit_cell* c) {
+  if (!fit_is_pin_cell(c)) return false;
+  return c->pin <= 0 || c->pin > fit_hdr().VPNum || fit_ddf.vp == nullptr || !(fit_ddf.vp[c->pin].mask & 0x1);
+}
+
+// The lines a pin's signal runs on: an input's one row, an output's driver's
+// row and column.
+std::string pin_lines(const fit_cell* pin) {
+  char text[64] = "";
+  const bool input = (pin->rdfbits & RDFINP) && !(pin->rdfbits & RDFOUT);
+  if (input) {
+    for (fit_cell* const* o = pin->olist; o != nullptr && *o != nullptr; ++o)
+      if ((*o)->bme != nullptr && (*o)->bme->row > 0) {
+        std::snprintf(text, sizeof text, "the lines of row %c", static_cast<char>('A' + (*o)->bme->row - 1));
+        return text;
+      }
+  } else if (pin->ilist != nullptr && pin->ilist[0] != nullptr && pin->ilist[0]->bme != nullptr &&
+             pin->ilist[0]->bme->row > 0 && pin->ilist[0]->bme->col > 0) {
+    const fit_bme_cell& b = *pin->ilist[0]->bme;
+    std::snprintf(text, sizeof text, "the lines of row %c and column %d", static_cast<char>('A' + b.row - 1),
+                  b.col);
+    return text;
+  }
+  return "its signal's lines";
+}
+
+void print_capacity_group(const Group& g, const char* into, int demand, int capacity, const char* word) {
+  const std::string names = fit_name_list(g.cells);
+  if (demand > capacity) {
+    fit_msg(FIT_E_SHORT_ROUTED, g.place.c_str(), demand, word, capacity, names.c_str());
+  } else {
+    // "into row B", "out of column 3", "into LAB B3".
+    std::string place = g.place;
+    if (place.rfind("Row ", 0) == 0 || place.rfind("Column ", 0) == 0)
+      place[0] = static_cast<char>(place[0] - 'A' + 'a');
+    const std::string where = std::string(into) + " " + place;
+    fit_msg(FIT_E_SHORT_LINES, demand, where.c_str(), capacity, word, names.c_str());
+  }
+}
+
+}  // namespace
+
+void fit_bme_short_begin() { groups.clear(); }
+
+void fit_bme_short_lab(fit_cell* c, int lab, int reason, bool user) {
+  const int cols = fit_bme_columns();
+  const int row = cols > 0 ? (lab - 2) / cols + 1 : 0, col = cols > 0 ? (lab - 2) % cols + 1 : 0;
+  const std::string place = lab_name(row, col);
+  if (!user && reason < 3 && unplaced_pin(c)) {
+    // An input the router found no pin for: every pin that reaches its
+    // readers' row is taken.
+    group(Kind::Pin, 0, pin_lines(c)).add(c);
+  } else if (user) {
+    group(Kind::User, lab, place).add(c);
+  } else if (reason == 5) {
+    group(Kind::LabInputs, lab, place).add(c);
+  } else if (reason == 4) {
+    group(Kind::RowLines, row, std::string("Row ") + static_cast<char>('A' + row - 1)).add(c);
+  } else if (reason == 3 && c->bme != nullptr && c->bme->col > 0) {
+    group(Kind::ColumnLines, c->bme->col, "Column " + std::to_string(c->bme->col)).add(c);
+  } else {
+    group(Kind::ToPlace, lab, place).add(c);
+  }
+}
+
+void fit_bme_short_place(fit_cell* c, const char* place, bool user) {
+  group(user ? Kind::User : Kind::ToPlace, 0, place).add(c);
+}
+
+void fit_bme_short_pins(fit_cell* c) { group(Kind::ToPins, 0, "").add(c); }
+void fit_bme_short_periphery(fit_cell* c) { group(Kind::Periphery, 0, "").add(c); }
+void fit_bme_short_single_pin(fit_cell* c) { group(Kind::SinglePin, 0, "").add(c); }
+
+void fit_bme_short_position(fit_cell* c) {
+  if (!fit_is_pin_cell(c)) {
+    group(Kind::Cell, 0, "").add(c);
+  } else if ((c->rdfbits & RDFINP) && !(c->rdfbits & RDFOUT) && rows_fed(c) > 1) {
+    group(Kind::InputRows, 0, "").add(c);
+  } else {
+    group(Kind::Pin, 0, pin_lines(c)).add(c);
+  }
+}
+
+int fit_bme_short_print() {
+  int printed = 0;
+  for (const auto& [key, g] : groups) {
+    const Kind kind = std::get<0>(key);
+    const int where = std::get<1>(key);
+    const std::string names = fit_name_list(g.cells);
+    ++printed;
+    switch (kind) {
+      case Kind::LabInputs: {
+        const int cols = fit_bme_columns();
+        const int row = (where - 2) / cols + 1, col = (where - 2) % cols + 1;
+        print_capacity_group(g, "into", lab_input_demand(row, col), fit_ddf.hdr.MaxLABIn, "LAB inputs");
+        break;
+      }
+      case Kind::RowLines:
+        print_capacity_group(g, "into", row_line_demand(where), fit_bme_row_input_lines(), row_line_word());
+        break;
+      case Kind::ColumnLines:
+        print_capacity_group(g, "out of", fit_bme_gv_col_count(where), fit_mux_hdr.gv_per_col,
+                             "column lines");
+        break;
+      case Kind::ToPlace:
+        fit_msg(FIT_E_SHORT_TO_PLACE, names.c_str(), g.place.c_str());
+        break;
+      case Kind::User:
+        fit_msg(FIT_E_SHORT_USER, names.c_str(), g.place.c_str());
+        break;
+      case Kind::ToPins:
+        fit_msg(FIT_E_SHORT_TO_PINS, names.c_str());
+        break;
+      case Kind::Periphery:
+        fit_msg(FIT_E_SHORT_PERIPHERY, names.c_str());
+        break;
+      case Kind::SinglePin:
+        fit_msg(FIT_E_SHORT_SINGLE_PIN, names.c_str());
+        break;
+      case Kind::InputRows:
+        fit_msg(FIT_E_SHORT_INPUT_ROWS, input_pins_feeding_rows(), column_pins(),
+                static_cast<int>(fit_ddf.hdr.TotalDINum), names.c_str());
+        break;
+      case Kind::Pin:
+        fit_msg(FIT_E_SHORT_PIN, names.c_str(), g.place.c_str());
+        break;
+      case Kind::Cell:
+        fit_msg(FIT_E_SHORT_CELL, names.c_str());
+        break;
+    }
+  }
+  groups.clear();
+  return printed;
+}
+
+// ---- Partitioning failures
+// ----------------------------------------------------------------------------------------
+namespace {
+
+struct Shortage {
+  int needs = 0, has = 0;
+  std::vector<const fit_cell*> signals;
+};
+std::map<std::pair<int, std::string>, Shortage> shortages;
+
+const char* resource_word(int code, const std::string& place) {
+  const bool row = place.rfind("Row ", 0) == 0, lab = place.rfind("LAB ", 0) == 0;
+  switch (code) {
+    case 2001:
+      return "logic cells";
+    case 2002:
+      return "product terms";
+    case 2003:
+      return "bidirectional pin sources";
+    case 2004:
+      return "output pin sources";
+    case 2005:
+      return row ? row_line_word() : lab ? "LAB inputs" : "row lines";
+    case 2006:
+      return "output enable sources";
+    case 2007:
+      return "expander chains";
+    case 2008:
+      return "memory bits";
+    case 2009:
+      return "clocks";
+    case 2010:
+      return "clear and load signals";
+    case 2011:
+      return "presets";
+    case 2012:
+      return "load signals";
+    case 2013:
+      return "expanders";
+    case 2014:
+      return "clock enables";
+    case 2015:
+      return "embedded array inputs";
+    default:
+      return "resources";
+  }
+}
+
+}  // namespace
+
+void fit_bme_short_agp_clear() { shortages.clear(); }
+
+void fit_bme_short_agp_note(int code, const std::string& place, int needs, int has,
+                            const std::vector<const fit_cell*>& signals) {
+  Shortage& s = shortages[{code, place}];
+  if (needs >= s.needs) {
+    s.needs = needs;
+    s.signals = signals;
+  }
+  s.has = has;
+}
+
+void fit_bme_short_print_agp_errors(fit_error_list* list) {
+  if (list == nullptr) return;
+  std::map<std::pair<int, std::string>, std::vector<const fit_cell*>> by_place;
+  std::vector<std::pair<int, std::string>> order;
+  for (fit_error* e = list->first; e != nullptr; e = e->next) {
+    if (e->id < 2001 || e->id > 2015) {
+      fit_error_print(e);
+      continue;
+    }
+    const std::pair<int, std::string> key{e->id, e->text != nullptr ? e->text : ""};
+    auto [it, fresh] = by_place.try_emplace(key);
+    if (fresh) order.push_back(key);
+    if (e->cell != nullptr && std::find(it->second.begin(), it->second.end(), e->cell) == it->second.end())
+      it->second.push_back(e->cell);
+  }
+  // Rows short of one resource, each with its count and signals: one
+  // message for all of them.
+  std::map<int, std::vector<std::pair<int, std::string>>> rows;  // code -> (order index, place)
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    auto s = shortages.find(order[k]);
+    if (order[k].second.rfind("Row ", 0) == 0 && s != shortages.end() && s->second.needs > s->second.has &&
+        !s->second.signals.empty())
+      rows[order[k].first].push_back({static_cast<int>(k), order[k].second});
+  }
+  std::set<std::size_t> told;
+  for (auto& [code, places] : rows) {
+    if (places.size() < 2) continue;
+    std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::string letters, counts;
+    std::vector<const fit_cell*> signals;
+    int has = 0;
+    for (std::size_t k = 0; k < places.size(); ++k) {
+      const char* sep = k == 0 ? "" : k + 1 == places.size() ? " and " : ", ";
+      const Shortage& sh = shortages[{code, places[k].second}];
+      letters += sep + places[k].second.substr(4);
+      counts += sep + std::to_string(sh.needs);
+      for (const fit_cell* c : sh.signals)
+        if (std::find(signals.begin(), signals.end(), c) == signals.end()) signals.push_back(c);
+      has = sh.has;
+      told.insert(static_cast<std::size_t>(places[k].first));
+    }
+    const std::vector<const fit_cell*>& cells =
+        by_place[order[static_cast<std::size_t>(places.front().first)]];
+    if (!cells.empty()) fit_locate_pin_assignment(cells.front());
+    fit_msg(FIT_E_SHORT_ROWS, ("Rows " + letters).c_str(), counts.c_str(), resource_word(code, "Row "),
+            fit_name_list(signals).c_str(), has);
+  }
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (told.count(k)) continue;
+    const auto& key = order[k];
+    const std::vector<const fit_cell*>& cells = by_place[key];
+    if (!cells.empty()) fit_locate_pin_assignment(cells.front());
+    const std::string names = fit_name_list(cells);
+    const char* word = resource_word(key.first, key.second);
+    auto s = shortages.find(key);
+    if (s != shortages.end() && s->second.needs > s->second.has && !s->second.signals.empty())
+      fit_msg(FIT_E_SHORT_NEEDED_FOR, key.second.c_str(), s->second.needs, word,
+              fit_name_list(s->second.signals).c_str(), s->second.has);
+    else if (s != shortages.end() && s->second.needs > s->second.has)
+      fit_msg(FIT_E_SHORT_PLACED, key.second.c_str(), s->second.needs, word, s->second.has, names.c_str());
+    else
+      fit_msg(FIT_E_SHORT_FEW, key.second.c_str(), word, names.c_str());
+  }
+}

@@ -1,0 +1,343 @@
+// Fuses and data words: the POF's packets decoded into the fuse buffer and
+// tree 0, the JEDEC map kinds both ways, the Slate, Lattixlogic and Ridge
+// sequences with ridge_b's row exchange, the Basalt repeats, the lookup of
+// one fuse and the JEDEC buffer file.
+#include "genlib/ge_cfg.h"
+#include "pgm_fixture.h"
+
+namespace pgmtest {
+namespace {
+
+constexpr unsigned kSkip = 99;  // a kind without a place: its fuses are only counted
+
+class Map : public World {
+ public:
+  // Builds the record's trees of `blocks` for a part type (no file).
+  void build(const std::vector<Block>& blocks, int type, bool erased = false) {
+    pgm_free_all_trees(pgm_tree_info, 1);
+    std::vector<ge_pcf_image> images;
+    for (const Block& b : blocks) {
+      const std::vector<std::uint8_t> bytes = [&] {
+        std::vector<std::uint8_t> v = {'P', 'C', 'F', 0, 0, 0, 0, 14};
+        const std::vector<std::uint8_t> k = devgen::svf_block_bytes(b, false);
+        v.insert(v.end(), k.begin(), k.end());
+        return v;
+      }();
+      ge_pcf_image image;
+      ASSERT_EQ(ge_pcf_decode(bytes.data(), bytes.size(), &image), GE_PCF_OK);
+      images.push_back(image);
+    }
+    pgm_tree_info->part_type = type;
+    pgm_tree_info->fuse_mapped = 1;
+    ASSERT_EQ(pgm_build_trees(images, "test.pcf"), 1) << all_said();
+    ASSERT_TRUE(pgm_select_tree(0));
+    if (!erased) pgm_tree_info->fuse_buffer.assign(pgm_tree_info->fuse_buffer.size(), 0);
+  }
+  std::uint16_t& word(unsigned c, unsigned r, int tree = 0) {
+    column_record& col = pgm_tree_info->trees[static_cast<std::size_t>(tree)].columns[c];
+    return col.prog_data()[r - col.first_row];
+  }
+  void set_fuse(std::uint32_t n, bool v) {
+    pgm_bytes& f = pgm_tree_info->fuse_buffer;
+    f[n / 8] = static_cast<std::uint8_t>(v ? f[n / 8] | (1u << (n % 8)) : f[n / 8] & ~(1u << (n % 8)));
+  }
+  bool fuse(std::uint32_t n) { return fuse_of(pgm_tree_info->fuse_buffer, n); }
+  // Entries of a kind without place covering `n` fuses.
+  static void skip(Block& b, std::uint32_t n) {
+    for (; n > 0; n -= std::min(n, 60000u)) b.map.push_back({0, 0, std::min(n, 60000u), 1, kSkip, 0});
+  }
+};
+
+TEST_F(Map, LogicalPacketsIntoTheFuseBuffer) {
+  pgm_bytes buffer(4, 0);
+  pof_packet chars;
+  chars.tag = 6;
+  chars.head[2] = 3;
+  chars.data.assign({'1', '0', 'x'});
+  buffer[0] = 0x06;
+  EXPECT_EQ(pgm_process_logical_packet(buffer, chars), 1);
+  EXPECT_EQ(buffer[0], 0x01) << "'1' sets, '0' and 'x' clear";
+  for (std::uint16_t format : {1, 0x80}) {
+    pof_packet packed;
+    packed.tag = 6;
+    packed.head[0] = 5, packed.head[2] = 4, packed.head[3] = format;
+    packed.data.assign({0x05});
+    buffer.assign(4, 0xF0);
+    buffer[1] = 0xFF;
+    EXPECT_EQ(pgm_process_logical_packet(buffer, packed), 1);
+    EXPECT_EQ(buffer[0], 0xB0) << "bits 5, 6, 7 of byte 0 (1, 0, 1) ..." << format;
+    EXPECT_EQ(buffer[1], 0xFE) << "... and bit 0 of byte 1 (0)" << format;
+    EXPECT_EQ(buffer[2], 0xF0) << "nothing else" << format;
+  }
+  pof_packet huge;
+  huge.tag = 17;
+  huge.bits = 9, huge.flags = 1;
+  huge.data.assign({0xAB, 0xCD, 0xEF});
+  buffer.assign(4, 0);
+  EXPECT_EQ(pgm_process_huge_logical_packet(buffer, huge), 1);
+  EXPECT_EQ(buffer, (pgm_bytes{0xAB, 0xCD, 0, 0})) << "9 fuses copy 2 bytes";
+  huge.flags = 0;
+  EXPECT_EQ(pgm_process_huge_logical_packet(buffer, huge), 0) << "characters are refused";
+  huge.flags = 1, huge.bits = 40;
+  EXPECT_EQ(pgm_process_huge_logical_packet(buffer, huge), 0) << "fuses past the buffer are refused";
+}
+
+TEST_F(Map, DataPacketsIntoTheTree) {
+  Block b;
+  b.fields = {{0, 0, 1, 4, 0x00FF, 0x000}};
+  build({b}, 114);
+  pgm_tree_info->trees[0].header.block_flags = 1;  // cells of two bytes
+  pof_packet p;
+  p.tag = 7;
+  p.head[0] = 0, p.head[1] = 1, p.head[2] = 1, p.head[3] = 1;
+  p.data.assign({0x34, 0x12});
+  EXPECT_EQ(pgm_process_data_packet(0, p), 1);
+  EXPECT_EQ(word(0, 1), 0x0034) << "0x1234 under the mask 0x00FF";
+  p.head[2] = 0;
+  EXPECT_EQ(pgm_process_data_packet(0, p), 1) << "no columns: nothing written";
+  p.head[2] = 2, p.head[3] = 1;
+  p.data.assign({0x55, 0x00, 0x66, 0x00});
+  said().clear();
+  EXPECT_EQ(pgm_process_data_packet(0, p), 0) << "the second column has no data words";
+  EXPECT_EQ(word(0, 1), 0x0055) << "the first column was written";
+  EXPECT_TRUE(said_id(PGM_S_BAD_FILE));
+}
+
+TEST_F(Map, TheMappingKindsBothWays) {
+  Block b;
+  b.fields = {{0, 0, 30, 16, 0xFFFF, 0x000}};
+  b.lists = {2, 5, 9};
+  b.map = {{1, 2, 3, 0x0000, 0, 0},     // fuses 0-2: mask 0
+           {2, 0, 10, 0x0080, 8, 0},    // 3-12: bits 7..0 of row 0, 7 and 6 of row 1
+           {3, 4, 3, 0x0010, 256, 0},   // 13-15: columns 3, 8, 12
+           {4, 0, 2, 0x0001, 1, 0},     // 16-17: an unlisted kind
+           {5, 6, 2, 0x0002, 2, 0}};    // 18-19: across columns 5, 6
+  build({b}, 114);
+  for (std::uint32_t n = 0; n < 20; ++n) set_fuse(n, true);
+  EXPECT_EQ(pgm_map_jed_to_tree(0), 1);
+  EXPECT_EQ(word(1, 2), 0) << "mask 0 changes no word";
+  EXPECT_EQ(word(2, 0), 0x00FF);
+  EXPECT_EQ(word(2, 1), 0x00C0);
+  EXPECT_EQ(word(3, 4) | word(8, 4) | word(12, 4), 0x0010);
+  EXPECT_TRUE(word(3, 4) && word(8, 4) && word(12, 4));
+  EXPECT_EQ(word(4, 0), 0) << "an unlisted kind places nothing";
+  EXPECT_EQ(word(5, 6) & word(6, 6), 0x0002) << "the next entry starts after the unlisted kind's fuses";
+  pgm_tree_info->fuse_buffer.assign(pgm_tree_info->fuse_buffer.size(), 0);
+  EXPECT_EQ(pgm_map_tree_to_jed(0), 1);
+  for (std::uint32_t n : {0u, 1u, 2u}) EXPECT_TRUE(fuse(n)) << "mask 0 reads back as 1, fuse " << n;
+  for (std::uint32_t n = 3; n < 16; ++n) EXPECT_TRUE(fuse(n)) << n;
+  EXPECT_FALSE(fuse(16) || fuse(17)) << "an unlisted kind's fuses are left as they are";
+  // A group the column lists do not hold is reported.
+  b.map = {{3, 4, 4, 0x0010, 256, 0}};
+  build({b}, 114);
+  EXPECT_EQ(pgm_map_jed_to_tree(0), 0);
+}
+
+TEST_F(Map, SlateSequences) {
+  struct Case {
+    const char* what;
+    int type;
+    MapEntry entry;
+    std::vector<int> fuses;
+    std::function<void(Map&)> check;
+  };
+  const Case cases[] = {
+      {"slate_c product terms at (16, 100)", 26, {16, 100, 88, 0x0001, 4, 0}, std::vector<int>(88, 1),
+       [](Map& m) {
+         EXPECT_EQ(m.word(16, 173) & 1, 1) << "fuse 0 at row 100 + 73";
+         EXPECT_EQ(m.word(272, 100) & 1, 1) << "fuse 72 at column 16 + 256, row 100";
+         EXPECT_EQ(m.word(16, 136), 0) << "row offset 36 does not occur";
+       }},
+      {"slate_a architecture, fuse 11 inverted", 11, {88, 0, 12, 0x0004, 4, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+       [](Map& m) {
+         EXPECT_EQ(m.word(97, 0), 0) << "fuse 11 (1) clears column 88 + 9";
+         EXPECT_EQ(m.word(98, 0), 0) << "fuse 0 (0) at column 88 + 10";
+       }},
+      {"one of eight on type 11", 11, {130, 5, 4, 0x0008, 4, 0}, {0, 0, 1, 1},
+       [](Map& m) {
+         for (unsigned c = 130; c < 138; ++c) EXPECT_EQ(m.word(c, 5), c == 133 ? 0 : 8) << c;
+       }},
+      {"one of thirteen on type 55, reversed below K + 132", 55, {140, 0, 4, 0x0001, 4, 0}, {0, 0, 1, 0},
+       [](Map& m) {
+         for (unsigned c = 140; c < 153; ++c) EXPECT_EQ(m.word(c, 0), c == 150 ? 0 : 1) << c;
+       }},
+      {"a type-115 run down from 136", 115, {129, 3, 8, 0x0002, 4, 0}, {1, 0, 0, 0, 0, 0, 0, 1},
+       [](Map& m) {
+         EXPECT_EQ(m.word(136, 3), 2) << "fuse 0";
+         EXPECT_EQ(m.word(129, 3), 2) << "fuse 7";
+         EXPECT_EQ(m.word(130, 3), 0);
+       }},
+      {"a type-115 run up from 147", 115, {147, 3, 8, 0x0002, 4, 0}, {1, 0, 0, 0, 0, 0, 0, 0},
+       [](Map& m) { EXPECT_EQ(m.word(147, 3), 2); }},
+      {"Lattixlogic macrocell architecture", 85, {49, 2, 20, 0x0100, 4, 0}, std::vector<int>(20, 1),
+       [](Map& m) {
+         EXPECT_EQ(m.word(49, 2), 0x0100) << "fuse 0: column 49, row 2";
+         EXPECT_EQ(m.word(53, 5), 0x0100) << "fuse 19: column 49 + 4, row 2 + 3";
+       }},
+  };
+  for (const Case& c : cases) {
+    Block b;
+    b.fields = {{0, 0, 800, 180, 0xFFFF, 0x000}};
+    b.map = {c.entry};
+    build({b}, c.type);
+    for (std::size_t k = 0; k < c.fuses.size(); ++k) set_fuse(static_cast<std::uint32_t>(k), c.fuses[k] != 0);
+    EXPECT_EQ(pgm_map_jed_to_tree(0), 1) << c.what;
+    c.check(*this);
+    const pgm_bytes before = pgm_tree_info->fuse_buffer;
+    pgm_tree_info->fuse_buffer.assign(before.size(), 0);
+    EXPECT_EQ(pgm_map_tree_to_jed(0), 1) << c.what;
+    EXPECT_EQ(pgm_tree_info->fuse_buffer, before) << c.what << ": the fuses read back";
+  }
+  // A selection whose columns hold two cleared words reads back as all ones.
+  Block b;
+  b.fields = {{0, 0, 200, 8, 0xFFFF, 0x000}};
+  b.map = {{130, 5, 4, 0x0008, 4, 0}};
+  build({b}, 11);
+  for (unsigned c = 130; c < 138; ++c) word(c, 5) = c == 131 || c == 134 ? 0 : 8;
+  EXPECT_EQ(pgm_map_tree_to_jed(0), 1);
+  EXPECT_TRUE(fuse(0) && fuse(1) && fuse(2) && fuse(3));
+  // A short selection on a Slate in-system part, and a part type without
+  // selections, fit no rule.
+  for (int type : {113, 40}) {
+    build({b}, type);
+    EXPECT_EQ(pgm_map_jed_to_tree(0), 0) << type;
+  }
+}
+
+TEST_F(Map, RidgeSequencesWithRidgeBsRowExchangeInTreeZeroOnly) {
+  // ridge_b: LAB 2's array column 0, a clock broadcast in column 1, filler
+  // up to the interconnect at fuse 229376, then every line of every LAB.
+  Block b;
+  b.fields = {{0, 0, 2, 176, 0x0FFF, 0x040}, {448, 256, 40, 368, 0x0FFF, 0x040}};
+  b.map = {{0, 0, 128, 0x0004, 16, 0}, {1, 0, 1, 0x0001, 16, 0}};
+  skip(b, 229376 - 129);
+  for (unsigned i = 0; i < 12; ++i)
+    for (unsigned k = 0; k < 24; ++k)
+      b.map.push_back({k < 8 ? 448 + k : k < 16 ? 456 + k : 464 + k, 0, 256, 0x800u >> i, 16, 0});
+  skip(b, 304640 - b.fuse_count());
+  ASSERT_EQ(b.fuse_count(), 304640u);
+  build({b, b}, 9);
+  pgm_bytes& fuses = pgm_tree_info->fuse_buffer;
+  fuses.assign(fuses.size(), 0xFF);
+  set_fuse(229376 + (24 * 2 + 0) * 256 + 0, false);  // LAB 2 uses interconnect line 0
+  set_fuse(64, true);
+  set_fuse(65, false);
+  set_fuse(128, true);  // the broadcast
+  for (int tree : {0, 1}) EXPECT_EQ(pgm_map_jed_to_tree(tree), 1) << tree;
+  EXPECT_EQ(word(0, 129) & 4, 4) << "tree 0: fuse 64 lands in row 129";
+  EXPECT_EQ(word(0, 128) & 4, 0) << "tree 0: fuse 65 lands in row 128";
+  EXPECT_EQ(word(0, 128, 1) & 4, 4) << "tree 1 exchanges nothing";
+  EXPECT_EQ(word(0, 129, 1) & 4, 0);
+  for (std::uint32_t r : pgm_ridge_clock_rows(9)) EXPECT_EQ(word(1, r) & 1, 1) << "clock row " << r;
+  EXPECT_EQ(word(1, 48) & 1, 0) << "row 48 is no clock row";
+  // Read back from tree 0, the inversion words come from the tree: the
+  // same fuses return.
+  const pgm_bytes before = fuses;
+  fuses.assign(fuses.size(), 0);
+  EXPECT_EQ(pgm_map_tree_to_jed(0), 1);
+  for (std::uint32_t n : {64u, 65u, 128u, 229376u + (24 * 2) * 256, 229377u}) EXPECT_EQ(fuse(n), fuse_of(before, n)) << n;
+  std::size_t differ = 0;
+  for (std::uint32_t n = 229376; n < 303104; ++n) differ += fuse(n) != fuse_of(before, n);
+  EXPECT_EQ(differ, 0u) << "the interconnect reads back";
+  // A Ridge entry on another part fits no rule.
+  b.map.resize(2);
+  build({b}, 4);
+  EXPECT_EQ(pgm_map_jed_to_tree(0), 0);
+}
+
+TEST_F(Map, TheRidgeRowSequencesAreTheTablesRules) {
+  const std::vector<std::uint32_t>& a0 = pgm_ridge_lab_rows(6, false, 0);
+  ASSERT_EQ(a0.size(), 128u);
+  EXPECT_EQ((std::vector<std::uint32_t>(a0.begin(), a0.begin() + 4)), (std::vector<std::uint32_t>{30, 31, 94, 95}));
+  EXPECT_EQ(a0[64], 128u);
+  EXPECT_EQ(a0[112], 32u);
+  const std::vector<std::uint32_t>& pia_b = pgm_ridge_pia_rows(9, false);
+  ASSERT_EQ(pia_b.size(), 256u);
+  const std::vector<std::uint32_t> begins = {271, 270, 267, 266, 260, 261, 256, 257, 268, 269, 264, 265, 263, 262, 259, 258};
+  EXPECT_EQ(std::vector<std::uint32_t>(pia_b.begin(), pia_b.begin() + 16), begins);
+  EXPECT_EQ(pia_b[192], 278u);
+  EXPECT_EQ(pia_b[201], 336u) << "pin feedback begins 278, 279, 276, 277, 275, 274, 272, 273, 337, 336";
+  EXPECT_EQ(pgm_ridge_pia_rows(6, false).size(), 180u);
+  EXPECT_EQ(pgm_ridge_pia_rows(6, true)[3], 32u) << "ax begins 0, 16, 48, 32";
+  EXPECT_EQ(pgm_ridge_pia_rows(9, true)[4], 192u) << "bx begins 0, 32, 96, 64, 192";
+  for (const auto* s : {&pia_b, &pgm_ridge_pia_rows(6, false), &pgm_ridge_pia_rows(6, true), &pgm_ridge_pia_rows(9, true)}) {
+    std::vector<std::uint32_t> sorted = *s;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a permutation of its rows";
+  }
+  const std::vector<std::uint32_t>& bx1 = pgm_ridge_lab_rows(9, true, 1);
+  EXPECT_EQ((std::vector<std::uint32_t>(bx1.begin(), bx1.begin() + 4)), (std::vector<std::uint32_t>{33, 32, 35, 34}));
+  EXPECT_EQ(pgm_ridge_lab_rows(6, true, 0)[64], 89u) << "ridge_ax gives a pair odd row first";
+}
+
+TEST_F(Map, BasaltRepeatsCopyTheirFuse) {
+  Block b;
+  b.fields = {{4113, 0, 1, 64, 0x0001, 0x040}, {4870, 0, 1, 64, 0x0001, 0x040}};
+  skip(b, 201481);
+  build({b}, 62);
+  set_fuse(201480, true);
+  EXPECT_EQ(pgm_map_jed_to_tree(0), 1);
+  EXPECT_EQ(word(4870, 58), 1) << "the copy of fuse 201480";
+  set_fuse(201480, false);
+  EXPECT_EQ(pgm_map_jed_to_tree(0), 1);
+  EXPECT_EQ(word(4870, 58), 0);
+}
+
+TEST_F(Map, TheLookupOfOneFuseMovesItsCursor) {
+  Block b;
+  b.fields = {{0, 0, 4, 32, 0xFFFF, 0x000}};
+  b.map = {{0, 0, 10, 0x0001, 0, 0}, {1, 4, 10, 0x0002, 0, 0}, {2, 0, 10, 0x0000, 0, 0}, {9, 0, 3, 1, 0, 0}};
+  build({b}, 114);
+  std::uint16_t out[4];
+  EXPECT_EQ(pgm_get_jedec_info(13, out), 13u);
+  EXPECT_EQ((std::vector<std::uint16_t>(out, out + 4)), (std::vector<std::uint16_t>{1, 7, 10, 0x0002}));
+  EXPECT_EQ(pgm_jedec_ptr, 1u);
+  EXPECT_EQ(pgm_get_jedec_info(13, out), 13u) << "found again at once";
+  EXPECT_EQ(pgm_get_jedec_info(2, out), 2u);
+  EXPECT_EQ(pgm_jedec_ptr, 0u) << "walked back";
+  said().clear();
+  EXPECT_EQ(pgm_get_jedec_info(25, out), 0xFFFFFFFFu) << "mask 0";
+  EXPECT_EQ(pgm_get_jedec_info(31, out), 0xFFFFFFFFu) << "a column beyond the tree";
+  EXPECT_TRUE(said_id(PGM_S_BAD_FILE));
+}
+
+TEST_F(Map, TheJedecBufferFileHoldsWholeBytes) {
+  Block b;
+  b.fields = {{0, 0, 1, 9, 0x0001, 0x000}};
+  b.map = {{0, 0, 9, 0x0001, 0, 0}};
+  build({b}, 114);
+  pgm_write_fuse_buffer_file(9);
+  EXPECT_EQ(qls_test::read_bytes(dir.file("design.jbf")).size(), 2u);
+  EXPECT_TRUE(said_text("Writing JEDEC buffer (9 bits)"));
+}
+
+TEST_F(Map, TheExceptionRuleAndTheMasks) {
+  Block b;
+  b.fields = {{0, 0, 1, 2, 0x00F0, 0x000}, {0, 0, 1, 2, 0x0003, 0x008}};
+  b.excepts = {{0, 1, 0x0100}};
+  struct Case {
+    const char* setting;
+    unsigned flags;
+    bool announced;
+    std::uint16_t prog, back, data;
+  } cases[] = {{nullptr, 0, false, 0x01F3, 0x00F0, 0x0103}, {"OFF", 0, true, 0x00F0, 0x00F0, 0x0000},
+               {"off", 0x80, true, 0x01F3, 0x01F3, 0x0000}, {"maybe", 0, false, 0x01F3, 0x00F0, 0x0103},
+               {"on", 0x80, true, 0x01F3, 0x00F0, 0x0000}};
+  for (const Case& c : cases) {
+    ge_put_cfg("PROGRAMMER_PROG_EXCEP_BITS", c.setting);
+    b.params = {devgen::svf_param(c.flags)};
+    said().clear();
+    build({b}, 114, true);
+    const column_record& col = pgm_tree_info->trees[0].columns[0];
+    EXPECT_EQ(col.prog_mask()[1], c.prog) << (c.setting ? c.setting : "none");
+    EXPECT_EQ(col.back_mask()[1], c.back) << (c.setting ? c.setting : "none");
+    EXPECT_EQ(said_id(PGM_M_SETTING), c.announced) << (c.setting ? c.setting : "none");
+    word(0, 1) = 0;
+    pgm_mask_data(0);
+    EXPECT_EQ(word(0, 1), c.data) << "masked data, " << (c.setting ? c.setting : "none");
+  }
+  ge_put_cfg("PROGRAMMER_PROG_EXCEP_BITS", nullptr);
+}
+
+}  // namespace
+}  // namespace pgmtest

@@ -1,0 +1,176 @@
+// Text files into documents and back.  A file is plain bytes with lines
+// ended by a line feed; every other byte (carriage returns, form feeds,
+// UTF-8 text) is kept as it stands and written back unchanged, each line
+// followed by one line feed.  Reading goes through slot 0 of the document's
+// file instance in chunks of 10000 bytes.
+
+#include <cstring>
+
+#include "tedw/ted_internal.h"
+
+#define TED_UNIT "tedbfile"
+
+namespace {
+
+constexpr std::uint32_t kChunk = 10000;
+constexpr int kSlot = 0;
+constexpr unsigned char kFormFeed = 12;
+constexpr std::uint32_t kKeptOfLongLine = TED_MAX_LINE_LENGTH - 1;
+constexpr std::uint32_t kBatch = 64 * 1024;
+
+// Ends the unfinished line: adds it as the next line.
+bool add_carried(ted_doc_id document, ted_read_state& s) {
+  if (ted_b_add_line_n_to_db(document, s.carry, s.carry_length, s.next_line) == 0) return false;
+  ++s.next_line;
+  s.carry_length = 0;
+  s.dropping = false;
+  s.line_started = false;
+  return true;
+}
+
+// Cuts the unfinished line (too long, or a NUL in it): reported once, its
+// first characters kept, the rest dropped up to the line feed.
+void cut_line(ted_read_state& s, std::uint32_t keep) {
+  ted_u_err_ask_user(TED_MSG_TOO_LONG_LINE, static_cast<int>(s.next_line));
+  if (s.carry_length > keep) s.carry_length = keep;
+  s.dropping = true;
+}
+
+// Takes bytes of one line (no line feed among them) into the carry.
+void take_bytes(ted_read_state& s, const char* bytes, std::size_t length) {
+  if (length == 0 || s.dropping) return;
+  s.line_started = true;
+  const void* nul = std::memchr(bytes, '\0', length);
+  const std::size_t before_nul = nul != nullptr ? static_cast<const char*>(nul) - bytes : length;
+  const std::size_t room = TED_MAX_LINE_LENGTH + 1 - s.carry_length;  // one past the limit shows a long line
+  const std::size_t taken = before_nul < room ? before_nul : room;
+  std::memcpy(s.carry + s.carry_length, bytes, taken);
+  s.carry_length += static_cast<std::uint32_t>(taken);
+  if (s.carry_length > TED_MAX_LINE_LENGTH)
+    cut_line(s, kKeptOfLongLine);
+  else if (nul != nullptr)
+    cut_line(s, s.carry_length);
+}
+
+}  // namespace
+
+char* ted_b_read_set_form_feed_to_page_break(char* buffer, std::size_t length) {
+  if constexpr (TED_PAGE_BREAK != kFormFeed) {
+    for (std::size_t i = 0; i < length; ++i)
+      if (static_cast<unsigned char>(buffer[i]) == kFormFeed) buffer[i] = static_cast<char>(TED_PAGE_BREAK);
+  }
+  return buffer;
+}
+
+char* ted_b_write_set_page_break_to_form_feed(char* buffer, std::size_t length) {
+  if constexpr (TED_PAGE_BREAK != kFormFeed) {
+    for (std::size_t i = 0; i < length; ++i)
+      if (static_cast<unsigned char>(buffer[i]) == TED_PAGE_BREAK) buffer[i] = static_cast<char>(kFormFeed);
+  }
+  return buffer;
+}
+
+int ted_b_add_buffer_to_db(ted_doc_id document, const char* chunk, std::size_t length, ted_read_state& state,
+                           int end_of_file) {
+  std::size_t at = 0;
+  // Most chunks hold no NUL: then no line of them needs the search for one.
+  const bool nul_free = std::memchr(chunk, '\0', length) == nullptr;
+  while (at < length) {
+    const void* lf = std::memchr(chunk + at, '\n', length - at);
+    const std::size_t end = lf != nullptr ? static_cast<const char*>(lf) - chunk : length;
+    // A whole line inside the chunk goes straight into the document.
+    const std::size_t n = end - at;
+    if (lf != nullptr && !state.line_started && n <= TED_MAX_LINE_LENGTH &&
+        (nul_free || std::memchr(chunk + at, '\0', n) == nullptr)) {
+      if (ted_b_add_line_n_to_db(document, chunk + at, n, state.next_line) == 0) return 0;
+      ++state.next_line;
+      at = end + 1;
+      continue;
+    }
+    take_bytes(state, chunk + at, n);
+    if (lf == nullptr) break;
+    if (!add_carried(document, state)) return 0;
+    at = end + 1;
+  }
+  // A file that ends without a line feed ends with its unfinished line.
+  if (end_of_file != 0 && state.line_started && !add_carried(document, state)) return 0;
+  return 1;
+}
+
+int ted_b_read_file(ted_doc_id document, const char* path) {
+  const ted_io_id io = ted_b_get_io_id(document);
+  if (ted_b_set_filename_and_color_scheme(document, path) == 0 || ted_u_io_set_file_name(io, kSlot, path) == 0) {
+    // A path too long for the document is refused, never cut.
+    ted_u_err_ask_user(25, path != nullptr ? path : "");
+    return 0;
+  }
+  ted_b_set_max_lines(document, 0);
+  static ted_read_state state;
+  state = ted_read_state{};
+  state.next_line = 1;
+  bool ok = ted_u_io_open_file(io, kSlot, TED_IO_READ) != 0;
+  static char chunk[kChunk];
+  for (int end_of_file = 0; ok && end_of_file == 0;) {
+    std::uint32_t count = kChunk;
+    ok = ted_u_io_read_file(io, kSlot, chunk, &count, &end_of_file) != 0;
+    if (!ok) break;
+    ted_b_read_set_form_feed_to_page_break(chunk, count);
+    ok = ted_b_add_buffer_to_db(document, chunk, count, state, end_of_file) != 0;
+  }
+  ted_u_io_close_file(io, kSlot);
+  // No line read (an empty file, or one that could not be read): the
+  // document keeps its one empty line.
+  if (ted_b_get_max_lines(document) == 0) ted_b_set_max_lines(document, 1);
+  if (!ok) return 0;
+  std::int64_t time = 0;
+  if (ted_u_io_get_file_time(path, &time) == 0) return 0;
+  ted_b_set_time(document, time);
+  return 1;
+}
+
+int ted_b_write_file(ted_doc_id document, const char* path) {
+  const ted_io_id io = ted_b_get_io_id(document);
+  char remembered[TED_IO_NAME_SIZE];
+  std::strcpy(remembered, ted_u_io_get_file_name(io, kSlot));
+  if (ted_u_io_set_file_name(io, kSlot, path) == 0) {
+    ted_u_err_ask_user(27, path != nullptr ? path : "");
+    return 0;
+  }
+  if (ted_u_io_open_file(io, kSlot, TED_IO_WRITE) == 0) {
+    ted_u_io_set_file_name(io, kSlot, remembered);
+    return 0;
+  }
+  ted_doc& d = ted_b_doc(document);
+  bool ok = true;
+  // Lines are gathered, each with its line feed, and handed to the file
+  // service a batch at a time.
+  static char batch[kBatch + TED_MAX_LINE_LENGTH + 2];
+  std::uint32_t used = 0;
+  for (std::uint32_t b = d.info_uselist.first; ok && b != 0; b = d.info.blocks[b].next) {
+    const ted_lineblock& block = d.info.blocks[b];
+    for (std::uint32_t slot = 1; ok && slot <= block.count; ++slot) {
+      // The text and its NUL in one pass; the NUL becomes the line feed.
+      char* end = static_cast<char*>(memccpy(batch + used, block.lines[slot]->text(), '\0', TED_MAX_LINE_LENGTH + 1));
+      end[-1] = '\n';
+      used = static_cast<std::uint32_t>(end - batch);
+      if (used >= kBatch) {
+        ted_b_write_set_page_break_to_form_feed(batch, used);
+        ok = ted_u_io_write_file(io, kSlot, batch, used) != 0;
+        used = 0;
+      }
+    }
+  }
+  if (ok && used > 0) {
+    ted_b_write_set_page_break_to_form_feed(batch, used);
+    ok = ted_u_io_write_file(io, kSlot, batch, used) != 0;
+  }
+  if (ok) ok = ted_u_io_write_file_end(io, kSlot) != 0;
+  // Closing puts the written file in place (or reports why it could not).
+  if (ted_u_io_close_file(io, kSlot) == 0) ok = false;
+  ted_u_io_set_file_name(io, kSlot, remembered);
+  if (!ok) return 0;
+  std::int64_t time = 0;
+  if (ted_u_io_get_file_time(path, &time) == 0) return 0;
+  ted_b_set_time(document, time);
+  return 1;
+}

@@ -1,0 +1,154 @@
+// Text files read into documents and written back: byte for byte, lines
+// across chunks, cut lines reported once, times, and saves that fail
+// without touching the file.
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include "tedw/tests/ted_fixture.h"
+
+namespace {
+
+using File = ted_test::Fixture;
+using namespace std::string_literals;
+
+std::string line_of(std::size_t n, char c) { return std::string(n, c); }
+
+TEST_F(File, ReadThenWritten) {
+  std::string ten_thousand;
+  for (int i = 0; ten_thousand.size() < 9990; ++i) ten_thousand += "line " + std::to_string(i) + "\n";
+  ten_thousand += std::string(9999 - ten_thousand.size(), 'z') + "\n";
+  std::string across;  // its b line spans the boundary of the first 10000-byte chunk
+  while (across.size() < 9900) across += line_of(99, 'a') + "\n";
+  across += line_of(80, 'a') + "\n" + line_of(40, 'b') + "\n";
+  const std::string long_ok = line_of(2028, 'L') + "\nnext\n";
+  const struct {
+    const char* what;
+    std::string in, out;
+    std::int32_t lines;
+  } cases[] = {
+      {"no final line feed", "abc", "abc\n", 1},
+      {"an empty last line", "abc\n\n", "abc\n\n", 2},
+      {"CR LF lines", "a\r\nb\r\n\r\n", "a\r\nb\r\n\r\n", 3},
+      {"form feeds", "page 1\n\fpage 2\f\n", "page 1\n\fpage 2\f\n", 2},
+      {"UTF-8 text", "\xC2\xA7\xC3\xA7\n", "\xC2\xA7\xC3\xA7\n", 1},
+      {"10,000 bytes ending in LF", ten_thousand, ten_thousand, -1},
+      {"a line across chunks", across, across, 101},
+      {"a line of 2028 characters", long_ok, long_ok, 2},
+      {"an empty file", "", "\n", 1},
+      {"tabs and controls", "\ta\x01\x7f\xff\n", "\ta\x01\x7f\xff\n", 1},
+  };
+  for (const auto& c : cases) {
+    const ted_doc_id doc = load(c.in);
+    if (c.lines > 0) {
+      EXPECT_EQ(ted_b_get_max_lines(doc), c.lines) << c.what;
+    }
+    EXPECT_TRUE(ted_test::same_bytes(saved(), c.out)) << c.what;
+    EXPECT_EQ(ted_test::check_store(doc), "") << c.what;
+  }
+  EXPECT_EQ(ten_thousand.size(), 10000u);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_STREQ(ted_b_get_line(load(across), 101), line_of(40, 'b').c_str());
+}
+
+TEST_F(File, CutLinesAreReportedOnceWithTheirNumber) {
+  const struct {
+    const char* what;
+    std::string in, out;
+  } cases[] = {
+      {"2029 characters", "first\n" + line_of(2029, 'x') + "\nnext\n", "first\n" + line_of(2027, 'x') + "\nnext\n"},
+      {"5000 characters", "first\n" + line_of(5000, 'y'), "first\n" + line_of(2027, 'y') + "\n"},
+      {"a NUL", "first\nab\0cd\nnext\n"s, "first\nab\nnext\n"},
+      {"a NUL first", "first\n\0cd\nnext"s, "first\n\nnext\n"},
+      {"a NUL in a long line", "first\n" + line_of(3000, 'z') + std::string(1, '\0') + "q\nn\n",
+       "first\n" + line_of(2027, 'z') + "\nn\n"},
+  };
+  for (const auto& c : cases) {
+    load(c.in);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Line 2 is longer than 2028 characters or holds a NUL byte: it was cut"})
+        << c.what;
+    EXPECT_TRUE(ted_test::same_bytes(saved(), c.out)) << c.what;
+  }
+}
+
+TEST_F(File, TheDocumentKeepsTheFilesTime) {
+  qls_test::write_file(path("t.tdf"), "x\n");
+  utimbuf times{1234567890, 1234567890};
+  ASSERT_EQ(utime(path("t.tdf").c_str(), &times), 0);
+  ASSERT_EQ(ted_b_read_file(win_.doc, path("t.tdf").c_str()), 1);
+  EXPECT_EQ(ted_b_get_time(win_.doc), 1234567890);
+  EXPECT_STREQ(ted_b_get_filename(win_.doc), path("t.tdf").c_str());
+  ASSERT_EQ(ted_b_write_file(win_.doc, path("t.tdf").c_str()), 1);
+  struct stat st {};
+  ASSERT_EQ(stat(path("t.tdf").c_str(), &st), 0);
+  EXPECT_EQ(ted_b_get_time(win_.doc), st.st_mtime);
+  EXPECT_NE(ted_b_get_time(win_.doc), 1234567890);
+}
+
+TEST_F(File, AMissingFileLeavesOneEmptyLine) {
+  EXPECT_EQ(ted_b_read_file(win_.doc, path("missing.tdf").c_str()), 0);
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Can't open file '" + path("missing.tdf") + "'"});
+  EXPECT_EQ(ted_test::doc_text(win_.doc), "\n");
+  EXPECT_EQ(ted_test::check_store(win_.doc), "");
+  const std::string long_path = "/" + std::string(1030, 'p');
+  EXPECT_EQ(ted_b_read_file(win_.doc, long_path.c_str()), 0);
+  EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(ted_b_write_file(win_.doc, long_path.c_str()), 0) << "a path over 1024 characters is refused";
+  EXPECT_EQ(boxes().size(), 1u);
+}
+
+TEST_F(File, AFailedSaveLeavesTheFileAndItsMode) {
+  const std::string old_text = "old\r\ntext\n";
+  for (int fault : {TED_IO_FAULT_WRITE, TED_IO_FAULT_CLOSE}) {
+    const ted_doc_id doc = load("new text\n");
+    qls_test::write_file(path("keep.tdf"), old_text);
+    ASSERT_EQ(chmod(path("keep.tdf").c_str(), 0640), 0);
+    ted_b_set_modified_flag(doc, 1);
+    ted_u_io_set_fault(fault);
+    EXPECT_EQ(ted_b_write_file(doc, path("keep.tdf").c_str()), 0) << fault;
+    ted_u_io_set_fault(TED_IO_FAULT_NONE);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Can't write file '" + path("keep.tdf") + "'"}) << fault;
+    EXPECT_EQ(qls_test::read_file(path("keep.tdf")), old_text) << fault;
+    struct stat st {};
+    ASSERT_EQ(stat(path("keep.tdf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << fault;
+    EXPECT_EQ(ted_b_get_modified_flag(doc), 1) << fault;
+    EXPECT_EQ(std::string(ted_u_io_get_file_name(win_.io, 0)), path("in.tdf")) << "slot 0 keeps its name";
+    // Nothing is left behind in the directory.
+    std::string listing;
+    qls_test::run_command("ls -A " + dir_.path(), &listing);
+    EXPECT_EQ(listing.find(".keep.tdf"), std::string::npos) << listing;
+    // A save that works keeps the mode too.
+    EXPECT_EQ(ted_b_write_file(doc, path("keep.tdf").c_str()), 1);
+    EXPECT_EQ(qls_test::read_file(path("keep.tdf")), "new text\n");
+    ASSERT_EQ(stat(path("keep.tdf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+  }
+}
+
+TEST_F(File, SavingThroughASymbolicLinkWritesItsTarget) {
+  ASSERT_EQ(mkdir(path("real").c_str(), 0755), 0);
+  qls_test::write_file(path("real/top.tdf"), "old\n");
+  ASSERT_EQ(symlink("real/top.tdf", path("link.tdf").c_str()), 0);
+  const ted_doc_id doc = load("linked\n", "src.tdf");
+  ASSERT_EQ(ted_b_write_file(doc, path("link.tdf").c_str()), 1);
+  struct stat st {};
+  ASSERT_EQ(lstat(path("link.tdf").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+  EXPECT_EQ(qls_test::read_file(path("real/top.tdf")), "linked\n");
+  // A link to a file not there yet makes it.
+  ASSERT_EQ(symlink("real/new.tdf", path("dangling.tdf").c_str()), 0);
+  ASSERT_EQ(ted_b_write_file(doc, path("dangling.tdf").c_str()), 1);
+  EXPECT_EQ(qls_test::read_file(path("real/new.tdf")), "linked\n");
+}
+
+TEST_F(File, AReadOnlyFileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+  qls_test::write_file(path("ro.tdf"), "read only\n");
+  ASSERT_EQ(chmod(path("ro.tdf").c_str(), 0444), 0);
+  EXPECT_EQ(ted_b_write_file(win_.doc, path("ro.tdf").c_str()), 0);
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Can't write file '" + path("ro.tdf") + "'"});
+  EXPECT_EQ(qls_test::read_file(path("ro.tdf")), "read only\n");
+}
+
+}  // namespace

@@ -111,8 +111,22 @@ mls_term* pin_data_term(mls_node* pin) {
   return t;
 }
 
-void follow_replacements(mls_term* t) {
+// A macrocell replaced by what implements it makes that a macrocell: a
+// register's data sum (logic kept in the register's cell) taking a loop's
+// hard cut becomes a cell its readers' product terms can read.  `last` is
+// the last replaced node on the way to f, `cut` the loop cuts met there.
+void hand_on_cell(mls_node* f, const mls_node* last, std::uint32_t cut) {
   constexpr std::uint32_t kCell = MLS_NF_REPORTED | MLS_NF_SOFT | MLS_NF_HARD;
+  if (!(f->flags & MLS_NF_MODULE) && (last->flags & MLS_NF_MODULE)) {
+    f->flags &= ~MLS_NF_REPORTED;
+    f->flags |= last->flags & MLS_NF_MODULE;
+  } else if (!(f->flags & kCell)) {
+    f->flags |= last->flags & kCell;
+  }
+  f->flags |= cut | (last->flags & (MLS_NF_BOUNDARY | MLS_NF_FIXED | MLS_NF_REPORTED | MLS_NF_MARK2 | MLS_NF_MARK1));
+}
+
+void follow_replacements(mls_term* t) {
   mls_node* last = nullptr;
   // A loop's cut replaced along the way hands the cut on to the node that
   // ends the chain, whichever link it was.
@@ -125,19 +139,7 @@ void follow_replacements(mls_term* t) {
   }
   mls_node* f = t->node;
   if (f == nullptr) return;
-  if (last != nullptr) {
-    // A macrocell replaced by what implements it makes that a macrocell:
-    // a register's data sum (logic kept in the register's cell) taking a
-    // loop's hard cut becomes a cell its readers' product terms can read.
-    if (!(f->flags & MLS_NF_MODULE) && (last->flags & MLS_NF_MODULE)) {
-      f->flags &= ~MLS_NF_REPORTED;
-      f->flags |= last->flags & MLS_NF_MODULE;
-    } else if (!(f->flags & kCell)) {
-      f->flags |= last->flags & kCell;
-    }
-    f->flags |= cut | (last->flags &
-                       (MLS_NF_BOUNDARY | MLS_NF_FIXED | MLS_NF_REPORTED | MLS_NF_MARK2 | MLS_NF_MARK1));
-  }
+  if (last != nullptr) hand_on_cell(f, last, cut);
   // A node delivered complemented is read through an inversion.
   if (f->flags & MLS_NF_TMP3) mls_invert(t);
 }
@@ -172,6 +174,26 @@ void mls_update_terms_with_mapped_nodes() {
       if (q->flags & MLS_NF_TMP3) mls_invert(&q->new_term);
       if (mls_is_user_expander(r)) mls_internal_error(kUnit, 1327);
     }
+  }
+  // A loop's cut still read and replaced by what implements it hands its
+  // cell and the cut on now, before the buffers below choose between
+  // reading a node and a copy of its sum: a buffer reading the end of the
+  // replacements directly took it for a sum others read and got a copy,
+  // which left the loop through the buffer without its cut.
+  for (mls_node* q = mls_node_list; q != nullptr; q = q->next) {
+    if ((q->flags & (MLS_NF_ODC | MLS_NF_BOUNDARY)) != (MLS_NF_ODC | MLS_NF_BOUNDARY) || q->fanout == 0) continue;
+    const mls_node* last = q;
+    std::uint32_t cut = 0;
+    mls_node* f = q;
+    // Replacements leading back round were refused when made; the walk
+    // still stops after as many steps as there are nodes.
+    for (std::int32_t steps = mls_number_of_nodes_created; f != nullptr && (f->flags & MLS_NF_ODC) && steps > 0;
+         --steps) {
+      last = f;
+      cut |= f->flags & MLS_NF_BOUNDARY;
+      f = f->new_term.node;
+    }
+    if (f != nullptr && f != q && !(f->flags & MLS_NF_ODC)) hand_on_cell(f, last, cut);
   }
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->visit_node = nullptr;
   auto is_live_buffer = [](const mls_node* q) {

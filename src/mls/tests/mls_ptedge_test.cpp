@@ -485,6 +485,21 @@ const Design kDesigns[] = {
       {DBRT_AND2, {rec(0), rec(3)}}},
      {rec(6), rec(5), rec(4), rec(3)},
      false},
+    // A loop cut by a one-input gate over an XOR that reads it, and a soft
+    // buffer reading the gate through a GLOBAL; the XOR takes the cut when
+    // it implements the gate.  The buffer, reading the XOR before the cut
+    // was handed on, took it for a sum others read and got a copy of it,
+    // a loop through the buffer and the copy with no cut (mlsprune 388).
+    {"soft_buffer_reading_a_loop_cut_through_a_global", 1,
+     {{DBRT_SOFT, {rec(4), constant(0)}},
+      {DBRT_AND2, {constant(0), rec(2)}},
+      {DBRT_XOR, {rec(1), rec(0)}},
+      {DBRT_AND2, {constant(1), constant(1)}},
+      {DBRT_GLOBAL, {rec(1), constant(0)}},
+      {DBRT_AND2, {rec(0), constant(1)}},
+      {DBRT_NOT, {constant(0)}}},
+     {rec(6), rec(5), rec(4), rec(3)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

@@ -688,6 +688,11 @@ void mls_merge_pterms_of_sop(mls_node* s) {
 
 void mls_merge_all_pterms() {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    // A reduced node stands for its replacement and was never mapped: its
+    // terms are no sum of product terms (one still in the list is read
+    // only by reduced nodes, itself in a loop, and goes at the next
+    // collection), as the checks before and after pass it by.
+    if (n->flags & MLS_NF_CARRY_REDUCED) continue;
     if (n->flags & MLS_NF_EXPANDER) {
       mls_node* p = n->db_type == DBRT_EXP ? n->terms[0].node : n;
       if (p != nullptr && p->op == MLS_OP_AND) mls_merge_pterms(p);
@@ -696,7 +701,7 @@ void mls_merge_all_pterms() {
     if (!is_module(n) && !(n->flags & MLS_NF_MARK2)) continue;
     if (mls_is_output_pin(n) || mls_is_dff_or_latch_or_tri(n) || n->db_type == DBRT_INPUT) continue;
     mls_node* s = mls_is_buffer_node(n) ? n->terms[0].node : n;
-    if (s == nullptr) continue;
+    if (s == nullptr || (s->flags & MLS_NF_CARRY_REDUCED)) continue;
     if (s->op == MLS_OP_XOR) {
       for (int i = 0; i < s->term_count; ++i) {
         mls_node* in = s->terms[i].node;

@@ -500,6 +500,21 @@ const Design kDesigns[] = {
       {DBRT_NOT, {constant(0)}}},
      {rec(6), rec(5), rec(4), rec(3)},
      false},
+    // A sum reading itself (through an OR of its own) and a GLOBAL of a
+    // pin, reduced while it was fitted and read by no pin: never mapped, it
+    // stays in the list, read only by its loop, until the next collection.
+    // Merging product terms took its GLOBAL for a product term of a
+    // mapped sum (mlspstmp 956).
+    {"reduced_sum_reading_itself_and_a_global", 1,
+     {{DBRT_XNOR, {rec(1), constant(-1)}},
+      {DBRT_OR4, {pin(0), -rec(3), rec(1), constant(-1)}},
+      {DBRT_OR4, {rec(1), constant(-1), constant(-1), rec(5)}},
+      {DBRT_GLOBAL, {pin(0), constant(0)}},
+      {DBRT_OR4, {rec(4), rec(3), constant(-1), -rec(0)}},
+      {DBRT_DFFE, {constant(-1), constant(-1), constant(1), rec(6), constant(-1), rec(2)}},
+      {DBRT_LATCH, {rec(1), constant(0), constant(0)}}},
+     {rec(6), rec(5), rec(4), rec(3)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

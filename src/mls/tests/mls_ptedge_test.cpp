@@ -515,6 +515,19 @@ const Design kDesigns[] = {
       {DBRT_LATCH, {rec(1), constant(0), constant(0)}}},
      {rec(6), rec(5), rec(4), rec(3)},
      false},
+    // Gates reading themselves and a NOT reading itself: a root reduced
+    // while it was fitted is named by a sum flattened for another, whose
+    // minimisation took the reduced mark for its own and cleared it, and
+    // the root was mapped with no fit (mlsmap 353).
+    {"root_reduced_while_a_flattened_sum_names_it", 1,
+     {{DBRT_NAND2, {rec(3), rec(1)}},
+      {DBRT_OR2, {rec(1), rec(0)}},
+      {DBRT_NOT, {rec(2)}},
+      {DBRT_AND3, {-rec(1), constant(1), rec(3)}},
+      {DBRT_AND3, {rec(2), -rec(0), constant(1)}},
+      {DBRT_DFFE, {constant(0), constant(0), constant(0), constant(0), constant(0), constant(0)}}},
+     {rec(5), rec(4), rec(3), rec(2)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

@@ -2,8 +2,9 @@
 // combinational loops through expanders and soft buffers, a gate read in
 // both polarities by pins only, a user expander over an XOR, a register
 // clocking itself.  Each runs through the whole stage on the product-term
-// parts: the run ends without an internal error, and, where the oracle can
-// follow, the cells written back compute what the network read does.
+// parts (a few on the look-up-table parts): the run ends without an
+// internal error, and, where the oracle can follow, the cells written back
+// compute what the network read does.
 
 #include <string>
 #include <vector>
@@ -529,6 +530,41 @@ const Design kDesigns[] = {
      {rec(5), rec(4), rec(3), rec(2)},
      false},
 };
+
+// Found by the synthesis fuzz target on the look-up-table parts.
+const Design kLutDesigns[] = {
+    // Registers whose clear and preset are cubes of gates reading
+    // themselves: the asynchronous-load search went down the cubes' extra
+    // terms round the loop until the stack ran out.
+    {"clear_and_preset_cubes_reading_themselves", 1,
+     {{DBRT_OR2, {rec(1), constant(1)}},
+      {DBRT_TFFE, {rec(5), rec(4), -rec(13), rec(2), -rec(4), rec(1)}},
+      {DBRT_NAND2, {-rec(15), rec(4)}},
+      {DBRT_XNOR, {-rec(13), rec(6)}},
+      {DBRT_AND3, {-rec(13), rec(4), constant(0)}},
+      {DBRT_DFFE, {constant(1), constant(1), constant(9), -rec(16), rec(6), -pin(0)}},
+      {DBRT_TFFE, {constant(1), -rec(10), -rec(6), -rec(10), rec(1), rec(7)}},
+      {DBRT_OR2, {-rec(10), -rec(6)}},
+      {DBRT_TFFE, {rec(1), rec(7), rec(9), -rec(10), rec(16), -pin(0)}},
+      {DBRT_NAND2, {-rec(0), rec(16)}},
+      {DBRT_CARRY, {rec(5)}},
+      {DBRT_CARRY, {rec(7)}},
+      {DBRT_AND2, {rec(16), -rec(10)}},
+      {DBRT_NAND2, {rec(4), -rec(13)}},
+      {DBRT_AND2, {-rec(4), rec(1)}},
+      {DBRT_NAND2, {-rec(15), rec(4)}},
+      {DBRT_XNOR, {-rec(13), rec(6)}}},
+     {rec(16), rec(15), rec(14), rec(13)},
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(LookUpTableDesigns, PtEdge,
+                         ::testing::Combine(::testing::ValuesIn(kLutDesigns),
+                                            ::testing::Values(mls_test::kLoom, mls_test::kWeave)),
+                         [](const ::testing::TestParamInfo<std::tuple<Design, int>>& p) {
+                           return std::string(std::get<0>(p.param).name) + "_" +
+                                  std::to_string(std::get<1>(p.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,
                          ::testing::Combine(::testing::ValuesIn(kDesigns),

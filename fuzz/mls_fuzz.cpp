@@ -1,13 +1,13 @@
 // Multi-level synthesis on a database made of the input bytes: the first
 // byte chooses the device family, the second the number of input pins; then
 // each record is a type byte followed by one byte per input (a constant, or
-// a record of the design, forward references closing loops), an SCLK or
-// an OPNDRN left as the database builder leaves it for the family; the last
-// records' outputs become pins.  The whole stage runs on it; an internal
-// error ends the run as it ends a compile.  Nothing may crash, after the
-// clean-up no block of the run may be held, and no internal error may come
-// from the mapping or the write-back (the steps before them judge the
-// arbitrary records first).
+// a record of the design, forward references closing loops), an SCLK, an
+// OPNDRN or a second source no port sets left as the database builder
+// leaves it for the family; the last records' outputs become pins.  The
+// whole stage runs on it; an internal error ends the run as it ends a
+// compile.  Nothing may crash, after the clean-up no block of the run may
+// be held, and no internal error may come from the mapping or the
+// write-back (the steps before them judge the arbitrary records first).
 
 #include <cstdint>
 #include <cstdlib>
@@ -88,13 +88,34 @@ void fill(std::int32_t id, const Planned& p, const std::vector<std::int32_t>& id
   }
 }
 
+// Whether a record's second source is one a compile can set: a gate's or a
+// JK or SR flip-flop's second port, or the second XOR input of the D and T
+// flip-flops that state-machine synthesis writes.  Buffers, latches and
+// tri-states have no port there, and the builder leaves it open.
+bool second_source_settable(std::int32_t type) {
+  switch (type) {
+    case DBRT_SOFT:
+    case DBRT_MCELL:
+    case DBRT_GLOBAL:
+    case DBRT_SCLK:
+    case DBRT_LATCH:
+    case DBRT_TRI:
+    case DBRT_OPNDRN:
+      return false;
+    default:
+      return true;
+  }
+}
+
 // What the database builder's primitive defaults leave for synthesis (the
-// target builds only what a compile brings to this stage): an SCLK becomes
-// a GLOBAL on every family; an OPNDRN stays only on families 15 and 16, its
-// third input tied to VCC; elsewhere it becomes a TRI driving GND, enabled
-// by its inverted input.
+// target builds only what a compile brings to this stage): a second source
+// no port sets stays open; an SCLK becomes a GLOBAL on every family; an
+// OPNDRN stays only on families 15 and 16, its third input tied to VCC;
+// elsewhere it becomes a TRI driving GND, enabled by its inverted input.
 void apply_builder_defaults(const std::vector<std::int32_t>& made, int family) {
   for (std::int32_t id : made) {
+    if (!counted_list(db_ptr(id)->type) && !second_source_settable(db_ptr(id)->type))
+      *db_source(db_ptr(id), 1) = 0;
     if (db_ptr(id)->type == DBRT_SCLK) db_change_type(id, DBRT_GLOBAL);
     if (db_ptr(id)->type != DBRT_OPNDRN) continue;
     db_tri* t = db_rec<db_tri>(id);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "database/db.h"
@@ -132,10 +133,20 @@ void make_private(mls_term* t) {
   if (t->node != nullptr && t->node->fanout > 1) mls_duplicate_term_node(t);
 }
 
+// The pairs of cubes the walk is inside: cubes whose extra terms lead back
+// to a pair already entered give no load instead of an endless descent.
+std::vector<std::pair<const mls_node*, const mls_node*>> cubes_entered;
+
 int load_from_cubes(mls_term* c, int flag_c, mls_term* p, int flag_p, mls_term* d, int* out, int commit,
                     mls_node* reg) {
   mls_node* cn = c->node;
   mls_node* pn = p->node;
+  const std::pair<const mls_node*, const mls_node*> pair{cn, pn};
+  if (std::find(cubes_entered.begin(), cubes_entered.end(), pair) != cubes_entered.end()) return 0;
+  cubes_entered.push_back(pair);
+  struct Leave {
+    ~Leave() { cubes_entered.pop_back(); }
+  } leave;
   const int cinv = flag_c ^ (mls_is_inverted(*c) ? 1 : 0);
   const int pinv = flag_p ^ (mls_is_inverted(*p) ? 1 : 0);
   const int start = *out;

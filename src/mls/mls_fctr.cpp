@@ -178,12 +178,9 @@ void mls_mark_fanout_fanins(mls_node* node, int kind) {
   }
 }
 
-void mls_check_fanins_absorption(mls_node* node) {
-  mls_clear_all_term_flags(node, MLS_TF_CANT_FACTOR);
-  if (!mls_is_sop_or_pos(node)) {
-    node->flags |= MLS_NF_TMP1;
-    return;
-  }
+namespace {
+
+void absorb_terms(mls_node* node) {
   int k = node->term_count;
   mls_clear_all_term_flags(node, MLS_TF_ABSORBED);
   if (absorb_by_literals(node, k)) {
@@ -202,13 +199,29 @@ void mls_check_fanins_absorption(mls_node* node) {
   }
 }
 
+}  // namespace
+
+void mls_check_fanins_absorption(mls_node* node) {
+  mls_clear_all_term_flags(node, MLS_TF_CANT_FACTOR);
+  if (!mls_is_sop_or_pos(node)) {
+    node->flags |= MLS_NF_TMP1;
+    return;
+  }
+  // A fanin given up is deleted with the nodes only it read, down its cone;
+  // through a loop that may reach the node's own readers and the node
+  // itself, which is held while its terms change.  Left unread, it goes
+  // with the next collection of unread nodes.
+  ++node->fanout;
+  absorb_terms(node);
+  --node->fanout;
+}
+
 int mls_check_all_fanins_absorption(int value) {
   mls_clear_aux_fields(0);
-  for (mls_node* n = mls_node_list; n != nullptr;) {
-    mls_node* next = n->next;
-    mls_check_fanins_absorption(n);
-    n = next;
-  }
+  // The walk goes on from the node just checked, which is still in the
+  // list: a node after it that a check deleted (a register read only by an
+  // absorbed fanin) has already left the list, never the link to the next.
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) mls_check_fanins_absorption(n);
   return value;
 }
 

@@ -303,6 +303,7 @@ namespace {
 void fixup_pin_data(mls_node* pin) {
   if (pin->term_count == 0) return;
   mls_term* t = &pin->terms[0];
+  mls_node* reader = pin;
   if (mls_node* d = t->node; d != nullptr && d->db_type == DBRT_OPNDRN) return;
   if (mls_node* d = t->node; d != nullptr && d->db_type == DBRT_TRI) {
     if (mls_is_inverted(*t)) {
@@ -311,13 +312,16 @@ void fixup_pin_data(mls_node* pin) {
       mls_invert(&d->terms[0]);
     }
     t = &d->terms[0];
+    reader = d;
   }
   if (t->node == nullptr || mls_is_inverted(*t) == device_inverts(t->node)) return;
   mls_node* old = t->node;
   mls_node* driver = mls_fixup_polarity(t);
-  // The pin's support (the cell it is written from) names its new driver.
-  for (int i = 0; i < pin->support.count; ++i)
-    if (pin->support.nodes[i] == old) pin->support.nodes[i] = driver;
+  // The support of the node whose term changed (the pin's, or the
+  // tri-state buffer's, the cells they are written from) names the new
+  // driver; one no support names is no cell and is dropped as unused.
+  for (int i = 0; i < reader->support.count; ++i)
+    if (reader->support.nodes[i] == old) reader->support.nodes[i] = driver;
 }
 
 }  // namespace

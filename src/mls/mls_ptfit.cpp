@@ -36,6 +36,13 @@ void store_fit(mls_node* node, mls_fit_record* fit) {
   node->fit_record = fit;
 }
 
+// Whether the node got a fit of its own while this one was sought: a loop
+// of one-input nodes led back to it, and the nodes of the loop were fitted
+// through the fit it got then, whose record they read; that fit stays.
+bool fitted_meanwhile(const mls_node* node) {
+  return (node->flags & MLS_NF_DONE) && node->fit_record != nullptr;
+}
+
 mls_term forced(const mls_node* reg, int position) {
   mls_term t = reg->terms[position];
   if (ge_force_invert(&mls_ddf, static_cast<int>(reg->rdf_flags), position)) mls_invert(&t);
@@ -159,8 +166,19 @@ void mls_fit_root(mls_node* node, int limit, mls_mcell_resource* resource) {
     mls_delete_fit_record(&fit);
     return;
   }
+  if (fit == nullptr && node->term_count == 1 && mls_number_of_errors_reported == 0) {
+    // Constants dropped, one live term is left (an XOR of a signal and a
+    // constant): the node is fitted through that fanin, as any node of one
+    // term is, on a copy of its own when the fanin's fit does not suit it.
+    mls_fit_with_trivial_fanin(node, limit, resource);
+    return;
+  }
   if (fit == nullptr) {
     if (mls_number_of_errors_reported == 0) report_no_fit(node);
+    return;
+  }
+  if (fitted_meanwhile(node)) {
+    mls_delete_fit_record(&fit);
     return;
   }
   accept_fit(node, fit);
@@ -210,7 +228,9 @@ void mls_fit_with_trivial_fanin(mls_node* node, int limit, mls_mcell_resource* r
     if (fitted(f) && !(f->flags & MLS_NF_CARRY_REDUCED)) {
       fit = mls_get_a_fit_from_trivial_fanin(node, limit, resource);
       if (fit == nullptr) {
-        if (f->fanout <= 1) mls_internal_error(kUnit, __LINE__);
+        // The fanin was fitted for another user (one that may since have
+        // gone, as a register reduced while it was fitted): the node gets a
+        // copy of its own, fitted for it.
         mls_node* copy = mls_copy_node(f);
         copy->fanout = 1;
         --f->fanout;
@@ -238,6 +258,10 @@ void mls_fit_with_trivial_fanin(mls_node* node, int limit, mls_mcell_resource* r
   }
   if (fit == nullptr) fit = mls_get_a_fit_from_trivial_fanin(node, limit, resource);
   if (fit == nullptr) mls_internal_error(kUnit, __LINE__);
+  if (fitted_meanwhile(node)) {
+    mls_delete_fit_record(&fit);
+    return;
+  }
   accept_fit(node, fit);
   store_fit(node, fit);
 }

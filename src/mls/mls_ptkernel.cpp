@@ -247,9 +247,13 @@ bool reduce_at(mls_node* n, mls_mcell_resource* k) {
     n->new_term = *t;
     n->new_term.term_flags &= MLS_TF_INVERT;
     n->flags |= MLS_NF_CARRY_REDUCED;
-    if (r->fanout != 0) mls_internal_error(kUnit, __LINE__);
-    forget_in_kernel(k, r);
-    mls_del_node(&r);
+    // The reduced node goes with its last reader; another reader (a gate
+    // of the kernel, or the node itself in a loop) takes its replacement
+    // in its own turn.
+    if (r->fanout == 0) {
+      forget_in_kernel(k, r);
+      mls_del_node(&r);
+    }
     return true;
   }
   if (!mls_is_gate(n)) return false;

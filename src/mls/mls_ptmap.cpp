@@ -21,7 +21,31 @@ bool is_wire(std::uint32_t flags) {
 
 bool is_cell(const mls_node* n) { return n != nullptr && (n->flags & (MLS_NF_HARD | MLS_NF_SOFT)) != 0; }
 
+// Whether a mapped node's fit delivers its complement.
+bool delivers_complement(const mls_node* n) {
+  const mls_fit_record* F = n->fit_record;
+  return F != nullptr && (F->result_flags & (MLS_FF_TRUE | MLS_FF_COMPL)) &&
+         mls_get_fit_result(F->result_flags) == MLS_RESULT_COMPL;
+}
+
 void take_array(mls_term* a) { mls_take_scratch_array(a); }
+
+// Whether the replacements from T lead back to the node; then `polarity` is
+// the inversion of the node's own output that the way round gives its
+// macrocell (each replaced node's term taken in the polarity it stands for).
+bool replacements_lead_back(const mls_node* node, const mls_term& T, std::uint32_t* polarity) {
+  std::uint32_t inv = T.term_flags & MLS_TF_INVERT;
+  const mls_node* r = T.node;
+  for (std::int32_t steps = 0; r != nullptr && r != node && (r->flags & MLS_NF_ODC); ++steps) {
+    if (steps > mls_number_of_nodes_created || r->new_term.node == r) return false;
+    inv ^= r->new_term.term_flags & MLS_TF_INVERT;
+    if (r->flags & MLS_NF_TMP3) inv ^= MLS_TF_INVERT;
+    r = r->new_term.node;
+  }
+  if (r != node) return false;
+  *polarity = inv;
+  return true;
+}
 
 }  // namespace
 
@@ -253,27 +277,70 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
   if (mls_is_buffer_node(n)) return;
   if (!mls_is_user_expander(m)) {
     mls_node* r = m;
+    mls_node* own_copy = nullptr;
+    bool take_replacement = false;
     const int k = m->fanout;
     if (mls_is_buffer_node(m)) {
       term->term_flags = t0->term_flags & MLS_TF_INVERT;
       t0 = &m->terms[0];
       mls_node* b = m;
       m = t0->node;
-      if (k <= 1 || (b->flags & MLS_NF_HARD))
+      if (k <= 1 || (b->flags & MLS_NF_HARD)) {
         r = m;
-      else if ((b->flags & MLS_NF_ODC) && !(b->flags & MLS_NF_CARRY))
+      } else if ((b->flags & MLS_NF_ODC) && !(b->flags & MLS_NF_CARRY)) {
         r = mls_get_map_node(b, term, k);
-      else if (!(b->flags & (MLS_NF_SOFT | MLS_NF_HARD)))
-        r = mls_copy_node(b);
-      else
+      } else if (!(b->flags & (MLS_NF_SOFT | MLS_NF_HARD))) {
+        // A buffer that is no macrocell (a GLOBAL fed by logic) read by
+        // several: this reader gets its own copy of the buffer's source,
+        // which a sum can take, where a copy of the buffer could only stand
+        // between a sum and its product term.
+        if (m == nullptr) {
+          r = mls_copy_node(b);
+        } else if (is_cell(m)) {
+          r = m;
+        } else if (m->flags & MLS_NF_ODC) {
+          // A source mapped onto another node: this reader takes that
+          // node, as one reached through its own fanin does, below.
+          r = m;
+          take_replacement = true;
+        } else {
+          r = own_copy = mls_copy_node(m);
+        }
+      } else {
+        // The soft buffer is a macrocell this node reads: a root of its own,
+        // as a soft node its fits read is.
         r = b;
+        b->flags |= MLS_NF_MARK1;
+      }
     }
-    if (m != nullptr && (m->flags & MLS_NF_CARRY) && (m->flags & MLS_NF_ODC)) r = mls_get_map_node(m, term, k);
-    if (r == m) {
+    if (m != nullptr && (take_replacement || ((m->flags & MLS_NF_CARRY) && (m->flags & MLS_NF_ODC)))) {
+      // m, mapped through its own fanin (or, behind a shared buffer, onto
+      // another node), stands for its replacement in the polarity m's fit
+      // delivers: the term takes the inversions on the way to m (through a
+      // buffer as well), both fits' polarities and the replacement's own.
+      const bool way = ((term->term_flags ^ t0->term_flags) & MLS_TF_INVERT) != 0;
+      mls_term via{0, nullptr};
+      r = mls_get_map_node(m, &via, k);
+      if (r != m) {
+        const bool inv = way != ((f & MLS_FF_COMPL) != 0) != delivers_complement(m) != mls_is_inverted(via);
+        term->term_flags = (term->term_flags & ~MLS_TF_INVERT) | (inv ? MLS_TF_INVERT : 0u);
+      }
+    }
+    if (r == m || (own_copy != nullptr && r == own_copy)) {
       term->term_flags ^= t0->term_flags & MLS_TF_INVERT;
       if (f & MLS_FF_COMPL) mls_invert(term);
     }
     term->node = r;
+    if (r == n) {
+      // The single fanins lead back to the node itself (a loop cut whose
+      // loop holds only buffers and one-input gates, such as GLOBALs fed
+      // by logic): its macrocell reads its own output, in the polarity
+      // the loop gives it, instead of a buffer no cell implements.
+      const std::uint32_t polarity = term->term_flags & MLS_TF_INVERT;
+      mls_replace_term_node(&n->terms[0], n);
+      n->terms[0].term_flags = polarity;
+      term->term_flags &= ~MLS_TF_INVERT;
+    }
   } else if (f & MLS_FF_COMPL) {
     mls_invert(t0);
   }
@@ -324,8 +391,20 @@ mls_node* mls_map_node(mls_node* node) {
     m = T.node;
   }
   if (m != node && !mls_is_hard_buffer_node(node)) {
-    node->new_term = T;
-    node->flags |= MLS_NF_ODC;
+    std::uint32_t polarity = 0;
+    if (replacements_lead_back(node, T, &polarity)) {
+      // The node is replaced by a node replaced, in the end, by the node
+      // itself (a loop of nodes each implemented by the next): the
+      // replacements would go round for ever.  The node's macrocell reads
+      // its own output instead, in the polarity the loop gives it.
+      mls_term self{polarity, node};
+      mls_decrease_nodes_fanout_on_list(node->terms);
+      mls_realloc_node(node, &self, 1);
+      node->op = MLS_OP_OR;
+    } else {
+      node->new_term = T;
+      node->flags |= MLS_NF_ODC;
+    }
   }
   if (F->result_flags & (MLS_FF_TRUE | MLS_FF_COMPL)) {
     if (mls_get_fit_result(F->result_flags) == MLS_RESULT_COMPL) node->flags |= MLS_NF_TMP3;

@@ -33,10 +33,15 @@ mls_mcell_resource* mcell_of(const mls_node* n, int line) {
   return use->mcell;
 }
 
+// Whether m feeds a control input of a: a tri-state's enable, or any input
+// of a register or latch past the data pair (clock or latch enable, clear,
+// preset, clock enable), which takes a sum of its own or a macrocell output.
 bool is_control_of(const mls_node* a, const mls_node* m) {
   auto names = [&](int k) { return a->term_count > k && a->terms[k].node == m; };
   if (a->db_type == DBRT_TRI) return names(2);
-  if (a->db_type == DBRT_DFFE) return names(MLS_CLK) || names(MLS_CLR) || names(MLS_PRE) || names(MLS_CLKEN);
+  if (!mls_is_a_ff(a) && a->db_type != DBRT_LATCH) return false;
+  for (int k = MLS_CLK; k < a->term_count; ++k)
+    if (names(k)) return true;
   return false;
 }
 
@@ -94,6 +99,9 @@ void mls_insert_node_to_exp_candidate_list(mls_node* node) {
 }
 
 int mls_is_expander_candidate(mls_node* m) {
+  // A macrocell that cuts a combinational loop stays one: an expander has
+  // no cell, and the loop would lose its cut.
+  if (m->flags & MLS_NF_BOUNDARY) return 0;
   mls_node* p = m;
   if (mls_is_buffer_node(m)) {
     p = m->terms[0].node;
@@ -205,14 +213,14 @@ std::vector<Use> users_of(const mls_node* m) {
 
 // One term of e that read m now reads p; returns true when e's product
 // terms must be merged afterwards.
-bool redirect_use(mls_term* t, mls_node* e, mls_node* p, const mls_node* m, bool inverting) {
+bool redirect_use(mls_term* t, mls_node* e, mls_node* p, std::uint32_t copied, bool inverting) {
   const bool inverted = mls_is_inverted(*t) != inverting;
   t->node = p;
   t->term_flags = (t->term_flags & ~MLS_TF_INVERT) | (inverted ? MLS_TF_INVERT : 0u);
   if (inverted) {
     if (is_expander(p) && e->op != MLS_OP_AND) {
       mls_demote_expander_support_node(t);
-      t->node->flags = m->flags & kCopied;
+      t->node->flags = copied;
     } else if (!is_expander(p) && e->op == MLS_OP_AND) {
       p->flags |= MLS_NF_EXPANDER;
     }
@@ -225,7 +233,7 @@ bool redirect_use(mls_term* t, mls_node* e, mls_node* p, const mls_node* m, bool
   mls_add_or_node(t);
   mls_node* o = t->node;
   if (is_expander(p)) mls_substitute_expander(&o->terms[0]);
-  o->flags = m->flags & kCopied;
+  o->flags = copied;
   return false;
 }
 
@@ -242,6 +250,9 @@ void release_dead_holder(mls_node* m, const mls_node* p) {
 }  // namespace
 
 void mls_change_module_to_expander(mls_node* m) {
+  // The marks a sum made for a user takes are m's before the conversion:
+  // p may be m itself, whose marks go below.
+  const std::uint32_t copied = m->flags & kCopied;
   mls_node* p = m;
   if (mls_is_buffer_node(m)) {
     check(!mls_is_inverted(m->terms[0]), 2485);
@@ -269,11 +280,9 @@ void mls_change_module_to_expander(mls_node* m) {
     release_dead_holder(m, p);
   }
   p->flags &= ~(MLS_NF_TMP1 | MLS_NF_SOFT | MLS_NF_MARK1 | MLS_NF_MARK2);
-  for (Use& u : users_of(m)) {
-    bool merge = false;
-    for (int i : u.positions) merge = redirect_use(&u.user->terms[i], u.user, p, m, inverting) || merge;
-    if (merge) mls_merge_pterms(u.user);
-  }
+  // The absorbing macrocells take m's resources first: redirecting m's users
+  // may free m (an expander of one use gives way to its product term), and
+  // its fit record with it.
   for (mls_node* e = mls_node_list; e != nullptr; e = e->next) {
     if (!(e->flags & MLS_NF_ABSORB)) continue;
     check(e != m, 2606);
@@ -284,7 +293,53 @@ void mls_change_module_to_expander(mls_node* m) {
     ++r->extra_expanders;
     mls_update_mc_resource_from_fit_record(m->fit_record, r);
   }
+  for (Use& u : users_of(m)) {
+    bool merge = false;
+    for (int i : u.positions) merge = redirect_use(&u.user->terms[i], u.user, p, copied, inverting) || merge;
+    if (merge) mls_merge_pterms(u.user);
+  }
 }
+
+namespace {
+
+// Whether converting m would leave a user that is no product term (a
+// buffer, a sum, an XOR or a register) reading m's product term
+// complemented while that product term does not become an expander: no
+// such user can read a product term complemented, so m stays a macrocell.
+// The conversion's polarity is worked out as mls_change_module_to_expander
+// works it out.
+bool leaves_a_complemented_read(const mls_node* m) {
+  const mls_node* p = mls_is_buffer_node(m) ? m->terms[0].node : m;
+  if (p == nullptr || p->term_count == 0) return false;
+  bool inverting = false, expander = false;
+  if (m->flags & MLS_NF_TMP3) {
+    // The sum of single literals becomes the product of their complements.
+    inverting = true;
+    if (p->term_count == 1) {
+      const mls_node* pt = p->terms[0].node;
+      inverting = pt != nullptr && pt->term_count > 0 && !mls_is_inverted(pt->terms[0]);
+    } else {
+      expander = m->pos_count > 0;
+    }
+  } else {
+    const mls_node* pt = p->terms[0].node;
+    if (pt == nullptr) return false;
+    expander = is_expander(pt);
+    if (pt->term_count == 1)
+      inverting = mls_is_inverted(pt->terms[0]);
+    else
+      expander = expander || m->pos_count > 0;
+  }
+  if (expander) return false;
+  for (const mls_node* e = mls_node_list; e != nullptr; e = e->next) {
+    if (e->op == MLS_OP_AND) continue;
+    for (int i = 0; i < e->term_count; ++i)
+      if (e->terms[i].node == m && mls_is_inverted(e->terms[i]) != inverting) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void mls_convert_mcells_to_expanders() {
   mls_exp_candidate_list = nullptr;
@@ -304,7 +359,7 @@ void mls_convert_mcells_to_expanders() {
     }
   for (mls_node* m = mls_exp_candidate_list; m != nullptr; m = m->chain_next) {
     mls_charge(4);
-    if ((m->flags & MLS_NF_TMP1) && mls_module_maybe_absorbed(m)) {
+    if ((m->flags & MLS_NF_TMP1) && !leaves_a_complemented_read(m) && mls_module_maybe_absorbed(m)) {
       mls_change_module_to_expander(m);
     } else {
       // Left a macrocell: its output is not delivered complemented.

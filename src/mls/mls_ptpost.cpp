@@ -80,7 +80,9 @@ void mls_duplicate_mapped_terms(mls_node* node) {
   node->flags &= ~MLS_NF_ODC;
   ++m->fanout;
   mls_del_term_list(&node->terms);
-  if ((m->flags & MLS_NF_EXPANDER) || (m->flags & MLS_NF_HARD)) {
+  // A buffer's term takes the buffer's own polarity only later in the
+  // update: a copy of it would lose that, so the node reads the buffer.
+  if ((m->flags & MLS_NF_EXPANDER) || (m->flags & MLS_NF_HARD) || mls_is_buffer_node(m)) {
     node->terms = mls_create_term_array(1);
     node->terms[0] = node->new_term;
     node->term_count = 1;
@@ -109,28 +111,35 @@ mls_term* pin_data_term(mls_node* pin) {
   return t;
 }
 
-void follow_replacements(mls_term* t) {
+// A macrocell replaced by what implements it makes that a macrocell: a
+// register's data sum (logic kept in the register's cell) taking a loop's
+// hard cut becomes a cell its readers' product terms can read.  `last` is
+// the last replaced node on the way to f, `cut` the loop cuts met there.
+void hand_on_cell(mls_node* f, const mls_node* last, std::uint32_t cut) {
   constexpr std::uint32_t kCell = MLS_NF_REPORTED | MLS_NF_SOFT | MLS_NF_HARD;
+  if (!(f->flags & MLS_NF_MODULE) && (last->flags & MLS_NF_MODULE)) {
+    f->flags &= ~MLS_NF_REPORTED;
+    f->flags |= last->flags & MLS_NF_MODULE;
+  } else if (!(f->flags & kCell)) {
+    f->flags |= last->flags & kCell;
+  }
+  f->flags |= cut | (last->flags & (MLS_NF_BOUNDARY | MLS_NF_FIXED | MLS_NF_REPORTED | MLS_NF_MARK2 | MLS_NF_MARK1));
+}
+
+void follow_replacements(mls_term* t) {
   mls_node* last = nullptr;
+  // A loop's cut replaced along the way hands the cut on to the node that
+  // ends the chain, whichever link it was.
+  std::uint32_t cut = 0;
   while (t->node != nullptr && (t->node->flags & MLS_NF_ODC)) {
     mls_charge(1);
     last = t->node;
+    cut |= last->flags & MLS_NF_BOUNDARY;
     mls_update_term_with_new_term(t);
   }
   mls_node* f = t->node;
   if (f == nullptr) return;
-  if (last != nullptr) {
-    // A macrocell replaced by what implements it makes that a macrocell:
-    // a register's data sum (logic kept in the register's cell) taking a
-    // loop's hard cut becomes a cell its readers' product terms can read.
-    if (!(f->flags & MLS_NF_MODULE) && (last->flags & MLS_NF_MODULE)) {
-      f->flags &= ~MLS_NF_REPORTED;
-      f->flags |= last->flags & MLS_NF_MODULE;
-    } else if (!(f->flags & kCell)) {
-      f->flags |= last->flags & kCell;
-    }
-    f->flags |= last->flags & (MLS_NF_BOUNDARY | MLS_NF_FIXED | MLS_NF_REPORTED | MLS_NF_MARK2 | MLS_NF_MARK1);
-  }
+  if (last != nullptr) hand_on_cell(f, last, cut);
   // A node delivered complemented is read through an inversion.
   if (f->flags & MLS_NF_TMP3) mls_invert(t);
 }
@@ -155,7 +164,9 @@ void mls_update_terms_with_mapped_nodes() {
       mls_supplant_node(q, &t);
       q->flags &= ~MLS_NF_ODC;
       q->new_term = {0, q};
-    } else if (drives_pin(q) && r->count > 0) {
+    } else if (drives_pin(q) && (r->count > 0 || mls_is_tri_or_opndrn(r))) {
+      // Another pin driver already uses r, or r is a tri-state buffer, the
+      // cell of its own pin: this pin's driver keeps a function of its own.
       mls_duplicate_mapped_terms(q);
     } else {
       if (drives_pin(q)) r->count = 1;
@@ -163,6 +174,26 @@ void mls_update_terms_with_mapped_nodes() {
       if (q->flags & MLS_NF_TMP3) mls_invert(&q->new_term);
       if (mls_is_user_expander(r)) mls_internal_error(kUnit, 1327);
     }
+  }
+  // A loop's cut still read and replaced by what implements it hands its
+  // cell and the cut on now, before the buffers below choose between
+  // reading a node and a copy of its sum: a buffer reading the end of the
+  // replacements directly took it for a sum others read and got a copy,
+  // which left the loop through the buffer without its cut.
+  for (mls_node* q = mls_node_list; q != nullptr; q = q->next) {
+    if ((q->flags & (MLS_NF_ODC | MLS_NF_BOUNDARY)) != (MLS_NF_ODC | MLS_NF_BOUNDARY) || q->fanout == 0) continue;
+    const mls_node* last = q;
+    std::uint32_t cut = 0;
+    mls_node* f = q;
+    // Replacements leading back round were refused when made; the walk
+    // still stops after as many steps as there are nodes.
+    for (std::int32_t steps = mls_number_of_nodes_created; f != nullptr && (f->flags & MLS_NF_ODC) && steps > 0;
+         --steps) {
+      last = f;
+      cut |= f->flags & MLS_NF_BOUNDARY;
+      f = f->new_term.node;
+    }
+    if (f != nullptr && f != q && !(f->flags & MLS_NF_ODC)) hand_on_cell(f, last, cut);
   }
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->visit_node = nullptr;
   auto is_live_buffer = [](const mls_node* q) {
@@ -183,11 +214,22 @@ void mls_update_terms_with_mapped_nodes() {
     mls_node* n = t->node;
     if (n->visit_node == nullptr) mls_internal_error(kUnit, 1392);
     if (n->flags & MLS_NF_ODC) {
-      mls_update_term_with_new_term(t);
+      // A replacement may itself be replaced: the buffer takes the last one,
+      // or a copy made for it below would be a replaced node standing for
+      // itself.
+      while (t->node != nullptr && (t->node->flags & MLS_NF_ODC)) mls_update_term_with_new_term(t);
       mls_node* f = t->node;
       if (f != nullptr) {
-        if (!(f->flags & (MLS_NF_REPORTED | MLS_NF_SOFT | MLS_NF_HARD)))
+        // A macrocell replaced by what implements it makes that a macrocell,
+        // as the general update below does: a register input's sum taking a
+        // loop's hard cut is a cell the buffer reads, never a sum copied for
+        // it.
+        if (!(f->flags & MLS_NF_MODULE) && (n->flags & MLS_NF_MODULE)) {
+          f->flags &= ~MLS_NF_REPORTED;
+          f->flags |= n->flags & (MLS_NF_MODULE | MLS_NF_MARK2 | MLS_NF_MARK1);
+        } else if (!(f->flags & (MLS_NF_REPORTED | MLS_NF_SOFT | MLS_NF_HARD))) {
           f->flags |= n->flags & (MLS_NF_REPORTED | MLS_NF_HARD | MLS_NF_SOFT | MLS_NF_MARK2 | MLS_NF_MARK1);
+        }
         f->flags |= n->flags & (MLS_NF_BOUNDARY | MLS_NF_FIXED);
         if (f->visit_node == nullptr) f->visit_node = n->visit_node;
       }
@@ -205,7 +247,10 @@ void mls_update_terms_with_mapped_nodes() {
         copy = !is_module(cur) && cur->fanout >= 2;
       }
     } else if (o != nullptr) {
-      if (!drives_pin(q)) {
+      // Another buffer of the same input stands for this one, unless this
+      // one drives a pin or cuts a combinational loop: the loop would lose
+      // its cut.
+      if (!drives_pin(q) && !(q->flags & MLS_NF_BOUNDARY)) {
         q->flags |= MLS_NF_ODC;
         bool inv = ((q->flags & MLS_NF_TMP3) != 0) != ((o->flags & MLS_NF_TMP3) != 0);
         if (!inv) inv = mls_is_inverted(q->terms[0]) != mls_is_inverted(o->terms[0]);
@@ -231,15 +276,27 @@ void mls_update_terms_with_mapped_nodes() {
     for (int i = 0; i < r->term_count; ++i) {
       mls_term* term = &r->terms[i];
       mls_node* t = term->node;
-      // A hard buffer is a macrocell of its own: the register reads it.
+      // A hard buffer is a macrocell of its own: the register reads it, as
+      // it reads a soft one that others read too, whose sum stays its own.
       if (t == nullptr || t == r || !mls_is_buffer_node(t) || !(t->flags & MLS_NF_REPORTED) ||
-          (t->flags & MLS_NF_HARD))
+          (t->flags & MLS_NF_HARD) || (is_module(t) && t->fanout > 1))
         continue;
       t->new_term = t->terms[0];
       t->new_term.term_flags &= MLS_TF_INVERT;
       mls_update_term_with_new_term(term);
+      // The buffer's sum, still read through a buffer others read, goes
+      // into the register's cell as a copy of its own.
+      mls_node* s = term->node;
+      if (s != nullptr && t->fanout > 0 && !is_module(s) && s->fanout > 1) {
+        mls_node* c = fresh_copy(s);
+        --s->fanout;
+        term->node = c;
+        c->fanout = 1;
+      }
       if (term->node != nullptr) term->node->flags |= t->flags & (MLS_NF_REPORTED | MLS_NF_MARK2 | MLS_NF_MARK1);
-      if (t->flags & MLS_NF_TMP3) mls_invert(term);
+      // A buffer delivered complemented passes its polarity to the register;
+      // a root's or expander's term took it already, above.
+      if ((t->flags & MLS_NF_TMP3) && !(t->flags & (MLS_NF_MARK1 | MLS_NF_EXPANDER))) mls_invert(term);
     }
   }
   mls_update_not_pushback_flags();
@@ -497,10 +554,24 @@ mls_term* expander_fanin(mls_term* t) {
   return (w->node->flags & MLS_NF_EXPANDER) ? w : nullptr;
 }
 
+void check_pos_fanins(mls_node* a);
+
+// Replaces a plain read of an expander by its product term.  A copy made
+// for this reader has its own plain reads of expanders replaced at once:
+// the walk over the list never reaches a node made during it.
+void substitute_expander_and_its_copy(mls_term* t) {
+  mls_node* e = t->node;
+  const mls_node* own = e->db_type == DBRT_EXP && e->term_count > 0 ? e->terms[0].node : e;
+  mls_substitute_expander(t);
+  mls_node* c = t->node;
+  if (c != nullptr && c != e && c != own && c->op == MLS_OP_AND) check_pos_fanins(c);
+}
+
 void check_pos_fanins(mls_node* a) {
   for (int i = 0; i < a->term_count; ++i) {
     mls_term* t = &a->terms[i];
-    if (t->node != nullptr && !mls_is_inverted(*t) && (t->node->flags & MLS_NF_EXPANDER)) mls_substitute_expander(t);
+    if (t->node != nullptr && !mls_is_inverted(*t) && (t->node->flags & MLS_NF_EXPANDER))
+      substitute_expander_and_its_copy(t);
   }
 }
 
@@ -508,7 +579,7 @@ void check_sop_fanins(mls_node* s) {
   for (int i = 0; i < s->term_count; ++i) {
     mls_term* t = &s->terms[i];
     if (t->node == nullptr) continue;
-    if (!mls_is_inverted(*t) && (t->node->flags & MLS_NF_EXPANDER)) mls_substitute_expander(t);
+    if (!mls_is_inverted(*t) && (t->node->flags & MLS_NF_EXPANDER)) substitute_expander_and_its_copy(t);
     if ((t->node->flags & MLS_NF_EXPANDER) || is_module(t->node)) mls_add_pterm(t);
   }
 }
@@ -528,10 +599,13 @@ void check_xor_fanins(mls_node* x) {
       if (mls_is_inverted(*t)) {
         mls_demote_expander_support_node(t);
       } else {
-        mls_substitute_expander(t);
+        substitute_expander_and_its_copy(t);
         if (t->node->op == MLS_OP_AND) mls_add_or_node(t);
       }
-    } else if (t->node->op == MLS_OP_AND) {
+    } else if (t->node->op == MLS_OP_AND && !(t->node->flags & MLS_NF_MARK2)) {
+      // A product term whose mapped structure is built (another register
+      // input fitted as a root of its own) becomes a sum of its own in this
+      // pass, wherever the list holds it; the XOR reads that sum as it is.
       mls_add_or_node(t);
     }
   }
@@ -614,6 +688,11 @@ void mls_merge_pterms_of_sop(mls_node* s) {
 
 void mls_merge_all_pterms() {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    // A reduced node stands for its replacement and was never mapped: its
+    // terms are no sum of product terms (one still in the list is read
+    // only by reduced nodes, itself in a loop, and goes at the next
+    // collection), as the checks before and after pass it by.
+    if (n->flags & MLS_NF_CARRY_REDUCED) continue;
     if (n->flags & MLS_NF_EXPANDER) {
       mls_node* p = n->db_type == DBRT_EXP ? n->terms[0].node : n;
       if (p != nullptr && p->op == MLS_OP_AND) mls_merge_pterms(p);
@@ -622,7 +701,7 @@ void mls_merge_all_pterms() {
     if (!is_module(n) && !(n->flags & MLS_NF_MARK2)) continue;
     if (mls_is_output_pin(n) || mls_is_dff_or_latch_or_tri(n) || n->db_type == DBRT_INPUT) continue;
     mls_node* s = mls_is_buffer_node(n) ? n->terms[0].node : n;
-    if (s == nullptr) continue;
+    if (s == nullptr || (s->flags & MLS_NF_CARRY_REDUCED)) continue;
     if (s->op == MLS_OP_XOR) {
       for (int i = 0; i < s->term_count; ++i) {
         mls_node* in = s->terms[i].node;
@@ -636,7 +715,10 @@ void mls_merge_all_pterms() {
 
 void mls_check_mapped_nodes_and_fanins() {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
-    if (!(n->flags & MLS_NF_MARK1)) continue;
+    // A reduced root stands for its replacement and was never mapped; one
+    // still in the list is read only by reduced nodes (itself, in a loop)
+    // and goes at the next collection.
+    if (!(n->flags & MLS_NF_MARK1) || (n->flags & MLS_NF_CARRY_REDUCED)) continue;
     check(!(n->flags & MLS_NF_EXPANDER), 1089);
     check((n->flags & MLS_NF_MARK2) != 0, 1090);
     check((n->flags & (MLS_NF_REPORTED | MLS_NF_SOFT | MLS_NF_HARD)) != 0, 1091);

@@ -139,9 +139,21 @@ mls_node* mls_flatten_node_into_sop(mls_node* node, int mode) {
   take_term_array();
   mls_node* n = mls_flatten_node(node, mode);
   if (n != nullptr && n->terms[0].node != nullptr && mls_option(node, GE_AT_MINIMIZATION) == MLS_OPTION_ON) {
+    // A term naming a node reduced while it was fitted reads the
+    // replacement first: the minimiser takes the reduced mark for its own
+    // (a fanin that is a constant) and clears it on every other fanin,
+    // which left such a node a root with no fit.
+    for (int i = 0; i < n->term_count; ++i) {
+      mls_term* t = &n->terms[i];
+      for (int steps = mls_number_of_nodes_created; steps > 0 && t->node != nullptr &&
+                                                    (t->node->flags & MLS_NF_CARRY_REDUCED) &&
+                                                    t->node->new_term.node != t->node;
+           --steps)
+        mls_update_term_with_new_term(t);
+    }
     // The fanin nodes stay fixed variables; a smaller cover replaces the
     // flattened sum, which is deleted with the products only it used.
-    if (mls_node* m = mls_minexp(n, 1)) {
+    if (mls_node* m = n->terms[0].node != nullptr ? mls_minexp(n, 1) : nullptr) {
       mls_dlt_node(&n);
       n = m;
     }

@@ -232,7 +232,11 @@ void mls_reduce() {
     mls_clear_all_node_flags(MLS_NF_VISIT | MLS_NF_DONE);
     for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
       mls_charge(3);
-      if (n->flags & MLS_NF_DONE) continue;
+      // A node already replaced needs no further sweep; marked as on the
+      // recursion path while its terms were reduced, it would hide its
+      // replacement from a loop that leads back to it (a register reduced
+      // to a constant left the gates of its loop reading it).
+      if (n->flags & (MLS_NF_DONE | MLS_NF_MARK)) continue;
       n->flags |= MLS_NF_VISIT;
       for (int i = 0; i < n->term_count; ++i) n->terms[i] = mls_reduce_term(n->terms[i]);
       n->flags &= ~MLS_NF_VISIT;

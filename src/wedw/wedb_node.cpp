@@ -21,6 +21,27 @@ bool doc_and_handle(wed_db_id db_id, sca_handle scf_handle) {
 sca_time run_length(sca_trans_ref ref) { return sca_trans_at(ref).duration(); }
 std::int16_t run_level(sca_trans_ref ref) { return sca_trans_at(ref).level; }
 
+// Whether `length` inserted into the node at `at` keeps its waveform within
+// the longest time a channel file holds; a waveform that would run past it
+// is refused as a paste that does not fit, before the channel file sees it.
+bool insertion_fits(sca_handle scf_handle, std::uint16_t node_id, sca_time at, sca_time length) {
+  sca_trans_ref ref;
+  sca_time start = 0;
+  if (sca_goto_transition(scf_handle, node_id, SCA_TIME_MAX, &ref, &start) != SCA_OK) return true;
+  sca_time end = ref ? start + run_length(ref) : start;
+  if (at > end) end = at;
+  if (end <= SCA_TIME_MAX && length <= SCA_TIME_MAX - end) return true;
+  wed_u_err_ask_user(WED_ERR_NO_ROOM);
+  return false;
+}
+
+// The length of `count` runs, or more than SCA_TIME_MAX.
+sca_time runs_length(const scf_transition* runs, int count) {
+  sca_time total = 0;
+  for (int i = 0; i < count && total <= SCA_TIME_MAX; ++i) total += runs[i].duration();
+  return total;
+}
+
 // Replaces [start, end) of the node by the list.  A deletion the channel
 // file refuses leaves the node as it was (and counts as done).
 int replace_interval(wed_db_id db_id, sca_handle scf_handle, std::uint16_t node_id, sca_time start, sca_time end,
@@ -221,6 +242,10 @@ int wed_b_node_add_transition_list_to_scf(wed_db_id db_id, sca_handle scf_handle
                                           sca_time time, wed_trans_list list, int repeat) {
   if (list == nullptr) return 1;
   if (list->next == nullptr && repeat >= 2) {
+    const sca_time once = runs_length(list->runs, list->count);
+    const auto times = static_cast<sca_time>(repeat);
+    const bool too_long = once > SCA_TIME_MAX || (once != 0 && times > SCA_TIME_MAX / once);
+    if (!insertion_fits(scf_handle, node_id, time, too_long ? SCA_TIME_MAX + 1 : once * times)) return 0;
     return sca_insert_repeated_pattern(scf_handle, list->runs, static_cast<std::size_t>(list->count), node_id, time,
                                        static_cast<std::size_t>(repeat)) == SCA_OK
                ? 1
@@ -239,13 +264,16 @@ int wed_b_node_add_transition_list_to_scf(wed_db_id db_id, sca_handle scf_handle
   }
   for (int r = 0; r < repeat; ++r) {
     if (!runs.empty() && wed_time_add(time, total) < db_id->end_time) {
-      if (sca_insert_transitions(scf_handle, runs.data(), runs.size(), node_id, time) != SCA_OK) return 0;
+      if (!insertion_fits(scf_handle, node_id, time, runs_length(runs.data(), static_cast<int>(runs.size()))) ||
+          sca_insert_transitions(scf_handle, runs.data(), runs.size(), node_id, time) != SCA_OK)
+        return 0;
       time = wed_time_add(time, total);
       continue;
     }
     for (const wed_trans_block* b = list; b != nullptr; b = b->next) {
-      if (b->count > 0 &&
-          sca_insert_transitions(scf_handle, b->runs, static_cast<std::size_t>(b->count), node_id, time) != SCA_OK)
+      if (b->count > 0 && (!insertion_fits(scf_handle, node_id, time, runs_length(b->runs, b->count)) ||
+                           sca_insert_transitions(scf_handle, b->runs, static_cast<std::size_t>(b->count), node_id,
+                                                  time) != SCA_OK))
         return 0;
       time = wed_time_add(time, b->total);
       if (time >= db_id->end_time) return 1;

@@ -3,6 +3,9 @@
 // of products, equal nodes and the duplicate-lookup lists, and output
 // assignments.
 
+#include <algorithm>
+#include <vector>
+
 #include "mls_testenv.h"
 
 namespace {
@@ -64,6 +67,48 @@ TEST_F(Fctr, AbsorbedCubesAndRepeatedLiteralsAreRemoved) {
   ASSERT_EQ(sum3->term_count, 1);
   EXPECT_EQ(sum3->terms[0].node, z);
   EXPECT_EQ(mls_eval::check_links(), "");
+}
+
+// An absorbed fanin is deleted with the nodes only it read.  The sweep
+// over the list goes on past them (a register only the fanin read sits
+// right after the node that gave it up) and the node checked is never
+// deleted under its own check, even when a loop through the deleted nodes
+// held its only readers; it is left unread for the next collection.
+TEST_F(Fctr, TheAbsorptionSweepOutlivesTheNodesAnAbsorbedFaninTakesWithIt) {
+  mls_node* x = v_[0];
+  mls_node* y = v_[1];
+  // The second network goes in front of the first, which is left as the
+  // first sweep made it.
+  for (const bool loop : {false, true}) {
+    SCOPED_TRACE(loop ? "the checked node read only through the deleted nodes" : "a register after it");
+    mls_node* later_cube = gate(MLS_OP_AND, {lit(y), lit(v_[2])});
+    mls_node* later = gate(MLS_OP_OR, {lit(y), lit(later_cube)});  // y + y·z, checked last
+    later->fanout = 1;
+    // Created in reverse: the list reads checked, cone, reg, later.
+    mls_node* reg = gate(MLS_OP_AND, {lit(y)});
+    reg->db_type = DBRT_DFFE;
+    reg->op = MLS_OP_NONE;
+    mls_node* cone = gate(MLS_OP_OR, {lit(x), lit(reg, true)});
+    mls_node* checked = gate(MLS_OP_AND, {lit(cone), lit(x)});  // x·(x + !reg) = x
+    if (loop)
+      mls_replace_term_node(&reg->terms[0], checked);  // reg reads checked, its only reader
+    else
+      checked->fanout = 1;
+    rank({later_cube, later, cone, checked});
+    ASSERT_EQ(mls_node_list, checked);
+    ASSERT_EQ(checked->next, cone);
+    mls_check_all_fanins_absorption(0);
+    std::vector<const mls_node*> left;
+    for (const mls_node* n = mls_node_list; n != nullptr; n = n->next) left.push_back(n);
+    EXPECT_EQ(std::count(left.begin(), left.end(), cone), 0);
+    EXPECT_EQ(left.front(), checked);
+    ASSERT_EQ(checked->term_count, 1);
+    EXPECT_EQ(checked->terms[0].node, x);
+    EXPECT_EQ(checked->fanout, loop ? 0 : 1);
+    ASSERT_EQ(later->term_count, 1);  // the sweep reached it
+    EXPECT_EQ(later->terms[0].node, y);
+    EXPECT_EQ(mls_eval::check_links(), "");
+  }
 }
 
 TEST_F(Fctr, AnInvertedGateOfTheSameOperatorUsedOnceIsRewrittenByDeMorgan) {

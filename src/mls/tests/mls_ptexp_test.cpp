@@ -196,6 +196,34 @@ TEST_F(PtExpanders, AnExpanderThatIsNoProductTermConvertsABoundaryExpanderFirst)
   EXPECT_NE(e->fit_record, nullptr);
 }
 
+// A one-input node reads a fanin already fitted, in the polarity the node
+// cannot take, for a user that has since gone (as a register reduced while
+// it is fitted leaves its data XOR's fanin): the node gets a copy of the
+// fanin of its own, fitted for it, as it does when the fanin is shared.
+TEST_F(PtExpanders, ANodeWhoseFaninWasFittedForAUserSinceGoneGetsACopyOfItsOwn) {
+  start(8, 4);
+  mls_node* a = new_input();
+  mls_node* b = new_input();
+  mls_node* f = new_gate(MLS_OP_OR, {use(a), use(b)});
+  mls_node* gone = new_gate(MLS_OP_OR, {use(f)});
+  mls_node* node = new_gate(MLS_OP_OR, {use(f, true)});
+  node->flags |= MLS_NF_HARD | MLS_NF_CASCADE;
+  mls_test::new_output(node);
+  mls_init_all_node_aux_rank();
+  mls_compute_all_nodes_resources();
+  f->flags |= MLS_NF_CASCADE;  // the true polarity, for the first user
+  ASSERT_TRUE(ends_normally([&] { mls_fit_node(f, mls_max_inp_to_mc, nullptr); }));
+  ASSERT_NE(f->fit_record, nullptr);
+  mls_replace_term_node(&gone->terms[0], nullptr);
+  ASSERT_EQ(f->fanout, 1);
+  EXPECT_TRUE(ends_normally([&] { mls_fit_node(node, mls_max_inp_to_mc, nullptr); }));
+  EXPECT_NE(node->fit_record, nullptr);
+  const mls_node* copy = node->terms[0].node;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, f);
+  EXPECT_NE(copy->fit_record, nullptr);
+}
+
 // A register's data input read through a single-input chain that closes on
 // itself (a buffer and a one-input AND, neither hard: a loop through an
 // expander whose cut the expander check took back): the limits are set
@@ -264,6 +292,30 @@ TEST_F(PtExpanders, AReducedExpanderIsNotConvertedAndTheKernelFitsWithoutIt) {
   EXPECT_EQ(exps, 1);
   EXPECT_EQ(e_logic->term_count, 1);
   EXPECT_EQ(e_logic->terms[0].node, x);
+}
+
+// A buffer inside the kernel reads a reduced node that another node reads
+// too: the buffer takes the replacement, and the reduced node stays for its
+// other reader (it was an internal error to find it still read).
+TEST_F(PtExpanders, ABufferOfAReducedNodeReadElsewhereTakesTheReplacement) {
+  start(8, 4);
+  mls_node* x = new_input();
+  mls_node* reduced = new_gate(MLS_OP_AND, {use(x), use(x, true)});
+  reduced->flags |= MLS_NF_CARRY_REDUCED;
+  reduced->new_term = {MLS_TF_INVERT, nullptr};  // GND
+  mls_node* buffer = new_node(DBRT_GLOBAL, MLS_OP_BUFFER, 0, {use(reduced)});
+  mls_node* logic = new_gate(MLS_OP_OR, {use(x), use(buffer)});
+  mls_node* e = new_node(DBRT_EXP, MLS_OP_NONE, MLS_NF_EXPANDER, {use(logic)});
+  mls_node* other = new_gate(MLS_OP_AND, {use(reduced), use(x)});
+  mls_test::new_output(other);
+  mls_test::new_output(new_gate(MLS_OP_AND, {use(e), use(x)}));
+  const mls_term inputs[] = {use(x), {MLS_TF_END, nullptr}};
+  mls_init_all_node_aux_rank();
+  ASSERT_TRUE(ends_normally([&] { mls_check_reduction_in_kernel(e, inputs); }));
+  ASSERT_EQ(logic->term_count, 1);
+  EXPECT_EQ(logic->terms[0].node, x);
+  EXPECT_EQ(other->terms[0].node, reduced);
+  EXPECT_EQ(reduced->fanout, 1);
 }
 
 // --- Expanders that pre-mapping makes macrocells ---------------------------------------------------------
@@ -551,6 +603,129 @@ TEST_F(PtPostMap, AbsorbableMacrocellsBecomeExpandersButNeverARegisterControl) {
     EXPECT_NE(mc->inputs[i].node, m2);
   }
   EXPECT_EQ(mls_test::check_pterm_limits(), "");
+}
+
+// A macrocell passing one literal that a product term reads plain and a
+// soft buffer reads complemented: as an expander its product term would
+// pass the literal to the product term, but the buffer, no product term,
+// would read a product term complemented, which no cell can: it stays a
+// macrocell.
+TEST_F(PtPostMap, AMacrocellABufferReadsComplementedStaysAMacrocell) {
+  start(8, 2);
+  mls_node* c = new_input();
+  mls_node* d = new_input();
+  mls_node* m = soft_sum({{use(c)}});
+  mls_node* u = soft_sum({{use(m), use(d)}});
+  mls_node* b = new_node(DBRT_SOFT, MLS_OP_BUFFER, MLS_NF_SOFT | MLS_NF_MARK1 | MLS_NF_MARK2, {use(m, true)});
+  mls_test::new_output(u);
+  mls_test::new_output(b);
+  give_fit(m, {c});
+  give_fit(u, {m, d});
+  give_fit(b, {m});
+  mls_post_map_optimization();
+  EXPECT_TRUE(mls_is_module(m));
+  EXPECT_EQ(b->terms[0].node, m);
+  EXPECT_TRUE(mls_is_inverted(b->terms[0]));
+}
+
+// A macrocell of single literals made an expander (its own node becomes
+// the product of their complements) that a register reads as its data as
+// well: the sum made for the register is a mapped register input, as the
+// macrocell was, not a sum without its marks (an internal error when the
+// mapping is checked).
+TEST_F(PtPostMap, TheSumMadeForARegisterReadingAConvertedMacrocellKeepsItsMarks) {
+  start(8, 2);
+  mls_node* a = new_input();
+  mls_node* b = new_input();
+  mls_node* d = new_input();
+  mls_node* m = soft_sum({{use(a)}, {use(b, true)}});
+  mls_node* u = soft_sum({{use(m), use(d)}});
+  mls_node* r = mls_test::new_dffe({use(m), {MLS_TF_INVERT, nullptr}, use(d)});
+  r->flags |= MLS_NF_MARK1 | MLS_NF_MARK2;
+  mls_test::new_output(u);
+  mls_test::new_output(r);
+  give_fit(m, {a, b});
+  give_fit(u, {m, d});
+  give_fit(r, {m, d});
+  ASSERT_TRUE(ends_normally([] { mls_post_map_optimization(); }));
+  ASSERT_NE(m->flags & MLS_NF_EXPANDER, 0u);
+  const mls_node* s = r->terms[MLS_IN1].node;
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->op, MLS_OP_OR);
+  EXPECT_NE(s->flags & MLS_NF_MARK2, 0u);
+  EXPECT_FALSE(mls_is_inverted(r->terms[MLS_IN1]));
+}
+
+// Of two macrocells of one product term of two literals, the one that cuts
+// a combinational loop stays a macrocell (an expander has no cell: the loop
+// would lose its cut); the other is absorbed by its user.
+TEST_F(PtPostMap, AMacrocellCuttingALoopNeverBecomesAnExpander) {
+  start(8, 2);
+  mls_node* a = new_input();
+  mls_node* b = new_input();
+  mls_node* c = new_input();
+  mls_node* d = new_input();
+  mls_node* plain = soft_sum({{use(a), use(b)}});
+  mls_node* cut = soft_sum({{use(c), use(d)}});
+  cut->flags |= MLS_NF_BOUNDARY;
+  mls_node* u = soft_sum({{use(plain), use(c)}, {use(cut), use(a)}});
+  mls_test::new_output(u);
+  give_fit(plain, {a, b});
+  give_fit(cut, {c, d});
+  give_fit(u, {plain, c, cut, a});
+  mls_post_map_optimization();
+  EXPECT_TRUE(mls_is_module(cut));
+  EXPECT_EQ(cut->op, MLS_OP_OR);
+  bool reads_cut = false, reads_plain = false;
+  for (int i = 0; i < u->term_count; ++i) {
+    reads_cut = reads_cut || names(u->terms[i].node, cut);
+    reads_plain = reads_plain || names(u->terms[i].node, plain);
+  }
+  EXPECT_TRUE(reads_cut);
+  EXPECT_FALSE(reads_plain);
+}
+
+// The controls of a latch and of the other register types take a sum of
+// their own or a macrocell output as a D flip-flop's do: a latch's enable
+// and a T flip-flop's clear stay macrocells (a latch's enable made an
+// expander left it reading a product term: internal error).
+TEST_F(PtPostMap, ALatchEnableOrAnotherRegistersControlStaysAMacrocell) {
+  start(8, 4);
+  struct Case {
+    const char* what;
+    std::int32_t type;
+    int slot;
+  };
+  for (const Case& c :
+       {Case{"latch enable", DBRT_LATCH, MLS_CLK}, Case{"T flip-flop clear", DBRT_TFFE, MLS_CLR}}) {
+    SCOPED_TRACE(c.what);
+    mls_node* a = new_input();
+    mls_node* b = new_input();
+    mls_node* d = new_input();
+    mls_node* control = soft_sum({{use(a), use(b)}});
+    mls_node* data = soft_sum({{use(control), use(d)}});
+    std::vector<mls_term> ports(MLS_REGISTER_SLOTS, mls_term{0, nullptr});
+    ports[MLS_IN1] = use(data);
+    ports[MLS_IN2] = {MLS_TF_INVERT, nullptr};
+    if (c.type != DBRT_LATCH) ports[MLS_CLK] = use(new_input());
+    ports[c.slot] = use(control);
+    if (c.type == DBRT_LATCH) ports.resize(3);
+    mls_node* r = new_node(c.type, MLS_OP_NONE,
+                           MLS_NF_HARD | MLS_NF_FIXED | MLS_NF_BOUNDARY | MLS_NF_MARK1 | MLS_NF_MARK2, ports);
+    r->is_register = c.type != DBRT_LATCH ? 1 : 0;
+    mls_test::new_output(r);
+    mls_test::new_output(data);
+    give_fit(control, {a, b});
+    give_fit(data, {control, d});
+    give_fit(r, {data, control});
+  }
+  mls_post_map_optimization();
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    if (n->db_type != DBRT_LATCH && n->db_type != DBRT_TFFE) continue;
+    const mls_node* control = n->terms[n->db_type == DBRT_LATCH ? MLS_CLK : MLS_CLR].node;
+    EXPECT_TRUE(mls_is_module(control)) << n->db_type;
+    EXPECT_EQ(control->op, MLS_OP_OR) << n->db_type;
+  }
 }
 
 }  // namespace

@@ -319,6 +319,480 @@ TEST_F(PtMap, PostMappingPutsTheSumFirstTheConstantSecondAndFeedsPinsAndRegister
   EXPECT_TRUE(mls_is_inverted(pin->terms[0]));
 }
 
+// A register's preset is a product term fitted as a root of its own (its
+// own sum), and the register's data XOR reads that product term too: the
+// XOR takes the sum the product term becomes, as it does when the product
+// term comes first in the list, instead of a sum over that sum.  Both list
+// orders in one network.
+TEST_F(PtMap, AnXorReadingARegisterInputsMappedProductTermTakesItsSum) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  struct Cell {
+    mls_node *a, *b, *pterm, *xor_node, *reg;
+  };
+  // Register inputs fitted as roots of their own, their structures built.
+  constexpr std::uint32_t kRoot = MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_REPORTED;
+  auto cell = [&](bool xor_first_in_list) {
+    Cell c{mls_test::new_input(), mls_test::new_input(), nullptr, nullptr, nullptr};
+    mls_node* clk = mls_test::new_input();
+    auto make_pterm = [&] { return gate(MLS_OP_AND, {mls_test::use(c.a), mls_test::use(c.b)}, kRoot); };
+    c.reg = mls_test::new_dffe({{0, nullptr}, {0, nullptr}, mls_test::use(clk)});
+    // New nodes go to the head of the list.
+    if (xor_first_in_list) {
+      c.pterm = make_pterm();
+      c.xor_node = gate(MLS_OP_XOR, {mls_test::use(c.pterm), mls_test::use(c.reg, true)}, kRoot);
+    } else {
+      c.xor_node = gate(MLS_OP_XOR, {mls_test::use(c.a), mls_test::use(c.reg, true)}, kRoot);
+      c.pterm = make_pterm();
+      mls_replace_term_node(&c.xor_node->terms[0], c.pterm);
+    }
+    mls_replace_term_node(&c.reg->terms[MLS_IN1], c.xor_node);
+    mls_replace_term_node(&c.reg->terms[MLS_PRE], c.pterm);
+    mls_test::new_output(c.reg);
+    return c;
+  };
+  const Cell cells[] = {cell(true), cell(false)};
+  ASSERT_TRUE(ends_normally([] {
+    mls_check_mapped_nodes_and_fanins();
+    mls_adjust_xor_inputs();
+    mls_adjust_dff_latch_tri_inputs();
+    mls_check_mapping_results();
+  }));
+  for (const Cell& c : cells) {
+    SCOPED_TRACE(&c == &cells[0] ? "XOR first in the list" : "product term first in the list");
+    EXPECT_EQ(c.reg->terms[MLS_PRE].node, c.pterm);
+    ASSERT_EQ(c.pterm->op, MLS_OP_OR);
+    ASSERT_EQ(c.pterm->term_count, 1);
+    const mls_node* p = c.pterm->terms[0].node;
+    ASSERT_EQ(p->op, MLS_OP_AND);
+    ASSERT_EQ(p->term_count, 2);
+    EXPECT_TRUE((p->terms[0].node == c.a && p->terms[1].node == c.b) ||
+                (p->terms[0].node == c.b && p->terms[1].node == c.a));
+    // The data sum is the preset's sum, the register's own output the
+    // second XOR input.
+    EXPECT_EQ(c.reg->terms[MLS_IN1].node, c.pterm);
+    EXPECT_EQ(c.reg->terms[MLS_IN2].node, c.reg);
+  }
+}
+
+// A sum fitted through its single fanin, a GLOBAL (no macrocell) that
+// another node reads too, over a product term already mapped: the sum is
+// implemented by a copy of the product term of its own, which it can take,
+// and never by a copy of the GLOBAL, a buffer between a sum and its product
+// term that no later step repairs.
+TEST_F(PtMap, ASumMappedThroughASharedGlobalGetsACopyOfItsSource) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* x = mls_test::new_input();
+  mls_node* y = mls_test::new_input();
+  mls_node* pterm = gate(MLS_OP_AND, {mls_test::use(x), mls_test::use(y)}, MLS_NF_MARK2 | MLS_NF_DONE);
+  mls_node* global =
+      mls_test::new_node(DBRT_GLOBAL, MLS_OP_BUFFER, MLS_NF_MARK2 | MLS_NF_DONE, {mls_test::use(pterm)});
+  mls_node* sum = gate(MLS_OP_OR, {mls_test::use(global)}, MLS_NF_MARK1 | MLS_NF_DONE);
+  sum->fit_record = mls_init_fit_record(nullptr, MLS_FF_BY_FANIN | MLS_FF_TRUE);
+  mls_node* other = gate(MLS_OP_OR, {mls_test::use(global)});
+  mls_test::new_output(sum);
+  mls_test::new_output(other);
+  ASSERT_TRUE(ends_normally([&] { mls_map_node(sum); }));
+  ASSERT_NE(sum->flags & MLS_NF_ODC, 0u);
+  const mls_node* impl = sum->new_term.node;
+  ASSERT_NE(impl, nullptr);
+  EXPECT_FALSE(mls_is_inverted(sum->new_term));
+  EXPECT_NE(impl, pterm);
+  EXPECT_EQ(impl->op, MLS_OP_AND);
+  ASSERT_EQ(impl->term_count, 2);
+  EXPECT_EQ(impl->terms[0].node, pterm->terms[0].node);
+  EXPECT_EQ(impl->terms[1].node, pterm->terms[1].node);
+  EXPECT_EQ(other->terms[0].node, global);
+}
+
+// The same, the GLOBAL's source already mapped onto a sum of products (its
+// own terms, a product of a sum, are no shape to copy): the sum takes a
+// copy of that sum of products.
+TEST_F(PtMap, ASumMappedThroughASharedGlobalTakesItsSourcesReplacement) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* x = mls_test::new_input();
+  mls_node* y = mls_test::new_input();
+  mls_node* sop = gate(MLS_OP_OR, {mls_test::use(gate(MLS_OP_AND, {mls_test::use(x)})),
+                                   mls_test::use(gate(MLS_OP_AND, {mls_test::use(y)}))});
+  mls_node* factored =
+      gate(MLS_OP_AND, {mls_test::use(gate(MLS_OP_OR, {mls_test::use(x), mls_test::use(y)}))},
+           MLS_NF_MARK2 | MLS_NF_DONE | MLS_NF_ODC);
+  factored->new_term = mls_test::use(sop);
+  mls_node* global =
+      mls_test::new_node(DBRT_GLOBAL, MLS_OP_BUFFER, MLS_NF_MARK2 | MLS_NF_DONE, {mls_test::use(factored)});
+  mls_node* sum = gate(MLS_OP_OR, {mls_test::use(global)}, MLS_NF_MARK1 | MLS_NF_DONE);
+  sum->fit_record = mls_init_fit_record(nullptr, MLS_FF_BY_FANIN | MLS_FF_TRUE);
+  mls_node* other = gate(MLS_OP_OR, {mls_test::use(global)});
+  mls_test::new_output(sum);
+  mls_test::new_output(other);
+  ASSERT_TRUE(ends_normally([&] { mls_map_node(sum); }));
+  ASSERT_NE(sum->flags & MLS_NF_ODC, 0u);
+  const mls_node* impl = sum->new_term.node;
+  ASSERT_NE(impl, nullptr);
+  EXPECT_FALSE(mls_is_inverted(sum->new_term));
+  EXPECT_EQ(impl->op, MLS_OP_OR);
+  ASSERT_EQ(impl->term_count, 2);
+  EXPECT_EQ(impl->terms[0].node, sop->terms[0].node);
+  EXPECT_EQ(impl->terms[1].node, sop->terms[1].node);
+}
+
+// A node fitted through its single fanin reads a GLOBAL inverted; the
+// GLOBAL reads a one-input gate already mapped and replaced by a pin in the
+// polarity its complemented fit delivers (the gate is x, its cell gives
+// not x).  The node is not x: its replacement names x inverted.
+TEST_F(PtMap, ANodeMappedThroughAnInvertedGlobalKeepsItsPolarity) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* x = mls_test::new_input();
+  mls_node* gated = gate(MLS_OP_AND, {mls_test::use(x)},
+                         MLS_NF_MARK2 | MLS_NF_DONE | MLS_NF_CARRY | MLS_NF_ODC | MLS_NF_TMP3);
+  gated->new_term = mls_test::use(x, true);
+  gated->fit_record = mls_init_fit_record(nullptr, MLS_FF_BY_FANIN | MLS_FF_COMPL);
+  mls_node* global =
+      mls_test::new_node(DBRT_GLOBAL, MLS_OP_BUFFER, MLS_NF_MARK2 | MLS_NF_DONE, {mls_test::use(gated)});
+  mls_node* node = gate(MLS_OP_AND, {mls_test::use(global, true)}, MLS_NF_MARK1 | MLS_NF_DONE);
+  node->fit_record = mls_init_fit_record(nullptr, MLS_FF_BY_FANIN | MLS_FF_TRUE);
+  mls_test::new_output(node);
+  ASSERT_TRUE(ends_normally([&] { mls_map_node(node); }));
+  ASSERT_NE(node->flags & MLS_NF_ODC, 0u);
+  EXPECT_EQ(node->flags & MLS_NF_TMP3, 0u);
+  EXPECT_EQ(node->new_term.node, x);
+  EXPECT_TRUE(mls_is_inverted(node->new_term));
+}
+
+// A soft buffer delivered complemented, already mapped, that two nodes
+// fitted through it read: each node is implemented by the buffer's cell,
+// which thereby becomes a root of its own (its polarity is given to its
+// term with the roots'); a pin driver that shares it with another pin reads
+// that cell through a sum of its own, where a copy of the buffer's term
+// lost the buffer's polarity.
+TEST_F(PtMap, NodesImplementedByASoftBufferMakeItARootAndAPinDriverReadsIt) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* x = mls_test::new_input();
+  mls_node* buffer = mls_test::new_node(
+      DBRT_SOFT, MLS_OP_BUFFER, MLS_NF_SOFT | MLS_NF_MARK2 | MLS_NF_DONE | MLS_NF_TMP3, {mls_test::use(x)});
+  mls_node* readers[2];
+  for (mls_node*& r : readers) {
+    r = gate(MLS_OP_OR, {mls_test::use(buffer, true)}, MLS_NF_MARK1 | MLS_NF_DONE | MLS_NF_HARD);
+    r->fit_record = mls_init_fit_record(nullptr, MLS_FF_BY_FANIN | MLS_FF_TRUE);
+    mls_test::new_output(r);
+  }
+  ASSERT_TRUE(ends_normally([&] {
+    for (mls_node* r : readers) mls_map_node(r);
+  }));
+  EXPECT_NE(buffer->flags & MLS_NF_MARK1, 0u);
+  for (const mls_node* r : readers) {
+    EXPECT_NE(r->flags & MLS_NF_ODC, 0u);
+    EXPECT_EQ(r->new_term.node, buffer);
+    EXPECT_TRUE(mls_is_inverted(r->new_term));
+  }
+  // Both readers drive pins: the second gets a sum of its own over the
+  // buffer's cell.
+  mls_duplicate_mapped_terms(readers[1]);
+  EXPECT_EQ(readers[1]->op, MLS_OP_OR);
+  ASSERT_EQ(readers[1]->term_count, 1);
+  EXPECT_EQ(readers[1]->terms[0].node, buffer);
+  EXPECT_TRUE(mls_is_inverted(readers[1]->terms[0]));
+  EXPECT_EQ(buffer->terms[0].node, x);
+}
+
+// A sum reads a user expander plain, and that expander's product term reads
+// another expander plain; both expanders have other readers, so the sum
+// gets a copy of the first product term.  The copy, made during the walk,
+// has its own plain read replaced too: no product term is left reading an
+// expander plain, which the write-back cannot write.
+TEST_F(PtMap, ACopyOfAnExpandersProductTermHasItsPlainExpandersReplacedToo) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* x = mls_test::new_input();
+  auto user_expander = [](mls_node* pterm) {
+    return mls_test::new_node(DBRT_EXP, MLS_OP_NONE, MLS_NF_EXPANDER, {mls_test::use(pterm)});
+  };
+  mls_node* inner = user_expander(gate(MLS_OP_AND, {mls_test::use(x)}));
+  mls_node* outer = user_expander(gate(MLS_OP_AND, {mls_test::use(inner)}));
+  for (mls_node* e : {inner, outer})
+    mls_test::new_output(
+        gate(MLS_OP_OR, {mls_test::use(gate(MLS_OP_AND, {mls_test::use(e, true)}))}, MLS_NF_SOFT));
+  // Made last, the sum comes first in the list.
+  mls_node* sum = gate(MLS_OP_OR, {mls_test::use(outer)}, MLS_NF_SOFT);
+  mls_test::new_output(sum);
+  ASSERT_TRUE(ends_normally([] { mls_check_mapped_nodes_and_fanins(); }));
+  for (const mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    if (n->op != MLS_OP_AND) continue;
+    for (int i = 0; i < n->term_count; ++i) {
+      const mls_term& t = n->terms[i];
+      EXPECT_FALSE(t.node != nullptr && (t.node->flags & MLS_NF_EXPANDER) && !mls_is_inverted(t))
+          << "a product term reads an expander plain";
+    }
+  }
+  const mls_node* p = sum->terms[0].node;
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(p, outer);
+}
+
+// A tri-state buffer always enabled drives a bidirectional pin, and an
+// output pin's driver was mapped as a wire of it: the output pin keeps a
+// driver of its own, a sum reading the tri-state's output, instead of
+// taking the tri-state, the other pin's cell, for its own.
+TEST_F(PtMap, AnOutputPinDriverMappedAsATriStateKeepsASumOfItsOwn) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* a = mls_test::new_input();
+  mls_node* tri =
+      mls_test::new_node(DBRT_TRI, MLS_OP_NONE, MLS_NF_HARD | MLS_NF_PIN | MLS_NF_MARK1 | MLS_NF_MARK2,
+                         {mls_test::use(a), {MLS_TF_INVERT, nullptr}, {0, nullptr}});
+  mls_node* bidir = mls_test::new_node(DBRT_BIDIR, MLS_OP_NONE, MLS_NF_HARD | MLS_NF_PIN | MLS_NF_FIXED,
+                                       {mls_test::use(tri)});
+  mls_node* driver =
+      gate(MLS_OP_AND, {mls_test::use(tri)}, MLS_NF_HARD | MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_ODC);
+  driver->new_term = mls_test::use(tri);
+  driver->fit_record =
+      mls_init_fit_record(nullptr, MLS_FF_SINGLE | MLS_FF_SOP | MLS_FF_DIRECT | MLS_FF_WIRE | MLS_FF_TRUE);
+  mls_node* out = mls_test::new_output(driver);
+  ASSERT_TRUE(ends_normally([] { mls_update_terms_with_mapped_nodes(); }));
+  EXPECT_EQ(bidir->terms[0].node, tri);
+  ASSERT_EQ(out->terms[0].node, driver);
+  EXPECT_EQ(driver->op, MLS_OP_OR);
+  ASSERT_EQ(driver->term_count, 1);
+  EXPECT_EQ(driver->terms[0].node, tri);
+  EXPECT_FALSE(mls_is_inverted(driver->terms[0]));
+}
+
+// Two hard one-input nodes read each other, each fitted as a wire of the
+// other (a loop holding its value).  Mapped in turn, the second would be
+// replaced by the first, which is replaced by the second: instead the
+// second reads its own output, the first is replaced by it, and the term
+// update ends.
+TEST_F(PtMap, TwoNodesEachAWireOfTheOtherEndWithOneReadingItself) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* first = gate(MLS_OP_AND, {}, MLS_NF_HARD | MLS_NF_MARK1 | MLS_NF_DONE);
+  mls_node* second = gate(MLS_OP_AND, {mls_test::use(first)}, MLS_NF_HARD | MLS_NF_MARK1 | MLS_NF_DONE);
+  const mls_term back = mls_test::use(second);
+  mls_realloc_node(first, &back, 1);
+  for (mls_node* n : {first, second}) {
+    constexpr std::uint32_t kWire = MLS_FF_SINGLE | MLS_FF_SOP | MLS_FF_DIRECT | MLS_FF_WIRE | MLS_FF_TRUE;
+    n->fit_record = mls_init_fit_record(nullptr, kWire);
+    n->fit_record->fit_terms = mls_create_term_array(1);
+    n->fit_record->fit_terms[0] = n->terms[0];
+    mls_set_end(&n->fit_record->fit_terms[1]);
+    mls_test::new_output(n);
+  }
+  mls_init_all_node_aux_rank();
+  ASSERT_TRUE(ends_normally([&] {
+    mls_map_node(first);
+    mls_map_node(second);
+  }));
+  EXPECT_NE(first->flags & MLS_NF_ODC, 0u);
+  EXPECT_EQ(first->new_term.node, second);
+  EXPECT_EQ(second->flags & MLS_NF_ODC, 0u);
+  ASSERT_EQ(second->term_count, 1);
+  EXPECT_EQ(second->terms[0].node, second);
+  EXPECT_FALSE(mls_is_inverted(second->terms[0]));
+  if (HasFailure()) return;  // a cycle of replacements: the update would not end
+  ASSERT_TRUE(ends_normally([] { mls_update_terms_with_mapped_nodes(); }));
+}
+
+// A root reduced to a constant while it was fitted, still in the list only
+// because it reads itself (its readers took the constant), was never
+// mapped: the checks of mapped nodes pass it by, as the final checks pass
+// by every reduced node.
+TEST_F(PtMap, AReducedRootReadOnlyByItselfIsNoUnmappedRoot) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* reduced = gate(MLS_OP_AND, {{MLS_TF_INVERT, nullptr}}, MLS_NF_HARD | MLS_NF_MARK1 | MLS_NF_DONE);
+  const mls_term terms[] = {{MLS_TF_INVERT, nullptr}, mls_test::use(reduced)};
+  mls_realloc_node(reduced, terms, 2);
+  reduced->flags |= MLS_NF_CARRY_REDUCED;
+  reduced->new_term = {MLS_TF_INVERT, nullptr};
+  EXPECT_TRUE(ends_normally([] { mls_check_mapped_nodes_and_fanins(); }));
+}
+
+// A register reads complemented a GLOBAL (a root delivered complemented)
+// over a sum delivered complemented too: the register takes the sum in
+// place of the GLOBAL, reading the sum's cell as it is (not the GLOBAL,
+// the complement of its complement), the GLOBAL's polarity counted once.
+TEST_F(PtMap, ARegisterTakingAComplementedGlobalsSumCountsItsPolarityOnce) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  constexpr std::uint32_t kMapped = MLS_NF_MARK2 | MLS_NF_DONE | MLS_NF_TMP3;
+  mls_node* x = mls_test::new_input();
+  mls_node* sum = gate(MLS_OP_OR, {mls_test::use(gate(MLS_OP_AND, {mls_test::use(x)}))}, kMapped);
+  mls_node* global = mls_test::new_node(DBRT_GLOBAL, MLS_OP_BUFFER, kMapped | MLS_NF_MARK1 | MLS_NF_REPORTED,
+                                        {mls_test::use(sum)});
+  mls_node* reg =
+      mls_test::new_dffe({mls_test::use(global, true), {MLS_TF_INVERT, nullptr}, mls_test::use(x)});
+  mls_test::new_output(reg);
+  ASSERT_TRUE(ends_normally([] { mls_update_terms_with_mapped_nodes(); }));
+  EXPECT_EQ(reg->terms[MLS_IN1].node, sum);
+  EXPECT_FALSE(mls_is_inverted(reg->terms[MLS_IN1]));
+}
+
+// A pin's macrocell buffer reads complemented a loop's hard cut, which is
+// replaced by a register input's sum that others read too: the sum becomes
+// the cut's macrocell, and the buffer reads that cell complemented, where
+// it got a copy of the sum, a sum no buffer can read complemented.
+TEST_F(PtMap, ABufferReadingAReplacedCutReadsTheSumThatBecomesItsMacrocell) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* x = mls_test::new_input();
+  mls_node* sum = gate(MLS_OP_OR, {mls_test::use(gate(MLS_OP_AND, {mls_test::use(x)}))},
+                       MLS_NF_REPORTED | MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_DONE);
+  sum->fit_record = mls_init_fit_record(nullptr, MLS_FF_SOP | MLS_FF_TRUE);
+  mls_node* cut =
+      gate(MLS_OP_OR, {mls_test::use(sum)},
+           MLS_NF_HARD | MLS_NF_BOUNDARY | MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_ODC | MLS_NF_DONE);
+  cut->new_term = mls_test::use(sum);
+  mls_node* buffer = mls_test::new_node(DBRT_MCELL, MLS_OP_NONE, MLS_NF_HARD | MLS_NF_MARK1 | MLS_NF_MARK2,
+                                        {mls_test::use(cut, true)});
+  mls_test::new_output(buffer);
+  mls_test::new_output(gate(MLS_OP_AND, {mls_test::use(sum), mls_test::use(x)}, MLS_NF_HARD));
+  ASSERT_TRUE(ends_normally([] { mls_update_terms_with_mapped_nodes(); }));
+  EXPECT_EQ(buffer->terms[0].node, sum);
+  EXPECT_TRUE(mls_is_inverted(buffer->terms[0]));
+  EXPECT_TRUE(mls_is_module(sum));
+}
+
+// Two buffers read one macrocell: a GLOBAL, and a NOT that cuts a
+// combinational loop.  The GLOBAL, first in the list, would stand for the
+// NOT too, as buffers of one input do, and the loop would lose its cut:
+// the NOT stays.
+TEST_F(PtMap, ABufferCuttingALoopIsNotReplacedByAnotherBufferOfItsInput) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* a = mls_test::new_input();
+  mls_node* in =
+      gate(MLS_OP_AND, {mls_test::use(a)}, MLS_NF_HARD | MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_DONE);
+  // Made first, the NOT comes after the GLOBAL in the list.
+  mls_node* cut = mls_test::new_node(
+      DBRT_NOT, MLS_OP_BUFFER, MLS_NF_HARD | MLS_NF_BOUNDARY | MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_DONE,
+      {mls_test::use(in)});
+  mls_node* global = mls_test::new_node(DBRT_GLOBAL, MLS_OP_BUFFER, MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_DONE,
+                                        {mls_test::use(in)});
+  mls_realloc_node(in, std::vector<mls_term>{mls_test::use(a), mls_test::use(cut, true)}.data(), 2);
+  mls_node* reg = mls_test::new_dffe({mls_test::use(global), {MLS_TF_INVERT, nullptr}, mls_test::use(a)});
+  mls_test::new_output(reg);
+  ASSERT_TRUE(ends_normally([] { mls_update_terms_with_mapped_nodes(); }));
+  EXPECT_EQ(cut->flags & MLS_NF_ODC, 0u);
+  EXPECT_EQ(in->terms[1].node, cut);
+  EXPECT_EQ(cut->terms[0].node, in);
+}
+
+// A loop's cut is replaced by a node that is replaced in turn by a
+// macrocell: the macrocell ending the chain becomes the cut, whichever link
+// of the chain the cut was (only the last link's marks were handed on).
+TEST_F(PtMap, ALoopCutReplacedThroughAChainHandsTheCutToItsEnd) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* a = mls_test::new_input();
+  mls_node* end = gate(MLS_OP_OR, {mls_test::use(gate(MLS_OP_AND, {mls_test::use(a)}))},
+                       MLS_NF_HARD | MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_DONE);
+  mls_node* mid = gate(MLS_OP_AND, {mls_test::use(end)}, MLS_NF_ODC | MLS_NF_MARK2 | MLS_NF_DONE);
+  mid->new_term = mls_test::use(end);
+  mid->fit_record = mls_init_fit_record(nullptr, MLS_FF_BY_FANIN | MLS_FF_TRUE);
+  mls_node* cut =
+      gate(MLS_OP_OR, {mls_test::use(mid)},
+           MLS_NF_HARD | MLS_NF_BOUNDARY | MLS_NF_ODC | MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_DONE);
+  cut->new_term = mls_test::use(mid);
+  mls_node* reader = gate(MLS_OP_AND, {mls_test::use(cut), mls_test::use(a)});
+  mls_test::new_output(reader);
+  ASSERT_TRUE(ends_normally([] { mls_update_terms_with_mapped_nodes(); }));
+  EXPECT_EQ(reader->terms[0].node, end);
+  EXPECT_NE(end->flags & MLS_NF_BOUNDARY, 0u);
+}
+
+// Two soft buffers driving pins read two product terms, the first replaced
+// by the second and the second by an input pin: each buffer follows the
+// replacements to their end.  Taking one step only, the first buffer was
+// given a copy of the second product term, still marked replaced but
+// standing for itself, which the term update then followed for ever.
+TEST_F(PtMap, ABufferReadingAChainOfReplacedProductTermsTakesTheLastReplacement) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  constexpr std::uint32_t kReplaced = MLS_NF_ODC | MLS_NF_MARK2 | MLS_NF_DONE;
+  mls_node* a = mls_test::new_input();
+  mls_node* second = gate(MLS_OP_AND, {mls_test::use(a)}, kReplaced);
+  second->new_term = mls_test::use(a);
+  second->fit_record = mls_init_fit_record(nullptr, MLS_FF_TRUE);
+  mls_node* first = gate(MLS_OP_AND, {mls_test::use(second)}, kReplaced);
+  first->new_term = mls_test::use(second);
+  auto buffer = [](mls_node* in) {
+    mls_node* b = mls_test::new_node(DBRT_SOFT, MLS_OP_BUFFER, MLS_NF_SOFT | MLS_NF_MARK1 | MLS_NF_MARK2,
+                                     {mls_test::use(in)});
+    mls_test::new_output(b);
+    return b;
+  };
+  mls_node* const buffers[] = {buffer(first), buffer(second)};
+  ASSERT_TRUE(ends_normally([] { mls_update_terms_with_mapped_nodes(); }));
+  for (const mls_node* b : buffers) {
+    EXPECT_EQ(b->terms[0].node, a);
+    EXPECT_FALSE(mls_is_inverted(b->terms[0]));
+  }
+}
+
+// A latch's data comes from a buffer that an XOR reads too: a soft buffer
+// is a macrocell the latch reads as it is; a GLOBAL, no macrocell, gives the
+// latch its source, as a copy of its own.  Taking the source of either
+// left one sum in two cells (internal error on the buffer's input).
+TEST_F(PtMap, ALatchReadingABufferOthersReadKeepsTheBuffersSumApart) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  struct Case {
+    std::int32_t type;
+    std::uint32_t cell;
+    mls_node *sum, *buffer, *latch;
+  };
+  Case cases[] = {{DBRT_SOFT, MLS_NF_SOFT, nullptr, nullptr, nullptr},
+                  {DBRT_GLOBAL, 0, nullptr, nullptr, nullptr}};
+  for (Case& c : cases) {
+    mls_node* a = mls_test::new_input();
+    c.sum = gate(MLS_OP_AND, {mls_test::use(a), mls_test::use(mls_test::new_input())},
+                 MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_DONE);
+    c.buffer = mls_test::new_node(c.type, MLS_OP_BUFFER,
+                                  c.cell | MLS_NF_REPORTED | MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_DONE,
+                                  {mls_test::use(c.sum)});
+    c.latch = mls_test::new_node(DBRT_LATCH, MLS_OP_NONE, MLS_NF_HARD | MLS_NF_FIXED | MLS_NF_BOUNDARY,
+                                 {mls_test::use(c.buffer), {MLS_TF_INVERT, nullptr}, mls_test::use(a)});
+    mls_test::new_output(c.latch);
+    mls_test::new_output(gate(MLS_OP_XOR, {mls_test::use(c.buffer), mls_test::use(a)}, MLS_NF_HARD));
+  }
+  ASSERT_TRUE(ends_normally([] { mls_update_terms_with_mapped_nodes(); }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type == DBRT_SOFT ? "soft buffer" : "GLOBAL");
+    EXPECT_EQ(c.buffer->terms[0].node, c.sum);
+    EXPECT_EQ(c.sum->fanout, 1);
+    const mls_node* d = c.latch->terms[0].node;
+    if (c.type == DBRT_SOFT) {
+      EXPECT_EQ(d, c.buffer);
+    } else {
+      ASSERT_NE(d, c.sum);
+      EXPECT_EQ(d->op, MLS_OP_AND);
+      EXPECT_EQ(d->fanout, 1);
+      ASSERT_EQ(d->term_count, 2);
+      EXPECT_EQ(d->terms[0].node, c.sum->terms[0].node);
+      EXPECT_EQ(d->terms[1].node, c.sum->terms[1].node);
+    }
+  }
+}
+
 // Two macrocells of the same function merge into the first in list order,
 // unless the later one cuts a combinational loop: the loop would lose its
 // cut.  An equal later macrocell still merges into the loop's cut.

@@ -209,6 +209,40 @@ TEST_F(Reduce, ALoopOfLogicIsReducedAndEnds) {
   mls_test::expect_same_logic(*reference);
 }
 
+// A register clocking itself, cleared by a gate in a loop of its own that
+// reads a gate of the register, and enabled through a register that can
+// never be set: reduced to GND, the register leaves the gate reading it GND
+// too, though the sweeps reach that gate through the register's own terms,
+// the register then on the recursion path.  The gate was left reading GND,
+// a constant no later step expects: the pin it drives had no cell
+// (internal error in the write-back).
+class ReduceWeave : public mls_test::Run {
+ protected:
+  ReduceWeave() : mls_test::Run(mls_test::kWeave) {}
+};
+
+TEST_F(ReduceWeave, AGateInTheLoopOfARegisterReducedToAConstantBecomesConstant) {
+  const std::int32_t x = make_input("x");
+  const std::int32_t g0 = make_gate(DBRT_AND2, {0, 1});
+  const std::int32_t g1 = make_gate(DBRT_AND3, {g0, 0, 0});
+  const std::int32_t reg = mls_test::make_register(DBRT_DFFE, {1, 1, 0, g1, 1, 0});
+  const std::int32_t other = mls_test::make_register(DBRT_DFFE, {1, 1, 1, 0, g0, 1});
+  const std::int32_t g4 = make_gate(DBRT_AND3, {x, 1, reg});
+  const std::int32_t g5 = make_gate(DBRT_AND2, {1, 1});
+  const std::int32_t g6 = make_gate(DBRT_AND2, {1, 0});
+  *db_source(db_ptr(g0), 0) = g1;
+  *db_source(db_ptr(g1), 1) = g4;
+  *db_source(db_ptr(reg), 2) = reg;
+  *db_source(db_ptr(reg), 5) = -other;
+  make_output(g6, "o6");
+  make_output(g5, "o5");
+  const std::int32_t o = make_output(g4, "o4");
+  make_output(other, "o3");
+  EXPECT_TRUE(run_stage());
+  EXPECT_EQ(count(MLS_I_INTERNAL), 0);
+  EXPECT_NE(db_rec<db_node>(o)->rdf_id, 0);
+}
+
 TEST_F(Reduce, ARegisterWithoutClockIsReported) {
   const std::int32_t d = make_input("d"), clk = make_input("clk");
   const std::int32_t r1 = mls_test::make_register(DBRT_DFFE, {d, 0, 1});

@@ -144,6 +144,28 @@ TEST_F(Write, ABidirectionalPinDrivenThroughATriStateSharesItsCell) {
   expect_cells_equal_network();
 }
 
+// A pin cannot invert what its tri-state buffer drives: an inverted input
+// (or a pin reading the buffer inverted) gets a driver of its own polarity,
+// which the buffer's support names, so that it keeps a cell of its own and
+// the write-back finds one to read (it was dropped as unused, mlsdb 77).
+TEST_F(Write, ATriStateDrivingAPinWithAnInvertedInputReadsACellOfItsOwn) {
+  for (const bool pin_inverts : {false, true}) {
+    SCOPED_TRACE(pin_inverts ? "the pin reads the buffer inverted" : "the buffer's input inverted");
+    fresh_database();
+    const std::int32_t a = make_input("a"), en = make_input("en");
+    const std::int32_t tri = mls_test::make_tri(pin_inverts ? a : -a, en);
+    mls_test::make_bidir(pin_inverts ? -tri : tri, "io");
+    mls_test::watch_steps({}, false, 9, 12);
+    EXPECT_TRUE(run_stage()) << testing::PrintToString(messages());
+    EXPECT_EQ(count(MLS_I_INTERNAL), 0);
+    for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
+    ASSERT_NE(mls_test::read_model(), nullptr);
+    auto cells = mls_eval::cell_model(mls_eval::free_storage());
+    EXPECT_EQ(mls_eval::compare(*mls_test::read_model(), *cells), "");
+    mls_test::stop_watching();
+  }
+}
+
 // A register's clear means what the part's description says.  The shipped
 // look-up-table parts take a cell's clear as written, so a clear from a pin
 // and an absent clear (VCC) are written as the design has them.  With the

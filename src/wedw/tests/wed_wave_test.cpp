@@ -168,6 +168,44 @@ TEST_F(Lists, RepeatedInsertionsStopAtTheDocumentEnd) {
   unlock(d);
 }
 
+// A list that would carry a channel past the longest time a channel file
+// holds (a clipboard waveform of nearly that length, pasted twice) is
+// refused as a paste that does not fit: the channel keeps its waveform and
+// no internal error comes from the channel file.
+TEST_F(Lists, AnInsertionPastTheLongestTimeIsRefusedAsNotFitting) {
+  doc d = open("longest.scf", 1000);
+  lock(d);
+  const std::uint16_t a = node(d, "a");
+  constexpr sca_time kLong = SCA_TIME_MAX - 5000;
+  struct Case {
+    const char* what;
+    int blocks, repeat;
+  };
+  for (const Case& c : {Case{"one block", 1, 1}, Case{"one block repeated", 1, 2}, Case{"two blocks", 2, 1}}) {
+    SCOPED_TRACE(c.what);
+    wed_trans_list list = wed_b_node_alloc_transition();
+    for (int i = 0; i < (c.blocks - 1) * WED_TRANS_BLOCK_RUNS; ++i) wed_b_node_append_run(list, 1, 0);
+    wed_b_node_append_run(list, kLong / 2, 1);
+    wed_b_node_append_run(list, kLong - kLong / 2, 0);
+    const auto before = runs(d, a);
+    boxes();
+    const int first = wed_b_node_add_transition_list_to_scf(d.db_id, d.h, a, 0, list, c.repeat);
+    if (c.repeat == 1) {
+      EXPECT_EQ(first, 1);  // once fits
+      EXPECT_EQ(wed_b_node_add_transition_list_to_scf(d.db_id, d.h, a, 0, list, 1), 0);
+    } else {
+      EXPECT_EQ(first, 0);
+    }
+    const std::vector<std::string> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("do not fit"), std::string::npos) << shown[0];
+    if (c.repeat != 1) EXPECT_EQ(runs(d, a), before);
+    wed_b_node_free_transition_list(&list);
+    sca_delete_transitions(d.h, a, 0, SCA_TIME_MAX);
+  }
+  unlock(d);
+}
+
 TEST_F(Counts, TheFastWayMakesAtMostThreeCallsABitAndInsertModeLengthens) {
   doc d = open("counts.scf", 100000);
   lock(d);

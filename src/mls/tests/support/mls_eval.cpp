@@ -34,10 +34,11 @@ bool next_state(std::int32_t type, bool q, bool in1, bool in2, bool ena) {
       return (in1 && !q) || (!in2 && q);
     case DBRT_SRFFE:
       return (in1 && !q) || (!in2 && q);
+    // The second data input is XORed with the first (GND when unused): the
+    // toggle of a T flip-flop, the data of a D flip-flop.
     case DBRT_TFFE:
-      return in1 != q;
+      return (in1 != in2) != q;
     case DBRT_DFFE:
-      // The second data input is XORed with the first (GND when unused).
       return in1 != in2;
     default:
       return in1;

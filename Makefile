@@ -28,7 +28,9 @@ test: bootstrap
 bench: bootstrap
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQLS_TESTS=OFF -DQLS_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/*; do [ -f "$$b" ] && [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
+	@failed=""; for b in build-bench/bench/*; do \
+	  if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b" || failed="$$failed $${b##*/}"; fi; \
+	done; if [ -n "$$failed" ]; then echo "benches that failed:$$failed"; exit 1; fi
 
 # libFuzzer targets (clang), each run for FUZZ_SECONDS on its seed corpus
 # (absolute paths: some targets work in a scratch directory).

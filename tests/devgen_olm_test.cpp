@@ -343,10 +343,20 @@ TEST(DevgenOlm, RefusesWhatTheOlderRouterCouldNotLoadOrRouteOn) {
          return p;
        },
        "I/O (row 1, column -1, index 0) has no pin"},
-      {"a row I/O reaching two of three rows",
+      {"a row I/O reaching two of three rows keeps its own row's lines",
        [] {
          Crafted p = crafted(3, 3);
          p.maf.connect(p.maf.find(HIO, 0, -1, 0), p.maf.find(GH, 1, -1, 1));
+         return p;
+       },
+       ""},
+      {"a row I/O reaching two of three rows, not its own",
+       [] {
+         Crafted p = crafted(3, 3);
+         const int io = p.maf.find(HIO, 0, -1, 0);
+         cut(p.maf, io, p.maf.find(GH, 0, -1, 0));
+         p.maf.connect(io, p.maf.find(GH, 1, -1, 1));
+         p.maf.connect(io, p.maf.find(GH, 2, -1, 1));
          return p;
        },
        "row I/O (row 0, column -1, index 0) reaches 2 rows"},

@@ -167,6 +167,16 @@ TEST_F(OlmCells, EveryKindOfCellTakesItsClassWeightAndLinks) {
   ASSERT_NE(driver_line, nullptr);
   ASSERT_EQ(driver_line->input_line, 0);
   driver_line->input_line = 1;
+  // LM0896's row pins drive their slot's through line in every row; the
+  // lines of the other rows are taken here, so that each pinned row I/O
+  // has one line free, the case that raises its class (5 with a dual, 4
+  // without).
+  for (const Cell* pinned : {&row_in, &out_fb, &bidir_in}) {
+    olm_io* io = olm_find_io(pinned->cell.pin);
+    ASSERT_NE(io, nullptr);
+    for (olm_gh* gh : io->gh)
+      if (gh != nullptr && gh->row != io->row) gh->source = cell(m0);
+  }
   olm_sort_cells(0);
   const int driver_class = 3;
   const std::map<std::string, int> classes = {

@@ -5,12 +5,14 @@
 # part and configuration EPROM a programming control file (.pcf), and
 # partinfo.crf listing all parts.  The Slate parts with a routing
 # architecture and the Loom and Basalt parts also get its old-router
-# flavour (olm/<maf>.maf), installed in bin/olm; the build knows that
-# folder by a stamp.
+# flavour (olm/<maf>.maf), installed in bin/olm: devgen decides which the
+# old flavour can express (LM1536 gets none), so the build knows that folder
+# by a stamp.
 file(GLOB QLS_DEVICE_DESCRIPTIONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/devices/*.dev)
 list(SORT QLS_DEVICE_DESCRIPTIONS)
 
-set(QLS_DEVICE_FILES ${QLS_BIN_DIR}/partinfo.crf)
+set(QLS_DEVICE_FILES ${QLS_BIN_DIR}/partinfo.crf ${QLS_BIN_DIR}/tstadapt.crf)
+set(QLS_TESTER_ADAPTERS ${CMAKE_CURRENT_LIST_DIR}/devices/tester.adapters)
 foreach(desc ${QLS_DEVICE_DESCRIPTIONS})
   file(STRINGS ${desc} generic_line REGEX "^generic[ \t]")
   file(STRINGS ${desc} maf_line REGEX "^maf[ \t]")
@@ -41,9 +43,9 @@ set(QLS_DEVICE_DESCRIPTIONS ${QLS_DEVICE_DESCRIPTIONS} CACHE INTERNAL "Device de
 
 add_custom_command(
   OUTPUT ${QLS_DEVICE_FILES} ${QLS_OLM_DEVICE_STAMP}
-  COMMAND devgen -o ${QLS_BIN_DIR} ${QLS_DEVICE_DESCRIPTIONS}
+  COMMAND devgen -o ${QLS_BIN_DIR} -t ${QLS_TESTER_ADAPTERS} ${QLS_DEVICE_DESCRIPTIONS}
   COMMAND ${CMAKE_COMMAND} -E touch ${QLS_OLM_DEVICE_STAMP}
-  DEPENDS devgen ${QLS_DEVICE_DESCRIPTIONS}
+  DEPENDS devgen ${QLS_DEVICE_DESCRIPTIONS} ${QLS_TESTER_ADAPTERS}
   COMMENT "Writing device data files"
   VERBATIM)
 add_custom_target(device_data ALL DEPENDS ${QLS_DEVICE_FILES} ${QLS_OLM_DEVICE_STAMP})

@@ -147,6 +147,12 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
        "part RG1064, patstart: LAB 2 starts at state 9"},
       {"a pattern entry beyond the table", with_borrowing(kGrp, "pattern -1 4 7 7 7 8 -1 -1 -1 -1\n", kStart), "", "",
        "part RG1064, pattern: entry 5 leads to state 8"},
+      {"tester channels past the last", description("loom_lm0896.dev"), "tester   24 prog 0 3", "tester   450 prog 0 3",
+       "tester channel 464 of virtual pin"},
+      {"two programming pins on one tester channel", description("loom_lm0896.dev"), "tester   24 prog 0 3",
+       "tester   24 prog 30 30", "tester channel 30 given twice"},
+      {"a tester line without its first channel", description("loom_lm0896.dev"), "tester   24 prog 0 3",
+       "tester   24 pins 0 3", "'tester' takes a first channel"},
       {"borrowing, whose lent terms no record steers", with_borrowing(kGrp, kPattern, kStart), "", "",
        "part RG1064, hdr PTAllocNum: product-term borrowing needs records"},
       // Loom has no LAB-local feedback: a row of 32 cells needs a line for
@@ -267,5 +273,70 @@ TEST(Devgen, LoomCarryChainsRunAlongTheRow) {
       if (after > 0) EXPECT_EQ(d.vp[static_cast<std::size_t>(after)].lender, static_cast<std::int16_t>(v));
     }
     EXPECT_EQ(crossings, row_chains ? d.rows * (d.cols - 1) : 0);
+  }
+}
+
+namespace {
+
+// devgen -o DIR -t ADAPTERS on one shipped description; the printed text.
+int run_with_adapters(const qls_test::TempDir& dir, const std::string& adapters, std::string* printed) {
+  qls_test::write_file(dir.file("x.adapters"), adapters);
+  const std::string command = qls_test::bin_dir() + "/../tools/devgen -o " + dir.path() + " -t " +
+                              dir.file("x.adapters") + " " + qls_test::source_dir() +
+                              "/data/devices/loom_lm1048.dev";
+  std::string out, err;
+  const int status = qls_test::run_command(command, &out, &err);
+  *printed = out + err;
+  return status;
+}
+
+}  // namespace
+
+// The tester's channel maps come from the socket maps of tester.adapters:
+// the shipped maps begin as the adapters are wired, the module's table
+// names its grid pins, and a socket map that does not hold together is
+// refused with its line before anything is written.
+TEST(Devgen, TesterChannelMapsFromTheirSocketMaps) {
+  {
+    qls_test::TempDir dir;
+    std::string log;
+    ASSERT_EQ(run_with_adapters(dir, description("tester.adapters"), &log), 0) << log;
+    const std::string text = qls_test::read_file(dir.file("tstadapt.crf"));
+    for (const char* expected : {"map slate_b 1 types 13 ids 34 38 56\n1 102 2 3 -1 5 62 7 ",
+                                 "map slate_c 2 types 26 61 128 ids 57\n52 53 54 56 146 48 86 7 ",
+                                 "map basalt_a 3 types 80 ids 81\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1\n"
+                                 "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 20 21 ",
+                                 "module LM4192M400 LM1048J44 400\n0 AV18\n1 AW23\n", "\n4 BC17\n6 BC18\n8 A1\n"})
+      EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    const std::size_t module = text.find("module "), end = text.find("end\n", module);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(std::count(text.begin() + module, text.begin() + end, '\n'), 1 + 386) << "a line for each pin";
+  }
+  const std::string standard = "adapter a marker 1 types 13 ids 34 channels 4\n";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* complaint;
+  } cases[] = {
+      {"a socket pin left unwired", standard + "  wire 1-3 0\n", "x.adapters:1: adapter a: socket pin 4 of standard channel 3 is not wired"},
+      {"one channel for two pins", standard + "  wire 1-3 0\n  wire 4 2\n", "x.adapters:1: adapter a: channel 2 wired twice"},
+      {"a channel past the last", standard + "  wire 1-4 462\n", "x.adapters:2: channel 464 lies outside 0 to 463"},
+      {"a pin wired twice", standard + "  wire 1-4 0\n  wire 2 9\n", "x.adapters:3: socket pin 2 wired twice"},
+      {"two adapters with one marker", standard + "  wire 1-4 0\n" + standard + "  wire 1-4 0\n",
+       "x.adapters:3: adapter markers are distinct"},
+      {"a module channel without a pin", "module M quarter LM1048J44 channels 3\n  pin 0 A1\n  pin 2 A2\n",
+       "x.adapters:1: module channel 1 has neither a pin nor 'nopin'"},
+      {"a module pin twice", "module M quarter LM1048J44 channels 2\n  pin 0 A1\n  pin 1 A1\n", "x.adapters:1: module pin A1 twice"},
+      {"a module of an unknown part", "module M quarter LM9999J44 channels 1\n  pin 0 A1\n",
+       "x.adapters:1: module M: quarter part LM9999J44 is no part"},
+      {"no grid name", "module M quarter LM1048J44 channels 1\n  pin 0 1A\n", "x.adapters:2: '1A' is no grid pin name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qls_test::TempDir dir;
+    std::string log;
+    EXPECT_NE(run_with_adapters(dir, c.text, &log), 0);
+    EXPECT_NE(log.find(c.complaint), std::string::npos) << log;
+    EXPECT_FALSE(qls_test::file_exists(dir.file("partinfo.crf"))) << "nothing is written";
   }
 }

@@ -13,7 +13,8 @@ add_library(devgen_lib STATIC
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_pgm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_check_macrocell.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_dmf.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_dmf.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_tester.cpp)
 # The timing-model key table is the extractor's (src/simnet/est/sn_dmf_keys.h).
 target_include_directories(devgen_lib PRIVATE ${CMAKE_SOURCE_DIR}/src PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 add_executable(devgen ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_main.cpp)

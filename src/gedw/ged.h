@@ -42,6 +42,7 @@ inline constexpr ged_status GED_ST_ORCAD_LIBRARY = 45;     // a primitive whose 
 inline constexpr ged_status GED_ST_ORCAD_EXPORT = 51;      // OrCAD export: a symbol name
 inline constexpr ged_status GED_ST_NOT_AVAILABLE = 56;     // a file needs a module not built (names the file)
 inline constexpr ged_status GED_ST_OUT_OF_RANGE = 57;      // a value does not fit its file field (names the file)
+inline constexpr ged_status GED_ST_NOT_BUILT_COMMAND = 58;  // an editor command not available in this build (names it)
 
 // True for the statuses whose first extra argument is a channel number: the
 // message names that channel's file and the channel is closed.
@@ -140,6 +141,10 @@ void ged_u_err_delete_inst(ged_err_id id);
 void ged_u_err_set_io_inst_id(ged_err_id id, ged_io_id io);
 // Registers the caller's catch point, replacing the previous one.
 void ged_u_err_set_catch_buf(ged_err_id id, const ged_catch_point& point);
+// The serial of the registered catch point (0: none), and registering one
+// by its serial again (a frame puts back the catch point it replaced).
+std::uint64_t ged_u_err_get_catch_serial(ged_err_id id);
+void ged_u_err_set_catch_serial(ged_err_id id, std::uint64_t serial);
 // The editor kind of an instance.
 int ged_u_err_get_editor_kind(ged_err_id id);
 
@@ -332,5 +337,10 @@ int ged_u_gen_get_move_type(std::int32_t x, std::int32_t y);
 void ged_u_gen_remove_space(char** text);
 // True for a name holding '[', then "..", then ']'.
 bool ged_u_gen_is_bus_name(const char* name);
-// Returns buffer unchanged: drawings carry no time stamp.
+// The date of title blocks, yyyy-mm-dd, into a buffer of 32 bytes; the
+// buffer.  The clock is the system's unless a test has set one or
+// SOURCE_DATE_EPOCH gives the seconds since 1970.
 char* ged_u_gen_get_time_and_date(char* buffer);
+// Sets the clock of the date (seconds since 1970, UTC); 0 goes back to the
+// system's.
+void ged_u_gen_set_clock(long long seconds);

@@ -55,6 +55,7 @@ constexpr status_message kStatusMessages[] = {
     {37, 1, 'S', 54}, {46, 1, 'S', 55}, {47, 1, 'S', 56}, {48, 1, 'S', 57}, {49, 1, 'S', 58},
     {50, 1, 'S', 59}, {51, 1, 'S', 30}, {52, 3, 'Q', 20}, {53, 4, 'C', 21}, {54, 1, 'S', 49},
     {55, 3, 'Q', 22}, {GED_ST_NOT_AVAILABLE, 1, 'S', 65}, {GED_ST_OUT_OF_RANGE, 1, 'S', 66},
+    {GED_ST_NOT_BUILT_COMMAND, 1, 'S', 67},
 };
 
 // Kind letter and message number of the box of each class.
@@ -160,6 +161,11 @@ void ged_u_err_set_io_inst_id(ged_err_id id, ged_io_id io) { inst_list.at(id).io
 
 void ged_u_err_set_catch_buf(ged_err_id id, const ged_catch_point& point) {
   inst_list.at(id).catch_serial = point.serial();
+}
+
+std::uint64_t ged_u_err_get_catch_serial(ged_err_id id) { return id != 0 ? inst_list.at(id).catch_serial : 0; }
+void ged_u_err_set_catch_serial(ged_err_id id, std::uint64_t serial) {
+  if (id != 0) inst_list.at(id).catch_serial = serial;
 }
 
 int ged_u_err_get_editor_kind(ged_err_id id) { return id != 0 ? inst_list.at(id).editor_kind : 0; }

@@ -1,9 +1,11 @@
 // Module entries of the drawing utilities and the small helpers the graphic
 // editors share: sheet sizes by letter, move directions, trimming and the
-// bus-name test.
+// bus-name test, and the date of title blocks.
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "gedw/ged_internal.h"
 
@@ -76,4 +78,26 @@ bool ged_u_gen_is_bus_name(const char* name) {
   return dots != nullptr && std::strchr(dots + 2, ']') != nullptr;
 }
 
-char* ged_u_gen_get_time_and_date(char* buffer) { return buffer; }
+namespace {
+
+long long pinned_clock = 0;  // seconds since 1970; 0: the system's clock
+
+}  // namespace
+
+char* ged_u_gen_get_time_and_date(char* buffer) {
+  if (buffer == nullptr) return buffer;
+  // SOURCE_DATE_EPOCH pins the clock for reproducible files.
+  std::time_t now = pinned_clock != 0 ? static_cast<std::time_t>(pinned_clock) : std::time(nullptr);
+  if (pinned_clock == 0) {
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    char* end = nullptr;
+    const long long seconds = epoch != nullptr ? std::strtoll(epoch, &end, 10) : 0;
+    if (epoch != nullptr && end != epoch && *end == '\0' && seconds > 0) now = static_cast<std::time_t>(seconds);
+  }
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  if (std::strftime(buffer, 32, "%Y-%m-%d", &parts) == 0) buffer[0] = '\0';
+  return buffer;
+}
+
+void ged_u_gen_set_clock(long long seconds) { pinned_clock = seconds; }

@@ -51,8 +51,8 @@ void decode_hdr(ddf_hdr* h, const std::uint8_t* p) {
 }
 
 void decode_aux(ddf_aux_hdr* a, const std::uint8_t* p) {
-  decode_i16s(&a->rows, p, 17);
-  std::memcpy(a->unused, p + 34, 6);
+  decode_i16s(&a->rows, p, 18);
+  std::memcpy(a->unused, p + 36, 4);
 }
 
 void decode_ram(ddf_ram_hdr* r, const std::uint8_t* p) {
@@ -81,7 +81,7 @@ void decode_vp(ddf_vp* v, const std::uint8_t* p) {
   std::memset(v->pin_name, 0, sizeof v->pin_name);
   v->pin_func = 0;
   v->pin_offset = ge_be_i16(p + 64);
-  v->pad = 0;
+  v->tester_channel = ge_be_i16(p + 66);
 }
 
 void decode_pin_rec(ddf_pin_rec* r, const std::uint8_t* p) {

@@ -51,7 +51,8 @@ struct ddf_aux_hdr {
   std::int16_t lab_clocks;      // clock lines of one LAB (row/column parts)
   std::int16_t lab_clears;      // clear lines of one LAB
   std::int16_t lab_aloads;      // asynchronous-load (preset) lines of one LAB
-  std::uint8_t unused[6];
+  std::int16_t sram_config;     // 1: the part is configured from SRAM (an SRAM object file)
+  std::uint8_t unused[4];
 };
 
 struct ddf_ram_hdr {
@@ -115,7 +116,7 @@ struct ddf_vp {                // one virtual pin (68 bytes)
   char pin_name[6];            // pin name in the part's package (filled by the reader)
   std::uint32_t pin_func;      // in memory: 1-based pin record with the function text; 0 none
   std::int16_t pin_offset;     // offset along its row or column side
-  std::int16_t pad;
+  std::int16_t tester_channel; // channel on the functional tester's standard adapter, -1 none
 };
 
 struct ddf_pin_rec {           // pin_recs (28 bytes)

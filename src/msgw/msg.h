@@ -176,6 +176,10 @@ void msg_register_string_table();
 // starts; the first lookup runs each after the library's and the message
 // module's own.
 void msg_add_string_table_registration(void (*registration)());
+// The texts of module number module, which has no row of its own in the
+// module table, are in instance's string table (a built module registered
+// them there).
+void msg_add_module_texts(int module, HINSTANCE instance);
 
 // ---------------------------------------------------------------------------
 // Reporting.

@@ -30,6 +30,15 @@ constexpr int kMaxRegistrations = 8;
 void (*registrations[kMaxRegistrations])() = {};
 int registration_count = 0;
 
+// Modules without a row of their own whose texts another module registered.
+struct ForeignTexts {
+  int module;
+  HINSTANCE instance;
+};
+constexpr int kMaxForeign = 8;
+ForeignTexts foreign[kMaxForeign] = {};
+int foreign_count = 0;
+
 void register_builtin_tables() {
   static bool done = false;
   if (done) return;
@@ -51,6 +60,8 @@ HINSTANCE find_module_instance(int m) {
   if (m == 1) return GetModuleHandleA(nullptr);
   const char* name = (m > 0 && m < MSG_MODULE_COUNT) ? msg_module_names[m] : "";
   if (name[0] != '\0' && ge_module_is_built_in(name)) return MwModuleInstance(name);
+  for (int i = 0; i < foreign_count; ++i)
+    if (foreign[i].module == m) return foreign[i].instance;
   if ((msg_mdi_frame_window == nullptr && !ge_in_command_line_mode()) || m == 2) {
     MessageBoxA(nullptr, kStandAloneText, nullptr, MB_OK);
   } else {
@@ -60,6 +71,15 @@ HINSTANCE find_module_instance(int m) {
 }
 
 }  // namespace
+
+void msg_add_module_texts(int module, HINSTANCE instance) {
+  for (int i = 0; i < foreign_count; ++i)
+    if (foreign[i].module == module) {
+      foreign[i].instance = instance;
+      return;
+    }
+  if (foreign_count < kMaxForeign && instance != nullptr) foreign[foreign_count++] = {module, instance};
+}
 
 void msg_add_string_table_registration(void (*registration)()) {
   if (registration != nullptr && registration_count < kMaxRegistrations) registrations[registration_count++] = registration;

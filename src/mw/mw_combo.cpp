@@ -360,6 +360,9 @@ LRESULT CALLBACK comboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETFONT: return reinterpret_cast<LRESULT>(c.font);
     case WM_SETFOCUS:
       c.focus = true;
+      // focus coming from outside the box selects the whole field, as tabbing
+      // or a mnemonic into an edit does, so that typing replaces it
+      if (c.edit && !IsChild(h, reinterpret_cast<HWND>(wp))) SendMessage(c.edit, EM_SETSEL, 0, -1);
       if (c.edit) SetFocus(c.edit);
       InvalidateRect(h, nullptr, FALSE);
       // the focus moving between the combo box and its own edit or list is no news

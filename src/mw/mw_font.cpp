@@ -35,6 +35,7 @@ struct FontFace {
   int aveWidth = 0, maxWidth = 0;
   bool fixed = false;
   bool synthBold = false;
+  bool preTurned = false;            // a turned raster font: cells drawn as they are
   int escapement = 0;                // tenths of a degree
   int underlinePos = 1, underlineThick = 1;
   std::array<Glyph, 256> glyphs;
@@ -186,21 +187,24 @@ unsigned& rasterGeneration() {
 
 // A face made from a raster font of a font resource file: every glyph is
 // the font's own cell, drawn at the font's size whatever height was asked.
+// A turned font's cells stand upright as they are: each is one character
+// of upward text, advancing by its height.
 std::shared_ptr<FontFace> realiseRaster(const RasterFont& font) {
   auto ff = std::make_shared<FontFace>();
-  ff->em = font.height;
+  ff->em = font.turned ? font.width : font.height;
   ff->ascent = font.ascent;
-  ff->descent = font.height - font.ascent;
-  ff->aveWidth = ff->maxWidth = font.width;
+  ff->descent = (font.turned ? font.width : font.height) - font.ascent;
+  ff->aveWidth = ff->maxWidth = font.turned ? font.height : font.width;
   ff->fixed = true;
+  ff->preTurned = font.turned;
   for (int c = 0; c < 256; ++c) {
     Glyph& g = ff->glyphs[std::size_t(c)];
     g.loaded = true;
-    g.advX = font.width * 64;
+    g.advX = (font.turned ? font.height : font.width) * 64;
     if (c < font.first || c > font.last) continue;
     g.w = font.width;
     g.h = font.height;
-    g.top = font.ascent;
+    g.top = font.turned ? font.height : font.ascent;
     g.cover.assign(std::size_t(g.w) * std::size_t(g.h), 0);
     for (int y = 0; y < g.h; ++y)
       for (int x = 0; x < g.w; ++x)
@@ -374,6 +378,32 @@ void drawGlyphTurned(Dc& dc, const Glyph& g, int penX, int penY, std::uint32_t c
     }
 }
 
+// The clip rectangle of ExtTextOut's ETO_CLIPPED, in device pixels; null without one.
+const RECT* clip_of(Dc& dc, const RECT* rc, UINT options) {
+  static RECT devRc;
+  if (rc == nullptr || !(options & ETO_CLIPPED)) return nullptr;
+  POINT a = toDevice(dc, rc->left, rc->top), b = toDevice(dc, rc->right, rc->bottom);
+  devRc = RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  return &devRc;
+}
+
+// Upward text in a turned raster font: each cell upright with its left edge
+// at the point, the first cell's bottom (TA_BOTTOM) or top at the point's y,
+// each further cell above the one before.
+void drawTurnedCells(Dc& dc, POINT p, std::string_view text, const RECT* clip) {
+  FontFace* ff = faceOf(dc);
+  std::uint32_t color = toPixel(dc.st.textColor);
+  if (dc.surface->mono) color = (GetRValue(dc.st.textColor) + GetGValue(dc.st.textColor) + GetBValue(dc.st.textColor)) >= 384 ? 0xFFFFFF : 0;
+  int bottom = (dc.st.textAlign & TA_BOTTOM) ? p.y : p.y + (ff->aveWidth > 0 ? ff->aveWidth : 0);
+  for (char c : text) {
+    Glyph g = glyphOf(*ff, BYTE(c));
+    g.left = 0;
+    g.top = g.h;
+    drawGlyph(dc, g, p.x, bottom, color, clip);
+    bottom -= advanceOf(*ff, BYTE(c));
+  }
+}
+
 void drawTextRun(Dc& dc, int x, int y, std::string_view text, const INT* dx, UINT options,
                  const RECT* rc, bool turned) {
   FontFace* ff = faceOf(dc);
@@ -390,6 +420,10 @@ void drawTextRun(Dc& dc, int x, int y, std::string_view text, const INT* dx, UIN
       bk.color = dc.st.bkColor;
       fillRectRop(dc, devRc, bk, R2_COPYPEN);
     }
+  }
+  if (turned && ff->preTurned) {
+    drawTurnedCells(dc, p, text, clip_of(dc, rc, options));
+    return;
   }
   std::vector<int> adv;
   int total = 0;

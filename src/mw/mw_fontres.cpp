@@ -6,7 +6,8 @@
 //   the program file header: "FON" padded with NULs to 6 bytes, version 1 (16 bits);
 //   the number of fonts (16 bits);
 //   per font: the face name (32 bytes, NUL-terminated), width, height, ascent,
-//   first character, last character, one reserved byte (all 8 bits), then for
+//   first character, last character, flags (bit 0: the glyphs are turned a
+//   quarter left for upward text; all 8 bits), then for
 //   every character from the first to the last its rows from the top, each
 //   row (width + 7) / 8 bytes with the leftmost pixel in the high bit.
 // Every size is checked before it is used: a damaged file adds nothing.
@@ -80,12 +81,15 @@ bool readFont(Reader& in, RasterFont* font) {
   const unsigned char* face;
   if (!in.take(kFaceSize, &face) || std::memchr(face, 0, kFaceSize) == nullptr || face[0] == 0) return false;
   font->face = reinterpret_cast<const char*>(face);
-  int reserved = 0;
+  int flags = 0;
   if (!in.u8(&font->width) || !in.u8(&font->height) || !in.u8(&font->ascent) || !in.u8(&font->first) ||
-      !in.u8(&font->last) || !in.u8(&reserved))
+      !in.u8(&font->last) || !in.u8(&flags))
     return false;
+  font->turned = (flags & 1) != 0;
+  // A turned font's ascent counts columns, an upright font's rows.
+  const int across = font->turned ? font->width : font->height;
   if (font->width < 1 || font->width > kMaxWidth || font->height < 1 || font->height > kMaxHeight ||
-      font->ascent > font->height || font->first > font->last)
+      font->ascent > across || font->first > font->last || (flags & ~1) != 0)
     return false;
   const std::size_t size = std::size_t(font->last - font->first + 1) * std::size_t(font->height) *
                            std::size_t(font->rowBytes());
@@ -168,6 +172,8 @@ BOOL RemoveFontResource(LPCSTR file) {
 
 int EnumFontFamilies(HDC, LPCSTR family, FONTENUMPROC proc, LPARAM data) {
   if (proc == nullptr) return 0;
+  // The scalable faces come first, then the faces of the added files.
+  if (enumScalableFaces(family, proc, data) == 0) return 0;
   std::vector<std::string> seen;
   int last = 1;
   for (const LoadedFile& file : loadedFiles()) {

@@ -197,6 +197,9 @@ struct RasterFont {
   std::string face;
   int width = 0, height = 0, ascent = 0;  // cell size and the rows above the baseline
   int first = 0, last = 0;                // characters held
+  // The glyphs are turned a quarter left for text that reads upward: ascent
+  // then counts the columns on the left, and each cell stands above the next.
+  bool turned = false;
   std::vector<unsigned char> bits;        // rows of rowBytes(), leftmost pixel in the high bit
   int rowBytes() const { return (width + 7) / 8; }
   bool pixel(int ch, int x, int y) const;
@@ -207,6 +210,9 @@ std::vector<RasterFont> readRasterFonts(const std::vector<unsigned char>& bytes)
 const RasterFont* findRasterFont(const char* face);
 // Drops realised faces so that the next use looks the face up again (mw_font.cpp).
 void forgetRealisedRasterFonts();
+// Calls proc for every scalable face the font mapper offers (mw_fontenum.cpp);
+// stops when proc answers 0, which it returns; else 1.
+int enumScalableFaces(LPCSTR family, int (*proc)(const LOGFONT*, const TEXTMETRIC*, DWORD, LPARAM), LPARAM data);
 
 // Coordinates: logical to device (to surface, adding the DC origin).
 POINT toDevice(const Dc& dc, int x, int y);

@@ -274,12 +274,16 @@ void drawSpanShape(Dc& dc, int top, const std::vector<RowSpan>& rows, bool outli
     if (x < left || x >= left + width) return false;
     return bool((*keepPixel)[std::size_t(i) * width + (x - left)]);
   };
+  // Only the part inside the clip box is visited, so that a shape far
+  // larger than the surface costs what its visible part does.
   for (int i = 0; i < int(rows.size()); i++) {
     int y = top + i;
+    if (y < dc.clipBox.top || y >= dc.clipBox.bottom) continue;
     const RowSpan& s = rows[i];
+    const int lo = std::max<int>(s.x0, dc.clipBox.left), hi = std::min<int>(s.x1, dc.clipBox.right - 1);
     int runStart = INT32_MIN;
-    for (int x = s.x0; x <= s.x1 + 1; x++) {
-      bool in = x <= s.x1;
+    for (int x = lo; x <= hi + 1 && lo <= hi; x++) {
+      bool in = x <= hi;
       bool edge = in && (x == s.x0 || x == s.x1 || !spanHas(rows, i - 1, x) || !spanHas(rows, i + 1, x));
       bool fillHere = in && fill && !(drawPen && edge) && keep(x, i);
       if (fillHere && runStart == INT32_MIN) runStart = x;
@@ -328,6 +332,16 @@ bool angleBetween(double t, double s, double e) {
 
 enum class ArcKind { Arc, Chord, Pie };
 
+// The rows [*first, *first + *count) of a shape's rows [top, top + n) that
+// can touch the clip box: those inside it and one on each side (their spans
+// tell the boundary pixels of the rows inside).
+void visibleRows(const Dc& d, int top, int n, int* first, int* count) {
+  const long long a = std::max<long long>(top, static_cast<long long>(d.clipBox.top) - 1);
+  const long long b = std::min<long long>(static_cast<long long>(top) + n, static_cast<long long>(d.clipBox.bottom) + 1);
+  *first = static_cast<int>(a);
+  *count = b > a ? static_cast<int>(b - a) : 0;
+}
+
 bool arcShape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye, ArcKind kind) {
   Dc* d = dcOf(hdc);
   if (!d) return FALSE;
@@ -339,6 +353,13 @@ bool arcShape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int y
   int left = std::min(p.x, q.x), width = std::abs(q.x - p.x);
   if (n <= 0 || width <= 0) return TRUE;
   double as = angleOf(g, s.x, s.y), ae = angleOf(g, e.x, e.y);
+  // The rows and columns computed are those the clip box can show.
+  const int fullTop = top;
+  visibleRows(*d, fullTop, n, &top, &n);
+  const int fullLeft = left;
+  left = std::max<int>(fullLeft, d->clipBox.left);
+  width = std::min<int>(fullLeft + width, d->clipBox.right) - left;
+  if (n <= 0 || width <= 0) return TRUE;
   std::vector<RowSpan> rows = ellipseRows(g, top, n);
   std::vector<bool> keep(std::size_t(n) * width, false);
   double chordA = 0, chordB = 0, chordC = 0;
@@ -597,7 +618,8 @@ BOOL Ellipse(HDC dc, int l, int t, int r, int b) {
   int top = std::min(p.y, q.y), n = std::abs(q.y - p.y);
   if (n <= 0 || p.x == q.x) return TRUE;
   EllipseGeo g = ellipseGeo(p, q);
-  drawSpanShape(*d, top, ellipseRows(g, top, n), true, true);
+  visibleRows(*d, top, n, &top, &n);
+  if (n > 0) drawSpanShape(*d, top, ellipseRows(g, top, n), true, true);
   return TRUE;
 }
 

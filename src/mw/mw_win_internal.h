@@ -27,6 +27,8 @@ struct ScrollBar {
   int page = 0;
   int pos = 0;
   bool shown = false;               // visible because of WS_HSCROLL/WS_VSCROLL
+  bool dragging = false;            // the thumb is being dragged
+  int trackPos = 0;                 // where the dragged thumb is (32-bit, unlike the message's)
 };
 
 struct Window {

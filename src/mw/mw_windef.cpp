@@ -296,11 +296,21 @@ void dragThumb(HWND hwnd, int bar, int grab) {
   Window* w = win(hwnd);
   int pos = w ? (bar == SB_VERT ? w->vbar.pos : w->hbar.pos) : 0;
   HWND oldCapture = SetCapture(hwnd);
+  // GetScrollInfo's SIF_TRACKPOS answers the whole position while the thumb
+  // moves: the message carries only its low 16 bits.
+  auto track = [hwnd, bar](int at) {
+    if (Window* tw = win(hwnd)) {
+      ScrollBar& sb = bar == SB_VERT ? tw->vbar : tw->hbar;
+      sb.dragging = true;
+      sb.trackPos = at;
+    }
+  };
   MSG m;
   while (modalGetMessage(&m, MSGF_SCROLLBAR)) {
     if (!(w = win(hwnd))) return;
     if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
       pos = thumbPosAt(*w, bar, m.pt, grab);
+      track(pos);
       SendMessage(hwnd, msg, MAKEWPARAM(SB_THUMBTRACK, pos), 0);
     } else if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) {
       pos = thumbPosAt(*w, bar, m.pt, grab);
@@ -314,7 +324,9 @@ void dragThumb(HWND hwnd, int bar, int grab) {
     if (oldCapture && win(oldCapture)) SetCapture(oldCapture);
   }
   if (!win(hwnd)) return;
+  track(pos);
   SendMessage(hwnd, msg, MAKEWPARAM(SB_THUMBPOSITION, pos), 0);
+  if (Window* tw = win(hwnd)) (bar == SB_VERT ? tw->vbar : tw->hbar).dragging = false;
 }
 
 // The window rectangle after the pointer moved (dx, dy) from where the drag
@@ -799,6 +811,7 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* si) {
   if (si->fMask & SIF_RANGE) si->nMin = sb->min, si->nMax = sb->max;
   if (si->fMask & SIF_PAGE) si->nPage = UINT(sb->page);
   if (si->fMask & (SIF_POS | SIF_TRACKPOS)) si->nPos = si->nTrackPos = sb->pos;
+  if ((si->fMask & SIF_TRACKPOS) && sb->dragging) si->nTrackPos = sb->trackPos;
   return TRUE;
 }
 

@@ -102,8 +102,13 @@ bool placementFor(Window& w, int cmd, RECT& r, DWORD& addStyle, DWORD& dropStyle
     RECT c{0, 0, 0, 0};
     calcClient(w, RECT{0, 0, 100, 100}, &c);
     int bx = c.left, by = c.top;   // the frame left of and above the client
+    // The frame right of and below the client; scroll bars stay inside the
+    // maximised window, where they go on showing.
+    int rx = 100 - c.right, ry = 100 - c.bottom;
+    if (w.vbar.shown || (!w.h && (w.style & WS_VSCROLL))) rx -= GetSystemMetrics(SM_CXVSCROLL);
+    if (w.hbar.shown || (!w.h && (w.style & WS_HSCROLL))) ry -= GetSystemMetrics(SM_CYHSCROLL);
     MINMAXINFO mm{};
-    mm.ptMaxSize = POINT{pc.right + bx + (100 - c.right), pc.bottom + by + (100 - c.bottom)};
+    mm.ptMaxSize = POINT{pc.right + bx + rx, pc.bottom + by + ry};
     if (!(w.style & WS_CHILD)) mm.ptMaxSize = POINT{pc.right + 2 * bx, pc.bottom + 2 * bx};
     mm.ptMaxPosition = POINT{-bx, (w.style & WS_CHILD) ? -by : -bx};
     mm.ptMaxTrackSize = mm.ptMaxSize;
@@ -218,13 +223,19 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   bool sized = (newRect.right - newRect.left) != (oldRect.right - oldRect.left) ||
                (newRect.bottom - newRect.top) != (oldRect.bottom - oldRect.top);
   if (!(wp.flags & SWP_NOZORDER)) moveInZOrder(*w, wp.hwndInsertAfter);
+  bool clientSized = false;
   if (sized || moved || (wp.flags & SWP_FRAMECHANGED)) {
     RECT r = newRect;
     SendMessage(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
     if (!(w = win(hwnd))) return FALSE;
+    const RECT oldClient = w->client;
     w->rect = newRect;
     w->client = RECT{r.left - newRect.left, r.top - newRect.top, r.right - newRect.left,
                      r.bottom - newRect.top};
+    // A frame change (a scroll bar shown or hidden) resizes the client area
+    // of a window that keeps its size: it hears of it as of any resize.
+    clientSized = (w->client.right - w->client.left) != (oldClient.right - oldClient.left) ||
+                  (w->client.bottom - w->client.top) != (oldClient.bottom - oldClient.top);
   }
   if (wp.flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
   if (wp.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
@@ -243,7 +254,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     else setActive(hwnd, WA_ACTIVE);
   }
   if (!win(hwnd)) return TRUE;
-  wp.flags |= (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
+  wp.flags |= (moved ? 0 : SWP_NOMOVE) | (sized || clientSized ? 0 : SWP_NOSIZE);
+  if (clientSized) wp.flags &= ~SWP_NOSIZE;
   if (!w->sizeSent) wp.flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
   w->sizeSent = true;
   SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "arcw/arc.h"
+#include "asgw/asg.h"
 #include "bak/bak.h"
 #include "clrw/clr.h"
 #include "ffdw/ffd.h"

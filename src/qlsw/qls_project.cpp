@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "arcw/arc.h"
+#include "asgw/asg.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_pathval.h"

@@ -5,6 +5,7 @@
 #include "acf/acf.h"
 #include "agp/agp.h"
 #include "arcw/arc.h"
+#include "asgw/asg.h"
 #include "asm/asm.h"
 #include "bak/bak.h"
 #include "balancer/ba.h"
@@ -23,7 +24,9 @@
 #include "fsn/fsn.h"
 #include "tpr/tpr.h"
 #include "g2cw/g2c.h"
+#include "gedw/dsp/gedd.h"
 #include "gedw/ged.h"
+#include "gedw/main/gedc.h"
 #include "genlib/ge_module.h"
 #include "giow/gio.h"
 #include "hlpw/hlp.h"
@@ -56,10 +59,12 @@
 #include "qlsw/qls.h"
 #include "qlsw/qls_unbuilt_modules.h"
 #include "scaw/sca.h"
+#include "sedw/sed.h"
 #include "simnet/sn.h"
 #include "simw/sim.h"
 #include "snfaccss/sna.h"
 #include "state/smp.h"
+#include "phmw/phm.h"
 #include "svf/svf.h"
 #include "tanw/tan.h"
 #include "tdf2cnf/mdl.h"
@@ -106,7 +111,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"aed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<2>, qls_unbuilt_init, qls_unbuilt_entry<2>, qls_unbuilt_exit, qls_unbuilt_debug<2>, nullptr},  // 2
     {"agp", agp_DllEntry, agp_qls_attributes, agp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 3
     {"arc", arc_DllEntry, arc_qls_attributes, arc_qls_init, nullptr, arc_qls_exit, nullptr, nullptr},  // 4
-    {"asg", qls_unbuilt_dll_entry, qls_unbuilt_attributes<5>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 5
+    {"asg", asg_DllEntry, asg_qls_attributes, asg_qls_init, nullptr, nullptr, nullptr, nullptr},  // 5
     {"asm", asm_DllEntry, asm_qls_attributes, asm_qls_init, nullptr, nullptr, nullptr, nullptr},  // 6
     {"bak", bak_DllEntry, bak_qls_attributes, bak_qls_init, nullptr, nullptr, nullptr, nullptr},  // 7
     {"ba", ba_DllEntry, ba_qls_attributes, ba_qls_init, nullptr, nullptr, nullptr, nullptr},  // 8
@@ -129,9 +134,9 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"svf", svf_DllEntry, svf_qls_attributes, svf_qls_init, nullptr, nullptr, nullptr, nullptr},  // 25
     {"fsn", fsn_DllEntry, fsn_qls_attributes, fsn_qls_init, nullptr, nullptr, nullptr, nullptr},  // 26
     {"g2c", g2c_DllEntry, g2c_qls_attributes, g2c_qls_init, nullptr, nullptr, nullptr, nullptr},  // 27
-    {"gedmain", qls_unbuilt_dll_entry, qls_unbuilt_attributes<28>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 28
-    {"geddsp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<29>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 29
-    {"ged", qls_unbuilt_dll_entry, qls_unbuilt_attributes<30>, qls_unbuilt_init, qls_unbuilt_entry<30>, nullptr, qls_unbuilt_debug<30>, qls_unbuilt_help_topic<30>},  // 30
+    {"gedmain", gedmain_DllEntry, gedmain_qls_attributes, gedmain_qls_init, nullptr, gedmain_qls_exit, nullptr, nullptr},  // 28
+    {"geddsp", geddsp_DllEntry, geddsp_qls_attributes, geddsp_qls_init, nullptr, geddsp_qls_exit, nullptr, nullptr},  // 29
+    {"ged", ged_DllEntry, ged_qls_attributes, ged_qls_init, ged_qls_entry, nullptr, ged_qls_debug, ged_qls_get_help_topic},  // 30
     {"gedutil", gedutil_DllEntry, gedutil_qls_attributes, gedutil_qls_init, nullptr, gedutil_qls_exit, nullptr, nullptr},  // 31
     {"ge", ge_DllEntry, ge_qls_attributes, ge_qls_init, nullptr, ge_qls_exit, nullptr, nullptr},  // 32
     {"gio", gio_DllEntry, gio_qls_attributes, gio_qls_init, nullptr, nullptr, nullptr, nullptr},  // 33
@@ -151,14 +156,14 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"olm", olm_DllEntry, olm_qls_attributes, olm_qls_init, nullptr, nullptr, nullptr, nullptr},  // 47
     {"pg", pg_DllEntry, pg_qls_attributes, pg_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 48
     {"pgm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<49>, qls_unbuilt_init, qls_unbuilt_entry<49>, qls_unbuilt_exit, nullptr, nullptr},  // 49
-    {"phm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<50>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 50
+    {"phm", phm_DllEntry, phm_qls_attributes, phm_qls_init, nullptr, phm_qls_exit, nullptr, nullptr},  // 50
     {"p2j", p2j_DllEntry, p2j_qls_attributes, p2j_qls_init, nullptr, nullptr, nullptr, nullptr},  // 51
     {"ps", ps_DllEntry, ps_qls_attributes, ps_qls_init, nullptr, nullptr, nullptr, nullptr},  // 52
     {"prt", prt_DllEntry, prt_qls_attributes, prt_qls_init, nullptr, prt_qls_exit, nullptr, nullptr},  // 53
     {"pta", pta_DllEntry, pta_qls_attributes, pta_qls_init, nullptr, nullptr, nullptr, nullptr},  // 54
     {"s2e", qls_unbuilt_dll_entry, qls_unbuilt_attributes<55>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 55
     {"sca", sca_DllEntry, sca_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 56
-    {"sed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<57>, qls_unbuilt_init, qls_unbuilt_entry<57>, nullptr, qls_unbuilt_debug<57>, qls_unbuilt_help_topic<57>},  // 57
+    {"sed", sed_DllEntry, sed_qls_attributes, sed_qls_init, sed_qls_entry, nullptr, sed_qls_debug, sed_qls_get_help_topic},  // 57
     {"sn", sn_DllEntry, sn_qls_attributes, sn_qls_init, nullptr, nullptr, nullptr, nullptr},  // 58
     {"sim", sim_DllEntry, sim_qls_attributes, sim_qls_init, sim_qls_entry, sim_qls_exit, sim_qls_debug, nullptr},  // 59
     {"smv", smv_DllEntry, smv_qls_attributes, smv_qls_init, nullptr, nullptr, nullptr, nullptr},  // 60

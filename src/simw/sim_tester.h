@@ -1,7 +1,8 @@
-// What the simulator uses of the programming hardware manager and the
-// functional tester: a tester context that drives a programmed device, and
-// the registration of the simulator as a client of the hardware.  Until
-// those modules land, sim_unbuilt_tester.cpp answers for them.
+// What the simulator uses of the functional tester: a tester context that
+// drives a programmed device.  Until the tester lands,
+// sim_unbuilt_tester.cpp answers for it.  The simulator registers as a
+// client of the programming hardware manager (phmw/phm.h) for Hardware
+// Setup.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "mw/mw_windows.h"
+#include "phmw/phm.h"
 #include "scaw/sca.h"
 
 struct sim_node_data;
@@ -29,14 +31,6 @@ struct tst_info {
   void* tester = nullptr;  // the tester's own state
 };
 
-// The record a client module registers with the hardware manager.
-struct phm_client {
-  HWND* window;
-  void* handle;
-  void* attributes;
-  void* operations;
-};
-
 // Tester codes.
 inline constexpr int TST_OK = 0;
 inline constexpr int TST_WRONG_HARDWARE = 1;
@@ -49,9 +43,3 @@ int tst_power_up_epld(tst_info* context, char* name, int* number);
 int tst_apply_test_vector(tst_info* context);
 int tst_power_down_epld(tst_info* context);
 int tst_cleanup(tst_info* context);
-
-int phm_register_module(phm_client* client);
-int phm_withdraw_module(phm_client* client);
-int phm_hw_setup(phm_client* client);
-int phm_release_handle(phm_client* client);
-bool phm_is_hardware_active();

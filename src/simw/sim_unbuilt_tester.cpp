@@ -1,7 +1,7 @@
-// Stand-ins for the programming hardware manager and the functional tester,
-// not built yet: the hardware is never usable, so a Use Device run fails
-// with the message that the hardware does not suit the part.  Each is a
-// weak definition that the real module replaces.
+// Stand-ins for the functional tester, not built yet: the hardware is never
+// usable, so a Use Device run fails with the message that the hardware
+// does not suit the part.  Each is a weak definition that the real module
+// replaces.
 
 #include "simw/sim_tester.h"
 
@@ -14,9 +14,3 @@ __attribute__((weak)) int tst_power_up_epld(tst_info*, char*, int*) { return TST
 __attribute__((weak)) int tst_apply_test_vector(tst_info*) { return TST_WRONG_HARDWARE; }
 __attribute__((weak)) int tst_power_down_epld(tst_info*) { return TST_OK; }
 __attribute__((weak)) int tst_cleanup(tst_info*) { return TST_OK; }
-
-__attribute__((weak)) int phm_register_module(phm_client*) { return 0; }
-__attribute__((weak)) int phm_withdraw_module(phm_client*) { return 0; }
-__attribute__((weak)) int phm_hw_setup(phm_client*) { return TST_WRONG_HARDWARE; }
-__attribute__((weak)) int phm_release_handle(phm_client*) { return 0; }
-__attribute__((weak)) bool phm_is_hardware_active() { return false; }

@@ -36,9 +36,9 @@ constexpr int kCompileTask = 4;
 
 HBRUSH sim_clr_back = nullptr;
 HWND sim_hw_window = nullptr;
-void* sim_hw_handle = nullptr;
-int sim_hw_attributes = 0;
-int sim_hw_driver = 0;
+int sim_hw_handle = 0;
+phm_hw_attributes sim_hw_attributes{};
+phm_driver_ops sim_hw_driver{};
 phm_client sim_hw_driver_info{};
 
 HBRUSH background_brush() { return CreateSolidBrush(clr_c_sys_get_color(nullptr, kBackground)); }

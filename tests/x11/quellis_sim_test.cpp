@@ -9,7 +9,8 @@
 // run Pause holds the time, Start goes on with the same run and Stop
 // cancels it; closing during a run asks whether to stop it, and the window
 // goes once the run ended; Initialize Memory shows a memory's words, which
-// a click and typing change.
+// a click and typing change; Hardware Setup keeps its choice in the
+// PROGRAMMER_ keys.
 // Screenshots are kept in <build>/tests/quellis_sim/ and checked by their
 // pixels.
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "simw/tests/sim_test_support.h"
+#include "support/cable_emulator.h"
 #include "snfgen.h"
 #include "support/qls_testutil.h"
 // Xlib last: it defines short macros.
@@ -48,6 +50,10 @@ constexpr Point kSimulatorCaption{100, 84}, kSimulatorMaximize{433, 84};
 constexpr Point kStart{94, 315}, kPause{187, 315}, kStop{280, 315};
 constexpr int kMeterLeft = 50, kMeterRight = 432, kMeterTop = 262, kMeterBottom = 298;
 constexpr int kWindowLeft = 40, kWindowRight = 440, kWindowTop = 95, kWindowBottom = 330;
+
+// The captions of Hardware Setup's buttons (the dialog centered over the frame).
+constexpr int kOkLeft = 262, kDetectLeft = 532, kTestLeft = 662, kButtonWidth = 100, kButtonTop = 467,
+              kButtonBottom = 485;
 
 bool red(std::uint32_t p) { return (p >> 16 & 0xFF) > 180 && (p >> 8 & 0xFF) < 80 && (p & 0xFF) < 80; }
 
@@ -188,6 +194,87 @@ TEST_F(QuellisSimulator, StartRunsToTheEndOfTheInputFile) {
     return peer_->find("Quellis - " + project_ + " - [Simulator: Timing Simulation]") != 0;
   })) << "the maximized Simulator's title in the frame's";
   keep("maximized.png");
+
+  ASSERT_EQ(xdotool("key alt+F4"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_EQ(app_->waitExit(10000), 0);
+}
+
+// Simulation > Hardware Setup... opens the hardware manager's dialog over
+// the Simulator: SerialWand on the cable emulator's port at 19200 baud,
+// then OK, keeps the cable in the four PROGRAMMER_ keys; opened again, No
+// Hardware and OK keeps none.
+TEST_F(QuellisSimulator, HardwareSetupKeepsTheChoiceInTheProgrammerKeys) {
+  cable_emulator::Emulator cable;
+  stimuli(4000);
+  open_simulator();
+  const Shot simulator = keep("before_hardware_setup.png");
+  const auto open_setup = [&] {
+    ASSERT_EQ(xdotool("key alt+s"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_EQ(xdotool("key h"), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find("Hardware Setup") != 0; }, 10000)) << "the dialog";
+  };
+  const auto type = [&](const std::string& args) {
+    ASSERT_EQ(xdotool(args), 0) << args;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  };
+  const auto key = [&](const std::string& name) {
+    std::string ini;
+    EXPECT_TRUE(eventually([&] {
+      ini = qls_test::read_file(tmp_.file("quellis.ini"));
+      return ini.find("PROGRAMMER_BAUD_RATE=") != std::string::npos;
+    })) << ini;
+    const std::size_t at = ini.find("\n" + name + "=");
+    if (at == std::string::npos) return std::string("(none)");
+    const std::size_t from = at + name.size() + 2;
+    return ini.substr(from, ini.find('\n', from) - from);
+  };
+
+  open_setup();
+  const Shot dialog = keep("hardware_setup.png");
+  int changed = 0;
+  for (std::size_t i = 0; i < dialog.px.size() && i < simulator.px.size(); ++i) changed += dialog.px[i] != simulator.px[i];
+  EXPECT_GT(changed, 5000) << "the dialog is drawn";
+  type("key alt+h");
+  type("key Down");  // No Hardware, then SerialWand
+  type("key alt+p");
+  type("key End");
+  type("key --repeat 40 --delay 5 BackSpace");
+  type("type --delay 10 '" + cable.path() + "'");
+  type("key alt+b");
+  type("key Home");  // 9600
+  type("key Down");  // 19200
+  const Shot cable_chosen = keep("hardware_setup_cable.png");
+  // Detect and Test are grayed (gray captions, no black), OK is not.
+  const auto black = [](std::uint32_t p) { return (p & 0xFFFFFF) == 0; };
+  const auto gray = [](std::uint32_t p) {
+    const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+    return r == g && g == b && r > 96 && r < 176;
+  };
+  EXPECT_GT(count(cable_chosen, kOkLeft, kButtonTop, kOkLeft + kButtonWidth, kButtonBottom, black), 20) << "OK";
+  for (int left : {kDetectLeft, kTestLeft}) {
+    EXPECT_EQ(count(cable_chosen, left, kButtonTop, left + kButtonWidth, kButtonBottom, black), 0) << left;
+    EXPECT_GT(count(cable_chosen, left, kButtonTop, left + kButtonWidth, kButtonBottom, gray), 20) << left;
+  }
+  type("key Return");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Hardware Setup") == 0; }, 10000)) << "OK closed the dialog";
+  EXPECT_EQ(key("PROGRAMMER_DRIVER"), "");
+  EXPECT_EQ(key("PROGRAMMER_ADDRESS"), "0");
+  EXPECT_EQ(key("PROGRAMMER_COM_PORT"), cable.path());
+  EXPECT_EQ(key("PROGRAMMER_BAUD_RATE"), "19200");
+
+  open_setup();
+  keep("hardware_setup_again.png");
+  type("key alt+h");
+  type("key Home");
+  type("key Return");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Hardware Setup") == 0; }, 10000));
+  EXPECT_EQ(key("PROGRAMMER_DRIVER"), "NONE");
+  EXPECT_EQ(key("PROGRAMMER_ADDRESS"), "0");
+  EXPECT_EQ(key("PROGRAMMER_COM_PORT"), "NONE");
+  EXPECT_EQ(key("PROGRAMMER_BAUD_RATE"), "0");
 
   ASSERT_EQ(xdotool("key alt+F4"), 0);
   ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";

@@ -7,11 +7,12 @@
 // Basalt parts also the old-router flavour of the routing architecture
 // (olm/<maf>.maf), whose figures it prints.
 //
-//   devgen -o <output directory> [-c <fuse table source>] <description>...
+//   devgen -o <output directory> [-c <fuse table source>] [-t <tester adapters>] <description>...
 //
 // Every part's architecture is checked before anything is written.
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -22,6 +23,7 @@
 #include "devgen_model.h"
 #include "devgen_olm.h"
 #include "devgen_pgm.h"
+#include "devgen_tester.h"
 #include "devgen_write.h"
 
 namespace {
@@ -42,27 +44,36 @@ void write_file(const std::string& path, const std::vector<unsigned char>& bytes
 }
 
 // The old-router flavour of a part's routing architecture, with its figures
-// printed; a part whose old flavour does not hold together is refused.
+// printed.  A part whose routing the old flavour cannot express (LM1536's row
+// pins reach a window of four rows, where the older router knows a pin's own
+// row or every row) gets none, and devgen says why; the newer router routes
+// it.
 std::vector<unsigned char> old_router_flavour(const devgen::Device& d) {
   devgen::OlmCounts counts;
-  std::vector<unsigned char> image = devgen::olm_maf_image(d, devgen::maf_image(d), &counts);
-  std::cout << "devgen: " << devgen::olm_counts_text(d, counts) << "\n";
-  return image;
+  try {
+    std::vector<unsigned char> image = devgen::olm_maf_image(d, devgen::maf_image(d), &counts);
+    std::cout << "devgen: " << devgen::olm_counts_text(d, counts) << "\n";
+    return image;
+  } catch (const std::runtime_error& e) {
+    std::cout << "devgen: " << e.what() << "; no old-router flavour written (the older router cannot route the part)\n";
+    return {};
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out_dir, tables;
+  std::string out_dir, tables, adapters;
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "-o" && i + 1 < argc) out_dir = argv[++i];
     else if (a == "-c" && i + 1 < argc) tables = argv[++i];
+    else if (a == "-t" && i + 1 < argc) adapters = argv[++i];
     else inputs.push_back(a);
   }
   if ((out_dir.empty() && tables.empty()) || inputs.empty()) {
-    std::cerr << "usage: devgen -o <output directory> [-c <fuse table source>] <description>...\n";
+    std::cerr << "usage: devgen -o <output directory> [-c <fuse table source>] [-t <tester adapters>] <description>...\n";
     return 2;
   }
   try {
@@ -73,6 +84,7 @@ int main(int argc, char** argv) {
       std::vector<unsigned char> olm;
       if (!d.eprom) {
         devgen::build(d);
+        devgen::assign_tester_channels(d);
         devgen::check_layout(d, devgen::daf_layout(d), d.maf.empty() ? 0 : devgen::maf_bit_count(d));
         if (d.pcf_full) devgen::full_pcf_image(d);  // refuses before anything is written
         if (devgen::has_olm_flavour(d)) olm = old_router_flavour(d);
@@ -81,6 +93,11 @@ int main(int argc, char** argv) {
       olm_images.push_back(std::move(olm));
     }
     const std::string jtaginfo = devgen::jtaginfo_text(devices);
+    std::set<std::string> parts;
+    for (const devgen::Device& d : devices)
+      for (const devgen::Package& p : d.packages) parts.insert(p.part_name);
+    // Read (and refused) before anything is written.
+    const std::string tester_maps = adapters.empty() ? std::string() : devgen::tester_maps_text(adapters, parts);
     if (!out_dir.empty()) std::filesystem::create_directories(out_dir + "/olm");
     for (std::size_t k = 0; k < devices.size(); ++k) {
       const devgen::Device& d = devices[k];
@@ -90,11 +107,15 @@ int main(int argc, char** argv) {
       write_file(out_dir + "/" + d.generic + ".ddf", devgen::ddf_image(d));
       write_file(out_dir + "/" + d.generic + ".daf", devgen::daf_image(d));
       if (!d.maf.empty()) write_file(out_dir + "/" + d.maf + ".maf", devgen::maf_image(d));
-      if (!olm_images[k].empty()) write_file(out_dir + "/olm/" + d.maf + ".maf", olm_images[k]);
+      if (!olm_images[k].empty())
+        write_file(out_dir + "/olm/" + d.maf + ".maf", olm_images[k]);
+      else if (!d.maf.empty())
+        std::filesystem::remove(out_dir + "/olm/" + d.maf + ".maf");
       for (const devgen::Package& p : d.packages) write_file(out_dir + "/" + p.dmf_name + ".dmf", devgen::dmf_text(d));
     }
     if (!out_dir.empty()) write_file(out_dir + "/partinfo.crf", devgen::partinfo_text(devices));
     if (!out_dir.empty()) write_file(out_dir + "/jtaginfo.crf", jtaginfo);
+    if (!out_dir.empty() && !adapters.empty()) write_file(out_dir + "/tstadapt.crf", tester_maps);
     if (!tables.empty()) write_file(tables, devgen::fuse_tables_source(devices));
   } catch (const std::exception& e) {
     std::cerr << "devgen: " << e.what() << "\n";

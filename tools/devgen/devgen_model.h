@@ -31,6 +31,7 @@ struct VPin {
   std::uint32_t aux_mask = 0;
   std::int16_t borrower = 0, cell_row = -1, cell_col = -1, cell_index = -1, section = 0;
   std::int16_t pin_offset = 0;
+  std::int16_t tester_channel = -1;  // channel on the standard test adapter (devgen_tester.cpp)
 };
 
 // One key of the part's timing model (`timing` lines): its value and, for
@@ -85,6 +86,9 @@ struct Device {
   int capacity_hi = 0, capacity_lo = 0;
   std::vector<Package> packages;
   std::vector<TimingValue> timing;  // in file order
+  // The standard test adapter (`tester FIRST [prog CHANNEL...]`, devgen_tester.cpp).
+  int tester_first = 0;
+  std::vector<int> tester_prog;
 
   // Filled by build():
   std::vector<VPin> vp;            // 0..VPNum

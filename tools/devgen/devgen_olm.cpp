@@ -207,29 +207,6 @@ void drop_refused(Graph& g, OlmCounts& counts) {
   }
 }
 
-// The older router takes a row I/O as feeding its own row or every row.  A
-// row I/O that drives lines of a few rows (a window of rows on the large
-// Loom parts) keeps, in this flavour, only its lines in its own row.
-void keep_own_row(Graph& g, OlmCounts& counts) {
-  for (Elem& el : g.elems) {
-    if (el.code != HIO || el.gone) continue;
-    std::set<int> rows;
-    for (const Edge& e : el.out) {
-      const Elem& to = g.elems[static_cast<std::size_t>(e.to)];
-      if (to.code == GH && to.row >= 0 && to.row < g.rows) rows.insert(to.row);
-    }
-    if (rows.size() <= 1 || static_cast<int>(rows.size()) == g.rows || !rows.count(el.row)) continue;
-    const std::size_t before = el.out.size();
-    el.out.erase(std::remove_if(el.out.begin(), el.out.end(),
-                                [&](const Edge& e) {
-                                  const Elem& to = g.elems[static_cast<std::size_t>(e.to)];
-                                  return to.code == GH && to.row != el.row;
-                                }),
-                 el.out.end());
-    counts.connections_refused += static_cast<int>(before - el.out.size());
-  }
-}
-
 // The older router's slots: which slot list a connection takes, and its size.
 struct SlotKey {
   int owner, list, part;  // element whose slots, which list, row or column within it
@@ -524,7 +501,6 @@ std::vector<unsigned char> olm_maf_image(const Device& d, const std::vector<unsi
   fold(g, n);
   drop_far_peripherals(g, n);
   drop_refused(g, n);
-  keep_own_row(g, n);
   drop_past_limits(g, n);
   const Checker check{d, g};
   check.limits();

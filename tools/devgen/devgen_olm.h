@@ -16,7 +16,7 @@ struct OlmCounts {
   int elements_left_out = 0;     // elements of codes the older router has no node for, not folded
   int elements_folded = 0;       // one-source or one-destination elements folded away
   int connections_folded = 0;    // connections made by folding (A->X->B as A->B)
-  int connections_refused = 0;   // connections the older router refuses for their source's kind or reach
+  int connections_refused = 0;   // connections the older router refuses for their source's kind
   int connections_past_limit = 0;  // connections past the older router's slot limits
   int mappings_left_out = 0;     // peripheral mappings of elements that are no peripheral signal
 };

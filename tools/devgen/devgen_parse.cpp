@@ -213,6 +213,11 @@ void parse_line(Device& d, const Line& l, bool in_package) {
       l.fail("capacity is two 16-bit words, not both 0");
   } else if (k == "package") {
     parse_package(d, l);
+  } else if (k == "tester") {
+    // `tester FIRST [prog CHANNEL...]`: the pins' channels on the standard test adapter.
+    d.tester_first = static_cast<int>(l.num(1));
+    if (l.tok.size() > 2 && l.tok[2] != "prog") l.fail("'tester' takes a first channel, then 'prog' and channels");
+    if (l.tok.size() > 3) d.tester_prog = l.nums(3);
   } else if (k == "timing") {
     parse_timing(d, l);
   } else {

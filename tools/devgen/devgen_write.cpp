@@ -62,7 +62,8 @@ void write_aux(Bytes& b, const Device& d) {
   a["rows"] = d.row_col() ? d.rows : 0;
   a["columns"] = d.row_col() ? d.cols : 0;
   for (const char* n : kAuxNames) b.i16(value_or(a, n, 0));
-  b.zeros(6);
+  b.i16(d.frames > 0 ? 1 : 0);  // configured from SRAM: the look-up-table parts
+  b.zeros(4);
 }
 
 void write_ram(Bytes& b, const Device& d) {
@@ -158,7 +159,7 @@ Bytes vp_block(const Device& d) {
     t.zeros(6);   // pin name: filled by the reader
     t.u32(0);     // function text: linked by the reader
     t.i16(v.pin_offset);
-    t.zeros(2);
+    t.i16(v.tester_channel);
   }
   return t;
 }

@@ -3,7 +3,8 @@
 //     fongen <description> <output file>
 //
 // The description (data/fonts/fontres.txt) holds one 5 x 9 master glyph per
-// printable character and the fonts that place them into their cells; the
+// printable character, the fonts that place them into their cells and the
+// fonts turned a quarter left from another for text that reads upward; the
 // output is the window layer's font resource file (see src/mw/mw_fontres.cpp
 // for its layout).  Any fault in the description stops the build with the
 // line it is on; the output is written to a temporary file and renamed, so a
@@ -34,6 +35,8 @@ struct Font {
   std::string face;
   int width = 0, height = 0;
   int box_left = 0, box_top = 0, box_width = 0, box_height = 0;
+  std::string turned_from;  // a turned font: the face whose cells it turns
+  std::string where;        // its line, for later faults
 };
 
 struct Description {
@@ -83,6 +86,25 @@ void read_font(std::istringstream& words, Description& d, const std::string& whe
   d.fonts.push_back(f);
 }
 
+void read_turn(std::istringstream& words, Description& d, const std::string& where) {
+  Font f;
+  if (!(words >> f.face >> f.turned_from)) fail(where, "turn <face> <face it turns>");
+  std::string extra;
+  if (words >> extra) fail(where, "unexpected " + extra);
+  if (f.face.size() >= kFaceSize) fail(where, "a face name has at most 31 characters");
+  for (const Font& other : d.fonts)
+    if (other.face == f.face) fail(where, "the font " + f.face + " is given twice");
+  f.where = where;
+  d.fonts.push_back(f);
+}
+
+// The font a turned font turns; it must be an upright font of the description.
+const Font& turned_source(const Description& d, const Font& f) {
+  for (const Font& other : d.fonts)
+    if (other.face == f.turned_from && other.turned_from.empty()) return other;
+  fail(f.where, "no upright font " + f.turned_from + " to turn");
+}
+
 Description read_description(const char* path) {
   std::ifstream in(path);
   if (!in) fail(path, "cannot be read");
@@ -96,11 +118,14 @@ Description read_description(const char* path) {
     if (!(words >> keyword)) continue;
     if (keyword == "glyph") read_glyph(words, d, where);
     else if (keyword == "font") read_font(words, d, where);
+    else if (keyword == "turn") read_turn(words, d, where);
     else fail(where, "unknown keyword " + keyword);
   }
   for (int c = kFirst; c <= kLast; ++c)
     if (d.glyphs.count(c) == 0) fail(path, std::string("no glyph for the character ") + static_cast<char>(c));
   if (d.fonts.empty()) fail(path, "no font");
+  for (const Font& f : d.fonts)
+    if (!f.turned_from.empty()) turned_source(d, f);
   return d;
 }
 
@@ -144,16 +169,26 @@ std::vector<std::uint8_t> font_file(const Description& d) {
   put16(out, 1);
   put16(out, static_cast<int>(d.fonts.size()));
   for (const Font& f : d.fonts) {
+    // A turned font's cell is its source's turned a quarter left: the
+    // source's pixel (x, y) lands at (y, source width - 1 - x).
+    const bool turned = !f.turned_from.empty();
+    const Font& source = turned ? turned_source(d, f) : f;
+    const int width = turned ? source.height : f.width;
+    const int height = turned ? source.width : f.height;
     std::string face = f.face;
     face.resize(kFaceSize, '\0');
     out.insert(out.end(), face.begin(), face.end());
-    for (int v : {f.width, f.height, ascent(f), kFirst, kLast, 0}) out.push_back(static_cast<std::uint8_t>(v));
-    const std::size_t row_bytes = static_cast<std::size_t>((f.width + 7) / 8);
+    for (int v : {width, height, ascent(source), kFirst, kLast, turned ? 1 : 0})
+      out.push_back(static_cast<std::uint8_t>(v));
+    const std::size_t row_bytes = static_cast<std::size_t>((width + 7) / 8);
     for (int c = kFirst; c <= kLast; ++c)
-      for (int y = 0; y < f.height; ++y) {
+      for (int y = 0; y < height; ++y) {
         std::vector<std::uint8_t> row(row_bytes, 0);
-        for (int x = 0; x < f.width; ++x)
-          if (cell_pixel(d.glyphs.at(c), f, x, y)) row[static_cast<std::size_t>(x / 8)] |= 0x80 >> (x % 8);
+        for (int x = 0; x < width; ++x) {
+          const bool set = turned ? cell_pixel(d.glyphs.at(c), source, source.width - 1 - y, x)
+                                  : cell_pixel(d.glyphs.at(c), f, x, y);
+          if (set) row[static_cast<std::size_t>(x / 8)] |= 0x80 >> (x % 8);
+        }
         out.insert(out.end(), row.begin(), row.end());
       }
   }

@@ -101,7 +101,7 @@ TEST_F(Utilities, InternalFailuresNameTheirLayer) {
 TEST_F(Utilities, LastMessageIsShownInTheBoxOfItsClass) {
   ged_err_id graphic = make(0);
   ged_err_id symbol = ged_u_err_create_inst(1);
-  ged_u_err_make_msg(55);
+  ged_u_err_make_msg(55, "drawing.gdf");
   EXPECT_EQ(ged_u_err_display_last_msg(graphic), 0) << "a question's default answer is OK";
   ged_u_err_make_msg(10, "drawing.gdf");
   ged_u_err_display_last_msg(symbol);

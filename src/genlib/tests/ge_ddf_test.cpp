@@ -4,6 +4,7 @@
 #include "genlib/ge_ddf.h"
 
 #include <cstring>
+#include <set>
 
 #include "ge_devtest.h"
 
@@ -86,6 +87,21 @@ TEST_F(DdfTest, EveryGeneratedPartLoads) {
       EXPECT_NE(rec_.vp[v].pin_name[0], 0) << "package pin " << b;
     }
     EXPECT_EQ(bonded, e.bonded);
+    // Every bonded signal pin (input, output, dedicated or programming pin;
+    // no supply or unconnected pin) has its own channel on the
+    // functional tester's standard adapter; only the parts with
+    // configuration frames are configured from SRAM.
+    std::set<int> pins, channels;
+    for (int b = 0; b < rec_.pkg_pin_count; ++b)
+      if (rec_.pkg_pins[b] > 0 && (rec_.vp[rec_.pkg_pins[b]].mask & (GE_VP_INPUT | GE_VP_OUTPUT | GE_VP_DED_INPUT | GE_VP_PROG)))
+        pins.insert(rec_.pkg_pins[b]);
+    for (int v : pins) {
+      const int c = rec_.vp[v].tester_channel;
+      EXPECT_TRUE(c >= 0 && c < 464) << "virtual pin " << v << " channel " << c;
+      EXPECT_TRUE(channels.insert(c).second) << "channel " << c << " twice";
+    }
+    const bool sram = e.part[0] == 'L' || e.part[0] == 'W';
+    EXPECT_EQ(rec_.aux_hdr.sram_config, sram ? 1 : 0);
     ge_close_ddf(&rec_);
     EXPECT_EQ(rec_.vp, nullptr);
     ge_close_ddf(&rec_);  // a second close frees nothing

@@ -112,6 +112,16 @@ TEST_F(MsgFallback, ModuleWithoutCatalogueEndsWithoutRecursion) {
   EXPECT_NE(shell.rec.boxes[0].text.find("cannot find the Supervisor"), std::string::npos);
 }
 
+TEST_F(MsgFallback, TextsOfAModuleWithoutARowThatAnotherModuleRegistered) {
+  msg_test::Shell shell(true);
+  static const MwStringEntry kTexts[] = {{0, "Other"}, {1, "OT"}, {9, "\1SOT 9\2Value %s"}};
+  MwRegisterStringTable(MwModuleInstance("other_texts"), kTexts);
+  msg_add_module_texts(51, MwModuleInstance("other_texts"));
+  char buffer[64];
+  EXPECT_EQ(msg_get_text_msg(0, buffer, sizeof buffer, 0x53330009, "x"), 0);
+  EXPECT_STREQ(buffer, "\1SOT 9\2Value x");
+}
+
 TEST_F(MsgFallback, TextWithoutDisplay) {
   msg_test::Shell shell(false);
   char buffer[64];

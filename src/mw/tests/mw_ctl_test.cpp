@@ -624,6 +624,26 @@ TEST_F(CtlTest, TypingIntoAComboSelectsTheItemItBegins) {
   EXPECT_STREQ(buf, "11") << "the typed text stays";
 }
 
+TEST_F(CtlTest, FocusComingToAComboSelectsItsWholeField) {
+  HWND before = make("EDIT", "", WS_TABSTOP, 95, 10, 200, 100, 20);
+  HWND cb = make("COMBOBOX", "C1", CBS_DROPDOWN | WS_TABSTOP, 94, 10, 10, 150, 150);
+  HWND edit = ChildWindowFromPoint(cb, POINT{1, 1});
+  ASSERT_NE(edit, cb);
+  SetFocus(before);
+  SetFocus(cb);
+  EXPECT_EQ(GetFocus(), edit);
+  chars("C2");
+  char buf[16];
+  GetWindowText(cb, buf, sizeof buf);
+  EXPECT_STREQ(buf, "C2") << "the typed text replaced the field";
+  // the focus moving inside the box keeps the caret where it is
+  SendMessage(edit, EM_SETSEL, 2, 2);
+  SendMessage(cb, WM_SETFOCUS, reinterpret_cast<WPARAM>(edit), 0);
+  chars("x");
+  GetWindowText(cb, buf, sizeof buf);
+  EXPECT_STREQ(buf, "C2x");
+}
+
 TEST_F(CtlTest, AComboBoxsScrollBarsAreItsLists) {
   HWND cb = make("COMBOBOX", "", CBS_DROPDOWN | WS_VSCROLL | WS_HSCROLL, 93, 10, 10, 150, 150);
   RECT window, client;

@@ -1,6 +1,7 @@
 // Font resource files: faces added from a file draw their own glyph cells
-// at their own size, are measured and listed, go away again when removed,
-// and a damaged file adds nothing.
+// at their own size, are measured and listed after the scalable faces, go
+// away again when removed, turned faces draw upward text cell by cell, and
+// a damaged file adds nothing.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,6 +19,7 @@ struct FontSpec {
   std::string face;
   int width, height, ascent, first;
   std::vector<std::vector<std::string>> glyphs;
+  int flags = 0;
 };
 
 void put16(std::vector<std::uint8_t>& out, int v) {
@@ -34,7 +36,7 @@ std::vector<std::uint8_t> font_file(const std::vector<FontSpec>& fonts) {
     face.resize(32, '\0');
     out.insert(out.end(), face.begin(), face.end());
     const int last = f.first + int(f.glyphs.size()) - 1;
-    for (int v : {f.width, f.height, f.ascent, f.first, last, 0}) out.push_back(std::uint8_t(v));
+    for (int v : {f.width, f.height, f.ascent, f.first, last, f.flags}) out.push_back(std::uint8_t(v));
     for (const auto& glyph : f.glyphs)
       for (const std::string& row : glyph) {
         std::vector<std::uint8_t> bytes(std::size_t((f.width + 7) / 8), 0);
@@ -116,8 +118,11 @@ TEST_F(FontResourceTest, AddedFacesDrawTheirCellsAndAreMeasuredAtTheirOwnSize) {
   DeleteDC(dc);
 }
 
+// Collects the raster faces the enumeration lists (the scalable faces come
+// first and are left out here).
 int collect(const LOGFONT* lf, const TEXTMETRIC* tm, DWORD type, LPARAM data) {
   auto* seen = reinterpret_cast<std::vector<std::string>*>(data);
+  if (type != RASTER_FONTTYPE) return 1;
   seen->push_back(std::string(lf->lfFaceName) + " " + std::to_string(tm->tmAveCharWidth) + "x" +
                   std::to_string(tm->tmHeight) + (type == RASTER_FONTTYPE ? " raster" : " other"));
   return 1;
@@ -170,6 +175,13 @@ TEST_F(FontResourceTest, DamagedFilesAddNothing) {
   FontSpec high_ascent = kTiny;
   high_ascent.ascent = 9;
   cases.push_back({"ascent above the height", font_file({high_ascent})});
+  FontSpec wide_turned = kTiny;
+  wide_turned.flags = 1;
+  wide_turned.ascent = 4;
+  cases.push_back({"turned, ascent above the width", font_file({wide_turned})});
+  FontSpec unknown_flag = kTiny;
+  unknown_flag.flags = 2;
+  cases.push_back({"an unknown flag", font_file({unknown_flag})});
   cases.push_back({"face without its end", good});
   for (std::size_t i = 10; i < 42; ++i) cases.back().bytes[i] = 'f';
   for (const Case& c : cases) {
@@ -178,6 +190,79 @@ TEST_F(FontResourceTest, DamagedFilesAddNothing) {
   }
   EXPECT_EQ(AddFontResource(dir_.file("missing.fon").c_str()), 0);
   EXPECT_EQ(AddFontResource(nullptr), 0);
+}
+
+TEST_F(FontResourceTest, TheScalableFacesComeFirstWithTheirAttributeBytes) {
+  struct Face {
+    std::string name;
+    DWORD type;
+    int pitch_and_family, out_precision;
+  };
+  std::vector<Face> faces;
+  EnumFontFamilies(nullptr, nullptr,
+                   [](const LOGFONT* lf, const TEXTMETRIC*, DWORD type, LPARAM data) {
+                     reinterpret_cast<std::vector<Face>*>(data)->push_back(
+                         {lf->lfFaceName, type, lf->lfPitchAndFamily, lf->lfOutPrecision});
+                     return 1;
+                   },
+                   reinterpret_cast<LPARAM>(&faces));
+  ASSERT_FALSE(faces.empty());
+  EXPECT_LE(faces.size(), 39u);
+  int helvetica = -1;
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    EXPECT_EQ(faces[i].type, TRUETYPE_FONTTYPE) << faces[i].name;
+    EXPECT_EQ(faces[i].out_precision, OUT_STROKE_PRECIS) << faces[i].name;
+    if (faces[i].name == "Helvetica") helvetica = int(i);
+  }
+  ASSERT_GE(helvetica, 0) << "the face the editors find for arial";
+  EXPECT_EQ(faces[std::size_t(helvetica)].pitch_and_family, VARIABLE_PITCH | FF_SWISS);
+  // One family asked for by name, in any case; the walk stops at a 0 answer.
+  faces.clear();
+  EnumFontFamilies(nullptr, "courier new",
+                   [](const LOGFONT* lf, const TEXTMETRIC*, DWORD type, LPARAM data) {
+                     reinterpret_cast<std::vector<Face>*>(data)->push_back({lf->lfFaceName, type, 0, 0});
+                     return 1;
+                   },
+                   reinterpret_cast<LPARAM>(&faces));
+  ASSERT_EQ(faces.size(), 1u);
+  EXPECT_EQ(faces[0].name, "Courier New");
+  // A face listed can be drawn: it has glyphs.
+  EXPECT_NE(draw("Helvetica", "H", 12, 14), std::vector<std::string>(14, std::string(12, '.')));
+}
+
+// A turned face holds each glyph a quarter left; upward text draws the cells
+// as they are, each cell's left edge at the point and each next cell above.
+TEST_F(FontResourceTest, TurnedFacesDrawUpwardTextCellByCell) {
+  FontSpec turned{"turnedface", 4, 3, 3, 'A', {{"...#", "..#.", "###."}, {"####", "....", "####"}}, 1};
+  write(font_file({turned}));
+  ASSERT_EQ(AddFontResource(path_.c_str()), 1);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(8, 10, 1, 32, nullptr);
+  HGDIOBJ old_bmp = SelectObject(dc, bmp);
+  RECT all{0, 0, 8, 10};
+  FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  HFONT font = CreateFont(4, 3, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "turnedface");
+  HGDIOBJ old_font = SelectObject(dc, font);
+  SetTextAlign(dc, TA_BOTTOM);
+  SetBkMode(dc, TRANSPARENT);
+  ASSERT_TRUE(MwVerticalTextOut(dc, 2, 8, "AB", 2));
+  std::vector<std::string> rows;
+  for (int y = 0; y < 10; ++y) {
+    std::string row;
+    for (int x = 0; x < 8; ++x) row += GetPixel(dc, x, y) == 0 ? '#' : '.';
+    rows.push_back(row);
+  }
+  // "A" in rows 5 to 7, "B" above it in rows 2 to 4, both from column 2.
+  EXPECT_EQ(rows, (std::vector<std::string>{"........", "........", "..####..", "........", "..####..",
+                                             ".....#..", "....#...", "..###...", "........", "........"}));
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  EXPECT_EQ(tm.tmHeight, 4) << "the height across a turned cell is its width";
+  SelectObject(dc, old_font);
+  DeleteObject(font);
+  SelectObject(dc, old_bmp);
+  DeleteObject(bmp);
+  DeleteDC(dc);
 }
 
 }  // namespace

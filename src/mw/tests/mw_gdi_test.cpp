@@ -146,6 +146,45 @@ TEST(GdiShapes, PolygonFillsInsideAndArcStaysOnItsSide) {
   EXPECT_EQ(bottomLeft, 0);
 }
 
+// Ellipses, arcs, chords and pies reaching far past the surface: what lands
+// on a 40 x 30 canvas is the same window of the shape drawn whole on a
+// canvas that holds it, and shapes millions of pixels across (as a drawing
+// at a high zoom can ask for) cost only their visible part.
+TEST(GdiShapes, ShapesLargerThanTheSurfaceDrawTheirVisiblePart) {
+  enum Kind { kEllipse, kArc, kChord, kPie };
+  auto draw = [](HDC dc, Kind k, int dx, int dy) {
+    SelectObject(dc, GetStockObject(GRAY_BRUSH));
+    const int l = 10 - dx, t = 5 - dy, r = 190 - dx, b = 125 - dy;
+    switch (k) {
+      case kEllipse: Ellipse(dc, l, t, r, b); break;
+      case kArc: Arc(dc, l, t, r, b, r, t, l, t); break;
+      case kChord: Chord(dc, l, t, r, b, r, b, l, t); break;
+      case kPie: Pie(dc, l, t, r, b, l, b, r, t); break;
+    }
+  };
+  const struct {
+    Kind kind;
+    int x, y;  // the small canvas's place on the whole shape
+  } cases[] = {{kEllipse, 0, 0},  {kEllipse, 80, 40}, {kEllipse, 160, 100}, {kArc, 0, 0},
+               {kArc, 120, 10},   {kChord, 60, 90},   {kPie, 5, 50},        {kPie, 150, 0}};
+  for (const auto& c : cases) {
+    Canvas whole(200, 130), part(40, 30);
+    draw(whole.dc, c.kind, 0, 0);
+    draw(part.dc, c.kind, c.x, c.y);
+    const std::vector<std::string> all = whole.image();
+    std::vector<std::string> expected;
+    for (int y = 0; y < 30; ++y) expected.push_back(all[std::size_t(c.y + y)].substr(std::size_t(c.x), 40));
+    EXPECT_EQ(part.image(), expected) << "shape " << c.kind << " at " << c.x << "," << c.y;
+  }
+  Canvas huge(40, 30);
+  SelectObject(huge.dc, GetStockObject(NULL_BRUSH));
+  Ellipse(huge.dc, -3000000, 10, 3000000, 4000000);
+  Arc(huge.dc, -3000000, -5000000, 3000000, 20, -3000000, 0, 3000000, 0);
+  const auto img = huge.image();
+  EXPECT_NE(img[10].find('#'), std::string::npos) << "the top of the ellipse crosses the canvas";
+  EXPECT_NE(img[19].find('#'), std::string::npos) << "the foot of the arc crosses the canvas";
+}
+
 TEST(GdiRops, BinaryRasterOperationsOnOnePixel) {
   struct Case {
     int rop;

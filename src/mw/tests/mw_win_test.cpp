@@ -393,6 +393,72 @@ TEST_F(WinTest, ScrollBarsReportClicksAndClampPositions) {
   UnregisterClass("Scroller", nullptr);
 }
 
+// Showing or hiding a scroll bar resizes the client area of a window that
+// keeps its size: the window hears of it by WM_SIZE with the new size.
+TEST_F(WinTest, AScrollBarShownOrHiddenSendsTheNewClientSize) {
+  static std::vector<LPARAM> sizes;
+  sizes.clear();
+  WNDCLASS wc{};
+  wc.lpszClassName = "BarSizer";
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_SIZE) sizes.push_back(l);
+    return DefWindowProc(h, m, w, l);
+  };
+  RegisterClass(&wc);
+  HWND h = CreateWindow("BarSizer", "", WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 100, 80, nullptr,
+                        nullptr, nullptr, nullptr);
+  SetScrollRange(h, SB_BOTH, 0, 0, TRUE);
+  RECT full;
+  GetClientRect(h, &full);
+  sizes.clear();
+  SetScrollRange(h, SB_VERT, 0, 10, TRUE);
+  RECT narrower;
+  GetClientRect(h, &narrower);
+  ASSERT_LT(narrower.right, full.right) << "the bar takes its width from the client area";
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(LOWORD(sizes[0]), narrower.right);
+  EXPECT_EQ(HIWORD(sizes[0]), narrower.bottom);
+  SetScrollRange(h, SB_VERT, 0, 0, TRUE);
+  ASSERT_EQ(sizes.size(), 2u);
+  EXPECT_EQ(LOWORD(sizes[1]), full.right) << "hidden again, the client area is as wide as before";
+  SetScrollRange(h, SB_VERT, 0, 0, TRUE);
+  EXPECT_EQ(sizes.size(), 2u) << "no change, no message";
+  DestroyWindow(h);
+  UnregisterClass("BarSizer", nullptr);
+}
+
+// Drawing with R2_XORPEN on a window's own DC outside WM_PAINT (drag
+// feedback) is on the screen at once, and a second drawing takes it away,
+// whatever is pending to be painted.
+TEST_F(WinTest, XorOnAnOwnDcOutsidePaintShowsAtOnce) {
+  WNDCLASS wc{};
+  wc.lpszClassName = "XorDrawer";
+  wc.style = CS_OWNDC;
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  RegisterClass(&wc);
+  HWND h = CreateWindow("XorDrawer", "", WS_POPUP | WS_VISIBLE, 20, 30, 60, 40, nullptr, nullptr, nullptr, nullptr);
+  UpdateWindow(h);
+  const COLORREF before = MwScreenPixel(20 + 10, 30 + 5);
+  InvalidateRect(h, nullptr, FALSE);  // a paint pending for the whole window
+  HDC dc = GetDC(h);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 255, 255));
+  HGDIOBJ old = SelectObject(dc, pen);
+  SetROP2(dc, R2_XORPEN);
+  MoveToEx(dc, 0, 5, nullptr);
+  LineTo(dc, 40, 5);
+  EXPECT_EQ(MwScreenPixel(20 + 10, 30 + 5), before ^ RGB(0, 255, 255)) << "the feedback is on the screen";
+  MoveToEx(dc, 0, 5, nullptr);
+  LineTo(dc, 40, 5);
+  EXPECT_EQ(MwScreenPixel(20 + 10, 30 + 5), before) << "drawn again, it is gone";
+  SetROP2(dc, R2_COPYPEN);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+  ReleaseDC(h, dc);
+  DestroyWindow(h);
+  UnregisterClass("XorDrawer", nullptr);
+}
+
 TEST_F(WinTest, OwnDcKeepsItsStateAcrossGetDc) {
   WNDCLASS wc{};
   wc.lpszClassName = "OwnDc";
@@ -437,6 +503,35 @@ TEST_F(WinTest, PlacementKeepsTheNormalRectangleWhileMaximisedOrMinimised) {
   EXPECT_EQ(p.rcNormalPosition.left, 10);
   EXPECT_FALSE(GetWindowPlacement(nullptr, &p));
   DestroyWindow(h);
+}
+
+// A maximised child with scroll bars fills its parent's client area with its
+// client area and its bars: the bars stay in sight; only the frame lies
+// outside.
+TEST_F(WinTest, AMaximisedChildKeepsItsScrollBarsInSight) {
+  HWND parent = CreateWindow("LogWindow", "P", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr,
+                             nullptr);
+  HWND child = CreateWindow("LogWindow", "C", WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                            10, 10, 200, 150, parent, nullptr, nullptr, nullptr);
+  SetScrollRange(child, SB_VERT, 0, 50, TRUE);
+  SetScrollRange(child, SB_HORZ, 0, 50, TRUE);
+  ShowWindow(child, SW_MAXIMIZE);
+  RECT client;
+  GetClientRect(child, &client);
+  EXPECT_EQ(client.right, 400 - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(client.bottom, 300 - GetSystemMetrics(SM_CYHSCROLL));
+  POINT origin{0, 0};
+  ClientToScreen(child, &origin);
+  EXPECT_EQ(origin.x, 0) << "the client area starts at the parent's";
+  EXPECT_EQ(origin.y, 0);
+  // Without bars the client area is the parent's whole client area.
+  SetScrollRange(child, SB_BOTH, 0, 0, TRUE);
+  ShowWindow(child, SW_RESTORE);
+  ShowWindow(child, SW_MAXIMIZE);
+  GetClientRect(child, &client);
+  EXPECT_EQ(client.right, 400);
+  EXPECT_EQ(client.bottom, 300);
+  DestroyWindow(parent);
 }
 
 }  // namespace

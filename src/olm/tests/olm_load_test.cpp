@@ -87,7 +87,7 @@ TEST_F(OlmLoad, EveryInstalledOldFlavourLoadsSilently) {
     }
     olm_free_device_info();
   }
-  EXPECT_GE(loaded.size(), 6u);
+  EXPECT_GE(loaded.size(), 5u);
 }
 
 TEST_F(OlmLoad, TheTwoSectionPartDumpsItsHalfRowLines) {

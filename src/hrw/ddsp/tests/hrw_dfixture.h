@@ -144,8 +144,14 @@ int asg_device_options_dlg_box(void* hid, int flag, HWND) {
   hrw_dtest::dialogs.names = hrw_dtest::dialogs.selected;
   return 0;
 }
-void asg_clear_selected_names(int) { hrw_dtest::dialogs.selected.clear(); }
-void asg_add_selected_name(const char* name) { hrw_dtest::dialogs.selected.emplace_back(name); }
+int asg_clear_selected_names(int x) {
+  hrw_dtest::dialogs.selected.clear();
+  return x;
+}
+int asg_add_selected_name(const char* name) {
+  hrw_dtest::dialogs.selected.emplace_back(name);
+  return 1;
+}
 void asg_locate_node_in_fled(void*, int count, const char* const* names, int mode) {
   std::string line = "mode " + std::to_string(mode) + ":";
   for (int i = 0; i < count; ++i) line += std::string(" ") + names[i];

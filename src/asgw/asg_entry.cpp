@@ -1,0 +1,126 @@
+// The dialogs' entry functions: each records which design and assignment
+// store its dialog acts on, refuses when that store cannot be edited, runs
+// the dialog modally and tells the caller whether the assignment file
+// changed.  Locating nodes in the floorplan editor goes through the frame.
+
+#include <cstring>
+
+#include "asgw/asg_ids.h"
+#include "asgw/asg_internal.h"
+#include "genlib/ge_module.h"
+#include "genlib/ge_string.h"
+#include "genlib/ge_ui.h"
+
+namespace {
+
+constexpr UINT kFledLocate = 1078;
+
+int changes_flag() {
+  int changed = 0;
+  asg_set_n_get_changes_made_to_acf(0, &changed);
+  return changed;
+}
+
+// The entries that answer whether the assignment file changed.
+int run_for_changes(void* hier, HWND owner, const char* name, GeDlgProc procedure) {
+  if (!asg_set_hrw_ids_and_project_state(static_cast<hrw_hnode_id>(hier))) return 0;
+  int zero = 0;
+  asg_set_n_get_changes_made_to_acf(1, &zero);
+  ge_dialog_box(asg_dialog_instance(), name, owner, procedure);
+  return changes_flag();
+}
+
+// The entries that answer the dialog's own result.
+int run_for_result(void* hier, HWND owner, const char* name, GeDlgProc procedure) {
+  if (!asg_set_hrw_ids_and_project_state(static_cast<hrw_hnode_id>(hier))) return 0;
+  return ge_dialog_box(asg_dialog_instance(), name, owner, procedure);
+}
+
+char asg_full_hpath[ASG_NAME_SIZE] = "";
+char asg_node_name[ASG_NAME_SIZE] = "";
+std::string locate_proposal;
+
+}  // namespace
+
+int asg_timing_specs_dlg_box(void* hier, HWND owner) {
+  return run_for_changes(hier, owner, ASG_T_TIMING_SPECS, asg_timing_specs_dlg_proc);
+}
+int asg_global_prj_parameters_dlg_box(void* hier, HWND owner) {
+  return run_for_changes(hier, owner, ASG_T_GLOBAL_PRJ_PARAMETERS, asg_global_prj_parameters_dlg_proc);
+}
+int asg_gtime_dlg_box(void* hier, HWND owner) {
+  return run_for_changes(hier, owner, ASG_T_GLOBAL_TIMING_REQS, asg_gtime_dlg_proc);
+}
+int asg_probe_dlg_box(void* hier, HWND owner) { return run_for_changes(hier, owner, ASG_T_PROBE, asg_probe_dlg_proc); }
+int asg_cpins_dlg_box(void* hier, HWND owner) {
+  return run_for_changes(hier, owner, ASG_T_CONNECTED_PINS, asg_cpins_dlg_proc);
+}
+int asg_clique_dlg_box(void* hier, HWND owner) { return run_for_changes(hier, owner, ASG_T_CLIQUE, asg_clique_dlg_proc); }
+int asg_ignore_assignments_dlg_box(void* hier, HWND owner) {
+  return run_for_result(hier, owner, ASG_T_IGNORE_ASSIGNMENTS, asg_ignore_assignments_dlg_proc);
+}
+int asg_logic_options_dlg_box(void* hier, HWND owner) {
+  return run_for_result(hier, owner, ASG_T_LOGIC_OPTIONS, asg_logic_options_dlg_proc);
+}
+int asg_define_synthesis_style_dlg_box(void* hier, HWND owner) {
+  return run_for_result(hier, owner, ASG_T_DEFINE_SYNTHESIS_STYLE, asg_individual_logic_define_style_dlg_proc);
+}
+int asg_individual_logic_options_dlg_box(void* hier, HWND owner) {
+  return run_for_result(hier, owner, ASG_T_INDIVIDUAL_LOGIC_OPTIONS, asg_individual_logic_define_style_dlg_proc);
+}
+int asg_global_logic_synthesis_dlg_box(void* hier, HWND owner) {
+  return run_for_result(hier, owner, ASG_T_GLOBAL_LOGIC_SYNTHESIS, asg_global_logic_synthesis_dlg_proc);
+}
+
+// --- Locating in the floorplan editor ------------------------------------------------------------
+
+std::intptr_t asg_locate_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      ge_dlg_center_window(dialog);
+      SetDlgItemText(dialog, ASG_ID_PATH, asg_full_hpath);
+      SendDlgItemMessage(dialog, ASG_ID_NODE, EM_LIMITTEXT, 1024, 0);
+      SetDlgItemText(dialog, ASG_ID_NODE, locate_proposal.c_str());
+      SendDlgItemMessage(dialog, ASG_ID_NODE, EM_SETSEL, 0, -1);
+      SetFocus(GetDlgItem(dialog, ASG_ID_NODE));
+      return FALSE;
+    case WM_COMMAND:
+      if (LOWORD(wparam) == IDOK) {
+        GetDlgItemText(dialog, ASG_ID_NODE, asg_node_name, sizeof asg_node_name);
+        EndDialog(dialog, asg_node_name[0] != '\0' ? 1 : 0);
+        return TRUE;
+      }
+      if (LOWORD(wparam) == IDCANCEL) {
+        EndDialog(dialog, 0);
+        return TRUE;
+      }
+      return FALSE;
+    default: return FALSE;
+  }
+}
+
+void asg_locate_node_in_fled(void* hier, int count, const char* const* names, int direct) {
+  asg_set_hrw_ids_and_project_state(static_cast<hrw_hnode_id>(hier));
+  const int prefix_length = asg_get_hpath_prefix(asg_edited_node(), asg_full_hpath, sizeof asg_full_hpath);
+  if (count < 0) {
+    asg_internal_error("asgentry", "asg_locate_node_in_fled");
+    return;
+  }
+  if (!(direct && count != 0 && names != nullptr)) {
+    locate_proposal = count == 0 || names == nullptr ? "" : count == 1 ? names[0] : ASG_MULTIPLE_ITEMS;
+    if (ge_dialog_box(asg_dialog_instance(), ASG_T_LOCATE_IN_FLED, asg_mdi_frame_window, asg_locate_dlg_proc) == 0)
+      return;
+    if (!asg_equal_nocase(asg_node_name, locate_proposal)) {
+      // The typed name, made absolute with the instance's path.
+      static char full[ASG_NAME_SIZE];
+      ge_strncpy(full, asg_full_hpath, sizeof full);
+      const char* name = asg_node_name;
+      asg_relative_to_full_hpath(&name, full, prefix_length, sizeof full);
+      static const char* typed[1];
+      typed[0] = name;
+      ge_send_message(asg_mdi_frame_window, kFledLocate, 1, reinterpret_cast<LPARAM>(typed));
+      return;
+    }
+  }
+  ge_send_message(asg_mdi_frame_window, kFledLocate, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(names));
+}

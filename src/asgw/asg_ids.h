@@ -1,0 +1,102 @@
+// Control ids of the assignment dialogs' templates (asg_templates.cpp).  The
+// project path (112), the node name (419), OK (1) and Cancel (2) are shared;
+// the search, clique, connected-pins, probe, global timing and ignore
+// dialogs keep the ids their users know; the rest are this module's own.
+#pragma once
+
+// Templates.
+inline constexpr const char* ASG_T_TIMING_SPECS = "ASG_TIMING_SPECS";
+inline constexpr const char* ASG_T_GLOBAL_PRJ_PARAMETERS = "ASG_GLOBAL_PRJ_PARAMETERS";
+inline constexpr const char* ASG_T_SEARCH_NODE_DB = "ASG_SEARCH_NODE_DB";
+inline constexpr const char* ASG_T_GLOBAL_TIMING_REQS = "ASG_GLOBAL_TIMING_REQS";
+inline constexpr const char* ASG_T_IGNORE_ASSIGNMENTS = "ASG_IGNORE_ASSIGNMENTS";
+inline constexpr const char* ASG_T_CLIQUE = "ASG_CLIQUE";
+inline constexpr const char* ASG_T_CONNECTED_PINS = "ASG_CONNECTED_PINS";
+inline constexpr const char* ASG_T_PROBE = "ASG_PROBE";
+inline constexpr const char* ASG_T_LOGIC_OPTIONS = "ASG_LOGIC_OPTIONS";
+inline constexpr const char* ASG_T_INDIVIDUAL_LOGIC_OPTIONS = "ASG_INDIVIDUAL_LOGIC_OPTIONS";
+inline constexpr const char* ASG_T_DEFINE_SYNTHESIS_STYLE = "ASG_DEFINE_SYNTHESIS_STYLE";
+inline constexpr const char* ASG_T_ADVANCED_OPTIONS = "ASG_ADVANCED_OPTIONS";
+inline constexpr const char* ASG_T_SAVE_STYLE_AS = "ASG_SAVE_STYLE_AS";
+inline constexpr const char* ASG_T_GLOBAL_LOGIC_SYNTHESIS = "ASG_GLOBAL_LOGIC_SYNTHESIS";
+inline constexpr const char* ASG_T_LOCATE_IN_FLED = "ASG_LOCATE_IN_FLED";
+
+// Timing requirements.
+inline constexpr int ASG_TM_TPD = 701;
+inline constexpr int ASG_TM_TSU = 702;
+inline constexpr int ASG_TM_TCO = 703;
+inline constexpr int ASG_TM_FMAX = 704;
+inline constexpr int ASG_TM_CUT = 705;
+inline constexpr int ASG_TM_SORT_NODE = 711;  // ... 716: node, tpd, tsu, tco, fmax, cut
+inline constexpr int ASG_TM_SORT_CUT = 716;
+
+// Global project parameters.
+inline constexpr int ASG_GP_NAME = 420;
+inline constexpr int ASG_GP_VALUE = 421;
+
+// Search Node Database.
+inline constexpr int ASG_SR_LIST_BUTTON = 101;
+inline constexpr int ASG_SR_INPUTS = 102;
+inline constexpr int ASG_SR_OUTPUTS = 103;
+inline constexpr int ASG_SR_BIDIRS = 104;
+inline constexpr int ASG_SR_REGISTERED = 105;
+inline constexpr int ASG_SR_COMBINATORIAL = 106;
+inline constexpr int ASG_SR_ALL = 107;
+inline constexpr int ASG_SR_OBSERVABLE = 108;
+inline constexpr int ASG_SR_SYNONYMS = 109;
+inline constexpr int ASG_SR_LIST = 110;
+inline constexpr int ASG_SR_PATTERN = 111;
+inline constexpr int ASG_SR_MEMORY = 113;
+
+// Global timing requirements.
+inline constexpr int ASG_GT_TPD = 709;
+inline constexpr int ASG_GT_TSU = 710;
+inline constexpr int ASG_GT_TCO = 711;
+inline constexpr int ASG_GT_FREQUENCY = 712;
+inline constexpr int ASG_GT_CUT_BIDIR = 750;
+inline constexpr int ASG_GT_CUT_CLEAR_PRESET = 751;
+
+// Ignore project assignments: the eight boxes and All.
+inline constexpr int ASG_IG_ALL = 107;
+
+// Clique, connected pins and probe.
+inline constexpr int ASG_CQ_NAME = 908;
+inline constexpr int ASG_CQ_BY_NODE = 901;
+inline constexpr int ASG_CQ_BY_CLIQUE = 902;
+inline constexpr int ASG_CP_GROUP = 802;
+inline constexpr int ASG_CP_TYPE = 417;
+inline constexpr int ASG_PR_NAME = 507;
+inline constexpr int ASG_PR_BY_NODE = 502;
+inline constexpr int ASG_PR_BY_PROBE = 503;
+
+// Logic options.
+inline constexpr int ASG_LO_STYLE = 510;
+inline constexpr int ASG_LO_BY_NODE = 511;
+inline constexpr int ASG_LO_BY_OPTION = 512;
+inline constexpr int ASG_LO_DEFINE = 513;
+inline constexpr int ASG_LO_INDIVIDUAL = 514;
+
+// Individual Logic Options, Define Synthesis Style, Advanced Options and Save
+// Style As (one procedure; a dialog is told by its marker control).
+inline constexpr int ASG_IL_CHECK_FIRST = 301;  // ... 311, by check-box position
+inline constexpr int ASG_IL_IO_CELL_REGISTER = 307;  // marker of Individual Logic Options
+inline constexpr int ASG_IL_CHOICE_FIRST = 321;  // ... 323: minimization, cascade, carry
+inline constexpr int ASG_IL_CHOICE_LABEL_FIRST = 331;
+inline constexpr int ASG_IL_LENGTH_FIRST = 341;  // 341 cascade (marker of Define), 342 carry
+inline constexpr int ASG_IL_LENGTH_LABEL_FIRST = 351;
+inline constexpr int ASG_IL_USE_DEFAULT = 360;
+inline constexpr int ASG_IL_ADVANCED = 361;
+inline constexpr int ASG_IL_ADV_FIRST = 371;  // ... 380; 371 marks Advanced Options
+inline constexpr int ASG_IL_STYLE_NAME = 390;  // marker of Save Style As
+inline constexpr int ASG_IL_STYLE = 391;
+inline constexpr int ASG_IL_FAMILY = 392;
+inline constexpr int ASG_IL_SAVE_AS = 393;
+inline constexpr int ASG_IL_DELETE_STYLE = 394;
+
+// Global project logic synthesis.
+inline constexpr int ASG_LS_STYLE = 441;
+inline constexpr int ASG_LS_DEFINE = 442;
+inline constexpr int ASG_LS_SLIDER = 443;
+inline constexpr int ASG_LS_LABEL_FIRST = 450;  // ... 460, one per position 0..10
+inline constexpr int ASG_LS_CHECK_FIRST = 421;  // ... 430
+inline constexpr int ASG_LS_ALL = 431;

@@ -1,0 +1,58 @@
+// The message texts of the assignment dialogs (module 92) and of the
+// timing-requirement value check the global timing dialog reports (module
+// 41, whose other parts are not built).  String 0 is the module's title for
+// box captions, string 1 its prefix.
+
+#include <cstdarg>
+
+#include "asgw/asg_internal.h"
+#include "msgw/msg.h"
+#include "mw/mw_resource.h"
+
+namespace {
+
+// qls-string-table: module=92
+const MwStringEntry kAsgStrings[] = {
+    {0, "Assignments"},
+    {1, "ASG"},
+    {9, "\1SASG 9\2A probe is assigned to one node: type a node name, not a bus"},
+    {10, "\1SASG 10\2'%s' is not a legal node or bus name"},
+    {16, "\1SASG 16\2The names database holds no names: compile the project first"},
+    {18, "\1SASG 18\2Nothing was changed"},
+    {22, "\1SASG 22\2The names database is being used by another tool; try again when it is done"},
+    {23, "\1SASG 23\2Type a %s"},
+    {25, "\1SASG 25\2Select or type a node name first"},
+    {26, "\1SASG 26\2'%s' is not a legal style name: use 1 to 32 letters, digits and ~ / - _"},
+    {29, "\1CASG 29\2Delete the assignments of the selected nodes?"},
+    {32, "\1IASG 32\2Internal error in %s, %s"},
+    {33, "\1SASG 33\2Could not %s the assignment %s of %s"},
+    {34, "\1SASG 34\2%s of node %s is not as expected; it is left out"},
+    {35, "\1SASG 35\2The parameter name '%s' may not contain blanks"},
+};
+
+// qls-string-table: module=41
+const MwStringEntry kLxStrings[] = {
+    {0, "Timing Requirements"},
+    {1, "LX"},
+    {9, "\1SLX 9\2Invalid time value (kind %d) '%s': a number and a unit (s, ms, us, ns or MHz), at most %d characters"},
+};
+
+}  // namespace
+
+void asg_register_string_tables() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  MwRegisterStringTable(MwModuleInstance("asg"), kAsgStrings);
+  MwRegisterStringTable(MwModuleInstance("lx"), kLxStrings);
+  msg_add_module_texts(41, MwModuleInstance("lx"));
+}
+
+int asg_msg(msg_id id, ...) {
+  asg_register_string_tables();
+  va_list args;
+  va_start(args, id);
+  const int answer = msg_vmsg(0, id, args);
+  va_end(args);
+  return answer;
+}

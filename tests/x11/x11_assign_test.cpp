@@ -1,0 +1,267 @@
+// The Assign menu's dialogs in the installed program on a virtual X display
+// (Xvfb), driven with xdotool as a user drives them, on a compiled copy of
+// the example counter: timing requirements for the bus q[3..0] (four rows
+// in the list, Cancel reading Close), a clique whose member moves to
+// another, a node's synthesis style and every kind of assignment ignored.
+// The .acf the program writes when it ends is read back by the assignment
+// file reader and by confedit.  Screenshots are kept in
+// <build>/tests/x11_asg/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "acf/acf.h"
+#include "hrw/hrw_asg_api.h"
+#include "hrw/hrw_project.h"
+#include "hrw_testsupport.h"
+#include "support/qls_testutil.h"
+// Xlib last: it defines short macros.
+#include "x11/x11_fixture.h"
+
+namespace {
+
+using x11_test::Child;
+using x11_test::eventually;
+using x11_test::Shot;
+
+constexpr std::uint32_t kActiveTitle = 0x000080;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+bool dark(std::uint32_t p) { return ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 100; }
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Text lines inside a list: runs of rows with text.  A row is white, or
+// navy when selected; its text is whatever pixels differ from that ground
+// (the glyphs are smoothed, so not only the darkest).
+int text_lines(const Shot& s, const Rect& r) {
+  int lines = 0;
+  bool in_line = false;
+  for (int y = r.y; y < r.y + r.h && y < s.h; ++y) {
+    int navy = 0, white = 0, width = 0;
+    for (int x = r.x; x < r.x + r.w && x < s.w; ++x, ++width) {
+      navy += s.at(x, y) == kActiveTitle;
+      white += s.at(x, y) == kWhite;
+    }
+    const bool text = (navy > width / 2 ? width - navy : width - white) > 0;
+    if (text && !in_line) ++lines;
+    in_line = text;
+  }
+  return lines;
+}
+
+int ink(const Shot& s, const Rect& r) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h && y < s.h; ++y)
+    for (int x = r.x; x < r.x + r.w && x < s.w; ++x) n += dark(s.at(x, y));
+  return n;
+}
+
+// The tallest white rectangle of a dialog: its list box (the edit fields are
+// one line high).  Its first row is blank, so its left edge is the list's.
+Rect list_of(const Shot& s, const Rect& dialog) {
+  Rect best, run;
+  for (int y = dialog.y; y < dialog.y + dialog.h && y < s.h; ++y) {
+    int left = -1, right = -1, longest = 0;
+    for (int x = dialog.x, start = -1; x < dialog.x + dialog.w && x < s.w; ++x) {
+      if (s.at(x, y) == kWhite || s.at(x, y) == kActiveTitle) {  // a selected row is the list's too
+        if (start < 0) start = x;
+        if (x - start + 1 > longest) longest = x - start + 1, left = start, right = x;
+      } else {
+        start = -1;
+      }
+    }
+    // rows of one list end at the same right edge (text on the left of a
+    // row shortens its run from the left)
+    if (longest >= dialog.w / 2 && run.h > 0 && std::abs(right - (run.x + run.w - 1)) <= 2) {
+      ++run.h;
+    } else if (longest >= dialog.w / 2) {
+      run = Rect{left, y, right - left + 1, 1};
+    } else {
+      run = Rect{};
+    }
+    if (run.h > best.h) best = run;
+  }
+  return best;
+}
+
+class AssignMenu : public x11_test::DisplayTest {
+ protected:
+  AssignMenu() : DisplayTest("x11_asg") {}
+  void SetUp() override {
+    DisplayTest::SetUp();
+    if (!ready()) return;
+    for (const char* f : {"counter.tdf", "counter.vec"})
+      std::filesystem::copy_file(qls_test::source_dir() + "/examples/counter/" + f, tmp_.file(f));
+    qls_test::write_file(tmp_.file("counter.acf"), "CHIP counter\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n");
+    const qls_test::Outcome compiled = qls_test::run_quellis(tmp_, "-c counter");
+    ASSERT_EQ(compiled.status, 0) << compiled.out;
+    ASSERT_TRUE(qls_test::file_exists(tmp_.file("counter.ndb"))) << "the compile wrote the names database";
+    project_ = tmp_.file("counter");
+    qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + project_ + "\n");
+  }
+  void start() {
+    app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
+    ASSERT_NE(startedFrame(project_), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  void key(const std::string& keys) {
+    ASSERT_EQ(xdotool("key --delay 60 " + keys), 0) << keys;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  void type(const std::string& text) {
+    ASSERT_EQ(xdotool("type --delay 60 '" + text + "'"), 0) << text;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  // The dialog of a caption once it shows; its rectangle below the caption.
+  Rect dialog(const std::string& caption) {
+    Window w = 0;
+    EXPECT_TRUE(eventually([&] { return (w = peer_->find(caption)) != 0; }, 10000)) << caption;
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    if (w == 0) return {};
+    XWindowAttributes a{};
+    XGetWindowAttributes(peer_->d(), w, &a);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(peer_->d(), w, peer_->root(), 0, 0, &x, &y, &child);
+    const Shot s = peer_->shot();
+    int top = y;
+    while (top < y + a.height && top < s.h && s.at(x + a.width / 2, top) != kActiveTitle) ++top;
+    while (top < y + a.height && top < s.h && s.at(x + a.width / 2, top) == kActiveTitle) ++top;
+    return Rect{x + 3, top + 1, a.width - 6, y + a.height - top - 4};
+  }
+  void closed(const std::string& caption) {
+    EXPECT_TRUE(eventually([&] { return peer_->find(caption) == 0; }, 10000)) << caption << " closed";
+  }
+  void quit() {
+    key("alt+F4");
+    ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
+    key("Return");
+    EXPECT_EQ(app_->waitExit(20000), 0);
+  }
+  std::string confedit(const std::string& args) {
+    std::string out;
+    qls_test::run_command("cd '" + tmp_.path() + "' && '" + qls_test::bin_dir() + "/confedit' " + args + " 2>&1", &out);
+    return out;
+  }
+
+  qls_test::TempDir tmp_;
+  std::string project_;
+};
+
+TEST_F(AssignMenu, TimingCliqueStyleAndIgnoreOnTheCompiledCounter) {
+  ASSERT_NO_FATAL_FAILURE(start());
+
+  // Timing Requirements: q[3..0], tpd 12, Add.
+  key("alt+a t");
+  const Rect timing = dialog("Timing Requirements");
+  ASSERT_GT(timing.w, 0);
+  const Shot opened = keep("timing_opened.png");
+  const Rect list = list_of(opened, timing);
+  ASSERT_GT(list.h, 40) << "the list box (see timing_opened.png)";
+  EXPECT_EQ(text_lines(opened, list), 0) << "no requirements yet";
+  const Rect cancel{timing.x + timing.w * 3 / 4, list.y + list.h - 2, timing.w / 4, timing.y + timing.h - list.y - list.h + 2};
+  type("q[3..0]");
+  key("alt+p");
+  type("12");
+  key("alt+a");
+  const Shot added = keep("timing_added.png");
+  EXPECT_EQ(text_lines(added, list), 4) << "q0 > tpd= 12ns ... q3 > tpd= 12ns";
+  EXPECT_LT(ink(added, cancel), ink(opened, cancel)) << "Cancel reads Close, a shorter word";
+  key("Escape");  // Close: the requirements added stay
+  closed("Timing Requirements");
+
+  // Clique: q0 and q1 into C1, then q1 into C2.
+  key("alt+a c");
+  const Rect clique = dialog("Clique");
+  ASSERT_GT(clique.w, 0);
+  type("q0, q1");
+  key("alt+c");
+  type("C1");
+  key("alt+a");
+  keep("clique_c1.png");
+  key("alt+n");
+  type("q1");
+  key("alt+c");
+  type("C2");
+  key("alt+a");
+  const Shot moved = keep("clique_moved.png");
+  EXPECT_EQ(text_lines(moved, list_of(moved, clique)), 2) << "q0 > C1, q1 > C2";
+  key("Escape");
+  closed("Clique");
+
+  // Logic Options: q0 gets the style FAST.
+  key("alt+a o");
+  ASSERT_GT(dialog("Logic Options").w, 0);
+  type("q0");
+  key("alt+y");
+  type("FAST");
+  key("alt+a");
+  keep("logic_options.png");
+  key("Escape");
+  closed("Logic Options");
+
+  // Ignore Project Assignments: All.
+  key("alt+a i");
+  ASSERT_GT(dialog("Ignore Project Assignments").w, 0);
+  key("alt+a");
+  keep("ignore_all.png");
+  key("Return");
+  closed("Ignore Project Assignments");
+  keep("frame_after.png");
+  quit();
+
+  // The file the program wrote, read back by the reader...
+  const std::string acf = qls_test::read_file(tmp_.file("counter.acf"));
+  int tpd = 0;
+  for (std::size_t at = 0; (at = acf.find("TPD = 12ns", at)) != std::string::npos; ++at) ++tpd;
+  EXPECT_EQ(tpd, 4) << acf;
+  hrw_hnode_id node = hrw_stub_create_project(tmp_.file("counter.tdf").c_str());
+  hrw_stub_set_project(node);
+  ASSERT_EQ(acf_read_file(node, ACF_FILE_ACF), 1);
+  EXPECT_EQ(acf_get_corrupt_flag(node), 0);
+  for (const char* q : {"|q0", "|q1", "|q2", "|q3"}) {
+    char value[32] = "";
+    hrw_asg_get_next_timing(nullptr, node, 1, 0, q, 38, nullptr, nullptr, nullptr, 0, nullptr, value, sizeof value);
+    EXPECT_STREQ(value, "12ns") << q;
+  }
+  auto clique_of = [node](const char* q) {
+    char name[32] = "";
+    hrw_asg_get_next_clique(nullptr, node, 1, 0, q, 0, "", nullptr, nullptr, 0, nullptr, name, sizeof name);
+    return std::string(name);
+  };
+  EXPECT_EQ(clique_of("|q0"), "C1");
+  EXPECT_EQ(clique_of("|q1"), "C2");
+  char style[32] = "";
+  hrw_asg_get_next_logic_option(nullptr, node, 1, 0, 0, "|q0", 15, "", nullptr, nullptr, 0, nullptr, style, sizeof style);
+  EXPECT_STREQ(style, "FAST");
+  int on = 0;
+  acf_assignment_info key_info{};
+  key_info.file_types = ACF_FILE_ACF;
+  key_info.section_type = 9;
+  for (const void* r = acf_get_next_assignment(node, &key_info); r != nullptr; r = acf_get_next_assignment(node, &key_info)) {
+    acf_assignment_info a{};
+    acf_get_record_info(r, &a);
+    on += a.value != nullptr && std::string(a.value) == "ON";
+  }
+  EXPECT_EQ(on, 8) << "all eight kinds ignored";
+  hrw_stub_free_node(node);
+
+  // ... and by confedit, which finds keywords and sections (it finds node
+  // names only when they are written in quotes, and the writer writes these
+  // bare).
+  const std::string timing_section = confedit("-sTIMING_POINT -fcounter.acf");
+  int listed = 0;
+  for (std::size_t at = 0; (at = timing_section.find("TPD = 12ns;", at)) != std::string::npos; ++at) ++listed;
+  EXPECT_EQ(listed, 4) << timing_section;
+  EXPECT_NE(confedit("-sCLIQUE:C2 -fcounter.acf").find("|q1 :\tCLIQUE;"), std::string::npos) << acf;
+  EXPECT_NE(confedit("-sIGNORED_ASSIGNMENTS -fcounter.acf IGNORE_PIN_ASSIGNMENTS").find("IGNORE_PIN_ASSIGNMENTS = ON;"),
+            std::string::npos);
+}
+
+}  // namespace

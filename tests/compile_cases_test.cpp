@@ -272,6 +272,28 @@ TEST(CompileCases, PinZeroIsRefusedAtItsLine) {
   }
 }
 
+// A part a design cannot target (a hidden, programming-only part, a hidden
+// family, or a name the table lacks) is refused with the user's message at
+// the database builder and fixes no family: a hidden part's family once went
+// on to the family change, which ended in an internal error.
+TEST(CompileCases, APartNoDesignCanTargetIsRefusedByName) {
+  for (const char* part : {"LX1064J68", "RG6128Q100", "RG9192Q144", "SP1024D8", "SP0064D8", "SP0128D8", "LATTIXLOGIC",
+                           "XYZ999"}) {
+    SCOPED_TRACE(part);
+    qls_test::TempDir dir;
+    project(dir, "SUBDESIGN top ( a : INPUT; y : OUTPUT; )\nBEGIN\n  y = !a;\nEND;\n", chip(part));
+    const Outcome r = quellis(dir, "-c top");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(std::string("Device or family '") + part + "' assigned to 'top' is not known"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
+    EXPECT_EQ(counted_errors(r.out), 1) << r.out;
+    for (const char* made : {"top.sof", "top.pof", "top.jed", "top.rpt"})
+      EXPECT_FALSE(std::filesystem::exists(dir.file(made))) << made;
+  }
+}
+
 // A project that names its parts only by AUTO_DEVICE is of their family.
 TEST(CompileCases, AutomaticDevicesGiveTheFamilyOfAProjectWithoutOne) {
   qls_test::TempDir dir;

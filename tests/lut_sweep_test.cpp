@@ -6,8 +6,9 @@
 // the part's device files, and run beside the design's own netlist model
 // (the text design compiler's netlist, before synthesis) for 2,000 random
 // cycles after a reset.  A design either compiles with status 0, with no
-// internal error, and its chip is the design; or it is larger than the part
-// and is refused with an error.  Each part is one test; the table of parts
+// internal error, and its chip is the design (and the report's cascade-chain
+// totals are the chains it programs); or it is larger than the part and is
+// refused with an error.  Each part is one test; the table of parts
 // and designs is printed by the last (the results meet in a folder of the
 // build tree).
 //
@@ -144,6 +145,28 @@ std::string refusal_fault(const lut_decode::Part& part, const qls_cnf::Design& d
   return refusal + " (" + std::to_string(pins) + " pins of " + std::to_string(offered) + ")";
 }
 
+// The report's count after a label ("Total number of cascade chains:"), -1
+// when the report has no such line.
+int reported_count(const std::string& report, const std::string& label) {
+  const std::size_t at = report.find(label);
+  return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + label.size());
+}
+
+// Why the report's cascade-chain totals are not the chains the chip programs
+// ("" when they are, or when the part's report has no such totals).
+std::string cascade_totals_fault(const lut_decode::Part& part, const std::string& dir) {
+  const std::string report = qls_test::read_file(dir + "/top.rpt");
+  const int cells = reported_count(report, "Total logic cells in cascade chains:");
+  const int chains = reported_count(report, "Total number of cascade chains:");
+  if (cells < 0 && chains < 0) return "";
+  const lut_decode::CascadeChains programmed = lut_decode::cascade_chains(part, dir + "/top.sof");
+  if (!programmed.error.empty()) return ".sof: " + programmed.error;
+  if (cells == programmed.cells && chains == programmed.chains) return "";
+  return "the report counts " + std::to_string(cells) + " cells in " + std::to_string(chains) +
+         " cascade chains; the chip programs " + std::to_string(programmed.cells) + " in " +
+         std::to_string(programmed.chains);
+}
+
 Cell run_cell(const Part& p, const Design& d) {
   qls_test::TempDir dir;
   write_project(dir, p, d);
@@ -168,6 +191,8 @@ Cell run_cell(const Part& p, const Design& d) {
                  lut_decode::check_compiled(part, dir.path(), "top", design, d.stimulus, kCycles);
              !differs.empty()) {
     problem("differs", differs);
+  } else if (const std::string totals = cascade_totals_fault(part, dir.path()); !totals.empty()) {
+    problem("report", totals);
   }
   Cell c;
   c.failed = !results.empty();

@@ -210,14 +210,15 @@ const Failure kFailures[] = {
     // input, more than its 24 through lines and 4 dedicated inputs' lines
     // carry.
     {"RowsOutOfLines", sized_designs::crossbar(32, 60, 6), {"lines into the row", "the part has 28 a row"}},
-    // Mixed logic in the FAST style at half of LM1536Q208: the parity line's
-    // chain pieces sit in one row and every unit's state machine elsewhere
-    // reads its tap, each over the column line of the tap's cell; cells i
-    // and i + 4 of a column share line i mod 4.  The message counts what
-    // the column needs (it said "The 3 signals out of column 2 could not
-    // all be given one of its 4 column lines", naming five).
-    {"ColumnsOutOfLines", sized_designs::mixed_of_size(768), {"needs", "column lines; the part has 4"}, "LM1536Q208",
-     kFastStyle},
+    // Five units of mixed logic in the FAST style on LM0896J84: the parity
+    // line's chain pieces and the state machines that read their taps sit in
+    // different rows, each tap over the column line of its cell (cells i and
+    // i + 4 of a column share line i mod 4), and two columns need five lines.
+    // The message counts what the columns need.  (Half of LM1536Q208 in the
+    // same style ran out of column 2's lines while twelve columns used none,
+    // until the LAB placement could move the chains: FastMixedLogic.)
+    {"ColumnsOutOfLines", sized_designs::mixed_logic(5, 0), {"need 5 and 5 column lines", "the part has 4 a column"},
+     "LM0896J84", kFastStyle},
 };
 
 class RouteFailure : public ::testing::TestWithParam<Failure> {};
@@ -253,6 +254,10 @@ INSTANTIATE_TEST_SUITE_P(Parts, RouteFailure, ::testing::ValuesIn(kFailures),
 // LAB than the LAB's inputs serve, found no start in any row, and the
 // compile failed ("No interconnect path was found for 'pr2'"); each piece
 // now reads no more than a LAB takes, and the chip reads back as the design.
+// At half of LM1536Q208 and WV4000Q100 the pieces that cross from one LAB
+// into the next had stayed in the columns the partitioner gave them (one
+// cell of each, at the LAB boundary, was pinned there by the router), so
+// that the LAB placement could not spread their taps' column lines.
 struct FastMixed {
   Part part;
   int units;
@@ -281,7 +286,9 @@ TEST_P(FastMixedLogic, ParityChainsLongerThanALabTakesAreCutAndFit) {
 
 INSTANTIATE_TEST_SUITE_P(LargeParts, FastMixedLogic,
                          ::testing::Values(FastMixed{{"WV4000Q100", "WV4000", 1024}, 12},
-                                           FastMixed{{"LM1536Q208", "LM1536", 1536}, 16}),
+                                           FastMixed{{"LM1536Q208", "LM1536", 1536}, 16},
+                                           FastMixed{{"WV4000Q100", "WV4000", 1024}, 34},
+                                           FastMixed{{"LM1536Q208", "LM1536", 1536}, 51}),
                          [](const ::testing::TestParamInfo<FastMixed>& i) {
                            return std::string(i.param.part.name) + "_" + std::to_string(i.param.units) + "Units";
                          });

@@ -79,6 +79,14 @@ int set_family(int family) {
   return result;
 }
 
+// A part of the table a design may name: known, not hidden (programming-only
+// parts such as configuration EPROMs), and a family entry only under a forced
+// family.  Any other name is refused and fixes no family.
+bool targetable(const part_info* table, int id) {
+  return id != 0 && !table[id].hidden &&
+         (!table[id].is_family || table[id].family_code == 0 || dbb_forced_family[0] != '\0');
+}
+
 // Folds one part's family into the design's; code 0 stands for the family so far.
 void fold_family(int code) {
   if (code == 0) return;
@@ -195,9 +203,7 @@ void dbb_check_chip(const char* chip, const char* part, part_info* table) {
   // A chip whose part the fitter chooses fixes no family.
   if (part[0] == '\0' || dbb_same_text(part, "AUTO")) return;
   const int id = ge_mode_part_id_of_part_name(GE_ALL_PARTS_MODE, part);
-  const bool passes = id != 0 && !table[id].hidden && (!table[id].is_family || table[id].family_code == 0 ||
-                                                      dbb_forced_family[0] != '\0');
-  if (passes) {
+  if (targetable(table, id)) {
     fold_family(table[id].family_code);
     return;
   }
@@ -332,7 +338,7 @@ void family_of_parts() {
     const std::string forced = forced_or("");
     if (!forced.empty()) copy_text(part->part_name, sizeof part->part_name, cut(forced, kPartNameLimit));
     const int part_id = ge_mode_part_id_of_part_name(GE_ALL_PARTS_MODE, part->part_name);
-    const int code = part_id != 0 ? table[part_id].family_code : 0;
+    const int code = targetable(table, part_id) ? table[part_id].family_code : 0;
     const int family = code != 0 ? code : dbb_design_part_family;
     if (dbb_design_part_family != 0 && dbb_design_part_family != family) {
       dbb_design_part_family = dbb_compiler_options != nullptr ? dbb_compiler_options->family : 0;

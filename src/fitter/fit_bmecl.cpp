@@ -91,7 +91,11 @@ void fit_bme_setup_legal_mcells_for_chains() {
       if (anchor == nullptr) return;
     }
     for (fit_cell* m = head; m != nullptr; m = m->borrower, ++offset) {
-      if (m == anchor || m->userpin != 0) continue;
+      // A user's pin keeps its own position; the anchor whose borrower sits
+      // in the next LAB takes the LAB's last cell in every column, like the
+      // members around it, so that no member of the chain is left for the
+      // router to pin in the column it happens to stand in.
+      if (m->userpin != 0 || (m == anchor && base == 0)) continue;
       const bool fresh = !fit_bme_periph_source(m) &&
                          (may_ignore || !fit_bme_legal_mcells_exist(m) || fit_bme_legal_mcells_all_zero(m));
       if (fresh) {

@@ -5,6 +5,9 @@
 
 #include <strings.h>
 
+#include <set>
+#include <string>
+
 #include "fitter/fit_internal.h"
 #include "genlib/ge_cfg.h"
 
@@ -38,6 +41,15 @@ const char* kind_of_capability(const fit_cell* c) {
   return "";
 }
 
+// The cells left without a pin that a message has told, by kind and the
+// name the message gives them (one check pass).
+std::set<std::string> told_unplaced;
+
+std::string shown_name_of(const fit_cell* c) {
+  const std::string design = fit_design_name(c);
+  return !design.empty() ? design : c->name != nullptr ? c->name : "";
+}
+
 void locate_by_kind(const fit_cell* c) { fit_locate((c->rdfbits & RDFMC) ? c->reg_id : c->pin_id); }
 
 // The first tests of a cell; the first that applies decides (steps 2.1 to 2.13).
@@ -56,7 +68,9 @@ int first_failure(fit_cell* c, int r, std::uint32_t P, fit_lab_info* L, std::uin
       fit_locate(c->reg_id);
       if (fit_is_row_col()) {
         fit_bme_short_position(c);  // told with the others, once
-      } else {
+      } else if (told_unplaced.insert(std::string(fit_type_name(c)) + " " + shown_name_of(c)).second) {
+        // Cells the synthesis made are told by the design signal they stand
+        // for, once for all of them.
         fit_error e{};
         fit_error_set(&e, 1, c);
         fit_error_print(&e);
@@ -288,6 +302,7 @@ int Fit_Check(int user_only) {
   // On a row/column part the cells left without a position are told once,
   // grouped, after the loop.
   if (fit_is_row_col()) fit_bme_short_begin();
+  told_unplaced.clear();
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* c = *p;
     if (fit_is_packed(c) || (user_only && c->pin == 0)) continue;

@@ -48,13 +48,12 @@ char required_row_letter(const fit_cell* cell) {
 
 const char* name_of(const fit_cell* cell) { return cell != nullptr && cell->name != nullptr ? cell->name : ""; }
 
-// A cell's name for a message: on a row/column part the design's name of
-// its signal when the synthesis made the cell (":57" is named after the
-// sum it computes), so that the user can find it.
+// A cell's name for a message: the design's name of its signal when the
+// synthesis made the cell (":57" is named after the sum it computes, "~91~1"
+// after the output it feeds), so that the user can find it.
 std::string shown_name(const fit_cell* cell) {
   if (cell == nullptr) return "";
-  if (fit_is_row_col())
-    if (std::string n = fit_design_name(cell); !n.empty()) return n;
+  if (std::string n = fit_design_name(cell); !n.empty()) return n;
   return name_of(cell);
 }
 

@@ -100,10 +100,14 @@ void count_chains(const fit_cell* c, chip_counts& n) {
       n.chain_buckets[static_cast<std::size_t>(std::min((length - 1) / 8, 999))]++;
     }
   }
+  // The cascade mark is on each cell whose output goes on to the next cell's
+  // cascade input: every member but the last; the last is known by the mark
+  // of the cell before it, and a marked cell after an unmarked one (or none)
+  // starts a chain.
   const bool cascade = (c->cell_flags & FIT_CELL_CASCADE) != 0;
-  const bool next_cascade = c->borrower != nullptr && (c->borrower->cell_flags & FIT_CELL_CASCADE);
-  if (cascade || next_cascade) ++n.cascade_cells;
-  if (!cascade && next_cascade) ++n.cascade_chains;
+  const bool fed = c->lender != nullptr && (c->lender->cell_flags & FIT_CELL_CASCADE);
+  if (cascade || fed) ++n.cascade_cells;
+  if (cascade && !fed) ++n.cascade_chains;
 }
 
 void count_expanders(chip_counts& n) {

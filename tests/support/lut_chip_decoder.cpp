@@ -628,6 +628,28 @@ std::map<std::string, int> fit_pins(const Part& part, const std::string& fit_tex
   return chip_model::fit_pins(fit_text, [&part](const std::string& name) { return part.grid_pin(name); });
 }
 
+CascadeChains cascade_chains(const Part& part, const std::string& sof_path) {
+  CascadeChains n;
+  const Bits b = sof_bits(part, qls_test::read_bytes(sof_path));
+  if (!b.error.empty()) return n.error = b.error, n;
+  const ChipDecoder chip(part, b.bits);
+  const int cells = part.daf().hdr.n_mcs;
+  std::vector<bool> gives(static_cast<std::size_t>(cells) + 1), takes(gives.size());
+  for (int m = 1; m <= cells; ++m) {
+    const int v = part.cell_vpin(m);
+    if (v == 0 || !chip.cell(m).cascade_in) continue;
+    const int lender = part.device().vp[v].lender_vpin;
+    const int before = lender > 0 ? part.device().vp[lender].mc : 0;
+    takes[static_cast<std::size_t>(m)] = true;
+    if (before > 0 && before <= cells) gives[static_cast<std::size_t>(before)] = true;
+  }
+  for (std::size_t m = 1; m < gives.size(); ++m) {
+    n.cells += gives[m] || takes[m] ? 1 : 0;
+    n.chains += gives[m] && !takes[m] ? 1 : 0;
+  }
+  return n;
+}
+
 std::string check_compiled(const Part& part, const std::string& dir, const std::string& project,
                            const qls_cnf::Design& design, const chip_model::Stimulus& stimulus, int steps) {
   const std::string base = dir + "/" + project;

@@ -150,6 +150,14 @@ class ChipDecoder {
   std::vector<int> bits_;
 };
 
+// The cascade chains the chip programs: the cells that give or take a
+// cascade, and the chains (cells that give one and take none).
+struct CascadeChains {
+  int cells = 0, chains = 0;
+  std::string error;  // the .sof could not be read
+};
+CascadeChains cascade_chains(const Part& part, const std::string& sof_path);
+
 // A compiled project's chip, read back from <dir>/<project>.sof (its pins
 // from the fit file), run beside the design for `steps` cycles: "" when it
 // programs the design, else what differs.

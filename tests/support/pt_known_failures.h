@@ -22,7 +22,7 @@ struct KnownFailure {
 };
 
 inline constexpr KnownFailure kKnownFailures[] = {
-    {"RG2016D24", "comparator", "refused: logic cell '~91~1' could not be given a pin (17 pins of 20)"},
+    {"RG2016D24", "comparator", "refused: logic cell 'eq' could not be given a pin (17 pins of 20)"},
 };
 
 inline const KnownFailure* known_failure(const std::string& part, const std::string& check) {

@@ -369,6 +369,28 @@ TEST_F(FitBmePhase, AChainMemberOnAPinFixesTheOthersPositions) {
   }
 }
 
+// A chain that crosses from one LAB into the next takes the LAB's last
+// cell at the crossing; every member, the one at the crossing included, has
+// that position in every column, so that the router pins none of them
+// where they stand and the LAB placement may move the chain's LABs (the
+// member at the crossing once had no table and was pinned in its column).
+TEST_F(FitBmePhase, EveryMemberOfAChainAcrossTwoLabsHasItsPositionInEveryColumn) {
+  device(1, 2, 8, 0, {1, 1});
+  positions();
+  std::vector<fit_cell*> m = chain("m", 4);
+  build_all();
+  fit_bme_place_cell(m[0], 1, 1);
+  fit_bme_place_cell(m[1], 1, 1);
+  fit_bme_place_cell(m[2], 1, 2);
+  fit_bme_place_cell(m[3], 1, 2);
+  fit_bme_setup_legal_mcells_for_chains();
+  const int expected[] = {7, 8, 1, 2};
+  for (int k = 0; k < 4; ++k) {
+    ASSERT_TRUE(fit_bme_legal_mcells_exist(m[static_cast<std::size_t>(k)])) << k;
+    for (int col : {1, 2}) EXPECT_EQ(fit_bme_legal_mcells_get(m[static_cast<std::size_t>(k)], col), expected[k]) << k;
+  }
+}
+
 TEST_F(FitBmePhase, AChainOnAPinNeedsASparePositionAtEachEnd) {
   device(1, 2, 8, 0, {1, 1});
   positions();

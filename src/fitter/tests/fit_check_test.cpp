@@ -259,6 +259,22 @@ TEST_F(FitCheck, AfterPlacementEveryCellIsTested) {
   EXPECT_EQ(texts(FIT_E_NO_PIN), std::vector<std::string>{"pin 'a' could not be given a pin"});
 }
 
+// Cells the synthesis made ("~9~1") are told by the design signal they
+// feed, once for all of them, not by their generated names.
+TEST_F(FitCheck, UnplacedSynthesizedCellsAreToldByTheSignalTheyFeed) {
+  device_.install();
+  const std::int32_t y = add("y", kOut);
+  const std::int32_t part1 = add("~9~1", RDFMC | RDFCOM | RDFAUTO);
+  const std::int32_t part2 = add("~9~2", RDFMC | RDFCOM | RDFAUTO);
+  R(y)->input_eqs[0] = eq({{part1, part2}});
+  build();
+  fit_print_flag = 2;
+  for (std::int32_t c : {y, part1, part2}) Fit_Place_Cell(cell(c), 2);
+  EXPECT_EQ(Fit_Check(0), FIT_BAD);
+  EXPECT_EQ(texts(FIT_E_NO_PIN),
+            (std::vector<std::string>{"pin 'y' could not be given a pin", "logic cell 'y' could not be given a pin"}));
+}
+
 TEST_F(FitCheck, AFailedIoCountIsIgnoredOnlyWhenAsked) {
   device_.install();
   fit_ddf.hdr.IONum = 1;

@@ -315,6 +315,12 @@ LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         if (d == nullptr) return 1;
         // A fit update reloads a last-compilation window, an assignment edit
         // a current-assignments one; a new design or names reload both.
+        if (message == AED_QLSM_ISP_EDIT && aed_load_assignments == 0 && aed_edit_display == id) {
+          // The notice of this window's own edit: its model already shows it.
+          aed_load_assignments = 1;
+          aed_edit_display = 0;
+          return 1;
+        }
         if ((message == AED_QLSM_FIT_UPDATE && !d->last_compilation) ||
             (message == AED_QLSM_ISP_EDIT && d->last_compilation))
           return 1;

@@ -211,4 +211,30 @@ TEST_F(FloorplanWindow, ANoticeReloadsOnlyTheWindowsItConcerns) {
   EXPECT_EQ(title(last), "Floorplan Editor - (Last Compilation [Successful])");
 }
 
+TEST_F(FloorplanWindow, OnlyTheWindowThatMadeAnEditSkipsItsReload) {
+  HWND a = open();
+  HWND b = open();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  for (HWND w : {a, b}) SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  // The first notice after the windows opened is no edit of theirs: both reload.
+  mark(a);
+  mark(b);
+  SendMessage(b, AED_QLSM_ISP_EDIT, 0, 0);
+  SendMessage(a, AED_QLSM_ISP_EDIT, 0, 0);
+  EXPECT_FALSE(marked(a));
+  EXPECT_FALSE(marked(b));
+  // An edit made in a: its notice reaches b first, which reloads; a keeps its model.
+  mark(a);
+  mark(b);
+  aed_send_assignment_change_notice(id(a));
+  SendMessage(b, AED_QLSM_ISP_EDIT, 0, 0);
+  SendMessage(a, AED_QLSM_ISP_EDIT, 0, 0);
+  EXPECT_TRUE(marked(a)) << "the editing window";
+  EXPECT_FALSE(marked(b)) << "the other window";
+  // The next notice from elsewhere reloads a again.
+  SendMessage(a, AED_QLSM_ISP_EDIT, 0, 0);
+  EXPECT_FALSE(marked(a));
+}
+
 }  // namespace

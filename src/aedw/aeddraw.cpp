@@ -98,7 +98,8 @@ void draw_lcell(const paint_state& p, AEDS_OBJECT* cell) {
   }
   int fill = assigned_fill(p, cell, true);
   if (fill == 0) fill = cell->base.type == AEDE_EC_OBJECT && aed_is_ec_used(cell) ? 7 : 1;
-  RECT inner{r.left + u.x / 2, r.top + u.y / 2, r.right - u.x / 2 + 1, r.bottom - u.y / 2 + 1};
+  // The fill: the frame deflated by one logical unit, right and bottom one pixel further.
+  RECT inner{r.left - u.x / 2 + u.x, r.top - u.y / 2 + u.y, r.right + u.x / 2 - u.x + 1, r.bottom + u.y / 2 - u.y + 1};
   if (inner.right > inner.left && inner.bottom > inner.top) FillRect(p.dc, &inner, brush(fill));
 }
 

@@ -474,7 +474,30 @@ void register_menu(HINSTANCE instance) {
                           {FVIRTKEY | FCONTROL | FSHIFT, VK_SPACE, AED_CMD_ZOOM_OUT}});
 }
 
+// The buttons (command, picture, help text, toggle, message and its wParam).
+// Find Node in Design File comes with the node finder.
 const tlm_tool_desc kToolbar[] = {
+    {AED_CMD_UNDO, "undo", "FED Edit Undo", 0, WM_COMMAND, AED_CMD_UNDO, 0},
+    {AED_CMD_CUT, "cut", "FED Edit Cut", 0, WM_COMMAND, AED_CMD_CUT, 0},
+    {AED_CMD_COPY, "copy", "FED Edit Copy", 0, WM_COMMAND, AED_CMD_COPY, 0},
+    {AED_CMD_PASTE, "paste", "FED Edit Paste", 0, WM_COMMAND, AED_CMD_PASTE, 0},
+    {20545, "find_text", "FED Utilities Find Text...", 0, WM_COMMAND, 20545, 0},
+    {24711, "fprint", "FED File Print", 0, WM_COMMAND, 24711, 0},
+    {24706, "find_fled", "FED Utilities Find Node in Floorplan...", 0, WM_COMMAND, 24706, 0},
+    {0, "", "", 0, 0, 0, 0},
+};
+
+const tlm_tool_desc kPalette[] = {
+    {AED_CMD_ZOOM_IN, "zoom_in", "FED View Zoom In", 0, WM_COMMAND, AED_CMD_ZOOM_IN, 0},
+    {AED_CMD_ZOOM_OUT, "zoom_out", "FED View Zoom Out", 0, WM_COMMAND, AED_CMD_ZOOM_OUT, 0},
+    {AED_CMD_FIT, "view_fit", "FED View Fit In Window", 0, WM_COMMAND, AED_CMD_FIT, 0},
+    {AED_CMD_CURRENT_ASSIGNMENTS, "cur_asgn", "FED Layout Current Assignments Floorplan", 1, WM_COMMAND,
+     AED_CMD_CURRENT_ASSIGNMENTS, 0},
+    {AED_CMD_LAST_COMPILATION, "lst_cmp", "FED Layout Last Compilation Floorplan", 1, WM_COMMAND,
+     AED_CMD_LAST_COMPILATION, 0},
+    {AED_CMD_SHOW_FAN_IN, "fan_in", "FED Options Show Node Fan-In", 1, WM_COMMAND, AED_CMD_SHOW_FAN_IN, 0},
+    {AED_CMD_SHOW_FAN_OUT, "fan_out", "FED Options Show Node Fan-Out", 1, WM_COMMAND, AED_CMD_SHOW_FAN_OUT, 0},
+    {AED_CMD_SHOW_PATH, "show_path", "FED Options Show Path", 1, WM_COMMAND, AED_CMD_SHOW_PATH, 0},
     {0, "", "", 0, 0, 0, 0},
 };
 
@@ -496,6 +519,7 @@ int aed_qls_attributes(mapp_attrib_rec* record) {
   ge_strncpy(record->prefix, "FED", sizeof record->prefix);
   ge_strncpy(record->bitmap_name, "aed", sizeof record->bitmap_name);
   record->toolbar_buttons = kToolbar;
+  record->palette_buttons = kPalette;
   return 1;
 }
 

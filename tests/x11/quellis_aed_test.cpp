@@ -196,6 +196,15 @@ TEST_F(QuellisFloorplan, TheButtonOpensTheLastCompilationAndTheMenusSwitchViews)
   counted += used(keep("scrolled_twice.png"));
   EXPECT_GE(counted, 1) << "the counter's cells (lab_view.png, scrolled.png, scrolled_twice.png)";
 
+  // The palette's Zoom Out (its second button): more, smaller cells in view.
+  const Box f0 = geometry(frame_);
+  const int whiteBefore = cells(peer_->shot(), viewer, kWhite);
+  click(f0.left + 18, f0.top + 105);
+  Shot zoomed;
+  EXPECT_TRUE(eventually([&] { return cells(zoomed = peer_->shot(), viewer, kWhite) > whiteBefore; }))
+      << "zoomed out from the palette (zoomed_out.png)";
+  keepShot(zoomed, "zoomed_out.png");
+
   // Device view and Fit in Window from the menus: the package with its pins, whole.
   command("alt+l d");
   std::this_thread::sleep_for(std::chrono::milliseconds(400));

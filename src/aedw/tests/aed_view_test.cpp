@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "aedw/aed_view.h"
+#include "aedw/aed_wnd.h"
 #include "mw/mw_windows.h"
 
 namespace {
@@ -187,6 +188,15 @@ TEST(AedSettings, TitleStates) {
   EXPECT_EQ(aed_title_state(1, 1, 1, 1), "(Last Compilation [Unsuccessful])");
   EXPECT_EQ(aed_title_state(1, 0, 0, 1), "(Last Compilation [Unsuccessful])");
   EXPECT_EQ(aed_title_state(1, 0, 0, 0), "(Last Compilation [Not available])");
+}
+
+TEST(AedSettings, NoFloorplanTexts) {
+  const std::string automatic = "Can't display a floorplan: the current chip is assigned to an AUTO device.";
+  EXPECT_EQ(aed_no_floorplan_text(0, 0), automatic);
+  EXPECT_EQ(aed_no_floorplan_text(1, 1), automatic);
+  EXPECT_EQ(aed_no_floorplan_text(1, 0),
+            "Can't display a floorplan: project has not been compiled or is targeted for an advanced information "
+            "device.");
 }
 
 TEST(AedLayout, EditorWindowAndControlPanel) {

@@ -63,6 +63,8 @@ struct aed_menu_item_state {
   bool checked;
 };
 aed_menu_item_state aed_menu_state_of(const aed_display* display, int command);
+// Sets the frame menu's enabling and check marks from the display.
+void aed_set_menu_state(int dsp_id);
 // Runs a command on the display's window; 0 when the state refuses it.
 int aed_process_command(int dsp_id, int command);
 

@@ -71,6 +71,10 @@ void set_frame_menu(const aed_display* d) {
 
 }  // namespace
 
+void aed_set_menu_state(int dsp_id) {
+  if (dsp_id != 0) set_frame_menu(aed_get_display(dsp_id));
+}
+
 aed_menu_item_state aed_menu_state_of(const aed_display* d, int command) {
   const bool model = d->db_id != nullptr;
   const int z = d->zoom_level;

@@ -132,7 +132,15 @@ TEST_F(FloorplanWindow, TheHandlerRefusesWhatTheMenuStateDisables) {
     EXPECT_EQ(aed_menu_state_of(d, AED_CMD_NORMAL_SIZE).enabled, c.normal != 0) << c.level;
     EXPECT_EQ(aed_menu_state_of(d, AED_CMD_LARGEST_SIZE).enabled, c.largest != 0) << c.level;
   }
+  // The frame menu follows the state.
+  HMENU menu = CreateMenu();
+  AppendMenu(menu, MF_STRING, AED_CMD_ZOOM_IN, "Zoom &In");
+  AppendMenu(menu, MF_STRING, AED_CMD_LAB_VIEW, "&LAB View");
+  SetMenu(frame, menu);
   d->zoom_level = 10;
+  aed_set_menu_state(id(w));
+  EXPECT_NE(GetMenuState(menu, AED_CMD_ZOOM_IN, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  EXPECT_NE(GetMenuState(menu, AED_CMD_LAB_VIEW, MF_BYCOMMAND) & MF_CHECKED, 0u);
   EXPECT_EQ(aed_process_command(id(w), AED_CMD_ZOOM_IN), 0);
   EXPECT_EQ(d->zoom_level, 10);
   // Path against fan-in: the path switches both fans off; a fan switches the path off.

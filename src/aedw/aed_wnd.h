@@ -104,6 +104,21 @@ COLORREF aed_brush_color(int index);
 // The font of a text (kind 5 pin texts, 7 labels); none when not drawn.
 HFONT aed_map_get_font_handle(const aed_display* display, int kind, int clamps, int vertical);
 
+// --- Lines (aedline.cpp) ---------------------------------------------------------------------------
+
+// One line in the pen of its kind (routing lines by their display flags,
+// by exclusive-or unless printing); nothing for an unplaced end point.
+void aed_draw_line(aed_display* display, HDC dc, aed_line* line);
+void aed_draw_all_visible_lines(aed_display* display, HDC dc);
+// The client area without the pinned selector strips (nothing in the device view).
+void aed_setup_clip_region_for_lines(aed_display* display, HDC dc);
+// Shows and hides the routing lines of a name or of an object's names by a
+// request (1 fan-in, 2 fan-out, 8 path, 4 keep what another end holds, 0 hide).
+void aed_draw_route_lines_for_name(aed_display* display, HDC dc, aed_name* name, int request);
+void aed_draw_rout_lines_for_object(aed_display* display, HDC dc, AEDS_OBJECT* object, int request);
+// The routing lines of every selected object by the display's setting, on the viewer.
+void aed_update_rout_lines(HWND viewer);
+
 // --- Painting (aeddraw.cpp) -------------------------------------------------------------------------
 
 void aed_paint_viewer(HWND viewer, HDC dc, const RECT* update);

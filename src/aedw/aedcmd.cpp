@@ -150,6 +150,7 @@ int aed_process_command(int dsp_id, int command) {
         d->show_routing = 8;
       else
         d->show_routing = static_cast<std::uint8_t>(d->show_routing & ~8);
+      aed_update_rout_lines(d->child_hwnd[1]);
       InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
       break;
     case AED_CMD_SHOW_FAN_IN:
@@ -157,6 +158,7 @@ int aed_process_command(int dsp_id, int command) {
       const std::uint8_t bit = command == AED_CMD_SHOW_FAN_IN ? 1 : 2;
       d->show_routing = static_cast<std::uint8_t>(d->show_routing ^ bit);
       if ((d->show_routing & bit) != 0) d->show_routing = static_cast<std::uint8_t>(d->show_routing & ~8);
+      aed_update_rout_lines(d->child_hwnd[1]);
       InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
       break;
     }

@@ -382,6 +382,11 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* /*update*/) {
         draw_selector(p, o);
         draw_bin(p, o);
       });
+    // The lines, kept off the pinned selectors.
+    const int saved = SaveDC(dc);
+    aed_setup_clip_region_for_lines(d, dc);
+    aed_draw_all_visible_lines(d, dc);
+    RestoreDC(dc, saved);
   }
   SetViewportOrgEx(dc, old_org.x, old_org.y, nullptr);
 }

@@ -53,6 +53,7 @@ inline constexpr int AED_CMD_DEVICE_VIEW = 24694;
 inline constexpr int AED_CMD_LAB_VIEW = 24695;
 inline constexpr int AED_CMD_CURRENT_ASSIGNMENTS = 24696;
 inline constexpr int AED_CMD_LAST_COMPILATION = 24697;
+inline constexpr int AED_CMD_SHOW_ROUTING_IN_FLOORPLAN = 24709;
 inline constexpr int AED_CMD_GRAY_MOVED_CELLS = 24710;
 
 // --- Menu state (aedcmd.cpp) ----------------------------------------------------------------------
@@ -63,6 +64,9 @@ struct aed_menu_item_state {
   bool checked;
 };
 aed_menu_item_state aed_menu_state_of(const aed_display* display, int command);
+// Adds "Sh&ow Routing in Floorplan" before Show Node Fan-In when the ini
+// key SHOW_ROUTING_IN_FLOORPLAN is "ON", removes it otherwise.
+void aed_set_optional_menus(HMENU menu);
 // Sets the frame menu's enabling and check marks from the display.
 void aed_set_menu_state(int dsp_id);
 // Runs a command on the display's window; 0 when the state refuses it.
@@ -123,6 +127,8 @@ void aed_update_rout_lines(HWND viewer);
 
 void aed_paint_viewer(HWND viewer, HDC dc, const RECT* update);
 void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update);
+// The usage bars of one object in route-information mode (none for a pin on no side).
+void aed_draw_route_info(aed_display* display, HDC dc, AEDS_OBJECT* object);
 void aed_paint_control_panel(HWND panel, HDC dc);
 // The text the viewer shows when the chip has no floorplan.
 std::string aed_no_floorplan_text(int last_compilation, int fit_file_exists);

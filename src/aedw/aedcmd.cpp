@@ -4,7 +4,12 @@
 // the module's buttons set from that state, the view and floorplan
 // switches, zoom, fit, full screen and the routing display, and the keys.
 
+#include <strings.h>
+
 #include "aedw/aed_asg.h"
+#include "aedw/aed_ltbl.h"
+#include "genlib/ge_cfg.h"
+#include "genlib/ge_ui.h"
 #include "aedw/aed_db.h"
 #include "aedw/aed_otbl.h"
 #include "aedw/aed_wnd.h"
@@ -18,6 +23,7 @@ constexpr int kCommands[] = {
     AED_CMD_LARGEST_SIZE, AED_CMD_FIT,          AED_CMD_VIEW_EQUATIONS, AED_CMD_FULL_SCREEN,
     AED_CMD_SHOW_PATH,   AED_CMD_SHOW_FAN_IN,  AED_CMD_SHOW_FAN_OUT,  AED_CMD_DEVICE_VIEW,
     AED_CMD_LAB_VIEW,    AED_CMD_CURRENT_ASSIGNMENTS, AED_CMD_LAST_COMPILATION, AED_CMD_GRAY_MOVED_CELLS,
+    AED_CMD_SHOW_ROUTING_IN_FLOORPLAN,
 };
 
 bool selection_has_names(const aed_display* d) {
@@ -71,6 +77,19 @@ void set_frame_menu(const aed_display* d) {
 
 }  // namespace
 
+void aed_set_optional_menus(HMENU menu) {
+  if (menu == nullptr) return;
+  char text[64] = "";
+  const bool present = GetMenuString(menu, AED_CMD_SHOW_ROUTING_IN_FLOORPLAN, text, sizeof text, MF_BYCOMMAND) > 0;
+  const char* value = ge_get_app_cfg("Floorplan Editor", "SHOW_ROUTING_IN_FLOORPLAN");
+  const bool wanted = value != nullptr && strcasecmp(value, "ON") == 0;
+  if (wanted && !present)
+    InsertMenu(menu, AED_CMD_SHOW_FAN_IN, MF_BYCOMMAND | MF_STRING, AED_CMD_SHOW_ROUTING_IN_FLOORPLAN,
+               "Sh&ow Routing in Floorplan");
+  else if (!wanted && present)
+    DeleteMenu(menu, AED_CMD_SHOW_ROUTING_IN_FLOORPLAN, MF_BYCOMMAND);
+}
+
 void aed_set_menu_state(int dsp_id) {
   if (dsp_id != 0) set_frame_menu(aed_get_display(dsp_id));
 }
@@ -103,6 +122,10 @@ aed_menu_item_state aed_menu_state_of(const aed_display* d, int command) {
       return {fits, fits && d->last_compilation != 0};
     }
     case AED_CMD_GRAY_MOVED_CELLS: return {true, d->moved_cell_gray != 0};
+    case AED_CMD_SHOW_ROUTING_IN_FLOORPLAN: {
+      const bool row_col = model && aed_db_device_has_row_col(d->db_id);
+      return {row_col, row_col && aed_object_table_is_route_info_view_mode(d->db_id->object_table) != 0};
+    }
     default: return {false, false};
   }
 }
@@ -166,6 +189,14 @@ int aed_process_command(int dsp_id, int command) {
     case AED_CMD_LAB_VIEW: change_view(dsp_id, AEDC_DSP_LAB_VIEW, d->last_compilation); break;
     case AED_CMD_CURRENT_ASSIGNMENTS: change_view(dsp_id, d->view_type, 0); break;
     case AED_CMD_LAST_COMPILATION: change_view(dsp_id, d->view_type, 1); break;
+    case AED_CMD_SHOW_ROUTING_IN_FLOORPLAN:
+      ge_set_hourglass();
+      aed_object_table_toggle_route_info_view_mode(dsp_id, d->db_id->object_table);
+      if (d->line_table != nullptr) aed_graphics_table_update_all_route_lines_endpoints(d->line_table);
+      aed_position_view(dsp_id);
+      InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
+      ge_unset_hourglass();
+      break;
     case AED_CMD_GRAY_MOVED_CELLS:
       d->moved_cell_gray = d->moved_cell_gray ? 0 : 1;
       aed_update_color_legend(dsp_id);

@@ -297,7 +297,107 @@ void draw_pga_text(const paint_state& p) {
   SelectObject(p.dc, old);
 }
 
+// One usage bar at a screen rectangle: white with a black outline, its used
+// share filled (teal from the left, green from the bottom).
+void usage_bar(HDC dc, RECT r, std::int32_t used, std::int32_t total, bool horizontal) {
+  {
+    selected_objects s(dc, aed_pens[1], aed_brushes[1]);
+    Rectangle(dc, r.left, r.top, r.right + 1, r.bottom + 1);
+  }
+  if (used <= 0 || total <= 0) return;
+  used = std::min(used, total);
+  RECT fill = r;
+  InflateRect(&fill, -1, -1);
+  fill.right += 1;
+  fill.bottom += 1;
+  if (horizontal)
+    fill.right = fill.left + (r.right - r.left) * used / total;
+  else
+    fill.top = fill.bottom - (r.bottom - r.top) * used / total;
+  if (fill.right > fill.left && fill.bottom > fill.top) FillRect(dc, &fill, brush(horizontal ? 10 : 5));
+}
+
+std::int32_t count_of(const AEDS_OBJECT* o, int kind, int total) {
+  return std::max(aed_object_get_resource_count(o, kind, total), 0);
+}
+
+RECT bar_rect(const paint_state& p, aed_point at, int w, int h, int clamps) {
+  RECT r{at.x, at.y, at.x + w, at.y + h};
+  aed_map_logical_to_physical_rect(p.d, clamps, &r);
+  return r;
+}
+
+void frame_bar(const paint_state& p, RECT r) {
+  selected_objects s(p.dc, p.d->zoom_level < 5 ? aed_selection_pen_thin : aed_selection_pen, aed_brushes[0]);
+  Rectangle(p.dc, r.left, r.top, r.right + 1, r.bottom + 1);
+}
+
+void draw_route_info(const paint_state& p, AEDS_OBJECT* o) {
+  const int type = o->base.type;
+  if (type == AEDE_PIN_OBJECT) {
+    AEDS_OBJECT* ioc = aed_pin_rec(o) != nullptr ? aed_pin_rec(o)->cell : nullptr;
+    if (ioc == nullptr || ioc->base.type != AEDE_IOC_OBJECT) return;
+    const int side = aed_object_pin_get_pos(o, 0);
+    // A pin on no side (or any other value) gets no bar.
+    if (side != AEDE_LEFT && side != AEDE_TOP && side != AEDE_RIGHT && side != AEDE_BOTTOM) return;
+    const bool vertical = side == AEDE_TOP || side == AEDE_BOTTOM;
+    const int kind = vertical ? AEDE_RESOURCE_1 : AEDE_RESOURCE_2;
+    const RECT r = bar_rect(p, aed_ioc_rec(ioc)->bar, vertical ? 2 : 6, vertical ? 6 : 2, 0);
+    usage_bar(p.dc, r, count_of(o, kind, 0), count_of(o, kind, 1), !vertical);
+    if ((aed_ioc_rec(ioc)->display_flags & 3) != 0 || aed_object_is_selected(o)) frame_bar(p, r);
+  } else if (type == AEDE_LCELL_OBJECT || type == AEDE_EC_OBJECT) {
+    const aed_cell_record* c = aed_cell_rec(o);
+    const bool selected = aed_object_is_selected(o) != 0;
+    struct one {
+      aed_point at;
+      int w, h, kind, flag;
+      bool horizontal;
+    } bars[] = {{c->bars[0], 6, 2, AEDE_RESOURCE_2, 2, true},
+                {c->bars[2], 4, 2, AEDE_RESOURCE_4, 4, true},
+                {c->bars[1], 2, 6, AEDE_RESOURCE_1, 1, false}};
+    for (const one& b : bars) {
+      if (b.at.x == 0) continue;
+      const RECT r = bar_rect(p, b.at, b.w, b.h, 0);
+      usage_bar(p.dc, r, count_of(o, b.kind, 0), count_of(o, b.kind, 1), b.horizontal);
+      if ((c->display_flags & b.flag) != 0 || selected) frame_bar(p, r);
+    }
+  } else if (type == AEDE_LAB_OBJECT || type == AEDE_EAB_OBJECT || type == AEDE_COLUMN_OBJECT) {
+    const bool column = type == AEDE_COLUMN_OBJECT;
+    const aed_point at = column ? aed_column_rec(o)->bar : aed_block_rec(o)->bar;
+    if (at.x == 0) return;
+    RECT r = bar_rect(p, at, 4, column ? 30 : 16, column ? AED_CLAMP_VERTICAL : 0);
+    if (column) pin_rect(p, type, &r);
+    usage_bar(p.dc, r, count_of(o, AEDE_RESOURCE_1, 0), count_of(o, AEDE_RESOURCE_1, 1), false);
+  } else if (type == AEDE_ROW_OBJECT) {
+    const aed_row_record* row = aed_row_rec(o);
+    if (row->bars[0].x != 0) {
+      RECT r = bar_rect(p, row->bars[0], 36, 4, AED_CLAMP_RIGHT);
+      pin_rect(p, type, &r);
+      usage_bar(p.dc, r, count_of(o, AEDE_RESOURCE_2, 0), count_of(o, AEDE_RESOURCE_2, 1), true);
+    }
+    if (row->bars[1].x != 0) {
+      RECT r = bar_rect(p, row->bars[1], 36, 4, AED_CLAMP_RIGHT);
+      pin_rect(p, type, &r);
+      const int mid = (r.left + r.right) / 2;
+      usage_bar(p.dc, RECT{r.left, r.top, mid, r.bottom}, count_of(o, AEDE_RESOURCE_4, 0),
+                count_of(o, AEDE_RESOURCE_4, 1), true);
+      usage_bar(p.dc, RECT{mid + 1, r.top, r.right, r.bottom}, count_of(o, AEDE_RESOURCE_1, 0),
+                count_of(o, AEDE_RESOURCE_1, 1), true);
+    }
+  }
+}
+
 }  // namespace
+
+void aed_draw_route_info(aed_display* d, HDC dc, AEDS_OBJECT* object) {
+  if (d == nullptr || d->db_id == nullptr || object == nullptr) return;
+  paint_state p{d, dc};
+  if (!d->printing) {
+    p.fix_y = d->view_org.x < 1;
+    p.fix_x = d->view_org.y < 1;
+  }
+  draw_route_info(p, object);
+}
 
 std::string aed_no_floorplan_text(int last_compilation, int fit_file_exists) {
   std::string text = "Can't display a floorplan: ";
@@ -364,23 +464,36 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* /*update*/) {
     });
     if (grid) draw_pga_text(p);
   } else {
-    for (int type : {AEDE_LCELL_OBJECT, AEDE_EC_OBJECT}) each(type, [&](AEDS_OBJECT* o) { draw_lcell(p, o); });
+    const bool route_info = aed_object_table_is_route_info_view_mode(t) != 0;
+    auto info = [&](AEDS_OBJECT* o) {
+      if (route_info) draw_route_info(p, o);
+    };
+    for (int type : {AEDE_LCELL_OBJECT, AEDE_EC_OBJECT})
+      each(type, [&](AEDS_OBJECT* o) {
+        draw_lcell(p, o);
+        info(o);
+      });
     const bool row_col = aed_db_device_has_row_col(d->db_id) != 0;
     for (int type : {AEDE_LAB_OBJECT, AEDE_EAB_OBJECT})
       each(type, [&](AEDS_OBJECT* o) {
         if (!row_col) draw_selector(p, o);
         draw_bin(p, o);
+        info(o);
       });
     each(AEDE_IOC_OBJECT, [&](AEDS_OBJECT* o) {
       const AEDS_OBJECT* pin = aed_object_get_parent_object_id(o);
       if (pin == nullptr || aed_object_pin_get_pos(pin, 0) != AEDE_NO_SIDE) draw_ioc(p, o);
     });
-    each(AEDE_PIN_OBJECT, [&](AEDS_OBJECT* o) { draw_pin(p, o); });
+    each(AEDE_PIN_OBJECT, [&](AEDS_OBJECT* o) {
+      draw_pin(p, o);
+      info(o);
+    });
     // Selectors last, so that the pinned ones lie over what scrolled under them.
     for (int type : {AEDE_ROW_OBJECT, AEDE_COLUMN_OBJECT, AEDE_ANY_ROW_OBJECT, AEDE_ANY_COLUMN_OBJECT, AEDE_CHIP_OBJECT})
       each(type, [&](AEDS_OBJECT* o) {
         draw_selector(p, o);
         draw_bin(p, o);
+        info(o);
       });
     // The lines, kept off the pinned selectors.
     const int saved = SaveDC(dc);

@@ -299,8 +299,10 @@ LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       }
       case WM_COMMAND: aed_process_command(aed_get_display_id_from_window(window), LOWORD(wparam)); return 0;
       case WM_INITMENU:
-        if (reinterpret_cast<HWND>(SendMessage(aed_mdi_client_window, WM_MDIGETACTIVE, 0, 0)) == window)
+        if (reinterpret_cast<HWND>(SendMessage(aed_mdi_client_window, WM_MDIGETACTIVE, 0, 0)) == window) {
+          aed_set_optional_menus(GetMenu(aed_mdi_frame_window));
           aed_set_menu_state(aed_get_display_id_from_window(window));
+        }
         return 0;
       case WM_MDIACTIVATE:
         ge_send_message(aed_mdi_frame_window, AED_QLSM_MDI_CHILD_ACTIVATE,

@@ -37,11 +37,15 @@ std::string title(HWND w) {
 
 class FloorplanWindow : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // The counter of the ladder's Ridge rung, compiled by the program.
-    aed_test::use_installed_parts();
+  // The design's files; by default the counter of the ladder's Ridge rung.
+  virtual void write_design() {
     const std::string rung = qls_test::source_dir() + "/tests/compile/ladder/5_fit_ridge_counter";
     for (const char* f : {"top.tdf", "top.acf", "quellis.ini"}) env.write(f, qls_test::read_file(rung + "/" + f));
+  }
+  void SetUp() override {
+    // The design compiled by the program.
+    aed_test::use_installed_parts();
+    write_design();
     const qls_test::Outcome r = qls_test::run_quellis(env.dir(), "-c top");
     ASSERT_EQ(r.status, 0) << r.out;
     env.open_project();
@@ -243,6 +247,84 @@ TEST_F(FloorplanWindow, OnlyTheWindowThatMadeAnEditSkipsItsReload) {
   // The next notice from elsewhere reloads a again.
   SendMessage(a, AED_QLSM_ISP_EDIT, 0, 0);
   EXPECT_FALSE(marked(a));
+}
+
+// The counter on a Loom part, with rows and columns.
+class LoomWindow : public FloorplanWindow {
+ protected:
+  void write_design() override {
+    std::string tdf = qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf");
+    const std::size_t at = tdf.find("SUBDESIGN counter");
+    if (at != std::string::npos) tdf.replace(at, 17, "SUBDESIGN top");
+    env.write("top.tdf", tdf);
+    env.write("top.acf", "CHIP top\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n");
+  }
+};
+
+int pixels_of(HDC dc, int w, int h, COLORREF colour) {
+  int n = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) n += GetPixel(dc, x, y) == colour;
+  return n;
+}
+
+TEST_F(LoomWindow, RouteInformationModeDrawsUsageBarsAndKeepsOnAReload) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  ASSERT_NE(d->db_id, nullptr);
+  ASSERT_TRUE(aed_menu_state_of(d, AED_CMD_SHOW_ROUTING_IN_FLOORPLAN).enabled);
+  SendMessage(w, WM_COMMAND, AED_CMD_SHOW_ROUTING_IN_FLOORPLAN, 0);
+  ASSERT_TRUE(aed_object_table_is_route_info_view_mode(d->db_id->object_table));
+  EXPECT_TRUE(aed_menu_state_of(d, AED_CMD_SHOW_ROUTING_IN_FLOORPLAN).checked);
+  // The whole view, fitted into a bitmap of 1000 x 700.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(1000, 700, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  RECT all{0, 0, 1000, 700};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  d->client_rect = all;
+  d->zoom_level = 2;
+  d->view_org = POINT{0, 0};
+  aed_draw_viewer(id(w), dc, nullptr);
+  const int teal = pixels_of(dc, 1000, 700, RGB(0, 191, 191)), green = pixels_of(dc, 1000, 700, RGB(0, 255, 0));
+  EXPECT_GT(teal, 0) << "the used share of the counter's row channels (green " << green << ")";
+  // A pin on no side gets no bar, and no internal error.
+  AEDS_OBJECT* pin = aed_get_first_rec_id(d->db_id, AEDC_LAB_VIEW, AEDE_REC_PIN);
+  ASSERT_NE(pin, nullptr);
+  const std::int32_t side = aed_pin_rec(pin)->lab_side;
+  aed_pin_rec(pin)->lab_side = 7;
+  env.boxes();
+  aed_draw_route_info(d, dc, pin);
+  EXPECT_TRUE(env.boxes().empty());
+  aed_pin_rec(pin)->lab_side = side;
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  // A fit update builds a new model in route-information mode again.
+  SendMessage(w, AED_QLSM_FIT_UPDATE, 0, 0);
+  ASSERT_NE(d->db_id, nullptr);
+  EXPECT_TRUE(aed_object_table_is_route_info_view_mode(d->db_id->object_table));
+  EXPECT_EQ(title(w), "Floorplan Editor - (Last Compilation [Successful])");
+}
+
+TEST_F(LoomWindow, TheOptionalCommandFollowsItsIniKey) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING, AED_CMD_SHOW_FAN_IN, "Show Node Fan-&In");
+  char text[64] = "";
+  aed_set_optional_menus(menu);
+  EXPECT_EQ(GetMenuString(menu, AED_CMD_SHOW_ROUTING_IN_FLOORPLAN, text, sizeof text, MF_BYCOMMAND), 0);
+  ge_put_app_cfg("Floorplan Editor", "SHOW_ROUTING_IN_FLOORPLAN", "on");
+  aed_set_optional_menus(menu);
+  aed_set_optional_menus(menu);
+  EXPECT_EQ(GetMenuItemCount(menu), 2);
+  EXPECT_EQ(static_cast<int>(GetMenuItemID(menu, 0)), AED_CMD_SHOW_ROUTING_IN_FLOORPLAN);
+  GetMenuString(menu, 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "Sh&ow Routing in Floorplan");
+  ge_put_app_cfg("Floorplan Editor", "SHOW_ROUTING_IN_FLOORPLAN", "OFF");
+  aed_set_optional_menus(menu);
+  EXPECT_EQ(GetMenuItemCount(menu), 1);
+  DestroyMenu(menu);
 }
 
 }  // namespace

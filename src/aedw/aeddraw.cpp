@@ -465,26 +465,41 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* /*update*/) {
     if (grid) draw_pga_text(p);
   } else {
     const bool route_info = aed_object_table_is_route_info_view_mode(t) != 0;
+    // Objects wholly outside the client area are not painted (a pin's label
+    // may reach far beyond its box, hence the margin).
+    const RECT client = d->client_rect;
+    auto in_view = [&](const AEDS_OBJECT* o, int margin) {
+      if (client.right <= client.left || client.bottom <= client.top) return true;
+      RECT r = mapped_rect(p, o, 0);
+      OffsetRect(&r, d->view_org.x, d->view_org.y);
+      InflateRect(&r, margin, margin);
+      RECT both{};
+      return IntersectRect(&both, &r, &client) != 0;
+    };
     auto info = [&](AEDS_OBJECT* o) {
       if (route_info) draw_route_info(p, o);
     };
     for (int type : {AEDE_LCELL_OBJECT, AEDE_EC_OBJECT})
       each(type, [&](AEDS_OBJECT* o) {
+        if (!in_view(o, 16)) return;
         draw_lcell(p, o);
         info(o);
       });
     const bool row_col = aed_db_device_has_row_col(d->db_id) != 0;
     for (int type : {AEDE_LAB_OBJECT, AEDE_EAB_OBJECT})
       each(type, [&](AEDS_OBJECT* o) {
+        if (!in_view(o, 32)) return;
         if (!row_col) draw_selector(p, o);
         draw_bin(p, o);
         info(o);
       });
     each(AEDE_IOC_OBJECT, [&](AEDS_OBJECT* o) {
       const AEDS_OBJECT* pin = aed_object_get_parent_object_id(o);
+      if (!in_view(o, 16)) return;
       if (pin == nullptr || aed_object_pin_get_pos(pin, 0) != AEDE_NO_SIDE) draw_ioc(p, o);
     });
     each(AEDE_PIN_OBJECT, [&](AEDS_OBJECT* o) {
+      if (!in_view(o, 400)) return;
       draw_pin(p, o);
       info(o);
     });

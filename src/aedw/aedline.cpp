@@ -193,8 +193,23 @@ void aed_draw_all_visible_lines(aed_display* d, HDC dc) {
   if (d->line_table == nullptr) return;
   aed_line** lines = aed_graphics_table_get_visible_line_array(d->line_table);
   const std::uint32_t n = aed_graphics_table_visible_line_array_get_count(d->line_table);
-  for (std::uint32_t i = 0; i < n && lines != nullptr; ++i)
-    if (lines[i] != nullptr) aed_draw_line(d, dc, lines[i]);
+  const RECT& client = d->client_rect;
+  const bool cull = client.right > client.left && client.bottom > client.top;
+  for (std::uint32_t i = 0; i < n && lines != nullptr; ++i) {
+    aed_line* line = lines[i];
+    if (line == nullptr) continue;
+    if (cull && placed(line)) {
+      // A line whose box lies wholly outside the client area shows nothing.
+      POINT a{line->start.x, line->start.y}, b{line->end.x, line->end.y};
+      aed_map_logical_to_physical_pt(d, 0, &a);
+      aed_map_logical_to_physical_pt(d, 0, &b);
+      RECT box{std::min(a.x, b.x) - 2, std::min(a.y, b.y) - 2, std::max(a.x, b.x) + 3, std::max(a.y, b.y) + 3};
+      OffsetRect(&box, d->view_org.x, d->view_org.y);
+      RECT both{};
+      if (!IntersectRect(&both, &box, &client)) continue;
+    }
+    aed_draw_line(d, dc, line);
+  }
 }
 
 void aed_setup_clip_region_for_lines(aed_display* d, HDC dc) {
@@ -203,18 +218,26 @@ void aed_setup_clip_region_for_lines(aed_display* d, HDC dc) {
   if (d->view_type == AEDC_DSP_DEVICE_VIEW) {
     region = CreateRectRgn(0, 0, 1, 1);
   } else {
+    // The client area without the pinned strips: on a row/column device the
+    // band of column selectors along the top (to top_strip_right) and the
+    // band of row selectors along the left (down to left_strip_bottom); on
+    // other devices the pinned corner.  Made of rectangles, which is the
+    // same area as the outline polygon and far cheaper to build.
     const int L = c.left, T = c.top, R = c.right, B = c.bottom;
     const int SL = d->left_strip_width, HL = d->left_strip_bottom, WT = d->top_strip_right, ST = d->top_strip_height;
-    std::vector<POINT> pts;
+    region = CreateRectRgn(L, T, R, B);
+    auto cut = [&](int left, int top, int right, int bottom) {
+      if (right <= left || bottom <= top) return;
+      HRGN part = CreateRectRgn(left, top, right, bottom);
+      CombineRgn(region, region, part, RGN_DIFF);
+      DeleteObject(part);
+    };
     if (d->db_id != nullptr && aed_db_device_has_row_col(d->db_id)) {
-      pts = {{L, std::min(T + HL, B)}, {L, B}, {R, B}, {R, T}, {std::min(L + WT, R), T}, {std::min(L + WT, R), T + ST},
-             {L + SL, T + ST}, {L + SL, std::min(T + HL, B)}};
-      if (pts[4].x == R && pts[4].y == T) pts.erase(pts.begin() + 4);
-      if (pts[0].x == L && pts[0].y == B) pts.erase(pts.begin());
+      cut(L, T, std::min(L + WT, R), T + ST);
+      cut(L, T, L + SL, std::min(T + HL, B));
     } else {
-      pts = {{L, T + ST}, {L, B}, {R, B}, {R, T}, {L + SL, T}, {L + SL, T + ST}};
+      cut(L, T, L + SL, T + ST);
     }
-    region = CreatePolygonRgn(pts.data(), static_cast<int>(pts.size()), ALTERNATE);
   }
   if (region == nullptr) return;
   SelectClipRgn(dc, region);

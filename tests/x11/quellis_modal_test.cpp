@@ -71,7 +71,6 @@ const Group kGroups[] = {
       {"alt+q s Return", "Quellis", "Return"},
       {"alt+q t", "Quellis", "Return"},
       {"alt+q w", "Quellis", "Return"},
-      {"alt+q f", "Quellis", "Return"},
       {"alt+q p", "Quellis", "Return"}}},
     {"AssignNotAvailable",
      "",

@@ -3,6 +3,9 @@
 // viewer, the painting of the device and LAB views, and the commands.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "aedw/aed_view.h"
 #include "genlib/ge_module.h"
 
@@ -130,5 +133,14 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update);
 // The usage bars of one object in route-information mode (none for a pin on no side).
 void aed_draw_route_info(aed_display* display, HDC dc, AEDS_OBJECT* object);
 void aed_paint_control_panel(HWND panel, HDC dc);
+void aed_paint_list_window(HWND list, HDC dc);
+// The colour samples of a legend, in the printed legend's units (the
+// control panel's lie 10 right and 40 down): brush index, and the chain
+// line of the LAB view's fourth row.
+struct aed_legend_box {
+  int x, y, brush_index;
+  bool chain_line;
+};
+std::vector<aed_legend_box> aed_legend_boxes(int view_type, int row_col, int moved_cell_gray, int printed);
 // The text the viewer shows when the chip has no floorplan.
 std::string aed_no_floorplan_text(int last_compilation, int fit_file_exists);

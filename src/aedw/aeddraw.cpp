@@ -6,10 +6,12 @@
 // the text shown when the chip has no floorplan.
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "aedw/aed_db.h"
+#include "aedw/aed_names.h"
 #include "aedw/aed_ntbl.h"
 #include "aedw/aed_otbl.h"
 #include "aedw/aed_wnd.h"
@@ -519,29 +521,129 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* /*update*/) {
   SetViewportOrgEx(dc, old_org.x, old_org.y, nullptr);
 }
 
+namespace {
+
+// A raised edge: bottom and right black, top and left white.
+void draw_bump(HDC dc, const RECT& r) {
+  HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
+  MoveToEx(dc, r.left, r.bottom, nullptr);
+  LineTo(dc, r.right, r.bottom);
+  LineTo(dc, r.right, r.top);
+  SelectObject(dc, GetStockObject(WHITE_PEN));
+  LineTo(dc, r.left, r.top);
+  LineTo(dc, r.left, r.bottom);
+  SelectObject(dc, old);
+}
+
+// An etched frame: grey, and white one pixel further down and right.
+void draw_frame(HDC dc, const RECT& r) {
+  HPEN grey = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
+  HGDIOBJ old_pen = SelectObject(dc, grey);
+  HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Rectangle(dc, r.left, r.top, r.right, r.bottom);
+  SelectObject(dc, GetStockObject(WHITE_PEN));
+  Rectangle(dc, r.left + 1, r.top + 1, r.right + 1, r.bottom + 1);
+  SelectObject(dc, old_brush);
+  SelectObject(dc, old_pen);
+  DeleteObject(grey);
+}
+
+}  // namespace
+
+std::vector<aed_legend_box> aed_legend_boxes(int view_type, int row_col, int moved_cell_gray, int printed) {
+  // Columns at x 10 and 155, rows 22 apart from y 15 (the printed legend's units).
+  constexpr int kLeft = 10, kRight = 155, kTop = 15, kStep = 22;
+  std::vector<aed_legend_box> boxes{{kLeft, kTop, 1, false}, {kLeft, kTop + kStep, 6, false}};
+  if (printed || moved_cell_gray) boxes.push_back({kLeft, kTop + 2 * kStep, 3, false});
+  boxes.push_back({kRight, kTop, 9, false});
+  if (row_col) {
+    boxes.push_back({kRight, kTop + kStep, 8, false});
+    boxes.push_back({kRight, kTop + 2 * kStep, 5, false});
+  }
+  if (view_type == AEDC_DSP_LAB_VIEW) {
+    boxes.push_back({kRight, kTop + 3 * kStep, 7, false});
+    boxes.push_back({kLeft, kTop + 3 * kStep, 1, true});
+  } else {
+    boxes.push_back({kLeft, kTop + 3 * kStep, 2, false});
+  }
+  return boxes;
+}
+
 void aed_paint_control_panel(HWND panel, HDC dc) {
   const int id = aed_get_display_id_from_window(panel);
   if (id == 0) return;
-  aed_display* d = aed_get_display(id);
+  const aed_display* d = aed_get_display(id);
   RECT c{};
   GetClientRect(panel, &c);
+  c.right -= 1;
+  c.bottom -= 1;
+  draw_bump(dc, c);
   if (c.right - c.left < 441) return;
-  // The coloured box beside each shown legend entry.
-  struct box {
-    int child, brush_index;
-  };
-  const box boxes[] = {{11, 1}, {12, 6}, {13, 3}, {14, 2}, {16, 1}, {17, 8}, {18, 5}, {19, 7}, {20, 9}, {21, 9}};
-  for (const box& b : boxes) {
-    HWND entry = d->child_hwnd[b.child];
-    if (entry == nullptr || !IsWindowVisible(entry)) continue;
-    RECT r{};
-    GetWindowRect(entry, &r);
-    POINT tl{r.left, r.top};
-    ScreenToClient(panel, &tl);
-    const int x = tl.x - 22, y = tl.y + 2;
-    selected_objects s(dc, aed_pens[1], brush(b.brush_index));
-    Rectangle(dc, x, y, x + 16, y + 12);
+  draw_frame(dc, RECT{10, 40, 320, 145});
+  const bool row_col = d->db_id != nullptr && aed_db_device_has_row_col(d->db_id);
+  for (const aed_legend_box& b : aed_legend_boxes(d->view_type, row_col, d->moved_cell_gray, 0)) {
+    const int x = b.x + 10, y = b.y + 40;
+    {
+      selected_objects s(dc, aed_pens[1], brush(b.brush_index));
+      Rectangle(dc, x, y, x + 15, y + 10);
+    }
+    if (b.chain_line) {
+      HGDIOBJ old = SelectObject(dc, aed_chain_pen);
+      MoveToEx(dc, x + 7, y - 5, nullptr);
+      LineTo(dc, x + 7, y + 5);
+      SelectObject(dc, old);
+    }
   }
-  selected_objects s(dc, aed_pens[1], aed_brushes[0]);
-  Rectangle(dc, 10, 40, 320, 145);
+}
+
+void aed_paint_list_window(HWND list, HDC dc) {
+  const int id = aed_get_display_id_from_window(list);
+  if (id == 0) return;
+  aed_display* d = aed_get_display(id);
+  const aed_name_table* t = d->name_table_id;
+  if (t == nullptr) return;
+  const std::uint32_t count = aed_name_table_unassigned_array_get_count(t);
+  if (count == 0) return;
+  RECT c{};
+  GetClientRect(list, &c);
+  d->list_rect = c;
+  const int line = std::max(aed_line_height, 1);
+  const std::uint32_t first = static_cast<std::uint32_t>(std::max(d->list_top_row, 0));
+  const std::uint32_t last = std::min<std::uint32_t>(count, first + static_cast<std::uint32_t>((c.bottom - c.top) / line) + 1);
+  HGDIOBJ old_font = SelectObject(dc, aed_control_window_font);
+  SetBkMode(dc, TRANSPARENT);
+  HBRUSH highlight = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+  const int shift = d->list_left_column * aed_char_width;
+  // Each name's type as a small coloured mark before it: input green,
+  // output red, buried grey, memory blue, any other (bidirectional) magenta.
+  auto type_colour = [](std::int32_t type) {
+    switch (type) {
+      case AEDE_INPUT_NAME: return RGB(0, 160, 0);
+      case AEDE_OUTPUT_NAME: return RGB(200, 0, 0);
+      case AEDE_BURIED_NAME: return RGB(128, 128, 128);
+      case AEDE_MEMORY_NAME: return RGB(0, 0, 200);
+      default: return RGB(160, 0, 160);
+    }
+  };
+  for (std::uint32_t i = first; i < last; ++i) {
+    const int top = static_cast<int>(i - first) * line;
+    const bool selected = aed_is_name_selected(t, i) != 0;
+    if (selected) {
+      RECT row{c.left, top, c.right, top + line};
+      FillRect(dc, &row, highlight);
+      SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    } else {
+      SetTextColor(dc, aed_is_unplaced_unassigned_name(t, i) ? RGB(255, 0, 0) : RGB(0, 0, 0));
+    }
+    constexpr int kMark = 10;
+    RECT mark{2 - shift, top + (line - kMark) / 2, 2 - shift + kMark, top + (line - kMark) / 2 + kMark};
+    HBRUSH b = CreateSolidBrush(type_colour(aed_get_unassigned_name_type(t, i)));
+    FillRect(dc, &mark, b);
+    DeleteObject(b);
+    char text[AEDC_NODE_NAME_SIZE] = "";
+    aed_get_node_name_text(t, i, text, sizeof text);
+    TextOut(dc, 2 + kMark + 4 - shift, top, text, static_cast<int>(std::strlen(text)));
+  }
+  DeleteObject(highlight);
+  SelectObject(dc, old_font);
 }

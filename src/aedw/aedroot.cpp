@@ -250,6 +250,8 @@ void paint_window(HWND window) {
     aed_paint_viewer(window, dc, &ps.rcPaint);
   } else if (class_is(window, kPanelClass)) {
     aed_paint_control_panel(window, dc);
+  } else if (class_is(window, kListClass)) {
+    aed_paint_list_window(window, dc);
   }
   EndPaint(window, &ps);
 }

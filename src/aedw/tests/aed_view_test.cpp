@@ -244,6 +244,21 @@ TEST(AedLayout, LegendRules) {
   EXPECT_EQ(shown(aed_legend_entries(AEDC_DSP_LAB_VIEW, 1, 1, 1, 1, 0)), "............");
 }
 
+TEST(AedLayout, LegendSampleBoxes) {
+  auto boxes = [](int view, int row_col, int moved, int printed) {
+    std::string out;
+    for (const aed_legend_box& b : aed_legend_boxes(view, row_col, moved, printed))
+      out += std::to_string(b.x) + "," + std::to_string(b.y) + ":" + std::to_string(b.brush_index) +
+             (b.chain_line ? "|" : "") + " ";
+    return out;
+  };
+  // White, red, (gray), cyan, (magenta, green), then row 4 by the view.
+  EXPECT_EQ(boxes(AEDC_DSP_LAB_VIEW, 1, 0, 0), "10,15:1 10,37:6 155,15:9 155,37:8 155,59:5 155,81:7 10,81:1| ");
+  EXPECT_EQ(boxes(AEDC_DSP_LAB_VIEW, 1, 0, 1),
+            "10,15:1 10,37:6 10,59:3 155,15:9 155,37:8 155,59:5 155,81:7 10,81:1| ");
+  EXPECT_EQ(boxes(AEDC_DSP_DEVICE_VIEW, 0, 1, 0), "10,15:1 10,37:6 10,59:3 155,15:9 10,81:2 ");
+}
+
 TEST(AedLayout, PinGridRowLetters) {
   const std::vector<std::string> rows = aed_pga_row_labels(22);
   const std::vector<std::string> expected = {"A", "B", "C", "D", "E", "F", "G", "H", "J", "K", "L",

@@ -15,3 +15,5 @@
 #include "aedw/aed_ntbl.h"        // name table
 #include "aedw/aed_otbl.h"        // object table, geometry, relayouts
 #include "aedw/aed_rout.h"        // routing and resource statistics
+#include "aedw/aed_view.h"        // viewer mapping, zoom, settings and layouts without windows
+#include "aedw/aed_wnd.h"         // the Floorplan Editor's windows and module entry points

@@ -29,6 +29,9 @@ inline constexpr int AEDC_VAR_EAB = 267;
 // Set to 0 by an edit just before its notice: the first floorplan window
 // that handles the notice sets it back to 1 and does not reload.
 extern int aed_load_assignments;
+// The display whose edit sent the pending notice (0 none): only that
+// window skips the reload, every other one reloads.
+extern int aed_edit_display;
 
 // --- Assignment source (aedasg.cpp) ------------------------------------------------------
 
@@ -71,7 +74,8 @@ void aed_demote_assignments(int dsp_id, int bin_kind);
 int aed_asg_update_acf(int dsp_id, aed_name* name, AEDS_OBJECT* old_object, AEDS_OBJECT* new_object,
                        const aed_undo_node* undone = nullptr);
 // Sends the assignment-change notice of the floorplan (kind 6).
-void aed_send_assignment_change_notice();
+// The notice of an edit made in a display: that display alone skips the reload it causes.
+void aed_send_assignment_change_notice(int dsp_id);
 
 // --- Undo and delay prediction (aedundo.cpp, aeddelay.cpp) ---------------------------------
 

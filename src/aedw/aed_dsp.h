@@ -70,6 +70,11 @@ struct aed_display {
   char current_chip[AEDC_CHIP_NAME_SIZE] = "";  // empty: no chip selected
   char assignment_name[AEDC_NODE_NAME_SIZE] = "";  // empty: all assignments of the selection
   aed_label_measure measure_label = nullptr;  // none: a label counts 4 units
+  // The fitted ratio of zoom level 11 and its two fonts (horizontal,
+  // turned): each window keeps its own, so that fitting one window leaves
+  // the others as they are.
+  std::uint16_t fit_num = 1, fit_den = 1;
+  HFONT fit_fonts[2] = {};
 };
 
 // --- Display instances (aeddsp.cpp) --------------------------------------------------------

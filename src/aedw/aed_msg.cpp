@@ -38,6 +38,7 @@ const MwStringEntry kAedStrings[] = {
     {24, "\1DAED 24\2%s %d"},
     {25, "\1SAED 25\2The assignment file refused to place '%s' on %s: nothing was changed"},
     {27, "\1DAED 27\2Floorplan: %s"},
+    {28, "\1SAED 28\2No further Floorplan Editor window can be opened: close one of the open ones first"},
 };
 
 }  // namespace

@@ -38,12 +38,6 @@ __attribute__((weak)) void aed_clear_selection_in_viewer(int) { record("clear_se
 
 __attribute__((weak)) void aed_set_menus(aed_display*) { record("set_menus"); }
 
-__attribute__((weak)) void aed_clear_rout_lines(HWND, aed_display*) { record("clear_rout_lines"); }
-
-__attribute__((weak)) void aed_update_rout_lines_for_object(HWND, AEDS_OBJECT* object, int show_routing) {
-  record("update_rout_lines " + name_of(object) + " " + std::to_string(show_routing));
-}
-
 __attribute__((weak)) void aed_update_selected_asgn_display(aed_display*) { record("update_selected_asgn"); }
 
 __attribute__((weak)) void aed_set_list_vertical_scroll(aed_display*) { record("set_list_vertical_scroll"); }

@@ -26,6 +26,7 @@
 #include "hrw/hrw_query.h"
 
 int aed_load_assignments = 1;
+int aed_edit_display = 0;
 
 namespace {
 

@@ -187,7 +187,7 @@ aed_name* find_by_text(edit& e, const char* text) {
 // The end of an edit: the file, the notice, the labels.
 void finish(edit& e, bool notice) {
   if (e.wrote) hrw_acf_write_file(e.node, e.kind, nullptr);
-  if (notice) aed_send_assignment_change_notice();
+  if (notice) aed_send_assignment_change_notice(e.dsp_id);
   if (e.d->db_id != nullptr) aed_object_table_reset_pin_text_max_length(e.d->db_id->object_table, e.dsp_id);
 }
 
@@ -241,8 +241,9 @@ bool move_one(edit& e, aed_name* name, AEDS_OBJECT* source, AEDS_OBJECT* target)
 
 }  // namespace
 
-void aed_send_assignment_change_notice() {
+void aed_send_assignment_change_notice(int dsp_id) {
   aed_load_assignments = 0;
+  aed_edit_display = dsp_id;
   hrw_asg_update_isp(hrw_get_project_tree_id(), kLocationAssignment);
 }
 
@@ -498,7 +499,7 @@ void aed_demote_assignments(int dsp_id, int kind) {
         UnionRect(&repaint, &repaint, &r);
       }
     }
-    aed_send_assignment_change_notice();
+    aed_send_assignment_change_notice(dsp_id);
   }
   drop_empty_undo(e);
   aed_get_selections_bounding_rect(e.d, nullptr, &r);

@@ -166,7 +166,7 @@ void aed_undo_edit(int dsp_id) {
   aed_invalidate_viewer_rect(d, &repaint, 1);
   aed_update_selected_asgn_display(d);
   aed_set_list_vertical_scroll(d);
-  aed_send_assignment_change_notice();
+  aed_send_assignment_change_notice(dsp_id);
 }
 
 void aed_find_last_edit(int dsp_id) {

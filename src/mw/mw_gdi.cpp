@@ -285,7 +285,7 @@ BOOL RestoreDC(HDC dc, int saved) {
 int GetDeviceCaps(HDC dc, int index) {
   Dc* d = dcOf(dc);
   if (int v = 0; d && d->print && printerCaps(*d, index, &v)) return v;
-  const bool own = d && d->surface && !d->meta;   // a metafile DC answers for the screen
+  const bool own = d && d->surface && !d->meta && !d->information;   // a metafile DC answers for the screen
   int w = own ? d->surface->w : screen()->w;
   int h = own ? d->surface->h : screen()->h;
   int dpi = d ? d->logPixels : 96;
@@ -295,7 +295,7 @@ int GetDeviceCaps(HDC dc, int index) {
     case VERTRES: return h;
     case HORZSIZE: return w * 254 / (dpi * 10);
     case VERTSIZE: return h * 254 / (dpi * 10);
-    case BITSPIXEL: return d && d->surface && d->surface->mono ? 1 : 32;
+    case BITSPIXEL: return d && d->surface && d->surface->mono && !d->information ? 1 : 32;
     case PLANES: return 1;
     case NUMCOLORS: return -1;
     case LOGPIXELSX:

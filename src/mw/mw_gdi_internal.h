@@ -105,6 +105,7 @@ struct Dc {
   // when either changes.
   std::vector<RECT> clipRects;
   RECT clipBox{0, 0, 0, 0};
+  bool information = false;           // CreateDC("DISPLAY"): answers for the screen
   int logPixels = 96;                 // a printer seam: device resolution
   std::shared_ptr<PrintJob> print;    // printer DCs: the job; deleting the DC drops an unfinished document
   unsigned geomGen = 0;               // window geometry the visible region was made for

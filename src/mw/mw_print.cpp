@@ -142,7 +142,15 @@ void dropDocument(PrintJob& job) {
 
 }  // namespace
 
-HDC CreateDC(LPCSTR, LPCSTR device, LPCSTR port, const DEVMODE* devmode) {
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODE* devmode) {
+  // "DISPLAY" gives an information context on the screen: it answers
+  // GetDeviceCaps (resolution, planes, colour depth) and measures text, and
+  // draws into a one-pixel surface that nobody sees.
+  if (driver && equalNoCase(driver, "DISPLAY")) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (Dc* d = dcOf(dc)) d->information = true;
+    return dc;
+  }
   if (!device || !equalNoCase(device, kPrinterName)) return nullptr;
   DEVMODE dm = devmode ? *devmode : defaultDevMode();
   if (!devModeUsable(dm)) return nullptr;

@@ -3,6 +3,7 @@
 // menus).  Rows of modules not built yet point at placeholders.
 
 #include "acf/acf.h"
+#include "aedw/aed_wnd.h"
 #include "agp/agp.h"
 #include "arcw/arc.h"
 #include "asgw/asg.h"
@@ -95,6 +96,9 @@ int ffd_init_adapter(HWND frame, HWND client, HINSTANCE instance) {
   return ffd_qls_init(frame, client, instance);
 }
 
+// The Floorplan Editor's debug entry takes and returns a value.
+int aed_debug_adapter() { return aed_qls_debug(1); }
+
 // Compiler control's debug entry takes and returns a value.
 int cmp_debug_adapter() { return cmp_qls_debug(1); }
 
@@ -109,7 +113,7 @@ int hdb_exit_adapter() {
 const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"acf", acf_DllEntry, acf_qls_attributes, acf_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 0
     {"an", an_DllEntry, an_qls_attributes, an_qls_init, nullptr, nullptr, nullptr, nullptr},  // 1
-    {"aed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<2>, qls_unbuilt_init, qls_unbuilt_entry<2>, qls_unbuilt_exit, qls_unbuilt_debug<2>, nullptr},  // 2
+    {"aed", aed_DllEntry, aed_qls_attributes, aed_qls_init, aed_qls_entry, aed_qls_exit, aed_debug_adapter, nullptr},  // 2
     {"agp", agp_DllEntry, agp_qls_attributes, agp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 3
     {"arc", arc_DllEntry, arc_qls_attributes, arc_qls_init, nullptr, arc_qls_exit, nullptr, nullptr},  // 4
     {"asg", asg_DllEntry, asg_qls_attributes, asg_qls_init, nullptr, nullptr, nullptr, nullptr},  // 5

@@ -70,7 +70,6 @@ const Group kGroups[] = {
      "",
      "",
      {{"alt+q t", "Quellis", "Return"},
-      {"alt+q f", "Quellis", "Return"},
       {"alt+q p", "Quellis", "Return"}}},
     // The device, pin, device-option, clear and back-annotate commands say
     // they are not available yet.

@@ -640,3 +640,34 @@ TEST_F(PaintTest, WindowAndScreenSaveAsPng) {
 }
 
 }  // namespace
+
+namespace {
+
+// CreateDC("DISPLAY") is an information context on the screen: the screen's
+// resolution and colour depth, text measured in the screen's fonts; any
+// other driver name that is not the printer gives none.
+TEST(GdiDisplayContext, AnswersForTheScreenAndMeasuresText) {
+  MwSetScreenSize(800, 600);
+  HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+  EXPECT_EQ(GetDeviceCaps(dc, PLANES), 1);
+  EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 32);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 800);
+  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 600);
+  HFONT font = CreateFont(-16, 0, 0, 0, 400, 0, 0, 0, 0, 3, 2, 1, 0x22, "Arial");
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  ASSERT_TRUE(GetTextExtentPoint32(dc, "Floorplan", 9, &size));
+  EXPECT_GT(size.cx, 20);
+  EXPECT_GT(size.cy, 10);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  EXPECT_TRUE(DeleteDC(dc));
+  HDC lower = CreateDC("display", nullptr, nullptr, nullptr);
+  EXPECT_NE(lower, nullptr);
+  DeleteDC(lower);
+  EXPECT_EQ(CreateDC("NOSUCH", "NOSUCH", nullptr, nullptr), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The Floorplan Editor's windows: the module's entry points for the shell,
+// the drawing resources, the editor window with its control panel and
+// viewer, the painting of the device and LAB views, and the commands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "aedw/aed_view.h"
+#include "genlib/ge_module.h"
+
+// --- Module entry points (aedroot.cpp) --------------------------------------------------------
+
+int aed_DllEntry();
+int aed_qls_attributes(mapp_attrib_rec* record);
+int aed_qls_init(HWND frame, HWND client, HINSTANCE instance);
+HWND aed_qls_entry(HWND frame, HWND client, HINSTANCE instance);
+int aed_qls_exit();
+int aed_qls_debug(int value);
+
+extern HWND aed_mdi_client_window;
+extern HINSTANCE aed_current_instance;
+
+// Supervisor messages the editor window answers and sends.
+inline constexpr UINT AED_QLSM_CLOSE = 1026;
+inline constexpr UINT AED_QLSM_DESIGN_CHANGE = 1027;
+inline constexpr UINT AED_QLSM_QUERY_DESIGN_CHANGE = 1028;
+inline constexpr UINT AED_QLSM_HELP = 1032;
+inline constexpr UINT AED_QLSM_MDI_CHILD_ACTIVATE = 1035;
+inline constexpr UINT AED_QLSM_MDI_CHILD_CREATE = 1036;
+inline constexpr UINT AED_QLSM_MDI_CHILD_DESTROY = 1037;
+inline constexpr UINT AED_QLSM_CLOSE_QUERY = 1047;
+inline constexpr UINT AED_QLSM_VERSION_TEXT = 1056;
+inline constexpr UINT AED_QLSM_ISP_EDIT = 1064;
+inline constexpr UINT AED_QLSM_FIT_UPDATE = 1074;
+inline constexpr UINT AED_QLSM_NAMES_DB_UPDATE = 1077;
+inline constexpr UINT AED_QLSM_FLOORPLAN_LOCATE = 1078;
+
+// Command ids of the menus and buttons.
+inline constexpr int AED_CMD_UNDO = 20481;
+inline constexpr int AED_CMD_CUT = 20482;
+inline constexpr int AED_CMD_COPY = 20483;
+inline constexpr int AED_CMD_PASTE = 20484;
+inline constexpr int AED_CMD_DELETE = 20485;
+inline constexpr int AED_CMD_ZOOM_IN = 20497;
+inline constexpr int AED_CMD_ZOOM_OUT = 20498;
+inline constexpr int AED_CMD_NORMAL_SIZE = 20499;
+inline constexpr int AED_CMD_LARGEST_SIZE = 20500;
+inline constexpr int AED_CMD_FIT = 20501;
+inline constexpr int AED_CMD_VIEW_EQUATIONS = 20502;
+inline constexpr int AED_CMD_FULL_SCREEN = 24689;
+inline constexpr int AED_CMD_SHOW_PATH = 24691;
+inline constexpr int AED_CMD_SHOW_FAN_IN = 24692;
+inline constexpr int AED_CMD_SHOW_FAN_OUT = 24693;
+inline constexpr int AED_CMD_DEVICE_VIEW = 24694;
+inline constexpr int AED_CMD_LAB_VIEW = 24695;
+inline constexpr int AED_CMD_CURRENT_ASSIGNMENTS = 24696;
+inline constexpr int AED_CMD_LAST_COMPILATION = 24697;
+inline constexpr int AED_CMD_SHOW_ROUTING_IN_FLOORPLAN = 24709;
+inline constexpr int AED_CMD_GRAY_MOVED_CELLS = 24710;
+
+// --- Menu state (aedcmd.cpp) ----------------------------------------------------------------------
+
+// Enabling (MF_GRAYED) and check marks (MF_CHECKED) of one command for a display.
+struct aed_menu_item_state {
+  bool enabled;
+  bool checked;
+};
+aed_menu_item_state aed_menu_state_of(const aed_display* display, int command);
+// Adds "Sh&ow Routing in Floorplan" before Show Node Fan-In when the ini
+// key SHOW_ROUTING_IN_FLOORPLAN is "ON", removes it otherwise.
+void aed_set_optional_menus(HMENU menu);
+// Sets the frame menu's enabling and check marks from the display.
+void aed_set_menu_state(int dsp_id);
+// Runs a command on the display's window; 0 when the state refuses it.
+int aed_process_command(int dsp_id, int command);
+
+// --- Windows (aedroot.cpp) ----------------------------------------------------------------------
+
+// The display id of a Floorplan Editor window or of one of its children; 0 for any other.
+int aed_get_display_id_from_window(HWND window);
+void aed_set_title(int dsp_id);
+// 1 when the project's fit file exists.
+int aed_fit_file_exists();
+void aed_resize_editor_window(HWND main, int width, int height);
+void aed_init_viewer_window(int dsp_id);
+void aed_delete_viewer_model(int dsp_id);
+void aed_position_view(int dsp_id);
+void aed_set_view_horizontal_scroll(int dsp_id);
+void aed_set_view_vertical_scroll(int dsp_id);
+void aed_scroll_horizontal_view(HWND viewer, int code, int position);
+void aed_scroll_vertical_view(HWND viewer, int code, int position);
+void aed_update_color_legend(int dsp_id);
+
+// --- Drawing resources (aedres.cpp) ---------------------------------------------------------------
+
+inline constexpr int AED_MAX_PEN_TYPE = 7;
+inline constexpr int AED_MAX_BRUSH_TYPE = 11;
+inline constexpr int AED_VIEWER_FONTS = 22;
+extern HPEN aed_pens[AED_MAX_PEN_TYPE];
+extern HBRUSH aed_brushes[AED_MAX_BRUSH_TYPE];
+extern HFONT aed_fonts[AED_VIEWER_FONTS];
+extern HFONT aed_control_window_font, aed_control_panel_font, aed_legend_font;
+extern HPEN aed_selection_pen, aed_selection_pen_thin, aed_chain_pen;
+extern HPEN aed_fanin_pen, aed_fanout_pen, aed_path_pen, aed_area_select_pen;
+extern int aed_line_height, aed_char_width, aed_min_selector_height;
+void aed_create_resources();
+void aed_free_resources();
+// The colour of a brush index, for the legend and the tests.
+COLORREF aed_brush_color(int index);
+// The font of a text (kind 5 pin texts, 7 labels); none when not drawn.
+HFONT aed_map_get_font_handle(const aed_display* display, int kind, int clamps, int vertical);
+
+// --- Lines (aedline.cpp) ---------------------------------------------------------------------------
+
+// One line in the pen of its kind (routing lines by their display flags,
+// by exclusive-or unless printing); nothing for an unplaced end point.
+void aed_draw_line(aed_display* display, HDC dc, aed_line* line);
+void aed_draw_all_visible_lines(aed_display* display, HDC dc);
+// The client area without the pinned selector strips (nothing in the device view).
+void aed_setup_clip_region_for_lines(aed_display* display, HDC dc);
+// Shows and hides the routing lines of a name or of an object's names by a
+// request (1 fan-in, 2 fan-out, 8 path, 4 keep what another end holds, 0 hide).
+void aed_draw_route_lines_for_name(aed_display* display, HDC dc, aed_name* name, int request);
+void aed_draw_rout_lines_for_object(aed_display* display, HDC dc, AEDS_OBJECT* object, int request);
+// The routing lines of every selected object by the display's setting, on the viewer.
+void aed_update_rout_lines(HWND viewer);
+
+// --- Painting (aeddraw.cpp) -------------------------------------------------------------------------
+
+void aed_paint_viewer(HWND viewer, HDC dc, const RECT* update);
+void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update);
+// The usage bars of one object in route-information mode (none for a pin on no side).
+void aed_draw_route_info(aed_display* display, HDC dc, AEDS_OBJECT* object);
+void aed_paint_control_panel(HWND panel, HDC dc);
+void aed_paint_list_window(HWND list, HDC dc);
+// The colour samples of a legend, in the printed legend's units (the
+// control panel's lie 10 right and 40 down): brush index, and the chain
+// line of the LAB view's fourth row.
+struct aed_legend_box {
+  int x, y, brush_index;
+  bool chain_line;
+};
+std::vector<aed_legend_box> aed_legend_boxes(int view_type, int row_col, int moved_cell_gray, int printed);
+// The text the viewer shows when the chip has no floorplan.
+std::string aed_no_floorplan_text(int last_compilation, int fit_file_exists);

@@ -1,0 +1,209 @@
+// The Floorplan Editor's commands: which are enabled and checked for a
+// display (the menu state, a function of the display record), the command
+// handler that refuses what the state disables, the frame menu's items and
+// the module's buttons set from that state, the view and floorplan
+// switches, zoom, fit, full screen and the routing display, and the keys.
+
+#include <strings.h>
+
+#include "aedw/aed_asg.h"
+#include "aedw/aed_ltbl.h"
+#include "genlib/ge_cfg.h"
+#include "genlib/ge_ui.h"
+#include "aedw/aed_db.h"
+#include "aedw/aed_otbl.h"
+#include "aedw/aed_wnd.h"
+#include "mw/mw_windows.h"
+
+namespace {
+
+constexpr int kCommands[] = {
+    AED_CMD_UNDO,        AED_CMD_CUT,          AED_CMD_COPY,          AED_CMD_PASTE,
+    AED_CMD_DELETE,      AED_CMD_ZOOM_IN,      AED_CMD_ZOOM_OUT,      AED_CMD_NORMAL_SIZE,
+    AED_CMD_LARGEST_SIZE, AED_CMD_FIT,          AED_CMD_VIEW_EQUATIONS, AED_CMD_FULL_SCREEN,
+    AED_CMD_SHOW_PATH,   AED_CMD_SHOW_FAN_IN,  AED_CMD_SHOW_FAN_OUT,  AED_CMD_DEVICE_VIEW,
+    AED_CMD_LAB_VIEW,    AED_CMD_CURRENT_ASSIGNMENTS, AED_CMD_LAST_COMPILATION, AED_CMD_GRAY_MOVED_CELLS,
+    AED_CMD_SHOW_ROUTING_IN_FLOORPLAN,
+};
+
+bool selection_has_names(const aed_display* d) {
+  if (d->db_id == nullptr) return false;
+  for (AEDS_OBJECT* o = aed_get_first_selected_rec_id(d->db_id); o != nullptr; o = aed_get_next_selected_rec_id(d->db_id))
+    if (aed_object_get_assignment_count(o) != 0) return true;
+  return false;
+}
+
+void refresh_view(int dsp_id, aed_display* d) {
+  RECT r = d->client_rect;
+  aed_position_view(dsp_id);
+  r.top += 1;
+  InvalidateRect(d->child_hwnd[1], &r, TRUE);
+  UpdateWindow(d->child_hwnd[1]);
+}
+
+void change_view(int dsp_id, int view_type, int last_compilation) {
+  aed_display* d = aed_get_display(dsp_id);
+  if (view_type != d->view_type && (view_type == AEDC_DSP_DEVICE_VIEW || view_type == AEDC_DSP_LAB_VIEW)) {
+    d->view_type = view_type;
+    if (d->db_id != nullptr) {
+      aed_object_table_set_view_type(d->db_id->object_table, view_type == AEDC_DSP_DEVICE_VIEW ? 1 : 0);
+      aed_position_view(dsp_id);
+      InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
+    }
+    aed_update_color_legend(dsp_id);
+  }
+  if (last_compilation != d->last_compilation) {
+    d->last_compilation = last_compilation;
+    // The model of the other floorplan, as a reload builds it.
+    aed_delete_viewer_model(dsp_id);
+    aed_init_viewer_window(dsp_id);
+    aed_position_view(dsp_id);
+    aed_update_color_legend(dsp_id);
+    InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
+    aed_set_title(dsp_id);
+  }
+}
+
+void set_frame_menu(const aed_display* d) {
+  if (aed_mdi_frame_window == nullptr) return;
+  HMENU menu = GetMenu(aed_mdi_frame_window);
+  if (menu == nullptr) return;
+  for (int command : kCommands) {
+    const aed_menu_item_state s = aed_menu_state_of(d, command);
+    EnableMenuItem(menu, static_cast<UINT>(command), MF_BYCOMMAND | (s.enabled ? MF_ENABLED : (MF_GRAYED | MF_DISABLED)));
+    CheckMenuItem(menu, static_cast<UINT>(command), MF_BYCOMMAND | (s.checked ? MF_CHECKED : MF_UNCHECKED));
+  }
+}
+
+}  // namespace
+
+void aed_set_optional_menus(HMENU menu) {
+  if (menu == nullptr) return;
+  char text[64] = "";
+  const bool present = GetMenuString(menu, AED_CMD_SHOW_ROUTING_IN_FLOORPLAN, text, sizeof text, MF_BYCOMMAND) > 0;
+  const char* value = ge_get_app_cfg("Floorplan Editor", "SHOW_ROUTING_IN_FLOORPLAN");
+  const bool wanted = value != nullptr && strcasecmp(value, "ON") == 0;
+  if (wanted && !present)
+    InsertMenu(menu, AED_CMD_SHOW_FAN_IN, MF_BYCOMMAND | MF_STRING, AED_CMD_SHOW_ROUTING_IN_FLOORPLAN,
+               "Sh&ow Routing in Floorplan");
+  else if (!wanted && present)
+    DeleteMenu(menu, AED_CMD_SHOW_ROUTING_IN_FLOORPLAN, MF_BYCOMMAND);
+}
+
+void aed_set_menu_state(int dsp_id) {
+  if (dsp_id != 0) set_frame_menu(aed_get_display(dsp_id));
+}
+
+aed_menu_item_state aed_menu_state_of(const aed_display* d, int command) {
+  const bool model = d->db_id != nullptr;
+  const int z = d->zoom_level;
+  const bool editable = model && !d->last_compilation;
+  switch (command) {
+    case AED_CMD_UNDO: return {editable && d->undo_db != nullptr && aed_undo_db_undo_available(d->undo_db), false};
+    case AED_CMD_CUT:
+    case AED_CMD_COPY:
+    case AED_CMD_DELETE: return {editable && selection_has_names(d), false};
+    case AED_CMD_PASTE: return {false, false};  // the floorplan clipboard is not available yet
+    case AED_CMD_ZOOM_IN: return {model && z != 10, false};
+    case AED_CMD_ZOOM_OUT: return {model && z != 0 && z != AED_FIT_ZOOM_LEVEL, false};
+    case AED_CMD_NORMAL_SIZE: return {model && z != 4, false};
+    case AED_CMD_LARGEST_SIZE: return {model && z != 10, false};
+    case AED_CMD_FIT: return {model, false};
+    case AED_CMD_VIEW_EQUATIONS: return {model, d->view_equation != 0};
+    case AED_CMD_FULL_SCREEN: return {true, d->full_screen != 0};
+    case AED_CMD_SHOW_PATH: return {model, (d->show_routing & 8) != 0};
+    case AED_CMD_SHOW_FAN_IN: return {model, (d->show_routing & 1) != 0};
+    case AED_CMD_SHOW_FAN_OUT: return {model, (d->show_routing & 2) != 0};
+    case AED_CMD_DEVICE_VIEW: return {true, d->view_type == AEDC_DSP_DEVICE_VIEW};
+    case AED_CMD_LAB_VIEW: return {true, d->view_type == AEDC_DSP_LAB_VIEW};
+    case AED_CMD_CURRENT_ASSIGNMENTS: return {true, d->last_compilation == 0};
+    case AED_CMD_LAST_COMPILATION: {
+      const bool fits = aed_is_fit_available("", nullptr) != 0;
+      return {fits, fits && d->last_compilation != 0};
+    }
+    case AED_CMD_GRAY_MOVED_CELLS: return {true, d->moved_cell_gray != 0};
+    case AED_CMD_SHOW_ROUTING_IN_FLOORPLAN: {
+      const bool row_col = model && aed_db_device_has_row_col(d->db_id);
+      return {row_col, row_col && aed_object_table_is_route_info_view_mode(d->db_id->object_table) != 0};
+    }
+    default: return {false, false};
+  }
+}
+
+int aed_process_command(int dsp_id, int command) {
+  if (dsp_id == 0) return 0;
+  aed_display* d = aed_get_display(dsp_id);
+  if (!aed_menu_state_of(d, command).enabled) {
+    set_frame_menu(d);
+    return 0;
+  }
+  switch (command) {
+    case AED_CMD_ZOOM_IN:
+    case AED_CMD_ZOOM_OUT:
+      aed_next_zoom_level(d, command == AED_CMD_ZOOM_IN ? AED_ZOOM_IN : AED_ZOOM_OUT);
+      if (command == AED_CMD_ZOOM_OUT) d->left_strip_bottom = d->top_strip_right = 0;
+      refresh_view(dsp_id, d);
+      break;
+    case AED_CMD_NORMAL_SIZE:
+    case AED_CMD_LARGEST_SIZE:
+      d->zoom_level = command == AED_CMD_NORMAL_SIZE ? 4 : 10;
+      refresh_view(dsp_id, d);
+      break;
+    case AED_CMD_FIT:
+      GetClientRect(d->child_hwnd[1], &d->client_rect);
+      if (d->client_rect.right > d->client_rect.left && d->client_rect.bottom > d->client_rect.top &&
+          !IsIconic(d->main_hwnd) && aed_map_fit_view(d) >= 0) {
+        aed_position_view(dsp_id);
+        InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
+        UpdateWindow(d->child_hwnd[1]);
+      }
+      break;
+    case AED_CMD_FULL_SCREEN: {
+      d->full_screen = d->full_screen ? 0 : 1;
+      ShowWindow(d->child_hwnd[0], d->full_screen ? SW_HIDE : SW_SHOW);
+      RECT c{};
+      GetClientRect(d->main_hwnd, &c);
+      aed_resize_editor_window(d->main_hwnd, c.right, c.bottom);
+      aed_position_view(dsp_id);
+      InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
+      break;
+    }
+    case AED_CMD_SHOW_PATH:
+      if ((d->show_routing & 8) == 0)
+        d->show_routing = 8;
+      else
+        d->show_routing = static_cast<std::uint8_t>(d->show_routing & ~8);
+      aed_update_rout_lines(d->child_hwnd[1]);
+      InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
+      break;
+    case AED_CMD_SHOW_FAN_IN:
+    case AED_CMD_SHOW_FAN_OUT: {
+      const std::uint8_t bit = command == AED_CMD_SHOW_FAN_IN ? 1 : 2;
+      d->show_routing = static_cast<std::uint8_t>(d->show_routing ^ bit);
+      if ((d->show_routing & bit) != 0) d->show_routing = static_cast<std::uint8_t>(d->show_routing & ~8);
+      aed_update_rout_lines(d->child_hwnd[1]);
+      InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
+      break;
+    }
+    case AED_CMD_DEVICE_VIEW: change_view(dsp_id, AEDC_DSP_DEVICE_VIEW, d->last_compilation); break;
+    case AED_CMD_LAB_VIEW: change_view(dsp_id, AEDC_DSP_LAB_VIEW, d->last_compilation); break;
+    case AED_CMD_CURRENT_ASSIGNMENTS: change_view(dsp_id, d->view_type, 0); break;
+    case AED_CMD_LAST_COMPILATION: change_view(dsp_id, d->view_type, 1); break;
+    case AED_CMD_SHOW_ROUTING_IN_FLOORPLAN:
+      ge_set_hourglass();
+      aed_object_table_toggle_route_info_view_mode(dsp_id, d->db_id->object_table);
+      if (d->line_table != nullptr) aed_graphics_table_update_all_route_lines_endpoints(d->line_table);
+      aed_position_view(dsp_id);
+      InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
+      ge_unset_hourglass();
+      break;
+    case AED_CMD_GRAY_MOVED_CELLS:
+      d->moved_cell_gray = d->moved_cell_gray ? 0 : 1;
+      aed_update_color_legend(dsp_id);
+      InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
+      break;
+    default: break;
+  }
+  set_frame_menu(d);
+  return 1;
+}

@@ -1,0 +1,270 @@
+// The viewer's arithmetic without windows: conversions at the zoom levels
+// with and without clamps, the fit and its fonts, the font a text gets,
+// scroll steps, zoom steps, the ini values, the title's state text, the
+// layouts of the editor window and the control panel, the colour legend
+// and the row letters of a pin grid.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "aedw/aed_view.h"
+#include "aedw/aed_wnd.h"
+#include "mw/mw_windows.h"
+
+namespace {
+
+aed_display at_level(int level) {
+  aed_display d;
+  d.zoom_level = level;
+  return d;
+}
+
+TEST(AedMap, ConversionsTruncateTowardZeroAndClampBitsStopAtThreeHalves) {
+  struct Case {
+    int level, clamps, bit, value, physical;
+  } cases[] = {
+      {0, 0, AED_CLAMP_LEFT, 10, 2},                     // 10 x 1 / 4
+      {3, 0, AED_CLAMP_LEFT, -5, -7},                    // -15 / 2 toward zero
+      {4, 0, AED_CLAMP_TOP, 7, 14},
+      {8, AED_CLAMP_LEFT, AED_CLAMP_LEFT, 10, 15},       // as at 3: 3:2
+      {8, AED_CLAMP_LEFT, AED_CLAMP_TOP, 10, 60},        // another edge's bit: 6:1
+      {2, AED_CLAMP_ALL, AED_CLAMP_RIGHT, 10, 10},       // below 3 the clamp changes nothing
+      {10, AED_CLAMP_X, AED_CLAMP_X, 4, 6},
+  };
+  for (const Case& c : cases) {
+    const aed_display d = at_level(c.level);
+    EXPECT_EQ(aed_map_to_physical(&d, c.clamps, c.bit, c.value), c.physical)
+        << "level " << c.level << " value " << c.value;
+  }
+  const aed_display three = at_level(3);
+  EXPECT_EQ(aed_map_to_logical(&three, 0, AED_CLAMP_X, 7), 4);  // 7 x 2 / 3
+  // At the fitted level the clamps are ignored: the display's own ratio.
+  aed_display fitted = at_level(11);
+  fitted.fit_num = 600;
+  fitted.fit_den = 1200;
+  RECT r{10, 20, 31, 41};
+  aed_map_logical_to_physical_rect(&fitted, AED_CLAMP_ALL, &r);
+  EXPECT_EQ(r.left, 5);
+  EXPECT_EQ(r.top, 10);
+  EXPECT_EQ(r.right, 15);
+  EXPECT_EQ(r.bottom, 20);
+  POINT p{8, 8};
+  aed_display eight = at_level(8);
+  aed_map_logical_to_physical_pt(&eight, AED_CLAMP_Y, &p);
+  EXPECT_EQ(p.x, 48);
+  EXPECT_EQ(p.y, 12);
+  EXPECT_EQ(aed_map_clamps_of_type(AEDE_COLUMN_OBJECT), 0x6A);
+  EXPECT_EQ(aed_map_clamps_of_type(AEDE_ROW_OBJECT), 0x65);
+  EXPECT_EQ(aed_map_clamps_of_type(AEDE_CHIP_OBJECT), 0x6F);
+  EXPECT_EQ(aed_map_clamps_of_type(AEDE_ANY_COLUMN_OBJECT), 0x6B);
+  EXPECT_EQ(aed_map_clamps_of_type(AEDE_ANY_ROW_OBJECT), 0x65);
+  EXPECT_EQ(aed_map_clamps_of_type(AEDE_LAB_OBJECT), 0);
+}
+
+TEST(AedMap, FitTakesTheTighterDimensionAndAnEmptyClientChangesNothing) {
+  struct Case {
+    RECT view, client;
+    int result, num, den;
+  } cases[] = {
+      {{0, 0, 1200, 400}, {0, 0, 600, 400}, 0, 600, 1200},
+      {{0, 0, 600, 1200}, {0, 0, 600, 400}, 1, 400, 1200},
+      {{0, 0, 300, 200}, {0, 0, 600, 400}, 1, 400, 200},    // equal products: the height
+      {{0, 0, 100000, 50}, {0, 0, 1000, 400}, 0, 500, 50000},  // halved into 16 bits
+  };
+  for (const Case& c : cases) {
+    aed_ratio r{7, 7};
+    EXPECT_EQ(aed_map_fit_ratio(c.view, c.client, &r), c.result);
+    EXPECT_EQ(r.num, c.num);
+    EXPECT_EQ(r.den, c.den);
+  }
+  aed_ratio r{7, 9};
+  EXPECT_EQ(aed_map_fit_ratio(RECT{0, 0, 600, 400}, RECT{0, 0, 0, 0}, &r), -1);
+  EXPECT_EQ(aed_map_fit_ratio(RECT{0, 0, 0, 0}, RECT{0, 0, 600, 400}, &r), -1);
+  EXPECT_EQ(r.num, 7);
+  EXPECT_EQ(r.den, 9);
+  aed_display no_model = at_level(4);
+  EXPECT_EQ(aed_map_fit_view(&no_model), -1);
+  EXPECT_EQ(no_model.zoom_level, 4);
+}
+
+TEST(AedMap, FontHeightsAndTheFontEachTextGets) {
+  EXPECT_EQ(aed_fitted_font_height(aed_ratio{600, 1200}, 96), -1);
+  EXPECT_EQ(aed_fitted_font_height(aed_ratio{1, 1000}, 96), -1);
+  EXPECT_EQ(aed_fitted_font_height(aed_ratio{2, 1}, 96), -6);
+  EXPECT_EQ(aed_viewer_font_height(4, 96), -8);   // entry 2, 1:1
+  EXPECT_EQ(aed_viewer_font_height(8, 96), -16);  // entry 4, 2:1
+  EXPECT_EQ(aed_viewer_font_height(0, 72), -1);   // entry 0, 1:4
+  struct Case {
+    int level, kind, clamps, vertical, index;
+  } cases[] = {
+      {0, AED_FONT_PIN_TEXT, 0, 0, -1}, {0, AED_FONT_LABEL, 0, 0, 0},  {0, AED_FONT_LABEL, 0, 1, 1},
+      {1, AED_FONT_PIN_TEXT, 0, 1, 1},  {1, AED_FONT_LABEL, 0, 0, 2},  {5, AED_FONT_PIN_TEXT, 0, 0, 8},
+      {5, AED_FONT_LABEL, 0, 1, 11},    {10, AED_FONT_PIN_TEXT, 0, 0, 18}, {10, AED_FONT_LABEL, 0, 1, 21},
+      {11, AED_FONT_PIN_TEXT, 0, 0, 20}, {11, AED_FONT_LABEL, AED_CLAMP_FONT, 1, 21},
+      {8, AED_FONT_LABEL, AED_CLAMP_FONT, 0, 6},  // as at level 3
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(aed_map_font_index(c.level, c.kind, c.clamps, c.vertical), c.index)
+        << "level " << c.level << " kind " << c.kind;
+}
+
+TEST(AedMap, ScrollStepsAreCutToWhatTheAxisCanMove) {
+  struct Case {
+    int code, thumb, position, range, client, delta;
+  } cases[] = {
+      {SB_PAGEDOWN, 0, 0, 500, 50, 72},   {SB_PAGEDOWN, 0, 0, 500, 300, 300}, {SB_PAGEUP, 0, 100, 500, 50, -72},
+      {SB_LINEDOWN, 0, 450, 500, 300, 50}, {SB_LINEDOWN, 0, 500, 500, 300, 0}, {SB_LINEUP, 0, 30, 500, 300, -30},
+      {SB_THUMBPOSITION, 200, 50, 500, 300, 150}, {SB_TOP, 0, 80, 500, 300, -80}, {SB_BOTTOM, 0, 80, 500, 300, 420},
+      {SB_THUMBTRACK, 200, 50, 500, 300, 0},      {SB_LINEDOWN, 0, 0, 0, 300, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(aed_scroll_delta(c.code, c.thumb, c.position, c.range, c.client), c.delta) << "code " << c.code;
+  int range = -1, position = -1;
+  aed_scroll_state(1, -40, 300, 500, &range, &position);
+  EXPECT_EQ(range, 200);
+  EXPECT_EQ(position, 40);
+  aed_scroll_state(1, 30, 300, 240, &range, &position);  // smaller than the window
+  EXPECT_EQ(range, 0);
+  EXPECT_EQ(position, 0);
+  const POINT o = aed_centred_origin(RECT{0, 0, 301, 100}, SIZE{500, 40});
+  EXPECT_EQ(o.x, -99);
+  EXPECT_EQ(o.y, 30);
+}
+
+TEST(AedMap, ZoomStepsAndTheStepOutOfTheFittedLevel) {
+  struct Case {
+    int level, state, num, den, next;
+  } cases[] = {
+      {0, AED_ZOOM_OUT, 1, 1, 0}, {4, AED_ZOOM_IN, 1, 1, 5}, {4, AED_ZOOM_OUT, 1, 1, 3}, {10, AED_ZOOM_IN, 1, 1, 10},
+      {11, AED_ZOOM_IN, 1, 3, 1}, {11, AED_ZOOM_IN, 9, 1, 10}, {11, AED_ZOOM_IN, 3, 2, 3}, {11, AED_ZOOM_IN, 1, 5, 0},
+  };
+  for (const Case& c : cases) {
+    aed_display d = at_level(c.level);
+    d.fit_num = static_cast<std::uint16_t>(c.num);
+    d.fit_den = static_cast<std::uint16_t>(c.den);
+    aed_next_zoom_level(&d, c.state);
+    EXPECT_EQ(d.zoom_level, c.next) << "from " << c.level << " at " << c.num << "/" << c.den;
+  }
+}
+
+TEST(AedSettings, IniValuesReadAndWritten) {
+  const aed_settings none = aed_parse_settings(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(none.view_type, AEDC_DSP_LAB_VIEW);
+  EXPECT_EQ(none.moved_cell_gray, 0);
+  EXPECT_EQ(none.show_routing, 0);
+  EXPECT_EQ(none.view_equation, 0);
+  EXPECT_EQ(none.keep_last_compilation, 1);
+  EXPECT_EQ(none.full_screen, 0);
+  struct Case {
+    const char* routing;
+    int bits;
+  } routing[] = {{"BOTH", 3}, {"PATH", 8}, {"fan_in", 1}, {"Fan_Out", 2}, {"fan", 0}, {"", 0}};
+  for (const Case& c : routing)
+    EXPECT_EQ(aed_parse_settings(nullptr, nullptr, c.routing, nullptr, nullptr, nullptr).show_routing, c.bits)
+        << c.routing;
+  EXPECT_EQ(aed_parse_settings("lab", nullptr, nullptr, nullptr, nullptr, nullptr).view_type, AEDC_DSP_DEVICE_VIEW);
+  EXPECT_EQ(aed_parse_settings("DEVICE_VIEW", nullptr, nullptr, nullptr, nullptr, nullptr).view_type,
+            AEDC_DSP_DEVICE_VIEW);
+  EXPECT_EQ(aed_parse_settings("lab_view", nullptr, nullptr, nullptr, nullptr, nullptr).view_type, AEDC_DSP_LAB_VIEW);
+  const aed_settings on = aed_parse_settings(nullptr, "1", nullptr, "on", "CURRENT_ASSIGNMENT", "ON");
+  EXPECT_EQ(on.moved_cell_gray, 0);
+  EXPECT_EQ(on.view_equation, 1);
+  EXPECT_EQ(on.keep_last_compilation, 0);
+  EXPECT_EQ(on.full_screen, 1);
+  EXPECT_EQ(aed_parse_settings(nullptr, nullptr, nullptr, nullptr, "last_compilation", nullptr).keep_last_compilation,
+            1);
+  EXPECT_STREQ(aed_show_routing_text(3), "BOTH");
+  EXPECT_STREQ(aed_show_routing_text(11), "PATH");
+  EXPECT_STREQ(aed_show_routing_text(1), "FAN_IN");
+  EXPECT_STREQ(aed_show_routing_text(2), "FAN_OUT");
+  EXPECT_STREQ(aed_show_routing_text(0), "");
+}
+
+TEST(AedSettings, TitleStates) {
+  EXPECT_EQ(aed_title_state(0, 1, 0, 1), "(Current Assignments)");
+  EXPECT_EQ(aed_title_state(1, 1, 0, 1), "(Last Compilation [Successful])");
+  EXPECT_EQ(aed_title_state(1, 1, 1, 1), "(Last Compilation [Unsuccessful])");
+  EXPECT_EQ(aed_title_state(1, 0, 0, 1), "(Last Compilation [Unsuccessful])");
+  EXPECT_EQ(aed_title_state(1, 0, 0, 0), "(Last Compilation [Not available])");
+}
+
+TEST(AedSettings, NoFloorplanTexts) {
+  const std::string automatic = "Can't display a floorplan: the current chip is assigned to an AUTO device.";
+  EXPECT_EQ(aed_no_floorplan_text(0, 0), automatic);
+  EXPECT_EQ(aed_no_floorplan_text(1, 1), automatic);
+  EXPECT_EQ(aed_no_floorplan_text(1, 0),
+            "Can't display a floorplan: project has not been compiled or is targeted for an advanced information "
+            "device.");
+}
+
+TEST(AedLayout, EditorWindowAndControlPanel) {
+  struct Case {
+    int height, full, eq, viewer_top, viewer_height, eq_top, eq_height;
+  } cases[] = {
+      {300, 0, 1, 150, 75, 225, 75}, {600, 0, 1, 150, 330, 480, 120}, {600, 1, 1, 0, 480, 480, 120},
+      {600, 0, 0, 150, 450, 600, 0}, {100, 0, 1, 150, 0, 150, 0},
+  };
+  for (const Case& c : cases) {
+    const aed_editor_layout l = aed_layout_editor(800, c.height, c.full, c.eq);
+    EXPECT_EQ(l.panel_height, c.full ? 0 : 150);
+    EXPECT_EQ(l.viewer.top, c.viewer_top) << c.height;
+    EXPECT_EQ(l.viewer.bottom - l.viewer.top, c.viewer_height) << c.height;
+    EXPECT_EQ(l.eq_viewer.top, c.eq_top) << c.height;
+    EXPECT_EQ(l.eq_viewer.bottom - l.eq_viewer.top, c.eq_height) << c.height;
+    EXPECT_EQ(l.viewer.right, 800);
+  }
+  const aed_panel_layout narrow = aed_layout_control_panel(440), wide = aed_layout_control_panel(441);
+  EXPECT_FALSE(narrow.wide);
+  EXPECT_EQ(narrow.x0, 0);
+  EXPECT_EQ(narrow.list.left, 0);
+  EXPECT_EQ(narrow.list.right, 440);
+  EXPECT_EQ(narrow.field[0].right, 420);
+  EXPECT_TRUE(wide.wide);
+  EXPECT_EQ(wide.x0, 341);
+  EXPECT_EQ(wide.list.left, 341);
+  EXPECT_EQ(wide.list.bottom - wide.list.top, 80);
+  EXPECT_EQ(wide.selection_caption.top, 103);
+  EXPECT_EQ(wide.field[2].bottom - wide.field[2].top, 200);
+  EXPECT_EQ(wide.field[1].right - wide.field[1].left, 441 - 341 - 20);
+}
+
+TEST(AedLayout, LegendRules) {
+  auto shown = [](const aed_legend_state& s) {
+    std::string out;
+    for (int i = 10; i <= 21; ++i) out += s.shown[i] ? '1' : '.';
+    return out;
+  };
+  // Entries 10 to 21, '1' where shown.
+  EXPECT_EQ(shown(aed_legend_entries(AEDC_DSP_LAB_VIEW, 1, 1, 1, 0, 1)), "111..1.111.1");
+  EXPECT_EQ(shown(aed_legend_entries(AEDC_DSP_LAB_VIEW, 1, 0, 0, 1, 1)), "1111..1..11.");
+  EXPECT_EQ(shown(aed_legend_entries(AEDC_DSP_DEVICE_VIEW, 1, 1, 0, 0, 1)), "111.1..11..1");
+  EXPECT_EQ(shown(aed_legend_entries(AEDC_DSP_DEVICE_VIEW, 0, 1, 0, 0, 1)), "111.1.....1.");
+  EXPECT_EQ(shown(aed_legend_entries(AEDC_DSP_LAB_VIEW, 1, 1, 1, 1, 0)), "............");
+}
+
+TEST(AedLayout, LegendSampleBoxes) {
+  auto boxes = [](int view, int row_col, int moved, int printed) {
+    std::string out;
+    for (const aed_legend_box& b : aed_legend_boxes(view, row_col, moved, printed))
+      out += std::to_string(b.x) + "," + std::to_string(b.y) + ":" + std::to_string(b.brush_index) +
+             (b.chain_line ? "|" : "") + " ";
+    return out;
+  };
+  // White, red, (gray), cyan, (magenta, green), then row 4 by the view.
+  EXPECT_EQ(boxes(AEDC_DSP_LAB_VIEW, 1, 0, 0), "10,15:1 10,37:6 155,15:9 155,37:8 155,59:5 155,81:7 10,81:1| ");
+  EXPECT_EQ(boxes(AEDC_DSP_LAB_VIEW, 1, 0, 1),
+            "10,15:1 10,37:6 10,59:3 155,15:9 155,37:8 155,59:5 155,81:7 10,81:1| ");
+  EXPECT_EQ(boxes(AEDC_DSP_DEVICE_VIEW, 0, 1, 0), "10,15:1 10,37:6 10,59:3 155,15:9 10,81:2 ");
+}
+
+TEST(AedLayout, PinGridRowLetters) {
+  const std::vector<std::string> rows = aed_pga_row_labels(22);
+  const std::vector<std::string> expected = {"A", "B", "C", "D", "E", "F", "G", "H", "J", "K", "L",
+                                             "M", "N", "P", "R", "T", "U", "V", "W", "Y", "AA", "AB"};
+  EXPECT_EQ(rows, expected);
+  EXPECT_TRUE(aed_pga_row_labels(0).empty());
+}
+
+}  // namespace

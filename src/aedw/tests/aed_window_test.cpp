@@ -1,0 +1,330 @@
+// The Floorplan Editor's window in the window layer without a display, on
+// a Ridge counter compiled by the program in batch mode: the window opens
+// on the last compilation with its title, chip box and model; the floorplan
+// switch changes the title; what the menu state disables the handler
+// refuses; a 20th window is refused with a message; the settings written on
+// close come back in the next window; a notice reloads only the windows it
+// concerns.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "aedw/tests/support/aed_fixture.h"
+#include "genlib/ge_cfg.h"
+#include "mw/mw_windows.h"
+
+namespace {
+
+HWND client = nullptr;
+
+LRESULT CALLBACK frame_proc(HWND frame, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CREATE) {
+    CLIENTCREATESTRUCT ccs{nullptr, 5000};
+    client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, frame, nullptr,
+                          nullptr, &ccs);
+    return 0;
+  }
+  return DefFrameProc(frame, client, message, wparam, lparam);
+}
+
+std::string title(HWND w) {
+  char text[256] = "";
+  GetWindowText(w, text, sizeof text);
+  return text;
+}
+
+class FloorplanWindow : public ::testing::Test {
+ protected:
+  // The design's files; by default the counter of the ladder's Ridge rung.
+  virtual void write_design() {
+    const std::string rung = qls_test::source_dir() + "/tests/compile/ladder/5_fit_ridge_counter";
+    for (const char* f : {"top.tdf", "top.acf", "quellis.ini"}) env.write(f, qls_test::read_file(rung + "/" + f));
+  }
+  void SetUp() override {
+    // The design compiled by the program.
+    aed_test::use_installed_parts();
+    write_design();
+    const qls_test::Outcome r = qls_test::run_quellis(env.dir(), "-c top");
+    ASSERT_EQ(r.status, 0) << r.out;
+    env.open_project();
+    MwSetScreenSize(1024, 768);
+    MwRegisterControls();
+    instance = MwModuleInstance("aed");
+    WNDCLASS wc{};
+    wc.lpfnWndProc = frame_proc;
+    wc.lpszClassName = "AedTestFrame";
+    RegisterClass(&wc);
+    frame = CreateWindow("AedTestFrame", "Quellis", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 740, nullptr, nullptr,
+                         nullptr, nullptr);
+    ASSERT_EQ(aed_qls_init(frame, client, instance), 1);
+    env.supervisor();
+    env.boxes();
+  }
+  void TearDown() override {
+    for (HWND w : windows)
+      if (IsWindow(w)) SendMessage(w, AED_QLSM_CLOSE, 0, 0);
+    if (frame != nullptr) DestroyWindow(frame);
+  }
+  HWND open() {
+    HWND w = aed_qls_entry(frame, client, instance);
+    if (w != nullptr) windows.push_back(w);
+    return w;
+  }
+  static int id(HWND w) { return aed_get_display_id_from_window(w); }
+  static aed_display* display(HWND w) { return aed_get_display(id(w)); }
+  void close(HWND w) { SendMessage(w, AED_QLSM_CLOSE, 0, 0); }
+  // Marks the first cell selected: a reload builds a new model without it.
+  static AEDS_OBJECT* mark(HWND w) {
+    aed_ddb* db = display(w)->db_id;
+    AEDS_OBJECT* cell = aed_get_first_rec_id(db, AEDC_LAB_VIEW, AEDE_REC_CELL);
+    aed_add_to_selected_lists(db, AEDC_LAB_VIEW, cell);
+    return cell;
+  }
+  static bool marked(HWND w) { return aed_get_first_selected_rec_id(display(w)->db_id) != nullptr; }
+
+  aed_test::Environment env;
+  HINSTANCE instance = nullptr;
+  HWND frame = nullptr;
+  std::vector<HWND> windows;
+};
+
+TEST_F(FloorplanWindow, OpensOnTheLastCompilationAndSwitchesTheFloorplan) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(title(w), "Floorplan Editor - (Last Compilation [Successful])");
+  aed_display* d = display(w);
+  ASSERT_NE(d->db_id, nullptr);
+  EXPECT_EQ(d->zoom_level, 4);
+  EXPECT_EQ(d->view_type, AEDC_DSP_LAB_VIEW);
+  EXPECT_EQ(d->last_compilation, 1);
+  char entry[300] = "";
+  SendMessage(d->child_hwnd[2], CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(entry));
+  EXPECT_STREQ(entry, "top (RG1032J44)");
+  // The window announced itself to the frame.
+  bool created = false;
+  for (unsigned m : env.supervisor()) created = created || m == AED_QLSM_MDI_CHILD_CREATE;
+  EXPECT_TRUE(created);
+
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  EXPECT_EQ(title(w), "Floorplan Editor - (Current Assignments)");
+  EXPECT_EQ(d->last_compilation, 0);
+  EXPECT_NE(d->db_id, nullptr);
+  // A text without a hyphen sent by anyone else is ignored.
+  SetWindowText(w, "Something");
+  EXPECT_EQ(title(w), "Floorplan Editor - (Current Assignments)");
+}
+
+TEST_F(FloorplanWindow, TheHandlerRefusesWhatTheMenuStateDisables) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  mark(w);
+  // The last fit is never edited, not even by an accelerator.
+  for (int command : {AED_CMD_UNDO, AED_CMD_CUT, AED_CMD_COPY, AED_CMD_PASTE, AED_CMD_DELETE}) {
+    EXPECT_FALSE(aed_menu_state_of(d, command).enabled) << command;
+    EXPECT_EQ(aed_process_command(id(w), command), 0) << command;
+  }
+  struct Case {
+    int level, zoom_in, zoom_out, normal, largest;
+  } cases[] = {{0, 1, 0, 1, 1}, {4, 1, 1, 0, 1}, {10, 0, 1, 1, 0}, {11, 1, 0, 1, 1}, {7, 1, 1, 1, 1}};
+  for (const Case& c : cases) {
+    d->zoom_level = c.level;
+    EXPECT_EQ(aed_menu_state_of(d, AED_CMD_ZOOM_IN).enabled, c.zoom_in != 0) << c.level;
+    EXPECT_EQ(aed_menu_state_of(d, AED_CMD_ZOOM_OUT).enabled, c.zoom_out != 0) << c.level;
+    EXPECT_EQ(aed_menu_state_of(d, AED_CMD_NORMAL_SIZE).enabled, c.normal != 0) << c.level;
+    EXPECT_EQ(aed_menu_state_of(d, AED_CMD_LARGEST_SIZE).enabled, c.largest != 0) << c.level;
+  }
+  // The frame menu follows the state.
+  HMENU menu = CreateMenu();
+  AppendMenu(menu, MF_STRING, AED_CMD_ZOOM_IN, "Zoom &In");
+  AppendMenu(menu, MF_STRING, AED_CMD_LAB_VIEW, "&LAB View");
+  SetMenu(frame, menu);
+  d->zoom_level = 10;
+  aed_set_menu_state(id(w));
+  EXPECT_NE(GetMenuState(menu, AED_CMD_ZOOM_IN, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  EXPECT_NE(GetMenuState(menu, AED_CMD_LAB_VIEW, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  EXPECT_EQ(aed_process_command(id(w), AED_CMD_ZOOM_IN), 0);
+  EXPECT_EQ(d->zoom_level, 10);
+  // Path against fan-in: the path switches both fans off; a fan switches the path off.
+  d->show_routing = 3;
+  aed_process_command(id(w), AED_CMD_SHOW_PATH);
+  EXPECT_EQ(d->show_routing, 8);
+  aed_process_command(id(w), AED_CMD_SHOW_FAN_IN);
+  EXPECT_EQ(d->show_routing, 1);
+  // Fit, then zoom in to the first standard level at least as large.
+  SendMessage(w, WM_COMMAND, AED_CMD_FIT, 0);
+  EXPECT_EQ(d->zoom_level, 11);
+  const aed_ratio fitted{d->fit_num, d->fit_den};
+  SendMessage(w, WM_COMMAND, AED_CMD_ZOOM_IN, 0);
+  EXPECT_LE(fitted.num * aed_scale_info[d->zoom_level].den, fitted.den * aed_scale_info[d->zoom_level].num);
+}
+
+TEST_F(FloorplanWindow, ATwentiethWindowIsRefusedWithAMessage) {
+  for (int i = 0; i < 19; ++i) ASSERT_NE(open(), nullptr) << i;
+  env.boxes();
+  EXPECT_EQ(open(), nullptr);
+  const std::vector<std::string> boxes = env.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("No further Floorplan Editor window"), std::string::npos) << boxes[0];
+  // The open ones are unharmed, and closing one makes room.
+  EXPECT_EQ(id(windows[18]), 19);
+  close(windows[3]);
+  EXPECT_NE(open(), nullptr);
+}
+
+TEST_F(FloorplanWindow, SettingsWrittenOnCloseComeBackInTheNextWindow) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_DEVICE_VIEW, 0);
+  SendMessage(w, WM_COMMAND, AED_CMD_GRAY_MOVED_CELLS, 0);
+  SendMessage(w, WM_COMMAND, AED_CMD_SHOW_FAN_IN, 0);
+  SendMessage(w, WM_COMMAND, AED_CMD_SHOW_FAN_OUT, 0);
+  SendMessage(w, WM_COMMAND, AED_CMD_FULL_SCREEN, 0);
+  EXPECT_FALSE(IsWindowVisible(display(w)->child_hwnd[0]));
+  close(w);
+  EXPECT_STREQ(ge_get_app_cfg("Floorplan Editor", "CURRENT_VIEW"), "DEVICE_VIEW");
+  EXPECT_STREQ(ge_get_app_cfg("Floorplan Editor", "SHOW_ROUTING"), "BOTH");
+  EXPECT_STREQ(ge_get_app_cfg("Floorplan Editor", "MOVED_CELL_GRAY"), "ON");
+  EXPECT_STREQ(ge_get_app_cfg("Floorplan Editor", "FULLSCREEN_MODE"), "ON");
+  HWND again = open();
+  ASSERT_NE(again, nullptr);
+  const aed_display* d = display(again);
+  EXPECT_EQ(d->view_type, AEDC_DSP_DEVICE_VIEW);
+  EXPECT_EQ(d->show_routing, 3);
+  EXPECT_EQ(d->moved_cell_gray, 1);
+  EXPECT_EQ(d->full_screen, 1);
+  EXPECT_FALSE(IsWindowVisible(d->child_hwnd[0]));
+  // Esc ends full-screen mode.
+  SendMessage(again, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(d->full_screen, 0);
+  EXPECT_TRUE(IsWindowVisible(d->child_hwnd[0]));
+}
+
+TEST_F(FloorplanWindow, ANoticeReloadsOnlyTheWindowsItConcerns) {
+  HWND last = open();
+  HWND current = open();
+  ASSERT_NE(last, nullptr);
+  ASSERT_NE(current, nullptr);
+  SendMessage(current, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  ASSERT_EQ(display(current)->last_compilation, 0);
+  mark(last);
+  mark(current);
+  SendMessage(last, AED_QLSM_ISP_EDIT, 0, 0);
+  SendMessage(current, AED_QLSM_ISP_EDIT, 0, 0);
+  EXPECT_TRUE(marked(last)) << "an assignment edit leaves the last fit";
+  EXPECT_FALSE(marked(current)) << "an assignment edit reloads the current assignments";
+  mark(current);
+  SendMessage(last, AED_QLSM_FIT_UPDATE, 0, 0);
+  SendMessage(current, AED_QLSM_FIT_UPDATE, 0, 0);
+  EXPECT_FALSE(marked(last)) << "a new fit reloads the last compilation";
+  EXPECT_TRUE(marked(current)) << "a new fit leaves the current assignments";
+  EXPECT_EQ(title(last), "Floorplan Editor - (Last Compilation [Successful])");
+}
+
+TEST_F(FloorplanWindow, OnlyTheWindowThatMadeAnEditSkipsItsReload) {
+  HWND a = open();
+  HWND b = open();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  for (HWND w : {a, b}) SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  // The first notice after the windows opened is no edit of theirs: both reload.
+  mark(a);
+  mark(b);
+  SendMessage(b, AED_QLSM_ISP_EDIT, 0, 0);
+  SendMessage(a, AED_QLSM_ISP_EDIT, 0, 0);
+  EXPECT_FALSE(marked(a));
+  EXPECT_FALSE(marked(b));
+  // An edit made in a: its notice reaches b first, which reloads; a keeps its model.
+  mark(a);
+  mark(b);
+  aed_send_assignment_change_notice(id(a));
+  SendMessage(b, AED_QLSM_ISP_EDIT, 0, 0);
+  SendMessage(a, AED_QLSM_ISP_EDIT, 0, 0);
+  EXPECT_TRUE(marked(a)) << "the editing window";
+  EXPECT_FALSE(marked(b)) << "the other window";
+  // The next notice from elsewhere reloads a again.
+  SendMessage(a, AED_QLSM_ISP_EDIT, 0, 0);
+  EXPECT_FALSE(marked(a));
+}
+
+// The counter on a Loom part, with rows and columns.
+class LoomWindow : public FloorplanWindow {
+ protected:
+  void write_design() override {
+    std::string tdf = qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf");
+    const std::size_t at = tdf.find("SUBDESIGN counter");
+    if (at != std::string::npos) tdf.replace(at, 17, "SUBDESIGN top");
+    env.write("top.tdf", tdf);
+    env.write("top.acf", "CHIP top\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n");
+  }
+};
+
+int pixels_of(HDC dc, int w, int h, COLORREF colour) {
+  int n = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) n += GetPixel(dc, x, y) == colour;
+  return n;
+}
+
+TEST_F(LoomWindow, RouteInformationModeDrawsUsageBarsAndKeepsOnAReload) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  ASSERT_NE(d->db_id, nullptr);
+  ASSERT_TRUE(aed_menu_state_of(d, AED_CMD_SHOW_ROUTING_IN_FLOORPLAN).enabled);
+  SendMessage(w, WM_COMMAND, AED_CMD_SHOW_ROUTING_IN_FLOORPLAN, 0);
+  ASSERT_TRUE(aed_object_table_is_route_info_view_mode(d->db_id->object_table));
+  EXPECT_TRUE(aed_menu_state_of(d, AED_CMD_SHOW_ROUTING_IN_FLOORPLAN).checked);
+  // The whole view, fitted into a bitmap of 1000 x 700.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(1000, 700, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  RECT all{0, 0, 1000, 700};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  d->client_rect = all;
+  d->zoom_level = 2;
+  d->view_org = POINT{0, 0};
+  aed_draw_viewer(id(w), dc, nullptr);
+  const int teal = pixels_of(dc, 1000, 700, RGB(0, 191, 191)), green = pixels_of(dc, 1000, 700, RGB(0, 255, 0));
+  EXPECT_GT(teal, 0) << "the used share of the counter's row channels (green " << green << ")";
+  // A pin on no side gets no bar, and no internal error.
+  AEDS_OBJECT* pin = aed_get_first_rec_id(d->db_id, AEDC_LAB_VIEW, AEDE_REC_PIN);
+  ASSERT_NE(pin, nullptr);
+  const std::int32_t side = aed_pin_rec(pin)->lab_side;
+  aed_pin_rec(pin)->lab_side = 7;
+  env.boxes();
+  aed_draw_route_info(d, dc, pin);
+  EXPECT_TRUE(env.boxes().empty());
+  aed_pin_rec(pin)->lab_side = side;
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  // A fit update builds a new model in route-information mode again.
+  SendMessage(w, AED_QLSM_FIT_UPDATE, 0, 0);
+  ASSERT_NE(d->db_id, nullptr);
+  EXPECT_TRUE(aed_object_table_is_route_info_view_mode(d->db_id->object_table));
+  EXPECT_EQ(title(w), "Floorplan Editor - (Last Compilation [Successful])");
+}
+
+TEST_F(LoomWindow, TheOptionalCommandFollowsItsIniKey) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING, AED_CMD_SHOW_FAN_IN, "Show Node Fan-&In");
+  char text[64] = "";
+  aed_set_optional_menus(menu);
+  EXPECT_EQ(GetMenuString(menu, AED_CMD_SHOW_ROUTING_IN_FLOORPLAN, text, sizeof text, MF_BYCOMMAND), 0);
+  ge_put_app_cfg("Floorplan Editor", "SHOW_ROUTING_IN_FLOORPLAN", "on");
+  aed_set_optional_menus(menu);
+  aed_set_optional_menus(menu);
+  EXPECT_EQ(GetMenuItemCount(menu), 2);
+  EXPECT_EQ(static_cast<int>(GetMenuItemID(menu, 0)), AED_CMD_SHOW_ROUTING_IN_FLOORPLAN);
+  GetMenuString(menu, 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "Sh&ow Routing in Floorplan");
+  ge_put_app_cfg("Floorplan Editor", "SHOW_ROUTING_IN_FLOORPLAN", "OFF");
+  aed_set_optional_menus(menu);
+  EXPECT_EQ(GetMenuItemCount(menu), 1);
+  DestroyMenu(menu);
+}
+
+}  // namespace

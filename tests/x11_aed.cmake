@@ -1,0 +1,9 @@
+# (After x11.cmake, which finds X11 and PNG.)
+# The Floorplan Editor in the installed program, on a counter compiled in
+# batch mode for LM0896J84.
+if(TARGET quellis)
+  qls_test(quellis_aed_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/quellis_aed_test.cpp DEPS X11::X11 PNG::PNG)
+  if(TARGET quellis_aed_test)
+    add_dependencies(quellis_aed_test quellis device_data status_texts x11_fonts raster_fonts toolbar_layout)
+  endif()
+endif()

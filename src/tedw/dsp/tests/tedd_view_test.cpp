@@ -271,6 +271,39 @@ TEST_F(View, WindowsOnOneDocumentKeepTheirOwnViews) {
   EXPECT_TRUE(boxes().empty());
 }
 
+TEST_F(View, DragPositionsGiveTheAutoScrollDirection) {
+  const ted_dsp_id d = display(doc_of_lines(100), 30, 20);
+  HWND w = ted_d_draw_get_hwnd(d);
+  HWND margin = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 16, 100, w, nullptr, nullptr, nullptr);
+  ted_d_dsp(d)->margin_wnd = margin;
+  const int right = ted_d_dsp(d)->phy_win_size.x, bottom = ted_d_dsp(d)->phy_win_size.y;
+  struct Case {
+    int x, y, scroll;
+  } in_text[] = {
+      {100, 10, TED_SCROLL_NONE},      {100, -1, TED_SCROLL_UP},          {100, bottom, TED_SCROLL_DOWN},
+      {15, 10, TED_SCROLL_LEFT},       {right + 1, 10, TED_SCROLL_RIGHT}, {right + 1, -1, TED_SCROLL_UP_RIGHT},
+      {right + 1, bottom, TED_SCROLL_DOWN_RIGHT}, {15, -1, TED_SCROLL_UP_LEFT}, {15, bottom + 40, TED_SCROLL_DOWN_LEFT},
+      {16, 0, TED_SCROLL_NONE},        {right, bottom - 1, TED_SCROLL_NONE},
+  };
+  SetCapture(w);
+  for (const Case& c : in_text) {
+    ted_d_map_set_pointer(d, MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y)), 1);
+    EXPECT_EQ(ted_d_map_get_scroll(d), c.scroll) << c.x << "," << c.y;
+    EXPECT_EQ(ted_d_dsp(d)->scroll_timer_wnd, c.scroll != 0 ? w : nullptr) << c.x << "," << c.y;
+  }
+  // A drag begun in the margin (which holds the capture) scrolls whole
+  // lines, with the timer on the margin window.
+  SetCapture(margin);
+  Case in_margin[] = {{5, bottom + 3, TED_SCROLL_LINES_DOWN}, {500, -3, TED_SCROLL_LINES_UP}, {5, 10, TED_SCROLL_NONE}};
+  for (const Case& c : in_margin) {
+    ted_d_map_set_pointer(d, MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y)), 1);
+    EXPECT_EQ(ted_d_map_get_scroll(d), c.scroll) << c.x << "," << c.y;
+    EXPECT_EQ(ted_d_dsp(d)->scroll_timer_wnd, c.scroll != 0 ? margin : nullptr);
+  }
+  ReleaseCapture();
+  EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(View, TabWidthFromTheIniFile) {
   struct Case {
     const char* value;

@@ -51,7 +51,8 @@ const setup& start() {
   static const bool started = [] {
     setenv("QUELLIS_INI", qls_scratch::scratch_dir().c_str(), 1);
     MwSetMessageBoxHook(quiet_box);
-    ge_set_module_table_query([](std::string_view p) { return p == "ted" || p == "sy" || p == "msg" || p == "ge"; });
+    ge_set_module_table_query(
+        [](std::string_view p) { return p == "ted" || p == "sy" || p == "msg" || p == "ge"; });
     MwSetScreenSize(kViewX + 200, kViewY + 200);
     ted_u_mem_init();
     ted_u_err_init();
@@ -59,7 +60,8 @@ const setup& start() {
     ted_b_init();
     ted_d_draw_init();
     std::mt19937 rng(11);
-    static const char* kWords[] = {"SUBDESIGN", "count", "q[7..0]", ":", "DFF;", "=", "IF", "THEN", "END", "a", "+"};
+    static const char* kWords[] = {"SUBDESIGN", "count", "q[7..0]", ":", "DFF;", "=",
+                                   "IF",        "THEN",  "END",     "a", "+"};
     std::string text;
     for (std::int32_t i = 0; i < kLines; ++i) {
       std::string line = rng() % 4 == 0 ? "\t" : "";
@@ -82,8 +84,8 @@ const setup& start() {
     wc.style = CS_OWNDC;
     wc.lpszClassName = "bench_text";
     RegisterClass(&wc);
-    HWND w = CreateWindow("bench_text", "", WS_POPUP | WS_VISIBLE, 0, 0, kViewX, kViewY, nullptr, nullptr, nullptr,
-                          nullptr);
+    HWND w = CreateWindow("bench_text", "", WS_POPUP | WS_VISIBLE, 0, 0, kViewX, kViewY, nullptr, nullptr,
+                          nullptr, nullptr);
     the().hwnd = w;
     the().dsp = ted_d_draw_create_inst(w, GetDC(w), the().doc, err);
     ted_d_map_set_log_win_ref(the().dsp, ted_point{1, kTop});
@@ -106,8 +108,10 @@ void BM_TedPageStep(benchmark::State& state) {
   const setup& s = start();
   bool down = true;
   for (auto _ : state) {
-    if (down) ted_d_map_scrl_page_down(s.dsp);
-    else ted_d_map_scrl_page_up(s.dsp);
+    if (down)
+      ted_d_map_scrl_page_down(s.dsp);
+    else
+      ted_d_map_scrl_page_up(s.dsp);
     down = !down;
   }
   ted_d_map_set_log_win_ref(s.dsp, ted_point{1, kTop});
@@ -120,7 +124,8 @@ void BM_TedTextOutBaseline(benchmark::State& state) {
   std::vector<std::string> lines;
   std::vector<char> buffer(4100);
   for (std::int32_t l = kTop; l <= kTop + d.log_win_size.line; ++l) {
-    const int n = ted_u_util_tab_expand(ted_b_get_line(s.doc, static_cast<std::uint32_t>(l)), buffer.data(), 4);
+    const int n =
+        ted_u_util_tab_expand(ted_b_get_line(s.doc, static_cast<std::uint32_t>(l)), buffer.data(), 4);
     lines.emplace_back(buffer.data(), static_cast<std::size_t>(n));
   }
   HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));

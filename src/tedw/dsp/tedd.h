@@ -23,19 +23,48 @@ struct ted_log_rect {
 
 // Paint requests (ted_d_draw_paint); 6 is not used.
 enum ted_paint_type : int {
-  TED_PAINT_ALL = 0, TED_PAINT_LOAD = 1, TED_PAINT_REPLACE_ALL = 2, TED_PAINT_UNDO = 3, TED_PAINT_CUT = 4,
-  TED_PAINT_PASTE = 5, TED_PAINT_DRAG_DROP = 7, TED_PAINT_SEL_MOVED = 8, TED_PAINT_SEL_REMOVED = 9,
-  TED_PAINT_SEL_SHOWN = 10, TED_PAINT_AREA_MOVED = 11, TED_PAINT_WORD_MOVED = 12, TED_PAINT_LINE_MOVED = 13,
-  TED_PAINT_AREA_REMOVED = 14, TED_PAINT_AREA_SHOWN = 15, TED_PAINT_CHAR = 16, TED_PAINT_CR = 17,
-  TED_PAINT_JOIN = 18, TED_PAINT_PAGE_DOWN = 19, TED_PAINT_PAGE_UP = 20, TED_PAINT_PAGE_LEFT = 21,
-  TED_PAINT_PAGE_RIGHT = 22, TED_PAINT_SCROLL_UP = 23, TED_PAINT_SCROLL_DOWN = 24, TED_PAINT_SCROLL_LEFT = 25,
-  TED_PAINT_SCROLL_RIGHT = 26, TED_PAINT_SHARED = 27,
+  TED_PAINT_ALL = 0,
+  TED_PAINT_LOAD = 1,
+  TED_PAINT_REPLACE_ALL = 2,
+  TED_PAINT_UNDO = 3,
+  TED_PAINT_CUT = 4,
+  TED_PAINT_PASTE = 5,
+  TED_PAINT_DRAG_DROP = 7,
+  TED_PAINT_SEL_MOVED = 8,
+  TED_PAINT_SEL_REMOVED = 9,
+  TED_PAINT_SEL_SHOWN = 10,
+  TED_PAINT_AREA_MOVED = 11,
+  TED_PAINT_WORD_MOVED = 12,
+  TED_PAINT_LINE_MOVED = 13,
+  TED_PAINT_AREA_REMOVED = 14,
+  TED_PAINT_AREA_SHOWN = 15,
+  TED_PAINT_CHAR = 16,
+  TED_PAINT_CR = 17,
+  TED_PAINT_JOIN = 18,
+  TED_PAINT_PAGE_DOWN = 19,
+  TED_PAINT_PAGE_UP = 20,
+  TED_PAINT_PAGE_LEFT = 21,
+  TED_PAINT_PAGE_RIGHT = 22,
+  TED_PAINT_SCROLL_UP = 23,
+  TED_PAINT_SCROLL_DOWN = 24,
+  TED_PAINT_SCROLL_LEFT = 25,
+  TED_PAINT_SCROLL_RIGHT = 26,
+  TED_PAINT_SHARED = 27,
 };
 
 // Auto-scroll directions while the mouse drags a selection.
 enum ted_scroll_direction : int {
-  TED_SCROLL_NONE = 0, TED_SCROLL_UP, TED_SCROLL_DOWN, TED_SCROLL_LEFT, TED_SCROLL_RIGHT, TED_SCROLL_UP_RIGHT,
-  TED_SCROLL_DOWN_RIGHT, TED_SCROLL_UP_LEFT, TED_SCROLL_DOWN_LEFT, TED_SCROLL_LINES_UP, TED_SCROLL_LINES_DOWN,
+  TED_SCROLL_NONE = 0,
+  TED_SCROLL_UP,
+  TED_SCROLL_DOWN,
+  TED_SCROLL_LEFT,
+  TED_SCROLL_RIGHT,
+  TED_SCROLL_UP_RIGHT,
+  TED_SCROLL_DOWN_RIGHT,
+  TED_SCROLL_UP_LEFT,
+  TED_SCROLL_DOWN_LEFT,
+  TED_SCROLL_LINES_UP,
+  TED_SCROLL_LINES_DOWN,
 };
 
 inline constexpr int TED_MARGIN_WIDTH = 16;
@@ -89,8 +118,8 @@ int ted_d_map_get_init_tab_space();  // TED_TAB_SIZE, 4 when absent or outside 1
 int ted_d_map_get_tab_space(ted_dsp_id dsp);
 void ted_d_map_set_widgets(ted_dsp_id dsp, HWND position, HWND hscroll, HWND vscroll, HWND gap, HWND margin,
                            HWND insert);
-void ted_d_map_get_widgets(ted_dsp_id dsp, HWND* position, HWND* hscroll, HWND* vscroll, HWND* gap, HWND* margin,
-                           HWND* insert);
+void ted_d_map_get_widgets(ted_dsp_id dsp, HWND* position, HWND* hscroll, HWND* vscroll, HWND* gap,
+                           HWND* margin, HWND* insert);
 int ted_d_map_get_margin_width();
 int ted_d_map_get_dead_space_width(ted_dsp_id dsp);
 void ted_d_map_get_client_rect(ted_dsp_id dsp, RECT* rect);
@@ -109,8 +138,8 @@ void ted_d_map_check_scroll(ted_dsp_id dsp);
 void ted_d_map_stop_scroll(ted_dsp_id dsp);
 int ted_d_map_tab_expand(ted_dsp_id dsp, const char* text, char* buffer);
 std::int32_t ted_d_map_calc_screen_col(ted_dsp_id dsp, std::int32_t column, std::int32_t line);
-std::int32_t ted_d_map_calc_log_col(ted_dsp_id dsp, std::int32_t screen_column, std::int32_t line, int snap_left,
-                                    int beyond);
+std::int32_t ted_d_map_calc_log_col(ted_dsp_id dsp, std::int32_t screen_column, std::int32_t line,
+                                    int snap_left, int beyond);
 void ted_d_map_log_screen_to_phy(ted_dsp_id dsp, ted_point cell, POINT* pixels);
 void ted_d_map_log_to_phy(ted_dsp_id dsp, ted_point cell, POINT* pixels);
 int ted_d_map_log_to_phy_length(ted_dsp_id dsp, std::int32_t count, int axis);

@@ -97,8 +97,10 @@ ted_dsp_id ted_d_draw_create_inst(HWND hwnd, HDC hdc, ted_doc_id db_id, ted_err_
   ted_d_map_init_inst(id);
   ted_d_draw_color_change(id, 0);
   d.next = 0;
-  if (list_info.last != 0) ted_dsp_list[list_info.last].next = id;
-  else list_info.first = id;
+  if (list_info.last != 0)
+    ted_dsp_list[list_info.last].next = id;
+  else
+    list_info.first = id;
   list_info.last = id;
   SelectObject(hdc, GetStockObject(GRAY_BRUSH));
   d.syntax_timer_on = 0;
@@ -122,8 +124,10 @@ void ted_d_draw_delete_inst(ted_dsp_id dsp) {
     id = ted_dsp_list[id].next;
   }
   if (TED_MUST(id == dsp, TED_MUST_DISPLAY)) {
-    if (prev == 0) list_info.first = d->next;
-    else ted_dsp_list[prev].next = d->next;
+    if (prev == 0)
+      list_info.first = d->next;
+    else
+      ted_dsp_list[prev].next = d->next;
     if (list_info.last == dsp) list_info.last = prev;
   }
   *d = ted_dsp_inst{};
@@ -162,7 +166,8 @@ void ted_d_draw_copy_inst(ted_dsp_id dsp) {
   d->view_pointer = save_dsp_inst.view_pointer;
   if (!save_dsp_inst.color_table.empty()) {
     if (save_dsp_inst.color_rows == 0 || save_dsp_inst.color_columns == 0)
-      ted_u_err_assert("save_dsp_inst.color_rows != 0 && save_dsp_inst.color_columns != 0", TED_UNIT, __LINE__);
+      ted_u_err_assert("save_dsp_inst.color_rows != 0 && save_dsp_inst.color_columns != 0", TED_UNIT,
+                       __LINE__);
   } else if (save_dsp_inst.color_rows != 0 || save_dsp_inst.color_columns != 0) {
     ted_u_err_assert("save_dsp_inst.color_rows == 0 && save_dsp_inst.color_columns == 0", TED_UNIT, __LINE__);
   }

@@ -64,8 +64,8 @@ void ted_d_map_set_widgets(ted_dsp_id dsp, HWND position, HWND hscroll, HWND vsc
   d->insert_wnd = insert;
 }
 
-void ted_d_map_get_widgets(ted_dsp_id dsp, HWND* position, HWND* hscroll, HWND* vscroll, HWND* gap, HWND* margin,
-                           HWND* insert) {
+void ted_d_map_get_widgets(ted_dsp_id dsp, HWND* position, HWND* hscroll, HWND* vscroll, HWND* gap,
+                           HWND* margin, HWND* insert) {
   const ted_dsp_inst* d = ted_d_dsp(dsp);
   if (d == nullptr) return;
   *position = d->pos_wnd;
@@ -118,8 +118,8 @@ int ted_d_map_set_log_win_size_and_color_table(ted_dsp_id dsp) {
   d->color_table.clear();
   d->color_table.shrink_to_fit();
   try {
-    d->color_table.assign(static_cast<std::size_t>(d->color_rows) * static_cast<std::size_t>(d->color_columns),
-                          TED_COLOR_END);
+    d->color_table.assign(
+        static_cast<std::size_t>(d->color_rows) * static_cast<std::size_t>(d->color_columns), TED_COLOR_END);
   } catch (const std::bad_alloc&) {
     d->color_rows = 0;
     d->color_columns = 0;
@@ -179,9 +179,12 @@ void ted_d_map_check_scroll(ted_dsp_id dsp) {
   HWND timer_wnd = d->hwnd;
   if (GetCapture() == d->hwnd) {
     const bool up = y < 0, down = y >= bottom;
-    if (x < TED_MARGIN_WIDTH) scroll = up ? TED_SCROLL_UP_LEFT : down ? TED_SCROLL_DOWN_LEFT : TED_SCROLL_LEFT;
-    else if (x > right) scroll = up ? TED_SCROLL_UP_RIGHT : down ? TED_SCROLL_DOWN_RIGHT : TED_SCROLL_RIGHT;
-    else scroll = up ? TED_SCROLL_UP : down ? TED_SCROLL_DOWN : TED_SCROLL_NONE;
+    if (x < TED_MARGIN_WIDTH)
+      scroll = up ? TED_SCROLL_UP_LEFT : down ? TED_SCROLL_DOWN_LEFT : TED_SCROLL_LEFT;
+    else if (x > right)
+      scroll = up ? TED_SCROLL_UP_RIGHT : down ? TED_SCROLL_DOWN_RIGHT : TED_SCROLL_RIGHT;
+    else
+      scroll = up ? TED_SCROLL_UP : down ? TED_SCROLL_DOWN : TED_SCROLL_NONE;
   } else {
     // A drag begun in the margin: the margin window holds the capture and
     // scrolls whole lines.
@@ -223,8 +226,8 @@ std::int32_t ted_d_map_calc_screen_col(ted_dsp_id dsp, std::int32_t column, std:
   return ted_u_util_calc_screen_col(text, d->tab_space, column);
 }
 
-std::int32_t ted_d_map_calc_log_col(ted_dsp_id dsp, std::int32_t screen_column, std::int32_t line, int snap_left,
-                                    int beyond) {
+std::int32_t ted_d_map_calc_log_col(ted_dsp_id dsp, std::int32_t screen_column, std::int32_t line,
+                                    int snap_left, int beyond) {
   const ted_dsp_inst* d = ted_d_dsp(dsp);
   if (d == nullptr) return 1;
   const char* text = line_text(*d, line);
@@ -271,7 +274,8 @@ int ted_d_map_phy_to_log_direction(ted_dsp_id dsp, POINT pixels, ted_point* cell
   if (line < 1) line = 1;
   const std::int32_t lines = ted_d_lines(*d);
   if (no_line_clamp == 0 && line > lines) line = lines;
-  const std::int32_t screen = (pixels.x - TED_MARGIN_WIDTH - d->char_width / 2) / d->char_width + d->log_win_ref.col;
+  const std::int32_t screen =
+      (pixels.x - TED_MARGIN_WIDTH - d->char_width / 2) / d->char_width + d->log_win_ref.col;
   std::int32_t col = ted_d_map_calc_log_col(dsp, screen, line, snap_left, beyond);
   const std::int32_t max_col = ted_d_max_col(*d);
   if (col > max_col) col = max_col;

@@ -40,8 +40,9 @@ void do_all(ted_dsp_id dsp) {
 // The edit redisplay: the changed lines' colour rows refilled and the lines
 // repainted in every window of the document.
 void do_edit(ted_dsp_id dsp, std::int32_t first, std::int32_t last, int type) {
-  for (ted_dsp_id id : ted_d_shared(dsp)) ted_d_draw_update_syntax_colors(id, first, ted_d_dsp(id)->log_win_ref.line +
-                                                                                      ted_d_dsp(id)->log_win_size.line);
+  for (ted_dsp_id id : ted_d_shared(dsp))
+    ted_d_draw_update_syntax_colors(id, first,
+                                    ted_d_dsp(id)->log_win_ref.line + ted_d_dsp(id)->log_win_size.line);
   ted_d_draw_invalidate_all_shared(dsp, first, last, type);
   ted_d_draw_update_all_shared(dsp);
 }
@@ -58,7 +59,8 @@ void do_all_shared(ted_dsp_id dsp, int type) {
 
 // The lines between two points (the selection feedback repaints them).
 void do_lines(ted_dsp_id dsp, ted_point a, ted_point b) {
-  ted_log_rect r{1, std::max(a.line, b.line), ted_b_get_max_col(ted_d_draw_get_db_id(dsp)), std::min(a.line, b.line)};
+  ted_log_rect r{1, std::max(a.line, b.line), ted_b_get_max_col(ted_d_draw_get_db_id(dsp)),
+                 std::min(a.line, b.line)};
   if (r.bottom < 1) r.bottom = 1;
   if (r.top < 1) r.top = r.bottom;
   ted_d_draw_invalidate_window(dsp, &r);
@@ -114,20 +116,31 @@ void ted_d_draw_invalidate_all_shared(ted_dsp_id dsp, std::int32_t first, std::i
     const ted_dsp_inst* d = ted_d_dsp(id);
     const std::int32_t top = d->log_win_ref.line, bottom = top + d->log_win_size.line;
     switch (type) {
-      case 1: case 2: case 3: case 4: case 5: case 7: case 27: ted_d_draw_invalidate_window(id, nullptr); break;
+      case 1:
+      case 2:
+      case 3:
+      case 4:
+      case 5:
+      case 7:
+      case 27:
+        ted_d_draw_invalidate_window(id, nullptr);
+        break;
       case 16:
         if (last >= top && first <= bottom) {
           const ted_log_rect r{0, last, ted_b_get_max_col(d->db_id), first};
           ted_d_draw_invalidate_window(id, &r);
         }
         break;
-      case 17: case 18:
+      case 17:
+      case 18:
         if (last >= top && first <= bottom) {
           const ted_log_rect r{0, bottom, ted_b_get_max_col(d->db_id), first};
           ted_d_draw_invalidate_window(id, &r);
         }
         break;
-      default: TED_MUST(0, TED_MUST_DISPLAY); return;
+      default:
+        TED_MUST(0, TED_MUST_DISPLAY);
+        return;
     }
   }
 }
@@ -154,7 +167,8 @@ int ted_d_draw_paint_all(ted_dsp_id dsp, const ted_log_rect* rect) {
   const ted_dsp_inst* d = ted_d_dsp(dsp);
   if (d == nullptr) return 1;
   const std::int32_t first = std::max(d->log_win_ref.line, rect->bottom);
-  const std::int32_t last = std::min({rect->top, d->log_win_ref.line + d->log_win_size.line, ted_d_lines(*d)});
+  const std::int32_t last =
+      std::min({rect->top, d->log_win_ref.line + d->log_win_size.line, ted_d_lines(*d)});
   std::vector<char> expanded(static_cast<std::size_t>(4001 + d->tab_space + 1));
   int ok = 1;
   for (std::int32_t line = first; line <= last && ok != 0; ++line) {
@@ -186,7 +200,12 @@ void ted_d_draw_process_paint_msg(ted_dsp_id dsp) {
   EndPaint(d->hwnd, &ps);
   // A stale colour row: the rows are refilled and the window painted once
   // more (the refill makes every row current, so this does not repeat).
-  if (ok == 0) ted_d_draw_paint(dsp, TED_PAINT_ALL);
+  static int refilling = 0;
+  if (ok == 0 && refilling == 0) {
+    refilling = 1;
+    ted_d_draw_paint(dsp, TED_PAINT_ALL);
+    refilling = 0;
+  }
 }
 
 void ted_d_draw_paint(ted_dsp_id dsp, int type) {
@@ -199,13 +218,31 @@ void ted_d_draw_paint(ted_dsp_id dsp, int type) {
   ted_b_get_prev_free_point(d->db_id, &prev_free);
   const std::int32_t lines = ted_d_lines(*d);
   switch (type) {
-    case TED_PAINT_ALL: case TED_PAINT_PAGE_DOWN: case TED_PAINT_PAGE_UP: case TED_PAINT_PAGE_LEFT:
-    case TED_PAINT_PAGE_RIGHT: do_all(dsp); break;
-    case TED_PAINT_LOAD: case TED_PAINT_REPLACE_ALL: do_edit(dsp, 1, lines, type); break;
-    case TED_PAINT_UNDO: case TED_PAINT_DRAG_DROP: case TED_PAINT_SHARED: do_all_shared(dsp, type); break;
-    case TED_PAINT_CUT: do_edit(dsp, anchor.line, anchor.line + 1, type); break;
-    case TED_PAINT_PASTE: do_edit(dsp, std::min(prev_anchor.line, anchor.line), anchor.line + 1, type); break;
-    case TED_PAINT_CHAR: do_edit(dsp, anchor.line, anchor.line, type); break;
+    case TED_PAINT_ALL:
+    case TED_PAINT_PAGE_DOWN:
+    case TED_PAINT_PAGE_UP:
+    case TED_PAINT_PAGE_LEFT:
+    case TED_PAINT_PAGE_RIGHT:
+      do_all(dsp);
+      break;
+    case TED_PAINT_LOAD:
+    case TED_PAINT_REPLACE_ALL:
+      do_edit(dsp, 1, lines, type);
+      break;
+    case TED_PAINT_UNDO:
+    case TED_PAINT_DRAG_DROP:
+    case TED_PAINT_SHARED:
+      do_all_shared(dsp, type);
+      break;
+    case TED_PAINT_CUT:
+      do_edit(dsp, anchor.line, anchor.line + 1, type);
+      break;
+    case TED_PAINT_PASTE:
+      do_edit(dsp, std::min(prev_anchor.line, anchor.line), anchor.line + 1, type);
+      break;
+    case TED_PAINT_CHAR:
+      do_edit(dsp, anchor.line, anchor.line, type);
+      break;
     case TED_PAINT_CR:
       ted_d_draw_update_logical_coordinates(dsp, anchor.line, 1);
       do_edit(dsp, anchor.line - 1, anchor.line + 1, type);
@@ -215,10 +252,15 @@ void ted_d_draw_paint(ted_dsp_id dsp, int type) {
       do_edit(dsp, anchor.line, anchor.line, type);
       break;
     // Selection feedback: the lines whose highlight changed are repainted.
-    case TED_PAINT_SEL_MOVED: case TED_PAINT_WORD_MOVED: case TED_PAINT_LINE_MOVED:
+    case TED_PAINT_SEL_MOVED:
+    case TED_PAINT_WORD_MOVED:
+    case TED_PAINT_LINE_MOVED:
       do_lines(dsp, prev_free.line != 0 ? prev_free : anchor, free_pt.line != 0 ? free_pt : anchor);
       break;
-    case TED_PAINT_SEL_REMOVED: case TED_PAINT_SEL_SHOWN: case TED_PAINT_AREA_REMOVED: case TED_PAINT_AREA_SHOWN:
+    case TED_PAINT_SEL_REMOVED:
+    case TED_PAINT_SEL_SHOWN:
+    case TED_PAINT_AREA_REMOVED:
+    case TED_PAINT_AREA_SHOWN:
       do_lines(dsp, anchor, free_pt.line != 0 ? free_pt : anchor);
       break;
     case TED_PAINT_AREA_MOVED: {
@@ -228,12 +270,18 @@ void ted_d_draw_paint(ted_dsp_id dsp, int type) {
       do_lines(dsp, lo, hi);
       break;
     }
-    case TED_PAINT_SCROLL_UP: case TED_PAINT_SCROLL_DOWN:
+    case TED_PAINT_SCROLL_UP:
+    case TED_PAINT_SCROLL_DOWN:
       ted_d_draw_update_syntax_colors(dsp, 1, ted_d_draw_get_last_visible_line(dsp));
       ted_d_draw_update_window(dsp);
       break;
-    case TED_PAINT_SCROLL_LEFT: case TED_PAINT_SCROLL_RIGHT: ted_d_draw_update_window(dsp); break;
-    default: TED_MUST(0, TED_MUST_DISPLAY); break;
+    case TED_PAINT_SCROLL_LEFT:
+    case TED_PAINT_SCROLL_RIGHT:
+      ted_d_draw_update_window(dsp);
+      break;
+    default:
+      TED_MUST(0, TED_MUST_DISPLAY);
+      break;
   }
 }
 
@@ -259,6 +307,7 @@ void ted_d_draw_update_logical_coordinates(ted_dsp_id dsp, std::int32_t line, in
   for (ted_dsp_id id : ted_d_shared(dsp)) {
     if (id == dsp) continue;
     ted_dsp_inst* d = ted_d_dsp(id);
-    if (d->log_win_ref.line > line) d->log_win_ref.line = std::max(1, std::min(d->log_win_ref.line + delta, lines));
+    if (d->log_win_ref.line > line)
+      d->log_win_ref.line = std::max(1, std::min(d->log_win_ref.line + delta, lines));
   }
 }

@@ -169,8 +169,10 @@ int ted_d_map_do_scroll(ted_dsp_id dsp, ted_point point, int logical) {
     ted_d_map_scrl_left(dsp, std::max<std::int32_t>(d->log_win_ref.col - col, 1));
     scrolled = 1;
   }
-  if (col > d->log_win_ref.col + d->log_win_size.col - 2 && d->log_win_ref.col + d->log_win_size.col < max_col) {
-    ted_d_map_scrl_right(dsp, std::max<std::int32_t>(col - (d->log_win_ref.col + d->log_win_size.col - 1), 1));
+  if (col > d->log_win_ref.col + d->log_win_size.col - 2 &&
+      d->log_win_ref.col + d->log_win_size.col < max_col) {
+    ted_d_map_scrl_right(dsp,
+                         std::max<std::int32_t>(col - (d->log_win_ref.col + d->log_win_size.col - 1), 1));
     scrolled = 1;
   }
   const int select_mode = ted_b_get_select_mode(d->db_id);

@@ -20,8 +20,9 @@ namespace {
 
 constexpr const char* kSection = "Text Editor";
 
-const char* const truetype_font_sizes[] = {"6",  "7",  "8",  "9",  "10", "11", "12", "13", "14", "15", "16", "17",
-                                           "18", "19", "20", "21", "22", "23", "24", "36", "48", "72", "96", nullptr};
+const char* const truetype_font_sizes[] = {"6",  "7",  "8",  "9",  "10", "11", "12", "13",
+                                           "14", "15", "16", "17", "18", "19", "20", "21",
+                                           "22", "23", "24", "36", "48", "72", "96", nullptr};
 const char* const system_font_sizes[] = {"10", nullptr};
 const char* const courier_font_sizes[] = {"10", "12", "15", nullptr};
 
@@ -94,7 +95,8 @@ int ted_d_text_save_avail_fonts(const LOGFONT* lf, const TEXTMETRIC*, DWORD type
 void ted_d_text_finish_face_table() {
   if (ted_d_text_get_font_index("Fixedsys") < 0 && !add_face("Fixedsys", system_font_sizes, 1))
     ted_u_err_ask_user(44);
-  if (ted_d_text_get_font_index("Courier") < 0 && !add_face("Courier", courier_font_sizes, 1)) ted_u_err_ask_user(44);
+  if (ted_d_text_get_font_index("Courier") < 0 && !add_face("Courier", courier_font_sizes, 1))
+    ted_u_err_ask_user(44);
   sorted_fonts.clear();
   for (const ted_avail_font& f : ted_avail_fonts) sorted_fonts.push_back(f.face_name);
   std::stable_sort(sorted_fonts.begin(), sorted_fonts.end(),
@@ -119,7 +121,8 @@ void ted_d_text_init() {
     default_font_type = 1;
     return;
   }
-  ge_strncpy(default_font_name, ted_avail_fonts[static_cast<std::size_t>(index)].face_name, sizeof default_font_name);
+  ge_strncpy(default_font_name, ted_avail_fonts[static_cast<std::size_t>(index)].face_name,
+             sizeof default_font_name);
   default_font_type = ted_avail_fonts[static_cast<std::size_t>(index)].font_type;
   default_font_size = size != nullptr ? std::atoi(size) : 10;
   if (ted_d_text_legal_font_size(index, default_font_size) == 0) default_font_size = 10;
@@ -275,8 +278,10 @@ int ted_d_text_set_font_size(ted_dsp_id dsp, int points) {
   font_type_change = 0;
   const int index = ted_d_text_get_font_index(d->font_name);
   if (ted_d_text_legal_font_size(index, points) == 0) {
-    if (ted_d_text_get_font_type(dsp) == 1) ted_u_err_ask_user(23, points, d->font_name);
-    else ted_u_err_ask_user(22, 6, 96);
+    if (ted_d_text_get_font_type(dsp) == 1)
+      ted_u_err_ask_user(23, points, d->font_name);
+    else
+      ted_u_err_ask_user(22, 6, 96);
     return 0;
   }
   if (points == d->font_size) return 0;
@@ -304,8 +309,10 @@ int ted_d_text_set_font_name(ted_dsp_id dsp, const char* face, void (*size_to_te
   d->font_type = f.font_type;
   swap_font(*d, dsp);
   if (ted_d_text_legal_font_size(index, d->font_size) == 0) {
-    if (size_to_ten != nullptr) size_to_ten(dsp);
-    else ted_d_text_set_font_size(dsp, 10);
+    if (size_to_ten != nullptr)
+      size_to_ten(dsp);
+    else
+      ted_d_text_set_font_size(dsp, 10);
   }
   font_type_change = d->font_type != old_type ? 1 : 0;
   return 1;

@@ -22,7 +22,8 @@ namespace {
 constexpr DWORD kBarAligned = 0x0004;
 constexpr int kPosWidth = 175;
 constexpr int kInsertWidth = 35;
-constexpr int kChildHscroll = 1, kChildVscroll = 2, kChildPos = 3, kChildGap = 4, kChildMargin = 5, kChildInsert = 6;
+constexpr int kChildHscroll = 1, kChildVscroll = 2, kChildPos = 3, kChildGap = 4, kChildMargin = 5,
+              kChildInsert = 6;
 
 ted_wgt_hooks hooks;
 int insert_pressed = 0;
@@ -54,7 +55,8 @@ void paint_pos(HWND w) {
     char text[32];
     std::snprintf(text, sizeof text, "Line %5u", static_cast<unsigned>(a.line));
     TextOut(dc, 5, 0, text, static_cast<int>(std::strlen(text)));
-    std::snprintf(text, sizeof text, "Col %5u", static_cast<unsigned>(ted_d_map_calc_screen_col(dsp, a.col, a.line)));
+    std::snprintf(text, sizeof text, "Col %5u",
+                  static_cast<unsigned>(ted_d_map_calc_screen_col(dsp, a.col, a.line)));
     TextOut(dc, 92, 0, text, static_cast<int>(std::strlen(text)));
   }
   EndPaint(w, &ps);
@@ -67,8 +69,10 @@ void paint_insert(HWND w) {
   SetBkMode(dc, TRANSPARENT);
   ted_w_wgt_frame_item(dc, 0, 0, kInsertWidth, bar_height() - 1, insert_pressed);
   const bool overwrite = hooks.overwrite != nullptr && hooks.overwrite(editor_of(w)) != 0;
-  if (overwrite) TextOut(dc, 4, 0, "OVR", 3);
-  else TextOut(dc, 6, 0, "INS", 3);
+  if (overwrite)
+    TextOut(dc, 4, 0, "OVR", 3);
+  else
+    TextOut(dc, 6, 0, "INS", 3);
   EndPaint(w, &ps);
 }
 
@@ -83,19 +87,28 @@ void paint_solid(HWND w, COLORREF color) {
 
 LRESULT CALLBACK pos_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_PAINT: paint_pos(w); return 0;
-    case WM_LBUTTONDBLCLK:
-      if (hooks.go_to != nullptr) hooks.go_to(editor_of(w), static_cast<std::int16_t>(LOWORD(lp)) < TED_POS_CENTER ? 0 : 1);
+    case WM_PAINT:
+      paint_pos(w);
       return 0;
-    case WM_CREATE: case WM_DESTROY: return 0;
-    default: return DefWindowProc(w, msg, wp, lp);
+    case WM_LBUTTONDBLCLK:
+      if (hooks.go_to != nullptr)
+        hooks.go_to(editor_of(w), static_cast<std::int16_t>(LOWORD(lp)) < TED_POS_CENTER ? 0 : 1);
+      return 0;
+    case WM_CREATE:
+    case WM_DESTROY:
+      return 0;
+    default:
+      return DefWindowProc(w, msg, wp, lp);
   }
 }
 
 LRESULT CALLBACK insert_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_PAINT: paint_insert(w); return 0;
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+    case WM_PAINT:
+      paint_insert(w);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
       insert_pressed = 1;
       InvalidateRect(w, nullptr, TRUE);
       SetCapture(w);
@@ -108,28 +121,42 @@ LRESULT CALLBACK insert_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(w, nullptr, TRUE);
       if (hooks.toggle_insert != nullptr) hooks.toggle_insert(editor_of(w));
       return 0;
-    case WM_CREATE: case WM_DESTROY: return 0;
-    default: return DefWindowProc(w, msg, wp, lp);
+    case WM_CREATE:
+    case WM_DESTROY:
+      return 0;
+    default:
+      return DefWindowProc(w, msg, wp, lp);
   }
 }
 
 LRESULT CALLBACK gap_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_PAINT: paint_solid(w, GetSysColor(COLOR_SCROLLBAR)); return 0;
-    case WM_CREATE: case WM_DESTROY: return 0;
-    default: return DefWindowProc(w, msg, wp, lp);
+    case WM_PAINT:
+      paint_solid(w, GetSysColor(COLOR_SCROLLBAR));
+      return 0;
+    case WM_CREATE:
+    case WM_DESTROY:
+      return 0;
+    default:
+      return DefWindowProc(w, msg, wp, lp);
   }
 }
 
 LRESULT CALLBACK margin_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_CREATE: mgn_state = 0; return 0;
-    case WM_PAINT: paint_solid(w, clr_c_sys_get_color(nullptr, CLR_WINDOW_BACKGROUND)); return 0;
+    case WM_CREATE:
+      mgn_state = 0;
+      return 0;
+    case WM_PAINT:
+      paint_solid(w, clr_c_sys_get_color(nullptr, CLR_WINDOW_BACKGROUND));
+      return 0;
     case WM_TIMER:
       if (hooks.margin_timer != nullptr) hooks.margin_timer(editor_of(w));
       return 0;
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
-      if (hooks.margin_down != nullptr) hooks.margin_down(editor_of(w), static_cast<std::int16_t>(HIWORD(lp)));
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (hooks.margin_down != nullptr)
+        hooks.margin_down(editor_of(w), static_cast<std::int16_t>(HIWORD(lp)));
       mgn_state = 1;
       return 0;
     case WM_MOUSEMOVE:
@@ -141,7 +168,8 @@ LRESULT CALLBACK margin_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       mgn_state = 0;
       if (hooks.margin_up != nullptr) hooks.margin_up(editor_of(w));
       return 0;
-    default: return DefWindowProc(w, msg, wp, lp);
+    default:
+      return DefWindowProc(w, msg, wp, lp);
   }
 }
 
@@ -181,12 +209,18 @@ static RECT layout(HWND editor, int gadget) {
   GetClientRect(editor, &c);
   const int h = GetSystemMetrics(SM_CYHSCROLL), v = GetSystemMetrics(SM_CXVSCROLL);
   switch (gadget) {
-    case kChildPos: return RECT{c.left, c.bottom - h + 1, kPosWidth, h};
-    case kChildInsert: return RECT{c.left + kPosWidth, c.bottom - h + 1, kInsertWidth, h};
-    case kChildHscroll: return RECT{c.left + 210, c.bottom - h + 1, c.right - c.left - v - 208, h};
-    case kChildVscroll: return RECT{c.right - v + 1, c.top, v, c.bottom - h + 2};
-    case kChildGap: return RECT{c.right - v + 2, c.bottom - h + 2, v, h};
-    default: return RECT{0, 0, TED_MARGIN_WIDTH, c.bottom - h + 1};
+    case kChildPos:
+      return RECT{c.left, c.bottom - h + 1, kPosWidth, h};
+    case kChildInsert:
+      return RECT{c.left + kPosWidth, c.bottom - h + 1, kInsertWidth, h};
+    case kChildHscroll:
+      return RECT{c.left + 210, c.bottom - h + 1, c.right - c.left - v - 208, h};
+    case kChildVscroll:
+      return RECT{c.right - v + 1, c.top, v, c.bottom - h + 2};
+    case kChildGap:
+      return RECT{c.right - v + 2, c.bottom - h + 2, v, h};
+    default:
+      return RECT{0, 0, TED_MARGIN_WIDTH, c.bottom - h + 1};
   }
 }
 
@@ -198,25 +232,37 @@ static void out(const RECT& r, int* x, int* y, int* w, int* h) {
 }
 
 void ted_w_wgt_get_pos_loc(HWND e, int* x, int* y, int* w, int* h) { out(layout(e, kChildPos), x, y, w, h); }
-void ted_w_wgt_get_insert_loc(HWND e, int* x, int* y, int* w, int* h) { out(layout(e, kChildInsert), x, y, w, h); }
-void ted_w_wgt_get_hscroll_loc(HWND e, int* x, int* y, int* w, int* h) { out(layout(e, kChildHscroll), x, y, w, h); }
-void ted_w_wgt_get_vscroll_loc(HWND e, int* x, int* y, int* w, int* h) { out(layout(e, kChildVscroll), x, y, w, h); }
+void ted_w_wgt_get_insert_loc(HWND e, int* x, int* y, int* w, int* h) {
+  out(layout(e, kChildInsert), x, y, w, h);
+}
+void ted_w_wgt_get_hscroll_loc(HWND e, int* x, int* y, int* w, int* h) {
+  out(layout(e, kChildHscroll), x, y, w, h);
+}
+void ted_w_wgt_get_vscroll_loc(HWND e, int* x, int* y, int* w, int* h) {
+  out(layout(e, kChildVscroll), x, y, w, h);
+}
 void ted_w_wgt_get_gap_loc(HWND e, int* x, int* y, int* w, int* h) { out(layout(e, kChildGap), x, y, w, h); }
-void ted_w_wgt_get_margin_loc(HWND e, int* x, int* y, int* w, int* h) { out(layout(e, kChildMargin), x, y, w, h); }
+void ted_w_wgt_get_margin_loc(HWND e, int* x, int* y, int* w, int* h) {
+  out(layout(e, kChildMargin), x, y, w, h);
+}
 
 int ted_w_wgt_create(HWND editor, ted_wgt_windows* made) {
   *made = ted_wgt_windows{};
   made->pos = make(editor, "OVANTI_GADGET_POS_WINDOW", 0, kChildPos, layout(editor, kChildPos));
   made->insert = make(editor, "OVANTI_GADGET_INSERT_WINDOW", 0, kChildInsert, layout(editor, kChildInsert));
-  made->hscroll = make(editor, "SCROLLBAR", SBS_HORZ | kBarAligned, kChildHscroll, layout(editor, kChildHscroll));
-  made->vscroll = make(editor, "SCROLLBAR", SBS_VERT | kBarAligned, kChildVscroll, layout(editor, kChildVscroll));
+  made->hscroll =
+      make(editor, "SCROLLBAR", SBS_HORZ | kBarAligned, kChildHscroll, layout(editor, kChildHscroll));
+  made->vscroll =
+      make(editor, "SCROLLBAR", SBS_VERT | kBarAligned, kChildVscroll, layout(editor, kChildVscroll));
   made->gap = make(editor, "GAP_WINDOW", 0, kChildGap, layout(editor, kChildGap));
   made->margin = make(editor, "MARGIN_WINDOW", 0, kChildMargin, layout(editor, kChildMargin));
   const bool all = made->pos != nullptr && made->hscroll != nullptr && made->vscroll != nullptr &&
                    made->gap != nullptr && made->margin != nullptr;
   if (!all) ted_u_err_ask_user(43);
   const ted_dsp_id dsp = display_of(editor);
-  if (dsp != 0) ted_d_map_set_widgets(dsp, made->pos, made->hscroll, made->vscroll, made->gap, made->margin, made->insert);
+  if (dsp != 0)
+    ted_d_map_set_widgets(dsp, made->pos, made->hscroll, made->vscroll, made->gap, made->margin,
+                          made->insert);
   for (HWND w : {made->pos, made->insert, made->hscroll, made->vscroll, made->gap, made->margin})
     if (w != nullptr) ShowWindow(w, SW_SHOWNOACTIVATE);
   ted_w_wgt_resize(editor, *made);
@@ -224,8 +270,9 @@ int ted_w_wgt_create(HWND editor, ted_wgt_windows* made) {
 }
 
 void ted_w_wgt_resize(HWND editor, const ted_wgt_windows& w) {
-  const std::pair<HWND, int> gadgets[] = {{w.pos, kChildPos},     {w.insert, kChildInsert}, {w.hscroll, kChildHscroll},
-                                          {w.vscroll, kChildVscroll}, {w.gap, kChildGap},   {w.margin, kChildMargin}};
+  const std::pair<HWND, int> gadgets[] = {{w.pos, kChildPos},         {w.insert, kChildInsert},
+                                          {w.hscroll, kChildHscroll}, {w.vscroll, kChildVscroll},
+                                          {w.gap, kChildGap},         {w.margin, kChildMargin}};
   for (const auto& [hwnd, id] : gadgets) {
     if (hwnd == nullptr) continue;
     const RECT r = layout(editor, id);

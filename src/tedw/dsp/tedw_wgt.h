@@ -13,10 +13,10 @@ struct ted_wgt_windows {
 
 struct ted_wgt_hooks {
   ted_dsp_id (*display_of)(HWND editor) = nullptr;
-  int (*overwrite)(HWND editor) = nullptr;           // 1 overwrite, 0 insert
-  void (*toggle_insert)(HWND editor) = nullptr;      // the insert gadget clicked
+  int (*overwrite)(HWND editor) = nullptr;                 // 1 overwrite, 0 insert
+  void (*toggle_insert)(HWND editor) = nullptr;            // the insert gadget clicked
   void (*go_to)(HWND editor, int column_field) = nullptr;  // a double click on the position gadget
-  void (*margin_down)(HWND editor, int y) = nullptr;  // a line selection begun in the margin
+  void (*margin_down)(HWND editor, int y) = nullptr;       // a line selection begun in the margin
   void (*margin_move)(HWND editor, int y) = nullptr;
   void (*margin_up)(HWND editor) = nullptr;
   void (*margin_timer)(HWND editor) = nullptr;

@@ -73,20 +73,21 @@ class View : public ted_test::Fixture {
   // A display whose text area holds `lines` whole lines of `cols` columns
   // (with scroll-bar controls when asked).
   ted_dsp_id display(ted_doc_id doc, int cols, int lines, bool bars = true) {
-    HWND w = CreateWindow("tedd_test_text", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr,
-                          nullptr);
+    HWND w = CreateWindow("tedd_test_text", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                          nullptr, nullptr);
     const ted_dsp_id d = ted_d_draw_create_inst(w, GetDC(w), doc, ted_b_get_err_id(doc));
     displays_.push_back(d);
     painted_by()[w] = d;
     const ted_dsp_inst& r = *ted_d_dsp(d);
-    const int cx = TED_MARGIN_WIDTH + r.char_width / 2 + cols * r.char_width + GetSystemMetrics(SM_CXVSCROLL) - 1;
+    const int cx =
+        TED_MARGIN_WIDTH + r.char_width / 2 + cols * r.char_width + GetSystemMetrics(SM_CXVSCROLL) - 1;
     const int cy = lines * r.char_height + GetSystemMetrics(SM_CYHSCROLL) - 1;
     MoveWindow(w, 0, 0, cx, cy, TRUE);
     if (bars) {
-      HWND h = CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 10, 10, w, nullptr, nullptr,
-                            nullptr);
-      HWND v = CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 10, 10, w, nullptr, nullptr,
-                            nullptr);
+      HWND h = CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 10, 10, w, nullptr,
+                            nullptr, nullptr);
+      HWND v = CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 10, 10, w, nullptr,
+                            nullptr, nullptr);
       ted_d_map_set_widgets(d, nullptr, h, v, nullptr, nullptr, nullptr);
     }
     ted_d_map_set_log_win_size_and_color_table(d);
@@ -133,9 +134,7 @@ class View : public ted_test::Fixture {
       }
     return n;
   }
-  static void paint_now(ted_dsp_id d) {
-    ted_d_draw_paint(d, TED_PAINT_ALL);
-  }
+  static void paint_now(ted_dsp_id d) { ted_d_draw_paint(d, TED_PAINT_ALL); }
 
   std::vector<ted_dsp_id> displays_;
   std::vector<ted_test::Window> docs_;
@@ -179,8 +178,8 @@ TEST_F(View, CellsMapToPixelsAndBack) {
       {{left + 2 * r.char_width, 1}, {3, 1}, 0},  // inside the tab: the b, snapping right
       {{left + 2 * r.char_width + 1, r.char_height + 1}, {3, 2}, 0},
       {{2, 2 * r.char_height}, {1, 3}, 1},
-      {{left, -5000}, {1, 1}, 0},                   // far above: line 1
-      {{left, 100 * r.char_height}, {1, 3}, 0},     // far below: the last line
+      {{left, -5000}, {1, 1}, 0},                // far above: line 1
+      {{left, 100 * r.char_height}, {1, 3}, 0},  // far below: the last line
   };
   for (const Case& c : cases) {
     ted_point cell{};
@@ -274,16 +273,24 @@ TEST_F(View, WindowsOnOneDocumentKeepTheirOwnViews) {
 TEST_F(View, DragPositionsGiveTheAutoScrollDirection) {
   const ted_dsp_id d = display(doc_of_lines(100), 30, 20);
   HWND w = ted_d_draw_get_hwnd(d);
-  HWND margin = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 16, 100, w, nullptr, nullptr, nullptr);
+  HWND margin =
+      CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 16, 100, w, nullptr, nullptr, nullptr);
   ted_d_dsp(d)->margin_wnd = margin;
   const int right = ted_d_dsp(d)->phy_win_size.x, bottom = ted_d_dsp(d)->phy_win_size.y;
   struct Case {
     int x, y, scroll;
   } in_text[] = {
-      {100, 10, TED_SCROLL_NONE},      {100, -1, TED_SCROLL_UP},          {100, bottom, TED_SCROLL_DOWN},
-      {15, 10, TED_SCROLL_LEFT},       {right + 1, 10, TED_SCROLL_RIGHT}, {right + 1, -1, TED_SCROLL_UP_RIGHT},
-      {right + 1, bottom, TED_SCROLL_DOWN_RIGHT}, {15, -1, TED_SCROLL_UP_LEFT}, {15, bottom + 40, TED_SCROLL_DOWN_LEFT},
-      {16, 0, TED_SCROLL_NONE},        {right, bottom - 1, TED_SCROLL_NONE},
+      {100, 10, TED_SCROLL_NONE},
+      {100, -1, TED_SCROLL_UP},
+      {100, bottom, TED_SCROLL_DOWN},
+      {15, 10, TED_SCROLL_LEFT},
+      {right + 1, 10, TED_SCROLL_RIGHT},
+      {right + 1, -1, TED_SCROLL_UP_RIGHT},
+      {right + 1, bottom, TED_SCROLL_DOWN_RIGHT},
+      {15, -1, TED_SCROLL_UP_LEFT},
+      {15, bottom + 40, TED_SCROLL_DOWN_LEFT},
+      {16, 0, TED_SCROLL_NONE},
+      {right, bottom - 1, TED_SCROLL_NONE},
   };
   SetCapture(w);
   for (const Case& c : in_text) {
@@ -294,7 +301,8 @@ TEST_F(View, DragPositionsGiveTheAutoScrollDirection) {
   // A drag begun in the margin (which holds the capture) scrolls whole
   // lines, with the timer on the margin window.
   SetCapture(margin);
-  Case in_margin[] = {{5, bottom + 3, TED_SCROLL_LINES_DOWN}, {500, -3, TED_SCROLL_LINES_UP}, {5, 10, TED_SCROLL_NONE}};
+  Case in_margin[] = {
+      {5, bottom + 3, TED_SCROLL_LINES_DOWN}, {500, -3, TED_SCROLL_LINES_UP}, {5, 10, TED_SCROLL_NONE}};
   for (const Case& c : in_margin) {
     ted_d_map_set_pointer(d, MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y)), 1);
     EXPECT_EQ(ted_d_map_get_scroll(d), c.scroll) << c.x << "," << c.y;

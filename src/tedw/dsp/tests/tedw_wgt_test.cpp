@@ -57,8 +57,8 @@ class Gadgets : public ted_test::Fixture {
   }
   // An editor window whose client area is w by h pixels.
   HWND editor(int w, int h) {
-    HWND e = CreateWindow("tedw_test_editor", "", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr,
-                          nullptr);
+    HWND e = CreateWindow("tedw_test_editor", "", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr,
+                          nullptr, nullptr);
     RECT c{};
     GetClientRect(e, &c);
     MoveWindow(e, 0, 0, w + (w - c.right), h + (h - c.bottom), TRUE);
@@ -104,7 +104,8 @@ TEST_F(Gadgets, LayoutKeepsThePositionAndInsertWidths) {
     for (const Case& c : cases) {
       int x = 0, y = 0, cx = 0, cy = 0;
       c.get(e, &x, &y, &cx, &cy);
-      EXPECT_TRUE(x == c.want.left && y == c.want.top && cx == c.want.right && cy == c.want.bottom) << w << "x" << h << ": " << x << "," << y << " " << cx << "x" << cy;
+      EXPECT_TRUE(x == c.want.left && y == c.want.top && cx == c.want.right && cy == c.want.bottom)
+          << w << "x" << h << ": " << x << "," << y << " " << cx << "x" << cy;
     }
   }
 }

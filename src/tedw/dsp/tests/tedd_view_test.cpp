@@ -312,6 +312,31 @@ TEST_F(View, DragPositionsGiveTheAutoScrollDirection) {
   EXPECT_TRUE(boxes().empty());
 }
 
+TEST_F(View, TheCaretFollowsTheAnchorOnlyWhileItExists) {
+  const ted_doc_id doc = load("a\tb\n");
+  const ted_dsp_id d = display(doc, 30, 5);
+  const ted_dsp_inst& r = *ted_d_dsp(d);
+  const int left = TED_MARGIN_WIDTH + r.char_width / 2;
+  ted_point at{3, 1};
+  ted_b_set_anchor_point(doc, &at);
+  ted_d_text_create_cursor(d);
+  EXPECT_EQ(ted_d_text_get_cursor_type(d), 0);
+  POINT p{};
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, left + 4 * r.char_width);  // after the tab
+  ted_d_text_destroy_cursor(d);
+  EXPECT_EQ(ted_d_text_get_cursor_type(d), 1);
+  ted_d_text_display_cursor_at_location(d, ted_point{1, 1});  // no caret: nothing moves
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, left + 4 * r.char_width);
+  at = {2, 1};
+  ted_b_set_anchor_point(doc, &at);
+  ted_d_text_create_cursor(d);
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, left + r.char_width);
+  ted_d_text_destroy_cursor(d);
+}
+
 TEST_F(View, TabWidthFromTheIniFile) {
   struct Case {
     const char* value;
@@ -381,19 +406,19 @@ TEST_F(View, FontChangesRefuseIllegalSizesAndFollowTheFace) {
   EXPECT_STREQ(ted_d_text_get_font_name(d), "Fixedsys");
   EXPECT_EQ(ted_d_text_get_font_size(d), 10);
   EXPECT_EQ(ted_d_text_set_font_size(d, 12), 0);
-  EXPECT_EQ(boxes().size(), 1u);  // S 32 32: not a size of the face
+  EXPECT_EQ(boxes(), std::vector<std::string>{"The font has no 12-point size: Fixedsys"});
   std::string scalable;
   for (int i = 0; i < ted_d_text_get_font_count(); ++i)
     if (ted_d_text_legal_font_size(i, 14) != 0) scalable = ted_d_text_get_font_table_name(i);
   ASSERT_FALSE(scalable.empty());
   EXPECT_EQ(ted_d_text_set_font_name(d, "No Such Face"), 0);
-  EXPECT_EQ(boxes().size(), 1u);  // S 32 33
+  EXPECT_EQ(boxes(), std::vector<std::string>{"There is no font named No Such Face"});
   EXPECT_EQ(ted_d_text_set_font_name(d, scalable.c_str()), 1);
   EXPECT_EQ(ted_d_text_get_font_type_change(), 1);
   const int h10 = ted_d_dsp(d)->char_height;
   EXPECT_EQ(ted_d_text_set_font_size(d, 5), 0);
   EXPECT_EQ(ted_d_text_set_font_size(d, 97), 0);
-  EXPECT_EQ(boxes().size(), 2u);  // S 32 31 each time
+  EXPECT_EQ(boxes(), std::vector<std::string>(2, "The text size must lie between 6 and 96 points"));
   EXPECT_EQ(ted_d_text_set_font_size(d, 14), 1);
   EXPECT_GT(ted_d_dsp(d)->char_height, h10);
   EXPECT_LT(size(d).line, 5);  // bigger cells in the same window

@@ -5,9 +5,10 @@
 // router records that the route checker finds in agreement with the part's
 // routing architecture, and that a write and a read give back unchanged.
 // With MUX_DUMP_DESIGN on, the router's cell dump is the golden one and two
-// runs repeat it and the records; with the older router selected the fit
-// reaches the routing on the older router's answers and fails on its "not
-// available" alone.
+// runs repeat it and the records; with the older router selected the Slate
+// fit is routed by its whole-chip run, and the Loom fit reaches the older
+// router's LAB placement on its answers and fails on its "not available"
+// alone.
 
 #include <cstdlib>
 #include <map>
@@ -114,18 +115,20 @@ TEST_F(MuxRouteFlow, ALoomCompileIsRouted) {
   EXPECT_TRUE(qls_test::file_exists(p.dir.file("cell.dmp")));
 }
 
-TEST_F(MuxRouteFlow, TheOlderRouterFailsTheFitOnItsNotAvailableAlone) {
+TEST_F(MuxRouteFlow, TheOlderRouterRoutesTheSlateFitOrFailsItWithoutAnInternalError) {
   Project p;
   write_counter(p, "[project]\nCMP_USE_OLD_MUX=ON\n");
   const qls_test::Outcome r = compile(p);
-  EXPECT_EQ(r.status, 1) << r.out;
-  // The older router loads the part; its whole-chip run is still to come.
-  const std::string missing = "Error: Fitter: the older interconnect router (olm_entry) is not available";
-  const std::size_t at = r.out.find(missing);
-  EXPECT_NE(at, std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("not available", at + missing.size()), std::string::npos) << "one report: " << r.out;
+  // The older router's whole-chip run routes the chip; the cells it cannot
+  // route are the fitter's routing errors, never a stand-in's "not available".
+  EXPECT_EQ(r.out.find("not available"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
-  EXPECT_FALSE(qls_test::file_exists(p.dir.file("counter.pof")));
+  if (r.status == 0) {
+    EXPECT_TRUE(qls_test::file_exists(p.dir.file("counter.pof"))) << r.out;
+  } else {
+    EXPECT_NE(r.out.find("could not be"), std::string::npos) << r.out;
+    EXPECT_FALSE(qls_test::file_exists(p.dir.file("counter.pof")));
+  }
 }
 
 }  // namespace
@@ -139,10 +142,10 @@ TEST_F(MuxRouteFlow, TheOlderRouterAnswersTheLoomFitUpToTheRouting) {
   const qls_test::Outcome r = compile(p);
   EXPECT_EQ(r.status, 1) << r.out;
   // The device model, the cells and the device questions are the older
-  // router's: it wrote its device dump; its routing run is still to come.
+  // router's: it wrote its device dump; its LAB placement is still to come.
   EXPECT_EQ(qls_test::read_file(p.dir.file("LM0896.dmp")),
             qls_test::read_file(qls_test::source_dir() + "/src/olm/tests/golden/LM0896.dmp"));
-  const std::string missing = "Error: Fitter: the older interconnect router (olm_route_design) is not available";
+  const std::string missing = "Error: Fitter: the older interconnect router (olm_place_all_virtual_labs) is not available";
   const std::size_t at = r.out.find(missing);
   EXPECT_NE(at, std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("not available"), at + missing.find("not available")) << "nothing before it: " << r.out;

@@ -1,0 +1,276 @@
+// The older router's routing run on LM0896J84 with LABs the fitter placed:
+// a small design routes in two passes, every pin written back, every
+// reservation count back to 0, and its multiplexer records pass the route
+// checker against the part's old-flavour routing architecture; a LAB fed by
+// more signals than it has inputs fails its cells with typed bad-mux-LAB
+// entries and writes no record, and a later run that fits clears them; the
+// chain-group fit test packs groups into bins as a brute-force packing does.
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "genlib/app/ge_maf.h"
+#include "mux/mux.h"
+#include "mux_route_check.h"
+#include "olm_testenv.h"
+
+namespace {
+
+using olm_part::Cell;
+using olm_test::Env;
+
+constexpr std::uint32_t kInput = OLM_RDFINP | OLM_RDFPIN;
+constexpr std::uint32_t kOutput = OLM_RDFOUT | OLM_RDFPIN;
+
+class OlmRoute : public Env {
+ protected:
+  void SetUp() override {
+    Env::SetUp();
+    part_ = part_record("LM0896J84", "chip.pof");
+    ASSERT_EQ(stops([&] { olm_init_device_info(part_, part_ddf("LM0896J84"), 0); }), "");
+    periphery_ = std::make_unique<fit_periphery>();
+    saved_services_ = mux_get_fitter_services();
+    mux_fitter_services s = saved_services_;
+    s.place_and_assign_pin = [](fit_cell* c, int vpin) { c->pin = vpin; };
+    s.unassign_pin = [](fit_cell* c) { c->pin = 0; };
+    mux_set_fitter_services(s);
+  }
+  void TearDown() override {
+    olm_free_design_info();
+    mux_set_fitter_services(saved_services_);
+    Env::TearDown();
+  }
+  Cell& add(const std::string& name, std::uint32_t rdfbits, int row = 0, int col = 0) {
+    cells_.push_back(std::make_unique<Cell>(name, rdfbits, row, col));
+    Cell& c = *cells_.back();
+    c.cell.rdf_id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+    return c;
+  }
+  // Binds the cells and routes them without LAB placement; the result, or -1 when stopped.
+  int route() {
+    list_ = olm_part::cell_list(cells_);
+    int result = -1;
+    const std::string stop = stops([&] {
+      olm_fitter_bme_periphery = periphery_.get();
+      olm_init_design_info(list_.data(), nullptr);
+      result = olm_route_design(0, 0);
+    });
+    EXPECT_EQ(stop, "");
+    return result;
+  }
+  olm_cell* cell(const Cell& c) const { return olm_cell_of(&c.cell); }
+
+  // Every node's reservation counts are back to 0 and none is below it.
+  std::string reservations() const {
+    std::string out;
+    auto look = [&](const char* kind, int blocked, int avoid) {
+      if (blocked != 0 || avoid != 0) out += std::string(kind) + " ";
+    };
+    for (int l = 0; l < olm_number_of_labs; ++l) {
+      for (int i = 0; i < olm_number_of_mcells_per_lab; ++i)
+        if (const olm_mcell* m = olm_mcell_array[l][i]) look("mcell", m->blocked, m->avoid);
+      for (int i = 0; i < olm_number_of_pia_per_lab; ++i)
+        if (const olm_pia* p = olm_pia_array[l][i]) look("pia", 0, p->avoid);
+    }
+    for (int r = 0; r < olm_number_of_rows; ++r) {
+      for (int i = 0; i < olm_number_of_gh_per_row; ++i)
+        if (const olm_gh* g = olm_gh_array[r][i]) look("gh", g->blocked, g->avoid);
+      for (int i = 0; i < olm_number_of_io_per_row; ++i)
+        if (const olm_io* io = olm_row_io_array[r][i]) look("row io", io->blocked, io->avoid);
+    }
+    for (int c = 0; c < olm_number_of_columns; ++c) {
+      for (int i = 0; i < olm_number_of_gv_per_column; ++i)
+        if (const olm_gv* g = olm_gv_array[c][i]) look("gv", g->blocked, g->avoid);
+      for (int i = 0; i < olm_number_of_io_per_column; ++i)
+        if (const olm_io* io = olm_column_io_array[c][i]) look("column io", io->blocked, io->avoid);
+      if (olm_col_info[c].total_gv < 0 || olm_col_info[c].total_io < 0) out += "column count ";
+    }
+    for (int l = 0; l < olm_number_of_labs; ++l)
+      if (olm_lab_info[l].total_gh < 0) out += "lab count ";
+    for (int r = 0; r < olm_number_of_rows; ++r)
+      if (olm_row_info[r].inputs_used < 0) out += "row count ";
+    return out;
+  }
+
+  // The route checker's problems with the records of the chip, against the
+  // part's old-flavour routing architecture read independently.
+  std::string checked_records() {
+    const std::vector<std::uint8_t> image =
+        qls_test::read_bytes(qls_test::bin_dir() + "/olm/" + std::string(olm_loaded_device) + ".maf");
+    maf_record maf{};
+    if (ge_parse_maf(&maf, image.data(), image.size(), 1, 0) != 0) return "unreadable routing architecture";
+    const std::string problems = mux_route_check::text(mux_route_check::check_records(maf, part_));
+    ge_close_maf(&maf);
+    return problems;
+  }
+
+  std::int32_t part_ = 0;
+  std::vector<std::unique_ptr<Cell>> cells_;
+  std::vector<fit_cell*> list_;
+  std::unique_ptr<fit_periphery> periphery_;
+  mux_fitter_services saved_services_;
+};
+
+TEST_F(OlmRoute, ASmallDesignRoutesInTwoPassesAndItsRecordsPassTheChecker) {
+  Cell& in_a = add("in_a", kInput);
+  Cell& in_b = add("in_b", kInput);
+  Cell& m0 = add("m0", OLM_RDFMC, 1, 1);
+  Cell& m1 = add("m1", OLM_RDFMC, 2, 3);
+  Cell& m2 = add("m2", OLM_RDFMC, 3, 4);
+  Cell& m3 = add("m3", OLM_RDFMC, 1, 2);
+  Cell& driver = add("driver", OLM_RDFMC, 3, 3);
+  Cell& out = add("out", kOutput);
+  in_a.feeds(m0);
+  in_a.feeds(m1);
+  in_b.feeds(m3);
+  m0.feeds(m1);  // another row: over a column line
+  m0.feeds(m3);  // the same row
+  m1.feeds(m2);
+  m3.feeds(m2);
+  m2.feeds(driver);
+  driver.feeds(out);
+  ASSERT_EQ(route(), 0) << olm_test::problems();
+  EXPECT_NE(olm_test::texts(OLM_D_DEBUG).find("made 2 passes through the cell list\n"), std::string::npos);
+  EXPECT_NE(olm_test::texts(OLM_D_DEBUG).find("made 0 reassignments\n"), std::string::npos);
+  EXPECT_EQ(olm_test::problems(), "");
+  for (const auto& c : cells_) {
+    const olm_cell* rc = cell(*c);
+    EXPECT_TRUE(rc->mcell != nullptr || rc->io != nullptr) << c->name;
+    EXPECT_NE(c->cell.pin, 0) << c->name << ": its pin written back";
+    EXPECT_EQ(c->cell.bad_user_mux, 0) << c->name;
+  }
+  EXPECT_EQ(cell(m0)->mcell->row, 0);
+  EXPECT_EQ(cell(m1)->mcell->column, 2);
+  EXPECT_EQ(reservations(), "");
+
+  olm_test::seen().clear();
+  ASSERT_EQ(stops([] { olm_create_mux_records(); }), "");
+  EXPECT_GT(db_record_count(DBRT_MUX_ELEMENT), 8);
+  EXPECT_EQ(checked_records(), "");
+  // Each cell's RDF names the record of its output's element.
+  for (const auto& c : cells_) EXPECT_NE(db_rec<db_rdf>(c->cell.rdf_id)->mux, 0) << c->name;
+}
+
+TEST_F(OlmRoute, AnOverfedLabFailsItsGroupWithTypedEntriesUntilARunFits) {
+  // Every LAB has 24 inputs, and each column four column lines into the
+  // LAB's row: 30 signals from other rows cannot all enter.
+  std::vector<Cell*> inputs;
+  Cell& sink = add("sink", OLM_RDFMC, 2, 2);
+  for (int i = 0; i < 30; ++i) {
+    Cell& m = add("m" + std::to_string(i), OLM_RDFMC, 1 + (i % 3 == 1 ? 2 : 0), 1 + (i % 4));
+    m.feeds(sink);
+    inputs.push_back(&m);
+  }
+  ASSERT_EQ(route(), 1);
+  EXPECT_EQ(olm_test::problems(), "");
+  EXPECT_EQ(reservations(), "");
+  int failed = 0;
+  const int sink_lab = olm_lab_info[cell(sink)->lab].device_lab;
+  for (const Cell* m : inputs) {
+    if (!m->cell.bad_user_mux) continue;
+    ++failed;
+    // Its one destination LAB: type 1 with the LAB's device number, the
+    // path into the LAB (5) or the row lines (4) used up.
+    const std::uint32_t entry = static_cast<std::uint32_t>(m->cell.bad_mux_lab_list[0]);
+    EXPECT_EQ(static_cast<int>(entry >> 16), sink_lab) << m->name;
+    EXPECT_EQ((entry >> 8) & 0xFF, 1u) << m->name;
+    EXPECT_TRUE((entry & 0xFF) == 5 || (entry & 0xFF) == 4 || (entry & 0xFF) == 3) << m->name << " " << entry;
+    EXPECT_EQ(cell(*m)->mcell, nullptr);
+  }
+  EXPECT_GE(failed, 6);
+
+  // A second run with fewer signals (three a column, within its four column
+  // lines) fits and clears every mark.
+  olm_free_design_info();
+  for (int i = 12; i < 30; ++i) {
+    Cell& m = *inputs[static_cast<std::size_t>(i)];
+    m.olist.assign(1, nullptr);
+    m.cell.olist = m.olist.data();
+  }
+  sink.ilist.resize(13);
+  sink.ilist[12] = nullptr;
+  sink.cell.ilist = sink.ilist.data();
+  ASSERT_EQ(route(), 0) << olm_test::problems();
+  for (const Cell* m : inputs) {
+    EXPECT_EQ(m->cell.bad_user_mux, 0) << m->name;
+    EXPECT_TRUE(std::all_of(m->bad.begin(), m->bad.end(), [](std::int32_t e) { return e == 0; })) << m->name;
+  }
+}
+
+TEST_F(OlmRoute, AnEmptyDesignMakesOnePass) {
+  ASSERT_EQ(route(), 0);
+  EXPECT_NE(olm_test::texts(OLM_D_DEBUG).find("made 1 passes through the cell list\n"), std::string::npos);
+}
+
+// ---- The chain-group fit test -------------------------------------------------------------
+// Whether the groups fit into the bins, each group into one bin, by trying
+// every assignment.
+bool brute_force_fit(const std::vector<int>& bins, const std::vector<int>& groups) {
+  std::vector<int> room = bins;
+  std::function<bool(std::size_t)> place = [&](std::size_t g) {
+    if (g == groups.size()) return true;
+    for (int& r : room)
+      if (r >= groups[g]) {
+        r -= groups[g];
+        if (place(g + 1)) return true;
+        r += groups[g];
+      }
+    return false;
+  };
+  return place(0);
+}
+
+int packs(const std::vector<int>& bins, const std::vector<int>& groups) {
+  int b[MAX_MCELLS_PER_LAB + 1] = {};
+  int g[MAX_MCELLS_PER_LAB + 1] = {};
+  for (std::size_t i = 0; i < bins.size(); ++i) b[0] += b[i + 1] = bins[i];
+  for (std::size_t i = 0; i < groups.size(); ++i) g[0] += g[i + 1] = groups[i];
+  return olm_do_groups_fit_in_bins(b, g, static_cast<int>(bins.size()), static_cast<int>(groups.size()));
+}
+
+TEST(OlmBins, GroupsFitIntoBinsAsTheirCasesSay) {
+  struct Case {
+    std::vector<int> bins, groups;
+    int fits;
+  };
+  const Case cases[] = {
+      {{4, 2, 2}, {3, 2}, 1},   // 2 into 2 exactly, 3 into 4
+      {{3, 3}, {2, 2, 2}, 0},   // equal totals, yet no bin holds two groups of 2
+      {{3, 3}, {4, 2}, 0},      // a group longer than the largest bin
+      {{5, 1, 1}, {3, 2}, 1},   // bins too small for any group are dropped
+      {{8}, {}, 1},             // no other chain
+      {{6, 2}, {3, 3, 2}, 1},
+      {{4, 4}, {3, 3, 2}, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(packs(c.bins, c.groups), c.fits) << ::testing::PrintToString(c.bins) << " "
+                                                << ::testing::PrintToString(c.groups);
+}
+
+TEST(OlmBins, ThePackingSearchNeverClaimsAFitThatDoesNotExist) {
+  // Every multiset of up to four bins and three groups of sizes 1 to 6: a
+  // claimed fit is one a brute-force packing finds.
+  std::vector<int> bins, groups;
+  int claimed = 0, exists = 0;
+  for (int mask = 0; mask < 6 * 6 * 6 * 6; ++mask) {
+    bins.clear();
+    for (int k = 0, m = mask; k < 4; ++k, m /= 6)
+      if (m % 6) bins.push_back(m % 6);
+    std::sort(bins.rbegin(), bins.rend());
+    for (int gm = 1; gm < 7 * 7 * 7; ++gm) {
+      groups.clear();
+      for (int k = 0, m = gm; k < 3; ++k, m /= 7)
+        if (m % 7) groups.push_back(m % 7);
+      if (bins.empty() || groups.empty()) continue;
+      const bool fit = brute_force_fit(bins, groups);
+      const int answer = packs(bins, groups);
+      exists += fit ? 1 : 0;
+      claimed += answer;
+      if (answer == 1) EXPECT_TRUE(fit) << ::testing::PrintToString(bins) << " " << ::testing::PrintToString(groups);
+    }
+  }
+  EXPECT_GT(claimed, exists / 2);
+}
+
+}  // namespace

@@ -638,6 +638,20 @@ int olm_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, vo
               int ignore_assigns_if_necessary, int ignore_2x2);
 void olm_place_all_virtual_labs();
 
+// ---- Statistics (olm_stats.cpp) ---------------------------------------------------------------
+void olm_dump_stats();
+void olm_init_stats();
+void olm_get_gh_stats();
+void olm_get_gv_stats();
+void olm_get_mcell_stats();
+void olm_get_hio_stats();
+void olm_get_vio_stats();
+void olm_get_pia_stats();
+void olm_get_unrouted_cell_stats();
+void olm_dump_stats_to_file();
+void olm_print_bmf_placed_debug();
+void olm_print_bmf_unplaced_debug();
+
 // ---- Test hooks ---------------------------------------------------------------------------------
 // Told every message the module raises, with its formatted text.
 using olm_report_observer = void (*)(msg_id id, const char* text);

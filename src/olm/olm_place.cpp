@@ -507,10 +507,72 @@ int olm_assign_cells() {
   olm_debug_message("unplaced blocked by GV = %d", sum_of(&olm_cell::blocked_by_gv, true));
   olm_debug_message("unplaced blocked by PIA = %d", sum_of(&olm_cell::blocked_by_pia, true));
   olm_debug_message("unplaced blocked by IO = %d", sum_of(&olm_cell::blocked_by_io, true));
-  if ((olm_part_mask() & OLM_PM_HALF_ROWS) != 0) olm_unbuilt("olm_print_bmf_placed_debug");
+  if ((olm_part_mask() & OLM_PM_HALF_ROWS) != 0) {
+    olm_print_bmf_placed_debug();
+    olm_print_bmf_unplaced_debug();
+  }
   if (all_placed) olm_check_pia_count();
   olm_print_permutation_debug();
   olm_free_permutation_array();
   olm_debug_message("made %d reassignments", olm_number_of_reassignments);
   return all_placed ? 0 : 1;
+}
+
+// ---- Channel reports of half-row parts ------------------------------------------------------------
+namespace {
+
+// The two section lines of a per-column count.
+void section_lines(const char* heading, const int* per_column) {
+  for (int s = 0; s < 2; ++s) {
+    char line[259];
+    int n = std::snprintf(line, sizeof line, heading, s);
+    for (int c = 0; c < olm_number_of_columns && n > 0 && n < static_cast<int>(sizeof line); ++c)
+      if (olm_col_info[c].section == s) n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " %2d", per_column[c]);
+    olm_debug_message("%s", line);
+  }
+}
+
+}  // namespace
+
+void olm_print_bmf_placed_debug() {
+  for (int r = 0; r < olm_number_of_rows; ++r) {
+    int counts[3] = {};
+    for (int i = 0; i < olm_number_of_gh_per_row; ++i) {
+      const olm_gh* gh = olm_gh_array[r][i];
+      if (gh == nullptr || gh->source == nullptr) continue;
+      if (!((gh->section >= -1) && (gh->section <= 1)))
+        olm_check_failed("(gh->section >= -1) && (gh->section <= 1)", 2612, OLM_PLACE);
+      ++counts[gh->section + 1];
+    }
+    olm_debug_message("row %2d used channels : GH = %3d; HH[0] = %3d; HH[1] = %3d", r, counts[0], counts[1], counts[2]);
+  }
+  int used[MAX_COL] = {};
+  for (int c = 0; c < olm_number_of_columns; ++c)
+    for (int i = 0; i < olm_number_of_gv_per_column; ++i)
+      if (olm_gv_array[c][i] != nullptr && olm_gv_array[c][i]->source != nullptr) ++used[c];
+  section_lines("section %d used GV lines: ", used);
+}
+
+void olm_print_bmf_unplaced_debug() {
+  int gh[MAX_ROW] = {}, hh[MAX_ROW][2] = {}, gv[MAX_COL] = {};
+  int unplaced_inputs = 0;
+  for (int i = 0; i < olm_number_of_cells; ++i) {
+    const olm_cell* cell = olm_cell_list[i];
+    if (cell->is_mcell && cell->mcell == nullptr && cell->column >= 0) {
+      const int s = olm_col_info[cell->column].section;
+      for (int r = 0; r < olm_number_of_rows; ++r) {
+        if (cell->must_feed_row[r] == 1) ++gh[r];
+        if (cell->must_feed_row[r] == 2 && s >= 0 && s <= 1) ++hh[r][s];
+      }
+      if (cell->feeds_gv) ++gv[cell->column];
+      const olm_cell* out = cell->peripheral_output;
+      if (out != nullptr && out->dual != nullptr && out->dual->feeds_gv) ++gv[cell->column];
+    } else if (cell->is_input && cell->io == nullptr) {
+      ++unplaced_inputs;
+    }
+  }
+  for (int r = 0; r < olm_number_of_rows; ++r)
+    olm_debug_message("row %2d channel deficit : GH = %3d; HH[0] = %3d; HH[1] = %3d", r, gh[r], hh[r][0], hh[r][1]);
+  section_lines("section %d GV line deficit: ", gv);
+  olm_debug_message("unplaced inputs:  %d", unplaced_inputs);
 }

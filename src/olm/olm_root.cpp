@@ -246,7 +246,7 @@ int olm_route_design(int place_labs, int ignore_assigns_if_necessary) {
   routing += olm_ticks() - t0;
   olm_report_time("olm_route_design()", routing);
   if (olm_dump_design_flag) olm_dump_design(chip_base_of(olm_part_record_id).c_str());
-  if (olm_number_of_rows > 0 && olm_cfg_variable_is_on("OLM_DUMP_STATS", "OFF")) olm_unbuilt("olm_dump_stats");
+  if (olm_number_of_rows > 0 && olm_cfg_variable_is_on("OLM_DUMP_STATS", "OFF")) olm_dump_stats();
   return result;
 }
 

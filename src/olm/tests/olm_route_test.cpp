@@ -130,10 +130,17 @@ TEST_F(OlmRoute, ASmallDesignRoutesInTwoPassesAndItsRecordsPassTheChecker) {
   m3.feeds(m2);
   m2.feeds(driver);
   driver.feeds(out);
+  olm_test::project_settings()["OLM_DUMP_STATS"] = "on";
   ASSERT_EQ(route(), 0) << olm_test::problems();
   EXPECT_NE(olm_test::texts(OLM_D_DEBUG).find("made 2 passes through the cell list\n"), std::string::npos);
   EXPECT_NE(olm_test::texts(OLM_D_DEBUG).find("made 0 reassignments\n"), std::string::npos);
-  EXPECT_EQ(olm_test::problems(), "");
+  EXPECT_EQ(olm_test::problems(), "Project chip sets OLM_DUMP_STATS to on for the older router\n");
+  // The statistics: its tables add up (no debug line says otherwise) and are the golden ones.
+  EXPECT_EQ(olm_test::texts(OLM_D_DEBUG).find("stats.dmp:"), std::string::npos) << olm_test::texts(OLM_D_DEBUG);
+  const std::string stats = qls_test::read_file(project_.file("stats.dmp"));
+  const std::string golden = qls_test::source_dir() + "/src/olm/tests/golden/stats_lm0896.dmp";
+  if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) qls_test::write_file(golden, stats);
+  EXPECT_EQ(stats, qls_test::read_file(golden));
   for (const auto& c : cells_) {
     const olm_cell* rc = cell(*c);
     EXPECT_TRUE(rc->mcell != nullptr || rc->io != nullptr) << c->name;
@@ -196,6 +203,31 @@ TEST_F(OlmRoute, AnOverfedLabFailsItsGroupWithTypedEntriesUntilARunFits) {
     EXPECT_EQ(m->cell.bad_user_mux, 0) << m->name;
     EXPECT_TRUE(std::all_of(m->bad.begin(), m->bad.end(), [](std::int32_t e) { return e == 0; })) << m->name;
   }
+}
+
+TEST_F(OlmRoute, TheWholeChipRunWritesRecordsOnlyForARoutedChip) {
+  Cell& in = add("in", kInput);
+  Cell& m0 = add("m0", OLM_RDFMC, 1, 1);
+  in.feeds(m0);
+  list_ = olm_part::cell_list(cells_);
+  int result = -1;
+  ASSERT_EQ(stops([&] { result = olm_entry(part_, list_.data(), olm_ddf, nullptr, periphery_.get(), 0, 0); }), "");
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(db_record_count(DBRT_MUX_ELEMENT), 4) << "the input, its row line, the PIA; the macrocell";
+  EXPECT_EQ(checked_records(), "");
+  EXPECT_EQ(olm_cell_list, nullptr) << "the design is freed";
+
+  // 30 signals into one LAB: no record at all.
+  db_end();
+  ASSERT_EQ(db_begin(), 1);
+  part_ = part_record("LM0896J84", "chip.pof");
+  cells_.clear();
+  Cell& sink = add("sink", OLM_RDFMC, 2, 2);
+  for (int i = 0; i < 30; ++i) add("m" + std::to_string(i), OLM_RDFMC, 1 + (i % 3 == 1 ? 2 : 0), 1 + (i % 4)).feeds(sink);
+  list_ = olm_part::cell_list(cells_);
+  ASSERT_EQ(stops([&] { result = olm_entry(part_, list_.data(), olm_ddf, nullptr, periphery_.get(), 0, 0); }), "");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(db_record_count(DBRT_MUX_ELEMENT), 0);
 }
 
 TEST_F(OlmRoute, AnEmptyDesignMakesOnePass) {

@@ -171,7 +171,17 @@ TEST_F(OlmRoute, AnOverfedLabFailsItsGroupWithTypedEntriesUntilARunFits) {
   }
   ASSERT_EQ(route(), 1);
   EXPECT_EQ(olm_test::problems(), "");
+  // Cells that found nothing free bumped others, and the bumped ones that
+  // had nowhere else to go kept their nodes: every count is back where it
+  // was, and the LAB inputs in use are those of the cells placed.
+  EXPECT_EQ(olm_test::texts(OLM_D_DEBUG).find("made 0 reassignments"), std::string::npos);
   EXPECT_EQ(reservations(), "");
+  int fed = 0, pias = 0;
+  for (int i = 0; i < olm_number_of_cells; ++i)
+    if (olm_cell_list[i]->mcell != nullptr || olm_cell_list[i]->io != nullptr) fed += olm_cell_list[i]->labs_fed;
+  for (int l = 0; l < olm_number_of_labs; ++l)
+    for (int i = 0; i < olm_number_of_pia_per_lab; ++i) pias += olm_pia_array[l][i]->source != nullptr ? 1 : 0;
+  EXPECT_EQ(fed, pias);
   int failed = 0;
   const int sink_lab = olm_lab_info[cell(sink)->lab].device_lab;
   for (const Cell* m : inputs) {

@@ -75,7 +75,10 @@ std::int32_t write_periphery(olm_peripheral_signal* s) {
   olm_cell* cell = s->source;
   if (!((cell != nullptr) && (s->required_source == cell)))
     olm_check_failed("(cell != NULL) && (peripheral_signal->required_source == cell)", __LINE__, OLM_DEV);
-  const std::int32_t id = new_record(s->type, s->row, s->column, s->index, cell, 0);
+  // Named by its element's place: the signal's own row field holds the row
+  // of a line that drives it, which is no place of the element.
+  const olm_maf_element* e = olm_element_list[s->element];
+  const std::int32_t id = new_record(s->type, e->row, e->column, e->index, cell, 0);
   if (s->pt_type < 0 || s->pt_type > 3) {
     olm_error(OLM_I_VALUE, s->pt_type, "peripheral_signal->pt_type", __LINE__, OLM_DEV);
     return id;

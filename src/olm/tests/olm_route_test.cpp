@@ -240,6 +240,31 @@ TEST_F(OlmRoute, TheWholeChipRunWritesRecordsOnlyForARoutedChip) {
   EXPECT_EQ(db_record_count(DBRT_MUX_ELEMENT), 0);
 }
 
+TEST_F(OlmRoute, AClockSourceReachesItsPeripheralSignalWithTheRequestedPolarity) {
+  Cell& src = add("src", OLM_RDFMC, 1, 1);
+  Cell& in = add("in", kInput);
+  Cell& m0 = add("m0", OLM_RDFMC, 1, 2);
+  in.feeds(src);
+  src.feeds(m0);
+  src.cell.periph = FIT_PERIPH_CLK_POS;
+  periphery_->clock_cells[0] = &src.cell;
+  periphery_->clock_count = 1;
+  ASSERT_EQ(route(), 0) << olm_test::problems();
+  int signals = 0;
+  olm_each_signal_of(cell(src), [&](olm_peripheral_signal* s) {
+    ++signals;
+    EXPECT_EQ(s->source, cell(src));
+  });
+  EXPECT_EQ(signals, 1);
+  EXPECT_EQ(reservations(), "");
+  ASSERT_EQ(stops([] { olm_create_mux_records(); }), "");
+  EXPECT_EQ(checked_records(), "");
+  std::vector<int> used_as;
+  for (std::int32_t id = db_find_next_record(0, DBRT_MUX_ELEMENT); id != 0; id = db_find_next_record(id, DBRT_MUX_ELEMENT))
+    if (db_rec<db_mux_element>(id)->info_type == OLM_PCLK) used_as.push_back(db_rec<db_mux_element>(id)->used_as);
+  EXPECT_EQ(used_as, std::vector<int>{3});
+}
+
 TEST_F(OlmRoute, AnEmptyDesignMakesOnePass) {
   ASSERT_EQ(route(), 0);
   EXPECT_NE(olm_test::texts(OLM_D_DEBUG).find("made 1 passes through the cell list\n"), std::string::npos);

@@ -105,6 +105,29 @@ class OlmRoute : public Env {
     return problems;
   }
 
+  // Two inputs, four macrocells over the rows and columns of a part of
+  // `rows` x `columns` (one feeding its own row and another), a macrocell
+  // driving an output pin.
+  void small_design(int rows, int columns) {
+    Cell& in_a = add("in_a", kInput);
+    Cell& in_b = add("in_b", kInput);
+    Cell& m0 = add("m0", OLM_RDFMC, 1, 1);
+    Cell& m1 = add("m1", OLM_RDFMC, 2, std::min(3, columns));
+    Cell& m2 = add("m2", OLM_RDFMC, rows, columns);
+    Cell& m3 = add("m3", OLM_RDFMC, 1, 2);
+    Cell& driver = add("driver", OLM_RDFMC, rows, columns - 1);
+    Cell& out = add("out", kOutput);
+    in_a.feeds(m0);
+    in_a.feeds(m1);
+    in_b.feeds(m3);
+    m0.feeds(m1);  // another row: over a column line
+    m0.feeds(m3);  // the same row
+    m1.feeds(m2);
+    m3.feeds(m2);
+    m2.feeds(driver);
+    driver.feeds(out);
+  }
+
   std::int32_t part_ = 0;
   std::vector<std::unique_ptr<Cell>> cells_;
   std::vector<fit_cell*> list_;
@@ -113,23 +136,7 @@ class OlmRoute : public Env {
 };
 
 TEST_F(OlmRoute, ASmallDesignRoutesInTwoPassesAndItsRecordsPassTheChecker) {
-  Cell& in_a = add("in_a", kInput);
-  Cell& in_b = add("in_b", kInput);
-  Cell& m0 = add("m0", OLM_RDFMC, 1, 1);
-  Cell& m1 = add("m1", OLM_RDFMC, 2, 3);
-  Cell& m2 = add("m2", OLM_RDFMC, 3, 4);
-  Cell& m3 = add("m3", OLM_RDFMC, 1, 2);
-  Cell& driver = add("driver", OLM_RDFMC, 3, 3);
-  Cell& out = add("out", kOutput);
-  in_a.feeds(m0);
-  in_a.feeds(m1);
-  in_b.feeds(m3);
-  m0.feeds(m1);  // another row: over a column line
-  m0.feeds(m3);  // the same row
-  m1.feeds(m2);
-  m3.feeds(m2);
-  m2.feeds(driver);
-  driver.feeds(out);
+  small_design(3, 4);
   olm_test::project_settings()["OLM_DUMP_STATS"] = "on";
   ASSERT_EQ(route(), 0) << olm_test::problems();
   EXPECT_NE(olm_test::texts(OLM_D_DEBUG).find("made 2 passes through the cell list\n"), std::string::npos);
@@ -147,8 +154,8 @@ TEST_F(OlmRoute, ASmallDesignRoutesInTwoPassesAndItsRecordsPassTheChecker) {
     EXPECT_NE(c->cell.pin, 0) << c->name << ": its pin written back";
     EXPECT_EQ(c->cell.bad_user_mux, 0) << c->name;
   }
-  EXPECT_EQ(cell(m0)->mcell->row, 0);
-  EXPECT_EQ(cell(m1)->mcell->column, 2);
+  EXPECT_EQ(cell(*cells_[2])->mcell->row, 0);
+  EXPECT_EQ(cell(*cells_[3])->mcell->column, 2);
   EXPECT_EQ(reservations(), "");
 
   olm_test::seen().clear();
@@ -157,6 +164,18 @@ TEST_F(OlmRoute, ASmallDesignRoutesInTwoPassesAndItsRecordsPassTheChecker) {
   EXPECT_EQ(checked_records(), "");
   // Each cell's RDF names the record of its output's element.
   for (const auto& c : cells_) EXPECT_NE(db_rec<db_rdf>(c->cell.rdf_id)->mux, 0) << c->name;
+}
+
+TEST_F(OlmRoute, TheSmallDesignRoutesOnABasaltPartToo) {
+  part_ = part_record("BS1064J44", "chip.pof");
+  ASSERT_EQ(stops([&] { olm_init_device_info(part_, part_ddf("BS1064J44"), 0); }), "");
+  small_design(2, 2);
+  ASSERT_EQ(route(), 0) << olm_test::problems();
+  EXPECT_NE(olm_test::texts(OLM_D_DEBUG).find("made 2 passes through the cell list\n"), std::string::npos);
+  for (const auto& c : cells_) EXPECT_NE(c->cell.pin, 0) << c->name;
+  EXPECT_EQ(reservations(), "");
+  ASSERT_EQ(stops([] { olm_create_mux_records(); }), "");
+  EXPECT_EQ(checked_records(), "");
 }
 
 TEST_F(OlmRoute, AnOverfedLabFailsItsGroupWithTypedEntriesUntilARunFits) {

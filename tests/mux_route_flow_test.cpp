@@ -115,20 +115,19 @@ TEST_F(MuxRouteFlow, ALoomCompileIsRouted) {
   EXPECT_TRUE(qls_test::file_exists(p.dir.file("cell.dmp")));
 }
 
-TEST_F(MuxRouteFlow, TheOlderRouterRoutesTheSlateFitOrFailsItWithoutAnInternalError) {
+TEST_F(MuxRouteFlow, TheOlderRouterRoutesTheSlateFitAndFailsItOnItsRoutingErrors) {
   Project p;
   write_counter(p, "[project]\nCMP_USE_OLD_MUX=ON\n");
   const qls_test::Outcome r = compile(p);
-  // The older router's whole-chip run routes the chip; the cells it cannot
-  // route are the fitter's routing errors, never a stand-in's "not available".
+  // The older router's whole-chip run routes the chip.  The old flavour of
+  // the Slate parts has no path from a macrocell to its pin, so the
+  // counter's outputs stay unrouted: the fitter's routing errors, no
+  // programming file, never a "not available" or an internal error.
+  EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_EQ(r.out.find("not available"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
-  if (r.status == 0) {
-    EXPECT_TRUE(qls_test::file_exists(p.dir.file("counter.pof"))) << r.out;
-  } else {
-    EXPECT_NE(r.out.find("could not be"), std::string::npos) << r.out;
-    EXPECT_FALSE(qls_test::file_exists(p.dir.file("counter.pof")));
-  }
+  EXPECT_NE(r.out.find("Error: 'q0' could not be routed to LAB"), std::string::npos) << r.out;
+  EXPECT_FALSE(qls_test::file_exists(p.dir.file("counter.pof")));
 }
 
 }  // namespace

@@ -120,7 +120,11 @@ std::int32_t write_gh(olm_gh* gh, int type) {
   for (const olm_peripheral_signal* p : gh->peripheral_signal) count += p != nullptr && p->source == s ? 1 : 0;
   for (int c = 0; c < olm_number_of_columns; ++c)
     for (const olm_pia_input* p : gh->pia_inputs[c]) count += p != nullptr && p->source == s ? 1 : 0;
-  const std::int32_t id = new_record(type, gh->row, gh->column, gh->index, s, count);
+  // The line's own element code: a fast input may drive an ordinary row
+  // line (a Slate part's dedicated inputs do), whose record says 8, not 9.
+  const int code = olm_element_code(gh->element);
+  const std::int32_t id =
+      new_record(code == OLM_GH || code == OLM_FAST_GH ? code : type, gh->row, gh->column, gh->index, s, count);
   gh->mux_record = id;
   int slot = 0;
   if (ios)

@@ -178,6 +178,45 @@ TEST_F(OlmRoute, TheSmallDesignRoutesOnABasaltPartToo) {
   EXPECT_EQ(checked_records(), "");
 }
 
+TEST_F(OlmRoute, ASlateChipRoutesItsInputsAndMacrocellsWholeWith2x2MultiplexersIgnoredOrAbsent) {
+  // Dedicated inputs and macrocells feeding each other across the LABs of
+  // the one row; no output pin (the old flavour of the Slate parts has no
+  // path from a macrocell to its pin).
+  struct Case {
+    const char* part;
+    int ignore_2x2;
+  };
+  for (const Case& c : {Case{"SL2064J68", 0}, Case{"SL2128J84", 1}}) {
+    SCOPED_TRACE(c.part);
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    part_ = part_record(c.part, "chip.pof");
+    cells_.clear();
+    Cell& clk = add("clk", kInput);
+    Cell& ena = add("ena", kInput);
+    Cell& q0 = add("q0", OLM_RDFMC, 1, 1);
+    Cell& q1 = add("q1", OLM_RDFMC, 1, 2);
+    Cell& q2 = add("q2", OLM_RDFMC, 1, 4);
+    clk.feeds(q0);
+    clk.feeds(q1);
+    ena.feeds(q2);
+    q0.feeds(q1);
+    q0.feeds(q2);
+    q1.feeds(q2);
+    q2.feeds(q0);
+    list_ = olm_part::cell_list(cells_);
+    int result = -1;
+    ASSERT_EQ(stops([&] {
+      result = olm_entry(part_, list_.data(), part_ddf(c.part), nullptr, periphery_.get(), 0, c.ignore_2x2);
+    }), "");
+    EXPECT_EQ(result, 0) << olm_test::problems();
+    EXPECT_NE(olm_test::texts(OLM_D_DEBUG).find("made 2 passes through the cell list\n"), std::string::npos);
+    for (const auto& cell : cells_) EXPECT_NE(cell->cell.pin, 0) << cell->name << ": its pin written back";
+    EXPECT_EQ(checked_records(), "");
+    EXPECT_GT(db_record_count(DBRT_MUX_ELEMENT), 10);
+  }
+}
+
 TEST_F(OlmRoute, AnOverfedLabFailsItsGroupWithTypedEntriesUntilARunFits) {
   // Every LAB has 24 inputs, and each column four column lines into the
   // LAB's row: 30 signals from other rows cannot all enter.

@@ -323,6 +323,71 @@ TEST_F(OlmRoute, AClockSourceReachesItsPeripheralSignalWithTheRequestedPolarity)
   EXPECT_EQ(used_as, std::vector<int>{3});
 }
 
+TEST_F(OlmRoute, LabInputPairsAndTakenRowLinesScoreAsTheirTermsSay) {
+  Cell& in = add("in", kInput);
+  Cell& m0 = add("m0", OLM_RDFMC, 1, 1);
+  in.feeds(m0);
+  list_ = olm_part::cell_list(cells_);
+  olm_fitter_bme_periphery = periphery_.get();
+  ASSERT_EQ(stops([&] { olm_init_design_info(list_.data(), nullptr); }), "");
+  olm_reset_routing_info();
+  olm_cell* c = cell(in);
+  olm_pia* pair[2] = {olm_pia_array[0][0], olm_pia_array[0][1]};
+  olm_cell* other = cell(m0);
+  struct Case {
+    int count0, count1;
+    bool taken0, taken1;
+    int avoid1;
+    int score, blocked_by_pia;
+  };
+  const Case cases[] = {
+      {0, 0, false, false, 0, 100 + 100 + 1000, 0},
+      {7, 8, false, false, 0, 53 + 0 + 1000, 0},   // a count of 8 or more adds nothing
+      {0, 1, true, false, 1, 90, 0},              // the free one is being vacated: no bonus
+      {0, 0, true, true, 0, -1, 1},                // both held, neither can move
+  };
+  for (const Case& k : cases) {
+    pair[0]->number_which_can_feed = k.count0;
+    pair[1]->number_which_can_feed = k.count1;
+    pair[0]->source = k.taken0 ? other : nullptr;
+    pair[1]->source = k.taken1 ? other : nullptr;
+    pair[0]->alternate = pair[1]->alternate = nullptr;
+    pair[0]->avoid = 0;
+    pair[1]->avoid = k.avoid1;
+    c->blocked_by_pia = 0;
+    int taken = 0;
+    int score = 0;
+    ASSERT_EQ(stops([&] { score = olm_pia_metric(pair, c, &taken); }), "");
+    EXPECT_EQ(score, k.score) << k.count0 << " " << k.count1;
+    EXPECT_EQ(c->blocked_by_pia, k.blocked_by_pia);
+    EXPECT_EQ(taken, k.taken0 || k.taken1 ? 1 : 0);
+  }
+  pair[0]->source = pair[1]->source = nullptr;
+  pair[1]->avoid = 0;
+
+  // Four row lines of the row, all held: -1, one count in blocked_by_gh,
+  // and cause 4 on the entries of the row's LABs.
+  olm_gh* lines[4];
+  for (int k = 0; k < 4; ++k) {
+    lines[k] = olm_gh_array[0][k];
+    lines[k]->source = other;
+  }
+  c->blocked_by_gh = 0;
+  int score = 0;
+  ASSERT_EQ(stops([&] { score = olm_gh_metric(lines, 0, c, 0, 1); }), "");
+  EXPECT_EQ(score, -1);
+  EXPECT_EQ(c->blocked_by_gh, 1);
+  const std::uint32_t entry = static_cast<std::uint32_t>(in.cell.bad_mux_lab_list[0]);
+  EXPECT_EQ(entry, static_cast<std::uint32_t>(olm_lab_info[0].device_lab << 16 | 1 << 8 | 4));
+  for (olm_gh* g : lines) {
+    EXPECT_EQ(g->metric, -1);
+    EXPECT_EQ(g->blocked, 0);
+    g->source = nullptr;
+  }
+  // A cell feeding no LAB scores 1 on any list.
+  EXPECT_EQ(olm_gh_metric(lines, 0, other, 1, 0), 1);
+}
+
 TEST_F(OlmRoute, AnEmptyDesignMakesOnePass) {
   ASSERT_EQ(route(), 0);
   EXPECT_NE(olm_test::texts(OLM_D_DEBUG).find("made 1 passes through the cell list\n"), std::string::npos);

@@ -178,7 +178,7 @@ TEST_F(OlmRoute, TheSmallDesignRoutesOnABasaltPartToo) {
   EXPECT_EQ(checked_records(), "");
 }
 
-TEST_F(OlmRoute, ASlateChipRoutesItsInputsAndMacrocellsWholeWith2x2MultiplexersIgnoredOrAbsent) {
+TEST_F(OlmRoute, ASlateChipRoutesItsInputsAndMacrocellsWholeWith2x2MultiplexersUsedIgnoredOrAbsent) {
   // Dedicated inputs and macrocells feeding each other across the LABs of
   // the one row; no output pin (the old flavour of the Slate parts has no
   // path from a macrocell to its pin).
@@ -186,7 +186,7 @@ TEST_F(OlmRoute, ASlateChipRoutesItsInputsAndMacrocellsWholeWith2x2MultiplexersI
     const char* part;
     int ignore_2x2;
   };
-  for (const Case& c : {Case{"SL2064J68", 0}, Case{"SL2128J84", 1}}) {
+  for (const Case& c : {Case{"SL2064J68", 0}, Case{"SL2128J84", 1}, Case{"SL2128J84", 0}}) {
     SCOPED_TRACE(c.part);
     db_end();
     ASSERT_EQ(db_begin(), 1);
@@ -214,7 +214,31 @@ TEST_F(OlmRoute, ASlateChipRoutesItsInputsAndMacrocellsWholeWith2x2MultiplexersI
     for (const auto& cell : cells_) EXPECT_NE(cell->cell.pin, 0) << cell->name << ": its pin written back";
     EXPECT_EQ(checked_records(), "");
     EXPECT_GT(db_record_count(DBRT_MUX_ELEMENT), 10);
+    if (c.ignore_2x2 == 0 && std::string(c.part) == "SL2128J84") {
+      EXPECT_NE(olm_test::texts(OLM_D_DEBUG).find("set counts: size4 = "), std::string::npos);
+      EXPECT_GT(db_record_count(DBRT_MUX_ELEMENT), 14) << "PIA inputs between the row lines and the PIAs";
+    }
   }
+}
+
+TEST_F(OlmRoute, ANoBudget2x2SearchFailsTheCellsThatNeedIt) {
+  olm_test::project_settings()["MUX_2X2_RECURSION_LIMIT"] = "0";
+  part_ = part_record("SL2128J84", "chip.pof");
+  Cell& clk = add("clk", kInput);
+  Cell& q0 = add("q0", OLM_RDFMC, 1, 1);
+  Cell& q1 = add("q1", OLM_RDFMC, 1, 2);
+  clk.feeds(q0);
+  q0.feeds(q1);
+  list_ = olm_part::cell_list(cells_);
+  int result = -1;
+  ASSERT_EQ(stops([&] { result = olm_entry(part_, list_.data(), part_ddf("SL2128J84"), nullptr, periphery_.get(), 0, 0); }),
+            "");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(db_record_count(DBRT_MUX_ELEMENT), 0);
+  EXPECT_EQ(q0.cell.bad_user_mux, 1);
+  const std::uint32_t entry = static_cast<std::uint32_t>(q0.cell.bad_mux_lab_list[0]);
+  EXPECT_EQ((entry >> 8) & 0xFF, 1u);
+  EXPECT_EQ(entry & 0xFF, 5u) << "the path into the LAB";
 }
 
 TEST_F(OlmRoute, AnOverfedLabFailsItsGroupWithTypedEntriesUntilARunFits) {

@@ -49,6 +49,12 @@ inline constexpr msg_id OLM_I_STATE = 0x49610028;       // I 97/40 (source, line
 inline constexpr msg_id OLM_I_VALUE = 0x49610029;       // I 97/41 (value, expression, line, source)
 inline constexpr msg_id OLM_I_CHECK = 0x4961002A;       // I 97/42 (expression, line, source)
 inline constexpr msg_id OLM_I_CELL_CHECK = 0x4961002B;  // I 97/43 (expression, line, source, cell, numbers)
+inline constexpr msg_id OLM_D_IMPROVED = 0x4461002C;    // D 97/44: a trial's pair placed, its rows next
+inline constexpr msg_id OLM_D_BEST_FIT = 0x4461002D;    // D 97/45
+inline constexpr msg_id OLM_D_FIRST_FIT = 0x4461002E;   // D 97/46
+inline constexpr msg_id OLM_D_WORST_FIT = 0x4461002F;   // D 97/47
+inline constexpr msg_id OLM_D_PLACED = 0x44610030;      // D 97/48: the LAB placement is legal
+inline constexpr msg_id OLM_D_NOT_PLACED = 0x44610031;  // D 97/49: the LAB placement is not legal
 inline constexpr msg_id OLM_D_DEBUG = 0x44610032;       // D 97/50 (text)
 inline constexpr msg_id OLM_M_PRJ_SETTING = 0x4D610035; // M 97/53 (design, key, value)
 inline constexpr msg_id OLM_M_INI_SETTING = 0x4D610036; // M 97/54 (key, value)
@@ -636,7 +642,9 @@ void olm_create_mux_records();
 int olm_route_design(int place_labs, int ignore_assigns_if_necessary);
 int olm_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, void* chip, fit_periphery* periphery,
               int ignore_assigns_if_necessary, int ignore_2x2);
-void olm_place_all_virtual_labs();
+int olm_place_all_virtual_labs();
+void olm_free_virtual_lab_info();
+void olm_kernighan_lin(int m);
 
 // ---- Statistics (olm_stats.cpp) ---------------------------------------------------------------
 void olm_dump_stats();

@@ -238,6 +238,9 @@ int olm_route_design(int place_labs, int ignore_assigns_if_necessary) {
   if (olm_fitter_bme_chip != nullptr && place_labs) {
     const std::uint32_t start = olm_ticks();
     olm_place_all_virtual_labs();
+    // The fitter's cells follow their LABs to the physical places (their
+    // row and column constraints are read against the macrocells next).
+    if (mux_get_fitter_services().renumber_labs != nullptr) mux_get_fitter_services().renumber_labs();
     olm_report_time("olm_place_all_virtual_labs()", olm_ticks() - start);
   }
   t0 = olm_ticks();
@@ -261,10 +264,9 @@ int olm_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, vo
   return result;
 }
 
-void olm_place_all_virtual_labs() { olm_unbuilt("olm_place_all_virtual_labs"); }
-
 void olm_free_design_info() {
   olm_free_cell_list();
+  olm_free_virtual_lab_info();
   olm_free_permutation_array();
   for (std::FILE** f : {&dev_fp, &mafp})
     if (*f != nullptr) {

@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "genlib/app/ge_maf.h"
 #include "mux/mux.h"
 #include "mux_route_check.h"
+#include "olm/olm_labpl.h"
 #include "olm_testenv.h"
 
 namespace {
@@ -410,6 +413,90 @@ TEST_F(OlmRoute, LabInputPairsAndTakenRowLinesScoreAsTheirTermsSay) {
   }
   // A cell feeding no LAB scores 1 on any list.
   EXPECT_EQ(olm_gh_metric(lines, 0, other, 1, 0), 1);
+}
+
+// A row/column chip record for the LAB placement: which LABs are locked,
+// and the physical places the placement writes back (1-based).
+struct FakeChip {
+  bool all_locked = false;
+  std::map<std::pair<int, int>, std::pair<int, int>> physical;
+  fit_periphery* periphery = nullptr;
+  std::vector<std::unique_ptr<Cell>>* cells = nullptr;
+};
+FakeChip* fake_chip = nullptr;
+
+TEST_F(OlmRoute, LabPlacementPlacesTheFitterLabsInTheirRowsAndTheRunRoutesOnThem) {
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "all locked" : "free");
+    FakeChip chip;
+    chip.all_locked = locked;
+    chip.periphery = periphery_.get();
+    chip.cells = &cells_;
+    fake_chip = &chip;
+    mux_fitter_services s = mux_get_fitter_services();
+    s.chip_periphery = [](void*) { return fake_chip->periphery; };
+    s.lab_locked = [](void*, int, int) { return fake_chip->all_locked ? 1 : 0; };
+    s.set_physical_lab = [](void*, int r, int c, int pr, int pc) { fake_chip->physical[{r, c}] = {pr, pc}; };
+    // The fitter's cells follow their LABs, as the engine's renumbering does.
+    s.renumber_labs = [] {
+      for (auto& c : *fake_chip->cells) {
+        const auto it = fake_chip->physical.find({c->bme.row, c->bme.col});
+        if (c->bme.row > 0 && c->bme.col > 0 && it != fake_chip->physical.end()) {
+          c->bme.row = it->second.first;
+          c->bme.col = it->second.second;
+        }
+      }
+    };
+    mux_set_fitter_services(s);
+    cells_.clear();
+    olm_free_design_info();
+    small_design(3, 4);
+    list_ = olm_part::cell_list(cells_);
+    int result = -1;
+    olm_fitter_bme_periphery = nullptr;
+    ASSERT_EQ(stops([&] {
+      olm_init_design_info(list_.data(), &chip);
+      result = olm_route_design(1, 0);
+    }), "");
+    EXPECT_EQ(result, 0) << olm_test::problems();
+    const std::string debug = olm_test::texts(OLM_D_DEBUG);
+    EXPECT_NE(debug.find("Kernighan-Lin took 0 hours 0 minutes 0 seconds"), std::string::npos);
+    EXPECT_NE(olm_test::texts(OLM_D_PLACED), "") << "the placement is legal";
+    // Every fitter LAB got a physical place of its own row, and no place twice.
+    ASSERT_EQ(chip.physical.size(), 12u);
+    std::set<std::pair<int, int>> places;
+    for (const auto& [virtual_place, physical_place] : chip.physical) {
+      EXPECT_EQ(physical_place.first, virtual_place.first);
+      EXPECT_TRUE(physical_place.second >= 1 && physical_place.second <= 4);
+      places.insert(physical_place);
+      if (locked) EXPECT_EQ(physical_place, virtual_place) << "an all-locked chip stays";
+    }
+    EXPECT_EQ(places.size(), 12u);
+    // The cells stand in the physical LABs of their fitter LABs.
+    const olm_cell* m2 = cell(*cells_[4]);
+    const auto moved = chip.physical.at({3, 4});
+    EXPECT_EQ(m2->row + 1, moved.first);
+    EXPECT_EQ(m2->column + 1, moved.second);
+    EXPECT_EQ(m2->mcell->column, m2->column);
+    EXPECT_EQ(reservations(), "");
+    fake_chip = nullptr;
+  }
+}
+
+TEST_F(OlmRoute, ThePlacementQualityWeighsViolationsOverSquaresOfUse) {
+  for (int c = 0; c < olm_number_of_columns; ++c) {
+    olm_col_info[c].max_gv_lines_used = 0;
+    for (int r = 0; r < MAX_ROW; ++r) olm_col_info[c].max_gh_drivers_used[r] = 0;
+  }
+  olm_col_info[1].max_gh_drivers_used[0] = 3;
+  olm_col_info[1].max_gh_drivers_used[1] = 1;
+  olm_col_info[1].max_gv_lines_used = 4;
+  for (int& k : olm_min_problem) k = 0;
+  EXPECT_EQ(olm_qualify_one_placement(1), 26);
+  olm_min_problem[OLM_GV_LINE_PROBLEM] = 1;
+  EXPECT_EQ(olm_qualify_one_placement(1), 26 + 1048576);
+  olm_min_problem[OLM_GV_LINE_PROBLEM] = 0;
+  EXPECT_EQ(olm_qualify_one_placement(0), 0) << "the optimistic counts are all 0";
 }
 
 TEST_F(OlmRoute, AnEmptyDesignMakesOnePass) {

@@ -167,7 +167,18 @@ TEST_F(OlmCells, EveryKindOfCellTakesItsClassWeightAndLinks) {
   ASSERT_NE(driver_line, nullptr);
   ASSERT_EQ(driver_line->input_line, 0);
   driver_line->input_line = 1;
+  // A row pin with at most one free row line is ranked by its pin (class 4,
+  // 5 with a dual).  LM0896's row pins reach every row, one line a row, so
+  // the lines into the other rows are taken here.
+  std::vector<olm_gh*> taken;
+  for (const Cell* pin_cell : {&row_in, &bidir_in, &out_fb})
+    for (olm_gh* gh : olm_find_io(pin_cell->cell.pin)->gh)
+      if (gh != nullptr && gh->row != olm_find_io(pin_cell->cell.pin)->row && gh->source == nullptr) {
+        gh->source = cell(m2);
+        taken.push_back(gh);
+      }
   olm_sort_cells(0);
+  for (olm_gh* gh : taken) gh->source = nullptr;
   const int driver_class = 3;
   const std::map<std::string, int> classes = {
       {"reserved", 10}, {"clk", 9}, {"source", 8}, {"out_plain", 7}, {"bidir_out", 7},      {"pinned", 6},

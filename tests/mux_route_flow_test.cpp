@@ -5,9 +5,9 @@
 // router records that the route checker finds in agreement with the part's
 // routing architecture, and that a write and a read give back unchanged.
 // With MUX_DUMP_DESIGN on, the router's cell dump is the golden one and two
-// runs repeat it and the records; with the older router selected the fit
-// reaches the routing on the older router's answers and fails on its "not
-// available" alone.
+// runs repeat it and the records; with the older router selected the Slate
+// fit is routed by its whole-chip run, and the Loom fit is placed and
+// routed by it with records the route checker accepts.
 
 #include <cstdlib>
 #include <map>
@@ -114,17 +114,18 @@ TEST_F(MuxRouteFlow, ALoomCompileIsRouted) {
   EXPECT_TRUE(qls_test::file_exists(p.dir.file("cell.dmp")));
 }
 
-TEST_F(MuxRouteFlow, TheOlderRouterFailsTheFitOnItsNotAvailableAlone) {
+TEST_F(MuxRouteFlow, TheOlderRouterRoutesTheSlateFitAndFailsItOnItsRoutingErrors) {
   Project p;
   write_counter(p, "[project]\nCMP_USE_OLD_MUX=ON\n");
   const qls_test::Outcome r = compile(p);
+  // The older router's whole-chip run routes the chip.  The old flavour of
+  // the Slate parts has no path from a macrocell to its pin, so the
+  // counter's outputs stay unrouted: the fitter's routing errors, no
+  // programming file, never a "not available" or an internal error.
   EXPECT_EQ(r.status, 1) << r.out;
-  // The older router loads the part; its whole-chip run is still to come.
-  const std::string missing = "Error: Fitter: the older interconnect router (olm_entry) is not available";
-  const std::size_t at = r.out.find(missing);
-  EXPECT_NE(at, std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("not available", at + missing.size()), std::string::npos) << "one report: " << r.out;
+  EXPECT_EQ(r.out.find("not available"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Error: 'q0' could not be routed to LAB"), std::string::npos) << r.out;
   EXPECT_FALSE(qls_test::file_exists(p.dir.file("counter.pof")));
 }
 
@@ -132,24 +133,21 @@ TEST_F(MuxRouteFlow, TheOlderRouterFailsTheFitOnItsNotAvailableAlone) {
 
 namespace {
 
-TEST_F(MuxRouteFlow, TheOlderRouterAnswersTheLoomFitUpToTheRouting) {
+TEST_F(MuxRouteFlow, TheOlderRouterPlacesAndRoutesTheLoomFit) {
   Project p;
   ASSERT_NO_FATAL_FAILURE(write_loom(p));
   qls_test::write_file(p.dir.file("quellis.ini"), "[system]\nCMP_FORCE_DEBUG_MODE=ON\nOLM_DUMP_DEVICE=ON\n[project]\nCMP_USE_OLD_MUX=ON\n");
   const qls_test::Outcome r = compile(p);
-  EXPECT_EQ(r.status, 1) << r.out;
-  // The device model, the cells and the device questions are the older
-  // router's: it wrote its device dump; its routing run is still to come.
+  ASSERT_EQ(r.status, 0) << r.out;
+  // The device model is the older router's (its device dump); it placed the
+  // fitter's LABs and routed the chip, and its records agree with the
+  // part's routing architecture (LM0896's old flavour keeps every element
+  // and connection of the new one).
   EXPECT_EQ(qls_test::read_file(p.dir.file("LM0896.dmp")),
             qls_test::read_file(qls_test::source_dir() + "/src/olm/tests/golden/LM0896.dmp"));
-  const std::string missing = "Error: Fitter: the older interconnect router (olm_route_design) is not available";
-  const std::size_t at = r.out.find(missing);
-  EXPECT_NE(at, std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("not available"), at + missing.find("not available")) << "nothing before it: " << r.out;
-  EXPECT_EQ(r.out.find("not available", at + missing.size()), std::string::npos) << "one report: " << r.out;
+  EXPECT_EQ(r.out.find("not available"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
-  EXPECT_FALSE(qls_test::file_exists(p.dir.file("top.pof")));
-  EXPECT_FALSE(qls_test::file_exists(p.dir.file("top.sof")));
+  EXPECT_EQ(check_database(p), "");
 }
 
 }  // namespace

@@ -315,6 +315,29 @@ TEST(RouteFailureColumns, ColumnsShortOfLinesAreToldInOneMessage) {
   EXPECT_FALSE(qls_test::file_exists(dir.file("top.sof")));
 }
 
+// The older router (CMP_USE_OLD_MUX on) places the fitter's LABs and
+// routes counters at half of a Loom and of the Basalt part; the chip read
+// back from its programming file runs as the design does.
+class OlderRouter : public ::testing::TestWithParam<Part> {};
+
+TEST_P(OlderRouter, PlacesAndRoutesCountersAtHalfThePartAsTheDesignRuns) {
+  const Part& p = GetParam();
+  const sized_designs::Design d = designs(p, 0)[0];
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), d.text);
+  qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name +
+                                                ";\nEND;\n\nOTHER_CONFIGURATION\nBEGIN\n\tCMP_USE_OLD_MUX = ON;\nEND;\n");
+  const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
+  ASSERT_EQ(r.status, 0) << first_error(r.out);
+  EXPECT_NE(r.out.find("CMP_USE_OLD_MUX is set to on"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << first_error(r.out);
+  ASSERT_TRUE(qls_test::file_exists(dir.file(p.basalt ? "top.pof" : "top.sof"))) << "no programming file";
+  EXPECT_EQ(read_back(p, dir, d), "") << "the programmed chip is not the design";
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, OlderRouter, ::testing::Values(kParts[0], kParts[6]),
+                         [](const ::testing::TestParamInfo<Part>& i) { return std::string(i.param.name); });
+
 // The shipped counter on the large parts.
 class LargePart : public ::testing::TestWithParam<const char*> {};
 

@@ -80,6 +80,12 @@ struct mux_older_router {
   void (*get_io_gh_drivers)(int vpin, int** drivers) = nullptr;
   int (*horizontals_feed_every_row)() = nullptr;
   int (*section_feeding_pin_via_hh)(int vpin) = nullptr;
+  // The routing run: route the bound design (0 every cell routed), one
+  // whole chip, and the records of a routed chip.
+  int (*route_design)(int place_labs, int ignore_assigns) = nullptr;
+  int (*entry)(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, void* chip, fit_periphery* periphery,
+               int ignore_assigns, int ignore_2x2) = nullptr;
+  void (*create_mux_records)() = nullptr;
 };
 void mux_bind_older_router(const mux_older_router& entries);
 const mux_older_router& mux_get_older_router();

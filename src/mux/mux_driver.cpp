@@ -47,7 +47,7 @@ void mux_init_design_info(CELL** cell_list, void* chip) {
 }
 
 int mux_route_design(int place_labs, int ignore_assigns, int recovery_mode) {
-  if (cmp_get_use_old_mux()) return olm_route_design(place_labs, ignore_assigns);
+  if (cmp_get_use_old_mux()) return mux_olm_route_design(place_labs, ignore_assigns);
   mux_ignore_assigns_if_necessary = ignore_assigns;
   mux_reset_routing_info();
   if (mux_fitter_bme_chip != nullptr && place_labs) {
@@ -78,7 +78,7 @@ int mux_route_design(int place_labs, int ignore_assigns, int recovery_mode) {
 }
 
 void mux_create_mux_records() {
-  if (cmp_get_use_old_mux()) return olm_create_mux_records();
+  if (cmp_get_use_old_mux()) return mux_olm_create_mux_records();
   // Parts whose device LABs differ give every LAB-input multiplexer an input.
   const bool complete = MUX_DEVICE_LABS_AND_SOFTWARE_LABS_DIFFER();
   const bool whole_pias = complete && !mux_device_ignores_2x2_muxes();

@@ -11,7 +11,7 @@ int mux_entry(std::int32_t part_record_id, CELL** cell_list, ddf* record, void* 
   if (mux_cfg_variable_is_on("MUX_FORCE_2X2_ALGORITHM", "OFF")) ignore_2x2 = 0;
   if (cmp_get_use_old_mux()) {
     mux_debug_message("olm_entry()");
-    return olm_entry(part_record_id, cell_list, record, chip, periphery, ignore_assigns, ignore_2x2);
+    return mux_olm_entry(part_record_id, cell_list, record, chip, periphery, ignore_assigns, ignore_2x2);
   }
   mux_debug_message("mux_entry()");
   mux_fitter_bme_periphery = periphery;

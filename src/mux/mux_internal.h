@@ -416,12 +416,11 @@ int mux_olm_mcell_feeds_periphery(int vpin);
 void mux_olm_get_io_gh_drivers(int vpin, int** drivers);
 int mux_olm_horizontals_feed_every_row();
 int mux_olm_section_feeding_pin_via_hh(int vpin);
-// The older router's routing run, not built yet: each reports so
-// (mux_unbuilt_olm.cpp).
-int olm_route_design(int place_labs, int ignore_assigns);
-void olm_create_mux_records();
-int olm_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, void* chip, fit_periphery* periphery,
-              int ignore_assigns, int ignore_2x2);
+// The older router's routing run.
+int mux_olm_route_design(int place_labs, int ignore_assigns);
+void mux_olm_create_mux_records();
+int mux_olm_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, void* chip,
+                  fit_periphery* periphery, int ignore_assigns, int ignore_2x2);
 
 // ---- Router cells (mux_cell.cpp, mux_cell_check.cpp) -----------------------------------
 #include "mux/mux_cell.h"

@@ -99,3 +99,25 @@ int mux_olm_section_feeding_pin_via_hh(int vpin) {
   }
   return older.section_feeding_pin_via_hh(vpin);
 }
+
+int mux_olm_route_design(int place_labs, int ignore_assigns) {
+  if (older.route_design == nullptr) {
+    unavailable("olm_route_design");
+    return 1;
+  }
+  return older.route_design(place_labs, ignore_assigns);
+}
+
+void mux_olm_create_mux_records() {
+  if (older.create_mux_records == nullptr) return unavailable("olm_create_mux_records");
+  older.create_mux_records();
+}
+
+int mux_olm_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, void* chip, fit_periphery* periphery,
+                  int ignore_assigns, int ignore_2x2) {
+  if (older.entry == nullptr) {
+    unavailable("olm_entry");
+    return 1;
+  }
+  return older.entry(part_record_id, cell_list, record, chip, periphery, ignore_assigns, ignore_2x2);
+}

@@ -42,5 +42,8 @@ void olm_bind_to_newer_router() {
   entries.get_io_gh_drivers = olm_get_io_gh_drivers;
   entries.horizontals_feed_every_row = olm_horizontals_feed_every_row;
   entries.section_feeding_pin_via_hh = olm_section_feeding_pin_via_hh;
+  entries.route_design = olm_route_design;
+  entries.entry = olm_entry;
+  entries.create_mux_records = olm_create_mux_records;
   mux_bind_older_router(entries);
 }

@@ -18,7 +18,30 @@
 
 // ---- Messages (module 97) ---------------------------------------------------------------
 inline constexpr msg_id OLM_I_LABS = 0x49610003;        // I 97/3 (LAB count, 780)
+inline constexpr msg_id OLM_I_TRIVIAL = 0x49610004;     // I 97/4: a cell needing no routing not placed
+inline constexpr msg_id OLM_I_BUMP_IN_BUMP = 0x49610005;  // I 97/5 (text)
+inline constexpr msg_id OLM_I_NOT_REPLACED = 0x49610006;  // I 97/6
+inline constexpr msg_id OLM_I_METRIC = 0x49610007;      // I 97/7: a metric below -1
 inline constexpr msg_id OLM_I_IO_TYPE = 0x49610008;     // I 97/8
+inline constexpr msg_id OLM_I_NO_GH = 0x49610009;       // I 97/9
+inline constexpr msg_id OLM_I_IO_USED = 0x4961000A;     // I 97/10
+inline constexpr msg_id OLM_I_NO_GV = 0x4961000D;       // I 97/13
+inline constexpr msg_id OLM_I_NO_GH_IN_LIST = 0x4961000E;  // I 97/14
+inline constexpr msg_id OLM_I_NO_PIA = 0x4961000F;      // I 97/15
+inline constexpr msg_id OLM_I_LAB_RANGE = 0x49610010;   // I 97/16 (LAB)
+inline constexpr msg_id OLM_I_NO_OUTPUT_LINE = 0x49610012;  // I 97/18
+inline constexpr msg_id OLM_I_TOTAL_GV = 0x49610014;    // I 97/20
+inline constexpr msg_id OLM_I_TOTAL_GH = 0x49610015;    // I 97/21
+inline constexpr msg_id OLM_I_PIA_FEED = 0x49610016;    // I 97/22
+inline constexpr msg_id OLM_I_PIA_NOT_HELD = 0x49610017;  // I 97/23
+inline constexpr msg_id OLM_I_COLUMN_RANGE = 0x49610018;  // I 97/24 (column)
+inline constexpr msg_id OLM_I_ROW_RANGE = 0x49610019;   // I 97/25 (row)
+inline constexpr msg_id OLM_I_PIA_COUNT = 0x4961001A;   // I 97/26
+inline constexpr msg_id OLM_I_PIN_TAKEN = 0x4961001C;   // I 97/28 (cell name)
+inline constexpr msg_id OLM_I_NO_LENDER = 0x4961001D;   // I 97/29
+inline constexpr msg_id OLM_I_PIA_TWICE = 0x49610020;   // I 97/32
+inline constexpr msg_id OLM_I_PIA_NO_ALTERNATE = 0x49610021;  // I 97/33
+inline constexpr msg_id OLM_I_BUMP_OFF = 0x49610023;    // I 97/35
 inline constexpr msg_id OLM_I_ELEMENT_TYPE = 0x49610024;  // I 97/36: unknown element type at load
 inline constexpr msg_id OLM_I_TWO_OUTPUTS = 0x49610025;   // I 97/37 (driver name)
 inline constexpr msg_id OLM_I_PERIPHERAL_TYPE = 0x49610026;  // I 97/38
@@ -26,10 +49,18 @@ inline constexpr msg_id OLM_I_STATE = 0x49610028;       // I 97/40 (source, line
 inline constexpr msg_id OLM_I_VALUE = 0x49610029;       // I 97/41 (value, expression, line, source)
 inline constexpr msg_id OLM_I_CHECK = 0x4961002A;       // I 97/42 (expression, line, source)
 inline constexpr msg_id OLM_I_CELL_CHECK = 0x4961002B;  // I 97/43 (expression, line, source, cell, numbers)
+inline constexpr msg_id OLM_D_IMPROVED = 0x4461002C;    // D 97/44: a trial's pair placed, its rows next
+inline constexpr msg_id OLM_D_BEST_FIT = 0x4461002D;    // D 97/45
+inline constexpr msg_id OLM_D_FIRST_FIT = 0x4461002E;   // D 97/46
+inline constexpr msg_id OLM_D_WORST_FIT = 0x4461002F;   // D 97/47
+inline constexpr msg_id OLM_D_PLACED = 0x44610030;      // D 97/48: the LAB placement is legal
+inline constexpr msg_id OLM_D_NOT_PLACED = 0x44610031;  // D 97/49: the LAB placement is not legal
 inline constexpr msg_id OLM_D_DEBUG = 0x44610032;       // D 97/50 (text)
 inline constexpr msg_id OLM_M_PRJ_SETTING = 0x4D610035; // M 97/53 (design, key, value)
 inline constexpr msg_id OLM_M_INI_SETTING = 0x4D610036; // M 97/54 (key, value)
 inline constexpr msg_id OLM_W_ON_OFF = 0x57610037;      // W 97/55 (key, value, default)
+inline constexpr msg_id OLM_W_BAD_VALUE = 0x57610038;   // W 97/56 (key, value)
+inline constexpr msg_id OLM_F_PIA_OVERFED = 0x46610034; // F 97/52 (PIA index, LAB)
 inline constexpr msg_id OLM_F_OPEN = 0x460D0002;        // F 13/2 (path)
 inline constexpr msg_id OLM_F_HEADER = 0x460D0007;      // F 13/7 (path)
 inline constexpr msg_id OLM_F_READ = 0x460D0009;        // F 13/9 (path)
@@ -76,6 +107,12 @@ inline constexpr const char* OLM_SORT = "muxsort";
 inline constexpr const char* OLM_DUMP = "muxdump";
 inline constexpr const char* OLM_PLACE = "muxplace";
 inline constexpr const char* OLM_METRC = "muxmetrc";
+inline constexpr const char* OLM_ASSGN = "muxassgn";
+inline constexpr const char* OLM_2X2 = "mux2x2";
+inline constexpr const char* OLM_LABPL = "muxlabpl";
+// A piece of the router that is not built: reported as not available, and
+// the run goes no further.
+[[noreturn]] void olm_unbuilt(const char* service);
 
 // ---- Limits -----------------------------------------------------------------------------
 inline constexpr int MAX_ROW = 13;
@@ -469,6 +506,159 @@ void olm_print_pia_input_list(olm_pia_input* const* list);
 void olm_print_gv_list(olm_gv* const* list);
 void olm_print_gh_list(olm_gh* const* list);
 void olm_print_fast_gh_list(olm_gh* const* list);
+
+// ---- Routing state (olm_place.cpp) ----------------------------------------------------------
+inline constexpr int OLM_BUMP = 1;         // olm_routing_flags: an occupied node may be taken by moving its occupant
+inline constexpr int OLM_DROP_PINS = 2;    // a bumped cell loses its pin assignment
+extern int olm_routing_flags, olm_reassigning_cell, olm_level_of_assignment, olm_number_of_reassignments,
+    olm_resort_cell_list, olm_no_recursion_limit, olm_potential_nodes, olm_output_reached, olm_exit_recursion,
+    olm_required_sources_set;
+extern int olm_cell_can_reach_lab[OLM_MAX_LABS];
+inline bool olm_bumping() { return (olm_routing_flags & OLM_BUMP) != 0; }
+// Bad-mux-LAB entry: value in bits 16-31, destination type 8-15, cause 0-7.
+inline constexpr int OLM_DEST_LAB = 1, OLM_DEST_OUTPUT = 2, OLM_DEST_PERIPHERAL = 3, OLM_DEST_POSITION = 4;
+inline constexpr int OLM_CAUSE_POSITION = 1, OLM_CAUSE_OTHER = 2, OLM_CAUSE_GV = 3, OLM_CAUSE_GH = 4,
+                     OLM_CAUSE_PIA = 5;
+int olm_assign_cells();
+int olm_make_best_assignment(olm_cell* cell);
+int olm_make_best_mcell_assignment(olm_cell* cell);
+int olm_make_best_input_assignment(olm_cell* cell);
+olm_mcell* olm_find_best_mcell(olm_cell* cell);
+olm_mcell* olm_place_mcell(olm_cell* cell);
+olm_io* olm_find_best_input(olm_cell* cell);
+olm_io* olm_place_input(olm_cell* cell);
+int olm_is_trivial_cell(const olm_cell* cell);
+int olm_are_all_cells_placed();
+void olm_check_pia_count();
+void olm_set_required_sources();
+int olm_set_required_sources_for_cell(olm_cell* cell);
+int olm_label_potential_nodes(olm_cell* cell);
+int olm_can_cell_reach_destinations(olm_cell* cell, int label, int marking);
+void olm_init_lab_info_cell_list();
+void olm_count_drivers();
+
+// ---- Prechecks and metrics (olm_metric.cpp, olm_bins.cpp, olm_metric_out.cpp) ----------------
+extern const int olm_feed_weight[14];
+int olm_gh_precheck_okay(const olm_gh* gh, const olm_cell* cell);
+int olm_gv_precheck_okay(const olm_gv* gv, const olm_cell* cell);
+int olm_mcell_precheck_okay(const olm_mcell* mcell, const olm_cell* cell);
+int olm_mcell_chain_precheck_okay(const olm_mcell* mcell, const olm_cell* cell);
+int olm_pia_metric(olm_pia* const* pair, olm_cell* cell, int* taken);
+int olm_gh_metric(olm_gh* const* lines, int row, olm_cell* cell, int whole_list, int from_input);
+int olm_multi_row_gh_metric(olm_gh* const* lines, olm_cell* cell, int from_input);
+int olm_gv_metric(olm_gv* const* lines, olm_cell* cell, int from_input);
+int olm_fast_input_metric(olm_io* io, olm_cell* cell);
+int olm_mcell_metric(olm_mcell* mcell, olm_cell* cell, int follow_chain, int verify_chain);
+int olm_mcell_chain_metric(olm_mcell* mcell, olm_cell* cell, int verify_chain);
+int olm_input_metric(olm_io* io, olm_cell* cell);
+int olm_basalt_global_cell(const olm_cell* cell);
+void olm_set_bad_mux_lab_list_for_row(olm_cell* cell, int row, int cause);
+void olm_set_bad_mux_lab_list_for_all_labs(olm_cell* cell, int cause);
+void olm_set_bad_mux_lab_list_for_io(olm_cell* cell, int cause);
+void olm_set_bad_mux_lab_list_for_peripheral(olm_cell* cell, int cause);
+void olm_set_bad_mux_lab_list_for_positional(olm_cell* cell);
+// The peripheral signals whose required source is the cell, in table order.
+template <class F>
+void olm_each_signal_of(const olm_cell* cell, F&& f) {
+  for (int t = 0; olm_peripheral_signal_array != nullptr && t < OLM_PERIPHERAL_TYPES; ++t)
+    for (int i = 0; i < MAX_PERIPHERAL_SIGNALS_PER_TYPE; ++i)
+      if (olm_peripheral_signal* s = olm_peripheral_signal_array[t][i])
+        if (s->required_source == cell) f(s);
+}
+inline constexpr int OLM_MAX_BLOCKED_GV = 96;
+int olm_io_metric(olm_cell* cell, olm_io* const* ios);
+int olm_mcell_io_metric(olm_mcell* mcell, olm_cell* cell);
+void olm_block_mcell_gv(const olm_mcell* mcell, olm_gv** list);
+void olm_unblock_mcell_gv(olm_gv** list);
+int olm_calculate_peripheral_metric_for_gh(olm_gh* gh, olm_cell* cell, int same_row_only);
+int olm_gh_peripheral_metric(olm_gh* const* lines, olm_cell* cell, int same_row_only, int from_input);
+int olm_calculate_peripheral_metric_for_gv(olm_gv* gv, olm_cell* cell, int from_input);
+int olm_gv_peripheral_metric(olm_gv* const* lines, olm_cell* cell, int from_input);
+int olm_mcell_peripheral_metric(olm_mcell* mcell, olm_cell* cell);
+int olm_fast_inp_peripheral_metric(olm_io* io, olm_cell* cell);
+int olm_io_peripheral_metric(olm_io* io, olm_cell* cell);
+// Macrocell bins and the chain-group fit test.
+int olm_cell_in_position_blocks_other_chains(olm_mcell* mcell, olm_cell* cell);
+int olm_fill_in_mcell_bins(olm_mcell* mcell, olm_cell* cell, int* bins);
+int olm_fill_in_cell_groups(olm_cell* cell, int* groups);
+int olm_do_groups_fit_in_bins(int* bins, int* groups, int number_of_bins, int number_of_groups);
+int olm_fit_try(int* bins, int* groups, int bins_length, int groups_length);
+int olm_remove_small_bins(int* bins, int bins_length, int smallest_group);
+void olm_remove_exact_fits(int* bins, int* groups, int* bins_length, int* groups_length);
+void olm_place_groups_loc(int* bins, int* groups, int* bins_length, int* groups_length, int bin_index);
+int olm_bin_cmp(const void* a, const void* b);
+
+// ---- Assignment (olm_assign.cpp) --------------------------------------------------------------
+void olm_assign_mcell(olm_mcell* mcell, olm_cell* cell, int follow_chain);
+void olm_assign_input(olm_io* io, olm_cell* cell);
+olm_gh* olm_assign_via_gh(olm_gh* const* lines, int row, olm_cell* cell);
+void olm_assign_via_multi_row_gh(olm_gh* const* lines, olm_cell* cell);
+olm_gv* olm_assign_via_gv(olm_gv* const* lines, olm_cell* cell);
+void olm_assign_fast_input(olm_io* io, olm_cell* cell);
+olm_pia* olm_assign_pia(olm_pia* const* pair);
+void olm_assign_io(olm_io* io, olm_cell* cell);
+void olm_unassign_io(olm_io* io);
+olm_io* olm_assign_io_via_gvh(olm_cell* cell);
+olm_io* olm_assign_output(olm_cell* cell, olm_io* const* ios);
+void olm_set_assign_input_info(olm_io* io, olm_cell* cell);
+void olm_assign_mcell_peripheral(olm_mcell* mcell, olm_cell* cell);
+void olm_assign_io_peripheral(olm_io* io, olm_cell* cell);
+void olm_assign_fast_inp_peripheral(olm_io* io, olm_cell* cell);
+void olm_assign_peripheral_via_gh(olm_gh* const* lines, olm_cell* cell);
+void olm_assign_peripheral_via_gv(olm_gv* const* lines, olm_cell* cell);
+olm_cell* olm_unplace_cell(olm_cell* cell, int follow_chain);
+void olm_unassign_gh(olm_gh* const* lines, olm_cell* cell, int keep_pias);
+void olm_unassign_gv(olm_gv* const* lines, olm_cell* cell, int keep_pias);
+void olm_unassign_pia(olm_pia* const* pair, olm_cell* cell);
+void olm_unassign_output(olm_cell* cell);
+void olm_unassign_fast_input(olm_io* io, olm_cell* cell);
+int olm_check_unplace(const olm_cell* cell);
+
+// ---- Reassignment (olm_reassign.cpp) ----------------------------------------------------------
+void olm_reassign_cell(olm_cell* cell);
+void olm_reassign_mcell(olm_mcell* mcell);
+void olm_reassign_gh(olm_gh* gh);
+void olm_reassign_gv(olm_gv* gv);
+void olm_reassign_pia(olm_pia* pia);
+void olm_reassign_io(olm_io* io);
+void olm_switch_output(olm_io* from, olm_io* to);
+
+// ---- 2x2 multiplexers (olm_2x2.cpp) -----------------------------------------------------------
+void olm_init_permutation_info();
+void olm_print_permutation_debug();
+void olm_free_permutation_array();
+int olm_2x2_gh_metric(olm_gh* gh, olm_cell* cell);
+void olm_assign_2x2(olm_gh* gh, olm_cell* cell);
+void olm_unassign_2x2(olm_gh* gh, olm_cell* cell);
+
+// ---- Results (olm_results.cpp) ----------------------------------------------------------------
+void olm_fill_in_pin_assignments();
+void olm_validate_routing(olm_cell* cell);
+int olm_check_bad_mux_lab_list(const olm_cell* cell);
+int olm_remove_pin_assignment(olm_cell* cell);
+void olm_create_mux_records();
+
+// ---- Routing run (olm_root.cpp) -----------------------------------------------------------------
+int olm_route_design(int place_labs, int ignore_assigns_if_necessary);
+int olm_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, void* chip, fit_periphery* periphery,
+              int ignore_assigns_if_necessary, int ignore_2x2);
+int olm_place_all_virtual_labs();
+void olm_free_virtual_lab_info();
+void olm_kernighan_lin(int m);
+
+// ---- Statistics (olm_stats.cpp) ---------------------------------------------------------------
+void olm_dump_stats();
+void olm_init_stats();
+void olm_get_gh_stats();
+void olm_get_gv_stats();
+void olm_get_mcell_stats();
+void olm_get_hio_stats();
+void olm_get_vio_stats();
+void olm_get_pia_stats();
+void olm_get_unrouted_cell_stats();
+void olm_dump_stats_to_file();
+void olm_print_bmf_placed_debug();
+void olm_print_bmf_unplaced_debug();
 
 // ---- Test hooks ---------------------------------------------------------------------------------
 // Told every message the module raises, with its formatted text.

@@ -64,6 +64,16 @@ std::string part_name_of(std::int32_t part_record_id) {
   return part != nullptr ? std::string(part->part_name) : std::string();
 }
 
+// The chip's programming-file name without folder and extension: the base
+// of the design dump in the project's folder.
+std::string chip_base_of(std::int32_t part_record_id) {
+  const db_part* part = part_record_id > 0 ? db_rec<db_part>(part_record_id) : nullptr;
+  std::string name = part != nullptr ? std::string(part->pof) : std::string();
+  if (const auto slash = name.find_last_of("/\\"); slash != std::string::npos) name.erase(0, slash + 1);
+  if (const auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+  return name.empty() ? std::string("chip") : name;
+}
+
 // The routing-architecture name of the part, whole: a part without one, or
 // with one longer than the 8 characters the model keeps, is an internal error.
 void maf_name_of(const std::string& part, char (&name)[9]) {
@@ -211,8 +221,53 @@ void olm_init_design_info(fit_cell** cell_list, void* chip) {
   olm_create_cell_list();
 }
 
+void olm_unbuilt(const char* service) {
+  cmp_service_unavailable("older interconnect router", service);
+  if (eh_catch_point_active()) eh_jump_to_catch_point();
+  throw olm_stopped{};
+}
+
+int olm_route_design(int place_labs, int ignore_assigns_if_necessary) {
+  olm_check_device_loaded(OLM_ROOT);
+  std::uint32_t t0 = olm_ticks();
+  olm_ignore_assigns_if_necessary = ignore_assigns_if_necessary;
+  olm_reset_routing_info();
+  if (olm_fitter_bme_periphery != nullptr) olm_assign_peripheral_signals();
+  std::uint32_t routing = olm_ticks() - t0;
+  olm_set_cell_must_feed_row();
+  if (olm_fitter_bme_chip != nullptr && place_labs) {
+    const std::uint32_t start = olm_ticks();
+    olm_place_all_virtual_labs();
+    // The fitter's cells follow their LABs to the physical places (their
+    // row and column constraints are read against the macrocells next).
+    if (mux_get_fitter_services().renumber_labs != nullptr) mux_get_fitter_services().renumber_labs();
+    olm_report_time("olm_place_all_virtual_labs()", olm_ticks() - start);
+  }
+  t0 = olm_ticks();
+  const int result = olm_assign_cells();
+  olm_fill_in_pin_assignments();
+  routing += olm_ticks() - t0;
+  olm_report_time("olm_route_design()", routing);
+  if (olm_dump_design_flag) olm_dump_design(chip_base_of(olm_part_record_id).c_str());
+  if (olm_number_of_rows > 0 && olm_cfg_variable_is_on("OLM_DUMP_STATS", "OFF")) olm_dump_stats();
+  return result;
+}
+
+int olm_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, void* chip, fit_periphery* periphery,
+              int ignore_assigns_if_necessary, int ignore_2x2) {
+  olm_fitter_bme_periphery = periphery;
+  olm_init_device_info(part_record_id, record, ignore_2x2);
+  olm_init_design_info(cell_list, chip);
+  const int result = olm_route_design(0, ignore_assigns_if_necessary);
+  if (result == 0) olm_create_mux_records();
+  olm_free_design_info();
+  return result;
+}
+
 void olm_free_design_info() {
   olm_free_cell_list();
+  olm_free_virtual_lab_info();
+  olm_free_permutation_array();
   for (std::FILE** f : {&dev_fp, &mafp})
     if (*f != nullptr) {
       std::fclose(*f);

@@ -116,13 +116,10 @@ const std::set<std::string> kNotInTable = {"h", "hw", "mw", "qlsw", "plug", "con
 // synthesis (its queries only), the netlist writers (their top-level pin
 // tables only), the waveform editor (its document model so far, without its
 // window), the text editor (its documents so far, without its windows), the
-// programmer (its data so far, without its window), the floorplan editor
-// (its model so far, without its windows) and the functional tester (its
-// model and hardware session so far, without the fit results; the
-// simulator's Use Device still has its stand-ins, whose context is not the
-// tester's, so the row stays unbound until the simulator takes it).
+// programmer (its data so far, without its window) and the floorplan
+// editor (its model so far, without its windows).
 const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps", "s2e",
-                                           "wed",     "ted",     "pgm",    "aed", "tst"};
+                                           "wed",     "ted",     "pgm",    "aed"};
 
 bool has_code(const std::filesystem::path& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder))

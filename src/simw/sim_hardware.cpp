@@ -139,6 +139,7 @@ int sim_report_tst_error(int code, const char* name, const char* pin) {
 int sim_check_test_hardware() {
   // A context of its own, given back at once: the run's context is opened later.
   tst_info check;
+  check.client_key = sim_current_window;
   const int code = tst_check_hardware(&check);
   tst_cleanup(&check);
   return code;

@@ -179,7 +179,7 @@ class UseDevice : public SimTest, public ::testing::WithParamInterface<Case> {
   }
 
   // One Use Device run with the chip in the socket; the outputs read back.
-  std::map<std::string, wave> run_device(const std::shared_ptr<SocketChip>& chip) {
+  std::map<std::string, wave> run_device(const std::shared_ptr<SocketChip>& chip, int expected = SIM_OK) {
     pgm_unit::unit().behaviour = run_in_socket(chip);
     stimuli(kEnd, kChannels, {{"q[3..0]", {"q3", "q2", "q1", "q0"}}});
     start();
@@ -187,7 +187,7 @@ class UseDevice : public SimTest, public ::testing::WithParamInterface<Case> {
     sim_set_hardware(1);
     std::map<std::string, wave> read;
     const int r = run();
-    EXPECT_EQ(r, SIM_OK) << ::testing::PrintToString(messages()) << pgm_unit::unit().log();
+    EXPECT_EQ(r, expected) << ::testing::PrintToString(messages()) << pgm_unit::unit().log();
     if (r != SIM_OK) return read;
     for (const char* q : kOutputs) read[q] = output(q);
     sim_set_hardware(0);
@@ -246,6 +246,30 @@ TEST_P(UseDevice, TheProgrammedCounterMatchesTheSimulationAtEveryVector) {
   } else {
     EXPECT_TRUE(pgm_unit::unit().configurations.empty());
   }
+}
+
+// A driver that asks for the SRAM object file itself is given the whole
+// file (a product-term part is never configured).
+TEST_P(UseDevice, ADriverThatTakesTheFileIsConfiguredWithTheWholeSramObjectFile) {
+  pgm_unit::unit().need_sof = 1;
+  const std::map<std::string, wave> read = run_device(socket_);
+  int compared = 0;
+  EXPECT_EQ(differences(read, &compared), std::vector<std::string>{});
+  if (!GetParam().sram) {
+    EXPECT_TRUE(pgm_unit::unit().configurations.empty());
+    return;
+  }
+  const std::vector<std::uint8_t> sof = qls_test::read_bytes(file("top.sof"));
+  ASSERT_FALSE(pgm_unit::unit().configurations.empty());
+  const pgm_unit::Configuration& c = pgm_unit::unit().configurations.back();
+  EXPECT_EQ(c.size, 8 * sof.size());
+  EXPECT_TRUE(c.bytes == sof);
+
+  // A part that refuses its configuration fails the run with the message.
+  pgm_unit::unit().configure_ok = false;
+  run_device(socket_, SIM_HARDWARE_FAILED);
+  EXPECT_EQ(with(messages(), "could not be configured").size(), 1u);
+  sim_set_hardware(0);
 }
 
 TEST_P(UseDevice, OneFlippedFuseOrAStuckOutputDiffers) {

@@ -48,8 +48,7 @@ int register_channel(std::uint16_t channel) {
     if (sim_input_nodes[e].channel == channel) data = sim_get_node_data(sim_input_nodes[e].node);
   for (std::size_t b = 1; b < sim_output_transitions.size() && data == nullptr; ++b) {
     const sim_output_buffer& buffer = sim_output_transitions[b];
-    if (buffer.channels != nullptr && buffer.channels->channel == channel)
-      data = sim_get_node_data(buffer.node);
+    if (buffer.channels != nullptr && buffer.channels->channel == channel) data = sim_get_node_data(buffer.node);
   }
   // The tester reads an input's level from the record and writes an output's into it.
   tst_level* level = data != nullptr ? &data->level : nullptr;
@@ -76,62 +75,25 @@ void record_output(sim_output_buffer& buffer) {
 int sim_report_tst_error(int code, const char* name, const char* pin) {
   const std::string part = sim_tst_info.part_name;
   switch (code) {
-    case 0:
-      return SIM_OK;
-    case 1:
-      sim_error(SIM_S_HARDWARE_UNSUITED);
-      break;
-    case 2:
-      sim_internal_error(SIM_I_HARDWARE_REQUEST);
-      return SIM_INTERNAL;
-    case 3:
-      sim_error(SIM_S_OUT_OF_MEMORY);
-      break;
-    case 4:
-      sim_error(SIM_F_CANT_CREATE, "PPTDL.PTF");
-      break;
-    case 5:
-    case 10:
-      return file_not_found(project_file("fit"));
-    case 6:
-    case 11:
-      return file_not_found(sim_tst_info.sram_path);
-    case 7:
-    case 12:
-      return file_not_found(program_file(part, "pcf"));
-    case 15:
-      sim_warning(SIM_W_NO_PIN, name != nullptr ? name : "");
-      return SIM_OK;
-    case 16:
-      sim_error(SIM_S_PART_NOT_TESTABLE, named_or_unknown(part).c_str());
-      break;
-    case 17:
-      sim_error(SIM_S_TESTER_17);
-      break;
-    case 18:
-      sim_error(SIM_S_CONTINUITY, pin != nullptr ? pin : "", name != nullptr ? name : "");
-      break;
-    case 19:
-      sim_error(SIM_S_TESTER_19);
-      break;
-    case 20:
-      sim_error(SIM_S_TESTER_20);
-      break;
-    case 21:
-      sim_error(SIM_S_TESTER_21, named_or_unknown(part).c_str());
-      break;
-    case 22:
-      sim_error(SIM_S_TESTER_22);
-      break;
-    case 23:
-      sim_error(SIM_S_TESTER_23);
-      break;
-    case 24:
-      sim_error(SIM_S_NOT_CONFIGURED);
-      break;
-    default:
-      sim_internal_error(SIM_I_INTERNAL, "simhard", "sim_report_tst_error");
-      break;
+    case 0: return SIM_OK;
+    case 1: sim_error(SIM_S_HARDWARE_UNSUITED); break;
+    case 2: sim_internal_error(SIM_I_HARDWARE_REQUEST); return SIM_INTERNAL;
+    case 3: sim_error(SIM_S_OUT_OF_MEMORY); break;
+    case 4: sim_error(SIM_F_CANT_CREATE, "PPTDL.PTF"); break;
+    case 5: case 10: return file_not_found(project_file("fit"));
+    case 6: case 11: return file_not_found(sim_tst_info.sram_path);
+    case 7: case 12: return file_not_found(program_file(part, "pcf"));
+    case 15: sim_warning(SIM_W_NO_PIN, name != nullptr ? name : ""); return SIM_OK;
+    case 16: sim_error(SIM_S_PART_NOT_TESTABLE, named_or_unknown(part).c_str()); break;
+    case 17: sim_error(SIM_S_TESTER_17); break;
+    case 18: sim_error(SIM_S_CONTINUITY, pin != nullptr ? pin : "", name != nullptr ? name : ""); break;
+    case 19: sim_error(SIM_S_TESTER_19); break;
+    case 20: sim_error(SIM_S_TESTER_20); break;
+    case 21: sim_error(SIM_S_TESTER_21, named_or_unknown(part).c_str()); break;
+    case 22: sim_error(SIM_S_TESTER_22); break;
+    case 23: sim_error(SIM_S_TESTER_23); break;
+    case 24: sim_error(SIM_S_NOT_CONFIGURED); break;
+    default: sim_internal_error(SIM_I_INTERNAL, "simhard", "sim_report_tst_error"); break;
   }
   return SIM_HARDWARE_FAILED;
 }
@@ -150,8 +112,7 @@ int sim_init_hardware() {
   for (std::uint16_t e = 1; r == SIM_OK && e <= sim_scf_inputs && e < sim_input_nodes.size(); ++e)
     r = register_channel(sim_input_nodes[e].channel);
   for (std::uint16_t b = 1; r == SIM_OK && b <= sim_scf_outputs && b < sim_output_transitions.size(); ++b)
-    if (sim_output_transitions[b].channels != nullptr)
-      r = register_channel(sim_output_transitions[b].channels->channel);
+    if (sim_output_transitions[b].channels != nullptr) r = register_channel(sim_output_transitions[b].channels->channel);
   // A context whose registration failed is released at once: no later step would.
   if (r != SIM_OK) tst_cleanup(&sim_tst_info);
   return r;

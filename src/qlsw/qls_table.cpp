@@ -71,6 +71,7 @@
 #include "tdf2cnf/mdl.h"
 #include "tlmw/tlm.h"
 #include "tpd/tpd.h"
+#include "tstw/tst.h"
 #include "vec/vec.h"
 #include "wedw/wed_wnd.h"
 
@@ -180,7 +181,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"tlm", tlm_DllEntry, tlm_qls_attributes, tlm_qls_init, nullptr, tlm_qls_exit, nullptr, nullptr},  // 66
     {"tpd", tpd_DllEntry, tpd_qls_attributes, tpd_qls_init, nullptr, nullptr, nullptr, nullptr},  // 67
     {"tpr", tpr_DllEntry, tpr_qls_attributes, tpr_qls_init, nullptr, nullptr, nullptr, nullptr},  // 68
-    {"tst", qls_unbuilt_dll_entry, qls_unbuilt_attributes<69>, nullptr, nullptr, nullptr, nullptr, nullptr},  // 69
+    {"tst", tst_DllEntry, tst_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 69
     {"vec", vec_DllEntry, vec_qls_attributes, vec_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 70
     {"wfp", wfp_DllEntry, wfp_qls_attributes, wfp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 71
     {"x2c", x2c_DllEntry, x2c_qls_attributes, x2c_qls_init, nullptr, nullptr, x2c_qls_debug, nullptr},  // 72

@@ -10,13 +10,11 @@
 
 #include "genlib/ge_path.h"
 #include "simw/sim_internal.h"
-#include "simw/sim_tester.h"
+#include "tstw/tst.h"
 
 tst_info sim_tst_info;
 
 namespace {
-
-constexpr int kNameSize = 1024;
 
 std::string named_or_unknown(const std::string& name) { return name.empty() ? "???" : name; }
 
@@ -52,7 +50,9 @@ int register_channel(std::uint16_t channel) {
     const sim_output_buffer& buffer = sim_output_transitions[b];
     if (buffer.channels != nullptr && buffer.channels->channel == channel) data = sim_get_node_data(buffer.node);
   }
-  return sim_report_tst_error(tst_register_node(&sim_tst_info, &info, data), info.name);
+  // The tester reads an input's level from the record and writes an output's into it.
+  tst_level* level = data != nullptr ? &data->level : nullptr;
+  return sim_report_tst_error(tst_register_node(&sim_tst_info, info.name, info.iob_type, level), info.name);
 }
 
 // Records a changed output level as the engine records a simulated one.
@@ -72,7 +72,7 @@ void record_output(sim_output_buffer& buffer) {
 
 }  // namespace
 
-int sim_report_tst_error(int code, const char* name, int number) {
+int sim_report_tst_error(int code, const char* name, const char* pin) {
   const std::string part = sim_tst_info.part_name;
   switch (code) {
     case 0: return SIM_OK;
@@ -81,12 +81,12 @@ int sim_report_tst_error(int code, const char* name, int number) {
     case 3: sim_error(SIM_S_OUT_OF_MEMORY); break;
     case 4: sim_error(SIM_F_CANT_CREATE, "PPTDL.PTF"); break;
     case 5: case 10: return file_not_found(project_file("fit"));
-    case 6: case 11: return file_not_found(sim_tst_info.programming_file);
+    case 6: case 11: return file_not_found(sim_tst_info.sram_path);
     case 7: case 12: return file_not_found(program_file(part, "pcf"));
     case 15: sim_warning(SIM_W_NO_PIN, name != nullptr ? name : ""); return SIM_OK;
     case 16: sim_error(SIM_S_PART_NOT_TESTABLE, named_or_unknown(part).c_str()); break;
     case 17: sim_error(SIM_S_TESTER_17); break;
-    case 18: sim_error(SIM_S_CONTINUITY, number, name != nullptr ? name : ""); break;
+    case 18: sim_error(SIM_S_CONTINUITY, pin != nullptr ? pin : "", name != nullptr ? name : ""); break;
     case 19: sim_error(SIM_S_TESTER_19); break;
     case 20: sim_error(SIM_S_TESTER_20); break;
     case 21: sim_error(SIM_S_TESTER_21, named_or_unknown(part).c_str()); break;
@@ -98,7 +98,14 @@ int sim_report_tst_error(int code, const char* name, int number) {
   return SIM_HARDWARE_FAILED;
 }
 
-int sim_check_test_hardware() { return tst_check_hardware(&sim_tst_info); }
+int sim_check_test_hardware() {
+  // A context of its own, given back at once: the run's context is opened later.
+  tst_info check;
+  check.client_key = sim_current_window;
+  const int code = tst_check_hardware(&check);
+  tst_cleanup(&check);
+  return code;
+}
 
 int sim_init_hardware() {
   int r = sim_report_tst_error(tst_init(&sim_tst_info, sim_current_window, nullptr, 1));
@@ -112,10 +119,9 @@ int sim_init_hardware() {
 }
 
 int sim_power_up_hardware() {
-  char name[kNameSize] = "";
-  int number = 0;
-  const int code = tst_power_up_epld(&sim_tst_info, name, &number);
-  return sim_report_tst_error(code, name, number);
+  std::string name, pin;
+  const int code = tst_power_up_epld(&sim_tst_info, &name, &pin);
+  return sim_report_tst_error(code, name.c_str(), pin.c_str());
 }
 
 int sim_power_down_hardware() { return sim_report_tst_error(tst_power_down_epld(&sim_tst_info)); }

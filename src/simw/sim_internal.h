@@ -170,7 +170,7 @@ inline constexpr msg_id SIM_I_HARDWARE_REQUEST = 0x49190003;
 inline constexpr msg_id SIM_W_NO_PIN = 0x57190022;             // channel
 inline constexpr msg_id SIM_S_HARDWARE_UNSUITED = 0x5319004A;
 inline constexpr msg_id SIM_S_TESTER_17 = 0x5319004B;
-inline constexpr msg_id SIM_S_CONTINUITY = 0x5319004C;         // pin number, pin name
+inline constexpr msg_id SIM_S_CONTINUITY = 0x5319004C;         // pin label, pin name
 inline constexpr msg_id SIM_S_PART_NOT_TESTABLE = 0x5319004D;  // part
 inline constexpr msg_id SIM_S_TESTER_19 = 0x5319004E;
 inline constexpr msg_id SIM_S_TESTER_20 = 0x53190052;
@@ -944,7 +944,7 @@ int sim_check_breakpoint(sim_break_condition* conditions, int count, int* all_tr
 int sim_evaluate_breakpoints(int* fired);
 // --- Hardware simulation (sim_hardware.cpp) ---
 // A tester code as the simulator's message and result code.
-int sim_report_tst_error(int code, const char* name = nullptr, int number = 0);
+int sim_report_tst_error(int code, const char* name = nullptr, const char* pin = nullptr);
 // Opens the tester context (unless the last run's is kept) and powers the device up.
 int sim_hardware_init();
 // Opens the tester context and registers the input and output channels' nodes.

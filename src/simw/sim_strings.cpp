@@ -87,7 +87,7 @@ const MwStringEntry kSimStrings[] = {
     {73, "\1SSIM73\2No simulator netlist is loaded"},
     {74, "\1SSIM74\2The programming hardware or its adapter does not suit the device"},
     {75, "\1SSIM75\2The tester could not set up the device"},
-    {76, "\1SSIM76\2Continuity check failed at pin %d (%s): check that the device sits in the adapter"},
+    {76, "\1SSIM76\2Continuity check failed at pin %s (%s): check that the device sits in the adapter"},
     {77, "\1SSIM77\2Device %s cannot be tested in the programming hardware"},
     {78, "\1SSIM78\2The tester could not drive the device's inputs"},
     {79, "\1SSIM79\2Can't edit '%s': another tool keeps it busy"},

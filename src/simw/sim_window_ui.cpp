@@ -19,7 +19,7 @@
 #include "hlpw/hlp.h"
 #include "msgw/msg.h"
 #include "simw/sim_ramedit.h"
-#include "simw/sim_tester.h"
+#include "phmw/phm.h"
 #include "simw/sim_window_ui.h"
 #include "tlmw/tlm.h"
 

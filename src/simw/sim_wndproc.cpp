@@ -19,7 +19,7 @@
 #include "simw/sim_debug.h"
 #include "simw/sim_dialogs.h"
 #include "simw/sim_resources.h"
-#include "simw/sim_tester.h"
+#include "phmw/phm.h"
 #include "simw/sim_window_ui.h"
 
 HINSTANCE sim_current_instance = nullptr;

@@ -81,12 +81,14 @@ enum tst_status : int {
   TST_CONFIGURATION = 24,
 };
 
+struct mapp_attrib_rec;
 int tst_DllEntry();
+// Module 11, a library module of which several copies may run.
+int tst_qls_attributes(mapp_attrib_rec* record);
 // Stores the caller's window; with use_hardware checks the hardware first
 // (1 when it is not usable); then builds the pin model from the
-// programming file (a POF, or a JEDEC file ".jed").  Without a programming
-// file the model would come from the project's fit results, which the
-// tester does not read yet: 5.  Any failure cleans the context up.
+// programming file (a POF, or a JEDEC file ".jed"), or without one from
+// the project's fit results.  Any failure cleans the context up.
 int tst_init(tst_info* info, HWND client_key, const char* programming_file, int use_hardware);
 // Binds the caller's value record to the first pin named node_name (case
 // ignored): kind 1 (input) as its stimulus, 2 (output) as its result, 3
@@ -111,6 +113,17 @@ int tst_cleanup(tst_info* info);
 // from the symbol table of a programming object file or a JEDEC file
 // (".jed"), which also names the part.
 int tst_read_ddf_and_pof(tst_info* info, const char* path);
+// The pins of the part the project's fit results name, named by the fit's
+// chip assignments, with its connected-pin groups; for an SRAM part its
+// configuration data from <chip>.sof in the project directory.
+int tst_read_ddf_and_fit(tst_info* info);
+// One connected-pin group of the fit results over the named pins: 15 when
+// its first pin names none, 10 with fewer than two members, 20 with more
+// than one output.
+int tst_add_pin_group(tst_info* info, const char* group_name);
+// The configuration bitstream of sram_path into sram_data and sram_bits
+// (the whole file when the driver asks for it).
+int tst_load_sram_data(tst_info* info);
 // The pins of part_name from its device description (every virtual pin
 // with a tester channel); sets sram_device.
 int tst_read_ddf_file(tst_info* info);

@@ -66,6 +66,16 @@ int tst_read_fim_text(tst_info* info, const std::string& text);
 // ignored, at most 10 characters); -1 when none.
 int tst_mcm_channel_of_pin(const char* pin_name);
 
+// ---- tst_fit.cpp ----------------------------------------------------------------------------
+// A fit-results node name as the tester compares it: the text between the
+// last two double quotes of a name that has them, without the leading
+// vertical bar of a top-level name.
+std::string tst_clean_node_name(const std::string& name);
+// A project of several chips: four quarters of the multi-chip module.
+int tst_init_mcm_project(tst_info* info, const std::vector<std::string>& chips);
+// The modification time (seconds) of a file; 0 for an empty path or a missing file.
+std::uint32_t tst_file_time(const std::string& path);
+
 // ---- tst_symbols.cpp ------------------------------------------------------------------------
 // The symbol table: entries of two texts, the pin and the node name.
 using tst_symbol_table = std::vector<std::pair<std::string, std::string>>;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_module.h"
 #include "genlib/ge_part.h"
 #include "msgw/msg.h"
 #include "mw/mw_resource.h"
@@ -106,6 +107,12 @@ phm_client tst_client(tst_info* info) {
 
 int tst_DllEntry() { return 1; }
 
+int tst_qls_attributes(mapp_attrib_rec* record) {
+  ge_fill_library_attributes(record, 11, 0x8000, 0x8000, "TST");
+  record->several_copies = 1;
+  return 1;
+}
+
 int tst_load_driver(tst_info* info) {
   phm_client client = tst_client(info);
   if (info->driver_handle != 0) {
@@ -151,9 +158,8 @@ int tst_init(tst_info* info, HWND client_key, const char* programming_file, int 
     tst_cleanup(info);
     return TST_NO_HARDWARE;
   }
-  // Without a programming file the model comes from the project's fit
-  // results, which the tester does not read yet.
-  const int r = programming_file != nullptr ? tst_read_ddf_and_pof(info, programming_file) : TST_NO_FIT;
+  const int r =
+      programming_file != nullptr ? tst_read_ddf_and_pof(info, programming_file) : tst_read_ddf_and_fit(info);
   if (r != TST_OK) tst_cleanup(info);
   return r;
 }
@@ -292,19 +298,24 @@ int tst_power_up_epld(tst_info* info, std::string* node_name, std::string* pin_l
     }
   }
   const int test_supply = tst_supply("TEST_VCC");
+  // Configuration data whose file changed since it was loaded is loaded again.
+  int reloaded = TST_OK;
+  if (info->sram_device != 0 && !info->sram_path.empty() &&
+      tst_file_time(info->sram_path) > info->sram_file_time)
+    reloaded = tst_load_sram_data(info);
   int config_supply = 5000, mode = PGD_PASSIVE_SERIAL;
   if (info->sram_device != 0) {
     config_supply = tst_supply("TEST_CONFIG_VCC");
     mode = tst_get_sram_cfg_mode();
   }
+  if (reloaded != TST_OK) return reloaded;
   if (ini_on("TEST_DRIVE_BEFORE_CONFIG")) {
     channel_words levels{};
     tst_apply_inputs(info, levels.data());
   }
   if (info->sram_device != 0) {
-    // Without configuration data (a module project's raw binary file, or
-    // a part whose SRAM object file the tester does not load yet) the
-    // device cannot be configured.
+    // A module project without its raw binary file, or a part whose
+    // configuration data is missing, cannot be configured.
     if (info->sram_bits == 0 || info->sram_data.empty()) return TST_CONFIGURATION;
     info->operations.program_setup(0, 0, config_supply, 0, 0, 0);
     if (info->operations.configure_sram(mode, info->sram_bits, info->sram_data.data()) == 0) {

@@ -114,14 +114,9 @@ const std::set<std::string> kNotInTable = {"h", "hw", "mw", "qlsw", "plug", "con
 // hierarchy display window, the graphic editor's window, display and main
 // modules (the folder holds the drawing utilities so far), primitive
 // synthesis (its queries only), the netlist writers (their top-level pin
-// tables only), the text editor (its documents so far, without its windows),
-// the programmer (its data so far, without its window), the floorplan editor
-// (its model so far, without its windows) and the functional tester (its
-// model and hardware session so far, without the fit results; the
-// simulator's Use Device still has its stand-ins, whose context is not the
-// tester's, so the row stays unbound until the simulator takes it).
-const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps",
-                                           "s2e",     "ted",     "pgm",    "aed", "tst"};
+// tables only), the text editor (its documents so far, without its windows)
+// and the programmer (its data so far, without its window).
+const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps", "s2e", "ted", "pgm"};
 
 bool has_code(const std::filesystem::path& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder))

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "simw/sim_internal.h"
-#include "simw/sim_tester.h"
+#include "tstw/tst.h"
 #include "simw/tests/sim_test_support.h"
 
 namespace {
@@ -26,37 +26,43 @@ struct fake_tester {
 
 }  // namespace
 
+// The fake replaces every tester operation the simulator calls, so the
+// linker takes none of the real tester's.
 int tst_check_hardware(tst_info*) { return TST_OK; }
 int tst_init(tst_info* context, HWND, const char*, int) {
   ++fake.inits;
   if (fake.init_code != 0) return fake.init_code;
   fake.open = true;
   context->part_name = "EPX100";
-  context->pins.clear();
+  context->nodes.clear();
   return TST_OK;
 }
-int tst_register_node(tst_info* context, const scf_node_info* node, sim_node_data* record) {
+int tst_register_node(tst_info* context, const char* node_name, int kind, tst_level* value) {
   ++fake.registrations;
   if (fake.register_code != 0) return fake.register_code;
-  if (strcasecmp(node->name, "clk") != 0 && strcasecmp(node->name, "y") != 0) return TST_NO_PIN;
-  context->pins.push_back({node->name, strcasecmp(node->name, "clk") == 0, record});
+  if (strcasecmp(node_name, "clk") != 0 && strcasecmp(node_name, "y") != 0) return TST_NO_PIN;
+  tst_node pin;
+  pin.name = node_name;
+  pin.kind = kind;
+  (kind == 1 ? pin.stimulus : pin.result) = value;
+  context->nodes.push_front(pin);
   return TST_OK;
 }
-int tst_power_up_epld(tst_info*, char* name, int* number) {
+int tst_power_up_epld(tst_info*, std::string* name, std::string* pin) {
   ++fake.power_ups;
   if (fake.power_up_code == 18) {
-    std::snprintf(name, 1024, "%s", "clk");
-    *number = 3;
+    *name = "clk";
+    *pin = "3";
   }
   return fake.power_up_code;
 }
 int tst_apply_test_vector(tst_info* context) {
   ++fake.vectors;
-  logic_level in = SIM_LEVEL_X;
-  for (const tst_pin& pin : context->pins)
-    if (pin.input) in = pin.node->level;
-  for (const tst_pin& pin : context->pins)
-    if (!pin.input) pin.node->level = in == SIM_LEVEL_X ? SIM_LEVEL_X : static_cast<logic_level>(1 - in);
+  tst_level in = SIM_LEVEL_X;
+  for (const tst_node& pin : context->nodes)
+    if (pin.stimulus != nullptr) in = *pin.stimulus;
+  for (const tst_node& pin : context->nodes)
+    if (pin.result != nullptr) *pin.result = in == SIM_LEVEL_X ? SIM_LEVEL_X : static_cast<tst_level>(1 - in);
   return TST_OK;
 }
 int tst_power_down_epld(tst_info*) {
@@ -64,9 +70,11 @@ int tst_power_down_epld(tst_info*) {
   return TST_OK;
 }
 int tst_cleanup(tst_info* context) {
+  // The simulator's check of the hardware cleans up a context of its own.
+  if (context != &sim_tst_info) return TST_OK;
   ++fake.cleanups;
   fake.open = false;
-  context->pins.clear();
+  context->nodes.clear();
   return TST_OK;
 }
 
@@ -152,14 +160,14 @@ struct code_case {
 
 TEST_F(HardwareTest, TesterCodesBecomeMessages) {
   sim_tst_info.part_name = "EPX100";
-  sim_tst_info.programming_file = "/x/top.pof";
+  sim_tst_info.sram_path = "/x/top.sof";
   const code_case cases[] = {
       {0, "", SIM_OK},
       {1, "does not suit the device", SIM_HARDWARE_FAILED},
       {3, "Out of memory", SIM_HARDWARE_FAILED},
       {4, "PPTDL.PTF", SIM_HARDWARE_FAILED},
       {5, "top.fit", SIM_HARDWARE_FAILED},
-      {11, "/x/top.pof", SIM_HARDWARE_FAILED},
+      {11, "/x/top.sof", SIM_HARDWARE_FAILED},
       {12, "EPX100.pcf", SIM_HARDWARE_FAILED},
       {15, "No pin of the device matches channel 'pinname'", SIM_OK},
       {16, "Device EPX100 cannot be tested", SIM_HARDWARE_FAILED},
@@ -176,7 +184,7 @@ TEST_F(HardwareTest, TesterCodesBecomeMessages) {
     SCOPED_TRACE(c.code);
     const std::size_t before = messages().size();
     const std::size_t matching = with(messages(), c.text).size();
-    EXPECT_EQ(sim_report_tst_error(c.code, "pinname", 7), c.result);
+    EXPECT_EQ(sim_report_tst_error(c.code, "pinname", "7"), c.result);
     const bool one = c.text[0] != '\0';
     EXPECT_EQ(messages().size(), before + (one ? 1 : 0));
     if (one) {

@@ -71,6 +71,9 @@ int asg_individual_logic_options_dlg_box(void* hier, HWND owner) {
 int asg_global_logic_synthesis_dlg_box(void* hier, HWND owner) {
   return run_for_result(hier, owner, ASG_T_GLOBAL_LOGIC_SYNTHESIS, asg_global_logic_synthesis_dlg_proc);
 }
+int asg_auto_device_selection_dlg_box(void* hier, HWND owner) {
+  return run_for_result(hier, owner, ASG_T_AUTO_DVC_SELECTION, asg_auto_device_selection_dlg_proc);
+}
 
 // --- Locating in the floorplan editor ------------------------------------------------------------
 

@@ -20,6 +20,7 @@ inline constexpr const char* ASG_T_ADVANCED_OPTIONS = "ASG_ADVANCED_OPTIONS";
 inline constexpr const char* ASG_T_SAVE_STYLE_AS = "ASG_SAVE_STYLE_AS";
 inline constexpr const char* ASG_T_GLOBAL_LOGIC_SYNTHESIS = "ASG_GLOBAL_LOGIC_SYNTHESIS";
 inline constexpr const char* ASG_T_LOCATE_IN_FLED = "ASG_LOCATE_IN_FLED";
+inline constexpr const char* ASG_T_AUTO_DVC_SELECTION = "ASG_AUTO_DVC_SELECTION";
 
 // Timing requirements.
 inline constexpr int ASG_TM_TPD = 701;
@@ -100,3 +101,15 @@ inline constexpr int ASG_LS_SLIDER = 443;
 inline constexpr int ASG_LS_LABEL_FIRST = 450;  // ... 460, one per position 0..10
 inline constexpr int ASG_LS_CHECK_FIRST = 421;  // ... 430
 inline constexpr int ASG_LS_ALL = 431;
+
+// Automatic device selection.
+inline constexpr int ASG_AD_FAMILY = 601;
+inline constexpr int ASG_AD_AVAILABLE = 602;
+inline constexpr int ASG_AD_SELECTED = 603;
+inline constexpr int ASG_AD_RIGHT = 604;
+inline constexpr int ASG_AD_LEFT = 605;
+inline constexpr int ASG_AD_LIMITED = 606;
+inline constexpr int ASG_AD_UNLIMITED = 607;
+inline constexpr int ASG_AD_NUMBER = 608;
+inline constexpr int ASG_AD_ASK = 609;
+inline constexpr int ASG_AD_RESTRICTED = 610;

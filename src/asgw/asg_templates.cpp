@@ -321,6 +321,28 @@ void locate(HINSTANCE i) {
                     {"BUTTON", "Cancel", IDCANCEL, kButton, 184, 48, 60, 14}});
 }
 
+void auto_device_selection(HINSTANCE i) {
+  constexpr DWORD kMulti = kList | LBS_EXTENDEDSEL;
+  MwRegisterDialog(i, ASG_T_AUTO_DVC_SELECTION, MwDlgTemplate{kDialog, 0, 0, 300, 200, "Automatic Device Selection"},
+                   {{"STATIC", "", ASG_ID_PATH, kPath, 6, 4, 288, 9},
+                    {"STATIC", "Device Family:", -1, kLabel, 6, 18, 60, 9},
+                    {"STATIC", "", ASG_AD_FAMILY, kLabel, 68, 18, 100, 9},
+                    {"STATIC", "&Available Parts:", -1, kLabel, 6, 32, 110, 9},
+                    {"LISTBOX", "", ASG_AD_AVAILABLE, kMulti, 6, 42, 110, 96},
+                    {"BUTTON", "&>>", ASG_AD_RIGHT, kButton, 124, 62, 40, 14},
+                    {"BUTTON", "&<<", ASG_AD_LEFT, kButton, 124, 84, 40, 14},
+                    {"STATIC", "&Selected Parts:", -1, kLabel, 172, 32, 122, 9},
+                    {"LISTBOX", "", ASG_AD_SELECTED, kMulti | LBS_USETABSTOPS, 172, 42, 122, 96},
+                    {"BUTTON", "Number Allowed", -1, BS_GROUPBOX, 172, 140, 122, 38},
+                    {"BUTTON", "&Limited:", ASG_AD_LIMITED, kRadio | WS_GROUP, 178, 150, 50, 10},
+                    {"EDIT", "", ASG_AD_NUMBER, kEdit, 232, 149, 24, 12},
+                    {"BUTTON", "&Unlimited", ASG_AD_UNLIMITED, kRadio, 178, 164, 60, 10},
+                    {"BUTTON", "Show Only &Default Parts", ASG_AD_RESTRICTED, kCheck, 6, 142, 120, 10},
+                    {"BUTTON", "As&k Before Adding Extra Devices", ASG_AD_ASK, kCheck3, 6, 156, 160, 10},
+                    {"BUTTON", "OK", IDOK, kDefault, 60, 182, 60, 14},
+                    {"BUTTON", "Cancel", IDCANCEL, kButton, 180, 182, 60, 14}});
+}
+
 }  // namespace
 
 void asg_register_templates(HINSTANCE instance) {
@@ -342,4 +364,5 @@ void asg_register_templates(HINSTANCE instance) {
   save_style_as(instance);
   logic_synthesis(instance);
   locate(instance);
+  auto_device_selection(instance);
 }

@@ -461,7 +461,8 @@ void* asg_autop_clean_up_auto_devices_in_user_acf(void* ied) {
   current_family = ge_mode_family_of_family_name(kLookup, family);
   asg_autop_init_selected_devices(true);
   if (current_family == 0) asg_autop_new_parts.clear();
-  asg_autop_save_auto_parts_to_acf(false);
+  // A list already in line is left as it is: the file keeps its bytes.
+  asg_autop_save_auto_parts_to_acf(true);
   asg_autop_free_memory();
   return ied;
 }

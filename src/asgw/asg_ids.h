@@ -21,6 +21,8 @@ inline constexpr const char* ASG_T_SAVE_STYLE_AS = "ASG_SAVE_STYLE_AS";
 inline constexpr const char* ASG_T_GLOBAL_LOGIC_SYNTHESIS = "ASG_GLOBAL_LOGIC_SYNTHESIS";
 inline constexpr const char* ASG_T_LOCATE_IN_FLED = "ASG_LOCATE_IN_FLED";
 inline constexpr const char* ASG_T_AUTO_DVC_SELECTION = "ASG_AUTO_DVC_SELECTION";
+inline constexpr const char* ASG_T_DEVICE = "ASG_DEVICE";
+inline constexpr const char* ASG_T_RENAME_CHIP = "ASG_RENAME_CHIP";
 
 // Timing requirements.
 inline constexpr int ASG_TM_TPD = 701;
@@ -113,3 +115,19 @@ inline constexpr int ASG_AD_UNLIMITED = 607;
 inline constexpr int ASG_AD_NUMBER = 608;
 inline constexpr int ASG_AD_ASK = 609;
 inline constexpr int ASG_AD_RESTRICTED = 610;
+
+// Device (the chip list uses the shared list, Add/Change and Delete ids).
+inline constexpr int ASG_DV_FAMILY = 621;
+inline constexpr int ASG_DV_DEVICE = 622;
+inline constexpr int ASG_DV_RESTRICTED = 623;
+inline constexpr int ASG_DV_MAINTAIN = 624;
+inline constexpr int ASG_DV_AUTO = 625;
+inline constexpr int ASG_DV_OPTIONS = 626;
+inline constexpr int ASG_DV_EDIT_CHIPS = 627;
+inline constexpr int ASG_DV_CHIP = 628;
+inline constexpr int ASG_DV_SORT_CHIP = 629;
+inline constexpr int ASG_DV_SORT_DEVICE = 630;
+inline constexpr int ASG_DV_RENAME = 631;
+// Rename Chip.
+inline constexpr int ASG_RC_OLD = 641;
+inline constexpr int ASG_RC_NEW = 642;

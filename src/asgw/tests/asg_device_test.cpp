@@ -153,6 +153,22 @@ TEST_F(Device, CancelAtThePinQuestionKeepsTheChipAsItWas) {
   EXPECT_EQ(written_acf(), before);
 }
 
+TEST_F(Device, AnUnknownDeviceIsReportedAtOpeningAndOkAsksBeforeItGoesOn) {
+  open_project(kSlate + chip("top", "\tDEVICE = SL2064J68;\n") + chip("odd", "\tDEVICE = XQ9999;\n"));
+  answers = {IDOK, IDCANCEL};
+  at([] {
+    EXPECT_TRUE(said("Device 'XQ9999' does not belong")) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(text_of(ASG_DV_CHIP), "odd") << "the chip with the illegal device is selected";
+    EXPECT_FALSE(enabled(ASG_ID_ADD));
+    pick(ASG_DV_CHIP, "top");
+    click(IDOK);
+    EXPECT_TRUE(said("unknown and cannot be compiled: XQ9999")) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(caption(), "Device") << "Cancel at the warning keeps the dialog open";
+    click(IDCANCEL);
+  });
+  EXPECT_EQ(run(), 0);
+}
+
 TEST_F(Device, CancelOnAnUneditedDialogKeepsTheFile) {
   const std::string text = std::string(kSlate) + chip("top", "\tDEVICE = SL2064J68;\n") +
                            chip("b", "\tDEVICE = AUTO;\n") + slate_auto_devices();

@@ -36,10 +36,19 @@ int asg_logic_options_dlg_box(void* hier, HWND owner);          // the dialog's 
 int asg_define_synthesis_style_dlg_box(void* hier, HWND owner);
 int asg_individual_logic_options_dlg_box(void* hier, HWND owner);
 int asg_global_logic_synthesis_dlg_box(void* hier, HWND owner);
-// The Device, Pin/Location/Chip, Device Options, Clear Assignments and
-// Back-Annotate dialogs come with a later change; their callers link the
-// stand-ins of hrw/ddsp/hrw_dunbuilt_asg.cpp meanwhile.
-int asg_device_dlg_box(void* hier, int default_flag, HWND owner);
+// The parts the compiler may choose for chips left to it, for the family
+// chosen in the Device dialog (which opens it); 1 when it wrote to the ACF.
+int asg_auto_device_selection_dlg_box(void* hier, HWND owner);
+// Reduces the automatic device list of the design's user ACF to the
+// design's family (every part of it, unlimited, when it had none); returns ied.
+void* asg_autop_clean_up_auto_devices_in_user_acf(void* ied);
+// The family, the chips and their devices; default_flag 1 from the menus and
+// editors, 0 from the Pin/Location/Chip dialog (which ends the edit log).
+int asg_device_dlg_box(void* hier, int default_flag, HWND owner);  // the dialog's result
+// The Pin/Location/Chip, Clear Assignments and Back-Annotate dialogs come
+// with a later change; their callers link the stand-ins of
+// hrw/ddsp/hrw_dunbuilt_asg.cpp meanwhile.  The device-options dialogs
+// report that they are not available.
 int asg_pin_loc_chip_dlg_box(void* hier, HWND owner);
 int asg_device_options_dlg_box(void* hier, int default_flag, HWND owner);
 int asg_clear_assignments_dlg_box(void* hier, HWND owner);

@@ -10,6 +10,7 @@
 #include "genlib/ge_module.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
+#include "msgw/msg.h"
 
 namespace {
 
@@ -70,6 +71,22 @@ int asg_individual_logic_options_dlg_box(void* hier, HWND owner) {
 }
 int asg_global_logic_synthesis_dlg_box(void* hier, HWND owner) {
   return run_for_result(hier, owner, ASG_T_GLOBAL_LOGIC_SYNTHESIS, asg_global_logic_synthesis_dlg_proc);
+}
+int asg_device_dlg_box(void* hier, int default_flag, HWND owner) {
+  if (!asg_set_hrw_ids_and_project_state(static_cast<hrw_hnode_id>(hier))) return 0;
+  asg_set_n_get_default_flag(1, &default_flag);
+  return ge_dialog_box(asg_dialog_instance(), ASG_T_DEVICE, owner, asg_device_dlg_proc);
+}
+
+// The device-options dialogs come with a later change; meanwhile their
+// entry reports that they are not available and changes nothing.
+int asg_device_options_dlg_box(void*, int, HWND) {
+  msg_msg(0, 0x5301003C, "The Global Project Device Options dialog");
+  return 0;
+}
+
+int asg_auto_device_selection_dlg_box(void* hier, HWND owner) {
+  return run_for_result(hier, owner, ASG_T_AUTO_DVC_SELECTION, asg_auto_device_selection_dlg_proc);
 }
 
 // --- Locating in the floorplan editor ------------------------------------------------------------

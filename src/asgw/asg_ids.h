@@ -20,6 +20,9 @@ inline constexpr const char* ASG_T_ADVANCED_OPTIONS = "ASG_ADVANCED_OPTIONS";
 inline constexpr const char* ASG_T_SAVE_STYLE_AS = "ASG_SAVE_STYLE_AS";
 inline constexpr const char* ASG_T_GLOBAL_LOGIC_SYNTHESIS = "ASG_GLOBAL_LOGIC_SYNTHESIS";
 inline constexpr const char* ASG_T_LOCATE_IN_FLED = "ASG_LOCATE_IN_FLED";
+inline constexpr const char* ASG_T_AUTO_DVC_SELECTION = "ASG_AUTO_DVC_SELECTION";
+inline constexpr const char* ASG_T_DEVICE = "ASG_DEVICE";
+inline constexpr const char* ASG_T_RENAME_CHIP = "ASG_RENAME_CHIP";
 
 // Timing requirements.
 inline constexpr int ASG_TM_TPD = 701;
@@ -100,3 +103,31 @@ inline constexpr int ASG_LS_SLIDER = 443;
 inline constexpr int ASG_LS_LABEL_FIRST = 450;  // ... 460, one per position 0..10
 inline constexpr int ASG_LS_CHECK_FIRST = 421;  // ... 430
 inline constexpr int ASG_LS_ALL = 431;
+
+// Automatic device selection.
+inline constexpr int ASG_AD_FAMILY = 601;
+inline constexpr int ASG_AD_AVAILABLE = 602;
+inline constexpr int ASG_AD_SELECTED = 603;
+inline constexpr int ASG_AD_RIGHT = 604;
+inline constexpr int ASG_AD_LEFT = 605;
+inline constexpr int ASG_AD_LIMITED = 606;
+inline constexpr int ASG_AD_UNLIMITED = 607;
+inline constexpr int ASG_AD_NUMBER = 608;
+inline constexpr int ASG_AD_ASK = 609;
+inline constexpr int ASG_AD_RESTRICTED = 610;
+
+// Device (the chip list uses the shared list, Add/Change and Delete ids).
+inline constexpr int ASG_DV_FAMILY = 621;
+inline constexpr int ASG_DV_DEVICE = 622;
+inline constexpr int ASG_DV_RESTRICTED = 623;
+inline constexpr int ASG_DV_MAINTAIN = 624;
+inline constexpr int ASG_DV_AUTO = 625;
+inline constexpr int ASG_DV_OPTIONS = 626;
+inline constexpr int ASG_DV_EDIT_CHIPS = 627;
+inline constexpr int ASG_DV_CHIP = 628;
+inline constexpr int ASG_DV_SORT_CHIP = 629;
+inline constexpr int ASG_DV_SORT_DEVICE = 630;
+inline constexpr int ASG_DV_RENAME = 631;
+// Rename Chip.
+inline constexpr int ASG_RC_OLD = 641;
+inline constexpr int ASG_RC_NEW = 642;

@@ -285,6 +285,12 @@ std::intptr_t asg_probe_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARA
 std::intptr_t asg_logic_options_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 std::intptr_t asg_individual_logic_define_style_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 std::intptr_t asg_global_logic_synthesis_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+std::intptr_t asg_device_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// Forgets the list and sort choices the Device dialog keeps for the run (tests).
+void asg_chpdv_reset_run_state();
+std::intptr_t asg_auto_device_selection_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// Forgets the restricted-list choice the dialog keeps for the run (tests).
+void asg_autop_reset_show_all();
 std::intptr_t asg_search_node_db_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 std::intptr_t asg_locate_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 

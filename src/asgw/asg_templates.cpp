@@ -321,6 +321,63 @@ void locate(HINSTANCE i) {
                     {"BUTTON", "Cancel", IDCANCEL, kButton, 184, 48, 60, 14}});
 }
 
+void auto_device_selection(HINSTANCE i) {
+  constexpr DWORD kMulti = kList | LBS_EXTENDEDSEL;
+  MwRegisterDialog(i, ASG_T_AUTO_DVC_SELECTION, MwDlgTemplate{kDialog, 0, 0, 300, 200, "Automatic Device Selection"},
+                   {{"STATIC", "", ASG_ID_PATH, kPath, 6, 4, 288, 9},
+                    {"STATIC", "Device Family:", -1, kLabel, 6, 18, 60, 9},
+                    {"STATIC", "", ASG_AD_FAMILY, kLabel, 68, 18, 100, 9},
+                    {"STATIC", "&Available Parts:", -1, kLabel, 6, 32, 110, 9},
+                    {"LISTBOX", "", ASG_AD_AVAILABLE, kMulti, 6, 42, 110, 96},
+                    {"BUTTON", "&>>", ASG_AD_RIGHT, kButton, 124, 62, 40, 14},
+                    {"BUTTON", "&<<", ASG_AD_LEFT, kButton, 124, 84, 40, 14},
+                    {"STATIC", "&Selected Parts:", -1, kLabel, 172, 32, 122, 9},
+                    {"LISTBOX", "", ASG_AD_SELECTED, kMulti | LBS_USETABSTOPS, 172, 42, 122, 96},
+                    {"BUTTON", "Number Allowed", -1, BS_GROUPBOX, 172, 140, 122, 38},
+                    {"BUTTON", "&Limited:", ASG_AD_LIMITED, kRadio | WS_GROUP, 178, 150, 50, 10},
+                    {"EDIT", "", ASG_AD_NUMBER, kEdit, 232, 149, 24, 12},
+                    {"BUTTON", "&Unlimited", ASG_AD_UNLIMITED, kRadio, 178, 164, 60, 10},
+                    {"BUTTON", "Show Only &Default Parts", ASG_AD_RESTRICTED, kCheck, 6, 142, 120, 10},
+                    {"BUTTON", "As&k Before Adding Extra Devices", ASG_AD_ASK, kCheck3, 6, 156, 160, 10},
+                    {"BUTTON", "OK", IDOK, kDefault, 60, 182, 60, 14},
+                    {"BUTTON", "Cancel", IDCANCEL, kButton, 180, 182, 60, 14}});
+}
+
+// The chip-editing controls lie below the maintain box, Delete lowest, so
+// that the compact height hides them.
+void device(HINSTANCE i) {
+  MwRegisterDialog(i, ASG_T_DEVICE, MwDlgTemplate{kDialog, 0, 0, 330, 262, "Device"},
+                   {{"STATIC", "", ASG_ID_PATH, kPath, 6, 4, 250, 9},
+                    {"STATIC", "Device &Family:", -1, kLabel, 6, 18, 100, 9},
+                    {"COMBOBOX", "", ASG_DV_FAMILY, kComboList, 6, 28, 120, 80},
+                    {"STATIC", "&Devices:", -1, kLabel, 134, 18, 100, 9},
+                    {"COMBOBOX", "", ASG_DV_DEVICE, kCombo, 134, 28, 120, 100},
+                    {"BUTTON", "Show Only &Default Parts", ASG_DV_RESTRICTED, kCheck, 6, 46, 160, 10},
+                    {"BUTTON", "&Maintain Current Synthesis Regardless of Device", ASG_DV_MAINTAIN, kCheck, 6, 60,
+                     250, 10},
+                    {"BUTTON", "OK", IDOK, kDefault, 264, 4, 60, 14},
+                    {"BUTTON", "Cancel", IDCANCEL, kButton, 264, 21, 60, 14},
+                    {"BUTTON", "A&uto Device...", ASG_DV_AUTO, kButton, 264, 38, 60, 14},
+                    {"BUTTON", "Device &Options...", ASG_DV_OPTIONS, kButton, 264, 55, 60, 14},
+                    {"BUTTON", "Edit &Chips >>", ASG_DV_EDIT_CHIPS, kButton, 264, 72, 60, 14},
+                    {"STATIC", "C&hip Name:", -1, kLabel, 6, 94, 100, 9},
+                    {"COMBOBOX", "", ASG_DV_CHIP, kCombo, 6, 104, 180, 100},
+                    {"BUTTON", "&Rename Chip...", ASG_DV_RENAME, kButton, 194, 103, 60, 14},
+                    {"STATIC", "Existing Chip/Device Assignments:", -1, kLabel, 6, 122, 200, 9},
+                    {"LISTBOX", "", ASG_ID_LIST, kList, 6, 132, 250, 100},
+                    {"BUTTON", "Sort by Chip", ASG_DV_SORT_CHIP, kRadio | WS_GROUP, 264, 132, 60, 10},
+                    {"BUTTON", "Sort by Device", ASG_DV_SORT_DEVICE, kRadio, 264, 146, 60, 10},
+                    {"BUTTON", "&Add", ASG_ID_ADD, kButton, 264, 200, 60, 14},
+                    {"BUTTON", "D&elete", ASG_ID_DELETE, kButton, 264, 240, 60, 14}});
+  MwRegisterDialog(i, ASG_T_RENAME_CHIP, MwDlgTemplate{kDialog, 0, 0, 240, 66, "Rename Chip"},
+                   {{"STATIC", "Old Name:", -1, kLabel, 6, 6, 50, 9},
+                    {"STATIC", "", ASG_RC_OLD, kPath, 60, 6, 170, 9},
+                    {"STATIC", "&New Name:", -1, kLabel, 6, 22, 50, 9},
+                    {"EDIT", "", ASG_RC_NEW, kEdit, 60, 20, 170, 12},
+                    {"BUTTON", "OK", IDOK, kDefault, 50, 44, 60, 14},
+                    {"BUTTON", "Cancel", IDCANCEL, kButton, 130, 44, 60, 14}});
+}
+
 }  // namespace
 
 void asg_register_templates(HINSTANCE instance) {
@@ -342,4 +399,6 @@ void asg_register_templates(HINSTANCE instance) {
   save_style_as(instance);
   logic_synthesis(instance);
   locate(instance);
+  auto_device_selection(instance);
+  device(instance);
 }

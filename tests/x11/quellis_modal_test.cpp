@@ -71,12 +71,12 @@ const Group kGroups[] = {
      "",
      {{"alt+q t", "Quellis", "Return"},
       {"alt+q p", "Quellis", "Return"}}},
-    // The device, pin, device-option, clear and back-annotate commands say
-    // they are not available yet.
+    // The pin, device-option, clear and back-annotate commands say they are
+    // not available yet.
     {"AssignNodes",
      "",
      "",
-     {{"alt+a d", "Quellis", "Return"},
+     {{"alt+a d", "Device", "Escape"},
       {"alt+a p", "Quellis", "Return"},
       {"alt+a t", "Timing Requirements", "Escape"},
       {"alt+a c", "Clique", "Escape"},

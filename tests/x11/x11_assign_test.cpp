@@ -4,8 +4,9 @@
 // in the list, Cancel reading Close), a clique whose member moves to
 // another, a node's synthesis style and every kind of assignment ignored.
 // The .acf the program writes when it ends is read back by the assignment
-// file reader and by confedit.  Screenshots are kept in
-// <build>/tests/x11_asg/.
+// file reader and by confedit.  The Device dialog on an uncompiled copy
+// without chips: compact on AUTO, a device typed and OK, then Edit Chips and
+// a second chip added.  Screenshots are kept in <build>/tests/x11_asg/.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -262,6 +263,53 @@ TEST_F(AssignMenu, TimingCliqueStyleAndIgnoreOnTheCompiledCounter) {
   EXPECT_NE(confedit("-sCLIQUE:C2 -fcounter.acf").find("|q1 :\tCLIQUE;"), std::string::npos) << acf;
   EXPECT_NE(confedit("-sIGNORED_ASSIGNMENTS -fcounter.acf IGNORE_PIN_ASSIGNMENTS").find("IGNORE_PIN_ASSIGNMENTS = ON;"),
             std::string::npos);
+}
+
+// The Device dialog on a copy of the counter whose .acf names only the
+// family: the design's chip starts on AUTO.
+class DeviceDialog : public AssignMenu {
+ protected:
+  void SetUp() override {
+    x11_test::DisplayTest::SetUp();
+    if (!ready()) return;
+    std::filesystem::copy_file(qls_test::source_dir() + "/examples/counter/counter.tdf", tmp_.file("counter.tdf"));
+    qls_test::write_file(tmp_.file("counter.acf"),
+                         "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tDEVICE_FAMILY = SLATE;\nEND;\n");
+    project_ = tmp_.file("counter");
+    qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + project_ + "\n");
+  }
+};
+
+TEST_F(DeviceDialog, CompactOnAutoThenADeviceAndASecondChip) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  key("alt+a d");
+  const Rect compact = dialog("Device");
+  ASSERT_GT(compact.w, 0);
+  keep("device_compact.png");
+  key("alt+d");
+  type("SL2064J68");
+  key("Return");
+  closed("Device");
+
+  key("alt+a d");
+  ASSERT_GT(dialog("Device").w, 0);
+  key("alt+c");  // Edit Chips
+  const Rect full = dialog("Device");
+  EXPECT_GT(full.h, compact.h + 40) << "Edit Chips shows the chips (see device_full.png)";
+  keep("device_full.png");
+  key("alt+h");
+  type("c2");
+  key("alt+d");
+  type("SL2064J68");
+  key("alt+a");
+  keep("device_c2_added.png");
+  key("Return");
+  closed("Device");
+  quit();
+
+  const std::string acf = qls_test::read_file(tmp_.file("counter.acf"));
+  EXPECT_NE(confedit("-sCHIP:counter -fcounter.acf DEVICE").find("DEVICE = SL2064J68;"), std::string::npos) << acf;
+  EXPECT_NE(confedit("-sCHIP:c2 -fcounter.acf DEVICE").find("DEVICE = SL2064J68;"), std::string::npos) << acf;
 }
 
 }  // namespace

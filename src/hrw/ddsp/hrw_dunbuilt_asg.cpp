@@ -19,12 +19,8 @@ int not_available(const char* what) {
 
 }  // namespace
 
-__attribute__((weak)) int asg_device_dlg_box(void*, int, HWND) { return not_available("The Device dialog"); }
 __attribute__((weak)) int asg_pin_loc_chip_dlg_box(void*, HWND) {
   return not_available("The Pin/Location/Chip dialog");
-}
-__attribute__((weak)) int asg_device_options_dlg_box(void*, int, HWND) {
-  return not_available("The Global Project Device Options dialog");
 }
 __attribute__((weak)) int asg_clear_assignments_dlg_box(void*, HWND) {
   return not_available("The Clear Assignments dialog");

@@ -1,0 +1,182 @@
+// The Device dialog: a project without chips opens compact with its design's
+// chip on AUTO, a device chosen and OK written; chips added and renamed
+// under the chip-name rules; a family change making other families' chips
+// AUTO; the pin question whose Cancel keeps the chip as it was; Cancel on an
+// unedited dialog keeping the file byte for byte.
+#include "asg_fixture.h"
+#include "genlib/ge_part.h"
+
+namespace {
+
+using namespace asg_test;
+
+constexpr const char* kSlate =
+    "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tDEVICE_FAMILY = SLATE;\nEND;\n";
+
+std::string chip(const std::string& name, const std::string& body) {
+  return "CHIP " + name + "\nBEGIN\n" + body + "END;\n";
+}
+
+// The Slate parts of the automatic device list as the Device dialog leaves
+// it, so that a dialog that changes nothing leaves the file as it was.
+std::string slate_auto_devices() {
+  std::string body;
+  part_info* table = nullptr;
+  ge_get_part_info_pointer(&table);
+  const int code = ge_mode_family_of_family_name(GE_FRONT_END_MODE, "SLATE");
+  for (int id = ge_mode_find_next_part_id(GE_FRONT_END_MODE, 0, GE_PARTS_IN_DEFAULT_LIST, code); id != 0;
+       id = ge_mode_find_next_part_id(GE_FRONT_END_MODE, id, GE_PARTS_IN_DEFAULT_LIST, code))
+    body += "\tAUTO_DEVICE = " + std::string(table[id].part_name) + ";\n";
+  return "DEFAULT_DEVICES\nBEGIN\n" + body + "END;\n";
+}
+
+void type_in_combo(int id, const std::string& text) {
+  SetDlgItemText(dialog(), id, text.c_str());
+  SendMessage(dialog(), WM_COMMAND, MAKEWPARAM(id, CBN_EDITCHANGE),
+              reinterpret_cast<LPARAM>(GetDlgItem(dialog(), id)));
+}
+
+int height() {
+  RECT r{};
+  GetWindowRect(dialog(), &r);
+  return r.bottom - r.top;
+}
+
+class Device : public Dialogs {
+ protected:
+  void SetUp() override {
+    Dialogs::SetUp();
+    asg_chpdv_reset_run_state();
+    asg_autop_reset_show_all();
+    char none[2] = "";
+    asg_set_n_get_selected_chip(1, none, 0);
+  }
+  int run() { return asg_device_dlg_box(nullptr, 1, nullptr); }
+};
+
+TEST_F(Device, AProjectWithoutChipsOpensCompactOnAutoAndOkWritesTheDevice) {
+  open_project(kSlate);
+  int compact = 0;
+  at([&] {
+    EXPECT_EQ(list_lines(), (std::vector<std::string>{"top: > ", "     Device = AUTO; (Family = SLATE)"}));
+    EXPECT_TRUE(enabled(ASG_DV_EDIT_CHIPS));
+    EXPECT_EQ(text_of(ASG_DV_DEVICE), "AUTO");
+    EXPECT_EQ(combo_items(ASG_DV_DEVICE).front(), "AUTO");
+    EXPECT_FALSE(enabled(ASG_DV_MAINTAIN)) << "Slate is a product-term family";
+    compact = height();
+    pick(ASG_DV_DEVICE, "SL2064J68");
+    EXPECT_TRUE(enabled(ASG_ID_ADD));
+    EXPECT_EQ(add_caption(), "Change");
+    click(IDOK);
+  });
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(written_acf().find(chip("top", "\tDEVICE = SL2064J68;\n")), std::string::npos) << written_acf();
+  at([&] {
+    click(ASG_DV_EDIT_CHIPS);
+    EXPECT_FALSE(enabled(ASG_DV_EDIT_CHIPS));
+    EXPECT_GT(height(), compact);
+    click(IDCANCEL);
+  });
+  EXPECT_EQ(run(), 0);
+}
+
+TEST_F(Device, ChipsAreAddedAndRenamedUnderTheChipNameRules) {
+  open_project(kSlate + chip("top", "\tDEVICE = SL2064J68;\n"));
+  at([] {
+    type_in_combo(ASG_DV_CHIP, "c2");
+    EXPECT_EQ(text_of(ASG_DV_DEVICE), "AUTO") << "a new chip starts on AUTO";
+    EXPECT_EQ(add_caption(), "Add");
+    pick(ASG_DV_DEVICE, "SL2064J68");
+    click(ASG_ID_ADD);
+    EXPECT_EQ(list_lines(),
+              (std::vector<std::string>{"c2: > ", "     Device = SL2064J68; (Family = SLATE)", "top: > ",
+                                        "     Device = SL2064J68; (Family = SLATE)"}));
+    EXPECT_EQ(text_of(IDCANCEL), "Close");
+    choose(1);
+    EXPECT_EQ(SendDlgItemMessage(dialog(), ASG_ID_LIST, LB_GETCURSEL, 0, 0), 0)
+        << "a device line selects its header";
+    // The Rename Chip dialog runs inside the click (the next checkpoint).
+    click(ASG_DV_RENAME);
+    EXPECT_EQ(list_lines()[0], "c3: > ");
+    click(IDCANCEL);
+  });
+  at([] {
+    EXPECT_EQ(caption(), "Rename Chip");
+    for (const char* refused : {"TOP", "a b"}) {
+      put(ASG_RC_NEW, refused);
+      click(IDOK);
+    }
+    put(ASG_RC_NEW, "c3");
+    click(IDOK);
+  });
+  EXPECT_EQ(run(), 1);
+  ASSERT_EQ(boxes.size(), 2u) << ::testing::PrintToString(boxes);
+  EXPECT_TRUE(said("already exists"));
+  EXPECT_TRUE(said("A chip name is"));
+  const std::string acf = written_acf();
+  EXPECT_NE(acf.find(chip("c3", "\tDEVICE = SL2064J68;\n")), std::string::npos) << acf;
+  EXPECT_EQ(acf.find("CHIP c2"), std::string::npos) << acf;
+}
+
+TEST_F(Device, ANewFamilyMakesTheChipsOfTheOldOneAuto) {
+  open_project(kSlate + chip("top", "\tDEVICE = SL2064J68;\n") + chip("c3", "\tDEVICE = SL2064J68;\n"));
+  answers = {IDOK};
+  at([] {
+    EXPECT_FALSE(enabled(ASG_DV_EDIT_CHIPS)) << "two chips open at full height";
+    pick(ASG_DV_CHIP, "c3");
+    pick(ASG_DV_FAMILY, "LOOM");
+    EXPECT_EQ(text_of(ASG_DV_DEVICE), "AUTO");
+    EXPECT_TRUE(enabled(ASG_DV_MAINTAIN));
+    click(IDOK);
+  });
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(said("another family")) << ::testing::PrintToString(boxes);
+  const std::string acf = written_acf();
+  EXPECT_NE(acf.find(chip("c3", "\tDEVICE = AUTO;\n")), std::string::npos) << acf;
+  EXPECT_NE(acf.find(chip("top", "\tDEVICE = AUTO;\n")), std::string::npos) << acf;
+  EXPECT_NE(acf.find("DEVICE_FAMILY = LOOM;"), std::string::npos) << acf;
+}
+
+TEST_F(Device, CancelAtThePinQuestionKeepsTheChipAsItWas) {
+  open_project(kSlate + chip("top", "\t|a : INPUT_PIN = 5;\n\tDEVICE = SL2064J68;\n") + slate_auto_devices());
+  const std::string before = written_acf();
+  answers = {IDCANCEL};
+  at([] {
+    pick(ASG_DV_DEVICE, "AUTO");
+    click(ASG_ID_ADD);
+    EXPECT_TRUE(said("pin assignments"));
+    EXPECT_EQ(list_lines()[1], "     Device = SL2064J68; (Family = SLATE)");
+    EXPECT_EQ(text_of(IDCANCEL), "Cancel");
+    click(IDCANCEL);
+  });
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(written_acf(), before);
+}
+
+TEST_F(Device, AnUnknownDeviceIsReportedAtOpeningAndOkAsksBeforeItGoesOn) {
+  open_project(kSlate + chip("top", "\tDEVICE = SL2064J68;\n") + chip("odd", "\tDEVICE = XQ9999;\n"));
+  answers = {IDOK, IDCANCEL};
+  at([] {
+    EXPECT_TRUE(said("Device 'XQ9999' does not belong")) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(text_of(ASG_DV_CHIP), "odd") << "the chip with the illegal device is selected";
+    EXPECT_FALSE(enabled(ASG_ID_ADD));
+    pick(ASG_DV_CHIP, "top");
+    click(IDOK);
+    EXPECT_TRUE(said("unknown and cannot be compiled: XQ9999")) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(caption(), "Device") << "Cancel at the warning keeps the dialog open";
+    click(IDCANCEL);
+  });
+  EXPECT_EQ(run(), 0);
+}
+
+TEST_F(Device, CancelOnAnUneditedDialogKeepsTheFile) {
+  const std::string text = std::string(kSlate) + chip("top", "\tDEVICE = SL2064J68;\n") +
+                           chip("b", "\tDEVICE = AUTO;\n") + slate_auto_devices();
+  open_project(text);
+  const std::string before = written_acf();
+  at([] { click(IDCANCEL); });
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(written_acf(), before);
+}
+
+}  // namespace

@@ -448,8 +448,9 @@ TEST_F(OlmRoute, LabPlacementPlacesTheFitterLabsInTheirRowsAndTheRunRoutesOnThem
       }
     };
     mux_set_fitter_services(s);
-    cells_.clear();
+    // The router's cells go before the fitter cells they point back to.
     olm_free_design_info();
+    cells_.clear();
     small_design(3, 4);
     list_ = olm_part::cell_list(cells_);
     int result = -1;

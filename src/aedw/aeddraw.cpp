@@ -136,12 +136,20 @@ void draw_pin(const paint_state& p, AEDS_OBJECT* pin) {
   {
     selected_objects s(p.dc, aed_object_is_selected(pin) ? aed_selection_pen : aed_pens[1],
                        brush(aed_map_get_pin_brush_index(p.d, pin)));
-    if (side != AEDE_NO_SIDE)
+    if (side != AEDE_NO_SIDE && view == 0 && aed_object_get_next_assignment(pin, nullptr) != nullptr) {
+      // An assigned pin of the LAB view points the way of its node.
+      POINT outline[6] = {};
+      int count = 0;
+      RECT at = r;
+      aed_get_pin_dimensions(p.d, pin, &at, outline, &count);
+      Polygon(p.dc, outline, count);
+    } else if (side != AEDE_NO_SIDE) {
       Rectangle(p.dc, r.left, r.top, r.right, r.bottom);
-    else if (view == 1)
+    } else if (view == 1) {
       Ellipse(p.dc, r.left, r.top, r.right, r.bottom);
-    else
+    } else {
       return;
+    }
   }
   RECT stored{};
   if (p.d->zoom_level >= 1 && side != AEDE_NO_SIDE) {
@@ -646,4 +654,43 @@ void aed_paint_list_window(HWND list, HDC dc) {
   }
   DeleteObject(highlight);
   SelectObject(dc, old_font);
+}
+
+void aed_draw_area_border(HWND viewer) {
+  aed_display* d = aed_get_display(aed_get_display_id_from_window(viewer));
+  if (d == nullptr) return;
+  POINT a = d->anchor_pt, b = d->band_pt;
+  aed_convert_to_device_point(viewer, &a);
+  aed_convert_to_device_point(viewer, &b);
+  const RECT frame{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  HDC dc = GetDC(viewer);
+  HGDIOBJ old_pen = SelectObject(dc, aed_area_select_pen);
+  HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  SetROP2(dc, R2_XORPEN);
+  SetViewportOrgEx(dc, d->view_org.x, d->view_org.y, nullptr);
+  POINT corner{d->top_strip_right, d->left_strip_bottom};
+  LPtoDP(dc, &corner, 1);
+  HRGN region = nullptr;
+  const bool from_strip = (d->left_strip_width != 0 && a.x < d->left_strip_width) ||
+                          (d->top_strip_height != 0 && a.y < d->top_strip_height);
+  if (from_strip) {
+    // Everything but the pinned strips (the top one to the corner's x and
+    // top_strip_height down, the left one left_strip_width wide to the
+    // corner's y), so that the frame never covers the selectors.
+    RECT client{};
+    GetClientRect(viewer, &client);
+    const int wr = d->left_strip_width, hc = d->top_strip_height;
+    const int x = std::max(wr, static_cast<int>(corner.x)), y = std::max(hc, static_cast<int>(corner.y));
+    const POINT outline[] = {{0, y}, {0, client.bottom}, {client.right, client.bottom}, {client.right, 0},
+                             {x, 0}, {x, hc},           {wr, hc},                      {wr, y}};
+    region = CreatePolygonRgn(outline, 8, WINDING);
+    SelectClipRgn(dc, region);
+  }
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  Rectangle(dc, frame.left, frame.top, frame.right + 1, frame.bottom + 1);
+  SetROP2(dc, R2_COPYPEN);
+  SelectObject(dc, old_pen);
+  SelectObject(dc, old_brush);
+  ReleaseDC(viewer, dc);
+  if (region != nullptr) DeleteObject(region);
 }

@@ -327,4 +327,113 @@ TEST_F(LoomWindow, TheOptionalCommandFollowsItsIniKey) {
   DestroyMenu(menu);
 }
 
+TEST_F(LoomWindow, AssignedPinsPointTheWayOfTheirNodes) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  ASSERT_NE(d->db_id, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(1400, 1100, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  RECT all{0, 0, 1400, 1100};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  d->client_rect = all;
+  d->zoom_level = 4;
+  d->view_org = POINT{0, 0};
+  aed_draw_viewer(id(w), dc, nullptr);
+  // The corners a pin's outline cuts off are left unpainted (but where a
+  // grid line passes); a plain rectangle has its black edge on every one.
+  int arrows = 0, checked = 0, white = 0;
+  for (AEDS_OBJECT* pin = aed_get_first_rec_id(d->db_id, AEDC_LAB_VIEW, AEDE_REC_PIN); pin != nullptr;
+       pin = aed_get_next_rec_id(d->db_id, pin)) {
+    if (aed_object_get_next_assignment(pin, nullptr) == nullptr) continue;
+    RECT r{};
+    aed_obj_get_bounding_rect(d->db_id, pin, &r);
+    aed_map_logical_to_physical_rect(d, 0, &r);
+    POINT outline[6] = {};
+    int count = 0;
+    aed_get_pin_dimensions(d, pin, &r, outline, &count);
+    if (count == 4) continue;
+    ++arrows;
+    const POINT corners[] = {{r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom}};
+    for (const POINT& c : corners) {
+      bool kept = false;
+      for (int i = 0; i < count; ++i) kept = kept || (outline[i].x == c.x && outline[i].y == c.y);
+      if (kept) continue;
+      const int x = c.x == r.right ? c.x - 1 : c.x, y = c.y == r.bottom ? c.y - 1 : c.y;
+      white += GetPixel(dc, x, y) == RGB(255, 255, 255);
+      ++checked;
+    }
+  }
+  EXPECT_GT(arrows, 0) << "the counter's pins carry inputs and outputs";
+  EXPECT_GE(checked, 2 * arrows);
+  EXPECT_GT(white, checked * 3 / 4) << white << " of " << checked;
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+}
+
+// The viewer's pixels in a square from the origin.
+std::vector<COLORREF> viewer_pixels(HWND viewer, int size) {
+  std::vector<COLORREF> out;
+  HDC dc = GetDC(viewer);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) out.push_back(GetPixel(dc, x, y));
+  ReleaseDC(viewer, dc);
+  return out;
+}
+
+TEST_F(LoomWindow, TheAreaFrameComesAndGoesAndSparesThePinnedStrips) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  UpdateWindow(viewer);
+  constexpr int kSize = 160;
+  const int width = d->left_strip_width, height = d->top_strip_height;
+  const int right = d->top_strip_right, bottom = d->left_strip_bottom;
+  d->left_strip_width = d->top_strip_height = d->top_strip_right = d->left_strip_bottom = 0;
+  const std::vector<COLORREF> before = viewer_pixels(viewer, kSize);
+  // A frame from window (20, 30) to (120, 90), given in logical units.
+  d->anchor_pt = POINT{20, 30};
+  d->band_pt = POINT{120, 90};
+  aed_convert_to_logical_point(viewer, &d->anchor_pt);
+  aed_convert_to_logical_point(viewer, &d->band_pt);
+  POINT back = d->anchor_pt;
+  aed_convert_to_device_point(viewer, &back);
+  // Back to the window within the unit lost when halving.
+  EXPECT_NEAR(back.x, 20, 1);
+  EXPECT_NEAR(back.y, 30, 1);
+  aed_draw_area_border(viewer);
+  const std::vector<COLORREF> shown = viewer_pixels(viewer, kSize);
+  int changed = 0;
+  for (int i = 0; i < kSize * kSize; ++i) changed += shown[i] != before[i];
+  EXPECT_GT(changed, 100) << "the frame's edges";
+  EXPECT_NE(shown[60 * kSize + 20], before[60 * kSize + 20]) << "its left edge";
+  aed_draw_area_border(viewer);
+  EXPECT_EQ(viewer_pixels(viewer, kSize), before) << "drawn again, it is gone";
+
+  // Started inside pinned strips 50 wide and 40 high, it leaves them alone.
+  d->left_strip_width = 50;
+  d->top_strip_height = 40;
+  d->top_strip_right = 150 - d->view_org.x;
+  d->left_strip_bottom = 150 - d->view_org.y;
+  aed_draw_area_border(viewer);
+  const std::vector<COLORREF> clipped = viewer_pixels(viewer, kSize);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const bool strip = (y < 40 && x < 150) || (x < 50 && y < 150);
+      (strip ? inside : outside) += clipped[y * kSize + x] != before[y * kSize + x];
+    }
+  EXPECT_EQ(inside, 0) << "nothing drawn over the pinned selectors";
+  EXPECT_GT(outside, 0) << "the frame's part outside the strips";
+  aed_draw_area_border(viewer);
+  EXPECT_EQ(viewer_pixels(viewer, kSize), before);
+  d->left_strip_width = width;
+  d->top_strip_height = height;
+  d->top_strip_right = right;
+  d->left_strip_bottom = bottom;
+}
+
 }  // namespace

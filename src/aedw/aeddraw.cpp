@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "aedw/aed_db.h"
+#include "aedw/aed_ltbl.h"
 #include "aedw/aed_names.h"
 #include "aedw/aed_ntbl.h"
 #include "aedw/aed_otbl.h"
@@ -436,10 +437,22 @@ void aed_paint_viewer(HWND viewer, HDC dc, const RECT* update) {
   SelectObject(dc, old);
 }
 
-void aed_draw_viewer(int dsp_id, HDC dc, const RECT* /*update*/) {
+void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update) {
   aed_display* d = aed_get_display(dsp_id);
   if (d->db_id == nullptr) return;
   paint_state p{d, dc};
+  // A partial repaint paints only what meets the update rectangle (a top
+  // of 1 counts as 0), clipped to it; no rectangle, or the whole client,
+  // paints everything.
+  RECT area = d->client_rect;
+  const bool partial = update != nullptr && !EqualRect(update, &d->client_rect) && !IsRectEmpty(update);
+  int clip_level = 0;
+  if (partial) {
+    area = *update;
+    if (area.top == 1) area.top = 0;
+    clip_level = SaveDC(dc);
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  }
   if (!d->printing) {
     p.fix_y = d->view_org.x < 1;
     p.fix_x = d->view_org.y < 1;
@@ -477,7 +490,7 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* /*update*/) {
     const bool route_info = aed_object_table_is_route_info_view_mode(t) != 0;
     // Objects wholly outside the client area are not painted (a pin's label
     // may reach far beyond its box, hence the margin).
-    const RECT client = d->client_rect;
+    const RECT client = area;
     auto in_view = [&](const AEDS_OBJECT* o, int margin) {
       if (client.right <= client.left || client.bottom <= client.top) return true;
       RECT r = mapped_rect(p, o, 0);
@@ -523,10 +536,26 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* /*update*/) {
     // The lines, kept off the pinned selectors.
     const int saved = SaveDC(dc);
     aed_setup_clip_region_for_lines(d, dc);
-    aed_draw_all_visible_lines(d, dc);
+    if (partial) {
+      // Only the visible lines that cross the update rectangle.
+      // Wide pens reach a few pixels beyond a line.
+      RECT logical = area;
+      InflateRect(&logical, 4, 4);
+      OffsetRect(&logical, -d->view_org.x, -d->view_org.y);
+      aed_map_physical_to_logical_rect(d, 0, &logical);
+      InflateRect(&logical, 1, 1);
+      aed_line** lines = d->line_table != nullptr ? aed_graphics_table_get_visible_line_array(d->line_table) : nullptr;
+      const std::uint32_t n = lines != nullptr ? aed_graphics_table_visible_line_array_get_count(d->line_table) : 0;
+      for (std::uint32_t i = 0; i < n; ++i)
+        if (lines[i] != nullptr && aed_line_intersect_rect(lines[i]->start, lines[i]->end, &logical))
+          aed_draw_line(d, dc, lines[i]);
+    } else {
+      aed_draw_all_visible_lines(d, dc);
+    }
     RestoreDC(dc, saved);
   }
   SetViewportOrgEx(dc, old_org.x, old_org.y, nullptr);
+  if (partial) RestoreDC(dc, clip_level);
 }
 
 namespace {

@@ -436,4 +436,65 @@ TEST_F(LoomWindow, TheAreaFrameComesAndGoesAndSparesThePinnedStrips) {
   d->left_strip_bottom = bottom;
 }
 
+// A white 32-bit bitmap selected into a memory context.
+struct Bitmap {
+  HDC dc;
+  HBITMAP bmp;
+  HGDIOBJ old;
+  Bitmap(int w, int h) {
+    dc = CreateCompatibleDC(nullptr);
+    bmp = CreateBitmap(w, h, 1, 32, nullptr);
+    old = SelectObject(dc, bmp);
+    RECT all{0, 0, w, h};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  ~Bitmap() {
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+  }
+};
+
+TEST_F(LoomWindow, APartialRepaintGivesTheSamePixelsAsAFullOne) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  ASSERT_NE(d->db_id, nullptr);
+  constexpr int kW = 900, kH = 600;
+  d->client_rect = RECT{0, 0, kW, kH};
+  d->zoom_level = 6;
+  d->view_org = POINT{-150, -120};  // scrolled: the selectors pinned
+  // The first cell selected, so that its border is part of the picture.
+  aed_add_to_selected_lists(d->db_id, AEDC_LAB_VIEW, aed_get_first_rec_id(d->db_id, AEDC_LAB_VIEW, AEDE_REC_CELL));
+  Bitmap full(kW, kH);
+  aed_draw_viewer(id(w), full.dc, nullptr);
+  struct Case {
+    RECT update;
+    const char* what;
+  } cases[] = {
+      {{300, 200, 420, 330}, "inside the view"},
+      {{1, 1, 500, 90}, "a top of 1, across the top strip"},
+      {{0, 150, 80, 600}, "along the left strip"},
+      {{600, 0, 900, 600}, "the right third"},
+  };
+  for (const Case& c : cases) {
+    Bitmap part(kW, kH);
+    BitBlt(part.dc, 0, 0, kW, kH, full.dc, 0, 0, SRCCOPY);
+    RECT erase = c.update;
+    if (erase.top == 1) erase.top = 0;
+    FillRect(part.dc, &erase, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    aed_draw_viewer(id(w), part.dc, &c.update);
+    int differ = 0, inked = 0;
+    for (int y = 0; y < kH; y += 1)
+      for (int x = 0; x < kW; x += 1) {
+        const COLORREF want = GetPixel(full.dc, x, y);
+        differ += GetPixel(part.dc, x, y) != want;
+        const POINT at{x, y};
+        inked += PtInRect(&erase, at) && want != RGB(255, 255, 255);
+      }
+    EXPECT_EQ(differ, 0) << c.what;
+    EXPECT_GT(inked, 100) << c.what << ": something to repaint";
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "acf/acf.h"
 #include "aedw/tests/support/aed_fixture.h"
 #include "genlib/ge_cfg.h"
 #include "mw/mw_windows.h"
@@ -247,6 +248,59 @@ TEST_F(FloorplanWindow, OnlyTheWindowThatMadeAnEditSkipsItsReload) {
   // The next notice from elsewhere reloads a again.
   SendMessage(a, AED_QLSM_ISP_EDIT, 0, 0);
   EXPECT_FALSE(marked(a));
+}
+
+// The name's text with a leading "|", as the store keeps node names.
+std::string node_of(const char* text) { return text[0] == '|' ? text : std::string("|") + text; }
+
+TEST_F(FloorplanWindow, ALocationAddedThroughTheStoreShowsOnItsCellInTheCurrentAssignments) {
+  HWND last = open();
+  HWND current = open();
+  ASSERT_NE(last, nullptr);
+  ASSERT_NE(current, nullptr);
+  SendMessage(current, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_ddb* db = display(current)->db_id;
+  ASSERT_NE(db, nullptr);
+  // A name on a cell of the last fit, and a free cell to move it to.
+  aed_name* name = nullptr;
+  AEDS_OBJECT* free_cell = nullptr;
+  for (AEDS_OBJECT* c = aed_get_first_rec_id(db, AEDC_LAB_VIEW, AEDE_REC_CELL); c != nullptr;
+       c = aed_get_next_rec_id(db, c)) {
+    if (c->base.type != AEDE_LCELL_OBJECT) continue;
+    if (c->assignment_count == 0 && free_cell == nullptr) free_cell = c;
+    if (c->assignment_count != 0 && name == nullptr) name = aed_object_get_next_assignment(c, nullptr);
+  }
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(free_cell, nullptr);
+  const std::string node = node_of(name->text), cell = aed_object_get_text(free_cell);
+  int variable = 0;
+  char value[AEDC_NODE_NAME_SIZE] = "";
+  aed_get_asgn_type_and_location(free_cell, &variable, value, sizeof value);
+  auto holder = [&](HWND w) -> std::string {
+    aed_ddb* wdb = display(w)->db_id;
+    for (AEDS_OBJECT* c = aed_get_first_rec_id(wdb, AEDC_LAB_VIEW, AEDE_REC_CELL); c != nullptr;
+         c = aed_get_next_rec_id(wdb, c))
+      for (aed_name* n = aed_object_get_next_assignment(c, nullptr); n != nullptr; n = aed_object_get_next_assignment(c, n))
+        if (node_of(n->text) == node) return aed_object_get_text(c);
+    return "";
+  };
+  const std::string compiled = holder(last);
+  char chip[AEDC_CHIP_NAME_SIZE] = "";
+  aed_get_current_chip_name(id(current), chip, sizeof chip);
+  acf_assignment_info info{};
+  info.file_types = aed_get_current_acf_type(id(current));
+  info.section_type = 2;  // the chip's section
+  info.section_id = chip;
+  info.node_name = node.c_str();
+  info.variable = variable;  // the cell's LOCATION
+  info.value = value;
+  info.quiet = 1;
+  ASSERT_NE(acf_add_assignment(aed_get_current_inode_id(id(current)), &info), 0) << node << " on " << cell << " status " << info.status;
+  SendMessage(last, AED_QLSM_ISP_EDIT, 0, 0);
+  SendMessage(current, AED_QLSM_ISP_EDIT, 0, 0);
+  EXPECT_EQ(holder(current), cell) << "the current assignments show the new location";
+  EXPECT_NE(compiled, cell);
+  EXPECT_EQ(holder(last), compiled) << "the last fit stays as it was compiled";
 }
 
 // The counter on a Loom part, with rows and columns.

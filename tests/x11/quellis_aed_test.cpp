@@ -80,6 +80,7 @@ std::vector<int> floorplanButton(const Shot& s, int top) {
 class QuellisFloorplan : public x11_test::DisplayTest {
  protected:
   QuellisFloorplan() : DisplayTest("quellis_aed") {}
+  virtual std::string device() const { return "LM0896J84"; }
   void SetUp() override {
     DisplayTest::SetUp();
     if (!ready()) return;
@@ -87,7 +88,7 @@ class QuellisFloorplan : public x11_test::DisplayTest {
     fs::create_directories(dir_);
     qls_test::write_file(dir_ + "/counter.tdf",
                          qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
-    qls_test::write_file(dir_ + "/counter.acf", "CHIP counter\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n");
+    qls_test::write_file(dir_ + "/counter.acf", "CHIP counter\nBEGIN\n\tDEVICE = " + device() + ";\nEND;\n");
     const std::string run = "cd '" + dir_ + "' && QUELLIS_INI='" + dir_ + "' '" + qls_test::bin_dir() +
                             "/quellis' -c counter </dev/null";
     std::string out;
@@ -238,6 +239,38 @@ TEST_F(QuellisFloorplan, TheButtonOpensTheLastCompilationAndTheMenusSwitchViews)
   const Shot again = keep("reopened.png");
   EXPECT_EQ(used(again), 0) << "the device view again (reopened.png)";
   EXPECT_EQ(cells(again, viewer, kWhite), 0) << "the device view again (reopened.png)";
+}
+
+// The counter on the pin-grid package of the same chip.
+class QuellisFloorplanGrid : public QuellisFloorplan {
+ protected:
+  std::string device() const override { return "LM0896G100"; }
+};
+
+TEST_F(QuellisFloorplanGrid, TheDeviceViewShowsThePinGridWithItsLabels) {
+  const Window w = open();
+  ASSERT_NE(w, 0u);
+  Shot shot;
+  Box r{0, 0, 0, 0};
+  eventually([&] {
+    shot = peer_->shot();
+    r = editorClient(shot);
+    return r.right > r.left && cells(shot, viewerOf(r), kWhite) > 40;
+  });
+  ASSERT_GT(r.right, r.left) << "the editor's caption";
+  const Box viewer = viewerOf(r);
+  command("alt+l d");
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  command("alt+v f");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Shot fitted = keep("grid_fitted.png");
+  // A grid array has pins all over the package, not only along its edges:
+  // the middle of the fitted view holds pin outlines, and the labels of
+  // the rows and columns lie outside the package.
+  const int w3 = (viewer.right - viewer.left) / 3, h3 = (viewer.bottom - viewer.top) / 3;
+  const Box middle{viewer.left + w3, viewer.top + h3, viewer.right - w3, viewer.bottom - h3};
+  EXPECT_GT(histogram(fitted, middle)[kBlack], 100) << "pins inside the package (grid_fitted.png)";
+  EXPECT_EQ(cells(fitted, viewer, kYellow) + cells(fitted, viewer, kGreen), 0) << "no cells (grid_fitted.png)";
 }
 
 }  // namespace

@@ -134,3 +134,28 @@ aed_legend_state aed_legend_entries(int view_type, int has_model, int has_row_co
 
 // The row labels of a pin grid, from the bottom row up.
 std::vector<std::string> aed_pga_row_labels(int rows);
+
+// --- Geometry (aedgeom.cpp) ------------------------------------------------------------------
+
+// The pinned strips in window coordinates: the top strip's end xc and
+// height hc, the left strip's bottom yr and width wr.
+void aed_strip_extents(const aed_display* display, int* xc, int* hc, int* yr, int* wr);
+// Trims a window rectangle so that it spares the pinned strips.
+void aed_util_clip_update_rect(const aed_display* display, RECT* rect);
+// 1 when a window point lies in a pinned strip (right and bottom edges excluded).
+int aed_point_in_strips(const aed_display* display, POINT point);
+// Window coordinates to logical units and back (no clamps).
+void aed_window_to_logical_point(const aed_display* display, POINT* point);
+void aed_logical_to_window_point(const aed_display* display, POINT* point);
+// 1 when the rectangle's top lies at or above the minimum selector height in screen units.
+int aed_is_in_bounded_area(const aed_display* display, const RECT* rect);
+// The outline of a pin on a side (1 top, 2 bottom, 3 left, 4 right) for the
+// type of its first name (-1 none), d the screen size of 2 units: its count
+// 4, 5 or 6 of points.
+int aed_pin_outline(int side, int name_type, const RECT& rect, POINT d, POINT* points);
+void aed_get_pin_dimensions(aed_display* display, AEDS_OBJECT* pin, const RECT* rect, POINT* points, int* count);
+// The screen rectangle of a pin's label beside its screen rectangle; empty when none.
+void aed_util_get_pin_text_physical_rect(aed_display* display, HDC dc, AEDS_OBJECT* pin, const RECT* pin_rect,
+                                         RECT* rect);
+// The window rectangle of the selection's chain lines and of selected embedded cells with their EAB.
+void aed_get_selected_chains_bounding_rect(aed_display* display, RECT* rect);

@@ -91,6 +91,11 @@ void aed_set_view_vertical_scroll(int dsp_id);
 void aed_scroll_horizontal_view(HWND viewer, int code, int position);
 void aed_scroll_vertical_view(HWND viewer, int code, int position);
 void aed_update_color_legend(int dsp_id);
+// 1 when a point of a Floorplan Editor window lies in a pinned selector strip.
+int aed_is_in_clip_offset_area(HWND window, POINT point);
+// Window coordinates of the window's display to logical units, and back.
+void aed_convert_to_logical_point(HWND window, POINT* point);
+void aed_convert_to_device_point(HWND window, POINT* point);
 
 // --- Drawing resources (aedres.cpp) ---------------------------------------------------------------
 
@@ -129,6 +134,9 @@ void aed_update_rout_lines(HWND viewer);
 // --- Painting (aeddraw.cpp) -------------------------------------------------------------------------
 
 void aed_paint_viewer(HWND viewer, HDC dc, const RECT* update);
+// Shows or (drawn again) hides the area-selection frame from anchor_pt to
+// band_pt by exclusive-or, sparing the pinned selectors when it starts in them.
+void aed_draw_area_border(HWND viewer);
 void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update);
 // The usage bars of one object in route-information mode (none for a pin on no side).
 void aed_draw_route_info(aed_display* display, HDC dc, AEDS_OBJECT* object);

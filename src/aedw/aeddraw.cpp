@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "aedw/aed_db.h"
+#include "aedw/aed_ltbl.h"
 #include "aedw/aed_names.h"
 #include "aedw/aed_ntbl.h"
 #include "aedw/aed_otbl.h"
@@ -136,12 +137,20 @@ void draw_pin(const paint_state& p, AEDS_OBJECT* pin) {
   {
     selected_objects s(p.dc, aed_object_is_selected(pin) ? aed_selection_pen : aed_pens[1],
                        brush(aed_map_get_pin_brush_index(p.d, pin)));
-    if (side != AEDE_NO_SIDE)
+    if (side != AEDE_NO_SIDE && view == 0 && aed_object_get_next_assignment(pin, nullptr) != nullptr) {
+      // An assigned pin of the LAB view points the way of its node.
+      POINT outline[6] = {};
+      int count = 0;
+      RECT at = r;
+      aed_get_pin_dimensions(p.d, pin, &at, outline, &count);
+      Polygon(p.dc, outline, count);
+    } else if (side != AEDE_NO_SIDE) {
       Rectangle(p.dc, r.left, r.top, r.right, r.bottom);
-    else if (view == 1)
+    } else if (view == 1) {
       Ellipse(p.dc, r.left, r.top, r.right, r.bottom);
-    else
+    } else {
       return;
+    }
   }
   RECT stored{};
   if (p.d->zoom_level >= 1 && side != AEDE_NO_SIDE) {
@@ -428,10 +437,22 @@ void aed_paint_viewer(HWND viewer, HDC dc, const RECT* update) {
   SelectObject(dc, old);
 }
 
-void aed_draw_viewer(int dsp_id, HDC dc, const RECT* /*update*/) {
+void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update) {
   aed_display* d = aed_get_display(dsp_id);
   if (d->db_id == nullptr) return;
   paint_state p{d, dc};
+  // A partial repaint paints only what meets the update rectangle (a top
+  // of 1 counts as 0), clipped to it; no rectangle, or the whole client,
+  // paints everything.
+  RECT area = d->client_rect;
+  const bool partial = update != nullptr && !EqualRect(update, &d->client_rect) && !IsRectEmpty(update);
+  int clip_level = 0;
+  if (partial) {
+    area = *update;
+    if (area.top == 1) area.top = 0;
+    clip_level = SaveDC(dc);
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  }
   if (!d->printing) {
     p.fix_y = d->view_org.x < 1;
     p.fix_x = d->view_org.y < 1;
@@ -469,7 +490,7 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* /*update*/) {
     const bool route_info = aed_object_table_is_route_info_view_mode(t) != 0;
     // Objects wholly outside the client area are not painted (a pin's label
     // may reach far beyond its box, hence the margin).
-    const RECT client = d->client_rect;
+    const RECT client = area;
     auto in_view = [&](const AEDS_OBJECT* o, int margin) {
       if (client.right <= client.left || client.bottom <= client.top) return true;
       RECT r = mapped_rect(p, o, 0);
@@ -515,10 +536,26 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* /*update*/) {
     // The lines, kept off the pinned selectors.
     const int saved = SaveDC(dc);
     aed_setup_clip_region_for_lines(d, dc);
-    aed_draw_all_visible_lines(d, dc);
+    if (partial) {
+      // Only the visible lines that cross the update rectangle.
+      // Wide pens reach a few pixels beyond a line.
+      RECT logical = area;
+      InflateRect(&logical, 4, 4);
+      OffsetRect(&logical, -d->view_org.x, -d->view_org.y);
+      aed_map_physical_to_logical_rect(d, 0, &logical);
+      InflateRect(&logical, 1, 1);
+      aed_line** lines = d->line_table != nullptr ? aed_graphics_table_get_visible_line_array(d->line_table) : nullptr;
+      const std::uint32_t n = lines != nullptr ? aed_graphics_table_visible_line_array_get_count(d->line_table) : 0;
+      for (std::uint32_t i = 0; i < n; ++i)
+        if (lines[i] != nullptr && aed_line_intersect_rect(lines[i]->start, lines[i]->end, &logical))
+          aed_draw_line(d, dc, lines[i]);
+    } else {
+      aed_draw_all_visible_lines(d, dc);
+    }
     RestoreDC(dc, saved);
   }
   SetViewportOrgEx(dc, old_org.x, old_org.y, nullptr);
+  if (partial) RestoreDC(dc, clip_level);
 }
 
 namespace {
@@ -646,4 +683,43 @@ void aed_paint_list_window(HWND list, HDC dc) {
   }
   DeleteObject(highlight);
   SelectObject(dc, old_font);
+}
+
+void aed_draw_area_border(HWND viewer) {
+  aed_display* d = aed_get_display(aed_get_display_id_from_window(viewer));
+  if (d == nullptr) return;
+  POINT a = d->anchor_pt, b = d->band_pt;
+  aed_convert_to_device_point(viewer, &a);
+  aed_convert_to_device_point(viewer, &b);
+  const RECT frame{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  HDC dc = GetDC(viewer);
+  HGDIOBJ old_pen = SelectObject(dc, aed_area_select_pen);
+  HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  SetROP2(dc, R2_XORPEN);
+  SetViewportOrgEx(dc, d->view_org.x, d->view_org.y, nullptr);
+  POINT corner{d->top_strip_right, d->left_strip_bottom};
+  LPtoDP(dc, &corner, 1);
+  HRGN region = nullptr;
+  const bool from_strip = (d->left_strip_width != 0 && a.x < d->left_strip_width) ||
+                          (d->top_strip_height != 0 && a.y < d->top_strip_height);
+  if (from_strip) {
+    // Everything but the pinned strips (the top one to the corner's x and
+    // top_strip_height down, the left one left_strip_width wide to the
+    // corner's y), so that the frame never covers the selectors.
+    RECT client{};
+    GetClientRect(viewer, &client);
+    const int wr = d->left_strip_width, hc = d->top_strip_height;
+    const int x = std::max(wr, static_cast<int>(corner.x)), y = std::max(hc, static_cast<int>(corner.y));
+    const POINT outline[] = {{0, y}, {0, client.bottom}, {client.right, client.bottom}, {client.right, 0},
+                             {x, 0}, {x, hc},           {wr, hc},                      {wr, y}};
+    region = CreatePolygonRgn(outline, 8, WINDING);
+    SelectClipRgn(dc, region);
+  }
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  Rectangle(dc, frame.left, frame.top, frame.right + 1, frame.bottom + 1);
+  SetROP2(dc, R2_COPYPEN);
+  SelectObject(dc, old_pen);
+  SelectObject(dc, old_brush);
+  ReleaseDC(viewer, dc);
+  if (region != nullptr) DeleteObject(region);
 }

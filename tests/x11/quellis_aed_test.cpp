@@ -5,7 +5,9 @@
 // LAB view shows the counter's cells in the colours of their fan-out among
 // the free white cells; the menus switch to the device view, fit the view
 // and go to full screen and back with Esc; the settings written when the
-// window closes come back in the next one.  Screenshots are kept in
+// window closes come back in the next one; a compile from the Compiler
+// window reloads a last-compilation window on the new fit; the pin-grid
+// package's device view shows its grid.  Screenshots are kept in
 // <build>/tests/quellis_aed/ and decided by their pixels.
 #include <gtest/gtest.h>
 
@@ -80,6 +82,7 @@ std::vector<int> floorplanButton(const Shot& s, int top) {
 class QuellisFloorplan : public x11_test::DisplayTest {
  protected:
   QuellisFloorplan() : DisplayTest("quellis_aed") {}
+  virtual std::string device() const { return "LM0896J84"; }
   void SetUp() override {
     DisplayTest::SetUp();
     if (!ready()) return;
@@ -87,7 +90,7 @@ class QuellisFloorplan : public x11_test::DisplayTest {
     fs::create_directories(dir_);
     qls_test::write_file(dir_ + "/counter.tdf",
                          qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
-    qls_test::write_file(dir_ + "/counter.acf", "CHIP counter\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n");
+    qls_test::write_file(dir_ + "/counter.acf", "CHIP counter\nBEGIN\n\tDEVICE = " + device() + ";\nEND;\n");
     const std::string run = "cd '" + dir_ + "' && QUELLIS_INI='" + dir_ + "' '" + qls_test::bin_dir() +
                             "/quellis' -c counter </dev/null";
     std::string out;
@@ -238,6 +241,104 @@ TEST_F(QuellisFloorplan, TheButtonOpensTheLastCompilationAndTheMenusSwitchViews)
   const Shot again = keep("reopened.png");
   EXPECT_EQ(used(again), 0) << "the device view again (reopened.png)";
   EXPECT_EQ(cells(again, viewer, kWhite), 0) << "the device view again (reopened.png)";
+}
+
+// A window's default push button (the Compiler's Start): framed by two
+// black lines all round, 50 to 120 pixels wide and 18 to 40 high, with its
+// white edge inside.  Its middle; empty when the screen shows none.
+std::vector<int> defaultButton(const Shot& s) {
+  auto black = [&](int x, int y) { return x < s.w && y < s.h && s.at(x, y) == 0; };
+  for (int y = 0; y + 1 < s.h; ++y)
+    for (int x = 0; x + 1 < s.w; ++x) {
+      if (!black(x, y) || (x > 0 && black(x - 1, y)) || (y > 0 && black(x, y - 1))) continue;
+      int w = 0, h = 0;
+      while (black(x + w, y) && black(x + w, y + 1)) ++w;
+      while (black(x, y + h) && black(x + 1, y + h)) ++h;
+      if (w < 50 || w > 120 || h < 18 || h > 40 || s.at(x + 2, y + 2) != 0xFFFFFF) continue;
+      bool framed = true;
+      for (int i = 0; i < w && framed; ++i) framed = black(x + i, y + h - 1) && black(x + i, y + h - 2);
+      for (int i = 0; i < h && framed; ++i) framed = black(x + w - 1, y + i) && black(x + w - 2, y + i);
+      if (framed) return {x + w / 2, y + h / 2};
+    }
+  return {};
+}
+
+// The project retargeted to the pin-grid package after the J84 compile:
+// the window opens on the last (J84) fit; a compile started from the
+// Compiler window ends in a G100 fit, whose notice reloads the
+// last-compilation window on a new model of the new part.
+TEST_F(QuellisFloorplan, ACompileFromTheCompilerWindowReloadsTheLastCompilation) {
+  qls_test::write_file(dir_ + "/counter.acf", "CHIP counter\nBEGIN\n\tDEVICE = LM0896G100;\nEND;\n");
+  const Window w = open();
+  ASSERT_NE(w, 0u);
+  Shot shot;
+  Box r{0, 0, 0, 0};
+  eventually([&] {
+    shot = peer_->shot();
+    r = editorClient(shot);
+    return r.right > r.left && cells(shot, viewerOf(r), kWhite) > 40;
+  });
+  ASSERT_GT(r.right, r.left) << "the editor's caption";
+  const Box viewer = viewerOf(r);
+  // The pointer off the frame: no tool tip in the pictures compared.
+  ASSERT_EQ(xdotool("mousemove 1000 740"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  shot = peer_->shot();
+  keepShot(shot, "before_compile.png");
+  ASSERT_EQ(xdotool("key alt+q c"), 0);
+  std::vector<int> start;
+  Shot compiler;
+  ASSERT_TRUE(eventually([&] { return !(start = defaultButton(compiler = peer_->shot())).empty(); }))
+      << "the Start button";
+  keepShot(compiler, "compiler.png");
+  click(start[0], start[1]);
+  Window box = 0;
+  EXPECT_TRUE(eventually([&] { return (box = peer_->find("Quellis - Compiler")) != 0; }, 120000))
+      << "the compile's box";
+  keep("compiled.png");
+  ASSERT_EQ(xdotool("key Return"), 0);
+  eventually([&] { return peer_->find("Quellis - Compiler") == 0; });
+  // The Compiler window closed, the editor's window is whole again.
+  ASSERT_EQ(xdotool("key ctrl+F4"), 0);
+  ASSERT_EQ(xdotool("mousemove 1000 740"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const Shot after = keep("after_compile.png");
+  const Box panel{r.left, r.top, r.right, r.top + 150}, chipBox{r.left + 80, r.top, r.left + 310, r.top + 32};
+  EXPECT_GT(histogram(after, panel)[kWhite], 5000) << "the control panel whole again (after_compile.png)";
+  EXPECT_NE(histogram(after, chipBox), histogram(shot, chipBox)) << "the chip box names the new part (after_compile.png)";
+  EXPECT_NE(histogram(after, viewer), histogram(shot, viewer)) << "the floorplan of the new fit (after_compile.png)";
+}
+
+// The counter on the pin-grid package of the same chip.
+class QuellisFloorplanGrid : public QuellisFloorplan {
+ protected:
+  std::string device() const override { return "LM0896G100"; }
+};
+
+TEST_F(QuellisFloorplanGrid, TheDeviceViewShowsThePinGridWithItsLabels) {
+  const Window w = open();
+  ASSERT_NE(w, 0u);
+  Shot shot;
+  Box r{0, 0, 0, 0};
+  eventually([&] {
+    shot = peer_->shot();
+    r = editorClient(shot);
+    return r.right > r.left && cells(shot, viewerOf(r), kWhite) > 40;
+  });
+  ASSERT_GT(r.right, r.left) << "the editor's caption";
+  const Box viewer = viewerOf(r);
+  command("alt+l d");
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  command("alt+v f");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Shot fitted = keep("grid_fitted.png");
+  // A grid array has pins all over the package, not only along its edges:
+  // the middle of the fitted view holds pin outlines, and the labels of
+  // the rows and columns lie outside the package.
+  const int w3 = (viewer.right - viewer.left) / 3, h3 = (viewer.bottom - viewer.top) / 3;
+  const Box middle{viewer.left + w3, viewer.top + h3, viewer.right - w3, viewer.bottom - h3};
+  EXPECT_GT(histogram(fitted, middle)[kBlack], 100) << "pins inside the package (grid_fitted.png)";
+  EXPECT_EQ(cells(fitted, viewer, kYellow) + cells(fitted, viewer, kGreen), 0) << "no cells (grid_fitted.png)";
 }
 
 }  // namespace

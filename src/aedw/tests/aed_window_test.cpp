@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "acf/acf.h"
 #include "aedw/tests/support/aed_fixture.h"
 #include "genlib/ge_cfg.h"
 #include "mw/mw_windows.h"
@@ -249,6 +250,59 @@ TEST_F(FloorplanWindow, OnlyTheWindowThatMadeAnEditSkipsItsReload) {
   EXPECT_FALSE(marked(a));
 }
 
+// The name's text with a leading "|", as the store keeps node names.
+std::string node_of(const char* text) { return text[0] == '|' ? text : std::string("|") + text; }
+
+TEST_F(FloorplanWindow, ALocationAddedThroughTheStoreShowsOnItsCellInTheCurrentAssignments) {
+  HWND last = open();
+  HWND current = open();
+  ASSERT_NE(last, nullptr);
+  ASSERT_NE(current, nullptr);
+  SendMessage(current, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_ddb* db = display(current)->db_id;
+  ASSERT_NE(db, nullptr);
+  // A name on a cell of the last fit, and a free cell to move it to.
+  aed_name* name = nullptr;
+  AEDS_OBJECT* free_cell = nullptr;
+  for (AEDS_OBJECT* c = aed_get_first_rec_id(db, AEDC_LAB_VIEW, AEDE_REC_CELL); c != nullptr;
+       c = aed_get_next_rec_id(db, c)) {
+    if (c->base.type != AEDE_LCELL_OBJECT) continue;
+    if (c->assignment_count == 0 && free_cell == nullptr) free_cell = c;
+    if (c->assignment_count != 0 && name == nullptr) name = aed_object_get_next_assignment(c, nullptr);
+  }
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(free_cell, nullptr);
+  const std::string node = node_of(name->text), cell = aed_object_get_text(free_cell);
+  int variable = 0;
+  char value[AEDC_NODE_NAME_SIZE] = "";
+  aed_get_asgn_type_and_location(free_cell, &variable, value, sizeof value);
+  auto holder = [&](HWND w) -> std::string {
+    aed_ddb* wdb = display(w)->db_id;
+    for (AEDS_OBJECT* c = aed_get_first_rec_id(wdb, AEDC_LAB_VIEW, AEDE_REC_CELL); c != nullptr;
+         c = aed_get_next_rec_id(wdb, c))
+      for (aed_name* n = aed_object_get_next_assignment(c, nullptr); n != nullptr; n = aed_object_get_next_assignment(c, n))
+        if (node_of(n->text) == node) return aed_object_get_text(c);
+    return "";
+  };
+  const std::string compiled = holder(last);
+  char chip[AEDC_CHIP_NAME_SIZE] = "";
+  aed_get_current_chip_name(id(current), chip, sizeof chip);
+  acf_assignment_info info{};
+  info.file_types = aed_get_current_acf_type(id(current));
+  info.section_type = 2;  // the chip's section
+  info.section_id = chip;
+  info.node_name = node.c_str();
+  info.variable = variable;  // the cell's LOCATION
+  info.value = value;
+  info.quiet = 1;
+  ASSERT_NE(acf_add_assignment(aed_get_current_inode_id(id(current)), &info), 0) << node << " on " << cell << " status " << info.status;
+  SendMessage(last, AED_QLSM_ISP_EDIT, 0, 0);
+  SendMessage(current, AED_QLSM_ISP_EDIT, 0, 0);
+  EXPECT_EQ(holder(current), cell) << "the current assignments show the new location";
+  EXPECT_NE(compiled, cell);
+  EXPECT_EQ(holder(last), compiled) << "the last fit stays as it was compiled";
+}
+
 // The counter on a Loom part, with rows and columns.
 class LoomWindow : public FloorplanWindow {
  protected:
@@ -325,6 +379,176 @@ TEST_F(LoomWindow, TheOptionalCommandFollowsItsIniKey) {
   aed_set_optional_menus(menu);
   EXPECT_EQ(GetMenuItemCount(menu), 1);
   DestroyMenu(menu);
+}
+
+TEST_F(LoomWindow, AssignedPinsPointTheWayOfTheirNodes) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  ASSERT_NE(d->db_id, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(1400, 1100, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  RECT all{0, 0, 1400, 1100};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  d->client_rect = all;
+  d->zoom_level = 4;
+  d->view_org = POINT{0, 0};
+  aed_draw_viewer(id(w), dc, nullptr);
+  // The corners a pin's outline cuts off are left unpainted (but where a
+  // grid line passes); a plain rectangle has its black edge on every one.
+  int arrows = 0, checked = 0, white = 0;
+  for (AEDS_OBJECT* pin = aed_get_first_rec_id(d->db_id, AEDC_LAB_VIEW, AEDE_REC_PIN); pin != nullptr;
+       pin = aed_get_next_rec_id(d->db_id, pin)) {
+    if (aed_object_get_next_assignment(pin, nullptr) == nullptr) continue;
+    RECT r{};
+    aed_obj_get_bounding_rect(d->db_id, pin, &r);
+    aed_map_logical_to_physical_rect(d, 0, &r);
+    POINT outline[6] = {};
+    int count = 0;
+    aed_get_pin_dimensions(d, pin, &r, outline, &count);
+    if (count == 4) continue;
+    ++arrows;
+    const POINT corners[] = {{r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom}};
+    for (const POINT& c : corners) {
+      bool kept = false;
+      for (int i = 0; i < count; ++i) kept = kept || (outline[i].x == c.x && outline[i].y == c.y);
+      if (kept) continue;
+      const int x = c.x == r.right ? c.x - 1 : c.x, y = c.y == r.bottom ? c.y - 1 : c.y;
+      white += GetPixel(dc, x, y) == RGB(255, 255, 255);
+      ++checked;
+    }
+  }
+  EXPECT_GT(arrows, 0) << "the counter's pins carry inputs and outputs";
+  EXPECT_GE(checked, 2 * arrows);
+  EXPECT_GT(white, checked * 3 / 4) << white << " of " << checked;
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+}
+
+// The viewer's pixels in a square from the origin.
+std::vector<COLORREF> viewer_pixels(HWND viewer, int size) {
+  std::vector<COLORREF> out;
+  HDC dc = GetDC(viewer);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) out.push_back(GetPixel(dc, x, y));
+  ReleaseDC(viewer, dc);
+  return out;
+}
+
+TEST_F(LoomWindow, TheAreaFrameComesAndGoesAndSparesThePinnedStrips) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  UpdateWindow(viewer);
+  constexpr int kSize = 160;
+  const int width = d->left_strip_width, height = d->top_strip_height;
+  const int right = d->top_strip_right, bottom = d->left_strip_bottom;
+  d->left_strip_width = d->top_strip_height = d->top_strip_right = d->left_strip_bottom = 0;
+  const std::vector<COLORREF> before = viewer_pixels(viewer, kSize);
+  // A frame from window (20, 30) to (120, 90), given in logical units.
+  d->anchor_pt = POINT{20, 30};
+  d->band_pt = POINT{120, 90};
+  aed_convert_to_logical_point(viewer, &d->anchor_pt);
+  aed_convert_to_logical_point(viewer, &d->band_pt);
+  POINT back = d->anchor_pt;
+  aed_convert_to_device_point(viewer, &back);
+  // Back to the window within the unit lost when halving.
+  EXPECT_NEAR(back.x, 20, 1);
+  EXPECT_NEAR(back.y, 30, 1);
+  aed_draw_area_border(viewer);
+  const std::vector<COLORREF> shown = viewer_pixels(viewer, kSize);
+  int changed = 0;
+  for (int i = 0; i < kSize * kSize; ++i) changed += shown[i] != before[i];
+  EXPECT_GT(changed, 100) << "the frame's edges";
+  EXPECT_NE(shown[60 * kSize + 20], before[60 * kSize + 20]) << "its left edge";
+  aed_draw_area_border(viewer);
+  EXPECT_EQ(viewer_pixels(viewer, kSize), before) << "drawn again, it is gone";
+
+  // Started inside pinned strips 50 wide and 40 high, it leaves them alone.
+  d->left_strip_width = 50;
+  d->top_strip_height = 40;
+  d->top_strip_right = 150 - d->view_org.x;
+  d->left_strip_bottom = 150 - d->view_org.y;
+  aed_draw_area_border(viewer);
+  const std::vector<COLORREF> clipped = viewer_pixels(viewer, kSize);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const bool strip = (y < 40 && x < 150) || (x < 50 && y < 150);
+      (strip ? inside : outside) += clipped[y * kSize + x] != before[y * kSize + x];
+    }
+  EXPECT_EQ(inside, 0) << "nothing drawn over the pinned selectors";
+  EXPECT_GT(outside, 0) << "the frame's part outside the strips";
+  aed_draw_area_border(viewer);
+  EXPECT_EQ(viewer_pixels(viewer, kSize), before);
+  d->left_strip_width = width;
+  d->top_strip_height = height;
+  d->top_strip_right = right;
+  d->left_strip_bottom = bottom;
+}
+
+// A white 32-bit bitmap selected into a memory context.
+struct Bitmap {
+  HDC dc;
+  HBITMAP bmp;
+  HGDIOBJ old;
+  Bitmap(int w, int h) {
+    dc = CreateCompatibleDC(nullptr);
+    bmp = CreateBitmap(w, h, 1, 32, nullptr);
+    old = SelectObject(dc, bmp);
+    RECT all{0, 0, w, h};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  ~Bitmap() {
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+  }
+};
+
+TEST_F(LoomWindow, APartialRepaintGivesTheSamePixelsAsAFullOne) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  ASSERT_NE(d->db_id, nullptr);
+  constexpr int kW = 900, kH = 600;
+  d->client_rect = RECT{0, 0, kW, kH};
+  d->zoom_level = 6;
+  d->view_org = POINT{-150, -120};  // scrolled: the selectors pinned
+  // The first cell selected, so that its border is part of the picture.
+  aed_add_to_selected_lists(d->db_id, AEDC_LAB_VIEW, aed_get_first_rec_id(d->db_id, AEDC_LAB_VIEW, AEDE_REC_CELL));
+  Bitmap full(kW, kH);
+  aed_draw_viewer(id(w), full.dc, nullptr);
+  struct Case {
+    RECT update;
+    const char* what;
+  } cases[] = {
+      {{300, 200, 420, 330}, "inside the view"},
+      {{1, 1, 500, 90}, "a top of 1, across the top strip"},
+      {{0, 150, 80, 600}, "along the left strip"},
+      {{600, 0, 900, 600}, "the right third"},
+  };
+  for (const Case& c : cases) {
+    Bitmap part(kW, kH);
+    BitBlt(part.dc, 0, 0, kW, kH, full.dc, 0, 0, SRCCOPY);
+    RECT erase = c.update;
+    if (erase.top == 1) erase.top = 0;
+    FillRect(part.dc, &erase, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    aed_draw_viewer(id(w), part.dc, &c.update);
+    int differ = 0, inked = 0;
+    for (int y = 0; y < kH; y += 1)
+      for (int x = 0; x < kW; x += 1) {
+        const COLORREF want = GetPixel(full.dc, x, y);
+        differ += GetPixel(part.dc, x, y) != want;
+        const POINT at{x, y};
+        inked += PtInRect(&erase, at) && want != RGB(255, 255, 255);
+      }
+    EXPECT_EQ(differ, 0) << c.what;
+    EXPECT_GT(inked, 100) << c.what << ": something to repaint";
+  }
 }
 
 }  // namespace

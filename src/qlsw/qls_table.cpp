@@ -24,6 +24,7 @@
 #include "ddm/ddm.h"
 #include "fsn/fsn.h"
 #include "tpr/tpr.h"
+#include "tedw/win/tedc.h"
 #include "g2cw/g2c.h"
 #include "gedw/dsp/gedd.h"
 #include "gedw/ged.h"
@@ -177,7 +178,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"smp", smp_DllEntry, smp_qls_attributes, smp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 62
     {"tan", tan_DllEntry, tan_qls_attributes, tan_qls_init, tan_qls_entry, nullptr, nullptr, nullptr},  // 63
     {"mdl", mdl_DllEntry, mdl_qls_attributes, mdl_qls_init, nullptr, nullptr, mdl_qls_debug, nullptr},  // 64
-    {"ted", qls_unbuilt_dll_entry, qls_unbuilt_attributes<65>, qls_unbuilt_init, qls_unbuilt_entry<65>, qls_unbuilt_exit, qls_unbuilt_debug<65>, nullptr},  // 65
+    {"ted", ted_DllEntry, ted_qls_attributes, ted_qls_init, ted_qls_entry, ted_qls_exit, ted_qls_debug, nullptr},  // 65
     {"tlm", tlm_DllEntry, tlm_qls_attributes, tlm_qls_init, nullptr, tlm_qls_exit, nullptr, nullptr},  // 66
     {"tpd", tpd_DllEntry, tpd_qls_attributes, tpd_qls_init, nullptr, nullptr, nullptr, nullptr},  // 67
     {"tpr", tpr_DllEntry, tpr_qls_attributes, tpr_qls_init, nullptr, nullptr, nullptr, nullptr},  // 68

@@ -64,13 +64,12 @@ const Group kGroups[] = {
       {"alt+o e", "Color Palette", "Escape"},
       {"alt+o s", "Preferences", "Escape"},
       {"alt+h a", "About Quellis", "Escape"}}},
-    // (The Graphic Editor, the Symbol Editor and the Waveform Editor open
-    // windows of their own.)
+    // (The Graphic Editor, the Symbol Editor, the Waveform Editor and the
+    // Text Editor open windows of their own.)
     {"ToolsNotAvailable",
      "",
      "",
-     {{"alt+q t", "Quellis", "Return"},
-      {"alt+q p", "Quellis", "Return"}}},
+     {{"alt+q p", "Quellis", "Return"}}},
     // The pin, device-option, clear and back-annotate commands say they are
     // not available yet.
     {"AssignNodes",

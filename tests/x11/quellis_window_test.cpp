@@ -117,8 +117,7 @@ TEST_F(QuellisWindowTest, AUsersSessionWithTheFrameItsMenusAndItsProjects) {
 
   // File > Open shows the Open dialog on the project's directory; the user
   // types the other project's directory, picks its design file from the
-  // list and opens it.  Its editor, the Text Editor, is not part of this
-  // build, which the program says in a box; the project stays.
+  // list and opens it in the Text Editor.
   ASSERT_EQ(xdotool("key alt+f o"), 0);
   Window open = 0;
   ASSERT_TRUE(eventually([&] { return (open = peer_->find("Open")) != 0; })) << "the Open dialog";
@@ -135,12 +134,13 @@ TEST_F(QuellisWindowTest, AUsersSessionWithTheFrameItsMenusAndItsProjects) {
   EXPECT_GT(selected, 200) << "beta.tdf picked in the file list (see open_dialog.png)";
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_TRUE(eventually([&] { return peer_->find("Open") == 0; })) << "the dialog took the file";
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "no text editor";
+  // The Text Editor shows it: the frame names the project with a tool
+  // active; Ctrl+F4 closes the window and the project stays.
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - " + alpha_) != 0; })) << "a text editor window";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  keep(peer_->shot(), "open_not_available.png");
-  ASSERT_EQ(xdotool("key Return"), 0);
-  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") == 0; }));
-  EXPECT_NE(peer_->find("Quellis Manager - " + alpha_), 0u) << "the project stays";
+  keep(peer_->shot(), "open_text_editor.png");
+  ASSERT_EQ(xdotool("key ctrl+F4"), 0);
+  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis Manager - " + alpha_) != 0; })) << "the project stays";
 
   // The File menu opens from the keyboard; from it, the recent project.
   ASSERT_EQ(xdotool("key alt+f"), 0);

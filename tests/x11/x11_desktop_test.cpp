@@ -264,7 +264,6 @@ TEST_F(Program, MenusFollowThePointerAndTheKeysWork) {
   } keys[] = {
       {"ctrl+alt+shift+v", "Quellis", "Return"},  // the full version
       {"ctrl+j", "Project Name", "Escape"},
-      {"ctrl+t", "Quellis", "Return"},            // the top file's editor is not built
       {"ctrl+o", "Open", "Escape"},
   };
   for (const Key& k : keys) keyShows(k.keys, k.title, k.close);

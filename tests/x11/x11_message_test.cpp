@@ -377,18 +377,12 @@ TEST_F(X11MessageTest, LocateOnAnErrorInTheTopDesignOpensItsFile) {
   click(left + 40, top + 4);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   click(left + 40, top + 4, 2);
-  ASSERT_TRUE(eventually([&] { return peer.find("Quellis") != 0 || peer.find("Quellis - System") != 0; }))
-      << "a box";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The Text Editor opens the design file, without a box.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   keep(peer.shot(), "box.png");
   EXPECT_EQ(peer.find("Quellis - System"), 0u) << "no internal error (see locate_box.png)";
-  EXPECT_NE(peer.find("Quellis"), 0u) << "the Text Editor is not available";
-  ASSERT_EQ(xdotool("key Return"), 0);
-  ASSERT_TRUE(eventually([&] { return peer.find("Quellis") == 0 && peer.find("Quellis - System") == 0; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const Shot after = peer.shot();
-  keep(after, "after.png");
-  EXPECT_FALSE(red_text_below(after, 0, 100).empty()) << "the Message Processor is still open (see locate_after.png)";
+  EXPECT_EQ(peer.find("Quellis"), 0u) << "no box: the Text Editor shows the file (see locate_box.png)";
+  keep(peer.shot(), "after.png");
   EXPECT_NE(peer.find("Quellis - " + project + "/chip"), 0u) << "the frame's title still names a tool window";
   ASSERT_EQ(xdotool("key alt+F4"), 0);
   ASSERT_TRUE(eventually([&] { return peer.find("Quellis") != 0; })) << "the close question";

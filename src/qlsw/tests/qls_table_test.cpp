@@ -81,7 +81,7 @@ TEST_F(TableTest, LibraryAndMessagesComeUpFirstAndGoDownLast) {
 TEST_F(TableTest, BuiltModulesAnswerTheModuleQuery) {
   for (const char* built : {"ge", "sy", "msg", "eh", "bm", "pg", "hdb", "hrwbdb", "cmp", "dbb", "mdl", "nam", "bak", "acf", "db", "sna", "sim", "tan"})
     EXPECT_TRUE(ge_module_is_built_in(built)) << built;
-  for (const char* unbuilt : {"ted", "unknown"}) EXPECT_FALSE(ge_module_is_built_in(unbuilt)) << unbuilt;
+  for (const char* unbuilt : {"pgm", "unknown"}) EXPECT_FALSE(ge_module_is_built_in(unbuilt)) << unbuilt;
 }
 
 // The rows of the module table that each module folder of src/ provides.
@@ -114,9 +114,8 @@ const std::set<std::string> kNotInTable = {"h", "hw", "mw", "qlsw", "plug", "con
 // hierarchy display window, the graphic editor's window, display and main
 // modules (the folder holds the drawing utilities so far), primitive
 // synthesis (its queries only), the netlist writers (their top-level pin
-// tables only), the text editor (its documents so far, without its windows)
-// and the programmer (its data so far, without its window).
-const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps", "s2e", "ted", "pgm"};
+// tables only) and the programmer (its data so far, without its window).
+const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps", "s2e", "pgm"};
 
 bool has_code(const std::filesystem::path& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder))
@@ -143,13 +142,12 @@ TEST_F(TableTest, EveryModuleWithCodeIsBound) {
 }
 
 TEST_F(TableTest, CallingIntoAnUnbuiltModuleSaysItIsNotAvailable) {
-  mapp_rec* ted = qls_get_mapp_rec_ptr(66);  // row 65
-  ASSERT_STREQ(qls_dll_table[65].name, "ted");
+  mapp_rec* pgm = qls_get_mapp_rec_ptr(50);  // row 49
+  ASSERT_STREQ(qls_dll_table[49].name, "pgm");
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(qls_get_mapp_entry_proc(ted)(nullptr, nullptr, qls_get_mapp_handle(ted)), nullptr);
-  EXPECT_EQ(qls_get_mapp_debug_proc(ted)(), 0);
+  EXPECT_EQ(qls_get_mapp_entry_proc(pgm)(nullptr, nullptr, qls_get_mapp_handle(pgm)), nullptr);
   const std::string out = ::testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("The Text Editor module is not available"), std::string::npos) << out;
+  EXPECT_NE(out.find("The Programmer module is not available"), std::string::npos) << out;
 }
 
 // The compiler's batch entry is compiler control's own (tests/compile_test.cpp).

@@ -1,0 +1,279 @@
+// Text editor windows driven as the shell and the user drive them: a file
+// loaded, typed into with the keys and the mouse, saved, saved under
+// another name, two windows on one file, and the shell's answers.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "clpw/clp.h"
+#include "genlib/ge_module.h"
+#include "msgw/tests/msg_test_support.h"
+#include "mw/mw_ctl.h"
+#include "mw/mw_windows.h"
+#include "support/qls_testutil.h"
+#include "tedw/tests/ted_script.h"
+#include "tedw/win/tedc_internal.h"
+
+namespace {
+
+std::vector<UINT>& frame_log() {
+  static std::vector<UINT> log;
+  return log;
+}
+
+// The shell's frame as the window sees it: tasks never run, the rest logged.
+LRESULT CALLBACK frame_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg >= 1024 && msg <= 1085) {
+    frame_log().push_back(msg);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+class TextWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_query_ = ge_set_module_table_query(ted_test::known_module);
+    MwResetWindows();
+    MwRegisterControls();
+    MwSetScreenSize(1280, 1024);
+    MwResetClipboard();
+    clp_init();
+    frame_log().clear();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = frame_proc;
+    wc.lpszClassName = "tedc_test_frame";
+    RegisterClass(&wc);
+    frame_ = CreateWindow("tedc_test_frame", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(ted_qls_init(frame_, nullptr, nullptr), 1);
+    ted_mdi_frame_window = frame_;
+    ted_mdi_client_window = nullptr;
+  }
+  void TearDown() override {
+    for (HWND w : windows_)
+      if (IsWindow(w)) DestroyWindow(w);
+    ted_qls_exit();
+    ted_mdi_frame_window = nullptr;
+    MwResetWindows();
+    MwResetClipboard();
+    ge_set_module_table_query(old_query_);
+  }
+
+  HWND open_window() {
+    HWND w = CreateWindow(TED_CLASS_NAME, "Text Editor", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+                          nullptr, nullptr);
+    windows_.push_back(w);
+    return w;
+  }
+  static LRESULT request(HWND w, UINT msg, std::intptr_t hrw, const std::string& path) {
+    editor_file_request r{0, hrw, path.c_str()};
+    return SendMessage(w, msg, 0, reinterpret_cast<LPARAM>(&r));
+  }
+  static void pump() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  }
+  static void type(HWND w, const std::string& text) {
+    SetFocus(w);
+    for (char c : text) MwInputChar(c);
+    pump();
+  }
+  static void key(HWND w, int vk, std::vector<int> held = {}) {
+    SetFocus(w);
+    for (int k : held) MwInputKey(k, true);
+    MwInputKey(vk, true);
+    MwInputKey(vk, false);
+    for (int k : held) MwInputKey(k, false);
+    pump();
+  }
+  static void command(HWND w, UINT id) { SendMessage(w, WM_COMMAND, id, 0); }
+  // The pixel centre of a cell of the window's display.
+  static LPARAM at(HWND w, ted_point cell) {
+    POINT p{};
+    ted_d_map_log_to_phy(ted_c_rec(w)->dsp_id, cell, &p);
+    ted_point size{};
+    ted_d_text_get_char_size(ted_c_rec(w)->dsp_id, &size);
+    return MAKELPARAM(p.x, p.y + size.line / 2);
+  }
+  static ted_point caret(HWND w) {
+    ted_point a{};
+    ted_b_get_anchor_point(ted_c_rec(w)->db_id, &a);
+    return a;
+  }
+  std::string path(const std::string& name) const { return dir_.file(name); }
+
+  qls_test::TempDir dir_;
+  msg_test::Shell shell_{false};
+  HWND frame_ = nullptr;
+  std::vector<HWND> windows_;
+  ge_module_table_query old_query_ = nullptr;
+};
+
+TEST_F(TextWindow, AttributesNameTheTextEditor) {
+  mapp_attrib_rec a{};
+  ASSERT_EQ(ted_qls_attributes(&a), 1);
+  EXPECT_EQ(a.module_id, 32);
+  EXPECT_EQ(a.module_type, MAPP_TYPE_EDITOR);
+  EXPECT_EQ(a.editor_kind, 1);
+  EXPECT_EQ(a.file_types[0], 39);
+  EXPECT_EQ(a.file_types[1], 0);
+  EXPECT_EQ(a.init_priority, 0x8000);
+  EXPECT_STREQ(a.menu_text, "&Text Editor");
+  EXPECT_STREQ(a.prefix, "TED");
+  int buttons = 0;
+  while (ted_buttons[buttons].bitmap_name[0] != '\0') ++buttons;
+  EXPECT_EQ(buttons, 14);
+  EXPECT_EQ(ted_combo_boxes[0].user_id, 0x4900);
+  EXPECT_EQ(ted_combo_boxes[1].user_id, 0x4901);
+  EXPECT_EQ(ted_combo_boxes[2].user_id, 0);
+}
+
+TEST_F(TextWindow, LoadTypeSelectCutPasteUndoAndSave) {
+  const std::string top = path("top.tdf");
+  qls_test::write_file(top, "SUBDESIGN top\n(\n)\n");
+  HWND w = open_window();
+  ASSERT_NE(ted_c_rec(w), nullptr);
+  EXPECT_EQ(frame_log().front(), TED_QLSM_MDI_CHILD_CREATE);
+  EXPECT_EQ(request(w, TED_QLSM_LOAD_FILE, 7, top), 7);
+  EXPECT_EQ(request(w, TED_QLSM_FILE_MODIFIED, 7, top), 0);
+
+  // Typing at (1,1) with a Backspace and an Enter.
+  type(w, "-- x\b\r");
+  EXPECT_EQ(ted_test::doc_text(ted_c_rec(w)->db_id), "-- \nSUBDESIGN top\n(\n)\n");
+  EXPECT_EQ(request(w, TED_QLSM_FILE_MODIFIED, 7, top), 65536);
+  EXPECT_EQ(caret(w), (ted_point{1, 2}));
+
+  // Shift+Right three times selects "SUB"; Ctrl+X cuts it.
+  for (int i = 0; i < 3; ++i) key(w, VK_RIGHT, {VK_SHIFT});
+  EXPECT_EQ(ted_b_get_insert_mode(ted_c_rec(w)->db_id), 1) << "releasing Shift keeps the selection";
+  command(w, 0x4102);
+  EXPECT_EQ(ted_test::doc_text(ted_c_rec(w)->db_id), "-- \nDESIGN top\n(\n)\n");
+
+  // A click at the end of line 3, then paste.
+  SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, at(w, {2, 3}));
+  SendMessage(w, WM_LBUTTONUP, 0, at(w, {2, 3}));
+  EXPECT_EQ(caret(w), (ted_point{2, 3}));
+  EXPECT_EQ(ted_b_get_insert_mode(ted_c_rec(w)->db_id), 0) << "a click selects nothing";
+  command(w, 0x4104);
+  EXPECT_EQ(ted_test::doc_text(ted_c_rec(w)->db_id), "-- \nDESIGN top\n(SUB\n)\n");
+
+  // Undo twice is undo then redo.
+  command(w, 0x4101);
+  EXPECT_EQ(ted_test::doc_text(ted_c_rec(w)->db_id), "-- \nDESIGN top\n(\n)\n");
+  command(w, 0x4101);
+  EXPECT_EQ(ted_test::doc_text(ted_c_rec(w)->db_id), "-- \nDESIGN top\n(SUB\n)\n");
+
+  EXPECT_EQ(request(w, TED_QLSM_SAVE_FILE, 7, top), 7);
+  EXPECT_EQ(qls_test::read_file(top), "-- \nDESIGN top\n(SUB\n)\n");
+  EXPECT_EQ(request(w, TED_QLSM_FILE_MODIFIED, 7, top), 0);
+
+  // An unchanged save writes nothing: a file changed behind the window stays.
+  qls_test::write_file(top, "outside\n");
+  EXPECT_EQ(request(w, TED_QLSM_SAVE_FILE, 7, top), 7);
+  EXPECT_EQ(qls_test::read_file(top), "outside\n");
+}
+
+TEST_F(TextWindow, MouseDragsSelectTextOrAColumn) {
+  const std::string f = path("a.tdf");
+  qls_test::write_file(f, "abcdef\nghijkl\nmnopqr\n");
+  HWND w = open_window();
+  ASSERT_EQ(request(w, TED_QLSM_LOAD_FILE, 3, f), 3);
+  const ted_doc_id db = ted_c_rec(w)->db_id;
+
+  struct Case {
+    WPARAM held;
+    int mode;  // insert mode after the drag
+    std::string after_cut;
+  } cases[] = {
+      // Dragged rightwards onto a character takes it in.
+      {0, 1, "akl\nmnopqr\n"},
+      {MK_CONTROL, 2, "aef\ngkl\nmnopqr\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON | c.held, at(w, {2, 1}));
+    EXPECT_EQ(ted_c_rec(w)->state, c.held != 0 ? 5 : 3);
+    SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON | c.held, at(w, {4, 2}));
+    SendMessage(w, WM_LBUTTONUP, c.held, at(w, {4, 2}));
+    EXPECT_EQ(ted_c_rec(w)->state, 0);
+    EXPECT_EQ(ted_b_get_insert_mode(db), c.mode);
+    command(w, 0x4102);
+    EXPECT_EQ(ted_test::doc_text(db), c.after_cut);
+    command(w, 0x4101);  // back to the file's text for the next case
+    EXPECT_EQ(ted_test::doc_text(db), "abcdef\nghijkl\nmnopqr\n");
+  }
+
+  // A capture lost in the middle of a column selection ends it.
+  SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, at(w, {2, 1}));
+  ASSERT_EQ(ted_c_rec(w)->state, 5);
+  ReleaseCapture();
+  pump();
+  EXPECT_EQ(ted_c_rec(w)->state, 0);
+}
+
+TEST_F(TextWindow, TwoWindowsOnOneFileShareTheDocument) {
+  const std::string sub = path("sub.tdf");
+  qls_test::write_file(sub, "one\n");
+  HWND a = open_window();
+  HWND b = open_window();
+  ASSERT_EQ(request(a, TED_QLSM_LOAD_FILE, 11, sub), 11);
+  ASSERT_EQ(request(b, TED_QLSM_LOAD_FILE, 12, sub), 12);
+  const ted_doc_id db = ted_c_rec(a)->db_id;
+  EXPECT_EQ(ted_c_rec(b)->db_id, db);
+  EXPECT_EQ(ted_b_get_use_count(db), 2);
+  EXPECT_NE(ted_c_rec(a)->dsp_id, ted_c_rec(b)->dsp_id);
+  type(a, "x");
+  EXPECT_EQ(ted_test::doc_text(ted_c_rec(b)->db_id), "xone\n");
+
+  // A change on disk is not reloaded while two windows show the file.
+  qls_test::write_file(sub, "changed on disk\n");
+  ted_b_set_time(db, 0);
+  SendMessage(b, TED_WM_FILE_LATER, 0, 0);
+  EXPECT_EQ(ted_test::doc_text(db), "xone\n");
+
+  // Save As from b: b goes on with the new file, a keeps the old name.
+  const std::string copy = path("copy.tdf");
+  EXPECT_EQ(request(b, TED_QLSM_SAVE_FILE, 13, copy), 13);
+  EXPECT_EQ(qls_test::read_file(copy), "xone\n");
+  EXPECT_STREQ(ted_b_get_filename(ted_c_rec(a)->db_id), sub.c_str());
+  EXPECT_STREQ(ted_b_get_filename(ted_c_rec(b)->db_id), copy.c_str());
+  EXPECT_NE(ted_c_rec(a)->db_id, ted_c_rec(b)->db_id);
+  EXPECT_EQ(ted_b_get_use_count(ted_c_rec(a)->db_id), 1);
+
+  // Closing one window keeps the other's document.
+  DestroyWindow(b);
+  EXPECT_EQ(ted_test::doc_text(ted_c_rec(a)->db_id), "xone\n");
+  EXPECT_EQ(request(a, TED_QLSM_UNLOAD_FILE, 11, sub), 11);
+  EXPECT_EQ(ted_c_rec(a)->hrw_id, 0);
+  EXPECT_EQ(ted_test::doc_text(ted_c_rec(a)->db_id), "\n");
+}
+
+TEST_F(TextWindow, FailedWritesAnswerZeroAndKeepTheDocument) {
+  const std::string f = path("w.tdf");
+  qls_test::write_file(f, "text\n");
+  HWND w = open_window();
+  ASSERT_EQ(request(w, TED_QLSM_LOAD_FILE, 5, f), 5);
+  type(w, "more ");
+  const std::string nowhere = path("missing/dir/w2.tdf");
+  EXPECT_EQ(request(w, TED_QLSM_SAVE_FILE, 6, nowhere), 0);
+  EXPECT_STREQ(ted_b_get_filename(ted_c_rec(w)->db_id), f.c_str()) << "Save As stopped: the old name stays";
+  EXPECT_EQ(ted_c_rec(w)->hrw_id, 5);
+  EXPECT_EQ(ted_test::doc_text(ted_c_rec(w)->db_id), "more text\n");
+  EXPECT_EQ(request(w, TED_QLSM_FILE_MODIFIED, 5, f), 65536);
+
+  // A reload after a change on disk, with the caret past the new end.
+  EXPECT_EQ(request(w, TED_QLSM_SAVE_FILE, 5, f), 5);
+  type(w, "\r\r\r");
+  request(w, TED_QLSM_SAVE_FILE, 5, f);
+  ASSERT_EQ(caret(w).line, 4);
+  qls_test::write_file(f, "short\n");
+  ted_b_set_time(ted_c_rec(w)->db_id, 0);
+  SendMessage(w, TED_WM_FILE_LATER, 0, 0);
+  EXPECT_EQ(ted_test::doc_text(ted_c_rec(w)->db_id), "short\n");
+  EXPECT_EQ(caret(w), (ted_point{1, 1}));
+  EXPECT_EQ(ted_c_rec(w)->hrw_id, 5);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The Text Editor in the quellis program on a virtual X display, driven
+// with xdotool as a user drives it: File > Open of a text design file, keys
+// typed into it, File > Save, the bytes on disk, and the text on screen
+// checked by its pixels.  Screenshots are kept in <build>/tests/quellis_ted/.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/qls_testutil.h"
+// Xlib last: it defines short macros.
+#include "x11/x11_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using x11_test::Child;
+using x11_test::eventually;
+using x11_test::Shot;
+
+class QuellisTextEditor : public x11_test::DisplayTest {
+ protected:
+  QuellisTextEditor() : DisplayTest("quellis_ted") {}
+  void SetUp() override {
+    DisplayTest::SetUp();
+    if (!ready()) return;
+    dir_ = tmp_.file("texts");
+    fs::create_directories(dir_);
+    qls_test::write_file(file("top.tdf"), "SUBDESIGN top\n(\n)\nBEGIN\nEND;\n");
+    qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + file("top") + "\n");
+  }
+  std::string file(const std::string& name) const { return dir_ + "/" + name; }
+  void settle(int ms = 500) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  void key(const std::string& keys) {
+    ASSERT_EQ(xdotool("key --delay 80 " + keys), 0);
+    settle();
+  }
+  // The frame's title, once a window inside it is maximized.
+  std::string frame_title() {
+    Window r, p, *kids = nullptr;
+    unsigned n = 0;
+    std::string found;
+    if (XQueryTree(peer_->d(), peer_->root(), &r, &p, &kids, &n))
+      for (unsigned i = 0; i < n && found.empty(); ++i) {
+        char* name = nullptr;
+        if (XFetchName(peer_->d(), kids[i], &name) && name && std::string(name).rfind("Quellis - ", 0) == 0)
+          found = name;
+        if (name) XFree(name);
+      }
+    if (kids) XFree(kids);
+    return found;
+  }
+
+  qls_test::TempDir tmp_;
+  std::string dir_;
+  std::unique_ptr<Child> app_;
+};
+
+// The text area of the first editor window where the MDI client places it,
+// right of the caret's column.
+constexpr int kTextLeft = 62, kTextTop = 96, kTextRight = 540, kTextBottom = 300;
+
+// The rows by which the text area of `after` shows that of `before` moved
+// down; 0 when it does not.
+int moved_down(const Shot& before, const Shot& after) {
+  for (int d = 8; d < 40; ++d) {
+    bool same = true;
+    int ink = 0;
+    for (int y = kTextTop; y + d < kTextBottom && same; ++y)
+      for (int x = kTextLeft; x < kTextRight && same; ++x) {
+        same = after.at(x, y + d) == before.at(x, y);
+        ink += before.at(x, y) == 0;
+      }
+    if (same && ink > 100) return d;
+  }
+  return 0;
+}
+
+// Dark pixels (text) in a rectangle of a shot.
+int inked(const Shot& s, int left, int top, int right, int bottom) {
+  int n = 0;
+  for (int y = top; y < bottom && y < s.h; ++y)
+    for (int x = left; x < right && x < s.w; ++x) {
+      const std::uint32_t p = s.at(x, y);
+      n += ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+    }
+  return n;
+}
+
+TEST_F(QuellisTextEditor, OpenTypeAndSaveATextDesignFile) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
+  ASSERT_NE(startedFrame(file("top")), 0u);
+  settle(300);
+  const Shot before = DisplayTest::keep("before_screen.png", 300);
+
+  ASSERT_EQ(xdotool("key ctrl+o"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
+  ASSERT_EQ(xdotool("type --delay 10 " + file("top.tdf")), 0);
+  ASSERT_EQ(xdotool("key Return"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; })) << "the dialog took the file";
+  settle(800);
+  const Shot opened = DisplayTest::keep("opened_screen.png", 300);
+  // The window shows the file's text where the screen was empty before.
+  ASSERT_EQ(opened.w, before.w);
+  EXPECT_GT(inked(opened, kTextLeft, kTextTop, kTextRight, kTextBottom), 200) << "the text of the file on screen";
+  EXPECT_LT(inked(before, kTextLeft, kTextTop, kTextRight, kTextBottom), 10) << "nothing there before";
+
+  // Type at the caret (1,1), a Backspace and an Enter, then save.
+  ASSERT_EQ(xdotool("type --delay 40 -- '-- x'"), 0);
+  key("BackSpace Return");
+  const Shot typed = DisplayTest::keep("typed_screen.png", 300);
+  // The file's lines moved down by one line, "--" drawn above them.
+  const int line = moved_down(opened, typed);
+  EXPECT_GT(line, 0) << "the Enter moved the text down";
+  EXPECT_GT(inked(typed, kTextLeft - 6, kTextTop, kTextRight, kTextTop + line), 4) << "the typed dashes";
+  key("ctrl+s");
+  EXPECT_TRUE(eventually([&] {
+    return qls_test::read_file(file("top.tdf")) == "-- \nSUBDESIGN top\n(\n)\nBEGIN\nEND;\n";
+  })) << qls_test::read_file(file("top.tdf"));
+  DisplayTest::keep("saved_screen.png", 300);
+}
+
+}  // namespace

@@ -60,13 +60,21 @@ void BM_Ours(benchmark::State& state, const Maker& make) {
     mls_bench::fresh_database();
     make();
     mls_set_step_hook(on_step);
+    // mls_begin goes on past step 31 to map the network into look-up
+    // tables and write the cells back; only steps 9 to 31 are timed.  A
+    // run that stops on an error is not a measurement.
+    bool failed = false;
     try {
       mls_begin();
     } catch (...) {
-      // The mapping after step 31 is not built yet: the run ends there.
+      failed = true;
     }
     mls_set_step_hook(nullptr);
     mls_clean_up();
+    if (failed || mls_number_of_errors_reported != 0) {
+      state.SkipWithError("multi-level synthesis stopped on an error");
+      return;
+    }
     state.SetIterationTime(std::chrono::duration<double>(watch.end - watch.start).count());
   }
   state.counters["size_before"] = static_cast<double>(watch.before.and_equivalents);

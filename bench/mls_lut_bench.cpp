@@ -91,7 +91,8 @@ void BM_Abc(benchmark::State& state, const Maker& make, const std::string& name,
     state.counters["luts"] = luts;
     state.counters["depth"] = depth;
     if (luts >= 0 && depth >= 0)
-      row(name).peers[static_cast<std::size_t>(peer)].second = {static_cast<long>(luts), static_cast<long>(depth)};
+      row(name).peers[static_cast<std::size_t>(peer)].second = {static_cast<long>(luts),
+                                                                static_cast<long>(depth)};
   }
 }
 

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +25,11 @@
 namespace mls_bench {
 
 namespace {
+
+bool is_lut_cell(const db_rdf* r) {
+  if (r->lut_mask != 0) return true;
+  return std::any_of(r->lut_inputs, r->lut_inputs + 4, [](std::int32_t in) { return in != 0; });
+}
 
 bool known_module(std::string_view prefix) {
   for (std::string_view p : {"ge", "sy", "msg", "eh", "ls", "mls", "cmp", "db", "ps"})
@@ -99,6 +106,66 @@ std::string run_abc(const mls_gen::Circuit& c, const std::string& name, const st
 double abc_figure(const std::string& text, const std::string& label) {
   const auto at = text.find(label);
   return at == std::string::npos ? -1 : std::atof(text.c_str() + at + label.size());
+}
+
+std::pair<long, long> written_cells() {
+  std::map<std::int32_t, long> depth;  // of the cells' outputs
+  long cells = 0;
+  bool changed = true;
+  std::vector<std::int32_t> all;
+  for (std::int32_t c = 0; (c = db_find_next_record(c, DBRT_RDF)) != 0;) all.push_back(c);
+  for (std::int32_t c : all)
+    if (is_lut_cell(db_rec<db_rdf>(c)) && !(db_rec<db_rdf>(c)->rdf_bits & RDFPIN)) ++cells;
+  // Levels by relaxation: a register's or pin's output starts a path.
+  auto starts = [](const db_rdf* r) {
+    return r->resource == DBRT_DFFE || r->resource == DBRT_LATCH || (r->rdf_bits & RDFPIN) != 0;
+  };
+  long longest = 0;
+  for (int round = 0; changed && round < 100000; ++round) {
+    changed = false;
+    for (std::int32_t c : all) {
+      const db_rdf* r = db_rec<db_rdf>(c);
+      if (!is_lut_cell(r)) continue;
+      long d = 0;
+      for (std::int32_t in : r->lut_inputs) {
+        if (in == 0) continue;
+        const db_rdf* s = db_rec<db_rdf>(in);
+        d = std::max(d, starts(s) ? 0 : depth[in]);
+      }
+      const long here = d + ((r->rdf_bits & RDFPIN) ? 0 : 1);
+      longest = std::max(longest, here);
+      if (!starts(r) && depth[c] != here) {
+        depth[c] = here;
+        changed = true;
+      }
+    }
+  }
+  return {cells, longest};
+}
+
+void print_beside_abc(const std::vector<Figures>& rows) {
+  std::printf("\n%-14s %21s", "LUTs / depth", "ours");
+  if (!rows.empty())
+    for (const auto& [peer, figures] : rows.front().peers) std::printf(" %21s", peer.c_str());
+  std::printf("\n");
+  auto cell = [](long luts, long depth) {
+    char text[32];
+    if (luts < 0)
+      std::snprintf(text, sizeof text, "not measured");
+    else
+      std::snprintf(text, sizeof text, "%ld / %ld", luts, depth);
+    std::printf(" %21s", text);
+  };
+  for (const Figures& row : rows) {
+    // A design the filter left out has no figures at all.
+    bool any = row.luts >= 0;
+    for (const auto& [peer, figures] : row.peers) any = any || figures.first >= 0;
+    if (!any) continue;
+    std::printf("%-14s", row.design.c_str());
+    cell(row.luts, row.depth);
+    for (const auto& [peer, figures] : row.peers) cell(figures.first, figures.second);
+    std::printf("\n");
+  }
 }
 
 }  // namespace mls_bench

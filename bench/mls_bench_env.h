@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mls_gen.h"
 
@@ -22,5 +24,21 @@ std::string run_abc(const mls_gen::Circuit& c, const std::string& name, const st
 // The number after `label` in ABC's output ("elapse:", "and =", "nd =",
 // "lev ="), or -1 when it is missing.
 double abc_figure(const std::string& text, const std::string& label);
+
+// Of the cells written back: those with a look-up table (pins that only
+// pass their driver excluded) and the longest chain of them from a pin or
+// register to a pin or register (carry and cascade hops count as cells).
+std::pair<long, long> written_cells();
+
+// One design's LUT count and depth, ours and each peer's (name, then LUTs
+// and depth; -1 LUTs when the peer was not measured).
+struct Figures {
+  std::string design;
+  long luts = -1, depth = -1;
+  std::vector<std::pair<std::string, std::pair<long, long>>> peers;
+};
+// Prints the rows as a table, ours beside the peers of the first row;
+// a row without any figure (left out by the filter) is not printed.
+void print_beside_abc(const std::vector<Figures>& rows);
 
 }  // namespace mls_bench

@@ -5,16 +5,16 @@
 // `strash; <resyn2>; if -K 4`.  Counters: our cells with a look-up table
 // and the depth in cells between pins and registers (carry and cascade
 // hops count as cells), and the share of mapping and write-back; ABC's LUT
-// count and levels from print_stats.  The target: our time summed over the
-// set at most ABC's dch script's.
+// count and levels from print_stats.  After the benchmarks, a table gives
+// each design's LUT count and depth beside ABC's.  The target: our time
+// summed over the set at most ABC's dch script's.
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
-#include <map>
 #include <string>
+#include <vector>
 
 #include "database/db.h"
 #include "mls/mls.h"
@@ -36,52 +36,19 @@ void on_step(int step) {
   if (step == 39) watch.end = std::chrono::steady_clock::now();
 }
 
-bool is_lut_cell(const db_rdf* r) {
-  if (r->lut_mask != 0) return true;
-  return std::any_of(r->lut_inputs, r->lut_inputs + 4, [](std::int32_t in) { return in != 0; });
-}
-
-// Cells with a look-up table (pins that only pass their driver excluded)
-// and the longest chain of them from a pin or register to a pin or
-// register.
-std::pair<long, long> written_cells() {
-  std::map<std::int32_t, long> depth;  // of the cells' outputs
-  long cells = 0;
-  bool changed = true;
-  std::vector<std::int32_t> all;
-  for (std::int32_t c = 0; (c = db_find_next_record(c, DBRT_RDF)) != 0;) all.push_back(c);
-  for (std::int32_t c : all)
-    if (is_lut_cell(db_rec<db_rdf>(c)) && !(db_rec<db_rdf>(c)->rdf_bits & RDFPIN)) ++cells;
-  // Levels by relaxation: a register's or pin's output starts a path.
-  auto starts = [](const db_rdf* r) {
-    return r->resource == DBRT_DFFE || r->resource == DBRT_LATCH || (r->rdf_bits & RDFPIN) != 0;
-  };
-  long longest = 0;
-  for (int round = 0; changed && round < 100000; ++round) {
-    changed = false;
-    for (std::int32_t c : all) {
-      const db_rdf* r = db_rec<db_rdf>(c);
-      if (!is_lut_cell(r)) continue;
-      long d = 0;
-      for (std::int32_t in : r->lut_inputs) {
-        if (in == 0) continue;
-        const db_rdf* s = db_rec<db_rdf>(in);
-        d = std::max(d, starts(s) ? 0 : depth[in]);
-      }
-      const long here = d + ((r->rdf_bits & RDFPIN) ? 0 : 1);
-      longest = std::max(longest, here);
-      if (!starts(r) && depth[c] != here) {
-        depth[c] = here;
-        changed = true;
-      }
-    }
-  }
-  return {cells, longest};
-}
-
 using Maker = std::function<mls_gen::Circuit()>;
 
-void BM_Ours(benchmark::State& state, const Maker& make) {
+// Each design's LUTs and depth, ours and ABC's by script, in the order
+// the designs are registered.
+std::vector<mls_bench::Figures> table;
+mls_bench::Figures& row(const std::string& name) {
+  for (mls_bench::Figures& f : table)
+    if (f.design == name) return f;
+  table.push_back({name, -1, -1, {{"ABC dch", {-1, -1}}, {"ABC resyn2", {-1, -1}}}});
+  return table.back();
+}
+
+void BM_Ours(benchmark::State& state, const Maker& make, const std::string& name) {
   std::pair<long, long> figures;
   for (auto _ : state) {
     mls_bench::fresh_database();
@@ -89,12 +56,14 @@ void BM_Ours(benchmark::State& state, const Maker& make) {
     mls_set_step_hook(on_step);
     mls_begin();
     mls_set_step_hook(nullptr);
-    figures = written_cells();
+    figures = mls_bench::written_cells();
     mls_clean_up();
     state.SetIterationTime(std::chrono::duration<double>(watch.end - watch.start).count());
   }
   state.counters["luts"] = static_cast<double>(figures.first);
   state.counters["depth"] = static_cast<double>(figures.second);
+  row(name).luts = figures.first;
+  row(name).depth = figures.second;
   // The share of mapping and write-back (steps 32 to 39) in milliseconds.
   state.counters["mapping_ms"] = std::chrono::duration<double, std::milli>(watch.end - watch.mapping).count();
 }
@@ -106,7 +75,8 @@ constexpr const char* kResyn2 =
     "strash; balance; rewrite; refactor; balance; rewrite; rewrite -z; balance; refactor -z; "
     "rewrite -z; balance; if -K 4";
 
-void BM_Abc(benchmark::State& state, const Maker& make, const std::string& name, const char* script) {
+void BM_Abc(benchmark::State& state, const Maker& make, const std::string& name, const char* script,
+            int peer) {
   mls_bench::fresh_database();
   const mls_gen::Circuit c = make();
   for (auto _ : state) {
@@ -117,21 +87,26 @@ void BM_Abc(benchmark::State& state, const Maker& make, const std::string& name,
       return;
     }
     state.SetIterationTime(seconds);
-    state.counters["luts"] = mls_bench::abc_figure(text, "nd =");
-    state.counters["depth"] = mls_bench::abc_figure(text, "lev =");
+    const double luts = mls_bench::abc_figure(text, "nd ="), depth = mls_bench::abc_figure(text, "lev =");
+    state.counters["luts"] = luts;
+    state.counters["depth"] = depth;
+    if (luts >= 0 && depth >= 0)
+      row(name).peers[static_cast<std::size_t>(peer)].second = {static_cast<long>(luts),
+                                                                static_cast<long>(depth)};
   }
 }
 
 void register_design(const std::string& name, const Maker& make) {
-  benchmark::RegisterBenchmark(("ours/" + name).c_str(), BM_Ours, make)
+  row(name);
+  benchmark::RegisterBenchmark(("ours/" + name).c_str(), BM_Ours, make, name)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
-  benchmark::RegisterBenchmark(("abc_dch/" + name).c_str(), BM_Abc, make, name, kDch)
+  benchmark::RegisterBenchmark(("abc_dch/" + name).c_str(), BM_Abc, make, name, kDch, 0)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
-  benchmark::RegisterBenchmark(("abc_resyn2/" + name).c_str(), BM_Abc, make, name, kResyn2)
+  benchmark::RegisterBenchmark(("abc_resyn2/" + name).c_str(), BM_Abc, make, name, kResyn2, 1)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
@@ -149,5 +124,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  mls_bench::print_beside_abc(table);
   return 0;
 }

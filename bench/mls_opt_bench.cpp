@@ -3,13 +3,17 @@
 // on the same circuits written as BLIF.  Counters: the network's size in
 // AND-equivalents (n - 1 per n-input AND or OR, 3(n - 1) per XOR) and its
 // literals before (step 9) and after (step 31); ABC's AIG size.  ABC's time
-// is the one its `time` command reports (10 ms resolution).
+// is the one its `time` command reports (10 ms resolution).  After the
+// benchmarks, a table gives each design's LUT count and depth as our run
+// maps and writes it back, beside ABC's after resyn2 and `if -K 4` (run
+// once more, untimed).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "cmpw/cmp.h"
 #include "database/db.h"
@@ -55,24 +59,48 @@ void on_step(int step) {
 
 using Maker = std::function<mls_gen::Circuit()>;
 
-void BM_Ours(benchmark::State& state, const Maker& make) {
+// Each design's LUTs and depth, ours and ABC's, in the order the designs
+// are registered.
+std::vector<mls_bench::Figures> table;
+mls_bench::Figures& row(const std::string& name) {
+  for (mls_bench::Figures& f : table)
+    if (f.design == name) return f;
+  table.push_back({name, -1, -1, {{"ABC resyn2; if -K 4", {-1, -1}}}});
+  return table.back();
+}
+
+void BM_Ours(benchmark::State& state, const Maker& make, const std::string& name) {
+  std::pair<long, long> figures;
   for (auto _ : state) {
     mls_bench::fresh_database();
     make();
     mls_set_step_hook(on_step);
+    // mls_begin goes on past step 31 to map the network into look-up
+    // tables and write the cells back; only steps 9 to 31 are timed.  A
+    // run that stops on an error is not a measurement.
+    bool failed = false;
     try {
       mls_begin();
     } catch (...) {
-      // The mapping after step 31 is not built yet: the run ends there.
+      failed = true;
     }
     mls_set_step_hook(nullptr);
+    if (!failed) figures = mls_bench::written_cells();
     mls_clean_up();
+    if (failed || mls_number_of_errors_reported != 0) {
+      state.SkipWithError("multi-level synthesis stopped on an error");
+      return;
+    }
     state.SetIterationTime(std::chrono::duration<double>(watch.end - watch.start).count());
   }
   state.counters["size_before"] = static_cast<double>(watch.before.and_equivalents);
   state.counters["size_after"] = static_cast<double>(watch.after.and_equivalents);
   state.counters["literals_before"] = static_cast<double>(watch.before.literals);
   state.counters["literals_after"] = static_cast<double>(watch.after.literals);
+  state.counters["luts"] = static_cast<double>(figures.first);
+  state.counters["depth"] = static_cast<double>(figures.second);
+  row(name).luts = figures.first;
+  row(name).depth = figures.second;
 }
 
 // --- ABC -----------------------------------------------------------------------------------------
@@ -95,11 +123,20 @@ void BM_Abc(benchmark::State& state, const Maker& make, const std::string& name)
     state.SetIterationTime(seconds);
     state.counters["aig_size"] = ands;
   }
+  // The same script with ABC's four-input mapping, for the LUT table.
+  const std::string mapped = mls_bench::run_abc(c, name, std::string(kResyn2) + "; if -K 4");
+  const double luts = mls_bench::abc_figure(mapped, "nd ="), depth = mls_bench::abc_figure(mapped, "lev =");
+  if (luts >= 0 && depth >= 0) {
+    state.counters["luts"] = luts;
+    state.counters["depth"] = depth;
+    row(name).peers[0].second = {static_cast<long>(luts), static_cast<long>(depth)};
+  }
 }
 
 void register_design(const std::string& name, const Maker& make) {
   // One run of ours: the large multiplier takes minutes.
-  benchmark::RegisterBenchmark(("ours/" + name).c_str(), BM_Ours, make)
+  row(name);
+  benchmark::RegisterBenchmark(("ours/" + name).c_str(), BM_Ours, make, name)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
@@ -123,5 +160,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  mls_bench::print_beside_abc(table);
   return 0;
 }

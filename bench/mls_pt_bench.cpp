@@ -5,7 +5,8 @@
 // time peer.  Counters: the macrocells and shared expanders written back,
 // and the two-level route's (multi-level synthesis off) on the same
 // database.  ABC's time is the one its `time` command reports (10 ms
-// resolution).
+// resolution).  A two-level run that throws or reports an error prints
+// "failed" instead of its counts, which would be whatever it left behind.
 
 #include <benchmark/benchmark.h>
 
@@ -14,16 +15,23 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "cmpw/cmp.h"
 #include "database/db.h"
 #include "logsyn/ls.h"
 #include "mls/mls.h"
 #include "mls/mls_internal.h"
+#include "balancer/ba.h"
+#include "logsyn/ls_run.h"
 #include "mls_gen.h"
+#include "msgw/msg.h"
+#include "primsyn/ps.h"
+#include "ptaw/pta.h"
 #include "synthesis_bench_env.h"
 
 namespace {
@@ -136,6 +144,32 @@ Cells count_cells() {
   return c;
 }
 
+// The two-level route of each design, printed after the benchmarks: its
+// counts, or why it failed.
+struct TwoLevel {
+  bool failed = false;
+  std::string why;
+  Cells cells;
+};
+std::map<std::string, TwoLevel> two_level_results;
+std::vector<std::string> design_order;
+
+// Errors (and internal errors) the stage-3 modules report during a run,
+// whether or not the message switch lets them through.
+int stage3_errors = 0;
+msg_id first_stage3_error = 0;
+void note_error(msg_id id) {
+  const char kind = msg_id_kind(id);
+  if (kind != 'E' && kind != 'F' && kind != 'I') return;
+  if (stage3_errors++ == 0) first_stage3_error = id;
+}
+void watch_stage3_errors() {
+  ls_set_report_observer([](msg_id id, bool) { note_error(id); });
+  ps_set_report_observer(note_error);
+  pta_set_report_observer(note_error);
+  ba_set_report_observer(note_error);
+}
+
 void fresh_database(const Maker& make) {
   synthesis_bench::environment();
   cmp_get_options()->family = kSlate;
@@ -146,8 +180,9 @@ void fresh_database(const Maker& make) {
   make();
 }
 
-void BM_Ours(benchmark::State& state, const Maker& make) {
-  Cells ours, two_level;
+void BM_Ours(benchmark::State& state, const Maker& make, const std::string& name) {
+  Cells ours;
+  TwoLevel two_level;
   for (auto _ : state) {
     state.PauseTiming();
     fresh_database(make);
@@ -171,19 +206,34 @@ void BM_Ours(benchmark::State& state, const Maker& make) {
     ours = count_cells();
     // The two-level route on the same database.
     fresh_database(make);
+    watch_stage3_errors();
+    stage3_errors = 0;
+    two_level = {};
     try {
       synthesis_bench::run_stage3();
-      two_level = count_cells();
+      if (stage3_errors != 0) {
+        two_level.failed = true;
+        char first[16];
+        std::snprintf(first, sizeof first, "0x%08x", static_cast<unsigned>(first_stage3_error));
+        two_level.why = std::to_string(stage3_errors) + " error message" + (stage3_errors == 1 ? "" : "s") +
+                        ", the first " + first;
+      } else {
+        two_level.cells = count_cells();
+      }
     } catch (...) {
-      two_level = {};
+      two_level.failed = true;
+      two_level.why = "stage 3 stopped on an error";
     }
     ls_end(0);
     state.ResumeTiming();
   }
   state.counters["macrocells"] = ours.macrocells;
   state.counters["expanders"] = ours.expanders;
-  state.counters["two_level_macrocells"] = two_level.macrocells;
-  state.counters["two_level_expanders"] = two_level.expanders;
+  if (!two_level.failed) {
+    state.counters["two_level_macrocells"] = two_level.cells.macrocells;
+    state.counters["two_level_expanders"] = two_level.cells.expanders;
+  }
+  two_level_results[name] = two_level;
 }
 
 // --- ABC -----------------------------------------------------------------------------------------------
@@ -220,7 +270,8 @@ void BM_Abc(benchmark::State& state, const Maker& make, const std::string& name)
 }
 
 void register_design(const std::string& name, const Maker& make) {
-  benchmark::RegisterBenchmark(("ours/" + name).c_str(), BM_Ours, make)
+  design_order.push_back(name);
+  benchmark::RegisterBenchmark(("ours/" + name).c_str(), BM_Ours, make, name)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
@@ -242,5 +293,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // The two-level route beside the benchmarks' counters.
+  for (const std::string& name : design_order) {
+    const auto found = two_level_results.find(name);
+    if (found == two_level_results.end()) continue;  // filtered out or skipped
+    const TwoLevel& t = found->second;
+    if (t.failed)
+      std::printf("two-level %s: failed (%s)\n", name.c_str(), t.why.c_str());
+    else
+      std::printf("two-level %s: %d macrocells, %d shared expanders\n", name.c_str(), t.cells.macrocells,
+                  t.cells.expanders);
+  }
   return 0;
 }

@@ -7,6 +7,7 @@
 // $readmemh and dumping the outputs; only vvp is timed, and its rate is our
 // event count over its time.  Both must end with the same outputs.  The
 // last line compares the two rates (target: at least 3 times Icarus).
+// Without Icarus the comparison is "not measured" and the bench exits 2.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -158,7 +159,11 @@ struct Results {
   double our_seconds = 0, vvp_seconds = 0;
   std::uint64_t events = 0;
   std::string ours, theirs;
+  std::string why_not;  // why Icarus was not measured, when it was not
 } results;
+
+// Exit status of a run whose peer could not be measured: not a pass.
+constexpr int kNotMeasured = 2;
 
 int quiet_box(HWND, LPCSTR, LPCSTR, UINT style) { return MwMessageBoxDefaultAnswer(style); }
 
@@ -208,13 +213,29 @@ void BM_Simulator(benchmark::State& state) {
   for (std::uint64_t v : d.vectors)
     std::snprintf(line, sizeof line, "%016llx\n", static_cast<unsigned long long>(v)), hex << line;
   hex.close();
-  if (std::system(("cd '" + kDir + "' && iverilog -o top.vvp top.v").c_str()) != 0) return;
+  if (std::system("command -v iverilog > /dev/null 2>&1 && command -v vvp > /dev/null 2>&1") != 0) {
+    results.why_not = "Icarus Verilog (iverilog, vvp) is not installed";
+    return;
+  }
+  if (std::system(("cd '" + kDir + "' && iverilog -o top.vvp top.v > iverilog.out 2>&1").c_str()) != 0) {
+    results.why_not = "iverilog failed to compile the netlist (" + kDir + "/iverilog.out)";
+    return;
+  }
   const auto t0 = std::chrono::steady_clock::now();
-  std::system(("cd '" + kDir + "' && vvp -n top.vvp > vvp.out").c_str());
-  results.vvp_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const int status = std::system(("cd '" + kDir + "' && vvp -n top.vvp > vvp.out").c_str());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (status != 0) {
+    results.why_not = "vvp failed (" + kDir + "/vvp.out)";
+    return;
+  }
   std::ifstream out(kDir + "/vvp.out");
   for (std::string l; std::getline(out, l);)
     if (l.rfind("outputs ", 0) == 0) results.theirs = l.substr(8);
+  if (results.theirs.empty()) {
+    results.why_not = "vvp printed no final outputs (" + kDir + "/vvp.out)";
+    return;
+  }
+  results.vvp_seconds = seconds;
 }
 BENCHMARK(BM_Simulator)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -228,8 +249,10 @@ int main(int argc, char** argv) {
   std::printf("Simulator: %llu events in %.3f s up to the last write-back: %.0f events/s\n",
               static_cast<unsigned long long>(results.events), results.our_seconds, ours);
   if (results.vvp_seconds == 0) {
-    std::printf("Icarus Verilog (iverilog, vvp) is not installed: no comparison\n");
-    return 0;
+    std::printf("Icarus vvp: not measured (%s)\n",
+                results.why_not.empty() ? "the simulation did not run" : results.why_not.c_str());
+    std::printf("Ratio: not measured (target: at least 3x)\n");
+    return kNotMeasured;
   }
   const double theirs = static_cast<double>(results.events) / results.vvp_seconds;
   std::printf("Icarus vvp: %.3f s, %.0f events/s of ours\n", results.vvp_seconds, theirs);

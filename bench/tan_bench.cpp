@@ -8,7 +8,8 @@
 // `report_checks -path_delay min_max`; its time is that run less a run that
 // only reads and links.  A plain topological longest-path walk over the
 // generated graph is timed too.  The last lines give both ratios (target:
-// at most 1.0 times OpenSTA).
+// at most 1.0 times OpenSTA).  Without OpenSTA, or when it fails, the
+// comparison is "not measured" and the bench exits 2.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -179,7 +180,11 @@ int longest_walk(const Design& d) {
 struct Results {
   double ours = 0, walk = 0, sta = 0;
   int cells = 0, worst_ours = 0, worst_walk = 0;
+  std::string why_not;  // why OpenSTA was not measured, when it was not
 } results;
+
+// Exit status of a run whose peer could not be measured: not a pass.
+constexpr int kNotMeasured = 2;
 
 const std::string kDir = qls_scratch::scratch_dir();
 
@@ -226,16 +231,24 @@ void BM_DelayMatrix(benchmark::State& state) {
                            "set_output_delay 0 -clock clk [all_outputs]\n";
   std::ofstream(kDir + "/link.tcl") << load << "exit\n";
   std::ofstream(kDir + "/checks.tcl") << load << "report_checks -path_delay min_max\nexit\n";
-  if (std::system("command -v sta > /dev/null 2>&1") != 0) return;
+  if (std::system("command -v sta > /dev/null 2>&1") != 0) {
+    results.why_not = "OpenSTA (sta) is not installed";
+    return;
+  }
   const double linked = run_seconds("cd '" + kDir + "' && sta -no_init -no_splash link.tcl > link.out 2>&1");
   const double checked = run_seconds("cd '" + kDir + "' && sta -no_init -no_splash checks.tcl > checks.out 2>&1");
   std::ifstream report(kDir + "/checks.out");
   const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
   if (text.find("data arrival time") == std::string::npos) {
     std::printf("OpenSTA did not report its paths:\n%s\n", text.substr(0, 2000).c_str());
+    results.why_not = "OpenSTA did not report its paths";
     return;
   }
-  if (linked > 0 && checked > 0) results.sta = std::max(checked - linked, 1e-6);
+  if (linked <= 0 || checked <= 0) {
+    results.why_not = "an OpenSTA run failed";
+    return;
+  }
+  results.sta = std::max(checked - linked, 1e-6);
 }
 BENCHMARK(BM_DelayMatrix)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -249,8 +262,10 @@ int main(int argc, char** argv) {
               results.worst_ours, results.worst_walk);
   std::printf("Topological longest-path walk: %.6f s; ratio %.1fx the walk\n", results.walk, results.ours / results.walk);
   if (results.sta == 0) {
-    std::printf("OpenSTA (sta) is not installed or failed: no comparison\n");
-    return 0;
+    std::printf("OpenSTA: not measured (%s)\n",
+                results.why_not.empty() ? "the analysis did not run" : results.why_not.c_str());
+    std::printf("Ratio: not measured (target: at most 1.0)\n");
+    return kNotMeasured;
   }
   std::printf("OpenSTA report_checks -path_delay min_max less read and link: %.4f s\n", results.sta);
   std::printf("Ratio: %.2fx OpenSTA (target: at most 1.0)\n", results.ours / results.sta);

@@ -8,6 +8,7 @@
 #include <strings.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -264,7 +265,12 @@ void pgd_extended_error_text(void* record, std::uint8_t* at, const char* text) {
   if (record == nullptr || at == nullptr) return;
   auto* base = static_cast<std::uint8_t*>(record);
   const std::size_t room = static_cast<std::size_t>(PGD_EXTENDED_ERROR_SIZE - (at - base));
-  std::snprintf(reinterpret_cast<char*>(at), room, "%s", text != nullptr ? text : "");
+  if (room == 0) return;
+  // The text is cut to what is left of the record, its NUL included.
+  const char* t = text != nullptr ? text : "";
+  const std::size_t n = std::min(std::strlen(t), room - 1);
+  std::memcpy(at, t, n);
+  at[n] = '\0';
 }
 
 pgd_extended_error pgd_read_extended_error(const void* buffer) {

@@ -161,37 +161,6 @@ std::string without_creation_time(const std::string& text) {
 
 // --- Screenshots ----------------------------------------------------------------------------------
 
-Shot read_png(const std::string& path) {
-  Shot s;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return s;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return Shot{};
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  png_set_strip_alpha(png);
-  png_set_expand(png);
-  png_read_update_info(png, info);
-  s.w = static_cast<int>(png_get_image_width(png, info));
-  s.h = static_cast<int>(png_get_image_height(png, info));
-  std::vector<png_byte> row(png_get_rowbytes(png, info));
-  s.px.resize(std::size_t(s.w) * s.h);
-  for (int y = 0; y < s.h; ++y) {
-    png_read_row(png, row.data(), nullptr);
-    for (int x = 0; x < s.w; ++x)
-      s.px[std::size_t(y) * s.w + x] =
-          (std::uint32_t(row[x * 3]) << 16) | (std::uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  return s;
-}
-
 struct Box {
   int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
   bool empty() const { return right <= left || bottom <= top; }
@@ -203,14 +172,7 @@ std::ostream& operator<<(std::ostream& out, const Box& b) {
   return out << b.left << "," << b.top << "-" << b.right << "," << b.bottom;
 }
 
-Shot crop(const Shot& s, const Box& b) {
-  Shot c;
-  c.w = b.right - b.left;
-  c.h = b.bottom - b.top;
-  for (int y = b.top; y < b.bottom; ++y)
-    for (int x = b.left; x < b.right; ++x) c.px.push_back(s.at(x, y));
-  return c;
-}
+Shot crop(const Shot& s, const Box& b) { return x11_test::crop(s, b.left, b.top, b.right, b.bottom); }
 
 int differing(const Shot& a, const Shot& b) {
   if (a.w != b.w || a.h != b.h) return -1;
@@ -405,7 +367,7 @@ class QuellisEditors : public x11_test::DisplayTest {
   void matches_golden(const Shot& v, const std::string& name) {
     const std::string golden = qls_test::source_dir() + "/tests/x11/golden/" + name + ".png";
     if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) ASSERT_TRUE(x11_test::writePng(golden, v));
-    const Shot expected = read_png(golden);
+    const Shot expected = x11_test::readPng(golden);
     keepShot(v, name + ".png");
     EXPECT_EQ(differing(v, expected), 0) << name << " differs from " << golden;
   }

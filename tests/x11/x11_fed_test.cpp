@@ -23,47 +23,8 @@ namespace {
 
 using x11_test::Child;
 using x11_test::Shot;
-
-// A PNG written by writePng, read back; an empty shot when it cannot be read.
-Shot readPng(const std::string& path) {
-  Shot s;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return s;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return Shot{};
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  png_set_strip_alpha(png);
-  png_set_expand(png);
-  png_read_update_info(png, info);
-  s.w = static_cast<int>(png_get_image_width(png, info));
-  s.h = static_cast<int>(png_get_image_height(png, info));
-  std::vector<png_byte> row(png_get_rowbytes(png, info));
-  s.px.resize(std::size_t(s.w) * s.h);
-  for (int y = 0; y < s.h; ++y) {
-    png_read_row(png, row.data(), nullptr);
-    for (int x = 0; x < s.w; ++x)
-      s.px[std::size_t(y) * s.w + x] =
-          (std::uint32_t(row[x * 3]) << 16) | (std::uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  return s;
-}
-
-Shot crop(const Shot& s, int l, int t, int r, int b) {
-  Shot c;
-  c.w = r - l;
-  c.h = b - t;
-  for (int y = t; y < b; ++y)
-    for (int x = l; x < r; ++x) c.px.push_back(s.at(x, y));
-  return c;
-}
+using x11_test::crop;
+using x11_test::readPng;
 
 std::vector<int> ints(const std::string& text) {
   std::istringstream in(text);

@@ -69,6 +69,48 @@ inline bool writePng(const std::string& path, const Shot& s) {
   return std::fclose(f) == 0;
 }
 
+// A PNG written by writePng, read back; an empty shot when it cannot be read.
+inline Shot readPng(const std::string& path) {
+  Shot s;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return s;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return Shot{};
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  png_set_strip_alpha(png);
+  png_set_expand(png);
+  png_read_update_info(png, info);
+  s.w = static_cast<int>(png_get_image_width(png, info));
+  s.h = static_cast<int>(png_get_image_height(png, info));
+  std::vector<png_byte> row(png_get_rowbytes(png, info));
+  s.px.resize(std::size_t(s.w) * s.h);
+  for (int y = 0; y < s.h; ++y) {
+    png_read_row(png, row.data(), nullptr);
+    for (int x = 0; x < s.w; ++x)
+      s.px[std::size_t(y) * s.w + x] =
+          (std::uint32_t(row[x * 3]) << 16) | (std::uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return s;
+}
+
+// The part of a shot from (l, t) up to, not including, (r, b).
+inline Shot crop(const Shot& s, int l, int t, int r, int b) {
+  Shot c;
+  c.w = r - l;
+  c.h = b - t;
+  for (int y = t; y < b; ++y)
+    for (int x = l; x < r; ++x) c.px.push_back(s.at(x, y));
+  return c;
+}
+
 // The test's own connection to the virtual display.
 class Peer {
  public:
@@ -80,51 +122,49 @@ class Peer {
   Window root() const { return DefaultRootWindow(d_); }
   Atom atom(const char* n) const { return XInternAtom(d_, n, False); }
 
-  // A viewable top-level window with this WM_NAME, 0 when none.  A window
-  // that the program destroys while the list is read is passed over.
+  // A viewable top-level window with this WM_NAME, 0 when none.
   Window find(const std::string& title) const {
-    Window r, p, *kids = nullptr;
-    unsigned n = 0;
     Window found = 0;
-    XSync(d_, False);
-    other_errors() = XSetErrorHandler(pass_over_gone_windows);
-    if (XQueryTree(d_, root(), &r, &p, &kids, &n)) {
-      for (unsigned i = 0; i < n && !found; ++i) {
-        char* name = nullptr;
-        XWindowAttributes a;
-        if (XFetchName(d_, kids[i], &name) && name && title == name &&
-            XGetWindowAttributes(d_, kids[i], &a) && a.map_state == IsViewable)
-          found = kids[i];
-        if (name) XFree(name);
-      }
-    }
-    if (kids) XFree(kids);
-    XSync(d_, False);
-    XSetErrorHandler(other_errors());
+    each_shown([&](Window w, const char* name) {
+      if (title == name) found = w;
+      return found == 0;
+    });
     return found;
   }
 
-  // The titles of the viewable top-level windows; a window the program
-  // destroys while the list is read is passed over.
+  // The titles of the viewable top-level windows.
   std::multiset<std::string> shown_titles() const {
     std::multiset<std::string> out;
+    each_shown([&](Window, const char* name) {
+      out.insert(name);
+      return true;
+    });
+    return out;
+  }
+
+  // Calls visit(window, title) for each viewable top-level window ("" for
+  // one without a title) until it returns false.  A window that the program
+  // destroys while the list is read is passed over.
+  template <class Visit>
+  void each_shown(Visit visit) const {
     Window r, p, *kids = nullptr;
     unsigned n = 0;
     XSync(d_, False);
     other_errors() = XSetErrorHandler(pass_over_gone_windows);
     if (XQueryTree(d_, root(), &r, &p, &kids, &n)) {
-      for (unsigned i = 0; i < n; ++i) {
+      bool more = true;
+      for (unsigned i = 0; i < n && more; ++i) {
         XWindowAttributes a;
+        if (!XGetWindowAttributes(d_, kids[i], &a) || a.map_state != IsViewable) continue;
         char* name = nullptr;
-        if (XGetWindowAttributes(d_, kids[i], &a) && a.map_state == IsViewable)
-          out.insert(XFetchName(d_, kids[i], &name) && name ? name : "");
+        const bool named = XFetchName(d_, kids[i], &name) && name != nullptr;
+        more = visit(kids[i], named ? name : "");
         if (name) XFree(name);
       }
     }
     if (kids) XFree(kids);
     XSync(d_, False);
     XSetErrorHandler(other_errors());
-    return out;
   }
 
   Shot shot() const {

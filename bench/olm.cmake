@@ -6,3 +6,11 @@ if(TARGET bench_olm_device)
   target_compile_definitions(bench_olm_device PRIVATE QLS_DEVGEN="$<TARGET_FILE:devgen>")
   add_dependencies(bench_olm_device devgen)
 endif()
+
+# The older router's LAB placement on LM0896J84: its quality beside the best
+# of every placement of the design, and the whole run beside one trial.
+qls_bench(bench_olm_labpl SOURCES ${PROJECT_SOURCE_DIR}/bench/olm_labpl_bench.cpp DEPS olm mux genlibapp)
+if(TARGET bench_olm_labpl)
+  target_compile_definitions(bench_olm_labpl PRIVATE QLS_BIN_DIR_DEFAULT="${QLS_BIN_DIR}")
+  add_dependencies(bench_olm_labpl device_data)
+endif()

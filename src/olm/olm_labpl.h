@@ -67,6 +67,11 @@ int olm_place_lab_using_worst_fit(olm_virtual_lab* v, int ghm, int gvm, int m);
 void olm_place_virtual_lab_illegally(olm_virtual_lab* v, int ghm, int gvm, int m);
 void olm_restore_placement_violations(const olm_virtual_lab* v, const olm_column_entry* ci, int m);
 
+// The gain of exchanging a and b of one row, both taken out of their columns
+// (olm_labpl_driver.cpp).
+int olm_compute_swapping_cost(const olm_virtual_lab* a, const olm_virtual_lab* b, const olm_column_entry* ca,
+                              const olm_column_entry* cb, int m);
+
 // Rows and trials (olm_labpl_place.cpp).
 int olm_place_row(olm_row_entry* e, int m);
 void olm_unplace_row(olm_row_entry* e, int m);

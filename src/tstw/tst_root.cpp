@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_part.h"
+#include "genlib/ge_path.h"
 #include "msgw/msg.h"
 #include "mw/mw_resource.h"
 #include "tstw/tst_config_pins.h"
@@ -313,12 +315,25 @@ int tst_power_up_epld(tst_info* info, std::string* node_name, std::string* pin_l
     channel_words levels{};
     tst_apply_inputs(info, levels.data());
   }
-  if (info->sram_device != 0) {
-    // A module project without its raw binary file, or a part whose
-    // configuration data is missing, cannot be configured.
-    if (info->sram_bits == 0 || info->sram_data.empty()) return TST_CONFIGURATION;
+  if (info->sram_device != 0 && info->sram_bits != 0) {
+    // A part whose configuration data is missing cannot be configured.
+    if (info->sram_data.empty()) return TST_CONFIGURATION;
     info->operations.program_setup(0, 0, config_supply, 0, 0, 0);
     if (info->operations.configure_sram(mode, info->sram_bits, info->sram_data.data()) == 0) {
+      info->operations.setup(PGD_SETUP_RESET, 0, nullptr);
+      return TST_CONFIGURATION;
+    }
+  } else if (info->sram_device != 0) {
+    // A multi-chip module project has no configuration data of its own: the
+    // driver sends the design's raw binary file from the project directory.
+    char path[GE_PATH_SIZE];
+    ge_get_src_path(path, ge_get_design_name(), ".rbf");
+    std::FILE* rbf = std::fopen(path, "rb");
+    if (rbf == nullptr) return TST_CONFIGURATION;
+    info->operations.program_setup(0, 0, config_supply, 0, 0, 0);
+    const int configured = info->operations.configure_sram(PGD_MCM_PASSIVE_SERIAL, 0, rbf);
+    std::fclose(rbf);
+    if (configured == 0) {
       info->operations.setup(PGD_SETUP_RESET, 0, nullptr);
       return TST_CONFIGURATION;
     }

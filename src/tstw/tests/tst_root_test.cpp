@@ -4,9 +4,12 @@
 // that drives an AND gate's inputs and reads its output, undriven and
 // released levels, the contact check (19 with no pin in contact, 18 naming
 // the pin, a grid pin's label), connected-pin groups that never settle,
-// and clean-up giving back hardware a failed or unfinished run still holds.
+// clean-up giving back hardware a failed or unfinished run still holds,
+// a multi-chip module configured from the design's raw binary file, and
+// configuration data loaded again when its file changed since it was read.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -267,6 +270,95 @@ TEST_F(Tester, CleanupGivesBackHeldHardware) {
   ge_put_cfg("PROGRAMMER_DRIVER", "NONE");
   EXPECT_EQ(init("RG1032J44", {{"4", "a"}}), TST_NO_HARDWARE);
   EXPECT_EQ(tst_init(&info_, window_, nullptr, 0), TST_NO_FIT);
+}
+
+// A module project has no configuration data of its own: power-up sends
+// the design's raw binary file (counter.rbf in the project directory)
+// whole, in the module's passive serial mode, at the configuration supply.
+TEST_F(Tester, AModuleProjectConfiguresFromTheDesignsRawBinaryFile) {
+  ge_set_src_path(dir_.file("counter.tdf").c_str());
+  ge_put_cfg("OVERRIDE_ERROR", "ON");
+  ge_put_cfg("TEST_CONFIG_VCC", "3300");
+  ge_put_cfg("TEST_VCC", "5");
+  const std::string rbf = std::string("\xFF\x04\x00rbf bytes\x00\x01", 15);
+  const struct {
+    const char* what;
+    bool file, configure_ok;
+    int result;
+  } cases[] = {
+      {"configured", true, true, TST_OK},
+      {"no raw binary file", false, true, TST_CONFIGURATION},
+      {"the driver refuses", true, false, TST_CONFIGURATION},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(dir_.file("counter.rbf").c_str());
+    if (c.file) qls_test::write_file(dir_.file("counter.rbf"), rbf);
+    pgm_unit::unit().configurations.clear();
+    pgm_unit::unit().configure_ok = c.configure_ok;
+    pgm_unit::unit().supply = 0;
+    tst_info info;
+    info.client_key = window_;
+    ASSERT_EQ(tst_check_hardware(&info), TST_OK);
+    ASSERT_EQ(tst_add_mcm_pins(&info), TST_OK);
+    ASSERT_EQ(tst_read_fim_text(&info, "CHIP counter\nBEGIN\n  DEVICE = LM4192M400;\n  q0 : OUTPUT_PIN = AV18;\nEND;\n"),
+              TST_OK);
+    ASSERT_EQ(info.sram_bits, 0u);
+    EXPECT_EQ(tst_power_up_epld(&info, nullptr, nullptr), c.result);
+    EXPECT_EQ(pgm_unit::unit().part_type, 46) << "the module's generic part type";
+    if (c.file) {
+      ASSERT_EQ(pgm_unit::unit().configurations.size(), 1u);
+      const pgm_unit::Configuration& sent = pgm_unit::unit().configurations[0];
+      EXPECT_EQ(sent.mode, PGD_MCM_PASSIVE_SERIAL);
+      EXPECT_EQ(sent.size, 0u);
+      EXPECT_EQ(std::string(sent.bytes.begin(), sent.bytes.end()), rbf);
+    } else {
+      EXPECT_TRUE(pgm_unit::unit().configurations.empty());
+    }
+    EXPECT_EQ(pgm_unit::unit().supply, c.result == TST_OK ? 5000 : c.file ? 3300 : 0)
+        << "the configuration supply, then the test supply";
+    EXPECT_EQ(tst_cleanup(&info), TST_OK);
+    EXPECT_EQ(pgm_unit::unit().status, 1) << "the hardware is given back";
+  }
+}
+
+// Power-up configures an SRAM part with the data it holds, unless the file
+// it came from changed since: then the data is read again first, and a
+// file that no longer reads ends the power-up with the reader's code while
+// the hardware stays taken until clean-up.
+TEST_F(Tester, ConfigurationDataIsReadAgainWhenItsFileChanged) {
+  ge_put_cfg("OVERRIDE_ERROR", "ON");
+  ge_put_cfg("TEST_CONFIG_MODE", "PARALLEL_SYNC");
+  const std::string sof = dir_.file("chip.sof");
+  qls_test::write_file(sof, "not a configuration file");
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed since" : "as read");
+    pgm_unit::unit().configurations.clear();
+    tst_info info;
+    info.client_key = window_;
+    ASSERT_EQ(tst_check_hardware(&info), TST_OK);
+    info.part_name = "LM0896J84";
+    info.sram_device = 1;
+    info.sram_bits = 16;
+    info.sram_data = {0xAB, 0xCD};
+    info.sram_path = sof;
+    info.sram_file_time = tst_file_time(sof) - (changed ? 5 : 0);
+    const int result = tst_power_up_epld(&info, nullptr, nullptr);
+    if (!changed) {
+      EXPECT_EQ(result, TST_OK);
+      ASSERT_EQ(pgm_unit::unit().configurations.size(), 1u);
+      EXPECT_EQ(pgm_unit::unit().configurations[0].mode, PGD_PARALLEL_SYNC);
+      EXPECT_EQ(pgm_unit::unit().configurations[0].size, 16u);
+      EXPECT_EQ(pgm_unit::unit().configurations[0].bytes, (std::vector<std::uint8_t>{0xAB, 0xCD}));
+    } else {
+      EXPECT_TRUE(result == TST_BAD_SOF || result == TST_NO_SOF) << result;
+      EXPECT_TRUE(pgm_unit::unit().configurations.empty()) << "nothing is sent";
+      EXPECT_TRUE(info.sram_data.empty()) << "the old data went with the reload";
+      EXPECT_EQ(pgm_unit::unit().status, 2) << "the hardware stays taken";
+    }
+    EXPECT_EQ(tst_cleanup(&info), TST_OK);
+    EXPECT_EQ(pgm_unit::unit().status, 1);
+  }
 }
 
 }  // namespace

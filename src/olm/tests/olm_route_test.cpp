@@ -4,13 +4,17 @@
 // checker against the part's old-flavour routing architecture; a LAB fed by
 // more signals than it has inputs fails its cells with typed bad-mux-LAB
 // entries and writes no record, and a later run that fits clears them; the
-// chain-group fit test packs groups into bins as a brute-force packing does.
+// chain-group fit test packs groups into bins as a brute-force packing does;
+// records are written depth first with every element once, a cell asking
+// for both polarities of a kind gets the true one first, and MUX_ALIGN_PIAS
+// 2 moves a pair's lone signal or exchanges its two.
 
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "genlib/app/ge_maf.h"
 #include "mux/mux.h"
@@ -498,6 +502,151 @@ TEST_F(OlmRoute, ThePlacementQualityWeighsViolationsOverSquaresOfUse) {
   EXPECT_EQ(olm_qualify_one_placement(1), 26 + 1048576);
   olm_min_problem[OLM_GV_LINE_PROBLEM] = 0;
   EXPECT_EQ(olm_qualify_one_placement(0), 0) << "the optimistic counts are all 0";
+}
+
+// The multiplexer records as a forest: every record's destinations were
+// written after it, each destination's whole subtree before the next
+// destination (depth first), and no routing element has two records, so a
+// row line that a column line also reaches is written once.
+std::string record_forest_problems() {
+  std::string out;
+  std::map<std::int32_t, std::vector<std::int32_t>> children;
+  std::map<std::tuple<int, int, int, int>, int> elements;
+  for (std::int32_t id = db_find_next_record(0, DBRT_MUX_ELEMENT); id != 0; id = db_find_next_record(id, DBRT_MUX_ELEMENT)) {
+    const db_mux_element* r = db_rec<db_mux_element>(id);
+    if (++elements[{r->info_type, r->info_row, r->info_column, r->info_index}] == 2)
+      out += "element " + std::to_string(r->info_type) + "/" + std::to_string(r->info_row) + "/" +
+             std::to_string(r->info_column) + "/" + std::to_string(r->info_index) + " has two records\n";
+    for (int i = 0; i < r->count; ++i) children[id].push_back(db_tail<std::int32_t>(r)[i]);
+  }
+  // The highest id in a record's subtree.
+  std::function<std::int32_t(std::int32_t)> last = [&](std::int32_t id) {
+    std::int32_t high = id;
+    for (std::int32_t c : children[id]) high = std::max(high, last(c));
+    return high;
+  };
+  for (const auto& [id, kids] : children) {
+    std::int32_t after = id;
+    for (std::int32_t c : kids) {
+      if (c <= after) out += "record " + std::to_string(c) + " is not written after its elder siblings' subtrees\n";
+      after = last(c);
+    }
+  }
+  return out;
+}
+
+TEST_F(OlmRoute, RecordsAreWrittenDepthFirstWithEveryElementOnce) {
+  small_design(3, 4);
+  // m0 reaches rows 2 and 3 over its column line and its own row over its row line.
+  Cell& far = add("far", OLM_RDFMC, 3, 1);
+  cells_[2]->feeds(far);
+  ASSERT_EQ(route(), 0) << olm_test::problems();
+  ASSERT_EQ(stops([] { olm_create_mux_records(); }), "");
+  EXPECT_EQ(checked_records(), "");
+  EXPECT_EQ(record_forest_problems(), "");
+  // The column line of m0 writes the row lines of the other rows; the one
+  // its macrocell drives directly comes once, under the macrocell.
+  const olm_cell* m0 = cell(*cells_[2]);
+  const std::int32_t m0_record = db_rec<db_rdf>(cells_[2]->cell.rdf_id)->mux;
+  ASSERT_NE(m0_record, 0);
+  int row_lines = 0, column_lines = 0;
+  for (int i = 0; i < db_rec<db_mux_element>(m0_record)->count; ++i) {
+    const db_mux_element* d = db_rec<db_mux_element>(db_tail<std::int32_t>(db_rec<db_mux_element>(m0_record))[i]);
+    row_lines += d->info_type == OLM_GH;
+    column_lines += d->info_type == OLM_GV;
+  }
+  EXPECT_EQ(column_lines, 1) << "the other rows";
+  EXPECT_EQ(m0->mcell->row, 0);
+  // Its column line's record lists row lines of both other rows.
+  std::set<int> rows;
+  for (int i = 0; i < db_rec<db_mux_element>(m0_record)->count; ++i) {
+    const db_mux_element* d = db_rec<db_mux_element>(db_tail<std::int32_t>(db_rec<db_mux_element>(m0_record))[i]);
+    if (d->info_type != OLM_GV) continue;
+    for (int k = 0; k < d->count; ++k) {
+      const db_mux_element* g = db_rec<db_mux_element>(db_tail<std::int32_t>(d)[k]);
+      if (g->info_type == OLM_GH) rows.insert(g->info_row);
+    }
+  }
+  EXPECT_TRUE(rows.count(1) && rows.count(2)) << row_lines << " row lines under the macrocell itself";
+}
+
+TEST_F(OlmRoute, BothPolaritiesOfAKindGoToTwoSignalsAndAThirdIsAnInternalError) {
+  for (const int listed : {2, 3}) {
+    SCOPED_TRACE(listed);
+    olm_free_design_info();
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    part_ = part_record("LM0896J84", "chip.pof");
+    cells_.clear();
+    *periphery_ = fit_periphery{};
+    // The second row has three output-enable signals.
+    Cell& src = add("src", OLM_RDFMC, 2, 1);
+    Cell& in = add("in", kInput);
+    in.feeds(src);
+    src.cell.periph = FIT_PERIPH_OE_POS | FIT_PERIPH_OE_NEG;
+    for (int k = 0; k < listed; ++k) periphery_->oe_cells[k] = &src.cell;
+    periphery_->oe_count = listed;
+    ASSERT_EQ(route(), 0) << olm_test::problems();
+    int signals = 0;
+    olm_each_signal_of(cell(src), [&](olm_peripheral_signal*) { ++signals; });
+    ASSERT_EQ(signals, listed);
+    const std::string stop = stops([] { olm_create_mux_records(); });
+    std::vector<int> used_as;
+    for (std::int32_t id = db_find_next_record(0, DBRT_MUX_ELEMENT); id != 0;
+         id = db_find_next_record(id, DBRT_MUX_ELEMENT))
+      if (db_rec<db_mux_element>(id)->info_type == OLM_POE) used_as.push_back(db_rec<db_mux_element>(id)->used_as);
+    if (listed == 2) {
+      EXPECT_EQ(stop, "");
+      EXPECT_EQ(used_as, (std::vector<int>{1, 2})) << "true first, then inverted";
+      EXPECT_EQ(checked_records(), "");
+    } else {
+      EXPECT_NE(stop.find("peripheral information is invalid"), std::string::npos) << stop;
+      EXPECT_EQ(olm_test::last_stop().id, OLM_I_STATE);
+      EXPECT_EQ(used_as, (std::vector<int>{1, 2, 0})) << "the third stays without a polarity";
+    }
+  }
+}
+
+TEST_F(OlmRoute, PiaFlippingMovesALoneSignalAndExchangesAPairsAndABadSettingWarns) {
+  struct Case {
+    const char* value;
+    bool flips;
+  };
+  for (const Case& c : {Case{"2", true}, Case{"5", false}, Case{"0", false}}) {
+    SCOPED_TRACE(c.value);
+    olm_free_design_info();
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    part_ = part_record("LM0896J84", "chip.pof");
+    cells_.clear();
+    small_design(3, 4);
+    ASSERT_EQ(route(), 0) << olm_test::problems();
+    // Each used LAB input and its pair's other one, before the records.
+    struct Used {
+      olm_pia *pia, *other;
+      olm_cell *source, *other_source;
+    };
+    std::vector<Used> used;
+    for (int l = 0; l < olm_number_of_labs; ++l)
+      for (int i = 0; i < olm_number_of_pia_per_lab; ++i)
+        if (olm_pia* p = olm_pia_array[l][i]; p != nullptr && p->source != nullptr && p->alternate != nullptr)
+          used.push_back({p, p->alternate, p->source, p->alternate->source});
+    ASSERT_FALSE(used.empty());
+    olm_test::project_settings()["MUX_ALIGN_PIAS"] = c.value;
+    ASSERT_EQ(stops([] { olm_create_mux_records(); }), "");
+    olm_test::project_settings().erase("MUX_ALIGN_PIAS");
+    EXPECT_EQ(olm_test::texts(OLM_W_BAD_VALUE) != "", std::string(c.value) == "5") << olm_test::problems();
+    for (const Used& u : used) {
+      if (!c.flips) {
+        EXPECT_EQ(u.pia->source, u.source);
+        continue;
+      }
+      EXPECT_EQ(u.other->source, u.source) << "the signal moved to the other input of its pair";
+      EXPECT_EQ(u.pia->source, u.other_source) << "and the pair's other signal, if any, to this one";
+    }
+    EXPECT_EQ(checked_records(), "");
+    EXPECT_EQ(record_forest_problems(), "");
+  }
 }
 
 TEST_F(OlmRoute, AnEmptyDesignMakesOnePass) {

@@ -258,8 +258,18 @@ TEST_F(OlmRoute, AnOverfedLabFailsItsGroupWithTypedEntriesUntilARunFits) {
     m.feeds(sink);
     inputs.push_back(&m);
   }
+  olm_test::project_settings()["OLM_DUMP_DESIGN"] = "ON";
   ASSERT_EQ(route(), 1);
-  EXPECT_EQ(olm_test::problems(), "");
+  olm_test::project_settings().erase("OLM_DUMP_DESIGN");
+  EXPECT_EQ(olm_test::problems(), "Project chip sets OLM_DUMP_DESIGN to ON for the older router\n");
+  // The design dump (the chip's programming-file name with .dmp) shows the
+  // cells that did not route, with their LAB entries.
+  const std::string dump = qls_test::read_file(project_.file("chip.dmp"));
+  EXPECT_NE(dump.find("PLACED              NO\n"), std::string::npos);
+  const std::size_t failed_cell = dump.find("PLACED              NO\n");
+  EXPECT_NE(dump.find("BAD_MUX_LAB_LIST.VALUE   " + std::to_string(olm_lab_info[cell(sink)->lab].device_lab), failed_cell),
+            std::string::npos)
+      << dump.substr(failed_cell == std::string::npos ? 0 : failed_cell, 1500);
   // Cells that found nothing free bumped others, and the bumped ones that
   // had nowhere else to go kept their nodes: every count is back where it
   // was, and the LAB inputs in use are those of the cells placed.

@@ -25,36 +25,20 @@ std::string make_temp_dir() {
   return mkdtemp(dir.data()) != nullptr ? std::string(dir.data()) : std::string();
 }
 
-std::string element_name(const Element* e, int index) {
-  return std::string(mux_type_short_name(e->type->type)) + "_" + std::to_string(index);
-}
-
-// Where a wire lies on the LAB grid, for the router's bounding boxes and estimates.
-std::pair<int, int> grid_of(const Element* e) {
-  const int rows = mux_number_of_rows, columns = mux_number_of_columns;
-  if (e->lab >= 0) return {e->lab % columns, e->lab / columns};
-  const int x = e->column >= 0 ? e->column : columns / 2;
-  const int y = e->row >= 0 ? e->row : rows / 2;
-  return {x, y};
-}
-
 // The architecture script: every element a wire, every connection a pip,
 // a source bel on each element a net starts from and, in every LAB, as many
 // sinks as the most nets any LAB receives, each fed by all the LAB's inputs.
-void write_architecture(const Graph& g, const Routed& r, int sinks_per_lab, const std::string& path) {
+void write_architecture(const Wires& g, const Routed& r, int sinks_per_lab, const std::string& path) {
   std::ofstream py(path);
   py << "d = ctx.getDelayFromNS(0.1)\n";
-  const auto& els = g.elements;
+  const auto& els = g.wires;
   py << "W = [\n";
-  for (std::size_t i = 0; i < els.size(); ++i) {
-    const auto [x, y] = grid_of(els[i]);
-    py << "('" << element_name(els[i], static_cast<int>(i)) << "'," << x << "," << y << "),\n";
-  }
+  for (std::size_t i = 0; i < els.size(); ++i)
+    py << "('" << els[i].kind << "_" << i << "'," << els[i].x << "," << els[i].y << "),\n";
   py << "]\nfor n, x, y in W:\n    ctx.addWire(name=n, type='W', x=x, y=y)\n";
   py << "P = [\n";
   for (std::size_t i = 0; i < els.size(); ++i)
-    for (int k = 0; k < els[i]->dests.list_size; ++k)
-      py << "(" << i << "," << g.index.at(els[i]->dests.array[k]) << "),\n";
+    for (int k : els[i].dests) py << "(" << i << "," << k << "),\n";
   py << "]\nfor a, b in P:\n"
         "    x, y = W[a][1], W[a][2]\n"
         "    ctx.addPip(name='%s>%s' % (W[a][0], W[b][0]), type='P', srcWire=W[a][0], dstWire=W[b][0], "
@@ -71,9 +55,12 @@ void write_architecture(const Graph& g, const Routed& r, int sinks_per_lab, cons
         "    n, x, y = W[i]\n"
         "    ctx.addBel(name='SRC_%d' % i, type='SRC', loc=Loc(x, y, 1000 + i), gb=False, hidden=False)\n"
         "    ctx.addBelOutput(bel='SRC_%d' % i, name='O', wire=n)\n";
-  py << "LABS = {}\nfor i, (n, x, y) in enumerate(W):\n"
-        "    if n.startswith('PIA_'):\n"
-        "        LABS.setdefault((x, y), []).append(n)\n";
+  py << "L = [";
+  for (std::size_t i = 0; i < els.size(); ++i)
+    if (els[i].lab >= 0) py << i << ",";
+  py << "]\nLABS = {}\nfor i in L:\n"
+        "    n, x, y = W[i]\n"
+        "    LABS.setdefault((x, y), []).append(n)\n";
   py << "for (x, y), pias in LABS.items():\n"
         "    for k in range("
      << sinks_per_lab
@@ -88,11 +75,11 @@ void write_architecture(const Graph& g, const Routed& r, int sinks_per_lab, cons
 }
 
 // The netlist: a source cell on the net's source element, a sink in each LAB reached.
-void write_netlist(const Routed& r, const std::string& path) {
+void write_netlist(const Wires& g, const Routed& r, const std::string& path) {
   std::ofstream json(path);
   json << "{\"creator\":\"nextpnr_peer\",\"modules\":{\"top\":{\"attributes\":{\"top\":\"1\"},\"ports\":{},"
           "\"cells\":{";
-  std::vector<int> used(static_cast<std::size_t>(mux_number_of_labs), 0);
+  std::vector<int> used(static_cast<std::size_t>(g.labs), 0);
   bool first = true;
   int bit = 2, cell = 0;
   std::ostringstream names;
@@ -103,7 +90,7 @@ void write_netlist(const Routed& r, const std::string& path) {
          << "\"connections\":{\"O\":[" << bit << "]}}";
     first = false;
     for (int lab : n.labs) {
-      const int x = lab % mux_number_of_columns, y = lab / mux_number_of_columns;
+      const int x = lab % g.columns, y = lab / g.columns;
       json << ",\"k" << cell++
            << "\":{\"hide_name\":0,\"type\":\"SNK\",\"parameters\":{},\"attributes\":{\"BEL\":"
            << "\"SNK_" << x << "_" << y << "_" << used[static_cast<std::size_t>(lab)]++
@@ -125,10 +112,57 @@ Graph::Graph() {
   });
 }
 
+Wires Graph::wires() const {
+  Wires w;
+  w.columns = mux_number_of_columns;
+  w.labs = mux_number_of_labs;
+  const int rows = mux_number_of_rows, columns = mux_number_of_columns;
+  for (const Element* e : elements) {
+    Wire x;
+    x.kind = mux_type_short_name(e->type->type);
+    if (e->lab >= 0) {
+      x.x = e->lab % columns;
+      x.y = e->lab / columns;
+    } else {
+      x.x = e->column >= 0 ? e->column : columns / 2;
+      x.y = e->row >= 0 ? e->row : rows / 2;
+    }
+    if (e->is_type(DB_MT_PIA)) x.lab = e->lab;
+    for (int k = 0; k < e->dests.list_size; ++k) x.dests.push_back(index.at(e->dests.array[k]));
+    w.wires.push_back(std::move(x));
+  }
+  return w;
+}
+
+long long bound_of(const Wires& w, int source, const std::vector<int>& labs) {
+  std::vector<int> distance(w.wires.size(), -1);
+  std::vector<int> lab_distance(static_cast<std::size_t>(w.labs), -1);
+  std::deque<int> queue{source};
+  distance[static_cast<std::size_t>(source)] = 0;
+  while (!queue.empty()) {
+    const int i = queue.front();
+    queue.pop_front();
+    const Wire& e = w.wires[static_cast<std::size_t>(i)];
+    if (e.lab >= 0) {
+      int& ld = lab_distance[static_cast<std::size_t>(e.lab)];
+      if (ld < 0) ld = distance[static_cast<std::size_t>(i)];
+      continue;
+    }
+    for (int j : e.dests)
+      if (distance[static_cast<std::size_t>(j)] < 0) {
+        distance[static_cast<std::size_t>(j)] = distance[static_cast<std::size_t>(i)] + 1;
+        queue.push_back(j);
+      }
+  }
+  int longest = 0;
+  for (int lab : labs) longest = std::max(longest, lab_distance[static_cast<std::size_t>(lab)]);
+  return static_cast<long long>(labs.size()) + longest - 1;
+}
+
 Routed collect(const Graph& g, Fallback fallback) {
+  const Wires wires = g.wires();
   Routed r;
   const std::size_t n = g.elements.size();
-  std::vector<int> distance(n);
   std::vector<char> taken(n, 0);
   for (int k = 0; k < mux_cell_list->size(); ++k)
     if (const Element* e = mux_cell_list->array[k]->routing_element)
@@ -171,43 +205,19 @@ Routed collect(const Graph& g, Fallback fallback) {
     std::sort(net.tree.begin(), net.tree.end());
     net.tree.erase(std::unique(net.tree.begin(), net.tree.end()), net.tree.end());
     r.elements += static_cast<long long>(net.tree.size());
-    // The bound: a LAB input for each LAB, plus the longest shortest path less its final element.
-    std::fill(distance.begin(), distance.end(), -1);
-    std::deque<int> queue{net.source};
-    distance[static_cast<std::size_t>(net.source)] = 0;
-    std::vector<int> lab_distance(static_cast<std::size_t>(mux_number_of_labs), -1);
-    while (!queue.empty()) {
-      const int i = queue.front();
-      queue.pop_front();
-      const Element* e = g.elements[static_cast<std::size_t>(i)];
-      if (e->is_type(DB_MT_PIA)) {
-        int& ld = lab_distance[static_cast<std::size_t>(e->lab)];
-        if (ld < 0) ld = distance[static_cast<std::size_t>(i)];
-        continue;
-      }
-      for (int k = 0; k < e->dests.list_size; ++k) {
-        const int j = g.index.at(e->dests.array[k]);
-        if (distance[static_cast<std::size_t>(j)] < 0) {
-          distance[static_cast<std::size_t>(j)] = distance[static_cast<std::size_t>(i)] + 1;
-          queue.push_back(j);
-        }
-      }
-    }
-    int longest = 0;
-    for (int lab : net.labs) longest = std::max(longest, lab_distance[static_cast<std::size_t>(lab)]);
-    r.bound += static_cast<long long>(net.labs.size()) + longest - 1;
+    r.bound += bound_of(wires, net.source, net.labs);
     r.nets.push_back(std::move(net));
   }
   return r;
 }
 
-Baseline route(const Graph& g, const Routed& r, int timeout_seconds) {
+Baseline route(const Wires& g, const Routed& r, int timeout_seconds) {
   Baseline b;
   if (std::system("command -v nextpnr-generic > /dev/null 2>&1") != 0) {
     b.why = "nextpnr-generic is not installed (scripts/bootstrap installs it)";
     return b;
   }
-  std::vector<int> per_lab(static_cast<std::size_t>(mux_number_of_labs), 0);
+  std::vector<int> per_lab(static_cast<std::size_t>(g.labs), 0);
   for (const Net& n : r.nets)
     if (n.source >= 0)
       for (int lab : n.labs) ++per_lab[static_cast<std::size_t>(lab)];
@@ -218,7 +228,7 @@ Baseline route(const Graph& g, const Routed& r, int timeout_seconds) {
     return b;
   }
   write_architecture(g, r, sinks, d + "/arch.py");
-  write_netlist(r, d + "/design.json");
+  write_netlist(g, r, d + "/design.json");
   {
     std::ofstream post(d + "/post.py");
     post << "with open('" << d << "/wires.txt', 'w') as f:\n"

@@ -14,3 +14,12 @@ if(TARGET bench_olm_labpl)
   target_compile_definitions(bench_olm_labpl PRIVATE QLS_BIN_DIR_DEFAULT="${QLS_BIN_DIR}")
   add_dependencies(bench_olm_labpl device_data)
 endif()
+
+# The older router on LM0896J84 beside nextpnr-generic's router2 on the
+# same old-flavour routing graph (bench/nextpnr_peer).
+qls_bench(bench_olm_route SOURCES ${PROJECT_SOURCE_DIR}/bench/olm_route_bench.cpp
+          ${PROJECT_SOURCE_DIR}/bench/nextpnr_peer.cpp DEPS olm mux genlibapp)
+if(TARGET bench_olm_route)
+  target_compile_definitions(bench_olm_route PRIVATE QLS_BIN_DIR_DEFAULT="${QLS_BIN_DIR}")
+  add_dependencies(bench_olm_route device_data)
+endif()

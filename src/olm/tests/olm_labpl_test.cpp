@@ -4,7 +4,9 @@
 // each pair exchange's gain is the change of 10 x (column-line use)^2 plus
 // (row-line driver use)^2 that trading the two places really makes; and the
 // LAB dump and the swap search's trace follow their goldens; a placement
-// that cannot be made legal tells its problem totals.
+// that cannot be made legal tells its problem totals; and the search runs
+// three trials, six on a part with half-row lines or when none passed, and
+// twelve when none passed on such a part.
 
 #include <algorithm>
 #include <map>
@@ -109,6 +111,14 @@ class OlmLabPlacement : public Env {
   std::vector<fit_cell*> list_;
   mux_fitter_services saved_;
 };
+
+// The placement trials run: each tries the five pairs of multiples, telling its algorithm for each.
+int trials_run() {
+  int told = 0;
+  for (const olm_test::Message& m : olm_test::seen())
+    told += m.id == OLM_D_BEST_FIT || m.id == OLM_D_FIRST_FIT || m.id == OLM_D_WORST_FIT;
+  return told / 5;
+}
 
 // The columns' and rows' counters as the LABs standing in them give them.
 std::string recount() {
@@ -267,6 +277,7 @@ TEST_F(OlmLabPlacement, TheLabDumpAndTheSwapTraceFollowTheirGoldens) {
   ASSERT_EQ(chdir(here), 0);
   EXPECT_NE(olm_test::texts(OLM_D_PLACED), "") << olm_test::problems();
   EXPECT_EQ(olm_test::texts(OLM_D_DEBUG).find("LPF: "), std::string::npos);
+  EXPECT_EQ(trials_run(), 3) << "the first trial passed its check";
   for (const auto& [file, golden] : {std::pair{"lab.dmp", "lab_lm0896.dmp"}, std::pair{"dump.mux", "dump_lm0896.mux"}}) {
     SCOPED_TRACE(file);
     const std::string written = qls_test::read_file(project_.file(file));
@@ -292,6 +303,7 @@ TEST_F(OlmLabPlacement, AnIllegalPlacementTellsItsProblemTotals) {
   }), "");
   EXPECT_EQ(olm_test::texts(OLM_D_PLACED), "");
   EXPECT_NE(olm_test::texts(OLM_D_NOT_PLACED), "");
+  EXPECT_EQ(trials_run(), 6) << "three pessimistic trials, none passed, three optimistic ones";
   const std::string debug = olm_test::texts(OLM_D_DEBUG);
   const std::size_t first = debug.find("LPF: too many vertical pins required ");
   ASSERT_NE(first, std::string::npos) << debug;
@@ -300,6 +312,36 @@ TEST_F(OlmLabPlacement, AnIllegalPlacementTellsItsProblemTotals) {
   EXPECT_EQ(lines, 7);
   EXPECT_EQ(debug.find("LPF: too many gv lines required 0"), std::string::npos) << "the column lines ran short";
   EXPECT_NE(debug.find("LPF: could not place lab chain in order 0\n\n"), std::string::npos) << "the last, then an empty line";
+}
+
+TEST_F(OlmLabPlacement, APartWithHalfRowLinesRunsTheTrialsAgainWithNeighbourColumns) {
+  olm_free_device_info();
+  ASSERT_EQ(load(olm_part::two_section_part()), "");
+  ASSERT_TRUE(olm_has_half_rows());
+  struct Case {
+    const char* what;
+    int feeds_per_cell, trials;
+  };
+  for (const Case& c : {Case{"legal", 0, 6}, Case{"never legal", 7, 12}}) {
+    SCOPED_TRACE(c.what);
+    olm_free_design_info();
+    cells_.clear();
+    std::vector<Cell*> m;
+    for (int r = 1; r <= 2; ++r)
+      for (int col = 1; col <= 4; ++col)
+        for (int i = 0; i < 2; ++i) m.push_back(&add("m" + std::to_string(m.size()), OLM_RDFMC, r, col));
+    for (std::size_t k = 0; k < m.size(); ++k) {
+      m[k]->feeds(*m[k ^ 1]);  // its LAB's other macrocell
+      for (int f = 1; f <= c.feeds_per_cell; ++f) m[k]->feeds(*m[(k + 8 + static_cast<std::size_t>(f)) % m.size()]);
+    }
+    list_ = olm_part::cell_list(cells_);
+    ASSERT_EQ(stops([&] {
+      olm_fitter_bme_periphery = nullptr;
+      olm_init_design_info(list_.data(), &chip_);
+      olm_route_design(1, 0);
+    }), "");
+    EXPECT_EQ(trials_run(), c.trials) << olm_test::texts(OLM_D_DEBUG);
+  }
 }
 
 }  // namespace

@@ -484,7 +484,9 @@ TEST_F(OlmRoute, LabPlacementPlacesTheFitterLabsInTheirRowsAndTheRunRoutesOnThem
       EXPECT_EQ(physical_place.first, virtual_place.first);
       EXPECT_TRUE(physical_place.second >= 1 && physical_place.second <= 4);
       places.insert(physical_place);
-      if (locked) EXPECT_EQ(physical_place, virtual_place) << "an all-locked chip stays";
+      if (locked) {
+        EXPECT_EQ(physical_place, virtual_place) << "an all-locked chip stays";
+      }
     }
     EXPECT_EQ(places.size(), 12u);
     // The cells stand in the physical LABs of their fitter LABs.
@@ -728,7 +730,9 @@ TEST(OlmBins, ThePackingSearchNeverClaimsAFitThatDoesNotExist) {
       const int answer = packs(bins, groups);
       exists += fit ? 1 : 0;
       claimed += answer;
-      if (answer == 1) EXPECT_TRUE(fit) << ::testing::PrintToString(bins) << " " << ::testing::PrintToString(groups);
+      if (answer == 1) {
+        EXPECT_TRUE(fit) << ::testing::PrintToString(bins) << " " << ::testing::PrintToString(groups);
+      }
     }
   }
   EXPECT_GT(claimed, exists / 2);

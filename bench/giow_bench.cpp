@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "gedw/ged.h"
 #include "giow/gio.h"
 #include "mw/mw_box.h"
@@ -185,6 +186,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     compare("real", real_);
     compare("cpu", cpu_);
+    for (const char* name : {"BM_ReadDrawing", "BM_WriteDrawing"})
+      if (real_.count(name) != 0 && real_.count("BM_PlainCopy") != 0)
+        bench_verdict::print_times(std::string(name) + " beside plain copy", real_[name], real_["BM_PlainCopy"],
+                                   cpu_[name], cpu_["BM_PlainCopy"], 5);
   }
 
  private:

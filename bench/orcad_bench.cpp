@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "gedw/ged.h"
 #include "genlib/ge_cfg.h"
 #include "giow/gio.h"
@@ -155,6 +156,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     compare("real", real_);
     compare("cpu", cpu_);
+    if (real_.count("BM_ImportOrcad") != 0 && real_.count("BM_PlainRead") != 0)
+      bench_verdict::print_times("import beside plain read", real_["BM_ImportOrcad"], real_["BM_PlainRead"],
+                                 cpu_["BM_ImportOrcad"], cpu_["BM_PlainRead"], 5);
   }
 
  private:

@@ -8,8 +8,11 @@
 // ratio meets it too: on a loaded machine one of the two alone can flatter.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace bench_verdict {
 
@@ -65,6 +68,22 @@ inline void print_not_measured(const std::string& what, const std::string& why, 
   std::printf("verdict: %s | - | %s | - | - | %s | not measured\n", what.c_str(), why.c_str(),
               target_text(target, goal).c_str());
   std::fflush(stdout);
+}
+
+// Initialises the benchmark library with the repetitions of all benchmarks
+// run interleaved in random order, so that a slow spell of the machine falls
+// on ours and the baseline alike and their medians compare (an explicit
+// --benchmark_enable_random_interleaving on the command line wins).
+inline void initialize_interleaved(int* argc, char** argv) {
+  static std::string flag = "--benchmark_enable_random_interleaving=true";
+  static std::vector<char*> args;
+  args.assign(argv, argv + *argc);
+  args.insert(args.begin() + (args.empty() ? 0 : 1), flag.data());
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  for (int k = 0; k < count; ++k) argv[k] = args[static_cast<std::size_t>(k)];
+  *argc = count;
 }
 
 }  // namespace bench_verdict

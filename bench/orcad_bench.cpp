@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
   gio_qls_init(nullptr, nullptr, nullptr);
   ge_put_cfg("USER_LIB", kLibraryDir.c_str());
   generate();
-  benchmark::Initialize(&argc, argv);
+  bench_verdict::initialize_interleaved(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     // The netlist's size, for the plain write.
     x2c_root(xnf_path(n).c_str(), cnf_path(n).c_str(), 1);
   }
-  benchmark::Initialize(&argc, argv);
+  bench_verdict::initialize_interleaved(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "mls/mls.h"
 #include "mls/mls_internal.h"
 #include "balancer/ba.h"
+#include "bench_verdict.h"
 #include "logsyn/ls_run.h"
 #include "mls_gen.h"
 #include "msgw/msg.h"
@@ -72,6 +74,12 @@ struct TwoLevel {
   Cells cells;
 };
 std::map<std::string, TwoLevel> two_level_results;
+// Each design's time per run, ours (wall and CPU) and ABC's, in seconds.
+struct Times {
+  double ours = 0, ours_cpu = 0, abc = 0;
+  int ours_runs = 0, abc_runs = 0;
+};
+std::map<std::string, Times> times;
 std::vector<std::string> design_order;
 
 // Errors (and internal errors) the stage-3 modules issue during a run.  A
@@ -115,6 +123,7 @@ void BM_Ours(benchmark::State& state, const Maker& make, const std::string& name
     fresh_database(make);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpu_start = std::clock();
     bool failed = false;
     try {
       mls_begin();
@@ -122,7 +131,11 @@ void BM_Ours(benchmark::State& state, const Maker& make, const std::string& name
       failed = true;
     }
     const auto end = std::chrono::steady_clock::now();
+    const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    times[name].ours += std::chrono::duration<double>(end - start).count();
+    times[name].ours_cpu += cpu;
+    ++times[name].ours_runs;
     state.PauseTiming();
     if (failed || mls_number_of_errors_reported != 0) {
       mls_clean_up();
@@ -193,6 +206,8 @@ void BM_Abc(benchmark::State& state, const Maker& make, const std::string& name)
       return;
     }
     state.SetIterationTime(seconds);
+    times[name].abc += seconds;
+    ++times[name].abc_runs;
   }
 }
 
@@ -231,5 +246,26 @@ int main(int argc, char** argv) {
       std::printf("two-level %s: %d macrocells, %d shared expanders\n", name.c_str(), t.cells.macrocells,
                   t.cells.expanders);
   }
+  // The time per run summed over the designs both sides ran.
+  double ours = 0, ours_cpu = 0, abc = 0;
+  bool all = !times.empty();
+  for (const auto& [name, t] : times) {
+    if (t.ours_runs == 0 || t.abc_runs == 0) {
+      all = false;
+      continue;
+    }
+    ours += t.ours / t.ours_runs;
+    ours_cpu += t.ours_cpu / t.ours_runs;
+    abc += t.abc / t.abc_runs;
+  }
+  if (!all || abc <= 0) {
+    bench_verdict::print_not_measured("stage 3 summed over the designs beside ABC strash; dch; if -K 4",
+                                      "ABC not measured for every design", 2.0);
+    return 2;
+  }
+  std::printf("summed over the designs: ours %.1f ms (CPU %.1f ms), ABC %.1f ms (its own time command)\n",
+              ours * 1e3, ours_cpu * 1e3, abc * 1e3);
+  bench_verdict::print_times("stage 3 summed over the designs beside ABC strash; dch; if -K 4", ours * 1e3,
+                             abc * 1e3, -1, -1, 2.0);
   return 0;
 }

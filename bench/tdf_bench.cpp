@@ -300,6 +300,10 @@ int main(int argc, char** argv) {
     const double yosys_rate = static_cast<double>(f.verilog_lines) / (reader > 0 ? reader : yosys_seconds);
     std::printf("OHDL lex and parse: %ld lines in %.1f ms, %.2f million lines/s (target: at least 1)\n",
                 f.tdf_lines, ohdl_seconds * 1e3, ohdl_rate / 1e6);
+    char rate[64];
+    std::snprintf(rate, sizeof rate, "%.2f Mlines/s", ohdl_rate / 1e6);
+    bench_verdict::print("lex and parse rate", rate, "1 Mlines/s", ohdl_rate / 1e6, -1, 1.0,
+                         bench_verdict::Goal::kAtLeast);
     std::printf("Yosys read_verilog: %ld lines in %.1f ms after %.1f ms start-up, %.2f million lines/s\n",
                 f.verilog_lines, reader * 1e3, yosys_startup_seconds * 1e3, yosys_rate / 1e6);
     std::printf("OHDL reads %.1f times as fast as Yosys (target: at least 5)\n", ohdl_rate / yosys_rate);

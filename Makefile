@@ -24,13 +24,17 @@ test: bootstrap
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-test --output-on-failure -j $(JOBS)
 
-# Optimised benchmarks, each printed beside its baseline.
+# Optimised benchmarks, each printed beside its baseline, then one table of
+# every bench's verdicts (scripts/bench_summary); a bench that fails or
+# cannot measure its figure fails the run.
 bench: bootstrap
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQLS_TESTS=OFF -DQLS_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
-	@failed=""; for b in build-bench/bench/*; do \
-	  if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b" || failed="$$failed $${b##*/}"; fi; \
-	done; if [ -n "$$failed" ]; then echo "benches that failed:$$failed"; exit 1; fi
+	@rm -rf build-bench/outputs; mkdir -p build-bench/outputs; \
+	for b in build-bench/bench/*; do \
+	  if [ -f "$$b" ] && [ -x "$$b" ]; then n=$${b##*/}; echo "== $$b"; \
+	    { "$$b"; echo $$? > build-bench/outputs/$$n.status; } 2>&1 | tee build-bench/outputs/$$n.out; fi; \
+	done; ./scripts/bench_summary build-bench/outputs
 
 # libFuzzer targets (clang), each run for FUZZ_SECONDS on its seed corpus
 # (absolute paths: some targets work in a scratch directory).

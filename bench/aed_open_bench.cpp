@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "aed_bench_project.h"
 #include "aedw/aed.h"
 #include "genlib/ge_module.h"
@@ -75,9 +76,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string name = r.run_name.function_name;
       if (r.aggregate_name == "median") {
         real_[name] = r.GetAdjustedRealTime();
+        cpu_[name] = r.GetAdjustedCPUTime();
         medians_.insert(name);
       } else if (r.aggregate_name.empty() && medians_.count(name) == 0) {
         real_[name] = r.GetAdjustedRealTime();
+        cpu_[name] = r.GetAdjustedCPUTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -88,10 +91,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (a == real_.end() || b == real_.end() || b->second <= 0) return;
     std::printf("open %9.1f ms, names and .acf read %9.1f ms: ratio %.2f (target 2.0)\n", a->second, b->second,
                 a->second / b->second);
+    bench_verdict::print_times("open beside names and .acf read", a->second, b->second, cpu_[a->first],
+                               cpu_[b->first], 2.0);
   }
 
  private:
-  std::map<std::string, double> real_;
+  std::map<std::string, double> real_, cpu_;
   std::set<std::string> medians_;
 };
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "aed_bench_project.h"
 #include "aedw/aed.h"
 #include "genlib/ge_module.h"
@@ -98,9 +99,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string name = r.run_name.function_name;
       if (r.aggregate_name == "median") {
         real_[name] = r.GetAdjustedRealTime();
+        cpu_[name] = r.GetAdjustedCPUTime();
         medians_.insert(name);
       } else if (r.aggregate_name.empty() && medians_.count(name) == 0) {
         real_[name] = r.GetAdjustedRealTime();
+        cpu_[name] = r.GetAdjustedCPUTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -111,10 +114,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (a == real_.end() || b == real_.end() || b->second <= 0) return;
     std::printf("repaint %9.3f ms, BitBlt %9.3f ms: ratio %.1f (target 20)\n", a->second, b->second,
                 a->second / b->second);
+    bench_verdict::print_times("repaint beside BitBlt", a->second, b->second, cpu_[a->first], cpu_[b->first], 20);
   }
 
  private:
-  std::map<std::string, double> real_;
+  std::map<std::string, double> real_, cpu_;
   std::set<std::string> medians_;
 };
 

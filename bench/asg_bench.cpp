@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "acf/acf.h"
 #include "asgw/asg_internal.h"
 #include "asgw/asg_search.h"
@@ -154,7 +155,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.aggregate_name.empty()) real_[r.run_name.function_name] = r.GetAdjustedRealTime();
+      if (r.aggregate_name.empty()) {
+        real_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        cpu_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+      }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
@@ -164,13 +168,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  void compare(const char* what, const char* ours, const char* base_name, const char* base, double target) const {
+  void compare(const char* what, const char* ours, const char* base_name, const char* base, double target) {
     auto a = real_.find(ours), b = real_.find(base);
     if (a == real_.end() || b == real_.end() || b->second <= 0) return;
     std::printf("%-15s %9.1f ms, %-10s %9.1f ms: ratio %.2f (target %.1f)\n", what, a->second, base_name, b->second,
                 a->second / b->second, target);
+    bench_verdict::print_times(std::string(what) + " beside " + base_name, a->second, b->second, cpu_[ours],
+                               cpu_[base], target);
   }
-  std::map<std::string, double> real_;
+  std::map<std::string, double> real_, cpu_;
 };
 
 int answer_box(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "ddm/ddm.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
@@ -167,7 +168,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.aggregate_name.empty() || r.aggregate_name == "median") real_[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.aggregate_name.empty() || r.aggregate_name == "median") {
+        real_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+      }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
@@ -178,11 +182,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (a == real_.end() || b == real_.end() || b->second <= 0) continue;
       std::printf("%s: optimise %8.2f ms, load and write %8.2f ms: ratio %.2f (target 10.0)\n", names[k], a->second,
                   b->second, a->second / b->second);
+      bench_verdict::print_times(std::string(names[k]) + ": optimise beside load and write", a->second, b->second,
+                                 cpu_[a->first], cpu_[b->first], 10.0);
     }
   }
 
  private:
-  std::map<std::string, double> real_;
+  std::map<std::string, double> real_, cpu_;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "gedw/ged.h"
 #include "giow/gio.h"
 #include "mw/mw_box.h"
@@ -185,6 +186,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     compare("real", real_);
     compare("cpu", cpu_);
+    for (const char* name : {"BM_ReadDrawing", "BM_WriteDrawing"})
+      if (real_.count(name) != 0 && real_.count("BM_PlainCopy") != 0)
+        bench_verdict::print_times(std::string(name) + " beside plain copy", real_[name], real_["BM_PlainCopy"],
+                                   cpu_[name], cpu_["BM_PlainCopy"], 5);
   }
 
  private:
@@ -211,7 +216,7 @@ int main(int argc, char** argv) {
   gio_qls_init(nullptr, nullptr, nullptr);
   generate();
   std::printf("schematic: %d symbols, %d wires, %ld bytes\n", kSymbols, kWires, file_size(kPath));
-  benchmark::Initialize(&argc, argv);
+  bench_verdict::initialize_interleaved(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   gedutil_qls_exit();

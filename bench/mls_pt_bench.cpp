@@ -5,18 +5,20 @@
 // time peer.  Counters: the macrocells and shared expanders written back,
 // and the two-level route's (multi-level synthesis off) on the same
 // database.  ABC's time is the one its `time` command reports (10 ms
-// resolution).  A two-level run that throws or reports an error prints
-// "failed" instead of its counts, which would be whatever it left behind.
+// resolution).  The database begins as the compiler's does, with the top
+// netlist and a title record whose options the default style decides.  A
+// two-level run that throws or issues an error prints "failed" instead of
+// its counts, which would be whatever it left behind.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "mls/mls.h"
 #include "mls/mls_internal.h"
 #include "balancer/ba.h"
+#include "bench_verdict.h"
 #include "logsyn/ls_run.h"
 #include "mls_gen.h"
 #include "msgw/msg.h"
@@ -37,87 +40,6 @@
 namespace {
 
 constexpr int kSlate = 2;
-constexpr mls_gen::Signal kVcc = DB_VCC_ID;
-
-// --- The designs ----------------------------------------------------------------------------------
-
-// A 16-bit up/down counter with a synchronous load.
-mls_gen::Circuit updown_counter(int bits) {
-  mls_gen::Circuit c;
-  const mls_gen::Signal clk = c.input("clk"), load = c.input("load"), up = c.input("up");
-  mls_gen::Signal carry = kVcc, borrow = kVcc;
-  for (int i = 0; i < bits; ++i) {
-    const mls_gen::Signal d = c.input("d" + std::to_string(i));
-    const mls_gen::Signal q = c.reg(d, clk);
-    const mls_gen::Signal next = i == 0 ? -q : c.xor2(q, c.mux(up, carry, borrow));
-    c.set_data(q, c.mux(load, d, next));
-    carry = i == 0 ? q : c.and2(carry, q);
-    borrow = i == 0 ? -q : c.and2(borrow, -q);
-    c.output(q, "q" + std::to_string(i));
-  }
-  return c;
-}
-
-// An 8-bit ripple adder with a carry out, and the equal and less-than
-// compares of its operands.
-mls_gen::Circuit adder_compare(int bits) {
-  mls_gen::Circuit c;
-  mls_gen::Signal carry = 0, equal = 0, less = 0;
-  for (int i = 0; i < bits; ++i) {
-    const mls_gen::Signal a = c.input("a" + std::to_string(i)), b = c.input("b" + std::to_string(i));
-    const mls_gen::Signal half = c.xor2(a, b);
-    c.output(carry == 0 ? half : c.xor2(half, carry), "s" + std::to_string(i));
-    const mls_gen::Signal both = c.and2(a, b);
-    carry = carry == 0 ? both : c.or2(both, c.and2(carry, half));
-    equal = equal == 0 ? -half : c.and2(equal, -half);
-    const mls_gen::Signal below = c.and2(-a, b);
-    less = less == 0 ? below : c.or2(below, c.and2(-half, less));
-  }
-  c.output(carry, "cout");
-  c.output(equal, "eq");
-  c.output(less, "lt");
-  return c;
-}
-
-mls_gen::Circuit parity(int inputs) {
-  mls_gen::Circuit c;
-  mls_gen::Signal p = c.input("p0");
-  for (int i = 1; i < inputs; ++i) p = c.xor2(p, c.input("p" + std::to_string(i)));
-  c.output(p, "par");
-  return c;
-}
-
-// Seeded random two-input gates over the inputs and the registers' outputs;
-// the last gates feed the registers and the outputs.
-mls_gen::Circuit random_registered(std::uint64_t seed, int gates, int inputs, int registers) {
-  mls_gen::Circuit c;
-  std::mt19937_64 rng(seed);
-  const mls_gen::Signal clk = c.input("clk");
-  std::vector<mls_gen::Signal> pool, regs;
-  for (int i = 0; i < inputs; ++i) pool.push_back(c.input("i" + std::to_string(i)));
-  for (int r = 0; r < registers; ++r) {
-    regs.push_back(c.reg(pool[static_cast<std::size_t>(r) % pool.size()], clk));
-    pool.push_back(regs.back());
-  }
-  std::vector<mls_gen::Signal> made;
-  for (int k = 0; k < gates; ++k) {
-    auto pick = [&] {
-      const std::size_t n = pool.size(), window = n < 32 ? n : 32;
-      const mls_gen::Signal s = pool[(rng() & 1) ? n - 1 - rng() % window : rng() % n];
-      return (rng() & 3) == 0 ? -s : s;
-    };
-    const mls_gen::Signal a = pick(), b = pick();
-    const auto op = static_cast<mls_gen::Circuit::Op>(rng() % 5 < 2 ? 0 : (rng() % 4 < 3 ? 1 : 2));
-    made.push_back(c.gate(op, a, b));
-    pool.push_back(made.back());
-  }
-  for (int r = 0; r < registers; ++r) {
-    c.set_data(regs[static_cast<std::size_t>(r)], made[made.size() - 1 - static_cast<std::size_t>(r)]);
-    c.output(regs[static_cast<std::size_t>(r)], "q" + std::to_string(r));
-  }
-  for (int k = 0; k < 8; ++k) c.output(made[made.size() - 1 - static_cast<std::size_t>(registers + k)], "o" + std::to_string(k));
-  return c;
-}
 
 using Maker = std::function<mls_gen::Circuit()>;
 
@@ -152,10 +74,17 @@ struct TwoLevel {
   Cells cells;
 };
 std::map<std::string, TwoLevel> two_level_results;
+// Each design's time per run, ours (wall and CPU) and ABC's, in seconds.
+struct Times {
+  double ours = 0, ours_cpu = 0, abc = 0;
+  int ours_runs = 0, abc_runs = 0;
+};
+std::map<std::string, Times> times;
 std::vector<std::string> design_order;
 
-// Errors (and internal errors) the stage-3 modules report during a run,
-// whether or not the message switch lets them through.
+// Errors (and internal errors) the stage-3 modules issue during a run.  A
+// trial fit that logic synthesis makes with its messages switched off (it
+// tries another treatment of SOFT buffers after it) reports nothing.
 int stage3_errors = 0;
 msg_id first_stage3_error = 0;
 void note_error(msg_id id) {
@@ -164,7 +93,9 @@ void note_error(msg_id id) {
   if (stage3_errors++ == 0) first_stage3_error = id;
 }
 void watch_stage3_errors() {
-  ls_set_report_observer([](msg_id id, bool) { note_error(id); });
+  ls_set_report_observer([](msg_id id, bool issued) {
+    if (issued) note_error(id);
+  });
   ps_set_report_observer(note_error);
   pta_set_report_observer(note_error);
   ba_set_report_observer(note_error);
@@ -177,6 +108,10 @@ void fresh_database(const Maker& make) {
   db_begin();
   db_partinfo_family = kSlate;
   db_forget_synthesis_defaults();
+  // The top netlist and title record the compiler's database begins with:
+  // without them logic synthesis reads no logic options, and inserts no
+  // SOFT buffers where an equation fits no macrocell.
+  synthesis_bench::begin_design();
   make();
 }
 
@@ -188,6 +123,7 @@ void BM_Ours(benchmark::State& state, const Maker& make, const std::string& name
     fresh_database(make);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpu_start = std::clock();
     bool failed = false;
     try {
       mls_begin();
@@ -195,7 +131,11 @@ void BM_Ours(benchmark::State& state, const Maker& make, const std::string& name
       failed = true;
     }
     const auto end = std::chrono::steady_clock::now();
+    const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    times[name].ours += std::chrono::duration<double>(end - start).count();
+    times[name].ours_cpu += cpu;
+    ++times[name].ours_runs;
     state.PauseTiming();
     if (failed || mls_number_of_errors_reported != 0) {
       mls_clean_up();
@@ -266,6 +206,8 @@ void BM_Abc(benchmark::State& state, const Maker& make, const std::string& name)
       return;
     }
     state.SetIterationTime(seconds);
+    times[name].abc += seconds;
+    ++times[name].abc_runs;
   }
 }
 
@@ -284,11 +226,11 @@ void register_design(const std::string& name, const Maker& make) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  register_design("updown16", [] { return updown_counter(16); });
-  register_design("adder8_compare", [] { return adder_compare(8); });
-  register_design("parity12", [] { return parity(12); });
+  register_design("updown16", [] { return mls_gen::updown_counter(16); });
+  register_design("adder8_compare", [] { return mls_gen::adder_compare(8); });
+  register_design("parity12", [] { return mls_gen::parity(12); });
   register_design("multiplier4", [] { return mls_gen::multiplier(4); });
-  register_design("random300", [] { return random_registered(5, 300, 24, 16); });
+  register_design("random300", [] { return mls_gen::random_registered(5, 300, 24, 16); });
   register_design("random_function10", [] { return mls_gen::random_function(29, 10, 290); });
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
@@ -304,5 +246,26 @@ int main(int argc, char** argv) {
       std::printf("two-level %s: %d macrocells, %d shared expanders\n", name.c_str(), t.cells.macrocells,
                   t.cells.expanders);
   }
+  // The time per run summed over the designs both sides ran.
+  double ours = 0, ours_cpu = 0, abc = 0;
+  bool all = !times.empty();
+  for (const auto& [name, t] : times) {
+    if (t.ours_runs == 0 || t.abc_runs == 0) {
+      all = false;
+      continue;
+    }
+    ours += t.ours / t.ours_runs;
+    ours_cpu += t.ours_cpu / t.ours_runs;
+    abc += t.abc / t.abc_runs;
+  }
+  if (!all || abc <= 0) {
+    bench_verdict::print_not_measured("stage 3 summed over the designs beside ABC strash; dch; if -K 4",
+                                      "ABC not measured for every design", 2.0);
+    return 2;
+  }
+  std::printf("summed over the designs: ours %.1f ms (CPU %.1f ms), ABC %.1f ms (its own time command)\n",
+              ours * 1e3, ours_cpu * 1e3, abc * 1e3);
+  bench_verdict::print_times("stage 3 summed over the designs beside ABC strash; dch; if -K 4", ours * 1e3,
+                             abc * 1e3, -1, -1, 2.0);
   return 0;
 }

@@ -43,6 +43,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "fitrec/fit_types.h"
 #include "genlib/ge_ddf.h"
 #include "genlib/ge_path.h"
@@ -395,6 +396,7 @@ void BM_RouteLoomChip(benchmark::State& state) {
     std::printf("router: unrouted nets' failure entries by cause: positional %d, other %d, column lines %d, "
                 "row lines %d, LAB path %d (their partial trees count in the elements)\n",
                 result.causes[1], result.causes[2], result.causes[3], result.causes[4], result.causes[5]);
+  const std::string label = "design " + std::to_string(state.range(0)) + ": ";
   if (np.ran) {
     state.counters["nextpnr_ms"] = np.router_seconds * 1e3;
     state.counters["nextpnr_process_ms"] = np.process_seconds * 1e3;
@@ -407,9 +409,17 @@ void BM_RouteLoomChip(benchmark::State& state) {
                 np.router_seconds > 0 ? seconds / np.router_seconds : 0.0,
                 np.elements > 0 ? static_cast<double>(result.elements) / np.elements : 0.0,
                 result.bound > 0 ? static_cast<double>(result.elements) / result.bound : 0.0);
+    bench_verdict::print_times(label + "route beside nextpnr-generic router2", seconds * 1e3,
+                               np.router_seconds * 1e3, -1, -1, 2.0);
+    bench_verdict::print(label + "routing elements beside nextpnr-generic router2",
+                         std::to_string(result.elements), std::to_string(np.elements),
+                         np.elements > 0 ? static_cast<double>(result.elements) / np.elements : -1, -1, 1.1);
   } else {
     std::printf("nextpnr-generic: not measured (%s)\n", np.why.c_str());
+    bench_verdict::print_not_measured(label + "route beside nextpnr-generic router2", "nextpnr-generic not measured", 2.0);
   }
+  bench_verdict::print(label + "unrouted nets",
+                       std::to_string(result.unrouted), "0", result.unrouted, -1, 0);
 }
 BENCHMARK(BM_RouteLoomChip)->Arg(85)->Arg(60)->Iterations(kRoutes)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "nam/nam.h"
 #include "nam/nam_internal.h"
 #include "support/qls_scratch.h"
@@ -272,6 +273,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (r.aggregate_name.empty() && medians_.count(name)) continue;
       if (!r.aggregate_name.empty()) medians_.insert(name);
       real_[name] = r.GetAdjustedRealTime();
+      cpu_[name] = r.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -286,17 +288,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  void compare(const char* what, const char* ours, const char* base_name, const char* base, double target) const {
+  void compare(const char* what, const char* ours, const char* base_name, const char* base, double target) {
     auto a = real_.find(ours), b = real_.find(base);
     if (a == real_.end() || b == real_.end() || b->second <= 0) return;
     std::printf("%-5s %9.1f ms, %-10s %9.1f ms: ratio %.2f", what, a->second, base_name, b->second,
                 a->second / b->second);
     if (target > 0) std::printf(" (target %.1f)", target);
     std::printf("\n");
+    if (target > 0)
+      bench_verdict::print_times(std::string(what) + " beside " + base_name, a->second, b->second, cpu_[ours],
+                                 cpu_[base], target);
   }
 
   std::set<std::string> medians_;
-  std::map<std::string, double> real_;
+  std::map<std::string, double> real_, cpu_;
 };
 
 }  // namespace

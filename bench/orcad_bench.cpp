@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "gedw/ged.h"
 #include "genlib/ge_cfg.h"
 #include "giow/gio.h"
@@ -155,6 +156,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     compare("real", real_);
     compare("cpu", cpu_);
+    if (real_.count("BM_ImportOrcad") != 0 && real_.count("BM_PlainRead") != 0)
+      bench_verdict::print_times("import beside plain read", real_["BM_ImportOrcad"], real_["BM_PlainRead"],
+                                 cpu_["BM_ImportOrcad"], cpu_["BM_PlainRead"], 5);
   }
 
  private:
@@ -178,7 +182,7 @@ int main(int argc, char** argv) {
   gio_qls_init(nullptr, nullptr, nullptr);
   ge_put_cfg("USER_LIB", kLibraryDir.c_str());
   generate();
-  benchmark::Initialize(&argc, argv);
+  bench_verdict::initialize_interleaved(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "mw/mw_box.h"
 #include "scaw/sca.h"
 #include "scaw/sca_internal.h"
@@ -178,6 +179,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       compare(what, *times, "BM_WriteScf", "BM_PlainWrite");
       compare(what, *times, "BM_WriteBack/1000000", "BM_WriteBack/1000");
     }
+    for (const auto& [ours, plain] : {std::pair{"BM_ReadScf", "BM_PlainRead"}, std::pair{"BM_WriteScf", "BM_PlainWrite"},
+                                      std::pair{"BM_WriteBack/1000000", "BM_WriteBack/1000"}})
+      if (real_.count(ours) != 0 && real_.count(plain) != 0)
+        bench_verdict::print_times(std::string(ours) + " beside " + plain, real_[ours], real_[plain], cpu_[ours],
+                                   cpu_[plain], 3);
   }
 
  private:
@@ -195,7 +201,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   generate();
-  benchmark::Initialize(&argc, argv);
+  bench_verdict::initialize_interleaved(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
 #include "msgw/msg.h"
@@ -252,6 +253,8 @@ int main(int argc, char** argv) {
     std::printf("Icarus vvp: not measured (%s)\n",
                 results.why_not.empty() ? "the simulation did not run" : results.why_not.c_str());
     std::printf("Ratio: not measured (target: at least 3x)\n");
+    bench_verdict::print_not_measured("events/s beside Icarus vvp", "Icarus not measured", 3,
+                                      bench_verdict::Goal::kAtLeast);
     return kNotMeasured;
   }
   const double theirs = static_cast<double>(results.events) / results.vvp_seconds;
@@ -259,5 +262,10 @@ int main(int argc, char** argv) {
   std::printf("Final outputs %s: ours %s, Icarus %s\n", results.ours == results.theirs ? "agree" : "DIFFER",
               results.ours.c_str(), results.theirs.c_str());
   std::printf("Ratio: %.2fx Icarus (target: at least 3x)\n", ours / theirs);
+  char figure[64], baseline[64];
+  std::snprintf(figure, sizeof figure, "%.0f events/s", ours);
+  std::snprintf(baseline, sizeof baseline, "%.0f events/s", theirs);
+  bench_verdict::print("events/s beside Icarus vvp", figure, baseline, ours / theirs, -1, 3,
+                       bench_verdict::Goal::kAtLeast);
   return results.ours == results.theirs ? 0 : 1;
 }

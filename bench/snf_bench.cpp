@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "snfaccss/sna.h"
 #include "support/qls_scratch.h"
 
@@ -149,7 +150,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.aggregate_name.empty() || r.aggregate_name == "median") real_[r.run_name.function_name] = r.GetAdjustedRealTime();
+      if (r.aggregate_name.empty() || r.aggregate_name == "median") {
+        real_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        cpu_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+      }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
@@ -159,13 +163,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  void compare(const char* what, const char* ours) const {
+  void compare(const char* what, const char* ours) {
     auto a = real_.find(ours), b = real_.find("BM_PlainCopy");
     if (a == real_.end() || b == real_.end() || b->second <= 0) return;
     std::printf("%-5s %8.2f ms, plain copy %8.2f ms: ratio %.2f (target 3.0)\n", what, a->second, b->second,
                 a->second / b->second);
+    bench_verdict::print_times(std::string(what) + " beside plain copy", a->second, b->second, cpu_[a->first],
+                               cpu_[b->first], 3.0);
   }
-  std::map<std::string, double> real_;
+  std::map<std::string, double> real_, cpu_;
 };
 
 }  // namespace

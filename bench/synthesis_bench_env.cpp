@@ -86,13 +86,17 @@ std::int32_t make_db_equation(const std::vector<std::vector<std::int32_t>>& term
 
 void environment() { static Environment e; }
 
-void build_counters_and_shifts(int groups, int bits, int stages) {
+void begin_design() {
   const std::int32_t top = db_malloc_record(DBRT_NET_DESC, sizeof(db_net_desc));
   std::snprintf(db_rec<db_net_desc>(top)->net_name, sizeof db_net_desc::net_name, "top");
   db_rec<db_net_desc>(top)->up_netlist = top;
   db_rec<db_net_desc>(top)->first_record = top + 1;
   db_rec<db_net_desc>(top)->record_count = 1000000;
   ge_init_attribute_struct(&db_rec<db_title>(db_malloc_record(DBRT_TITLE, sizeof(db_title)))->attributes);
+}
+
+void build_counters_and_shifts(int groups, int bits, int stages) {
+  begin_design();
   const auto set_data = [](std::int32_t reg, std::int32_t d) { *db_source(db_ptr(reg), 0) = d; };
   const std::int32_t clk = make_record(DBRT_INPUT, {});
   const auto flip_flop = [clk] { return make_record(DBRT_DFFE, {0, 0, clk, 0, 0, 0}); };

@@ -20,11 +20,15 @@ void environment();
 // A fresh database whose family (which the project does not name) is the
 // compile's.
 void begin_database();
+// The top netlist and the title record, whose logic options are all unset
+// (the project's default style decides them), as the compiler's database
+// begins.
+void begin_design();
 // A design of `groups` groups on one clock: each a counter of `bits`
 // registers and a shift register of `stages`, sharing an enable input with
 // the group before it, the top bit and the last stage on output pins, every
-// third shift register fed by the previous group's counter.  The top
-// netlist and title records come first.
+// third shift register fed by the previous group's counter, after
+// begin_design's records.
 void build_counters_and_shifts(int groups, int bits, int stages);
 // Compiler stage 3 of the product-term route on the database: calculation,
 // product-term processing, primitive synthesis, allocation and the

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
 #include "msgw/msg.h"
@@ -265,9 +266,12 @@ int main(int argc, char** argv) {
     std::printf("OpenSTA: not measured (%s)\n",
                 results.why_not.empty() ? "the analysis did not run" : results.why_not.c_str());
     std::printf("Ratio: not measured (target: at most 1.0)\n");
+    bench_verdict::print_not_measured("delay matrix beside OpenSTA report_checks", "OpenSTA not measured", 1.0);
     return kNotMeasured;
   }
   std::printf("OpenSTA report_checks -path_delay min_max less read and link: %.4f s\n", results.sta);
   std::printf("Ratio: %.2fx OpenSTA (target: at most 1.0)\n", results.ours / results.sta);
+  bench_verdict::print_times("delay matrix beside OpenSTA report_checks", results.ours * 1e3, results.sta * 1e3, -1,
+                             -1, 1.0);
   return 0;
 }

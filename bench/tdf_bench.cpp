@@ -21,6 +21,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench_verdict.h"
 #include "genlib/ge_string.h"
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_parse.h"
@@ -299,9 +300,18 @@ int main(int argc, char** argv) {
     const double yosys_rate = static_cast<double>(f.verilog_lines) / (reader > 0 ? reader : yosys_seconds);
     std::printf("OHDL lex and parse: %ld lines in %.1f ms, %.2f million lines/s (target: at least 1)\n",
                 f.tdf_lines, ohdl_seconds * 1e3, ohdl_rate / 1e6);
+    char rate[64];
+    std::snprintf(rate, sizeof rate, "%.2f Mlines/s", ohdl_rate / 1e6);
+    bench_verdict::print("lex and parse rate", rate, "1 Mlines/s", ohdl_rate / 1e6, -1, 1.0,
+                         bench_verdict::Goal::kAtLeast);
     std::printf("Yosys read_verilog: %ld lines in %.1f ms after %.1f ms start-up, %.2f million lines/s\n",
                 f.verilog_lines, reader * 1e3, yosys_startup_seconds * 1e3, yosys_rate / 1e6);
     std::printf("OHDL reads %.1f times as fast as Yosys (target: at least 5)\n", ohdl_rate / yosys_rate);
+    char figure[64], baseline[64];
+    std::snprintf(figure, sizeof figure, "%.2f Mlines/s", ohdl_rate / 1e6);
+    std::snprintf(baseline, sizeof baseline, "%.2f Mlines/s", yosys_rate / 1e6);
+    bench_verdict::print("lex and parse beside Yosys read_verilog", figure, baseline, ohdl_rate / yosys_rate, -1, 5,
+                         bench_verdict::Goal::kAtLeast);
   }
   if (compile_seconds > 0 && elaborate_seconds > 0) {
     const double ohdl_rate = static_cast<double>(f.tdf_lines) / compile_seconds;
@@ -313,6 +323,11 @@ int main(int argc, char** argv) {
                 "lines/s\n",
                 f.verilog_lines, elaborate * 1e3, yosys_rate / 1e3);
     std::printf("OHDL compiles %.1f times as fast as Yosys elaborates (target: at least 5)\n", ohdl_rate / yosys_rate);
+    char figure[64], baseline[64];
+    std::snprintf(figure, sizeof figure, "%.1f klines/s", ohdl_rate / 1e3);
+    std::snprintf(baseline, sizeof baseline, "%.1f klines/s", yosys_rate / 1e3);
+    bench_verdict::print("compile beside Yosys elaboration", figure, baseline, ohdl_rate / yosys_rate, -1, 5,
+                         bench_verdict::Goal::kAtLeast);
   }
   return 0;
 }

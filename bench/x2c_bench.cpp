@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "cmpw/cmp_options.h"
 #include "support/qls_scratch.h"
 #include "x2c/x2c.h"
@@ -149,7 +150,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.aggregate_name == "median") real_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
+      if (r.aggregate_name == "median") {
+        real_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
+        cpu_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedCPUTime();
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -157,15 +161,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     for (const char* n : {"10000", "100000"}) {
       const double convert = real_["BM_ConvertXnf/" + std::string(n)], plain = real_["BM_PlainReadWrite/" + std::string(n)];
-      if (plain > 0) std::printf("%s symbols: convert %.2f ms, plain %.2f ms: ratio %.2f (target 20)\n", n, convert, plain,
-                                 convert / plain);
+      if (plain > 0) {
+        std::printf("%s symbols: convert %.2f ms, plain %.2f ms: ratio %.2f (target 20)\n", n, convert, plain,
+                    convert / plain);
+        bench_verdict::print_times(std::string(n) + " symbols: convert beside plain read and write", convert, plain,
+                                   cpu_["BM_ConvertXnf/" + std::string(n)], cpu_["BM_PlainReadWrite/" + std::string(n)],
+                                   20);
+      }
     }
     const double small = real_["BM_ConvertXnf/10000"], large = real_["BM_ConvertXnf/100000"];
-    if (small > 0) std::printf("100000 against 10000 symbols: ratio %.2f (target 12)\n", large / small);
+    if (small > 0) {
+      std::printf("100000 against 10000 symbols: ratio %.2f (target 12)\n", large / small);
+      bench_verdict::print_times("convert 100000 beside 10000 symbols", large, small, cpu_["BM_ConvertXnf/100000"],
+                                 cpu_["BM_ConvertXnf/10000"], 12);
+    }
   }
 
  private:
-  std::map<std::string, double> real_;
+  std::map<std::string, double> real_, cpu_;
 };
 
 }  // namespace
@@ -179,7 +192,7 @@ int main(int argc, char** argv) {
     // The netlist's size, for the plain write.
     x2c_root(xnf_path(n).c_str(), cnf_path(n).c_str(), 1);
   }
-  benchmark::Initialize(&argc, argv);
+  bench_verdict::initialize_interleaved(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

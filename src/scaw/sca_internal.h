@@ -59,6 +59,8 @@ struct alignas(64) scf_trans_page {
 
 // A new empty page (no neighbours, count 0, sentinel at slot 0); throws bad_alloc.
 scf_trans_page* sca_alloc_new_trans_page();
+// Gives back a page sca_alloc_new_trans_page made (null does nothing).
+void sca_free_trans_page(scf_trans_page* page);
 // Sets the two sentinels (level -1) around the page's count transitions.
 void sca_close_trans_page(scf_trans_page* page);
 // Frees pages from first along next up to, not including, stop (null: to the end).

@@ -294,7 +294,7 @@ sca_error_code sca_read_trans_pages(sca_input& in, scf_node& node, std::uint64_t
     scf_trans_page* page = sca_alloc_new_trans_page();
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, SCA_PAGE_TRANSITIONS));
     if (sca_error_code rc = in.transitions(&page->entries[1], n)) {
-      delete page;
+      sca_free_trans_page(page);
       return rc;
     }
     page->count = static_cast<std::uint16_t>(n);

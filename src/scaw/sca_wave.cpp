@@ -319,11 +319,71 @@ std::vector<scf_transition> without_empty(const scf_transition* list, std::size_
 
 // --- Pages --------------------------------------------------------------------------------------
 
+namespace {
+
+// Pages come from blocks of 256, and a freed page goes on a free list that
+// the next allocation takes from first: a channel file read again (a window
+// reopens it, the simulator writes its results back) reuses the pages of
+// the last one instead of asking the heap for an aligned block per page.
+// The blocks stay for the life of the process.  Under AddressSanitizer each
+// page is an allocation of its own, so that a page used after it was freed
+// is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPagePool = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPagePool = false;
+#else
+constexpr bool kPagePool = true;
+#endif
+#else
+constexpr bool kPagePool = true;
+#endif
+
+constexpr std::size_t kPagesPerBlock = 256;
+
+struct FreePage {
+  FreePage* next;
+};
+
+FreePage* free_pages = nullptr;
+scf_trans_page* block_next = nullptr;
+std::size_t block_left = 0;
+
+void* take_page_memory() {
+  if (free_pages != nullptr) {
+    FreePage* f = free_pages;
+    free_pages = f->next;
+    return f;
+  }
+  if (block_left == 0) {
+    block_next = static_cast<scf_trans_page*>(::operator new(sizeof(scf_trans_page) * kPagesPerBlock,
+                                                             std::align_val_t{alignof(scf_trans_page)}));
+    block_left = kPagesPerBlock;
+  }
+  --block_left;
+  return block_next++;
+}
+
+}  // namespace
+
 scf_trans_page* sca_alloc_new_trans_page() {
-  auto* page = new scf_trans_page;
+  scf_trans_page* page = kPagePool ? new (take_page_memory()) scf_trans_page : new scf_trans_page;
   page->entries[0] = kSentinel;
   page->entries[1] = kSentinel;
   return page;
+}
+
+void sca_free_trans_page(scf_trans_page* page) {
+  if (page == nullptr) return;
+  if (!kPagePool) {
+    delete page;
+    return;
+  }
+  page->~scf_trans_page();
+  auto* f = reinterpret_cast<FreePage*>(page);
+  f->next = free_pages;
+  free_pages = f;
 }
 
 void sca_close_trans_page(scf_trans_page* page) {
@@ -334,7 +394,7 @@ void sca_close_trans_page(scf_trans_page* page) {
 void sca_free_trans_segment(scf_trans_page* first, const scf_trans_page* stop) {
   while (first != nullptr && first != stop) {
     scf_trans_page* next = first->next;
-    delete first;
+    sca_free_trans_page(first);
     first = next;
   }
 }

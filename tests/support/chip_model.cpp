@@ -256,12 +256,14 @@ std::vector<Comparison> compare(const std::vector<const Netlist*>& chips, const 
                                 unsigned seed) {
   std::vector<Comparison> results(chips.size());
   const std::vector<std::string> inputs = design.inputs(), outputs = design.outputs();
-  for (const std::vector<std::string>* names : {&inputs, &outputs})
-    for (const std::string& name : *names)
-      if (pins.count(name) == 0) {
-        for (Comparison& r : results) r.first = "the design's pin " + name + " is on no package pin";
-        return results;
-      }
+  // An input the compiler left off the package (it feeds no logic) is
+  // driven in the design alone: were any output to depend on it, the chip,
+  // which cannot see it, would differ.
+  for (const std::string& name : outputs)
+    if (pins.count(name) == 0) {
+      for (Comparison& r : results) r.first = "the design's pin " + name + " is on no package pin";
+      return results;
+    }
   std::mt19937 random(seed);
   qls_cnf::Simulator model(design);
   std::vector<Simulator> programmed;
@@ -278,7 +280,8 @@ std::vector<Comparison> compare(const std::vector<const Netlist*>& chips, const 
         v = active ? r->second : invert(r->second);
       }
       model.set(in, v);
-      for (Simulator& chip : programmed) chip.set(pins.at(in), v);
+      if (const auto pin = pins.find(in); pin != pins.end())
+        for (Simulator& chip : programmed) chip.set(pin->second, v);
       stimulus_text += " " + in + "=" + text(v);
     }
     model.step();

@@ -159,7 +159,8 @@ std::vector<std::vector<int>> fit_connected_pins(const std::string& fit_text, co
 // Runs chips (the same chip read from several files, say) and the design
 // on one pseudo-random input sequence; `pins` names the package pin of
 // every design pin (upper case).  An output whose design value is unknown
-// is not compared.  One comparison for each chip.
+// is not compared.  An input on no package pin (one the compiler left out)
+// is driven in the design alone.  One comparison for each chip.
 std::vector<Comparison> compare(const std::vector<const Netlist*>& chips, const qls_cnf::Design& design,
                                 const std::map<std::string, int>& pins, const Stimulus& stimulus, int steps,
                                 unsigned seed);

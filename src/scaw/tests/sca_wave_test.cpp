@@ -304,3 +304,37 @@ TEST_F(Wave, ShorteningAndLengtheningTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page given back and taken again (from the free list, in the optimised
+// build) starts as a new one: no transitions, no look-up marks, no
+// neighbours, the sentinels in place, wherever its last use left them.
+TEST(WavePages, APageTakenAgainStartsEmpty) {
+  std::vector<scf_trans_page*> used;
+  for (int k = 0; k < 300; ++k) {  // more than one block
+    scf_trans_page* p = sca_alloc_new_trans_page();
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(scf_trans_page), 0u);
+    p->count = 5;
+    p->marks_made = 3;
+    p->duration = 77;
+    p->prev = p->next = p;
+    p->entries[0] = p->entries[1] = sca_transition(9, SCA_LEVEL_1);
+    used.push_back(p);
+  }
+  for (scf_trans_page* p : used) sca_free_trans_page(p);
+  for (int k = 0; k < 300; ++k) {
+    scf_trans_page* p = sca_alloc_new_trans_page();
+    EXPECT_EQ(p->count, 0);
+    EXPECT_EQ(p->marks_made, 0);
+    EXPECT_EQ(p->duration, 0u);
+    EXPECT_EQ(p->prev, nullptr);
+    EXPECT_EQ(p->next, nullptr);
+    EXPECT_EQ(p->entries[0].level, -1);
+    EXPECT_EQ(p->entries[1].level, -1);
+    used[static_cast<std::size_t>(k)] = p;
+  }
+  for (scf_trans_page* p : used) sca_free_trans_page(p);
+}
+
+}  // namespace

@@ -149,6 +149,45 @@ std::string Circuit::blif(const std::string& model) const {
   return out.str();
 }
 
+std::string Circuit::tdf() const {
+  auto signal = [&](Signal s) {
+    const std::int32_t id = s < 0 ? -s : s;
+    std::string text;
+    if (id == DB_VCC_ID)
+      text = "VCC";
+    else {
+      text = name_of(id);
+      for (const Register& r : registers_)
+        if (r.q == id) text += ".q";
+    }
+    if (s < 0) text.insert(text.begin(), '!');
+    return text;
+  };
+  std::ostringstream out;
+  out << "SUBDESIGN top\n(\n";
+  for (std::size_t k = 0; k < inputs_.size(); ++k) out << (k == 0 ? "  " : ", ") << inputs_[k].second;
+  out << " : INPUT;\n";
+  for (std::size_t k = 0; k < outputs_.size(); ++k) out << (k == 0 ? "  " : ", ") << outputs_[k].second;
+  out << " : OUTPUT;\n)\nVARIABLE\n";
+  for (const Gate& g : gate_list_) out << "  " << name_of(g.out) << " : NODE;\n";
+  for (const Register& r : registers_) out << "  " << name_of(r.q) << " : DFFE;\n";
+  out << "BEGIN\n";
+  for (const Gate& g : gate_list_) {
+    const char* op = g.op == Op::kAnd ? " & " : g.op == Op::kOr ? " # " : " $ ";
+    out << "  " << name_of(g.out) << " = " << signal(g.a) << op << signal(g.b) << ";\n";
+  }
+  for (const Register& r : registers_) {
+    const std::string q = name_of(r.q);
+    out << "  " << q << ".d = " << signal(r.d) << ";\n  " << q << ".clk = " << signal(r.clk) << ";\n";
+    if (r.clrn != 0) out << "  " << q << ".clrn = " << signal(r.clrn) << ";\n";
+    if (r.prn != 0) out << "  " << q << ".prn = " << signal(r.prn) << ";\n";
+    if (r.ena != 0) out << "  " << q << ".ena = " << signal(r.ena) << ";\n";
+  }
+  for (const auto& [s, name] : outputs_) out << "  " << name << " = " << signal(s) << ";\n";
+  out << "END;\n";
+  return out.str();
+}
+
 // --- Circuits --------------------------------------------------------------------------------------
 
 namespace {
@@ -324,6 +363,80 @@ Circuit random_function(std::uint64_t seed, int inputs, int products) {
   }
   c.output(sum, "f");
   c.output(c.reg(sum, clk), "q");
+  return c;
+}
+
+Circuit updown_counter(int bits) {
+  Circuit c;
+  const Signal clk = c.input("clk"), load = c.input("load"), up = c.input("up");
+  Signal carry = DB_VCC_ID, borrow = DB_VCC_ID;
+  for (int i = 0; i < bits; ++i) {
+    const Signal d = c.input("d" + std::to_string(i));
+    const Signal q = c.reg(d, clk);
+    const Signal next = i == 0 ? -q : c.xor2(q, c.mux(up, carry, borrow));
+    c.set_data(q, c.mux(load, d, next));
+    carry = i == 0 ? q : c.and2(carry, q);
+    borrow = i == 0 ? -q : c.and2(borrow, -q);
+    c.output(q, "q" + std::to_string(i));
+  }
+  return c;
+}
+
+Circuit adder_compare(int bits) {
+  Circuit c;
+  Signal carry = 0, equal = 0, less = 0;
+  for (int i = 0; i < bits; ++i) {
+    const Signal a = c.input("a" + std::to_string(i)), b = c.input("b" + std::to_string(i));
+    const Signal half = c.xor2(a, b);
+    c.output(carry == 0 ? half : c.xor2(half, carry), "s" + std::to_string(i));
+    const Signal both = c.and2(a, b);
+    carry = carry == 0 ? both : c.or2(both, c.and2(carry, half));
+    equal = equal == 0 ? -half : c.and2(equal, -half);
+    const Signal below = c.and2(-a, b);
+    less = less == 0 ? below : c.or2(below, c.and2(-half, less));
+  }
+  c.output(carry, "cout");
+  c.output(equal, "eq");
+  c.output(less, "lt");
+  return c;
+}
+
+Circuit parity(int inputs) {
+  Circuit c;
+  Signal p = c.input("p0");
+  for (int i = 1; i < inputs; ++i) p = c.xor2(p, c.input("p" + std::to_string(i)));
+  c.output(p, "par");
+  return c;
+}
+
+Circuit random_registered(std::uint64_t seed, int gates, int inputs_count, int registers) {
+  Circuit c;
+  std::mt19937_64 rng(seed);
+  const Signal clk = c.input("clk");
+  std::vector<Signal> pool, regs;
+  for (int i = 0; i < inputs_count; ++i) pool.push_back(c.input("i" + std::to_string(i)));
+  for (int r = 0; r < registers; ++r) {
+    regs.push_back(c.reg(pool[static_cast<std::size_t>(r) % pool.size()], clk));
+    pool.push_back(regs.back());
+  }
+  std::vector<Signal> made;
+  for (int k = 0; k < gates; ++k) {
+    auto pick = [&] {
+      const std::size_t n = pool.size(), window = n < 32 ? n : 32;
+      const Signal s = pool[(rng() & 1) ? n - 1 - rng() % window : rng() % n];
+      return (rng() & 3) == 0 ? -s : s;
+    };
+    const Signal a = pick(), b = pick();
+    const auto op = static_cast<Circuit::Op>(rng() % 5 < 2 ? 0 : (rng() % 4 < 3 ? 1 : 2));
+    made.push_back(c.gate(op, a, b));
+    pool.push_back(made.back());
+  }
+  for (int r = 0; r < registers; ++r) {
+    c.set_data(regs[static_cast<std::size_t>(r)], made[made.size() - 1 - static_cast<std::size_t>(r)]);
+    c.output(regs[static_cast<std::size_t>(r)], "q" + std::to_string(r));
+  }
+  for (int k = 0; k < 8; ++k)
+    c.output(made[made.size() - 1 - static_cast<std::size_t>(registers + k)], "o" + std::to_string(k));
   return c;
 }
 

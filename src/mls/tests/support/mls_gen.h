@@ -44,6 +44,9 @@ class Circuit {
   // The circuit as a BLIF model.  A register is a latch on the clock,
   // its enable, clear and preset folded into its next-state function.
   std::string blif(const std::string& model) const;
+  // The circuit as a text design (SUBDESIGN top): a gate is a NODE, a
+  // register a DFFE with the controls it has, the constants VCC and GND.
+  std::string tdf() const;
 
  private:
   struct Gate {
@@ -81,5 +84,16 @@ Circuit random_gates(std::uint64_t seed, int gates, int inputs, int outputs);
 // A seeded random function: the OR of `products` distinct products of 7 to
 // 10 of the inputs' literals, on an output and into a register.
 Circuit random_function(std::uint64_t seed, int inputs, int products);
+// A bits-wide up/down counter (up when `up`) with a synchronous load of d.
+Circuit updown_counter(int bits);
+// A bits-wide ripple adder with a carry out, and the equal and less-than
+// compares of its operands.
+Circuit adder_compare(int bits);
+// The XOR of `inputs` inputs.
+Circuit parity(int inputs);
+// Seeded random two-input gates over the inputs and `registers` registers'
+// outputs, half the picks among the last 32 signals; the last gates feed
+// the registers and eight outputs.
+Circuit random_registered(std::uint64_t seed, int gates, int inputs, int registers);
 
 }  // namespace mls_gen

@@ -1,0 +1,89 @@
+// The line a bench prints for each of its targets, which `make bench`
+// gathers from every bench into its closing table (scripts/bench_summary):
+//
+//   verdict: what | figure | baseline | wall ratio | CPU ratio | target | met
+//
+// The last field is "met", "not met" or "not measured".  A target is met
+// when the wall ratio meets it and, where CPU time was measured, the CPU
+// ratio meets it too: on a loaded machine one of the two alone can flatter.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace bench_verdict {
+
+// Whether the ratio must stay at or below the target (a cost against its
+// baseline) or reach it (a speed-up).
+enum class Goal { kAtMost, kAtLeast };
+
+inline std::string ms(double milliseconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g ms", milliseconds);
+  if (milliseconds >= 1000) std::snprintf(text, sizeof text, "%.0f ms", milliseconds);
+  return text;
+}
+
+inline std::string ratio_text(double ratio) {
+  if (ratio < 0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3gx", ratio);
+  return text;
+}
+
+inline bool meets(double ratio, double target, Goal goal) {
+  return goal == Goal::kAtMost ? ratio <= target : ratio >= target;
+}
+
+inline std::string target_text(double target, Goal goal) {
+  return (goal == Goal::kAtMost ? "<= " : ">= ") + ratio_text(target);
+}
+
+// A measured target; cpu_ratio < 0 when CPU time was not measured.  Returns
+// whether it was met.
+inline bool print(const std::string& what, const std::string& figure, const std::string& baseline,
+                  double wall_ratio, double cpu_ratio, double target, Goal goal = Goal::kAtMost) {
+  const bool met = meets(wall_ratio, target, goal) && (cpu_ratio < 0 || meets(cpu_ratio, target, goal));
+  std::printf("verdict: %s | %s | %s | %s | %s | %s | %s\n", what.c_str(), figure.c_str(), baseline.c_str(),
+              ratio_text(wall_ratio).c_str(), ratio_text(cpu_ratio).c_str(), target_text(target, goal).c_str(),
+              met ? "met" : "not met");
+  std::fflush(stdout);
+  return met;
+}
+
+// Times in milliseconds, ours against the baseline's (CPU times < 0 when
+// not measured).
+inline bool print_times(const std::string& what, double ours_ms, double base_ms, double ours_cpu_ms,
+                        double base_cpu_ms, double target, Goal goal = Goal::kAtMost) {
+  const double cpu = ours_cpu_ms >= 0 && base_cpu_ms > 0 ? ours_cpu_ms / base_cpu_ms : -1;
+  return print(what, ms(ours_ms), ms(base_ms), base_ms > 0 ? ours_ms / base_ms : -1, cpu, target, goal);
+}
+
+// A target the run could not measure (its peer is missing or failed).
+inline void print_not_measured(const std::string& what, const std::string& why, double target,
+                               Goal goal = Goal::kAtMost) {
+  std::printf("verdict: %s | - | %s | - | - | %s | not measured\n", what.c_str(), why.c_str(),
+              target_text(target, goal).c_str());
+  std::fflush(stdout);
+}
+
+// Initialises the benchmark library with the repetitions of all benchmarks
+// run interleaved in random order, so that a slow spell of the machine falls
+// on ours and the baseline alike and their medians compare (an explicit
+// --benchmark_enable_random_interleaving on the command line wins).
+inline void initialize_interleaved(int* argc, char** argv) {
+  static std::string flag = "--benchmark_enable_random_interleaving=true";
+  static std::vector<char*> args;
+  args.assign(argv, argv + *argc);
+  args.insert(args.begin() + (args.empty() ? 0 : 1), flag.data());
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  for (int k = 0; k < count; ++k) argv[k] = args[static_cast<std::size_t>(k)];
+  *argc = count;
+}
+
+}  // namespace bench_verdict

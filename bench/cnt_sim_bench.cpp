@@ -1,0 +1,262 @@
+// The whole batch simulation of a 16-bit counter beside Icarus Verilog, end
+// to end: `quellis -s cnt16 -vec -tbl` (200,000 vector rows converted into
+// the channel file, 100,000 clocks of 100 ns simulated, the channel file
+// and the table file written), once on the functional netlist and once on
+// the timing netlist of RG1032J44, beside `vvp` running the same counter
+// and clock with a VCD of the same outputs.  Each side is a whole process,
+// timed alike by this bench (wall time, and its CPU time from wait4), five
+// rounds interleaved, medians compared.  The compiles (ours and iverilog's)
+// run once before and are reported apart.  Both sides must end at 0x86A0
+// (100,000 counts of 16 bits).  Target: the batch run within Icarus's time
+// (at most 1x).  Without Icarus the comparison is "not measured" and the
+// bench exits 2.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_verdict.h"
+#include "support/qls_scratch.h"
+
+namespace {
+
+constexpr int kClocks = 100000;
+constexpr int kRounds = 5;
+constexpr const char* kExpected = "86A0";
+
+const char* const kDesign = R"(SUBDESIGN cnt16
+(
+  clk, clrn : INPUT;
+  q[15..0] : OUTPUT;
+)
+VARIABLE
+  count[15..0] : DFF;
+BEGIN
+  count[].clk = clk;
+  count[].clrn = clrn;
+  count[].d = count[].q + 1;
+  q[] = count[].q;
+END;
+)";
+
+// The same counter and stimulus: clear until 20 ns, the clock rising at 50
+// ns and every 100 ns after, the outputs dumped, the final value printed.
+const char* const kVerilog = R"(`timescale 1ns/100ps
+module cnt16(input clk, input clrn, output reg [15:0] q);
+  always @(posedge clk or negedge clrn)
+    if (!clrn) q <= 16'h0000;
+    else q <= q + 16'h0001;
+endmodule
+module tb;
+  reg clk = 0, clrn = 0;
+  wire [15:0] q;
+  cnt16 u(.clk(clk), .clrn(clrn), .q(q));
+  initial begin
+    $dumpfile("cnt16.vcd");
+    $dumpvars(0, q);
+    #20 clrn = 1;
+  end
+  always begin
+    #50 clk = 1;
+    #50 clk = 0;
+  end
+  initial begin
+    #10000000;
+    $display("final %h", q);
+    $finish;
+  end
+endmodule
+)";
+
+std::string bin_dir() {
+  const char* dir = std::getenv("QLS_BIN_DIR");
+  return dir != nullptr && *dir != '\0' ? dir : QLS_BIN_DIR_DEFAULT;
+}
+
+void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+std::string read(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// 200,000 rows: clear low for 20 ns, then each clock's rising and falling
+// edge, the outputs unknown until simulated.
+std::string vectors() {
+  std::string text = "UNIT ns;\nSTART 0;\nSTOP 10000000;\nINPUTS clk clrn;\nOUTPUTS q[15..0];\nPATTERN\n";
+  text += "0> 0 0 = X\n20> 0 1 = X\n";
+  char row[64];
+  for (int k = 0; k < kClocks; ++k) {
+    std::snprintf(row, sizeof row, "%d> 1 1 = X\n", k * 100 + 50);
+    text += row;
+    if (k + 1 < kClocks) {
+      std::snprintf(row, sizeof row, "%d> 0 1 = X\n", k * 100 + 100);
+      text += row;
+    }
+  }
+  text += ";\n";
+  return text;
+}
+
+struct Timed {
+  int status = -1;
+  double wall = 0, cpu = 0;  // seconds
+};
+
+// Runs a shell command in a folder, its output into `log`; its wall time and
+// the CPU time of the process and its children.
+Timed run(const std::string& dir, const std::string& command, const std::string& log) {
+  Timed t;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    const std::string line = command + " > '" + log + "' 2>&1 < /dev/null";
+    execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid < 0) return t;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return t;
+  t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  t.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  t.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return t;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The counter's last known value in a table file: the last row before the
+// closing row of unknowns.
+std::string final_value(const std::string& table) {
+  std::istringstream in(table);
+  std::string last;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t eq = line.find("= ");
+    if (eq == std::string::npos || line.find('>') == std::string::npos) continue;
+    std::string value = line.substr(eq + 2);
+    while (!value.empty() && (value.back() == ' ' || value.back() == ';')) value.pop_back();
+    if (value.find('X') == std::string::npos) last = value;
+  }
+  return last;
+}
+
+struct Side {
+  const char* name;
+  std::string dir;
+  std::vector<double> wall, cpu;
+  std::string value;
+  bool failed = false;
+};
+
+}  // namespace
+
+int main() {
+  const std::string root = qls_scratch::scratch_dir();
+  setenv("QUELLIS_INI", root.c_str(), 1);
+  const std::string quellis = "'" + bin_dir() + "/quellis'";
+  const std::string vec = vectors();
+  Side functional{"functional", root + "/functional", {}, {}, "", false};
+  Side timing{"timing", root + "/timing", {}, {}, "", false};
+  for (Side* s : {&functional, &timing}) {
+    std::filesystem::create_directories(s->dir);
+    write(s->dir + "/cnt16.tdf", kDesign);
+    write(s->dir + "/cnt16.vec", vec);
+    std::string acf = "CHIP cnt16\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n";
+    if (s == &functional) acf += "COMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tFUNCTIONAL_SNF_EXTRACTOR = ON;\nEND;\n";
+    write(s->dir + "/cnt16.acf", acf);
+    const Timed c = run(s->dir, quellis + " -c cnt16", s->dir + "/compile.out");
+    if (c.status != 0) {
+      std::printf("%s compile failed (%s/compile.out)\n", s->name, s->dir.c_str());
+      return 1;
+    }
+    std::printf("our %s compile: %.3f s wall, %.3f s CPU (not in the comparison)\n", s->name, c.wall, c.cpu);
+  }
+  const std::string vdir = root + "/icarus";
+  std::filesystem::create_directories(vdir);
+  write(vdir + "/cnt16.v", kVerilog);
+  bool icarus = std::system("command -v iverilog > /dev/null 2>&1 && command -v vvp > /dev/null 2>&1") == 0;
+  std::string why_not = icarus ? "" : "Icarus Verilog (iverilog, vvp) is not installed";
+  if (icarus) {
+    const Timed c = run(vdir, "iverilog -o cnt16.vvp cnt16.v", vdir + "/iverilog.out");
+    if (c.status != 0) {
+      icarus = false;
+      why_not = "iverilog failed (" + vdir + "/iverilog.out)";
+    } else {
+      std::printf("iverilog compile: %.3f s wall, %.3f s CPU (not in the comparison)\n", c.wall, c.cpu);
+    }
+  }
+  std::vector<double> vvp_wall, vvp_cpu;
+  std::string vvp_value;
+  for (int round = 0; round < kRounds; ++round) {
+    for (Side* s : {&functional, &timing}) {
+      const Timed t = run(s->dir, quellis + " -s cnt16 -vec -tbl", s->dir + "/simulate.out");
+      if (t.status != 0) {
+        s->failed = true;
+        continue;
+      }
+      s->wall.push_back(t.wall);
+      s->cpu.push_back(t.cpu);
+      s->value = final_value(read(s->dir + "/cnt16.tbl"));
+    }
+    if (icarus) {
+      const Timed t = run(vdir, "vvp -n cnt16.vvp", vdir + "/vvp.out");
+      if (t.status != 0) {
+        icarus = false;
+        why_not = "vvp failed (" + vdir + "/vvp.out)";
+        continue;
+      }
+      vvp_wall.push_back(t.wall);
+      vvp_cpu.push_back(t.cpu);
+      const std::string out = read(vdir + "/vvp.out");
+      const std::size_t at = out.find("final ");
+      vvp_value = at == std::string::npos ? "" : out.substr(at + 6, 4);
+      for (char& ch : vvp_value) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    }
+  }
+  int rc = 0;
+  for (Side* s : {&functional, &timing}) {
+    if (s->failed) {
+      std::printf("our %s batch run failed (%s/simulate.out)\n", s->name, s->dir.c_str());
+      rc = 1;
+      continue;
+    }
+    std::printf("quellis -s cnt16 -vec -tbl, %s: %.3f s wall, %.3f s CPU (median of %d); final value %s%s\n",
+                s->name, median(s->wall), median(s->cpu), kRounds, s->value.c_str(),
+                s->value == kExpected ? "" : " (WRONG)");
+    if (s->value != kExpected) rc = 1;
+  }
+  if (!icarus) {
+    std::printf("Icarus vvp: not measured (%s)\n", why_not.c_str());
+    for (Side* s : {&functional, &timing})
+      bench_verdict::print_not_measured(std::string("counter batch run, ") + s->name + ", beside vvp with a VCD",
+                                        "Icarus not measured", 1.0);
+    return rc != 0 ? rc : 2;
+  }
+  std::printf("vvp -n cnt16.vvp with a VCD of q: %.3f s wall, %.3f s CPU (median of %d); final value %s%s\n",
+              median(vvp_wall), median(vvp_cpu), kRounds, vvp_value.c_str(), vvp_value == kExpected ? "" : " (WRONG)");
+  if (vvp_value != kExpected) rc = 1;
+  for (Side* s : {&functional, &timing})
+    if (!s->failed)
+      bench_verdict::print_times(std::string("counter batch run, ") + s->name + ", beside vvp with a VCD",
+                                 median(s->wall) * 1e3, median(vvp_wall) * 1e3, median(s->cpu) * 1e3,
+                                 median(vvp_cpu) * 1e3, 1.0);
+  return rc;
+}

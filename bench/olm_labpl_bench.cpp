@@ -25,6 +25,7 @@
 #include "mux/mux_route.h"
 #include "mux/mux_support.h"
 #include "olm/olm_labpl.h"
+#include "bench_verdict.h"
 #include "support/mux_lab_design.h"
 
 namespace {
@@ -168,6 +169,10 @@ void BM_QualityOnThreeByFour(benchmark::State& state) {
   state.counters["final_measure"] = static_cast<double>(final_measure);
   state.counters["best_of_13824"] = static_cast<double>(best);
   state.counters["ratio"] = best > 0 ? static_cast<double>(final_measure) / static_cast<double>(best) : 0.0;
+  bench_verdict::print("older router: LAB placement measure beside the best of all 13,824 placements",
+                       std::to_string(final_measure), std::to_string(best),
+                       best > 0 && final_measure >= 0 ? static_cast<double>(final_measure) / static_cast<double>(best) : -1,
+                       -1, 1.25);
 }
 BENCHMARK(BM_QualityOnThreeByFour)->Iterations(1)->Unit(benchmark::kMillisecond);
 

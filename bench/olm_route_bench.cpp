@@ -35,6 +35,7 @@
 #include "genlib/ge_path.h"
 #include "mux/mux_route.h"
 #include "mux/mux_support.h"
+#include "bench_verdict.h"
 #include "nextpnr_peer.h"
 #include "olm/olm_internal.h"
 #include "support/mux_lab_design.h"
@@ -266,6 +267,14 @@ void BM_RouteLM0896(benchmark::State& state) {
     std::printf("older router: unrouted cells' failure entries by cause: positional %d, other %d, column lines %d, "
                 "row lines %d, LAB path %d\n",
                 result.causes[1], result.causes[2], result.causes[3], result.causes[4], result.causes[5]);
+  bench_verdict::print("older router: unrouted cells", std::to_string(result.unrouted), "0", result.unrouted, -1, 0);
+  if (np.ran && np.router_seconds > 0) {
+    bench_verdict::print_times("older router: route beside nextpnr-generic router2", seconds * 1e3,
+                               np.router_seconds * 1e3, -1, -1, 3.0);
+  } else {
+    bench_verdict::print_not_measured("older router: route beside nextpnr-generic router2",
+                                      np.ran ? "router2's time is below its 10 ms resolution" : np.why, 3.0);
+  }
   if (np.ran) {
     state.counters["nextpnr_ms"] = np.router_seconds * 1e3;
     state.counters["nextpnr_elements"] = static_cast<double>(np.elements);

@@ -36,7 +36,7 @@ hdb_hid hid_of(const ted_window_record& r) { return reinterpret_cast<hdb_hid>(r.
 
 bool untitled(const ted_window_record& r) {
   const char* name = ted_b_get_filename(r.db_id);
-  return name == nullptr || ge_is_untitled_name(name) == 1;
+  return name == nullptr || name[0] == '\0' || ge_is_untitled_name(name) == 1;
 }
 
 bool busy() { return ted_c_send_frame(kQlsmTaskRunning, 1, 0) != 0; }

@@ -65,6 +65,28 @@ void finish(HWND window, ted_window_record& r, int release) {
   ted_c_proc_update_toolbar(window);
 }
 
+// One line or column of auto-scroll, as far as the view may go.
+void auto_scroll(const ted_window_record& r, int direction) {
+  ted_point ref{}, size{};
+  ted_d_map_get_log_win_ref(r.dsp_id, &ref);
+  ted_d_map_get_log_win_size(r.dsp_id, &size);
+  switch (direction) {
+    case TED_SCROLL_UP:
+      if (ref.line > 1) ted_d_map_scrl_up(r.dsp_id, 1);
+      break;
+    case TED_SCROLL_DOWN:
+      if (ref.line + size.line < ted_b_get_max_lines(r.db_id) + 2) ted_d_map_scrl_down(r.dsp_id, 1);
+      break;
+    case TED_SCROLL_LEFT:
+      if (ref.col > 1) ted_d_map_scrl_left(r.dsp_id, 1);
+      break;
+    case TED_SCROLL_RIGHT:
+      if (ref.col + size.col < ted_b_get_max_col(r.db_id)) ted_d_map_scrl_right(r.dsp_id, 1);
+      break;
+    default: break;
+  }
+}
+
 // One auto-scroll step: the free point moved by the display's scroll code.
 void timer_step(HWND window, ted_window_record& r, int column) {
   ted_point f{};
@@ -76,16 +98,16 @@ void timer_step(HWND window, ted_window_record& r, int column) {
   }
   const int code = ted_d_map_get_scroll(r.dsp_id);
   ted_point p = f;
-  auto left = [&p] { p.col = p.col > 1 ? p.col - 1 : 1; };
+  auto step_left = [&p] { p.col = p.col > 1 ? p.col - 1 : 1; };
   switch (code) {
     case TED_SCROLL_UP: p.line -= 1; break;
     case TED_SCROLL_DOWN: p.line += 2; break;
-    case TED_SCROLL_LEFT: left(); break;
+    case TED_SCROLL_LEFT: step_left(); break;
     case TED_SCROLL_RIGHT: p.col += 1; break;
     case TED_SCROLL_UP_RIGHT: p.line -= 1, p.col += 1; break;
     case TED_SCROLL_DOWN_RIGHT: p.line += 2, p.col += 1; break;
-    case TED_SCROLL_UP_LEFT: p.line -= 1, left(); break;
-    case TED_SCROLL_DOWN_LEFT: p.line += 2, left(); break;
+    case TED_SCROLL_UP_LEFT: p.line -= 1, step_left(); break;
+    case TED_SCROLL_DOWN_LEFT: p.line += 2, step_left(); break;
     case TED_SCROLL_LINES_UP:
     case TED_SCROLL_LINES_DOWN:
       if (column != 0) {
@@ -110,31 +132,18 @@ void timer_step(HWND window, ted_window_record& r, int column) {
   }
   ted_b_set_free_point(r.db_id, &p);
   if (code != TED_SCROLL_NONE) ted_d_draw_paint(r.dsp_id, column != 0 ? TED_PAINT_AREA_MOVED : TED_PAINT_SEL_MOVED);
-  switch (code) {
-    case TED_SCROLL_UP:
-    case TED_SCROLL_LINES_UP: ted_c_view_scroll_line(window, TED_SCROLL_UP); break;
-    case TED_SCROLL_DOWN:
-    case TED_SCROLL_LINES_DOWN: ted_c_view_scroll_line(window, TED_SCROLL_DOWN); break;
-    case TED_SCROLL_LEFT: ted_c_view_scroll_line(window, TED_SCROLL_LEFT); break;
-    case TED_SCROLL_RIGHT: ted_c_view_scroll_line(window, TED_SCROLL_RIGHT); break;
-    case TED_SCROLL_UP_RIGHT:
-      ted_c_view_scroll_line(window, TED_SCROLL_RIGHT);
-      ted_c_view_scroll_line(window, TED_SCROLL_UP);
-      break;
-    case TED_SCROLL_DOWN_RIGHT:
-      ted_c_view_scroll_line(window, TED_SCROLL_RIGHT);
-      ted_c_view_scroll_line(window, TED_SCROLL_DOWN);
-      break;
-    case TED_SCROLL_UP_LEFT:
-      ted_c_view_scroll_line(window, TED_SCROLL_LEFT);
-      ted_c_view_scroll_line(window, TED_SCROLL_UP);
-      break;
-    case TED_SCROLL_DOWN_LEFT:
-      ted_c_view_scroll_line(window, TED_SCROLL_LEFT);
-      ted_c_view_scroll_line(window, TED_SCROLL_DOWN);
-      break;
-    default: break;
-  }
+  // The view follows one line or column a tick.
+  const bool up = code == TED_SCROLL_UP || code == TED_SCROLL_LINES_UP || code == TED_SCROLL_UP_RIGHT ||
+                  code == TED_SCROLL_UP_LEFT;
+  const bool down = code == TED_SCROLL_DOWN || code == TED_SCROLL_LINES_DOWN || code == TED_SCROLL_DOWN_RIGHT ||
+                    code == TED_SCROLL_DOWN_LEFT;
+  const bool right = code == TED_SCROLL_RIGHT || code == TED_SCROLL_UP_RIGHT || code == TED_SCROLL_DOWN_RIGHT;
+  const bool left = code == TED_SCROLL_LEFT || code == TED_SCROLL_UP_LEFT || code == TED_SCROLL_DOWN_LEFT;
+  if (right) auto_scroll(r, TED_SCROLL_RIGHT);
+  if (left) auto_scroll(r, TED_SCROLL_LEFT);
+  if (up) auto_scroll(r, TED_SCROLL_UP);
+  if (down) auto_scroll(r, TED_SCROLL_DOWN);
+  (void)window;
   ted_w_wgt_pos_paint(r.gadgets);
 }
 

@@ -1,0 +1,580 @@
+// Text editor windows beyond typing and the Edit commands: the keys by
+// state, the menus' state before they open, page moves and the scroll
+// bars, auto-scroll while dragging, the dialogs, the options, the file and
+// hierarchy commands, the shell's version query and printing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clpw/clp.h"
+#include "genlib/ge_cfg.h"
+#include "genlib/ge_module.h"
+#include "msgw/tests/msg_test_support.h"
+#include "mw/mw_ctl.h"
+#include "mw/mw_windows.h"
+#include "support/qls_dialog_script.h"
+#include "support/qls_testutil.h"
+#include "tedw/tests/ted_script.h"
+#include "tedw/win/tedc_internal.h"
+
+namespace {
+
+struct frame_message {
+  UINT message;
+  WPARAM wparam;
+  LPARAM lparam;
+};
+std::vector<frame_message>& frame_log() {
+  static std::vector<frame_message> log;
+  return log;
+}
+LRESULT busy_answer = 0;
+
+// The shell's frame as the window sees it: 1053 answers busy_answer, the
+// rest is logged.
+LRESULT CALLBACK frame_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg >= 1024 && msg <= 1085) {
+    frame_log().push_back({msg, wp, lp});
+    return msg == 1053 ? busy_answer : 0;
+  }
+  return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+class TextCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    script_ = std::make_unique<qls_test::DialogScript>();
+    old_query_ = ge_set_module_table_query(ted_test::known_module);
+    MwSetScreenSize(1280, 1024);
+    MwResetClipboard();
+    clp_init();
+    frame_log().clear();
+    busy_answer = 0;
+    shell_ = std::make_unique<msg_test::Shell>(false);
+    instance_ = MwModuleInstance("tedtest");
+    WNDCLASS wc{};
+    wc.lpfnWndProc = frame_proc;
+    wc.lpszClassName = "tedc_cmd_frame";
+    RegisterClass(&wc);
+    ASSERT_EQ(ted_qls_init(nullptr, nullptr, instance_), 1);
+    // The menu bar as the shell builds it: its product menu first.
+    HMENU bar = LoadMenu(instance_, "qlsmenu");
+    ASSERT_NE(bar, nullptr);
+    InsertMenu(bar, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<std::uintptr_t>(CreatePopupMenu()), "&Quellis");
+    frame_ = CreateWindow("tedc_cmd_frame", "", WS_POPUP, 0, 0, 10, 10, nullptr, bar, nullptr, nullptr);
+    ted_mdi_frame_window = frame_;
+    ted_mdi_client_window = nullptr;
+  }
+  void TearDown() override {
+    for (HWND w : windows_)
+      if (IsWindow(w)) DestroyWindow(w);
+    ted_qls_exit();
+    ted_mdi_frame_window = nullptr;
+    shell_.reset();
+    ge_set_module_table_query(old_query_);
+    script_.reset();
+    MwResetClipboard();
+  }
+
+  HWND open_window(int width = 640, int height = 480, DWORD style = 0) {
+    HWND w = CreateWindow(TED_CLASS_NAME, "Text Editor", WS_POPUP | WS_VISIBLE | style, 0, 0, width, height, nullptr,
+                          nullptr, nullptr, nullptr);
+    windows_.push_back(w);
+    SetFocus(w);
+    return w;
+  }
+  HWND open_file(const std::string& name, const std::string& text, std::intptr_t hrw = 7) {
+    qls_test::write_file(path(name), text);
+    HWND w = open_window();
+    editor_file_request r{0, hrw, nullptr};
+    const std::string p = path(name);
+    r.path = p.c_str();
+    EXPECT_EQ(SendMessage(w, TED_QLSM_LOAD_FILE, 0, reinterpret_cast<LPARAM>(&r)), hrw);
+    return w;
+  }
+  static void pump() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+  static void key(HWND w, int vk, std::vector<int> held = {}) {
+    SetFocus(w);
+    for (int k : held) MwInputKey(k, true);
+    MwInputKey(vk, true);
+    MwInputKey(vk, false);
+    for (int k : held) MwInputKey(k, false);
+    pump();
+  }
+  // A key pressed with modifiers that stay down afterwards.
+  static void key_held(HWND w, int vk, std::vector<int> held) {
+    SetFocus(w);
+    for (int k : held) MwInputKey(k, true);
+    MwInputKey(vk, true);
+    MwInputKey(vk, false);
+    pump();
+  }
+  static void release(std::vector<int> held) {
+    for (int k : held) MwInputKey(k, false);
+    pump();
+  }
+  static void command(HWND w, UINT id) { SendMessage(w, WM_COMMAND, id, 0); }
+  static const ted_window_record& rec(HWND w) { return *ted_c_rec(w); }
+  static ted_point anchor(HWND w) {
+    ted_point a{};
+    ted_b_get_anchor_point(rec(w).db_id, &a);
+    return a;
+  }
+  static ted_point free_point(HWND w) {
+    ted_point f{};
+    ted_b_get_free_point(rec(w).db_id, &f);
+    return f;
+  }
+  static ted_point top_left(HWND w) {
+    ted_point ref{};
+    ted_d_map_get_log_win_ref(rec(w).dsp_id, &ref);
+    return ref;
+  }
+  static LPARAM at(HWND w, ted_point cell) {
+    POINT p{};
+    ted_d_map_log_to_phy(rec(w).dsp_id, cell, &p);
+    ted_point size{};
+    ted_d_text_get_char_size(rec(w).dsp_id, &size);
+    return MAKELPARAM(p.x, p.y + size.line / 2);
+  }
+  UINT state(UINT id) const { return GetMenuState(GetMenu(frame_), id, MF_BYCOMMAND); }
+  bool grayed(UINT id) const { return (state(id) & MF_GRAYED) != 0; }
+  bool checked(UINT id) const { return (state(id) & MF_CHECKED) != 0; }
+  std::string label(UINT id) const {
+    char text[64] = "";
+    GetMenuString(GetMenu(frame_), id, text, sizeof text, MF_BYCOMMAND);
+    return text;
+  }
+  // The texts of the boxes shown, without those of the toolbar's lookups
+  // (a test has no toolbar).
+  std::vector<std::string> messages() const {
+    std::vector<std::string> texts;
+    for (const auto& b : shell_->rec.boxes)
+      if (b.text.find("cannot find the Supervisor") == std::string::npos) texts.push_back(b.text);
+    return texts;
+  }
+  bool boxed(const std::string& part) const {
+    for (const auto& b : shell_->rec.boxes)
+      if (b.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+  bool sent(UINT message) const {
+    for (const auto& m : frame_log())
+      if (m.message == message) return true;
+    return false;
+  }
+  std::string path(const std::string& name) const { return dir_.file(name); }
+  static std::string lines(int n) {
+    std::string text;
+    for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + "\n";
+    return text;
+  }
+
+  std::unique_ptr<qls_test::DialogScript> script_;
+  std::unique_ptr<msg_test::Shell> shell_;
+  qls_test::TempDir dir_;
+  HINSTANCE instance_ = nullptr;
+  HWND frame_ = nullptr;
+  std::vector<HWND> windows_;
+  ge_module_table_query old_query_ = nullptr;
+};
+
+// The keys, each from a fresh file "abcdef" over forty lines with the caret at (1, 30).
+TEST_F(TextCommands, KeysActByStateAndModifier) {
+  HWND w = open_file("k.tdf", "abcdef\n" + lines(40));
+  const ted_doc_id db = rec(w).db_id;
+  auto reset = [&] {
+    ted_c_text_remove_selection(w);
+    const ted_point start{1, 30};
+    ted_b_set_anchor_point(db, &start);
+    ted_c_rec(w)->state = 0;
+  };
+  auto column_selection = [&] {
+    SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, at(w, {1, 30}));
+    SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, at(w, {3, 31}));
+    SendMessage(w, WM_LBUTTONUP, MK_CONTROL, at(w, {3, 31}));
+    ASSERT_EQ(ted_b_get_insert_mode(db), 2);
+  };
+
+  // Tab, Enter and Escape end a column selection.
+  for (int vk : {VK_TAB, VK_RETURN, VK_ESCAPE}) {
+    SCOPED_TRACE(vk);
+    reset();
+    column_selection();
+    SendMessage(w, WM_KEYDOWN, vk, 1);
+    EXPECT_EQ(ted_b_get_insert_mode(db), 0);
+  }
+
+  // Ctrl+Up and Ctrl+Down do nothing when idle.
+  for (int vk : {VK_UP, VK_DOWN}) {
+    reset();
+    const ted_point top = top_left(w);
+    key(w, vk, {VK_CONTROL});
+    EXPECT_EQ(anchor(w), (ted_point{1, 30}));
+    EXPECT_EQ(top_left(w), top);
+  }
+
+  // Shift+Ctrl+Page Up from a text selection starts a new one at the caret.
+  reset();
+  for (int i = 0; i < 3; ++i) key(w, VK_RIGHT, {VK_SHIFT});
+  ASSERT_EQ(ted_b_get_insert_mode(db), 1);
+  ASSERT_EQ(free_point(w), (ted_point{4, 30}));
+  key(w, VK_PRIOR, {VK_SHIFT, VK_CONTROL});
+  EXPECT_EQ(anchor(w), (ted_point{1, 30})) << "the new selection starts at the caret";
+  EXPECT_LT(free_point(w).line, 30);
+  EXPECT_EQ(free_point(w).col, 1) << "not the old end moved up";
+
+  // Insert toggles INS and OVR idle and while typing, not during a keyboard selection.
+  reset();
+  ASSERT_EQ(rec(w).overwrite, 0);
+  key(w, VK_INSERT);
+  EXPECT_EQ(rec(w).overwrite, 1);
+  MwInputChar('z');
+  pump();
+  ASSERT_EQ(rec(w).state, 1);
+  key(w, VK_INSERT);
+  EXPECT_EQ(rec(w).overwrite, 0);
+  key_held(w, VK_RIGHT, {VK_SHIFT});
+  ASSERT_EQ(rec(w).state, 2);
+  SendMessage(w, WM_KEYDOWN, VK_INSERT, 1);
+  EXPECT_EQ(rec(w).overwrite, 0) << "no toggle during a keyboard selection";
+  // Releasing Shift ends the keyboard selection and keeps it selected.
+  release({VK_SHIFT});
+  EXPECT_EQ(rec(w).state, 0);
+  EXPECT_EQ(ted_b_get_insert_mode(db), 1);
+  command(w, 0x4101);  // the typed z goes
+
+  // Backspace over a selection removes just the selection.
+  ted_c_text_remove_selection(w);
+  const ted_point first{2, 1};
+  ted_b_set_anchor_point(db, &first);
+  for (int i = 0; i < 3; ++i) key(w, VK_RIGHT, {VK_SHIFT});
+  MwInputChar('\b');
+  pump();
+  EXPECT_EQ(std::string(ted_b_get_line(db, 1)), "aef");
+
+  // The keypad's Enter (an extended key) types a line break; a released key types nothing.
+  ted_c_text_end_typing(*ted_c_rec(w));
+  SendMessage(w, WM_CHAR, '\r', (1L << 24) | 1);
+  EXPECT_EQ(std::string(ted_b_get_line(db, 1)), "a");
+  EXPECT_EQ(std::string(ted_b_get_line(db, 2)), "ef");
+  SendMessage(w, WM_CHAR, 'q', (1L << 31) | 1);
+  EXPECT_EQ(std::string(ted_b_get_line(db, 2)), "ef");
+}
+
+TEST_F(TextCommands, MenuStateFollowsTheDocument) {
+  HWND w = open_window();
+  SendMessage(w, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(frame_)), 0);
+  EXPECT_EQ(label(0x4101), "&Undo\tCtrl+Z");
+  EXPECT_TRUE(grayed(0x4101)) << "a new document has nothing to undo";
+  for (UINT id : {0x4102u, 0x4103u, 0x4105u}) EXPECT_TRUE(grayed(id)) << "nothing selected: " << id;
+  for (UINT id : {0x4002u, 0x4004u, 0x4005u, 0x4007u}) EXPECT_TRUE(grayed(id)) << "untitled: " << id;
+  EXPECT_FALSE(grayed(0x4006)) << "Hierarchy Project Top is left as it is";
+
+  // Typing, a column selection and a cut.
+  MwInputChar('a');
+  MwInputChar('b');
+  pump();
+  SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, at(w, {1, 1}));
+  SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, at(w, {2, 1}));
+  SendMessage(w, WM_LBUTTONUP, MK_CONTROL, at(w, {2, 1}));
+  SendMessage(w, WM_INITMENU, 0, 0);
+  EXPECT_EQ(label(0x4101), "&Undo Enter\tCtrl+Z");
+  for (UINT id : {0x4102u, 0x4103u, 0x4105u}) EXPECT_FALSE(grayed(id)) << "a column selection: " << id;
+  command(w, 0x4102);
+  SendMessage(w, WM_INITMENU, 0, 0);
+  EXPECT_EQ(label(0x4101), "&Undo Cut\tCtrl+Z");
+  EXPECT_FALSE(grayed(0x4101));
+  EXPECT_FALSE(grayed(0x4104)) << "the clipboard holds text";
+  command(w, 0x4101);
+  SendMessage(w, WM_INITMENU, 0, 0);
+  EXPECT_EQ(label(0x4101), "&Undo Undo\tCtrl+Z");
+
+  // While a tool runs the compiler and delay items are greyed.
+  busy_answer = 1;
+  frame_log().clear();
+  SendMessage(w, WM_INITMENU, 0, 0);
+  EXPECT_TRUE(sent(1053));
+  for (UINT id : {0x4001u, 0x4003u, 0x4501u, 0x4502u, 0x4503u, 0x4504u, 0x4505u}) EXPECT_TRUE(grayed(id)) << id;
+
+  // The auto-indent check mark follows the window.
+  command(w, 0x4702);
+  SendMessage(w, WM_INITMENU, 0, 0);
+  EXPECT_TRUE(checked(0x4702));
+  EXPECT_STREQ(ge_get_app_cfg("Text Editor", "TED_AUTO_INDENT"), "on");
+  command(w, 0x4702);
+  EXPECT_FALSE(checked(0x4702));
+}
+
+// The font menu is the first sub-menu of the bar's seventh entry, or the
+// eighth when the window is maximized (its system menu then comes first).
+TEST_F(TextCommands, TheFontMenuMovesRightWhenMaximized) {
+  for (bool maximized : {false, true}) {
+    SCOPED_TRACE(maximized);
+    HMENU bar = GetMenu(frame_);
+    if (maximized)
+      InsertMenu(bar, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<std::uintptr_t>(CreatePopupMenu()), "-");
+    HWND w = open_window(640, 480, maximized ? WS_MAXIMIZE : 0);
+    SendMessage(w, WM_INITMENU, 0, 0);
+    HMENU fonts = GetSubMenu(GetSubMenu(bar, maximized ? 7 : 6), 0);
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(GetMenuItemCount(fonts), ted_d_text_get_font_count());
+    const UINT id = ted_d_text_get_menuid_from_font_name(ted_d_text_get_font_name(rec(w).dsp_id));
+    EXPECT_TRUE((GetMenuState(fonts, id, MF_BYCOMMAND) & MF_CHECKED) != 0);
+    HMENU sizes = GetSubMenu(GetSubMenu(bar, maximized ? 7 : 6), 1);
+    ASSERT_NE(sizes, nullptr);
+    EXPECT_GT(GetMenuItemCount(sizes), 0);
+  }
+}
+
+TEST_F(TextCommands, PagesAndScrollBarsMoveTheView) {
+  HWND w = open_file("p.tdf", lines(200));
+  ted_point size{};
+  ted_d_map_get_log_win_size(rec(w).dsp_id, &size);
+  ted_point ch{};
+  ted_d_text_get_char_size(rec(w).dsp_id, &ch);
+  // A window twenty lines high.
+  RECT r{};
+  GetWindowRect(w, &r);
+  SetWindowPos(w, nullptr, 0, 0, r.right - r.left, (r.bottom - r.top) - (size.line - 20) * ch.line,
+               SWP_NOMOVE | SWP_NOZORDER);
+  ted_d_map_get_log_win_size(rec(w).dsp_id, &size);
+  ASSERT_EQ(size.line, 20);
+
+  key(w, VK_NEXT);
+  EXPECT_EQ(top_left(w).line, 20) << "page down from line 1 tops line 20";
+  EXPECT_EQ(anchor(w).line, 20);
+  key(w, VK_PRIOR);
+  EXPECT_EQ(top_left(w).line, 1);
+  key(w, VK_PRIOR);
+  EXPECT_EQ(anchor(w), (ted_point{1, 1})) << "page up at the top goes to (1, 1)";
+
+  // The scroll bar moves the view and never the caret.
+  SendMessage(w, WM_VSCROLL, 1, 0);
+  EXPECT_EQ(top_left(w).line, 2);
+  SendMessage(w, WM_VSCROLL, 3, 0);
+  EXPECT_EQ(top_left(w).line, 21);
+  SendMessage(w, WM_VSCROLL, 0, 0);
+  EXPECT_EQ(top_left(w).line, 20);
+  SendMessage(w, WM_HSCROLL, 0, 0);
+  EXPECT_EQ(top_left(w).col, 1) << "never left of column 1";
+  EXPECT_EQ(anchor(w), (ted_point{1, 1}));
+  // Page down after the caret was scrolled out of view starts from the view.
+  key(w, VK_NEXT);
+  EXPECT_EQ(anchor(w).line, 39);
+}
+
+// A drag held below the window: each tick moves the selection's end two
+// lines and scrolls the view one.
+TEST_F(TextCommands, ADragBelowTheWindowScrollsByTimerTicks) {
+  HWND w = open_file("d.tdf", lines(300));
+  RECT client{};
+  GetClientRect(w, &client);
+  SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, at(w, {1, 5}));
+  SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, client.bottom + 30));
+  ASSERT_EQ(ted_d_map_get_scroll(rec(w).dsp_id), TED_SCROLL_DOWN);
+  const ted_point f = free_point(w);
+  const std::int32_t top = top_left(w).line;
+  SendMessage(w, WM_TIMER, TED_SCROLL_TIMER, 0);
+  EXPECT_EQ(free_point(w).line, f.line + 2);
+  EXPECT_EQ(top_left(w).line, top + 1);
+  SendMessage(w, WM_TIMER, TED_SCROLL_TIMER, 0);
+  EXPECT_EQ(free_point(w).line, f.line + 4);
+  EXPECT_EQ(top_left(w).line, top + 2);
+  SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(100, client.bottom + 30));
+  EXPECT_EQ(rec(w).state, 0);
+  EXPECT_EQ(ted_b_get_insert_mode(rec(w).db_id), 1);
+}
+
+TEST_F(TextCommands, DoubleClickSelectsAWordAndTheMarginWholeLines) {
+  HWND w = open_file("m.tdf", "alpha beta gamma\nsecond line\nthird\nfourth\n");
+  const ted_doc_id db = rec(w).db_id;
+  SendMessage(w, WM_LBUTTONDBLCLK, MK_LBUTTON, at(w, {8, 1}));
+  SendMessage(w, WM_LBUTTONUP, 0, at(w, {8, 1}));
+  command(w, 0x4103);
+  ASSERT_EQ(rec(w).state, 0);
+  EXPECT_EQ(ted_b_get_insert_mode(db), 1);
+  ted_point a = anchor(w), f = free_point(w);
+  ted_b_calculate_endpoint(db, &a, &f);
+  EXPECT_EQ(a.col, 7);
+  EXPECT_GE(f.col, 11);
+
+  // The margin: a press on line 2 dragged to line 3 takes both lines.
+  HWND margin = rec(w).gadgets.margin;
+  ASSERT_NE(margin, nullptr);
+  POINT p2{}, p3{};
+  ted_d_map_log_to_phy(rec(w).dsp_id, {1, 2}, &p2);
+  ted_d_map_log_to_phy(rec(w).dsp_id, {1, 3}, &p3);
+  SendMessage(margin, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, p2.y + 2));
+  EXPECT_EQ(rec(w).state, 4);
+  SendMessage(margin, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2, p3.y + 2));
+  SendMessage(margin, WM_LBUTTONUP, 0, MAKELPARAM(2, p3.y + 2));
+  EXPECT_EQ(rec(w).state, 0);
+  command(w, 0x4105);
+  EXPECT_EQ(ted_test::doc_text(db), "alpha beta gamma\nfourth\n");
+}
+
+TEST_F(TextCommands, GoToAndTabStopsCheckTheirFields) {
+  HWND w = open_file("g.tdf", lines(50));
+  using qls_test::at;
+  using qls_test::dialog;
+  // Column 0, then -1, are refused and the dialog stays; then line 30, column 3.
+  at([] { SetDlgItemText(dialog(), 256, "0"); });
+  qls_test::key(VK_RETURN);
+  at([this] {
+    EXPECT_TRUE(boxed("There is no such column"));
+    SetDlgItemText(dialog(), 256, "-1");
+  });
+  qls_test::key(VK_RETURN);
+  at([this] {
+    EXPECT_EQ(messages().size(), 2u);
+    SetDlgItemText(dialog(), 256, "3");
+    SetDlgItemText(dialog(), 257, "30");
+  });
+  qls_test::key(VK_RETURN);
+  command(w, 0x4401);
+  EXPECT_TRUE(qls_test::DialogScript::finished());
+  EXPECT_EQ(anchor(w), (ted_point{3, 30}));
+  EXPECT_EQ(rec(w).dialog_active, 0);
+
+  // A line beyond the end lands on the last line, column 1.
+  at([] {
+    SetDlgItemText(dialog(), 256, "4");
+    SetDlgItemText(dialog(), 257, "900");
+  });
+  qls_test::key(VK_RETURN);
+  command(w, 0x4401);
+  EXPECT_EQ(anchor(w), (ted_point{1, 50}));
+
+  // Tab stops: 0 and 17 refused, 16 taken.
+  shell_->rec.boxes.clear();
+  for (const char* bad : {"0", "17"}) {
+    at([bad] { SetDlgItemText(dialog(), 258, bad); });
+    qls_test::key(VK_RETURN);
+  }
+  at([] { SetDlgItemText(dialog(), 258, "16"); });
+  qls_test::key(VK_RETURN);
+  command(w, 0x4701);
+  EXPECT_TRUE(qls_test::DialogScript::finished());
+  EXPECT_EQ(messages().size(), 2u);
+  EXPECT_TRUE(boxed("tab width"));
+  EXPECT_EQ(ted_d_map_get_tab_space(rec(w).dsp_id), 16);
+  EXPECT_STREQ(ge_get_app_cfg("Text Editor", "TED_TAB_SIZE"), "16");
+}
+
+// The position gadget: a double click left of its centre opens Go To on
+// the line field, right of it on the column field.
+TEST_F(TextCommands, ThePositionGadgetOpensGoToOnTheFieldClicked) {
+  HWND w = open_file("pos.tdf", lines(20));
+  HWND pos = rec(w).gadgets.pos;
+  ASSERT_NE(pos, nullptr);
+  struct Case {
+    int x;
+    ted_point landed;
+  } cases[] = {{TED_POS_CENTER - 1, {1, 5}}, {TED_POS_CENTER, {5, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    const ted_point home{1, 1};
+    ted_b_set_anchor_point(rec(w).db_id, &home);
+    qls_test::type("5");
+    qls_test::key(VK_RETURN);
+    SendMessage(pos, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(c.x, 4));
+    EXPECT_EQ(anchor(w), c.landed);
+  }
+}
+
+TEST_F(TextCommands, FontAndSizeCommandsKeepTheMenuChecks) {
+  HWND w = open_window();
+  const ted_dsp_id dsp = rec(w).dsp_id;
+  const UINT fixedsys = ted_d_text_get_menuid_from_font_name("Fixedsys");
+  const UINT courier = ted_d_text_get_menuid_from_font_name("Courier");
+  ASSERT_NE(fixedsys, courier);
+  command(w, courier);
+  EXPECT_STREQ(ted_d_text_get_font_name(dsp), "Courier");
+  command(w, 0x460C);
+  EXPECT_EQ(ted_d_text_get_font_size(dsp), 12);
+  EXPECT_TRUE(checked(0x460C));
+  // Fixedsys has no size 12: the window goes to 10 and the check with it.
+  command(w, fixedsys);
+  EXPECT_STREQ(ted_d_text_get_font_name(dsp), "Fixedsys");
+  EXPECT_EQ(ted_d_text_get_font_size(dsp), 10);
+  EXPECT_TRUE(checked(0x460A));
+  EXPECT_FALSE(checked(0x460C));
+  // A size Fixedsys refuses leaves everything as it was.
+  command(w, 0x460C);
+  EXPECT_EQ(ted_d_text_get_font_size(dsp), 10);
+  EXPECT_TRUE(checked(0x460A));
+  EXPECT_TRUE(boxed("no 12-point size"));
+}
+
+TEST_F(TextCommands, DefaultFilesHierarchyDownAndTheVersion) {
+  HWND w = open_file("top.tdf", "SUBDESIGN top\n(\n)\n\nBEGIN\nEND;\n");
+  qls_test::write_file(path("top.sym"), "symbol");
+  // Create Default Symbol over an existing symbol asks; Cancel sends nothing.
+  shell_->rec.box_answer = IDCANCEL;
+  frame_log().clear();
+  command(w, 0x4001);
+  EXPECT_TRUE(boxed("top.sym"));
+  EXPECT_FALSE(sent(1048));
+  shell_->rec.box_answer = IDOK;
+  command(w, 0x4001);
+  ASSERT_TRUE(sent(1048));
+  EXPECT_EQ(frame_log().back().wparam, 2u);
+  EXPECT_EQ(frame_log().back().lparam, 7);
+  // The include file does not exist: no question.
+  shell_->rec.boxes.clear();
+  command(w, 0x4003);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(frame_log().back().message, 1048u);
+  EXPECT_EQ(frame_log().back().wparam, 1u);
+
+  // Hierarchy Down on blank text tells the user.
+  const ted_point blank{1, 4};
+  ted_b_set_anchor_point(rec(w).db_id, &blank);
+  command(w, 0x4005);
+  EXPECT_TRUE(boxed("no design name at the caret"));
+
+  // The version: the full form only for FULL_VERSION "on", in any case.
+  for (const char* value : {"ON", "1", "off"}) {
+    ge_put_cfg("FULL_VERSION", value);
+    const std::string text = reinterpret_cast<const char*>(SendMessage(w, 1056, 0, 0));
+    EXPECT_EQ(text.find("release") != std::string::npos, std::string(value) == "ON") << value;
+  }
+  ge_put_cfg("FULL_VERSION", nullptr);
+}
+
+TEST_F(TextCommands, PrintingWritesPagesWithHeaders) {
+  HWND w = open_file("top.tdf", "first page\n\x0Csecond page\n");
+  ge_put_app_cfg("Text Editor", "TED_PRINT_PAGE_HEADER", "ON");
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir_.path());
+  command(w, 0x4010);
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(rec(w).dialog_active, 0);
+  std::string pdf;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    if (entry.path().extension() == ".pdf") pdf = entry.path().string();
+  ASSERT_FALSE(pdf.empty()) << "a PDF file";
+  std::string info, text;
+  ASSERT_EQ(qls_test::run_command("pdfinfo '" + pdf + "'", &info), 0);
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  ASSERT_EQ(qls_test::run_command("pdftotext -layout '" + pdf + "' -", &text), 0);
+  EXPECT_NE(text.find("File: TOP.TDF"), std::string::npos) << text;
+  const auto page1 = text.find("Page: 1"), page2 = text.find("Page: 2");
+  ASSERT_NE(page1, std::string::npos) << text;
+  ASSERT_NE(page2, std::string::npos) << text;
+  EXPECT_LT(text.find("first page"), page2);
+  EXPECT_GT(text.find("second page"), page2) << "the form feed starts page 2";
+}
+
+}  // namespace

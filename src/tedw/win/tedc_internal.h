@@ -122,6 +122,18 @@ int ted_w_dlg_get_view_goto(HWND window, ted_point* cell, int focus_line);
 int ted_w_dlg_get_opt_tab_space(HWND window, int* tab_space);
 int ted_w_dlg_get_hrky_name(HWND window, char* name, int size);
 void ted_w_dlg_register_templates(HINSTANCE instance);
+// The template list (names end at a null or empty entry; output holds 257
+// bytes), Find, Search & Replace (texts of 129 bytes) and the confirmation
+// of one replacement: 0 replace and ask again, 1 skip and ask again, 2
+// replace all, 3 stop.
+int ted_w_dlg_get_tpl_item(HWND window, const char* const* names, char* output, int type);
+int ted_w_dlg_find(HWND window, char* find_text, int* match_case, int* whole_word, int* search_down, int* pause);
+int ted_w_dlg_replace(HWND window, char* find_text, char* replace_text, int* match_case, int* whole_word,
+                      int* confirm, int* search_down, int* pause);
+int ted_w_dlg_confirm(HWND window);
+void ted_w_dlg_set_origin(HWND dialog);  // null: forget the remembered place
+void ted_w_dlg_get_origin(POINT* origin);
+void ted_w_dlg_get_size(HWND window, POINT* size);
 void ted_c_file_print(HWND window);
 void ted_c_file_no_dlg_print(HWND window);
 

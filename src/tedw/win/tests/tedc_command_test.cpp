@@ -578,3 +578,72 @@ TEST_F(TextCommands, PrintingWritesPagesWithHeaders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextCommands, SearchDialogsAndTheTemplateList) {
+  HWND w = open_window();
+  using qls_test::at;
+  using qls_test::dialog;
+  auto ok_enabled = [] { return IsWindowEnabled(GetDlgItem(dialog(), IDOK)) != 0; };
+
+  // Find: OK only while the find field holds text; Up sets the direction at once.
+  at([&] { EXPECT_FALSE(ok_enabled()) << "an empty find text"; });
+  qls_test::type("ab");
+  at([&] { EXPECT_TRUE(ok_enabled()); });
+  qls_test::key(VK_BACK);
+  qls_test::key(VK_BACK);
+  at([&] { EXPECT_FALSE(ok_enabled()) << "typed and cleared again"; });
+  qls_test::type("x");
+  at([] { SendMessage(dialog(), WM_COMMAND, 332, 0); });
+  qls_test::key(VK_RETURN);
+  char text[129] = "";
+  int match_case = 0, whole_word = 1, down = 1, pause = 0;
+  EXPECT_EQ(ted_w_dlg_find(w, text, &match_case, &whole_word, &down, &pause), 1);
+  EXPECT_TRUE(qls_test::DialogScript::finished());
+  EXPECT_STREQ(text, "x");
+  EXPECT_EQ(down, 0);
+  EXPECT_EQ(whole_word, 1);
+  EXPECT_EQ(rec(w).dialog_active, 0);
+
+  // The template list names its language and gives the chosen name.
+  const char* const names[] = {"alpha", "beta", ""};
+  for (int type : {0, 1}) {
+    at([type] {
+      char caption[64] = "";
+      GetWindowText(dialog(), caption, sizeof caption);
+      EXPECT_STREQ(caption, type == 1 ? "VHDL Template" : "OHDL Template");
+      EXPECT_EQ(SendDlgItemMessage(dialog(), 392, LB_GETCOUNT, 0, 0), 2);
+      SendDlgItemMessage(dialog(), 392, LB_SETCURSEL, 1, 0);
+    });
+    qls_test::key(VK_RETURN);
+    char chosen[257] = "";
+    EXPECT_EQ(ted_w_dlg_get_tpl_item(w, names, chosen, type), 1);
+    EXPECT_STREQ(chosen, "beta");
+  }
+
+  // The confirmation: Yes with the box checked replaces and asks again;
+  // No with it cleared stops; Cancel stops.
+  struct Case {
+    bool keep;
+    int button;
+    int answer;
+  } cases[] = {{true, IDYES, 0}, {true, IDNO, 1}, {false, IDYES, 2}, {false, IDNO, 3}, {true, IDCANCEL, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    at([c] {
+      EXPECT_EQ(IsDlgButtonChecked(dialog(), 329), BST_CHECKED);
+      if (!c.keep) {
+        CheckDlgButton(dialog(), 329, BST_UNCHECKED);
+        SendMessage(dialog(), WM_COMMAND, 329, 0);
+        char question[64] = "";
+        GetDlgItemText(dialog(), 330, question, sizeof question);
+        EXPECT_STREQ(question, "Replace all?");
+      }
+      SendMessage(dialog(), WM_COMMAND, static_cast<WPARAM>(c.button), 0);
+    });
+    EXPECT_EQ(ted_w_dlg_confirm(w), c.answer);
+  }
+}
+
+}  // namespace

@@ -126,14 +126,16 @@ void on_char(HWND window, ted_window_record& r, WPARAM wparam, LPARAM data) {
     if (!selected) {
       const std::int32_t lines = ted_b_get_max_lines(r.db_id);
       ted_o_text_char_delete(r.db_id, 1);
-      if (ted_b_get_max_lines(r.db_id) != lines) paint = TED_PAINT_UNDO;
+      // A joined line moves the views below it in the other windows up by one.
+      if (ted_b_get_max_lines(r.db_id) != lines) paint = TED_PAINT_JOIN;
     } else {
       paint = TED_PAINT_UNDO;
     }
   } else {
     ted_b_clear_orig_col(r.db_id);
     ted_o_text_enter_cont(r.db_id, c, r.auto_indent, r.overwrite);
-    if (c == '\r' || selected) paint = TED_PAINT_UNDO;
+    if (selected) paint = TED_PAINT_UNDO;
+    else if (c == '\r') paint = TED_PAINT_CR;  // the views below move down by one
   }
   ted_b_set_modified_flag(r.db_id, 1);
   ted_c_view_after_edit(window, paint);
@@ -261,9 +263,10 @@ void keydown_idle(HWND window, ted_window_record& r, WPARAM key, int modifier) {
     r.state = 1;
     if (ted_o_text_enter_start(r.db_id, tab_of(r)) != 0) no_selection(r);
     ted_b_set_command_type(r.db_id, 20);
+    const std::int32_t lines = ted_b_get_max_lines(r.db_id);
     if (!t && !c) ted_o_text_char_delete(r.db_id, 0);
     ted_b_set_modified_flag(r.db_id, 1);
-    ted_c_view_after_edit(window, TED_PAINT_UNDO);
+    ted_c_view_after_edit(window, !t && !c && ted_b_get_max_lines(r.db_id) != lines ? TED_PAINT_JOIN : TED_PAINT_UNDO);
     return;
   }
   if (!movement_key(key)) return;
@@ -319,7 +322,7 @@ void on_keydown(HWND window, ted_window_record& r, WPARAM key) {
         const std::int32_t lines = ted_b_get_max_lines(r.db_id);
         ted_o_text_char_delete(r.db_id, 0);
         ted_b_set_modified_flag(r.db_id, 1);
-        ted_c_view_after_edit(window, ted_b_get_max_lines(r.db_id) != lines ? TED_PAINT_UNDO : TED_PAINT_CHAR);
+        ted_c_view_after_edit(window, ted_b_get_max_lines(r.db_id) != lines ? TED_PAINT_JOIN : TED_PAINT_CHAR);
       }
       return;
     default: return;

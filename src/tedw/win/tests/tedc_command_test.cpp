@@ -647,3 +647,25 @@ TEST_F(TextCommands, SearchDialogsAndTheTemplateList) {
 }
 
 }  // namespace
+
+namespace {
+
+// Windows on one file keep their own views: a line break typed above
+// another window's view moves its top line down by one, a joined line up.
+TEST_F(TextCommands, ALineBreakMovesTheViewsBelowIt) {
+  HWND a = open_file("s.tdf", lines(100), 3);
+  HWND b = open_file("s.tdf", lines(100), 4);
+  ASSERT_EQ(rec(a).db_id, rec(b).db_id);
+  ted_d_map_set_log_win_ref(rec(b).dsp_id, ted_point{1, 50});
+  SetFocus(a);
+  MwInputChar('\r');
+  pump();
+  EXPECT_EQ(top_left(b).line, 51);
+  EXPECT_EQ(top_left(a).line, 1);
+  MwInputChar('\b');
+  pump();
+  EXPECT_EQ(top_left(b).line, 50);
+  EXPECT_EQ(ted_b_get_max_lines(rec(a).db_id), 100);
+}
+
+}  // namespace

@@ -12,7 +12,6 @@ int ted_c_unbuilt_command(HWND window, UINT id) {
   else if (id >= 0x4501 && id <= 0x4505) name = "Delay";
   else if (id >= 0x5000 && id <= 0x5014) name = "Assign";
   else if (id == 0x5050) name = "Match Brace";
-  else if (id == 0x5051 || id == 0x5052) name = "Indent";
   if (name == nullptr) return 0;
   ted_u_err_ask_user(TED_MSG_NOT_BUILT, name);
   return 1;

@@ -301,8 +301,9 @@ void keydown_idle(HWND window, ted_window_record& r, WPARAM key, int modifier) {
 void on_keydown(HWND window, ted_window_record& r, WPARAM key) {
   const int mode = ted_b_get_insert_mode(r.db_id);
   const bool t = mode == 1, c = mode == 2;
-  // Keys that are not printable remove a column selection (Tab, Enter, Escape among them).
-  if (c && key != VK_BACK && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU && key != VK_DELETE &&
+  // Keys that are not printable remove a column selection (Tab, Enter,
+  // Escape among them), except while the mouse is still making it.
+  if (c && r.state != 5 && key != VK_BACK && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU && key != VK_DELETE &&
       !std::isprint(static_cast<int>(key & 0xFF)))
     deselect(window, r, 0);
   const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
@@ -422,9 +423,8 @@ void on_mbutton_down(HWND window, ted_window_record& r, LPARAM lparam) {
 void on_mouse_move(HWND window, ted_window_record& r, LPARAM lparam) {
   const POINT p = pixels_of(lparam);
   if (r.state == 3 || r.state == 5) {
-    // The direction is taken against the pointer recorded before this one.
-    const int back = ted_c_sel_direction(r, p);
-    (void)back;
+    // The selection's direction is taken against the pointer recorded
+    // before this one, so the new one is recorded after the step.
     if (r.state == 3) ted_c_sel_text_cont(window, p);
     else ted_c_sel_area_cont(window, p);
     ted_d_map_set_pointer(r.dsp_id, lparam, 1);
@@ -513,6 +513,15 @@ void on_command(HWND window, ted_window_record& r, UINT id) {
       if (ted_o_edit_paste(r.db_id, tab) != 0) no_selection(r);
       modified(r, 23);
       break;
+    case 0x5051:
+    case 0x5052:
+      if (id == 0x5051) ted_o_edit_increase_indent(r.db_id, r.auto_indent, tab);
+      else ted_o_edit_decrease_indent(r.db_id, tab);
+      modified(r, id == 0x5051 ? 24 : 25);
+      r.state = 0;
+      ted_c_view_after_edit(window, TED_PAINT_ALL);
+      ted_c_proc_update_toolbar(window);
+      return;
     default: ted_c_proc_other_command(window, id); return;
   }
   r.state = 0;

@@ -669,3 +669,26 @@ TEST_F(TextCommands, ALineBreakMovesTheViewsBelowIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextCommands, IndentCommandsShiftTheLinesAndNameTheirUndo) {
+  // An untitled window: its menus ask the hierarchy nothing.
+  HWND w = open_window();
+  for (char c : std::string("one\rtwo")) MwInputChar(c);
+  pump();
+  key(w, VK_HOME, {VK_CONTROL});
+  for (int i = 0; i < 3; ++i) key(w, VK_RIGHT, {VK_SHIFT});
+  key(w, VK_DOWN, {VK_SHIFT});
+  command(w, 0x5051);
+  EXPECT_EQ(ted_test::doc_text(rec(w).db_id), "\tone\n\ttwo\n");
+  EXPECT_EQ(rec(w).state, 0);
+  SendMessage(w, WM_INITMENU, 0, 0);
+  EXPECT_EQ(label(0x4101), "&Undo Increase Indent\tCtrl+Z");
+  command(w, 0x5052);
+  EXPECT_EQ(ted_test::doc_text(rec(w).db_id), "one\ntwo\n");
+  SendMessage(w, WM_INITMENU, 0, 0);
+  EXPECT_EQ(label(0x4101), "&Undo Decrease Indent\tCtrl+Z");
+}
+
+}  // namespace

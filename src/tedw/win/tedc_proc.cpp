@@ -200,9 +200,26 @@ void select_by(HWND window, ted_window_record& r, int code, bool begin) {
     ted_o_selection_start(r.db_id);
   }
   const int free_code = code >= TED_ANCHOR_FILE_BEGIN ? code + 13 : code + 15;
+  const bool page = code == TED_ANCHOR_PAGE_UP || code == TED_ANCHOR_PAGE_DOWN;
+  if (code == TED_ANCHOR_PAGE_DOWN) {
+    // A full window height from the top line, one line less from any other.
+    ted_point f{}, ref{};
+    ted_b_get_free_point(r.db_id, &f);
+    ted_d_map_get_log_win_ref(r.dsp_id, &ref);
+    arg[1] = f.line == ref.line ? size.line : size.line - 1;
+  }
   ted_o_update_point(r.db_id, free_code, arg);
   ted_b_set_insert_mode(r.db_id, 1);
-  ted_c_view_after_edit(window, TED_PAINT_SEL_MOVED);
+  if (!page) {
+    ted_c_view_after_edit(window, TED_PAINT_SEL_MOVED);
+    return;
+  }
+  // Page steps scroll the view a page; the free point is not scrolled to.
+  const int scrolled =
+      code == TED_ANCHOR_PAGE_UP ? ted_d_map_scrl_page_up(r.dsp_id) : ted_d_map_scrl_page_down(r.dsp_id);
+  if (scrolled == 0) ted_d_draw_paint(r.dsp_id, TED_PAINT_SEL_MOVED);
+  ted_d_draw_paint(r.dsp_id, TED_PAINT_SHARED);
+  ted_w_wgt_pos_paint(r.gadgets);
 }
 
 void keydown_idle(HWND window, ted_window_record& r, WPARAM key, int modifier);

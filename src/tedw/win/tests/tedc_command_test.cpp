@@ -372,6 +372,19 @@ TEST_F(TextCommands, PagesAndScrollBarsMoveTheView) {
   // Page down after the caret was scrolled out of view starts from the view.
   key(w, VK_NEXT);
   EXPECT_EQ(anchor(w).line, 39);
+
+  // Shift+Page Down: a full window height from the top line, one less from
+  // any other; the view follows a page.
+  key(w, VK_HOME, {VK_CONTROL});
+  ASSERT_EQ(top_left(w).line, 1);
+  key_held(w, VK_NEXT, {VK_SHIFT});
+  EXPECT_EQ(free_point(w).line, 21);
+  EXPECT_EQ(top_left(w).line, 20);
+  key_held(w, VK_NEXT, {VK_SHIFT});
+  EXPECT_EQ(free_point(w).line, 40);
+  release({VK_SHIFT});
+  EXPECT_EQ(anchor(w), (ted_point{1, 1}));
+  EXPECT_EQ(ted_b_get_insert_mode(rec(w).db_id), 1);
 }
 
 // A drag held below the window: each tick moves the selection's end two

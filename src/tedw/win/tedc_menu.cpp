@@ -324,10 +324,17 @@ int ted_c_proc_other_command(HWND window, UINT id) {
     case 0x4001: default_file(window, 54, 2); break;
     case 0x4002: symbol_edit(window); break;
     case 0x4003: default_file(window, 46, 1); break;
-    case 0x4004: hrw_up(hid_of(*r)); break;
-    case 0x4005: hierarchy_down(window); break;
+    // A window without a file has no place in the hierarchy.
+    case 0x4004:
+      if (r->hrw_id != 0) hrw_up(hid_of(*r));
+      break;
+    case 0x4005:
+      if (r->hrw_id != 0) hierarchy_down(window);
+      break;
     case 0x4006: hrw_cmd_project_top(); break;
-    case 0x4007: hrw_top(hid_of(*r)); break;
+    case 0x4007:
+      if (r->hrw_id != 0) hrw_top(hid_of(*r));
+      break;
     case 0x4008: ted_c_file_print(window); break;
     case 0x4009: prt_setup_printer(window); break;
     case 0x4010: ted_c_file_no_dlg_print(window); break;

@@ -299,7 +299,9 @@ int print_copy(HDC dc, const ted_window_record& r) {
     run.width = GetDeviceCaps(dc, HORZRES);
     run.height = GetDeviceCaps(dc, VERTRES);
     run.y = 3 * run.h;
-    if (ted_print_options.selected_text != 0) print_selected(run, r);
+    // The selected-text choice of an earlier dialog prints the whole text
+    // when nothing is selected now.
+    if (ted_print_options.selected_text != 0 && ted_b_get_insert_mode(r.db_id) == 1) print_selected(run, r);
     else print_all(run, r);
     result = run.ejected_ok ? 1 : 0;
     if (result == 1 && prt_get_print_abort_status() == 0) Escape(dc, ENDDOC, 0, nullptr, nullptr);

@@ -705,3 +705,42 @@ TEST_F(TextCommands, IndentCommandsShiftTheLinesAndNameTheirUndo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Printing the selection: the selected characters keep their columns; a
+// copies setting over 999 prints one copy.
+TEST_F(TextCommands, PrintingTheSelectedText) {
+  HWND w = open_file("sel.tdf", "abcdefghijkl\nsecond\n");
+  const ted_point from{5, 1};
+  ted_b_set_anchor_point(rec(w).db_id, &from);
+  for (int i = 0; i < 4; ++i) key(w, VK_RIGHT, {VK_SHIFT});
+  ASSERT_EQ(free_point(w), (ted_point{9, 1}));
+  ge_put_app_cfg("Text Editor", "TED_PRINT_COPIES", "1500");
+  ge_put_app_cfg("Text Editor", "TED_PRINT_PAGE_HEADER", "OFF");
+  using qls_test::at;
+  using qls_test::dialog;
+  at([] {
+    EXPECT_EQ(qls_test::text_of(383), "1");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog(), 388)));
+    SendMessage(dialog(), WM_COMMAND, 388, 0);
+  });
+  qls_test::key(VK_RETURN);
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir_.path());
+  command(w, 0x4008);
+  std::filesystem::current_path(cwd);
+  EXPECT_TRUE(qls_test::DialogScript::finished());
+  std::string pdf;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    if (entry.path().extension() == ".pdf") pdf = entry.path().string();
+  ASSERT_FALSE(pdf.empty()) << "a PDF file";
+  std::string text;
+  ASSERT_EQ(qls_test::run_command("pdftotext -layout '" + pdf + "' -", &text), 0);
+  EXPECT_NE(text.find("efgh"), std::string::npos) << text;
+  EXPECT_EQ(text.find("abcd"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ijkl"), std::string::npos) << text;
+  EXPECT_EQ(text.find("second"), std::string::npos) << text;
+}
+
+}  // namespace

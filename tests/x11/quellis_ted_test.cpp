@@ -205,4 +205,52 @@ TEST_F(QuellisTextEditor, ColumnSelectionPrintingAndAnOutsideWrite) {
   DisplayTest::keep("reloaded.png", 300);
 }
 
+// A top design using sub twice: Hierarchy Down from each instance's line
+// opens sub.tdf, the windows of both nodes share one text.
+TEST_F(QuellisTextEditor, HierarchyDownFromBothInstancesSharesTheText) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  qls_test::write_file(file("top.tdf"),
+                       "SUBDESIGN top\n(\n  a : INPUT;\n)\nVARIABLE\n  s1 : sub;\n  s2 : sub;\nBEGIN\nEND;\n");
+  qls_test::write_file(file("sub.tdf"), "SUBDESIGN sub\n(\n  a : INPUT;\n)\nBEGIN\nEND;\n");
+  qls_test::write_file(file("top.hif"),
+                       "HIF003\nFILES\n{\n}\nTREE\n{\n\ttop::(0,0):(0): top.tdf\n\t{\n"
+                       "\t\tsub::(6,3):(1,s1): sub.tdf;\n\t\tsub::(7,3):(2,s2): sub.tdf;\n\t}\n}\n");
+  app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
+  ASSERT_NE(startedFrame(file("top")), 0u);
+  settle(300);
+  ASSERT_EQ(xdotool("key ctrl+o"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
+  ASSERT_EQ(xdotool("type --delay 10 " + file("top.tdf")), 0);
+  ASSERT_EQ(xdotool("key Return"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; }));
+  settle(800);
+  // The caret on s1, then File > Hierarchy Down.
+  ASSERT_EQ(xdotool("mousemove " + std::to_string(cell_x(4)) + " " + std::to_string(cell_y(6)) + " click 1"), 0);
+  settle(300);
+  key("alt+f d");
+  settle(800);
+  DisplayTest::keep("down_first.png", 300);
+  key("ctrl+F6");
+  DisplayTest::keep("back_to_top.png", 300);
+  // The caret on s2, then Hierarchy Down again: a second window on sub.tdf.
+  ASSERT_EQ(xdotool("mousemove " + std::to_string(cell_x(4)) + " " + std::to_string(cell_y(7)) + " click 1"), 0);
+  settle(300);
+  key("alt+f d");
+  settle(800);
+  DisplayTest::keep("down_second.png", 300);
+  // Typed into one window and then into the other, one text with one caret.
+  ASSERT_EQ(xdotool("type --delay 40 x"), 0);
+  key("ctrl+F6");
+  key("ctrl+F6");
+  DisplayTest::keep("other_sub_window.png", 300);
+  ASSERT_EQ(xdotool("type --delay 40 y"), 0);
+  key("ctrl+s");
+  EXPECT_TRUE(eventually([&] {
+    return qls_test::read_file(file("sub.tdf")) == "xySUBDESIGN sub\n(\n  a : INPUT;\n)\nBEGIN\nEND;\n";
+  })) << qls_test::read_file(file("sub.tdf"));
+  // Closing one window keeps the text in the other.
+  key("ctrl+F4");
+  DisplayTest::keep("one_sub_closed.png", 300);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +14,10 @@
 #include "clpw/clp.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
+#include "genlib/ge_path.h"
+#include "hrw/hrw_load.h"
+#include "hrw/hrw_project.h"
+#include "hrw/hrw_tree.h"
 #include "msgw/tests/msg_test_support.h"
 #include "mw/mw_ctl.h"
 #include "mw/mw_windows.h"
@@ -741,6 +746,52 @@ TEST_F(TextCommands, PrintingTheSelectedText) {
   EXPECT_EQ(text.find("abcd"), std::string::npos) << text;
   EXPECT_EQ(text.find("ijkl"), std::string::npos) << text;
   EXPECT_EQ(text.find("second"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// A file of the current project: the compiler items follow the running
+// tools, the project-wide assignment items are there, and Hierarchy Down
+// on an instance asks the shell for the child's file.
+TEST_F(TextCommands, AProjectFileAsksTheProjectAndTheRunningTools) {
+  qls_test::write_file(path("top.tdf"), "SUBDESIGN top\n(\n  a : INPUT;\n)\nVARIABLE\n  s1 : sub;\nBEGIN\nEND;\n");
+  qls_test::write_file(path("sub.tdf"), "SUBDESIGN sub\n(\n  a : INPUT;\n)\nBEGIN\nEND;\n");
+  qls_test::write_file(path("top.hif"), "HIF003\nFILES\n{\n}\nTREE\n{\n\ttop::(0,0):(0): top.tdf\n\t{\n"
+                                        "\t\tsub::(6,3):(1,s1): sub.tdf;\n\t}\n}\n");
+  ge_set_src_path(path("top").c_str());
+  ASSERT_EQ(hrw_project_change(path("top").c_str()), 1);
+  const hdb_hid hid = hrw_get_project_tree_id();
+  ASSERT_NE(hid, nullptr);
+  HWND w = open_window();
+  editor_file_request load{0, reinterpret_cast<std::intptr_t>(hid), nullptr};
+  const std::string top = path("top.tdf");
+  load.path = top.c_str();
+  ASSERT_EQ(SendMessage(w, TED_QLSM_LOAD_FILE, 0, reinterpret_cast<LPARAM>(&load)), load.hierarchy_id);
+
+  for (LRESULT running : {0, 1}) {
+    SCOPED_TRACE(running);
+    busy_answer = running;
+    SendMessage(w, WM_INITMENU, 0, 0);
+    for (UINT id : {0x4001u, 0x4003u}) EXPECT_EQ(grayed(id), running == 1) << id;
+    for (UINT id : {0x5008u, 0x5014u, 0x5007u, 0x5001u, 0x5006u, 0x5005u, 0x5004u, 0x5003u, 0x4410u})
+      EXPECT_FALSE(grayed(id)) << "the project's own file: " << id;
+    for (UINT id : {0x4002u, 0x4004u, 0x4005u, 0x4007u}) EXPECT_FALSE(grayed(id)) << id;
+    EXPECT_TRUE(grayed(0x4501)) << "no selection, or a tool running";
+  }
+
+  // Hierarchy Down with the caret on the instance (the stand-in shell
+  // opens nothing, so the user is told afterwards).
+  const ted_point on_s1{4, 6};
+  ted_b_set_anchor_point(rec(w).db_id, &on_s1);
+  shell_->rec.supervisor.clear();
+  command(w, 0x4005);
+  EXPECT_NE(std::find(shell_->rec.supervisor.begin(), shell_->rec.supervisor.end(), TED_QLSM_LOAD_FILE),
+            shell_->rec.supervisor.end())
+      << "the child's file asked for";
+  DestroyWindow(w);
+  while (hdb_first_project() != nullptr) hdb_project_release(hdb_first_project());
 }
 
 }  // namespace

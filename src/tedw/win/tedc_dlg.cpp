@@ -21,8 +21,12 @@ constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr DWORD kRadio = BS_RADIOBUTTON | WS_TABSTOP;
 
-MwDlgItem ok(short x, short y) { return {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, x, y, 50, 14}; }
-MwDlgItem cancel(short x, short y) { return {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, x, y, 50, 14}; }
+MwDlgItem ok(short x, short y) {
+  return {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, x, y, 50, 14};
+}
+MwDlgItem cancel(short x, short y) {
+  return {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, x, y, 50, 14};
+}
 
 ted_point ted_goto_cell{1, 1};
 int ted_focus_line = 1;
@@ -79,8 +83,11 @@ std::intptr_t goto_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       EndDialog(dialog, 1);
       return 1;
     }
-    case IDCANCEL: EndDialog(dialog, 0); return 1;
-    default: return 0;
+    case IDCANCEL:
+      EndDialog(dialog, 0);
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -105,8 +112,11 @@ std::intptr_t tab_space_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       EndDialog(dialog, 1);
       return 1;
     }
-    case IDCANCEL: EndDialog(dialog, 0); return 1;
-    default: return 0;
+    case IDCANCEL:
+      EndDialog(dialog, 0);
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -125,8 +135,11 @@ std::intptr_t hrky_name_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       GetDlgItemText(dialog, 259, ted_hrky_name, sizeof ted_hrky_name);
       EndDialog(dialog, 1);
       return 1;
-    case IDCANCEL: EndDialog(dialog, 0); return 1;
-    default: return 0;
+    case IDCANCEL:
+      EndDialog(dialog, 0);
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -185,11 +198,11 @@ void ted_w_dlg_register_templates(HINSTANCE instance) {
                     {"EDIT", "", 259, kEdit, 60, 24, 170, 12},
                     ok(124, 46),
                     cancel(180, 46)});
-  MwRegisterDialog(instance, "TED_DLG_TPL_BOX", {kModal, 0, 0, 200, 140, "Template"},
-                   {{"LISTBOX", "", 392, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, 8, 8, 126,
-                     124},
-                    ok(142, 8),
-                    cancel(142, 26)});
+  MwRegisterDialog(
+      instance, "TED_DLG_TPL_BOX", {kModal, 0, 0, 200, 140, "Template"},
+      {{"LISTBOX", "", 392, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, 8, 8, 126, 124},
+       ok(142, 8),
+       cancel(142, 26)});
   MwRegisterDialog(instance, "TED_DLG_FIND", {kModal, 0, 0, 250, 84, "Find Text"},
                    {{"STATIC", "Fi&nd what:", -1, SS_LEFT, 8, 10, 40, 10},
                     {"EDIT", "", 324, kEdit, 50, 8, 136, 12},

@@ -26,11 +26,14 @@ int ted_replace_result = 3;
 POINT ted_dlg_origin{-1, -1};
 
 bool is_checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-void set_check(HWND dialog, int id, int on) { CheckDlgButton(dialog, id, on != 0 ? BST_CHECKED : BST_UNCHECKED); }
+void set_check(HWND dialog, int id, int on) {
+  CheckDlgButton(dialog, id, on != 0 ? BST_CHECKED : BST_UNCHECKED);
+}
 
 // OK only while the find field holds a character.
 void process_search_str(HWND dialog) {
-  EnableWindow(GetDlgItem(dialog, IDOK), GetWindowTextLength(GetDlgItem(dialog, kFindText)) > 0 ? TRUE : FALSE);
+  EnableWindow(GetDlgItem(dialog, IDOK),
+               GetWindowTextLength(GetDlgItem(dialog, kFindText)) > 0 ? TRUE : FALSE);
 }
 
 std::intptr_t tpl_item_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -48,7 +51,8 @@ std::intptr_t tpl_item_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     ReleaseDC(dialog, dc);
-    SendDlgItemMessage(dialog, kList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(tm.tmAveCharWidth * longest), 0);
+    SendDlgItemMessage(dialog, kList, LB_SETHORIZONTALEXTENT,
+                       static_cast<WPARAM>(tm.tmAveCharWidth * longest), 0);
     return 0;
   }
   if (message != WM_COMMAND) return 0;
@@ -57,7 +61,8 @@ std::intptr_t tpl_item_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
     const LRESULT index = SendDlgItemMessage(dialog, kList, LB_GETCURSEL, 0, 0);
     if (index >= 0) {
       char text[1024] = "";
-      if (SendDlgItemMessage(dialog, kList, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)) >= 0)
+      if (SendDlgItemMessage(dialog, kList, LB_GETTEXT, static_cast<WPARAM>(index),
+                             reinterpret_cast<LPARAM>(text)) >= 0)
         ge_strncpy(ted_tpl_item, text, sizeof ted_tpl_item);
       else
         ted_tpl_item[0] = '\0';
@@ -89,7 +94,9 @@ void init_search(HWND dialog) {
 // The controls both search dialogs share; 1 when the command was one of them.
 int search_command(HWND dialog, WPARAM wparam) {
   switch (LOWORD(wparam)) {
-    case kFindText: process_search_str(dialog); return 1;
+    case kFindText:
+      process_search_str(dialog);
+      return 1;
     case kDown:
     case kUp:
       set_check(dialog, kDown, LOWORD(wparam) == kDown);
@@ -99,8 +106,10 @@ int search_command(HWND dialog, WPARAM wparam) {
     case kWholeWord:
     case kMatchCase:
     case kPause:
-    case kConfirm: return 1;
-    default: return 0;
+    case kConfirm:
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -123,8 +132,11 @@ std::intptr_t find_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       read_search(dialog);
       EndDialog(dialog, 1);
       return 1;
-    case IDCANCEL: EndDialog(dialog, 0); return 1;
-    default: return 0;
+    case IDCANCEL:
+      EndDialog(dialog, 0);
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -146,8 +158,11 @@ std::intptr_t replace_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       ted_confirm = is_checked(dialog, kConfirm) ? 1 : 0;
       EndDialog(dialog, 1);
       return 1;
-    case IDCANCEL: EndDialog(dialog, 0); return 1;
-    default: return 0;
+    case IDCANCEL:
+      EndDialog(dialog, 0);
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -217,7 +232,8 @@ std::intptr_t confirm_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       ted_replace_result = 3;
       EndDialog(dialog, 1);
       return 1;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -259,7 +275,8 @@ int ted_w_dlg_get_tpl_item(HWND window, const char* const* names, char* output, 
   return 1;
 }
 
-int ted_w_dlg_find(HWND window, char* find_text, int* match_case, int* whole_word, int* search_down, int* pause) {
+int ted_w_dlg_find(HWND window, char* find_text, int* match_case, int* whole_word, int* search_down,
+                   int* pause) {
   ge_strncpy(ted_find_string, find_text, sizeof ted_find_string);
   ted_case_sensitive = *match_case;
   ted_whole_word = *whole_word;

@@ -127,7 +127,8 @@ void ted_w_dlg_register_templates(HINSTANCE instance);
 // of one replacement: 0 replace and ask again, 1 skip and ask again, 2
 // replace all, 3 stop.
 int ted_w_dlg_get_tpl_item(HWND window, const char* const* names, char* output, int type);
-int ted_w_dlg_find(HWND window, char* find_text, int* match_case, int* whole_word, int* search_down, int* pause);
+int ted_w_dlg_find(HWND window, char* find_text, int* match_case, int* whole_word, int* search_down,
+                   int* pause);
 int ted_w_dlg_replace(HWND window, char* find_text, char* replace_text, int* match_case, int* whole_word,
                       int* confirm, int* search_down, int* pause);
 int ted_w_dlg_confirm(HWND window);

@@ -41,7 +41,9 @@ bool untitled(const ted_window_record& r) {
 
 bool busy() { return ted_c_send_frame(kQlsmTaskRunning, 1, 0) != 0; }
 
-void enable(HMENU menu, UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); }
+void enable(HMENU menu, UINT id, bool on) {
+  EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+}
 
 // Re-sets an item with its own text, checked or not.
 void check(HMENU menu, UINT id, bool on) {
@@ -183,8 +185,12 @@ void update_font_menus(HWND window, const ted_window_record& r, HMENU bar) {
 
 }  // namespace
 
-UINT ted_c_opt_get_menuid_from_size(int size) { return static_cast<std::uint16_t>(size + TED_FONT_SIZE_MENU_BASE); }
-int ted_c_opt_get_size_from_menuid(UINT id) { return static_cast<std::uint16_t>(id - TED_FONT_SIZE_MENU_BASE); }
+UINT ted_c_opt_get_menuid_from_size(int size) {
+  return static_cast<std::uint16_t>(size + TED_FONT_SIZE_MENU_BASE);
+}
+int ted_c_opt_get_size_from_menuid(UINT id) {
+  return static_cast<std::uint16_t>(id - TED_FONT_SIZE_MENU_BASE);
+}
 
 void ted_c_opt_text_size(HWND window, int size) {
   ted_window_record* r = ted_c_rec(window);
@@ -209,7 +215,8 @@ void ted_c_opt_text_name(HWND window, const char* name) {
   if (current != nullptr && std::strcmp(current, name) == 0) return;
   if (menu != nullptr) check(menu, ted_d_text_get_menuid_from_font_name(current), false);
   ted_d_text_set_font_name(r->dsp_id, name, size_to_ten);
-  if (menu != nullptr) check(menu, ted_d_text_get_menuid_from_font_name(ted_d_text_get_font_name(r->dsp_id)), true);
+  if (menu != nullptr)
+    check(menu, ted_d_text_get_menuid_from_font_name(ted_d_text_get_font_name(r->dsp_id)), true);
   recreate_caret(window, *r);
 }
 
@@ -268,24 +275,48 @@ void ted_c_text_update_edit_menu(HWND window) {
     enable(bar, id, project);
   update_font_menus(window, *r, bar);
   check(bar, 0x4702, r->auto_indent != 0);
-  if (ted_b_get_color_scheme(r->db_id) != nullptr) check(bar, 0x4703, ted_d_draw_syntax_coloring_is_on(r->dsp_id) != 0);
-  else enable(bar, 0x4703, false);
+  if (ted_b_get_color_scheme(r->db_id) != nullptr)
+    check(bar, 0x4703, ted_d_draw_syntax_coloring_is_on(r->dsp_id) != 0);
+  else
+    enable(bar, 0x4703, false);
 }
 
 int ted_c_text_get_undo_item(int type, char* label) {
   const char* name = nullptr;
   switch (type) {
-    case 0: name = ""; break;
-    case 1: name = " Undo"; break;
-    case 20: name = " Enter"; break;
-    case 21: name = " Cut"; break;
-    case 23: name = " Paste"; break;
-    case 24: name = " Increase Indent"; break;
-    case 25: name = " Decrease Indent"; break;
-    case 26: name = " Move"; break;
-    case 27: name = " Copy"; break;
-    case 28: name = " Delete"; break;
-    case 30: name = " Replace"; break;
+    case 0:
+      name = "";
+      break;
+    case 1:
+      name = " Undo";
+      break;
+    case 20:
+      name = " Enter";
+      break;
+    case 21:
+      name = " Cut";
+      break;
+    case 23:
+      name = " Paste";
+      break;
+    case 24:
+      name = " Increase Indent";
+      break;
+    case 25:
+      name = " Decrease Indent";
+      break;
+    case 26:
+      name = " Move";
+      break;
+    case 27:
+      name = " Copy";
+      break;
+    case 28:
+      name = " Delete";
+      break;
+    case 30:
+      name = " Replace";
+      break;
     default:
       ted_u_err_must(0, TED_MUST_GENERAL, TED_UNIT, __LINE__);
       name = "";
@@ -321,9 +352,15 @@ int ted_c_proc_other_command(HWND window, UINT id) {
   ted_window_record* r = ted_c_rec(window);
   if (r == nullptr) return 0;
   switch (id) {
-    case 0x4001: default_file(window, 54, 2); break;
-    case 0x4002: symbol_edit(window); break;
-    case 0x4003: default_file(window, 46, 1); break;
+    case 0x4001:
+      default_file(window, 54, 2);
+      break;
+    case 0x4002:
+      symbol_edit(window);
+      break;
+    case 0x4003:
+      default_file(window, 46, 1);
+      break;
     // A window without a file has no place in the hierarchy.
     case 0x4004:
       if (r->hrw_id != 0) hrw_up(hid_of(*r));
@@ -331,18 +368,36 @@ int ted_c_proc_other_command(HWND window, UINT id) {
     case 0x4005:
       if (r->hrw_id != 0) hierarchy_down(window);
       break;
-    case 0x4006: hrw_cmd_project_top(); break;
+    case 0x4006:
+      hrw_cmd_project_top();
+      break;
     case 0x4007:
       if (r->hrw_id != 0) hrw_top(hid_of(*r));
       break;
-    case 0x4008: ted_c_file_print(window); break;
-    case 0x4009: prt_setup_printer(window); break;
-    case 0x4010: ted_c_file_no_dlg_print(window); break;
-    case 0x4401: ted_c_view_goto(window, 1); break;
-    case 0x4451: SendMessage(window, WM_CHAR, TED_PAGE_BREAK, 0); break;
-    case 0x4701: tab_stops(window); break;
-    case 0x4702: auto_indent(window); break;
-    case 0x4703: syntax_coloring(window); break;
+    case 0x4008:
+      ted_c_file_print(window);
+      break;
+    case 0x4009:
+      prt_setup_printer(window);
+      break;
+    case 0x4010:
+      ted_c_file_no_dlg_print(window);
+      break;
+    case 0x4401:
+      ted_c_view_goto(window, 1);
+      break;
+    case 0x4451:
+      SendMessage(window, WM_CHAR, TED_PAGE_BREAK, 0);
+      break;
+    case 0x4701:
+      tab_stops(window);
+      break;
+    case 0x4702:
+      auto_indent(window);
+      break;
+    case 0x4703:
+      syntax_coloring(window);
+      break;
     case 0x4900: {
       char text[33] = "";
       tlm_api_get_cbox_default_string(kModule, 0x4900, text);
@@ -356,7 +411,9 @@ int ted_c_proc_other_command(HWND window, UINT id) {
       if (std::sscanf(text, "%d", &size) == 1) ted_c_opt_text_size(window, size);
       return 1;  // the size box is not refreshed after its own change
     }
-    case 0x5003: ted_c_send_frame(kQlsmConvertAssignments, 0, 0); break;
+    case 0x5003:
+      ted_c_send_frame(kQlsmConvertAssignments, 0, 0);
+      break;
     default:
       if (id >= 0x4800 && id <= 0x4819) {
         ted_c_opt_text_name(window, ted_d_text_get_font_name_from_menuid(id));

@@ -45,8 +45,10 @@ HWND ted_main_hwnd = nullptr;
 void read_switch(const char* key, int* flag) {
   const char* value = ge_get_app_cfg(kSection, key);
   if (value == nullptr) return;
-  if (strcasecmp(value, "ON") == 0) *flag = 1;
-  else if (strcasecmp(value, "OFF") == 0) *flag = 0;
+  if (strcasecmp(value, "ON") == 0)
+    *flag = 1;
+  else if (strcasecmp(value, "OFF") == 0)
+    *flag = 0;
 }
 
 int page_header_flag() {
@@ -64,7 +66,8 @@ void set_proof_quality(int flag) {
 std::uint16_t copies() {
   if (const char* value = ge_get_app_cfg(kSection, "TED_PRINT_COPIES")) {
     int n = 0;
-    if (std::sscanf(value, "%d", &n) == 1) ted_print_info.copies = n > 999 || n < 0 ? 1 : static_cast<std::uint16_t>(n);
+    if (std::sscanf(value, "%d", &n) == 1)
+      ted_print_info.copies = n > 999 || n < 0 ? 1 : static_cast<std::uint16_t>(n);
   }
   return ted_print_info.copies;
 }
@@ -89,12 +92,12 @@ const ted_window_record* printed() { return ted_c_rec(ted_main_hwnd); }
 HDC printer_dc(int report) {
   DEVMODE devmode{};
   prt_get_current_printer_devmode(&devmode);
-  HDC dc = CreateDC(prt_get_current_printer_driver(), prt_get_current_printer_type(), prt_get_current_printer_port(),
-                    &devmode);
+  HDC dc = CreateDC(prt_get_current_printer_driver(), prt_get_current_printer_type(),
+                    prt_get_current_printer_port(), &devmode);
   if (dc != nullptr) return dc;
   if (report != 0) ted_u_err_ask_user(46);
-  dc = CreateDC(prt_get_current_printer_driver(), prt_get_current_printer_type(), prt_get_current_printer_port(),
-                nullptr);
+  dc = CreateDC(prt_get_current_printer_driver(), prt_get_current_printer_type(),
+                prt_get_current_printer_port(), nullptr);
   if (dc == nullptr && report != 0) ted_u_err_ask_user(45);
   return dc;
 }
@@ -110,8 +113,8 @@ void setup_text_sizes() {
     while (ted_d_text_get_next_font_size(r->dsp_id, size) != 0) {
       if (ted_print_text_size.size() >= 30) continue;
       const int points = std::atoi(size);
-      ted_print_text_size.push_back(print_size{static_cast<std::int16_t>(-(points * dpi / 72)), 0,
-                                               static_cast<std::int16_t>(points)});
+      ted_print_text_size.push_back(
+          print_size{static_cast<std::int16_t>(-(points * dpi / 72)), 0, static_cast<std::int16_t>(points)});
     }
   }
   if (dc != nullptr) DeleteDC(dc);
@@ -301,11 +304,15 @@ int print_copy(HDC dc, const ted_window_record& r) {
     run.y = 3 * run.h;
     // The selected-text choice of an earlier dialog prints the whole text
     // when nothing is selected now.
-    if (ted_print_options.selected_text != 0 && ted_b_get_insert_mode(r.db_id) == 1) print_selected(run, r);
-    else print_all(run, r);
+    if (ted_print_options.selected_text != 0 && ted_b_get_insert_mode(r.db_id) == 1)
+      print_selected(run, r);
+    else
+      print_all(run, r);
     result = run.ejected_ok ? 1 : 0;
-    if (result == 1 && prt_get_print_abort_status() == 0) Escape(dc, ENDDOC, 0, nullptr, nullptr);
-    else Escape(dc, ABORTDOC, 0, nullptr, nullptr);
+    if (result == 1 && prt_get_print_abort_status() == 0)
+      Escape(dc, ENDDOC, 0, nullptr, nullptr);
+    else
+      Escape(dc, ABORTDOC, 0, nullptr, nullptr);
     prt_end_abort_print(ted_main_hwnd, dc, result);
   }
   SelectObject(dc, GetStockObject(DEVICE_DEFAULT_FONT));
@@ -342,7 +349,8 @@ std::intptr_t print_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   if (message == WM_INITDIALOG) {
     ge_dlg_center_window(dialog);
     char text[300];
-    std::snprintf(text, sizeof text, "%s on %s", prt_get_current_printer_type(), prt_get_current_printer_port());
+    std::snprintf(text, sizeof text, "%s on %s", prt_get_current_printer_type(),
+                  prt_get_current_printer_port());
     SetDlgItemText(dialog, 381, text);
     std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(copies()));
     SetDlgItemText(dialog, 383, text);
@@ -380,7 +388,9 @@ std::intptr_t print_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       if (HIWORD(wparam) == CBN_SELCHANGE) {
         char text[8] = "";
         const LRESULT index = SendDlgItemMessage(dialog, 385, CB_GETCURSEL, 0, 0);
-        if (index >= 0) SendDlgItemMessage(dialog, 385, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+        if (index >= 0)
+          SendDlgItemMessage(dialog, 385, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                             reinterpret_cast<LPARAM>(text));
         ted_print_info.text_size = static_cast<std::int16_t>(std::atoi(text));
         ge_put_app_cfg(kSection, "TED_PRINT_TEXT_SIZE", text);
       }
@@ -405,8 +415,10 @@ std::intptr_t print_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       CheckDlgButton(dialog, 391, proof ? BST_CHECKED : BST_UNCHECKED);
       EnableWindow(GetDlgItem(dialog, 384), proof ? TRUE : FALSE);
       EnableWindow(GetDlgItem(dialog, 385), proof ? TRUE : FALSE);
-      if (proof) select_size(dialog);
-      else SendDlgItemMessage(dialog, 385, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+      if (proof)
+        select_size(dialog);
+      else
+        SendDlgItemMessage(dialog, 385, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
       return 1;
     }
     case IDOK: {
@@ -422,7 +434,8 @@ std::intptr_t print_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       ted_print_info = ted_print_options;
       EndDialog(dialog, 0);
       return 1;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -434,8 +447,8 @@ void ted_c_file_print(HWND window) {
   r->dialog_active = 1;
   ted_main_hwnd = window;
   if (prt_is_printer_available() != 0)
-    ge_dialog_box(ted_current_instance, "TED_DLG_PRINT", ted_mdi_frame_window != nullptr ? ted_mdi_frame_window : window,
-                  print_dlg_proc);
+    ge_dialog_box(ted_current_instance, "TED_DLG_PRINT",
+                  ted_mdi_frame_window != nullptr ? ted_mdi_frame_window : window, print_dlg_proc);
   if (ted_window_record* after = ted_c_rec(window)) after->dialog_active = 0;
 }
 

@@ -134,8 +134,10 @@ void on_char(HWND window, ted_window_record& r, WPARAM wparam, LPARAM data) {
   } else {
     ted_b_clear_orig_col(r.db_id);
     ted_o_text_enter_cont(r.db_id, c, r.auto_indent, r.overwrite);
-    if (selected) paint = TED_PAINT_UNDO;
-    else if (c == '\r') paint = TED_PAINT_CR;  // the views below move down by one
+    if (selected)
+      paint = TED_PAINT_UNDO;
+    else if (c == '\r')
+      paint = TED_PAINT_CR;  // the views below move down by one
   }
   ted_b_set_modified_flag(r.db_id, 1);
   ted_c_view_after_edit(window, paint);
@@ -144,15 +146,24 @@ void on_char(HWND window, ted_window_record& r, WPARAM wparam, LPARAM data) {
 // A caret key: its motion code without Shift.
 int motion_of(WPARAM key, bool ctrl) {
   switch (key) {
-    case VK_RIGHT: return ctrl ? TED_ANCHOR_WORD_RIGHT : TED_ANCHOR_CHAR_RIGHT;
-    case VK_LEFT: return ctrl ? TED_ANCHOR_WORD_LEFT : TED_ANCHOR_CHAR_LEFT;
-    case VK_UP: return ctrl ? 0 : TED_ANCHOR_LINE_UP;
-    case VK_DOWN: return ctrl ? 0 : TED_ANCHOR_LINE_DOWN;
-    case VK_HOME: return ctrl ? TED_ANCHOR_FILE_BEGIN : TED_ANCHOR_LINE_BEGIN;
-    case VK_END: return ctrl ? TED_ANCHOR_FILE_END : TED_ANCHOR_LINE_END;
-    case VK_PRIOR: return ctrl ? TED_ANCHOR_PAGE_LEFT : TED_ANCHOR_PAGE_UP;
-    case VK_NEXT: return ctrl ? TED_ANCHOR_PAGE_RIGHT : TED_ANCHOR_PAGE_DOWN;
-    default: return 0;
+    case VK_RIGHT:
+      return ctrl ? TED_ANCHOR_WORD_RIGHT : TED_ANCHOR_CHAR_RIGHT;
+    case VK_LEFT:
+      return ctrl ? TED_ANCHOR_WORD_LEFT : TED_ANCHOR_CHAR_LEFT;
+    case VK_UP:
+      return ctrl ? 0 : TED_ANCHOR_LINE_UP;
+    case VK_DOWN:
+      return ctrl ? 0 : TED_ANCHOR_LINE_DOWN;
+    case VK_HOME:
+      return ctrl ? TED_ANCHOR_FILE_BEGIN : TED_ANCHOR_LINE_BEGIN;
+    case VK_END:
+      return ctrl ? TED_ANCHOR_FILE_END : TED_ANCHOR_LINE_END;
+    case VK_PRIOR:
+      return ctrl ? TED_ANCHOR_PAGE_LEFT : TED_ANCHOR_PAGE_UP;
+    case VK_NEXT:
+      return ctrl ? TED_ANCHOR_PAGE_RIGHT : TED_ANCHOR_PAGE_DOWN;
+    default:
+      return 0;
   }
 }
 
@@ -248,7 +259,8 @@ void keydown_selecting(HWND window, ted_window_record& r, WPARAM key, int modifi
   const bool ctrl = modifier == 3;
   if (ctrl && (key == VK_HOME || key == VK_END)) {
     if (t) deselect(window, r, 0);
-    if (c) deselect(window, r, 0);
+    if (c)
+      deselect(window, r, 0);
     else {
       ted_b_set_select_mode(r.db_id, 1);
       select_by(window, r, motion_of(key, true), true);
@@ -260,11 +272,13 @@ void keydown_selecting(HWND window, ted_window_record& r, WPARAM key, int modifi
     return;
   }
   const bool word_mode = ctrl && (key == VK_UP || key == VK_DOWN || key == VK_LEFT);
-  if (word_mode) ted_b_set_select_mode(r.db_id, 0);
-  else if (key != VK_END && key != VK_HOME && key != VK_RIGHT) ted_b_set_select_mode(r.db_id, 1);
-  const int code = ctrl && (key == VK_UP || key == VK_DOWN) ? motion_of(key, false)
+  if (word_mode)
+    ted_b_set_select_mode(r.db_id, 0);
+  else if (key != VK_END && key != VK_HOME && key != VK_RIGHT)
+    ted_b_set_select_mode(r.db_id, 1);
+  const int code = ctrl && (key == VK_UP || key == VK_DOWN)      ? motion_of(key, false)
                    : ctrl && (key == VK_PRIOR || key == VK_NEXT) ? motion_of(key, false)
-                                                                   : motion_of(key, ctrl);
+                                                                 : motion_of(key, ctrl);
   select_by(window, r, code, false);
 }
 
@@ -283,7 +297,8 @@ void keydown_idle(HWND window, ted_window_record& r, WPARAM key, int modifier) {
     const std::int32_t lines = ted_b_get_max_lines(r.db_id);
     if (!t && !c) ted_o_text_char_delete(r.db_id, 0);
     ted_b_set_modified_flag(r.db_id, 1);
-    ted_c_view_after_edit(window, !t && !c && ted_b_get_max_lines(r.db_id) != lines ? TED_PAINT_JOIN : TED_PAINT_UNDO);
+    ted_c_view_after_edit(
+        window, !t && !c && ted_b_get_max_lines(r.db_id) != lines ? TED_PAINT_JOIN : TED_PAINT_UNDO);
     return;
   }
   if (!movement_key(key)) return;
@@ -310,8 +325,10 @@ void keydown_idle(HWND window, ted_window_record& r, WPARAM key, int modifier) {
     deselect(window, r, 0);
     return;
   }
-  if (modifier == 3 && key == VK_RIGHT && t) ted_b_set_select_mode(r.db_id, 0);
-  else ted_b_set_select_mode(r.db_id, 1);
+  if (modifier == 3 && key == VK_RIGHT && t)
+    ted_b_set_select_mode(r.db_id, 0);
+  else
+    ted_b_set_select_mode(r.db_id, 1);
   select_by(window, r, motion_of(key, modifier == 3), !t);
 }
 
@@ -320,15 +337,19 @@ void on_keydown(HWND window, ted_window_record& r, WPARAM key) {
   const bool t = mode == 1, c = mode == 2;
   // Keys that are not printable remove a column selection (Tab, Enter,
   // Escape among them), except while the mouse is still making it.
-  if (c && r.state != 5 && key != VK_BACK && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU && key != VK_DELETE &&
-      !std::isprint(static_cast<int>(key & 0xFF)))
+  if (c && r.state != 5 && key != VK_BACK && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU &&
+      key != VK_DELETE && !std::isprint(static_cast<int>(key & 0xFF)))
     deselect(window, r, 0);
   const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
   const int modifier = (shift ? 1 : 0) + (ctrl ? 2 : 0);
   switch (r.state) {
-    case 0: keydown_idle(window, r, key, modifier); return;
-    case 2: keydown_selecting(window, r, key, modifier, t, c); return;
+    case 0:
+      keydown_idle(window, r, key, modifier);
+      return;
+    case 2:
+      keydown_selecting(window, r, key, modifier, t, c);
+      return;
     case 1:
       if (movement_key(key)) {
         end_typing(r);
@@ -340,10 +361,12 @@ void on_keydown(HWND window, ted_window_record& r, WPARAM key) {
         const std::int32_t lines = ted_b_get_max_lines(r.db_id);
         ted_o_text_char_delete(r.db_id, 0);
         ted_b_set_modified_flag(r.db_id, 1);
-        ted_c_view_after_edit(window, ted_b_get_max_lines(r.db_id) != lines ? TED_PAINT_JOIN : TED_PAINT_CHAR);
+        ted_c_view_after_edit(window,
+                              ted_b_get_max_lines(r.db_id) != lines ? TED_PAINT_JOIN : TED_PAINT_CHAR);
       }
       return;
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -402,8 +425,10 @@ void on_lbutton_down(HWND window, ted_window_record& r, WPARAM wparam, LPARAM lp
   ted_b_set_select_mode(r.db_id, column ? 3 : 1);
   r.state = column ? 5 : 3;
   const ted_point cell = cell_of(r, p);
-  if (column) ted_c_sel_area_start(window, cell, window);
-  else ted_c_sel_text_start(window, cell, window);
+  if (column)
+    ted_c_sel_area_start(window, cell, window);
+  else
+    ted_c_sel_text_start(window, cell, window);
   ted_c_view_after_edit(window, TED_PAINT_ALL);
 }
 
@@ -442,8 +467,10 @@ void on_mouse_move(HWND window, ted_window_record& r, LPARAM lparam) {
   if (r.state == 3 || r.state == 5) {
     // The selection's direction is taken against the pointer recorded
     // before this one, so the new one is recorded after the step.
-    if (r.state == 3) ted_c_sel_text_cont(window, p);
-    else ted_c_sel_area_cont(window, p);
+    if (r.state == 3)
+      ted_c_sel_text_cont(window, p);
+    else
+      ted_c_sel_area_cont(window, p);
     ted_d_map_set_pointer(r.dsp_id, lparam, 1);
     ted_c_view_after_edit(window, TED_PAINT_SEL_MOVED);
     return;
@@ -454,8 +481,10 @@ void on_mouse_move(HWND window, ted_window_record& r, LPARAM lparam) {
 void on_button_up(HWND window, ted_window_record& r) {
   if (r.state != 3 && r.state != 5) return;
   ted_b_clear_orig_col(r.db_id);
-  if (ted_b_get_insert_mode(r.db_id) == 2) ted_c_sel_area_end(window, 1);
-  else ted_c_sel_text_end(window, 1);
+  if (ted_b_get_insert_mode(r.db_id) == 2)
+    ted_c_sel_area_end(window, 1);
+  else
+    ted_c_sel_text_end(window, 1);
   ted_b_set_select_mode(r.db_id, 1);
   r.state = 0;
   ted_c_view_after_edit(window, TED_PAINT_ALL);
@@ -532,21 +561,27 @@ void on_command(HWND window, ted_window_record& r, UINT id) {
       break;
     case 0x5051:
     case 0x5052:
-      if (id == 0x5051) ted_o_edit_increase_indent(r.db_id, r.auto_indent, tab);
-      else ted_o_edit_decrease_indent(r.db_id, tab);
+      if (id == 0x5051)
+        ted_o_edit_increase_indent(r.db_id, r.auto_indent, tab);
+      else
+        ted_o_edit_decrease_indent(r.db_id, tab);
       modified(r, id == 0x5051 ? 24 : 25);
       r.state = 0;
       ted_c_view_after_edit(window, TED_PAINT_ALL);
       ted_c_proc_update_toolbar(window);
       return;
-    default: ted_c_proc_other_command(window, id); return;
+    default:
+      ted_c_proc_other_command(window, id);
+      return;
   }
   r.state = 0;
   ted_c_view_after_edit(window, TED_PAINT_UNDO);
   ted_c_proc_update_toolbar(window);
 }
 
-const editor_file_request& request_of(LPARAM lparam) { return *reinterpret_cast<const editor_file_request*>(lparam); }
+const editor_file_request& request_of(LPARAM lparam) {
+  return *reinterpret_cast<const editor_file_request*>(lparam);
+}
 
 }  // namespace
 
@@ -560,8 +595,10 @@ void ted_c_text_remove_selection(HWND window) {
   ted_b_set_insert_mode(r->db_id, 0);
   // A caret after a line's break stands at the start of the next line.
   if (a.col > line_length(r->db_id, a.line) + 1) {
-    if (a.line < ted_b_get_max_lines(r->db_id)) a = {1, a.line + 1};
-    else a.col = line_length(r->db_id, a.line) + 1;
+    if (a.line < ted_b_get_max_lines(r->db_id))
+      a = {1, a.line + 1};
+    else
+      a.col = line_length(r->db_id, a.line) + 1;
   }
   ted_b_set_anchor_point(r->db_id, &a);
   ted_b_reset_free_point(r->db_id);
@@ -603,21 +640,30 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
   const bool mouse = r->state == 3 || r->state == 5;
   switch (message) {
     // A window destroyed in any state frees its instances.
-    case WM_DESTROY: on_destroy(window, r); return 0;
-    case WM_PAINT: ted_d_draw_process_paint_msg(r->dsp_id); return 0;
+    case WM_DESTROY:
+      on_destroy(window, r);
+      return 0;
+    case WM_PAINT:
+      ted_d_draw_process_paint_msg(r->dsp_id);
+      return 0;
     case WM_ERASEBKGND:
       if (IsIconic(window)) return 0;
       return 1;
     case WM_MDIACTIVATE: {
       const int active = reinterpret_cast<HWND>(lparam) == window ? 1 : 0;
-      ted_c_send_frame(TED_QLSM_MDI_CHILD_ACTIVATE, static_cast<WPARAM>(active), reinterpret_cast<LPARAM>(window));
+      ted_c_send_frame(TED_QLSM_MDI_CHILD_ACTIVATE, static_cast<WPARAM>(active),
+                       reinterpret_cast<LPARAM>(window));
       ted_c_sys_activate_inst(window, active);
       return 0;
     }
-    case TED_WM_FILE_LATER: ted_c_sys_file_later(window); return 0;
+    case TED_WM_FILE_LATER:
+      ted_c_sys_file_later(window);
+      return 0;
     case WM_TIMER:
-      if (r->state == 3 && wparam != 2) ted_c_sel_text_timer(window);
-      else if (r->state == 5 && wparam != 2) ted_c_sel_area_timer(window);
+      if (r->state == 3 && wparam != 2)
+        ted_c_sel_text_timer(window);
+      else if (r->state == 5 && wparam != 2)
+        ted_c_sel_area_timer(window);
       return 0;
     case WM_CAPTURECHANGED:
       // A capture lost mid-selection ends it; the window goes back to idle.
@@ -645,7 +691,8 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
         return 0;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   if (mouse && message == kQlsmCaptureLost) {
     cancel(window, *r);
@@ -679,28 +726,50 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
       end_typing(*r);
       r->state = 0;
       return 0;
-    case WM_CLOSE: ted_c_send_frame(TED_QLSM_CLOSE, 0, reinterpret_cast<LPARAM>(window)); return 0;
+    case WM_CLOSE:
+      ted_c_send_frame(TED_QLSM_CLOSE, 0, reinterpret_cast<LPARAM>(window));
+      return 0;
     case WM_QUERYENDSESSION:
       if (r->state == 0) return 0;
       break;
     case WM_SETCURSOR:
-      if (reinterpret_cast<HWND>(wparam) == window && HIWORD(lparam) == WM_MOUSEMOVE && set_cursor(window, *r))
+      if (reinterpret_cast<HWND>(wparam) == window && HIWORD(lparam) == WM_MOUSEMOVE &&
+          set_cursor(window, *r))
         return 0;
       break;
     case WM_MOUSEACTIVATE:
       if (r->state == 0 && GetFocus() != window) SetFocus(window);
       break;
-    case WM_CHAR: on_char(window, *r, wparam, lparam); return 0;
-    case WM_LBUTTONDOWN: on_lbutton_down(window, *r, wparam, lparam); return 0;
-    case WM_LBUTTONDBLCLK: on_lbutton_dblclk(window, *r, wparam, lparam); return 0;
-    case WM_MBUTTONDOWN: on_mbutton_down(window, *r, lparam); return 0;
-    case WM_RBUTTONDOWN: ted_c_proc_right_button_down(window, lparam); return 0;
+    case WM_CHAR:
+      on_char(window, *r, wparam, lparam);
+      return 0;
+    case WM_LBUTTONDOWN:
+      on_lbutton_down(window, *r, wparam, lparam);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      on_lbutton_dblclk(window, *r, wparam, lparam);
+      return 0;
+    case WM_MBUTTONDOWN:
+      on_mbutton_down(window, *r, lparam);
+      return 0;
+    case WM_RBUTTONDOWN:
+      ted_c_proc_right_button_down(window, lparam);
+      return 0;
     case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK: return 0;
-    case WM_COMMAND: on_command(window, *r, LOWORD(wparam)); return 0;
-    case WM_INITMENU: ted_c_text_update_edit_menu(window); return 0;
-    case WM_HSCROLL: ted_c_view_scroll_bar(window, wparam, 0); return 0;
-    case WM_VSCROLL: ted_c_view_scroll_bar(window, wparam, 1); return 0;
+    case WM_MBUTTONDBLCLK:
+      return 0;
+    case WM_COMMAND:
+      on_command(window, *r, LOWORD(wparam));
+      return 0;
+    case WM_INITMENU:
+      ted_c_text_update_edit_menu(window);
+      return 0;
+    case WM_HSCROLL:
+      ted_c_view_scroll_bar(window, wparam, 0);
+      return 0;
+    case WM_VSCROLL:
+      ted_c_view_scroll_bar(window, wparam, 1);
+      return 0;
     case TED_QLSM_LOAD_FILE:
       if (r->state != 0) break;
       return ted_c_file_load(window, request_of(lparam).hierarchy_id, request_of(lparam).path);
@@ -712,7 +781,8 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
       return ted_c_file_save(window, request_of(lparam).hierarchy_id, request_of(lparam).path);
     case TED_QLSM_FILE_MODIFIED:
       return ted_c_file_modified(window, request_of(lparam).hierarchy_id, request_of(lparam).path);
-    case TED_QLSM_QUERY_FILE_SAVE: return 1;
+    case TED_QLSM_QUERY_FILE_SAVE:
+      return 1;
     case TED_QLSM_CLOSE:
       end_typing(*r);
       r->state = 0;
@@ -721,25 +791,34 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
       const auto* change = reinterpret_cast<const ted_hrw_change*>(lparam);
       return ted_c_file_change_hrw_id(window, change->old_id, change->new_id);
     }
-    case TED_QLSM_QUERY_DESIGN_CHANGE: return 1;
+    case TED_QLSM_QUERY_DESIGN_CHANGE:
+      return 1;
     case kQlsmDesignChange:
-    case kQlsmAssignNotice: return 0;
-    case kQlsmHelp: context_help(*r, wparam, lparam); return 0;
+    case kQlsmAssignNotice:
+      return 0;
+    case kQlsmHelp:
+      context_help(*r, wparam, lparam);
+      return 0;
     case kQlsmColorChange:
       ted_d_draw_color_change(r->dsp_id, 1);
       ted_w_wgt_paint(r->gadgets);
       return 0;
-    case kQlsmCloseQuery: ted_u_err_must(0, TED_MUST_GENERAL, "tedcproc", __LINE__); return 0;
+    case kQlsmCloseQuery:
+      ted_u_err_must(0, TED_MUST_GENERAL, "tedcproc", __LINE__);
+      return 0;
     case kQlsmVersion: {
       const char* full = ge_get_cfg("FULL_VERSION");
-      return reinterpret_cast<LRESULT>(full != nullptr && strcasecmp(full, "on") == 0 ? kFullVersion : kVersion);
+      return reinterpret_cast<LRESULT>(full != nullptr && strcasecmp(full, "on") == 0 ? kFullVersion
+                                                                                      : kVersion);
     }
     case kQlsmPrint:
       if (r->state != 0) break;
       SendMessage(window, WM_COMMAND, 0x4010, 0);
       return 0;
-    case kQlsmLocate: return 0;
-    default: break;
+    case kQlsmLocate:
+      return 0;
+    default:
+      break;
   }
   return DefMDIChildProc(window, message, wparam, lparam);
 }

@@ -18,7 +18,9 @@ std::int32_t length_of(ted_doc_id db, std::int32_t line) {
 
 void paint_by_mode(const ted_window_record& r) {
   const int mode = ted_b_get_select_mode(r.db_id);
-  ted_d_draw_paint(r.dsp_id, mode == 0 ? TED_PAINT_WORD_MOVED : mode == 2 ? TED_PAINT_LINE_MOVED : TED_PAINT_SEL_MOVED);
+  ted_d_draw_paint(r.dsp_id, mode == 0   ? TED_PAINT_WORD_MOVED
+                             : mode == 2 ? TED_PAINT_LINE_MOVED
+                                         : TED_PAINT_SEL_MOVED);
 }
 
 // The cell clamped to its line: line 1 .. last, column 1 .. length + 1.
@@ -32,14 +34,17 @@ void snap_eol(ted_doc_id db, ted_point* cell) {
 }
 
 void start(HWND window, ted_window_record& r, ted_point cell, HWND capture, int column) {
-  if (column != 0) snap_eol(r.db_id, &cell);
-  else ted_b_sel_snap_cell(r.db_id, &cell);
+  if (column != 0)
+    snap_eol(r.db_id, &cell);
+  else
+    ted_b_sel_snap_cell(r.db_id, &cell);
   ted_b_set_anchor_point(r.db_id, &cell);
   ted_w_wgt_pos_paint(r.gadgets);
   const int selected = ted_o_selection_start(r.db_id);
   if (GetFocus() == window) ted_d_text_destroy_cursor(r.dsp_id);
   const int mode = ted_b_get_select_mode(r.db_id);
-  if ((mode == 0 || mode == 2) && (selected != 0 || column != 0)) ted_d_draw_paint(r.dsp_id, TED_PAINT_SEL_MOVED);
+  if ((mode == 0 || mode == 2) && (selected != 0 || column != 0))
+    ted_d_draw_paint(r.dsp_id, TED_PAINT_SEL_MOVED);
   ted_b_set_insert_mode(r.db_id, column != 0 ? 2 : 1);
   SetCapture(capture);
 }
@@ -52,8 +57,10 @@ void cont(ted_window_record& r, POINT p, int column) {
                                : (back != 0 ? TED_MOUSE_TEXT_BACK : TED_MOUSE_TEXT);
   if (ted_o_update_point(r.db_id, code, &cell) == 1) {
     ted_b_set_insert_mode(r.db_id, column != 0 ? 2 : 1);
-    if (column != 0) ted_d_draw_paint(r.dsp_id, TED_PAINT_AREA_MOVED);
-    else paint_by_mode(r);
+    if (column != 0)
+      ted_d_draw_paint(r.dsp_id, TED_PAINT_AREA_MOVED);
+    else
+      paint_by_mode(r);
   }
 }
 
@@ -83,7 +90,8 @@ void auto_scroll(const ted_window_record& r, int direction) {
     case TED_SCROLL_RIGHT:
       if (ref.col + size.col < ted_b_get_max_col(r.db_id)) ted_d_map_scrl_right(r.dsp_id, 1);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -100,14 +108,30 @@ void timer_step(HWND window, ted_window_record& r, int column) {
   ted_point p = f;
   auto step_left = [&p] { p.col = p.col > 1 ? p.col - 1 : 1; };
   switch (code) {
-    case TED_SCROLL_UP: p.line -= 1; break;
-    case TED_SCROLL_DOWN: p.line += 2; break;
-    case TED_SCROLL_LEFT: step_left(); break;
-    case TED_SCROLL_RIGHT: p.col += 1; break;
-    case TED_SCROLL_UP_RIGHT: p.line -= 1, p.col += 1; break;
-    case TED_SCROLL_DOWN_RIGHT: p.line += 2, p.col += 1; break;
-    case TED_SCROLL_UP_LEFT: p.line -= 1, step_left(); break;
-    case TED_SCROLL_DOWN_LEFT: p.line += 2, step_left(); break;
+    case TED_SCROLL_UP:
+      p.line -= 1;
+      break;
+    case TED_SCROLL_DOWN:
+      p.line += 2;
+      break;
+    case TED_SCROLL_LEFT:
+      step_left();
+      break;
+    case TED_SCROLL_RIGHT:
+      p.col += 1;
+      break;
+    case TED_SCROLL_UP_RIGHT:
+      p.line -= 1, p.col += 1;
+      break;
+    case TED_SCROLL_DOWN_RIGHT:
+      p.line += 2, p.col += 1;
+      break;
+    case TED_SCROLL_UP_LEFT:
+      p.line -= 1, step_left();
+      break;
+    case TED_SCROLL_DOWN_LEFT:
+      p.line += 2, step_left();
+      break;
     case TED_SCROLL_LINES_UP:
     case TED_SCROLL_LINES_DOWN:
       if (column != 0) {
@@ -121,7 +145,8 @@ void timer_step(HWND window, ted_window_record& r, int column) {
         p.line += 2;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   if (column != 0) {
     const std::int32_t keep = p.col;
@@ -131,12 +156,13 @@ void timer_step(HWND window, ted_window_record& r, int column) {
     ted_b_sel_snap_cell(r.db_id, &p);
   }
   ted_b_set_free_point(r.db_id, &p);
-  if (code != TED_SCROLL_NONE) ted_d_draw_paint(r.dsp_id, column != 0 ? TED_PAINT_AREA_MOVED : TED_PAINT_SEL_MOVED);
+  if (code != TED_SCROLL_NONE)
+    ted_d_draw_paint(r.dsp_id, column != 0 ? TED_PAINT_AREA_MOVED : TED_PAINT_SEL_MOVED);
   // The view follows one line or column a tick.
   const bool up = code == TED_SCROLL_UP || code == TED_SCROLL_LINES_UP || code == TED_SCROLL_UP_RIGHT ||
                   code == TED_SCROLL_UP_LEFT;
-  const bool down = code == TED_SCROLL_DOWN || code == TED_SCROLL_LINES_DOWN || code == TED_SCROLL_DOWN_RIGHT ||
-                    code == TED_SCROLL_DOWN_LEFT;
+  const bool down = code == TED_SCROLL_DOWN || code == TED_SCROLL_LINES_DOWN ||
+                    code == TED_SCROLL_DOWN_RIGHT || code == TED_SCROLL_DOWN_LEFT;
   const bool right = code == TED_SCROLL_RIGHT || code == TED_SCROLL_UP_RIGHT || code == TED_SCROLL_DOWN_RIGHT;
   const bool left = code == TED_SCROLL_LEFT || code == TED_SCROLL_UP_LEFT || code == TED_SCROLL_DOWN_LEFT;
   if (right) auto_scroll(r, TED_SCROLL_RIGHT);
@@ -290,15 +316,19 @@ int ted_c_sel_point_is_in_selection(HWND window, POINT p) {
   const std::int32_t left = a.col < f.col ? a.col : f.col, right = a.col < f.col ? f.col : a.col;
   const std::int32_t top_col = a.line == top ? a.col : f.col, bottom_col = f.line == bottom ? f.col : a.col;
   switch (ted_b_get_insert_mode(r->db_id)) {
-    case 0: return 0;
+    case 0:
+      return 0;
     case 1:
       if (cell.line > top && cell.line < bottom) return 1;
       if (top == bottom) return cell.line == top && cell.col >= left && cell.col <= right ? 1 : 0;
       if (cell.line == top) return cell.col >= top_col ? 1 : 0;
       if (cell.line == bottom) return cell.col <= bottom_col ? 1 : 0;
       return 0;
-    case 2: return cell.line >= top && cell.line <= bottom && cell.col >= left && cell.col <= right ? 1 : 0;
-    default: ted_u_err_must(0, TED_MUST_GENERAL, TED_UNIT, __LINE__); return 0;
+    case 2:
+      return cell.line >= top && cell.line <= bottom && cell.col >= left && cell.col <= right ? 1 : 0;
+    default:
+      ted_u_err_must(0, TED_MUST_GENERAL, TED_UNIT, __LINE__);
+      return 0;
   }
 }
 

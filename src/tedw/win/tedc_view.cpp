@@ -46,7 +46,8 @@ void ted_c_view_check_visible_anchor(HWND window) {
   ted_d_map_get_log_win_ref(r->dsp_id, &ref);
   ted_d_map_get_log_win_size(r->dsp_id, &size);
   const std::int32_t col = ted_d_map_calc_screen_col(r->dsp_id, caret.col, caret.line);
-  if (caret.line < ref.line || col < ref.col || caret.line > ref.line + size.line || col > ref.col + size.col) {
+  if (caret.line < ref.line || col < ref.col || caret.line > ref.line + size.line ||
+      col > ref.col + size.col) {
     ted_point top{ref.col, ref.line};
     ted_b_set_anchor_point(r->db_id, &top);
   }
@@ -78,8 +79,10 @@ void ted_c_view_page(HWND window, int code) {
   std::int32_t arg[2] = {size.col, size.line};
   if (ted_o_update_point(r->db_id, code, arg) != 1) return;
   ted_w_wgt_pos_paint(r->gadgets);
-  if (code == TED_ANCHOR_PAGE_LEFT) ted_d_map_scrl_page_left(r->dsp_id);
-  else ted_d_map_scrl_page_right(r->dsp_id);
+  if (code == TED_ANCHOR_PAGE_LEFT)
+    ted_d_map_scrl_page_left(r->dsp_id);
+  else
+    ted_d_map_scrl_page_right(r->dsp_id);
   show_caret(window, *r);
 }
 
@@ -91,11 +94,20 @@ void ted_c_view_scroll_line(HWND window, int direction) {
   ted_d_map_get_log_win_size(r->dsp_id, &size);
   ted_point target = ref;
   switch (direction) {
-    case TED_SCROLL_RIGHT: target.col = ref.col + size.col; break;
-    case TED_SCROLL_LEFT: target.col = ref.col > 1 ? ref.col - 1 : 1; break;
-    case TED_SCROLL_DOWN: target.line = ref.line + size.line; break;
-    case TED_SCROLL_UP: target.line = ref.line > 1 ? ref.line - 1 : 1; break;
-    default: return;
+    case TED_SCROLL_RIGHT:
+      target.col = ref.col + size.col;
+      break;
+    case TED_SCROLL_LEFT:
+      target.col = ref.col > 1 ? ref.col - 1 : 1;
+      break;
+    case TED_SCROLL_DOWN:
+      target.line = ref.line + size.line;
+      break;
+    case TED_SCROLL_UP:
+      target.line = ref.line > 1 ? ref.line - 1 : 1;
+      break;
+    default:
+      return;
   }
   scroll_to_screen_cell(window, *r, target);
 }
@@ -105,24 +117,35 @@ void ted_c_view_scroll_bar(HWND window, WPARAM wparam, int vertical) {
   if (r == nullptr) return;
   const int code = LOWORD(wparam);
   switch (code) {
-    case 0: ted_c_view_scroll_line(window, vertical != 0 ? TED_SCROLL_UP : TED_SCROLL_LEFT); return;
-    case 1: ted_c_view_scroll_line(window, vertical != 0 ? TED_SCROLL_DOWN : TED_SCROLL_RIGHT); return;
+    case 0:
+      ted_c_view_scroll_line(window, vertical != 0 ? TED_SCROLL_UP : TED_SCROLL_LEFT);
+      return;
+    case 1:
+      ted_c_view_scroll_line(window, vertical != 0 ? TED_SCROLL_DOWN : TED_SCROLL_RIGHT);
+      return;
     case 2:
-      if (vertical != 0) ted_d_map_scrl_page_up(r->dsp_id);
-      else ted_d_map_scrl_page_left(r->dsp_id);
+      if (vertical != 0)
+        ted_d_map_scrl_page_up(r->dsp_id);
+      else
+        ted_d_map_scrl_page_left(r->dsp_id);
       break;
     case 3:
-      if (vertical != 0) ted_d_map_scrl_page_down(r->dsp_id);
-      else ted_d_map_scrl_page_right(r->dsp_id);
+      if (vertical != 0)
+        ted_d_map_scrl_page_down(r->dsp_id);
+      else
+        ted_d_map_scrl_page_right(r->dsp_id);
       break;
     case 4:
     case 5: {
       const std::int32_t position = static_cast<std::int16_t>(HIWORD(wparam));
-      if (vertical != 0) ted_d_map_ver_slider_moved(r->dsp_id, position);
-      else ted_d_map_hor_slider_moved(r->dsp_id, position);
+      if (vertical != 0)
+        ted_d_map_ver_slider_moved(r->dsp_id, position);
+      else
+        ted_d_map_hor_slider_moved(r->dsp_id, position);
       break;
     }
-    default: return;
+    default:
+      return;
   }
   show_caret(window, *r);
 }

@@ -69,7 +69,8 @@ class TextCommands : public ::testing::Test {
     // The menu bar as the shell builds it: its product menu first.
     HMENU bar = LoadMenu(instance_, "qlsmenu");
     ASSERT_NE(bar, nullptr);
-    InsertMenu(bar, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<std::uintptr_t>(CreatePopupMenu()), "&Quellis");
+    InsertMenu(bar, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<std::uintptr_t>(CreatePopupMenu()),
+               "&Quellis");
     frame_ = CreateWindow("tedc_cmd_frame", "", WS_POPUP, 0, 0, 10, 10, nullptr, bar, nullptr, nullptr);
     ted_mdi_frame_window = frame_;
     ted_mdi_client_window = nullptr;
@@ -86,8 +87,8 @@ class TextCommands : public ::testing::Test {
   }
 
   HWND open_window(int width = 640, int height = 480, DWORD style = 0) {
-    HWND w = CreateWindow(TED_CLASS_NAME, "Text Editor", WS_POPUP | WS_VISIBLE | style, 0, 0, width, height, nullptr,
-                          nullptr, nullptr, nullptr);
+    HWND w = CreateWindow(TED_CLASS_NAME, "Text Editor", WS_POPUP | WS_VISIBLE | style, 0, 0, width, height,
+                          nullptr, nullptr, nullptr, nullptr);
     windows_.push_back(w);
     SetFocus(w);
     return w;
@@ -310,7 +311,8 @@ TEST_F(TextCommands, MenuStateFollowsTheDocument) {
   frame_log().clear();
   SendMessage(w, WM_INITMENU, 0, 0);
   EXPECT_TRUE(sent(1053));
-  for (UINT id : {0x4001u, 0x4003u, 0x4501u, 0x4502u, 0x4503u, 0x4504u, 0x4505u}) EXPECT_TRUE(grayed(id)) << id;
+  for (UINT id : {0x4001u, 0x4003u, 0x4501u, 0x4502u, 0x4503u, 0x4504u, 0x4505u})
+    EXPECT_TRUE(grayed(id)) << id;
 
   // The auto-indent check mark follows the window.
   command(w, 0x4702);
@@ -756,10 +758,12 @@ namespace {
 // tools, the project-wide assignment items are there, and Hierarchy Down
 // on an instance asks the shell for the child's file.
 TEST_F(TextCommands, AProjectFileAsksTheProjectAndTheRunningTools) {
-  qls_test::write_file(path("top.tdf"), "SUBDESIGN top\n(\n  a : INPUT;\n)\nVARIABLE\n  s1 : sub;\nBEGIN\nEND;\n");
+  qls_test::write_file(path("top.tdf"),
+                       "SUBDESIGN top\n(\n  a : INPUT;\n)\nVARIABLE\n  s1 : sub;\nBEGIN\nEND;\n");
   qls_test::write_file(path("sub.tdf"), "SUBDESIGN sub\n(\n  a : INPUT;\n)\nBEGIN\nEND;\n");
-  qls_test::write_file(path("top.hif"), "HIF003\nFILES\n{\n}\nTREE\n{\n\ttop::(0,0):(0): top.tdf\n\t{\n"
-                                        "\t\tsub::(6,3):(1,s1): sub.tdf;\n\t}\n}\n");
+  qls_test::write_file(path("top.hif"),
+                       "HIF003\nFILES\n{\n}\nTREE\n{\n\ttop::(0,0):(0): top.tdf\n\t{\n"
+                       "\t\tsub::(6,3):(1,s1): sub.tdf;\n\t}\n}\n");
   ge_set_src_path(path("top").c_str());
   ASSERT_EQ(hrw_project_change(path("top").c_str()), 1);
   const hdb_hid hid = hrw_get_project_tree_id();

@@ -253,4 +253,33 @@ TEST_F(QuellisTextEditor, HierarchyDownFromBothInstancesSharesTheText) {
   DisplayTest::keep("one_sub_closed.png", 300);
 }
 
+// The right button's pop-up menu copies the selection; two undos leave
+// the Edit menu naming the undo of an undo.
+TEST_F(QuellisTextEditor, ThePopUpMenuCopiesAndUndoUndoesItself) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  qls_test::write_file(file("top.tdf"), "abcdefgh\nsecond\n");
+  app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
+  ASSERT_NE(startedFrame(file("top")), 0u);
+  settle(300);
+  ASSERT_EQ(xdotool("key ctrl+o"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
+  ASSERT_EQ(xdotool("type --delay 10 " + file("top.tdf")), 0);
+  ASSERT_EQ(xdotool("key Return"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; }));
+  settle(800);
+  key("shift+Right shift+Right shift+Right");
+  ASSERT_EQ(xdotool("mousemove " + std::to_string(cell_x(2)) + " " + std::to_string(cell_y(1)) + " click 3"), 0);
+  settle(500);
+  DisplayTest::keep("popup_menu.png", 300);
+  key("c");  // Copy
+  key("ctrl+End ctrl+v");
+  key("ctrl+s");
+  EXPECT_TRUE(eventually([&] { return qls_test::read_file(file("top.tdf")) == "abcdefgh\nsecondabc\n"; }))
+      << qls_test::read_file(file("top.tdf"));
+  key("ctrl+z ctrl+z");
+  key("alt+e");
+  DisplayTest::keep("edit_menu_undo_undo.png", 300);
+  key("Escape Escape");
+}
+
 }  // namespace

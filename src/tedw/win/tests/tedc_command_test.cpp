@@ -799,3 +799,17 @@ TEST_F(TextCommands, AProjectFileAsksTheProjectAndTheRunningTools) {
 }
 
 }  // namespace
+
+namespace {
+
+// A failed load answers 0 and leaves the window drawing its (empty) text.
+TEST_F(TextCommands, AFailedLoadLeavesTheWindowDrawing) {
+  HWND w = open_window();
+  const std::string missing = path("missing.tdf");
+  editor_file_request load{0, 9, missing.c_str()};
+  EXPECT_EQ(SendMessage(w, TED_QLSM_LOAD_FILE, 0, reinterpret_cast<LPARAM>(&load)), 0);
+  EXPECT_EQ(rec(w).hrw_id, 0);
+  EXPECT_EQ(ted_d_draw_ok_to_draw(rec(w).dsp_id), 1);
+}
+
+}  // namespace

@@ -10,9 +10,13 @@
 
 namespace {
 
-bool same_name(const char* a, const char* b) { return strcasecmp(a != nullptr ? a : "", b != nullptr ? b : "") == 0; }
+bool same_name(const char* a, const char* b) {
+  return strcasecmp(a != nullptr ? a : "", b != nullptr ? b : "") == 0;
+}
 
-bool check(bool condition, int line) { return ted_u_err_must(condition ? 1 : 0, TED_MUST_GENERAL, __FILE__, line) != 0; }
+bool check(bool condition, int line) {
+  return ted_u_err_must(condition ? 1 : 0, TED_MUST_GENERAL, __FILE__, line) != 0;
+}
 
 void show_loaded(HWND window, ted_window_record& r, int paint_type) {
   ge_set_editor_window_text(window, "Text Editor", ted_b_get_filename(r.db_id));

@@ -167,8 +167,11 @@ void timing_items(const ted_window_record& r, HMENU menu) {
 }
 
 void update_font_menus(HWND window, const ted_window_record& r, HMENU bar) {
-  const int position = (GetWindowLong(window, GWL_STYLE) & WS_MAXIMIZE) != 0 ? 7 : 6;
-  HMENU options = GetSubMenu(bar, position);
+  // A maximized window's system menu, where the frame shows it, takes the
+  // bar's first place; a bar without it keeps Options where it was.
+  const bool maximized = (GetWindowLong(window, GWL_STYLE) & WS_MAXIMIZE) != 0;
+  HMENU options = GetSubMenu(bar, maximized ? 7 : 6);
+  if (maximized && (options == nullptr || GetSubMenu(options, 0) == nullptr)) options = GetSubMenu(bar, 6);
   if (options == nullptr) return;
   HMENU names = GetSubMenu(options, 0);
   HMENU sizes = GetSubMenu(options, 1);

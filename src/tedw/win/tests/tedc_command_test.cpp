@@ -324,21 +324,28 @@ TEST_F(TextCommands, MenuStateFollowsTheDocument) {
 }
 
 // The font menu is the first sub-menu of the bar's seventh entry, or the
-// eighth when the window is maximized (its system menu then comes first).
+// eighth when the window is maximized and the frame shows its system menu
+// first.
 TEST_F(TextCommands, TheFontMenuMovesRightWhenMaximized) {
-  for (bool maximized : {false, true}) {
-    SCOPED_TRACE(maximized);
+  struct Case {
+    bool maximized, system_menu;
+    int options;  // where the Options menu is found
+  } cases[] = {{false, false, 6}, {true, false, 6}, {true, true, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options + (c.system_menu ? 10 : 0));
     HMENU bar = GetMenu(frame_);
-    if (maximized)
-      InsertMenu(bar, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<std::uintptr_t>(CreatePopupMenu()), "-");
-    HWND w = open_window(640, 480, maximized ? WS_MAXIMIZE : 0);
-    SendMessage(w, WM_INITMENU, 0, 0);
-    HMENU fonts = GetSubMenu(GetSubMenu(bar, maximized ? 7 : 6), 0);
+    if (c.system_menu)
+      InsertMenu(bar, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<std::uintptr_t>(CreatePopupMenu()), "");
+    HWND w = open_window(640, 480, c.maximized ? WS_MAXIMIZE : 0);
+    // The font menu holds its one built-in face until it is filled.
+    HMENU fonts = GetSubMenu(GetSubMenu(bar, c.options), 0);
     ASSERT_NE(fonts, nullptr);
+    RemoveMenu(fonts, 0, MF_BYPOSITION);
+    SendMessage(w, WM_INITMENU, 0, 0);
     EXPECT_EQ(GetMenuItemCount(fonts), ted_d_text_get_font_count());
     const UINT id = ted_d_text_get_menuid_from_font_name(ted_d_text_get_font_name(rec(w).dsp_id));
     EXPECT_TRUE((GetMenuState(fonts, id, MF_BYCOMMAND) & MF_CHECKED) != 0);
-    HMENU sizes = GetSubMenu(GetSubMenu(bar, maximized ? 7 : 6), 1);
+    HMENU sizes = GetSubMenu(GetSubMenu(bar, c.options), 1);
     ASSERT_NE(sizes, nullptr);
     EXPECT_GT(GetMenuItemCount(sizes), 0);
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
@@ -60,10 +61,12 @@ std::intptr_t tpl_item_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
   if (id == IDOK || (id == kList && HIWORD(wparam) == LBN_DBLCLK)) {
     const LRESULT index = SendDlgItemMessage(dialog, kList, LB_GETCURSEL, 0, 0);
     if (index >= 0) {
-      char text[1024] = "";
-      if (SendDlgItemMessage(dialog, kList, LB_GETTEXT, static_cast<WPARAM>(index),
-                             reinterpret_cast<LPARAM>(text)) >= 0)
-        ge_strncpy(ted_tpl_item, text, sizeof ted_tpl_item);
+      // The name is cut at 256 characters; a longer entry is read whole first.
+      const LRESULT length = SendDlgItemMessage(dialog, kList, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+      std::string text(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, '\0');
+      if (length >= 0 && SendDlgItemMessage(dialog, kList, LB_GETTEXT, static_cast<WPARAM>(index),
+                                            reinterpret_cast<LPARAM>(text.data())) >= 0)
+        ge_strncpy(ted_tpl_item, text.c_str(), sizeof ted_tpl_item);
       else
         ted_tpl_item[0] = '\0';
     }

@@ -142,6 +142,7 @@ struct page_run {
   std::uint16_t page = 1;
   bool ejected_ok = true;
   bool has_output = false;
+  bool header = false;  // the header flag as the copy began
   std::string file_name;
 };
 
@@ -184,7 +185,7 @@ bool print_line(page_run& run, const std::string& text, bool new_page_flag) {
   const int bottom = run.height - 3 * run.h;
   if (new_page_flag) {
     run.y = 3 * run.h;
-    if (page_header_flag() != 0) draw_header(run);
+    if (run.header) draw_header(run);
   }
   run.has_output = true;
   const long wide = static_cast<long>(text.size()) * run.w;
@@ -195,7 +196,7 @@ bool print_line(page_run& run, const std::string& text, bool new_page_flag) {
     if (run.y + (measured.bottom - measured.top) >= bottom) {
       if (new_page(run)) {
         run.y = 3 * run.h;
-        if (page_header_flag() != 0) draw_header(run);
+        if (run.header) draw_header(run);
         run.has_output = true;
       }
     }
@@ -277,6 +278,7 @@ void print_selected(page_run& run, const ted_window_record& r) {
 int print_copy(HDC dc, const ted_window_record& r) {
   page_run run;
   run.dc = dc;
+  run.header = page_header_flag() != 0;
   const char* name = ted_b_get_filename(r.db_id);
   const char* slash = name != nullptr ? std::strrchr(name, '/') : nullptr;
   run.file_name = slash != nullptr ? slash + 1 : (name != nullptr ? name : "");

@@ -820,3 +820,43 @@ TEST_F(TextCommands, AFailedLoadLeavesTheWindowDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextCommands, ShiftClicksTheMiddleButtonAndALostCapture) {
+  HWND w = open_file("c.tdf", "abcdefgh\nijklmnop\nqrstuvwx\n");
+  const ted_doc_id db = rec(w).db_id;
+  // Shift with a click extends a text selection.
+  SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, at(w, {2, 1}));
+  SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, at(w, {4, 1}));
+  SendMessage(w, WM_LBUTTONUP, 0, at(w, {4, 1}));
+  ASSERT_EQ(ted_b_get_insert_mode(db), 1);
+  const ted_point a = anchor(w);
+  SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, at(w, {3, 2}));
+  SendMessage(w, WM_LBUTTONUP, MK_SHIFT, at(w, {3, 2}));
+  EXPECT_EQ(anchor(w), a) << "the same selection, extended";
+  EXPECT_EQ(free_point(w).line, 2);
+  EXPECT_EQ(ted_b_get_insert_mode(db), 1);
+
+  // The middle button drags a column; Shift with a click then makes a text
+  // selection from the caret.
+  SendMessage(w, WM_MBUTTONDOWN, MK_MBUTTON, at(w, {2, 1}));
+  EXPECT_EQ(rec(w).state, 5);
+  SendMessage(w, WM_MOUSEMOVE, MK_MBUTTON, at(w, {4, 3}));
+  SendMessage(w, WM_MBUTTONUP, 0, at(w, {4, 3}));
+  ASSERT_EQ(ted_b_get_insert_mode(db), 2);
+  SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, at(w, {6, 3}));
+  SendMessage(w, WM_LBUTTONUP, MK_SHIFT, at(w, {6, 3}));
+  EXPECT_EQ(ted_b_get_insert_mode(db), 1);
+
+  // The message service's capture-lost notice in a column drag ends it.
+  SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, at(w, {1, 1}));
+  SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, at(w, {3, 2}));
+  ASSERT_EQ(rec(w).state, 5);
+  SendMessage(w, 1061, 0, 0);
+  EXPECT_EQ(rec(w).state, 0);
+  EXPECT_EQ(ted_b_get_insert_mode(db), 2) << "the column dragged so far stays selected";
+  EXPECT_EQ(ted_d_map_get_scroll(rec(w).dsp_id), TED_SCROLL_NONE);
+}
+
+}  // namespace

@@ -113,6 +113,11 @@ UINT ted_c_opt_get_menuid_from_size(int size);
 int ted_c_opt_get_size_from_menuid(UINT id);
 void ted_c_opt_text_size(HWND window, int size);
 void ted_c_opt_text_name(HWND window, const char* name);
+// Dragging the selection to move or copy it (points in client pixels).
+void ted_c_sel_drag_drop_start(HWND window, POINT p);
+void ted_c_sel_drag_drop_cont(HWND window, POINT p);
+void ted_c_sel_drag_drop_timer(HWND window);
+void ted_c_sel_drag_drop_end(HWND window, POINT p);
 // The commands this build lacks: 1 when the id is one (the user is told).
 int ted_c_unbuilt_command(HWND window, UINT id);
 inline constexpr int TED_MSG_NOT_BUILT = 66;

@@ -420,8 +420,15 @@ void on_lbutton_down(HWND window, ted_window_record& r, WPARAM wparam, LPARAM lp
     ted_c_view_after_edit(window, TED_PAINT_SEL_MOVED);
     return;
   }
-  ted_c_text_remove_selection(window);
   const bool column = (wparam & MK_CONTROL) != 0;
+  if (mode != 0 && ted_c_sel_point_is_in_selection(window, p) != 0) {
+    // A press inside the selection drags it: Ctrl copies, else it moves.
+    r.drag_move = column ? 0 : 1;
+    r.state = 6;
+    ted_c_sel_drag_drop_start(window, p);
+    return;
+  }
+  ted_c_text_remove_selection(window);
   ted_b_set_select_mode(r.db_id, column ? 3 : 1);
   r.state = column ? 5 : 3;
   const ted_point cell = cell_of(r, p);
@@ -500,6 +507,8 @@ void cancel(HWND window, ted_window_record& r) {
     ted_b_set_select_mode(r.db_id, 1);
   } else if (r.state == 6) {
     ted_d_map_stop_scroll(r.dsp_id);
+    SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+    if (GetFocus() == window) ted_d_text_display_cursor(r.dsp_id);
   } else {
     return;
   }
@@ -664,6 +673,8 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
         ted_c_sel_text_timer(window);
       else if (r->state == 5 && wparam != 2)
         ted_c_sel_area_timer(window);
+      else if (r->state == 6 && wparam != 2)
+        ted_c_sel_drag_drop_timer(window);
       return 0;
     case WM_CAPTURECHANGED:
       // A capture lost mid-selection ends it; the window goes back to idle.
@@ -674,11 +685,32 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
         on_keydown(window, *r, wparam);
         return 0;
       }
+      if (r->state == 6) {
+        // Ctrl during a drag copies; its release moves again.
+        if (wparam == VK_CONTROL) {
+          r->drag_move = 0;
+          SetCursor(LoadCursor(ted_current_instance, "ted_drag_drop_copy_cursor"));
+        }
+        return 0;
+      }
       break;
     case WM_KEYUP:
       if ((r->state <= 3 || r->state == 5) && on_keyup(window, *r)) return 0;
+      if (r->state == 6) {
+        if (wparam == VK_CONTROL) {
+          r->drag_move = 1;
+          SetCursor(LoadCursor(ted_current_instance, "ted_drag_drop_move_cursor"));
+        }
+        return 0;
+      }
       break;
     case WM_MOUSEMOVE:
+      if (r->state == 6) {
+        const POINT p = rounded(*r, lparam, 0);
+        ted_d_map_set_pointer(r->dsp_id, MAKELPARAM(p.x, p.y), 1);
+        ted_c_sel_drag_drop_cont(window, p);
+        return 0;
+      }
       if (r->state != 4) {
         on_mouse_move(window, *r, lparam);
         return 0;
@@ -690,11 +722,16 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
         on_button_up(window, *r);
         return 0;
       }
+      if (r->state == 6 && message == WM_LBUTTONUP) {
+        ted_c_sel_drag_drop_end(window, rounded(*r, lparam, 0));
+        r->state = 0;
+        return 0;
+      }
       break;
     default:
       break;
   }
-  if (mouse && message == kQlsmCaptureLost) {
+  if ((mouse || r->state == 6) && message == kQlsmCaptureLost) {
     cancel(window, *r);
     return 0;
   }

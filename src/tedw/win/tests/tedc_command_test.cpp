@@ -860,3 +860,29 @@ TEST_F(TextCommands, ShiftClicksTheMiddleButtonAndALostCapture) {
 }
 
 }  // namespace
+
+namespace {
+
+// A press inside the selection starts a drag; released where it began, it
+// moves nothing and leaves the caret there.
+TEST_F(TextCommands, APressInsideTheSelectionDragsIt) {
+  HWND w = open_file("dd.tdf", "abcdefgh\nsecond\n");
+  const ted_doc_id db = rec(w).db_id;
+  for (int i = 0; i < 5; ++i) key(w, VK_RIGHT, {VK_SHIFT});
+  ASSERT_EQ(ted_b_get_insert_mode(db), 1);
+  SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, at(w, {3, 1}));
+  EXPECT_EQ(rec(w).state, 6);
+  EXPECT_EQ(rec(w).drag_move, 1);
+  SendMessage(w, WM_KEYDOWN, VK_CONTROL, 0);
+  EXPECT_EQ(rec(w).drag_move, 0) << "Ctrl copies";
+  SendMessage(w, WM_KEYUP, VK_CONTROL, 0);
+  EXPECT_EQ(rec(w).drag_move, 1);
+  SendMessage(w, WM_LBUTTONUP, 0, at(w, {3, 1}));
+  EXPECT_EQ(rec(w).state, 0);
+  EXPECT_EQ(ted_b_get_insert_mode(db), 0);
+  EXPECT_EQ(anchor(w).line, 1);
+  EXPECT_EQ(ted_test::doc_text(db), "abcdefgh\nsecond\n");
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+}  // namespace

@@ -114,7 +114,7 @@ void register_menus(HINSTANCE instance) {
                   {kString, 0x4648, "72"},
                   {kString | kEnd, 0x4660, "96"},
                   kSep,
-                  {kString, 0x4701, "Tab &Stops..."},
+                  {kString, 0x4701, "Ta&b Stops..."},
                   {kString, 0x4702, "&Auto-Indent"},
                   {kString | kEnd, 0x4703, "S&yntax Coloring"}});
   // The right-button pop-up: its first sub-menu is shown.

@@ -886,3 +886,22 @@ TEST_F(TextCommands, APressInsideTheSelectionDragsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Insert Page Break types a form feed like any character, replacing a
+// selection.
+TEST_F(TextCommands, InsertPageBreakTypesAFormFeed) {
+  HWND w = open_window();
+  for (char c : std::string("ab")) MwInputChar(c);
+  pump();
+  command(w, 0x4451);
+  EXPECT_EQ(ted_test::doc_text(rec(w).db_id), "ab\x0C\n");
+  key(w, VK_LEFT, {VK_SHIFT});
+  key(w, VK_LEFT, {VK_SHIFT});
+  command(w, 0x4451);
+  EXPECT_EQ(ted_test::doc_text(rec(w).db_id), "a\x0C\n") << "the selection replaced by the form feed";
+  EXPECT_EQ(ted_b_get_insert_mode(rec(w).db_id), 0);
+}
+
+}  // namespace

@@ -693,6 +693,14 @@ TEST_F(TextCommands, ALineBreakMovesTheViewsBelowIt) {
   pump();
   EXPECT_EQ(top_left(b).line, 50);
   EXPECT_EQ(ted_b_get_max_lines(rec(a).db_id), 100);
+  // Closing one keeps the document; closing both frees it and its services.
+  DestroyWindow(b);
+  EXPECT_EQ(ted_b_get_use_count(rec(a).db_id), 1);
+  DestroyWindow(a);
+  ted_io_id io = 0;
+  ted_mem_id mem = 0;
+  ted_err_id err = 0;
+  EXPECT_EQ(ted_b_exist_inst(path("s.tdf").c_str(), &io, &mem, &err), 0);
 }
 
 }  // namespace

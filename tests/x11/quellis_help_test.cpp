@@ -42,6 +42,7 @@ const Tool kTools[] = {
     {"Compiler", "alt+q c", "CMP"},
     {"Simulator", "alt+q s s Return", "SIM"},
     {"TimingAnalyzer", "alt+q a", "TAN"},
+    {"TextEditor", "alt+q t", "TED"},
 };
 
 void PrintTo(const Tool& tool, std::ostream* os) { *os << tool.name; }

@@ -144,6 +144,13 @@ const Group kGroups[] = {
       {"alt+f p", "Print", "Escape"},
       {"alt+f u", "Print Setup", "Escape"},
       {"alt+u l", "Locate in Floorplan Editor", "Escape"}}},
+    {"TextEditor",
+     "alt+q t",
+     "",
+     {{"ctrl+g", "Go To", "Escape"},
+      {"alt+o b", "Tab Stops", "Escape"},
+      {"ctrl+p", "Print", "Escape"},
+      {"alt+t o", "Quellis - Text Editor", "Return"}}},
     // The Simulator's run lists its result in a Message Processor window,
     // which the Quellis menu then activates.
     {"MessageProcessor",

@@ -10,9 +10,13 @@
 
 namespace {
 
-bool same_name(const char* a, const char* b) { return strcasecmp(a != nullptr ? a : "", b != nullptr ? b : "") == 0; }
+bool same_name(const char* a, const char* b) {
+  return strcasecmp(a != nullptr ? a : "", b != nullptr ? b : "") == 0;
+}
 
-bool check(bool condition, int line) { return ted_u_err_must(condition ? 1 : 0, TED_MUST_GENERAL, __FILE__, line) != 0; }
+bool check(bool condition, int line) {
+  return ted_u_err_must(condition ? 1 : 0, TED_MUST_GENERAL, __FILE__, line) != 0;
+}
 
 void show_loaded(HWND window, ted_window_record& r, int paint_type) {
   ge_set_editor_window_text(window, "Text Editor", ted_b_get_filename(r.db_id));
@@ -23,13 +27,14 @@ void show_loaded(HWND window, ted_window_record& r, int paint_type) {
   if (GetFocus() == window) ted_d_text_display_cursor(r.dsp_id);
 }
 
-// Reads the path into the window's document; the display draws again only
-// when the read succeeded.
+// Reads the path into the window's document without drawing on the way;
+// the display draws again afterwards, also after a failed read, so that
+// the window never stays blank.
 int read_into(HWND window, ted_window_record& r, const char* path) {
   HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   ted_d_draw_set_ok_to_draw(r.dsp_id, 0);
   const int ok = ted_b_read_file(r.db_id, path);
-  if (ok == 1) ted_d_draw_set_ok_to_draw(r.dsp_id, 1);
+  ted_d_draw_set_ok_to_draw(r.dsp_id, 1);
   SetCursor(previous);
   (void)window;
   return ok;

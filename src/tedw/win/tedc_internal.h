@@ -78,6 +78,71 @@ void ted_c_sys_file_later(HWND window);
 void ted_c_view_after_edit(HWND window, int paint_type);
 void ted_c_text_remove_selection(HWND window);
 
+void ted_c_text_end_typing(ted_window_record& r);
+
+// --- Moving the caret and the view (tedc_view.cpp) ---------------------------------
+int ted_c_view_move(HWND window, int code);  // 1 when the caret moved
+void ted_c_view_page(HWND window, int code);
+void ted_c_view_check_visible_anchor(HWND window);
+void ted_c_view_scroll_line(HWND window, int direction);  // TED_SCROLL_UP .. _RIGHT
+void ted_c_view_scroll_bar(HWND window, WPARAM wparam, int vertical);
+void ted_c_view_position_view(HWND window, ted_point cell);
+void ted_c_view_goto(HWND window, int focus_line);
+
+// --- Mouse selections (tedc_sel.cpp) -------------------------------------------------
+int ted_c_sel_direction(const ted_window_record& r, POINT p);
+void ted_c_sel_text_start(HWND window, ted_point cell, HWND capture);
+void ted_c_sel_area_start(HWND window, ted_point cell, HWND capture);
+void ted_c_sel_text_cont(HWND window, POINT p);
+void ted_c_sel_area_cont(HWND window, POINT p);
+void ted_c_sel_text_end(HWND window, int release);
+void ted_c_sel_area_end(HWND window, int release);
+void ted_c_sel_text_timer(HWND window);
+void ted_c_sel_area_timer(HWND window);
+int ted_c_sel_point_is_in_selection(HWND window, POINT p);
+void ted_c_sel_set_margin_hooks(ted_wgt_hooks* hooks);
+
+// --- Menus, options and the toolbar (tedc_menu.cpp) -------------------------------------
+int ted_c_proc_other_command(HWND window, UINT id);
+void ted_c_proc_update_toolbar(HWND window);
+void ted_c_proc_right_button_down(HWND window, LPARAM lparam);
+void ted_c_text_update_edit_menu(HWND window);
+void ted_c_text_update_right_button_menu(HWND window, HMENU menu);
+int ted_c_text_get_undo_item(int type, char* label);  // label: 64 bytes
+UINT ted_c_opt_get_menuid_from_size(int size);
+int ted_c_opt_get_size_from_menuid(UINT id);
+void ted_c_opt_text_size(HWND window, int size);
+void ted_c_opt_text_name(HWND window, const char* name);
+// Dragging the selection to move or copy it (points in client pixels).
+void ted_c_sel_drag_drop_start(HWND window, POINT p);
+void ted_c_sel_drag_drop_cont(HWND window, POINT p);
+void ted_c_sel_drag_drop_timer(HWND window);
+void ted_c_sel_drag_drop_end(HWND window, POINT p);
+// The commands this build lacks: 1 when the id is one (the user is told).
+int ted_c_unbuilt_command(HWND window, UINT id);
+inline constexpr int TED_MSG_NOT_BUILT = 66;
+
+// --- Dialogs and printing (tedc_dlg.cpp, tedc_print.cpp) ------------------------------
+int ted_w_dlg_get_view_goto(HWND window, ted_point* cell, int focus_line);
+int ted_w_dlg_get_opt_tab_space(HWND window, int* tab_space);
+int ted_w_dlg_get_hrky_name(HWND window, char* name, int size);
+void ted_w_dlg_register_templates(HINSTANCE instance);
+// The template list (names end at a null or empty entry; output holds 257
+// bytes), Find, Search & Replace (texts of 129 bytes) and the confirmation
+// of one replacement: 0 replace and ask again, 1 skip and ask again, 2
+// replace all, 3 stop.
+int ted_w_dlg_get_tpl_item(HWND window, const char* const* names, char* output, int type);
+int ted_w_dlg_find(HWND window, char* find_text, int* match_case, int* whole_word, int* search_down,
+                   int* pause);
+int ted_w_dlg_replace(HWND window, char* find_text, char* replace_text, int* match_case, int* whole_word,
+                      int* confirm, int* search_down, int* pause);
+int ted_w_dlg_confirm(HWND window);
+void ted_w_dlg_set_origin(HWND dialog);  // null: forget the remembered place
+void ted_w_dlg_get_origin(POINT* origin);
+void ted_w_dlg_get_size(HWND window, POINT* size);
+void ted_c_file_print(HWND window);
+void ted_c_file_no_dlg_print(HWND window);
+
 // --- File requests (tedc_file.cpp) --------------------------------------------------
 std::intptr_t ted_c_file_load(HWND window, std::intptr_t hrw_id, const char* path);
 std::intptr_t ted_c_file_unload(HWND window, std::intptr_t hrw_id, const char* path);

@@ -190,7 +190,7 @@ void ted_c_sys_file_later(HWND window) {
   if (answer == 4) return;
   if (ted_u_err_must(answer == 0, TED_MUST_GENERAL, __FILE__, __LINE__) == 0) return;
   // Whatever interaction is running ends before the text under it changes.
-  if (GetCapture() == window) ReleaseCapture();
+  if (GetCapture() != nullptr && (GetCapture() == window || GetCapture() == r->gadgets.margin)) ReleaseCapture();
   ted_d_map_stop_scroll(r->dsp_id);
   if (r->state == 1) ted_o_text_enter_end(r->db_id);
   r->state = 0;

@@ -169,6 +169,19 @@ TEST_F(Device, AnUnknownDeviceIsReportedAtOpeningAndOkAsksBeforeItGoesOn) {
   EXPECT_EQ(run(), 0);
 }
 
+TEST_F(Device, TheCleanUpOfTheAutomaticDevicesEndsInTheDialogsEditLog) {
+  // No automatic device list: the clean-up writes the family's parts as the dialog ends.
+  open_project(kSlate);
+  at([] { click(IDCANCEL); });
+  run();
+  EXPECT_NE(written_acf().find("AUTO_DEVICE = SL2064J68;"), std::string::npos);
+  EXPECT_EQ(asg_edit_log_running(), 0) << "no edit log is left begun for the next dialog";
+  // On its own, too.
+  hrw_acf_set_variable(node_, ACF_FILE_ACF, 1, 91, "LOOM");
+  asg_autop_clean_up_auto_devices_in_user_acf(nullptr);
+  EXPECT_EQ(asg_edit_log_running(), 0);
+}
+
 TEST_F(Device, CancelOnAnUneditedDialogKeepsTheFile) {
   const std::string text = std::string(kSlate) + chip("top", "\tDEVICE = SL2064J68;\n") +
                            chip("b", "\tDEVICE = AUTO;\n") + slate_auto_devices();

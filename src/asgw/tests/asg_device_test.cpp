@@ -4,7 +4,9 @@
 // AUTO; the pin question whose Cancel keeps the chip as it was; Cancel on an
 // unedited dialog keeping the file byte for byte.
 #include "asg_fixture.h"
+#include "genlib/ge_ddfcache.h"
 #include "genlib/ge_part.h"
+#include "genlib/ge_pinclass.h"
 
 namespace {
 
@@ -167,6 +169,56 @@ TEST_F(Device, AnUnknownDeviceIsReportedAtOpeningAndOkAsksBeforeItGoesOn) {
     click(IDCANCEL);
   });
   EXPECT_EQ(run(), 0);
+}
+
+// An I/O pin of the first part whose equivalent in the second has another name.
+std::pair<std::string, std::string> converted_pin(const char* from, const char* to) {
+  const int a = ge_init_ddf(from), b = ge_init_ddf(to);
+  std::pair<std::string, std::string> found;
+  pkg_geometry g{};
+  ge_get_pkg_geometry(a, &g);
+  for (int i = 0; i < g.num_pins && found.first.empty(); ++i) {
+    pin_info p{};
+    char other[129] = "";
+    if (ge_get_pin_info(a, i, 1, &p) && (p.pin_type == 7 || p.pin_type == 8 || p.pin_type == 9) &&
+        ge_equivalent_pin_name(a, b, p.pin_name, other, sizeof other) && std::string(other) != p.pin_name)
+      found = {p.pin_name, other};
+  }
+  ge_flush_ddf(a);
+  ge_flush_ddf(b);
+  return found;
+}
+
+TEST_F(Device, APackageChangeConvertsThePinsAndCancelAtAutoKeepsThem) {
+  const auto [pin, converted] = converted_pin("LM0896J84", "LM0896G100");
+  ASSERT_FALSE(pin.empty());
+  const std::string loom = "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tDEVICE_FAMILY = LOOM;\nEND;\n";
+  open_project(loom + chip("top", "\t|q0 : OUTPUT_PIN = " + pin + ";\n\tDEVICE = LM0896J84;\n"));
+  answers = {IDYES};
+  at([] {
+    pick(ASG_DV_DEVICE, "LM0896G100");
+    click(ASG_ID_ADD);
+    EXPECT_TRUE(said("another package")) << ::testing::PrintToString(boxes);
+    click(IDOK);
+  });
+  EXPECT_EQ(run(), 1);
+  std::string acf = written_acf();
+  EXPECT_NE(acf.find("|q0 :\tOUTPUT_PIN = " + converted + ";"), std::string::npos) << converted << "\n" << acf;
+  EXPECT_NE(acf.find("DEVICE = LM0896G100;"), std::string::npos) << acf;
+  // A change to AUTO asks whether the pins stay; Cancel keeps everything.
+  boxes.clear();
+  answers = {IDCANCEL};
+  at([] {
+    pick(ASG_DV_DEVICE, "AUTO");
+    click(ASG_ID_ADD);
+    EXPECT_TRUE(said("keep them as they are")) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(list_lines()[1], "     Device = LM0896G100; (Family = LOOM)");
+    click(IDCANCEL);
+  });
+  EXPECT_EQ(run(), 0);
+  acf = written_acf();
+  EXPECT_NE(acf.find("DEVICE = LM0896G100;"), std::string::npos) << acf;
+  EXPECT_NE(acf.find("|q0 :\tOUTPUT_PIN = " + converted + ";"), std::string::npos) << acf;
 }
 
 TEST_F(Device, TheCleanUpOfTheAutomaticDevicesEndsInTheDialogsEditLog) {

@@ -360,6 +360,62 @@ bool asg_sel_names_are_buried() {
   return false;
 }
 
+// --- Rows of the list ----------------------------------------------------------------------------
+
+namespace {
+constexpr std::size_t kRowSize = 1054;
+}
+
+int asg_plc_build_rows(bool tree, std::vector<std::string>* rows, std::vector<bool>* headers) {
+  rows->clear();
+  headers->clear();
+  auto add_row = [&](std::string text, bool header) {
+    if (text.size() > kRowSize) text.resize(kRowSize);
+    rows->push_back(std::move(text));
+    headers->push_back(header);
+  };
+  try {
+    if (asg_plc_sort_key == 1) {
+      for (asg_plc_node* n : model.node_order) {
+        const char* shown = asg_find_display_node_name(n->name.c_str());
+        if (tree) {
+          n->list_index = static_cast<int>(rows->size());
+          add_row(shown, true);
+        }
+        for (asg_plc_asgn* a : asg_plc_node_asgns(n)) {
+          if (!tree && n->buried) {
+            a->list_index = -1;
+            continue;
+          }
+          a->list_index = static_cast<int>(rows->size());
+          add_row(tree ? "     " + asg_create_existing_asgn_listbox_string(*a)
+                       : shown + std::string(" > ") + asg_create_existing_asgn_listbox_string(*a),
+                  false);
+        }
+      }
+    } else {
+      for (asg_plc_asgn* a : model.asgn_order) {
+        asg_plc_node* n = a->node;
+        const char* shown = asg_find_display_node_name(n->name.c_str());
+        if (tree) {
+          n->list_index = static_cast<int>(rows->size());
+          add_row(shown, true);
+          a->list_index = static_cast<int>(rows->size());
+          add_row("     " + asg_create_existing_asgn_listbox_string(*a), false);
+        } else if (n->buried) {
+          a->list_index = -1;
+        } else {
+          a->list_index = static_cast<int>(rows->size());
+          add_row(shown + std::string(" > ") + asg_create_existing_asgn_listbox_string(*a), false);
+        }
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return 1;
+}
+
 void asg_plc_clear_global_memory() {
   model.nodes.clear();
   model.node_order.clear();

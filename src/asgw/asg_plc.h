@@ -89,6 +89,10 @@ std::string asg_create_assignment_value_string(const asg_plc_asgn& a);
 std::string asg_get_device_name_for_chip(const std::string& chip);
 int asg_get_device_type(const std::string& chip);
 bool asg_sel_names_are_buried();
+// The list's rows in the sort key's order (tree: node header rows, buried
+// nodes shown), each cut to 1054 characters; the records learn their rows.
+// 1, or 0 when memory ran out.
+int asg_plc_build_rows(bool tree, std::vector<std::string>* rows, std::vector<bool>* headers);
 void asg_plc_clear_global_memory();
 
 // The edits, on the dialog's fields.

@@ -24,7 +24,6 @@ namespace asg_plc {
 namespace {
 
 constexpr const char* kUnit = "asgplcdlg";
-constexpr std::size_t kRowSize = 1054;
 // Statuses of the initialisation and the updates.
 enum : int { ST_MEMORY = 1, ST_LOCKED = 2, ST_DONE = 3, ST_DEVICE = 4 };
 
@@ -91,58 +90,12 @@ void sort_names(std::vector<std::string>& v) {
 
 // --- The list of existing assignments ------------------------------------------------------------
 
-void add_row(std::string text, bool header) {
-  if (text.size() > kRowSize) text.resize(kRowSize);
-  rows.push_back(std::move(text));
-  header_rows.push_back(header);
-}
-
 int asg_plc_fill_exist_asg_listbox(HWND dialog) {
   SendDlgItemMessage(dialog, ASG_ID_LIST, ASG_LB_RESET, 0, 0);
-  rows.clear();
-  header_rows.clear();
   tree_layout = IsDlgButtonChecked(dialog, ASG_PL_SHOW_BURIED) == BST_CHECKED;
   if (asg_plc_sort_key != 1 && asg_plc_sort_key != 10) asg_internal_error(kUnit, "asg_plc_fill_exist_asg_listbox");
+  if (!asg_plc_build_rows(tree_layout, &rows, &header_rows)) return 0;
   std::size_t longest = 0;
-  try {
-    if (asg_plc_sort_key == 1) {
-      for (asg_plc_node* n : model.node_order) {
-        const std::string shown = asg_find_display_node_name(n->name.c_str());
-        if (tree_layout) {
-          n->list_index = static_cast<int>(rows.size());
-          add_row(shown, true);
-        }
-        for (asg_plc_asgn* a : asg_plc_node_asgns(n)) {
-          if (!tree_layout && n->buried) {
-            a->list_index = -1;
-            continue;
-          }
-          a->list_index = static_cast<int>(rows.size());
-          add_row(tree_layout ? "     " + asg_create_existing_asgn_listbox_string(*a)
-                              : shown + " > " + asg_create_existing_asgn_listbox_string(*a),
-                  false);
-        }
-      }
-    } else {
-      for (asg_plc_asgn* a : model.asgn_order) {
-        asg_plc_node* n = a->node;
-        const std::string shown = asg_find_display_node_name(n->name.c_str());
-        if (tree_layout) {
-          n->list_index = static_cast<int>(rows.size());
-          add_row(shown, true);
-          a->list_index = static_cast<int>(rows.size());
-          add_row("     " + asg_create_existing_asgn_listbox_string(*a), false);
-        } else if (n->buried) {
-          a->list_index = -1;
-        } else {
-          a->list_index = static_cast<int>(rows.size());
-          add_row(shown + " > " + asg_create_existing_asgn_listbox_string(*a), false);
-        }
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
   for (const std::string& r : rows) longest = std::max(longest, r.size());
   const LRESULT answer = SendDlgItemMessage(dialog, ASG_ID_LIST, ASG_LB_SETCOUNT, rows.size(), 0);
   if (answer == ASG_LB_ERRSPACE) return 0;

@@ -551,7 +551,7 @@ void pin_loc_chip(HINSTANCE i) {
                     {"BUTTON", "C&olumn:", ASG_PL_COLUMN, kRadio, 146, 114, 36, 10},
                     {"COMBOBOX", "", ASG_PL_COLUMNS, kCombo, 184, 112, 62, 90},
                     {"BUTTON", "Anywhere on this &Chip", ASG_PL_CHIP_ONLY, kRadio, 12, 130, 120, 10},
-                    {"STATIC", "&Existing Pin/Location/Chip Assignments:", -1, kLabel, 6, 148, 200, 9},
+                    {"STATIC", "E&xisting Pin/Location/Chip Assignments:", -1, kLabel, 6, 148, 200, 9},
                     {ASG_LISTBOX_CLASS, "", ASG_ID_LIST, WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, 6, 158,
                      246, 84},
                     {"BUTTON", "Show B&uried Assignments", ASG_PL_SHOW_BURIED, kCheck, 6, 246, 100, 10},

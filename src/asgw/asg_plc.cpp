@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <strings.h>
 #include <unordered_map>
 
 #include "asgw/asg_ids.h"
@@ -33,12 +34,6 @@ constexpr std::size_t kChipSize = 255, kValueSize = 275, kNameSize = 1024;
 bool acf_touched = false;
 
 hrw_hnode_id node() { return asg_edited_node(); }
-
-std::string upper(const std::string& s) {
-  std::string out = s;
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool starts_nocase(const std::string& text, const char* prefix) {
   const std::size_t n = std::strlen(prefix);
@@ -90,7 +85,7 @@ asg_plc_node* add_node(const std::string& name) {
   n->name = name.substr(0, kNameSize);
   classify(*n);
   asg_plc_node* raw = n.get();
-  model.nodes.insert(model.nodes.begin(), std::move(n));
+  model.nodes.push_back(std::move(n));
   return raw;
 }
 
@@ -206,8 +201,25 @@ int asg_plc_type_to_chip_rsrc_combobox_id(int kind) {
 
 // --- Loading and order ----------------------------------------------------------------------------
 
+namespace {
+// Node names hashed and compared without regard to case.
+struct NoCaseHash {
+  std::size_t operator()(const std::string& s) const {
+    std::size_t h = 1469598103934665603ull;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)))) * 1099511628211ull;
+    return h;
+  }
+};
+struct NoCaseEqual {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
+  }
+};
+}  // namespace
+
 int asg_get_existing_plcs() {
-  std::unordered_map<std::string, asg_plc_node*> by_name;
+  std::unordered_map<std::string, asg_plc_node*, NoCaseHash, NoCaseEqual> by_name;
+  by_name.reserve(1024);
   char name[ASG_NAME_SIZE] = "", chip[kChipSize + 1] = "", value[kValueSize + 1] = "";
   int source = 0, variable = 0;
   bool opened = false;
@@ -228,12 +240,51 @@ int asg_get_existing_plcs() {
     }
     const int kind = asg_hrwe_variable_type_to_asgt_plc_type(variable);
     if (kind == 0) continue;
-    asg_plc_node*& n = by_name[upper(name)];
+    asg_plc_node*& n = by_name[name];
     if (n == nullptr) n = add_node(name);
     add_asgn(*n, chip, kind, value, source);
   }
   return 1;
 }
+
+namespace {
+// The kind, then the value's rank (the chip's for the chip alone and
+// unrouted), then the node's place in the sorted node vector.
+bool asgn_before_ranked(const asg_plc_asgn* a, const asg_plc_asgn* b) {
+  if (a->kind != b->kind) return a->kind < b->kind;
+  if (a->value_rank != b->value_rank) return a->value_rank < b->value_rank;
+  return a->node->rank < b->node->rank;
+}
+
+const std::string& sort_text(const asg_plc_asgn* a) {
+  return a->kind == ASG_PLC_CHIP || a->kind == ASG_PLC_UNROUTED ? a->chip : a->value;
+}
+
+// Ranks the texts the assignments sort by: the distinct texts in ge_lexicmp
+// order, texts it finds equal sharing a rank.
+void rank_values(const std::vector<asg_plc_asgn*>& asgns) {
+  std::unordered_map<std::string, int> index;
+  std::vector<const std::string*> distinct;
+  for (asg_plc_asgn* a : asgns) {
+    auto [it, added] = index.emplace(sort_text(a), static_cast<int>(distinct.size()));
+    if (added) distinct.push_back(&it->first);
+  }
+  std::vector<int> order(distinct.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::sort(order.begin(), order.end(), [&](int x, int y) {
+    return ge_lexicmp(distinct[static_cast<std::size_t>(x)]->c_str(), distinct[static_cast<std::size_t>(y)]->c_str()) < 0;
+  });
+  std::vector<int> rank(distinct.size());
+  int r = 0;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && ge_lexicmp(distinct[static_cast<std::size_t>(order[i - 1])]->c_str(),
+                            distinct[static_cast<std::size_t>(order[i])]->c_str()) != 0)
+      ++r;
+    rank[static_cast<std::size_t>(order[i])] = r;
+  }
+  for (asg_plc_asgn* a : asgns) a->value_rank = rank[static_cast<std::size_t>(index.at(sort_text(a)))];
+}
+}  // namespace
 
 int asg_plc_asgn_cmp(const asg_plc_asgn* a, const asg_plc_asgn* b) {
   if (a->kind != b->kind) return a->kind < b->kind ? -1 : 1;
@@ -266,9 +317,11 @@ int asg_plc_sort_order_arrays() {
   std::stable_sort(model.node_order.begin(), model.node_order.end(), [](const asg_plc_node* a, const asg_plc_node* b) {
     return ge_lexicmp(a->name.c_str(), b->name.c_str()) < 0;
   });
-  if (asg_plc_sort_key == 10)
-    std::stable_sort(model.asgn_order.begin(), model.asgn_order.end(),
-                     [](const asg_plc_asgn* a, const asg_plc_asgn* b) { return asg_plc_asgn_cmp(a, b) < 0; });
+  for (std::size_t i = 0; i < model.node_order.size(); ++i) model.node_order[i]->rank = static_cast<int>(i);
+  if (asg_plc_sort_key == 10) {
+    rank_values(model.asgn_order);
+    std::stable_sort(model.asgn_order.begin(), model.asgn_order.end(), asgn_before_ranked);
+  }
   return 1;
 }
 

@@ -43,6 +43,7 @@ struct asg_plc_asgn {
   int source = 1;
   int list_index = -1;
   asg_plc_node* node = nullptr;
+  int value_rank = 0;  // the sort by assignment's rank of its value
 };
 
 struct asg_plc_node {
@@ -51,6 +52,7 @@ struct asg_plc_node {
   int list_index = -1;
   int node_type = 5;
   int buried = 1;
+  int rank = 0;  // place in the sorted node vector
 };
 
 struct Model {

@@ -7,6 +7,7 @@
 #include "genlib/ge_ddfcache.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_pinclass.h"
+#include "hrw/hrw_asg_api.h"
 
 namespace {
 
@@ -219,6 +220,72 @@ TEST_F(Device, APackageChangeConvertsThePinsAndCancelAtAutoKeepsThem) {
   acf = written_acf();
   EXPECT_NE(acf.find("DEVICE = LM0896G100;"), std::string::npos) << acf;
   EXPECT_NE(acf.find("|q0 :\tOUTPUT_PIN = " + converted + ";"), std::string::npos) << acf;
+}
+
+// While armed, the store refuses its k-th use from the arming on (it finds
+// no store for the project), as a full or failing store would.
+struct RefuseKthUse {
+  static inline int k = -1, uses = 0;
+  static inline bool armed = false, refused = false;
+  static inline acf_project_hooks saved{};
+  static acf_database* database_of(hrw_hnode_id n) {
+    if (armed && uses++ == k) {
+      refused = true;
+      return nullptr;
+    }
+    return saved.database_of(n);
+  }
+  explicit RefuseKthUse(int kth) {
+    k = kth;
+    uses = 0;
+    armed = refused = false;
+    saved = acf_project();
+    acf_project_hooks hooks = saved;
+    hooks.database_of = database_of;
+    acf_set_project_hooks(hooks);
+  }
+  ~RefuseKthUse() { acf_set_project_hooks(saved); }
+};
+
+// The DEVICE options of a chip in the store.
+std::vector<std::string> devices_of(hrw_hnode_id node, const char* chip) {
+  std::vector<std::string> out;
+  char value[64] = "";
+  for (const void* r = nullptr;
+       (r = hrw_asg_get_next_device_option(r, node, ACF_FILE_ACF, 0, chip, 56, nullptr, nullptr, nullptr, 0, nullptr,
+                                           value, sizeof value)) != nullptr;)
+    out.emplace_back(value);
+  return out;
+}
+
+TEST_F(Device, ADeviceChangeWhoseStoreRefusesKeepsOneDeviceAndSaysSo) {
+  // Each use of the store during the change refused in turn: the chip ends
+  // with one DEVICE, the new one or the old one, and a refusal is reported.
+  bool reached_end = false;
+  for (int k = 0; k < 60 && !reached_end; ++k) {
+    SCOPED_TRACE("refused use " + std::to_string(k));
+    open_project(kSlate + chip("top", "\tDEVICE = SL2064J68;\n") + slate_auto_devices());
+    {
+      RefuseKthUse refuse(k);
+      at([] {
+        pick(ASG_DV_DEVICE, "SL2128J84");
+        RefuseKthUse::armed = true;
+        click(ASG_ID_ADD);
+        RefuseKthUse::armed = false;
+        click(IDCANCEL);
+      });
+      run();
+      reached_end = !RefuseKthUse::refused;
+    }
+    const std::vector<std::string> devices = devices_of(node_, "top");
+    ASSERT_EQ(devices.size(), 1u) << ::testing::PrintToString(devices);
+    if (!reached_end && devices[0] != "SL2128J84") EXPECT_TRUE(said("Could not")) << ::testing::PrintToString(boxes);
+    TearDown();
+    node_ = nullptr;
+    SetUp();
+  }
+  EXPECT_TRUE(reached_end) << "every use of the store was refused once";
+  EXPECT_GT(RefuseKthUse::uses, 2) << "the change uses the store";
 }
 
 TEST_F(Device, TheCleanUpOfTheAutomaticDevicesEndsInTheDialogsEditLog) {

@@ -340,4 +340,53 @@ TEST_F(Plc, ARefusedWriteIsRepairedReportedAndOkKeepsTheDialogOpen) {
   EXPECT_EQ(specs(), before) << "the row assignment is back";
 }
 
+TEST_F(Plc, TheListsRowsAnswerClicksAndTypedLetters) {
+  open_loom();
+  add({"|beta", "A", 45, "7"});
+  add({"|alpha", "A", 46, "5"});
+  add({"|alpha", "A", 51, "A"});
+  add({"|delta", "A", 47, "8"});
+  add({"|gamma", "A", 50, "1_A1"});  // a cell only: buried, the names database does not hold it
+  plc::asg_show_buried = 0;
+  at([] {
+    EXPECT_EQ(plc::asg_plc_rows(), (std::vector<std::string>{"alpha > chip = A; LAB = A",
+                                                             "alpha > chip = A; Input Pin = 5",
+                                                             "beta > chip = A; Unspecified Pin = 7",
+                                                             "delta > chip = A; Output Pin = 8"}))
+        << "a root-level name without its |, the buried node left out";
+    // A typed letter jumps to the next row that begins with it, wrapping round.
+    SendMessage(dialog(), ASG_LBN_CHAR, 'b', 0);
+    EXPECT_EQ(SendDlgItemMessage(dialog(), ASG_ID_LIST, ASG_LB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(text_of(ASG_ID_NODE), "|beta");
+    EXPECT_EQ(text_of(ASG_PL_PINS), "7");
+    SendMessage(dialog(), ASG_LBN_CHAR, 'a', 0);
+    EXPECT_EQ(SendDlgItemMessage(dialog(), ASG_ID_LIST, ASG_LB_GETCURSEL, 0, 0), 0);
+    SendMessage(dialog(), ASG_LBN_CHAR, ' ', 0);
+    EXPECT_EQ(SendDlgItemMessage(dialog(), ASG_ID_LIST, ASG_LB_GETCURSEL, 0, 0), 0) << "a blank does nothing";
+    // The tree layout shows the buried node; a header row stands for the row below it.
+    CheckDlgButton(dialog(), ASG_PL_SHOW_BURIED, BST_CHECKED);
+    click(ASG_PL_SHOW_BURIED);
+    EXPECT_EQ(plc::asg_plc_rows().size(), 9u);
+    SendDlgItemMessage(dialog(), ASG_ID_LIST, ASG_LB_SETCURSEL, 7, 0);  // "gamma"
+    SendMessage(dialog(), WM_COMMAND, MAKEWPARAM(ASG_ID_LIST, ASG_LBN_SELCHANGE), 0);
+    EXPECT_EQ(text_of(ASG_ID_NODE), "|gamma");
+    EXPECT_EQ(text_of(ASG_PL_CELLS), "LC1_A1");
+    EXPECT_EQ(checked(ASG_PL_CELL), BST_CHECKED);
+    click(IDCANCEL);
+  });
+  EXPECT_EQ(run(), 0);
+  // Two nodes with pins of different types show the Multiple type, and Add waits for a type.
+  select({"|beta", "|delta"});
+  at([] {
+    EXPECT_EQ(checked(ASG_PL_PIN), BST_CHECKED);
+    EXPECT_EQ(text_of(ASG_PL_PIN_TYPE), ASG_MULTIPLE);
+    EXPECT_FALSE(enabled(ASG_ID_ADD));
+    pick(ASG_PL_PIN_TYPE, "Bidir");
+    EXPECT_EQ(add_caption(), "Change");
+    click(IDCANCEL);
+  });
+  EXPECT_EQ(run(), 0);
+  plc::asg_show_buried = 0;
+}
+
 }  // namespace

@@ -162,6 +162,28 @@ TEST_F(Options, TheIndividualLoomDialogOffersTheGlobalSettingAndKeepsUntouchedOp
   EXPECT_NE(acf.find("USER_CLOCK = ON;"), std::string::npos) << "an untouched box keeps its option\n" << acf;
 }
 
+TEST_F(Options, AGlobalSettingTheFileLacksShowsClearedAndStaysUnsetUntilChanged) {
+  open_project(family("LOOM"));
+  hrw_acf_set_variable(node_, ACF_FILE_ACF, 1, 108, nullptr);  // USER_CLOCK
+  hrw_acf_set_variable(node_, ACF_FILE_ACF, 1, 119, nullptr);  // RDCLK
+  const std::string before = written_acf();
+  at([] {
+    EXPECT_EQ(checked(1002), BST_UNCHECKED);
+    EXPECT_EQ(checked(1021), BST_UNCHECKED);
+    click(IDOK);
+  });
+  EXPECT_EQ(run_global(), 0);
+  EXPECT_EQ(written_acf(), before) << "shown cleared is not written as OFF";
+  at([] {
+    CheckDlgButton(dialog(), 1002, BST_CHECKED);
+    click(IDOK);
+  });
+  EXPECT_EQ(run_global(), 1);
+  const std::string acf = written_acf();
+  EXPECT_NE(acf.find("USER_CLOCK = ON;"), std::string::npos) << acf;
+  EXPECT_EQ(acf.find("RDCLK ="), std::string::npos) << acf;
+}
+
 TEST_F(Options, TheWeaveUserCodeStopsAt7F) {
   struct Case {
     const char* text;

@@ -6,7 +6,8 @@
 // The .acf the program writes when it ends is read back by the assignment
 // file reader and by confedit.  The Device dialog on an uncompiled copy
 // without chips: compact on AUTO, a device typed and OK, then Edit Chips and
-// a second chip added.  Pin/Location/Chip on a Loom copy: an output pin
+// a second chip added, refused and then accepted chip names, and a new
+// family that makes the chips AUTO.  Pin/Location/Chip on a Loom copy: an output pin
 // added and kept, the chip's device changed to another package with its pin
 // converted, and a change to AUTO cancelled at its question.  Screenshots
 // are kept in <build>/tests/x11_asg/.
@@ -19,6 +20,7 @@
 
 #include "acf/acf.h"
 #include "genlib/ge_ddfcache.h"
+#include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_pinclass.h"
 #include "hrw/hrw_asg_api.h"
@@ -316,6 +318,74 @@ TEST_F(DeviceDialog, CompactOnAutoThenADeviceAndASecondChip) {
   const std::string acf = qls_test::read_file(tmp_.file("counter.acf"));
   EXPECT_NE(confedit("-sCHIP:counter -fcounter.acf DEVICE").find("DEVICE = SL2064J68;"), std::string::npos) << acf;
   EXPECT_NE(confedit("-sCHIP:c2 -fcounter.acf DEVICE").find("DEVICE = SL2064J68;"), std::string::npos) << acf;
+}
+
+// The position of a family in the Device dialog's family list (the part
+// table's family entries in their order).
+int family_position(const char* name) {
+  ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());
+  part_info* table = nullptr;
+  ge_get_part_info_pointer(&table);
+  int at = 0;
+  for (int id = ge_mode_find_next_part_id(GE_FRONT_END_MODE, 0, GE_FAMILY_ENTRIES, 0); id != 0;
+       id = ge_mode_find_next_part_id(GE_FRONT_END_MODE, id, GE_FAMILY_ENTRIES, 0)) {
+    if (std::string(table[id].part_name) == "AUTO") continue;
+    if (std::string(table[id].part_name) == name) return at;
+    ++at;
+  }
+  return -1;
+}
+
+TEST_F(DeviceDialog, ChipNamesRefusedThenRenamedAndANewFamilyMakesTheChipsAuto) {
+  const int slate = family_position("SLATE"), loom = family_position("LOOM");
+  ASSERT_GE(slate, 0);
+  ASSERT_GE(loom, 0);
+  ASSERT_NO_FATAL_FAILURE(start());
+  key("alt+a d");
+  ASSERT_GT(dialog("Device").w, 0);
+  key("alt+d");
+  type("SL2064J68");
+  key("alt+c");  // Edit Chips
+  key("alt+h");
+  type("c2");
+  key("alt+d");
+  type("SL2064J68");
+  key("alt+a");
+  keep("device_two_chips.png");
+  // Rename c2: the design's chip name is taken, a blank is no chip name.
+  key("alt+r");
+  ASSERT_GT(dialog("Rename Chip").w, 0);
+  for (const char* refused : {"counter", "a b"}) {
+    type(refused);
+    key("Return");
+    ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Assignments") != 0; }, 10000)) << refused;
+    keep(std::string("rename_refused_") + (refused[0] == 'a' ? "blank" : "taken") + ".png");
+    key("Return");
+    ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Assignments") == 0; }, 10000));
+    key("End shift+Home BackSpace");
+  }
+  type("c3");
+  key("Return");
+  closed("Rename Chip");
+  // Loom for c3: the other chip's Slate device is asked about and made AUTO.
+  key("alt+f");
+  const int steps = loom - slate;
+  for (int n = 0; n < (steps < 0 ? -steps : steps); ++n) key(steps < 0 ? "Up" : "Down");
+  keep("device_loom.png");
+  key("Return");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Assignments") != 0; }, 10000)) << "the question about the other family";
+  keep("device_family_question.png");
+  key("Return");
+  closed("Device");
+  quit();
+
+  const std::string acf = qls_test::read_file(tmp_.file("counter.acf"));
+  EXPECT_NE(confedit("-sCHIP:c3 -fcounter.acf DEVICE").find("DEVICE = AUTO;"), std::string::npos) << acf;
+  EXPECT_NE(confedit("-sCHIP:counter -fcounter.acf DEVICE").find("DEVICE = AUTO;"), std::string::npos) << acf;
+  EXPECT_EQ(acf.find("CHIP c2"), std::string::npos) << acf;
+  EXPECT_NE(acf.find("DEVICE_FAMILY = LOOM;"), std::string::npos) << acf;
+  EXPECT_NE(acf.find("AUTO_DEVICE = LM"), std::string::npos) << "the automatic devices are Loom parts\n" << acf;
+  EXPECT_EQ(acf.find("AUTO_DEVICE = SL"), std::string::npos) << acf;
 }
 
 // Pin/Location/Chip on an uncompiled Loom copy of the counter whose chip

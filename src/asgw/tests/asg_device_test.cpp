@@ -288,6 +288,28 @@ TEST_F(Device, ADeviceChangeWhoseStoreRefusesKeepsOneDeviceAndSaysSo) {
   EXPECT_GT(RefuseKthUse::uses, 2) << "the change uses the store";
 }
 
+TEST_F(Device, DeviceOptionsOfTheChosenChipAreEditedAndListed) {
+  open_project(kSlate + chip("top", "\tDEVICE = SL2064J68;\n") + slate_auto_devices());
+  at([] {
+    // The options dialog runs inside the click (the next checkpoint).
+    click(ASG_DV_OPTIONS);
+    EXPECT_EQ(caption(), "Device");
+    const std::vector<std::string> lines = list_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "     Security = ON"), lines.end())
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(text_of(IDCANCEL), "Close");
+    click(IDCANCEL);
+  });
+  at([] {
+    EXPECT_EQ(caption(), "Device Options");
+    EXPECT_NE(GetDlgItem(dialog(), ASG_DO_TURBO), nullptr) << "the chip's own options";
+    CheckDlgButton(dialog(), ASG_DO_SECURITY, BST_CHECKED);
+    click(IDOK);
+  });
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(written_acf().find("SECURITY = ON;"), std::string::npos) << written_acf();
+}
+
 TEST_F(Device, TheCleanUpOfTheAutomaticDevicesEndsInTheDialogsEditLog) {
   // No automatic device list: the clean-up writes the family's parts as the dialog ends.
   open_project(kSlate);

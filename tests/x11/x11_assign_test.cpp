@@ -479,10 +479,20 @@ TEST_F(PinLocationChip, AnOutputPinAddedThenConvertedWithTheDevice) {
   ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Assignments") == 0; }, 10000));
   key("Escape");
   closed("Device");
+
+  // The project's Loom device options, Passive Serial chosen and cancelled.
+  key("alt+a g");
+  ASSERT_GT(dialog("Global Project Device Options").w, 0);
+  keep("loom_global_options.png");
+  key("alt+s Down Down Down");
+  keep("loom_passive_serial.png");
+  key("Escape");
+  closed("Global Project Device Options");
   quit();
 
   const std::string acf = qls_test::read_file(tmp_.file("counter.acf"));
   EXPECT_NE(confedit("-sCHIP:counter -fcounter.acf DEVICE").find("DEVICE = LM0896G100;"), std::string::npos) << acf;
+  EXPECT_NE(acf.find("CONFIG_SCHEME = ACTIVE_SERIAL;"), std::string::npos) << "Cancel wrote nothing\n" << acf;
   EXPECT_EQ(q0_pin(), converted) << pin << " converted with the package\n" << acf;
 }
 

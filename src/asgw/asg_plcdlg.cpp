@@ -681,6 +681,7 @@ void node_edited(HWND dialog) {
     memory_failure(dialog);
     return;
   }
+  Updating u;
   act(dialog, asg_update_ctls_for_selected_names(dialog, false, -1));
 }
 

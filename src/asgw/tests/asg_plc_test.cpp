@@ -389,4 +389,22 @@ TEST_F(Plc, TheListsRowsAnswerClicksAndTypedLetters) {
   plc::asg_show_buried = 0;
 }
 
+TEST_F(Plc, OkWithoutAChipAsksBeforeDeletingAndCancelKeepsTheDialog) {
+  open_loom();
+  add({"|q0", "A", 44, ""});
+  select({"|q0"});
+  answers = {IDCANCEL, IDOK};
+  at([] {
+    type(ASG_PL_CHIP, "");
+    EXPECT_FALSE(enabled(ASG_ID_ADD));
+    EXPECT_TRUE(enabled(ASG_ID_DELETE));
+    click(IDOK);
+    EXPECT_TRUE(said("Delete the assignments")) << ::testing::PrintToString(boxes);
+  });
+  // Reached only while the dialog is open; OK asked again deletes.
+  at([] { click(IDOK); });
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(specs().empty());
+}
+
 }  // namespace

@@ -407,4 +407,24 @@ TEST_F(Plc, OkWithoutAChipAsksBeforeDeletingAndCancelKeepsTheDialog) {
   EXPECT_TRUE(specs().empty());
 }
 
+TEST_F(Plc, TheDeviceButtonReloadsTheDialogAfterAChange) {
+  open_project(kLoom + chip_section("X", "AUTO"));
+  at([] {
+    type(ASG_PL_CHIP, "X");
+    EXPECT_FALSE(enabled(ASG_PL_PIN)) << "an AUTO chip offers only the chip";
+    // The Device dialog runs inside the click (the next checkpoint).
+    click(ASG_PL_DEVICE);
+    EXPECT_TRUE(enabled(ASG_PL_PIN)) << "the chip's new device offers its pins";
+    EXPECT_FALSE(combo_items(ASG_PL_PINS).empty());
+    click(IDCANCEL);
+  });
+  at([] {
+    EXPECT_EQ(caption(), "Device");
+    pick(ASG_DV_DEVICE, "LM0896J84");
+    click(IDOK);
+  });
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(written_acf().find("DEVICE = LM0896J84;"), std::string::npos);
+}
+
 }  // namespace

@@ -19,7 +19,7 @@ std::string chip_section(const std::string& name, const std::string& device) {
 }
 const std::string kLoom = "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tDEVICE_FAMILY = LOOM;\nEND;\n";
 
-struct Spec {
+struct Location {
   std::string node, chip;
   int variable;
   std::string value;
@@ -31,7 +31,7 @@ class Plc : public Dialogs {
     open_project(kLoom + chip_section("A", "LM0896J84") + chip_section("B", "LM0896J84") +
                  chip_section("S", "SL2064J68") + extra);
   }
-  void add(const Spec& s) {
+  void add(const Location& s) {
     ASSERT_TRUE(hrw_asg_add_chip_spec(node_, ACF_FILE_ACF, 1, s.node.c_str(), s.chip.c_str(), s.variable,
                                       s.value.c_str()));
   }
@@ -90,7 +90,7 @@ void fill(const Edit& e) {
 TEST_F(Plc, AnAddReplacesWhatItConflictsWith) {
   struct Case {
     const char* what;
-    std::vector<Spec> before;
+    std::vector<Location> before;
     Edit edit;
     std::vector<std::string> after;  // "PINn" as in the edit
   };
@@ -136,7 +136,7 @@ TEST_F(Plc, AnAddReplacesWhatItConflictsWith) {
       }
       return s;
     };
-    for (Spec s : c.before) {
+    for (Location s : c.before) {
       s.value = pin(s.value);
       add(s);
     }

@@ -279,7 +279,9 @@ TEST_F(Device, ADeviceChangeWhoseStoreRefusesKeepsOneDeviceAndSaysSo) {
     }
     const std::vector<std::string> devices = devices_of(node_, "top");
     ASSERT_EQ(devices.size(), 1u) << ::testing::PrintToString(devices);
-    if (!reached_end && devices[0] != "SL2128J84") EXPECT_TRUE(said("Could not")) << ::testing::PrintToString(boxes);
+    if (!reached_end && devices[0] != "SL2128J84") {
+      EXPECT_TRUE(said("Could not")) << ::testing::PrintToString(boxes);
+    }
     TearDown();
     node_ = nullptr;
     SetUp();

@@ -4,7 +4,8 @@
 // in the list, Cancel reading Close), a clique whose member moves to
 // another, a node's synthesis style and every kind of assignment ignored.
 // The .acf the program writes when it ends is read back by the assignment
-// file reader and by confedit.  The Device dialog on an uncompiled copy
+// file reader and by confedit.  Back-Annotate copies the compile's pins and
+// places into the assignments.  The Device dialog on an uncompiled copy
 // without chips: compact on AUTO, a device typed and OK, then Edit Chips and
 // a second chip added, refused and then accepted chip names, and a new
 // family that makes the chips AUTO.  Pin/Location/Chip on a Loom copy: an output pin
@@ -271,6 +272,21 @@ TEST_F(AssignMenu, TimingCliqueStyleAndIgnoreOnTheCompiledCounter) {
   EXPECT_NE(confedit("-sCLIQUE:C2 -fcounter.acf").find("|q1 :\tCLIQUE;"), std::string::npos) << acf;
   EXPECT_NE(confedit("-sIGNORED_ASSIGNMENTS -fcounter.acf IGNORE_PIN_ASSIGNMENTS").find("IGNORE_PIN_ASSIGNMENTS = ON;"),
             std::string::npos);
+}
+
+TEST_F(AssignMenu, BackAnnotateCopiesTheLastFitIntoTheAssignments) {
+  ASSERT_TRUE(qls_test::file_exists(tmp_.file("counter.fit"))) << "the compile wrote the fit";
+  ASSERT_NO_FATAL_FAILURE(start());
+  key("alt+a k");
+  ASSERT_GT(dialog("Back-Annotate Project").w, 0);
+  keep("back_annotate.png");
+  key("Return");  // pins, cells and devices
+  closed("Back-Annotate Project");
+  quit();
+  const std::string acf = qls_test::read_file(tmp_.file("counter.acf"));
+  for (const char* q : {"|q0 :", "|q1 :", "|q2 :", "|q3 :"}) EXPECT_NE(acf.find(q), std::string::npos) << q << "\n" << acf;
+  EXPECT_NE(acf.find("PIN = "), std::string::npos) << acf;
+  EXPECT_NE(confedit("-sCHIP:counter -fcounter.acf DEVICE").find("DEVICE = RG1032J44;"), std::string::npos) << acf;
 }
 
 // The Device dialog on a copy of the counter whose .acf names only the

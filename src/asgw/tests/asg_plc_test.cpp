@@ -427,4 +427,26 @@ TEST_F(Plc, TheDeviceButtonReloadsTheDialogAfterAChange) {
   EXPECT_NE(written_acf().find("DEVICE = LM0896J84;"), std::string::npos);
 }
 
+TEST_F(Plc, ABusNameSelectsItsMembersAndUnknownNamesTakeTheUnspecifiedPinType) {
+  open_loom();
+  at([] {
+    type(ASG_PL_CHIP, "A");
+    type(ASG_ID_NODE, "d[1..0]");
+    EXPECT_EQ(asg_selected_count(), 2);
+    EXPECT_EQ(checked(ASG_PL_CELL), BST_CHECKED) << "names the names database does not hold go to a cell";
+    radio(ASG_PL_PIN);
+    EXPECT_EQ(text_of(ASG_PL_PIN_TYPE), "Unspecified");
+    type(ASG_PL_PINS, combo_items(ASG_PL_PINS).at(0));
+    EXPECT_TRUE(enabled(ASG_ID_ADD));
+    click(ASG_ID_ADD);
+    EXPECT_EQ(text_of(ASG_ID_NODE), "d[1..0]") << "the field keeps the bus name";
+    click(IDCANCEL);
+  });
+  EXPECT_EQ(run(), 1);
+  const std::vector<std::string> s = specs();
+  ASSERT_EQ(s.size(), 2u) << ::testing::PrintToString(s);
+  EXPECT_EQ(s[0].rfind("|d0 A PIN = ", 0), 0u) << s[0];
+  EXPECT_EQ(s[1].rfind("|d1 A PIN = ", 0), 0u) << s[1];
+}
+
 }  // namespace

@@ -9,3 +9,12 @@ if(TARGET fuzz_asg_acf)
   target_compile_definitions(fuzz_asg_acf PRIVATE QLS_FUZZ_BIN_DIR="${QLS_BIN_DIR}")
   add_dependencies(fuzz_asg_acf device_data)
 endif()
+# The chips' dialogs (Device, Pin/Location/Chip, device options) loading an
+# assignment file and cancelled (seeds: fuzz/corpus/fuzz_asg_chips, chips
+# with known, unknown and AUTO devices, options of every kind, locations of
+# every placement kind and odd values).
+qls_fuzz(fuzz_asg_chips SOURCES ${PROJECT_SOURCE_DIR}/fuzz/asg_chips_fuzz.cpp DEPS asgw hrw_testsupport)
+if(TARGET fuzz_asg_chips)
+  target_compile_definitions(fuzz_asg_chips PRIVATE QLS_FUZZ_BIN_DIR="${QLS_BIN_DIR}")
+  add_dependencies(fuzz_asg_chips device_data)
+endif()

@@ -45,12 +45,13 @@ void* asg_autop_clean_up_auto_devices_in_user_acf(void* ied);
 // The family, the chips and their devices; default_flag 1 from the menus and
 // editors, 0 from the Pin/Location/Chip dialog (which ends the edit log).
 int asg_device_dlg_box(void* hier, int default_flag, HWND owner);  // the dialog's result
-// The Pin/Location/Chip, Clear Assignments and Back-Annotate dialogs come
-// with a later change; their callers link the stand-ins of
-// hrw/ddsp/hrw_dunbuilt_asg.cpp meanwhile.  The device-options dialogs
-// report that they are not available.
-int asg_pin_loc_chip_dlg_box(void* hier, HWND owner);
+// Chips, pins and places of the nodes.
+int asg_pin_loc_chip_dlg_box(void* hier, HWND owner);  // changed
+// The device options of the family: default_flag 1 the project's (its
+// DEVICE_FAMILY), 0 the chip and family chosen in the Device dialog; 1 when
+// it wrote to the ACF.
 int asg_device_options_dlg_box(void* hier, int default_flag, HWND owner);
+// Both announce a change of chip assignments when they made one; 1 then.
 int asg_clear_assignments_dlg_box(void* hier, HWND owner);
 int asg_back_annotate_dlg_box(void* hier, HWND owner);
 

@@ -461,8 +461,11 @@ void* asg_autop_clean_up_auto_devices_in_user_acf(void* ied) {
   current_family = ge_mode_family_of_family_name(kLookup, family);
   asg_autop_init_selected_devices(true);
   if (current_family == 0) asg_autop_new_parts.clear();
-  // A list already in line is left as it is: the file keeps its bytes.
+  // A list already in line is left as it is: the file keeps its bytes.  An
+  // edit made outside a running edit log ends the log it began.
+  const bool logging = asg_edit_log_running() != 0;
   asg_autop_save_auto_parts_to_acf(true);
+  if (!logging) asg_log_edits_to_acf(0, 0);
   asg_autop_free_memory();
   return ied;
 }

@@ -261,10 +261,11 @@ void asg_chpdv_end_dlg_box(HWND dialog) {
   assignment_box_allocations.clear();
   model.records.clear();
   model.chips.clear();
-  if (model.default_flag == 1) asg_log_edits_to_acf(0, 7);
+  // The clean-up's edits belong to this dialog's edit log, ended after it.
   hrw_hnode_id hnode = nullptr, hier = nullptr;
   asg_set_n_get_hrw_ids(0, &hnode, &hier);
   asg_autop_clean_up_auto_devices_in_user_acf(hier);
+  if (model.default_flag == 1) asg_log_edits_to_acf(0, 7);
   device_dialog_handle = nullptr;
   EndDialog(dialog, result);
 }

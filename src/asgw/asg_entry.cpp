@@ -8,8 +8,11 @@
 #include "asgw/asg_ids.h"
 #include "asgw/asg_internal.h"
 #include "genlib/ge_module.h"
+#include "genlib/ge_part.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
+#include "hrw/hrw_asg_api.h"
+#include "hrw/hrw_asg_style.h"
 #include "msgw/msg.h"
 
 namespace {
@@ -78,11 +81,47 @@ int asg_device_dlg_box(void* hier, int default_flag, HWND owner) {
   return ge_dialog_box(asg_dialog_instance(), ASG_T_DEVICE, owner, asg_device_dlg_proc);
 }
 
-// The device-options dialogs come with a later change; meanwhile their
-// entry reports that they are not available and changes nothing.
-int asg_device_options_dlg_box(void*, int, HWND) {
-  msg_msg(0, 0x5301003C, "The Global Project Device Options dialog");
-  return 0;
+// The device options dialog of the family: the project's DEVICE_FAMILY
+// for the global variant, the family chosen in the Device dialog for a chip.
+int asg_device_options_dlg_box(void* hier, int default_flag, HWND owner) {
+  if (!asg_set_hrw_ids_and_project_state(static_cast<hrw_hnode_id>(hier))) return 0;
+  asg_set_n_get_default_flag(1, &default_flag);
+  char family[33] = "";
+  if (default_flag)
+    hrw_acf_get_variable(asg_edited_node(), ACF_FILE_ACF, 0, 91, nullptr, family, 32);
+  else
+    asg_set_n_get_selected_family(0, family, sizeof family);
+  const int code = ge_mode_family_of_family_name(GE_FRONT_END_MODE, family[0] != '\0' ? family : nullptr);
+  const bool global = default_flag != 0;
+  if (code == 6 || code == 12)
+    return ge_dialog_box(asg_dialog_instance(), global ? ASG_T_LOOM_GLOBAL_OPTIONS : ASG_T_LOOM_INDIVIDUAL_OPTIONS,
+                         owner, asg_lattix_device_options_dlg_proc);
+  if (code == 16)
+    return ge_dialog_box(asg_dialog_instance(), global ? ASG_T_WEAVE_GLOBAL_OPTIONS : ASG_T_WEAVE_INDIVIDUAL_OPTIONS,
+                         owner, asg_lattix_device_options_dlg_proc);
+  if (code == 15)
+    return ge_dialog_box_param(asg_dialog_instance(),
+                               global ? ASG_T_SLATES_GLOBAL_OPTIONS : ASG_T_SLATES_INDIVIDUAL_OPTIONS, owner,
+                               asg_device_options_dlg_proc, 1);
+  return ge_dialog_box_param(asg_dialog_instance(),
+                             global ? ASG_T_BARROW_GLOBAL_OPTIONS : ASG_T_BARROW_INDIVIDUAL_OPTIONS, owner,
+                             asg_device_options_dlg_proc, 0);
+}
+
+int asg_pin_loc_chip_dlg_box(void* hier, HWND owner) {
+  return run_for_changes(hier, owner, ASG_T_PIN_LOC_CHIP, asg_pin_loc_chip_dlg_proc);
+}
+
+// The two dialogs announce a change of chip assignments when they did one.
+int asg_back_annotate_dlg_box(void* hier, HWND owner) {
+  const int result = run_for_result(hier, owner, ASG_T_BACK_ANNOTATE, asg_back_annotate_dlg_proc);
+  if (result != 0) hrw_asg_update_isp(static_cast<hrw_hnode_id>(hier), 6);
+  return result;
+}
+int asg_clear_assignments_dlg_box(void* hier, HWND owner) {
+  const int result = run_for_result(hier, owner, ASG_T_CLEAR_ASSIGNMENTS, asg_clear_assignments_dlg_proc);
+  if (result != 0) hrw_asg_update_isp(static_cast<hrw_hnode_id>(hier), 6);
+  return result;
 }
 
 int asg_auto_device_selection_dlg_box(void* hier, HWND owner) {

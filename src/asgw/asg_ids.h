@@ -131,3 +131,64 @@ inline constexpr int ASG_DV_RENAME = 631;
 // Rename Chip.
 inline constexpr int ASG_RC_OLD = 641;
 inline constexpr int ASG_RC_NEW = 642;
+
+// Percentage fields and their arrows (global device options).
+inline constexpr int ASG_SP_LOGIC_CELLS = 304;
+inline constexpr int ASG_SP_IO_PINS = 306;
+inline constexpr int ASG_SP_IO_UP = 307;
+inline constexpr int ASG_SP_IO_DOWN = 308;
+inline constexpr int ASG_SP_LC_UP = 309;
+inline constexpr int ASG_SP_LC_DOWN = 310;
+
+// Device options of the product-term families.
+inline constexpr const char* ASG_T_SLATES_GLOBAL_OPTIONS = "ASG_SLATES_GLOBAL_DEVICE_OPTIONS";
+inline constexpr const char* ASG_T_SLATES_INDIVIDUAL_OPTIONS = "ASG_SLATES_INDIVIDUAL_DEVICE_OPTIONS";
+inline constexpr const char* ASG_T_BARROW_GLOBAL_OPTIONS = "ASG_BARROW_QLS_GLOBAL_DEVICE_OPTIONS";
+inline constexpr const char* ASG_T_BARROW_INDIVIDUAL_OPTIONS = "ASG_BARROW_QLS_INDIVIDUAL_DEVICE_OPTIONS";
+inline constexpr int ASG_DO_TURBO = 302;
+inline constexpr int ASG_DO_SECURITY = 303;
+inline constexpr int ASG_DO_JTAG = 316;
+inline constexpr int ASG_DO_USER_CODE = 1050;
+
+// Device options of the look-up-table families (pin, option and scheme
+// controls are listed with their tables in asg_ltxop.cpp).
+inline constexpr const char* ASG_T_LOOM_GLOBAL_OPTIONS = "ASG_LOOM_GLOBAL_DEVICE_OPTIONS";
+inline constexpr const char* ASG_T_LOOM_INDIVIDUAL_OPTIONS = "ASG_LOOM_INDIVIDUAL_DEVICE_OPTIONS";
+inline constexpr const char* ASG_T_WEAVE_GLOBAL_OPTIONS = "ASG_WEAVE_GLOBAL_DEVICE_OPTIONS";
+inline constexpr const char* ASG_T_WEAVE_INDIVIDUAL_OPTIONS = "ASG_WEAVE_INDIVIDUAL_DEVICE_OPTIONS";
+inline constexpr int ASG_LX_SCHEME = 1010;
+
+// Back-Annotate.
+inline constexpr const char* ASG_T_BACK_ANNOTATE = "ASG_BACK_ANNOTATE";
+inline constexpr int ASG_BA_PINS_CELLS_DEVICES = 651;
+inline constexpr int ASG_BA_PINS_DEVICES = 652;
+inline constexpr int ASG_BA_CHIPS = 653;
+inline constexpr int ASG_BA_DEVICES = 654;
+
+// Clear Assignments: six kinds, three node placements, All and Obsolete.
+inline constexpr const char* ASG_T_CLEAR_ASSIGNMENTS = "ASG_CLEAR_ASSIGNMENTS";
+inline constexpr int ASG_CL_DEVICES = 661;  // ... 666: devices, cliques, timing, logic options, probes, connected pins
+inline constexpr int ASG_CL_PLACE_FIRST = 671;  // ... 673: pins-locations-chips, pins-locations, locations
+inline constexpr int ASG_CL_ALL = 675;
+inline constexpr int ASG_CL_OBSOLETE = 676;
+
+// Pin/Location/Chip.
+inline constexpr const char* ASG_T_PIN_LOC_CHIP = "ASG_PIN_LOC_CHIP";
+inline constexpr int ASG_PL_DEVICE = 401;
+inline constexpr int ASG_PL_SHOW_BURIED = 402;
+inline constexpr int ASG_PL_SORT_NODE = 403;
+inline constexpr int ASG_PL_SORT_ASGN = 404;
+inline constexpr int ASG_PL_PIN = 406;
+inline constexpr int ASG_PL_CELL = 407;
+inline constexpr int ASG_PL_BLOCK = 408;
+inline constexpr int ASG_PL_CHIP_ONLY = 409;
+inline constexpr int ASG_PL_ROW = 410;
+inline constexpr int ASG_PL_COLUMN = 411;
+inline constexpr int ASG_PL_PINS = 412;
+inline constexpr int ASG_PL_CELLS = 413;
+inline constexpr int ASG_PL_BLOCKS = 414;
+inline constexpr int ASG_PL_ROWS = 415;
+inline constexpr int ASG_PL_COLUMNS = 416;
+inline constexpr int ASG_PL_PIN_TYPE = 417;
+inline constexpr int ASG_PL_CHIP = 418;
+inline constexpr int ASG_PL_PIN_TYPE_LABEL = 420;

@@ -41,6 +41,14 @@ inline constexpr msg_id kAsgBadStyleName = 0x532A0010;       // S-42-16
 inline constexpr msg_id kAsgDeleteStyle = 0x592A0011;        // Y-42-17: the style
 inline constexpr msg_id kAsgBuiltInStyle = 0x532A0013;       // S-42-19: the style
 inline constexpr msg_id kAsgBadGlobalTime = 0x53290009;      // S-41-9: kind, value, size
+inline constexpr msg_id kAsgMaintainOn = 0x505C0002;         // P-92-2
+inline constexpr msg_id kAsgMaintainOff = 0x505C0003;        // P-92-3
+inline constexpr msg_id kAsgBadSlatesCode = 0x535C0007;      // S-92-7
+inline constexpr msg_id kAsgBadWeaveCode = 0x535C0008;       // S-92-8
+inline constexpr msg_id kAsgUnknownChipDevice = 0x535C000B;  // S-92-11: the device
+inline constexpr msg_id kAsgNotInList = 0x535C0011;          // S-92-17
+inline constexpr msg_id kAsgPercentNotDigits = 0x535C0014;   // S-92-20
+inline constexpr msg_id kAsgPercentRange = 0x535C0015;       // S-92-21: lowest, highest
 
 // Reports a message of the dialogs (their texts registered first); the answer.
 int asg_msg(msg_id id, ...);
@@ -291,6 +299,39 @@ void asg_chpdv_reset_run_state();
 std::intptr_t asg_auto_device_selection_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 // Forgets the restricted-list choice the dialog keeps for the run (tests).
 void asg_autop_reset_show_all();
+// The percentage fields with their arrows (asg_spin.cpp).
+void asg_spin_init_controls(HWND dialog);
+void asg_spin_destroy_controls(HWND dialog);
+void asg_spin_set_current_percent(HWND dialog, int field, int value);
+void asg_spin_set_current_percentages(HWND dialog, int io_pins, int logic_cells);
+void asg_spin_init_values_from_acf(HWND dialog, hrw_hnode_id node);
+void asg_spin_get_current_percentages(HWND dialog, int* io_pins, int* logic_cells);
+void asg_spin_button_change(HWND dialog, int field, int step);
+void asg_spin_draw_buttons(HWND dialog, int control, const DRAWITEMSTRUCT* draw);
+void asg_spin_timer(HWND dialog);
+// The percentage a text holds, or -1 after reporting why not.
+int asg_spin_check_final_percent(const char* text);
+int asg_spin_get_final_percent(HWND dialog, int field);
+int asg_spin_get_final_percentages(HWND dialog, int* io_pins, int* logic_cells);
+std::intptr_t asg_spin_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// The arrows' bitmaps, compiled in from their picture description.
+void asg_register_pictures(HINSTANCE instance);
+
+// Device options (asg_dvcop.cpp, asg_ltxop.cpp); the creation parameter of
+// the product-term dialog is 1 for the SlateS family (its JTAG controls).
+std::intptr_t asg_device_options_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+std::intptr_t asg_lattix_device_options_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// The user code a text holds (-1 for none), or -2 when it is not one.
+int asg_dvcop_parse_slates_code(const char* text);
+int asg_ltxop_parse_weave_code(const char* text);
+
+// Back-Annotate and Clear Assignments (asg_bkann.cpp, asg_clr.cpp).
+std::intptr_t asg_back_annotate_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+std::intptr_t asg_clear_assignments_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Pin/Location/Chip (asg_plc.cpp, asg_plcdlg.cpp).
+std::intptr_t asg_pin_loc_chip_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+
 std::intptr_t asg_search_node_db_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 std::intptr_t asg_locate_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 

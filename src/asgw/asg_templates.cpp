@@ -2,6 +2,9 @@
 // module's instance on first use.  Layouts are in dialog units; the ids are
 // those of asg_ids.h.
 
+#include <algorithm>
+#include <vector>
+
 #include "asgw/asg_ids.h"
 #include "asgw/asg_internal.h"
 #include "mw/mw_dlg.h"
@@ -378,6 +381,189 @@ void device(HINSTANCE i) {
                     {"BUTTON", "Cancel", IDCANCEL, kButton, 130, 44, 60, 14}});
 }
 
+
+// The percentage fields with their arrows at the top of the global
+// variants' extra rows (top: the first row's y).
+void add_percentages(std::vector<MwDlgItem>& items, short top) {
+  constexpr DWORD kArrow = BS_OWNERDRAW;
+  items.insert(items.end(), {{"STATIC", "Reserved &I/O Pins (%):", -1, kLabel, 6, short(top + 2), 90, 9},
+                             {"EDIT", "", ASG_SP_IO_PINS, kEdit, 98, top, 24, 12},
+                             {"BUTTON", "", ASG_SP_IO_UP, kArrow, 123, top, 9, 6},
+                             {"BUTTON", "", ASG_SP_IO_DOWN, kArrow, 123, short(top + 6), 9, 6},
+                             {"STATIC", "Reserved &Logic Cells (%):", -1, kLabel, 140, short(top + 2), 90, 9},
+                             {"EDIT", "", ASG_SP_LOGIC_CELLS, kEdit, 232, top, 24, 12},
+                             {"BUTTON", "", ASG_SP_LC_UP, kArrow, 257, top, 9, 6},
+                             {"BUTTON", "", ASG_SP_LC_DOWN, kArrow, 257, short(top + 6), 9, 6}});
+}
+
+void product_term_options(HINSTANCE i, const char* name, bool global, bool jtag) {
+  const char* caption = global ? "Global Project Device Options" : "Device Options";
+  std::vector<MwDlgItem> items = {{"STATIC", "", ASG_ID_PATH, kPath, 6, 4, 208, 9},
+                                  {"BUTTON", "&Security Bit", ASG_DO_SECURITY, kCheck3, 6, 20, 120, 10}};
+  short y = 34;
+  if (!global) {
+    items.push_back({"BUTTON", "&Turbo Bit", ASG_DO_TURBO, kCheck3, 6, y, 120, 10});
+    y += 14;
+  }
+  if (jtag) {
+    items.push_back({"BUTTON", "Enable &JTAG Support", ASG_DO_JTAG, kCheck3, 6, y, 120, 10});
+    items.push_back({"STATIC", "JTAG &User Code (Hex):", -1, kLabel, 6, short(y + 16), 90, 9});
+    items.push_back({"EDIT", "", ASG_DO_USER_CODE, kEdit, 98, short(y + 14), 30, 12});
+    y += 32;
+  }
+  if (global) {
+    add_percentages(items, y);
+    y += 18;
+  }
+  items.push_back({"BUTTON", "OK", IDOK, kDefault, 220, 20, 50, 14});
+  items.push_back({"BUTTON", "Cancel", IDCANCEL, kButton, 220, 38, 50, 14});
+  MwRegisterDialog(i, name, MwDlgTemplate{kDialog, 0, 0, 276, short(std::max<int>(y + 6, 60)), caption}, items);
+}
+
+// The look-up-table families' options: pins with their reserve and
+// tri-state boxes (the tri-state box's caption is the focus arrow), the
+// options, CLKUSR and the scheme.
+void lattix_options(HINSTANCE i, const char* name, bool global, bool weave) {
+  const char* caption = global ? "Global Project Device Options" : "Device Options";
+  const DWORD box = global ? kCheck : kCheck3;
+  struct Pin {
+    const char* label;
+    int reserve, tristate;
+  };
+  const Pin loom_pins[12] = {{"DATA0", 1014, 1015},         {"nWS, nRS, nCS, CS", 1016, 1046},
+                             {"DATA[7..1]", 1017, 1018},    {"RDYnBUSY", 1019, 1020},
+                             {"RDCLK", 1021, 1022},         {"SDOUT", 1023, 1024},
+                             {"ADD[12..0]", 1028, 1029},    {"ADD13", 1030, 1031},
+                             {"ADD14", 1032, 1033},         {"ADD15", 1034, 1035},
+                             {"ADD16", 1036, 1037},         {"ADD17", 1038, 1039}};
+  std::vector<MwDlgItem> items = {{"STATIC", "", ASG_ID_PATH, kPath, 6, 4, 300, 9},
+                                  {"STATIC", "Configuration &Scheme:", -1, kLabel, 6, 20, 84, 9},
+                                  {"COMBOBOX", "", ASG_LX_SCHEME, kComboList, 92, 18, 130, 90},
+                                  {"BUTTON", "Reserved Pins (reserve, tri-state)", -1, BS_GROUPBOX, 6, 34, 150, 0}};
+  short y = 46;
+  for (int p = weave ? 1 : 0; p <= (weave ? 3 : 11); ++p) {
+    items.push_back({"BUTTON", loom_pins[p].label, loom_pins[p].reserve, box, 12, y, 100, 10});
+    items.push_back({"BUTTON", "  ", loom_pins[p].tristate, box, 116, y, 30, 10});
+    y += 12;
+  }
+  items.push_back({"BUTTON", "CLKUSR", 1041, box, 12, y, 100, 10});
+  items.push_back({"BUTTON", "  ", 1042, box, 116, y, 30, 10});
+  y += 12;
+  items[3].cy = short(y - 34);
+  struct Option {
+    const char* label;
+    int id;
+  };
+  const Option loom_options[6] = {{"User-Supplied Start-Up &Clock", 1002},
+                                  {"&Auto-Restart Configuration on Frame Error", 1003},
+                                  {"&Release Clears Before Tri-States", 1004},
+                                  {"Enable &DCLK Output in User Mode", 1005},
+                                  {"Disable Start-Up &Time-Out", 1006},
+                                  {"Enable &JTAG Support", 1007}};
+  const Option weave_options[6] = {{"User-Supplied Start-Up &Clock", 1002},
+                                   {"&Auto-Restart Configuration on Frame Error", 1003},
+                                   {"&Release Clears Before Tri-States", 1004},
+                                   {"Enable Chip-Wide &Reset", 1047},
+                                   {"Enable Chip-Wide &Output Enable", 1048},
+                                   {"Enable &INIT_DONE Output", 1049}};
+  short oy = 40;
+  for (const Option& o : weave ? weave_options : loom_options) {
+    items.push_back({"BUTTON", o.label, o.id, box, 162, oy, 150, 10});
+    oy += 14;
+  }
+  if (weave) {
+    items.push_back({"STATIC", "JTAG &User Code (Hex):", -1, kLabel, 162, short(oy + 2), 90, 9});
+    items.push_back({"EDIT", "", ASG_DO_USER_CODE, kEdit, 254, oy, 24, 12});
+    oy += 16;
+  }
+  y = std::max(y, oy);
+  if (global) {
+    add_percentages(items, short(y + 4));
+    y = short(y + 22);
+  }
+  items.push_back({"BUTTON", "OK", IDOK, kDefault, 256, 4, 56, 14});
+  items.push_back({"BUTTON", "Cancel", IDCANCEL, kButton, 256, 20, 56, 14});
+  items[0].cx = 244;
+  MwRegisterDialog(i, name, MwDlgTemplate{kDialog, 0, 0, 318, short(y + 6), caption}, items);
+}
+
+void device_options(HINSTANCE i) {
+  product_term_options(i, ASG_T_SLATES_GLOBAL_OPTIONS, true, true);
+  product_term_options(i, ASG_T_SLATES_INDIVIDUAL_OPTIONS, false, true);
+  product_term_options(i, ASG_T_BARROW_GLOBAL_OPTIONS, true, false);
+  product_term_options(i, ASG_T_BARROW_INDIVIDUAL_OPTIONS, false, false);
+  lattix_options(i, ASG_T_LOOM_GLOBAL_OPTIONS, true, false);
+  lattix_options(i, ASG_T_LOOM_INDIVIDUAL_OPTIONS, false, false);
+  lattix_options(i, ASG_T_WEAVE_GLOBAL_OPTIONS, true, true);
+  lattix_options(i, ASG_T_WEAVE_INDIVIDUAL_OPTIONS, false, true);
+}
+
+void back_annotate(HINSTANCE i) {
+  MwRegisterDialog(i, ASG_T_BACK_ANNOTATE, MwDlgTemplate{kDialog, 0, 0, 250, 88, "Back-Annotate Project"},
+                   {{"STATIC", "", ASG_ID_PATH, kPath, 6, 4, 238, 9},
+                    {"BUTTON", "&Pin, Logic Cell, Chip && Device Assignments", ASG_BA_PINS_CELLS_DEVICES, kCheck, 6,
+                     20, 172, 10},
+                    {"BUTTON", "Pin, Chip && &Device Assignments", ASG_BA_PINS_DEVICES, kCheck, 6, 34, 172, 10},
+                    {"BUTTON", "&Chip Assignments", ASG_BA_CHIPS, kCheck, 6, 48, 172, 10},
+                    {"BUTTON", "De&vice Assignments", ASG_BA_DEVICES, kCheck, 6, 62, 172, 10},
+                    {"BUTTON", "OK", IDOK, kDefault, 184, 20, 60, 14},
+                    {"BUTTON", "Cancel", IDCANCEL, kButton, 184, 38, 60, 14}});
+}
+
+void clear_assignments(HINSTANCE i) {
+  MwRegisterDialog(i, ASG_T_CLEAR_ASSIGNMENTS, MwDlgTemplate{kDialog, 0, 0, 260, 170, "Clear Project Assignments"},
+                   {{"STATIC", "", ASG_ID_PATH, kPath, 6, 4, 248, 9},
+                    {"BUTTON", "De&vice Assignments", ASG_CL_DEVICES, kCheck, 6, 20, 120, 10},
+                    {"BUTTON", "&Clique Assignments", ASG_CL_DEVICES + 1, kCheck, 6, 33, 120, 10},
+                    {"BUTTON", "&Timing Assignments", ASG_CL_DEVICES + 2, kCheck, 6, 46, 120, 10},
+                    {"BUTTON", "&Logic Option Assignments", ASG_CL_DEVICES + 3, kCheck, 6, 59, 120, 10},
+                    {"BUTTON", "P&robe Assignments", ASG_CL_DEVICES + 4, kCheck, 6, 72, 120, 10},
+                    {"BUTTON", "Co&nnected Pin Assignments", ASG_CL_DEVICES + 5, kCheck, 6, 85, 120, 10},
+                    {"BUTTON", "&Pin, Location && Chip Assignments", ASG_CL_PLACE_FIRST, kCheck, 6, 102, 170, 10},
+                    {"BUTTON", "Pin && L&ocation Assignments", ASG_CL_PLACE_FIRST + 1, kCheck, 6, 115, 170, 10},
+                    {"BUTTON", "Loc&ation Assignments", ASG_CL_PLACE_FIRST + 2, kCheck, 6, 128, 170, 10},
+                    {"BUTTON", "O&bsolete Assignments", ASG_CL_OBSOLETE, kCheck, 6, 142, 120, 10},
+                    {"BUTTON", "A&ll", ASG_CL_ALL, kCheck, 6, 156, 60, 10},
+                    {"BUTTON", "OK", IDOK, kDefault, 194, 20, 60, 14},
+                    {"BUTTON", "Cancel", IDCANCEL, kButton, 194, 38, 60, 14}});
+}
+
+void pin_loc_chip(HINSTANCE i) {
+  MwRegisterDialog(i, ASG_T_PIN_LOC_CHIP, MwDlgTemplate{kDialog, 0, 0, 330, 262, "Pin/Location/Chip"},
+                   {{"STATIC", "", ASG_ID_PATH, kPath, 6, 4, 250, 9},
+                    {"STATIC", "Node &Name:", -1, kLabel, 6, 18, 100, 9},
+                    {"EDIT", "", ASG_ID_NODE, kEdit, 6, 28, 246, 12},
+                    {"BUTTON", "&Search...", ASG_ID_SEARCH, kButton, 260, 27, 64, 14},
+                    {"STATIC", "C&hip Name:", -1, kLabel, 6, 44, 100, 9},
+                    {"COMBOBOX", "", ASG_PL_CHIP, kCombo, 6, 54, 180, 100},
+                    {"BUTTON", "Assign &Device...", ASG_PL_DEVICE, kButton, 194, 53, 58, 14},
+                    {"BUTTON", "Chip Resource", -1, BS_GROUPBOX, 6, 70, 246, 74},
+                    {"BUTTON", "&Pin:", ASG_PL_PIN, kRadio | WS_GROUP, 12, 82, 54, 10},
+                    {"COMBOBOX", "", ASG_PL_PINS, kCombo, 68, 80, 70, 90},
+                    {"STATIC", "Pin &Type:", ASG_PL_PIN_TYPE_LABEL, kLabel, 146, 82, 36, 9},
+                    {"COMBOBOX", "", ASG_PL_PIN_TYPE, kComboList, 184, 80, 62, 70},
+                    {"BUTTON", "&LC:", ASG_PL_CELL, kRadio, 12, 98, 54, 10},
+                    {"COMBOBOX", "", ASG_PL_CELLS, kCombo, 68, 96, 70, 90},
+                    {"BUTTON", "LA&B:", ASG_PL_BLOCK, kRadio, 146, 98, 36, 10},
+                    {"COMBOBOX", "", ASG_PL_BLOCKS, kCombo, 184, 96, 62, 90},
+                    {"BUTTON", "Ro&w:", ASG_PL_ROW, kRadio, 12, 114, 54, 10},
+                    {"COMBOBOX", "", ASG_PL_ROWS, kCombo, 68, 112, 70, 90},
+                    {"BUTTON", "C&olumn:", ASG_PL_COLUMN, kRadio, 146, 114, 36, 10},
+                    {"COMBOBOX", "", ASG_PL_COLUMNS, kCombo, 184, 112, 62, 90},
+                    {"BUTTON", "Anywhere on this &Chip", ASG_PL_CHIP_ONLY, kRadio, 12, 130, 120, 10},
+                    {"STATIC", "E&xisting Pin/Location/Chip Assignments:", -1, kLabel, 6, 148, 200, 9},
+                    {ASG_LISTBOX_CLASS, "", ASG_ID_LIST, WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, 6, 158,
+                     246, 84},
+                    {"BUTTON", "Show B&uried Assignments", ASG_PL_SHOW_BURIED, kCheck, 6, 246, 100, 10},
+                    {"STATIC", "Sort by:", -1, kLabel, 112, 247, 30, 9},
+                    {"BUTTON", "Node", ASG_PL_SORT_NODE, kRadio | WS_GROUP, 144, 246, 34, 10},
+                    {"BUTTON", "Assignment", ASG_PL_SORT_ASGN, kRadio, 180, 246, 50, 10},
+                    {"BUTTON", "&Add", ASG_ID_ADD, kButton | WS_GROUP, 260, 158, 64, 14},
+                    {"BUTTON", "D&elete", ASG_ID_DELETE, kButton, 260, 176, 64, 14},
+                    {"BUTTON", "OK", IDOK, kDefault, 260, 4, 64, 14},
+                    {"BUTTON", "Cancel", IDCANCEL, kButton, 260, 210, 64, 14}});
+}
+
 }  // namespace
 
 void asg_register_templates(HINSTANCE instance) {
@@ -401,4 +587,9 @@ void asg_register_templates(HINSTANCE instance) {
   locate(instance);
   auto_device_selection(instance);
   device(instance);
+  device_options(instance);
+  back_annotate(instance);
+  clear_assignments(instance);
+  pin_loc_chip(instance);
+  asg_register_pictures(instance);
 }

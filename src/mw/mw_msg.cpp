@@ -484,6 +484,12 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc) {
   return hwnd ? (id ? id : 1) : id;
 }
 
+UINT MwTimerPeriod(HWND hwnd, UINT id) {
+  for (const Timer& t : qs().timers)
+    if (t.hwnd == hwnd && t.id == id) return t.elapse;
+  return 0;
+}
+
 BOOL KillTimer(HWND hwnd, UINT id) {
   auto& v = qs().timers;
   for (auto it = v.begin(); it != v.end(); ++it)

@@ -140,6 +140,8 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wp, LPARAM lp);  // passes t
 // ---- timers ------------------------------------------------------------
 UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc);  // WM_TIMER every `elapse` ms (or calls proc)
 BOOL KillTimer(HWND hwnd, UINT id);  // stops a timer
+// The period in ms a window's timer was last set to; 0 when it has none.
+UINT MwTimerPeriod(HWND hwnd, UINT id);
 
 // ---- painting ----------------------------------------------------------
 // starts painting: DC clipped to the update region, background erased

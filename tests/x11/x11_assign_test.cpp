@@ -4,9 +4,14 @@
 // in the list, Cancel reading Close), a clique whose member moves to
 // another, a node's synthesis style and every kind of assignment ignored.
 // The .acf the program writes when it ends is read back by the assignment
-// file reader and by confedit.  The Device dialog on an uncompiled copy
+// file reader and by confedit.  Back-Annotate copies the compile's pins and
+// places into the assignments.  The Device dialog on an uncompiled copy
 // without chips: compact on AUTO, a device typed and OK, then Edit Chips and
-// a second chip added.  Screenshots are kept in <build>/tests/x11_asg/.
+// a second chip added, refused and then accepted chip names, and a new
+// family that makes the chips AUTO.  Pin/Location/Chip on a Loom copy: an output pin
+// added and kept, the chip's device changed to another package with its pin
+// converted, and a change to AUTO cancelled at its question.  Screenshots
+// are kept in <build>/tests/x11_asg/.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +20,10 @@
 #include <vector>
 
 #include "acf/acf.h"
+#include "genlib/ge_ddfcache.h"
+#include "genlib/ge_part.h"
+#include "genlib/ge_path.h"
+#include "genlib/ge_pinclass.h"
 #include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_project.h"
 #include "hrw_testsupport.h"
@@ -265,6 +274,21 @@ TEST_F(AssignMenu, TimingCliqueStyleAndIgnoreOnTheCompiledCounter) {
             std::string::npos);
 }
 
+TEST_F(AssignMenu, BackAnnotateCopiesTheLastFitIntoTheAssignments) {
+  ASSERT_TRUE(qls_test::file_exists(tmp_.file("counter.fit"))) << "the compile wrote the fit";
+  ASSERT_NO_FATAL_FAILURE(start());
+  key("alt+a k");
+  ASSERT_GT(dialog("Back-Annotate Project").w, 0);
+  keep("back_annotate.png");
+  key("Return");  // pins, cells and devices
+  closed("Back-Annotate Project");
+  quit();
+  const std::string acf = qls_test::read_file(tmp_.file("counter.acf"));
+  for (const char* q : {"|q0 :", "|q1 :", "|q2 :", "|q3 :"}) EXPECT_NE(acf.find(q), std::string::npos) << q << "\n" << acf;
+  EXPECT_NE(acf.find("PIN = "), std::string::npos) << acf;
+  EXPECT_NE(confedit("-sCHIP:counter -fcounter.acf DEVICE").find("DEVICE = RG1032J44;"), std::string::npos) << acf;
+}
+
 // The Device dialog on a copy of the counter whose .acf names only the
 // family: the design's chip starts on AUTO.
 class DeviceDialog : public AssignMenu {
@@ -310,6 +334,182 @@ TEST_F(DeviceDialog, CompactOnAutoThenADeviceAndASecondChip) {
   const std::string acf = qls_test::read_file(tmp_.file("counter.acf"));
   EXPECT_NE(confedit("-sCHIP:counter -fcounter.acf DEVICE").find("DEVICE = SL2064J68;"), std::string::npos) << acf;
   EXPECT_NE(confedit("-sCHIP:c2 -fcounter.acf DEVICE").find("DEVICE = SL2064J68;"), std::string::npos) << acf;
+}
+
+// The position of a family in the Device dialog's family list (the part
+// table's family entries in their order).
+int family_position(const char* name) {
+  ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());
+  part_info* table = nullptr;
+  ge_get_part_info_pointer(&table);
+  int at = 0;
+  for (int id = ge_mode_find_next_part_id(GE_FRONT_END_MODE, 0, GE_FAMILY_ENTRIES, 0); id != 0;
+       id = ge_mode_find_next_part_id(GE_FRONT_END_MODE, id, GE_FAMILY_ENTRIES, 0)) {
+    if (std::string(table[id].part_name) == "AUTO") continue;
+    if (std::string(table[id].part_name) == name) return at;
+    ++at;
+  }
+  return -1;
+}
+
+TEST_F(DeviceDialog, ChipNamesRefusedThenRenamedAndANewFamilyMakesTheChipsAuto) {
+  const int slate = family_position("SLATE"), loom = family_position("LOOM");
+  ASSERT_GE(slate, 0);
+  ASSERT_GE(loom, 0);
+  ASSERT_NO_FATAL_FAILURE(start());
+  key("alt+a d");
+  ASSERT_GT(dialog("Device").w, 0);
+  key("alt+d");
+  type("SL2064J68");
+  key("alt+c");  // Edit Chips
+  key("alt+h");
+  type("c2");
+  key("alt+d");
+  type("SL2064J68");
+  key("alt+a");
+  keep("device_two_chips.png");
+  // Rename c2: the design's chip name is taken, a blank is no chip name.
+  key("alt+r");
+  ASSERT_GT(dialog("Rename Chip").w, 0);
+  for (const char* refused : {"counter", "a b"}) {
+    type(refused);
+    key("Return");
+    ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Assignments") != 0; }, 10000)) << refused;
+    keep(std::string("rename_refused_") + (refused[0] == 'a' ? "blank" : "taken") + ".png");
+    key("Return");
+    ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Assignments") == 0; }, 10000));
+    key("End shift+Home BackSpace");
+  }
+  type("c3");
+  key("Return");
+  closed("Rename Chip");
+  // Loom for c3: the other chip's Slate device is asked about and made AUTO.
+  key("alt+f");
+  const int steps = loom - slate;
+  for (int n = 0; n < (steps < 0 ? -steps : steps); ++n) key(steps < 0 ? "Up" : "Down");
+  keep("device_loom.png");
+  key("Return");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Assignments") != 0; }, 10000)) << "the question about the other family";
+  keep("device_family_question.png");
+  key("Return");
+  closed("Device");
+  quit();
+
+  const std::string acf = qls_test::read_file(tmp_.file("counter.acf"));
+  EXPECT_NE(confedit("-sCHIP:c3 -fcounter.acf DEVICE").find("DEVICE = AUTO;"), std::string::npos) << acf;
+  EXPECT_NE(confedit("-sCHIP:counter -fcounter.acf DEVICE").find("DEVICE = AUTO;"), std::string::npos) << acf;
+  EXPECT_EQ(acf.find("CHIP c2"), std::string::npos) << acf;
+  EXPECT_NE(acf.find("DEVICE_FAMILY = LOOM;"), std::string::npos) << acf;
+  EXPECT_NE(acf.find("AUTO_DEVICE = LM"), std::string::npos) << "the automatic devices are Loom parts\n" << acf;
+  EXPECT_EQ(acf.find("AUTO_DEVICE = SL"), std::string::npos) << acf;
+}
+
+// Pin/Location/Chip on an uncompiled Loom copy of the counter whose chip
+// has the device LM0896J84.
+class PinLocationChip : public AssignMenu {
+ protected:
+  void SetUp() override {
+    x11_test::DisplayTest::SetUp();
+    if (!ready()) return;
+    std::filesystem::copy_file(qls_test::source_dir() + "/examples/counter/counter.tdf", tmp_.file("counter.tdf"));
+    qls_test::write_file(tmp_.file("counter.acf"),
+                         "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tDEVICE_FAMILY = LOOM;\nEND;\n"
+                         "CHIP counter\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n");
+    project_ = tmp_.file("counter");
+    qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + project_ + "\n");
+  }
+  // An I/O pin of LM0896J84 whose equivalent on LM0896G100 has another
+  // name, and that name.
+  static std::pair<std::string, std::string> convertible_pin() {
+    ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());
+    const int a = ge_init_ddf("LM0896J84"), b = ge_init_ddf("LM0896G100");
+    std::pair<std::string, std::string> found;
+    pkg_geometry g{};
+    ge_get_pkg_geometry(a, &g);
+    for (int i = 0; i < g.num_pins && found.first.empty(); ++i) {
+      pin_info p{};
+      char other[129] = "";
+      if (ge_get_pin_info(a, i, 1, &p) && (p.pin_type == 7 || p.pin_type == 8 || p.pin_type == 9) &&
+          ge_equivalent_pin_name(a, b, p.pin_name, other, sizeof other) && std::string(other) != p.pin_name)
+        found = {p.pin_name, other};
+    }
+    ge_flush_ddf(a);
+    ge_flush_ddf(b);
+    return found;
+  }
+  // The value of q0's output pin in the written file ("" without one).
+  std::string q0_pin() {
+    const std::string acf = qls_test::read_file(tmp_.file("counter.acf"));
+    const std::string key = "|q0 :\tOUTPUT_PIN = ";
+    const std::size_t at = acf.find(key);
+    if (at == std::string::npos) return {};
+    return acf.substr(at + key.size(), acf.find(';', at) - at - key.size());
+  }
+};
+
+TEST_F(PinLocationChip, AnOutputPinAddedThenConvertedWithTheDevice) {
+  const auto [pin, converted] = convertible_pin();
+  ASSERT_FALSE(pin.empty());
+  ASSERT_NO_FATAL_FAILURE(start());
+  key("alt+a p");
+  const Rect plc = dialog("Pin/Location/Chip");
+  ASSERT_GT(plc.w, 0);
+  const Shot opened = keep("plc_opened.png");
+  const Rect list = list_of(opened, plc);
+  ASSERT_GT(list.h, 40) << "the list box (see plc_opened.png)";
+  EXPECT_EQ(text_lines(opened, list), 0) << "no assignments yet";
+  key("alt+n");
+  type("q0");
+  key("alt+p");  // the Pin radio
+  key("Tab");    // its list of pins
+  type(pin);
+  key("alt+t");
+  key("Up Up");  // from Unspecified to Output
+  key("alt+a");
+  const Shot added = keep("plc_added.png");
+  EXPECT_EQ(text_lines(added, list), 1) << "q0 > chip = counter; Output Pin = <pin>";
+  key("Return");  // OK
+  closed("Pin/Location/Chip");
+  keep("frame_after_plc.png");
+
+  // Another package: the pins are converted to their equivalents.
+  key("alt+a d");
+  ASSERT_GT(dialog("Device").w, 0);
+  key("alt+d");
+  type("LM0896G100");
+  key("Return");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Assignments") != 0; }, 10000)) << "the question of converting pins";
+  keep("device_convert_question.png");
+  key("y");
+  closed("Device");
+
+  // AUTO: the question whether the pins stay, cancelled.
+  key("alt+a d");
+  ASSERT_GT(dialog("Device").w, 0);
+  key("alt+d");
+  type("AUTO");
+  key("Return");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Assignments") != 0; }, 10000)) << "the question about the pins";
+  keep("device_auto_question.png");
+  key("Escape");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Assignments") == 0; }, 10000));
+  key("Escape");
+  closed("Device");
+
+  // The project's Loom device options, Passive Serial chosen and cancelled.
+  key("alt+a g");
+  ASSERT_GT(dialog("Global Project Device Options").w, 0);
+  keep("loom_global_options.png");
+  key("alt+s Down Down Down");
+  keep("loom_passive_serial.png");
+  key("Escape");
+  closed("Global Project Device Options");
+  quit();
+
+  const std::string acf = qls_test::read_file(tmp_.file("counter.acf"));
+  EXPECT_NE(confedit("-sCHIP:counter -fcounter.acf DEVICE").find("DEVICE = LM0896G100;"), std::string::npos) << acf;
+  EXPECT_NE(acf.find("CONFIG_SCHEME = ACTIVE_SERIAL;"), std::string::npos) << "Cancel wrote nothing\n" << acf;
+  EXPECT_EQ(q0_pin(), converted) << pin << " converted with the package\n" << acf;
 }
 
 }  // namespace

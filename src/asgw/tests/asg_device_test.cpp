@@ -4,7 +4,10 @@
 // AUTO; the pin question whose Cancel keeps the chip as it was; Cancel on an
 // unedited dialog keeping the file byte for byte.
 #include "asg_fixture.h"
+#include "genlib/ge_ddfcache.h"
 #include "genlib/ge_part.h"
+#include "genlib/ge_pinclass.h"
+#include "hrw/hrw_asg_api.h"
 
 namespace {
 
@@ -167,6 +170,159 @@ TEST_F(Device, AnUnknownDeviceIsReportedAtOpeningAndOkAsksBeforeItGoesOn) {
     click(IDCANCEL);
   });
   EXPECT_EQ(run(), 0);
+}
+
+// An I/O pin of the first part whose equivalent in the second has another name.
+std::pair<std::string, std::string> converted_pin(const char* from, const char* to) {
+  const int a = ge_init_ddf(from), b = ge_init_ddf(to);
+  std::pair<std::string, std::string> found;
+  pkg_geometry g{};
+  ge_get_pkg_geometry(a, &g);
+  for (int i = 0; i < g.num_pins && found.first.empty(); ++i) {
+    pin_info p{};
+    char other[129] = "";
+    if (ge_get_pin_info(a, i, 1, &p) && (p.pin_type == 7 || p.pin_type == 8 || p.pin_type == 9) &&
+        ge_equivalent_pin_name(a, b, p.pin_name, other, sizeof other) && std::string(other) != p.pin_name)
+      found = {p.pin_name, other};
+  }
+  ge_flush_ddf(a);
+  ge_flush_ddf(b);
+  return found;
+}
+
+TEST_F(Device, APackageChangeConvertsThePinsAndCancelAtAutoKeepsThem) {
+  const auto [pin, converted] = converted_pin("LM0896J84", "LM0896G100");
+  ASSERT_FALSE(pin.empty());
+  const std::string loom = "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tDEVICE_FAMILY = LOOM;\nEND;\n";
+  open_project(loom + chip("top", "\t|q0 : OUTPUT_PIN = " + pin + ";\n\tDEVICE = LM0896J84;\n"));
+  answers = {IDYES};
+  at([] {
+    pick(ASG_DV_DEVICE, "LM0896G100");
+    click(ASG_ID_ADD);
+    EXPECT_TRUE(said("another package")) << ::testing::PrintToString(boxes);
+    click(IDOK);
+  });
+  EXPECT_EQ(run(), 1);
+  std::string acf = written_acf();
+  EXPECT_NE(acf.find("|q0 :\tOUTPUT_PIN = " + converted + ";"), std::string::npos) << converted << "\n" << acf;
+  EXPECT_NE(acf.find("DEVICE = LM0896G100;"), std::string::npos) << acf;
+  // A change to AUTO asks whether the pins stay; Cancel keeps everything.
+  boxes.clear();
+  answers = {IDCANCEL};
+  at([] {
+    pick(ASG_DV_DEVICE, "AUTO");
+    click(ASG_ID_ADD);
+    EXPECT_TRUE(said("keep them as they are")) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(list_lines()[1], "     Device = LM0896G100; (Family = LOOM)");
+    click(IDCANCEL);
+  });
+  EXPECT_EQ(run(), 0);
+  acf = written_acf();
+  EXPECT_NE(acf.find("DEVICE = LM0896G100;"), std::string::npos) << acf;
+  EXPECT_NE(acf.find("|q0 :\tOUTPUT_PIN = " + converted + ";"), std::string::npos) << acf;
+}
+
+// While armed, the store refuses its k-th use from the arming on (it finds
+// no store for the project), as a full or failing store would.
+struct RefuseKthUse {
+  static inline int k = -1, uses = 0;
+  static inline bool armed = false, refused = false;
+  static inline acf_project_hooks saved{};
+  static acf_database* database_of(hrw_hnode_id n) {
+    if (armed && uses++ == k) {
+      refused = true;
+      return nullptr;
+    }
+    return saved.database_of(n);
+  }
+  explicit RefuseKthUse(int kth) {
+    k = kth;
+    uses = 0;
+    armed = refused = false;
+    saved = acf_project();
+    acf_project_hooks hooks = saved;
+    hooks.database_of = database_of;
+    acf_set_project_hooks(hooks);
+  }
+  ~RefuseKthUse() { acf_set_project_hooks(saved); }
+};
+
+// The DEVICE options of a chip in the store.
+std::vector<std::string> devices_of(hrw_hnode_id node, const char* chip) {
+  std::vector<std::string> out;
+  char value[64] = "";
+  for (const void* r = nullptr;
+       (r = hrw_asg_get_next_device_option(r, node, ACF_FILE_ACF, 0, chip, 56, nullptr, nullptr, nullptr, 0, nullptr,
+                                           value, sizeof value)) != nullptr;)
+    out.emplace_back(value);
+  return out;
+}
+
+TEST_F(Device, ADeviceChangeWhoseStoreRefusesKeepsOneDeviceAndSaysSo) {
+  // Each use of the store during the change refused in turn: the chip ends
+  // with one DEVICE, the new one or the old one, and a refusal is reported.
+  bool reached_end = false;
+  for (int k = 0; k < 60 && !reached_end; ++k) {
+    SCOPED_TRACE("refused use " + std::to_string(k));
+    open_project(kSlate + chip("top", "\tDEVICE = SL2064J68;\n") + slate_auto_devices());
+    {
+      RefuseKthUse refuse(k);
+      at([] {
+        pick(ASG_DV_DEVICE, "SL2128J84");
+        RefuseKthUse::armed = true;
+        click(ASG_ID_ADD);
+        RefuseKthUse::armed = false;
+        click(IDCANCEL);
+      });
+      run();
+      reached_end = !RefuseKthUse::refused;
+    }
+    const std::vector<std::string> devices = devices_of(node_, "top");
+    ASSERT_EQ(devices.size(), 1u) << ::testing::PrintToString(devices);
+    if (!reached_end && devices[0] != "SL2128J84") {
+      EXPECT_TRUE(said("Could not")) << ::testing::PrintToString(boxes);
+    }
+    TearDown();
+    node_ = nullptr;
+    SetUp();
+  }
+  EXPECT_TRUE(reached_end) << "every use of the store was refused once";
+  EXPECT_GT(RefuseKthUse::uses, 2) << "the change uses the store";
+}
+
+TEST_F(Device, DeviceOptionsOfTheChosenChipAreEditedAndListed) {
+  open_project(kSlate + chip("top", "\tDEVICE = SL2064J68;\n") + slate_auto_devices());
+  at([] {
+    // The options dialog runs inside the click (the next checkpoint).
+    click(ASG_DV_OPTIONS);
+    EXPECT_EQ(caption(), "Device");
+    const std::vector<std::string> lines = list_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "     Security = ON"), lines.end())
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(text_of(IDCANCEL), "Close");
+    click(IDCANCEL);
+  });
+  at([] {
+    EXPECT_EQ(caption(), "Device Options");
+    EXPECT_NE(GetDlgItem(dialog(), ASG_DO_TURBO), nullptr) << "the chip's own options";
+    CheckDlgButton(dialog(), ASG_DO_SECURITY, BST_CHECKED);
+    click(IDOK);
+  });
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(written_acf().find("SECURITY = ON;"), std::string::npos) << written_acf();
+}
+
+TEST_F(Device, TheCleanUpOfTheAutomaticDevicesEndsInTheDialogsEditLog) {
+  // No automatic device list: the clean-up writes the family's parts as the dialog ends.
+  open_project(kSlate);
+  at([] { click(IDCANCEL); });
+  run();
+  EXPECT_NE(written_acf().find("AUTO_DEVICE = SL2064J68;"), std::string::npos);
+  EXPECT_EQ(asg_edit_log_running(), 0) << "no edit log is left begun for the next dialog";
+  // On its own, too.
+  hrw_acf_set_variable(node_, ACF_FILE_ACF, 1, 91, "LOOM");
+  asg_autop_clean_up_auto_devices_in_user_acf(nullptr);
+  EXPECT_EQ(asg_edit_log_running(), 0);
 }
 
 TEST_F(Device, CancelOnAnUneditedDialogKeepsTheFile) {

@@ -290,7 +290,14 @@ TEST_F(WinTest, TimersFireAfterTheirIntervalAndAfterPaint) {
   EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) << "one WM_TIMER per interval";
   g_now += 100;
   EXPECT_TRUE(PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+  EXPECT_EQ(MwTimerPeriod(h, 5), 100u);
+  SetTimer(h, 5, 50, nullptr);
+  EXPECT_EQ(MwTimerPeriod(h, 5), 50u) << "setting a timer again gives it the new period";
+  EXPECT_FALSE(PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) << "and starts it anew";
+  g_now += 50;
+  EXPECT_TRUE(PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
   EXPECT_TRUE(KillTimer(h, 5));
+  EXPECT_EQ(MwTimerPeriod(h, 5), 0u);
   g_now += 500;
   EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
   static int procCalls = 0;

@@ -68,9 +68,7 @@ void wed_c_view_process_time_range(HWND window, const sca_time* a, const sca_tim
   const view v = view_of(window);
   if (!v.ok) return;
   sca_time lo = std::min(*a, *b), hi = std::max(*a, *b);
-  sca_time scale = 0;
-  int pixels = 0;
-  wed_d_map_set_display_scale(v.d, &lo, &hi, &scale, &pixels);
+  wed_d_map_set_display_scale(v.d, &lo, &hi, &v.d->scale_time, &v.d->scale_pixel);
   wed_d_map_set_dsp_start_time(v.d, &lo);
   wed_d_map_set_display_end_time(v.d);
   wed_d_map_set_hscroll_bar(v.d);

@@ -69,11 +69,6 @@ __attribute__((weak)) void wed_c_opt_blank_node_or_type_popup_menu(HWND, int, in
 __attribute__((weak)) void wed_c_opt_name_text_popup_menu(HWND, int, int) {}
 
 // Dialogs and edits of the document commands.
-__attribute__((weak)) int wed_c_dlg_end_time(HWND, sca_time*) {
-  wed_register_string_table();
-  msg_msg(0, kWedNotAvailable, "The waveform editor's End Time dialog");
-  return 0;
-}
 __attribute__((weak)) int wed_o_cmd_end_time(wed_db_id, sca_handle, const sca_time*) { return 0; }
 
 // Commands of the menus not built yet: each says so.
@@ -143,18 +138,6 @@ WED_NOT_AVAILABLE(wed_c_dlay_clear, "Clear Timing Analysis Nodes")
 #undef WED_NOT_AVAILABLE
 #undef WED_NOT_AVAILABLE_1
 
-__attribute__((weak)) int wed_c_dlg_time_range(HWND, sca_time*, sca_time*) {
-  not_available("The Time Range dialog");
-  return 0;
-}
-__attribute__((weak)) int wed_c_dlg_select_range(HWND, sca_time*, sca_time*) {
-  not_available("The Selection Time dialog");
-  return 0;
-}
-__attribute__((weak)) int wed_c_dlg_goto_time(HWND, sca_time*) {
-  not_available("The Go To dialog");
-  return 0;
-}
 __attribute__((weak)) void wed_c_text_enter_text(HWND, int) {}
 __attribute__((weak)) void wed_c_text_edit_delete_single_char(HWND) {}
 __attribute__((weak)) void wed_c_text_edit_backspace(HWND) {}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "h/tlm_tools.h"
 #include "wedw/wedd_internal.h"
@@ -165,10 +166,35 @@ void wed_c_sel_edit_time_range(HWND window);
 // Shift+Left and Shift+Right: a selection from the cursor to the previous (1) or next (2) transition.
 void wed_c_sel_start_wave_by_key(HWND window, int direction);
 void wed_c_sel_chg_end_to_trans(HWND window, int direction);
-// The Time Range and Go To dialogs: 1 when confirmed, with the times.
+// The dialogs for one value (wedc_dlgv.cpp): each wrapper answers 1 when
+// the user confirmed, with the out values written; 0 leaves them alone.
+void wed_c_dlg_register_templates();
 int wed_c_dlg_time_range(HWND window, sca_time* start, sca_time* end);
 int wed_c_dlg_goto_time(HWND window, sca_time* time);
 int wed_c_dlg_select_range(HWND window, sca_time* start, sca_time* end);
+int wed_c_dlg_enter_separator(HWND window, sca_time* time);
+// Stores the confirmed grid size in the document and its file.
+int wed_c_dlg_grid_size(HWND window);
+int wed_c_dlg_repeat_count(HWND window, long* count);
+int wed_c_dlg_grow_shrink(HWND window, const sca_time* start, const sca_time* end, sca_time* new_start,
+                          sca_time* new_end);
+// The state name (1025 characters) in and out.
+int wed_c_dlg_query_mach_value(HWND window, char* name, int overwrite);
+// The checks of the typed texts: 0 when taken, else the editor error code.
+// A time text of 1 to 30 characters ending in a digit is in ns.
+void wed_add_default_unit(char* text);
+// 1 with the time of a text (the default unit added), else 0.
+int wed_c_dlg_read_time(const char* text, sca_time* t);
+int wed_c_dlg_check_repeat_count(const char* text, long* count);
+int wed_c_dlg_check_grid_size(const char* text, sca_time end_time, sca_time* grid);
+int wed_c_dlg_check_end_time(const char* text, int wave_width, sca_time* end_time);
+// *focus is the refused field, *named the text the message names.
+int wed_c_dlg_check_grow_shrink(wed_db_id db_id, int snap, sca_time start, sca_time end, const char* new_start_text,
+                                const char* new_end_text, sca_time* new_start, sca_time* new_end, int* focus,
+                                std::string* named);
+int wed_c_dlg_check_time_range(wed_db_id db_id, int snap, const char* start_text, const char* end_text,
+                               sca_time* start, sca_time* end, int* focus);
+int wed_c_dlg_state_name_ok(const char* text);
 // The in-place edit box's keys.
 void wed_c_text_enter_text(HWND window, int key);
 void wed_c_text_edit_delete_single_char(HWND window);

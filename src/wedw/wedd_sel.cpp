@@ -252,6 +252,15 @@ void edge(wed_dsp_inst* d, int x, int from, int to, const node_lines& y) {
     wed_d_obj_draw_vline(d, y.middle, y.low, x, R2_XORPEN, kPenPreview);
 }
 
+// An X band in XOR: the brush's pattern inverted into the pixels, so that
+// the same call takes it off again.
+void xor_band(wed_dsp_inst* d, int left, int top, int right, int bottom) {
+  if (d->brush[kBrushPreviewX] == nullptr || right < left || bottom < top) return;
+  HGDIOBJ old = SelectObject(d->hdc, d->brush[kBrushPreviewX]);
+  PatBlt(d->hdc, left, top, right - left + 1, bottom - top + 1, PATINVERT);
+  SelectObject(d->hdc, old);
+}
+
 }  // namespace
 
 void wed_d_sel_ovrt_wave(wed_dsp_inst* d) {
@@ -272,7 +281,7 @@ void wed_d_sel_ovrt_wave(wed_dsp_inst* d) {
     switch (c) {
       case 0: wed_d_obj_draw_hline(d, x1, x2, y.low, R2_XORPEN, kPenPreview); break;
       case 1: wed_d_obj_draw_hline(d, x1, x2, y.high, R2_XORPEN, kPenPreview); break;
-      case 2: wed_d_obj_draw_filled_rect(d, x1, y.high, x2, y.low, R2_XORPEN, kBrushPreviewX); break;
+      case 2: xor_band(d, x1, y.high, x2, y.low); break;
       case 3: wed_d_obj_draw_hline(d, x1 + 1, x2 - 1, y.middle, R2_XORPEN, kPenPreviewZ); break;
       default: wed_u_err_must("%", "overwrite level", kUnit, __LINE__); return;
     }

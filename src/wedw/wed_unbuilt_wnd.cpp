@@ -31,9 +31,7 @@ __attribute__((weak)) int wed_c_dlg_create_scf_new_node_dlg(wed_ctrl_inst*, std:
   return 0;
 }
 
-// Views, help and locate.
-__attribute__((weak)) void wed_c_help_context(HWND, WPARAM, LPARAM) {}
-__attribute__((weak)) LRESULT wed_c_qls_locate(HWND, LPARAM) { return 0; }
+// Node information.
 __attribute__((weak)) void wed_c_node_change_signal_info(HWND, int) {}
 
 // Gestures.

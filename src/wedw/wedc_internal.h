@@ -100,7 +100,10 @@ void wed_c_view_end(HWND window);
 void wed_c_view_top_left(HWND window);
 void wed_c_view_bottom_right(HWND window);
 
+// Context help (wedc_help.cpp): kind 2 is a click in context-help mode.
 void wed_c_help_context(HWND window, WPARAM kind, LPARAM point);
+void wed_c_help_get_scalar_keyword(HWND window, int x, int y, char* keyword, int size);
+// A locate request (wedc_locate.cpp): 1 when the signal is on a row.
 LRESULT wed_c_qls_locate(HWND window, LPARAM location);
 void wed_c_node_change_signal_info(HWND window, int y);
 

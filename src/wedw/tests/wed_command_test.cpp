@@ -2,9 +2,13 @@
 // (headless): the menu state set when a menu opens (Undo and Compare
 // texts, checks, grayed items, the Edit submenus by position), the ids that
 // are commands, the toolbar's buttons, the view commands and scrolling.
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "hlpw/hlp.h"
+#include "msgw/msg_id.h"
 #include "mw/mw_menu.h"
 #include "wedw/tests/wed_window_support.h"
 
@@ -21,6 +25,18 @@ constexpr const char* kFile =
     "node c in 0:0\n"
     "node d in 0:1\n"
     "group bus hex c d\n";
+
+wed_db_id doc_of(HWND w) { return wed_c_inst_get_db_id(w); }
+
+std::uint16_t channel_of_group(HWND w, const char* name) {
+  std::uint16_t id = 0;
+  int found = 0;
+  const sca_handle h = wed_c_inst_get_scf_handle(w);
+  sca_begin_read(h);
+  sca_find_group_with_iob(h, name, SCA_NO_IOB, 0, &id, &found);
+  sca_end_read(h);
+  return found ? id : 0;
+}
 
 std::string item_text(HMENU bar, UINT id) {
   char text[256] = "";
@@ -355,6 +371,145 @@ TEST_F(CommandTest, KeysMoveTheView) {
   wed_key_status.ctrl = 0;
   EXPECT_EQ(d->start_time, 0u);
   EXPECT_GE(d->end_time, 1000000u);
+}
+
+// --- Locate and help ---------------------------------------------------------------------------------
+
+msg_time48 t48(sca_time t) {
+  return msg_time48{{static_cast<std::uint16_t>(t), static_cast<std::uint16_t>(t >> 16),
+                     static_cast<std::uint16_t>(t >> 32)}};
+}
+
+std::uint16_t channel_of(HWND w, const char* name) {
+  std::uint16_t id = 0;
+  int found = 0;
+  const sca_handle h = wed_c_inst_get_scf_handle(w);
+  sca_begin_read(h);
+  sca_find_node(h, name, SCA_NO_IOB, 0, &id, &found);
+  sca_end_read(h);
+  return found ? id : 0;
+}
+
+int row_showing(HWND w, int type, std::uint16_t id) {
+  for (int row = 1; row <= wed_b_dsp_get_row_count(doc_of(w)); ++row)
+    if (wed_b_dsp_get_dsp_type(doc_of(w), row) == type && wed_b_dsp_get_id(doc_of(w), row) == id) return row;
+  return 0;
+}
+
+TEST_F(CommandTest, LocateSelectsTheIntervalOrTheRowOrMovesTheCursor) {
+  HWND w = open(fixture("loc.scf", kFile));
+  wed_dsp_inst* d = dsp(w);
+  const wed_db_id db = doc(w);
+  const sca_handle h = wed_c_inst_get_scf_handle(w);
+  msg_location l{};
+  l.channel = channel_of(w, "b");
+  ASSERT_NE(l.channel, 0);
+  const int b_row = row_showing(w, 1, l.channel);
+  // A short interval at the whole-file scale: zoomed in until it covers a pixel.
+  command(w, 0x4100);
+  l.start_time = t48(30000);
+  l.end_time = t48(30005);
+  EXPECT_EQ(SendMessage(w, WED_QLSM_LOCATE, 0, reinterpret_cast<LPARAM>(&l)), 1);
+  ASSERT_TRUE(wed_b_sel_is_wave(db, h));
+  sca_time s = 0, e = 0, per_pixel = 0;
+  wed_b_sel_get_wave_start(db, h, &s);
+  wed_b_sel_get_wave_end(db, h, &e);
+  EXPECT_EQ(s, 30000u);
+  EXPECT_EQ(e, 30005u);
+  wed_d_map_find_time_per_pixel(d, &per_pixel);
+  EXPECT_LE(per_pixel, 5u);
+  EXPECT_EQ(wed_b_sel_get_warea_start_row(db, h), b_row);
+  // Past the end: up to the end.
+  l.end_time = t48(5000000);
+  EXPECT_EQ(SendMessage(w, WED_QLSM_LOCATE, 0, reinterpret_cast<LPARAM>(&l)), 1);
+  wed_b_sel_get_wave_end(db, h, &e);
+  EXPECT_EQ(e, 1000000u);
+  // Start after end: the whole row.
+  l.start_time = t48(40000);
+  l.end_time = t48(30000);
+  EXPECT_EQ(SendMessage(w, WED_QLSM_LOCATE, 0, reinterpret_cast<LPARAM>(&l)), 1);
+  EXPECT_FALSE(wed_b_sel_is_wave(db, h));
+  EXPECT_TRUE(wed_b_sel_is_signal(db, h));
+  // Equal times: the cursor moves there.
+  l.start_time = l.end_time = t48(12000);
+  EXPECT_EQ(SendMessage(w, WED_QLSM_LOCATE, 0, reinterpret_cast<LPARAM>(&l)), 1);
+  sca_time ref = 0;
+  wed_b_inst_get_ref_cursor(db, &ref);
+  EXPECT_EQ(ref, 12000u);
+  // A member hidden in a bus is found on the bus's row.
+  l.channel = channel_of(w, "c");
+  const int bus_row = row_showing(w, 3, channel_of_group(w, "bus"));
+  ASSERT_NE(bus_row, 0);
+  ASSERT_EQ(row_showing(w, 1, l.channel), 0) << "c shows only in the bus";
+  EXPECT_EQ(SendMessage(w, WED_QLSM_LOCATE, 0, reinterpret_cast<LPARAM>(&l)), 1);
+  int insert = 0;
+  wed_b_inst_get_insert_row(db, &insert);
+  EXPECT_EQ(insert, bus_row);
+  // A channel the window does not show: nothing changes.
+  l.channel = 999;
+  std::snprintf(l.node_name, sizeof l.node_name, "%s", "nowhere");
+  wed_b_inst_set_ref_cursor(db, 777);
+  EXPECT_EQ(SendMessage(w, WED_QLSM_LOCATE, 0, reinterpret_cast<LPARAM>(&l)), 0);
+  wed_b_inst_get_ref_cursor(db, &ref);
+  EXPECT_EQ(ref, 777u);
+}
+
+std::vector<std::string> shown_topics;
+BOOL record_topic(HWND, const char*, UINT, std::uintptr_t data) {
+  const char* keyword = hlp_multikey_keyword(data);
+  shown_topics.emplace_back(keyword != nullptr ? keyword : "");
+  return TRUE;
+}
+
+TEST_F(CommandTest, ContextHelpKeywords) {
+  std::string text = kFile;
+  text += "node z in 0:Z\n";
+  HWND w = open(fixture("help.scf", text));
+  wed_dsp_inst* d = dsp(w);
+  const wed_db_id db = doc(w);
+  const hlp_viewer_call previous = hlp_set_viewer_call(record_topic);
+  auto help_at = [&](int x, int y) {
+    shown_topics.clear();
+    SendMessage(w, WED_QLSM_HELP, 2, MAKELPARAM(x, y));
+    return shown_topics.empty() ? std::string("(none)") : shown_topics.back();
+  };
+  auto y_row = [&](int row) { return wed_d_map_find_y_coord(d, row) + d->row_height / 2; };
+  auto x_time = [&](sca_time t) { return wed_d_map_find_x_coord(d, &t); };
+  const int a = row_showing(w, 1, channel_of(w, "a"));
+  const int z = row_showing(w, 1, channel_of(w, "z"));
+  const int bus = row_showing(w, 3, channel_of_group(w, "bus"));
+  const RECT* info = d->info_rect;
+  struct Case {
+    int x, y;
+    const char* keyword;
+  };
+  const Case cases[] = {
+      {x_time(1000), y_row(a), "we_basic_lowsig"},
+      {x_time(4000), y_row(a), "we_basic_highsig"},
+      {x_time(4000), y_row(z), "we_basic_zsig"},
+      {x_time(4000), y_row(bus), "we_basic_bussig"},
+      {wed_d_map_get_ndsp_left(d) + 2, y_row(a), "we_basic_name"},
+      {wed_d_map_get_vdsp_left(d) + 2, y_row(a), "we_basic_value"},
+      {(info[WED_INFO_TIME_VALUE].left + info[WED_INFO_TIME_VALUE].right) / 2,
+       (info[WED_INFO_TIME_VALUE].top + info[WED_INFO_TIME_VALUE].bottom) / 2, "we_basic_timefield"},
+      {(info[WED_INFO_REF_VALUE].left + info[WED_INFO_REF_VALUE].right) / 2,
+       (info[WED_INFO_REF_VALUE].top + info[WED_INFO_REF_VALUE].bottom) / 2, "we_basic_reffield"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(help_at(c.x, c.y), c.keyword) << c.x << "," << c.y;
+  // With a waveform interval selected the boxes are the selection's.
+  wed_b_asel_set_start_row(db, a);
+  wed_b_asel_set_end_row(db, a);
+  wed_b_asel_set_start_time(db, 1000);
+  wed_b_asel_set_end_time(db, 5000);
+  wed_b_asel_set_obj_type(db, WED_OBJ_NODE_WAVE);
+  wed_b_sel_set_objects(db, wed_c_inst_get_scf_handle(w));
+  EXPECT_EQ(help_at(cases[6].x, cases[6].y), "we_basic_endfield");
+  EXPECT_EQ(help_at(cases[7].x, cases[7].y), "we_basic_startfield");
+  // Only a context-help click shows a topic.
+  shown_topics.clear();
+  SendMessage(w, WED_QLSM_HELP, 1, MAKELPARAM(cases[0].x, cases[0].y));
+  EXPECT_TRUE(shown_topics.empty());
+  hlp_set_viewer_call(previous);
 }
 
 }  // namespace

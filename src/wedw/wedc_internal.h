@@ -113,8 +113,16 @@ void wed_c_node_change_signal_info(HWND window, int y);
 
 void wed_c_prt_setup(HWND window);
 void wed_c_prt_print(HWND window, int with_dialog);
+// Import Vector File and Create Table File (wedc_vec.cpp); the commands
+// ask for the files, the rest is done by the two after them.
 void wed_c_vec_convert_to_scf(HWND window);
 void wed_c_vec_convert_scf_to_tbl(HWND window);
+// Converts the vector file into the document's file and shows it again: 1 when converted.
+int wed_c_vec_import(HWND window, const char* vec_path);
+// <design>.tbl in the project directory for an untitled document, else its name with "tbl" (1025 characters).
+void wed_c_vec_propose_tbl_path(HWND window, char* path);
+// 1 when the table file was written (and reported).
+int wed_c_vec_write_tbl(HWND window, const char* tbl_path);
 void wed_c_edit_undo(HWND window);
 void wed_c_edit_cut(HWND window);
 void wed_c_edit_copy(HWND window);
@@ -165,6 +173,11 @@ void wed_c_dlay_dest(HWND window);
 void wed_c_dlay_cutoff(HWND window);
 void wed_c_dlay_predict(HWND window);
 void wed_c_dlay_clear(HWND window);
+// The assignment dialogs' selected names from the selected node rows.
+void wed_c_isp_asg_set_names(HWND window);
+void wed_c_isp_asg_set_undo(HWND window);
+// The timing analyzer's location of a selected signal: 1 when built.
+int wed_c_dlay_create_location_name(HWND window, const wed_sel_signal* entry, msg_location* location);
 void wed_c_sel_edit_time_range(HWND window);
 // Shift+Left and Shift+Right: a selection from the cursor to the previous (1) or next (2) transition.
 void wed_c_sel_start_wave_by_key(HWND window, int direction);

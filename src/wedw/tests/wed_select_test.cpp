@@ -353,7 +353,9 @@ TEST_F(SelectTest, TheValueDialogsChecks) {
     std::string named;
     EXPECT_EQ(wed_c_dlg_check_grow_shrink(db, g.snap, 200, 400, g.start, g.end, &s, &e, &focus, &named), g.err)
         << g.start << " " << g.end;
-    if (g.err != 0) EXPECT_EQ(focus, g.focus) << g.start << " " << g.end;
+    if (g.err != 0) {
+      EXPECT_EQ(focus, g.focus) << g.start << " " << g.end;
+    }
   }
   // Time ranges: inside the file, end after start.
   struct RangeCase {
@@ -370,7 +372,9 @@ TEST_F(SelectTest, TheValueDialogsChecks) {
     sca_time s = 0, e = 0;
     int focus = 0;
     EXPECT_EQ(wed_c_dlg_check_time_range(db, 0, r.start, r.end, &s, &e, &focus), r.err) << r.start << " " << r.end;
-    if (r.err != 0) EXPECT_EQ(focus, r.focus);
+    if (r.err != 0) {
+      EXPECT_EQ(focus, r.focus);
+    }
   }
   // End times above a tenth of the area's width in pixels.
   const int width = wed_d_map_get_wave_width(d_);

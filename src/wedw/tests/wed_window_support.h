@@ -47,7 +47,8 @@ inline LRESULT CALLBACK frame_proc(HWND frame, UINT message, WPARAM wparam, LPAR
   }
   if (message > WM_USER && message < WM_USER + 100) {
     shell.notices.push_back(message);
-    return 0;
+    // No editor holds a file the editor asks about: it may go on.
+    return message == WED_QLSM_QUERY_FILE_SAVE ? 1 : 0;
   }
   return DefFrameProc(frame, client, message, wparam, lparam);
 }

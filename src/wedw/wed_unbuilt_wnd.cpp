@@ -75,8 +75,6 @@ __attribute__((weak)) int wed_o_cmd_end_time(wed_db_id, sca_handle, const sca_ti
 #define WED_NOT_AVAILABLE_1(name, text) \
   __attribute__((weak)) void name(HWND, int) { not_available(text); }
 
-WED_NOT_AVAILABLE(wed_c_prt_setup, "Print Setup")
-WED_NOT_AVAILABLE_1(wed_c_prt_print, "Print")
 WED_NOT_AVAILABLE(wed_c_edit_undo, "Undo")
 WED_NOT_AVAILABLE(wed_c_edit_cut, "Cut")
 WED_NOT_AVAILABLE(wed_c_edit_copy, "Copy")

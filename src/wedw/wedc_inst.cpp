@@ -89,6 +89,7 @@ int wed_qls_init(HWND, HWND, HINSTANCE instance) {
   if (!register_class(instance)) return 0;
   wed_c_sys_init();
   wed_c_btn_sticky_init(wed_sticky_palette_buttons);
+  wed_c_prt_register_services();
   return 1;
 }
 

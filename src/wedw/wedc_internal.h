@@ -111,8 +111,16 @@ void wed_c_node_change_signal_info(HWND window, int y);
 // Commands of the menus that other units carry out
 // ---------------------------------------------------------------------------
 
+// Printing (wedc_prt.cpp): the commands, and the services the printing
+// module calls back for column widths and pages.
 void wed_c_prt_setup(HWND window);
 void wed_c_prt_print(HWND window, int with_dialog);
+void wed_c_prt_register_services();
+void wed_c_prt_get_dsp_width(HWND window, int* label_chars, int* name_chars, int* type_chars);
+int wed_get_char_height(int pitch);
+int wed_init_print_settings(HWND window, HDC dc, const RECT* body, const sca_time* time_per_width, int width);
+int wed_c_prt_print_page(HWND window, HDC dc, sca_handle scf_handle, int show_names, int first_row, int rows,
+                         const sca_time* start, const sca_time* end);
 // Import Vector File and Create Table File (wedc_vec.cpp); the commands
 // ask for the files, the rest is done by the two after them.
 void wed_c_vec_convert_to_scf(HWND window);

@@ -4,6 +4,7 @@
 // has a wrapper for the commands, a dialog procedure and a check of what
 // was typed; a refused text keeps the dialog open with the field selected.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -497,6 +498,76 @@ std::intptr_t state_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam
   }
 }
 
+struct group_param {
+  std::uint16_t id;
+  scf_group_info info;
+  std::uint16_t members[256];
+  std::int16_t levels[256];
+  int overwrite;
+};
+
+// The hierarchy prefix of a name: its leading "a|b|" part, empty when none.
+std::string hierarchy_prefix(const char* name) {
+  const char* bar = std::strrchr(name, '|');
+  return bar != nullptr ? std::string(name, static_cast<std::size_t>(bar - name + 1)) : std::string();
+}
+
+std::intptr_t group_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* p = reinterpret_cast<group_param*>(GetWindowLongPtr(dialog, DWL_USER));
+  switch (message) {
+    case WM_INITDIALOG: {
+      SetWindowLongPtr(dialog, DWL_USER, lparam);
+      p = reinterpret_cast<group_param*>(lparam);
+      opening(dialog);
+      if (p->overwrite) SetWindowText(dialog, "Overwrite Group Value");
+      SendDlgItemMessage(dialog, 273, EM_LIMITTEXT, 256, 0);
+      if (sca_locked_for_read(current.scf_handle)) {
+        SetDlgItemText(dialog, 119, wed_u_gen_radix_to_string(p->info.display));
+        char text[1100] = "";
+        if (wed_b_grp_value_to_string(current.db_id, current.scf_handle, p->id, p->levels, text, 0)) SetDlgItemText(dialog, 273, text);
+      }
+      EnableWindow(GetDlgItem(dialog, kOk), !item_text(dialog, 273, 256).empty());
+      opened(dialog, 273);
+      return 0;
+    }
+    case WM_COMMAND: {
+      if (cancelled(dialog, wparam)) return 1;
+      const int id = LOWORD(wparam);
+      if (id == 273 && HIWORD(wparam) == EN_CHANGE) {
+        EnableWindow(GetDlgItem(dialog, kOk), !item_text(dialog, 273, 256).empty());
+        return 1;
+      }
+      if (id != kOk) return 0;
+      if (!sca_locked_for_read(current.scf_handle)) {
+        EndDialog(dialog, 0);
+        return 1;
+      }
+      const std::string text = item_text(dialog, 273, 256);
+      if (!text.empty()) {
+        // A state name typed without its hierarchy is tried with the group's first.
+        const std::string prefix = hierarchy_prefix(p->info.name);
+        const bool typed_prefix = text.find('|') != std::string::npos;
+        std::int16_t levels[256] = {};
+        bool converted = false;
+        if (!typed_prefix && !prefix.empty())
+          converted = wed_b_grp_string_to_value(current.db_id, current.scf_handle, p->id, (prefix + text).c_str(),
+                                                &p->info, levels) == 1;
+        if (!converted)
+          converted = wed_b_grp_string_to_value(current.db_id, current.scf_handle, p->id, text.c_str(), &p->info,
+                                                levels) == 1;
+        if (!converted) {
+          refuse(dialog, 273, WED_ERR_BAD_GROUP_VALUE, text);
+          return 1;
+        }
+        std::memcpy(p->levels, levels, sizeof(std::int16_t) * p->info.member_count);
+      }
+      EndDialog(dialog, 1);
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 // A level, a known alias or a new name the operations can create: a
@@ -569,4 +640,27 @@ int wed_c_dlg_query_mach_value(HWND window, char* name, int overwrite) {
     return 0;
   std::strcpy(name, p.name);
   return 1;
+}
+
+int wed_c_dlg_query_group_value(HWND window, std::uint16_t group_id, std::int16_t* levels, int overwrite) {
+  wed_c_dlg_register_templates();
+  const set_current scope(window);
+  auto* p = static_cast<group_param*>(wed_u_mem_alloc(sizeof(group_param)));
+  if (p == nullptr) return 0;
+  p->id = group_id;
+  p->overwrite = overwrite;
+  p->info.members = p->members;
+  int found = 0;
+  int answer = 0;
+  if (sca_get_group_info(current.scf_handle, group_id, 256, &p->info, &found) == SCA_OK && found) {
+    const int n = std::min<int>(p->info.member_count, 256);
+    std::memcpy(p->levels, levels, sizeof(std::int16_t) * static_cast<std::size_t>(n));
+    if (ge_dialog_box_param(wed_instance, "WED_GET_GROUP_VALUE_DLG", window, group_proc, reinterpret_cast<LPARAM>(p)) ==
+        1) {
+      std::memcpy(levels, p->levels, sizeof(std::int16_t) * static_cast<std::size_t>(n));
+      answer = 1;
+    }
+  }
+  wed_u_mem_free(&p);
+  return answer;
 }

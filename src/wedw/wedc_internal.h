@@ -202,6 +202,8 @@ int wed_c_dlg_grid_size(HWND window);
 int wed_c_dlg_repeat_count(HWND window, long* count);
 int wed_c_dlg_grow_shrink(HWND window, const sca_time* start, const sca_time* end, sca_time* new_start,
                           sca_time* new_end);
+// The member levels of a group value in and out (one a member, at most 256).
+int wed_c_dlg_query_group_value(HWND window, std::uint16_t group_id, std::int16_t* levels, int overwrite);
 // The state name (1025 characters) in and out.
 int wed_c_dlg_query_mach_value(HWND window, char* name, int overwrite);
 // The checks of the typed texts: 0 when taken, else the editor error code.

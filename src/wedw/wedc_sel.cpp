@@ -479,6 +479,8 @@ void wed_c_sel_updt_new_sel_time(HWND window, int is_start, const sca_time* t, c
     wed_d_wgt_updt_sel_start_box(window, 0);
   else
     wed_d_wgt_updt_sel_end_box(window, 0);
+  // The interval changed with its edge.
+  wed_d_wgt_updt_sel_int_box(window);
   if (!scrolled) {
     RECT now{};
     wed_d_sel_get_wave_rect(g.d, &now);

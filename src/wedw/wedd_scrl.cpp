@@ -85,9 +85,10 @@ void wed_d_scrl_fix_grp_after(wed_dsp_inst* d, int) {
     if (type != 2 && type != 3 && type != 5) continue;
     const int shown = row - d->top_row + 1;
     wed_d_rect_invalid_partial_wave(d, 0, shown, shown, &d->start_time, &d->end_time);
-    if (d->window != nullptr) UpdateWindow(d->window);
   }
   wed_d_read_end(d, d->scf_handle);
+  // One repaint for all of them: the same pixels as a repaint a row.
+  if (d->window != nullptr) UpdateWindow(d->window);
 }
 
 void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {

@@ -1,6 +1,6 @@
 // The waveform editor's horizontal scrolling: line steps to the right and
-// back of a window of 60 rows (50 nodes and 10 buses of 8 of them, 10^5
-// changes a member) that copy the pixels which stay and repaint what is
+// back of a window of 60 rows (50 nodes and 10 buses of 8 more, 10^5
+// changes a node) that copy the pixels which stay and repaint what is
 // uncovered plus the bus rows, beside full repaints of the same window in
 // the same run.  Target: a scroll step within 0.5x of a full repaint.
 #include <benchmark/benchmark.h>
@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr int kNodes = 50;
+constexpr int kShownNodes = 50;  // rows of their own
+constexpr int kNodes = kShownNodes + 10 * 8;  // and the buses' members, shown in their buses
 constexpr int kBuses = 10;
 constexpr int kBusWidth = 8;
 constexpr int kRuns = 100000;
@@ -32,7 +33,7 @@ HWND bench_client = nullptr;
 LRESULT CALLBACK frame_proc(HWND frame, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_CREATE) {
     CLIENTCREATESTRUCT ccs{nullptr, 5000};
-    bench_client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 1000, 1000, frame,
+    bench_client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 1000, 1400, frame,
                                 nullptr, nullptr, &ccs);
     return 0;
   }
@@ -66,7 +67,7 @@ std::string write_file() {
   }
   for (int b = 0; b < kBuses; ++b) {
     std::uint16_t members[kBusWidth];
-    for (int m = 0; m < kBusWidth; ++m) members[m] = ids[static_cast<std::size_t>((b * 3 + m) % kNodes)];
+    for (int m = 0; m < kBusWidth; ++m) members[m] = ids[static_cast<std::size_t>(kShownNodes + b * kBusWidth + m)];
     scf_group_info g{};
     std::snprintf(g.name, sizeof g.name, "bus%d[7..0]", b);
     g.member_count = kBusWidth;
@@ -88,12 +89,12 @@ struct scroll_window {
   HWND w = nullptr;
   scroll_window() {
     MwSetMessageBoxHook(quiet_box);
-    MwSetScreenSize(1200, 1100);
+    MwSetScreenSize(1200, 1500);
     WNDCLASS wc{};
     wc.lpfnWndProc = frame_proc;
     wc.lpszClassName = "WedScrollBenchFrame";
     RegisterClass(&wc);
-    frame = CreateWindow("WedScrollBenchFrame", "Quellis", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1100, 1050, nullptr,
+    frame = CreateWindow("WedScrollBenchFrame", "Quellis", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1100, 1480, nullptr,
                          nullptr, nullptr, nullptr);
     ge_mdi_frame_window = frame;
     ge_mdi_client_window = bench_client;

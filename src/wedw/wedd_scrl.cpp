@@ -83,12 +83,10 @@ void wed_d_scrl_fix_grp_after(wed_dsp_inst* d, int) {
     if (overwriting(state) && row == skipped) continue;
     const int type = wed_b_dsp_get_dsp_type(d->db_id, row);
     if (type != 2 && type != 3 && type != 5) continue;
-    const int shown = row - d->top_row + 1;
-    wed_d_rect_invalid_partial_wave(d, 0, shown, shown, &d->start_time, &d->end_time);
+    wed_d_rect_invalid_partial_wave(d, 0, row, row, &d->start_time, &d->end_time);
+    if (d->window != nullptr) UpdateWindow(d->window);
   }
   wed_d_read_end(d, d->scf_handle);
-  // One repaint for all of them: the same pixels as a repaint a row.
-  if (d->window != nullptr) UpdateWindow(d->window);
 }
 
 void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
@@ -149,12 +147,20 @@ void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
   }
   RECT cursor{};
   wed_d_mark_get_ref_cursor_rect(d, &cursor);
-  if (cursor.left < wed_d_map_get_wdsp_left(d)) wed_d_rect_invalid_ref_cursor(d);
+  // A cursor whose rectangle begins left of the area leaves pixels there
+  // that the scroll does not move: its rectangle is repainted.
+  const bool cursor_left = cursor.left < wed_d_map_get_wdsp_left(d);
   if (n != s && d->window != nullptr) {
     if (wed_d_scrl_update_whole_wave(d)) {
       wed_d_map_set_dsp_start_time(d, &n);
       wed_d_map_set_display_end_time(d);
       InvalidateRect(d->window, &r, TRUE);
+      if (cursor_left) {
+        RECT now{};
+        wed_d_mark_get_ref_cursor_rect(d, &now);
+        InvalidateRect(d->window, &cursor, TRUE);
+        InvalidateRect(d->window, &now, TRUE);
+      }
       UpdateWindow(d->window);
     } else {
       wed_erase_images_from_screen(d);
@@ -170,9 +176,20 @@ void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
       }
       if (edit_in_area) wed_d_text_show_edit_box_hscroll(d);
       UpdateWindow(d->window);
+      // Painted on its own, after the scroll: with the scroll's paint it
+      // would stretch that paint over the width between it and the strip.
+      if (cursor_left) {
+        RECT now{};
+        wed_d_mark_get_ref_cursor_rect(d, &now);
+        InvalidateRect(d->window, &cursor, TRUE);
+        InvalidateRect(d->window, &now, TRUE);
+        UpdateWindow(d->window);
+      }
       wed_d_scrl_fix_grp_after(d, dir);
       wed_erase_images_from_screen(d);
     }
+  } else if (cursor_left) {
+    wed_d_rect_invalid_ref_cursor(d);
   }
   wed_d_map_set_hscroll_bar(d);
 }

@@ -45,6 +45,8 @@ bool anything_selected(wed_db_id db_id, sca_handle h) {
 
 }  // namespace
 
+// The cursors' pictures come with the module's pictures; a cursor missing
+// from them still has its name (and shows as the arrow).
 void wed_c_proc_register_cursors(HINSTANCE instance) {
   for (const char* name : kCursorNames)
     if (FindResource(instance, name, RT_CURSOR) == nullptr) MwRegisterCursor(instance, name, 8, 8);

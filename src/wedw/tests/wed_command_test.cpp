@@ -10,6 +10,7 @@
 #include "hlpw/hlp.h"
 #include "msgw/msg_id.h"
 #include "mw/mw_menu.h"
+#include "mw/mw_rsrc.h"
 #include "wedw/tests/wed_window_support.h"
 
 namespace {
@@ -229,6 +230,47 @@ TEST_F(CommandTest, TheToolsSetTheStateAndTheTextToolForgetsTheLastCommand) {
   command(w, 0x4801);
   SendMessage(w, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(wed_c_inst_get_state(w), WED_SELECT_STATE);
+}
+
+// The class cursor's hot spot: the module's cursors tell themselves apart by it.
+POINT class_cursor_hot_spot(HWND w) {
+  const auto cursor = reinterpret_cast<HICON>(static_cast<std::intptr_t>(GetClassLong(w, GCL_HCURSOR)));
+  const mw::IconData* icon = mw::iconOf(cursor);
+  if (icon == nullptr || icon->pixels.empty()) return POINT{-1, -1};
+  return POINT{icon->hotX, icon->hotY};
+}
+
+TEST_F(CommandTest, ThePointerCursorFollowsTheStateAndTheObject) {
+  HWND w = open(fixture("cursor.scf", kFile));
+  const mw::IconData* modify = mw::iconOf(reinterpret_cast<HICON>(LoadCursor(MwModuleInstance("wed"), "wed_modify_cursor")));
+  ASSERT_NE(modify, nullptr);
+  EXPECT_EQ(modify->cx, 16);
+  EXPECT_EQ(modify->pixels.size(), 256u) << "a cursor with its picture";
+  struct Case {
+    int state, object;
+    POINT hot;  // {0, 0}: the arrow
+  };
+  const Case cases[] = {
+      {WED_WAVE_TOOL_STATE, WED_OBJ_NODE_WAVE, {1, 14}},   // modify
+      {WED_WAVE_TOOL_STATE, WED_OBJ_NAME, {0, 0}},         // arrow
+      {WED_WAVE_TOOL_STATE, WED_OBJ_REF_HANDLE, {7, 7}},   // split
+      {WED_SELECT_STATE, WED_OBJ_REF_HANDLE, {7, 7}},
+      {WED_SELECT_STATE, WED_OBJ_NODE_WAVE, {0, 0}},
+      {WED_DRAG_REF_CURSOR_STATE, WED_OBJ_NAME, {7, 7}},
+      {WED_OVRT_GROUP_STATE, WED_OBJ_GROUP_WAVE, {1, 14}},
+      {WED_WAVE_TOOL_STATE, WED_OBJ_SCALE, {0, 0}},       // the scale always shows the arrow
+  };
+  for (const Case& c : cases) {
+    wed_c_proc_set_cursor(w, c.state, c.object, 0);
+    const POINT hot = class_cursor_hot_spot(w);
+    EXPECT_EQ(hot.x, c.hot.x) << c.state << " " << c.object;
+    EXPECT_EQ(hot.y, c.hot.y) << c.state << " " << c.object;
+  }
+  // The text tool over a waveform: the inverted T.
+  command(w, 0x4802);
+  wed_c_proc_set_cursor(w, WED_TEXT_TOOL_STATE, WED_OBJ_NODE_WAVE, 0);
+  EXPECT_EQ(class_cursor_hot_spot(w).y, 14);
+  EXPECT_EQ(class_cursor_hot_spot(w).x, 7);
 }
 
 // --- Views and scrolling -------------------------------------------------------------------------------

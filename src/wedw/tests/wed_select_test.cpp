@@ -285,6 +285,44 @@ TEST_F(SelectTest, OverwritePreviewsDrawTheirEdgesFromTheSetLevels) {
   sca_end_read(wed_c_inst_get_scf_handle(w));
 }
 
+TEST_F(SelectTest, EachAutoScrollStepLeavesOneCopyOfTheOverwritePreview) {
+  HWND w = open_file();
+  const wed_db_id db = doc(w);
+  const sca_handle h = wed_c_inst_get_scf_handle(w);
+  const sca_time a = 20000, b = 40000;
+  wed_c_view_process_time_range(w, &a, &b);
+  repaint(w);
+  const int row = row_of(db, 1);
+  // An overwrite of a's waveform dragged towards the right edge.
+  ASSERT_EQ(sca_begin_read(h), SCA_OK);
+  wed_b_asel_set_obj_type(db, WED_OBJ_NODE_WAVE);
+  wed_b_asel_set_start_row(db, row);
+  wed_b_asel_set_end_row(db, row);
+  wed_b_asel_set_start_time(db, 25000);
+  wed_b_asel_set_end_time(db, 38000);
+  wed_b_inst_set_ovrt_right_level(db, 0);
+  wed_b_inst_set_ovrt_current_level(db, 1);
+  wed_c_inst_set_state(w, WED_OVRT_NODE_STATE);
+  wed_d_sel_ovrt_wave(d_);
+  RECT client{};
+  GetClientRect(w, &client);
+  const RECT area{wed_d_map_get_wdsp_left(d_), wed_d_map_get_wdsp_top(d_), client.right, client.bottom};
+  for (int step = 0; step < 3; ++step) {
+    d_->autoscroll[1] = 1;  // right of the area
+    const sca_time before = d_->start_time;
+    wed_d_scrl_timer_proc(w);
+    EXPECT_GT(d_->start_time, before) << "a line to the right";
+    const std::vector<COLORREF> scrolled = pixels(d_->hdc, area);
+    // A full repaint with the preview drawn once over it.
+    repaint(w);
+    wed_d_sel_ovrt_wave(d_);
+    EXPECT_EQ(scrolled, pixels(d_->hdc, area)) << "step " << step;
+  }
+  d_->autoscroll[1] = 0;
+  wed_c_inst_set_state(w, WED_SELECT_STATE);
+  sca_end_read(h);
+}
+
 TEST_F(SelectTest, TheValueDialogsChecks) {
   HWND w = open_file();
   const wed_db_id db = doc(w);

@@ -198,6 +198,17 @@ void MwRegisterCursor(HINSTANCE inst, LPCSTR name, int hotX, int hotY) {
   e.cy = hotY;
 }
 
+void MwRegisterCursorImage(HINSTANCE inst, LPCSTR name, int cx, int cy, int hotX, int hotY,
+                           const std::uint32_t* pixels, const bool* mask) {
+  Entry& e = put(inst, RT_CURSOR, name);
+  e.cx = hotX;
+  e.cy = hotY;
+  const std::size_t n = std::size_t(cx) * std::size_t(cy);
+  e.pixels.assign(pixels, pixels + n);
+  e.mask.assign(mask, mask + n);
+  e.bytes.assign({BYTE(cx), BYTE(cy)});
+}
+
 void MwRegisterResource(HINSTANCE inst, LPCSTR type, LPCSTR name, const void* data, DWORD size) {
   auto* p = static_cast<const BYTE*>(data);
   put(inst, type, name).bytes.assign(p, p + size);
@@ -247,7 +258,16 @@ HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name) {
   }
   Entry* e = find(inst, RT_CURSOR, name);
   if (!e) return nullptr;
-  return reinterpret_cast<HCURSOR>(makeIcon(IconData{}));
+  IconData d;
+  d.hotX = e->cx;
+  d.hotY = e->cy;
+  if (!e->pixels.empty() && e->bytes.size() == 2) {
+    d.cx = e->bytes[0];
+    d.cy = e->bytes[1];
+    d.pixels = e->pixels;
+    d.mask = e->mask;
+  }
+  return reinterpret_cast<HCURSOR>(makeIcon(std::move(d)));
 }
 
 BOOL DestroyIcon(HICON icon) { return iconOf(icon) != nullptr; }

@@ -36,6 +36,10 @@ void MwRegisterBitmap(HINSTANCE inst, LPCSTR name, int cx, int cy, const std::ui
 void MwRegisterIcon(HINSTANCE inst, LPCSTR name, int cx, int cy, const std::uint32_t* pixels,
                     const bool* mask);
 void MwRegisterCursor(HINSTANCE inst, LPCSTR name, int hotX, int hotY);
+// A cursor with its picture: pixels 0x00RRGGBB and a mask (true = transparent);
+// on the display, dark pixels show black and light ones white.
+void MwRegisterCursorImage(HINSTANCE inst, LPCSTR name, int cx, int cy, int hotX, int hotY,
+                           const std::uint32_t* pixels, const bool* mask);
 // Any other resource as raw bytes (dialog templates, data).
 void MwRegisterResource(HINSTANCE inst, LPCSTR type, LPCSTR name, const void* data, DWORD size);
 
@@ -60,6 +64,7 @@ struct IconData {
   int cx = 0, cy = 0;
   std::vector<std::uint32_t> pixels;
   std::vector<bool> mask;
+  int hotX = 0, hotY = 0;  // cursors
 };
 const IconData* iconOf(HICON icon);
 }  // namespace mw

@@ -15,6 +15,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "mw/mw_box.h"
 #include "mw/mw_dlg.h"
@@ -433,13 +434,42 @@ unsigned cursorShapeOf(HCURSOR c) {
   return XC_left_ptr;
 }
 
+// A module's cursor with a picture as an X cursor: its dark pixels black,
+// its light ones white, its transparent ones left out; 0 without a picture.
+::Cursor pictureCursor(Display* d, HCURSOR c) {
+  const mw::IconData* icon = mw::iconOf(reinterpret_cast<HICON>(c));
+  if (icon == nullptr || icon->pixels.empty() || icon->cx <= 0 || icon->cy <= 0) return 0;
+  const int w = icon->cx, h = icon->cy, stride = (w + 7) / 8;
+  std::vector<char> source(std::size_t(stride) * h, 0), mask(std::size_t(stride) * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t k = std::size_t(y) * w + x;
+      if (icon->mask[k]) continue;
+      const std::uint32_t p = icon->pixels[k];
+      const bool dark = ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 128;
+      mask[std::size_t(y) * stride + x / 8] |= char(1 << (x % 8));
+      if (dark) source[std::size_t(y) * stride + x / 8] |= char(1 << (x % 8));
+    }
+  const ::Window root = DefaultRootWindow(d);
+  Pixmap src = XCreateBitmapFromData(d, root, source.data(), unsigned(w), unsigned(h));
+  Pixmap msk = XCreateBitmapFromData(d, root, mask.data(), unsigned(w), unsigned(h));
+  XColor black{}, white{};
+  white.red = white.green = white.blue = 0xFFFF;
+  ::Cursor cursor = XCreatePixmapCursor(d, src, msk, &black, &white, unsigned(std::clamp(icon->hotX, 0, w - 1)),
+                                        unsigned(std::clamp(icon->hotY, 0, h - 1)));
+  XFreePixmap(d, src);
+  XFreePixmap(d, msk);
+  return cursor;
+}
+
 void syncCursor(State& st) {
   HCURSOR c = GetCursor();
   if (c == st.cursor && st.xcursor) return;
   st.cursor = c;
   Display* d = st.c.dpy;
   if (st.xcursor) XFreeCursor(d, st.xcursor);
-  st.xcursor = XCreateFontCursor(d, cursorShapeOf(c));
+  st.xcursor = pictureCursor(d, c);
+  if (!st.xcursor) st.xcursor = XCreateFontCursor(d, cursorShapeOf(c));
   for (auto& [h, x] : st.wins) XDefineCursor(d, x.xw, st.xcursor);
 }
 

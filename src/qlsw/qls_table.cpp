@@ -13,6 +13,7 @@
 #include "bigmaths/bm_bigmaths.h"
 #include "clrw/clr.h"
 #include "cmpw/cmp.h"
+#include "cprw/wpr.h"
 #include "database/db.h"
 #include "dbb/dbb.h"
 #include "drc/drc.h"
@@ -127,7 +128,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"clp", clp_DllEntry, clp_qls_attributes, clp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 11
     {"clr", clr_DllEntry, clr_qls_attributes, clr_qls_init, nullptr, clr_qls_exit, clr_qls_debug, nullptr},  // 12
     {"cmp", cmp_DllEntry, cmp_qls_attributes, cmp_qls_init, cmp_qls_entry, cmp_qls_exit, cmp_debug_adapter, nullptr},  // 13
-    {"wpr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<14>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 14
+    {"wpr", wpr_DllEntry, wpr_qls_attributes, wpr_qls_init, nullptr, nullptr, nullptr, nullptr},  // 14
     {"db", db_DllEntry, db_qls_attributes, db_qls_init, nullptr, nullptr, nullptr, nullptr},  // 15
     {"dbb", dbb_DllEntry, dbb_qls_attributes, dbb_qls_init, nullptr, nullptr, nullptr, nullptr},  // 16
     {"ddm", ddm_DllEntry, ddm_qls_attributes, ddm_qls_init, nullptr, nullptr, nullptr, nullptr},  // 17

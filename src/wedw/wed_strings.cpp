@@ -45,6 +45,7 @@ const MwStringEntry kWedStrings[] = {
     {42, "\1CWED 42\2The nodes of '%s' will be replaced"},
     {43, "\1CWED 43\2File '%s' exists already and will be replaced"},
     {44, "\1HWED 44\2Nothing was found to replace"},
+    {45, "\1HWED 45\2Table file '%s' was created"},
     {46, "\1IWED 46\2%s, %s: the simulator netlist or its nodes are not as expected"},
     {47, "\1IWED 47\2The name of netlist node %d can't be read"},
     {48, "\1IWED 48\2%s"},

@@ -38,8 +38,8 @@ wed_ctrl_inst* ctrl_of(HWND window) {
 void register_resources(HINSTANCE instance) {
   if (FindResource(instance, "wedhdl", RT_BITMAP) != nullptr) return;
   wed_register_pictures(instance);
-  MwRegisterCursor(instance, "wed_horiz_split_cursor", 8, 8);
-  MwRegisterCursor(instance, "wed_move_cursor", 8, 8);
+  wed_c_proc_register_cursors(instance);
+  wed_c_menu_register_resources(instance);
 }
 
 bool register_class(HINSTANCE instance) {
@@ -77,6 +77,8 @@ int wed_qls_attributes(mapp_attrib_rec* record) {
   std::snprintf(record->menu_text, sizeof record->menu_text, "%s", "&Waveform Editor");
   std::snprintf(record->prefix, sizeof record->prefix, "%s", "WED");
   std::snprintf(record->bitmap_name, sizeof record->bitmap_name, "%s", "wed");
+  record->toolbar_buttons = wed_buttons;
+  record->palette_buttons = wed_tool_palette;
   return 1;
 }
 
@@ -87,6 +89,7 @@ int wed_qls_init(HWND, HWND, HINSTANCE instance) {
   if (!register_class(instance)) return 0;
   wed_c_sys_init();
   wed_c_btn_sticky_init(wed_sticky_palette_buttons);
+  wed_c_prt_register_services();
   return 1;
 }
 
@@ -104,8 +107,8 @@ HWND wed_qls_entry(HWND frame, HWND client, HINSTANCE instance) {
 }
 
 int wed_qls_exit() {
-  wed_c_sys_end();
   wed_c_btn_sticky_end();
+  wed_c_sys_end();
   return 1;
 }
 

@@ -37,6 +37,11 @@ void invalidate_waves(wed_dsp_inst* d) {
   invalidate(d, r);
   wed_d_rect_get_wave(d, 1, 0, 0, &r);
   invalidate(d, r);
+  // The markers' boxes straddle the line between the time scale and the
+  // waveforms: their strip goes with both.
+  int top = 0, bottom = 0;
+  wed_d_mark_get_marker_rect_limit(d, &top, &bottom);
+  invalidate(d, RECT{wed_d_map_get_wdsp_left(d), top, d->client_rect.right, bottom + 1});
 }
 
 bool inside(sca_time t, sca_time a, sca_time b) { return a <= t && t <= b; }

@@ -67,17 +67,20 @@ void wed_d_grid_draw_grid_line(wed_dsp_inst* d, int first_row, int, const sca_ti
   // A grid of 0 (a damaged file) has no lines; nor do lines under four pixels apart.
   if (g == 0 || static_cast<wide>(r) * 4 > g) return;
   const int y0 = wed_d_map_find_y_coord(d, first_row), y1 = wed_d_map_get_wdsp_bottom(d);
+  // The dots keep their places on the screen whichever row a repaint starts
+  // at: the copy starts at the dot phase of the waveform area's top.
+  const int phase = ((y0 - wed_d_map_get_wdsp_top(d)) % 4 + 4) % 4;
   if (d->kind == WED_DSP_PRINTER)
     wed_d_grid_delete_grid_bmp();
   else
-    wed_d_grid_create_grid_bmp(d, y1 - y0);
+    wed_d_grid_create_grid_bmp(d, y1 - y0 + 4);
   sca_time t = *t0;
   wed_b_util_snap_time_to_grid(d->db_id, &t);
   while (t <= *t1) {
     if (t >= *t0) {
       const int x = wed_d_map_find_x_coord(d, &t);
       if (grid_hdc != nullptr && d->kind != WED_DSP_PRINTER)
-        BitBlt(d->hdc, x, y0, 1, std::abs(y1 - y0), grid_hdc, 0, 0, SRCCOPY);
+        BitBlt(d->hdc, x, y0, 1, std::abs(y1 - y0), grid_hdc, 0, phase, SRCCOPY);
       else
         wed_d_obj_draw_vline(d, y0, y1, x, R2_COPYPEN, WED_PEN_GRID);
     }

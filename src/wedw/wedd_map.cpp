@@ -341,11 +341,15 @@ void wed_d_map_set_hscroll_bar(wed_dsp_inst* d) {
   if (!doc_ok(d) || d->scf_handle == WED_NULL_SCF || d->window == nullptr) return;
   int position = 0;
   if (!scale_is_max(d)) {
+    // The bar runs over the document's own range: a file that starts
+    // after 0 has its start at position 0 and its last start at the end.
+    const sca_time first = wed_d_doc_start(d);
     const sca_time latest = sub(wed_d_doc_end(d), d->end_time - d->start_time);
     if (d->start_time >= latest)
       position = d->hscroll_range;
-    else if (d->start_time != wed_d_doc_start(d))
-      position = w16(static_cast<long long>(mul_div(d->start_time, static_cast<sca_time>(d->hscroll_range), latest)));
+    else if (d->start_time > first)
+      position = w16(static_cast<long long>(
+          mul_div(d->start_time - first, static_cast<sca_time>(d->hscroll_range), latest - first)));
   }
   d->hscroll_pos = position;
   SetScrollRange(d->window, SB_HORZ, 0, d->hscroll_range, FALSE);

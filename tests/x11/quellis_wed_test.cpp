@@ -230,6 +230,41 @@ TEST_F(QuellisWed, SaveAsAChannelFileDropsTheStateMachine) {
   quit("Return");
 }
 
+// Views, keys and gestures drawn on the screen are what a full repaint
+// draws: after each step the editor is covered by a second window on the
+// file and uncovered again, which repaints it whole.
+TEST_F(QuellisWed, ViewsKeysAndGesturesLeaveWhatAFullRepaintDraws) {
+  const std::string path = fixture("views.scf", kWave);
+  start();
+  open_file(path);
+  Shot last = keep("views_0_open.png", 600);
+  const auto step = [&](const std::string& keys, const std::string& name, bool changes) {
+    ASSERT_EQ(xdotool(keys), 0) << keys;
+    const Shot drawn = keep("views_" + name + ".png", 600);
+    if (changes) EXPECT_GT(differing(editor(drawn), editor(last)), 0) << name << " changed nothing";
+    ASSERT_EQ(xdotool("key alt+w n"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_EQ(xdotool("key ctrl+F4"), 0);
+    const Shot whole = keep("views_" + name + "_repainted.png", 800);
+    EXPECT_EQ(differing(editor(drawn), editor(whole)), 0) << name << ": the screen and a full repaint differ";
+    last = whole;
+  };
+  step("key ctrl+w", "1_fit", false);
+  step("key ctrl+space", "2_zoom_in", true);
+  step("key ctrl+shift+space", "3_zoom_out", true);
+  step("key End", "4_end", false);
+  step("key Home", "5_home", false);
+  // An area dragged over two rows, its end moved to the next transition,
+  // then the selection cleared by a double click on the time scale.
+  step("mousemove 300 " + std::to_string(kRowsTop + 8) + " mousedown 1 sleep 0.2 mousemove 340 " +
+           std::to_string(kRowsTop + 20) + " sleep 0.2 mousemove 380 " + std::to_string(kRowsTop + 30) +
+           " sleep 0.3 mouseup 1",
+       "6_area", true);
+  step("key shift+Right", "7_next_transition", true);
+  step("mousemove 330 " + std::to_string(kRowsTop - 6) + " click --repeat 2 1", "8_deselected", true);
+  quit("Return");
+}
+
 // The counter project of tests/x11/quellis_sim_test.cpp: its design, its
 // timing netlist written from tests/simulate/counter.snd, and a channel
 // file of its stimuli: a 20 ns clock, clear low for the first period,

@@ -19,7 +19,8 @@
 // compiled into the module that registers them (the toolbar manager's
 // tlm_register_pictures, or the function named on the command line).  A
 // block "icon <name>" becomes an icon instead, whose "-" pixels are
-// transparent.  Anything the toolbar manager could not
+// transparent, and a block "cursor <name> <x> <y>" a cursor with its hot
+// spot at (x, y), transparent where "-" stands.  Anything the toolbar manager could not
 // read back as written (a keyword given twice in any letter case, an
 // over-long or quoted keyword, a position outside 1..49, a button whose
 // picture is missing, a picture with rows of different widths or an unknown
@@ -54,6 +55,8 @@ struct Picture {
   std::string name;
   std::vector<std::string> rows;
   bool icon = false;
+  bool cursor = false;
+  int hot_x = 0, hot_y = 0;
 };
 
 struct Reporter {
@@ -139,7 +142,18 @@ bool read_pictures(const char* path, std::vector<Picture>* pictures) {
     const std::string t = trim(lines[i]);
     if (t.empty() || t[0] == '#') continue;
     const bool icon = t.compare(0, 5, "icon ") == 0;
-    if (t.compare(0, 8, "picture ") == 0 || icon) {
+    const bool cursor = t.compare(0, 7, "cursor ") == 0;
+    if (cursor) {
+      finish();
+      start = number;
+      std::istringstream words(t.substr(7));
+      Picture p;
+      p.cursor = p.icon = true;
+      if (!(words >> p.name >> p.hot_x >> p.hot_y) || p.hot_x < 0 || p.hot_y < 0)
+        report.error(number, "a cursor is \"cursor <name> <x> <y>\"");
+      pictures->push_back(p);
+      if (!names.insert(lower(pictures->back().name)).second) report.error(number, "picture " + pictures->back().name + " given twice");
+    } else if (t.compare(0, 8, "picture ") == 0 || icon) {
       finish();
       start = number;
       pictures->push_back(Picture{trim(t.substr(icon ? 5 : 8)), {}, icon});
@@ -180,19 +194,21 @@ std::string pictures_source(const std::vector<Picture>& pictures, const std::str
     out << "\n};\n";
   }
   out << "\nstruct picture {\n  const char* name;\n  int width, height;\n  const std::uint32_t* pixels;\n"
-      << "  const bool* clear;  // icons only\n};\n\n"
+      << "  const bool* clear;  // icons and cursors only\n  int cursor, hot_x, hot_y;\n};\n\n"
       << "const picture kPictures[] = {\n";
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     out << "    {\"" << pictures[i].name << "\", " << pictures[i].rows[0].size() << ", " << pictures[i].rows.size()
         << ", kPixels" << i << ", " << (pictures[i].icon ? "kClear" + std::to_string(i) : std::string("nullptr"))
-        << "},\n";
+        << ", " << (pictures[i].cursor ? 1 : 0) << ", " << pictures[i].hot_x << ", " << pictures[i].hot_y << "},\n";
   }
   out << "};\n\n}  // namespace\n\n"
       << "void " << function << "(HINSTANCE instance);\n\n"
       << "// Registers every picture under the instance.\n"
       << "void " << function << "(HINSTANCE instance) {\n"
       << "  for (const picture& p : kPictures) {\n"
-      << "    if (p.clear != nullptr)\n"
+      << "    if (p.cursor)\n"
+      << "      MwRegisterCursorImage(instance, p.name, p.width, p.height, p.hot_x, p.hot_y, p.pixels, p.clear);\n"
+      << "    else if (p.clear != nullptr)\n"
       << "      MwRegisterIcon(instance, p.name, p.width, p.height, p.pixels, p.clear);\n"
       << "    else\n"
       << "      MwRegisterBitmap(instance, p.name, p.width, p.height, p.pixels);\n"

@@ -15,9 +15,11 @@
 #include "mw/mw_windows.h"
 #include "support/qls_scf_text.h"
 #include "support/qls_testutil.h"
+#include "tlmw/tlm.h"
 #include "wedw/wed.h"
 #include "wedw/wed_dsp.h"
 #include "wedw/wed_wnd.h"
+#include "wedw/wedc_internal.h"
 
 namespace wed_wtest {
 
@@ -45,7 +47,8 @@ inline LRESULT CALLBACK frame_proc(HWND frame, UINT message, WPARAM wparam, LPAR
   }
   if (message > WM_USER && message < WM_USER + 100) {
     shell.notices.push_back(message);
-    return 0;
+    // No editor holds a file the editor asks about: it may go on.
+    return message == WED_QLSM_QUERY_FILE_SAVE ? 1 : 0;
   }
   return DefFrameProc(frame, client, message, wparam, lparam);
 }
@@ -98,11 +101,21 @@ class EditorTest : public ::testing::Test {
     ge_mdi_frame_window = frame_;
     ge_mdi_client_window = client;
     ASSERT_EQ(wed_qls_init(frame_, client, MwModuleInstance("wed")), 1);
+    // The buttons go to the toolbar manager and the menu bar to the frame,
+    // as the shell hands them over; the Selection Tool is pressed.
+    tlm_qls_init(frame_, client, MwModuleInstance("tlm"));
+    mapp_attrib_rec attributes{};
+    wed_qls_attributes(&attributes);
+    tlm_api_load_tools(attributes.module_id, attributes.prefix, attributes.toolbar_buttons, attributes.palette_buttons,
+                       nullptr, nullptr);
+    tlm_api_button_toggle(WED_MODULE_ID, 0x4800, 1);
+    SetMenu(frame_, LoadMenu(MwModuleInstance("wed"), "qlsmenu"));
   }
   void TearDown() override {
     for (HWND w : windows_)
       if (IsWindow(w)) SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
     wed_qls_exit();
+    tlm_qls_exit();
     for (const std::string& text : shell.boxes) EXPECT_EQ(text.find("Internal Error"), std::string::npos) << text;
     MwResetWindows();
     MwSetMessageBoxHook(nullptr);

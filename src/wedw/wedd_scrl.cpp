@@ -1,0 +1,291 @@
+// Scrolling of a waveform editor window: horizontal scrolls in time and
+// vertical scrolls in rows that move the pixels which stay visible, taking
+// the marks drawn in XOR off before and putting them back after, and the
+// auto-scroll of a left-button drag, one line each 200 ms while the
+// pointer is outside the waveform area.
+
+#include <algorithm>
+
+#include "wedw/wedc_internal.h"
+
+using namespace wed_time;
+
+namespace {
+
+constexpr const char* kUnit = "weddscrl";
+constexpr UINT kAutoScrollTimer = 0;
+constexpr UINT kAutoScrollEveryMs = 200;
+constexpr sca_time kMinLineStep = 10;  // 1.0 ns
+constexpr int kPageLines = 7;
+
+// The one left-button drag of the module.
+int wed_button1_down = 0;
+int wed_button1_drag = 0;
+int wed_set_capture = 0;
+int wed_timer_started = 0;
+
+enum { kLeft = 0, kRight = 1, kUp = 2, kDown = 3, kBeganOutside = 4 };
+
+bool overwriting(int state) {
+  return state == WED_OVRT_NODE_STATE || state == WED_OVRT_MACH_STATE || state == WED_OVRT_GROUP_STATE;
+}
+
+int window_state(wed_dsp_inst* d) { return d->window != nullptr ? wed_c_inst_get_state(d->window) : WED_NULL_STATE; }
+
+int wave_width(wed_dsp_inst* d) { return wed_d_map_get_wdsp_right(d) - wed_d_map_get_wdsp_left(d) + 1; }
+
+int client_width(wed_dsp_inst* d) { return d->client_rect.right - d->client_rect.left; }
+
+void timer_proc(HWND window, UINT, UINT, DWORD) { wed_d_scrl_timer_proc(window); }
+
+}  // namespace
+
+void wed_d_scrl_init_inst(wed_dsp_inst* d) {
+  d->hscroll_pos = 0;
+  d->hscroll_range = 1000;
+  for (int& v : d->autoscroll) v = 0;
+}
+
+sca_time wed_d_scrl_line_step(wed_dsp_inst* d) {
+  const sca_time span = mul_div(d->scale_time, w16(wave_width(d)), static_cast<sca_time>(d->scale_pixel));
+  return tmax(span / 8, kMinLineStep);
+}
+
+void wed_erase_images_from_screen(wed_dsp_inst* d) {
+  switch (window_state(d)) {
+    case WED_OVRT_NODE_STATE: wed_d_sel_ovrt_wave(d); break;
+    case WED_OVRT_MACH_STATE: wed_d_sel_ovrt_group(d, 1); break;
+    case WED_OVRT_GROUP_STATE: wed_d_sel_ovrt_group(d, 0); break;
+    default: break;
+  }
+}
+
+int wed_d_scrl_update_whole_wave(wed_dsp_inst* d) {
+  if (overwriting(window_state(d))) return 0;
+  const int rows = std::min(wed_b_dsp_get_row_count(d->db_id), wed_d_map_get_bottom_dsp_row(d));
+  int count = 0;
+  for (int row = d->top_row; row <= rows; ++row) {
+    const int type = wed_b_dsp_get_dsp_type(d->db_id, row);
+    if (type == 2 || type == 3) ++count;
+  }
+  const int average = count == 0 ? 5 : (rows - d->top_row + 1) / count;
+  return average <= 2 ? 1 : 0;
+}
+
+void wed_d_scrl_fix_grp_after(wed_dsp_inst* d, int) {
+  if (!WED_MUST(d != WED_NULL_INST, kUnit) || !WED_MUST(d->scf_handle != WED_NULL_SCF, kUnit)) return;
+  if (!wed_d_read_begin(d, d->scf_handle)) return;
+  const int last = std::min(wed_b_env_get_dsp_rows(d->db_id), wed_d_map_get_bottom_dsp_row(d));
+  const int state = window_state(d);
+  int skipped = 0;
+  if (overwriting(state)) skipped = wed_b_asel_get_start_row(d->db_id);
+  for (int row = d->top_row; row <= last; ++row) {
+    if (overwriting(state) && row == skipped) continue;
+    const int type = wed_b_dsp_get_dsp_type(d->db_id, row);
+    if (type != 2 && type != 3 && type != 5) continue;
+    wed_d_rect_invalid_partial_wave(d, 0, row, row, &d->start_time, &d->end_time);
+    if (d->window != nullptr) UpdateWindow(d->window);
+  }
+  wed_d_read_end(d, d->scf_handle);
+}
+
+void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
+  if (d == nullptr || d->scf_handle == WED_NULL_SCF) return;
+  const sca_time t0 = wed_d_doc_start(d);
+  const sca_time t1 = wed_d_doc_end(d);
+  const sca_time s = d->start_time;
+  const sca_time span = mul_div(d->scale_time, w16(wave_width(d)), static_cast<sca_time>(d->scale_pixel));
+  const sca_time line = tmax(span / 8, kMinLineStep);
+  const sca_time last = t1 > span ? t1 - span : 0;
+  const int code = static_cast<int>(LOWORD(request));
+  int dir = 0;
+  sca_time n = s;
+  bool borrow = false, overflow = false;
+  switch (code) {
+    case SB_LINEUP:
+    case SB_PAGEUP: {
+      if (s == t0) break;
+      dir = -1;
+      n = sub(s, code == SB_LINEUP ? line : line * kPageLines, &borrow);
+      if (borrow) n = t0;
+      break;
+    }
+    case SB_LINEDOWN:
+      dir = 1;
+      n = add(s, line, &overflow);
+      if (overflow) n = last;
+      break;
+    case SB_PAGEDOWN:
+      dir = 1;
+      n = add(s, line * kPageLines, &overflow);
+      if (overflow || n > last) n = last;
+      break;
+    case SB_THUMBPOSITION: {
+      const int p = static_cast<std::int16_t>(HIWORD(request));
+      dir = p > d->hscroll_pos ? 1 : (p < d->hscroll_pos ? -1 : 0);
+      if (p == d->hscroll_range)
+        n = last;
+      else if (p <= 0)
+        n = t0;
+      else
+        n = add(t0, mul_div(last > t0 ? last - t0 : 0, static_cast<sca_time>(p),
+                            static_cast<sca_time>(d->hscroll_range)));
+      break;
+    }
+    default: break;  // the view does not follow the thumb while it is dragged
+  }
+  if (dir == 0 || d->hscroll_range == 0) return;
+  n = tmax(tmin(n, last), t0);
+  RECT r{wed_d_map_get_wdsp_left(d), wed_d_map_get_sdsp_top(d), wed_d_map_get_wdsp_right(d) + 1,
+         wed_d_map_get_wdsp_bottom(d) + 1};
+  sca_time delta = n > s ? n - s : s - n;
+  dir = n > s ? 1 : -1;
+  const sca_time k = mul_div(delta, static_cast<sca_time>(d->scale_pixel), d->scale_time);
+  if (k < static_cast<sca_time>(client_width(d))) {
+    delta = mul_div(k, d->scale_time, static_cast<sca_time>(d->scale_pixel));
+    if (delta > 0) n = dir > 0 ? s + delta : s - delta;
+  }
+  RECT cursor{};
+  wed_d_mark_get_ref_cursor_rect(d, &cursor);
+  // A cursor whose rectangle begins left of the area leaves pixels there
+  // that the scroll does not move: its rectangle is repainted.
+  const bool cursor_left = cursor.left < wed_d_map_get_wdsp_left(d);
+  if (n != s && d->window != nullptr) {
+    if (wed_d_scrl_update_whole_wave(d)) {
+      wed_d_map_set_dsp_start_time(d, &n);
+      wed_d_map_set_display_end_time(d);
+      InvalidateRect(d->window, &r, TRUE);
+      if (cursor_left) {
+        RECT now{};
+        wed_d_mark_get_ref_cursor_rect(d, &now);
+        InvalidateRect(d->window, &cursor, TRUE);
+        InvalidateRect(d->window, &now, TRUE);
+      }
+      UpdateWindow(d->window);
+    } else {
+      wed_erase_images_from_screen(d);
+      wed_d_map_set_dsp_start_time(d, &n);
+      wed_d_map_set_display_end_time(d);
+      const bool edit_in_area = wed_c_inst_get_edit_warea(d->window) != 0;
+      if (edit_in_area) wed_d_text_hide_edit_box(d);
+      const int pixels = static_cast<int>(std::min<sca_time>(k, 0x7FFFFFFF));
+      ScrollWindow(d->window, -pixels * dir, 0, &r, &r);
+      if (pixels == 0) {
+        RECT strip{r.left, r.top, r.left + 2, r.bottom};
+        InvalidateRect(d->window, &strip, TRUE);
+      }
+      if (edit_in_area) wed_d_text_show_edit_box_hscroll(d);
+      UpdateWindow(d->window);
+      // Painted on its own, after the scroll: with the scroll's paint it
+      // would stretch that paint over the width between it and the strip.
+      if (cursor_left) {
+        RECT now{};
+        wed_d_mark_get_ref_cursor_rect(d, &now);
+        InvalidateRect(d->window, &cursor, TRUE);
+        InvalidateRect(d->window, &now, TRUE);
+        UpdateWindow(d->window);
+      }
+      wed_d_scrl_fix_grp_after(d, dir);
+      wed_erase_images_from_screen(d);
+    }
+  } else if (cursor_left) {
+    wed_d_rect_invalid_ref_cursor(d);
+  }
+  wed_d_map_set_hscroll_bar(d);
+}
+
+void wed_d_scrl_vscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
+  if (d == nullptr) return;
+  const int visible = wed_d_map_get_bottom_dsp_row(d) - d->top_row + 1;
+  const int rows = wed_b_dsp_get_row_count(d->db_id);
+  int delta = 0;
+  switch (static_cast<int>(LOWORD(request))) {
+    case SB_LINEUP: delta = -1; break;
+    case SB_LINEDOWN: delta = 1; break;
+    case SB_PAGEUP: delta = -visible; break;
+    case SB_PAGEDOWN: delta = std::min(visible, rows - d->top_row); break;
+    case SB_THUMBPOSITION:
+      if (d->window != nullptr) SetScrollPos(d->window, SB_VERT, d->top_row, TRUE);
+      break;
+    case SB_THUMBTRACK: delta = static_cast<std::int16_t>(HIWORD(request)) - d->top_row; break;
+    default: break;
+  }
+  if (delta == 0) return;
+  const int top = std::max(1, std::min(rows, d->top_row + delta));
+  if (top == d->top_row) return;
+  wed_erase_images_from_screen(d);
+  wed_d_mark_delete_all_markers(d);
+  delta = top - d->top_row;
+  d->top_row = top;
+  if (d->window != nullptr) {
+    RECT r{wed_d_map_get_bdsp_left(d), wed_d_map_get_wdsp_top(d), wed_d_map_get_wdsp_right(d) + 1,
+           wed_d_map_get_wdsp_bottom(d) + 1};
+    wed_d_text_hide_edit_box(d);
+    ScrollWindow(d->window, 0, -delta * d->row_height, &r, &r);
+    wed_d_text_show_edit_box_vscroll(d);
+  }
+  wed_d_mark_draw_all_markers(d);
+  if (d->window != nullptr) UpdateWindow(d->window);
+  wed_erase_images_from_screen(d);
+  wed_d_map_set_vscroll_bar(d);
+}
+
+// --- Auto-scroll -------------------------------------------------------------------------------------
+
+void wed_d_scrl_button1_down(wed_dsp_inst* d, int x, int, int capture) {
+  if (d == nullptr) return;
+  wed_set_capture = capture;
+  if (capture && d->window != nullptr) SetCapture(d->window);
+  const int outside = x < wed_d_map_get_wdsp_left(d) - 1 || x > wed_d_map_get_wdsp_right(d);
+  d->autoscroll[kBeganOutside] = outside ? 1 : 0;
+  if (outside) d->autoscroll[kLeft] = d->autoscroll[kRight] = 0;
+  wed_button1_down = 1;
+}
+
+void wed_d_scrl_mouse_move(wed_dsp_inst* d, int x, int y) {
+  if (d == nullptr) return;
+  if (wed_button1_down) wed_button1_drag = 1;
+  wed_d_scrl_setup_auto(d, x, y);
+}
+
+void wed_d_scrl_setup_auto(wed_dsp_inst* d, int x, int y) {
+  if (!wed_button1_drag || d == nullptr) return;
+  RECT r{};
+  wed_d_rect_get_wave(d, 1, 0, 0, &r);
+  if (!d->autoscroll[kBeganOutside]) {
+    d->autoscroll[kLeft] = x < r.left ? 1 : 0;
+    d->autoscroll[kRight] = x >= r.right ? 1 : 0;
+  }
+  if (window_state(d) == WED_DRAG_REF_CURSOR_STATE) {
+    d->autoscroll[kUp] = d->autoscroll[kDown] = 0;
+  } else {
+    d->autoscroll[kUp] = y < r.top ? 1 : 0;
+    d->autoscroll[kDown] = y >= r.bottom ? 1 : 0;
+  }
+  const bool any = d->autoscroll[kLeft] || d->autoscroll[kRight] || d->autoscroll[kUp] || d->autoscroll[kDown];
+  if (any && !wed_timer_started && d->window != nullptr)
+    wed_timer_started = SetTimer(d->window, kAutoScrollTimer, kAutoScrollEveryMs, timer_proc) != 0 ? 1 : 0;
+}
+
+void wed_d_scrl_timer_proc(HWND window) {
+  wed_dsp_inst* d = wed_c_inst_get_dsp_id(window);
+  if (d == nullptr) return;
+  if (d->autoscroll[kLeft]) wed_d_scrl_hscroll(d, SB_LINEUP, 0);
+  if (d->autoscroll[kRight]) wed_d_scrl_hscroll(d, SB_LINEDOWN, 0);
+  if (d->autoscroll[kUp]) wed_d_scrl_vscroll(d, SB_LINEUP, 0);
+  if (d->autoscroll[kDown]) wed_d_scrl_vscroll(d, SB_LINEDOWN, 0);
+}
+
+void wed_d_scrl_button1_up(wed_dsp_inst* d) {
+  if (wed_set_capture) {
+    ReleaseCapture();
+    wed_set_capture = 0;
+  }
+  wed_button1_down = wed_button1_drag = 0;
+  if (wed_timer_started && d != nullptr && d->window != nullptr) {
+    KillTimer(d->window, kAutoScrollTimer);
+    wed_timer_started = 0;
+  }
+}
+
+int wed_d_scrl_timer_running() { return wed_timer_started; }

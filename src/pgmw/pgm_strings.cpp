@@ -61,6 +61,7 @@ const MwStringEntry kPgmStrings[] = {
     {157, "\1DPGM 157\2%s"},
     {158, "\1DPGM 158\2%s = %d"},
     {200, "\1SPGM 200\2Programming files '%s' and '%s' have the same name: the archive can't hold both"},
+    {201, "\1SPGM 201\2%s is not available in this build of Quellis"},
 };
 
 }  // namespace

@@ -75,7 +75,6 @@ enum pgm_command : int {
 };
 
 // ---- Messages of the window ----------------------------------------------------------------
-inline constexpr msg_id PGM_S_SUCCESS_PROGRAM = 0x53080003;
 inline constexpr msg_id PGM_S_NO_HARDWARE = 0x5308000B;
 inline constexpr msg_id PGM_S_NO_TEST_HARDWARE = 0x5308000C;
 inline constexpr msg_id PGM_S_PART_REFUSED = 0x5308000E;
@@ -113,7 +112,7 @@ inline constexpr msg_id PGM_I_MEMORY_HELD = 0x4908006E;
 inline constexpr msg_id PGM_S_NAME_HAS_PATH = 0x530D0016;
 inline constexpr msg_id PGM_P_OVERWRITE = 0x500D0017;
 inline constexpr msg_id PGM_S_FILE_NAME_SHARED = 0x530800C8;  // path, path
-inline constexpr msg_id PGM_S_NOT_AVAILABLE = 0x5301003C;  // the shell's "not available in this build"
+inline constexpr msg_id PGM_S_NOT_AVAILABLE = 0x530800C9;  // what
 
 // Whether a path has the extension (letter case as the paths' rules say).
 inline bool pgm_has_ext(const char* path, const char* ext) { return pgm_compare_ext(path, ext) == 0; }

@@ -87,7 +87,6 @@ const char* pgm_new_design(const char* design_path) {
     load_design_files(pgm_project_name);
   }
   pgm_new_pof_name[0] = '\0';
-  pgm_change_project = 0;
   if (pgm_funct_test && info.file_loaded && !info.no_functional_test) {
     if (pgm_pof_has_vectors) {
       ge_strncpy(pgm_scf_name, info.file_name.c_str(), PGM_TEXT_SIZE);

@@ -123,10 +123,17 @@ void log_project() {
   pgm_log_printf(PGM_M_PROJECT, path);
 }
 
+void set_security_box(int on) {
+  if (pgm_security_checkbox != nullptr) SendMessage(pgm_security_checkbox, BM_SETCHECK, on, 0);
+}
+
 }  // namespace
 
 void pgm_install_window_caller() {
   if (!caller_scope) caller_scope = std::make_unique<pgm_caller_scope>(&kWindowCaller);
+  // The programmer's data redraws the window's lines through these.
+  pgm_window = pgm_window_hooks{pgm_update_filename, pgm_update_part_name, pgm_update_checksum, pgm_update_counter,
+                                set_security_box};
 }
 
 void pgm_initialize_static_data() {
@@ -184,7 +191,8 @@ int pgm_qls_init(HWND frame, HWND client, HINSTANCE instance) {
   WNDCLASS wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
   wc.lpfnWndProc = pgm_window_procedure;
-  wc.cbWndExtra = 4;
+  // The shell keeps its record of the tool window there: a pointer wide.
+  wc.cbWndExtra = static_cast<int>(sizeof(std::intptr_t));
   wc.hInstance = instance;
   wc.hIcon = ge_load_window_icon(instance, "pgm_icon0");
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
@@ -223,6 +231,7 @@ int pgm_qls_exit() {
   if (pgm_background_brush != nullptr) DeleteObject(pgm_background_brush);
   pgm_background_brush = nullptr;
   caller_scope.reset();
+  pgm_window = pgm_window_hooks{};
   return 1;
 }
 

@@ -295,3 +295,30 @@ TEST_F(WindowTest, SecurityBitCyclesAndStopSetsTheAbort) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, ADoubleClickOnTheFileLineOpensTheFileDialog) {
+  make_pof("RG1032J44", "counter.pof");
+  hardware(Hardware::none);
+  open();
+  const LPARAM at = MAKELPARAM((pgm_filename_rect.left + pgm_filename_rect.right) / 2,
+                               (pgm_filename_rect.top + pgm_filename_rect.bottom) / 2);
+  std::string title;
+  using namespace pgmwin_test;
+  const int left = with_steps({[&](HWND d) {
+                                 char t[128] = "";
+                                 GetWindowText(d, t, sizeof t);
+                                 title = t;
+                               },
+                               click(IDCANCEL)},
+                              [&] {
+                                EXPECT_EQ(SendMessage(window, WM_LBUTTONDBLCLK, MK_LBUTTON, at), 0);
+                                MSG m;
+                                while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+                              });
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(title, "Select Programming File");
+}
+
+}  // namespace

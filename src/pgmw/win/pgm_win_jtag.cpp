@@ -5,6 +5,7 @@
 
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -379,11 +380,19 @@ void setup_save_jcf(HWND dialog) {
   char path[PGM_TEXT_SIZE] = "";
   if (!save_path(dialog, path)) return;
   pgm_debug_message("Writing JCF file: '%s'", path);
-  std::FILE* f = std::fopen(path, "w");
+  // The rows go to a temporary file beside the chain file, which takes its
+  // place only when every line was written: a failed write keeps the old file.
+  std::string temporary = std::string(path) + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  std::FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
   if (f == nullptr) {
+    if (fd >= 0) close(fd), unlink(temporary.c_str());
     pgm_message(PGM_S_CANT_OPEN, path);
     return;
   }
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
   bool ok = std::fputs("JCF001\n", f) >= 0;
   for (int k = 0; ok && k < row_count(dialog); ++k) {
     row r;
@@ -396,12 +405,13 @@ void setup_save_jcf(HWND dialog) {
       if (d == nullptr || d->ovanti_flag != 0) n = std::fprintf(f, "%s\n", r.device.c_str());
       else n = std::fprintf(f, "%s (%u,%u,%X)\n", r.device.c_str(), d->ir_length, d->aux_value, d->id_code);
     }
-    if (n < 0) {
-      pgm_message(PGM_S_CANT_WRITE, path);
-      ok = false;
-    }
+    ok = n >= 0;
   }
-  std::fclose(f);
+  const bool closed = std::fclose(f) == 0;
+  if (!ok || !closed || ge_rename(temporary.c_str(), path) != 0) {
+    unlink(temporary.c_str());
+    pgm_message(PGM_S_CANT_WRITE, path);
+  }
 }
 
 void setup_load_jcf(HWND dialog) {
@@ -409,23 +419,15 @@ void setup_load_jcf(HWND dialog) {
   if (!open_path(dialog, path)) return;
   pgm_vector<pgm_jtag_chain_entry> chain;
   int learned = 0;
-  // The reader checks the header and resolves the files; the rows take
-  // every position, the files unchecked until OK.
-  const long size = ge_file_size(path);
-  if (size == 0) {
-    pgm_message(PGM_S_CANT_READ, path);
-    return;
+  // The chain file's reader checks the header, resolves the files and
+  // reports what is wrong; a file it refuses leaves the rows as they were.
+  const int read = pgm_read_jcf(path, &chain, &learned);
+  if (learned) {
+    pgm_jtag_attr_save_changes();
+    pgm_read_jtag_device_info();
+    fill_devices(dialog);
   }
-  pgm_read_jcf(path, &chain, &learned);
-  if (chain.empty() && size > 0) {
-    std::FILE* f = std::fopen(path, "r");
-    char first[16] = "";
-    if (f != nullptr) {
-      if (std::fgets(first, sizeof first, f) == nullptr) first[0] = '\0';
-      std::fclose(f);
-    }
-    if (strncasecmp(first, "JCF001", 6) != 0) return;
-  }
+  if (!read) return;
   suspend(dialog, PGM_ID_JS_LIST, true);
   send(dialog, PGM_ID_JS_LIST, LB_RESETCONTENT);
   int position = 1;
@@ -435,11 +437,6 @@ void setup_load_jcf(HWND dialog) {
   }
   suspend(dialog, PGM_ID_JS_LIST, false);
   InvalidateRect(GetDlgItem(dialog, PGM_ID_JS_LIST), nullptr, TRUE);
-  if (learned) {
-    pgm_jtag_attr_save_changes();
-    pgm_read_jtag_device_info();
-    fill_devices(dialog);
-  }
 }
 
 void set_device_based_on_file(HWND dialog, const char* path) {

@@ -65,6 +65,15 @@ inline std::string item_text(HWND d, int id) {
   return t;
 }
 
+// Runs what is posted.
+inline void pump() {
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+}
+
 inline LRESULT frame_proc(HWND frame, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_CREATE) {
     CLIENTCREATESTRUCT ccs{nullptr, 5000};

@@ -322,3 +322,114 @@ TEST_F(WindowTest, ADoubleClickOnTheFileLineOpensTheFileDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, TheShellsMessagesDriveTheButtonsAndTheQueries) {
+  make_pof("RG1032J44", "counter.pof");
+  hardware(Hardware::unit);
+  open();
+  ASSERT_TRUE(enabled(pgm_program_button));
+  // Another tool's task disables the operations; the programmer's own does not count.
+  SendMessage(window, PGM_QLSM_TASK_BEGIN, 6, 0);
+  EXPECT_TRUE(enabled(pgm_program_button));
+  SendMessage(window, PGM_QLSM_TASK_BEGIN, 4, 0);
+  EXPECT_FALSE(enabled(pgm_program_button));
+  SendMessage(window, PGM_QLSM_TASK_END, 4, 0);
+  EXPECT_TRUE(enabled(pgm_program_button));
+  EXPECT_EQ(pgm_filename_text(), "File: counter.pof") << "the compile's end reloads the design's file";
+  // The hardware setup of another client takes the hardware away and gives it back.
+  SendMessage(window, PGM_QLSM_HARDWARE, 1, 0);
+  EXPECT_EQ(pgm_driver_handle, 0);
+  EXPECT_FALSE(enabled(pgm_program_button));
+  SendMessage(window, PGM_QLSM_HARDWARE, 2, 0);
+  EXPECT_NE(pgm_driver_handle, 0);
+  EXPECT_TRUE(enabled(pgm_program_button));
+  // The queries: idle yes; running, the user's answer decides and a yes stops it.
+  EXPECT_EQ(SendMessage(window, PGM_QLSM_CLOSE_QUERY, 0, 0), 1);
+  pgm_active = 1;
+  pgm_abort = 0;
+  shell.rec.box_answer = IDCANCEL;
+  EXPECT_EQ(SendMessage(window, PGM_QLSM_QUERY_DESIGN_CHANGE, 0, 0), 0);
+  EXPECT_EQ(pgm_abort, 0);
+  shell.rec.box_answer = IDOK;
+  EXPECT_EQ(SendMessage(window, PGM_QLSM_CLOSE_QUERY, 0, 0), 1);
+  EXPECT_EQ(pgm_abort, 1);
+  EXPECT_EQ(SendMessage(window, PGM_QLSM_IS_TASK_RUNNING, 0, 0), 1);
+  pgm_active = 0;
+  pgm_abort = 0;
+  // The shell's run button repeats the default action through its command.
+  shell.rec.boxes.clear();
+  SendMessage(window, PGM_QLSM_BUTTON, 0, 0);
+  pgmwin_test::pump();
+  EXPECT_TRUE(said("The Program command")) << texts();
+}
+
+TEST_F(WindowTest, MenuStatesAndTheChainMode) {
+  make_pof("RG1032J44", "counter.pof");
+  hardware(Hardware::cable);
+  open();
+  pgm_set_menu_state();
+  EXPECT_FALSE(grayed(PGM_CMD_SAVE_DATA));
+  EXPECT_FALSE(grayed(PGM_CMD_MULTI_DEVICE_JTAG));
+  EXPECT_TRUE(grayed(PGM_CMD_ARCHIVE_JTAG)) << "no chain list";
+  EXPECT_TRUE(grayed(PGM_CMD_SAVE_JCF));
+  pgm_active = 1;
+  pgm_set_menu_state();
+  for (int id : {PGM_CMD_SELECT_FILE, PGM_CMD_SAVE_DATA, PGM_CMD_INPUTS_OUTPUTS, PGM_CMD_SELECT_DEVICE,
+                 PGM_CMD_HARDWARE_SETUP, PGM_CMD_MULTI_DEVICE_JTAG, PGM_CMD_JTAG_SETUP, PGM_CMD_RESTORE_JCF})
+    EXPECT_TRUE(grayed(id)) << std::hex << id;
+  EXPECT_FALSE(grayed(PGM_CMD_OPTIONAL_VERIFY));
+  pgm_active = 0;
+  SendMessage(window, WM_COMMAND, PGM_CMD_MULTI_DEVICE_JTAG, 0);
+  EXPECT_EQ(pgm_multi_device_mode, 1);
+  EXPECT_TRUE(checked_item(PGM_CMD_MULTI_DEVICE_JTAG));
+  EXPECT_STREQ(ge_get_cfg("MULTI_DEVICE_JTAG"), "ON");
+  pgm_set_menu_state();
+  EXPECT_TRUE(grayed(PGM_CMD_SAVE_DATA)) << "no saving in chain mode";
+  // Security Bit in chain mode cycles by the chain's devices.
+  pgm_security_bit = 0;
+  SendMessage(window, WM_COMMAND, PGM_CMD_SECURITY_BIT, 0);
+  EXPECT_EQ(pgm_security_bit, 1) << "an empty chain never gives the mixed state";
+  SendMessage(window, WM_COMMAND, PGM_CMD_MULTI_DEVICE_JTAG, 0);
+  EXPECT_EQ(pgm_multi_device_mode, 0);
+  EXPECT_STREQ(ge_get_cfg("MULTI_DEVICE_JTAG"), "OFF");
+  SendMessage(window, WM_COMMAND, PGM_CMD_SOUND, 0);
+  EXPECT_EQ(pgm_sound, 1);
+  EXPECT_STREQ(ge_get_cfg("PROGRAMMER_SOUND"), "ON");
+  SendMessage(window, WM_COMMAND, PGM_CMD_SOUND, 0);
+  EXPECT_STREQ(ge_get_cfg("PROGRAMMER_SOUND"), "OFF");
+}
+
+TEST_F(WindowTest, SaveAsProposesTheLoadedFileAndInputsOutputsKeepTheLog) {
+  make_pof("RG1032J44", "counter.pof");
+  hardware(Hardware::none);
+  open();
+  using namespace pgmwin_test;
+  int left = with_steps({look([&](HWND d) {
+                           EXPECT_EQ(item_text(d, PGM_ID_SA_NAME), file("counter.pof"));
+                           EXPECT_EQ(item_text(d, PGM_ID_SA_TYPE), ".pof");
+                           EXPECT_EQ(item_text(d, PGM_ID_SA_FILTER), "*.pof");
+                           EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, PGM_ID_SA_VECTORS))) << "no vectors loaded";
+                         }),
+                         text(PGM_ID_SA_NAME, file("copy.pof")), click(IDOK)},
+                        [&] { SendMessage(window, WM_COMMAND, PGM_CMD_SAVE_DATA, 0); });
+  EXPECT_EQ(left, 0);
+  EXPECT_TRUE(qls_test::file_exists(file("copy.pof"))) << texts();
+  const auto press = [](int id) -> Step { return [id](HWND d) { SendDlgItemMessage(d, id, BM_CLICK, 0, 0); }; };
+  left = with_steps({press(17940),
+                     look([](HWND d) {
+                       EXPECT_EQ(IsDlgButtonChecked(d, 17942), BST_CHECKED) << "starting anew writes a log";
+                     }),
+                     press(17942),
+                     look([](HWND d) {
+                       EXPECT_EQ(IsDlgButtonChecked(d, 17940), BST_UNCHECKED) << "no log, nothing to start anew";
+                     }),
+                     press(17942), text(17931, file("run.plf")), click(IDOK)},
+                    [&] { SendMessage(window, WM_COMMAND, PGM_CMD_INPUTS_OUTPUTS, 0); });
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(pgm_logfile_on, 1);
+  EXPECT_STREQ(ge_get_cfg("PROGRAMMER_LOG"), file("run.plf").c_str());
+}
+
+}  // namespace

@@ -257,7 +257,8 @@ LRESULT pgm_process_quellis_message(HWND window, UINT message, WPARAM wparam, LP
       return 0;
     case PGM_QLSM_GET_VERSION: {
       static char version[128];
-      std::snprintf(version, sizeof version, "%s", pgm_cfg_on("FULL_VERSION") ? ge_pof_release_text() : ge_pof_release_text());
+      // The release text follows FULL_VERSION itself.
+      std::snprintf(version, sizeof version, "%s", ge_pof_release_text());
       return reinterpret_cast<LRESULT>(version);
     }
     case PGM_QLSM_TASK_BEGIN:

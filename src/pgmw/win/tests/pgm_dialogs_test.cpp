@@ -145,3 +145,31 @@ TEST_F(DialogsTest, OptionalVerifiesAndReportInformation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogsTest, TheLongestPathTheDialogTakesArrivesWhole) {
+  // Directories of 100 characters down to a file whose path is as long as
+  // the file dialogs' paths may be (room left for "/*" and an extension).
+  constexpr std::size_t kLongest = 1017;
+  std::string path = dir.path();
+  while (path.size() + 101 < kLongest - 20) {
+    path += "/" + std::string(100, 'd');
+    std::filesystem::create_directory(path);
+  }
+  const std::size_t name = kLongest - path.size() - 1 - 4;
+  path += "/" + std::string(name, 'f') + ".pof";
+  ASSERT_EQ(path.size(), kLongest);
+  std::filesystem::copy_file(file("counter.pof"), path);
+  std::string shown;
+  const int left = with_steps({text(PGM_ID_NAME, path), click(IDOK), [&](HWND d) {
+                                 shown = item_text(d, PGM_ID_NAME);
+                                 SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+                               }},
+                              [&] { pgm_get_file_name(); });
+  EXPECT_EQ(left, 1) << "the dialog ended with OK; it showed " << shown.size() << " characters: " << texts();
+  EXPECT_EQ(std::string(pgm_text_buffer), path);
+  EXPECT_EQ(std::string(pgm_new_pof_name), path);
+}
+
+}  // namespace

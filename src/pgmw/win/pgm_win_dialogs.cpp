@@ -71,6 +71,31 @@ void io_vector_source(HWND dialog, int type) {
   SetDlgItemText(dialog, 17930, io_vector_path);
 }
 
+// The name box the directory and file lists serve (17930, 17931 or 0).
+int io_served = 0;
+
+void io_lists_enable(HWND dialog) {
+  const bool on = io_served != 0 && (checked(dialog, 17936) || checked(dialog, 17937));
+  for (int id : {17933, 17932, PGM_ID_DRIVES, 17928, 17929}) enable(dialog, id, on);
+}
+
+// The lists serve a name box: its radio button checked, the lists showing
+// its path.
+void io_serve(HWND dialog, int box) {
+  io_served = box;
+  check(dialog, 17936, box == 17930);
+  check(dialog, 17937, box == 17931);
+  const char* path = box == 17930 ? io_vector_path : io_log_path;
+  if (box != 0) ge_display_dlg_path(dialog, path, box, 17928, 17933, 17932, 17929);
+  io_lists_enable(dialog);
+}
+
+// A name box left: its text read back into its path, with its extension.
+void io_read_box(HWND dialog, int box) {
+  if (box == 17930) ge_construct_dlg_path(dialog, io_vector_path, 17930, ge_get_file_ext(23));
+  else if (box == 17931) ge_construct_dlg_path(dialog, io_log_path, 17931, ge_get_file_ext(13));
+}
+
 void io_init(HWND dialog) {
   ge_load_file_dir_bitmaps(pgm_current_instance);
   ge_fillin_DriveList(dialog, PGM_ID_DRIVES);
@@ -102,12 +127,15 @@ void io_init(HWND dialog) {
   SetDlgItemText(dialog, 17931, io_log_path);
   check(dialog, 17942, pgm_logfile_on != 0);
   enable(dialog, 17931, pgm_logfile_on != 0);
+  io_served = 17930;
+  check(dialog, 17937, false);
   check(dialog, 17936, checked(dialog, 17941));
+  io_lists_enable(dialog);
 }
 
 int io_ok_for_ok(HWND dialog) {
-  ge_strncpy(io_vector_path, text_of(dialog, 17930).c_str(), PGM_TEXT_SIZE);
-  ge_strncpy(io_log_path, text_of(dialog, 17931).c_str(), PGM_TEXT_SIZE);
+  io_read_box(dialog, 17930);
+  io_read_box(dialog, 17931);
   if (checked(dialog, 17941)) {
     std::FILE* f = wildcard(io_vector_path) ? nullptr : std::fopen(io_vector_path, "rb");
     if (f == nullptr) {
@@ -188,13 +216,29 @@ std::intptr_t io_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
       if (click) {
         check(dialog, 17941, !checked(dialog, 17941));
         enable(dialog, 17930, checked(dialog, 17941));
+        io_serve(dialog, checked(dialog, 17941) ? 17930 : 0);
       }
+      return TRUE;
+    case 17936:
+      if (click) io_serve(dialog, 17930);
+      return TRUE;
+    case 17937:
+      if (click) {
+        if (!checked(dialog, 17942)) check(dialog, 17940, false);
+        io_serve(dialog, 17931);
+      }
+      return TRUE;
+    case 17930:
+    case 17931:
+      if (code == EN_SETFOCUS) io_serve(dialog, id);
+      else if (code == EN_KILLFOCUS) io_read_box(dialog, id);
       return TRUE;
     case 17942:
       if (click) {
         check(dialog, 17942, !checked(dialog, 17942));
         if (!checked(dialog, 17942)) check(dialog, 17940, false);
         enable(dialog, 17931, checked(dialog, 17942));
+        if (checked(dialog, 17942)) io_serve(dialog, 17931);
       }
       return TRUE;
     case 17940:
@@ -202,6 +246,7 @@ std::intptr_t io_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
         check(dialog, 17940, !checked(dialog, 17940));
         if (checked(dialog, 17940)) check(dialog, 17942, true);
         enable(dialog, 17931, checked(dialog, 17942));
+        io_serve(dialog, 17931);
       }
       return TRUE;
     case 17938: if (click) io_vector_source(dialog, 23); return TRUE;
@@ -226,7 +271,10 @@ std::intptr_t io_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
       if (code == LBN_SELCHANGE) {
         char name[PGM_TEXT_SIZE] = "";
         ge_DlgDirSelectEx(dialog, name, PGM_TEXT_SIZE, 17932);
-        SetDlgItemText(dialog, checked(dialog, 17937) ? 17931 : 17930, name);
+        if (io_served != 0) {
+          SetDlgItemText(dialog, io_served, name);
+          io_read_box(dialog, io_served);
+        }
       } else if (code == LBN_DBLCLK) {
         SendMessage(dialog, WM_COMMAND, IDOK, 0);
       }

@@ -68,6 +68,7 @@
 #include "snfaccss/sna.h"
 #include "state/smp.h"
 #include "phmw/phm.h"
+#include "pgmw/win/pgmwin.h"
 #include "svf/svf.h"
 #include "tanw/tan.h"
 #include "tdf2cnf/mdl.h"
@@ -163,7 +164,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"mux", mux_DllEntry, mux_qls_attributes, mux_qls_init, nullptr, nullptr, nullptr, nullptr},  // 46
     {"olm", olm_DllEntry, olm_qls_attributes, olm_qls_init, nullptr, nullptr, nullptr, nullptr},  // 47
     {"pg", pg_DllEntry, pg_qls_attributes, pg_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 48
-    {"pgm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<49>, qls_unbuilt_init, qls_unbuilt_entry<49>, qls_unbuilt_exit, nullptr, nullptr},  // 49
+    {"pgm", pgm_DllEntry, pgm_qls_attributes, pgm_qls_init, pgm_qls_entry, pgm_qls_exit, pgm_qls_debug, nullptr},  // 49
     {"phm", phm_DllEntry, phm_qls_attributes, phm_qls_init, nullptr, phm_qls_exit, nullptr, nullptr},  // 50
     {"p2j", p2j_DllEntry, p2j_qls_attributes, p2j_qls_init, nullptr, nullptr, nullptr, nullptr},  // 51
     {"ps", ps_DllEntry, ps_qls_attributes, ps_qls_init, nullptr, nullptr, nullptr, nullptr},  // 52

@@ -66,10 +66,6 @@ const Group kGroups[] = {
       {"alt+h a", "About Quellis", "Escape"}}},
     // (The Graphic Editor, the Symbol Editor, the Waveform Editor and the
     // Text Editor open windows of their own.)
-    {"ToolsNotAvailable",
-     "",
-     "",
-     {{"alt+q p", "Quellis", "Return"}}},
     {"AssignNodes",
      "",
      "",

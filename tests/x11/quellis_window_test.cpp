@@ -152,14 +152,14 @@ TEST_F(QuellisWindowTest, AUsersSessionWithTheFrameItsMenusAndItsProjects) {
   ASSERT_EQ(xdotool("key 2"), 0);
   EXPECT_NE(frame_for(beta_, false), 0u) << "the recent project became current";
 
-  // A tool that is not built says so in a box.
-  ASSERT_EQ(peer_->find("Quellis"), 0u);
+  // The Programmer opens; with no hardware chosen yet it offers Hardware Setup.
+  ASSERT_EQ(peer_->find("Hardware Setup"), 0u);
   ASSERT_EQ(xdotool("key alt+q p"), 0);
-  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; }));
+  EXPECT_TRUE(eventually([&] { return peer_->find("Hardware Setup") != 0; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  keep(peer_->shot(), "not_available.png");
-  ASSERT_EQ(xdotool("key Return"), 0);
-  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") == 0; }));
+  keep(peer_->shot(), "programmer_hardware_setup.png");
+  ASSERT_EQ(xdotool("key Escape"), 0);
+  EXPECT_TRUE(eventually([&] { return peer_->find("Hardware Setup") == 0; }));
 
   // Alt+F4 asks, OK ends the program.
   ASSERT_EQ(xdotool("key alt+F4"), 0);
@@ -214,7 +214,7 @@ TEST_F(QuellisWindowTest, AModalBoxKeepsTheFrameFromTakingClicks) {
     const char* keys;
     const char* title;
     const char* close;
-  } modals[] = {{"ctrl+j", "Project Name", "Escape"}, {"alt+q p", "Quellis", "Return"}};
+  } modals[] = {{"ctrl+j", "Project Name", "Escape"}, {"alt+q p", "Hardware Setup", "Escape"}};
   XWindowAttributes none{};
   for (const Modal& m : modals) {
     SCOPED_TRACE(m.title);

@@ -23,6 +23,7 @@
 #include "msgw/msg.h"
 #include "mw/mw_windows.h"
 #include "qlsw/qls.h"
+#include "qlsw/qls_unbuilt_modules.h"
 #include "support/qls_testutil.h"
 
 namespace shell_test {
@@ -228,21 +229,23 @@ int fake_attributes(mapp_attrib_rec* a) {
   return 1;
 }
 
-// The program's own rows without its tools (but the programmer, which is
-// not built), then the fakes.  With every_tool the programmer's row gives
-// way too, and the table has a fake of every tool kind the shell forwards
-// requests to.
+// The program's own rows without its tools, the programmer's row standing
+// for a tool that is not built (its placeholder), then the fakes.  With
+// every_tool the programmer's row gives way too, and the table has a fake
+// of every tool kind the shell forwards requests to.
 inline const qls_dll_row* test_table(bool every_tool = false) {
   static std::vector<qls_dll_row> tables[2];
   std::vector<qls_dll_row>& rows = tables[every_tool ? 1 : 0];
   if (!rows.empty()) return rows.data();
   static const char* const kTools[] = {"aed", "wed", "cmp", "ged", "hrwddsp",
                                        "sed", "sim", "tan", "ted", "pgm"};
-  const int tools = every_tool ? 10 : 9;  // else the programmer stays: a tool that is not built
   for (const qls_dll_row* row = qls_dll_table; row->name != nullptr; ++row) {
     bool tool = false;
-    for (int t = 0; t < tools; ++t) tool = tool || std::strcmp(row->name, kTools[t]) == 0;
+    for (int t = 0; t < 10; ++t) tool = tool || std::strcmp(row->name, kTools[t]) == 0;
     if (!tool) rows.push_back(*row);
+    else if (!every_tool && std::strcmp(row->name, "pgm") == 0)
+      rows.push_back({"pgm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<49>, qls_unbuilt_init,
+                      qls_unbuilt_entry<49>, qls_unbuilt_exit, nullptr, nullptr});
   }
   qls_attributes_proc attributes[] = {fake_attributes<0>, fake_attributes<1>, fake_attributes<2>,
                                       fake_attributes<3>, fake_attributes<4>, fake_attributes<5>,

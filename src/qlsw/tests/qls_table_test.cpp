@@ -79,9 +79,9 @@ TEST_F(TableTest, LibraryAndMessagesComeUpFirstAndGoDownLast) {
 }
 
 TEST_F(TableTest, BuiltModulesAnswerTheModuleQuery) {
-  for (const char* built : {"ge", "sy", "msg", "eh", "bm", "pg", "hdb", "hrwbdb", "cmp", "dbb", "mdl", "nam", "bak", "acf", "db", "sna", "sim", "tan"})
+  for (const char* built : {"ge", "sy", "msg", "eh", "bm", "pg", "hdb", "hrwbdb", "cmp", "dbb", "mdl", "nam", "bak", "acf", "db", "sna", "sim", "tan", "pgm"})
     EXPECT_TRUE(ge_module_is_built_in(built)) << built;
-  for (const char* unbuilt : {"pgm", "unknown"}) EXPECT_FALSE(ge_module_is_built_in(unbuilt)) << unbuilt;
+  for (const char* unbuilt : {"s2e", "unknown"}) EXPECT_FALSE(ge_module_is_built_in(unbuilt)) << unbuilt;
 }
 
 // The rows of the module table that each module folder of src/ provides.
@@ -115,7 +115,7 @@ const std::set<std::string> kNotInTable = {"h", "hw", "mw", "qlsw", "plug", "con
 // modules (the folder holds the drawing utilities so far), primitive
 // synthesis (its queries only), the netlist writers (their top-level pin
 // tables only) and the programmer (its data so far, without its window).
-const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps", "s2e", "pgm"};
+const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps", "s2e"};
 
 bool has_code(const std::filesystem::path& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder))
@@ -142,10 +142,10 @@ TEST_F(TableTest, EveryModuleWithCodeIsBound) {
 }
 
 TEST_F(TableTest, CallingIntoAnUnbuiltModuleSaysItIsNotAvailable) {
-  mapp_rec* pgm = qls_get_mapp_rec_ptr(50);  // row 49
+  // The placeholder of a tool's row (the programmer's, built now, as the example).
   ASSERT_STREQ(qls_dll_table[49].name, "pgm");
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(qls_get_mapp_entry_proc(pgm)(nullptr, nullptr, qls_get_mapp_handle(pgm)), nullptr);
+  EXPECT_EQ(qls_unbuilt_entry<49>(nullptr, nullptr, nullptr), nullptr);
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("The Programmer module is not available"), std::string::npos) << out;
 }

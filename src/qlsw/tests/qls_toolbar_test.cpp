@@ -119,9 +119,15 @@ TEST_F(ToolbarTest, TheOpenButtonRunsTheOpenDialog) {
 }
 
 TEST_F(ToolbarTest, ALaunchButtonBringsUpItsTool) {
+  // The Programmer opens; with no hardware chosen it says so.
+  ge_put_cfg("PROGRAMMER_DRIVER", "NONE");
   const std::uint16_t programmer = qls_instance_to_mapp_id(MwModuleInstance("pgm"));
   click(button(QLS_CMD_FIRST_TOOL + programmer));
-  EXPECT_EQ(take_boxes(), std::vector<std::string>{"The Programmer module is not available in this build of Quellis"});
+  pump();
+  HWND programmer_window = active_tool();
+  ASSERT_NE(programmer_window, nullptr);
+  EXPECT_EQ(qls_get_iapp_mapp_id(qls_get_iapp_rec_ptr(qls_window_to_iapp_id(programmer_window))), programmer);
+  EXPECT_EQ(take_boxes(), std::vector<std::string>{"No programming hardware is available: choose it with Hardware Setup"});
   const std::uint16_t processor = qls_instance_to_mapp_id(MwModuleInstance("msg"));
   click(button(QLS_CMD_FIRST_TOOL + processor));
   HWND window = active_tool();

@@ -1,0 +1,217 @@
+// The JTAG chain dialogs: rows added, changed, deleted and moved with their
+// numbers, the statistics line, OK's checks, a device added in the device
+// attributes dialog, the chain the hardware detects (the programming unit
+// model posing as the download cable), and the archive of a chain.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "genlib/ge_pof.h"
+#include "pgmw/win/tests/pgm_win_fixture.h"
+
+namespace {
+
+using namespace pgmwin_test;
+
+class JtagDialogs : public ProgrammerWindow {
+ protected:
+  std::string bin;
+  void SetUp() override {
+    ProgrammerWindow::SetUp();
+    // A program directory of the test's own: the dialogs write the device file there.
+    bin = file("bin");
+    std::filesystem::create_directory(bin);
+    for (const char* name : {"partinfo.crf", "jtaginfo.crf"})
+      std::filesystem::copy_file(qls_test::bin_dir() + "/" + name, bin + "/" + name);
+    ge_set_exe_path((bin + "/quellis").c_str());
+    ge_free_part_and_family_info();
+  }
+  void start(Hardware h) {
+    hardware(h);
+    if (h == Hardware::cable)
+      pgm_unit::unit().chain = {{10, 0x135720DD}, {10, 0x1357F0DD}, {8, 0x00001234}};
+    open();
+    pgm_jtag_device d;
+    d.name = "MYDEV";
+    d.ir_length = 8;
+    d.id_code = 0x1234;
+    pgm_jtag_device_info_list.push_back(d);
+  }
+  std::string pof(const std::string& name, const std::string& part) {
+    ge_pof_image f;
+    f.begin(14, 4);
+    f.text_packet(1, "t");
+    f.text_packet(2, part);
+    f.packet(17, 16), f.u32(0), f.u16(0), f.u32(32), f.u16(1), f.u32(0);
+    f.finish();
+    qls_test::write_bytes(file(name), f.bytes);
+    return file(name);
+  }
+  static Step device(const std::string& name) {
+    return [name](HWND d) {
+      const LRESULT at = SendDlgItemMessage(d, PGM_ID_JS_DEVICE, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                            reinterpret_cast<LPARAM>(name.c_str()));
+      SendDlgItemMessage(d, PGM_ID_JS_DEVICE, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    };
+  }
+  static Step select_row(int index) {
+    return [index](HWND d) {
+      SendDlgItemMessage(d, PGM_ID_JS_LIST, LB_SETSEL, FALSE, -1);
+      if (index >= 0) SendDlgItemMessage(d, PGM_ID_JS_LIST, LB_SETSEL, TRUE, index);
+      SendMessage(d, WM_COMMAND, MAKEWPARAM(PGM_ID_JS_LIST, LBN_SELCHANGE), 0);
+    };
+  }
+  static std::vector<std::string> rows(HWND d) {
+    std::vector<std::string> out;
+    const LRESULT n = SendDlgItemMessage(d, PGM_ID_JS_LIST, LB_GETCOUNT, 0, 0);
+    for (LRESULT k = 0; k < n; ++k) {
+      char t[1100] = "";
+      SendDlgItemMessage(d, PGM_ID_JS_LIST, LB_GETTEXT, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(t));
+      out.emplace_back(t);
+    }
+    return out;
+  }
+  static Step add(const std::string& name, const std::string& path = "") {
+    return [name, path](HWND d) {
+      device(name)(d);
+      SetDlgItemText(d, PGM_ID_JS_FILE, path.c_str());
+      SendMessage(d, WM_COMMAND, PGM_ID_JS_ADD, 0);
+    };
+  }
+};
+
+TEST_F(JtagDialogs, RowsAreNumberedAndCounted) {
+  start(Hardware::none);
+  const int left = with_steps(
+      {look([](HWND d) {
+         EXPECT_EQ(item_text(d, PGM_ID_JS_STATS), "List is empty");
+         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, PGM_ID_JS_CLEAR)));
+         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, PGM_ID_JS_SAVE)));
+         EXPECT_EQ(item_text(d, PGM_ID_JS_HARDWARE), "No programming hardware is installed");
+       }),
+       add("MYDEV"), select_row(-1), add("SL2127J68"), select_row(-1), add("SL2114J68"),
+       look([](HWND d) {
+         EXPECT_EQ(rows(d), (std::vector<std::string>{"1\tSL2114J68\t<none>", "2\tSL2127J68\t<none>", "3\tMYDEV\t<none>"}));
+         EXPECT_EQ(item_text(d, PGM_ID_JS_STATS), "List contains 3 devices with total instruction register length of 28");
+         EXPECT_EQ(item_text(d, PGM_ID_JS_ADD), "Ch&ange") << "the new row is selected";
+       }),
+       // Change the selected row in place.
+       select_row(1), add("MYDEV"),
+       look([](HWND d) {
+         EXPECT_EQ(rows(d)[1], "2\tMYDEV\t<none>");
+         EXPECT_EQ(rows(d).size(), 3u);
+       }),
+       // Move the last row up, then delete row 1.
+       select_row(2), [](HWND d) { SendMessage(d, WM_COMMAND, PGM_ID_JS_UP, 0); },
+       look([](HWND d) {
+         EXPECT_EQ(rows(d), (std::vector<std::string>{"1\tSL2114J68\t<none>", "2\tMYDEV\t<none>", "3\tMYDEV\t<none>"}));
+       }),
+       select_row(0), [](HWND d) { SendMessage(d, WM_COMMAND, PGM_ID_JS_DELETE, 0); },
+       look([](HWND d) {
+         EXPECT_EQ(rows(d), (std::vector<std::string>{"1\tMYDEV\t<none>", "2\tMYDEV\t<none>"}));
+         EXPECT_EQ(item_text(d, PGM_ID_JS_ADD), "&Add");
+         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, PGM_ID_JS_DELETE)));
+       }),
+       click(IDOK)},
+      [&] { EXPECT_EQ(pgm_jtag_setup(window), 1); });
+  EXPECT_EQ(left, 0);
+  ASSERT_EQ(pgm_jtag_chain_list.size(), 2u);
+  EXPECT_EQ(pgm_jtag_chain_list[0].device_name, "MYDEV");
+  EXPECT_STREQ(ge_get_cfg("PGM_JTAG_COUNT"), "2");
+}
+
+TEST_F(JtagDialogs, OkRefusesUnknownDevicesAndUnsuitedFiles) {
+  start(Hardware::none);
+  const std::string other = pof("other.pof", "RG1032J44");
+  int left = with_steps({[](HWND d) {
+                           SendDlgItemMessage(d, PGM_ID_JS_LIST, LB_ADDSTRING, 0,
+                                              reinterpret_cast<LPARAM>("1\tNOSUCH\t<none>"));
+                         },
+                         click(IDOK), click(IDCANCEL)},
+                        [&] { EXPECT_EQ(pgm_jtag_setup(window), 0); });
+  EXPECT_EQ(left, 0);
+  EXPECT_TRUE(said("NOSUCH")) << texts();
+  shell.rec.boxes.clear();
+  left = with_steps({add("SL2114J68", other), click(IDOK), click(IDCANCEL)}, [&] { pgm_jtag_setup(window); });
+  EXPECT_EQ(left, 0);
+  EXPECT_TRUE(said("does not suit")) << texts();
+  EXPECT_TRUE(pgm_jtag_chain_list.empty()) << "Cancel leaves the chain as it was";
+}
+
+TEST_F(JtagDialogs, ADeviceAddedInTheAttributesHeadsTheDeviceFile) {
+  start(Hardware::none);
+  const int left = with_steps(
+      {[](HWND d) { PostMessage(d, WM_COMMAND, PGM_ID_JS_ATTRIBUTES, 0); },
+       text(PGM_ID_JA_NAME, "NEWCHIP"), text(PGM_ID_JA_IR, "6"),
+       look([](HWND d) {
+         EXPECT_EQ(item_text(d, PGM_ID_JA_ADD), "&Add");
+         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, PGM_ID_JA_ADD)));
+       }),
+       click(PGM_ID_JA_ADD), click(IDOK),
+       look([](HWND d) {
+         EXPECT_NE(SendDlgItemMessage(d, PGM_ID_JS_DEVICE, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                      reinterpret_cast<LPARAM>("NEWCHIP")),
+                   CB_ERR);
+       }),
+       click(IDCANCEL)},
+      [&] { pgm_jtag_setup(window); });
+  EXPECT_EQ(left, 0);
+  const std::string devices = qls_test::read_file(bin + "/jtaginfo.crf");
+  EXPECT_NE(devices.find("NEWCHIP"), std::string::npos) << devices;
+  EXPECT_LT(devices.find("NEWCHIP"), devices.find("BS2062J44")) << devices;
+}
+
+TEST_F(JtagDialogs, DetectCompareTheChainTheCableFinds) {
+  start(Hardware::cable);
+  ASSERT_EQ(pgm_hardware_box, 13);
+  int left = with_steps({add("MYDEV"), select_row(-1), add("SL2127J68"), select_row(-1), add("SL2114J68"),
+                         click(PGM_ID_JS_DETECT),
+                         look([](HWND d) {
+                           EXPECT_EQ(item_text(d, PGM_ID_JS_HARDWARE),
+                                     "Detected 3 devices with total instruction register length of 28");
+                         }),
+                         click(IDCANCEL)},
+                        [&] { pgm_jtag_setup(window); });
+  EXPECT_EQ(left, 0);
+  EXPECT_TRUE(said("matches the list")) << texts();
+  shell.rec.boxes.clear();
+  pgm_unit::unit().chain[1].second = 0x0BADC0DE;
+  left = with_steps({add("MYDEV"), select_row(-1), add("SL2127J68"), select_row(-1), add("SL2114J68"),
+                     click(PGM_ID_JS_DETECT), click(IDCANCEL)},
+                    [&] { pgm_jtag_setup(window); });
+  EXPECT_EQ(left, 0);
+  EXPECT_TRUE(said("position 2 (SL2127J68): expected ID code '1357F0DD', detected ID code '0BADC0DE'")) << texts();
+}
+
+TEST_F(JtagDialogs, TheArchiveHoldsTheChainFileAndTheCopies) {
+  start(Hardware::none);
+  std::filesystem::create_directory(file("a"));
+  std::filesystem::create_directory(file("b"));
+  const std::string one = file("a/one.pof"), two = file("b/two.pof");
+  qls_test::write_file(one, "1");
+  qls_test::write_file(two, "2");
+  pgm_jtag_chain_list = {{"SL2114J68", true, one}, {"MYDEV", false, ""}, {"SL2127J68", true, two}};
+  ASSERT_EQ(pgm_jtag_archive_write(dir.path().c_str(), "top.dir/", "top.jcf"), 1);
+  const std::string jcf = qls_test::read_file(file("top.dir/top.jcf"));
+  EXPECT_EQ(jcf, "JCF001\nSL2114J68 one.pof\nMYDEV (8,0,1234)\nSL2127J68 two.pof\n");
+  EXPECT_EQ(qls_test::read_file(file("top.dir/one.pof")), "1");
+  EXPECT_EQ(qls_test::read_file(file("top.dir/two.pof")), "2");
+  // Two files of one name are refused before anything is copied.
+  qls_test::write_file(file("b/one.pof"), "other");
+  pgm_jtag_chain_list[2].file_path = file("b/one.pof");
+  shell.rec.boxes.clear();
+  EXPECT_EQ(pgm_jtag_archive_write(dir.path().c_str(), "second.dir", "top.jcf"), 0);
+  EXPECT_TRUE(said("same name")) << texts();
+  EXPECT_FALSE(std::filesystem::exists(file("second.dir")));
+  // A chain file name with a directory, and a path that is a file.
+  pgm_jtag_chain_list[2].file_path = two;
+  shell.rec.boxes.clear();
+  EXPECT_EQ(pgm_jtag_archive_write(dir.path().c_str(), "x.dir", "sub/top.jcf"), 0);
+  EXPECT_TRUE(said("sub/top.jcf")) << texts();
+  EXPECT_EQ(pgm_jtag_archive_write(dir.path().c_str(), "a/one.pof", "top.jcf"), 0);
+  EXPECT_TRUE(said("not a directory")) << texts();
+  pgm_free_jtag_chain_list();
+}
+
+}  // namespace

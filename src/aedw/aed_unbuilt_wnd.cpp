@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "aedw/aed_dsp.h"
+#include "aedw/aed_msg.h"
 
 std::vector<std::string>& aed_window_calls() {
   static std::vector<std::string> calls;
@@ -41,3 +42,19 @@ __attribute__((weak)) void aed_update_selected_asgn_display(aed_display*) { reco
 __attribute__((weak)) void aed_set_list_vertical_scroll(aed_display*) { record("set_list_vertical_scroll"); }
 
 __attribute__((weak)) void aed_invalidate_viewer_rect(aed_display*, const RECT*, int) { record("invalidate_viewer"); }
+
+__attribute__((weak)) int aed_eqn_read_equations(int, const char* chip) {
+  record(std::string("read_equations ") + (chip != nullptr ? chip : "-"));
+  return -1;
+}
+
+__attribute__((weak)) void aed_eqv_update(int) { record("eqv_update"); }
+
+__attribute__((weak)) void aed_eqv_advance_path(int, int direction) {
+  record("eqv_advance_path " + std::to_string(direction));
+}
+
+__attribute__((weak)) void aed_routing_statistics_dialog(HWND) {
+  record("routing_statistics");
+  aed_message(AED_S_NOT_AVAILABLE, "Routing Statistics");
+}

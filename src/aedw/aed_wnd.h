@@ -3,6 +3,7 @@
 // viewer, the painting of the device and LAB views, and the commands.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ inline constexpr int AED_CMD_LARGEST_SIZE = 20500;
 inline constexpr int AED_CMD_FIT = 20501;
 inline constexpr int AED_CMD_VIEW_EQUATIONS = 20502;
 inline constexpr int AED_CMD_FULL_SCREEN = 24689;
+inline constexpr int AED_CMD_ROUTING_STATISTICS = 24690;
 inline constexpr int AED_CMD_SHOW_PATH = 24691;
 inline constexpr int AED_CMD_SHOW_FAN_IN = 24692;
 inline constexpr int AED_CMD_SHOW_FAN_OUT = 24693;
@@ -56,6 +58,8 @@ inline constexpr int AED_CMD_DEVICE_VIEW = 24694;
 inline constexpr int AED_CMD_LAB_VIEW = 24695;
 inline constexpr int AED_CMD_CURRENT_ASSIGNMENTS = 24696;
 inline constexpr int AED_CMD_LAST_COMPILATION = 24697;
+inline constexpr int AED_CMD_LOCATE_IN_FLOORPLAN = 24705;
+inline constexpr int AED_CMD_LOCATE_IN_FLOORPLAN_2 = 24706;
 inline constexpr int AED_CMD_SHOW_ROUTING_IN_FLOORPLAN = 24709;
 inline constexpr int AED_CMD_GRAY_MOVED_CELLS = 24710;
 
@@ -85,6 +89,9 @@ int aed_fit_file_exists();
 void aed_resize_editor_window(HWND main, int width, int height);
 void aed_init_viewer_window(int dsp_id);
 void aed_delete_viewer_model(int dsp_id);
+// The names database changed: a new name table and list, the assignments
+// and lines loaded again on the same device model; the undo record stays.
+void aed_process_names_update(int dsp_id);
 void aed_position_view(int dsp_id);
 void aed_set_view_horizontal_scroll(int dsp_id);
 void aed_set_view_vertical_scroll(int dsp_id);
@@ -109,7 +116,27 @@ extern HFONT aed_control_window_font, aed_control_panel_font, aed_legend_font;
 extern HPEN aed_selection_pen, aed_selection_pen_thin, aed_chain_pen;
 extern HPEN aed_fanin_pen, aed_fanout_pen, aed_path_pen, aed_area_select_pen;
 extern int aed_line_height, aed_char_width, aed_min_selector_height;
+// The black-and-white set (pen styles and hatch patterns), exchanged with
+// the coloured one by aed_use_color; the hatch bitmaps; the drag cursors.
+extern HPEN aed_alternate_pens[AED_MAX_PEN_TYPE];
+extern HBRUSH aed_alternate_brushes[AED_MAX_BRUSH_TYPE];
+extern HPEN aed_fanin_alternate_pen, aed_fanout_alternate_pen;
+extern HBITMAP aed_hatch_bitmaps[6];
+extern HCURSOR aed_drag_drop_cursor, aed_invalid_move_cursor;
+extern int aed_mono_in_use;
 void aed_create_resources();
+// 1 the coloured set, 0 the black-and-white one; nothing when it is in use.
+void aed_use_color(int use_colour);
+// The module's pictures (aedpics.cpp): hatches "horz", "vert", "fdiag",
+// "bdiag", "cross", "dcross" by hatch index, the name-type marks, the
+// icon "icon" and the cursors "drag" and "no".
+void aed_register_pictures(HINSTANCE instance);
+bool aed_hatch_bit(int hatch, int x, int y);
+const char* aed_hatch_name(int hatch);
+// The list's bitmap of a name type: "input", "output", "buried", "ram", else "bidir".
+const char* aed_name_type_bitmap(int name_type);
+// The largest name-type bitmap painted so far (the list's mouse handling reads it).
+extern SIZE aed_bit_map_size;
 void aed_free_resources();
 // The colour of a brush index, for the legend and the tests.
 COLORREF aed_brush_color(int index);
@@ -152,3 +179,85 @@ struct aed_legend_box {
 std::vector<aed_legend_box> aed_legend_boxes(int view_type, int row_col, int moved_cell_gray, int printed);
 // The text the viewer shows when the chip has no floorplan.
 std::string aed_no_floorplan_text(int last_compilation, int fit_file_exists);
+
+// --- The viewer's pointer services (aedview.cpp) ---------------------------------------------------
+
+// The object drawn under a window point of the display's viewer (pinned
+// selectors where they are drawn), none near the client's edges; the
+// second form measures the viewer's client rectangle first.
+AEDS_OBJECT* aed_object_at_window_point(aed_display* display, POINT point);
+AEDS_OBJECT* aed_viewer_object_under_pointer(HWND viewer, POINT point);
+// The first output or bidirectional name of the pin connected to the object.
+aed_name* aed_has_assignments_by_connection(aed_ddb* db_id, AEDS_OBJECT* object);
+// The tool-tip lines of an object (each of two names ends in CR LF, then
+// "etc." for more) and its count of names.
+std::vector<std::string> aed_bubble_lines(aed_ddb* db_id, AEDS_OBJECT* object, int* names);
+// Builds the module's tool-tip text for the object and measures it.
+void aed_set_bubble_text(aed_ddb* db_id, AEDS_OBJECT* object, SIZE* size);
+// Copies the tool-tip text (at most 1,024 characters and the end).
+void aed_get_bubble_text(char* buffer);
+struct aed_bubble_place {
+  int x, y;
+};
+// Where the bubble of a size goes for a pointer: right of and below it,
+// flipped left or up near the client's right or bottom edge.
+aed_bubble_place aed_place_bubble(POINT point, SIZE size, const RECT& client);
+void aed_paint_bubble_window(HWND bubble, HDC dc);
+// Shows, moves or hides the bubble for the object under the pointer.
+void aed_track_bubble(HWND viewer, AEDS_OBJECT* object, POINT point);
+void aed_hide_bubble(aed_display* display);
+// Forgets the object the pointer last rested on (its model is going).
+void aed_forget_pointed_object();
+// WM_TIMER of the viewer: timer 1 hides a bubble the pointer left, any
+// other moves the mouse where it rests (the auto-scroll of a drag).
+void aed_process_timer_message(HWND viewer, int timer_id);
+// Double clicks: 1 when the point asks for the routing statistics (the
+// object is selected), 1 when it asks for the other view.
+int aed_show_routing_statistics_by_dblclk(HWND viewer, POINT point);
+int aed_change_view_by_dblclk(HWND viewer, POINT point);
+void aed_process_lbtn_dblclk_message(HWND viewer, WPARAM wparam, LPARAM lparam);
+// Context help: the topic of a control id (none for controls without one)
+// and of the empty viewer, and the help of a click (kind 2) or of the tool (kind 1).
+const char* aed_control_help_topic(int control_id);
+const char* aed_view_help_topic(int view_type);
+void aed_cs_help_in_control_panel(int dsp_id, POINT screen);
+void aed_cs_help_in_viewer(int dsp_id, POINT screen);
+void aed_context_sensitive_help(HWND window, int kind, POINT point);
+
+// --- The equation viewer's window side (aedeqv.cpp) ---------------------------------------------------
+
+struct aed_eqv_layout {
+  RECT fan_in_caption, fan_in, back, equations_caption, forward, equations, fan_out_caption, fan_out;
+};
+// The controls of an equation viewer client of a size, for the control
+// font's line height and character width.
+aed_eqv_layout aed_eqv_layout_of(int client_width, int client_height, int line_height, int char_width);
+void aed_resize_eq_viewer_window(HWND eq_viewer);
+// Empties the lists, disables the buttons and zeroes the count of equation lines.
+void aed_eqv_reset(int dsp_id);
+// The pieces a text wraps into at a width (each next piece starting with
+// the blank it was cut at; a word wider than the width stays whole) and the widest piece.
+std::vector<std::string> aed_eqv_wrap(const std::string& text, int width,
+                                      const std::function<int(const std::string&)>& measure, int* widest);
+// Shows a text in the equation list, wrapped to its extent.
+void aed_eqv_display_message(int dsp_id, const char* text);
+// The step buttons by what the fan lists hold, and the three captions.
+void aed_eqv_setup_buttons(int dsp_id);
+void aed_paint_eq_viewer(HWND eq_viewer, HDC dc);
+// The View Equations command: shows or hides the viewer, reading the chip's equations first.
+void aed_view_equations(int dsp_id);
+// WM_COMMAND of the equation viewer's lists and buttons.
+LRESULT aed_eq_viewer_command(HWND eq_viewer, WPARAM wparam, LPARAM lparam);
+// A raised edge: bottom and right black, top and left white.
+void aed_draw_bump(HDC dc, const RECT& rect);
+
+// The equations and the viewer's fill (stand-ins until they are built):
+// the table id of the chip's equations read from the report, -1 when none.
+int aed_eqn_read_equations(int dsp_id, const char* chip);
+void aed_eqv_update(int dsp_id);
+void aed_eqv_advance_path(int dsp_id, int direction);
+// The Routing Statistics dialog of the selection (a stand-in until it is built).
+void aed_routing_statistics_dialog(HWND window);
+// The Locate in Floorplan command: the chosen name or every name of the
+// selection to the assignment dialogs' locate dialog.
+void aed_process_find_node_in_fled(int dsp_id, int direct);

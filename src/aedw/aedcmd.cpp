@@ -4,15 +4,20 @@
 // the module's buttons set from that state, the view and floorplan
 // switches, zoom, fit, full screen and the routing display, and the keys.
 
+#include <string>
 #include <strings.h>
+#include <vector>
 
 #include "aedw/aed_asg.h"
 #include "aedw/aed_ltbl.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_ui.h"
 #include "aedw/aed_db.h"
+#include "aedw/aed_ntbl.h"
 #include "aedw/aed_otbl.h"
 #include "aedw/aed_wnd.h"
+#include "asgw/asg.h"
+#include "hrw/hrw_project.h"
 #include "mw/mw_windows.h"
 
 namespace {
@@ -23,7 +28,7 @@ constexpr int kCommands[] = {
     AED_CMD_LARGEST_SIZE, AED_CMD_FIT,          AED_CMD_VIEW_EQUATIONS, AED_CMD_FULL_SCREEN,
     AED_CMD_SHOW_PATH,   AED_CMD_SHOW_FAN_IN,  AED_CMD_SHOW_FAN_OUT,  AED_CMD_DEVICE_VIEW,
     AED_CMD_LAB_VIEW,    AED_CMD_CURRENT_ASSIGNMENTS, AED_CMD_LAST_COMPILATION, AED_CMD_GRAY_MOVED_CELLS,
-    AED_CMD_SHOW_ROUTING_IN_FLOORPLAN,
+    AED_CMD_SHOW_ROUTING_IN_FLOORPLAN, AED_CMD_ROUTING_STATISTICS,
 };
 
 bool selection_has_names(const aed_display* d) {
@@ -111,6 +116,9 @@ aed_menu_item_state aed_menu_state_of(const aed_display* d, int command) {
     case AED_CMD_FIT: return {model, false};
     case AED_CMD_VIEW_EQUATIONS: return {model, d->view_equation != 0};
     case AED_CMD_FULL_SCREEN: return {true, d->full_screen != 0};
+    case AED_CMD_ROUTING_STATISTICS: return {model, false};
+    case AED_CMD_LOCATE_IN_FLOORPLAN:
+    case AED_CMD_LOCATE_IN_FLOORPLAN_2: return {true, false};
     case AED_CMD_SHOW_PATH: return {model, (d->show_routing & 8) != 0};
     case AED_CMD_SHOW_FAN_IN: return {model, (d->show_routing & 1) != 0};
     case AED_CMD_SHOW_FAN_OUT: return {model, (d->show_routing & 2) != 0};
@@ -128,6 +136,25 @@ aed_menu_item_state aed_menu_state_of(const aed_display* d, int command) {
     }
     default: return {false, false};
   }
+}
+
+void aed_process_find_node_in_fled(int dsp_id, int direct) {
+  aed_display* d = aed_get_display(dsp_id);
+  if (d->db_id == nullptr) return;
+  std::vector<std::string> names;
+  char chosen[AEDC_NODE_NAME_SIZE] = "";
+  if (!aed_all_assignments_selected(d, chosen, sizeof chosen)) {
+    names.emplace_back(chosen);
+  } else {
+    for (AEDS_OBJECT* o = aed_get_first_selected_rec_id(d->db_id); o != nullptr;
+         o = aed_get_next_selected_rec_id(d->db_id))
+      for (aed_name* n = aed_object_get_next_assignment(o, nullptr); n != nullptr;
+           n = aed_object_get_next_assignment(o, n))
+        names.emplace_back(aed_name_get_text(n));
+  }
+  std::vector<const char*> texts;
+  for (const std::string& n : names) texts.push_back(n.c_str());
+  asg_locate_node_in_fled(hrw_get_project_tree_id(), static_cast<int>(texts.size()), texts.data(), direct);
 }
 
 int aed_process_command(int dsp_id, int command) {
@@ -197,6 +224,10 @@ int aed_process_command(int dsp_id, int command) {
       InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
       ge_unset_hourglass();
       break;
+    case AED_CMD_VIEW_EQUATIONS: aed_view_equations(dsp_id); break;
+    case AED_CMD_ROUTING_STATISTICS: aed_routing_statistics_dialog(d->main_hwnd); break;
+    case AED_CMD_LOCATE_IN_FLOORPLAN:
+    case AED_CMD_LOCATE_IN_FLOORPLAN_2: aed_process_find_node_in_fled(dsp_id, 0); break;
     case AED_CMD_GRAY_MOVED_CELLS:
       d->moved_cell_gray = d->moved_cell_gray ? 0 : 1;
       aed_update_color_legend(dsp_id);

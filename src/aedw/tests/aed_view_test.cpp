@@ -268,3 +268,132 @@ TEST(AedLayout, PinGridRowLetters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AedPointer, TheBubbleSitsRightOfAndBelowThePointerAndFlipsNearTheEdges) {
+  const RECT client{0, 0, 400, 300};
+  struct Case {
+    POINT point;
+    SIZE size;
+    int x, y;
+  } cases[] = {
+      {{100, 100}, {80, 17}, 109, 119},  // right of and below
+      {{350, 100}, {80, 17}, 260, 119},  // 359 + 90 passes 400: to the left
+      {{100, 290}, {80, 17}, 109, 273},  // 309 + 17 passes 300: above
+      {{301, 100}, {80, 17}, 310, 119},  // 310 + 90 reaches 400 exactly: stays
+      {{302, 283}, {80, 17}, 212, 266},  // both flips
+  };
+  for (const Case& c : cases) {
+    const aed_bubble_place p = aed_place_bubble(c.point, c.size, client);
+    EXPECT_EQ(p.x, c.x) << c.point.x << "," << c.point.y;
+    EXPECT_EQ(p.y, c.y) << c.point.x << "," << c.point.y;
+  }
+}
+
+TEST(AedEquationViewer, TheLayoutOfA400PixelClient) {
+  const aed_eqv_layout l = aed_eqv_layout_of(400, 120, 17, 8);
+  EXPECT_EQ(l.fan_in.left, 4);
+  EXPECT_EQ(l.fan_in.right - l.fan_in.left, 96);
+  EXPECT_EQ(l.equations.left, 102);
+  EXPECT_EQ(l.equations.right - l.equations.left, 192);
+  EXPECT_EQ(l.fan_out.left, 296);
+  EXPECT_EQ(l.fan_in.top, 2 + 17);
+  EXPECT_EQ(l.fan_in.bottom - l.fan_in.top, 112 - 17 + 2);
+  EXPECT_EQ(l.back.left, 102);
+  EXPECT_EQ(l.back.right - l.back.left, 64);
+  EXPECT_EQ(l.forward.right, 3 * 96 + 6);
+  EXPECT_EQ(l.equations_caption.left, 102 + 64);
+  EXPECT_EQ(l.equations_caption.right - l.equations_caption.left, 2 * (96 - 64));
+}
+
+TEST(AedEquationViewer, MessagesWrapAtBlanksAndAWordWiderThanTheListStaysWhole) {
+  auto measure = [](const std::string& s) { return static_cast<int>(s.size()) * 10; };
+  struct Case {
+    const char* text;
+    int width;
+    std::vector<std::string> pieces;
+    int widest;
+  } cases[] = {
+      {"short", 100, {"short"}, 50},
+      {"one two three", 80, {"one two", " three"}, 70},
+      {"abcdefghijklmn xy", 50, {"abcdefghijklmn", " xy"}, 140},
+      {"unbroken", 30, {"unbroken"}, 80},
+  };
+  for (const Case& c : cases) {
+    int widest = 0;
+    EXPECT_EQ(aed_eqv_wrap(c.text, c.width, measure, &widest), c.pieces) << c.text;
+    EXPECT_EQ(widest, c.widest) << c.text;
+  }
+}
+
+TEST(AedHelp, TopicsOfTheControlPanelsControls) {
+  const std::pair<int, const char*> cases[] = {
+      {16387, "fe_tool_chipname"},     {16388, "fe_tool_chipname"},  {16389, "fe_tool_unassignnode"},
+      {16394, "fe_tool_unassignnode"}, {16390, "fe_tool_selectnode"}, {16393, "fe_tool_selectnode"},
+      {16395, "fe_tool_color"},        {16406, "fe_tool_color"},      {16385, nullptr},
+      {16386, nullptr},                {16407, nullptr},              {16415, nullptr},
+  };
+  for (const auto& [id, topic] : cases) {
+    const char* got = aed_control_help_topic(id);
+    if (topic == nullptr)
+      EXPECT_EQ(got, nullptr) << id;
+    else
+      EXPECT_STREQ(got, topic) << id;
+  }
+  EXPECT_STREQ(aed_view_help_topic(AEDC_DSP_DEVICE_VIEW), "fe_tool_devdisplay");
+  EXPECT_STREQ(aed_view_help_topic(AEDC_DSP_LAB_VIEW), "fe_tool_labdisplay");
+}
+
+TEST(AedResources, HatchesNameTypeBitmapsAndTheBlackAndWhiteSet) {
+  // Row 0 of each hatch, and its name.
+  const std::pair<const char*, const char*> rows[] = {{"horz", "########"}, {"vert", "#......."},
+                                                      {"fdiag", "#......."}, {"bdiag", ".......#"},
+                                                      {"cross", "########"}, {"dcross", "#......#"}};
+  for (int h = 0; h < 6; ++h) {
+    std::string row;
+    for (int x = 0; x < 8; ++x) row += aed_hatch_bit(h, x, 0) ? '#' : '.';
+    EXPECT_STREQ(aed_hatch_name(h), rows[h].first);
+    EXPECT_EQ(row, rows[h].second) << rows[h].first;
+  }
+  const std::pair<int, const char*> types[] = {{0, "input"}, {1, "output"}, {4, "buried"}, {5, "ram"},
+                                               {2, "bidir"}, {3, "bidir"},  {6, "bidir"},  {7, "bidir"}};
+  for (const auto& [type, name] : types) EXPECT_STREQ(aed_name_type_bitmap(type), name) << type;
+
+  aed_create_resources();
+  const HPEN pens[AED_MAX_PEN_TYPE] = {aed_pens[0], aed_pens[1], aed_pens[2], aed_pens[3],
+                                       aed_pens[4], aed_pens[5], aed_pens[6]};
+  HBRUSH brushes[AED_MAX_BRUSH_TYPE];
+  for (int i = 0; i < AED_MAX_BRUSH_TYPE; ++i) brushes[i] = aed_brushes[i];
+  HPEN fan_in = aed_fanin_pen;
+  aed_use_color(1);  // already in colour
+  EXPECT_EQ(aed_mono_in_use, 0);
+  EXPECT_EQ(aed_pens[3], pens[3]);
+  aed_use_color(0);
+  EXPECT_EQ(aed_mono_in_use, 1);
+  EXPECT_NE(aed_pens[3], pens[3]);
+  EXPECT_NE(aed_brushes[6], brushes[6]);
+  EXPECT_NE(aed_fanin_pen, fan_in);
+  LOGPEN lp{};
+  GetObject(aed_fanin_pen, sizeof lp, &lp);
+  EXPECT_EQ(lp.lopnStyle, static_cast<UINT>(PS_DASH));
+  LOGBRUSH lb{};
+  GetObject(aed_brushes[6], sizeof lb, &lb);
+  EXPECT_EQ(lb.lbStyle, static_cast<UINT>(BS_PATTERN));
+  aed_use_color(0);  // twice: nothing more
+  EXPECT_NE(aed_pens[3], pens[3]);
+  // Stock objects look the same in both sets.
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(aed_pens[i], pens[i]);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(aed_brushes[i], brushes[i]);
+  aed_use_color(1);
+  for (int i = 0; i < AED_MAX_PEN_TYPE; ++i) EXPECT_EQ(aed_pens[i], pens[i]) << i;
+  for (int i = 0; i < AED_MAX_BRUSH_TYPE; ++i) EXPECT_EQ(aed_brushes[i], brushes[i]) << i;
+  EXPECT_EQ(aed_fanin_pen, fan_in);
+  aed_use_color(0);
+  aed_free_resources();
+  EXPECT_EQ(aed_mono_in_use, 0);
+  for (HPEN p : aed_alternate_pens) EXPECT_EQ(p, nullptr);
+  for (HBITMAP b : aed_hatch_bitmaps) EXPECT_EQ(b, nullptr);
+}
+
+}  // namespace

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "acf/acf.h"
 #include "aedw/tests/support/aed_fixture.h"
 #include "genlib/ge_cfg.h"
+#include "hlpw/hlp.h"
 #include "mw/mw_windows.h"
 
 namespace {
@@ -26,6 +28,11 @@ LRESULT CALLBACK frame_proc(HWND frame, UINT message, WPARAM wparam, LPARAM lpar
     client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, frame, nullptr,
                           nullptr, &ccs);
     return 0;
+  }
+  if (message == WM_COMMAND && client != nullptr) {
+    // As the shell does: commands go on to the active tool window.
+    if (HWND active = reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0)); active != nullptr)
+      return SendMessage(active, WM_COMMAND, wparam, lparam);
   }
   return DefFrameProc(frame, client, message, wparam, lparam);
 }
@@ -552,3 +559,225 @@ TEST_F(LoomWindow, APartialRepaintGivesTheSamePixelsAsAFullOne) {
 }
 
 }  // namespace
+
+// --- The pointer, help, names and equations --------------------------------------------------
+
+namespace {
+
+std::vector<std::string> help_topics;
+BOOL record_help(HWND, const char*, UINT command, std::uintptr_t data) {
+  help_topics.push_back(command == HELP_MULTIKEY ? hlp_multikey_keyword(data) : "#" + std::to_string(command));
+  return TRUE;
+}
+
+// A window point of the viewer on which no object lies.
+POINT empty_point(aed_display* d) {
+  for (int y = 10; y < d->client_rect.bottom - 10; y += 3)
+    for (int x = 10; x < d->client_rect.right - 10; x += 3)
+      if (aed_object_at_window_point(d, POINT{x, y}) == nullptr) return POINT{x, y};
+  return POINT{-1, -1};
+}
+
+// The window point of an object's centre, found again by the hit test.
+bool point_on(aed_display* d, AEDS_OBJECT* o, POINT* p) {
+  RECT r{};
+  aed_get_physical_bounding_rect(d, o, &r);
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (aed_object_at_window_point(d, POINT{x, y}) == o) {
+        *p = POINT{x, y};
+        return true;
+      }
+  return false;
+}
+
+LPARAM at(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
+
+}  // namespace
+
+TEST_F(FloorplanWindow, TheBubbleNamesTheObjectUnderThePointerAndGoesWhenThePointerLeaves) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  GetClientRect(viewer, &d->client_rect);
+  // A cell with a name and one without.
+  AEDS_OBJECT* named = nullptr;
+  AEDS_OBJECT* empty = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (named == nullptr && aed_object_get_assignment_count(o) == 1) named = o;
+    if (o->base.type != AEDE_LCELL_OBJECT) return;
+    if (empty == nullptr && aed_object_get_assignment_count(o) == 0) empty = o;
+  });
+  ASSERT_NE(named, nullptr);
+  ASSERT_NE(empty, nullptr);
+  int names = 0;
+  const std::string cell_name = aed_object_get_text(named);
+  std::vector<std::string> lines = aed_bubble_lines(d->db_id, named, &names);
+  ASSERT_EQ(lines.size(), 1u);
+  char suffix[1100] = "";
+  aed_append_object_name(d->db_id, named, suffix, sizeof suffix);
+  EXPECT_EQ(lines[0], std::string(aed_name_get_text(aed_object_get_next_assignment(named, nullptr))) + suffix);
+  EXPECT_EQ(std::string(suffix).rfind(" @ " + cell_name, 0), 0u);
+  lines = aed_bubble_lines(d->db_id, empty, &names);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("<none> @ ", 0), 0u) << lines[0];
+
+  // Resting on the named cell shows the bubble with its line, right of and below the pointer.
+  POINT p{};
+  ASSERT_TRUE(point_on(d, named, &p));
+  SendMessage(viewer, WM_MOUSEMOVE, 0, at(p));
+  HWND bubble = d->child_hwnd[31];
+  EXPECT_TRUE(IsWindowVisible(bubble));
+  EXPECT_NE(d->bubble_timer, 0);
+  char text[1100] = "";
+  aed_get_bubble_text(text);
+  EXPECT_EQ(std::string(text), aed_bubble_lines(d->db_id, named, &names)[0]);
+  RECT r{};
+  GetWindowRect(bubble, &r);
+  POINT origin{0, 0};
+  ClientToScreen(viewer, &origin);
+  const aed_bubble_place place = aed_place_bubble(p, SIZE{r.right - r.left - 10, r.bottom - r.top - 6}, d->client_rect);
+  EXPECT_EQ(r.left - origin.x, place.x);
+  EXPECT_EQ(r.top - origin.y, place.y);
+  // The timer keeps it while the pointer stays, hides it once the pointer left the viewer.
+  SetCursorPos(origin.x + p.x, origin.y + p.y);
+  SendMessage(viewer, WM_TIMER, 1, 0);
+  EXPECT_TRUE(IsWindowVisible(bubble));
+  SetCursorPos(origin.x - 50, origin.y - 50);
+  SendMessage(viewer, WM_TIMER, 1, 0);
+  EXPECT_FALSE(IsWindowVisible(bubble));
+  EXPECT_EQ(d->bubble_timer, 0);
+  // Over nothing there is no bubble.
+  SendMessage(viewer, WM_MOUSEMOVE, 0, at(p));
+  EXPECT_TRUE(IsWindowVisible(bubble));
+  SendMessage(viewer, WM_MOUSEMOVE, 0, at(empty_point(d)));
+  EXPECT_FALSE(IsWindowVisible(bubble));
+}
+
+TEST_F(FloorplanWindow, DoubleClicksSwitchTheViewOrAskForTheRoutingStatistics) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  GetClientRect(viewer, &d->client_rect);
+  env.boxes();
+  // On empty space of the LAB view: the device view.
+  const POINT space = empty_point(d);
+  ASSERT_GE(space.x, 0);
+  SendMessage(viewer, WM_LBUTTONDBLCLK, 0, at(space));
+  EXPECT_EQ(d->view_type, AEDC_DSP_DEVICE_VIEW);
+  // Outside the chip of the device view nothing happens; inside it, the LAB view.
+  EXPECT_EQ(aed_change_view_by_dblclk(viewer, POINT{1, 1}), 0);
+  AEDS_OBJECT* chip = aed_get_first_rec_id(d->db_id, AEDC_DEVICE_VIEW, AEDE_REC_CHIP);
+  ASSERT_NE(chip, nullptr);
+  RECT r{};
+  aed_get_physical_bounding_rect(d, chip, &r);
+  const POINT inside{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ASSERT_EQ(aed_viewer_object_under_pointer(viewer, inside), nullptr) << "the middle of the package is no pin";
+  SendMessage(viewer, WM_LBUTTONDBLCLK, 0, at(inside));
+  EXPECT_EQ(d->view_type, AEDC_DSP_LAB_VIEW);
+  // On a cell of the LAB view: the cell is selected and the statistics are asked for.
+  AEDS_OBJECT* cell = aed_get_first_rec_id(d->db_id, AEDC_LAB_VIEW, AEDE_REC_CELL);
+  POINT p{};
+  ASSERT_TRUE(point_on(d, cell, &p));
+  aed_window_calls().clear();
+  SendMessage(viewer, WM_LBUTTONDBLCLK, 0, at(p));
+  EXPECT_EQ(d->view_type, AEDC_DSP_LAB_VIEW);
+  EXPECT_NE(std::find(aed_window_calls().begin(), aed_window_calls().end(), "routing_statistics"),
+            aed_window_calls().end()) << ::testing::PrintToString(aed_window_calls());
+  EXPECT_EQ(d->button_down, 1);
+}
+
+TEST_F(FloorplanWindow, HelpClicksAboveTheViewerGoToTheControlPanel) {
+  hlp_viewer_call previous = hlp_set_viewer_call(record_help);
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  SendMessage(d->child_hwnd[1], WM_SIZE, 0, 0);
+  help_topics.clear();
+  RECT chip_box{};
+  GetWindowRect(d->child_hwnd[2], &chip_box);
+  POINT on_box{chip_box.left + 5, chip_box.top + 5};
+  ScreenToClient(w, &on_box);
+  const POINT empty_panel{380, 148};  // outside the legend and every control
+  HWND viewer = d->child_hwnd[1];
+  GetClientRect(viewer, &d->client_rect);
+  POINT space = empty_point(d);
+  ClientToScreen(viewer, &space);
+  ScreenToClient(w, &space);
+  const POINT points[] = {on_box, POINT{30, 60}, empty_panel, space};
+  for (const POINT& p : points) SendMessage(w, AED_QLSM_HELP, 2, at(p));
+  ASSERT_EQ(help_topics.size(), 4u);
+  EXPECT_EQ(help_topics[0], hlp_lookup_keyword("fe_tool_chipname"));
+  EXPECT_EQ(help_topics[1], hlp_lookup_keyword("fe_tool_color"));
+  EXPECT_EQ(help_topics[2], hlp_lookup_keyword("fe_tool_labdisplay")) << "y 148 is the control panel's";
+  EXPECT_EQ(help_topics[3], hlp_lookup_keyword("fe_tool_labdisplay"));
+  EXPECT_GT(space.y, 150);
+  // The tool's own help request beeps.
+  help_topics.clear();
+  SendMessage(w, AED_QLSM_HELP, 1, 0);
+  EXPECT_TRUE(help_topics.empty());
+  hlp_set_viewer_call(previous);
+}
+
+TEST_F(FloorplanWindow, ANamesUpdateKeepsTheDeviceModel) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_display* d = display(w);
+  aed_ddb* model = d->db_id;
+  ASSERT_NE(model, nullptr);
+  const std::uint32_t unassigned = aed_name_table_unassigned_array_get_count(d->name_table_id);
+  AEDS_OBJECT* cell = mark(w);
+  const std::uint32_t on_cell = aed_object_get_assignment_count(cell);
+  // This window's: a new name table, the same model and selection, the assignments loaded again.
+  SendMessage(w, AED_QLSM_NAMES_DB_UPDATE, static_cast<WPARAM>(d->name_db_id), 0);
+  EXPECT_EQ(d->db_id, model);
+  EXPECT_TRUE(marked(w));
+  EXPECT_EQ(aed_object_get_assignment_count(cell), on_cell);
+  EXPECT_EQ(aed_name_table_unassigned_array_get_count(d->name_table_id), unassigned);
+}
+
+TEST_F(FloorplanWindow, ViewEquationsWithoutEquationsSaysTheReportIsIncomplete) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  RECT c{};
+  GetClientRect(w, &c);
+  SendMessage(w, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
+  EXPECT_EQ(d->view_equation, 1);
+  EXPECT_TRUE(IsWindowVisible(d->child_hwnd[22]));
+  EXPECT_EQ(d->eqn_table_id, AEDC_NULL_EQDB_ID);
+  HWND list = d->child_hwnd[24];
+  std::string shown;
+  const int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char piece[200] = "";
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(piece));
+    shown += piece;
+  }
+  EXPECT_EQ(shown, "Cannot view equations because the report file is incomplete.");
+  // The controls sit in the viewer's columns.
+  RECT eq{};
+  GetClientRect(d->child_hwnd[22], &eq);
+  const aed_eqv_layout l = aed_eqv_layout_of(eq.right, eq.bottom, aed_line_height, aed_char_width);
+  RECT lr{};
+  GetWindowRect(list, &lr);
+  POINT lt{lr.left, lr.top};
+  ScreenToClient(d->child_hwnd[22], &lt);
+  EXPECT_EQ(lt.x, l.equations.left);
+  EXPECT_EQ(lt.y, l.equations.top);
+  EXPECT_FALSE(IsWindowEnabled(d->child_hwnd[26]));
+  // A selection in the equation list does not stay.
+  SendMessage(list, LB_SETCURSEL, 0, 0);
+  SendMessage(d->child_hwnd[22], WM_COMMAND, MAKEWPARAM(16409, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
+  // Off again, and on again tries to read the equations again.
+  SendMessage(w, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
+  EXPECT_FALSE(IsWindowVisible(d->child_hwnd[22]));
+  aed_window_calls().clear();
+  SendMessage(w, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
+  EXPECT_NE(std::find(aed_window_calls().begin(), aed_window_calls().end(), "read_equations top"),
+            aed_window_calls().end());
+}

@@ -307,7 +307,82 @@ void fillPolygonDevice(Dc& dc, const POINT* pts, std::size_t n, bool winding, st
   ymin = std::max<int>(ymin, dc.clipBox.top);
   ymax = std::min<int>(ymax, dc.clipBox.bottom);
   if (ymin >= ymax || count == 0) return;
+  const bool direct = brush == nullptr && dc.surface && rop2 != R2_NOP;
+  auto start = [](Edge& e, int y) {
+    const std::int64_t num = e.n0 + e.step * (std::int64_t(y) - e.ylo);
+    e.q = ceilDiv(num, e.d);
+    e.rem = e.q * e.d - num;
+    e.qs = floorDiv(e.step, e.d);
+    e.rs = e.step - e.qs * e.d;
+  };
+  // On to the next row: n + step, its ceiling and remainder (a borrow of
+  // the remainder carries into the ceiling, without a branch).
+  auto advance = [](Edge& e) {
+    e.rem -= e.rs;
+    const std::int64_t borrow = e.rem >> 63;  // -1 when the remainder went below 0
+    e.q += e.qs - borrow;
+    e.rem += e.d & borrow;
+  };
+  auto span = [&](int y, std::int64_t a, std::int64_t b) {
+    if (a >= b) return;
+    if (direct) {
+      // One colour: the row's pixels at once, clip rectangle by clip rectangle.
+      std::uint32_t* row = dc.surface->row(y);
+      for (const RECT& r : dc.clipRects) {
+        if (r.top > y) break;
+        if (y >= r.bottom) continue;
+        const std::int64_t x0 = std::max<std::int64_t>(a, r.left), x1 = std::min<std::int64_t>(b, r.right);
+        if (x0 >= x1) continue;
+        if (rop2 == R2_COPYPEN)
+          std::fill(row + x0, row + x1, color);
+        else if (rop2 == R2_XORPEN)
+          for (std::int64_t x = x0; x < x1; x++) row[x] ^= color;
+        else
+          for (std::int64_t x = x0; x < x1; x++) row[x] = rop2Apply(rop2, color, row[x]);
+      }
+      return;
+    }
+    const int ia = int(std::clamp<std::int64_t>(a, INT32_MIN / 2, INT32_MAX / 2));
+    const int ib = int(std::clamp<std::int64_t>(b, INT32_MIN / 2, INT32_MAX / 2));
+    if (brush) fillSpanBrush(dc, y, ia, ib, *brush, rop2);
+    else fillSpan(dc, y, ia, ib, color, rop2);
+  };
+  // A boundary that goes down once and up once (every convex shape, a wide
+  // line's quad among them) meets each row's centre line exactly twice: on
+  // an edge of the way down and on one of the way up, whatever the fill mode.
+  int turns = 0;
+  for (std::size_t i = 0; i < count; i++) turns += edges[i].dir != edges[i + 1 == count ? 0 : i + 1].dir;
   std::sort(edges, edges + count, [](const Edge& a, const Edge& b) { return a.ylo < b.ylo; });
+  if (turns == 2) {
+    Edge* inline_chain[2][kInline];
+    std::vector<Edge*> heap_chain[2];
+    Edge** chain[2] = {inline_chain[0], inline_chain[1]};
+    if (count > kInline)
+      for (int c = 0; c < 2; c++) heap_chain[c].resize(count), chain[c] = heap_chain[c].data();
+    std::size_t len[2] = {0, 0};
+    for (std::size_t i = 0; i < count; i++) {
+      const int c = edges[i].dir > 0 ? 0 : 1;
+      chain[c][len[c]++] = &edges[i];
+    }
+    // Each chain's edges follow one another down the rows.
+    std::size_t at[2] = {0, 0};
+    for (int c = 0; c < 2; c++) {
+      while (at[c] < len[c] && chain[c][at[c]]->yhi <= ymin) at[c]++;
+      if (at[c] < len[c]) start(*chain[c][at[c]], std::max(ymin, chain[c][at[c]]->ylo));
+    }
+    for (int y = ymin; y < ymax; y++) {
+      for (int c = 0; c < 2; c++)
+        if (at[c] < len[c] && chain[c][at[c]]->yhi <= y && ++at[c] < len[c]) start(*chain[c][at[c]], y);
+      if (at[0] >= len[0] || at[1] >= len[1]) break;
+      Edge& e0 = *chain[0][at[0]];
+      Edge& e1 = *chain[1][at[1]];
+      if (y < e0.ylo || y < e1.ylo) continue;  // above the shape (its top row is ymin)
+      span(y, std::min(e0.q, e1.q), std::max(e0.q, e1.q));
+      advance(e0);
+      advance(e1);
+    }
+    return;
+  }
   // Equal ceilings give empty spans between them whatever their order, so
   // ordering the crossings by their ceiling fills what ordering by x does.
   std::pair<std::int64_t, int> inline_xs[kInline];
@@ -317,18 +392,10 @@ void fillPolygonDevice(Dc& dc, const POINT* pts, std::size_t n, bool winding, st
     heap_xs.resize(count);
     xs = heap_xs.data();
   }
-  const bool direct = brush == nullptr && dc.surface && rop2 != R2_NOP;
   std::size_t next = 0;   // the first edge not yet started
   std::size_t first = 0;  // edges before it have ended (they are kept in start order)
   for (int y = ymin; y < ymax; y++) {
-    while (next < count && edges[next].ylo <= y) {
-      Edge& e = edges[next++];
-      const std::int64_t num = e.n0 + e.step * (std::int64_t(y) - e.ylo);
-      e.q = ceilDiv(num, e.d);
-      e.rem = e.q * e.d - num;
-      e.qs = floorDiv(e.step, e.d);
-      e.rs = e.step - e.qs * e.d;
-    }
+    while (next < count && edges[next].ylo <= y) start(edges[next++], y);
     while (first < next && edges[first].yhi <= y) first++;
     std::size_t k = 0;
     for (std::size_t i = first; i < next; i++) {
@@ -341,40 +408,13 @@ void fillPolygonDevice(Dc& dc, const POINT* pts, std::size_t n, bool winding, st
         j--;
       }
       xs[j] = c;
-      // On to the next row: n + step, its ceiling and remainder (a borrow
-      // of the remainder carries into the ceiling, without a branch).
-      e.rem -= e.rs;
-      const std::int64_t borrow = e.rem >> 63;  // -1 when the remainder went below 0
-      e.q += e.qs - borrow;
-      e.rem += e.d & borrow;
+      advance(e);
     }
     int wind = 0;
     for (std::size_t i = 0; i + 1 < k; i++) {
       wind += xs[i].second;
       const bool inside = winding ? wind != 0 : (i % 2 == 0);
-      if (!inside || xs[i].first >= xs[i + 1].first) continue;
-      if (direct) {
-        // One colour: the row's pixels at once, clip rectangle by clip rectangle.
-        std::uint32_t* row = dc.surface->row(y);
-        for (const RECT& r : dc.clipRects) {
-          if (r.top > y) break;
-          if (y >= r.bottom) continue;
-          const std::int64_t a = std::max<std::int64_t>(xs[i].first, r.left);
-          const std::int64_t b = std::min<std::int64_t>(xs[i + 1].first, r.right);
-          if (a >= b) continue;
-          if (rop2 == R2_COPYPEN)
-            std::fill(row + a, row + b, color);
-          else if (rop2 == R2_XORPEN)
-            for (std::int64_t x = a; x < b; x++) row[x] ^= color;
-          else
-            for (std::int64_t x = a; x < b; x++) row[x] = rop2Apply(rop2, color, row[x]);
-        }
-        continue;
-      }
-      const int a = int(std::clamp<std::int64_t>(xs[i].first, INT32_MIN / 2, INT32_MAX / 2));
-      const int b = int(std::clamp<std::int64_t>(xs[i + 1].first, INT32_MIN / 2, INT32_MAX / 2));
-      if (brush) fillSpanBrush(dc, y, a, b, *brush, rop2);
-      else fillSpan(dc, y, a, b, color, rop2);
+      if (inside) span(y, xs[i].first, xs[i + 1].first);
     }
   }
 }

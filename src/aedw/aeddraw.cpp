@@ -529,6 +529,9 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update) {
     // Selectors last, so that the pinned ones lie over what scrolled under them.
     for (int type : {AEDE_ROW_OBJECT, AEDE_COLUMN_OBJECT, AEDE_ANY_ROW_OBJECT, AEDE_ANY_COLUMN_OBJECT, AEDE_CHIP_OBJECT})
       each(type, [&](AEDS_OBJECT* o) {
+        // The chip's copy that stands for the package body of the device
+        // view has no place in the LAB view.
+        if (type == AEDE_CHIP_OBJECT && o != aed_object_table_get_chip_id(t)) return;
         draw_selector(p, o);
         draw_bin(p, o);
         info(o);

@@ -781,3 +781,27 @@ TEST_F(FloorplanWindow, ViewEquationsWithoutEquationsSaysTheReportIsIncomplete) 
   EXPECT_NE(std::find(aed_window_calls().begin(), aed_window_calls().end(), "read_equations top"),
             aed_window_calls().end());
 }
+
+TEST_F(LoomWindow, TheLabViewShowsTheChipSelectorOnlyInItsCorner) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  AEDS_OBJECT* chip = aed_object_table_get_chip_id(d->db_id->object_table);
+  ASSERT_NE(chip, nullptr);
+  ASSERT_NE(chip->next, nullptr);
+  AEDS_OBJECT* body = chip->next;  // the package body of the device view
+  ASSERT_EQ(body->base.type, AEDE_CHIP_OBJECT);
+  // Where the package body lies changes nothing in the LAB view.
+  constexpr int kSize = 400;
+  InvalidateRect(viewer, nullptr, TRUE);
+  UpdateWindow(viewer);
+  const std::vector<COLORREF> before = viewer_pixels(viewer, kSize);
+  body->graphic.rect_offset.x += 40;
+  body->graphic.rect_offset.y += 40;
+  InvalidateRect(viewer, nullptr, TRUE);
+  UpdateWindow(viewer);
+  EXPECT_EQ(viewer_pixels(viewer, kSize), before);
+  body->graphic.rect_offset.x -= 40;
+  body->graphic.rect_offset.y -= 40;
+}

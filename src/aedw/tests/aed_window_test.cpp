@@ -805,3 +805,41 @@ TEST_F(LoomWindow, TheLabViewShowsTheChipSelectorOnlyInItsCorner) {
   body->graphic.rect_offset.x -= 40;
   body->graphic.rect_offset.y -= 40;
 }
+
+// The ladder's two-chip rung: chip a on RG1032J44, chip b placed by the compiler.
+class TwoChipWindow : public FloorplanWindow {
+ protected:
+  void write_design() override {
+    const std::string rung = qls_test::source_dir() + "/tests/compile/ladder/4_mpp_two_chips";
+    for (const char* f : {"top.tdf", "top.acf"}) env.write(f, qls_test::read_file(rung + "/" + f));
+  }
+};
+
+TEST_F(TwoChipWindow, TheChipBoxShowsBothChipsAndTheSecondGetsItsOwnModel) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND box = d->child_hwnd[2];
+  ASSERT_EQ(SendMessage(box, CB_GETCOUNT, 0, 0), 2);
+  char first[300] = "", second[300] = "";
+  SendMessage(box, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+  SendMessage(box, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(second));
+  EXPECT_STREQ(first, "a (RG1032J44)");
+  EXPECT_EQ(std::string(second).rfind("b (", 0), 0u) << second;
+  char chip[300] = "";
+  ASSERT_EQ(aed_get_current_chip_name(id(w), chip, sizeof chip), 1);
+  EXPECT_STREQ(chip, "a");
+  ASSERT_NE(d->db_id, nullptr);
+  EXPECT_STREQ(aed_ddb_get_chip_name(d->db_id), "a");
+  // Choosing the second entry, as the box tells its parent.
+  SendMessage(box, CB_SETCURSEL, 1, 0);
+  SendMessage(d->child_hwnd[0], WM_COMMAND, MAKEWPARAM(16387, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
+  ASSERT_EQ(aed_get_current_chip_name(id(w), chip, sizeof chip), 1);
+  EXPECT_STREQ(chip, "b");
+  ASSERT_NE(d->db_id, nullptr) << "the compiler gave chip b a device";
+  EXPECT_STREQ(aed_ddb_get_chip_name(d->db_id), "b");
+  // The same entry again keeps the model.
+  aed_ddb* model_b = d->db_id;
+  SendMessage(d->child_hwnd[0], WM_COMMAND, MAKEWPARAM(16387, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
+  EXPECT_EQ(d->db_id, model_b);
+}

@@ -261,3 +261,39 @@ void aed_routing_statistics_dialog(HWND window);
 // The Locate in Floorplan command: the chosen name or every name of the
 // selection to the assignment dialogs' locate dialog.
 void aed_process_find_node_in_fled(int dsp_id, int direct);
+
+// --- Assignment checks, the assignment field and the selection (aedchk.cpp) -------------------------------
+
+int aed_is_single_object_selected(aed_ddb* db_id, int view_type);
+// At most one name of the unassigned-node list selected.
+int aed_is_single_name_selected(const aed_name_table* table);
+// Some selected object holds a name.
+int aed_assignments_selected(aed_ddb* db_id, int view_type);
+// The list's selected names may go onto the target (several only onto a bin).
+int aed_is_valid_assignment(int dsp_id, AEDS_OBJECT* target);
+// The selection's assignments may be moved onto the target.
+int aed_is_valid_move(int dsp_id, AEDS_OBJECT* target);
+// Every selected object against the first: same row and column, same row
+// or column, or (neither flag) the same or a matching type.
+int aed_check_selections(int dsp_id, int row_or_column, int row_and_column);
+// The cell name that takes a selected cell's place in the target's LAB
+// ("LC3_A12" onto B5 gives "LC3_B5"; "LC%d" numbered through the device
+// keeps its place in its LAB); empty when it cannot be built.
+std::string aed_corresponding_cell_name(const std::string& selected, const std::string& selected_lab,
+                                        const std::string& target_lab, int cells_per_lab);
+AEDS_OBJECT* aed_get_corresponding_obj_rec_id(int dsp_id, AEDS_OBJECT* selected, AEDS_OBJECT* target);
+// Repaints an object's area, or the selection's (none), with its chains and highlighted resources.
+void aed_update_source_window(int dsp_id, AEDS_OBJECT* object);
+void aed_update_area_move(int dsp_id, AEDS_OBJECT* target);
+// One line of the assignment field: the name, " (UNROUTED)", " @ " and the object.
+std::string aed_assignment_line(aed_ddb* db_id, aed_name* name, AEDS_OBJECT* object);
+// The name a line of the field's list stands for ("<Multiple items>": none).
+std::string aed_chosen_name_of_line(const std::string& line);
+void aed_display_selected_assignments(int dsp_id, AEDS_OBJECT* object, int first, const char* chosen);
+// The user chose a line of the field's list.
+void aed_assignment_field_changed(int dsp_id);
+// Selects or deselects an object with the pin a logic cell drives (returned); no repaint.
+AEDS_OBJECT* aed_select_object(int dsp_id, AEDS_OBJECT* object);
+AEDS_OBJECT* aed_deselect_object(int dsp_id, AEDS_OBJECT* object);
+void aed_select_objects_in_area(HWND viewer);
+void aed_list_deselect_all(int dsp_id);

@@ -400,6 +400,8 @@ LRESULT CALLBACK panel_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
           aed_update_color_legend(id);
           aed_set_title(id);
         }
+      } else if (LOWORD(wparam) == kFirstChildId + 8 && HIWORD(wparam) == CBN_SELCHANGE) {
+        aed_assignment_field_changed(aed_get_display_id_from_window(window));
       }
       return 0;
     case WM_CTLCOLORSTATIC:

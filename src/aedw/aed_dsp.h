@@ -59,6 +59,11 @@ struct aed_display {
   int vscroll_range = 0, vscroll_pos = 0, hscroll_range = 0, hscroll_pos = 0;
   RECT list_rect{};
   int list_vscroll_range = 0, list_top_row = 0, list_hscroll_range = 0, list_left_column = 0;
+  // The list's row of the last press or the anchor of the last Shift range
+  // (-1 none), and a sweep over its rows: anchor, end and mode (0 select, 1 deselect).
+  std::int64_t list_anchor = -1;
+  std::int64_t sweep_anchor = 0, sweep_end = 0;
+  int sweep_mode = 0;
   std::uint8_t show_routing = 0;  // 1 fan-in, 2 fan-out, 8 path
   std::int16_t eqn_table_id = AEDC_NULL_EQDB_ID;
   void* history = nullptr;

@@ -297,3 +297,35 @@ AEDS_OBJECT* aed_select_object(int dsp_id, AEDS_OBJECT* object);
 AEDS_OBJECT* aed_deselect_object(int dsp_id, AEDS_OBJECT* object);
 void aed_select_objects_in_area(HWND viewer);
 void aed_list_deselect_all(int dsp_id);
+
+// --- The viewer's mouse (aedmouse.cpp) ----------------------------------------------------------------
+
+void aed_process_lbtn_down_in_viewer(HWND viewer, WPARAM keys, POINT point);
+void aed_track_mouse_move_in_viewer(HWND viewer, WPARAM keys, POINT point);
+void aed_process_lbtn_up_in_viewer(HWND viewer, WPARAM keys, POINT point);
+void aed_process_rbtn_down_in_viewer(HWND viewer, WPARAM keys, POINT point);
+// The scroll a drag asks for at a point of the viewer: the code and its
+// message (-1 and 0 for none; a pointer more than 10 pixels above scrolls nothing).
+int aed_auto_scroll_code(const RECT& client, POINT point, UINT* message);
+// Auto-scroll, and the band of an area selection, during a drag.
+void aed_scroll_view(HWND viewer, POINT point);
+void aed_reset_drag_threshold();
+
+// --- The unassigned-node list (aedlist.cpp) -------------------------------------------------------------
+
+// The step of a scroll code for a position, range and page, limited to what the axis can move.
+int aed_list_scroll_step(int code, int thumb, int position, int range, int page);
+void aed_init_list_window(int dsp_id);
+void aed_set_list_horizontal_scroll(aed_display* display);
+void aed_scroll_vertical_list(HWND list, int code, int position);
+void aed_scroll_horizontal_list(HWND list, int code, int position);
+void aed_position_list(int dsp_id);
+int aed_list_pt_in_bitmap(int top_row, int row, POINT point);
+void aed_list_toggle_lines(HWND list, std::int64_t from, std::int64_t to, int mode);
+void aed_list_toggle_selected_state(HWND list, POINT point, int mode);
+void aed_list_select_range(HWND list, std::int64_t anchor, POINT point);
+void aed_process_lbtn_down_in_list(HWND list, WPARAM keys, POINT point);
+void aed_track_mouse_move_in_list(HWND list, WPARAM keys, POINT point);
+// The release in the list; no point for the commands that remove the selection's assignments.
+void aed_process_lbtn_up_in_list(HWND list, WPARAM keys, const POINT* point);
+int aed_find_text_in_list(int dsp_id, const char* text, int direction);

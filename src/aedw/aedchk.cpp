@@ -401,13 +401,3 @@ void aed_set_menus(aed_display* d) {
     if (aed_get_display(i) == d) aed_set_menu_state(i);
 }
 
-void aed_list_deselect_all(int dsp_id) {
-  aed_display* d = aed_get_display(dsp_id);
-  if (d->name_table_id == nullptr) return;
-  aed_clear_all_names_selection(d->name_table_id);
-  HWND list = d->child_hwnd[AEDC_CHILD_LIST];
-  if (list != nullptr) {
-    InvalidateRect(list, nullptr, TRUE);
-    UpdateWindow(list);
-  }
-}

@@ -224,7 +224,17 @@ int aed_process_command(int dsp_id, int command) {
       InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
       ge_unset_hourglass();
       break;
+    case AED_CMD_UNDO:
+      ge_set_hourglass();
+      aed_undo_edit(dsp_id);
+      ge_unset_hourglass();
+      break;
     case AED_CMD_VIEW_EQUATIONS: aed_view_equations(dsp_id); break;
+    case AED_CMD_DELETE:
+      // As if the selection were dropped on the list.
+      d->drag_mode = 2;
+      aed_process_lbtn_up_in_list(d->child_hwnd[AEDC_CHILD_LIST], 0, nullptr);
+      break;
     case AED_CMD_ROUTING_STATISTICS: aed_routing_statistics_dialog(d->main_hwnd); break;
     case AED_CMD_LOCATE_IN_FLOORPLAN:
     case AED_CMD_LOCATE_IN_FLOORPLAN_2: aed_process_find_node_in_fled(dsp_id, 0); break;

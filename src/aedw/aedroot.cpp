@@ -99,6 +99,9 @@ const control_row kControls[31] = {
     {SS_CENTER, "Static", "Fan-Out (0)", 0, 0, 80, 20},
 };
 
+// The point of a mouse message: x and y as signed 16-bit numbers.
+POINT point_of(LPARAM lparam) { return POINT{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))}; }
+
 bool class_is(HWND window, const char* name) {
   char cls[101] = "";
   if (window == nullptr || GetClassName(window, cls, sizeof cls) == 0) return false;
@@ -172,6 +175,8 @@ void init_controls(int dsp_id) {
   ShowWindow(child(d, 6), SW_SHOW);
   for (int i : {7, 8, 22}) ShowWindow(child(d, i), SW_HIDE);
   fill_chip_box(dsp_id);
+  aed_set_list_vertical_scroll(d);
+  aed_set_list_horizontal_scroll(d);
   aed_set_current_chip_name(dsp_id, selected_chip(d).c_str());
   aed_init_viewer_window(dsp_id);
   aed_update_color_legend(dsp_id);
@@ -436,17 +441,11 @@ LRESULT CALLBACK viewer_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       case WM_COMMAND: return SendMessage(GetParent(window), message, wparam, lparam);
       case WM_HSCROLL: aed_scroll_horizontal_view(window, LOWORD(wparam), HIWORD(wparam)); return 0;
       case WM_VSCROLL: aed_scroll_vertical_view(window, LOWORD(wparam), HIWORD(wparam)); return 0;
-      case WM_LBUTTONDOWN:
-        if (aed_display* d = display_of(window)) d->button_down = 1;
-        return 0;
-      case WM_LBUTTONUP:
-        if (aed_display* d = display_of(window)) d->button_down = 0;
-        return 0;
-      case WM_MOUSEMOVE: {
-        const POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-        aed_track_bubble(window, aed_viewer_object_under_pointer(window, p), p);
-        return 0;
-      }
+      case WM_LBUTTONDOWN: aed_process_lbtn_down_in_viewer(window, LOWORD(wparam), point_of(lparam)); return 0;
+      case WM_LBUTTONUP: aed_process_lbtn_up_in_viewer(window, LOWORD(wparam), point_of(lparam)); return 0;
+      case WM_MOUSEMOVE: aed_track_mouse_move_in_viewer(window, LOWORD(wparam), point_of(lparam)); return 0;
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN: aed_process_rbtn_down_in_viewer(window, LOWORD(wparam), point_of(lparam)); return 0;
       case WM_TIMER: aed_process_timer_message(window, static_cast<int>(wparam)); return 0;
       case WM_LBUTTONDBLCLK: aed_process_lbtn_dblclk_message(window, wparam, lparam); return 0;
       default: break;
@@ -501,13 +500,32 @@ LRESULT CALLBACK bubble_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
   return DefWindowProc(window, message, wparam, lparam);
 }
 
-LRESULT CALLBACK plain_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_PAINT) {
-    paint_window(window);
+LRESULT CALLBACK list_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  try {
+    switch (message) {
+      case WM_PAINT: paint_window(window); return 0;
+      case WM_KEYDOWN: return SendMessage(GetParent(GetParent(window)), WM_KEYDOWN, wparam, lparam);
+      case WM_SIZE:
+        if (aed_display* d = display_of(window)) {
+          aed_set_list_vertical_scroll(d);
+          aed_set_list_horizontal_scroll(d);
+        }
+        return 0;
+      case WM_VSCROLL: aed_scroll_vertical_list(window, LOWORD(wparam), HIWORD(wparam)); return 0;
+      case WM_HSCROLL: aed_scroll_horizontal_list(window, LOWORD(wparam), HIWORD(wparam)); return 0;
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK: aed_process_lbtn_down_in_list(window, LOWORD(wparam), point_of(lparam)); return 0;
+      case WM_MOUSEMOVE: aed_track_mouse_move_in_list(window, LOWORD(wparam), point_of(lparam)); return 0;
+      case WM_LBUTTONUP: {
+        const POINT p = point_of(lparam);
+        aed_process_lbtn_up_in_list(window, LOWORD(wparam), &p);
+        return 0;
+      }
+      default: break;
+    }
+  } catch (const aed_internal_failure&) {
     return 0;
   }
-  if (message == WM_KEYDOWN && class_is(window, kListClass))
-    return SendMessage(GetParent(GetParent(window)), WM_KEYDOWN, wparam, lparam);
   return DefWindowProc(window, message, wparam, lparam);
 }
 
@@ -621,7 +639,7 @@ int aed_qls_init(HWND frame, HWND client, HINSTANCE instance) {
   ok = register_class(instance, kPanelClass, panel_proc, CS_VREDRAW | CS_HREDRAW, 0, LTGRAY_BRUSH, true) && ok;
   ok = register_class(instance, kViewerClass, viewer_proc, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, 0, LTGRAY_BRUSH,
                       true) && ok;
-  ok = register_class(instance, kListClass, plain_proc, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, 0, WHITE_BRUSH, true) && ok;
+  ok = register_class(instance, kListClass, list_proc, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, 0, WHITE_BRUSH, true) && ok;
   ok = register_class(instance, kBubbleClass, bubble_proc, 0, 0, WHITE_BRUSH, false) && ok;
   ok = register_class(instance, kEqViewerClass, eq_viewer_proc, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, 0, LTGRAY_BRUSH,
                       true) && ok;
@@ -777,10 +795,7 @@ void aed_process_names_update(int dsp_id) {
   if (d->db_id != nullptr) aed_delete_assignment_info(dsp_id);
   // The undo record keeps its edit: its names are found again in the new table.
   std::vector<undo_key> keys = undo_keys(d->undo_db);
-  if (d->name_table_id != nullptr) aed_delete_unassigned_names_info(d->name_table_id);
-  d->name_table_id = aed_create_unassigned_names_info(d->name_db_id);
-  d->list_top_row = 0;
-  aed_set_list_vertical_scroll(d);
+  aed_init_list_window(dsp_id);
   d->line_table = aed_graphics_table_create();
   if (d->db_id != nullptr) aed_graphics_table_add_grid_lines(d->line_table, d->db_id->object_table);
   aed_load_assignment_info(dsp_id, chip, 0);

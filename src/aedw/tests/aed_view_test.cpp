@@ -397,3 +397,45 @@ TEST(AedResources, HatchesNameTypeBitmapsAndTheBlackAndWhiteSet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AedPointer, AutoScrollCodesAtTheViewersEdges) {
+  const RECT c{0, 0, 300, 200};
+  struct Case {
+    POINT p;
+    UINT message;
+    int code;
+  } cases[] = {
+      {{0, 50}, WM_HSCROLL, SB_LINELEFT},   {{-5, 50}, WM_HSCROLL, SB_LINELEFT},
+      {{300, 50}, WM_HSCROLL, SB_LINERIGHT}, {{150, 0}, WM_VSCROLL, SB_LINEUP},
+      {{150, -9}, WM_VSCROLL, SB_LINEUP},   {{150, -10}, 0, -1},  // over the list above: nothing
+      {{150, -20}, 0, -1},                  {{150, 200}, WM_VSCROLL, SB_LINEDOWN},
+      {{150, 100}, 0, -1},
+  };
+  for (const Case& k : cases) {
+    UINT message = 99;
+    EXPECT_EQ(aed_auto_scroll_code(c, k.p, &message), k.code) << k.p.x << "," << k.p.y;
+    EXPECT_EQ(message, k.message) << k.p.x << "," << k.p.y;
+  }
+}
+
+TEST(AedList, ScrollStepsAndCorrespondingCellNames) {
+  struct Step {
+    int code, thumb, position, range, page, step;
+  } steps[] = {
+      {SB_LINEUP, 0, 0, 10, 4, 0},     {SB_LINEDOWN, 0, 0, 10, 4, 1},   {SB_PAGEDOWN, 0, 8, 10, 4, 2},
+      {SB_PAGEUP, 0, 8, 10, 0, -1},    {SB_THUMBPOSITION, 7, 2, 10, 4, 5}, {SB_TOP, 0, 6, 10, 4, -6},
+      {SB_BOTTOM, 0, 6, 10, 4, 4},     {SB_ENDSCROLL, 0, 6, 10, 4, 0},
+  };
+  for (const Step& s : steps)
+    EXPECT_EQ(aed_list_scroll_step(s.code, s.thumb, s.position, s.range, s.page), s.step) << s.code;
+  EXPECT_EQ(aed_corresponding_cell_name("LC3_A12", "A12", "B5", 8), "LC3_B5");
+  EXPECT_EQ(aed_corresponding_cell_name("LC3", "A", "C", 8), "LC19");  // 2 x 8 + 3
+  EXPECT_EQ(aed_corresponding_cell_name("LC19", "C", "A", 8), "LC3");
+  EXPECT_EQ(aed_chosen_name_of_line("|a (UNROUTED) @ LC1_A"), "|a");
+  EXPECT_EQ(aed_chosen_name_of_line("|b @ 4"), "|b");
+  EXPECT_EQ(aed_chosen_name_of_line("<Multiple items>"), "");
+}
+
+}  // namespace

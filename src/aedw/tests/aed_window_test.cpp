@@ -843,3 +843,174 @@ TEST_F(TwoChipWindow, TheChipBoxShowsBothChipsAndTheSecondGetsItsOwnModel) {
   SendMessage(d->child_hwnd[0], WM_COMMAND, MAKEWPARAM(16387, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
   EXPECT_EQ(d->db_id, model_b);
 }
+
+// --- Drag and drop ---------------------------------------------------------------------------------
+
+namespace {
+
+AEDS_OBJECT* object_named(aed_display* d, int type, const std::string& text) {
+  AEDS_OBJECT* found = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (found == nullptr && o->base.type == type && text == aed_object_get_text(o)) found = o;
+  });
+  return found;
+}
+
+LPARAM row_point(int row, int x) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(row * aed_line_height + aed_line_height / 2)); }
+
+std::vector<int> selected_rows(aed_display* d) {
+  std::vector<int> rows;
+  for (std::int64_t r = aed_get_name_selection(d->name_table_id, -1); r >= 0; r = aed_get_name_selection(d->name_table_id, r))
+    rows.push_back(static_cast<int>(r));
+  return rows;
+}
+
+}  // namespace
+
+TEST_F(FloorplanWindow, ANameDroppedOnALabIsAssignedThereAndUndoGivesTheFileBack) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_display* d = display(w);
+  ASSERT_NE(d->db_id, nullptr);
+  HWND list = d->child_hwnd[AEDC_CHILD_LIST];
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);  // paints the rows and measures their icons
+  const std::uint32_t before = aed_get_name_list_count(d->name_table_id);
+  ASSERT_GE(before, 2u) << "the current assignments leave names unassigned";
+  const std::string acf = env.read("top.acf");
+  // A click on the first name's text selects it; a press on its icon starts the drag.
+  SendMessage(list, WM_LBUTTONDOWN, 0, row_point(0, 60));
+  SendMessage(list, WM_LBUTTONUP, 0, row_point(0, 60));
+  EXPECT_EQ(selected_rows(d), std::vector<int>{0});
+  char name[AEDC_NODE_NAME_SIZE] = "";
+  aed_get_node_name_text(d->name_table_id, 0, name, sizeof name);
+  SendMessage(list, WM_LBUTTONDOWN, 0, row_point(0, 4));
+  ASSERT_EQ(d->drag_mode, 1);
+  // Released on LAB B (the list forwards the release to the viewer).
+  GetClientRect(viewer, &d->client_rect);
+  AEDS_OBJECT* lab = object_named(d, AEDE_LAB_OBJECT, "B");
+  ASSERT_NE(lab, nullptr);
+  POINT p{};
+  ASSERT_TRUE(point_on(d, lab, &p));
+  SendMessage(viewer, WM_LBUTTONUP, 0, at(p));
+  EXPECT_EQ(d->drag_mode, 0);
+  EXPECT_EQ(aed_get_name_list_count(d->name_table_id), before - 1) << "the name left the list";
+  bool on_lab = false;
+  for (aed_name* n = aed_object_get_next_assignment(lab, nullptr); n != nullptr; n = aed_object_get_next_assignment(lab, n))
+    on_lab = on_lab || node_of(aed_name_get_text(n)) == node_of(name);
+  EXPECT_TRUE(on_lab) << name;
+  EXPECT_EQ(aed_get_first_selected_rec_id(d->db_id), lab) << "the target is selected";
+  const std::string after = env.read("top.acf");
+  EXPECT_NE(after.find("\t" + node_of(name) + " :\tLOCATION = LAB_B;"), std::string::npos) << after;
+  // Undo gives the file back byte for byte.
+  ASSERT_TRUE(aed_menu_state_of(d, AED_CMD_UNDO).enabled);
+  SendMessage(w, WM_COMMAND, AED_CMD_UNDO, 0);
+  EXPECT_EQ(env.read("top.acf"), acf);
+  EXPECT_EQ(aed_get_name_list_count(d->name_table_id), before);
+}
+
+TEST_F(FloorplanWindow, TwoNamesOnOneCellAreRefusedAndASelectionDroppedOnTheListLosesItsNames) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_display* d = display(w);
+  HWND list = d->child_hwnd[AEDC_CHILD_LIST];
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);
+  GetClientRect(viewer, &d->client_rect);
+  const std::uint32_t before = aed_get_name_list_count(d->name_table_id);
+  ASSERT_GE(before, 2u);
+  const std::string acf = env.read("top.acf");
+  // Rows 0 and 1 (click, then Shift and click), dragged onto a free cell.
+  SendMessage(list, WM_LBUTTONDOWN, 0, row_point(0, 60));
+  SendMessage(list, WM_LBUTTONDOWN, MK_SHIFT, row_point(1, 60));
+  EXPECT_EQ(selected_rows(d), (std::vector<int>{0, 1}));
+  SendMessage(list, WM_LBUTTONDOWN, 0, row_point(1, 4));
+  ASSERT_EQ(d->drag_mode, 1);
+  AEDS_OBJECT* cell = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (cell == nullptr && o->base.type == AEDE_LCELL_OBJECT && aed_object_get_assignment_count(o) == 0) cell = o;
+  });
+  ASSERT_NE(cell, nullptr);
+  POINT p{};
+  ASSERT_TRUE(point_on(d, cell, &p));
+  env.boxes();
+  SendMessage(viewer, WM_LBUTTONUP, 0, at(p));
+  const std::vector<std::string> boxes = env.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("can't be placed on this object"), std::string::npos) << boxes[0];
+  EXPECT_EQ(aed_get_name_list_count(d->name_table_id), before);
+  EXPECT_EQ(env.read("top.acf"), acf);
+  // Both onto LAB A instead, then that LAB's selection dragged back onto the list.
+  SendMessage(list, WM_LBUTTONDOWN, 0, row_point(1, 4));
+  ASSERT_EQ(d->drag_mode, 1);
+  AEDS_OBJECT* lab = object_named(d, AEDE_LAB_OBJECT, "A");
+  ASSERT_NE(lab, nullptr);
+  ASSERT_TRUE(point_on(d, lab, &p));
+  SendMessage(viewer, WM_LBUTTONUP, 0, at(p));
+  EXPECT_EQ(aed_get_name_list_count(d->name_table_id), before - 2);
+  EXPECT_EQ(aed_object_get_assignment_count(lab), 2u);
+  ASSERT_TRUE(aed_object_is_selected(lab));
+  // The press on the selected LAB arms the threshold; a move of 2 pixels starts nothing, of 3 a drag.
+  SendMessage(viewer, WM_LBUTTONDOWN, MK_LBUTTON, at(p));
+  SendMessage(viewer, WM_MOUSEMOVE, MK_LBUTTON, at(POINT{p.x + 1, p.y + 1}));
+  EXPECT_EQ(d->drag_mode, 0);
+  SendMessage(viewer, WM_MOUSEMOVE, MK_LBUTTON, at(POINT{p.x + 2, p.y}));
+  EXPECT_EQ(d->drag_mode, 2);
+  RECT lr{};
+  GetWindowRect(list, &lr);
+  POINT over_list{lr.left + 20, lr.top + 10};
+  ScreenToClient(viewer, &over_list);
+  SendMessage(viewer, WM_LBUTTONUP, 0, at(over_list));
+  EXPECT_EQ(d->drag_mode, 0);
+  EXPECT_EQ(aed_object_get_assignment_count(lab), 0u);
+  EXPECT_EQ(aed_get_name_list_count(d->name_table_id), before);
+}
+
+TEST_F(FloorplanWindow, ListClicksCtrlShiftAndSweeps) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_display* d = display(w);
+  HWND list = d->child_hwnd[AEDC_CHILD_LIST];
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);
+  const int count = static_cast<int>(aed_get_name_list_count(d->name_table_id));
+  ASSERT_GE(count, 4);
+  struct Step {
+    UINT message;
+    WPARAM keys;
+    int row;
+    std::vector<int> selected;
+  } steps[] = {
+      {WM_LBUTTONDOWN, 0, 2, {2}},                      // a click
+      {WM_LBUTTONDOWN, 0, 2, {2}},                      // the same name again stays
+      {WM_LBUTTONDOWN, 0, 0, {0}},                      // another: the selection moves
+      {WM_LBUTTONDOWN, MK_CONTROL, 3, {0, 3}},          // Ctrl adds
+      {WM_LBUTTONDOWN, MK_CONTROL, 0, {3}},             // and takes away
+      {WM_LBUTTONDOWN, 0, 3, {3}},
+      {WM_LBUTTONDOWN, MK_SHIFT, 1, {1, 2, 3}},         // a range from the last press, upward
+      {WM_LBUTTONDOWN, MK_SHIFT, 2, {2, 3}},            // again from the same anchor
+      {WM_LBUTTONDOWN, 0, count + 5, {}},               // below the last name: nothing selected
+  };
+  for (const Step& s : steps) {
+    SendMessage(list, s.message, s.keys, row_point(s.row, 60));
+    SendMessage(list, WM_LBUTTONUP, 0, row_point(s.row, 60));
+    EXPECT_EQ(selected_rows(d), s.selected) << "row " << s.row << " keys " << s.keys;
+  }
+  // A sweep from row 0 down to row 3 selects 0 to 3; back up to row 1 leaves 0 and 1.
+  SendMessage(list, WM_LBUTTONDOWN, 0, row_point(0, 60));
+  SendMessage(list, WM_MOUSEMOVE, MK_LBUTTON, row_point(0, 60));
+  ASSERT_EQ(d->drag_mode, 3);
+  SendMessage(list, WM_MOUSEMOVE, MK_LBUTTON, row_point(3, 60));
+  EXPECT_EQ(selected_rows(d), (std::vector<int>{0, 1, 2, 3}));
+  SendMessage(list, WM_MOUSEMOVE, MK_LBUTTON, row_point(1, 60));
+  EXPECT_EQ(selected_rows(d), (std::vector<int>{0, 1}));
+  SendMessage(list, WM_MOUSEMOVE, MK_LBUTTON, row_point(0, 60));
+  EXPECT_EQ(selected_rows(d), (std::vector<int>{0}));
+  SendMessage(list, WM_LBUTTONUP, 0, row_point(0, 60));
+  EXPECT_EQ(d->drag_mode, 0);
+}

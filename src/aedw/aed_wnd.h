@@ -329,3 +329,13 @@ void aed_track_mouse_move_in_list(HWND list, WPARAM keys, POINT point);
 // The release in the list; no point for the commands that remove the selection's assignments.
 void aed_process_lbtn_up_in_list(HWND list, WPARAM keys, const POINT* point);
 int aed_find_text_in_list(int dsp_id, const char* text, int direction);
+
+// --- Locate (aedfind.cpp) --------------------------------------------------------------------------------
+
+// The names a locate request tries: bus ranges as their members ("a[0..2]"
+// gives a0, a1, a2), a range wider than limit left out.
+std::vector<std::string> aed_locate_names(const char* const* names, int count, std::int64_t limit);
+// Selects the objects that hold the names (QLSM_FLOORPLAN_LOCATE).
+void aed_locate_with_text(int dsp_id, const char* const* names, int count);
+// Resets the search positions of the object and name tables.
+void aed_clear_find_text_info(int dsp_id);

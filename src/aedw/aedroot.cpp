@@ -376,7 +376,12 @@ LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       case AED_QLSM_HELP:
         aed_context_sensitive_help(window, LOWORD(wparam), POINT{LOWORD(lparam), HIWORD(lparam)});
         return 1;
-      case AED_QLSM_FLOORPLAN_LOCATE: return 1;
+      case AED_QLSM_FLOORPLAN_LOCATE: {
+        const int id = aed_get_display_id_from_window(window);
+        if (id != 0)
+          aed_locate_with_text(id, reinterpret_cast<const char* const*>(lparam), LOWORD(wparam));
+        return 1;
+      }
       default: break;
     }
   } catch (const aed_internal_failure&) {

@@ -439,3 +439,13 @@ TEST(AedList, ScrollStepsAndCorrespondingCellNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AedLocate, BusRangesAreTakenMemberByMember) {
+  const char* names[] = {"a[0..2]", "b", "c[3..1]", "x[0..99999999]"};
+  EXPECT_EQ(aed_locate_names(names, 4, 1000),
+            (std::vector<std::string>{"a0", "a1", "a2", "b", "c1", "c2", "c3"}));
+}
+
+}  // namespace

@@ -954,7 +954,8 @@ TEST_F(FloorplanWindow, TwoNamesOnOneCellAreRefusedAndASelectionDroppedOnTheList
   EXPECT_EQ(aed_get_name_list_count(d->name_table_id), before - 2);
   EXPECT_EQ(aed_object_get_assignment_count(lab), 2u);
   ASSERT_TRUE(aed_object_is_selected(lab));
-  // The press on the selected LAB arms the threshold; a move of 2 pixels starts nothing, of 3 a drag.
+  // The press on the selected LAB arms the threshold box of 2 pixels each way: a move inside it
+  // starts nothing, one onto its right edge starts the drag.
   SendMessage(viewer, WM_LBUTTONDOWN, MK_LBUTTON, at(p));
   SendMessage(viewer, WM_MOUSEMOVE, MK_LBUTTON, at(POINT{p.x + 1, p.y + 1}));
   EXPECT_EQ(d->drag_mode, 0);
@@ -1013,4 +1014,36 @@ TEST_F(FloorplanWindow, ListClicksCtrlShiftAndSweeps) {
   EXPECT_EQ(selected_rows(d), (std::vector<int>{0}));
   SendMessage(list, WM_LBUTTONUP, 0, row_point(0, 60));
   EXPECT_EQ(d->drag_mode, 0);
+}
+
+TEST_F(FloorplanWindow, LocateSelectsTheCellsOfTheNamesAskedFor) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  SendMessage(w, WM_COMMAND, AED_CMD_DEVICE_VIEW, 0);
+  auto locate = [&](std::vector<const char*> names) {
+    SendMessage(w, AED_QLSM_FLOORPLAN_LOCATE, names.size(), reinterpret_cast<LPARAM>(names.data()));
+    std::vector<std::string> held;
+    for (AEDS_OBJECT* o = aed_get_first_selected_rec_id(d->db_id); o != nullptr; o = aed_get_next_selected_rec_id(d->db_id))
+      for (aed_name* n = aed_object_get_next_assignment(o, nullptr); n != nullptr; n = aed_object_get_next_assignment(o, n))
+        held.push_back(node_of(aed_name_get_text(n)));
+    std::sort(held.begin(), held.end());
+    return held;
+  };
+  env.boxes();
+  EXPECT_EQ(locate({"q[0..1]"}), (std::vector<std::string>{"|q0", "|q1"}));
+  EXPECT_EQ(d->view_type, AEDC_DSP_LAB_VIEW) << "a locate ends in the LAB view";
+  EXPECT_TRUE(env.boxes().empty());
+  // A name found nowhere, with more after it: the question, whose no ends the locate.
+  EXPECT_TRUE(locate({"nowhere", "q0"}).empty());
+  std::vector<std::string> boxes = env.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Look for the next node?"), std::string::npos) << boxes[0];
+  // The last name found nowhere: a statement.
+  EXPECT_EQ(locate({"q2", "nowhere"}), std::vector<std::string>{"|q2"});
+  boxes = env.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("any more"), std::string::npos) << boxes[0];
+  // A range wider than the chip's names is no node's, and takes no time.
+  EXPECT_TRUE(locate({"x[0..99999999]"}).empty());
 }

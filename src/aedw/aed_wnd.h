@@ -43,6 +43,7 @@ inline constexpr int AED_CMD_CUT = 20482;
 inline constexpr int AED_CMD_COPY = 20483;
 inline constexpr int AED_CMD_PASTE = 20484;
 inline constexpr int AED_CMD_DELETE = 20485;
+inline constexpr int AED_CMD_DEMOTE = 20577;
 inline constexpr int AED_CMD_ZOOM_IN = 20497;
 inline constexpr int AED_CMD_ZOOM_OUT = 20498;
 inline constexpr int AED_CMD_NORMAL_SIZE = 20499;
@@ -339,3 +340,12 @@ std::vector<std::string> aed_locate_names(const char* const* names, int count, s
 void aed_locate_with_text(int dsp_id, const char* const* names, int count);
 // Resets the search positions of the object and name tables.
 void aed_clear_find_text_info(int dsp_id);
+
+// --- The Demote Assignments dialog (aeddlg.cpp) -----------------------------------------------------------
+
+// The kinds (bit k: 0 LAB, 1 row, 2 column, 3 any row, 4 any column, 5 the
+// device) the selection's assignments may be demoted to.
+std::uint8_t aed_demote_mask(int dsp_id);
+void aed_setup_demote_buttons(HWND dialog, int dsp_id);
+// Runs the dialog for the window; 1 after OK.
+int aed_demote_assignments_dialog(HWND window);

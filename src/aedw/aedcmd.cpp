@@ -28,7 +28,7 @@ constexpr int kCommands[] = {
     AED_CMD_LARGEST_SIZE, AED_CMD_FIT,          AED_CMD_VIEW_EQUATIONS, AED_CMD_FULL_SCREEN,
     AED_CMD_SHOW_PATH,   AED_CMD_SHOW_FAN_IN,  AED_CMD_SHOW_FAN_OUT,  AED_CMD_DEVICE_VIEW,
     AED_CMD_LAB_VIEW,    AED_CMD_CURRENT_ASSIGNMENTS, AED_CMD_LAST_COMPILATION, AED_CMD_GRAY_MOVED_CELLS,
-    AED_CMD_SHOW_ROUTING_IN_FLOORPLAN, AED_CMD_ROUTING_STATISTICS,
+    AED_CMD_SHOW_ROUTING_IN_FLOORPLAN, AED_CMD_ROUTING_STATISTICS, AED_CMD_DEMOTE,
 };
 
 bool selection_has_names(const aed_display* d) {
@@ -107,7 +107,8 @@ aed_menu_item_state aed_menu_state_of(const aed_display* d, int command) {
     case AED_CMD_UNDO: return {editable && d->undo_db != nullptr && aed_undo_db_undo_available(d->undo_db), false};
     case AED_CMD_CUT:
     case AED_CMD_COPY:
-    case AED_CMD_DELETE: return {editable && selection_has_names(d), false};
+    case AED_CMD_DELETE:
+    case AED_CMD_DEMOTE: return {editable && selection_has_names(d), false};
     case AED_CMD_PASTE: return {false, false};  // the floorplan clipboard is not available yet
     case AED_CMD_ZOOM_IN: return {model && z != 10, false};
     case AED_CMD_ZOOM_OUT: return {model && z != 0 && z != AED_FIT_ZOOM_LEVEL, false};
@@ -230,6 +231,7 @@ int aed_process_command(int dsp_id, int command) {
       ge_unset_hourglass();
       break;
     case AED_CMD_VIEW_EQUATIONS: aed_view_equations(dsp_id); break;
+    case AED_CMD_DEMOTE: aed_demote_assignments_dialog(d->main_hwnd); break;
     case AED_CMD_DELETE:
       // As if the selection were dropped on the list.
       d->drag_mode = 2;

@@ -1047,3 +1047,48 @@ TEST_F(FloorplanWindow, LocateSelectsTheCellsOfTheNamesAskedFor) {
   // A range wider than the chip's names is no node's, and takes no time.
   EXPECT_TRUE(locate({"x[0..99999999]"}).empty());
 }
+
+TEST_F(LoomWindow, DemoteOffersAllSixBinsForACellAndThreeForAPinAtARowEnd) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  aed_ddb* db = d->db_id;
+  AEDS_OBJECT* cell = aed_get_first_rec_id(db, AEDC_LAB_VIEW, AEDE_REC_CELL);
+  ASSERT_NE(cell, nullptr);
+  aed_add_to_selected_lists(db, AEDC_LAB_VIEW, cell);
+  EXPECT_EQ(aed_demote_mask(id(w)), 0x3F);
+  aed_clear_selected_lists(db);
+  // A pin on a row and no column: row, any row and the device.
+  AEDS_OBJECT* pin = nullptr;
+  for (AEDS_OBJECT* o = aed_get_first_rec_id(db, AEDC_LAB_VIEW, AEDE_REC_PIN); o != nullptr && pin == nullptr;
+       o = aed_get_next_rec_id(db, o)) {
+    std::uint32_t column = 0, row = 0;
+    aed_obj_get_loc(db, o, &column, &row);
+    if (o->base.type == AEDE_PIN_OBJECT && row > 0 && column == 0) pin = o;
+  }
+  ASSERT_NE(pin, nullptr);
+  aed_add_to_selected_lists(db, AEDC_LAB_VIEW, pin);
+  EXPECT_EQ(aed_demote_mask(id(w)), 0x2A);
+}
+
+TEST_F(FloorplanWindow, DemoteToLabTurnsACellLocationIntoItsLab) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_display* d = display(w);
+  aed_ddb* db = d->db_id;
+  // Without rows and columns only the LAB and the device are offered.
+  AEDS_OBJECT* cell = nullptr;
+  aed_object_table_for_each(db->object_table, [&](AEDS_OBJECT* o) {
+    if (cell == nullptr && o->base.type == AEDE_LCELL_OBJECT && aed_object_get_assignment_count(o) == 1) cell = o;
+  });
+  ASSERT_NE(cell, nullptr) << "the rung places a node on a cell";
+  aed_add_to_selected_lists(db, AEDC_LAB_VIEW, cell);
+  EXPECT_EQ(aed_demote_mask(id(w)), 0x21);
+  const std::string node = node_of(aed_name_get_text(aed_object_get_next_assignment(cell, nullptr)));
+  const std::string lab = aed_object_get_text(aed_object_get_parent_object_id(cell));
+  EXPECT_TRUE(aed_menu_state_of(d, AED_CMD_DEMOTE).enabled);
+  aed_demote_assignments(id(w), 0);
+  const std::string acf = env.read("top.acf");
+  EXPECT_NE(acf.find("\t" + node + " :\tLOCATION = LAB_" + lab + ";"), std::string::npos) << acf;
+}

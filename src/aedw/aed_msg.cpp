@@ -40,6 +40,7 @@ const MwStringEntry kAedStrings[] = {
     {27, "\1DAED 27\2Floorplan: %s"},
     {28, "\1SAED 28\2No further Floorplan Editor window can be opened: close one of the open ones first"},
     {29, "\1SAED 29\2%s is not available in this build"},
+    {30, "\1SAED 30\2'%s' is no node of this chip: it was not pasted"},
 };
 
 }  // namespace

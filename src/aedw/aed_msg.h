@@ -30,6 +30,7 @@ inline constexpr msg_id AED_S_STORE_REFUSED = 0x53590019;       // S 89 25: node
 inline constexpr msg_id AED_D_SKIPPED = 0x4459001B;             // D 89 27: what was skipped
 inline constexpr msg_id AED_S_NO_DISPLAY_SLOT = 0x5359001C;    // S 89 28
 inline constexpr msg_id AED_S_NOT_AVAILABLE = 0x5359001D;      // S 89 29: what
+inline constexpr msg_id AED_S_PASTE_UNKNOWN_NAME = 0x5359001E; // S 89 30: node
 inline constexpr msg_id AED_I_ASSERTION = 0x49590015;           // I 89 21: expression, unit, line
 inline constexpr msg_id AED_I_INTERNAL = 0x49590016;            // I 89 22: unit, line
 inline constexpr msg_id AED_S_OUT_OF_MEMORY = 0x530D0011;       // S 13 17 (module 13)

@@ -3,6 +3,7 @@
 // viewer, the painting of the device and LAB views, and the commands.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -349,3 +350,33 @@ std::uint8_t aed_demote_mask(int dsp_id);
 void aed_setup_demote_buttons(HWND dialog, int dsp_id);
 // Runs the dialog for the window; 1 after OK.
 int aed_demote_assignments_dialog(HWND window);
+
+// --- The floorplan clipboard (aedclpbd.cpp) ----------------------------------------------------------------
+
+struct aed_clip_entry {
+  std::string name;
+  std::string location;   // a cell's name (":" and its LAB when the name has no "_"), a bin's name; empty for pins
+  int outside_kind = 0;   // 0 pin, 1 cell, 2 bin, 3 I/O cell
+  int bin_kind = 6;       // a bin's kind, 6 for any other source
+  std::int32_t name_type = 0;
+  bool unrouted = false;
+};
+struct aed_clip_data {
+  bool single_object = false;
+  std::vector<aed_clip_entry> entries;  // the names last copied first
+};
+// The assignments format's block of a copy, read back only when every word and text checks.
+std::vector<std::uint8_t> aed_clip_block(const aed_clip_data& clip);
+bool aed_clip_parse(const std::uint8_t* data, std::size_t size, aed_clip_data* clip);
+// The text format: the names a line each, in chain order.
+std::string aed_clip_text(const aed_clip_data& clip);
+// All copied entries share their LAB (by block) or their row letter or column number.
+int aed_check_clipboard(const aed_clip_data& clip, int by_row_or_column, int by_block);
+// The copy may be pasted on a target of an outside kind and bin kind.
+int aed_is_valid_paste(const aed_clip_data& clip, int target_kind, int target_bin_kind);
+// What Copy takes from the selection.
+aed_clip_data aed_copy_selection(int dsp_id);
+// Copy (the count of names put on the clipboard), Cut and Paste.
+int aed_copy_to_clipboard(int dsp_id);
+void aed_cut_to_clipboard(int dsp_id);
+void aed_paste_from_clipboard(int dsp_id);

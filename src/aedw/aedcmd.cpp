@@ -17,6 +17,7 @@
 #include "aedw/aed_otbl.h"
 #include "aedw/aed_wnd.h"
 #include "asgw/asg.h"
+#include "clpw/clp.h"
 #include "hrw/hrw_project.h"
 #include "mw/mw_windows.h"
 
@@ -109,7 +110,7 @@ aed_menu_item_state aed_menu_state_of(const aed_display* d, int command) {
     case AED_CMD_COPY:
     case AED_CMD_DELETE:
     case AED_CMD_DEMOTE: return {editable && selection_has_names(d), false};
-    case AED_CMD_PASTE: return {false, false};  // the floorplan clipboard is not available yet
+    case AED_CMD_PASTE: return {editable && (clp_check_clipboard_status() & CLP_QLS_ASSIGNMENTS) != 0, false};
     case AED_CMD_ZOOM_IN: return {model && z != 10, false};
     case AED_CMD_ZOOM_OUT: return {model && z != 0 && z != AED_FIT_ZOOM_LEVEL, false};
     case AED_CMD_NORMAL_SIZE: return {model && z != 4, false};
@@ -232,6 +233,9 @@ int aed_process_command(int dsp_id, int command) {
       break;
     case AED_CMD_VIEW_EQUATIONS: aed_view_equations(dsp_id); break;
     case AED_CMD_DEMOTE: aed_demote_assignments_dialog(d->main_hwnd); break;
+    case AED_CMD_CUT: aed_cut_to_clipboard(dsp_id); break;
+    case AED_CMD_COPY: aed_copy_to_clipboard(dsp_id); break;
+    case AED_CMD_PASTE: aed_paste_from_clipboard(dsp_id); break;
     case AED_CMD_DELETE:
       // As if the selection were dropped on the list.
       d->drag_mode = 2;

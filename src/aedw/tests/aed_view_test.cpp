@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "aedw/aed_db.h"
 #include "aedw/aed_view.h"
 #include "aedw/aed_wnd.h"
 #include "mw/mw_windows.h"
@@ -446,6 +447,92 @@ TEST(AedLocate, BusRangesAreTakenMemberByMember) {
   const char* names[] = {"a[0..2]", "b", "c[3..1]", "x[0..99999999]"};
   EXPECT_EQ(aed_locate_names(names, 4, 1000),
             (std::vector<std::string>{"a0", "a1", "a2", "b", "c1", "c2", "c3"}));
+}
+
+}  // namespace
+
+namespace {
+
+aed_clip_entry cell(const std::string& name, const std::string& location) {
+  aed_clip_entry e;
+  e.name = name;
+  e.location = location;
+  e.outside_kind = AEDE_REC_CELL;
+  return e;
+}
+
+aed_clip_entry bin(const std::string& name, int kind) {
+  aed_clip_entry e;
+  e.name = name;
+  e.location = "B";
+  e.outside_kind = AEDE_REC_BIN;
+  e.bin_kind = kind;
+  return e;
+}
+
+TEST(AedClipboard, TheBlockRoundTripsAndAnythingDamagedIsRefused) {
+  aed_clip_data clip;
+  clip.single_object = true;
+  clip.entries = {cell("N2", "LC1_A"), cell("N1", "LC1_A")};
+  clip.entries[0].unrouted = true;
+  clip.entries[1].name_type = 1;
+  EXPECT_EQ(aed_clip_text(clip), "N2\nN1");
+  const std::vector<std::uint8_t> block = aed_clip_block(clip);
+  aed_clip_data back;
+  ASSERT_TRUE(aed_clip_parse(block.data(), block.size(), &back));
+  EXPECT_TRUE(back.single_object);
+  ASSERT_EQ(back.entries.size(), 2u);
+  EXPECT_EQ(back.entries[0].name, "N2");
+  EXPECT_EQ(back.entries[0].location, "LC1_A");
+  EXPECT_TRUE(back.entries[0].unrouted);
+  EXPECT_EQ(back.entries[1].name_type, 1);
+  // Cut short, a count too large, an offset outside or into the entries, a text without its end.
+  std::vector<std::vector<std::uint8_t>> damaged;
+  damaged.emplace_back(block.begin(), block.begin() + 20);
+  for (std::size_t at : {std::size_t{8}, std::size_t{12}, std::size_t{16}}) {
+    std::vector<std::uint8_t> b = block;
+    b[at] = 0xFF;
+    b[at + 1] = 0x7F;
+    damaged.push_back(b);
+  }
+  {
+    std::vector<std::uint8_t> b = block;
+    b[12] = 4;  // the name offset points into the header
+    b[13] = b[14] = b[15] = 0;
+    damaged.push_back(b);
+  }
+  {
+    std::vector<std::uint8_t> b = block;
+    b.back() = 'x';  // the last text loses its end
+    damaged.push_back(b);
+  }
+  for (std::size_t i = 0; i < damaged.size(); ++i) {
+    aed_clip_data out;
+    EXPECT_FALSE(aed_clip_parse(damaged[i].data(), damaged[i].size(), &out)) << i;
+  }
+  EXPECT_FALSE(aed_clip_parse(nullptr, 0, &back));
+}
+
+TEST(AedClipboard, WhereACopyMayBePasted) {
+  aed_clip_data one_lab{false, {cell("a", "LC1_A1"), cell("b", "LC2_A1")}};
+  aed_clip_data two_labs{false, {cell("a", "LC1_A1"), cell("b", "LC2_B2")}};
+  aed_clip_data same_row{false, {cell("a", "LC1_A1"), cell("b", "LC2_A2")}};
+  aed_clip_data same_column{false, {cell("a", "LC1_A1"), cell("b", "LC2_C1")}};
+  aed_clip_data from_row{false, {bin("a", 1), cell("b", "LC2_A1")}};
+  aed_clip_data single_cell{true, {cell("a", "LC1_A1")}};
+  aed_clip_data single_row{true, {bin("a", 1)}};
+  struct Case {
+    const aed_clip_data* clip;
+    int kind, bin_kind, valid;
+  } cases[] = {
+      {&one_lab, AEDE_REC_BIN, 0, 1},     {&two_labs, AEDE_REC_BIN, 0, 0},    {&two_labs, AEDE_REC_BIN, 5, 1},
+      {&same_row, AEDE_REC_BIN, 1, 1},    {&same_column, AEDE_REC_BIN, 2, 1}, {&two_labs, AEDE_REC_BIN, 1, 0},
+      {&from_row, AEDE_REC_BIN, 0, 0},    {&from_row, AEDE_REC_BIN, 1, 0},    {&from_row, AEDE_REC_BIN, 5, 1},
+      {&single_cell, AEDE_REC_CELL, 6, 1}, {&one_lab, AEDE_REC_CELL, 6, 0},   {&single_row, AEDE_REC_BIN, 0, 0},
+      {&single_row, AEDE_REC_PIN, 6, 0},  {&single_cell, AEDE_REC_BIN, 0, 1},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(aed_is_valid_paste(*cases[i].clip, cases[i].kind, cases[i].bin_kind), cases[i].valid) << i;
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "acf/acf.h"
 #include "aedw/tests/support/aed_fixture.h"
 #include "genlib/ge_cfg.h"
+#include "clpw/clp.h"
 #include "hlpw/hlp.h"
+#include "mw/mw_clip.h"
 #include "mw/mw_windows.h"
 
 namespace {
@@ -1091,4 +1093,42 @@ TEST_F(FloorplanWindow, DemoteToLabTurnsACellLocationIntoItsLab) {
   aed_demote_assignments(id(w), 0);
   const std::string acf = env.read("top.acf");
   EXPECT_NE(acf.find("\t" + node + " :\tLOCATION = LAB_" + lab + ";"), std::string::npos) << acf;
+}
+
+TEST_F(FloorplanWindow, CopyOnACellPastesOnAnotherLab) {
+  ASSERT_EQ(clp_qls_init(frame, client, instance), 1);
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_display* d = display(w);
+  aed_ddb* db = d->db_id;
+  AEDS_OBJECT* cell = nullptr;
+  aed_object_table_for_each(db->object_table, [&](AEDS_OBJECT* o) {
+    if (cell == nullptr && o->base.type == AEDE_LCELL_OBJECT && aed_object_get_assignment_count(o) == 1) cell = o;
+  });
+  ASSERT_NE(cell, nullptr);
+  const std::string node = node_of(aed_name_get_text(aed_object_get_next_assignment(cell, nullptr)));
+  const std::string own_lab = aed_object_get_text(aed_object_get_parent_object_id(cell));
+  AEDS_OBJECT* other = object_named(d, AEDE_LAB_OBJECT, own_lab == "A" ? "B" : "A");
+  ASSERT_NE(other, nullptr);
+  aed_add_to_selected_lists(db, AEDC_LAB_VIEW, cell);
+  EXPECT_FALSE(aed_menu_state_of(d, AED_CMD_PASTE).enabled) << "nothing copied yet";
+  SendMessage(w, WM_COMMAND, AED_CMD_COPY, 0);
+  EXPECT_TRUE(aed_menu_state_of(d, AED_CMD_PASTE).enabled);
+  // The plain text holds the name.
+  HANDLE text = clp_retrieve_data(CLP_TEXT);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(static_cast<HGLOBAL>(text)))), aed_name_get_text(aed_object_get_next_assignment(cell, nullptr)));
+  GlobalUnlock(static_cast<HGLOBAL>(text));
+  aed_clear_selected_lists(db);
+  aed_add_to_selected_lists(db, AEDC_LAB_VIEW, other);
+  env.boxes();
+  SendMessage(w, WM_COMMAND, AED_CMD_PASTE, 0);
+  EXPECT_TRUE(env.boxes().empty());
+  bool moved = false;
+  for (aed_name* n = aed_object_get_next_assignment(other, nullptr); n != nullptr; n = aed_object_get_next_assignment(other, n))
+    moved = moved || node_of(aed_name_get_text(n)) == node;
+  EXPECT_TRUE(moved) << node << " on LAB " << aed_object_get_text(other);
+  EXPECT_NE(env.read("top.acf").find("\t" + node + " :\tLOCATION = LAB_" + aed_object_get_text(other) + ";"),
+            std::string::npos);
 }

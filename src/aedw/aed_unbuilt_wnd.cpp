@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "aedw/aed_dsp.h"
-#include "aedw/aed_msg.h"
 
 std::vector<std::string>& aed_window_calls() {
   static std::vector<std::string> calls;
@@ -54,7 +53,3 @@ __attribute__((weak)) void aed_eqv_advance_path(int, int direction) {
   record("eqv_advance_path " + std::to_string(direction));
 }
 
-__attribute__((weak)) void aed_routing_statistics_dialog(HWND) {
-  record("routing_statistics");
-  aed_message(AED_S_NOT_AVAILABLE, "Routing Statistics");
-}

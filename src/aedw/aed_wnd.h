@@ -258,8 +258,22 @@ void aed_draw_bump(HDC dc, const RECT& rect);
 int aed_eqn_read_equations(int dsp_id, const char* chip);
 void aed_eqv_update(int dsp_id);
 void aed_eqv_advance_path(int dsp_id, int direction);
-// The Routing Statistics dialog of the selection (a stand-in until it is built).
+// --- The Routing Statistics dialog (aedstat.cpp) ---------------------------------------------------------
+
 void aed_routing_statistics_dialog(HWND window);
+int aed_routing_statistics_dialog_box(HWND window);
+// "used/total (percent%)", the percentage truncated; without it for a total of 0.
+std::string aed_usage_ratio(std::int32_t used, std::int32_t total);
+// The column number as the user sees it: 0xFFFF for the EAB column, one
+// less right of it.
+int aed_get_adjusted_column_number_for_object(int dsp_id, AEDS_OBJECT* object);
+// 0 nothing, 1 to 4 one pin, I/O cell, logic or embedded cell, 5 one LAB's
+// objects, 6 one EAB's, 7 one column's, 8 one row's, 9 anything else (10, 11 the bins).
+int aed_get_type_of_selection(int dsp_id);
+int aed_init_individual_routing_statistics(HWND dialog, int dsp_id);
+void aed_init_global_routing_statistics(HWND dialog, int dsp_id);
+void aed_calculate_most_congested_areas(HWND dialog, int dsp_id);
+void aed_init_routing_statistics_dialog(HWND dialog, int dsp_id);
 // The Locate in Floorplan command: the chosen name or every name of the
 // selection to the assignment dialogs' locate dialog.
 void aed_process_find_node_in_fled(int dsp_id, int direct);

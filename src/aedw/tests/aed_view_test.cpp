@@ -536,3 +536,14 @@ TEST(AedClipboard, WhereACopyMayBePasted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AedStatistics, UsageRatios) {
+  EXPECT_EQ(aed_usage_ratio(2, 3), "2/3 (66%)");
+  EXPECT_EQ(aed_usage_ratio(0, 24), "0/24 (0%)");
+  EXPECT_EQ(aed_usage_ratio(24, 24), "24/24 (100%)");
+  EXPECT_EQ(aed_usage_ratio(5, 0), "5/0") << "no percentage of a zero total";
+}
+
+}  // namespace

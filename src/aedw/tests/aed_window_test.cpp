@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -572,6 +575,32 @@ BOOL record_help(HWND, const char*, UINT command, std::uintptr_t data) {
   return TRUE;
 }
 
+// Checkpoints in a modal dialog's message loop: a key F12 queued before
+// the dialog runs reaches the hook there, which runs the next check.
+std::deque<std::function<void()>> checks;
+LRESULT CALLBACK check_hook(int, WPARAM, LPARAM lparam) {
+  auto* msg = reinterpret_cast<MSG*>(lparam);
+  if ((msg->message != WM_KEYDOWN && msg->message != WM_KEYUP) || msg->wParam != VK_F12) return 0;
+  if (msg->message == WM_KEYDOWN && !checks.empty()) {
+    auto check = std::move(checks.front());
+    checks.pop_front();
+    check();
+  }
+  return 1;
+}
+void checkpoint(std::function<void()> check) {
+  static HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, check_hook, nullptr, 0);
+  (void)hook;
+  checks.push_back(std::move(check));
+  MwInputKey(VK_F12, true);
+  MwInputKey(VK_F12, false);
+}
+// Escape, queued for the next dialog.
+void close_dialog() {
+  MwInputKey(VK_ESCAPE, true);
+  MwInputKey(VK_ESCAPE, false);
+}
+
 // A window point of the viewer on which no object lies.
 POINT empty_point(aed_display* d) {
   for (int y = 10; y < d->client_rect.bottom - 10; y += 3)
@@ -683,11 +712,17 @@ TEST_F(FloorplanWindow, DoubleClicksSwitchTheViewOrAskForTheRoutingStatistics) {
   AEDS_OBJECT* cell = aed_get_first_rec_id(d->db_id, AEDC_LAB_VIEW, AEDE_REC_CELL);
   POINT p{};
   ASSERT_TRUE(point_on(d, cell, &p));
-  aed_window_calls().clear();
+  std::string shown;
+  checkpoint([&] {
+    char text[200] = "";
+    GetWindowText(GetActiveWindow(), text, sizeof text);
+    shown = text;
+  });
+  close_dialog();
   SendMessage(viewer, WM_LBUTTONDBLCLK, 0, at(p));
+  EXPECT_EQ(shown, "Routing Statistics") << "the statistics dialog opened";
   EXPECT_EQ(d->view_type, AEDC_DSP_LAB_VIEW);
-  EXPECT_NE(std::find(aed_window_calls().begin(), aed_window_calls().end(), "routing_statistics"),
-            aed_window_calls().end()) << ::testing::PrintToString(aed_window_calls());
+  EXPECT_TRUE(aed_object_is_selected(cell));
   EXPECT_EQ(d->button_down, 1);
 }
 
@@ -1131,4 +1166,48 @@ TEST_F(FloorplanWindow, CopyOnACellPastesOnAnotherLab) {
   EXPECT_TRUE(moved) << node << " on LAB " << aed_object_get_text(other);
   EXPECT_NE(env.read("top.acf").find("\t" + node + " :\tLOCATION = LAB_" + aed_object_get_text(other) + ";"),
             std::string::npos);
+}
+
+TEST_F(LoomWindow, RoutingStatisticsOfOneLogicCellAndTheMostCongestedAreas) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  // A cell of the counter (one name) alone: its statistics, the dialog compact.
+  AEDS_OBJECT* cell = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (cell == nullptr && o->base.type == AEDE_LCELL_OBJECT && aed_object_get_assignment_count(o) == 1) cell = o;
+  });
+  ASSERT_NE(cell, nullptr);
+  aed_add_to_selected_lists(d->db_id, AEDC_LAB_VIEW, cell);
+  EXPECT_EQ(aed_get_type_of_selection(id(w)), 3);
+  std::map<int, std::string> texts;
+  bool congested_enabled = false;
+  auto read = [&] {
+    HWND dialog = GetActiveWindow();
+    for (int control : {24649, 24645, 24643, 24642, 24640, 24631, 24629, 24665, 24673}) {
+      char text[200] = "";
+      GetDlgItemText(dialog, control, text, sizeof text);
+      texts[control] = text;
+    }
+    congested_enabled = IsWindowEnabled(GetDlgItem(dialog, 24675)) != 0;
+  };
+  checkpoint(read);
+  close_dialog();
+  aed_routing_statistics_dialog(w);
+  EXPECT_EQ(texts[24649], aed_name_get_text(aed_object_get_next_assignment(cell, nullptr)));
+  EXPECT_EQ(texts[24645], aed_object_get_text(cell));
+  EXPECT_EQ(texts[24643], aed_object_get_text(aed_object_get_parent_object_id(cell)));
+  EXPECT_EQ(texts[24642].size(), 1u) << "the row letter";
+  EXPECT_FALSE(texts[24640].empty()) << "the column";
+  EXPECT_TRUE(texts[24673].empty()) << "no most congested areas yet";
+  EXPECT_TRUE(congested_enabled);
+  // Nothing selected: the most congested areas at once, their button disabled.
+  aed_clear_selected_lists(d->db_id);
+  texts.clear();
+  checkpoint(read);
+  close_dialog();
+  aed_routing_statistics_dialog(w);
+  EXPECT_FALSE(texts[24673].empty()) << "the busiest LAB";
+  EXPECT_NE(texts[24665].find('/'), std::string::npos) << texts[24665];
+  EXPECT_FALSE(congested_enabled);
 }

@@ -78,6 +78,8 @@ aed_menu_item_state aed_menu_state_of(const aed_display* display, int command);
 void aed_set_optional_menus(HMENU menu);
 // Sets the frame menu's enabling and check marks from the display.
 void aed_set_menu_state(int dsp_id);
+// The same for another menu (the context menu).
+void aed_set_menu_items(int dsp_id, HMENU menu);
 // Runs a command on the display's window; 0 when the state refuses it.
 int aed_process_command(int dsp_id, int command);
 

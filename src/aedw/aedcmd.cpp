@@ -70,9 +70,7 @@ void change_view(int dsp_id, int view_type, int last_compilation) {
   }
 }
 
-void set_frame_menu(const aed_display* d) {
-  if (aed_mdi_frame_window == nullptr) return;
-  HMENU menu = GetMenu(aed_mdi_frame_window);
+void set_menu(const aed_display* d, HMENU menu) {
   if (menu == nullptr) return;
   for (int command : kCommands) {
     const aed_menu_item_state s = aed_menu_state_of(d, command);
@@ -81,7 +79,15 @@ void set_frame_menu(const aed_display* d) {
   }
 }
 
+void set_frame_menu(const aed_display* d) {
+  if (aed_mdi_frame_window != nullptr) set_menu(d, GetMenu(aed_mdi_frame_window));
+}
+
 }  // namespace
+
+void aed_set_menu_items(int dsp_id, HMENU menu) {
+  if (dsp_id != 0) set_menu(aed_get_display(dsp_id), menu);
+}
 
 void aed_set_optional_menus(HMENU menu) {
   if (menu == nullptr) return;

@@ -368,7 +368,7 @@ void aed_process_rbtn_down_in_viewer(HWND viewer, WPARAM keys, POINT point) {
   HMENU menu = LoadMenu(aed_current_instance, "aed_context_sensitive_menu");
   HMENU popup = menu != nullptr ? GetSubMenu(menu, 0) : nullptr;
   if (popup == nullptr) return;
-  aed_set_menu_state(id);
+  aed_set_menu_items(id, popup);
   POINT screen = point;
   ClientToScreen(viewer, &screen);
   TrackPopupMenu(popup, TPM_RIGHTBUTTON, screen.x, screen.y, 0, viewer, nullptr);

@@ -1211,3 +1211,19 @@ TEST_F(LoomWindow, RoutingStatisticsOfOneLogicCellAndTheMostCongestedAreas) {
   EXPECT_NE(texts[24665].find('/'), std::string::npos) << texts[24665];
   EXPECT_FALSE(congested_enabled);
 }
+
+TEST_F(FloorplanWindow, ARightClickSelectsTheObjectAndOnEmptySpaceClearsTheSelection) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  GetClientRect(viewer, &d->client_rect);
+  AEDS_OBJECT* cell = aed_get_first_rec_id(d->db_id, AEDC_LAB_VIEW, AEDE_REC_CELL);
+  POINT p{};
+  ASSERT_TRUE(point_on(d, cell, &p));
+  close_dialog();  // ends the context menu
+  SendMessage(viewer, WM_RBUTTONDOWN, 0, at(p));
+  EXPECT_TRUE(aed_object_is_selected(cell));
+  SendMessage(viewer, WM_RBUTTONDOWN, 0, at(empty_point(d)));
+  EXPECT_EQ(aed_get_first_selected_rec_id(d->db_id), nullptr);
+}

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "aedw/aed_db.h"
+#include "aedw/aed_ltbl.h"
 #include "aedw/aed_msg.h"
 #include "aedw/aed_names.h"
 #include "aedw/aed_ntbl.h"
@@ -401,3 +402,25 @@ void aed_set_menus(aed_display* d) {
     if (aed_get_display(i) == d) aed_set_menu_state(i);
 }
 
+
+// --- Repaints the model asks for -------------------------------------------------------------------------
+
+void aed_invalidate_viewer_rect(aed_display* d, const RECT* rect, int erase) {
+  HWND viewer = d != nullptr ? viewer_of(d) : nullptr;
+  if (viewer != nullptr) InvalidateRect(viewer, rect, erase ? TRUE : FALSE);
+}
+
+void aed_invalidate_src_objects_rect(aed_display* d, aed_name* name) {
+  if (d == nullptr || name == nullptr || d->db_id == nullptr) return;
+  HWND viewer = viewer_of(d);
+  if (viewer == nullptr) return;
+  // The objects whose names feed this one: their fill shows where their fan-out goes.
+  for (aed_line* l = aed_name_get_dest_line(name, 0); l != nullptr; l = aed_line_get_next_dest_line(l, 0)) {
+    aed_name* source = aed_line_get_line_src(l);
+    AEDS_OBJECT* o = source != nullptr ? aed_name_get_associated_object_id(source) : nullptr;
+    if (o == nullptr) continue;
+    RECT r{};
+    aed_get_physical_bounding_rect(d, o, &r);
+    if (!IsRectEmpty(&r)) InvalidateRect(viewer, &r, TRUE);
+  }
+}

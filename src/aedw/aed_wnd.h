@@ -45,6 +45,9 @@ inline constexpr int AED_CMD_COPY = 20483;
 inline constexpr int AED_CMD_PASTE = 20484;
 inline constexpr int AED_CMD_DELETE = 20485;
 inline constexpr int AED_CMD_DEMOTE = 20577;
+inline constexpr int AED_CMD_FIND_TEXT = 20545;
+inline constexpr int AED_CMD_FIND_NEXT = 20547;
+inline constexpr int AED_CMD_FIND_PREVIOUS = 20548;
 inline constexpr int AED_CMD_ZOOM_IN = 20497;
 inline constexpr int AED_CMD_ZOOM_OUT = 20498;
 inline constexpr int AED_CMD_NORMAL_SIZE = 20499;
@@ -357,6 +360,20 @@ std::vector<std::string> aed_locate_names(const char* const* names, int count, s
 void aed_locate_with_text(int dsp_id, const char* const* names, int count);
 // Resets the search positions of the object and name tables.
 void aed_clear_find_text_info(int dsp_id);
+// The options of the "Search/Replace" section: bit 1 whole word, 2 pause at
+// end, 4 confirm, 8 pin and node names, 16 location names.
+std::uint8_t aed_get_find_text_flags();
+void aed_set_find_text_flags(std::uint8_t flags);
+void aed_read_find_replace_options();
+void aed_write_find_replace_options();
+// The pattern of a typed text: itself for a whole word, else "*text*".
+std::string aed_find_pattern(const std::string& text, int whole_word);
+// The viewer's part of a search: a name on an object, then an object's name.
+int aed_find_text_in_viewer(int dsp_id, const char* text, int direction);
+// A search: kind 0 new (with the pattern), 1 Find Next, 2 Find Previous.
+void aed_find_text(int dsp_id, const char* pattern, int kind);
+int aed_multiple_chips(int dsp_id);
+int aed_find_text_dialog(HWND window);
 
 // --- The Demote Assignments dialog (aeddlg.cpp) -----------------------------------------------------------
 

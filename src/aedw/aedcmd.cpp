@@ -13,6 +13,7 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_ui.h"
 #include "aedw/aed_db.h"
+#include "aedw/aed_names.h"
 #include "aedw/aed_ntbl.h"
 #include "aedw/aed_otbl.h"
 #include "aedw/aed_wnd.h"
@@ -30,6 +31,7 @@ constexpr int kCommands[] = {
     AED_CMD_SHOW_PATH,   AED_CMD_SHOW_FAN_IN,  AED_CMD_SHOW_FAN_OUT,  AED_CMD_DEVICE_VIEW,
     AED_CMD_LAB_VIEW,    AED_CMD_CURRENT_ASSIGNMENTS, AED_CMD_LAST_COMPILATION, AED_CMD_GRAY_MOVED_CELLS,
     AED_CMD_SHOW_ROUTING_IN_FLOORPLAN, AED_CMD_ROUTING_STATISTICS, AED_CMD_DEMOTE,
+    AED_CMD_FIND_TEXT, AED_CMD_FIND_NEXT, AED_CMD_FIND_PREVIOUS,
 };
 
 bool selection_has_names(const aed_display* d) {
@@ -125,6 +127,12 @@ aed_menu_item_state aed_menu_state_of(const aed_display* d, int command) {
     case AED_CMD_VIEW_EQUATIONS: return {model, d->view_equation != 0};
     case AED_CMD_FULL_SCREEN: return {true, d->full_screen != 0};
     case AED_CMD_ROUTING_STATISTICS: return {model, false};
+    case AED_CMD_FIND_TEXT: return {model, false};
+    case AED_CMD_FIND_NEXT:
+    case AED_CMD_FIND_PREVIOUS:
+      return {model && ((d->name_table_id != nullptr && aed_is_name_found(d->name_table_id)) ||
+                        aed_object_table_get_last_found_object(d->db_id->object_table) != nullptr),
+              false};
     case AED_CMD_LOCATE_IN_FLOORPLAN:
     case AED_CMD_LOCATE_IN_FLOORPLAN_2: return {true, false};
     case AED_CMD_SHOW_PATH: return {model, (d->show_routing & 8) != 0};
@@ -240,6 +248,9 @@ int aed_process_command(int dsp_id, int command) {
     case AED_CMD_VIEW_EQUATIONS: aed_view_equations(dsp_id); break;
     case AED_CMD_DEMOTE: aed_demote_assignments_dialog(d->main_hwnd); break;
     case AED_CMD_CUT: aed_cut_to_clipboard(dsp_id); break;
+    case AED_CMD_FIND_TEXT: aed_find_text_dialog(d->main_hwnd); break;
+    case AED_CMD_FIND_NEXT: aed_find_text(dsp_id, nullptr, 1); break;
+    case AED_CMD_FIND_PREVIOUS: aed_find_text(dsp_id, nullptr, 2); break;
     case AED_CMD_COPY: aed_copy_to_clipboard(dsp_id); break;
     case AED_CMD_PASTE: aed_paste_from_clipboard(dsp_id); break;
     case AED_CMD_DELETE:

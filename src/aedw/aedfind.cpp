@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "aedw/aed_asg.h"
@@ -17,7 +18,10 @@
 #include "aedw/aed_ntbl.h"
 #include "aedw/aed_otbl.h"
 #include "aedw/aed_wnd.h"
+#include "genlib/ge_cfg.h"
 #include "genlib/ge_string.h"
+#include "genlib/ge_ui.h"
+#include "mw/mw_dlg.h"
 #include "mw/mw_windows.h"
 
 namespace {
@@ -176,4 +180,232 @@ void aed_locate_with_text(int dsp_id, const char* const* names, int count) {
   }
   aed_clear_find_text_info(dsp_id);
   aed_set_menus(d);
+}
+
+// --- Find -------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kWholeWord = 1, kPauseAtEnd = 2, kConfirm = 4, kNodeNames = 8, kLocationNames = 16;
+constexpr const char* kSection = "Search/Replace";
+
+std::uint8_t find_flags = 0;
+std::string find_text_buffer, replace_text_buffer;
+std::string search_pattern;
+bool phase_list = false;  // where the next step searches: the viewer or the list
+bool retrying = false;
+
+bool on(const char* key) {
+  const char* v = ge_get_app_cfg(kSection, key);
+  return v != nullptr && strcasecmp(v, "ON") == 0;
+}
+bool not_off(const char* key) {
+  const char* v = ge_get_app_cfg(kSection, key);
+  return v == nullptr || strcasecmp(v, "OFF") != 0;
+}
+
+}  // namespace
+
+std::uint8_t aed_get_find_text_flags() { return find_flags; }
+void aed_set_find_text_flags(std::uint8_t flags) { find_flags = flags; }
+
+void aed_read_find_replace_options() {
+  const char* text = ge_get_app_cfg(kSection, "FTEXT_SEARCH_FOR");
+  find_text_buffer = std::string(text != nullptr ? text : "").substr(0, 1024);
+  const char* replace = ge_get_app_cfg(kSection, "FTEXT_REPLACE_WITH");
+  replace_text_buffer = std::string(replace != nullptr ? replace : "").substr(0, 1024);
+  find_flags = static_cast<std::uint8_t>((on("FTEXT_WHOLE_WORD") ? kWholeWord : 0) |
+                                         (on("FTEXT_PAUSE_AT_END") ? kPauseAtEnd : 0) |
+                                         (not_off("FTEXT_CONFIRM") ? kConfirm : 0) |
+                                         (not_off("FTEXT_PIN_AND_NODE_NAMES") ? kNodeNames : 0) |
+                                         (not_off("FTEXT_LOCATION_NAMES") ? kLocationNames : 0));
+}
+
+void aed_write_find_replace_options() {
+  ge_put_app_cfg(kSection, "FTEXT_SEARCH_FOR", find_text_buffer.c_str());
+  ge_put_app_cfg(kSection, "FTEXT_REPLACE_WITH", replace_text_buffer.c_str());
+  const std::pair<const char*, int> keys[] = {{"FTEXT_WHOLE_WORD", kWholeWord},
+                                              {"FTEXT_PAUSE_AT_END", kPauseAtEnd},
+                                              {"FTEXT_CONFIRM", kConfirm},
+                                              {"FTEXT_PIN_AND_NODE_NAMES", kNodeNames},
+                                              {"FTEXT_LOCATION_NAMES", kLocationNames}};
+  for (const auto& [key, bit] : keys) ge_put_app_cfg(kSection, key, (find_flags & bit) != 0 ? "ON" : "OFF");
+}
+
+std::string aed_find_pattern(const std::string& text, int whole_word) {
+  return whole_word ? text.substr(0, 1024) : ("*" + text + "*").substr(0, 1024);
+}
+
+int aed_find_text_in_viewer(int dsp_id, const char* text, int direction) {
+  aed_display* d = aed_get_display(dsp_id);
+  if (d->db_id == nullptr) return 0;
+  const int forward = direction != 2 ? 1 : 0;
+  AEDS_OBJECT* hit = nullptr;
+  std::string name_text;
+  if ((find_flags & kNodeNames) != 0 && d->name_table_id != nullptr) {
+    while (aed_name* n = aed_name_table_find_text(d->name_table_id, text, AEDE_ANY_NAME, forward)) {
+      if (AEDS_OBJECT* o = aed_name_get_associated_object_id(n)) {
+        hit = o;
+        name_text = std::string(aed_name_get_text(n)).substr(0, 1024);
+        break;
+      }
+    }
+  }
+  if (hit == nullptr && (find_flags & kLocationNames) != 0)
+    hit = aed_object_table_find_text(d->db_id->object_table, text, AEDE_ANY_OBJECT, forward);
+  if (hit == nullptr) return 0;
+  aed_list_deselect_all(dsp_id);
+  aed_clear_selection_in_viewer(dsp_id);
+  aed_select_object_in_viewer(dsp_id, hit, 1, name_text.c_str());
+  return 1;
+}
+
+void aed_find_text(int dsp_id, const char* pattern, int kind) {
+  aed_display* d = aed_get_display(dsp_id);
+  if (d->db_id == nullptr) return;
+  // A search that meets neither a hit nor its own start again stops after
+  // one whole cycle over the viewer and the list, also when it asks nothing.
+  int wraps = 0;
+  std::string retry_name;
+  while (true) {
+    if (kind == 0) {
+      phase_list = false;
+      aed_clear_find_text_info(dsp_id);
+      search_pattern = std::string(pattern != nullptr ? pattern : "").substr(0, 1024);
+    }
+    bool found = false, ask = false;
+    if (!phase_list) found = aed_find_text_in_viewer(dsp_id, search_pattern.c_str(), kind) != 0;
+    if (found || (kind == 2 && !phase_list)) {
+      phase_list = false;
+      ask = (find_flags & kPauseAtEnd) != 0;
+    } else {
+      ask = (find_flags & kPauseAtEnd) != 0 && !(phase_list && kind == 2);
+      if (!phase_list && d->name_table_id != nullptr) aed_name_table_clear_find_text_info(d->name_table_id);
+      phase_list = true;
+      found = aed_find_text_in_list(dsp_id, search_pattern.c_str(), kind) != 0;
+    }
+    if (found) {
+      retrying = false;
+      break;
+    }
+    if (kind != 0) {
+      if (ask && aed_message(kind == 1 ? AED_Y_PASSED_END : AED_Y_PASSED_BEGINNING) != kYes) break;
+      if (++wraps > 2) break;
+      phase_list = !phase_list;
+      if (d->name_table_id != nullptr) aed_name_table_clear_find_text_info(d->name_table_id);
+      continue;
+    }
+    retrying = !retrying;
+    if (retrying) {
+      char name[AEDC_NODE_NAME_SIZE] = "";
+      if (aed_get_assignable_name(d->name_db_id, search_pattern.c_str(), name, sizeof name, 1) && name[0] != '\0') {
+        retry_name = name;
+        pattern = retry_name.c_str();
+        continue;
+      }
+      retrying = false;
+    }
+    std::string shown = search_pattern;
+    if ((find_flags & kWholeWord) == 0 && shown.size() >= 2 && shown.front() == '*' && shown.back() == '*')
+      shown = shown.substr(1, shown.size() - 2);
+    aed_message(aed_multiple_chips(dsp_id) ? AED_S_NOT_FOUND_ANY_CHIP : AED_S_NOT_FOUND, shown.c_str());
+    break;
+  }
+  if (d->view_equation) aed_eqv_update(dsp_id);
+}
+
+int aed_multiple_chips(int dsp_id) {
+  aed_display* d = aed_get_display(dsp_id);
+  return d->child_hwnd[2] != nullptr && SendMessage(d->child_hwnd[2], CB_GETCOUNT, 0, 0) > 1 ? 1 : 0;
+}
+
+// --- The Find Text dialog -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kFindTemplate = "AED_FIND_DLG";
+constexpr int kEdit = 24577, kWhole = 24578, kPause = 24579, kNodes = 24580, kLocations = 24581, kBoth = 24582;
+
+HWND find_window = nullptr;
+std::uint8_t working = 0;
+
+void register_find_template(HINSTANCE instance) {
+  static HINSTANCE done = nullptr;
+  if (done == instance && instance != nullptr) return;
+  done = instance;
+  constexpr DWORD kCheck = BS_CHECKBOX | WS_TABSTOP;
+  MwRegisterDialog(instance, kFindTemplate,
+                   MwDlgTemplate{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE, 0, 0, 250, 96, "Find Text"},
+                   {{"STATIC", "&Find:", -1, SS_LEFT, 6, 8, 30, 9},
+                    {"EDIT", "", kEdit, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 38, 6, 148, 12},
+                    {"BUTTON", "&Whole Word", kWhole, kCheck, 6, 24, 90, 10},
+                    {"BUTTON", "&Pause at End", kPause, kCheck, 6, 36, 90, 10},
+                    {"BUTTON", "Search In", -1, BS_GROUPBOX, 100, 22, 86, 68},
+                    {"BUTTON", "Pin && &Node Names", kNodes, kCheck, 106, 34, 78, 10},
+                    {"BUTTON", "&Location Names", kLocations, kCheck, 106, 48, 78, 10},
+                    {"BUTTON", "&Both", kBoth, kCheck, 106, 62, 78, 10},
+                    {"BUTTON", "Find", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 192, 6, 50, 14},
+                    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 192, 24, 50, 14}});
+}
+
+void show_boxes(HWND dialog) {
+  CheckDlgButton(dialog, kWhole, (working & kWholeWord) != 0);
+  CheckDlgButton(dialog, kPause, (working & kPauseAtEnd) != 0);
+  CheckDlgButton(dialog, kNodes, (working & kNodeNames) != 0);
+  CheckDlgButton(dialog, kLocations, (working & kLocationNames) != 0);
+  CheckDlgButton(dialog, kBoth, (working & (kNodeNames | kLocationNames)) == (kNodeNames | kLocationNames));
+}
+
+std::intptr_t find_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    ge_dlg_center_window(dialog);
+    find_window = reinterpret_cast<HWND>(lparam);
+    working = find_flags;
+    SetDlgItemText(dialog, kEdit, find_text_buffer.c_str());
+    SendDlgItemMessage(dialog, kEdit, EM_LIMITTEXT, 1024, 0);
+    SendDlgItemMessage(dialog, kEdit, EM_SETSEL, 0, -1);
+    show_boxes(dialog);
+    return TRUE;
+  }
+  if (message != WM_COMMAND) return FALSE;
+  switch (LOWORD(wparam)) {
+    case kWhole: working = static_cast<std::uint8_t>(working ^ kWholeWord); break;
+    case kPause: working = static_cast<std::uint8_t>(working ^ kPauseAtEnd); break;
+    case kNodes: working = static_cast<std::uint8_t>(working ^ kNodeNames); break;
+    case kLocations: working = static_cast<std::uint8_t>(working ^ kLocationNames); break;
+    case kBoth:
+      if ((working & (kNodeNames | kLocationNames)) == (kNodeNames | kLocationNames))
+        working = static_cast<std::uint8_t>(working & ~(kNodeNames | kLocationNames));
+      else
+        working = static_cast<std::uint8_t>(working | kNodeNames | kLocationNames);
+      break;
+    case IDOK: {
+      char text[1025] = "";
+      GetDlgItemText(dialog, kEdit, text, sizeof text);
+      find_text_buffer = text;
+      find_flags = working;
+      EndDialog(dialog, 1);
+      const int dsp = aed_get_display_id_from_window(find_window);
+      if (dsp != 0) {
+        aed_find_text(dsp, aed_find_pattern(find_text_buffer, (find_flags & kWholeWord) != 0).c_str(), 0);
+        aed_set_menus(aed_get_display(dsp));
+      }
+      return TRUE;
+    }
+    case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+    default: return FALSE;
+  }
+  show_boxes(dialog);
+  return TRUE;
+}
+
+}  // namespace
+
+int aed_find_text_dialog(HWND window) {
+  aed_read_find_replace_options();
+  register_find_template(aed_current_instance);
+  const int result = ge_dialog_box_param(aed_current_instance, kFindTemplate, aed_mdi_frame_window, find_proc,
+                                         reinterpret_cast<LPARAM>(window));
+  aed_write_find_replace_options();
+  return result;
 }

@@ -547,3 +547,13 @@ TEST(AedStatistics, UsageRatios) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AedFind, PatternsOfTheDialog) {
+  EXPECT_EQ(aed_find_pattern("ab", 0), "*ab*");
+  EXPECT_EQ(aed_find_pattern("ab", 1), "ab");
+  EXPECT_EQ(aed_find_pattern(std::string(1030, 'x'), 1).size(), 1024u);
+}
+
+}  // namespace

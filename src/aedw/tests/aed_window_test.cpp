@@ -1227,3 +1227,29 @@ TEST_F(FloorplanWindow, ARightClickSelectsTheObjectAndOnEmptySpaceClearsTheSelec
   SendMessage(viewer, WM_RBUTTONDOWN, 0, at(empty_point(d)));
   EXPECT_EQ(aed_get_first_selected_rec_id(d->db_id), nullptr);
 }
+
+TEST_F(FloorplanWindow, FindWalksNamesAndLocationsAndAFruitlessFindNextEnds) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  aed_set_find_text_flags(8 | 16);
+  env.boxes();
+  aed_find_text(id(w), aed_find_pattern("q1", 0).c_str(), 0);
+  AEDS_OBJECT* hit = aed_get_first_selected_rec_id(d->db_id);
+  ASSERT_NE(hit, nullptr);
+  bool holds = false;
+  for (aed_name* n = aed_object_get_next_assignment(hit, nullptr); n != nullptr; n = aed_object_get_next_assignment(hit, n))
+    holds = holds || std::string(aed_name_get_text(n)).find("q1") != std::string::npos;
+  EXPECT_TRUE(holds);
+  EXPECT_TRUE(aed_menu_state_of(d, AED_CMD_FIND_NEXT).enabled);
+  EXPECT_TRUE(env.boxes().empty());
+  // Not found: the message names the text without the stars the dialog added.
+  aed_find_text(id(w), aed_find_pattern("nowhere", 0).c_str(), 0);
+  std::vector<std::string> boxes = env.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("'nowhere'"), std::string::npos) << boxes[0];
+  // Find Next of a pattern nothing matches, without pausing at the end: one cycle, then it ends.
+  aed_find_text(id(w), nullptr, 1);
+  aed_find_text(id(w), nullptr, 2);
+  EXPECT_TRUE(env.boxes().empty());
+}

@@ -96,6 +96,9 @@ int aed_fit_file_exists();
 void aed_resize_editor_window(HWND main, int width, int height);
 void aed_init_viewer_window(int dsp_id);
 void aed_delete_viewer_model(int dsp_id);
+// A project or design was opened: names database, name table, controls and
+// model anew, zoom level 4, the route-information mode kept.
+void aed_process_design_change(int dsp_id);
 // The names database changed: a new name table and list, the assignments
 // and lines loaded again on the same device model; the undo record stays.
 void aed_process_names_update(int dsp_id);

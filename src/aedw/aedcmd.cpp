@@ -55,8 +55,11 @@ void change_view(int dsp_id, int view_type, int last_compilation) {
     d->view_type = view_type;
     if (d->db_id != nullptr) {
       aed_object_table_set_view_type(d->db_id->object_table, view_type == AEDC_DSP_DEVICE_VIEW ? 1 : 0);
+      aed_object_table_reset_pin_text_max_length(d->db_id->object_table, dsp_id);
       aed_position_view(dsp_id);
       InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
+      aed_update_selected_asgn_display(d);
+      if (view_type == AEDC_DSP_LAB_VIEW && d->show_routing != 0) aed_update_rout_lines(d->child_hwnd[1]);
     }
     aed_update_color_legend(dsp_id);
   }

@@ -331,14 +331,18 @@ LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       case AED_QLSM_QUERY_DESIGN_CHANGE:
       case AED_QLSM_CLOSE_QUERY: return 1;
       case AED_QLSM_VERSION_TEXT: return reinterpret_cast<LRESULT>("Floorplan Editor");
-      case AED_QLSM_DESIGN_CHANGE:
+      case AED_QLSM_DESIGN_CHANGE: {
+        const int id = aed_get_display_id_from_window(window);
+        if (id != 0) aed_process_design_change(id);
+        return 1;
+      }
       case AED_QLSM_ISP_EDIT:
       case AED_QLSM_FIT_UPDATE: {
         const int id = aed_get_display_id_from_window(window);
         aed_display* d = id != 0 ? aed_get_display(id) : nullptr;
         if (d == nullptr) return 1;
         // A fit update reloads a last-compilation window, an assignment edit
-        // a current-assignments one; a new design reloads both.
+        // a current-assignments one.
         if (message == AED_QLSM_ISP_EDIT && aed_load_assignments == 0 && aed_edit_display == id) {
           // The notice of this window's own edit: its model already shows it.
           aed_load_assignments = 1;
@@ -350,7 +354,7 @@ LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
           return 1;
         const int route_info = d->db_id != nullptr && aed_object_table_is_route_info_view_mode(d->db_id->object_table);
         aed_delete_viewer_model(id);
-        if (message == AED_QLSM_DESIGN_CHANGE || message == AED_QLSM_FIT_UPDATE) {
+        if (message == AED_QLSM_FIT_UPDATE) {
           const std::string chip = selected_chip(d);
           fill_chip_box(id);
           const LRESULT again = SendMessage(child(d, 2), CB_FINDSTRING, static_cast<WPARAM>(-1),
@@ -803,6 +807,40 @@ std::vector<undo_key> undo_keys(aed_undo_db* undo) {
 }
 
 }  // namespace
+
+void aed_process_design_change(int dsp_id) {
+  aed_display* d = aed_get_display(dsp_id);
+  const int route_info = d->db_id != nullptr && aed_object_table_is_route_info_view_mode(d->db_id->object_table);
+  aed_delete_viewer_model(dsp_id);
+  if (d->name_table_id != nullptr) aed_delete_unassigned_names_info(d->name_table_id);
+  d->name_table_id = nullptr;
+  aed_close_names_db(d->name_db_id);
+  d->printing = 0;
+  d->zoom_level = 4;
+  aed_open_names_db(&d->name_db_id);
+  d->name_table_id = aed_create_unassigned_names_info(d->name_db_id);
+  if (d->undo_db != nullptr) aed_undo_db_advance_undo_info(d->undo_db);
+  // The controls of the new design: chip box, assignment field, list and the first chip's model.
+  init_controls(dsp_id);
+  aed_display_selected_assignments(dsp_id, nullptr, 1, nullptr);
+  InvalidateRect(child(d, 9), nullptr, TRUE);
+  UpdateWindow(child(d, 9));
+  aed_position_view(dsp_id);
+  if (d->eqn_table_id != AEDC_NULL_EQDB_ID) d->eqn_table_id = AEDC_NULL_EQDB_ID;
+  if (d->view_equation) {
+    d->view_equation = 0;
+    aed_process_command(dsp_id, AED_CMD_VIEW_EQUATIONS);
+  }
+  if (route_info && d->db_id != nullptr && aed_db_device_has_row_col(d->db_id)) {
+    aed_process_command(dsp_id, AED_CMD_SHOW_ROUTING_IN_FLOORPLAN);
+  } else {
+    InvalidateRect(child(d, 1), nullptr, TRUE);
+    UpdateWindow(child(d, 1));
+  }
+  aed_update_color_legend(dsp_id);
+  aed_set_menu_state(dsp_id);
+  aed_set_title(dsp_id);
+}
 
 void aed_process_names_update(int dsp_id) {
   aed_display* d = aed_get_display(dsp_id);

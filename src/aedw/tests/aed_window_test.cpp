@@ -1253,3 +1253,18 @@ TEST_F(FloorplanWindow, FindWalksNamesAndLocationsAndAFruitlessFindNextEnds) {
   aed_find_text(id(w), nullptr, 2);
   EXPECT_TRUE(env.boxes().empty());
 }
+
+TEST_F(FloorplanWindow, ADesignChangeBuildsTheWindowAnewAtZoomFour) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  SendMessage(w, WM_COMMAND, AED_CMD_ZOOM_IN, 0);
+  ASSERT_EQ(d->zoom_level, 5);
+  mark(w);
+  SendMessage(w, AED_QLSM_DESIGN_CHANGE, 0, 0);
+  EXPECT_EQ(d->zoom_level, 4);
+  ASSERT_NE(d->db_id, nullptr);
+  EXPECT_FALSE(marked(w));
+  EXPECT_EQ(SendMessage(d->child_hwnd[2], CB_GETCOUNT, 0, 0), 1);
+  EXPECT_EQ(title(w), "Floorplan Editor - (Last Compilation [Successful])");
+}

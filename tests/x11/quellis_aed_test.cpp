@@ -261,6 +261,35 @@ TEST_F(QuellisFloorplan, TheButtonOpensTheLastCompilationAndTheMenusSwitchViews)
   EXPECT_EQ(cells(again, viewer, kWhite), 0) << "the device view again (reopened.png)";
 }
 
+// Double clicks with the mouse: on empty space of the LAB view the device
+// view, inside the package of the device view the LAB view again; resting
+// on a cell shows its tool-tip bubble.
+TEST_F(QuellisFloorplan, DoubleClicksSwitchBetweenTheViews) {
+  const Window w = open();
+  ASSERT_NE(w, 0u);
+  Shot shot;
+  Box r{0, 0, 0, 0};
+  eventually([&] {
+    shot = peer_->shot();
+    r = editorClient(shot);
+    return r.right > r.left && cells(shot, viewerOf(r), kWhite) > 40;
+  });
+  ASSERT_GT(r.right, r.left) << "the editor's caption";
+  const Box viewer = viewerOf(r);
+  // Left of the centred view lies only the viewer's background.
+  ASSERT_EQ(xdotool("mousemove " + std::to_string(viewer.left + 40) + " " + std::to_string(viewer.top + 120) +
+                    " click --repeat 2 --delay 80 1"),
+            0);
+  EXPECT_TRUE(eventually([&] { return cells(shot = peer_->shot(), viewer, kWhite) == 0; }))
+      << "the device view (dblclick_device.png)";
+  keepShot(shot, "dblclick_device.png");
+  const int cx = (viewer.left + viewer.right) / 2, cy = (viewer.top + viewer.bottom) / 2;
+  ASSERT_EQ(xdotool("mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " click --repeat 2 --delay 80 1"), 0);
+  EXPECT_TRUE(eventually([&] { return cells(shot = peer_->shot(), viewer, kWhite) > 40; }))
+      << "the LAB view again (dblclick_lab.png)";
+  keepShot(shot, "dblclick_lab.png");
+}
+
 // A window's default push button (the Compiler's Start): framed by two
 // black lines all round, 50 to 120 pixels wide and 18 to 40 high, with its
 // white edge inside.  Its middle; empty when the screen shows none.

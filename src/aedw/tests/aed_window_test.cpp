@@ -1268,3 +1268,30 @@ TEST_F(FloorplanWindow, ADesignChangeBuildsTheWindowAnewAtZoomFour) {
   EXPECT_EQ(SendMessage(d->child_hwnd[2], CB_GETCOUNT, 0, 0), 1);
   EXPECT_EQ(title(w), "Floorplan Editor - (Last Compilation [Successful])");
 }
+
+TEST_F(FloorplanWindow, UndoStillWorksAfterANamesUpdateRebuiltTheNameTable) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_display* d = display(w);
+  HWND list = d->child_hwnd[AEDC_CHILD_LIST];
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);
+  GetClientRect(viewer, &d->client_rect);
+  const std::string acf = env.read("top.acf");
+  SendMessage(list, WM_LBUTTONDOWN, 0, row_point(0, 60));
+  SendMessage(list, WM_LBUTTONDOWN, 0, row_point(0, 4));
+  ASSERT_EQ(d->drag_mode, 1);
+  AEDS_OBJECT* lab = object_named(d, AEDE_LAB_OBJECT, "B");
+  ASSERT_NE(lab, nullptr);
+  POINT p{};
+  ASSERT_TRUE(point_on(d, lab, &p));
+  SendMessage(viewer, WM_LBUTTONUP, 0, at(p));
+  ASSERT_NE(env.read("top.acf"), acf);
+  // The edit's names are found again in the new name table: Undo takes it back.
+  SendMessage(w, AED_QLSM_NAMES_DB_UPDATE, static_cast<WPARAM>(d->name_db_id), 0);
+  ASSERT_TRUE(aed_menu_state_of(d, AED_CMD_UNDO).enabled);
+  SendMessage(w, WM_COMMAND, AED_CMD_UNDO, 0);
+  EXPECT_EQ(env.read("top.acf"), acf);
+}

@@ -46,7 +46,9 @@ inline constexpr int AED_CMD_PASTE = 20484;
 inline constexpr int AED_CMD_DELETE = 20485;
 inline constexpr int AED_CMD_DEMOTE = 20577;
 inline constexpr int AED_CMD_FIND_TEXT = 20545;
+inline constexpr int AED_CMD_FIND_NODE = 20546;
 inline constexpr int AED_CMD_FIND_NEXT = 20547;
+inline constexpr int AED_CMD_FIND_NODE_BUTTON = 20550;
 inline constexpr int AED_CMD_FIND_PREVIOUS = 20548;
 inline constexpr int AED_CMD_ZOOM_IN = 20497;
 inline constexpr int AED_CMD_ZOOM_OUT = 20498;
@@ -377,6 +379,9 @@ int aed_find_text_in_viewer(int dsp_id, const char* text, int direction);
 void aed_find_text(int dsp_id, const char* pattern, int kind);
 int aed_multiple_chips(int dsp_id);
 int aed_find_text_dialog(HWND window);
+// Opens the design file of the selection's node at its source (the Find
+// Object dialog first when asked or when several names count).
+void aed_find_node(int dsp_id, int show_dialog);
 
 // --- The Demote Assignments dialog (aeddlg.cpp) -----------------------------------------------------------
 

@@ -31,7 +31,7 @@ constexpr int kCommands[] = {
     AED_CMD_SHOW_PATH,   AED_CMD_SHOW_FAN_IN,  AED_CMD_SHOW_FAN_OUT,  AED_CMD_DEVICE_VIEW,
     AED_CMD_LAB_VIEW,    AED_CMD_CURRENT_ASSIGNMENTS, AED_CMD_LAST_COMPILATION, AED_CMD_GRAY_MOVED_CELLS,
     AED_CMD_SHOW_ROUTING_IN_FLOORPLAN, AED_CMD_ROUTING_STATISTICS, AED_CMD_DEMOTE,
-    AED_CMD_FIND_TEXT, AED_CMD_FIND_NEXT, AED_CMD_FIND_PREVIOUS,
+    AED_CMD_FIND_TEXT, AED_CMD_FIND_NEXT, AED_CMD_FIND_PREVIOUS, AED_CMD_FIND_NODE, AED_CMD_FIND_NODE_BUTTON,
 };
 
 bool selection_has_names(const aed_display* d) {
@@ -131,6 +131,15 @@ aed_menu_item_state aed_menu_state_of(const aed_display* d, int command) {
     case AED_CMD_FULL_SCREEN: return {true, d->full_screen != 0};
     case AED_CMD_ROUTING_STATISTICS: return {model, false};
     case AED_CMD_FIND_TEXT: return {model, false};
+    case AED_CMD_FIND_NODE:
+    case AED_CMD_FIND_NODE_BUTTON: {
+      // Not while "<Multiple items>" stands for several assigned names.
+      char chosen[AEDC_NODE_NAME_SIZE] = "";
+      const bool multiple = model && selection_has_names(d) &&
+                            aed_all_assignments_selected(const_cast<aed_display*>(d), chosen, sizeof chosen) &&
+                            d->child_hwnd[8] != nullptr && IsWindowVisible(d->child_hwnd[8]);
+      return {!multiple, false};
+    }
     case AED_CMD_FIND_NEXT:
     case AED_CMD_FIND_PREVIOUS:
       return {model && ((d->name_table_id != nullptr && aed_is_name_found(d->name_table_id)) ||
@@ -252,6 +261,8 @@ int aed_process_command(int dsp_id, int command) {
     case AED_CMD_DEMOTE: aed_demote_assignments_dialog(d->main_hwnd); break;
     case AED_CMD_CUT: aed_cut_to_clipboard(dsp_id); break;
     case AED_CMD_FIND_TEXT: aed_find_text_dialog(d->main_hwnd); break;
+    case AED_CMD_FIND_NODE: aed_find_node(dsp_id, 1); break;
+    case AED_CMD_FIND_NODE_BUTTON: aed_find_node(dsp_id, selection_has_names(d) ? 0 : 1); break;
     case AED_CMD_FIND_NEXT: aed_find_text(dsp_id, nullptr, 1); break;
     case AED_CMD_FIND_PREVIOUS: aed_find_text(dsp_id, nullptr, 2); break;
     case AED_CMD_COPY: aed_copy_to_clipboard(dsp_id); break;

@@ -13,12 +13,16 @@
 #include <vector>
 
 #include "aedw/aed_asg.h"
+#include "aedw/aed_db.h"
 #include "aedw/aed_msg.h"
 #include "aedw/aed_names.h"
 #include "aedw/aed_ntbl.h"
 #include "aedw/aed_otbl.h"
 #include "aedw/aed_wnd.h"
 #include "genlib/ge_cfg.h"
+#include "hrw/hrw_hpath.h"
+#include "hrw/hrw_proj_find.h"
+#include "hrw/hrw_project.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
 #include "mw/mw_dlg.h"
@@ -408,4 +412,32 @@ int aed_find_text_dialog(HWND window) {
                                          reinterpret_cast<LPARAM>(window));
   aed_write_find_replace_options();
   return result;
+}
+
+// --- Find Node in Design File --------------------------------------------------------------------------
+
+void aed_find_node(int dsp_id, int show_dialog) {
+  aed_display* d = aed_get_display(dsp_id);
+  hrw_location record{};
+  record.hierarchy_node = hrw_get_project_tree_id();
+  std::int32_t row = 0, column = 0;
+  int counted = 0;
+  if (d->db_id != nullptr) {
+    const bool locked = aed_lock_names_db(d->name_db_id) != 0;
+    char chosen[AEDC_NODE_NAME_SIZE] = "";
+    const bool all = aed_all_assignments_selected(d, chosen, sizeof chosen) != 0;
+    for (AEDS_OBJECT* o = aed_get_first_selected_rec_id(d->db_id); o != nullptr; o = aed_get_next_selected_rec_id(d->db_id))
+      for (aed_name* n = aed_object_get_next_assignment(o, nullptr); n != nullptr; n = aed_object_get_next_assignment(o, n)) {
+        const char* text = aed_name_get_text(n);
+        if (!all && strcasecmp(text, chosen) != 0) continue;
+        ++counted;
+        ge_strncpy(record.node_path, text, sizeof record.node_path);
+        if (locked) aed_get_location_for_name(d->name_db_id, text, &row, &column);
+      }
+    if (locked) aed_unlock_names_db(d->name_db_id);
+  }
+  hrw_hid_to_hpath(&record);
+  record.line = row;
+  record.column = static_cast<std::int16_t>(column);
+  hrw_find_object(hrw_get_project_tree_id(), &record, show_dialog || counted > 1 ? 1 : 0);
 }

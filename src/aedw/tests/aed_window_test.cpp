@@ -1295,3 +1295,23 @@ TEST_F(FloorplanWindow, UndoStillWorksAfterANamesUpdateRebuiltTheNameTable) {
   SendMessage(w, WM_COMMAND, AED_CMD_UNDO, 0);
   EXPECT_EQ(env.read("top.acf"), acf);
 }
+
+TEST_F(FloorplanWindow, FindNodeInDesignFileLocatesTheSelectedNodesSource) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  AEDS_OBJECT* cell = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (cell == nullptr && aed_object_get_assignment_count(o) == 1) cell = o;
+  });
+  ASSERT_NE(cell, nullptr);
+  aed_add_to_selected_lists(d->db_id, AEDC_LAB_VIEW, cell);
+  env.supervisor();
+  env.boxes();
+  ASSERT_TRUE(aed_menu_state_of(d, AED_CMD_FIND_NODE_BUTTON).enabled);
+  // With a named node selected the button goes straight to the source, without the dialog.
+  EXPECT_EQ(aed_process_command(id(w), AED_CMD_FIND_NODE_BUTTON), 1);
+  const std::vector<unsigned> sent = env.supervisor();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), 1034u), sent.end()) << "the shell is asked to show the source";
+  EXPECT_TRUE(env.boxes().empty());
+}

@@ -4,8 +4,7 @@
 //
 // The record also holds what the control panel shows, so that the model
 // reads no control: the current chip and the single node name chosen in the
-// assignment field.  Until the windows land, the window services are
-// stand-ins (aed_unbuilt_wnd.cpp) that record their calls.
+// assignment field.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +58,11 @@ struct aed_display {
   int vscroll_range = 0, vscroll_pos = 0, hscroll_range = 0, hscroll_pos = 0;
   RECT list_rect{};
   int list_vscroll_range = 0, list_top_row = 0, list_hscroll_range = 0, list_left_column = 0;
+  // The list's row of the last press or the anchor of the last Shift range
+  // (-1 none), and a sweep over its rows: anchor, end and mode (0 select, 1 deselect).
+  std::int64_t list_anchor = -1;
+  std::int64_t sweep_anchor = 0, sweep_end = 0;
+  int sweep_mode = 0;
   std::uint8_t show_routing = 0;  // 1 fan-in, 2 fan-out, 8 path
   std::int16_t eqn_table_id = AEDC_NULL_EQDB_ID;
   void* history = nullptr;
@@ -132,7 +136,7 @@ int aed_is_chain_part(int dsp_id);
 // The 16-bit case-insensitive hash of a name.
 std::uint16_t aed_get_hash_value(const char* text);
 
-// --- Services of the windows (stand-ins in aed_unbuilt_wnd.cpp) ---------------------------
+// --- Services of the windows that the model calls ------------------------------------------
 
 void aed_invalidate_src_objects_rect(aed_display* display, aed_name* name);
 void aed_select_object_in_viewer(int dsp_id, AEDS_OBJECT* object, int start_new, const char* name);
@@ -149,5 +153,5 @@ void aed_get_resource_bounding_rect(int dsp_id, RECT* rect);
 void aed_invalidate_viewer_rect(aed_display* display, const RECT* rect, int erase);
 // 1 when the segment crosses the rectangle.
 int aed_line_intersect_rect(aed_point start, aed_point end, const RECT* rect);
-// What the stand-ins were asked, one line a call ("set_menus", ...).
+// What the stand-ins of aed_unbuilt_wnd.cpp were asked, one line a call.
 std::vector<std::string>& aed_window_calls();

@@ -39,6 +39,8 @@ const MwStringEntry kAedStrings[] = {
     {25, "\1SAED 25\2The assignment file refused to place '%s' on %s: nothing was changed"},
     {27, "\1DAED 27\2Floorplan: %s"},
     {28, "\1SAED 28\2No further Floorplan Editor window can be opened: close one of the open ones first"},
+    {29, "\1SAED 29\2%s is not available in this build"},
+    {30, "\1SAED 30\2'%s' is no node of this chip: it was not pasted"},
 };
 
 }  // namespace

@@ -4,15 +4,22 @@
 // the module's buttons set from that state, the view and floorplan
 // switches, zoom, fit, full screen and the routing display, and the keys.
 
+#include <string>
 #include <strings.h>
+#include <vector>
 
 #include "aedw/aed_asg.h"
 #include "aedw/aed_ltbl.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_ui.h"
 #include "aedw/aed_db.h"
+#include "aedw/aed_names.h"
+#include "aedw/aed_ntbl.h"
 #include "aedw/aed_otbl.h"
 #include "aedw/aed_wnd.h"
+#include "asgw/asg.h"
+#include "clpw/clp.h"
+#include "hrw/hrw_project.h"
 #include "mw/mw_windows.h"
 
 namespace {
@@ -23,7 +30,8 @@ constexpr int kCommands[] = {
     AED_CMD_LARGEST_SIZE, AED_CMD_FIT,          AED_CMD_VIEW_EQUATIONS, AED_CMD_FULL_SCREEN,
     AED_CMD_SHOW_PATH,   AED_CMD_SHOW_FAN_IN,  AED_CMD_SHOW_FAN_OUT,  AED_CMD_DEVICE_VIEW,
     AED_CMD_LAB_VIEW,    AED_CMD_CURRENT_ASSIGNMENTS, AED_CMD_LAST_COMPILATION, AED_CMD_GRAY_MOVED_CELLS,
-    AED_CMD_SHOW_ROUTING_IN_FLOORPLAN,
+    AED_CMD_SHOW_ROUTING_IN_FLOORPLAN, AED_CMD_ROUTING_STATISTICS, AED_CMD_DEMOTE,
+    AED_CMD_FIND_TEXT, AED_CMD_FIND_NEXT, AED_CMD_FIND_PREVIOUS, AED_CMD_FIND_NODE, AED_CMD_FIND_NODE_BUTTON,
 };
 
 bool selection_has_names(const aed_display* d) {
@@ -47,8 +55,11 @@ void change_view(int dsp_id, int view_type, int last_compilation) {
     d->view_type = view_type;
     if (d->db_id != nullptr) {
       aed_object_table_set_view_type(d->db_id->object_table, view_type == AEDC_DSP_DEVICE_VIEW ? 1 : 0);
+      aed_object_table_reset_pin_text_max_length(d->db_id->object_table, dsp_id);
       aed_position_view(dsp_id);
       InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
+      aed_update_selected_asgn_display(d);
+      if (view_type == AEDC_DSP_LAB_VIEW && d->show_routing != 0) aed_update_rout_lines(d->child_hwnd[1]);
     }
     aed_update_color_legend(dsp_id);
   }
@@ -64,9 +75,7 @@ void change_view(int dsp_id, int view_type, int last_compilation) {
   }
 }
 
-void set_frame_menu(const aed_display* d) {
-  if (aed_mdi_frame_window == nullptr) return;
-  HMENU menu = GetMenu(aed_mdi_frame_window);
+void set_menu(const aed_display* d, HMENU menu) {
   if (menu == nullptr) return;
   for (int command : kCommands) {
     const aed_menu_item_state s = aed_menu_state_of(d, command);
@@ -75,7 +84,15 @@ void set_frame_menu(const aed_display* d) {
   }
 }
 
+void set_frame_menu(const aed_display* d) {
+  if (aed_mdi_frame_window != nullptr) set_menu(d, GetMenu(aed_mdi_frame_window));
+}
+
 }  // namespace
+
+void aed_set_menu_items(int dsp_id, HMENU menu) {
+  if (dsp_id != 0) set_menu(aed_get_display(dsp_id), menu);
+}
 
 void aed_set_optional_menus(HMENU menu) {
   if (menu == nullptr) return;
@@ -102,8 +119,9 @@ aed_menu_item_state aed_menu_state_of(const aed_display* d, int command) {
     case AED_CMD_UNDO: return {editable && d->undo_db != nullptr && aed_undo_db_undo_available(d->undo_db), false};
     case AED_CMD_CUT:
     case AED_CMD_COPY:
-    case AED_CMD_DELETE: return {editable && selection_has_names(d), false};
-    case AED_CMD_PASTE: return {false, false};  // the floorplan clipboard is not available yet
+    case AED_CMD_DELETE:
+    case AED_CMD_DEMOTE: return {editable && selection_has_names(d), false};
+    case AED_CMD_PASTE: return {editable && (clp_check_clipboard_status() & CLP_QLS_ASSIGNMENTS) != 0, false};
     case AED_CMD_ZOOM_IN: return {model && z != 10, false};
     case AED_CMD_ZOOM_OUT: return {model && z != 0 && z != AED_FIT_ZOOM_LEVEL, false};
     case AED_CMD_NORMAL_SIZE: return {model && z != 4, false};
@@ -111,6 +129,24 @@ aed_menu_item_state aed_menu_state_of(const aed_display* d, int command) {
     case AED_CMD_FIT: return {model, false};
     case AED_CMD_VIEW_EQUATIONS: return {model, d->view_equation != 0};
     case AED_CMD_FULL_SCREEN: return {true, d->full_screen != 0};
+    case AED_CMD_ROUTING_STATISTICS: return {model, false};
+    case AED_CMD_FIND_TEXT: return {model, false};
+    case AED_CMD_FIND_NODE:
+    case AED_CMD_FIND_NODE_BUTTON: {
+      // Not while "<Multiple items>" stands for several assigned names.
+      char chosen[AEDC_NODE_NAME_SIZE] = "";
+      const bool multiple = model && selection_has_names(d) &&
+                            aed_all_assignments_selected(const_cast<aed_display*>(d), chosen, sizeof chosen) &&
+                            d->child_hwnd[8] != nullptr && IsWindowVisible(d->child_hwnd[8]);
+      return {!multiple, false};
+    }
+    case AED_CMD_FIND_NEXT:
+    case AED_CMD_FIND_PREVIOUS:
+      return {model && ((d->name_table_id != nullptr && aed_is_name_found(d->name_table_id)) ||
+                        aed_object_table_get_last_found_object(d->db_id->object_table) != nullptr),
+              false};
+    case AED_CMD_LOCATE_IN_FLOORPLAN:
+    case AED_CMD_LOCATE_IN_FLOORPLAN_2: return {true, false};
     case AED_CMD_SHOW_PATH: return {model, (d->show_routing & 8) != 0};
     case AED_CMD_SHOW_FAN_IN: return {model, (d->show_routing & 1) != 0};
     case AED_CMD_SHOW_FAN_OUT: return {model, (d->show_routing & 2) != 0};
@@ -128,6 +164,25 @@ aed_menu_item_state aed_menu_state_of(const aed_display* d, int command) {
     }
     default: return {false, false};
   }
+}
+
+void aed_process_find_node_in_fled(int dsp_id, int direct) {
+  aed_display* d = aed_get_display(dsp_id);
+  if (d->db_id == nullptr) return;
+  std::vector<std::string> names;
+  char chosen[AEDC_NODE_NAME_SIZE] = "";
+  if (!aed_all_assignments_selected(d, chosen, sizeof chosen)) {
+    names.emplace_back(chosen);
+  } else {
+    for (AEDS_OBJECT* o = aed_get_first_selected_rec_id(d->db_id); o != nullptr;
+         o = aed_get_next_selected_rec_id(d->db_id))
+      for (aed_name* n = aed_object_get_next_assignment(o, nullptr); n != nullptr;
+           n = aed_object_get_next_assignment(o, n))
+        names.emplace_back(aed_name_get_text(n));
+  }
+  std::vector<const char*> texts;
+  for (const std::string& n : names) texts.push_back(n.c_str());
+  asg_locate_node_in_fled(hrw_get_project_tree_id(), static_cast<int>(texts.size()), texts.data(), direct);
 }
 
 int aed_process_command(int dsp_id, int command) {
@@ -197,6 +252,29 @@ int aed_process_command(int dsp_id, int command) {
       InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
       ge_unset_hourglass();
       break;
+    case AED_CMD_UNDO:
+      ge_set_hourglass();
+      aed_undo_edit(dsp_id);
+      ge_unset_hourglass();
+      break;
+    case AED_CMD_VIEW_EQUATIONS: aed_view_equations(dsp_id); break;
+    case AED_CMD_DEMOTE: aed_demote_assignments_dialog(d->main_hwnd); break;
+    case AED_CMD_CUT: aed_cut_to_clipboard(dsp_id); break;
+    case AED_CMD_FIND_TEXT: aed_find_text_dialog(d->main_hwnd); break;
+    case AED_CMD_FIND_NODE: aed_find_node(dsp_id, 1); break;
+    case AED_CMD_FIND_NODE_BUTTON: aed_find_node(dsp_id, selection_has_names(d) ? 0 : 1); break;
+    case AED_CMD_FIND_NEXT: aed_find_text(dsp_id, nullptr, 1); break;
+    case AED_CMD_FIND_PREVIOUS: aed_find_text(dsp_id, nullptr, 2); break;
+    case AED_CMD_COPY: aed_copy_to_clipboard(dsp_id); break;
+    case AED_CMD_PASTE: aed_paste_from_clipboard(dsp_id); break;
+    case AED_CMD_DELETE:
+      // As if the selection were dropped on the list.
+      d->drag_mode = 2;
+      aed_process_lbtn_up_in_list(d->child_hwnd[AEDC_CHILD_LIST], 0, nullptr);
+      break;
+    case AED_CMD_ROUTING_STATISTICS: aed_routing_statistics_dialog(d->main_hwnd); break;
+    case AED_CMD_LOCATE_IN_FLOORPLAN:
+    case AED_CMD_LOCATE_IN_FLOORPLAN_2: aed_process_find_node_in_fled(dsp_id, 0); break;
     case AED_CMD_GRAY_MOVED_CELLS:
       d->moved_cell_gray = d->moved_cell_gray ? 0 : 1;
       aed_update_color_legend(dsp_id);

@@ -529,6 +529,9 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update) {
     // Selectors last, so that the pinned ones lie over what scrolled under them.
     for (int type : {AEDE_ROW_OBJECT, AEDE_COLUMN_OBJECT, AEDE_ANY_ROW_OBJECT, AEDE_ANY_COLUMN_OBJECT, AEDE_CHIP_OBJECT})
       each(type, [&](AEDS_OBJECT* o) {
+        // The chip's copy that stands for the package body of the device
+        // view has no place in the LAB view.
+        if (type == AEDE_CHIP_OBJECT && o != aed_object_table_get_chip_id(t)) return;
         draw_selector(p, o);
         draw_bin(p, o);
         info(o);
@@ -587,6 +590,8 @@ void draw_frame(HDC dc, const RECT& r) {
 
 }  // namespace
 
+void aed_draw_bump(HDC dc, const RECT& r) { draw_bump(dc, r); }
+
 std::vector<aed_legend_box> aed_legend_boxes(int view_type, int row_col, int moved_cell_gray, int printed) {
   // Columns at x 10 and 155, rows 22 apart from y 15 (the printed legend's units).
   constexpr int kLeft = 10, kRight = 155, kTop = 15, kStep = 22;
@@ -633,6 +638,8 @@ void aed_paint_control_panel(HWND panel, HDC dc) {
   }
 }
 
+SIZE aed_bit_map_size{0, 0};
+
 void aed_paint_list_window(HWND list, HDC dc) {
   const int id = aed_get_display_id_from_window(list);
   if (id == 0) return;
@@ -651,17 +658,7 @@ void aed_paint_list_window(HWND list, HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   HBRUSH highlight = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
   const int shift = d->list_left_column * aed_char_width;
-  // Each name's type as a small coloured mark before it: input green,
-  // output red, buried grey, memory blue, any other (bidirectional) magenta.
-  auto type_colour = [](std::int32_t type) {
-    switch (type) {
-      case AEDE_INPUT_NAME: return RGB(0, 160, 0);
-      case AEDE_OUTPUT_NAME: return RGB(200, 0, 0);
-      case AEDE_BURIED_NAME: return RGB(128, 128, 128);
-      case AEDE_MEMORY_NAME: return RGB(0, 0, 200);
-      default: return RGB(160, 0, 160);
-    }
-  };
+  HDC bitmaps = CreateCompatibleDC(dc);
   for (std::uint32_t i = first; i < last; ++i) {
     const int top = static_cast<int>(i - first) * line;
     const bool selected = aed_is_name_selected(t, i) != 0;
@@ -672,15 +669,22 @@ void aed_paint_list_window(HWND list, HDC dc) {
     } else {
       SetTextColor(dc, aed_is_unplaced_unassigned_name(t, i) ? RGB(255, 0, 0) : RGB(0, 0, 0));
     }
-    constexpr int kMark = 10;
-    RECT mark{2 - shift, top + (line - kMark) / 2, 2 - shift + kMark, top + (line - kMark) / 2 + kMark};
-    HBRUSH b = CreateSolidBrush(type_colour(aed_get_unassigned_name_type(t, i)));
-    FillRect(dc, &mark, b);
-    DeleteObject(b);
+    HBITMAP picture = LoadBitmap(aed_current_instance, aed_name_type_bitmap(aed_get_unassigned_name_type(t, i)));
+    BITMAP info{};
+    if (picture != nullptr) GetObject(picture, sizeof info, &info);
+    aed_bit_map_size.cx = std::max<LONG>(aed_bit_map_size.cx, info.bmWidth);
+    aed_bit_map_size.cy = std::max<LONG>(aed_bit_map_size.cy, info.bmHeight);
+    if (picture != nullptr) {
+      HGDIOBJ old_bitmap = SelectObject(bitmaps, picture);
+      BitBlt(dc, 2 - shift, top + (line - info.bmHeight) / 2, info.bmWidth, info.bmHeight, bitmaps, 0, 0, SRCCOPY);
+      SelectObject(bitmaps, old_bitmap);
+      DeleteObject(picture);
+    }
     char text[AEDC_NODE_NAME_SIZE] = "";
     aed_get_node_name_text(t, i, text, sizeof text);
-    TextOut(dc, 2 + kMark + 4 - shift, top, text, static_cast<int>(std::strlen(text)));
+    TextOut(dc, info.bmWidth + 4 - shift, top, text, static_cast<int>(std::strlen(text)));
   }
+  DeleteDC(bitmaps);
   DeleteObject(highlight);
   SelectObject(dc, old_font);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <vector>
 #include <sys/stat.h>
 
 #include "aedw/aed_asg.h"
@@ -21,6 +22,7 @@
 #include "aedw/aed_otbl.h"
 #include "aedw/aed_rout.h"
 #include "aedw/aed_wnd.h"
+#include "genlib/app/ge_meter.h"
 #include "genlib/ge_file.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
@@ -97,6 +99,9 @@ const control_row kControls[31] = {
     {SS_CENTER, "Static", "Fan-Out (0)", 0, 0, 80, 20},
 };
 
+// The point of a mouse message: x and y as signed 16-bit numbers.
+POINT point_of(LPARAM lparam) { return POINT{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))}; }
+
 bool class_is(HWND window, const char* name) {
   char cls[101] = "";
   if (window == nullptr || GetClassName(window, cls, sizeof cls) == 0) return false;
@@ -170,6 +175,8 @@ void init_controls(int dsp_id) {
   ShowWindow(child(d, 6), SW_SHOW);
   for (int i : {7, 8, 22}) ShowWindow(child(d, i), SW_HIDE);
   fill_chip_box(dsp_id);
+  aed_set_list_vertical_scroll(d);
+  aed_set_list_horizontal_scroll(d);
   aed_set_current_chip_name(dsp_id, selected_chip(d).c_str());
   aed_init_viewer_window(dsp_id);
   aed_update_color_legend(dsp_id);
@@ -178,6 +185,8 @@ void init_controls(int dsp_id) {
 // --- Creation and destruction -------------------------------------------------------------------
 
 int live_windows = 0;
+// The picture a minimised window shows, while any window is open.
+pict_info* aed_icon_pict_info = nullptr;
 
 LRESULT create_main(HWND window) {
   const int id = aed_create_display_instance();
@@ -186,7 +195,8 @@ LRESULT create_main(HWND window) {
     return -1;  // the MDI client gives no window
   }
   SetWindowWord(window, kDisplayWord, static_cast<WORD>(id));
-  ++live_windows;
+  if (live_windows++ == 0 && aed_icon_pict_info == nullptr)
+    aed_icon_pict_info = ge_init_pict_info("icon", 0, 0, aed_current_instance);
   aed_display* d = aed_get_display(id);
   d->main_hwnd = window;
   d->printing = 0;
@@ -238,7 +248,7 @@ void destroy_main(HWND window) {
   aed_write_settings(d);
   SetWindowWord(window, kDisplayWord, 0);
   aed_delete_display_instance(id);
-  --live_windows;
+  if (--live_windows == 0) ge_free_pict_info(&aed_icon_pict_info);
 }
 
 // --- Window procedures ------------------------------------------------------------------------------
@@ -277,6 +287,13 @@ LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         ge_send_message(aed_mdi_frame_window, AED_QLSM_CLOSE, 0, reinterpret_cast<LPARAM>(window));
         return 0;
       case WM_QUERYENDSESSION: return 1;
+      case WM_PAINT: {
+        PAINTSTRUCT ps{};
+        HDC dc = BeginPaint(window, &ps);
+        if (IsIconic(window) && aed_icon_pict_info != nullptr) ge_draw_pict(aed_icon_pict_info, dc);
+        EndPaint(window, &ps);
+        return 0;
+      }
       case WM_KEYDOWN: {
         const aed_display* d = display_of(window);
         if (d == nullptr) return 0;
@@ -314,15 +331,18 @@ LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       case AED_QLSM_QUERY_DESIGN_CHANGE:
       case AED_QLSM_CLOSE_QUERY: return 1;
       case AED_QLSM_VERSION_TEXT: return reinterpret_cast<LRESULT>("Floorplan Editor");
-      case AED_QLSM_DESIGN_CHANGE:
+      case AED_QLSM_DESIGN_CHANGE: {
+        const int id = aed_get_display_id_from_window(window);
+        if (id != 0) aed_process_design_change(id);
+        return 1;
+      }
       case AED_QLSM_ISP_EDIT:
-      case AED_QLSM_FIT_UPDATE:
-      case AED_QLSM_NAMES_DB_UPDATE: {
+      case AED_QLSM_FIT_UPDATE: {
         const int id = aed_get_display_id_from_window(window);
         aed_display* d = id != 0 ? aed_get_display(id) : nullptr;
         if (d == nullptr) return 1;
         // A fit update reloads a last-compilation window, an assignment edit
-        // a current-assignments one; a new design or names reload both.
+        // a current-assignments one.
         if (message == AED_QLSM_ISP_EDIT && aed_load_assignments == 0 && aed_edit_display == id) {
           // The notice of this window's own edit: its model already shows it.
           aed_load_assignments = 1;
@@ -334,7 +354,7 @@ LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
           return 1;
         const int route_info = d->db_id != nullptr && aed_object_table_is_route_info_view_mode(d->db_id->object_table);
         aed_delete_viewer_model(id);
-        if (message == AED_QLSM_DESIGN_CHANGE || message == AED_QLSM_FIT_UPDATE) {
+        if (message == AED_QLSM_FIT_UPDATE) {
           const std::string chip = selected_chip(d);
           fill_chip_box(id);
           const LRESULT again = SendMessage(child(d, 2), CB_FINDSTRING, static_cast<WPARAM>(-1),
@@ -351,8 +371,21 @@ LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         aed_set_title(id);
         return 1;
       }
+      case AED_QLSM_NAMES_DB_UPDATE: {
+        const int id = aed_get_display_id_from_window(window);
+        if (id != 0 && aed_is_same_ndb(static_cast<int>(wparam), aed_get_display(id)->name_db_id))
+          aed_process_names_update(id);
+        return 1;
+      }
       case AED_QLSM_HELP:
-      case AED_QLSM_FLOORPLAN_LOCATE: return 1;
+        aed_context_sensitive_help(window, LOWORD(wparam), POINT{LOWORD(lparam), HIWORD(lparam)});
+        return 1;
+      case AED_QLSM_FLOORPLAN_LOCATE: {
+        const int id = aed_get_display_id_from_window(window);
+        if (id != 0)
+          aed_locate_with_text(id, reinterpret_cast<const char* const*>(lparam), LOWORD(wparam));
+        return 1;
+      }
       default: break;
     }
   } catch (const aed_internal_failure&) {
@@ -381,6 +414,8 @@ LRESULT CALLBACK panel_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
           aed_update_color_legend(id);
           aed_set_title(id);
         }
+      } else if (LOWORD(wparam) == kFirstChildId + 8 && HIWORD(wparam) == CBN_SELCHANGE) {
+        aed_assignment_field_changed(aed_get_display_id_from_window(window));
       }
       return 0;
     case WM_CTLCOLORSTATIC:
@@ -415,12 +450,13 @@ LRESULT CALLBACK viewer_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       case WM_COMMAND: return SendMessage(GetParent(window), message, wparam, lparam);
       case WM_HSCROLL: aed_scroll_horizontal_view(window, LOWORD(wparam), HIWORD(wparam)); return 0;
       case WM_VSCROLL: aed_scroll_vertical_view(window, LOWORD(wparam), HIWORD(wparam)); return 0;
-      case WM_LBUTTONDOWN:
-        if (aed_display* d = display_of(window)) d->button_down = 1;
-        return 0;
-      case WM_LBUTTONUP:
-        if (aed_display* d = display_of(window)) d->button_down = 0;
-        return 0;
+      case WM_LBUTTONDOWN: aed_process_lbtn_down_in_viewer(window, LOWORD(wparam), point_of(lparam)); return 0;
+      case WM_LBUTTONUP: aed_process_lbtn_up_in_viewer(window, LOWORD(wparam), point_of(lparam)); return 0;
+      case WM_MOUSEMOVE: aed_track_mouse_move_in_viewer(window, LOWORD(wparam), point_of(lparam)); return 0;
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN: aed_process_rbtn_down_in_viewer(window, LOWORD(wparam), point_of(lparam)); return 0;
+      case WM_TIMER: aed_process_timer_message(window, static_cast<int>(wparam)); return 0;
+      case WM_LBUTTONDBLCLK: aed_process_lbtn_dblclk_message(window, wparam, lparam); return 0;
       default: break;
     }
   } catch (const aed_internal_failure&) {
@@ -429,13 +465,76 @@ LRESULT CALLBACK viewer_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
   return DefWindowProc(window, message, wparam, lparam);
 }
 
-LRESULT CALLBACK plain_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_PAINT) {
-    paint_window(window);
+LRESULT CALLBACK eq_viewer_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  try {
+    switch (message) {
+      case WM_SIZE: aed_resize_eq_viewer_window(window); return 0;
+      case WM_PAINT: {
+        PAINTSTRUCT ps{};
+        HDC dc = BeginPaint(window, &ps);
+        aed_paint_eq_viewer(window, dc);
+        EndPaint(window, &ps);
+        return 0;
+      }
+      case WM_COMMAND: return aed_eq_viewer_command(window, wparam, lparam);
+      case WM_CTLCOLORSTATIC:
+      case WM_CTLCOLORBTN:
+        SetBkColor(reinterpret_cast<HDC>(wparam), RGB(192, 192, 192));
+        return reinterpret_cast<LRESULT>(GetStockObject(LTGRAY_BRUSH));
+      default: break;
+    }
+  } catch (const aed_internal_failure&) {
     return 0;
   }
-  if (message == WM_KEYDOWN && class_is(window, kListClass))
-    return SendMessage(GetParent(GetParent(window)), WM_KEYDOWN, wparam, lparam);
+  return DefWindowProc(window, message, wparam, lparam);
+}
+
+// The tool-tip never takes the pointer from the viewer: its moves go on to it.
+LRESULT CALLBACK bubble_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(window, &ps);
+    aed_paint_bubble_window(window, dc);
+    EndPaint(window, &ps);
+    return 0;
+  }
+  if (message == WM_MOUSEMOVE) {
+    POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+    HWND viewer = GetParent(window);
+    ClientToScreen(window, &p);
+    ScreenToClient(viewer, &p);
+    PostMessage(viewer, WM_MOUSEMOVE, wparam, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+    return 0;
+  }
+  return DefWindowProc(window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK list_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  try {
+    switch (message) {
+      case WM_PAINT: paint_window(window); return 0;
+      case WM_KEYDOWN: return SendMessage(GetParent(GetParent(window)), WM_KEYDOWN, wparam, lparam);
+      case WM_SIZE:
+        if (aed_display* d = display_of(window)) {
+          aed_set_list_vertical_scroll(d);
+          aed_set_list_horizontal_scroll(d);
+        }
+        return 0;
+      case WM_VSCROLL: aed_scroll_vertical_list(window, LOWORD(wparam), HIWORD(wparam)); return 0;
+      case WM_HSCROLL: aed_scroll_horizontal_list(window, LOWORD(wparam), HIWORD(wparam)); return 0;
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK: aed_process_lbtn_down_in_list(window, LOWORD(wparam), point_of(lparam)); return 0;
+      case WM_MOUSEMOVE: aed_track_mouse_move_in_list(window, LOWORD(wparam), point_of(lparam)); return 0;
+      case WM_LBUTTONUP: {
+        const POINT p = point_of(lparam);
+        aed_process_lbtn_up_in_list(window, LOWORD(wparam), &p);
+        return 0;
+      }
+      default: break;
+    }
+  } catch (const aed_internal_failure&) {
+    return 0;
+  }
   return DefWindowProc(window, message, wparam, lparam);
 }
 
@@ -449,6 +548,7 @@ bool register_class(HINSTANCE instance, const char* name, WNDPROC proc, UINT sty
   wc.cbWndExtra = extra;
   wc.hInstance = instance;
   wc.hCursor = arrow ? LoadCursor(nullptr, IDC_ARROW) : nullptr;
+  if (std::strcmp(name, kMainClass) == 0) wc.hIcon = ge_load_window_icon(instance, "icon");
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(background));
   wc.lpszClassName = name;
   return RegisterClass(&wc) != 0;
@@ -469,12 +569,29 @@ void register_menu(HINSTANCE instance) {
                   {MF_STRING, AED_CMD_FIT, "&Fit in Window\tCtrl+W"},
                   {MF_STRING, AED_CMD_NORMAL_SIZE, "&Normal Size\tCtrl+1"},
                   {MF_STRING, AED_CMD_LARGEST_SIZE, "&Largest Size"},
+                  {MF_STRING, AED_CMD_VIEW_EQUATIONS, "View &Equations"},
                   {MF_STRING, AED_CMD_ZOOM_IN, "Zoom &In\tCtrl+Space"},
                   {MF_STRING | MF_END, AED_CMD_ZOOM_OUT, "Zoom &Out\tCtrl+Shift+Space"},
                   {MF_POPUP | MF_END, 0, "&Options"},
                   {MF_STRING, AED_CMD_SHOW_FAN_IN, "Show Node Fan-&In"},
                   {MF_STRING, AED_CMD_SHOW_FAN_OUT, "Show Node Fan-&Out"},
                   {MF_STRING | MF_END, AED_CMD_SHOW_PATH, "Show &Path"}});
+  MwRegisterMenu(instance, "aed_context_sensitive_menu",
+                 {{MF_POPUP | MF_END, 0, "Floorplan"},
+                  {MF_STRING, AED_CMD_UNDO, "&Undo"},
+                  {MF_SEPARATOR, 0, nullptr},
+                  {MF_STRING, AED_CMD_CUT, "Cu&t"},
+                  {MF_STRING, AED_CMD_COPY, "&Copy"},
+                  {MF_STRING, AED_CMD_PASTE, "&Paste"},
+                  {MF_STRING, AED_CMD_DELETE, "&Delete"},
+                  {MF_SEPARATOR, 0, nullptr},
+                  {MF_STRING, AED_CMD_DEMOTE, "De&mote Assignments..."},
+                  {MF_STRING, AED_CMD_ROUTING_STATISTICS, "&Routing Statistics..."},
+                  {MF_STRING, AED_CMD_VIEW_EQUATIONS, "View &Equations"},
+                  {MF_SEPARATOR, 0, nullptr},
+                  {MF_STRING, AED_CMD_SHOW_FAN_IN, "Show Node Fan-&In"},
+                  {MF_STRING, AED_CMD_SHOW_FAN_OUT, "Show Node Fan-&Out"},
+                  {MF_STRING | MF_END, AED_CMD_SHOW_PATH, "Show P&ath"}});
   MwRegisterAccelerators(instance, "accelerators",
                          {{FVIRTKEY | FCONTROL, 'W', AED_CMD_FIT},
                           {FVIRTKEY | FCONTROL, '1', AED_CMD_NORMAL_SIZE},
@@ -547,9 +664,9 @@ int aed_qls_init(HWND frame, HWND client, HINSTANCE instance) {
   ok = register_class(instance, kPanelClass, panel_proc, CS_VREDRAW | CS_HREDRAW, 0, LTGRAY_BRUSH, true) && ok;
   ok = register_class(instance, kViewerClass, viewer_proc, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, 0, LTGRAY_BRUSH,
                       true) && ok;
-  ok = register_class(instance, kListClass, plain_proc, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, 0, WHITE_BRUSH, true) && ok;
-  ok = register_class(instance, kBubbleClass, plain_proc, 0, 0, WHITE_BRUSH, false) && ok;
-  ok = register_class(instance, kEqViewerClass, plain_proc, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, 0, LTGRAY_BRUSH,
+  ok = register_class(instance, kListClass, list_proc, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, 0, WHITE_BRUSH, true) && ok;
+  ok = register_class(instance, kBubbleClass, bubble_proc, 0, 0, WHITE_BRUSH, false) && ok;
+  ok = register_class(instance, kEqViewerClass, eq_viewer_proc, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, 0, LTGRAY_BRUSH,
                       true) && ok;
   return ok ? 1 : 0;
 }
@@ -631,6 +748,7 @@ void aed_resize_editor_window(HWND main, int width, int height) {
   move(child(d, 1), l.viewer, TRUE);
   move(child(d, 22), l.eq_viewer, TRUE);
   ShowWindow(child(d, 22), d->view_equation ? SW_SHOW : SW_HIDE);
+  aed_resize_eq_viewer_window(child(d, 22));
   // A new size places the view anew (centred), which also sets both scroll bars.
   aed_position_view(aed_get_display_id_from_window(main));
 }
@@ -659,11 +777,107 @@ void aed_init_viewer_window(int dsp_id) {
 
 void aed_delete_viewer_model(int dsp_id) {
   aed_display* d = aed_get_display(dsp_id);
+  aed_hide_bubble(d);
+  aed_forget_pointed_object();
   aed_delete_assignment_info(dsp_id);
   if (d->db_id != nullptr) aed_delete_database_instance(d->db_id);
   d->db_id = nullptr;
   if (d->name_table_id != nullptr) aed_name_table_clear_all_route_lines(d->name_table_id);
   if (d->line_table != nullptr) aed_graphics_table_destroy(&d->line_table);
+}
+
+namespace {
+
+// The text and type of every name the undo record refers to, so that the
+// record can follow its names into a new name table.
+struct undo_key {
+  aed_undo_node* node;
+  std::string text;
+  std::int32_t type;
+};
+
+std::vector<undo_key> undo_keys(aed_undo_db* undo) {
+  std::vector<undo_key> keys;
+  if (undo == nullptr) return keys;
+  const aed_undo_info& info = undo->records[undo->current_index];
+  if (info.entries == nullptr) return keys;
+  for (aed_list_node<aed_undo_node>* n = info.entries->head; n != nullptr; n = n->next)
+    if (n->data->name != nullptr) keys.push_back({n->data, aed_name_get_text(n->data->name), aed_name_get_type(n->data->name)});
+  return keys;
+}
+
+}  // namespace
+
+void aed_process_design_change(int dsp_id) {
+  aed_display* d = aed_get_display(dsp_id);
+  const int route_info = d->db_id != nullptr && aed_object_table_is_route_info_view_mode(d->db_id->object_table);
+  aed_delete_viewer_model(dsp_id);
+  if (d->name_table_id != nullptr) aed_delete_unassigned_names_info(d->name_table_id);
+  d->name_table_id = nullptr;
+  aed_close_names_db(d->name_db_id);
+  d->printing = 0;
+  d->zoom_level = 4;
+  aed_open_names_db(&d->name_db_id);
+  d->name_table_id = aed_create_unassigned_names_info(d->name_db_id);
+  if (d->undo_db != nullptr) aed_undo_db_advance_undo_info(d->undo_db);
+  // The controls of the new design: chip box, assignment field, list and the first chip's model.
+  init_controls(dsp_id);
+  aed_display_selected_assignments(dsp_id, nullptr, 1, nullptr);
+  InvalidateRect(child(d, 9), nullptr, TRUE);
+  UpdateWindow(child(d, 9));
+  aed_position_view(dsp_id);
+  if (d->eqn_table_id != AEDC_NULL_EQDB_ID) d->eqn_table_id = AEDC_NULL_EQDB_ID;
+  if (d->view_equation) {
+    d->view_equation = 0;
+    aed_process_command(dsp_id, AED_CMD_VIEW_EQUATIONS);
+  }
+  if (route_info && d->db_id != nullptr && aed_db_device_has_row_col(d->db_id)) {
+    aed_process_command(dsp_id, AED_CMD_SHOW_ROUTING_IN_FLOORPLAN);
+  } else {
+    InvalidateRect(child(d, 1), nullptr, TRUE);
+    UpdateWindow(child(d, 1));
+  }
+  aed_update_color_legend(dsp_id);
+  aed_set_menu_state(dsp_id);
+  aed_set_title(dsp_id);
+}
+
+void aed_process_names_update(int dsp_id) {
+  aed_display* d = aed_get_display(dsp_id);
+  ge_set_hourglass();
+  char chip[AEDC_CHIP_NAME_SIZE] = "";
+  aed_get_current_chip_name(dsp_id, chip, sizeof chip);
+  aed_hide_bubble(d);
+  aed_forget_pointed_object();
+  if (d->name_table_id != nullptr) aed_name_table_clear_all_route_lines(d->name_table_id);
+  if (d->line_table != nullptr) aed_graphics_table_destroy(&d->line_table);
+  if (d->db_id != nullptr) aed_delete_assignment_info(dsp_id);
+  // The undo record keeps its edit: its names are found again in the new table.
+  std::vector<undo_key> keys = undo_keys(d->undo_db);
+  aed_init_list_window(dsp_id);
+  d->line_table = aed_graphics_table_create();
+  if (d->db_id != nullptr) aed_graphics_table_add_grid_lines(d->line_table, d->db_id->object_table);
+  aed_load_assignment_info(dsp_id, chip, 0);
+  aed_load_routing_info_for_names(dsp_id);
+  aed_graphics_table_visible_line_array_create(d->line_table);
+  bool all_found = true;
+  for (undo_key& k : keys) {
+    k.node->name = d->name_table_id != nullptr
+                       ? aed_name_table_hash_table_lookup_by_text(d->name_table_id, k.text.c_str(), k.type)
+                       : nullptr;
+    all_found = all_found && k.node->name != nullptr;
+  }
+  if (!all_found) aed_undo_db_advance_undo_info(d->undo_db);
+  if (d->view_equation) {
+    d->view_equation = 0;
+    aed_process_command(dsp_id, AED_CMD_VIEW_EQUATIONS);
+  }
+  InvalidateRect(child(d, 1), nullptr, TRUE);
+  UpdateWindow(child(d, 1));
+  InvalidateRect(child(d, 9), nullptr, TRUE);
+  UpdateWindow(child(d, 9));
+  aed_set_menu_state(dsp_id);
+  ge_unset_hourglass();
 }
 
 void aed_position_view(int dsp_id) {

@@ -156,18 +156,20 @@ void bresenham(int x0, int y0, int x1, int y1, F&& plot) {
   }
 }
 
-void fillPolygonDevice(Dc& dc, const std::vector<POINT>& pts, bool winding, std::uint32_t color,
-                       int rop2, const Brush* brush);
+void fillPolygonDevice(Dc& dc, const POINT* pts, std::size_t n, bool winding, std::uint32_t color, int rop2,
+                       const Brush* brush);
+void fillPolygonDevice(Dc& dc, const std::vector<POINT>& pts, bool winding, std::uint32_t color, int rop2,
+                       const Brush* brush);
 
 void thickLine(Dc& dc, POINT a, POINT b, const Pen& pen) {
   double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
   if (len == 0) return;
   double nx = -dy / len * pen.width / 2.0, ny = dx / len * pen.width / 2.0;
-  std::vector<POINT> quad{{LONG(std::lround(a.x + nx)), LONG(std::lround(a.y + ny))},
-                          {LONG(std::lround(b.x + nx)), LONG(std::lround(b.y + ny))},
-                          {LONG(std::lround(b.x - nx)), LONG(std::lround(b.y - ny))},
-                          {LONG(std::lround(a.x - nx)), LONG(std::lround(a.y - ny))}};
-  fillPolygonDevice(dc, quad, true, surfColor(dc, pen.color), dc.st.rop2, nullptr);
+  const POINT quad[4] = {{LONG(std::lround(a.x + nx)), LONG(std::lround(a.y + ny))},
+                         {LONG(std::lround(b.x + nx)), LONG(std::lround(b.y + ny))},
+                         {LONG(std::lround(b.x - nx)), LONG(std::lround(b.y - ny))},
+                         {LONG(std::lround(a.x - nx)), LONG(std::lround(a.y - ny))}};
+  fillPolygonDevice(dc, quad, 4, true, surfColor(dc, pen.color), dc.st.rop2, nullptr);
 }
 
 void lineDevice(Dc& dc, POINT a, POINT b, int& styleCounter) {
@@ -217,38 +219,209 @@ void fillSpanBrush(Dc& dc, int y, int x0, int x1, const Brush& br, int rop2) {
   });
 }
 
-void fillPolygonDevice(Dc& dc, const std::vector<POINT>& pts, bool winding, std::uint32_t color,
-                       int rop2, const Brush* brush) {
-  if (pts.size() < 3) return;
+// floor and ceiling of n / d for d > 0.
+std::int64_t floorDiv(std::int64_t n, std::int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+std::int64_t ceilDiv(std::int64_t n, std::int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
+
+// The same rule in floating point, every edge tested on every row: for
+// coordinates too large for the exact stepping below.
+void fillPolygonFar(Dc& dc, const POINT* pts, std::size_t n, bool winding, std::uint32_t color, int rop2,
+                    const Brush* brush) {
   int ymin = pts[0].y, ymax = pts[0].y;
-  for (const POINT& p : pts) ymin = std::min<int>(ymin, p.y), ymax = std::max<int>(ymax, p.y);
+  for (std::size_t i = 0; i < n; i++) ymin = std::min<int>(ymin, pts[i].y), ymax = std::max<int>(ymax, pts[i].y);
   ymin = std::max<int>(ymin, dc.clipBox.top);
   ymax = std::min<int>(ymax, dc.clipBox.bottom);
   std::vector<std::pair<double, int>> xs;
   for (int y = ymin; y < ymax; y++) {
-    double cy = y + 0.5;
+    const double cy = y + 0.5;
     xs.clear();
-    for (std::size_t i = 0; i < pts.size(); i++) {
+    for (std::size_t i = 0; i < n; i++) {
       const POINT& p = pts[i];
-      const POINT& q = pts[(i + 1) % pts.size()];
+      const POINT& q = pts[i + 1 == n ? 0 : i + 1];
       if (p.y == q.y) continue;
-      bool up = p.y < q.y;
-      double y0 = up ? p.y : q.y, y1 = up ? q.y : p.y;
+      const bool up = p.y < q.y;
+      const double y0 = up ? p.y : q.y, y1 = up ? q.y : p.y;
       if (cy < y0 || cy >= y1) continue;
-      double x = p.x + (cy - p.y) * double(q.x - p.x) / double(q.y - p.y);
-      xs.emplace_back(x, up ? 1 : -1);
+      xs.emplace_back(p.x + (cy - p.y) * double(q.x - p.x) / double(q.y - p.y), up ? 1 : -1);
     }
     std::sort(xs.begin(), xs.end());
     int wind = 0;
     for (std::size_t i = 0; i + 1 < xs.size(); i++) {
       wind += xs[i].second;
-      bool inside = winding ? wind != 0 : (i % 2 == 0);
-      if (!inside) continue;
-      int a = int(std::ceil(xs[i].first - 0.5)), b = int(std::ceil(xs[i + 1].first - 0.5));
-      if (brush) fillSpanBrush(dc, y, a, b, *brush, rop2);
-      else fillSpan(dc, y, a, b, color, rop2);
+      if (!(winding ? wind != 0 : i % 2 == 0)) continue;
+      const double a = std::ceil(xs[i].first - 0.5), b = std::ceil(xs[i + 1].first - 0.5);
+      const int ia = int(std::clamp(a, double(INT32_MIN / 2), double(INT32_MAX / 2)));
+      const int ib = int(std::clamp(b, double(INT32_MIN / 2), double(INT32_MAX / 2)));
+      if (brush) fillSpanBrush(dc, y, ia, ib, *brush, rop2);
+      else fillSpan(dc, y, ia, ib, color, rop2);
     }
   }
+}
+
+void fillPolygonDevice(Dc& dc, const POINT* pts, std::size_t n, bool winding, std::uint32_t color, int rop2,
+                       const Brush* brush) {
+  if (n < 3) return;
+  constexpr LONG kNear = LONG(1) << 28;  // the exact stepping's products stay below 2^60
+  for (std::size_t i = 0; i < n; i++)
+    if (pts[i].x > kNear || pts[i].x < -kNear || pts[i].y > kNear || pts[i].y < -kNear) {
+      fillPolygonFar(dc, pts, n, winding, color, rop2, brush);
+      return;
+    }
+  // A row y is filled from the crossings of its centre line y + 0.5 with
+  // the edges: an edge from p to q (p.y != q.y) crosses it for the rows
+  // [min y, max y) at x = p.x + (y + 0.5 - p.y) dx / dy, and a span runs
+  // from ceil(x - 0.5) of one crossing to that of the next.  The ceiling is
+  // kept exactly as a rational with a remainder and stepped row by row, so
+  // that no row divides; the crossings of an edge are only worked out on
+  // the rows it is active.
+  struct Edge {
+    std::int64_t n0, d;  // ceil(x - 0.5) = ceil(n / d) on row ylo, d > 0
+    std::int64_t step;   // n grows by step each row
+    std::int64_t q, rem, qs, rs;
+    int ylo, yhi, dir;
+  };
+  constexpr std::size_t kInline = 16;
+  Edge inline_edges[kInline];
+  std::vector<Edge> heap_edges;
+  Edge* edges = inline_edges;
+  if (n > kInline) {
+    heap_edges.resize(n);
+    edges = heap_edges.data();
+  }
+  std::size_t count = 0;
+  int ymin = pts[0].y, ymax = pts[0].y;
+  for (std::size_t i = 0; i < n; i++) {
+    const POINT& p = pts[i];
+    const POINT& q = pts[i + 1 == n ? 0 : i + 1];
+    ymin = std::min<int>(ymin, p.y), ymax = std::max<int>(ymax, p.y);
+    if (p.y == q.y) continue;
+    const bool up = p.y < q.y;
+    const std::int64_t dx = std::int64_t(q.x) - p.x, dy = std::int64_t(q.y) - p.y;
+    const int ylo = up ? p.y : q.y;
+    // x - 0.5 = ((2 p.x - 1) dy + (2 y + 1 - 2 p.y) dx) / (2 dy)
+    std::int64_t num = (2 * std::int64_t(p.x) - 1) * dy + (2 * std::int64_t(ylo) + 1 - 2 * std::int64_t(p.y)) * dx;
+    std::int64_t den = 2 * dy, step = 2 * dx;
+    if (den < 0) num = -num, den = -den, step = -step;
+    edges[count++] = Edge{num, den, step, 0, 0, 0, 0, ylo, up ? q.y : p.y, up ? 1 : -1};
+  }
+  ymin = std::max<int>(ymin, dc.clipBox.top);
+  ymax = std::min<int>(ymax, dc.clipBox.bottom);
+  if (ymin >= ymax || count == 0) return;
+  const bool direct = brush == nullptr && dc.surface && rop2 != R2_NOP;
+  auto start = [](Edge& e, int y) {
+    const std::int64_t num = e.n0 + e.step * (std::int64_t(y) - e.ylo);
+    e.q = ceilDiv(num, e.d);
+    e.rem = e.q * e.d - num;
+    e.qs = floorDiv(e.step, e.d);
+    e.rs = e.step - e.qs * e.d;
+  };
+  // On to the next row: n + step, its ceiling and remainder (a borrow of
+  // the remainder carries into the ceiling, without a branch).
+  auto advance = [](Edge& e) {
+    e.rem -= e.rs;
+    const std::int64_t borrow = e.rem >> 63;  // -1 when the remainder went below 0
+    e.q += e.qs - borrow;
+    e.rem += e.d & borrow;
+  };
+  auto span = [&](int y, std::int64_t a, std::int64_t b) {
+    if (a >= b) return;
+    if (direct) {
+      // One colour: the row's pixels at once, clip rectangle by clip rectangle.
+      std::uint32_t* row = dc.surface->row(y);
+      for (const RECT& r : dc.clipRects) {
+        if (r.top > y) break;
+        if (y >= r.bottom) continue;
+        const std::int64_t x0 = std::max<std::int64_t>(a, r.left), x1 = std::min<std::int64_t>(b, r.right);
+        if (x0 >= x1) continue;
+        if (rop2 == R2_COPYPEN)
+          std::fill(row + x0, row + x1, color);
+        else if (rop2 == R2_XORPEN)
+          for (std::int64_t x = x0; x < x1; x++) row[x] ^= color;
+        else
+          for (std::int64_t x = x0; x < x1; x++) row[x] = rop2Apply(rop2, color, row[x]);
+      }
+      return;
+    }
+    const int ia = int(std::clamp<std::int64_t>(a, INT32_MIN / 2, INT32_MAX / 2));
+    const int ib = int(std::clamp<std::int64_t>(b, INT32_MIN / 2, INT32_MAX / 2));
+    if (brush) fillSpanBrush(dc, y, ia, ib, *brush, rop2);
+    else fillSpan(dc, y, ia, ib, color, rop2);
+  };
+  // A boundary that goes down once and up once (every convex shape, a wide
+  // line's quad among them) meets each row's centre line exactly twice: on
+  // an edge of the way down and on one of the way up, whatever the fill mode.
+  int turns = 0;
+  for (std::size_t i = 0; i < count; i++) turns += edges[i].dir != edges[i + 1 == count ? 0 : i + 1].dir;
+  std::sort(edges, edges + count, [](const Edge& a, const Edge& b) { return a.ylo < b.ylo; });
+  if (turns == 2) {
+    Edge* inline_chain[2][kInline];
+    std::vector<Edge*> heap_chain[2];
+    Edge** chain[2] = {inline_chain[0], inline_chain[1]};
+    if (count > kInline)
+      for (int c = 0; c < 2; c++) heap_chain[c].resize(count), chain[c] = heap_chain[c].data();
+    std::size_t len[2] = {0, 0};
+    for (std::size_t i = 0; i < count; i++) {
+      const int c = edges[i].dir > 0 ? 0 : 1;
+      chain[c][len[c]++] = &edges[i];
+    }
+    // Each chain's edges follow one another down the rows.
+    std::size_t at[2] = {0, 0};
+    for (int c = 0; c < 2; c++) {
+      while (at[c] < len[c] && chain[c][at[c]]->yhi <= ymin) at[c]++;
+      if (at[c] < len[c]) start(*chain[c][at[c]], std::max(ymin, chain[c][at[c]]->ylo));
+    }
+    for (int y = ymin; y < ymax; y++) {
+      for (int c = 0; c < 2; c++)
+        if (at[c] < len[c] && chain[c][at[c]]->yhi <= y && ++at[c] < len[c]) start(*chain[c][at[c]], y);
+      if (at[0] >= len[0] || at[1] >= len[1]) break;
+      Edge& e0 = *chain[0][at[0]];
+      Edge& e1 = *chain[1][at[1]];
+      if (y < e0.ylo || y < e1.ylo) continue;  // above the shape (its top row is ymin)
+      span(y, std::min(e0.q, e1.q), std::max(e0.q, e1.q));
+      advance(e0);
+      advance(e1);
+    }
+    return;
+  }
+  // Equal ceilings give empty spans between them whatever their order, so
+  // ordering the crossings by their ceiling fills what ordering by x does.
+  std::pair<std::int64_t, int> inline_xs[kInline];
+  std::vector<std::pair<std::int64_t, int>> heap_xs;
+  std::pair<std::int64_t, int>* xs = inline_xs;
+  if (count > kInline) {
+    heap_xs.resize(count);
+    xs = heap_xs.data();
+  }
+  std::size_t next = 0;   // the first edge not yet started
+  std::size_t first = 0;  // edges before it have ended (they are kept in start order)
+  for (int y = ymin; y < ymax; y++) {
+    while (next < count && edges[next].ylo <= y) start(edges[next++], y);
+    while (first < next && edges[first].yhi <= y) first++;
+    std::size_t k = 0;
+    for (std::size_t i = first; i < next; i++) {
+      Edge& e = edges[i];
+      if (y >= e.yhi) continue;
+      const std::pair<std::int64_t, int> c{e.q, e.dir};
+      std::size_t j = k++;
+      while (j > 0 && c < xs[j - 1]) {
+        xs[j] = xs[j - 1];
+        j--;
+      }
+      xs[j] = c;
+      advance(e);
+    }
+    int wind = 0;
+    for (std::size_t i = 0; i + 1 < k; i++) {
+      wind += xs[i].second;
+      const bool inside = winding ? wind != 0 : (i % 2 == 0);
+      if (inside) span(y, xs[i].first, xs[i + 1].first);
+    }
+  }
+}
+
+void fillPolygonDevice(Dc& dc, const std::vector<POINT>& pts, bool winding, std::uint32_t color, int rop2,
+                       const Brush* brush) {
+  fillPolygonDevice(dc, pts.data(), pts.size(), winding, color, rop2, brush);
 }
 
 // A shape given as one inclusive span per row; the pen draws its boundary

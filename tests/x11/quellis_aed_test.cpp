@@ -8,7 +8,9 @@
 // window closes come back in the next one; a compile from the Compiler
 // window reloads a last-compilation window on the new fit; the pin-grid
 // package's device view shows its grid.  Screenshots are kept in
-// <build>/tests/quellis_aed/ and decided by their pixels.
+// <build>/tests/quellis_aed/ and decided by their pixels; the viewer at
+// zoom 4, scrolled with its pinned selectors, and the fitted device views
+// of both packages equal golden pictures (tests/x11/golden/aed_*.png).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -152,6 +154,19 @@ class QuellisFloorplan : public x11_test::DisplayTest {
     return Box{c.left, c.top + (fullScreen ? 0 : 150), c.right - kScrollBar, c.bottom - kScrollBar};
   }
   void command(const std::string& keys) { ASSERT_EQ(xdotool("key " + keys), 0); }
+  // The viewer's pixels against tests/x11/golden/<name>.png (QLS_UPDATE_GOLDEN=1 rewrites it).
+  void matchesGolden(const Shot& screen, const Box& b, const std::string& name) {
+    const Shot v = x11_test::crop(screen, b.left, b.top, b.right, b.bottom);
+    const std::string golden = qls_test::source_dir() + "/tests/x11/golden/" + name + ".png";
+    if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) ASSERT_TRUE(x11_test::writePng(golden, v));
+    keepShot(v, name + ".png");
+    const Shot expected = x11_test::readPng(golden);
+    ASSERT_EQ(v.w, expected.w) << name << " against " << golden;
+    ASSERT_EQ(v.h, expected.h) << name << " against " << golden;
+    int differing = 0;
+    for (std::size_t i = 0; i < v.px.size(); ++i) differing += v.px[i] != expected.px[i];
+    EXPECT_EQ(differing, 0) << name << " differs from " << golden;
+  }
 
   qls_test::TempDir tmp_;
   std::string dir_, project_;
@@ -179,6 +194,7 @@ TEST_F(QuellisFloorplan, TheButtonOpensTheLastCompilationAndTheMenusSwitchViews)
   // the colours of their fan-out; the control panel shows its white list.
   EXPECT_GT(cells(shot, viewer, kWhite), 40) << "the free cells (lab_view.png)";
   EXPECT_GT(histogram(shot, panel)[kWhite], 5000) << "the control panel (lab_view.png)";
+  matchesGolden(shot, viewer, "aed_lab_view_4");
 
   // Page Down scrolls the cells under the column selectors, which stay at the top.
   // (The left half: the I/O cells of the first row lie right of the selectors.)
@@ -193,6 +209,7 @@ TEST_F(QuellisFloorplan, TheButtonOpensTheLastCompilationAndTheMenusSwitchViews)
   })) << "the view scrolled (scrolled.png)";
   keepShot(scrolled, "scrolled.png");
   EXPECT_EQ(histogram(scrolled, strip), histogram(shot, strip)) << "the pinned selectors (scrolled.png)";
+  matchesGolden(scrolled, viewer, "aed_lab_view_scrolled");
   counted += used(scrolled);
   command("Next");
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -217,6 +234,7 @@ TEST_F(QuellisFloorplan, TheButtonOpensTheLastCompilationAndTheMenusSwitchViews)
   const Shot fitted = keep("device_fitted.png");
   EXPECT_EQ(used(fitted), 0) << "no cells in the device view (device_fitted.png)";
   EXPECT_GT(histogram(fitted, viewer)[kBlack], 600) << "the package and its pins (device_fitted.png)";
+  matchesGolden(fitted, viewer, "aed_device_fitted");
 
   // Full screen: the control panel goes and the viewer takes its place; Esc brings it back.
   command("alt+l f");
@@ -241,6 +259,35 @@ TEST_F(QuellisFloorplan, TheButtonOpensTheLastCompilationAndTheMenusSwitchViews)
   const Shot again = keep("reopened.png");
   EXPECT_EQ(used(again), 0) << "the device view again (reopened.png)";
   EXPECT_EQ(cells(again, viewer, kWhite), 0) << "the device view again (reopened.png)";
+}
+
+// Double clicks with the mouse: on empty space of the LAB view the device
+// view, inside the package of the device view the LAB view again; resting
+// on a cell shows its tool-tip bubble.
+TEST_F(QuellisFloorplan, DoubleClicksSwitchBetweenTheViews) {
+  const Window w = open();
+  ASSERT_NE(w, 0u);
+  Shot shot;
+  Box r{0, 0, 0, 0};
+  eventually([&] {
+    shot = peer_->shot();
+    r = editorClient(shot);
+    return r.right > r.left && cells(shot, viewerOf(r), kWhite) > 40;
+  });
+  ASSERT_GT(r.right, r.left) << "the editor's caption";
+  const Box viewer = viewerOf(r);
+  // Left of the centred view lies only the viewer's background.
+  ASSERT_EQ(xdotool("mousemove " + std::to_string(viewer.left + 40) + " " + std::to_string(viewer.top + 120) +
+                    " click --repeat 2 --delay 80 1"),
+            0);
+  EXPECT_TRUE(eventually([&] { return cells(shot = peer_->shot(), viewer, kWhite) == 0; }))
+      << "the device view (dblclick_device.png)";
+  keepShot(shot, "dblclick_device.png");
+  const int cx = (viewer.left + viewer.right) / 2, cy = (viewer.top + viewer.bottom) / 2;
+  ASSERT_EQ(xdotool("mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " click --repeat 2 --delay 80 1"), 0);
+  EXPECT_TRUE(eventually([&] { return cells(shot = peer_->shot(), viewer, kWhite) > 40; }))
+      << "the LAB view again (dblclick_lab.png)";
+  keepShot(shot, "dblclick_lab.png");
 }
 
 // A window's default push button (the Compiler's Start): framed by two
@@ -339,6 +386,7 @@ TEST_F(QuellisFloorplanGrid, TheDeviceViewShowsThePinGridWithItsLabels) {
   const Box middle{viewer.left + w3, viewer.top + h3, viewer.right - w3, viewer.bottom - h3};
   EXPECT_GT(histogram(fitted, middle)[kBlack], 100) << "pins inside the package (grid_fitted.png)";
   EXPECT_EQ(cells(fitted, viewer, kYellow) + cells(fitted, viewer, kGreen), 0) << "no cells (grid_fitted.png)";
+  matchesGolden(fitted, viewer, "aed_grid_fitted");
 }
 
 }  // namespace

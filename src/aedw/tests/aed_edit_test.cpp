@@ -147,12 +147,11 @@ TEST_F(Edits, APasteThatWritesNothingRecordsNothing) {
 TEST_F(Edits, FindLastEditSelectsWhereRemovedNamesWere) {
   aed_add_to_selected_lists(display()->db_id, 0, object("LC1_A1"));
   aed_delete_assignments(dsp);
-  aed_window_calls().clear();
+  aed_add_to_selected_lists(display()->db_id, 0, object("LC2_A1"));  // cleared by the search
   aed_find_last_edit(dsp);
-  const std::vector<std::string>& calls = aed_window_calls();
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0], "clear_selection");
-  EXPECT_EQ(calls[1], "select_object LC1_A1 new");
+  aed_ddb* db = display()->db_id;
+  ASSERT_EQ(aed_get_first_selected_rec_id(db), object("LC1_A1"));
+  EXPECT_EQ(aed_get_next_selected_rec_id(db), nullptr) << "the cell alone";
   EXPECT_FALSE(aed_undo_db_undo_available(display()->undo_db));
 }
 

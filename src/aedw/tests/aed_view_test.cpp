@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "aedw/aed_db.h"
 #include "aedw/aed_view.h"
 #include "aedw/aed_wnd.h"
 #include "mw/mw_windows.h"
@@ -265,6 +266,294 @@ TEST(AedLayout, PinGridRowLetters) {
                                              "M", "N", "P", "R", "T", "U", "V", "W", "Y", "AA", "AB"};
   EXPECT_EQ(rows, expected);
   EXPECT_TRUE(aed_pga_row_labels(0).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AedPointer, TheBubbleSitsRightOfAndBelowThePointerAndFlipsNearTheEdges) {
+  const RECT client{0, 0, 400, 300};
+  struct Case {
+    POINT point;
+    SIZE size;
+    int x, y;
+  } cases[] = {
+      {{100, 100}, {80, 17}, 109, 119},  // right of and below
+      {{350, 100}, {80, 17}, 260, 119},  // 359 + 90 passes 400: to the left
+      {{100, 290}, {80, 17}, 109, 273},  // 309 + 17 passes 300: above
+      {{301, 100}, {80, 17}, 310, 119},  // 310 + 90 reaches 400 exactly: stays
+      {{302, 283}, {80, 17}, 212, 266},  // both flips
+  };
+  for (const Case& c : cases) {
+    const aed_bubble_place p = aed_place_bubble(c.point, c.size, client);
+    EXPECT_EQ(p.x, c.x) << c.point.x << "," << c.point.y;
+    EXPECT_EQ(p.y, c.y) << c.point.x << "," << c.point.y;
+  }
+}
+
+TEST(AedEquationViewer, TheLayoutOfA400PixelClient) {
+  const aed_eqv_layout l = aed_eqv_layout_of(400, 120, 17, 8);
+  EXPECT_EQ(l.fan_in.left, 4);
+  EXPECT_EQ(l.fan_in.right - l.fan_in.left, 96);
+  EXPECT_EQ(l.equations.left, 102);
+  EXPECT_EQ(l.equations.right - l.equations.left, 192);
+  EXPECT_EQ(l.fan_out.left, 296);
+  EXPECT_EQ(l.fan_in.top, 2 + 17);
+  EXPECT_EQ(l.fan_in.bottom - l.fan_in.top, 112 - 17 + 2);
+  EXPECT_EQ(l.back.left, 102);
+  EXPECT_EQ(l.back.right - l.back.left, 64);
+  EXPECT_EQ(l.forward.right, 3 * 96 + 6);
+  EXPECT_EQ(l.equations_caption.left, 102 + 64);
+  EXPECT_EQ(l.equations_caption.right - l.equations_caption.left, 2 * (96 - 64));
+}
+
+TEST(AedEquationViewer, MessagesWrapAtBlanksAndAWordWiderThanTheListStaysWhole) {
+  auto measure = [](const std::string& s) { return static_cast<int>(s.size()) * 10; };
+  struct Case {
+    const char* text;
+    int width;
+    std::vector<std::string> pieces;
+    int widest;
+  } cases[] = {
+      {"short", 100, {"short"}, 50},
+      {"one two three", 80, {"one two", " three"}, 70},
+      {"abcdefghijklmn xy", 50, {"abcdefghijklmn", " xy"}, 140},
+      {"unbroken", 30, {"unbroken"}, 80},
+  };
+  for (const Case& c : cases) {
+    int widest = 0;
+    EXPECT_EQ(aed_eqv_wrap(c.text, c.width, measure, &widest), c.pieces) << c.text;
+    EXPECT_EQ(widest, c.widest) << c.text;
+  }
+}
+
+TEST(AedHelp, TopicsOfTheControlPanelsControls) {
+  const std::pair<int, const char*> cases[] = {
+      {16387, "fe_tool_chipname"},     {16388, "fe_tool_chipname"},  {16389, "fe_tool_unassignnode"},
+      {16394, "fe_tool_unassignnode"}, {16390, "fe_tool_selectnode"}, {16393, "fe_tool_selectnode"},
+      {16395, "fe_tool_color"},        {16406, "fe_tool_color"},      {16385, nullptr},
+      {16386, nullptr},                {16407, nullptr},              {16415, nullptr},
+  };
+  for (const auto& [id, topic] : cases) {
+    const char* got = aed_control_help_topic(id);
+    if (topic == nullptr)
+      EXPECT_EQ(got, nullptr) << id;
+    else
+      EXPECT_STREQ(got, topic) << id;
+  }
+  EXPECT_STREQ(aed_view_help_topic(AEDC_DSP_DEVICE_VIEW), "fe_tool_devdisplay");
+  EXPECT_STREQ(aed_view_help_topic(AEDC_DSP_LAB_VIEW), "fe_tool_labdisplay");
+}
+
+TEST(AedResources, HatchesNameTypeBitmapsAndTheBlackAndWhiteSet) {
+  // Row 0 of each hatch, and its name.
+  const std::pair<const char*, const char*> rows[] = {{"horz", "########"}, {"vert", "#......."},
+                                                      {"fdiag", "#......."}, {"bdiag", ".......#"},
+                                                      {"cross", "########"}, {"dcross", "#......#"}};
+  for (int h = 0; h < 6; ++h) {
+    std::string row;
+    for (int x = 0; x < 8; ++x) row += aed_hatch_bit(h, x, 0) ? '#' : '.';
+    EXPECT_STREQ(aed_hatch_name(h), rows[h].first);
+    EXPECT_EQ(row, rows[h].second) << rows[h].first;
+  }
+  const std::pair<int, const char*> types[] = {{0, "input"}, {1, "output"}, {4, "buried"}, {5, "ram"},
+                                               {2, "bidir"}, {3, "bidir"},  {6, "bidir"},  {7, "bidir"}};
+  for (const auto& [type, name] : types) EXPECT_STREQ(aed_name_type_bitmap(type), name) << type;
+
+  aed_create_resources();
+  const HPEN pens[AED_MAX_PEN_TYPE] = {aed_pens[0], aed_pens[1], aed_pens[2], aed_pens[3],
+                                       aed_pens[4], aed_pens[5], aed_pens[6]};
+  HBRUSH brushes[AED_MAX_BRUSH_TYPE];
+  for (int i = 0; i < AED_MAX_BRUSH_TYPE; ++i) brushes[i] = aed_brushes[i];
+  HPEN fan_in = aed_fanin_pen;
+  aed_use_color(1);  // already in colour
+  EXPECT_EQ(aed_mono_in_use, 0);
+  EXPECT_EQ(aed_pens[3], pens[3]);
+  aed_use_color(0);
+  EXPECT_EQ(aed_mono_in_use, 1);
+  EXPECT_NE(aed_pens[3], pens[3]);
+  EXPECT_NE(aed_brushes[6], brushes[6]);
+  EXPECT_NE(aed_fanin_pen, fan_in);
+  LOGPEN lp{};
+  GetObject(aed_fanin_pen, sizeof lp, &lp);
+  EXPECT_EQ(lp.lopnStyle, static_cast<UINT>(PS_DASH));
+  LOGBRUSH lb{};
+  GetObject(aed_brushes[6], sizeof lb, &lb);
+  EXPECT_EQ(lb.lbStyle, static_cast<UINT>(BS_PATTERN));
+  aed_use_color(0);  // twice: nothing more
+  EXPECT_NE(aed_pens[3], pens[3]);
+  // Stock objects look the same in both sets.
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(aed_pens[i], pens[i]);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(aed_brushes[i], brushes[i]);
+  aed_use_color(1);
+  for (int i = 0; i < AED_MAX_PEN_TYPE; ++i) EXPECT_EQ(aed_pens[i], pens[i]) << i;
+  for (int i = 0; i < AED_MAX_BRUSH_TYPE; ++i) EXPECT_EQ(aed_brushes[i], brushes[i]) << i;
+  EXPECT_EQ(aed_fanin_pen, fan_in);
+  aed_use_color(0);
+  aed_free_resources();
+  EXPECT_EQ(aed_mono_in_use, 0);
+  for (HPEN p : aed_alternate_pens) EXPECT_EQ(p, nullptr);
+  for (HBITMAP b : aed_hatch_bitmaps) EXPECT_EQ(b, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AedPointer, AutoScrollCodesAtTheViewersEdges) {
+  const RECT c{0, 0, 300, 200};
+  struct Case {
+    POINT p;
+    UINT message;
+    int code;
+  } cases[] = {
+      {{0, 50}, WM_HSCROLL, SB_LINELEFT},   {{-5, 50}, WM_HSCROLL, SB_LINELEFT},
+      {{300, 50}, WM_HSCROLL, SB_LINERIGHT}, {{150, 0}, WM_VSCROLL, SB_LINEUP},
+      {{150, -9}, WM_VSCROLL, SB_LINEUP},   {{150, -10}, 0, -1},  // over the list above: nothing
+      {{150, -20}, 0, -1},                  {{150, 200}, WM_VSCROLL, SB_LINEDOWN},
+      {{150, 100}, 0, -1},
+  };
+  for (const Case& k : cases) {
+    UINT message = 99;
+    EXPECT_EQ(aed_auto_scroll_code(c, k.p, &message), k.code) << k.p.x << "," << k.p.y;
+    EXPECT_EQ(message, k.message) << k.p.x << "," << k.p.y;
+  }
+}
+
+TEST(AedList, ScrollStepsAndCorrespondingCellNames) {
+  struct Step {
+    int code, thumb, position, range, page, step;
+  } steps[] = {
+      {SB_LINEUP, 0, 0, 10, 4, 0},     {SB_LINEDOWN, 0, 0, 10, 4, 1},   {SB_PAGEDOWN, 0, 8, 10, 4, 2},
+      {SB_PAGEUP, 0, 8, 10, 0, -1},    {SB_THUMBPOSITION, 7, 2, 10, 4, 5}, {SB_TOP, 0, 6, 10, 4, -6},
+      {SB_BOTTOM, 0, 6, 10, 4, 4},     {SB_ENDSCROLL, 0, 6, 10, 4, 0},
+  };
+  for (const Step& s : steps)
+    EXPECT_EQ(aed_list_scroll_step(s.code, s.thumb, s.position, s.range, s.page), s.step) << s.code;
+  EXPECT_EQ(aed_corresponding_cell_name("LC3_A12", "A12", "B5", 8), "LC3_B5");
+  EXPECT_EQ(aed_corresponding_cell_name("LC3", "A", "C", 8), "LC19");  // 2 x 8 + 3
+  EXPECT_EQ(aed_corresponding_cell_name("LC19", "C", "A", 8), "LC3");
+  EXPECT_EQ(aed_chosen_name_of_line("|a (UNROUTED) @ LC1_A"), "|a");
+  EXPECT_EQ(aed_chosen_name_of_line("|b @ 4"), "|b");
+  EXPECT_EQ(aed_chosen_name_of_line("<Multiple items>"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AedLocate, BusRangesAreTakenMemberByMember) {
+  const char* names[] = {"a[0..2]", "b", "c[3..1]", "x[0..99999999]"};
+  EXPECT_EQ(aed_locate_names(names, 4, 1000),
+            (std::vector<std::string>{"a0", "a1", "a2", "b", "c1", "c2", "c3"}));
+}
+
+}  // namespace
+
+namespace {
+
+aed_clip_entry cell(const std::string& name, const std::string& location) {
+  aed_clip_entry e;
+  e.name = name;
+  e.location = location;
+  e.outside_kind = AEDE_REC_CELL;
+  return e;
+}
+
+aed_clip_entry bin(const std::string& name, int kind) {
+  aed_clip_entry e;
+  e.name = name;
+  e.location = "B";
+  e.outside_kind = AEDE_REC_BIN;
+  e.bin_kind = kind;
+  return e;
+}
+
+TEST(AedClipboard, TheBlockRoundTripsAndAnythingDamagedIsRefused) {
+  aed_clip_data clip;
+  clip.single_object = true;
+  clip.entries = {cell("N2", "LC1_A"), cell("N1", "LC1_A")};
+  clip.entries[0].unrouted = true;
+  clip.entries[1].name_type = 1;
+  EXPECT_EQ(aed_clip_text(clip), "N2\nN1");
+  const std::vector<std::uint8_t> block = aed_clip_block(clip);
+  aed_clip_data back;
+  ASSERT_TRUE(aed_clip_parse(block.data(), block.size(), &back));
+  EXPECT_TRUE(back.single_object);
+  ASSERT_EQ(back.entries.size(), 2u);
+  EXPECT_EQ(back.entries[0].name, "N2");
+  EXPECT_EQ(back.entries[0].location, "LC1_A");
+  EXPECT_TRUE(back.entries[0].unrouted);
+  EXPECT_EQ(back.entries[1].name_type, 1);
+  // Cut short, a count too large, an offset outside or into the entries, a text without its end.
+  std::vector<std::vector<std::uint8_t>> damaged;
+  damaged.emplace_back(block.begin(), block.begin() + 20);
+  for (std::size_t at : {std::size_t{8}, std::size_t{12}, std::size_t{16}}) {
+    std::vector<std::uint8_t> b = block;
+    b[at] = 0xFF;
+    b[at + 1] = 0x7F;
+    damaged.push_back(b);
+  }
+  {
+    std::vector<std::uint8_t> b = block;
+    b[12] = 4;  // the name offset points into the header
+    b[13] = b[14] = b[15] = 0;
+    damaged.push_back(b);
+  }
+  {
+    std::vector<std::uint8_t> b = block;
+    b.back() = 'x';  // the last text loses its end
+    damaged.push_back(b);
+  }
+  for (std::size_t i = 0; i < damaged.size(); ++i) {
+    aed_clip_data out;
+    EXPECT_FALSE(aed_clip_parse(damaged[i].data(), damaged[i].size(), &out)) << i;
+  }
+  EXPECT_FALSE(aed_clip_parse(nullptr, 0, &back));
+}
+
+TEST(AedClipboard, WhereACopyMayBePasted) {
+  aed_clip_data one_lab{false, {cell("a", "LC1_A1"), cell("b", "LC2_A1")}};
+  aed_clip_data two_labs{false, {cell("a", "LC1_A1"), cell("b", "LC2_B2")}};
+  aed_clip_data same_row{false, {cell("a", "LC1_A1"), cell("b", "LC2_A2")}};
+  aed_clip_data same_column{false, {cell("a", "LC1_A1"), cell("b", "LC2_C1")}};
+  aed_clip_data from_row{false, {bin("a", 1), cell("b", "LC2_A1")}};
+  aed_clip_data single_cell{true, {cell("a", "LC1_A1")}};
+  aed_clip_data single_row{true, {bin("a", 1)}};
+  struct Case {
+    const aed_clip_data* clip;
+    int kind, bin_kind, valid;
+  } cases[] = {
+      {&one_lab, AEDE_REC_BIN, 0, 1},     {&two_labs, AEDE_REC_BIN, 0, 0},    {&two_labs, AEDE_REC_BIN, 5, 1},
+      {&same_row, AEDE_REC_BIN, 1, 1},    {&same_column, AEDE_REC_BIN, 2, 1}, {&two_labs, AEDE_REC_BIN, 1, 0},
+      {&from_row, AEDE_REC_BIN, 0, 0},    {&from_row, AEDE_REC_BIN, 1, 0},    {&from_row, AEDE_REC_BIN, 5, 1},
+      {&single_cell, AEDE_REC_CELL, 6, 1}, {&one_lab, AEDE_REC_CELL, 6, 0},   {&single_row, AEDE_REC_BIN, 0, 0},
+      {&single_row, AEDE_REC_PIN, 6, 0},  {&single_cell, AEDE_REC_BIN, 0, 1},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(aed_is_valid_paste(*cases[i].clip, cases[i].kind, cases[i].bin_kind), cases[i].valid) << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AedStatistics, UsageRatios) {
+  EXPECT_EQ(aed_usage_ratio(2, 3), "2/3 (66%)");
+  EXPECT_EQ(aed_usage_ratio(0, 24), "0/24 (0%)");
+  EXPECT_EQ(aed_usage_ratio(24, 24), "24/24 (100%)");
+  EXPECT_EQ(aed_usage_ratio(5, 0), "5/0") << "no percentage of a zero total";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AedFind, PatternsOfTheDialog) {
+  EXPECT_EQ(aed_find_pattern("ab", 0), "*ab*");
+  EXPECT_EQ(aed_find_pattern("ab", 1), "ab");
+  EXPECT_EQ(aed_find_pattern(std::string(1030, 'x'), 1).size(), 1024u);
 }
 
 }  // namespace

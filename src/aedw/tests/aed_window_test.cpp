@@ -8,12 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "acf/acf.h"
 #include "aedw/tests/support/aed_fixture.h"
 #include "genlib/ge_cfg.h"
+#include "clpw/clp.h"
+#include "hlpw/hlp.h"
+#include "mw/mw_clip.h"
 #include "mw/mw_windows.h"
 
 namespace {
@@ -26,6 +33,11 @@ LRESULT CALLBACK frame_proc(HWND frame, UINT message, WPARAM wparam, LPARAM lpar
     client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, frame, nullptr,
                           nullptr, &ccs);
     return 0;
+  }
+  if (message == WM_COMMAND && client != nullptr) {
+    // As the shell does: commands go on to the active tool window.
+    if (HWND active = reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0)); active != nullptr)
+      return SendMessage(active, WM_COMMAND, wparam, lparam);
   }
   return DefFrameProc(frame, client, message, wparam, lparam);
 }
@@ -552,3 +564,754 @@ TEST_F(LoomWindow, APartialRepaintGivesTheSamePixelsAsAFullOne) {
 }
 
 }  // namespace
+
+// --- The pointer, help, names and equations --------------------------------------------------
+
+namespace {
+
+std::vector<std::string> help_topics;
+BOOL record_help(HWND, const char*, UINT command, std::uintptr_t data) {
+  help_topics.push_back(command == HELP_MULTIKEY ? hlp_multikey_keyword(data) : "#" + std::to_string(command));
+  return TRUE;
+}
+
+// Checkpoints in a modal dialog's message loop: a key F12 queued before
+// the dialog runs reaches the hook there, which runs the next check.
+std::deque<std::function<void()>> checks;
+LRESULT CALLBACK check_hook(int, WPARAM, LPARAM lparam) {
+  auto* msg = reinterpret_cast<MSG*>(lparam);
+  if ((msg->message != WM_KEYDOWN && msg->message != WM_KEYUP) || msg->wParam != VK_F12) return 0;
+  if (msg->message == WM_KEYDOWN && !checks.empty()) {
+    auto check = std::move(checks.front());
+    checks.pop_front();
+    check();
+  }
+  return 1;
+}
+void checkpoint(std::function<void()> check) {
+  static HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, check_hook, nullptr, 0);
+  (void)hook;
+  checks.push_back(std::move(check));
+  MwInputKey(VK_F12, true);
+  MwInputKey(VK_F12, false);
+}
+// Escape, queued for the next dialog.
+void close_dialog() {
+  MwInputKey(VK_ESCAPE, true);
+  MwInputKey(VK_ESCAPE, false);
+}
+
+// A window point of the viewer on which no object lies.
+POINT empty_point(aed_display* d) {
+  for (int y = 10; y < d->client_rect.bottom - 10; y += 3)
+    for (int x = 10; x < d->client_rect.right - 10; x += 3)
+      if (aed_object_at_window_point(d, POINT{x, y}) == nullptr) return POINT{x, y};
+  return POINT{-1, -1};
+}
+
+// The window point of an object's centre, found again by the hit test.
+bool point_on(aed_display* d, AEDS_OBJECT* o, POINT* p) {
+  RECT r{};
+  aed_get_physical_bounding_rect(d, o, &r);
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (aed_object_at_window_point(d, POINT{x, y}) == o) {
+        *p = POINT{x, y};
+        return true;
+      }
+  return false;
+}
+
+LPARAM at(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
+
+}  // namespace
+
+TEST_F(FloorplanWindow, TheBubbleNamesTheObjectUnderThePointerAndGoesWhenThePointerLeaves) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  GetClientRect(viewer, &d->client_rect);
+  // A cell with a name and one without.
+  AEDS_OBJECT* named = nullptr;
+  AEDS_OBJECT* empty = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (named == nullptr && aed_object_get_assignment_count(o) == 1) named = o;
+    if (o->base.type != AEDE_LCELL_OBJECT) return;
+    if (empty == nullptr && aed_object_get_assignment_count(o) == 0) empty = o;
+  });
+  ASSERT_NE(named, nullptr);
+  ASSERT_NE(empty, nullptr);
+  int names = 0;
+  const std::string cell_name = aed_object_get_text(named);
+  std::vector<std::string> lines = aed_bubble_lines(d->db_id, named, &names);
+  ASSERT_EQ(lines.size(), 1u);
+  char suffix[1100] = "";
+  aed_append_object_name(d->db_id, named, suffix, sizeof suffix);
+  EXPECT_EQ(lines[0], std::string(aed_name_get_text(aed_object_get_next_assignment(named, nullptr))) + suffix);
+  EXPECT_EQ(std::string(suffix).rfind(" @ " + cell_name, 0), 0u);
+  lines = aed_bubble_lines(d->db_id, empty, &names);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("<none> @ ", 0), 0u) << lines[0];
+
+  // Resting on the named cell shows the bubble with its line, right of and below the pointer.
+  POINT p{};
+  ASSERT_TRUE(point_on(d, named, &p));
+  SendMessage(viewer, WM_MOUSEMOVE, 0, at(p));
+  HWND bubble = d->child_hwnd[31];
+  EXPECT_TRUE(IsWindowVisible(bubble));
+  EXPECT_NE(d->bubble_timer, 0);
+  char text[1100] = "";
+  aed_get_bubble_text(text);
+  EXPECT_EQ(std::string(text), aed_bubble_lines(d->db_id, named, &names)[0]);
+  RECT r{};
+  GetWindowRect(bubble, &r);
+  POINT origin{0, 0};
+  ClientToScreen(viewer, &origin);
+  const aed_bubble_place place = aed_place_bubble(p, SIZE{r.right - r.left - 10, r.bottom - r.top - 6}, d->client_rect);
+  EXPECT_EQ(r.left - origin.x, place.x);
+  EXPECT_EQ(r.top - origin.y, place.y);
+  // The timer keeps it while the pointer stays, hides it once the pointer left the viewer.
+  SetCursorPos(origin.x + p.x, origin.y + p.y);
+  SendMessage(viewer, WM_TIMER, 1, 0);
+  EXPECT_TRUE(IsWindowVisible(bubble));
+  SetCursorPos(origin.x - 50, origin.y - 50);
+  SendMessage(viewer, WM_TIMER, 1, 0);
+  EXPECT_FALSE(IsWindowVisible(bubble));
+  EXPECT_EQ(d->bubble_timer, 0);
+  // Over nothing there is no bubble.
+  SendMessage(viewer, WM_MOUSEMOVE, 0, at(p));
+  EXPECT_TRUE(IsWindowVisible(bubble));
+  SendMessage(viewer, WM_MOUSEMOVE, 0, at(empty_point(d)));
+  EXPECT_FALSE(IsWindowVisible(bubble));
+}
+
+TEST_F(FloorplanWindow, DoubleClicksSwitchTheViewOrAskForTheRoutingStatistics) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  GetClientRect(viewer, &d->client_rect);
+  env.boxes();
+  // On empty space of the LAB view: the device view.
+  const POINT space = empty_point(d);
+  ASSERT_GE(space.x, 0);
+  SendMessage(viewer, WM_LBUTTONDBLCLK, 0, at(space));
+  EXPECT_EQ(d->view_type, AEDC_DSP_DEVICE_VIEW);
+  // Outside the chip of the device view nothing happens; inside it, the LAB view.
+  EXPECT_EQ(aed_change_view_by_dblclk(viewer, POINT{1, 1}), 0);
+  AEDS_OBJECT* chip = aed_get_first_rec_id(d->db_id, AEDC_DEVICE_VIEW, AEDE_REC_CHIP);
+  ASSERT_NE(chip, nullptr);
+  RECT r{};
+  aed_get_physical_bounding_rect(d, chip, &r);
+  const POINT inside{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ASSERT_EQ(aed_viewer_object_under_pointer(viewer, inside), nullptr) << "the middle of the package is no pin";
+  SendMessage(viewer, WM_LBUTTONDBLCLK, 0, at(inside));
+  EXPECT_EQ(d->view_type, AEDC_DSP_LAB_VIEW);
+  // On a cell of the LAB view: the cell is selected and the statistics are asked for.
+  AEDS_OBJECT* cell = aed_get_first_rec_id(d->db_id, AEDC_LAB_VIEW, AEDE_REC_CELL);
+  POINT p{};
+  ASSERT_TRUE(point_on(d, cell, &p));
+  std::string shown;
+  checkpoint([&] {
+    char text[200] = "";
+    GetWindowText(GetActiveWindow(), text, sizeof text);
+    shown = text;
+  });
+  close_dialog();
+  SendMessage(viewer, WM_LBUTTONDBLCLK, 0, at(p));
+  EXPECT_EQ(shown, "Routing Statistics") << "the statistics dialog opened";
+  EXPECT_EQ(d->view_type, AEDC_DSP_LAB_VIEW);
+  EXPECT_TRUE(aed_object_is_selected(cell));
+  EXPECT_EQ(d->button_down, 1);
+}
+
+TEST_F(FloorplanWindow, HelpClicksAboveTheViewerGoToTheControlPanel) {
+  hlp_viewer_call previous = hlp_set_viewer_call(record_help);
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  SendMessage(d->child_hwnd[1], WM_SIZE, 0, 0);
+  help_topics.clear();
+  RECT chip_box{};
+  GetWindowRect(d->child_hwnd[2], &chip_box);
+  POINT on_box{chip_box.left + 5, chip_box.top + 5};
+  ScreenToClient(w, &on_box);
+  const POINT empty_panel{380, 148};  // outside the legend and every control
+  HWND viewer = d->child_hwnd[1];
+  GetClientRect(viewer, &d->client_rect);
+  POINT space = empty_point(d);
+  ClientToScreen(viewer, &space);
+  ScreenToClient(w, &space);
+  const POINT points[] = {on_box, POINT{30, 60}, empty_panel, space};
+  for (const POINT& p : points) SendMessage(w, AED_QLSM_HELP, 2, at(p));
+  ASSERT_EQ(help_topics.size(), 4u);
+  EXPECT_EQ(help_topics[0], hlp_lookup_keyword("fe_tool_chipname"));
+  EXPECT_EQ(help_topics[1], hlp_lookup_keyword("fe_tool_color"));
+  EXPECT_EQ(help_topics[2], hlp_lookup_keyword("fe_tool_labdisplay")) << "y 148 is the control panel's";
+  EXPECT_EQ(help_topics[3], hlp_lookup_keyword("fe_tool_labdisplay"));
+  EXPECT_GT(space.y, 150);
+  // The tool's own help request beeps.
+  help_topics.clear();
+  SendMessage(w, AED_QLSM_HELP, 1, 0);
+  EXPECT_TRUE(help_topics.empty());
+  hlp_set_viewer_call(previous);
+}
+
+TEST_F(FloorplanWindow, ANamesUpdateKeepsTheDeviceModel) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_display* d = display(w);
+  aed_ddb* model = d->db_id;
+  ASSERT_NE(model, nullptr);
+  const std::uint32_t unassigned = aed_name_table_unassigned_array_get_count(d->name_table_id);
+  AEDS_OBJECT* cell = mark(w);
+  const std::uint32_t on_cell = aed_object_get_assignment_count(cell);
+  // This window's: a new name table, the same model and selection, the assignments loaded again.
+  SendMessage(w, AED_QLSM_NAMES_DB_UPDATE, static_cast<WPARAM>(d->name_db_id), 0);
+  EXPECT_EQ(d->db_id, model);
+  EXPECT_TRUE(marked(w));
+  EXPECT_EQ(aed_object_get_assignment_count(cell), on_cell);
+  EXPECT_EQ(aed_name_table_unassigned_array_get_count(d->name_table_id), unassigned);
+}
+
+TEST_F(FloorplanWindow, ViewEquationsWithoutEquationsSaysTheReportIsIncomplete) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  RECT c{};
+  GetClientRect(w, &c);
+  SendMessage(w, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
+  EXPECT_EQ(d->view_equation, 1);
+  EXPECT_TRUE(IsWindowVisible(d->child_hwnd[22]));
+  EXPECT_EQ(d->eqn_table_id, AEDC_NULL_EQDB_ID);
+  HWND list = d->child_hwnd[24];
+  std::string shown;
+  const int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char piece[200] = "";
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(piece));
+    shown += piece;
+  }
+  EXPECT_EQ(shown, "Cannot view equations because the report file is incomplete.");
+  // The controls sit in the viewer's columns.
+  RECT eq{};
+  GetClientRect(d->child_hwnd[22], &eq);
+  const aed_eqv_layout l = aed_eqv_layout_of(eq.right, eq.bottom, aed_line_height, aed_char_width);
+  RECT lr{};
+  GetWindowRect(list, &lr);
+  POINT lt{lr.left, lr.top};
+  ScreenToClient(d->child_hwnd[22], &lt);
+  EXPECT_EQ(lt.x, l.equations.left);
+  EXPECT_EQ(lt.y, l.equations.top);
+  EXPECT_FALSE(IsWindowEnabled(d->child_hwnd[26]));
+  // A selection in the equation list does not stay.
+  SendMessage(list, LB_SETCURSEL, 0, 0);
+  SendMessage(d->child_hwnd[22], WM_COMMAND, MAKEWPARAM(16409, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
+  // Off again, and on again tries to read the equations again.
+  SendMessage(w, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
+  EXPECT_FALSE(IsWindowVisible(d->child_hwnd[22]));
+  aed_window_calls().clear();
+  SendMessage(w, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
+  EXPECT_NE(std::find(aed_window_calls().begin(), aed_window_calls().end(), "read_equations top"),
+            aed_window_calls().end());
+}
+
+TEST_F(LoomWindow, TheLabViewShowsTheChipSelectorOnlyInItsCorner) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  AEDS_OBJECT* chip = aed_object_table_get_chip_id(d->db_id->object_table);
+  ASSERT_NE(chip, nullptr);
+  ASSERT_NE(chip->next, nullptr);
+  AEDS_OBJECT* body = chip->next;  // the package body of the device view
+  ASSERT_EQ(body->base.type, AEDE_CHIP_OBJECT);
+  // Where the package body lies changes nothing in the LAB view.
+  constexpr int kSize = 400;
+  InvalidateRect(viewer, nullptr, TRUE);
+  UpdateWindow(viewer);
+  const std::vector<COLORREF> before = viewer_pixels(viewer, kSize);
+  body->graphic.rect_offset.x += 40;
+  body->graphic.rect_offset.y += 40;
+  InvalidateRect(viewer, nullptr, TRUE);
+  UpdateWindow(viewer);
+  EXPECT_EQ(viewer_pixels(viewer, kSize), before);
+  body->graphic.rect_offset.x -= 40;
+  body->graphic.rect_offset.y -= 40;
+}
+
+// The ladder's two-chip rung: chip a on RG1032J44, chip b placed by the compiler.
+class TwoChipWindow : public FloorplanWindow {
+ protected:
+  void write_design() override {
+    const std::string rung = qls_test::source_dir() + "/tests/compile/ladder/4_mpp_two_chips";
+    for (const char* f : {"top.tdf", "top.acf"}) env.write(f, qls_test::read_file(rung + "/" + f));
+  }
+};
+
+TEST_F(TwoChipWindow, TheChipBoxShowsBothChipsAndTheSecondGetsItsOwnModel) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND box = d->child_hwnd[2];
+  ASSERT_EQ(SendMessage(box, CB_GETCOUNT, 0, 0), 2);
+  char first[300] = "", second[300] = "";
+  SendMessage(box, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+  SendMessage(box, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(second));
+  EXPECT_STREQ(first, "a (RG1032J44)");
+  EXPECT_EQ(std::string(second).rfind("b (", 0), 0u) << second;
+  char chip[300] = "";
+  ASSERT_EQ(aed_get_current_chip_name(id(w), chip, sizeof chip), 1);
+  EXPECT_STREQ(chip, "a");
+  ASSERT_NE(d->db_id, nullptr);
+  EXPECT_STREQ(aed_ddb_get_chip_name(d->db_id), "a");
+  // Choosing the second entry, as the box tells its parent.
+  SendMessage(box, CB_SETCURSEL, 1, 0);
+  SendMessage(d->child_hwnd[0], WM_COMMAND, MAKEWPARAM(16387, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
+  ASSERT_EQ(aed_get_current_chip_name(id(w), chip, sizeof chip), 1);
+  EXPECT_STREQ(chip, "b");
+  ASSERT_NE(d->db_id, nullptr) << "the compiler gave chip b a device";
+  EXPECT_STREQ(aed_ddb_get_chip_name(d->db_id), "b");
+  // The same entry again keeps the model.
+  aed_ddb* model_b = d->db_id;
+  SendMessage(d->child_hwnd[0], WM_COMMAND, MAKEWPARAM(16387, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
+  EXPECT_EQ(d->db_id, model_b);
+}
+
+// --- Drag and drop ---------------------------------------------------------------------------------
+
+namespace {
+
+AEDS_OBJECT* object_named(aed_display* d, int type, const std::string& text) {
+  AEDS_OBJECT* found = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (found == nullptr && o->base.type == type && text == aed_object_get_text(o)) found = o;
+  });
+  return found;
+}
+
+LPARAM row_point(int row, int x) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(row * aed_line_height + aed_line_height / 2)); }
+
+std::vector<int> selected_rows(aed_display* d) {
+  std::vector<int> rows;
+  for (std::int64_t r = aed_get_name_selection(d->name_table_id, -1); r >= 0; r = aed_get_name_selection(d->name_table_id, r))
+    rows.push_back(static_cast<int>(r));
+  return rows;
+}
+
+}  // namespace
+
+TEST_F(FloorplanWindow, ANameDroppedOnALabIsAssignedThereAndUndoGivesTheFileBack) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_display* d = display(w);
+  ASSERT_NE(d->db_id, nullptr);
+  HWND list = d->child_hwnd[AEDC_CHILD_LIST];
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);  // paints the rows and measures their icons
+  const std::uint32_t before = aed_get_name_list_count(d->name_table_id);
+  ASSERT_GE(before, 2u) << "the current assignments leave names unassigned";
+  const std::string acf = env.read("top.acf");
+  // A click on the first name's text selects it; a press on its icon starts the drag.
+  SendMessage(list, WM_LBUTTONDOWN, 0, row_point(0, 60));
+  SendMessage(list, WM_LBUTTONUP, 0, row_point(0, 60));
+  EXPECT_EQ(selected_rows(d), std::vector<int>{0});
+  char name[AEDC_NODE_NAME_SIZE] = "";
+  aed_get_node_name_text(d->name_table_id, 0, name, sizeof name);
+  SendMessage(list, WM_LBUTTONDOWN, 0, row_point(0, 4));
+  ASSERT_EQ(d->drag_mode, 1);
+  // Released on LAB B (the list forwards the release to the viewer).
+  GetClientRect(viewer, &d->client_rect);
+  AEDS_OBJECT* lab = object_named(d, AEDE_LAB_OBJECT, "B");
+  ASSERT_NE(lab, nullptr);
+  POINT p{};
+  ASSERT_TRUE(point_on(d, lab, &p));
+  SendMessage(viewer, WM_LBUTTONUP, 0, at(p));
+  EXPECT_EQ(d->drag_mode, 0);
+  EXPECT_EQ(aed_get_name_list_count(d->name_table_id), before - 1) << "the name left the list";
+  bool on_lab = false;
+  for (aed_name* n = aed_object_get_next_assignment(lab, nullptr); n != nullptr; n = aed_object_get_next_assignment(lab, n))
+    on_lab = on_lab || node_of(aed_name_get_text(n)) == node_of(name);
+  EXPECT_TRUE(on_lab) << name;
+  EXPECT_EQ(aed_get_first_selected_rec_id(d->db_id), lab) << "the target is selected";
+  const std::string after = env.read("top.acf");
+  EXPECT_NE(after.find("\t" + node_of(name) + " :\tLOCATION = LAB_B;"), std::string::npos) << after;
+  // Undo gives the file back byte for byte.
+  ASSERT_TRUE(aed_menu_state_of(d, AED_CMD_UNDO).enabled);
+  SendMessage(w, WM_COMMAND, AED_CMD_UNDO, 0);
+  EXPECT_EQ(env.read("top.acf"), acf);
+  EXPECT_EQ(aed_get_name_list_count(d->name_table_id), before);
+}
+
+TEST_F(FloorplanWindow, TwoNamesOnOneCellAreRefusedAndASelectionDroppedOnTheListLosesItsNames) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_display* d = display(w);
+  HWND list = d->child_hwnd[AEDC_CHILD_LIST];
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);
+  GetClientRect(viewer, &d->client_rect);
+  const std::uint32_t before = aed_get_name_list_count(d->name_table_id);
+  ASSERT_GE(before, 2u);
+  const std::string acf = env.read("top.acf");
+  // Rows 0 and 1 (click, then Shift and click), dragged onto a free cell.
+  SendMessage(list, WM_LBUTTONDOWN, 0, row_point(0, 60));
+  SendMessage(list, WM_LBUTTONDOWN, MK_SHIFT, row_point(1, 60));
+  EXPECT_EQ(selected_rows(d), (std::vector<int>{0, 1}));
+  SendMessage(list, WM_LBUTTONDOWN, 0, row_point(1, 4));
+  ASSERT_EQ(d->drag_mode, 1);
+  AEDS_OBJECT* cell = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (cell == nullptr && o->base.type == AEDE_LCELL_OBJECT && aed_object_get_assignment_count(o) == 0) cell = o;
+  });
+  ASSERT_NE(cell, nullptr);
+  POINT p{};
+  ASSERT_TRUE(point_on(d, cell, &p));
+  env.boxes();
+  SendMessage(viewer, WM_LBUTTONUP, 0, at(p));
+  const std::vector<std::string> boxes = env.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("can't be placed on this object"), std::string::npos) << boxes[0];
+  EXPECT_EQ(aed_get_name_list_count(d->name_table_id), before);
+  EXPECT_EQ(env.read("top.acf"), acf);
+  // Both onto LAB A instead, then that LAB's selection dragged back onto the list.
+  SendMessage(list, WM_LBUTTONDOWN, 0, row_point(1, 4));
+  ASSERT_EQ(d->drag_mode, 1);
+  AEDS_OBJECT* lab = object_named(d, AEDE_LAB_OBJECT, "A");
+  ASSERT_NE(lab, nullptr);
+  ASSERT_TRUE(point_on(d, lab, &p));
+  SendMessage(viewer, WM_LBUTTONUP, 0, at(p));
+  EXPECT_EQ(aed_get_name_list_count(d->name_table_id), before - 2);
+  EXPECT_EQ(aed_object_get_assignment_count(lab), 2u);
+  ASSERT_TRUE(aed_object_is_selected(lab));
+  // The press on the selected LAB arms the threshold box of 2 pixels each way: a move inside it
+  // starts nothing, one onto its right edge starts the drag.
+  SendMessage(viewer, WM_LBUTTONDOWN, MK_LBUTTON, at(p));
+  SendMessage(viewer, WM_MOUSEMOVE, MK_LBUTTON, at(POINT{p.x + 1, p.y + 1}));
+  EXPECT_EQ(d->drag_mode, 0);
+  SendMessage(viewer, WM_MOUSEMOVE, MK_LBUTTON, at(POINT{p.x + 2, p.y}));
+  EXPECT_EQ(d->drag_mode, 2);
+  RECT lr{};
+  GetWindowRect(list, &lr);
+  POINT over_list{lr.left + 20, lr.top + 10};
+  ScreenToClient(viewer, &over_list);
+  SendMessage(viewer, WM_LBUTTONUP, 0, at(over_list));
+  EXPECT_EQ(d->drag_mode, 0);
+  EXPECT_EQ(aed_object_get_assignment_count(lab), 0u);
+  EXPECT_EQ(aed_get_name_list_count(d->name_table_id), before);
+}
+
+TEST_F(FloorplanWindow, ListClicksCtrlShiftAndSweeps) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_display* d = display(w);
+  HWND list = d->child_hwnd[AEDC_CHILD_LIST];
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);
+  const int count = static_cast<int>(aed_get_name_list_count(d->name_table_id));
+  ASSERT_GE(count, 4);
+  struct Step {
+    UINT message;
+    WPARAM keys;
+    int row;
+    std::vector<int> selected;
+  } steps[] = {
+      {WM_LBUTTONDOWN, 0, 2, {2}},                      // a click
+      {WM_LBUTTONDOWN, 0, 2, {2}},                      // the same name again stays
+      {WM_LBUTTONDOWN, 0, 0, {0}},                      // another: the selection moves
+      {WM_LBUTTONDOWN, MK_CONTROL, 3, {0, 3}},          // Ctrl adds
+      {WM_LBUTTONDOWN, MK_CONTROL, 0, {3}},             // and takes away
+      {WM_LBUTTONDOWN, 0, 3, {3}},
+      {WM_LBUTTONDOWN, MK_SHIFT, 1, {1, 2, 3}},         // a range from the last press, upward
+      {WM_LBUTTONDOWN, MK_SHIFT, 2, {2, 3}},            // again from the same anchor
+      {WM_LBUTTONDOWN, 0, count + 5, {}},               // below the last name: nothing selected
+  };
+  for (const Step& s : steps) {
+    SendMessage(list, s.message, s.keys, row_point(s.row, 60));
+    SendMessage(list, WM_LBUTTONUP, 0, row_point(s.row, 60));
+    EXPECT_EQ(selected_rows(d), s.selected) << "row " << s.row << " keys " << s.keys;
+  }
+  // A sweep from row 0 down to row 3 selects 0 to 3; back up to row 1 leaves 0 and 1.
+  SendMessage(list, WM_LBUTTONDOWN, 0, row_point(0, 60));
+  SendMessage(list, WM_MOUSEMOVE, MK_LBUTTON, row_point(0, 60));
+  ASSERT_EQ(d->drag_mode, 3);
+  SendMessage(list, WM_MOUSEMOVE, MK_LBUTTON, row_point(3, 60));
+  EXPECT_EQ(selected_rows(d), (std::vector<int>{0, 1, 2, 3}));
+  SendMessage(list, WM_MOUSEMOVE, MK_LBUTTON, row_point(1, 60));
+  EXPECT_EQ(selected_rows(d), (std::vector<int>{0, 1}));
+  SendMessage(list, WM_MOUSEMOVE, MK_LBUTTON, row_point(0, 60));
+  EXPECT_EQ(selected_rows(d), (std::vector<int>{0}));
+  SendMessage(list, WM_LBUTTONUP, 0, row_point(0, 60));
+  EXPECT_EQ(d->drag_mode, 0);
+}
+
+TEST_F(FloorplanWindow, LocateSelectsTheCellsOfTheNamesAskedFor) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  SendMessage(w, WM_COMMAND, AED_CMD_DEVICE_VIEW, 0);
+  auto locate = [&](std::vector<const char*> names) {
+    SendMessage(w, AED_QLSM_FLOORPLAN_LOCATE, names.size(), reinterpret_cast<LPARAM>(names.data()));
+    std::vector<std::string> held;
+    for (AEDS_OBJECT* o = aed_get_first_selected_rec_id(d->db_id); o != nullptr; o = aed_get_next_selected_rec_id(d->db_id))
+      for (aed_name* n = aed_object_get_next_assignment(o, nullptr); n != nullptr; n = aed_object_get_next_assignment(o, n))
+        held.push_back(node_of(aed_name_get_text(n)));
+    std::sort(held.begin(), held.end());
+    return held;
+  };
+  env.boxes();
+  EXPECT_EQ(locate({"q[0..1]"}), (std::vector<std::string>{"|q0", "|q1"}));
+  EXPECT_EQ(d->view_type, AEDC_DSP_LAB_VIEW) << "a locate ends in the LAB view";
+  EXPECT_TRUE(env.boxes().empty());
+  // A name found nowhere, with more after it: the question, whose no ends the locate.
+  EXPECT_TRUE(locate({"nowhere", "q0"}).empty());
+  std::vector<std::string> boxes = env.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Look for the next node?"), std::string::npos) << boxes[0];
+  // The last name found nowhere: a statement.
+  EXPECT_EQ(locate({"q2", "nowhere"}), std::vector<std::string>{"|q2"});
+  boxes = env.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("any more"), std::string::npos) << boxes[0];
+  // A range wider than the chip's names is no node's, and takes no time.
+  EXPECT_TRUE(locate({"x[0..99999999]"}).empty());
+}
+
+TEST_F(LoomWindow, DemoteOffersAllSixBinsForACellAndThreeForAPinAtARowEnd) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  aed_ddb* db = d->db_id;
+  AEDS_OBJECT* cell = aed_get_first_rec_id(db, AEDC_LAB_VIEW, AEDE_REC_CELL);
+  ASSERT_NE(cell, nullptr);
+  aed_add_to_selected_lists(db, AEDC_LAB_VIEW, cell);
+  EXPECT_EQ(aed_demote_mask(id(w)), 0x3F);
+  aed_clear_selected_lists(db);
+  // A pin on a row and no column: row, any row and the device.
+  AEDS_OBJECT* pin = nullptr;
+  for (AEDS_OBJECT* o = aed_get_first_rec_id(db, AEDC_LAB_VIEW, AEDE_REC_PIN); o != nullptr && pin == nullptr;
+       o = aed_get_next_rec_id(db, o)) {
+    std::uint32_t column = 0, row = 0;
+    aed_obj_get_loc(db, o, &column, &row);
+    if (o->base.type == AEDE_PIN_OBJECT && row > 0 && column == 0) pin = o;
+  }
+  ASSERT_NE(pin, nullptr);
+  aed_add_to_selected_lists(db, AEDC_LAB_VIEW, pin);
+  EXPECT_EQ(aed_demote_mask(id(w)), 0x2A);
+}
+
+TEST_F(FloorplanWindow, DemoteToLabTurnsACellLocationIntoItsLab) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_display* d = display(w);
+  aed_ddb* db = d->db_id;
+  // Without rows and columns only the LAB and the device are offered.
+  AEDS_OBJECT* cell = nullptr;
+  aed_object_table_for_each(db->object_table, [&](AEDS_OBJECT* o) {
+    if (cell == nullptr && o->base.type == AEDE_LCELL_OBJECT && aed_object_get_assignment_count(o) == 1) cell = o;
+  });
+  ASSERT_NE(cell, nullptr) << "the rung places a node on a cell";
+  aed_add_to_selected_lists(db, AEDC_LAB_VIEW, cell);
+  EXPECT_EQ(aed_demote_mask(id(w)), 0x21);
+  const std::string node = node_of(aed_name_get_text(aed_object_get_next_assignment(cell, nullptr)));
+  const std::string lab = aed_object_get_text(aed_object_get_parent_object_id(cell));
+  EXPECT_TRUE(aed_menu_state_of(d, AED_CMD_DEMOTE).enabled);
+  aed_demote_assignments(id(w), 0);
+  const std::string acf = env.read("top.acf");
+  EXPECT_NE(acf.find("\t" + node + " :\tLOCATION = LAB_" + lab + ";"), std::string::npos) << acf;
+}
+
+TEST_F(FloorplanWindow, CopyOnACellPastesOnAnotherLab) {
+  ASSERT_EQ(clp_qls_init(frame, client, instance), 1);
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_display* d = display(w);
+  aed_ddb* db = d->db_id;
+  AEDS_OBJECT* cell = nullptr;
+  aed_object_table_for_each(db->object_table, [&](AEDS_OBJECT* o) {
+    if (cell == nullptr && o->base.type == AEDE_LCELL_OBJECT && aed_object_get_assignment_count(o) == 1) cell = o;
+  });
+  ASSERT_NE(cell, nullptr);
+  const std::string node = node_of(aed_name_get_text(aed_object_get_next_assignment(cell, nullptr)));
+  const std::string own_lab = aed_object_get_text(aed_object_get_parent_object_id(cell));
+  AEDS_OBJECT* other = object_named(d, AEDE_LAB_OBJECT, own_lab == "A" ? "B" : "A");
+  ASSERT_NE(other, nullptr);
+  aed_add_to_selected_lists(db, AEDC_LAB_VIEW, cell);
+  EXPECT_FALSE(aed_menu_state_of(d, AED_CMD_PASTE).enabled) << "nothing copied yet";
+  SendMessage(w, WM_COMMAND, AED_CMD_COPY, 0);
+  EXPECT_TRUE(aed_menu_state_of(d, AED_CMD_PASTE).enabled);
+  // The plain text holds the name.
+  HANDLE text = clp_retrieve_data(CLP_TEXT);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(static_cast<HGLOBAL>(text)))), aed_name_get_text(aed_object_get_next_assignment(cell, nullptr)));
+  GlobalUnlock(static_cast<HGLOBAL>(text));
+  aed_clear_selected_lists(db);
+  aed_add_to_selected_lists(db, AEDC_LAB_VIEW, other);
+  env.boxes();
+  SendMessage(w, WM_COMMAND, AED_CMD_PASTE, 0);
+  EXPECT_TRUE(env.boxes().empty());
+  bool moved = false;
+  for (aed_name* n = aed_object_get_next_assignment(other, nullptr); n != nullptr; n = aed_object_get_next_assignment(other, n))
+    moved = moved || node_of(aed_name_get_text(n)) == node;
+  EXPECT_TRUE(moved) << node << " on LAB " << aed_object_get_text(other);
+  EXPECT_NE(env.read("top.acf").find("\t" + node + " :\tLOCATION = LAB_" + aed_object_get_text(other) + ";"),
+            std::string::npos);
+}
+
+TEST_F(LoomWindow, RoutingStatisticsOfOneLogicCellAndTheMostCongestedAreas) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  // A cell of the counter (one name) alone: its statistics, the dialog compact.
+  AEDS_OBJECT* cell = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (cell == nullptr && o->base.type == AEDE_LCELL_OBJECT && aed_object_get_assignment_count(o) == 1) cell = o;
+  });
+  ASSERT_NE(cell, nullptr);
+  aed_add_to_selected_lists(d->db_id, AEDC_LAB_VIEW, cell);
+  EXPECT_EQ(aed_get_type_of_selection(id(w)), 3);
+  std::map<int, std::string> texts;
+  bool congested_enabled = false;
+  auto read = [&] {
+    HWND dialog = GetActiveWindow();
+    for (int control : {24649, 24645, 24643, 24642, 24640, 24631, 24629, 24665, 24673}) {
+      char text[200] = "";
+      GetDlgItemText(dialog, control, text, sizeof text);
+      texts[control] = text;
+    }
+    congested_enabled = IsWindowEnabled(GetDlgItem(dialog, 24675)) != 0;
+  };
+  checkpoint(read);
+  close_dialog();
+  aed_routing_statistics_dialog(w);
+  EXPECT_EQ(texts[24649], aed_name_get_text(aed_object_get_next_assignment(cell, nullptr)));
+  EXPECT_EQ(texts[24645], aed_object_get_text(cell));
+  EXPECT_EQ(texts[24643], aed_object_get_text(aed_object_get_parent_object_id(cell)));
+  EXPECT_EQ(texts[24642].size(), 1u) << "the row letter";
+  EXPECT_FALSE(texts[24640].empty()) << "the column";
+  EXPECT_TRUE(texts[24673].empty()) << "no most congested areas yet";
+  EXPECT_TRUE(congested_enabled);
+  // Nothing selected: the most congested areas at once, their button disabled.
+  aed_clear_selected_lists(d->db_id);
+  texts.clear();
+  checkpoint(read);
+  close_dialog();
+  aed_routing_statistics_dialog(w);
+  EXPECT_FALSE(texts[24673].empty()) << "the busiest LAB";
+  EXPECT_NE(texts[24665].find('/'), std::string::npos) << texts[24665];
+  EXPECT_FALSE(congested_enabled);
+}
+
+TEST_F(FloorplanWindow, ARightClickSelectsTheObjectAndOnEmptySpaceClearsTheSelection) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  GetClientRect(viewer, &d->client_rect);
+  AEDS_OBJECT* cell = aed_get_first_rec_id(d->db_id, AEDC_LAB_VIEW, AEDE_REC_CELL);
+  POINT p{};
+  ASSERT_TRUE(point_on(d, cell, &p));
+  close_dialog();  // ends the context menu
+  SendMessage(viewer, WM_RBUTTONDOWN, 0, at(p));
+  EXPECT_TRUE(aed_object_is_selected(cell));
+  SendMessage(viewer, WM_RBUTTONDOWN, 0, at(empty_point(d)));
+  EXPECT_EQ(aed_get_first_selected_rec_id(d->db_id), nullptr);
+}
+
+TEST_F(FloorplanWindow, FindWalksNamesAndLocationsAndAFruitlessFindNextEnds) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  aed_set_find_text_flags(8 | 16);
+  env.boxes();
+  aed_find_text(id(w), aed_find_pattern("q1", 0).c_str(), 0);
+  AEDS_OBJECT* hit = aed_get_first_selected_rec_id(d->db_id);
+  ASSERT_NE(hit, nullptr);
+  bool holds = false;
+  for (aed_name* n = aed_object_get_next_assignment(hit, nullptr); n != nullptr; n = aed_object_get_next_assignment(hit, n))
+    holds = holds || std::string(aed_name_get_text(n)).find("q1") != std::string::npos;
+  EXPECT_TRUE(holds);
+  EXPECT_TRUE(aed_menu_state_of(d, AED_CMD_FIND_NEXT).enabled);
+  EXPECT_TRUE(env.boxes().empty());
+  // Not found: the message names the text without the stars the dialog added.
+  aed_find_text(id(w), aed_find_pattern("nowhere", 0).c_str(), 0);
+  std::vector<std::string> boxes = env.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("'nowhere'"), std::string::npos) << boxes[0];
+  // Find Next of a pattern nothing matches, without pausing at the end: one cycle, then it ends.
+  aed_find_text(id(w), nullptr, 1);
+  aed_find_text(id(w), nullptr, 2);
+  EXPECT_TRUE(env.boxes().empty());
+}
+
+TEST_F(FloorplanWindow, ADesignChangeBuildsTheWindowAnewAtZoomFour) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  SendMessage(w, WM_COMMAND, AED_CMD_ZOOM_IN, 0);
+  ASSERT_EQ(d->zoom_level, 5);
+  mark(w);
+  SendMessage(w, AED_QLSM_DESIGN_CHANGE, 0, 0);
+  EXPECT_EQ(d->zoom_level, 4);
+  ASSERT_NE(d->db_id, nullptr);
+  EXPECT_FALSE(marked(w));
+  EXPECT_EQ(SendMessage(d->child_hwnd[2], CB_GETCOUNT, 0, 0), 1);
+  EXPECT_EQ(title(w), "Floorplan Editor - (Last Compilation [Successful])");
+}
+
+TEST_F(FloorplanWindow, UndoStillWorksAfterANamesUpdateRebuiltTheNameTable) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_display* d = display(w);
+  HWND list = d->child_hwnd[AEDC_CHILD_LIST];
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);
+  GetClientRect(viewer, &d->client_rect);
+  const std::string acf = env.read("top.acf");
+  SendMessage(list, WM_LBUTTONDOWN, 0, row_point(0, 60));
+  SendMessage(list, WM_LBUTTONDOWN, 0, row_point(0, 4));
+  ASSERT_EQ(d->drag_mode, 1);
+  AEDS_OBJECT* lab = object_named(d, AEDE_LAB_OBJECT, "B");
+  ASSERT_NE(lab, nullptr);
+  POINT p{};
+  ASSERT_TRUE(point_on(d, lab, &p));
+  SendMessage(viewer, WM_LBUTTONUP, 0, at(p));
+  ASSERT_NE(env.read("top.acf"), acf);
+  // The edit's names are found again in the new name table: Undo takes it back.
+  SendMessage(w, AED_QLSM_NAMES_DB_UPDATE, static_cast<WPARAM>(d->name_db_id), 0);
+  ASSERT_TRUE(aed_menu_state_of(d, AED_CMD_UNDO).enabled);
+  SendMessage(w, WM_COMMAND, AED_CMD_UNDO, 0);
+  EXPECT_EQ(env.read("top.acf"), acf);
+}
+
+TEST_F(FloorplanWindow, FindNodeInDesignFileLocatesTheSelectedNodesSource) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  AEDS_OBJECT* cell = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (cell == nullptr && aed_object_get_assignment_count(o) == 1) cell = o;
+  });
+  ASSERT_NE(cell, nullptr);
+  aed_add_to_selected_lists(d->db_id, AEDC_LAB_VIEW, cell);
+  env.supervisor();
+  env.boxes();
+  ASSERT_TRUE(aed_menu_state_of(d, AED_CMD_FIND_NODE_BUTTON).enabled);
+  // With a named node selected the button goes straight to the source, without the dialog.
+  EXPECT_EQ(aed_process_command(id(w), AED_CMD_FIND_NODE_BUTTON), 1);
+  const std::vector<unsigned> sent = env.supervisor();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), 1034u), sent.end()) << "the shell is asked to show the source";
+  EXPECT_TRUE(env.boxes().empty());
+}

@@ -3,6 +3,8 @@
 // of windows, checked against small expected images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -144,6 +146,90 @@ TEST(GdiShapes, PolygonFillsInsideAndArcStaysOnItsSide) {
       if (a[std::size_t(y)][std::size_t(x)] == '#') (x >= 5 && y <= 5 ? topRight : bottomLeft)++;
   EXPECT_GT(topRight, 5);
   EXPECT_EQ(bottomLeft, 0);
+}
+
+// The rule a filled polygon follows, worked out the plain way: on every
+// row, every edge is tested against the row's centre line, and the
+// crossings sorted by x give the spans [ceil(x - 0.5), ceil(x' - 0.5)).
+std::vector<std::string> scanned_polygon(const std::vector<POINT>& pts, bool winding, int w, int h) {
+  std::vector<std::string> rows(std::size_t(h), std::string(std::size_t(w), '.'));
+  for (int y = 0; y < h; y++) {
+    const double cy = y + 0.5;
+    std::vector<std::pair<double, int>> xs;
+    for (std::size_t i = 0; i < pts.size(); i++) {
+      const POINT& p = pts[i];
+      const POINT& q = pts[(i + 1) % pts.size()];
+      if (p.y == q.y) continue;
+      const bool up = p.y < q.y;
+      const double y0 = up ? p.y : q.y, y1 = up ? q.y : p.y;
+      if (cy < y0 || cy >= y1) continue;
+      xs.emplace_back(p.x + (cy - p.y) * double(q.x - p.x) / double(q.y - p.y), up ? 1 : -1);
+    }
+    std::sort(xs.begin(), xs.end());
+    int wind = 0;
+    for (std::size_t i = 0; i + 1 < xs.size(); i++) {
+      wind += xs[i].second;
+      if (!(winding ? wind != 0 : i % 2 == 0)) continue;
+      const int a = std::max(0, int(std::ceil(xs[i].first - 0.5)));
+      const int b = std::min(w, int(std::ceil(xs[i + 1].first - 0.5)));
+      for (int x = a; x < b; x++) rows[std::size_t(y)][std::size_t(x)] = '#';
+    }
+  }
+  return rows;
+}
+
+TEST(GdiShapes, PolygonsAndWideLinesFollowThePlainScanRule) {
+  constexpr int kW = 64, kH = 48;
+  unsigned seed = 12345;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % unsigned(range));
+  };
+  for (int round = 0; round < 60; round++) {
+    // Polygons of 3 to 20 points, some reaching past the canvas, in both fill modes.
+    const int n = 3 + next(18);
+    std::vector<POINT> pts;
+    for (int i = 0; i < n; i++) pts.push_back(POINT{next(kW + 20) - 10, next(kH + 20) - 10});
+    const bool winding = round % 2 == 0;
+    Canvas cv(kW, kH);
+    SelectObject(cv.dc, GetStockObject(NULL_PEN));
+    SelectObject(cv.dc, GetStockObject(BLACK_BRUSH));
+    SetPolyFillMode(cv.dc, winding ? WINDING : ALTERNATE);
+    Polygon(cv.dc, pts.data(), n);
+    EXPECT_EQ(cv.image(), scanned_polygon(pts, winding, kW, kH)) << "round " << round;
+  }
+  // Far past the surface (the floating-point rule) and just inside the exact one.
+  for (const LONG far : {LONG(1) << 27, LONG(1) << 29}) {
+    const std::vector<POINT> pts{{-far, 5}, {40, -far}, {far, 30}, {10, 40}};
+    Canvas cv(kW, kH);
+    SelectObject(cv.dc, GetStockObject(NULL_PEN));
+    SelectObject(cv.dc, GetStockObject(BLACK_BRUSH));
+    Polygon(cv.dc, pts.data(), 4);
+    EXPECT_EQ(cv.image(), scanned_polygon(pts, false, kW, kH)) << far;
+  }
+  for (int round = 0; round < 60; round++) {
+    // A wide line is the quad around it, its corners rounded to pixels.
+    const POINT a{next(kW), next(kH)}, b{next(kW), next(kH)};
+    const int width = 2 + next(4);
+    Canvas cv(kW, kH);
+    HPEN pen = CreatePen(PS_SOLID, width, 0);
+    HGDIOBJ old = SelectObject(cv.dc, pen);
+    MoveToEx(cv.dc, a.x, a.y, nullptr);
+    LineTo(cv.dc, b.x, b.y);
+    SelectObject(cv.dc, old);
+    DeleteObject(pen);
+    const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+    std::vector<std::string> expected(kH, std::string(kW, '.'));
+    if (len > 0) {
+      const double nx = -dy / len * width / 2.0, ny = dx / len * width / 2.0;
+      const std::vector<POINT> quad{{LONG(std::lround(a.x + nx)), LONG(std::lround(a.y + ny))},
+                                    {LONG(std::lround(b.x + nx)), LONG(std::lround(b.y + ny))},
+                                    {LONG(std::lround(b.x - nx)), LONG(std::lround(b.y - ny))},
+                                    {LONG(std::lround(a.x - nx)), LONG(std::lround(a.y - ny))}};
+      expected = scanned_polygon(quad, true, kW, kH);
+    }
+    EXPECT_EQ(cv.image(), expected) << "round " << round;
+  }
 }
 
 // Ellipses, arcs, chords and pies reaching far past the surface: what lands

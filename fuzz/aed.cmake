@@ -1,0 +1,1 @@
+qls_fuzz(fuzz_aed_clip SOURCES ${PROJECT_SOURCE_DIR}/fuzz/aed_clip_fuzz.cpp DEPS aedw)

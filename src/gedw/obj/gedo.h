@@ -96,34 +96,181 @@ std::uint16_t ged_inst_free_head();
 void ged_inst_set_free_head(std::uint16_t index);
 
 // ---------------------------------------------------------------------------
-// Object editing: the operations the command layer calls.  Their weak
-// stand-ins (src/gedw/main/gedc_unbuilt_obj.cpp) act on a drawing that is
-// never edited until the object-editing layer is built.
+// Object editing: every change to a drawing of the active window
+// (ged_db_id, shown by ged_dsp_id_current, failing through
+// ged_err_id_current).  One command's changes are recorded in the history;
+// closing the command makes it the undo list.
 // ---------------------------------------------------------------------------
 
-// Clears the move state and the editing state of lines, symbols and texts.
+// Statuses object editing reports through messages of module 48.
+inline constexpr ged_status GED_ST_STUB_NAME_OFF = 6;
+inline constexpr ged_status GED_ST_TEXT_CANT_ERASE = 27;
+inline constexpr ged_status GED_ST_TEXT_CANT_DELETE = 28;
+inline constexpr ged_status GED_ST_ISP_CANT_PLACE = 29;
+inline constexpr ged_status GED_ST_PARAMS_TOO_LONG = 53;
+
+// The three questions object editing asks the command layer, which
+// registers them at start-up (null: the window's rubber-band option, every
+// record may be picked, no toolbar).
+struct ged_o_hooks {
+  int (*get_rub_flag)();
+  int (*ok_to_find)(int mode, gio_record_type type, gio_record_id id);
+  void (*select_tb_line_item)(std::int16_t module_id, int item);
+};
+void ged_o_set_hooks(const ged_o_hooks& hooks);
+const ged_o_hooks& ged_o_get_hooks();
+
+// Selection.
+inline constexpr int GED_O_SELECT_COUNTS = 15;
 void ged_o_obj_init();
-// Frees the records of the previous undo list that nothing refers to any more.
-void ged_o_obj_clean_up_undo();
-// Records a record in the current command's history; the history record.
+gio_record_id ged_o_obj_select(gio_record_type type, gio_record_id id);
+void ged_o_obj_unselect(gio_record_type type, gio_record_id id);
+gio_record_type ged_o_obj_unselect_kids(gio_record_type owner_type, gio_record_id owner, gio_record_type kid_type);
+gio_record_type ged_o_obj_clear_selections(gio_record_type keep_type, gio_record_id keep_id);
+void ged_o_obj_replace_select(gio_record_type old_type, gio_record_id old_id, gio_record_type new_type,
+                              gio_record_id new_id);
+gio_record_id ged_o_obj_is_selected(gio_record_type type, gio_record_id id);
+int ged_o_obj_get_select_count(int counts[GED_O_SELECT_COUNTS]);
+
+// History, undo and redo.
 gio_record_id ged_o_obj_record(gio_record_type type, gio_record_id id);
+gio_record_id ged_o_obj_duplicate(gio_record_type type, gio_record_id id, gio_record_id* entry);
+// Notes a record the running command made, for taking the command back.
+void ged_o_obj_note_created(gio_record_type type, gio_record_id id);
+// Forgets them (a command cancelled with its history).
+void ged_o_obj_forget_created();
+void ged_o_obj_delete_record(gio_record_type type, gio_record_id id);
+gio_record_id ged_o_obj_save(gio_record_type type, gio_record_id id);
+gio_record_id ged_o_obj_save_once(gio_record_type type, gio_record_id id);
+gio_record_id ged_o_obj_is_active(gio_record_type type, gio_record_id id);
+gio_record_id ged_o_obj_is_parent_active(gio_record_type type, gio_record_id id);
+int ged_o_obj_was_active(gio_record_type type, gio_record_id id);
+int ged_o_obj_delete_active_obj(gio_record_type type, gio_record_id id, int set_aside);
+int ged_o_obj_delete_his_obj(gio_record_type type, gio_record_id id, gio_record_id entry, bool object_slot,
+                             int set_aside);
+void ged_o_obj_remove_rubline(gio_record_id set);
 // Closes the current command for undo (nothing when it recorded nothing).
 void ged_o_obj_save_last_command();
-// After reading: the highest net id of the symbols, and every line's node id.
-void ged_o_sym_update_max_net_id();
+// Frees the records of the previous undo list that nothing refers to any more.
+void ged_o_obj_clean_up_undo();
+void ged_o_obj_undo_redo();
+gio_record_id ged_o_obj_find_prev_edit(gio_record_type* type);
+void ged_o_obj_select_undo_list();
+// Takes back a command that failed part-way: its copies are deleted, the
+// records it hid are shown again and its history dropped, so the previous
+// undo list stays as it was.
+void ged_o_obj_take_back();
+
+// Move, copy, delete and rotate of the selection.
+void ged_o_obj_move_start(gio_point start, int command_type);
+int ged_o_obj_can_move(gio_point pointer, int* back_at_start);
+void ged_o_obj_move_cont();
+void ged_o_obj_move_object(gio_record_type type, gio_record_id id, gio_point step);
+int ged_o_obj_move_end(int* attach);
+int ged_o_obj_move_need_merge();
+void ged_o_obj_set_move_rect();
+void ged_o_obj_cancel_rubberbanding(gio_record_id entry, gio_record_type type, gio_record_id id);
+void ged_o_obj_make_copy(gio_record_id entry, gio_record_type type, gio_record_id id);
+int ged_o_obj_delete(int command_type);
+int ged_o_obj_rotate(int kind, int area);
+
+// Lines: entry, dots, merging, node ids.
+void ged_o_line_init();
+void ged_o_line_update_all_node_id(int clear);
 void ged_o_line_set_all_node_id();
-// The selected symbol instance when exactly one is selected, else 0.
-gio_record_id ged_o_sym_is_one_selected();
+void ged_o_line_clear_all_node_id();
+void ged_o_line_assign_node_id(gio_record_type type, gio_record_id id, int clear);
+void ged_o_line_node_select(gio_record_type type, gio_record_id id);
 // Non-zero when exactly one line or arc is selected, with its type and id.
 int ged_o_line_is_one_selected(gio_record_type* type, gio_record_id* id);
-// The smallest rectangle holding the selected objects.
-void ged_o_brd_get_sel_border(gio_rect* rect);
+int ged_o_line_is_1_node_selected(gio_record_type* type, gio_record_id* id);
+// Line entry: orthogonal (a horizontal and a vertical segment) and diagonal.
+void ged_o_line_vh_enter_start(gio_point start, int line_type);
+int ged_o_line_vh_enter_can_cont(gio_point pointer);
+void ged_o_line_vh_enter_cont();
+int ged_o_line_vh_can_toggle();
+void ged_o_line_vh_toggle_orient();
+int ged_o_line_vh_enter_end();
+void ged_o_line_dia_enter_start(gio_point start);
+int ged_o_line_dia_enter_can_cont(gio_point pointer);
+void ged_o_line_dia_enter_cont();
+int ged_o_line_dia_enter_end();
+gio_record_id ged_o_line_rec_create(gio_record_type type, gio_point at, int style, int width);
+void ged_o_line_set_points(gio_record_type type, gio_record_id id, gio_point first, gio_point second, int dot1,
+                           int dot2);
+int ged_o_line_dia_convert(gio_record_id diagonal, gio_record_type* type, gio_record_id* id);
+// The live record of a line to change within the command: itself when the
+// command holds it, else a copy that replaces it (the line is hidden for
+// undo; its selection moves to the copy when reselect is set).
+gio_record_id ged_o_line_make_changeable(gio_record_type type, gio_record_id id, int reselect);
+// Connection dots.
+int ged_o_line_toggle_cnt_dot(gio_point point, int* changed);
+void ged_o_line_check_all_cnt_dots();
+int ged_o_line_check_line_dots(gio_record_type type, gio_record_id id);
+int ged_o_line_need_cnt_dot(gio_point point);
+int ged_o_line_find_cnt_dot(gio_point point);
+void ged_o_line_remove_cnt_dot(gio_point point, int reselect);
+void ged_o_line_create_cnt_dot(gio_point point, int reselect, int* changed);
+void ged_o_line_merge_make_cnt_dot(gio_point point);
+gio_record_id ged_o_line_split(gio_record_type type, gio_record_id id, gio_point point, int save_new, int select_new);
+int ged_o_line_is_cnt_dot(gio_point point);
+// Merging and clipping under buses.
+int ged_o_line_merge(int union_flag);
+void ged_o_line_vh_merge(gio_record_type type, gio_record_id id);
+void ged_o_line_merge_into_one(gio_record_type type, gio_record_id stay, gio_record_id go);
+gio_record_id ged_o_line_clip_under_bus(gio_record_type type, gio_record_id bus, gio_record_id node);
+// The lines and arcs of the net at a point, added to the save list.
+void ged_o_trc_lines_in_point(gio_point point);
+void ged_o_line_rotate(gio_record_type type, gio_record_id id, int kind, int area, gio_record_id select_entry,
+                       gio_record_id history_entry);
+void ged_o_arc_rotate(gio_record_type type, gio_record_id id, int kind, int area);
+
+// Symbols and texts.
+void ged_o_sym_init();
+void ged_o_text_init();
+// After reading: the highest net id of the symbols.
+void ged_o_sym_update_max_net_id();
+void ged_o_sym_set_new_net_id(gio_record_id symbol);
+// The selected symbol instance when exactly one is selected, else 0.
+gio_record_id ged_o_sym_is_one_selected();
+void ged_o_sym_rotate(gio_record_id symbol, int kind, int area);
+void ged_o_text_rotate(gio_record_type type, gio_record_id id, int kind, int area);
+bool ged_o_text_cant_erase(gio_record_type type, gio_record_id id);
+bool ged_o_text_cant_delete(gio_record_type type, gio_record_id id);
+bool ged_o_text_cant_copy(gio_record_type type, gio_record_id id);
+
+// Rubber bands of lines and symbols.
+void ged_o_rub_sym_init();
+int ged_o_rub_line_move_start(gio_record_type type, gio_record_id id, int flag);
+void ged_o_rub_sym_move_start(gio_record_id symbol);
+void ged_o_rub_set_rel_move(gio_point step);
+gio_point ged_o_rub_get_rel_move();
+void ged_o_rub_move_cont(gio_record_id set);
+void ged_o_rub_move_end(gio_record_id set);
+void ged_o_rub_cancel(gio_record_id set, gio_rect* redraw);
+
+// Pin stubs.
+void ged_o_stub_move_start(gio_record_type type, gio_record_id id, int command_type);
+void ged_o_stub_move_cont(gio_record_id stub, gio_point step);
+void ged_o_stub_delete(gio_record_type type, gio_record_id id, int flag);
+void ged_o_stub_connect(gio_record_id stub, gio_record_type text_type, gio_record_id text);
 // 0 when every pin stub's name lies at its stub (or the user answered OK).
 int ged_o_stub_check_names_loc();
-// The assignment texts of a hierarchy node on the drawing.
+
+// The smallest rectangle holding the selected objects.
+void ged_o_brd_get_sel_border(gio_rect* rect);
+
+// Assignment texts of a hierarchy node on the drawing.
 void ged_o_isp_load(hdb_hid node, int flag);
 void ged_o_isp_unload(hdb_hid node, int flag);
 void ged_o_isp_convert_isp_data(hdb_hid node);
 void ged_o_isp_change_hrw_id(hdb_hid old_id, hdb_hid new_id);
 void ged_o_isp_set_modified_flag(int flag);
 void ged_o_isp_end();
+// Brings the project's assignments in step with the closed command; 1 when
+// the command changed the assignments only.
+int ged_o_isp_update_hrw();
+void ged_o_isp_remove_after_copy(gio_record_id symbol);
+void ged_o_isp_move_start(gio_record_type type, gio_record_id id);
+// 0 when a moved assignment text lies on no symbol.
+int ged_o_isp_move_end();

@@ -1,0 +1,63 @@
+// Stand-ins for the object edits still to come (rubber bands, pin stubs,
+// assignment texts, turning of arcs, texts and symbols, the compiler
+// database look-ups): weak definitions acting as on a drawing that holds
+// none of the records those edits make.  Each goes when its edit lands.
+
+#include "gedw/obj/gedo_internal.h"
+
+#define GED_LATER [[gnu::weak]]
+
+GED_LATER void ged_o_sym_init() {}
+GED_LATER void ged_o_sym_rotate(gio_record_id, int, int) {}
+GED_LATER void ged_o_arc_rotate(gio_record_type, gio_record_id, int, int) {}
+
+GED_LATER void ged_o_text_rotate(gio_record_type type, gio_record_id id, int kind, int) {
+  if (kind == 1 || kind == 3)
+    gio_text_set_orientation(ged_db_id, type, id, gio_text_get_orientation(ged_db_id, type, id) == 0 ? 1 : 0);
+}
+
+// Rubber bands: no set is ever built, so lines and symbols move alone.
+GED_LATER void ged_o_rub_sym_init() {}
+GED_LATER int ged_o_rub_line_move_start(gio_record_type, gio_record_id, int) { return 0; }
+GED_LATER void ged_o_rub_sym_move_start(gio_record_id) {}
+GED_LATER void ged_o_rub_set_rel_move(gio_point) {}
+GED_LATER gio_point ged_o_rub_get_rel_move() {
+  const gedo::move_state& m = gedo::mv();
+  return gio_point{m.prev_move_point.x - m.start_move_point.x, m.prev_move_point.y - m.start_move_point.y};
+}
+GED_LATER void ged_o_rub_move_cont(gio_record_id) {}
+GED_LATER void ged_o_rub_move_end(gio_record_id) {}
+GED_LATER void ged_o_rub_cancel(gio_record_id set, gio_rect*) { ged_o_obj_remove_rubline(set); }
+
+// Pin stubs: a stub moves like any record.
+GED_LATER void ged_o_stub_move_start(gio_record_type type, gio_record_id id, int) {
+  const gio_record_id copy = ged_o_obj_duplicate(type, id, nullptr);
+  gio_obj_set_visible_status(ged_db_id, type, copy, 2);
+}
+GED_LATER void ged_o_stub_move_cont(gio_record_id stub, gio_point step) {
+  ged_o_obj_move_object(GIO_PINSTUB, stub, step);
+}
+GED_LATER void ged_o_stub_delete(gio_record_type, gio_record_id, int) {}
+GED_LATER void ged_o_stub_connect(gio_record_id stub, gio_record_type text_type, gio_record_id text) {
+  gio_text_set_pinstub_rec_id(ged_db_id, text_type, text, stub);
+  gio_pinstub_set_text_rec_id(ged_db_id, stub, text);
+}
+GED_LATER int ged_o_stub_check_names_loc() { return 0; }
+
+// Assignment texts: none is on the drawing.
+GED_LATER void ged_o_isp_load(hdb_hid, int) {}
+GED_LATER void ged_o_isp_unload(hdb_hid, int) {}
+GED_LATER void ged_o_isp_convert_isp_data(hdb_hid) {}
+GED_LATER void ged_o_isp_change_hrw_id(hdb_hid, hdb_hid) {}
+GED_LATER void ged_o_isp_set_modified_flag(int flag) { ged_isp_modified_flag = flag; }
+GED_LATER void ged_o_isp_end() {}
+GED_LATER int ged_o_isp_update_hrw() { return 0; }
+GED_LATER void ged_o_isp_remove_after_copy(gio_record_id symbol) {
+  for (gio_record_id t = gio_rec_first_kid(ged_db_id, GIO_SYMBOL, symbol, GIO_ASGTEXT); t != 0;) {
+    const gio_record_id next = gio_rec_next(ged_db_id, GIO_ASGTEXT, t);
+    ged_o_obj_delete_record(GIO_ASGTEXT, t);
+    t = next;
+  }
+}
+GED_LATER void ged_o_isp_move_start(gio_record_type, gio_record_id) {}
+GED_LATER int ged_o_isp_move_end() { return 1; }

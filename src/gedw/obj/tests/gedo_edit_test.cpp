@@ -1,0 +1,336 @@
+// Editing steps on small drawings: selection, drags, undo and redo, line
+// entry with its dots, merges and bus clips, node ids, delete and rotate,
+// and a command taken back after a failure.
+#include "gedo_driver.h"
+
+namespace {
+
+using gedo_test::Driver;
+using gedo_test::Rec;
+
+class Edit : public Driver {
+ protected:
+  Rec hline(gio_point a, gio_point b, bool bus = false) {
+    Rec r{};
+    step([&] {
+      auto l = g2c_test::Sheet(h_).line(a, b, bus);
+      r = Rec{l.type, l.id};
+    });
+    return r;
+  }
+};
+
+// --- Selection ---------------------------------------------------------------------------------------
+
+TEST_F(Edit, SelectionKeepsOneEntryPerRecordAndCountsByType) {
+  gio_record_id s1 = 0, s2 = 0, t = 0;
+  open([&](g2c_test::Sheet& s) {
+    s1 = s.primitive("AND2", {400, 400}, {"2", "3"});
+    s2 = s.primitive("AND2", {800, 400}, {"2", "3"});
+    t = gio_test::add_text(s.handle(), {100, 100}, "note");
+  });
+  gio_record_id first = 0, second = 0;
+  step([&] {
+    first = ged_o_obj_select(GIO_SYMBOL, s1);
+    second = ged_o_obj_select(GIO_SYMBOL, s1);
+  });
+  EXPECT_NE(first, 0);
+  EXPECT_EQ(second, 0);
+  select({GIO_SYMBOL, s2});
+  select({GIO_TEXT, t});
+  int counts[GED_O_SELECT_COUNTS];
+  EXPECT_EQ(ged_o_obj_get_select_count(counts), 3);
+  EXPECT_EQ(counts[GIO_SYMBOL], 2);
+  EXPECT_EQ(counts[GIO_TEXT], 1);
+  step([&] { ged_o_obj_clear_selections(0, 0); });
+  EXPECT_EQ(gio_obj_get_select_status(h_, GIO_SYMBOL, s1), 0);
+  EXPECT_EQ(ged_o_obj_get_select_count(counts), 3);  // the entries stay until the list goes
+}
+
+// --- Drags -------------------------------------------------------------------------------------------
+
+TEST_F(Edit, DragStepsSnapDownToTheGridAndStopAtTheSheet) {
+  struct Case {
+    const char* what;
+    std::vector<gio_point> path;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"13 right moves 8", {{213, 300}}, "H 208,300 248,300\n"},
+      {"3 left moves 8", {{197, 300}}, "H 192,300 232,300\n"},
+      {"far left stops at 0", {{-500, 300}}, "H 0,300 40,300\n"},
+      {"up, then down", {{200, 340}, {200, 324}}, "H 200,324 240,324\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rec l{};
+    open([&](g2c_test::Sheet&) {});
+    l = hline({200, 300}, {240, 300});
+    select(l);
+    EXPECT_EQ(drag({200, 300}, c.path), 0);
+    EXPECT_EQ(lines(), c.after);
+    EXPECT_EQ(gio_db_get_undo_command_type(h_), 2);
+    undo();
+    EXPECT_EQ(lines(), "H 200,300 240,300\n");
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Edit, DragBackToItsStartChangesNothingAndKeepsTheUndo) {
+  open([](g2c_test::Sheet&) {});
+  const Rec l = hline({200, 300}, {240, 300});
+  const Rec m = hline({200, 400}, {240, 400});
+  select(m);
+  EXPECT_EQ(erase(), 0);
+  const std::string before = file();
+  select(l);
+  EXPECT_EQ(drag({200, 300}, {{260, 300}, {200, 300}}), 1);
+  EXPECT_EQ(file(), before);
+  EXPECT_EQ(gio_db_get_undo_command_type(h_), 1);
+  EXPECT_EQ(gio_db_get_undo_status(h_), 1);
+  undo();
+  EXPECT_EQ(lines(), "H 200,300 240,300\nH 200,400 240,400\n");
+}
+
+TEST_F(Edit, MoveUndoAndRedoRestoreTheFileBytes) {
+  gio_record_id g = 0;
+  open([&](g2c_test::Sheet& s) { g2c_test::fixture::gate(s); });
+  g = shown(GIO_SYMBOL).front();
+  const std::string before = file();
+  select({GIO_SYMBOL, g});
+  ASSERT_EQ(drag({0, 0}, {{64, 32}}), 0);
+  const std::string after = file();
+  EXPECT_NE(after, before);
+  undo();
+  EXPECT_EQ(file(), before);
+  undo();
+  EXPECT_EQ(file(), after);
+}
+
+TEST_F(Edit, CopiedSymbolGetsTheNextNetIdAndTheSourceStays) {
+  gio_record_id g = 0;
+  open([&](g2c_test::Sheet& s) {
+    s.primitive("AND2", {400, 400}, {"2", "3"});
+    g = s.primitive("AND2", {800, 400}, {"2", "3"});
+  });
+  const std::int32_t highest = gio_sym_get_max_net_id(h_);
+  const std::vector<gio_record_id> symbols_before = shown(GIO_SYMBOL);
+  select({GIO_SYMBOL, g});
+  ASSERT_EQ(drag({800, 400}, {{800, 200}}, true), 0);
+  const std::vector<gio_record_id> symbols = shown(GIO_SYMBOL);
+  ASSERT_EQ(symbols.size(), 3u);
+  gio_record_id copy = 0;
+  for (gio_record_id s : symbols)
+    if (s != g && s != symbols_before[0] && s != symbols_before[1]) copy = s;
+  EXPECT_EQ(gio_sym_get_net_id(h_, copy), highest + 1);
+  EXPECT_EQ(gio_obj_get_select_status(h_, GIO_SYMBOL, copy), 1);
+  EXPECT_EQ(gio_obj_get_select_status(h_, GIO_SYMBOL, g), 0);
+  undo();
+  EXPECT_EQ(shown(GIO_SYMBOL).size(), 2u);
+}
+
+// --- Undo --------------------------------------------------------------------------------------------
+
+TEST_F(Edit, DeletedTextComesBackSelectedAndASecondUndoRedoes) {
+  gio_record_id t = 0;
+  open([&](g2c_test::Sheet& s) { t = gio_test::add_text(s.handle(), {100, 100}, "note"); });
+  select({GIO_TEXT, t});
+  EXPECT_EQ(erase(), 0);
+  EXPECT_TRUE(shown(GIO_TEXT).empty());
+  undo();
+  EXPECT_EQ(shown(GIO_TEXT).size(), 1u);
+  EXPECT_EQ(gio_obj_get_select_status(h_, GIO_TEXT, t), 1);
+  EXPECT_EQ(gio_db_get_undo_status(h_), 2);  // the menu reads "&Undo Undo"
+  undo();
+  EXPECT_TRUE(shown(GIO_TEXT).empty());
+  EXPECT_EQ(gio_db_get_undo_status(h_), 1);
+}
+
+TEST_F(Edit, EmptyCommandsKeepThePreviousUndo) {
+  gio_record_id t = 0;
+  open([&](g2c_test::Sheet& s) { t = gio_test::add_text(s.handle(), {100, 100}, "note"); });
+  select({GIO_TEXT, t});
+  EXPECT_EQ(erase(), 0);
+  EXPECT_EQ(rotate(1), 1);  // nothing selected: no history
+  step([&] { ged_o_obj_save_last_command(); });
+  EXPECT_EQ(gio_db_get_undo_command_type(h_), 1);
+  undo();
+  EXPECT_EQ(shown(GIO_TEXT).size(), 1u);
+}
+
+TEST_F(Edit, SymbolTextsStayOnDeleteWithOneMessageEach) {
+  gio_record_id g = 0;
+  open([&](g2c_test::Sheet& s) { g = s.primitive("AND2", {400, 400}, {"2", "3"}); });
+  const gio_record_id name = gio_rec_first_kid(h_, GIO_SYMBOL, g, GIO_SYMTEXT);
+  ASSERT_NE(name, 0);
+  const Rec l = hline({100, 100}, {140, 100});
+  select({GIO_SYMTEXT, name});
+  select(l);
+  EXPECT_EQ(erase(), 0);
+  EXPECT_TRUE(shown(GIO_HLINE).empty());
+  EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_NE(ged_o_obj_is_selected(GIO_SYMTEXT, name), 0);
+  boxes().clear();
+}
+
+// --- Lines and dots ----------------------------------------------------------------------------------
+
+TEST_F(Edit, LineEntryDotsAndMerges) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<gio_point, gio_point>> lines;  // drawn before
+    gio_point from;
+    std::vector<gio_point> path;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"a T junction splits and gets its dot",
+       {{{100, 200}, {200, 200}}},
+       {152, 304},
+       {{152, 200}},
+       "H 100,200 152,200*\nH 152,200* 200,200\nV 152,200* 152,304\n"},
+      {"a corner gets none", {{{100, 200}, {200, 200}}}, {200, 304}, {{200, 200}}, "H 100,200 200,200\nV 200,200 200,304\n"},
+      {"collinear lines merge", {{{100, 200}, {152, 200}}}, {152, 200}, {{200, 200}}, "H 100,200 200,200\n"},
+      {"overlapping lines merge", {{{100, 200}, {160, 200}}}, {120, 200}, {{200, 200}}, "H 100,200 200,200\n"},
+      {"an L of two segments", {}, {100, 100}, {{140, 120}, {200, 160}}, "H 100,100 200,100\nV 200,100 200,160\n"},
+      {"a node line along a bus keeps its ends beyond it",
+       {},
+       {48, 200},
+       {{352, 200}},
+       "H 100,200 304,200\nH 304,200 352,200\nH 48,200 100,200\n"},
+      {"a node line wholly along a bus goes", {}, {152, 200}, {{200, 200}}, "H 100,200 304,200\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open([](g2c_test::Sheet&) {});
+    if (std::string(c.what).find("bus") != std::string::npos) hline({100, 200}, {304, 200}, true);
+    for (const auto& l : c.lines) hline(l.first, l.second);
+    const std::string before = file();
+    EXPECT_EQ(line(c.from, c.path), 0);
+    EXPECT_EQ(lines(), c.after);
+    undo();
+    EXPECT_EQ(file(), before);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Edit, PressAndReleaseDrawsNothing) {
+  open([](g2c_test::Sheet&) {});
+  EXPECT_EQ(line({100, 100}, {}), 1);
+  EXPECT_EQ(dline({100, 100}, {100, 100}), 1);
+  EXPECT_EQ(lines(), "");
+  EXPECT_EQ(gio_db_get_undo_status(h_), 0);
+}
+
+TEST_F(Edit, DiagonalAlongARowBecomesAHorizontalLine) {
+  open([](g2c_test::Sheet&) {});
+  EXPECT_EQ(dline({200, 100}, {100, 100}), 0);
+  EXPECT_EQ(lines(), "H 100,100 200,100\n");
+  EXPECT_EQ(dline({300, 300}, {400, 360}), 0);
+  EXPECT_EQ(lines(), "H 100,100 200,100\nD 300,300 400,360\n");
+}
+
+TEST_F(Edit, ToggledCrossingTogglesBackAndTheMergedPieceNeverReturns) {
+  open([](g2c_test::Sheet&) {});
+  hline({100, 200}, {200, 200});
+  hline({152, 100}, {152, 300});
+  const std::string plain = lines();
+  EXPECT_EQ(toggle({152, 200}), 0);
+  const std::string dotted = "H 100,200 152,200*\nH 152,200* 200,200\nV 152,100 152,200*\nV 152,200* 152,300\n";
+  EXPECT_EQ(lines(), dotted);
+  EXPECT_EQ(toggle({152, 200}), 1);
+  EXPECT_EQ(lines(), plain);
+  undo();
+  EXPECT_EQ(lines(), dotted);
+  undo();
+  EXPECT_EQ(lines(), plain);
+}
+
+TEST_F(Edit, ThreeLinesAtAPointKeepTheirDotState) {
+  for (int dot : {0, 1}) {
+    SCOPED_TRACE(dot);
+    open([&](g2c_test::Sheet& s) {
+      s.line({100, 200}, {152, 200}, false, 0, dot);
+      s.line({152, 200}, {152, 304}, false, dot, 0);
+      s.line({152, 200}, {248, 304}, false, dot, 0);
+    });
+    const std::string before = lines();
+    step([&] {
+      ged_o_line_need_cnt_dot({152, 200});
+      ged_o_obj_save_last_command();
+    });
+    EXPECT_EQ(lines(), before);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Edit, NetsGetIdsInLineOrderAndAJoiningLineUnitesThem) {
+  open([](g2c_test::Sheet& s) {
+    s.line({100, 100}, {200, 100});
+    s.line({400, 100}, {400, 200});
+    s.line({600, 100}, {700, 200});
+  });
+  EXPECT_EQ(node_ids(), (std::vector<std::int32_t>{1, 2, 3}));
+  EXPECT_EQ(line({200, 100}, {{400, 100}}), 0);
+  const std::vector<std::int32_t> ids = node_ids();
+  ASSERT_EQ(ids.size(), 3u);  // the new line merged into the first
+  EXPECT_EQ(ids[0], ids[1]);
+  EXPECT_NE(ids[0], ids[2]);
+}
+
+TEST_F(Edit, RotationKindsSetTheirCommandTypes) {
+  open([](g2c_test::Sheet&) {});
+  const Rec l = hline({200, 200}, {264, 200});
+  select(l);
+  EXPECT_EQ(rotate(1), 0);
+  EXPECT_EQ(gio_db_get_undo_command_type(h_), 5);
+  EXPECT_EQ(lines(), "V 232,168 232,232\n");
+  EXPECT_EQ(selected_count(), 1);
+  EXPECT_EQ(rotate(4), 0);
+  EXPECT_EQ(gio_db_get_undo_command_type(h_), 6);
+  undo();
+  EXPECT_EQ(lines(), "V 232,168 232,232\n");
+}
+
+// --- A failed command is taken back ------------------------------------------------------------------
+
+TEST_F(Edit, FailedCommandIsTakenBackAndThePreviousUndoStays) {
+  gio_record_id g = 0;
+  open([&](g2c_test::Sheet& s) { g2c_test::fixture::gate(s); });
+  g = shown(GIO_SYMBOL).front();
+  const Rec l = hline({100, 100}, {140, 100});
+  select(l);
+  EXPECT_EQ(erase(), 0);
+  const std::string before = file();
+  select({GIO_SYMBOL, g});
+  const ged_status status = run([&] {
+    ged_o_obj_move_start({0, 0}, 2);
+    if (ged_o_obj_can_move({64, 0}, nullptr) == 1) ged_o_obj_move_cont();
+    ged_u_err_must(ged_err_id_current, false, GED_ST_INTERNAL_EDIT, "injected");
+  });
+  EXPECT_EQ(status, GED_ST_INTERNAL_EDIT);
+  step([&] { ged_o_obj_take_back(); });
+  EXPECT_EQ(gio_rec_first(h_, GIO_HISTORY), 0);
+  EXPECT_EQ(file(), before);
+  EXPECT_EQ(gio_db_get_undo_command_type(h_), 1);
+  // Nothing of the failed drag joins the next command.
+  EXPECT_EQ(line({100, 300}, {{200, 300}}), 0);
+  undo();
+  EXPECT_EQ(file(), before);
+
+  // A line entry that fails half-way leaves nothing behind either.
+  const ged_status entry = run([&] {
+    ged_o_line_vh_enter_start({300, 300}, 7);
+    if (ged_o_line_vh_enter_can_cont({400, 400}) == 1) ged_o_line_vh_enter_cont();
+    ged_u_err_must(ged_err_id_current, false, GED_ST_INTERNAL_EDIT, "injected");
+  });
+  EXPECT_EQ(entry, GED_ST_INTERNAL_EDIT);
+  step([&] { ged_o_obj_take_back(); });
+  EXPECT_EQ(file(), before);
+  boxes().clear();
+}
+
+}  // namespace

@@ -119,6 +119,13 @@ struct ged_o_hooks {
 };
 void ged_o_set_hooks(const ged_o_hooks& hooks);
 const ged_o_hooks& ged_o_get_hooks();
+// The parser of node and bus names the searches use, the schematic
+// extractor's, which the program plugs in at start-up (null: no name is
+// taken for a bus name).  Arguments: list, in/out position, out kind, out
+// base name (1025 bytes), out first and last index (16 bytes each); 1 when
+// another name follows.
+using ged_o_name_parser = int (*)(const char* list, int* position, int* kind, char* base, char* first, char* last);
+void ged_o_set_name_parser(ged_o_name_parser parser);
 
 // Selection.
 inline constexpr int GED_O_SELECT_COUNTS = 15;
@@ -239,6 +246,46 @@ bool ged_o_text_cant_erase(gio_record_type type, gio_record_id id);
 bool ged_o_text_cant_delete(gio_record_type type, gio_record_id id);
 bool ged_o_text_cant_copy(gio_record_type type, gio_record_id id);
 
+gio_record_id ged_o_text_duplicate(gio_record_type type, gio_record_id id);
+int ged_o_text_set_style(const char* face, const char* size);
+bool ged_o_text_get_style(char* face, char* size, char* current_face, char* current_size, int* builtin);
+int ged_o_text_replace(gio_record_type type, gio_record_id id, const char* replacement);
+void ged_o_text_find_text(const char* pattern, int kinds, int options);
+void ged_o_text_find_rec(gio_record_type type, gio_record_id first, gio_record_id symbol, const char* pattern,
+                         int options);
+bool ged_o_text_find_node(const char* name);
+void ged_o_text_search_node(gio_record_id first, const char* name, gio_record_type line_type, gio_record_id line,
+                            bool* found);
+bool ged_o_text_bus_compare(const char* a, const char* b);
+void ged_o_text_find_sym_text(gio_record_id symbol, int attr);
+void ged_o_text_find_line_text(gio_record_id line, gio_record_type line_type);
+bool ged_o_text_is_one_selected(gio_record_type* type, gio_record_id* id);
+void ged_o_text_check_sym_size(gio_record_type type, gio_record_id id);
+gio_record_id ged_o_sym_find_net_id(std::int32_t net);
+gio_record_id ged_o_sym_find_pin_name(const char* pattern, int all);
+
+// Net tracing and names bound to lines.
+void ged_o_trc_init_save_points(gio_point start);
+bool ged_o_trc_save_point(gio_point point);
+bool ged_o_trc_is_point_on_line(gio_point point);
+gio_record_id ged_o_trc_find_src_dest(int direction, int save_all, gio_record_type* type, gio_record_id* stub);
+void ged_o_trc_find_by_name();
+void ged_o_trc_search_src_dest(int direction, gio_point start);
+bool ged_o_trc_find_stub(gio_record_id symbol, gio_point point, gio_record_id* stub, int fallback);
+gio_record_id ged_o_trc_find_output_stub(gio_record_type type, gio_record_id line, gio_record_id* stub);
+bool ged_o_trc_is_node(gio_record_type type, gio_record_id line);
+gio_record_id ged_o_trc_find_line_assoc(gio_record_type direction, const gio_rect& edge, gio_record_type* type);
+int ged_o_trc_check_text_assoc(gio_record_type type, gio_record_id id, gio_record_type* line_type,
+                               gio_record_id* line);
+void ged_o_trc_snap_line_text(gio_record_type type, gio_record_id id, gio_record_type* line_type,
+                              gio_record_id* line);
+void ged_o_trc_reassoc_text(int code, gio_record_type type, gio_record_id id, gio_record_type line_type,
+                            gio_record_id line);
+void ged_o_trc_save_line_text(gio_record_type type, gio_record_id line);
+void ged_o_trc_save_text_assoc();
+// After a command in the graphic editor: names follow the lines they lie on.
+void ged_o_trc_verify_text_assoc();
+
 // Rubber bands of lines and symbols.
 void ged_o_rub_sym_init();
 int ged_o_rub_line_move_start(gio_record_type type, gio_record_id id, int flag);
@@ -272,5 +319,7 @@ void ged_o_isp_end();
 int ged_o_isp_update_hrw();
 void ged_o_isp_remove_after_copy(gio_record_id symbol);
 void ged_o_isp_move_start(gio_record_type type, gio_record_id id);
+// 1 when an assignment or parameter text belongs to the window's node.
+int ged_o_isp_is_valid_isp(gio_record_type type, gio_record_id id);
 // 0 when a moved assignment text lies on no symbol.
 int ged_o_isp_move_end();

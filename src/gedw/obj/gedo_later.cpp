@@ -1,5 +1,5 @@
 // Stand-ins for the object edits still to come (rubber bands, pin stubs,
-// assignment texts, turning of arcs, texts and symbols, the compiler
+// assignment texts, turning of arcs and symbols, the compiler
 // database look-ups): weak definitions acting as on a drawing that holds
 // none of the records those edits make.  Each goes when its edit lands.
 
@@ -11,10 +11,8 @@ GED_LATER void ged_o_sym_init() {}
 GED_LATER void ged_o_sym_rotate(gio_record_id, int, int) {}
 GED_LATER void ged_o_arc_rotate(gio_record_type, gio_record_id, int, int) {}
 
-GED_LATER void ged_o_text_rotate(gio_record_type type, gio_record_id id, int kind, int) {
-  if (kind == 1 || kind == 3)
-    gio_text_set_orientation(ged_db_id, type, id, gio_text_get_orientation(ged_db_id, type, id) == 0 ? 1 : 0);
-}
+// Text entry: a pin symbol keeps its size.
+GED_LATER void ged_o_text_check_sym_size(gio_record_type, gio_record_id) {}
 
 // Rubber bands: no set is ever built, so lines and symbols move alone.
 GED_LATER void ged_o_rub_sym_init() {}
@@ -61,3 +59,4 @@ GED_LATER void ged_o_isp_remove_after_copy(gio_record_id symbol) {
 }
 GED_LATER void ged_o_isp_move_start(gio_record_type, gio_record_id) {}
 GED_LATER int ged_o_isp_move_end() { return 1; }
+GED_LATER int ged_o_isp_is_valid_isp(gio_record_type, gio_record_id) { return 1; }

@@ -2,6 +2,7 @@
 // instance, and which texts may be erased, deleted or copied.
 
 #include "gedw/obj/gedo_internal.h"
+#include "genlib/ge_string.h"
 
 namespace {
 
@@ -62,4 +63,27 @@ void ged_o_brd_get_sel_border(gio_rect* rect) {
     if (id != 0) all = gedo::unite(all, gedo::drawn_border(t, id));
   }
   *rect = all;
+}
+
+gio_record_id ged_o_sym_find_net_id(std::int32_t net) {
+  if (net == 0) return 0;
+  for (gio_record_id s = gio_rec_first(ged_db_id, GIO_SYMBOL); s != 0; s = gio_rec_next(ged_db_id, GIO_SYMBOL, s))
+    if (has_net_id_text(s) && gio_sym_get_net_id(ged_db_id, s) == net) return s;
+  return 0;
+}
+
+gio_record_id ged_o_sym_find_pin_name(const char* pattern, int all) {
+  gio_record_id result = 0;
+  if (pattern == nullptr || pattern[0] == '\0') return 0;
+  static char pin[2048];
+  for (gio_record_id s = gio_rec_first(ged_db_id, GIO_SYMBOL); s != 0 && (result == 0 || all == 1);
+       s = gio_rec_next(ged_db_id, GIO_SYMBOL, s)) {
+    pin[0] = '\0';
+    if (gio_sym_get_component_type(ged_db_id, s, pin) != 3) continue;
+    if (ge_wildcard_text_compare(pattern, pin) != 0 || (all == 1 && ged_o_text_bus_compare(pattern, pin))) {
+      result = s;
+      if (all == 1) ged_o_obj_save(GIO_SYMBOL, s);
+    }
+  }
+  return result;
 }

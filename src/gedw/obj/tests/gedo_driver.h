@@ -14,6 +14,7 @@
 
 #include "clrw/clr.h"
 #include "g2c_testsupport.h"
+#include "g2cw/g2c.h"
 #include "gedw/dsp/gedd_internal.h"
 #include "gedw/obj/gedo.h"
 #include "giow/tests/gio_test_support.h"
@@ -95,6 +96,7 @@ class Driver : public ::testing::Test {
     ged_dsp_id_current = d_;
     ged_err_id_current = gio_db_get_err_id(h_);
     ged_rub_flag = 0;
+    ged_o_set_name_parser(g2c_u_gen_parse_name);
     ASSERT_EQ(run([&] {
                 ged_o_obj_init();
                 ged_d_map_set_unit_mode(d_, 0);
@@ -134,6 +136,7 @@ class Driver : public ::testing::Test {
       result = ged_o_obj_move_end(&attach);
       if (result == 0) {
         if (ged_o_obj_move_need_merge() == 1) ged_o_line_merge(1);
+        assoc();
         ged_o_obj_save_last_command();
       }
     });
@@ -150,6 +153,7 @@ class Driver : public ::testing::Test {
       result = ged_o_line_vh_enter_end();
       if (result == 0) {
         ged_o_line_merge(0);
+        assoc();
         ged_o_obj_save_last_command();
       }
     });
@@ -163,6 +167,7 @@ class Driver : public ::testing::Test {
       result = ged_o_line_dia_enter_end();
       if (result == 0) {
         ged_o_line_merge(0);
+        assoc();
         ged_o_obj_save_last_command();
       }
     });
@@ -185,6 +190,7 @@ class Driver : public ::testing::Test {
       result = ged_o_obj_rotate(kind, 0);
       if (result == 0) {
         ged_o_line_merge(0);
+        assoc();
         ged_o_obj_save_last_command();
       }
     });
@@ -195,9 +201,14 @@ class Driver : public ::testing::Test {
     step([&] {
       result = ged_o_line_toggle_cnt_dot(p, nullptr);
       if (result == 1) ged_o_line_merge(0);
+      assoc();
       ged_o_obj_save_last_command();
     });
     return result;
+  }
+  // Names follow their lines (graphic editor).
+  static void assoc() {
+    if (ged_editor == GED_GRAPHIC) ged_o_trc_verify_text_assoc();
   }
   // The Edit menu's Undo.
   void undo() {

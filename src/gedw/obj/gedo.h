@@ -246,7 +246,9 @@ bool ged_o_text_cant_erase(gio_record_type type, gio_record_id id);
 bool ged_o_text_cant_delete(gio_record_type type, gio_record_id id);
 bool ged_o_text_cant_copy(gio_record_type type, gio_record_id id);
 
-gio_record_id ged_o_text_duplicate(gio_record_type type, gio_record_id id);
+// A hidden copy of a text for an edit (in the graphic editor a pin
+// symbol's name copies its whole symbol); the history entry out.
+gio_record_id ged_o_text_duplicate(gio_record_type type, gio_record_id id, gio_record_id* entry);
 int ged_o_text_set_style(const char* face, const char* size);
 bool ged_o_text_get_style(char* face, char* size, char* current_face, char* current_size, int* builtin);
 int ged_o_text_replace(gio_record_type type, gio_record_id id, const char* replacement);
@@ -260,7 +262,35 @@ bool ged_o_text_bus_compare(const char* a, const char* b);
 void ged_o_text_find_sym_text(gio_record_id symbol, int attr);
 void ged_o_text_find_line_text(gio_record_id line, gio_record_type line_type);
 bool ged_o_text_is_one_selected(gio_record_type* type, gio_record_id* id);
-void ged_o_text_check_sym_size(gio_record_type type, gio_record_id id);
+// Text entry and in-place editing.
+void ged_o_text_check_sym_size(gio_record_type type, gio_record_id id, gio_record_id entry);
+gio_record_id ged_o_text_get_edit_text(bool saved, gio_record_type* type, gio_record_id* id);
+bool ged_o_text_is_space(const char* text);
+bool ged_o_text_is_fixed_start_point(gio_record_type type, gio_record_id id);
+bool ged_o_text_can_enter(gio_record_type type, gio_record_id id, gio_point start, const char* string);
+int ged_o_text_enter_start(gio_point start, int first, gio_record_type parent_type, gio_record_id parent);
+void ged_o_text_set_inv_rect(gio_record_type type, gio_record_id id, gio_record_id entry);
+int ged_o_text_enter_cont(int character);
+bool ged_o_text_move_cursor(int key, bool* ranged);
+bool ged_o_text_delete_char(bool forward);
+int ged_o_text_enter_end();
+// Character selection and the text clipboard.
+void ged_o_text_create_select_rec(gio_record_type type, gio_record_id id, std::int32_t start, std::int32_t end);
+void ged_o_text_set_range(gio_record_type type, gio_record_id id, std::int32_t* start, std::int32_t* end);
+void ged_o_text_set_select_inv_rect(gio_record_type type, gio_record_id id, std::int32_t new_start,
+                                    std::int32_t new_end, std::int32_t old_start, std::int32_t old_end);
+bool ged_o_text_is_range_selected(gio_record_id* ref, gio_record_type* type, gio_record_id* id);
+void ged_o_text_select_start(gio_point point, gio_record_type type, gio_record_id id);
+int ged_o_text_select_cont(gio_point point);
+bool ged_o_text_select_end();
+void ged_o_text_select_word(gio_point point, gio_record_type type, gio_record_id id);
+gio_record_id ged_o_text_select_range(gio_record_type type, gio_record_id id, std::int32_t start, std::int32_t end);
+gio_record_id ged_o_text_kb_select_range(int key, bool ctrl);
+int ged_o_text_select_next_text();
+bool ged_o_text_delete_selected_text();
+bool ged_o_text_clp_copy(ged_size* size);
+void ged_o_text_clp_enter();
+void ged_o_text_clp_insert();
 gio_record_id ged_o_sym_find_net_id(std::int32_t net);
 gio_record_id ged_o_sym_find_pin_name(const char* pattern, int all);
 
@@ -300,6 +330,7 @@ void ged_o_rub_cancel(gio_record_id set, gio_rect* redraw);
 void ged_o_stub_move_start(gio_record_type type, gio_record_id id, int command_type);
 void ged_o_stub_move_cont(gio_record_id stub, gio_point step);
 void ged_o_stub_delete(gio_record_type type, gio_record_id id, int flag);
+gio_record_id ged_o_stub_duplicate(gio_record_type type, gio_record_id id, bool flag);
 void ged_o_stub_connect(gio_record_id stub, gio_record_type text_type, gio_record_id text);
 // 0 when every pin stub's name lies at its stub (or the user answered OK).
 int ged_o_stub_check_names_loc();

@@ -11,9 +11,6 @@ GED_LATER void ged_o_sym_init() {}
 GED_LATER void ged_o_sym_rotate(gio_record_id, int, int) {}
 GED_LATER void ged_o_arc_rotate(gio_record_type, gio_record_id, int, int) {}
 
-// Text entry: a pin symbol keeps its size.
-GED_LATER void ged_o_text_check_sym_size(gio_record_type, gio_record_id) {}
-
 // Rubber bands: no set is ever built, so lines and symbols move alone.
 GED_LATER void ged_o_rub_sym_init() {}
 GED_LATER int ged_o_rub_line_move_start(gio_record_type, gio_record_id, int) { return 0; }
@@ -36,6 +33,7 @@ GED_LATER void ged_o_stub_move_cont(gio_record_id stub, gio_point step) {
   ged_o_obj_move_object(GIO_PINSTUB, stub, step);
 }
 GED_LATER void ged_o_stub_delete(gio_record_type, gio_record_id, int) {}
+GED_LATER gio_record_id ged_o_stub_duplicate(gio_record_type, gio_record_id, bool) { return 0; }
 GED_LATER void ged_o_stub_connect(gio_record_id stub, gio_record_type text_type, gio_record_id text) {
   gio_text_set_pinstub_rec_id(ged_db_id, text_type, text, stub);
   gio_pinstub_set_text_rec_id(ged_db_id, stub, text);

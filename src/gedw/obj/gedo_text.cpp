@@ -122,12 +122,6 @@ void ged_o_text_rotate(gio_record_type type, gio_record_id id, int kind, int are
   }
 }
 
-gio_record_id ged_o_text_duplicate(gio_record_type type, gio_record_id id) {
-  const gio_record_id copy = ged_o_obj_duplicate(type, id, nullptr);
-  gio_obj_set_visible_status(ged_db_id, type, copy, 1);
-  return copy;
-}
-
 int ged_o_text_set_style(const char* face, const char* size) {
   int result = 1;
   for (gio_record_id e = gio_rec_first(ged_db_id, GIO_SELECT); e != 0; e = gio_rec_next(ged_db_id, GIO_SELECT, e)) {
@@ -222,10 +216,7 @@ int ged_o_text_replace(gio_record_type type, gio_record_id id, const char* repla
       const gio_rect before = gedo::drawn_border(type, id);
       const gio_rect old_border = gedo::db_border(type, id);
       gio_record_id entry = ged_o_obj_is_active(type, id);
-      if (entry == 0) {
-        ged_o_text_duplicate(type, id);
-        entry = ged_o_obj_is_active(type, id);
-      }
+      if (entry == 0) ged_o_text_duplicate(type, id, &entry);
       const ged_size old_size = gio_text_get_size(ged_db_id, type, id);
       gio_text_set_text(ged_db_id, type, id, text.c_str());
       measure(type, id);
@@ -238,7 +229,7 @@ int ged_o_text_replace(gio_record_type type, gio_record_id id, const char* repla
       }
       gio_find_update_rec(ged_db_id, type, id, &old_border);
       if (entry != 0) gio_his_set_invalid_rect(ged_db_id, GIO_HISTORY, entry, gedo::unite(before, gedo::drawn_border(type, id)));
-      ged_o_text_check_sym_size(type, id);
+      ged_o_text_check_sym_size(type, id, entry);
     }
     if (ref != 0 && gio_rec_is_allocated(ged_db_id, GIO_SELECT, ref))
       gio_ref_set_selected_text_range(ged_db_id, ref, start, start + static_cast<std::int32_t>(with.size()));

@@ -280,7 +280,7 @@ void ged_o_trc_reassoc_text(int code, gio_record_type type, gio_record_id id, gi
     gio_record_type target_type = line_type;
     gio_record_id target = line;
     if (entry == 0) {
-      if (!line_held) ged_o_text_duplicate(type, id);
+      if (!line_held) ged_o_text_duplicate(type, id, nullptr);
       ged_o_trc_snap_line_text(type, id, &target_type, &target);
     }
     if (target == 0) {

@@ -224,4 +224,189 @@ TEST_F(Texts, AQuarterTurnTogglesOrientationAndALineTextFollowsItsLine) {
   EXPECT_EQ(q.y % 8, 0);
 }
 
+// --- Text entry and character selection -------------------------------------------------------------
+
+TEST_F(Texts, TypedTextsAreCommandsThatUndoTakesAway) {
+  open([](g2c_test::Sheet&) {});
+  const std::string empty = file();
+  step([&] {
+    ASSERT_EQ(ged_o_text_enter_start({96, 96}, 'a', 0, 0), 0);
+    EXPECT_EQ(ged_o_text_enter_cont('c'), 0);
+    EXPECT_TRUE(ged_o_text_move_cursor(0x25, nullptr));  // between a and c
+    EXPECT_EQ(ged_o_text_enter_cont('b'), 0);
+    EXPECT_TRUE(ged_o_text_move_cursor(0x23, nullptr));  // End always moves
+    EXPECT_TRUE(ged_o_text_delete_char(true));           // nothing after the caret
+    EXPECT_EQ(ged_o_text_enter_end(), 0);
+    assoc();
+    ged_o_obj_save_last_command();
+  });
+  ASSERT_EQ(shown(GIO_TEXT).size(), 1u);
+  const gio_record_id t = shown(GIO_TEXT)[0];
+  EXPECT_STREQ(gio_text_get_text(h_, GIO_TEXT, t), "abc");
+  EXPECT_EQ(gio_text_get_attr_color(h_, GIO_TEXT, t), 5);
+  EXPECT_EQ(gio_db_get_undo_command_type(h_), 39);
+  const std::string typed = file();
+  undo();
+  EXPECT_EQ(file(), empty);
+  undo();
+  EXPECT_EQ(file(), typed);
+
+  // Blanks only leave nothing at all, and the previous undo stays.
+  step([&] {
+    ASSERT_EQ(ged_o_text_enter_start({96, 200}, ' ', 0, 0), 0);
+    EXPECT_EQ(ged_o_text_enter_end(), 0);
+    ged_o_obj_save_last_command();
+  });
+  EXPECT_EQ(file(), typed);
+  EXPECT_EQ(gio_db_get_undo_command_type(h_), 39);
+  EXPECT_EQ(gio_db_get_undo_status(h_), 1);
+}
+
+TEST_F(Texts, ACharacterOnASelectedLineStartsItsNameInTheGraphicEditorOnly) {
+  for (int editor : {GED_GRAPHIC, GED_SYMBOL}) {
+    SCOPED_TRACE(editor);
+    Rec l{};
+    open([&](g2c_test::Sheet& s) {
+      auto line = s.line({100, 200}, {300, 200});
+      l = Rec{line.type, line.id};
+    }, editor);
+    gio_record_type type = 0;
+    gio_record_id id = 0;
+    step([&] {
+      ASSERT_EQ(ged_o_text_enter_start({104, 200}, 'n', l.type, l.id), 0);
+      ged_o_text_get_edit_text(true, &type, &id);
+    });
+    if (editor == GED_GRAPHIC) {
+      EXPECT_EQ(type, GIO_LINETEXT);
+      EXPECT_EQ(gio_text_get_attr_type(h_, type, id), GIO_ATTR_NODE_NAME);
+      EXPECT_EQ(gio_text_get_attr_color(h_, type, id), 8);
+      gio_record_type pt = 0;
+      EXPECT_EQ(gio_rec_get_parent(h_, type, id, &pt), l.id);
+    } else {
+      EXPECT_EQ(type, GIO_TEXT);
+      EXPECT_EQ(gio_text_get_attr_type(h_, type, id), GIO_ATTR_FREE);
+      EXPECT_EQ(gio_text_get_attr_color(h_, type, id), 5);
+    }
+    step([&] {
+      ged_o_text_enter_end();
+      ged_o_obj_save_last_command();
+    });
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Texts, CaretKeysAndEditsAtTheEnds) {
+  gio_record_id t = 0;
+  open([&](g2c_test::Sheet& s) { t = gio_test::add_text(s.handle(), {96, 96}, "abcde"); });
+  const std::string before = file();
+  step([&] {
+    gio_rec_delete(h_, GIO_HISTORY, ged_o_text_select_range(GIO_TEXT, t, 0, 0));
+    EXPECT_FALSE(ged_o_text_delete_selected_text());  // an empty range: now the text being entered
+    EXPECT_FALSE(ged_o_text_move_cursor(0x24, nullptr));  // Home at 0
+    EXPECT_TRUE(ged_o_text_delete_char(false));           // Backspace at 0 changes nothing
+    EXPECT_TRUE(ged_o_text_move_cursor(0x23, nullptr));
+    EXPECT_TRUE(ged_o_text_delete_char(true));            // Delete at the end changes nothing
+    EXPECT_EQ(ged_o_text_enter_end(), 0);
+    ged_o_obj_save_last_command();
+  });
+  EXPECT_EQ(file(), before);
+  EXPECT_EQ(gio_db_get_undo_status(h_), 0);  // nothing changed: no command
+}
+
+TEST_F(Texts, ShiftArrowsExtendTheRange) {
+  struct Case {
+    const char* what;
+    std::int32_t start, end;
+    std::vector<std::pair<int, bool>> keys;
+    std::int32_t after_start, after_end;
+  };
+  const Case cases[] = {
+      {"Shift+Left from 5", 5, 5, {{0x25, false}}, 4, 5},
+      {"a second Shift+Left", 5, 5, {{0x25, false}, {0x25, false}}, 4, 4},
+      {"Ctrl+Shift+Right over a blank", 0, 0, {{0x27, true}}, 0, 3},
+      {"Shift+Home", 3, 4, {{0x24, false}}, 0, 4},
+      {"Shift+End", 1, 1, {{0x23, false}}, 1, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gio_record_id t = 0;
+    open([&](g2c_test::Sheet& s) { t = gio_test::add_text(s.handle(), {96, 96}, "ab cd"); });
+    step([&] {
+      gio_rec_delete(h_, GIO_HISTORY, ged_o_text_select_range(GIO_TEXT, t, c.start, c.end));
+      for (const auto& k : c.keys) {
+        const gio_record_id e = ged_o_text_kb_select_range(k.first, k.second);
+        if (e != 0) gio_rec_delete(h_, GIO_HISTORY, e);
+      }
+    });
+    std::int32_t s = 0, e = 0;
+    gio_ref_get_selected_text_range(h_, gio_rec_first(h_, GIO_SELECT), &s, &e);
+    EXPECT_EQ(s, c.after_start);
+    EXPECT_EQ(e, c.after_end);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Texts, APressMovedThreeUnitsKeepsTheCaretAndFourDrags) {
+  gio_record_id t = 0;
+  open([&](g2c_test::Sheet& s) { t = gio_test::add_text(s.handle(), {96, 96}, "abcdef"); });
+  step([&] {
+    ged_o_text_select_start({100, 100}, GIO_TEXT, t);
+    EXPECT_EQ(ged_o_text_select_cont({103, 140}), 1);
+    EXPECT_EQ(ged_o_text_select_cont({120, 100}), 0);
+    EXPECT_FALSE(ged_o_text_select_end());
+  });
+  std::int32_t s = 0, e = 0;
+  gio_ref_get_selected_text_range(h_, gio_rec_first(h_, GIO_SELECT), &s, &e);
+  EXPECT_EQ(s, 1);  // the press lies half a cell past the start
+  EXPECT_EQ(e, 3);
+  EXPECT_EQ(gio_rec_first(h_, GIO_HISTORY), 0);
+}
+
+TEST_F(Texts, CopiedCharactersBecomeAnUnlinkedBlockAtTheOrigin) {
+  gio_record_id t = 0;
+  open([&](g2c_test::Sheet& s) { t = gio_test::add_text(s.handle(), {96, 96}, "abcd", 0, 2, 1); });
+  ged_size size{};
+  bool copied = false;
+  step([&] {
+    gio_rec_delete(h_, GIO_HISTORY, ged_o_text_select_range(GIO_TEXT, t, 3, 1));
+    copied = ged_o_text_clp_copy(&size);
+  });
+  ASSERT_TRUE(copied);
+  gio_record_type ct = 0;
+  gio_record_id c = 0;
+  gio_ref_get_obj_rec(h_, GIO_SAVE, gio_rec_first(h_, GIO_SAVE), &ct, &c);
+  ASSERT_EQ(ct, GIO_TEXT);
+  EXPECT_STREQ(gio_text_get_text(h_, GIO_TEXT, c), "bc");
+  EXPECT_EQ(gio_text_get_orientation(h_, GIO_TEXT, c), 1);
+  EXPECT_EQ(gio_text_get_attr_font(h_, GIO_TEXT, c), 2);
+  EXPECT_EQ(gio_text_get_attr_color(h_, GIO_TEXT, c), 5);
+  EXPECT_EQ(gio_text_get_start_point(h_, GIO_TEXT, c).x, 0);
+  EXPECT_FALSE(gio_rec_is_connected(h_, GIO_TEXT, c));
+  step([&] {
+    gio_rec_delete(h_, GIO_TEXT, c);
+    gio_rec_delete_list(h_, GIO_SAVE);
+  });
+}
+
+TEST_F(Texts, ALongPinNameWidensItsPinSymbolBy32) {
+  gio_record_id pin = 0;
+  open([&](g2c_test::Sheet& s) { pin = s.input("a", {400, 400}); });
+  gio_record_id name = 0;
+  for (gio_record_id t = gio_rec_first_kid(h_, GIO_SYMBOL, pin, GIO_SYMTEXT); t != 0;
+       t = gio_rec_next(h_, GIO_SYMTEXT, t))
+    if (gio_text_get_attr_type(h_, GIO_SYMTEXT, t) == GIO_ATTR_PIN_NAME) name = t;
+  ASSERT_NE(name, 0);
+  step([&] {
+    gio_text_set_attr_font_string(h_, GIO_SYMTEXT, name, "Arial,8");
+    gio_text_set_attr_size(h_, GIO_SYMTEXT, name, ged_size{100, 16});
+    ged_o_text_check_sym_size(GIO_SYMTEXT, name, 0);
+  });
+  std::int32_t left = 0, right = 0;
+  gio_sym_get_ext(h_, pin, &left, &right);
+  EXPECT_EQ(left + right, 32);
+  EXPECT_EQ(gio_text_get_start_point(h_, GIO_SYMTEXT, name).x < 8 ? left : right, 32);
+}
+
 }  // namespace

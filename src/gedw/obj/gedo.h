@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "gedw/dsp/gedd.h"
+#include "gedw/obj/lpm_pmf.h"
 #include "giow/gio.h"
 #include "mw/mw_types.h"
 
@@ -104,6 +107,8 @@ void ged_inst_set_free_head(std::uint16_t index);
 
 // Statuses object editing reports through messages of module 48.
 inline constexpr ged_status GED_ST_STUB_NAME_OFF = 6;
+inline constexpr ged_status GED_ST_SYMBOL_NOT_FOUND = 25;
+inline constexpr ged_status GED_ST_SYMBOL_OUTSIDE = 26;
 inline constexpr ged_status GED_ST_TEXT_CANT_ERASE = 27;
 inline constexpr ged_status GED_ST_TEXT_CANT_DELETE = 28;
 inline constexpr ged_status GED_ST_ISP_CANT_PLACE = 29;
@@ -292,6 +297,45 @@ bool ged_o_text_clp_copy(ged_size* size);
 void ged_o_text_clp_enter();
 void ged_o_text_clp_insert();
 gio_record_id ged_o_sym_find_net_id(std::int32_t net);
+// Symbol instances.
+int ged_o_sym_map_orientation(int orientation, int kind);
+gio_record_id ged_o_sym_enter(gio_record_id symbol, gio_point at);
+void ged_o_sym_update_title_block(gio_record_id symbol);
+int ged_o_sym_update(int all);
+void ged_o_sym_replace_graph(gio_record_id body, int select);
+void ged_o_sym_replace_text(gio_record_id old_symbol, gio_record_id new_symbol);
+void ged_o_sym_update_record(gio_record_id old_symbol, gio_record_id new_symbol);
+// 1 and the path (1024 bytes) when the symbol's file is found.
+int ged_o_sym_file_name(const char* name, char* path);
+gio_record_id ged_o_sym_find_name(const char* file_name);
+int ged_o_sym_is_title_block(gio_record_id symbol);
+gio_record_id ged_o_sym_is_selected(int title_too);
+void ged_o_sym_clean_up();
+// Ports, parameters and pin names (the Edit Ports/Parameters result).
+void ged_o_sym_unbind();
+void ged_o_sym_append_param_text(std::optional<std::string>* text, const std::string& name, const std::string& value);
+int ged_o_sym_get_params_from_dbox(lpm_pmf* result, gio_record_type type, std::optional<std::string>* declared,
+                                   std::optional<std::string>* added);
+gio_record_id ged_o_sym_new_param_rec(gio_record_type type, const std::optional<std::string>& declared,
+                                      const std::optional<std::string>& added);
+gio_record_id ged_o_sym_attach_params(gio_record_id symbol, gio_record_type type,
+                                      const std::optional<std::string>& declared,
+                                      const std::optional<std::string>& added);
+gio_record_id ged_o_sym_add_bubble_text(gio_record_id symbol, gio_record_id stub, const char* text);
+void ged_o_sym_update_one_port(gio_record_id symbol, gio_record_id stub, int used, int bubble_kind,
+                               const char* bubble_text);
+void ged_o_sym_get_ports_from_dbox(lpm_pmf* result, gio_record_id symbol);
+int ged_o_sym_update_ports_n_params(lpm_pmf* result, gio_record_id symbol);
+int ged_o_sym_update_symbol_params(lpm_pmf* result, gio_record_id symbol);
+gio_record_id ged_o_sym_merge_params(const std::string& file_new, const std::string& file_old,
+                                     const std::string& old_declared, const std::string& old_added);
+void ged_o_sym_update_params(gio_drawing_handle h, gio_record_id symbol, gio_record_id old_symbol);
+int ged_o_sym_has_params(gio_record_id symbol);
+gio_record_id ged_o_sym_find_stub_from_name(gio_record_id symbol, const char* name);
+// The pin's number and its logical name (2048-byte outputs).
+void ged_o_sym_phy_stub_name(gio_record_id symbol, const char* name, char* out);
+void ged_o_sym_log_stub_name(gio_record_id symbol, const char* name, char* out);
+int ged_o_sym_find_node(std::int32_t net, const char* pin);
 gio_record_id ged_o_sym_find_pin_name(const char* pattern, int all);
 
 // Net tracing and names bound to lines.

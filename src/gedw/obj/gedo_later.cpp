@@ -1,14 +1,12 @@
 // Stand-ins for the object edits still to come (rubber bands, pin stubs,
-// assignment texts, turning of arcs and symbols, the compiler
-// database look-ups): weak definitions acting as on a drawing that holds
-// none of the records those edits make.  Each goes when its edit lands.
+// assignment texts, turning of arcs): weak definitions acting as on a
+// drawing that holds none of the records those edits make.  Each goes when
+// its edit lands.
 
 #include "gedw/obj/gedo_internal.h"
 
 #define GED_LATER [[gnu::weak]]
 
-GED_LATER void ged_o_sym_init() {}
-GED_LATER void ged_o_sym_rotate(gio_record_id, int, int) {}
 GED_LATER void ged_o_arc_rotate(gio_record_type, gio_record_id, int, int) {}
 
 // Rubber bands: no set is ever built, so lines and symbols move alone.

@@ -27,15 +27,6 @@ void ged_o_sym_set_new_net_id(gio_record_id symbol) {
   gio_sym_set_net_id(ged_db_id, symbol, next);
 }
 
-gio_record_id ged_o_sym_is_one_selected() {
-  const gio_record_id e = gio_rec_first(ged_db_id, GIO_SELECT);
-  if (e == 0 || gio_rec_next(ged_db_id, GIO_SELECT, e) != 0) return 0;
-  gio_record_type t = 0;
-  gio_record_id id = 0;
-  gio_ref_get_obj_rec(ged_db_id, GIO_SELECT, e, &t, &id);
-  return t == GIO_SYMBOL ? id : 0;
-}
-
 void ged_o_text_init() { ged_text_style = 1; }
 
 bool ged_o_text_cant_erase(gio_record_type type, gio_record_id id) {

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a graphic design file and as a symbol file and
 // runs editing steps chosen from the bytes on what reads: selections,
-// drags, copies, deletes, turns, line entry, dot toggles, merges, closing
-// commands, undo and redo.  Nothing may read outside the bytes given, leak
+// drags (with and without rubber bands), copies, deletes, turns, line
+// entry, dot toggles, merges, closing commands, undo and redo.  Nothing may read outside the bytes given, leak
 // or crash, and no step may end in an internal error.
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +93,7 @@ void one_step(gio_drawing_handle h, Rng& rng, const ged_size& sheet) {
     const int result = ged_o_obj_move_end(&attach);
     if (result == 0 && ged_o_obj_move_need_merge() == 1) ged_o_line_merge(1);
     if (result == 0) ged_o_obj_save_last_command();
+    ged_o_rub_rel_init();
   } else if (op == 4) {
     close_command(ged_o_obj_delete(1), 0);
   } else if (op == 5) {
@@ -121,8 +122,8 @@ void read_and_edit(int editor_kind, const std::string& path, std::uint64_t seed)
     ged_db_id = h;
     ged_dsp_id_current = 0;
     ged_err_id_current = gio_db_get_err_id(h);
-    ged_rub_flag = 0;
     Rng rng{seed};
+    ged_rub_flag = rng.below(2);
     ged_status status = ged_run_caught(point, [&] {
       ged_o_obj_init();
       ged_o_sym_update_max_net_id();

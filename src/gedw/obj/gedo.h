@@ -361,14 +361,37 @@ void ged_o_trc_save_text_assoc();
 void ged_o_trc_verify_text_assoc();
 
 // Rubber bands of lines and symbols.
-void ged_o_rub_sym_init();
-int ged_o_rub_line_move_start(gio_record_type type, gio_record_id id, int flag);
-void ged_o_rub_sym_move_start(gio_record_id symbol);
-void ged_o_rub_set_rel_move(gio_point step);
+void ged_o_rub_rel_init();
 gio_point ged_o_rub_get_rel_move();
+gio_point ged_o_rub_get_last_rel_move();
+int ged_o_rub_get_move_type();
+int ged_o_rub_line_move_start(gio_record_type type, gio_record_id line, int symbol);
+void ged_o_rub_set_rel_move(gio_point step);
 void ged_o_rub_move_cont(gio_record_id set);
 void ged_o_rub_move_end(gio_record_id set);
 void ged_o_rub_cancel(gio_record_id set, gio_rect* redraw);
+int ged_o_rub_is_line_on_stub(gio_record_type type, gio_record_id line, gio_record_id symbol);
+int ged_o_rub_is_fixed_point(gio_record_type type, gio_record_id line, gio_point point, int dot,
+                             gio_record_type* line_type, gio_record_id* connected, int* line_end,
+                             gio_record_id* symbol);
+int ged_o_rub_line_get_type(gio_record_type type, int fixed1, int fixed2);
+gio_record_id ged_o_rub_create_line(gio_record_id set, gio_record_type type, int style, int width, gio_point a,
+                                    gio_point b, int d1, int d2, int slot);
+void ged_o_rub_move_line_text(gio_record_type type, gio_record_id line, gio_point* vector);
+void ged_o_rub_hor_one_move(gio_record_id set);
+void ged_o_rub_hor_both_move(gio_record_id set);
+void ged_o_rub_ver_one_move(gio_record_id set);
+void ged_o_rub_ver_both_move(gio_record_id set);
+void ged_o_rub_dia_one_move(gio_record_id set);
+void ged_o_rub_dia_both_move(gio_record_id set);
+int ged_o_rub_find_line_with_same_point(gio_record_id set, int slot, gio_record_type* type, gio_record_id* line);
+void ged_o_rub_sym_init();
+void ged_o_rub_sym_move_start(gio_record_id symbol);
+void ged_o_rub_sym_reset_positions();
+void ged_o_rub_sym_line_fixup(gio_record_id set, int move_type);
+void ged_o_rub_sym_line_clip(gio_record_id set, int slot, gio_record_id symbol, int end);
+int ged_o_rub_sym_line_create1(gio_record_id set, int end, gio_record_id symbol);
+int ged_o_rub_sym_line_create2(gio_record_id set, gio_record_id symbol1, gio_record_id symbol2);
 
 // Pin stubs.
 void ged_o_stub_move_start(gio_record_type type, gio_record_id id, int command_type);

@@ -1,4 +1,4 @@
-// Stand-ins for the object edits still to come (rubber bands, pin stubs,
+// Stand-ins for the object edits still to come (symbols' rubber bands, pin stubs,
 // assignment texts, turning of arcs): weak definitions acting as on a
 // drawing that holds none of the records those edits make.  Each goes when
 // its edit lands.
@@ -9,18 +9,15 @@
 
 GED_LATER void ged_o_arc_rotate(gio_record_type, gio_record_id, int, int) {}
 
-// Rubber bands: no set is ever built, so lines and symbols move alone.
+// Rubber bands of symbols: a moved symbol drags no lines, and rubber-band
+// lines get no doglegs around symbol bodies.
 GED_LATER void ged_o_rub_sym_init() {}
-GED_LATER int ged_o_rub_line_move_start(gio_record_type, gio_record_id, int) { return 0; }
 GED_LATER void ged_o_rub_sym_move_start(gio_record_id) {}
-GED_LATER void ged_o_rub_set_rel_move(gio_point) {}
-GED_LATER gio_point ged_o_rub_get_rel_move() {
-  const gedo::move_state& m = gedo::mv();
-  return gio_point{m.prev_move_point.x - m.start_move_point.x, m.prev_move_point.y - m.start_move_point.y};
-}
-GED_LATER void ged_o_rub_move_cont(gio_record_id) {}
-GED_LATER void ged_o_rub_move_end(gio_record_id) {}
-GED_LATER void ged_o_rub_cancel(gio_record_id set, gio_rect*) { ged_o_obj_remove_rubline(set); }
+GED_LATER void ged_o_rub_sym_reset_positions() {}
+GED_LATER void ged_o_rub_sym_line_fixup(gio_record_id, int) {}
+GED_LATER void ged_o_rub_sym_line_clip(gio_record_id, int, gio_record_id, int) {}
+GED_LATER int ged_o_rub_sym_line_create1(gio_record_id, int, gio_record_id) { return 0; }
+GED_LATER int ged_o_rub_sym_line_create2(gio_record_id, gio_record_id, gio_record_id) { return 0; }
 
 // Pin stubs: a stub moves like any record.
 GED_LATER void ged_o_stub_move_start(gio_record_type type, gio_record_id id, int) {

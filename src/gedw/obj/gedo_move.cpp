@@ -221,7 +221,7 @@ int ged_o_obj_move_end(int* attach) {
       }
       if (s.id != 0) gio_obj_set_visible_status(ged_db_id, s.type, s.id, 0);
     }
-    if (was != 2 || cancelled || o.type == GIO_RUBBER) {
+    if (was != 2 || cancelled) {
       e = next;
       continue;
     }

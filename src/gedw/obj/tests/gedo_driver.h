@@ -139,6 +139,7 @@ class Driver : public ::testing::Test {
         assoc();
         ged_o_obj_save_last_command();
       }
+      ged_o_rub_rel_init();
     });
     return result;
   }

@@ -1,6 +1,8 @@
 // Editing steps on small drawings: selection, drags, undo and redo, line
 // entry with its dots, merges and bus clips, node ids, delete and rotate,
 // and a command taken back after a failure.
+#include <algorithm>
+
 #include "gedo_driver.h"
 
 namespace {
@@ -331,6 +333,78 @@ TEST_F(Edit, FailedCommandIsTakenBackAndThePreviousUndoStays) {
   step([&] { ged_o_obj_take_back(); });
   EXPECT_EQ(file(), before);
   boxes().clear();
+}
+
+// --- Rubber bands ------------------------------------------------------------------------------------
+
+std::string sorted_lines(const std::string& dump) {
+  std::vector<std::string> rows;
+  std::size_t start = 0;
+  while (start < dump.size()) {
+    const std::size_t end = dump.find('\n', start);
+    rows.push_back(dump.substr(start, end - start + 1));
+    start = end + 1;
+  }
+  std::sort(rows.begin(), rows.end());
+  std::string out;
+  for (const std::string& r : rows) out += r;
+  return out;
+}
+
+TEST_F(Edit, RubberBandsTakeOverOneHeldLineAndStretchAConnectorOtherwise) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<gio_point, gio_point>> held;  // unselected lines
+    std::pair<gio_point, gio_point> moved;
+    gio_point to;  // the pointer, from the moved line's first end
+    const char* after;  // sorted
+  };
+  const Case cases[] = {
+      {"nothing held: the line moves whole", {}, {{200, 300}, {264, 300}}, {240, 340}, "H 240,340 304,340\n"},
+      {"one held line is taken over",
+       {{{200, 200}, {200, 300}}},
+       {{200, 300}, {264, 300}},
+       {240, 340},
+       "H 200,340 304,340\nV 200,200 200,340\n"},
+      {"two held lines: a connector stretches",
+       {{{200, 200}, {200, 300}}, {{136, 300}, {200, 300}}},
+       {{200, 300}, {264, 300}},
+       {200, 340},
+       "H 136,300 200,300*\nH 200,340 264,340\nV 200,200 200,300*\nV 200,300* 200,340\n"},
+      {"a sideways move leaves no zero-length connector",
+       {{{200, 200}, {200, 300}}, {{200, 300}, {200, 400}}},
+       {{200, 300}, {264, 300}},
+       {240, 300},
+       "H 200,300* 304,300\nV 200,200 200,300*\nV 200,300* 200,400\n"},
+      {"a diagonal held at one end pivots",
+       {{{136, 300}, {200, 300}}},
+       {{200, 300}, {264, 364}},
+       {240, 300},
+       "D 200,300 304,364\nH 136,300 200,300\n"},
+      {"a pivoted diagonal along a row becomes a horizontal line",
+       {{{200, 200}, {200, 300}}},
+       {{200, 300}, {264, 364}},
+       {200, 236},
+       "H 200,300 264,300\nV 200,200 200,300\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open([](g2c_test::Sheet&) {});
+    ged_rub_flag = 1;
+    for (const auto& l : c.held) hline(l.first, l.second);
+    const Rec moved = hline(c.moved.first, c.moved.second);
+    const std::string before = file();
+    select(moved);
+    EXPECT_EQ(drag(c.moved.first, {c.to}), 0);
+    EXPECT_EQ(sorted_lines(lines()), c.after);
+    const std::string after = file();
+    undo();
+    EXPECT_EQ(file(), before);
+    undo();
+    EXPECT_EQ(file(), after);
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace

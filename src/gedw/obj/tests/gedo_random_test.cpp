@@ -75,7 +75,7 @@ class RandomScripts : public Driver {
 };
 
 TEST_F(RandomScripts, UndoRestoresTheFileAndTheLinesStayTidy) {
-  constexpr int kScripts = 12;
+  constexpr int kScripts = 16;
   constexpr int kSteps = 25;
   int commands = 0;
   for (int script = 0; script < kScripts; ++script) {
@@ -84,6 +84,7 @@ TEST_F(RandomScripts, UndoRestoresTheFileAndTheLinesStayTidy) {
     auto grid = [&](int lo, int hi) { return 8 * std::uniform_int_distribution<int>(lo / 8, hi / 8)(rng); };
     auto point = [&] { return gio_point{grid(64, 480), grid(64, 480)}; };
     open([](g2c_test::Sheet&) {});
+    ged_rub_flag = script % 2;  // every other script drags with rubber bands
     for (int k = 0; k < kSteps && !HasFailure(); ++k) {
       const std::vector<Seg> segs = segments();
       const std::string before = file();

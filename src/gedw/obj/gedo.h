@@ -389,9 +389,15 @@ void ged_o_rub_sym_init();
 void ged_o_rub_sym_move_start(gio_record_id symbol);
 void ged_o_rub_sym_reset_positions();
 void ged_o_rub_sym_line_fixup(gio_record_id set, int move_type);
-void ged_o_rub_sym_line_clip(gio_record_id set, int slot, gio_record_id symbol, int end);
-int ged_o_rub_sym_line_create1(gio_record_id set, int end, gio_record_id symbol);
-int ged_o_rub_sym_line_create2(gio_record_id set, gio_record_id symbol1, gio_record_id symbol2);
+int ged_o_rub_sym_line_clip(gio_record_type type, gio_record_id line, gio_record_id s1, gio_record_id s2, int le1,
+                            int le2);
+int ged_o_rub_sym_line_create1(gio_record_id set, gio_record_id s1, gio_record_id s2);
+int ged_o_rub_sym_line_create2(gio_record_id set, gio_record_id s1, gio_record_id s2);
+void ged_o_rub_sym_stub_overlap(gio_record_id symbol);
+void ged_o_rub_sym_sort_lines();
+void ged_o_rub_sym_split_init(int list);
+int ged_o_rub_sym_split_alloc_point(int list, std::int32_t start, std::int32_t limit, std::int32_t* out);
+int ged_o_rub_sym_split_free_point(int list, std::int32_t value);
 
 // Pin stubs.
 void ged_o_stub_move_start(gio_record_type type, gio_record_id id, int command_type);

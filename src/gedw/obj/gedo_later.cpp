@@ -1,4 +1,4 @@
-// Stand-ins for the object edits still to come (symbols' rubber bands, pin stubs,
+// Stand-ins for the object edits still to come (pin stubs,
 // assignment texts, turning of arcs): weak definitions acting as on a
 // drawing that holds none of the records those edits make.  Each goes when
 // its edit lands.
@@ -8,16 +8,6 @@
 #define GED_LATER [[gnu::weak]]
 
 GED_LATER void ged_o_arc_rotate(gio_record_type, gio_record_id, int, int) {}
-
-// Rubber bands of symbols: a moved symbol drags no lines, and rubber-band
-// lines get no doglegs around symbol bodies.
-GED_LATER void ged_o_rub_sym_init() {}
-GED_LATER void ged_o_rub_sym_move_start(gio_record_id) {}
-GED_LATER void ged_o_rub_sym_reset_positions() {}
-GED_LATER void ged_o_rub_sym_line_fixup(gio_record_id, int) {}
-GED_LATER void ged_o_rub_sym_line_clip(gio_record_id, int, gio_record_id, int) {}
-GED_LATER int ged_o_rub_sym_line_create1(gio_record_id, int, gio_record_id) { return 0; }
-GED_LATER int ged_o_rub_sym_line_create2(gio_record_id, gio_record_id, gio_record_id) { return 0; }
 
 // Pin stubs: a stub moves like any record.
 GED_LATER void ged_o_stub_move_start(gio_record_type type, gio_record_id id, int) {

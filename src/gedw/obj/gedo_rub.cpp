@@ -262,14 +262,12 @@ int ged_o_rub_line_move_start(gio_record_type type, gio_record_id line, int) {
   gio_obj_set_visible_status(ged_db_id, type, main, 2);
   gio_line_rub_set_type(ged_db_id, set, kind);
   gio_his_set_object_rec(ged_db_id, GIO_HISTORY, entry, GIO_RUBBER, set);
-  if (type == GIO_HLINE || type == GIO_VLINE) {
-    if (e1.symbol != 0 && e1.line_end == 0) ged_o_rub_sym_line_clip(set, 0, e1.symbol, 1);
-    if (e2.symbol != 0 && e2.line_end == 0) ged_o_rub_sym_line_clip(set, 0, e2.symbol, 2);
-  }
+  if (type == GIO_HLINE || type == GIO_VLINE)
+    ged_o_rub_sym_line_clip(type, main, e1.symbol, e2.symbol, e1.line_end, e2.line_end);
   int done = 0;
   if ((e1.symbol != 0) != (e2.symbol != 0)) {
     const end_info& e = e1.symbol != 0 ? e1 : e2;
-    if (e.line == 0) done = ged_o_rub_sym_line_create1(set, e1.symbol != 0 ? 1 : 2, e.symbol);
+    if (e.line == 0) done = ged_o_rub_sym_line_create1(set, e1.symbol, e2.symbol);
   }
   if (done == 0 && e1.symbol != 0 && e2.symbol != 0 && e1.line == 0 && e2.line == 0)
     done = ged_o_rub_sym_line_create2(set, e1.symbol, e2.symbol);

@@ -17,6 +17,7 @@ class Symbols : public Driver {
       if (gio_text_get_attr_type(h_, GIO_SYMTEXT, t) == attr) out.push_back(t);
     return out;
   }
+  gio_point s_port(gio_record_id symbol, const char* name) { return g2c_test::Sheet(h_).port(symbol, name); }
   gio_record_id the_other(gio_record_id not_this) {
     for (gio_record_id s : shown(GIO_SYMBOL))
       if (s != not_this) return s;
@@ -255,6 +256,90 @@ TEST_F(Symbols, ConsecutiveSymbolsGetConsecutiveNetIds) {
   for (gio_record_id s : shown(GIO_SYMBOL)) ids.push_back(gio_sym_get_net_id(h_, s));
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<std::int32_t>{17, 18, 19}));
+}
+
+// --- Symbols dragging their wires ------------------------------------------------------------------
+
+TEST_F(Symbols, DoglegPositionsPassHeldOnesAndStayWithinTheLimit) {
+  struct Case {
+    std::vector<std::int32_t> held;
+    std::int32_t start, limit, expected;
+  };
+  const Case cases[] = {
+      {{96, 104}, 96, 200, 112}, {{200}, 200, 96, 192}, {{96, 104, 112}, 96, 100, 100}, {{}, 96, 200, 96},
+      {{104}, 96, 200, 96},
+  };
+  for (const Case& c : cases) {
+    ged_o_rub_sym_split_init(0);
+    std::int32_t q = 0;
+    for (std::int32_t h : c.held) {
+      ASSERT_EQ(ged_o_rub_sym_split_alloc_point(0, h, h, &q), 1);
+      ASSERT_EQ(q, h);
+    }
+    EXPECT_EQ(ged_o_rub_sym_split_alloc_point(0, c.start, c.limit, &q), 1);
+    EXPECT_EQ(q, c.expected) << c.start << " toward " << c.limit;
+  }
+  ged_o_rub_sym_split_init(1);
+  std::int32_t q = 0;
+  for (int k = 0; k < 51; ++k) ASSERT_EQ(ged_o_rub_sym_split_alloc_point(1, 0, 1000, &q), 1);
+  q = -1;
+  EXPECT_EQ(ged_o_rub_sym_split_alloc_point(1, 0, 1000, &q), 0);
+  EXPECT_EQ(q, -1);
+  EXPECT_EQ(ged_o_rub_sym_split_free_point(1, 80), 1);
+  EXPECT_EQ(ged_o_rub_sym_split_alloc_point(1, 0, 1000, &q), 1);
+  EXPECT_EQ(q, 80);
+}
+
+TEST_F(Symbols, AWireToAFixedSymbolTurnsWithItsCornerOneStepOffTheMovedBody) {
+  gio_record_id a = 0, b = 0;
+  gio_point pa{}, pb{};
+  open([&](g2c_test::Sheet& s) {
+    a = s.subdesign("A", {96, 200}, {}, {"y"});
+    b = s.subdesign("B", {400, 200}, {"x"}, {});
+    pa = s.port(a, "y");
+    pb = s.port(b, "x");
+    s.line(pa, pb);
+  });
+  ASSERT_EQ(pa.y, pb.y);
+  ged_rub_flag = 1;
+  const std::string before = file();
+  select({GIO_SYMBOL, b});
+  ASSERT_EQ(drag({400, 200}, {{400, 240}}), 0);
+  const std::string corner = std::to_string(pb.x - 8);
+  EXPECT_EQ(lines(), "H " + std::to_string(pa.x) + "," + std::to_string(pa.y) + " " + corner + "," +
+                         std::to_string(pa.y) + "\nH " + corner + "," + std::to_string(pb.y + 40) + " " +
+                         std::to_string(pb.x) + "," + std::to_string(pb.y + 40) + "\nV " + corner + "," +
+                         std::to_string(pa.y) + " " + corner + "," + std::to_string(pb.y + 40) + "\n");
+  undo();
+  EXPECT_EQ(file(), before);
+}
+
+TEST_F(Symbols, TouchingPortsGetAWireWhenOneSymbolMoves) {
+  gio_record_id a = 0, b = 0;
+  gio_point pa{}, pb{};
+  open([&](g2c_test::Sheet& s) {
+    a = s.subdesign("A", {96, 200}, {}, {"y"});
+    pa = s.port(a, "y");
+    b = s.subdesign("B", {pa.x, 200}, {"x"}, {});
+    pb = s.port(b, "x");
+  });
+  ASSERT_EQ(pa.x, pb.x);
+  ASSERT_EQ(pa.y, pb.y);
+  ged_rub_flag = 1;
+  select({GIO_SYMBOL, b});
+  ASSERT_EQ(drag({pa.x, 200}, {{pa.x + 80, 240}}), 0);
+  const gio_point moved = s_port(b, "x");
+  // A path of lines joins the two ports.
+  bool at_a = false, at_b = false;
+  for (gio_record_type t : {GIO_HLINE, GIO_VLINE})
+    for (gio_record_id id : shown(t)) {
+      gio_point e1{}, e2{};
+      gio_line_get_points(h_, t, id, &e1, &e2);
+      at_a = at_a || (e1.x == pa.x && e1.y == pa.y) || (e2.x == pa.x && e2.y == pa.y);
+      at_b = at_b || (e1.x == moved.x && e1.y == moved.y) || (e2.x == moved.x && e2.y == moved.y);
+    }
+  EXPECT_TRUE(at_a);
+  EXPECT_TRUE(at_b);
 }
 
 }  // namespace

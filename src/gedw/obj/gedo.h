@@ -186,6 +186,36 @@ void ged_o_obj_make_copy(gio_record_id entry, gio_record_type type, gio_record_i
 int ged_o_obj_delete(int command_type);
 int ged_o_obj_rotate(int kind, int area);
 
+// The drawing clipboard.
+void ged_o_obj_set_clp_rect(gio_rect* rect);
+int ged_o_obj_clp_copy(ged_size* size);
+int ged_o_obj_clp_paste_need_merge(gio_point at, ged_size size);
+void ged_o_obj_clp_paste(gio_point at, ged_size size);
+
+// Areas.
+gio_point ged_o_area_define_start(gio_point point);
+void ged_o_area_define_cont(gio_point point);
+int ged_o_area_define_end();
+int ged_o_area_define();
+int ged_o_area_select();
+int ged_o_area_toggle_select();
+int ged_o_area_undefine();
+void ged_o_area_rotate();
+int ged_o_area_delete(int command_type);
+void ged_o_area_move_start(gio_point start, int command_type);
+int ged_o_area_can_move(gio_point pointer, int* back);
+void ged_o_area_move_cont();
+int ged_o_area_move_end();
+int ged_o_area_move_need_merge();
+void ged_o_area_save_in_list(gio_record_type type, gio_record_id id);
+void ged_o_area_split_line(gio_record_type type, gio_record_id id);
+int ged_o_area_clip_line(gio_record_type type, gio_record_id id, gio_record_id source, gio_record_id entry);
+int ged_o_area_point_on_area(gio_point point);
+int ged_o_area_is_crossing_border(gio_record_type type, gio_record_id id, int edge);
+int ged_o_area_is_outside_border(gio_record_type type, gio_record_id id);
+int ged_o_area_is_inside_border(gio_record_type type, gio_record_id id);
+int ged_o_area_clp_copy(ged_size* size);
+
 // Lines: entry, dots, merging, node ids.
 void ged_o_line_init();
 void ged_o_line_update_all_node_id(int clear);
@@ -400,6 +430,8 @@ int ged_o_rub_sym_split_alloc_point(int list, std::int32_t start, std::int32_t l
 int ged_o_rub_sym_split_free_point(int list, std::int32_t value);
 
 // Pin stubs.
+int ged_o_stub_enter(gio_point point, const char* name, const char* alt, int kind, int display);
+gio_record_id ged_o_stub_is_one_selected();
 void ged_o_stub_move_start(gio_record_type type, gio_record_id id, int command_type);
 void ged_o_stub_move_cont(gio_record_id stub, gio_point step);
 void ged_o_stub_delete(gio_record_type type, gio_record_id id, int flag);
@@ -408,8 +440,22 @@ void ged_o_stub_connect(gio_record_id stub, gio_record_type text_type, gio_recor
 // 0 when every pin stub's name lies at its stub (or the user answered OK).
 int ged_o_stub_check_names_loc();
 
+// The sheet border: resize, contents and the pointer.
 // The smallest rectangle holding the selected objects.
 void ged_o_brd_get_sel_border(gio_rect* rect);
+void ged_o_brd_get_min_border(gio_rect* rect);
+int ged_o_brd_ok_to_reduce(ged_size size, gio_point shift);
+void ged_o_brd_resize_start(gio_point pointer, int sides);
+int ged_o_brd_can_resize(gio_point pointer);
+void ged_o_brd_resize_cont();
+int ged_o_brd_resize_end();
+void ged_o_brd_resize_undo();
+void ged_o_brd_move_stubs(ged_size size, gio_point shift);
+void ged_o_brd_move_all(gio_point shift);
+void ged_o_brd_duplicate_all();
+int ged_o_brd_point_on_border(gio_point point, int* sides);
+int ged_o_brd_pointer_in_sheet();
+void ged_o_brd_set_stubs_vis_status(int status);
 
 // Assignment texts of a hierarchy node on the drawing.
 void ged_o_isp_load(hdb_hid node, int flag);

@@ -1,5 +1,5 @@
-// Stand-ins for the object edits still to come (pin stubs,
-// assignment texts, turning of arcs): weak definitions acting as on a
+// Stand-ins for the object edits still to come (assignment texts,
+// turning of arcs): weak definitions acting as on a
 // drawing that holds none of the records those edits make.  Each goes when
 // its edit lands.
 
@@ -8,22 +8,6 @@
 #define GED_LATER [[gnu::weak]]
 
 GED_LATER void ged_o_arc_rotate(gio_record_type, gio_record_id, int, int) {}
-
-// Pin stubs: a stub moves like any record.
-GED_LATER void ged_o_stub_move_start(gio_record_type type, gio_record_id id, int) {
-  const gio_record_id copy = ged_o_obj_duplicate(type, id, nullptr);
-  gio_obj_set_visible_status(ged_db_id, type, copy, 2);
-}
-GED_LATER void ged_o_stub_move_cont(gio_record_id stub, gio_point step) {
-  ged_o_obj_move_object(GIO_PINSTUB, stub, step);
-}
-GED_LATER void ged_o_stub_delete(gio_record_type, gio_record_id, int) {}
-GED_LATER gio_record_id ged_o_stub_duplicate(gio_record_type, gio_record_id, bool) { return 0; }
-GED_LATER void ged_o_stub_connect(gio_record_id stub, gio_record_type text_type, gio_record_id text) {
-  gio_text_set_pinstub_rec_id(ged_db_id, text_type, text, stub);
-  gio_pinstub_set_text_rec_id(ged_db_id, stub, text);
-}
-GED_LATER int ged_o_stub_check_names_loc() { return 0; }
 
 // Assignment texts: none is on the drawing.
 GED_LATER void ged_o_isp_load(hdb_hid, int) {}

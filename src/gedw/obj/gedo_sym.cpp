@@ -45,17 +45,6 @@ bool ged_o_text_cant_copy(gio_record_type type, gio_record_id id) {
   return protected_attr(type, id);
 }
 
-void ged_o_brd_get_sel_border(gio_rect* rect) {
-  gio_rect all{0, 0, 0, 0};
-  for (gio_record_id e = gio_rec_first(ged_db_id, GIO_SELECT); e != 0; e = gio_rec_next(ged_db_id, GIO_SELECT, e)) {
-    gio_record_type t = 0;
-    gio_record_id id = 0;
-    gio_ref_get_obj_rec(ged_db_id, GIO_SELECT, e, &t, &id);
-    if (id != 0) all = gedo::unite(all, gedo::drawn_border(t, id));
-  }
-  *rect = all;
-}
-
 gio_record_id ged_o_sym_find_net_id(std::int32_t net) {
   if (net == 0) return 0;
   for (gio_record_id s = gio_rec_first(ged_db_id, GIO_SYMBOL); s != 0; s = gio_rec_next(ged_db_id, GIO_SYMBOL, s))

@@ -263,9 +263,30 @@ void ged_o_line_merge_into_one(gio_record_type type, gio_record_id stay, gio_rec
 gio_record_id ged_o_line_clip_under_bus(gio_record_type type, gio_record_id bus, gio_record_id node);
 // The lines and arcs of the net at a point, added to the save list.
 void ged_o_trc_lines_in_point(gio_point point);
+// Line styles, overlap of rubber bands with other nets, conversion to
+// diagonal lines.
+int ged_o_line_get_style(int* style, int* width, int* sel_style, int* sel_width);
+int ged_o_line_set_style(int style, int width, int area);
+int ged_o_line_check_overlap();
+int ged_o_line_is_overlap(gio_record_id set);
+void ged_o_line_convert_to_diagonal();
 void ged_o_line_rotate(gio_record_type type, gio_record_id id, int kind, int area, gio_record_id select_entry,
                        gio_record_id history_entry);
 void ged_o_arc_rotate(gio_record_type type, gio_record_id id, int kind, int area);
+// Arcs and circles.
+std::int32_t ged_o_crc_radius(std::int32_t a, std::int32_t b);
+int ged_o_arc_get_tangent_type(gio_point v);
+int ged_o_arc_next_tangent();
+std::int32_t ged_o_arc_angle(gio_point point);
+int ged_o_arc_coordintes(gio_point pointer, int second_button);
+void ged_o_arc_enter_start(gio_point start);
+int ged_o_arc_enter_can_cont(gio_point pointer, int second_button);
+void ged_o_arc_enter_cont();
+int ged_o_arc_enter_end();
+void ged_o_crc_enter_start(gio_point start);
+int ged_o_crc_enter_can_cont(gio_point pointer);
+void ged_o_crc_enter_cont();
+int ged_o_crc_enter_end();
 
 // Symbols and texts.
 void ged_o_sym_init();

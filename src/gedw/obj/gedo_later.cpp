@@ -1,13 +1,11 @@
-// Stand-ins for the object edits still to come (assignment texts,
-// turning of arcs): weak definitions acting as on a
-// drawing that holds none of the records those edits make.  Each goes when
-// its edit lands.
+// Stand-ins for the object edits still to come (assignment texts): weak
+// definitions acting as on a drawing that holds none of the records those
+// edits make.  Each goes when its edit lands.
 
 #include "gedw/obj/gedo_internal.h"
 
 #define GED_LATER [[gnu::weak]]
 
-GED_LATER void ged_o_arc_rotate(gio_record_type, gio_record_id, int, int) {}
 
 // Assignment texts: none is on the drawing.
 GED_LATER void ged_o_isp_load(hdb_hid, int) {}

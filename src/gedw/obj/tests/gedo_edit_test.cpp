@@ -407,4 +407,117 @@ TEST_F(Edit, RubberBandsTakeOverOneHeldLineAndStretchAConnectorOtherwise) {
   }
 }
 
+// --- Arcs, circles and line styles ------------------------------------------------------------------
+
+TEST_F(Edit, ArcGeometry) {
+  EXPECT_EQ(ged_o_crc_radius(3, 4), 5);
+  EXPECT_EQ(ged_o_crc_radius(4, 3), 5);
+  EXPECT_EQ(ged_o_crc_radius(0, 0), 0);
+  EXPECT_EQ(ged_o_crc_radius(0, 7), 7);
+  // The first move's direction, each component rounded down to the grid.
+  EXPECT_EQ(ged_o_arc_get_tangent_type({20 & ~7, 3 & ~7}), 0);
+  EXPECT_EQ(ged_o_arc_get_tangent_type({20 & ~7, -3 & ~7}), 7);
+}
+
+TEST_F(Edit, ArcsBendThroughThePointerAndTinyOnesBecomeLines) {
+  open([](g2c_test::Sheet&) {});
+  const std::string empty = file();
+  int result = -1;
+  step([&] {
+    ged_o_arc_enter_start({200, 200});
+    for (gio_point p : {gio_point{240, 200}, gio_point{240, 240}})
+      if (ged_o_arc_enter_can_cont(p, 0) == 1) ged_o_arc_enter_cont();
+    result = ged_o_arc_enter_end();
+    if (result == 0) ged_o_line_merge(0);
+    ged_o_obj_save_last_command();
+  });
+  ASSERT_EQ(result, 0);
+  const std::vector<gio_record_id> arcs = shown(GIO_ARC);
+  ASSERT_EQ(arcs.size(), 1u);
+  gio_point c{};
+  std::int32_t r = 0;
+  std::uint32_t start = 0, sweep = 0;
+  gio_arc_get_coordinates(h_, arcs[0], &c, &r, &start, &sweep);
+  EXPECT_EQ(c.x, 200);
+  EXPECT_EQ(c.y, 240);
+  EXPECT_EQ(r, 40);
+  EXPECT_EQ(start, 270u);
+  EXPECT_EQ(sweep, 90u);
+  const std::string drawn = file();
+  undo();
+  EXPECT_EQ(file(), empty);
+  undo();
+  EXPECT_EQ(file(), drawn);
+
+  // A pointer that stays near the start draws a straight line.
+  step([&] {
+    ged_o_arc_enter_start({200, 100});
+    if (ged_o_arc_enter_can_cont({204, 100}, 0) == 1) ged_o_arc_enter_cont();
+    result = ged_o_arc_enter_end();
+    ged_o_obj_save_last_command();
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(lines(), "H 200,100 204,100\n");
+  step([&] {
+    ged_o_arc_enter_start({300, 100});
+    result = ged_o_arc_enter_end();
+  });
+  EXPECT_EQ(result, 1);
+}
+
+TEST_F(Edit, CirclesStayOnTheSheet) {
+  open([](g2c_test::Sheet&) {});
+  int result = -1;
+  step([&] {
+    ged_o_crc_enter_start({100, 100});
+    if (ged_o_crc_enter_can_cont({140, 100}) == 1) ged_o_crc_enter_cont();
+    if (ged_o_crc_enter_can_cont({100, -400}) == 1) ged_o_crc_enter_cont();  // beyond the sheet: not stored
+    result = ged_o_crc_enter_end();
+    ged_o_obj_save_last_command();
+  });
+  ASSERT_EQ(result, 0);
+  const std::vector<gio_record_id> circles = shown(GIO_CIRCLE);
+  ASSERT_EQ(circles.size(), 1u);
+  gio_point c{};
+  std::int32_t r = 0;
+  gio_circle_get_coordinates(h_, circles[0], &c, &r);
+  EXPECT_EQ(c.x, 120);
+  EXPECT_EQ(c.y, 100);
+  EXPECT_EQ(r, 20);
+}
+
+TEST_F(Edit, StyleQueriesAndChanges) {
+  open([](g2c_test::Sheet&) {});
+  const Rec a = hline({100, 100}, {200, 100});
+  const Rec b = hline({100, 200}, {200, 200}, true);
+  int s = -1, w = -1;
+  EXPECT_EQ(ged_o_line_get_style(nullptr, nullptr, &s, &w), 0);
+  EXPECT_EQ(s, 7);
+  EXPECT_EQ(w, 256);
+  select(b);
+  EXPECT_EQ(ged_o_line_get_style(nullptr, nullptr, &s, &w), 1);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(w, 1);
+  select(a);
+  EXPECT_EQ(ged_o_line_get_style(nullptr, nullptr, &s, &w), 1);
+  EXPECT_EQ(s, 7);
+  EXPECT_EQ(w, 256);
+  const std::string before = file();
+  int result = -1;
+  step([&] {
+    result = ged_o_line_set_style(2, 0, 0);
+    ged_o_line_merge(0);
+    ged_o_obj_save_last_command();
+  });
+  EXPECT_EQ(result, 0);
+  for (gio_record_id id : shown(GIO_HLINE)) EXPECT_EQ(gio_line_get_style(h_, GIO_HLINE, id), 2);
+  undo();
+  EXPECT_EQ(file(), before);
+  undo();
+  clear_selection();
+  for (gio_record_id id : shown(GIO_HLINE)) select({GIO_HLINE, id});
+  step([&] { result = ged_o_line_set_style(2, 0, 0); });
+  EXPECT_EQ(result, 1);  // nothing to change
+}
+
 }  // namespace

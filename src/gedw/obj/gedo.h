@@ -112,6 +112,8 @@ inline constexpr ged_status GED_ST_SYMBOL_OUTSIDE = 26;
 inline constexpr ged_status GED_ST_TEXT_CANT_ERASE = 27;
 inline constexpr ged_status GED_ST_TEXT_CANT_DELETE = 28;
 inline constexpr ged_status GED_ST_ISP_CANT_PLACE = 29;
+inline constexpr ged_status GED_ST_AMBIGUOUS_ONE = 49;
+inline constexpr ged_status GED_ST_AMBIGUOUS_MANY = 50;
 inline constexpr ged_status GED_ST_PARAMS_TOO_LONG = 53;
 
 // The three questions object editing asks the command layer, which
@@ -492,5 +494,20 @@ void ged_o_isp_remove_after_copy(gio_record_id symbol);
 void ged_o_isp_move_start(gio_record_type type, gio_record_id id);
 // 1 when an assignment or parameter text belongs to the window's node.
 int ged_o_isp_is_valid_isp(gio_record_type type, gio_record_id id);
+void ged_o_isp_init();
+int ged_o_isp_get_modified_flag();
+int ged_o_isp_is_assign_command();
+// Splits an assignment's node name into name, instance number and pin
+// (1025-byte outputs, each may be null); returns the name given.
+const char* ged_o_isp_name_string_to_fields(const char* name, char* base, char* number, char* pin);
+gio_record_id ged_o_isp_exist_isp(gio_record_type type, int kind, gio_point at, gio_record_id symbol);
+gio_record_id ged_o_isp_create_isp(int kind, const char* text, gio_point at, gio_record_id symbol,
+                                   std::int32_t offset);
+int ged_o_isp_is_hrw_object(gio_record_type type, gio_record_id id, int* assignments_only);
+int ged_o_isp_is_hrw_command(int* assignments_only);
+int ged_o_isp_name_already_saved(const char* name);
+void ged_o_isp_save_obj_name(const char* name);
+void ged_o_isp_check_amb_assn();
+void ged_o_isp_display_amb_assn();
 // 0 when a moved assignment text lies on no symbol.
 int ged_o_isp_move_end();

@@ -118,6 +118,7 @@ TEST_F(Edit, CopiedSymbolGetsTheNextNetIdAndTheSourceStays) {
   });
   const std::int32_t highest = gio_sym_get_max_net_id(h_);
   const std::vector<gio_record_id> symbols_before = shown(GIO_SYMBOL);
+  step([&] { ged_o_isp_create_isp(GIO_ATTR_PIN_ASSIGN, "chip@12", {0, 0}, g, 0); });
   select({GIO_SYMBOL, g});
   ASSERT_EQ(drag({800, 400}, {{800, 200}}, true), 0);
   const std::vector<gio_record_id> symbols = shown(GIO_SYMBOL);
@@ -126,6 +127,8 @@ TEST_F(Edit, CopiedSymbolGetsTheNextNetIdAndTheSourceStays) {
   for (gio_record_id s : symbols)
     if (s != g && s != symbols_before[0] && s != symbols_before[1]) copy = s;
   EXPECT_EQ(gio_sym_get_net_id(h_, copy), highest + 1);
+  EXPECT_EQ(gio_rec_first_kid(h_, GIO_SYMBOL, copy, GIO_ASGTEXT), 0);  // no assignment texts
+  EXPECT_NE(gio_rec_first_kid(h_, GIO_SYMBOL, g, GIO_ASGTEXT), 0);
   EXPECT_EQ(gio_obj_get_select_status(h_, GIO_SYMBOL, copy), 1);
   EXPECT_EQ(gio_obj_get_select_status(h_, GIO_SYMBOL, g), 0);
   undo();

@@ -73,10 +73,8 @@ TEST_F(Sheets, ATextAtThirteenTwentyOneStartsTheBlockAtEightSixteen) {
   const gio_point p = gio_text_get_start_point(h_, ct, c);
   EXPECT_EQ(p.x, 13 - r.x1);
   EXPECT_EQ(p.y, 21 - r.y1);
-  if (drawn.x1 == 13 && drawn.y1 == 21) {
-    EXPECT_EQ(r.x1, 8);
-    EXPECT_EQ(r.y1, 16);
-  }
+  EXPECT_EQ(r.x1, 8);
+  EXPECT_EQ(r.y1, 16);
   clear_clipboard();
   EXPECT_EQ(gio_db_get_undo_status(h_), 0);  // copying is no command
 }
@@ -247,6 +245,30 @@ TEST_F(Sheets, ANameMovedOffItsStubAsksOnceAtSave) {
   EXPECT_EQ(boxes().size(), 1u);
   EXPECT_EQ(ged_u_err_last_msg_id(), msg_make_id('C', 48, 16));
   boxes().clear();
+}
+
+TEST_F(Sheets, ADroppedStubSnapsToTheNearestGridPoint) {
+  struct Case {
+    std::int32_t dx, x;
+  };
+  for (const Case& c : {Case{5, 16}, Case{4, 16}, Case{3, 8}}) {
+    SCOPED_TRACE(8 + c.dx);
+    open([](g2c_test::Sheet&) {}, GED_SYMBOL);
+    ged_d_map_set_unit_mode(d_, 1);  // free positions while dragging
+    ged_font_string[0] = '\0';
+    step([&] {
+      ged_o_stub_enter({8, 2}, "a", "", GIO_ATTR_INPUT, 1);
+      ged_o_obj_save_last_command();
+    });
+    const gio_record_id stub = shown(GIO_PINSTUB).front();
+    ASSERT_EQ(gio_pinstub_get_loc(h_, stub).x, 8);
+    clear_selection();
+    select({GIO_PINSTUB, stub});
+    ASSERT_EQ(drag({8, 0}, {{8 + c.dx, 0}}), 0);
+    EXPECT_EQ(gio_pinstub_get_loc(h_, shown(GIO_PINSTUB).front()).x, c.x);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(Sheets, ADraggedStubSlidesAlongItsSide) {

@@ -296,6 +296,27 @@ TEST_F(Texts, ACharacterOnASelectedLineStartsItsNameInTheGraphicEditorOnly) {
   }
 }
 
+TEST_F(Texts, UndoOfAnEditLeavesTheTextUnselected) {
+  gio_record_id t = 0;
+  open([&](g2c_test::Sheet& s) { t = gio_test::add_text(s.handle(), {96, 96}, "abcde"); });
+  const std::string before = file();
+  step([&] {
+    gio_rec_delete(h_, GIO_HISTORY, ged_o_text_select_range(GIO_TEXT, t, 1, 3));
+    EXPECT_TRUE(ged_o_text_delete_selected_text());
+    EXPECT_EQ(ged_o_text_enter_cont('X'), 0);
+    EXPECT_EQ(ged_o_text_enter_end(), 0);
+    ged_o_obj_save_last_command();
+  });
+  EXPECT_EQ(gio_db_get_undo_command_type(h_), 7);
+  ASSERT_EQ(shown(GIO_TEXT).size(), 1u);
+  EXPECT_STREQ(gio_text_get_text(h_, GIO_TEXT, shown(GIO_TEXT)[0]), "aXde");
+  clear_selection();
+  undo();
+  EXPECT_EQ(file(), before);
+  EXPECT_EQ(gio_obj_get_select_status(h_, GIO_TEXT, t), 0);
+  EXPECT_EQ(selected_count(), 0);
+}
+
 TEST_F(Texts, CaretKeysAndEditsAtTheEnds) {
   gio_record_id t = 0;
   open([&](g2c_test::Sheet& s) { t = gio_test::add_text(s.handle(), {96, 96}, "abcde"); });

@@ -43,6 +43,11 @@ gio_rect drawn_border(gio_record_type type, gio_record_id id);
 // The database border of a record.
 gio_rect db_border(gio_record_type type, gio_record_id id);
 
+// The component type of an instance (1 primitive, 2 sub-design, 3 pin
+// symbol, its pin name copied when asked); 0 for an instance whose body
+// carries no name, which a damaged drawing may hold.
+int component_type(gio_record_id symbol, char* pin_name);
+
 // The slots of a history or undo entry.
 struct slot {
   gio_record_type type = 0;

@@ -130,7 +130,7 @@ int ged_o_isp_is_hrw_object(gio_record_type type, gio_record_id id, int* assignm
     if (gio_db_get_undo_command_type(ged_db_id) == 2) return 0;
     *assignments_only = 0;
     return gio_rec_first_kid(ged_db_id, GIO_SYMBOL, id, GIO_ASGTEXT) != 0 ||
-                   gio_sym_get_component_type(ged_db_id, id, nullptr) == 2 ||
+                   gedo::component_type(id, nullptr) == 2 ||
                    gio_rec_first_kid(ged_db_id, GIO_SYMBOL, id, GIO_PROPTEXT) != 0
                ? 1
                : 0;
@@ -245,7 +245,7 @@ void ged_o_isp_remove_after_copy(gio_record_id symbol) {
     const gio_record_id next = gio_rec_next(ged_db_id, GIO_ASGTEXT, t);
     ged_o_obj_delete_record(GIO_ASGTEXT, t);
     pin[0] = '\0';
-    if (gio_sym_get_component_type(ged_db_id, symbol, pin) == 3) ged_o_isp_save_obj_name(pin);
+    if (gedo::component_type(symbol, pin) == 3) ged_o_isp_save_obj_name(pin);
     t = next;
   }
 }
@@ -275,10 +275,10 @@ void ged_o_isp_check_amb_assn() {
   static char a[2048], b[2048];
   for (gio_record_id s = gio_rec_first(ged_db_id, GIO_SYMBOL); s != 0; s = gio_rec_next(ged_db_id, GIO_SYMBOL, s)) {
     a[0] = '\0';
-    if (gio_sym_get_component_type(ged_db_id, s, a) != 3) continue;
+    if (gedo::component_type(s, a) != 3) continue;
     for (gio_record_id o = gio_rec_next(ged_db_id, GIO_SYMBOL, s); o != 0; o = gio_rec_next(ged_db_id, GIO_SYMBOL, o)) {
       b[0] = '\0';
-      if (gio_sym_get_component_type(ged_db_id, o, b) == 3 && std::strcmp(a, b) == 0) ged_o_isp_save_obj_name(b);
+      if (gedo::component_type(o, b) == 3 && std::strcmp(a, b) == 0) ged_o_isp_save_obj_name(b);
     }
   }
   ged_o_isp_display_amb_assn();
@@ -288,7 +288,7 @@ void ged_o_isp_convert_isp_data(hdb_hid) {
   bool title_done = false;
   for (gio_record_id s = gio_rec_first(ged_db_id, GIO_SYMBOL); s != 0;) {
     const gio_record_id next = gio_rec_next(ged_db_id, GIO_SYMBOL, s);
-    const int kind = gio_sym_get_component_type(ged_db_id, s, nullptr);
+    const int kind = gedo::component_type(s, nullptr);
     if (kind == 3) {
       for (gio_record_id t = gio_rec_first_kid(ged_db_id, GIO_SYMBOL, s, GIO_SYMTEXT); t != 0;
            t = gio_rec_next(ged_db_id, GIO_SYMTEXT, t))

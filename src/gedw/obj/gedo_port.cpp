@@ -376,7 +376,7 @@ gio_record_id ged_o_sym_find_stub_from_name(gio_record_id symbol, const char* na
 
 void ged_o_sym_phy_stub_name(gio_record_id symbol, const char* name, char* out) {
   std::snprintf(out, 2048, "%s", name != nullptr ? name : "");
-  const int kind = gio_sym_get_component_type(ged_db_id, symbol, nullptr);
+  const int kind = gedo::component_type(symbol, nullptr);
   if (kind == 3) {
     std::snprintf(out, 2048, "%s", name != nullptr && strcasecmp(name, "CONNECTED") == 0 ? "2" : "1");
   } else if (kind == 1 && bound()) {
@@ -392,7 +392,7 @@ void ged_o_sym_log_stub_name(gio_record_id symbol, const char* name, char* out) 
   std::snprintf(out, 2048, "%s", name != nullptr ? name : "");
   static char pin[2048];
   pin[0] = '\0';
-  const int kind = gio_sym_get_component_type(ged_db_id, symbol, pin);
+  const int kind = gedo::component_type(symbol, pin);
   if (kind == 3) {
     std::snprintf(out, 2048, "%s", pin);
   } else if (kind == 1 && bound() && name != nullptr) {

@@ -59,7 +59,7 @@ gio_record_id ged_o_sym_find_pin_name(const char* pattern, int all) {
   for (gio_record_id s = gio_rec_first(ged_db_id, GIO_SYMBOL); s != 0 && (result == 0 || all == 1);
        s = gio_rec_next(ged_db_id, GIO_SYMBOL, s)) {
     pin[0] = '\0';
-    if (gio_sym_get_component_type(ged_db_id, s, pin) != 3) continue;
+    if (gedo::component_type(s, pin) != 3) continue;
     if (ge_wildcard_text_compare(pattern, pin) != 0 || (all == 1 && ged_o_text_bus_compare(pattern, pin))) {
       result = s;
       if (all == 1) ged_o_obj_save(GIO_SYMBOL, s);

@@ -126,7 +126,7 @@ void ged_o_trc_find_by_name() {
     gio_record_id stub = 0;
     const gio_record_id symbol = ged_o_trc_find_src_dest(direction, 0, nullptr, &stub);
     pin_name[0] = '\0';
-    if (symbol != 0 && gio_sym_get_component_type(ged_db_id, symbol, pin_name) == 3 &&
+    if (symbol != 0 && gedo::component_type(symbol, pin_name) == 3 &&
         gio_pinstub_get_loc(ged_db_id, stub).y != 0)
       net = pin_name;
   }
@@ -134,7 +134,7 @@ void ged_o_trc_find_by_name() {
   ged_o_text_find_node(net.c_str());
   for (const slot& s : list_of(GIO_SAVE)) {
     if (s.type != GIO_SYMBOL || s.id == start_symbol) continue;
-    if (gio_sym_get_component_type(ged_db_id, s.id, nullptr) != 3) continue;
+    if (gedo::component_type(s.id, nullptr) != 3) continue;
     remove_saved(s);
     for (gio_record_id k = gio_rec_first_kid(ged_db_id, GIO_SYMBOL, s.id, GIO_PINSTUB); k != 0;
          k = gio_rec_next(ged_db_id, GIO_PINSTUB, k))

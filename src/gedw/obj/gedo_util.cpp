@@ -44,6 +44,16 @@ gio_rect drawn_border(gio_record_type type, gio_record_id id) {
   return r;
 }
 
+int component_type(gio_record_id symbol, char* pin_name) {
+  bool named = false;
+  for (gio_record_id t = gio_rec_first_kid(ged_db_id, GIO_SYMBOL, symbol, GIO_TEXT); t != 0 && !named;
+       t = gio_rec_next(ged_db_id, GIO_TEXT, t)) {
+    const int attr = gio_text_get_attr_type(ged_db_id, GIO_TEXT, t);
+    named = attr == GIO_ATTR_COMPONENT_NAME || attr == GIO_ATTR_SYMBOL_NAME;
+  }
+  return named ? gio_sym_get_component_type(ged_db_id, symbol, pin_name) : 0;
+}
+
 slot saved_of(gio_record_type list, gio_record_id entry) {
   slot s;
   gio_his_get_save_rec(ged_db_id, list, entry, &s.type, &s.id);

@@ -508,6 +508,21 @@ int ged_o_isp_is_hrw_command(int* assignments_only);
 int ged_o_isp_name_already_saved(const char* name);
 void ged_o_isp_save_obj_name(const char* name);
 void ged_o_isp_check_amb_assn();
+int ged_o_isp_obj_in_hrw_node(hdb_hid hid, hdb_hid node, const char* name);
+// The next assignment of the hid's node after previous (null: the first),
+// its node name and text, its kind (40, 42 to 45) in and out; null at the end.
+const void* ged_o_isp_get_next_assignment(hdb_hid hid, const void* previous, char* name, int name_size, int* kind,
+                                          char* text, int text_size);
+hdb_hid ged_o_isp_next_hrw_id(hdb_hid hid);
+// After an Undo: the hierarchy follows when the command touched it.
+void ged_o_isp_undo_hrw();
+int ged_o_isp_update_hrw_tree(hdb_hid hid, gio_record_type type, gio_record_id id);
+void ged_o_isp_update_isp(hdb_hid hid, gio_record_type type, gio_record_id id);
+void ged_o_isp_update_one_isp(hdb_hid hid, gio_record_id symbol, gio_record_id text, int removed,
+                              const char* pin_text);
+gio_record_id ged_o_isp_probe_stub_name(gio_record_id symbol, gio_record_id probe, char* name);
+void ged_o_isp_delete_assignments(hdb_hid hid, const char* name, int kind, const char* text);
+void ged_o_isp_add_assignments(hdb_hid hid, const char* name, int kind, const char* text);
 void ged_o_isp_display_amb_assn();
 // 0 when a moved assignment text lies on no symbol.
 int ged_o_isp_move_end();

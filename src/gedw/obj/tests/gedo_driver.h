@@ -228,6 +228,7 @@ class Driver : public ::testing::Test {
       ged_o_line_update_all_node_id(1);
       ged_o_line_update_all_node_id(0);
       gio_db_set_undo_status(h_, gio_db_get_undo_status(h_) == 1 ? 2 : 1);
+      ged_o_isp_undo_hrw();
     });
   }
 

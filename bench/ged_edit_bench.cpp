@@ -47,7 +47,10 @@ gio_record_id add_body(gio_drawing_handle h, int n) {
 }
 
 // Symbols on a grid, and wires as corners: a horizontal line ending on top
-// of a vertical one, so that a moved horizontal line drags its vertical one.
+// of a vertical one, so that a moved horizontal line drags its vertical
+// one, with a diagonal line off its other end.  A drawing keeps at most
+// 524,288 bytes of one record kind: the wires are spread over the three
+// kinds of line so that the copies a command makes still fit.
 void generate() {
   ged_catch_point point;
   const ged_status status = ged_run_caught(point, [&] {
@@ -64,10 +67,11 @@ void generate() {
         gio_rec_connect_end(h, GIO_SYMBOL, s);
       }
     }
-    for (int w = 0; w < kWires / 2; ++w) {
+    for (int w = 0; w < (kWires + 2) / 3; ++w) {
       const int x = 80 + (w % 100) * 76, y = 24 + (w / 100) * 72;
       add_line(h, GIO_HLINE, {x, y}, {x + 40, y});
       add_line(h, GIO_VLINE, {x + 40, y}, {x + 40, y + 48});
+      if (3 * w + 2 < kWires) add_line(h, GIO_DLINE, {x, y}, {x + 16, y + 24});
     }
     gio_write_drawing(h);
     gio_db_delete_instance(h, false);
@@ -144,11 +148,14 @@ void BM_DragStep(benchmark::State& state) {
   ged_rub_flag = 0;
 }
 
-// A command that moved 1,000 wires, up to its close.
+// A command that moved 1,000 wires (500 of each direction: the copies of a
+// move must fit beside the 10,000 lines of one direction in the drawing's
+// pool of that record kind), up to its close.
 void move_wires(Opened& d, int dy) {
   ged_o_obj_clear_selections(0, 0);
   gio_rec_delete_list(d.h, GIO_SELECT);
-  d.select(GIO_HLINE, 1000, 10);
+  d.select(GIO_HLINE, 500, 20);
+  d.select(GIO_VLINE, 500, 20);
   ged_o_obj_move_start({4000, 2000}, 2);
   if (ged_o_obj_can_move({4000, 2000 + dy}, nullptr) == 1) ged_o_obj_move_cont();
   int attach = 1;
@@ -160,26 +167,33 @@ void BM_CloseMoveOf1000Wires(benchmark::State& state) {
   int dy = 8;
   for (auto _ : state) {
     state.PauseTiming();
-    ged_run_caught(d.point, [&] { move_wires(d, dy); });
+    if (ged_run_caught(d.point, [&] { move_wires(d, dy); }) != 0) {
+      state.SkipWithError(ged_u_err_last_msg());
+      break;
+    }
     dy = -dy;
     state.ResumeTiming();
     const ged_status status = ged_run_caught(d.point, [&] {
       if (ged_o_obj_move_need_merge() == 1) ged_o_line_merge(1);
       ged_o_obj_save_last_command();
     });
-    if (status != 0) state.SkipWithError(ged_u_err_last_msg());
+    if (status != 0) {
+      state.SkipWithError(ged_u_err_last_msg());
+      break;
+    }
   }
 }
 
 void BM_UndoMoveOf1000Wires(benchmark::State& state) {
   Opened d;
-  ged_run_caught(d.point, [&] {
+  const ged_status made = ged_run_caught(d.point, [&] {
     move_wires(d, 8);
     if (ged_o_obj_move_need_merge() == 1) ged_o_line_merge(1);
     ged_o_obj_save_last_command();
     ged_o_obj_clear_selections(0, 0);
     gio_rec_delete_list(d.h, GIO_SELECT);
   });
+  if (made != 0 || gio_rec_first(d.h, GIO_UNDO) == 0) state.SkipWithError("the move to undo was not made");
   for (auto _ : state) {
     const ged_status status = ged_run_caught(d.point, [&] {
       ged_o_obj_undo_redo();

@@ -3,6 +3,8 @@
 // rectangles and on the drawing of the active window.
 #pragma once
 
+#include <algorithm>
+
 #include "gedw/obj/gedo.h"
 
 namespace gedo {

@@ -3,7 +3,7 @@
 # on a virtual display, with their golden screenshots in tests/x11/golden.
 if(TARGET quellis AND TARGET g2cw_testsupport)
   qls_test(quellis_ged_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/quellis_ged_test.cpp
-           DEPS g2cw_testsupport giow gedw orcgen_lib X11::X11 PNG::PNG)
+           DEPS g2cw_testsupport gedobj giow gedw orcgen_lib X11::X11 PNG::PNG)
   if(TARGET quellis_ged_test)
     add_dependencies(quellis_ged_test quellis status_texts toolbar_layout x11_fonts raster_fonts device_data)
   endif()

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "dbb/dbb.h"
+#include "gedw/obj/gedo.h"
 #include "genlib/ge_crc.h"
 #include "genlib/ge_filetype.h"
 #include "g2cw/g2c.h"
@@ -55,4 +56,7 @@ void plug_extractors() {
   dbb_plug_extractor(DBB_SRC_WDF, convert_wdf, wfp_clean_up);
   dbb_plug_extractor(DBB_SRC_SMF, convert_smf, smv_cleanup);
   dbb_plug_extractor(DBB_SRC_XNF, convert_xnf, x2c_end);
+  // The graphic editors' node searches read bus names as the schematic
+  // extractor does.
+  ged_o_set_name_parser(g2c_u_gen_parse_name);
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "g2c_testsupport.h"
+#include "gedw/obj/gedo.h"
 #include "giow/tests/gio_fixtures.h"
 #include "giow/tests/gio_test_support.h"
 #include "orcgen.h"
@@ -111,6 +112,57 @@ void draw_symbol(gio_drawing_handle h, bool styled) {
     add_text(h, {168, 720}, "Styled", 0, 0, 0, "Arial,12");
     add_text(h, {168, 760}, "serif", 0, 0, 0, "Times New Roman,10");
   }
+}
+
+// A schematic drawn and then edited through the editors' object editing,
+// each command closed as the editor closes it: a line ending on the middle
+// of another (split, with a dot), a line continuing a line (merged into one),
+// a dot toggled on a crossing, and a gate moved up with rubber bands from
+// the gate it is wired to (a dogleg one grid step before the moved body).
+void draw_edited(gio_drawing_handle h) {
+  gio_db_set_sheet_name(h, 'A');
+  g2c_test::Sheet s(h);
+  s.line({48, 400}, {248, 400});
+  s.line({48, 320}, {152, 320});
+  s.line({296, 400}, {456, 400});
+  s.line({376, 296}, {376, 456});
+  const gio_record_id fixed = s.subdesign("from", {48, 96}, {}, {"y"});
+  const gio_record_id moved = s.subdesign("to", {400, 96}, {"a"}, {});
+  s.line(s.port(fixed, "y"), s.port(moved, "a"));
+  ged_editor = GED_GRAPHIC;
+  ged_db_id = h;
+  ged_dsp_id_current = 0;
+  ged_err_id_current = gio_db_get_err_id(h);
+  ged_rub_flag = 1;
+  ged_o_obj_init();
+  ged_o_sym_update_max_net_id();
+  ged_o_line_set_all_node_id();
+  auto line = [](gio_point a, gio_point b) {
+    ged_o_line_vh_enter_start(a, 7);
+    if (ged_o_line_vh_enter_can_cont(b) == 1) ged_o_line_vh_enter_cont();
+    if (ged_o_line_vh_enter_end() == 0) ged_o_line_merge(0);
+    ged_o_trc_verify_text_assoc();
+    ged_o_obj_save_last_command();
+  };
+  line({152, 456}, {152, 400});
+  line({152, 320}, {248, 320});
+  if (ged_o_line_toggle_cnt_dot({376, 400}, nullptr) == 1) ged_o_line_merge(0);
+  ged_o_obj_save_last_command();
+  ged_o_obj_select(GIO_SYMBOL, moved);
+  ged_o_obj_move_start({400, 96}, 2);
+  if (ged_o_obj_can_move({400, 160}, nullptr) == 1) ged_o_obj_move_cont();
+  int attach = 1;
+  if (ged_o_obj_move_end(&attach) == 0) {
+    if (ged_o_obj_move_need_merge() == 1) ged_o_line_merge(1);
+    ged_o_trc_verify_text_assoc();
+    ged_o_obj_save_last_command();
+  }
+  ged_o_rub_rel_init();
+  ged_o_obj_clear_selections(0, 0);
+  gio_rec_delete_list(h, GIO_SELECT);
+  ged_o_obj_clean_up_undo();
+  ged_db_id = 0;
+  ged_err_id_current = 0;
 }
 
 // An older-format graphic drawing (version 1): a sheet and a gate of its
@@ -238,6 +290,7 @@ class QuellisEditors : public x11_test::DisplayTest {
     fs::create_directories(dir_);
     write_drawing(file("top.gdf"), GIO_GRAPHIC_EDITOR, draw_top);
     write_drawing(file("sub.gdf"), GIO_GRAPHIC_EDITOR, draw_sub);
+    write_drawing(file("edited.gdf"), GIO_GRAPHIC_EDITOR, draw_edited);
     qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + file("top") + "\n");
   }
   void TearDown() override {
@@ -640,6 +693,15 @@ TEST_F(QuellisEditors, HierarchyUpAndTopFromASubDesignOpenedBelowItsParent) {
   ASSERT_TRUE(active_is("Graphic Editor - sub.gdf")) << frame_title();
   key("alt+f p Return");  // before Print
   EXPECT_TRUE(active_is("Graphic Editor - top.gdf")) << "Top: the top's file opened again; " << frame_title();
+}
+
+// A drawing edited by object editing, as the Graphic Editor shows it: the
+// split line's dot, the merged line, the toggled crossing's dot and the
+// dogleg of the moved gate's wire.
+TEST_F(QuellisEditors, AnEditedDrawingShowsItsDotsMergesAndDoglegs) {
+  start();
+  open("edited.gdf", "Graphic Editor - edited.gdf");
+  matches_golden(view("edited_12"), "ged_edited_12");
 }
 
 }  // namespace

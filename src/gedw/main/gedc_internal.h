@@ -241,6 +241,10 @@ int ged_c_obj_get_ins_sel_point(gio_point* point);
 int ged_c_obj_clear_selections(gio_record_type type, gio_record_id id, int reset_anchor);
 gio_record_id ged_c_obj_find_under_pointer(int tool, gio_record_type* type);
 int ged_c_obj_get_rub_flag();
+// Whether a record may be picked in a tool mode (3: text mode).
+int ged_c_obj_ok_to_find(int mode, gio_record_type type, gio_record_id id);
+// Shows a line-style item (0 to 5, 5 the bus) in the toolbar's line box.
+void ged_c_opt_select_tb_line_item(std::int16_t module_id, int item);
 void ged_c_obj_process_help(WPARAM wparam, LPARAM lparam);
 void ged_c_draw_set_tool_type(int tool);
 int ged_c_draw_get_tool_type();

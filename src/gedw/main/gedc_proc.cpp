@@ -74,6 +74,9 @@ void idle() {
 // After a failure: the user sees the message, and a drag in progress lets
 // the mouse go and stops its auto-scroll timer.
 void recover(HWND window, std::uint16_t index, const ged_failure& failure) {
+  // Nothing of the failed command stays: its copies go, what it hid comes
+  // back, and the previous undo list is left as it was.
+  ged_o_obj_take_back();
   if (failure.reported()) ged_c_view_cursor_prev();
   else ged_c_sys_error(failure.status());
   if (state != 0 || GetCapture() == window) ReleaseCapture();

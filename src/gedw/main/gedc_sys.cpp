@@ -98,6 +98,8 @@ void ged_c_sys_init(HWND client) {
   ged_io_id_current = 0;
   ged_mem_id_current = 0;
   ged_err_id_current = 0;
+  // Object editing asks the command layer three things through hooks.
+  ged_o_set_hooks(ged_o_hooks{ged_c_obj_get_rub_flag, ged_c_obj_ok_to_find, ged_c_opt_select_tb_line_item});
   ged_c_obj_init();
   ged_c_find_init();
   ged_c_draw_init();

@@ -83,6 +83,8 @@ GED_LATER gio_record_id ged_c_obj_find_under_pointer(int, gio_record_type* type)
 }
 
 GED_LATER int ged_c_obj_get_rub_flag() { return ged_rub_flag; }
+GED_LATER int ged_c_obj_ok_to_find(int, gio_record_type, gio_record_id) { return 1; }
+GED_LATER void ged_c_opt_select_tb_line_item(std::int16_t, int) {}
 GED_LATER void ged_c_obj_process_help(WPARAM, LPARAM) {}
 
 GED_LATER void ged_c_draw_set_tool_type(int tool) {

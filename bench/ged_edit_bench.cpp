@@ -1,0 +1,266 @@
+// Object editing on a generated schematic of 5,000 symbols and 20,000
+// wires: one drag step of 100 symbols and 100 wires with rubber bands,
+// closing (merge and undo list) a command that moved 1,000 wires, and the
+// undo of that command, beside reading the file into the drawing database.
+// The last lines compare each with the read (targets: the step and the undo
+// within half of it, the close within twice).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gedw/obj/gedo.h"
+#include "mw/mw_box.h"
+#include "support/qls_scratch.h"
+
+namespace {
+
+constexpr int kSymbols = 5000;
+constexpr int kWires = 20000;
+constexpr int kBodies = 10;
+const std::string kPath = qls_scratch::scratch_dir() + "/bench_ged_edit.gdf";
+
+int quiet_box(HWND, LPCSTR, LPCSTR, UINT style) { return MwMessageBoxDefaultAnswer(style); }
+
+void add_line(gio_drawing_handle h, gio_record_type type, gio_point a, gio_point b) {
+  gio_record_id id = gio_rec_create(h, type);
+  gio_line_set_points(h, type, id, a, b);
+  gio_rec_connect(h, type, id, false);
+}
+
+gio_record_id add_body(gio_drawing_handle h, int n) {
+  gio_record_id symbol = gio_rec_create(h, GIO_SYMBOL);
+  gio_record_id body = gio_rec_create(h, GIO_BODY);
+  gio_sym_set_graph_rec_id(h, symbol, body);
+  gio_db_set_sym_mode(h, symbol);
+  gio_sym_set_size(h, symbol, {48, 32});
+  add_line(h, GIO_HLINE, {8, 8}, {40, 8});
+  add_line(h, GIO_VLINE, {8, 8}, {8, 24});
+  std::string name = "gate" + std::to_string(n);
+  gio_record_id t = gio_text_create(h, GIO_TEXT, {10, 12}, 0, 1, 7, 1, 1, GIO_ATTR_SYMBOL_NAME, 0, "", name.c_str());
+  gio_rec_connect(h, GIO_TEXT, t, false);
+  gio_db_set_sym_mode(h, gio_sym_get_drawing_id(h));
+  return symbol;
+}
+
+// Symbols on a grid, and wires as corners: a horizontal line ending on top
+// of a vertical one, so that a moved horizontal line drags its vertical
+// one, with a diagonal line off its other end.  A drawing keeps at most
+// 524,288 bytes of one record kind: the wires are spread over the three
+// kinds of line so that the copies a command makes still fit.
+void generate() {
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, kPath.c_str());
+    gio_db_set_sheet_name(h, 'H');
+    for (int b = 0; b < kBodies; ++b) {
+      gio_record_id first = add_body(h, b);
+      for (int i = 0; i < kSymbols / kBodies; ++i) {
+        const int n = b * (kSymbols / kBodies) + i;
+        gio_record_id s = i == 0 ? first : gio_rec_create(h, GIO_SYMBOL);
+        if (i != 0) gio_sym_set_graph_rec_id(h, s, gio_sym_get_graph_rec_id(h, first));
+        gio_sym_set_loc(h, s, {32 + (n % 80) * 96, 32 + (n / 80) * 112});
+        gio_rec_connect_end(h, GIO_SYMBOL, s);
+      }
+    }
+    for (int w = 0; w < (kWires + 2) / 3; ++w) {
+      const int x = 80 + (w % 100) * 76, y = 24 + (w / 100) * 72;
+      add_line(h, GIO_HLINE, {x, y}, {x + 40, y});
+      add_line(h, GIO_VLINE, {x + 40, y}, {x + 40, y + 48});
+      if (3 * w + 2 < kWires) add_line(h, GIO_DLINE, {x, y}, {x + 16, y + 24});
+    }
+    gio_write_drawing(h);
+    gio_db_delete_instance(h, false);
+  });
+  if (status != 0) std::fprintf(stderr, "generating the schematic failed: %s\n", ged_u_err_last_msg());
+}
+
+// The drawing read as the editor reads it, current for object editing.
+struct Opened {
+  ged_catch_point point;
+  gio_drawing_handle h = 0;
+  Opened() {
+    ged_run_caught(point, [&] {
+      h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+      gio_db_set_drawing_name(h, kPath.c_str());
+      gio_read_drawing(h, false);
+      ged_editor = GED_GRAPHIC;
+      ged_db_id = h;
+      ged_dsp_id_current = 0;
+      ged_err_id_current = gio_db_get_err_id(h);
+      ged_o_obj_init();
+      ged_o_sym_update_max_net_id();
+      ged_o_line_set_all_node_id();
+    });
+  }
+  ~Opened() {
+    if (h != 0) gio_db_delete_instance(h, false);
+    ged_db_id = 0;
+  }
+  void select(gio_record_type type, int count, int stride) {
+    int k = 0, n = 0;
+    for (gio_record_id id = gio_rec_first(h, type); id != 0 && n < count; id = gio_rec_next(h, type, id), ++k)
+      if (k % stride == 0) {
+        ged_o_obj_select(type, id);
+        ++n;
+      }
+  }
+};
+
+void BM_ReadDrawing(benchmark::State& state) {
+  for (auto _ : state) {
+    ged_catch_point point;
+    gio_drawing_handle h = 0;
+    const ged_status status = ged_run_caught(point, [&] {
+      h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+      gio_db_set_drawing_name(h, kPath.c_str());
+      gio_read_drawing(h, false);
+    });
+    state.PauseTiming();
+    if (status != 0) state.SkipWithError(ged_u_err_last_msg());
+    if (h != 0) gio_db_delete_instance(h, false);
+    state.ResumeTiming();
+  }
+}
+
+void BM_DragStep(benchmark::State& state) {
+  Opened d;
+  ged_rub_flag = 1;
+  ged_run_caught(d.point, [&] {
+    d.select(GIO_SYMBOL, 100, 50);
+    d.select(GIO_HLINE, 100, 100);
+    ged_o_obj_move_start({4000, 2000}, 2);
+  });
+  int sign = 1;
+  for (auto _ : state) {
+    const ged_status status = ged_run_caught(d.point, [&] {
+      const gio_point p{4000 + (sign > 0 ? 8 : 0), 2000 + (sign > 0 ? 8 : 0)};
+      if (ged_o_obj_can_move(p, nullptr) == 1) ged_o_obj_move_cont();
+    });
+    sign = -sign;
+    if (status != 0) state.SkipWithError(ged_u_err_last_msg());
+  }
+  ged_run_caught(d.point, [&] { ged_o_obj_take_back(); });
+  ged_rub_flag = 0;
+}
+
+// A command that moved 1,000 wires (500 of each direction: the copies of a
+// move must fit beside the 10,000 lines of one direction in the drawing's
+// pool of that record kind), up to its close.
+void move_wires(Opened& d, int dy) {
+  ged_o_obj_clear_selections(0, 0);
+  gio_rec_delete_list(d.h, GIO_SELECT);
+  d.select(GIO_HLINE, 500, 20);
+  d.select(GIO_VLINE, 500, 20);
+  ged_o_obj_move_start({4000, 2000}, 2);
+  if (ged_o_obj_can_move({4000, 2000 + dy}, nullptr) == 1) ged_o_obj_move_cont();
+  int attach = 1;
+  ged_o_obj_move_end(&attach);
+}
+
+void BM_CloseMoveOf1000Wires(benchmark::State& state) {
+  Opened d;
+  int dy = 8;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (ged_run_caught(d.point, [&] { move_wires(d, dy); }) != 0) {
+      state.SkipWithError(ged_u_err_last_msg());
+      break;
+    }
+    dy = -dy;
+    state.ResumeTiming();
+    const ged_status status = ged_run_caught(d.point, [&] {
+      if (ged_o_obj_move_need_merge() == 1) ged_o_line_merge(1);
+      ged_o_obj_save_last_command();
+    });
+    if (status != 0) {
+      state.SkipWithError(ged_u_err_last_msg());
+      break;
+    }
+  }
+}
+
+void BM_UndoMoveOf1000Wires(benchmark::State& state) {
+  Opened d;
+  const ged_status made = ged_run_caught(d.point, [&] {
+    move_wires(d, 8);
+    if (ged_o_obj_move_need_merge() == 1) ged_o_line_merge(1);
+    ged_o_obj_save_last_command();
+    ged_o_obj_clear_selections(0, 0);
+    gio_rec_delete_list(d.h, GIO_SELECT);
+  });
+  if (made != 0 || gio_rec_first(d.h, GIO_UNDO) == 0) state.SkipWithError("the move to undo was not made");
+  for (auto _ : state) {
+    const ged_status status = ged_run_caught(d.point, [&] {
+      ged_o_obj_undo_redo();
+      ged_o_line_update_all_node_id(1);
+      ged_o_line_update_all_node_id(0);
+      gio_db_set_undo_status(d.h, gio_db_get_undo_status(d.h) == 1 ? 2 : 1);
+      state.PauseTiming();
+      ged_o_obj_clear_selections(0, 0);
+      gio_rec_delete_list(d.h, GIO_SELECT);
+      state.ResumeTiming();
+    });
+    if (status != 0) state.SkipWithError(ged_u_err_last_msg());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadDrawing)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
+BENCHMARK(BM_CloseMoveOf1000Wires)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
+BENCHMARK(BM_UndoMoveOf1000Wires)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
+
+namespace {
+
+// Remembers each benchmark's median for the closing comparison with the read.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (!r.aggregate_name.empty() && r.aggregate_name != "median") continue;
+      const std::string& name = r.run_name.function_name;
+      if (r.aggregate_name.empty() && medians_.count(name)) continue;
+      if (!r.aggregate_name.empty()) medians_.insert(name);
+      real_[name] = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto read = real_.find("BM_ReadDrawing");
+    if (read == real_.end() || read->second <= 0) return;
+    const std::pair<const char*, double> targets[] = {
+        {"BM_DragStep", 0.5}, {"BM_CloseMoveOf1000Wires", 2.0}, {"BM_UndoMoveOf1000Wires", 0.5}};
+    for (const auto& [name, target] : targets) {
+      auto t = real_.find(name);
+      if (t == real_.end()) continue;
+      std::printf("%-24s %9.3f ms, read %9.3f ms: ratio %.3f (target %.1f)\n", name, t->second, read->second,
+                  t->second / read->second, target);
+    }
+  }
+
+ private:
+  std::set<std::string> medians_;
+  std::map<std::string, double> real_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  MwSetMessageBoxHook(quiet_box);
+  gedutil_qls_init(nullptr, nullptr, nullptr);
+  gio_qls_init(nullptr, nullptr, nullptr);
+  generate();
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  gedutil_qls_exit();
+  return 0;
+}

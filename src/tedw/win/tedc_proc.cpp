@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "genlib/ge_ui.h"
+#include "tedw/dsp/tedd_color.h"
 #include "tedw/win/tedc_internal.h"
 
 namespace {
@@ -354,6 +355,9 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
     case WM_COMMAND: on_command(window, *r, LOWORD(wparam)); return 0;
     case WM_HSCROLL:
     case WM_VSCROLL: return 0;
+    case WM_TIMER:
+      if (wparam == TED_SYNTAX_TIMER) ted_d_draw_syntax_color_timer(r->dsp_id, 0);
+      return 0;
     case TED_WM_FILE_LATER: ted_c_sys_file_later(window); return 0;
     case TED_QLSM_LOAD_FILE: return ted_c_file_load(window, request_of(lparam).hierarchy_id, request_of(lparam).path);
     case TED_QLSM_UNLOAD_FILE:

@@ -7,7 +7,7 @@
 
 #include "genlib/ge_ui.h"
 #include "tedw/dsp/tedd_color.h"
-#include "tedw/win/tedc_internal.h"
+#include "tedw/win/tedc_more.h"
 
 namespace {
 
@@ -262,7 +262,7 @@ void on_command(HWND window, ted_window_record& r, UINT id) {
       if (ted_o_edit_paste(r.db_id, tab) != 0) no_selection(r);
       modified(r, 23);
       break;
-    default: return;
+    default: ted_c_more_command(window, id); return;
   }
   ted_c_view_after_edit(window, TED_PAINT_UNDO);
 }

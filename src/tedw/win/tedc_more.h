@@ -5,8 +5,26 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "tedw/win/tedc_internal.h"
+
+// The dialogs the commands ask through (their entry functions; tests put
+// their own in).
+struct ted_dialog_calls {
+  int (*get_tpl_item)(HWND window, const char* const* items, char* output, int type);
+  int (*find)(HWND window, char* find, int* match_case, int* whole_word, int* down, int* pause);
+  int (*replace)(HWND window, char* find, char* replace, int* match_case, int* whole_word, int* confirm, int* down,
+                 int* pause);
+  int (*confirm)(HWND window);  // 0 replace, 1 skip, 2 replace all, 3 stop
+};
+extern ted_dialog_calls ted_dialogs;
+int ted_w_dlg_get_tpl_item(HWND window, const char* const* items, char* output, int type);
+int ted_w_dlg_find(HWND window, char* find, int* match_case, int* whole_word, int* down, int* pause);
+int ted_w_dlg_replace(HWND window, char* find, char* replace, int* match_case, int* whole_word, int* confirm,
+                      int* down, int* pause);
+int ted_w_dlg_confirm(HWND window);
 
 // Runs one of these commands; 0 when the id is none of them.
 int ted_c_more_command(HWND window, UINT id);
@@ -38,3 +56,14 @@ int ted_s_brac_brace_stack_push(ted_brace_stack* stack, const char* text, std::i
                                 int token_class, int state);
 void ted_s_brac_brace_stack_pop(ted_brace_stack* stack, ted_brace_token* out);
 void ted_s_brac_free_brace_stack(ted_brace_stack* stack);
+
+// --- Language templates (tedc_lang.cpp) ---------------------------------------------------
+void ted_c_lang_read_tpl(HWND window, int kind);
+int ted_c_lang_is_vhdl_file(HWND window);
+int ted_c_lang_get_tpl_path(char* path, int kind);  // path: 1025 bytes
+int ted_c_lang_is_begin_tpl(const char* line, char* name);  // name: 256 bytes
+int ted_c_lang_is_end_tpl(const char* line);
+// The names of the begin lines (at most 255), and the body of the first
+// template of a name (ignoring case; at most 255 lines, each with its line feed).
+int ted_c_lang_get_tpl_items(const char* path, std::vector<std::string>* names);
+int ted_c_lang_get_tpl_body(const char* path, const char* name, std::vector<std::string>* lines);

@@ -76,7 +76,7 @@ constexpr ted_msg_code_row kCodes[] = {
     {36, TED_MSG_STATEMENT, 0x53200022, ""},   // S 32/34
     {37, TED_MSG_YES_NO, 0x5920003A, ""},      // Y 32/58
     {38, TED_MSG_YES_NO, 0x5920003B, ""},      // Y 32/59
-    {39, TED_MSG_YES_NO, 0x5920000C, ""},      // Y 32/12
+    {39, TED_MSG_YES_NO, 0x5920000C, "d"},     // Y 32/12: replacements
     {40, TED_MSG_STATEMENT, 0x5320002B, ""},   // S 32/43
     {41, TED_MSG_STATEMENT, 0x5320002D, ""},   // S 32/45
     {42, TED_MSG_STATEMENT, 0x53200039, ""},   // S 32/57

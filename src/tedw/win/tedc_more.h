@@ -34,6 +34,32 @@ int ted_c_more_command(HWND window, UINT id);
 // only puts the caret there, and brings it into view.
 void ted_c_find_show_and_validate_anchor(HWND window, std::int32_t line, std::int32_t column, std::int32_t end_column);
 
+// --- Find and replace (tedc_find.cpp) -----------------------------------------------------
+// Pass results.
+inline constexpr int TED_FIND_STOPPED = 0, TED_FIND_FOUND = 1, TED_FIND_NOT_FOUND = 2;
+int ted_c_find_text(HWND window);
+int ted_c_find_next(HWND window);
+int ted_c_find_prev(HWND window);
+int ted_c_find_replace(HWND window);
+int ted_c_find_last_edit(HWND window);
+int ted_c_find_node(HWND window, std::int32_t line, std::int32_t column, const char* node_name);
+int ted_c_find_text_okay(HWND window);
+int ted_c_find_search(HWND window, std::int32_t* line, std::int32_t* column, std::int32_t* end_column,
+                      const char* find, int up, int pause, int whole_word, int ignore_case, int again);
+void ted_c_set_stop_position(HWND window, int forward);
+// The find text in the text search's expression language: 1, or 0 after the
+// message (code 2 or 36).  *expression: an expression search is needed.
+int ted_c_find_convert_expression(const char* find, std::string* out, int* expression, int* page_break,
+                                  int* end_of_line);
+int ted_c_find_convert_replace_string(const char* replace, std::string* out, int* line_break);
+void ted_c_find_convert_selected_string(char* text);  // 129 bytes
+int ted_c_find_replace_one(ted_doc_id db, std::int32_t* line, std::int32_t* column, std::int32_t end_column,
+                           const std::string& replacement, int downward);
+int ted_find_replace(HWND window, const std::string& replacement);
+int ted_c_find_replace_in_selection(HWND window, const std::string& replacement);
+int ted_c_find_search_is_part_of_replace(const std::string& expression, const std::string& replacement);
+void ted_c_process_not_found(HWND window, int result);
+
 // --- Brace matching (tedc_brac.cpp) -------------------------------------------------------
 struct ted_brace_token {
   char text[101];

@@ -93,3 +93,14 @@ int ted_c_lang_is_end_tpl(const char* line);
 // template of a name (ignoring case; at most 255 lines, each with its line feed).
 int ted_c_lang_get_tpl_items(const char* path, std::vector<std::string>* names);
 int ted_c_lang_get_tpl_body(const char* path, const char* name, std::vector<std::string>* lines);
+
+// --- Drag and drop of the selection (tedc_dnd.cpp) ------------------------------------------
+// Whether a cell lies in the text or column selection, its first and last
+// columns included.
+int ted_c_sel_cell_is_in_selection(HWND window, ted_point cell);
+void ted_c_sel_drag_drop_start(HWND window, LPARAM pointer);
+void ted_c_sel_drag_drop_cont(HWND window, LPARAM pointer);
+void ted_c_sel_drag_drop_timer(HWND window);
+void ted_c_sel_drag_drop_end(HWND window, LPARAM pointer);
+// Ctrl pressed (copy) or released (move) during a drag; 0 when not consumed.
+int ted_c_sel_drag_drop_key(HWND window, WPARAM key, int down);

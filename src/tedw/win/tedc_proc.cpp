@@ -194,6 +194,17 @@ void on_keydown(HWND window, ted_window_record& r, WPARAM key) {
 void on_lbutton_down(HWND window, ted_window_record& r, WPARAM wparam, LPARAM lparam, bool middle) {
   end_typing(r);
   SetFocus(window);
+  // A press inside the selection drags it (Ctrl: a copy).
+  if (!middle && ted_b_get_insert_mode(r.db_id) != 0) {
+    ted_point cell{};
+    ted_d_map_phy_to_log(r.dsp_id, pixels_of(lparam), &cell);
+    if (ted_c_sel_cell_is_in_selection(window, cell) != 0) {
+      r.drag_move = (wparam & MK_CONTROL) != 0 ? 0 : 1;
+      r.state = 6;
+      ted_c_sel_drag_drop_start(window, lparam);
+      return;
+    }
+  }
   ted_c_text_remove_selection(window);
   const bool column = middle || (wparam & MK_CONTROL) != 0;
   r.state = column ? 5 : 3;
@@ -216,6 +227,7 @@ void on_lbutton_down(HWND window, ted_window_record& r, WPARAM wparam, LPARAM lp
 }
 
 void on_mouse_move(HWND window, ted_window_record& r, LPARAM lparam) {
+  if (r.state == 6) return ted_c_sel_drag_drop_cont(window, lparam);
   if (r.state != 3 && r.state != 5) return;
   const POINT p = pixels_of(lparam);
   const int back = direction_of(r, p);
@@ -338,12 +350,22 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
     }
     case WM_CLOSE: ted_c_send_frame(TED_QLSM_CLOSE, 0, reinterpret_cast<LPARAM>(window)); return 0;
     case WM_CHAR: on_char(window, *r, wparam); return 0;
-    case WM_KEYDOWN: on_keydown(window, *r, wparam); return 0;
+    case WM_KEYDOWN:
+      if (ted_c_sel_drag_drop_key(window, wparam, 1) == 0) on_keydown(window, *r, wparam);
+      return 0;
+    case WM_KEYUP: ted_c_sel_drag_drop_key(window, wparam, 0); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: on_lbutton_down(window, *r, wparam, lparam, false); return 0;
     case WM_MBUTTONDOWN: on_lbutton_down(window, *r, wparam, lparam, true); return 0;
     case WM_MOUSEMOVE: on_mouse_move(window, *r, lparam); return 0;
     case WM_LBUTTONUP:
+      if (r->state == 6) {
+        ted_c_sel_drag_drop_end(window, lparam);
+        r->state = 0;
+        return 0;
+      }
+      on_lbutton_up(window, *r);
+      return 0;
     case WM_MBUTTONUP: on_lbutton_up(window, *r); return 0;
     case WM_CAPTURECHANGED:
       // A capture lost mid-selection ends it; the window goes back to idle.
@@ -356,7 +378,10 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
     case WM_HSCROLL:
     case WM_VSCROLL: return 0;
     case WM_TIMER:
-      if (wparam == TED_SYNTAX_TIMER) ted_d_draw_syntax_color_timer(r->dsp_id, 0);
+      if (wparam == TED_SYNTAX_TIMER)
+        ted_d_draw_syntax_color_timer(r->dsp_id, 0);
+      else if (r->state == 6)
+        ted_c_sel_drag_drop_timer(window);
       return 0;
     case TED_WM_FILE_LATER: ted_c_sys_file_later(window); return 0;
     case TED_QLSM_LOAD_FILE: return ted_c_file_load(window, request_of(lparam).hierarchy_id, request_of(lparam).path);

@@ -1,5 +1,6 @@
 // The window's commands beyond typing and the Edit menu, by menu id.
 
+#include "tedw/win/tedc_asg.h"
 #include "tedw/win/tedc_more.h"
 
 int ted_c_more_command(HWND window, UINT id) {
@@ -23,7 +24,7 @@ int ted_c_more_command(HWND window, UINT id) {
     case 0x4406: ted_c_find_last_edit(window); break;
     case 0x4407:
     case 0x4409: ted_c_find_replace(window); break;
-    default: return 0;
+    default: return ted_c_assign_command(window, id);
   }
   r->state = 0;
   return 1;

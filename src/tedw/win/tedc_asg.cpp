@@ -5,6 +5,7 @@
 // Timing Analyzer through the shell as a delay source, target or cut-off.
 
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "asgw/asg.h"
@@ -13,6 +14,7 @@
 #include "genlib/ge_string.h"
 #include "hrw/hrw_acf_variables.h"
 #include "hrw/hrw_hpath.h"
+#include "hrw/hrw_proj_find.h"
 #include "tedw/win/tedc_asg.h"
 
 #define TED_UNIT "tedcasg"
@@ -77,11 +79,56 @@ void ted_c_dly_create_location_name(HWND window, hrw_location* location) {
   ted_hierarchy.hpath_to_location(reinterpret_cast<hdb_hid>(r->hrw_id), location);
 }
 
+// The name in the selected text, or "" without a selection.
+std::string ted_get_path(ted_doc_id db) {
+  const int mode = ted_b_get_insert_mode(db);
+  if (mode != 1 && mode != 2) return std::string();
+  char text[129] = {}, name[130] = {};
+  ted_b_get_sel_phrase_or_line(db, text);
+  ted_u_util_extract_path(text, name);
+  return name;
+}
+
+int ted_c_find_object(HWND window) {
+  const ted_window_record* r = ted_c_rec(window);
+  if (r == nullptr) return 0;
+  hrw_location location{};
+  ge_strncpy(location.node_name, ted_get_path(r->db_id).c_str(), sizeof location.node_name);
+  location.hierarchy_node = reinterpret_cast<void*>(r->hrw_id);
+  ted_hierarchy.hid_to_hpath(&location);
+  return hrw_find_object(reinterpret_cast<hdb_hid>(r->hrw_id), &location, 1);
+}
+
+void ted_c_find_object_in_fled(HWND window, int direct) {
+  const ted_window_record* r = ted_c_rec(window);
+  if (r == nullptr) return;
+  std::string name = ted_get_path(r->db_id);
+  void* hier = reinterpret_cast<void*>(r->hrw_id);
+  if (name.empty()) {
+    asg_locate_node_in_fled(hier, 0, nullptr, direct);
+    return;
+  }
+  // A name not from the root gets the window's hierarchy path in front.
+  if (name[0] != '|') {
+    hrw_location location{};
+    location.hierarchy_node = hier;
+    ted_hierarchy.hid_to_hpath(&location);
+    std::string path = location.hierarchy_path;
+    if (path.empty() || path.back() != '|') path += '|';
+    name = path + name;
+  }
+  const char* names[] = {name.c_str()};
+  asg_locate_node_in_fled(hier, 1, names, direct);
+}
+
 int ted_c_assign_command(HWND window, UINT id) {
   ted_window_record* r = ted_c_rec(window);
   if (r == nullptr) return 0;
   const int mode = ted_b_get_insert_mode(r->db_id);
   switch (id) {
+    case 0x4403: ted_c_find_object(window); return 1;
+    case 0x4410:
+    case 0x4411: ted_c_find_object_in_fled(window, id == 0x4411 ? 1 : 0); return 1;
     case 0x4501:
     case 0x4502:
     case 0x4503: {

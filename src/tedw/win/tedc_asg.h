@@ -30,4 +30,8 @@ extern ted_hierarchy_calls ted_hierarchy;
 // Runs an assignment or delay command; 0 when the id is none of them.
 int ted_c_assign_command(HWND window, UINT id);
 void ted_c_text_update_acf(HWND window);
+// Find Node in Design File (the hierarchy's Find Object dialog) and in the
+// Floorplan Editor (direct 1: without asking when a name is selected).
+int ted_c_find_object(HWND window);
+void ted_c_find_object_in_fled(HWND window, int direct);
 void ted_c_dly_create_location_name(HWND window, hrw_location* location);

@@ -33,6 +33,7 @@ inline constexpr UINT TED_QLSM_CLOSE = 1026;
 inline constexpr UINT TED_QLSM_QUERY_DESIGN_CHANGE = 1028;
 inline constexpr UINT TED_QLSM_FILE_MODIFIED = 1030;
 inline constexpr UINT TED_QLSM_LOAD_FILE = 1033;
+inline constexpr UINT TED_QLSM_LOCATE = 1034;
 inline constexpr UINT TED_QLSM_MDI_CHILD_ACTIVATE = 1035;
 inline constexpr UINT TED_QLSM_MDI_CHILD_CREATE = 1036;
 inline constexpr UINT TED_QLSM_MDI_CHILD_DESTROY = 1037;

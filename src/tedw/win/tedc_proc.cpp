@@ -7,6 +7,7 @@
 
 #include "genlib/ge_ui.h"
 #include "tedw/dsp/tedd_color.h"
+#include "tedw/win/tedc_asg.h"
 #include "tedw/win/tedc_more.h"
 
 namespace {
@@ -403,6 +404,13 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
       return ted_c_file_change_hrw_id(window, change->old_id, change->new_id);
     }
     case TED_QLSM_QUERY_DESIGN_CHANGE: return 1;
+    case TED_QLSM_LOCATE: {
+      end_typing(*r);
+      const auto* at = reinterpret_cast<const hrw_location*>(lparam);
+      if (at != nullptr) ted_c_find_node(window, at->line, at->column, at->node_name);
+      r->state = 0;
+      return 0;
+    }
     default: break;
   }
   return DefMDIChildProc(window, message, wparam, lparam);

@@ -4,6 +4,7 @@
 // undo for a whole replacement, and locate.
 #include <deque>
 
+#include "hrw/hrw_tree.h"
 #include "tedw/win/tests/tedc_win_fixture.h"
 #include "tedw/win/tedc_more.h"
 
@@ -221,7 +222,12 @@ TEST_F(Find, LocateAndLastEdit) {
   EXPECT_EQ(outcome(w), "anchor 1,3 free 5,3 mode 1");
   DestroyWindow(w);
   w = open("x = 1; % name %\ny = name2;\n");
-  ted_c_find_node(w, 1, 1, "name");
+  // The shell's locate request.
+  hrw_location at{};
+  at.line = 1;
+  at.column = 1;
+  std::strcpy(at.node_name, "name");
+  SendMessage(w, TED_QLSM_LOCATE, 0, reinterpret_cast<LPARAM>(&at));
   EXPECT_EQ(outcome(w), "anchor 10,1 free 0,0 mode 0");
   // An empty name only moves the caret; a line out of range becomes 1.
   ted_c_find_node(w, 99, 3, "");

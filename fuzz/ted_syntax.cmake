@@ -4,3 +4,9 @@
 foreach(t ted_tok ted_tokenize)
   qls_fuzz(fuzz_${t} SOURCES ${PROJECT_SOURCE_DIR}/fuzz/${t}_fuzz.cpp DEPS tedw)
 endforeach()
+# Template files read for their names and bodies, and find texts converted
+# and searched for in any line (seeds: fuzz/corpus/fuzz_ted_tpl and
+# fuzz_ted_find).
+foreach(t ted_tpl ted_find)
+  qls_fuzz(fuzz_${t} SOURCES ${PROJECT_SOURCE_DIR}/fuzz/${t}_fuzz.cpp DEPS tedwin)
+endforeach()

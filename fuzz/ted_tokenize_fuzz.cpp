@@ -43,8 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ted_point p{1, 1};
   ted_b_insert_at_position(w.doc, &p, stored.size(), stored.c_str(), 0);
   ted_s_tkpr_set_color_states(w.doc, 1);
-  for (int s = 0; s < 4; ++s)
-    if (ted_b_get_state_at_end_of_line(w.doc, 1, s) > 3) std::abort();
+  // The stored end states are those of the state step over every token.
+  for (int s = 0; s < 4; ++s) {
+    int state = s;
+    int n = 0;
+    for (const ted_token* t = ted_s_tkgn_get_next_token(ted_b_get_line(w.doc, 1), scheme, &n);
+         t->token_class != TEDE_END_CLASS; t = ted_s_tkgn_get_next_token(nullptr, scheme, &n)) {
+      state = ted_s_tkpr_next_state(state, *t, scheme);
+      if (state == TEDE_NO_START_STATE) state = 0;
+    }
+    if (state == TEDE_SINGLE_LINE_COMMENT_STATE) state = 0;
+    if (ted_b_get_state_at_end_of_line(w.doc, 1, s) != state) std::abort();
+  }
   std::vector<unsigned char> row(2049 + 16, 0xEE);
   ted_s_tkpr_fill_rows(w.doc, 1, 8, 1, 1, row.data(), 2049);
   for (std::size_t i = 2049; i < row.size(); ++i)

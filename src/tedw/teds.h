@@ -76,6 +76,9 @@ struct ted_color_scheme {
 // --- Schemes (teds_schm.cpp) --------------------------------------------------------
 
 extern ted_color_scheme* ted_color_scheme_list;
+// Grows with every change of any scheme's tokens (the tokenizer's indexes
+// of the schemes follow it).
+extern std::uint32_t ted_s_schm_generation;
 ted_color_scheme* ted_s_schm_create_new_scheme();
 void ted_s_schm_set_case_sensitivity(ted_color_scheme* scheme, int flag);
 int ted_s_schm_add_file_ext_to_scheme(ted_color_scheme* scheme, const char* extension);

@@ -19,6 +19,7 @@
 #define TED_UNIT "tedsschm"
 
 ted_color_scheme* ted_color_scheme_list = nullptr;
+std::uint32_t ted_s_schm_generation = 1;
 
 namespace {
 
@@ -94,6 +95,7 @@ ted_color_scheme* ted_s_schm_create_new_scheme() {
 void ted_s_schm_set_case_sensitivity(ted_color_scheme* scheme, int flag) {
   if (scheme == nullptr) return ted_u_err_assert("color_scheme != NULL", TED_UNIT, __LINE__);
   scheme->case_sensitive = flag;
+  ++ted_s_schm_generation;
 }
 
 int ted_s_schm_add_file_ext_to_scheme(ted_color_scheme* scheme, const char* extension) {
@@ -153,6 +155,7 @@ void ted_s_schm_free_hash_table_entries(ted_color_scheme* scheme) {
     }
     head = nullptr;
   }
+  ++ted_s_schm_generation;
 }
 
 void ted_s_schm_free_color_scheme_memory() {
@@ -164,6 +167,7 @@ void ted_s_schm_free_color_scheme_memory() {
     s = next;
   }
   ted_color_scheme_list = nullptr;
+  ++ted_s_schm_generation;
   enum_scheme = nullptr;
   enum_token = nullptr;
 }
@@ -187,6 +191,7 @@ int ted_s_schm_add_predefined_token_to_color_scheme(const char* text, int token_
   t->token_class = static_cast<TEDT_TOKEN_CLASS>(token_class);
   t->next = head;
   head = t;
+  ++ted_s_schm_generation;
   return 1;
 }
 
@@ -214,6 +219,7 @@ void ted_s_schm_delete_user_identifier_from_color_schemes(const char* text) {
         *link = gone->next;
         if (enum_token == gone) enum_token = nullptr;
         delete gone;
+        ++ted_s_schm_generation;
       } else {
         link = &(*link)->next;
       }

@@ -131,6 +131,30 @@ TEST_F(Color, Tokenizer) {
   EXPECT_EQ(boxes(), std::vector<std::string>{});
 }
 
+// The end states stored for a line are those of the state step over all of
+// its tokens, wherever its delimiters stand.
+TEST_F(Color, EndStatesFollowEveryDelimiter) {
+  read("[CASE_INSENSITIVE_FILE] tdf [RESERVED_KEYWORDS] comment [SYMBOLS] - = [SINGLE_LINE_COMMENTS] -- "
+       "[MULTI_LINE_COMMENTS] % % [MULTI_LINE_STRINGS] \" \" COMMENT REM");
+  const ted_color_scheme* s = ted_color_scheme_list;
+  const char* lines[] = {"a%b%c", "a % b", "x = 1; -- c %", "\"%\" %", "a-b--c", "---%", "text",
+                         "Comment x rem", "  \t %", "%\"", "a%", "ab\"cd\"ef%gh"};
+  for (const char* line : lines) {
+    const ted_doc_id doc = doc_of(std::string(line) + "\n");
+    ted_s_tkpr_set_color_states(doc, 1);
+    for (int start = 0; start < 4; ++start) {
+      int state = start, length = 0;
+      for (const ted_token* t = ted_s_tkgn_get_next_token(line, s, &length); t->token_class != TEDE_END_CLASS;
+           t = ted_s_tkgn_get_next_token(nullptr, s, &length)) {
+        state = ted_s_tkpr_next_state(state, *t, s);
+        if (state == TEDE_NO_START_STATE) state = 0;
+      }
+      if (state == TEDE_SINGLE_LINE_COMMENT_STATE) state = 0;
+      EXPECT_EQ(ted_b_get_state_at_end_of_line(doc, 1, start), state) << line << " from " << start;
+    }
+  }
+}
+
 TEST_F(Color, CommentStartsAndPositions) {
   read("[CASE_SENSITIVE_FILE] tdf [SINGLE_LINE_COMMENTS] -- [MULTI_LINE_COMMENTS] COMMENT COMMENT\n");
   const ted_color_scheme* s = ted_color_scheme_list;

@@ -267,6 +267,23 @@ TEST_F(Color, TokenFile) {
   EXPECT_EQ(ted_s_schm_determine_existing_token_class(";\r", ted_color_scheme_list), TEDE_SYMBOL_CLASS);
 }
 
+// The token file beside the program reads without a message; its OHDL
+// scheme knows the compiler's keywords, its VHDL scheme the predefined
+// functions, and files without an extension get the default scheme.
+TEST_F(Color, TheInstalledTokenFile) {
+  const std::string text = qls_test::read_file(qls_test::bin_dir() + "/tedsdflt.tok");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(read(text), 0);
+  EXPECT_EQ(boxes(), std::vector<std::string>{});
+  const ted_color_scheme* tdf = ted_s_schm_get_color_scheme("x.TDF");
+  ASSERT_NE(tdf, nullptr);
+  for (const char* k : {"SUBDESIGN", "begin", "End", "IF", "TABLE"})
+    EXPECT_EQ(ted_s_schm_determine_existing_token_class(k, tdf), TEDE_KEYWORD_CLASS) << k;
+  EXPECT_NE(ted_s_schm_get_color_scheme("x.vhd"), nullptr);
+  EXPECT_NE(ted_s_schm_get_color_scheme("x.acf"), nullptr);
+  EXPECT_NE(ted_s_schm_get_default_color_scheme(), nullptr);
+}
+
 TEST_F(Color, LoadingAndSettings) {
   // Libraries: 74163.inc names an OHDL and a VHDL macrofunction.
   const std::string lib = path("lib");

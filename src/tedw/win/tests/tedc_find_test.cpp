@@ -229,6 +229,14 @@ TEST_F(Find, LocateAndLastEdit) {
   std::strcpy(at.node_name, "name");
   SendMessage(w, TED_QLSM_LOCATE, 0, reinterpret_cast<LPARAM>(&at));
   EXPECT_EQ(outcome(w), "anchor 10,1 free 0,0 mode 0");
+  DestroyWindow(w);
+  // A match far below the view, inside a comment opened further up: the
+  // states down to it are brought up to date before it is judged.
+  std::string text;
+  for (int i = 1; i <= 120; ++i) text += i == 80 ? "% opened\n" : i == 100 ? "  name\n" : i == 110 ? "%\n" : "x;\n";
+  w = open(text);
+  ted_c_find_node(w, 90, 1, "name");
+  EXPECT_EQ(outcome(w), "anchor 3,100 free 0,0 mode 0");
   // An empty name only moves the caret; a line out of range becomes 1.
   ted_c_find_node(w, 99, 3, "");
   EXPECT_EQ(outcome(w), "anchor 3,1 free 0,0 mode 0");

@@ -229,6 +229,11 @@ TEST_F(Find, LocateAndLastEdit) {
   std::strcpy(at.node_name, "name");
   SendMessage(w, TED_QLSM_LOCATE, 0, reinterpret_cast<LPARAM>(&at));
   EXPECT_EQ(outcome(w), "anchor 10,1 free 0,0 mode 0");
+  // An empty name only moves the caret; a line out of range becomes 1.
+  ted_c_find_node(w, 99, 3, "");
+  EXPECT_EQ(outcome(w), "anchor 3,1 free 0,0 mode 0");
+  command(w, 0x4406);
+  EXPECT_EQ(outcome(w), "anchor 3,1 free 0,0 mode 0 [There is no last edit to go to]");
   DestroyWindow(w);
   // A match far below the view, inside a comment opened further up: the
   // states down to it are brought up to date before it is judged.
@@ -237,11 +242,6 @@ TEST_F(Find, LocateAndLastEdit) {
   w = open(text);
   ted_c_find_node(w, 90, 1, "name");
   EXPECT_EQ(outcome(w), "anchor 3,100 free 0,0 mode 0");
-  // An empty name only moves the caret; a line out of range becomes 1.
-  ted_c_find_node(w, 99, 3, "");
-  EXPECT_EQ(outcome(w), "anchor 3,1 free 0,0 mode 0");
-  command(w, 0x4406);
-  EXPECT_EQ(outcome(w), "anchor 3,1 free 0,0 mode 0 [There is no last edit to go to]");
 }
 
 }  // namespace

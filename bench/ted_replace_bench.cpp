@@ -37,7 +37,8 @@ HWND start() {
   static HWND window = [] {
     setenv("QUELLIS_INI", qls_scratch::scratch_dir().c_str(), 1);
     MwSetMessageBoxHook(quiet_box);
-    ge_set_module_table_query([](std::string_view p) { return p == "ted" || p == "sy" || p == "msg" || p == "ge"; });
+    ge_set_module_table_query(
+        [](std::string_view p) { return p == "ted" || p == "sy" || p == "msg" || p == "ge"; });
     ge_set_exe_path(TED_BENCH_BIN_DIR "/quellis");
     MwSetScreenSize(1600, 1200);
     ted_qls_init(nullptr, nullptr, nullptr);
@@ -46,7 +47,7 @@ HWND start() {
     write(scratch("replace.tdf"), text);
     std::string ohdl;
     for (int i = 0; i < 1000000; ++i)
-      ohdl += i % 50 == 0 ? "% a comment of the design %\n"
+      ohdl += i % 50 == 0  ? "% a comment of the design %\n"
               : i % 7 == 0 ? "IF a THEN q = b; ELSE q = c; END IF;\n"
                            : "\tcount[7..0] = count[7..0] + 1; -- next\n";
     write(scratch("states.tdf"), ohdl);

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (replacement.size() > find.size()) std::abort();
   std::string expression;
   int is_expression = 0, page_break = 0, eol = 0;
-  if (ted_c_find_convert_expression(find.c_str(), &expression, &is_expression, &page_break, &eol) == 0) return 0;
+  if (ted_c_find_convert_expression(find.c_str(), &expression, &is_expression, &page_break, &eol) == 0)
+    return 0;
   if (ge_search_init(2048, static_cast<int>(expression.size())) == 0) return 0;
   for (int options = 0; options < 8; ++options) {
     const int flags = (options & 1 ? GE_SEARCH_IGNORE_CASE : 0) | (options & 2 ? GE_SEARCH_WHOLE_WORD : 0) |

@@ -45,7 +45,8 @@ std::string first_word(const std::string& body) {
 }
 
 std::string design_of(const Template& t, const std::string& name) {
-  const std::string header = "SUBDESIGN " + name + "\n(\n\t__input_name : INPUT;\n\t__output_name : OUTPUT;\n)\n";
+  const std::string header =
+      "SUBDESIGN " + name + "\n(\n\t__input_name : INPUT;\n\t__output_name : OUTPUT;\n)\n";
   const std::string logic = "BEGIN\n\t__output_name = __input_name;\nEND;\n";
   const std::string word = first_word(t.body);
   std::string body = t.body;
@@ -58,7 +59,8 @@ std::string design_of(const Template& t, const std::string& name) {
 }
 
 TEST(OhdlTemplates, EachCompilesInADesign) {
-  const std::vector<Template> all = templates_of(qls_test::read_file(qls_test::source_dir() + "/data/ted/ohdl.tpl"));
+  const std::vector<Template> all =
+      templates_of(qls_test::read_file(qls_test::source_dir() + "/data/ted/ohdl.tpl"));
   ASSERT_GE(all.size(), 8u);
   qls_test::TempDir dir;
   mdl_test::Shell shell;

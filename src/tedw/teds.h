@@ -89,7 +89,8 @@ void ted_s_schm_free_supported_file_list(ted_color_scheme* scheme);
 void ted_s_schm_free_hash_table_entries(ted_color_scheme* scheme);
 void ted_s_schm_free_color_scheme_memory();
 // 1 added, 2 memory exhausted, 3 present already.
-int ted_s_schm_add_predefined_token_to_color_scheme(const char* text, int token_class, ted_color_scheme* scheme);
+int ted_s_schm_add_predefined_token_to_color_scheme(const char* text, int token_class,
+                                                    ted_color_scheme* scheme);
 int ted_s_schm_determine_existing_token_class(const char* text, const ted_color_scheme* scheme);
 int ted_s_schm_add_user_identifier_to_color_schemes(const char* text, int token_class);
 void ted_s_schm_delete_user_identifier_from_color_schemes(const char* text);
@@ -106,7 +107,8 @@ int ted_s_schm_set_brace_pair(ted_color_scheme* scheme, const char* start, const
 int ted_s_schm_is_start_brace(const char* text, const ted_color_scheme* scheme);
 int ted_s_schm_is_end_brace(const char* text, const ted_color_scheme* scheme);
 int ted_s_schm_is_brace(const char* text, const ted_color_scheme* scheme);
-int ted_s_schm_start_brace_matches_end_brace(const char* start, const char* end, const ted_color_scheme* scheme);
+int ted_s_schm_start_brace_matches_end_brace(const char* start, const char* end,
+                                             const ted_color_scheme* scheme);
 const char* ted_s_schm_get_end_brace_for_start_brace(const char* start, const ted_color_scheme* scheme);
 int ted_s_schm_get_class_for_brace(const char* text, const ted_color_scheme* scheme);
 void ted_s_schm_map_token_classes_to_colorrefs(HDC hdc);
@@ -148,7 +150,8 @@ void ted_s_tkgn_tokenize_char(int c, const ted_color_scheme* scheme, ted_token* 
 int ted_s_tkgn_combine_char_with_token(int c, const ted_color_scheme* scheme, ted_token* token, int p);
 // One token's effect on the running state.
 int ted_s_tkpr_next_state(int state, const ted_token& token, const ted_color_scheme* scheme);
-void ted_s_tkpr_set_next_states_for_line(ted_doc_id document, const ted_color_scheme* scheme, std::int32_t line);
+void ted_s_tkpr_set_next_states_for_line(ted_doc_id document, const ted_color_scheme* scheme,
+                                         std::int32_t line);
 void ted_s_tkpr_set_current_color_state_for_line(ted_doc_id document, std::int32_t line);
 std::int32_t ted_s_tkpr_set_color_states(ted_doc_id document, std::int32_t line);
 std::int32_t ted_s_tkpr_set_color_states_on_edit(ted_doc_id document, std::int32_t first, std::int32_t last,
@@ -157,6 +160,6 @@ void ted_s_tkpr_update_current_color_states(ted_doc_id document, std::int32_t li
 int ted_s_tkpr_color_states_are_valid(ted_doc_id document);
 // Fills colour rows of `columns` bytes from `row` on: lines first .. last,
 // each tab-expanded with the tab width.  `syntax` 0 fills plain text.
-void ted_s_tkpr_fill_rows(ted_doc_id document, int syntax, int tab_width, std::int32_t first, std::int32_t last,
-                          unsigned char* row, int columns);
+void ted_s_tkpr_fill_rows(ted_doc_id document, int syntax, int tab_width, std::int32_t first,
+                          std::int32_t last, unsigned char* row, int columns);
 int ted_s_tkpr_cell_is_in_comment(ted_doc_id document, ted_point point);

@@ -131,7 +131,8 @@ int ted_s_schm_load_macrofunctions_into_color_schemes() {
       if (base[0] == '\0') continue;
       if (tdf != nullptr && !add(base, TEDE_MACROFUNCTION_CLASS, tdf)) result = 0;
       if (result != 0 && vhd != nullptr) {
-        std::string name = std::isdigit(static_cast<unsigned char>(base[0])) ? std::string("A_") + base : base;
+        std::string name =
+            std::isdigit(static_cast<unsigned char>(base[0])) ? std::string("A_") + base : base;
         if (name.size() > 255) name.resize(255);
         if (!add(name.c_str(), TEDE_MACROFUNCTION_CLASS, vhd)) result = 0;
       }

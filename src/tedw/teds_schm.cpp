@@ -135,7 +135,9 @@ ted_color_scheme* ted_s_schm_get_color_scheme(const char* file_name) {
   return ted_s_schm_get_color_scheme_for_extension("ALL");
 }
 
-ted_color_scheme* ted_s_schm_get_default_color_scheme() { return ted_s_schm_get_color_scheme_for_extension("ALL"); }
+ted_color_scheme* ted_s_schm_get_default_color_scheme() {
+  return ted_s_schm_get_color_scheme_for_extension("ALL");
+}
 
 void ted_s_schm_free_supported_file_list(ted_color_scheme* scheme) {
   for (ted_extension* e = scheme->extensions; e != nullptr;) {
@@ -174,7 +176,8 @@ void ted_s_schm_free_color_scheme_memory() {
 
 // --- Tokens -----------------------------------------------------------------------------
 
-int ted_s_schm_add_predefined_token_to_color_scheme(const char* text, int token_class, ted_color_scheme* scheme) {
+int ted_s_schm_add_predefined_token_to_color_scheme(const char* text, int token_class,
+                                                    ted_color_scheme* scheme) {
   if (scheme == nullptr || text == nullptr || text[0] == '\0' || !class_ok(token_class)) {
     ted_u_err_assert("token_class > TEDE_NULL_CLASS && token_class < TEDE_MAX_CLASS", TED_UNIT, __LINE__);
     return 3;
@@ -283,7 +286,9 @@ void ted_s_schm_set_multi_line_comment(ted_color_scheme* scheme, const char* sta
 }
 
 int ted_s_schm_is_start_token(const char* text, const ted_color_scheme* scheme) {
-  auto is = [&](const ted_token_pair& p) { return p.start.text[0] != '\0' && std::strcmp(p.start.text, text) == 0; };
+  auto is = [&](const ted_token_pair& p) {
+    return p.start.text[0] != '\0' && std::strcmp(p.start.text, text) == 0;
+  };
   if (is(scheme->string_1)) return TEDE_STRING_1_STATE;
   if (is(scheme->string_2)) return TEDE_STRING_2_STATE;
   if (is(scheme->single_line_comment)) return TEDE_SINGLE_LINE_COMMENT_STATE;
@@ -292,7 +297,9 @@ int ted_s_schm_is_start_token(const char* text, const ted_color_scheme* scheme) 
 }
 
 int ted_s_schm_is_end_token(const char* text, const ted_color_scheme* scheme) {
-  auto is = [&](const ted_token_pair& p) { return p.end.text[0] != '\0' && std::strcmp(p.end.text, text) == 0; };
+  auto is = [&](const ted_token_pair& p) {
+    return p.end.text[0] != '\0' && std::strcmp(p.end.text, text) == 0;
+  };
   if (is(scheme->string_1)) return TEDE_STRING_1_STATE;
   if (is(scheme->string_2)) return TEDE_STRING_2_STATE;
   if (is(scheme->single_line_comment)) return TEDE_SINGLE_LINE_COMMENT_STATE;
@@ -302,21 +309,31 @@ int ted_s_schm_is_end_token(const char* text, const ted_color_scheme* scheme) {
 
 int ted_s_schm_token_matches_start_token(int state, const char* text, const ted_color_scheme* scheme) {
   switch (state) {
-    case TEDE_STRING_1_STATE: return ends_with(scheme->string_1.end, text) ? 1 : 0;
-    case TEDE_STRING_2_STATE: return ends_with(scheme->string_2.end, text) ? 1 : 0;
-    case TEDE_MULTI_LINE_COMMENT_STATE: return ends_with(scheme->multi_line_comment.end, text) ? 1 : 0;
-    case TEDE_SINGLE_LINE_COMMENT_STATE: return ends_with(scheme->single_line_comment.end, text) ? 1 : 0;
-    default: ted_u_err_unexpected(TED_UNIT, __LINE__); return 0;
+    case TEDE_STRING_1_STATE:
+      return ends_with(scheme->string_1.end, text) ? 1 : 0;
+    case TEDE_STRING_2_STATE:
+      return ends_with(scheme->string_2.end, text) ? 1 : 0;
+    case TEDE_MULTI_LINE_COMMENT_STATE:
+      return ends_with(scheme->multi_line_comment.end, text) ? 1 : 0;
+    case TEDE_SINGLE_LINE_COMMENT_STATE:
+      return ends_with(scheme->single_line_comment.end, text) ? 1 : 0;
+    default:
+      ted_u_err_unexpected(TED_UNIT, __LINE__);
+      return 0;
   }
 }
 
 int ted_s_schm_get_class_for_comment_or_string(int state, const ted_color_scheme*) {
   switch (state) {
     case TEDE_STRING_1_STATE:
-    case TEDE_STRING_2_STATE: return TEDE_STRING_CLASS;
+    case TEDE_STRING_2_STATE:
+      return TEDE_STRING_CLASS;
     case TEDE_MULTI_LINE_COMMENT_STATE:
-    case TEDE_SINGLE_LINE_COMMENT_STATE: return TEDE_COMMENT_CLASS;
-    default: ted_u_err_unexpected(TED_UNIT, __LINE__); return TEDE_NULL_CLASS;
+    case TEDE_SINGLE_LINE_COMMENT_STATE:
+      return TEDE_COMMENT_CLASS;
+    default:
+      ted_u_err_unexpected(TED_UNIT, __LINE__);
+      return TEDE_NULL_CLASS;
   }
 }
 
@@ -349,9 +366,11 @@ int ted_s_schm_is_brace(const char* text, const ted_color_scheme* scheme) {
   return ted_s_schm_is_start_brace(text, scheme) != 0 || ted_s_schm_is_end_brace(text, scheme) != 0 ? 1 : 0;
 }
 
-int ted_s_schm_start_brace_matches_end_brace(const char* start, const char* end, const ted_color_scheme* scheme) {
+int ted_s_schm_start_brace_matches_end_brace(const char* start, const char* end,
+                                             const ted_color_scheme* scheme) {
   for (int i = 0; i < scheme->brace_pair_count; ++i)
-    if (eq_nocase(scheme->brace_table[i].start.text, start) && eq_nocase(scheme->brace_table[i].end.text, end))
+    if (eq_nocase(scheme->brace_table[i].start.text, start) &&
+        eq_nocase(scheme->brace_table[i].end.text, end))
       return 1;
   return 0;
 }
@@ -365,7 +384,8 @@ const char* ted_s_schm_get_end_brace_for_start_brace(const char* start, const te
 
 int ted_s_schm_get_class_for_brace(const char* text, const ted_color_scheme* scheme) {
   for (int i = 0; i < scheme->brace_pair_count; ++i)
-    if (eq_nocase(scheme->brace_table[i].start.text, text) || eq_nocase(scheme->brace_table[i].end.text, text))
+    if (eq_nocase(scheme->brace_table[i].start.text, text) ||
+        eq_nocase(scheme->brace_table[i].end.text, text))
       return scheme->brace_table[i].start.token_class;
   ted_u_err_assert("found", TED_UNIT, __LINE__);
   return TEDE_NULL_CLASS;
@@ -377,14 +397,29 @@ void ted_s_schm_map_token_classes_to_colorrefs(HDC hdc) {
   for (int c = 0; c <= TEDE_MAX_CLASS; ++c) {
     int object = CLR_TEXT;
     switch (c) {
-      case TEDE_COMMENT_CLASS: object = CLR_COMMENTS; break;
-      case TEDE_STRING_CLASS: object = CLR_STRINGS; break;
-      case TEDE_ILLEGAL_CHARACTER_CLASS: object = CLR_ILLEGAL_CHARACTERS; break;
-      case TEDE_KEYWORD_CLASS: object = CLR_RESERVED_KEYWORDS; break;
-      case TEDE_IDENTIFIER_CLASS: object = CLR_RESERVED_IDENTIFIERS; break;
-      case TEDE_MACROFUNCTION_CLASS: object = CLR_MEGA_MACROFUNCTIONS; break;
-      case TEDE_PREDEFINED_FUNCTION_CLASS: object = CLR_PREDEFINED_FUNCTIONS; break;
-      default: break;
+      case TEDE_COMMENT_CLASS:
+        object = CLR_COMMENTS;
+        break;
+      case TEDE_STRING_CLASS:
+        object = CLR_STRINGS;
+        break;
+      case TEDE_ILLEGAL_CHARACTER_CLASS:
+        object = CLR_ILLEGAL_CHARACTERS;
+        break;
+      case TEDE_KEYWORD_CLASS:
+        object = CLR_RESERVED_KEYWORDS;
+        break;
+      case TEDE_IDENTIFIER_CLASS:
+        object = CLR_RESERVED_IDENTIFIERS;
+        break;
+      case TEDE_MACROFUNCTION_CLASS:
+        object = CLR_MEGA_MACROFUNCTIONS;
+        break;
+      case TEDE_PREDEFINED_FUNCTION_CLASS:
+        object = CLR_PREDEFINED_FUNCTIONS;
+        break;
+      default:
+        break;
     }
     ted_s_schm_set_color_for_class(clr_c_sys_get_color(hdc, object), c);
   }
@@ -392,8 +427,9 @@ void ted_s_schm_map_token_classes_to_colorrefs(HDC hdc) {
 
 void ted_s_schm_set_color_for_class(COLORREF color, int token_class) {
   if (token_class < TEDE_NULL_CLASS || token_class > TEDE_MAX_CLASS) {
-    ted_u_err_assert("(TEDT_TOKEN_CLASS) color >= TEDE_NULL_CLASS && (TEDT_TOKEN_CLASS) color <= TEDE_MAX_CLASS",
-                     TED_UNIT, __LINE__);
+    ted_u_err_assert(
+        "(TEDT_TOKEN_CLASS) color >= TEDE_NULL_CLASS && (TEDT_TOKEN_CLASS) color <= TEDE_MAX_CLASS", TED_UNIT,
+        __LINE__);
     return;
   }
   class_colors[token_class] = color;
@@ -409,8 +445,9 @@ unsigned char ted_s_schm_get_tedt_color_for_class(int token_class) {
 
 COLORREF ted_s_schm_get_colorref_for_tedt_color(unsigned char color) {
   if (color > TEDE_MAX_CLASS) {
-    ted_u_err_assert("(TEDT_TOKEN_CLASS) color >= TEDE_NULL_CLASS && (TEDT_TOKEN_CLASS) color <= TEDE_MAX_CLASS",
-                     TED_UNIT, __LINE__);
+    ted_u_err_assert(
+        "(TEDT_TOKEN_CLASS) color >= TEDE_NULL_CLASS && (TEDT_TOKEN_CLASS) color <= TEDE_MAX_CLASS", TED_UNIT,
+        __LINE__);
     return class_colors[TEDE_TEXT_CLASS];
   }
   return class_colors[color];
@@ -426,11 +463,15 @@ void ted_s_schm_set_syntax_coloring_ini_flag(int flag) {
 }
 
 void ted_s_schm_set_n_get_initialization_error(int set, std::int32_t* value) {
-  if (set != 0) initialization_error = *value;
-  else *value = initialization_error;
+  if (set != 0)
+    initialization_error = *value;
+  else
+    *value = initialization_error;
 }
 
 void ted_s_schm_set_n_get_init_state(int set, std::int32_t* value) {
-  if (set != 0) init_state = *value;
-  else *value = init_state;
+  if (set != 0)
+    init_state = *value;
+  else
+    *value = init_state;
 }

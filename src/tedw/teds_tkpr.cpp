@@ -22,10 +22,13 @@
 namespace {
 
 // Lower case as the C locale has it.
-inline unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+inline unsigned char lower(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+}
 
 int plain_class(unsigned char u) {
-  if (u == ' ' || u == '\t' || u == '\n' || u == '\v' || u == '\f' || u == '\r') return TEDE_WHITE_SPACE_CLASS;
+  if (u == ' ' || u == '\t' || u == '\n' || u == '\v' || u == '\f' || u == '\r')
+    return TEDE_WHITE_SPACE_CLASS;
   if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')) return TEDE_TEXT_CLASS;
   if (u == 0) return TEDE_END_CLASS;
   return TEDE_ILLEGAL_CHARACTER_CLASS;
@@ -86,7 +89,8 @@ struct scheme_index {
           if (f >= 'a' && f <= 'z') delimiter_first[f - 32] = true;
         }
         for (const char* p = t->text; *p != '\0'; ++p)
-          if (plain_class(static_cast<unsigned char>(*p)) == TEDE_WHITE_SPACE_CLASS) white_space_listed = true;
+          if (plain_class(static_cast<unsigned char>(*p)) == TEDE_WHITE_SPACE_CLASS)
+            white_space_listed = true;
       }
     char text[2] = {0, 0};
     single[0] = 0;
@@ -121,11 +125,14 @@ int char_class(unsigned char u, const scheme_index* idx) {
   return listed != 0 ? listed : plain_class(u);
 }
 
-bool word_class(int c) { return c == TEDE_LEGAL_CHARACTER_CLASS || (c >= 5 && c <= 8) || (c >= 10 && c <= 18); }
+bool word_class(int c) {
+  return c == TEDE_LEGAL_CHARACTER_CLASS || (c >= 5 && c <= 8) || (c >= 10 && c <= 18);
+}
 
 // Extends a token as ted_s_tkgn_combine_char_with_token does, following the
 // trie node of the token's text (-1: no listed text begins with it).
-int combine(int c, const ted_color_scheme* scheme, const scheme_index* idx, ted_token* token, int p, int* node) {
+int combine(int c, const ted_color_scheme* scheme, const scheme_index* idx, ted_token* token, int p,
+            int* node) {
   if (p >= TEDC_TOKEN_TEXT || p < 0) return 0;
   const auto u = static_cast<unsigned char>(c);
   token->text[p] = static_cast<char>(u);
@@ -189,7 +196,8 @@ int line_count(ted_doc_id document) { return ted_b_get_max_lines(document); }
 // above hands it.
 bool terminal(ted_doc_id document, std::int32_t line) {
   if (line <= 1) return ted_b_get_current_state_at_start_of_line(document, 1) == 0;
-  const int prev_start = ted_b_get_current_state_at_start_of_line(document, static_cast<std::uint32_t>(line - 1));
+  const int prev_start =
+      ted_b_get_current_state_at_start_of_line(document, static_cast<std::uint32_t>(line - 1));
   return ted_b_get_current_state_at_start_of_line(document, static_cast<std::uint32_t>(line)) ==
          ted_b_get_state_at_end_of_line(document, static_cast<std::uint32_t>(line - 1), prev_start);
 }
@@ -218,8 +226,8 @@ class line_walk {
       }
     }
     std::uint32_t block = 0, slot = 0;
-    if (ted_b_find_line(&t, &ted_db_inst_table[doc_].info_uselist, static_cast<std::uint32_t>(n), &block, &slot) ==
-            0 ||
+    if (ted_b_find_line(&t, &ted_db_inst_table[doc_].info_uselist, static_cast<std::uint32_t>(n), &block,
+                        &slot) == 0 ||
         block == 0)
       return nullptr;
     const ted_lineblock& b = t.blocks[block];
@@ -401,7 +409,8 @@ void read_line(ted_line* l, const ted_color_scheme* scheme) {
 
 }  // namespace
 
-void ted_s_tkpr_set_next_states_for_line(ted_doc_id document, const ted_color_scheme* scheme, std::int32_t line) {
+void ted_s_tkpr_set_next_states_for_line(ted_doc_id document, const ted_color_scheme* scheme,
+                                         std::int32_t line) {
   ted_line* l = ted_b_get_memline(document, static_cast<std::uint32_t>(line));
   if (l != nullptr) read_line(l, scheme);
 }
@@ -410,7 +419,8 @@ void ted_s_tkpr_set_current_color_state_for_line(ted_doc_id document, std::int32
   int state = 0;
   if (line > 1) {
     const auto prev = static_cast<std::uint32_t>(line - 1);
-    state = ted_b_get_state_at_end_of_line(document, prev, ted_b_get_current_state_at_start_of_line(document, prev));
+    state = ted_b_get_state_at_end_of_line(document, prev,
+                                           ted_b_get_current_state_at_start_of_line(document, prev));
   }
   ted_b_set_current_state_at_start_of_line(document, static_cast<std::uint32_t>(line), state);
 }
@@ -501,7 +511,8 @@ void ted_s_tkpr_update_current_color_states(ted_doc_id document, std::int32_t li
     return;
   }
   const std::int32_t n = line_count(document);
-  for (; line >= 1 && line <= n && line < rs; ++line) ted_s_tkpr_set_current_color_state_for_line(document, line);
+  for (; line >= 1 && line <= n && line < rs; ++line)
+    ted_s_tkpr_set_current_color_state_for_line(document, line);
 }
 
 int ted_s_tkpr_color_states_are_valid(ted_doc_id document) {
@@ -510,8 +521,8 @@ int ted_s_tkpr_color_states_are_valid(ted_doc_id document) {
 
 // --- Colour rows ----------------------------------------------------------------------------------
 
-void ted_s_tkpr_fill_rows(ted_doc_id document, int syntax, int tab_width, std::int32_t first, std::int32_t last,
-                          unsigned char* row, int columns) {
+void ted_s_tkpr_fill_rows(ted_doc_id document, int syntax, int tab_width, std::int32_t first,
+                          std::int32_t last, unsigned char* row, int columns) {
   if (first > last) return ted_u_err_assert("start_line <= end_line", TED_UNIT, __LINE__);
   if (last > ted_b_get_max_lines(document))
     return ted_u_err_assert("end_line <= ted_b_get_max_lines(dsp->db_id)", TED_UNIT, __LINE__);
@@ -519,8 +530,9 @@ void ted_s_tkpr_fill_rows(ted_doc_id document, int syntax, int tab_width, std::i
   std::string expanded;
   expanded.resize(static_cast<std::size_t>(4001 + tab_width + 1));
   const int limit = columns - 1;  // coloured columns before the end mark
-  int state = scheme != nullptr ? ted_b_get_current_state_at_start_of_line(document, static_cast<std::uint32_t>(first))
-                                : 0;
+  int state = scheme != nullptr
+                  ? ted_b_get_current_state_at_start_of_line(document, static_cast<std::uint32_t>(first))
+                  : 0;
   int colour = inside(state) ? ted_s_schm_get_class_for_comment_or_string(state, scheme) : TEDE_TEXT_CLASS;
   for (std::int32_t line = first; line <= last; ++line, row += columns) {
     const char* text = ted_b_get_line(document, static_cast<std::uint32_t>(line));
@@ -550,7 +562,8 @@ void ted_s_tkpr_fill_rows(ted_doc_id document, int syntax, int tab_width, std::i
         colour = t->token_class;
       }
       const int n = std::min(length, limit - col);
-      if (n > 0) std::memset(row + col, ted_s_schm_get_tedt_color_for_class(colour), static_cast<std::size_t>(n));
+      if (n > 0)
+        std::memset(row + col, ted_s_schm_get_tedt_color_for_class(colour), static_cast<std::size_t>(n));
       col += n > 0 ? n : 0;
     }
     row[col] = 255;
@@ -568,7 +581,8 @@ int ted_s_tkpr_cell_is_in_comment(ted_doc_id document, ted_point point) {
   int offset = 0;
   int length = 0;
   for (const ted_token* t = ted_s_tkgn_get_next_token(text, scheme, &length);
-       t->token_class != TEDE_END_CLASS && offset < point.col; t = ted_s_tkgn_get_next_token(nullptr, scheme, &length)) {
+       t->token_class != TEDE_END_CLASS && offset < point.col;
+       t = ted_s_tkgn_get_next_token(nullptr, scheme, &length)) {
     state = ted_s_tkpr_next_state(state, *t, scheme);
     offset += length;
   }

@@ -123,11 +123,19 @@ int add_pair(const char* first, const char* second) {
     }
   }
   switch (cls) {
-    case TEDE_COMMENT_CLASS: ted_s_schm_set_multi_line_comment(s, first, second); break;
-    case TEDE_STRING_CLASS: ted_s_schm_set_multi_line_string(s, first, second); break;
+    case TEDE_COMMENT_CLASS:
+      ted_s_schm_set_multi_line_comment(s, first, second);
+      break;
+    case TEDE_STRING_CLASS:
+      ted_s_schm_set_multi_line_string(s, first, second);
+      break;
     case TEDE_NON_REPEATING_BRACE_CLASS:
-    case TEDE_REPEATING_BRACE_CLASS: ted_s_schm_set_brace_pair(s, first, second, cls); break;
-    default: ted_u_err_unexpected(TED_UNIT, __LINE__); break;
+    case TEDE_REPEATING_BRACE_CLASS:
+      ted_s_schm_set_brace_pair(s, first, second, cls);
+      break;
+    default:
+      ted_u_err_unexpected(TED_UNIT, __LINE__);
+      break;
   }
   return ok;
 }
@@ -159,51 +167,90 @@ void act(int rule, const std::string* words) {
       ted_u_err_debug_msg(20, kTokenFile);
       abandon = true;
       break;
-    case 7: fail_if(add_ext("ALL")); break;
-    case 9: fail_if(create_scheme(1)); break;
-    case 10: fail_if(create_scheme(0)); break;
+    case 7:
+      fail_if(add_ext("ALL"));
+      break;
+    case 9:
+      fail_if(create_scheme(1));
+      break;
+    case 10:
+      fail_if(create_scheme(0));
+      break;
     case 11:
       token_file_error();
       ted_u_err_debug_msg(10, kTokenFile);
       fail_if(create_scheme(1));
       break;
-    case 12: fail_if(create_scheme(1)); break;
-    case 13: fail_if(create_scheme(0)); break;
+    case 12:
+      fail_if(create_scheme(1));
+      break;
+    case 13:
+      fail_if(create_scheme(0));
+      break;
     case 14:
       token_file_error();
       ted_u_err_debug_msg(9, kTokenFile);
       break;
     case 16:
-    case 17: fail_if(add_ext(words[2].c_str())); break;
+    case 17:
+      fail_if(add_ext(words[2].c_str()));
+      break;
     case 20:
       token_file_error();
       ted_u_err_debug_msg(19, kTokenFile);
       abandon = true;
       break;
-    case 27: ted_current_token_class = TEDE_KEYWORD_CLASS; break;
-    case 28: ted_current_token_class = TEDE_IDENTIFIER_CLASS; break;
-    case 29: ted_current_token_class = TEDE_SYMBOL_CLASS; break;
-    case 30: ted_current_token_class = TEDE_LEGAL_CHARACTER_CLASS; break;
-    case 31: ted_current_token_class = TEDE_COMMENT_CLASS; break;
-    case 32: ted_current_token_class = TEDE_MACROFUNCTION_CLASS; break;
-    case 33: ted_current_token_class = TEDE_PREDEFINED_FUNCTION_CLASS; break;
+    case 27:
+      ted_current_token_class = TEDE_KEYWORD_CLASS;
+      break;
+    case 28:
+      ted_current_token_class = TEDE_IDENTIFIER_CLASS;
+      break;
+    case 29:
+      ted_current_token_class = TEDE_SYMBOL_CLASS;
+      break;
+    case 30:
+      ted_current_token_class = TEDE_LEGAL_CHARACTER_CLASS;
+      break;
+    case 31:
+      ted_current_token_class = TEDE_COMMENT_CLASS;
+      break;
+    case 32:
+      ted_current_token_class = TEDE_MACROFUNCTION_CLASS;
+      break;
+    case 33:
+      ted_current_token_class = TEDE_PREDEFINED_FUNCTION_CLASS;
+      break;
     case 35:
       token_file_error();
       ted_u_err_debug_msg(18, kTokenFile);
       break;
     case 36:
-    case 37: fail_if(add_single(words[2].c_str())); break;
-    case 40: ted_current_token_class = TEDE_COMMENT_CLASS; break;
-    case 41: ted_current_token_class = TEDE_STRING_CLASS; break;
-    case 42: ted_current_token_class = TEDE_NON_REPEATING_BRACE_CLASS; break;
-    case 43: ted_current_token_class = TEDE_REPEATING_BRACE_CLASS; break;
+    case 37:
+      fail_if(add_single(words[2].c_str()));
+      break;
+    case 40:
+      ted_current_token_class = TEDE_COMMENT_CLASS;
+      break;
+    case 41:
+      ted_current_token_class = TEDE_STRING_CLASS;
+      break;
+    case 42:
+      ted_current_token_class = TEDE_NON_REPEATING_BRACE_CLASS;
+      break;
+    case 43:
+      ted_current_token_class = TEDE_REPEATING_BRACE_CLASS;
+      break;
     case 45:
       ted_u_err_debug_msg(17, kTokenFile);
       token_file_error();
       break;
     case 46:
-    case 47: fail_if(add_pair(words[2].c_str(), words[3].c_str())); break;
-    default: break;
+    case 47:
+      fail_if(add_pair(words[2].c_str(), words[3].c_str()));
+      break;
+    default:
+      break;
   }
 }
 
@@ -257,7 +304,8 @@ class Parser {
       const int rule = -action;
       const int length = tables::kRuleLength[rule];
       std::vector<std::string> words(static_cast<std::size_t>(length) + 1);
-      for (int i = 0; i < length; ++i) words[static_cast<std::size_t>(i) + 1] = values_[values_.size() - length + i];
+      for (int i = 0; i < length; ++i)
+        words[static_cast<std::size_t>(i) + 1] = values_[values_.size() - length + i];
       states_.resize(states_.size() - length);
       values_.resize(values_.size() - length);
       act(rule, words.data());

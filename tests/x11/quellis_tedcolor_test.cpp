@@ -66,8 +66,8 @@ class QuellisTextColours : public x11_test::DisplayTest {
     dir_ = tmp_.file("texts");
     fs::create_directories(dir_);
     qls_test::write_file(file("top.tdf"), "SUBDESIGN top\n(\n)\n% note %\nBEGIN\nEND;\n");
-    qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + file("top") +
-                                                       "\n[Text Editor]\nTED_SYNTAX_COLOR=ON\n");
+    qls_test::write_file(tmp_.file("quellis.ini"),
+                         "[system]\nDESIGN_NAME=" + file("top") + "\n[Text Editor]\nTED_SYNTAX_COLOR=ON\n");
   }
   std::string file(const std::string& name) const { return dir_ + "/" + name; }
   void settle(int ms = 500) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -79,10 +79,11 @@ class QuellisTextColours : public x11_test::DisplayTest {
   void drag(int x0, int y0, int x1, int y1, bool ctrl) {
     const std::string c = ctrl ? "keydown ctrl " : "";
     const std::string u = ctrl ? " keyup ctrl" : "";
-    ASSERT_EQ(xdotool(c + "mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1 mousemove " +
-                      std::to_string((x0 + x1) / 2) + " " + std::to_string((y0 + y1) / 2) + " mousemove " +
-                      std::to_string(x1) + " " + std::to_string(y1) + " mouseup 1" + u),
-              0);
+    ASSERT_EQ(
+        xdotool(c + "mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1 mousemove " +
+                std::to_string((x0 + x1) / 2) + " " + std::to_string((y0 + y1) / 2) + " mousemove " +
+                std::to_string(x1) + " " + std::to_string(y1) + " mouseup 1" + u),
+        0);
     settle(700);
   }
 

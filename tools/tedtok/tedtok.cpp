@@ -18,8 +18,8 @@
 namespace {
 
 bool is_paired_header(const std::string& w) {
-  return w == "[MULTI_LINE_COMMENTS]" || w == "[MULTI_LINE_STRINGS]" || w == "[NON_REPEATING_SECTION_DELIMITERS]" ||
-         w == "[REPEATING_SECTION_DELIMITERS]";
+  return w == "[MULTI_LINE_COMMENTS]" || w == "[MULTI_LINE_STRINGS]" ||
+         w == "[NON_REPEATING_SECTION_DELIMITERS]" || w == "[REPEATING_SECTION_DELIMITERS]";
 }
 bool is_header(const std::string& w) { return w.size() > 2 && w.front() == '[' && w.back() == ']'; }
 
@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
   int paired_line = 0;
   auto end_section = [&]() {
     if (paired && paired_words % 2 != 0) {
-      std::fprintf(stderr, "%s, line %d: a paired section holds an odd number of words\n", argv[1], paired_line);
+      std::fprintf(stderr, "%s, line %d: a paired section holds an odd number of words\n", argv[1],
+                   paired_line);
       return false;
     }
     return true;
@@ -67,8 +68,8 @@ int main(int argc, char** argv) {
         ++paired_words;
       }
       if (w.size() > 100) {
-        std::fprintf(stderr, "%s, line %d: the word %.20s... is longer than 100 characters\n", argv[1], number,
-                     w.c_str());
+        std::fprintf(stderr, "%s, line %d: the word %.20s... is longer than 100 characters\n", argv[1],
+                     number, w.c_str());
         return 1;
       }
     }

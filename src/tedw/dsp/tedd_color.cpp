@@ -44,7 +44,8 @@ void ted_d_draw_update_syntax_colors(ted_dsp_id dsp, std::int32_t first, std::in
   const std::int32_t visible = ted_d_draw_get_last_visible_line(dsp);
   const std::int32_t start = std::max(first, top);
   const std::int32_t end = std::min(last, visible);
-  if (start <= visible && end >= top && start <= end) ted_s_tkpr_fill_color_table(dsp, start, end, start - top);
+  if (start <= visible && end >= top && start <= end)
+    ted_s_tkpr_fill_color_table(dsp, start, end, start - top);
 }
 
 void ted_d_draw_update_syntax_colors_on_up_down_scroll(ted_dsp_id dsp, int type) {
@@ -102,8 +103,12 @@ void ted_d_draw_update_syntax_colors_for_all_shared(ted_dsp_id dsp, std::int32_t
         ted_d_draw_update_syntax_colors(id, first, ted_d_draw_get_last_visible_line(id));
         break;
       }
-      case 16: ted_d_draw_update_syntax_colors(id, first, last); break;
-      default: TED_MUST(0, TED_MUST_DISPLAY); return;
+      case 16:
+        ted_d_draw_update_syntax_colors(id, first, last);
+        break;
+      default:
+        TED_MUST(0, TED_MUST_DISPLAY);
+        return;
     }
   }
 }
@@ -118,8 +123,10 @@ void ted_d_draw_update_syntax_color_states(ted_dsp_id dsp, int reason) {
     case 19:
     case 23:
     case 24:
-    case 27: break;
-    default: return;
+    case 27:
+      break;
+    default:
+      return;
   }
   const std::int32_t visible = ted_d_draw_get_last_visible_line(dsp);
   const bool busy = ted_b_get_color_state_region_start(d->db_id) < visible;
@@ -140,13 +147,29 @@ void ted_d_draw_update_syntax_color_states_on_edit(ted_dsp_id dsp, std::int32_t*
   std::int32_t f = 1, l = 1;
   switch (type) {
     case 1:
-    case 2: f = 1; l = ted_b_get_max_lines(db); break;
-    case 4: f = anchor.line; l = anchor.line + 1; break;
-    case 5: f = prev.line; l = anchor.line + 1; break;
+    case 2:
+      f = 1;
+      l = ted_b_get_max_lines(db);
+      break;
+    case 4:
+      f = anchor.line;
+      l = anchor.line + 1;
+      break;
+    case 5:
+      f = prev.line;
+      l = anchor.line + 1;
+      break;
     case 16:
-    case 18: f = l = anchor.line; break;
-    case 17: f = anchor.line - 1; l = anchor.line + 1; break;
-    default: TED_MUST(0, TED_MUST_DISPLAY); return;
+    case 18:
+      f = l = anchor.line;
+      break;
+    case 17:
+      f = anchor.line - 1;
+      l = anchor.line + 1;
+      break;
+    default:
+      TED_MUST(0, TED_MUST_DISPLAY);
+      return;
   }
   f = std::max(1, f);
   l = std::max(f, std::min(l, ted_b_get_max_lines(db)));

@@ -13,7 +13,8 @@
 
 namespace {
 
-const std::string kTokenError = "The syntax-colouring file 'tedsdflt.tok' has an error: text is shown without colours";
+const std::string kTokenError =
+    "The syntax-colouring file 'tedsdflt.tok' has an error: text is shown without colours";
 
 class Color : public ted_test::Fixture {
  protected:
@@ -67,7 +68,8 @@ class Color : public ted_test::Fixture {
 };
 
 const std::string kPercent = "[CASE_SENSITIVE_FILE] tdf [MULTI_LINE_COMMENTS] % %\n";
-const std::string kSlashStar = "[CASE_SENSITIVE_FILE] tdf [MULTI_LINE_COMMENTS] /* */ [MULTI_LINE_STRINGS] \" \" ' '\n";
+const std::string kSlashStar =
+    "[CASE_SENSITIVE_FILE] tdf [MULTI_LINE_COMMENTS] /* */ [MULTI_LINE_STRINGS] \" \" ' '\n";
 
 TEST_F(Color, Tokenizer) {
   // The comment pair's blanks take the comment's colour; outside it they are
@@ -134,11 +136,12 @@ TEST_F(Color, Tokenizer) {
 // The end states stored for a line are those of the state step over all of
 // its tokens, wherever its delimiters stand.
 TEST_F(Color, EndStatesFollowEveryDelimiter) {
-  read("[CASE_INSENSITIVE_FILE] tdf [RESERVED_KEYWORDS] comment [SYMBOLS] - = [SINGLE_LINE_COMMENTS] -- "
-       "[MULTI_LINE_COMMENTS] % % [MULTI_LINE_STRINGS] \" \" COMMENT REM");
+  read(
+      "[CASE_INSENSITIVE_FILE] tdf [RESERVED_KEYWORDS] comment [SYMBOLS] - = [SINGLE_LINE_COMMENTS] -- "
+      "[MULTI_LINE_COMMENTS] % % [MULTI_LINE_STRINGS] \" \" COMMENT REM");
   const ted_color_scheme* s = ted_color_scheme_list;
-  const char* lines[] = {"a%b%c", "a % b", "x = 1; -- c %", "\"%\" %", "a-b--c", "---%", "text",
-                         "Comment x rem", "  \t %", "%\"", "a%", "ab\"cd\"ef%gh"};
+  const char* lines[] = {"a%b%c", "a % b",         "x = 1; -- c %", "\"%\" %", "a-b--c", "---%",
+                         "text",  "Comment x rem", "  \t %",        "%\"",     "a%",     "ab\"cd\"ef%gh"};
   for (const char* line : lines) {
     const ted_doc_id doc = doc_of(std::string(line) + "\n");
     ted_s_tkpr_set_color_states(doc, 1);
@@ -223,15 +226,28 @@ TEST_F(Color, TokenFile) {
   const fcase cases[] = {
       {"blanks only are an empty file", " \n\t \n", 1, 1, {kTokenError}},
       {"a default section without a case keyword is read on",
-       "[DEFAULT_FILE] [SYMBOLS] ; ,", 0, 0, {kTokenError}},
+       "[DEFAULT_FILE] [SYMBOLS] ; ,",
+       0,
+       0,
+       {kTokenError}},
       {"a paired section of three words resumes at the next file section",
-       "[CASE_SENSITIVE_FILE] tdf [MULTI_LINE_COMMENTS] a b c [SYMBOLS] ; [CASE_SENSITIVE_FILE] vhd [SYMBOLS] ;",
-       0, 0, {kTokenError}},
+       "[CASE_SENSITIVE_FILE] tdf [MULTI_LINE_COMMENTS] a b c [SYMBOLS] ; [CASE_SENSITIVE_FILE] vhd "
+       "[SYMBOLS] ;",
+       0,
+       0,
+       {kTokenError}},
       {"% twice is one comment pair", kPercent, 0, 0, {}},
-      {"a 2,000-character word is an error", "[CASE_SENSITIVE_FILE] tdf [SYMBOLS] " + std::string(2000, 'w'), 0, 0,
+      {"a 2,000-character word is an error",
+       "[CASE_SENSITIVE_FILE] tdf [SYMBOLS] " + std::string(2000, 'w'),
+       0,
+       0,
        {kTokenError}},
       {"a 21st brace pair is an error", braces, 0, 0, {kTokenError}},
-      {"a file section without token sections is abandoned", "[CASE_SENSITIVE_FILE] tdf", 1, 1, {kTokenError}},
+      {"a file section without token sections is abandoned",
+       "[CASE_SENSITIVE_FILE] tdf",
+       1,
+       1,
+       {kTokenError}},
   };
   for (const fcase& c : cases) {
     reset();
@@ -246,12 +262,15 @@ TEST_F(Color, TokenFile) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->case_sensitive, 1);
   EXPECT_EQ(ted_s_schm_determine_existing_token_class(";", d), TEDE_SYMBOL_CLASS);
-  read("[CASE_SENSITIVE_FILE] tdf [MULTI_LINE_COMMENTS] a b c [SYMBOLS] ; [CASE_SENSITIVE_FILE] vhd [SYMBOLS] ;");
+  read(
+      "[CASE_SENSITIVE_FILE] tdf [MULTI_LINE_COMMENTS] a b c [SYMBOLS] ; [CASE_SENSITIVE_FILE] vhd [SYMBOLS] "
+      ";");
   boxes();
   ASSERT_NE(ted_s_schm_get_color_scheme_for_extension("vhd"), nullptr);
   EXPECT_EQ(ted_s_schm_determine_existing_token_class(";", ted_s_schm_get_color_scheme_for_extension("vhd")),
             TEDE_SYMBOL_CLASS);
-  EXPECT_EQ(ted_s_schm_determine_existing_token_class(";", ted_s_schm_get_color_scheme_for_extension("tdf")), 0);
+  EXPECT_EQ(ted_s_schm_determine_existing_token_class(";", ted_s_schm_get_color_scheme_for_extension("tdf")),
+            0);
   read(kPercent);
   const ted_color_scheme* p = ted_color_scheme_list;
   EXPECT_STREQ(p->multi_line_comment.start.text, "%");
@@ -305,8 +324,9 @@ TEST_F(Color, LoadingAndSettings) {
   ge_set_exe_path(path("prog").c_str());
   qls_test::write_file(path("vhdstdfn.tok"), "rising_edge\r\n\tnow\n");
   EXPECT_EQ(ted_s_schm_load_macrofunctions_into_color_schemes(), 1);
-  EXPECT_EQ(ted_s_schm_determine_existing_token_class("74163", ted_s_schm_get_color_scheme_for_extension("tdf")),
-            TEDE_MACROFUNCTION_CLASS);
+  EXPECT_EQ(
+      ted_s_schm_determine_existing_token_class("74163", ted_s_schm_get_color_scheme_for_extension("tdf")),
+      TEDE_MACROFUNCTION_CLASS);
   const ted_color_scheme* vhd = ted_s_schm_get_color_scheme_for_extension("vhd");
   EXPECT_EQ(ted_s_schm_determine_existing_token_class("A_74163", vhd), TEDE_MACROFUNCTION_CLASS);
   EXPECT_EQ(ted_s_schm_determine_existing_token_class("74163", vhd), 0);
@@ -333,8 +353,9 @@ TEST_F(Color, LoadingAndSettings) {
   // a window opens.
   ted_s_schm_check_for_token_file();
   EXPECT_EQ(init_error(), 1);
-  EXPECT_EQ(boxes(), std::vector<std::string>{
-                         "The syntax-colouring file 'tedsdflt.tok' is missing: text is shown without colours"});
+  EXPECT_EQ(boxes(),
+            std::vector<std::string>{
+                "The syntax-colouring file 'tedsdflt.tok' is missing: text is shown without colours"});
   EXPECT_EQ(ted_s_main_init_syntax_coloring(), 1);
   EXPECT_EQ(boxes(), std::vector<std::string>{});
   ted_s_main_close_syntax_coloring();

@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr UINT kDelaySource = 1049, kDelayTarget = 1050, kDelayCut = 1051, kDelayPredict = 1052, kDelayClear = 1054;
+constexpr UINT kDelaySource = 1049, kDelayTarget = 1050, kDelayCut = 1051, kDelayPredict = 1052,
+               kDelayClear = 1054;
 // The check code of a name the dialogs' list cannot take (none of the
 // message service's own codes).
 constexpr int kNameRefused = 99;
@@ -126,9 +127,13 @@ int ted_c_assign_command(HWND window, UINT id) {
   if (r == nullptr) return 0;
   const int mode = ted_b_get_insert_mode(r->db_id);
   switch (id) {
-    case 0x4403: ted_c_find_object(window); return 1;
+    case 0x4403:
+      ted_c_find_object(window);
+      return 1;
     case 0x4410:
-    case 0x4411: ted_c_find_object_in_fled(window, id == 0x4411 ? 1 : 0); return 1;
+    case 0x4411:
+      ted_c_find_object_in_fled(window, id == 0x4411 ? 1 : 0);
+      return 1;
     case 0x4501:
     case 0x4502:
     case 0x4503: {
@@ -146,9 +151,14 @@ int ted_c_assign_command(HWND window, UINT id) {
       SendMessage(ted_mdi_frame_window, message, 0, reinterpret_cast<LPARAM>(text));
       return 1;
     }
-    case 0x4504: SendMessage(ted_mdi_frame_window, kDelayPredict, 0, 0); return 1;
-    case 0x4505: SendMessage(ted_mdi_frame_window, kDelayClear, 0, 0); return 1;
-    default: break;
+    case 0x4504:
+      SendMessage(ted_mdi_frame_window, kDelayPredict, 0, 0);
+      return 1;
+    case 0x4505:
+      SendMessage(ted_mdi_frame_window, kDelayClear, 0, 0);
+      return 1;
+    default:
+      break;
   }
   const ted_assign_command* c = nullptr;
   for (int i = 0; i < ted_assign_command_count; ++i)

@@ -135,11 +135,13 @@ int find_matching_end_brace(ted_dsp_id dsp, const ted_brace_token& start, ted_br
     if (line != start.line) cursor.line_changed();
     const char* text = ted_b_get_line(db, static_cast<std::uint32_t>(line));
     if (text == nullptr) break;
-    const std::size_t skip = std::min<std::size_t>(static_cast<std::size_t>(first_col - 1), std::strlen(text));
+    const std::size_t skip =
+        std::min<std::size_t>(static_cast<std::size_t>(first_col - 1), std::strlen(text));
     std::int32_t col = first_col;
     bool stop = false;
     int length = 0;
-    for (const ted_token* t = ted_s_tkgn_get_next_token(text + skip, s, &length); t->token_class != TEDE_END_CLASS;
+    for (const ted_token* t = ted_s_tkgn_get_next_token(text + skip, s, &length);
+         t->token_class != TEDE_END_CLASS;
          col += length, t = ted_s_tkgn_get_next_token(nullptr, s, &length)) {
       if (delimiter(t->token_class)) {
         if (inside(state)) {
@@ -309,15 +311,15 @@ int ted_s_brac_init_brace_stack(ted_brace_stack* stack) {
   return 1;
 }
 
-int ted_s_brac_brace_stack_push(ted_brace_stack* stack, const char* text, std::int32_t line, std::int32_t column,
-                                int token_class, int state) {
+int ted_s_brac_brace_stack_push(ted_brace_stack* stack, const char* text, std::int32_t line,
+                                std::int32_t column, int token_class, int state) {
   if (stack->stack == nullptr) {
     ted_u_err_assert("brace_stack->stack != NULL", TED_UNIT, __LINE__);
     return 0;
   }
   if (stack->top + 1 >= stack->size) {
-    void* grown = ted_u_mem_realloc_block(stack->stack, static_cast<std::size_t>(stack->size + 10) *
-                                                            sizeof(ted_brace_token));
+    void* grown = ted_u_mem_realloc_block(
+        stack->stack, static_cast<std::size_t>(stack->size + 10) * sizeof(ted_brace_token));
     if (grown == nullptr) {
       void* old = stack->stack;
       ted_u_mem_free_block(&old);
@@ -336,7 +338,8 @@ int ted_s_brac_brace_stack_push(ted_brace_stack* stack, const char* text, std::i
 }
 
 void ted_s_brac_brace_stack_pop(ted_brace_stack* stack, ted_brace_token* out) {
-  if (stack->stack == nullptr || stack->top < 0) return ted_u_err_assert("brace_stack->top >= 0", TED_UNIT, __LINE__);
+  if (stack->stack == nullptr || stack->top < 0)
+    return ted_u_err_assert("brace_stack->top >= 0", TED_UNIT, __LINE__);
   if (out != nullptr) *out = stack->stack[stack->top];
   --stack->top;
 }

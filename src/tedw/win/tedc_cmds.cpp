@@ -18,13 +18,24 @@ int ted_c_more_command(HWND window, UINT id) {
       r->state = 0;
       return 1;
     case 0x4402:
-    case 0x4408: ted_c_find_text(window); break;
-    case 0x4404: ted_c_find_next(window); break;
-    case 0x4405: ted_c_find_prev(window); break;
-    case 0x4406: ted_c_find_last_edit(window); break;
+    case 0x4408:
+      ted_c_find_text(window);
+      break;
+    case 0x4404:
+      ted_c_find_next(window);
+      break;
+    case 0x4405:
+      ted_c_find_prev(window);
+      break;
+    case 0x4406:
+      ted_c_find_last_edit(window);
+      break;
     case 0x4407:
-    case 0x4409: ted_c_find_replace(window); break;
-    default: return ted_c_assign_command(window, id);
+    case 0x4409:
+      ted_c_find_replace(window);
+      break;
+    default:
+      return ted_c_assign_command(window, id);
   }
   r->state = 0;
   return 1;

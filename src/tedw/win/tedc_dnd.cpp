@@ -13,7 +13,8 @@
 namespace {
 
 HCURSOR drag_cursor(int move) {
-  HCURSOR c = LoadCursor(ted_current_instance, move != 0 ? "ted_drag_drop_move_cursor" : "ted_drag_drop_copy_cursor");
+  HCURSOR c =
+      LoadCursor(ted_current_instance, move != 0 ? "ted_drag_drop_move_cursor" : "ted_drag_drop_copy_cursor");
   return c != nullptr ? c : LoadCursor(nullptr, IDC_ARROW);
 }
 
@@ -90,18 +91,41 @@ void ted_c_sel_drag_drop_timer(HWND window) {
     return;
   }
   switch (ted_d_map_get_scroll(r->dsp_id)) {
-    case 0: break;
+    case 0:
+      break;
     case 1:
-    case 9: ted_d_map_scrl_up(r->dsp_id, 1); break;
+    case 9:
+      ted_d_map_scrl_up(r->dsp_id, 1);
+      break;
     case 2:
-    case 10: ted_d_map_scrl_down(r->dsp_id, 1); break;
-    case 3: ted_d_map_scrl_left(r->dsp_id, 1); break;
-    case 4: ted_d_map_scrl_right(r->dsp_id, 1); break;
-    case 5: ted_d_map_scrl_up(r->dsp_id, 1); ted_d_map_scrl_right(r->dsp_id, 1); break;
-    case 6: ted_d_map_scrl_down(r->dsp_id, 1); ted_d_map_scrl_right(r->dsp_id, 1); break;
-    case 7: ted_d_map_scrl_up(r->dsp_id, 1); ted_d_map_scrl_left(r->dsp_id, 1); break;
-    case 8: ted_d_map_scrl_down(r->dsp_id, 1); ted_d_map_scrl_left(r->dsp_id, 1); break;
-    default: TED_MUST(0, TED_MUST_GENERAL); break;
+    case 10:
+      ted_d_map_scrl_down(r->dsp_id, 1);
+      break;
+    case 3:
+      ted_d_map_scrl_left(r->dsp_id, 1);
+      break;
+    case 4:
+      ted_d_map_scrl_right(r->dsp_id, 1);
+      break;
+    case 5:
+      ted_d_map_scrl_up(r->dsp_id, 1);
+      ted_d_map_scrl_right(r->dsp_id, 1);
+      break;
+    case 6:
+      ted_d_map_scrl_down(r->dsp_id, 1);
+      ted_d_map_scrl_right(r->dsp_id, 1);
+      break;
+    case 7:
+      ted_d_map_scrl_up(r->dsp_id, 1);
+      ted_d_map_scrl_left(r->dsp_id, 1);
+      break;
+    case 8:
+      ted_d_map_scrl_down(r->dsp_id, 1);
+      ted_d_map_scrl_left(r->dsp_id, 1);
+      break;
+    default:
+      TED_MUST(0, TED_MUST_GENERAL);
+      break;
   }
   POINT p{};
   GetCursorPos(&p);

@@ -81,7 +81,8 @@ std::string columns(const std::string& text, std::int32_t first, std::int32_t la
   const auto n = static_cast<std::int32_t>(text.size());
   if (last > n) last = n;
   if (first > last) return std::string();
-  std::string out = text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+  std::string out =
+      text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
   if (out.size() >= kTextLimit) out.resize(kTextLimit - 1);
   return out;
 }
@@ -163,8 +164,14 @@ int ted_c_find_convert_expression(const char* find, std::string* out, int* expre
   for (std::size_t i = 0; i < n; ++i) {
     const char c = find[i];
     switch (c) {
-      case '*': *out += ".*"; *expression = 1; continue;
-      case '?': *out += '.'; *expression = 1; continue;
+      case '*':
+        *out += ".*";
+        *expression = 1;
+        continue;
+      case '?':
+        *out += '.';
+        *expression = 1;
+        continue;
       case '$':
       case '(':
       case ')':
@@ -178,8 +185,11 @@ int ted_c_find_convert_expression(const char* find, std::string* out, int* expre
         *out += c;
         *expression = 1;
         continue;
-      case '^': break;
-      default: *out += c; continue;
+      case '^':
+        break;
+      default:
+        *out += c;
+        continue;
     }
     if (i + 1 >= n) {
       ted_u_err_ask_user(kBadEscape);
@@ -195,7 +205,9 @@ int ted_c_find_convert_expression(const char* find, std::string* out, int* expre
         *expression = 1;
         break;
       case 't':
-      case 'T': *out += '\t'; break;
+      case 'T':
+        *out += '\t';
+        break;
       case 'l':
       case 'L':
         *out += static_cast<char>(TED_PAGE_BREAK);
@@ -211,7 +223,9 @@ int ted_c_find_convert_expression(const char* find, std::string* out, int* expre
         *expression = 1;
         *end_of_line = 1;
         break;
-      default: ted_u_err_ask_user(kBadEscape); return 0;
+      default:
+        ted_u_err_ask_user(kBadEscape);
+        return 0;
     }
   }
   return 1;
@@ -231,11 +245,20 @@ int ted_c_find_convert_replace_string(const char* replace, std::string* out, int
     switch (e) {
       case '*':
       case '?':
-      case '^': *out += e; ++i; break;
+      case '^':
+        *out += e;
+        ++i;
+        break;
       case 't':
-      case 'T': *out += '\t'; ++i; break;
+      case 'T':
+        *out += '\t';
+        ++i;
+        break;
       case 'l':
-      case 'L': *out += static_cast<char>(TED_PAGE_BREAK); ++i; break;
+      case 'L':
+        *out += static_cast<char>(TED_PAGE_BREAK);
+        ++i;
+        break;
       case 'n':
       case 'N':
         if (i + 2 != n) {
@@ -247,7 +270,9 @@ int ted_c_find_convert_replace_string(const char* replace, std::string* out, int
         ++i;
         break;
       // Any other character after a caret: the caret itself.
-      default: *out += c; break;
+      default:
+        *out += c;
+        break;
     }
   }
   return 1;
@@ -283,9 +308,9 @@ int ted_c_find_search(HWND window, std::int32_t* line, std::int32_t* column, std
     ted_u_err_ask_user(kOutOfMemory);
     return TED_FIND_NOT_FOUND;
   }
-  const int flags = (ignore_case != 0 ? GE_SEARCH_IGNORE_CASE : 0) | (whole_word != 0 ? GE_SEARCH_WHOLE_WORD : 0) |
-                    (up != 0 ? GE_SEARCH_BACKWARD : GE_SEARCH_FORWARD) |
-                    (is_expression != 0 ? GE_SEARCH_REGEXP : 0);
+  const int flags =
+      (ignore_case != 0 ? GE_SEARCH_IGNORE_CASE : 0) | (whole_word != 0 ? GE_SEARCH_WHOLE_WORD : 0) |
+      (up != 0 ? GE_SEARCH_BACKWARD : GE_SEARCH_FORWARD) | (is_expression != 0 ? GE_SEARCH_REGEXP : 0);
   bool ahead = false;
   std::int32_t begin = 1;
   std::string text = line_of(db, l);
@@ -393,8 +418,8 @@ int ted_c_find_text(HWND window) {
   const ted_doc_id db = r->db_id;
   char find[129] = {};
   initial_find_text(db, find);
-  int match_case = ted_b_get_case_sensitive(db), whole = ted_b_get_whole_word(db), down = ted_b_get_search_down(db),
-      pause = ted_b_get_confirm_search(db);
+  int match_case = ted_b_get_case_sensitive(db), whole = ted_b_get_whole_word(db),
+      down = ted_b_get_search_down(db), pause = ted_b_get_confirm_search(db);
   r->dialog_active = 1;
   const int ok = ted_dialogs.find(window, find, &match_case, &whole, &down, &pause);
   r->dialog_active = 0;
@@ -418,7 +443,8 @@ int ted_c_find_replace_one(ted_doc_id db, std::int32_t* line, std::int32_t* colu
   if (ted_b_del_region(db, &a, &e, &kind) == 0) return 0;
   if (kind == 2 && ted_b_get_stop_line(db) > l) ted_b_set_stop_line(db, ted_b_get_stop_line(db) - 1);
   ted_point at{c, l};
-  if (!replacement.empty() && ted_b_insert_at_position(db, &at, replacement.size(), replacement.c_str(), 0) == 0)
+  if (!replacement.empty() &&
+      ted_b_insert_at_position(db, &at, replacement.size(), replacement.c_str(), 0) == 0)
     return 0;
   const bool line_break = !replacement.empty() && replacement.back() == '\n';
   if (line_break) {
@@ -427,8 +453,8 @@ int ted_c_find_replace_one(ted_doc_id db, std::int32_t* line, std::int32_t* colu
     *column = 1;
   } else {
     if (l == ted_b_get_stop_line(db) && c < ted_b_get_stop_col(db))
-      ted_b_set_stop_col(db, ted_b_get_stop_col(db) + static_cast<std::int32_t>(replacement.size()) -
-                                 (end_column - c));
+      ted_b_set_stop_col(
+          db, ted_b_get_stop_col(db) + static_cast<std::int32_t>(replacement.size()) - (end_column - c));
     if (downward != 0) *column = c + static_cast<std::int32_t>(replacement.size());
   }
   ted_b_define_last_edit(db);
@@ -511,7 +537,8 @@ int ted_c_find_replace_in_selection(HWND window, const std::string& replacement)
     for (;;) {
       if (line == ted_b_get_stop_line(db) && col >= ted_b_get_stop_col(db)) return;
       std::int32_t l = line, c = col, end = 0;
-      if (ted_c_find_search(window, &l, &c, &end, find.c_str(), 0, 0, whole, ignore, 0) != TED_FIND_FOUND) return;
+      if (ted_c_find_search(window, &l, &c, &end, find.c_str(), 0, 0, whole, ignore, 0) != TED_FIND_FOUND)
+        return;
       if (ted_c_find_replace_one(db, &l, &c, end, replacement, 1) == 0) return;
       ++count;
       line = l;
@@ -568,8 +595,8 @@ int ted_c_find_replace(HWND window) {
   char find[129] = {}, replace[129] = {};
   initial_find_text(db, find);
   ge_strncpy(replace, ted_b_get_replace_str(db), sizeof replace);
-  int match_case = ted_b_get_case_sensitive(db), whole = ted_b_get_whole_word(db), confirm = ted_b_get_confirm(db),
-      down = ted_b_get_search_down(db), pause = ted_b_get_confirm_search(db);
+  int match_case = ted_b_get_case_sensitive(db), whole = ted_b_get_whole_word(db),
+      confirm = ted_b_get_confirm(db), down = ted_b_get_search_down(db), pause = ted_b_get_confirm_search(db);
   r->dialog_active = 1;
   const int ok = ted_dialogs.replace(window, find, replace, &match_case, &whole, &confirm, &down, &pause);
   r->dialog_active = 0;
@@ -584,8 +611,8 @@ int ted_c_find_replace(HWND window) {
   ted_b_set_command_type(db, 30);
   std::string expression, replacement;
   int is_expression = 0, page_break = 0, find_eol = 0, replace_eol = 0;
-  if (ted_c_find_convert_expression(ted_b_get_find_str(db), &expression, &is_expression, &page_break, &find_eol) ==
-          0 ||
+  if (ted_c_find_convert_expression(ted_b_get_find_str(db), &expression, &is_expression, &page_break,
+                                    &find_eol) == 0 ||
       ted_c_find_convert_replace_string(ted_b_get_replace_str(db), &replacement, &replace_eol) == 0)
     return 0;
   hourglass busy;

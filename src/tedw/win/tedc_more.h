@@ -15,8 +15,8 @@
 struct ted_dialog_calls {
   int (*get_tpl_item)(HWND window, const char* const* items, char* output, int type);
   int (*find)(HWND window, char* find, int* match_case, int* whole_word, int* down, int* pause);
-  int (*replace)(HWND window, char* find, char* replace, int* match_case, int* whole_word, int* confirm, int* down,
-                 int* pause);
+  int (*replace)(HWND window, char* find, char* replace, int* match_case, int* whole_word, int* confirm,
+                 int* down, int* pause);
   int (*confirm)(HWND window);  // 0 replace, 1 skip, 2 replace all, 3 stop
 };
 extern ted_dialog_calls ted_dialogs;
@@ -32,7 +32,8 @@ int ted_c_more_command(HWND window, UINT id);
 // --- Showing a match (tedc_find.cpp) ----------------------------------------------------
 // Selects columns column .. end column - 1 of the line, or with end column 0
 // only puts the caret there, and brings it into view.
-void ted_c_find_show_and_validate_anchor(HWND window, std::int32_t line, std::int32_t column, std::int32_t end_column);
+void ted_c_find_show_and_validate_anchor(HWND window, std::int32_t line, std::int32_t column,
+                                         std::int32_t end_column);
 
 // --- Find and replace (tedc_find.cpp) -----------------------------------------------------
 // Pass results.
@@ -78,15 +79,15 @@ int ted_s_brac_find_brace(ted_dsp_id dsp, ted_brace_token* brace);
 int ted_s_brac_find_matching_brace(ted_dsp_id dsp, const ted_brace_token* brace, ted_brace_token* match);
 int ted_s_brac_string_is_repeating_brace_end(const char* text, const struct ted_color_scheme* scheme);
 int ted_s_brac_init_brace_stack(ted_brace_stack* stack);
-int ted_s_brac_brace_stack_push(ted_brace_stack* stack, const char* text, std::int32_t line, std::int32_t column,
-                                int token_class, int state);
+int ted_s_brac_brace_stack_push(ted_brace_stack* stack, const char* text, std::int32_t line,
+                                std::int32_t column, int token_class, int state);
 void ted_s_brac_brace_stack_pop(ted_brace_stack* stack, ted_brace_token* out);
 void ted_s_brac_free_brace_stack(ted_brace_stack* stack);
 
 // --- Language templates (tedc_lang.cpp) ---------------------------------------------------
 void ted_c_lang_read_tpl(HWND window, int kind);
 int ted_c_lang_is_vhdl_file(HWND window);
-int ted_c_lang_get_tpl_path(char* path, int kind);  // path: 1025 bytes
+int ted_c_lang_get_tpl_path(char* path, int kind);          // path: 1025 bytes
 int ted_c_lang_is_begin_tpl(const char* line, char* name);  // name: 256 bytes
 int ted_c_lang_is_end_tpl(const char* line);
 // The names of the begin lines (at most 255), and the body of the first

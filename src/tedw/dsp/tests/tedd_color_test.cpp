@@ -72,8 +72,8 @@ class Colors : public ted_test::Fixture {
     return docs_.back().doc;
   }
   ted_dsp_id display(ted_doc_id doc, int lines) {
-    HWND w = CreateWindow("tedd_color_text", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr,
-                          nullptr);
+    HWND w = CreateWindow("tedd_color_text", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                          nullptr, nullptr);
     const ted_dsp_id d = ted_d_draw_create_inst(w, GetDC(w), doc, ted_b_get_err_id(doc));
     displays_.push_back(d);
     painted_by()[w] = d;
@@ -93,7 +93,8 @@ class Colors : public ted_test::Fixture {
   static std::vector<int> row(ted_dsp_id d, int r, int n) {
     const ted_dsp_inst& x = *ted_d_dsp(d);
     std::vector<int> out;
-    for (int i = 0; i < n; ++i) out.push_back(x.color_table[static_cast<std::size_t>(r) * x.color_columns + i]);
+    for (int i = 0; i < n; ++i)
+      out.push_back(x.color_table[static_cast<std::size_t>(r) * x.color_columns + i]);
     return out;
   }
 
@@ -181,7 +182,8 @@ TEST_F(Colors, ALineScrollRefillsOneOrTwoRows) {
     EXPECT_LE(filled, 2u) << step;
     // The rows in view hold their lines' colours after the move.
     const ted_dsp_inst& r = *ted_d_dsp(d);
-    for (int k = 0; k < r.log_win_size.line; ++k) EXPECT_EQ(row(d, k, 6), (std::vector<int>{5, 5, 5, 5, 5, 19})) << k;
+    for (int k = 0; k < r.log_win_size.line; ++k)
+      EXPECT_EQ(row(d, k, 6), (std::vector<int>{5, 5, 5, 5, 5, 19})) << k;
   }
 }
 

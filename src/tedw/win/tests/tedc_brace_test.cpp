@@ -30,7 +30,8 @@ class Braces : public ted_wtest::TextWindow {
     ted_point f{};
     ted_b_get_anchor_point(db, &a);
     ted_b_get_free_point(db, &f);
-    std::string out = ted_b_get_insert_mode(db) == 1 ? std::to_string(a.col) + "-" + std::to_string(f.col) : "none";
+    std::string out =
+        ted_b_get_insert_mode(db) == 1 ? std::to_string(a.col) + "-" + std::to_string(f.col) : "none";
     for (const auto& b : shell_.rec.boxes) out += " [" + b.text + "]";
     shell_.rec.boxes.clear();
     DestroyWindow(w);

@@ -102,7 +102,8 @@ TEST_F(Find, TheFindTextsNotation) {
        "anchor 1,1 free 0,0 mode 0 [The find text has no character to look for, or it is too long]"},
       {"^n last selects the line break", "ab\ncd\n", 1, 1, "b^n", 0, "anchor 2,1 free 4,1 mode 1"},
       {"^n before more text is refused", "ab\n", 1, 1, "b^nc", 0,
-       "anchor 1,1 free 0,0 mode 0 [^n may stand only as the last two characters of the find or the replace text]"},
+       "anchor 1,1 free 0,0 mode 0 [^n may stand only as the last two characters of the find or the replace "
+       "text]"},
       {"an unknown escape is refused", "ab\n", 1, 1, "a^x", 0,
        "anchor 1,1 free 0,0 mode 0 [The find text holds a ^ that is not followed by a character it knows]"},
       {"^t finds a tab", "a b\ta\n", 1, 1, "^ta", 0, "anchor 4,1 free 6,1 mode 1"},
@@ -139,7 +140,8 @@ TEST_F(Find, PauseAtTheEndAsksBeforeWrapping) {
   caret_at(w, 1, 3);
   shell_.rec.box_answer = IDNO;
   command(w, 0x4404);
-  EXPECT_EQ(outcome(w), "anchor 1,3 free 0,0 mode 0 [The search reached the end of the text. Go on from its start?]");
+  EXPECT_EQ(outcome(w),
+            "anchor 1,3 free 0,0 mode 0 [The search reached the end of the text. Go on from its start?]");
   EXPECT_EQ(ted_c_find_text_okay(w), 1);
 }
 
@@ -152,8 +154,9 @@ TEST_F(Find, ReplacementInTheSelectionAndInABlock) {
   shell_.rec.box_answer = IDNO;
   command(w, 0x4407);
   EXPECT_EQ(ted_test::doc_text(db(w)), "bb bb a\na a\n");
-  EXPECT_EQ(outcome(w), "anchor 1,1 free 0,0 mode 0 [Replacing within the selection is done: 2 replaced. Go on "
-                        "replacing in the rest of the text?]");
+  EXPECT_EQ(outcome(w),
+            "anchor 1,1 free 0,0 mode 0 [Replacing within the selection is done: 2 replaced. Go on "
+            "replacing in the rest of the text?]");
   EXPECT_EQ(ted_b_get_command_type(db(w)), 30);
   DestroyWindow(w);
 
@@ -238,7 +241,8 @@ TEST_F(Find, LocateAndLastEdit) {
   // A match far below the view, inside a comment opened further up: the
   // states down to it are brought up to date before it is judged.
   std::string text;
-  for (int i = 1; i <= 120; ++i) text += i == 80 ? "% opened\n" : i == 100 ? "  name\n" : i == 110 ? "%\n" : "x;\n";
+  for (int i = 1; i <= 120; ++i)
+    text += i == 80 ? "% opened\n" : i == 100 ? "  name\n" : i == 110 ? "%\n" : "x;\n";
   w = open(text);
   ted_c_find_node(w, 90, 1, "name");
   EXPECT_EQ(outcome(w), "anchor 3,100 free 0,0 mode 0");

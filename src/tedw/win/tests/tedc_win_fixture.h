@@ -37,7 +37,8 @@ inline LRESULT CALLBACK frame_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg >= 1024 && msg <= 1085) {
     frame_log().push_back(msg);
     if (msg >= 1049 && msg <= 1054)
-      frame_texts().emplace_back(msg, lp != 0 ? std::string(reinterpret_cast<const char*>(lp)) : std::string());
+      frame_texts().emplace_back(msg,
+                                 lp != 0 ? std::string(reinterpret_cast<const char*>(lp)) : std::string());
     return 0;
   }
   return DefWindowProc(hwnd, msg, wp, lp);
@@ -82,8 +83,8 @@ class TextWindow : public ::testing::Test {
   }
 
   HWND open_window() {
-    HWND w = CreateWindow(TED_CLASS_NAME, "Text Editor", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
-                          nullptr, nullptr);
+    HWND w = CreateWindow(TED_CLASS_NAME, "Text Editor", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                          nullptr, nullptr, nullptr);
     windows_.push_back(w);
     return w;
   }

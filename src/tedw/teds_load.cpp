@@ -149,7 +149,7 @@ int ted_s_schm_load_macrofunctions_into_color_schemes() {
     word.clear();
   };
   for (int c = std::fgetc(f); c != EOF && result != 0; c = std::fgetc(f)) {
-    if (std::isspace(c)) {
+    if (std::isspace(c) || c == 0) {
       flush();
     } else if (word.size() < kMaxWord) {
       // A longer word is cut to its first 1024 characters.

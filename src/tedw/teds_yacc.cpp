@@ -86,7 +86,9 @@ bool skipping = false;
 
 void token_file_error() { ted_u_err_ask_user(kTokenFileError, kTokenFile); }
 
-bool separator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+// Words are separated by blanks, tabs and line ends; a NUL byte, which no
+// text of a scheme can hold, separates them as well.
+bool separator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\0'; }
 
 int add_single(const char* word) {
   ted_color_scheme* s = ted_current_color_scheme;
@@ -151,6 +153,13 @@ int add_ext(const char* extension) {
   if (extension == nullptr || extension[0] == '\0' || ted_current_color_scheme == nullptr) {
     ted_u_err_assert("extension != NULL", TED_UNIT, __LINE__);
     return 0;
+  }
+  // An extension written with its dot is the file's mistake: reported, and
+  // reading goes on without it.
+  if (extension[0] == '.') {
+    token_file_error();
+    ted_u_err_debug_msg(14, extension);
+    return 1;
   }
   return ted_s_schm_add_file_ext_to_scheme(ted_current_color_scheme, extension);
 }

@@ -248,6 +248,9 @@ TEST_F(Color, TokenFile) {
        1,
        1,
        {kTokenError}},
+      {"an extension with its dot is reported and left out", "[CASE_SENSITIVE_FILE] .tdf vhd [SYMBOLS] ;", 0, 0,
+       {kTokenError}},
+      {"NUL bytes separate words", std::string("[CASE_SENSITIVE_FILE] tdf [SYMBOLS] ;\0\0,\0", 41), 0, 0, {}},
   };
   for (const fcase& c : cases) {
     reset();

@@ -95,7 +95,9 @@ int ted_c_lang_get_tpl_body(const char* path, const char* wanted, std::vector<st
       continue;
     }
     if (ted_c_lang_is_end_tpl(piece) != 0) break;
-    lines->emplace_back(piece);
+    // A piece that starts with a NUL byte holds no text (and an empty entry
+    // would end the list the insertion takes).
+    if (piece[0] != '\0') lines->emplace_back(piece);
   }
   std::fclose(f);
   return 1;

@@ -21,7 +21,7 @@ const MwStringEntry kTedStrings[] = {
     {9, "%s"},
     {10, "\1STED 10\2The find text has no character to look for, or it is too long"},
     {11, "\1STED 11\2The find text holds a ^ that is not followed by a character it knows"},
-    {12, "\1YTED 12\2Replacing within the selection is done. Go on replacing in the rest of the text?"},
+    {12, "\1YTED 12\2Replacing within the selection is done: %d replaced. Go on replacing in the rest of the text?"},
     {13, "\1STED 13\2No matching brace was found"},
     {14, "\1STED 14\2There is no brace at the caret"},
     {15, "\1STED 15\2There is no brace in the selection"},
@@ -75,7 +75,6 @@ const MwStringEntry kTedStrings[] = {
     {65, "\1ITED 65\2%s, line %d: the display met a request it does not know"},
     {66, "\1ITED 66\2Assertion failed: %s (%s, line %d)"},
     {67, "\1ITED 67\2%s, line %d: an unexpected case"},
-    {68, "\1STED 68\2%s is not available in this build"},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include "tedw/ted_internal.h"
+#include "tedw/teds.h"
 
 #define TED_UNIT "tedbinst"
 
@@ -233,8 +234,8 @@ int ted_b_set_filename_and_color_scheme(ted_doc_id document, const char* path) {
   if (path == nullptr || std::strlen(path) >= TED_PATH_SIZE) return 0;
   ted_doc& d = ted_b_doc(document);
   std::strcpy(d.filename, path);
-  // Schemes come with syntax colouring; until then a document has none.
-  d.color_scheme = nullptr;
+  // The scheme of the file's extension, none while no schemes are loaded.
+  d.color_scheme = ted_s_schm_get_color_scheme(path);
   return 1;
 }
 

@@ -76,7 +76,7 @@ constexpr ted_msg_code_row kCodes[] = {
     {36, TED_MSG_STATEMENT, 0x53200022, ""},   // S 32/34
     {37, TED_MSG_YES_NO, 0x5920003A, ""},      // Y 32/58
     {38, TED_MSG_YES_NO, 0x5920003B, ""},      // Y 32/59
-    {39, TED_MSG_YES_NO, 0x5920000C, ""},      // Y 32/12
+    {39, TED_MSG_YES_NO, 0x5920000C, "d"},     // Y 32/12: replacements
     {40, TED_MSG_STATEMENT, 0x5320002B, ""},   // S 32/43
     {41, TED_MSG_STATEMENT, 0x5320002D, ""},   // S 32/45
     {42, TED_MSG_STATEMENT, 0x53200039, ""},   // S 32/57
@@ -91,7 +91,6 @@ constexpr ted_msg_code_row kCodes[] = {
     {52, TED_MSG_QUESTION, 0x51200037, "s"},   // Q 32/55: file
     {53, TED_MSG_STATEMENT, 0x53200038, "s"},  // S 32/56: file
     {54, TED_MSG_CANCEL, 0x43200023, "s"},     // C 32/35: file
-    {66, TED_MSG_STATEMENT, 0x53200044, "s"},  // S 32/68: command not in this build
 };
 
 constexpr int kFileOpenCode = 25;

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "clrw/clr.h"
+#include "tedw/dsp/tedd_color.h"
 #include "tedw/dsp/tedd_internal.h"
+#include "tedw/teds.h"
 
 #define TED_UNIT "teddinst"
 
@@ -91,8 +93,10 @@ ted_dsp_id ted_d_draw_create_inst(HWND hwnd, HDC hdc, ted_doc_id db_id, ted_err_
   d.err_id = err_id;
   d.ok_to_draw = 1;
   d.live = true;
-  // Syntax colouring comes with the colour schemes; windows show plain text.
-  d.syntax_coloring = 0;
+  // The first syntax-colouring setting, and the class colours for this
+  // display's device.
+  d.syntax_coloring = ted_s_schm_syntax_coloring_is_on();
+  ted_s_schm_map_token_classes_to_colorrefs(hdc);
   ted_d_text_init_inst(id);
   ted_d_map_init_inst(id);
   ted_d_draw_color_change(id, 0);
@@ -111,6 +115,13 @@ void ted_d_draw_delete_inst(ted_dsp_id dsp) {
   ted_dsp_inst* d = ted_d_dsp(dsp);
   if (d == nullptr) return;
   ted_d_map_stop_scroll(dsp);
+  // The window holding the document's colour timer: another window on the
+  // document gets every state at once, the last one just stops it.
+  if (d->syntax_timer_on != 0) {
+    if (ted_d_draw_db_has_other_active_displays(dsp))
+      ted_d_draw_syntax_color_timer(dsp, 1);
+    ted_d_draw_kill_syntax_color_timer(dsp);
+  }
   ted_d_text_delete_inst(dsp);
   d->color_table.clear();
   d->color_table.shrink_to_fit();

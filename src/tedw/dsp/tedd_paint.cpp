@@ -2,15 +2,17 @@
 // background, the invalidation and redisplay that each paint request of
 // the editor's commands asks for, across every window of a document.
 //
-// The colour rows are filled plain (one class for all text) until syntax
-// colouring comes; a row holds the classes of the first 2048 screen
-// columns, and the drawing of a longer line takes the last class for the
-// rest, so that such a line is never seen as a stale row.
+// Before each request the colour states are brought up to date (after an
+// edit, for the lines it touched and those whose start state changed); a
+// row holds the classes of the first 2048 screen columns, and the drawing
+// of a longer line takes the last class for the rest, so that such a line
+// is never seen as a stale row.
 
 #include <algorithm>
 #include <cstring>
 
 #include "clrw/clr.h"
+#include "tedw/dsp/tedd_color.h"
 #include "tedw/dsp/tedd_internal.h"
 
 #define TED_UNIT "teddpain"
@@ -145,24 +147,6 @@ void ted_d_draw_invalidate_all_shared(ted_dsp_id dsp, std::int32_t first, std::i
   }
 }
 
-void ted_d_draw_update_syntax_colors(ted_dsp_id dsp, std::int32_t first, std::int32_t last) {
-  ted_dsp_inst* d = ted_d_dsp(dsp);
-  if (d == nullptr || d->color_table.empty()) return;
-  const std::int32_t top = d->log_win_ref.line;
-  const std::int32_t from = std::max(first, top);
-  const std::int32_t to = std::min({last, ted_d_draw_get_last_visible_line(dsp), top + d->color_rows - 1});
-  std::vector<char> expanded(static_cast<std::size_t>(4001 + d->tab_space + 1));
-  for (std::int32_t line = from; line <= to; ++line) {
-    const char* text = ted_b_get_line(d->db_id, static_cast<std::uint32_t>(line));
-    if (text == nullptr) continue;
-    const int length = ted_d_map_tab_expand(dsp, text, expanded.data());
-    unsigned char* row = &d->color_table[static_cast<std::size_t>(line - top) * d->color_columns];
-    const int coloured = std::min(length, d->color_columns - 1);
-    std::memset(row, 0, static_cast<std::size_t>(coloured));
-    row[coloured] = TED_COLOR_END;
-  }
-}
-
 int ted_d_draw_paint_all(ted_dsp_id dsp, const ted_log_rect* rect) {
   const ted_dsp_inst* d = ted_d_dsp(dsp);
   if (d == nullptr) return 1;
@@ -217,6 +201,24 @@ void ted_d_draw_paint(ted_dsp_id dsp, int type) {
   ted_b_get_free_point(d->db_id, &free_pt);
   ted_b_get_prev_free_point(d->db_id, &prev_free);
   const std::int32_t lines = ted_d_lines(*d);
+  // The colour states: recomputed for an edit, else brought up to the last
+  // visible line.  An edit whose colours reach past its own lines repaints
+  // down to where they stop.
+  std::int32_t color_first = 0, color_last = 0;
+  switch (type) {
+    case TED_PAINT_LOAD:
+    case TED_PAINT_REPLACE_ALL:
+    case TED_PAINT_CUT:
+    case TED_PAINT_PASTE:
+    case TED_PAINT_CHAR:
+    case TED_PAINT_CR:
+    case TED_PAINT_JOIN:
+      ted_d_draw_update_syntax_color_states_on_edit(dsp, &color_first, &color_last, type);
+      break;
+    default:
+      ted_d_draw_update_syntax_color_states(dsp, type);
+      break;
+  }
   switch (type) {
     case TED_PAINT_ALL:
     case TED_PAINT_PAGE_DOWN:
@@ -241,7 +243,10 @@ void ted_d_draw_paint(ted_dsp_id dsp, int type) {
       do_edit(dsp, std::min(prev_anchor.line, anchor.line), anchor.line + 1, type);
       break;
     case TED_PAINT_CHAR:
-      do_edit(dsp, anchor.line, anchor.line, type);
+      if (color_last > anchor.line)
+        do_edit(dsp, anchor.line, color_last, TED_PAINT_CR);
+      else
+        do_edit(dsp, anchor.line, anchor.line, type);
       break;
     case TED_PAINT_CR:
       ted_d_draw_update_logical_coordinates(dsp, anchor.line, 1);
@@ -272,7 +277,7 @@ void ted_d_draw_paint(ted_dsp_id dsp, int type) {
     }
     case TED_PAINT_SCROLL_UP:
     case TED_PAINT_SCROLL_DOWN:
-      ted_d_draw_update_syntax_colors(dsp, 1, ted_d_draw_get_last_visible_line(dsp));
+      ted_d_draw_update_syntax_colors_on_up_down_scroll(dsp, type);
       ted_d_draw_update_window(dsp);
       break;
     case TED_PAINT_SCROLL_LEFT:

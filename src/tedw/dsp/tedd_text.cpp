@@ -13,6 +13,7 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_string.h"
 #include "tedw/dsp/tedd_internal.h"
+#include "tedw/teds.h"
 
 #define TED_UNIT "teddtext"
 
@@ -64,10 +65,7 @@ LOGFONT make_log_font(const char* face, int points) {
   return lf;
 }
 
-COLORREF class_color(unsigned char) {
-  // Every class is plain text until the colour schemes come.
-  return GetSysColor(COLOR_WINDOWTEXT);
-}
+COLORREF class_color(unsigned char cls) { return ted_s_schm_get_colorref_for_tedt_color(cls); }
 
 void invert_cells(ted_dsp_inst& d, ted_dsp_id dsp, std::int32_t line, std::int32_t first, std::int32_t last) {
   if (last <= first) return;

@@ -33,6 +33,7 @@ inline constexpr UINT TED_QLSM_CLOSE = 1026;
 inline constexpr UINT TED_QLSM_QUERY_DESIGN_CHANGE = 1028;
 inline constexpr UINT TED_QLSM_FILE_MODIFIED = 1030;
 inline constexpr UINT TED_QLSM_LOAD_FILE = 1033;
+inline constexpr UINT TED_QLSM_LOCATE = 1034;
 inline constexpr UINT TED_QLSM_MDI_CHILD_ACTIVATE = 1035;
 inline constexpr UINT TED_QLSM_MDI_CHILD_CREATE = 1036;
 inline constexpr UINT TED_QLSM_MDI_CHILD_DESTROY = 1037;
@@ -113,14 +114,6 @@ UINT ted_c_opt_get_menuid_from_size(int size);
 int ted_c_opt_get_size_from_menuid(UINT id);
 void ted_c_opt_text_size(HWND window, int size);
 void ted_c_opt_text_name(HWND window, const char* name);
-// Dragging the selection to move or copy it (points in client pixels).
-void ted_c_sel_drag_drop_start(HWND window, POINT p);
-void ted_c_sel_drag_drop_cont(HWND window, POINT p);
-void ted_c_sel_drag_drop_timer(HWND window);
-void ted_c_sel_drag_drop_end(HWND window, POINT p);
-// The commands this build lacks: 1 when the id is one (the user is told).
-int ted_c_unbuilt_command(HWND window, UINT id);
-inline constexpr int TED_MSG_NOT_BUILT = 66;
 
 // --- Dialogs and printing (tedc_dlg.cpp, tedc_print.cpp) ------------------------------
 int ted_w_dlg_get_view_goto(HWND window, ted_point* cell, int focus_line);

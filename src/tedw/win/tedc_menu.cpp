@@ -20,6 +20,7 @@
 #include "mw/mw_windows.h"
 #include "prtw/prt.h"
 #include "tedw/win/tedc_internal.h"
+#include "tedw/win/tedc_more.h"
 #include "tlmw/tlm.h"
 
 #define TED_UNIT "tedcmenu"
@@ -422,7 +423,7 @@ int ted_c_proc_other_command(HWND window, UINT id) {
         ted_c_opt_text_name(window, ted_d_text_get_font_name_from_menuid(id));
       } else if (id > 0x4600 && id <= 0x4660) {
         ted_c_opt_text_size(window, ted_c_opt_get_size_from_menuid(id));
-      } else if (ted_c_unbuilt_command(window, id) == 0) {
+      } else if (ted_c_more_command(window, id) == 0) {
         ted_u_err_must(0, TED_MUST_GENERAL, TED_UNIT, __LINE__);
         return 0;
       }

@@ -10,7 +10,10 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_ui.h"
 #include "hlpw/hlp.h"
+#include "tedw/dsp/tedd_color.h"
+#include "tedw/win/tedc_asg.h"
 #include "tedw/win/tedc_internal.h"
+#include "tedw/win/tedc_more.h"
 
 namespace {
 
@@ -425,7 +428,7 @@ void on_lbutton_down(HWND window, ted_window_record& r, WPARAM wparam, LPARAM lp
     // A press inside the selection drags it: Ctrl copies, else it moves.
     r.drag_move = column ? 0 : 1;
     r.state = 6;
-    ted_c_sel_drag_drop_start(window, p);
+    ted_c_sel_drag_drop_start(window, MAKELPARAM(p.x, p.y));
     return;
   }
   ted_c_text_remove_selection(window);
@@ -669,6 +672,10 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
       ted_c_sys_file_later(window);
       return 0;
     case WM_TIMER:
+      if (wparam == TED_SYNTAX_TIMER) {
+        ted_d_draw_syntax_color_timer(r->dsp_id, 0);
+        return 0;
+      }
       if (r->state == 3 && wparam != 2)
         ted_c_sel_text_timer(window);
       else if (r->state == 5 && wparam != 2)
@@ -706,9 +713,9 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
       break;
     case WM_MOUSEMOVE:
       if (r->state == 6) {
+        // The drag takes the direction against the pointer recorded before.
         const POINT p = rounded(*r, lparam, 0);
-        ted_d_map_set_pointer(r->dsp_id, MAKELPARAM(p.x, p.y), 1);
-        ted_c_sel_drag_drop_cont(window, p);
+        ted_c_sel_drag_drop_cont(window, MAKELPARAM(p.x, p.y));
         return 0;
       }
       if (r->state != 4) {
@@ -723,7 +730,8 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
         return 0;
       }
       if (r->state == 6 && message == WM_LBUTTONUP) {
-        ted_c_sel_drag_drop_end(window, rounded(*r, lparam, 0));
+        const POINT p = rounded(*r, lparam, 0);
+        ted_c_sel_drag_drop_end(window, MAKELPARAM(p.x, p.y));
         r->state = 0;
         return 0;
       }
@@ -852,8 +860,12 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
       if (r->state != 0) break;
       SendMessage(window, WM_COMMAND, 0x4010, 0);
       return 0;
-    case kQlsmLocate:
+    case kQlsmLocate: {
+      const auto* at = reinterpret_cast<const hrw_location*>(lparam);
+      if (at != nullptr) ted_c_find_node(window, at->line, at->column, at->node_name);
+      r->state = 0;
       return 0;
+    }
     default:
       break;
   }

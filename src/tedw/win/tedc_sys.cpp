@@ -8,6 +8,8 @@
 
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_ui.h"
+#include "acf/acf.h"
+#include "tedw/teds.h"
 #include "tedw/win/tedc_internal.h"
 
 HWND ted_mdi_frame_window = nullptr;
@@ -32,6 +34,8 @@ void ted_c_sys_init() {
   ted_b_init();
   ted_d_draw_init();
   ted_w_wgt_init(ted_current_instance);
+  ted_s_schm_set_acf_keyword_source(acf_get_all_valid_acf_keywords);
+  ted_s_schm_check_for_token_file();
 }
 
 void ted_c_sys_end() {
@@ -80,6 +84,8 @@ ted_dsp_id new_display(HWND window, ted_doc_id db, ted_err_id err) {
 int ted_c_sys_create_inst(HWND window) {
   ted_window_record* r = ted_c_rec(window);
   if (r == nullptr) return 0;
+  // The first window loads the colour schemes (later ones find them loaded).
+  ted_s_main_init_syntax_coloring();
   const ted_err_id err = ted_u_err_create_inst();
   const ted_mem_id mem = err != 0 ? ted_u_mem_create_inst(err) : 0;
   const ted_io_id io = err != 0 ? ted_u_io_create_inst(err) : 0;
@@ -143,6 +149,8 @@ void ted_c_sys_delete_inst(HWND window) {
   if (r == nullptr) return;
   if (r->dsp_id != 0) ted_d_draw_delete_inst(r->dsp_id);
   release_document(r->db_id, r->io_id, r->err_id, r->mem_id);
+  // The last window frees the colour schemes.
+  if (number_of_windows <= 1) ted_s_main_close_syntax_coloring();
   r->db_id = 0;
   r->dsp_id = 0;
   r->err_id = 0;

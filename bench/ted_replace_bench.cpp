@@ -1,0 +1,148 @@
+// The text editor's find and colouring on large files.
+//  - Replace All (no confirmation) of "target" by "result" in a 200,000-line
+//    file holding 100,000 matches, in a text window, beside GNU sed -i doing
+//    the same on a copy of the file in the same run (target: within 3 times).
+//  - The colour states of every line of a 1,000,000-line OHDL file, by the
+//    installed token file's scheme, beside reading the file into a document
+//    (target: within 2 times).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "genlib/ge_cfg.h"
+#include "genlib/ge_module.h"
+#include "genlib/ge_path.h"
+#include "mw/mw_box.h"
+#include "mw/mw_windows.h"
+#include "support/qls_scratch.h"
+#include "tedw/teds.h"
+#include "tedw/win/tedc_more.h"
+
+namespace {
+
+int quiet_box(HWND, LPCSTR, LPCSTR, UINT style) { return MwMessageBoxDefaultAnswer(style); }
+
+std::string scratch(const std::string& name) { return qls_scratch::scratch_dir() + "/" + name; }
+
+void write(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+HWND start() {
+  static HWND window = [] {
+    setenv("QUELLIS_INI", qls_scratch::scratch_dir().c_str(), 1);
+    MwSetMessageBoxHook(quiet_box);
+    ge_set_module_table_query(
+        [](std::string_view p) { return p == "ted" || p == "sy" || p == "msg" || p == "ge"; });
+    ge_set_exe_path(TED_BENCH_BIN_DIR "/quellis");
+    MwSetScreenSize(1600, 1200);
+    ted_qls_init(nullptr, nullptr, nullptr);
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += i % 2 == 0 ? "  a = target & b;\n" : "  c = d # e;\n";
+    write(scratch("replace.tdf"), text);
+    std::string ohdl;
+    for (int i = 0; i < 1000000; ++i)
+      ohdl += i % 50 == 0  ? "% a comment of the design %\n"
+              : i % 7 == 0 ? "IF a THEN q = b; ELSE q = c; END IF;\n"
+                           : "\tcount[7..0] = count[7..0] + 1; -- next\n";
+    write(scratch("states.tdf"), ohdl);
+    return CreateWindow(TED_CLASS_NAME, "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr,
+                        nullptr);
+  }();
+  return window;
+}
+
+void load(HWND w, const std::string& path) {
+  static std::intptr_t hrw = 7;
+  ted_window_record* r = ted_c_rec(w);
+  if (r->hrw_id != 0) {
+    editor_file_request q{0, r->hrw_id, ted_b_get_filename(r->db_id)};
+    SendMessage(w, TED_QLSM_UNLOAD_FILE, 0, reinterpret_cast<LPARAM>(&q));
+  }
+  editor_file_request q{0, ++hrw, path.c_str()};
+  SendMessage(w, TED_QLSM_LOAD_FILE, 0, reinterpret_cast<LPARAM>(&q));
+}
+
+void BM_TedReplaceAll(benchmark::State& state) {
+  HWND w = start();
+  for (auto _ : state) {
+    state.PauseTiming();
+    load(w, scratch("replace.tdf"));
+    ted_window_record* r = ted_c_rec(w);
+    ted_b_set_find_str(r->db_id, "target");
+    ted_b_set_confirm(r->db_id, 0);
+    ted_b_set_search_down(r->db_id, 1);
+    ted_b_set_whole_word(r->db_id, 0);
+    ted_b_set_confirm_search(r->db_id, 0);
+    ted_b_prepare_undo(r->db_id);
+    state.ResumeTiming();
+    const int replaced = ted_find_replace(w, "result");
+    state.counters["replaced"] = replaced;
+  }
+}
+
+void BM_SedReplaceBaseline(benchmark::State& state) {
+  start();
+  const std::string copy = scratch("replace_copy.tdf");
+  const std::string command = "sed -i 's/target/result/g' " + copy;
+  if (std::system("sed --version > /dev/null 2>&1") != 0) {
+    state.SkipWithError("not measured: sed is missing");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::system(("cp " + scratch("replace.tdf") + " " + copy).c_str());
+    state.ResumeTiming();
+    if (std::system(command.c_str()) != 0) state.SkipWithError("failed");
+  }
+}
+
+void BM_TedColorStates(benchmark::State& state) {
+  HWND w = start();
+  load(w, scratch("states.tdf"));
+  const ted_doc_id db = ted_c_rec(w)->db_id;
+  if (ted_b_get_color_scheme(db) == nullptr) {
+    state.SkipWithError("not measured: no colour scheme for tdf (is tedsdflt.tok installed?)");
+    return;
+  }
+  const std::int32_t lines = ted_b_get_max_lines(db);
+  for (auto _ : state) {
+    ted_b_set_color_state_region_start(db, 1);
+    ted_b_set_color_state_region_end(db, lines);
+    ted_b_set_color_states_are_valid_flag(db, 0);
+    ted_s_tkpr_set_color_states(db, lines);
+  }
+  state.counters["lines"] = lines;
+}
+
+void BM_TedReadBaseline(benchmark::State& state) {
+  start();
+  for (auto _ : state) {
+    const ted_err_id err = ted_u_err_create_inst();
+    const ted_mem_id mem = ted_u_mem_create_inst(err);
+    const ted_io_id io = ted_u_io_create_inst(err);
+    ted_u_err_set_io_inst_id(err, io);
+    const ted_doc_id doc = ted_b_create_inst(io, mem, err);
+    if (ted_b_read_file(doc, scratch("states.tdf").c_str()) != 1) state.SkipWithError("failed");
+    state.PauseTiming();
+    ted_b_delete_inst(doc);
+    ted_u_mem_delete_inst(mem);
+    ted_u_io_delete_inst(io);
+    ted_u_err_delete_inst(err);
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_TedReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SedReplaceBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TedColorStates)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TedReadBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,590 @@
+// The tokenizer and the colour states.  A line is split into tokens by its
+// document's scheme: a token grows character by character while its text is
+// listed or the characters join by the word rule, so a listed token is one
+// whose whole text is listed when it ends.  Comment and string delimiters
+// drive a small state (inside string 1 or 2, a multi-line or a single-line
+// comment); every line stores the state at its start and, per possible start
+// state, the state at its end, so that a change is carried down the file
+// without reading text until a line's start state agrees again.
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+#include <vector>
+#include <cstring>
+#include <string>
+
+#include "tedw/ted_internal.h"
+#include "tedw/teds.h"
+
+#define TED_UNIT "tedstkgn"
+
+namespace {
+
+// Lower case as the C locale has it.
+inline unsigned char lower(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+}
+
+int plain_class(unsigned char u) {
+  if (u == ' ' || u == '\t' || u == '\n' || u == '\v' || u == '\f' || u == '\r')
+    return TEDE_WHITE_SPACE_CLASS;
+  if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')) return TEDE_TEXT_CLASS;
+  if (u == 0) return TEDE_END_CLASS;
+  return TEDE_ILLEGAL_CHARACTER_CLASS;
+}
+
+// What the tokenizer keeps of a scheme to find its listed tokens quickly:
+// the class of every one-character text, and a trie of the listed texts in
+// lower case, so that a token that is no longer the beginning of any listed
+// text is not looked up again.  A text at a trie end is looked up in the
+// scheme itself, which compares as the scheme says.
+struct scheme_index {
+  const ted_color_scheme* scheme = nullptr;
+  std::uint32_t generation = 0;
+  std::int32_t single[256] = {};
+  struct node {
+    std::vector<std::pair<unsigned char, int>> kids;
+    bool terminal = false;
+  };
+  std::vector<node> trie;
+  std::int32_t first[256] = {};  // the root's children, -1 for none
+  // Bytes a comment or string delimiter can begin with, and whether a
+  // listed text holds a white-space byte (which could join a token across
+  // white space).
+  bool delimiter_first[256] = {};
+  bool white_space_listed = false;
+
+  int child(int at, unsigned char c) const {
+    if (at < 0) return -1;
+    if (at == 0 && !trie.empty()) return first[c];
+    for (const auto& k : trie[static_cast<std::size_t>(at)].kids)
+      if (k.first == c) return k.second;
+    return -1;
+  }
+  void build(const ted_color_scheme* s) {
+    scheme = s;
+    generation = ted_s_schm_generation;
+    trie.assign(1, node{});
+    for (std::int32_t& f : first) f = -1;
+    for (const ted_token* head : s->token_table)
+      for (const ted_token* t = head; t != nullptr; t = t->next) {
+        int at = 0;
+        for (const char* p = t->text; *p != '\0'; ++p) {
+          const unsigned char c = lower(static_cast<unsigned char>(*p));
+          int next = child(at, c);
+          if (next < 0) {
+            next = static_cast<int>(trie.size());
+            trie[static_cast<std::size_t>(at)].kids.emplace_back(c, next);
+            if (at == 0) first[c] = next;
+            trie.emplace_back();
+          }
+          at = next;
+        }
+        trie[static_cast<std::size_t>(at)].terminal = true;
+        if (t->token_class == TEDE_COMMENT_CLASS || t->token_class == TEDE_STRING_CLASS) {
+          const auto f = static_cast<unsigned char>(t->text[0]);
+          delimiter_first[f] = true;
+          delimiter_first[lower(f)] = true;
+          if (f >= 'a' && f <= 'z') delimiter_first[f - 32] = true;
+        }
+        for (const char* p = t->text; *p != '\0'; ++p)
+          if (plain_class(static_cast<unsigned char>(*p)) == TEDE_WHITE_SPACE_CLASS)
+            white_space_listed = true;
+      }
+    char text[2] = {0, 0};
+    single[0] = 0;
+    for (int c = 1; c < 256; ++c) {
+      text[0] = static_cast<char>(c);
+      single[c] = trie[0].kids.empty() ? 0 : ted_s_schm_determine_existing_token_class(text, s);
+    }
+  }
+};
+
+// The index of a scheme, made again when the scheme's tokens changed.
+const scheme_index* index_of(const ted_color_scheme* s) {
+  if (s == nullptr) return nullptr;
+  static scheme_index cache[8];
+  static int next = 0;
+  for (scheme_index& i : cache)
+    if (i.scheme == s && i.generation == ted_s_schm_generation) return &i;
+  for (scheme_index& i : cache)
+    if (i.scheme == s) {
+      i.build(s);
+      return &i;
+    }
+  scheme_index& i = cache[next];
+  next = (next + 1) % 8;
+  i.build(s);
+  return &i;
+}
+
+// The class of a character alone, by the index.
+int char_class(unsigned char u, const scheme_index* idx) {
+  const int listed = idx != nullptr ? idx->single[u] : 0;
+  return listed != 0 ? listed : plain_class(u);
+}
+
+bool word_class(int c) {
+  return c == TEDE_LEGAL_CHARACTER_CLASS || (c >= 5 && c <= 8) || (c >= 10 && c <= 18);
+}
+
+// Extends a token as ted_s_tkgn_combine_char_with_token does, following the
+// trie node of the token's text (-1: no listed text begins with it).
+int combine(int c, const ted_color_scheme* scheme, const scheme_index* idx, ted_token* token, int p,
+            int* node) {
+  if (p >= TEDC_TOKEN_TEXT || p < 0) return 0;
+  const auto u = static_cast<unsigned char>(c);
+  token->text[p] = static_cast<char>(u);
+  token->text[p + 1] = '\0';
+  if (idx != nullptr) {
+    *node = idx->child(*node, lower(u));
+    if (*node >= 0 && idx->trie[static_cast<std::size_t>(*node)].terminal) {
+      const int listed = ted_s_schm_determine_existing_token_class(token->text, scheme);
+      if (listed != 0) {
+        token->token_class = static_cast<TEDT_TOKEN_CLASS>(listed);
+        return 1;
+      }
+    }
+  }
+  const int t = char_class(u, idx);
+  int yes = 0;
+  if (t == TEDE_COMMENT_CLASS || t == TEDE_STRING_CLASS || t == TEDE_ILLEGAL_CHARACTER_CLASS ||
+      t == TEDE_SYMBOL_CLASS) {
+    yes = 0;
+  } else if (t == TEDE_WHITE_SPACE_CLASS) {
+    yes = token->token_class == TEDE_WHITE_SPACE_CLASS ? 1 : 0;
+  } else if (word_class(t)) {
+    if (word_class(token->token_class)) {
+      token->token_class = TEDE_TEXT_CLASS;
+      yes = 1;
+    }
+  } else {
+    ted_u_err_unexpected(TED_UNIT, __LINE__);
+  }
+  if (yes == 0) token->text[p] = '\0';
+  return yes;
+}
+
+void start_token(unsigned char u, const scheme_index* idx, ted_token* token, int* node) {
+  token->text[0] = static_cast<char>(u);
+  token->text[1] = '\0';
+  token->next = nullptr;
+  token->token_class = static_cast<TEDT_TOKEN_CLASS>(char_class(u, idx));
+  *node = idx != nullptr ? idx->child(0, lower(u)) : -1;
+}
+
+struct tokenizer {
+  char line[TEDC_TOKENIZER_LINE + 1] = {};
+  int pos = 0;
+  bool under_way = false;
+  ted_token token{};  // the token under way
+  int length = 0;
+  ted_token result{};
+  const scheme_index* index = nullptr;
+  int node = -1;
+};
+tokenizer tk;
+
+bool delimiter(int c) { return c == TEDE_COMMENT_CLASS || c == TEDE_STRING_CLASS; }
+
+bool inside(int state) { return state >= TEDE_STRING_1_STATE && state <= TEDE_SINGLE_LINE_COMMENT_STATE; }
+
+int line_count(ted_doc_id document) { return ted_b_get_max_lines(document); }
+
+// The terminal condition: the line's stored start state is what the line
+// above hands it.
+bool terminal(ted_doc_id document, std::int32_t line) {
+  if (line <= 1) return ted_b_get_current_state_at_start_of_line(document, 1) == 0;
+  const int prev_start =
+      ted_b_get_current_state_at_start_of_line(document, static_cast<std::uint32_t>(line - 1));
+  return ted_b_get_current_state_at_start_of_line(document, static_cast<std::uint32_t>(line)) ==
+         ted_b_get_state_at_end_of_line(document, static_cast<std::uint32_t>(line - 1), prev_start);
+}
+
+// Sequential access to a document's stored lines: the next line of the
+// block chain without searching the chain again.
+class line_walk {
+ public:
+  explicit line_walk(ted_doc_id document) : doc_(document) {}
+  ted_line* at(std::int32_t n) {
+    if (!ted_b_doc_live(doc_)) return nullptr;
+    ted_line_table& t = ted_db_inst_table[doc_].info;
+    if (n < 1 || static_cast<std::uint32_t>(n) > t.line_count) return nullptr;
+    if (block_ != 0 && n == line_ + 1) {
+      const ted_lineblock& b = t.blocks[block_];
+      if (slot_ < b.count) {
+        ++slot_;
+        line_ = n;
+        return b.lines[slot_];
+      }
+      if (b.next != 0 && t.blocks[b.next].count >= 1) {
+        block_ = b.next;
+        slot_ = 1;
+        line_ = n;
+        return t.blocks[block_].lines[1];
+      }
+    }
+    std::uint32_t block = 0, slot = 0;
+    if (ted_b_find_line(&t, &ted_db_inst_table[doc_].info_uselist, static_cast<std::uint32_t>(n), &block,
+                        &slot) == 0 ||
+        block == 0)
+      return nullptr;
+    const ted_lineblock& b = t.blocks[block];
+    if (slot == 0 || slot > b.count) return nullptr;
+    block_ = block;
+    slot_ = slot;
+    line_ = n;
+    return b.lines[slot];
+  }
+
+ private:
+  ted_doc_id doc_;
+  std::uint32_t block_ = 0, slot_ = 0;
+  std::int32_t line_ = 0;
+};
+
+// The end states of a stored line, for each start state 0 to 3.
+void read_line(ted_line* l, const ted_color_scheme* scheme);
+
+// The start state a line takes from the line above (none: line 1).
+int start_from(const ted_line* prev) { return prev != nullptr ? prev->end_state[prev->start_state & 3] : 0; }
+
+}  // namespace
+
+// --- Tokenizer ---------------------------------------------------------------------------------
+
+void ted_s_tkgn_tokenize_char(int c, const ted_color_scheme* scheme, ted_token* token) {
+  const auto u = static_cast<unsigned char>(c);
+  token->text[0] = static_cast<char>(u);
+  token->text[1] = '\0';
+  token->next = nullptr;
+  int cls = scheme != nullptr && u != 0 ? ted_s_schm_determine_existing_token_class(token->text, scheme) : 0;
+  if (cls == 0) {
+    if (u == ' ' || u == '\t' || u == '\n' || u == '\v' || u == '\f' || u == '\r')
+      cls = TEDE_WHITE_SPACE_CLASS;
+    else if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'))
+      cls = TEDE_TEXT_CLASS;
+    else if (u == 0)
+      cls = TEDE_END_CLASS;
+    else
+      cls = TEDE_ILLEGAL_CHARACTER_CLASS;
+  }
+  token->token_class = static_cast<TEDT_TOKEN_CLASS>(cls);
+}
+
+int ted_s_tkgn_combine_char_with_token(int c, const ted_color_scheme* scheme, ted_token* token, int p) {
+  if (p >= TEDC_TOKEN_TEXT || p < 0) return 0;
+  token->text[p] = static_cast<char>(c);
+  token->text[p + 1] = '\0';
+  if (scheme != nullptr) {
+    const int listed = ted_s_schm_determine_existing_token_class(token->text, scheme);
+    if (listed != 0) {
+      token->token_class = static_cast<TEDT_TOKEN_CLASS>(listed);
+      return 1;
+    }
+  }
+  ted_token alone{};
+  ted_s_tkgn_tokenize_char(c, scheme, &alone);
+  const int t = alone.token_class;
+  int yes = 0;
+  if (t == TEDE_COMMENT_CLASS || t == TEDE_STRING_CLASS || t == TEDE_ILLEGAL_CHARACTER_CLASS ||
+      t == TEDE_SYMBOL_CLASS) {
+    yes = 0;
+  } else if (t == TEDE_WHITE_SPACE_CLASS) {
+    yes = token->token_class == TEDE_WHITE_SPACE_CLASS ? 1 : 0;
+  } else if (word_class(t)) {
+    if (word_class(token->token_class)) {
+      token->token_class = TEDE_TEXT_CLASS;
+      yes = 1;
+    }
+  } else {
+    ted_u_err_unexpected(TED_UNIT, __LINE__);
+  }
+  if (yes == 0) token->text[p] = '\0';
+  return yes;
+}
+
+const ted_token* ted_s_tkgn_get_next_token(const char* line, const ted_color_scheme* scheme, int* length) {
+  if (line != nullptr) {
+    std::size_t n = 0;
+    while (n < TEDC_TOKENIZER_LINE && line[n] != '\0') ++n;
+    std::memcpy(tk.line, line, n);
+    tk.line[n] = '\0';
+    tk.pos = 0;
+    tk.under_way = false;
+  }
+  tk.index = index_of(scheme);
+  while (tk.line[tk.pos] != '\0') {
+    const int c = static_cast<unsigned char>(tk.line[tk.pos]);
+    if (!tk.under_way) {
+      start_token(static_cast<unsigned char>(c), tk.index, &tk.token, &tk.node);
+      tk.under_way = true;
+      tk.length = 1;
+      ++tk.pos;
+      continue;
+    }
+    if (combine(c, scheme, tk.index, &tk.token, tk.length, &tk.node) != 0) {
+      ++tk.length;
+      ++tk.pos;
+      continue;
+    }
+    const int done = tk.length;
+    std::memcpy(tk.result.text, tk.token.text, 99);
+    tk.result.text[99] = '\0';
+    tk.result.token_class = tk.token.token_class;
+    tk.result.next = nullptr;
+    start_token(static_cast<unsigned char>(c), tk.index, &tk.token, &tk.node);
+    tk.length = 1;
+    ++tk.pos;
+    if (length != nullptr) *length = done;
+    return &tk.result;
+  }
+  if (tk.under_way) {
+    tk.under_way = false;
+    std::memcpy(tk.result.text, tk.token.text, 99);
+    tk.result.text[99] = '\0';
+    tk.result.token_class = tk.token.token_class;
+    tk.result.next = nullptr;
+    if (length != nullptr) *length = tk.length;
+    return &tk.result;
+  }
+  tk.result = ted_token{};
+  tk.result.token_class = TEDE_END_CLASS;
+  if (length != nullptr) *length = 0;
+  return &tk.result;
+}
+
+// --- The state step -------------------------------------------------------------------------------
+
+#undef TED_UNIT
+#define TED_UNIT "tedstkpr"
+
+int ted_s_tkpr_next_state(int state, const ted_token& token, const ted_color_scheme* scheme) {
+  if (!delimiter(token.token_class)) return state;
+  if (inside(state)) return ted_s_schm_token_matches_start_token(state, token.text, scheme) != 0 ? 0 : state;
+  return ted_s_schm_is_start_token(token.text, scheme);
+}
+
+namespace {
+
+void read_line(ted_line* l, const ted_color_scheme* scheme) {
+  int states[4] = {0, 1, 2, 3};
+  int length = 0;
+  // Only delimiters move the states.  Unless a listed text holds white
+  // space, a token begins afresh after white space, so the tokens from the
+  // last white space before the first byte that can begin a delimiter are
+  // those of the whole line; a line without such a byte keeps its states.
+  const char* text = l->text();
+  char part[TEDC_TOKENIZER_LINE + 1];
+  const scheme_index* idx = index_of(scheme);
+  if (idx != nullptr && !idx->white_space_listed) {
+    std::size_t n = 0;
+    while (n < TEDC_TOKENIZER_LINE && text[n] != '\0') ++n;
+    std::size_t i = 0;
+    while (i < n && !idx->delimiter_first[static_cast<unsigned char>(text[i])]) ++i;
+    if (i == n) {
+      for (int start = 0; start < 4; ++start) l->end_state[start] = static_cast<std::uint8_t>(start);
+      return;
+    }
+    while (i > 0 && plain_class(static_cast<unsigned char>(text[i - 1])) != TEDE_WHITE_SPACE_CLASS) --i;
+    std::memcpy(part, text + i, n - i);
+    part[n - i] = '\0';
+    text = part;
+  }
+  for (const ted_token* t = ted_s_tkgn_get_next_token(text, scheme, &length);
+       t->token_class != TEDE_END_CLASS; t = ted_s_tkgn_get_next_token(nullptr, scheme, &length)) {
+    if (!delimiter(t->token_class)) continue;
+    for (int& s : states) {
+      s = ted_s_tkpr_next_state(s, *t, scheme);
+      if (s == TEDE_NO_START_STATE) s = 0;
+    }
+  }
+  for (int start = 0; start < 4; ++start) {
+    int s = states[start];
+    if (s == TEDE_SINGLE_LINE_COMMENT_STATE || s == TEDE_NO_START_STATE) s = 0;
+    l->end_state[start] = static_cast<std::uint8_t>(s);
+  }
+}
+
+}  // namespace
+
+void ted_s_tkpr_set_next_states_for_line(ted_doc_id document, const ted_color_scheme* scheme,
+                                         std::int32_t line) {
+  ted_line* l = ted_b_get_memline(document, static_cast<std::uint32_t>(line));
+  if (l != nullptr) read_line(l, scheme);
+}
+
+void ted_s_tkpr_set_current_color_state_for_line(ted_doc_id document, std::int32_t line) {
+  int state = 0;
+  if (line > 1) {
+    const auto prev = static_cast<std::uint32_t>(line - 1);
+    state = ted_b_get_state_at_end_of_line(document, prev,
+                                           ted_b_get_current_state_at_start_of_line(document, prev));
+  }
+  ted_b_set_current_state_at_start_of_line(document, static_cast<std::uint32_t>(line), state);
+}
+
+std::int32_t ted_s_tkpr_set_color_states(ted_doc_id document, std::int32_t last) {
+  const ted_color_scheme* scheme = ted_b_get_color_scheme(document);
+  const std::int32_t n = line_count(document);
+  if (scheme == nullptr) {
+    ted_b_set_color_states_are_valid_flag(document, 1);
+    return n;
+  }
+  const std::int32_t s = std::max(1, ted_b_get_color_state_region_start(document));
+  const std::int32_t e = ted_b_get_color_state_region_end(document);
+  last = std::min(last, n);
+  if (s <= last) ted_b_set_color_states_are_valid_flag(document, 0);
+  line_walk walk(document);
+  ted_line* prev = s > 1 ? walk.at(s - 1) : nullptr;
+  std::int32_t line = s;
+  while (line <= e && line <= last) {
+    ted_line* l = walk.at(line);
+    if (l == nullptr) break;
+    read_line(l, scheme);
+    l->start_state = static_cast<std::uint8_t>(start_from(prev));
+    prev = l;
+    ++line;
+  }
+  if (line > e) ted_b_set_color_state_region_end(document, 1);
+  while (line <= last) {
+    ted_line* l = walk.at(line);
+    if (l == nullptr) break;
+    // The terminal condition: the stored start state is what the line above
+    // hands down, so every later line is consistent.
+    if (line > 1 && l->start_state == start_from(prev)) {
+      line = n + 1;
+      break;
+    }
+    l->start_state = static_cast<std::uint8_t>(start_from(prev));
+    prev = l;
+    ++line;
+  }
+  if (line > n) ted_b_set_color_states_are_valid_flag(document, 1);
+  ted_b_set_color_state_region_start(document, std::min(line, n));
+  return line;
+}
+
+std::int32_t ted_s_tkpr_set_color_states_on_edit(ted_doc_id document, std::int32_t first, std::int32_t last,
+                                                 std::int32_t visible) {
+  const ted_color_scheme* scheme = ted_b_get_color_scheme(document);
+  if (scheme == nullptr) {
+    ted_b_set_color_states_are_valid_flag(document, 1);
+    return last;
+  }
+  const std::int32_t n = line_count(document);
+  visible = std::min(visible, n);
+  last = std::min(last, n);
+  first = std::max(1, std::min(first, n));
+  const std::int32_t rs = ted_b_get_color_state_region_start(document);
+  if (last >= visible || rs <= last) {
+    ted_b_set_color_state_region_start(document, std::min(rs, first));
+    ted_b_set_color_state_region_end(document, std::max(ted_b_get_color_state_region_end(document), last));
+    return ted_s_tkpr_set_color_states(document, visible);
+  }
+  for (std::int32_t line = first; line <= last; ++line) {
+    ted_s_tkpr_set_next_states_for_line(document, scheme, line);
+    ted_s_tkpr_set_current_color_state_for_line(document, line);
+  }
+  std::int32_t line = last + 1;
+  bool met = false;
+  while (line <= visible) {
+    if (terminal(document, line)) {
+      met = true;
+      break;
+    }
+    ted_s_tkpr_set_current_color_state_for_line(document, line);
+    ++line;
+  }
+  if (!met && line > visible) {
+    ted_b_set_color_state_region_start(document, std::min(line, n));
+    ted_b_set_color_states_are_valid_flag(document, 0);
+  }
+  return line;
+}
+
+void ted_s_tkpr_update_current_color_states(ted_doc_id document, std::int32_t line) {
+  const std::int32_t rs = ted_b_get_color_state_region_start(document);
+  if (line > rs) {
+    ted_u_err_assert("start_line <= color_state_region_start", TED_UNIT, __LINE__);
+    return;
+  }
+  const std::int32_t n = line_count(document);
+  for (; line >= 1 && line <= n && line < rs; ++line)
+    ted_s_tkpr_set_current_color_state_for_line(document, line);
+}
+
+int ted_s_tkpr_color_states_are_valid(ted_doc_id document) {
+  return ted_b_get_color_states_are_valid_flag(document);
+}
+
+// --- Colour rows ----------------------------------------------------------------------------------
+
+void ted_s_tkpr_fill_rows(ted_doc_id document, int syntax, int tab_width, std::int32_t first,
+                          std::int32_t last, unsigned char* row, int columns) {
+  if (first > last) return ted_u_err_assert("start_line <= end_line", TED_UNIT, __LINE__);
+  if (last > ted_b_get_max_lines(document))
+    return ted_u_err_assert("end_line <= ted_b_get_max_lines(dsp->db_id)", TED_UNIT, __LINE__);
+  const ted_color_scheme* scheme = syntax != 0 ? ted_b_get_color_scheme(document) : nullptr;
+  std::string expanded;
+  expanded.resize(static_cast<std::size_t>(4001 + tab_width + 1));
+  const int limit = columns - 1;  // coloured columns before the end mark
+  int state = scheme != nullptr
+                  ? ted_b_get_current_state_at_start_of_line(document, static_cast<std::uint32_t>(first))
+                  : 0;
+  int colour = inside(state) ? ted_s_schm_get_class_for_comment_or_string(state, scheme) : TEDE_TEXT_CLASS;
+  for (std::int32_t line = first; line <= last; ++line, row += columns) {
+    const char* text = ted_b_get_line(document, static_cast<std::uint32_t>(line));
+    if (text == nullptr) {
+      row[0] = 255;
+      continue;
+    }
+    const int width = ted_u_util_tab_expand(text, expanded.data(), tab_width);
+    if (scheme == nullptr) {
+      const int n = std::min(width, limit);
+      std::memset(row, TEDE_TEXT_CLASS, static_cast<std::size_t>(n));
+      row[n] = 255;
+      continue;
+    }
+    int col = 0;
+    int length = 0;
+    for (const ted_token* t = ted_s_tkgn_get_next_token(expanded.c_str(), scheme, &length);
+         t->token_class != TEDE_END_CLASS; t = ted_s_tkgn_get_next_token(nullptr, scheme, &length)) {
+      if (delimiter(t->token_class)) {
+        if (inside(state)) {
+          if (ted_s_schm_token_matches_start_token(state, t->text, scheme) != 0) state = 0;
+        } else {
+          state = ted_s_schm_is_start_token(t->text, scheme);
+          colour = t->token_class;
+        }
+      } else if (!inside(state)) {
+        colour = t->token_class;
+      }
+      const int n = std::min(length, limit - col);
+      if (n > 0)
+        std::memset(row + col, ted_s_schm_get_tedt_color_for_class(colour), static_cast<std::size_t>(n));
+      col += n > 0 ? n : 0;
+    }
+    row[col] = 255;
+    if (state == TEDE_SINGLE_LINE_COMMENT_STATE) state = 0;
+    if (!inside(state)) colour = TEDE_TEXT_CLASS;
+  }
+}
+
+int ted_s_tkpr_cell_is_in_comment(ted_doc_id document, ted_point point) {
+  const ted_color_scheme* scheme = ted_b_get_color_scheme(document);
+  if (scheme == nullptr) return 0;
+  const char* text = ted_b_get_line(document, static_cast<std::uint32_t>(point.line));
+  if (text == nullptr) return 0;
+  int state = ted_b_get_current_state_at_start_of_line(document, static_cast<std::uint32_t>(point.line));
+  int offset = 0;
+  int length = 0;
+  for (const ted_token* t = ted_s_tkgn_get_next_token(text, scheme, &length);
+       t->token_class != TEDE_END_CLASS && offset < point.col;
+       t = ted_s_tkgn_get_next_token(nullptr, scheme, &length)) {
+    state = ted_s_tkpr_next_state(state, *t, scheme);
+    offset += length;
+  }
+  return state == TEDE_MULTI_LINE_COMMENT_STATE || state == TEDE_SINGLE_LINE_COMMENT_STATE ? 1 : 0;
+}

@@ -3,6 +3,9 @@
 #include "tedw/win/tedc_asg.h"
 #include "tedw/win/tedc_more.h"
 
+// The dialogs the commands ask through; tests put their own in.
+ted_dialog_calls ted_dialogs = {ted_w_dlg_get_tpl_item, ted_w_dlg_find, ted_w_dlg_replace, ted_w_dlg_confirm};
+
 int ted_c_more_command(HWND window, UINT id) {
   ted_window_record* r = ted_c_rec(window);
   if (r == nullptr) return 0;

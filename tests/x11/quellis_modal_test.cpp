@@ -144,7 +144,7 @@ const Group kGroups[] = {
      {{"ctrl+g", "Go To", "Escape"},
       {"alt+o b", "Tab Stops", "Escape"},
       {"ctrl+p", "Print", "Escape"},
-      {"alt+t o", "Quellis - Text Editor", "Return"}}},
+      {"alt+t o", "OHDL Template", "Escape"}}},
     // The Simulator's run lists its result in a Message Processor window,
     // which the Quellis menu then activates.
     {"MessageProcessor",

@@ -54,6 +54,8 @@ class TextCommands : public ::testing::Test {
   void SetUp() override {
     script_ = std::make_unique<qls_test::DialogScript>();
     old_query_ = ge_set_module_table_query(ted_test::known_module);
+    // The program directory is the installed one: its token file colours the text.
+    ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());
     MwSetScreenSize(1280, 1024);
     MwResetClipboard();
     clp_init();
@@ -464,7 +466,7 @@ TEST_F(TextCommands, GoToAndTabStopsCheckTheirFields) {
   });
   qls_test::key(VK_RETURN);
   at([this] {
-    EXPECT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages().size(), 2u) << ::testing::PrintToString(messages());
     SetDlgItemText(dialog(), 256, "3");
     SetDlgItemText(dialog(), 257, "30");
   });
@@ -493,7 +495,7 @@ TEST_F(TextCommands, GoToAndTabStopsCheckTheirFields) {
   qls_test::key(VK_RETURN);
   command(w, 0x4701);
   EXPECT_TRUE(qls_test::DialogScript::finished());
-  EXPECT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages().size(), 2u) << ::testing::PrintToString(messages());
   EXPECT_TRUE(boxed("tab width"));
   EXPECT_EQ(ted_d_map_get_tab_space(rec(w).dsp_id), 16);
   EXPECT_STREQ(ge_get_app_cfg("Text Editor", "TED_TAB_SIZE"), "16");

@@ -44,6 +44,13 @@ inline LRESULT CALLBACK frame_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(hwnd, msg, wp, lp);
 }
 
+// The boxes of the toolbar's lookups, which have no toolbar in a test, are
+// not the window's: they are left out of those recorded.
+inline int box_hook_without_toolbar(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
+  if (text != nullptr && std::string(text).find("cannot find the Supervisor") != std::string::npos) return IDOK;
+  return msg_test::box_hook(owner, text, caption, style);
+}
+
 class TextWindow : public ::testing::Test {
  public:
  protected:
@@ -58,6 +65,7 @@ class TextWindow : public ::testing::Test {
     old_query_ = ge_set_module_table_query(ted_test::known_module);
     MwResetWindows();
     MwRegisterControls();
+    MwSetMessageBoxHook(box_hook_without_toolbar);
     MwSetScreenSize(1280, 1024);
     MwResetClipboard();
     clp_init();

@@ -37,20 +37,15 @@
 #include "mux/mux_support.h"
 #include "bench_verdict.h"
 #include "nextpnr_peer.h"
+#include "olm_bench_part.h"
 #include "olm/olm_internal.h"
 #include "support/mux_lab_design.h"
 
 namespace {
 
-constexpr const char* kPart = "LM0896J84";
+using olm_bench::kPart;
 constexpr int kRoutes = 5;
 constexpr int kNextpnrTimeout = 300;  // seconds
-
-void print_message(msg_id id, const char* text) {
-  if (text == nullptr || static_cast<char>(id >> 24) == 'D') return;
-  const char* visible = std::strchr(text, '\2');
-  std::fprintf(stderr, "[%08x] %s\n", static_cast<unsigned>(id), visible != nullptr ? visible + 1 : text);
-}
 
 const char* kind_name(int code) {
   switch (code) {
@@ -67,58 +62,14 @@ const char* kind_name(int code) {
   }
 }
 
-class Part {
+// The part, and its old-flavour routing architecture as plain wires.
+class Part : public olm_bench::Part {
  public:
-  Part() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = std::string(tmp != nullptr ? tmp : "/tmp") + "/olm_route_bench_XXXXXX";
-    std::vector<char> dir(base.begin(), base.end());
-    dir.push_back('\0');
-    if (mkdtemp(dir.data()) == nullptr) std::abort();
-    dir_ = dir.data();
-    ::setenv("QUELLIS_INI", dir_.c_str(), 1);
-    const char* bin = std::getenv("QLS_BIN_DIR");
-    const std::string bin_dir = bin != nullptr ? bin : QLS_BIN_DIR_DEFAULT;
-    ge_set_exe_path((bin_dir + "/quellis").c_str());
-    ge_set_src_path((dir_ + "/top.tdf").c_str());
-    ge_open_ddf(&ddf_, kPart);
-    if (db_begin() != 1) std::abort();
-    part_record_ = db_malloc_record(DBRT_PART, sizeof(db_part));
-    std::strcpy(db_rec<db_part>(part_record_)->part_name, kPart);
-    std::strcpy(db_rec<db_part>(part_record_)->pof, "top");
-    mux_lab::FakeChip::install();
-    mux_fitter_services services = mux_get_fitter_services();
-    services.place_and_assign_pin = [](fit_cell* c, int vpin) { c->pin = vpin; };
-    services.unassign_pin = [](fit_cell* c) { c->pin = 0; };
-    mux_set_fitter_services(services);
-    olm_register_string_table();
-    olm_set_report_observer(print_message);
-    try {
-      mux_ddf = &ddf_;
-      mux_create_device(kPart, 0);  // the design generator's sizes
-      olm_init_device_info(part_record_, &ddf_, 0);
-      loaded_ = read_graph(bin_dir + "/olm/" + olm_loaded_device + ".maf");
-    } catch (const mux_stopped&) {
-    } catch (const olm_stopped&) {
-    }
-  }
-  ~Part() {
-    try {
-      olm_free_design_info();
-      olm_clean_up();
-      mux_clean_up();
-    } catch (...) {
-    }
-    db_end();
-    ge_close_ddf(&ddf_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  bool loaded() const { return loaded_; }
+  Part() { graph_read_ = loaded() && read_graph(maf_path()); }
+  bool ready() const { return graph_read_; }
   const nextpnr_peer::Wires& wires() const { return wires_; }
 
  private:
-  // The routing architecture the router loaded, as plain wires.
   bool read_graph(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -141,10 +92,7 @@ class Part {
     return true;
   }
 
-  std::string dir_;
-  ddf ddf_{};
-  std::int32_t part_record_ = 0;
-  bool loaded_ = false;
+  bool graph_read_ = false;
   nextpnr_peer::Wires wires_;
 };
 
@@ -223,7 +171,7 @@ nextpnr_peer::Routed collect(const nextpnr_peer::Wires& w) {
 
 void BM_RouteLM0896(benchmark::State& state) {
   static Part part;
-  if (!part.loaded()) {
+  if (!part.ready()) {
     state.SkipWithError("the part's routing architectures do not load");
     return;
   }

@@ -15,101 +15,12 @@
 #include "support/qls_testutil.h"
 #include "tedw/tests/ted_script.h"
 #include "tedw/win/tedc_internal.h"
+#include "tedw/win/tests/tedc_win_fixture.h"
 
 namespace {
 
-std::vector<UINT>& frame_log() {
-  static std::vector<UINT> log;
-  return log;
-}
-
-// The shell's frame as the window sees it: tasks never run, the rest logged.
-LRESULT CALLBACK frame_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg >= 1024 && msg <= 1085) {
-    frame_log().push_back(msg);
-    return 0;
-  }
-  return DefWindowProc(hwnd, msg, wp, lp);
-}
-
-class TextWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    old_query_ = ge_set_module_table_query(ted_test::known_module);
-    MwResetWindows();
-    MwRegisterControls();
-    MwSetScreenSize(1280, 1024);
-    MwResetClipboard();
-    clp_init();
-    frame_log().clear();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = frame_proc;
-    wc.lpszClassName = "tedc_test_frame";
-    RegisterClass(&wc);
-    frame_ = CreateWindow("tedc_test_frame", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_EQ(ted_qls_init(frame_, nullptr, nullptr), 1);
-    ted_mdi_frame_window = frame_;
-    ted_mdi_client_window = nullptr;
-  }
-  void TearDown() override {
-    for (HWND w : windows_)
-      if (IsWindow(w)) DestroyWindow(w);
-    ted_qls_exit();
-    ted_mdi_frame_window = nullptr;
-    MwResetWindows();
-    MwResetClipboard();
-    ge_set_module_table_query(old_query_);
-  }
-
-  HWND open_window() {
-    HWND w = CreateWindow(TED_CLASS_NAME, "Text Editor", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
-                          nullptr, nullptr);
-    windows_.push_back(w);
-    return w;
-  }
-  static LRESULT request(HWND w, UINT msg, std::intptr_t hrw, const std::string& path) {
-    editor_file_request r{0, hrw, path.c_str()};
-    return SendMessage(w, msg, 0, reinterpret_cast<LPARAM>(&r));
-  }
-  static void pump() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-  }
-  static void type(HWND w, const std::string& text) {
-    SetFocus(w);
-    for (char c : text) MwInputChar(c);
-    pump();
-  }
-  static void key(HWND w, int vk, std::vector<int> held = {}) {
-    SetFocus(w);
-    for (int k : held) MwInputKey(k, true);
-    MwInputKey(vk, true);
-    MwInputKey(vk, false);
-    for (int k : held) MwInputKey(k, false);
-    pump();
-  }
-  static void command(HWND w, UINT id) { SendMessage(w, WM_COMMAND, id, 0); }
-  // The pixel centre of a cell of the window's display.
-  static LPARAM at(HWND w, ted_point cell) {
-    POINT p{};
-    ted_d_map_log_to_phy(ted_c_rec(w)->dsp_id, cell, &p);
-    ted_point size{};
-    ted_d_text_get_char_size(ted_c_rec(w)->dsp_id, &size);
-    return MAKELPARAM(p.x, p.y + size.line / 2);
-  }
-  static ted_point caret(HWND w) {
-    ted_point a{};
-    ted_b_get_anchor_point(ted_c_rec(w)->db_id, &a);
-    return a;
-  }
-  std::string path(const std::string& name) const { return dir_.file(name); }
-
-  qls_test::TempDir dir_;
-  msg_test::Shell shell_{false};
-  HWND frame_ = nullptr;
-  std::vector<HWND> windows_;
-  ge_module_table_query old_query_ = nullptr;
-};
+using ted_wtest::frame_log;
+using ted_wtest::TextWindow;
 
 TEST_F(TextWindow, AttributesNameTheTextEditor) {
   mapp_attrib_rec a{};

@@ -27,6 +27,7 @@
 #include "mw/mw_box.h"
 #include "mw/mw_windows.h"
 #include "support/qls_scratch.h"
+#include "wed_bench_file.h"
 #include "wedw/wed.h"
 #include "wedw/wed_dsp.h"
 #include "wedw/wed_wnd.h"
@@ -47,50 +48,14 @@ constexpr int kWidth = 1000;  // pixels of the waveform area
 constexpr int kRows = 100;
 constexpr int kChannels = 10;
 constexpr int kBuses = 20;
-constexpr int kBusWidth = 8;
 
 // A channel file of `channels` nodes of `runs` alternating runs of `length`
 // (node k shifted by k units), its rows (each node shown kRows / channels
 // times) and 20 buses of 8 of those nodes.
 std::string write_file(const char* name, int runs, sca_time length) {
   const std::string path = qls_scratch::scratch_dir() + "/" + name;
-  const sca_time end = static_cast<sca_time>(runs) * length;
-  sca_handle h = 0;
-  sca_open_scf(nullptr, path.c_str(), 0, &h, 0);
-  sca_begin_read(h);
-  sca_begin_edit(h);
-  sca_set_channel_end_time(h, end);
-  std::vector<std::uint16_t> ids;
-  std::vector<scf_transition> wave;
-  for (int k = 0; k < kChannels; ++k) {
-    scf_node_info info{};
-    std::snprintf(info.name, sizeof info.name, "n%d", k);
-    info.iob_type = SCA_OUTPUT;
-    std::uint16_t id = 0;
-    sca_create_node(h, &info, 0, &id);
-    wave.clear();
-    wave.push_back(sca_transition(static_cast<sca_time>(k + 1), 0));
-    for (int i = 1; i < runs; ++i) wave.push_back(sca_transition(length, static_cast<std::int16_t>(i & 1)));
-    wave.push_back(sca_transition(length - static_cast<sca_time>(k + 1), static_cast<std::int16_t>(runs & 1)));
-    sca_delete_transitions(h, id, 0, end);
-    sca_insert_transitions(h, wave.data(), wave.size(), id, 0);
-    ids.push_back(id);
-  }
-  for (int b = 0; b < kBuses; ++b) {
-    std::uint16_t members[kBusWidth];
-    for (int m = 0; m < kBusWidth; ++m) members[m] = ids[static_cast<std::size_t>((b + m) % kChannels)];
-    scf_group_info g{};
-    std::snprintf(g.name, sizeof g.name, "bus%d[7..0]", b);
-    g.member_count = kBusWidth;
-    g.members = members;
-    g.display = SCA_HEX;
-    std::uint16_t id = 0;
-    sca_create_group(h, &g, &id);
-  }
-  sca_end_edit(h);
-  sca_write_scf(h);
-  sca_end_read(h);
-  sca_close_scf(h);
+  wed_bench::write_channel_file(path, kChannels, runs, length, SCA_OUTPUT, kBuses,
+                                [](int b, int m) { return (b + m) % kChannels; });
   return path;
 }
 

@@ -13,6 +13,7 @@
 #include "mw/mw_box.h"
 #include "mw/mw_windows.h"
 #include "support/qls_scratch.h"
+#include "wed_bench_file.h"
 #include "wedw/wed.h"
 #include "wedw/wed_dsp.h"
 #include "wedw/wed_wnd.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr int kShownNodes = 50;  // rows of their own
 constexpr int kNodes = kShownNodes + 10 * 8;  // and the buses' members, shown in their buses
 constexpr int kBuses = 10;
-constexpr int kBusWidth = 8;
+constexpr int kBusWidth = wed_bench::kBusWidth;
 constexpr int kRuns = 100000;
 constexpr sca_time kRun = 10;
 
@@ -43,43 +44,8 @@ LRESULT CALLBACK frame_proc(HWND frame, UINT message, WPARAM wparam, LPARAM lpar
 
 std::string write_file() {
   const std::string path = qls_scratch::scratch_dir() + "/scroll.scf";
-  const sca_time end = static_cast<sca_time>(kRuns) * kRun;
-  sca_handle h = 0;
-  sca_open_scf(nullptr, path.c_str(), 0, &h, 0);
-  sca_begin_read(h);
-  sca_begin_edit(h);
-  sca_set_channel_end_time(h, end);
-  std::vector<std::uint16_t> ids;
-  std::vector<scf_transition> wave;
-  for (int k = 0; k < kNodes; ++k) {
-    scf_node_info info{};
-    std::snprintf(info.name, sizeof info.name, "n%d", k);
-    info.iob_type = SCA_INPUT;
-    std::uint16_t id = 0;
-    sca_create_node(h, &info, 0, &id);
-    wave.clear();
-    wave.push_back(sca_transition(static_cast<sca_time>(k + 1), 0));
-    for (int i = 1; i < kRuns; ++i) wave.push_back(sca_transition(kRun, static_cast<std::int16_t>(i & 1)));
-    wave.push_back(sca_transition(kRun - static_cast<sca_time>(k + 1), static_cast<std::int16_t>(kRuns & 1)));
-    sca_delete_transitions(h, id, 0, end);
-    sca_insert_transitions(h, wave.data(), wave.size(), id, 0);
-    ids.push_back(id);
-  }
-  for (int b = 0; b < kBuses; ++b) {
-    std::uint16_t members[kBusWidth];
-    for (int m = 0; m < kBusWidth; ++m) members[m] = ids[static_cast<std::size_t>(kShownNodes + b * kBusWidth + m)];
-    scf_group_info g{};
-    std::snprintf(g.name, sizeof g.name, "bus%d[7..0]", b);
-    g.member_count = kBusWidth;
-    g.members = members;
-    g.display = SCA_HEX;
-    std::uint16_t id = 0;
-    sca_create_group(h, &g, &id);
-  }
-  sca_end_edit(h);
-  sca_write_scf(h);
-  sca_end_read(h);
-  sca_close_scf(h);
+  wed_bench::write_channel_file(path, kNodes, kRuns, kRun, SCA_INPUT, kBuses,
+                                [](int b, int m) { return kShownNodes + b * kBusWidth + m; });
   return path;
 }
 

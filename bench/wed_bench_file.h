@@ -1,0 +1,61 @@
+// The channel file the waveform editor's benches show: `nodes` nodes of
+// `runs` alternating runs of `length` units each (node k shifted by k
+// units, so that no two nodes change together), and `buses` buses of 8 of
+// those nodes, shown in hexadecimal, member m of bus b being node
+// member(b, m).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "scaw/sca.h"
+
+namespace wed_bench {
+
+constexpr int kBusWidth = 8;
+
+template <class Member>
+void write_channel_file(const std::string& path, int nodes, int runs, sca_time length, std::int32_t iob_type,
+                        int buses, Member member) {
+  const sca_time end = static_cast<sca_time>(runs) * length;
+  sca_handle h = 0;
+  sca_open_scf(nullptr, path.c_str(), 0, &h, 0);
+  sca_begin_read(h);
+  sca_begin_edit(h);
+  sca_set_channel_end_time(h, end);
+  std::vector<std::uint16_t> ids;
+  std::vector<scf_transition> wave;
+  for (int k = 0; k < nodes; ++k) {
+    scf_node_info info{};
+    std::snprintf(info.name, sizeof info.name, "n%d", k);
+    info.iob_type = iob_type;
+    std::uint16_t id = 0;
+    sca_create_node(h, &info, 0, &id);
+    wave.clear();
+    wave.push_back(sca_transition(static_cast<sca_time>(k + 1), 0));
+    for (int i = 1; i < runs; ++i) wave.push_back(sca_transition(length, static_cast<std::int16_t>(i & 1)));
+    wave.push_back(sca_transition(length - static_cast<sca_time>(k + 1), static_cast<std::int16_t>(runs & 1)));
+    sca_delete_transitions(h, id, 0, end);
+    sca_insert_transitions(h, wave.data(), wave.size(), id, 0);
+    ids.push_back(id);
+  }
+  for (int b = 0; b < buses; ++b) {
+    std::uint16_t members[kBusWidth];
+    for (int m = 0; m < kBusWidth; ++m) members[m] = ids[static_cast<std::size_t>(member(b, m))];
+    scf_group_info g{};
+    std::snprintf(g.name, sizeof g.name, "bus%d[7..0]", b);
+    g.member_count = kBusWidth;
+    g.members = members;
+    g.display = SCA_HEX;
+    std::uint16_t id = 0;
+    sca_create_group(h, &g, &id);
+  }
+  sca_end_edit(h);
+  sca_write_scf(h);
+  sca_end_read(h);
+  sca_close_scf(h);
+}
+
+}  // namespace wed_bench

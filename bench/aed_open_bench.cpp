@@ -65,51 +65,17 @@ void BM_ReadNamesAndAcf(benchmark::State& state) {
 BENCHMARK(BM_FloorplanOpen)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(7);
 BENCHMARK(BM_ReadNamesAndAcf)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(7);
 
-namespace {
-
-// Keeps each benchmark's time, its median once it has one, for the closing
-// comparison.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      const std::string name = r.run_name.function_name;
-      if (r.aggregate_name == "median") {
-        real_[name] = r.GetAdjustedRealTime();
-        cpu_[name] = r.GetAdjustedCPUTime();
-        medians_.insert(name);
-      } else if (r.aggregate_name.empty() && medians_.count(name) == 0) {
-        real_[name] = r.GetAdjustedRealTime();
-        cpu_[name] = r.GetAdjustedCPUTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto a = real_.find("BM_FloorplanOpen"), b = real_.find("BM_ReadNamesAndAcf");
-    if (a == real_.end() || b == real_.end() || b->second <= 0) return;
-    std::printf("open %9.1f ms, names and .acf read %9.1f ms: ratio %.2f (target 2.0)\n", a->second, b->second,
-                a->second / b->second);
-    bench_verdict::print_times("open beside names and .acf read", a->second, b->second, cpu_[a->first],
-                               cpu_[b->first], 2.0);
-  }
-
- private:
-  std::map<std::string, double> real_, cpu_;
-  std::set<std::string> medians_;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   // Interleaved repetitions unless the command line says otherwise.
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  RatioReporter reporter;
+  bench_verdict::initialize_interleaved(&argc, argv);
+  bench_verdict::MedianReporter reporter([](const bench_verdict::MedianReporter& r) {
+    const char *ours = "BM_FloorplanOpen", *base = "BM_ReadNamesAndAcf";
+    if (!r.has(ours) || !r.has(base) || r.real(base) <= 0) return;
+    std::printf("open %9.1f ms, names and .acf read %9.1f ms: ratio %.2f (target 2.0)\n", r.real(ours), r.real(base),
+                r.real(ours) / r.real(base));
+    bench_verdict::print_times("open beside names and .acf read", r.real(ours), r.real(base), r.cpu(ours),
+                               r.cpu(base), 2.0);
+  });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

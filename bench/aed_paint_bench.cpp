@@ -88,50 +88,16 @@ void BM_BlitViewSizedBitmap(benchmark::State& state) {
 BENCHMARK(BM_PaintLabView)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 BENCHMARK(BM_BlitViewSizedBitmap)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 
-namespace {
-
-// Keeps each benchmark's time, its median once it has one, for the closing
-// comparison.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      const std::string name = r.run_name.function_name;
-      if (r.aggregate_name == "median") {
-        real_[name] = r.GetAdjustedRealTime();
-        cpu_[name] = r.GetAdjustedCPUTime();
-        medians_.insert(name);
-      } else if (r.aggregate_name.empty() && medians_.count(name) == 0) {
-        real_[name] = r.GetAdjustedRealTime();
-        cpu_[name] = r.GetAdjustedCPUTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto a = real_.find("BM_PaintLabView"), b = real_.find("BM_BlitViewSizedBitmap");
-    if (a == real_.end() || b == real_.end() || b->second <= 0) return;
-    std::printf("repaint %9.3f ms, BitBlt %9.3f ms: ratio %.1f (target 20)\n", a->second, b->second,
-                a->second / b->second);
-    bench_verdict::print_times("repaint beside BitBlt", a->second, b->second, cpu_[a->first], cpu_[b->first], 20);
-  }
-
- private:
-  std::map<std::string, double> real_, cpu_;
-  std::set<std::string> medians_;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   // Interleaved repetitions unless the command line says otherwise.
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  RatioReporter reporter;
+  bench_verdict::initialize_interleaved(&argc, argv);
+  bench_verdict::MedianReporter reporter([](const bench_verdict::MedianReporter& r) {
+    const char *ours = "BM_PaintLabView", *base = "BM_BlitViewSizedBitmap";
+    if (!r.has(ours) || !r.has(base) || r.real(base) <= 0) return;
+    std::printf("repaint %9.3f ms, BitBlt %9.3f ms: ratio %.1f (target 20)\n", r.real(ours), r.real(base),
+                r.real(ours) / r.real(base));
+    bench_verdict::print_times("repaint beside BitBlt", r.real(ours), r.real(base), r.cpu(ours), r.cpu(base), 20);
+  });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

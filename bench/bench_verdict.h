@@ -11,6 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,5 +88,37 @@ inline void initialize_interleaved(int* argc, char** argv) {
   for (int k = 0; k < count; ++k) argv[k] = args[static_cast<std::size_t>(k)];
   *argc = count;
 }
+
+// A console reporter that keeps each benchmark's wall and CPU time (in the
+// benchmark's unit): its median once repetitions give one, else its run.
+// `finish` runs after the console's last line, for the closing comparison.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  explicit MedianReporter(std::function<void(const MedianReporter&)> finish) : finish_(std::move(finish)) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      const std::string name = r.run_name.function_name;
+      if (r.aggregate_name == "median") {
+        times_[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+        medians_.insert(name);
+      } else if (r.aggregate_name.empty() && medians_.count(name) == 0) {
+        times_[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    if (finish_) finish_(*this);
+  }
+  bool has(const std::string& name) const { return times_.count(name) != 0; }
+  double real(const std::string& name) const { return has(name) ? times_.at(name).first : 0; }
+  double cpu(const std::string& name) const { return has(name) ? times_.at(name).second : 0; }
+
+ private:
+  std::function<void(const MedianReporter&)> finish_;
+  std::map<std::string, std::pair<double, double>> times_;
+  std::set<std::string> medians_;
+};
 
 }  // namespace bench_verdict

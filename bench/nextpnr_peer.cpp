@@ -105,15 +105,13 @@ void write_netlist(const Wires& g, const Routed& r, const std::string& path) {
 
 }  // namespace
 
+// The graph and, with it, its elements as plain wires.
 Graph::Graph() {
   mux_for_each_element([this](Element* e) {
     index[e] = static_cast<int>(elements.size());
     elements.push_back(e);
   });
-}
-
-Wires Graph::wires() const {
-  Wires w;
+  Wires& w = wires_;
   w.columns = mux_number_of_columns;
   w.labs = mux_number_of_labs;
   const int rows = mux_number_of_rows, columns = mux_number_of_columns;
@@ -131,7 +129,6 @@ Wires Graph::wires() const {
     for (int k = 0; k < e->dests.list_size; ++k) x.dests.push_back(index.at(e->dests.array[k]));
     w.wires.push_back(std::move(x));
   }
-  return w;
 }
 
 long long bound_of(const Wires& w, int source, const std::vector<int>& labs) {
@@ -160,7 +157,7 @@ long long bound_of(const Wires& w, int source, const std::vector<int>& labs) {
 }
 
 Routed collect(const Graph& g, Fallback fallback) {
-  const Wires wires = g.wires();
+  const Wires& wires = g.wires();
   Routed r;
   const std::size_t n = g.elements.size();
   std::vector<char> taken(n, 0);

@@ -36,7 +36,10 @@ struct Graph {
   std::vector<Element*> elements;
   std::unordered_map<const Element*, int> index;
   Graph();  // of the device model loaded now
-  Wires wires() const;
+  const Wires& wires() const { return wires_; }
+
+ private:
+  Wires wires_;  // the elements as plain wires, made with the graph
 };
 
 struct Net {

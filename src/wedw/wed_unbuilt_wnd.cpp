@@ -22,18 +22,6 @@ void not_available(const char* what) {
 
 }  // namespace
 
-__attribute__((weak)) void wed_c_node_invalidate_new_node(wed_ctrl_inst*, int, int) {}
-
-__attribute__((weak)) int wed_c_dlg_create_scf_new_node_dlg(wed_ctrl_inst*, std::uint16_t, scf_node_info*, char*, int,
-                                                            int, int, int, void*, int*) {
-  wed_register_string_table();
-  msg_msg(0, kWedNotAvailable, "The waveform editor's New Node dialog");
-  return 0;
-}
-
-// Node information.
-__attribute__((weak)) void wed_c_node_change_signal_info(HWND, int) {}
-
 // Gestures.
 __attribute__((weak)) void wed_c_drag_node_handle_start(HWND, int, int, int, int, int) {}
 __attribute__((weak)) void wed_c_drag_node_handle_cont(HWND, int, int) {}
@@ -53,18 +41,6 @@ __attribute__((weak)) void wed_c_ovrt_group_start(HWND, int, int) {}
 __attribute__((weak)) void wed_c_ovrt_group_start_persist(HWND, int, int) {}
 __attribute__((weak)) void wed_c_ovrt_group_cont(HWND, int, int) {}
 __attribute__((weak)) void wed_c_ovrt_group_end(HWND) {}
-
-// In-place editing and popups.
-__attribute__((weak)) int wed_c_text_end_cleanup(HWND) { return 0; }
-__attribute__((weak)) int wed_c_text_end(HWND, int) { return 1; }
-__attribute__((weak)) int wed_c_text_node_begin(HWND, int, int, int) { return 0; }
-__attribute__((weak)) int wed_c_text_warea_begin(HWND, int, int, int) { return 0; }
-__attribute__((weak)) void wed_c_opt_signals_popup_menu(HWND, int, int) {}
-__attribute__((weak)) void wed_c_opt_comment_text_popup_menu(HWND, int, int) {}
-__attribute__((weak)) void wed_c_opt_warea_popup_menu(HWND, int, int) {}
-__attribute__((weak)) void wed_c_opt_warea_no_select_popup_menu(HWND, int, int) {}
-__attribute__((weak)) void wed_c_opt_blank_node_or_type_popup_menu(HWND, int, int) {}
-__attribute__((weak)) void wed_c_opt_name_text_popup_menu(HWND, int, int) {}
 
 // Dialogs and edits of the document commands.
 __attribute__((weak)) int wed_o_cmd_end_time(wed_db_id, sca_handle, const sca_time*) { return 0; }
@@ -94,25 +70,9 @@ WED_NOT_AVAILABLE(wed_c_edit_repeat, "Repeat")
 WED_NOT_AVAILABLE(wed_c_edit_grow_shrink, "Grow or Shrink")
 WED_NOT_AVAILABLE(wed_c_edit_edit_text, "Edit Text")
 WED_NOT_AVAILABLE(wed_c_edit_enter_text, "Enter Text")
-WED_NOT_AVAILABLE_1(wed_c_node_insert_node, "Insert Node")
-WED_NOT_AVAILABLE(wed_c_node_edit_node, "Edit Node")
-WED_NOT_AVAILABLE(wed_c_node_sort_names, "Sort Names")
-WED_NOT_AVAILABLE(wed_c_node_create_separator, "Enter Separator")
-WED_NOT_AVAILABLE(wed_c_node_find_node_or_symbol, "Find Node in Design File")
-WED_NOT_AVAILABLE(wed_c_node_find_last_edit, "Find Last Edit")
-WED_NOT_AVAILABLE_1(wed_c_node_find_fled_locate, "Find Node in Floorplan")
 WED_NOT_AVAILABLE(wed_c_grp_enter_group, "Enter Group")
 WED_NOT_AVAILABLE(wed_c_grp_uncombine, "Ungroup")
-WED_NOT_AVAILABLE(wed_c_opt_find_text, "Find Text")
-WED_NOT_AVAILABLE_1(wed_c_opt_cont_find_text, "Find Next")
-WED_NOT_AVAILABLE(wed_c_opt_replace_text, "Search & Replace")
-WED_NOT_AVAILABLE(wed_c_opt_snap_grid, "Snap to Grid")
-WED_NOT_AVAILABLE(wed_c_opt_show_grid, "Show Grid")
-WED_NOT_AVAILABLE(wed_c_opt_grid_size, "Grid Size")
 
 #undef WED_NOT_AVAILABLE
 #undef WED_NOT_AVAILABLE_1
 
-__attribute__((weak)) void wed_c_text_enter_text(HWND, int) {}
-__attribute__((weak)) void wed_c_text_edit_delete_single_char(HWND) {}
-__attribute__((weak)) void wed_c_text_edit_backspace(HWND) {}

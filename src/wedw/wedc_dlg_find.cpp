@@ -108,8 +108,9 @@ void find_init(HWND dialog) {
     check(dialog, kConfirm, c.confirm);
     check(dialog, kAllKinds, c.names && c.states && c.comments);
   } else {
-    if (wed_b_inst_get_file_type(wed_c_dlg_get_dlg_db_id()) == WED_WDF_FILE) check(dialog, kTypes, c.types);
-    else wed_c_dlg_enable_control(dialog, kTypes, 0);
+    // A channel file has no node types to search: the box shows the option but can't change it.
+    check(dialog, kTypes, c.types);
+    if (wed_b_inst_get_file_type(wed_c_dlg_get_dlg_db_id()) != WED_WDF_FILE) wed_c_dlg_enable_control(dialog, kTypes, 0);
     check(dialog, kAllKinds, c.names && c.types && c.states && c.comments);
   }
   wed_c_dlg_enable_control(dialog, kOk, c.pattern[0] != '\0');

@@ -645,7 +645,15 @@ int wed_c_dlg_group_name_dlg(HWND window, char* name, int iob_type, std::uint16_
   wed_edit_group_info.group_id = group_id;
   wed_edit_group_info.create = create;
   wed_edit_group_info.selection = selection;
+  // The name check reads the file: under a read session of its own.
+  const wed_db_id db_id = wed_c_dlg_get_dlg_db_id();
+  const sca_handle h = wed_c_dlg_get_dlg_scf_handle();
+  if (!wed_request_read_scf(db_id, h, 0)) {
+    wed_c_dlg_clear_dlg_db_id();
+    return 0;
+  }
   const int result = ge_dialog_box(wed_instance, "WED_GROUP_NAME_DLG", window, group_proc);
+  wed_end_request_read_scf(db_id, h, 0);
   wed_c_dlg_clear_dlg_db_id();
   if (result != 1) return 0;
   std::strcpy(name, wed_edit_group_info.name);

@@ -438,14 +438,19 @@ struct dialog_scope {
     wed_edit_node.is_wdf = wed_b_inst_get_file_type(ctrl->db_id) == WED_WDF_FILE;
     dlg_db_id = ctrl->db_id;
     dlg_scf_handle = ctrl->scf_handle;
+    // The dialogs read node records and check names: under a read session
+    // of their own (nested in the caller's when it has one).
+    reading = wed_request_read_scf(ctrl->db_id, ctrl->scf_handle, 0) != 0;
   }
   ~dialog_scope() {
+    if (reading) wed_end_request_read_scf(wed_edit_node.db_id, wed_edit_node.scf_handle, 0);
     wed_edit_node = edit_node{};
     dlg_db_id = WED_NULL_INST;
     dlg_scf_handle = WED_NULL_SCF;
   }
   dialog_scope(const dialog_scope&) = delete;
   dialog_scope& operator=(const dialog_scope&) = delete;
+  bool reading = false;
 };
 
 void take_arguments(std::uint16_t node_id, const scf_node_info* node, const char* value, int types_editable,
@@ -528,6 +533,7 @@ int wed_c_dlg_create_wdf_new_node_dlg(HWND window, std::uint16_t node_id, scf_no
   wed_ctrl_inst* ctrl = ctrl_of(window);
   if (ctrl == nullptr) return 0;
   const dialog_scope scope(ctrl);
+  if (!scope.reading) return 0;
   take_arguments(node_id, node, value, types_editable, is_new, multi);
   if (ge_dialog_box(wed_instance, "WED_NEW_NODE_DLG", window, wdf_proc) != 1) return 0;
   wed_edit_node.node.secondary_count = (wed_edit_node.node.attributes == 3 || wed_edit_node.node.attributes == 2) ? 3 : 0;
@@ -543,6 +549,7 @@ int wed_c_dlg_create_scf_new_node_dlg(wed_ctrl_inst* ctrl, std::uint16_t node_id
   register_templates();
   if (ctrl == nullptr) return 0;
   const dialog_scope scope(ctrl);
+  if (!scope.reading) return 0;
   take_arguments(node_id, node, value_text, types_editable, is_new, multi);
   wed_edit_node.netlist = netlist_used;
   if (netlist_used) {

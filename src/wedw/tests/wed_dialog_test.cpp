@@ -1,0 +1,658 @@
+// The waveform editor's node, group, count, clock, sort, find and confirm
+// dialogs driven through their controls in a window under a stand-in shell
+// (headless), the arithmetic and checks behind them, the placement of the
+// confirm box, the find and replace control, the grid options and the
+// in-place edit's finishing rules.
+#include <cstdarg>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "genlib/ge_cfg.h"
+#include "wedw/tests/wed_window_support.h"
+#include "wedw/wedc_dlg_internal.h"
+
+namespace {
+
+using wed_wtest::EditorTest;
+using Step = std::function<void(HWND)>;
+
+// The script of the dialog that runs next: one step a timer tick, on the
+// active dialog; once the steps are done, Escape ends whatever is left open.
+std::vector<Step> script;
+std::size_t next_step = 0;
+
+void run_step(HWND, UINT, UINT, DWORD) {
+  HWND dialog = GetActiveWindow();
+  if (dialog == nullptr) return;
+  if (next_step < script.size()) {
+    script[next_step++](dialog);
+    return;
+  }
+  SendMessage(dialog, WM_COMMAND, 2, 0);
+}
+
+template <class Call>
+int scripted(std::vector<Step> steps, Call call) {
+  script = std::move(steps);
+  next_step = 0;
+  const UINT timer = SetTimer(nullptr, 0, 10, run_step);
+  const int result = call();
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(next_step, script.size()) << "steps left when the dialog ended";
+  script.clear();
+  return result;
+}
+
+// A test clock moving a second on at every look, so that each timer is due.
+DWORD fast_clock() { return wed_wtest::clock_now += 1000; }
+
+void click(HWND d, int id) { SendMessage(GetDlgItem(d, id), BM_CLICK, 0, 0); }
+void type(HWND d, int id, const char* text) {
+  SetDlgItemText(d, id, text);
+  SendMessage(d, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
+}
+bool is_checked(HWND d, int id) { return IsDlgButtonChecked(d, id) == BST_CHECKED; }
+bool is_enabled(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)) != FALSE; }
+std::string text_of(HWND d, int id) {
+  char text[1100] = "";
+  GetDlgItemText(d, id, text, sizeof text);
+  return text;
+}
+std::string cfg(const char* section, const char* key) {
+  const char* value = ge_get_app_cfg(section, key);
+  return value != nullptr ? value : "(none)";
+}
+
+// The text an editor error code shows.
+std::string err_text(int code, ...) {
+  va_list args;
+  va_start(args, code);
+  wed_u_err_set_last_msg(code, args);
+  va_end(args);
+  // Past the message's kind and number, as the box shows it.
+  const std::string text = wed_u_err_get_last_msg();
+  const std::size_t body = text.find('\2');
+  return body == std::string::npos ? text : text.substr(body + 1);
+}
+
+class DialogTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    MwSetClock(fast_clock);
+  }
+  static std::string boxes() {
+    std::string all;
+    for (const std::string& b : wed_wtest::shell.boxes) all += b + "\n";
+    return all;
+  }
+  static bool shown(const std::string& text) { return boxes().find(text) != std::string::npos; }
+  static void command(HWND w, int id) { SendMessage(w, WM_COMMAND, static_cast<WPARAM>(id), 0); }
+  HWND design(const char* description = "end 10000\nnode a in input 0:0\n") {
+    HWND w = open(fixture("d.wdf", description));
+    wed_c_inst_set_hrw_id(w, 0);
+    return w;
+  }
+  HWND channels(const char* description) {
+    HWND w = open(fixture("c.scf", description));
+    wed_c_inst_set_hrw_id(w, 0);
+    return w;
+  }
+  static std::vector<std::string> node_names(HWND w) {
+    std::vector<std::string> names;
+    const sca_handle h = wed_c_inst_get_scf_handle(w);
+    sca_begin_read(h);
+    std::uint16_t at = 0;
+    for (;;) {
+      std::uint16_t id = 0;
+      int found = 0;
+      if (sca_find_node(h, "*", SCA_NO_IOB, at, &id, &found) != SCA_OK || !found) break;
+      scf_node_info info{};
+      sca_get_node_info(h, id, &info);
+      names.emplace_back(info.name);
+      at = id;
+    }
+    sca_end_read(h);
+    return names;
+  }
+};
+
+// --- New Node ----------------------------------------------------------------------------------------
+
+TEST_F(DialogTest, TheTypeButtonsOfANewNodeFollowEachOther) {
+  HWND w = design();
+  scf_node_info node{};
+  node.iob_type = SCA_INPUT;
+  node.attributes = 1;
+  char value[WED_NAME_SIZE] = "";
+  const int ok = scripted(
+      {[](HWND d) {
+         EXPECT_TRUE(is_checked(d, 263));
+         EXPECT_TRUE(is_checked(d, 266));
+         EXPECT_EQ(text_of(d, 262), "0");
+         EXPECT_FALSE(is_enabled(d, 270));  // an INPUT node has no secondary inputs
+         SetDlgItemText(d, 259, "n1");
+         click(d, 264);  // OUTPUT on an INPUT node: COMB, and no INPUT type
+         EXPECT_TRUE(is_checked(d, 269));
+         EXPECT_FALSE(is_enabled(d, 266));
+         click(d, 268);  // REG takes secondary inputs
+         EXPECT_TRUE(is_enabled(d, 270));
+         click(d, 263);  // INPUT again: the REG node becomes INPUT
+         EXPECT_TRUE(is_checked(d, 266));
+         EXPECT_TRUE(is_enabled(d, 266));
+         SetDlgItemText(d, 262, "1");
+         click(d, 267);  // MACHINE replaces a level by X
+         EXPECT_EQ(text_of(d, 262), "X");
+       },
+       [](HWND d) { click(d, 256); }},
+      [&] { return wed_c_dlg_create_wdf_new_node_dlg(w, 0, &node, value, 1, 1, 0); });
+  EXPECT_EQ(ok, 1) << boxes();
+  EXPECT_STREQ(node.name, "n1");
+  EXPECT_EQ(node.iob_type, SCA_INPUT);
+  EXPECT_EQ(node.attributes, WED_MACHINE_ITEM);
+  EXPECT_EQ(node.secondary_count, 3);
+  EXPECT_STREQ(value, "X");
+  EXPECT_EQ(cfg("Waveform Editor", "WED_IO_TYPE"), "INPUT");
+  EXPECT_EQ(cfg("Waveform Editor", "WED_NODE_TYPE"), "MACHINE");
+}
+
+TEST_F(DialogTest, AGroupMemberKeepsItsTypesAndCancelLeavesTheRecord) {
+  HWND w = design();
+  scf_node_info node{};
+  std::strcpy(node.name, "a");
+  node.iob_type = SCA_OUTPUT;
+  node.attributes = 3;
+  node.group_count = 1;
+  const scf_node_info before = node;
+  char value[WED_NAME_SIZE] = "keep";
+  const int ok = scripted({[](HWND d) {
+                             char caption[64] = "";
+                             GetWindowText(d, caption, sizeof caption);
+                             EXPECT_STREQ(caption, "Edit Node");
+                             EXPECT_FALSE(is_enabled(d, 267));
+                             EXPECT_FALSE(is_enabled(d, 264));
+                             EXPECT_FALSE(is_enabled(d, 268));
+                             EXPECT_EQ(text_of(d, 262), "");  // an edited node starts without a value
+                             SetDlgItemText(d, 259, "renamed");
+                             click(d, 257);
+                           }},
+                          [&] { return wed_c_dlg_create_wdf_new_node_dlg(w, 1, &node, value, 0, 0, 0); });
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(std::memcmp(&node, &before, sizeof node), 0);
+  EXPECT_STREQ(value, "keep");
+}
+
+TEST_F(DialogTest, ARefusedDefaultValueKeepsTheDialogOpen) {
+  HWND w = design();
+  scf_node_info node{};
+  node.iob_type = SCA_INPUT;
+  node.attributes = 1;
+  char value[WED_NAME_SIZE] = "";
+  const int ok = scripted({[](HWND d) {
+                             SetDlgItemText(d, 259, "n2");
+                             SetDlgItemText(d, 262, "notalevel");
+                             click(d, 256);
+                           },
+                           [](HWND d) {
+                             HWND combo = GetDlgItem(d, 262);
+                             EXPECT_TRUE(GetFocus() == combo || GetParent(GetFocus()) == combo);
+                             SetDlgItemText(d, 262, "z");
+                             click(d, 256);
+                           }},
+                          [&] { return wed_c_dlg_create_wdf_new_node_dlg(w, 0, &node, value, 1, 1, 0); });
+  EXPECT_EQ(ok, 1);
+  EXPECT_TRUE(shown(err_text(WED_ERR_BAD_NEW_NODE_VALUE, "notalevel"))) << boxes();
+  EXPECT_STREQ(value, "z");
+}
+
+TEST_F(DialogTest, DefaultValuesByNodeType) {
+  HWND w = design("end 10000\nnode m out machine 0:IDLE\n");
+  const wed_db_id db = wed_c_inst_get_db_id(w);
+  const sca_handle h = wed_c_inst_get_scf_handle(w);
+  struct Case {
+    const char* text;
+    int type, is_new, multi, err;
+  };
+  const Case cases[] = {
+      {"", 2, 1, 0, WED_ERR_BAD_NODE_VALUE},  // a new single state machine needs one
+      {"", 2, 1, 1, 0},
+      {"", 2, 0, 0, 0},
+      {"", 1, 1, 0, 0},
+      {"1", 2, 1, 0, WED_ERR_BAD_NODE_VALUE},
+      {"x", 2, 1, 0, 0},
+      {"IDLE", 2, 1, 0, 0},
+      {"NEWSTATE", 2, 1, 0, 0},  // a new state name
+      {"NEWSTATE", 1, 1, 0, WED_ERR_BAD_NEW_NODE_VALUE},
+      {"z", 4, 1, 0, 0},
+  };
+  sca_begin_read(h);
+  for (const Case& c : cases)
+    EXPECT_EQ(wed_c_dlg_check_default_value(c.text, c.type, c.is_new, c.multi, db, h), c.err)
+        << "'" << c.text << "' type " << c.type;
+  sca_end_read(h);
+}
+
+TEST(NetlistListLine, GivesTheBareNameAndTheIoType) {
+  struct Case {
+    const char* line;
+    const char* name;
+    std::int32_t iob;
+  };
+  const Case cases[] = {
+      {" -> DATA3 (O)", "DATA3", SCA_OUTPUT},
+      {"CNT (B)", "CNT", SCA_BURIED},
+      {"CLK (I)", "CLK", SCA_INPUT},
+      {"BARE", "BARE", SCA_INPUT},
+  };
+  for (const Case& c : cases) {
+    char name[64] = "";
+    std::int32_t iob = 0;
+    wed_c_dlg_parse_list_line(c.line, name, sizeof name, &iob);
+    EXPECT_STREQ(name, c.name) << c.line;
+    EXPECT_EQ(iob, c.iob) << c.line;
+  }
+}
+
+// --- Count and clock -----------------------------------------------------------------------------------
+
+std::vector<std::int16_t> bits(const char* text) {
+  std::vector<std::int16_t> v;
+  for (const char* p = text; *p != '\0'; ++p) v.push_back(*p == '1' ? WED_LEVEL_1 : *p == 'X' ? WED_LEVEL_X : WED_LEVEL_0);
+  return v;
+}
+std::string text_bits(const std::vector<std::int16_t>& v) {
+  std::string s;
+  for (std::int16_t l : v) s += l == WED_LEVEL_1 ? '1' : l == WED_LEVEL_0 ? '0' : 'X';
+  return s;
+}
+
+TEST(CountArithmetic, EndingValuesAndEndTimes) {
+  struct Value {
+    const char* start;
+    int gray;
+    sca_time end;
+    int increment;
+    int multiplier;
+    const char* expected;  // null: not counted
+  };
+  const Value values[] = {
+      {"0000", 0, 1000, 1, 1, "1001"},   // 999 div 100: nine steps
+      {"0000", 0, 1000, -1, 1, "0111"},  // 16 - 9
+      {"0000", 1, 301, 1, 1, "0010"},    // three steps, 0011 in Gray code
+      {"0010", 0, 1000, 3, 2, "1110"},   // four steps of 3 from 2: 14
+      {"0000", 0, 0, 1, 1, "0000"},      // no interval: the start value
+      {"0X00", 0, 1000, 1, 1, nullptr},
+  };
+  for (const Value& c : values) {
+    const std::vector<std::int16_t> start = bits(c.start);
+    std::vector<std::int16_t> end(start.size(), WED_LEVEL_Z);
+    const int counted = wed_c_dlg_count_end_value(start.data(), static_cast<int>(start.size()), c.gray, 0, c.end, 100,
+                                                  c.multiplier, c.increment, end.data());
+    EXPECT_EQ(counted != 0, c.expected != nullptr) << c.start;
+    if (c.expected != nullptr) {
+      EXPECT_EQ(text_bits(end), c.expected) << c.start << " by " << c.increment;
+    }
+  }
+  struct Time {
+    const char* start;
+    const char* end;
+    int increment, multiplier;
+    sca_time expected;  // 0: not computed
+  };
+  const Time times[] = {
+      {"0010", "1010", 3, 2, 400},   // 8 div 3 = 2 steps of 100 x 2
+      {"1010", "0010", -3, 1, 200},  // downwards the same distance
+      {"0010", "1010", 0, 1, 0},     // no increment: no end time
+      {"0X10", "1010", 1, 1, 0},
+  };
+  for (const Time& c : times) {
+    const std::vector<std::int16_t> a = bits(c.start), b = bits(c.end);
+    sca_time end = 0;
+    const int ok = wed_c_dlg_count_end_time(a.data(), b.data(), 4, 0, 0, 100, c.multiplier, c.increment, &end);
+    EXPECT_EQ(ok != 0, c.expected != 0) << c.start << " to " << c.end;
+    if (c.expected != 0) {
+      EXPECT_EQ(end, c.expected);
+    }
+  }
+}
+
+TEST(CountChecks, IncrementMultiplierAndPeriod) {
+  struct Case {
+    int which;  // 0 increment, 1 multiplier, 2 period
+    const char* text;
+    int err;
+  };
+  const Case cases[] = {
+      {0, "32000", 0}, {0, "-32000", 0}, {0, "32001", WED_ERR_BAD_COUNT_VALUE}, {0, "abc", WED_ERR_BAD_COUNT_VALUE},
+      {1, "1", 0}, {1, "0", WED_ERR_BAD_PERIOD}, {1, "-2", WED_ERR_BAD_PERIOD}, {1, "32001", WED_ERR_BAD_PERIOD},
+      {2, "0.2ns", 0}, {2, "0.1ns", WED_ERR_BAD_TIME}, {2, "10", 0}, {2, "soon", WED_ERR_BAD_TIME},
+  };
+  for (const Case& c : cases) {
+    int n = 0;
+    sca_time t = 0;
+    const int err = c.which == 0   ? wed_c_dlg_check_increment(c.text, &n)
+                    : c.which == 1 ? wed_c_dlg_check_multiplier(c.text, &n)
+                                   : wed_c_dlg_check_period(c.text, &t);
+    EXPECT_EQ(err, c.err) << c.which << " '" << c.text << "'";
+  }
+}
+
+TEST_F(DialogTest, TheCountDialogShowsTheEndingValueAndReturnsTheInterval) {
+  HWND w = channels("end 10000\nnode a in 0:0\n");
+  wed_b_env_set_snap_grid(wed_c_inst_get_db_id(w), 0);
+  sca_time start = 0, end = 1000, interval = 0;
+  std::vector<std::int16_t> from = bits("0000"), to(4, WED_LEVEL_X);
+  int count_type = -1;
+  std::int16_t increment = 0;
+  const int ok = scripted(
+      {[](HWND d) {
+         EXPECT_FALSE(is_enabled(d, 287));  // an interval is given: the ending value is computed
+         type(d, 281, "0.1ns");
+         click(d, 256);  // refused: the dialog stays on the period
+       },
+       [](HWND d) {
+         EXPECT_EQ(GetFocus(), GetDlgItem(d, 281));
+         type(d, 281, "10ns");
+         type(d, 286, "1");
+         type(d, 283, "1");
+         EXPECT_EQ(text_of(d, 287), "1001");
+         type(d, 283, "-1");
+         EXPECT_EQ(text_of(d, 287), "0111");
+         click(d, 256);
+       }},
+      [&] {
+        return wed_c_dlg_count_value(w, &start, &end, 0, 4, from.data(), to.data(), &count_type, &increment, &interval,
+                                     0, 0);
+      });
+  EXPECT_EQ(ok, 1);
+  EXPECT_TRUE(shown(err_text(WED_ERR_BAD_TIME, "0.1ns"))) << boxes();
+  EXPECT_EQ(text_bits(to), "0111");
+  EXPECT_EQ(increment, -1);
+  EXPECT_EQ(interval, 100u);
+  EXPECT_EQ(count_type, 0);
+  EXPECT_EQ(cfg("Waveform Editor", "WED_BINARY_COUNT_TYPE"), "ON");
+}
+
+TEST_F(DialogTest, TheClockReturnsHalfItsPeriodAndSnappingFixesThePeriod) {
+  HWND w = channels("end 10000\nnode a in 0:0\n");
+  const wed_db_id db = wed_c_inst_get_db_id(w);
+  sca_time start = 0, end = 1000, interval = 0;
+  std::vector<std::int16_t> from = bits("0"), to(1);
+  int count_type = -1;
+  std::int16_t increment = 0;
+  auto run = [&](std::vector<Step> steps) {
+    return scripted(std::move(steps), [&] {
+      return wed_c_dlg_clock_value(w, &start, &end, 0, 1, from.data(), to.data(), &count_type, &increment, &interval,
+                                   0, 1);
+    });
+  };
+  wed_b_env_set_snap_grid(db, 1);
+  EXPECT_EQ(run({[](HWND d) {
+              char caption[64] = "";
+              GetWindowText(d, caption, sizeof caption);
+              EXPECT_STREQ(caption, "Overwrite Clock");
+              EXPECT_FALSE(is_enabled(d, 281));  // the doubled grid size, fixed
+              EXPECT_TRUE(is_enabled(d, 286));
+              SendDlgItemMessage(d, 300, CB_SETCURSEL, 1, 0);
+              click(d, IDOK);
+            }}),
+            1);
+  EXPECT_EQ(interval, 1000u);  // 100 ns grid: a 200 ns clock, edges 100 ns apart
+  EXPECT_EQ(text_bits(from), "1");
+  wed_b_env_set_snap_grid(db, 0);
+  EXPECT_EQ(run({[](HWND d) {
+              type(d, 281, "20ns");
+              click(d, IDOK);
+            }}),
+            1);
+  EXPECT_EQ(interval, 100u);
+  EXPECT_EQ(increment, 1);
+}
+
+// --- Group Name ------------------------------------------------------------------------------------------
+
+TEST_F(DialogTest, AGroupMadeFromNodesNeedsANameAndSeveralGroupsDoNot) {
+  HWND w = channels("end 10000\nnode a in 0:0\nnode b in 0:0\n");
+  char name[WED_NAME_SIZE] = "";
+  int radix = SCA_HEX;
+  EXPECT_EQ(scripted({[](HWND d) {
+                        EXPECT_TRUE(is_checked(d, 118));
+                        click(d, 256);
+                      }},
+                     [&] { return wed_c_dlg_group_name_dlg(w, name, SCA_INPUT, 2, &radix, 0, 1, 0); }),
+            0);
+  EXPECT_TRUE(shown(err_text(WED_ERR_NAME_REQUIRED))) << boxes();
+  EXPECT_EQ(scripted({[](HWND d) {
+                        EXPECT_FALSE(is_enabled(d, 275));
+                        click(d, 116);
+                        click(d, 152);
+                        click(d, 256);
+                      }},
+                     [&] { return wed_c_dlg_group_name_dlg(w, name, SCA_INPUT, 2, &radix, 0, 0, 1); }),
+            1);
+  EXPECT_EQ(radix, 9);  // octal in Gray code
+  EXPECT_EQ(cfg("Waveform Editor", "WED_GROUP_RADIX"), "GRAY OCTAL");
+}
+
+// --- Sort, find and replace ---------------------------------------------------------------------------------
+
+TEST_F(DialogTest, SortNamesTakesTheStoredOrder) {
+  HWND w = channels("end 10000\nnode a in 0:0\n");
+  ge_put_app_cfg("Waveform Editor", "WED_SORT_NAMES_ORDER", "descend");
+  int order = 1;
+  EXPECT_EQ(scripted({[](HWND d) {
+                        EXPECT_TRUE(is_checked(d, 155));
+                        click(d, 256);
+                      }},
+                     [&] { return wed_c_dlg_sort_names(w, &order); }),
+            1);
+  EXPECT_EQ(order, 0);
+  EXPECT_EQ(cfg("Waveform Editor", "WED_SORT_NAMES_ORDER"), "DESCEND");
+}
+
+TEST_F(DialogTest, TheFindDialogsBoxesAndTheirKeys) {
+  HWND w = channels("end 10000\nnode a in 0:0\n");
+  const wed_db_id db = wed_c_inst_get_db_id(w);
+  ge_put_app_cfg("Search/Replace", "FTEXT_GO_DOWN", "off");
+  ge_put_app_cfg("Search/Replace", "FTEXT_SEARCH_FOR", "a");
+  wed_b_find_get_options(db);
+  const int ok = scripted({[](HWND d) {
+                             EXPECT_TRUE(is_checked(d, 123));
+                             EXPECT_FALSE(is_checked(d, 122));
+                             EXPECT_FALSE(is_enabled(d, 127));  // no node types in a channel file
+                             EXPECT_TRUE(is_checked(d, 129));
+                             click(d, 128);
+                             EXPECT_FALSE(is_checked(d, 129));
+                             click(d, 128);
+                             EXPECT_TRUE(is_checked(d, 129));
+                             type(d, 120, "");
+                             EXPECT_FALSE(is_enabled(d, 256));
+                             type(d, 120, "b");
+                             EXPECT_TRUE(is_enabled(d, 256));
+                             click(d, 122);
+                             click(d, 256);
+                           }},
+                          [&] { return wed_c_dlg_find_text(w); });
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(wed_b_find_get_go_down(db), 1);
+  EXPECT_EQ(wed_b_find_get_node_types(db), 1);
+  EXPECT_EQ(cfg("Search/Replace", "FTEXT_GO_DOWN"), "ON");
+  EXPECT_EQ(cfg("Search/Replace", "FTEXT_SEARCH_FOR"), "b");
+  EXPECT_EQ(cfg("Search/Replace", "FTEXT_STATE_NAMES"), "ON");
+}
+
+TEST(ConfirmBox, MovesOffTheMatchedRow) {
+  const SIZE box{200, 80};
+  const RECT window{0, 0, 800, 600};
+  struct Case {
+    POINT remembered;
+    RECT match;
+    POINT expected;
+  };
+  const Case cases[] = {
+      {{-1, -1}, {10, 500, 100, 512}, {300, 260}},  // centred on the window, clear of the match
+      {{-1, -1}, {250, 280, 400, 292}, {300, 280 - 20 - 80}},  // above the match, a row between
+      {{300, 40}, {250, 60, 400, 72}, {300, 60 + 20 + 20}},    // no room above: below it
+      {{500, 10}, {250, 60, 400, 72}, {500, 10}},              // the remembered place, clear of it
+  };
+  for (const Case& c : cases) {
+    const POINT at = wed_c_dlg_place_confirm_box(c.remembered, box, POINT{412, 344}, window, c.match, 20);
+    EXPECT_EQ(at.x, c.expected.x) << c.match.top;
+    EXPECT_EQ(at.y, c.expected.y) << c.match.top;
+  }
+}
+
+TEST_F(DialogTest, ReplaceWithoutConfirmationGoesRoundOnceThenSaysSo) {
+  HWND w = channels("end 10000\nnode sig1 in 0:0\nnode other in 0:0\nnode sig2 in 0:1\n");
+  const int runs = scripted({[](HWND d) {
+                               type(d, 120, "sig");
+                               type(d, 130, "wire");
+                               if (is_checked(d, 131)) click(d, 131);
+                               click(d, 256);
+                             }},
+                            [&] {
+                              command(w, 0x4509);
+                              return 1;
+                            });
+  EXPECT_EQ(runs, 1);
+  const std::vector<std::string> names = node_names(w);
+  EXPECT_EQ(names, (std::vector<std::string>{"wire1", "other", "wire2"})) << boxes();
+  EXPECT_TRUE(shown(err_text(WED_ERR_NOTHING_REPLACED))) << boxes();
+  EXPECT_EQ(wed_b_inst_get_last_cmd(wed_c_inst_get_db_id(w)), 31);
+}
+
+TEST_F(DialogTest, FindPreviousSearchesUpOnceAndKeepsTheDirection) {
+  HWND w = channels("end 10000\nnode b1 in 0:0\nnode a in 0:0\nnode b2 in 0:1\n");
+  const wed_db_id db = wed_c_inst_get_db_id(w);
+  scripted({[](HWND d) {
+             type(d, 120, "b*");
+             click(d, 122);
+             click(d, 256);
+           }},
+           [&] {
+             command(w, 0x4502);
+             return 1;
+           });
+  ASSERT_EQ(wed_b_find_get_last_found_type(db), 1) << boxes();
+  const int first = wed_b_find_get_last_found_row(db);
+  command(w, 0x4506);  // Find Next: down to the other one
+  const int second = wed_b_find_get_last_found_row(db);
+  EXPECT_GT(second, first);
+  command(w, 0x4507);  // Find Previous: back up
+  EXPECT_LT(wed_b_find_get_last_found_row(db), second);
+  EXPECT_EQ(wed_b_find_get_go_down(db), 1);
+  EXPECT_EQ(wed_b_inst_get_last_cmd(db), 32);
+}
+
+// --- Grid options and node commands ------------------------------------------------------------------------
+
+TEST_F(DialogTest, SnapToGridTwiceWritesOffThenOn) {
+  HWND w = design();
+  const wed_db_id db = wed_c_inst_get_db_id(w);
+  const int before = wed_b_env_get_snap_grid(db);
+  command(w, 0x4600);
+  EXPECT_EQ(cfg("Waveform Editor", "WED_SNAP_TO_GRID"), before ? "OFF" : "ON");
+  command(w, 0x4600);
+  EXPECT_EQ(cfg("Waveform Editor", "WED_SNAP_TO_GRID"), before ? "ON" : "OFF");
+  EXPECT_EQ(wed_b_env_get_snap_grid(db), before);
+  command(w, 0x4601);
+  EXPECT_EQ(cfg("Waveform Editor", "WED_SHOW_GRID"), "OFF");
+}
+
+TEST_F(DialogTest, ANewNodeIsPresetFromTheIniFile) {
+  struct Case {
+    const char* io;
+    const char* node;
+    std::int32_t iob, type;
+  };
+  const Case cases[] = {
+      {"output", nullptr, 2, 1},
+      {"BURIED", "comb", 3, 4},
+      {"sideways", "REG", 1, 3},
+      {nullptr, "nonsense", 1, 1},
+  };
+  for (const Case& c : cases) {
+    ge_put_app_cfg("Waveform Editor", "WED_IO_TYPE", c.io);
+    ge_put_app_cfg("Waveform Editor", "WED_NODE_TYPE", c.node);
+    const scf_node_info record = wed_c_node_preset_record();
+    EXPECT_EQ(record.iob_type, c.iob) << (c.io ? c.io : "-");
+    EXPECT_EQ(record.attributes, c.type) << (c.node ? c.node : "-");
+  }
+}
+
+TEST(NodeHierarchyName, OneBarBetweenPathAndName) {
+  struct Case {
+    const char* path;
+    const char* node;
+    const char* full;
+  };
+  const Case cases[] = {
+      {"|", "|clk", "|clk"},
+      {"|", "clk", "|clk"},
+      {"|top:1|sub:2", "|clk", "|top:1|sub:2|clk"},
+      {"|top:1", "q", "|top:1|q"},
+  };
+  for (const Case& c : cases) {
+    char full[64] = "";
+    wed_c_node_join_hpath(c.path, c.node, full, sizeof full);
+    EXPECT_STREQ(full, c.full);
+  }
+}
+
+TEST_F(DialogTest, DoubleClickingAnEmptyRowAsksForANewNode) {
+  HWND w = design();
+  wed_dsp_inst* d = wed_c_inst_get_dsp_id(w);
+  const int y = wed_d_map_find_y_coord(d, 3) + 2;
+  std::string caption;
+  scripted({[&](HWND dialog) {
+             char text[64] = "";
+             GetWindowText(dialog, text, sizeof text);
+             caption = text;
+             click(dialog, 257);
+           }},
+           [&] {
+             wed_c_node_change_signal_info(w, y);
+             return 1;
+           });
+  EXPECT_EQ(caption, "Insert Node");
+}
+
+// --- In-place text ----------------------------------------------------------------------------------------
+
+TEST_F(DialogTest, ARenameDifferingOnlyInCaseCancels) {
+  HWND w = design();
+  const wed_db_id db = wed_c_inst_get_db_id(w);
+  wed_b_inst_set_last_cmd(db, 7);
+  wed_c_inst_set_state(w, WED_TEXT_EDIT_STATE);
+  wed_c_inst_set_edit_row(w, 1);
+  ASSERT_EQ(wed_c_text_create_edit_box(w, 10, 10, 80, 14, 12, 0, 0, 0, "Abc"), 1);
+  SetWindowText(wed_c_inst_get_edit_hwnd(w), "aBC");
+  EXPECT_EQ(wed_c_text_end(w, 1), 1);
+  EXPECT_EQ(wed_c_inst_get_edit_hwnd(w), nullptr);
+  EXPECT_EQ(wed_c_inst_get_state(w), WED_TEXT_TOOL_STATE);
+  EXPECT_EQ(wed_b_inst_get_last_cmd(db), 0);
+  EXPECT_EQ(wed_c_text_end_cleanup(w), 0);  // nothing open any more
+}
+
+TEST_F(DialogTest, TypingInTheBoxIsNotedForUndo) {
+  HWND w = design();
+  const wed_db_id db = wed_c_inst_get_db_id(w);
+  struct Case {
+    std::function<void()> key;
+    int last_cmd;
+  };
+  const Case cases[] = {
+      {[&] { wed_c_text_enter_text(w, 'a'); }, 38},
+      {[&] { wed_c_text_enter_text(w, VK_SHIFT); }, 5},  // not printable: unchanged
+      {[&] { wed_c_text_edit_backspace(w); }, 39},
+      {[&] { wed_c_text_edit_delete_single_char(w); }, 40},
+  };
+  for (const Case& c : cases) {
+    wed_b_inst_set_last_cmd(db, 5);
+    c.key();
+    EXPECT_EQ(wed_b_inst_get_last_cmd(db), c.last_cmd);
+  }
+}
+
+}  // namespace

@@ -73,7 +73,9 @@ void assign_submenu(const popup_ctx& p) {
 }
 
 void timing_submenu(const popup_ctx& p) {
-  const int in_tree = hrw_is_in_design_tree(reinterpret_cast<hdb_hid>(wed_c_inst_get_hrw_id(p.window)));
+  // A window outside any project hierarchy lies in no design tree.
+  const std::intptr_t hid = wed_c_inst_get_hrw_id(p.window);
+  const int in_tree = hid != 0 ? hrw_is_in_design_tree(reinterpret_cast<hdb_hid>(hid)) : 0;
   const bool on = wed_b_menu_enable_src_dest_cutoff(p.db, p.h, in_tree) != 0;
   HMENU sub = CreatePopupMenu();
   AppendMenu(sub, MF_STRING | state(on), 0x450A, "Source");

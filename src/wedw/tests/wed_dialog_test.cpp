@@ -3,6 +3,7 @@
 // (headless), the arithmetic and checks behind them, the placement of the
 // confirm box, the find and replace control, the grid options and the
 // in-place edit's finishing rules.
+#include <algorithm>
 #include <cstdarg>
 #include <functional>
 #include <string>
@@ -653,6 +654,133 @@ TEST_F(DialogTest, TypingInTheBoxIsNotedForUndo) {
     c.key();
     EXPECT_EQ(wed_b_inst_get_last_cmd(db), c.last_cmd);
   }
+}
+
+
+// --- Popups -------------------------------------------------------------------------------------------------
+
+namespace popup {
+
+WNDPROC editor_proc = nullptr;
+HMENU frame_bar = nullptr;
+std::vector<std::string> items;  // "text" or "text (grayed)", "-" for a separator
+
+LRESULT CALLBACK spy(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITMENU && reinterpret_cast<HMENU>(wparam) != frame_bar) {
+    HMENU menu = reinterpret_cast<HMENU>(wparam);
+    items.clear();
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      char text[128] = "";
+      GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      // A submenu's state carries its item count in the high byte.
+      const bool sub = GetSubMenu(menu, i) != nullptr;
+      const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & (sub ? 0xFFu : 0xFFFFu);
+      const bool separator = (state & MF_SEPARATOR) != 0;
+      std::string entry = separator ? std::string("-") : std::string(text);
+      if ((state & MF_GRAYED) && !separator) entry += " (grayed)";
+      items.push_back(entry);
+    }
+  }
+  return CallWindowProc(editor_proc, w, message, wparam, lparam);
+}
+
+}  // namespace popup
+
+class PopupTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    // The shell's product menu comes first: the editor's Edit menu is at 2.
+    InsertMenu(GetMenu(frame_), 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<std::uintptr_t>(CreatePopupMenu()),
+               "&Quellis");
+  }
+  // The items of the popup the call shows, closed again by Escape.
+  std::vector<std::string> shown_popup(HWND w, const std::function<void()>& show) {
+    popup::frame_bar = GetMenu(frame_);
+    const LONG own = SetWindowLong(w, GWL_WNDPROC, popup::spy);
+    popup::editor_proc = reinterpret_cast<WNDPROC>(static_cast<std::intptr_t>(own));
+    popup::items.clear();
+    PostMessage(w, WM_KEYDOWN, VK_ESCAPE, 0);
+    show();
+    SetWindowLong(w, GWL_WNDPROC, own);
+    return popup::items;
+  }
+  static void select_rows(HWND w, int first, int last) {
+    const wed_db_id db = wed_c_inst_get_db_id(w);
+    for (int row = first; row <= last; ++row)
+      wed_b_sel_add_signal(db, row, wed_b_dsp_get_dsp_type(db, row), wed_b_dsp_get_id(db, row));
+  }
+};
+
+TEST_F(PopupTest, TheSignalsPopupOffersAssignOnlyForADesignFile) {
+  struct Case {
+    bool design;
+    bool assign;
+    const char* find_in_design_file;
+  };
+  const Case cases[] = {{false, false, "Find Node in Design File"}, {true, true, "Find Node in Design File (grayed)"}};
+  for (const Case& c : cases) {
+    HWND w = c.design ? design("end 10000\nnode a in input 0:0\nnode b in input 0:1\n")
+                      : channels("end 10000\nnode a in 0:0\nnode b in 0:1\n");
+    select_rows(w, 1, 2);
+    const std::vector<std::string> items = shown_popup(w, [&] { wed_c_opt_signals_popup_menu(w, 20, 20); });
+    std::string all;
+    for (const std::string& i : items) all += i + "|";
+    ASSERT_GE(items.size(), 18u) << all;
+    EXPECT_EQ(items[0], "Cut");
+    EXPECT_EQ(items[5], "Insert Node...");
+    EXPECT_EQ(items[12].rfind("Overwrite", 0), 0u) << all;
+    EXPECT_EQ(std::count(items.begin(), items.end(), "Assign") == 1, c.assign);
+    EXPECT_EQ(items.back(), c.find_in_design_file);
+    SendMessage(wed_wtest::client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
+  }
+  // The Edit menu's shared submenu is still there after the popup went.
+  HMENU edit = GetSubMenu(GetMenu(frame_), 2);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_NE(GetSubMenu(edit, 5), nullptr);
+  EXPECT_GT(GetMenuItemCount(GetSubMenu(edit, 5)), 5);
+}
+
+TEST_F(PopupTest, TheNamePopupHasTheClipboardItemsOnly) {
+  HWND w = channels("end 10000\nnode a in 0:0\n");
+  const std::vector<std::string> items = shown_popup(w, [&] { wed_c_opt_name_text_popup_menu(w, 20, 20); });
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].rfind("Cut", 0), 0u);
+  EXPECT_EQ(items[2].rfind("Paste", 0), 0u);
+}
+
+TEST_F(DialogTest, AnsweringNoKeepsTheBoxAndStoppingShowsNoMessage) {
+  HWND w = channels("end 10000\nnode sig1 in 0:0\nnode sig2 in 0:1\n");
+  scripted({[](HWND d) {
+             type(d, 120, "sig");
+             type(d, 130, "wire");
+             if (!is_checked(d, 131)) click(d, 131);
+             click(d, 256);
+           },
+           [](HWND d) {
+             click(d, 131);  // stop confirming from now on...
+             click(d, 133);  // ...but skip this one
+           }},
+           [&] {
+             command(w, 0x4509);
+             return 1;
+           });
+  // The first was skipped, the second replaced without asking.
+  EXPECT_EQ(node_names(w), (std::vector<std::string>{"sig1", "wire2"})) << boxes();
+  EXPECT_EQ(cfg("Search/Replace", "FTEXT_CONFIRM"), "OFF");
+  wed_wtest::shell.boxes.clear();
+  scripted({[](HWND d) {
+             type(d, 120, "sig");
+             if (!is_checked(d, 131)) click(d, 131);
+             click(d, 256);
+           },
+           [](HWND d) { click(d, 257); }},
+           [&] {
+             command(w, 0x4509);
+             return 1;
+           });
+  EXPECT_EQ(node_names(w), (std::vector<std::string>{"sig1", "wire2"}));
+  EXPECT_TRUE(wed_wtest::shell.boxes.empty()) << boxes();
 }
 
 }  // namespace

@@ -411,6 +411,39 @@ TEST_F(DialogTest, TheClockReturnsHalfItsPeriodAndSnappingFixesThePeriod) {
   EXPECT_EQ(increment, 1);
 }
 
+TEST_F(DialogTest, GivenOnlyAStartTimeTheCountDialogComputesTheEndTime) {
+  HWND w = channels("end 10000\nnode a in 0:0\n");
+  wed_b_env_set_snap_grid(wed_c_inst_get_db_id(w), 0);
+  sca_time start = 0, end = 0, interval = 0;
+  std::vector<std::int16_t> from = bits("0010"), to(4);
+  int count_type = -1;
+  std::int16_t increment = 0;
+  const int ok = scripted(
+      {[](HWND d) {
+         EXPECT_TRUE(is_enabled(d, 287));
+         type(d, 281, "10ns");
+         type(d, 286, "2");
+         type(d, 287, "1010");
+         type(d, 283, "0");  // no steps to reach it: refused on OK
+         click(d, 256);
+       },
+       [](HWND d) {
+         EXPECT_EQ(GetFocus(), GetDlgItem(d, 283));
+         type(d, 283, "3");
+         EXPECT_EQ(text_of(d, 108), "40.0ns");
+         click(d, 256);
+       }},
+      [&] {
+        return wed_c_dlg_count_value(w, &start, &end, 0, 4, from.data(), to.data(), &count_type, &increment, &interval,
+                                     1, 0);
+      });
+  EXPECT_EQ(ok, 1);
+  EXPECT_TRUE(shown(err_text(WED_ERR_BAD_COUNT_VALUE, "0"))) << boxes();
+  EXPECT_EQ(end, 400u);
+  EXPECT_EQ(text_bits(to), "1010");
+  EXPECT_EQ(interval, 200u);
+}
+
 // --- Group Name ------------------------------------------------------------------------------------------
 
 TEST_F(DialogTest, AGroupMadeFromNodesNeedsANameAndSeveralGroupsDoNot) {
@@ -544,6 +577,33 @@ TEST_F(DialogTest, FindPreviousSearchesUpOnceAndKeepsTheDirection) {
   EXPECT_LT(wed_b_find_get_last_found_row(db), second);
   EXPECT_EQ(wed_b_find_get_go_down(db), 1);
   EXPECT_EQ(wed_b_inst_get_last_cmd(db), 32);
+}
+
+TEST_F(DialogTest, TheMatchRectangleByKind) {
+  HWND w = design("end 10000\nnode a in input 0:0\nnode bb in input 0:1\n");
+  wed_dsp_inst* d = wed_c_inst_get_dsp_id(w);
+  const wed_db_id db = wed_c_inst_get_db_id(w);
+  wed_b_find_set_found_name(db, "bb");
+  wed_b_find_set_last_found_row(db, 2);
+  const int top = wed_d_map_find_y_coord(d, 2) + wed_d_map_get_row_spacing(d);
+  struct Case {
+    int kind;
+    int left, right;
+  };
+  const Case cases[] = {
+      {1, wed_d_map_get_ndsp_left(d), wed_d_map_get_ndsp_left(d) + wed_d_obj_get_string_width(d, "bb")},
+      {7, wed_d_map_get_tdsp_left(d), wed_d_map_get_tdsp_right(d)},
+      {0, 0, 0},  // no match: only the band is given
+  };
+  for (const Case& c : cases) {
+    wed_b_find_set_last_found_type(db, c.kind);
+    RECT r{};
+    wed_d_sel_calc_replace_rect(d, &r);
+    EXPECT_EQ(r.top, top) << c.kind;
+    EXPECT_EQ(r.bottom, top + d->char_height) << c.kind;
+    EXPECT_EQ(r.left, c.left) << c.kind;
+    EXPECT_EQ(r.right, c.right) << c.kind;
+  }
 }
 
 // --- Grid options and node commands ------------------------------------------------------------------------

@@ -10,60 +10,21 @@
 #include <vector>
 
 #include "genlib/ge_cfg.h"
+#include "wedw/tests/wed_dialog_script.h"
 #include "wedw/tests/wed_window_support.h"
 #include "wedw/wedc_dlg_internal.h"
 
 namespace {
 
 using wed_wtest::EditorTest;
-using Step = std::function<void(HWND)>;
-
-// The script of the dialog that runs next: one step a timer tick, on the
-// active dialog; once the steps are done, Escape ends whatever is left open.
-std::vector<Step> script;
-std::size_t next_step = 0;
-
-void run_step(HWND, UINT, UINT, DWORD) {
-  HWND dialog = GetActiveWindow();
-  if (dialog == nullptr) return;
-  if (next_step < script.size()) {
-    script[next_step++](dialog);
-    return;
-  }
-  SendMessage(dialog, WM_COMMAND, 2, 0);
-}
-
-template <class Call>
-int scripted(std::vector<Step> steps, Call call) {
-  script = std::move(steps);
-  next_step = 0;
-  const UINT timer = SetTimer(nullptr, 0, 10, run_step);
-  const int result = call();
-  KillTimer(nullptr, timer);
-  EXPECT_EQ(next_step, script.size()) << "steps left when the dialog ended";
-  script.clear();
-  return result;
-}
-
-// A test clock moving a second on at every look, so that each timer is due.
-DWORD fast_clock() { return wed_wtest::clock_now += 1000; }
-
-void click(HWND d, int id) { SendMessage(GetDlgItem(d, id), BM_CLICK, 0, 0); }
-void type(HWND d, int id, const char* text) {
-  SetDlgItemText(d, id, text);
-  SendMessage(d, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
-}
-bool is_checked(HWND d, int id) { return IsDlgButtonChecked(d, id) == BST_CHECKED; }
-bool is_enabled(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)) != FALSE; }
-std::string text_of(HWND d, int id) {
-  char text[1100] = "";
-  GetDlgItemText(d, id, text, sizeof text);
-  return text;
-}
-std::string cfg(const char* section, const char* key) {
-  const char* value = ge_get_app_cfg(section, key);
-  return value != nullptr ? value : "(none)";
-}
+using Step = wed_dlgtest::Step;
+using wed_dlgtest::cfg;
+using wed_dlgtest::click;
+using wed_dlgtest::is_checked;
+using wed_dlgtest::is_enabled;
+using wed_dlgtest::scripted;
+using wed_dlgtest::text_of;
+using wed_dlgtest::type;
 
 // The text an editor error code shows.
 std::string err_text(int code, ...) {
@@ -81,7 +42,7 @@ class DialogTest : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    MwSetClock(fast_clock);
+    MwSetClock(wed_dlgtest::fast_clock);
   }
   static std::string boxes() {
     std::string all;

@@ -10,3 +10,11 @@ if(TARGET quellis)
     add_dependencies(quellis_wed_test quellis status_texts toolbar_layout x11_fonts raster_fonts help_files)
   endif()
 endif()
+# File > Print of the Waveform Editor to PDF, two pages across and two down.
+if(TARGET quellis)
+  qls_test(quellis_wed_print_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/quellis_wed_print_test.cpp
+           DEPS scaw mw X11::X11 PNG::PNG)
+  if(TARGET quellis_wed_print_test)
+    add_dependencies(quellis_wed_print_test quellis status_texts toolbar_layout x11_fonts raster_fonts help_files)
+  endif()
+endif()

@@ -231,8 +231,14 @@ int check_default_value(const std::string& text, int node_type, int is_new, int 
   return machine ? 0 : WED_ERR_BAD_NEW_NODE_VALUE;
 }
 
-void wdf_ok(HWND dialog) {
+// The name typed; several nodes edited at once keep theirs.
+void take_name(HWND dialog) {
+  if (wed_edit_node.multi) return;
   ge_strncpy(wed_edit_node.node.name, item_text(dialog, kName).c_str(), sizeof wed_edit_node.node.name);
+}
+
+void wdf_ok(HWND dialog) {
+  take_name(dialog);
   save_types(checked_io(dialog), checked_type(dialog));
   scf_node_info& n = wed_edit_node.node;
   if (n.attributes == 3 || n.attributes == 2) {
@@ -319,7 +325,7 @@ void scf_take_list_line(HWND dialog) {
 
 void scf_ok(HWND dialog) {
   scf_node_info& n = wed_edit_node.node;
-  ge_strncpy(n.name, item_text(dialog, kName).c_str(), sizeof n.name);
+  take_name(dialog);
   const int iob = checked_io(dialog);
   save_types(iob, iob == 1 ? 1 : 4);
   n.secondary_count = 0;

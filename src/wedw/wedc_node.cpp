@@ -36,6 +36,15 @@ struct read_session {
 
 bool is_empty_type(int type) { return type == 0 || type == WED_EMPTY_ITEM; }
 
+// Whether the dialog changed what it shows of a record: types and secondary inputs (and the name of one node).
+bool record_changed(const scf_node_info& a, const scf_node_info& b) {
+  if (std::strcmp(a.name, b.name) != 0 || a.iob_type != b.iob_type || a.attributes != b.attributes) return true;
+  const bool secondaries = a.attributes == 2 || a.attributes == 3;
+  for (int i = 0; secondaries && i < 3; ++i)
+    if (strcasecmp(a.secondary_names[i], b.secondary_names[i]) != 0) return true;
+  return false;
+}
+
 int config_code(const char* key, std::initializer_list<const char*> words) {
   const char* value = ge_get_app_cfg("Waveform Editor", key);
   if (value == nullptr) return 1;
@@ -241,7 +250,7 @@ void wed_c_node_change_sel_signal_info(HWND window) {
         confirmed = wed_s2s_create_scf_new_node(ctrl, 0, &record, value, 0, &entered, editable, 0, 1);
       }
     }
-    const bool differs = std::memcmp(&record, &merged, sizeof record) != 0;
+    const bool differs = record_changed(record, merged);
     if (confirmed && (differs || value[0] != '\0')) {
       wed_o_cmd_edit_sel_multi_or_group(db_id, h, record, merged, value);
       wed_c_node_invalid_changed_grps(window);

@@ -640,6 +640,57 @@ TEST_F(DialogTest, DoubleClickingAnEmptyRowAsksForANewNode) {
   EXPECT_EQ(caption, "Insert Node");
 }
 
+TEST_F(DialogTest, EditingSeveralNodesAppliesOnlyAChange) {
+  HWND w = design("end 10000\nnode a in input 0:0\nnode b in input 0:1\n");
+  const wed_db_id db = wed_c_inst_get_db_id(w);
+  const sca_handle h = wed_c_inst_get_scf_handle(w);
+  auto select_both = [&] {
+    wed_b_sel_clear_selection(db);
+    wed_b_sel_add_signal(db, 1, WED_NODE_ITEM, wed_b_dsp_get_id(db, 1));
+    wed_b_sel_add_signal(db, 2, WED_NODE_ITEM, wed_b_dsp_get_id(db, 2));
+    ASSERT_EQ(wed_b_sel_get_signal_count(db, h), 2);
+  };
+  select_both();
+  wed_b_inst_set_last_cmd(db, 7);
+  scripted({[](HWND d) {
+             EXPECT_FALSE(is_enabled(d, 259));  // several nodes: no name
+             click(d, 256);
+           }},
+           [&] {
+             command(w, 0x4301);
+             return 1;
+           });
+  EXPECT_EQ(wed_b_inst_get_last_cmd(db), 7) << "nothing changed, nothing recorded";
+  select_both();
+  scripted({[](HWND d) {
+             SetDlgItemText(d, 262, "1");
+             click(d, 256);
+           }},
+           [&] {
+             command(w, 0x4301);
+             return 1;
+           });
+  EXPECT_EQ(wed_b_inst_get_last_cmd(db), 35);
+}
+
+TEST_F(DialogTest, AFloorplanLocateSendsANamePerNodeAndPerMember) {
+  HWND w = channels("end 10000\nnode a in 0:0\nnode b in 0:1\nnode c0 in 0:0\nnode c1 in 0:0\nnode c2 in 0:0\n"
+                    "node c3 in 0:0\ngroup c[3..0] hex c3 c2 c1 c0\n");
+  const wed_db_id db = wed_c_inst_get_db_id(w);
+  const sca_handle h = wed_c_inst_get_scf_handle(w);
+  sca_begin_read(h);
+  for (int row = 1; row <= wed_b_dsp_get_row_count(db); ++row) {
+    const int type = wed_b_dsp_get_dsp_type(db, row);
+    const std::uint16_t id = wed_b_dsp_get_id(db, row);
+    scf_node_info info{};
+    const bool wanted = type == WED_GROUP_ITEM ||
+                        (type == WED_NODE_ITEM && sca_get_node_info(h, id, &info) == SCA_OK && info.name[0] != 'c');
+    if (wanted) wed_b_sel_add_signal(db, row, type, id);
+  }
+  EXPECT_EQ(wed_c_node_num_msgs_to_locate(db, h), 6);
+  sca_end_read(h);
+}
+
 // --- In-place text ----------------------------------------------------------------------------------------
 
 TEST_F(DialogTest, ARenameDifferingOnlyInCaseCancels) {

@@ -195,6 +195,39 @@ TEST_F(DialogTest, DefaultValuesByNodeType) {
   sca_end_read(h);
 }
 
+TEST_F(DialogTest, AChosenNetlistLineGivesTheChannelFileNodeItsNameAndType) {
+  HWND w = channels("end 10000\nnode a in 0:0\n");
+  scf_node_info node{};
+  node.iob_type = SCA_INPUT;
+  node.attributes = 1;
+  char value[WED_NAME_SIZE] = "";
+  int is_group = -1;
+  const int ok = scripted({[](HWND d) {
+                             EXPECT_FALSE(is_enabled(d, 136));  // no netlist: no list section
+                             SendDlgItemMessage(d, 137, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("DATA (O)"));
+                             SendDlgItemMessage(d, 137, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(" -> DATA3 (O)"));
+                             SendDlgItemMessage(d, 137, LB_SETCURSEL, 1, 0);
+                             SendMessage(d, WM_COMMAND, MAKEWPARAM(137, LBN_SELCHANGE),
+                                         reinterpret_cast<LPARAM>(GetDlgItem(d, 137)));
+                             EXPECT_EQ(text_of(d, 259), "DATA3");
+                             EXPECT_TRUE(is_checked(d, 264));
+                             EXPECT_FALSE(is_checked(d, 263));
+                             click(d, 256);
+                           }},
+                          [&] {
+                            return wed_c_dlg_create_scf_new_node_dlg(wed_c_inst_get_ctrl_id(w), 0, &node, value, 1, 1,
+                                                                     0, 0, nullptr, &is_group);
+                          });
+  EXPECT_EQ(ok, 1) << boxes();
+  EXPECT_STREQ(node.name, "DATA3");
+  EXPECT_EQ(node.iob_type, SCA_OUTPUT);
+  EXPECT_EQ(node.attributes, 4);  // an output of a channel file is combinatorial
+  EXPECT_EQ(node.secondary_count, 0);
+  EXPECT_EQ(is_group, 0);
+  EXPECT_EQ(cfg("Waveform Editor", "WED_IO_TYPE"), "OUTPUT");
+  EXPECT_EQ(cfg("Waveform Editor", "WED_NODE_TYPE"), "COMB");
+}
+
 TEST(NetlistListLine, GivesTheBareNameAndTheIoType) {
   struct Case {
     const char* line;
@@ -706,6 +739,23 @@ TEST_F(DialogTest, ARenameDifferingOnlyInCaseCancels) {
   EXPECT_EQ(wed_c_inst_get_state(w), WED_TEXT_TOOL_STATE);
   EXPECT_EQ(wed_b_inst_get_last_cmd(db), 0);
   EXPECT_EQ(wed_c_text_end_cleanup(w), 0);  // nothing open any more
+}
+
+TEST_F(DialogTest, ACommentLeftEmptyGoesWithTheNextCleanup) {
+  HWND w = design("end 10000\nnode a in input 0:0\nnode b in input 0:1\n");
+  const wed_db_id db = wed_c_inst_get_db_id(w);
+  wed_dsp_inst* d = wed_c_inst_get_dsp_id(w);
+  const int rows = wed_b_dsp_get_row_count(db);
+  wed_c_inst_set_state(w, WED_TEXT_TOOL_STATE);
+  const int x = (wed_d_map_get_wdsp_left(d) + wed_d_map_get_wdsp_right(d)) / 2;
+  wed_c_text_warea_begin(w, x, wed_d_map_find_y_coord(d, 1) + 3, 1);
+  EXPECT_EQ(wed_c_inst_get_state(w), WED_TEXT_EDIT_STATE);
+  // Ended without a word typed: no comment, no comment row, the Text Tool again.
+  EXPECT_EQ(wed_c_text_end_cleanup(w), 1);
+  EXPECT_EQ(wed_c_inst_get_state(w), WED_TEXT_TOOL_STATE);
+  EXPECT_EQ(wed_c_inst_get_edit_hwnd(w), nullptr);
+  EXPECT_EQ(wed_b_dsp_get_row_count(db), rows);
+  EXPECT_EQ(wed_b_dsp_get_dsp_type(db, 1), WED_NODE_ITEM);
 }
 
 TEST_F(DialogTest, TypingInTheBoxIsNotedForUndo) {

@@ -343,6 +343,7 @@ TEST_F(DialogTest, TheCountDialogShowsTheEndingValueAndReturnsTheInterval) {
   const int ok = scripted(
       {[](HWND d) {
          EXPECT_FALSE(is_enabled(d, 287));  // an interval is given: the ending value is computed
+         click(d, 284);  // a binary count (the dialog starts with the last accepted kind)
          type(d, 281, "0.1ns");
          click(d, 256);  // refused: the dialog stays on the period
        },
@@ -405,6 +406,36 @@ TEST_F(DialogTest, TheClockReturnsHalfItsPeriodAndSnappingFixesThePeriod) {
   EXPECT_EQ(increment, 1);
 }
 
+TEST_F(DialogTest, SnappingFixesTheCountPeriodAndGrayCountsByOne) {
+  HWND w = channels("end 10000\nnode a in 0:0\n");
+  wed_b_env_set_snap_grid(wed_c_inst_get_db_id(w), 1);
+  sca_time start = 0, end = 3001, interval = 0;
+  std::vector<std::int16_t> from = bits("0000"), to(4);
+  int count_type = -1;
+  std::int16_t increment = 0;
+  const int ok = scripted({[](HWND d) {
+                             EXPECT_FALSE(is_enabled(d, 281));
+                             EXPECT_EQ(text_of(d, 281), "100.0ns");  // the grid size
+                             EXPECT_TRUE(is_enabled(d, 286));
+                             type(d, 283, "5");
+                             click(d, 285);
+                             EXPECT_FALSE(is_enabled(d, 283));
+                             EXPECT_EQ(text_of(d, 283), "1");
+                             EXPECT_EQ(text_of(d, 287), "0010");  // three steps of Gray code
+                             click(d, 256);
+                           }},
+                          [&] {
+                            return wed_c_dlg_count_value(w, &start, &end, 0, 4, from.data(), to.data(), &count_type,
+                                                         &increment, &interval, 0, 1);
+                          });
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(count_type, 1);
+  EXPECT_EQ(increment, 1);
+  EXPECT_EQ(interval, 1000u);
+  EXPECT_EQ(text_bits(to), "0010");
+  EXPECT_EQ(cfg("Waveform Editor", "WED_BINARY_COUNT_TYPE"), "OFF");
+}
+
 TEST_F(DialogTest, GivenOnlyAStartTimeTheCountDialogComputesTheEndTime) {
   HWND w = channels("end 10000\nnode a in 0:0\n");
   wed_b_env_set_snap_grid(wed_c_inst_get_db_id(w), 0);
@@ -415,6 +446,7 @@ TEST_F(DialogTest, GivenOnlyAStartTimeTheCountDialogComputesTheEndTime) {
   const int ok = scripted(
       {[](HWND d) {
          EXPECT_TRUE(is_enabled(d, 287));
+         click(d, 284);  // a binary count (the dialog starts with the last accepted kind)
          type(d, 281, "10ns");
          type(d, 286, "2");
          type(d, 287, "1010");

@@ -27,7 +27,7 @@ std::uint64_t fake_clock() { return fake_now += 1000; }
 HWND real_frame = nullptr;
 int yields = 0, stop_at = 0, notice_at = 0;
 HWND notice_window = nullptr;
-LRESULT yield_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+LRESULT yield_proc(HWND, UINT m, WPARAM wp, LPARAM lp) {
   if (m == PGM_QLSM_YIELD) {
     ++yields;
     if (yields == stop_at) pgm_abort = 1;
@@ -382,9 +382,12 @@ TEST_F(OpsTest, RemedialPassesTheLastChanceAndItsAbsence) {
     param(P_LAST_CHANCE + V_VCC, k.last_chance_vcc);
     pgm_select_tree(0);
     shell.rec.boxes.clear();
-    pgm_unit::unit().calls.clear();
+    shell.rec.window.clear();
     EXPECT_EQ(pgm_do_programming_passes(), 0);
     EXPECT_FALSE(said("Remedial pass")) << "no remedial pass is allowed";
+    // Failures go to the last chance, which reports them; without one the passes fail silently.
+    EXPECT_EQ(said("1 locations failed (0.0%)"), k.last_chance) << texts();
+    EXPECT_EQ(said("The device failed verify"), k.last_chance) << texts();
   }
   // An unusable pass count is an internal error.
   param(P_PROG_PASSES, 2);
@@ -503,6 +506,7 @@ TEST_F(OpsTest, ExamineMakesAnUntitledDesignThatSavesWithItsChecksum) {
   EXPECT_EQ(info.file_loaded, 1);
   EXPECT_EQ(pgm_security_bit, 0);
   (void)before;
+  EXPECT_EQ(pgm_pass_count, 1u) << "counted as examined";
   const std::int32_t examined = info.checksum;
   const std::string saved = file("examined.pof");
   ASSERT_EQ(pgm_write_object_file(saved.c_str(), 0), 1) << texts();
@@ -594,6 +598,47 @@ TEST_F(OpsTest, FlashLattixlogicPartsReachTheFlashMethod) {
     EXPECT_EQ(pgm_unit::unit().calls_of("bulk_erase").size(), 1u);
   }
   pgm_tree_info->part_type = 4;
+}
+
+TEST_F(OpsTest, SecurityBlocksOfMoreThan256RowsGetZerosOfTheirSize) {
+  pgm_select_tree(0);
+  column_list_record& s = pgm_tree_info->trees[0].security_columns.at(0);
+  s.allocate(300);
+  std::fill(s.prog_mask(), s.prog_mask() + 300, 0x0001);
+  std::fill(s.prog_data(), s.prog_data() + 300, 0x0001);
+  for (int r = 0; r < 300; ++r)
+    pgm_unit::unit().device.thresholds[{{0, static_cast<int>(s.column), static_cast<int>(s.first_row) + r}, 0}] = 1;
+  param(P_DEVICE_TECHNOLOGY, 1);
+  pgm_select_tree(0);
+  EXPECT_EQ(pgm_security_eeprom(), 1) << pgm_unit::unit().log();
+  bool whole = false;
+  for (const pgm_unit::Call& c : pgm_unit::unit().calls_of("program_bytes_on_column")) whole = whole || c.args[1] == 300;
+  EXPECT_TRUE(whole);
+  // A block the driver can't write fails the step.
+  pgm_unit::unit().device.words.clear();
+  pgm_unit::unit().device.given.clear();
+  pgm_unit::unit().device.dead.insert({{0, static_cast<int>(s.column), static_cast<int>(s.first_row)}, 0});
+  shell.rec.window.clear();
+  EXPECT_EQ(pgm_security_eeprom(), 0);
+  EXPECT_TRUE(said("Programming failed")) << texts();
+}
+
+TEST_F(OpsTest, ASpareRowCodePastItsTableIsNotThePart) {
+  make_pof("BS1064J44", "bs.pof");
+  ASSERT_EQ(pgm_generate_tree(file("bs.pof").c_str(), 1), 1) << texts();
+  ASSERT_EQ(pgm_tree_info->part_type, 40);
+  pgm_unit::unit().device.silicon_id_at.clear();
+  seed_silicon_id();
+  pgm_select_tree(0);
+  ASSERT_EQ(pgm_technology(), 1u);
+  pgm_last_command = PGM_CMD_VERIFY;
+  ASSERT_TRUE(pgm_request_hardware(1));
+  EXPECT_EQ(pgm_check_silicon_id(), 1) << texts();
+  pgm_unit::unit().device.silicon_id_at[{8193, 11}] = 40;  // no programming time has this code
+  shell.rec.boxes.clear();
+  EXPECT_EQ(pgm_check_silicon_id(), 0);
+  EXPECT_TRUE(said("silicon ID does not match the part")) << texts();
+  pgm_release_hardware();
 }
 
 }  // namespace

@@ -49,7 +49,10 @@ int pgm_blank(int* blank, int margin, int vcc, int vpd, int vpg, int vmarg, int 
       const std::uint16_t *verf = col.verify_data(), *back = col.back_mask();
       std::uint32_t failing_row = 0;
       for (std::uint32_t k = 0; k < col.row_count; ++k) {
-        const bool is_blank = high ? verf[k] == back[k] : verf[k] == 0;
+        // Only the bits of the read's mask count: a bit forced outside it
+        // (the SBI-OFF bit) does not make an erased word look programmed.
+        const unsigned w = verf[k] & back[k];
+        const bool is_blank = high ? w == back[k] : w == 0;
         if (!is_blank && *blank) {
           failing_row = col.first_row + k;
           *blank = 0;

@@ -460,6 +460,7 @@ TEST_F(OpsTest, BlankCheckStopsAtTheFirstNonBlankColumn) {
   shell.rec.window.clear();
   pgm_blank(&blank, 1, 5000, 0, 0, 0, 0, 0, 0, 0);
   EXPECT_TRUE(said("Ignoring SBI-OFF bit")) << texts();
+  EXPECT_EQ(blank, 1) << "a bit forced outside the read's mask leaves an erased device blank";
   pgm_tree_info->part_type = 4;
   pgm_tree_info->part_type = 4;
 }

@@ -226,6 +226,29 @@ TEST_F(OpsTest, TheFirstMatchingVariantWinsAndItsRecordBecomesCurrent) {
   EXPECT_EQ(pgm_compare_silicon_id(id), 0);
 }
 
+TEST_F(OpsTest, TheType28RuleComparesWord10OnlyAfterItsMarkers) {
+  device_tree& t = pgm_tree_info->trees[0];
+  for (pcfdata& f : t.data_blocks)
+    if ((f.flags & 0x10) != 0) f.n_rows = 11;
+  t.sid_columns[0].allocate(11);
+  std::fill(t.sid_columns[0].prog_mask(), t.sid_columns[0].prog_mask() + 11, 0x00FF);
+  t.sid_values.assign({0x41, 0x42, 0x31, 0x32, 0x33, 0x34, 0x38, 0x39, 0xFB, 0xDF, 0x07});
+  const int type = pgm_tree_info->part_type;
+  pgm_tree_info->part_type = 28;
+  struct rule_case {
+    std::uint32_t word6, word10;
+    int match;
+  };
+  // Without the markers word 10 is never compared; with them it must match too.
+  for (const rule_case& c : {rule_case{0x38, 0x07, 1}, rule_case{0x38, 0x09, 0}, rule_case{0x11, 0x09, 1}}) {
+    std::uint32_t id[256] = {0x41, 0x42, 0x31, 0x32, 0x33, 0x34, c.word6, 0x39, 0xFB, 0xDF, c.word10};
+    t.sid_values[6] = static_cast<std::uint16_t>(c.word6);
+    pgm_select_tree(0);
+    EXPECT_EQ(pgm_compare_silicon_id(id), c.match) << c.word6 << " " << c.word10;
+  }
+  pgm_tree_info->part_type = type;
+}
+
 TEST_F(OpsTest, AForeignIdIsRefusedOrAskedAboutInDebugMode) {
   pgm_unit::unit().device.silicon_id_at.clear();
   pgm_last_command = PGM_CMD_VERIFY;

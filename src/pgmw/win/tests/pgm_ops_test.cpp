@@ -717,4 +717,25 @@ TEST_F(OpsTest, AHandlerFeedsDevicesUntilStopAndGetsEachOnesBin) {
   EXPECT_EQ(pgm_unit::unit().holder, 0);
 }
 
+TEST_F(OpsTest, AnEepromColumnTheDriverCantWriteEndsTheRoutine) {
+  const std::vector<std::uint32_t> cols = data_columns();
+  param(P_DEVICE_TECHNOLOGY, 1);
+  pgm_select_tree(0);
+  // Every bit moves at its first pulse, but for one dead bit of the second column.
+  for (int k = 0; k < 3; ++k) {
+    design_word(cols[k], 0, 0xFFF0);
+    for (int bit = 0; bit < 4; ++bit)
+      pgm_unit::unit().device.thresholds[{{0, static_cast<int>(cols[k]), 0}, bit}] = 1;
+  }
+  pgm_unit::unit().device.dead.insert({{0, static_cast<int>(cols[1]), 0}, 2});
+  pgm_skip_challenge_verify = 1;
+  EXPECT_EQ(pgm_program_eeprom(), 0);
+  pgm_skip_challenge_verify = 0;
+  char wanted[64];
+  std::snprintf(wanted, sizeof wanted, "Location %04X:0000 failed", cols[1]);
+  EXPECT_TRUE(said(wanted)) << texts();
+  EXPECT_TRUE(said("Programming failed")) << texts();
+  EXPECT_EQ(pgm_unit::unit().calls_of("program_bytes_on_column").size(), 2u) << "nothing written after the failed column";
+}
+
 }  // namespace

@@ -32,6 +32,7 @@ constexpr int kCommands[] = {
     AED_CMD_LAB_VIEW,    AED_CMD_CURRENT_ASSIGNMENTS, AED_CMD_LAST_COMPILATION, AED_CMD_GRAY_MOVED_CELLS,
     AED_CMD_SHOW_ROUTING_IN_FLOORPLAN, AED_CMD_ROUTING_STATISTICS, AED_CMD_DEMOTE,
     AED_CMD_FIND_TEXT, AED_CMD_FIND_NEXT, AED_CMD_FIND_PREVIOUS, AED_CMD_FIND_NODE, AED_CMD_FIND_NODE_BUTTON,
+    AED_CMD_PRINT_SETUP, AED_CMD_PRINT,
 };
 
 bool selection_has_names(const aed_display* d) {
@@ -158,6 +159,9 @@ aed_menu_item_state aed_menu_state_of(const aed_display* d, int command) {
       return {fits, fits && d->last_compilation != 0};
     }
     case AED_CMD_GRAY_MOVED_CELLS: return {true, d->moved_cell_gray != 0};
+    case AED_CMD_PRINT_SETUP: return {true, false};
+    case AED_CMD_PRINT:
+    case AED_CMD_PRINT_DIRECT: return {model && !aed_print_job_running(), false};
     case AED_CMD_SHOW_ROUTING_IN_FLOORPLAN: {
       const bool row_col = model && aed_db_device_has_row_col(d->db_id);
       return {row_col, row_col && aed_object_table_is_route_info_view_mode(d->db_id->object_table) != 0};
@@ -273,6 +277,9 @@ int aed_process_command(int dsp_id, int command) {
       aed_process_lbtn_up_in_list(d->child_hwnd[AEDC_CHILD_LIST], 0, nullptr);
       break;
     case AED_CMD_ROUTING_STATISTICS: aed_routing_statistics_dialog(d->main_hwnd); break;
+    case AED_CMD_PRINT_SETUP: aed_print_setup(d->main_hwnd); break;
+    case AED_CMD_PRINT:
+    case AED_CMD_PRINT_DIRECT: aed_print(d->main_hwnd, dsp_id, command == AED_CMD_PRINT ? 1 : 0); break;
     case AED_CMD_LOCATE_IN_FLOORPLAN:
     case AED_CMD_LOCATE_IN_FLOORPLAN_2: aed_process_find_node_in_fled(dsp_id, 0); break;
     case AED_CMD_GRAY_MOVED_CELLS:

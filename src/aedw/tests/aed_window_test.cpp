@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <deque>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "acf/acf.h"
+#include "aedw/aed_eqn.h"
 #include "aedw/tests/support/aed_fixture.h"
 #include "genlib/ge_cfg.h"
 #include "clpw/clp.h"
@@ -777,6 +779,8 @@ TEST_F(FloorplanWindow, ANamesUpdateKeepsTheDeviceModel) {
 }
 
 TEST_F(FloorplanWindow, ViewEquationsWithoutEquationsSaysTheReportIsIncomplete) {
+  // The compile's report set aside: no equations to read.
+  ASSERT_EQ(std::rename(env.dir().file("top.rpt").c_str(), env.dir().file("top.rpt.aside").c_str()), 0);
   HWND w = open();
   ASSERT_NE(w, nullptr);
   aed_display* d = display(w);
@@ -810,13 +814,14 @@ TEST_F(FloorplanWindow, ViewEquationsWithoutEquationsSaysTheReportIsIncomplete) 
   SendMessage(list, LB_SETCURSEL, 0, 0);
   SendMessage(d->child_hwnd[22], WM_COMMAND, MAKEWPARAM(16409, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
   EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
-  // Off again, and on again tries to read the equations again.
+  // Off again, and on again tries to read the equations again: a report
+  // written meanwhile is read.
   SendMessage(w, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
   EXPECT_FALSE(IsWindowVisible(d->child_hwnd[22]));
-  aed_window_calls().clear();
+  ASSERT_EQ(std::rename(env.dir().file("top.rpt.aside").c_str(), env.dir().file("top.rpt").c_str()), 0);
   SendMessage(w, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
-  EXPECT_NE(std::find(aed_window_calls().begin(), aed_window_calls().end(), "read_equations top"),
-            aed_window_calls().end());
+  EXPECT_NE(d->eqn_table_id, AEDC_NULL_EQDB_ID);
+  EXPECT_GT(aed_eqn_table_count(d->eqn_table_id), 0u);
 }
 
 TEST_F(LoomWindow, TheLabViewShowsTheChipSelectorOnlyInItsCorner) {
@@ -1314,4 +1319,157 @@ TEST_F(FloorplanWindow, FindNodeInDesignFileLocatesTheSelectedNodesSource) {
   const std::vector<unsigned> sent = env.supervisor();
   EXPECT_NE(std::find(sent.begin(), sent.end(), 1034u), sent.end()) << "the shell is asked to show the source";
   EXPECT_TRUE(env.boxes().empty());
+}
+
+namespace {
+
+// The equations of a chip's node blocks as a reader independent of the
+// scanner sees them: the equation name, and the block's lines up to the
+// first empty one with their "--" comments cut, joined and formatted.
+std::vector<std::pair<std::string, std::string>> blocks_of_chip(const std::string& report, const std::string& chip) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at <= report.size()) {
+    const std::size_t end = std::min(report.find('\n', at), report.size());
+    lines.push_back(report.substr(at, end - at));
+    at = end + 1;
+  }
+  std::vector<std::pair<std::string, std::string>> out;
+  bool ours = false;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].rfind("Device-Specific Information", 0) == 0) {
+      std::size_t j = i + 1;
+      while (j < lines.size() && lines[j].empty()) ++j;
+      ours = j < lines.size() && strcasecmp(lines[j].substr(0, lines[j].find_first_of(" \t")).c_str(), chip.c_str()) == 0;
+      continue;
+    }
+    if (lines[i].rfind("-- Node name is '", 0) != 0 || lines[i + 1].rfind("-- Equation name is '", 0) != 0) continue;
+    const std::string& e = lines[i + 1];
+    const std::size_t q = e.find('\'') + 1;
+    const std::string name = e.substr(q, e.find('\'', q) - q);
+    std::string text;
+    for (std::size_t j = i + 2; j < lines.size() && lines[j].find_first_not_of(" \t") != std::string::npos; ++j)
+      text += lines[j].substr(0, lines[j].find("--"));
+    if (ours && !aed_eqn_format(text).empty()) out.emplace_back(name, aed_eqn_format(text));
+  }
+  return out;
+}
+
+std::vector<std::string> items_of(HWND list, bool selected_only = false) {
+  std::vector<std::string> items;
+  const int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    if (selected_only && SendMessage(list, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
+    char text[1100] = "";
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    items.emplace_back(text);
+  }
+  return items;
+}
+
+std::string caption_of(const aed_display* d, int index) {
+  char text[64] = "";
+  GetWindowText(d->child_hwnd[index], text, sizeof text);
+  return text;
+}
+
+void expect_every_block_read(HWND w, const std::string& report) {
+  aed_display* d = aed_get_display(aed_get_display_id_from_window(w));
+  SendMessage(w, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
+  ASSERT_NE(d->eqn_table_id, AEDC_NULL_EQDB_ID);
+  const auto expected = blocks_of_chip(report, d->current_chip);
+  ASSERT_FALSE(expected.empty());
+  ASSERT_EQ(aed_eqn_table_count(d->eqn_table_id), expected.size());
+  for (std::uint32_t i = 1; i <= expected.size(); ++i) {
+    EXPECT_EQ(aed_eqn_get_equation_name(d->eqn_table_id, i), expected[i - 1].first);
+    EXPECT_EQ(aed_eqn_get_equation(d->eqn_table_id, i), expected[i - 1].second);
+  }
+}
+
+}  // namespace
+
+TEST_F(FloorplanWindow, EveryNodeBlockOfTheCompiledReportIsRead) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  expect_every_block_read(w, env.read("top.rpt"));
+}
+
+TEST_F(LoomWindow, EveryNodeBlockOfTheCompiledReportIsRead) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  expect_every_block_read(w, env.read("top.rpt"));
+}
+
+// The viewer filled from the floorplan selection, and a walk along the
+// path: Go To > steps to the fan-out, < Go To comes back to the set left,
+// which the fan lists then show selected.
+TEST_F(FloorplanWindow, TheEquationViewerShowsTheSelectionAndWalksThePath) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  SendMessage(w, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
+  ASSERT_NE(d->eqn_table_id, AEDC_NULL_EQDB_ID);
+  auto select = [&](std::initializer_list<const char*> names) {
+    aed_clear_selection_in_viewer(id(w));
+    bool first = true;
+    for (const char* n : names) {
+      aed_name* name = aed_name_table_hash_table_lookup_by_text(d->name_table_id, n, AEDE_ANY_NAME);
+      ASSERT_NE(name, nullptr) << n;
+      ASSERT_NE(aed_name_get_associated_object_id(name), nullptr) << n;
+      aed_select_object_in_viewer(id(w), aed_name_get_associated_object_id(name), first ? 1 : 0, nullptr);
+      first = false;
+    }
+    aed_eqv_update(id(w));
+  };
+  HWND in = d->child_hwnd[23], eq = d->child_hwnd[24], out = d->child_hwnd[25];
+  select({"q1"});
+  // Two statements: the register and its expander's equation.
+  EXPECT_EQ(caption_of(d, 29), "Equations (2)");
+  const std::vector<std::string> lines = items_of(eq);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().rfind("q1 = TFF(", 0), 0u) << lines.front();
+  EXPECT_NE(std::find(items_of(in).begin(), items_of(in).end(), "OUT: q0"), items_of(in).end());
+  EXPECT_EQ(caption_of(d, 28), "Fan-In (" + std::to_string(items_of(in).size()) + ")");
+  // Statements, not nodes, are counted.
+  select({"q1", "q2"});
+  EXPECT_EQ(caption_of(d, 29), "Equations (4)");
+  // An input without equation shows one line naming it.
+  select({"ena"});
+  EXPECT_EQ(items_of(eq), std::vector<std::string>{"IN: ena"});
+  EXPECT_EQ(caption_of(d, 29), "Equations (1)");
+  select({"q1"});
+  // Forward with nothing selected in the fan-out list: all of it.
+  const std::vector<std::string> ahead = items_of(out);
+  ASSERT_FALSE(ahead.empty());
+  EXPECT_TRUE(IsWindowEnabled(d->child_hwnd[27]));
+  SendMessage(d->child_hwnd[22], WM_COMMAND, 16385 + 27, 0);
+  EXPECT_EQ(aed_hist_length(id(w), 0), 2);
+  EXPECT_EQ(items_of(in, true), std::vector<std::string>{"OUT: q1"}) << "the set just left, selected";
+  // Back with the fan-in list untouched: the recorded step, whose fan-out shows where we were.
+  SendMessage(d->child_hwnd[22], WM_COMMAND, 16385 + 26, 0);
+  EXPECT_EQ(aed_hist_length(id(w), 1), 2);
+  EXPECT_EQ(items_of(out, true), ahead);
+  EXPECT_EQ(caption_of(d, 29), "Equations (2)");
+  // Nothing selected in the floorplan: the history goes and the lists empty.
+  aed_clear_selection_in_viewer(id(w));
+  aed_eqv_update(id(w));
+  EXPECT_EQ(aed_hist_length(id(w), 1), 0);
+  EXPECT_FALSE(IsWindowEnabled(d->child_hwnd[26]));
+  EXPECT_FALSE(IsWindowEnabled(d->child_hwnd[27]));
+}
+
+// One window's reload drops its own equation table only.
+TEST_F(FloorplanWindow, AReloadKeepsTheOtherWindowsEquations) {
+  HWND a = open(), b = open();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  SendMessage(a, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
+  SendMessage(b, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
+  const std::int16_t of_b = display(b)->eqn_table_id;
+  ASSERT_NE(of_b, AEDC_NULL_EQDB_ID);
+  SendMessage(a, AED_QLSM_NAMES_DB_UPDATE, static_cast<WPARAM>(display(a)->name_db_id), 0);
+  EXPECT_EQ(display(b)->eqn_table_id, of_b);
+  EXPECT_NE(aed_eqn_get_equation(of_b, 1), nullptr);
+  EXPECT_NE(display(a)->eqn_table_id, AEDC_NULL_EQDB_ID) << "read again for the shown viewer";
+  EXPECT_NE(display(a)->eqn_table_id, of_b);
 }

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <deque>
 #include <functional>
@@ -1472,4 +1474,121 @@ TEST_F(FloorplanWindow, AReloadKeepsTheOtherWindowsEquations) {
   EXPECT_NE(aed_eqn_get_equation(of_b, 1), nullptr);
   EXPECT_NE(display(a)->eqn_table_id, AEDC_NULL_EQDB_ID) << "read again for the shown viewer";
   EXPECT_NE(display(a)->eqn_table_id, of_b);
+}
+
+// --- Printing ---------------------------------------------------------------------------------
+
+TEST(FloorplanPrintSettings, ScaleCodesPagesPerRowAndTheGrid) {
+  struct Code {
+    int scale, pages, code;
+  } codes[] = {{25, 1, 0}, {50, 1, 1}, {75, 1, 2}, {100, 1, 3}, {100, 4, 4}, {100, 9, 5}};
+  for (const Code& c : codes) {
+    EXPECT_EQ(aed_print_scale_code(c.scale, c.pages), c.code);
+    aed_print_record r{};
+    aed_print_apply_scale_code(c.code, &r);
+    EXPECT_EQ(r.scale, c.scale);
+    EXPECT_EQ(r.pages, c.pages);
+  }
+  for (int stored : {3, 7, -1}) {
+    aed_print_record r{};
+    aed_print_apply_scale_code(stored, &r);
+    EXPECT_EQ(r.scale, 100) << stored;
+    EXPECT_EQ(r.pages, 1) << stored;
+  }
+  const std::pair<int, int> rows[] = {{1, 1}, {4, 2}, {9, 3}, {16, 3}};
+  for (const auto& [pages, n] : rows) EXPECT_EQ(aed_get_pages_per_row(pages), n) << pages;
+  // A view limited by its width on 2 x 2 pages: the steps cover it, centred vertically.
+  const aed_page_grid g = aed_print_get_page_dimensions(1001, 500, 0, 2, 1100, 1400, 50, 50, 0);
+  EXPECT_EQ(g.step_x, 501);
+  EXPECT_EQ(g.step_y, 501 * 1300 / 1000);
+  EXPECT_EQ(g.offset_x, 0);
+  EXPECT_EQ(g.offset_y, g.step_y - 500 / 2);
+}
+
+namespace {
+
+int pdf_pages(const std::string& pdf, std::string* text = nullptr) {
+  std::string info;
+  if (qls_test::run_command("pdfinfo '" + pdf + "'", &info) != 0) return -1;
+  if (text != nullptr) qls_test::run_command("pdftotext -layout '" + pdf + "' -", text);
+  const std::size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+}  // namespace
+
+// Print without the dialog, three copies of four pages with the legend
+// page: 13 pages, in black and white only while the copy paints; a
+// notice that comes in during the job is delivered after it.
+TEST_F(FloorplanWindow, PrintWithoutTheDialogSpreadsTheCopiesOverPagesAndHoldsNotices) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  ASSERT_TRUE(d->last_compilation);
+  ge_put_app_cfg("Floorplan Editor", "PRINT_COPIES", "3");
+  ge_put_app_cfg("Floorplan Editor", "PRINT_SCALE", "4");
+  ge_put_app_cfg("Floorplan Editor", "FLED_PRINT_LEGEND", "on");
+  ge_put_app_cfg("Floorplan Editor", "PRINT_PAGE_HEADER", "ON");
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(env.dir().path());
+  mark(w);
+  PostMessage(w, AED_QLSM_FIT_UPDATE, 0, 0);
+  SendMessage(w, WM_COMMAND, AED_CMD_PRINT_DIRECT, 0);
+  std::filesystem::current_path(cwd);
+  std::string text;
+  EXPECT_EQ(pdf_pages(env.dir().file("top.pdf"), &text), 13);
+  // Headers on the drawing pages, in the order 1, 2 / 3, 4; not on the legend page.
+  const std::size_t legend = text.find("Unassigned"), one = text.find("Page: 1"), four = text.find("Page: 4");
+  ASSERT_NE(legend, std::string::npos) << text;
+  ASSERT_NE(one, std::string::npos) << text;
+  EXPECT_LT(legend, one);
+  EXPECT_LT(one, text.find("Page: 2"));
+  EXPECT_LT(text.find("Page: 3"), four);
+  EXPECT_EQ(aed_mono_in_use, 0) << "the screen's colours again";
+  EXPECT_FALSE(marked(w)) << "the notice held during the job reloaded the model after it";
+  EXPECT_STREQ(ge_get_app_cfg("Floorplan Editor", "PRINT_SCALE"), "4");
+  EXPECT_STREQ(ge_get_app_cfg("Floorplan Editor", "PRINT_COPIES"), "3");
+}
+
+// The dialog's copies are read at OK: 0 or a word is refused with a
+// message and the dialog stays; a number is taken.
+TEST_F(FloorplanWindow, ThePrintDialogRefusesCopiesThatAreNoNumber) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  ge_put_app_cfg("Floorplan Editor", "PRINT_COPIES", "2");
+  ge_put_app_cfg("Floorplan Editor", "PRINT_SCALE", "1");
+  aed_initialize_print_info();
+  std::vector<std::string> refusals;
+  std::string shown_copies, scale;
+  bool pages_enabled = true;
+  auto type_copies = [&](const char* value) {
+    return [&, value] {
+      HWND dialog = GetActiveWindow();
+      if (shown_copies.empty()) {
+        char text[32] = "";
+        GetDlgItemText(dialog, 24723, text, sizeof text);
+        shown_copies = text;
+        GetDlgItemText(dialog, 24729, text, sizeof text);
+        scale = text;
+        pages_enabled = IsWindowEnabled(GetDlgItem(dialog, 24730)) != 0;
+      }
+      SetDlgItemText(dialog, 24723, value);
+      SendMessage(dialog, WM_COMMAND, IDOK, 0);
+      for (const std::string& b : env.boxes()) refusals.push_back(b);
+    };
+  };
+  checkpoint(type_copies("0"));
+  checkpoint(type_copies("two"));
+  checkpoint(type_copies("5"));
+  EXPECT_EQ(aed_print_dialog(w), 1);
+  EXPECT_EQ(shown_copies, "2") << "the copies in force";
+  EXPECT_EQ(scale, "50");
+  EXPECT_FALSE(pages_enabled);
+  ASSERT_EQ(refusals.size(), 2u);
+  EXPECT_NE(refusals[0].find("number of copies"), std::string::npos) << refusals[0];
+  EXPECT_EQ(aed_print_info.copies, 5);
+  EXPECT_EQ(aed_print_info.scale, 50);
+  EXPECT_EQ(aed_print_info.pages, 1);
+  aed_save_print_info();
+  EXPECT_STREQ(ge_get_app_cfg("Floorplan Editor", "PRINT_SCALE"), "1");
 }

@@ -313,6 +313,19 @@ std::vector<aed_name*> aed_hist_add_obj_list_node(aed_name* name, std::vector<ae
 int aed_hist_list_node_compare(const aed_name* a, const aed_name* b);
 // The steps from the current one on in a direction, the current one included.
 int aed_hist_length(int dsp_id, int direction);
+// The state of the module's toolbar and palette buttons for a display:
+// enabled, and for the toggle buttons pressed.
+struct aed_button_state {
+  int command;
+  bool on, toggle, pressed;
+};
+inline constexpr std::uint16_t AED_MODULE_ID = 89;
+std::vector<aed_button_state> aed_button_states(const aed_display* display);
+// The frame menu's own text of the full-screen command (module-wide, made
+// empty with the first window, freed with the last; none without windows).
+inline constexpr int AED_FULL_SCREEN_TEXT_SIZE = 20;
+extern char* aed_full_screen_menu_str;
+
 // --- Printing (aedprint.cpp) -------------------------------------------------------------------------
 
 inline constexpr std::uint8_t AED_PRINT_COLOUR = 1, AED_PRINT_HEADER = 2, AED_PRINT_LEGEND = 4;

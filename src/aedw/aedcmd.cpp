@@ -21,6 +21,7 @@
 #include "clpw/clp.h"
 #include "hrw/hrw_project.h"
 #include "mw/mw_windows.h"
+#include "tlmw/tlm.h"
 
 namespace {
 
@@ -76,6 +77,20 @@ void change_view(int dsp_id, int view_type, int last_compilation) {
   }
 }
 
+void set_full_screen_text(const aed_display* d, HMENU menu) {
+  if (aed_full_screen_menu_str == nullptr) return;
+  // The menu's own text, taken the first time after the buffer was made.
+  if (aed_full_screen_menu_str[0] == '\0')
+    GetMenuString(menu, AED_CMD_FULL_SCREEN, aed_full_screen_menu_str, AED_FULL_SCREEN_TEXT_SIZE, MF_BYCOMMAND);
+  if (d->full_screen) {
+    ModifyMenu(menu, AED_CMD_FULL_SCREEN, MF_BYCOMMAND | MF_STRING, AED_CMD_FULL_SCREEN, aed_full_screen_menu_str);
+    CheckMenuItem(menu, AED_CMD_FULL_SCREEN, MF_BYCOMMAND | MF_CHECKED);
+  } else {
+    ModifyMenu(menu, AED_CMD_FULL_SCREEN, MF_BYCOMMAND | MF_STRING, AED_CMD_FULL_SCREEN, "&Full Screen");
+    CheckMenuItem(menu, AED_CMD_FULL_SCREEN, MF_BYCOMMAND | MF_UNCHECKED);
+  }
+}
+
 void set_menu(const aed_display* d, HMENU menu) {
   if (menu == nullptr) return;
   for (int command : kCommands) {
@@ -83,10 +98,22 @@ void set_menu(const aed_display* d, HMENU menu) {
     EnableMenuItem(menu, static_cast<UINT>(command), MF_BYCOMMAND | (s.enabled ? MF_ENABLED : (MF_GRAYED | MF_DISABLED)));
     CheckMenuItem(menu, static_cast<UINT>(command), MF_BYCOMMAND | (s.checked ? MF_CHECKED : MF_UNCHECKED));
   }
+  set_full_screen_text(d, menu);
+}
+
+void set_buttons(const aed_display* d) {
+  // A window run without the shell's toolbar (the module's tools not
+  // loaded) has no buttons to set; every other error the toolbar reports.
+  if (!tlm_api_is_module_loaded(AED_MODULE_ID)) return;
+  for (const aed_button_state& b : aed_button_states(d)) {
+    tlm_api_button_enable(AED_MODULE_ID, b.command, b.on ? 1 : 0);
+    if (b.toggle) tlm_api_button_toggle(AED_MODULE_ID, b.command, b.pressed ? 1 : 0);
+  }
 }
 
 void set_frame_menu(const aed_display* d) {
   if (aed_mdi_frame_window != nullptr) set_menu(d, GetMenu(aed_mdi_frame_window));
+  set_buttons(d);
 }
 
 }  // namespace
@@ -168,6 +195,22 @@ aed_menu_item_state aed_menu_state_of(const aed_display* d, int command) {
     }
     default: return {false, false};
   }
+}
+
+std::vector<aed_button_state> aed_button_states(const aed_display* d) {
+  auto on = [d](int command) { return aed_menu_state_of(d, command).enabled; };
+  auto checked = [d](int command) { return aed_menu_state_of(d, command).checked; };
+  const bool model = d->db_id != nullptr;
+  std::vector<aed_button_state> out;
+  for (int command : {AED_CMD_ZOOM_IN, AED_CMD_ZOOM_OUT, AED_CMD_FIT, AED_CMD_UNDO, AED_CMD_CUT, AED_CMD_COPY,
+                      AED_CMD_PASTE, AED_CMD_FIND_TEXT})
+    out.push_back({command, on(command), false, false});
+  out.push_back({AED_CMD_PRINT_DIRECT, model, false, false});
+  for (int command : {AED_CMD_SHOW_PATH, AED_CMD_SHOW_FAN_IN, AED_CMD_SHOW_FAN_OUT})
+    out.push_back({command, model, true, model && checked(command)});
+  out.push_back({AED_CMD_LAST_COMPILATION, on(AED_CMD_LAST_COMPILATION), true, checked(AED_CMD_LAST_COMPILATION)});
+  out.push_back({AED_CMD_CURRENT_ASSIGNMENTS, true, true, d->last_compilation == 0});
+  return out;
 }
 
 void aed_process_find_node_in_fled(int dsp_id, int direct) {

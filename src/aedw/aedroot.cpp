@@ -195,8 +195,10 @@ LRESULT create_main(HWND window) {
     return -1;  // the MDI client gives no window
   }
   SetWindowWord(window, kDisplayWord, static_cast<WORD>(id));
-  if (live_windows++ == 0 && aed_icon_pict_info == nullptr)
-    aed_icon_pict_info = ge_init_pict_info("icon", 0, 0, aed_current_instance);
+  if (live_windows++ == 0) {
+    if (aed_icon_pict_info == nullptr) aed_icon_pict_info = ge_init_pict_info("icon", 0, 0, aed_current_instance);
+    aed_full_screen_menu_str = new char[AED_FULL_SCREEN_TEXT_SIZE]();
+  }
   aed_display* d = aed_get_display(id);
   d->main_hwnd = window;
   d->printing = 0;
@@ -230,6 +232,7 @@ LRESULT create_main(HWND window) {
   ge_send_message(aed_mdi_frame_window, AED_QLSM_MDI_CHILD_CREATE, reinterpret_cast<WPARAM>(aed_current_instance),
                   reinterpret_cast<LPARAM>(window));
   if (s.full_screen) SendMessage(window, WM_COMMAND, AED_CMD_FULL_SCREEN, 0);
+  aed_set_menu_state(id);
   aed_set_title(id);
   return 0;
 }
@@ -250,7 +253,11 @@ void destroy_main(HWND window) {
   aed_write_settings(d);
   SetWindowWord(window, kDisplayWord, 0);
   aed_delete_display_instance(id);
-  if (--live_windows == 0) ge_free_pict_info(&aed_icon_pict_info);
+  if (--live_windows == 0) {
+    ge_free_pict_info(&aed_icon_pict_info);
+    delete[] aed_full_screen_menu_str;
+    aed_full_screen_menu_str = nullptr;
+  }
 }
 
 // --- Window procedures ------------------------------------------------------------------------------
@@ -636,6 +643,8 @@ const tlm_tool_desc kPalette[] = {
 };
 
 }  // namespace
+
+char* aed_full_screen_menu_str = nullptr;
 
 // --- Module entry points -------------------------------------------------------------------------------
 

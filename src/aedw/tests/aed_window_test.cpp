@@ -26,6 +26,7 @@
 #include "hlpw/hlp.h"
 #include "mw/mw_clip.h"
 #include "mw/mw_windows.h"
+#include "tlmw/tlm.h"
 
 namespace {
 
@@ -1591,4 +1592,70 @@ TEST_F(FloorplanWindow, ThePrintDialogRefusesCopiesThatAreNoNumber) {
   EXPECT_EQ(aed_print_info.pages, 1);
   aed_save_print_info();
   EXPECT_STREQ(ge_get_app_cfg("Floorplan Editor", "PRINT_SCALE"), "1");
+}
+
+// --- Buttons, the full-screen text and the bubble ------------------------------------------------
+
+// With the module's tools loaded, the buttons follow the window's state;
+// without them (the other tests) nothing is reported.
+TEST_F(FloorplanWindow, TheButtonsFollowTheStateWhereTheToolbarKnowsTheModule) {
+  tlm_qls_init(frame, client, MwModuleInstance("tlm"));
+  mapp_attrib_rec attributes{};
+  aed_qls_attributes(&attributes);
+  tlm_api_load_tools(attributes.module_id, attributes.prefix, attributes.toolbar_buttons, attributes.palette_buttons,
+                     nullptr, nullptr);
+  ASSERT_TRUE(tlm_api_is_module_loaded(AED_MODULE_ID));
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_SHOW_FAN_IN, 0);
+  EXPECT_EQ(tlm_api_is_button_toggled(AED_MODULE_ID, AED_CMD_SHOW_FAN_IN), 1);
+  EXPECT_EQ(tlm_api_is_button_toggled(AED_MODULE_ID, AED_CMD_LAST_COMPILATION), 1);
+  EXPECT_EQ(tlm_api_is_button_toggled(AED_MODULE_ID, AED_CMD_CURRENT_ASSIGNMENTS), 0);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  EXPECT_EQ(tlm_api_is_button_toggled(AED_MODULE_ID, AED_CMD_CURRENT_ASSIGNMENTS), 1);
+  EXPECT_EQ(tlm_api_is_button_toggled(AED_MODULE_ID, AED_CMD_LAST_COMPILATION), 0);
+  EXPECT_TRUE(env.boxes().empty()) << "no toolbar error";
+  // The button table of a window without a model: nothing on but the two floorplans.
+  aed_display none{};
+  for (const aed_button_state& b : aed_button_states(&none))
+    EXPECT_EQ(b.on, b.command == AED_CMD_CURRENT_ASSIGNMENTS || b.command == AED_CMD_LAST_COMPILATION) << b.command;
+}
+
+TEST_F(FloorplanWindow, FullScreenShowsTheMenusOwnTextAndTheBubbleComesBackAfterAPress) {
+  HMENU menu = CreateMenu();
+  AppendMenu(menu, MF_STRING, AED_CMD_FULL_SCREEN, "Full &Screen\tF11");
+  SetMenu(frame, menu);
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  char text[64] = "";
+  GetMenuString(menu, AED_CMD_FULL_SCREEN, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "&Full Screen");
+  ASSERT_NE(aed_full_screen_menu_str, nullptr);
+  EXPECT_STREQ(aed_full_screen_menu_str, "Full &Screen\tF11");
+  SendMessage(w, WM_COMMAND, AED_CMD_FULL_SCREEN, 0);
+  GetMenuString(menu, AED_CMD_FULL_SCREEN, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "Full &Screen\tF11");
+  EXPECT_EQ(GetMenuState(menu, AED_CMD_FULL_SCREEN, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+  SendMessage(w, WM_COMMAND, AED_CMD_FULL_SCREEN, 0);
+  // A press with routing lines shown hides the bubble and shows it again without taking the focus.
+  SendMessage(w, WM_COMMAND, AED_CMD_SHOW_FAN_IN, 0);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  GetClientRect(viewer, &d->client_rect);
+  AEDS_OBJECT* named = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (named == nullptr && aed_object_get_assignment_count(o) == 1) named = o;
+  });
+  ASSERT_NE(named, nullptr);
+  POINT p{};
+  ASSERT_TRUE(point_on(d, named, &p));
+  SendMessage(viewer, WM_MOUSEMOVE, 0, at(p));
+  HWND bubble = d->child_hwnd[31];
+  ASSERT_TRUE(IsWindowVisible(bubble));
+  SetFocus(viewer);
+  SendMessage(viewer, WM_LBUTTONDOWN, MK_LBUTTON, at(p));
+  SendMessage(viewer, WM_LBUTTONUP, 0, at(p));
+  EXPECT_TRUE(IsWindowVisible(bubble));
+  EXPECT_NE(GetFocus(), bubble);
+  EXPECT_TRUE(aed_object_is_selected(named));
 }

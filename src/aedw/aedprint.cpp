@@ -494,6 +494,14 @@ int aed_print_drawing(int dsp_id, aed_print_record* r) {
 }
 
 void aed_do_print(HWND window, int dsp_id) {
+  // The pages are painted from a copy of the display in a slot of its own:
+  // with every slot taken the job is refused before it starts.
+  const int probe = aed_create_display_instance();
+  if (probe == 0) {
+    aed_message(AED_S_NO_DISPLAY_SLOT);
+    return;
+  }
+  aed_delete_display_instance(probe);
   char chip[1025] = "";
   aed_get_current_chip_name(dsp_id, chip, sizeof chip);
   HDC dc = aed_create_printer_dc();

@@ -1659,3 +1659,24 @@ TEST_F(FloorplanWindow, FullScreenShowsTheMenusOwnTextAndTheBubbleComesBackAfter
   EXPECT_NE(GetFocus(), bubble);
   EXPECT_TRUE(aed_object_is_selected(named));
 }
+
+// A print needs a display slot for its copy: with all taken it is refused
+// with the message and prints nothing.
+TEST_F(FloorplanWindow, APrintWithEverySlotTakenIsRefused) {
+  for (int i = 0; i < 19; ++i) ASSERT_NE(open(), nullptr) << i;
+  env.boxes();
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(env.dir().path());
+  SendMessage(windows[0], WM_COMMAND, AED_CMD_PRINT_DIRECT, 0);
+  std::filesystem::current_path(cwd);
+  const std::vector<std::string> boxes = env.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("No further Floorplan Editor window"), std::string::npos) << boxes[0];
+  EXPECT_FALSE(qls_test::file_exists(env.dir().file("top.pdf")));
+  // With one closed the print goes.
+  close(windows[18]);
+  std::filesystem::current_path(env.dir().path());
+  SendMessage(windows[0], WM_COMMAND, AED_CMD_PRINT_DIRECT, 0);
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(pdf_pages(env.dir().file("top.pdf")), 1);
+}

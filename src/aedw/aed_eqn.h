@@ -36,7 +36,8 @@ inline constexpr int AEDC_MAX_TOKEN_LENGTH = 1024;
 // AEDC_NULL_EQDB_ID when the report is missing, being written or holds no
 // equation of the chip.
 int aed_eqn_read_equations(int dsp_id);
-// The same over a report's text (the path only names it in messages).
+// The same from a report file, and over a report's text.
+int aed_eqn_read_equations_from_file(int dsp_id, const std::string& path);
 int aed_eqn_read_equations_from_text(int dsp_id, const std::string& text);
 // The report the display's project writes: its top design's path with "rpt".
 std::string aed_eqn_report_path();

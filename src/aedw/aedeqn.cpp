@@ -15,14 +15,15 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <new>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -96,6 +97,24 @@ enum condition { INITIAL, NORMAL, CHIP_NAME, NODE_NAME, EQN_NAME_PREFIX, EQN_NAM
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
+// The characters of a set as a table, made once per set (the sets are the
+// scanner's own literals).
+const bool* stop_table(const char* excluded) {
+  struct entry {
+    const char* set;
+    bool stop[256];
+  };
+  static entry tables[12];
+  static int used = 0;
+  for (int k = 0; k < used; ++k)
+    if (tables[k].set == excluded) return tables[k].stop;
+  entry& e = tables[used < 12 ? used++ : 11];
+  e.set = excluded;
+  std::fill(std::begin(e.stop), std::end(e.stop), false);
+  for (const char* c = excluded; *c != '\0'; ++c) e.stop[static_cast<unsigned char>(*c)] = true;
+  return e.stop;
+}
+
 struct scanner {
   const std::string* text = nullptr;
   std::size_t pos = 0;
@@ -117,7 +136,8 @@ struct scanner {
     for (; *word != '\0'; ++word, ++i) {
       if (!has(i)) return std::string::npos;
       const char c = at(i);
-      if (ignore_case ? std::tolower(static_cast<unsigned char>(c)) != *word : c != *word) return std::string::npos;
+      const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      if ((ignore_case ? lower : c) != *word) return std::string::npos;
     }
     return i;
   }
@@ -141,8 +161,16 @@ struct scanner {
     if (has(i) && at(i) == '\'') ++i;
     return skip_blanks(i);
   }
+  // The end of the run from i of characters not in the set.
   std::size_t run_not(std::size_t i, const char* excluded) const {
-    while (has(i) && std::strchr(excluded, at(i)) == nullptr) ++i;
+    const std::size_t n = size();
+    if (excluded[0] != '\0' && excluded[1] == '\0') {
+      const void* hit = i < n ? std::memchr(text->data() + i, excluded[0], n - i) : nullptr;
+      return hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - text->data()) : n;
+    }
+    const bool* stop = stop_table(excluded);
+    const char* data = text->data();
+    while (i < n && !stop[static_cast<unsigned char>(data[i])]) ++i;
     return i;
   }
   std::size_t line_end(std::size_t i) const { return run_not(i, "\n"); }
@@ -150,8 +178,19 @@ struct scanner {
 
 scanner lex;
 
+// What the parse of one read works with.
+struct parse_context {
+  aed_name_table* names = nullptr;
+  std::int16_t* table_id = nullptr;
+  int dsp_id = 0;
+  bool table_created = false;
+  int chip_match = 0;
+};
+
+parse_context ctx;
+
 void trace(const char* label, std::size_t from, std::size_t to) {
-  if (!trace_on() || !prepare_debug_msg()) return;
+  if (trace_switch == 0 || !trace_on() || !prepare_debug_msg()) return;
   char out[1001];
   std::snprintf(out, sizeof out, "While in state %s lexer saw: %.*s", label, static_cast<int>(to - from),
                 lex.text->data() + from);
@@ -204,9 +243,9 @@ rule_match best_match() {
       // Through the last "type" [ \t]* "is" [ \t]* of the line.
       const std::size_t e = lex.line_end(p);
       std::size_t best_end = npos;
-      for (std::size_t i = p; i + 4 <= e; ++i) {
-        std::size_t j = lex.literal(i, "type");
-        if (j == npos) continue;
+      const std::string_view line(lex.text->data() + p, e - p);
+      for (std::size_t at = line.find("type"); at != std::string_view::npos; at = line.find("type", at + 1)) {
+        std::size_t j = p + at + 4;
         j = lex.literal(lex.skip_blanks(j), "is");
         if (j == npos || j > e) continue;
         j = lex.skip_blanks(j);
@@ -285,6 +324,13 @@ const char* label_of(int rule) {
 // The next token (0 at the end of the text); a text token's text is in lex.token.
 int next_token() {
   while (lex.pos < lex.size()) {
+    // Inside a line of the normal condition every character but the
+    // newline is skipped one by one (rule 23, which nothing outmatches
+    // there): without tracing the rest of the line goes at once.
+    if (lex.cond == NORMAL && !lex.at_line_start && !trace_on() && lex.at(lex.pos) != '\n') {
+      lex.pos = lex.line_end(lex.pos);
+      continue;
+    }
     const rule_match m = best_match();
     const std::size_t from = lex.pos;
     if (m.rule == 0) {  // an unmatched newline: dropped, the condition stays
@@ -300,7 +346,11 @@ int next_token() {
         aed_message(AED_S_EQUATION_TEXT_TOO_LONG, lex.line, AEDC_MAX_TOKEN_LENGTH);
         return AEDC_TOKEN_TOO_LONG;
       }
-      lex.token.assign(*lex.text, from, m.end - from);
+      // Texts of another chip's blocks are never stored: not copied either.
+      if (token == AEDC_CHIP_NAME || ctx.chip_match)
+        lex.token.assign(*lex.text, from, m.end - from);
+      else
+        lex.token.clear();
       return token;
     };
     switch (m.rule) {
@@ -463,16 +513,6 @@ struct value {
   std::int32_t type = 0;
 };
 
-struct parse_context {
-  aed_name_table* names = nullptr;
-  std::int16_t* table_id = nullptr;
-  int dsp_id = 0;
-  bool table_created = false;
-  int chip_match = 0;
-};
-
-parse_context ctx;
-
 void syntax_error(const char* text) {
   aed_message(AED_S_EQUATIONS_UNREADABLE, lex.line);
   if (prepare_debug_msg()) {
@@ -518,10 +558,11 @@ int parse() {
   auto read = [&] {
     if (lookahead >= 0) return;
     lookahead = next_token();
-    lookahead_value = value{};
+    lookahead_value.text.clear();
+    lookahead_value.present = false;
     if (lookahead == AEDC_CHIP_NAME || lookahead == AEDC_NODE_NAME || lookahead == AEDC_EQN_NAME ||
         lookahead == AEDC_EQUATION) {
-      lookahead_value.text = lex.token;
+      lookahead_value.text.swap(lex.token);
       lookahead_value.present = true;
     }
   };
@@ -536,7 +577,8 @@ int parse() {
     if (act == kAccept) return 0;
     if (act > 0 && act != kAccept) {
       states.push_back(act);
-      values.push_back(lookahead_value);
+      values.push_back(std::move(lookahead_value));
+      lookahead_value = value{};
       lookahead = -1;
       if (errstatus > 0) --errstatus;
       continue;
@@ -744,21 +786,34 @@ int aed_eqn_read_equations_from_text(int dsp_id, const std::string& text) {
   return result;
 }
 
+int aed_eqn_read_equations_from_file(int dsp_id, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return AEDC_NULL_EQDB_ID;
+  std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    text.resize(static_cast<std::size_t>(size));
+    in.read(text.data(), size);
+    text.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  return aed_eqn_read_equations_from_text(dsp_id, text);
+}
+
 int aed_eqn_read_equations(int dsp_id) {
   const std::string path = aed_eqn_report_path();
   if (path.empty() || access(path.c_str(), R_OK) != 0) return AEDC_NULL_EQDB_ID;
   int writing = 0;
   ge_rpt_file_semaphore(0, &writing);
   if (writing != 0) return AEDC_NULL_EQDB_ID;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return AEDC_NULL_EQDB_ID;
-  std::ostringstream all;
-  all << in.rdbuf();
-  return aed_eqn_read_equations_from_text(dsp_id, all.str());
+  return aed_eqn_read_equations_from_file(dsp_id, path);
 }
 
 std::string aed_eqn_scan_for_test(const std::string& text) {
   reset_scanner(text);
+  ctx = parse_context{};
+  ctx.chip_match = 1;  // every text shown
   std::string out;
   while (true) {
     const int t = next_token();

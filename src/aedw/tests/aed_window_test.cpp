@@ -26,6 +26,7 @@
 #include "hlpw/hlp.h"
 #include "mw/mw_clip.h"
 #include "mw/mw_windows.h"
+#include "prtw/prt.h"
 #include "tlmw/tlm.h"
 
 namespace {
@@ -1558,6 +1559,8 @@ TEST_F(FloorplanWindow, ThePrintDialogRefusesCopiesThatAreNoNumber) {
   ASSERT_NE(w, nullptr);
   ge_put_app_cfg("Floorplan Editor", "PRINT_COPIES", "2");
   ge_put_app_cfg("Floorplan Editor", "PRINT_SCALE", "1");
+  // As the Print command does: the printer first, then the settings.
+  ASSERT_EQ(prt_is_printer_available(), 1);
   aed_initialize_print_info();
   std::vector<std::string> refusals;
   std::string shown_copies, scale;
@@ -1585,7 +1588,7 @@ TEST_F(FloorplanWindow, ThePrintDialogRefusesCopiesThatAreNoNumber) {
   EXPECT_EQ(shown_copies, "2") << "the copies in force";
   EXPECT_EQ(scale, "50");
   EXPECT_FALSE(pages_enabled);
-  ASSERT_EQ(refusals.size(), 2u);
+  ASSERT_EQ(refusals.size(), 2u) << ::testing::PrintToString(refusals);
   EXPECT_NE(refusals[0].find("number of copies"), std::string::npos) << refusals[0];
   EXPECT_EQ(aed_print_info.copies, 5);
   EXPECT_EQ(aed_print_info.scale, 50);

@@ -7,3 +7,11 @@ if(TARGET quellis)
     add_dependencies(quellis_aed_test quellis device_data status_texts x11_fonts raster_fonts toolbar_layout)
   endif()
 endif()
+
+# The Floorplan Editor editing the assignments of the ladder's counter on RG1032J44.
+if(TARGET quellis)
+  qls_test(quellis_aed_edit_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/quellis_aed_edit_test.cpp DEPS X11::X11 PNG::PNG)
+  if(TARGET quellis_aed_edit_test)
+    add_dependencies(quellis_aed_edit_test quellis device_data status_texts x11_fonts raster_fonts toolbar_layout)
+  endif()
+endif()

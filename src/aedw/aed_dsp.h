@@ -153,5 +153,3 @@ void aed_get_resource_bounding_rect(int dsp_id, RECT* rect);
 void aed_invalidate_viewer_rect(aed_display* display, const RECT* rect, int erase);
 // 1 when the segment crosses the rectangle.
 int aed_line_intersect_rect(aed_point start, aed_point end, const RECT* rect);
-// What the stand-ins of aed_unbuilt_wnd.cpp were asked, one line a call.
-std::vector<std::string>& aed_window_calls();

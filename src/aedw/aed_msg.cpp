@@ -34,13 +34,15 @@ const MwStringEntry kAedStrings[] = {
     {19, "\1YAED 19\2The search passed the beginning. Go on from the end?"},
     {21, "\1IAED 21\2%s does not hold (%s, line %d)"},
     {22, "\1IAED 22\2The floorplan met an unexpected case (%s, line %d)"},
-    {23, "\1DAED 23\2%s"},
+    {23, "\1DAED 23\2The equation of node '%s' (%s) names no node of the floorplan"},
     {24, "\1DAED 24\2%s %d"},
     {25, "\1SAED 25\2The assignment file refused to place '%s' on %s: nothing was changed"},
     {27, "\1DAED 27\2Floorplan: %s"},
     {28, "\1SAED 28\2No further Floorplan Editor window can be opened: close one of the open ones first"},
     {29, "\1SAED 29\2%s is not available in this build"},
     {30, "\1SAED 30\2'%s' is no node of this chip: it was not pasted"},
+    {31, "\1SAED 31\2Line %d of the report file holds a text longer than %d characters: its equations are read no further"},
+    {32, "\1SAED 32\2The number of copies must be a whole number of 1 or more"},
 };
 
 }  // namespace

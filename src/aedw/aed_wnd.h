@@ -258,16 +258,123 @@ void aed_eqv_setup_buttons(int dsp_id);
 void aed_paint_eq_viewer(HWND eq_viewer, HDC dc);
 // The View Equations command: shows or hides the viewer, reading the chip's equations first.
 void aed_view_equations(int dsp_id);
+// Frees the display's equation table (other displays keep theirs) and its path history.
+void aed_eqv_drop_equations(int dsp_id);
+// With the viewer shown: reads the chip's equations again and refills it.
+void aed_eqv_reload(int dsp_id);
 // WM_COMMAND of the equation viewer's lists and buttons.
 LRESULT aed_eq_viewer_command(HWND eq_viewer, WPARAM wparam, LPARAM lparam);
 // A raised edge: bottom and right black, top and left white.
 void aed_draw_bump(HDC dc, const RECT& rect);
 
-// The equations and the viewer's fill (stand-ins until they are built):
-// the table id of the chip's equations read from the report, -1 when none.
-int aed_eqn_read_equations(int dsp_id, const char* chip);
+// --- The equation viewer's fill and history (aedeqvm.cpp) -------------------------------------------
+
+// A step of a display's path: its node set (in order of the records'
+// addresses, never empty), the step reached along the fan-out (next) and along the fan-in (prev).
+struct aed_hist_node {
+  std::vector<aed_name*> list;
+  aed_hist_node* next = nullptr;
+  aed_hist_node* prev = nullptr;
+};
+// Equation lines (statements) listed since the last reset.
+extern int aed_eqv_eqn_count;
+// Refills the viewer from the floorplan selection, recorded as the current step.
 void aed_eqv_update(int dsp_id);
+// The names of one object chosen for the viewer, added to it and to the list.
+std::vector<aed_name*> aed_eqv_add(int dsp_id, AEDS_OBJECT* object, std::vector<aed_name*> list);
+void aed_eqv_add_node(int dsp_id, aed_name* name, int fan_in, int fan_out);
+void aed_eqv_add_eqn_for_name(int dsp_id, aed_name* name);
+// A fan list item: prefix, a blank and the name (or its equation name and
+// the name in parentheses); the names-database mask.
+std::uint32_t aed_construct_eq_asg_text(aed_display* display, aed_name* name, char* buffer, int size);
+// The node name an item shows, in place.
+char* aed_retrieve_eq_node_name(char* item);
+int aed_eqv_item_in_listbox(HWND list, const char* text);
+// Adds an item unless the list holds it: its estimated width, 0 when present.
+int aed_eqv_add_item_to_listbox(HWND list, const char* text);
+// A step along the fan-in (0) or the fan-out (1).
 void aed_eqv_advance_path(int dsp_id, int direction);
+void aed_eqv_setup_selections(int dsp_id);
+void aed_eqv_clear_visited_list();
+int aed_eqv_add_to_visited_list(aed_name* name);
+void aed_eqv_subs_eqn(int dsp_id);
+int aed_eqv_is_buried_name(char* text);
+void aed_eqv_remove_buried_names_in_listbox(HWND list);
+void aed_eqv_remove_buried_names(int dsp_id);
+void aed_hist_init(int dsp_id);
+void aed_hist_add(int dsp_id, std::vector<aed_name*> list, int direction);
+void aed_hist_update_current(int dsp_id, std::vector<aed_name*> list);
+void aed_hist_truncate(int dsp_id, int direction);
+void aed_hist_delete(int dsp_id);
+const std::vector<aed_name*>* aed_hist_get_next_obj_list(int dsp_id, int direction);
+int aed_hist_compare_asg_rec_list(int dsp_id, const std::vector<aed_name*>& list, int direction);
+int aed_hist_compare_obj_list(const std::vector<aed_name*>& a, const std::vector<aed_name*>& b);
+std::vector<aed_name*> aed_hist_add_obj_list_node(aed_name* name, std::vector<aed_name*> list);
+int aed_hist_list_node_compare(const aed_name* a, const aed_name* b);
+// The steps from the current one on in a direction, the current one included.
+int aed_hist_length(int dsp_id, int direction);
+// The state of the module's toolbar and palette buttons for a display:
+// enabled, and for the toggle buttons pressed.
+struct aed_button_state {
+  int command;
+  bool on, toggle, pressed;
+};
+inline constexpr std::uint16_t AED_MODULE_ID = 89;
+std::vector<aed_button_state> aed_button_states(const aed_display* display);
+// The frame menu's own text of the full-screen command (module-wide, made
+// empty with the first window, freed with the last; none without windows).
+inline constexpr int AED_FULL_SCREEN_TEXT_SIZE = 20;
+extern char* aed_full_screen_menu_str;
+
+// --- Printing (aedprint.cpp) -------------------------------------------------------------------------
+
+inline constexpr std::uint8_t AED_PRINT_COLOUR = 1, AED_PRINT_HEADER = 2, AED_PRINT_LEGEND = 4;
+struct aed_print_record {
+  HDC dc = nullptr;
+  std::uint8_t flags = 0;
+  std::int32_t scale = 100;  // percent
+  std::int32_t pages = 1;    // 1, 4 or 9
+  std::int32_t copies = 1;
+};
+extern aed_print_record aed_print_info;
+// The page grid of a print, in device units of the fitted view.
+struct aed_page_grid {
+  int step_x, step_y, offset_x, offset_y, columns, rows;
+};
+inline constexpr int AED_CMD_PRINT_SETUP = 24707;
+inline constexpr int AED_CMD_PRINT = 24708;
+inline constexpr int AED_CMD_PRINT_DIRECT = 24711;
+// The Print command (with or without the dialog) and Print Setup.
+void aed_print(HWND window, int dsp_id, int with_dialog);
+void aed_print_setup(HWND window);
+int aed_print_dialog(HWND window);
+void aed_setup_print_dlg(HWND dialog, aed_print_record* record);
+void aed_print_get_print_info(aed_print_record* out);
+void aed_print_setup_print_info(const aed_print_record* in);
+void aed_print_get_printer(char* buffer, int size);
+// Settings in ("Floorplan Editor": PRINT_COPIES, PRINT_SCALE,
+// PRINT_PAGE_HEADER, FLED_PRINT_LEGEND) and out; saving deletes the printer DC.
+void aed_initialize_print_info();
+void aed_save_print_info();
+// PRINT_SCALE's code of a scale and page count, and back.
+int aed_print_scale_code(int scale, int pages);
+void aed_print_apply_scale_code(int code, aed_print_record* record);
+HDC aed_create_printer_dc();
+void aed_do_print(HWND window, int dsp_id);
+int aed_print_drawing(int dsp_id, aed_print_record* record);
+int aed_get_pages_per_row(int pages);
+aed_page_grid aed_print_get_page_dimensions(int view_width, int view_height, int height_limited, int pages_per_row,
+                                            int page_width, int page_height, int offset_x, int offset_y,
+                                            int header_height);
+void aed_print_set_extent(aed_display* copy, HDC dc, const RECT& page);
+void aed_print_compute_viewport_org(aed_display* copy, HDC dc, const RECT& page, int width, int height);
+// Page 0: the header's height in the high 16 bits; from 1 draws the header.
+std::uint32_t aed_print_page_header(int dsp_id, HDC dc, int number);
+void aed_draw_legend(int dsp_id, HDC dc);
+// While a job runs, a notification is kept for its end (1); else 0.
+int aed_print_hold_notification(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+int aed_print_job_running();
+
 // --- The Routing Statistics dialog (aedstat.cpp) ---------------------------------------------------------
 
 void aed_routing_statistics_dialog(HWND window);

@@ -21,6 +21,7 @@
 #include "clpw/clp.h"
 #include "hrw/hrw_project.h"
 #include "mw/mw_windows.h"
+#include "tlmw/tlm.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ constexpr int kCommands[] = {
     AED_CMD_LAB_VIEW,    AED_CMD_CURRENT_ASSIGNMENTS, AED_CMD_LAST_COMPILATION, AED_CMD_GRAY_MOVED_CELLS,
     AED_CMD_SHOW_ROUTING_IN_FLOORPLAN, AED_CMD_ROUTING_STATISTICS, AED_CMD_DEMOTE,
     AED_CMD_FIND_TEXT, AED_CMD_FIND_NEXT, AED_CMD_FIND_PREVIOUS, AED_CMD_FIND_NODE, AED_CMD_FIND_NODE_BUTTON,
+    AED_CMD_PRINT_SETUP, AED_CMD_PRINT,
 };
 
 bool selection_has_names(const aed_display* d) {
@@ -75,6 +77,20 @@ void change_view(int dsp_id, int view_type, int last_compilation) {
   }
 }
 
+void set_full_screen_text(const aed_display* d, HMENU menu) {
+  if (aed_full_screen_menu_str == nullptr) return;
+  // The menu's own text, taken the first time after the buffer was made.
+  if (aed_full_screen_menu_str[0] == '\0')
+    GetMenuString(menu, AED_CMD_FULL_SCREEN, aed_full_screen_menu_str, AED_FULL_SCREEN_TEXT_SIZE, MF_BYCOMMAND);
+  if (d->full_screen) {
+    ModifyMenu(menu, AED_CMD_FULL_SCREEN, MF_BYCOMMAND | MF_STRING, AED_CMD_FULL_SCREEN, aed_full_screen_menu_str);
+    CheckMenuItem(menu, AED_CMD_FULL_SCREEN, MF_BYCOMMAND | MF_CHECKED);
+  } else {
+    ModifyMenu(menu, AED_CMD_FULL_SCREEN, MF_BYCOMMAND | MF_STRING, AED_CMD_FULL_SCREEN, "&Full Screen");
+    CheckMenuItem(menu, AED_CMD_FULL_SCREEN, MF_BYCOMMAND | MF_UNCHECKED);
+  }
+}
+
 void set_menu(const aed_display* d, HMENU menu) {
   if (menu == nullptr) return;
   for (int command : kCommands) {
@@ -82,10 +98,22 @@ void set_menu(const aed_display* d, HMENU menu) {
     EnableMenuItem(menu, static_cast<UINT>(command), MF_BYCOMMAND | (s.enabled ? MF_ENABLED : (MF_GRAYED | MF_DISABLED)));
     CheckMenuItem(menu, static_cast<UINT>(command), MF_BYCOMMAND | (s.checked ? MF_CHECKED : MF_UNCHECKED));
   }
+  set_full_screen_text(d, menu);
+}
+
+void set_buttons(const aed_display* d) {
+  // A window run without the shell's toolbar (the module's tools not
+  // loaded) has no buttons to set; every other error the toolbar reports.
+  if (!tlm_api_is_module_loaded(AED_MODULE_ID)) return;
+  for (const aed_button_state& b : aed_button_states(d)) {
+    tlm_api_button_enable(AED_MODULE_ID, b.command, b.on ? 1 : 0);
+    if (b.toggle) tlm_api_button_toggle(AED_MODULE_ID, b.command, b.pressed ? 1 : 0);
+  }
 }
 
 void set_frame_menu(const aed_display* d) {
   if (aed_mdi_frame_window != nullptr) set_menu(d, GetMenu(aed_mdi_frame_window));
+  set_buttons(d);
 }
 
 }  // namespace
@@ -158,12 +186,31 @@ aed_menu_item_state aed_menu_state_of(const aed_display* d, int command) {
       return {fits, fits && d->last_compilation != 0};
     }
     case AED_CMD_GRAY_MOVED_CELLS: return {true, d->moved_cell_gray != 0};
+    case AED_CMD_PRINT_SETUP: return {true, false};
+    case AED_CMD_PRINT:
+    case AED_CMD_PRINT_DIRECT: return {model && !aed_print_job_running(), false};
     case AED_CMD_SHOW_ROUTING_IN_FLOORPLAN: {
       const bool row_col = model && aed_db_device_has_row_col(d->db_id);
       return {row_col, row_col && aed_object_table_is_route_info_view_mode(d->db_id->object_table) != 0};
     }
     default: return {false, false};
   }
+}
+
+std::vector<aed_button_state> aed_button_states(const aed_display* d) {
+  auto on = [d](int command) { return aed_menu_state_of(d, command).enabled; };
+  auto checked = [d](int command) { return aed_menu_state_of(d, command).checked; };
+  const bool model = d->db_id != nullptr;
+  std::vector<aed_button_state> out;
+  for (int command : {AED_CMD_ZOOM_IN, AED_CMD_ZOOM_OUT, AED_CMD_FIT, AED_CMD_UNDO, AED_CMD_CUT, AED_CMD_COPY,
+                      AED_CMD_PASTE, AED_CMD_FIND_TEXT})
+    out.push_back({command, on(command), false, false});
+  out.push_back({AED_CMD_PRINT_DIRECT, model, false, false});
+  for (int command : {AED_CMD_SHOW_PATH, AED_CMD_SHOW_FAN_IN, AED_CMD_SHOW_FAN_OUT})
+    out.push_back({command, model, true, model && checked(command)});
+  out.push_back({AED_CMD_LAST_COMPILATION, on(AED_CMD_LAST_COMPILATION), true, checked(AED_CMD_LAST_COMPILATION)});
+  out.push_back({AED_CMD_CURRENT_ASSIGNMENTS, true, true, d->last_compilation == 0});
+  return out;
 }
 
 void aed_process_find_node_in_fled(int dsp_id, int direct) {
@@ -273,6 +320,9 @@ int aed_process_command(int dsp_id, int command) {
       aed_process_lbtn_up_in_list(d->child_hwnd[AEDC_CHILD_LIST], 0, nullptr);
       break;
     case AED_CMD_ROUTING_STATISTICS: aed_routing_statistics_dialog(d->main_hwnd); break;
+    case AED_CMD_PRINT_SETUP: aed_print_setup(d->main_hwnd); break;
+    case AED_CMD_PRINT:
+    case AED_CMD_PRINT_DIRECT: aed_print(d->main_hwnd, dsp_id, command == AED_CMD_PRINT ? 1 : 0); break;
     case AED_CMD_LOCATE_IN_FLOORPLAN:
     case AED_CMD_LOCATE_IN_FLOORPLAN_2: aed_process_find_node_in_fled(dsp_id, 0); break;
     case AED_CMD_GRAY_MOVED_CELLS:

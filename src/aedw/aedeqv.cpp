@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "aedw/aed_eqn.h"
 #include "aedw/aed_wnd.h"
 #include "genlib/ge_ui.h"
 #include "mw/mw_windows.h"
@@ -18,9 +19,6 @@ namespace {
 constexpr int kFanIn = 23, kEquations = 24, kFanOut = 25, kBack = 26, kForward = 27;
 constexpr int kFanInCaption = 28, kEquationsCaption = 29, kFanOutCaption = 30;
 constexpr int kFirstChildId = 16385;
-
-// Equation lines counted by the last fill (statements, not nodes).
-int equation_lines = 0;
 
 HWND child(const aed_display* d, int index) { return d->child_hwnd[index]; }
 
@@ -73,7 +71,8 @@ void aed_eqv_reset(int dsp_id) {
   SendMessage(child(d, kEquations), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(c.right - c.left), 0);
   EnableWindow(child(d, kBack), FALSE);
   EnableWindow(child(d, kForward), FALSE);
-  equation_lines = 0;
+  aed_eqv_eqn_count = 0;
+  aed_eqv_clear_visited_list();
 }
 
 std::vector<std::string> aed_eqv_wrap(const std::string& text, int width, const std::function<int(const std::string&)>& measure,
@@ -133,7 +132,7 @@ void aed_eqv_setup_buttons(int dsp_id) {
   SetWindowText(child(d, kFanInCaption), text);
   std::snprintf(text, sizeof text, "Fan-Out (%d)", out);
   SetWindowText(child(d, kFanOutCaption), text);
-  std::snprintf(text, sizeof text, "Equations (%d)", equation_lines);
+  std::snprintf(text, sizeof text, "Equations (%d)", aed_eqv_eqn_count);
   SetWindowText(child(d, kEquationsCaption), text);
 }
 
@@ -149,9 +148,7 @@ void aed_view_equations(int dsp_id) {
   d->view_equation = d->view_equation ? 0 : 1;
   if (d->view_equation && d->eqn_table_id == AEDC_NULL_EQDB_ID) {
     ge_set_hourglass();
-    char chip[AEDC_CHIP_NAME_SIZE] = "";
-    aed_get_current_chip_name(dsp_id, chip, sizeof chip);
-    d->eqn_table_id = static_cast<std::int16_t>(aed_eqn_read_equations(dsp_id, chip));
+    d->eqn_table_id = static_cast<std::int16_t>(aed_eqn_read_equations(dsp_id));
     ge_unset_hourglass();
   }
   ShowWindow(child(d, 22), d->view_equation ? SW_SHOW : SW_HIDE);
@@ -163,6 +160,20 @@ void aed_view_equations(int dsp_id) {
     aed_eqv_reset(dsp_id);
     aed_eqv_display_message(dsp_id, "Cannot view equations because the report file is incomplete.");
   }
+}
+
+void aed_eqv_drop_equations(int dsp_id) {
+  aed_display* d = aed_get_display(dsp_id);
+  aed_hist_delete(dsp_id);
+  if (d->eqn_table_id != AEDC_NULL_EQDB_ID) aed_eqn_delete_table(d->eqn_table_id);
+  d->eqn_table_id = AEDC_NULL_EQDB_ID;
+}
+
+void aed_eqv_reload(int dsp_id) {
+  aed_display* d = aed_get_display(dsp_id);
+  if (!d->view_equation) return;
+  d->view_equation = 0;
+  aed_view_equations(dsp_id);
 }
 
 LRESULT aed_eq_viewer_command(HWND eq_viewer, WPARAM wparam, LPARAM lparam) {

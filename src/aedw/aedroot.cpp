@@ -195,8 +195,10 @@ LRESULT create_main(HWND window) {
     return -1;  // the MDI client gives no window
   }
   SetWindowWord(window, kDisplayWord, static_cast<WORD>(id));
-  if (live_windows++ == 0 && aed_icon_pict_info == nullptr)
-    aed_icon_pict_info = ge_init_pict_info("icon", 0, 0, aed_current_instance);
+  if (live_windows++ == 0) {
+    if (aed_icon_pict_info == nullptr) aed_icon_pict_info = ge_init_pict_info("icon", 0, 0, aed_current_instance);
+    aed_full_screen_menu_str = new char[AED_FULL_SCREEN_TEXT_SIZE]();
+  }
   aed_display* d = aed_get_display(id);
   d->main_hwnd = window;
   d->printing = 0;
@@ -223,11 +225,14 @@ LRESULT create_main(HWND window) {
   d->child_hwnd[31] = CreateWindowEx(0, kBubbleClass, "B-U-B-B-L-E- -W-I-N-D-O-W", WS_CHILD | WS_BORDER, 0, 0, 200, 20,
                                      d->child_hwnd[1], nullptr, aed_current_instance, nullptr);
   d->undo_db = aed_undo_db_create();
+  aed_hist_init(id);
   init_controls(id);
   aed_position_view(id);
+  aed_eqv_reload(id);
   ge_send_message(aed_mdi_frame_window, AED_QLSM_MDI_CHILD_CREATE, reinterpret_cast<WPARAM>(aed_current_instance),
                   reinterpret_cast<LPARAM>(window));
   if (s.full_screen) SendMessage(window, WM_COMMAND, AED_CMD_FULL_SCREEN, 0);
+  aed_set_menu_state(id);
   aed_set_title(id);
   return 0;
 }
@@ -248,7 +253,11 @@ void destroy_main(HWND window) {
   aed_write_settings(d);
   SetWindowWord(window, kDisplayWord, 0);
   aed_delete_display_instance(id);
-  if (--live_windows == 0) ge_free_pict_info(&aed_icon_pict_info);
+  if (--live_windows == 0) {
+    ge_free_pict_info(&aed_icon_pict_info);
+    delete[] aed_full_screen_menu_str;
+    aed_full_screen_menu_str = nullptr;
+  }
 }
 
 // --- Window procedures ------------------------------------------------------------------------------
@@ -327,17 +336,21 @@ LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         ge_send_message(aed_mdi_frame_window, AED_QLSM_MDI_CHILD_ACTIVATE,
                         reinterpret_cast<HWND>(lparam) == window ? 1 : 0, reinterpret_cast<LPARAM>(window));
         return 0;
-      case AED_QLSM_CLOSE: SendMessage(aed_mdi_client_window, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0); return 1;
+      case AED_QLSM_CLOSE:
+        if (aed_print_hold_notification(window, message, wparam, lparam)) return 1;
+        SendMessage(aed_mdi_client_window, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0); return 1;
       case AED_QLSM_QUERY_DESIGN_CHANGE:
       case AED_QLSM_CLOSE_QUERY: return 1;
       case AED_QLSM_VERSION_TEXT: return reinterpret_cast<LRESULT>("Floorplan Editor");
       case AED_QLSM_DESIGN_CHANGE: {
+        if (aed_print_hold_notification(window, message, wparam, lparam)) return 1;
         const int id = aed_get_display_id_from_window(window);
         if (id != 0) aed_process_design_change(id);
         return 1;
       }
       case AED_QLSM_ISP_EDIT:
       case AED_QLSM_FIT_UPDATE: {
+        if (aed_print_hold_notification(window, message, wparam, lparam)) return 1;
         const int id = aed_get_display_id_from_window(window);
         aed_display* d = id != 0 ? aed_get_display(id) : nullptr;
         if (d == nullptr) return 1;
@@ -368,10 +381,12 @@ LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         aed_position_view(id);
         aed_update_color_legend(id);
         InvalidateRect(child(d, 1), nullptr, TRUE);
+        aed_eqv_reload(id);
         aed_set_title(id);
         return 1;
       }
       case AED_QLSM_NAMES_DB_UPDATE: {
+        if (aed_print_hold_notification(window, message, wparam, lparam)) return 1;
         const int id = aed_get_display_id_from_window(window);
         if (id != 0 && aed_is_same_ndb(static_cast<int>(wparam), aed_get_display(id)->name_db_id))
           aed_process_names_update(id);
@@ -412,6 +427,7 @@ LRESULT CALLBACK panel_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
           aed_position_view(id);
           InvalidateRect(child(d, 1), nullptr, TRUE);
           aed_update_color_legend(id);
+          aed_eqv_reload(id);
           aed_set_title(id);
         }
       } else if (LOWORD(wparam) == kFirstChildId + 8 && HIWORD(wparam) == CBN_SELCHANGE) {
@@ -628,6 +644,8 @@ const tlm_tool_desc kPalette[] = {
 
 }  // namespace
 
+char* aed_full_screen_menu_str = nullptr;
+
 // --- Module entry points -------------------------------------------------------------------------------
 
 int aed_DllEntry() { return 1; }
@@ -779,6 +797,7 @@ void aed_delete_viewer_model(int dsp_id) {
   aed_display* d = aed_get_display(dsp_id);
   aed_hide_bubble(d);
   aed_forget_pointed_object();
+  aed_eqv_drop_equations(dsp_id);
   aed_delete_assignment_info(dsp_id);
   if (d->db_id != nullptr) aed_delete_database_instance(d->db_id);
   d->db_id = nullptr;
@@ -826,11 +845,8 @@ void aed_process_design_change(int dsp_id) {
   InvalidateRect(child(d, 9), nullptr, TRUE);
   UpdateWindow(child(d, 9));
   aed_position_view(dsp_id);
-  if (d->eqn_table_id != AEDC_NULL_EQDB_ID) d->eqn_table_id = AEDC_NULL_EQDB_ID;
-  if (d->view_equation) {
-    d->view_equation = 0;
-    aed_process_command(dsp_id, AED_CMD_VIEW_EQUATIONS);
-  }
+  aed_eqv_drop_equations(dsp_id);
+  aed_eqv_reload(dsp_id);
   if (route_info && d->db_id != nullptr && aed_db_device_has_row_col(d->db_id)) {
     aed_process_command(dsp_id, AED_CMD_SHOW_ROUTING_IN_FLOORPLAN);
   } else {
@@ -849,6 +865,7 @@ void aed_process_names_update(int dsp_id) {
   aed_get_current_chip_name(dsp_id, chip, sizeof chip);
   aed_hide_bubble(d);
   aed_forget_pointed_object();
+  aed_eqv_drop_equations(dsp_id);
   if (d->name_table_id != nullptr) aed_name_table_clear_all_route_lines(d->name_table_id);
   if (d->line_table != nullptr) aed_graphics_table_destroy(&d->line_table);
   if (d->db_id != nullptr) aed_delete_assignment_info(dsp_id);
@@ -868,10 +885,7 @@ void aed_process_names_update(int dsp_id) {
     all_found = all_found && k.node->name != nullptr;
   }
   if (!all_found) aed_undo_db_advance_undo_info(d->undo_db);
-  if (d->view_equation) {
-    d->view_equation = 0;
-    aed_process_command(dsp_id, AED_CMD_VIEW_EQUATIONS);
-  }
+  aed_eqv_reload(dsp_id);
   InvalidateRect(child(d, 1), nullptr, TRUE);
   UpdateWindow(child(d, 1));
   InvalidateRect(child(d, 9), nullptr, TRUE);

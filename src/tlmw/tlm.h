@@ -77,6 +77,10 @@ void tlm_api_button_toggle(std::uint16_t module_id, int button_id, int pressed);
 void tlm_api_button_show(std::uint16_t module_id, int button_id, int shown);
 // The button's pressed value; 0 for an unknown module or button.
 int tlm_api_is_button_toggled(std::uint16_t module_id, int button_id);
+// 1 when the module's tools are loaded (its buttons can be set), else 0;
+// asks without reporting, so that a module can set its buttons only where
+// the toolbar knows it (a tool window run without the shell's toolbar).
+int tlm_api_is_module_loaded(std::uint16_t module_id);
 // Text combo boxes: nonzero when the item was added, removed, or the box emptied.
 int tlm_api_add_cbox_string(std::uint16_t module_id, int user_id, const char* text);
 int tlm_api_delete_cbox_string(std::uint16_t module_id, int user_id, const char* text);

@@ -42,6 +42,7 @@ void tlm_api_button_show(std::uint16_t module_id, int button_id, int shown) {
 int tlm_api_is_button_toggled(std::uint16_t module_id, int button_id) {
   return tlm_c_proc_is_button_pressed(module_id, button_id);
 }
+int tlm_api_is_module_loaded(std::uint16_t module_id) { return tlm_b_map_mod_id_to_db_id(module_id) != 0 ? 1 : 0; }
 
 HWND tlm_api_create_tool_palette(HWND frame) { return tlm_c_pal_create_palette(frame); }
 void tlm_api_open_tool_palette(HWND palette) { show(palette, SW_SHOW); }

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <deque>
 #include <functional>
@@ -16,12 +19,15 @@
 #include <vector>
 
 #include "acf/acf.h"
+#include "aedw/aed_eqn.h"
 #include "aedw/tests/support/aed_fixture.h"
 #include "genlib/ge_cfg.h"
 #include "clpw/clp.h"
 #include "hlpw/hlp.h"
 #include "mw/mw_clip.h"
 #include "mw/mw_windows.h"
+#include "prtw/prt.h"
+#include "tlmw/tlm.h"
 
 namespace {
 
@@ -777,6 +783,8 @@ TEST_F(FloorplanWindow, ANamesUpdateKeepsTheDeviceModel) {
 }
 
 TEST_F(FloorplanWindow, ViewEquationsWithoutEquationsSaysTheReportIsIncomplete) {
+  // The compile's report set aside: no equations to read.
+  ASSERT_EQ(std::rename(env.dir().file("top.rpt").c_str(), env.dir().file("top.rpt.aside").c_str()), 0);
   HWND w = open();
   ASSERT_NE(w, nullptr);
   aed_display* d = display(w);
@@ -810,13 +818,14 @@ TEST_F(FloorplanWindow, ViewEquationsWithoutEquationsSaysTheReportIsIncomplete) 
   SendMessage(list, LB_SETCURSEL, 0, 0);
   SendMessage(d->child_hwnd[22], WM_COMMAND, MAKEWPARAM(16409, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
   EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
-  // Off again, and on again tries to read the equations again.
+  // Off again, and on again tries to read the equations again: a report
+  // written meanwhile is read.
   SendMessage(w, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
   EXPECT_FALSE(IsWindowVisible(d->child_hwnd[22]));
-  aed_window_calls().clear();
+  ASSERT_EQ(std::rename(env.dir().file("top.rpt.aside").c_str(), env.dir().file("top.rpt").c_str()), 0);
   SendMessage(w, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
-  EXPECT_NE(std::find(aed_window_calls().begin(), aed_window_calls().end(), "read_equations top"),
-            aed_window_calls().end());
+  EXPECT_NE(d->eqn_table_id, AEDC_NULL_EQDB_ID);
+  EXPECT_GT(aed_eqn_table_count(d->eqn_table_id), 0u);
 }
 
 TEST_F(LoomWindow, TheLabViewShowsTheChipSelectorOnlyInItsCorner) {
@@ -1314,4 +1323,363 @@ TEST_F(FloorplanWindow, FindNodeInDesignFileLocatesTheSelectedNodesSource) {
   const std::vector<unsigned> sent = env.supervisor();
   EXPECT_NE(std::find(sent.begin(), sent.end(), 1034u), sent.end()) << "the shell is asked to show the source";
   EXPECT_TRUE(env.boxes().empty());
+}
+
+namespace {
+
+// The equations of a chip's node blocks as a reader independent of the
+// scanner sees them: the equation name, and the block's lines up to the
+// first empty one with their "--" comments cut, joined and formatted.
+std::vector<std::pair<std::string, std::string>> blocks_of_chip(const std::string& report, const std::string& chip) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at <= report.size()) {
+    const std::size_t end = std::min(report.find('\n', at), report.size());
+    lines.push_back(report.substr(at, end - at));
+    at = end + 1;
+  }
+  std::vector<std::pair<std::string, std::string>> out;
+  bool ours = false;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].rfind("Device-Specific Information", 0) == 0) {
+      std::size_t j = i + 1;
+      while (j < lines.size() && lines[j].empty()) ++j;
+      ours = j < lines.size() && strcasecmp(lines[j].substr(0, lines[j].find_first_of(" \t")).c_str(), chip.c_str()) == 0;
+      continue;
+    }
+    if (lines[i].rfind("-- Node name is '", 0) != 0 || lines[i + 1].rfind("-- Equation name is '", 0) != 0) continue;
+    const std::string& e = lines[i + 1];
+    const std::size_t q = e.find('\'') + 1;
+    const std::string name = e.substr(q, e.find('\'', q) - q);
+    std::string text;
+    for (std::size_t j = i + 2; j < lines.size() && lines[j].find_first_not_of(" \t") != std::string::npos; ++j)
+      text += lines[j].substr(0, lines[j].find("--"));
+    if (ours && !aed_eqn_format(text).empty()) out.emplace_back(name, aed_eqn_format(text));
+  }
+  return out;
+}
+
+std::vector<std::string> items_of(HWND list, bool selected_only = false) {
+  std::vector<std::string> items;
+  const int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    if (selected_only && SendMessage(list, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
+    char text[1100] = "";
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    items.emplace_back(text);
+  }
+  return items;
+}
+
+std::string caption_of(const aed_display* d, int index) {
+  char text[64] = "";
+  GetWindowText(d->child_hwnd[index], text, sizeof text);
+  return text;
+}
+
+void expect_every_block_read(HWND w, const std::string& report) {
+  aed_display* d = aed_get_display(aed_get_display_id_from_window(w));
+  SendMessage(w, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
+  ASSERT_NE(d->eqn_table_id, AEDC_NULL_EQDB_ID);
+  const auto expected = blocks_of_chip(report, d->current_chip);
+  ASSERT_FALSE(expected.empty());
+  ASSERT_EQ(aed_eqn_table_count(d->eqn_table_id), expected.size());
+  for (std::uint32_t i = 1; i <= expected.size(); ++i) {
+    EXPECT_EQ(aed_eqn_get_equation_name(d->eqn_table_id, i), expected[i - 1].first);
+    EXPECT_EQ(aed_eqn_get_equation(d->eqn_table_id, i), expected[i - 1].second);
+  }
+}
+
+}  // namespace
+
+TEST_F(FloorplanWindow, EveryNodeBlockOfTheCompiledReportIsRead) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  expect_every_block_read(w, env.read("top.rpt"));
+}
+
+TEST_F(LoomWindow, EveryNodeBlockOfTheCompiledReportIsRead) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  expect_every_block_read(w, env.read("top.rpt"));
+}
+
+// The viewer filled from the floorplan selection, and a walk along the
+// path: Go To > steps to the fan-out, < Go To comes back to the set left,
+// which the fan lists then show selected.
+TEST_F(FloorplanWindow, TheEquationViewerShowsTheSelectionAndWalksThePath) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  SendMessage(w, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
+  ASSERT_NE(d->eqn_table_id, AEDC_NULL_EQDB_ID);
+  auto select = [&](std::initializer_list<const char*> names) {
+    aed_clear_selection_in_viewer(id(w));
+    bool first = true;
+    for (const char* n : names) {
+      aed_name* name = aed_name_table_hash_table_lookup_by_text(d->name_table_id, n, AEDE_ANY_NAME);
+      ASSERT_NE(name, nullptr) << n;
+      ASSERT_NE(aed_name_get_associated_object_id(name), nullptr) << n;
+      aed_select_object_in_viewer(id(w), aed_name_get_associated_object_id(name), first ? 1 : 0, nullptr);
+      first = false;
+    }
+    aed_eqv_update(id(w));
+  };
+  HWND in = d->child_hwnd[23], eq = d->child_hwnd[24], out = d->child_hwnd[25];
+  select({"q1"});
+  // Two statements: the register and its expander's equation.
+  EXPECT_EQ(caption_of(d, 29), "Equations (2)");
+  const std::vector<std::string> lines = items_of(eq);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().rfind("q1 = TFF(", 0), 0u) << lines.front();
+  EXPECT_NE(std::find(items_of(in).begin(), items_of(in).end(), "OUT: q0"), items_of(in).end());
+  EXPECT_EQ(caption_of(d, 28), "Fan-In (" + std::to_string(items_of(in).size()) + ")");
+  // Statements, not nodes, are counted.
+  select({"q1", "q2"});
+  EXPECT_EQ(caption_of(d, 29), "Equations (4)");
+  // An input without equation shows one line naming it.
+  select({"ena"});
+  EXPECT_EQ(items_of(eq), std::vector<std::string>{"IN: ena"});
+  EXPECT_EQ(caption_of(d, 29), "Equations (1)");
+  select({"q1"});
+  // Forward with nothing selected in the fan-out list: all of it.
+  const std::vector<std::string> ahead = items_of(out);
+  ASSERT_FALSE(ahead.empty());
+  EXPECT_TRUE(IsWindowEnabled(d->child_hwnd[27]));
+  SendMessage(d->child_hwnd[22], WM_COMMAND, 16385 + 27, 0);
+  EXPECT_EQ(aed_hist_length(id(w), 0), 2);
+  EXPECT_EQ(items_of(in, true), std::vector<std::string>{"OUT: q1"}) << "the set just left, selected";
+  // Back with the fan-in list untouched: the recorded step, whose fan-out shows where we were.
+  SendMessage(d->child_hwnd[22], WM_COMMAND, 16385 + 26, 0);
+  EXPECT_EQ(aed_hist_length(id(w), 1), 2);
+  EXPECT_EQ(items_of(out, true), ahead);
+  EXPECT_EQ(caption_of(d, 29), "Equations (2)");
+  // Nothing selected in the floorplan: the history goes and the lists empty.
+  aed_clear_selection_in_viewer(id(w));
+  aed_eqv_update(id(w));
+  EXPECT_EQ(aed_hist_length(id(w), 1), 0);
+  EXPECT_FALSE(IsWindowEnabled(d->child_hwnd[26]));
+  EXPECT_FALSE(IsWindowEnabled(d->child_hwnd[27]));
+}
+
+// One window's reload drops its own equation table only.
+TEST_F(FloorplanWindow, AReloadKeepsTheOtherWindowsEquations) {
+  HWND a = open(), b = open();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  SendMessage(a, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
+  SendMessage(b, WM_COMMAND, AED_CMD_VIEW_EQUATIONS, 0);
+  const std::int16_t of_b = display(b)->eqn_table_id;
+  ASSERT_NE(of_b, AEDC_NULL_EQDB_ID);
+  SendMessage(a, AED_QLSM_NAMES_DB_UPDATE, static_cast<WPARAM>(display(a)->name_db_id), 0);
+  EXPECT_EQ(display(b)->eqn_table_id, of_b);
+  EXPECT_NE(aed_eqn_get_equation(of_b, 1), nullptr);
+  EXPECT_NE(display(a)->eqn_table_id, AEDC_NULL_EQDB_ID) << "read again for the shown viewer";
+  EXPECT_NE(display(a)->eqn_table_id, of_b);
+}
+
+// --- Printing ---------------------------------------------------------------------------------
+
+TEST(FloorplanPrintSettings, ScaleCodesPagesPerRowAndTheGrid) {
+  struct Code {
+    int scale, pages, code;
+  } codes[] = {{25, 1, 0}, {50, 1, 1}, {75, 1, 2}, {100, 1, 3}, {100, 4, 4}, {100, 9, 5}};
+  for (const Code& c : codes) {
+    EXPECT_EQ(aed_print_scale_code(c.scale, c.pages), c.code);
+    aed_print_record r{};
+    aed_print_apply_scale_code(c.code, &r);
+    EXPECT_EQ(r.scale, c.scale);
+    EXPECT_EQ(r.pages, c.pages);
+  }
+  for (int stored : {3, 7, -1}) {
+    aed_print_record r{};
+    aed_print_apply_scale_code(stored, &r);
+    EXPECT_EQ(r.scale, 100) << stored;
+    EXPECT_EQ(r.pages, 1) << stored;
+  }
+  const std::pair<int, int> rows[] = {{1, 1}, {4, 2}, {9, 3}, {16, 3}};
+  for (const auto& [pages, n] : rows) EXPECT_EQ(aed_get_pages_per_row(pages), n) << pages;
+  // A view limited by its width on 2 x 2 pages: the steps cover it, centred vertically.
+  const aed_page_grid g = aed_print_get_page_dimensions(1001, 500, 0, 2, 1100, 1400, 50, 50, 0);
+  EXPECT_EQ(g.step_x, 501);
+  EXPECT_EQ(g.step_y, 501 * 1300 / 1000);
+  EXPECT_EQ(g.offset_x, 0);
+  EXPECT_EQ(g.offset_y, g.step_y - 500 / 2);
+}
+
+namespace {
+
+int pdf_pages(const std::string& pdf, std::string* text = nullptr) {
+  std::string info;
+  if (qls_test::run_command("pdfinfo '" + pdf + "'", &info) != 0) return -1;
+  if (text != nullptr) qls_test::run_command("pdftotext -layout '" + pdf + "' -", text);
+  const std::size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+}  // namespace
+
+// Print without the dialog, three copies of four pages with the legend
+// page: 13 pages, in black and white only while the copy paints; a
+// notice that comes in during the job is delivered after it.
+TEST_F(FloorplanWindow, PrintWithoutTheDialogSpreadsTheCopiesOverPagesAndHoldsNotices) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  ASSERT_TRUE(d->last_compilation);
+  ge_put_app_cfg("Floorplan Editor", "PRINT_COPIES", "3");
+  ge_put_app_cfg("Floorplan Editor", "PRINT_SCALE", "4");
+  ge_put_app_cfg("Floorplan Editor", "FLED_PRINT_LEGEND", "on");
+  ge_put_app_cfg("Floorplan Editor", "PRINT_PAGE_HEADER", "ON");
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(env.dir().path());
+  mark(w);
+  PostMessage(w, AED_QLSM_FIT_UPDATE, 0, 0);
+  SendMessage(w, WM_COMMAND, AED_CMD_PRINT_DIRECT, 0);
+  std::filesystem::current_path(cwd);
+  std::string text;
+  EXPECT_EQ(pdf_pages(env.dir().file("top.pdf"), &text), 13);
+  // Headers on the drawing pages, in the order 1, 2 / 3, 4; not on the legend page.
+  const std::size_t legend = text.find("Unassigned"), one = text.find("Page: 1"), four = text.find("Page: 4");
+  ASSERT_NE(legend, std::string::npos) << text;
+  ASSERT_NE(one, std::string::npos) << text;
+  EXPECT_LT(legend, one);
+  EXPECT_LT(one, text.find("Page: 2"));
+  EXPECT_LT(text.find("Page: 3"), four);
+  EXPECT_EQ(aed_mono_in_use, 0) << "the screen's colours again";
+  EXPECT_FALSE(marked(w)) << "the notice held during the job reloaded the model after it";
+  EXPECT_STREQ(ge_get_app_cfg("Floorplan Editor", "PRINT_SCALE"), "4");
+  EXPECT_STREQ(ge_get_app_cfg("Floorplan Editor", "PRINT_COPIES"), "3");
+}
+
+// The dialog's copies are read at OK: 0 or a word is refused with a
+// message and the dialog stays; a number is taken.
+TEST_F(FloorplanWindow, ThePrintDialogRefusesCopiesThatAreNoNumber) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  ge_put_app_cfg("Floorplan Editor", "PRINT_COPIES", "2");
+  ge_put_app_cfg("Floorplan Editor", "PRINT_SCALE", "1");
+  // As the Print command does: the printer first, then the settings.
+  ASSERT_EQ(prt_is_printer_available(), 1);
+  aed_initialize_print_info();
+  std::vector<std::string> refusals;
+  std::string shown_copies, scale;
+  bool pages_enabled = true;
+  auto type_copies = [&](const char* value) {
+    return [&, value] {
+      HWND dialog = GetActiveWindow();
+      if (shown_copies.empty()) {
+        char text[32] = "";
+        GetDlgItemText(dialog, 24723, text, sizeof text);
+        shown_copies = text;
+        GetDlgItemText(dialog, 24729, text, sizeof text);
+        scale = text;
+        pages_enabled = IsWindowEnabled(GetDlgItem(dialog, 24730)) != 0;
+      }
+      SetDlgItemText(dialog, 24723, value);
+      SendMessage(dialog, WM_COMMAND, IDOK, 0);
+      for (const std::string& b : env.boxes()) refusals.push_back(b);
+    };
+  };
+  checkpoint(type_copies("0"));
+  checkpoint(type_copies("two"));
+  checkpoint(type_copies("5"));
+  EXPECT_EQ(aed_print_dialog(w), 1);
+  EXPECT_EQ(shown_copies, "2") << "the copies in force";
+  EXPECT_EQ(scale, "50");
+  EXPECT_FALSE(pages_enabled);
+  ASSERT_EQ(refusals.size(), 2u) << ::testing::PrintToString(refusals);
+  EXPECT_NE(refusals[0].find("number of copies"), std::string::npos) << refusals[0];
+  EXPECT_EQ(aed_print_info.copies, 5);
+  EXPECT_EQ(aed_print_info.scale, 50);
+  EXPECT_EQ(aed_print_info.pages, 1);
+  aed_save_print_info();
+  EXPECT_STREQ(ge_get_app_cfg("Floorplan Editor", "PRINT_SCALE"), "1");
+}
+
+// --- Buttons, the full-screen text and the bubble ------------------------------------------------
+
+// With the module's tools loaded, the buttons follow the window's state;
+// without them (the other tests) nothing is reported.
+TEST_F(FloorplanWindow, TheButtonsFollowTheStateWhereTheToolbarKnowsTheModule) {
+  tlm_qls_init(frame, client, MwModuleInstance("tlm"));
+  mapp_attrib_rec attributes{};
+  aed_qls_attributes(&attributes);
+  tlm_api_load_tools(attributes.module_id, attributes.prefix, attributes.toolbar_buttons, attributes.palette_buttons,
+                     nullptr, nullptr);
+  ASSERT_TRUE(tlm_api_is_module_loaded(AED_MODULE_ID));
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_SHOW_FAN_IN, 0);
+  EXPECT_EQ(tlm_api_is_button_toggled(AED_MODULE_ID, AED_CMD_SHOW_FAN_IN), 1);
+  EXPECT_EQ(tlm_api_is_button_toggled(AED_MODULE_ID, AED_CMD_LAST_COMPILATION), 1);
+  EXPECT_EQ(tlm_api_is_button_toggled(AED_MODULE_ID, AED_CMD_CURRENT_ASSIGNMENTS), 0);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  EXPECT_EQ(tlm_api_is_button_toggled(AED_MODULE_ID, AED_CMD_CURRENT_ASSIGNMENTS), 1);
+  EXPECT_EQ(tlm_api_is_button_toggled(AED_MODULE_ID, AED_CMD_LAST_COMPILATION), 0);
+  EXPECT_TRUE(env.boxes().empty()) << "no toolbar error";
+  // The button table of a window without a model: nothing on but the two floorplans.
+  aed_display none{};
+  for (const aed_button_state& b : aed_button_states(&none))
+    EXPECT_EQ(b.on, b.command == AED_CMD_CURRENT_ASSIGNMENTS || b.command == AED_CMD_LAST_COMPILATION) << b.command;
+}
+
+TEST_F(FloorplanWindow, FullScreenShowsTheMenusOwnTextAndTheBubbleComesBackAfterAPress) {
+  HMENU menu = CreateMenu();
+  AppendMenu(menu, MF_STRING, AED_CMD_FULL_SCREEN, "Full &Screen\tF11");
+  SetMenu(frame, menu);
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  char text[64] = "";
+  GetMenuString(menu, AED_CMD_FULL_SCREEN, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "&Full Screen");
+  ASSERT_NE(aed_full_screen_menu_str, nullptr);
+  EXPECT_STREQ(aed_full_screen_menu_str, "Full &Screen\tF11");
+  SendMessage(w, WM_COMMAND, AED_CMD_FULL_SCREEN, 0);
+  GetMenuString(menu, AED_CMD_FULL_SCREEN, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "Full &Screen\tF11");
+  EXPECT_EQ(GetMenuState(menu, AED_CMD_FULL_SCREEN, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+  SendMessage(w, WM_COMMAND, AED_CMD_FULL_SCREEN, 0);
+  // A press with routing lines shown hides the bubble and shows it again without taking the focus.
+  SendMessage(w, WM_COMMAND, AED_CMD_SHOW_FAN_IN, 0);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  GetClientRect(viewer, &d->client_rect);
+  AEDS_OBJECT* named = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (named == nullptr && aed_object_get_assignment_count(o) == 1) named = o;
+  });
+  ASSERT_NE(named, nullptr);
+  POINT p{};
+  ASSERT_TRUE(point_on(d, named, &p));
+  SendMessage(viewer, WM_MOUSEMOVE, 0, at(p));
+  HWND bubble = d->child_hwnd[31];
+  ASSERT_TRUE(IsWindowVisible(bubble));
+  SetFocus(viewer);
+  SendMessage(viewer, WM_LBUTTONDOWN, MK_LBUTTON, at(p));
+  SendMessage(viewer, WM_LBUTTONUP, 0, at(p));
+  EXPECT_TRUE(IsWindowVisible(bubble));
+  EXPECT_NE(GetFocus(), bubble);
+  EXPECT_TRUE(aed_object_is_selected(named));
+}
+
+// A print needs a display slot for its copy: with all taken it is refused
+// with the message and prints nothing.
+TEST_F(FloorplanWindow, APrintWithEverySlotTakenIsRefused) {
+  for (int i = 0; i < 19; ++i) ASSERT_NE(open(), nullptr) << i;
+  env.boxes();
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(env.dir().path());
+  SendMessage(windows[0], WM_COMMAND, AED_CMD_PRINT_DIRECT, 0);
+  std::filesystem::current_path(cwd);
+  const std::vector<std::string> boxes = env.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("No further Floorplan Editor window"), std::string::npos) << boxes[0];
+  EXPECT_FALSE(qls_test::file_exists(env.dir().file("top.pdf")));
+  // With one closed the print goes.
+  close(windows[18]);
+  std::filesystem::current_path(env.dir().path());
+  SendMessage(windows[0], WM_COMMAND, AED_CMD_PRINT_DIRECT, 0);
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(pdf_pages(env.dir().file("top.pdf")), 1);
 }

@@ -213,7 +213,6 @@ Environment::Environment() {
   old_query = ge_set_module_table_query(known_module);
   msg_suppress_debug = 1;
   aed_display_init();
-  aed_window_calls().clear();
   write("top.tdf", "SUBDESIGN top\n(\n)\nBEGIN\nEND;\n");
 }
 

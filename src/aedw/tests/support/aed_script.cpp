@@ -222,9 +222,6 @@ class Runner {
       out_ << n << " assignment-change notice(s), undo " << (aed_undo_db_undo_available(aed_get_display(dsp_)->undo_db) ? "available" : "not available") << '\n';
     } else if (what == "boxes") {
       for (const std::string& b : env_.boxes()) out_ << b << '\n';
-    } else if (what == "calls") {
-      for (const std::string& call : aed_window_calls()) out_ << call << '\n';
-      aed_window_calls().clear();
     } else {
       throw std::runtime_error("unknown printout " + what);
     }

@@ -1,0 +1,120 @@
+// Reading the equations of one chip back from a generated report of about
+// 10 MB, as View Equations does: the report holds four chips, each with
+// the fitter's sections of text and 8,300 node blocks; the chip read is
+// the third, and its node names are in the display's name table.  Beside
+// it, the same run reads the file into memory.  The last lines print the
+// ratio (target 5).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "aedw/aed_eqn.h"
+#include "aedw/aed_ntbl.h"
+#include "aedw/aed_wnd.h"
+#include "bench_verdict.h"
+#include "msgw/msg.h"
+#include "support/qls_scratch.h"
+
+namespace {
+
+constexpr int kChips = 4;
+constexpr int kBlocks = 8300;
+
+std::string chip_name(int c) { return "chip" + std::to_string(c); }
+
+std::string& report_path() {
+  static std::string path;
+  return path;
+}
+
+int display() {
+  static int dsp = 0;
+  if (dsp != 0) return dsp;
+  msg_suppress_debug = 1;
+  aed_display_init();
+  dsp = aed_create_display_instance();
+  aed_display* d = aed_get_display(dsp);
+  d->name_table_id = aed_name_table_create(kBlocks, nullptr);
+  aed_name_table_hash_table_create(d->name_table_id);
+  for (int i = 0; i < kBlocks; ++i)
+    aed_name_table_name_create_add(d->name_table_id, ("n" + std::to_string(i)).c_str(),
+                                   i % 3 == 0 ? AEDE_OUTPUT_NAME : AEDE_BURIED_NAME);
+  aed_set_current_chip_name(dsp, chip_name(2).c_str());
+  return dsp;
+}
+
+void write_report() {
+  if (!report_path().empty()) return;
+  report_path() = qls_scratch::scratch_dir() + "/top.rpt";
+  std::ofstream out(report_path(), std::ios::binary);
+  out << "Quellis Compiler Report File\nVersion 6.2\n\n";
+  for (int c = 0; c < kChips; ++c) {
+    const std::string header = "\n\f\nDevice-Specific Information:        /bench/top.rpt\n" + chip_name(c) + "\n\n";
+    // Sections of text the reader passes over: a pin table and a resource listing.
+    out << header << "***** Logic for device '" << chip_name(c) << "' compiled without errors.\n\n";
+    for (int i = 0; i < kBlocks / 4; ++i)
+      out << "   " << i << "      INPUT    n" << i << "      LC" << i % 64 << "    -    - *  @ - - t  c\n";
+    out << header << "** EQUATIONS **\n\nclk      : INPUT;\n\n";
+    for (int i = 0; i < kBlocks; ++i) {
+      const std::string n = "n" + std::to_string(i);
+      out << "-- Node name is '" << n << "' = '|top:" << i << "|" << n << "' from file \"top.tdf\" line " << i
+          << ", column 4\n";
+      out << "-- Equation name is '_" << n << "', location is LC" << i % 16 + 1 << "_" << char('A' + i % 8)
+          << ", type is " << (i % 3 == 0 ? "output" : "buried") << ".\n";
+      out << " " << n << "      = DFFE( _EQ" << i << ", GLOBAL( clk),  VCC,  VCC,  VCC);\n";
+      out << "  _EQ" << i << " = !n" << (i + 1) % kBlocks << " &  n" << (i + 2) % kBlocks << "\n         # n"
+          << (i + 3) % kBlocks << " & !n" << (i + 4) % kBlocks << ";   -- two terms\n\n";
+    }
+  }
+}
+
+void BM_ReadEquations(benchmark::State& state) {
+  write_report();
+  const int dsp = display();
+  std::uint32_t count = 0;
+  for (auto _ : state) {
+    const std::int16_t id = static_cast<std::int16_t>(aed_eqn_read_equations_from_file(dsp, report_path()));
+    count = aed_eqn_table_count(id);
+    state.PauseTiming();
+    aed_eqn_delete_tables();
+    state.ResumeTiming();
+  }
+  state.counters["equations"] = count;
+}
+
+void BM_ReadFile(benchmark::State& state) {
+  write_report();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::ifstream in(report_path(), std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    std::string text = all.str();
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadEquations)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(7);
+BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(7);
+
+int main(int argc, char** argv) {
+  bench_verdict::initialize_interleaved(&argc, argv);
+  bench_verdict::MedianReporter reporter([](const bench_verdict::MedianReporter& r) {
+    const char *ours = "BM_ReadEquations", *base = "BM_ReadFile";
+    if (!r.has(ours) || !r.has(base) || r.real(base) <= 0) return;
+    std::printf("equations read %9.2f ms, file read %9.2f ms: ratio %.2f (target 5.0)\n", r.real(ours), r.real(base),
+                r.real(ours) / r.real(base));
+    bench_verdict::print_times("report equations beside the file read", r.real(ours), r.real(base), r.cpu(ours),
+                               r.cpu(base), 5.0);
+  });
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

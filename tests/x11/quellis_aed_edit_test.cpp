@@ -1,0 +1,187 @@
+// The Floorplan Editor as an editor of the assignments, in the quellis
+// program on a virtual X display driven with xdotool: the ladder's counter
+// fitted on RG1032J44, the window switched to the current assignments; a
+// name dragged from the unassigned-node list onto LAB B leaves the list and
+// the .acf gains its LOCATION = LAB_B in the chip's section; a second
+// window shows the edit at once; Undo gives the .acf back byte for byte.
+// Screenshots are kept in <build>/tests/quellis_aed_edit/.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/qls_testutil.h"
+// Xlib last: it defines short macros.
+#include "x11/x11_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using x11_test::Child;
+using x11_test::eventually;
+using x11_test::Shot;
+
+struct Box {
+  int left, top, right, bottom;
+};
+
+// The toolbar button of the Floorplan Editor: its picture's blue pane with
+// the red pane below it to the right.  The middle of the button.
+std::vector<int> floorplanButton(const Shot& s, int top) {
+  for (int y = top; y < top + 90 && y + 10 < s.h; ++y)
+    for (int x = 0; x + 12 < s.w; ++x) {
+      bool blue = true;
+      for (int dy = 0; dy < 4 && blue; ++dy)
+        for (int dx = 0; dx < 5 && blue; ++dx) blue = s.at(x + dx, y + dy) == 0x0000FF;
+      if (!blue || s.at(x - 1, y) == 0x0000FF || s.at(x, y - 1) == 0x0000FF) continue;
+      bool red = true;
+      for (int dy = 0; dy < 4 && red; ++dy)
+        for (int dx = 0; dx < 4 && red; ++dx) red = s.at(x + 6 + dx, y + 5 + dy) == 0xFF0000;
+      if (red) return {x + 8, y + 7};
+    }
+  return {};
+}
+
+// A window's default push button (the Compiler's Start): framed by two
+// black lines all round, 50 to 120 pixels wide and 18 to 40 high, with its
+// white edge inside.  Its middle; empty when the screen shows none.
+std::vector<int> defaultButton(const Shot& s) {
+  auto black = [&](int x, int y) { return x < s.w && y < s.h && s.at(x, y) == 0; };
+  for (int y = 0; y + 1 < s.h; ++y)
+    for (int x = 0; x + 1 < s.w; ++x) {
+      if (!black(x, y) || (x > 0 && black(x - 1, y)) || (y > 0 && black(x, y - 1))) continue;
+      int w = 0, h = 0;
+      while (black(x + w, y) && black(x + w, y + 1)) ++w;
+      while (black(x, y + h) && black(x + 1, y + h)) ++h;
+      if (w < 50 || w > 120 || h < 18 || h > 40 || s.at(x + 2, y + 2) != 0xFFFFFF) continue;
+      bool framed = true;
+      for (int i = 0; i < w && framed; ++i) framed = black(x + i, y + h - 1) && black(x + i, y + h - 2);
+      for (int i = 0; i < h && framed; ++i) framed = black(x + w - 1, y + i) && black(x + w - 2, y + i);
+      if (framed) return {x + w / 2, y + h / 2};
+    }
+  return {};
+}
+
+class QuellisFloorplanEdit : public x11_test::DisplayTest {
+ protected:
+  QuellisFloorplanEdit() : DisplayTest("quellis_aed_edit") {}
+  void SetUp() override {
+    DisplayTest::SetUp();
+    if (!ready()) return;
+    dir_ = tmp_.file("ladder");
+    fs::create_directories(dir_);
+    const std::string rung = qls_test::source_dir() + "/tests/compile/ladder/5_fit_ridge_counter";
+    qls_test::write_file(dir_ + "/top.tdf", qls_test::read_file(rung + "/top.tdf"));
+    qls_test::write_file(dir_ + "/top.acf", "CHIP top\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n");
+    const std::string run = "cd '" + dir_ + "' && QUELLIS_INI='" + dir_ + "' '" + qls_test::bin_dir() +
+                            "/quellis' -c top </dev/null";
+    std::string out;
+    ASSERT_EQ(qls_test::run_command(run, &out), 0) << out;
+    project_ = dir_ + "/top";
+    qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + project_ +
+                                                       "\n[Floorplan Editor]\nCURRENT_FLOORPLAN=CURRENT_ASSIGNMENT\n");
+  }
+  Box geometry(Window w) {
+    XWindowAttributes a{};
+    XSync(peer_->d(), False);
+    if (!XGetWindowAttributes(peer_->d(), w, &a)) return Box{0, 0, 0, 0};
+    return Box{a.x, a.y, a.x + a.width, a.y + a.height};
+  }
+  void click(int x, int y) {
+    ASSERT_EQ(xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"), 0);
+  }
+  // The program on the project, the Floorplan Editor opened from its button.
+  Window open() {
+    app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
+    frame_ = startedFrame(project_);
+    EXPECT_NE(frame_, 0u) << "the frame";
+    if (frame_ == 0) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Box f = geometry(frame_);
+    const std::vector<int> button = floorplanButton(peer_->shot(), f.top);
+    EXPECT_EQ(button.size(), 2u) << "the Floorplan Editor button";
+    if (button.size() != 2) return 0;
+    click(button[0], button[1]);
+    Window w = 0;
+    EXPECT_TRUE(eventually([&] { return (w = peer_->find("Quellis - " + project_)) != 0; }, 20000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    return w;
+  }
+
+  qls_test::TempDir tmp_;
+  std::string dir_, project_;
+  Window frame_ = 0;
+};
+
+// The chip's section of an .acf.
+std::string chip_section(const std::string& acf) {
+  const std::size_t at = acf.find("CHIP top");
+  if (at == std::string::npos) return "";
+  const std::size_t end = acf.find("END;", at);
+  return acf.substr(at, end == std::string::npos ? std::string::npos : end + 4 - at);
+}
+
+// A name dragged from the list onto LAB B is placed there in the .acf and
+// leaves the list; Undo gives the file back byte for byte; dropped again,
+// a compile from the Compiler window fits the node in LAB B.
+TEST_F(QuellisFloorplanEdit, ANameDraggedOntoLabBIsPlacedThereAndTheCompileKeepsIt) {
+  ASSERT_NE(open(), 0u);
+  const Shot before = keep("opened.png", 800);
+  const std::string acf = qls_test::read_file(dir_ + "/top.acf");
+  const Box f = geometry(frame_);
+  // The list's fourth row (q0, an output) and LAB B's bin, where the window lays them out.
+  const Box list{f.left + 381, f.top + 114, f.left + 742, f.top + 177};
+  auto drop_q0 = [&] {
+    click(f.left + 420, f.top + 172);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string from = std::to_string(f.left + 388) + " " + std::to_string(f.top + 172);
+    const std::string to = std::to_string(f.left + 368) + " " + std::to_string(f.top + 273);
+    ASSERT_EQ(xdotool("mousemove " + from + " mousedown 1 sleep 0.2 mousemove_relative 3 3 sleep 0.2 mousemove " +
+                      to + " sleep 0.3 mouseup 1"),
+              0);
+  };
+  drop_q0();
+  EXPECT_TRUE(eventually([&] { return qls_test::read_file(dir_ + "/top.acf") != acf; })) << "the .acf changed";
+  EXPECT_EQ(chip_section(qls_test::read_file(dir_ + "/top.acf")),
+            "CHIP top\nBEGIN\n\t|q0 :\tLOCATION = LAB_B;\n\tDEVICE = RG1032J44;\nEND;");
+  const Shot dropped = keep("dropped.png", 600);
+  // The list lost a row: its fourth row now shows q1 (another picture of the same rows).
+  bool list_changed = false;
+  for (int y = list.top; y < list.bottom && !list_changed; ++y)
+    for (int x = list.left; x < list.right && !list_changed; ++x) list_changed = dropped.at(x, y) != before.at(x, y);
+  EXPECT_TRUE(list_changed) << "the list (dropped.png)";
+  // Undo from the toolbar (its button right of Paste): the file as it was.
+  click(f.left + 185, f.top + 56);
+  EXPECT_TRUE(eventually([&] { return qls_test::read_file(dir_ + "/top.acf") == acf; })) << "undone (undone.png)";
+  keep("undone.png");
+  // Dropped again, then compiled: the fit places q0 in LAB B (cells 17 to 32).
+  drop_q0();
+  ASSERT_TRUE(eventually([&] { return qls_test::read_file(dir_ + "/top.acf") != acf; }));
+  ASSERT_EQ(xdotool("key alt+q c"), 0);
+  std::vector<int> start;
+  Shot compiler;
+  ASSERT_TRUE(eventually([&] { return !(start = defaultButton(compiler = peer_->shot())).empty(); }))
+      << "the Start button";
+  click(start[0], start[1]);
+  Window box = 0;
+  EXPECT_TRUE(eventually([&] { return (box = peer_->find("Quellis - Compiler")) != 0; }, 60000))
+      << "the compile's box (compile.png)";
+  keep("compile.png");
+  ASSERT_EQ(xdotool("key Return"), 0);
+  const std::string rpt = qls_test::read_file(dir_ + "/top.rpt");
+  const std::size_t at = rpt.find("-- Equation name is 'q0', location is LC");
+  ASSERT_NE(at, std::string::npos) << rpt;
+  const int cell = std::atoi(rpt.c_str() + at + std::string("-- Equation name is 'q0', location is LC").size());
+  EXPECT_GE(cell, 17);
+  EXPECT_LE(cell, 32);
+}
+
+}  // namespace

@@ -378,7 +378,8 @@ const ted_token* ted_s_tkgn_get_next_token(const char* line, const ted_color_sch
     while (n < TEDC_TOKENIZER_LINE && line[n] != '\0') ++n;
     tokenizer_begin(line, n);
   }
-  tk.index = index_of(scheme);
+  if (tk.index == nullptr || tk.index->scheme != scheme || tk.index->generation != ted_s_schm_generation)
+    tk.index = index_of(scheme);
   while (tk.line[tk.pos] != '\0') {
     const int c = static_cast<unsigned char>(tk.line[tk.pos]);
     if (!tk.under_way) {

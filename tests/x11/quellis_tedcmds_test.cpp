@@ -2,7 +2,8 @@
 // Match Brace selects a parenthesis and its partner, a template chosen from
 // the Templates menu goes in at the caret, the confirmation box of Search &
 // Replace stands off the occurrence it asks about, and a name sent as Delay
-// Source becomes a source of the Timing Analyzer.  Screenshots are kept in
+// Source becomes a source of the Timing Analyzer; every copy reaches the
+// clipboard other programs read.  Screenshots are kept in
 // <build>/tests/quellis_tedcmds/.
 #include <gtest/gtest.h>
 
@@ -217,6 +218,20 @@ TEST_F(QuellisTextCommands, ANameSentAsDelaySourceBecomesASourceOfTheTimingAnaly
   const std::string acf = qls_test::read_file(file("top.acf"));
   EXPECT_NE(acf.find("|b :\tDELAY_MATRIX_SOURCE;"), std::string::npos) << acf;
   EXPECT_EQ(acf.find("|a :\tDELAY_MATRIX_SOURCE;"), std::string::npos) << "only the name sent: " << acf;
+}
+
+// Each copy replaces what other programs get from the clipboard, the
+// second as well as the first (taking the clipboard again must not be
+// undone by the notice of having given it up).
+TEST_F(QuellisTextCommands, EveryCopyReachesTheClipboardOfOtherPrograms) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  ASSERT_NO_FATAL_FAILURE(open("abc def\n"));
+  key("ctrl+Home shift+Right");
+  EXPECT_EQ(copied(), "a");
+  key("shift+Right");
+  EXPECT_EQ(copied(), "ab");
+  key("ctrl+End shift+ctrl+Left");
+  EXPECT_EQ(copied(), "def");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "genlib/ge_alloc.h"
 
 namespace {
@@ -112,49 +113,22 @@ void BM_ge_alloc_run_80(benchmark::State& state) {
 }
 BENCHMARK(BM_ge_alloc_run_80)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Remembers each benchmark's time per step for the closing comparison.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      real_[r.benchmark_name()] = r.GetAdjustedRealTime();
-      cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const auto* times : {&real_, &cpu_}) {
-      const char* clock = times == &real_ ? "real" : "cpu";
-      for (const char* arg : {"0", "1"}) {
-        const char* what = arg[0] == '0' ? "alloc/free" : "alloc/fill/free";
-        compare(*times, clock, what, arg, "BM_malloc_mix", "malloc");
-        compare(*times, clock, what, arg, "BM_calloc_mix", "calloc");
+// The closing comparison of each mix, per step, real then CPU time.
+void finish(const bench_verdict::MedianReporter& r) {
+  for (const bool real : {true, false}) {
+    const char* clock = real ? "real" : "cpu";
+    for (const char* arg : {"0", "1"}) {
+      const char* what = arg[0] == '0' ? "alloc/free" : "alloc/fill/free";
+      for (const auto& [base, base_name] : {std::pair{"BM_malloc_mix", "malloc"}, std::pair{"BM_calloc_mix", "calloc"}}) {
+        const std::string g = std::string("BM_ge_alloc_mix/") + arg, l = std::string(base) + "/" + arg;
+        const double ge = real ? r.real(g) : r.cpu(g), libc = real ? r.real(l) : r.cpu(l);
+        if (ge <= 0 || libc <= 0) continue;
+        std::printf("%-4s %-16s ge_alloc %7.1f ns, %s %7.1f ns per step: ratio %.2f\n", clock, what, ge, base_name,
+                    libc, ge / libc);
       }
     }
   }
-
- private:
-  using Times = std::map<std::string, double>;
-
-  // A benchmark's time: the median when it was repeated, else its one run.
-  static double time_of(const Times& times, const std::string& name) {
-    auto median = times.find(name + "_median");
-    if (median != times.end()) return median->second;
-    auto single = times.find(name);
-    return single == times.end() ? 0 : single->second;
-  }
-
-  static void compare(const Times& times, const char* clock, const char* what, const std::string& arg,
-                      const std::string& base, const char* base_name) {
-    double ge = time_of(times, "BM_ge_alloc_mix/" + arg), libc = time_of(times, base + "/" + arg);
-    if (ge <= 0 || libc <= 0) return;
-    std::printf("%-4s %-16s ge_alloc %7.1f ns, %s %7.1f ns per step: ratio %.2f\n", clock, what, ge, base_name, libc,
-                ge / libc);
-  }
-
-  Times real_, cpu_;
-};
+}
 
 }  // namespace
 
@@ -162,7 +136,7 @@ int main(int argc, char** argv) {
   void* first = ge_alloc(1);
   ge_free_alloc_ptr(&first);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

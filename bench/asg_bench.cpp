@@ -150,34 +150,20 @@ BENCHMARK(BM_TimingGatherAndSort)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 namespace {
 
-// Keeps each benchmark's time for the closing comparisons.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.aggregate_name.empty()) {
-        real_[r.run_name.function_name] = r.GetAdjustedRealTime();
-        cpu_[r.run_name.function_name] = r.GetAdjustedCPUTime();
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    compare("search listing", "BM_SearchListing", ".ndb read", "BM_NamReadNdb", 2);
-    compare("timing gather", "BM_TimingGatherAndSort", ".acf read", "BM_AcfRead", 1);
-  }
+void compare(const bench_verdict::MedianReporter& r, const char* what, const char* ours, const char* base_name,
+             const char* base, double target) {
+  if (!r.has(ours) || !r.has(base) || r.real(base) <= 0) return;
+  std::printf("%-15s %9.1f ms, %-10s %9.1f ms: ratio %.2f (target %.1f)\n", what, r.real(ours), base_name,
+              r.real(base), r.real(ours) / r.real(base), target);
+  bench_verdict::print_times(std::string(what) + " beside " + base_name, r.real(ours), r.real(base), r.cpu(ours),
+                             r.cpu(base), target);
+}
 
- private:
-  void compare(const char* what, const char* ours, const char* base_name, const char* base, double target) {
-    auto a = real_.find(ours), b = real_.find(base);
-    if (a == real_.end() || b == real_.end() || b->second <= 0) return;
-    std::printf("%-15s %9.1f ms, %-10s %9.1f ms: ratio %.2f (target %.1f)\n", what, a->second, base_name, b->second,
-                a->second / b->second, target);
-    bench_verdict::print_times(std::string(what) + " beside " + base_name, a->second, b->second, cpu_[ours],
-                               cpu_[base], target);
-  }
-  std::map<std::string, double> real_, cpu_;
-};
+// The closing comparisons.
+void finish(const bench_verdict::MedianReporter& r) {
+  compare(r, "search listing", "BM_SearchListing", ".ndb read", "BM_NamReadNdb", 2);
+  compare(r, "timing gather", "BM_TimingGatherAndSort", ".acf read", "BM_AcfRead", 1);
+}
 
 int answer_box(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
 
@@ -187,7 +173,7 @@ int main(int argc, char** argv) {
   MwSetMessageBoxHook(answer_box);
   nam_qls_init(nullptr, nullptr, nullptr);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   nam_qls_exit();
   return 0;

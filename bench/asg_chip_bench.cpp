@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "acf/acf.h"
 #include "asgw/asg_internal.h"
 #include "asgw/asg_plc.h"
@@ -110,28 +111,17 @@ BENCHMARK(BM_PlcOpenByAssignment)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 namespace {
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.aggregate_name.empty()) real_[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    compare("by node", "BM_PlcOpenByNode");
-    compare("by assignment", "BM_PlcOpenByAssignment");
-  }
+void compare(const bench_verdict::MedianReporter& r, const char* what, const char* ours) {
+  if (!r.has(ours) || !r.has("BM_AcfRead") || r.real("BM_AcfRead") <= 0) return;
+  std::printf("open %-14s %8.1f ms, .acf read %8.1f ms: ratio %.2f (target 1.0)\n", what, r.real(ours),
+              r.real("BM_AcfRead"), r.real(ours) / r.real("BM_AcfRead"));
+}
 
- private:
-  void compare(const char* what, const char* ours) const {
-    auto a = real_.find(ours), b = real_.find("BM_AcfRead");
-    if (a == real_.end() || b == real_.end() || b->second <= 0) return;
-    std::printf("open %-14s %8.1f ms, .acf read %8.1f ms: ratio %.2f (target 1.0)\n", what, a->second, b->second,
-                a->second / b->second);
-  }
-  std::map<std::string, double> real_;
-};
+// The closing comparisons.
+void finish(const bench_verdict::MedianReporter& r) {
+  compare(r, "by node", "BM_PlcOpenByNode");
+  compare(r, "by assignment", "BM_PlcOpenByAssignment");
+}
 
 int answer_box(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
 
@@ -141,7 +131,7 @@ int main(int argc, char** argv) {
   MwSetMessageBoxHook(answer_box);
   nam_qls_init(nullptr, nullptr, nullptr);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   nam_qls_exit();
   return 0;

@@ -1,7 +1,7 @@
-// The assembler on a generated product-term part of about 2^20 bits
+// The assembler on a generated product-term part of about 2^21 bits
 // (target: within five times a plain write of files of the same size),
 // beside that plain write.  The part is a Ridge-like device of 18 LABs of
-// 16 macrocells whose 1,055,392 bits are carried by fuse-mapped packets:
+// 16 macrocells whose 1.93 million bits are carried by fuse-mapped packets:
 // its control file has logical entries only, so that every bit of the
 // programming object file goes through the JEDEC groups' map.  devgen
 // writes the part's device data into a scratch program directory at start
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "asm/asm.h"
+#include "bench_verdict.h"
 #include "cmpw/cmp.h"
 #include "database/db.h"
 #include "errhand/eh.h"
@@ -54,8 +55,12 @@ constexpr const char* kDescription =
     "lcport   1   1 0 0 0 1 0x08\n"
     "lcport   2   1 0 16 0 1 0x60\n"
     "lcport   3   1 0 0 1 1 0x20\n"
+    "lcport   4   1 0 0 0 1 0\n"
+    "lcport   5   0 0 0 0 2 0\n"
     "lcport   10  1 0 0 0 1 0x20\n"
-    "pterm    0 5 2 0\n"
+    // Each control term on a row of its own where the architecture records
+    // read it (output enable 0, preset 1, clear 3), the data sum after them.
+    "pterm    5 5  2 1  4 1  3 1  1 1  0 0  0 0 0 0 0 0 0 0  0 1  0 0 0 0 0 0 0 0  0 0\n"
     "arch1    1 4 5 8 9 19 20 21 22 23 32 72\n"
     "arch2    34 36\n"
     "pcf      logical\n"
@@ -167,7 +172,7 @@ void BM_AssembleAndWriteJedec(benchmark::State& state) {
   state.counters["bits"] = c.bits();
   state.counters["bytes"] = static_cast<double>(s.pof + s.jed);
 }
-BENCHMARK(BM_AssembleAndWriteJedec)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssembleAndWriteJedec)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // The baseline: two new files of the POF's and the JEDEC file's sizes,
 // each written whole with one call.
@@ -184,8 +189,15 @@ void BM_PlainWriteOfTheSameSize(benchmark::State& state) {
     }
   state.counters["bytes"] = static_cast<double>(s.pof + s.jed);
 }
-BENCHMARK(BM_PlainWriteOfTheSameSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriteOfTheSameSize)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Repeated, ours and the plain write interleaved, and decided on the
+// medians' wall and CPU times.
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    bench_verdict::print_kept(r, "assembly and JEDEC file beside a plain write", "BM_AssembleAndWriteJedec",
+                              "BM_PlainWriteOfTheSameSize", 5.0);
+  });
+}

@@ -91,13 +91,17 @@ inline void initialize_interleaved(int* argc, char** argv) {
 
 // A console reporter that keeps each benchmark's wall and CPU time (in the
 // benchmark's unit): its median once repetitions give one, else its run.
-// `finish` runs after the console's last line, for the closing comparison.
+// A benchmark with arguments is kept under its name and its arguments
+// ("BM_Guide/4").  A run that was skipped keeps no time.  `finish` runs
+// after the console's last line, for the closing comparison.
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
   explicit MedianReporter(std::function<void(const MedianReporter&)> finish) : finish_(std::move(finish)) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      const std::string name = r.run_name.function_name;
+      if (r.error_occurred) continue;
+      const std::string name =
+          r.run_name.function_name + (r.run_name.args.empty() ? std::string() : "/" + r.run_name.args);
       if (r.aggregate_name == "median") {
         times_[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
         medians_.insert(name);
@@ -120,5 +124,31 @@ class MedianReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::pair<double, double>> times_;
   std::set<std::string> medians_;
 };
+
+// The verdict of two benchmarks the reporter kept, ours against the
+// baseline (CPU times compared too when `with_cpu`), or "not measured"
+// when either has no time.  `ms_per_unit` turns the benchmarks' unit into
+// milliseconds (0.001 for microseconds).
+inline bool print_kept(const MedianReporter& r, const std::string& what, const std::string& ours,
+                       const std::string& base, double target, bool with_cpu = true, double ms_per_unit = 1,
+                       Goal goal = Goal::kAtMost) {
+  if (!r.has(ours) || !r.has(base) || r.real(base) <= 0) {
+    print_not_measured(what, !r.has(ours) ? ours + " did not run" : base + " did not run", target, goal);
+    return false;
+  }
+  const double k = ms_per_unit;
+  return print_times(what, k * r.real(ours), k * r.real(base), with_cpu ? k * r.cpu(ours) : -1,
+                     with_cpu ? k * r.cpu(base) : -1, target, goal);
+}
+
+// Runs the registered benchmarks, their repetitions interleaved, through
+// a reporter whose `finish` prints the verdicts.
+inline int run_with_verdicts(int* argc, char** argv, std::function<void(const MedianReporter&)> finish) {
+  initialize_interleaved(argc, argv);
+  MedianReporter reporter(std::move(finish));
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace bench_verdict

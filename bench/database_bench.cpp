@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "database/db.h"
 #include "support/qls_scratch.h"
 
@@ -130,46 +131,23 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 namespace {
 
-// Remembers each benchmark's times for the closing comparison of the read
-// with the plain copy (medians when repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (!r.aggregate_name.empty() && r.aggregate_name != "median") continue;
-      // A median, once there is one, stands for the repetitions.
-      const std::string& name = r.run_name.function_name;
-      if (r.aggregate_name.empty() && medians_.count(name)) continue;
-      if (!r.aggregate_name.empty()) medians_.insert(name);
-      real_[name] = r.GetAdjustedRealTime();
-      cpu_[name] = r.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
+// The closing comparison, real then CPU time.
+void finish(const bench_verdict::MedianReporter& r) {
+  if (!r.has("BM_ReadNetlist") || !r.has("BM_PlainCopy")) return;
+  for (const bool real : {true, false}) {
+    const double read = real ? r.real("BM_ReadNetlist") : r.cpu("BM_ReadNetlist");
+    const double copy = real ? r.real("BM_PlainCopy") : r.cpu("BM_PlainCopy");
+    if (copy <= 0) continue;
+    std::printf("read %-4s %8.1f ms, plain copy %8.1f ms: ratio %.2f\n", real ? "real" : "cpu", read, copy, read / copy);
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    compare("real", real_);
-    compare("cpu", cpu_);
-  }
-
- private:
-  static void compare(const char* what, const std::map<std::string, double>& times) {
-    auto read = times.find("BM_ReadNetlist"), copy = times.find("BM_PlainCopy");
-    if (read == times.end() || copy == times.end() || copy->second <= 0) return;
-    std::printf("read %-4s %8.1f ms, plain copy %8.1f ms: ratio %.2f\n", what, read->second, copy->second,
-                read->second / copy->second);
-  }
-
-  std::set<std::string> medians_;
-  std::map<std::string, double> real_, cpu_;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   db_begin();
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   db_end();
   std::remove(kPath.c_str());

@@ -164,38 +164,24 @@ BENCHMARK(BM_LoadAndWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.aggregate_name.empty() || r.aggregate_name == "median") {
-        real_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
-      }
-    ConsoleReporter::ReportRuns(runs);
+// The closing comparisons.
+void finish(const bench_verdict::MedianReporter& r) {
+  const char* names[2] = {"32-bit adder", "64-input parity"};
+  for (int k = 0; k < 2; ++k) {
+    const std::string a = "BM_Optimise/" + std::to_string(k), b = "BM_LoadAndWrite/" + std::to_string(k);
+    if (!r.has(a) || !r.has(b) || r.real(b) <= 0) continue;
+    std::printf("%s: optimise %8.2f ms, load and write %8.2f ms: ratio %.2f (target 10.0)\n", names[k], r.real(a),
+                r.real(b), r.real(a) / r.real(b));
+    bench_verdict::print_times(std::string(names[k]) + ": optimise beside load and write", r.real(a), r.real(b),
+                               r.cpu(a), r.cpu(b), 10.0);
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const char* names[2] = {"32-bit adder", "64-input parity"};
-    for (int k = 0; k < 2; ++k) {
-      auto a = real_.find("BM_Optimise/" + std::to_string(k)), b = real_.find("BM_LoadAndWrite/" + std::to_string(k));
-      if (a == real_.end() || b == real_.end() || b->second <= 0) continue;
-      std::printf("%s: optimise %8.2f ms, load and write %8.2f ms: ratio %.2f (target 10.0)\n", names[k], a->second,
-                  b->second, a->second / b->second);
-      bench_verdict::print_times(std::string(names[k]) + ": optimise beside load and write", a->second, b->second,
-                                 cpu_[a->first], cpu_[b->first], 10.0);
-    }
-  }
-
- private:
-  std::map<std::string, double> real_, cpu_;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "cmpw/cmp.h"
 #include "database/db.h"
 #include "drc/drc.h"
@@ -125,28 +126,16 @@ void BM_VetterBothStages(benchmark::State& state) {
 BENCHMARK(BM_SourcePass)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VetterBothStages)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
-// Keeps the times for the closing ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.aggregate_name.empty()) times_[r.run_name.str()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+// The closing comparisons.
+void finish(const bench_verdict::MedianReporter& r) {
+  for (const char* size : {"5000", "50000"}) {
+    const double pass = r.real("BM_SourcePass/" + std::string(size));
+    const double vetter = r.real("BM_VetterBothStages/" + std::string(size));
+    if (pass > 0)
+      std::printf("%6s records: Vetter %10.1f us, source pass %8.1f us: ratio %.1f\n", size, vetter, pass,
+                  vetter / pass);
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const char* size : {"5000", "50000"}) {
-      const double pass = times_["BM_SourcePass/" + std::string(size)];
-      const double vetter = times_["BM_VetterBothStages/" + std::string(size)];
-      if (pass > 0)
-        std::printf("%6s records: Vetter %10.1f us, source pass %8.1f us: ratio %.1f\n", size, vetter, pass,
-                    vetter / pass);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+}
 
 }  // namespace
 
@@ -157,7 +146,7 @@ int main(int argc, char** argv) {
   hrw_stub_set_project(project);
   db_begin();
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   db_end();
   hrw_stub_set_project(nullptr);

@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "cmpw/cmp.h"
 #include "cmpw/cmp_options.h"
 #include "database/db.h"
@@ -201,11 +202,22 @@ void BM_Guide(benchmark::State& state) {
   state.counters["result"] = result;
 }
 
-BENCHMARK(BM_RandomPlacement)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_InitAndPrechecks)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_CellWouldBeLegal)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Guide)->Arg(-1)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RandomPlacement)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_InitAndPrechecks)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_CellWouldBeLegal)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_Guide)->Arg(-1)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Repeated, interleaved, and decided on the medians against the random
+// placement, the floor.
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    bench_verdict::print_kept(r, "initialisation and prechecks beside a random placement", "BM_InitAndPrechecks",
+                              "BM_RandomPlacement", 20.0, true, 0.001);
+    bench_verdict::print_kept(r, "guide run at level 0 beside a random placement", "BM_Guide/0",
+                              "BM_RandomPlacement", 200.0, true, 0.001);
+    bench_verdict::print_kept(r, "guide run at level 4 beside a random placement", "BM_Guide/4",
+                              "BM_RandomPlacement", 200.0, true, 0.001);
+  });
+}

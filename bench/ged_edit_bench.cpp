@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "gedw/obj/gedo.h"
 #include "mw/mw_box.h"
 #include "support/qls_scratch.h"
@@ -218,37 +219,18 @@ BENCHMARK(BM_UndoMoveOf1000Wires)->Unit(benchmark::kMillisecond)->MinTime(1.0)->
 
 namespace {
 
-// Remembers each benchmark's median for the closing comparison with the read.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (!r.aggregate_name.empty() && r.aggregate_name != "median") continue;
-      const std::string& name = r.run_name.function_name;
-      if (r.aggregate_name.empty() && medians_.count(name)) continue;
-      if (!r.aggregate_name.empty()) medians_.insert(name);
-      real_[name] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
+// The closing comparisons.
+void finish(const bench_verdict::MedianReporter& r) {
+  const double read = r.real("BM_ReadDrawing");
+  if (read <= 0) return;
+  const std::pair<const char*, double> targets[] = {
+      {"BM_DragStep", 0.5}, {"BM_CloseMoveOf1000Wires", 2.0}, {"BM_UndoMoveOf1000Wires", 0.5}};
+  for (const auto& [name, target] : targets) {
+    if (!r.has(name)) continue;
+    std::printf("%-24s %9.3f ms, read %9.3f ms: ratio %.3f (target %.1f)\n", name, r.real(name), read,
+                r.real(name) / read, target);
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto read = real_.find("BM_ReadDrawing");
-    if (read == real_.end() || read->second <= 0) return;
-    const std::pair<const char*, double> targets[] = {
-        {"BM_DragStep", 0.5}, {"BM_CloseMoveOf1000Wires", 2.0}, {"BM_UndoMoveOf1000Wires", 0.5}};
-    for (const auto& [name, target] : targets) {
-      auto t = real_.find(name);
-      if (t == real_.end()) continue;
-      std::printf("%-24s %9.3f ms, read %9.3f ms: ratio %.3f (target %.1f)\n", name, t->second, read->second,
-                  t->second / read->second, target);
-    }
-  }
-
- private:
-  std::set<std::string> medians_;
-  std::map<std::string, double> real_;
-};
+}
 
 }  // namespace
 
@@ -258,7 +240,7 @@ int main(int argc, char** argv) {
   gio_qls_init(nullptr, nullptr, nullptr);
   generate();
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   gedutil_qls_exit();

@@ -168,45 +168,24 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetition
 
 namespace {
 
-// Remembers each benchmark's times for the closing comparison with the copy.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (!r.aggregate_name.empty() && r.aggregate_name != "median") continue;
-      const std::string& name = r.run_name.function_name;
-      if (r.aggregate_name.empty() && medians_.count(name)) continue;
-      if (!r.aggregate_name.empty()) medians_.insert(name);
-      real_[name] = r.GetAdjustedRealTime();
-      cpu_[name] = r.GetAdjustedCPUTime();
+// The closing comparisons, real then CPU time, and the verdicts.
+void finish(const bench_verdict::MedianReporter& r) {
+  if (r.has("BM_PlainCopy"))
+    for (const bool real : {true, false}) {
+      const double copy = real ? r.real("BM_PlainCopy") : r.cpu("BM_PlainCopy");
+      if (copy <= 0) continue;
+      for (const char* name : {"BM_ReadDrawing", "BM_WriteDrawing"}) {
+        if (!r.has(name)) continue;
+        const double t = real ? r.real(name) : r.cpu(name);
+        std::printf("%-16s %-4s %8.3f ms, plain copy %8.3f ms: ratio %.2f (target 5)\n", name, real ? "real" : "cpu", t,
+                    copy, t / copy);
+      }
     }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    compare("real", real_);
-    compare("cpu", cpu_);
-    for (const char* name : {"BM_ReadDrawing", "BM_WriteDrawing"})
-      if (real_.count(name) != 0 && real_.count("BM_PlainCopy") != 0)
-        bench_verdict::print_times(std::string(name) + " beside plain copy", real_[name], real_["BM_PlainCopy"],
-                                   cpu_[name], cpu_["BM_PlainCopy"], 5);
-  }
-
- private:
-  static void compare(const char* what, const std::map<std::string, double>& times) {
-    auto copy = times.find("BM_PlainCopy");
-    if (copy == times.end() || copy->second <= 0) return;
-    for (const char* name : {"BM_ReadDrawing", "BM_WriteDrawing"}) {
-      auto t = times.find(name);
-      if (t == times.end()) continue;
-      std::printf("%-16s %-4s %8.3f ms, plain copy %8.3f ms: ratio %.2f (target 5)\n", name, what, t->second,
-                  copy->second, t->second / copy->second);
-    }
-  }
-
-  std::set<std::string> medians_;
-  std::map<std::string, double> real_, cpu_;
-};
+  for (const char* name : {"BM_ReadDrawing", "BM_WriteDrawing"})
+    if (r.has(name) && r.has("BM_PlainCopy"))
+      bench_verdict::print_times(std::string(name) + " beside plain copy", r.real(name), r.real("BM_PlainCopy"),
+                                 r.cpu(name), r.cpu("BM_PlainCopy"), 5);
+}
 
 }  // namespace
 
@@ -217,7 +196,7 @@ int main(int argc, char** argv) {
   generate();
   std::printf("schematic: %d symbols, %d wires, %ld bytes\n", kSymbols, kWires, file_size(kPath));
   bench_verdict::initialize_interleaved(&argc, argv);
-  RatioReporter reporter;
+  bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   gedutil_qls_exit();
   for (const std::string& p : {kPath, kWritten, kCopy}) std::remove(p.c_str());

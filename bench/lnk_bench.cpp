@@ -126,37 +126,23 @@ BENCHMARK(BM_PlainCopy)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTi
 
 namespace {
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.aggregate_name.empty() || r.aggregate_name == "median") {
-        real_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
-      }
-    ConsoleReporter::ReportRuns(runs);
+// The closing comparisons.
+void finish(const bench_verdict::MedianReporter& r) {
+  for (const char* n : {"10", "100"}) {
+    const std::string a = std::string("BM_Link/") + n, b = std::string("BM_PlainCopy/") + n;
+    if (!r.has(a) || !r.has(b) || r.real(b) <= 0) continue;
+    std::printf("link %3s instances %9.2f ms, plain copies %9.2f ms: ratio %.2f (target 10.0)\n", n, r.real(a),
+                r.real(b), r.real(a) / r.real(b));
+    bench_verdict::print_times(std::string("link ") + n + " instances beside plain copies", r.real(a), r.real(b),
+                               r.cpu(a), r.cpu(b), 10.0);
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const char* n : {"10", "100"}) {
-      auto a = real_.find(std::string("BM_Link/") + n), b = real_.find(std::string("BM_PlainCopy/") + n + "/min_time:1.000");
-      if (a == real_.end() || b == real_.end() || b->second <= 0) continue;
-      std::printf("link %3s instances %9.2f ms, plain copies %9.2f ms: ratio %.2f (target 10.0)\n", n, a->second,
-                  b->second, a->second / b->second);
-      bench_verdict::print_times(std::string("link ") + n + " instances beside plain copies", a->second, b->second,
-                                 cpu_[a->first], cpu_[b->first], 10.0);
-    }
-  }
-
- private:
-  std::map<std::string, double> real_, cpu_;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   return 0;
 }

@@ -263,53 +263,34 @@ BENCHMARK(BM_ScanOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 namespace {
 
-// Keeps each benchmark's times for the closing comparisons.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (!r.aggregate_name.empty() && r.aggregate_name != "median") continue;
-      const std::string& name = r.run_name.function_name;
-      if (r.aggregate_name.empty() && medians_.count(name)) continue;
-      if (!r.aggregate_name.empty()) medians_.insert(name);
-      real_[name] = r.GetAdjustedRealTime();
-      cpu_[name] = r.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    compare("add", "BM_NamesAdd", "std::map", "BM_MapAdd", 1.5);
-    compare("find", "BM_NamesFind", "std::map", "BM_MapFind", 1.5);
-    compare("walk", "BM_NamesWalk", "std::map", "BM_MapWalk", 0);
-    compare("read", "BM_NamesRead", "plain copy", "BM_PlainCopy", 3);
-    compare("write", "BM_NamesWrite", "plain copy", "BM_PlainCopy", 0);
-    compare("scan", "BM_ScanOnly", "plain copy", "BM_PlainCopy", 0);
-  }
+void compare(const bench_verdict::MedianReporter& r, const char* what, const char* ours, const char* base_name,
+             const char* base, double target) {
+  if (!r.has(ours) || !r.has(base) || r.real(base) <= 0) return;
+  std::printf("%-5s %9.1f ms, %-10s %9.1f ms: ratio %.2f", what, r.real(ours), base_name, r.real(base),
+              r.real(ours) / r.real(base));
+  if (target > 0) std::printf(" (target %.1f)", target);
+  std::printf("\n");
+  if (target > 0)
+    bench_verdict::print_times(std::string(what) + " beside " + base_name, r.real(ours), r.real(base), r.cpu(ours),
+                               r.cpu(base), target);
+}
 
- private:
-  void compare(const char* what, const char* ours, const char* base_name, const char* base, double target) {
-    auto a = real_.find(ours), b = real_.find(base);
-    if (a == real_.end() || b == real_.end() || b->second <= 0) return;
-    std::printf("%-5s %9.1f ms, %-10s %9.1f ms: ratio %.2f", what, a->second, base_name, b->second,
-                a->second / b->second);
-    if (target > 0) std::printf(" (target %.1f)", target);
-    std::printf("\n");
-    if (target > 0)
-      bench_verdict::print_times(std::string(what) + " beside " + base_name, a->second, b->second, cpu_[ours],
-                                 cpu_[base], target);
-  }
-
-  std::set<std::string> medians_;
-  std::map<std::string, double> real_, cpu_;
-};
+// The closing comparisons.
+void finish(const bench_verdict::MedianReporter& r) {
+  compare(r, "add", "BM_NamesAdd", "std::map", "BM_MapAdd", 1.5);
+  compare(r, "find", "BM_NamesFind", "std::map", "BM_MapFind", 1.5);
+  compare(r, "walk", "BM_NamesWalk", "std::map", "BM_MapWalk", 0);
+  compare(r, "read", "BM_NamesRead", "plain copy", "BM_PlainCopy", 3);
+  compare(r, "write", "BM_NamesWrite", "plain copy", "BM_PlainCopy", 0);
+  compare(r, "scan", "BM_ScanOnly", "plain copy", "BM_PlainCopy", 0);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   nam_qls_init(nullptr, nullptr, nullptr);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   nam_qls_exit();
   std::remove(kFile.c_str());

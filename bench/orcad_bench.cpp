@@ -141,37 +141,19 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetition
 
 namespace {
 
-// Remembers each benchmark's median times for the closing comparison.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.aggregate_name != "median") continue;
-      real_[r.run_name.function_name] = r.GetAdjustedRealTime();
-      cpu_[r.run_name.function_name] = r.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
+// The closing comparison, real then CPU time, and the verdict.
+void finish(const bench_verdict::MedianReporter& r) {
+  if (!r.has("BM_ImportOrcad") || !r.has("BM_PlainRead")) return;
+  for (const bool real : {true, false}) {
+    const double read = real ? r.real("BM_PlainRead") : r.cpu("BM_PlainRead");
+    const double import = real ? r.real("BM_ImportOrcad") : r.cpu("BM_ImportOrcad");
+    if (read <= 0) continue;
+    std::printf("BM_ImportOrcad %-4s %8.3f ms, plain read %8.3f ms: ratio %.2f (target 5)\n", real ? "real" : "cpu",
+                import, read, import / read);
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    compare("real", real_);
-    compare("cpu", cpu_);
-    if (real_.count("BM_ImportOrcad") != 0 && real_.count("BM_PlainRead") != 0)
-      bench_verdict::print_times("import beside plain read", real_["BM_ImportOrcad"], real_["BM_PlainRead"],
-                                 cpu_["BM_ImportOrcad"], cpu_["BM_PlainRead"], 5);
-  }
-
- private:
-  static void compare(const char* what, const std::map<std::string, double>& times) {
-    auto read = times.find("BM_PlainRead");
-    auto import = times.find("BM_ImportOrcad");
-    if (read == times.end() || import == times.end() || read->second <= 0) return;
-    std::printf("BM_ImportOrcad %-4s %8.3f ms, plain read %8.3f ms: ratio %.2f (target 5)\n", what, import->second,
-                read->second, import->second / read->second);
-  }
-
-  std::map<std::string, double> real_, cpu_;
-};
+  bench_verdict::print_times("import beside plain read", r.real("BM_ImportOrcad"), r.real("BM_PlainRead"),
+                             r.cpu("BM_ImportOrcad"), r.cpu("BM_PlainRead"), 5);
+}
 
 }  // namespace
 
@@ -183,7 +165,7 @@ int main(int argc, char** argv) {
   ge_put_cfg("USER_LIB", kLibraryDir.c_str());
   generate();
   bench_verdict::initialize_interleaved(&argc, argv);
-  RatioReporter reporter;
+  bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

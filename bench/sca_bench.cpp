@@ -159,50 +159,31 @@ BENCHMARK(BM_WriteBack)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)-
 
 namespace {
 
-// Remembers each benchmark's median for the closing comparisons.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.aggregate_name != "median") continue;
-      const std::string name =
-          r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
-      real_[name] = r.GetAdjustedRealTime();
-      cpu_[name] = r.GetAdjustedCPUTime();
+// The closing comparisons, real then CPU time, and the verdicts.
+void finish(const bench_verdict::MedianReporter& r) {
+  const std::pair<const char*, const char*> pairs[] = {{"BM_ReadScf", "BM_PlainRead"},
+                                                       {"BM_WriteScf", "BM_PlainWrite"},
+                                                       {"BM_WriteBack/1000000", "BM_WriteBack/1000"}};
+  for (const bool real : {true, false})
+    for (const auto& [name, plain] : pairs) {
+      if (!r.has(name) || !r.has(plain)) continue;
+      const double t = real ? r.real(name) : r.cpu(name), p = real ? r.real(plain) : r.cpu(plain);
+      if (p <= 0) continue;
+      std::printf("%-20s %-4s %8.2f ms, %-17s %8.2f ms: ratio %.2f (target 3)\n", name, real ? "real" : "cpu", t,
+                  plain, p, t / p);
     }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const auto& [what, times] : {std::pair{"real", &real_}, std::pair{"cpu", &cpu_}}) {
-      compare(what, *times, "BM_ReadScf", "BM_PlainRead");
-      compare(what, *times, "BM_WriteScf", "BM_PlainWrite");
-      compare(what, *times, "BM_WriteBack/1000000", "BM_WriteBack/1000");
-    }
-    for (const auto& [ours, plain] : {std::pair{"BM_ReadScf", "BM_PlainRead"}, std::pair{"BM_WriteScf", "BM_PlainWrite"},
-                                      std::pair{"BM_WriteBack/1000000", "BM_WriteBack/1000"}})
-      if (real_.count(ours) != 0 && real_.count(plain) != 0)
-        bench_verdict::print_times(std::string(ours) + " beside " + plain, real_[ours], real_[plain], cpu_[ours],
-                                   cpu_[plain], 3);
-  }
-
- private:
-  static void compare(const char* what, const std::map<std::string, double>& times, const char* name,
-                      const char* plain) {
-    const auto t = times.find(name), p = times.find(plain);
-    if (t == times.end() || p == times.end() || p->second <= 0) return;
-    std::printf("%-20s %-4s %8.2f ms, %-17s %8.2f ms: ratio %.2f (target 3)\n", name, what, t->second, plain,
-                p->second, t->second / p->second);
-  }
-  std::map<std::string, double> real_, cpu_;
-};
+  for (const auto& [ours, plain] : pairs)
+    if (r.has(ours) && r.has(plain))
+      bench_verdict::print_times(std::string(ours) + " beside " + plain, r.real(ours), r.real(plain), r.cpu(ours),
+                                 r.cpu(plain), 3);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   generate();
   bench_verdict::initialize_interleaved(&argc, argv);
-  RatioReporter reporter;
+  bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

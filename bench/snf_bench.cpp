@@ -145,40 +145,24 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 namespace {
 
-// Keeps each benchmark's time for the closing comparisons.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.aggregate_name.empty() || r.aggregate_name == "median") {
-        real_[r.run_name.function_name] = r.GetAdjustedRealTime();
-        cpu_[r.run_name.function_name] = r.GetAdjustedCPUTime();
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    compare("write", "BM_SnfWrite");
-    compare("load", "BM_SnfLoad");
-  }
+void compare(const bench_verdict::MedianReporter& r, const char* what, const char* ours) {
+  if (!r.has(ours) || !r.has("BM_PlainCopy") || r.real("BM_PlainCopy") <= 0) return;
+  const double a = r.real(ours), b = r.real("BM_PlainCopy");
+  std::printf("%-5s %8.2f ms, plain copy %8.2f ms: ratio %.2f (target 3.0)\n", what, a, b, a / b);
+  bench_verdict::print_times(std::string(what) + " beside plain copy", a, b, r.cpu(ours), r.cpu("BM_PlainCopy"), 3.0);
+}
 
- private:
-  void compare(const char* what, const char* ours) {
-    auto a = real_.find(ours), b = real_.find("BM_PlainCopy");
-    if (a == real_.end() || b == real_.end() || b->second <= 0) return;
-    std::printf("%-5s %8.2f ms, plain copy %8.2f ms: ratio %.2f (target 3.0)\n", what, a->second, b->second,
-                a->second / b->second);
-    bench_verdict::print_times(std::string(what) + " beside plain copy", a->second, b->second, cpu_[a->first],
-                               cpu_[b->first], 3.0);
-  }
-  std::map<std::string, double> real_, cpu_;
-};
+// The closing comparisons.
+void finish(const bench_verdict::MedianReporter& r) {
+  compare(r, "write", "BM_SnfWrite");
+  compare(r, "load", "BM_SnfLoad");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   sna_cleanup();
   std::remove(kFile.c_str());

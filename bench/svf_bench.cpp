@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_verdict.h"
 #include "genlib/ge_path.h"
 #include "mw/mw_box.h"
 #include "support/svf_parts.h"
@@ -56,7 +57,7 @@ void BM_SvfBasaltProgramAndVerify(benchmark::State& state) {
     if (!svf_create_output_file()) state.SkipWithError("generation failed");
   state.counters["bytes"] = static_cast<double>(s.text.size());
 }
-BENCHMARK(BM_SvfBasaltProgramAndVerify)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SvfBasaltProgramAndVerify)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_WriteTheSameBytes(benchmark::State& state) {
   Setup& s = setup();
@@ -68,8 +69,15 @@ void BM_WriteTheSameBytes(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(s.text.size());
 }
-BENCHMARK(BM_WriteTheSameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteTheSameBytes)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Repeated, the writer and the plain write interleaved, and decided on the
+// medians' wall and CPU times.
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    bench_verdict::print_kept(r, "SVF program and verify beside writing its bytes", "BM_SvfBasaltProgramAndVerify",
+                              "BM_WriteTheSameBytes", 5.0);
+  });
+}

@@ -13,6 +13,8 @@
 #include "database/db.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_style.h"
+#include "hrw/hrw_asg_style.h"
+#include "hrw/hrw_project.h"
 #include "hrw_testsupport.h"
 #include "balancer/ba.h"
 #include "logsyn/ls.h"
@@ -40,6 +42,9 @@ class Environment {
     ge_set_exe_path((std::string(QLS_BIN_DIR_DEFAULT) + "/quellis").c_str());
     project_ = hrw_stub_create_project((dir_ + "/top.tdf").c_str());
     hrw_stub_set_project(project_);
+    // The project's device family, which a run reads where the compiler's
+    // options leave the family open (the automatic soft buffers of stage 3).
+    hrw_acf_set_variable(hrw_b_ied_get_inode_id(hrw_get_compiler_tree_id()), 1, 0, HRW_VAR_DEVICE_FAMILY, "RIDGE");
     cmp_get_options()->family = kRidge;
   }
   ~Environment() {

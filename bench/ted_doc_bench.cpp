@@ -283,60 +283,45 @@ BENCHMARK(BM_RecordFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTim
 
 namespace {
 
-// Remembers each benchmark's median for the closing comparisons.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.aggregate_name != "median") continue;
-      real_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
-      cpu_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
+// The closing comparisons.
+void finish(const bench_verdict::MedianReporter& r) {
+  double per_line[2] = {0, 0};  // ns per line of the two files
+  for (int i = 0; i < 2; ++i) {
+    const std::string arg = std::to_string(i);
+    const double ted = r.real("BM_TedReadWrite/" + arg), plain = r.real("BM_PlainCopy/" + arg);
+    if (ted <= 0 || plain <= 0) return;
+    per_line[i] = ted * 1e6 / static_cast<double>(kFiles[i].lines);
+    std::printf("%8s lines: read and written %8.2f ms, plain copy %7.2f ms: ratio %.2f (target 3): %s\n",
+                kFiles[i].name, ted, plain, ted / plain, ted / plain <= 3.0 ? "met" : "NOT met");
+    bench_verdict::print_times(std::string(kFiles[i].name) + " lines: read and written beside plain copy", ted,
+                               plain, r.cpu("BM_TedReadWrite/" + arg), r.cpu("BM_PlainCopy/" + arg), 3.0);
+    const double floor = r.real("BM_RecordFloor/" + arg);
+    if (floor > 0)
+      std::printf("%8s lines: the record layout's floor %7.2f ms (%.2f x the plain copy: a record of at least 64 "
+                  "bytes per line); the editor at %.2f x that floor (target 1.5): %s\n",
+                  kFiles[i].name, floor, floor / plain, ted / floor, ted / floor <= 1.5 ? "met" : "NOT met");
+    if (floor > 0)
+      bench_verdict::print_times(std::string(kFiles[i].name) + " lines: read and written beside the record floor",
+                                 ted, floor, r.cpu("BM_TedReadWrite/" + arg), r.cpu("BM_RecordFloor/" + arg), 1.5);
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    double per_line[2] = {0, 0};  // ns per line of the two files
-    for (int i = 0; i < 2; ++i) {
-      const std::string arg = std::to_string(i);
-      const double ted = real_["BM_TedReadWrite/" + arg], plain = real_["BM_PlainCopy/" + arg];
-      if (ted <= 0 || plain <= 0) return;
-      per_line[i] = ted * 1e6 / static_cast<double>(kFiles[i].lines);
-      std::printf("%8s lines: read and written %8.2f ms, plain copy %7.2f ms: ratio %.2f (target 3): %s\n",
-                  kFiles[i].name, ted, plain, ted / plain, ted / plain <= 3.0 ? "met" : "NOT met");
-      bench_verdict::print_times(std::string(kFiles[i].name) + " lines: read and written beside plain copy", ted,
-                                 plain, cpu_["BM_TedReadWrite/" + arg], cpu_["BM_PlainCopy/" + arg], 3.0);
-      const double floor = real_["BM_RecordFloor/" + arg];
-      if (floor > 0)
-        std::printf("%8s lines: the record layout's floor %7.2f ms (%.2f x the plain copy: a record of at least 64 "
-                    "bytes per line); the editor at %.2f x that floor (target 1.5): %s\n",
-                    kFiles[i].name, floor, floor / plain, ted / floor, ted / floor <= 1.5 ? "met" : "NOT met");
-      if (floor > 0)
-        bench_verdict::print_times(std::string(kFiles[i].name) + " lines: read and written beside the record floor",
-                                   ted, floor, cpu_["BM_TedReadWrite/" + arg], cpu_["BM_RecordFloor/" + arg], 1.5);
-    }
-    const double fewer = real_["BM_TedReadWrite/2"] * 1e6 / static_cast<double>(kFiles[2].lines);
-    std::printf("per line: %.1f ns at 200,000 lines of 50 bytes, %.1f ns at 1,000,000 short lines\n", per_line[0],
-                per_line[1]);
-    std::printf("per short line: %.1f ns at 200,000 lines, %.1f ns at 1,000,000 (target: the same, within 25%%): %s\n",
-                fewer, per_line[1], per_line[1] <= fewer * 1.25 && fewer <= per_line[1] * 1.25 ? "met" : "NOT met");
-    char figure[32], baseline[32];
-    std::snprintf(figure, sizeof figure, "%.1f ns/line", per_line[1]);
-    std::snprintf(baseline, sizeof baseline, "%.1f ns/line", fewer);
-    const double spread = per_line[1] > fewer ? per_line[1] / fewer : fewer / per_line[1];
-    bench_verdict::print("per short line at 1,000,000 beside 200,000 lines", figure, baseline, spread, -1, 1.25);
-  }
-
- private:
-  std::map<std::string, double> real_, cpu_;
-};
+  const double fewer = r.real("BM_TedReadWrite/2") * 1e6 / static_cast<double>(kFiles[2].lines);
+  std::printf("per line: %.1f ns at 200,000 lines of 50 bytes, %.1f ns at 1,000,000 short lines\n", per_line[0],
+              per_line[1]);
+  std::printf("per short line: %.1f ns at 200,000 lines, %.1f ns at 1,000,000 (target: the same, within 25%%): %s\n",
+              fewer, per_line[1], per_line[1] <= fewer * 1.25 && fewer <= per_line[1] * 1.25 ? "met" : "NOT met");
+  char figure[32], baseline[32];
+  std::snprintf(figure, sizeof figure, "%.1f ns/line", per_line[1]);
+  std::snprintf(baseline, sizeof baseline, "%.1f ns/line", fewer);
+  const double spread = per_line[1] > fewer ? per_line[1] / fewer : fewer / per_line[1];
+  bench_verdict::print("per short line at 1,000,000 beside 200,000 lines", figure, baseline, spread, -1, 1.25);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   generate();
   bench_verdict::initialize_interleaved(&argc, argv);
-  RatioReporter reporter;
+  bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

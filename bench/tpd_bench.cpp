@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "cmpw/cmp.h"
 #include "genlib/ge_path.h"
 #include "hrw/hrw_asg_api.h"
@@ -141,34 +142,21 @@ BENCHMARK(BM_LibraryLoad)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 namespace {
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.aggregate_name.empty())
-        real_[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double check = real_["BM_CheckRequirements"], read = real_["BM_PlainRead"],
-                 load = real_["BM_LibraryLoad"];
-    if (read > 0 && load > 0)
-      std::printf(
-          "tpd_entry %.1f ms; plain read %.2f ms: ratio %.1f (target 20.0); SNF library load %.2f ms: ratio "
-          "%.1f\n",
-          check, read, check / read, load, check / load);
-  }
-
- private:
-  std::map<std::string, double> real_;
-};
+// The closing comparison.
+void finish(const bench_verdict::MedianReporter& r) {
+  const double check = r.real("BM_CheckRequirements"), read = r.real("BM_PlainRead"), load = r.real("BM_LibraryLoad");
+  if (read > 0 && load > 0)
+    std::printf(
+        "tpd_entry %.1f ms; plain read %.2f ms: ratio %.1f (target 20.0); SNF library load %.2f ms: ratio "
+        "%.1f\n",
+        check, read, check / read, load, check / load);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   return 0;
 }

@@ -145,41 +145,25 @@ BENCHMARK(BM_PlainReadWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisec
 
 namespace {
 
-// Remembers the median times for the closing comparison.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.aggregate_name == "median") {
-        real_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
-        cpu_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedCPUTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const char* n : {"10000", "100000"}) {
-      const double convert = real_["BM_ConvertXnf/" + std::string(n)], plain = real_["BM_PlainReadWrite/" + std::string(n)];
-      if (plain > 0) {
-        std::printf("%s symbols: convert %.2f ms, plain %.2f ms: ratio %.2f (target 20)\n", n, convert, plain,
-                    convert / plain);
-        bench_verdict::print_times(std::string(n) + " symbols: convert beside plain read and write", convert, plain,
-                                   cpu_["BM_ConvertXnf/" + std::string(n)], cpu_["BM_PlainReadWrite/" + std::string(n)],
-                                   20);
-      }
-    }
-    const double small = real_["BM_ConvertXnf/10000"], large = real_["BM_ConvertXnf/100000"];
-    if (small > 0) {
-      std::printf("100000 against 10000 symbols: ratio %.2f (target 12)\n", large / small);
-      bench_verdict::print_times("convert 100000 beside 10000 symbols", large, small, cpu_["BM_ConvertXnf/100000"],
-                                 cpu_["BM_ConvertXnf/10000"], 12);
+// The closing comparisons.
+void finish(const bench_verdict::MedianReporter& r) {
+  for (const char* n : {"10000", "100000"}) {
+    const std::string c = "BM_ConvertXnf/" + std::string(n), p = "BM_PlainReadWrite/" + std::string(n);
+    const double convert = r.real(c), plain = r.real(p);
+    if (plain > 0) {
+      std::printf("%s symbols: convert %.2f ms, plain %.2f ms: ratio %.2f (target 20)\n", n, convert, plain,
+                  convert / plain);
+      bench_verdict::print_times(std::string(n) + " symbols: convert beside plain read and write", convert, plain,
+                                 r.cpu(c), r.cpu(p), 20);
     }
   }
-
- private:
-  std::map<std::string, double> real_, cpu_;
-};
+  const double small = r.real("BM_ConvertXnf/10000"), large = r.real("BM_ConvertXnf/100000");
+  if (small > 0) {
+    std::printf("100000 against 10000 symbols: ratio %.2f (target 12)\n", large / small);
+    bench_verdict::print_times("convert 100000 beside 10000 symbols", large, small, r.cpu("BM_ConvertXnf/100000"),
+                               r.cpu("BM_ConvertXnf/10000"), 12);
+  }
+}
 
 }  // namespace
 
@@ -193,7 +177,7 @@ int main(int argc, char** argv) {
     x2c_root(xnf_path(n).c_str(), cnf_path(n).c_str(), 1);
   }
   bench_verdict::initialize_interleaved(&argc, argv);
-  RatioReporter reporter;
+  bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -7,3 +7,12 @@ if(TARGET quellis)
     add_dependencies(quellis_tedcolor_test quellis status_texts toolbar_layout x11_fonts raster_fonts device_data ted_data)
   endif()
 endif()
+# Its commands: Match Brace, a template from the menu, the Replace
+# confirmation box and Delay Source into the Timing Analyzer.
+if(TARGET quellis)
+  qls_test(quellis_tedcmds_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/quellis_tedcmds_test.cpp
+           DEPS snfgen_lib X11::X11 PNG::PNG)
+  if(TARGET quellis_tedcmds_test)
+    add_dependencies(quellis_tedcmds_test quellis status_texts toolbar_layout x11_fonts raster_fonts device_data ted_data)
+  endif()
+endif()

@@ -617,6 +617,9 @@ void onKey(State& st, XKeyEvent& k, bool press) {
     return;
   }
   int ch = n == 1 ? static_cast<unsigned char>(buf[0]) : 0;
+  // X gives the Delete key the character DEL; it is a command key that
+  // brings no character, or editors would type byte 127 over a selection.
+  if (vk == VK_DELETE) ch = 0;
   if (vk) inputKeyWithChar(vk, true, ch);
   else if (ch) MwInputChar(char(ch));
 }

@@ -221,7 +221,11 @@ bool clipEvent(Conn& c, XEvent& e) {
     return true;
   }
   if (e.type == SelectionClear && e.xselectionclear.window == c.selectionWindow) {
-    if (e.xselectionclear.selection == c.atoms.clipboard) cs().owner = false;
+    // The event may be the stale one of our own giving up, the clipboard
+    // taken again since (an emptied clipboard, then new text): only the
+    // server's owner of now says whether we lost it.
+    if (e.xselectionclear.selection == c.atoms.clipboard)
+      cs().owner = XGetSelectionOwner(c.dpy, c.atoms.clipboard) == c.selectionWindow;
     return true;
   }
   return e.xany.window == c.selectionWindow;

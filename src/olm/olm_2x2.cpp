@@ -436,7 +436,9 @@ void assign_pair(olm_gh* gh, olm_cell* cell, const int* found) {
   if (pair_metric(gh, cell, found) < 0) olm_cell_check_failed(cell, "metric >= 0", __LINE__, OLM_2X2);
   list_t list = pair_list(gh, cell, found, labs, &group);
   const int h = half_inputs(), hp = half_pias();
-  for (const int lab : labs) {
+  // The PIA inputs of both LABs are released before any PIA: an input used
+  // crossed feeds the partner LAB's PIA, whose source tells how much it fed.
+  for (const int lab : labs)
     for (int i = group * h; i < group * h + h; ++i) {
       olm_pia_input* x = olm_pia_input_array[lab][i];
       if (x == nullptr || x->source == nullptr) continue;
@@ -446,9 +448,9 @@ void assign_pair(olm_gh* gh, olm_cell* cell, const int* found) {
         if (p != nullptr) p->number_which_can_feed -= pia_count;
       x->source = nullptr;
     }
+  for (const int lab : labs)
     for (int i = group * hp; i < group * hp + hp; ++i)
       if (olm_pia_array[lab][i] != nullptr) olm_pia_array[lab][i]->source = nullptr;
-  }
   for (int s = 0; s < kSlots && list[s] != nullptr; ++s) {
     olm_permutation_set* set = list[s];
     if (!set->active && set->cell != cell) continue;

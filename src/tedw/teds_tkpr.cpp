@@ -46,6 +46,13 @@ struct scheme_index {
   struct node {
     std::vector<std::pair<unsigned char, int>> kids;
     bool terminal = false;
+    // The listed class of a terminal text without letters, looked up once
+    // (such a text compares the same with or without regard to case); -1
+    // for a text the scheme is asked about each time.
+    int known_class = -1;
+    // For such a text of a comment or string class: the colour state after
+    // it from each state 0 to 4, as a line's states step (-1: not known).
+    std::int8_t step[5] = {-1, -1, -1, -1, -1};
   };
   std::vector<node> trie;
   std::int32_t first[256] = {};  // the root's children, -1 for none
@@ -53,6 +60,7 @@ struct scheme_index {
   // listed text holds a white-space byte (which could join a token across
   // white space).
   bool delimiter_first[256] = {};
+  char stop_set[257] = {};  // the bytes of delimiter_first, for strcspn
   bool white_space_listed = false;
 
   int child(int at, unsigned char c) const {
@@ -92,6 +100,32 @@ struct scheme_index {
           if (plain_class(static_cast<unsigned char>(*p)) == TEDE_WHITE_SPACE_CLASS)
             white_space_listed = true;
       }
+    for (const ted_token* head : s->token_table)
+      for (const ted_token* t = head; t != nullptr; t = t->next) {
+        int at = 0;
+        bool letters = false;
+        for (const char* p = t->text; *p != '\0' && at >= 0; ++p) {
+          const auto c = static_cast<unsigned char>(*p);
+          letters = letters || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+          at = child(at, lower(c));
+        }
+        if (at <= 0 || letters) continue;
+        node& known = trie[static_cast<std::size_t>(at)];
+        known.known_class = ted_s_schm_determine_existing_token_class(t->text, s);
+        if (known.known_class != TEDE_COMMENT_CLASS && known.known_class != TEDE_STRING_CLASS) continue;
+        ted_token token{};
+        std::memcpy(token.text, t->text, std::min<std::size_t>(std::strlen(t->text), 99));
+        token.token_class = static_cast<TEDT_TOKEN_CLASS>(known.known_class);
+        for (int state = 0; state < 5; ++state) {
+          const int next = ted_s_tkpr_next_state(state, token, s);
+          known.step[state] = static_cast<std::int8_t>(next == TEDE_NO_START_STATE ? 0 : next);
+        }
+      }
+    int stops = 0;
+    for (int c = 0; c < 256; ++c) {
+      if (c != 0 && delimiter_first[c]) stop_set[stops++] = static_cast<char>(c);
+    }
+    stop_set[stops] = '\0';
     char text[2] = {0, 0};
     single[0] = 0;
     for (int c = 1; c < 256; ++c) {
@@ -106,17 +140,19 @@ const scheme_index* index_of(const ted_color_scheme* s) {
   if (s == nullptr) return nullptr;
   static scheme_index cache[8];
   static int next = 0;
+  static scheme_index* last = nullptr;
+  if (last != nullptr && last->scheme == s && last->generation == ted_s_schm_generation) return last;
   for (scheme_index& i : cache)
-    if (i.scheme == s && i.generation == ted_s_schm_generation) return &i;
+    if (i.scheme == s && i.generation == ted_s_schm_generation) return last = &i;
   for (scheme_index& i : cache)
     if (i.scheme == s) {
       i.build(s);
-      return &i;
+      return last = &i;
     }
   scheme_index& i = cache[next];
   next = (next + 1) % 8;
   i.build(s);
-  return &i;
+  return last = &i;
 }
 
 // The class of a character alone, by the index.
@@ -137,10 +173,12 @@ int combine(int c, const ted_color_scheme* scheme, const scheme_index* idx, ted_
   const auto u = static_cast<unsigned char>(c);
   token->text[p] = static_cast<char>(u);
   token->text[p + 1] = '\0';
+  const int before = *node;
   if (idx != nullptr) {
     *node = idx->child(*node, lower(u));
     if (*node >= 0 && idx->trie[static_cast<std::size_t>(*node)].terminal) {
-      const int listed = ted_s_schm_determine_existing_token_class(token->text, scheme);
+      const int known = idx->trie[static_cast<std::size_t>(*node)].known_class;
+      const int listed = known >= 0 ? known : ted_s_schm_determine_existing_token_class(token->text, scheme);
       if (listed != 0) {
         token->token_class = static_cast<TEDT_TOKEN_CLASS>(listed);
         return 1;
@@ -162,7 +200,11 @@ int combine(int c, const ted_color_scheme* scheme, const scheme_index* idx, ted_
   } else {
     ted_u_err_unexpected(TED_UNIT, __LINE__);
   }
-  if (yes == 0) token->text[p] = '\0';
+  if (yes == 0) {
+    // The token ends without the byte: its node is that of its text.
+    token->text[p] = '\0';
+    *node = before;
+  }
   return yes;
 }
 
@@ -183,6 +225,7 @@ struct tokenizer {
   ted_token result{};
   const scheme_index* index = nullptr;
   int node = -1;
+  int result_node = -1;  // the trie node of the result's text
 };
 tokenizer tk;
 
@@ -305,16 +348,38 @@ int ted_s_tkgn_combine_char_with_token(int c, const ted_color_scheme* scheme, te
   return yes;
 }
 
+namespace {
+
+// Starts the tokenizer on the first n bytes of a text (n at most a line's).
+void tokenizer_begin(const char* line, std::size_t n) {
+  std::memcpy(tk.line, line, n);
+  tk.line[n] = '\0';
+  tk.pos = 0;
+  tk.under_way = false;
+}
+
+// The token under way, `done` characters long, as the result (which keeps
+// at most 99 of them).
+const ted_token* token_result(int done) {
+  const auto k = static_cast<std::size_t>(std::min(done, 99));
+  std::memcpy(tk.result.text, tk.token.text, k);
+  tk.result.text[k] = '\0';
+  tk.result.token_class = tk.token.token_class;
+  tk.result.next = nullptr;
+  tk.result_node = done <= 99 ? tk.node : -1;
+  return &tk.result;
+}
+
+}  // namespace
+
 const ted_token* ted_s_tkgn_get_next_token(const char* line, const ted_color_scheme* scheme, int* length) {
   if (line != nullptr) {
     std::size_t n = 0;
     while (n < TEDC_TOKENIZER_LINE && line[n] != '\0') ++n;
-    std::memcpy(tk.line, line, n);
-    tk.line[n] = '\0';
-    tk.pos = 0;
-    tk.under_way = false;
+    tokenizer_begin(line, n);
   }
-  tk.index = index_of(scheme);
+  if (tk.index == nullptr || tk.index->scheme != scheme || tk.index->generation != ted_s_schm_generation)
+    tk.index = index_of(scheme);
   while (tk.line[tk.pos] != '\0') {
     const int c = static_cast<unsigned char>(tk.line[tk.pos]);
     if (!tk.under_way) {
@@ -330,10 +395,7 @@ const ted_token* ted_s_tkgn_get_next_token(const char* line, const ted_color_sch
       continue;
     }
     const int done = tk.length;
-    std::memcpy(tk.result.text, tk.token.text, 99);
-    tk.result.text[99] = '\0';
-    tk.result.token_class = tk.token.token_class;
-    tk.result.next = nullptr;
+    token_result(done);
     start_token(static_cast<unsigned char>(c), tk.index, &tk.token, &tk.node);
     tk.length = 1;
     ++tk.pos;
@@ -342,14 +404,11 @@ const ted_token* ted_s_tkgn_get_next_token(const char* line, const ted_color_sch
   }
   if (tk.under_way) {
     tk.under_way = false;
-    std::memcpy(tk.result.text, tk.token.text, 99);
-    tk.result.text[99] = '\0';
-    tk.result.token_class = tk.token.token_class;
-    tk.result.next = nullptr;
     if (length != nullptr) *length = tk.length;
-    return &tk.result;
+    return token_result(tk.length);
   }
-  tk.result = ted_token{};
+  tk.result.text[0] = '\0';
+  tk.result.next = nullptr;
   tk.result.token_class = TEDE_END_CLASS;
   if (length != nullptr) *length = 0;
   return &tk.result;
@@ -376,25 +435,35 @@ void read_line(ted_line* l, const ted_color_scheme* scheme) {
   // last white space before the first byte that can begin a delimiter are
   // those of the whole line; a line without such a byte keeps its states.
   const char* text = l->text();
-  char part[TEDC_TOKENIZER_LINE + 1];
   const scheme_index* idx = index_of(scheme);
+  const ted_token* t = nullptr;
   if (idx != nullptr && !idx->white_space_listed) {
-    std::size_t n = 0;
-    while (n < TEDC_TOKENIZER_LINE && text[n] != '\0') ++n;
-    std::size_t i = 0;
-    while (i < n && !idx->delimiter_first[static_cast<unsigned char>(text[i])]) ++i;
-    if (i == n) {
+    // One pass to the first byte that ends the text or can begin a
+    // delimiter, within the bytes a line is tokenized by.
+    const auto* u = reinterpret_cast<const unsigned char*>(text);
+    std::size_t i = std::strcspn(text, idx->stop_set);
+    if (u[i] == '\0' || i >= static_cast<std::size_t>(TEDC_TOKENIZER_LINE)) {
       for (int start = 0; start < 4; ++start) l->end_state[start] = static_cast<std::uint8_t>(start);
       return;
     }
-    while (i > 0 && plain_class(static_cast<unsigned char>(text[i - 1])) != TEDE_WHITE_SPACE_CLASS) --i;
-    std::memcpy(part, text + i, n - i);
-    part[n - i] = '\0';
-    text = part;
+    const std::size_t n = i + strnlen(text + i, static_cast<std::size_t>(TEDC_TOKENIZER_LINE) - i);
+    while (i > 0 && plain_class(u[i - 1]) != TEDE_WHITE_SPACE_CLASS) --i;
+    tokenizer_begin(text + i, n - i);
+    t = ted_s_tkgn_get_next_token(nullptr, scheme, &length);
+  } else {
+    t = ted_s_tkgn_get_next_token(text, scheme, &length);
   }
-  for (const ted_token* t = ted_s_tkgn_get_next_token(text, scheme, &length);
+  for (;
        t->token_class != TEDE_END_CLASS; t = ted_s_tkgn_get_next_token(nullptr, scheme, &length)) {
     if (!delimiter(t->token_class)) continue;
+    // A listed delimiter without letters steps by its node's table, which
+    // holds what the steps below give for its text.
+    const scheme_index::node* at =
+        idx != nullptr && tk.result_node > 0 ? &idx->trie[static_cast<std::size_t>(tk.result_node)] : nullptr;
+    if (at != nullptr && at->step[0] >= 0 && at->known_class == t->token_class) {
+      for (int& s : states) s = at->step[s];
+      continue;
+    }
     for (int& s : states) {
       s = ted_s_tkpr_next_state(s, *t, scheme);
       if (s == TEDE_NO_START_STATE) s = 0;

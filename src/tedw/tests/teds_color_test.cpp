@@ -140,9 +140,24 @@ TEST_F(Color, EndStatesFollowEveryDelimiter) {
       "[CASE_INSENSITIVE_FILE] tdf [RESERVED_KEYWORDS] comment [SYMBOLS] - = [SINGLE_LINE_COMMENTS] -- "
       "[MULTI_LINE_COMMENTS] % % [MULTI_LINE_STRINGS] \" \" COMMENT REM");
   const ted_color_scheme* s = ted_color_scheme_list;
-  const char* lines[] = {"a%b%c", "a % b",         "x = 1; -- c %", "\"%\" %", "a-b--c", "---%",
-                         "text",  "Comment x rem", "  \t %",        "%\"",     "a%",     "ab\"cd\"ef%gh"};
-  for (const char* line : lines) {
+  std::vector<std::string> lines = {"a%b%c", "a % b",         "x = 1; -- c %", "\"%\" %", "a-b--c", "---%",
+                                    "text",  "Comment x rem", "  \t %",        "%\"",     "a%",     "ab\"cd\"ef%gh"};
+  // And lines drawn from the delimiters' bytes, the words' letters in both
+  // cases, and white space.
+  std::uint32_t seed = 12345;
+  const std::string bytes = "%-\"= \tab cCoOmMeEnNtTrR";
+  for (int k = 0; k < 400; ++k) {
+    std::string line;
+    seed = seed * 1103515245u + 12345u;
+    const int length = 1 + static_cast<int>((seed >> 16) % 24);
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      line += bytes[(seed >> 16) % bytes.size()];
+    }
+    lines.push_back(line);
+  }
+  for (const std::string& text : lines) {
+    const char* line = text.c_str();
     const ted_doc_id doc = doc_of(std::string(line) + "\n");
     ted_s_tkpr_set_color_states(doc, 1);
     for (int start = 0; start < 4; ++start) {

@@ -11,6 +11,7 @@
 #include "genlib/ge_ui.h"
 #include "hlpw/hlp.h"
 #include "tedw/dsp/tedd_color.h"
+#include "tedw/teds.h"
 #include "tedw/win/tedc_asg.h"
 #include "tedw/win/tedc_internal.h"
 #include "tedw/win/tedc_more.h"
@@ -845,6 +846,9 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
       context_help(*r, wparam, lparam);
       return 0;
     case kQlsmColorChange:
+      // The token classes take the new colours before the display repaints
+      // with its new background.
+      ted_s_schm_map_token_classes_to_colorrefs(ted_d_draw_get_hdc_for_dsp_id(r->dsp_id));
       ted_d_draw_color_change(r->dsp_id, 1);
       ted_w_wgt_paint(r->gadgets);
       return 0;

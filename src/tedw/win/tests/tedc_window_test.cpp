@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "clpw/clp.h"
+#include "clrw/clr.h"
 #include "genlib/ge_module.h"
 #include "msgw/tests/msg_test_support.h"
 #include "mw/mw_ctl.h"
@@ -185,6 +186,33 @@ TEST_F(TextWindow, FailedWritesAnswerZeroAndKeepTheDocument) {
   EXPECT_EQ(ted_test::doc_text(ted_c_rec(w)->db_id), "short\n");
   EXPECT_EQ(caret(w), (ted_point{1, 1}));
   EXPECT_EQ(ted_c_rec(w)->hrw_id, 5);
+}
+
+// The shell's colour-change message refills the token classes' colours for
+// the window's device context, not only its background.
+TEST_F(TextWindow, AColourChangeGivesTheTokenClassesTheNewColours) {
+  HWND w = open_window();
+  HDC hdc = ted_d_draw_get_hdc_for_dsp_id(ted_c_rec(w)->dsp_id);
+  const int which[] = {COLOR_WINDOW, COLOR_WINDOWTEXT};
+  const COLORREF before[] = {GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT)};
+  const COLORREF text_before = ted_s_schm_get_colorref_for_tedt_color(TEDE_TEXT_CLASS);
+  const COLORREF keyword_before = ted_s_schm_get_colorref_for_tedt_color(TEDE_KEYWORD_CLASS);
+  const COLORREF yellow_on_navy[] = {RGB(0, 0, 128), RGB(250, 250, 10)};
+  SetSysColors(2, which, yellow_on_navy);
+  clr_c_sys_color_change();
+  SendMessage(w, 1046, 0, 0);
+  const COLORREF text_after = ted_s_schm_get_colorref_for_tedt_color(TEDE_TEXT_CLASS);
+  const COLORREF keyword_after = ted_s_schm_get_colorref_for_tedt_color(TEDE_KEYWORD_CLASS);
+  EXPECT_EQ(text_after, clr_c_sys_get_color(hdc, CLR_TEXT));
+  EXPECT_EQ(keyword_after, clr_c_sys_get_color(hdc, CLR_RESERVED_KEYWORDS));
+  EXPECT_EQ(ted_s_schm_get_colorref_for_tedt_color(TEDE_COMMENT_CLASS), clr_c_sys_get_color(hdc, CLR_COMMENTS));
+  EXPECT_NE(text_after, text_before) << "plain text follows the window text colour";
+  EXPECT_NE(keyword_after, keyword_before) << "navy keywords are not kept on a navy background";
+  SetSysColors(2, which, before);
+  clr_c_sys_color_change();
+  SendMessage(w, 1046, 0, 0);
+  EXPECT_EQ(ted_s_schm_get_colorref_for_tedt_color(TEDE_TEXT_CLASS), text_before);
+  EXPECT_EQ(ted_s_schm_get_colorref_for_tedt_color(TEDE_KEYWORD_CLASS), keyword_before);
 }
 
 }  // namespace

@@ -322,7 +322,8 @@ void ged_c_obj_move_start(gio_point point, gio_record_type type, gio_record_id i
 
 void ged_c_obj_move_cont(LPARAM position) {
   ged_d_map_set_pointer(ged_dsp_id_current, position, GED_POINTER_DRAG);
-  drag.mouse_moved_flag = drag.mouse_moved_flag != 0 || ged_c_obj_mouse_was_moved() != 0 ? 1 : 0;
+  const int moved_now = ged_c_obj_mouse_was_moved();  // recomputes the axes every time
+  drag.mouse_moved_flag = drag.mouse_moved_flag != 0 || moved_now != 0 ? 1 : 0;
   if (drag.obj_moved_flag == 0) {
     if (drag.mouse_moved_flag != 0) start_database_move();
     return;

@@ -65,7 +65,9 @@ void ged_c_proc_button1_down_draw(HWND window, WPARAM, LPARAM lparam) {
   int on_stub = 0;
   if (ged_editor == GED_GRAPHIC) {
     gio_record_type type = 0;
-    if (ged_c_obj_find_under_pointer(ged_c_draw_get_tool_type(), &type) == 0)
+    // A pin belongs to its symbol: the symbol under the pointer does not
+    // hide the pin.
+    if (ged_c_obj_find_under_pointer(ged_c_draw_get_tool_type(), &type) == 0 || type == GIO_SYMBOL)
       on_stub = ged_c_obj_hit_pinstub(ged_c_draw_get_tool_type(), nullptr);
   }
   (void)window;
@@ -104,7 +106,8 @@ void ged_c_proc_button1_down_text(HWND window, WPARAM wparam, LPARAM lparam) {
   }
   if (ged_c_obj_clear_selections(0, 0, 1) == 0) return;
   ged_c_obj_set_ins_sel_point(2, 1);
-  if (id == 0 && ged_c_obj_hit_pinstub(GED_TOOL_TEXT, nullptr) != 0) {
+  // A pin belongs to its symbol: the symbol under the pointer does not hide it.
+  if ((id == 0 || type == GIO_SYMBOL) && ged_c_obj_hit_pinstub(GED_TOOL_TEXT, nullptr) != 0) {
     ged_proc.saved_msg_info1 = wparam;
     ged_proc.saved_msg_info2 = lparam;
     state = 10;

@@ -3,6 +3,7 @@
 // block, is deleted, and is toggled into the selection in add mode.
 
 #include "gedw/main/gedc_internal.h"
+#include "msgw/msg.h"
 
 namespace {
 
@@ -34,10 +35,11 @@ void border() { ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_AREA_BORDER); }
 
 int selected_kind() { return gio_rec_first(ged_db_id, GIO_SELECT) != 0 ? 1 : 0; }
 
+// The marks go and the records inside the area make its selection again
+// (a move leaves copies where the records were).
 void reselect_contents() {
   ged_o_obj_clear_selections(0, 0);
-  gio_rec_delete_list(ged_db_id, GIO_SELECT);
-  ged_o_area_select();
+  ged_o_area_define();
 }
 
 void start_database_move() {
@@ -218,21 +220,21 @@ void ged_c_area_move_end(int) {
   }
   if (area.pointer_was_moved != 0 && unchanged == 0) {
     ged_c_view_cursor_wait();
-    int answer = IDNO;
+    int answer = MSG_ANSWER_NO;
     if (area.move_command_type == 2 && rubber && ged_o_line_check_overlap() != 0) {
       reselect_contents();
       ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_CHANGES);
       answer = ged_u_err_ask_user(ged_err_id_current, GED_ST_OVERLAP_QUESTION);
-      if (answer == IDYES) ged_o_line_convert_to_diagonal();
+      if (answer == MSG_ANSWER_YES) ged_o_line_convert_to_diagonal();
     }
     if (ged_o_area_move_need_merge() != 0) ged_o_line_merge(1);
     if (ged_editor == GED_GRAPHIC) ged_o_trc_verify_text_assoc();
-    if (answer != IDCANCEL) {
+    if (answer != MSG_ANSWER_CANCEL) {
       reselect_contents();
       ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_CHANGES);
     }
     ged_o_obj_save_last_command();
-    if (answer == IDCANCEL) ged_c_edit_undo();
+    if (answer == MSG_ANSWER_CANCEL) ged_c_edit_undo();
     else area.recorded = 1;
     ged_c_view_cursor_prev();
   } else if (area.pointer_was_moved != 0) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "clpw/clp.h"
+#include "msgw/msg.h"
 #include "gedw/main/gedc_internal.h"
 #include "tlmw/tlm.h"
 
@@ -332,7 +333,7 @@ void ged_c_edit_paste() {
   const bool block = (status & block_code()) != 0;
   int what = ged_c_edit_paste_decision(k, text, block);
   if (what == GED_PASTE_ASK) {
-    if (ged_u_err_ask_user(ged_err_id_current, GED_ST_PASTE_QUESTION) != IDOK) {
+    if (ged_u_err_ask_user(ged_err_id_current, GED_ST_PASTE_QUESTION) != MSG_ANSWER_OK) {
       ged_c_view_cursor_prev();
       return;
     }
@@ -410,8 +411,7 @@ void turn(int code) {
       ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_AREA_BORDER);
     }
     ged_o_obj_clear_selections(0, 0);
-    gio_rec_delete_list(ged_db_id, GIO_SELECT);
-    ged_o_area_select();
+    ged_o_area_define();
   } else {
     ged_c_obj_set_ins_sel_point(0, 1);
     ged_c_obj_set_ins_sel_point(1, 1);

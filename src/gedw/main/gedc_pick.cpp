@@ -11,6 +11,7 @@
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
 #include "gedw/main/gedc_internal.h"
+#include "msgw/msg.h"
 #include "hlpw/hlp.h"
 
 namespace {
@@ -364,17 +365,17 @@ void ged_c_obj_move_end(int) {
   if (unchanged == 0) {
     ged_c_obj_set_ins_sel_point(1, 1);
     ged_c_view_cursor_wait();
-    int answer = IDNO;
+    int answer = MSG_ANSWER_NO;
     if (rubber_symbol && ged_o_line_check_overlap() != 0) {
       ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_CHANGES);
       answer = ged_u_err_ask_user(ged_err_id_current, GED_ST_OVERLAP_QUESTION);
-      if (answer == IDYES) ged_o_line_convert_to_diagonal();
+      if (answer == MSG_ANSWER_YES) ged_o_line_convert_to_diagonal();
     }
     if (ged_o_obj_move_need_merge() != 0) ged_o_line_merge(1);
     if (ged_editor == GED_GRAPHIC) ged_o_trc_verify_text_assoc();
-    if (answer != IDCANCEL) ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_CHANGES);
+    if (answer != MSG_ANSWER_CANCEL) ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_CHANGES);
     ged_o_obj_save_last_command();
-    if (answer == IDCANCEL) ged_c_edit_undo();
+    if (answer == MSG_ANSWER_CANCEL) ged_c_edit_undo();
     else move_recorded = 1;
     ged_c_view_cursor_prev();
   }

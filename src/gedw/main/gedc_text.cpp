@@ -143,6 +143,9 @@ void ged_c_text_kb_select_range(WPARAM key, const ged_key_status& keys) {
 }
 
 void ged_c_text_select_next_text() {
+  // Enter ends the entry first.
+  const int current = gio_db_get_ins_sel_point(ged_db_id, nullptr);
+  if ((current == 3 || current == 4) && ged_c_obj_set_ins_sel_point(0, 1) == 0) return;
   const int kind = ged_o_text_select_next_text();
   if (kind == 0) return;
   ged_c_obj_set_ins_sel_point(kind, 1);

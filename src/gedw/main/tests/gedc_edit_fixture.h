@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "clpw/clp.h"
 #include "gedc_fixture.h"
 #include "giow/tests/gio_test_support.h"
 #include "mw/mw_win.h"
@@ -54,6 +55,9 @@ class Editing : public Editors {
  protected:
   void SetUp() override {
     Editors::SetUp();
+    // The shell's menu bar of the Graphic Editor, and its clipboard formats.
+    SetMenu(frame_, LoadMenu(MwModuleInstance("ged"), "qlsmenu"));
+    clp_qls_init(frame_, shell.client, MwModuleInstance("clp"));
     w_ = open(GED_GRAPHIC, write_edit_drawing(dir_.file("edit.gdf")));
     view(gio_point{400, 370});
     take_boxes();

@@ -55,8 +55,11 @@ class Editing : public Editors {
  protected:
   void SetUp() override {
     Editors::SetUp();
-    // The shell's menu bar of the Graphic Editor, and its clipboard formats.
-    SetMenu(frame_, LoadMenu(MwModuleInstance("ged"), "qlsmenu"));
+    // The shell's menu bar of the Graphic Editor (its product menu first), and
+    // its clipboard formats.
+    HMENU bar = LoadMenu(MwModuleInstance("ged"), "qlsmenu");
+    InsertMenu(bar, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<std::uintptr_t>(CreatePopupMenu()), "&Quellis");
+    SetMenu(frame_, bar);
     clp_qls_init(frame_, shell.client, MwModuleInstance("clp"));
     w_ = open(GED_GRAPHIC, write_edit_drawing(dir_.file("edit.gdf")));
     view(gio_point{400, 370});

@@ -18,6 +18,7 @@
 
 #include "database/db.h"
 #include "g2c_testsupport.h"
+#include "giow/tests/gio_orc_support.h"
 #include "giow/tests/gio_test_support.h"
 #include "support/qls_testutil.h"
 // Xlib last: it defines short macros.
@@ -61,6 +62,45 @@ Wiring draw_gate(const std::string& path) {
   });
   EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
   return w;
+}
+
+// The same gate wired, and an empty drawing beside it.
+void draw_wired(const std::string& path, bool empty) {
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, path.c_str());
+    gio_db_set_sheet_name(h, 'B');
+    if (!empty) {
+      g2c_test::Sheet s(h);
+      auto a = s.input("a", {40, 440});
+      auto b = s.input("b", {40, 280});
+      auto g = s.primitive("AND2", {320, 360}, {"2", "3"});
+      auto y = s.output("y", {560, 360});
+      s.connect(a, "PIN", g, "3");
+      s.connect(b, "PIN", g, "2");
+      s.connect(g, "1", y, "PIN");
+    }
+    gio_write_drawing(h);
+    gio_db_delete_instance(h, false);
+  });
+  EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+}
+
+// A drawing file's records as text.
+std::string dump_file(const std::string& path) {
+  std::string out;
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, path.c_str());
+    gio_db_delete_lists(h);
+    gio_read_drawing(h, false);
+    out = gio_test::dump(h);
+    gio_db_delete_instance(h, false);
+  });
+  EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  return out;
 }
 
 class QuellisEditing : public x11_test::DisplayTest {
@@ -137,6 +177,29 @@ class QuellisEditing : public x11_test::DisplayTest {
     settle();
   }
   void shot(const std::string& name) { DisplayTest::keep(name + ".png", 500); }
+  // Mouse and keys in one xdotool run.
+  void act(const std::string& steps) {
+    ASSERT_EQ(xdotool(steps), 0) << steps;
+    settle();
+  }
+  static std::string down(gio_point p) { return "mousemove " + at(p) + " sleep 0.2 mousedown 1 sleep 0.2 "; }
+  static std::string to(gio_point p) { return "mousemove " + at(p) + " sleep 0.2 "; }
+  static std::string up() { return "mouseup 1 sleep 0.2 "; }
+  // File > Save As to a path of the project's folder.
+  void save_as(const std::string& name) {
+    key("alt+f a");
+    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") != 0; })) << "the Save As dialog";
+    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
+    ASSERT_EQ(xdotool("key Return"), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") == 0; }));
+    ASSERT_TRUE(eventually([&] { return fs::exists(file(name)); })) << name;
+    settle();
+  }
+  void matches_golden(const std::string& text, const std::string& name) {
+    const std::string golden = qls_test::source_dir() + "/tests/x11/golden/" + name + ".txt";
+    if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) qls_test::write_file(golden, text);
+    EXPECT_EQ(text, qls_test::read_file(golden)) << name << " differs from " << golden;
+  }
 
   qls_test::TempDir tmp_;
   std::string dir_;
@@ -215,6 +278,67 @@ TEST_F(QuellisEditing, AnOptionChangedIsKeptAndANewWindowStartsWithIt) {
   EXPECT_TRUE(eventually([&] {
     return qls_test::read_file(tmp_.file("quellis.ini")).find("RUBBERBANDING=ON") != std::string::npos;
   })) << "the new window started with it off, so the toggle turned it on";
+}
+
+TEST_F(QuellisEditing, EditingWithTheMouseAndKeysUndoAndTheClipboard) {
+  draw_wired(file("top.gdf"), false);
+  draw_wired(file("second.gdf"), true);
+  start();
+  open("top.gdf");
+  shot("edit_00_open");
+  // After F3 a click on empty sheet gives the insertion point and the
+  // selection tool again.
+  key("F3");
+  click({700, 200});
+  shot("edit_01_f3_click");
+  // Rubberbanding off: moved records leave their wires where they are.
+  key("alt+o r");
+  // An area around b, moved down as a block.
+  act(down({16, 268}) + to({80, 320}) + to({124, 356}) + up());
+  shot("edit_04_area");
+  act(down({72, 312}) + to({72, 304}) + to({72, 296}) + up());
+  shot("edit_05_area_moved");
+  // Ctrl pressed mid-drag copies, and released moves: a moves right.
+  act(down({72, 472}) + to({96, 472}) + "keydown ctrl sleep 0.3 " + to({120, 472}) + "keyup ctrl sleep 0.3 " +
+      to({136, 472}) + up());
+  shot("edit_06_ctrl_switched");
+  // Ctrl held to the release: a copy of the gate upward.
+  act(down({352, 400}) + to({352, 420}) + "keydown ctrl sleep 0.3 " + to({352, 480}) + up() + "keyup ctrl");
+  shot("edit_07_copied");
+  // Ctrl+Z twice: the copy goes, and comes back.
+  key("ctrl+z");
+  shot("edit_08_undone");
+  key("ctrl+z");
+  shot("edit_09_undo_undone");
+  // A text typed at an insertion point, a character taken back, Enter.
+  click({500, 200});
+  key("N O T E S BackSpace X Return Escape");
+  shot("edit_10_text");
+  // The gate copied into a second drawing's window.
+  click({700, 200});
+  click({352, 400});
+  key("ctrl+c");
+  open("second.gdf");
+  click({300, 300});
+  key("ctrl+v");
+  shot("edit_11_pasted");
+  key("ctrl+s");
+  settle(800);
+  key("ctrl+F4");
+  settle(800);
+  key("ctrl+s");
+  settle(800);
+  shot("edit_12_saved");
+  matches_golden(dump_file(file("top.gdf")), "ged_edit_top");
+  matches_golden(dump_file(file("second.gdf")), "ged_edit_second");
+  // Opened again and saved under another folder: the same bytes.
+  key("ctrl+F4");
+  settle(800);
+  fs::create_directories(file("again"));
+  open("top.gdf");
+  save_as("again/top.gdf");
+  EXPECT_TRUE(qls_test::read_bytes(file("top.gdf")) == qls_test::read_bytes(file("again/top.gdf")))
+      << "saved again, the drawing wrote other bytes";
 }
 
 }  // namespace

@@ -284,9 +284,9 @@ void ged_c_edit_clear_clp() {
     gio_record_type t = 0;
     gio_record_id id = 0;
     gio_ref_get_obj_rec(ged_db_id, GIO_SAVE, r, &t, &id);
-    // The copies are set aside (visible status 3); what the drawing shows stays.
-    if (id != 0 && gio_rec_is_allocated(ged_db_id, t, id) && gio_obj_get_visible_status(ged_db_id, t, id) == 3)
-      gio_rec_delete(ged_db_id, t, id);
+    // Every record the list names is a copy made for the clipboard: none of
+    // them may stay in the drawing (a symbol's copy is linked to its list).
+    if (id != 0 && gio_rec_is_allocated(ged_db_id, t, id)) gio_rec_delete(ged_db_id, t, id);
   }
   gio_rec_delete_list(ged_db_id, GIO_SAVE);
 }

@@ -131,7 +131,9 @@ TEST_F(Editing, DeleteCutCopyAndPasteBetweenWindows) {
   // Copy the gate (a click on its body) and paste it into a second window.
   click(gio_point{at::kGate.x + 32, at::kGate.y + 24});
   ASSERT_EQ(selected(), 1);
+  const int symbols = gio_test::count(db(), GIO_SYMBOL);
   command(w_, GED_CMD_COPY);
+  EXPECT_EQ(gio_test::count(db(), GIO_SYMBOL), symbols) << "the clipboard's copies leave the drawing";
   const unsigned status = clp_check_clipboard_status();
   EXPECT_NE(status & CLP_QLS_GDF, 0u);
   EXPECT_NE(status & CLP_METAFILEPICT, 0u);

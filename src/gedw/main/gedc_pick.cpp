@@ -399,7 +399,7 @@ int ged_c_obj_is_qls_macro(const char* name) {
     if (end == std::string::npos) end = list.size();
     const std::string dir = list.substr(start, end - start);
     if (!dir.empty()) {
-      std::string path = dir + "/" + name + ge_get_file_ext(54);
+      std::string path = dir + "/" + name + "." + ge_get_file_ext(54);
       if (ged_u_io_file_exist(path.c_str())) return 1;
     }
     start = end + 1;

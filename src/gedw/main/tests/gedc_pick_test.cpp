@@ -3,6 +3,7 @@
 // drag threshold in grid mode, lines drawn from pins, the sticky tools, the
 // restart of a figure begun on a pin, and Ctrl during a move.
 #include "gedc_edit_fixture.h"
+#include "genlib/ge_cfg.h"
 
 namespace {
 
@@ -247,6 +248,22 @@ TEST_F(Editing, HelpTopicsByRecord) {
     ged_c_obj_help_text(GIO_TEXT, t, &topic);
     EXPECT_EQ(topic, c.topic) << c.attr << " " << c.text;
   }
+  // Symbols: a primitive by its name without trailing digits; another
+  // symbol by its name when a library directory holds its file.
+  std::string prim;
+  for (gio_record_id sym = gio_rec_first(db(), GIO_SYMBOL); sym != 0; sym = gio_rec_next(db(), GIO_SYMBOL, sym))
+    if (gio_sym_get_loc(db(), sym).x == at::kGate.x && gio_sym_get_loc(db(), sym).y == at::kGate.y)
+      ged_c_obj_help_symbol(GIO_SYMBOL, sym, &prim);
+  EXPECT_EQ(prim, "ge_prim_AND");
+  const gio_record_id mac = gio_test::add_symbol(db(), "mymac", {64, 48}, {{"A", GIO_ATTR_INPUT, {0, 16}}}, {700, 400}, 0);
+  ASSERT_EQ(gio_sym_get_component_type(db(), mac, nullptr), 2);
+  ged_c_obj_help_symbol(GIO_SYMBOL, mac, &topic);
+  EXPECT_EQ(topic, "ge_context") << "in no library directory";
+  std::filesystem::create_directories(dir_.file("lib"));
+  qls_test::write_file(dir_.file("lib/mymac.sym"), "");
+  ge_put_cfg("QUELLIS_LIB", (dir_.file("nowhere") + ";;" + dir_.file("lib")).c_str());
+  ged_c_obj_help_symbol(GIO_SYMBOL, mac, &topic);
+  EXPECT_EQ(topic, "mymac");
   // The help click on the wire and on empty sheet.
   SendMessage(w_, GED_QLSM_HELP, 2, lp(gio_point{150, 200}));
   EXPECT_EQ(ged_c_obj_last_help_topic(), "ge_basic_ortho");

@@ -206,6 +206,24 @@ TEST_F(Editing, AnAreaSelectsMovesAndDeletesItsRecords) {
   EXPECT_NE(kind(), 5);
 }
 
+TEST_F(Editing, CtrlDuringAnAreaMoveUndoesOnlyWhatThisMoveRecorded) {
+  // A first edit: the wire moves up.
+  drag(gio_point{150, 200}, gio_point{150, 232});
+  ASSERT_TRUE(has_line("96,232-296,232 w0"));
+  // An area around the short lines, then a move that comes back to its
+  // start before Ctrl is pressed: the wire's move stays.
+  drag(gio_point{80, 540}, gio_point{136, 600});
+  ASSERT_EQ(kind(), 5);
+  press(gio_point{100, 570});
+  move(gio_point{124, 570});
+  move(gio_point{100, 570});
+  SendMessage(w_, WM_KEYDOWN, VK_CONTROL, 0);
+  SendMessage(w_, WM_KEYUP, VK_CONTROL, 0);
+  release(gio_point{100, 570});
+  EXPECT_TRUE(has_line("96,232-296,232 w0")) << ::testing::PrintToString(hlines());
+  EXPECT_TRUE(has_line("96,560-104,560 w0")) << ::testing::PrintToString(hlines());
+}
+
 TEST_F(Editing, ADrawingToolRemovesTheAreaAndTheSelectionToolKeepsIt) {
   drag(gio_point{80, 540}, gio_point{136, 600});
   ASSERT_EQ(kind(), 5);

@@ -15,3 +15,13 @@ if(TARGET quellis)
     add_dependencies(quellis_ted_test quellis status_texts toolbar_layout x11_fonts raster_fonts device_data)
   endif()
 endif()
+# Editing in the Graphic Editor of the installed program: wiring a gate by
+# dragging (then compiled), and an option kept in the ini file.
+if(TARGET quellis AND TARGET g2cw_testsupport)
+  qls_test(quellis_ged_edit_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/quellis_ged_edit_test.cpp
+           DEPS g2cw_testsupport giow gedw orcgen_lib X11::X11 PNG::PNG)
+  if(TARGET quellis_ged_edit_test)
+    add_dependencies(quellis_ged_edit_test quellis status_texts toolbar_layout x11_fonts raster_fonts device_data
+                     an_gram_ptf orcad_lmf)
+  endif()
+endif()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -153,6 +154,22 @@ int ged_c_proc_timer(int value);
 LRESULT ged_c_proc_modified_flag(hdb_hid hrw_id, const char* path);
 hdb_hid ged_c_proc_change_hrw_id(hdb_hid old_id, hdb_hid new_id);
 LPARAM ged_c_proc_isp_edit(LPARAM value);
+// The values of the tool-mode state machine that the press handlers set.
+struct ged_proc_vars {
+  int state = 0;                      // 0 idle, 1 to 10 a drag
+  bool ignore_msg = false;            // presses and characters are dropped
+  int outside_sheet = 0;              // the press of the drag lay off the sheet
+  bool first_mouse_move = false;      // the pointer moved since the drag began
+  bool first_area_move = false;       // the area move has not been switched yet
+  WPARAM saved_msg_info1 = 0;         // the press replayed by state 10
+  LPARAM saved_msg_info2 = 0;
+  LPARAM saved_pointer_msg_info2 = 0; // the last pointer position of a move
+  gio_point saved_start_move_point{0, 0};
+  gio_record_type saved_start_move_obj_type = 0;
+  gio_record_id saved_start_move_obj_id = 0;
+  LPARAM saved_start_msg_info2 = 0;
+};
+extern ged_proc_vars ged_proc;
 // The tool-mode state (0 idle, 1 to 10 a drag) shared by all editor windows.
 int ged_c_proc_get_state();
 void ged_c_proc_set_state(int state);
@@ -215,10 +232,11 @@ void ged_c_register_resources(HINSTANCE instance);
 // further while the editor window is maximized).
 HMENU ged_c_menu_at(int position);
 
-// --- Commands of later editor issues (gedc_unbuilt_cmds.cpp) ---------------------------------------
-// Weak definitions: press handlers, drags, editing, dialogs, find, printing
-// and the options of the editors' later parts.  Each that the user reaches
-// says that it is not available in this build.
+// --- Editing commands and the commands of later editor issues ---------------------------------------
+// The editing units (gedc_pick, gedc_press, gedc_tools, gedc_text,
+// gedc_area, gedc_edit, gedc_opt) define these; what later issues bring is
+// a weak stand-in (gedc_unbuilt_cmds.cpp) that says it is not available in
+// this build.
 
 void ged_c_obj_init();
 void ged_c_find_init();
@@ -227,7 +245,7 @@ void ged_w_dlg_init();
 void ged_w_dlg_end();
 void ged_c_opt_create_tb_line_menu(HWND client);
 void ged_c_opt_delete_tb_line_menu();
-void ged_c_opt_init_inst();
+ged_inst* ged_c_opt_init_inst(ged_inst* inst);
 void ged_c_opt_create_line_menu(HWND window, HBITMAP* bitmaps);
 void ged_c_opt_delete_line_menu(HBITMAP* bitmaps);
 void ged_c_opt_init_menu(HWND window);
@@ -245,11 +263,11 @@ int ged_c_obj_get_rub_flag();
 int ged_c_obj_ok_to_find(int mode, gio_record_type type, gio_record_id id);
 // Shows a line-style item (0 to 5, 5 the bus) in the toolbar's line box.
 void ged_c_opt_select_tb_line_item(std::int16_t module_id, int item);
-void ged_c_obj_process_help(WPARAM wparam, LPARAM lparam);
+WPARAM ged_c_obj_process_help(WPARAM wparam, LPARAM lparam);
 void ged_c_draw_set_tool_type(int tool);
 int ged_c_draw_get_tool_type();
-void ged_c_draw_set_sticky_status(UINT id, int sticky);
-int ged_c_draw_toggle_cnt_dot(int keep, int* removed);
+void ged_c_draw_set_sticky_status(UINT id, int status);
+int ged_c_draw_toggle_cnt_dot(int at_pointer, int* removed);
 void ged_c_find_node(const hrw_location* location);
 void ged_c_sym_reset_isp();
 int ged_c_proc_edit_end_word();
@@ -290,8 +308,156 @@ void ged_c_text_move_cursor(WPARAM key);
 void ged_c_text_enter_start(WPARAM character, gio_record_type line_type, gio_record_id line);
 void ged_c_text_enter_cont(WPARAM character);
 void ged_c_text_delete_char(int direction);
-void ged_c_text_delete_selected_text();
+int ged_c_text_delete_selected_text();
 void ged_c_text_select_next_text();
 void ged_c_text_edit_attributes();
 void ged_c_edit_delete(int mode);
 void ged_c_area_delete(int mode);
+
+// --- Statuses the editing commands ask and report ------------------------------------------------------
+
+inline constexpr ged_status GED_ST_PASTE_QUESTION = 4;     // paste at the centre of the window?
+inline constexpr ged_status GED_ST_OVERLAP_QUESTION = 7;   // rubber bands overlap: make them diagonal?
+inline constexpr ged_status GED_ST_FONT_UNAVAILABLE = 46;  // names the face
+inline constexpr ged_status GED_ST_FONT_SIZE = 47;         // a size the face does not have
+inline constexpr ged_status GED_ST_BUILTIN_SIZE = 48;      // a size the built-in face does not have
+
+// --- Picking, the insertion point and dragging the selection (gedc_pick.cpp) ----------------------------
+
+void ged_c_obj_select(gio_record_type type, gio_record_id id);
+void ged_c_obj_unselect(gio_record_type type, gio_record_id id);
+gio_record_id ged_c_obj_find_under_point(int tool, gio_record_type* type, const gio_point* exact,
+                                         const gio_point* point);
+gio_record_id ged_c_obj_find_near_pointer(int tool, gio_record_type* type);
+// Whether the pointer is on a pin or a usable line end; the style (5 a bus,
+// 7 the current style) of a line started there.
+int ged_c_obj_hit_pinstub(int tool, int* style);
+gio_point ged_c_obj_set_anchor_point(gio_point value);
+void ged_c_obj_get_anchor_point(gio_point* point);
+void ged_c_obj_set_rub_flag(int flag);
+int ged_c_obj_mouse_was_moved();
+void ged_c_obj_move_start(gio_point point, gio_record_type type, gio_record_id id, const ged_key_status& keys);
+// 1 when the last drag of the selection closed a command of its own.
+int ged_c_obj_move_recorded();
+int ged_c_obj_is_qls_macro(const char* name);
+void ged_c_obj_help_text(gio_record_type type, gio_record_id id, std::string* topic);
+void ged_c_obj_help_symbol(gio_record_type type, gio_record_id id, std::string* topic);
+// The topic the last help click showed.
+std::string& ged_c_obj_last_help_topic();
+
+// --- Presses (gedc_press.cpp) ---------------------------------------------------------------------------
+
+void ged_c_proc_obj_move_start(gio_point point, gio_record_type type, gio_record_id id, const ged_key_status& keys,
+                               LPARAM lparam);
+void ged_c_proc_area_move_start(gio_point point, gio_record_type type, gio_record_id id, const ged_key_status& keys,
+                                LPARAM lparam);
+int ged_c_proc_edit_select_word();
+// The pointer position (snapped in grid mode) of the current display.
+gio_point ged_c_proc_pointer();
+
+// --- Drawing tools (gedc_tools.cpp) ---------------------------------------------------------------------
+
+void ged_c_draw_sticky_btn_init();
+int ged_c_draw_get_sticky_status(UINT id);
+void ged_c_draw_vhline_start(gio_point point);
+void ged_c_draw_dline_start(gio_point point, int on_pin, LPARAM position);
+void ged_c_draw_arc_start(gio_point point, int on_pin, LPARAM position);
+void ged_c_draw_crc_start(gio_point point, int on_pin, LPARAM position);
+int ged_c_draw_end(int moved);
+int ged_c_draw_can_toggle_dot();
+
+// --- Texts (gedc_text.cpp) ------------------------------------------------------------------------------
+
+int ged_c_text_enter_end();
+void ged_c_text_select_start(gio_point point, gio_record_type type, gio_record_id id);
+void ged_c_text_select_word(gio_record_type type, gio_record_id id);
+void ged_c_text_select_range(gio_record_type type, gio_record_id id, std::int32_t first, std::int32_t last);
+
+// --- Areas (gedc_area.cpp) ------------------------------------------------------------------------------
+
+void ged_c_area_define_start(gio_point point, const ged_key_status& keys, int on_pin, LPARAM position);
+// The continue step; the saved press when the definition restarts as a line.
+LPARAM ged_c_area_define_cont_restart(LPARAM position);
+void ged_c_area_select();
+void ged_c_area_undefine(int reset_anchor);
+void ged_c_area_move_start(gio_point point, gio_record_type type, gio_record_id id, const ged_key_status& keys);
+// 1 when the last area move closed a command of its own.
+int ged_c_area_move_recorded();
+
+// --- The Edit menu and the toolbar (gedc_edit.cpp) ------------------------------------------------------
+
+// Rotate and Flip items: both Flip items, the first Rotate item, the other two.
+struct ged_edit_enabling {
+  bool flip = false;
+  bool rotate_first = false;
+  bool rotate_others = false;
+};
+inline constexpr int GED_PASTE_NOTHING = 0;
+inline constexpr int GED_PASTE_BLOCK = 1;
+inline constexpr int GED_PASTE_TEXT = 2;
+inline constexpr int GED_PASTE_ASK = 3;
+
+// The Undo item's text and whether it is grayed.
+std::string ged_c_edit_undo_text(int ins_kind, int undo_status, int undo_type, bool* grayed);
+ged_edit_enabling ged_c_edit_rotate_enabling(int ins_kind, const int counts[GED_O_SELECT_COUNTS],
+                                             ged_edit_enabling current);
+// What Paste does where the user is: a block, a text, ask first, nothing.
+int ged_c_edit_paste_decision(int ins_kind, bool text_available, bool block_available);
+void ged_c_edit_update_text_style_cb(const char* face, const char* size, int builtin);
+void ged_c_edit_undo();
+void ged_c_edit_cut();
+void ged_c_edit_copy();
+void ged_c_edit_paste();
+void ged_c_edit_rotate(UINT id);
+void ged_c_edit_flip(UINT id);
+void ged_c_edit_clear_clp();
+// The edit and option commands by id; false for another unit's command.
+bool ged_c_edit_command(UINT id);
+
+// --- Options (gedc_opt.cpp) -----------------------------------------------------------------------------
+
+bool ged_c_opt_parse_line_style(const char* value, int* style, int* width);
+bool ged_c_opt_parse_spacing(const char* value, ged_size* size);
+// The built-in size index of a TEXT_SIZE value, 0 with the style string
+// when it names an available face.
+int ged_c_opt_parse_text_size(const char* value, std::string* font_string);
+void ged_c_opt_update_tb_line_menu(std::uint16_t module_id);
+int ged_c_opt_get_tb_line_style();
+void ged_c_opt_toolbar_line_style();
+void ged_c_opt_menu_line_style(UINT command);
+void ged_c_opt_line_style(int index);
+void ged_c_opt_mn_text_style_change(UINT command);
+void ged_c_opt_tb_text_style_change(UINT command);
+void ged_c_opt_text_style_change(const char* face, const char* size);
+void ged_c_opt_grid_toggle();
+void ged_c_opt_grid_size();
+void ged_c_opt_rubberband_toggle();
+void ged_c_opt_units_toggle();
+void ged_c_opt_show_probes_toggle();
+void ged_c_opt_show_chips_toggle();
+void ged_c_opt_show_cliques_toggle();
+void ged_c_opt_show_attrib_toggle();
+void ged_c_opt_show_params_toggle();
+void ged_c_opt_show_all_toggle();
+bool ged_c_opt_command(UINT id);
+
+// --- What later issues bring, reached from the editing commands ----------------------------------------
+
+void ged_c_sym_enter();
+void ged_c_sym_enter_pinstub();
+void ged_c_sym_enter_probe(gio_record_id text);
+void ged_c_sym_assign_visible(UINT command, gio_record_id text);
+void ged_c_sym_edit_param(gio_record_id symbol);
+void ged_c_file_sheet_resize_start(gio_point point, int sides);
+// The guideline spacing dialog: 1 on OK with the spacing changed.
+int ged_w_dlg_get_grid_size(ged_size* spacing);
+void ged_c_opt_null_menu(HWND window, LPARAM position);
+void ged_c_opt_line_menu(HWND window, LPARAM position);
+void ged_c_opt_text_menu(HWND window, LPARAM position);
+void ged_c_opt_pin_name_menu(HWND window, LPARAM position);
+void ged_c_opt_pin_default_value_menu(HWND window, LPARAM position);
+void ged_c_opt_assign_menu(HWND window, LPARAM position);
+void ged_c_opt_node_name_menu(HWND window, LPARAM position);
+void ged_c_opt_prim_menu(HWND window, LPARAM position);
+void ged_c_opt_macro_menu(HWND window, LPARAM position);
+void ged_c_opt_pin_menu(HWND window, LPARAM position);

@@ -63,17 +63,13 @@ WPARAM ged_c_proc_menu_command(WPARAM wparam) {
       ged_c_draw_set_sticky_status(id, 1);
       break;
     }
-    case 0x4206:
-      if (ged_c_obj_get_rub_flag() == 0) ged_c_later_command(0x4163);
-      break;
-    case 0x4207:
-      if (ged_c_obj_get_rub_flag() != 0) ged_c_later_command(0x4163);
-      break;
     case 0x419f:
       if (ged_frame_hwnd != nullptr) SendMessage(ged_frame_hwnd, GED_QLSM_CONVERT_OLD, 0, 0);
       ged_c_later_command(id);
       break;
-    default: ged_c_later_command(id); break;
+    default:
+      if (!ged_c_edit_command(id)) ged_c_later_command(id);
+      break;
   }
   if (!text_kind(ged_c_obj_get_ins_sel_point(nullptr))) ged_o_obj_save_last_command();
   if (id != 0x4174 && id != 0x4175) ged_c_edit_update_buttons();

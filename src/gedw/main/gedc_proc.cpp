@@ -15,13 +15,14 @@
 
 namespace {
 
-int state = 0;
-bool ignore_msg = false;
-int outside_sheet = 0;
-bool first_mouse_move = false;
-WPARAM saved_msg_info1 = 0;
-LPARAM saved_msg_info2 = 0;
-LPARAM saved_pointer_msg_info2 = 0;
+// The state machine's values, shared with the press handlers.
+int& state = ged_proc.state;
+bool& ignore_msg = ged_proc.ignore_msg;
+int& outside_sheet = ged_proc.outside_sheet;
+bool& first_mouse_move = ged_proc.first_mouse_move;
+WPARAM& saved_msg_info1 = ged_proc.saved_msg_info1;
+LPARAM& saved_msg_info2 = ged_proc.saved_msg_info2;
+LPARAM& saved_pointer_msg_info2 = ged_proc.saved_pointer_msg_info2;
 
 constexpr const char* kVersion = "Graphic Editor 1.0";
 constexpr const char* kFullVersion = "Graphic Editor 1.0 (release candidate 1)";
@@ -92,7 +93,7 @@ LRESULT on_create(HWND window, LPARAM lparam) {
     ged_c_sys_create_inst(window, reinterpret_cast<const CREATESTRUCT*>(lparam));
     const std::uint16_t index = ged_c_sys_window_index(window);
     ged_u_err_set_catch_buf(ged_inst_rec(index).err_id, point);
-    ged_c_opt_init_inst();
+    ged_c_opt_init_inst(&ged_inst_rec(index));
     ged_c_opt_create_line_menu(window, ged_inst_rec(index).line_style_bmp);
   } catch (const ged_failure& failure) {
     // The window cannot be made: nothing of it stays.
@@ -354,6 +355,8 @@ LRESULT dispatch(HWND window, std::uint16_t index, UINT message, WPARAM wparam, 
 }
 
 }  // namespace
+
+ged_proc_vars ged_proc;
 
 int ged_c_proc_get_state() { return state; }
 void ged_c_proc_set_state(int value) { state = value; }

@@ -1,9 +1,8 @@
 // Stand-ins for the editor commands that later issues of the graphic editors
-// bring: mouse presses and drags, the Edit menu, texts, areas, symbols,
-// assignments, find, the options, the dialogs and printing.  Each is a weak
-// definition that the real one replaces; what the user reaches says that it
-// is not available in this build.  Until then nothing in a drawing can be
-// selected, so the insertion point only ever holds what reading set.
+// bring: symbols, assignments, find, the dialogs, the context menus, the
+// sheet border and printing.  Each is a weak definition that the real one
+// replaces; what the user reaches says that it is not available in this
+// build.
 
 #include "gedw/main/gedc_internal.h"
 #include "tlmw/tlm.h"
@@ -40,110 +39,38 @@ const char* command_name(UINT id) {
 
 }  // namespace
 
-GED_LATER void ged_c_obj_init() { ged_o_obj_init(); }
 GED_LATER void ged_c_find_init() {}
-GED_LATER void ged_c_draw_init() {}
 GED_LATER void ged_w_dlg_init() {}
 GED_LATER void ged_w_dlg_end() {}
-GED_LATER void ged_c_opt_create_tb_line_menu(HWND) {}
-GED_LATER void ged_c_opt_delete_tb_line_menu() {}
-GED_LATER void ged_c_opt_init_inst() {}
-GED_LATER void ged_c_opt_create_line_menu(HWND, HBITMAP*) {}
-GED_LATER void ged_c_opt_delete_line_menu(HBITMAP*) {}
-GED_LATER void ged_c_opt_init_menu(HWND) {}
-GED_LATER void ged_c_edit_init_menu() {}
 GED_LATER void ged_c_sym_init_menu() {}
 GED_LATER void ged_c_find_init_menu() {}
 GED_LATER void ged_c_dly_init_menu() {}
-GED_LATER void ged_c_edit_update_buttons() {}
 
-GED_LATER int ged_c_obj_set_ins_sel_point(int kind, int reset_anchor) {
-  if (ged_db_id == 0) return 1;
-  gio_point point{0, 0};
-  gio_db_get_ins_sel_point(ged_db_id, &point);
-  gio_db_set_ins_sel_point(ged_db_id, kind, point);
-  if (reset_anchor != 0) gio_db_set_anchor_point(ged_db_id, gio_point{-1, -1}, gio_point{-1, -1});
-  if (kind == 0 && ged_dsp_id_current != 0) ged_d_text_erase_cursor(ged_dsp_id_current);
-  return 1;
-}
-
-GED_LATER int ged_c_obj_get_ins_sel_point(gio_point* point) {
-  if (ged_db_id == 0) return 0;
-  const int kind = gio_db_get_ins_sel_point(ged_db_id, point);
-  return kind == 6 ? 1 : kind;
-}
-
-GED_LATER int ged_c_obj_clear_selections(gio_record_type, gio_record_id, int reset_anchor) {
-  return ged_c_obj_set_ins_sel_point(0, reset_anchor);
-}
-
-GED_LATER gio_record_id ged_c_obj_find_under_pointer(int, gio_record_type* type) {
-  if (type != nullptr) *type = 0;
-  return 0;
-}
-
-GED_LATER int ged_c_obj_get_rub_flag() { return ged_rub_flag; }
-GED_LATER int ged_c_obj_ok_to_find(int, gio_record_type, gio_record_id) { return 1; }
-GED_LATER void ged_c_opt_select_tb_line_item(std::int16_t, int) {}
-GED_LATER void ged_c_obj_process_help(WPARAM, LPARAM) {}
-
-GED_LATER void ged_c_draw_set_tool_type(int tool) {
-  ged_tool_type = tool;
-  for (int t = 0; t < 6; ++t) {
-    static const int kButton[6] = {0x4200, 0x4202, 0x4203, 0x4201, 0x4204, 0x4205};
-    tlm_api_button_toggle(static_cast<std::uint16_t>(ged_module_id), kButton[t], t == tool ? 1 : 0);
-  }
-  if (ged_main_hwnd != nullptr) ged_c_proc_set_cursor(ged_main_hwnd, 1);
-}
-
-GED_LATER int ged_c_draw_get_tool_type() { return ged_tool_type; }
-GED_LATER void ged_c_draw_set_sticky_status(UINT, int) {}
-GED_LATER int ged_c_draw_toggle_cnt_dot(int, int* removed) {
-  if (removed != nullptr) *removed = 0;
-  return ged_c_not_available("Toggle Connection Dot");
-}
 GED_LATER void ged_c_find_node(const hrw_location*) {}
 GED_LATER void ged_c_sym_reset_isp() {}
-GED_LATER int ged_c_proc_edit_end_word() { return 0; }
-GED_LATER void ged_c_proc_obj_move_switch() {}
-GED_LATER void ged_c_proc_area_move_switch() {}
 
-GED_LATER void ged_c_proc_button1_down_basic(HWND, WPARAM, LPARAM) {}
-GED_LATER void ged_c_proc_button1_down_text(HWND, WPARAM, LPARAM) {}
-GED_LATER void ged_c_proc_button1_down_draw(HWND, WPARAM, LPARAM) {}
-GED_LATER void ged_c_proc_button1_dbl_clk_base(HWND, WPARAM, LPARAM) {}
-GED_LATER void ged_c_proc_button1_dbl_clk_text(HWND, WPARAM, LPARAM) {}
-GED_LATER void ged_c_proc_button1_dbl_clk_draw(HWND, WPARAM, LPARAM) {}
-GED_LATER void ged_c_proc_button2_down(HWND, LPARAM) {}
-
-GED_LATER void ged_c_area_define_cont(LPARAM) {}
-GED_LATER void ged_c_area_define_end(int) {}
 GED_LATER void ged_c_file_sheet_resize_cont(LPARAM) {}
 GED_LATER void ged_c_file_sheet_resize_end(int) {}
-GED_LATER void ged_c_obj_move_cont(LPARAM) {}
-GED_LATER void ged_c_obj_move_end(int) {}
-GED_LATER void ged_c_area_move_cont(LPARAM) {}
-GED_LATER void ged_c_area_move_end(int) {}
-GED_LATER void ged_c_text_select_cont(LPARAM) {}
-GED_LATER void ged_c_text_select_end(int) {}
-GED_LATER void ged_c_draw_vhline_cont(LPARAM) {}
-GED_LATER int ged_c_draw_vhline_end() { return 1; }
-GED_LATER LPARAM ged_c_draw_dline_cont(LPARAM) { return 0; }
-GED_LATER int ged_c_draw_dline_end() { return 1; }
-GED_LATER LPARAM ged_c_draw_arc_cont(WPARAM, LPARAM) { return 0; }
-GED_LATER int ged_c_draw_arc_end() { return 1; }
-GED_LATER LPARAM ged_c_draw_crc_cont(LPARAM) { return 0; }
-GED_LATER int ged_c_draw_crc_end() { return 1; }
 
 GED_LATER void ged_c_later_command(UINT id) { ged_c_not_available(command_name(id)); }
 
-GED_LATER void ged_c_text_kb_select_range(WPARAM, const ged_key_status&) {}
-GED_LATER void ged_c_text_move_cursor(WPARAM) {}
-GED_LATER void ged_c_text_enter_start(WPARAM, gio_record_type, gio_record_id) {}
-GED_LATER void ged_c_text_enter_cont(WPARAM) {}
-GED_LATER void ged_c_text_delete_char(int) {}
-GED_LATER void ged_c_text_delete_selected_text() {}
-GED_LATER void ged_c_text_select_next_text() {}
 GED_LATER void ged_c_text_edit_attributes() { ged_c_not_available("Edit Attributes"); }
-GED_LATER void ged_c_edit_delete(int) { ged_c_not_available("Delete"); }
-GED_LATER void ged_c_area_delete(int) { ged_c_not_available("Delete"); }
+
+// Reached by double-clicks, right presses and the Options menu.
+GED_LATER void ged_c_sym_enter() { ged_c_not_available("Enter Symbol"); }
+GED_LATER void ged_c_sym_enter_pinstub() { ged_c_not_available("Enter Pin Stub"); }
+GED_LATER void ged_c_sym_enter_probe(gio_record_id) { ged_c_not_available("Enter Probe"); }
+GED_LATER void ged_c_sym_assign_visible(UINT id, gio_record_id) { ged_c_not_available(command_name(id)); }
+GED_LATER void ged_c_sym_edit_param(gio_record_id) { ged_c_not_available("Edit Ports/Parameters"); }
+GED_LATER void ged_c_file_sheet_resize_start(gio_point, int) { ged_c_not_available("Resize Symbol Border"); }
+GED_LATER int ged_w_dlg_get_grid_size(ged_size*) { return ged_c_not_available("Guideline Spacing"); }
+GED_LATER void ged_c_opt_null_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
+GED_LATER void ged_c_opt_line_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
+GED_LATER void ged_c_opt_text_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
+GED_LATER void ged_c_opt_pin_name_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
+GED_LATER void ged_c_opt_pin_default_value_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
+GED_LATER void ged_c_opt_assign_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
+GED_LATER void ged_c_opt_node_name_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
+GED_LATER void ged_c_opt_prim_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
+GED_LATER void ged_c_opt_macro_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
+GED_LATER void ged_c_opt_pin_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }

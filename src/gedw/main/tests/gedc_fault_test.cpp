@@ -120,9 +120,9 @@ TEST_F(Faults, AFailureAfterAPaintReachedASecondWindowEndsInTheFirst) {
   HWND b = open(GED_GRAPHIC, top);
   SendMessage(shell.client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a), 0);
   pump();
-  injection.paint_then_fail = 0x4110;
+  injection.paint_then_fail = 0x4100;
   take_boxes();
-  command(a, 0x4110);
+  command(a, 0x4100);
   EXPECT_TRUE(injection.catch_point_live) << "b's paint put a's catch point back";
   const std::vector<std::string> boxes = take_boxes();
   ASSERT_EQ(boxes.size(), 1u);

@@ -245,7 +245,7 @@ TEST_F(Editors, CommandsOfLaterPartsSayTheyAreNotAvailableAndUnknownOnesAreInter
     const char* shown;
   } cases[] = {{0x4127, "Enter Symbol is not available in this build"},
                {0x4121, "Go To is not available in this build"},
-               {0x4110, "Undo is not available in this build"},
+               {0x4128, "Update Symbol is not available in this build"},
                {0x4133, "The Assign menu is not available in this build"},
                {0x4109, "Print is not available in this build"},
                {0x4210, nullptr}};

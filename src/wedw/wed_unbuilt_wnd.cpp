@@ -9,7 +9,7 @@
 #include "msgw/msg.h"
 #include "mw/mw_windows.h"
 #include "wedw/wed_s2s.h"
-#include "wedw/wedc_internal.h"
+#include "wedw/wedc_edit_internal.h"
 
 namespace {
 
@@ -34,26 +34,6 @@ __attribute__((weak)) int wed_c_dlg_create_scf_new_node_dlg(wed_ctrl_inst*, std:
 // Node information.
 __attribute__((weak)) void wed_c_node_change_signal_info(HWND, int) {}
 
-// Gestures.
-__attribute__((weak)) void wed_c_drag_node_handle_start(HWND, int, int, int, int, int) {}
-__attribute__((weak)) void wed_c_drag_node_handle_cont(HWND, int, int) {}
-__attribute__((weak)) void wed_c_drag_node_handle_end(HWND, int, int, int) {}
-__attribute__((weak)) void wed_c_drag_ref_cursor_start(HWND, int, int) {}
-__attribute__((weak)) void wed_c_drag_ref_cursor_cont(HWND, int, int) {}
-__attribute__((weak)) void wed_c_drag_ref_cursor_end(HWND, int, int) {}
-__attribute__((weak)) void wed_c_ovrt_wave_start(HWND, int, int) {}
-__attribute__((weak)) void wed_c_ovrt_wave_start_persist(HWND, int, int) {}
-__attribute__((weak)) void wed_c_ovrt_wave_cont(HWND, int, int) {}
-__attribute__((weak)) void wed_c_ovrt_wave_end(HWND) {}
-__attribute__((weak)) void wed_c_ovrt_mach_start(HWND, int, int) {}
-__attribute__((weak)) void wed_c_ovrt_mach_start_persist(HWND, int, int) {}
-__attribute__((weak)) void wed_c_ovrt_mach_cont(HWND, int, int) {}
-__attribute__((weak)) void wed_c_ovrt_mach_end(HWND) {}
-__attribute__((weak)) void wed_c_ovrt_group_start(HWND, int, int) {}
-__attribute__((weak)) void wed_c_ovrt_group_start_persist(HWND, int, int) {}
-__attribute__((weak)) void wed_c_ovrt_group_cont(HWND, int, int) {}
-__attribute__((weak)) void wed_c_ovrt_group_end(HWND) {}
-
 // In-place editing and popups.
 __attribute__((weak)) int wed_c_text_end_cleanup(HWND) { return 0; }
 __attribute__((weak)) int wed_c_text_end(HWND, int) { return 1; }
@@ -66,34 +46,27 @@ __attribute__((weak)) void wed_c_opt_warea_no_select_popup_menu(HWND, int, int) 
 __attribute__((weak)) void wed_c_opt_blank_node_or_type_popup_menu(HWND, int, int) {}
 __attribute__((weak)) void wed_c_opt_name_text_popup_menu(HWND, int, int) {}
 
-// Dialogs and edits of the document commands.
-__attribute__((weak)) int wed_o_cmd_end_time(wed_db_id, sca_handle, const sca_time*) { return 0; }
-
 // Commands of the menus not built yet: each says so.
 #define WED_NOT_AVAILABLE(name, text) \
   __attribute__((weak)) void name(HWND) { not_available(text); }
 #define WED_NOT_AVAILABLE_1(name, text) \
   __attribute__((weak)) void name(HWND, int) { not_available(text); }
 
-WED_NOT_AVAILABLE(wed_c_edit_undo, "Undo")
-WED_NOT_AVAILABLE(wed_c_edit_cut, "Cut")
-WED_NOT_AVAILABLE(wed_c_edit_copy, "Copy")
-WED_NOT_AVAILABLE(wed_c_edit_paste, "Paste")
-WED_NOT_AVAILABLE(wed_c_edit_delete, "Delete")
-WED_NOT_AVAILABLE_1(wed_c_edit_overwrite_waveform, "Overwrite")
-WED_NOT_AVAILABLE(wed_c_edit_overwrite_invert, "Overwrite Invert")
-__attribute__((weak)) void wed_c_edit_insert_overwrite_count_clock(HWND, int overwrite, int count) {
-  not_available(count ? (overwrite ? "Overwrite Count Value" : "Insert Count Value")
-                      : (overwrite ? "Overwrite Clock" : "Insert Clock"));
+// Parameter dialogs of the edit and group commands: cancelled.
+__attribute__((weak)) int wed_c_dlg_group_name_dlg(HWND, char*, int, std::uint16_t, int*, std::uint16_t, int, int) {
+  not_available("The Group Name dialog");
+  return 0;
 }
-WED_NOT_AVAILABLE_1(wed_c_edit_insert_overwrite_group, "Group Value")
-WED_NOT_AVAILABLE_1(wed_c_edit_insert_overwrite_machine, "State Name")
-WED_NOT_AVAILABLE_1(wed_c_edit_insert_waveform, "Insert")
-WED_NOT_AVAILABLE(wed_c_edit_align_grid, "Align to Grid")
-WED_NOT_AVAILABLE(wed_c_edit_repeat, "Repeat")
-WED_NOT_AVAILABLE(wed_c_edit_grow_shrink, "Grow or Shrink")
-WED_NOT_AVAILABLE(wed_c_edit_edit_text, "Edit Text")
-WED_NOT_AVAILABLE(wed_c_edit_enter_text, "Enter Text")
+__attribute__((weak)) int wed_c_dlg_count_value(HWND, sca_time*, sca_time*, int, std::uint16_t, std::int16_t*,
+                                                std::int16_t*, int*, std::int16_t*, sca_time*, int, int overwrite) {
+  not_available(overwrite ? "Overwrite Count Value" : "Insert Count Value");
+  return 0;
+}
+__attribute__((weak)) int wed_c_dlg_clock_value(HWND, sca_time*, sca_time*, int, std::uint16_t, std::int16_t*,
+                                                std::int16_t*, int*, std::int16_t*, sca_time*, int, int overwrite) {
+  not_available(overwrite ? "Overwrite Clock" : "Insert Clock");
+  return 0;
+}
 WED_NOT_AVAILABLE_1(wed_c_node_insert_node, "Insert Node")
 WED_NOT_AVAILABLE(wed_c_node_edit_node, "Edit Node")
 WED_NOT_AVAILABLE(wed_c_node_sort_names, "Sort Names")
@@ -101,8 +74,6 @@ WED_NOT_AVAILABLE(wed_c_node_create_separator, "Enter Separator")
 WED_NOT_AVAILABLE(wed_c_node_find_node_or_symbol, "Find Node in Design File")
 WED_NOT_AVAILABLE(wed_c_node_find_last_edit, "Find Last Edit")
 WED_NOT_AVAILABLE_1(wed_c_node_find_fled_locate, "Find Node in Floorplan")
-WED_NOT_AVAILABLE(wed_c_grp_enter_group, "Enter Group")
-WED_NOT_AVAILABLE(wed_c_grp_uncombine, "Ungroup")
 WED_NOT_AVAILABLE(wed_c_opt_find_text, "Find Text")
 WED_NOT_AVAILABLE_1(wed_c_opt_cont_find_text, "Find Next")
 WED_NOT_AVAILABLE(wed_c_opt_replace_text, "Search & Replace")

@@ -127,6 +127,28 @@ int wed_o_cmd_ovrt_group_end(wed_db_id db_id, sca_handle scf_handle, std::uint16
                              const sca_time* end, const std::int16_t* levels);
 int wed_o_cmd_drag_node_handle_end(wed_db_id db_id, sca_handle scf_handle, int start_row, int row_count, int below);
 
+int wed_o_cmd_edit_node_info(wed_db_id db_id, sca_handle scf_handle, int row, std::uint16_t node_id,
+                             const scf_node_info* old_record, const scf_node_info* new_record,
+                             const char* level_text, int* changed, int* overwritten, int* name_changed);
+int wed_o_cmd_edit_sel_multi_or_group(wed_db_id db_id, sca_handle scf_handle, const scf_node_info* new_record,
+                                      const scf_node_info* old_record, const char* level_text);
+int wed_o_cmd_create_new_node(wed_db_id db_id, sca_handle scf_handle, int row, const scf_node_info* record,
+                              const char* level_text);
+// The name of a node or state-machine row (kind 1) or of a group row (kind 2).
+int wed_o_cmd_text_node_begin(wed_db_id db_id, sca_handle scf_handle, int row, char* name, int* kind);
+int wed_o_cmd_text_node_end(wed_db_id db_id, sca_handle scf_handle, int row, const char* new_name, int report);
+int wed_o_cmd_sort_selected_names(wed_db_id db_id, sca_handle scf_handle, int ascending);
+int wed_o_cmd_sort_all_names(wed_db_id db_id, sca_handle scf_handle, int ascending);
+int wed_o_cmd_create_separator(wed_db_id db_id, sca_handle scf_handle, const sca_time* time);
+int wed_o_cmd_text_warea_begin(wed_db_id db_id, sca_handle scf_handle, int row, const sca_time* time,
+                               std::uint16_t* line, char* text, int size);
+int wed_o_cmd_text_warea_end(wed_db_id db_id, sca_handle scf_handle, int row, const char* text,
+                             const sca_time* time);
+int wed_o_cmd_warea_begin_txt_on_txt(wed_db_id db_id, sca_handle scf_handle, int row, const sca_time* time,
+                                     std::uint16_t line, char* text, int size, int text_present);
+int wed_o_cmd_find_text(HWND window);
+void wed_o_cmd_select_find_text(HWND window);
+
 // The overwrite gesture's shared group record (wedc_ovrt.cpp): its member
 // block is allocated by the group start and freed by the group end.
 int wed_c_ovrt_alloc_group_info();

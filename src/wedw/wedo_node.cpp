@@ -339,11 +339,17 @@ int wed_o_cmd_text_node_end(wed_db_id db_id, sca_handle scf_handle, int row, con
 
 namespace {
 
+// The names of the rows to sort, the list freed with its entries.
 struct name_list {
-  std::vector<char*> names;
+  char** names;
   int count = 0;
-  explicit name_list(int size) : names(static_cast<std::size_t>(std::max(size, 1)), nullptr) {}
-  ~name_list() { wed_b_sort_free_name_list(names.data(), count); }
+  explicit name_list(int size)
+      : names(static_cast<char**>(wed_u_mem_alloc(sizeof(char*) * static_cast<std::size_t>(std::max(size, 1))))) {}
+  ~name_list() {
+    if (names != nullptr) wed_b_sort_free_name_list(names, count);
+  }
+  name_list(const name_list&) = delete;
+  name_list& operator=(const name_list&) = delete;
 };
 
 }  // namespace
@@ -352,12 +358,13 @@ int wed_o_cmd_sort_selected_names(wed_db_id db_id, sca_handle scf_handle, int as
   wed_edit_scope scope(db_id, scf_handle, WED_UNDO_FROM_CURRENT);
   if (!scope.open()) return 0;
   name_list list(wed_b_sel_get_signal_count(db_id, scf_handle));
+  if (list.names == nullptr) return scope.finish(0, -1).status;
   int first = 0;
   if (wed_sel_signal* s = wed_b_sel_get_first_signal(db_id, scf_handle)) first = s->row;
-  int ok = wed_b_sort_make_sel_nodename_list(db_id, scf_handle, list.names.data(), &list.count);
+  int ok = wed_b_sort_make_sel_nodename_list(db_id, scf_handle, list.names, &list.count);
   if (ok && list.count > 0) {
-    ge_lexsort(list.names.data(), list.count);
-    ok = wed_b_sort_update_sel_dsptab(db_id, scf_handle, list.names.data(), list.count, ascending) &&
+    ge_lexsort(list.names, list.count);
+    ok = wed_b_sort_update_sel_dsptab(db_id, scf_handle, list.names, list.count, ascending) &&
          save_tables(db_id, scf_handle);
   }
   const wed_edit_outcome r = scope.finish(ok ? 1 : 0, 37);
@@ -375,10 +382,11 @@ int wed_o_cmd_sort_all_names(wed_db_id db_id, sca_handle scf_handle, int ascendi
   wed_edit_scope scope(db_id, scf_handle, WED_UNDO_FROM_CURRENT);
   if (!scope.open()) return 0;
   name_list list(wed_b_env_get_dsp_rows(db_id));
-  int ok = wed_b_sort_make_all_nodename_list(db_id, scf_handle, list.names.data(), &list.count);
+  if (list.names == nullptr) return scope.finish(0, -1).status;
+  int ok = wed_b_sort_make_all_nodename_list(db_id, scf_handle, list.names, &list.count);
   if (ok && list.count > 0) {
-    ge_lexsort(list.names.data(), list.count);
-    ok = wed_b_sort_update_all_dsptab(db_id, scf_handle, list.names.data(), list.count, ascending) &&
+    ge_lexsort(list.names, list.count);
+    ok = wed_b_sort_update_all_dsptab(db_id, scf_handle, list.names, list.count, ascending) &&
          save_tables(db_id, scf_handle);
   }
   const wed_edit_outcome r = scope.finish(ok ? 1 : 0, 37);

@@ -70,6 +70,10 @@ wed_edit_outcome wed_o_cmd_edit(wed_db_id db_id, sca_handle scf_handle, int from
   return scope.finish(work(), last_cmd);
 }
 
+// The tables shown read again from the file (rebuilt from its channels and
+// groups when it stores none), after its undo or redo.
+void wed_o_cmd_reload_tables(wed_db_id db_id, sca_handle scf_handle);
+
 // ---------------------------------------------------------------------------
 // Waveform edits (wedo_edit.cpp)
 // ---------------------------------------------------------------------------

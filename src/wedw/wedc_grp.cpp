@@ -230,8 +230,7 @@ void wed_c_grp_uncombine(HWND window) {
   });
   if (r.locked && r.status != 1 && wed_request_read_scf(db, h, 0)) {
     // The rows shown go back to those of the file.
-    wed_b_dsp_read_dsp_from_scf(db, h);
-    wed_b_env_read_from_scf(db, h);
+    wed_o_cmd_reload_tables(db, h);
     wed_end_request_read_scf(db, h, 0);
   }
   wed_d_inst_set_request_edit(c->dsp_id, 0);

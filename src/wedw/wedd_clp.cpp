@@ -168,10 +168,9 @@ void wed_d_clp_draw_bitmap(wed_dsp_inst* d) {
     d->start_time = s;
     wed_d_map_set_dsp_end_time(d, &e);
     // A capped picture spreads the interval over its width.
-    const int left = wed_d_map_get_wdsp_left(d);
-    if (e > s && span_pixels(d, s, e) > width - left) {
+    if (e > s && span_pixels(d, s, e) > width) {
       d->scale_time = e - s;
-      wed_d_map_set_scale_pixel(d, std::max(1, width - left));
+      wed_d_map_set_scale_pixel(d, width);
     }
     const int count = rows_fitting(d->row_height, 0, static_cast<int>(items.size()));
     const picture_rows rows(db, items, count);

@@ -81,6 +81,14 @@ int edit_selected_rows(wed_db_id db, sca_handle h, int item_type, Change change)
 
 }  // namespace
 
+// The tables shown, read again from the file after its undo or redo; a file
+// that has no stored tables (they were first written by the edit just
+// taken back) gets them rebuilt from its channels and groups, as loading does.
+void wed_o_cmd_reload_tables(wed_db_id db_id, sca_handle scf_handle) {
+  if (!wed_b_env_read_from_scf(db_id, scf_handle) || !wed_b_dsp_read_dsp_from_scf(db_id, scf_handle))
+    wed_b_dsp_reset_dsp_from_scf(db_id, scf_handle);
+}
+
 // ---------------------------------------------------------------------------
 // The edit scope
 // ---------------------------------------------------------------------------
@@ -124,10 +132,7 @@ wed_edit_outcome wed_edit_scope::finish(int status, int last_cmd) {
   if (status != 1) {
     // Take back what this edit changed, and only that; the tables shown
     // are read again from the file as it is now.
-    if (changed && sca_undo_last_edit(h_) == SCA_OK) {
-      wed_b_env_read_from_scf(db_, h_);
-      wed_b_dsp_read_dsp_from_scf(db_, h_);
-    }
+    if (changed && sca_undo_last_edit(h_) == SCA_OK) wed_o_cmd_reload_tables(db_, h_);
     return out;
   }
   out.changed = changed;
@@ -292,8 +297,7 @@ int wed_o_cmd_undo(wed_db_id db_id, sca_handle scf_handle) {
   else
     sca_undo_last_edit(scf_handle);
   if (wed_request_read_scf(db_id, scf_handle, 0)) {
-    wed_b_env_read_from_scf(db_id, scf_handle);
-    wed_b_dsp_read_dsp_from_scf(db_id, scf_handle);
+    wed_o_cmd_reload_tables(db_id, scf_handle);
     if (wed_b_inst_get_last_cmd(db_id) == 1) {
       scf_info info{};
       if (sca_get_scf_info(scf_handle, &info) == SCA_OK) {
@@ -408,10 +412,8 @@ void record_paste(wed_db_id db, sca_handle h, wed_sel_id before, int rebuild) {
 // tables read again.
 void take_back(wed_db_id db, sca_handle h) {
   wed_b_sel_clear_selection(db);
-  if (sca_edit_session_changed(h) && sca_undo_last_edit(h) == SCA_OK &&
-      wed_request_read_scf(db, h, 0)) {
-    wed_b_env_read_from_scf(db, h);
-    wed_b_dsp_read_dsp_from_scf(db, h);
+  if (sca_edit_session_changed(h) && sca_undo_last_edit(h) == SCA_OK && wed_request_read_scf(db, h, 0)) {
+    wed_o_cmd_reload_tables(db, h);
     wed_end_request_read_scf(db, h, 0);
   }
 }

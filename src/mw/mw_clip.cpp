@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "mw/mw_gdi.h"
 #include "mw/mw_win.h"
 #include "mw/mw_x11_internal.h"
 
@@ -55,6 +56,16 @@ void release(HANDLE h) {
   memory().blocks.erase(reinterpret_cast<std::uintptr_t>(h));
 }
 
+// What the clipboard gives up of a format: a bitmap is deleted as a GDI
+// object (the clipboard owns it from SetClipboardData on), anything else is
+// a memory block.
+void releaseData(UINT format, HANDLE h) {
+  if (format == CF_BITMAP && blockOf(static_cast<HGLOBAL>(h)) == nullptr)
+    DeleteObject(static_cast<HGDIOBJ>(h));
+  else
+    release(h);
+}
+
 // The text of a CF_TEXT block, up to its terminating zero.
 std::string blockText(HANDLE h) {
   Block* b = blockOf(static_cast<HGLOBAL>(h));
@@ -74,7 +85,7 @@ bool foreignClipboard(Clipboard& c) {
   // clipboard when it closes it.
   if (c.changed || !owner || !owner()) return false;
   if (!c.foreign) {
-    for (auto& [fmt, h] : c.data) release(h);
+    for (auto& [fmt, h] : c.data) releaseData(fmt, h);
     c.data.clear();
     c.owner = nullptr;
     c.foreign = true;
@@ -146,6 +157,10 @@ void announce(const Clipboard& c) {
     if (fmt == CF_TEXT) {
       offer.hasText = true;
       offer.text = blockText(h);
+    } else if (fmt == CF_BITMAP) {
+      // Other programs get the picture as PNG.
+      std::string png;
+      if (MwBitmapPngBytes(static_cast<HBITMAP>(h), &png)) offer.formats.emplace_back("image/png", std::move(png));
     } else if (fmt >= 0xC000 && fmt - 0xC000 < c.names.size()) {
       Block* b = blockOf(static_cast<HGLOBAL>(h));
       if (b) offer.formats.emplace_back(c.names[fmt - 0xC000], std::string(b->bytes.begin(), b->bytes.end()));
@@ -222,7 +237,7 @@ BOOL EmptyClipboard() {
   Clipboard& c = clip();
   if (!c.open) return FALSE;
   if (c.owner && c.owner != c.opener && IsWindow(c.owner)) SendMessage(c.owner, WM_DESTROYCLIPBOARD, 0, 0);
-  for (auto& [fmt, h] : c.data) release(h);
+  for (auto& [fmt, h] : c.data) releaseData(fmt, h);
   c.data.clear();
   c.owner = c.opener;
   c.changed = true;
@@ -235,7 +250,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
   if (!c.open || format == 0) return nullptr;
   for (auto it = c.data.begin(); it != c.data.end(); ++it)
     if (it->first == format) {
-      if (it->second != data) release(it->second);
+      if (it->second != data) releaseData(format, it->second);
       c.data.erase(it);
       break;
     }

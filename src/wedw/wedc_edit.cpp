@@ -15,10 +15,14 @@ namespace {
 
 constexpr const char* kUnit = "wedc_edit";
 
+// The window's control instance for a command; null without a file, or
+// while a drag holds the mouse (a key may bring a command then): the
+// command waits for the gesture, which owns the selection until it ends.
 wed_ctrl_inst* ctrl_of(HWND window) {
   wed_ctrl_inst* c = wed_c_inst_get_ctrl_id(window);
   if (!WED_MUST(c != WED_NULL_INST, kUnit)) return nullptr;
-  return c->scf_handle != WED_NULL_SCF ? c : nullptr;
+  if (c->scf_handle == WED_NULL_SCF || wed_c_edit_in_gesture(c->state)) return nullptr;
+  return c;
 }
 
 int text_x = 0;
@@ -117,6 +121,9 @@ void wed_c_edit_undo(HWND window) {
     }
     return;
   }
+  // Nothing to undo (the menu grays Undo then; a key or a command id sent
+  // directly still arrives): no change and no message.
+  if (last == 0 || last == 32 || last == 33) return;
   const bool had_area = wed_b_sel_is_wave(db, h) || wed_b_sel_is_signal(db, h);
   if (last == 1) {
     wed_o_cmd_undo(db, h);
@@ -132,7 +139,9 @@ void wed_c_edit_undo(HWND window) {
     wed_d_mark_delete_ref_cursor(c->dsp_id);
   if (last == 1 || last == 3) {
     // End Time was undone above; a copy changed nothing.
-  } else if (last == 2 || (last >= 4 && last <= 18) || last == 31 || (last >= 34 && last <= 39)) {
+  } else if (last == 2 || (last >= 4 && last <= 18) || last == 31 || (last >= 34 && last <= 40)) {
+    // 38 to 40 are the edits of a text typed in place (40 a character
+    // deleted): kept, they are undone like any other edit.
     wed_o_cmd_undo(db, h);
   } else {
     WED_MUST(!"an undoable last command", kUnit);

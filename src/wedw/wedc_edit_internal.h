@@ -6,11 +6,20 @@
 #include <cstdint>
 
 #include "wedw/wed_ocmd.h"
+#include "wedw/wed_wnd.h"
 #include "wedw/wedc_internal.h"
 
 // ---------------------------------------------------------------------------
 // Edit commands (wedc_edit.cpp)
 // ---------------------------------------------------------------------------
+
+// True in the states of a drag (node handle, reference cursor, area,
+// whole waveform, signal, text object, overwrite): the gesture owns the
+// selection until its button-up.
+inline bool wed_c_edit_in_gesture(int state) {
+  return state == WED_DRAG_HANDLE_STATE || state == WED_DRAG_REF_CURSOR_STATE ||
+         (state >= WED_SEL_AREA_STATE && state <= WED_OVRT_GROUP_STATE);
+}
 
 // The point of the last right click in the waveform area: stored when set
 // is nonzero, else given back.
@@ -46,6 +55,9 @@ int wed_c_ovrt_group_get_value(HWND window, wed_db_id db_id, sca_handle scf_hand
 // when sticky or asked (stay), else the Selection Tool.
 void wed_c_ovrt_end_no_selection(HWND window, int stay);
 void wed_c_ovrt_start_fail(HWND window);
+// An overwrite drag abandoned before its button-up (another tool chosen):
+// its preview erased, its read lock and member block given back; state 3.
+void wed_c_ovrt_cancel(HWND window);
 
 // ---------------------------------------------------------------------------
 // The clipboard picture (wedd_clp.cpp)

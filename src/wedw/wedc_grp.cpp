@@ -12,10 +12,14 @@ namespace {
 
 constexpr const char* kUnit = "wedc_grp";
 
+// The window's control instance for a command; null without a file, or
+// while a drag holds the mouse (a key may bring a command then): the
+// command waits for the gesture, which owns the selection until it ends.
 wed_ctrl_inst* ctrl_of(HWND window) {
   wed_ctrl_inst* c = wed_c_inst_get_ctrl_id(window);
   if (!WED_MUST(c != WED_NULL_INST, kUnit)) return nullptr;
-  return c->scf_handle != WED_NULL_SCF ? c : nullptr;
+  if (c->scf_handle == WED_NULL_SCF || wed_c_edit_in_gesture(c->state)) return nullptr;
+  return c;
 }
 
 // A group's record with room for every member.

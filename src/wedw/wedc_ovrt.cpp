@@ -348,6 +348,25 @@ void wed_c_ovrt_end_no_selection(HWND window, int stay) {
   wed_d_mark_draw_ref_cursor(c->dsp_id);
 }
 
+void wed_c_ovrt_cancel(HWND window) {
+  wed_ctrl_inst* c = wed_c_inst_get_ctrl_id(window);
+  if (c == nullptr || c->scf_handle == WED_NULL_SCF) return;
+  kind k = kind::wave;
+  switch (c->state) {
+    case WED_OVRT_NODE_STATE: k = kind::wave; break;
+    case WED_OVRT_MACH_STATE: k = kind::mach; break;
+    case WED_OVRT_GROUP_STATE: k = kind::group; break;
+    default: return;
+  }
+  wed_d_scrl_button1_up(c->dsp_id);
+  draw_feedback(c->dsp_id, k);
+  wed_b_asel_clear_area(c->db_id);
+  // The read lock of the start, and the group's member block.
+  wed_end_request_read_scf(c->db_id, c->scf_handle, 0);
+  if (k == kind::group) wed_c_ovrt_free_group_info();
+  wed_c_inst_set_state(window, WED_WAVE_TOOL_STATE);
+}
+
 void wed_c_ovrt_start_fail(HWND window) {
   wed_ctrl_inst* c = ctrl_of(window);
   if (c == nullptr) return;

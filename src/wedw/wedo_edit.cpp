@@ -317,17 +317,13 @@ int wed_o_cmd_undo(wed_db_id db_id, sca_handle scf_handle) {
 int wed_o_cmd_copy(wed_db_id db_id, sca_handle scf_handle, HBITMAP bitmap) {
   const bool data = wed_b_sel_is_wave(db_id, scf_handle) || wed_b_sel_is_signal(db_id, scf_handle) ||
                     wed_b_sel_is_text(db_id, scf_handle);
-  if (!data && !wed_b_sel_is_nodename(db_id, scf_handle)) return 1;
-  HGLOBAL block = data ? wed_b_cpy_create_scf(db_id, scf_handle) : nullptr;
   // The clipboard is emptied only when there is something to put there: a
-  // failed copy leaves what it held.
+  // node name alone (it is not written into the channel data) or a failed
+  // copy leaves what the clipboard held.
+  HGLOBAL block = data ? wed_b_cpy_create_scf(db_id, scf_handle) : nullptr;
   if (block == nullptr) {
     if (bitmap != nullptr) DeleteObject(bitmap);
-    if (!data) {
-      clp_clear_clipboard(0);
-      return 1;
-    }
-    return 0;
+    return data ? 0 : 1;
   }
   clp_clear_clipboard(0);
   clp_cut_data(CLP_QLS_SCF, block);

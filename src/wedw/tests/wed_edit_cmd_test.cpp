@@ -121,6 +121,21 @@ TEST_F(EditCmdTest, ADragOverwritesAndUndoTogglesIt) {
   EXPECT_EQ(runs(w, "a"), "0@0 1@1000 0@3000 ");
 }
 
+TEST_F(EditCmdTest, UndoTakesBackTheEditsOfATextTypedInPlace) {
+  HWND w = open_file();
+  // 38 to 40: a text entered, backspaced or a character deleted in place,
+  // then kept; Undo outside the edit takes the edit back (no internal error).
+  for (int code : {38, 39, 40}) {
+    wed_b_sel_clear_selection(doc(w));
+    select(w, 8, 1, 1, 1000, 3000);
+    command(w, 0x4206);
+    ASSERT_EQ(runs(w, "a"), "0@0 1@1000 0@3000 ") << code;
+    wed_b_inst_set_last_cmd(doc(w), code);
+    command(w, 0x4200);
+    EXPECT_EQ(runs(w, "a"), "0@0 ") << code;
+  }
+}
+
 TEST_F(EditCmdTest, CommandsOnABusyFileChangeAndRecordNothing) {
   HWND w = open_file();
   const sca_handle h = wed_c_inst_get_scf_handle(w);
@@ -307,7 +322,11 @@ TEST_F(EditCmdTest, CopyLeavesTheClipboardAloneWithNothingToCopyAndOffersAPictur
   clp_clear_clipboard(0);
   command(w, 0x4202);
   EXPECT_EQ(clp_check_clipboard_status(), 0u) << "nothing selected: nothing copied";
+  // A node name alone is not copied: the clipboard keeps what it held.
   select(w, 8, 1, 2, 1000, 3000);
+  command(w, 0x4202);
+  wed_b_sel_clear_selection(doc(w));
+  wed_b_sel_add_nodename(doc(w), 1, WED_NODE_ITEM, wed_b_dsp_get_id(doc(w), 1), SCA_INPUT);
   command(w, 0x4202);
   const unsigned status = clp_check_clipboard_status();
   EXPECT_NE(status & CLP_QLS_SCF, 0u);

@@ -203,8 +203,8 @@ TEST_F(CommandTest, FindNextRepeatsATransitionMoveAndIsGrayedAtTheEnd) {
 
 TEST_F(CommandTest, ANotYetAvailableCommandSaysSo) {
   HWND w = open(fixture("n.scf", kFile));
-  command(w, 0x4201);
-  EXPECT_NE(boxes().find("Cut is not available"), std::string::npos) << boxes();
+  command(w, 0x4304);
+  EXPECT_NE(boxes().find("Sort Names is not available"), std::string::npos) << boxes();
 }
 
 TEST_F(CommandTest, TheToolsSetTheStateAndTheTextToolForgetsTheLastCommand) {

@@ -316,6 +316,30 @@ TEST_F(EditCmdTest, TheClipboardPictureIsSizedByTheSelectionAndCapped) {
   EXPECT_EQ(width, WED_CLP_MAX_WIDTH) << "10 us at 2 pixels a nanosecond";
 }
 
+TEST_F(EditCmdTest, TheClipboardPicturesHeightIsCappedLikeItsWidth) {
+  std::string text = "end 1000\n";
+  for (int i = 0; i < 400; ++i) text += "node n" + std::to_string(i) + " in 0:0\n";
+  HWND w = open_file("tall.scf", text.c_str());
+  const int band = wed_d_map_get_sdsp_bottom(d_) - wed_d_map_get_sdsp_top(d_);
+  for (int obj : {1, 8}) {
+    wed_b_sel_clear_selection(doc(w));
+    select(w, obj, 1, 400, 0, 1000);
+    wed_dsp_inst* clp = wed_d_clp_create_dsp_id(d_);
+    ASSERT_NE(clp, nullptr);
+    const int rows_band = obj == 1 ? band : 0;
+    EXPECT_LE(clp->client_rect.bottom, WED_CLP_MAX_HEIGHT) << obj;
+    EXPECT_EQ(clp->client_rect.bottom,
+              (WED_CLP_MAX_HEIGHT - rows_band) / d_->row_height * d_->row_height + rows_band)
+        << "as many whole rows as fit";
+    ASSERT_TRUE(wed_request_read_scf(doc(w), wed_c_inst_get_scf_handle(w), 0));
+    wed_d_clp_draw_bitmap(clp);
+    wed_end_request_read_scf(doc(w), wed_c_inst_get_scf_handle(w), 0);
+    HBITMAP picture = clp->clip_bmp;
+    wed_d_clp_destroy_dsp_id(clp);
+    DeleteObject(picture);
+  }
+}
+
 TEST_F(EditCmdTest, CopyLeavesTheClipboardAloneWithNothingToCopyAndOffersAPicture) {
   clp_init();
   HWND w = open_file();

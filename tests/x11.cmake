@@ -50,6 +50,11 @@ qls_test(x11_wedclip_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/x11_wedclip_te
 if(TARGET x11_wedclip_test)
   add_dependencies(x11_wedclip_test wed_clip_sample)
 endif()
+# The same with blocks larger than one request of the display.
+qls_test(x11_wedclip_incr_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/x11_wedclip_incr_test.cpp DEPS X11::X11)
+if(TARGET x11_wedclip_incr_test)
+  add_dependencies(x11_wedclip_incr_test wed_clip_sample)
+endif()
 # The text editor's Copy and Paste with other programs on the display.
 add_executable(ted_clip_sample ${CMAKE_CURRENT_SOURCE_DIR}/x11/ted_clip_sample.cpp)
 set_target_properties(ted_clip_sample PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QLS_BIN_DIR})

@@ -56,9 +56,15 @@ void release(HANDLE h) {
   memory().blocks.erase(reinterpret_cast<std::uintptr_t>(h));
 }
 
-// Data the clipboard gives up: a metafile picture's block owns its
-// metafile, which goes with it.
+// What the clipboard gives up of a format: a bitmap is deleted as a GDI
+// object (the clipboard owns it from SetClipboardData on); a metafile
+// picture's block owns its metafile, which goes with it; anything else is a
+// memory block.
 void releaseData(UINT format, HANDLE h) {
+  if (format == CF_BITMAP && blockOf(static_cast<HGLOBAL>(h)) == nullptr) {
+    DeleteObject(static_cast<HGDIOBJ>(h));
+    return;
+  }
   if (format == CF_METAFILEPICT || format == CF_DSPMETAFILEPICT) {
     Block* b = blockOf(static_cast<HGLOBAL>(h));
     if (b && b->bytes.size() >= sizeof(METAFILEPICT)) {
@@ -161,6 +167,10 @@ void announce(const Clipboard& c) {
     if (fmt == CF_TEXT) {
       offer.hasText = true;
       offer.text = blockText(h);
+    } else if (fmt == CF_BITMAP) {
+      // Other programs get the picture as PNG.
+      std::string png;
+      if (MwBitmapPngBytes(static_cast<HBITMAP>(h), &png)) offer.formats.emplace_back("image/png", std::move(png));
     } else if (fmt >= 0xC000 && fmt - 0xC000 < c.names.size()) {
       Block* b = blockOf(static_cast<HGLOBAL>(h));
       if (b) offer.formats.emplace_back(c.names[fmt - 0xC000], std::string(b->bytes.begin(), b->bytes.end()));

@@ -3,6 +3,8 @@
 // the screen buffer for window DCs, the selected bitmap for memory DCs.
 #pragma once
 
+#include <string>
+
 #include "mw/mw_winconst.h"
 
 // ---- device contexts ---------------------------------------------------
@@ -201,5 +203,6 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon);  // draws an icon at a point
 bool MwSaveScreenPng(const char* path);
 bool MwSaveWindowPng(HWND hwnd, const char* path);
 bool MwSaveBitmapPng(HBITMAP bmp, const char* path);   // the pixels of a bitmap
+bool MwBitmapPngBytes(HBITMAP bmp, std::string* bytes);  // the same as PNG bytes in memory
 // Reads one pixel of the screen buffer (0x00RRGGBB as a COLORREF).
 COLORREF MwScreenPixel(int x, int y);

@@ -1,4 +1,5 @@
-// Saving the screen buffer, a window or a bitmap as a PNG file.  The file is
+// Saving the screen buffer, a window or a bitmap as a PNG file, and a
+// bitmap's PNG bytes (the clipboard offers its bitmap so to other programs).  The file is
 // written beside its final name and renamed into place, so a failed save
 // leaves any earlier file intact.
 #include <png.h>
@@ -12,23 +13,27 @@
 namespace mw {
 namespace {
 
-bool writePng(const std::string& path, const Surface& s, RECT r) {
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void flushNothing(png_structp) {}
+
+// The rectangle of the surface as PNG bytes (RGB, 8 bits a channel).
+bool encodePng(const Surface& s, RECT r, std::string* out) {
   r.left = std::max<LONG>(r.left, 0);
   r.top = std::max<LONG>(r.top, 0);
   r.right = std::min<LONG>(r.right, s.w);
   r.bottom = std::min<LONG>(r.bottom, s.h);
   int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return false;
-  std::string tmp = path + ".tmp";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
+  out->clear();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   volatile bool ok = png && info;
   std::vector<png_byte> row(std::size_t(w) * 3);
   if (ok && setjmp(png_jmpbuf(png))) ok = false;
   else if (ok) {
-    png_init_io(png, f);
+    png_set_write_fn(png, out, appendBytes, flushNothing);
     png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -44,6 +49,16 @@ bool writePng(const std::string& path, const Surface& s, RECT r) {
     png_write_end(png, nullptr);
   }
   if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+  return ok;
+}
+
+bool writePng(const std::string& path, const Surface& s, RECT r) {
+  std::string bytes;
+  if (!encodePng(s, r, &bytes)) return false;
+  std::string tmp = path + ".tmp";
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   if (std::fclose(f) != 0) ok = false;
   if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) std::remove(tmp.c_str());
@@ -71,6 +86,12 @@ bool MwSaveBitmapPng(HBITMAP bmp, const char* path) {
   auto s = bitmapOf(bmp);
   if (!s || !path) return false;
   return writePng(path, *s, RECT{0, 0, s->w, s->h});
+}
+
+bool MwBitmapPngBytes(HBITMAP bmp, std::string* bytes) {
+  auto s = bitmapOf(bmp);
+  if (!s || !bytes) return false;
+  return encodePng(*s, RECT{0, 0, s->w, s->h}, bytes);
 }
 
 COLORREF MwScreenPixel(int x, int y) {

@@ -3,9 +3,13 @@
 // text forms UTF8_STRING, STRING and TEXT (CR-LF becomes LF), and each
 // registered format under its name (so that another copy of the program
 // can paste it).  When another client owns CLIPBOARD, its forms are asked
-// for on demand, each waiting a bounded time.
+// for on demand, each waiting a bounded time.  Data larger than one request
+// of the server goes incrementally (INCR) both ways: in chunks, each put on
+// the property after the other side deleted the one before, ended by an
+// empty chunk.
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -20,11 +24,28 @@ namespace {
 
 constexpr int kFetchWaitMs = 1000;
 
+// An incremental transfer to a requestor, in progress.
+struct Outgoing {
+  ::Window requestor = 0;
+  Atom property = None;
+  Atom type = None;
+  std::string data;
+  std::size_t sent = 0;  // bytes put on the property so far
+};
+
 struct ClipState {
   bool owner = false;
   ClipOffer offer;                  // text with LF line ends
   std::vector<Atom> formatAtoms;    // one for each of offer.formats
+  std::vector<Outgoing> outgoing;
 };
+
+// The largest chunk one property change carries.
+std::size_t chunkSize(Conn& c) {
+  const long units = XMaxRequestSize(c.dpy);  // in 4-byte units
+  const long bytes = units * 4 - 256;
+  return bytes > 1024 ? std::size_t(bytes) : 1024;
+}
 
 ClipState& cs() {
   static ClipState s;
@@ -71,23 +92,59 @@ bool waitNotify(Conn& c, XEvent* e) {
   }
 }
 
-// Reads and deletes the transfer property; false for an incremental
-// transfer (not supported) or a missing property.
-bool readTransfer(Conn& c, int wantFormat, Atom* type, std::string* out) {
+// Reads and deletes the transfer property: its type, format and bytes;
+// false when it is missing.
+bool takeProperty(Conn& c, Atom* type, int* format, std::string* out) {
   Atom actual = None;
-  int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   if (XGetWindowProperty(c.dpy, c.selectionWindow, c.atoms.transfer, 0, 0x1000000, True,
-                         AnyPropertyType, &actual, &format, &count, &after, &data) != Success)
+                         AnyPropertyType, &actual, format, &count, &after, &data) != Success)
     return false;
-  bool ok = actual != None && actual != c.atoms.incr && format == wantFormat;
   // Xlib hands 32-bit items over as longs.
-  std::size_t size = format == 32 ? count * sizeof(long) : count * std::size_t(format / 8);
-  if (ok) out->assign(reinterpret_cast<char*>(data), size);
+  std::size_t size = *format == 32 ? count * sizeof(long) : count * std::size_t(*format / 8);
+  if (actual != None) out->assign(reinterpret_cast<char*>(data), size);
   if (data) XFree(data);
   *type = actual;
-  return ok;
+  return actual != None;
+}
+
+// Waits for the next chunk of an incremental transfer on the transfer
+// property; false on time-out.
+bool waitChunk(Conn& c) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFetchWaitMs);
+  for (;;) {
+    XEvent e;
+    while (XCheckTypedWindowEvent(c.dpy, c.selectionWindow, PropertyNotify, &e))
+      if (e.xproperty.atom == c.atoms.transfer && e.xproperty.state == PropertyNewValue) return true;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{ConnectionNumber(c.dpy), POLLIN, 0};
+    poll(&p, 1, int(left));
+    XEventsQueued(c.dpy, QueuedAfterReading);
+  }
+}
+
+// Reads and deletes the transfer property, following an incremental
+// transfer to its empty chunk; false for a missing property, another
+// format or a transfer that stopped.
+bool readTransfer(Conn& c, int wantFormat, Atom* type, std::string* out) {
+  int format = 0;
+  if (!takeProperty(c, type, &format, out)) return false;
+  if (*type != c.atoms.incr) return format == wantFormat;
+  // The property's deletion asked the owner for the first chunk.
+  out->clear();
+  for (;;) {
+    if (!waitChunk(c)) return false;
+    std::string chunk;
+    Atom chunkType = None;
+    if (!takeProperty(c, &chunkType, &format, &chunk)) return false;
+    if (chunk.empty()) return true;
+    if (format != wantFormat) return false;
+    *type = chunkType;
+    out->append(chunk);
+  }
 }
 
 // Asks the owner for `target`; the data and its type, false when refused
@@ -97,6 +154,11 @@ bool request(Conn& c, Atom target, int format, Atom* type, std::string* out) {
                     c.lastEventTime);
   XEvent e;
   if (!waitNotify(c, &e) || e.xselection.property == None) return false;
+  // The owner's putting the data on the property came before its notice:
+  // that change must not pass for the first chunk of an incremental transfer.
+  XEvent old;
+  while (XCheckTypedWindowEvent(c.dpy, c.selectionWindow, PropertyNotify, &old)) {
+  }
   return readTransfer(c, format, type, out);
 }
 
@@ -170,9 +232,41 @@ Atom answer(Conn& c, const XSelectionRequestEvent& r) {
     if (i == s.formatAtoms.size()) return None;
     data = s.offer.formats[i].second;
   }
+  if (data.size() > chunkSize(c)) {
+    // Too large for one request: announced with its size, then sent in
+    // chunks as the requestor deletes the property.
+    const long size = long(data.size());
+    XSelectInput(c.dpy, r.requestor, PropertyChangeMask);
+    XChangeProperty(c.dpy, r.requestor, prop, a.incr, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&size), 1);
+    cs().outgoing.push_back(Outgoing{r.requestor, prop, type, std::move(data), 0});
+    return prop;
+  }
   XChangeProperty(c.dpy, r.requestor, prop, type, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
   return prop;
+}
+
+// The requestor of an incremental transfer deleted the property: the next
+// chunk, or the empty one that ends the transfer.
+bool onPropertyDeleted(Conn& c, const XPropertyEvent& p) {
+  auto& out = cs().outgoing;
+  for (auto it = out.begin(); it != out.end(); ++it) {
+    if (it->requestor != p.window || it->property != p.atom) continue;
+    if (p.state != PropertyDelete) return true;
+    const std::size_t n = std::min(chunkSize(c), it->data.size() - it->sent);
+    const int failed = trapErrors([&] {
+      XChangeProperty(c.dpy, it->requestor, it->property, it->type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(it->data.data() + it->sent), int(n));
+    });
+    it->sent += n;
+    if (n == 0 || failed) {
+      trapErrors([&] { XSelectInput(c.dpy, it->requestor, NoEventMask); });
+      out.erase(it);
+    }
+    return true;
+  }
+  return false;
 }
 
 void onRequest(Conn& c, const XSelectionRequestEvent& r) {
@@ -220,6 +314,8 @@ bool clipEvent(Conn& c, XEvent& e) {
     onRequest(c, e.xselectionrequest);
     return true;
   }
+  if (e.type == PropertyNotify && e.xproperty.window != c.selectionWindow && onPropertyDeleted(c, e.xproperty))
+    return true;
   if (e.type == SelectionClear && e.xselectionclear.window == c.selectionWindow) {
     // The event may be the stale one of our own giving up, the clipboard
     // taken again since (an emptied clipboard, then new text): only the

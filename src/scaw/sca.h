@@ -371,6 +371,9 @@ int sca_gray_to_binary(std::int16_t* levels, int count);
 sca_error_code sca_undo_last_edit(sca_handle handle);
 // Applies it again after an undo: 0, 2, 5, 7.
 sca_error_code sca_redo_last_edit(sca_handle handle);
+// 1 when the edit session this handle holds, or ended last, recorded a
+// change that sca_undo_last_edit would take back; else 0.
+int sca_edit_session_changed(sca_handle handle);
 
 // ---------------------------------------------------------------------------
 // Groups (sca_group.cpp)

@@ -300,6 +300,14 @@ sca_error_code sca_save_undo(scf_file_model& m, int kind, decltype(scf_undo_reco
   return SCA_OUT_OF_MEMORY;
 }
 
+int sca_edit_session_changed(sca_handle handle) {
+  sca_ctx ctx;
+  if (!sca_validate(handle, "sca_edit_session_changed", ctx)) return 0;
+  const scf_file_model& m = *ctx.model;
+  if (m.edit_handle != handle && m.last_edit_handle != handle) return 0;
+  return m.undo_list.empty() || m.undo_list.back().toggle != 0 ? 0 : 1;
+}
+
 void sca_free_undo_list(scf_file_model& m) {
   // Newest first, as the records were made.
   while (!m.undo_list.empty()) m.undo_list.pop_back();

@@ -65,7 +65,6 @@ const MwStringEntry kWedStrings[] = {
     {62, "\1IWED 62\2A sum of times passed 48 bits in the waveform editor"},
     {63, "\1IWED 63\2The waveform editor was given an unknown radix or channel-file status"},
     {64, "\1IWED 64\2%s does not hold (%s, line %d)"},
-    {65, "\1SWED 65\2%s is not available in this build"},
     {66, "\1SWED 66\2The display is full: it shows at most 4095 rows"},
     {67, "\1SWED 67\2Can't save as '%s': another window or tool has that file open"},
 };

@@ -170,14 +170,39 @@ int wed_b_node_change_level(wed_db_id, sca_handle scf_handle, std::uint16_t node
   return sca_insert_transitions(scf_handle, &run, 1, node_id, start) == SCA_OK ? 1 : 0;
 }
 
-int wed_b_node_invert(wed_db_id db_id, sca_handle scf_handle, std::uint16_t node_id, sca_time start, sca_time end) {
-  wed_trans_list list = nullptr;
-  if (!wed_b_node_convert_scf_to_transition_list(db_id, scf_handle, node_id, start, end, &list)) return 0;
-  for (wed_trans_block* b = list; b != nullptr; b = b->next)
-    for (int i = 0; i < b->count; ++i) b->runs[i].level = wed_u_gen_invert_level(b->runs[i].level);
-  const int ok = replace_interval(db_id, scf_handle, node_id, start, end, list);
-  wed_b_node_free_transition_list(&list);
-  return ok;
+int wed_b_node_invert(wed_db_id, sca_handle scf_handle, std::uint16_t node_id, sca_time start, sca_time end) {
+  // The interval's runs (the runs its transition list holds) inverted into
+  // one array and put back in one insertion: they are exactly as long as
+  // what they replace, and one insertion keeps a long waveform's invert
+  // linear.
+  std::vector<scf_transition> runs;
+  sca_trans_ref ref;
+  sca_time run_start = 0;
+  if (sca_goto_transition(scf_handle, node_id, start, &ref, &run_start) == SCA_OK && ref) {
+    sca_time pos = start;
+    auto put = [&runs](sca_time length, std::int16_t level) {
+      runs.push_back(sca_transition(length, wed_u_gen_invert_level(level)));
+    };
+    if (run_start < start) {
+      const sca_time run_end = run_start + run_length(ref);
+      pos = run_end < end ? run_end : end;
+      put(pos - start, run_level(ref));
+      run_start = run_end;
+      ref = sca_next_transition(ref);
+    }
+    while (pos < end && ref) {
+      const scf_transition& t = sca_trans_at(ref);
+      const sca_time length = t.duration();
+      if (run_start + length > end) break;
+      put(length, t.level);
+      pos = run_start += length;
+      ref = sca_next_transition(ref);
+    }
+    if (pos < end) put(end - pos, ref ? run_level(ref) : WED_LEVEL_X);
+  }
+  if (sca_delete_transitions(scf_handle, node_id, start, end) != SCA_OK) return 1;
+  if (runs.empty()) return 1;
+  return sca_insert_transitions(scf_handle, runs.data(), runs.size(), node_id, start) == SCA_OK ? 1 : 0;
 }
 
 wed_trans_block* wed_b_node_alloc_transition() { return wed_u_mem_new<wed_trans_block>(); }

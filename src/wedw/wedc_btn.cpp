@@ -5,7 +5,7 @@
 
 #include "tlmw/tlm.h"
 #include "wedw/wed_edit.h"
-#include "wedw/wedc_internal.h"
+#include "wedw/wedc_edit_internal.h"
 
 namespace {
 
@@ -39,6 +39,7 @@ int tool_button(int state) {
 // Ends a gesture or an in-place edit still open before a tool changes.
 void end_open_work(HWND window) {
   wed_c_text_end_cleanup(window);
+  wed_c_ovrt_cancel(window);
   const int s = wed_c_inst_get_state(window);
   if (s == WED_SEL_TEXT_OBJ_STATE) wed_c_sel_text_obj_end(window);
   if (s == WED_TEXT_EDIT_STATE) wed_c_inst_set_state(window, wed_c_btn_map_toggled_btn_to_state());

@@ -8,6 +8,8 @@
 
 #include "wedw/wed_edit.h"
 #include "wedw/wed_s2s.h"
+#include "wedw/wed_ocmd.h"
+#include "wedw/wedc_edit_internal.h"
 #include "wedw/wedc_internal.h"
 
 // --- Dialog utilities (wedc_dlg.cpp, wedc_dlg_node.cpp) ---------------------------------------
@@ -121,26 +123,4 @@ void wed_d_sel_calc_replace_rect(wed_dsp_inst* dsp_id, RECT* rect);
 
 // --- Operations of the document these commands hand their changes to ---------------------------------
 
-int wed_o_cmd_edit_node_info(wed_db_id db_id, sca_handle scf_handle, int row, std::uint16_t node_id,
-                             const scf_node_info& old_record, const scf_node_info& new_record,
-                             const char* value_text, int* changed, int* overwritten, int* name_changed);
-int wed_o_cmd_edit_sel_multi_or_group(wed_db_id db_id, sca_handle scf_handle, const scf_node_info& new_record,
-                                      const scf_node_info& old_record, const char* value_text);
-int wed_o_cmd_create_new_node(wed_db_id db_id, sca_handle scf_handle, int row, const scf_node_info& record,
-                              const char* value_text);
-int wed_o_cmd_sort_selected_names(wed_db_id db_id, sca_handle scf_handle, int ascending);
-int wed_o_cmd_sort_all_names(wed_db_id db_id, sca_handle scf_handle, int ascending);
-int wed_o_cmd_create_separator(wed_db_id db_id, sca_handle scf_handle, sca_time time);
-// Name (1025 characters) and kind (1 node, 2 group) of the row.
-int wed_o_cmd_text_node_begin(wed_db_id db_id, sca_handle scf_handle, int row, char* name, int* kind);
-int wed_o_cmd_text_node_end(wed_db_id db_id, sca_handle scf_handle, int row, const char* name, int report);
-int wed_o_cmd_text_warea_begin(wed_db_id db_id, sca_handle scf_handle, int row, sca_time time,
-                               std::uint16_t* line_id, char* text, int size);
-int wed_o_cmd_text_warea_end(wed_db_id db_id, sca_handle scf_handle, int row, const char* text, sca_time time);
-int wed_o_cmd_warea_begin_txt_on_txt(wed_db_id db_id, sca_handle scf_handle, int row, sca_time time,
-                                     std::uint16_t line_id, char* text, int size, int present);
-int wed_o_cmd_find_text(HWND window);
-void wed_o_cmd_select_find_text(HWND window);
-// The group dialog of one group row, and the place recorded for Enter Text and Edit Text.
-void wed_c_grp_edit_group_info(HWND window, int row);
-void wed_c_edit_text_coords(HWND window, int x, int y);
+// (wed_ocmd.h and wedc_edit_internal.h declare them.)

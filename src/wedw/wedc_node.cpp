@@ -142,7 +142,7 @@ int wed_c_node_create_new_node(HWND window, int row) {
   }
   if (confirmed && !entered) {
     wed_d_sel_clear_selection(ctrl->dsp_id, 0);
-    if (wed_o_cmd_create_new_node(db_id, h, row, record, value)) {
+    if (wed_o_cmd_create_new_node(db_id, h, row, &record, value)) {
       rebuild_compare(db_id, h);
       wed_c_node_invalidate_new_node(ctrl, row, previous_type);
     }
@@ -191,7 +191,7 @@ void wed_c_node_edit_node_info(HWND window, int row) {
   }
   if (confirmed) {
     int changed = 0, overwritten = 0, renamed = 0;
-    wed_o_cmd_edit_node_info(db_id, h, row, node_id, old_record, record, value, &changed, &overwritten, &renamed);
+    wed_o_cmd_edit_node_info(db_id, h, row, node_id, &old_record, &record, value, &changed, &overwritten, &renamed);
     if (changed || overwritten || renamed) invalidate_node(ctrl->dsp_id, db_id, node_id, type);
     wed_b_inst_set_last_cmd(db_id, 15);
   } else {
@@ -252,7 +252,7 @@ void wed_c_node_change_sel_signal_info(HWND window) {
     }
     const bool differs = record_changed(record, merged);
     if (confirmed && (differs || value[0] != '\0')) {
-      wed_o_cmd_edit_sel_multi_or_group(db_id, h, record, merged, value);
+      wed_o_cmd_edit_sel_multi_or_group(db_id, h, &record, &merged, value);
       wed_c_node_invalid_changed_grps(window);
       wed_b_sel_set_undo(db_id, h);
       wed_b_sel_set_last_edit(db_id, h);
@@ -321,7 +321,7 @@ void wed_c_node_create_separator(HWND window) {
   const int waves = wed_b_sel_is_wave(db_id, h);
   wed_d_sel_clear_selection(dsp, 0);
   wed_b_sel_clear_selection(db_id);
-  if (!wed_o_cmd_create_separator(db_id, h, time)) return;
+  if (!wed_o_cmd_create_separator(db_id, h, &time)) return;
   sca_time start = 0, end = 0;
   wed_d_map_get_dsp_start_time(dsp, &start);
   wed_d_map_get_dsp_end_time(dsp, &end);

@@ -157,7 +157,7 @@ void wed_c_opt_warea_no_select_popup_menu(HWND window, int x, int y) {
   common_group(p, true);
   node_group(p);
   item(p, 0x5101, "Enter Text", true);
-  wed_c_edit_text_coords(window, x, y);
+  wed_c_edit_text_coords(1, &x, &y);
   wed_c_opt_track_and_destroy_popup(window, p.menu, x, y, 0, nullptr);
 }
 
@@ -166,7 +166,7 @@ void wed_c_opt_comment_text_popup_menu(HWND window, int x, int y) {
   common_group(p, true);
   node_group(p);
   item(p, 0x5100, "Edit Text", true);
-  wed_c_edit_text_coords(window, x, y);
+  wed_c_edit_text_coords(1, &x, &y);
   wed_c_opt_track_and_destroy_popup(window, p.menu, x, y, 0, nullptr);
 }
 

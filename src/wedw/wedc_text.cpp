@@ -119,9 +119,9 @@ int wed_c_text_warea_begin(HWND window, int x, int y, int invalidate_cursor) {
     line = wed_b_dsp_get_id(db_id, row);
     const int present = wed_d_text_warea_calc_begin_time(dsp, row, line, &raw);
     position = present ? raw : snapped;
-    ready = wed_o_cmd_warea_begin_txt_on_txt(db_id, h, row, position, line, text, sizeof text, present);
+    ready = wed_o_cmd_warea_begin_txt_on_txt(db_id, h, row, &position, line, text, sizeof text, present);
   } else {
-    ready = wed_o_cmd_text_warea_begin(db_id, h, row, position, &line, text, sizeof text);
+    ready = wed_o_cmd_text_warea_begin(db_id, h, row, &position, &line, text, sizeof text);
   }
   if (ready != 1) return 0;
   wed_d_rect_invalid_all(dsp, 1, 0, 0);
@@ -190,7 +190,7 @@ int wed_c_text_end(HWND window, int report) {
   wed_c_inst_get_edit_time(window, &edit_time);
   int ok = 0;
   if (text_object) {
-    ok = wed_o_cmd_text_warea_end(db_id, h, row, text, edit_time);
+    ok = wed_o_cmd_text_warea_end(db_id, h, row, text, &edit_time);
     if (ok && text[0] != '\0') {
       wed_b_inst_set_ref_cursor(db_id, edit_time);
       wed_d_wgt_updt_ref_cursor_box(window, 1);

@@ -2,6 +2,8 @@
 
 #include "support/qls_wed_script.h"
 
+#include "support/qls_wed_ops.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,8 +35,14 @@ struct window {
 std::ostringstream* out_stream = nullptr;
 int box_answer = IDOK;
 
+std::string run_dir;
+
+// The text of a box, the run's directory written as DIR.
 int box_hook(HWND, LPCSTR text, LPCSTR, UINT) {
-  if (out_stream != nullptr) *out_stream << "box: " << (text != nullptr ? text : "") << '\n';
+  std::string shown = text != nullptr ? text : "";
+  for (std::size_t at; !run_dir.empty() && (at = shown.find(run_dir)) != std::string::npos;)
+    shown.replace(at, run_dir.size(), "DIR");
+  if (out_stream != nullptr) *out_stream << "box: " << shown << '\n';
   return box_answer;
 }
 
@@ -534,6 +542,8 @@ class script_runner {
            box_answer = answers.at(a[1]);
          }},
         {"select", [](script_runner& s, const auto& a) { s.select(a); }},
+        {"op", [](script_runner& s, const auto& a) { run_wed_op(s.win(a[1]).db_id, s.win(a[1]).h, a, s.out_); }},
+        {"busy", [](script_runner& s, const auto& a) { set_wed_busy(s.win(a[1]).db_id, a[2], s.out_); }},
         {"clear", [](script_runner& s, const auto& a) { wed_b_sel_clear_selection(s.win(a[1]).db_id); }},
         {"anchor",
          [](script_runner& s, const auto& a) {
@@ -613,6 +623,7 @@ std::string run_wed_script(const std::string& script, const std::string& dir) {
   const ge_module_table_query old_query = ge_set_module_table_query(known_module);
   const MwMessageBoxHook old_hook = MwSetMessageBoxHook(box_hook);
   out_stream = &out;
+  run_dir = dir;
   reset_model();
   MwResetClipboard();
   box_answer = IDOK;
@@ -622,9 +633,11 @@ std::string run_wed_script(const std::string& script, const std::string& dir) {
     script_runner runner(out, dir);
     std::istringstream in(script);
     for (std::string line; std::getline(in, line);) runner.line(line);
+    end_wed_busy();
   }
   reset_model();
   out_stream = nullptr;
+  run_dir.clear();
   MwSetMessageBoxHook(old_hook);
   ge_set_module_table_query(old_query);
   return out.str();

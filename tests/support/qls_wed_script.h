@@ -33,6 +33,7 @@
 //   delete W / undo W      the Delete and Undo commands
 //   texts W LINE           prints a text line's strings
 //   answer OK|CANCEL|YES|NO      what the following boxes answer
+//   op W ... / busy W HOW        the editor's edit operations (qls_wed_ops.h)
 //   # ...                  a comment, copied to the output
 //
 // Boxes shown by the model are printed as "box: TEXT" (answered OK).

@@ -1,7 +1,7 @@
 // The waveform editor's clipboard between two programs on a virtual X
 // display: what one program copies, another pastes; other clients see the
-// channel-file form by its name; a paste when the owner is gone finds
-// nothing to paste.
+// channel-file form by its name and the picture as image/png; a paste when
+// the owner is gone finds nothing to paste.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,6 +37,7 @@ TEST(WedClipboard, CopiedInOneProgramPastedInAnother) {
   Child targets({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}, xvfb.name());
   const std::string forms = output_of(targets);
   EXPECT_NE(forms.find("Quellis Simulator Channel File"), std::string::npos) << forms;
+  EXPECT_NE(forms.find("image/png"), std::string::npos) << "the picture beside the channel data: " << forms;
 
   Child paster({sample(), "paste", dir.path()}, xvfb.name());
   const std::string pasted = output_of(paster);

@@ -201,12 +201,6 @@ TEST_F(CommandTest, FindNextRepeatsATransitionMoveAndIsGrayedAtTheEnd) {
   EXPECT_EQ(ref, 6000u);
 }
 
-TEST_F(CommandTest, ANotYetAvailableCommandSaysSo) {
-  HWND w = open(fixture("n.scf", kFile));
-  command(w, 0x4201);
-  EXPECT_NE(boxes().find("Cut is not available"), std::string::npos) << boxes();
-}
-
 TEST_F(CommandTest, TheToolsSetTheStateAndTheTextToolForgetsTheLastCommand) {
   HWND w = open(fixture("tools.scf", kFile));
   wed_b_inst_set_last_cmd(doc(w), 7);

@@ -1,0 +1,188 @@
+// The editor's edits on long waveforms: an overwrite by drag (start, move,
+// end) over 1,000 units in the middle of a node of 10^6 transitions and its
+// Undo, and Invert over 100 rows of 10^5 transitions each, each beside the
+// channel-file library deleting and inserting the same intervals (and, for
+// the drag, undoing them) in the same run as the floor.  Target: within
+// 1.5x of the floor.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench_verdict.h"
+#include "mw/mw_box.h"
+#include "support/qls_scratch.h"
+#include "wedw/wed.h"
+#include "wedw/wed_ocmd.h"
+
+namespace {
+
+constexpr sca_time kLength = 10;
+
+int quiet_box(HWND, LPCSTR, LPCSTR, UINT style) { return MwMessageBoxDefaultAnswer(style); }
+
+// A document of `rows` node rows of `runs` alternating runs of kLength.
+struct wave_doc {
+  wed_db_id db_id = WED_NULL_INST;
+  sca_handle h = 0;
+  std::vector<std::uint16_t> ids;
+  sca_time end = 0;
+
+  wave_doc(const std::string& name, int rows, int runs) : end(static_cast<sca_time>(runs) * kLength) {
+    MwSetMessageBoxHook(quiet_box);
+    const std::string path = qls_scratch::scratch_dir() + "/" + name;
+    {
+      sca_handle w = 0;
+      sca_open_scf(nullptr, path.c_str(), 0, &w, 0);
+      sca_begin_read(w);
+      sca_begin_edit(w);
+      sca_set_channel_end_time(w, end);
+      sca_end_edit(w);
+      sca_end_read(w);
+      sca_write_scf(w);
+      sca_close_scf(w);
+    }
+    db_id = wed_b_inst_create_inst();
+    int check = 0;
+    wed_b_file_read(db_id, path.c_str(), &h, nullptr, 0, 0, &check);
+    sca_begin_read(h);
+    sca_begin_edit(h);
+    std::vector<scf_transition> wave;
+    for (int i = 0; i < runs; ++i) wave.push_back(sca_transition(kLength, static_cast<std::int16_t>(i & 1)));
+    for (int r = 0; r < rows; ++r) {
+      scf_node_info info{};
+      std::snprintf(info.name, sizeof info.name, "n%d", r);
+      info.iob_type = SCA_INPUT;
+      std::uint16_t id = 0;
+      sca_create_node(h, &info, 0, &id);
+      sca_delete_transitions(h, id, 0, end);
+      sca_insert_transitions(h, wave.data(), wave.size(), id, 0);
+      wed_b_dsp_insert_row(db_id, r + 1, id, WED_NODE_ITEM);
+      ids.push_back(id);
+    }
+    wed_b_dsp_save_dsp(db_id, h);
+    wed_b_env_save_env(db_id, h);
+    sca_end_edit(h);
+    sca_end_read(h);
+  }
+  ~wave_doc() {
+    sca_close_scf(h);
+    wed_b_inst_set_use_count(db_id, 0);
+    wed_b_inst_delete_inst(db_id);
+  }
+  wave_doc(const wave_doc&) = delete;
+  wave_doc& operator=(const wave_doc&) = delete;
+};
+
+constexpr int kDragRuns = 1000000;
+constexpr sca_time kDragStart = kDragRuns / 2 * kLength + 5;  // inside a run
+constexpr sca_time kDragEnd = kDragStart + 1000;
+
+// The drag as the gesture runs it: start, one move, end; then Undo.
+void BM_DragOverwriteAndUndo(benchmark::State& state) {
+  wave_doc d("drag.scf", 1, kDragRuns);
+  const std::uint16_t id = d.ids[0];
+  for (auto _ : state) {
+    wed_b_asel_clear_area(d.db_id);
+    wed_b_sel_clear_selection(d.db_id);
+    wed_b_asel_set_obj_type(d.db_id, 8);
+    wed_b_asel_set_start_row(d.db_id, 1);
+    wed_b_asel_set_end_row(d.db_id, 1);
+    wed_b_asel_set_start_time(d.db_id, kDragStart);
+    wed_b_asel_set_end_time(d.db_id, kDragEnd);
+    const sca_time s = kDragStart, e = kDragEnd;
+    if (wed_o_cmd_ovrt_wave_start(d.db_id, d.h, id, &s) != 1) {
+      state.SkipWithError("the drag did not start");
+      return;
+    }
+    wed_o_cmd_ovrt_wave_cont(d.db_id, d.h, id, &s, &e);
+    if (wed_o_cmd_ovrt_wave_end(d.db_id, d.h, &s, &e) != 1) {
+      state.SkipWithError("the drag wrote nothing");
+      return;
+    }
+    wed_b_inst_set_last_cmd(d.db_id, 7);
+    wed_o_cmd_undo(d.db_id, d.h);
+  }
+}
+
+// The library's own delete, insert and undo of the same interval.
+void BM_DragFloor(benchmark::State& state) {
+  wave_doc d("dragfloor.scf", 1, kDragRuns);
+  const std::uint16_t id = d.ids[0];
+  const scf_transition run = sca_transition(kDragEnd - kDragStart, 1);
+  for (auto _ : state) {
+    sca_begin_read(d.h);
+    sca_begin_edit(d.h);
+    sca_delete_transitions(d.h, id, kDragStart, kDragEnd);
+    sca_insert_transitions(d.h, &run, 1, id, kDragStart);
+    sca_end_edit(d.h);
+    sca_undo_last_edit(d.h);
+    sca_end_read(d.h);
+  }
+}
+
+constexpr int kInvertRows = 100;
+constexpr int kInvertRuns = 100000;
+
+void BM_InvertRows(benchmark::State& state) {
+  wave_doc d("invert.scf", kInvertRows, kInvertRuns);
+  wed_b_asel_set_obj_type(d.db_id, 1);
+  wed_b_asel_set_start_row(d.db_id, 1);
+  wed_b_asel_set_end_row(d.db_id, kInvertRows);
+  wed_b_sel_set_objects(d.db_id, d.h);
+  for (auto _ : state)
+    if (wed_o_cmd_invert_waveform_segment(d.db_id, d.h) != 1) {
+      state.SkipWithError("the invert failed");
+      return;
+    }
+}
+
+// Every row's waveform deleted and its inverse inserted.
+void BM_InvertFloor(benchmark::State& state) {
+  wave_doc d("invertfloor.scf", kInvertRows, kInvertRuns);
+  std::vector<scf_transition> waves[2];
+  for (int phase = 0; phase < 2; ++phase)
+    for (int i = 0; i < kInvertRuns; ++i)
+      waves[phase].push_back(sca_transition(kLength, static_cast<std::int16_t>((i + phase + 1) & 1)));
+  int phase = 0;
+  for (auto _ : state) {
+    sca_begin_read(d.h);
+    sca_begin_edit(d.h);
+    for (std::uint16_t id : d.ids) {
+      sca_delete_transitions(d.h, id, 0, d.end);
+      sca_insert_transitions(d.h, waves[phase].data(), waves[phase].size(), id, 0);
+    }
+    sca_end_edit(d.h);
+    sca_end_read(d.h);
+    phase ^= 1;
+  }
+}
+
+BENCHMARK(BM_DragOverwriteAndUndo)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_DragFloor)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_InvertRows)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_InvertFloor)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void verdicts(const bench_verdict::MedianReporter& r) {
+  const auto one = [&](const char* what, const char* ours, const char* floor) {
+    if (!r.has(ours) || !r.has(floor)) {
+      bench_verdict::print_not_measured(what, "a run failed", 1.5);
+      return;
+    }
+    bench_verdict::print_times(what, r.real(ours), r.real(floor), r.cpu(ours), r.cpu(floor), 1.5);
+  };
+  one("overwrite by drag and Undo, 10^6 transitions", "BM_DragOverwriteAndUndo", "BM_DragFloor");
+  one("Invert, 100 rows x 10^5 transitions", "BM_InvertRows", "BM_InvertFloor");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench_verdict::initialize_interleaved(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench_verdict::MedianReporter reporter(verdicts);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

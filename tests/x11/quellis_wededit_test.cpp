@@ -1,0 +1,160 @@
+// Editing in the Waveform Editor of the quellis program on a virtual X
+// display, driven with xdotool as a user drives it: with the Waveform
+// Editing Tool node A is dragged over 100 to 300 ns; the file saved then
+// has the new level there and equals its golden byte for byte (tests/x11/
+// golden; QLS_UPDATE_GOLDEN=1 rewrites it); Ctrl+Z takes the edit back and
+// Ctrl+Z again puts it back, as the files saved after each show.
+// Screenshots are kept in <build>/tests/quellis_wededit/.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/qls_scf_text.h"
+#include "support/qls_testutil.h"
+// Xlib last: it defines short macros.
+#include "x11/x11_fixture.h"
+
+namespace {
+
+using x11_test::Child;
+using x11_test::eventually;
+
+// Node A's level at a time, read back through the channel-file library.
+int level_at(const std::string& path, const char* node, sca_time t) {
+  sca_handle h = 0;
+  int level = -1;
+  if (sca_create_temp_scf(nullptr, path.c_str(), &h) != SCA_OK) return -1;
+  if (sca_begin_read(h) == SCA_OK) {
+    std::uint16_t id = 0;
+    int found = 0;
+    sca_find_node(h, node, SCA_NO_IOB, 0, &id, &found);
+    sca_trans_ref ref;
+    sca_time start = 0;
+    if (found && sca_goto_transition(h, id, t, &ref, &start) == SCA_OK && ref) level = sca_trans_at(ref).level;
+    sca_end_read(h);
+  }
+  sca_close_scf(h);
+  return level;
+}
+
+class QuellisWedEdit : public x11_test::DisplayTest {
+ protected:
+  QuellisWedEdit() : DisplayTest("quellis_wededit") {}
+  void SetUp() override {
+    DisplayTest::SetUp();
+    if (!ready()) return;
+    project_ = tmp_.file("proj");
+    qls_test::write_file(project_ + ".tdf", "SUBDESIGN proj (a : INPUT; b : OUTPUT;) BEGIN b = a; END;\n");
+    qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + project_ + "\n");
+  }
+  void start() {
+    app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
+    ASSERT_NE(startedFrame(project_), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  void open_file(const std::string& path) {
+    ASSERT_EQ(xdotool("key alt+f o"), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
+    ASSERT_EQ(xdotool("type --delay 20 " + path), 0);
+    ASSERT_EQ(xdotool("key Return"), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; })) << "the dialog took the file";
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  // File > Save, then a copy of what it wrote.
+  std::string save_as_copy(const std::string& path, const std::string& copy) {
+    const auto before = std::filesystem::exists(path) ? std::filesystem::last_write_time(path)
+                                                      : std::filesystem::file_time_type{};
+    EXPECT_EQ(xdotool("key ctrl+s"), 0);
+    EXPECT_TRUE(eventually([&] { return std::filesystem::last_write_time(path) != before; }, 5000)) << "saved";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    return copy;
+  }
+  void quit() {
+    ASSERT_EQ(xdotool("key alt+F4"), 0);
+    for (int box = 0; box < 3; ++box) {
+      Window shown = 0;
+      if (!eventually([&] { return (shown = peer_->find("Quellis")) != 0; }, 3000)) break;
+      xdotool("key Return");
+      eventually([&] { return peer_->find("Quellis") != shown; }, 3000);
+    }
+    EXPECT_EQ(app_->waitExit(10000), 0);
+  }
+
+  qls_test::TempDir tmp_;
+  std::string project_;
+};
+
+int differing(const x11_test::Shot& a, const x11_test::Shot& b) {
+  if (a.w != b.w || a.h != b.h) return -1;
+  int n = 0;
+  for (std::size_t i = 0; i < a.px.size(); ++i) n += a.px[i] != b.px[i];
+  return n;
+}
+
+// Screen places after View > Fit (Ctrl+W) of a 1 us file: 0 ns at x 197,
+// 200 ns every 73 pixels; node A's row; the palette's Waveform Editing Tool.
+constexpr int kZeroX = 197;
+int x_of_ns(int ns) { return kZeroX + ns * 73 / 200; }
+constexpr int kRowA = 166;
+constexpr int kWaveToolX = 18, kWaveToolY = 127;
+// A's waveform between 120 and 280 ns.
+x11_test::Shot stretch(const x11_test::Shot& s) {
+  return x11_test::crop(s, x_of_ns(120), kRowA - 9, x_of_ns(280), kRowA + 9);
+}
+// Where A's level line runs at 200 ns, above (high) or below (low) the
+// row's middle: the pixel of the column that differs from the row's ground
+// (white, or black where the selection inverts it).
+enum class line { high, low, none };
+line level_drawn(const x11_test::Shot& s) {
+  const int x = x_of_ns(200);
+  const std::uint32_t ground = s.at(x, kRowA);
+  for (int y = kRowA - 9; y <= kRowA + 9; ++y)
+    if (s.at(x, y) != ground) return y < kRowA ? line::high : line::low;
+  return line::none;
+}
+
+TEST_F(QuellisWedEdit, ADragOverNodeAIsSavedAndCtrlZTogglesIt) {
+  std::string error;
+  const std::string path = tmp_.file("edit.scf");
+  ASSERT_TRUE(qls_scf_text::write(path, "end 10000\nnode A in 0:0\nnode B in 0:1\n", &error)) << error;
+  start();
+  open_file(path);
+  ASSERT_EQ(xdotool("key ctrl+w"), 0);
+  const x11_test::Shot before = keep("1_fit.png", 600);
+  ASSERT_EQ(xdotool("mousemove " + std::to_string(kWaveToolX) + " " + std::to_string(kWaveToolY) + " click 1"), 0);
+  const std::string row = " " + std::to_string(kRowA);
+  ASSERT_EQ(xdotool("mousemove " + std::to_string(x_of_ns(100)) + row + " mousedown 1 sleep 0.2 mousemove " +
+                    std::to_string(x_of_ns(200)) + row + " sleep 0.2 mousemove " + std::to_string(x_of_ns(300)) + row +
+                    " sleep 0.3 mouseup 1"),
+            0);
+  const x11_test::Shot dragged = keep("2_dragged.png", 600);
+  EXPECT_EQ(level_drawn(before), line::low);
+  EXPECT_EQ(level_drawn(dragged), line::high) << "A drawn high over the dragged stretch";
+  // Ctrl+Z takes the overwrite back, Ctrl+Z again puts it back.
+  ASSERT_EQ(xdotool("key ctrl+z"), 0);
+  const x11_test::Shot undone = keep("3_undone.png", 600);
+  EXPECT_EQ(level_drawn(undone), line::low) << "A low again (the stretch selected)";
+  ASSERT_EQ(xdotool("key ctrl+z"), 0);
+  const x11_test::Shot redone = keep("4_redone.png", 600);
+  EXPECT_EQ(level_drawn(redone), line::high) << "A high again";
+  EXPECT_EQ(differing(stretch(redone), stretch(dragged)), 0) << "drawn as after the drag";
+  // Saved: the channel-file library reads the new level there, and the
+  // file equals its golden.
+  ASSERT_EQ(xdotool("key ctrl+s"), 0);
+  EXPECT_TRUE(eventually([&] { return level_at(path, "A", 2000) == 1; }, 5000)) << level_at(path, "A", 2000);
+  EXPECT_EQ(level_at(path, "A", 500), 0);
+  EXPECT_EQ(level_at(path, "A", 3500), 0);
+  const std::string golden = qls_test::source_dir() + "/tests/x11/golden/wededit_drag.scf";
+  if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) qls_test::write_bytes(golden, qls_test::read_bytes(path));
+  EXPECT_EQ(qls_test::read_bytes(path), qls_test::read_bytes(golden)) << "the saved file and " << golden;
+  quit();
+}
+
+}  // namespace

@@ -15,15 +15,3 @@ __attribute__((weak)) void pgm_program() { not_available("The Program command");
 __attribute__((weak)) void pgm_verify() { not_available("The Verify command"); }
 __attribute__((weak)) void pgm_examine() { not_available("The Examine command"); }
 __attribute__((weak)) void pgm_blank_check() { not_available("The Blank-Check command"); }
-__attribute__((weak)) void pgm_download_sram_data() { not_available("The Configure command"); }
-__attribute__((weak)) void pgm_test(int) { not_available("The Test command"); }
-__attribute__((weak)) int pgm_check_multi_device_hardware() {
-  not_available("Programming a JTAG chain");
-  return 0;
-}
-__attribute__((weak)) void pgm_multi_device_program() {}
-__attribute__((weak)) void pgm_multi_device_verify() {}
-__attribute__((weak)) void pgm_multi_device_blank_check() {}
-__attribute__((weak)) void pgm_multi_device_sram_configure() {}
-// Preparing the functional test loads no vectors yet.
-__attribute__((weak)) int pgm_setup_for_test() { return 0; }

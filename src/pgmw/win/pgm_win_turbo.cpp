@@ -136,7 +136,8 @@ void pgm_make_turbo_normal() {
 void pgm_force_slate_a_turbo_on() {
   for (std::uint32_t i = 0; i < kSlateACells; ++i) {
     std::uint16_t mask = 0;
-    put_bits(slate_a_word(i, &mask), mask, false);
+    std::uint16_t* w = slate_a_word(i, &mask);
+    put_bits(w, mask, false);
   }
 }
 
@@ -151,7 +152,8 @@ void pgm_restore_slate_a_turbo() {
 void pgm_force_slate_d_turbo_on() {
   for (std::uint32_t i = 0; i < kSlateDCells; ++i) {
     std::uint16_t bit = 0;
-    put_bits(slate_d_word(i, &bit), bit, true);
+    std::uint16_t* w = slate_d_word(i, &bit);
+    put_bits(w, bit, true);
   }
 }
 

@@ -30,7 +30,7 @@ constexpr int kChannels = 16 * PGM_CHANNEL_MASK_WORDS;  // 464
 
 [[noreturn]] void internal(const char* function) { pgm_internal_error("pgmtest", function); }
 
-int part_type() { return ge_mode_generic_part_type(kPartMode, pgm_tree_info->part_name); }
+int part_type() { return pgm_tree_info->part_type; }
 
 int adapter_id() {
   phm_hw_attributes a;

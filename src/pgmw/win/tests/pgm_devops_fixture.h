@@ -97,8 +97,18 @@ class DeviceOps : public ProgrammerWindow {
     for (long long y : v) n += y == x;
     return n;
   }
-  // Whether the message of that id was shown (its name "PGM n" in the text).
-  bool shown(msg_id id) const { return said("PGM " + std::to_string(id & 0xFFFF)); }
+  // Whether the message of that id was shown: its text up to its first
+  // argument is among the texts.
+  bool shown(msg_id id) const {
+    char text[512] = "", plain[512] = "";
+    // Arguments enough for any text; only the part before the first one is used.
+    msg_get_text_msg(pgm_message_handle, text, sizeof text, id, "", "", "", "");
+    msg_strip_msg_names(plain, text);
+    std::string head = plain;
+    head = head.substr(0, head.find('%'));
+    if (head.size() > 2 && head.back() == '\'') head.pop_back();
+    return !head.empty() && said(head);
+  }
   int internal_errors(const char* function) const {
     int n = 0;
     for (const msg_test::Box& b : shell.rec.boxes) n += b.text.find(function) != std::string::npos;

@@ -86,7 +86,7 @@ int pgm_download_one_part() {
         ++index;
         sent += kBlockBits;
         pgm_update_meter(static_cast<int>(std::uint64_t{sent} * 100 / total));
-        if (pgm_yield_check_for_abort()) {
+        if (!pgm_yield_check_for_abort()) {
           pgm_driver.setup(PGD_SETUP_RESET, 0, nullptr);
           pgm_abort_message();
           result = 0;

@@ -364,7 +364,7 @@ int pgm_do_test(unsigned start_percent, unsigned end_percent) {
       if (percent > 100) internal("pgm_do_test");
       pgm_update_meter(static_cast<int>(start_percent + percent * (end_percent - start_percent) / 100));
     }
-    if (pgm_yield_check_for_abort()) {
+    if (!pgm_yield_check_for_abort()) {
       if (pgm_driver.setup != nullptr) pgm_driver.setup(PGD_SETUP_RESET, 0, nullptr);
       pgm_abort_message();
       passed = false;

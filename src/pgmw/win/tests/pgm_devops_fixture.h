@@ -102,10 +102,10 @@ class DeviceOps : public ProgrammerWindow {
   bool shown(msg_id id) const {
     char text[512] = "", plain[512] = "";
     // Arguments enough for any text; only the part before the first one is used.
-    msg_get_text_msg(pgm_message_handle, text, sizeof text, id, "", "", "", "");
+    msg_get_text_msg(pgm_message_handle, text, sizeof text, id, "\x01", "\x01", "\x01", "\x01");
     msg_strip_msg_names(plain, text);
     std::string head = plain;
-    head = head.substr(0, head.find('%'));
+    head = head.substr(0, head.find('\x01'));
     if (head.size() > 2 && head.back() == '\'') head.pop_back();
     return !head.empty() && said(head);
   }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "pgmw/win/pgm_ops.h"
 #include "pgmw/win/pgm_win_internal.h"
 
 // ---- Parameter words the operations read -------------------------------------------------
@@ -20,8 +21,6 @@ std::uint16_t pgm_param(int index);
 
 // ---- Turbo bits (pgm_win_turbo.cpp) ---------------------------------------------------------
 extern int pgm_design_turbo, pgm_turbo_only_part;
-// Returns pgm_turbo_only_part.
-int pgm_detect_turbo();
 void pgm_restore_turbo();
 int pgm_get_design_turbo();
 int pgm_read_turbo_bit();
@@ -31,11 +30,9 @@ void pgm_force_slate_a_turbo_on();
 void pgm_restore_slate_a_turbo();
 void pgm_force_slate_d_turbo_on();
 void pgm_restore_slate_d_turbo();
-int pgm_get_vmrg2_col();
 
 // ---- Continuity and channels (pgm_win_cont.cpp) ------------------------------------------------
 inline constexpr int PGM_CHANNEL_MASK_WORDS = 29;
-int pgm_do_continuity_check();
 int pgm_get_continuity_channels(std::uint16_t* mask);
 int pgm_report_cont_fail_pin(const std::uint16_t* mask);
 int pgm_map_a_single_channel(int channel);
@@ -50,14 +47,10 @@ extern int pgm_channel_map_state;
 void pgm_register_vec_exports();
 
 // ---- Functional test (pgm_win_ftest.cpp) -------------------------------------------------------
-extern int pgm_outputs_compared;
 int pgm_register_nodes();
 int pgm_test_one_part(int configure, unsigned config_vcc, unsigned test_vcc, int config_mode);
-int pgm_do_test(unsigned start_percent, unsigned end_percent);
 int pgm_do_test_vector(sca_time* time);
 void pgm_add_locate_info(std::uint32_t node_index, sca_time start_time, sca_time end_time);
-int pgm_lock_channel_file();
-void pgm_unlock_channel_file();
 // TEST_VCC and TEST_CONFIG_VCC: millivolts of a setting's text (5000 when
 // it is not a number of 2 to 8 volts or 2000 to 8000 millivolts).
 unsigned pgm_parse_test_vcc(const char* text);
@@ -76,19 +69,8 @@ void pgm_select_tree_info(int index);
 inline constexpr std::uint32_t PGM_BASALT_A_JTAG_ID = 0x1003E0DD;
 inline constexpr std::uint32_t PGM_BASALT_D_JTAG_ID = 0x100500DD;
 
-// ---- The one-device frame the operations share ---------------------------------------------------
-int pgm_check_silicon_id();
-int pgm_do_backwards_check();
-int pgm_program_one_part(int test_vcc);
-int pgm_verify_one_part();
-int pgm_blank_check_one_part();
-void pgm_refresh_display(int final);
-
 // ---- Messages of the device operations --------------------------------------------------------
 inline constexpr msg_id PGM_S_TESTED = 0x53080005;
-inline constexpr msg_id PGM_S_BLANK = 0x53080007;
-inline constexpr msg_id PGM_S_PROGRAMMED = 0x53080003;
-inline constexpr msg_id PGM_S_VERIFIED = 0x53080004;
 inline constexpr msg_id PGM_S_CONFIGURED = 0x53080009;
 inline constexpr msg_id PGM_S_SCF_LOCKED = 0x53080012;         // file
 inline constexpr msg_id PGM_S_VECTOR_FAILED = 0x53080014;

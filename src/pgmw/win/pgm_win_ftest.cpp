@@ -20,9 +20,6 @@
 #include "msgw/msg.h"
 #include "pgmw/win/pgm_win_devops.h"
 
-// Weak: the program operation, which runs the vectors after programming, may own it.
-__attribute__((weak)) int pgm_outputs_compared = 0;
-
 namespace {
 
 // A node's current state: the start of its current transition and its level

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "clrw/clr.h"
 #include "genlib/ge_alloc.h"
@@ -92,6 +93,36 @@ void run_operation(int id) {
   }
 }
 
+// Notices that arrive while an operation runs wait until it has ended:
+// they free or rebuild the trees and the hardware the operation uses.
+bool operation_running = false;
+struct deferred_notices {
+  bool design = false, l2p = false, hardware_gone = false;
+  std::string design_path, l2p_path;
+} deferred;
+
+bool must_wait() { return operation_running || pgm_active; }
+
+void design_change(const char* path) {
+  pgm_new_design(path);
+  log_project();
+  pgm_enable_buttons();
+}
+
+void hardware_gone() {
+  pgm_shutdown_hardware();
+  tst_cleanup(&pgm_test_info);
+  pgm_enable_buttons();
+}
+
+void run_deferred_notices() {
+  deferred_notices d = std::move(deferred);
+  deferred = deferred_notices{};
+  if (d.hardware_gone) hardware_gone();
+  if (d.design) design_change(d.design_path.empty() ? nullptr : d.design_path.c_str());
+  if (d.l2p) pgm_l2p_update(d.l2p_path.c_str());
+}
+
 void operation_command(HWND window, int id) {
   HWND* button = pgm_button_of(id);
   if (button == nullptr || *button == nullptr || !IsWindowEnabled(*button)) return;
@@ -99,10 +130,14 @@ void operation_command(HWND window, int id) {
   pgm_closing = 0;
   pgm_set_default_action(id);
   pgm_disable_buttons();
+  operation_running = true;
   try {
     run_operation(id);
   } catch (const struct pgm_abort&) {
   }
+  operation_running = false;
+  if (pgm_active) pgm_end_background_task();
+  run_deferred_notices();
   pgm_enable_buttons();
   if (pgm_closing) PostMessage(window, PGM_QLSM_CLOSE, 0, reinterpret_cast<LPARAM>(window));
 }
@@ -233,12 +268,17 @@ LRESULT pgm_process_quellis_message(HWND window, UINT message, WPARAM wparam, LP
         SendMessage(pgm_mdi_client_window, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
       }
       return 1;
-    case PGM_QLSM_DESIGN_CHANGE:
+    case PGM_QLSM_DESIGN_CHANGE: {
       pgm_abort = 1;
-      pgm_new_design(reinterpret_cast<const char*>(lparam));
-      log_project();
-      pgm_enable_buttons();
+      const char* path = reinterpret_cast<const char*>(lparam);
+      if (must_wait()) {
+        deferred.design = true;
+        deferred.design_path = path != nullptr ? path : "";
+      } else {
+        design_change(path);
+      }
       return 1;
+    }
     case PGM_QLSM_QUERY_DESIGN_CHANGE: return pgm_design_change_query();
     case PGM_QLSM_HELP: return pgm_process_help_message(static_cast<int>(wparam), lparam);
     case PGM_QLSM_FILE_CHANGED: {
@@ -281,9 +321,8 @@ LRESULT pgm_process_quellis_message(HWND window, UINT message, WPARAM wparam, LP
     case PGM_QLSM_HARDWARE:
       switch (wparam) {
         case 1:
-          pgm_shutdown_hardware();
-          tst_cleanup(&pgm_test_info);
-          pgm_enable_buttons();
+          if (must_wait()) deferred.hardware_gone = true;
+          else hardware_gone();
           break;
         case 2:
           pgm_initialize_hardware();
@@ -303,7 +342,16 @@ LRESULT pgm_process_quellis_message(HWND window, UINT message, WPARAM wparam, LP
         default: break;
       }
       return 0;
-    case PGM_QLSM_L2P_UPDATE: pgm_l2p_update(reinterpret_cast<const char*>(lparam)); return 0;
+    case PGM_QLSM_L2P_UPDATE: {
+      const char* path = reinterpret_cast<const char*>(lparam);
+      if (must_wait()) {
+        deferred.l2p = true;
+        deferred.l2p_path = path != nullptr ? path : "";
+      } else {
+        pgm_l2p_update(path);
+      }
+      return 0;
+    }
     case PGM_QLSM_FILE_INFO: PostMessage(window, WM_COMMAND, PGM_CMD_FILE_INFO, 0); return 0;
     default: return 0;
   }

@@ -165,6 +165,7 @@ void pgm_restore_slate_d_turbo() {
   }
 }
 
+// Returns pgm_turbo_only_part.
 int pgm_detect_turbo() {
   pgm_design_turbo = pgm_get_design_turbo();
   pgm_turbo_only_part = 0;

@@ -51,9 +51,9 @@ TEST_F(WindowTest, TheUnitModelEnablesTheFuseOperationsButNotConfigure) {
   EXPECT_TRUE(enabled(pgm_blank_check_button));
   EXPECT_FALSE(enabled(pgm_configure_button));
   EXPECT_FALSE(enabled(pgm_test_button));
-  // The operations themselves say they are not built, and the buttons come back.
+  // The socket's device has no silicon ID: Verify says it is not this part, and the buttons come back.
   SendMessage(window, WM_COMMAND, PGM_CMD_VERIFY, 0);
-  EXPECT_TRUE(said("not available")) << texts();
+  EXPECT_TRUE(said("silicon ID does not match")) << texts();
   EXPECT_EQ(pgm_last_command, PGM_CMD_VERIFY);
   EXPECT_TRUE(enabled(pgm_program_button));
   EXPECT_FALSE(enabled(pgm_stop_button));
@@ -362,7 +362,8 @@ TEST_F(WindowTest, TheShellsMessagesDriveTheButtonsAndTheQueries) {
   shell.rec.boxes.clear();
   SendMessage(window, PGM_QLSM_BUTTON, 0, 0);
   pgmwin_test::pump();
-  EXPECT_TRUE(said("The Program command")) << texts();
+  EXPECT_TRUE(said("silicon ID does not match")) << texts();
+  EXPECT_EQ(pgm_last_command, PGM_CMD_PROGRAM);
 }
 
 TEST_F(WindowTest, MenuStatesAndTheChainMode) {

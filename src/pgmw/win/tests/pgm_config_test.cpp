@@ -134,6 +134,7 @@ TEST_F(ConfigTest, LattixlogicHalvesWriteTheirOwnColumns) {
     pgm_tree_info_rec& r = record("LATTIXLOGIC_B_1", 87, 1, 140, 4);
     r.fuse_mapped = r.file_loaded = 1;
     r.half_index = half;
+    silicon_id(0x0123);
     pgm_multi_device_mode = 1;
     unit().calls.clear();
     const int meter = pgm_meter_value;
@@ -153,10 +154,16 @@ TEST_F(ConfigTest, LattixlogicHalvesWriteTheirOwnColumns) {
   // Outside a chain the whole part is written, at its own addresses.
   pgm_multi_device_mode = 0;
   record("LX1064J68", 85, 1, 140, 4).fuse_mapped = 1;
+  silicon_id(0x0123);
   unit().calls.clear();
   EXPECT_EQ(pgm_configure_lattixlogic(0, 100), 1);
   EXPECT_EQ(unit().calls_of("set_column_address").size(), 140u);
   EXPECT_EQ(unit().calls_of("set_column_address").back().args[0], 139);
+  // A device of another silicon ID is not configured.
+  unit().device.silicon_id_at[{200, 0}] = 0x0124;
+  unit().calls.clear();
+  EXPECT_EQ(pgm_configure_lattixlogic(0, 100), 0);
+  EXPECT_TRUE(unit().calls_of("configure_sram").empty());
 }
 
 }  // namespace

@@ -64,6 +64,23 @@ class DeviceOps : public ProgrammerWindow {
     tree().header.jedec_map_size = static_cast<std::uint16_t>(tree().jedec_map.size());
     pgm_select_tree(0);
   }
+  // Gives every tree a one-word silicon ID (column 200, row 0) that the
+  // device in the socket answers.
+  void silicon_id(std::uint16_t value) {
+    for (device_tree& t : rec->trees) {
+      t.data_blocks.push_back(pcfdata{200, 0, 1, 1, 0xFFFF, 0x10, 0});
+      t.header.data_count = static_cast<std::uint16_t>(t.data_blocks.size());
+      t.header.param_count = 1;
+      column_list_record c;
+      c.column = 200;
+      c.allocate(1);
+      c.prog_mask()[0] = 0xFFFF;
+      t.sid_columns.push_back(c);
+      t.sid_values.assign(1, value);
+    }
+    pgm_select_tree(0);
+    unit().device.silicon_id_at[{200, 0}] = value;
+  }
   std::uint16_t& data(int col, int row) { return tree().columns[static_cast<std::size_t>(col)].prog_data()[row]; }
   std::uint16_t& prog_mask(int col, int row) { return tree().columns[static_cast<std::size_t>(col)].prog_mask()[row]; }
   std::uint16_t& back_mask(int col, int row) { return tree().columns[static_cast<std::size_t>(col)].back_mask()[row]; }

@@ -15,6 +15,20 @@
 
 namespace {
 
+// A frame stand-in that stops the run at a yield made while the handler had
+// no device to give, passing everything else to the test's frame.
+HWND real_frame = nullptr;
+LRESULT yield_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == PGM_QLSM_YIELD) {
+    const auto& calls = pgm_unit::unit().calls;
+    if (!calls.empty() && calls.back().name == "setup" && calls.back().args[0] == PGD_SETUP_HANDLER_START &&
+        calls.back().result == 0)
+      pgm_abort = 1;
+    return 0;
+  }
+  return SendMessage(real_frame, m, wp, lp);
+}
+
 using pgmwin_test::click;
 using pgmwin_test::DeviceOps;
 using pgmwin_test::Hardware;
@@ -66,12 +80,14 @@ class FunctionalTest : public DeviceOps {
     return -1;
   }
   static bool bit(const pgm_unit::Channels& w, int c) { return (w[static_cast<std::size_t>(c / 16)] >> (c % 16) & 1) != 0; }
+  // An AND gate in the socket; a device named "stuck" gives its inverse.
   void and_gate() {
     const int ca = channel("a"), cb = channel("b"), cy = channel("y");
     ASSERT_TRUE(ca >= 0 && cb >= 0 && cy >= 0);
     unit().behaviour = [=](const pgm_unit::Channels& enables, const pgm_unit::Channels& levels, pgm_unit::Channels* out) {
       *out = levels;
-      const bool y = bit(enables, ca) && bit(levels, ca) && bit(enables, cb) && bit(levels, cb);
+      const bool y = (bit(enables, ca) && bit(levels, ca) && bit(enables, cb) && bit(levels, cb)) !=
+                     (pgm_unit::unit().device.name == "stuck");
       auto& w = (*out)[static_cast<std::size_t>(cy / 16)];
       w = static_cast<std::uint16_t>((w & ~(1u << (cy % 16))) | (y ? 1u << (cy % 16) : 0));
     };
@@ -115,6 +131,41 @@ TEST_F(FunctionalTest, ADeviceFollowingTheTablePassesAndAFlippedOutputFails) {
   EXPECT_TRUE(said("Output 'y'")) << texts();
   EXPECT_TRUE(said("20.0ns") || said("20ns")) << texts();
   EXPECT_FALSE(shown(PGM_S_NOTHING_COMPARED));
+}
+
+TEST_F(FunctionalTest, WithAHandlerEveryDeviceIsBinnedUntilStop) {
+  hardware(Hardware::unit);
+  open();
+  design_file();
+  ASSERT_TRUE(vectors(std::string(kTable) + "node y out 0:0 300:1\n")) << texts();
+  and_gate();
+  for (const char* name : {"good", "backwards", "stuck", "good"}) {
+    pgm_unit::Device d;
+    d.name = name;
+    d.backwards = std::string(name) == "backwards";
+    unit().handler.push_back(d);
+  }
+  real_frame = pgm_mdi_frame_window;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = yield_proc;
+  wc.lpszClassName = "PgmTestYieldFrame";
+  RegisterClass(&wc);
+  HWND yield_window = CreateWindow("PgmTestYieldFrame", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  pgm_mdi_frame_window = yield_window;
+  pgm_handler = 1;
+  pgm_last_command = PGM_CMD_TEST;
+  forget_texts();
+  pgm_test(0);
+  pgm_handler = 0;
+  pgm_mdi_frame_window = real_frame;
+  DestroyWindow(yield_window);
+  EXPECT_EQ(unit().bins, (std::vector<int>{1, 3, 4, 1})) << texts();
+  EXPECT_EQ(pgm_pass_count, 2u) << "the handler's counts start at 0";
+  EXPECT_EQ(pgm_fail_count, 2u);
+  EXPECT_TRUE(shown(PGM_M_TEST_PASSED)) << texts();
+  EXPECT_TRUE(shown(PGM_E_OUTPUT_FAILED)) << texts();
+  EXPECT_FALSE(shown(PGM_S_VECTOR_FAILED)) << "with a handler only the error kind";
+  EXPECT_TRUE(said("testing was stopped")) << texts();
 }
 
 TEST_F(FunctionalTest, FilesThatCannotTestAnything) {

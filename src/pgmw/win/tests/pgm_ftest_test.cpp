@@ -110,8 +110,13 @@ TEST_F(FunctionalTest, ADeviceFollowingTheTablePassesAndAFlippedOutputFails) {
   hardware(Hardware::unit);
   open();
   design_file();
+  pgm_scf_loaded = 0;
+  pgm_enable_buttons();
+  EXPECT_FALSE(enabled(pgm_test_button));
   ASSERT_TRUE(vectors(std::string(kTable) + "node y out 0:0 300:1\n")) << texts();
   EXPECT_STREQ(ge_get_cfg("PROGRAMMER_LOAD_SCF"), "ON");
+  pgm_enable_buttons();
+  EXPECT_TRUE(enabled(pgm_test_button)) << "loaded vectors enable Test";
   and_gate();
   forget_texts();
   const unsigned passes = pgm_pass_count;

@@ -7,7 +7,8 @@
 // on the file line opens Select Programming File, where "*.sof" lists the
 // project's SOFs; File Info of a JEDEC file shows its six lines; and a POF
 // of another project, accepted by the shell, arrives through the design
-// change.  Screenshots are kept in <build>/tests/quellis_pgm/.
+// change; and the operations on the unit model's device: Program, Verify,
+// Examine and Blank-Check with their notices.  Screenshots are kept in <build>/tests/quellis_pgm/.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -79,9 +80,9 @@ class QuellisProgrammer : public x11_test::DisplayTest {
       const std::size_t space = line.find(' ');
       const std::string k = line.substr(0, space);
       std::string v = space == std::string::npos ? "" : line.substr(space + 1);
-      if (k == "at") {
+      if (k == "at" || k == "button") {
         const std::size_t s2 = v.find(' ');
-        seen_["at " + v.substr(0, s2)] = v.substr(s2 + 1);
+        seen_[k + " " + v.substr(0, s2)] = v.substr(s2 + 1);
       } else {
         seen_[k] = v;
       }
@@ -190,6 +191,39 @@ TEST_F(QuellisProgrammer, WithTheUnitModelAndTheDialogs) {
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_TRUE(wait_for("file", "File: other.pof", 20000)) << seen_["file"] << " " << seen_["dialog"];
   keep("other_project.png");
+}
+
+TEST_F(QuellisProgrammer, ProgramVerifyExamineAndBlankCheckOnTheUnitModel) {
+  if (!ready()) return;
+  settings("PROGRAMMER_DRIVER=pxbpu.drv\nPROGRAMMER_ADDRESS=280\n");
+  open_programmer();
+  ASSERT_TRUE(wait_for("file", "File: counter.pof", 20000));
+  ASSERT_TRUE(wait_for("buttons", "111100")) << seen_["buttons"];
+  const std::string checksum = seen_["checksum"];
+  // Program: the notice, one device passed, the hardware released.
+  click_at("button program");
+  ASSERT_TRUE(wait_for("notice", "Programmed 1 of 1 device", 60000)) << seen_["notice"] << " " << seen_["dialog"];
+  keep("programmed.png");
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_TRUE(wait_for("counts", "1 0")) << seen_["counts"];
+  EXPECT_TRUE(wait_for("holder", "0"));
+  // Verify of the programmed device.
+  click_at("button verify");
+  ASSERT_TRUE(wait_for("notice", "Verified 1 of 1 device", 60000)) << seen_["notice"] << " " << seen_["dialog"];
+  ASSERT_EQ(xdotool("key Return"), 0);
+  // Blank-Check: the device is programmed now.
+  click_at("button blank");
+  ASSERT_TRUE(wait_for("notice", "The device is not blank", 60000)) << seen_["notice"] << " " << seen_["dialog"];
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_TRUE(wait_for("counts", "0 1")) << seen_["counts"];
+  // Examine: the device read back becomes an untitled design with the programmed design's checksum.
+  click_at("button examine");
+  ASSERT_TRUE(wait_for("notice", "Examined 1 of 1 device", 60000)) << seen_["notice"] << " " << seen_["dialog"];
+  keep("examined.png");
+  ASSERT_EQ(xdotool("key Return"), 0);
+  drain(500);
+  EXPECT_EQ(seen_["file"].rfind("File: Untitled", 0), 0u) << seen_["file"];
+  EXPECT_EQ(seen_["checksum"], checksum);
 }
 
 }  // namespace

@@ -10,6 +10,12 @@
 //   at ID X Y                                 the centre of its controls 1, 17930, 17954
 //   list A,B,...                              the entries of its file list 17932
 //   info TEXT                                 File Info's first block, lines joined by "|"
+//   button NAME X Y                           the centre of an operation button (screen)
+//   notice TEXT                               the success notice's text while it is shown
+//   counts PASSED FAILED                      the device counter
+//   holder N                                  1 while the Programmer holds the hardware
+// The socket holds a device of the loaded part: its silicon ID is the one
+// the part's first variant expects, blank at the part's erased level.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -37,8 +43,29 @@ std::string centre(HWND w) {
   return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
 }
 
+// Puts a device that answers with the loaded part's ID into an empty socket.
+void seed_socket() {
+  pgm_unit::Unit& u = pgm_unit::unit();
+  const pgm_tree_info_rec& info = pgm_single_tree_info;
+  if (!u.device.silicon_id_at.empty() || !info.pcf_loaded || info.trees.empty()) return;
+  const device_tree& t = info.trees[0];
+  std::size_t pos = 0;
+  for (const column_list_record& f : t.sid_columns)
+    for (std::uint32_t e = 0; e < f.row_count && pos < t.sid_values.size(); ++e)
+      u.device.silicon_id_at[{static_cast<int>(f.column), static_cast<int>(f.first_row + e)}] = t.sid_values[pos++];
+  u.device.blank = t.erased_high ? 0xFFFF : 0;
+}
+
 void report(HWND, UINT, UINT, DWORD) {
   if (pgm_child_window == nullptr) return;
+  seed_socket();
+  const char* names[] = {"program", "verify", "examine", "blank"};
+  const HWND operation_buttons[] = {pgm_program_button, pgm_verify_button, pgm_examine_button, pgm_blank_check_button};
+  for (int k = 0; k < 4; ++k)
+    if (operation_buttons[k] != nullptr) say(std::string("button ") + names[k], centre(operation_buttons[k]));
+  say("notice", pgm_success_dialog != nullptr ? pgm_text_buffer : "");
+  say("counts", std::to_string(pgm_pass_count) + " " + std::to_string(pgm_fail_count));
+  say("holder", pgm_unit::unit().holder != 0 ? "1" : "0");
   say("file", pgm_filename_text());
   say("device", pgm_part_name_text());
   say("checksum", pgm_checksum_text());

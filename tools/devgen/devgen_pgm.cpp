@@ -38,11 +38,42 @@ unsigned tree_count(int type) {
   }
 }
 
-// The parameter record of a family: EPROM parts erased high, the Slate and
+// The programming words every family shares: the supplies of the reads
+// (5 V, margins at 4.5 and 5.5 V), one pass of up to 25 pulses of 100 us at
+// 6 V and 12.75 V with three overpulses a pulse, two remedial passes, no
+// last chance, and the security bits in one shot of 25 pulses.
+void set_programming_words(std::vector<std::uint8_t>& p) {
+  auto word = [&](int index, unsigned value) {
+    p[2 * index] = static_cast<std::uint8_t>(value >> 8);
+    p[2 * index + 1] = static_cast<std::uint8_t>(value);
+  };
+  word(0, 5000);   // vcc
+  word(1, 12500);  // vpd
+  for (int k : {3, 7, 21, 62}) word(k, 5000);        // vcc of the silicon ID, examine, blank check, final verify
+  for (int k : {4, 8, 22, 23}) word(k, 5000);        // their margins
+  word(11, 4500), word(12, 4500), word(13, 4500);    // low verify
+  word(16, 5500), word(17, 5500), word(18, 5500);    // high verify
+  word(63, 5500), word(64, 5500);                    // final verify margins
+  for (int step : {26, 34, 42, 50}) {                // aims of passes 1 to 3 and the remedial pass
+    word(step, 6000), word(step + 1, 6000), word(step + 2, 12750);
+  }
+  for (int step : {30, 38, 46, 54}) word(step, 5000), word(step + 1, 5000);  // their challenges
+  for (int group : {67, 74, 81, 88}) {
+    word(group, 100), word(group + 2, 25), word(group + 3, 1), word(group + 5, 3);
+  }
+  word(95, 1);   // prog_passes
+  word(96, 2);   // max_remedial_passes
+  word(97, 100), word(98, 25);  // security pulse length and count (single shot)
+}
+
+// The parameter record of a family: EPROM parts erased high, every pulse
+// with the whole word (their programmed bits go from 1 to 0), the Slate and
 // Basalt parts electrically erasable.
 std::vector<std::uint8_t> family_param(const Device& d) {
-  if (d.family_code == 2 || d.family_code == 10) return pgm_param(0, 1);
-  return pgm_param(0x80, 0);
+  std::vector<std::uint8_t> p =
+      d.family_code == 2 || d.family_code == 10 ? pgm_param(0, 1) : pgm_param(0x80 | 0x20, 0);
+  set_programming_words(p);
+  return p;
 }
 
 // Every fuse's bit address through the DAF's JEDEC groups: fuse -> address.

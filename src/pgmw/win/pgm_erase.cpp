@@ -233,7 +233,9 @@ int pgm_wait_seconds(unsigned seconds, unsigned meter_start, unsigned meter_end)
   unsigned shown = 0;
   const std::uint64_t start = pgm_clock_ms();
   unsigned elapsed = 0;
+  std::uint64_t last = start;
   while (elapsed < seconds && !pgm_abort) {
+    pgm_poll_pause(&last);
     if (pgm_yield_check_for_abort()) {
       pgm_timer(2, &timer);
       pgm_timer(3, &timer);

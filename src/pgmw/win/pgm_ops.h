@@ -66,6 +66,12 @@ void pgm_fail_numbers_message(msg_id id, unsigned fails, std::uint32_t total);
 void pgm_set_box_shares(int examine, int program, int verify, int test);
 // Counts a device outside a chain and without a stop, and redraws.
 void pgm_count_device(bool passed);
+// A wait's pause between two polls: a few milliseconds of sleep unless the
+// clock in force has moved on by as much since the last poll (a test's
+// clock moves on at every reading, so its waits take no time).
+void pgm_poll_pause(std::uint64_t* last);
+// Polls the device handler (yielding) until a device is in place or a stop.
+void pgm_wait_for_handler();
 // A programming file changed on disk is reloaded; false when that failed
 // (the load gave its message).
 bool pgm_reload_if_changed();

@@ -107,8 +107,7 @@ void pgm_program() {
       pgm_update_handler_info();
       do {
         pgm_abort = 0;
-        while (!pgm_abort && pgm_driver.setup != nullptr && pgm_driver.setup(PGD_SETUP_HANDLER_START, 0, nullptr) == 0)
-          pgm_yield_check_for_abort();
+        pgm_wait_for_handler();
         if (pgm_abort) pgm_abort_message();
         else pgm_program_one_part(test_vcc);
       } while (!pgm_abort);

@@ -6,8 +6,10 @@
 
 #include <strings.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
@@ -65,6 +67,20 @@ void pgm_count_device(bool passed) {
   if (passed) ++pgm_pass_count;
   else ++pgm_fail_count;
   pgm_update_counter();
+}
+
+void pgm_poll_pause(std::uint64_t* last) {
+  constexpr std::uint64_t kPollMs = 10;
+  if (pgm_clock_ms() - *last < kPollMs) std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+  *last = pgm_clock_ms();
+}
+
+void pgm_wait_for_handler() {
+  std::uint64_t last = pgm_clock_ms();
+  while (!pgm_abort && pgm_driver.setup != nullptr && pgm_driver.setup(PGD_SETUP_HANDLER_START, 0, nullptr) == 0) {
+    pgm_yield_check_for_abort();
+    pgm_poll_pause(&last);
+  }
 }
 
 bool pgm_reload_if_changed() {
@@ -278,8 +294,7 @@ void serve_devices(int (*one_part)()) {
     pgm_update_handler_info();
     do {
       pgm_abort = 0;
-      while (!pgm_abort && pgm_driver.setup != nullptr && pgm_driver.setup(PGD_SETUP_HANDLER_START, 0, nullptr) == 0)
-        pgm_yield_check_for_abort();
+      pgm_wait_for_handler();
       if (pgm_abort) pgm_abort_message();
       else one_part();
     } while (!pgm_abort);

@@ -26,11 +26,15 @@ std::uint64_t fake_clock() { return fake_now += 1000; }
 // notice there), passing everything else to the test's frame.
 HWND real_frame = nullptr;
 int yields = 0, stop_at = 0, notice_at = 0;
+bool stop_when_no_device = false;  // a stop once the handler's queue has run dry
 HWND notice_window = nullptr;
-LRESULT yield_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+LRESULT yield_proc(HWND, UINT m, WPARAM wp, LPARAM lp) {
   if (m == PGM_QLSM_YIELD) {
     ++yields;
     if (yields == stop_at) pgm_abort = 1;
+    if (stop_when_no_device && pgm_unit::unit().handler.empty() && !pgm_unit::unit().calls.empty() &&
+        pgm_unit::unit().calls.back().name == "setup" && pgm_unit::unit().calls.back().args[0] == 15)
+      pgm_abort = 1;
     if (yields == notice_at && notice_window != nullptr) {
       SendMessage(notice_window, PGM_QLSM_HARDWARE, 1, 0);
       SendMessage(notice_window, PGM_QLSM_DESIGN_CHANGE, 0, reinterpret_cast<LPARAM>("other.tdf"));
@@ -68,6 +72,7 @@ class OpsTest : public ProgrammerWindow {
     // Erased high: every pulse carries the whole word.
     param(P_FLAGS, 0x80 | 0x20);
     yields = stop_at = notice_at = 0;
+    stop_when_no_device = false;
     // What the device read last: the design itself, so that only the words
     // a test changes take part.
     for (column_record& c : pgm_tree_info->trees[0].columns)
@@ -382,9 +387,12 @@ TEST_F(OpsTest, RemedialPassesTheLastChanceAndItsAbsence) {
     param(P_LAST_CHANCE + V_VCC, k.last_chance_vcc);
     pgm_select_tree(0);
     shell.rec.boxes.clear();
-    pgm_unit::unit().calls.clear();
+    shell.rec.window.clear();
     EXPECT_EQ(pgm_do_programming_passes(), 0);
     EXPECT_FALSE(said("Remedial pass")) << "no remedial pass is allowed";
+    // Failures go to the last chance, which reports them; without one the passes fail silently.
+    EXPECT_EQ(said("1 locations failed (0.0%)"), k.last_chance) << texts();
+    EXPECT_EQ(said("The device failed verify"), k.last_chance) << texts();
   }
   // An unusable pass count is an internal error.
   param(P_PROG_PASSES, 2);
@@ -435,6 +443,24 @@ TEST_F(OpsTest, BlankCheckStopsAtTheFirstNonBlankColumn) {
   int last = -1;
   for (const pgm_unit::Call& c : pgm_unit::unit().calls_of("set_column_address")) last = static_cast<int>(c.args[0]);
   EXPECT_EQ(last, 5) << "nothing read after the failing column";
+  // The command's skip set leaves columns 102 and 103 of type 124 unread (a
+  // type without an SBI-OFF bit); inside programming they are read.
+  pgm_unit::unit().device.words.clear();
+  for (int command : {PGM_CMD_BLANK_CHECK, PGM_CMD_PROGRAM}) {
+    pgm_last_command = command;
+    pgm_tree_info->part_type = 124;
+    pgm_unit::unit().calls.clear();
+    EXPECT_EQ(pgm_blank(&blank, 1, 5000, 0, 0, 0, 0, 0, 0, 0), 1);
+    EXPECT_EQ(blank, 1) << texts();
+    EXPECT_EQ(count_calls("set_column_address", 102) + count_calls("set_column_address", 103),
+              command == PGM_CMD_BLANK_CHECK ? 0 : 2);
+  }
+  // Type 126 reads its SBI-OFF bit as set: the blank check compares column 151 with it.
+  pgm_tree_info->part_type = 126;
+  shell.rec.window.clear();
+  pgm_blank(&blank, 1, 5000, 0, 0, 0, 0, 0, 0, 0);
+  EXPECT_TRUE(said("Ignoring SBI-OFF bit")) << texts();
+  pgm_tree_info->part_type = 4;
   pgm_tree_info->part_type = 4;
 }
 
@@ -503,6 +529,7 @@ TEST_F(OpsTest, ExamineMakesAnUntitledDesignThatSavesWithItsChecksum) {
   EXPECT_EQ(info.file_loaded, 1);
   EXPECT_EQ(pgm_security_bit, 0);
   (void)before;
+  EXPECT_EQ(pgm_pass_count, 1u) << "counted as examined";
   const std::int32_t examined = info.checksum;
   const std::string saved = file("examined.pof");
   ASSERT_EQ(pgm_write_object_file(saved.c_str(), 0), 1) << texts();
@@ -594,6 +621,76 @@ TEST_F(OpsTest, FlashLattixlogicPartsReachTheFlashMethod) {
     EXPECT_EQ(pgm_unit::unit().calls_of("bulk_erase").size(), 1u);
   }
   pgm_tree_info->part_type = 4;
+}
+
+TEST_F(OpsTest, SecurityBlocksOfMoreThan256RowsGetZerosOfTheirSize) {
+  pgm_select_tree(0);
+  column_list_record& s = pgm_tree_info->trees[0].security_columns.at(0);
+  s.allocate(300);
+  std::fill(s.prog_mask(), s.prog_mask() + 300, 0x0001);
+  std::fill(s.prog_data(), s.prog_data() + 300, 0x0001);
+  for (int r = 0; r < 300; ++r)
+    pgm_unit::unit().device.thresholds[{{0, static_cast<int>(s.column), static_cast<int>(s.first_row) + r}, 0}] = 1;
+  param(P_DEVICE_TECHNOLOGY, 1);
+  pgm_select_tree(0);
+  EXPECT_EQ(pgm_security_eeprom(), 1) << pgm_unit::unit().log();
+  bool whole = false;
+  for (const pgm_unit::Call& c : pgm_unit::unit().calls_of("program_bytes_on_column")) whole = whole || c.args[1] == 300;
+  EXPECT_TRUE(whole);
+  // A block the driver can't write fails the step.
+  pgm_unit::unit().device.words.clear();
+  pgm_unit::unit().device.given.clear();
+  pgm_unit::unit().device.dead.insert({{0, static_cast<int>(s.column), static_cast<int>(s.first_row)}, 0});
+  shell.rec.window.clear();
+  EXPECT_EQ(pgm_security_eeprom(), 0);
+  EXPECT_TRUE(said("Programming failed")) << texts();
+}
+
+TEST_F(OpsTest, ASpareRowCodePastItsTableIsNotThePart) {
+  make_pof("BS1064J44", "bs.pof");
+  ASSERT_EQ(pgm_generate_tree(file("bs.pof").c_str(), 1), 1) << texts();
+  ASSERT_EQ(pgm_tree_info->part_type, 40);
+  pgm_unit::unit().device.silicon_id_at.clear();
+  seed_silicon_id();
+  pgm_select_tree(0);
+  ASSERT_EQ(pgm_technology(), 1u);
+  pgm_last_command = PGM_CMD_VERIFY;
+  ASSERT_TRUE(pgm_request_hardware(1));
+  EXPECT_EQ(pgm_check_silicon_id(), 1) << texts();
+  pgm_unit::unit().device.silicon_id_at[{8193, 11}] = 40;  // no programming time has this code
+  shell.rec.boxes.clear();
+  EXPECT_EQ(pgm_check_silicon_id(), 0);
+  EXPECT_TRUE(said("silicon ID does not match the part")) << texts();
+  pgm_release_hardware();
+}
+
+TEST_F(OpsTest, AHandlerFeedsDevicesUntilStopAndGetsEachOnesBin) {
+  const std::vector<std::uint32_t> cols = data_columns();
+  for (int k = 0; k < 4; ++k) design_word(cols[k], 0, 0x0F0F);
+  param(P_MARGIN_MODE_TYPE, 1);  // the verifies read at the margin
+  pgm_unit::Device good = pgm_unit::unit().device, backwards = good, weak = good;
+  backwards.backwards = true;
+  weak.weak.insert({{0, static_cast<int>(cols[0]), 0}, 4});
+  pgm_unit::unit().handler = {good, backwards, weak};
+  pgm_handler = 1;
+  ge_put_cfg("PGM_REPORT_PRINTOUT", "ON");
+  watch_yields();
+  stop_when_no_device = true;
+  // The report goes beside the program.
+  ge_set_exe_path(file("quellis").c_str());
+  const int left = pgmwin_test::with_steps({pgmwin_test::click(IDOK)}, [&] { SendMessage(window, WM_COMMAND, PGM_CMD_PROGRAM, 0); });
+  ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());
+  ge_put_cfg("PGM_REPORT_PRINTOUT", nullptr);
+  pgm_handler = 0;
+  EXPECT_EQ(left, 0) << "the report information was asked for";
+  EXPECT_EQ(pgm_unit::unit().bins, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(pgm_pass_count, 1u);
+  EXPECT_EQ(pgm_fail_count, 2u);
+  EXPECT_TRUE(said("Device programmed")) << texts();
+  EXPECT_TRUE(said("The device sits backwards")) << texts();
+  EXPECT_TRUE(said("The programming was stopped")) << texts();
+  EXPECT_TRUE(qls_test::file_exists(file("HANDLER.LOG")));
+  EXPECT_EQ(pgm_unit::unit().holder, 0);
 }
 
 }  // namespace

@@ -81,8 +81,9 @@ void run_chain(const chain_command& c) {
       pgm_debug_message(c.debug_line, r->part_name, r->file_name.c_str());
       pgm_select_tree_info(k);
       pgm_refresh_display(0);
-      pgm_check_reload_pof();
-      ok = c.step() != 0;
+      // A changed file that no longer loads has given its message: the
+      // device is not worked on with data that is gone.
+      ok = pgm_reload_if_changed() && c.step() != 0;
       if (ok) ++done;
     }
   }

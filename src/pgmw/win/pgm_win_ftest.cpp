@@ -504,8 +504,7 @@ void pgm_test(int configure) {
         pgm_update_handler_info();
         while (!pgm_abort) {
           pgm_abort = 0;
-          while (!pgm_abort && pgm_driver.setup(PGD_SETUP_HANDLER_START, 0, nullptr) == 0)
-            pgm_yield_check_for_abort();
+          pgm_wait_for_handler();
           if (pgm_abort) pgm_abort_message();
           else pgm_test_one_part(configure, config_vcc, test_vcc, config_mode);
         }

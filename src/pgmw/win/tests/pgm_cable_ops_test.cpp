@@ -69,7 +69,7 @@ TEST_F(CableOps, ConfigureSendsTheBitstreamThenThePassIndicator) {
   for (std::uint8_t& b : r.sram_data) b = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 16);
   cable.set_expected_bits(kBits);
   pgm_last_command = PGM_CMD_CONFIGURE;
-  EXPECT_EQ(with_steps({click(IDOK)}, [] { pgm_download_sram_data(); }), 0) << texts();
+  EXPECT_EQ(with_steps({pgmwin_test::close_success_notice()}, [] { pgm_download_sram_data(); }), 0) << texts();
   cable.settle();
   const cable_emulator::Bits got = cable.received();
   ASSERT_GE(got.size(), kBits);

@@ -38,7 +38,7 @@ class ConfigTest : public DeviceOps {
     unit().calls.clear();
     unit().configurations.clear();
     bool notice = false;
-    const int left = with_steps({click(IDOK)}, [] { pgm_download_sram_data(); });
+    const int left = with_steps({pgmwin_test::close_success_notice()}, [] { pgm_download_sram_data(); });
     notice = left == 0;
     return notice;
   }

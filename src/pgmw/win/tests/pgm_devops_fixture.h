@@ -12,6 +12,26 @@
 
 namespace pgmwin_test {
 
+// A step for the success notice: it waits (keeping its place) until the
+// notice is the active window, so that a timer tick in another message
+// loop of the operation does not take it.
+inline Step in_success_notice(Step step) {
+  return [step](HWND d) {
+    if (GetDlgItem(d, PGM_ID_SUCCESS_TEXT) != nullptr) {
+      step(d);
+      return;
+    }
+    pending_steps.insert(pending_steps.begin(), in_success_notice(step));
+  };
+}
+// Reads the notice's text into *text and closes it.
+inline Step close_success_notice(std::string* text = nullptr) {
+  return in_success_notice([text](HWND d) {
+    if (text != nullptr) *text = item_text(d, PGM_ID_SUCCESS_TEXT);
+    SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
+  });
+}
+
 class DeviceOps : public ProgrammerWindow {
  protected:
   pgm_tree_info_rec* rec = nullptr;

@@ -18,7 +18,7 @@ namespace {
 // A frame stand-in that stops the run at a yield made while the handler had
 // no device to give, passing everything else to the test's frame.
 HWND real_frame = nullptr;
-LRESULT yield_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+LRESULT yield_proc(HWND, UINT m, WPARAM wp, LPARAM lp) {
   if (m == PGM_QLSM_YIELD) {
     const auto& calls = pgm_unit::unit().calls;
     if (!calls.empty() && calls.back().name == "setup" && calls.back().args[0] == PGD_SETUP_HANDLER_START &&
@@ -96,7 +96,7 @@ class FunctionalTest : public DeviceOps {
   std::string run_test() {
     std::string notice;
     pgm_last_command = PGM_CMD_TEST;
-    with_steps({look([&](HWND d) { notice = item_text(d, PGM_ID_SUCCESS_TEXT); }), click(IDOK)}, [] { pgm_test(0); });
+    with_steps({pgmwin_test::close_success_notice(&notice)}, [] { pgm_test(0); });
     return notice;
   }
   int files_ = 0;

@@ -184,4 +184,52 @@ TEST_F(ChainOpsTest, OnlyDevicesWithDataAreWalkedAndTheChainCountsOnce) {
   EXPECT_TRUE(said("2 devices of the JTAG chain were configured")) << texts();
 }
 
+// Program on a chain of three where only the second device has a
+// programming file: only it is programmed, then the one-device summary.
+TEST_F(ChainOpsTest, ProgramOfAChainWorksOnTheDeviceWithAFile) {
+  make_pof("SL2114J68", "b.pof");
+  hardware(Hardware::unit);
+  open();
+  pgm_tree_info_rec* second = pgm_new_tree_info();
+  pgm_tree_info = second;
+  const int loaded = pgm_generate_tree(file("b.pof").c_str(), 1);
+  pgm_tree_info = &pgm_single_tree_info;
+  chain({sram_record("SL2127J68", false), second, sram_record("BS2062J44", false)});
+  ASSERT_EQ(loaded, 1) << texts();
+  ASSERT_TRUE(second->fuse_mapped);
+  second->jtag_programmable = 1;  // the blank data leaves the JTAG port's bit off
+  // One pass of counted pulses.
+  for (device_tree& tr : second->trees)
+    for (pgm_param_record& p : tr.params) {
+      auto word = [&p](int index, unsigned value) {
+        p.bytes[2 * index] = static_cast<std::uint8_t>(value >> 8);
+        p.bytes[2 * index + 1] = static_cast<std::uint8_t>(value & 0xFF);
+      };
+      word(P_VCC, 5000);
+      word(P_PROG_PASSES, 1);
+      word(P_PROG1 + G_PULSE_LENGTH, 100);
+      word(P_PROG1 + G_MIN, 0);
+      word(P_PROG1 + G_MAX, 25);
+      word(P_PROG1 + G_ABORT, 1);
+      word(P_PROG1 + G_MULT, 1);
+    }
+  // The socket's device answers with the silicon ID the part's first variant expects.
+  device_tree& t = second->trees[0];
+  std::size_t pos = 0;
+  for (const column_list_record& f : t.sid_columns)
+    for (std::uint32_t e = 0; e < f.row_count; ++e)
+      unit().device.silicon_id_at[{static_cast<int>(f.column), static_cast<int>(f.first_row + e)}] = t.sid_values[pos++];
+  unit().device.blank = pgm_params_erased_high(t) ? 0xFFFF : 0;
+  pgm_last_command = PGM_CMD_PROGRAM;
+  const unsigned passes = pgm_pass_count;
+  forget_texts();
+  pgm_multi_device_program();
+  EXPECT_TRUE(said("Programming device SL2114J68, file '")) << texts();
+  EXPECT_FALSE(said("Programming device SL2127J68")) << texts();
+  EXPECT_TRUE(shown(PGM_S_PROGRAMMED)) << texts();
+  EXPECT_EQ(pgm_pass_count, passes + 1);
+  EXPECT_FALSE(unit().calls_of("read_bytes_on_column").empty()) << "the device was worked on";
+  EXPECT_EQ(pgm_tree_info, &pgm_single_tree_info);
+}
+
 }  // namespace

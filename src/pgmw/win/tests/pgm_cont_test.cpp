@@ -4,6 +4,7 @@
 // debug question), the configuration devices' pins 1, 16 and 17, a stop
 // during a passing check; and the channel maps of the adapter sockets.
 
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -91,6 +92,25 @@ TEST_F(ContinuityTest, APinWithoutContactIsNamedAndNoContactAtAllToo) {
   EXPECT_EQ(check({}), 0);
   EXPECT_EQ(count_of(setups(), PGD_SETUP_RESET), 1);
   pgm_abort = 0;
+}
+
+TEST_F(ContinuityTest, AGridPinIsNamedByItsGridName) {
+  hardware(Hardware::unit);
+  open();
+  record("LM0896G100", 34);
+  ddf d{};
+  ge_open_ddf(&d, "LM0896G100");
+  int channel = -1;
+  std::string grid;
+  for (int k = 1; k <= d.hdr.VPNum && channel < 0; ++k)
+    if (d.vp[k].tester_channel >= 0 && d.vp[k].pkg3_name[0] != '\0') {
+      channel = d.vp[k].tester_channel;
+      grid.assign(d.vp[k].pkg3_name, strnlen(d.vp[k].pkg3_name, 4));
+    }
+  ge_close_ddf(&d);
+  ASSERT_GE(channel, 0);
+  EXPECT_EQ(check({channel}), 0);
+  EXPECT_TRUE(said("Pin " + grid + " ")) << texts();
 }
 
 TEST_F(ContinuityTest, ConfigurationDevicePinsOneSixteenAndSeventeen) {

@@ -304,8 +304,8 @@ TEST(Devgen, TesterChannelMapsFromTheirSocketMaps) {
     const std::string text = qls_test::read_file(dir.file("tstadapt.crf"));
     for (const char* expected : {"map slate_b 1 types 13 ids 34 38 56\n1 102 2 3 -1 5 62 7 ",
                                  "map slate_c 2 types 26 61 128 ids 57\n52 53 54 56 146 48 86 7 ",
-                                 "map basalt_a 3 types 80 ids 81\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1\n"
-                                 "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 20 21 ",
+                                 "map basalt_d 3 types 80 ids 81\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1\n"
+                                 "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 174 173 109 106\n",
                                  "module LM4192M400 LM1048J44 400\n0 AV18\n1 AW23\n", "\n4 BC17\n6 BC18\n8 A1\n"})
       EXPECT_NE(text.find(expected), std::string::npos) << expected;
     const std::size_t module = text.find("module "), end = text.find("end\n", module);

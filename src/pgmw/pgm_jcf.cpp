@@ -104,8 +104,9 @@ msg_id header_fault(std::FILE* f) {
 }
 
 // One line of a chain file: false when the position's file does not suit
-// its device (reported).
-bool read_position(const char* line, const char* path, pgm_vector<pgm_jtag_chain_entry>* chain, int* learned) {
+// its device (reported; only when the files are checked).
+bool read_position(const char* line, const char* path, pgm_vector<pgm_jtag_chain_entry>* chain, int* learned,
+                   bool check_files) {
   std::string text = line;
   text = text.substr(0, text.find(';'));
   char name[1030] = {}, token[1030] = {};
@@ -119,7 +120,7 @@ bool read_position(const char* line, const char* path, pgm_vector<pgm_jtag_chain
   } else if (!file.empty() && file != "<none>") {
     e.file_path = resolve(file, path);
     e.has_file = true;
-    if (!pgm_jtag_check_file_and_device(e.file_path.c_str(), name)) {
+    if (check_files && !pgm_jtag_check_file_and_device(e.file_path.c_str(), name)) {
       pgm_message(0x5308003A, name, e.file_path.c_str());
       return false;
     }
@@ -208,7 +209,7 @@ int pgm_write_jcf(const char* path, int full_paths) {
   return 1;
 }
 
-int pgm_read_jcf(const char* path, pgm_vector<pgm_jtag_chain_entry>* chain, int* learned) {
+int pgm_read_jcf(const char* path, pgm_vector<pgm_jtag_chain_entry>* chain, int* learned, int check_files) {
   *learned = 0;
   chain->clear();
   std::FILE* f = std::fopen(path, "r");
@@ -220,7 +221,7 @@ int pgm_read_jcf(const char* path, pgm_vector<pgm_jtag_chain_entry>* chain, int*
   bool ok = true;
   char line[1030];
   try {
-    while (ok && std::fgets(line, sizeof line, f) != nullptr) ok = read_position(line, path, chain, learned);
+    while (ok && std::fgets(line, sizeof line, f) != nullptr) ok = read_position(line, path, chain, learned, check_files != 0);
   } catch (const std::bad_alloc&) {
     pgm_message(PGM_S_NO_MEMORY);
     ok = false;

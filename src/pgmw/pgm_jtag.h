@@ -55,8 +55,9 @@ void pgm_free_jtag_chain_list();
 // the old file).
 int pgm_write_jcf(const char* path, int full_paths);
 // Reads a chain file into *chain; *learned the devices it taught the
-// table.  1 when it was read and every file suits its device.
-int pgm_read_jcf(const char* path, pgm_vector<pgm_jtag_chain_entry>* chain, int* learned);
+// table.  1 when it was read and (with check_files) every file suits its
+// device.
+int pgm_read_jcf(const char* path, pgm_vector<pgm_jtag_chain_entry>* chain, int* learned, int check_files = 1);
 // The Restore JCF command on a chosen file: the chain list replaced (and
 // saved in the settings) on success; 1 then.
 int pgm_jtag_restore_jcf_file(const char* path);

@@ -133,3 +133,15 @@ int tst_add_pin(tst_info* info, int kind, const std::string& node_name, const st
                 int package_type);
 // The pin number of a grid pin name: column + row * 256.
 int tst_get_pga_pin_number(const char* text);
+
+// The channel map of the adapter sockets wired otherwise than the standard
+// adapter for generic part type `type` (the programmer maps its continuity
+// channels and the tester's nodes by it): the marker the tester keeps in
+// sram_bits while the map is applied, the adapter ids that need it and its
+// entries (standard channel -> socket channel, -1 no pin).  False when the
+// type has no such map.
+struct tst_socket_map {
+  std::uint32_t marker = 0;
+  std::vector<int> ids, entries;
+};
+bool tst_socket_map_of(int type, tst_socket_map* out);

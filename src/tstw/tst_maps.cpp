@@ -2,6 +2,7 @@
 // table, read from the installed tstadapt.crf (written by devgen from
 // the socket maps of data/devices/tester.adapters).
 
+#include <algorithm>
 #include <sstream>
 
 #include "genlib/ge_devio.h"
@@ -91,4 +92,15 @@ bool tst_parse_maps(const std::string& text, std::vector<tst_channel_map>* maps,
     }
   }
   return in == NONE;
+}
+
+bool tst_socket_map_of(int type, tst_socket_map* out) {
+  for (const tst_channel_map& m : tst_channel_maps())
+    if (std::find(m.types.begin(), m.types.end(), type) != m.types.end()) {
+      out->marker = m.marker;
+      out->ids = m.ids;
+      out->entries = m.entries;
+      return true;
+    }
+  return false;
 }

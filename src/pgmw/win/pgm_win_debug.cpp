@@ -11,6 +11,7 @@
 
 #include "genlib/ge_pof.h"
 #include "genlib/ge_ui.h"
+#include "pgmw/win/pgm_ops.h"
 #include "pgmw/win/pgm_win_internal.h"
 
 pgm_debug_param pgm_debug_params[117] = {
@@ -75,15 +76,12 @@ void show_value(HWND dialog, const std::string& name) {
   SetDlgItemText(dialog, PGM_ID_DEBUG_VALUE, text);
 }
 
-// A silicon ID as its words in hexadecimal.
+// A silicon ID in the display form of the loaded part's type.
 std::string silicon_id_text(const std::vector<int>& words) {
-  std::string text;
-  char w[16];
-  for (int v : words) {
-    std::snprintf(w, sizeof w, "%s%04X", text.empty() ? "" : " ", static_cast<unsigned>(v) & 0xFFFF);
-    text += w;
-  }
-  return text;
+  std::uint32_t id[257] = {};
+  for (std::size_t k = 0; k < words.size() && k < 256; ++k) id[k] = static_cast<std::uint32_t>(words[k]) & 0xFFFF;
+  char text[512] = "";
+  return pgm_make_silicon_id_string(id, text);
 }
 
 void fill_silicon_ids(HWND dialog) {

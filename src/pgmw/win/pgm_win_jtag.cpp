@@ -419,9 +419,10 @@ void setup_load_jcf(HWND dialog) {
   if (!open_path(dialog, path)) return;
   pgm_vector<pgm_jtag_chain_entry> chain;
   int learned = 0;
-  // The chain file's reader checks the header, resolves the files and
-  // reports what is wrong; a file it refuses leaves the rows as they were.
-  const int read = pgm_read_jcf(path, &chain, &learned);
+  // The chain file's reader checks the header and resolves the files; a
+  // file it refuses leaves the rows as they were.  Whether each file suits
+  // its device is checked when the dialog is closed with OK.
+  const int read = pgm_read_jcf(path, &chain, &learned, 0);
   if (learned) {
     pgm_jtag_attr_save_changes();
     pgm_read_jtag_device_info();

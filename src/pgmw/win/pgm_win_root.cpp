@@ -20,6 +20,7 @@
 #include "h/tlm_tools.h"
 #include "msgw/msg.h"
 #include "pgmw/win/pgm_win_internal.h"
+#include "pgmw/win/pgm_win_devops.h"
 
 HWND pgm_mdi_frame_window = nullptr, pgm_mdi_client_window = nullptr, pgm_child_window = nullptr;
 HINSTANCE pgm_current_instance = nullptr;
@@ -185,6 +186,7 @@ int pgm_qls_init(HWND frame, HWND client, HINSTANCE instance) {
   pgm_initialize_static_data();
   if (ge_in_command_line_mode()) return 1;
   pgm_register_resources(instance);
+  pgm_register_vec_exports();
   if (pgm_icon_info == nullptr) pgm_icon_info = ge_init_pict_info("pgm_icon", 1, 0, instance);
   WNDCLASS existing{};
   if (GetClassInfo(instance, PGM_CLASS, &existing)) return 1;

@@ -700,7 +700,9 @@ TEST_F(OpsTest, AHandlerFeedsDevicesUntilStopAndGetsEachOnesBin) {
   ge_put_cfg("PGM_REPORT_PRINTOUT", "ON");
   watch_yields();
   stop_when_no_device = true;
-  // The report goes beside the program.
+  // The report goes beside the program; the continuity check finds the
+  // part's device description there too.
+  qls_test::write_file(file("RG1032.ddf"), qls_test::read_file(qls_test::bin_dir() + "/RG1032.ddf"));
   ge_set_exe_path(file("quellis").c_str());
   const int left = pgmwin_test::with_steps({pgmwin_test::click(IDOK)}, [&] { SendMessage(window, WM_COMMAND, PGM_CMD_PROGRAM, 0); });
   ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());

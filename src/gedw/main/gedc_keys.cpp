@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "gedw/main/gedc_internal.h"
+#include "gedw/main/gedc_dlg.h"
 
 namespace {
 
@@ -52,6 +52,9 @@ WPARAM ged_c_proc_menu_command(WPARAM wparam) {
     case GED_CMD_NORMAL: ged_c_view_normal_zoom(); break;
     case GED_CMD_LARGEST: ged_c_view_max_zoom_in(); break;
     case GED_CMD_NOTHING: break;
+    case 0x4127: ged_c_sym_enter(0); break;
+    case 0x4128: ged_c_sym_update(0); break;
+    case 0x4129: ged_c_sym_enter_pinstub(0); break;
     case 0x4200: ged_c_draw_set_tool_type(GED_TOOL_SELECT); break;
     case 0x4201: ged_c_draw_set_tool_type(GED_TOOL_TEXT); break;
     case 0x4202:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gedw/main/gedc_internal.h"
+#include "gedw/obj/lpm_pmf.h"
 
 // The names of the 56 text types (0 "DOC" to 55 "NEW_PROP"), then an empty
 // text.
@@ -93,3 +94,6 @@ int ged_c_sym_update(int value);
 int ged_c_sym_enter_pinstub(int value);
 // Edit Ports/Parameters of a symbol instance (0: the one selected).
 int ged_c_sym_edit_param(gio_record_id symbol);
+// The ports and the parameters of a symbol into a record.
+lpm_pmf* ged_c_sym_edit_param_init_ports(lpm_pmf* record, gio_record_id symbol);
+lpm_pmf* ged_c_sym_edit_param_init_param(lpm_pmf* record, gio_record_id symbol);

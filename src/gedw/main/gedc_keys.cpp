@@ -55,6 +55,7 @@ WPARAM ged_c_proc_menu_command(WPARAM wparam) {
     case 0x4127: ged_c_sym_enter(0); break;
     case 0x4128: ged_c_sym_update(0); break;
     case 0x4129: ged_c_sym_enter_pinstub(0); break;
+    case 0x412a: ged_c_sym_edit_param(0); break;
     case 0x4200: ged_c_draw_set_tool_type(GED_TOOL_SELECT); break;
     case 0x4201: ged_c_draw_set_tool_type(GED_TOOL_TEXT); break;
     case 0x4202:

@@ -7,7 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include <algorithm>
+#include <vector>
+
 #include "gedw/main/gedc_dlg.h"
+#include "gedw/main/gedc_ports.h"
 #include "genlib/ge_path.h"
 #include "hrw/hrw_query.h"
 #include "msgw/msg.h"
@@ -163,4 +167,125 @@ int ged_c_sym_enter_pinstub(int value) {
   return value;
 }
 
-int ged_c_sym_edit_param(gio_record_id) { return ged_c_not_available("Edit Ports/Parameters"); }
+// --- Edit Ports/Parameters --------------------------------------------------------------------------
+
+lpm_pmf* ged_c_sym_edit_param_init_ports(lpm_pmf* record, gio_record_id symbol) {
+  const gio_drawing_handle h = ged_db_id;
+  // The record puts each new port in front: walk the stubs backwards so
+  // that the record holds them in the instance's order.
+  std::vector<gio_record_id> stubs;
+  for (gio_record_id k = gio_rec_first_kid(h, GIO_SYMBOL, symbol, GIO_PINSTUB); k != 0; k = gio_rec_next(h, GIO_PINSTUB, k))
+    stubs.push_back(k);
+  for (auto it = stubs.rbegin(); it != stubs.rend(); ++it) {
+    const gio_record_id k = *it;
+    const gio_record_id text = gio_pinstub_get_text_rec_id(h, k);
+    std::string name;
+    if (text != 0) {
+      const char* alt = gio_text_get_alt_text(h, GIO_TEXT, text);
+      const char* own = gio_text_get_text(h, GIO_TEXT, text);
+      name = alt != nullptr && alt[0] != '\0' ? alt : own != nullptr ? own : "";
+    }
+    const int used = gio_sym_port_is_present(h, symbol, k) != 0 ? 1 : 0;
+    gio_record_id mask_text = 0;
+    for (gio_record_id t = gio_rec_first_kid(h, GIO_SYMBOL, symbol, GIO_SYMTEXT); t != 0; t = gio_rec_next(h, GIO_SYMTEXT, t))
+      if (gio_text_get_attr_type(h, GIO_SYMTEXT, t) == 49 && gio_text_get_pinstub_rec_id(h, GIO_SYMTEXT, t) == k) {
+        mask_text = t;
+        break;
+      }
+    int kind = 1;
+    std::string mask;
+    if (mask_text != 0) {
+      const char* m = gio_text_get_text(h, GIO_SYMTEXT, mask_text);
+      mask = m != nullptr ? m : "";
+      const std::size_t close = name.find(']'), open = name.find('[');
+      if (strcasecmp(mask.c_str(), "F*") == 0) kind = 0;
+      else if (mask == "1") kind = close != std::string::npos && (open == std::string::npos || close < open) ? 2 : 0;
+      else kind = 2;
+    }
+    lpm_pmf_add_port(record, name.c_str(), k, kind, mask.c_str(), used, 1);
+  }
+  return record;
+}
+
+lpm_pmf* ged_c_sym_edit_param_init_param(lpm_pmf* record, gio_record_id symbol) {
+  const gio_drawing_handle h = ged_db_id;
+  gio_record_type type = GIO_PROPTEXT;
+  gio_record_id text = 0;
+  if (ged_editor == GED_GRAPHIC) {
+    text = gio_rec_first_kid(h, GIO_SYMBOL, symbol, GIO_PROPTEXT);
+  } else {
+    type = GIO_TEXT;
+    for (gio_record_id t = gio_rec_first_kid(h, GIO_SYMBOL, symbol, GIO_TEXT); t != 0 && text == 0; t = gio_rec_next(h, GIO_TEXT, t)) {
+      const int attr = gio_text_get_attr_type(h, GIO_TEXT, t);
+      if (attr == 50 || attr == 55) text = t;
+    }
+  }
+  if (text == 0) return record;
+  const char* raw = gio_text_get_text(h, type, text);
+  const std::string all = raw != nullptr ? raw : "";
+  const std::int32_t offset = type == GIO_PROPTEXT ? gio_text_get_offset(h, type, text) : 0;
+  const std::size_t own_end = all.size() - std::min<std::size_t>(all.size(), static_cast<std::size_t>(std::max(offset, 0)));
+  // Each line in order; the record puts each new one in front, so they go
+  // in from the last.
+  struct line_t {
+    std::string name, value;
+    int origin;
+  };
+  std::vector<line_t> lines;
+  for (std::size_t start = 0; start < all.size();) {
+    std::size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    const std::string line = all.substr(start, end - start);
+    const int origin = start >= own_end ? 1 : 0;
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos) lines.push_back({line.substr(0, eq), line.substr(eq + 1), origin});
+    else lines.push_back({"", line, origin});
+    start = end + 1;
+  }
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    lpm_pmf_add_property(record, it->name.c_str(), it->value.c_str(), 1, it->origin);
+  return record;
+}
+
+int ged_c_sym_edit_param(gio_record_id symbol) {
+  if (ged_db_id == 0) return 0;
+  if (ged_editor == GED_GRAPHIC) {
+    if (symbol == 0) symbol = ged_o_sym_is_one_selected();
+    if (symbol == 0) return 0;
+    for (;;) {
+      const char* name = gio_sym_get_name(ged_db_id, symbol);
+      lpm_pmf* record = lpm_pmf_begin(name != nullptr ? name : "");
+      ged_c_sym_edit_param_init_ports(record, symbol);
+      ged_c_sym_edit_param_init_param(record, symbol);
+      int applied = -1;
+      if (lpm_w_pmf_dlg_enter(ged_main_instance, ged_main_hwnd) == 1)
+        applied = ged_o_sym_update_ports_n_params(record, symbol);
+      lpm_pmf_destroy(record);
+      if (applied == -1) return 0;
+      if (applied != 0) {
+        ged_c_obj_set_ins_sel_point(0, 1);
+        ged_c_obj_set_ins_sel_point(1, 1);
+        ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_CHANGES);
+        ged_o_obj_save_last_command();
+        return 1;
+      }
+    }
+  }
+  ged_c_obj_clear_selections(0, 0, 1);
+  for (;;) {
+    const gio_record_id own = gio_sym_get_drawing_id(ged_db_id);
+    const char* name = gio_db_get_drawing_name(ged_db_id);
+    lpm_pmf* record = lpm_pmf_begin(name != nullptr ? name : "");
+    ged_c_sym_edit_param_init_param(record, own);
+    int applied = -1;
+    if (lpm_w_pmf_enter_param_dlg(ged_main_instance, ged_main_hwnd) == 1)
+      applied = ged_o_sym_update_symbol_params(record, own);
+    lpm_pmf_destroy(record);
+    if (applied == -1) return 0;
+    if (applied != 0) {
+      ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_CHANGES);
+      ged_o_obj_save_last_command();
+      return 1;
+    }
+  }
+}

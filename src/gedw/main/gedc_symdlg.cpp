@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "gedw/main/gedc_dlg.h"
+#include "gedw/main/gedc_ports.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_dirlist.h"
 #include "genlib/ge_file.h"
@@ -324,6 +325,7 @@ void register_template(HINSTANCE instance) {
 void ged_w_dlg_init() {
   ged_w_dlg_register_templates(ged_main_instance);
   register_template(ged_main_instance);
+  lpm_w_register_templates(ged_main_instance);
 }
 
 void ged_w_dlg_end() { ged_w_dlg_free_sym_cache(); }

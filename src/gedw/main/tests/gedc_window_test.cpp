@@ -243,7 +243,7 @@ TEST_F(Editors, CommandsOfLaterPartsSayTheyAreNotAvailableAndUnknownOnesAreInter
   struct Case {
     UINT id;
     const char* shown;
-  } cases[] = {{0x412a, "Edit Ports/Parameters is not available in this build"},
+  } cases[] = {{0x4111, "Cut is not available in this build"},
                {0x4146, "Search and Replace is not available in this build"},
                {0x4110, "Undo is not available in this build"},
                {0x4133, "The Assign menu is not available in this build"},

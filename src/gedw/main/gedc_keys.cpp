@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "gedw/main/gedc_dlg.h"
+#include "gedw/main/gedc_find.h"
 
 namespace {
 
@@ -56,6 +56,20 @@ WPARAM ged_c_proc_menu_command(WPARAM wparam) {
     case 0x4128: ged_c_sym_update(0); break;
     case 0x4129: ged_c_sym_enter_pinstub(0); break;
     case 0x412a: ged_c_sym_edit_param(0); break;
+    case 0x4139: ged_c_find_text(0); break;
+    case 0x4140: ged_c_find_object(); break;
+    case 0x4141: ged_c_find_src_dest(3, 0); break;
+    case 0x4142: ged_c_find_src_dest(2, 0); break;
+    case 0x4143: ged_c_find_next(); break;
+    case 0x4144: ged_c_find_previous(); break;
+    case 0x4145: ged_c_find_last_edit(); break;
+    case 0x4146: ged_c_find_replace(); break;
+    case 0x4147: ged_c_find_fled_node(0); break;
+    case 0x4300: ged_c_find_fled_node(1); break;
+    case 0x4211:
+    case 0x4212:
+    case 0x4213: ged_c_find_and_select_text(1); break;
+    case 0x4214: ged_c_find_and_select_text(0); break;
     case 0x4200: ged_c_draw_set_tool_type(GED_TOOL_SELECT); break;
     case 0x4201: ged_c_draw_set_tool_type(GED_TOOL_TEXT); break;
     case 0x4202:

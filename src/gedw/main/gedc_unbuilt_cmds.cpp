@@ -41,7 +41,6 @@ const char* command_name(UINT id) {
 }  // namespace
 
 GED_LATER void ged_c_obj_init() { ged_o_obj_init(); }
-GED_LATER void ged_c_find_init() {}
 GED_LATER void ged_c_draw_init() {}
 GED_LATER void ged_c_opt_create_tb_line_menu(HWND) {}
 GED_LATER void ged_c_opt_delete_tb_line_menu() {}
@@ -50,7 +49,6 @@ GED_LATER void ged_c_opt_create_line_menu(HWND, HBITMAP*) {}
 GED_LATER void ged_c_opt_delete_line_menu(HBITMAP*) {}
 GED_LATER void ged_c_opt_init_menu(HWND) {}
 GED_LATER void ged_c_edit_init_menu() {}
-GED_LATER void ged_c_find_init_menu() {}
 GED_LATER void ged_c_dly_init_menu() {}
 GED_LATER void ged_c_edit_update_buttons() {}
 
@@ -99,7 +97,6 @@ GED_LATER int ged_c_draw_toggle_cnt_dot(int, int* removed) {
   if (removed != nullptr) *removed = 0;
   return ged_c_not_available("Toggle Connection Dot");
 }
-GED_LATER void ged_c_find_node(const hrw_location*) {}
 GED_LATER int ged_c_proc_edit_end_word() { return 0; }
 GED_LATER void ged_c_proc_obj_move_switch() {}
 GED_LATER void ged_c_proc_area_move_switch() {}

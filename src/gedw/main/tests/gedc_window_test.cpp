@@ -244,7 +244,7 @@ TEST_F(Editors, CommandsOfLaterPartsSayTheyAreNotAvailableAndUnknownOnesAreInter
     UINT id;
     const char* shown;
   } cases[] = {{0x4111, "Cut is not available in this build"},
-               {0x4146, "Search and Replace is not available in this build"},
+               {0x4116, "Flip is not available in this build"},
                {0x4110, "Undo is not available in this build"},
                {0x4133, "The Assign menu is not available in this build"},
                {0x4109, "Print is not available in this build"},

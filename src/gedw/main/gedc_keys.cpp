@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "gedw/main/gedc_dly.h"
 #include "gedw/main/gedc_find.h"
 
 namespace {
@@ -57,6 +58,11 @@ WPARAM ged_c_proc_menu_command(WPARAM wparam) {
     case 0x4129: ged_c_sym_enter_pinstub(0); break;
     case 0x412a: ged_c_sym_edit_param(0); break;
     case 0x4139: ged_c_find_text(0); break;
+    case 0x4148: ged_c_dly_src(); break;
+    case 0x4149: ged_c_dly_dest(); break;
+    case 0x4150: ged_c_dly_cutoff(); break;
+    case 0x4151: ged_c_dly_predict(0); break;
+    case 0x4152: ged_c_dly_clear(0); break;
     case 0x4140: ged_c_find_object(); break;
     case 0x4141: ged_c_find_src_dest(3, 0); break;
     case 0x4142: ged_c_find_src_dest(2, 0); break;

@@ -49,7 +49,6 @@ GED_LATER void ged_c_opt_create_line_menu(HWND, HBITMAP*) {}
 GED_LATER void ged_c_opt_delete_line_menu(HBITMAP*) {}
 GED_LATER void ged_c_opt_init_menu(HWND) {}
 GED_LATER void ged_c_edit_init_menu() {}
-GED_LATER void ged_c_dly_init_menu() {}
 GED_LATER void ged_c_edit_update_buttons() {}
 
 GED_LATER int ged_c_obj_set_ins_sel_point(int kind, int reset_anchor) {

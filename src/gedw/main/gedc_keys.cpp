@@ -6,6 +6,7 @@
 
 #include "gedw/main/gedc_dly.h"
 #include "gedw/main/gedc_find.h"
+#include "gedw/main/gedc_sheet.h"
 
 namespace {
 
@@ -53,6 +54,10 @@ WPARAM ged_c_proc_menu_command(WPARAM wparam) {
     case GED_CMD_NORMAL: ged_c_view_normal_zoom(); break;
     case GED_CMD_LARGEST: ged_c_view_max_zoom_in(); break;
     case GED_CMD_NOTHING: break;
+    case GED_CMD_SHEET_SIZE: ged_c_file_sheet_size(); break;
+    case GED_CMD_PRINT_DIALOG: ged_c_file_print(1); break;
+    case GED_CMD_PRINT_SETUP: ged_c_file_print_set(); break;
+    case GED_CMD_PRINT: ged_c_file_print(0); break;
     case 0x4127: ged_c_sym_enter(0); break;
     case 0x4128: ged_c_sym_update(0); break;
     case 0x4129: ged_c_sym_enter_pinstub(0); break;

@@ -16,6 +16,7 @@
 
 #include "gedw/main/gedc_dlg.h"
 #include "gedw/main/gedc_ports.h"
+#include "gedw/main/gedc_sheet.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_dirlist.h"
 #include "genlib/ge_file.h"
@@ -326,6 +327,7 @@ void ged_w_dlg_init() {
   ged_w_dlg_register_templates(ged_main_instance);
   register_template(ged_main_instance);
   lpm_w_register_templates(ged_main_instance);
+  ged_w_dlg_register_sheet_templates(ged_main_instance);
 }
 
 void ged_w_dlg_end() { ged_w_dlg_free_sym_cache(); }

@@ -110,8 +110,6 @@ GED_LATER void ged_c_proc_button2_down(HWND, LPARAM) {}
 
 GED_LATER void ged_c_area_define_cont(LPARAM) {}
 GED_LATER void ged_c_area_define_end(int) {}
-GED_LATER void ged_c_file_sheet_resize_cont(LPARAM) {}
-GED_LATER void ged_c_file_sheet_resize_end(int) {}
 GED_LATER void ged_c_obj_move_cont(LPARAM) {}
 GED_LATER void ged_c_obj_move_end(int) {}
 GED_LATER void ged_c_area_move_cont(LPARAM) {}

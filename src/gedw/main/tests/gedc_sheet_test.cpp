@@ -6,6 +6,7 @@
 #include "gedw/dsp/gedd_prt.h"
 #include "gedw/main/gedc_sheet.h"
 #include "giow/tests/gio_test_support.h"
+#include "prtw/prt.h"
 
 namespace {
 
@@ -209,6 +210,41 @@ TEST_F(Sheets, PrintOptionsDialogFollowsTheScaleAndTheAllBox) {
   EXPECT_EQ(options, 0x27);
   EXPECT_EQ(scale, 3);
   EXPECT_EQ(copies, 1u) << "not four billion copies";
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> pdf_files(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().extension() == ".pdf" || e.path().extension() == ".PDF") out.push_back(e.path().filename().string());
+  return out;
+}
+
+TEST_F(Sheets, PrintingWritesOneDocumentPerCopyAndNoneForNoCopies) {
+  prt_qls_init(frame_, shell.client, MwModuleInstance("prt"));
+  prt_print_init();
+  HWND w = open_drawing('A', {8, 8, 108, 108});
+  ged_catch_point point;
+  ged_u_err_set_catch_buf(inst(w).err_id, point);
+  EXPECT_EQ(ged_run_caught(point, [&] { ged_d_prt_draw(display(w), 0, 3, 0); }), 0) << ged_u_err_last_msg();
+  EXPECT_TRUE(pdf_files(dir_.path()).empty()) << "no copies, no document";
+  qls_test::write_file(dir_.file("quellis.ini"),
+                       "[system]\n[Graphic Editor]\nPRINT_SCALE=5\nPRINT_PAGE_HEADER=ON\nPRINT_COPIES=1\n");
+  command(w, GED_CMD_PRINT);
+  const std::vector<std::string> files = pdf_files(dir_.path());
+  ASSERT_EQ(files.size(), 1U) << "the drawing on nine pages in one document";
+  const std::string pdf = qls_test::read_file(dir_.file(files[0]));
+  std::size_t pages = 0;
+  for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  EXPECT_EQ(pages, 9U);
+  EXPECT_GT(ged_d_prt_header_height(), 1) << "a header was printed";
+  EXPECT_TRUE(take_boxes().empty());
+  prt_print_cleanup();
+  prt_qls_exit();
 }
 
 }  // namespace

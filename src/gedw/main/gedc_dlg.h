@@ -84,6 +84,10 @@ std::vector<std::string> ged_w_dlg_library_list(const char* design_directory);
 int ged_w_dlg_get_version(const char* path, int* version);
 // Fills the symbol list (141) for the current directory and a pattern.
 void ged_w_dlg_update_file_list_box(HWND dialog, const char* pattern);
+// The Enter Symbol field's text as the path OK works on: an invalid path is
+// "*", blanks go, the entry is made full and resolved, and a directory gets
+// "/*" (the current directory stands for any drive).
+std::string ged_w_dlg_resolve_entry(const char* text);
 // The Enter Symbol field's text reduced to a base name ("*" for none).
 std::string ged_w_dlg_initial_entry(const char* name);
 

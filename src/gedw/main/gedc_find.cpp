@@ -424,9 +424,11 @@ void ged_c_find_last_edit() {
 
 void ged_c_find_node(const hrw_location* location) {
   if (ged_db_id == 0 || location == nullptr) return;
+  // A request that names no node only shows the window.
+  if (location->net == 0 && location->node_name[0] == '\0' && location->port_name[0] == '\0') return;
   clear_selection();
-  bool found = ged_o_sym_find_node(location->instance, location->port_name) != 0;
-  if (!found) found = ged_o_text_find_node(location->node_name);
+  bool found = location->net != 0 && ged_o_sym_find_node(location->net, location->port_name) != 0;
+  if (!found) found = location->node_name[0] != '\0' && ged_o_text_find_node(location->node_name);
   if (!found || gio_rec_first(ged_db_id, GIO_SAVE) == 0) {
     gio_rec_delete_list(ged_db_id, GIO_SAVE);
     ask(20, location->node_name[0] != '\0' ? location->node_name : location->design_name);

@@ -180,6 +180,13 @@ void enter_directory(HWND dialog, const std::string& directory) {
   ge_add_hscroll_bar(dialog, kSymList, &tm);
 }
 
+// The entry as the statement names it: blanks at both ends removed.
+std::string entry_shown(const std::string& entry) {
+  const std::size_t first = entry.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return entry.substr(first, entry.find_last_not_of(' ') - first + 1);
+}
+
 // The entry made a full path, resolved.
 std::string full_path(std::string entry) {
   std::string path;
@@ -205,17 +212,7 @@ void on_ok(HWND dialog) {
   GetDlgItemText(dialog, kName, entry_text, sizeof entry_text);
   std::string entry = picked.empty() ? std::string(entry_text) : picked;
   picked.clear();
-  if (ge_is_valid_path(entry.c_str()) == 0) entry = "*";
-  {
-    char buffer[kNameMax + 1];
-    std::snprintf(buffer, sizeof buffer, "%s", entry.c_str());
-    char* p = buffer;
-    ged_u_gen_remove_space(&p);
-    entry = p;
-  }
-  if (entry.empty()) entry = "*";
-  std::string path = full_path(entry);
-  if (is_directory(path)) path += path.back() == '/' ? "*" : "/*";
+  std::string path = ged_w_dlg_resolve_entry(entry.c_str());
   const std::size_t slash = path.find_last_of('/');
   const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
   if (has_wildcard(path)) {
@@ -232,7 +229,7 @@ void on_ok(HWND dialog) {
     EndDialog(dialog, 1);
     return;
   }
-  ged_u_err_ask_user(ged_err_id_current, 21, entry.c_str());
+  ged_u_err_ask_user(ged_err_id_current, 21, entry_shown(entry).c_str());
   select_all(dialog, kName);
 }
 
@@ -441,9 +438,29 @@ void ged_w_dlg_update_file_list_box(HWND dialog, const char* file_pattern) {
   InvalidateRect(GetDlgItem(dialog, kSymList), nullptr, TRUE);
 }
 
+std::string ged_w_dlg_resolve_entry(const char* text) {
+  std::string entry = text != nullptr ? text : "";
+  if (entry.size() > static_cast<std::size_t>(kNameMax)) entry.resize(kNameMax);
+  if (ge_is_valid_path(entry.c_str()) == 0) entry = "*";
+  {
+    char buffer[kNameMax + 1];
+    std::snprintf(buffer, sizeof buffer, "%s", entry.c_str());
+    char* p = buffer;
+    ged_u_gen_remove_space(&p);
+    entry = p;
+  }
+  if (entry.empty()) entry = "*";
+  std::string path = full_path(entry);
+  if (path.empty()) path = "/";
+  if (is_directory(path)) path += path.back() == '/' ? "*" : "/*";
+  return path;
+}
+
 std::string ged_w_dlg_initial_entry(const char* name) {
   if (name == nullptr || name[0] == '\0' || std::strcmp(name, "*") == 0) return "*";
-  return base_name(name);
+  // A directory alone ("/", "lib/") names no symbol: the field offers all.
+  const std::string base = base_name(name);
+  return base.empty() ? "*" : base;
 }
 
 // --- The dialog -------------------------------------------------------------------------------------

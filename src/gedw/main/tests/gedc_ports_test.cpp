@@ -3,7 +3,9 @@
 // the dialogs driven headless (ports, radix switch, typed names following
 // the list, Add, Change, Clear and Delete, Cancel).
 #include "gedc_dlg_fixture.h"
+#include "gedw/main/gedc_dlg.h"
 #include "gedw/main/gedc_ports.h"
+#include "giow/tests/gio_test_support.h"
 
 namespace {
 
@@ -261,6 +263,60 @@ TEST_F(PortsDialog, TheParametersOnlyDialogAddsWithTheSymbolsOriginAndDeletes) {
   std::vector<std::string> order;
   for (lpm_pmf_prop* p = record_->props; p != nullptr; p = p->next) order.push_back(p->name + "/" + std::to_string(p->origin));
   EXPECT_EQ(order, (std::vector<std::string>{"DEPTH/0", "SPEED/0"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A macro symbol with ports A to E, their mask texts and a parameter text
+// whose last line was added for this instance.
+std::string write_macro(const std::string& path) {
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, path.c_str());
+    const gio_record_id s = gio_test::add_symbol(h, "counter", {96, 96},
+                                                 {{"A", GIO_ATTR_INPUT, {0, 16}},
+                                                  {"B", GIO_ATTR_INPUT, {0, 32}},
+                                                  {"C", GIO_ATTR_INPUT, {0, 48}},
+                                                  {"D]x[", GIO_ATTR_INPUT, {0, 64}},
+                                                  {"E", GIO_ATTR_OUTPUT, {96, 16}}},
+                                                 {200, 200}, 0, GIO_ATTR_SYMBOL_NAME);
+    const char* masks[] = {"f*", nullptr, "1", "1", "3F"};
+    int i = 0;
+    for (gio_record_id k = gio_rec_first_kid(h, GIO_SYMBOL, s, GIO_PINSTUB); k != 0; k = gio_rec_next(h, GIO_PINSTUB, k), ++i) {
+      if (masks[i] == nullptr) continue;
+      const gio_record_id t = gio_text_create(h, GIO_SYMTEXT, {0, 0}, 1, 0, 4, 1, 1, 49, 0, "", masks[i]);
+      gio_rec_set_parent(h, GIO_SYMTEXT, t, GIO_SYMBOL, s);
+      gio_rec_connect(h, GIO_SYMTEXT, t, false);
+      gio_text_set_pinstub_rec_id(h, GIO_SYMTEXT, t, k);
+    }
+    const gio_record_id p = gio_text_create(h, GIO_PROPTEXT, {0, 0}, 1, 0, 4, 1, 1, 50, 0, "", "WIDTH=8\nFLAG\nX=1");
+    gio_rec_set_parent(h, GIO_PROPTEXT, p, GIO_SYMBOL, s);
+    gio_rec_connect(h, GIO_PROPTEXT, p, false);
+    gio_text_set_offset(h, GIO_PROPTEXT, p, 3);
+    gio_write_drawing(h);
+    gio_db_delete_instance(h, false);
+  });
+  EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  return path;
+}
+
+TEST_F(PortsDialog, AnInstancesPortsAndParametersAreReadIntoTheRecord) {
+  HWND w = open(GED_GRAPHIC, write_macro(dir_.file("top.gdf")));
+  const gio_record_id symbol = gio_rec_first(drawing(w), GIO_SYMBOL);
+  record_ = lpm_pmf_begin("counter");
+  ged_c_sym_edit_param_init_ports(record_, symbol);
+  ged_c_sym_edit_param_init_param(record_, symbol);
+  std::vector<std::string> ports;
+  for (lpm_pmf_port* p = record_->ports; p != nullptr; p = p->next)
+    ports.push_back(p->name + ":" + std::to_string(p->mask_kind) + ":" + p->mask);
+  EXPECT_EQ(ports, (std::vector<std::string>{"A:0:H\"f*\"", "B:1:", "C:0:H\"1\"", "D]x[:2:H\"1\"", "E:2:H\"3F\""}));
+  std::vector<std::string> params;
+  for (lpm_pmf_prop* p = record_->props; p != nullptr; p = p->next)
+    params.push_back(p->name + "=" + p->value + "/" + std::to_string(p->origin));
+  EXPECT_EQ(params, (std::vector<std::string>{"WIDTH=8/0", "=FLAG/0", "X=1/1"}));
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ lpm_pmf* ged_c_sym_edit_param_init_ports(lpm_pmf* record, gio_record_id symbol) 
       else if (mask == "1") kind = close != std::string::npos && (open == std::string::npos || close < open) ? 2 : 0;
       else kind = 2;
     }
-    lpm_pmf_add_port(record, name.c_str(), k, kind, mask.c_str(), used, 1);
+    lpm_pmf_add_port(record, name.c_str(), k, kind, mask_text != 0 ? mask.c_str() : nullptr, used, 1);
   }
   return record;
 }

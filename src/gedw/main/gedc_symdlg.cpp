@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,13 +105,22 @@ lib_dir* cached(const char* directory) {
 void fill(lib_dir& d) {
   if (d.filled) return;
   d.filled = true;
+  // Each name found goes to the head of the list: collected in order, then
+  // turned round.
   std::vector<std::string> names;
-  each_file(d.name, "*.sym", [&](const std::string& f) { names.insert(names.begin(), base_name(f)); });
-  each_file(d.name, "*.gdf", [&](const std::string& f) {
-    const std::string b = base_name(f);
-    if (std::find(names.begin(), names.end(), b) == names.end() && old_drawing(join(d.name, f)))
-      names.insert(names.begin(), b);
+  std::unordered_set<std::string> seen;
+  each_file(d.name, "*.sym", [&](const std::string& f) {
+    names.push_back(base_name(f));
+    seen.insert(names.back());
   });
+  each_file(d.name, "*.gdf", [&](const std::string& f) {
+    std::string b = base_name(f);
+    if (seen.count(b) == 0 && old_drawing(join(d.name, f))) {
+      seen.insert(b);
+      names.push_back(std::move(b));
+    }
+  });
+  std::reverse(names.begin(), names.end());
   d.names = std::move(names);
 }
 

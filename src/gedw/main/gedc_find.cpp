@@ -317,31 +317,88 @@ void ged_c_find_replace() {
   ged_c_find_replace_pass();
 }
 
+namespace {
+
+struct found_record {
+  gio_record_type type;
+  gio_record_id id;
+  gio_rect border;
+};
+
+// The save list's records (lines and arcs left out) in the order repeated
+// visits from the find point take them: those beyond the point first, then,
+// after the wrap, the others from the start; the save list is emptied.
+// Sorting once keeps a pass over many matches from searching the list again
+// at every step.
+std::vector<found_record> visit_order(std::size_t* beyond) {
+  const gio_drawing_handle h = ged_db_id;
+  const bool down = search_direction == 0;
+  std::vector<found_record> all;
+  for (gio_record_id e = gio_rec_first(h, GIO_SAVE); e != 0; e = gio_rec_next(h, GIO_SAVE, e)) {
+    found_record r{};
+    gio_ref_get_obj_rec(h, GIO_SAVE, e, &r.type, &r.id);
+    if (r.id == 0 || is_line_or_arc(r.type)) continue;
+    gio_obj_get_border(h, r.type, r.id, &r.border);
+    all.push_back(r);
+  }
+  gio_rec_delete_list(h, GIO_SAVE);
+  auto before = [down](const found_record& a, const found_record& b) {
+    if (down) return a.border.y2 != b.border.y2 ? a.border.y2 > b.border.y2 : a.border.x1 < b.border.x1;
+    return a.border.y1 != b.border.y1 ? a.border.y1 < b.border.y1 : a.border.x2 > b.border.x2;
+  };
+  std::stable_sort(all.begin(), all.end(), before);
+  const gio_point p = ged_find_point;
+  auto is_beyond = [&](const found_record& r) {
+    return down ? (r.border.y2 < p.y || (r.border.y2 == p.y && r.border.x1 > p.x))
+                : (r.border.y1 > p.y || (r.border.y1 == p.y && r.border.x2 < p.x));
+  };
+  std::stable_partition(all.begin(), all.end(), is_beyond);
+  *beyond = static_cast<std::size_t>(std::count_if(all.begin(), all.end(), is_beyond));
+  return all;
+}
+
+}  // namespace
+
 void ged_c_find_replace_pass() {
   // Assignment and property texts are never replaced.
   ged_o_text_find_text(text_find_str, text_mask & ~GED_KIND_ASSIGNMENTS, find_options | GED_FIND_REPLACE);
-  gio_record_type type = 0;
-  gio_record_id found = ged_c_find_in_save_list(&type);
-  const bool any = found != 0;
-  if (!any) ask(19, text_find_str);
-  bool changed = false;
-  while (found != 0) {
-    ged_c_find_select_found_text(type, found);
+  std::size_t beyond = 0;
+  const std::vector<found_record> order = visit_order(&beyond);
+  bool any = false, changed = false, stopped = false;
+  for (std::size_t i = 0; i < order.size() && !stopped; ++i) {
+    if (i == beyond && (find_options & GED_FIND_PAUSE) != 0 && ask(search_direction == 0 ? 8 : 9) != MSG_ANSWER_YES) {
+      stopped = true;
+      break;
+    }
+    const found_record& r = order[i];
+    if (!gio_rec_is_allocated(ged_db_id, r.type, r.id)) continue;
+    any = true;
+    ged_find_point = search_direction == 0 ? gio_point{r.border.x1, r.border.y2} : gio_point{r.border.x2, r.border.y1};
+    ged_c_find_select_found_text(r.type, r.id);
     int replace = 1;
     if ((find_options & GED_FIND_CONFIRM) != 0) {
       int options = find_options;
-      if (ged_w_dlg_confirm_replace(&replace, &options) == 0) break;
+      if (ged_w_dlg_confirm_replace(&replace, &options) == 0) {
+        stopped = true;
+        break;
+      }
       find_options = options;
     }
     // Object editing answers 0 when it changed the text.
-    if (replace != 0 && ged_o_text_replace(type, found, text_replace_str) == 0) {
+    if (replace != 0 && ged_o_text_replace(r.type, r.id, text_replace_str) == 0) {
       changed = true;
       ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_CHANGES);
       ged_d_text_display_cursor(ged_dsp_id_current, 4);
     }
-    found = ged_c_find_in_save_list(&type);
   }
-  gio_rec_delete_list(ged_db_id, GIO_SAVE);
+  // With the pause, the end of the list asks once more before the pass ends,
+  // as every search that finds nothing beyond the point does.
+  if (!stopped && any && (find_options & GED_FIND_PAUSE) != 0) ask(search_direction == 0 ? 8 : 9);
+  if (!any) {
+    // Nothing beyond the point and nothing taken after the wrap.
+    if (order.empty() && (find_options & GED_FIND_PAUSE) != 0) ask(search_direction == 0 ? 8 : 9);
+    ask(19, text_find_str);
+  }
   if (any) ask(24);
   if (changed) {
     gio_db_set_command_type(ged_db_id, 4);

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "gedw/main/gedc_asg.h"
 #include "gedw/main/gedc_dly.h"
 #include "gedw/main/gedc_find.h"
 #include "gedw/main/gedc_sheet.h"
@@ -100,8 +101,22 @@ WPARAM ged_c_proc_menu_command(WPARAM wparam) {
       break;
     case 0x419f:
       if (ged_frame_hwnd != nullptr) SendMessage(ged_frame_hwnd, GED_QLSM_CONVERT_OLD, 0, 0);
-      ged_c_later_command(id);
+      ged_c_sym_assign_visible_global(id);
       break;
+    case 0x4130:
+    case 0x4131:
+    case 0x4136:
+    case 0x4137:
+    case 0x419a:
+    case 0x419b:
+    case 0x419c: ged_c_sym_assign_invisible(id); break;
+    case 0x4132: ged_c_sym_enter_probe(0); break;
+    case 0x4133:
+    case 0x4134:
+    case 0x4135:
+    case 0x4138: ged_c_sym_assign_visible(id, 0); break;
+    case 0x419d:
+    case 0x419e: ged_c_sym_assign_visible_global(id); break;
     default: ged_c_later_command(id); break;
   }
   if (!text_kind(ged_c_obj_get_ins_sel_point(nullptr))) ged_o_obj_save_last_command();

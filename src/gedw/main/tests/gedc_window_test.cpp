@@ -246,7 +246,7 @@ TEST_F(Editors, CommandsOfLaterPartsSayTheyAreNotAvailableAndUnknownOnesAreInter
   } cases[] = {{0x4111, "Cut is not available in this build"},
                {0x4116, "Flip is not available in this build"},
                {0x4110, "Undo is not available in this build"},
-               {0x4133, "The Assign menu is not available in this build"},
+               {0x4117, "Flip is not available in this build"},
                {0x4115, "Toggle Connection Dot is not available in this build"},
                {0x4210, nullptr}};
   for (const Case& c : cases) {

@@ -161,17 +161,25 @@ const char* ge_ExtractSemiColons(const char* entries, char* list) {
   return entries;
 }
 
+std::string ge_installed_lib_dir(const char* name) {
+  char exe[GE_PATH_SIZE];
+  ge_get_exe_path(exe, "x", "");
+  if (dir_of(exe).empty()) return "";
+  std::string installed = dir_of(exe) + "lib/" + name;
+  struct stat st {};
+  return stat(installed.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? installed : "";
+}
+
 char* ge_GetConfigLibs(char* list) {
   std::strcpy(list, ";");
   ge_ExtractSemiColons(ge_get_cfg("USER_LIB"), list);
   ge_ExtractSemiColons(ge_get_cfg("QUELLIS_LIB"), list);
-  // The library designs installed with the program come last.
-  char mega[GE_PATH_SIZE];
-  ge_get_exe_path(mega, "x", "");
-  std::string installed = dir_of(mega) + "lib/mega";
-  struct stat st {};
-  if (!dir_of(mega).empty() && stat(installed.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    ge_ExtractSemiColons(installed.c_str(), list);
+  // The library designs and the primitive symbols installed with the
+  // program come last.
+  for (const char* name : {"mega", "prim"}) {
+    const std::string installed = ge_installed_lib_dir(name);
+    if (!installed.empty()) ge_ExtractSemiColons(installed.c_str(), list);
+  }
   return ge_convert_path_case(list);
 }
 

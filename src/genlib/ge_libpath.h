@@ -8,13 +8,18 @@
 // empty entry stands for the project directory.
 #pragma once
 
+#include <string>
+
 // Size of a library list buffer.
 inline constexpr int GE_LIBRARY_LIST_SIZE = 8192;
 
 // --- library lists ---
 // Builds the list (GE_LIBRARY_LIST_SIZE bytes): ";", then USER_LIB, then
-// QUELLIS_LIB, then the program directory's lib/mega when it exists.
+// QUELLIS_LIB, then the program directory's lib/mega and lib/prim when they
+// exist.
 char* ge_GetConfigLibs(char* list);
+// The directory lib/<name> beside the program ("" when it does not exist).
+std::string ge_installed_lib_dir(const char* name);
 // Appends the ';'-separated entries to list, dropping empty entries and one
 // trailing '/' or '\' of each; list ends with ';'.  Returns entries.
 const char* ge_ExtractSemiColons(const char* entries, char* list);

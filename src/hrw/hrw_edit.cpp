@@ -266,13 +266,16 @@ int hrw_update_all_hierarchies() {
 
 int hrw_get_sym_in_cfg_path(hdb_hid hid, const char* name, char* buffer, int size) {
   if (buffer != nullptr && size > 0) buffer[0] = '\0';
-  if (hid == nullptr || hid->inode == nullptr || name == nullptr || buffer == nullptr || size <= 0) return 0;
+  if (name == nullptr || buffer == nullptr || size <= 0) return 0;
   char base[GE_BASE_SIZE] = "";
   ge_splitpath(name, nullptr, nullptr, base, nullptr);
   const std::string file = std::string(base) + ".sym";
-  std::string found = hdb_project_directory(hid->inode->project) + file;
+  // A window without a design file (a new drawing) has no project
+  // directory, but the library directories still hold its symbols.
+  const bool in_project = hid != nullptr && hid->inode != nullptr;
+  std::string found = in_project ? hdb_project_directory(hid->inode->project) + file : std::string();
   struct stat st;
-  if (stat(found.c_str(), &st) != 0) {
+  if (!in_project || stat(found.c_str(), &st) != 0) {
     char path[GE_PATH_SIZE] = "";
     if (ge_search_config_paths(file.c_str(), path) != 0 || path[0] == '\0') return 0;
     found = path;

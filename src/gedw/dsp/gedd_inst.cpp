@@ -6,6 +6,7 @@
 
 #include "clrw/clr.h"
 #include "gedw/dsp/gedd_internal.h"
+#include "gedw/dsp/gedd_prt.h"
 #include "genlib/app/ge_meter.h"
 #include "genlib/ge_artwork.h"
 #include "genlib/ge_string.h"
@@ -174,6 +175,7 @@ void ged_d_draw_init(HINSTANCE instance) {
   ged_d_line_init();
   ged_d_text_init();
   ged_d_grid_init();
+  ged_d_prt_init();
   register_icons(instance);
   for (int i = 0; i < 2; ++i) ged_icon_info[i] = ge_init_pict_info(ged_icon_name[i], 0, 0, instance);
 }

@@ -441,23 +441,3 @@ void ged_c_opt_show_params_toggle();
 void ged_c_opt_show_all_toggle();
 bool ged_c_opt_command(UINT id);
 
-// --- What later issues bring, reached from the editing commands ----------------------------------------
-
-void ged_c_sym_enter();
-void ged_c_sym_enter_pinstub();
-void ged_c_sym_enter_probe(gio_record_id text);
-void ged_c_sym_assign_visible(UINT command, gio_record_id text);
-void ged_c_sym_edit_param(gio_record_id symbol);
-void ged_c_file_sheet_resize_start(gio_point point, int sides);
-// The guideline spacing dialog: 1 on OK with the spacing changed.
-int ged_w_dlg_get_grid_size(ged_size* spacing);
-void ged_c_opt_null_menu(HWND window, LPARAM position);
-void ged_c_opt_line_menu(HWND window, LPARAM position);
-void ged_c_opt_text_menu(HWND window, LPARAM position);
-void ged_c_opt_pin_name_menu(HWND window, LPARAM position);
-void ged_c_opt_pin_default_value_menu(HWND window, LPARAM position);
-void ged_c_opt_assign_menu(HWND window, LPARAM position);
-void ged_c_opt_node_name_menu(HWND window, LPARAM position);
-void ged_c_opt_prim_menu(HWND window, LPARAM position);
-void ged_c_opt_macro_menu(HWND window, LPARAM position);
-void ged_c_opt_pin_menu(HWND window, LPARAM position);

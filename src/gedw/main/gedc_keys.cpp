@@ -4,7 +4,10 @@
 
 #include <cctype>
 
-#include "gedw/main/gedc_internal.h"
+#include "gedw/main/gedc_asg.h"
+#include "gedw/main/gedc_dly.h"
+#include "gedw/main/gedc_find.h"
+#include "gedw/main/gedc_sheet.h"
 
 namespace {
 
@@ -52,6 +55,33 @@ WPARAM ged_c_proc_menu_command(WPARAM wparam) {
     case GED_CMD_NORMAL: ged_c_view_normal_zoom(); break;
     case GED_CMD_LARGEST: ged_c_view_max_zoom_in(); break;
     case GED_CMD_NOTHING: break;
+    case GED_CMD_SHEET_SIZE: ged_c_file_sheet_size(); break;
+    case GED_CMD_PRINT_DIALOG: ged_c_file_print(1); break;
+    case GED_CMD_PRINT_SETUP: ged_c_file_print_set(); break;
+    case GED_CMD_PRINT: ged_c_file_print(0); break;
+    case 0x4127: ged_c_sym_enter(0); break;
+    case 0x4128: ged_c_sym_update(0); break;
+    case 0x4129: ged_c_sym_enter_pinstub(0); break;
+    case 0x412a: ged_c_sym_edit_param(0); break;
+    case 0x4139: ged_c_find_text(0); break;
+    case 0x4148: ged_c_dly_src(); break;
+    case 0x4149: ged_c_dly_dest(); break;
+    case 0x4150: ged_c_dly_cutoff(); break;
+    case 0x4151: ged_c_dly_predict(0); break;
+    case 0x4152: ged_c_dly_clear(0); break;
+    case 0x4140: ged_c_find_object(); break;
+    case 0x4141: ged_c_find_src_dest(3, 0); break;
+    case 0x4142: ged_c_find_src_dest(2, 0); break;
+    case 0x4143: ged_c_find_next(); break;
+    case 0x4144: ged_c_find_previous(); break;
+    case 0x4145: ged_c_find_last_edit(); break;
+    case 0x4146: ged_c_find_replace(); break;
+    case 0x4147: ged_c_find_fled_node(0); break;
+    case 0x4300: ged_c_find_fled_node(1); break;
+    case 0x4211:
+    case 0x4212:
+    case 0x4213: ged_c_find_and_select_text(1); break;
+    case 0x4214: ged_c_find_and_select_text(0); break;
     case 0x4200: ged_c_draw_set_tool_type(GED_TOOL_SELECT); break;
     case 0x4201: ged_c_draw_set_tool_type(GED_TOOL_TEXT); break;
     case 0x4202:
@@ -65,8 +95,22 @@ WPARAM ged_c_proc_menu_command(WPARAM wparam) {
     }
     case 0x419f:
       if (ged_frame_hwnd != nullptr) SendMessage(ged_frame_hwnd, GED_QLSM_CONVERT_OLD, 0, 0);
-      ged_c_later_command(id);
+      ged_c_sym_assign_visible_global(id);
       break;
+    case 0x4130:
+    case 0x4131:
+    case 0x4136:
+    case 0x4137:
+    case 0x419a:
+    case 0x419b:
+    case 0x419c: ged_c_sym_assign_invisible(id); break;
+    case 0x4132: ged_c_sym_enter_probe(0); break;
+    case 0x4133:
+    case 0x4134:
+    case 0x4135:
+    case 0x4138: ged_c_sym_assign_visible(id, 0); break;
+    case 0x419d:
+    case 0x419e: ged_c_sym_assign_visible_global(id); break;
     default:
       if (!ged_c_edit_command(id)) ged_c_later_command(id);
       break;

@@ -12,6 +12,7 @@
 
 #include "genlib/ge_cfg.h"
 #include "gedw/main/gedc_internal.h"
+#include "gedw/main/gedc_dlg.h"
 #include "tlmw/tlm.h"
 
 namespace {
@@ -347,7 +348,10 @@ void ged_c_opt_show_all_toggle() {
 
 void ged_c_opt_grid_size() {
   ged_size spacing = ged_d_grid_get_grid_size(ged_dsp_id_current);
-  if (ged_w_dlg_get_grid_size(&spacing) != 1) return;
+  gio_point asked{spacing.width, spacing.height};
+  if (ged_w_dlg_get_grid_size(&asked) != 1) return;
+  spacing.width = asked.x;
+  spacing.height = asked.y;
   ged_d_grid_set_grid_size(ged_dsp_id_current, spacing);
   char value[32];
   std::snprintf(value, sizeof value, "%d,%d", spacing.width, spacing.height);

@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "gedw/main/gedc_internal.h"
+#include "gedw/main/gedc_asg.h"
+#include "gedw/main/gedc_dlg.h"
+#include "gedw/main/gedc_popup.h"
 
 namespace {
 
@@ -156,13 +159,13 @@ void ged_c_proc_button1_dbl_clk_base(HWND window, WPARAM, LPARAM lparam) {
     struct reset {
       ~reset() { ged_proc.ignore_msg = false; }
     } back;
-    if (ged_editor == GED_GRAPHIC) ged_c_sym_enter();
-    else ged_c_sym_enter_pinstub();
+    if (ged_editor == GED_GRAPHIC) ged_c_sym_enter(0);
+    else ged_c_sym_enter_pinstub(0);
     return;
   }
   switch (type) {
     case GIO_PINSTUB:
-      if (kind == 1) ged_c_sym_enter_pinstub();
+      if (kind == 1) ged_c_sym_enter_pinstub(0);
       return;
     case GIO_HLINE:
     case GIO_VLINE:
@@ -268,36 +271,7 @@ void ged_c_proc_button2_down(HWND window, LPARAM lparam) {
       ged_c_obj_select(type, id);
     }
   }
-  switch (type) {
-    case GIO_PINSTUB: return;
-    case GIO_HLINE:
-    case GIO_VLINE:
-    case GIO_DLINE:
-    case GIO_ARC:
-    case GIO_CIRCLE: ged_c_opt_line_menu(window, lparam); return;
-    case GIO_TEXT: ged_c_opt_text_menu(window, lparam); return;
-    case GIO_SYMTEXT: {
-      const int attr = gio_text_get_attr_type(ged_db_id, type, id);
-      if (attr == GIO_ATTR_PIN_NAME) ged_c_opt_pin_name_menu(window, lparam);
-      else if (attr == 7) ged_c_opt_pin_default_value_menu(window, lparam);
-      return;
-    }
-    case GIO_ASGTEXT:
-    case GIO_PROPTEXT: ged_c_opt_assign_menu(window, lparam); return;
-    case GIO_LINETEXT: ged_c_opt_node_name_menu(window, lparam); return;
-    case GIO_SYMBOL:
-      switch (gio_sym_get_component_type(ged_db_id, id, nullptr)) {
-        case 1: ged_c_opt_prim_menu(window, lparam); return;
-        case 2: ged_c_opt_macro_menu(window, lparam); return;
-        case 3: ged_c_opt_pin_menu(window, lparam); return;
-        default:
-          ged_u_err_must(ged_err_id_current, false, GED_ST_INTERNAL_COMMAND,
-                         "ged_c_proc_button2_down: no such component type");
-      }
-      return;
-    default:
-      ged_u_err_must(ged_err_id_current, false, GED_ST_INTERNAL_COMMAND, "ged_c_proc_button2_down: no such record type");
-  }
+  ged_c_opt_context_menu(window, lparam, type, id);
 }
 
 // --- Ctrl during a move --------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // place.)
 
 #include "gedw/main/gedc_internal.h"
+#include "gedw/main/gedc_sheet.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void ged_c_proc_button1_down_basic(HWND window, WPARAM wparam, LPARAM lparam) {
     ged_c_proc_obj_move_start(p, type, id, keys, lparam);
     ged_proc.state = 3;
   } else if (ged_editor == GED_SYMBOL && ged_proc.outside_sheet == 0 && ged_o_brd_point_on_border(p, &sides) != 0) {
-    ged_c_file_sheet_resize_start(p, sides);
+    ged_c_file_sheet_resize_start(lparam, sides);
     ged_proc.state = 2;
   } else if (on_stub != 0) {
     ged_c_proc_button1_down_draw(window, wparam, lparam);

@@ -241,7 +241,11 @@ LRESULT idle_state(HWND window, std::uint16_t index, UINT message, WPARAM wparam
       current_scope current(index);
       return ged_hid_number(ged_c_file_load(request_of(lparam).path, ged_hid(request_of(lparam).hierarchy_id)));
     }
-    case GED_QLSM_LOCATE: ged_c_find_node(reinterpret_cast<const hrw_location*>(lparam)); return 0;
+    case GED_QLSM_LOCATE: {
+      current_scope current(index);
+      ged_c_find_node(reinterpret_cast<const hrw_location*>(lparam));
+      return 0;
+    }
     case GED_QLSM_SAVE_FILE: {
       current_scope current(index);
       return ged_hid_number(ged_c_file_save(request_of(lparam).path, ged_hid(request_of(lparam).hierarchy_id)));

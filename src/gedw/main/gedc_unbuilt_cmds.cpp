@@ -39,38 +39,7 @@ const char* command_name(UINT id) {
 
 }  // namespace
 
-GED_LATER void ged_c_find_init() {}
-GED_LATER void ged_w_dlg_init() {}
-GED_LATER void ged_w_dlg_end() {}
-GED_LATER void ged_c_sym_init_menu() {}
-GED_LATER void ged_c_find_init_menu() {}
-GED_LATER void ged_c_dly_init_menu() {}
-
-GED_LATER void ged_c_find_node(const hrw_location*) {}
-GED_LATER void ged_c_sym_reset_isp() {}
-
-GED_LATER void ged_c_file_sheet_resize_cont(LPARAM) {}
-GED_LATER void ged_c_file_sheet_resize_end(int) {}
 
 GED_LATER void ged_c_later_command(UINT id) { ged_c_not_available(command_name(id)); }
 
 GED_LATER void ged_c_text_edit_attributes() { ged_c_not_available("Edit Attributes"); }
-
-// Reached by double-clicks, right presses and the Options menu.
-GED_LATER void ged_c_sym_enter() { ged_c_not_available("Enter Symbol"); }
-GED_LATER void ged_c_sym_enter_pinstub() { ged_c_not_available("Enter Pin Stub"); }
-GED_LATER void ged_c_sym_enter_probe(gio_record_id) { ged_c_not_available("Enter Probe"); }
-GED_LATER void ged_c_sym_assign_visible(UINT id, gio_record_id) { ged_c_not_available(command_name(id)); }
-GED_LATER void ged_c_sym_edit_param(gio_record_id) { ged_c_not_available("Edit Ports/Parameters"); }
-GED_LATER void ged_c_file_sheet_resize_start(gio_point, int) { ged_c_not_available("Resize Symbol Border"); }
-GED_LATER int ged_w_dlg_get_grid_size(ged_size*) { return ged_c_not_available("Guideline Spacing"); }
-GED_LATER void ged_c_opt_null_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
-GED_LATER void ged_c_opt_line_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
-GED_LATER void ged_c_opt_text_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
-GED_LATER void ged_c_opt_pin_name_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
-GED_LATER void ged_c_opt_pin_default_value_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
-GED_LATER void ged_c_opt_assign_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
-GED_LATER void ged_c_opt_node_name_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
-GED_LATER void ged_c_opt_prim_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
-GED_LATER void ged_c_opt_macro_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }
-GED_LATER void ged_c_opt_pin_menu(HWND, LPARAM) { ged_c_not_available("The context menu"); }

@@ -2,7 +2,9 @@
 // allowed, normal size, go to a place, refresh; the scroll-bar messages, the
 // window title and the wait cursor of the commands.
 
-#include "gedw/main/gedc_internal.h"
+#include <algorithm>
+
+#include "gedw/main/gedc_dlg.h"
 #include "genlib/ge_ui.h"
 
 namespace {
@@ -112,7 +114,23 @@ void ged_c_view_max_zoom_out() {
   ged_d_scrl_set_vscroll_bar(d);
 }
 
-void ged_c_view_goto() { ged_c_not_available("Go To"); }
+void ged_c_view_goto() {
+  gio_point location{};
+  if (ged_w_dlg_get_goto_loc(&location) == 0) return;
+  ged_size sheet{};
+  gio_db_get_sheet_size(ged_db_id, &sheet);
+  std::int32_t x = location.x, y = location.y;
+  if (ged_editor == GED_SYMBOL) {
+    // The symbol editor shows a margin of 10 grid units around the sheet.
+    x -= 10;
+    y -= 10;
+    sheet.width += 20;
+    sheet.height += 20;
+  }
+  x = std::max(std::min(x * 8, sheet.width), 0);
+  y = std::max(std::min(y * 8, sheet.height), 0);
+  end_view_change(gio_point{x, sheet.height - y});
+}
 
 void ged_c_view_refresh() {
   if (ged_main_hwnd != nullptr && !IsIconic(ged_main_hwnd)) ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_VIEW);

@@ -236,19 +236,14 @@ TEST_F(Editors, KeysScrollAndZoomTheWindow) {
   ged_c_proc_set_state(0);
 }
 
-TEST_F(Editors, CommandsOfLaterPartsSayTheyAreNotAvailableAndUnknownOnesAreInternalErrors) {
+TEST_F(Editors, ACommandWithoutAnActionShowsNothingAndUnknownOnesAreInternalErrors) {
   const std::string path = write_drawing(dir_.file("top.gdf"));
   HWND w = open(GED_GRAPHIC, path);
   take_boxes();
   struct Case {
     UINT id;
     const char* shown;
-  } cases[] = {{0x4127, "Enter Symbol is not available in this build"},
-               {0x4121, "Go To is not available in this build"},
-               {0x4128, "Update Symbol is not available in this build"},
-               {0x4133, "The Assign menu is not available in this build"},
-               {0x4109, "Print is not available in this build"},
-               {0x4210, nullptr}};
+  } cases[] = {{0x4210, nullptr}};
   for (const Case& c : cases) {
     command(w, c.id);
     const std::vector<std::string> boxes = take_boxes();

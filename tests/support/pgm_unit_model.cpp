@@ -123,7 +123,9 @@ int configure_sram(int mode, std::uint32_t size, void* data) {
     std::FILE* f = static_cast<std::FILE*>(data);
     int ch;
     while ((ch = std::fgetc(f)) != EOF) c.bytes.push_back(static_cast<std::uint8_t>(ch));
-  } else if (data != nullptr) {
+  } else if (data != nullptr && mode != PGD_DOWNLOAD_CABLE_INIT && mode != PGD_DOWNLOAD_CABLE_END) {
+    // The opening call gives the whole stream's length and the closing one
+    // none: only the calls between carry that many bits.
     const auto* p = static_cast<const std::uint8_t*>(data);
     c.bytes.assign(p, p + (size + 7) / 8);
   }

@@ -414,8 +414,6 @@ void ged_c_file_hrw_top() {
   if (window_node() != nullptr) hrw_top(window_node());
 }
 
-void ged_c_file_hrw_project_top() { hrw_cmd_project_top(); }
-
 void ged_c_file_update_hrw(hdb_hid node) {
   gio_record_id next = 0;
   for (gio_record_id s = gio_rec_first(ged_db_id, GIO_SYMBOL); s != 0; s = next) {

@@ -234,9 +234,9 @@ HMENU ged_c_menu_at(int position);
 
 // --- Editing commands and the commands of later editor issues ---------------------------------------
 // The editing units (gedc_pick, gedc_press, gedc_tools, gedc_text,
-// gedc_area, gedc_edit, gedc_opt) define these; what later issues bring is
-// a weak stand-in (gedc_unbuilt_cmds.cpp) that says it is not available in
-// this build.
+// gedc_area, gedc_edit, gedc_opt) define these; a known command id that no
+// unit takes goes to the weak fallback (gedc_unbuilt_cmds.cpp), which says
+// it is not available in this build.
 
 void ged_c_obj_init();
 void ged_c_find_init();
@@ -300,7 +300,7 @@ LPARAM ged_c_draw_arc_cont(WPARAM wparam, LPARAM lparam);
 int ged_c_draw_arc_end();
 LPARAM ged_c_draw_crc_cont(LPARAM lparam);
 int ged_c_draw_crc_end();
-// The commands of the menus and keys that later issues bring (by command id).
+// The fallback for a known command id that no unit takes.
 void ged_c_later_command(UINT id);
 // Text commands of the keys (34.114).
 void ged_c_text_kb_select_range(WPARAM key, const ged_key_status& status);

@@ -3,8 +3,10 @@
 // the mouse and the keyboard, stepping to the next text with Enter, and the
 // attributes of a symbol editor's text.
 
+#include <algorithm>
 #include <cstring>
 
+#include "gedw/main/gedc_dlg.h"
 #include "gedw/main/gedc_internal.h"
 
 namespace {
@@ -165,4 +167,83 @@ int ged_c_text_delete_selected_text() {
     repaint_changes();
   }
   return deleted ? 1 : 0;
+}
+
+// --- Text attributes (symbol editor) -------------------------------------------------------------------
+
+namespace {
+
+// The command type of Edit Attributes.
+constexpr int kEditAttributes = 8;
+
+gio_rect obj_border(gio_record_type type, gio_record_id id) {
+  gio_rect r{0, 0, 0, 0};
+  ged_d_draw_get_obj_border(ged_dsp_id_current, type, id, &r);
+  return r;
+}
+
+gio_rect unite(const gio_rect& a, const gio_rect& b) {
+  if (a.x1 == a.x2 && a.y1 == a.y2) return b;
+  if (b.x1 == b.x2 && b.y1 == b.y2) return a;
+  return gio_rect{std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+}
+
+}  // namespace
+
+void ged_c_text_edit_attributes() {
+  const gio_drawing_handle h = ged_db_id;
+  if (h == 0) return;
+  // Exactly one record selected, and that a text or a symbol text.
+  const gio_record_id entry = gio_rec_first(h, GIO_SELECT);
+  if (entry == 0 || gio_rec_next(h, GIO_SELECT, entry) != 0) return;
+  gio_record_type type = 0;
+  gio_record_id id = 0;
+  gio_ref_get_obj_rec(h, GIO_SELECT, entry, &type, &id);
+  if (id == 0 || (type != GIO_TEXT && type != GIO_SYMTEXT)) return;
+
+  int edit = gio_text_get_attr_edit(h, type, id);
+  int display = gio_text_get_attr_display(h, type, id);
+  int attr = gio_text_get_attr_type(h, type, id);
+  const char* string = gio_text_get_text(h, type, id);
+  if (ged_w_dlg_edit_text_attributes(string != nullptr ? string : "", &edit, &display, &attr) != 1) return;
+
+  // A symbol text is one the user edits in the symbol's instances, or the
+  // symbol number.  A pin stub's name stays a text: the stub knows its name
+  // by the id of a text and is read as one.
+  const gio_record_id stub = gio_text_get_pinstub_rec_id(h, type, id);
+  const gio_record_type new_type =
+      (edit == 1 || attr == GIO_ATTR_NET_ID) && stub == 0 ? GIO_SYMTEXT : GIO_TEXT;
+  const gio_record_id n = gio_rec_create(h, new_type);
+  gio_text_move_rec(h, type, id, new_type, n);
+  // The alternate text (a pin's full name) goes with the string.
+  const char* alternate = gio_text_get_alt_text(h, type, id);
+  if (alternate != nullptr && alternate[0] != '\0') gio_text_set_alt_text(h, new_type, n, alternate);
+  gio_text_set_attr_edit(h, new_type, n, edit);
+  gio_text_set_attr_display(h, new_type, n, display);
+  gio_text_set_attr_type(h, new_type, n, attr);
+  if (new_type == GIO_SYMTEXT) gio_rec_set_parent(h, new_type, n, GIO_SYMBOL, gio_sym_get_drawing_id(h));
+  gio_rec_connect(h, new_type, n, true);
+  ged_o_obj_note_created(new_type, n);
+
+  const gio_rect before = obj_border(type, id);
+  // The old text leaves the drawing; undo brings it back.
+  gio_obj_set_visible_status(h, type, id, 1);
+  if (stub != 0) {
+    // The stub is copied for the command: the copy names the new text, the
+    // old stub keeps the old one.
+    const gio_record_id copy = ged_o_stub_duplicate(GIO_PINSTUB, stub, true);
+    if (copy != 0) {
+      ged_o_stub_connect(copy, new_type, n);
+      ged_o_stub_connect(stub, type, id);
+    }
+  }
+  const gio_record_id recorded = ged_o_obj_record(type, id);
+  gio_his_set_object_rec(h, GIO_HISTORY, recorded, new_type, n);
+  gio_his_set_invalid_rect(h, GIO_HISTORY, recorded, unite(before, obj_border(new_type, n)));
+  ged_o_obj_replace_select(type, id, new_type, n);
+
+  gio_db_set_command_type(h, kEditAttributes);
+  gio_db_set_command_status(h, 3);
+  repaint_changes();
+  ged_o_obj_save_last_command();
 }

@@ -1,8 +1,8 @@
-// Stand-ins for the editor commands that later issues of the graphic editors
-// bring: symbols, assignments, find, the dialogs, the context menus, the
-// sheet border and printing.  Each is a weak definition that the real one
-// replaces; what the user reaches says that it is not available in this
-// build.
+// The fallback of the menu dispatch: a command id the editors know that no
+// command unit takes says that its command is not available in this build.
+// Every id of today's menus, toolbar and palette has its command, so only an
+// id added ahead of its command comes here.  The definition is weak so that
+// such a command's own unit can replace it.
 
 #include "gedw/main/gedc_internal.h"
 #include "tlmw/tlm.h"
@@ -41,5 +41,3 @@ const char* command_name(UINT id) {
 
 
 GED_LATER void ged_c_later_command(UINT id) { ged_c_not_available(command_name(id)); }
-
-GED_LATER void ged_c_text_edit_attributes() { ged_c_not_available("Edit Attributes"); }

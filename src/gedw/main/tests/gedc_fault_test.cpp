@@ -1,8 +1,8 @@
 // Failures injected into the editor windows: each ends at the catch point of
 // the message it happened in, shows its message once and leaves the window
-// usable.  The injections replace stand-ins of commands that later editor
-// issues bring (a drag started by a press) and of object editing (a step of
-// reading a file).
+// usable.  The injections replace a menu command (Hierarchy Project Top), the
+// press and the pointer moves of an area definition, and a step of object
+// editing (after reading a file); each of them is kept in a file of its own.
 #include "gedc_fixture.h"
 #include "giow/tests/gio_test_support.h"
 
@@ -12,7 +12,7 @@ namespace {
 struct Injection {
   bool fail_after_reading = false;
   bool catch_point_live = false;       // the error instance's catch point, seen from inside
-  UINT paint_then_fail = 0;            // a command id that repaints every window, then fails
+  bool paint_then_fail = false;        // the menu command repaints every window, then fails
   int moves = 0;                       // moves of the drag; the second fails
 };
 Injection injection;
@@ -27,9 +27,9 @@ void ged_o_sym_update_max_net_id() {
   if (injection.fail_after_reading) ged_u_err_haveto(ged_err_id_current, false, GED_ST_FILE_CONTENT, GED_IO_DRAWING);
 }
 
-// A command that repaints every window of the drawing, then fails.
-void ged_c_later_command(UINT id) {
-  if (id != injection.paint_then_fail) return;
+// A menu command that repaints every window of the drawing, then fails.
+void ged_c_file_hrw_project_top() {
+  if (!injection.paint_then_fail) return;
   ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_ALL);
   injection.catch_point_live = ged_catch_point_is_live(ged_u_err_get_catch_serial(ged_err_id_current));
   fail_here("injected after a paint");
@@ -120,9 +120,9 @@ TEST_F(Faults, AFailureAfterAPaintReachedASecondWindowEndsInTheFirst) {
   HWND b = open(GED_GRAPHIC, top);
   SendMessage(shell.client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a), 0);
   pump();
-  injection.paint_then_fail = 0x4100;
+  injection.paint_then_fail = true;
   take_boxes();
-  command(a, 0x4100);
+  command(a, GED_CMD_HRW_PROJECT_TOP);
   EXPECT_TRUE(injection.catch_point_live) << "b's paint put a's catch point back";
   const std::vector<std::string> boxes = take_boxes();
   ASSERT_EQ(boxes.size(), 1u);

@@ -122,6 +122,22 @@ class GroupTextTest : public EditorTest {
     sca_end_read(h);
     return out;
   }
+  // The rows' area as shown: every second pixel of the names and waveforms.
+  static std::vector<COLORREF> shown_rows(HWND w) {
+    wed_dsp_inst* d = dsp(w);
+    std::vector<COLORREF> out;
+    const int top = wed_d_map_find_y_coord(d, 1), bottom = wed_d_map_find_y_coord(d, 6);
+    for (int y = top; y < bottom; y += 2)
+      for (int x = wed_d_map_get_ndsp_left(d); x < wed_d_map_get_wdsp_right(d); x += 2) out.push_back(pixel(w, x, y));
+    return out;
+  }
+  // Whether the window shows what a full repaint would: no repaint missed.
+  static bool shows_current(HWND w) {
+    wed_wtest::pump();
+    const std::vector<COLORREF> before = shown_rows(w);
+    repaint(w);
+    return shown_rows(w) == before;
+  }
   int waveform_x(HWND w, sca_time t) { return wed_d_map_find_x_coord(dsp(w), &t); }
   int row_y(HWND w, int row) { return wed_d_map_find_y_coord(dsp(w), row) + dsp(w)->row_height / 2; }
 };
@@ -141,11 +157,13 @@ TEST_F(GroupTextTest, ThreeNodesEnteredAsAGroupBecomeOneBusNamedByTheirIndexes) 
            });
   EXPECT_EQ(offered, "D[3..1]");
   EXPECT_EQ(row_names(w), "D[3..1](D3 D2 D1) e ") << boxes();
+  EXPECT_TRUE(shows_current(w)) << "the new bus row is drawn";
   EXPECT_EQ(wed_b_inst_get_last_cmd(doc(w)), 16);
   EXPECT_FALSE(sca_locked_for_read(wed_c_inst_get_scf_handle(w)));
   // The new bus is what Undo takes back.
   command(w, kUndo);
   EXPECT_EQ(row_names(w), "D3 D2 D1 e ");
+  EXPECT_TRUE(shows_current(w));
 }
 
 TEST_F(GroupTextTest, ANodeAndABusGiveOneBusAndTheOldBusGoesWhenShownNowhereElse) {
@@ -180,6 +198,7 @@ TEST_F(GroupTextTest, ANodeAndABusGiveOneBusAndTheOldBusGoesWhenShownNowhereElse
              });
     EXPECT_EQ(row_names(w), c.rows_after) << c.what << "\n" << boxes();
     EXPECT_TRUE(group_exists(w, "big")) << c.what;
+    EXPECT_TRUE(shows_current(w)) << c.what;
     EXPECT_EQ(group_exists(w, "bus"), c.old_bus_kept) << c.what;
     SendMessage(wed_wtest::client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
   }
@@ -209,11 +228,13 @@ TEST_F(GroupTextTest, ATextToolClickInAWaveformMakesACommentRowThatGoesWhenLeftE
     HWND edit = wed_c_inst_get_edit_hwnd(w);
     ASSERT_NE(edit, nullptr) << c.what << "\n" << boxes();
     EXPECT_EQ(row_names(w), "# a b ") << c.what << ": the comment row comes with the box";
+    EXPECT_TRUE(shows_current(w)) << c.what << ": the comment row is drawn before typing";
     typed(edit, c.text);
     key(edit, c.ending);
     EXPECT_EQ(wed_c_inst_get_edit_hwnd(w), nullptr) << c.what;
     EXPECT_EQ(row_names(w), c.rows_after) << c.what << "\n" << boxes();
     EXPECT_EQ(comments(w), c.comments_after) << c.what;
+    EXPECT_TRUE(shows_current(w)) << c.what;
     EXPECT_FALSE(sca_locked_for_read(wed_c_inst_get_scf_handle(w))) << c.what;
     if (c.ending == VK_ESCAPE) {
       EXPECT_EQ(wed_c_inst_get_state(w), WED_SELECT_STATE) << c.what;
@@ -252,10 +273,12 @@ TEST_F(GroupTextTest, UndoAfterACommentEmptiedInPlaceBringsItBack) {
     key(edit, VK_RETURN);
     EXPECT_EQ(comments(w), "") << c.what << "\n" << boxes();
     EXPECT_EQ(row_names(w), "a ") << c.what << ": no text left, no comment row";
+    EXPECT_TRUE(shows_current(w)) << c.what;
     key(w, VK_ESCAPE);  // back to the Selection Tool
     command(w, kUndo);
     EXPECT_EQ(comments(w), "3000=note ") << c.what << "\n" << boxes();
     EXPECT_EQ(row_names(w), "# a ") << c.what;
+    EXPECT_TRUE(shows_current(w)) << c.what;
     EXPECT_FALSE(sca_locked_for_read(wed_c_inst_get_scf_handle(w))) << c.what;
     SendMessage(wed_wtest::client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
   }

@@ -21,7 +21,7 @@ constexpr int kUndo = 0x4200;
 constexpr int kGroupName = 275;
 constexpr int kOk = 256;
 
-class GroupTextTest : public EditorTest {
+class WedGroupTextTest : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
@@ -142,7 +142,7 @@ class GroupTextTest : public EditorTest {
   int row_y(HWND w, int row) { return wed_d_map_find_y_coord(dsp(w), row) + dsp(w)->row_height / 2; }
 };
 
-TEST_F(GroupTextTest, ThreeNodesEnteredAsAGroupBecomeOneBusNamedByTheirIndexes) {
+TEST_F(WedGroupTextTest, ThreeNodesEnteredAsAGroupBecomeOneBusNamedByTheirIndexes) {
   HWND w = open_file("end 10000\nnode D3 in 0:0\nnode D2 in 0:1\nnode D1 in 0:0\nnode e in 0:0\n");
   ASSERT_EQ(row_names(w), "D3 D2 D1 e ");
   select_rows(w, {1, 2, 3});
@@ -166,7 +166,7 @@ TEST_F(GroupTextTest, ThreeNodesEnteredAsAGroupBecomeOneBusNamedByTheirIndexes) 
   EXPECT_TRUE(shows_current(w));
 }
 
-TEST_F(GroupTextTest, ANodeAndABusGiveOneBusAndTheOldBusGoesWhenShownNowhereElse) {
+TEST_F(WedGroupTextTest, ANodeAndABusGiveOneBusAndTheOldBusGoesWhenShownNowhereElse) {
   struct Case {
     const char* what;
     bool bus_shown_twice;
@@ -204,7 +204,7 @@ TEST_F(GroupTextTest, ANodeAndABusGiveOneBusAndTheOldBusGoesWhenShownNowhereElse
   }
 }
 
-TEST_F(GroupTextTest, ATextToolClickInAWaveformMakesACommentRowThatGoesWhenLeftEmpty) {
+TEST_F(WedGroupTextTest, ATextToolClickInAWaveformMakesACommentRowThatGoesWhenLeftEmpty) {
   HWND w = open_file("end 10000\nnode a in 0:0\nnode b in 0:1\n");
   const sca_time a = 0, b = 10000;
   wed_c_view_process_time_range(w, &a, &b);
@@ -242,7 +242,7 @@ TEST_F(GroupTextTest, ATextToolClickInAWaveformMakesACommentRowThatGoesWhenLeftE
   }
 }
 
-TEST_F(GroupTextTest, UndoAfterACommentEmptiedInPlaceBringsItBack) {
+TEST_F(WedGroupTextTest, UndoAfterACommentEmptiedInPlaceBringsItBack) {
   struct Case {
     const char* what;
     UINT erase;  // how the text is emptied: backspace or delete

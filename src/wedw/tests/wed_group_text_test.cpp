@@ -204,6 +204,32 @@ TEST_F(WedGroupTextTest, ANodeAndABusGiveOneBusAndTheOldBusGoesWhenShownNowhereE
   }
 }
 
+TEST_F(WedGroupTextTest, OneBusRenamedByEnterGroupIsWhatUndoTakesBack) {
+  HWND w = open_file("end 10000\nnode a in 0:0\nnode c in 0:0\nnode d in 0:1\ngroup bus bin c d\n");
+  ASSERT_EQ(row_names(w), "a bus(c d) ");
+  struct Case {
+    int last_cmd_before;  // what was done last before the rename
+  };
+  for (const Case& c : {Case{0}, Case{7}}) {
+    wed_b_inst_set_last_cmd(doc(w), c.last_cmd_before);
+    select_rows(w, {2});
+    scripted({[](HWND d) {
+               wed_dlgtest::type(d, kGroupName, "wide");
+               click(d, kOk);
+             }},
+             [&] {
+               command(w, kEnterGroup);
+               return 1;
+             });
+    ASSERT_EQ(row_names(w), "a wide(c d) ") << boxes();
+    EXPECT_TRUE(shows_current(w));
+    EXPECT_NE(wed_b_menu_enable_undo(doc(w)), 0) << "the rename is recorded for Undo";
+    command(w, kUndo);
+    EXPECT_EQ(row_names(w), "a bus(c d) ") << c.last_cmd_before;
+    EXPECT_TRUE(shows_current(w));
+  }
+}
+
 TEST_F(WedGroupTextTest, ATextToolClickInAWaveformMakesACommentRowThatGoesWhenLeftEmpty) {
   HWND w = open_file("end 10000\nnode a in 0:0\nnode b in 0:1\n");
   const sca_time a = 0, b = 10000;

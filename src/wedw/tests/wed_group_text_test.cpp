@@ -268,6 +268,37 @@ TEST_F(WedGroupTextTest, ATextToolClickInAWaveformMakesACommentRowThatGoesWhenLe
   }
 }
 
+TEST_F(WedGroupTextTest, ANameTypedInPlaceRenamesAndOneDifferingOnlyInCaseCancels) {
+  HWND w = open_file("end 10000\nnode abc in 0:0\nnode b in 0:1\n");
+  struct Case {
+    const char* typed;
+    const char* rows_after;
+    bool recorded;
+  };
+  const Case cases[] = {
+      {"ABC", "abc b ", false},
+      {"go", "go b ", true},
+  };
+  for (const Case& c : cases) {
+    wed_b_inst_set_last_cmd(doc(w), 0);
+    key(w, VK_F2);
+    click_at(w, wed_d_map_get_ndsp_left(dsp(w)) + 3, row_y(w, 1));
+    HWND edit = wed_c_inst_get_edit_hwnd(w);
+    ASSERT_NE(edit, nullptr) << c.typed << "\n" << boxes();
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    typed(edit, c.typed);
+    key(edit, VK_RETURN);
+    EXPECT_EQ(wed_c_inst_get_edit_hwnd(w), nullptr) << c.typed << "\n" << boxes();
+    EXPECT_EQ(row_names(w), c.rows_after) << c.typed << "\n" << boxes();
+    EXPECT_EQ(wed_b_menu_enable_undo(doc(w)) != 0, c.recorded) << c.typed;
+    EXPECT_TRUE(shows_current(w)) << c.typed;
+  }
+  key(w, VK_ESCAPE);
+  command(w, kUndo);
+  EXPECT_EQ(row_names(w), "abc b ");
+  EXPECT_TRUE(shows_current(w));
+}
+
 TEST_F(WedGroupTextTest, UndoAfterACommentEmptiedInPlaceBringsItBack) {
   struct Case {
     const char* what;

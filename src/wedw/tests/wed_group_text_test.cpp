@@ -268,6 +268,33 @@ TEST_F(WedGroupTextTest, ATextToolClickInAWaveformMakesACommentRowThatGoesWhenLe
   }
 }
 
+TEST_F(WedGroupTextTest, UndoAfterACommentRowLeftEmptyBringsNoEmptyRowBack) {
+  HWND w = open_file("end 10000\nnode a in 0:0\nnode b in 0:1\n");
+  const sca_time a = 0, b = 10000;
+  wed_c_view_process_time_range(w, &a, &b);
+  repaint(w);
+  // An edit before: a level overwritten.
+  const wed_db_id db = doc(w);
+  wed_b_asel_set_obj_type(db, 8);
+  wed_b_asel_set_start_row(db, 1);
+  wed_b_asel_set_end_row(db, 1);
+  wed_b_asel_set_start_time(db, 1000);
+  wed_b_asel_set_end_time(db, 2000);
+  wed_b_sel_set_objects(db, wed_c_inst_get_scf_handle(w));
+  command(w, 0x4206);
+  ASSERT_EQ(wed_b_inst_get_last_cmd(db), 7);
+  key(w, VK_F2);
+  click_at(w, waveform_x(w, 3000), row_y(w, 1));
+  HWND edit = wed_c_inst_get_edit_hwnd(w);
+  ASSERT_NE(edit, nullptr) << boxes();
+  key(edit, VK_RETURN);
+  ASSERT_EQ(row_names(w), "a b ");
+  key(w, VK_ESCAPE);
+  command(w, kUndo);
+  EXPECT_EQ(row_names(w), "a b ") << boxes();
+  EXPECT_TRUE(shows_current(w));
+}
+
 TEST_F(WedGroupTextTest, ANameTypedInPlaceRenamesAndOneDifferingOnlyInCaseCancels) {
   HWND w = open_file("end 10000\nnode abc in 0:0\nnode b in 0:1\n");
   struct Case {

@@ -21,8 +21,13 @@ void destroy_box(HWND window) {
   if (edit != nullptr) DestroyWindow(edit);
 }
 
-// Forgets the in-place edit and returns to the Text Tool.
+// Forgets the in-place edit and returns to the Text Tool.  The edit state
+// ends before the box goes: destroying it gives the window the focus, and
+// a window still in the edit state would take that for an edit to clean
+// up and cancel it (forgetting the last command of the edit just stored).
+// The box's own procedure is kept until the box is gone.
 void close_edit(HWND window) {
+  wed_c_inst_set_state(window, WED_TEXT_TOOL_STATE);
   destroy_box(window);
   wed_c_inst_set_main_wnd_proc(window, 0);
   wed_c_inst_set_edit_row(window, 0);

@@ -444,7 +444,13 @@ int wed_o_cmd_text_warea_end(wed_db_id db_id, sca_handle scf_handle, int row, co
     char old_text[WED_MAX_WAREA_TEXT_LENGTH + 1] = "";
     const bool has_text = line != 0 && sca_get_text_string(scf_handle, line, *time, old_text, sizeof old_text) == SCA_OK;
     if (text[0] == '\0') {
-      if (line == 0) return 1;
+      // A row placed for this comment and never given a text line: the
+      // placeholder goes again.
+      if (line == 0) {
+        int r2 = row;
+        wed_b_dsp_delete_row(db_id, scf_handle, &r2);
+        return save_tables(db_id, scf_handle);
+      }
       if (has_text && sca_delete_text_string(scf_handle, line, *time) != SCA_OK) return 0;
       sca_time doc_start = 0, next = 0;
       wed_b_inst_get_start_time(db_id, &doc_start);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "clrw/clr.h"
+#include "ged_bench_env.h"
 #include "gedw/dsp/gedd.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
@@ -34,8 +35,6 @@ constexpr int kSymbols = 5000;
 constexpr int kBodies = 10;
 constexpr int kLines = 20000;
 constexpr int kFreeTexts = 4000, kLineTexts = 3000, kSymbolTexts = 3000;
-
-int quiet_box(HWND, LPCSTR, LPCSTR, UINT style) { return MwMessageBoxDefaultAnswer(style); }
 
 // What the generator put where, in drawing units, for the baseline.
 struct Segment {
@@ -154,15 +153,6 @@ void generate(gio_drawing_handle h, Placed& placed) {
   }
 }
 
-const char* program_dir() {
-#ifdef QLS_BENCH_BIN_DIR
-  return QLS_BENCH_BIN_DIR;
-#else
-  const char* dir = std::getenv("QLS_BIN_DIR");
-  return dir != nullptr ? dir : ".";
-#endif
-}
-
 // The display module, the drawing and a display on a window of the view's
 // client size, made once.
 struct Scene {
@@ -175,20 +165,7 @@ struct Scene {
   bool ready = false;
 
   Scene() {
-    MwSetMessageBoxHook(quiet_box);
-    const std::string dir = qls_scratch::scratch_dir();
-    std::FILE* ini = std::fopen((dir + "/quellis.ini").c_str(), "w");
-    if (ini != nullptr) {
-      std::fputs("[system]\n", ini);
-      std::fclose(ini);
-    }
-    setenv("QUELLIS_INI", dir.c_str(), 1);
-    ge_set_exe_path((std::string(program_dir()) + "/quellis").c_str());
-    MwSetScreenSize(kViewX + 100, kViewY + 100);
-    clr_qls_init(nullptr, nullptr, MwModuleInstance("clr"));
-    gedutil_qls_init(nullptr, nullptr, nullptr);
-    gio_qls_init(nullptr, nullptr, nullptr);
-    ged_d_draw_init(MwModuleInstance("geddsp"));
+    const std::string dir = ged_bench::start_display(kViewX, kViewY);
     WNDCLASS wc{};
     wc.lpfnWndProc = paint_proc;
     wc.style = CS_OWNDC;

@@ -17,6 +17,7 @@
 
 #include "bench_verdict.h"
 #include "clrw/clr.h"
+#include "ged_bench_env.h"
 #include "gedw/dsp/gedd.h"
 #include "gedw/obj/gedo.h"
 #include "genlib/ge_path.h"
@@ -28,17 +29,6 @@ namespace {
 
 constexpr int kViewX = 1600, kViewY = 1200;
 constexpr int kSymbols = 5000, kBodies = 10, kLines = 20000, kDiagonals = 5000, kSelected = 500;
-
-int quiet_box(HWND, LPCSTR, LPCSTR, UINT style) { return MwMessageBoxDefaultAnswer(style); }
-
-const char* program_dir() {
-#ifdef QLS_BENCH_BIN_DIR
-  return QLS_BENCH_BIN_DIR;
-#else
-  const char* dir = std::getenv("QLS_BIN_DIR");
-  return dir != nullptr ? dir : ".";
-#endif
-}
 
 void add_line(gio_drawing_handle h, gio_record_type type, gio_point a, gio_point b) {
   const gio_record_id id = gio_rec_create(h, type);
@@ -98,19 +88,7 @@ struct Scene {
   bool ready = false;
 
   Scene() {
-    MwSetMessageBoxHook(quiet_box);
-    const std::string dir = qls_scratch::scratch_dir();
-    if (std::FILE* ini = std::fopen((dir + "/quellis.ini").c_str(), "w")) {
-      std::fputs("[system]\n", ini);
-      std::fclose(ini);
-    }
-    setenv("QUELLIS_INI", dir.c_str(), 1);
-    ge_set_exe_path((std::string(program_dir()) + "/quellis").c_str());
-    MwSetScreenSize(kViewX + 100, kViewY + 100);
-    clr_qls_init(nullptr, nullptr, MwModuleInstance("clr"));
-    gedutil_qls_init(nullptr, nullptr, nullptr);
-    gio_qls_init(nullptr, nullptr, nullptr);
-    ged_d_draw_init(MwModuleInstance("geddsp"));
+    const std::string dir = ged_bench::start_display(kViewX, kViewY);
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
     wc.style = CS_OWNDC;

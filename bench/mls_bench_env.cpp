@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "cmpw/cmp.h"
 #include "cmpw/cmp_window.h"
 #include "database/db.h"
@@ -166,6 +167,21 @@ void print_beside_abc(const std::vector<Figures>& rows) {
     for (const auto& [peer, figures] : row.peers) cell(figures.first, figures.second);
     std::printf("\n");
   }
+}
+
+void print_sum_verdict(const bench_verdict::MedianReporter& r, const std::vector<Figures>& rows,
+                       const std::string& what, const std::string& peer) {
+  double ours = 0, base = 0;
+  for (const Figures& f : rows) {
+    const std::string o = "ours/" + f.design, b = peer + "/" + f.design;
+    if (!r.has(o) || !r.has(b) || r.real(b) <= 0) {
+      bench_verdict::print_not_measured(what, b + " did not run", 1.0);
+      return;
+    }
+    ours += r.real(o);
+    base += r.real(b);
+  }
+  bench_verdict::print_times(what, ours, base, -1, -1, 1.0);
 }
 
 }  // namespace mls_bench

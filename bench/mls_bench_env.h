@@ -9,6 +9,10 @@
 
 #include "mls_gen.h"
 
+namespace bench_verdict {
+class MedianReporter;
+}
+
 namespace mls_bench {
 
 inline constexpr int kLoom = 6;
@@ -40,5 +44,10 @@ struct Figures {
 // Prints the rows as a table, ours beside the peers of the first row;
 // a row without any figure (left out by the filter) is not printed.
 void print_beside_abc(const std::vector<Figures>& rows);
+// Prints the verdict of our time summed over the rows' designs beside the
+// peer's (each benchmark "<side>/<design>", side "ours" or `peer`), wall
+// time only: the peer runs in a child process.  Target: at most the peer's.
+void print_sum_verdict(const bench_verdict::MedianReporter& r, const std::vector<Figures>& rows,
+                       const std::string& what, const std::string& peer);
 
 }  // namespace mls_bench

@@ -147,22 +147,6 @@ void register_design(const std::string& name, const Maker& make) {
       ->Iterations(3);
 }
 
-// Our time summed over the designs beside the peer's (each benchmark
-// "<side>/<design>"), wall time only: the peer runs in a child process.
-void print_sum_verdict(const bench_verdict::MedianReporter& r, const std::string& what, const std::string& peer) {
-  double ours = 0, base = 0;
-  for (const mls_bench::Figures& f : table) {
-    const std::string o = "ours/" + f.design, b = peer + "/" + f.design;
-    if (!r.has(o) || !r.has(b) || r.real(b) <= 0) {
-      bench_verdict::print_not_measured(what, b + " did not run", 1.0);
-      return;
-    }
-    ours += r.real(o);
-    base += r.real(b);
-  }
-  bench_verdict::print_times(what, ours, base, -1, -1, 1.0);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,7 +159,8 @@ int main(int argc, char** argv) {
   register_design("counter64", [] { return mls_gen::counter(64); });
   register_design("random5000", [] { return mls_gen::random_gates(1, 5000, 64, 32); });
   bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
-    print_sum_verdict(r, "synthesis before mapping summed over the designs beside ABC resyn2", "abc");
+    mls_bench::print_sum_verdict(r, table,
+                                 "synthesis before mapping summed over the designs beside ABC resyn2", "abc");
   });
   mls_bench::print_beside_abc(table);
   return 0;

@@ -13,6 +13,7 @@
 #include "bench_verdict.h"
 #include "mw/mw_box.h"
 #include "support/qls_scratch.h"
+#include "support/qls_wed_doc.h"
 #include "wedw/wed.h"
 #include "wedw/wed_ocmd.h"
 
@@ -31,36 +32,10 @@ struct wave_doc {
 
   wave_doc(const std::string& name, int rows, int runs) : end(static_cast<sca_time>(runs) * kLength) {
     MwSetMessageBoxHook(quiet_box);
-    const std::string path = qls_scratch::scratch_dir() + "/" + name;
-    {
-      sca_handle w = 0;
-      sca_open_scf(nullptr, path.c_str(), 0, &w, 0);
-      sca_begin_read(w);
-      sca_begin_edit(w);
-      sca_set_channel_end_time(w, end);
-      sca_end_edit(w);
-      sca_end_read(w);
-      sca_write_scf(w);
-      sca_close_scf(w);
-    }
-    db_id = wed_b_inst_create_inst();
-    int check = 0;
-    wed_b_file_read(db_id, path.c_str(), &h, nullptr, 0, 0, &check);
+    db_id = qls_test::open_empty_wed_document(qls_scratch::scratch_dir() + "/" + name, end, &h);
     sca_begin_read(h);
     sca_begin_edit(h);
-    std::vector<scf_transition> wave;
-    for (int i = 0; i < runs; ++i) wave.push_back(sca_transition(kLength, static_cast<std::int16_t>(i & 1)));
-    for (int r = 0; r < rows; ++r) {
-      scf_node_info info{};
-      std::snprintf(info.name, sizeof info.name, "n%d", r);
-      info.iob_type = SCA_INPUT;
-      std::uint16_t id = 0;
-      sca_create_node(h, &info, 0, &id);
-      sca_delete_transitions(h, id, 0, end);
-      sca_insert_transitions(h, wave.data(), wave.size(), id, 0);
-      wed_b_dsp_insert_row(db_id, r + 1, id, WED_NODE_ITEM);
-      ids.push_back(id);
-    }
+    ids = qls_test::add_wave_rows(db_id, h, rows, runs, kLength, end);
     wed_b_dsp_save_dsp(db_id, h);
     wed_b_env_save_env(db_id, h);
     sca_end_edit(h);

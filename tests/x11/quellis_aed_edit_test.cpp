@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using x11_test::Child;
+using x11_test::defaultButton;
 using x11_test::eventually;
 using x11_test::Shot;
 
@@ -46,26 +47,6 @@ std::vector<int> floorplanButton(const Shot& s, int top) {
       for (int dy = 0; dy < 4 && red; ++dy)
         for (int dx = 0; dx < 4 && red; ++dx) red = s.at(x + 6 + dx, y + 5 + dy) == 0xFF0000;
       if (red) return {x + 8, y + 7};
-    }
-  return {};
-}
-
-// A window's default push button (the Compiler's Start): framed by two
-// black lines all round, 50 to 120 pixels wide and 18 to 40 high, with its
-// white edge inside.  Its middle; empty when the screen shows none.
-std::vector<int> defaultButton(const Shot& s) {
-  auto black = [&](int x, int y) { return x < s.w && y < s.h && s.at(x, y) == 0; };
-  for (int y = 0; y + 1 < s.h; ++y)
-    for (int x = 0; x + 1 < s.w; ++x) {
-      if (!black(x, y) || (x > 0 && black(x - 1, y)) || (y > 0 && black(x, y - 1))) continue;
-      int w = 0, h = 0;
-      while (black(x + w, y) && black(x + w, y + 1)) ++w;
-      while (black(x, y + h) && black(x + 1, y + h)) ++h;
-      if (w < 50 || w > 120 || h < 18 || h > 40 || s.at(x + 2, y + 2) != 0xFFFFFF) continue;
-      bool framed = true;
-      for (int i = 0; i < w && framed; ++i) framed = black(x + i, y + h - 1) && black(x + i, y + h - 2);
-      for (int i = 0; i < h && framed; ++i) framed = black(x + w - 1, y + i) && black(x + w - 2, y + i);
-      if (framed) return {x + w / 2, y + h / 2};
     }
   return {};
 }

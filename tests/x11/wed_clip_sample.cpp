@@ -23,6 +23,7 @@
 #include "genlib/ge_module.h"
 #include "mw/mw_windows.h"
 #include "mw/mw_x11.h"
+#include "support/qls_wed_doc.h"
 #include "wedw/wed.h"
 #include "wedw/wed_ocmd.h"
 
@@ -46,19 +47,8 @@ struct document {
 // A document on DIR/NAME holding the nodes with their waveforms, a row each.
 document make_document(const std::string& path, const std::vector<std::pair<const char*, std::vector<int>>>& nodes,
                        sca_time end = 1000) {
-  sca_handle w = 0;
-  sca_open_scf(nullptr, path.c_str(), 0, &w, 0);
-  sca_begin_read(w);
-  sca_begin_edit(w);
-  sca_set_channel_end_time(w, end);
-  sca_end_edit(w);
-  sca_end_read(w);
-  sca_write_scf(w);
-  sca_close_scf(w);
   document d;
-  d.db_id = wed_b_inst_create_inst();
-  int check = 0;
-  wed_b_file_read(d.db_id, path.c_str(), &d.h, nullptr, 0, 0, &check);
+  d.db_id = qls_test::open_empty_wed_document(path, end, &d.h);
   sca_begin_read(d.h);
   sca_begin_edit(d.h);
   int row = 1;

@@ -29,6 +29,7 @@ namespace {
 
 using x11_test::numbers;
 using x11_test::Child;
+using x11_test::defaultButtonFrame;
 using x11_test::eventually;
 using x11_test::Peer;
 using x11_test::Shot;
@@ -83,27 +84,6 @@ std::vector<int> red_text_below(const Shot& s, int from, int least) {
       }
   if (n < least) return {};
   return {left, top, right, bottom};
-}
-
-// A window's default push button: a rectangle framed by two black lines
-// all round, between 50 and 120 pixels wide and 18 and 40 high, with its
-// raised white edge inside the frame.  Its left, top, right and bottom;
-// empty when the screen shows none.
-std::vector<int> default_button(const Shot& s) {
-  auto black = [&](int x, int y) { return x < s.w && y < s.h && s.at(x, y) == 0; };
-  for (int y = 0; y + 1 < s.h; ++y)
-    for (int x = 0; x + 1 < s.w; ++x) {
-      if (!black(x, y) || (x > 0 && black(x - 1, y)) || (y > 0 && black(x, y - 1))) continue;
-      int w = 0, h = 0;
-      while (black(x + w, y) && black(x + w, y + 1)) ++w;
-      while (black(x, y + h) && black(x + 1, y + h)) ++h;
-      if (w < 50 || w > 120 || h < 18 || h > 40 || s.at(x + 2, y + 2) != 0xFFFFFF) continue;
-      bool framed = true;
-      for (int i = 0; i < w && framed; ++i) framed = black(x + i, y + h - 1) && black(x + i, y + h - 2);
-      for (int i = 0; i < h && framed; ++i) framed = black(x + w - 1, y + i) && black(x + w - 2, y + i);
-      if (framed) return {x, y, x + w - 1, y + h - 1};
-    }
-  return {};
 }
 
 // The rows with ink in the top quarter of a PDF file's first page, read
@@ -244,7 +224,7 @@ std::vector<int> compile_in_the_program(X11MessageTest& test, Peer& peer, const 
   std::vector<int> start;
   const bool found = eventually([&] {
     shot = peer.shot();
-    return !(start = default_button(shot)).empty();
+    return !(start = defaultButtonFrame(shot)).empty();
   });
   keep(shot, "quellis_compiler.png");
   if (!found) {

@@ -111,6 +111,34 @@ inline Shot crop(const Shot& s, int l, int t, int r, int b) {
   return c;
 }
 
+// A window's default push button (the Compiler's Start): a rectangle
+// framed by two black lines all round, between 50 and 120 pixels wide and
+// 18 and 40 high, with its raised white edge inside the frame.  Its left,
+// top, right and bottom; empty when the screen shows none.
+inline std::vector<int> defaultButtonFrame(const Shot& s) {
+  auto black = [&](int x, int y) { return x < s.w && y < s.h && s.at(x, y) == 0; };
+  for (int y = 0; y + 1 < s.h; ++y)
+    for (int x = 0; x + 1 < s.w; ++x) {
+      if (!black(x, y) || (x > 0 && black(x - 1, y)) || (y > 0 && black(x, y - 1))) continue;
+      int w = 0, h = 0;
+      while (black(x + w, y) && black(x + w, y + 1)) ++w;
+      while (black(x, y + h) && black(x + 1, y + h)) ++h;
+      if (w < 50 || w > 120 || h < 18 || h > 40 || s.at(x + 2, y + 2) != 0xFFFFFF) continue;
+      bool framed = true;
+      for (int i = 0; i < w && framed; ++i) framed = black(x + i, y + h - 1) && black(x + i, y + h - 2);
+      for (int i = 0; i < h && framed; ++i) framed = black(x + w - 1, y + i) && black(x + w - 2, y + i);
+      if (framed) return {x, y, x + w - 1, y + h - 1};
+    }
+  return {};
+}
+
+// The middle of that button (x + w / 2, y + h / 2); empty when none shows.
+inline std::vector<int> defaultButton(const Shot& s) {
+  const std::vector<int> f = defaultButtonFrame(s);
+  if (f.empty()) return {};
+  return {f[0] + (f[2] - f[0] + 1) / 2, f[1] + (f[3] - f[1] + 1) / 2};
+}
+
 // The test's own connection to the virtual display.
 class Peer {
  public:

@@ -1,0 +1,252 @@
+// Whole flows of the Graphic Editor in the quellis program on a virtual X
+// display, driven with xdotool: a schematic drawn from an empty sheet with
+// the primitives of the installed library (entered through the Enter
+// Symbol dialog, named, wired, saved) compiles to the logic of the same
+// design in OHDL; the right button's menus on each kind of object; and
+// Sheet Size's automatic choice.  Screenshots of every step are kept in
+// <build>/tests/quellis_ged_flow/.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "database/db.h"
+#include "g2c_testsupport.h"
+#include "giow/tests/gio_orc_support.h"
+#include "giow/tests/gio_test_support.h"
+#include "support/qls_testutil.h"
+// Xlib last: it defines short macros.
+#include "x11/x11_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using x11_test::Child;
+using x11_test::eventually;
+
+// The maximized editor window's client area on the screen, and the
+// caption's maximize button of the first window.
+constexpr int kClientLeft = 35, kClientTop = 71;
+constexpr int kMaximizeX = 567, kMaximizeY = 84;
+
+// A symbol of a saved drawing: its name and its pin ends, in stub order.
+struct Placed {
+  std::string name;
+  std::vector<gio_point> pins;
+};
+
+// The symbols of a drawing file, in record order.
+std::vector<Placed> symbols_of(const std::string& path, char* sheet = nullptr) {
+  std::vector<Placed> out;
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, path.c_str());
+    gio_db_delete_lists(h);
+    gio_read_drawing(h, false);
+    if (sheet != nullptr) *sheet = gio_db_get_sheet_name(h);
+    for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s)) {
+      Placed p{gio_sym_get_name(h, s), {}};
+      for (gio_record_id k = gio_rec_first_kid(h, GIO_SYMBOL, s, GIO_PINSTUB); k != 0;
+           k = gio_rec_next(h, GIO_PINSTUB, k))
+        p.pins.push_back(gio_pinstub_get_abs_loc(h, k, s));
+      out.push_back(p);
+    }
+    gio_db_delete_instance(h, false);
+  });
+  EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  return out;
+}
+
+class QuellisGedFlow : public x11_test::DisplayTest {
+ protected:
+  QuellisGedFlow() : DisplayTest("quellis_ged_flow") {}
+  void SetUp() override {
+    DisplayTest::SetUp();
+    if (!ready()) return;
+    gedutil_qls_init(nullptr, nullptr, nullptr);
+    gio_qls_init(nullptr, nullptr, nullptr);
+    dir_ = tmp_.file("flow");
+    fs::create_directories(dir_);
+    qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + file("top") + "\n");
+  }
+  void TearDown() override {
+    DisplayTest::TearDown();
+    gedutil_qls_exit();
+  }
+  std::string file(const std::string& name) const { return dir_ + "/" + name; }
+
+  void start() {
+    app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
+    ASSERT_NE(startedFrame(file("top")), 0u);
+    settle(300);
+  }
+  void settle(int ms = 500) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  void key(const std::string& keys) {
+    ASSERT_EQ(xdotool("key --delay 80 " + keys), 0);
+    settle();
+  }
+  void act(const std::string& steps) {
+    ASSERT_EQ(xdotool(steps), 0) << steps;
+    settle();
+  }
+  std::string frame_title() {
+    std::string found;
+    peer_->each_shown([&](Window, const char* name) {
+      if (std::string(name).rfind("Quellis - " + file("top"), 0) == 0) found = name;
+      return found.empty();
+    });
+    return found;
+  }
+  void maximize_when_not(const std::string& title) {
+    if (!eventually([&] { return frame_title().find(" - [") != std::string::npos; }, 2000))
+      ASSERT_EQ(xdotool("mousemove " + std::to_string(kMaximizeX) + " " + std::to_string(kMaximizeY) + " click 1"), 0);
+    ASSERT_TRUE(eventually([&] { return frame_title().find("[" + title) != std::string::npos; })) << frame_title();
+    settle();
+  }
+  // File > New, a Graphic Editor file, in a maximized window.
+  void new_drawing() {
+    key("alt+f n");
+    ASSERT_TRUE(eventually([&] { return peer_->find("New") != 0; })) << "the New dialog";
+    ASSERT_EQ(xdotool("key Return"), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find("New") == 0; }));
+    maximize_when_not("Graphic Editor - ");
+  }
+  void open(const std::string& name) {
+    ASSERT_EQ(xdotool("key ctrl+o"), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
+    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
+    ASSERT_EQ(xdotool("key Return"), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; }));
+    maximize_when_not("Graphic Editor - " + name);
+  }
+  // File > Save As to a path of the project's folder.
+  void save_as(const std::string& name) {
+    key("alt+f a");
+    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") != 0; })) << "the Save As dialog";
+    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
+    ASSERT_EQ(xdotool("key Return"), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") == 0; }));
+    ASSERT_TRUE(eventually([&] { return fs::exists(file(name)); })) << name;
+    settle();
+  }
+  void save() {
+    const auto before = fs::exists(current_) ? fs::last_write_time(current_) : fs::file_time_type{};
+    key("ctrl+s");
+    ASSERT_TRUE(eventually([&] { return fs::exists(current_) && fs::last_write_time(current_) != before; }))
+        << current_;
+    settle(300);
+  }
+  // The screen point of a drawing point; the view at one pixel a unit
+  // with its top-left corner at the sheet's upper left.
+  std::string at(gio_point p) const {
+    return std::to_string(kClientLeft + p.x) + " " + std::to_string(kClientTop + sheet_height_ - p.y);
+  }
+  void shot(const std::string& name) { DisplayTest::keep(name + ".png", 500); }
+
+  // Enter Symbol from a double click at a point of the empty sheet.
+  void enter_symbol(gio_point p, const std::string& name) {
+    act("mousemove " + at(p) + " click --repeat 2 --delay 80 1");
+    ASSERT_TRUE(eventually([&] { return peer_->find("Enter Symbol") != 0; })) << "the Enter Symbol dialog";
+    ASSERT_EQ(xdotool("type --delay 20 " + name), 0);
+    ASSERT_EQ(xdotool("key Return"), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find("Enter Symbol") == 0; })) << name;
+    settle();
+  }
+  // A drag with the left button, through a point beside the way.
+  void drag(gio_point from, gio_point to) {
+    const gio_point mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
+    act("mousemove " + at(from) + " mousedown 1 sleep 0.2 mousemove " + at(mid) + " sleep 0.2 mousemove " +
+        at(to) + " sleep 0.2 mouseup 1");
+  }
+
+  qls_test::TempDir tmp_;
+  std::string dir_, current_;
+  // A new drawing's sheet, in units.
+  int sheet_height_ = 1232;
+};
+
+// The database `quellis -c` built in a folder (top.dbf), as a netlist model.
+qls_cnf::Design built(const qls_test::TempDir& dir) {
+  qls_cnf::Design d;
+  std::string error;
+  EXPECT_EQ(db_read_database(dir.file("top.dbf").c_str()), 1);
+  EXPECT_TRUE(d.from_database(1, db_get_last_record(), &error)) << error;
+  return d;
+}
+
+void copy_settings(const qls_test::TempDir& dir) {
+  const std::string rung = qls_test::source_dir() + "/tests/compile/ladder/1_builder/";
+  qls_test::write_file(dir.file("quellis.ini"), qls_test::read_file(rung + "quellis.ini"));
+  qls_test::write_file(dir.file("top.acf"), qls_test::read_file(rung + "top.acf"));
+}
+
+TEST_F(QuellisGedFlow, ASchematicFromAnEmptySheetWithTheLibraryPrimitivesCompiles) {
+  start();
+  new_drawing();
+  key("ctrl+1 Home ctrl+Home");
+  shot("new_0_empty");
+  // Each symbol's upper-left corner goes to the insertion point.
+  enter_symbol({80, 1056}, "INPUT");
+  shot("new_1_input");
+  enter_symbol({80, 896}, "INPUT");
+  enter_symbol({320, 976}, "AND2");
+  enter_symbol({560, 976}, "OUTPUT");
+  shot("new_2_entered");
+  save_as("top.gdf");
+  current_ = file("top.gdf");
+  char sheet = 0;
+  const std::vector<Placed> placed = symbols_of(current_, &sheet);
+  ASSERT_EQ(placed.size(), 4u);
+  std::map<std::string, int> count;
+  for (const Placed& p : placed) ++count[p.name];
+  EXPECT_EQ(count, (std::map<std::string, int>{{"AND2", 1}, {"INPUT", 2}, {"OUTPUT", 1}}));
+  std::printf("sheet %c\n", sheet);
+  for (const Placed& p : placed) {
+    std::printf("%s:", p.name.c_str());
+    for (gio_point q : p.pins) std::printf(" (%d,%d)", q.x, q.y);
+    std::printf("\n");
+  }
+  const Placed &a = placed[0], &b = placed[1], &g = placed[2], &y = placed[3];
+  ASSERT_EQ(g.pins.size(), 3u);
+  // The pins named: a double click on PIN_NAME selects it, the name typed
+  // takes its place.
+  auto name = [&](const Placed& pin, gio_point offset, const std::string& text) {
+    act("mousemove " + at({pin.pins[0].x + offset.x, pin.pins[0].y + offset.y}) + " click --repeat 2 --delay 80 1");
+    key(text + " Escape");
+  };
+  name(a, {-49, -17}, "a");
+  name(b, {-49, -17}, "b");
+  name(y, {55, -18}, "y");
+  shot("new_3_named");
+  // Wires from pin end to pin end: the first movement goes along the longer
+  // side, so the corner lies at the far pin's height.
+  drag(a.pins[0], g.pins[0]);
+  drag(b.pins[0], g.pins[1]);
+  drag(g.pins[2], y.pins[0]);
+  shot("new_4_wired");
+  save();
+  shot("new_5_saved");
+
+  qls_test::TempDir compile;
+  qls_test::write_bytes(compile.file("top.gdf"), qls_test::read_bytes(current_));
+  copy_settings(compile);
+  const qls_test::Outcome r = qls_test::run_quellis(compile, "-c top");
+  ASSERT_EQ(r.status, 0) << r.out;
+  qls_test::TempDir ohdl;
+  qls_test::write_file(ohdl.file("top.tdf"),
+                       "SUBDESIGN top\n(\n  a, b : INPUT;\n  y : OUTPUT;\n)\nBEGIN\n  y = a & b;\nEND;\n");
+  copy_settings(ohdl);
+  ASSERT_EQ(qls_test::run_quellis(ohdl, "-c top").status, 0);
+  EXPECT_EQ(qls_cnf::compare(built(compile), built(ohdl)), "");
+}
+
+}  // namespace

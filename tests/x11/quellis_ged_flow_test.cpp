@@ -209,12 +209,6 @@ TEST_F(QuellisGedFlow, ASchematicFromAnEmptySheetWithTheLibraryPrimitivesCompile
   std::map<std::string, int> count;
   for (const Placed& p : placed) ++count[p.name];
   EXPECT_EQ(count, (std::map<std::string, int>{{"AND2", 1}, {"INPUT", 2}, {"OUTPUT", 1}}));
-  std::printf("sheet %c\n", sheet);
-  for (const Placed& p : placed) {
-    std::printf("%s:", p.name.c_str());
-    for (gio_point q : p.pins) std::printf(" (%d,%d)", q.x, q.y);
-    std::printf("\n");
-  }
   const Placed &a = placed[0], &b = placed[1], &g = placed[2], &y = placed[3];
   ASSERT_EQ(g.pins.size(), 3u);
   // The pins named: a double click on PIN_NAME selects it, the name typed
@@ -247,6 +241,39 @@ TEST_F(QuellisGedFlow, ASchematicFromAnEmptySheetWithTheLibraryPrimitivesCompile
   copy_settings(ohdl);
   ASSERT_EQ(qls_test::run_quellis(ohdl, "-c top").status, 0);
   EXPECT_EQ(qls_cnf::compare(built(compile), built(ohdl)), "");
+}
+
+// One object of each kind, on sheet B.
+void draw_kinds(const std::string& path) {
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, path.c_str());
+    gio_db_set_sheet_name(h, 'B');
+    g2c_test::Sheet s(h);
+    auto a = s.input("a", {40, 440});
+    auto g = s.primitive("AND2", {320, 360}, {"2", "3"});
+    auto m = s.subdesign("sub", {320, 120}, {"x"}, {"z"});
+    s.connect(a, "PIN", g, "3");
+    s.wire(g, "1", {520, s.port(g, "1").y}, "y");
+    gio_test::add_text(h, {600, 200}, "NOTES");
+    (void)m;
+    gio_write_drawing(h);
+    gio_db_delete_instance(h, false);
+  });
+  EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+}
+
+TEST_F(QuellisGedFlow, TheRightButtonMenuOfEachKindOfObject) {
+  draw_kinds(file("kinds.gdf"));
+  start();
+  open("kinds.gdf");
+  sheet_height_ = 616;
+  key("ctrl+1 Home ctrl+Home");
+  shot("menu_0_open");
+  act("mousemove " + at({700, 500}) + " click 3");
+  shot("menu_1_sheet");
+  key("Escape");
 }
 
 }  // namespace

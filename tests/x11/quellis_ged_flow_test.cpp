@@ -253,15 +253,50 @@ void draw_kinds(const std::string& path) {
     g2c_test::Sheet s(h);
     auto a = s.input("a", {40, 440});
     auto g = s.primitive("AND2", {320, 360}, {"2", "3"});
-    auto m = s.subdesign("sub", {320, 120}, {"x"}, {"z"});
+    s.subdesign("sub", {600, 440}, {"x"}, {"z"});
     s.connect(a, "PIN", g, "3");
     s.wire(g, "1", {520, s.port(g, "1").y}, "y");
     gio_test::add_text(h, {600, 200}, "NOTES");
-    (void)m;
     gio_write_drawing(h);
     gio_db_delete_instance(h, false);
   });
   EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+}
+
+// A popup menu as drawn with its upper-left corner at (x, y): its entries
+// from the top, "on" an item in black, "off" a grayed one, ">" after an
+// item that opens a submenu, "-" a separator.  Items are 20 rows high,
+// separators 8, inside a one-pixel frame and a two-pixel margin.
+std::string read_menu(const x11_test::Shot& s, int x, int y) {
+  constexpr std::uint32_t kFrame = 0x000000, kInk = 0x000000;
+  const std::uint32_t back = s.at(x + 3, y + 3);
+  int right = x + 1, bottom = y + 1;
+  while (right < s.w && s.at(right, y + 5) != kFrame) ++right;
+  while (bottom < s.h && s.at(x + 5, bottom) != kFrame) ++bottom;
+  std::string out;
+  for (int top = y + 2; top + 8 <= bottom - 1;) {
+    bool line = true;
+    for (int i = x + 6; i < x + 30 && line; ++i) line = s.at(i, top + 4) != back && s.at(i, top + 4) != kInk;
+    if (!out.empty()) out += "|";
+    if (line) {
+      out += "-";
+      top += 8;
+      continue;
+    }
+    bool black = false, grey = false, arrow = false;
+    for (int j = top + 2; j < top + 18; ++j) {
+      for (int i = x + 20; i < right - 16; ++i) {
+        const std::uint32_t p = s.at(i, j);
+        black = black || p == kInk;
+        grey = grey || (p != back && p != kInk);
+      }
+      for (int i = right - 14; i < right - 6; ++i) arrow = arrow || s.at(i, j) != back;
+    }
+    out += black ? "on" : grey ? "off" : "?";
+    if (arrow) out += ">";
+    top += 20;
+  }
+  return out;
 }
 
 TEST_F(QuellisGedFlow, TheRightButtonMenuOfEachKindOfObject) {
@@ -271,8 +306,38 @@ TEST_F(QuellisGedFlow, TheRightButtonMenuOfEachKindOfObject) {
   sheet_height_ = 616;
   key("ctrl+1 Home ctrl+Home");
   shot("menu_0_open");
+  // The entries of each menu, in the order the editor builds them; nothing
+  // is on the clipboard, so Paste is grayed throughout.
+  const std::string object = "on|on|off|on|-|";
+  const std::string rest = "-|on|off|-|on>|on>|-|on|on|on>";  // Find in Floorplan, Assign, Timing, flips
+  struct Case {
+    const char* name;
+    gio_point at;
+    std::string entries;
+  } cases[] = {
+      {"sheet", {700, 500}, "off|off|off|-|on|on|-|on>|on>|on>"},
+      {"text", {615, 204}, "on|on|off|off|-|on|-|on>|on>|-|on>"},
+      {"line", {200, 448}, object + "on|on|-|off|on|on|-|on>|-|on|on|on>"},
+      {"primitive", {350, 397}, object + "on|-|on>|on>|-|on|on|on>"},
+      {"pin", {70, 477}, object + "on|on|-|on|-|on>|on>|-|on|on|on>"},
+      {"subdesign", {630, 477}, object + "on|-|on|-|on>|on>|-|on|on|on>"},
+      {"node name", {391, 371}, "on|on|off|off|-|on|off|on|on|-|on>|on>|-|on>"},
+  };
+  for (const Case& c : cases) {
+    act("mousemove " + at(c.at) + " click 3");
+    const x11_test::Shot screen = DisplayTest::keep(std::string("menu_") + c.name + ".png", 500);
+    EXPECT_EQ(read_menu(screen, kClientLeft + c.at.x, kClientTop + sheet_height_ - c.at.y), c.entries) << c.name;
+    key("Escape");
+    // An empty place clicked: nothing stays selected.
+    act("mousemove " + at({700, 560}) + " click 1");
+  }
+  // With a copy on the clipboard, the sheet's menu offers Paste.
+  act("mousemove " + at({350, 397}) + " click 1");
+  key("ctrl+c");
+  act("mousemove " + at({700, 560}) + " click 1");
   act("mousemove " + at({700, 500}) + " click 3");
-  shot("menu_1_sheet");
+  const x11_test::Shot screen = DisplayTest::keep("menu_sheet_paste.png", 500);
+  EXPECT_EQ(read_menu(screen, kClientLeft + 700, kClientTop + sheet_height_ - 500), "off|off|on|-|on|on|-|on>|on>|on>");
   key("Escape");
 }
 

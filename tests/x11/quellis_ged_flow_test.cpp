@@ -341,4 +341,41 @@ TEST_F(QuellisGedFlow, TheRightButtonMenuOfEachKindOfObject) {
   key("Escape");
 }
 
+// Sheet Size, Automatic: a drawing 700 units wide and 400 high on sheet D
+// fits sheet B, which the editor proposes and the file keeps.
+TEST_F(QuellisGedFlow, SheetSizeAutomaticChoosesTheSmallestSheetThatHoldsTheDrawing) {
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, file("wide.gdf").c_str());
+    gio_db_set_sheet_name(h, 'D');
+    g2c_test::Sheet s(h);
+    s.line({40, 40}, {740, 40});
+    s.line({40, 40}, {40, 440});
+    gio_write_drawing(h);
+    gio_db_delete_instance(h, false);
+  });
+  ASSERT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  start();
+  open("wide.gdf");
+  current_ = file("wide.gdf");
+  key("alt+f z");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Sheet Size") != 0; })) << "the Sheet Size dialog";
+  shot("sheet_0_dialog");
+  // The list's first entry, Automatic, then OK: the proposal is asked about.
+  key("Tab Home");
+  shot("sheet_1_automatic");
+  key("Return");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Graphic Editor Utilities") != 0; }))
+      << "the proposal's box";
+  shot("sheet_2_proposal");
+  key("Return");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Sheet Size") == 0; })) << "the dialog closed";
+  shot("sheet_3_resized");
+  save();
+  char sheet = 0;
+  symbols_of(current_, &sheet);
+  EXPECT_EQ(sheet, 'B');
+}
+
 }  // namespace

@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <thread>
@@ -376,6 +378,173 @@ TEST_F(QuellisGedFlow, SheetSizeAutomaticChoosesTheSmallestSheetThatHoldsTheDraw
   char sheet = 0;
   symbols_of(current_, &sheet);
   EXPECT_EQ(sheet, 'B');
+}
+
+// A word of a printed page and its box, in points from the page's top left.
+struct Word {
+  std::string text;
+  double x0, y0, x1, y1;
+};
+
+// The words of each page of a PDF (pdftotext -bbox).
+std::vector<std::vector<Word>> words_of(const std::string& pdf) {
+  std::string html;
+  EXPECT_EQ(qls_test::run_command("pdftotext -bbox '" + pdf + "' -", &html), 0);
+  std::vector<std::vector<Word>> pages;
+  auto number = [&](std::size_t from, const char* key) {
+    const std::size_t at = html.find(key, from);
+    return at == std::string::npos ? 0.0 : std::atof(html.c_str() + at + std::strlen(key));
+  };
+  for (std::size_t at = 0; (at = html.find('<', at)) != std::string::npos; ++at) {
+    if (html.compare(at, 6, "<page ") == 0) pages.emplace_back();
+    if (html.compare(at, 6, "<word ") != 0 || pages.empty()) continue;
+    const std::size_t open = html.find('>', at), close = html.find("</word>", at);
+    pages.back().push_back(Word{html.substr(open + 1, close - open - 1), number(at, "xMin=\""), number(at, "yMin=\""),
+                                number(at, "xMax=\""), number(at, "yMax=\"")});
+  }
+  return pages;
+}
+
+// A page rasterised at 72 dots an inch (one pixel a point), grey.
+struct Raster {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+  // Whether anything is inked inside a box.
+  bool inked(const Word& b) const {
+    for (int y = std::max(0, int(b.y0)); y < std::min(h, int(b.y1) + 1); ++y)
+      for (int x = std::max(0, int(b.x0)); x < std::min(w, int(b.x1) + 1); ++x)
+        if (px[std::size_t(y) * w + x] < 128) return true;
+    return false;
+  }
+};
+
+Raster raster(const std::string& pdf, int page, const std::string& scratch) {
+  Raster r;
+  const std::string base = scratch + "/page";
+  EXPECT_EQ(qls_test::run_command("pdftoppm -gray -r 72 -singlefile -f " + std::to_string(page) + " -l " +
+                                      std::to_string(page) + " '" + pdf + "' '" + base + "'",
+                                  nullptr),
+            0);
+  const std::string pgm = qls_test::read_file(base + ".pgm");
+  int max = 0, used = 0;
+  if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &r.w, &r.h, &max, &used) != 3) return r;
+  r.px.assign(pgm.begin() + used + 1, pgm.end());
+  if (r.px.size() < std::size_t(r.w) * r.h) r.w = r.h = 0;
+  return r;
+}
+
+// A drawing on sheet A with a word near each corner and one in the middle,
+// printed through File > Print with the page header on 1, 4 or 9 pages (the
+// scale codes 3, 4 and 5 of the ini file); the corner words each page
+// shows, in page order, and whether the page's header stands below its
+// drawing.  Every word of the drawing listed is also inked where it lies.
+class QuellisGedPrint : public QuellisGedFlow {
+ protected:
+  struct Page {
+    std::set<std::string> corners;
+    bool header_below;
+    bool operator==(const Page& o) const { return corners == o.corners && header_below == o.header_below; }
+  };
+  std::vector<Page> print(int scale) {
+    EXPECT_TRUE(x11_test::onPath("pdftotext") && x11_test::onPath("pdftoppm")) << "poppler-utils read the printout";
+    ged_catch_point point;
+    const ged_status status = ged_run_caught(point, [&] {
+      const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+      gio_db_set_drawing_name(h, file("pages.gdf").c_str());
+      gio_db_set_sheet_name(h, 'A');
+      gio_test::add_text(h, {40, 440}, "NORTHWEST");
+      gio_test::add_text(h, {520, 440}, "NORTHEAST");
+      gio_test::add_text(h, {40, 40}, "SOUTHWEST");
+      gio_test::add_text(h, {520, 40}, "SOUTHEAST");
+      gio_test::add_text(h, {280, 236}, "MIDDLE");
+      gio_write_drawing(h);
+      gio_db_delete_instance(h, false);
+    });
+    EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+    qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + file("top") +
+                                                        "\n[Graphic Editor]\nPRINT_PAGE_HEADER=ON\nPRINT_SCALE=" +
+                                                        std::to_string(scale) + "\n");
+    std::vector<Page> out;
+    start();
+    if (HasFatalFailure()) return out;
+    open("pages.gdf");
+    if (HasFatalFailure()) return out;
+    key("ctrl+p");
+    EXPECT_TRUE(eventually([&] { return peer_->find("Print Options") != 0; })) << "the Print Options dialog";
+    shot("print_" + std::to_string(scale) + "_options");
+    key("Return");
+    std::string pdf;
+    EXPECT_TRUE(eventually([&] {
+      std::error_code ec;
+      for (const auto& entry : fs::recursive_directory_iterator(tmp_.path(), ec))
+        if (entry.path().extension() == ".pdf") pdf = entry.path().string();
+      return !pdf.empty() && peer_->find("Print Options") == 0;
+    }, 15000)) << "a PDF file";
+    if (pdf.empty()) return out;
+    settle(1000);
+    std::error_code ec;
+    fs::copy_file(pdf, x11_test::artifactDir("quellis_ged_flow") + "/printed_" + std::to_string(scale) + ".pdf",
+                  fs::copy_options::overwrite_existing, ec);
+    const std::vector<std::vector<Word>> pages = words_of(pdf);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      const Raster r = raster(pdf, int(p + 1), tmp_.path());
+      Page page{{}, false};
+      double header = -1, drawing = -1;
+      for (const Word& w : pages[p]) {
+        if (w.text == "Page:") header = w.y0;
+        if (w.text.find("WEST") != std::string::npos || w.text.find("EAST") != std::string::npos) {
+          page.corners.insert(w.text);
+          drawing = w.y0;
+        }
+        if (w.text == "MIDDLE" && scale != 4) {
+          page.corners.insert(w.text);
+          drawing = w.y0;
+        }
+      }
+      for (const Word& w : pages[p])
+        if (page.corners.count(w.text) != 0)
+          EXPECT_TRUE(r.inked(w)) << "page " << p + 1 << ": " << w.text << " is not inked where it lies";
+      EXPECT_GE(header, 0) << "page " << p + 1 << " has no header";
+      page.header_below = drawing >= 0 && header > drawing;
+      out.push_back(page);
+    }
+    return out;
+  }
+};
+
+TEST_F(QuellisGedPrint, OnePage) {
+  const std::vector<Page> pages = print(3);
+  const std::vector<Page> want = {{{"NORTHWEST", "NORTHEAST", "SOUTHWEST", "SOUTHEAST", "MIDDLE"}, false}};
+  EXPECT_TRUE(pages == want) << pages.size() << " pages";
+}
+
+// Four pages: up the left column, down the right; the pages that lie
+// against the paper's top edge have their header at the bottom.
+TEST_F(QuellisGedPrint, FourPages) {
+  const std::vector<Page> pages = print(4);
+  const std::vector<Page> want = {
+      {{"SOUTHWEST"}, true}, {{"NORTHWEST"}, false}, {{"NORTHEAST"}, false}, {{"SOUTHEAST"}, true}};
+  ASSERT_EQ(pages.size(), want.size());
+  for (std::size_t p = 0; p < want.size(); ++p)
+    EXPECT_TRUE(pages[p] == want[p]) << "page " << p + 1 << ": " << pages[p].corners.size() << " words, header "
+                                     << (pages[p].header_below ? "below" : "above");
+}
+
+// Nine pages: up the left column, down the middle, up the right.
+TEST_F(QuellisGedPrint, NinePages) {
+  const std::vector<Page> pages = print(5);
+  ASSERT_EQ(pages.size(), 9u);
+  const std::map<std::size_t, std::string> word = {
+      {0, "SOUTHWEST"}, {2, "NORTHWEST"}, {4, "MIDDLE"}, {6, "SOUTHEAST"}, {8, "NORTHEAST"}};
+  for (std::size_t p = 0; p < 9; ++p) {
+    const std::set<std::string> want = word.count(p) != 0 ? std::set<std::string>{word.at(p)} : std::set<std::string>{};
+    EXPECT_EQ(pages[p].corners, want) << "page " << p + 1;
+  }
+  // Pages 1 and 7 lie against the top edge, their header below.
+  EXPECT_TRUE(pages[0].header_below);
+  EXPECT_TRUE(pages[6].header_below);
+  EXPECT_FALSE(pages[2].header_below);
+  EXPECT_FALSE(pages[8].header_below);
 }
 
 }  // namespace

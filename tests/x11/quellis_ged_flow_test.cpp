@@ -2,8 +2,9 @@
 // display, driven with xdotool: a schematic drawn from an empty sheet with
 // the primitives of the installed library (entered through the Enter
 // Symbol dialog, named, wired, saved) compiles to the logic of the same
-// design in OHDL; the right button's menus on each kind of object; and
-// Sheet Size's automatic choice.  Screenshots of every step are kept in
+// design in OHDL; the right button's menus on each kind of object;
+// Sheet Size's automatic choice; and printing on 1, 4 and 9 pages with the
+// page header to PDF, read back with poppler's tools.  Screenshots of every step are kept in
 // <build>/tests/quellis_ged_flow/.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -172,7 +173,7 @@ class QuellisGedFlow : public x11_test::DisplayTest {
 
   qls_test::TempDir tmp_;
   std::string dir_, current_;
-  // A new drawing's sheet, in units.
+  // A new drawing's sheet (D), 154 grid units of 8 high.
   int sheet_height_ = 1232;
 };
 
@@ -205,12 +206,11 @@ TEST_F(QuellisGedFlow, ASchematicFromAnEmptySheetWithTheLibraryPrimitivesCompile
   shot("new_2_entered");
   save_as("top.gdf");
   current_ = file("top.gdf");
-  char sheet = 0;
-  const std::vector<Placed> placed = symbols_of(current_, &sheet);
-  ASSERT_EQ(placed.size(), 4u);
-  std::map<std::string, int> count;
-  for (const Placed& p : placed) ++count[p.name];
-  EXPECT_EQ(count, (std::map<std::string, int>{{"AND2", 1}, {"INPUT", 2}, {"OUTPUT", 1}}));
+  // The symbols in the order entered, with their pin ends.
+  const std::vector<Placed> placed = symbols_of(current_);
+  std::vector<std::string> names;
+  for (const Placed& p : placed) names.push_back(p.name);
+  ASSERT_EQ(names, (std::vector<std::string>{"INPUT", "INPUT", "AND2", "OUTPUT"}));
   const Placed &a = placed[0], &b = placed[1], &g = placed[2], &y = placed[3];
   ASSERT_EQ(g.pins.size(), 3u);
   // The pins named: a double click on PIN_NAME selects it, the name typed
@@ -341,6 +341,28 @@ TEST_F(QuellisGedFlow, TheRightButtonMenuOfEachKindOfObject) {
   const x11_test::Shot screen = DisplayTest::keep("menu_sheet_paste.png", 500);
   EXPECT_EQ(read_menu(screen, kClientLeft + 700, kClientTop + sheet_height_ - 500), "off|off|on|-|on|on|-|on>|on>|on>");
   key("Escape");
+  // A command of the menu reaches the editor: the gate's Flip Horizontal
+  // (the eleventh entry, after five items and three separators), saved.
+  const gio_point gate{350, 397};
+  act("mousemove " + at(gate) + " click 3");
+  const int flip_y = kClientTop + sheet_height_ - gate.y + 2 + 7 * 20 + 3 * 8 + 10;
+  act("mousemove " + std::to_string(kClientLeft + gate.x + 40) + " " + std::to_string(flip_y) + " click 1");
+  shot("menu_flipped");
+  current_ = file("kinds.gdf");
+  save();
+  int orientation = -1;
+  ged_catch_point point;
+  ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, current_.c_str());
+    gio_db_delete_lists(h);
+    gio_read_drawing(h, false);
+    for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s))
+      if (std::string(gio_sym_get_name(h, s)) == "AND2") orientation = gio_sym_get_orientation(h, s);
+    gio_db_delete_instance(h, false);
+  });
+  EXPECT_NE(orientation, 0) << "the gate was not flipped";
+  EXPECT_NE(orientation, -1) << "no gate in the saved drawing";
 }
 
 // Sheet Size, Automatic: a drawing 700 units wide and 400 high on sheet D

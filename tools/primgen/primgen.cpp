@@ -58,9 +58,19 @@ gio_record_id body_text(gio_drawing_handle h, int attr, const char* text) {
   return t;
 }
 
-void port(gio_drawing_handle h, int attr, const char* name) {
+// A port: its name shown, its pin number (what the compiler reads) as the
+// text's alternative when it has one.
+void port(gio_drawing_handle h, int attr, const char* name, const std::string& pin = "") {
   gio_record_id t = body_text(h, attr, name);
+  if (!pin.empty()) gio_text_set_alt_text(h, GIO_TEXT, t, pin.c_str());
   gio_text_create_pinstub(h, GIO_TEXT, t, gio_point{0, 0}, false);
+}
+
+// The pin number of input slot `slot`: the output is pin 1, the inputs
+// follow from 2; a type that skips its second input has no pin for slot 1.
+std::string input_pin(const db_record_info_t& info, int slot) {
+  const bool skips = (info.flags & DB_SKIPS_SECOND_INPUT) != 0 && slot >= 2;
+  return std::to_string(skips ? slot + 1 : slot + 2);
 }
 
 // A text of the symbol that every instance gets its own copy of.
@@ -86,11 +96,10 @@ ged_status write_symbol(const std::string& directory, const db_record_info_t& in
     } else if (info.stubs != nullptr) {
       // The table lists the output port first, then one port per input
       // slot (empty names are slots without a port).
-      std::vector<const char*> inputs;
-      for (const char* const* s = info.stubs + 1; *s != nullptr; ++s)
-        if ((*s)[0] != '\0') inputs.push_back(*s);
-      for (const char* in : inputs) port(h, GIO_ATTR_INPUT, in);
-      if (info.stubs[0] != nullptr && info.stubs[0][0] != '\0') port(h, GIO_ATTR_OUTPUT, info.stubs[0]);
+      int slot = 0;
+      for (const char* const* s = info.stubs + 1; *s != nullptr; ++s, ++slot)
+        if ((*s)[0] != '\0') port(h, GIO_ATTR_INPUT, *s, input_pin(info, slot));
+      if (info.stubs[0] != nullptr && info.stubs[0][0] != '\0') port(h, GIO_ATTR_OUTPUT, info.stubs[0], "1");
     }
     // Laid out as a default symbol; its name text names a primitive.
     gio_sym_auto_gen_graph(h);

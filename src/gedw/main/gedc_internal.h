@@ -230,6 +230,9 @@ void ged_c_view_cursor_prev();
 void ged_c_register_resources(HINSTANCE instance);
 // The frame's top-level menu at a position of the editor's menu bar (one
 // further while the editor window is maximized).
+// The bar position of the editor's menus: 1 when a maximized window's
+// system menu stands first in the frame's bar, else 0.
+int ged_c_menu_offset(HWND window);
 HMENU ged_c_menu_at(int position);
 
 // --- Editing commands and the commands of later editor issues ---------------------------------------

@@ -364,8 +364,7 @@ void ged_c_opt_grid_size() {
 void ged_c_opt_init_menu(HWND window) {
   if (ged_frame_hwnd == nullptr || ged_dsp_id_current == 0) return;
   HMENU bar = GetMenu(ged_frame_hwnd);
-  const bool maximized = window != nullptr && (GetWindowLong(window, GWL_STYLE) & WS_MAXIMIZE) != 0;
-  HMENU options = bar != nullptr ? GetSubMenu(bar, maximized ? 8 : 7) : nullptr;
+  HMENU options = bar != nullptr ? GetSubMenu(bar, 7 + ged_c_menu_offset(window)) : nullptr;
   if (options == nullptr) return;
   HMENU fonts = GetSubMenu(options, 0);
   if (fonts != nullptr && GetMenuItemCount(fonts) == 1) ged_d_text_update_font_menu(fonts);

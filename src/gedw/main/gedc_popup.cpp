@@ -94,8 +94,7 @@ HWND show(HWND window, LPARAM position, ged_popup& p) {
 int ged_c_opt_add_predefined_submenu(HWND window, HMENU popup, int top, int position, const char* text, int enabled) {
   HMENU bar = ged_frame_hwnd != nullptr ? GetMenu(ged_frame_hwnd) : nullptr;
   if (bar == nullptr) return 0;
-  const bool maximized = window != nullptr && (GetWindowLong(window, GWL_STYLE) & WS_MAXIMIZE) != 0;
-  HMENU menu = GetSubMenu(bar, top + (maximized ? 1 : 0));
+  HMENU menu = GetSubMenu(bar, top + ged_c_menu_offset(window));
   HMENU sub = menu != nullptr ? GetSubMenu(menu, position) : nullptr;
   if (sub == nullptr) return 0;
   AppendMenu(popup, MF_POPUP | (enabled == 0 ? MF_GRAYED : 0), reinterpret_cast<std::uintptr_t>(sub), text);

@@ -165,10 +165,18 @@ void ged_c_register_menus(HINSTANCE instance, int editor) {
   register_keys(instance);
 }
 
+int ged_c_menu_offset(HWND window) {
+  HMENU bar = ged_frame_hwnd != nullptr ? GetMenu(ged_frame_hwnd) : nullptr;
+  if (bar == nullptr || window == nullptr || (GetWindowLong(window, GWL_STYLE) & WS_MAXIMIZE) == 0) return 0;
+  // A maximized child's system menu takes the bar's first place only where
+  // the frame puts it there; this window layer shows it beside the bar.
+  HMENU first = GetSubMenu(bar, 0);
+  return first != nullptr && first == GetSystemMenu(window, FALSE) ? 1 : 0;
+}
+
 HMENU ged_c_menu_at(int position) {
   if (ged_frame_hwnd == nullptr) return nullptr;
   HMENU bar = GetMenu(ged_frame_hwnd);
   if (bar == nullptr) return nullptr;
-  const bool maximized = ged_main_hwnd != nullptr && (GetWindowLong(ged_main_hwnd, GWL_STYLE) & WS_MAXIMIZE) != 0;
-  return GetSubMenu(bar, position + (maximized ? 1 : 0));
+  return GetSubMenu(bar, position + ged_c_menu_offset(ged_main_hwnd));
 }

@@ -1,0 +1,572 @@
+// Whole flows of the Graphic Editor in the quellis program on a virtual X
+// display, driven with xdotool: a schematic drawn from an empty sheet with
+// the primitives of the installed library (entered through the Enter
+// Symbol dialog, named, wired, saved) compiles to the logic of the same
+// design in OHDL; the right button's menus on each kind of object;
+// Sheet Size's automatic choice; and printing on 1, 4 and 9 pages with the
+// page header to PDF, read back with poppler's tools.  Screenshots of every step are kept in
+// <build>/tests/quellis_ged_flow/.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <cstring>
+#include <map>
+#include <set>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "database/db.h"
+#include "g2c_testsupport.h"
+#include "giow/tests/gio_orc_support.h"
+#include "giow/tests/gio_test_support.h"
+#include "support/qls_testutil.h"
+// Xlib last: it defines short macros.
+#include "x11/x11_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using x11_test::Child;
+using x11_test::eventually;
+
+// The maximized editor window's client area on the screen, and the
+// caption's maximize button of the first window.
+constexpr int kClientLeft = 35, kClientTop = 71;
+constexpr int kMaximizeX = 567, kMaximizeY = 84;
+
+// A symbol of a saved drawing: its name and its pin ends, in stub order.
+struct Placed {
+  std::string name;
+  std::vector<gio_point> pins;
+};
+
+// The symbols of a drawing file, in record order.
+std::vector<Placed> symbols_of(const std::string& path, char* sheet = nullptr) {
+  std::vector<Placed> out;
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, path.c_str());
+    gio_db_delete_lists(h);
+    gio_read_drawing(h, false);
+    if (sheet != nullptr) *sheet = gio_db_get_sheet_name(h);
+    for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s)) {
+      Placed p{gio_sym_get_name(h, s), {}};
+      for (gio_record_id k = gio_rec_first_kid(h, GIO_SYMBOL, s, GIO_PINSTUB); k != 0;
+           k = gio_rec_next(h, GIO_PINSTUB, k))
+        p.pins.push_back(gio_pinstub_get_abs_loc(h, k, s));
+      out.push_back(p);
+    }
+    gio_db_delete_instance(h, false);
+  });
+  EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  return out;
+}
+
+class QuellisGedFlow : public x11_test::DisplayTest {
+ protected:
+  QuellisGedFlow() : DisplayTest("quellis_ged_flow") {}
+  void SetUp() override {
+    DisplayTest::SetUp();
+    if (!ready()) return;
+    gedutil_qls_init(nullptr, nullptr, nullptr);
+    gio_qls_init(nullptr, nullptr, nullptr);
+    dir_ = tmp_.file("flow");
+    fs::create_directories(dir_);
+    qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + file("top") + "\n");
+  }
+  void TearDown() override {
+    DisplayTest::TearDown();
+    gedutil_qls_exit();
+  }
+  std::string file(const std::string& name) const { return dir_ + "/" + name; }
+
+  void start() {
+    app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
+    ASSERT_NE(startedFrame(file("top")), 0u);
+    settle(300);
+  }
+  void settle(int ms = 500) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  void key(const std::string& keys) {
+    ASSERT_EQ(xdotool("key --delay 80 " + keys), 0);
+    settle();
+  }
+  void act(const std::string& steps) {
+    ASSERT_EQ(xdotool(steps), 0) << steps;
+    settle();
+  }
+  std::string frame_title() {
+    std::string found;
+    peer_->each_shown([&](Window, const char* name) {
+      if (std::string(name).rfind("Quellis - " + file("top"), 0) == 0) found = name;
+      return found.empty();
+    });
+    return found;
+  }
+  void maximize_when_not(const std::string& title) {
+    if (!eventually([&] { return frame_title().find(" - [") != std::string::npos; }, 2000))
+      ASSERT_EQ(xdotool("mousemove " + std::to_string(kMaximizeX) + " " + std::to_string(kMaximizeY) + " click 1"), 0);
+    ASSERT_TRUE(eventually([&] { return frame_title().find("[" + title) != std::string::npos; })) << frame_title();
+    settle();
+  }
+  // File > New, a Graphic Editor file, in a maximized window.
+  void new_drawing() {
+    key("alt+f n");
+    ASSERT_TRUE(eventually([&] { return peer_->find("New") != 0; })) << "the New dialog";
+    ASSERT_EQ(xdotool("key Return"), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find("New") == 0; }));
+    maximize_when_not("Graphic Editor - ");
+  }
+  void open(const std::string& name) {
+    ASSERT_EQ(xdotool("key ctrl+o"), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
+    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
+    ASSERT_EQ(xdotool("key Return"), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; }));
+    maximize_when_not("Graphic Editor - " + name);
+  }
+  // File > Save As to a path of the project's folder.
+  void save_as(const std::string& name) {
+    key("alt+f a");
+    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") != 0; })) << "the Save As dialog";
+    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
+    ASSERT_EQ(xdotool("key Return"), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") == 0; }));
+    ASSERT_TRUE(eventually([&] { return fs::exists(file(name)); })) << name;
+    settle();
+  }
+  void save() {
+    const auto before = fs::exists(current_) ? fs::last_write_time(current_) : fs::file_time_type{};
+    key("ctrl+s");
+    ASSERT_TRUE(eventually([&] { return fs::exists(current_) && fs::last_write_time(current_) != before; }))
+        << current_;
+    settle(300);
+  }
+  // The screen point of a drawing point; the view at one pixel a unit
+  // with its top-left corner at the sheet's upper left.
+  std::string at(gio_point p) const {
+    return std::to_string(kClientLeft + p.x) + " " + std::to_string(kClientTop + sheet_height_ - p.y);
+  }
+  void shot(const std::string& name) { DisplayTest::keep(name + ".png", 500); }
+
+  // Enter Symbol from a double click at a point of the empty sheet.
+  void enter_symbol(gio_point p, const std::string& name) {
+    act("mousemove " + at(p) + " click --repeat 2 --delay 80 1");
+    ASSERT_TRUE(eventually([&] { return peer_->find("Enter Symbol") != 0; })) << "the Enter Symbol dialog";
+    ASSERT_EQ(xdotool("type --delay 20 " + name), 0);
+    ASSERT_EQ(xdotool("key Return"), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find("Enter Symbol") == 0; })) << name;
+    settle();
+  }
+  // A drag with the left button, through a point beside the way.
+  void drag(gio_point from, gio_point to) {
+    const gio_point mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
+    act("mousemove " + at(from) + " mousedown 1 sleep 0.2 mousemove " + at(mid) + " sleep 0.2 mousemove " +
+        at(to) + " sleep 0.2 mouseup 1");
+  }
+
+  qls_test::TempDir tmp_;
+  std::string dir_, current_;
+  // A new drawing's sheet (D), 154 grid units of 8 high.
+  int sheet_height_ = 1232;
+};
+
+// The database `quellis -c` built in a folder (top.dbf), as a netlist model.
+qls_cnf::Design built(const qls_test::TempDir& dir) {
+  qls_cnf::Design d;
+  std::string error;
+  EXPECT_EQ(db_read_database(dir.file("top.dbf").c_str()), 1);
+  EXPECT_TRUE(d.from_database(1, db_get_last_record(), &error)) << error;
+  return d;
+}
+
+void copy_settings(const qls_test::TempDir& dir) {
+  const std::string rung = qls_test::source_dir() + "/tests/compile/ladder/1_builder/";
+  qls_test::write_file(dir.file("quellis.ini"), qls_test::read_file(rung + "quellis.ini"));
+  qls_test::write_file(dir.file("top.acf"), qls_test::read_file(rung + "top.acf"));
+}
+
+TEST_F(QuellisGedFlow, ASchematicFromAnEmptySheetWithTheLibraryPrimitivesCompiles) {
+  start();
+  new_drawing();
+  key("ctrl+1 Home ctrl+Home");
+  shot("new_0_empty");
+  // Each symbol's upper-left corner goes to the insertion point.
+  enter_symbol({80, 1056}, "INPUT");
+  shot("new_1_input");
+  enter_symbol({80, 896}, "INPUT");
+  enter_symbol({320, 976}, "AND2");
+  enter_symbol({560, 976}, "OUTPUT");
+  shot("new_2_entered");
+  save_as("top.gdf");
+  current_ = file("top.gdf");
+  // The symbols in the order entered, with their pin ends.
+  const std::vector<Placed> placed = symbols_of(current_);
+  std::vector<std::string> names;
+  for (const Placed& p : placed) names.push_back(p.name);
+  ASSERT_EQ(names, (std::vector<std::string>{"INPUT", "INPUT", "AND2", "OUTPUT"}));
+  const Placed &a = placed[0], &b = placed[1], &g = placed[2], &y = placed[3];
+  ASSERT_EQ(g.pins.size(), 3u);
+  // The pins named: a double click on PIN_NAME selects it, the name typed
+  // takes its place.
+  auto name = [&](const Placed& pin, gio_point offset, const std::string& text) {
+    act("mousemove " + at({pin.pins[0].x + offset.x, pin.pins[0].y + offset.y}) + " click --repeat 2 --delay 80 1");
+    key(text + " Escape");
+  };
+  name(a, {-49, -17}, "a");
+  name(b, {-49, -17}, "b");
+  name(y, {55, -18}, "y");
+  shot("new_3_named");
+  // Wires from pin end to pin end: the first movement goes along the longer
+  // side, so the corner lies at the far pin's height.
+  drag(a.pins[0], g.pins[0]);
+  drag(b.pins[0], g.pins[1]);
+  drag(g.pins[2], y.pins[0]);
+  shot("new_4_wired");
+  save();
+  shot("new_5_saved");
+
+  qls_test::TempDir compile;
+  qls_test::write_bytes(compile.file("top.gdf"), qls_test::read_bytes(current_));
+  copy_settings(compile);
+  const qls_test::Outcome r = qls_test::run_quellis(compile, "-c top");
+  ASSERT_EQ(r.status, 0) << r.out;
+  qls_test::TempDir ohdl;
+  qls_test::write_file(ohdl.file("top.tdf"),
+                       "SUBDESIGN top\n(\n  a, b : INPUT;\n  y : OUTPUT;\n)\nBEGIN\n  y = a & b;\nEND;\n");
+  copy_settings(ohdl);
+  ASSERT_EQ(qls_test::run_quellis(ohdl, "-c top").status, 0);
+  EXPECT_EQ(qls_cnf::compare(built(compile), built(ohdl)), "");
+}
+
+// One object of each kind, on sheet B.
+void draw_kinds(const std::string& path) {
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, path.c_str());
+    gio_db_set_sheet_name(h, 'B');
+    g2c_test::Sheet s(h);
+    auto a = s.input("a", {40, 440});
+    auto g = s.primitive("AND2", {320, 360}, {"2", "3"});
+    s.subdesign("sub", {600, 440}, {"x"}, {"z"});
+    s.connect(a, "PIN", g, "3");
+    s.wire(g, "1", {520, s.port(g, "1").y}, "y");
+    gio_test::add_text(h, {600, 200}, "NOTES");
+    gio_write_drawing(h);
+    gio_db_delete_instance(h, false);
+  });
+  EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+}
+
+// A popup menu as drawn with its upper-left corner at (x, y): its entries
+// from the top, "on" an item in black, "off" a grayed one, ">" after an
+// item that opens a submenu, "-" a separator.  Items are 20 rows high,
+// separators 8, inside a one-pixel frame and a two-pixel margin.
+std::string read_menu(const x11_test::Shot& s, int x, int y) {
+  constexpr std::uint32_t kFrame = 0x000000, kInk = 0x000000;
+  const std::uint32_t back = s.at(x + 3, y + 3);
+  int right = x + 1, bottom = y + 1;
+  while (right < s.w && s.at(right, y + 5) != kFrame) ++right;
+  while (bottom < s.h && s.at(x + 5, bottom) != kFrame) ++bottom;
+  std::string out;
+  for (int top = y + 2; top + 8 <= bottom - 1;) {
+    bool line = true;
+    for (int i = x + 6; i < x + 30 && line; ++i) line = s.at(i, top + 4) != back && s.at(i, top + 4) != kInk;
+    if (!out.empty()) out += "|";
+    if (line) {
+      out += "-";
+      top += 8;
+      continue;
+    }
+    bool black = false, grey = false, arrow = false;
+    for (int j = top + 2; j < top + 18; ++j) {
+      for (int i = x + 20; i < right - 16; ++i) {
+        const std::uint32_t p = s.at(i, j);
+        black = black || p == kInk;
+        grey = grey || (p != back && p != kInk);
+      }
+      for (int i = right - 14; i < right - 6; ++i) arrow = arrow || s.at(i, j) != back;
+    }
+    out += black ? "on" : grey ? "off" : "?";
+    if (arrow) out += ">";
+    top += 20;
+  }
+  return out;
+}
+
+TEST_F(QuellisGedFlow, TheRightButtonMenuOfEachKindOfObject) {
+  draw_kinds(file("kinds.gdf"));
+  start();
+  open("kinds.gdf");
+  sheet_height_ = 616;
+  key("ctrl+1 Home ctrl+Home");
+  shot("menu_0_open");
+  // The entries of each menu, in the order the editor builds them; nothing
+  // is on the clipboard, so Paste is grayed throughout.
+  const std::string object = "on|on|off|on|-|";
+  const std::string rest = "-|on|off|-|on>|on>|-|on|on|on>";  // Find in Floorplan, Assign, Timing, flips
+  struct Case {
+    const char* name;
+    gio_point at;
+    std::string entries;
+  } cases[] = {
+      {"sheet", {700, 500}, "off|off|off|-|on|on|-|on>|on>|on>"},
+      {"text", {615, 204}, "on|on|off|off|-|on|-|on>|on>|-|on>"},
+      {"line", {200, 448}, object + "on|on|-|off|on|on|-|on>|-|on|on|on>"},
+      {"primitive", {350, 397}, object + "on|-|on>|on>|-|on|on|on>"},
+      {"pin", {70, 477}, object + "on|on|-|on|-|on>|on>|-|on|on|on>"},
+      {"subdesign", {630, 477}, object + "on|-|on|-|on>|on>|-|on|on|on>"},
+      {"node name", {391, 371}, "on|on|off|off|-|on|off|on|on|-|on>|on>|-|on>"},
+  };
+  for (const Case& c : cases) {
+    act("mousemove " + at(c.at) + " click 3");
+    const x11_test::Shot screen = DisplayTest::keep(std::string("menu_") + c.name + ".png", 500);
+    EXPECT_EQ(read_menu(screen, kClientLeft + c.at.x, kClientTop + sheet_height_ - c.at.y), c.entries) << c.name;
+    key("Escape");
+    // An empty place clicked: nothing stays selected.
+    act("mousemove " + at({700, 560}) + " click 1");
+  }
+  // With a copy on the clipboard, the sheet's menu offers Paste.
+  act("mousemove " + at({350, 397}) + " click 1");
+  key("ctrl+c");
+  act("mousemove " + at({700, 560}) + " click 1");
+  act("mousemove " + at({700, 500}) + " click 3");
+  const x11_test::Shot screen = DisplayTest::keep("menu_sheet_paste.png", 500);
+  EXPECT_EQ(read_menu(screen, kClientLeft + 700, kClientTop + sheet_height_ - 500), "off|off|on|-|on|on|-|on>|on>|on>");
+  key("Escape");
+  // A command of the menu reaches the editor: the gate's Flip Horizontal
+  // (the eleventh entry, after five items and three separators), saved.
+  const gio_point gate{350, 397};
+  act("mousemove " + at(gate) + " click 3");
+  const int flip_y = kClientTop + sheet_height_ - gate.y + 2 + 7 * 20 + 3 * 8 + 10;
+  act("mousemove " + std::to_string(kClientLeft + gate.x + 40) + " " + std::to_string(flip_y) + " click 1");
+  shot("menu_flipped");
+  current_ = file("kinds.gdf");
+  save();
+  int orientation = -1;
+  ged_catch_point point;
+  ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, current_.c_str());
+    gio_db_delete_lists(h);
+    gio_read_drawing(h, false);
+    for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s))
+      if (std::string(gio_sym_get_name(h, s)) == "AND2") orientation = gio_sym_get_orientation(h, s);
+    gio_db_delete_instance(h, false);
+  });
+  EXPECT_NE(orientation, 0) << "the gate was not flipped";
+  EXPECT_NE(orientation, -1) << "no gate in the saved drawing";
+}
+
+// Sheet Size, Automatic: a drawing 700 units wide and 400 high on sheet D
+// fits sheet B, which the editor proposes and the file keeps.
+TEST_F(QuellisGedFlow, SheetSizeAutomaticChoosesTheSmallestSheetThatHoldsTheDrawing) {
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, file("wide.gdf").c_str());
+    gio_db_set_sheet_name(h, 'D');
+    g2c_test::Sheet s(h);
+    s.line({40, 40}, {740, 40});
+    s.line({40, 40}, {40, 440});
+    gio_write_drawing(h);
+    gio_db_delete_instance(h, false);
+  });
+  ASSERT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  start();
+  open("wide.gdf");
+  current_ = file("wide.gdf");
+  key("alt+f z");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Sheet Size") != 0; })) << "the Sheet Size dialog";
+  shot("sheet_0_dialog");
+  // The list's first entry, Automatic, then OK: the proposal is asked about.
+  key("Tab Home");
+  shot("sheet_1_automatic");
+  key("Return");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Graphic Editor Utilities") != 0; }))
+      << "the proposal's box";
+  shot("sheet_2_proposal");
+  key("Return");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Sheet Size") == 0; })) << "the dialog closed";
+  shot("sheet_3_resized");
+  save();
+  char sheet = 0;
+  symbols_of(current_, &sheet);
+  EXPECT_EQ(sheet, 'B');
+}
+
+// A word of a printed page and its box, in points from the page's top left.
+struct Word {
+  std::string text;
+  double x0, y0, x1, y1;
+};
+
+// The words of each page of a PDF (pdftotext -bbox).
+std::vector<std::vector<Word>> words_of(const std::string& pdf) {
+  std::string html;
+  EXPECT_EQ(qls_test::run_command("pdftotext -bbox '" + pdf + "' -", &html), 0);
+  std::vector<std::vector<Word>> pages;
+  auto number = [&](std::size_t from, const char* key) {
+    const std::size_t at = html.find(key, from);
+    return at == std::string::npos ? 0.0 : std::atof(html.c_str() + at + std::strlen(key));
+  };
+  for (std::size_t at = 0; (at = html.find('<', at)) != std::string::npos; ++at) {
+    if (html.compare(at, 6, "<page ") == 0) pages.emplace_back();
+    if (html.compare(at, 6, "<word ") != 0 || pages.empty()) continue;
+    const std::size_t open = html.find('>', at), close = html.find("</word>", at);
+    pages.back().push_back(Word{html.substr(open + 1, close - open - 1), number(at, "xMin=\""), number(at, "yMin=\""),
+                                number(at, "xMax=\""), number(at, "yMax=\"")});
+  }
+  return pages;
+}
+
+// A page rasterised at 72 dots an inch (one pixel a point), grey.
+struct Raster {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+  // Whether anything is inked inside a box.
+  bool inked(const Word& b) const {
+    for (int y = std::max(0, int(b.y0)); y < std::min(h, int(b.y1) + 1); ++y)
+      for (int x = std::max(0, int(b.x0)); x < std::min(w, int(b.x1) + 1); ++x)
+        if (px[std::size_t(y) * w + x] < 128) return true;
+    return false;
+  }
+};
+
+Raster raster(const std::string& pdf, int page, const std::string& scratch) {
+  Raster r;
+  const std::string base = scratch + "/page";
+  EXPECT_EQ(qls_test::run_command("pdftoppm -gray -r 72 -singlefile -f " + std::to_string(page) + " -l " +
+                                      std::to_string(page) + " '" + pdf + "' '" + base + "'",
+                                  nullptr),
+            0);
+  const std::string pgm = qls_test::read_file(base + ".pgm");
+  int max = 0, used = 0;
+  if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &r.w, &r.h, &max, &used) != 3) return r;
+  r.px.assign(pgm.begin() + used + 1, pgm.end());
+  if (r.px.size() < std::size_t(r.w) * r.h) r.w = r.h = 0;
+  return r;
+}
+
+// A drawing on sheet A with a word near each corner and one in the middle,
+// printed through File > Print with the page header on 1, 4 or 9 pages (the
+// scale codes 3, 4 and 5 of the ini file); the corner words each page
+// shows, in page order, and whether the page's header stands below its
+// drawing.  Every word of the drawing listed is also inked where it lies.
+class QuellisGedPrint : public QuellisGedFlow {
+ protected:
+  struct Page {
+    std::set<std::string> corners;
+    bool header_below;
+    bool operator==(const Page& o) const { return corners == o.corners && header_below == o.header_below; }
+  };
+  std::vector<Page> print(int scale) {
+    EXPECT_TRUE(x11_test::onPath("pdftotext") && x11_test::onPath("pdftoppm")) << "poppler-utils read the printout";
+    ged_catch_point point;
+    const ged_status status = ged_run_caught(point, [&] {
+      const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+      gio_db_set_drawing_name(h, file("pages.gdf").c_str());
+      gio_db_set_sheet_name(h, 'A');
+      gio_test::add_text(h, {40, 440}, "NORTHWEST");
+      gio_test::add_text(h, {520, 440}, "NORTHEAST");
+      gio_test::add_text(h, {40, 40}, "SOUTHWEST");
+      gio_test::add_text(h, {520, 40}, "SOUTHEAST");
+      gio_test::add_text(h, {280, 236}, "MIDDLE");
+      gio_write_drawing(h);
+      gio_db_delete_instance(h, false);
+    });
+    EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+    qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + file("top") +
+                                                        "\n[Graphic Editor]\nPRINT_PAGE_HEADER=ON\nPRINT_SCALE=" +
+                                                        std::to_string(scale) + "\n");
+    std::vector<Page> out;
+    start();
+    if (HasFatalFailure()) return out;
+    open("pages.gdf");
+    if (HasFatalFailure()) return out;
+    key("ctrl+p");
+    EXPECT_TRUE(eventually([&] { return peer_->find("Print Options") != 0; })) << "the Print Options dialog";
+    shot("print_" + std::to_string(scale) + "_options");
+    key("Return");
+    std::string pdf;
+    EXPECT_TRUE(eventually([&] {
+      std::error_code ec;
+      for (const auto& entry : fs::recursive_directory_iterator(tmp_.path(), ec))
+        if (entry.path().extension() == ".pdf") pdf = entry.path().string();
+      return !pdf.empty() && peer_->find("Print Options") == 0;
+    }, 15000)) << "a PDF file";
+    if (pdf.empty()) return out;
+    settle(1000);
+    std::error_code ec;
+    fs::copy_file(pdf, x11_test::artifactDir("quellis_ged_flow") + "/printed_" + std::to_string(scale) + ".pdf",
+                  fs::copy_options::overwrite_existing, ec);
+    const std::vector<std::vector<Word>> pages = words_of(pdf);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      const Raster r = raster(pdf, int(p + 1), tmp_.path());
+      Page page{{}, false};
+      double header = -1, drawing = -1;
+      for (const Word& w : pages[p]) {
+        if (w.text == "Page:") header = w.y0;
+        if (w.text.find("WEST") != std::string::npos || w.text.find("EAST") != std::string::npos) {
+          page.corners.insert(w.text);
+          drawing = w.y0;
+        }
+        if (w.text == "MIDDLE" && scale != 4) {
+          page.corners.insert(w.text);
+          drawing = w.y0;
+        }
+      }
+      for (const Word& w : pages[p])
+        if (page.corners.count(w.text) != 0)
+          EXPECT_TRUE(r.inked(w)) << "page " << p + 1 << ": " << w.text << " is not inked where it lies";
+      EXPECT_GE(header, 0) << "page " << p + 1 << " has no header";
+      page.header_below = drawing >= 0 && header > drawing;
+      out.push_back(page);
+    }
+    return out;
+  }
+};
+
+TEST_F(QuellisGedPrint, OnePage) {
+  const std::vector<Page> pages = print(3);
+  const std::vector<Page> want = {{{"NORTHWEST", "NORTHEAST", "SOUTHWEST", "SOUTHEAST", "MIDDLE"}, false}};
+  EXPECT_TRUE(pages == want) << pages.size() << " pages";
+}
+
+// Four pages: up the left column, down the right; the pages that lie
+// against the paper's top edge have their header at the bottom.
+TEST_F(QuellisGedPrint, FourPages) {
+  const std::vector<Page> pages = print(4);
+  const std::vector<Page> want = {
+      {{"SOUTHWEST"}, true}, {{"NORTHWEST"}, false}, {{"NORTHEAST"}, false}, {{"SOUTHEAST"}, true}};
+  ASSERT_EQ(pages.size(), want.size());
+  for (std::size_t p = 0; p < want.size(); ++p)
+    EXPECT_TRUE(pages[p] == want[p]) << "page " << p + 1 << ": " << pages[p].corners.size() << " words, header "
+                                     << (pages[p].header_below ? "below" : "above");
+}
+
+// Nine pages: up the left column, down the middle, up the right.
+TEST_F(QuellisGedPrint, NinePages) {
+  const std::vector<Page> pages = print(5);
+  ASSERT_EQ(pages.size(), 9u);
+  const std::map<std::size_t, std::string> word = {
+      {0, "SOUTHWEST"}, {2, "NORTHWEST"}, {4, "MIDDLE"}, {6, "SOUTHEAST"}, {8, "NORTHEAST"}};
+  for (std::size_t p = 0; p < 9; ++p) {
+    const std::set<std::string> want = word.count(p) != 0 ? std::set<std::string>{word.at(p)} : std::set<std::string>{};
+    EXPECT_EQ(pages[p].corners, want) << "page " << p + 1;
+  }
+  // Pages 1 and 7 lie against the top edge, their header below.
+  EXPECT_TRUE(pages[0].header_below);
+  EXPECT_TRUE(pages[6].header_below);
+  EXPECT_FALSE(pages[2].header_below);
+  EXPECT_FALSE(pages[8].header_below);
+}
+
+}  // namespace

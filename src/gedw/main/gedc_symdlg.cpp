@@ -35,10 +35,13 @@ constexpr int kDirList = 140, kSymList = 141, kLibList = 142, kName = 143, kDirT
 constexpr int kNameMax = 1024;
 
 struct lib_dir {
-  std::string name;                // lower case
+  std::string name;                // lower case: the name the lists show and look up
   std::vector<std::string> names;  // newest first
   bool filled = false;
+  std::string path;                // as written, for reading: file names keep their case here
 };
+
+const std::string& where(const lib_dir& d) { return d.path.empty() ? d.name : d.path; }
 
 std::vector<lib_dir> cache;
 bool cache_built = false;
@@ -109,13 +112,13 @@ void fill(lib_dir& d) {
   // turned round.
   std::vector<std::string> names;
   std::unordered_set<std::string> seen;
-  each_file(d.name, "*.sym", [&](const std::string& f) {
+  each_file(where(d), "*.sym", [&](const std::string& f) {
     names.push_back(base_name(f));
     seen.insert(names.back());
   });
-  each_file(d.name, "*.gdf", [&](const std::string& f) {
+  each_file(where(d), "*.gdf", [&](const std::string& f) {
     std::string b = base_name(f);
-    if (seen.count(b) == 0 && old_drawing(join(d.name, f))) {
+    if (seen.count(b) == 0 && old_drawing(join(where(d), f))) {
       seen.insert(b);
       names.push_back(std::move(b));
     }
@@ -135,7 +138,12 @@ std::string current_directory() {
 }
 
 // Moves into a directory; false (and staying) when it cannot be entered.
-bool change_directory(const std::string& directory) { return !directory.empty() && chdir(directory.c_str()) == 0; }
+// A library the list shows in lower case is entered by its name as written.
+bool change_directory(const std::string& directory) {
+  if (directory.empty()) return false;
+  const lib_dir* d = cached(directory.c_str());
+  return chdir((d != nullptr ? where(*d) : directory).c_str()) == 0;
+}
 
 bool is_directory(const std::string& path) {
   struct stat st {};
@@ -361,7 +369,7 @@ int ged_w_dlg_set_sym_dir(const char* directory) {
   if (!any) return 0;
   const std::string name = lower(directory);
   if (cached(name.c_str()) != nullptr) return 0;
-  cache.push_back(lib_dir{name.substr(0, kNameMax), {}, false});
+  cache.push_back(lib_dir{name.substr(0, kNameMax), {}, false, directory});
   return 1;
 }
 

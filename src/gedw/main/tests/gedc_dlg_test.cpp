@@ -327,6 +327,8 @@ TEST_F(Libraries, TheLibraryListKeepsEachDirectoryOnceByExactText) {
   EXPECT_EQ(std::count(list.begin(), list.end(), lower_dir), 1) << "a lower-case USER_LIB entry is listed once";
   if (upper != upper_lower)
     EXPECT_EQ(std::count(list.begin(), list.end(), upper_lower), 1) << "a capitalised one also shows in lower case";
+  // Shown in lower case, it is still read where it is.
+  EXPECT_EQ(ged_w_dlg_dir_symbols(upper_lower.c_str()), (std::vector<std::string>{"a"}));
 }
 
 TEST_F(Libraries, EnterSymbolListsTheDesignDirectoryAndRestoresTheCurrentDirectory) {

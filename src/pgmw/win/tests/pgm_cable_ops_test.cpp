@@ -213,6 +213,23 @@ TEST_F(CableOps, ProgramAndVerifyOfATypeOneFourteenSlate) {
   cable.settle();
   EXPECT_NE(notice.find("Verified 1 of 1"), std::string::npos) << notice << texts();
   EXPECT_EQ(slate->faults, 0);
+  // A programmed cell that went back to its erased state fails the verify.
+  bool flipped = false;
+  for (std::uint32_t c : cols) {
+    const column_record& col = t.columns[c];
+    for (std::uint32_t k = 0; k < col.row_count && !flipped; ++k) {
+      const std::uint16_t zeros = static_cast<std::uint16_t>(col.prog_mask()[k] & ~col.prog_data()[k] & ((1u << slate->labs()) - 1));
+      if (zeros == 0) continue;
+      slate->cells.columns[c][k] = static_cast<std::uint16_t>(slate->cells.columns[c][k] | (zeros & -zeros));
+      flipped = true;
+    }
+    if (flipped) break;
+  }
+  ASSERT_TRUE(flipped);
+  forget_texts();
+  EXPECT_EQ(with_steps({pgmwin_test::close_success_notice()}, [&] { SendMessage(window, WM_COMMAND, PGM_CMD_VERIFY, 0); }), 1);
+  cable.settle();
+  EXPECT_TRUE(said("The device failed verify")) << texts();
   pgm_set_clock(old_clock);
 }
 

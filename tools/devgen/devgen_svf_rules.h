@@ -67,7 +67,7 @@ inline SvfBlock svf_slate_block(int type) {
               {128, 0, last - 127, 16, labs, 0x040},   // 128..last
               {100, 4, 1, 2, 0x0003, 0x008}};          // exception bits of column 100
   b.excepts = {{150, 3, 0x0001}};
-  b.params = {svf_param(0x0400), svf_param(0)};
+  b.params = {svf_param(0x0400, 1), svf_param(0, 1)};  // electrically erasable, erased high
   b.sid_words = sid_rows;
   for (unsigned r = 0; r < 2; ++r)
     for (unsigned v = 0; v < b.sid_words; ++v) b.sid_values.push_back(static_cast<std::uint16_t>((0x35 + 17 * v + r) & 0xFF));

@@ -220,6 +220,16 @@ TEST_F(ChainOpsTest, ProgramOfAChainWorksOnTheDeviceWithAFile) {
     for (std::uint32_t e = 0; e < f.row_count; ++e)
       unit().device.silicon_id_at[{static_cast<int>(f.column), static_cast<int>(f.first_row + e)}] = t.sid_values[pos++];
   unit().device.blank = pgm_params_erased_high(t) ? 0xFFFF : 0;
+  // An electrically erasable part gets one programming call a column: its
+  // bits move at their first pulse.
+  for (std::uint32_t c = 0; c < t.columns.size(); ++c) {
+    const column_record& col = t.columns[c];
+    if (!col.has_data()) continue;
+    for (std::uint32_t k = 0; k < col.row_count; ++k)
+      for (int bit = 0; bit < 16; ++bit)
+        if ((((col.prog_data()[k] ^ unit().device.blank) & col.prog_mask()[k]) >> bit & 1) != 0)
+          unit().device.thresholds[{{0, static_cast<int>(c), static_cast<int>(col.first_row + k)}, bit}] = 1;
+  }
   pgm_last_command = PGM_CMD_PROGRAM;
   const unsigned passes = pgm_pass_count;
   forget_texts();

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -591,6 +592,58 @@ TEST_F(OpsTest, ProgramVerifyAndTheDeviceArray) {
   EXPECT_TRUE(said("The device failed verify")) << texts();
 }
 
+// A design of fuses saved and loaded again in debug mode with the tree
+// dump on: after Program the device's array is the dump's PRG_DAT, word
+// for word, under its programming mask.
+TEST_F(OpsTest, TheProgrammedArrayIsTheDumpsProgramData) {
+  auto& fuses = pgm_tree_info->fuse_buffer;
+  ASSERT_GE(fuses.size(), 64u);
+  for (std::size_t k = 0; k < 64; ++k) fuses[k] = static_cast<std::uint8_t>(0x5A ^ (k * 37));
+  const std::string saved = file("pattern.pof");
+  ASSERT_EQ(pgm_write_object_file(saved.c_str(), 0), 1) << texts();
+  pgm_debug_mode = 1;
+  ge_put_cfg("PROGRAMMER_DUMP_TREE", "ON");
+  const int loaded = pgm_generate_tree(saved.c_str(), 1);
+  ge_put_cfg("PROGRAMMER_DUMP_TREE", nullptr);
+  pgm_debug_mode = 0;
+  ASSERT_EQ(loaded, 1) << texts();
+  const std::string dump = qls_test::read_file(file("PGMDEBUG.DMP"));
+  ASSERT_FALSE(dump.empty()) << "the dump was written";
+  seed_silicon_id();
+  pgm_select_tree(0);
+  param(P_VCC, 5000);
+  param(P_PROG_PASSES, 1);
+  param(P_PROG1 + G_PULSE_LENGTH, 100);
+  param(P_PROG1 + G_MIN, 0);
+  param(P_PROG1 + G_MAX, 25);
+  param(P_PROG1 + G_ABORT, 1);
+  param(P_PROG1 + G_MULT, 1);
+  param(P_FLAGS, 0x80 | 0x20);
+  EXPECT_TRUE(command(PGM_CMD_PROGRAM));
+  EXPECT_TRUE(shown("Programmed 1 of 1")) << texts();
+  // Tree 0's columns: "COL:\t0x%04X", then rows "\tROW\tPRG_DAT\tVRF_DAT\tPRG_MSK\tBCK_MSK".
+  std::istringstream in(dump);
+  std::string line;
+  int tree = -1, column = -1, words = 0, differing = 0, designed = 0;
+  while (std::getline(in, line)) {
+    unsigned a = 0, b = 0, c = 0, d = 0, e = 0;
+    if (std::sscanf(line.c_str(), "Device Tree #%u", &a) == 1) {
+      tree = static_cast<int>(a);
+    } else if (std::sscanf(line.c_str(), "COL:\t0x%X", &a) == 1) {
+      column = static_cast<int>(a);
+    } else if (tree == 0 && column >= 0 && std::sscanf(line.c_str(), "\t0x%X\t0x%X\t0x%X\t0x%X\t0x%X", &a, &b, &c, &d, &e) == 5) {
+      ++words;
+      designed += (b & d) != (0xFFFFu & d);
+      const std::uint16_t got = pgm_unit::unit().word(0, column, static_cast<int>(a));
+      if (((got ^ b) & d) != 0 && ++differing <= 5)
+        ADD_FAILURE() << "column " << column << " row " << a << ": device " << got << ", PRG_DAT " << b << " mask " << d;
+    }
+  }
+  EXPECT_GT(words, 100);
+  EXPECT_GE(designed, 12) << "the design's own words are in the dump";
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(OpsTest, StopWhileProgrammingCountsNothingAndReleases) {
   const std::vector<std::uint32_t> cols = data_columns();
   for (int k = 0; k < 12; ++k) design_word(cols[k], 0, 0x0000);
@@ -715,7 +768,13 @@ TEST_F(OpsTest, AHandlerFeedsDevicesUntilStopAndGetsEachOnesBin) {
   EXPECT_TRUE(said("Device programmed")) << texts();
   EXPECT_TRUE(said("The device sits backwards")) << texts();
   EXPECT_TRUE(said("The programming was stopped")) << texts();
-  EXPECT_TRUE(qls_test::file_exists(file("HANDLER.LOG")));
+  ASSERT_TRUE(qls_test::file_exists(file("HANDLER.LOG")));
+  // The report of the whole run, once, after Stop.
+  const std::string report = qls_test::read_file(file("HANDLER.LOG"));
+  for (const char* line : {"Device     : RG1032J44\n", "Operation  : PGS Program\n", "Pass       : 1 (33%)\n",
+                           "Fail       : 2 (66%)\n", "Total      : 3\n"})
+    EXPECT_NE(report.find(line), std::string::npos) << line << report;
+  EXPECT_EQ(report.find("Operator"), report.rfind("Operator")) << "one report";
   EXPECT_EQ(pgm_unit::unit().holder, 0);
 }
 

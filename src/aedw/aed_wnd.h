@@ -163,6 +163,8 @@ void aed_draw_line(aed_display* display, HDC dc, aed_line* line);
 void aed_draw_all_visible_lines(aed_display* display, HDC dc);
 // The client area without the pinned selector strips (nothing in the device view).
 void aed_setup_clip_region_for_lines(aed_display* display, HDC dc);
+// The same area as a new region, which the caller deletes.
+HRGN aed_make_clip_region_for_lines(const aed_display* display);
 // Refreshes the extents of the pinned selector strips of a row/column
 // device's LAB view while painting: never beyond the client area.
 void aed_setup_clip_offset(aed_display* display, HDC dc, AEDS_OBJECT* chip);

@@ -34,13 +34,15 @@ struct paint_state {
   HRGN clip_region = nullptr;
 };
 
-// Paint set-up: pin flags cleared, the client region made,
-// the selectors pinned to the edges the view is scrolled past (never while
+// Paint set-up: pin flags cleared, the client region made (and the clip
+// region with it), the selectors pinned to the edges the view is scrolled past (never while
 // printing), the DC's viewport origin set to the display's.
 void init_viewer_paint(paint_state& p, POINT* old_org) {
   p.fix_x = p.fix_y = false;
   const RECT& c = p.d->client_rect;
   p.client_region = CreateRectRgn(c.left, c.top, c.right, c.bottom);
+  // Until a selector is painted nothing is excluded.
+  if (p.clip_region != nullptr) CombineRgn(p.clip_region, p.client_region, nullptr, RGN_COPY);
   if (!p.d->printing) {
     p.fix_y = p.d->view_org.x < 1;
     p.fix_x = p.d->view_org.y < 1;
@@ -575,12 +577,16 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update) {
         draw_bin(p, o);
         info(o);
       });
-    // Nothing painted after the selectors covers them.
+    // The lines: off the selectors (the clip region) and off the pinned
+    // strips as they are now.
     const int saved = SaveDC(dc);
     SelectClipRgn(dc, p.clip_region);
-    // The lines, kept off the pinned strips as they are now.
     if (row_col) aed_setup_clip_offset(d, dc, aed_object_table_get_chip_id(t));
-    aed_setup_clip_region_for_lines(d, dc);
+    if (HRGN lines = aed_make_clip_region_for_lines(d); lines != nullptr) {
+      CombineRgn(lines, lines, p.clip_region, RGN_AND);
+      SelectClipRgn(dc, lines);
+      DeleteObject(lines);
+    }
     if (partial) {
       // Only the visible lines that cross the update rectangle.
       // Wide pens reach a few pixels beyond a line.

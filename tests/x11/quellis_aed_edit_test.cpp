@@ -5,7 +5,8 @@
 // the .acf gains its LOCATION = LAB_B in the chip's section; Undo gives the
 // .acf back byte for byte; two names on one cell are refused; a selection
 // dragged onto the list loses its names; a double click on a cell opens the
-// Routing Statistics.
+// Routing Statistics; the Message Processor's Locate selects the cell of a
+// message's nodes.
 // Screenshots are kept in <build>/tests/quellis_aed_edit/.
 
 #include <gtest/gtest.h>
@@ -268,6 +269,55 @@ TEST_F(QuellisFloorplanEdit, ADoubleClickOnACellOpensTheRoutingStatistics) {
   keep("statistics.png");
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_TRUE(eventually([&] { return peer_->find("Routing Statistics") == 0; }));
+}
+
+// The Message Processor's Locate, with "Locate in Floorplan Editor" marked,
+// on the fitter's message naming two nodes on one cell selects that cell
+// (q0 and q1 both on LC1; the partitioner's question answered No).
+TEST_F(QuellisFloorplanEdit, LocateFromTheMessageProcessorSelectsTheCellOfTheMessagesNodes) {
+  qls_test::write_file(
+      dir_ + "/top.acf",
+      "CHIP top\nBEGIN\n\t|q0 :\tLOCATION = LC1;\n\t|q1 :\tLOCATION = LC1;\n\tDEVICE = RG1032J44;\nEND;\n");
+  ASSERT_NE(open(), 0u);
+  const Shot opened = keep("locate_opened.png");
+  ASSERT_EQ(xdotool("key alt+q c"), 0);
+  std::vector<int> start;
+  Shot compiler;
+  ASSERT_TRUE(eventually([&] { return !(start = defaultButton(compiler = peer_->shot())).empty(); }))
+      << "the Start button";
+  click(start[0], start[1]);
+  // The partitioner asks whether to ignore assignments: No.
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Partitioner") != 0; }, 60000))
+      << "locate_asked.png";
+  keep("locate_asked.png");
+  ASSERT_EQ(xdotool("key n"), 0);
+  keep("locate_compiled.png", 1500);
+  // The compile's closing box.
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Compiler") != 0; }, 60000))
+      << "locate_compiled.png";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  keep("locate_messages.png");
+  const Box f = geometry(frame_);
+  click(f.left + 200, f.top + 310);  // the error naming q1 and q0
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  click(f.left + 237, f.top + 386);  // Locate in Floorplan Editor
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  keep("locate_marked.png");
+  click(f.left + 92, f.top + 415);  // Locate
+  // The Floorplan Editor comes to the front with LAB A's first cell, LC1,
+  // selected: its blue frame, which the window did not show before.
+  const Box cell{f.left + 130, f.top + 295, f.left + 162, f.top + 319};
+  auto framed = [&](const Shot& s) {
+    int blue = 0;
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = cell.left; x < cell.right; ++x) blue += s.at(x, y) == 0x0000FF;
+    return blue;
+  };
+  EXPECT_EQ(framed(opened), 0) << "locate_opened.png";
+  Shot located;
+  EXPECT_TRUE(eventually([&] { return framed(located = peer_->shot()) > 40; })) << "located.png";
+  keepShot(located, "located.png");
 }
 
 }  // namespace

@@ -163,6 +163,11 @@ void aed_draw_line(aed_display* display, HDC dc, aed_line* line);
 void aed_draw_all_visible_lines(aed_display* display, HDC dc);
 // The client area without the pinned selector strips (nothing in the device view).
 void aed_setup_clip_region_for_lines(aed_display* display, HDC dc);
+// The same area as a new region, which the caller deletes.
+HRGN aed_make_clip_region_for_lines(const aed_display* display);
+// Refreshes the extents of the pinned selector strips of a row/column
+// device's LAB view while painting: never beyond the client area.
+void aed_setup_clip_offset(aed_display* display, HDC dc, AEDS_OBJECT* chip);
 // Shows and hides the routing lines of a name or of an object's names by a
 // request (1 fan-in, 2 fan-out, 8 path, 4 keep what another end holds, 0 hide).
 void aed_draw_route_lines_for_name(aed_display* display, HDC dc, aed_name* name, int request);

@@ -26,7 +26,36 @@ struct paint_state {
   HDC dc;
   bool fix_x = false;  // column selectors pinned to the top edge
   bool fix_y = false;  // row selectors pinned to the left edge
+  // The viewer's client area, the union of the selectors of rows, columns,
+  // the two "any" bins and the device (screen units), and the client area
+  // without them.  Made in the paint set-up, freed at the end of the paint.
+  HRGN client_region = nullptr;
+  HRGN exclude_region = nullptr;
+  HRGN clip_region = nullptr;
 };
+
+// Paint set-up: pin flags cleared, the client region made (and the clip
+// region with it), the selectors pinned to the edges the view is scrolled past (never while
+// printing), the DC's viewport origin set to the display's.
+void init_viewer_paint(paint_state& p, POINT* old_org) {
+  p.fix_x = p.fix_y = false;
+  const RECT& c = p.d->client_rect;
+  p.client_region = CreateRectRgn(c.left, c.top, c.right, c.bottom);
+  // Until a selector is painted nothing is excluded.
+  if (p.clip_region != nullptr) CombineRgn(p.clip_region, p.client_region, nullptr, RGN_COPY);
+  if (!p.d->printing) {
+    p.fix_y = p.d->view_org.x < 1;
+    p.fix_x = p.d->view_org.y < 1;
+  }
+  SetViewportOrgEx(p.dc, p.d->view_org.x, p.d->view_org.y, old_org);
+}
+
+void free_paint_regions(paint_state& p) {
+  for (HRGN* r : {&p.client_region, &p.exclude_region, &p.clip_region}) {
+    if (*r != nullptr) DeleteObject(*r);
+    *r = nullptr;
+  }
+}
 
 class selected_objects {
  public:
@@ -200,6 +229,11 @@ void draw_pin(const paint_state& p, AEDS_OBJECT* pin) {
 bool pinned_to_top(int type) { return type == AEDE_COLUMN_OBJECT || type == AEDE_ANY_COLUMN_OBJECT || type == AEDE_CHIP_OBJECT; }
 bool pinned_to_left(int type) { return type == AEDE_ROW_OBJECT || type == AEDE_ANY_ROW_OBJECT || type == AEDE_CHIP_OBJECT; }
 
+bool excluded_selector(int type) {
+  return type == AEDE_ROW_OBJECT || type == AEDE_COLUMN_OBJECT || type == AEDE_ANY_ROW_OBJECT ||
+         type == AEDE_ANY_COLUMN_OBJECT || type == AEDE_CHIP_OBJECT;
+}
+
 void pin_rect(const paint_state& p, int type, RECT* r) {
   if (p.fix_x && pinned_to_top(type)) OffsetRect(r, 0, -p.d->view_org.y);
   if (p.fix_y && pinned_to_left(type)) OffsetRect(r, -p.d->view_org.x, 0);
@@ -254,6 +288,15 @@ void draw_selector(const paint_state& p, AEDS_OBJECT* o) {
   {
     selected_objects sel(p.dc, aed_pens[1], aed_brushes[1]);
     Rectangle(p.dc, s.left, s.top, s.right + 1, s.bottom + 1);
+  }
+  if (excluded_selector(type) && p.exclude_region != nullptr) {
+    // Off limits to what is painted after it: the selector in screen units.
+    HRGN part = CreateRectRgn(s.left + p.d->view_org.x, s.top + p.d->view_org.y, s.right + 1 + p.d->view_org.x,
+                              s.bottom + 1 + p.d->view_org.y);
+    CombineRgn(p.exclude_region, p.exclude_region, part, RGN_OR);
+    DeleteObject(part);
+    if (p.clip_region != nullptr && p.client_region != nullptr)
+      CombineRgn(p.clip_region, p.client_region, p.exclude_region, RGN_DIFF);
   }
   if (p.fix_x && pinned_to_top(type) && type != AEDE_CHIP_OBJECT) {
     p.d->top_strip_height = std::max(p.d->top_strip_height, static_cast<int>(s.bottom + 1 + p.d->view_org.y));
@@ -441,6 +484,8 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update) {
   aed_display* d = aed_get_display(dsp_id);
   if (d->db_id == nullptr) return;
   paint_state p{d, dc};
+  p.exclude_region = CreateRectRgn(0, 0, 1, 1);
+  p.clip_region = CreateRectRgn(0, 0, 1, 1);
   // A partial repaint paints only what meets the update rectangle (a top
   // of 1 counts as 0), clipped to it; no rectangle, or the whole client,
   // paints everything.
@@ -453,12 +498,8 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update) {
     clip_level = SaveDC(dc);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   }
-  if (!d->printing) {
-    p.fix_y = d->view_org.x < 1;
-    p.fix_x = d->view_org.y < 1;
-  }
   POINT old_org{};
-  SetViewportOrgEx(dc, d->view_org.x, d->view_org.y, &old_org);
+  init_viewer_paint(p, &old_org);
   aed_object_table* t = d->db_id->object_table;
   RECT bound{};
   aed_get_view_bounding_rect(d->db_id, d->view_type == AEDC_DSP_DEVICE_VIEW ? 1 : 0, &bound);
@@ -536,9 +577,16 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update) {
         draw_bin(p, o);
         info(o);
       });
-    // The lines, kept off the pinned selectors.
+    // The lines: off the selectors (the clip region) and off the pinned
+    // strips as they are now.
     const int saved = SaveDC(dc);
-    aed_setup_clip_region_for_lines(d, dc);
+    SelectClipRgn(dc, p.clip_region);
+    if (row_col) aed_setup_clip_offset(d, dc, aed_object_table_get_chip_id(t));
+    if (HRGN lines = aed_make_clip_region_for_lines(d); lines != nullptr) {
+      CombineRgn(lines, lines, p.clip_region, RGN_AND);
+      SelectClipRgn(dc, lines);
+      DeleteObject(lines);
+    }
     if (partial) {
       // Only the visible lines that cross the update rectangle.
       // Wide pens reach a few pixels beyond a line.
@@ -559,6 +607,18 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update) {
   }
   SetViewportOrgEx(dc, old_org.x, old_org.y, nullptr);
   if (partial) RestoreDC(dc, clip_level);
+  free_paint_regions(p);
+}
+
+void aed_setup_clip_offset(aed_display* d, HDC dc, AEDS_OBJECT* chip) {
+  if (d == nullptr || dc == nullptr || chip == nullptr || chip->record.chip == nullptr) return;
+  if (chip->record.chip->column == nullptr) return;
+  // The pinned selectors painted so far set the strips; a strip never
+  // reaches beyond the client area, whatever part of the view scrolled
+  // under it.
+  if (!d->printing && d->view_org.y < 1) d->top_strip_right = std::min(d->top_strip_right, static_cast<int>(d->client_rect.right));
+  if (!d->printing && d->view_org.x < 1)
+    d->left_strip_bottom = std::min(d->left_strip_bottom, static_cast<int>(d->client_rect.bottom));
 }
 
 namespace {

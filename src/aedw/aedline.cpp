@@ -212,7 +212,7 @@ void aed_draw_all_visible_lines(aed_display* d, HDC dc) {
   }
 }
 
-void aed_setup_clip_region_for_lines(aed_display* d, HDC dc) {
+HRGN aed_make_clip_region_for_lines(const aed_display* d) {
   const RECT& c = d->client_rect;
   HRGN region = nullptr;
   if (d->view_type == AEDC_DSP_DEVICE_VIEW) {
@@ -239,6 +239,11 @@ void aed_setup_clip_region_for_lines(aed_display* d, HDC dc) {
       cut(L, T, L + SL, T + ST);
     }
   }
+  return region;
+}
+
+void aed_setup_clip_region_for_lines(aed_display* d, HDC dc) {
+  HRGN region = aed_make_clip_region_for_lines(d);
   if (region == nullptr) return;
   SelectClipRgn(dc, region);
   DeleteObject(region);

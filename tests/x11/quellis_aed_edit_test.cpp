@@ -2,8 +2,11 @@
 // program on a virtual X display driven with xdotool: the ladder's counter
 // fitted on RG1032J44, the window switched to the current assignments; a
 // name dragged from the unassigned-node list onto LAB B leaves the list and
-// the .acf gains its LOCATION = LAB_B in the chip's section; a second
-// window shows the edit at once; Undo gives the .acf back byte for byte.
+// the .acf gains its LOCATION = LAB_B in the chip's section; Undo gives the
+// .acf back byte for byte; two names on one cell are refused; a selection
+// dragged onto the list loses its names; a double click on a cell opens the
+// Routing Statistics; the Message Processor's Locate selects the cell of a
+// message's nodes.
 // Screenshots are kept in <build>/tests/quellis_aed_edit/.
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,8 +71,9 @@ class QuellisFloorplanEdit : public x11_test::DisplayTest {
     std::string out;
     ASSERT_EQ(qls_test::run_command(run, &out), 0) << out;
     project_ = dir_ + "/top";
-    qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + project_ +
-                                                       "\n[Floorplan Editor]\nCURRENT_FLOORPLAN=CURRENT_ASSIGNMENT\n");
+    qls_test::write_file(
+        tmp_.file("quellis.ini"),
+        "[system]\nDESIGN_NAME=" + project_ + "\n[Floorplan Editor]\nCURRENT_FLOORPLAN=CURRENT_ASSIGNMENT\n");
   }
   Box geometry(Window w) {
     XWindowAttributes a{};
@@ -95,6 +100,28 @@ class QuellisFloorplanEdit : public x11_test::DisplayTest {
     EXPECT_TRUE(eventually([&] { return (w = peer_->find("Quellis - " + project_)) != 0; }, 20000));
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     return w;
+  }
+
+  // A press at one point, a move past the drag threshold, a release at another.
+  void drag(int fx, int fy, int tx, int ty) {
+    const std::string from = std::to_string(fx) + " " + std::to_string(fy);
+    const std::string to = std::to_string(tx) + " " + std::to_string(ty);
+    ASSERT_EQ(
+        xdotool("mousemove " + from + " mousedown 1 sleep 0.2 mousemove_relative 3 3 sleep 0.2 mousemove " +
+                to + " sleep 0.3 mouseup 1"),
+        0);
+  }
+  // The title of a top-level window shown that was not shown before.
+  std::string newTitle(const std::multiset<std::string>& before, int timeoutMs = 10000) {
+    std::string title;
+    eventually(
+        [&] {
+          for (const std::string& t : peer_->shown_titles())
+            if (before.count(t) == 0) return !(title = t).empty();
+          return false;
+        },
+        timeoutMs);
+    return title;
   }
 
   qls_test::TempDir tmp_;
@@ -125,23 +152,27 @@ TEST_F(QuellisFloorplanEdit, ANameDraggedOntoLabBIsPlacedThereAndTheCompileKeeps
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::string from = std::to_string(f.left + 388) + " " + std::to_string(f.top + 172);
     const std::string to = std::to_string(f.left + 368) + " " + std::to_string(f.top + 273);
-    ASSERT_EQ(xdotool("mousemove " + from + " mousedown 1 sleep 0.2 mousemove_relative 3 3 sleep 0.2 mousemove " +
-                      to + " sleep 0.3 mouseup 1"),
-              0);
+    ASSERT_EQ(
+        xdotool("mousemove " + from + " mousedown 1 sleep 0.2 mousemove_relative 3 3 sleep 0.2 mousemove " +
+                to + " sleep 0.3 mouseup 1"),
+        0);
   };
   drop_q0();
-  EXPECT_TRUE(eventually([&] { return qls_test::read_file(dir_ + "/top.acf") != acf; })) << "the .acf changed";
+  EXPECT_TRUE(eventually([&] { return qls_test::read_file(dir_ + "/top.acf") != acf; }))
+      << "the .acf changed";
   EXPECT_EQ(chip_section(qls_test::read_file(dir_ + "/top.acf")),
             "CHIP top\nBEGIN\n\t|q0 :\tLOCATION = LAB_B;\n\tDEVICE = RG1032J44;\nEND;");
   const Shot dropped = keep("dropped.png", 600);
   // The list lost a row: its fourth row now shows q1 (another picture of the same rows).
   bool list_changed = false;
   for (int y = list.top; y < list.bottom && !list_changed; ++y)
-    for (int x = list.left; x < list.right && !list_changed; ++x) list_changed = dropped.at(x, y) != before.at(x, y);
+    for (int x = list.left; x < list.right && !list_changed; ++x)
+      list_changed = dropped.at(x, y) != before.at(x, y);
   EXPECT_TRUE(list_changed) << "the list (dropped.png)";
   // Undo from the toolbar (its button right of Paste): the file as it was.
   click(f.left + 185, f.top + 56);
-  EXPECT_TRUE(eventually([&] { return qls_test::read_file(dir_ + "/top.acf") == acf; })) << "undone (undone.png)";
+  EXPECT_TRUE(eventually([&] { return qls_test::read_file(dir_ + "/top.acf") == acf; }))
+      << "undone (undone.png)";
   keep("undone.png");
   // Dropped again, then compiled: the fit places q0 in LAB B (cells 17 to 32).
   drop_q0();
@@ -160,9 +191,114 @@ TEST_F(QuellisFloorplanEdit, ANameDraggedOntoLabBIsPlacedThereAndTheCompileKeeps
   const std::string rpt = qls_test::read_file(dir_ + "/top.rpt");
   const std::size_t at = rpt.find("-- Equation name is 'q0', location is LC");
   ASSERT_NE(at, std::string::npos) << rpt;
-  const int cell = std::atoi(rpt.c_str() + at + std::string("-- Equation name is 'q0', location is LC").size());
+  const int cell =
+      std::atoi(rpt.c_str() + at + std::string("-- Equation name is 'q0', location is LC").size());
   EXPECT_GE(cell, 17);
   EXPECT_LE(cell, 32);
+}
+
+// Two names dropped on one cell are refused with a message and change
+// nothing; dropped on LAB A they are placed there, and LAB A's selection
+// dragged back onto the list takes their locations away again.
+TEST_F(QuellisFloorplanEdit, TwoNamesOnOneCellAreRefusedAndASelectionDroppedOnTheListLosesItsNames) {
+  ASSERT_NE(open(), 0u);
+  const std::string acf = qls_test::read_file(dir_ + "/top.acf");
+  const Box f = geometry(frame_);
+  // The list's first two rows (clk, clrn), the second with Shift.
+  click(f.left + 420, f.top + 123);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(xdotool("keydown shift mousemove " + std::to_string(f.left + 420) + " " +
+                    std::to_string(f.top + 141) + " click 1 keyup shift"),
+            0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  keep("two_selected.png");
+  // Onto a free cell of LAB B.
+  const std::multiset<std::string> before = peer_->shown_titles();
+  drag(f.left + 388, f.top + 141, f.left + 334, f.top + 355);
+  const std::string box = newTitle(before);
+  EXPECT_EQ(box, "Quellis - Floorplan Editor") << "the message box (refused.png)";
+  keep("refused.png");
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_TRUE(eventually([&] { return peer_->find(box) == 0; })) << box;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(qls_test::read_file(dir_ + "/top.acf"), acf) << "nothing changed";
+  // The two names, still selected, onto LAB A's bin.
+  drag(f.left + 388, f.top + 141, f.left + 182, f.top + 273);
+  EXPECT_TRUE(eventually([&] { return qls_test::read_file(dir_ + "/top.acf") != acf; }))
+      << "placed (on_lab_a.png)";
+  const Shot placed = keep("on_lab_a.png", 600);
+  const std::string section = chip_section(qls_test::read_file(dir_ + "/top.acf"));
+  EXPECT_NE(section.find("|clk :\tLOCATION = LAB_A;"), std::string::npos) << section;
+  EXPECT_NE(section.find("|clrn :\tLOCATION = LAB_A;"), std::string::npos) << section;
+  // LAB A, selected by the drop, dragged onto the list: both lose their locations.
+  drag(f.left + 182, f.top + 273, f.left + 500, f.top + 140);
+  EXPECT_TRUE(eventually([&] {
+    return chip_section(qls_test::read_file(dir_ + "/top.acf")).find("LOCATION") == std::string::npos;
+  })) << chip_section(qls_test::read_file(dir_ + "/top.acf"))
+      << " (back_on_list.png)";
+  keep("back_on_list.png", 600);
+}
+
+// A double click on a cell of the LAB view opens the Routing Statistics.
+TEST_F(QuellisFloorplanEdit, ADoubleClickOnACellOpensTheRoutingStatistics) {
+  ASSERT_NE(open(), 0u);
+  const Box f = geometry(frame_);
+  ASSERT_EQ(xdotool("mousemove " + std::to_string(f.left + 146) + " " + std::to_string(f.top + 307) +
+                    " click --repeat 2 --delay 80 1"),
+            0);
+  EXPECT_TRUE(eventually([&] { return peer_->find("Routing Statistics") != 0; })) << "statistics.png";
+  keep("statistics.png");
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_TRUE(eventually([&] { return peer_->find("Routing Statistics") == 0; }));
+}
+
+// The Message Processor's Locate, with "Locate in Floorplan Editor" marked,
+// on the fitter's message naming two nodes on one cell selects that cell
+// (q0 and q1 both on LC1; the partitioner's question answered No).
+TEST_F(QuellisFloorplanEdit, LocateFromTheMessageProcessorSelectsTheCellOfTheMessagesNodes) {
+  qls_test::write_file(
+      dir_ + "/top.acf",
+      "CHIP top\nBEGIN\n\t|q0 :\tLOCATION = LC1;\n\t|q1 :\tLOCATION = LC1;\n\tDEVICE = RG1032J44;\nEND;\n");
+  ASSERT_NE(open(), 0u);
+  const Shot opened = keep("locate_opened.png");
+  ASSERT_EQ(xdotool("key alt+q c"), 0);
+  std::vector<int> start;
+  Shot compiler;
+  ASSERT_TRUE(eventually([&] { return !(start = defaultButton(compiler = peer_->shot())).empty(); }))
+      << "the Start button";
+  click(start[0], start[1]);
+  // The partitioner asks whether to ignore assignments: No.
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Partitioner") != 0; }, 60000))
+      << "locate_asked.png";
+  keep("locate_asked.png");
+  ASSERT_EQ(xdotool("key n"), 0);
+  keep("locate_compiled.png", 1500);
+  // The compile's closing box.
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Compiler") != 0; }, 60000))
+      << "locate_compiled.png";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  keep("locate_messages.png");
+  const Box f = geometry(frame_);
+  click(f.left + 200, f.top + 310);  // the error naming q1 and q0
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  click(f.left + 237, f.top + 386);  // Locate in Floorplan Editor
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  keep("locate_marked.png");
+  click(f.left + 92, f.top + 415);  // Locate
+  // The Floorplan Editor comes to the front with LAB A's first cell, LC1,
+  // selected: its blue frame, which the window did not show before.
+  const Box cell{f.left + 130, f.top + 295, f.left + 162, f.top + 319};
+  auto framed = [&](const Shot& s) {
+    int blue = 0;
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = cell.left; x < cell.right; ++x) blue += s.at(x, y) == 0x0000FF;
+    return blue;
+  };
+  EXPECT_EQ(framed(opened), 0) << "locate_opened.png";
+  Shot located;
+  EXPECT_TRUE(eventually([&] { return framed(located = peer_->shot()) > 40; })) << "located.png";
+  keepShot(located, "located.png");
 }
 
 }  // namespace

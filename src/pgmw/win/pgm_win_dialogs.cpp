@@ -110,8 +110,6 @@ void io_display_current_path(HWND dialog, const char* path) {
   io_show_box(dialog, kVectorBox, pgm_channel_path, listed);
   io_show_box(dialog, kLogBox, pgm_dialog_file, listed);
   ge_display_dlg_path(dialog, listed, pgm_dialog_edit, kDirText, kDirList, kFileList, kPatternText);
-  // The lists show the name box's own text again after listing.
-  if (pgm_dialog_edit != 0) io_show_box(dialog, pgm_dialog_edit, io_path_of(pgm_dialog_edit), listed);
 }
 
 void io_focus_change(HWND dialog, int id, bool gaining) {

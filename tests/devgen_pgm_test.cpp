@@ -47,6 +47,8 @@ TEST(DevgenPgm, RefusesALayoutTheProgrammersRulesDoNotGive) {
        "a JTAG device's type is a Basalt (62-80) or Slate (113-128) JTAG type"},
       {"a chain device's silicon ID of two bytes", bs2062, "jtagdevice BS6080Q208 80 0x5A",
        "jtagdevice BS6080Q208 80 0x15A", "the silicon-ID byte lies in 0 to 0xFF"},
+      {"a chain device named as a part", bs2062, "jtagdevice BS6080Q208 80 0x5A", "jtagdevice BS2062J44 80 0x5A",
+       "the JTAG device BS2062J44 is named twice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

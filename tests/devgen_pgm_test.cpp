@@ -3,7 +3,9 @@
 // flash`) is refused when its type or LAB count is not one those rules
 // lay out, and a `pcf` line with a kind of its own is refused; the
 // installed JTAG device information file holds one line per package of the
-// JTAG parts, the ID codes read again from their installed control files.
+// JTAG parts, the ID codes read again from their installed control files,
+// and a line for each chain device a description names (`jtagdevice`),
+// whose type and silicon-ID byte are checked.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@ std::string description(const std::string& file) {
 TEST(DevgenPgm, RefusesALayoutTheProgrammersRulesDoNotGive) {
   const std::string rg9192 = description("ridge_rg9192.dev"), rg6128 = description("ridge_rg6128.dev");
   const std::string lx1064 = description("lattixlogic_lx1064.dev");
+  const std::string bs2062 = description("basalt_bs2062.dev");
   const struct {
     const char* what;
     const std::string& text;
@@ -40,6 +43,12 @@ TEST(DevgenPgm, RefusesALayoutTheProgrammersRulesDoNotGive) {
        "pcf is 'logical', 'array' (either with 'full'), 'svf', 'ridge' or 'flash'"},
       {"a word after full", rg6128, "pcf      ridge", "pcf      logical full more",
        "pcf is 'logical', 'array' (either with 'full'), 'svf', 'ridge' or 'flash'"},
+      {"a chain device of no JTAG type", bs2062, "jtagdevice BS6080Q208 80 0x5A", "jtagdevice BS6080Q208 40 0x5A",
+       "a JTAG device's type is a Basalt (62-80) or Slate (113-128) JTAG type"},
+      {"a chain device's silicon ID of two bytes", bs2062, "jtagdevice BS6080Q208 80 0x5A",
+       "jtagdevice BS6080Q208 80 0x15A", "the silicon-ID byte lies in 0 to 0xFF"},
+      {"a chain device named as a part", bs2062, "jtagdevice BS6080Q208 80 0x5A", "jtagdevice BS2062J44 80 0x5A",
+       "the JTAG device BS2062J44 is named twice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -85,7 +94,8 @@ TEST(DevgenPgm, TheInstalledJtagDeviceFileNamesEveryJtagPartWithItsIdCode) {
     int type;
   } parts[] = {{"SL2114J68", "SL2114", 114}, {"SL2127J68", "SL2127", 127}, {"BS2062J44", "BS2062", 62},
                {"LX1064J68", "LX1064", 85}};
-  EXPECT_EQ(lines.size(), std::size(parts)) << "no part outside the JTAG types";
+  EXPECT_EQ(lines.size(), std::size(parts) + 1) << "no part outside the JTAG types, and one chain device";
+  EXPECT_EQ(lines["BS6080Q208"], " 1 10 0 15A500DD") << "the Basalt chain device of type 80";
   for (const auto& p : parts) {
     char want[64];
     std::snprintf(want, sizeof want, " 1 10 0 %X", static_cast<unsigned>(id_from_control_file(p.generic, p.type)));

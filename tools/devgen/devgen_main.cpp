@@ -96,6 +96,12 @@ int main(int argc, char** argv) {
     std::set<std::string> parts;
     for (const devgen::Device& d : devices)
       for (const devgen::Package& p : d.packages) parts.insert(p.part_name);
+    // A chain device names a device of its own: no part and no other chain device.
+    std::set<std::string> chain_names;
+    for (const devgen::Device& d : devices)
+      for (const devgen::Device::JtagDevice& j : d.jtag_devices)
+        if (parts.count(j.name) != 0 || !chain_names.insert(j.name).second)
+          throw std::runtime_error(d.source + ": the JTAG device " + j.name + " is named twice");
     // Read (and refused) before anything is written.
     const std::string tester_maps = adapters.empty() ? std::string() : devgen::tester_maps_text(adapters, parts);
     if (!out_dir.empty()) std::filesystem::create_directories(out_dir + "/olm");

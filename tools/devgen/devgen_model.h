@@ -85,6 +85,15 @@ struct Device {
   bool eprom = false;
   int capacity_hi = 0, capacity_lo = 0;
   std::vector<Package> packages;
+  // JTAG devices of the family that sit on chains but are no part of the
+  // part table (`jtagdevice NAME TYPE SID`): a line of the JTAG device
+  // information file each, the ID code formed as a Basalt or Slate part's.
+  struct JtagDevice {
+    std::string name;
+    int type = 0;
+    int sid = 0;
+  };
+  std::vector<JtagDevice> jtag_devices;
   std::vector<TimingValue> timing;  // in file order
   // The standard test adapter (`tester FIRST [prog CHANNEL...]`, devgen_tester.cpp).
   int tester_first = 0;

@@ -220,6 +220,14 @@ void parse_line(Device& d, const Line& l, bool in_package) {
     if (l.tok.size() > 3) d.tester_prog = l.nums(3);
   } else if (k == "timing") {
     parse_timing(d, l);
+  } else if (k == "jtagdevice") {
+    Device::JtagDevice j{l.text(1), static_cast<int>(l.num(2)), static_cast<int>(l.num(3))};
+    if (l.tok.size() != 4) l.fail("'jtagdevice' takes a name, a generic type and a silicon-ID byte");
+    if (j.name.size() > 32) l.fail("JTAG device name longer than 32 characters");
+    if (!((j.type >= 62 && j.type <= 80) || (j.type >= 113 && j.type <= 128)))
+      l.fail("a JTAG device's type is a Basalt (62-80) or Slate (113-128) JTAG type");
+    if (j.sid < 0 || j.sid > 0xFF) l.fail("the silicon-ID byte lies in 0 to 0xFF");
+    d.jtag_devices.push_back(std::move(j));
   } else {
     l.fail("unknown keyword '" + k + "'");
   }

@@ -184,6 +184,12 @@ bool jtag_type(int type) { return (type >= 62 && type <= 80) || (type >= 83 && t
 // Lattixlogic parts read the code itself (two words); the Slate and Basalt
 // parts' code carries their first silicon-ID byte and their generic part
 // type as part number.
+// Version 1, the silicon-ID byte, the generic type as part number and the
+// maker's code 0x6E.
+std::uint32_t basalt_slate_id_code(unsigned sid, int type) {
+  return 1u << 28 | (sid & 0xFF) << 20 | (static_cast<std::uint32_t>(type) & 0xFF) << 12 | 0x6E << 1 | 1;
+}
+
 std::uint32_t id_code_of(const Device& d) {
   const std::vector<SvfBlock> blocks = pgm_rules_part(d) ? pgm_rules_blocks_of(d) : std::vector<SvfBlock>{svf_block(d)};
   const SvfBlock& b = blocks.front();
@@ -193,8 +199,7 @@ std::uint32_t id_code_of(const Device& d) {
     if (d.generic_type == 85 && id != kPgmFlashIdCode) fail(d, "the silicon ID differs from the part's JTAG ID code");
     return id;
   }
-  return 1u << 28 | (std::uint32_t{b.sid_values[0]} & 0xFF) << 20 | (static_cast<std::uint32_t>(d.generic_type) & 0xFF) << 12 |
-         0x6E << 1 | 1;
+  return basalt_slate_id_code(b.sid_values[0], d.generic_type);
 }
 
 }  // namespace
@@ -265,6 +270,13 @@ std::string jtaginfo_text(const std::vector<Device>& devices) {
       out += line;
     }
   }
+  for (const Device& d : devices)
+    for (const Device::JtagDevice& j : d.jtag_devices) {
+      char line[128];
+      std::snprintf(line, sizeof line, "%s 1 10 0 %X\n", j.name.c_str(),
+                    static_cast<unsigned>(basalt_slate_id_code(static_cast<unsigned>(j.sid), j.type)));
+      out += line;
+    }
   return out;
 }
 

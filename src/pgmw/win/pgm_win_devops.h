@@ -64,10 +64,11 @@ int pgm_configure_lattixlogic(unsigned meter_start, unsigned meter_end);
 // ---- JTAG chain commands (pgm_win_chain_ops.cpp) ----------------------------------------------
 int pgm_check_jtag_id_of_device(const char* device_name, std::uint32_t id);
 void pgm_select_tree_info(int index);
-// The two JTAG IDs a device reading ID 0 may stand for.
-// (1 << 28 | generic type << 12 | 0x6E << 1 | 1, the Basalt parts' form).
-inline constexpr std::uint32_t PGM_BASALT_A_JTAG_ID = 0x1003E0DD;
-inline constexpr std::uint32_t PGM_BASALT_D_JTAG_ID = 0x100500DD;
+// The two JTAG IDs a device reading ID 0 may stand for: those the JTAG
+// device information file lists for the Basalt in-system parts of types 62
+// (BS2062J44) and 80 (BS6080Q208).
+inline constexpr std::uint32_t PGM_BASALT_A_JTAG_ID = 0x15A3E0DD;
+inline constexpr std::uint32_t PGM_BASALT_D_JTAG_ID = 0x15A500DD;
 
 // ---- Messages of the device operations --------------------------------------------------------
 inline constexpr msg_id PGM_S_TESTED = 0x53080005;

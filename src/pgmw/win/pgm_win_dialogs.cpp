@@ -3,6 +3,7 @@
 // the save-as dialog and the optional verifies.
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -42,8 +43,26 @@ void select_all(HWND dialog, int id) {
 
 // ---- Inputs and outputs -------------------------------------------------------------------
 
-char io_vector_path[PGM_TEXT_SIZE] = "";
-char io_log_path[PGM_TEXT_SIZE] = "";
+// The dialog's working copies of the test-vector path and the log path
+// (the log path's buffer is the save-as dialog's path; the two dialogs are
+// modal and never open together), the name box the directory and file
+// lists serve (17930, 17931 or 0), the control that had the focus last and
+// whether the lists are enabled.
+char pgm_channel_path[PGM_TEXT_SIZE] = "";
+char pgm_dialog_file[PGM_TEXT_SIZE] = "";
+int pgm_dialog_edit = 0;
+int pgm_dialog_focus = 0;
+bool pgm_listboxes_enabled = false;
+
+constexpr int kVectorBox = 17930, kLogBox = 17931, kFileList = 17932, kDirList = 17933;
+constexpr int kDirText = 17928, kPatternText = 17929;
+constexpr int kServeVectors = 17936, kServeLog = 17937;
+constexpr int kFromScf = 17938, kFromVec = 17939, kFromPof = 17956;
+constexpr int kLogAnew = 17940, kUseVectors = 17941, kWriteLog = 17942;
+constexpr int kScfType = 23, kVecType = 22, kLogType = 13;
+
+char* io_path_of(int box) { return box == kVectorBox ? pgm_channel_path : pgm_dialog_file; }
+const char* io_ext_of(int box) { return ge_get_file_ext(box == kVectorBox ? kScfType : kLogType); }
 
 void io_setup_path(char* path, int type) {
   char drive[PGM_TEXT_SIZE] = "", dir[PGM_TEXT_SIZE] = "", name[PGM_TEXT_SIZE] = "", ext[PGM_TEXT_SIZE] = "";
@@ -62,122 +81,248 @@ void io_setup_path(char* path, int type) {
   ge_strncpy(path, out, PGM_TEXT_SIZE);
 }
 
-void io_vector_source(HWND dialog, int type) {
-  if (!pgm_has_ext(io_vector_path, ge_get_file_ext(type))) {
-    char path[PGM_TEXT_SIZE] = "";
-    if (ge_get_src_path(path, pgm_project_name, ge_get_file_ext(type)) != 0) ge_get_src_path(path, "*", ge_get_file_ext(type));
-    ge_strncpy(io_vector_path, path, PGM_TEXT_SIZE);
+// The lists (and their texts) are enabled while a name box that can be
+// edited is served and one of the two serving buttons is checked.
+void io_dir_file_enable(HWND dialog) {
+  const bool on = pgm_dialog_edit != 0 && IsWindowEnabled(GetDlgItem(dialog, pgm_dialog_edit)) &&
+                  (checked(dialog, kServeVectors) || checked(dialog, kServeLog));
+  if (on == pgm_listboxes_enabled) return;
+  pgm_listboxes_enabled = on;
+  for (int id : {kDirList, kFileList, PGM_ID_DRIVES, kDirText, kPatternText}) enable(dialog, id, on);
+}
+
+// A name box shows its path as name and extension when the path lies in
+// the directory the lists show, else in full.
+void io_show_box(HWND dialog, int box, const char* own, const char* listed) {
+  char odrive[PGM_TEXT_SIZE] = "", odir[PGM_TEXT_SIZE] = "", name[PGM_TEXT_SIZE] = "", ext[PGM_TEXT_SIZE] = "";
+  char ldrive[PGM_TEXT_SIZE] = "", ldir[PGM_TEXT_SIZE] = "";
+  ge_splitpath(own, odrive, odir, name, ext);
+  ge_splitpath(listed, ldrive, ldir, nullptr, nullptr);
+  if (ge_strcmp_paths(odrive, ldrive) == 0 && ge_strcmp_paths(odir, ldir) == 0)
+    SetDlgItemText(dialog, box, (std::string(name) + ext).c_str());
+  else
+    SetDlgItemText(dialog, box, own);
+}
+
+void io_display_current_path(HWND dialog, const char* path) {
+  char listed[PGM_TEXT_SIZE] = "";
+  ge_strncpy(listed, path, PGM_TEXT_SIZE);
+  io_show_box(dialog, kVectorBox, pgm_channel_path, listed);
+  io_show_box(dialog, kLogBox, pgm_dialog_file, listed);
+  ge_display_dlg_path(dialog, listed, pgm_dialog_edit, kDirText, kDirList, kFileList, kPatternText);
+}
+
+void io_focus_change(HWND dialog, int id, bool gaining) {
+  switch (id) {
+    case kVectorBox:
+    case kLogBox:
+      if (gaining) {
+        pgm_dialog_edit = id;
+        check(dialog, kServeVectors, id == kVectorBox);
+        check(dialog, kServeLog, id == kLogBox);
+        io_display_current_path(dialog, io_path_of(id));
+      } else {
+        ge_construct_dlg_path(dialog, io_path_of(id), id, io_ext_of(id));
+      }
+      return;
+    case kFileList:
+    case kDirList:
+      if (!gaining) SendDlgItemMessage(dialog, id, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+      return;
+    default: return;
   }
-  SetDlgItemText(dialog, 17930, io_vector_path);
 }
 
-// The name box the directory and file lists serve (17930, 17931 or 0).
-int io_served = 0;
-
-void io_lists_enable(HWND dialog) {
-  const bool on = io_served != 0 && (checked(dialog, 17936) || checked(dialog, 17937));
-  for (int id : {17933, 17932, PGM_ID_DRIVES, 17928, 17929}) enable(dialog, id, on);
+void io_select_text(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  if (control == nullptr || !IsWindowEnabled(control)) return;
+  if (GetFocus() != control) SetFocus(control);
+  SendMessage(control, EM_SETSEL, 0, -1);
 }
 
-// The lists serve a name box: its radio button checked, the lists showing
-// its path.
-void io_serve(HWND dialog, int box) {
-  io_served = box;
-  check(dialog, 17936, box == 17930);
-  check(dialog, 17937, box == 17931);
-  const char* path = box == 17930 ? io_vector_path : io_log_path;
-  if (box != 0) ge_display_dlg_path(dialog, path, box, 17928, 17933, 17932, 17929);
-  io_lists_enable(dialog);
+void io_set_focus(HWND dialog, int id, bool select) {
+  if (id == pgm_dialog_focus) return;
+  const int previous = pgm_dialog_focus;
+  pgm_dialog_focus = id;
+  io_focus_change(dialog, previous, false);
+  io_focus_change(dialog, id, true);
+  io_dir_file_enable(dialog);
+  HWND control = GetDlgItem(dialog, id);
+  if (control != nullptr && IsWindowEnabled(control) && GetFocus() != control) {
+    SetFocus(control);
+    if (select) SendMessage(control, EM_SETSEL, 0, -1);
+  }
 }
 
-// A name box left: its text read back into its path, with its extension.
-void io_read_box(HWND dialog, int box) {
-  if (box == 17930) ge_construct_dlg_path(dialog, io_vector_path, 17930, ge_get_file_ext(23));
-  else if (box == 17931) ge_construct_dlg_path(dialog, io_log_path, 17931, ge_get_file_ext(13));
+// The served box takes the focus (as the focus state) with its text selected.
+void io_focus_served(HWND dialog, int box) {
+  io_set_focus(dialog, box, true);
+  io_select_text(dialog, box);
 }
 
-void io_init(HWND dialog) {
+// The vector source buttons: a path of another kind becomes the design's
+// file of this kind in the project directory, or the project directory's
+// pattern of it when there is none.
+void io_vector_source(int type) {
+  const char* ext = ge_get_file_ext(type);
+  if (!pgm_has_ext(pgm_channel_path, ext)) {
+    char path[PGM_TEXT_SIZE] = "";
+    ge_get_src_path(path, ge_get_design_name(), ext);
+    if (access(path, F_OK) != 0) ge_get_src_path(path, "*", ext);
+    ge_convert_path_case(path);
+    ge_strncpy(pgm_channel_path, path, PGM_TEXT_SIZE);
+  }
+}
+
+int io_use_button(HWND dialog, int id, int notification) {
+  const bool click = notification == BN_CLICKED || notification == BN_DOUBLECLICKED;
+  const auto toggle = [&](int button) { check(dialog, button, !checked(dialog, button)); };
+  int box = kVectorBox, radio = kServeVectors;
+  bool on = false;
+  bool show_vectors = false;
+  switch (id) {
+    case kUseVectors:
+      if (click) toggle(kUseVectors);
+      on = checked(dialog, kUseVectors);
+      break;
+    case kWriteLog:
+      if (click) toggle(kWriteLog);
+      if (!checked(dialog, kWriteLog)) check(dialog, kLogAnew, false);
+      box = kLogBox, radio = kServeLog, on = checked(dialog, kWriteLog);
+      break;
+    case kLogAnew:
+      if (click) toggle(kLogAnew);
+      if (checked(dialog, kLogAnew)) check(dialog, kWriteLog, true);
+      [[fallthrough]];
+    case kServeLog:
+      if (!checked(dialog, kWriteLog)) check(dialog, kLogAnew, false);
+      box = kLogBox, radio = kServeLog, on = checked(dialog, kWriteLog);
+      break;
+    case kFromPof: {
+      char name[PGM_TEXT_SIZE] = "", ext[PGM_TEXT_SIZE] = "", base[PGM_TEXT_SIZE] = "";
+      ge_splitpath(pgm_tree_info->file_name.c_str(), nullptr, nullptr, name, ext);
+      ge_makepath(base, nullptr, nullptr, name, nullptr);
+      ge_get_src_path(pgm_channel_path, base, ext[0] == '.' ? ext + 1 : ext);
+      ge_convert_path_case(pgm_channel_path);
+      show_vectors = true;
+      on = checked(dialog, kUseVectors);
+      break;
+    }
+    case kFromScf:
+    case kFromVec:
+      io_vector_source(id == kFromScf ? kScfType : kVecType);
+      show_vectors = true;
+      [[fallthrough]];
+    case kServeVectors: on = checked(dialog, kUseVectors); break;
+    default: return 0;
+  }
+  if (show_vectors) {
+    pgm_dialog_edit = kVectorBox;
+    io_display_current_path(dialog, pgm_channel_path);
+    io_focus_served(dialog, kVectorBox);
+  }
+  if (!click) return 0;
+  if (!on) SendDlgItemMessage(dialog, box, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+  enable(dialog, box, on);
+  if (on) io_focus_served(dialog, box);
+  if (on) {
+    check(dialog, kServeVectors, false);
+    check(dialog, kServeLog, false);
+  }
+  check(dialog, radio, true);
+  enable(dialog, radio, on);
+  io_dir_file_enable(dialog);
+  return 1;
+}
+
+void io_initdialog(HWND dialog) {
+  pgm_listboxes_enabled = true;
+  pgm_dialog_edit = 0;
+  pgm_dialog_focus = 0;
   ge_load_file_dir_bitmaps(pgm_current_instance);
   ge_fillin_DriveList(dialog, PGM_ID_DRIVES);
-  ge_strncpy(io_vector_path, pgm_scf_name, PGM_TEXT_SIZE);
-  ge_strncpy(io_log_path, pgm_logfile_name, PGM_TEXT_SIZE);
-  io_setup_path(io_vector_path, 23);
-  io_setup_path(io_log_path, 13);
+  ge_strncpy(pgm_channel_path, pgm_scf_name, PGM_TEXT_SIZE);
+  ge_strncpy(pgm_dialog_file, pgm_logfile_name, PGM_TEXT_SIZE);
+  io_setup_path(pgm_channel_path, kScfType);
+  io_setup_path(pgm_dialog_file, kLogType);
   char project[PGM_TEXT_SIZE] = "";
   ge_get_src_path(project, "*", "*");
-  ge_display_dlg_path(dialog, project, 17930, 17928, 17933, 17932, 17929);
-  check(dialog, 17941, pgm_scf_loaded != 0);
-  enable(dialog, 17930, pgm_scf_loaded != 0);
-  enable(dialog, 17956, pgm_pof_has_vectors != 0);
-  int source = 17938;
-  if (!pgm_scf_loaded || pgm_scf_name[0] == '\0') source = pgm_pof_has_vectors ? 17956 : 17938;
-  else if (pgm_has_ext(pgm_scf_name, ge_get_file_ext(23))) source = 17938;
-  else if (pgm_has_ext(pgm_scf_name, ge_get_file_ext(22))) {
-    source = 17939;
-    io_setup_path(io_vector_path, 22);
-  } else if (!pgm_pof_has_vectors || !pgm_pof_vectors_loaded) source = 17938;
-  else if (pgm_has_ext(pgm_scf_name, ge_get_file_ext(14))) source = 17956;
-  else if (!pgm_has_ext(pgm_scf_name, ge_get_file_ext(55))) source = 17938;
-  else source = 17956;
-  CheckRadioButton(dialog, 17938, 17956, source);
-  check(dialog, 17938, source == 17938);
-  check(dialog, 17939, source == 17939);
-  check(dialog, 17956, source == 17956);
-  SetDlgItemText(dialog, 17930, io_vector_path);
-  SetDlgItemText(dialog, 17931, io_log_path);
-  check(dialog, 17942, pgm_logfile_on != 0);
-  enable(dialog, 17931, pgm_logfile_on != 0);
-  io_served = 17930;
-  check(dialog, 17937, false);
-  check(dialog, 17936, checked(dialog, 17941));
-  io_lists_enable(dialog);
+  io_display_current_path(dialog, project);
+  check(dialog, kUseVectors, pgm_scf_loaded != 0);
+  enable(dialog, kVectorBox, pgm_scf_loaded != 0);
+  enable(dialog, kFromPof, pgm_pof_has_vectors != 0);
+  int source = kFromScf;
+  if (!pgm_scf_loaded || pgm_scf_name[0] == '\0') {
+    source = pgm_pof_has_vectors ? kFromPof : kFromScf;
+  } else if (pgm_has_ext(pgm_scf_name, ge_get_file_ext(kScfType))) {
+    source = kFromScf;
+  } else if (pgm_has_ext(pgm_scf_name, ge_get_file_ext(kVecType))) {
+    source = kFromVec;
+    io_setup_path(pgm_channel_path, kVecType);
+  } else if (!pgm_pof_has_vectors || !pgm_pof_vectors_loaded) {
+    source = kFromScf;
+  } else if (pgm_has_ext(pgm_scf_name, ge_get_file_ext(14))) {
+    source = kFromPof;
+  } else if (!pgm_has_ext(pgm_scf_name, ge_get_file_ext(55))) {
+    source = kFromScf;
+  } else {
+    source = kFromPof;
+  }
+  for (int id : {kFromScf, kFromVec, kFromPof}) check(dialog, id, id == source);
+  check(dialog, kWriteLog, pgm_logfile_on != 0);
+  enable(dialog, kLogBox, pgm_logfile_on != 0);
+  check(dialog, kServeVectors, false);
+  check(dialog, kServeLog, false);
+  io_set_focus(dialog, kVectorBox, false);
+  check(dialog, kServeVectors, checked(dialog, kUseVectors));
+  io_dir_file_enable(dialog);
 }
 
+// The checks of OK: 0 accepts, 1 keeps the dialog open, 2 ends it unchanged.
 int io_ok_for_ok(HWND dialog) {
-  io_read_box(dialog, 17930);
-  io_read_box(dialog, 17931);
-  if (checked(dialog, 17941)) {
-    std::FILE* f = wildcard(io_vector_path) ? nullptr : std::fopen(io_vector_path, "rb");
+  if (checked(dialog, kUseVectors)) {
+    std::FILE* f = wildcard(pgm_channel_path) ? nullptr : std::fopen(pgm_channel_path, "rb");
     if (f == nullptr) {
-      if (!wildcard(io_vector_path)) pgm_message(PGM_S_CANT_OPEN, io_vector_path);
-      select_all(dialog, 17930);
+      if (!wildcard(pgm_channel_path)) pgm_message(PGM_S_CANT_OPEN, pgm_channel_path);
+      io_focus_served(dialog, kVectorBox);
       return 1;
     }
     std::fclose(f);
   }
-  if (checked(dialog, 17942)) {
-    const int answer = ge_ok_to_save_file(io_log_path, 1);
-    if (answer == GE_SAVE_GO_AHEAD && checked(dialog, 17940)) {
-      std::FILE* f = std::fopen(io_log_path, "w+");
+  if (checked(dialog, kWriteLog)) {
+    int answer = ge_ok_to_save_file(pgm_dialog_file, 1);
+    if (answer == GE_SAVE_GO_AHEAD && checked(dialog, kLogAnew)) {
+      std::FILE* f = std::fopen(pgm_dialog_file, "w+");
       if (f == nullptr) {
-        pgm_message(PGM_S_CANT_OPEN, io_log_path);
-        return 1;
+        pgm_message(PGM_S_CANT_OPEN, pgm_dialog_file);
+        answer = 1;
+      } else {
+        std::fclose(f);
       }
-      std::fclose(f);
     }
     if (answer != GE_SAVE_GO_AHEAD) {
-      select_all(dialog, 17931);
+      io_focus_served(dialog, kLogBox);
       return answer;
     }
   }
   return 0;
 }
 
-void io_accept(HWND dialog) {
-  const bool use_vectors = checked(dialog, 17941);
-  const bool log = checked(dialog, 17942);
-  const bool anew = checked(dialog, 17940);
+void io_dlg_ok(HWND dialog) {
+  const bool use_vectors = checked(dialog, kUseVectors);
+  const bool log = checked(dialog, kWriteLog);
+  const bool anew = checked(dialog, kLogAnew);
   EndDialog(dialog, 1);
   if (!use_vectors) {
     pgm_scf_loaded = 0;
-  } else if (!pgm_scf_loaded || ge_strcmp_paths(io_vector_path, pgm_scf_name) != 0) {
-    ge_strncpy(pgm_scf_name, io_vector_path, PGM_TEXT_SIZE);
+  } else if (!pgm_scf_loaded || ge_strcmp_paths(pgm_channel_path, pgm_scf_name) != 0) {
+    ge_strncpy(pgm_scf_name, pgm_channel_path, PGM_TEXT_SIZE);
     pgm_setup_for_test();
   }
   if (log) {
-    pgm_open_logfile(io_log_path, anew ? 1 : 0);
-    ge_convert_path_case(io_log_path);
-    ge_put_cfg("PROGRAMMER_LOG", io_log_path);
+    pgm_open_logfile(pgm_dialog_file, anew ? 1 : 0);
+    ge_convert_path_case(pgm_dialog_file);
+    ge_put_cfg("PROGRAMMER_LOG", pgm_dialog_file);
   } else if (pgm_logfile_on) {
     pgm_logfile_on = 0;
     ge_put_cfg("PROGRAMMER_LOG", "OFF");
@@ -185,15 +330,47 @@ void io_accept(HWND dialog) {
   pgm_enable_buttons();
 }
 
+// The served box's text read into its path, as a file is picked in the list.
+void io_set_edit_text(HWND dialog, const char* name) {
+  if (pgm_dialog_edit == 0) return;
+  SetDlgItemText(dialog, pgm_dialog_edit, name);
+  ge_construct_dlg_path(dialog, io_path_of(pgm_dialog_edit), pgm_dialog_edit, io_ext_of(pgm_dialog_edit));
+}
+
+void io_dir_list(HWND dialog, int id, int code) {
+  char pattern[PGM_TEXT_SIZE + 1] = "";
+  GetDlgItemText(dialog, kPatternText, pattern, sizeof pattern);
+  if (id == kDirList) ge_process_dir_list(dialog, kDirList, kFileList, PGM_ID_DRIVES, kDirText, code, pattern);
+  else ge_process_drive_list(dialog, kDirList, kFileList, PGM_ID_DRIVES, kDirText, pattern, code);
+  if (id == kDirList && code == LBN_DBLCLK && pgm_dialog_edit != 0) {
+    char* path = io_path_of(pgm_dialog_edit);
+    ge_construct_dlg_path(dialog, path, pgm_dialog_edit, io_ext_of(pgm_dialog_edit));
+    io_display_current_path(dialog, path);
+    io_select_text(dialog, pgm_dialog_edit);
+  }
+}
+
+void io_file_list(HWND dialog, int code) {
+  if (code == LBN_SELCHANGE) {
+    char name[PGM_TEXT_SIZE] = "";
+    ge_DlgDirSelectEx(dialog, name, PGM_TEXT_SIZE, kFileList);
+    io_set_edit_text(dialog, name);
+  } else if (code == LBN_DBLCLK) {
+    SendMessage(dialog, WM_COMMAND, IDOK, 0);
+  } else if (code == LBN_SETFOCUS) {
+    io_set_focus(dialog, kFileList, false);
+  }
+}
+
 std::intptr_t io_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG:
       pgm_center_window(dialog);
-      io_init(dialog);
-      return TRUE;
+      io_initdialog(dialog);
+      return FALSE;  // the focus is set
     case WM_DRAWITEM: {
       const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-      if (wparam == 17933) ge_process_ownerdraw_directory_list(dialog, 17933, draw);
+      if (wparam == kDirList) ge_process_ownerdraw_directory_list(dialog, kDirList, draw);
       else if (wparam == PGM_ID_DRIVES) ge_process_ownerdraw_drive_list(dialog, PGM_ID_DRIVES, draw);
       return TRUE;
     }
@@ -203,83 +380,26 @@ std::intptr_t io_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
   }
   const int id = LOWORD(wparam);
   const int code = HIWORD(wparam);
-  const bool click = code == BN_CLICKED || code == BN_DOUBLECLICKED;
   switch (id) {
     case IDOK: {
+      io_set_focus(dialog, IDOK, false);
       const int r = io_ok_for_ok(dialog);
-      if (r == 0) io_accept(dialog);
+      if (r == 0) io_dlg_ok(dialog);
       else if (r == 2) EndDialog(dialog, 0);
       return TRUE;
     }
-    case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-    case 17941:
-      if (click) {
-        check(dialog, 17941, !checked(dialog, 17941));
-        enable(dialog, 17930, checked(dialog, 17941));
-        io_serve(dialog, checked(dialog, 17941) ? 17930 : 0);
-      }
+    case IDCANCEL:
+      io_set_focus(dialog, IDCANCEL, false);
+      EndDialog(dialog, 0);
       return TRUE;
-    case 17936:
-      if (click) io_serve(dialog, 17930);
-      return TRUE;
-    case 17937:
-      if (click) {
-        if (!checked(dialog, 17942)) check(dialog, 17940, false);
-        io_serve(dialog, 17931);
-      }
-      return TRUE;
-    case 17930:
-    case 17931:
-      if (code == EN_SETFOCUS) io_serve(dialog, id);
-      else if (code == EN_KILLFOCUS) io_read_box(dialog, id);
-      return TRUE;
-    case 17942:
-      if (click) {
-        check(dialog, 17942, !checked(dialog, 17942));
-        if (!checked(dialog, 17942)) check(dialog, 17940, false);
-        enable(dialog, 17931, checked(dialog, 17942));
-        if (checked(dialog, 17942)) io_serve(dialog, 17931);
-      }
-      return TRUE;
-    case 17940:
-      if (click) {
-        check(dialog, 17940, !checked(dialog, 17940));
-        if (checked(dialog, 17940)) check(dialog, 17942, true);
-        enable(dialog, 17931, checked(dialog, 17942));
-        io_serve(dialog, 17931);
-      }
-      return TRUE;
-    case 17938: if (click) io_vector_source(dialog, 23); return TRUE;
-    case 17939: if (click) io_vector_source(dialog, 22); return TRUE;
-    case 17956:
-      if (click) {
-        char name[PGM_TEXT_SIZE] = "", ext[PGM_TEXT_SIZE] = "", base[PGM_TEXT_SIZE] = "";
-        ge_splitpath(pgm_tree_info->file_name.c_str(), nullptr, nullptr, name, ext);
-        ge_makepath(base, nullptr, nullptr, name, nullptr);
-        ge_get_src_path(io_vector_path, base, ext[0] == '.' ? ext + 1 : ext);
-        SetDlgItemText(dialog, 17930, io_vector_path);
-      }
+    case kVectorBox:
+    case kLogBox:
+      if (code == EN_SETFOCUS) io_set_focus(dialog, id, true);
       return TRUE;
     case PGM_ID_DRIVES:
-    case 17933: {
-      const std::string pattern = text_of(dialog, 17929);
-      if (id == 17933) ge_process_dir_list(dialog, 17933, 17932, PGM_ID_DRIVES, 17928, code, pattern.c_str());
-      else ge_process_drive_list(dialog, 17933, 17932, PGM_ID_DRIVES, 17928, pattern.c_str(), code);
-      return TRUE;
-    }
-    case 17932:
-      if (code == LBN_SELCHANGE) {
-        char name[PGM_TEXT_SIZE] = "";
-        ge_DlgDirSelectEx(dialog, name, PGM_TEXT_SIZE, 17932);
-        if (io_served != 0) {
-          SetDlgItemText(dialog, io_served, name);
-          io_read_box(dialog, io_served);
-        }
-      } else if (code == LBN_DBLCLK) {
-        SendMessage(dialog, WM_COMMAND, IDOK, 0);
-      }
-      return TRUE;
-    default: return FALSE;
+    case kDirList: io_dir_list(dialog, id, code); return TRUE;
+    case kFileList: io_file_list(dialog, code); return TRUE;
+    default: return io_use_button(dialog, id, code) != 0 ? TRUE : FALSE;
   }
 }
 
@@ -388,7 +508,6 @@ std::intptr_t optional_verify_dialog(HWND dialog, UINT message, WPARAM wparam, L
 
 // ---- Save as ---------------------------------------------------------------------------------
 
-char pgm_dialog_file[PGM_TEXT_SIZE] = "";
 char pgm_dialog_ext[8] = "";
 
 std::string filter_text() {

@@ -431,8 +431,13 @@ int pgm_show_file_info_init(HWND dialog, const char* path) {
   int extra = 0;
   RECT dialog_rect{};
   GetWindowRect(dialog, &dialog_rect);
-  const int left = dialog_rect.left + GetSystemMetrics(SM_CXDLGFRAME) + GetSystemMetrics(SM_CXBORDER);
-  const int top = dialog_rect.top + GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
+  // A control's place in the dialog's client area: its screen rectangle
+  // less where that area begins on the screen (taken from the window
+  // itself, so no frame or border width is counted that it has not got).
+  POINT origin{0, 0};
+  ClientToScreen(dialog, &origin);
+  const int left = origin.x;
+  const int top = origin.y;
   const auto move = [&](int id, int lines) {
     HWND control = GetDlgItem(dialog, id);
     RECT r{};

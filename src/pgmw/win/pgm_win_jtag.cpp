@@ -21,13 +21,12 @@
 #include "genlib/ge_path.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
+#include "pgmw/win/pgm_win_devops.h"
 #include "pgmw/win/pgm_win_internal.h"
 
 namespace {
 
 constexpr int kJcfType = 97;
-// The Basalt in-system parts: their chain positions may read no ID code.
-bool basalt_type(int t) { return t == 62 || t == 65 || t == 66 || (t >= 70 && t <= 72) || (t >= 74 && t <= 76) || (t >= 78 && t <= 80); }
 
 std::string text_of(HWND dialog, int id, int size = PGM_TEXT_SIZE) {
   std::string s(static_cast<std::size_t>(size) + 1, '\0');
@@ -288,12 +287,11 @@ void setup_ok(HWND dialog) {
   pgm_save_jtag_chain_list();
 }
 
-// Equal codes match; so does no code where a Basalt part of the table is expected.
+// Equal codes match; so does no code where one of the two Basalt parts
+// that may read none is expected.
 bool ids_match(std::uint32_t expected, std::uint32_t detected) {
   if (expected == detected) return true;
-  if (detected != 0 || expected == 0) return false;
-  const char* name = pgm_jtag_device_name_of_id_code(expected);
-  return name != nullptr && basalt_type(ge_mode_generic_part_type(12, name));
+  return detected == 0 && (expected == PGM_BASALT_A_JTAG_ID || expected == PGM_BASALT_D_JTAG_ID);
 }
 
 void setup_use_hardware(HWND dialog) {

@@ -3,11 +3,14 @@
 // by conversion, the SOF's options, the JTAG user code, the refused sizes,
 // and the dialog's texts.
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "genlib/ge_pof.h"
+#include "genlib/ge_ui.h"
 #include "pof2jed/p2j.h"
 #include "pgmw/win/tests/pgm_win_fixture.h"
 
@@ -166,6 +169,84 @@ TEST_F(InfoTest, TheDialogShowsTheLoadedFile) {
                                click(IDOK)},
                               [&] { SendMessage(window, WM_COMMAND, PGM_CMD_FILE_INFO, 0); });
   EXPECT_EQ(left, 0);
+}
+
+// The dialog grows with its texts: each text and its label move down by the
+// lines the blocks above took beyond their first and stretch by their own,
+// OK moves down by all of them and the dialog grows as much.
+std::intptr_t unchanged_info(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && LOWORD(wparam) == IDOK) {
+    EndDialog(dialog, 1);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(InfoTest, PgmFileInfoMovesItsControlsByTheLines) {
+  using namespace pgmwin_test;
+  constexpr int kControls[] = {16899, 16900, 16901, 16902, 16903, 16904, IDOK};
+  struct Layout {
+    RECT dialog{};
+    std::map<int, RECT> at;  // relative to the dialog's window
+    std::string text[3];
+  };
+  const auto measure = [&](Layout* out) -> Step {
+    return [out, kControls](HWND d) {
+      GetWindowRect(d, &out->dialog);
+      for (int id : kControls) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(d, id), &r);
+        OffsetRect(&r, -out->dialog.left, -out->dialog.top);
+        out->at[id] = r;
+      }
+      for (int b = 0; b < 3; ++b) out->text[b] = item_text(d, 16900 + 2 * b);
+    };
+  };
+  Layout before;
+  ASSERT_EQ(with_steps({measure(&before), click(IDOK)},
+                       [&] { ge_dialog_box(MwModuleInstance("pgm"), "PGM_IDD_FILE_INFO", window, unchanged_info); }),
+            0);
+  const std::string pof_file = pof("code.pof", 14, 5, [](ge_pof_image& f) {
+    f.text_packet(1, "maker");
+    f.text_packet(2, "RG1032J44");
+    f.text_packet(3, "a comment");
+    f.packet(17, 16), f.u32(0), f.u16(0), f.u32(32), f.u16(1), f.u32(0);
+  });
+  const std::string sof_file = pof("opts.sof", 66, 5, [](ge_pof_image& f) {
+    f.text_packet(1, "maker");
+    f.text_packet(2, "LM0896J84");
+    f.packet(18, 2), f.u16(0xFEFE);
+    f.packet(17, 16), f.u32(0), f.u16(0), f.u32(32), f.u16(1), f.u32(0);
+  });
+  const struct {
+    std::string path;
+    int lines[3];  // of the three blocks
+  } cases[] = {{pof_file, {6, 3, 2}}, {sof_file, {6, 7, 1}}};
+  const int unit = HIWORD(GetDialogBaseUnits());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Layout after;
+    ASSERT_EQ(with_steps({measure(&after), click(IDOK)}, [&] { pgm_show_file_info(window, c.path.c_str()); }), 0)
+        << texts();
+    int extra = 0;
+    for (int b = 0; b < 3; ++b) {
+      EXPECT_EQ(std::count(after.text[b].begin(), after.text[b].end(), '\n') + 1, c.lines[b]) << after.text[b];
+      for (int id : {16899 + 2 * b, 16900 + 2 * b}) {
+        const RECT& was = before.at[id];
+        const RECT& is = after.at[id];
+        EXPECT_EQ(is.left, was.left) << id;
+        EXPECT_EQ(is.right, was.right) << id;
+        EXPECT_EQ(is.top, was.top + unit * extra) << id;
+        EXPECT_EQ(is.bottom, was.bottom + unit * (extra + c.lines[b] - 1)) << id;
+      }
+      extra += c.lines[b] - 1;
+    }
+    EXPECT_EQ(after.at[IDOK].top, before.at[IDOK].top + unit * extra);
+    EXPECT_EQ(after.at[IDOK].bottom - after.at[IDOK].top, before.at[IDOK].bottom - before.at[IDOK].top);
+    EXPECT_EQ(after.dialog.bottom - after.dialog.top, before.dialog.bottom - before.dialog.top + unit * extra);
+    EXPECT_EQ(after.dialog.right - after.dialog.left, before.dialog.right - before.dialog.left);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "genlib/ge_pof.h"
+#include "pgmw/win/pgm_win_devops.h"
 #include "pgmw/win/tests/pgm_win_fixture.h"
 
 namespace {
@@ -182,6 +183,40 @@ TEST_F(JtagDialogs, DetectCompareTheChainTheCableFinds) {
                     [&] { pgm_jtag_setup(window); });
   EXPECT_EQ(left, 0);
   EXPECT_TRUE(said("position 2 (SL2127J68): expected ID code '1357F0DD', detected ID code '0BADC0DE'")) << texts();
+}
+
+// The two Basalt parts the installed device file lists with the chain
+// checks' two codes may read no ID code on the chain; no other part may.
+TEST_F(JtagDialogs, PgmNoIdCodeStandsOnlyForTheTwoBasaltParts) {
+  const std::string devices = qls_test::read_file(bin + "/jtaginfo.crf");
+  char line[64];
+  std::snprintf(line, sizeof line, "BS2062J44 1 10 0 %X\n", static_cast<unsigned>(PGM_BASALT_A_JTAG_ID));
+  EXPECT_NE(devices.find(line), std::string::npos) << devices;
+  std::snprintf(line, sizeof line, "BS6080Q208 1 10 0 %X\n", static_cast<unsigned>(PGM_BASALT_D_JTAG_ID));
+  EXPECT_NE(devices.find(line), std::string::npos) << devices;
+  start(Hardware::cable);
+  struct Case {
+    std::vector<std::pair<int, std::uint32_t>> chain;  // as the cable reads it
+    const char* said;
+  } const cases[] = {
+      {{{10, 0}, {10, 0}, {10, 0x1357F0DD}}, "matches the list"},
+      {{{10, 0}, {10, 0x15A500DD}, {10, 0}}, "position 3 (SL2127J68): expected ID code '1357F0DD', detected no ID code"},
+  };
+  for (const Case& c : cases) {
+    pgm_unit::unit().chain = c.chain;
+    shell.rec.boxes.clear();
+    // With no row selected a row is added at the top: BS2062J44, BS6080Q208, SL2127J68.
+    const int left = with_steps({add("SL2127J68"), select_row(-1), add("BS6080Q208"), select_row(-1), add("BS2062J44"),
+                                 look([](HWND d) {
+                                   EXPECT_EQ(rows(d), (std::vector<std::string>{"1\tBS2062J44\t<none>",
+                                                                                "2\tBS6080Q208\t<none>",
+                                                                                "3\tSL2127J68\t<none>"}));
+                                 }),
+                                 click(PGM_ID_JS_DETECT), click(IDCANCEL)},
+                                [&] { pgm_jtag_setup(window); });
+    EXPECT_EQ(left, 0);
+    EXPECT_TRUE(said(c.said)) << texts();
+  }
 }
 
 TEST_F(JtagDialogs, TheArchiveHoldsTheChainFileAndTheCopies) {

@@ -22,7 +22,7 @@
 #include "giow/tests/gio_test_support.h"
 #include "support/qls_testutil.h"
 // Xlib last: it defines short macros.
-#include "x11/x11_fixture.h"
+#include "x11/x11_ged_app.h"
 
 namespace fs = std::filesystem;
 
@@ -31,10 +31,8 @@ namespace {
 using x11_test::Child;
 using x11_test::eventually;
 
-// The maximized editor window's client area on the screen, and the
-// caption's maximize button of the first window.
-constexpr int kClientLeft = 35, kClientTop = 71;
-constexpr int kMaximizeX = 567, kMaximizeY = 84;
+using x11_ged::kClientLeft;
+using x11_ged::kClientTop;
 // The sheet (B) is larger than the view; at one pixel a unit, after Home
 // and Ctrl+Home, the view's top-left corner is the sheet's upper left.
 constexpr int kSheetHeight = 616;
@@ -103,48 +101,13 @@ std::string dump_file(const std::string& path) {
   return out;
 }
 
-class QuellisEditing : public x11_test::DisplayTest {
+class QuellisEditing : public x11_ged::GedApp {
  protected:
-  QuellisEditing() : DisplayTest("quellis_ged_edit") {}
+  QuellisEditing() : GedApp("quellis_ged_edit", "wiring") {}
   void SetUp() override {
-    DisplayTest::SetUp();
+    GedApp::SetUp();
     if (!ready()) return;
-    gedutil_qls_init(nullptr, nullptr, nullptr);
-    gio_qls_init(nullptr, nullptr, nullptr);
-    dir_ = tmp_.file("wiring");
-    fs::create_directories(dir_);
     wiring_ = draw_gate(file("top.gdf"));
-    qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + file("top") + "\n");
-  }
-  void TearDown() override {
-    DisplayTest::TearDown();
-    gedutil_qls_exit();
-  }
-  std::string file(const std::string& name) const { return dir_ + "/" + name; }
-
-  void start() {
-    app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
-    ASSERT_NE(startedFrame(file("top")), 0u);
-    settle(300);
-  }
-  void settle(int ms = 500) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  void key(const std::string& keys) {
-    ASSERT_EQ(xdotool("key --delay 80 " + keys), 0);
-    settle();
-  }
-  std::string frame_title() {
-    Window r, p, *kids = nullptr;
-    unsigned n = 0;
-    std::string found;
-    if (XQueryTree(peer_->d(), peer_->root(), &r, &p, &kids, &n))
-      for (unsigned i = 0; i < n && found.empty(); ++i) {
-        char* name = nullptr;
-        if (XFetchName(peer_->d(), kids[i], &name) && name && std::string(name).rfind("Quellis - " + file("top"), 0) == 0)
-          found = name;
-        if (name) XFree(name);
-      }
-    if (kids) XFree(kids);
-    return found;
   }
   // Opens a file from File > Open in a maximized window, the view at one
   // pixel a unit on the sheet's upper-left corner.
@@ -154,11 +117,7 @@ class QuellisEditing : public x11_test::DisplayTest {
     ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
     ASSERT_EQ(xdotool("key Return"), 0);
     ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; }));
-    if (!eventually([&] { return frame_title().find(" - [") != std::string::npos; }, 2000))
-      ASSERT_EQ(xdotool("mousemove " + std::to_string(kMaximizeX) + " " + std::to_string(kMaximizeY) + " click 1"), 0);
-    ASSERT_TRUE(eventually([&] { return frame_title().find("[Graphic Editor - " + name + "]") != std::string::npos; }))
-        << frame_title();
-    settle();
+    maximize_when_not("Graphic Editor - " + name + "]");
     key("ctrl+1 Home ctrl+Home");
   }
   static std::string at(gio_point p) {
@@ -174,12 +133,6 @@ class QuellisEditing : public x11_test::DisplayTest {
   }
   void click(gio_point p) {
     ASSERT_EQ(xdotool("mousemove " + at(p) + " click 1"), 0);
-    settle();
-  }
-  void shot(const std::string& name) { DisplayTest::keep(name + ".png", 500); }
-  // Mouse and keys in one xdotool run.
-  void act(const std::string& steps) {
-    ASSERT_EQ(xdotool(steps), 0) << steps;
     settle();
   }
   static std::string down(gio_point p) { return "mousemove " + at(p) + " sleep 0.2 mousedown 1 sleep 0.2 "; }
@@ -201,25 +154,11 @@ class QuellisEditing : public x11_test::DisplayTest {
     EXPECT_EQ(text, qls_test::read_file(golden)) << name << " differs from " << golden;
   }
 
-  qls_test::TempDir tmp_;
-  std::string dir_;
   Wiring wiring_{};
 };
 
-// The database `quellis -c` built in a folder (top.dbf), as a netlist model.
-qls_cnf::Design built(const qls_test::TempDir& dir) {
-  qls_cnf::Design d;
-  std::string error;
-  EXPECT_EQ(db_read_database(dir.file("top.dbf").c_str()), 1);
-  EXPECT_TRUE(d.from_database(1, db_get_last_record(), &error)) << error;
-  return d;
-}
-
-void copy_settings(const qls_test::TempDir& dir) {
-  const std::string rung = qls_test::source_dir() + "/tests/compile/ladder/1_builder/";
-  qls_test::write_file(dir.file("quellis.ini"), qls_test::read_file(rung + "quellis.ini"));
-  qls_test::write_file(dir.file("top.acf"), qls_test::read_file(rung + "top.acf"));
-}
+using x11_ged::built;
+using x11_ged::copy_settings;
 
 TEST_F(QuellisEditing, WiringAGateByDraggingFromItsPinsGivesItsLogic) {
   start();

@@ -26,7 +26,7 @@
 #include "giow/tests/gio_test_support.h"
 #include "support/qls_testutil.h"
 // Xlib last: it defines short macros.
-#include "x11/x11_fixture.h"
+#include "x11/x11_ged_app.h"
 
 namespace fs = std::filesystem;
 
@@ -35,10 +35,8 @@ namespace {
 using x11_test::Child;
 using x11_test::eventually;
 
-// The maximized editor window's client area on the screen, and the
-// caption's maximize button of the first window.
-constexpr int kClientLeft = 35, kClientTop = 71;
-constexpr int kMaximizeX = 567, kMaximizeY = 84;
+using x11_ged::kClientLeft;
+using x11_ged::kClientTop;
 
 // A symbol of a saved drawing: its name and its pin ends, in stub order.
 struct Placed {
@@ -69,52 +67,9 @@ std::vector<Placed> symbols_of(const std::string& path, char* sheet = nullptr) {
   return out;
 }
 
-class QuellisGedFlow : public x11_test::DisplayTest {
+class QuellisGedFlow : public x11_ged::GedApp {
  protected:
-  QuellisGedFlow() : DisplayTest("quellis_ged_flow") {}
-  void SetUp() override {
-    DisplayTest::SetUp();
-    if (!ready()) return;
-    gedutil_qls_init(nullptr, nullptr, nullptr);
-    gio_qls_init(nullptr, nullptr, nullptr);
-    dir_ = tmp_.file("flow");
-    fs::create_directories(dir_);
-    qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + file("top") + "\n");
-  }
-  void TearDown() override {
-    DisplayTest::TearDown();
-    gedutil_qls_exit();
-  }
-  std::string file(const std::string& name) const { return dir_ + "/" + name; }
-
-  void start() {
-    app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
-    ASSERT_NE(startedFrame(file("top")), 0u);
-    settle(300);
-  }
-  void settle(int ms = 500) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  void key(const std::string& keys) {
-    ASSERT_EQ(xdotool("key --delay 80 " + keys), 0);
-    settle();
-  }
-  void act(const std::string& steps) {
-    ASSERT_EQ(xdotool(steps), 0) << steps;
-    settle();
-  }
-  std::string frame_title() {
-    std::string found;
-    peer_->each_shown([&](Window, const char* name) {
-      if (std::string(name).rfind("Quellis - " + file("top"), 0) == 0) found = name;
-      return found.empty();
-    });
-    return found;
-  }
-  void maximize_when_not(const std::string& title) {
-    if (!eventually([&] { return frame_title().find(" - [") != std::string::npos; }, 2000))
-      ASSERT_EQ(xdotool("mousemove " + std::to_string(kMaximizeX) + " " + std::to_string(kMaximizeY) + " click 1"), 0);
-    ASSERT_TRUE(eventually([&] { return frame_title().find("[" + title) != std::string::npos; })) << frame_title();
-    settle();
-  }
+  QuellisGedFlow() : GedApp("quellis_ged_flow", "flow") {}
   // File > New, a Graphic Editor file, in a maximized window.
   void new_drawing() {
     key("alt+f n");
@@ -153,8 +108,6 @@ class QuellisGedFlow : public x11_test::DisplayTest {
   std::string at(gio_point p) const {
     return std::to_string(kClientLeft + p.x) + " " + std::to_string(kClientTop + sheet_height_ - p.y);
   }
-  void shot(const std::string& name) { DisplayTest::keep(name + ".png", 500); }
-
   // Enter Symbol from a double click at a point of the empty sheet.
   void enter_symbol(gio_point p, const std::string& name) {
     act("mousemove " + at(p) + " click --repeat 2 --delay 80 1");
@@ -171,26 +124,13 @@ class QuellisGedFlow : public x11_test::DisplayTest {
         at(to) + " sleep 0.2 mouseup 1");
   }
 
-  qls_test::TempDir tmp_;
-  std::string dir_, current_;
+  std::string current_;
   // A new drawing's sheet (D), 154 grid units of 8 high.
   int sheet_height_ = 1232;
 };
 
-// The database `quellis -c` built in a folder (top.dbf), as a netlist model.
-qls_cnf::Design built(const qls_test::TempDir& dir) {
-  qls_cnf::Design d;
-  std::string error;
-  EXPECT_EQ(db_read_database(dir.file("top.dbf").c_str()), 1);
-  EXPECT_TRUE(d.from_database(1, db_get_last_record(), &error)) << error;
-  return d;
-}
-
-void copy_settings(const qls_test::TempDir& dir) {
-  const std::string rung = qls_test::source_dir() + "/tests/compile/ladder/1_builder/";
-  qls_test::write_file(dir.file("quellis.ini"), qls_test::read_file(rung + "quellis.ini"));
-  qls_test::write_file(dir.file("top.acf"), qls_test::read_file(rung + "top.acf"));
-}
+using x11_ged::built;
+using x11_ged::copy_settings;
 
 TEST_F(QuellisGedFlow, ASchematicFromAnEmptySheetWithTheLibraryPrimitivesCompiles) {
   start();

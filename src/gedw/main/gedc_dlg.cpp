@@ -149,6 +149,42 @@ void refuse(HWND dialog, int id) {
   SendDlgItemMessage(dialog, id, EM_SETSEL, 0, -1);
 }
 
+// A dialog of two numbers (three digits each) into *point: OK refuses a
+// value that is not a number or is below `lowest`, with the focus on it.
+std::intptr_t point_dialog(HWND dialog, UINT message, WPARAM wparam, int id_x, int id_y, long lowest,
+                           gio_point* point) {
+  switch (message) {
+    case WM_INITDIALOG:
+      ge_dlg_center_window(dialog);
+      SendDlgItemMessage(dialog, id_x, EM_LIMITTEXT, 3, 0);
+      SendDlgItemMessage(dialog, id_y, EM_LIMITTEXT, 3, 0);
+      set_number(dialog, id_x, point->x);
+      set_number(dialog, id_y, point->y);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wparam) == IDOK) {
+        long x = 0, y = 0;
+        if (!read_number(dialog, id_x, &x) || x < lowest) {
+          refuse(dialog, id_x);
+          return TRUE;
+        }
+        if (!read_number(dialog, id_y, &y) || y < lowest) {
+          refuse(dialog, id_y);
+          return TRUE;
+        }
+        *point = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+        EndDialog(dialog, 1);
+        return TRUE;
+      }
+      if (LOWORD(wparam) == IDCANCEL) {
+        EndDialog(dialog, 0);
+        return TRUE;
+      }
+      return FALSE;
+    default: return FALSE;
+  }
+}
+
 // --- Grid size ------------------------------------------------------------------------------------
 
 gio_point grid_size{8, 8};
@@ -253,36 +289,8 @@ int ged_w_dlg_get_grid_size(gio_point* size) {
 }
 
 std::intptr_t ged_w_dlg_grid_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      ge_dlg_center_window(dialog);
-      SendDlgItemMessage(dialog, 130, EM_LIMITTEXT, 3, 0);
-      SendDlgItemMessage(dialog, 131, EM_LIMITTEXT, 3, 0);
-      set_number(dialog, 130, grid_size.x);
-      set_number(dialog, 131, grid_size.y);
-      return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wparam) == IDOK) {
-        long x = 0, y = 0;
-        if (!read_number(dialog, 130, &x) || x <= 0) {
-          refuse(dialog, 130);
-          return TRUE;
-        }
-        if (!read_number(dialog, 131, &y) || y <= 0) {
-          refuse(dialog, 131);
-          return TRUE;
-        }
-        grid_size = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
-        EndDialog(dialog, 1);
-        return TRUE;
-      }
-      if (LOWORD(wparam) == IDCANCEL) {
-        EndDialog(dialog, 0);
-        return TRUE;
-      }
-      return FALSE;
-    default: return FALSE;
-  }
+  // Both spacings at least 1.
+  return point_dialog(dialog, message, wparam, 130, 131, 1, &grid_size);
 }
 
 // --- Go to --------------------------------------------------------------------------------------------
@@ -294,36 +302,8 @@ int ged_w_dlg_get_goto_loc(gio_point* location) {
 }
 
 std::intptr_t ged_w_dlg_goto_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      ge_dlg_center_window(dialog);
-      SendDlgItemMessage(dialog, 123, EM_LIMITTEXT, 3, 0);
-      SendDlgItemMessage(dialog, 124, EM_LIMITTEXT, 3, 0);
-      set_number(dialog, 123, goto_location.x);
-      set_number(dialog, 124, goto_location.y);
-      return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wparam) == IDOK) {
-        long x = 0, y = 0;
-        if (!read_number(dialog, 123, &x) || x < 0) {
-          refuse(dialog, 123);
-          return TRUE;
-        }
-        if (!read_number(dialog, 124, &y) || y < 0) {
-          refuse(dialog, 124);
-          return TRUE;
-        }
-        goto_location = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
-        EndDialog(dialog, 1);
-        return TRUE;
-      }
-      if (LOWORD(wparam) == IDCANCEL) {
-        EndDialog(dialog, 0);
-        return TRUE;
-      }
-      return FALSE;
-    default: return FALSE;
-  }
+  // A place on the sheet: 0 or more.
+  return point_dialog(dialog, message, wparam, 123, 124, 0, &goto_location);
 }
 
 // --- Find and replace -----------------------------------------------------------------------------------

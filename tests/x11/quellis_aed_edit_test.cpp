@@ -32,28 +32,12 @@ namespace {
 using x11_test::Child;
 using x11_test::defaultButton;
 using x11_test::eventually;
+using x11_test::floorplanButton;
 using x11_test::Shot;
 
 struct Box {
   int left, top, right, bottom;
 };
-
-// The toolbar button of the Floorplan Editor: its picture's blue pane with
-// the red pane below it to the right.  The middle of the button.
-std::vector<int> floorplanButton(const Shot& s, int top) {
-  for (int y = top; y < top + 90 && y + 10 < s.h; ++y)
-    for (int x = 0; x + 12 < s.w; ++x) {
-      bool blue = true;
-      for (int dy = 0; dy < 4 && blue; ++dy)
-        for (int dx = 0; dx < 5 && blue; ++dx) blue = s.at(x + dx, y + dy) == 0x0000FF;
-      if (!blue || s.at(x - 1, y) == 0x0000FF || s.at(x, y - 1) == 0x0000FF) continue;
-      bool red = true;
-      for (int dy = 0; dy < 4 && red; ++dy)
-        for (int dx = 0; dx < 4 && red; ++dx) red = s.at(x + 6 + dx, y + 5 + dy) == 0xFF0000;
-      if (red) return {x + 8, y + 7};
-    }
-  return {};
-}
 
 class QuellisFloorplanEdit : public x11_test::DisplayTest {
  protected:

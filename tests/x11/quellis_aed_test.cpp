@@ -32,6 +32,7 @@ namespace {
 using x11_test::Child;
 using x11_test::defaultButton;
 using x11_test::eventually;
+using x11_test::floorplanButton;
 using x11_test::Shot;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kYellow = 0xFFFF00, kGreen = 0x00FF00,
@@ -62,24 +63,6 @@ int cells(const Shot& s, const Box& b, std::uint32_t colour) {
       n += block;
     }
   return n;
-}
-
-// The toolbar button of the Floorplan Editor: its picture's blue pane with
-// the red pane below it to the right.  The middle of the button; empty when
-// the screen shows none.
-std::vector<int> floorplanButton(const Shot& s, int top) {
-  for (int y = top; y < top + 90 && y + 10 < s.h; ++y)
-    for (int x = 0; x + 12 < s.w; ++x) {
-      bool blue = true;
-      for (int dy = 0; dy < 4 && blue; ++dy)
-        for (int dx = 0; dx < 5 && blue; ++dx) blue = s.at(x + dx, y + dy) == 0x0000FF;
-      if (!blue || s.at(x - 1, y) == 0x0000FF || s.at(x, y - 1) == 0x0000FF) continue;
-      bool red = true;
-      for (int dy = 0; dy < 4 && red; ++dy)
-        for (int dx = 0; dx < 4 && red; ++dx) red = s.at(x + 6 + dx, y + 5 + dy) == 0xFF0000;
-      if (red) return {x + 8, y + 7};
-    }
-  return {};
 }
 
 class QuellisFloorplan : public x11_test::DisplayTest {

@@ -3,11 +3,15 @@
 // Editing Tool node A is dragged over 100 to 300 ns; the file saved then
 // has the new level there and equals its golden byte for byte (tests/x11/
 // golden; QLS_UPDATE_GOLDEN=1 rewrites it); Ctrl+Z takes the edit back and
-// Ctrl+Z again puts it back, as the files saved after each show.
+// Ctrl+Z again puts it back, as the files saved after each show; File >
+// Print to PDF then prints the edit (read from the page's pdftoppm raster).
 // Screenshots are kept in <build>/tests/quellis_wededit/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -87,6 +91,15 @@ class QuellisWedEdit : public x11_test::DisplayTest {
     EXPECT_EQ(app_->waitExit(10000), 0);
   }
 
+  // With the Waveform Editing Tool, node A dragged over 100 to 300 ns.
+  void drag_a();
+  std::string find_pdf() const {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp_.path(), ec))
+      if (entry.path().extension() == ".pdf") return entry.path().string();
+    return "";
+  }
+
   qls_test::TempDir tmp_;
   std::string project_;
 };
@@ -120,6 +133,15 @@ line level_drawn(const x11_test::Shot& s) {
   return line::none;
 }
 
+void QuellisWedEdit::drag_a() {
+  ASSERT_EQ(xdotool("mousemove " + std::to_string(kWaveToolX) + " " + std::to_string(kWaveToolY) + " click 1"), 0);
+  const std::string row = " " + std::to_string(kRowA);
+  ASSERT_EQ(xdotool("mousemove " + std::to_string(x_of_ns(100)) + row + " mousedown 1 sleep 0.2 mousemove " +
+                    std::to_string(x_of_ns(200)) + row + " sleep 0.2 mousemove " + std::to_string(x_of_ns(300)) + row +
+                    " sleep 0.3 mouseup 1"),
+            0);
+}
+
 TEST_F(QuellisWedEdit, ADragOverNodeAIsSavedAndCtrlZTogglesIt) {
   std::string error;
   const std::string path = tmp_.file("edit.scf");
@@ -128,12 +150,7 @@ TEST_F(QuellisWedEdit, ADragOverNodeAIsSavedAndCtrlZTogglesIt) {
   open_file(path);
   ASSERT_EQ(xdotool("key ctrl+w"), 0);
   const x11_test::Shot before = keep("1_fit.png", 600);
-  ASSERT_EQ(xdotool("mousemove " + std::to_string(kWaveToolX) + " " + std::to_string(kWaveToolY) + " click 1"), 0);
-  const std::string row = " " + std::to_string(kRowA);
-  ASSERT_EQ(xdotool("mousemove " + std::to_string(x_of_ns(100)) + row + " mousedown 1 sleep 0.2 mousemove " +
-                    std::to_string(x_of_ns(200)) + row + " sleep 0.2 mousemove " + std::to_string(x_of_ns(300)) + row +
-                    " sleep 0.3 mouseup 1"),
-            0);
+  drag_a();
   const x11_test::Shot dragged = keep("2_dragged.png", 600);
   EXPECT_EQ(level_drawn(before), line::low);
   EXPECT_EQ(level_drawn(dragged), line::high) << "A drawn high over the dragged stretch";
@@ -154,6 +171,111 @@ TEST_F(QuellisWedEdit, ADragOverNodeAIsSavedAndCtrlZTogglesIt) {
   const std::string golden = qls_test::source_dir() + "/tests/x11/golden/wededit_drag.scf";
   if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) qls_test::write_bytes(golden, qls_test::read_bytes(path));
   EXPECT_EQ(qls_test::read_bytes(path), qls_test::read_bytes(golden)) << "the saved file and " << golden;
+  quit();
+}
+
+// A PPM raster read back: width, height and RGB bytes.
+struct Raster {
+  int w = 0, h = 0;
+  std::string rgb;
+  bool dark(int x, int y) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(rgb.data()) + 3 * (static_cast<std::size_t>(y) * w + x);
+    return p[0] < 200 && p[1] < 200 && p[2] < 200;
+  }
+};
+Raster read_ppm(const std::string& path) {
+  Raster r;
+  const std::vector<unsigned char> raw = qls_test::read_bytes(path);
+  const std::string bytes(raw.begin(), raw.end());
+  int maxval = 0, used = 0;
+  if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &r.w, &r.h, &maxval, &used) != 3 || maxval != 255) return {};
+  r.rgb = bytes.substr(static_cast<std::size_t>(used) + 1);
+  if (r.rgb.size() < static_cast<std::size_t>(r.w) * r.h * 3) return {};
+  return r;
+}
+// The dark horizontal runs of a page at least `least` pixels long.
+struct HRun {
+  int y, x0, x1;
+};
+std::vector<HRun> runs_of(const Raster& r, int least) {
+  std::vector<HRun> runs;
+  for (int y = 0; y < r.h; ++y)
+    for (int x = 0; x < r.w;) {
+      if (!r.dark(x, y)) {
+        ++x;
+        continue;
+      }
+      const int from = x;
+      while (x < r.w && r.dark(x, y)) ++x;
+      if (x - from >= least) runs.push_back({y, from, x - 1});
+    }
+  return runs;
+}
+
+// After the drag, File > Print to PDF prints the edited file: on the page's
+// raster node B's level line runs the file's whole length, and node A's
+// has a raised stretch from a tenth to three tenths of it.
+TEST_F(QuellisWedEdit, ThePrintoutAfterADragShowsTheEdit) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  ASSERT_TRUE(x11_test::onPath("pdftoppm")) << "pdftoppm (poppler-utils) rasters the printout";
+  std::string error;
+  const std::string path = tmp_.file("edit.scf");
+  ASSERT_TRUE(qls_scf_text::write(path, "end 10000\nnode A in 0:0\nnode B in 0:1\n", &error)) << error;
+  start();
+  open_file(path);
+  ASSERT_EQ(xdotool("key ctrl+w"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  drag_a();
+  keep("print_1_dragged.png", 600);
+  // File > Print... (its mnemonic is shared with other items: clicked).
+  ASSERT_EQ(xdotool("key alt+f"), 0);
+  keep("print_2_file_menu.png", 300);
+  ASSERT_EQ(xdotool("mousemove 123 514 click 1"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Print") != 0; })) << "the Print dialog";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(xdotool("key Return"), 0);
+  std::string pdf;
+  EXPECT_TRUE(eventually([&] { return !(pdf = find_pdf()).empty(); }, 15000)) << "a PDF file";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_FALSE(pdf.empty());
+  std::error_code ec;
+  std::filesystem::copy_file(pdf, x11_test::artifactDir("quellis_wededit") + "/printed.pdf",
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  const std::string stem = tmp_.file("page");
+  std::string out;
+  ASSERT_EQ(qls_test::run_command("pdftoppm -r 100 -f 1 -l 1 -singlefile '" + pdf + "' '" + stem + "'", &out), 0);
+  const Raster page = read_ppm(stem + ".ppm");
+  ASSERT_GT(page.w, 0) << "the page's raster";
+  const std::vector<HRun> runs = runs_of(page, 20);
+  ASSERT_FALSE(runs.empty());
+  std::string listed;
+  for (const HRun& run : runs)
+    listed += "y " + std::to_string(run.y) + " x " + std::to_string(run.x0) + ".." + std::to_string(run.x1) + "\n";
+  // The waveform area: from the left end of the level lines (the page's
+  // header rule starts at the margin) to their right end.
+  int left = page.w, right = 0;
+  for (const HRun& run : runs) {
+    if (run.x0 > 0) left = std::min(left, run.x0);
+    right = std::max(right, run.x1);
+  }
+  ASSERT_LT(left, right) << listed;
+  const double span = right - left;
+  auto near = [&](int x, double part) { return std::abs((x - left) / span - part) < 0.02; };
+  bool whole = false;  // B high over the file's whole length
+  for (const HRun& run : runs) whole = whole || (run.x0 == left && run.x1 == right);
+  EXPECT_TRUE(whole) << listed;
+  // A: raised from 100 to 300 ns, low before and after at one height below.
+  const HRun* raised = nullptr;
+  for (const HRun& run : runs)
+    if (near(run.x0, 0.1) && near(run.x1, 0.3)) raised = &run;
+  ASSERT_NE(raised, nullptr) << "A's raised stretch\n" << listed;
+  bool low_before = false, low_after = false;
+  for (const HRun& run : runs) {
+    if (run.y <= raised->y || run.y > raised->y + 40) continue;
+    low_before = low_before || (run.x0 == left && near(run.x1, 0.1));
+    low_after = low_after || (near(run.x0, 0.3) && run.x1 == right);
+  }
+  EXPECT_TRUE(low_before && low_after) << "A low before and after the stretch\n" << listed;
   quit();
 }
 

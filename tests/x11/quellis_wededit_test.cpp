@@ -5,6 +5,7 @@
 // golden; QLS_UPDATE_GOLDEN=1 rewrites it); Ctrl+Z takes the edit back and
 // Ctrl+Z again puts it back, as the files saved after each show; File >
 // Print to PDF then prints the edit (read from the page's pdftoppm raster).
+// Rows copied in one file's window paste into another file's window.
 // Screenshots are kept in <build>/tests/quellis_wededit/.
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ class QuellisWedEdit : public x11_test::DisplayTest {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   void open_file(const std::string& path) {
-    ASSERT_EQ(xdotool("key alt+f o"), 0);
+    ASSERT_EQ(xdotool("key ctrl+o"), 0);
     ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
     ASSERT_EQ(xdotool("type --delay 20 " + path), 0);
     ASSERT_EQ(xdotool("key Return"), 0);
@@ -276,6 +277,52 @@ TEST_F(QuellisWedEdit, ThePrintoutAfterADragShowsTheEdit) {
     low_after = low_after || (near(run.x0, 0.3) && run.x1 == right);
   }
   EXPECT_TRUE(low_before && low_after) << "A low before and after the stretch\n" << listed;
+  quit();
+}
+
+// Rows copied in one file's window paste into another file's window: two
+// files open, P and Q selected in the first, Ctrl+C, a click in the second,
+// Ctrl+V; the second file, saved, has the rows with their waveforms.
+TEST_F(QuellisWedEdit, RowsCopiedInOneWindowPasteIntoAnother) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  std::string error;
+  const std::string from = tmp_.file("from.scf"), into = tmp_.file("into.scf");
+  ASSERT_TRUE(qls_scf_text::write(from, "end 10000\nnode P in 0:0 2000:1\nnode Q in 0:1 5000:0\n", &error)) << error;
+  ASSERT_TRUE(qls_scf_text::write(into, "end 10000\nnode A in 0:0\n", &error)) << error;
+  start();
+  open_file(into);
+  open_file(from);
+  keep("paste_1_open.png", 400);
+  // from.scf's window, cascaded in front: P's and Q's names selected.
+  ASSERT_EQ(xdotool("mousemove 84 190 click 1 sleep 0.2 keydown shift mousemove 84 209 click 1 keyup shift"), 0);
+  keep("paste_2_selected.png", 400);
+  ASSERT_EQ(xdotool("key ctrl+c"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // into.scf's window brought forward by its title bar, clicked below A.
+  ASSERT_EQ(xdotool("mousemove 300 84 click 1"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_EQ(xdotool("mousemove 60 200 click 1"), 0);
+  keep("paste_3_into.png", 400);
+  ASSERT_EQ(xdotool("key ctrl+v"), 0);
+  keep("paste_4_pasted.png", 400);
+  // Saved, into.scf has A and the pasted rows with their waveforms; from.scf
+  // is unchanged.
+  const auto written = std::filesystem::last_write_time(into);
+  ASSERT_EQ(xdotool("key ctrl+s"), 0);
+  EXPECT_TRUE(eventually([&] { return std::filesystem::last_write_time(into) != written; }, 5000)) << "saved";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  struct Case {
+    const char* file;
+    const char* node;
+    sca_time t;
+    int level;
+  };
+  const Case cases[] = {{"into", "A", 3000, 0}, {"into", "P", 1000, 0}, {"into", "P", 3000, 1},
+                        {"into", "Q", 1000, 1}, {"into", "Q", 6000, 0}, {"from", "P", 3000, 1},
+                        {"from", "Q", 6000, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(level_at(std::string(c.file) == "into" ? into : from, c.node, c.t), c.level)
+        << c.file << " " << c.node << " at " << c.t;
   quit();
 }
 

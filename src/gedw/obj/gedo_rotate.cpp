@@ -137,6 +137,16 @@ int ged_o_line_is_overlap(gio_record_id set) {
       gio_ref_get_obj_rec(ged_db_id, GIO_FIND, f, &ft, &fi);
       if (gio_obj_get_visible_status(ged_db_id, ft, fi) != 0) continue;
       if (gio_line_get_node_id(ged_db_id, ft, fi) == node) continue;
+      // The set's own lines are one path of R's net even before the lines
+      // this move made are given their node id.
+      bool own = false;
+      for (int j = 0; j < 5 && !own; ++j) {
+        gio_record_type ot = 0;
+        gio_record_id oi = 0;
+        gio_line_rub_get_line(ged_db_id, set, &ot, &oi, j);
+        own = oi == fi && ot == ft;
+      }
+      if (own) continue;
       gio_point c{}, d{};
       gio_line_get_points(ged_db_id, ft, fi, &c, &d);
       overlap = rt == GIO_HLINE ? (c.y == a.y || d.y == b.y) : (c.x == a.x || d.x == b.x);

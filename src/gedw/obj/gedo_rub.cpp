@@ -180,8 +180,17 @@ gio_record_id ged_o_rub_create_line(gio_record_id set, gio_record_type type, int
   if (line_in(set, k).id != 0) return 0;
   const gio_record_id n = ged_o_line_rec_create(type, a, style, width);
   ged_o_line_set_points(type, n, a, b, d1, d2);
-  const slot main = line_in(set, 0);
-  if (main.id != 0) gio_line_set_node_id(ged_db_id, type, n, gio_line_get_node_id(ged_db_id, main.type, main.id));
+  // The new line joins the set's path, so it takes the path's node id: the
+  // first one a line of the set already carries (slot 0 may itself be a line
+  // made by this move, whose id is not given until the command closes).
+  for (int j = 0; j < 5; ++j) {
+    const slot l = line_in(set, j);
+    if (l.id == 0 || l.id == n || !gedo::is_line_or_arc(l.type)) continue;
+    const std::int32_t node = gio_line_get_node_id(ged_db_id, l.type, l.id);
+    if (node == 0) continue;
+    gio_line_set_node_id(ged_db_id, type, n, node);
+    break;
+  }
   gio_obj_set_visible_status(ged_db_id, type, n, 2);
   gio_line_rub_set_line(ged_db_id, set, type, n, k);
   return n;

@@ -1,7 +1,8 @@
 // Picking and dragging in a headless editor window: which record a click
 // finds, the pin and line-end hit, the insertion point's line kind, the
 // drag threshold in grid mode, lines drawn from pins, the sticky tools, the
-// restart of a figure begun on a pin, and Ctrl during a move.
+// restart of a figure begun on a pin, Ctrl during a move, and the question
+// about wires lying on other lines after a rubberbanding symbol move.
 #include "gedc_edit_fixture.h"
 #include "genlib/ge_cfg.h"
 
@@ -271,4 +272,75 @@ TEST_F(Editing, HelpTopicsByRecord) {
   EXPECT_EQ(ged_c_obj_last_help_topic(), "ge_context");
 }
 
+}  // namespace
+
+namespace {
+using gedc_test::shell;
+
+// The gate's output wired to an output symbol, straight or with a jog, and
+// another net's wire into the gate's input.
+std::string write_wired(const std::string& path, std::int32_t out_pin_y, bool ahead) {
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, path.c_str());
+    gio_db_set_sheet_name(h, 'B');
+    gio_test::add_symbol(h, "AND2", {64, 48}, {{"A", GIO_ATTR_INPUT, {0, 16}}, {"Y", GIO_ATTR_OUTPUT, {64, 24}}},
+                         at::kGate, 0, GIO_ATTR_COMPONENT_NAME);
+    gio_test::add_symbol(h, "OUT", {48, 32}, {{"PIN", GIO_ATTR_INPUT, {0, 16}}}, {400, out_pin_y - 16}, 0,
+                         GIO_ATTR_COMPONENT_NAME);
+    gio_test::add_line(h, GIO_HLINE, {136, 416}, {200, 416});
+    if (ahead) gio_test::add_line(h, GIO_HLINE, {472, out_pin_y}, {520, out_pin_y});
+    if (out_pin_y == 424) {
+      gio_test::add_line(h, GIO_HLINE, {264, 424}, {400, 424});
+    } else {
+      gio_test::add_line(h, GIO_HLINE, {264, 424}, {328, 424});
+      gio_test::add_line(h, GIO_VLINE, {328, out_pin_y}, {328, 424});
+      gio_test::add_line(h, GIO_HLINE, {328, out_pin_y}, {400, out_pin_y});
+    }
+    gio_write_drawing(h);
+    gio_db_delete_instance(h, false);
+  });
+  EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  return path;
+}
+
+TEST_F(Editing, AGateMovedWithItsWiresAsksAboutOverlapsOnlyWithAnotherNet) {
+  // The output symbol dragged right: its wire stretches along its row, or,
+  // with a jog, its last leg does; only a line of another net further along
+  // the row is then lain on.
+  struct Case {
+    std::int32_t pin_y;
+    bool ahead;
+    int dx;
+    bool asked;
+    const char* wire;  // the moved wire's row afterwards
+  } cases[] = {
+      {424, false, 40, false, "264,424-440,424 w0"},
+      {408, false, 40, false, "328,408-440,408 w0"},
+      {424, true, 40, false, "264,424-440,424 w0"},
+      // No keeps the lines, which then merge along the row.
+      {424, true, 88, true, "264,424-520,424 w0"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    w_ = open(GED_GRAPHIC, write_wired(dir_.file("wired" + std::to_string(++n) + ".gdf"), c.pin_y, c.ahead));
+    view(gio_point{400, 370});
+    shell.boxes.clear();
+    shell.answers = {IDNO};
+    drag(gio_point{424, c.pin_y}, gio_point{424 + c.dx, c.pin_y});
+    EXPECT_EQ(shell.boxes.size(), c.asked ? 1U : 0U) << n << ": " << ::testing::PrintToString(shell.boxes);
+    EXPECT_TRUE(has_line(c.wire)) << n << ": " << ::testing::PrintToString(hlines());
+    EXPECT_EQ(gio_db_get_undo_command_type(db()), 2) << n;
+  }
+  // Yes turns the wire lying on the other net's line into a diagonal line.
+  w_ = open(GED_GRAPHIC, write_wired(dir_.file("wired-yes.gdf"), 424, true));
+  view(gio_point{400, 370});
+  shell.boxes.clear();
+  shell.answers = {IDYES};
+  drag(gio_point{424, 424}, gio_point{512, 424});
+  EXPECT_EQ(shell.boxes.size(), 1U);
+  EXPECT_FALSE(has_line("264,424-488,424 w0")) << ::testing::PrintToString(hlines());
+  EXPECT_NE(first(GIO_DLINE), 0);
+}
 }  // namespace

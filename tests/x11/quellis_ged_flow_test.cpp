@@ -3,7 +3,8 @@
 // the primitives of the installed library (entered through the Enter
 // Symbol dialog, named, wired, saved) compiles to the logic of the same
 // design in OHDL; the right button's menus on each kind of object;
-// Sheet Size's automatic choice; and printing on 1, 4 and 9 pages with the
+// Sheet Size's automatic choice; Find Next's visit order and Search and
+// Replace undone in one step; and printing on 1, 4 and 9 pages with the
 // page header to PDF, read back with poppler's tools.  Screenshots of every step are kept in
 // <build>/tests/quellis_ged_flow/.
 #include <gtest/gtest.h>
@@ -507,6 +508,127 @@ TEST_F(QuellisGedPrint, NinePages) {
   EXPECT_TRUE(pages[6].header_below);
   EXPECT_FALSE(pages[2].header_below);
   EXPECT_FALSE(pages[8].header_below);
+}
+
+}  // namespace
+
+namespace {
+
+// The texts of a drawing file with their start points ("KEY@40,500"),
+// sorted.
+std::vector<std::string> texts_of(const std::string& path) {
+  std::vector<std::string> out;
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, path.c_str());
+    gio_db_delete_lists(h);
+    gio_read_drawing(h, false);
+    for (gio_record_id t = gio_rec_first(h, GIO_TEXT); t != 0; t = gio_rec_next(h, GIO_TEXT, t))
+    {
+      const gio_point p = gio_text_get_start_point(h, GIO_TEXT, t);
+      out.push_back(std::string(gio_text_get_text(h, GIO_TEXT, t)) + "@" + std::to_string(p.x) + "," +
+                    std::to_string(p.y));
+    }
+    gio_db_delete_instance(h, false);
+  });
+  EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Find Text and Find Next on a drawing with four texts of one word and one
+// other, written in an order unlike the visit order; then Search and
+// Replace with confirmation off, and Undo.
+class QuellisGedFind : public QuellisGedFlow {
+ protected:
+  // The text points, in record order; the matches' visit order downwards
+  // goes by rows from the top, each row from the left.
+  const std::vector<gio_point> points_ = {{200, 300}, {400, 500}, {60, 400}, {40, 500}, {400, 300}};
+  const std::vector<std::string> words_ = {"KEY", "KEY", "KEY", "KEY", "OTHER"};
+  // The number of pixels that differ between two screenshots around a text.
+  int changed(const x11_test::Shot& a, const x11_test::Shot& b, gio_point p) const {
+    int n = 0;
+    const int x0 = kClientLeft + p.x - 4, y0 = kClientTop + sheet_height_ - p.y;
+    for (int y = std::max(0, y0 - 30); y < std::min(a.h, y0 + 30); ++y)
+      for (int x = std::max(0, x0); x < std::min(a.w, x0 + 70); ++x) n += a.at(x, y) != b.at(x, y);
+    return n;
+  }
+  // The index of the one text whose look differs from the unselected
+  // drawing's, -1 for none or several.
+  int selected(const x11_test::Shot& base, const x11_test::Shot& now) const {
+    int found = -1;
+    for (std::size_t i = 0; i < points_.size(); ++i)
+      if (changed(base, now, points_[i]) > 0) {
+        if (found >= 0) return -2;
+        found = int(i);
+      }
+    return found;
+  }
+};
+
+TEST_F(QuellisGedFind, FindNextVisitsTheMatchesInOrderAndReplaceIsUndoneInOneStep) {
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, file("find.gdf").c_str());
+    gio_db_set_sheet_name(h, 'B');
+    for (std::size_t i = 0; i < points_.size(); ++i) gio_test::add_text(h, points_[i], words_[i].c_str());
+    gio_write_drawing(h);
+    gio_db_delete_instance(h, false);
+  });
+  ASSERT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  // The search's settings as a previous session left them: the word, its
+  // replacement, confirmation off.
+  qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + file("top") +
+                                                      "\n[Search/Replace]\nFTEXT_SEARCH_FOR=KEY\n"
+                                                      "FTEXT_REPLACE_WITH=NEW\nFTEXT_CONFIRM=OFF\n");
+  start();
+  open("find.gdf");
+  sheet_height_ = 616;
+  key("ctrl+1 Home ctrl+Home");
+  // The drawing as the editor saves it, before any change.
+  save_as("saved.gdf");
+  current_ = file("saved.gdf");
+  const std::vector<std::string> texts_before = texts_of(current_);
+  ASSERT_EQ(texts_before.size(), points_.size());
+  const x11_test::Shot base = DisplayTest::keep("find_0_open.png", 500);
+  ASSERT_EQ(selected(base, base), -1);
+  // Find Text shares its mnemonic with Find Node in Floorplan: the item is
+  // clicked.
+  key("alt+u");
+  shot("find_1_menu");
+  act("mousemove 450 55 click 1");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Find Text") != 0; })) << "the Find Text dialog";
+  shot("find_2_dialog");
+  key("Return");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Find Text") == 0; }));
+  // From the sheet's top left down: the rows at 500, 400 and 300, then
+  // round again to the first.
+  std::vector<int> visits;
+  for (int step = 0; step < 5; ++step) {
+    if (step > 0) key("ctrl+n");
+    visits.push_back(selected(base, DisplayTest::keep("find_3_match_" + std::to_string(step) + ".png", 500)));
+  }
+  EXPECT_EQ(visits, (std::vector<int>{3, 1, 2, 0, 3}));
+  // Every match replaced at once, the other text kept.
+  key("alt+u r");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Search and Replace") != 0; })) << "the Search and Replace dialog";
+  shot("find_4_replace");
+  key("Return");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Search and Replace") == 0; }));
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Graphic Editor Utilities") != 0; })) << "the pass's end";
+  shot("find_5_replaced");
+  key("Return");
+  // Every match drawn anew, the other text as it was.
+  const x11_test::Shot replaced = DisplayTest::keep("find_6_closed.png", 500);
+  for (std::size_t i = 0; i < points_.size(); ++i)
+    EXPECT_EQ(changed(base, replaced, points_[i]) > 0, words_[i] == "KEY") << "text " << i;
+  // One undo step takes back the whole pass.
+  key("ctrl+z");
+  shot("find_7_undone");
+  save();
+  EXPECT_EQ(texts_of(current_), texts_before);
 }
 
 }  // namespace

@@ -141,7 +141,9 @@ void register_keys(HINSTANCE instance) {
                           {FVIRTKEY | FCONTROL, 'C', 0x4112},
                           {FVIRTKEY | FCONTROL, 'V', 0x4113},
                           {FVIRTKEY, VK_DELETE, 0x4114},
-                          {FVIRTKEY | FCONTROL, 'P', 0x4109}});
+                          {FVIRTKEY | FCONTROL, 'P', 0x4109},
+                          {FVIRTKEY | FCONTROL, 'N', 0x4143},
+                          {FVIRTKEY | FCONTROL | FSHIFT, 'N', 0x4144}});
 }
 
 #undef GED_OPTIONS_MENU

@@ -203,12 +203,14 @@ pg_saved_state* pg_save(pg_env* env) {
   *s = pg_saved_state{env->descriptor,     env->last_descriptor, env->stream,     env->last_stream,
                       env->input_buffer,   env->cursor,          env->nodes,      env->terminal_texts,
                       env->error_texts,    env->input_kind,      env->node_count, env->terminal_size,
-                      env->error_size,     env->input_start,     env->input_end,  env->at_end};
+                      env->error_size,     env->input_start,     env->input_end,  env->at_end,
+                      env->aids};
   env->descriptor = env->last_descriptor = -1;
   env->stream = env->last_stream = nullptr;
   env->input_buffer = env->cursor = env->input_start = env->input_end = nullptr;
   env->nodes = nullptr;
   env->terminal_texts = env->error_texts = nullptr;
+  env->aids = nullptr;
   env->input_kind = 0;
   env->node_count = env->terminal_size = env->error_size = 0;
   env->at_end = 0;
@@ -238,6 +240,7 @@ int pg_restore(pg_env* env, pg_saved_state* s) {
   env->input_start = s->input_start;
   env->input_end = s->input_end;
   env->at_end = s->at_end;
+  env->aids = s->aids;
   env->free(env, s);
   return 1;
 }

@@ -55,8 +55,18 @@ void finish_mark(pg_env* env, NodeFrame* f) {
   pg_store_release(env, &t);
 }
 
+int match_once(pg_env* env, const pg_node& node);
+
 // Evaluates one node of a chain (steps 1 to 7); its result.
 int evaluate_node(pg_env* env, const pg_node& node) {
+  // A node that marks, stores and repeats nothing and keeps the case
+  // setting leaves the flags and the store target as it found them: only
+  // its match and its recovery remain.
+  if (env->aids != nullptr && env->aids[&node - env->nodes].plain_step) {
+    int r = env->fatal ? 0 : match_once(env, node);
+    if (!r && node.recover != PG_RECOVER_QUIET) r = pg_process_match_fail(env, node);
+    return r;
+  }
   NodeFrame f;
   f.storing = env->storing;
   f.case_sensitive = env->case_sensitive;
@@ -108,6 +118,10 @@ int next_in_chain(pg_env* env, const pg_node& node, int r) {
 }
 
 bool in_ranges(const pg_env* env, const pg_node& node, int c) {
+  if (env->aids != nullptr) {
+    const pg_node_aid& a = env->aids[&node - env->nodes];
+    return pg_in_set(env->case_sensitive ? a.exact : a.folded, c);
+  }
   const char* pairs = env->terminal_texts + node.text_offset;
   auto sc = static_cast<signed char>(c);
   int ch = env->case_sensitive ? sc : upper(sc);
@@ -152,10 +166,27 @@ int match_literal_once(pg_env* env, const pg_node& node) {
   return ok ? 1 : 0;
 }
 
-int match_once(pg_env* env, const pg_node& node) {
-  if (node.operand >= 2) return pg_process_expression(env, node.operand);
+int match_terminal_once(pg_env* env, const pg_node& node) {
   if (node.kind == PG_KIND_RANGES) return match_range_once(env, node);
   return match_literal_once(env, node);
+}
+
+// Whether the sub-expression of a node is one plain terminal that can be
+// matched in place: evaluating its chain would save and restore nothing,
+// mark nothing and recover nothing, so the result is the terminal's own.
+bool plain_sub_expression(const pg_env* env, const pg_node& node) {
+  return node.operand >= 2 && env->aids != nullptr && env->aids[node.operand].plain_terminal &&
+         env->depth < PG_MAX_DEPTH;
+}
+
+int match_once(pg_env* env, const pg_node& node) {
+  if (node.operand >= 2) {
+    if (!plain_sub_expression(env, node)) return pg_process_expression(env, node.operand);
+    if (env->fatal) return 0;
+    const int r = match_terminal_once(env, env->nodes[node.operand]);
+    return env->fatal ? 0 : r;
+  }
+  return match_terminal_once(env, node);
 }
 
 // Repetitions step 2 allows for a node's repeat mode (-1 without limit).
@@ -177,6 +208,34 @@ long repetitions(const pg_node& node) {
 int repeat_match(pg_env* env, const pg_node& node) {
   long reps = repetitions(node);
   int r = 1;
+  // Any number of a range terminal, or of a chain of one plain range
+  // terminal: the characters are taken one by one until one is not in the
+  // set.  Each repetition that matches consumes its character, so only a
+  // failure or a fatal error ends it; after a fatal error a terminal keeps
+  // its last result and a chain fails.
+  if (reps < 0 && !env->look_ahead && env->aids != nullptr) {
+    const pg_node* terminal = nullptr;
+    bool chain = false;
+    if (node.operand == PG_OPERAND_TERMINAL && node.kind == PG_KIND_RANGES) {
+      terminal = &node;
+    } else if (plain_sub_expression(env, node) && env->nodes[node.operand].kind == PG_KIND_RANGES) {
+      terminal = &env->nodes[node.operand];
+      chain = true;
+    }
+    if (terminal != nullptr) {
+      const pg_node_aid& a = env->aids[terminal - env->nodes];
+      const std::uint64_t* set = env->case_sensitive ? a.exact : a.folded;
+      if (env->fatal) return 0;
+      for (;;) {
+        const int c = pg_next_char(env);
+        if (c == PG_EOF || !pg_in_set(set, c)) {
+          pg_put_back(env);
+          return 0;
+        }
+        if (env->fatal) return chain ? 0 : 1;
+      }
+    }
+  }
   for (long i = 0; reps < 0 || i < reps; ++i) {
     std::int64_t before = env->consumed;
     r = match_once(env, node);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr unsigned char END_MARKER = 0xFF;
+constexpr unsigned char END_MARKER = PG_END_MARKER;
 
 bool allocate_buffer(pg_env* env) {
   if (env->input_buffer != nullptr) return true;
@@ -50,8 +50,7 @@ bool pg_read_file(pg_env* env) {
   return n > 0;
 }
 
-int pg_next_char(pg_env* env) {
-  if (env->at_end || env->cursor == nullptr) return PG_EOF;
+int pg_next_char_at_marker(pg_env* env) {
   unsigned char c = *env->cursor;
   while (c == END_MARKER) {
     bool refill = env->cursor == env->input_end && env->input_kind != PG_INPUT_STRING && !env->fatal;
@@ -66,14 +65,6 @@ int pg_next_char(pg_env* env) {
   if (c == '\n') ++env->line;
   if (env->storing && !env->error_mode) pg_do_store(env, c);
   return c;
-}
-
-void pg_put_back(pg_env* env) {
-  if (env->at_end || env->cursor == nullptr || env->cursor <= env->input_start) return;
-  --env->cursor;
-  --env->consumed;
-  if (*env->cursor == '\n') --env->line;
-  if (env->storing && !env->error_mode) pg_store_unstore(env);
 }
 
 // The next word of the buffered input, for a syntax-error report; nothing

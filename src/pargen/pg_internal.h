@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "pargen/pg_parser.h"
 
@@ -15,16 +16,58 @@ struct pg_store_target {
 };
 
 inline constexpr int PG_EOF = -1;
+inline constexpr unsigned char PG_END_MARKER = 0xFF;
+
+// What one grammar node lets the matcher take in one step.
+struct pg_node_aid {
+  std::uint64_t exact[4];   // a range terminal's characters compared case-sensitively
+  std::uint64_t folded[4];  // and with case ignored
+  // The node alone is a whole chain that matches its terminal once and
+  // changes nothing else: no mark, store, case, repetition or recovery.
+  std::int32_t plain_terminal;
+  // The node marks and stores nothing, keeps the case setting and matches
+  // once: evaluating it saves and restores nothing.
+  std::int32_t plain_step;
+};
+
+inline bool pg_in_set(const std::uint64_t* set, int c) {
+  return ((set[static_cast<unsigned>(c) >> 6] >> (static_cast<unsigned>(c) & 63)) & 1) != 0;
+}
 
 // --- reports (null environment, null setter argument) ---
 void pg_environment_error(const char* name);
 void pg_setter_error(const char* name);
 void pg_set_fatal(pg_env* env, const char* text);
 
+// --- tables ---
+// Works out the aids of the loaded table (env->aids stays null without memory).
+void pg_build_aids(pg_env* env);
+
 // --- input ---
 bool pg_read_file(pg_env* env);
-int pg_next_char(pg_env* env);
-void pg_put_back(pg_env* env);
+// The next character when the cursor stands on an end marker.
+int pg_next_char_at_marker(pg_env* env);
+void pg_do_store(pg_env* env, int c);
+void pg_store_unstore(pg_env* env);
+
+inline int pg_next_char(pg_env* env) {
+  if (env->at_end || env->cursor == nullptr) return PG_EOF;
+  const unsigned char c = *env->cursor;
+  if (c == PG_END_MARKER) return pg_next_char_at_marker(env);
+  ++env->cursor;
+  ++env->consumed;
+  if (c == '\n') ++env->line;
+  if (env->storing && !env->error_mode) pg_do_store(env, c);
+  return c;
+}
+
+inline void pg_put_back(pg_env* env) {
+  if (env->at_end || env->cursor == nullptr || env->cursor <= env->input_start) return;
+  --env->cursor;
+  --env->consumed;
+  if (*env->cursor == '\n') --env->line;
+  if (env->storing && !env->error_mode) pg_store_unstore(env);
+}
 void pg_next_word(pg_env* env, char* word, int size);
 
 // --- pool and tree ---
@@ -35,8 +78,6 @@ void pg_take_back(pg_env* env, pg_tree* marked, pg_tree* saved_tail);
 
 // --- store ---
 void pg_store_begin(pg_store_target* target);
-void pg_do_store(pg_env* env, int c);
-void pg_store_unstore(pg_env* env);
 void pg_store_release(pg_env* env, pg_store_target* target);
 
 // --- matching ---

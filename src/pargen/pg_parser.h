@@ -64,6 +64,7 @@ struct pg_tree {
 
 struct pg_env;
 struct pg_store_target;
+struct pg_node_aid;
 
 using pg_alloc_func = void* (*)(pg_env* env, std::size_t size);
 using pg_free_func = void (*)(pg_env* env, void* block);
@@ -124,6 +125,12 @@ struct pg_env {
   // The pool's last allocation, which a failed mark may give back.
   unsigned char* pool_last;
   std::int32_t pool_last_units;
+  // What the loaded table's nodes let the matcher take in one step (the
+  // characters of each range terminal as a set, and which nodes form a
+  // chain of one plain terminal), worked out when the table is loaded;
+  // null when there was no memory for it, and every node is then matched
+  // step by step.
+  pg_node_aid* aids;
 };
 
 // Saved input and tables of a nested use (pg_save / pg_restore).
@@ -144,6 +151,7 @@ struct pg_saved_state {
   unsigned char* input_start;
   unsigned char* input_end;
   std::int32_t at_end;
+  pg_node_aid* aids;
 };
 
 // --- set-up ---

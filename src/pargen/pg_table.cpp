@@ -40,6 +40,8 @@ void release_tables(pg_env* env) {
   give_back(env, env->nodes);
   give_back(env, env->terminal_texts);
   give_back(env, env->error_texts);
+  give_back(env, env->aids);
+  env->aids = nullptr;
   env->nodes = nullptr;
   env->terminal_texts = nullptr;
   env->error_texts = nullptr;
@@ -115,7 +117,51 @@ Load load_table(pg_env* env, int fd, std::uint64_t file_size) {
   return table_is_sound(env) ? Load::ok : Load::bad;
 }
 
+int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+// Whether a range terminal takes character c, the bytes compared as signed
+// values and, with case ignored, all three in upper case.
+bool range_takes(const pg_env* env, const pg_node& node, int c, bool case_sensitive) {
+  const char* pairs = env->terminal_texts + node.text_offset;
+  const int sc = static_cast<signed char>(c);
+  const int ch = case_sensitive ? sc : upper(sc);
+  for (int i = 0; i + 1 < node.text_length; i += 2) {
+    int lo = static_cast<signed char>(pairs[i]);
+    int hi = static_cast<signed char>(pairs[i + 1]);
+    if (!case_sensitive) {
+      lo = upper(lo);
+      hi = upper(hi);
+    }
+    if (lo <= ch && ch <= hi) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+void pg_build_aids(pg_env* env) {
+  env->aids = nullptr;
+  if (env->node_count == 0) return;
+  auto* aids = static_cast<pg_node_aid*>(env->alloc(env, sizeof(pg_node_aid) * env->node_count));
+  if (aids == nullptr) return;
+  for (std::uint32_t i = 0; i < env->node_count; ++i) {
+    const pg_node& n = env->nodes[i];
+    pg_node_aid& a = aids[i];
+    std::memset(&a, 0, sizeof a);
+    if (n.operand == PG_OPERAND_TERMINAL && n.kind == PG_KIND_RANGES) {
+      for (int c = 0; c < 256; ++c) {
+        if (range_takes(env, n, c, true)) a.exact[c >> 6] |= std::uint64_t{1} << (c & 63);
+        if (range_takes(env, n, c, false)) a.folded[c >> 6] |= std::uint64_t{1} << (c & 63);
+      }
+    }
+    a.plain_step = n.operand != PG_OPERAND_EOF && n.repeat == PG_REPEAT_ONCE && n.store == PG_STORE_NONE &&
+                   n.case_mode != PG_CASE_SENSITIVE && n.case_mode != PG_CASE_IGNORE;
+    a.plain_terminal = n.operand == PG_OPERAND_TERMINAL && n.op == PG_OP_END && n.repeat == PG_REPEAT_ONCE &&
+                       n.store == PG_STORE_NONE && n.case_mode != PG_CASE_SENSITIVE &&
+                       n.case_mode != PG_CASE_IGNORE && n.recover == PG_RECOVER_QUIET;
+  }
+  env->aids = aids;
+}
 
 int pg_start(pg_env* env, const char* path) {
   if (env == nullptr) {
@@ -132,7 +178,10 @@ int pg_start(pg_env* env, const char* path) {
   struct stat st {};
   Load r = ::fstat(fd, &st) == 0 ? load_table(env, fd, static_cast<std::uint64_t>(st.st_size)) : Load::io;
   ::close(fd);
-  if (r == Load::ok) return 1;
+  if (r == Load::ok) {
+    pg_build_aids(env);
+    return 1;
+  }
   if (r == Load::io) env->fatal_error(env, "File I/O error when reading %s", path);
   if (r == Load::memory) env->fatal_error(env, "Out of memory");
   if (r == Load::bad) env->fatal_error(env, "Bad grammar table %s", path);

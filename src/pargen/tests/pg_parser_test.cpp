@@ -469,3 +469,120 @@ TEST(PgSmallGrammars, ARepetitionThatConsumesNothingEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Range terminals are matched against character sets worked out when the
+// table is loaded, and a chain of one plain terminal is matched in place.
+// Without those aids (no memory for them) every node is matched step by
+// step; both ways must give the same trees, reports, lines and consumed
+// input, statement after statement of one stream.
+struct Outcome {
+  std::vector<std::vector<Mark>> trees;
+  std::vector<std::string> fatal, internal, grammar, syntax;
+  int line = 0;
+  std::int64_t consumed = 0;
+  long live_blocks = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome parse_stream(const std::string& table, int start, const std::string& input, bool aided) {
+  Outcome o;
+  Parser p;
+  EXPECT_EQ(pg_start(&p.env, table.c_str()), 1);
+  if (aided) {
+    EXPECT_NE(p.env.aids, nullptr);
+  } else {
+    p.env.free(&p.env, p.env.aids);
+    p.env.aids = nullptr;
+  }
+  std::FILE* f = std::tmpfile();
+  std::fwrite(input.data(), 1, input.size(), f);
+  std::rewind(f);
+  int line = 1;
+  for (int i = 0; i < 400; ++i) {
+    const std::int64_t before = p.env.consumed;
+    pg_tree* t = pg_fparse(&p.env, f, start, &line);
+    o.trees.push_back(Parser::marks(t));
+    const bool ended = t != nullptr && t->symbol == 9;
+    pg_free_tree(&p.env, t);
+    if (ended || p.env.consumed == before || p.env.fatal) break;
+  }
+  std::fclose(f);
+  o.fatal = p.fatal;
+  o.internal = p.internal;
+  o.grammar = p.grammar;
+  o.syntax = p.syntax;
+  o.line = line;
+  o.consumed = p.env.consumed;
+  pg_finish(&p.env);
+  o.live_blocks = p.live_blocks;
+  return o;
+}
+
+TEST(PgAids, MatchingInOneStepGivesWhatMatchingNodeByNodeGives) {
+  qls_test::TempDir dir;
+  const std::string table = compile(
+      dir,
+      "symbol END = 9;\nsymbol WORD = 1;\nsymbol KEY = 2;\nsymbol ARG = 3;\nsymbol NUM = 4;\n"
+      "start = stmt<nocase> ;\n"
+      "stmt = ws ( EOF<mark=END> | key | pattern | number | exact | skip ) ;\n"
+      "ws = ( [ \\t\\r\\n] | \"%\" [\\x01-$&-\\x7f\\x80-\\xfe]* \"%\"<error=\"comment not closed\" recover=5> )* ;\n"
+      "arg = [a-z0-9\\x80-\\xfe] [a-z0-9\\x80-\\xfe]* ;\n"
+      "key = \"KEY\"<mark=KEY> ![a-z] ws arg<mark=ARG store error=\"expected an argument\" recover=5> ws "
+      "\";\"<error=\"expected ;\" recover=3> ;\n"
+      "token = tokchar tokchar* ;\n"
+      "tokchar = [\\x01-\\x08\\x0e-\\x1f!-$&-:<-\\x7f\\x80-\\xfe] ;\n"
+      "pattern = \"PATTERN\"<mark=KEY> ( ws token<mark=WORD store> )* ws \";\"<error=\"expected ;\" recover=5> ;\n"
+      "number = \"N\"<mark=KEY> ws &[0-9]<error=\"expected a digit\" recover=5> [0-9]{,4}<mark=NUM store> ws \";\"? ;\n"
+      "exact = \"X\"<mark=KEY> ws \"abc\"<case mark=ARG store error=\"expected abc\" recover=2> ws \";\"? ;\n"
+      "skip = \"\\x01\\x01\"<error=\"unknown statement\" recover=2> [\\x01-:<-\\x7f\\x80-\\xfe]* \";\"? ;\n");
+  std::string rows = "PATTERN\n";
+  for (int k = 0; k < 300; ++k) rows += std::to_string(k * 50) + "> " + (k % 2 ? "1" : "0") + " 1 = X\n";
+  rows += ";\n";
+  std::string every_byte = "PATTERN ";
+  for (int c = 1; c < 255; ++c) every_byte += static_cast<char>(c);
+  std::string token_bytes = "PATTERN ";
+  for (int c = 1; c < 255; ++c)
+    if (std::string(" \t\r\n\x0b\x0c;%").find(static_cast<char>(c)) == std::string::npos) token_bytes += static_cast<char>(c);
+  const std::string cases[] = {
+      every_byte,
+      token_bytes + " " + token_bytes.substr(8) + ";",
+      "KEY aqz; PATTERN aqb qq q ;",
+      "KEY abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ\x80\xfe;",
+      "",
+      "KEY abc; key 12 ;\nKEY  \xe4\xf6 ;",
+      "PATTERN 0> 1 0 = X\n50> 0 1 = X;\n",
+      "% a note % PATTERN a b ; % another\n note % KEY z;",
+      "% never closed",
+      "KEY ;\nKEY abc x y ;\nKEY q;",
+      "FOO bar; KEYS x; PATTERN a;",
+      "N 12; N x; N 123456;",
+      "X abc; x ABC; X aBc",
+      "PATTERN \x80\xfe\x81 ;",
+      "PATTERN a \xff b;",
+      "PATTERN " + std::string(3000, 'a') + " b;\nKEY " + std::string(1500, '7') + ";",
+      rows + rows,
+      "pattern\r\n\t1\x0b 2 ;",
+  };
+  for (const std::string& input : cases) {
+    const Outcome aided = parse_stream(table, 2, input, true);
+    EXPECT_EQ(aided, parse_stream(table, 2, input, false)) << input.substr(0, 60);
+    EXPECT_EQ(aided.live_blocks, 0) << input.substr(0, 60);
+  }
+  // The sample language: look-ahead, exact counts, negation, recovery, and
+  // nesting up to the depth limit and beyond it.
+  const std::string sample_cases[] = {
+      "a = 1;\nb_2 = 12345678;\npin: 12aB;\nPIN:0000",
+      "pin: 12ABC;\n% k x)\n% kk\na = ;\nz = 5 x ;",
+      "((()))\n(()",
+      std::string(400, '(') + std::string(400, ')'),
+      std::string(1200, '('),
+  };
+  for (const std::string& input : sample_cases) {
+    const Outcome aided = parse_stream(PG_SAMPLE_PTF, START_statement, input, true);
+    EXPECT_EQ(aided, parse_stream(PG_SAMPLE_PTF, START_statement, input, false)) << input.substr(0, 60);
+  }
+}
+
+}  // namespace

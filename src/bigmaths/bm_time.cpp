@@ -38,9 +38,12 @@ void from_u64(bm_word* t, std::uint64_t v) {
 int last_digit(const char* text) {
   int last = -1;
   for (int i = 0; text[i]; ++i)
-    if (std::isdigit(static_cast<unsigned char>(text[i]))) last = i;
+    if (text[i] >= '0' && text[i] <= '9') last = i;
   return last;
 }
+
+// Unit names are plain letters: compared without regard to case.
+int lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -78,7 +81,7 @@ int bm_get_time_units(const char* unit_text) {
     if (*name == '\0') continue;
     std::size_t i = 0;
     while (name[i] && unit_text[i] &&
-           std::tolower(static_cast<unsigned char>(name[i])) == std::tolower(static_cast<unsigned char>(unit_text[i])))
+           lower(static_cast<unsigned char>(name[i])) == lower(static_cast<unsigned char>(unit_text[i])))
       ++i;
     if (name[i] == '\0' && unit_text[i] == '\0') return unit;
   }
@@ -97,7 +100,7 @@ int bm_decimal_to_48(const char* digits, bm_word* t) {
   if (n > max_step_digits) return 0;
   std::uint64_t value = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(digits[i]))) return 0;
+    if (digits[i] < '0' || digits[i] > '9') return 0;
     value = value * 10 + static_cast<std::uint64_t>(digits[i] - '0');
   }
   const std::uint64_t sum = to_u64(t) + value;
@@ -108,28 +111,42 @@ int bm_decimal_to_48(const char* digits, bm_word* t) {
 
 int bm_time_to_48(const char* text, bm_word* t) {
   from_u64(t, 0);
-  if (!text || std::strlen(text) > max_time_text) return 0;
-  std::string number(text);
-  const int last = last_digit(number.c_str());
-  if (last < 0 || number[last + 1] == '\0') return 0;
-  const int unit = bm_get_time_units(number.c_str() + last + 1);
+  if (!text) return 0;
+  const std::size_t length = std::strlen(text);
+  if (length > max_time_text) return 0;
+  const int last = last_digit(text);
+  if (last < 0 || text[last + 1] == '\0') return 0;
+  const int unit = bm_get_time_units(text + last + 1);
   if (unit == BM_UNIT_NONE) return 0;
-  number.resize(static_cast<std::size_t>(last) + 1);
+  // The number part, its point taken out and scaled to steps: at most the
+  // whole text and the ten digits of the largest unit.
+  char number[max_time_text + 16];
+  std::size_t n = static_cast<std::size_t>(last) + 1;
+  std::memcpy(number, text, n);
 
   int fraction = 0;
-  const std::size_t point = number.rfind('.');
-  if (point != std::string::npos) {
+  std::size_t point = n;
+  for (std::size_t i = n; i-- > 0;)
+    if (number[i] == '.') {
+      point = i;
+      break;
+    }
+  if (point != n) {
     if (point + 1 > max_step_digits) return 0;
-    fraction = static_cast<int>(number.size() - point - 1);
-    number.erase(point, 1);
+    fraction = static_cast<int>(n - point - 1);
+    std::memmove(number + point, number + point + 1, n - point - 1);
+    --n;
   }
   const int scale = unit_info[unit].digits - fraction;
-  if (scale > 0)
-    number.append(static_cast<std::size_t>(scale), '0');
-  else
-    number.resize(number.size() > static_cast<std::size_t>(-scale) ? number.size() + scale : 0);
-  if (number.size() > max_step_digits) return 0;
-  if (!bm_decimal_to_48(number.c_str(), t)) return 0;
+  if (scale > 0) {
+    std::memset(number + n, '0', static_cast<std::size_t>(scale));
+    n += static_cast<std::size_t>(scale);
+  } else {
+    n = n > static_cast<std::size_t>(-scale) ? n + static_cast<std::size_t>(scale) : 0;
+  }
+  if (n > max_step_digits) return 0;
+  number[n] = '\0';
+  if (!bm_decimal_to_48(number, t)) return 0;
 
   if (unit == BM_UNIT_MHZ) {
     bm_word steps[BM_TIME_WORDS] = {t[0], t[1], t[2]};
@@ -139,31 +156,55 @@ int bm_time_to_48(const char* text, bm_word* t) {
 }
 
 int bm_add_time_units(char* digits, int unit) {
-  const std::string in(digits);
-  const std::size_t n = in.size();
+  const std::size_t n = std::strlen(digits);
   if (!has_unit_text(unit)) unit = automatic_unit(n);
   const int p = unit_info[unit].digits - static_cast<int>(n);
-
-  std::string out;
-  if (p < 0) {
-    out = in.substr(0, static_cast<std::size_t>(-p)) + "." + in.substr(static_cast<std::size_t>(-p));
-  } else {
-    out = "0." + std::string(static_cast<std::size_t>(p), '0') + in;
+  // The digits with a point and, when they are fewer than the unit's, the
+  // zeros before them: "0." and up to ten zeros, or one point more.
+  std::string long_out;
+  char short_out[BM_TIME_TEXT_SIZE + 16];
+  const std::size_t size = n + 2 + static_cast<std::size_t>(p > 0 ? p : 0) + 3;
+  char* out = short_out;
+  if (size > sizeof short_out) {
+    long_out.resize(size);
+    out = long_out.data();
   }
-  const std::size_t dot = out.find('.');
-  while (out.size() > dot + 2 && out.back() == '0') out.pop_back();
-  out += unit_info[unit].text;
-  std::strncpy(digits, out.c_str(), BM_TIME_TEXT_SIZE - 1);
-  digits[BM_TIME_TEXT_SIZE - 1] = '\0';
+  std::size_t k = 0;
+  if (p < 0) {
+    const std::size_t whole = static_cast<std::size_t>(-p);
+    std::memcpy(out, digits, whole);
+    out[whole] = '.';
+    std::memcpy(out + whole + 1, digits + whole, n - whole);
+    k = n + 1;
+  } else {
+    out[0] = '0';
+    out[1] = '.';
+    std::memset(out + 2, '0', static_cast<std::size_t>(p));
+    std::memcpy(out + 2 + p, digits, n);
+    k = n + 2 + static_cast<std::size_t>(p);
+  }
+  std::size_t dot = 0;
+  while (out[dot] != '.') ++dot;
+  while (k > dot + 2 && out[k - 1] == '0') --k;
+  // Unit text appended, the whole cut to the caller's buffer.
+  const char* unit_text = unit_info[unit].text;
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < k && written < BM_TIME_TEXT_SIZE - 1; ++i) digits[written++] = out[i];
+  for (std::size_t i = 0; unit_text[i] != '\0' && written < BM_TIME_TEXT_SIZE - 1; ++i) digits[written++] = unit_text[i];
+  digits[written] = '\0';
   return 1;
 }
 
 int bm_48_to_time(char* text, const bm_word* t, int unit) {
   bm_word value[BM_TIME_WORDS] = {t[0], t[1], t[2]};
   if (unit == BM_UNIT_MHZ) invert_megahertz(t, value);
-  const std::uint64_t v = to_u64(value);
-  const std::string digits = v == 0 ? std::string() : std::to_string(v);
-  std::strcpy(text, digits.c_str());
+  std::uint64_t v = to_u64(value);
+  // The decimal digits of v, none for 0.
+  char digits[24];
+  std::size_t n = 0;
+  for (; v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+  for (std::size_t i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
+  text[n] = '\0';
   return bm_add_time_units(text, unit);
 }
 

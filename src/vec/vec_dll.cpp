@@ -265,7 +265,9 @@ void vec_pg_init_functions(int handle) {
 
 bool vec_convert_time(const std::string& text, const std::string& unit, sca_time* time) {
   std::string t = text;
-  if (t.find_first_of("sS") == std::string::npos) {
+  bool has_s = false;
+  for (const char c : t) has_s = has_s || c == 's' || c == 'S';
+  if (!has_s) {
     t += unit;
     if (t.size() > static_cast<std::size_t>(VEC_MAX_TIME_TEXT)) return false;
   }

@@ -4,32 +4,45 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "vec/vec_internal.h"
 
 namespace {
 
-// One word of the pattern text and the line it stands on.
+// One word of the pattern text and the line it stands on: a part of the
+// text of a pattern word of the statement's tree, which lives as long as
+// the statement is carried out.
 struct pattern_word {
-  std::string text;
+  const char* data = "";
+  std::uint32_t size = 0;
   std::uint32_t line = 0;
+  std::string_view text() const { return {data, size}; }
 };
 
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 // The pattern text cut into words: at white space, and right after a ">".
+// The words are counted first, so that the list is made at its size once.
 std::vector<pattern_word> pattern_words(const pg_tree* first) {
   std::vector<pattern_word> words;
-  for (const pg_tree* w = first; w != nullptr && w->symbol == VEC_PATTERN_TEXT; w = w->next) {
-    if (w->text == nullptr) continue;
-    const char* p = w->text;
-    while (*p != '\0') {
-      while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
-      if (*p == '\0') break;
-      const char* start = p;
-      while (*p != '\0' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
-        if (*p++ == '>') break;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::size_t count = 0;
+    for (const pg_tree* w = first; w != nullptr && w->symbol == VEC_PATTERN_TEXT; w = w->next) {
+      if (w->text == nullptr) continue;
+      const char* p = w->text;
+      while (*p != '\0') {
+        while (is_blank(*p)) ++p;
+        if (*p == '\0') break;
+        const char* start = p;
+        while (*p != '\0' && !is_blank(*p)) {
+          if (*p++ == '>') break;
+        }
+        if (pass == 0) ++count;
+        else words.push_back({start, static_cast<std::uint32_t>(p - start), static_cast<std::uint32_t>(w->line)});
       }
-      words.push_back({std::string(start, p), static_cast<std::uint32_t>(w->line)});
     }
+    if (pass == 0) words.reserve(count);
   }
   return words;
 }
@@ -65,6 +78,16 @@ struct pattern_state {
   vec_trans_list outputs;
   bool has_inputs = false;
   bool has_outputs = false;
+  std::vector<std::int16_t> levels;  // the levels of one value word
+  std::string scratch;               // a word that needs a terminator of its own
+
+  // A word as a terminated text: in place when it ends its tree text, else
+  // a copy valid until the next call.
+  const char* c_text(const pattern_word& w) {
+    if (w.data[w.size] == '\0') return w.data;
+    scratch.assign(w.data, w.size);
+    return scratch.c_str();
+  }
 
   std::uint32_t current_line() const {
     if (pos < words.size()) return words[pos].line;
@@ -123,7 +146,7 @@ bool vec_setup_trans_list(pattern_state& st, const vec_id_list& ids, std::uint32
 bool vec_setup_pattern(pattern_state& st, vec_environment& env, bool timed) {
   std::size_t k = timed ? 1 : 0;
   bool any = false;
-  if (k < st.words.size() && st.words[k].text != "=") {
+  if (k < st.words.size() && st.words[k].text() != "=") {
     if (env.inputs.empty()) {
       vec_add_file_location(st.handle, st.first_line, nullptr);
       vec_message(st.handle, VEC_E_NO_INPUT_LIST);
@@ -135,7 +158,7 @@ bool vec_setup_pattern(pattern_state& st, vec_environment& env, bool timed) {
     k += env.inputs.size();
     any = true;
   }
-  if (k < st.words.size() && st.words[k].text == "=") {
+  if (k < st.words.size() && st.words[k].text() == "=") {
     if (env.outputs.empty()) {
       vec_add_file_location(st.handle, st.first_line, nullptr);
       vec_message(st.handle, VEC_E_NO_OUTPUT_LIST);
@@ -172,27 +195,28 @@ bool append_level(pattern_state& st, vec_channel& ch, sca_time duration, std::in
 // The levels of one value word for a column: false after E 70/32.
 bool column_levels(pattern_state& st, const vec_column& col, const pattern_word& word,
                    std::vector<std::int16_t>& levels) {
+  const char* text = st.c_text(word);
   levels.assign(col.channels.size(), SCA_LEVEL_X);
   if (col.is_group) {
     if (levels.size() <= static_cast<std::size_t>(SCA_MAX_LEVELS) &&
-        sca_string_to_level(word.text.c_str(), levels.data(), static_cast<int>(col.radix),
+        sca_string_to_level(text, levels.data(), static_cast<int>(col.radix),
                             static_cast<int>(levels.size())))
       return true;
-    if (sca_group_value_from_alias(st.scf, col.id, word.text.c_str(), levels.data()) == SCA_OK) return true;
-    vec_add_file_location(st.handle, word.line, word.text.c_str());
-    vec_message(st.handle, VEC_E_BAD_VALUE, word.text.c_str(), radix_name(col.radix));
+    if (sca_group_value_from_alias(st.scf, col.id, text, levels.data()) == SCA_OK) return true;
+    vec_add_file_location(st.handle, word.line, text);
+    vec_message(st.handle, VEC_E_BAD_VALUE, text, radix_name(col.radix));
     return false;
   }
-  if (sca_string_to_level(word.text.c_str(), levels.data(), SCA_BINARY, 1)) return true;
+  if (sca_string_to_level(text, levels.data(), SCA_BINARY, 1)) return true;
   const vec_channel& ch = st.channels[col.channels[0]];
   if (ch.attributes == 2) {
     std::int32_t value = 0;
-    if (sca_node_value_from_alias(st.scf, word.text.c_str(), &value) == SCA_OK) {
+    if (sca_node_value_from_alias(st.scf, text, &value) == SCA_OK) {
       levels[0] = static_cast<std::int16_t>(value);
       return true;
     }
     if (!vec_request_edit(st.handle, st.scf)) return false;
-    const sca_error_code rc = sca_create_node_value_alias(st.scf, word.text.c_str(), &value);
+    const sca_error_code rc = sca_create_node_value_alias(st.scf, text, &value);
     sca_end_edit(st.scf);
     if (rc == SCA_OK) {
       levels[0] = static_cast<std::int16_t>(value);
@@ -203,14 +227,14 @@ bool column_levels(pattern_state& st, const vec_column& col, const pattern_word&
       return false;
     }
   }
-  vec_add_file_location(st.handle, word.line, word.text.c_str());
-  vec_message(st.handle, VEC_E_BAD_VALUE, word.text.c_str(), "binary");
+  vec_add_file_location(st.handle, word.line, text);
+  vec_message(st.handle, VEC_E_BAD_VALUE, text, "binary");
   return false;
 }
 
 // One side of a row: 1 read, 0 failed, -1 nothing there (the pattern ended).
 int vec_read_pattern_segment(pattern_state& st, const vec_trans_list& list, sca_time duration, bool output_side) {
-  std::vector<std::int16_t> levels;
+  std::vector<std::int16_t>& levels = st.levels;
   bool read_any = false;
   for (const vec_column& col : list.columns) {
     if (st.pos >= st.words.size()) {
@@ -242,7 +266,7 @@ int vec_read_pattern_line(pattern_state& st, sca_time duration) {
     st.error_at_line(VEC_E_BAD_ROW);
     return 0;
   }
-  if (st.words[st.pos].text != "=") {
+  if (st.words[st.pos].text() != "=") {
     st.error_at_line(VEC_E_BAD_ROW);
     return 0;
   }
@@ -375,12 +399,13 @@ int vec_create_relative_pattern(pattern_state& st, vec_environment& env) {
 int vec_get_absolute_time(pattern_state& st, const vec_environment& env, sca_time* time, pattern_word* word) {
   if (st.pos >= st.words.size()) return -1;
   *word = st.words[st.pos++];
-  if (word->text.empty() || word->text.back() != '>') {
-    vec_add_file_location(st.handle, word->line, word->text.c_str());
-    vec_message(st.handle, VEC_E_NO_ROW_TIME, word->text.c_str());
+  if (word->size == 0 || word->data[word->size - 1] != '>') {
+    const char* text = st.c_text(*word);
+    vec_add_file_location(st.handle, word->line, text);
+    vec_message(st.handle, VEC_E_NO_ROW_TIME, text);
     return 0;
   }
-  const std::string text = word->text.substr(0, word->text.size() - 1);
+  const std::string text(word->data, word->size - 1);
   if (text.size() > static_cast<std::size_t>(VEC_MAX_TIME_TEXT) || !vec_convert_time(text, env.unit, time)) {
     vec_add_file_location(st.handle, word->line, text.c_str());
     vec_message(st.handle, VEC_E_BAD_TIME, text.c_str(), env.unit.c_str());
@@ -449,7 +474,7 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
       }
       t = next;
     } else if (!last) {
-      vec_add_file_location(st.handle, next_word.line, next_word.text.c_str());
+      vec_add_file_location(st.handle, next_word.line, st.c_text(next_word));
       vec_message(st.handle, VEC_E_TIME_ORDER, vec_time_text(next).c_str(), vec_time_text(t).c_str());
       return 0;
     }
@@ -480,6 +505,6 @@ int vec_process_pattern(int handle, const pg_tree* statement, vec_environment& e
     vec_message(handle, VEC_E_BAD_ROW);
     return 0;
   }
-  if (st.words[0].text.find('>') != std::string::npos) return vec_create_absolute_pattern(st, env);
+  if (st.words[0].text().find('>') != std::string_view::npos) return vec_create_absolute_pattern(st, env);
   return vec_create_relative_pattern(st, env);
 }

@@ -64,6 +64,10 @@ struct tbl_writer {
   std::vector<std::unique_ptr<tbl_group_entry>> groups; // by id
   std::vector<tbl_column> columns;
   int machine_width = 1;
+  // Reused from row to row: a group's member levels, a value's text, a row.
+  std::vector<std::int16_t> levels;
+  std::string value;
+  std::string line;
 
   tbl_node_entry* node(std::uint16_t id) const { return id < nodes.size() ? nodes[id].get() : nullptr; }
   tbl_group_entry* group(std::uint16_t id) const { return id < groups.size() ? groups[id].get() : nullptr; }
@@ -78,13 +82,20 @@ inline constexpr msg_id VEC_E_TBL_GROUPED_MACHINE = 0x45460039; // channel file
 inline constexpr msg_id VEC_E_TBL_BAD_LEVEL = 0x4546003A;       // channel file
 inline constexpr msg_id VEC_E_TBL_BAD_VALUE = 0x4546003B;       // channel file
 
-std::string ns_text(sca_time t, bool with_unit) {
+// A time in ns with one decimal ("50.0ns"), into text; without the unit
+// when with_unit is false.  The length of the text.
+std::size_t ns_text(sca_time t, bool with_unit, char (&text)[BM_TIME_TEXT_SIZE]) {
   bm_word w[BM_TIME_WORDS] = {static_cast<bm_word>(t), static_cast<bm_word>(t >> 16), static_cast<bm_word>(t >> 32)};
-  char text[BM_TIME_TEXT_SIZE];
   bm_48_to_time(text, w, BM_UNIT_NS);
-  std::string s = text;
-  if (!with_unit && s.size() >= 2 && s.compare(s.size() - 2, 2, "ns") == 0) s.resize(s.size() - 2);
-  return s;
+  std::size_t n = std::strlen(text);
+  if (!with_unit && n >= 2 && text[n - 2] == 'n' && text[n - 1] == 's') text[n -= 2] = '\0';
+  return n;
+}
+
+std::string ns_text(sca_time t, bool with_unit) {
+  char text[BM_TIME_TEXT_SIZE];
+  const std::size_t n = ns_text(t, with_unit, text);
+  return std::string(text, n);
 }
 
 int digits_for(int bits, int radix) {
@@ -353,7 +364,8 @@ bool vec_get_tbl_value_string(tbl_writer& w, const tbl_column& c, sca_time t, st
     return false;
   }
   tbl_group_entry& g = *w.group(c.id);
-  std::vector<std::int16_t> levels;
+  std::vector<std::int16_t>& levels = w.levels;
+  levels.clear();
   for (std::uint16_t m : g.members) {
     tbl_node_entry* n = w.node(m);
     levels.push_back(n != nullptr ? vec_get_tbl_node_value(w, *n, t) : SCA_LEVEL_X);
@@ -382,11 +394,14 @@ std::string dont_care(const tbl_writer& w, const tbl_column& c) {
 }
 
 bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
-  std::string line;
-  const std::string time = ns_text(t, false);
-  const int pad = w.time_width - 2 - static_cast<int>(time.size());
+  std::string& line = w.line;
+  line.clear();
+  char time[BM_TIME_TEXT_SIZE];
+  const std::size_t time_size = ns_text(t, false, time);
+  const int pad = w.time_width - 2 - static_cast<int>(time_size);
   if (pad > 0) line.append(static_cast<std::size_t>(pad), ' ');
-  line += time + "> ";
+  line.append(time, time_size);
+  line += "> ";
   for (std::int32_t iob = SCA_INPUT; iob <= SCA_BURIED; ++iob) {
     if (iob == SCA_OUTPUT) {
       if (!w.has_outputs) break;
@@ -394,7 +409,7 @@ bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
     }
     for (const tbl_column& c : w.columns) {
       if (c.iob != iob) continue;
-      std::string value;
+      std::string& value = w.value;
       if (last) value = dont_care(w, c);
       else if (!vec_get_tbl_value_string(w, c, t, &value)) return false;
       line += value;
@@ -405,7 +420,7 @@ bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
     if (!vec_yield(w.handle)) return false;
   }
   line += '\n';
-  std::fputs(line.c_str(), w.out);
+  std::fwrite(line.data(), 1, line.size(), w.out);
   return true;
 }
 

@@ -36,6 +36,10 @@ TEST(BmTime, ParsesTimeTexts) {
       {"-5ns", 0, 0},             {"10sec", 0, 0},             {"1.2.3ns", 0, 0},
       {"", 0, 0},                 {"1234567890123456.0ns", 0, 0},
       {"0000000000000000000000000000001ns", 0, 0},  // longer than 32 characters
+      // 32 characters, the fraction longer than the unit's digits
+      {"1.0000000000000000000000000000ns", 1, 10},
+      {"2.5000000000s", 1, 25000000000ull},  {"0.00000000001s", 1, 0},
+      {"10uS", 1, 100000},                   {"0.1234567890123ms", 1, 1234567},
   };
   for (const Case& c : cases) {
     bm_word t[3];
@@ -60,6 +64,9 @@ TEST(BmTime, PrintsTimeTexts) {
       {10000000000ull, BM_UNIT_AUTO, "1.0s"}, {400, BM_UNIT_MHZ, "25.0MHz"},
       {5, BM_UNIT_US, "0.0005us"},        {all_ones, BM_UNIT_AUTO, "28147.4976710655s"},
       {15, BM_UNIT_NS, "1.5ns"},          {123456789, BM_UNIT_MS, "12.3456789ms"},
+      // more leading zeros than digits, and the longest step count in ns
+      {5, BM_UNIT_S, "0.0000000005s"},    {1, BM_UNIT_MS, "0.0000001ms"},
+      {all_ones, BM_UNIT_NS, "28147497671065.5ns"}, {100000, BM_UNIT_US, "10.0us"},
   };
   for (const Case& c : cases) {
     bm_word t[3];

@@ -230,6 +230,43 @@ TEST_F(VecConvert, TimedPatterns) {
   EXPECT_EQ(channel("a"), (wave{{100, 1}, {100, 0}}));
 }
 
+// A word ends right after a ">" even inside a longer word of the text: it
+// is read, reported and kept as a state name with exactly its own
+// characters, not with the rest of the text behind it.
+TEST_F(VecConvert, WordsEndingInsideTheTextKeepTheirOwnCharacters) {
+  struct Case {
+    const char* vec;
+    int result;
+    const char* message;  // part of an error text, or empty
+    const char* channel;
+    wave expected;
+  };
+  const Case cases[] = {
+      {"STOP 20;\nINTERVAL 10;\nINPUTS a;\nPATTERN 0 1>0;\n", 0, "'1>' is neither a binary value", "", {}},
+      {"STOP 20;\nINTERVAL 10;\nGROUP CREATE g = b c;\nINPUTS g;\nPATTERN 1 2>3;\n", 0,
+       "'2>' is neither a hex value", "", {}},
+      {"STOP 20;\nINPUTS a;\nPATTERN 0>1 10>0x;\n", 0, "'0x' is neither a binary value", "", {}},
+      {"STOP 20;\nINPUTS a;\nPATTERN 0>1>0;\n", 0, "'1>' is neither a binary value", "", {}},
+      {"STOP 20;\nINPUTS a;\nPATTERN 0>1 10>0;\n", 1, "", "a", {{100, 1}, {100, 0}}},
+      {"STOP 30;\nINTERVAL 10;\nOUTPUTS s;\nMACHINE s;\nPATTERN = run>= run>= go;\n", 1, "", "s",
+       {{200, 32}, {100, 33}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(convert(c.vec), c.result) << c.vec << ::testing::PrintToString(g_messages);
+    if (*c.message != '\0') EXPECT_TRUE(any_contains(texts(kError), c.message)) << c.vec << ::testing::PrintToString(g_messages);
+    if (*c.channel != '\0') EXPECT_EQ(channel(c.channel), c.expected) << c.vec;
+  }
+  // The state names are "run>" and "go", nothing longer.
+  std::int32_t value = 0;
+  sca_begin_read(scf);
+  EXPECT_EQ(sca_node_value_from_alias(scf, "run>", &value), SCA_OK);
+  EXPECT_EQ(value, 32);
+  EXPECT_NE(sca_node_value_from_alias(scf, "run>=", &value), SCA_OK);
+  EXPECT_EQ(sca_node_value_from_alias(scf, "go", &value), SCA_OK);
+  EXPECT_EQ(value, 33);
+  sca_end_read(scf);
+}
+
 TEST_F(VecConvert, GroupsRadixesAndStateNames) {
   ASSERT_EQ(convert("STOP 20;\nINTERVAL 10;\nGROUP CREATE q[3..0] = q3 q2 q1 q0;\nINPUTS q[3..0];\nPATTERN A 5;\n"), 1)
       << ::testing::PrintToString(g_messages);

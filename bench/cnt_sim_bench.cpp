@@ -10,9 +10,17 @@
 // (100,000 counts of 16 bits).  Target: the batch run within Icarus's time
 // (at most 1x).  Without Icarus the comparison is "not measured" and the
 // bench exits 2.
+//
+// Two more figures are timed in the same rounds.  The floor: the vector
+// file's grammar-table parse alone (in this process, the table the program
+// loads, every statement asked for and freed as the converter does), which
+// the converter cannot go below, since the language is read one character
+// at a time through the table and every pattern word becomes a tree node.
+// And our fixed cost: the same batch run on a vector file of three rows.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,7 +34,9 @@
 #include <vector>
 
 #include "bench_verdict.h"
+#include "pargen/pg_parser.h"
 #include "support/qls_scratch.h"
+#include "vecpgf_nodes.h"
 
 namespace {
 
@@ -110,6 +120,12 @@ std::string vectors() {
   return text;
 }
 
+// The same design's shortest run: cleared, released, one clock.
+std::string few_rows() {
+  return "UNIT ns;\nSTART 0;\nSTOP 100;\nINPUTS clk clrn;\nOUTPUTS q[15..0];\nPATTERN\n0> 0 0 = X\n20> 0 1 = X\n"
+         "50> 1 1 = X\n;\n";
+}
+
 struct Timed {
   int status = -1;
   double wall = 0, cpu = 0;  // seconds
@@ -158,6 +174,63 @@ std::string final_value(const std::string& table) {
   return last;
 }
 
+double cpu_now() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void* parse_alloc(pg_env*, std::size_t size) { return std::calloc(1, size); }
+void parse_free(pg_env*, void* block) { std::free(block); }
+void parse_fatal(pg_env*, const char*, ...) {}
+void parse_text(pg_env*, const char*) {}
+void parse_syntax(pg_env*, int, const char*, const char*) {}
+
+struct Parsed {
+  bool ok = false;
+  long statements = 0, words = 0;
+  double wall = 0, cpu = 0;
+};
+
+// The vector file parsed statement by statement through the grammar table
+// as the converter asks for it (each tree walked and freed), nothing done
+// with the statements.
+Parsed parse_vector_file(const std::string& table, const std::string& path) {
+  Parsed p;
+  const auto start = std::chrono::steady_clock::now();
+  const double cpu = cpu_now();
+  pg_env env{};
+  pg_init(&env);
+  pg_set_alloc(&env, parse_alloc);
+  pg_set_free(&env, parse_free);
+  pg_set_parser_fatal_error(&env, parse_fatal);
+  pg_set_parser_internal_error(&env, parse_text);
+  pg_set_parser_grammar_error(&env, parse_text);
+  pg_set_parser_syntax_error(&env, parse_syntax);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file != nullptr && pg_start(&env, table.c_str())) {
+    int line = 1;
+    for (;;) {
+      const std::int64_t before = env.consumed;
+      pg_tree* tree = pg_fparse(&env, file, vecpgf_grammar::START_vec_statement, &line);
+      const bool end = tree != nullptr && tree->symbol == vecpgf_grammar::SYM_END_INPUT;
+      for (const pg_tree* t = tree; t != nullptr; t = t->next) ++p.words;
+      pg_free_tree(&env, tree);
+      if (end) {
+        p.ok = true;
+        break;
+      }
+      if (tree == nullptr && env.consumed == before) break;
+      ++p.statements;
+    }
+    pg_finish(&env);
+  }
+  if (file != nullptr) std::fclose(file);
+  p.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  p.cpu = cpu_now() - cpu;
+  return p;
+}
+
 struct Side {
   const char* name;
   std::string dir;
@@ -175,12 +248,13 @@ int main() {
   const std::string vec = vectors();
   Side functional{"functional", root + "/functional", {}, {}, "", false};
   Side timing{"timing", root + "/timing", {}, {}, "", false};
-  for (Side* s : {&functional, &timing}) {
+  Side fixed{"functional, three rows", root + "/fixed", {}, {}, "", false};
+  for (Side* s : {&functional, &timing, &fixed}) {
     std::filesystem::create_directories(s->dir);
     write(s->dir + "/cnt16.tdf", kDesign);
-    write(s->dir + "/cnt16.vec", vec);
+    write(s->dir + "/cnt16.vec", s == &fixed ? few_rows() : vec);
     std::string acf = "CHIP cnt16\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n";
-    if (s == &functional) acf += "COMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tFUNCTIONAL_SNF_EXTRACTOR = ON;\nEND;\n";
+    if (s != &timing) acf += "COMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tFUNCTIONAL_SNF_EXTRACTOR = ON;\nEND;\n";
     write(s->dir + "/cnt16.acf", acf);
     const Timed c = run(s->dir, quellis + " -c cnt16", s->dir + "/compile.out");
     if (c.status != 0) {
@@ -203,10 +277,17 @@ int main() {
       std::printf("iverilog compile: %.3f s wall, %.3f s CPU (not in the comparison)\n", c.wall, c.cpu);
     }
   }
-  std::vector<double> vvp_wall, vvp_cpu;
+  std::vector<double> vvp_wall, vvp_cpu, floor_wall, floor_cpu;
   std::string vvp_value;
+  const std::string table = bin_dir() + "/vecpgf.ptf";
+  Parsed parsed;
   for (int round = 0; round < kRounds; ++round) {
-    for (Side* s : {&functional, &timing}) {
+    parsed = parse_vector_file(table, functional.dir + "/cnt16.vec");
+    if (parsed.ok) {
+      floor_wall.push_back(parsed.wall);
+      floor_cpu.push_back(parsed.cpu);
+    }
+    for (Side* s : {&functional, &timing, &fixed}) {
       const Timed t = run(s->dir, quellis + " -s cnt16 -vec -tbl", s->dir + "/simulate.out");
       if (t.status != 0) {
         s->failed = true;
@@ -232,7 +313,7 @@ int main() {
     }
   }
   int rc = 0;
-  for (Side* s : {&functional, &timing}) {
+  for (Side* s : {&functional, &timing, &fixed}) {
     if (s->failed) {
       std::printf("our %s batch run failed (%s/simulate.out)\n", s->name, s->dir.c_str());
       rc = 1;
@@ -240,8 +321,19 @@ int main() {
     }
     std::printf("quellis -s cnt16 -vec -tbl, %s: %.3f s wall, %.3f s CPU (median of %d); final value %s%s\n",
                 s->name, median(s->wall), median(s->cpu), kRounds, s->value.c_str(),
-                s->value == kExpected ? "" : " (WRONG)");
-    if (s->value != kExpected) rc = 1;
+                s == &fixed ? (s->value == "0001" ? " (our fixed cost)" : " (WRONG)")
+                            : s->value == kExpected ? "" : " (WRONG)");
+    if (s->value != (s == &fixed ? "0001" : kExpected)) rc = 1;
+  }
+  if (floor_wall.size() == static_cast<std::size_t>(kRounds)) {
+    std::printf("floor: the grammar-table parse of cnt16.vec alone, %ld statements, %ld tree nodes: %.3f s wall, "
+                "%.3f s CPU (median of %d)\n",
+                parsed.statements, parsed.words, median(floor_wall), median(floor_cpu), kRounds);
+    std::printf("floor: reason: the converter reads the vector file through the language's grammar table one "
+                "character at a time and makes every pattern word a tree node before the pattern is carried out\n");
+  } else {
+    std::printf("floor: the grammar-table parse of cnt16.vec failed (%s)\n", table.c_str());
+    rc = 1;
   }
   if (!icarus) {
     std::printf("Icarus vvp: not measured (%s)\n", why_not.c_str());
@@ -253,6 +345,12 @@ int main() {
   std::printf("vvp -n cnt16.vvp with a VCD of q: %.3f s wall, %.3f s CPU (median of %d); final value %s%s\n",
               median(vvp_wall), median(vvp_cpu), kRounds, vvp_value.c_str(), vvp_value == kExpected ? "" : " (WRONG)");
   if (vvp_value != kExpected) rc = 1;
+  if (!floor_wall.empty() && median(vvp_wall) > 0)
+    std::printf("floor beside vvp with a VCD: %.2fx wall, %.2fx CPU; our fixed cost (three rows) %.2fx wall, "
+                "%.2fx CPU\n",
+                median(floor_wall) / median(vvp_wall), median(floor_cpu) / median(vvp_cpu),
+                fixed.wall.empty() ? 0.0 : median(fixed.wall) / median(vvp_wall),
+                fixed.cpu.empty() ? 0.0 : median(fixed.cpu) / median(vvp_cpu));
   for (Side* s : {&functional, &timing})
     if (!s->failed)
       bench_verdict::print_times(std::string("counter batch run, ") + s->name + ", beside vvp with a VCD",

@@ -55,15 +55,16 @@ void finish_mark(pg_env* env, NodeFrame* f) {
   pg_store_release(env, &t);
 }
 
-int match_once(pg_env* env, const pg_node& node);
+int match_once(pg_env* env, const pg_node& node, const pg_node_aid* aid);
 
-// Evaluates one node of a chain (steps 1 to 7); its result.
-int evaluate_node(pg_env* env, const pg_node& node) {
+// Evaluates node `index` of a chain (steps 1 to 7); its result.
+int evaluate_node(pg_env* env, int index) {
+  const pg_node& node = env->nodes[index];
   // A node that marks, stores and repeats nothing and keeps the case
   // setting leaves the flags and the store target as it found them: only
   // its match and its recovery remain.
-  if (env->aids != nullptr && env->aids[&node - env->nodes].plain_step) {
-    int r = env->fatal ? 0 : match_once(env, node);
+  if (env->aids != nullptr && env->aids[index].plain_step) {
+    int r = env->fatal ? 0 : match_once(env, node, &env->aids[index]);
     if (!r && node.recover != PG_RECOVER_QUIET) r = pg_process_match_fail(env, node);
     return r;
   }
@@ -117,11 +118,9 @@ int next_in_chain(pg_env* env, const pg_node& node, int r) {
   return -1;
 }
 
-bool in_ranges(const pg_env* env, const pg_node& node, int c) {
-  if (env->aids != nullptr) {
-    const pg_node_aid& a = env->aids[&node - env->nodes];
-    return pg_in_set(env->case_sensitive ? a.exact : a.folded, c);
-  }
+// Whether a range terminal takes character c; its aid when there is one.
+bool in_ranges(const pg_env* env, const pg_node& node, const pg_node_aid* aid, int c) {
+  if (aid != nullptr) return pg_in_set(env->case_sensitive ? aid->exact : aid->folded, c);
   const char* pairs = env->terminal_texts + node.text_offset;
   auto sc = static_cast<signed char>(c);
   int ch = env->case_sensitive ? sc : upper(sc);
@@ -137,10 +136,15 @@ bool in_ranges(const pg_env* env, const pg_node& node, int c) {
   return false;
 }
 
+// The aid of a node known by reference, null without aids.
+const pg_node_aid* aid_of(const pg_env* env, const pg_node& node) {
+  return env->aids != nullptr ? &env->aids[&node - env->nodes] : nullptr;
+}
+
 // One repetition of a range terminal.
-int match_range_once(pg_env* env, const pg_node& node) {
+int match_range_once(pg_env* env, const pg_node& node, const pg_node_aid* aid) {
   int c = pg_next_char(env);
-  if (c == PG_EOF || !in_ranges(env, node, c)) {
+  if (c == PG_EOF || !in_ranges(env, node, aid, c)) {
     pg_put_back(env);
     return 0;
   }
@@ -166,8 +170,8 @@ int match_literal_once(pg_env* env, const pg_node& node) {
   return ok ? 1 : 0;
 }
 
-int match_terminal_once(pg_env* env, const pg_node& node) {
-  if (node.kind == PG_KIND_RANGES) return match_range_once(env, node);
+int match_terminal_once(pg_env* env, const pg_node& node, const pg_node_aid* aid) {
+  if (node.kind == PG_KIND_RANGES) return match_range_once(env, node, aid);
   return match_literal_once(env, node);
 }
 
@@ -179,14 +183,15 @@ bool plain_sub_expression(const pg_env* env, const pg_node& node) {
          env->depth < PG_MAX_DEPTH;
 }
 
-int match_once(pg_env* env, const pg_node& node) {
+// One match of a node; aid is the node's own aid, or null.
+int match_once(pg_env* env, const pg_node& node, const pg_node_aid* aid) {
   if (node.operand >= 2) {
     if (!plain_sub_expression(env, node)) return pg_process_expression(env, node.operand);
     if (env->fatal) return 0;
-    const int r = match_terminal_once(env, env->nodes[node.operand]);
+    const int r = match_terminal_once(env, env->nodes[node.operand], &env->aids[node.operand]);
     return env->fatal ? 0 : r;
   }
-  return match_terminal_once(env, node);
+  return match_terminal_once(env, node, aid);
 }
 
 // Repetitions step 2 allows for a node's repeat mode (-1 without limit).
@@ -236,9 +241,10 @@ int repeat_match(pg_env* env, const pg_node& node) {
       }
     }
   }
+  const pg_node_aid* aid = node.operand == PG_OPERAND_TERMINAL ? aid_of(env, node) : nullptr;
   for (long i = 0; reps < 0 || i < reps; ++i) {
     std::int64_t before = env->consumed;
-    r = match_once(env, node);
+    r = match_once(env, node, aid);
     if (!r || env->fatal) break;
     if (env->consumed == before && (reps < 0 || i > 0 || reps > 1)) break;
   }
@@ -293,9 +299,8 @@ int pg_process_expression(pg_env* env, int start) {
       r = 0;
       break;
     }
-    const pg_node& node = env->nodes[index];
-    r = evaluate_node(env, node);
-    index = env->fatal ? -1 : next_in_chain(env, node, r);
+    r = evaluate_node(env, index);
+    index = env->fatal ? -1 : next_in_chain(env, env->nodes[index], r);
   }
   --env->depth;
   return env->fatal ? 0 : r;

@@ -18,7 +18,7 @@ struct pg_store_target {
 inline constexpr int PG_EOF = -1;
 inline constexpr unsigned char PG_END_MARKER = 0xFF;
 
-// What one grammar node lets the matcher take in one step.
+// What one grammar node lets the matcher take in one step, by node index.
 struct pg_node_aid {
   std::uint64_t exact[4];   // a range terminal's characters compared case-sensitively
   std::uint64_t folded[4];  // and with case ignored
@@ -47,8 +47,17 @@ void pg_build_aids(pg_env* env);
 bool pg_read_file(pg_env* env);
 // The next character when the cursor stands on an end marker.
 int pg_next_char_at_marker(pg_env* env);
-void pg_do_store(pg_env* env, int c);
+// Makes room for 64 more characters of a store target; false after a
+// fatal error (the text is then given back).
+bool pg_grow_store(pg_env* env, pg_store_target* t);
 void pg_store_unstore(pg_env* env);
+
+inline void pg_do_store(pg_env* env, int c) {
+  pg_store_target* t = env->store;
+  if (env->error_mode || env->fatal || t == nullptr) return;
+  if (t->length == t->capacity && !pg_grow_store(env, t)) return;
+  t->text[t->length++] = static_cast<char>(c);
+}
 
 inline int pg_next_char(pg_env* env) {
   if (env->at_end || env->cursor == nullptr) return PG_EOF;

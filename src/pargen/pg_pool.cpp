@@ -98,7 +98,7 @@ void pg_store_release(pg_env* env, pg_store_target* target) {
   target->text = target->inline_text;
 }
 
-static bool grow_store(pg_env* env, pg_store_target* t) {
+bool pg_grow_store(pg_env* env, pg_store_target* t) {
   char* grown = t->length > MAX_STORE_STEP ? nullptr
                                            : static_cast<char*>(env->alloc(env, static_cast<std::size_t>(t->length) + 65));
   if (grown == nullptr) {
@@ -112,13 +112,6 @@ static bool grow_store(pg_env* env, pg_store_target* t) {
   t->text = grown;
   t->capacity += 64;
   return true;
-}
-
-void pg_do_store(pg_env* env, int c) {
-  pg_store_target* t = env->store;
-  if (env->error_mode || env->fatal || t == nullptr) return;
-  if (t->length == t->capacity && !grow_store(env, t)) return;
-  t->text[t->length++] = static_cast<char>(c);
 }
 
 void pg_store_unstore(pg_env* env) {

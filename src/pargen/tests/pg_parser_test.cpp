@@ -392,10 +392,14 @@ TEST(PgTables, SaveAndRestoreNestAnotherTableAndInput) {
   ASSERT_EQ(load(p, compile(dir, "symbol W = 1;\nw = [a-z]*<mark=W store> ;\n")), 1);
   EXPECT_EQ(p.sparse("inner", 2), (std::vector<Mark>{{1, "inner", 1}}));
   ASSERT_EQ(pg_restore(&p.env, s), 1);
+  // The outer table comes back with what the matcher worked out for it.
+  EXPECT_NE(p.env.aids, nullptr);
   pg_tree* t = pg_fparse(&p.env, f, START_statement, &line);
   EXPECT_EQ(Parser::marks(t), (std::vector<Mark>{{SYM_NAME, "b", 2}, {SYM_NUMBER, "2", 2}}));
   pg_free_tree(&p.env, t);
   std::fclose(f);
+  pg_finish(&p.env);
+  EXPECT_EQ(p.live_blocks, 0);
 }
 
 }  // namespace

@@ -60,11 +60,14 @@ int match_once(pg_env* env, const pg_node& node, const pg_node_aid* aid);
 // Evaluates node `index` of a chain (steps 1 to 7); its result.
 int evaluate_node(pg_env* env, int index) {
   const pg_node& node = env->nodes[index];
-  // A node that marks, stores and repeats nothing and keeps the case
-  // setting leaves the flags and the store target as it found them: only
-  // its match and its recovery remain.
-  if (env->aids != nullptr && env->aids[index].plain_step) {
-    int r = env->fatal ? 0 : match_once(env, node, &env->aids[index]);
+  // A node that marks and stores nothing and keeps the case setting leaves
+  // the flags and the store target as it found them (what it matches
+  // restores its own): only its match and its recovery remain, and for a
+  // node that matches once the match is a single one.
+  if (env->aids != nullptr && env->aids[index].plain_step != 0) {
+    int r = 0;
+    if (env->aids[index].plain_step == 2) r = env->fatal ? 0 : match_once(env, node, &env->aids[index]);
+    else r = pg_match_node(env, node);
     if (!r && node.recover != PG_RECOVER_QUIET) r = pg_process_match_fail(env, node);
     return r;
   }

@@ -25,8 +25,9 @@ struct pg_node_aid {
   // The node alone is a whole chain that matches its terminal once and
   // changes nothing else: no mark, store, case, repetition or recovery.
   std::int32_t plain_terminal;
-  // The node marks and stores nothing, keeps the case setting and matches
-  // once: evaluating it saves and restores nothing.
+  // The node marks and stores nothing and keeps the case setting:
+  // evaluating it saves and restores nothing (1), and when it also matches
+  // once, its match is a single one (2).
   std::int32_t plain_step;
 };
 

@@ -154,8 +154,8 @@ void pg_build_aids(pg_env* env) {
         if (range_takes(env, n, c, false)) a.folded[c >> 6] |= std::uint64_t{1} << (c & 63);
       }
     }
-    a.plain_step = n.operand != PG_OPERAND_EOF && n.repeat == PG_REPEAT_ONCE && n.store == PG_STORE_NONE &&
-                   n.case_mode != PG_CASE_SENSITIVE && n.case_mode != PG_CASE_IGNORE;
+    const bool plain = n.store == PG_STORE_NONE && n.case_mode != PG_CASE_SENSITIVE && n.case_mode != PG_CASE_IGNORE;
+    a.plain_step = !plain ? 0 : n.operand != PG_OPERAND_EOF && n.repeat == PG_REPEAT_ONCE ? 2 : 1;
     a.plain_terminal = n.operand == PG_OPERAND_TERMINAL && n.op == PG_OP_END && n.repeat == PG_REPEAT_ONCE &&
                        n.store == PG_STORE_NONE && n.case_mode != PG_CASE_SENSITIVE &&
                        n.case_mode != PG_CASE_IGNORE && n.recover == PG_RECOVER_QUIET;

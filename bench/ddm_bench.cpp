@@ -16,6 +16,7 @@
 // method sets, printed beside the figure.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -207,9 +208,9 @@ void finish(const bench_verdict::MedianReporter& r) {
       std::printf(
           "floor: %s: combining the cones alone %.2f ms wall, %.2f ms CPU (%.1fx / %.1fx load and write; the rest "
           "%.2f ms wall, %.2f ms CPU): every output's cone is combined anew from its leaves, one memoised apply per "
-          "gate input and a sorted reduction per level\n",
-          names[k], r.real(c), r.cpu(c), r.real(c) / r.real(b), r.cpu(c) / r.cpu(b), r.real(a) - r.real(c),
-          r.cpu(a) - r.cpu(c));
+          "gate input and a sorted reduction per level (the rest: the two medians' difference)\n",
+          names[k], r.real(c), r.cpu(c), r.real(c) / r.real(b), r.cpu(c) / r.cpu(b),
+          std::max(0.0, r.real(a) - r.real(c)), std::max(0.0, r.cpu(a) - r.cpu(c)));
   }
 }
 

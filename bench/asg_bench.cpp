@@ -4,8 +4,9 @@
 // the rows with their synonyms) beside nam_read_ndb_file of the database's
 // .ndb; and the Timing Requirements dialog gathering 20,000 per-node
 // requirements from the assignment store and sorting them by tpd beside
-// acf_read_file of the .acf that holds them.  The last lines print the
-// ratios with their targets.
+// acf_read_file of the .acf that holds them.  The repetitions of all
+// benchmarks run interleaved; the verdicts compare the medians' wall and
+// CPU times with their targets.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -143,26 +144,17 @@ void BM_TimingGatherAndSort(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_NamReadNdb)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SearchListing)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_AcfRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_TimingGatherAndSort)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_NamReadNdb)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7);
+BENCHMARK(BM_SearchListing)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7);
+BENCHMARK(BM_AcfRead)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7);
+BENCHMARK(BM_TimingGatherAndSort)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7);
 
 namespace {
 
-void compare(const bench_verdict::MedianReporter& r, const char* what, const char* ours, const char* base_name,
-             const char* base, double target) {
-  if (!r.has(ours) || !r.has(base) || r.real(base) <= 0) return;
-  std::printf("%-15s %9.1f ms, %-10s %9.1f ms: ratio %.2f (target %.1f)\n", what, r.real(ours), base_name,
-              r.real(base), r.real(ours) / r.real(base), target);
-  bench_verdict::print_times(std::string(what) + " beside " + base_name, r.real(ours), r.real(base), r.cpu(ours),
-                             r.cpu(base), target);
-}
-
 // The closing comparisons.
 void finish(const bench_verdict::MedianReporter& r) {
-  compare(r, "search listing", "BM_SearchListing", ".ndb read", "BM_NamReadNdb", 2);
-  compare(r, "timing gather", "BM_TimingGatherAndSort", ".acf read", "BM_AcfRead", 1);
+  bench_verdict::print_kept(r, "search listing beside .ndb read", "BM_SearchListing", "BM_NamReadNdb", 2);
+  bench_verdict::print_kept(r, "timing gather beside .acf read", "BM_TimingGatherAndSort", "BM_AcfRead", 1);
 }
 
 int answer_box(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
@@ -172,9 +164,7 @@ int answer_box(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
 int main(int argc, char** argv) {
   MwSetMessageBoxHook(answer_box);
   nam_qls_init(nullptr, nullptr, nullptr);
-  benchmark::Initialize(&argc, argv);
-  bench_verdict::MedianReporter reporter(finish);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const int status = bench_verdict::run_with_verdicts(&argc, argv, finish);
   nam_qls_exit();
-  return 0;
+  return status;
 }

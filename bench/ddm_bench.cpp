@@ -2,10 +2,21 @@
 // timing netlists of reconvergent cones, a 32-bit ripple-carry adder and a
 // 64-input parity tree (made of AND, OR and NOT gates, every gate output
 // named, every output pin behind a tri-state buffer), each beside loading
-// and writing the same netlist in the same run.  The last lines print the
-// ratios (target: within 10x).
+// and writing the same netlist in the same run.  The repetitions of all
+// benchmarks run interleaved; the verdicts compare the medians' wall and
+// CPU times (target: within 10x).
+//
+// The floor: the optimiser combines every output's cone anew from its
+// leaves (its walk memo lives for one output), one apply per gate input,
+// each apply memoising every operand pair and each result reduced level by
+// level through a sort.  BM_CombineCones times that phase alone, with the
+// load, the pruning and the write outside the clock: on the adder, where
+// each of the 33 outputs reaches back through the whole carry chain below
+// it and every path delay is a variable of its own, it is the cost the
+// method sets, printed beside the figure.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -13,6 +24,7 @@
 
 #include "bench_verdict.h"
 #include "ddm/ddm.h"
+#include "ddm/ddm_internal.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
 #include "hrw_testsupport.h"
@@ -142,6 +154,25 @@ void BM_Optimise(benchmark::State& state) {
   state.counters["bytes_after"] = static_cast<double>(read_bytes(top).size());
 }
 
+// The cones combined, without the load before and the pruning and the
+// write after.
+void BM_CombineCones(benchmark::State& state) {
+  const std::vector<char> source = read_bytes(netlist(static_cast<int>(state.range(0))));
+  const std::string top = kDir + "/top.snf";
+  for (auto _ : state) {
+    state.PauseTiming();
+    write_bytes(top, source);
+    const bool opened = ddm_init() && ddm_open_snf();
+    state.ResumeTiming();
+    const bool combined = opened && ddm_optimize_snf();
+    state.PauseTiming();
+    const bool written = combined && ddm_prune_snf() && ddm_close_snf();
+    ddm_cleanup();
+    if (!written) state.SkipWithError("the optimiser failed");
+    state.ResumeTiming();
+  }
+}
+
 void BM_LoadAndWrite(benchmark::State& state) {
   const std::string path = netlist(static_cast<int>(state.range(0)));
   const std::string copy = kDir + "/copy.snf";
@@ -159,29 +190,30 @@ void BM_LoadAndWrite(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Optimise)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadAndWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Optimise)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_CombineCones)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_LoadAndWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
 namespace {
 
-// The closing comparisons.
+// The closing comparisons, with the floor beside each.
 void finish(const bench_verdict::MedianReporter& r) {
   const char* names[2] = {"32-bit adder", "64-input parity"};
   for (int k = 0; k < 2; ++k) {
-    const std::string a = "BM_Optimise/" + std::to_string(k), b = "BM_LoadAndWrite/" + std::to_string(k);
-    if (!r.has(a) || !r.has(b) || r.real(b) <= 0) continue;
-    std::printf("%s: optimise %8.2f ms, load and write %8.2f ms: ratio %.2f (target 10.0)\n", names[k], r.real(a),
-                r.real(b), r.real(a) / r.real(b));
-    bench_verdict::print_times(std::string(names[k]) + ": optimise beside load and write", r.real(a), r.real(b),
-                               r.cpu(a), r.cpu(b), 10.0);
+    const std::string a = "BM_Optimise/" + std::to_string(k), c = "BM_CombineCones/" + std::to_string(k),
+                      b = "BM_LoadAndWrite/" + std::to_string(k);
+    const std::string what = std::string(names[k]) + ": optimise beside load and write";
+    bench_verdict::print_kept(r, what, a, b, 10.0);
+    if (r.has(c) && r.has(b) && r.real(b) > 0 && r.cpu(b) > 0)
+      std::printf(
+          "floor: %s: combining the cones alone %.2f ms wall, %.2f ms CPU (%.1fx / %.1fx load and write; the rest "
+          "%.2f ms wall, %.2f ms CPU): every output's cone is combined anew from its leaves, one memoised apply per "
+          "gate input and a sorted reduction per level (the rest: the two medians' difference)\n",
+          names[k], r.real(c), r.cpu(c), r.real(c) / r.real(b), r.cpu(c) / r.cpu(b),
+          std::max(0.0, r.real(a) - r.real(c)), std::max(0.0, r.cpu(a) - r.cpu(c)));
   }
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench_verdict::MedianReporter reporter(finish);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  return 0;
-}
+int main(int argc, char** argv) { return bench_verdict::run_with_verdicts(&argc, argv, finish); }

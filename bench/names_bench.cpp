@@ -6,7 +6,13 @@
 // the same file, and beside a scan that only decodes the file's tokens (the
 // floor of a reader on one thread; the reader reads a large file's name
 // lines on several).  A .ndb file holds at most 830,583 names, so the file
-// benchmarks take that many of the names.  The last lines print the ratios.
+// benchmarks take that many of the names.  The repetitions of all
+// benchmarks run interleaved; the verdicts compare the medians' wall and
+// CPU times with their targets.  The read's CPU time is the process's, its
+// worker threads' with it.
+//
+// The floor of the read: BM_ScanOnly, which reads the file and decodes
+// every token on one thread, building nothing; printed beside the read.
 #include <benchmark/benchmark.h>
 
 #include <strings.h>
@@ -248,52 +254,52 @@ void BM_ScanOnly(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_NamesAdd)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MapAdd)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_NamesFind)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MapFind)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_NamesWalk)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapWalk)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NamesWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_NamesRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NamesAdd)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_MapAdd)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_NamesFind)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_MapFind)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_NamesWalk)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_MapWalk)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_NamesWrite)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_NamesRead)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7)->MeasureProcessCPUTime();
 // A single copy can be slowed by the disk writing back the file just
-// written: the copy runs for at least a second.
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ScanOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// written: each repetition of the copy runs for a while.
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7)->MeasureProcessCPUTime();
+BENCHMARK(BM_ScanOnly)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7)->MeasureProcessCPUTime();
 
 namespace {
 
-void compare(const bench_verdict::MedianReporter& r, const char* what, const char* ours, const char* base_name,
-             const char* base, double target) {
-  if (!r.has(ours) || !r.has(base) || r.real(base) <= 0) return;
-  std::printf("%-5s %9.1f ms, %-10s %9.1f ms: ratio %.2f", what, r.real(ours), base_name, r.real(base),
-              r.real(ours) / r.real(base));
-  if (target > 0) std::printf(" (target %.1f)", target);
-  std::printf("\n");
-  if (target > 0)
-    bench_verdict::print_times(std::string(what) + " beside " + base_name, r.real(ours), r.real(base), r.cpu(ours),
-                               r.cpu(base), target);
+// A comparison without a target: the figures only.
+void show(const bench_verdict::MedianReporter& r, const char* what, const std::string& ours,
+          const std::string& base) {
+  if (!r.has(ours) || !r.has(base) || r.real(base) <= 0 || r.cpu(base) <= 0) return;
+  std::printf("%s: %.1f ms wall, %.1f ms CPU beside %.1f ms, %.1f ms: ratio %.2fx wall, %.2fx CPU\n", what,
+              r.real(ours), r.cpu(ours), r.real(base), r.cpu(base), r.real(ours) / r.real(base),
+              r.cpu(ours) / r.cpu(base));
 }
 
 // The closing comparisons.
 void finish(const bench_verdict::MedianReporter& r) {
-  compare(r, "add", "BM_NamesAdd", "std::map", "BM_MapAdd", 1.5);
-  compare(r, "find", "BM_NamesFind", "std::map", "BM_MapFind", 1.5);
-  compare(r, "walk", "BM_NamesWalk", "std::map", "BM_MapWalk", 0);
-  compare(r, "read", "BM_NamesRead", "plain copy", "BM_PlainCopy", 3);
-  compare(r, "write", "BM_NamesWrite", "plain copy", "BM_PlainCopy", 0);
-  compare(r, "scan", "BM_ScanOnly", "plain copy", "BM_PlainCopy", 0);
+  bench_verdict::print_kept(r, "add beside std::map", "BM_NamesAdd", "BM_MapAdd", 1.5);
+  bench_verdict::print_kept(r, "find beside std::map", "BM_NamesFind", "BM_MapFind", 1.5);
+  show(r, "walk beside std::map", "BM_NamesWalk", "BM_MapWalk");
+  bench_verdict::print_kept(r, "read beside plain copy", "BM_NamesRead", "BM_PlainCopy", 3);
+  show(r, "write beside plain copy", "BM_NamesWrite", "BM_PlainCopy");
+  if (r.has("BM_ScanOnly") && r.has("BM_PlainCopy") && r.cpu("BM_PlainCopy") > 0)
+    std::printf(
+        "floor: reading the file and decoding its tokens on one thread %.1f ms wall, %.1f ms CPU (%.2fx / %.2fx "
+        "the plain copy): every name line's tokens are decoded before a record can be built\n",
+        r.real("BM_ScanOnly"), r.cpu("BM_ScanOnly"), r.real("BM_ScanOnly") / r.real("BM_PlainCopy"),
+        r.cpu("BM_ScanOnly") / r.cpu("BM_PlainCopy"));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   nam_qls_init(nullptr, nullptr, nullptr);
-  benchmark::Initialize(&argc, argv);
-  bench_verdict::MedianReporter reporter(finish);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const int status = bench_verdict::run_with_verdicts(&argc, argv, finish);
   nam_qls_exit();
   std::remove(kFile.c_str());
   std::remove(kCopy.c_str());
-  return 0;
+  return status;
 }

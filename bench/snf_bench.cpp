@@ -2,8 +2,9 @@
 // the same file in the same run.  The netlist is generated like a fitted
 // chip's: 10,000 cells of five nodes and five devices each (50,000 of
 // each), 20,000 names three to six levels deep, groups with states and a
-// memory block.  The load checks the file's CRC.  The last lines print the
-// ratios against the copy (target: both within 3x).
+// memory block.  The load checks the file's CRC.  The repetitions of all
+// benchmarks run interleaved; the verdicts compare the medians' wall and
+// CPU times with the copy's (target: both within 3x).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -137,35 +138,26 @@ void BM_PlainCopy(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SnfWrite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SnfLoad)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SnfWrite)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7);
+BENCHMARK(BM_SnfLoad)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7);
 // A single copy can be slowed by the disk writing back the file just
-// written: the copy runs for at least a second.
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// written: each repetition of the copy runs for a while.
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7);
 
 namespace {
 
-void compare(const bench_verdict::MedianReporter& r, const char* what, const char* ours) {
-  if (!r.has(ours) || !r.has("BM_PlainCopy") || r.real("BM_PlainCopy") <= 0) return;
-  const double a = r.real(ours), b = r.real("BM_PlainCopy");
-  std::printf("%-5s %8.2f ms, plain copy %8.2f ms: ratio %.2f (target 3.0)\n", what, a, b, a / b);
-  bench_verdict::print_times(std::string(what) + " beside plain copy", a, b, r.cpu(ours), r.cpu("BM_PlainCopy"), 3.0);
-}
-
 // The closing comparisons.
 void finish(const bench_verdict::MedianReporter& r) {
-  compare(r, "write", "BM_SnfWrite");
-  compare(r, "load", "BM_SnfLoad");
+  bench_verdict::print_kept(r, "write beside plain copy", "BM_SnfWrite", "BM_PlainCopy", 3.0);
+  bench_verdict::print_kept(r, "load beside plain copy", "BM_SnfLoad", "BM_PlainCopy", 3.0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench_verdict::MedianReporter reporter(finish);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const int status = bench_verdict::run_with_verdicts(&argc, argv, finish);
   sna_cleanup();
   std::remove(kFile.c_str());
   std::remove(kCopy.c_str());
-  return 0;
+  return status;
 }

@@ -2,18 +2,22 @@
 // pins) on a generated netlist of 4,000 cells: 64 inputs (one of them the
 // clock), 512 registers and 3,424 two-input gates of 0.1 to 0.8 ns in 30
 // levels, each gate fed from the level below and from two levels below, so
-// that paths reconverge everywhere.  Timed: one analysis run with the
+// that paths reconverge everywhere.  Timed: the analysis run with the
 // netlist already loaded.  In the same run OpenSTA (sta) reads the same
-// design as Verilog with a Liberty file of constant delays and runs
-// `report_checks -path_delay min_max`; its time is that run less a run that
-// only reads and links.  A plain topological longest-path walk over the
-// generated graph is timed too.  The last lines give both ratios (target:
-// at most 1.0 times OpenSTA).  Without OpenSTA, or when it fails, the
-// comparison is "not measured" and the bench exits 2.
+// design as Verilog with a Liberty file of constant delays, and one sta
+// process times `report_checks -path_delay min_max` itself, wall and CPU,
+// after each re-definition of the constraints (which throws its arrival
+// times away), once untimed to build its graph and then kRuns times.  Ours
+// and sta's runs alternate in rounds; the verdict compares the medians'
+// wall and CPU times (target: at most 1.0 times OpenSTA).  A plain
+// topological longest-path walk over the generated graph is timed too.
+// Without OpenSTA, or when it fails, the comparison is "not measured" and
+// the bench exits 2.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -178,8 +182,14 @@ int longest_walk(const Design& d) {
   return worst;
 }
 
+// Runs of each side per round, and rounds: ours and sta's alternate.
+constexpr int kRuns = 3;
+constexpr int kRounds = 3;
+
 struct Results {
-  double ours = 0, walk = 0, sta = 0;
+  std::vector<double> ours, ours_cpu, sta, sta_cpu;  // seconds per run
+  std::vector<double> sta_first;  // each sta process's untimed first report, which builds its graph
+  double walk = 0;
   int cells = 0, worst_ours = 0, worst_walk = 0;
   std::string why_not;  // why OpenSTA was not measured, when it was not
 } results;
@@ -192,10 +202,46 @@ const std::string kDir = qls_scratch::scratch_dir();
 int quiet_box(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
 LRESULT quiet_shell(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
-double run_seconds(const std::string& command) {
-  const auto t0 = std::chrono::steady_clock::now();
-  if (std::system(command.c_str()) != 0) return -1;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The constraints, re-applied before each timed report so that sta
+// computes its arrival times anew.
+const char* const kConstraints =
+    "create_clock -name clk -period 1000 [get_ports clk]\n"
+    "set_input_delay 0 -clock clk [delete_from_list [all_inputs] [get_ports clk]]\n"
+    "set_output_delay 0 -clock clk [all_outputs]\n";
+
+// One sta process: the design read and linked, one report into
+// checks.out untimed, then kRuns reports timed by sta itself, each line
+// "timed <wall microseconds> <user CPU seconds>".  False when sta failed.
+bool run_sta(int round) {
+  const std::string out = kDir + "/sta" + std::to_string(round) + ".out";
+  if (std::system(("cd '" + kDir + "' && sta -no_init -no_splash checks.tcl > '" + out + "' 2>&1").c_str()) != 0)
+    return false;
+  std::ifstream in(out);
+  int timed = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string tag;
+    double wall_us = 0, cpu_s = 0;
+    if (words >> tag >> wall_us && tag == "first") results.sta_first.push_back(wall_us * 1e-6);
+    if (words >> cpu_s && tag == "timed") {
+      results.sta.push_back(wall_us * 1e-6);
+      results.sta_cpu.push_back(cpu_s);
+      ++timed;
+    }
+  }
+  return timed == kRuns;
 }
 
 void BM_DelayMatrix(benchmark::State& state) {
@@ -207,14 +253,37 @@ void BM_DelayMatrix(benchmark::State& state) {
   ge_set_src_path((kDir + "/top.tdf").c_str());
   std::string error;
   if (!snfgen::write_snf(description(d), "generated", kDir + "/top.snf", &error)) state.SkipWithError(error.c_str());
+  // OpenSTA's inputs: the same design and constant delays.
+  std::ofstream(kDir + "/bench.lib") << liberty();
+  std::ofstream(kDir + "/top.v") << verilog(d);
+  {
+    std::ofstream tcl(kDir + "/checks.tcl");
+    tcl << "read_liberty bench.lib\nread_verilog top.v\nlink_design top\n" << kConstraints
+        << "set w0 [clock microseconds]\nreport_checks -path_delay min_max > checks.out\n"
+        << "puts \"first [expr {[clock microseconds] - $w0}]\"\n"
+        << "for {set k 0} {$k < " << kRuns << "} {incr k} {\n"
+        << kConstraints
+        << "  set c0 [user_run_time]\n  set w0 [clock microseconds]\n"
+        << "  report_checks -path_delay min_max > /dev/null\n"
+        << "  puts \"timed [expr {[clock microseconds] - $w0}] [expr {[user_run_time] - $c0}]\"\n}\nexit\n";
+  }
+  const bool have_sta = std::system("command -v sta > /dev/null 2>&1") == 0;
+  if (!have_sta) results.why_not = "OpenSTA (sta) is not installed";
   sna_cleanup();
   tan_begin();
   for (auto _ : state) {
-    tan_set_analysis_mode(DELAY_MATRIX);
-    const auto t0 = std::chrono::steady_clock::now();
-    if (tan_perform_analysis() != 1) state.SkipWithError("the analysis failed");
-    results.ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(results.ours);
+    for (int round = 0; round < kRounds; ++round) {
+      for (int run = 0; run < kRuns; ++run) {
+        tan_set_analysis_mode(DELAY_MATRIX);
+        const double c0 = cpu_seconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        if (tan_perform_analysis() != 1) state.SkipWithError("the analysis failed");
+        results.ours.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        results.ours_cpu.push_back(cpu_seconds() - c0);
+      }
+      if (have_sta && results.why_not.empty() && !run_sta(round)) results.why_not = "an OpenSTA run failed";
+    }
+    state.SetIterationTime(median(results.ours));
   }
   for (const auto& row : tan_delays)
     for (const auto& [s, e] : row) results.worst_ours = std::max(results.worst_ours, e.max_data);
@@ -223,33 +292,13 @@ void BM_DelayMatrix(benchmark::State& state) {
   const auto t0 = std::chrono::steady_clock::now();
   for (int k = 0; k < 100; ++k) results.worst_walk = longest_walk(d);
   results.walk = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 100;
-  // OpenSTA on the same design, in the same run.
-  std::ofstream(kDir + "/bench.lib") << liberty();
-  std::ofstream(kDir + "/top.v") << verilog(d);
-  const std::string load = "read_liberty bench.lib\nread_verilog top.v\nlink_design top\n"
-                           "create_clock -name clk -period 1000 [get_ports clk]\n"
-                           "set_input_delay 0 -clock clk [delete_from_list [all_inputs] [get_ports clk]]\n"
-                           "set_output_delay 0 -clock clk [all_outputs]\n";
-  std::ofstream(kDir + "/link.tcl") << load << "exit\n";
-  std::ofstream(kDir + "/checks.tcl") << load << "report_checks -path_delay min_max\nexit\n";
-  if (std::system("command -v sta > /dev/null 2>&1") != 0) {
-    results.why_not = "OpenSTA (sta) is not installed";
-    return;
-  }
-  const double linked = run_seconds("cd '" + kDir + "' && sta -no_init -no_splash link.tcl > link.out 2>&1");
-  const double checked = run_seconds("cd '" + kDir + "' && sta -no_init -no_splash checks.tcl > checks.out 2>&1");
+  if (!results.why_not.empty()) return;
   std::ifstream report(kDir + "/checks.out");
   const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
   if (text.find("data arrival time") == std::string::npos) {
     std::printf("OpenSTA did not report its paths:\n%s\n", text.substr(0, 2000).c_str());
     results.why_not = "OpenSTA did not report its paths";
-    return;
   }
-  if (linked <= 0 || checked <= 0) {
-    results.why_not = "an OpenSTA run failed";
-    return;
-  }
-  results.sta = std::max(checked - linked, 1e-6);
 }
 BENCHMARK(BM_DelayMatrix)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -259,19 +308,32 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("Delay matrix on %d cells: %.4f s, longest delay %d (walk: %d)\n", results.cells, results.ours,
-              results.worst_ours, results.worst_walk);
-  std::printf("Topological longest-path walk: %.6f s; ratio %.1fx the walk\n", results.walk, results.ours / results.walk);
-  if (results.sta == 0) {
+  const auto list = [](const char* who, const std::vector<double>& v) {
+    std::printf("%s runs (ms):", who);
+    for (double x : v) std::printf(" %.2f", x * 1e3);
+    std::printf("\n");
+  };
+  list("Delay matrix", results.ours);
+  list("OpenSTA report_checks", results.sta);
+  list("OpenSTA first report_checks of each process (untimed)", results.sta_first);
+  const double ours = median(results.ours), ours_cpu = median(results.ours_cpu);
+  std::printf("Delay matrix on %d cells: median of %zu runs %.4f s wall, %.4f s CPU; longest delay %d (walk: %d)\n",
+              results.cells, results.ours.size(), ours, ours_cpu, results.worst_ours, results.worst_walk);
+  std::printf("Topological longest-path walk: %.6f s; ratio %.1fx the walk\n", results.walk, ours / results.walk);
+  const std::string what = "delay matrix beside OpenSTA report_checks";
+  if (!results.why_not.empty() || results.sta.empty()) {
     std::printf("OpenSTA: not measured (%s)\n",
                 results.why_not.empty() ? "the analysis did not run" : results.why_not.c_str());
     std::printf("Ratio: not measured (target: at most 1.0)\n");
-    bench_verdict::print_not_measured("delay matrix beside OpenSTA report_checks", "OpenSTA not measured", 1.0);
+    bench_verdict::print_not_measured(what, "OpenSTA not measured", 1.0);
     return kNotMeasured;
   }
-  std::printf("OpenSTA report_checks -path_delay min_max less read and link: %.4f s\n", results.sta);
-  std::printf("Ratio: %.2fx OpenSTA (target: at most 1.0)\n", results.ours / results.sta);
-  bench_verdict::print_times("delay matrix beside OpenSTA report_checks", results.ours * 1e3, results.sta * 1e3, -1,
-                             -1, 1.0);
+  const double sta = median(results.sta), sta_cpu = median(results.sta_cpu);
+  std::printf("OpenSTA report_checks -path_delay min_max in one sta process: median of %zu runs %.4f s wall, %.4f s "
+              "CPU\n",
+              results.sta.size(), sta, sta_cpu);
+  std::printf("Ratio: %.2fx wall, %.2fx CPU OpenSTA (target: at most 1.0)\n", ours / sta,
+              sta_cpu > 0 ? ours_cpu / sta_cpu : 0.0);
+  bench_verdict::print_times(what, ours * 1e3, sta * 1e3, ours_cpu * 1e3, sta_cpu * 1e3, 1.0);
   return 0;
 }

@@ -5,8 +5,15 @@
 // net) and 4,000 output pins.  Every input pin has a tpd and a tsu
 // requirement, every output a tco requirement, every register and the
 // clock an fmax requirement.  tpd_entry runs beside a plain read of the
-// netlist file's bytes and a load of it through the SNF library, in the
-// same run; the last lines print the ratios (target: within 20x of the read).
+// netlist file's bytes, in the same run, the repetitions of all
+// benchmarks interleaved; the verdict compares the medians' wall and CPU
+// times (target: within 20x of the read).
+//
+// The floor: the checker loads the netlist through the SNF library and
+// writes one report row per checked pair (some 412,000 rows, 39 MB here).
+// BM_LibraryLoad and BM_ReportWrite (the finished report's bytes written
+// to a new file in one call) time those two alone; their sum is printed
+// beside the figure.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -123,6 +130,32 @@ void BM_PlainRead(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(buffer.size());
 }
 
+// The report of one check, kept for BM_ReportWrite.
+std::vector<char> report_bytes;
+
+void BM_ReportWrite(benchmark::State& state) {
+  setup_once();
+  if (report_bytes.empty()) {
+    std::remove((kDir + "/top.rpt").c_str());
+    if (tpd_entry() != 1) state.SkipWithError("the checker failed");
+    std::FILE* in = std::fopen((kDir + "/top.rpt").c_str(), "rb");
+    if (in != nullptr) {
+      std::fseek(in, 0, SEEK_END);
+      report_bytes.resize(static_cast<std::size_t>(std::ftell(in)));
+      std::fseek(in, 0, SEEK_SET);
+      report_bytes.resize(std::fread(report_bytes.data(), 1, report_bytes.size(), in));
+      std::fclose(in);
+    }
+  }
+  const std::string copy = kDir + "/copy.rpt";
+  for (auto _ : state) {
+    std::FILE* out = std::fopen(copy.c_str(), "wb");
+    std::fwrite(report_bytes.data(), 1, report_bytes.size(), out);
+    std::fclose(out);
+  }
+  state.counters["bytes"] = static_cast<double>(report_bytes.size());
+}
+
 void BM_LibraryLoad(benchmark::State& state) {
   setup_once();
   for (auto _ : state) {
@@ -136,27 +169,29 @@ void BM_LibraryLoad(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CheckRequirements)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_LibraryLoad)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CheckRequirements)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(5);
+BENCHMARK(BM_LibraryLoad)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(5);
+BENCHMARK(BM_ReportWrite)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(5);
 
 namespace {
 
-// The closing comparison.
+// The closing comparison, with the floor beside it.
 void finish(const bench_verdict::MedianReporter& r) {
-  const double check = r.real("BM_CheckRequirements"), read = r.real("BM_PlainRead"), load = r.real("BM_LibraryLoad");
-  if (read > 0 && load > 0)
+  const char *check = "BM_CheckRequirements", *read = "BM_PlainRead", *load = "BM_LibraryLoad",
+             *write = "BM_ReportWrite";
+  bench_verdict::print_kept(r, "requirement check beside a plain read of the netlist", check, read, 20.0);
+  if (r.has(check) && r.has(read) && r.has(load) && r.has(write) && r.real(read) > 0 && r.cpu(read) > 0) {
+    const double wall = r.real(load) + r.real(write), cpu = r.cpu(load) + r.cpu(write);
     std::printf(
-        "tpd_entry %.1f ms; plain read %.2f ms: ratio %.1f (target 20.0); SNF library load %.2f ms: ratio "
-        "%.1f\n",
-        check, read, check / read, load, check / load);
+        "floor: SNF library load %.2f ms + writing the report's %zu bytes %.2f ms = %.2f ms wall, %.2f ms CPU "
+        "(%.1fx / %.1fx the plain read; the check is %.1fx / %.1fx this floor): the checker loads the netlist "
+        "through the library and writes one report row per checked pair\n",
+        r.real(load), report_bytes.size(), r.real(write), wall, cpu, wall / r.real(read), cpu / r.cpu(read),
+        r.real(check) / wall, r.cpu(check) / cpu);
+  }
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench_verdict::MedianReporter reporter(finish);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  return 0;
-}
+int main(int argc, char** argv) { return bench_verdict::run_with_verdicts(&argc, argv, finish); }

@@ -19,12 +19,50 @@ namespace {
 
 constexpr std::uint32_t kTerminalIndex = 0xFFFFFFFFu;
 
-using apply_page = std::array<ddm_vertex*, DDM_APPLY_PAGE * DDM_APPLY_PAGE>;
-std::array<std::unique_ptr<apply_page>, DDM_APPLY_PAGES * DDM_APPLY_PAGES> apply_pages;
+// The apply memo: the result vertex of each operand pair (a, b), both ids
+// below DDM_APPLY_LIMIT, combined in the current apply.  An apply meets
+// about a hundred pairs on average and a few thousand at most, scattered
+// over the 1200 x 1200 pairs: they are kept in an open-addressed table
+// sized to them, which stays in the cache, and an entry belongs to the
+// current apply only when it carries the apply's stamp, so that starting
+// an apply clears nothing.
+struct apply_slot {
+  std::uint32_t pair = 0;   // a * DDM_APPLY_LIMIT + b
+  std::uint32_t stamp = 0;  // the apply that wrote the entry; 0 none
+  ddm_vertex* vertex = nullptr;
+};
+std::vector<apply_slot> apply_slots;
+std::uint32_t apply_stamp = 0;
+std::size_t apply_used = 0;  // entries of the current apply
+constexpr std::size_t kApplyFirstSlots = 1024;
 std::vector<ddm_vertex*> vertex_table;
-// The apply entries written since the pages were last cleared: clearing
-// them alone empties the pages.
-std::vector<ddm_vertex**> apply_written;
+
+std::size_t apply_home(std::uint32_t pair, std::size_t mask) {
+  return static_cast<std::size_t>((pair * 0x9E3779B1u) >> 8) & mask;
+}
+
+// Empties the memo for a new apply.
+void apply_clear() {
+  if (apply_slots.empty()) apply_slots.resize(kApplyFirstSlots);
+  if (++apply_stamp == 0) {  // the stamps wrapped: forget them all
+    for (apply_slot& s : apply_slots) s.stamp = 0;
+    apply_stamp = 1;
+  }
+  apply_used = 0;
+}
+
+// Doubles the table, keeping the current apply's entries.
+void apply_grow() {
+  std::vector<apply_slot> old(apply_slots.size() * 2);
+  old.swap(apply_slots);
+  const std::size_t mask = apply_slots.size() - 1;
+  for (const apply_slot& s : old) {
+    if (s.stamp != apply_stamp) continue;
+    std::size_t at = apply_home(s.pair, mask);
+    while (apply_slots[at].stamp == apply_stamp) at = (at + 1) & mask;
+    apply_slots[at] = s;
+  }
+}
 
 ddm_vertex* terminal(int value) { return value == 0 ? ddm_low_vertex : value == 1 ? ddm_high_vertex : ddm_unknown_vertex; }
 
@@ -36,14 +74,26 @@ ddm_vertex* make_terminal(int value) {
   return v;
 }
 
+// The memo entry of the pair (a, b): its vertex, or a null one to be set
+// before the next entry is asked for (a later entry may move the table).
+// None when an id is out of range.
 ddm_vertex** apply_entry(std::int32_t a, std::int32_t b) {
   if (a < 0 || b < 0 || a >= DDM_APPLY_LIMIT || b >= DDM_APPLY_LIMIT) return nullptr;
-  auto& page = apply_pages[static_cast<std::size_t>((a / DDM_APPLY_PAGE) * DDM_APPLY_PAGES + b / DDM_APPLY_PAGE)];
-  if (!page) {
-    page = std::make_unique<apply_page>();
-    page->fill(nullptr);
+  const auto pair = static_cast<std::uint32_t>(a * DDM_APPLY_LIMIT + b);
+  if (apply_slots.empty()) apply_clear();
+  std::size_t mask = apply_slots.size() - 1;
+  std::size_t at = apply_home(pair, mask);
+  for (; apply_slots[at].stamp == apply_stamp; at = (at + 1) & mask)
+    if (apply_slots[at].pair == pair) return &apply_slots[at].vertex;
+  if (2 * (apply_used + 1) > apply_slots.size()) {  // keep the table at most half full
+    apply_grow();
+    mask = apply_slots.size() - 1;
+    for (at = apply_home(pair, mask); apply_slots[at].stamp == apply_stamp; at = (at + 1) & mask) {
+    }
   }
-  return &(*page)[static_cast<std::size_t>((a % DDM_APPLY_PAGE) * DDM_APPLY_PAGE + b % DDM_APPLY_PAGE)];
+  ++apply_used;
+  apply_slots[at] = {pair, apply_stamp, nullptr};
+  return &apply_slots[at].vertex;
 }
 
 // Entries 3 up to this id may be set: a reduction clears only those.
@@ -92,13 +142,15 @@ int ddm_engine_init() {
   vertex_table.assign(DDM_TABLE_SIZE, nullptr);
   vertex_table_used = DDM_TABLE_SIZE;
   reset_vertex_table();
-  apply_entry(0, 0);  // page (0, 0) exists from the start
+  apply_clear();
   return 1;
 }
 
 void ddm_engine_release() {
-  for (auto& page : apply_pages) page.reset();
-  apply_written.clear();
+  apply_slots.clear();
+  apply_slots.shrink_to_fit();
+  apply_stamp = 0;
+  apply_used = 0;
   vertex_table.clear();
   vertex_table.shrink_to_fit();
   for (std::uint32_t n = 0; n < ddm_node_heads.size(); ++n) ddm_free_node_list(n);
@@ -213,7 +265,6 @@ ddm_vertex* ddm_apply_step(ddm_vertex* f, ddm_vertex* g, int operation) {
     ++(*entry)->ref_count;
     return *entry;
   }
-  apply_written.push_back(entry);
   const int v = ddm_evaluate_operation(f->value, g->value, operation);
   if (v >= 0 && v <= 2) return *entry = terminal(v);
   if (v != -1) {
@@ -238,8 +289,7 @@ ddm_vertex* ddm_apply_step(ddm_vertex* f, ddm_vertex* g, int operation) {
 }
 
 ddm_vertex* ddm_apply_bdd(ddm_vertex* f, ddm_vertex* g, int operation) {
-  for (ddm_vertex** entry : apply_written) *entry = nullptr;
-  apply_written.clear();
+  apply_clear();
   ddm_vertex* u = ddm_apply_step(f, g, operation);
   return u != nullptr ? ddm_reduce_bdd(u) : nullptr;
 }

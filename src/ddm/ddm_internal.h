@@ -106,8 +106,12 @@ void ddm_fatal_error(msg_id id, ...);
 void ddm_internal_error(msg_id id, ...);
 const char* ddm_call_string(const char* format, ...);
 int ddm_sna_error(int code);
-// Counts a step; every 100th lets the user interface in.
-void ddm_step();
+// Counts a step; every 100th (the first, the 101st, ...) lets the user
+// interface in.  Inline: apply, reduction and freeing count one per vertex.
+void ddm_advance_clock();
+inline void ddm_step() {
+  if (ddm_refresh_count++ % 100 == 0) ddm_advance_clock();
+}
 ddm_vertex* ddm_alloc_vertex();
 void ddm_free_vertex(ddm_vertex** vertex);
 // Deletes the vertices kept for reuse (at the engine's release).

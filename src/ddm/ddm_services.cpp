@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <strings.h>
 
 #include "cmpw/cmp.h"
@@ -25,9 +26,14 @@ constexpr const char* kFullVersion = "Version 1.0 RC1 01/15/27";
 
 ddm_report_observer observer = nullptr;
 
-// Vertices freed during a run, handed out again: diagrams are built and
-// freed by the thousand for every cone.
-std::vector<ddm_vertex*> spare_vertices;
+// Vertices come from blocks of kVertexBlock, and a freed vertex goes on a
+// list threaded through its low pointer to be handed out again: diagrams
+// are built and freed by the thousand for every cone, and vertices that
+// lie together in memory keep apply, reduction and freeing in the cache.
+constexpr std::size_t kVertexBlock = 4096;
+std::vector<std::unique_ptr<ddm_vertex[]>> vertex_blocks;
+std::size_t block_used = kVertexBlock;  // vertices handed out of the last block
+ddm_vertex* spare_vertices = nullptr;
 
 void send(msg_id id, va_list args) {
   ddm_register_string_table();
@@ -87,17 +93,22 @@ int ddm_sna_error(int code) {
   return 0;
 }
 
-void ddm_step() {
-  if (ddm_refresh_count++ % 100 == 0) mdp_AdvanceClock();
-}
+void ddm_advance_clock() { mdp_AdvanceClock(); }
 
 ddm_vertex* ddm_alloc_vertex() {
   ++ddm_vertex_count;
   ddm_total_mem += sizeof(ddm_vertex);
   ++ddm_num_allocs;
-  if (spare_vertices.empty()) return new ddm_vertex{};
-  ddm_vertex* v = spare_vertices.back();
-  spare_vertices.pop_back();
+  ddm_vertex* v = spare_vertices;
+  if (v != nullptr) {
+    spare_vertices = v->low;
+  } else {
+    if (block_used == kVertexBlock) {
+      vertex_blocks.push_back(std::make_unique<ddm_vertex[]>(kVertexBlock));
+      block_used = 0;
+    }
+    v = &vertex_blocks.back()[block_used++];
+  }
   *v = ddm_vertex{};
   return v;
 }
@@ -107,14 +118,18 @@ void ddm_free_vertex(ddm_vertex** vertex) {
   --ddm_vertex_count;
   ddm_total_mem -= sizeof(ddm_vertex);
   --ddm_num_allocs;
-  spare_vertices.push_back(*vertex);
+  (*vertex)->low = spare_vertices;
+  spare_vertices = *vertex;
   *vertex = nullptr;
 }
 
 void ddm_release_spare_vertices() {
-  for (ddm_vertex* v : spare_vertices) delete v;
-  spare_vertices.clear();
-  spare_vertices.shrink_to_fit();
+  // Vertices still held (reported as records left) keep their blocks.
+  if (ddm_vertex_count != 0) return;
+  spare_vertices = nullptr;
+  vertex_blocks.clear();
+  vertex_blocks.shrink_to_fit();
+  block_used = kVertexBlock;
 }
 
 ddm_node* ddm_alloc_node() {

@@ -14,8 +14,20 @@
 
 namespace {
 
-// Counts the bits of a role or kind group that are set.
-int bits_set(std::uint32_t bits, std::uint32_t group) { return __builtin_popcount(bits & group); }
+// Whether exactly one bit of a role or kind group is set (the bit count
+// without a call: a name list tests every name of the tree).
+bool one_bit_set(std::uint32_t bits, std::uint32_t group) {
+  const std::uint32_t set = bits & group;
+  return set != 0 && (set & (set - 1)) == 0;
+}
+
+// A pattern of stars alone, which every name matches: the names need not
+// be spelled out to be tested.
+bool matches_everything(const char* pattern) {
+  if (*pattern == '\0') return false;
+  while (*pattern == '*') ++pattern;
+  return *pattern == '\0';
+}
 
 void mark_class(name_info* info) {
   for (name_info* m = nam_class_head(info); m != nullptr; m = m->next_syn) m->bit_field |= NAMC_IN_LIST;
@@ -26,6 +38,7 @@ bool candidate_matches(const char* pattern, std::uint32_t must_have, std::uint32
                        std::uint32_t any_of, const name_info* info, const nam_sym_table& table) {
   nam_require(nam_verify_node_type_mask(info->bit_field), "nam_verify_node_type_mask(info->bit_field)");
   if (!nam_do_masks_match(info->bit_field, must_have, must_not_have, any_of)) return false;
+  if (matches_everything(pattern)) return true;
   char name[NAM_MAX_NAME + 1];
   return nam_wildcard_text_compare(pattern, nam_get_full_source_name(info, table, name, sizeof name));
 }
@@ -47,10 +60,10 @@ int nam_do_masks_match(std::uint32_t bits, std::uint32_t must_have, std::uint32_
 }
 
 int nam_verify_node_type_mask(std::uint32_t bits) {
-  if (bits_set(bits, NAMC_USER_ENTERED | NAMC_COMPILER_ENTERED) != 1) return 0;
+  if (!one_bit_set(bits, NAMC_USER_ENTERED | NAMC_COMPILER_ENTERED)) return 0;
   if (bits & NAMC_USER_ENTERED) return 1;
   if (bits & NAMC_BURIED_NODE) {
-    if (bits_set(bits, NAMC_REGISTERED_NODE | NAMC_COMBINATORIAL_NODE | NAMC_RAM_NODE) != 1) return 0;
+    if (!one_bit_set(bits, NAMC_REGISTERED_NODE | NAMC_COMBINATORIAL_NODE | NAMC_RAM_NODE)) return 0;
   } else {
     nam_require(!(bits & (NAMC_REGISTERED_NODE | NAMC_COMBINATORIAL_NODE)), "mask & NAMC_BURIED_NODE");
   }

@@ -243,9 +243,19 @@ char* nam_get_full_text(std::int32_t offset, std::string_view leaf, const nam_sy
   return write_full_name(pieces_at(offset, leaf, table), buffer, size);
 }
 
+// The two pieces put together directly, as nam_get_full_source_name spells
+// them (at most NAM_MAX_NAME characters, ended by the first NUL): a list
+// of every name spells each once.
 std::string nam_full_name(const name_info* info, const nam_sym_table& table) {
-  char buffer[NAM_MAX_NAME + 1];
-  return nam_get_full_source_name(info, table, buffer, sizeof buffer);
+  const full_name_pieces name = pieces_of(info, table);
+  const std::size_t from_path = std::min(name.path.size(), NAM_MAX_NAME);
+  const std::size_t from_leaf = std::min(name.leaf.size(), NAM_MAX_NAME - from_path);
+  std::string out;
+  out.reserve(from_path + from_leaf);
+  out.append(name.path.data(), from_path);
+  out.append(name.leaf.data(), from_leaf);
+  if (const std::size_t nul = out.find('\0'); nul != std::string::npos) out.resize(nul);
+  return out;
 }
 
 // --- Searching ----------------------------------------------------------------------------

@@ -1,6 +1,6 @@
-// The X.25 CRC of SNF files, eight bytes a step: the same register steps as
-// the general library's ge_crc_update, from tables of the register's
-// contribution eight, seven, ... one bytes ahead.
+// The X.25 CRC of SNF files, sixteen bytes a step: the same register steps
+// as the general library's ge_crc_update, from tables of the register's
+// contribution sixteen, fifteen, ... one bytes ahead.
 
 #include <array>
 
@@ -8,7 +8,8 @@
 
 namespace {
 
-using crc_tables = std::array<std::array<std::uint16_t, 256>, 8>;
+constexpr int kStep = 16;
+using crc_tables = std::array<std::array<std::uint16_t, 256>, kStep>;
 
 constexpr crc_tables make_tables() {
   crc_tables t{};
@@ -18,7 +19,7 @@ constexpr crc_tables make_tables() {
     t[0][byte] = reg;
   }
   for (unsigned byte = 0; byte < 256; ++byte)
-    for (int k = 1; k < 8; ++k) t[k][byte] = static_cast<std::uint16_t>((t[k - 1][byte] >> 8) ^ t[0][t[k - 1][byte] & 0xFF]);
+    for (int k = 1; k < kStep; ++k) t[k][byte] = static_cast<std::uint16_t>((t[k - 1][byte] >> 8) ^ t[0][t[k - 1][byte] & 0xFF]);
   return t;
 }
 
@@ -29,10 +30,11 @@ constexpr crc_tables kTables = make_tables();
 void sna_crc_update(std::uint16_t* crc, const void* data, std::size_t length) {
   const auto* b = static_cast<const std::uint8_t*>(data);
   std::uint16_t reg = *crc;
-  for (; length >= 8; length -= 8, b += 8) {
+  for (; length >= kStep; length -= kStep, b += kStep) {
     const std::uint16_t x = static_cast<std::uint16_t>(reg ^ (b[0] | (b[1] << 8)));
-    reg = static_cast<std::uint16_t>(kTables[7][x & 0xFF] ^ kTables[6][x >> 8] ^ kTables[5][b[2]] ^ kTables[4][b[3]] ^
-                                     kTables[3][b[4]] ^ kTables[2][b[5]] ^ kTables[1][b[6]] ^ kTables[0][b[7]]);
+    std::uint16_t r = static_cast<std::uint16_t>(kTables[15][x & 0xFF] ^ kTables[14][x >> 8]);
+    for (int k = 2; k < kStep; ++k) r = static_cast<std::uint16_t>(r ^ kTables[kStep - 1 - k][b[k]]);
+    reg = r;
   }
   for (; length > 0; --length, ++b) reg = static_cast<std::uint16_t>((reg >> 8) ^ kTables[0][(reg ^ *b) & 0xFF]);
   *crc = reg;

@@ -52,13 +52,29 @@ class snf_reader {
     }
     return true;
   }
+  // Words and dwords are read straight from the buffer when they lie
+  // whole in it (a device record is a run of them), else through bytes().
   bool word(std::uint32_t* value) {
+    if (filled_ - position_ >= 2) {
+      const std::uint8_t* b = buffer_ + position_;
+      *value = b[0] | (b[1] << 8u);
+      position_ += 2;
+      consumed_ += 2;
+      return true;
+    }
     std::uint8_t b[2];
     if (!bytes(b, 2)) return false;
     *value = b[0] | (b[1] << 8u);
     return true;
   }
   bool dword(std::uint32_t* value) {
+    if (filled_ - position_ >= 4) {
+      const std::uint8_t* b = buffer_ + position_;
+      *value = b[0] | (b[1] << 8u) | (b[2] << 16u) | (static_cast<std::uint32_t>(b[3]) << 24u);
+      position_ += 4;
+      consumed_ += 4;
+      return true;
+    }
     std::uint8_t b[4];
     if (!bytes(b, 4)) return false;
     *value = b[0] | (b[1] << 8u) | (b[2] << 16u) | (static_cast<std::uint32_t>(b[3]) << 24u);

@@ -3,12 +3,13 @@
 // The netlist is collected first, so the pages hold exactly what the file
 // will hold and ids in the file equal ids in memory; the group and memory
 // tables go into fresh tags 20 and 22.  The file is written front to back
-// through a 16 KB buffer into a temporary file beside the target, its CRC
+// through a 256 KB buffer into a temporary file beside the target, its CRC
 // computed on the way and appended as the closing tag, and the temporary file
 // then renamed over the target: a failed write leaves any old file as it was.
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "genlib/ge_file.h"
@@ -17,18 +18,19 @@
 
 namespace {
 
-// A stream written through a 16 KB buffer; the bytes written while covering
-// is on go into the CRC.
+// A stream written through a 256 KB buffer straight to the file (whose own
+// buffer is off: each full buffer is one write); the bytes written while
+// covering is on go into the CRC.
 class snf_writer {
  public:
-  explicit snf_writer(std::FILE* file) : file_(file) {}
+  explicit snf_writer(std::FILE* file) : file_(file), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kSize)) {}
 
   void bytes(const void* data, std::size_t count) {
     const auto* source = static_cast<const std::uint8_t*>(data);
     while (count > 0) {
-      if (used_ == sizeof buffer_) flush();
-      const std::size_t take = std::min(count, sizeof buffer_ - used_);
-      std::memcpy(buffer_ + used_, source, take);
+      if (used_ == kSize) flush();
+      const std::size_t take = std::min(count, kSize - used_);
+      std::memcpy(buffer_.get() + used_, source, take);
       used_ += take;
       source += take;
       count -= take;
@@ -36,8 +38,8 @@ class snf_writer {
   }
   // Room for count more bytes (at most the buffer) in one piece.
   std::uint8_t* room(std::size_t count) {
-    if (sizeof buffer_ - used_ < count) flush();
-    std::uint8_t* at = buffer_ + used_;
+    if (kSize - used_ < count) flush();
+    std::uint8_t* at = buffer_.get() + used_;
     used_ += count;
     return at;
   }
@@ -53,14 +55,14 @@ class snf_writer {
   }
   void cover(bool on) {
     if (on == covering_) return;
-    if (covering_) sna_crc_update(&crc_, buffer_ + covered_from_, used_ - covered_from_);
+    if (covering_) sna_crc_update(&crc_, buffer_.get() + covered_from_, used_ - covered_from_);
     covering_ = on;
     covered_from_ = used_;
   }
   void flush() {
-    if (covering_) sna_crc_update(&crc_, buffer_ + covered_from_, used_ - covered_from_);
+    if (covering_) sna_crc_update(&crc_, buffer_.get() + covered_from_, used_ - covered_from_);
     covered_from_ = 0;
-    if (used_ > 0 && std::fwrite(buffer_, 1, used_, file_) != used_) failed_ = true;
+    if (used_ > 0 && std::fwrite(buffer_.get(), 1, used_, file_) != used_) failed_ = true;
     used_ = 0;
   }
   std::uint16_t crc() {
@@ -70,8 +72,10 @@ class snf_writer {
   bool failed() const { return failed_; }
 
  private:
+  static constexpr std::size_t kSize = 256 * 1024;
+  static_assert(kSize >= SNA_PAGE_BYTES, "room() hands out up to a page");
   std::FILE* file_;
-  std::uint8_t buffer_[SNA_PAGE_BYTES];
+  std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t used_ = 0;
   std::size_t covered_from_ = 0;
   bool covering_ = false;
@@ -230,6 +234,7 @@ sna_error_code sna_write_snf(const char* path, sna_handle handle, std::uint32_t*
     bool opened = false;
     const int error = ge_write_file_whole(path, "wb", [&](std::FILE* file) {
       opened = true;
+      std::setvbuf(file, nullptr, _IONBF, 0);
       if (ge_fwrite_header(file, GE_FT_SNF) != 0) return false;
       snf_writer out(file);
       sna_write_headers(out, *e.header);

@@ -5,6 +5,7 @@
 // the global one, output-pin requirements over input-pin ones.
 
 #include <cstdarg>
+#include <cstring>
 #include <map>
 
 #include "errhand/eh.h"
@@ -112,7 +113,7 @@ int report_tpd(std::uint32_t from_node, std::uint32_t to_node, const std::string
                measured,
                &spec,
                location,
-               tpd_format("%s to %s\n", from.c_str(), to.c_str())};
+               tpd_join({from.c_str(), " to ", to.c_str(), "\n"})};
   return tpd_report_result(r, {from.c_str(), to.c_str()}, {from.c_str(), to.c_str()});
 }
 
@@ -159,7 +160,7 @@ int report_tco_list(const tco_pin_list& pins, std::uint32_t clock, const tpd_use
                  path.delay,
                  &spec,
                  location,
-                 tpd_format("%s to %s, through register %s\n", from.c_str(), to_text.c_str(), reg.c_str())};
+                 tpd_join({from.c_str(), " to ", to_text.c_str(), ", through register ", reg.c_str(), "\n"})};
     if (!tpd_report_result(r, {from.c_str(), to_text.c_str()}, {from.c_str(), to_text.c_str(), reg.c_str()}))
       return 0;
   }
@@ -263,6 +264,15 @@ std::string tpd_format(const char* format, ...) {
   return out;
 }
 
+std::string tpd_join(std::initializer_list<const char*> parts) {
+  std::size_t n = 0;
+  for (const char* p : parts) n += std::strlen(p);
+  std::string out;
+  out.reserve(n);
+  for (const char* p : parts) out += p;
+  return out;
+}
+
 void tpd_pass_heading(const char* heading) { tpd_message(TPD_D_PASS, heading); }
 
 std::unordered_set<std::uint32_t> tpd_spec_nodes(const tpd_spec_list& list) {
@@ -345,20 +355,51 @@ int tpd_report_result(const tpd_result& r, const std::vector<const char*>& faile
                                   r.path);
 }
 
+namespace {
+
+// The report's stream buffer: a large design writes hundreds of thousands
+// of rows, which go out in few large writes.
+char report_buffer[1 << 20];
+
+// Appends text to line, padded with blanks to width on the left (right
+// aligned) or on the right (left aligned), as printf's %*s and %-*s do.
+void padded(std::string& line, const char* text, std::size_t width, bool left) {
+  const std::size_t n = std::strlen(text);
+  if (!left && n < width) line.append(width - n, ' ');
+  line.append(text, n);
+  if (left && n < width) line.append(width - n, ' ');
+}
+
+}  // namespace
+
 int tpd_write_to_report_file(const char* type, const char* status, const std::string& location,
                              const char* assignment, const char* value, const std::string& path) {
   if (tpd_rpt_file_ptr == nullptr) {
     tpd_rpt_file_ptr = std::fopen(tpd_rpt_file.c_str(), "ab");
     if (tpd_rpt_file_ptr == nullptr) return tpd_log_message(TPD_E_NO_REPORT);
+    std::setvbuf(tpd_rpt_file_ptr, report_buffer, _IOFBF, sizeof report_buffer);
     std::fprintf(tpd_rpt_file_ptr, "\n\f\n%-19s%59s\n", "Project Information", tpd_rpt_file.c_str());
     std::fprintf(tpd_rpt_file_ptr, "\n** TIMING ASSIGNMENTS **\n\n");
     std::fprintf(tpd_rpt_file_ptr, "%-*s %-*s %*s %*s\n", 5, "", 15, "", 10, "User   ", 10, "Actual ");
     std::fprintf(tpd_rpt_file_ptr, "%-*s %-*s %*s %*s   %6s   %s\n\n", 5, "Type", 15, "Location", 10,
                  "Assignment", 10, "Value  ", "Status", "Critical Path");
   }
-  std::fprintf(tpd_rpt_file_ptr, "%-*s %-*s %*s %*s   %6s   ", 5, type, 15, location.c_str(), 10, assignment,
-               10, value, status);
-  std::fputs(path.c_str(), tpd_rpt_file_ptr);
+  // The row "%-5s %-15s %10s %10s   %6s   " and the path, built by hand:
+  // printf's parsing of the format was most of a large report's time.
+  static std::string line;
+  line.clear();
+  padded(line, type, 5, true);
+  line += ' ';
+  padded(line, location.c_str(), 15, true);
+  line += ' ';
+  padded(line, assignment, 10, false);
+  line += ' ';
+  padded(line, value, 10, false);
+  line += "   ";
+  padded(line, status, 6, false);
+  line += "   ";
+  line += path.c_str();
+  std::fwrite(line.data(), 1, line.size(), tpd_rpt_file_ptr);
   return 1;
 }
 

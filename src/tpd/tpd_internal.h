@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -334,6 +335,8 @@ bool tpd_is_register_pin(std::int32_t destination, std::uint32_t pin);
 // The registers whose pin `pin` is on the destination's node, in device order.
 std::vector<const snf_device*> tpd_registers_on(std::int32_t destination, std::uint32_t pin);
 std::string tpd_format(const char* format, ...);
+// The parts one after the other (a report row's path text).
+std::string tpd_join(std::initializer_list<const char*> parts);
 // Runs check on every input or bidirectional source without a requirement
 // of its own in `own` (the global requirement's pass); 0 at the first failure.
 template <class Check>

@@ -67,15 +67,14 @@ int report_tsu(std::int64_t data_delay, std::uint32_t input, const tpd_dest_devi
   tpd_add_location(c.input);
   const std::string& from = tpd_source_name(input);
   const std::string& by = tpd_source_name(c.input);
-  const char* format =
-      memory ? "%s to memory %s, using Write Enable %s\n" : "%s to register %s, using Clock %s\n";
   tpd_result r{memory ? TPD_W_RAM_TSU_FAILED : TPD_W_TSU_FAILED,
                memory ? TPD_D_RAM_TSU_MET : TPD_D_TSU_MET,
                "tsu",
                data_delay + setup - c.delay,
                &spec,
                location,
-               tpd_format(format, from.c_str(), name.c_str(), by.c_str()),
+               tpd_join({from.c_str(), memory ? " to memory " : " to register ", name.c_str(),
+                         memory ? ", using Write Enable " : ", using Clock ", by.c_str(), "\n"}),
                true};
   const std::vector<const char*> arguments{from.c_str(), name.c_str(), by.c_str()};
   return tpd_report_result(r, arguments, arguments);

@@ -4,6 +4,7 @@
 // held in 64 bits so that 1s is one second) and filed by kind and by the
 // role of their node; the CUT assignments; values shown as text.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -34,8 +35,25 @@ constexpr unit_text kUnits[] = {{"ns", TPD_UNIT_NS},   {"us", TPD_UNIT_US},   {"
 void fixed_point(char* out, std::size_t size, std::int64_t value, std::int64_t scale, int digits,
                  const char* unit) {
   const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
-  std::snprintf(out, size, "%s%llu.%0*llu%s", value < 0 ? "-" : "", magnitude / scale, digits,
-                magnitude % scale, unit);
+  // "%s%llu.%0*llu%s" by hand: every row of the report formats two values.
+  char text[48];
+  char* p = text + sizeof text;
+  unsigned long long fraction = magnitude % static_cast<unsigned long long>(scale);
+  for (int k = 0; k < digits; ++k, fraction /= 10) *--p = static_cast<char>('0' + fraction % 10);
+  *--p = '.';
+  unsigned long long whole = magnitude / static_cast<unsigned long long>(scale);
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (value < 0) *--p = '-';
+  std::string joined(p, text + sizeof text);
+  joined += unit;
+  const std::size_t n = size == 0 ? 0 : std::min(joined.size(), size - 1);
+  if (size != 0) {
+    std::memcpy(out, joined.data(), n);
+    out[n] = '\0';
+  }
 }
 
 bool read_time(const std::string& text, std::int64_t* value) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "ddm_testenv.h"
 #include "qls_fitgen.h"
 #include "simnet/sn.h"
@@ -90,6 +92,95 @@ TEST_F(Engine, ALeafSeenWithTwoExtraDelaysIsTwoVariables) {
   EXPECT_EQ(ddm_create_default_bdd(1, 0, 5), ddm_high_vertex);
   EXPECT_EQ(ddm_create_default_bdd(2, 9, 0), ddm_low_vertex);
   for (ddm_vertex** d : {&at0, &at7, &again}) ddm_free_bdd(d);
+}
+
+// The level a diagram gives for levels of its variables (by variable index).
+int evaluate(const ddm_vertex* v, const std::vector<int>& levels) {
+  while (!ddm_is_terminal(v)) {
+    const int level = levels.at(v->index);
+    v = level == 0 ? v->low : level == 1 ? v->high : v->unknown;
+  }
+  return v->value;
+}
+
+int combine(int a, int b, int operation) { return ddm_evaluate_operation(a, b, operation); }
+
+// Two wide diagrams over the same ten variables, x0..x4 above y0..y4:
+// a = OR of (xk AND yk), b = OR of (xk AND y(k+1 mod 5)).  Each has some
+// 400 vertices, and their applies meet over a thousand operand pairs, more
+// than the memo holds at first; the next apply on the same operands must
+// see none of them.  Every result agrees with the operations' table on
+// assignments of 0 and 1 (an X can meet a vertex that the reduction
+// dropped for its agreeing 0 and 1 branches), a round repeats the ids of
+// the one before, and the vertices freed by one round serve the next
+// without leaving any behind.
+class WideEngine : public ddm_test::Run {
+ protected:
+  void SetUp() override {
+    ddm_test::Run::SetUp();
+    {
+      Net net(snf_path());
+      for (int k = 0; k < 2 * kWidth; ++k) inputs_.push_back(net.input("i" + std::to_string(k)));
+    }
+    ASSERT_TRUE(ddm_init());
+    ASSERT_TRUE(ddm_open_snf());
+    ++ddm_current_ddm_index;
+    ddm_current_index = 0;
+    for (std::uint32_t input : inputs_) variables_.push_back(ddm_create_default_bdd(input, 0, 0));
+  }
+  void TearDown() override {
+    for (ddm_vertex*& v : variables_) ddm_free_bdd(&v);
+    ddm_test::Run::TearDown();
+  }
+  // Replaces acc by its combination with d, freeing both.
+  static ddm_vertex* fold(ddm_vertex* acc, ddm_vertex* d, int operation) {
+    if (acc == nullptr) return d;
+    ddm_vertex* r = ddm_apply_bdd(acc, d, operation);
+    ddm_free_bdd(&acc);
+    ddm_free_bdd(&d);
+    return r;
+  }
+  // OR over k of (xk AND y(k + shift mod width)).
+  ddm_vertex* pairs(int shift) {
+    ddm_vertex* acc = nullptr;
+    for (int k = 0; k < kWidth; ++k)
+      acc = fold(acc, ddm_apply_bdd(variables_[k], variables_[kWidth + (k + shift) % kWidth], DDM_AND), DDM_OR);
+    return acc;
+  }
+  static constexpr int kWidth = 5;
+  std::vector<std::uint32_t> inputs_;
+  std::vector<ddm_vertex*> variables_;
+};
+
+TEST_F(WideEngine, ApplyMemoisesManyPairsAndForgetsThemBetweenApplies) {
+  ddm_vertex* a = pairs(0);
+  ddm_vertex* b = pairs(1);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_GT(a->id, 300);
+  const int held = ddm_vertex_count;
+  std::mt19937 random(7);
+  const int operations[] = {DDM_AND, DDM_OR, DDM_XOR, DDM_AND};
+  std::vector<std::int32_t> ids;
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t k = 0; k < std::size(operations); ++k) {
+      const int operation = operations[k];
+      SCOPED_TRACE(operation);
+      ddm_vertex* r = ddm_apply_bdd(a, b, operation);
+      ASSERT_NE(r, nullptr);
+      if (round == 0) ids.push_back(r->id);
+      EXPECT_EQ(r->id, ids[k]);
+      for (int sample = 0; sample < 300; ++sample) {
+        std::vector<int> levels(static_cast<std::size_t>(ddm_current_index));
+        for (int& level : levels) level = static_cast<int>(random() % 2);
+        ASSERT_EQ(evaluate(r, levels), combine(evaluate(a, levels), evaluate(b, levels), operation));
+      }
+      ddm_free_bdd(&r);
+      EXPECT_EQ(ddm_vertex_count, held);
+    }
+  }
+  ddm_free_bdd(&a);
+  ddm_free_bdd(&b);
 }
 
 // The netlists the extractor writes for its standard fits: the optimiser

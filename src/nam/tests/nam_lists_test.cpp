@@ -144,6 +144,14 @@ TEST(NamQuery, PatternsMatchWithOrWithoutTheLeadingBar) {
     EXPECT_EQ(nam_wildcard_text_compare(c.pattern, c.name), c.expected) << c.pattern << " " << c.name;
 }
 
+// The lists take every name without spelling it out for such a pattern:
+// the comparison must agree.
+TEST(NamQuery, APatternOfStarsAloneMatchesEveryName) {
+  for (const char* pattern : {"*", "**", "***"})
+    for (const char* name : {"a", "|top|unit12:3|reg5", "x|a", "|", "A B", "|top|n~1|q?*"})
+      EXPECT_EQ(nam_wildcard_text_compare(pattern, name), 1) << pattern << " " << name;
+}
+
 TEST_F(ListTest, AWildcardSearchStartsAtTheSubtreeOfItsPrefix) {
   const nam_db* db = nam_find_db(id_);
   nam_tree_node* root = db->root[NAME_NAME_KEY];

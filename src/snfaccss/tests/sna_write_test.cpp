@@ -203,6 +203,25 @@ TEST(SnaCrc, EightBytesAStepGiveTheGeneralLibrarysCrc) {
   EXPECT_EQ(check ^ 0xFFFF, 0x906E);
 }
 
+// Sixteen bytes a step: every length around a step and every split of a
+// run into two updates (as the writer's buffer splits the file) agree with
+// the general library's byte-at-a-time CRC.
+TEST(SnaCrc, SixteenBytesAStepGiveTheGeneralLibrarysCrcHoweverTheRunIsSplit) {
+  std::vector<std::uint8_t> data(100);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 197 + 3);
+  for (std::size_t length = 0; length <= data.size(); ++length) {
+    unsigned short expected = 0;
+    ge_crc_init(&expected);
+    ge_crc_update(&expected, data.data(), length);
+    for (std::size_t split : {std::size_t{0}, length / 3, length / 2, length}) {
+      std::uint16_t got = 0xFFFF;
+      sna_crc_update(&got, data.data(), split);
+      sna_crc_update(&got, data.data() + split, length - split);
+      ASSERT_EQ(got, expected) << length << " bytes split at " << split;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

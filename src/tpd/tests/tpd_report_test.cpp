@@ -49,6 +49,40 @@ TEST(TpdInsertion, ASecondRunReplacesTheFirstRunsMessages) {
   }
 }
 
+// The rows of the timing assignments, each as "%-5s %-15s %10s %10s   %6s   "
+// and its path: fields shorter than their columns are padded, longer ones
+// kept whole.
+TEST_F(TpdRun, ReportRowsPadTheirColumnsAndKeepLongFieldsWhole) {
+  struct Row {
+    const char* type;
+    const char* status;
+    std::string location;
+    const char* assignment;
+    const char* value;
+    std::string path;
+  };
+  const Row rows[] = {
+      {"tpd", "", "i0", "100.0 ns", "7.5 ns", "i0 to o1\n"},
+      {"tsu", "Failed", "|top|unit0|unit1|unit2:reg", "12345678901.5 ns", "99999999999.9 ns", "a to register b\n"},
+      {"fmax", "", "", "", "", "\n"},
+      {"clock", "Failed", std::string(15, 'x'), "1234567890", "-1234567890", "x\n"},
+  };
+  tpd_rpt_file = rpt_path();
+  std::string expected;
+  for (const Row& row : rows) {
+    ASSERT_EQ(tpd_write_to_report_file(row.type, row.status, row.location, row.assignment, row.value, row.path), 1);
+    char line[256];
+    std::snprintf(line, sizeof line, "%-*s %-*s %*s %*s   %6s   ", 5, row.type, 15, row.location.c_str(), 10,
+                  row.assignment, 10, row.value, row.status);
+    expected += line + row.path;
+  }
+  tpd_close_report();
+  const std::string text = report();
+  ASSERT_GE(text.size(), expected.size());
+  EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+  EXPECT_NE(text.find("** TIMING ASSIGNMENTS **"), std::string::npos);
+}
+
 TEST_F(TpdRun, AnEmptyLogLeavesTheReportUntouched) {
   tpd_test::write(rpt_path(), "H\n\f\nrest\n");
   tpd_log.clear();

@@ -56,6 +56,11 @@ TEST(TpdValues, ValuesAreShownInTheirUnits) {
       {-20, TPD_UNIT_NS, "", "-2.0 ns"},
       {100, TPD_UNIT_US, "0.01", "0.0100 us"},
       {0, TPD_UNIT_MHZ, "", "0.0 ns"},
+      {5, TPD_UNIT_NS, "", "0.5 ns"},
+      {1234567, TPD_UNIT_NS, "", "123456.7 ns"},
+      {-5, TPD_UNIT_US, "", "-0.0005 us"},
+      {123456789, TPD_UNIT_US, "", "12345.6789 us"},
+      {INT64_MIN, TPD_UNIT_NS, "", "-922337203685477580.8 ns"},
       {200, TPD_UNIT_MHZ, "993.99999E999999", "993.99999E999999 MHz"},  // beyond any number
   };
   for (const Case& c : cases) EXPECT_STREQ(tpd_spec_to_string(c.value, c.unit, c.text), c.shown);

@@ -6,6 +6,8 @@
 // would exceed `mls_max_terms_in_flatten_node` products.  The cone is
 // walked with an explicit stack, so its depth is no limit.
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "database/db_types.h"
@@ -30,10 +32,102 @@ bool is_stop(const mls_term& t) {
   return (t.term_flags & MLS_TF_LUT_INPUT) || (t.node->flags & (MLS_NF_FIXED | MLS_NF_MARK));
 }
 
+// --- Literal sets ---------------------------------------------------------------------------------
+//
+// Each product carries its literals as two bit sets, true and
+// complemented, over the literal indices of the flattening under way: the
+// first 256 ranks met get an index each.  Comparing two products is then
+// a few word operations, with exactly the outcome of the walk over their
+// rank-sorted literal arrays: a node in both with opposite polarities, or
+// one product's literals a subset of the other's.  A product with a
+// literal beyond the first 256 ranks (or a rank twice) has no exact sets
+// and is compared by the walk.
+
+constexpr int kSetWords = 4;
+constexpr int kSetBits = 64 * kSetWords;
+
+// The flattening the literal indices belong to; products signed under
+// another stamp are signed again before they are compared.
+std::uint32_t current_stamp = 1;
+std::unordered_map<std::int32_t, int> literal_index;
+
+// The index of a rank, assigned on first use; -1 once all are taken.
+int index_of(std::int32_t rank) {
+  const auto found = literal_index.find(rank);
+  if (found != literal_index.end()) return found->second;
+  if (static_cast<int>(literal_index.size()) == kSetBits) return -1;
+  const int k = static_cast<int>(literal_index.size());
+  literal_index.emplace(rank, k);
+  return k;
+}
+
+// Starts a new flattening: indices are assigned afresh.
+void new_stamp() {
+  ++current_stamp;
+  if (current_stamp == 0) current_stamp = 1;
+  literal_index.clear();
+}
+
+void sign_product(mls_node* p) {
+  for (int w = 0; w < kSetWords; ++w) p->cube_true[w] = p->cube_complemented[w] = 0;
+  p->cube_stamp = current_stamp;
+  p->cube_exact = true;
+  for (int i = 0; i < p->term_count; ++i) {
+    const int k = index_of(mls_term_rank(p->terms[i]));
+    if (k < 0) {
+      p->cube_exact = false;
+      return;
+    }
+    const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+    std::uint64_t* set = mls_is_inverted(p->terms[i]) ? p->cube_complemented : p->cube_true;
+    if ((p->cube_true[k / 64] | p->cube_complemented[k / 64]) & bit) {
+      p->cube_exact = false;  // a rank twice: left to the walk
+      return;
+    }
+    set[k / 64] |= bit;
+  }
+}
+
+void sign_list(mls_node* list) {
+  for (; list != nullptr; list = list->chain_next)
+    if (list->cube_stamp != current_stamp) sign_product(list);
+}
+
+bool both_exact(const mls_node* x, const mls_node* y) { return x->cube_exact && y->cube_exact; }
+
+// For two products with exact sets: a node in both with opposite polarities.
+bool sets_meet_complement(const mls_node* x, const mls_node* y) {
+  std::uint64_t any = 0;
+  for (int w = 0; w < kSetWords; ++w)
+    any |= (x->cube_true[w] & y->cube_complemented[w]) | (x->cube_complemented[w] & y->cube_true[w]);
+  return any != 0;
+}
+
+// For literal sets (true, complemented): y's a subset of x's.
+bool arrays_hold(const std::uint64_t* xt, const std::uint64_t* xc, const std::uint64_t* yt,
+                 const std::uint64_t* yc) {
+  std::uint64_t extra = 0;
+  for (int w = 0; w < kSetWords; ++w) extra |= (yt[w] & ~xt[w]) | (yc[w] & ~xc[w]);
+  return extra == 0;
+}
+
+// For two products with exact sets: y's literals a subset of x's.
+bool sets_hold(const mls_node* x, const mls_node* y) {
+  return arrays_hold(x->cube_true, x->cube_complemented, y->cube_true, y->cube_complemented);
+}
+
+// mls_absorbed for two signed products.
+int signed_absorbed(const mls_node* x, const mls_node* y) {
+  if (!both_exact(x, y)) return mls_absorbed(x, y);
+  mls_charge(1);
+  return (sets_hold(y, x) ? 2 : 0) | (sets_hold(x, y) ? 1 : 0);
+}
+
 mls_node* make_product(const mls_term* terms, int count, const mls_node* model) {
   mls_node* p = mls_create_node(terms, count, model);
   if (model == nullptr) p->db_type = DBRT_WIRE;
   p->op = MLS_OP_AND;
+  sign_product(p);
   return p;
 }
 
@@ -295,8 +389,9 @@ void move_to(mls_node** link, mls_node*** tail) {
   *tail = &p->chain_next;
 }
 
-// True when the two products hold a node in opposite polarities.
+// True when the two (signed) products hold a node in opposite polarities.
 bool meets_complement(const mls_node* x, const mls_node* y) {
+  if (both_exact(x, y)) return sets_meet_complement(x, y);
   int i = 0, j = 0;
   while (i < x->term_count && j < y->term_count) {
     mls_charge(4);
@@ -316,10 +411,12 @@ bool meets_complement(const mls_node* x, const mls_node* y) {
 
 // Walks the result list for one row: drops products marked absorbed and
 // gathers the compatible ones on the row's absorption list; true when one
-// of them absorbs the row product p.
-bool prepare_row(mls_node* p, mls_node** result, int* n, mls_node** absorbing) {
+// of them absorbs the row product p.  Otherwise *tail is left on the end
+// link of the result list.
+bool prepare_row(mls_node* p, mls_node** result, int* n, mls_node** absorbing, mls_node*** tail) {
   *absorbing = nullptr;
-  for (mls_node** link = result; *link != nullptr;) {
+  mls_node** link = result;
+  while (*link != nullptr) {
     mls_node* s = *link;
     if (s->flags & MLS_NF_SPT) {
       drop(link);
@@ -329,9 +426,24 @@ bool prepare_row(mls_node* p, mls_node** result, int* n, mls_node** absorbing) {
     if (!meets_complement(p, s)) {
       s->list_next = *absorbing;
       *absorbing = s;
-      if (mls_absorbed(p, s) & 1) return true;
+      if (both_exact(p, s) ? sets_hold(p, s) : (mls_absorbed(p, s) & 1) != 0) return true;
     }
     link = &s->chain_next;
+  }
+  *tail = link;
+  return false;
+}
+
+// mls_is_in_absorbtion_list for signed products.
+bool in_signed_absorption_list(mls_node* p, mls_node* list) {
+  for (mls_node* s = list; s != nullptr; s = s->list_next) {
+    const int r = signed_absorbed(p, s);
+    if (r == 0) continue;
+    if (r == 2) {
+      s->flags |= MLS_NF_SPT;
+      return false;
+    }
+    return true;
   }
   return false;
 }
@@ -399,6 +511,18 @@ mls_node* mls_merge_nodes(mls_node* x, mls_node* y) {
   mls_node* m = mls_create_node(mls_term_array, n, x);
   m->op = MLS_OP_AND;
   m->db_type = x->db_type;
+  // The literals are the union of both products' (which meet no complement).
+  if (x->cube_stamp == current_stamp && y->cube_stamp == current_stamp && both_exact(x, y)) {
+    for (int w = 0; w < kSetWords; ++w) {
+      m->cube_true[w] = x->cube_true[w] | y->cube_true[w];
+      m->cube_complemented[w] = x->cube_complemented[w] | y->cube_complemented[w];
+    }
+    m->cube_stamp = current_stamp;
+    m->cube_exact = true;
+  } else {
+    m->cube_stamp = 0;
+    m->cube_exact = false;
+  }
   return m;
 }
 
@@ -430,12 +554,14 @@ mls_node* mls_or_nodes(mls_node* a, mls_node* b) {
     mls_delete_aux1_node_list(&a);
     return b;
   }
+  sign_list(a);
+  sign_list(b);
   int kept_b = 0;
   for (mls_node** qlink = &b; *qlink != nullptr;) {
     mls_node* q = *qlink;
     bool q_absorbed = false;
     for (mls_node** plink = &a; *plink != nullptr;) {
-      const int r = mls_absorbed(*plink, q);
+      const int r = signed_absorbed(*plink, q);
       if (r & 1) {
         drop(plink);
         continue;
@@ -475,6 +601,8 @@ mls_node* mls_and_nodes(mls_node* a, mls_node* b) {
     mls_delete_aux1_node_list(&a);
     return b;
   }
+  sign_list(a);
+  sign_list(b);
   mls_node* result = nullptr;
   mls_node** tail = &result;
   int n = 0;
@@ -484,7 +612,7 @@ mls_node* mls_and_nodes(mls_node* a, mls_node* b) {
     mls_node* p = *plink;
     bool p_gone = false;
     for (mls_node** qlink = &b; *qlink != nullptr && !too_big;) {
-      const int r = mls_absorbed(p, *qlink);
+      const int r = signed_absorbed(p, *qlink);
       if (r & 2) {
         move_to(qlink, &tail);
         too_big = ++n > mls_max_terms_in_flatten_node;
@@ -508,19 +636,54 @@ mls_node* mls_and_nodes(mls_node* a, mls_node* b) {
   product_too_long = false;
   for (mls_node* p = a; p != nullptr && !too_big; p = p->chain_next) {
     mls_node* absorbing = nullptr;
-    if (prepare_row(p, &result, &n, &absorbing)) continue;
-    tail = &result;
-    while (*tail != nullptr) tail = &(*tail)->chain_next;
+    if (prepare_row(p, &result, &n, &absorbing, &tail)) continue;
     for (mls_node* q = b; q != nullptr && !too_big; q = q->chain_next) {
-      mls_node* m = mls_merge_nodes(p, q);
-      if (product_too_long) {
-        too_big = true;
-        break;
-      }
-      if (m == nullptr) continue;
-      if (mls_is_in_absorbtion_list(m, absorbing)) {
-        mls_dlt_node(&m);
-        continue;
+      mls_node* m = nullptr;
+      if (both_exact(p, q)) {
+        // The product p·q is judged on its literal sets first: one the
+        // absorption list absorbs is never made, as it would be deleted
+        // at once; it takes the serial number and rank it would have had.
+        if (sets_meet_complement(p, q)) continue;
+        std::uint64_t ut[kSetWords], uc[kSetWords];
+        for (int w = 0; w < kSetWords; ++w) {
+          ut[w] = p->cube_true[w] | q->cube_true[w];
+          uc[w] = p->cube_complemented[w] | q->cube_complemented[w];
+        }
+        mls_node* s = absorbing;
+        int r = 0;
+        for (; s != nullptr && s->cube_exact; s = s->list_next) {
+          mls_charge(1);
+          r = (arrays_hold(s->cube_true, s->cube_complemented, ut, uc) ? 2 : 0) |
+              (arrays_hold(ut, uc, s->cube_true, s->cube_complemented) ? 1 : 0);
+          if (r != 0) break;
+        }
+        if (s != nullptr && s->cube_exact && r != 2) {
+          --mls_maximum_rank;
+          ++mls_number_of_nodes_created;
+          continue;
+        }
+        m = mls_merge_nodes(p, q);
+        if (s != nullptr && !s->cube_exact) {
+          // A product of the list without exact sets: the walk goes on
+          // from it with the product made.
+          if (in_signed_absorption_list(m, s)) {
+            mls_dlt_node(&m);
+            continue;
+          }
+        } else if (s != nullptr) {
+          s->flags |= MLS_NF_SPT;  // p·q lies inside s, which gives way to it
+        }
+      } else {
+        m = mls_merge_nodes(p, q);
+        if (product_too_long) {
+          too_big = true;
+          break;
+        }
+        if (m == nullptr) continue;
+        if (in_signed_absorption_list(m, absorbing)) {
+          mls_dlt_node(&m);
+          continue;
+        }
       }
       *tail = m;
       tail = &m->chain_next;
@@ -548,6 +711,7 @@ mls_node* mls_and_nodes(mls_node* a, mls_node* b) {
 // --- Flattening ------------------------------------------------------------------------------------
 
 mls_node* mls_flatten_node_recurse(mls_node* node, int invert) {
+  new_stamp();
   Flattener walk;
   return walk.run(node, invert);
 }

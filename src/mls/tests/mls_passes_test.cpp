@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "genlib/ge_logopt.h"
 #include "genlib/ge_path.h"
@@ -442,6 +443,55 @@ TEST_F(Passes, FlatteningGivesPrimeSumsOrGivesUpOverTheProductLimit) {
     mls_dlt_node(&flat);
   }
   mls_max_terms_in_flatten_node = MLS_FLATTEN_LIMIT_LUT;
+  settle();
+}
+
+// Products are compared through sets of literal indices that cover the
+// first 256 ranks a flattening meets; literals beyond them are compared by
+// the walk over the literal arrays.  Absorption and complements meet on
+// both sides of that bound and across it.
+TEST_F(Passes, FlatteningOverMoreInputsThanTheLiteralSetsHoldAbsorbsAndCancelAlike) {
+  std::vector<std::int32_t> x;
+  for (int k = 0; k < 300; ++k) x.push_back(in("x" + std::to_string(k)));
+  // x0 + ... + x299 + x0·x299 + x298·x299: the products are absorbed.
+  std::vector<std::int32_t> terms = x;
+  terms.push_back(and2(x[0], x[299]));
+  terms.push_back(and2(x[298], x[299]));
+  const std::int32_t wide = out(tree(DBRT_OR2, terms), "wide");
+  // (x0 + ... + x299)·!x0·!x299: the products with x0 or x299 cancel.
+  const std::int32_t cut = out(tree(DBRT_AND2, {tree(DBRT_OR2, x), -x[0], -x[299]}), "cut");
+  // (x0 + ... + x299)·(x0 + x299): x0 and x299 absorb the rest.
+  const std::int32_t kept = out(tree(DBRT_AND2, {tree(DBRT_OR2, x), or2(x[0], x[299])}), "kept");
+  prepare();
+  struct Case {
+    std::int32_t output;
+    int products;
+    int literals;  // of every product
+    std::vector<std::string> in_every;  // literals every product holds
+  };
+  const Case cases[] = {{wide, 300, 1, {}}, {cut, 298, 3, {"!x0", "!x299"}}, {kept, 2, 1, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->flags &= ~MLS_NF_MARK;
+    const mls_term t = data(c.output);
+    mls_node* flat = mls_flatten_node(t.node, mls_is_inverted(t) ? 1 : 0);
+    ASSERT_NE(flat, nullptr);
+    ASSERT_EQ(flat->op, MLS_OP_OR);
+    ASSERT_EQ(flat->term_count, c.products);
+    std::set<std::string> seen;
+    for (int i = 0; i < flat->term_count; ++i) {
+      const mls_node* p = flat->terms[i].node;
+      ASSERT_EQ(p->term_count, c.literals) << show(flat->terms[i]);
+      const std::string text = show(flat->terms[i]);
+      EXPECT_TRUE(seen.insert(text).second) << text << " twice";
+      for (const std::string& l : c.in_every) {
+        bool found = false;
+        for (int j = 0; j < p->term_count; ++j) found = found || show(p->terms[j]) == l;
+        EXPECT_TRUE(found) << text << " lacks " << l;
+      }
+    }
+    mls_dlt_node(&flat);
+  }
   settle();
 }
 

@@ -6,6 +6,7 @@
 // would exceed `mls_max_terms_in_flatten_node` products.  The cone is
 // walked with an explicit stack, so its depth is no limit.
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "mls/mls_internal.h"
 
 std::int32_t mls_max_terms_in_flatten_node = MLS_FLATTEN_LIMIT_LUT;
+bool mls_flatten_replays_walks = true;
 
 namespace {
 
@@ -169,7 +171,58 @@ struct Frame {
   bool xor_frame;
   mls_node* acc;
   mls_node* part;
+  // The serial number and rank the next node made would take when the
+  // frame began.
+  std::int32_t first_id;
+  std::int32_t first_rank;
+  mls_node* ready;  // a list the frame gives at once (replayed)
+  bool replayed;
 };
+
+// --- Replayed lists ------------------------------------------------------------------------------
+//
+// A cone is walked as a tree: a node reached along several paths (and the
+// operands of an XOR, expanded under both polarities) is flattened once
+// per path, which grows exponentially with the depth of reconvergent logic
+// such as a multiplier's adders.  Within one flattening a node under a
+// given polarity (and an XOR's rest of terms from a given term) always
+// gives the same list, so the first walk records its products and later
+// walks replay them: the same literals in the same list order, made in the
+// order the walk made them, each with the serial number and rank it would
+// have had, and the counters moved on past every node the walk would have
+// made and deleted.  The network and the node list end as the walk leaves
+// them.
+
+struct RecordedProduct {
+  std::int32_t offset;  // made this many nodes after the walk began
+  std::int32_t src_id, op, db_type;
+  at_struct options;
+  std::vector<mls_term> terms;
+};
+
+struct Recorded {
+  bool none = false;     // the walk gave no list
+  std::int32_t made = 0;  // nodes the walk made (kept or deleted)
+  std::vector<RecordedProduct> products;  // in list order
+  std::vector<std::size_t> creation;      // indices into products by offset
+};
+
+struct WalkKey {
+  const mls_node* node;
+  int index;
+  int invert;
+  bool operator==(const WalkKey& o) const { return node == o.node && index == o.index && invert == o.invert; }
+};
+
+struct WalkKeyHash {
+  std::size_t operator()(const WalkKey& k) const {
+    return std::hash<const void*>()(k.node) ^ (static_cast<std::size_t>(k.index) * 0x9E3779B97F4A7C15ull) ^
+           static_cast<std::size_t>(k.invert);
+  }
+};
+
+// Recorded terms are bounded; past the bound the walks simply run again.
+constexpr std::size_t kRecordedTermLimit = 8u << 20;
 
 class Flattener {
  public:
@@ -179,24 +232,99 @@ class Flattener {
     while (!stack_.empty()) {
       mls_charge(1);
       const std::size_t top = stack_.size() - 1;
+      if (stack_[top].replayed) {
+        value = stack_[top].ready;
+        stack_.pop_back();
+        continue;
+      }
       bool done = stack_[top].xor_frame ? step_xor(top, value) : step_gate(top, value);
-      if (done) stack_.pop_back();
+      if (done) {
+        if (stack_.size() > 1) record(stack_[top], value);
+        stack_.pop_back();
+      }
     }
     return value;
   }
 
  private:
   std::vector<Frame> stack_;
+  std::unordered_map<WalkKey, Recorded, WalkKeyHash> recorded_;
+  std::size_t recorded_terms_ = 0;
+
+  // Pushes a frame, or its replayed list when its walk was recorded.
+  void push(Frame f) {
+    f.first_id = mls_number_of_nodes_created;
+    f.first_rank = mls_maximum_rank;
+    f.ready = nullptr;
+    f.replayed = false;
+    const auto found = mls_flatten_replays_walks ? recorded_.find({f.node, f.index, f.invert}) : recorded_.end();
+    if (found != recorded_.end()) {
+      f.ready = replay(found->second);
+      f.replayed = true;
+    }
+    stack_.push_back(f);
+  }
 
   void push_node(mls_node* node, int invert) {
     if (node->op == MLS_OP_XOR && node->term_count > 1) {
-      stack_.push_back({node, invert, 0, 0, false, true, nullptr, nullptr});
+      push({node, invert, 0, 0, false, true, nullptr, nullptr});
       return;
     }
     const bool single = node->op == MLS_OP_BUFFER || node->term_count == 1;
     if (!single && node->op != MLS_OP_AND && node->op != MLS_OP_OR) mls_internal_error("mlsflat1", 426);
     const bool sum = single || ((node->op == MLS_OP_OR) != (invert != 0));
-    stack_.push_back({node, invert, 0, 0, sum, false, nullptr, nullptr});
+    push({node, invert, 0, 0, sum, false, nullptr, nullptr});
+  }
+
+  // Records the list a frame's walk gave, with what the walk made.  A list
+  // that does not read as made by this walk alone is not recorded.
+  void record(const Frame& f, mls_node* list) {
+    if (!mls_flatten_replays_walks || recorded_terms_ > kRecordedTermLimit) return;
+    const WalkKey key{f.node, f.index, f.invert};
+    if (recorded_.count(key) != 0) return;
+    Recorded r;
+    r.none = list == nullptr;
+    r.made = mls_number_of_nodes_created - f.first_id;
+    if (r.made < 0 || mls_maximum_rank != f.first_rank - r.made) return;
+    std::size_t terms = 0;
+    for (mls_node* p = list; p != nullptr; p = p->chain_next) {
+      const std::int32_t offset = p->id - f.first_id;
+      if (offset < 0 || offset >= r.made || p->rank != f.first_rank - offset - 1 || p->flags != 0 ||
+          p->fanout != 0 || p->op != MLS_OP_AND)
+        return;
+      RecordedProduct rp{offset, p->src_id, p->op, p->db_type, p->options, {p->terms, p->terms + p->term_count}};
+      terms += rp.terms.size();
+      r.products.push_back(std::move(rp));
+    }
+    r.creation.resize(r.products.size());
+    for (std::size_t k = 0; k < r.creation.size(); ++k) r.creation[k] = k;
+    std::sort(r.creation.begin(), r.creation.end(),
+              [&r](std::size_t x, std::size_t y) { return r.products[x].offset < r.products[y].offset; });
+    recorded_terms_ += terms + 1;
+    recorded_.emplace(key, std::move(r));
+  }
+
+  // The recorded list made again, each product with the serial number and
+  // rank the walk gave it; the counters end past what the walk made.
+  static mls_node* replay(const Recorded& r) {
+    const std::int32_t first_id = mls_number_of_nodes_created, first_rank = mls_maximum_rank;
+    std::vector<mls_node*> made(r.products.size(), nullptr);
+    for (std::size_t k : r.creation) {
+      const RecordedProduct& rp = r.products[k];
+      mls_number_of_nodes_created = first_id + rp.offset;
+      mls_maximum_rank = first_rank - rp.offset;
+      mls_node* p = mls_create_node(rp.terms.data(), static_cast<int>(rp.terms.size()), nullptr);
+      p->src_id = rp.src_id;
+      p->op = rp.op;
+      p->db_type = rp.db_type;
+      p->options = rp.options;
+      sign_product(p);
+      made[k] = p;
+    }
+    for (std::size_t k = 0; k + 1 < made.size(); ++k) made[k]->chain_next = made[k + 1];
+    mls_number_of_nodes_created = first_id + r.made;
+    mls_maximum_rank = first_rank - r.made;
+    return r.none || made.empty() ? nullptr : made.front();
   }
 
   // The list of a term: at once (true) for a leaf, else a frame is pushed
@@ -356,7 +484,7 @@ class Flattener {
     rest.invert = invert;
     rest.stage = 0;
     rest.acc = rest.part = nullptr;
-    stack_.push_back(rest);
+    push(rest);
   }
 
   static mls_node* and_parts(mls_node* a, mls_node* b) {

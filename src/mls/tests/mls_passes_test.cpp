@@ -495,6 +495,69 @@ TEST_F(Passes, FlatteningOverMoreInputsThanTheLiteralSetsHoldAbsorbsAndCancelAli
   settle();
 }
 
+// A node reached along several paths of the cone (an adder's carries,
+// read by the next carry and, in both polarities, by the sum's XOR) is
+// walked once; the later paths replay its list.  The replayed flattening
+// leaves what the walk itself leaves: the same products in the same
+// order, each with the serial number and rank the walk gave it, the same
+// nodes at the front of the list and the counters at the same place.
+TEST_F(Passes, AReplayedFlatteningLeavesWhatTheWalkLeaves) {
+  std::vector<std::int32_t> a, b;
+  for (int k = 0; k < 5; ++k) {
+    a.push_back(in("a" + std::to_string(k)));
+    b.push_back(in("b" + std::to_string(k)));
+  }
+  std::int32_t carry = and2(a[0], b[0]);
+  std::vector<std::int32_t> sums;
+  for (int k = 1; k < 5; ++k) {
+    sums.push_back(make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {a[k], b[k]}), carry}));
+    carry = or2(and2(a[k], b[k]), and2(carry, or2(a[k], b[k])));
+  }
+  const std::int32_t top = out(sums.back(), "s4");
+  const std::int32_t co = out(carry, "co");
+  const std::int32_t both = out(make_gate(DBRT_XOR, {sums.back(), carry}), "both");
+  prepare();
+  struct Leaves {
+    std::string sum;
+    std::vector<std::int32_t> ids, ranks, front;  // relative to the counters at the start
+    std::int32_t made = 0, ranked = 0;
+  };
+  auto flatten = [&](std::int32_t output, bool replay) {
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->flags &= ~MLS_NF_MARK;
+    mls_flatten_replays_walks = replay;
+    const std::int32_t first_id = mls_number_of_nodes_created, first_rank = mls_maximum_rank;
+    const mls_term t = data(output);
+    mls_node* flat = mls_flatten_node(t.node, mls_is_inverted(t) ? 1 : 0);
+    mls_flatten_replays_walks = true;
+    Leaves l;
+    if (flat == nullptr) return l;
+    l.sum = show({0, flat});
+    for (int i = 0; i < flat->term_count; ++i) {
+      l.ids.push_back(flat->terms[i].node->id - first_id);
+      l.ranks.push_back(flat->terms[i].node->rank - first_rank);
+    }
+    for (const mls_node* n = mls_node_list; n != nullptr && n->id >= first_id; n = n->next)
+      l.front.push_back(n->id - first_id);
+    l.made = mls_number_of_nodes_created - first_id;
+    l.ranked = mls_maximum_rank - first_rank;
+    mls_dlt_node(&flat);
+    return l;
+  };
+  for (std::int32_t output : {top, co, both}) {
+    SCOPED_TRACE(output);
+    const Leaves walked = flatten(output, false), replayed = flatten(output, true);
+    ASSERT_FALSE(walked.sum.empty());
+    EXPECT_EQ(replayed.sum, walked.sum);
+    EXPECT_EQ(replayed.ids, walked.ids);
+    EXPECT_EQ(replayed.ranks, walked.ranks);
+    EXPECT_EQ(replayed.front, walked.front);
+    EXPECT_EQ(replayed.made, walked.made);
+    EXPECT_EQ(replayed.ranked, walked.ranked);
+    EXPECT_GT(walked.made, 50) << "the walk meets its nodes on many paths";
+  }
+  settle();
+}
+
 // --- Registers -------------------------------------------------------------------------------------
 
 TEST_F(Passes, ARegisterEnabledByALiteralOfItsDataDropsThatLiteral) {

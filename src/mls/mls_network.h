@@ -182,6 +182,9 @@ struct mls_node {
   std::uint64_t cube_true[4], cube_complemented[4];
   std::uint32_t cube_stamp;
   bool cube_exact;
+  // Don't-care reduction: the cone scan that recorded the node as not
+  // reduced (mls_odc.cpp).
+  std::uint32_t odc_unwalked_stamp;
   mls_node* dup_list;
   mls_node* child;
   mls_node* list_next;

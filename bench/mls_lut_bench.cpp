@@ -30,8 +30,11 @@ struct Watch {
   double start_wall = 0, start_cpu = 0, mapping_wall = 0, end_wall = 0, end_cpu = 0;
 };
 Watch watch;
+// The wall time at which each step of mls_begin ended.
+double step_end[48];
 
 void on_step(int step) {
+  if (step >= 0 && step < 48) step_end[step] = mls_rounds::now_ms();
   if (step == 8) {
     watch.start_wall = mls_rounds::now_ms();
     watch.start_cpu = mls_rounds::process_cpu_ms();
@@ -55,12 +58,14 @@ struct Design {
   mls_rounds::Side ours, dch, resyn2;
   std::vector<double> dch_own, resyn2_own, mapping;  // ABC's own figures; our mapping share
   mls_bench::Figures figures;
+  std::vector<double> odc, resynthesis;  // the two passes' wall times
 };
 
 void run_ours(Design& d) {
   mls_bench::fresh_database();
   d.make();
   watch = {};
+  for (double& t : step_end) t = 0;
   mls_set_step_hook(on_step);
   mls_begin();
   mls_set_step_hook(nullptr);
@@ -73,6 +78,8 @@ void run_ours(Design& d) {
   }
   d.ours.add({watch.end_wall - watch.start_wall, watch.end_cpu - watch.start_cpu});
   d.mapping.push_back(watch.end_wall - watch.mapping_wall);
+  d.odc.push_back(step_end[15] - step_end[14]);
+  d.resynthesis.push_back(step_end[26] - step_end[25]);
 }
 
 void run_abc(Design& d, const char* script, mls_rounds::Side& side, std::vector<double>& own, int peer) {
@@ -138,6 +145,25 @@ int main(int argc, char** argv) {
   std::vector<mls_bench::Figures> table;
   for (const Design& d : all) table.push_back(d.figures);
   mls_bench::print_beside_abc(table);
+  // The floor: don't-care reduction (step 15) and resynthesis (step 26)
+  // as the passes walk the network.
+  double floor_ms = 0, peer_ms = 0;
+  bool complete = !run.empty();
+  for (const Design* d : run) {
+    if (!d->ours.measured() || !d->dch.measured()) {
+      complete = false;
+      continue;
+    }
+    floor_ms += mls_rounds::median(d->odc) + mls_rounds::median(d->resynthesis);
+    peer_ms += d->dch.median_wall();
+    std::printf("%-18s  don't-care reduction %.1f ms, resynthesis %.1f ms (medians)\n", d->name.c_str(),
+                mls_rounds::median(d->odc), mls_rounds::median(d->resynthesis));
+  }
+  if (complete && peer_ms > 0)
+    std::printf("floor: %.1f ms = %.2fx ABC dch's time in two passes alone, don't-care reduction (every cone "
+                "walked twice, as a tree, up to four gate levels past fanout) and resynthesis (every shared "
+                "node's cone flattened into a prime sum and minimised)\n",
+                floor_ms, floor_ms / peer_ms);
   std::printf("\n");
   const bool measured = mls_rounds::print_sum_verdict("LUT mapping summed over the designs beside ABC dch; if -K 4",
                                                       ours, dch, "ABC dch", 1.0);

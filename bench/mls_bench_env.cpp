@@ -17,6 +17,8 @@
 #include "genlib/ge_module.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
+#include "hrw/hrw_asg_style.h"
+#include "hrw/hrw_project.h"
 #include "hrw_testsupport.h"
 #include "logsyn/ls.h"
 #include "mls/mls.h"
@@ -82,6 +84,11 @@ Environment& environment() {
 
 const std::string& scratch_dir() { return environment().dir(); }
 
+void set_default_style(const char* style) {
+  environment();
+  hrw_acf_set_variable(hrw_b_ied_get_inode_id(hrw_get_compiler_tree_id()), 1, 1, HRW_VAR_DEFAULT_STYLE, style);
+}
+
 void fresh_database() {
   environment();
   db_end();
@@ -121,7 +128,7 @@ Written written_cells() {
     return r->resource == DBRT_DFFE || r->resource == DBRT_LATCH || (r->rdf_bits & RDFPIN) != 0;
   };
   bool changed = true;
-  for (int round = 0; changed && round < 100000; ++round) {
+  for (int round = 0; changed && round <= static_cast<int>(all.size()) + 1; ++round) {
     changed = false;
     for (std::int32_t c : all) {
       const db_rdf* r = db_rec<db_rdf>(c);
@@ -141,8 +148,9 @@ Written written_cells() {
         lender_read = lender_read || hop;
         reach(in, hop);
       }
-      // A cascade input is a link of its own, outside the four inputs.
-      if (!lender_read) reach(r->lender, true);
+      // The carry or cascade link from the cell before in the chain, which
+      // is no look-up-table input (an empty half of a pair reads none).
+      if (!lender_read && !(r->mode_bits & DB_RDF_IS_EMPTY)) reach(r->lender, true);
       if (best.depth == 0) best = {own, own};
       if (best.depth > w.depth || (best.depth == w.depth && best.levels > w.levels)) {
         w.depth = best.depth;
@@ -156,6 +164,7 @@ Written written_cells() {
     }
   }
   w.hops = w.depth - w.levels;
+  if (changed) w.depth = w.levels = w.hops = -1;  // the cells read themselves round a loop
   return w;
 }
 
@@ -172,6 +181,8 @@ void print_beside_abc(const std::vector<Figures>& rows) {
     char text[64];
     if (row.ours.cells < 0)
       std::snprintf(text, sizeof text, "not measured");
+    else if (row.ours.depth < 0)
+      std::snprintf(text, sizeof text, "%ld / loop", row.ours.cells);
     else
       std::snprintf(text, sizeof text, "%ld / %ld (%ld + %ld)", row.ours.cells, row.ours.depth, row.ours.levels,
                     row.ours.hops);

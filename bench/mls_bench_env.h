@@ -18,6 +18,9 @@ inline constexpr int kLoom = 6;
 const std::string& scratch_dir();
 // An empty database for a Loom part.
 void fresh_database();
+// Sets the project's default synthesis style ("NORMAL", "FAST"), which
+// decides every logic option the design leaves unset.
+void set_default_style(const char* style);
 // The circuit written as BLIF into the scratch folder; the file's path.
 std::string write_blif(const mls_gen::Circuit& c, const std::string& name);
 // ABC run on a BLIF file as a child process, timed by the bench (wall and
@@ -32,7 +35,8 @@ double abc_figure(const std::string& text, const std::string& label);
 // pass their driver excluded), and the longest chain of them from a pin or
 // register to a pin or register, in cells, split into the cells entered
 // through a look-up-table input (LUT levels) and those entered through a
-// carry or cascade link from the cell before in its chain (hops).
+// carry or cascade link from the cell before in its chain (hops); depth,
+// levels and hops -1 when the cells read round a loop through those links.
 struct Written {
   long cells = 0, depth = 0, levels = 0, hops = 0;
 };

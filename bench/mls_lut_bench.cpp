@@ -8,8 +8,11 @@
 // ABC's own `time` figure is printed beside.  After the times, a table
 // gives each design's LUT count and depth beside ABC's: our depth in cells
 // between pins and registers, split into LUT levels and carry or cascade
-// hops; ABC's levels from print_stats.  Target: our time summed over the
-// set at most ABC's dch script's (1x), wall and CPU.
+// hops; ABC's levels from print_stats.  One more run per design under the
+// FAST style (carry and cascade chains) gives its LUTs and depth.  The
+// time of don't-care reduction and resynthesis is printed as the floor.
+// Target: our time summed over the set at most ABC's dch script's (1x),
+// wall and CPU.
 
 #include <cstdio>
 #include <functional>
@@ -59,6 +62,8 @@ struct Design {
   std::vector<double> dch_own, resyn2_own, mapping;  // ABC's own figures; our mapping share
   mls_bench::Figures figures;
   std::vector<double> odc, resynthesis;  // the two passes' wall times
+  mls_bench::Written fast{-1, -1, -1, -1};  // under the FAST style
+  double fast_ms = -1;
 };
 
 void run_ours(Design& d) {
@@ -133,6 +138,23 @@ int main(int argc, char** argv) {
       if (!ours_first) run_ours(d);
     }
   }
+  // Once more under the FAST style (carry and cascade chains), untimed
+  // beside the rounds, for its LUTs and depth.
+  mls_bench::set_default_style("FAST");
+  for (Design* d : run) {
+    mls_bench::fresh_database();
+    d->make();
+    watch = {};
+    mls_set_step_hook(on_step);
+    mls_begin();
+    mls_set_step_hook(nullptr);
+    if (mls_number_of_errors_reported == 0 && watch.end_wall != 0) {
+      d->fast = mls_bench::written_cells();
+      d->fast_ms = watch.end_wall - watch.start_wall;
+    }
+    mls_clean_up();
+  }
+  mls_bench::set_default_style("NORMAL");
   std::printf("\nmedians over the rounds, wall and CPU (ABC a child process; its own time command in brackets)\n");
   std::vector<const mls_rounds::Side*> ours, dch;
   for (const Design* d : run) {
@@ -145,6 +167,18 @@ int main(int argc, char** argv) {
   std::vector<mls_bench::Figures> table;
   for (const Design& d : all) table.push_back(d.figures);
   mls_bench::print_beside_abc(table);
+  std::printf("\nunder the FAST style (one run):\n");
+  for (const Design* d : run) {
+    if (d->fast.cells < 0)
+      std::printf("%-14s failed\n", d->name.c_str());
+    else if (d->fast.depth < 0)
+      std::printf("%-14s %ld LUTs, depth not measured (the written cells read round a loop through their "
+                  "carry or cascade links) in %.1f ms\n",
+                  d->name.c_str(), d->fast.cells, d->fast_ms);
+    else
+      std::printf("%-14s %ld / %ld (%ld LUT levels + %ld carry or cascade hops) in %.1f ms\n", d->name.c_str(),
+                  d->fast.cells, d->fast.depth, d->fast.levels, d->fast.hops, d->fast_ms);
+  }
   // The floor: don't-care reduction (step 15) and resynthesis (step 26)
   // as the passes walk the network.
   double floor_ms = 0, peer_ms = 0;

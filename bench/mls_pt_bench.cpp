@@ -13,6 +13,8 @@
 // would be whatever it left behind.  Target: our time summed over the set
 // at most twice ABC's, wall and CPU.
 
+#include <unistd.h>
+
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -197,12 +199,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> names;
   for (const Design& d : all) names.push_back(d.name);
   mls_rounds::print_set(options, names);
-  const char* tmp = std::getenv("TMPDIR");
   std::vector<Design*> run;
   for (Design& d : all) {
     if (!mls_rounds::chosen(options, d.name)) continue;
     fresh_database([] { return mls_gen::Circuit(); });
-    d.blif = std::string(tmp != nullptr ? tmp : "/tmp") + "/qls_mls_pt_" + d.name + ".blif";
+    // The BLIF goes into the run's own scratch folder, the working one.
+    char here[4096] = {};
+    if (getcwd(here, sizeof here - 1) == nullptr) here[0] = '.';
+    d.blif = std::string(here) + "/" + d.name + ".blif";
     std::ofstream(d.blif) << d.make().blif(d.name);
     run.push_back(&d);
   }

@@ -10,11 +10,14 @@
 // map the network into look-up tables and write the cells back; a table
 // gives each design's LUT count and depth as written (LUT levels and carry
 // or cascade hops apart), beside ABC's after resyn2 and `if -K 4` (run once
-// more, untimed).  Target: our time summed over the set at most ABC's
-// resyn2's (1x), wall and CPU.
+// more, untimed).  One more untimed run of ours names the steps that
+// grow the network, for a design that ends larger.  The time of don't-care
+// reduction and resynthesis is printed as the floor.  Target: our time
+// summed over the set at most ABC's resyn2's (1x), wall and CPU.
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,9 +53,13 @@ struct Watch {
 Watch watch;
 // The wall time at which each step of mls_begin ended.
 double step_end[48];
+// The network's size after each step, in an untimed run only.
+bool watch_sizes = false;
+long size_after_step[48];
 
 void on_step(int step) {
   if (step >= 0 && step < 48) step_end[step] = mls_rounds::now_ms();
+  if (watch_sizes && step >= 9 && step <= 31) size_after_step[step] = network_size().and_equivalents;
   if (step == 9) {
     watch.before = network_size();
     watch.start_wall = mls_rounds::now_ms();
@@ -158,6 +165,25 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // One more run of ours, untimed, for the steps that grow the network.
+  std::map<std::string, std::string> growth;
+  watch_sizes = true;
+  for (Design* d : run) {
+    for (long& v : size_after_step) v = -1;
+    Design probe;
+    probe.make = d->make;
+    run_ours(probe);
+    std::string text;
+    long before = size_after_step[9];
+    for (int step = 10; step <= 31; ++step) {
+      if (size_after_step[step] < 0) continue;
+      if (before >= 0 && size_after_step[step] > before)
+        text += " step " + std::to_string(step) + " +" + std::to_string(size_after_step[step] - before);
+      before = size_after_step[step];
+    }
+    growth[d->name] = text;
+  }
+  watch_sizes = false;
   // The same script with ABC's four-input mapping, once, for the LUT table.
   for (Design* d : run) {
     const mls_rounds::ChildRun mapped = mls_bench::run_abc(d->blif, std::string(kResyn2) + "; if -K 4");
@@ -172,6 +198,13 @@ int main(int argc, char** argv) {
     std::printf("%-18s  [ABC's own %.1f ms]  size %ld -> %ld AND-equivalents, %ld -> %ld literals; ABC AIG %.0f\n",
                 "", mls_rounds::median(d->abc_own), d->before.and_equivalents, d->after.and_equivalents,
                 d->before.literals, d->after.literals, d->aig);
+    if (d->after.and_equivalents > d->before.and_equivalents)
+      std::printf("%-18s  larger by %ld AND-equivalents; the steps that grow it:%s%s\n", "",
+                  d->after.and_equivalents - d->before.and_equivalents, growth[d->name].c_str(),
+                  growth[d->name].find("step 26 ") != std::string::npos
+                      ? " (resynthesis, step 26, keeps a cone that enters fewer connections, then has fewer "
+                        "nodes; AND-equivalents are not its measure)"
+                      : "");
     ours.push_back(&d->ours);
     abc.push_back(&d->abc);
   }

@@ -11,13 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "bench_verdict.h"
 #include "cmpw/cmp.h"
 #include "cmpw/cmp_window.h"
 #include "database/db.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
+#include "hrw/hrw_asg_style.h"
+#include "hrw/hrw_project.h"
 #include "hrw_testsupport.h"
 #include "logsyn/ls.h"
 #include "mls/mls.h"
@@ -83,6 +84,11 @@ Environment& environment() {
 
 const std::string& scratch_dir() { return environment().dir(); }
 
+void set_default_style(const char* style) {
+  environment();
+  hrw_acf_set_variable(hrw_b_ied_get_inode_id(hrw_get_compiler_tree_id()), 1, 1, HRW_VAR_DEFAULT_STYLE, style);
+}
+
 void fresh_database() {
   environment();
   db_end();
@@ -91,17 +97,15 @@ void fresh_database() {
   db_forget_synthesis_defaults();
 }
 
-std::string run_abc(const mls_gen::Circuit& c, const std::string& name, const std::string& script) {
+std::string write_blif(const mls_gen::Circuit& c, const std::string& name) {
   const std::string file = scratch_dir() + "/" + name + ".blif";
   std::ofstream(file) << c.blif(name);
-  const std::string cmd =
-      "berkeley-abc -c \"read_blif " + file + "; time -c; " + script + "; time; print_stats\" 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return {};
-  std::string text;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) text += buf;
-  return pclose(p) == 0 ? text : std::string{};
+  return file;
+}
+
+mls_rounds::ChildRun run_abc(const std::string& blif, const std::string& script) {
+  return mls_rounds::run_child("berkeley-abc -c \"read_blif " + blif + "; time -c; " + script +
+                               "; time; print_stats\"");
 }
 
 double abc_figure(const std::string& text, const std::string& label) {
@@ -109,79 +113,89 @@ double abc_figure(const std::string& text, const std::string& label) {
   return at == std::string::npos ? -1 : std::atof(text.c_str() + at + label.size());
 }
 
-std::pair<long, long> written_cells() {
-  std::map<std::int32_t, long> depth;  // of the cells' outputs
-  long cells = 0;
-  bool changed = true;
+Written written_cells() {
+  struct Level {
+    long depth = 0, levels = 0;
+  };
+  std::map<std::int32_t, Level> at;  // of the cells' outputs
+  Written w;
   std::vector<std::int32_t> all;
   for (std::int32_t c = 0; (c = db_find_next_record(c, DBRT_RDF)) != 0;) all.push_back(c);
   for (std::int32_t c : all)
-    if (is_lut_cell(db_rec<db_rdf>(c)) && !(db_rec<db_rdf>(c)->rdf_bits & RDFPIN)) ++cells;
+    if (is_lut_cell(db_rec<db_rdf>(c)) && !(db_rec<db_rdf>(c)->rdf_bits & RDFPIN)) ++w.cells;
   // Levels by relaxation: a register's or pin's output starts a path.
   auto starts = [](const db_rdf* r) {
     return r->resource == DBRT_DFFE || r->resource == DBRT_LATCH || (r->rdf_bits & RDFPIN) != 0;
   };
-  long longest = 0;
-  for (int round = 0; changed && round < 100000; ++round) {
+  bool changed = true;
+  for (int round = 0; changed && round <= static_cast<int>(all.size()) + 1; ++round) {
     changed = false;
     for (std::int32_t c : all) {
       const db_rdf* r = db_rec<db_rdf>(c);
       if (!is_lut_cell(r)) continue;
-      long d = 0;
-      for (std::int32_t in : r->lut_inputs) {
-        if (in == 0) continue;
+      const long own = (r->rdf_bits & RDFPIN) ? 0 : 1;
+      Level best;
+      auto reach = [&](std::int32_t in, bool hop) {
+        if (in == 0 || !db_is_valid_record(in)) return;
         const db_rdf* s = db_rec<db_rdf>(in);
-        d = std::max(d, starts(s) ? 0 : depth[in]);
+        const Level from = starts(s) ? Level{} : at[in];
+        const Level here{from.depth + own, from.levels + (hop ? 0 : own)};
+        if (here.depth > best.depth || (here.depth == best.depth && here.levels > best.levels)) best = here;
+      };
+      bool lender_read = false;
+      for (std::int32_t in : r->lut_inputs) {
+        const bool hop = in != 0 && in == r->lender;
+        lender_read = lender_read || hop;
+        reach(in, hop);
       }
-      const long here = d + ((r->rdf_bits & RDFPIN) ? 0 : 1);
-      longest = std::max(longest, here);
-      if (!starts(r) && depth[c] != here) {
-        depth[c] = here;
+      // The carry or cascade link from the cell before in the chain, which
+      // is no look-up-table input (an empty half of a pair reads none).
+      if (!lender_read && !(r->mode_bits & DB_RDF_IS_EMPTY)) reach(r->lender, true);
+      if (best.depth == 0) best = {own, own};
+      if (best.depth > w.depth || (best.depth == w.depth && best.levels > w.levels)) {
+        w.depth = best.depth;
+        w.levels = best.levels;
+      }
+      Level& mine = at[c];
+      if (!starts(r) && (mine.depth != best.depth || mine.levels != best.levels)) {
+        mine = best;
         changed = true;
       }
     }
   }
-  return {cells, longest};
+  w.hops = w.depth - w.levels;
+  if (changed) w.depth = w.levels = w.hops = -1;  // the cells read themselves round a loop
+  return w;
 }
 
 void print_beside_abc(const std::vector<Figures>& rows) {
-  std::printf("\n%-14s %21s", "LUTs / depth", "ours");
+  std::printf("\n%-14s %30s", "LUTs / depth", "ours (LUT levels + hops)");
   if (!rows.empty())
     for (const auto& [peer, figures] : rows.front().peers) std::printf(" %21s", peer.c_str());
   std::printf("\n");
-  auto cell = [](long luts, long depth) {
-    char text[32];
-    if (luts < 0)
-      std::snprintf(text, sizeof text, "not measured");
-    else
-      std::snprintf(text, sizeof text, "%ld / %ld", luts, depth);
-    std::printf(" %21s", text);
-  };
   for (const Figures& row : rows) {
-    // A design the filter left out has no figures at all.
-    bool any = row.luts >= 0;
+    bool any = row.ours.cells >= 0;
     for (const auto& [peer, figures] : row.peers) any = any || figures.first >= 0;
     if (!any) continue;
     std::printf("%-14s", row.design.c_str());
-    cell(row.luts, row.depth);
-    for (const auto& [peer, figures] : row.peers) cell(figures.first, figures.second);
+    char text[64];
+    if (row.ours.cells < 0)
+      std::snprintf(text, sizeof text, "not measured");
+    else if (row.ours.depth < 0)
+      std::snprintf(text, sizeof text, "%ld / loop", row.ours.cells);
+    else
+      std::snprintf(text, sizeof text, "%ld / %ld (%ld + %ld)", row.ours.cells, row.ours.depth, row.ours.levels,
+                    row.ours.hops);
+    std::printf(" %30s", text);
+    for (const auto& [peer, figures] : row.peers) {
+      if (figures.first < 0)
+        std::snprintf(text, sizeof text, "not measured");
+      else
+        std::snprintf(text, sizeof text, "%ld / %ld", figures.first, figures.second);
+      std::printf(" %21s", text);
+    }
     std::printf("\n");
   }
-}
-
-void print_sum_verdict(const bench_verdict::MedianReporter& r, const std::vector<Figures>& rows,
-                       const std::string& what, const std::string& peer) {
-  double ours = 0, base = 0;
-  for (const Figures& f : rows) {
-    const std::string o = "ours/" + f.design, b = peer + "/" + f.design;
-    if (!r.has(o) || !r.has(b) || r.real(b) <= 0) {
-      bench_verdict::print_not_measured(what, b + " did not run", 1.0);
-      return;
-    }
-    ours += r.real(o);
-    base += r.real(b);
-  }
-  bench_verdict::print_times(what, ours, base, -1, -1, 1.0);
 }
 
 }  // namespace mls_bench

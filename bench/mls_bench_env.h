@@ -7,11 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "mls_bench_rounds.h"
 #include "mls_gen.h"
-
-namespace bench_verdict {
-class MedianReporter;
-}
 
 namespace mls_bench {
 
@@ -21,33 +18,40 @@ inline constexpr int kLoom = 6;
 const std::string& scratch_dir();
 // An empty database for a Loom part.
 void fresh_database();
-// ABC's output for `script` run on the circuit written as BLIF after
-// "read_blif <file>; time -c;" and followed by "; time; print_stats"; empty
-// when ABC could not be run.
-std::string run_abc(const mls_gen::Circuit& c, const std::string& name, const std::string& script);
+// Sets the project's default synthesis style ("NORMAL", "FAST"), which
+// decides every logic option the design leaves unset.
+void set_default_style(const char* style);
+// The circuit written as BLIF into the scratch folder; the file's path.
+std::string write_blif(const mls_gen::Circuit& c, const std::string& name);
+// ABC run on a BLIF file as a child process, timed by the bench (wall and
+// CPU through wait4): "read_blif <file>; time -c; <script>; time;
+// print_stats".  Its output is kept for ABC's own figures.
+mls_rounds::ChildRun run_abc(const std::string& blif, const std::string& script);
 // The number after `label` in ABC's output ("elapse:", "and =", "nd =",
 // "lev ="), or -1 when it is missing.
 double abc_figure(const std::string& text, const std::string& label);
 
 // Of the cells written back: those with a look-up table (pins that only
-// pass their driver excluded) and the longest chain of them from a pin or
-// register to a pin or register (carry and cascade hops count as cells).
-std::pair<long, long> written_cells();
+// pass their driver excluded), and the longest chain of them from a pin or
+// register to a pin or register, in cells, split into the cells entered
+// through a look-up-table input (LUT levels) and those entered through a
+// carry or cascade link from the cell before in its chain (hops); depth,
+// levels and hops -1 when the cells read round a loop through those links.
+struct Written {
+  long cells = 0, depth = 0, levels = 0, hops = 0;
+};
+Written written_cells();
 
-// One design's LUT count and depth, ours and each peer's (name, then LUTs
-// and depth; -1 LUTs when the peer was not measured).
+// One design's LUT count and depth (LUT levels and hops), ours and each
+// peer's (name, then figures; -1 LUTs when not measured).
 struct Figures {
   std::string design;
-  long luts = -1, depth = -1;
+  Written ours{-1, -1, -1, -1};
   std::vector<std::pair<std::string, std::pair<long, long>>> peers;
 };
-// Prints the rows as a table, ours beside the peers of the first row;
-// a row without any figure (left out by the filter) is not printed.
+// Prints the rows as a table, ours (LUTs / depth = levels + hops) beside
+// the peers' (LUTs / levels) of the first row; a row without any figure
+// (left out by the set) is not printed.
 void print_beside_abc(const std::vector<Figures>& rows);
-// Prints the verdict of our time summed over the rows' designs beside the
-// peer's (each benchmark "<side>/<design>", side "ours" or `peer`), wall
-// time only: the peer runs in a child process.  Target: at most the peer's.
-void print_sum_verdict(const bench_verdict::MedianReporter& r, const std::vector<Figures>& rows,
-                       const std::string& what, const std::string& peer);
 
 }  // namespace mls_bench

@@ -1,17 +1,20 @@
 // Look-up-table mapping: mls_begin from reading the database (step 8) to
-// the written cells (step 39), timed through the step hook, on the
-// generated designs of bench_mls_opt for a Loom part; beside ABC on the
-// same circuits as BLIF with two scripts, `strash; dch; if -K 4` and
-// `strash; <resyn2>; if -K 4`.  Counters: our cells with a look-up table
-// and the depth in cells between pins and registers (carry and cascade
-// hops count as cells), and the share of mapping and write-back; ABC's LUT
-// count and levels from print_stats.  After the benchmarks, a table gives
-// each design's LUT count and depth beside ABC's.  The target: our time
-// summed over the set at most ABC's dch script's.
+// the written cells (step 39), timed through the step hook, on generated
+// designs for a Loom part (a 64-bit ALU, 16x16 and 32x32 multipliers, a
+// 64-bit counter and 5,000 random gates); beside ABC on the same circuits
+// as BLIF with two scripts, `strash; dch; if -K 4` and `strash; <resyn2>;
+// if -K 4`, each ABC run a child process.  Both sides are timed alike by
+// this bench, wall and CPU time, in interleaved rounds (mls_bench_rounds.h);
+// ABC's own `time` figure is printed beside.  After the times, a table
+// gives each design's LUT count and depth beside ABC's: our depth in cells
+// between pins and registers, split into LUT levels and carry or cascade
+// hops; ABC's levels from print_stats.  One more run per design under the
+// FAST style (carry and cascade chains) gives its LUTs and depth.  The
+// time of don't-care reduction and resynthesis is printed as the floor.
+// Target: our time summed over the set at most ABC's dch script's (1x),
+// wall and CPU.
 
-#include <benchmark/benchmark.h>
-
-#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,113 +22,184 @@
 #include "bench_verdict.h"
 #include "database/db.h"
 #include "mls/mls.h"
+#include "mls/mls_internal.h"
 #include "mls_bench_env.h"
+#include "mls_bench_rounds.h"
 #include "mls_gen.h"
 
 namespace {
 
-// --- Our run --------------------------------------------------------------------------------------
-
 struct Watch {
-  std::chrono::steady_clock::time_point start, mapping, end;
+  double start_wall = 0, start_cpu = 0, mapping_wall = 0, end_wall = 0, end_cpu = 0;
 };
 Watch watch;
+// The wall time at which each step of mls_begin ended.
+double step_end[48];
 
 void on_step(int step) {
-  if (step == 8) watch.start = std::chrono::steady_clock::now();
-  if (step == 31) watch.mapping = std::chrono::steady_clock::now();
-  if (step == 39) watch.end = std::chrono::steady_clock::now();
-}
-
-using Maker = std::function<mls_gen::Circuit()>;
-
-// Each design's LUTs and depth, ours and ABC's by script, in the order
-// the designs are registered.
-std::vector<mls_bench::Figures> table;
-mls_bench::Figures& row(const std::string& name) {
-  for (mls_bench::Figures& f : table)
-    if (f.design == name) return f;
-  table.push_back({name, -1, -1, {{"ABC dch", {-1, -1}}, {"ABC resyn2", {-1, -1}}}});
-  return table.back();
-}
-
-void BM_Ours(benchmark::State& state, const Maker& make, const std::string& name) {
-  std::pair<long, long> figures;
-  for (auto _ : state) {
-    mls_bench::fresh_database();
-    make();
-    mls_set_step_hook(on_step);
-    mls_begin();
-    mls_set_step_hook(nullptr);
-    figures = mls_bench::written_cells();
-    mls_clean_up();
-    state.SetIterationTime(std::chrono::duration<double>(watch.end - watch.start).count());
+  if (step >= 0 && step < 48) step_end[step] = mls_rounds::now_ms();
+  if (step == 8) {
+    watch.start_wall = mls_rounds::now_ms();
+    watch.start_cpu = mls_rounds::process_cpu_ms();
   }
-  state.counters["luts"] = static_cast<double>(figures.first);
-  state.counters["depth"] = static_cast<double>(figures.second);
-  row(name).luts = figures.first;
-  row(name).depth = figures.second;
-  // The share of mapping and write-back (steps 32 to 39) in milliseconds.
-  state.counters["mapping_ms"] = std::chrono::duration<double, std::milli>(watch.end - watch.mapping).count();
+  if (step == 31) watch.mapping_wall = mls_rounds::now_ms();
+  if (step == 39) {
+    watch.end_wall = mls_rounds::now_ms();
+    watch.end_cpu = mls_rounds::process_cpu_ms();
+  }
 }
-
-// --- ABC -----------------------------------------------------------------------------------------
 
 constexpr const char* kDch = "strash; dch; if -K 4";
 constexpr const char* kResyn2 =
     "strash; balance; rewrite; refactor; balance; rewrite; rewrite -z; balance; refactor -z; "
     "rewrite -z; balance; if -K 4";
 
-void BM_Abc(benchmark::State& state, const Maker& make, const std::string& name, const char* script,
-            int peer) {
+struct Design {
+  std::string name;
+  std::function<mls_gen::Circuit()> make;
+  std::string blif;
+  mls_rounds::Side ours, dch, resyn2;
+  std::vector<double> dch_own, resyn2_own, mapping;  // ABC's own figures; our mapping share
+  mls_bench::Figures figures;
+  std::vector<double> odc, resynthesis;  // the two passes' wall times
+  mls_bench::Written fast{-1, -1, -1, -1};  // under the FAST style
+  double fast_ms = -1;
+};
+
+void run_ours(Design& d) {
   mls_bench::fresh_database();
-  const mls_gen::Circuit c = make();
-  for (auto _ : state) {
-    const std::string text = mls_bench::run_abc(c, name, script);
-    const double seconds = mls_bench::abc_figure(text, "elapse:");
-    if (seconds < 0) {
-      state.SkipWithError("berkeley-abc could not be run (scripts/bootstrap installs it)");
-      return;
-    }
-    state.SetIterationTime(seconds);
-    const double luts = mls_bench::abc_figure(text, "nd ="), depth = mls_bench::abc_figure(text, "lev =");
-    state.counters["luts"] = luts;
-    state.counters["depth"] = depth;
-    if (luts >= 0 && depth >= 0)
-      row(name).peers[static_cast<std::size_t>(peer)].second = {static_cast<long>(luts),
-                                                                static_cast<long>(depth)};
+  d.make();
+  watch = {};
+  for (double& t : step_end) t = 0;
+  mls_set_step_hook(on_step);
+  mls_begin();
+  mls_set_step_hook(nullptr);
+  const bool failed = mls_number_of_errors_reported != 0 || watch.end_wall == 0;
+  if (!failed) d.figures.ours = mls_bench::written_cells();
+  mls_clean_up();
+  if (failed) {
+    d.ours.failed = true;
+    return;
   }
+  d.ours.add({watch.end_wall - watch.start_wall, watch.end_cpu - watch.start_cpu});
+  d.mapping.push_back(watch.end_wall - watch.mapping_wall);
+  d.odc.push_back(step_end[15] - step_end[14]);
+  d.resynthesis.push_back(step_end[26] - step_end[25]);
 }
 
-void register_design(const std::string& name, const Maker& make) {
-  row(name);
-  benchmark::RegisterBenchmark(("ours/" + name).c_str(), BM_Ours, make, name)
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(1);
-  benchmark::RegisterBenchmark(("abc_dch/" + name).c_str(), BM_Abc, make, name, kDch, 0)
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(3);
-  benchmark::RegisterBenchmark(("abc_resyn2/" + name).c_str(), BM_Abc, make, name, kResyn2, 1)
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(3);
+void run_abc(Design& d, const char* script, mls_rounds::Side& side, std::vector<double>& own, int peer) {
+  const mls_rounds::ChildRun r = mls_bench::run_abc(d.blif, script);
+  const double seconds = mls_bench::abc_figure(r.output, "elapse:");
+  if (!r.ok || seconds < 0) {
+    side.failed = true;
+    return;
+  }
+  side.add(r.time);
+  own.push_back(seconds * 1e3);
+  const double luts = mls_bench::abc_figure(r.output, "nd ="), depth = mls_bench::abc_figure(r.output, "lev =");
+  if (luts >= 0 && depth >= 0)
+    d.figures.peers[static_cast<std::size_t>(peer)].second = {static_cast<long>(luts), static_cast<long>(depth)};
+}
+
+void add(std::vector<Design>& all, const std::string& name, std::function<mls_gen::Circuit()> make) {
+  all.emplace_back();
+  all.back().name = name;
+  all.back().make = std::move(make);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  register_design("alu64", [] { return mls_gen::alu(64); });
-  register_design("multiplier16", [] { return mls_gen::multiplier(16); });
-  if (const char* large = std::getenv("QLS_BENCH_LARGE"); large != nullptr && *large == '1')
-    register_design("multiplier32", [] { return mls_gen::multiplier(32); });
-  register_design("counter64", [] { return mls_gen::counter(64); });
-  register_design("random5000", [] { return mls_gen::random_gates(1, 5000, 64, 32); });
-  bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
-    mls_bench::print_sum_verdict(r, table, "LUT mapping summed over the designs beside ABC dch; if -K 4",
-                                 "abc_dch");
-  });
+  const mls_rounds::Options options = mls_rounds::parse(argc, argv, 5);
+  std::vector<Design> all;
+  add(all, "alu64", [] { return mls_gen::alu(64); });
+  add(all, "multiplier16", [] { return mls_gen::multiplier(16); });
+  add(all, "multiplier32", [] { return mls_gen::multiplier(32); });
+  add(all, "counter64", [] { return mls_gen::counter(64); });
+  add(all, "random5000", [] { return mls_gen::random_gates(1, 5000, 64, 32); });
+  std::vector<std::string> names;
+  for (const Design& d : all) names.push_back(d.name);
+  mls_rounds::print_set(options, names);
+  std::vector<Design*> run;
+  for (Design& d : all) {
+    d.figures = {d.name, {-1, -1, -1, -1}, {{"ABC dch", {-1, -1}}, {"ABC resyn2", {-1, -1}}}};
+    if (!mls_rounds::chosen(options, d.name)) continue;
+    mls_bench::fresh_database();
+    d.blif = mls_bench::write_blif(d.make(), d.name);
+    run.push_back(&d);
+  }
+  for (int round = 0; round < options.rounds; ++round) {
+    for (std::size_t k = 0; k < run.size(); ++k) {
+      Design& d = *run[k];
+      const bool ours_first = (round + static_cast<int>(k)) % 2 == 0;
+      if (ours_first) run_ours(d);
+      run_abc(d, kDch, d.dch, d.dch_own, 0);
+      run_abc(d, kResyn2, d.resyn2, d.resyn2_own, 1);
+      if (!ours_first) run_ours(d);
+    }
+  }
+  // Once more under the FAST style (carry and cascade chains), untimed
+  // beside the rounds, for its LUTs and depth.
+  mls_bench::set_default_style("FAST");
+  for (Design* d : run) {
+    mls_bench::fresh_database();
+    d->make();
+    watch = {};
+    mls_set_step_hook(on_step);
+    mls_begin();
+    mls_set_step_hook(nullptr);
+    if (mls_number_of_errors_reported == 0 && watch.end_wall != 0) {
+      d->fast = mls_bench::written_cells();
+      d->fast_ms = watch.end_wall - watch.start_wall;
+    }
+    mls_clean_up();
+  }
+  mls_bench::set_default_style("NORMAL");
+  std::printf("\nmedians over the rounds, wall and CPU (ABC a child process; its own time command in brackets)\n");
+  std::vector<const mls_rounds::Side*> ours, dch;
+  for (const Design* d : run) {
+    mls_rounds::print_time_row(d->name, {{"ours", &d->ours}, {"ABC dch", &d->dch}, {"ABC resyn2", &d->resyn2}});
+    std::printf("%-18s  ours mapping and write-back %.1f ms; ABC's own: dch %.1f ms, resyn2 %.1f ms\n", "",
+                mls_rounds::median(d->mapping), mls_rounds::median(d->dch_own), mls_rounds::median(d->resyn2_own));
+    ours.push_back(&d->ours);
+    dch.push_back(&d->dch);
+  }
+  std::vector<mls_bench::Figures> table;
+  for (const Design& d : all) table.push_back(d.figures);
   mls_bench::print_beside_abc(table);
-  return 0;
+  std::printf("\nunder the FAST style (one run):\n");
+  for (const Design* d : run) {
+    if (d->fast.cells < 0)
+      std::printf("%-14s failed\n", d->name.c_str());
+    else if (d->fast.depth < 0)
+      std::printf("%-14s %ld LUTs, depth not measured (the written cells read round a loop through their "
+                  "carry or cascade links) in %.1f ms\n",
+                  d->name.c_str(), d->fast.cells, d->fast_ms);
+    else
+      std::printf("%-14s %ld / %ld (%ld LUT levels + %ld carry or cascade hops) in %.1f ms\n", d->name.c_str(),
+                  d->fast.cells, d->fast.depth, d->fast.levels, d->fast.hops, d->fast_ms);
+  }
+  // The floor: don't-care reduction (step 15) and resynthesis (step 26)
+  // as the passes walk the network.
+  double floor_ms = 0, peer_ms = 0;
+  bool complete = !run.empty();
+  for (const Design* d : run) {
+    if (!d->ours.measured() || !d->dch.measured()) {
+      complete = false;
+      continue;
+    }
+    floor_ms += mls_rounds::median(d->odc) + mls_rounds::median(d->resynthesis);
+    peer_ms += d->dch.median_wall();
+    std::printf("%-18s  don't-care reduction %.1f ms, resynthesis %.1f ms (medians)\n", d->name.c_str(),
+                mls_rounds::median(d->odc), mls_rounds::median(d->resynthesis));
+  }
+  if (complete && peer_ms > 0)
+    std::printf("floor: %.1f ms = %.2fx ABC dch's time in two passes alone, don't-care reduction (every cone "
+                "walked twice, as a tree, up to four gate levels past fanout) and resynthesis (every shared "
+                "node's cone flattened into a prime sum and minimised)\n",
+                floor_ms, floor_ms / peer_ms);
+  std::printf("\n");
+  const bool measured = mls_rounds::print_sum_verdict("LUT mapping summed over the designs beside ABC dch; if -K 4",
+                                                      ours, dch, "ABC dch", 1.0);
+  return measured ? 0 : 2;
 }

@@ -1,31 +1,35 @@
 // Multi-level synthesis before mapping (steps 9 to 31 of a run, timed
-// through the step hook) on generated designs, beside ABC's resyn2 script
-// on the same circuits written as BLIF.  Counters: the network's size in
-// AND-equivalents (n - 1 per n-input AND or OR, 3(n - 1) per XOR) and its
-// literals before (step 9) and after (step 31); ABC's AIG size.  ABC's time
-// is the one its `time` command reports (10 ms resolution).  After the
-// benchmarks, a table gives each design's LUT count and depth as our run
-// maps and writes it back, beside ABC's after resyn2 and `if -K 4` (run
-// once more, untimed).
+// through the step hook) on generated designs (a 64-bit ALU, 16x16 and
+// 32x32 multipliers, a 64-bit counter, 5,000 random gates), beside ABC's
+// resyn2 script on the same circuits written as BLIF, each ABC run a child
+// process.  Both sides are timed alike by this bench, wall and CPU time, in
+// interleaved rounds (mls_bench_rounds.h); ABC's own `time` figure is
+// printed beside.  Sizes: the network's size in AND-equivalents (n - 1 per
+// n-input AND or OR, 3(n - 1) per XOR) and its literals before (step 9)
+// and after (step 31); ABC's AIG size.  mls_begin goes on past step 31 to
+// map the network into look-up tables and write the cells back; a table
+// gives each design's LUT count and depth as written (LUT levels and carry
+// or cascade hops apart), beside ABC's after resyn2 and `if -K 4` (run once
+// more, untimed).  One more untimed run of ours names the steps that
+// grow the network, for a design that ends larger.  The time of don't-care
+// reduction and resynthesis is printed as the floor.  Target: our time
+// summed over the set at most ABC's resyn2's (1x), wall and CPU.
 
-#include <benchmark/benchmark.h>
-
-#include <chrono>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "cmpw/cmp.h"
 #include "bench_verdict.h"
 #include "database/db.h"
 #include "mls/mls.h"
 #include "mls/mls_internal.h"
 #include "mls_bench_env.h"
+#include "mls_bench_rounds.h"
 #include "mls_gen.h"
 
 namespace {
-
-// --- Our run --------------------------------------------------------------------------------------
 
 struct Size {
   long and_equivalents = 0, literals = 0;
@@ -43,125 +47,191 @@ Size network_size() {
 }
 
 struct Watch {
-  std::chrono::steady_clock::time_point start, end;
+  double start_wall = 0, start_cpu = 0, end_wall = 0, end_cpu = 0;
   Size before, after;
 };
 Watch watch;
+// The wall time at which each step of mls_begin ended.
+double step_end[48];
+// The network's size after each step, in an untimed run only.
+bool watch_sizes = false;
+long size_after_step[48];
 
 void on_step(int step) {
+  if (step >= 0 && step < 48) step_end[step] = mls_rounds::now_ms();
+  if (watch_sizes && step >= 9 && step <= 31) size_after_step[step] = network_size().and_equivalents;
   if (step == 9) {
     watch.before = network_size();
-    watch.start = std::chrono::steady_clock::now();
+    watch.start_wall = mls_rounds::now_ms();
+    watch.start_cpu = mls_rounds::process_cpu_ms();
   } else if (step == 31) {
-    watch.end = std::chrono::steady_clock::now();
+    watch.end_wall = mls_rounds::now_ms();
+    watch.end_cpu = mls_rounds::process_cpu_ms();
     watch.after = network_size();
   }
 }
-
-using Maker = std::function<mls_gen::Circuit()>;
-
-// Each design's LUTs and depth, ours and ABC's, in the order the designs
-// are registered.
-std::vector<mls_bench::Figures> table;
-mls_bench::Figures& row(const std::string& name) {
-  for (mls_bench::Figures& f : table)
-    if (f.design == name) return f;
-  table.push_back({name, -1, -1, {{"ABC resyn2; if -K 4", {-1, -1}}}});
-  return table.back();
-}
-
-void BM_Ours(benchmark::State& state, const Maker& make, const std::string& name) {
-  std::pair<long, long> figures;
-  for (auto _ : state) {
-    mls_bench::fresh_database();
-    make();
-    mls_set_step_hook(on_step);
-    // mls_begin goes on past step 31 to map the network into look-up
-    // tables and write the cells back; only steps 9 to 31 are timed.  A
-    // run that stops on an error is not a measurement.
-    bool failed = false;
-    try {
-      mls_begin();
-    } catch (...) {
-      failed = true;
-    }
-    mls_set_step_hook(nullptr);
-    if (!failed) figures = mls_bench::written_cells();
-    mls_clean_up();
-    if (failed || mls_number_of_errors_reported != 0) {
-      state.SkipWithError("multi-level synthesis stopped on an error");
-      return;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(watch.end - watch.start).count());
-  }
-  state.counters["size_before"] = static_cast<double>(watch.before.and_equivalents);
-  state.counters["size_after"] = static_cast<double>(watch.after.and_equivalents);
-  state.counters["literals_before"] = static_cast<double>(watch.before.literals);
-  state.counters["literals_after"] = static_cast<double>(watch.after.literals);
-  state.counters["luts"] = static_cast<double>(figures.first);
-  state.counters["depth"] = static_cast<double>(figures.second);
-  row(name).luts = figures.first;
-  row(name).depth = figures.second;
-}
-
-// --- ABC -----------------------------------------------------------------------------------------
 
 constexpr const char* kResyn2 =
     "strash; balance; rewrite; refactor; balance; rewrite; rewrite -z; balance; refactor -z; "
     "rewrite -z; balance";
 
-void BM_Abc(benchmark::State& state, const Maker& make, const std::string& name) {
+struct Design {
+  std::string name;
+  std::function<mls_gen::Circuit()> make;
+  std::string blif;
+  mls_rounds::Side ours, abc;
+  std::vector<double> abc_own;
+  Size before, after;
+  double aig = -1;
+  mls_bench::Figures figures;
+  std::vector<double> odc, resynthesis;  // the two passes' wall times
+};
+
+void run_ours(Design& d) {
   mls_bench::fresh_database();
-  const mls_gen::Circuit c = make();
-  for (auto _ : state) {
-    const std::string text = mls_bench::run_abc(c, name, kResyn2);
-    const double seconds = mls_bench::abc_figure(text, "elapse:");
-    const double ands = mls_bench::abc_figure(text, "and =");
-    if (seconds < 0) {
-      state.SkipWithError("berkeley-abc could not be run (scripts/bootstrap installs it)");
-      return;
-    }
-    state.SetIterationTime(seconds);
-    state.counters["aig_size"] = ands;
+  d.make();
+  watch = {};
+  for (double& t : step_end) t = 0;
+  mls_set_step_hook(on_step);
+  bool failed = false;
+  try {
+    mls_begin();
+  } catch (...) {
+    failed = true;
   }
-  // The same script with ABC's four-input mapping, for the LUT table.
-  const std::string mapped = mls_bench::run_abc(c, name, std::string(kResyn2) + "; if -K 4");
-  const double luts = mls_bench::abc_figure(mapped, "nd ="), depth = mls_bench::abc_figure(mapped, "lev =");
-  if (luts >= 0 && depth >= 0) {
-    state.counters["luts"] = luts;
-    state.counters["depth"] = depth;
-    row(name).peers[0].second = {static_cast<long>(luts), static_cast<long>(depth)};
+  mls_set_step_hook(nullptr);
+  failed = failed || mls_number_of_errors_reported != 0 || watch.end_wall == 0;
+  if (!failed) d.figures.ours = mls_bench::written_cells();
+  mls_clean_up();
+  if (failed) {
+    d.ours.failed = true;  // a run that stops on an error is not a measurement
+    return;
   }
+  d.ours.add({watch.end_wall - watch.start_wall, watch.end_cpu - watch.start_cpu});
+  d.odc.push_back(step_end[15] - step_end[14]);
+  d.resynthesis.push_back(step_end[26] - step_end[25]);
+  d.before = watch.before;
+  d.after = watch.after;
 }
 
-void register_design(const std::string& name, const Maker& make) {
-  // One run of ours: the large multiplier takes minutes.
-  row(name);
-  benchmark::RegisterBenchmark(("ours/" + name).c_str(), BM_Ours, make, name)
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(1);
-  benchmark::RegisterBenchmark(("abc/" + name).c_str(), BM_Abc, make, name)
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(3);
+void run_abc(Design& d) {
+  const mls_rounds::ChildRun r = mls_bench::run_abc(d.blif, kResyn2);
+  const double seconds = mls_bench::abc_figure(r.output, "elapse:");
+  if (!r.ok || seconds < 0) {
+    d.abc.failed = true;
+    return;
+  }
+  d.abc.add(r.time);
+  d.abc_own.push_back(seconds * 1e3);
+  d.aig = mls_bench::abc_figure(r.output, "and =");
+}
+
+void add(std::vector<Design>& all, const std::string& name, std::function<mls_gen::Circuit()> make) {
+  all.emplace_back();
+  all.back().name = name;
+  all.back().make = std::move(make);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  register_design("alu64", [] { return mls_gen::alu(64); });
-  register_design("multiplier16", [] { return mls_gen::multiplier(16); });
-  // The 32x32 multiplier runs for more than half an hour with today's
-  // resynthesis; it is measured only when asked for.
-  if (const char* large = std::getenv("QLS_BENCH_LARGE"); large != nullptr && *large == '1')
-    register_design("multiplier32", [] { return mls_gen::multiplier(32); });
-  register_design("counter64", [] { return mls_gen::counter(64); });
-  register_design("random5000", [] { return mls_gen::random_gates(1, 5000, 64, 32); });
-  bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
-    mls_bench::print_sum_verdict(r, table,
-                                 "synthesis before mapping summed over the designs beside ABC resyn2", "abc");
-  });
+  const mls_rounds::Options options = mls_rounds::parse(argc, argv, 5);
+  std::vector<Design> all;
+  add(all, "alu64", [] { return mls_gen::alu(64); });
+  add(all, "multiplier16", [] { return mls_gen::multiplier(16); });
+  add(all, "multiplier32", [] { return mls_gen::multiplier(32); });
+  add(all, "counter64", [] { return mls_gen::counter(64); });
+  add(all, "random5000", [] { return mls_gen::random_gates(1, 5000, 64, 32); });
+  std::vector<std::string> names;
+  for (const Design& d : all) names.push_back(d.name);
+  mls_rounds::print_set(options, names);
+  std::vector<Design*> run;
+  for (Design& d : all) {
+    d.figures = {d.name, {-1, -1, -1, -1}, {{"ABC resyn2; if -K 4", {-1, -1}}}};
+    if (!mls_rounds::chosen(options, d.name)) continue;
+    mls_bench::fresh_database();
+    d.blif = mls_bench::write_blif(d.make(), d.name);
+    run.push_back(&d);
+  }
+  for (int round = 0; round < options.rounds; ++round) {
+    for (std::size_t k = 0; k < run.size(); ++k) {
+      Design& d = *run[k];
+      if ((round + static_cast<int>(k)) % 2 == 0) {
+        run_ours(d);
+        run_abc(d);
+      } else {
+        run_abc(d);
+        run_ours(d);
+      }
+    }
+  }
+  // One more run of ours, untimed, for the steps that grow the network.
+  std::map<std::string, std::string> growth;
+  watch_sizes = true;
+  for (Design* d : run) {
+    for (long& v : size_after_step) v = -1;
+    Design probe;
+    probe.make = d->make;
+    run_ours(probe);
+    std::string text;
+    long before = size_after_step[9];
+    for (int step = 10; step <= 31; ++step) {
+      if (size_after_step[step] < 0) continue;
+      if (before >= 0 && size_after_step[step] > before)
+        text += " step " + std::to_string(step) + " +" + std::to_string(size_after_step[step] - before);
+      before = size_after_step[step];
+    }
+    growth[d->name] = text;
+  }
+  watch_sizes = false;
+  // The same script with ABC's four-input mapping, once, for the LUT table.
+  for (Design* d : run) {
+    const mls_rounds::ChildRun mapped = mls_bench::run_abc(d->blif, std::string(kResyn2) + "; if -K 4");
+    const double luts = mls_bench::abc_figure(mapped.output, "nd ="), depth = mls_bench::abc_figure(mapped.output, "lev =");
+    if (mapped.ok && luts >= 0 && depth >= 0)
+      d->figures.peers[0].second = {static_cast<long>(luts), static_cast<long>(depth)};
+  }
+  std::printf("\nmedians over the rounds, wall and CPU (ABC a child process; its own time command in brackets)\n");
+  std::vector<const mls_rounds::Side*> ours, abc;
+  for (const Design* d : run) {
+    mls_rounds::print_time_row(d->name, {{"ours", &d->ours}, {"ABC resyn2", &d->abc}});
+    std::printf("%-18s  [ABC's own %.1f ms]  size %ld -> %ld AND-equivalents, %ld -> %ld literals; ABC AIG %.0f\n",
+                "", mls_rounds::median(d->abc_own), d->before.and_equivalents, d->after.and_equivalents,
+                d->before.literals, d->after.literals, d->aig);
+    if (d->after.and_equivalents > d->before.and_equivalents)
+      std::printf("%-18s  larger by %ld AND-equivalents; the steps that grow it:%s%s\n", "",
+                  d->after.and_equivalents - d->before.and_equivalents, growth[d->name].c_str(),
+                  growth[d->name].find("step 26 ") != std::string::npos
+                      ? " (resynthesis, step 26, keeps a cone that enters fewer connections, then has fewer "
+                        "nodes; AND-equivalents are not its measure)"
+                      : "");
+    ours.push_back(&d->ours);
+    abc.push_back(&d->abc);
+  }
+  std::vector<mls_bench::Figures> table;
+  for (const Design& d : all) table.push_back(d.figures);
   mls_bench::print_beside_abc(table);
-  return 0;
+  // The floor: don't-care reduction (step 15) and resynthesis (step 26)
+  // as the passes walk the network.
+  double floor_ms = 0, peer_ms = 0;
+  bool complete = !run.empty();
+  for (const Design* d : run) {
+    if (!d->ours.measured() || !d->abc.measured()) {
+      complete = false;
+      continue;
+    }
+    floor_ms += mls_rounds::median(d->odc) + mls_rounds::median(d->resynthesis);
+    peer_ms += d->abc.median_wall();
+    std::printf("%-18s  don't-care reduction %.1f ms, resynthesis %.1f ms (medians)\n", d->name.c_str(),
+                mls_rounds::median(d->odc), mls_rounds::median(d->resynthesis));
+  }
+  if (complete && peer_ms > 0)
+    std::printf("floor: %.1f ms = %.2fx ABC resyn2's time in two passes alone, don't-care reduction (every cone "
+                "walked twice, as a tree, up to four gate levels past fanout) and resynthesis (every shared "
+                "node's cone flattened into a prime sum and minimised)\n",
+                floor_ms, floor_ms / peer_ms);
+  std::printf("\n");
+  const bool measured = mls_rounds::print_sum_verdict(
+      "synthesis before mapping summed over the designs beside ABC resyn2", ours, abc, "ABC resyn2", 1.0);
+  return measured ? 0 : 2;
 }

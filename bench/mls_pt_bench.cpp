@@ -2,15 +2,18 @@
 // synthesis (the whole of mls_begin: reading, optimisation, mapping and
 // write-back) on six generated designs, timed beside ABC's mapping of the
 // same circuits into 4-input look-up tables (`strash; dch; if -K 4`), the
-// time peer.  Counters: the macrocells and shared expanders written back,
-// and the two-level route's (multi-level synthesis off) on the same
-// database.  ABC's time is the one its `time` command reports (10 ms
-// resolution).  The database begins as the compiler's does, with the top
-// netlist and a title record whose options the default style decides.  A
-// two-level run that throws or issues an error prints "failed" instead of
-// its counts, which would be whatever it left behind.
+// time peer, run as a child process.  Both sides are timed alike by this
+// bench, wall and CPU time, in interleaved rounds (mls_bench_rounds.h);
+// ABC's own `time` figure is printed beside.  Counters: the macrocells and
+// shared expanders written back, and the two-level route's (multi-level
+// synthesis off) on the same database, run once per design, untimed.  The
+// database begins as the compiler's does, with the top netlist and a title
+// record whose options the default style decides.  A two-level run that
+// throws or issues an error prints "failed" instead of its counts, which
+// would be whatever it left behind.  Target: our time summed over the set
+// at most twice ABC's, wall and CPU.
 
-#include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -30,6 +33,7 @@
 #include "mls/mls_internal.h"
 #include "balancer/ba.h"
 #include "bench_verdict.h"
+#include "mls_bench_rounds.h"
 #include "logsyn/ls_run.h"
 #include "mls_gen.h"
 #include "msgw/msg.h"
@@ -74,14 +78,6 @@ struct TwoLevel {
   Cells cells;
 };
 std::map<std::string, TwoLevel> two_level_results;
-// Each design's time per run, ours (wall and CPU) and ABC's, in seconds.
-struct Times {
-  double ours = 0, ours_cpu = 0, abc = 0;
-  int ours_runs = 0, abc_runs = 0;
-};
-std::map<std::string, Times> times;
-std::vector<std::string> design_order;
-
 // Errors (and internal errors) the stage-3 modules issue during a run.  A
 // trial fit that logic synthesis makes with its messages switched off (it
 // tries another treatment of SOFT buffers after it) reports nothing.
@@ -115,157 +111,141 @@ void fresh_database(const Maker& make) {
   make();
 }
 
-void BM_Ours(benchmark::State& state, const Maker& make, const std::string& name) {
-  Cells ours;
-  TwoLevel two_level;
-  for (auto _ : state) {
-    state.PauseTiming();
-    fresh_database(make);
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    const std::clock_t cpu_start = std::clock();
-    bool failed = false;
+struct Design {
+  std::string name;
+  Maker make;
+  std::string blif;
+  mls_rounds::Side ours, abc;
+  std::vector<double> abc_own;
+  Cells cells;
+  bool two_level_done = false;
+};
+
+void run_ours(Design& d) {
+  fresh_database(d.make);
+  bool failed = false;
+  const mls_rounds::Sample t = mls_rounds::time_here([&] {
     try {
       mls_begin();
     } catch (...) {
       failed = true;
     }
-    const auto end = std::chrono::steady_clock::now();
-    const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    times[name].ours += std::chrono::duration<double>(end - start).count();
-    times[name].ours_cpu += cpu;
-    ++times[name].ours_runs;
-    state.PauseTiming();
-    if (failed || mls_number_of_errors_reported != 0) {
-      mls_clean_up();
-      state.SkipWithError("multi-level synthesis reported errors");
-      return;
-    }
+  });
+  if (failed || mls_number_of_errors_reported != 0) {
     mls_clean_up();
-    ours = count_cells();
-    // The two-level route on the same database.
-    fresh_database(make);
-    watch_stage3_errors();
-    stage3_errors = 0;
-    two_level = {};
-    try {
-      synthesis_bench::run_stage3();
-      if (stage3_errors != 0) {
-        two_level.failed = true;
-        char first[16];
-        std::snprintf(first, sizeof first, "0x%08x", static_cast<unsigned>(first_stage3_error));
-        two_level.why = std::to_string(stage3_errors) + " error message" + (stage3_errors == 1 ? "" : "s") +
-                        ", the first " + first;
-      } else {
-        two_level.cells = count_cells();
-      }
-    } catch (...) {
+    d.ours.failed = true;
+    return;
+  }
+  mls_clean_up();
+  d.cells = count_cells();
+  d.ours.add(t);
+}
+
+// The two-level route on the same database, once per design.
+void run_two_level(Design& d) {
+  TwoLevel two_level;
+  fresh_database(d.make);
+  watch_stage3_errors();
+  stage3_errors = 0;
+  try {
+    synthesis_bench::run_stage3();
+    if (stage3_errors != 0) {
       two_level.failed = true;
-      two_level.why = "stage 3 stopped on an error";
+      char first[16];
+      std::snprintf(first, sizeof first, "0x%08x", static_cast<unsigned>(first_stage3_error));
+      two_level.why = std::to_string(stage3_errors) + " error message" + (stage3_errors == 1 ? "" : "s") +
+                      ", the first " + first;
+    } else {
+      two_level.cells = count_cells();
     }
-    ls_end(0);
-    state.ResumeTiming();
+  } catch (...) {
+    two_level.failed = true;
+    two_level.why = "stage 3 stopped on an error";
   }
-  state.counters["macrocells"] = ours.macrocells;
-  state.counters["expanders"] = ours.expanders;
-  if (!two_level.failed) {
-    state.counters["two_level_macrocells"] = two_level.cells.macrocells;
-    state.counters["two_level_expanders"] = two_level.cells.expanders;
-  }
-  two_level_results[name] = two_level;
+  ls_end(0);
+  two_level_results[d.name] = two_level;
+  d.two_level_done = true;
 }
 
-// --- ABC -----------------------------------------------------------------------------------------------
-
-double run_abc(const mls_gen::Circuit& c, const std::string& name) {
-  const char* tmp = std::getenv("TMPDIR");
-  const std::string file = std::string(tmp != nullptr ? tmp : "/tmp") + "/qls_mls_pt_" + name + ".blif";
-  std::ofstream(file) << c.blif(name);
-  const std::string cmd =
-      "berkeley-abc -c \"read_blif " + file + "; time -c; strash; dch; if -K 4; time\" 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return -1;
-  std::string text;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) text += buf;
-  const int status = pclose(p);
-  std::remove(file.c_str());
-  if (status != 0) return -1;
-  const auto at = text.find("elapse:");
-  return at == std::string::npos ? -1 : std::atof(text.c_str() + at + 7);
-}
-
-void BM_Abc(benchmark::State& state, const Maker& make, const std::string& name) {
-  fresh_database([] { return mls_gen::Circuit(); });
-  const mls_gen::Circuit c = make();
-  for (auto _ : state) {
-    const double seconds = run_abc(c, name);
-    if (seconds < 0) {
-      state.SkipWithError("berkeley-abc could not be run (scripts/bootstrap installs it)");
-      return;
-    }
-    state.SetIterationTime(seconds);
-    times[name].abc += seconds;
-    ++times[name].abc_runs;
+void run_abc(Design& d) {
+  const mls_rounds::ChildRun r =
+      mls_rounds::run_child("berkeley-abc -c \"read_blif " + d.blif + "; time -c; strash; dch; if -K 4; time\"");
+  const auto at = r.output.find("elapse:");
+  if (!r.ok || at == std::string::npos) {
+    d.abc.failed = true;
+    return;
   }
+  d.abc.add(r.time);
+  d.abc_own.push_back(std::atof(r.output.c_str() + at + 7) * 1e3);
 }
 
-void register_design(const std::string& name, const Maker& make) {
-  design_order.push_back(name);
-  benchmark::RegisterBenchmark(("ours/" + name).c_str(), BM_Ours, make, name)
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(3);
-  benchmark::RegisterBenchmark(("abc/" + name).c_str(), BM_Abc, make, name)
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(3);
+void add(std::vector<Design>& all, const std::string& name, Maker make) {
+  all.emplace_back();
+  all.back().name = name;
+  all.back().make = std::move(make);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  register_design("updown16", [] { return mls_gen::updown_counter(16); });
-  register_design("adder8_compare", [] { return mls_gen::adder_compare(8); });
-  register_design("parity12", [] { return mls_gen::parity(12); });
-  register_design("multiplier4", [] { return mls_gen::multiplier(4); });
-  register_design("random300", [] { return mls_gen::random_registered(5, 300, 24, 16); });
-  register_design("random_function10", [] { return mls_gen::random_function(29, 10, 290); });
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  // The two-level route beside the benchmarks' counters.
-  for (const std::string& name : design_order) {
-    const auto found = two_level_results.find(name);
-    if (found == two_level_results.end()) continue;  // filtered out or skipped
+  const mls_rounds::Options options = mls_rounds::parse(argc, argv, 5);
+  std::vector<Design> all;
+  add(all, "updown16", [] { return mls_gen::updown_counter(16); });
+  add(all, "adder8_compare", [] { return mls_gen::adder_compare(8); });
+  add(all, "parity12", [] { return mls_gen::parity(12); });
+  add(all, "multiplier4", [] { return mls_gen::multiplier(4); });
+  add(all, "random300", [] { return mls_gen::random_registered(5, 300, 24, 16); });
+  add(all, "random_function10", [] { return mls_gen::random_function(29, 10, 290); });
+  std::vector<std::string> names;
+  for (const Design& d : all) names.push_back(d.name);
+  mls_rounds::print_set(options, names);
+  std::vector<Design*> run;
+  for (Design& d : all) {
+    if (!mls_rounds::chosen(options, d.name)) continue;
+    fresh_database([] { return mls_gen::Circuit(); });
+    // The BLIF goes into the run's own scratch folder, the working one.
+    char here[4096] = {};
+    if (getcwd(here, sizeof here - 1) == nullptr) here[0] = '.';
+    d.blif = std::string(here) + "/" + d.name + ".blif";
+    std::ofstream(d.blif) << d.make().blif(d.name);
+    run.push_back(&d);
+  }
+  for (int round = 0; round < options.rounds; ++round) {
+    for (std::size_t k = 0; k < run.size(); ++k) {
+      Design& d = *run[k];
+      if ((round + static_cast<int>(k)) % 2 == 0) {
+        run_ours(d);
+        run_abc(d);
+      } else {
+        run_abc(d);
+        run_ours(d);
+      }
+      if (!d.two_level_done) run_two_level(d);
+    }
+  }
+  for (Design* d : run) std::remove(d->blif.c_str());
+  std::printf("\nmedians over the rounds, wall and CPU (ABC a child process; its own time command in brackets)\n");
+  std::vector<const mls_rounds::Side*> ours, abc;
+  for (const Design* d : run) {
+    mls_rounds::print_time_row(d->name, {{"ours", &d->ours}, {"ABC", &d->abc}});
+    std::printf("%-18s  [ABC's own %.1f ms]  ours %d macrocells, %d shared expanders\n", "",
+                mls_rounds::median(d->abc_own), d->cells.macrocells, d->cells.expanders);
+    ours.push_back(&d->ours);
+    abc.push_back(&d->abc);
+  }
+  // The two-level route beside ours.
+  for (const Design* d : run) {
+    const auto found = two_level_results.find(d->name);
+    if (found == two_level_results.end()) continue;
     const TwoLevel& t = found->second;
     if (t.failed)
-      std::printf("two-level %s: failed (%s)\n", name.c_str(), t.why.c_str());
+      std::printf("two-level %s: failed (%s)\n", d->name.c_str(), t.why.c_str());
     else
-      std::printf("two-level %s: %d macrocells, %d shared expanders\n", name.c_str(), t.cells.macrocells,
+      std::printf("two-level %s: %d macrocells, %d shared expanders\n", d->name.c_str(), t.cells.macrocells,
                   t.cells.expanders);
   }
-  // The time per run summed over the designs both sides ran.
-  double ours = 0, ours_cpu = 0, abc = 0;
-  bool all = !times.empty();
-  for (const auto& [name, t] : times) {
-    if (t.ours_runs == 0 || t.abc_runs == 0) {
-      all = false;
-      continue;
-    }
-    ours += t.ours / t.ours_runs;
-    ours_cpu += t.ours_cpu / t.ours_runs;
-    abc += t.abc / t.abc_runs;
-  }
-  if (!all || abc <= 0) {
-    bench_verdict::print_not_measured("stage 3 summed over the designs beside ABC strash; dch; if -K 4",
-                                      "ABC not measured for every design", 2.0);
-    return 2;
-  }
-  std::printf("summed over the designs: ours %.1f ms (CPU %.1f ms), ABC %.1f ms (its own time command)\n",
-              ours * 1e3, ours_cpu * 1e3, abc * 1e3);
-  bench_verdict::print_times("stage 3 summed over the designs beside ABC strash; dch; if -K 4", ours * 1e3,
-                             abc * 1e3, -1, -1, 2.0);
-  return 0;
+  std::printf("\n");
+  const bool measured = mls_rounds::print_sum_verdict(
+      "stage 3 summed over the designs beside ABC strash; dch; if -K 4", ours, abc, "ABC", 2.0);
+  return measured ? 0 : 2;
 }

@@ -6,12 +6,16 @@
 // would exceed `mls_max_terms_in_flatten_node` products.  The cone is
 // walked with an explicit stack, so its depth is no limit.
 
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "database/db_types.h"
 #include "mls/mls_internal.h"
 
 std::int32_t mls_max_terms_in_flatten_node = MLS_FLATTEN_LIMIT_LUT;
+bool mls_flatten_replays_walks = true;
 
 namespace {
 
@@ -30,10 +34,102 @@ bool is_stop(const mls_term& t) {
   return (t.term_flags & MLS_TF_LUT_INPUT) || (t.node->flags & (MLS_NF_FIXED | MLS_NF_MARK));
 }
 
+// --- Literal sets ---------------------------------------------------------------------------------
+//
+// Each product carries its literals as two bit sets, true and
+// complemented, over the literal indices of the flattening under way: the
+// first 256 ranks met get an index each.  Comparing two products is then
+// a few word operations, with exactly the outcome of the walk over their
+// rank-sorted literal arrays: a node in both with opposite polarities, or
+// one product's literals a subset of the other's.  A product with a
+// literal beyond the first 256 ranks (or a rank twice) has no exact sets
+// and is compared by the walk.
+
+constexpr int kSetWords = 4;
+constexpr int kSetBits = 64 * kSetWords;
+
+// The flattening the literal indices belong to; products signed under
+// another stamp are signed again before they are compared.
+std::uint32_t current_stamp = 1;
+std::unordered_map<std::int32_t, int> literal_index;
+
+// The index of a rank, assigned on first use; -1 once all are taken.
+int index_of(std::int32_t rank) {
+  const auto found = literal_index.find(rank);
+  if (found != literal_index.end()) return found->second;
+  if (static_cast<int>(literal_index.size()) == kSetBits) return -1;
+  const int k = static_cast<int>(literal_index.size());
+  literal_index.emplace(rank, k);
+  return k;
+}
+
+// Starts a new flattening: indices are assigned afresh.
+void new_stamp() {
+  ++current_stamp;
+  if (current_stamp == 0) current_stamp = 1;
+  literal_index.clear();
+}
+
+void sign_product(mls_node* p) {
+  for (int w = 0; w < kSetWords; ++w) p->cube_true[w] = p->cube_complemented[w] = 0;
+  p->cube_stamp = current_stamp;
+  p->cube_exact = true;
+  for (int i = 0; i < p->term_count; ++i) {
+    const int k = index_of(mls_term_rank(p->terms[i]));
+    if (k < 0) {
+      p->cube_exact = false;
+      return;
+    }
+    const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+    std::uint64_t* set = mls_is_inverted(p->terms[i]) ? p->cube_complemented : p->cube_true;
+    if ((p->cube_true[k / 64] | p->cube_complemented[k / 64]) & bit) {
+      p->cube_exact = false;  // a rank twice: left to the walk
+      return;
+    }
+    set[k / 64] |= bit;
+  }
+}
+
+void sign_list(mls_node* list) {
+  for (; list != nullptr; list = list->chain_next)
+    if (list->cube_stamp != current_stamp) sign_product(list);
+}
+
+bool both_exact(const mls_node* x, const mls_node* y) { return x->cube_exact && y->cube_exact; }
+
+// For two products with exact sets: a node in both with opposite polarities.
+bool sets_meet_complement(const mls_node* x, const mls_node* y) {
+  std::uint64_t any = 0;
+  for (int w = 0; w < kSetWords; ++w)
+    any |= (x->cube_true[w] & y->cube_complemented[w]) | (x->cube_complemented[w] & y->cube_true[w]);
+  return any != 0;
+}
+
+// For literal sets (true, complemented): y's a subset of x's.
+bool arrays_hold(const std::uint64_t* xt, const std::uint64_t* xc, const std::uint64_t* yt,
+                 const std::uint64_t* yc) {
+  std::uint64_t extra = 0;
+  for (int w = 0; w < kSetWords; ++w) extra |= (yt[w] & ~xt[w]) | (yc[w] & ~xc[w]);
+  return extra == 0;
+}
+
+// For two products with exact sets: y's literals a subset of x's.
+bool sets_hold(const mls_node* x, const mls_node* y) {
+  return arrays_hold(x->cube_true, x->cube_complemented, y->cube_true, y->cube_complemented);
+}
+
+// mls_absorbed for two signed products.
+int signed_absorbed(const mls_node* x, const mls_node* y) {
+  if (!both_exact(x, y)) return mls_absorbed(x, y);
+  mls_charge(1);
+  return (sets_hold(y, x) ? 2 : 0) | (sets_hold(x, y) ? 1 : 0);
+}
+
 mls_node* make_product(const mls_term* terms, int count, const mls_node* model) {
   mls_node* p = mls_create_node(terms, count, model);
   if (model == nullptr) p->db_type = DBRT_WIRE;
   p->op = MLS_OP_AND;
+  sign_product(p);
   return p;
 }
 
@@ -75,7 +171,58 @@ struct Frame {
   bool xor_frame;
   mls_node* acc;
   mls_node* part;
+  // The serial number and rank the next node made would take when the
+  // frame began.
+  std::int32_t first_id;
+  std::int32_t first_rank;
+  mls_node* ready;  // a list the frame gives at once (replayed)
+  bool replayed;
 };
+
+// --- Replayed lists ------------------------------------------------------------------------------
+//
+// A cone is walked as a tree: a node reached along several paths (and the
+// operands of an XOR, expanded under both polarities) is flattened once
+// per path, which grows exponentially with the depth of reconvergent logic
+// such as a multiplier's adders.  Within one flattening a node under a
+// given polarity (and an XOR's rest of terms from a given term) always
+// gives the same list, so the first walk records its products and later
+// walks replay them: the same literals in the same list order, made in the
+// order the walk made them, each with the serial number and rank it would
+// have had, and the counters moved on past every node the walk would have
+// made and deleted.  The network and the node list end as the walk leaves
+// them.
+
+struct RecordedProduct {
+  std::int32_t offset;  // made this many nodes after the walk began
+  std::int32_t src_id, op, db_type;
+  at_struct options;
+  std::vector<mls_term> terms;
+};
+
+struct Recorded {
+  bool none = false;     // the walk gave no list
+  std::int32_t made = 0;  // nodes the walk made (kept or deleted)
+  std::vector<RecordedProduct> products;  // in list order
+  std::vector<std::size_t> creation;      // indices into products by offset
+};
+
+struct WalkKey {
+  const mls_node* node;
+  int index;
+  int invert;
+  bool operator==(const WalkKey& o) const { return node == o.node && index == o.index && invert == o.invert; }
+};
+
+struct WalkKeyHash {
+  std::size_t operator()(const WalkKey& k) const {
+    return std::hash<const void*>()(k.node) ^ (static_cast<std::size_t>(k.index) * 0x9E3779B97F4A7C15ull) ^
+           static_cast<std::size_t>(k.invert);
+  }
+};
+
+// Recorded terms are bounded; past the bound the walks simply run again.
+constexpr std::size_t kRecordedTermLimit = 8u << 20;
 
 class Flattener {
  public:
@@ -85,24 +232,99 @@ class Flattener {
     while (!stack_.empty()) {
       mls_charge(1);
       const std::size_t top = stack_.size() - 1;
+      if (stack_[top].replayed) {
+        value = stack_[top].ready;
+        stack_.pop_back();
+        continue;
+      }
       bool done = stack_[top].xor_frame ? step_xor(top, value) : step_gate(top, value);
-      if (done) stack_.pop_back();
+      if (done) {
+        if (stack_.size() > 1) record(stack_[top], value);
+        stack_.pop_back();
+      }
     }
     return value;
   }
 
  private:
   std::vector<Frame> stack_;
+  std::unordered_map<WalkKey, Recorded, WalkKeyHash> recorded_;
+  std::size_t recorded_terms_ = 0;
+
+  // Pushes a frame, or its replayed list when its walk was recorded.
+  void push(Frame f) {
+    f.first_id = mls_number_of_nodes_created;
+    f.first_rank = mls_maximum_rank;
+    f.ready = nullptr;
+    f.replayed = false;
+    const auto found = mls_flatten_replays_walks ? recorded_.find({f.node, f.index, f.invert}) : recorded_.end();
+    if (found != recorded_.end()) {
+      f.ready = replay(found->second);
+      f.replayed = true;
+    }
+    stack_.push_back(f);
+  }
 
   void push_node(mls_node* node, int invert) {
     if (node->op == MLS_OP_XOR && node->term_count > 1) {
-      stack_.push_back({node, invert, 0, 0, false, true, nullptr, nullptr});
+      push({node, invert, 0, 0, false, true, nullptr, nullptr});
       return;
     }
     const bool single = node->op == MLS_OP_BUFFER || node->term_count == 1;
     if (!single && node->op != MLS_OP_AND && node->op != MLS_OP_OR) mls_internal_error("mlsflat1", 426);
     const bool sum = single || ((node->op == MLS_OP_OR) != (invert != 0));
-    stack_.push_back({node, invert, 0, 0, sum, false, nullptr, nullptr});
+    push({node, invert, 0, 0, sum, false, nullptr, nullptr});
+  }
+
+  // Records the list a frame's walk gave, with what the walk made.  A list
+  // that does not read as made by this walk alone is not recorded.
+  void record(const Frame& f, mls_node* list) {
+    if (!mls_flatten_replays_walks || recorded_terms_ > kRecordedTermLimit) return;
+    const WalkKey key{f.node, f.index, f.invert};
+    if (recorded_.count(key) != 0) return;
+    Recorded r;
+    r.none = list == nullptr;
+    r.made = mls_number_of_nodes_created - f.first_id;
+    if (r.made < 0 || mls_maximum_rank != f.first_rank - r.made) return;
+    std::size_t terms = 0;
+    for (mls_node* p = list; p != nullptr; p = p->chain_next) {
+      const std::int32_t offset = p->id - f.first_id;
+      if (offset < 0 || offset >= r.made || p->rank != f.first_rank - offset - 1 || p->flags != 0 ||
+          p->fanout != 0 || p->op != MLS_OP_AND)
+        return;
+      RecordedProduct rp{offset, p->src_id, p->op, p->db_type, p->options, {p->terms, p->terms + p->term_count}};
+      terms += rp.terms.size();
+      r.products.push_back(std::move(rp));
+    }
+    r.creation.resize(r.products.size());
+    for (std::size_t k = 0; k < r.creation.size(); ++k) r.creation[k] = k;
+    std::sort(r.creation.begin(), r.creation.end(),
+              [&r](std::size_t x, std::size_t y) { return r.products[x].offset < r.products[y].offset; });
+    recorded_terms_ += terms + 1;
+    recorded_.emplace(key, std::move(r));
+  }
+
+  // The recorded list made again, each product with the serial number and
+  // rank the walk gave it; the counters end past what the walk made.
+  static mls_node* replay(const Recorded& r) {
+    const std::int32_t first_id = mls_number_of_nodes_created, first_rank = mls_maximum_rank;
+    std::vector<mls_node*> made(r.products.size(), nullptr);
+    for (std::size_t k : r.creation) {
+      const RecordedProduct& rp = r.products[k];
+      mls_number_of_nodes_created = first_id + rp.offset;
+      mls_maximum_rank = first_rank - rp.offset;
+      mls_node* p = mls_create_node(rp.terms.data(), static_cast<int>(rp.terms.size()), nullptr);
+      p->src_id = rp.src_id;
+      p->op = rp.op;
+      p->db_type = rp.db_type;
+      p->options = rp.options;
+      sign_product(p);
+      made[k] = p;
+    }
+    for (std::size_t k = 0; k + 1 < made.size(); ++k) made[k]->chain_next = made[k + 1];
+    mls_number_of_nodes_created = first_id + r.made;
+    mls_maximum_rank = first_rank - r.made;
+    return r.none || made.empty() ? nullptr : made.front();
   }
 
   // The list of a term: at once (true) for a leaf, else a frame is pushed
@@ -262,7 +484,7 @@ class Flattener {
     rest.invert = invert;
     rest.stage = 0;
     rest.acc = rest.part = nullptr;
-    stack_.push_back(rest);
+    push(rest);
   }
 
   static mls_node* and_parts(mls_node* a, mls_node* b) {
@@ -295,8 +517,9 @@ void move_to(mls_node** link, mls_node*** tail) {
   *tail = &p->chain_next;
 }
 
-// True when the two products hold a node in opposite polarities.
+// True when the two (signed) products hold a node in opposite polarities.
 bool meets_complement(const mls_node* x, const mls_node* y) {
+  if (both_exact(x, y)) return sets_meet_complement(x, y);
   int i = 0, j = 0;
   while (i < x->term_count && j < y->term_count) {
     mls_charge(4);
@@ -316,10 +539,12 @@ bool meets_complement(const mls_node* x, const mls_node* y) {
 
 // Walks the result list for one row: drops products marked absorbed and
 // gathers the compatible ones on the row's absorption list; true when one
-// of them absorbs the row product p.
-bool prepare_row(mls_node* p, mls_node** result, int* n, mls_node** absorbing) {
+// of them absorbs the row product p.  Otherwise *tail is left on the end
+// link of the result list.
+bool prepare_row(mls_node* p, mls_node** result, int* n, mls_node** absorbing, mls_node*** tail) {
   *absorbing = nullptr;
-  for (mls_node** link = result; *link != nullptr;) {
+  mls_node** link = result;
+  while (*link != nullptr) {
     mls_node* s = *link;
     if (s->flags & MLS_NF_SPT) {
       drop(link);
@@ -329,9 +554,24 @@ bool prepare_row(mls_node* p, mls_node** result, int* n, mls_node** absorbing) {
     if (!meets_complement(p, s)) {
       s->list_next = *absorbing;
       *absorbing = s;
-      if (mls_absorbed(p, s) & 1) return true;
+      if (both_exact(p, s) ? sets_hold(p, s) : (mls_absorbed(p, s) & 1) != 0) return true;
     }
     link = &s->chain_next;
+  }
+  *tail = link;
+  return false;
+}
+
+// mls_is_in_absorbtion_list for signed products.
+bool in_signed_absorption_list(mls_node* p, mls_node* list) {
+  for (mls_node* s = list; s != nullptr; s = s->list_next) {
+    const int r = signed_absorbed(p, s);
+    if (r == 0) continue;
+    if (r == 2) {
+      s->flags |= MLS_NF_SPT;
+      return false;
+    }
+    return true;
   }
   return false;
 }
@@ -399,6 +639,18 @@ mls_node* mls_merge_nodes(mls_node* x, mls_node* y) {
   mls_node* m = mls_create_node(mls_term_array, n, x);
   m->op = MLS_OP_AND;
   m->db_type = x->db_type;
+  // The literals are the union of both products' (which meet no complement).
+  if (x->cube_stamp == current_stamp && y->cube_stamp == current_stamp && both_exact(x, y)) {
+    for (int w = 0; w < kSetWords; ++w) {
+      m->cube_true[w] = x->cube_true[w] | y->cube_true[w];
+      m->cube_complemented[w] = x->cube_complemented[w] | y->cube_complemented[w];
+    }
+    m->cube_stamp = current_stamp;
+    m->cube_exact = true;
+  } else {
+    m->cube_stamp = 0;
+    m->cube_exact = false;
+  }
   return m;
 }
 
@@ -430,12 +682,14 @@ mls_node* mls_or_nodes(mls_node* a, mls_node* b) {
     mls_delete_aux1_node_list(&a);
     return b;
   }
+  sign_list(a);
+  sign_list(b);
   int kept_b = 0;
   for (mls_node** qlink = &b; *qlink != nullptr;) {
     mls_node* q = *qlink;
     bool q_absorbed = false;
     for (mls_node** plink = &a; *plink != nullptr;) {
-      const int r = mls_absorbed(*plink, q);
+      const int r = signed_absorbed(*plink, q);
       if (r & 1) {
         drop(plink);
         continue;
@@ -475,6 +729,8 @@ mls_node* mls_and_nodes(mls_node* a, mls_node* b) {
     mls_delete_aux1_node_list(&a);
     return b;
   }
+  sign_list(a);
+  sign_list(b);
   mls_node* result = nullptr;
   mls_node** tail = &result;
   int n = 0;
@@ -484,7 +740,7 @@ mls_node* mls_and_nodes(mls_node* a, mls_node* b) {
     mls_node* p = *plink;
     bool p_gone = false;
     for (mls_node** qlink = &b; *qlink != nullptr && !too_big;) {
-      const int r = mls_absorbed(p, *qlink);
+      const int r = signed_absorbed(p, *qlink);
       if (r & 2) {
         move_to(qlink, &tail);
         too_big = ++n > mls_max_terms_in_flatten_node;
@@ -508,19 +764,54 @@ mls_node* mls_and_nodes(mls_node* a, mls_node* b) {
   product_too_long = false;
   for (mls_node* p = a; p != nullptr && !too_big; p = p->chain_next) {
     mls_node* absorbing = nullptr;
-    if (prepare_row(p, &result, &n, &absorbing)) continue;
-    tail = &result;
-    while (*tail != nullptr) tail = &(*tail)->chain_next;
+    if (prepare_row(p, &result, &n, &absorbing, &tail)) continue;
     for (mls_node* q = b; q != nullptr && !too_big; q = q->chain_next) {
-      mls_node* m = mls_merge_nodes(p, q);
-      if (product_too_long) {
-        too_big = true;
-        break;
-      }
-      if (m == nullptr) continue;
-      if (mls_is_in_absorbtion_list(m, absorbing)) {
-        mls_dlt_node(&m);
-        continue;
+      mls_node* m = nullptr;
+      if (both_exact(p, q)) {
+        // The product p·q is judged on its literal sets first: one the
+        // absorption list absorbs is never made, as it would be deleted
+        // at once; it takes the serial number and rank it would have had.
+        if (sets_meet_complement(p, q)) continue;
+        std::uint64_t ut[kSetWords], uc[kSetWords];
+        for (int w = 0; w < kSetWords; ++w) {
+          ut[w] = p->cube_true[w] | q->cube_true[w];
+          uc[w] = p->cube_complemented[w] | q->cube_complemented[w];
+        }
+        mls_node* s = absorbing;
+        int r = 0;
+        for (; s != nullptr && s->cube_exact; s = s->list_next) {
+          mls_charge(1);
+          r = (arrays_hold(s->cube_true, s->cube_complemented, ut, uc) ? 2 : 0) |
+              (arrays_hold(ut, uc, s->cube_true, s->cube_complemented) ? 1 : 0);
+          if (r != 0) break;
+        }
+        if (s != nullptr && s->cube_exact && r != 2) {
+          --mls_maximum_rank;
+          ++mls_number_of_nodes_created;
+          continue;
+        }
+        m = mls_merge_nodes(p, q);
+        if (s != nullptr && !s->cube_exact) {
+          // A product of the list without exact sets: the walk goes on
+          // from it with the product made.
+          if (in_signed_absorption_list(m, s)) {
+            mls_dlt_node(&m);
+            continue;
+          }
+        } else if (s != nullptr) {
+          s->flags |= MLS_NF_SPT;  // p·q lies inside s, which gives way to it
+        }
+      } else {
+        m = mls_merge_nodes(p, q);
+        if (product_too_long) {
+          too_big = true;
+          break;
+        }
+        if (m == nullptr) continue;
+        if (in_signed_absorption_list(m, absorbing)) {
+          mls_dlt_node(&m);
+          continue;
+        }
       }
       *tail = m;
       tail = &m->chain_next;
@@ -548,6 +839,7 @@ mls_node* mls_and_nodes(mls_node* a, mls_node* b) {
 // --- Flattening ------------------------------------------------------------------------------------
 
 mls_node* mls_flatten_node_recurse(mls_node* node, int invert) {
+  new_stamp();
   Flattener walk;
   return walk.run(node, invert);
 }

@@ -254,6 +254,9 @@ void mls_remove_comb_feedback();
 // inside that run's product-term mapping.
 inline constexpr std::int32_t MLS_FLATTEN_LIMIT_LUT = 1200, MLS_FLATTEN_LIMIT_PTERM = 240;
 extern std::int32_t mls_max_terms_in_flatten_node;
+// Flattening replays the recorded list of a node walked before in the same
+// flattening (on; the tests compare it with the walk itself).
+extern bool mls_flatten_replays_walks;
 int mls_absorbed(const mls_node* x, const mls_node* y);
 // The cone of the node (its complement when invert is 1) as a new OR of
 // prime products, a single product, or none when too large or empty.

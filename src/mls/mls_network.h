@@ -176,6 +176,15 @@ struct mls_node {
   mls_node* visit_node;
   mls_node* fanout_list;
   mls_node* chain_next;
+  // Flattening: a product's literals as sets of literal indices, those
+  // used true and those used complemented, valid for the flattening
+  // `cube_stamp` names and exact while `cube_exact` is set (mls_flat1.cpp).
+  std::uint64_t cube_true[4], cube_complemented[4];
+  std::uint32_t cube_stamp;
+  bool cube_exact;
+  // Don't-care reduction: the cone scan that recorded the node as not
+  // reduced (mls_odc.cpp).
+  std::uint32_t odc_unwalked_stamp;
   mls_node* dup_list;
   mls_node* child;
   mls_node* list_next;

@@ -21,7 +21,6 @@
 // recorded as not reduced in the cone.
 
 #include <deque>
-#include <unordered_set>
 #include <vector>
 
 #include "database/db_types.h"
@@ -43,8 +42,24 @@ int fanout_depth_threshold = 1;
 int after_fanout_level_limit = 4;
 
 // Nodes of the current cone recorded as not reduced because the first
-// scan left a place of theirs unwalked.
-std::unordered_set<const mls_node*> unwalked_nodes;
+// scan left a place of theirs unwalked: those whose odc_unwalked_stamp is
+// the cone's stamp (a new one per cone, so nothing is cleared between
+// cones).
+std::uint32_t unwalked_stamp = 0;
+
+void new_unwalked_stamp() {
+  if (++unwalked_stamp == 0) {
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->odc_unwalked_stamp = 0;
+    unwalked_stamp = 1;
+  }
+}
+
+// Marks the node recorded in the current cone; false when it already was.
+bool record_once(mls_node* m) {
+  if (m->odc_unwalked_stamp == unwalked_stamp) return false;
+  m->odc_unwalked_stamp = unwalked_stamp;
+  return true;
+}
 
 bool is_state_bit(const mls_node* n) { return n->db_type == DBRT_STATE && n->machine != nullptr; }
 
@@ -65,12 +80,13 @@ mls_term with_inversion(mls_term t, bool invert) {
 // cone, down to the nodes the walk never enters, and on through the exact
 // equivalents of nodes that reduced as a whole.
 void record_unwalked(const mls_term* terms, int count) {
-  std::vector<mls_node*> pending;
+  static std::vector<mls_node*> pending;
+  pending.clear();
   for (int k = 0; k < count; ++k) pending.push_back(terms[k].node);
   while (!pending.empty()) {
     mls_node* m = pending.back();
     pending.pop_back();
-    if (m == nullptr || !unwalked_nodes.insert(m).second) continue;
+    if (m == nullptr || !record_once(m)) continue;
     mls_charge(1);
     const mls_term self{0, m};
     mls_set_reduced_new_term(&self, &self);
@@ -278,7 +294,7 @@ void check_counters() {
 
 void reduce_cone(mls_node* q) {
   mls_current_cone = q;
-  unwalked_nodes.clear();
+  new_unwalked_stamp();
   mls_term t{};
   bool reduced = false;
   for (int pass = 1; pass >= 0; --pass) {

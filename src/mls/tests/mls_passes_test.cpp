@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "genlib/ge_logopt.h"
 #include "genlib/ge_path.h"
@@ -442,6 +443,118 @@ TEST_F(Passes, FlatteningGivesPrimeSumsOrGivesUpOverTheProductLimit) {
     mls_dlt_node(&flat);
   }
   mls_max_terms_in_flatten_node = MLS_FLATTEN_LIMIT_LUT;
+  settle();
+}
+
+// Products are compared through sets of literal indices that cover the
+// first 256 ranks a flattening meets; literals beyond them are compared by
+// the walk over the literal arrays.  Absorption and complements meet on
+// both sides of that bound and across it.
+TEST_F(Passes, FlatteningOverMoreInputsThanTheLiteralSetsHoldAbsorbsAndCancelAlike) {
+  std::vector<std::int32_t> x;
+  for (int k = 0; k < 300; ++k) x.push_back(in("x" + std::to_string(k)));
+  // x0 + ... + x299 + x0·x299 + x298·x299: the products are absorbed.
+  std::vector<std::int32_t> terms = x;
+  terms.push_back(and2(x[0], x[299]));
+  terms.push_back(and2(x[298], x[299]));
+  const std::int32_t wide = out(tree(DBRT_OR2, terms), "wide");
+  // (x0 + ... + x299)·!x0·!x299: the products with x0 or x299 cancel.
+  const std::int32_t cut = out(tree(DBRT_AND2, {tree(DBRT_OR2, x), -x[0], -x[299]}), "cut");
+  // (x0 + ... + x299)·(x0 + x299): x0 and x299 absorb the rest.
+  const std::int32_t kept = out(tree(DBRT_AND2, {tree(DBRT_OR2, x), or2(x[0], x[299])}), "kept");
+  prepare();
+  struct Case {
+    std::int32_t output;
+    int products;
+    int literals;  // of every product
+    std::vector<std::string> in_every;  // literals every product holds
+  };
+  const Case cases[] = {{wide, 300, 1, {}}, {cut, 298, 3, {"!x0", "!x299"}}, {kept, 2, 1, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->flags &= ~MLS_NF_MARK;
+    const mls_term t = data(c.output);
+    mls_node* flat = mls_flatten_node(t.node, mls_is_inverted(t) ? 1 : 0);
+    ASSERT_NE(flat, nullptr);
+    ASSERT_EQ(flat->op, MLS_OP_OR);
+    ASSERT_EQ(flat->term_count, c.products);
+    std::set<std::string> seen;
+    for (int i = 0; i < flat->term_count; ++i) {
+      const mls_node* p = flat->terms[i].node;
+      ASSERT_EQ(p->term_count, c.literals) << show(flat->terms[i]);
+      const std::string text = show(flat->terms[i]);
+      EXPECT_TRUE(seen.insert(text).second) << text << " twice";
+      for (const std::string& l : c.in_every) {
+        bool found = false;
+        for (int j = 0; j < p->term_count; ++j) found = found || show(p->terms[j]) == l;
+        EXPECT_TRUE(found) << text << " lacks " << l;
+      }
+    }
+    mls_dlt_node(&flat);
+  }
+  settle();
+}
+
+// A node reached along several paths of the cone (an adder's carries,
+// read by the next carry and, in both polarities, by the sum's XOR) is
+// walked once; the later paths replay its list.  The replayed flattening
+// leaves what the walk itself leaves: the same products in the same
+// order, each with the serial number and rank the walk gave it, the same
+// nodes at the front of the list and the counters at the same place.
+TEST_F(Passes, AReplayedFlatteningLeavesWhatTheWalkLeaves) {
+  std::vector<std::int32_t> a, b;
+  for (int k = 0; k < 5; ++k) {
+    a.push_back(in("a" + std::to_string(k)));
+    b.push_back(in("b" + std::to_string(k)));
+  }
+  std::int32_t carry = and2(a[0], b[0]);
+  std::vector<std::int32_t> sums;
+  for (int k = 1; k < 5; ++k) {
+    sums.push_back(make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {a[k], b[k]}), carry}));
+    carry = or2(and2(a[k], b[k]), and2(carry, or2(a[k], b[k])));
+  }
+  const std::int32_t top = out(sums.back(), "s4");
+  const std::int32_t co = out(carry, "co");
+  const std::int32_t both = out(make_gate(DBRT_XOR, {sums.back(), carry}), "both");
+  prepare();
+  struct Leaves {
+    std::string sum;
+    std::vector<std::int32_t> ids, ranks, front;  // relative to the counters at the start
+    std::int32_t made = 0, ranked = 0;
+  };
+  auto flatten = [&](std::int32_t output, bool replay) {
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->flags &= ~MLS_NF_MARK;
+    mls_flatten_replays_walks = replay;
+    const std::int32_t first_id = mls_number_of_nodes_created, first_rank = mls_maximum_rank;
+    const mls_term t = data(output);
+    mls_node* flat = mls_flatten_node(t.node, mls_is_inverted(t) ? 1 : 0);
+    mls_flatten_replays_walks = true;
+    Leaves l;
+    if (flat == nullptr) return l;
+    l.sum = show({0, flat});
+    for (int i = 0; i < flat->term_count; ++i) {
+      l.ids.push_back(flat->terms[i].node->id - first_id);
+      l.ranks.push_back(flat->terms[i].node->rank - first_rank);
+    }
+    for (const mls_node* n = mls_node_list; n != nullptr && n->id >= first_id; n = n->next)
+      l.front.push_back(n->id - first_id);
+    l.made = mls_number_of_nodes_created - first_id;
+    l.ranked = mls_maximum_rank - first_rank;
+    mls_dlt_node(&flat);
+    return l;
+  };
+  for (std::int32_t output : {top, co, both}) {
+    SCOPED_TRACE(output);
+    const Leaves walked = flatten(output, false), replayed = flatten(output, true);
+    ASSERT_FALSE(walked.sum.empty());
+    EXPECT_EQ(replayed.sum, walked.sum);
+    EXPECT_EQ(replayed.ids, walked.ids);
+    EXPECT_EQ(replayed.ranks, walked.ranks);
+    EXPECT_EQ(replayed.front, walked.front);
+    EXPECT_EQ(replayed.made, walked.made);
+    EXPECT_EQ(replayed.ranked, walked.ranked);
+    EXPECT_GT(walked.made, 50) << "the walk meets its nodes on many paths";
+  }
   settle();
 }
 

@@ -4,7 +4,7 @@
 // Symbol dialog, named, wired, saved) compiles to the logic of the same
 // design in OHDL; the right button's menus on each kind of object;
 // Sheet Size's automatic choice; Find Next's visit order and Search and
-// Replace undone in one step; and printing on 1, 4 and 9 pages with the
+// Replace undone in one step to the same file; and printing on 1, 4 and 9 pages with the
 // page header to PDF, read back with poppler's tools.  Screenshots of every step are kept in
 // <build>/tests/quellis_ged_flow/.
 #include <gtest/gtest.h>
@@ -591,6 +591,7 @@ TEST_F(QuellisGedFind, FindNextVisitsTheMatchesInOrderAndReplaceIsUndoneInOneSte
   save_as("saved.gdf");
   current_ = file("saved.gdf");
   const std::vector<std::string> texts_before = texts_of(current_);
+  const std::string bytes_before = qls_test::read_file(current_);
   ASSERT_EQ(texts_before.size(), points_.size());
   const x11_test::Shot base = DisplayTest::keep("find_0_open.png", 500);
   ASSERT_EQ(selected(base, base), -1);
@@ -629,6 +630,9 @@ TEST_F(QuellisGedFind, FindNextVisitsTheMatchesInOrderAndReplaceIsUndoneInOneSte
   shot("find_7_undone");
   save();
   EXPECT_EQ(texts_of(current_), texts_before);
+  // The texts came back in their places in the drawing's lists: the file
+  // is the one saved before the pass, byte for byte.
+  EXPECT_TRUE(qls_test::read_file(current_) == bytes_before) << "the undone pass saved other bytes";
 }
 
 }  // namespace

@@ -256,6 +256,13 @@ ged_dsp_id ged_d_prt_draw(ged_dsp_id d, int options, int scale, int copies) {
   return d;
 }
 
+void ged_d_prt_map_area_to_page(ged_dsp_id d, int scale, const gio_rect& piece, int page) {
+  HDC dc = ged_d_inst(d).hdc;
+  Escape(dc, GETPHYSPAGESIZE, 0, nullptr, &page_size);
+  Escape(dc, GETPRINTINGOFFSET, 0, nullptr, &page_offset);
+  map_area_to_page(d, scale, piece, scale == 4 ? 2 : scale == 5 ? 3 : 1, page);
+}
+
 std::int32_t ged_d_prt_phy_to_log(ged_dsp_id d, std::int32_t v) {
   if (!print_thick_bus_lines) return v;
   HDC dc = ged_d_inst(d).hdc;

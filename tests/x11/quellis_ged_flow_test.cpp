@@ -3,7 +3,8 @@
 // the primitives of the installed library (entered through the Enter
 // Symbol dialog, named, wired, saved) compiles to the logic of the same
 // design in OHDL; the right button's menus on each kind of object;
-// Sheet Size's automatic choice; Find Next's visit order and Search and
+// Sheet Size's automatic choice; the Symbol Editor's border drag and its
+// undo; Find Next's visit order and Search and
 // Replace undone in one step to the same file; and printing on 1, 4 and 9 pages with the
 // page header to PDF, read back with poppler's tools.  Screenshots of every step are kept in
 // <build>/tests/quellis_ged_flow/.
@@ -23,6 +24,7 @@
 
 #include "database/db.h"
 #include "g2c_testsupport.h"
+#include "giow/tests/gio_fixtures.h"
 #include "giow/tests/gio_orc_support.h"
 #include "giow/tests/gio_test_support.h"
 #include "support/qls_testutil.h"
@@ -79,13 +81,13 @@ class QuellisGedFlow : public x11_ged::GedApp {
     ASSERT_TRUE(eventually([&] { return peer_->find("New") == 0; }));
     maximize_when_not("Graphic Editor - ");
   }
-  void open(const std::string& name) {
+  void open(const std::string& name, const std::string& editor = "Graphic Editor - ") {
     ASSERT_EQ(xdotool("key ctrl+o"), 0);
     ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
     ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
     ASSERT_EQ(xdotool("key Return"), 0);
     ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; }));
-    maximize_when_not("Graphic Editor - " + name);
+    maximize_when_not(editor + name);
   }
   // File > Save As to a path of the project's folder.
   void save_as(const std::string& name) {
@@ -341,6 +343,94 @@ TEST_F(QuellisGedFlow, SheetSizeAutomaticChoosesTheSmallestSheetThatHoldsTheDraw
   char sheet = 0;
   symbols_of(current_, &sheet);
   EXPECT_EQ(sheet, 'B');
+}
+
+// The sheet size of a symbol file.
+ged_size symbol_sheet_of(const std::string& path) {
+  ged_size size{};
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_SYMBOL_EDITOR, point, false);
+    gio_db_set_drawing_name(h, path.c_str());
+    gio_db_delete_lists(h);
+    gio_read_drawing(h, false);
+    gio_db_get_sheet_size(h, &size);
+    gio_db_delete_instance(h, false);
+  });
+  EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  return size;
+}
+
+// The box of the pure cyan pixels of the editor's client area: the
+// Symbol Editor's sheet border (right and bottom exclusive).
+RECT cyan_box(const x11_test::Shot& s) {
+  RECT box{1 << 20, 1 << 20, -1, -1};
+  for (int y = kClientTop; y < std::min(s.h, 560); ++y)
+    for (int x = kClientLeft; x < std::min(s.w, 760); ++x) {
+      const std::uint32_t p = s.at(x, y);
+      if (((p >> 16) & 0xFF) > 60 || ((p >> 8) & 0xFF) < 150 || (p & 0xFF) < 150) continue;
+      box.left = std::min<LONG>(box.left, x), box.top = std::min<LONG>(box.top, y);
+      box.right = std::max<LONG>(box.right, x + 1), box.bottom = std::max<LONG>(box.bottom, y + 1);
+    }
+  return box;
+}
+
+// The Symbol Editor's sheet border dragged to the right and down: Ctrl+Z
+// gives the sheet back, on the screen and in the file's bytes; dragged
+// again, the file keeps the new size.
+TEST_F(QuellisGedFlow, ASymbolBorderDragSavesTheNewSizeAndCtrlZRestoresTheSheet) {
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_SYMBOL_EDITOR, point, false);
+    gio_db_set_drawing_name(h, file("part.sym").c_str());
+    gio_db_set_sheet_size(h, ged_size{320, 240});
+    gio_test::add_line(h, GIO_HLINE, {80, 80}, {240, 80});
+    gio_test::add_line(h, GIO_VLINE, {80, 80}, {80, 160});
+    gio_write_drawing(h);
+    gio_db_delete_instance(h, false);
+  });
+  ASSERT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  start();
+  open("part.sym", "Symbol Editor - ");
+  key("ctrl+1");
+  current_ = file("part.sym");
+  ASSERT_NO_FATAL_FAILURE(save_as("border.sym"));
+  current_ = file("border.sym");
+  const std::string before = qls_test::read_file(current_);
+  ASSERT_EQ(symbol_sheet_of(current_).width, 320);
+  const x11_test::Shot open_view = DisplayTest::keep("border_0_open.png", 500);
+  // One pixel a unit: the border is the sheet's size on the screen.
+  const RECT border = cyan_box(open_view);
+  ASSERT_EQ(border.right - border.left, 321) << border.left << " " << border.right;
+  ASSERT_EQ(border.bottom - border.top, 241) << border.top << " " << border.bottom;
+  // The lower right corner, pressed and dragged 64 right and 48 down.
+  const int x = border.right - 1, y = border.bottom - 1;
+  auto screen = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
+  auto drag_corner = [&] {
+    act("mousemove " + screen(x, y) + " mousedown 1 sleep 0.2 mousemove " + screen(x + 32, y + 24) +
+        " sleep 0.2 mousemove " + screen(x + 64, y + 48) + " sleep 0.2 mouseup 1");
+  };
+  drag_corner();
+  const RECT dragged_border = cyan_box(DisplayTest::keep("border_1_dragged.png", 500));
+  EXPECT_EQ(dragged_border.right - dragged_border.left, 385) << "the sheet drawn at its new size";
+  EXPECT_EQ(dragged_border.bottom - dragged_border.top, 289);
+  // Ctrl+Z: the old sheet on the screen and in the file.
+  key("ctrl+z");
+  const RECT undone_border = cyan_box(DisplayTest::keep("border_2_undone.png", 500));
+  EXPECT_EQ(undone_border.right - undone_border.left, 321) << "the sheet drawn at its old size";
+  EXPECT_EQ(undone_border.bottom - undone_border.top, 241);
+  save();
+  const ged_size undone = symbol_sheet_of(current_);
+  EXPECT_EQ(undone.width, 320);
+  EXPECT_EQ(undone.height, 240);
+  EXPECT_TRUE(qls_test::read_file(current_) == before) << "the undone drag saved other bytes";
+  // Dragged again and saved: the file keeps the new size.
+  drag_corner();
+  shot("border_3_dragged_again");
+  save();
+  const ged_size dragged = symbol_sheet_of(current_);
+  EXPECT_EQ(dragged.width, 384);
+  EXPECT_EQ(dragged.height, 288);
 }
 
 // A word of a printed page and its box, in points from the page's top left.

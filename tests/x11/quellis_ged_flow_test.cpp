@@ -6,7 +6,8 @@
 // Sheet Size's automatic choice; the Symbol Editor's border drag and its
 // undo; Find Next's visit order and Search and
 // Replace undone in one step to the same file; and printing on 1, 4 and 9 pages with the
-// page header to PDF, read back with poppler's tools.  Screenshots of every step are kept in
+// page header to PDF, read back with poppler's tools, and a print cancelled
+// after its second page, which leaves no PDF.  Screenshots of every step are kept in
 // <build>/tests/quellis_ged_flow/.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -598,6 +599,83 @@ TEST_F(QuellisGedPrint, NinePages) {
   EXPECT_TRUE(pages[6].header_below);
   EXPECT_FALSE(pages[2].header_below);
   EXPECT_FALSE(pages[8].header_below);
+}
+
+// The pages a PDF file written so far holds.
+int pages_in(const std::string& path) {
+  const std::string pdf = qls_test::read_file(path);
+  int pages = 0;
+  for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  return pages;
+}
+
+// Nine pages printed and the job cancelled from the Printing box once the
+// file being written holds two pages: no PDF is left, nor the file that was
+// being written.
+TEST_F(QuellisGedPrint, ACancelAfterPageTwoLeavesNoPdf) {
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, file("pages.gdf").c_str());
+    gio_db_set_sheet_name(h, 'A');
+    // Many texts, so that each page takes a while to draw.
+    for (int y = 16; y < 460; y += 8)
+      for (int x = 8; x < 600; x += 96) gio_test::add_text(h, {x, y}, "PAGES PAGES");
+    gio_write_drawing(h);
+    gio_db_delete_instance(h, false);
+  });
+  ASSERT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + file("top") +
+                                                      "\n[Graphic Editor]\nPRINT_PAGE_HEADER=ON\nPRINT_SCALE=5\n");
+  start();
+  open("pages.gdf");
+  key("ctrl+p");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Print Options") != 0; })) << "the Print Options dialog";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  // The file being written: a hidden name beside the PDF.
+  std::string writing;
+  const auto started = std::chrono::steady_clock::now();
+  auto find_writing = [&] {
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(tmp_.path(), ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() > 1 && name[0] == '.' && name.find(".pdf.") != std::string::npos) writing = entry.path().string();
+    }
+    return !writing.empty();
+  };
+  ASSERT_TRUE(eventually(find_writing, 15000)) << "no file being written";
+  ASSERT_TRUE(eventually([&] { return pages_in(writing) >= 2; }, 30000)) << "two pages written";
+  const double at_two = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const Window box = peer_->find("Printing");
+  ASSERT_NE(box, 0u) << "the Printing box is gone before the cancel";
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(peer_->d(), box, &a));
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(peer_->d(), box, peer_->root(), 0, 0, &x, &y, &child);
+  shot("cancel_0_printing");
+  // The Cancel button: centred, in the lower part of the box.
+  ASSERT_EQ(xdotool("mousemove " + std::to_string(x + a.width / 2) + " " + std::to_string(y + a.height * 3 / 4) +
+                    " click 1"),
+            0);
+  // The pages written until the box closes: fewer than nine.
+  int most = 0;
+  ASSERT_TRUE(eventually([&] {
+    if (fs::exists(writing)) most = std::max(most, pages_in(writing));
+    return peer_->find("Printing") == 0;
+  }, 30000)) << "the Printing box closed";
+  EXPECT_LT(most, 9) << "the job ran to its end";
+  settle(1000);
+  shot("cancel_1_cancelled");
+  std::vector<std::string> left;
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(tmp_.path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".pdf") != std::string::npos || name.find(".PDF") != std::string::npos) left.push_back(name);
+  }
+  EXPECT_TRUE(left.empty()) << left.size() << " files left, the first " << (left.empty() ? "" : left[0])
+                            << "; two pages after " << at_two << " s, at most " << most << " written";
 }
 
 }  // namespace

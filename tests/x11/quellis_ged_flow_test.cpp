@@ -4,7 +4,8 @@
 // Symbol dialog, named, wired, saved) compiles to the logic of the same
 // design in OHDL; the right button's menus on each kind of object;
 // Sheet Size's automatic choice; the Symbol Editor's border drag and its
-// undo; Find Next's visit order and Search and
+// undo; Source from the right button's menu on two pins, which reach the
+// Timing Analyzer; Find Next's visit order and Search and
 // Replace undone in one step to the same file; and printing on 1, 4 and 9 pages with the
 // page header to PDF, read back with poppler's tools, and a print cancelled
 // after its second page, which leaves no PDF.  Screenshots of every step are kept in
@@ -28,6 +29,7 @@
 #include "giow/tests/gio_fixtures.h"
 #include "giow/tests/gio_orc_support.h"
 #include "giow/tests/gio_test_support.h"
+#include "snfgen.h"
 #include "support/qls_testutil.h"
 // Xlib last: it defines short macros.
 #include "x11/x11_ged_app.h"
@@ -126,6 +128,14 @@ class QuellisGedFlow : public x11_ged::GedApp {
     const gio_point mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
     act("mousemove " + at(from) + " mousedown 1 sleep 0.2 mousemove " + at(mid) + " sleep 0.2 mousemove " +
         at(to) + " sleep 0.2 mouseup 1");
+  }
+
+  // Quits the program, answering its question with its default.
+  void quit_program() {
+    key("alt+F4");
+    ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
+    key("Return");
+    EXPECT_EQ(app_->waitExit(15000), 0);
   }
 
   std::string current_;
@@ -432,6 +442,78 @@ TEST_F(QuellisGedFlow, ASymbolBorderDragSavesTheNewSizeAndCtrlZRestoresTheSheet)
   const ged_size dragged = symbol_sheet_of(current_);
   EXPECT_EQ(dragged.width, 384);
   EXPECT_EQ(dragged.height, 288);
+}
+
+// Two input pins of a compiled project (its netlist made here) selected, b first, and sent as
+// sources from the right button's Timing Analysis menu: both reach the
+// Timing Analyzer, which keeps them as delay matrix sources.
+TEST_F(QuellisGedFlow, SourceOnTwoSymbolsPutsBothIntoTheTimingAnalyzer) {
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, file("top.gdf").c_str());
+    gio_db_set_sheet_name(h, 'B');
+    g2c_test::Sheet s(h);
+    auto a = s.input("a", {40, 440});
+    auto b = s.input("b", {40, 280});
+    auto g = s.primitive("AND2", {320, 360}, {"2", "3"});
+    auto y = s.output("y", {600, 360});
+    s.connect(a, "PIN", g, "3");
+    s.connect(b, "PIN", g, "2");
+    s.connect(g, "1", y, "PIN");
+    gio_write_drawing(h);
+    gio_db_delete_instance(h, false);
+  });
+  ASSERT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  // The project's compiled netlist, for the analyzer.
+  std::string error;
+  ASSERT_TRUE(snfgen::write_snf("netlist timing\ninput a b\noutput y\nand y = a b delay 30\n", "netlist",
+                                file("top.snf"), &error))
+      << error;
+  start();
+  open("top.gdf");
+  sheet_height_ = 616;
+  key("ctrl+1 Home ctrl+Home");
+  // b, then a with Shift.
+  act("mousemove " + at({70, 317}) + " click 1");
+  act("keydown shift mousemove " + at({70, 477}) + " click 1 keyup shift");
+  shot("source_0_selected");
+  // The pin's menu: four items and a separator, two pin items and a
+  // separator, Find in Floorplan and a separator, Assign, then Timing
+  // Analysis, whose first item is Source.
+  const gio_point pin{70, 477};
+  act("mousemove " + at(pin) + " click 3");
+  const int timing_y = kClientTop + sheet_height_ - pin.y + 2 + 8 * 20 + 3 * 8 + 10;
+  act("mousemove " + std::to_string(kClientLeft + pin.x + 40) + " " + std::to_string(timing_y));
+  shot("source_1_menu");
+  // The submenu opens beside the menu, 226 pixels wide, its first item level
+  // with Timing Analysis.
+  act("mousemove " + std::to_string(kClientLeft + pin.x + 226 + 40) + " " + std::to_string(timing_y));
+  shot("source_2_submenu");
+  act("click 1");
+  settle(1500);
+  shot("source_3_sent");
+  // The analyzer opened minimised behind the editor; restored, its delay
+  // matrix lists the sources.
+  act("mousemove 100 537 click --repeat 2 --delay 80 1");
+  settle(1000);
+  const x11_test::Shot analyzer = DisplayTest::keep("source_4_analyzer.png", 300);
+  // The restored window fills the frame: the first two source rows' labels
+  // hold ink (the names), the third none.
+  const auto ink = [&](int top) {
+    int n = 0;
+    for (int y = top; y < top + 20 && y < analyzer.h; ++y)
+      for (int x = 72; x < 190 && x < analyzer.w; ++x) n += (analyzer.at(x, y) & 0xFFFFFF) < 0x404040 ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(ink(163), 5) << "the first source row";
+  EXPECT_GT(ink(187), 5) << "the second source row";
+  EXPECT_EQ(ink(211), 0) << "two sources only";
+  quit_program();
+  const std::string acf = qls_test::read_file(file("top.acf"));
+  const std::size_t at_a = acf.find("|a :\tDELAY_MATRIX_SOURCE;"), at_b = acf.find("|b :\tDELAY_MATRIX_SOURCE;");
+  EXPECT_NE(at_a, std::string::npos) << acf;
+  EXPECT_NE(at_b, std::string::npos) << acf;
 }
 
 // A word of a printed page and its box, in points from the page's top left.

@@ -2,7 +2,8 @@
 // display, driven with xdotool: a schematic drawn from an empty sheet with
 // the primitives of the installed library (entered through the Enter
 // Symbol dialog, named, wired, saved) compiles to the logic of the same
-// design in OHDL; the right button's menus on each kind of object;
+// design in OHDL; a parameterised symbol entered through Edit
+// Ports/Parameters keeps its value and its bytes when saved again; the right button's menus on each kind of object;
 // Sheet Size's automatic choice; the Symbol Editor's border drag and its
 // undo; Source from the right button's menu on two pins, which reach the
 // Timing Analyzer; Find Next's visit order and Search and
@@ -514,6 +515,87 @@ TEST_F(QuellisGedFlow, SourceOnTwoSymbolsPutsBothIntoTheTimingAnalyzer) {
   const std::size_t at_a = acf.find("|a :\tDELAY_MATRIX_SOURCE;"), at_b = acf.find("|b :\tDELAY_MATRIX_SOURCE;");
   EXPECT_NE(at_a, std::string::npos) << acf;
   EXPECT_NE(at_b, std::string::npos) << acf;
+}
+
+// The texts a drawing file's symbols carry ("top: WIDTH=8"), in record
+// order.
+std::vector<std::string> symbol_texts_of(const std::string& path) {
+  std::vector<std::string> out;
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, path.c_str());
+    gio_db_delete_lists(h);
+    gio_read_drawing(h, false);
+    for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s))
+      for (gio_record_type type : {GIO_SYMTEXT, GIO_ASGTEXT, GIO_PROPTEXT})
+        for (gio_record_id t = gio_rec_first_kid(h, GIO_SYMBOL, s, type); t != 0; t = gio_rec_next(h, type, t))
+          out.push_back(std::string(gio_sym_get_name(h, s)) + ": " + gio_text_get_text(h, type, t));
+    gio_db_delete_instance(h, false);
+  });
+  EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  return out;
+}
+
+// The project's text design, with a parameter, gets its default symbol from
+// the Text Editor; entered on a new sheet, the symbol opens Edit Ports/Parameters at
+// once, and the value given there is kept in the instance's text.  Saved,
+// reopened and saved again, the file keeps its bytes.
+TEST_F(QuellisGedFlow, AParameterisedSymbolIsEnteredWithItsValueAndSavedAgainToTheSameBytes) {
+  qls_test::write_file(file("top.tdf"),
+                       "PARAMETERS (WIDTH = 4);\nSUBDESIGN top\n(\n  a[WIDTH-1..0] : INPUT;\n  y : OUTPUT;\n)\n"
+                       "BEGIN\n  y = a[0];\nEND;\n");
+  start();
+  ASSERT_EQ(xdotool("key ctrl+o"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
+  ASSERT_EQ(xdotool("type --delay 10 " + file("top.tdf")), 0);
+  ASSERT_EQ(xdotool("key Return"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; }));
+  settle(1000);
+  shot("param_0_text");
+  // Create Default Symbol shares its mnemonic with Save: the item is clicked.
+  key("alt+f");
+  shot("param_0_menu");
+  act("mousemove 187 243 click 1");
+  const bool made = eventually([&] { return fs::exists(file("top.sym")); }, 20000);
+  ASSERT_TRUE(made) << "the default symbol";
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Compiler") != 0; }, 20000)) << "the compile's end";
+  shot("param_1_compiled");
+  key("Return");
+  // The Compiler's window and the Text Editor's closed.
+  key("ctrl+F4");
+  key("ctrl+F4");
+  new_drawing();
+  key("ctrl+1 Home ctrl+Home");
+  act("mousemove " + at({160, 1000}) + " click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Enter Symbol") != 0; })) << "the Enter Symbol dialog";
+  ASSERT_EQ(xdotool("type --delay 20 top"), 0);
+  ASSERT_EQ(xdotool("key Return"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Edit Ports/Parameters") != 0; })) << "Edit Ports/Parameters";
+  settle();
+  shot("param_2_dialog");
+  // The parameter's name typed selects it in the list; its value, Change, OK.
+  key("alt+n");
+  ASSERT_EQ(xdotool("type --delay 20 WIDTH"), 0);
+  key("alt+v");
+  ASSERT_EQ(xdotool("type --delay 20 8"), 0);
+  key("alt+h");
+  shot("param_3_changed");
+  // From Change past Clear to OK.
+  key("Tab Tab Return");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Edit Ports/Parameters") == 0; })) << "the dialog closed";
+  shot("param_4_entered");
+  save_as("param.gdf");
+  const std::vector<std::string> texts = symbol_texts_of(file("param.gdf"));
+  bool valued = false;
+  for (const std::string& t : texts) valued = valued || t.find("top: ") == 0 && t.find("WIDTH=8") != std::string::npos;
+  EXPECT_TRUE(valued) << ::testing::PrintToString(texts);
+  const std::string first = qls_test::read_file(file("param.gdf"));
+  key("ctrl+F4");
+  open("param.gdf");
+  shot("param_5_reopened");
+  save_as("again.gdf");
+  EXPECT_TRUE(qls_test::read_file(file("again.gdf")) == first) << "the reopened drawing saved other bytes";
 }
 
 // A word of a printed page and its box, in points from the page's top left.

@@ -3,13 +3,14 @@
 // the primitives of the installed library (entered through the Enter
 // Symbol dialog, named, wired, saved) compiles to the logic of the same
 // design in OHDL; a parameterised symbol entered through Edit
-// Ports/Parameters keeps its value and its bytes when saved again; the right button's menus on each kind of object;
-// Sheet Size's automatic choice; the Symbol Editor's border drag and its
-// undo; Source from the right button's menu on two pins, which reach the
-// Timing Analyzer; Find Next's visit order and Search and
-// Replace undone in one step to the same file; and printing on 1, 4 and 9 pages with the
-// page header to PDF, read back with poppler's tools, and a print cancelled
-// after its second page, which leaves no PDF.  Screenshots of every step are kept in
+// Ports/Parameters keeps its value, and its bytes when saved again; the
+// right button's menus on each kind of object; Sheet Size's automatic
+// choice; the Symbol Editor's border drag and its undo; Source from the
+// right button's menu on two pins, which reach the Timing Analyzer; Find
+// Next's visit order and Search and Replace undone in one step to the same
+// file; printing on 1, 4 and 9 pages with the page header to PDF, read back
+// with poppler's tools, and a print cancelled after its second page, which
+// leaves no PDF.  Screenshots of every step are kept in
 // <build>/tests/quellis_ged_flow/.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -588,7 +589,8 @@ TEST_F(QuellisGedFlow, AParameterisedSymbolIsEnteredWithItsValueAndSavedAgainToT
   save_as("param.gdf");
   const std::vector<std::string> texts = symbol_texts_of(file("param.gdf"));
   bool valued = false;
-  for (const std::string& t : texts) valued = valued || t.find("top: ") == 0 && t.find("WIDTH=8") != std::string::npos;
+  for (const std::string& t : texts)
+    valued = valued || (t.find("top: ") == 0 && t.find("WIDTH=8") != std::string::npos);
   EXPECT_TRUE(valued) << ::testing::PrintToString(texts);
   const std::string first = qls_test::read_file(file("param.gdf"));
   key("ctrl+F4");
@@ -783,9 +785,10 @@ TEST_F(QuellisGedPrint, ACancelAfterPageTwoLeavesNoPdf) {
     const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
     gio_db_set_drawing_name(h, file("pages.gdf").c_str());
     gio_db_set_sheet_name(h, 'A');
-    // Many texts, so that each page takes a while to draw.
-    for (int y = 16; y < 460; y += 8)
-      for (int x = 8; x < 600; x += 96) gio_test::add_text(h, {x, y}, "PAGES PAGES");
+    // Filled circles over the whole sheet, so that each page takes a while
+    // to draw and the cancel arrives before the last page even on a loaded
+    // machine.
+    for (int r = 40; r <= 230; r += 3) gio_test::add_circle(h, {308, 236}, r, 1);
     gio_write_drawing(h);
     gio_db_delete_instance(h, false);
   });
@@ -818,7 +821,7 @@ TEST_F(QuellisGedPrint, ACancelAfterPageTwoLeavesNoPdf) {
   int x = 0, y = 0;
   Window child = 0;
   XTranslateCoordinates(peer_->d(), box, peer_->root(), 0, 0, &x, &y, &child);
-  shot("cancel_0_printing");
+  DisplayTest::keep("cancel_0_printing.png", 0);
   // The Cancel button: centred, in the lower part of the box.
   ASSERT_EQ(xdotool("mousemove " + std::to_string(x + a.width / 2) + " " + std::to_string(y + a.height * 3 / 4) +
                     " click 1"),

@@ -24,9 +24,12 @@ POINT page_offset{0, 0};
 int page_header_height = 0;
 bool print_thick_bus_lines = false;
 
+// The drawing's file name and extension (its bare name while it has no
+// file yet).
 std::string file_name_of(ged_dsp_id d) {
   const ged_dsp_inst& p = ged_d_inst(d);
-  const char* path = p.db_id != 0 ? gio_db_get_drawing_name(p.db_id) : "";
+  const char* path = p.db_id != 0 ? gio_db_get_drawing_fname(p.db_id) : "";
+  if ((path == nullptr || path[0] == '\0') && p.db_id != 0) path = gio_db_get_drawing_name(p.db_id);
   char base[GE_PATH_SIZE] = "", ext[GE_PATH_SIZE] = "";
   ge_splitpath(path != nullptr ? path : "", nullptr, nullptr, base, ext);
   return std::string(base) + ext;

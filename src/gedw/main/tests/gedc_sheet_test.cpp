@@ -237,6 +237,7 @@ TEST_F(Sheets, PrintingWritesOneDocumentPerCopyAndNoneForNoCopies) {
   const std::vector<std::string> files = pdf_files(dir_.path());
   ASSERT_EQ(files.size(), 1U) << "the drawing on nine pages in one document";
   const std::string pdf = qls_test::read_file(dir_.file(files[0]));
+  EXPECT_NE(pdf.find("(top.gdf)"), std::string::npos) << "the document is titled with the file's name and extension";
   std::size_t pages = 0;
   for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
     if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;

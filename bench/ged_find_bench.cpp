@@ -2,12 +2,18 @@
 // texts of a drawing (each selected, replaced and repainted, the pass one
 // undoable command), beside one Find pass over the same drawing (every text
 // matched, the first match selected).  The texts are replaced back and forth
-// so that every repetition finds them all.
+// so that every repetition finds them all.  Beside them, the floor: what the
+// pass must do for every replacement besides the edit (select the text,
+// scroll it into view, repaint the window, show the cursor), which is printed
+// with the pass's share of it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench_verdict.h"
 #include "clrw/clr.h"
@@ -29,6 +35,7 @@ namespace {
 // so a pass is kept to what a drawing's 512 KB tables hold.
 constexpr int kTexts = 500;
 bool replace_failed = false;
+bool floor_failed = false;
 
 LRESULT CALLBACK frame_proc(HWND frame, UINT message, WPARAM wparam, LPARAM lparam) {
   static HWND client = nullptr;
@@ -166,8 +173,46 @@ void BM_FindPass(benchmark::State& state) {
 
 }  // namespace
 
+// The work a replace pass must do for each replacement besides the edit
+// itself: the found text selected and scrolled into view, the window
+// repainted (once the pass's change list holds more than 50 records every
+// change repaints the whole window) and the text cursor shown, for every
+// text in the pass's visit order.  The texts are left as they are.
+void BM_RepaintFloor(benchmark::State& state) {
+  window();
+  for (auto _ : state) {
+    ged_c_find_set_state("?B", "", GED_FIND_DOWN | GED_FIND_REPLACE, 0xFF, 0);
+    start_point();
+    ged_catch_point point;
+    ged_u_err_set_catch_buf(ged_err_id_current, point);
+    const ged_status status = ged_run_caught(point, [] {
+      std::vector<std::pair<gio_rect, gio_record_id>> texts;
+      for (gio_record_id t = gio_rec_first(ged_db_id, GIO_TEXT); t != 0; t = gio_rec_next(ged_db_id, GIO_TEXT, t)) {
+        gio_rect border{};
+        gio_obj_get_border(ged_db_id, GIO_TEXT, t, &border);
+        texts.emplace_back(border, t);
+      }
+      std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
+        return a.first.y2 != b.first.y2 ? a.first.y2 > b.first.y2 : a.first.x1 < b.first.x1;
+      });
+      for (const auto& t : texts) {
+        ged_find_point = gio_point{t.first.x1, t.first.y2};
+        ged_c_find_select_found_text(GIO_TEXT, t.second);
+        ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_ALL);
+        ged_d_text_display_cursor(ged_dsp_id_current, 4);
+      }
+    });
+    if (status != 0) {
+      floor_failed = true;
+      state.SkipWithError(ged_u_err_last_msg());
+      break;
+    }
+  }
+}
+
 BENCHMARK(BM_ReplacePass)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 BENCHMARK(BM_FindPass)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(BM_RepaintFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 
 int main(int argc, char** argv) {
   bench_verdict::initialize_interleaved(&argc, argv);
@@ -181,6 +226,16 @@ int main(int argc, char** argv) {
                 r.real(ours) / r.real(base));
     bench_verdict::print_times("replace pass beside one find pass", r.real(ours), r.real(base), r.cpu(ours), r.cpu(base),
                                3.0);
+    const char* floor = "BM_RepaintFloor";
+    if (floor_failed || !r.has(floor) || r.real(floor) <= 0) {
+      std::printf("floor: not measured\n");
+      return;
+    }
+    std::printf("floor: %d selections, scrolls into view and whole-window repaints %.1f ms (CPU %.1f ms) = %.0f x "
+                "the find pass (each replacement is selected, shown and repainted before the next); the replace pass "
+                "at %.2f x that floor (CPU %.2f x)\n",
+                kTexts, r.real(floor), r.cpu(floor), r.real(floor) / r.real(base), r.real(ours) / r.real(floor),
+                r.cpu(ours) / r.cpu(floor));
   });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

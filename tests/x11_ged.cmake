@@ -27,10 +27,10 @@ if(TARGET quellis AND TARGET g2cw_testsupport)
 endif()
 # Whole flows of the Graphic Editor in the installed program: a schematic
 # from an empty sheet with the installed primitives, compiled; the context
-# menus; the sheet size.
+# menus; the sheet size; timing sources; printing and its cancel.
 if(TARGET quellis AND TARGET g2cw_testsupport)
   qls_test(quellis_ged_flow_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/quellis_ged_flow_test.cpp
-           DEPS g2cw_testsupport giow gedw orcgen_lib X11::X11 PNG::PNG)
+           DEPS g2cw_testsupport giow gedw orcgen_lib snfgen_lib X11::X11 PNG::PNG)
   if(TARGET quellis_ged_flow_test)
     add_dependencies(quellis_ged_flow_test quellis status_texts toolbar_layout x11_fonts raster_fonts device_data
                      an_gram_ptf orcad_lmf lib_prim)

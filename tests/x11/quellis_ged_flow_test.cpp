@@ -2,10 +2,15 @@
 // display, driven with xdotool: a schematic drawn from an empty sheet with
 // the primitives of the installed library (entered through the Enter
 // Symbol dialog, named, wired, saved) compiles to the logic of the same
-// design in OHDL; the right button's menus on each kind of object;
-// Sheet Size's automatic choice; Find Next's visit order and Search and
-// Replace undone in one step; and printing on 1, 4 and 9 pages with the
-// page header to PDF, read back with poppler's tools.  Screenshots of every step are kept in
+// design in OHDL; a parameterised symbol entered through Edit
+// Ports/Parameters keeps its value, and its bytes when saved again; the
+// right button's menus on each kind of object; Sheet Size's automatic
+// choice; the Symbol Editor's border drag and its undo; Source from the
+// right button's menu on two pins, which reach the Timing Analyzer; Find
+// Next's visit order and Search and Replace undone in one step to the same
+// file; printing on 1, 4 and 9 pages with the page header to PDF, read back
+// with poppler's tools, and a print cancelled after its second page, which
+// leaves no PDF.  Screenshots of every step are kept in
 // <build>/tests/quellis_ged_flow/.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -23,8 +28,10 @@
 
 #include "database/db.h"
 #include "g2c_testsupport.h"
+#include "giow/tests/gio_fixtures.h"
 #include "giow/tests/gio_orc_support.h"
 #include "giow/tests/gio_test_support.h"
+#include "snfgen.h"
 #include "support/qls_testutil.h"
 // Xlib last: it defines short macros.
 #include "x11/x11_ged_app.h"
@@ -79,13 +86,13 @@ class QuellisGedFlow : public x11_ged::GedApp {
     ASSERT_TRUE(eventually([&] { return peer_->find("New") == 0; }));
     maximize_when_not("Graphic Editor - ");
   }
-  void open(const std::string& name) {
+  void open(const std::string& name, const std::string& editor = "Graphic Editor - ") {
     ASSERT_EQ(xdotool("key ctrl+o"), 0);
     ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
     ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
     ASSERT_EQ(xdotool("key Return"), 0);
     ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; }));
-    maximize_when_not("Graphic Editor - " + name);
+    maximize_when_not(editor + name);
   }
   // File > Save As to a path of the project's folder.
   void save_as(const std::string& name) {
@@ -123,6 +130,14 @@ class QuellisGedFlow : public x11_ged::GedApp {
     const gio_point mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
     act("mousemove " + at(from) + " mousedown 1 sleep 0.2 mousemove " + at(mid) + " sleep 0.2 mousemove " +
         at(to) + " sleep 0.2 mouseup 1");
+  }
+
+  // Quits the program, answering its question with its default.
+  void quit_program() {
+    key("alt+F4");
+    ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
+    key("Return");
+    EXPECT_EQ(app_->waitExit(15000), 0);
   }
 
   std::string current_;
@@ -343,6 +358,248 @@ TEST_F(QuellisGedFlow, SheetSizeAutomaticChoosesTheSmallestSheetThatHoldsTheDraw
   EXPECT_EQ(sheet, 'B');
 }
 
+// The sheet size of a symbol file.
+ged_size symbol_sheet_of(const std::string& path) {
+  ged_size size{};
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_SYMBOL_EDITOR, point, false);
+    gio_db_set_drawing_name(h, path.c_str());
+    gio_db_delete_lists(h);
+    gio_read_drawing(h, false);
+    gio_db_get_sheet_size(h, &size);
+    gio_db_delete_instance(h, false);
+  });
+  EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  return size;
+}
+
+// The box of the pure cyan pixels of the editor's client area: the
+// Symbol Editor's sheet border (right and bottom exclusive).
+RECT cyan_box(const x11_test::Shot& s) {
+  RECT box{1 << 20, 1 << 20, -1, -1};
+  for (int y = kClientTop; y < std::min(s.h, 560); ++y)
+    for (int x = kClientLeft; x < std::min(s.w, 760); ++x) {
+      const std::uint32_t p = s.at(x, y);
+      if (((p >> 16) & 0xFF) > 60 || ((p >> 8) & 0xFF) < 150 || (p & 0xFF) < 150) continue;
+      box.left = std::min<LONG>(box.left, x), box.top = std::min<LONG>(box.top, y);
+      box.right = std::max<LONG>(box.right, x + 1), box.bottom = std::max<LONG>(box.bottom, y + 1);
+    }
+  return box;
+}
+
+// The Symbol Editor's sheet border dragged to the right and down: Ctrl+Z
+// gives the sheet back, on the screen and in the file's bytes; dragged
+// again, the file keeps the new size.
+TEST_F(QuellisGedFlow, ASymbolBorderDragSavesTheNewSizeAndCtrlZRestoresTheSheet) {
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_SYMBOL_EDITOR, point, false);
+    gio_db_set_drawing_name(h, file("part.sym").c_str());
+    gio_db_set_sheet_size(h, ged_size{320, 240});
+    gio_test::add_line(h, GIO_HLINE, {80, 80}, {240, 80});
+    gio_test::add_line(h, GIO_VLINE, {80, 80}, {80, 160});
+    gio_write_drawing(h);
+    gio_db_delete_instance(h, false);
+  });
+  ASSERT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  start();
+  open("part.sym", "Symbol Editor - ");
+  key("ctrl+1");
+  current_ = file("part.sym");
+  ASSERT_NO_FATAL_FAILURE(save_as("border.sym"));
+  current_ = file("border.sym");
+  const std::string before = qls_test::read_file(current_);
+  ASSERT_EQ(symbol_sheet_of(current_).width, 320);
+  const x11_test::Shot open_view = DisplayTest::keep("border_0_open.png", 500);
+  // One pixel a unit: the border is the sheet's size on the screen.
+  const RECT border = cyan_box(open_view);
+  ASSERT_EQ(border.right - border.left, 321) << border.left << " " << border.right;
+  ASSERT_EQ(border.bottom - border.top, 241) << border.top << " " << border.bottom;
+  // The lower right corner, pressed and dragged 64 right and 48 down.
+  const int x = border.right - 1, y = border.bottom - 1;
+  auto screen = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
+  auto drag_corner = [&] {
+    act("mousemove " + screen(x, y) + " mousedown 1 sleep 0.2 mousemove " + screen(x + 32, y + 24) +
+        " sleep 0.2 mousemove " + screen(x + 64, y + 48) + " sleep 0.2 mouseup 1");
+  };
+  drag_corner();
+  const RECT dragged_border = cyan_box(DisplayTest::keep("border_1_dragged.png", 500));
+  EXPECT_EQ(dragged_border.right - dragged_border.left, 385) << "the sheet drawn at its new size";
+  EXPECT_EQ(dragged_border.bottom - dragged_border.top, 289);
+  // Ctrl+Z: the old sheet on the screen and in the file.
+  key("ctrl+z");
+  const RECT undone_border = cyan_box(DisplayTest::keep("border_2_undone.png", 500));
+  EXPECT_EQ(undone_border.right - undone_border.left, 321) << "the sheet drawn at its old size";
+  EXPECT_EQ(undone_border.bottom - undone_border.top, 241);
+  save();
+  const ged_size undone = symbol_sheet_of(current_);
+  EXPECT_EQ(undone.width, 320);
+  EXPECT_EQ(undone.height, 240);
+  EXPECT_TRUE(qls_test::read_file(current_) == before) << "the undone drag saved other bytes";
+  // Dragged again and saved: the file keeps the new size.
+  drag_corner();
+  shot("border_3_dragged_again");
+  save();
+  const ged_size dragged = symbol_sheet_of(current_);
+  EXPECT_EQ(dragged.width, 384);
+  EXPECT_EQ(dragged.height, 288);
+}
+
+// Two input pins of a compiled project (its netlist made here) selected, b first, and sent as
+// sources from the right button's Timing Analysis menu: both reach the
+// Timing Analyzer, which keeps them as delay matrix sources.
+TEST_F(QuellisGedFlow, SourceOnTwoSymbolsPutsBothIntoTheTimingAnalyzer) {
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, file("top.gdf").c_str());
+    gio_db_set_sheet_name(h, 'B');
+    g2c_test::Sheet s(h);
+    auto a = s.input("a", {40, 440});
+    auto b = s.input("b", {40, 280});
+    auto g = s.primitive("AND2", {320, 360}, {"2", "3"});
+    auto y = s.output("y", {600, 360});
+    s.connect(a, "PIN", g, "3");
+    s.connect(b, "PIN", g, "2");
+    s.connect(g, "1", y, "PIN");
+    gio_write_drawing(h);
+    gio_db_delete_instance(h, false);
+  });
+  ASSERT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  // The project's compiled netlist, for the analyzer.
+  std::string error;
+  ASSERT_TRUE(snfgen::write_snf("netlist timing\ninput a b\noutput y\nand y = a b delay 30\n", "netlist",
+                                file("top.snf"), &error))
+      << error;
+  start();
+  open("top.gdf");
+  sheet_height_ = 616;
+  key("ctrl+1 Home ctrl+Home");
+  // b, then a with Shift.
+  act("mousemove " + at({70, 317}) + " click 1");
+  act("keydown shift mousemove " + at({70, 477}) + " click 1 keyup shift");
+  shot("source_0_selected");
+  // The pin's menu: four items and a separator, two pin items and a
+  // separator, Find in Floorplan and a separator, Assign, then Timing
+  // Analysis, whose first item is Source.
+  const gio_point pin{70, 477};
+  act("mousemove " + at(pin) + " click 3");
+  const int timing_y = kClientTop + sheet_height_ - pin.y + 2 + 8 * 20 + 3 * 8 + 10;
+  act("mousemove " + std::to_string(kClientLeft + pin.x + 40) + " " + std::to_string(timing_y));
+  shot("source_1_menu");
+  // The submenu opens beside the menu, 226 pixels wide, its first item level
+  // with Timing Analysis.
+  act("mousemove " + std::to_string(kClientLeft + pin.x + 226 + 40) + " " + std::to_string(timing_y));
+  shot("source_2_submenu");
+  act("click 1");
+  settle(1500);
+  shot("source_3_sent");
+  // The analyzer opened minimised behind the editor; restored, its delay
+  // matrix lists the sources.
+  act("mousemove 100 537 click --repeat 2 --delay 80 1");
+  settle(1000);
+  const x11_test::Shot analyzer = DisplayTest::keep("source_4_analyzer.png", 300);
+  // The restored window fills the frame: the first two source rows' labels
+  // hold ink (the names), the third none.
+  const auto ink = [&](int top) {
+    int n = 0;
+    for (int y = top; y < top + 20 && y < analyzer.h; ++y)
+      for (int x = 72; x < 190 && x < analyzer.w; ++x) n += (analyzer.at(x, y) & 0xFFFFFF) < 0x404040 ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(ink(163), 5) << "the first source row";
+  EXPECT_GT(ink(187), 5) << "the second source row";
+  EXPECT_EQ(ink(211), 0) << "two sources only";
+  quit_program();
+  const std::string acf = qls_test::read_file(file("top.acf"));
+  const std::size_t at_a = acf.find("|a :\tDELAY_MATRIX_SOURCE;"), at_b = acf.find("|b :\tDELAY_MATRIX_SOURCE;");
+  EXPECT_NE(at_a, std::string::npos) << acf;
+  EXPECT_NE(at_b, std::string::npos) << acf;
+}
+
+// The texts a drawing file's symbols carry ("top: WIDTH=8"), in record
+// order.
+std::vector<std::string> symbol_texts_of(const std::string& path) {
+  std::vector<std::string> out;
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, path.c_str());
+    gio_db_delete_lists(h);
+    gio_read_drawing(h, false);
+    for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s))
+      for (gio_record_type type : {GIO_SYMTEXT, GIO_ASGTEXT, GIO_PROPTEXT})
+        for (gio_record_id t = gio_rec_first_kid(h, GIO_SYMBOL, s, type); t != 0; t = gio_rec_next(h, type, t))
+          out.push_back(std::string(gio_sym_get_name(h, s)) + ": " + gio_text_get_text(h, type, t));
+    gio_db_delete_instance(h, false);
+  });
+  EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  return out;
+}
+
+// The project's text design, with a parameter, gets its default symbol from
+// the Text Editor; entered on a new sheet, the symbol opens Edit Ports/Parameters at
+// once, and the value given there is kept in the instance's text.  Saved,
+// reopened and saved again, the file keeps its bytes.
+TEST_F(QuellisGedFlow, AParameterisedSymbolIsEnteredWithItsValueAndSavedAgainToTheSameBytes) {
+  qls_test::write_file(file("top.tdf"),
+                       "PARAMETERS (WIDTH = 4);\nSUBDESIGN top\n(\n  a[WIDTH-1..0] : INPUT;\n  y : OUTPUT;\n)\n"
+                       "BEGIN\n  y = a[0];\nEND;\n");
+  start();
+  ASSERT_EQ(xdotool("key ctrl+o"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
+  ASSERT_EQ(xdotool("type --delay 10 " + file("top.tdf")), 0);
+  ASSERT_EQ(xdotool("key Return"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; }));
+  settle(1000);
+  shot("param_0_text");
+  // Create Default Symbol shares its mnemonic with Save: the item is clicked.
+  key("alt+f");
+  shot("param_0_menu");
+  act("mousemove 187 243 click 1");
+  const bool made = eventually([&] { return fs::exists(file("top.sym")); }, 20000);
+  ASSERT_TRUE(made) << "the default symbol";
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Compiler") != 0; }, 20000)) << "the compile's end";
+  shot("param_1_compiled");
+  key("Return");
+  // The Compiler's window and the Text Editor's closed.
+  key("ctrl+F4");
+  key("ctrl+F4");
+  new_drawing();
+  key("ctrl+1 Home ctrl+Home");
+  act("mousemove " + at({160, 1000}) + " click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Enter Symbol") != 0; })) << "the Enter Symbol dialog";
+  ASSERT_EQ(xdotool("type --delay 20 top"), 0);
+  ASSERT_EQ(xdotool("key Return"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Edit Ports/Parameters") != 0; })) << "Edit Ports/Parameters";
+  settle();
+  shot("param_2_dialog");
+  // The parameter's name typed selects it in the list; its value, Change, OK.
+  key("alt+n");
+  ASSERT_EQ(xdotool("type --delay 20 WIDTH"), 0);
+  key("alt+v");
+  ASSERT_EQ(xdotool("type --delay 20 8"), 0);
+  key("alt+h");
+  shot("param_3_changed");
+  // From Change past Clear to OK.
+  key("Tab Tab Return");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Edit Ports/Parameters") == 0; })) << "the dialog closed";
+  shot("param_4_entered");
+  save_as("param.gdf");
+  const std::vector<std::string> texts = symbol_texts_of(file("param.gdf"));
+  bool valued = false;
+  for (const std::string& t : texts)
+    valued = valued || (t.find("top: ") == 0 && t.find("WIDTH=8") != std::string::npos);
+  EXPECT_TRUE(valued) << ::testing::PrintToString(texts);
+  const std::string first = qls_test::read_file(file("param.gdf"));
+  key("ctrl+F4");
+  open("param.gdf");
+  shot("param_5_reopened");
+  save_as("again.gdf");
+  EXPECT_TRUE(qls_test::read_file(file("again.gdf")) == first) << "the reopened drawing saved other bytes";
+}
+
 // A word of a printed page and its box, in points from the page's top left.
 struct Word {
   std::string text;
@@ -510,6 +767,84 @@ TEST_F(QuellisGedPrint, NinePages) {
   EXPECT_FALSE(pages[8].header_below);
 }
 
+// The pages a PDF file written so far holds.
+int pages_in(const std::string& path) {
+  const std::string pdf = qls_test::read_file(path);
+  int pages = 0;
+  for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  return pages;
+}
+
+// Nine pages printed and the job cancelled from the Printing box once the
+// file being written holds two pages: no PDF is left, nor the file that was
+// being written.
+TEST_F(QuellisGedPrint, ACancelAfterPageTwoLeavesNoPdf) {
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, file("pages.gdf").c_str());
+    gio_db_set_sheet_name(h, 'A');
+    // Filled circles over the whole sheet, so that each page takes a while
+    // to draw and the cancel arrives before the last page even on a loaded
+    // machine.
+    for (int r = 40; r <= 230; r += 3) gio_test::add_circle(h, {308, 236}, r, 1);
+    gio_write_drawing(h);
+    gio_db_delete_instance(h, false);
+  });
+  ASSERT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + file("top") +
+                                                      "\n[Graphic Editor]\nPRINT_PAGE_HEADER=ON\nPRINT_SCALE=5\n");
+  start();
+  open("pages.gdf");
+  key("ctrl+p");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Print Options") != 0; })) << "the Print Options dialog";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  // The file being written: a hidden name beside the PDF.
+  std::string writing;
+  const auto started = std::chrono::steady_clock::now();
+  auto find_writing = [&] {
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(tmp_.path(), ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() > 1 && name[0] == '.' && name.find(".pdf.") != std::string::npos) writing = entry.path().string();
+    }
+    return !writing.empty();
+  };
+  ASSERT_TRUE(eventually(find_writing, 15000)) << "no file being written";
+  ASSERT_TRUE(eventually([&] { return pages_in(writing) >= 2; }, 30000)) << "two pages written";
+  const double at_two = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const Window box = peer_->find("Printing");
+  ASSERT_NE(box, 0u) << "the Printing box is gone before the cancel";
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(peer_->d(), box, &a));
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(peer_->d(), box, peer_->root(), 0, 0, &x, &y, &child);
+  DisplayTest::keep("cancel_0_printing.png", 0);
+  // The Cancel button: centred, in the lower part of the box.
+  ASSERT_EQ(xdotool("mousemove " + std::to_string(x + a.width / 2) + " " + std::to_string(y + a.height * 3 / 4) +
+                    " click 1"),
+            0);
+  // The pages written until the box closes: fewer than nine.
+  int most = 0;
+  ASSERT_TRUE(eventually([&] {
+    if (fs::exists(writing)) most = std::max(most, pages_in(writing));
+    return peer_->find("Printing") == 0;
+  }, 30000)) << "the Printing box closed";
+  EXPECT_LT(most, 9) << "the job ran to its end";
+  settle(1000);
+  shot("cancel_1_cancelled");
+  std::vector<std::string> left;
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(tmp_.path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".pdf") != std::string::npos || name.find(".PDF") != std::string::npos) left.push_back(name);
+  }
+  EXPECT_TRUE(left.empty()) << left.size() << " files left, the first " << (left.empty() ? "" : left[0])
+                            << "; two pages after " << at_two << " s, at most " << most << " written";
+}
+
 }  // namespace
 
 namespace {
@@ -591,6 +926,7 @@ TEST_F(QuellisGedFind, FindNextVisitsTheMatchesInOrderAndReplaceIsUndoneInOneSte
   save_as("saved.gdf");
   current_ = file("saved.gdf");
   const std::vector<std::string> texts_before = texts_of(current_);
+  const std::string bytes_before = qls_test::read_file(current_);
   ASSERT_EQ(texts_before.size(), points_.size());
   const x11_test::Shot base = DisplayTest::keep("find_0_open.png", 500);
   ASSERT_EQ(selected(base, base), -1);
@@ -629,6 +965,9 @@ TEST_F(QuellisGedFind, FindNextVisitsTheMatchesInOrderAndReplaceIsUndoneInOneSte
   shot("find_7_undone");
   save();
   EXPECT_EQ(texts_of(current_), texts_before);
+  // The texts came back in their places in the drawing's lists: the file
+  // is the one saved before the pass, byte for byte.
+  EXPECT_TRUE(qls_test::read_file(current_) == bytes_before) << "the undone pass saved other bytes";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "gedw/dsp/gedd_internal.h"
+#include "gedw/dsp/gedd_prt.h"
 #include "genlib/ge_cfg.h"
 
 namespace {
@@ -76,7 +77,9 @@ void ged_d_line_draw_dot(ged_dsp_id d, int bus, gio_point point, int select_stat
   const ged_dsp_inst& p = ged_d_inst(d);
   if (p.zoom_level < GED_ZOOM_TEXT) return;
   int half = bus != 0 ? 4 : 3;
-  if (p.kind == GED_DSP_PRINTER) half = ged_d_map_rel_phy_to_log(d, half);
+  // On paper the size goes through the printer's mapping: a fixed size in
+  // device pixels with thick bus lines, else scaled with the drawing.
+  if (p.kind == GED_DSP_PRINTER) half = ged_d_prt_phy_to_log(d, half);
   const POINT c = ged_d_map_point(d, point);
   const bool selected = select_status == 1 || (select_status == 2 && in_area(p.db_id, point));
   ged_d_select(p, GED_GDI_NULL_PEN);

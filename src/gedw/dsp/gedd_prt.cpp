@@ -24,9 +24,12 @@ POINT page_offset{0, 0};
 int page_header_height = 0;
 bool print_thick_bus_lines = false;
 
+// The drawing's file name and extension (its bare name while it has no
+// file yet).
 std::string file_name_of(ged_dsp_id d) {
   const ged_dsp_inst& p = ged_d_inst(d);
-  const char* path = p.db_id != 0 ? gio_db_get_drawing_name(p.db_id) : "";
+  const char* path = p.db_id != 0 ? gio_db_get_drawing_fname(p.db_id) : "";
+  if ((path == nullptr || path[0] == '\0') && p.db_id != 0) path = gio_db_get_drawing_name(p.db_id);
   char base[GE_PATH_SIZE] = "", ext[GE_PATH_SIZE] = "";
   ge_splitpath(path != nullptr ? path : "", nullptr, nullptr, base, ext);
   return std::string(base) + ext;
@@ -254,6 +257,13 @@ ged_dsp_id ged_d_prt_draw(ged_dsp_id d, int options, int scale, int copies) {
   }
   DeleteDC(dc);
   return d;
+}
+
+void ged_d_prt_map_area_to_page(ged_dsp_id d, int scale, const gio_rect& piece, int page) {
+  HDC dc = ged_d_inst(d).hdc;
+  Escape(dc, GETPHYSPAGESIZE, 0, nullptr, &page_size);
+  Escape(dc, GETPRINTINGOFFSET, 0, nullptr, &page_offset);
+  map_area_to_page(d, scale, piece, scale == 4 ? 2 : scale == 5 ? 3 : 1, page);
 }
 
 std::int32_t ged_d_prt_phy_to_log(ged_dsp_id d, std::int32_t v) {

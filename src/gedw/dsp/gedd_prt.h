@@ -9,7 +9,11 @@ void ged_d_prt_init();
 // Prints copies of the drawing of a window display; returns the display.
 ged_dsp_id ged_d_prt_draw(ged_dsp_id display, int options, int scale, int copies);
 HDC ged_d_prt_create_printer_dc(ged_dsp_id display);
-// The size of a connection dot of half-size v on a printer page.
+// Maps a piece {x0, y0, x1, y1} of the printed region (rows from the top)
+// onto the paper of a printer display for a scale code and page.
+void ged_d_prt_map_area_to_page(ged_dsp_id display, int scale, const gio_rect& piece, int page);
+// The size of a connection dot of half-size v on a printer page, in the
+// page's window units: 2v device pixels with PRINT_THICK_BUS_LINES, else v.
 std::int32_t ged_d_prt_phy_to_log(ged_dsp_id display, std::int32_t v);
 
 // The drawing's extent on the paper for a scale code: the usable width and

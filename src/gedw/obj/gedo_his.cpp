@@ -76,8 +76,18 @@ gio_record_id ged_o_obj_record(gio_record_type type, gio_record_id id) {
 }
 
 gio_record_id ged_o_obj_duplicate(gio_record_type type, gio_record_id id, gio_record_id* entry_out) {
+  return ged_o_obj_duplicate_beside(type, id, entry_out, false);
+}
+
+gio_record_id ged_o_obj_duplicate_beside(gio_record_type type, gio_record_id id, gio_record_id* entry_out,
+                                         bool beside) {
   const gio_record_id copy = gio_rec_duplicate(ged_db_id, type, id);
-  gio_rec_connect(ged_db_id, type, copy, true);
+  if (beside && gio_rec_is_connected(ged_db_id, type, id)) {
+    gio_rec_connect_after(ged_db_id, type, copy, id);
+    gio_rec_add_lookup(ged_db_id, type, copy);
+  } else {
+    gio_rec_connect(ged_db_id, type, copy, true);
+  }
   created().push_back(slot{type, copy});
   const gio_record_id entry = gio_rec_create(ged_db_id, GIO_HISTORY);
   gio_his_set_save_rec(ged_db_id, GIO_HISTORY, entry, type, id);

@@ -66,3 +66,7 @@ inline void must(bool condition, const char* where) {
 }
 
 }  // namespace gedo
+
+// ged_o_obj_duplicate, with the copy linked just after the record in its
+// list when `beside` is set (else at the list's end, as a new record).
+gio_record_id ged_o_obj_duplicate_beside(gio_record_type type, gio_record_id id, gio_record_id* entry, bool beside);

@@ -265,19 +265,26 @@ gio_record_id ged_o_text_kb_select_range(int key, bool ctrl) {
   return ts().sel_his_rec_id;
 }
 
+namespace {
+
+// The hidden copy of a record changed in place sits just after it in its
+// list, so that when an undo shows the copy instead, the drawing keeps its
+// order and is written as it was.
+gio_record_id hidden_copy_beside(gio_record_type type, gio_record_id id, gio_record_id* entry) {
+  const gio_record_id copy = ged_o_obj_duplicate_beside(type, id, entry, true);
+  gio_obj_set_visible_status(ged_db_id, type, copy, 1);
+  return copy;
+}
+
+}  // namespace
+
 gio_record_id ged_o_text_duplicate(gio_record_type type, gio_record_id id, gio_record_id* entry) {
   if (ged_editor == GED_GRAPHIC && type == GIO_SYMTEXT &&
       gio_text_get_attr_type(ged_db_id, type, id) == GIO_ATTR_PIN_NAME) {
     const gio_record_id symbol = owning_symbol(type, id);
-    if (symbol != 0) {
-      const gio_record_id copy = ged_o_obj_duplicate(GIO_SYMBOL, symbol, entry);
-      gio_obj_set_visible_status(ged_db_id, GIO_SYMBOL, copy, 1);
-      return copy;
-    }
+    if (symbol != 0) return hidden_copy_beside(GIO_SYMBOL, symbol, entry);
   }
-  const gio_record_id copy = ged_o_obj_duplicate(type, id, entry);
-  gio_obj_set_visible_status(ged_db_id, type, copy, 1);
-  return copy;
+  return hidden_copy_beside(type, id, entry);
 }
 
 bool ged_o_text_delete_selected_text() {

@@ -138,6 +138,79 @@ TEST_F(Find, ReplaceChangesEachMatchOnceAsOneUndoStep) {
   EXPECT_EQ(free_texts(), (std::vector<std::string>{"AB1", "AB2", "QQ", "xAB"}));
 }
 
+// Undoing a Replace pass puts every changed text back in its own place in
+// the drawing's lists, so the saved file is the file before the pass byte
+// for byte, and a redone pass keeps the order as well.
+TEST_F(Find, UndoneReplaceSavesTheSameBytesAsBefore) {
+  const std::string path = dir_.file("named.gdf");
+  ged_catch_point point;
+  ASSERT_EQ(ged_run_caught(point,
+                           [&] {
+                             const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+                             gio_db_set_drawing_name(h, path.c_str());
+                             gio_db_set_sheet_name(h, 'A');
+                             // Matches first, in the middle and last in each list.
+                             for (const placed_text& t : std::initializer_list<placed_text>{{{100, 400}, "AB1"},
+                                                                                            {{300, 400}, "QQ"},
+                                                                                            {{100, 200}, "xAB"},
+                                                                                            {{300, 200}, "ZZ"},
+                                                                                            {{500, 100}, "AB2"}})
+                               gio_test::add_text(h, t.at, t.text);
+                             const char* names[] = {"ABn", "cc", "nAB", "dd"};
+                             for (int i = 0; i < 4; ++i) {
+                               const gio_record_id line =
+                                   gio_test::add_line(h, GIO_HLINE, {100, 600 + 40 * i}, {300, 600 + 40 * i});
+                               gio_test::add_line_text(h, GIO_HLINE, line, names[i]);
+                             }
+                             gio_write_drawing(h);
+                             gio_db_delete_instance(h, false);
+                           }),
+            GED_ST_NONE)
+      << ged_u_err_last_msg();
+  w_ = open(GED_GRAPHIC, path);
+  qls_test::write_file(dir_.file("quellis.ini"), "[system]\n[Search/Replace]\nFTEXT_CONFIRM=OFF\n");
+  ASSERT_NE(save(w_, path), 0);
+  const std::string before = qls_test::read_file(path);
+  auto replace = [&](const char* text, const char* with) {
+    at([text, with] {
+      put(104, text);
+      put(105, with);
+      click(IDOK);
+    });
+    command(w_, 0x4146);
+    EXPECT_EQ(take_names(), std::vector<std::string>{"H-48-41"}) << text;
+  };
+  auto saved = [&] {
+    EXPECT_NE(save(w_, path), 0);
+    return qls_test::read_file(path);
+  };
+  const int undo = 16656;  // Ctrl+Z
+  replace("AB", "ABAB");
+  EXPECT_EQ(free_texts(), (std::vector<std::string>{"ABAB1", "ABAB2", "QQ", "ZZ", "xABAB"}));
+  command(w_, undo);
+  EXPECT_TRUE(saved() == before) << "the undone pass saves the file it started from";
+  // Undone, redone and undone again.
+  replace("AB", "ABAB");
+  command(w_, undo);
+  command(w_, undo);
+  command(w_, undo);
+  EXPECT_TRUE(saved() == before);
+  // The pass redone: a pass back to the first texts, undone and redone.
+  replace("AB", "ABAB");
+  const std::string replaced = saved();
+  ASSERT_NE(replaced, before);
+  replace("ABAB", "AB");
+  command(w_, undo);
+  EXPECT_EQ(free_texts(), (std::vector<std::string>{"ABAB1", "ABAB2", "QQ", "ZZ", "xABAB"}));
+  command(w_, undo);
+  EXPECT_TRUE(saved() == before) << "the redone pass keeps the order too";
+  // The next command forgets the hidden records; the order stays.
+  replace("AB", "ABAB");
+  command(w_, undo);
+  ged_o_obj_clean_up_undo();
+  EXPECT_TRUE(saved() == before);
+}
+
 TEST_F(Find, ReplaceWithoutAMatchSaysSoAndNothingMore) {
   open_with({{{100, 400}, "AB1"}});
   at([] {

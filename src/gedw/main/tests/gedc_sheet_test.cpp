@@ -237,11 +237,77 @@ TEST_F(Sheets, PrintingWritesOneDocumentPerCopyAndNoneForNoCopies) {
   const std::vector<std::string> files = pdf_files(dir_.path());
   ASSERT_EQ(files.size(), 1U) << "the drawing on nine pages in one document";
   const std::string pdf = qls_test::read_file(dir_.file(files[0]));
+  EXPECT_NE(pdf.find("(top.gdf)"), std::string::npos) << "the document is titled with the file's name and extension";
   std::size_t pages = 0;
   for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
     if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
   EXPECT_EQ(pages, 9U);
   EXPECT_GT(ged_d_prt_header_height(), 1) << "a header was printed";
+  EXPECT_TRUE(take_boxes().empty());
+  prt_print_cleanup();
+  prt_qls_exit();
+}
+
+// The half size in device pixels of a node dot printed at the sheet's
+// centre on a fresh page of the printer at a scale code.
+int printed_dot_half(ged_dsp_id printer, HDC dc, gio_rect sheet, int scale) {
+  ged_d_draw_reset_inst(printer);
+  ged_d_prt_map_area_to_page(printer, scale, sheet, 0);
+  const gio_point at{sheet.x2 / 2, sheet.y2 / 2};
+  ged_d_line_draw_dot(printer, 0, at, 0);
+  POINT c{};
+  ged_d_map_log_to_phy_point(printer, at, &c);
+  LPtoDP(dc, &c, 1);
+  SetMapMode(dc, MM_TEXT);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  int left = c.x, right = c.x - 1;
+  for (int x = c.x - 60; x <= c.x + 60; ++x) {
+    if (GetPixel(dc, x, c.y) == RGB(255, 255, 255)) continue;
+    left = std::min(left, x);
+    right = std::max(right, x);
+  }
+  Escape(dc, NEWFRAME, 0, nullptr, nullptr);
+  return (right - left) / 2;
+}
+
+TEST_F(Sheets, PrintedDotsHaveAFixedSizeWithThickBusLinesElseScaleWithTheDrawing) {
+  prt_qls_init(frame_, shell.client, MwModuleInstance("prt"));
+  prt_print_init();
+  HWND w = open_drawing('A', {8, 8, 108, 108});
+  const gio_rect sheet{0, 0, 616, 472};
+  struct Case {
+    const char* ini;
+    int scale;
+    int lo, hi;  // the half size in device pixels
+  };
+  // 300 dots per inch: at 100 % the sheet's page units are about 2 pixels
+  // each, at 25 % about one half; thick bus lines fix the dot near 2 × 3
+  // pixels (the window units truncated) at every scale.
+  const Case cases[] = {
+      {"PRINT_THICK_BUS_LINES=ON\n", 3, 5, 6}, {"PRINT_THICK_BUS_LINES=on\n", 0, 5, 6},
+      {"", 3, 6, 7},                           {"", 0, 2, 3},
+      {"PRINT_THICK_BUS_LINES=1\n", 0, 2, 3},
+  };
+  std::vector<int> thick;
+  for (const Case& c : cases) {
+    qls_test::write_file(dir_.file("quellis.ini"), std::string("[system]\n[Graphic Editor]\n") + c.ini);
+    ged_d_prt_init();
+    HDC dc = ged_d_prt_create_printer_dc(display(w));
+    ASSERT_NE(dc, nullptr);
+    ASSERT_GT(Escape(dc, STARTDOC, 5, "dots", nullptr), 0);
+    const ged_dsp_id printer = ged_d_draw_duplicate_inst(display(w), 1, dc);
+    const int half = printed_dot_half(printer, dc, sheet, c.scale);
+    EXPECT_GE(half, c.lo) << c.ini << " scale " << c.scale;
+    EXPECT_LE(half, c.hi) << c.ini << " scale " << c.scale;
+    if (c.lo == 5) thick.push_back(half);
+    ged_d_draw_delete_inst(printer);
+    Escape(dc, ABORTDOC, 0, nullptr, nullptr);
+    DeleteDC(dc);
+  }
+  ASSERT_EQ(thick.size(), 2U);
+  EXPECT_EQ(thick[0], thick[1]) << "the same size at 100 % and at 25 %";
+  EXPECT_TRUE(pdf_files(dir_.path()).empty()) << "the documents were dropped";
   EXPECT_TRUE(take_boxes().empty());
   prt_print_cleanup();
   prt_qls_exit();

@@ -279,10 +279,26 @@ gio_record_id walk_area(gio_drawing_handle h, gio_record_type type, const gio_re
     band_span(rect.y1, rect.y2, &first, &bands);
   }
   gio_record_type etype = entry_type(type);
+  // Lines, the most of a drawing, are tested here from their points, the
+  // record's state read only when its border meets the rectangle; the
+  // outcome is gio_find_obj_in_rect's.
+  const bool line = type == GIO_HLINE || type == GIO_VLINE || type == GIO_DLINE;
+  const bool whole = enclosed && type == GIO_DLINE;
   for (int k = 0; k < bands; ++k) {
     int band = (first + k) % GIO_BANDS;
     for (gio_record_id e = band_head(h, band, type); e != 0; e = gio_head_next(gio_head(h, etype, e))) {
       gio_record_id record = entry_rec(h, type, e).record;
+      if (line) {
+        const gio_rect b = gio_line_border(h, type, record);
+        if (type == GIO_VLINE ? rect.y2 < b.y1 : rect.x2 < b.x1) break;
+        const bool meets = whole ? b.x1 >= rect.x1 && b.x2 <= rect.x2 && b.y1 >= rect.y1 && b.y2 <= rect.y2
+                                 : b.x1 <= rect.x2 && b.x2 >= rect.x1 && b.y1 <= rect.y2 && b.y2 >= rect.y1;
+        if (!meets || deleted_or_found(h, type, record)) continue;
+        if (!collect) return record;
+        add_found(h, type, record);
+        ++*count;
+        continue;
+      }
       int stop = 0;
       if (gio_find_obj_in_rect(h, type, record, rect, enclosed, &stop) != 0) {
         if (!collect) return record;

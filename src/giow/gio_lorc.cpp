@@ -413,6 +413,26 @@ bool same_path(const std::string& a, const std::string& b) { return strcasecmp(a
 
 // --- Libraries --------------------------------------------------------------------------------
 
+namespace {
+
+// USER_LIB as an import read it once at its start (an import changes no
+// setting, and each part of it is searched for); none outside an import.
+bool user_lib_held = false;
+bool held_has_user_lib = false;
+std::string held_user_lib;
+
+}  // namespace
+
+void gio_l_orc_hold_user_lib(bool hold) {
+  user_lib_held = false;
+  held_user_lib.clear();
+  if (!hold) return;
+  const char* value = ge_get_cfg("USER_LIB");
+  held_has_user_lib = value != nullptr;
+  if (value != nullptr) held_user_lib = value;
+  user_lib_held = true;
+}
+
 void gio_l_orc_cache_clear() {
   cache().clear();
   listings().clear();
@@ -444,10 +464,15 @@ int gio_l_orc_next_library(gio_orc_search& search) {
 const gio_orc_library* gio_l_orc_find_part(gio_drawing_handle h, const char* orcad_name, std::uint32_t* control) {
   gio_orc_search search;
   search.directory = directory_of(ged_u_io_get_file_name(gio_db_get_io_id(h), GED_IO_DRAWING));
-  const char* user_lib = ge_get_cfg("USER_LIB");
   search.user_lib_read = true;
-  search.has_user_lib = user_lib != nullptr;
-  if (user_lib != nullptr) search.user_lib = user_lib;
+  if (user_lib_held) {
+    search.has_user_lib = held_has_user_lib;
+    search.user_lib = held_user_lib;
+  } else {
+    const char* user_lib = ge_get_cfg("USER_LIB");
+    search.has_user_lib = user_lib != nullptr;
+    if (user_lib != nullptr) search.user_lib = user_lib;
+  }
   std::string key = search.directory;
   key.append(1, '\0').append(search.has_user_lib ? "1" : "0").append(search.user_lib).append(1, '\0');
   key.append(orcad_name);

@@ -383,6 +383,8 @@ void gio_32orc_write_library(gio_drawing_handle h, std::span<const gio_record_id
 // The libraries met by one import or export, read once each; cleared by the
 // drivers at their start and end.
 void gio_l_orc_cache_clear();
+// While an import runs, its searches take USER_LIB as it stood at the start.
+void gio_l_orc_hold_user_lib(bool hold);
 // The library of a path read and parsed (cached), or null when the file is
 // not an OrCAD library.
 const gio_orc_library* gio_l_orc_load(gio_drawing_handle h, const std::string& path);

@@ -8,10 +8,12 @@
 // up; a run assembles the chip of a PART record (every pass, the bit array
 // preset by the default groups), writes its POF and converts it to the
 // JEDEC file.  The baseline writes two files of the POF's and the JEDEC
-// file's sizes.  Counters: the part's bits and the bytes written.
+// file's sizes; BM_FuseMapFloor measures the floor the format sets.
+// Counters: the part's bits and the bytes written.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -191,13 +193,65 @@ void BM_PlainWriteOfTheSameSize(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainWriteOfTheSameSize)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+// The floor the format sets: every fuse of the part taken through the
+// JEDEC groups' map (made afresh, as each assembly makes it) from a bit
+// array into the POF's fuse bytes, and each fuse written as one character
+// of the fuse list, in plain loops without the checks of the assembler.
+void BM_FuseMapFloor(benchmark::State& state) {
+  chip();
+  daf_record d{};
+  if (ge_open_daf(kPart, &d, 0) != GE_DAF_OK) {
+    state.SkipWithError("the part's architecture file could not be read");
+    return;
+  }
+  const std::int64_t fuses = d.hdr.n_jedec_bits > 0 ? d.hdr.n_jedec_bits : 0;
+  const std::vector<daf_bit_jed_conv> groups(d.bit_jed_conv + 1, d.bit_jed_conv + 1 + d.hdr.n_jedec_groups);
+  const std::vector<std::uint8_t> bits(ge_daf_array_bytes(d.hdr), 0x5A);
+  ge_free_daf(&d);
+  std::vector<std::int64_t> map;
+  std::vector<std::uint8_t> pof(static_cast<std::size_t>((fuses + 7) / 8));
+  std::string jed;
+  const std::int64_t bit_count = static_cast<std::int64_t>(bits.size()) * 8;
+  for (auto _ : state) {
+    map.assign(static_cast<std::size_t>(fuses), -1);
+    for (const daf_bit_jed_conv& g : groups)
+      for (std::int64_t k = 0, step = g.jed_array_offset == 0 ? std::min(g.num_bits, 1) : g.num_bits;
+           k < g.num_strands; ++k)
+        for (std::int64_t n = 0; n < step; ++n) {
+          const std::int64_t f = g.jed_array_baseaddr + k * g.jed_strand_offset + n * g.jed_array_offset;
+          if (f >= 0 && f < fuses && map[static_cast<std::size_t>(f)] < 0)
+            map[static_cast<std::size_t>(f)] = g.bit_array_baseaddr + k * g.bit_strand_offset + n * g.bit_array_offset;
+        }
+    std::fill(pof.begin(), pof.end(), 0);
+    for (std::int64_t f = 0; f < fuses; ++f) {
+      const std::int64_t b = map[static_cast<std::size_t>(f)];
+      if (b >= 0 && b < bit_count && ((bits[static_cast<std::size_t>(b >> 3)] >> (b & 7)) & 1) != 0)
+        pof[static_cast<std::size_t>(f >> 3)] |= static_cast<std::uint8_t>(1u << (f & 7));
+    }
+    jed.resize(static_cast<std::size_t>(fuses));
+    for (std::int64_t f = 0; f < fuses; ++f)
+      jed[static_cast<std::size_t>(f)] = ((pof[static_cast<std::size_t>(f >> 3)] >> (f & 7)) & 1) != 0 ? '1' : '0';
+    benchmark::DoNotOptimize(jed.data());
+  }
+  state.counters["fuses"] = static_cast<double>(fuses);
+}
+BENCHMARK(BM_FuseMapFloor)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 }  // namespace
 
 // Repeated, ours and the plain write interleaved, and decided on the
 // medians' wall and CPU times.
 int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
-    bench_verdict::print_kept(r, "assembly and JEDEC file beside a plain write", "BM_AssembleAndWriteJedec",
-                              "BM_PlainWriteOfTheSameSize", 5.0);
+    const char* ours = "BM_AssembleAndWriteJedec";
+    const char* plain = "BM_PlainWriteOfTheSameSize";
+    if (r.has("BM_FuseMapFloor") && r.has(ours) && r.real(plain) > 0 && r.cpu(plain) > 0)
+      std::printf("floor: %.2f ms real, %.2f ms cpu = %.1fx / %.1fx the plain write (the assembly at %.1fx / %.1fx "
+                  "its floor): every fuse goes through the JEDEC groups' map into the POF and becomes one "
+                  "character of the fuse list\n",
+                  r.real("BM_FuseMapFloor"), r.cpu("BM_FuseMapFloor"), r.real("BM_FuseMapFloor") / r.real(plain),
+                  r.cpu("BM_FuseMapFloor") / r.cpu(plain), r.real(ours) / r.real("BM_FuseMapFloor"),
+                  r.cpu(ours) / r.cpu("BM_FuseMapFloor"));
+    bench_verdict::print_kept(r, "assembly and JEDEC file beside a plain write", ours, plain, 5.0);
   });
 }

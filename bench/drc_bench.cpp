@@ -3,7 +3,8 @@
 // inputs within their clock domain, output pins and their logic cells.  Both
 // stages run under the MPLD rules (every rule on); beside them, one pass
 // over every record's sources of the same database is the baseline.  The
-// last lines give each size's ratio (target: 30 at most).
+// last lines give each size's ratio (target: 30 at most), from the medians
+// of repetitions of ours and the pass interleaved, wall and CPU time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -123,17 +124,22 @@ void BM_VetterBothStages(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_SourcePass)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_VetterBothStages)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SourcePass)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_VetterBothStages)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-// The closing comparisons.
+// The closing comparisons: medians of the interleaved repetitions, wall
+// and CPU time.
 void finish(const bench_verdict::MedianReporter& r) {
   for (const char* size : {"5000", "50000"}) {
-    const double pass = r.real("BM_SourcePass/" + std::string(size));
-    const double vetter = r.real("BM_VetterBothStages/" + std::string(size));
-    if (pass > 0)
-      std::printf("%6s records: Vetter %10.1f us, source pass %8.1f us: ratio %.1f\n", size, vetter, pass,
-                  vetter / pass);
+    const std::string pass = "BM_SourcePass/" + std::string(size);
+    const std::string vetter = "BM_VetterBothStages/" + std::string(size);
+    if (r.real(pass) > 0 && r.cpu(pass) > 0)
+      std::printf("%6s records: Vetter %10.1f us real %10.1f us cpu, source pass %8.1f us real %8.1f us cpu: "
+                  "ratio %.1f real, %.1f cpu (target 30)\n",
+                  size, r.real(vetter), r.cpu(vetter), r.real(pass), r.cpu(pass), r.real(vetter) / r.real(pass),
+                  r.cpu(vetter) / r.cpu(pass));
+    bench_verdict::print_kept(r, std::string(size) + " records: Vetter beside a source pass", vetter, pass, 30, true,
+                              0.001);
   }
 }
 
@@ -145,9 +151,10 @@ int main(int argc, char** argv) {
   hrw_hnode_id project = hrw_stub_create_project(design.c_str());
   hrw_stub_set_project(project);
   db_begin();
-  benchmark::Initialize(&argc, argv);
+  bench_verdict::initialize_interleaved(&argc, argv);
   bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
   db_end();
   hrw_stub_set_project(nullptr);
   hrw_stub_free_node(project);

@@ -2,7 +2,8 @@
 // wires, 2,000 labels and 1,000 instances of 100 parts, the parts sitting in
 // the last of 30 generated libraries of 2,000 parts each in the USER_LIB
 // directory, beside a plain read of the schematic and the libraries (the
-// bytes the import must at least take in).  The last lines compare the two.
+// bytes the import must at least take in).  The last lines compare the two,
+// beside the floor the import's own steps set (BM_ImportFloor).
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include "gedw/ged.h"
 #include "genlib/ge_cfg.h"
 #include "giow/gio.h"
+#include "giow/gio_orc_internal.h"
 #include "mw/mw_box.h"
 #include "orcgen.h"
 #include "support/qls_scratch.h"
@@ -118,6 +120,38 @@ void BM_ImportOrcad(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * total_size());
 }
 
+// The floor the import's own steps set: with the drawing imported
+// (untimed), one rebuild of the position lookup over every record it made
+// (each band list kept sorted) and the reading and indexing of the 30
+// libraries, which the search must go through in name order before it
+// reaches the one that holds the parts.
+void BM_ImportFloor(benchmark::State& state) {
+  const std::vector<std::string> files = all_files();
+  for (auto _ : state) {
+    state.PauseTiming();
+    ged_catch_point point;
+    gio_drawing_handle h = 0;
+    ged_status status = ged_run_caught(point, [&] {
+      h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+      gio_u_orc_set_orcad_warning(h, quiet_warning);
+      gio_db_set_drawing_name(h, kSchematic.c_str());
+      gio_read_drawing(h, false);
+    });
+    state.ResumeTiming();
+    if (status == 0)
+      status = ged_run_caught(point, [&] {
+        gio_find_restart(h);
+        gio_l_orc_cache_clear();
+        for (std::size_t k = 1; k < files.size(); ++k) gio_l_orc_load(h, files[k]);
+        gio_l_orc_cache_clear();
+      });
+    state.PauseTiming();
+    if (status != 0) state.SkipWithError(ged_u_err_last_msg());
+    if (h != 0) gio_db_delete_instance(h, false);
+    state.ResumeTiming();
+  }
+}
+
 void BM_PlainRead(benchmark::State& state) {
   std::vector<char> buffer;
   const std::vector<std::string> files = all_files();
@@ -137,6 +171,7 @@ void BM_PlainRead(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ImportOrcad)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_ImportFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 namespace {
@@ -150,6 +185,14 @@ void finish(const bench_verdict::MedianReporter& r) {
     if (read <= 0) continue;
     std::printf("BM_ImportOrcad %-4s %8.3f ms, plain read %8.3f ms: ratio %.2f (target 5)\n", real ? "real" : "cpu",
                 import, read, import / read);
+  }
+  if (r.has("BM_ImportFloor") && r.real("BM_PlainRead") > 0) {
+    const double floor = r.real("BM_ImportFloor"), floor_cpu = r.cpu("BM_ImportFloor");
+    std::printf("floor: %.3f ms real, %.3f ms cpu = %.1fx / %.1fx the plain read (the import at %.1fx / %.1fx its "
+                "floor): every record the import makes is entered in the sorted band lists of the position lookup, "
+                "and every library before the one that holds the parts is read and indexed\n",
+                floor, floor_cpu, floor / r.real("BM_PlainRead"), floor_cpu / r.cpu("BM_PlainRead"),
+                r.real("BM_ImportOrcad") / floor, r.cpu("BM_ImportOrcad") / floor_cpu);
   }
   bench_verdict::print_times("import beside plain read", r.real("BM_ImportOrcad"), r.real("BM_PlainRead"),
                              r.cpu("BM_ImportOrcad"), r.cpu("BM_PlainRead"), 5);

@@ -4,10 +4,11 @@
 // whole into its netlist file, beside the same design written in Verilog
 // read by Yosys (read_verilog) and elaborated by it (read_verilog;
 // hierarchy; proc; flatten), timed in the same run.
-// Both are timed in processor time (this process's for the compiler, the
-// child's for Yosys), so that other work on a shared machine does not skew
-// the comparison; Yosys's start-up alone is timed too and taken off.  Rates
-// are lines of design text per second; the last lines compare them.
+// Both are timed in wall time and in processor time (this process's for
+// the compiler, the child's for Yosys), repeated with ours and Yosys
+// interleaved and decided on the medians; Yosys's start-up alone is timed
+// too and taken off.  Rates are lines of design text per second; the last
+// lines compare them.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -18,6 +19,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -128,13 +131,16 @@ const Files& files() {
   return f;
 }
 
-double ohdl_seconds = 0, yosys_seconds = 0, yosys_startup_seconds = 0;
-double compile_seconds = 0, elaborate_seconds = 0;
-
 // Processor time of this process, in seconds.
 double own_cpu_seconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double wall_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -169,165 +175,195 @@ int read_design(const std::string& path, bool analyse) {
   return errors;
 }
 
+// Times one iteration: its wall time as the benchmark's time, and its
+// processor time (this process's, or the children's for Yosys) as the
+// counter "cpu_ms", both per iteration; false when the work failed.
+template <class Work>
+bool timed(benchmark::State& state, double& cpu_total, bool child, Work work) {
+  const double cpu0 = child ? children_cpu_seconds() : own_cpu_seconds();
+  const double wall0 = wall_seconds();
+  const bool ok = work();
+  const double wall = wall_seconds() - wall0;
+  const double cpu = (child ? children_cpu_seconds() : own_cpu_seconds()) - cpu0;
+  state.SetIterationTime(wall);
+  cpu_total += cpu;
+  return ok;
+}
+
+void finish_counters(benchmark::State& state, double cpu_total, long lines) {
+  state.counters["cpu_ms"] = 1e3 * cpu_total / static_cast<double>(state.iterations());
+  if (lines > 0)
+    state.counters["lines/s"] =
+        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_OhdlLexAndParse(benchmark::State& state) {
   const Files& f = files();
-  double total = 0;
+  double cpu = 0;
   for (auto _ : state) {
-    const double start = own_cpu_seconds();
-    if (read_design(f.tdf, false) != 0) {
+    if (!timed(state, cpu, false, [&] { return read_design(f.tdf, false) == 0; })) {
       state.SkipWithError("the generated design did not parse");
       break;
     }
-    const double seconds = own_cpu_seconds() - start;
-    state.SetIterationTime(seconds);
-    total += seconds;
   }
-  ohdl_seconds = total / static_cast<double>(state.iterations());
-  state.counters["lines/s"] =
-      benchmark::Counter(static_cast<double>(f.tdf_lines), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["lines"] = static_cast<double>(f.tdf_lines);
+  finish_counters(state, cpu, f.tdf_lines);
 }
-BENCHMARK(BM_OhdlLexAndParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OhdlLexAndParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
 
 void BM_OhdlLexParseAndAnalyse(benchmark::State& state) {
   const Files& f = files();
+  double cpu = 0;
   for (auto _ : state) {
-    const double start = own_cpu_seconds();
-    if (read_design(f.tdf, true) != 0) {
+    if (!timed(state, cpu, false, [&] { return read_design(f.tdf, true) == 0; })) {
       state.SkipWithError("the generated design did not pass its analysis");
       break;
     }
-    state.SetIterationTime(own_cpu_seconds() - start);
   }
-  state.counters["lines/s"] =
-      benchmark::Counter(static_cast<double>(f.tdf_lines), benchmark::Counter::kIsIterationInvariantRate);
+  finish_counters(state, cpu, f.tdf_lines);
 }
-BENCHMARK(BM_OhdlLexParseAndAnalyse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OhdlLexParseAndAnalyse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 // The whole compile of the design into its netlist file.
 void BM_OhdlCompileToNetlist(benchmark::State& state) {
   const Files& f = files();
   const std::string cnf = f.dir + "/bench.cnf";
-  double total = 0;
+  double cpu = 0;
   for (auto _ : state) {
-    const double start = own_cpu_seconds();
-    const int ok = mdl_compile_tdf(f.tdf.c_str(), cnf.c_str(), MDL_ACTION_NETLIST);
-    const double seconds = own_cpu_seconds() - start;
-    if (ok != 1) {
+    if (!timed(state, cpu, false,
+               [&] { return mdl_compile_tdf(f.tdf.c_str(), cnf.c_str(), MDL_ACTION_NETLIST) == 1; })) {
       state.SkipWithError("the generated design did not compile");
       break;
     }
-    state.SetIterationTime(seconds);
-    total += seconds;
   }
-  compile_seconds = total / static_cast<double>(state.iterations());
-  state.counters["lines/s"] =
-      benchmark::Counter(static_cast<double>(f.tdf_lines), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["netlist MB"] = static_cast<double>(std::filesystem::file_size(cnf)) / 1e6;
+  finish_counters(state, cpu, f.tdf_lines);
+  std::error_code ec;
+  state.counters["netlist MB"] = static_cast<double>(std::filesystem::file_size(cnf, ec)) / 1e6;
 }
-BENCHMARK(BM_OhdlCompileToNetlist)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OhdlCompileToNetlist)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 
-double run_yosys(const std::string& script) {
+bool run_yosys(const std::string& script) {
   const std::string command = "yosys -q -p '" + script + "' > /dev/null 2>&1";
-  const double start = children_cpu_seconds();
-  const int status = std::system(command.c_str());
-  const double seconds = children_cpu_seconds() - start;
-  return status == 0 ? seconds : -1;
+  return std::system(command.c_str()) == 0;
 }
 
-void BM_YosysStartup(benchmark::State& state) {
-  double total = 0;
+void yosys_benchmark(benchmark::State& state, const std::string& script, const char* failure, long lines) {
+  double cpu = 0;
   for (auto _ : state) {
-    const double seconds = run_yosys("");
-    if (seconds < 0) {
-      state.SkipWithError("yosys did not run");
+    if (!timed(state, cpu, true, [&] { return run_yosys(script); })) {
+      state.SkipWithError(failure);
       break;
     }
-    state.SetIterationTime(seconds);
-    total += seconds;
   }
-  yosys_startup_seconds = total / static_cast<double>(state.iterations());
+  finish_counters(state, cpu, lines);
 }
-BENCHMARK(BM_YosysStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_YosysStartup(benchmark::State& state) { yosys_benchmark(state, "", "yosys did not run", 0); }
+BENCHMARK(BM_YosysStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 
 void BM_YosysReadVerilog(benchmark::State& state) {
   const Files& f = files();
-  double total = 0;
-  for (auto _ : state) {
-    const double seconds = run_yosys("read_verilog " + f.verilog);
-    if (seconds < 0) {
-      state.SkipWithError("yosys did not read the design");
-      break;
-    }
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  yosys_seconds = total / static_cast<double>(state.iterations());
-  state.counters["lines/s"] =
-      benchmark::Counter(static_cast<double>(f.verilog_lines), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["lines"] = static_cast<double>(f.verilog_lines);
+  yosys_benchmark(state, "read_verilog " + f.verilog, "yosys did not read the design", f.verilog_lines);
 }
-BENCHMARK(BM_YosysReadVerilog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_YosysReadVerilog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void BM_YosysElaborate(benchmark::State& state) {
   const Files& f = files();
-  double total = 0;
-  for (auto _ : state) {
-    const double seconds = run_yosys("read_verilog " + f.verilog + "; hierarchy; proc; flatten");
-    if (seconds < 0) {
-      state.SkipWithError("yosys did not elaborate the design");
-      break;
-    }
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  elaborate_seconds = total / static_cast<double>(state.iterations());
-  state.counters["lines/s"] =
-      benchmark::Counter(static_cast<double>(f.verilog_lines), benchmark::Counter::kIsIterationInvariantRate);
+  yosys_benchmark(state, "read_verilog " + f.verilog + "; hierarchy; proc; flatten",
+                  "yosys did not elaborate the design", f.verilog_lines);
 }
-BENCHMARK(BM_YosysElaborate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_YosysElaborate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The medians' wall times (the benchmarks' manual time) and processor
+// times (their "cpu_ms" counters), in milliseconds.
+class Reporter : public bench_verdict::MedianReporter {
+ public:
+  using MedianReporter::MedianReporter;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const std::string name = r.run_name.function_name;
+      auto c = r.counters.find("cpu_ms");
+      if (c == r.counters.end()) continue;
+      if (r.aggregate_name == "median") {
+        cpu_[name] = c->second.value;
+        medians_.insert(name);
+      } else if (r.aggregate_name.empty() && medians_.count(name) == 0) {
+        cpu_[name] = c->second.value;
+      }
+    }
+    MedianReporter::ReportRuns(runs);
+  }
+  double cpu_ms(const std::string& name) const { return cpu_.count(name) ? cpu_.at(name) : 0; }
+
+ private:
+  std::map<std::string, double> cpu_;
+  std::set<std::string> medians_;
+};
+
+const Reporter* reporter_of = nullptr;
+
+// A rate comparison of ours against Yosys less its start-up, wall and CPU.
+// Rates in lines per millisecond: thousands of lines a second.
+void compare(const char* what, const char* ours, const char* yosys) {
+  const Reporter& r = *reporter_of;
+  const Files& f = files();
+  if (!r.has(ours) || !r.has(yosys) || !r.has("BM_YosysStartup")) {
+    bench_verdict::print_not_measured(what, r.has(ours) ? "Yosys did not run" : std::string(ours) + " did not run", 5,
+                                      bench_verdict::Goal::kAtLeast);
+    return;
+  }
+  const double ours_wall = r.real(ours), ours_cpu = r.cpu_ms(ours);
+  double yosys_wall = r.real(yosys) - r.real("BM_YosysStartup");
+  double yosys_cpu = r.cpu_ms(yosys) - r.cpu_ms("BM_YosysStartup");
+  if (yosys_wall <= 0) yosys_wall = r.real(yosys);
+  if (yosys_cpu <= 0) yosys_cpu = r.cpu_ms(yosys);
+  const double ours_rate = static_cast<double>(f.tdf_lines) / ours_wall;
+  const double ours_cpu_rate = static_cast<double>(f.tdf_lines) / ours_cpu;
+  const double yosys_rate = static_cast<double>(f.verilog_lines) / yosys_wall;
+  const double yosys_cpu_rate = static_cast<double>(f.verilog_lines) / yosys_cpu;
+  std::printf("%s: ours %.1f ms (%.1f cpu) for %ld lines, Yosys %.1f ms (%.1f cpu) for %ld lines after "
+              "%.1f ms (%.1f cpu) start-up: %.1fx wall, %.1fx cpu as fast (target: at least 5)\n",
+              what, ours_wall, ours_cpu, f.tdf_lines, yosys_wall, yosys_cpu, f.verilog_lines,
+              r.real("BM_YosysStartup"), r.cpu_ms("BM_YosysStartup"), ours_rate / yosys_rate,
+              ours_cpu_rate / yosys_cpu_rate);
+  char figure[64], baseline[64];
+  std::snprintf(figure, sizeof figure, "%.1f klines/s", ours_rate);
+  std::snprintf(baseline, sizeof baseline, "%.1f klines/s", yosys_rate);
+  bench_verdict::print(what, figure, baseline, ours_rate / yosys_rate, ours_cpu_rate / yosys_cpu_rate, 5,
+                       bench_verdict::Goal::kAtLeast);
+}
+
+void finish(const bench_verdict::MedianReporter&) {
+  const Reporter& r = *reporter_of;
+  const Files& f = files();
+  if (r.has("BM_OhdlLexAndParse")) {
+    const double wall_rate = static_cast<double>(f.tdf_lines) / r.real("BM_OhdlLexAndParse") * 1e3;
+    const double cpu_rate = static_cast<double>(f.tdf_lines) / r.cpu_ms("BM_OhdlLexAndParse") * 1e3;
+    std::printf("OHDL lex and parse: %ld lines in %.1f ms (%.1f ms cpu), %.2f million lines/s wall, %.2f cpu "
+                "(target: at least 1)\n",
+                f.tdf_lines, r.real("BM_OhdlLexAndParse"), r.cpu_ms("BM_OhdlLexAndParse"), wall_rate / 1e6,
+                cpu_rate / 1e6);
+    char rate[64];
+    std::snprintf(rate, sizeof rate, "%.2f Mlines/s", wall_rate / 1e6);
+    bench_verdict::print("lex and parse rate", rate, "1 Mlines/s", wall_rate / 1e6, cpu_rate / 1e6, 1.0,
+                         bench_verdict::Goal::kAtLeast);
+  } else {
+    bench_verdict::print_not_measured("lex and parse rate", "BM_OhdlLexAndParse did not run", 1.0,
+                                      bench_verdict::Goal::kAtLeast);
+  }
+  compare("lex and parse beside Yosys read_verilog", "BM_OhdlLexAndParse", "BM_YosysReadVerilog");
+  compare("compile beside Yosys elaboration", "BM_OhdlCompileToNetlist", "BM_YosysElaborate");
+}
 
 }  // namespace
 
+// Repeated, ours and Yosys interleaved, decided on the medians' wall and
+// processor times.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  bench_verdict::initialize_interleaved(&argc, argv);
+  Reporter reporter(finish);
+  reporter_of = &reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const Files& f = files();
-  if (ohdl_seconds > 0 && yosys_seconds > 0) {
-    const double ohdl_rate = static_cast<double>(f.tdf_lines) / ohdl_seconds;
-    const double reader = yosys_seconds - yosys_startup_seconds;
-    const double yosys_rate = static_cast<double>(f.verilog_lines) / (reader > 0 ? reader : yosys_seconds);
-    std::printf("OHDL lex and parse: %ld lines in %.1f ms, %.2f million lines/s (target: at least 1)\n",
-                f.tdf_lines, ohdl_seconds * 1e3, ohdl_rate / 1e6);
-    char rate[64];
-    std::snprintf(rate, sizeof rate, "%.2f Mlines/s", ohdl_rate / 1e6);
-    bench_verdict::print("lex and parse rate", rate, "1 Mlines/s", ohdl_rate / 1e6, -1, 1.0,
-                         bench_verdict::Goal::kAtLeast);
-    std::printf("Yosys read_verilog: %ld lines in %.1f ms after %.1f ms start-up, %.2f million lines/s\n",
-                f.verilog_lines, reader * 1e3, yosys_startup_seconds * 1e3, yosys_rate / 1e6);
-    std::printf("OHDL reads %.1f times as fast as Yosys (target: at least 5)\n", ohdl_rate / yosys_rate);
-    char figure[64], baseline[64];
-    std::snprintf(figure, sizeof figure, "%.2f Mlines/s", ohdl_rate / 1e6);
-    std::snprintf(baseline, sizeof baseline, "%.2f Mlines/s", yosys_rate / 1e6);
-    bench_verdict::print("lex and parse beside Yosys read_verilog", figure, baseline, ohdl_rate / yosys_rate, -1, 5,
-                         bench_verdict::Goal::kAtLeast);
-  }
-  if (compile_seconds > 0 && elaborate_seconds > 0) {
-    const double ohdl_rate = static_cast<double>(f.tdf_lines) / compile_seconds;
-    const double elaborate = elaborate_seconds - yosys_startup_seconds;
-    const double yosys_rate = static_cast<double>(f.verilog_lines) / (elaborate > 0 ? elaborate : elaborate_seconds);
-    std::printf("OHDL compile to netlist: %ld lines in %.1f ms, %.1f thousand lines/s\n", f.tdf_lines,
-                compile_seconds * 1e3, ohdl_rate / 1e3);
-    std::printf("Yosys read_verilog; hierarchy; proc; flatten: %ld lines in %.1f ms after start-up, %.1f thousand "
-                "lines/s\n",
-                f.verilog_lines, elaborate * 1e3, yosys_rate / 1e3);
-    std::printf("OHDL compiles %.1f times as fast as Yosys elaborates (target: at least 5)\n", ohdl_rate / yosys_rate);
-    char figure[64], baseline[64];
-    std::snprintf(figure, sizeof figure, "%.1f klines/s", ohdl_rate / 1e3);
-    std::snprintf(baseline, sizeof baseline, "%.1f klines/s", yosys_rate / 1e3);
-    bench_verdict::print("compile beside Yosys elaboration", figure, baseline, ohdl_rate / yosys_rate, -1, 5,
-                         bench_verdict::Goal::kAtLeast);
-  }
   return 0;
 }

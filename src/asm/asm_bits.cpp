@@ -100,12 +100,30 @@ std::int64_t asm_jedec_to_bit(std::int64_t fuse) {
   return mapped_bit(fuse);
 }
 
+// The bits of each byte of fuses are gathered before the byte is stored.
 void asm_fuse_bytes(std::int64_t first, std::uint32_t n, std::uint8_t* bytes) {
   const bool same = daf.hdr.bit_matches_jed != 0;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const std::int64_t f = first + i;
-    if (!same) advance_clock_now_and_then();
-    if (asm_getbit(same ? f : mapped_bit(f))) bytes[i / 8] |= static_cast<std::uint8_t>(1u << (i & 7));
+  if (!same && n > 0 && fuse_bits.empty()) build_fuse_map();
+  const ge_daf_bit_placer placer(daf, bit_array.size());
+  const std::uint8_t* bits = bit_array.data();
+  const std::int64_t* map = fuse_bits.data();
+  const std::int64_t mapped = static_cast<std::int64_t>(fuse_bits.size());
+  auto bit_of = [&](std::int64_t f) {
+    if (same) return f;
+    advance_clock_now_and_then();
+    const std::int64_t b = f >= 0 && f < mapped ? map[static_cast<std::size_t>(f)] : -1;
+    if (b < 0) asm_msg(ASM_I_FUSE, static_cast<int>(f));
+    return b;
+  };
+  for (std::uint32_t i = 0; i < n;) {
+    std::uint32_t byte_bits = 0;
+    const std::uint32_t end = std::min<std::uint32_t>(n, (i & ~7u) + 8);
+    for (; i < end; ++i) {
+      std::size_t byte;
+      std::uint8_t mask;
+      if (placer.place(bit_of(first + i), &byte, &mask) && (bits[byte] & mask) != 0) byte_bits |= 1u << (i & 7);
+    }
+    bytes[(i - 1) / 8] |= static_cast<std::uint8_t>(byte_bits);
   }
 }
 

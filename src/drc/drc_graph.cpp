@@ -5,14 +5,26 @@
 // pins every element whose outputs are all gone; what stays are the
 // combinational loops and the logic joining them.
 
+#include <vector>
+
 #include "drc/drc_internal.h"
 
 drc_graph_node** drc_graph_blocks = nullptr;
 int drc_graph_block_count = 0;
 std::int32_t* drc_graph_input_block = nullptr;
 std::int32_t* drc_graph_output_block = nullptr;
+drc_graph_node** drc_node_table = nullptr;
+std::int32_t drc_node_table_size = 0;
 
 namespace {
+
+std::vector<drc_graph_node*> node_table;
+
+void forget_node_table() {
+  node_table.clear();
+  drc_node_table = nullptr;
+  drc_node_table_size = 0;
+}
 
 int current_graph_block = 0;
 int current_block_entry = 0;
@@ -166,6 +178,9 @@ int drc_allocate_graph_memory() {
   }
   current_graph_block = 0;
   current_block_entry = 0;
+  node_table.assign(result == 0 ? static_cast<std::size_t>(last) + 1 : 0, nullptr);
+  drc_node_table = node_table.data();
+  drc_node_table_size = static_cast<std::int32_t>(node_table.size());
   return result;
 }
 
@@ -176,6 +191,7 @@ void drc_assign_pointer(std::int32_t id) {
     return;
   }
   drc_temp_ptr(id) = current_graph_block * DRC_GRAPH_BLOCK_NODES + current_block_entry + 1;
+  if (id < drc_node_table_size) drc_node_table[id] = &drc_graph_blocks[current_graph_block][current_block_entry];
   if (++current_block_entry == DRC_GRAPH_BLOCK_NODES) {
     current_block_entry = 0;
     ++current_graph_block;
@@ -314,5 +330,6 @@ void drc_cleanup_graph() {
   }
   drc_free(&drc_graph_blocks);
   drc_graph_block_count = 0;
+  forget_node_table();
   drc_clear_all_temp_ptrs();
 }

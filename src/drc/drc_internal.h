@@ -361,12 +361,15 @@ inline constexpr int DRC_GRAPH_BLOCK_NODES = 1024;
 extern drc_graph_node** drc_graph_blocks;
 extern int drc_graph_block_count;
 // The node of a record (through its per-record word), or null.
+// Each record's node by its id while the graph exists, beside the record's
+// own word (which numbers the node): the walks over the graph find a
+// neighbour's node without reading the neighbour's record.
+extern drc_graph_node** drc_node_table;
+extern std::int32_t drc_node_table_size;
 inline drc_graph_node* drc_node_of(std::int32_t id) {
-  if (drc_graph_blocks == nullptr || !drc_has_temp_ptr(id)) return nullptr;
-  const std::int32_t word = drc_temp_ptr(id);
-  if (word <= 0 || word > drc_graph_block_count * DRC_GRAPH_BLOCK_NODES) return nullptr;
-  const int index = word - 1;
-  return &drc_graph_blocks[index / DRC_GRAPH_BLOCK_NODES][index % DRC_GRAPH_BLOCK_NODES];
+  if (drc_graph_blocks == nullptr) return nullptr;
+  const std::int32_t i = DB_ABS(id);
+  return i < drc_node_table_size ? drc_node_table[i] : nullptr;
 }
 int drc_allocate_graph_memory();
 void drc_assign_pointer(std::int32_t id);

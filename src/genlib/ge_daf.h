@@ -96,23 +96,40 @@ std::size_t ge_daf_array_bytes(const daf_hdr& h);
 // a >> bit_shift under mask bit_tab[a & bit_mask]; a 16-bit word i is bytes
 // 2i (its bits 0 to 7) and 2i + 1 (bits 8 to 15).  False when the address
 // is negative or its byte or mask lies outside the array or the table.
-// (Inline: the assembler and the converters place every bit of a part
-// through it.)
-inline bool ge_daf_bit_place(const daf_record& d, std::int64_t a, std::size_t bytes, std::size_t* byte, std::uint8_t* mask) {
-  const daf_hdr& h = d.hdr;
-  if (a < 0 || d.bit_tab == nullptr || h.bit_shift < 0 || h.bit_shift > 31) return false;
-  std::int64_t k = a & h.bit_mask;
-  if (k < 0 || k >= h.n_data_bits) return false;
-  std::uint32_t m = static_cast<std::uint32_t>(d.bit_tab[k]);
-  std::size_t word = static_cast<std::size_t>(a >> h.bit_shift);
-  if (h.n_data_bits == 16 && (m & 0xFF) == 0) {
-    *byte = 2 * word + 1;
-    *mask = static_cast<std::uint8_t>(m >> 8);
-  } else {
-    *byte = h.n_data_bits == 16 ? 2 * word : word;
-    *mask = static_cast<std::uint8_t>(m);
+// The placer reads the DAF's fields once, for the loops that place every
+// bit of a part (the assembler and the converters): their byte writes
+// would otherwise make each bit read the fields again.
+class ge_daf_bit_placer {
+ public:
+  ge_daf_bit_placer(const daf_record& d, std::size_t bytes)
+      : tab_(d.bit_tab), mask_(d.hdr.bit_mask), data_bits_(d.hdr.n_data_bits), shift_(d.hdr.bit_shift),
+        bytes_(bytes), usable_(d.bit_tab != nullptr && d.hdr.bit_shift >= 0 && d.hdr.bit_shift <= 31) {}
+  bool place(std::int64_t a, std::size_t* byte, std::uint8_t* mask) const {
+    if (a < 0 || !usable_) return false;
+    std::int64_t k = a & mask_;
+    if (k < 0 || k >= data_bits_) return false;
+    std::uint32_t m = static_cast<std::uint32_t>(tab_[k]);
+    std::size_t word = static_cast<std::size_t>(a >> shift_);
+    if (data_bits_ == 16 && (m & 0xFF) == 0) {
+      *byte = 2 * word + 1;
+      *mask = static_cast<std::uint8_t>(m >> 8);
+    } else {
+      *byte = data_bits_ == 16 ? 2 * word : word;
+      *mask = static_cast<std::uint8_t>(m);
+    }
+    return *byte < bytes_ && *mask != 0;
   }
-  return *byte < bytes && *mask != 0;
+
+ private:
+  const std::int32_t* tab_;
+  std::int64_t mask_;
+  std::int64_t data_bits_;
+  int shift_;
+  std::size_t bytes_;
+  bool usable_;
+};
+inline bool ge_daf_bit_place(const daf_record& d, std::int64_t a, std::size_t bytes, std::size_t* byte, std::uint8_t* mask) {
+  return ge_daf_bit_placer(d, bytes).place(a, byte, mask);
 }
 
 // Lets pending window messages run (QLSM_YIELD to the frame) when yield is set.

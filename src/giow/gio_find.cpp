@@ -73,37 +73,65 @@ std::int32_t key_of(gio_drawing_handle h, gio_record_type type, gio_record_id id
   }
 }
 
-// While the whole lookup is rebuilt, the last entry of each band list and
-// its key, so that records entered in key order append without a walk.
-struct band_tail {
-  gio_record_id entry;
+// While the whole lookup is rebuilt, the entries are gathered per band
+// list with their keys and linked once every record is in: a band list is
+// sorted by key and, among equal keys, holds the entry entered last first,
+// as entering one by one in front of the first equal or greater key leaves
+// it.
+struct pending_entry {
   std::int32_t key;
+  std::uint32_t order;  // entering order
+  gio_record_id entry;
 };
 gio_drawing_handle bulk_drawing = 0;
-std::vector<band_tail> bulk_tails;
+std::vector<std::vector<pending_entry>> bulk_pending;
+std::uint32_t bulk_order = 0;
 
 class bulk_entering {
  public:
-  explicit bulk_entering(gio_drawing_handle h) {
+  explicit bulk_entering(gio_drawing_handle h) : h_(h) {
     bulk_drawing = h;
-    bulk_tails.assign(static_cast<std::size_t>(GIO_BANDS) * GIO_BAND_COLUMNS, band_tail{0, 0});
+    bulk_order = 0;
+    bulk_pending.resize(static_cast<std::size_t>(GIO_BANDS) * GIO_BAND_COLUMNS);
+    for (auto& list : bulk_pending) list.clear();
   }
-  ~bulk_entering() { bulk_drawing = 0; }
+  // Links the gathered entries (also when a failure ends the rebuild, so
+  // that every entry made stays in its band).
+  ~bulk_entering() {
+    bulk_drawing = 0;
+    for (std::size_t column = 0; column < bulk_pending.size(); ++column) {
+      std::vector<pending_entry>& list = bulk_pending[column];
+      if (list.empty()) continue;
+      const int band = static_cast<int>(column / GIO_BAND_COLUMNS);
+      const gio_record_type type = static_cast<gio_record_type>(column % GIO_BAND_COLUMNS);
+      std::sort(list.begin(), list.end(), [](const pending_entry& a, const pending_entry& b) {
+        return a.key != b.key ? a.key < b.key : a.order > b.order;
+      });
+      link(band, type, list);
+      list.clear();
+    }
+  }
   bulk_entering(const bulk_entering&) = delete;
   bulk_entering& operator=(const bulk_entering&) = delete;
+
+ private:
+  // Puts the sorted entries in front of whatever the band list holds (it
+  // is empty as a rebuild starts).
+  void link(int band, gio_record_type type, const std::vector<pending_entry>& list);
+  gio_drawing_handle h_;
 };
 
 // Inserts an entry in front of the first of its band whose key is equal or
 // greater.
 void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry, std::int32_t key) {
   gio_record_type etype = entry_type(type);
-  band_tail* tail = bulk_drawing == h ? &bulk_tails[static_cast<std::size_t>(band * GIO_BAND_COLUMNS + type)] : nullptr;
+  gio_rec_set_state_bits(h, etype, entry, GIO_ST_CONNECTED, true);
+  if (bulk_drawing == h) {
+    bulk_pending[static_cast<std::size_t>(band * GIO_BAND_COLUMNS + type)].push_back({key, bulk_order++, entry});
+    return;
+  }
   gio_record_id previous = 0;
   gio_record_id at = band_head(h, band, type);
-  if (tail != nullptr && tail->entry != 0 && tail->key < key) {
-    previous = tail->entry;
-    at = 0;
-  }
   while (at != 0 && key_of(h, type, entry_rec(h, type, at).record) < key) {
     previous = at;
     at = gio_head_next(gio_head(h, etype, at));
@@ -114,8 +142,16 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
   } else {
     gio_head_set_next(gio_head(h, etype, previous), entry);
   }
-  if (tail != nullptr && at == 0) *tail = band_tail{entry, key};
-  gio_rec_set_state_bits(h, etype, entry, GIO_ST_CONNECTED, true);
+}
+
+void bulk_entering::link(int band, gio_record_type type, const std::vector<pending_entry>& list) {
+  gio_record_type etype = entry_type(type);
+  gio_record_id next = band_head(h_, band, type);
+  for (std::size_t k = list.size(); k-- > 0;) {
+    gio_head_set_next(gio_head(h_, etype, list[k].entry), next);
+    next = list[k].entry;
+  }
+  band_head(h_, band, type) = next;
 }
 
 void remove_from_band(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry) {
@@ -243,10 +279,26 @@ gio_record_id walk_area(gio_drawing_handle h, gio_record_type type, const gio_re
     band_span(rect.y1, rect.y2, &first, &bands);
   }
   gio_record_type etype = entry_type(type);
+  // Lines, the most of a drawing, are tested here from their points, the
+  // record's state read only when its border meets the rectangle; the
+  // outcome is gio_find_obj_in_rect's.
+  const bool line = type == GIO_HLINE || type == GIO_VLINE || type == GIO_DLINE;
+  const bool whole = enclosed && type == GIO_DLINE;
   for (int k = 0; k < bands; ++k) {
     int band = (first + k) % GIO_BANDS;
     for (gio_record_id e = band_head(h, band, type); e != 0; e = gio_head_next(gio_head(h, etype, e))) {
       gio_record_id record = entry_rec(h, type, e).record;
+      if (line) {
+        const gio_rect b = gio_line_border(h, type, record);
+        if (type == GIO_VLINE ? rect.y2 < b.y1 : rect.x2 < b.x1) break;
+        const bool meets = whole ? b.x1 >= rect.x1 && b.x2 <= rect.x2 && b.y1 >= rect.y1 && b.y2 <= rect.y2
+                                 : b.x1 <= rect.x2 && b.x2 >= rect.x1 && b.y1 <= rect.y2 && b.y2 >= rect.y1;
+        if (!meets || deleted_or_found(h, type, record)) continue;
+        if (!collect) return record;
+        add_found(h, type, record);
+        ++*count;
+        continue;
+      }
       int stop = 0;
       if (gio_find_obj_in_rect(h, type, record, rect, enclosed, &stop) != 0) {
         if (!collect) return record;

@@ -283,6 +283,21 @@ inline gio_text_base& gio_text(gio_drawing_handle h, gio_record_type type, gio_r
 inline gio_line_base& gio_line_of(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
   return gio_rec<gio_line_base>(h, type, id);
 }
+// The border of a line record (horizontal, vertical or diagonal): the box
+// of its points, a bus (width 1) one unit wider across its run.
+inline gio_rect gio_line_border(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  const gio_line_base& line = gio_line_of(h, type, id);
+  gio_rect r{line.p1.x < line.p2.x ? line.p1.x : line.p2.x, line.p1.y < line.p2.y ? line.p1.y : line.p2.y,
+             line.p1.x < line.p2.x ? line.p2.x : line.p1.x, line.p1.y < line.p2.y ? line.p2.y : line.p1.y};
+  if (line.width == 1 && type == GIO_HLINE) {
+    r.y1 -= 1;
+    r.y2 += 1;
+  } else if (line.width == 1 && type == GIO_VLINE) {
+    r.x1 -= 1;
+    r.x2 += 1;
+  }
+  return r;
+}
 
 
 inline bool gio_is_text_type(gio_record_type type) { return type >= GIO_TEXT && type <= GIO_LINETEXT; }

@@ -93,6 +93,19 @@ std::map<std::string, std::vector<std::string>>& listings() {
   return listed;
 }
 
+// What a search found, kept with the libraries: by the drawing's
+// directory, the USER_LIB value and the part's name, the library (null:
+// none) and the part's control offset.  An import looks up each part of
+// its instances, most of them many times over.
+struct found_part {
+  const gio_orc_library* lib;
+  std::uint32_t control;
+};
+std::map<std::string, found_part>& found_parts() {
+  static std::map<std::string, found_part> found;
+  return found;
+}
+
 // The libraries of a directory ("" the current one), in name order, listed
 // once for an import or export.
 const std::vector<std::string>& list_libraries(const std::string& directory) {
@@ -115,9 +128,14 @@ const std::vector<std::string>& list_libraries(const std::string& directory) {
 
 // The next USER_LIB entry as a directory; false past the value's end.
 bool next_user_lib(gio_orc_search& search) {
-  const char* value = ge_get_cfg("USER_LIB");
-  if (value == nullptr) return false;
-  std::string_view v(value);
+  if (!search.user_lib_read) {
+    const char* value = ge_get_cfg("USER_LIB");
+    search.user_lib_read = true;
+    search.has_user_lib = value != nullptr;
+    if (value != nullptr) search.user_lib = value;
+  }
+  if (!search.has_user_lib) return false;
+  std::string_view v(search.user_lib);
   if (search.user_lib_pos > v.size()) return false;
   std::size_t end = v.find(';', search.user_lib_pos);
   if (end == std::string_view::npos) end = v.size();
@@ -395,9 +413,30 @@ bool same_path(const std::string& a, const std::string& b) { return strcasecmp(a
 
 // --- Libraries --------------------------------------------------------------------------------
 
+namespace {
+
+// USER_LIB as an import read it once at its start (an import changes no
+// setting, and each part of it is searched for); none outside an import.
+bool user_lib_held = false;
+bool held_has_user_lib = false;
+std::string held_user_lib;
+
+}  // namespace
+
+void gio_l_orc_hold_user_lib(bool hold) {
+  user_lib_held = false;
+  held_user_lib.clear();
+  if (!hold) return;
+  const char* value = ge_get_cfg("USER_LIB");
+  held_has_user_lib = value != nullptr;
+  if (value != nullptr) held_user_lib = value;
+  user_lib_held = true;
+}
+
 void gio_l_orc_cache_clear() {
   cache().clear();
   listings().clear();
+  found_parts().clear();
 }
 
 const gio_orc_library* gio_l_orc_load(gio_drawing_handle h, const std::string& path) {
@@ -425,10 +464,31 @@ int gio_l_orc_next_library(gio_orc_search& search) {
 const gio_orc_library* gio_l_orc_find_part(gio_drawing_handle h, const char* orcad_name, std::uint32_t* control) {
   gio_orc_search search;
   search.directory = directory_of(ged_u_io_get_file_name(gio_db_get_io_id(h), GED_IO_DRAWING));
+  search.user_lib_read = true;
+  if (user_lib_held) {
+    search.has_user_lib = held_has_user_lib;
+    search.user_lib = held_user_lib;
+  } else {
+    const char* user_lib = ge_get_cfg("USER_LIB");
+    search.has_user_lib = user_lib != nullptr;
+    if (user_lib != nullptr) search.user_lib = user_lib;
+  }
+  std::string key = search.directory;
+  key.append(1, '\0').append(search.has_user_lib ? "1" : "0").append(search.user_lib).append(1, '\0');
+  key.append(orcad_name);
+  auto known = found_parts().find(key);
+  if (known != found_parts().end()) {
+    if (known->second.lib != nullptr) *control = known->second.control;
+    return known->second.lib;
+  }
   while (gio_l_orc_next_library(search)) {
     const gio_orc_library* lib = gio_l_orc_load(h, search.path);
-    if (lib != nullptr && gio_orc_find_part_in(*lib, orcad_name, control)) return lib;
+    if (lib != nullptr && gio_orc_find_part_in(*lib, orcad_name, control)) {
+      found_parts()[key] = {lib, *control};
+      return lib;
+    }
   }
+  found_parts()[key] = {nullptr, 0};
   return nullptr;
 }
 

@@ -344,9 +344,14 @@ struct gio_orc_library {
   gio_orc_lib_context context;
   std::string prefixes[2][32];
   std::vector<entry> entries;
-  // (hash of the name without regard to case, entry number), sorted: the
-  // entries of one name lie together in file order.
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> by_hash;
+  // A hash table of the entries by name without regard to case: the hash
+  // of each entry's name, the first entry of each bucket (a power of two of
+  // them, kNoEntry for none) and each entry's next in its bucket, so that a
+  // bucket's entries are walked in file order.
+  static constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> hashes;
+  std::vector<std::uint32_t> bucket_first;
+  std::vector<std::uint32_t> bucket_next;
 };
 
 // What the control-information reader gives for one part.
@@ -378,6 +383,8 @@ void gio_32orc_write_library(gio_drawing_handle h, std::span<const gio_record_id
 // The libraries met by one import or export, read once each; cleared by the
 // drivers at their start and end.
 void gio_l_orc_cache_clear();
+// While an import runs, its searches take USER_LIB as it stood at the start.
+void gio_l_orc_hold_user_lib(bool hold);
 // The library of a path read and parsed (cached), or null when the file is
 // not an OrCAD library.
 const gio_orc_library* gio_l_orc_load(gio_drawing_handle h, const std::string& path);
@@ -389,6 +396,9 @@ struct gio_orc_search {
   std::string directory;
   bool listed = false;
   std::size_t user_lib_pos = 0;
+  bool user_lib_read = false;  // USER_LIB is read once for a search
+  bool has_user_lib = false;
+  std::string user_lib;
   std::string path;  // the library last returned
 };
 // 1 with the next library's path in search.path, 0 when every place was searched.

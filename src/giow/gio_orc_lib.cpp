@@ -7,7 +7,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "genlib/ge_crc.h"
 #include "genlib/ge_filetype.h"
@@ -19,10 +18,15 @@ namespace {
 constexpr int kLongPin = 48;
 constexpr std::uint32_t kNone32 = 0xFFFFFFFFu;
 
-// A name's hash without regard to case (FNV-1a of its upper-case bytes).
+// A name's hash without regard to case (FNV-1a of its upper-case bytes;
+// names are compared with strncasecmp, which folds ASCII letters only).
 std::uint32_t name_hash(std::string_view s) {
   std::uint32_t h = 2166136261u;
-  for (char c : s) h = (h ^ static_cast<std::uint32_t>(std::toupper(static_cast<unsigned char>(c)))) * 16777619u;
+  for (char c : s) {
+    auto b = static_cast<unsigned char>(c);
+    if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 'a' + 'A');
+    h = (h ^ b) * 16777619u;
+  }
   return h;
 }
 
@@ -61,9 +65,13 @@ void read_index(gio_orc_reader& r, gio_orc_library& lib, int width) {
   std::uint32_t count = lib.context.pairs[3][0] / (4u * static_cast<unsigned>(width));
   r.check(count <= r.size() / (4u * static_cast<unsigned>(width)));
   lib.entries.reserve(count);
+  lib.hashes.reserve(count);
   gio_orc_reader names = r;
+  if (count > 0) {
+    r.seek(lib.context.pairs[3][1]);
+    r.check(r.left() >= 4ull * static_cast<unsigned>(width) * count);
+  }
   for (std::uint32_t i = 0; i < count; ++i) {
-    r.seek(lib.context.pairs[3][1] + 4ull * static_cast<unsigned>(width) * i);
     auto value = [&] { return width == 2 ? r.u16() : r.u32(); };
     value();  // the hash chain link: the search scans the index in file order
     std::uint32_t name_offset = value();
@@ -71,19 +79,31 @@ void read_index(gio_orc_reader& r, gio_orc_library& lib, int width) {
     std::uint32_t mask = value();
     names.seek(static_cast<std::uint64_t>(lib.context.pairs[7][1]) + name_offset);
     lib.entries.push_back({name_at(names, lib), control, mask});
-    lib.by_hash.emplace_back(name_hash(lib.entries.back().name), i);
+    lib.hashes.push_back(name_hash(lib.entries.back().name));
   }
-  std::sort(lib.by_hash.begin(), lib.by_hash.end());
+  std::size_t buckets = 1;
+  while (buckets < count) buckets *= 2;
+  lib.bucket_first.assign(buckets, gio_orc_library::kNoEntry);
+  lib.bucket_next.assign(count, gio_orc_library::kNoEntry);
+  // Entered from the last, each in front of its bucket: every bucket lists
+  // its entries in file order.
+  for (std::uint32_t i = count; i-- > 0;) {
+    std::uint32_t& first = lib.bucket_first[lib.hashes[i] & (buckets - 1)];
+    lib.bucket_next[i] = first;
+    first = i;
+  }
 }
 
 // The first entry named `name` whose mask shares a bit with `mask` (any
 // entry of the name when mask is 0); -1 when none.
 long find_suffix(const gio_orc_library& lib, std::string_view name, std::uint32_t mask) {
+  if (lib.bucket_first.empty()) return -1;
   const std::uint32_t h = name_hash(name);
-  auto it = std::lower_bound(lib.by_hash.begin(), lib.by_hash.end(), std::make_pair(h, 0u));
-  for (; it != lib.by_hash.end() && it->first == h; ++it) {
-    const gio_orc_library::entry& e = lib.entries[it->second];
-    if (same_name(e.name, name) && (mask == 0 || (e.mask & mask) != 0)) return static_cast<long>(it->second);
+  for (std::uint32_t i = lib.bucket_first[h & (lib.bucket_first.size() - 1)]; i != gio_orc_library::kNoEntry;
+       i = lib.bucket_next[i]) {
+    if (lib.hashes[i] != h) continue;
+    const gio_orc_library::entry& e = lib.entries[i];
+    if (same_name(e.name, name) && (mask == 0 || (e.mask & mask) != 0)) return static_cast<long>(i);
   }
   return -1;
 }

@@ -369,8 +369,12 @@ void gio_u_orc_process_text(gio_drawing_handle h, gio_orc_sheet_info& info) {
 // The tag lists are released with the working record, also when a failure
 // ends the import early; the libraries read stay cached for one import only.
 struct import_scope {
-  explicit import_scope(gio_drawing_handle h) : h_(h) { gio_l_orc_cache_clear(); }
+  explicit import_scope(gio_drawing_handle h) : h_(h) {
+    gio_l_orc_cache_clear();
+    gio_l_orc_hold_user_lib(true);
+  }
   ~import_scope() {
+    gio_l_orc_hold_user_lib(false);
     gio_l_orc_cache_clear();
     gio_l_orc_free_lmf(h_);
   }

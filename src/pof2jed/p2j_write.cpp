@@ -7,10 +7,13 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_crc.h"
@@ -44,41 +47,98 @@ struct Jed {
   }
 };
 
-bool fuse(std::int64_t n) {
-  return n >= 0 && n / 8 < static_cast<std::int64_t>(p2j.jedec_array.size()) &&
-         (p2j.jedec_array[static_cast<std::size_t>(n / 8)] >> (n % 8)) & 1;
+// Sets or clears fuses of the JEDEC array (fuses outside it are ignored),
+// as p2j_set_jed does, with the array held once for the loops over every
+// fuse of a part.
+class fuse_setter {
+ public:
+  fuse_setter() : bytes_(p2j.jedec_array.data()), fuses_(static_cast<std::int64_t>(p2j.jedec_array.size()) * 8) {}
+  void set(std::int64_t fuse, bool value) const {
+    if (fuse < 0 || fuse >= fuses_) return;
+    std::uint8_t& b = bytes_[static_cast<std::size_t>(fuse / 8)];
+    const std::uint8_t m = static_cast<std::uint8_t>(1u << (fuse % 8));
+    b = value ? static_cast<std::uint8_t>(b | m) : static_cast<std::uint8_t>(b & ~m);
+  }
+
+ private:
+  std::uint8_t* bytes_;
+  std::int64_t fuses_;
+};
+
+// Where a data packet's fuses start and how many it carries (false for a
+// packet without data).
+bool packet_fuses(const p2j_packet& p, std::uint32_t* start, std::uint64_t* count, const std::uint8_t** data) {
+  if (p.tag == 7) return false;
+  const std::uint8_t* d = p2j.pof.data() + p.at;
+  std::size_t head = p.tag == 6 ? 8 : 12;
+  if (p.length < head) return false;
+  std::uint32_t n;
+  if (p.tag == 6) {
+    *start = d[0] | (d[1] << 8);
+    n = d[4] | (d[5] << 8);
+  } else {
+    *start = d[0] | (d[1] << 8) | (d[2] << 16) | (std::uint32_t{d[3]} << 24);
+    n = d[6] | (d[7] << 8) | (d[8] << 16) | (std::uint32_t{d[9]} << 24);
+  }
+  *count = std::min<std::uint64_t>(n, (p.length - head) * 8ull);
+  *data = d + head;
+  return true;
 }
 
-int bit_value(std::int64_t e) {
-  std::size_t byte;
-  std::uint8_t mask;
-  return ge_daf_bit_place(daf, e, p2j.bit_array.size(), &byte, &mask) && (p2j.bit_array[byte] & mask) != 0;
+// True when the data packets together set every fuse of the array, so that
+// nothing the groups set beforehand would stay.
+bool packets_cover_every_fuse(std::int64_t fuses) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+  for (const p2j_packet& p : p2j.packets) {
+    std::uint32_t start;
+    std::uint64_t count;
+    const std::uint8_t* data;
+    if (packet_fuses(p, &start, &count, &data) && count > 0)
+      spans.emplace_back(start, static_cast<std::int64_t>(start) + static_cast<std::int64_t>(count));
+  }
+  std::sort(spans.begin(), spans.end());
+  std::int64_t covered = 0;
+  for (const auto& [from, to] : spans) {
+    if (from > covered) return false;
+    covered = std::max(covered, to);
+  }
+  return covered >= fuses;
 }
 
 void set_fuses() {
   const daf_hdr& h = daf.hdr;
-  for (int i = 1; i <= h.n_jedec_groups; ++i) {
-    const daf_bit_jed_conv& g = daf.bit_jed_conv[i];
-    for (std::int64_t s = 0; s < g.num_strands; ++s) {
-      std::int64_t f = g.jed_array_baseaddr + s * g.jed_strand_offset, b = g.bit_array_baseaddr + s * g.bit_strand_offset;
-      for (std::int64_t k = 0; k < g.num_bits; ++k, f += g.jed_array_offset, b += g.bit_array_offset) p2j_set_jed(f, bit_value(b));
+  const fuse_setter jed;
+  const std::int64_t fuses = static_cast<std::int64_t>(p2j.jedec_array.size()) * 8;
+  if (!packets_cover_every_fuse(fuses)) {
+    const ge_daf_bit_placer placer(daf, p2j.bit_array.size());
+    const std::uint8_t* bits = p2j.bit_array.data();
+    auto bit_value = [&](std::int64_t e) {
+      std::size_t byte;
+      std::uint8_t mask;
+      return placer.place(e, &byte, &mask) && (bits[byte] & mask) != 0;
+    };
+    for (int i = 1; i <= h.n_jedec_groups; ++i) {
+      const daf_bit_jed_conv g = daf.bit_jed_conv[i];
+      for (std::int64_t s = 0; s < g.num_strands; ++s) {
+        std::int64_t f = g.jed_array_baseaddr + s * g.jed_strand_offset, b = g.bit_array_baseaddr + s * g.bit_strand_offset;
+        for (std::int64_t k = 0; k < g.num_bits; ++k, f += g.jed_array_offset, b += g.bit_array_offset)
+          jed.set(f, bit_value(b));
+      }
     }
   }
+  std::uint8_t* out = p2j.jedec_array.data();
   for (const p2j_packet& p : p2j.packets) {
-    if (p.tag == 7) continue;
-    const std::uint8_t* d = p2j.pof.data() + p.at;
-    std::uint32_t start, count;
-    std::size_t head = p.tag == 6 ? 8 : 12;
-    if (p.length < head) continue;
-    if (p.tag == 6) {
-      start = d[0] | (d[1] << 8);
-      count = d[4] | (d[5] << 8);
-    } else {
-      start = d[0] | (d[1] << 8) | (d[2] << 16) | (std::uint32_t{d[3]} << 24);
-      count = d[6] | (d[7] << 8) | (d[8] << 16) | (std::uint32_t{d[9]} << 24);
-    }
-    std::uint64_t bits = std::min<std::uint64_t>(count, (p.length - head) * 8ull);
-    for (std::uint64_t k = 0; k < bits; ++k) p2j_set_jed(static_cast<std::int64_t>(start) + static_cast<std::int64_t>(k), (d[head + k / 8] >> (k % 8)) & 1);
+    std::uint32_t start;
+    std::uint64_t bits;
+    const std::uint8_t* d;
+    if (!packet_fuses(p, &start, &bits, &d)) continue;
+    std::uint64_t k = 0;
+    // A packet that starts on a byte of the array is copied a byte at a
+    // time while whole bytes of it lie within the array.
+    if (start % 8 == 0)
+      for (; k + 8 <= bits && static_cast<std::int64_t>(start + k + 8) <= fuses; k += 8) out[(start + k) / 8] = d[k / 8];
+    for (; k < bits; ++k)
+      jed.set(static_cast<std::int64_t>(start) + static_cast<std::int64_t>(k), (d[k / 8] >> (k % 8)) & 1);
   }
 }
 
@@ -119,11 +179,17 @@ void fuse_list(Jed& j) {
   const std::int64_t l = line > 0 ? line : qf;
   // Lines of fuses hold no line end of their own: they go straight into
   // the file, each ended by CR LF.
-  if (l > 0) j.out.reserve(j.out.size() + static_cast<std::size_t>(qf + 2 * (qf / l + 1)));
+  if (qf <= 0) return;
+  const std::size_t at = j.out.size();
+  j.out.resize(at + static_cast<std::size_t>(qf + 2 * (qf / l + 1)));
+  char* o = j.out.data() + at;
+  const std::uint8_t* fuses = p2j.jedec_array.data();
+  const std::int64_t known = static_cast<std::int64_t>(p2j.jedec_array.size()) * 8;
   for (std::int64_t n = 0, left = l; n < qf; ++n) {
-    j.out += fuse(n) ? '1' : '0';
-    if (--left == 0 || n + 1 == qf) j.out += "\r\n", left = l;
+    *o++ = n < known && ((fuses[static_cast<std::size_t>(n / 8)] >> (n % 8)) & 1) ? '1' : '0';
+    if (--left == 0 || n + 1 == qf) *o++ = '\r', *o++ = '\n', left = l;
   }
+  j.out.resize(static_cast<std::size_t>(o - j.out.data()));
 }
 
 int vectors(Jed& j, int pins) {

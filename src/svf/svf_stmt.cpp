@@ -71,10 +71,24 @@ void put_hex(const std::uint8_t* vector, std::uint32_t length) {
   const std::size_t at = svf_output.size();
   svf_output.resize(at + digits);
   char* out = svf_output.data() + at;
-  for (std::uint32_t d = digits; d-- > 0;) {
+  // Digit d is the high half of byte d / 2 when d is odd, else its low
+  // half; the first digit keeps only the bits the length holds, and the
+  // rest go a whole byte (two digits) at a time.
+  std::uint32_t d = digits;
+  if (d > 0) {
+    --d;
     unsigned v = (vector[d / 2] >> (d % 2 ? 4 : 0)) & 0xF;
-    if (d == digits - 1 && length % 4) v &= (1u << (length % 4)) - 1;
+    if (length % 4) v &= (1u << (length % 4)) - 1;
     *out++ = kDigits[v];
+  }
+  if (d % 2 != 0) {
+    --d;
+    *out++ = kDigits[vector[d / 2] & 0xF];
+  }
+  for (; d >= 2; d -= 2) {
+    const std::uint8_t b = vector[d / 2 - 1];
+    *out++ = kDigits[b >> 4];
+    *out++ = kDigits[b & 0xF];
   }
 }
 

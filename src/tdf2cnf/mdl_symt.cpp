@@ -33,14 +33,18 @@ bool same_name(const char* a, const char* b) {
   return *a == *b;
 }
 
-// The lookup index: entries by (parent, name without regard to case).
+// The lookup index: entries by (parent, name without regard to case).  Each
+// slot keeps the high bits of its entry's hash, so that a probe reads only
+// the entries whose hash agrees.
 class SymbolIndex {
  public:
   mdl_symbol* find(const mdl_symbol* parent, const char* name, std::size_t hash) const {
     if (slots_.empty()) return nullptr;
-    for (std::size_t i = hash & mask(); slots_[i] != nullptr; i = (i + 1) & mask()) {
-      const mdl_symbol* s = slots_[i];
-      if (s->parent == parent && same_name(s->string.text, name)) return slots_[i];
+    const std::uint32_t t = tag(hash);
+    for (std::size_t i = hash & mask(); slots_[i].entry != nullptr; i = (i + 1) & mask()) {
+      if (slots_[i].tag != t) continue;
+      mdl_symbol* s = slots_[i].entry;
+      if (s->parent == parent && same_name(s->string.text, name)) return s;
     }
     return nullptr;
   }
@@ -64,28 +68,33 @@ class SymbolIndex {
   }
 
  private:
+  struct Slot {
+    mdl_symbol* entry = nullptr;
+    std::uint32_t tag = 0;
+  };
+  static std::uint32_t tag(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
   std::size_t mask() const { return slots_.size() - 1; }
   void place(mdl_symbol* entry, std::size_t hash) {
     std::size_t i = hash & mask();
-    while (slots_[i] != nullptr) i = (i + 1) & mask();
-    slots_[i] = entry;
+    while (slots_[i].entry != nullptr) i = (i + 1) & mask();
+    slots_[i] = Slot{entry, tag(hash)};
   }
   bool grow() {
-    std::vector<mdl_symbol*> old;
+    std::vector<Slot> old;
     old.swap(slots_);
     try {
-      slots_.assign(old.empty() ? 1024 : old.size() * 2, nullptr);
+      slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
     } catch (const std::bad_alloc&) {
       slots_.swap(old);
       return false;
     }
-    for (mdl_symbol* s : old) {
-      if (s != nullptr) place(s, hash_of(s->parent, s->string.text));
+    for (const Slot& s : old) {
+      if (s.entry != nullptr) place(s.entry, hash_of(s.entry->parent, s.entry->string.text));
     }
     return true;
   }
 
-  std::vector<mdl_symbol*> slots_;
+  std::vector<Slot> slots_;
   std::size_t count_ = 0;
 };
 

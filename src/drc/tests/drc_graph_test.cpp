@@ -52,6 +52,43 @@ TEST_F(Graph, PeelingLeavesOnlyLoopsAndTheirListsHoldEveryUse) {
   expect_nothing_left();
 }
 
+// Nodes are found by record id: each record's own node (the one its word
+// numbers), the same for the complemented id, none for records without a
+// node and none once the graph is gone.
+TEST_F(Graph, EachRecordFindsTheNodeItsWordNumbers) {
+  const std::int32_t clk = input(), x = input();
+  const std::int32_t g = gate(DBRT_XOR, {x, -clk});
+  const std::int32_t r = dff(g, clk);
+  const std::int32_t o = output(gate(DBRT_OR2, {r, -g}));
+  ASSERT_EQ(drc_allocate_graph_memory(), 0);
+  ASSERT_EQ(drc_generate_input_lists(), 0);
+  ASSERT_EQ(drc_generate_output_lists(), 0);
+  std::vector<const drc_graph_node*> seen;
+  int with_node = 0;
+  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
+    const drc_graph_node* n = drc_node_of(id);
+    if (!drc_has_temp_ptr(id) || drc_temp_ptr(id) == 0) {
+      EXPECT_EQ(n, nullptr) << name_of(id);
+      continue;
+    }
+    const int index = drc_temp_ptr(id) - 1;
+    EXPECT_EQ(n, &drc_graph_blocks[index / DRC_GRAPH_BLOCK_NODES][index % DRC_GRAPH_BLOCK_NODES]) << name_of(id);
+    EXPECT_EQ(drc_node_of(-id), n) << name_of(id);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), n), 0) << name_of(id);
+    seen.push_back(n);
+    ++with_node;
+  }
+  EXPECT_GE(with_node, 5);
+  EXPECT_EQ(drc_node_of(g)->input_count, 2);
+  EXPECT_EQ(drc_node_of(clk)->output_count, 2);
+  EXPECT_EQ(drc_node_of(DB_VCC_ID), nullptr);
+  EXPECT_EQ(drc_node_of(DB_GND_ID), nullptr);
+  drc_cleanup_graph();
+  EXPECT_EQ(drc_node_of(o), nullptr);
+  EXPECT_EQ(drc_node_of(g), nullptr);
+  expect_nothing_left();
+}
+
 TEST_F(Graph, LoopsAreReportedWithEveryElementAndMacrofunctionLatchesApart) {
   use_custom({DRC_EXPANDERS});
   const std::int32_t x = input();

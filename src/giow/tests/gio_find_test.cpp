@@ -1,5 +1,6 @@
 // Position lookup: hit tests, bands, rectangle queries and found lists.
 #include <functional>
+#include <vector>
 
 #include "gio_test_support.h"
 #include "giow/gio_internal.h"
@@ -196,6 +197,55 @@ TEST_F(HitTests, MovedObjectsAreFoundAtTheirNewPlace) {
   EXPECT_NE(gio_find_record(h, GIO_LINETEXT, {6, 1004}, nullptr), 0) << "its text moved with it";
   ASSERT_EQ(run([&] { gio_find_restart(h); }), 0);
   EXPECT_EQ(gio_find_record(h, GIO_HLINE, {50, 1000}, nullptr), line);
+}
+
+// Every band list of every type, as the records its entries stand for.
+std::vector<std::vector<gio_record_id>> band_lists(gio_drawing_handle h) {
+  std::vector<std::vector<gio_record_id>> lists;
+  for (int band = 0; band < GIO_BANDS; ++band)
+    for (gio_record_type type = 0; type < GIO_BAND_COLUMNS; ++type) {
+      gio_record_type etype = type == GIO_VLINE ? GIO_VLOOKUP : GIO_LOOKUP;
+      std::vector<gio_record_id>& list = lists.emplace_back();
+      for (gio_record_id e = gio_inst(h).bands[band * GIO_BAND_COLUMNS + type]; e != 0;
+           e = gio_head_next(gio_head(h, etype, e)))
+        list.push_back(gio_rec<gio_lookup_rec>(h, etype, e).record);
+    }
+  return lists;
+}
+
+// A rebuild of the whole lookup links each band list at once: it must
+// leave every list as entering the records one at a time does, equal keys
+// included (the record entered last first), across bands and the wrap.
+TEST_F(HitTests, ARebuiltLookupHoldsTheBandListsOfEnteringOneByOne) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  std::uint32_t seed = 7;
+  auto next = [&](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(below));
+  };
+  ASSERT_EQ(run([&] {
+              for (int k = 0; k < 400; ++k) {
+                // Few distinct starts, so that many entries share a key.
+                std::int32_t x = 16 * next(12), y = 8 * next(40) + (k % 50 == 0 ? 8150 : 0);
+                switch (k % 4) {
+                  case 0: add_line(h, GIO_HLINE, {x, y}, {x + 8 + next(300), y}, k % 3 == 0 ? 1 : 0); break;
+                  case 1: add_line(h, GIO_VLINE, {x, y}, {x, y + 8 + next(300)}); break;
+                  case 2: add_line(h, GIO_DLINE, {x, y}, {x + 40, y + 8 + next(200)}); break;
+                  default: add_circle(h, {x + 30, y + 30}, 4 + next(40), 1); break;
+                }
+                if (k % 10 == 0) gio_test::add_text(h, {x, y}, "t", 0, 0);
+              }
+            }),
+            0);
+  gio_find_cleanup(h);
+  for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type)
+    if (!gio_is_kid_text(type)) gio_find_enter_list(h, type);
+  const std::vector<std::vector<gio_record_id>> one_by_one = band_lists(h);
+  std::size_t entries = 0;
+  for (const auto& list : one_by_one) entries += list.size();
+  ASSERT_GT(entries, 400u);
+  ASSERT_EQ(run([&] { gio_find_restart(h); }), 0);
+  EXPECT_EQ(band_lists(h), one_by_one);
 }
 
 }  // namespace

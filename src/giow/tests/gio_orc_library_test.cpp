@@ -62,6 +62,31 @@ TEST_F(Library, PartsAreFoundByNameOrUnderAPrefixOfEitherTable) {
   }
 }
 
+// Entries of one name: the first in file order whose mask fits wins, in
+// any case of the name, among enough entries to share the index's buckets.
+TEST_F(Library, OfEntriesOfOneNameTheFirstInFileOrderWhoseMaskFitsIsFound) {
+  for (int bits : {16, 32}) {
+    gio_l_orc_cache_clear();
+    std::string d = "library d.lib " + std::to_string(bits) + "\nprefix 1 3 74LS\nprefix 2 4 SN\n";
+    for (int k = 0; k < 40; ++k) d += "part F" + std::to_string(k) + " 10 10\n";
+    d += "part 00 10 10 mask 8\npart 00 20 20 mask 16\npart 00 30 30 mask 24\n";
+    files(d);
+    const gio_orc_library* lib = load("d.lib");
+    ASSERT_NE(lib, nullptr);
+    std::uint32_t plain = 0, by_ls = 0, by_sn = 0, upper = 0;
+    ASSERT_EQ(gio_orc_find_part_in(*lib, "00", &plain), 1) << bits;
+    ASSERT_EQ(gio_orc_find_part_in(*lib, "74ls00", &by_ls), 1) << bits;
+    ASSERT_EQ(gio_orc_find_part_in(*lib, "SN00", &by_sn), 1) << bits;
+    EXPECT_EQ(by_ls, plain) << bits << ": the first entry, mask 8, is slot 3's";
+    EXPECT_NE(by_sn, plain) << bits << ": slot 4 skips the first entry for the second";
+    for (int k = 0; k < 40; ++k) {
+      const std::string lower = "f" + std::to_string(k);
+      EXPECT_EQ(gio_orc_find_part_in(*lib, lower, &upper), 1) << bits << " " << lower;
+    }
+    EXPECT_EQ(gio_orc_find_part_in(*lib, "F40", &upper), 0) << bits;
+  }
+}
+
 TEST_F(Library, TheSchematicsDirectoryComesBeforeUserLibAndEachDirectoryGoesInNameOrder) {
   ASSERT_EQ(system(("mkdir -p '" + dir_.file("proj") + "' '" + dir_.file("user1") + "' '" + dir_.file("user2") + "'").c_str()), 0);
   files("library proj/b.lib 16\npart X 10 10\n"

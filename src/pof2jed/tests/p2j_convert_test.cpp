@@ -186,4 +186,72 @@ TEST(P2jWriter, TenFusesInLinesOfFourAndTheirChecksum) {
   daf = daf_record{};
 }
 
+// The fuse list of a 24-fuse part whose one group maps bit k to fuse k,
+// with data packets over some or all of the fuses: the groups set every
+// fuse first, then each packet its fuses in turn, whatever the packets'
+// starts (on a byte or not) and however much of the part they cover.
+TEST(P2jWriter, PacketsSetTheirFusesOverWhatTheGroupsSet) {
+  struct Packet {
+    std::uint32_t start, count;
+    std::vector<std::uint8_t> data;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Packet> packets;
+  } cases[] = {
+      {"no packet", {}},
+      {"a packet off a byte", {{3, 5, {0x15}}}},
+      {"two packets over every fuse", {{0, 16, {0x0F, 0xF0}}, {16, 8, {0x81}}}},
+      {"every fuse but one", {{0, 16, {0x00, 0x00}}, {17, 7, {0x7F}}}},
+      {"every fuse but the last", {{0, 23, {0x00, 0x00, 0x00}}}},
+      {"overlapping, the later wins", {{0, 24, {0xFF, 0xFF, 0xFF}}, {4, 12, {0x00, 0x00}}}},
+      {"a count beyond the packet's data", {{8, 40, {0xAA}}}},
+      {"a packet past the last fuse", {{0, 24, {0x00, 0x00, 0x00}}, {20, 16, {0xFF, 0xFF}}}},
+  };
+  qls_test::TempDir dir;
+  const std::vector<std::uint8_t> bits = {0x5A, 0xC3, 0x96, 0, 0, 0, 0, 0};
+  std::int32_t tab[9] = {1, 2, 4, 8, 16, 32, 64, 128, 0};
+  daf_bit_jed_conv groups[2] = {{}, {0, 0, 1, 1, 24, 0, 0, 1}};
+  for (const Case& c : cases) {
+    daf = daf_record{};
+    daf.hdr.n_jedec_bits = 24;
+    daf.hdr.pt_wls = 24;
+    daf.hdr.n_data_bits = 8;
+    daf.hdr.total_bits = 63;
+    daf.hdr.bit_shift = 3;
+    daf.hdr.bit_mask = 7;
+    daf.hdr.n_jedec_groups = 1;
+    daf.bit_tab = tab;
+    daf.bit_jed_conv = groups;
+    p2j = p2j_state{};
+    p2j.pof_path = dir.file("p.pof");
+    p2j.devname = "P";
+    p2j.bit_array = bits;
+    p2j.jedec_array = {0, 0, 0};
+    // What each fuse must hold, fuse by fuse.
+    std::vector<int> want(24);
+    for (int f = 0; f < 24; ++f) want[static_cast<std::size_t>(f)] = (bits[static_cast<std::size_t>(f / 8)] >> (f % 8)) & 1;
+    for (const Packet& p : c.packets) {
+      const std::size_t at = p2j.pof.size();
+      std::vector<std::uint8_t> head(12, 0);
+      for (int k = 0; k < 4; ++k) head[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(p.start >> (8 * k));
+      for (int k = 0; k < 4; ++k) head[static_cast<std::size_t>(6 + k)] = static_cast<std::uint8_t>(p.count >> (8 * k));
+      p2j.pof.insert(p2j.pof.end(), head.begin(), head.end());
+      p2j.pof.insert(p2j.pof.end(), p.data.begin(), p.data.end());
+      p2j.packets.push_back({17, at, 12 + p.data.size()});
+      for (std::uint32_t k = 0; k < p.count && k < 8 * p.data.size(); ++k)
+        if (p.start + k < 24) want[p.start + k] = (p.data[k / 8] >> (k % 8)) & 1;
+    }
+    ASSERT_EQ(p2j_write_jed(), P2J_OK) << c.what;
+    const std::string jed = qls_test::read_file(dir.file("p.jed"));
+    const std::size_t list = jed.find("L0 \r\n");
+    ASSERT_NE(list, std::string::npos) << c.what;
+    std::string expected;
+    for (int v : want) expected += v ? '1' : '0';
+    EXPECT_EQ(jed.substr(list + 5, 26), expected + "\r\n") << c.what;
+  }
+  p2j = p2j_state{};
+  daf = daf_record{};
+}
+
 }  // namespace

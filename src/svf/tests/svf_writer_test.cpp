@@ -73,6 +73,13 @@ TEST_F(Writer, HexFieldsKeepEveryDigitAndDropBitsAboveTheLength) {
   for (const Case& c : cases) EXPECT_EQ(svf_catohs(all, c.bits), c.hex) << c.bits;
   const std::uint8_t eighteen[2] = {18, 0};
   EXPECT_EQ(svf_catohs(eighteen, 10), "012");
+  // Digits run from the last byte's high half down to the first byte's low
+  // half, whether the field holds an odd or even count of them.
+  const std::uint8_t mixed[4] = {0x12, 0x34, 0x56, 0xAB};
+  const Case ordered[] = {{32, "AB563412"}, {31, "2B563412"}, {28, "B563412"}, {27, "3563412"}, {20, "63412"},
+                          {17, "03412"},    {8, "12"},        {6, "12"},      {5, "12"},      {4, "2"},
+                          {3, "2"},         {1, "0"}};
+  for (const Case& c : ordered) EXPECT_EQ(svf_catohs(mixed, c.bits), c.hex) << c.bits;
 }
 
 TEST_F(Writer, ThreeVectorsSplitAbove300BitsWithTheCommentOnTheFirstLine) {

@@ -68,6 +68,28 @@ TEST_F(Model, NamesMatchWithoutRegardToCaseAndPerParent) {
   EXPECT_EQ(mdl_lookup_symbol(name.substr(0, 1024).c_str()), long_entry);
 }
 
+// Enough names to grow the lookup index several times over: each is found
+// again in another case, under its own parent only, and nothing new is
+// made by the lookups that find.
+TEST_F(Model, ManyNamesAreFoundAgainAcrossTheIndexGrowing) {
+  std::vector<mdl_symbol*> parents = {nullptr, mdl_lookup_symbol("p1"), mdl_lookup_symbol("p2")};
+  std::vector<std::vector<mdl_symbol*>> made(parents.size());
+  for (int k = 0; k < 6000; ++k) {
+    const std::string name = "net" + std::to_string(k) + "x";
+    for (std::size_t p = 0; p < parents.size(); ++p) made[p].push_back(mdl_lookup_sub_symbol(parents[p], name.c_str()));
+  }
+  std::set<mdl_symbol*> distinct;
+  for (const auto& list : made) distinct.insert(list.begin(), list.end());
+  EXPECT_EQ(distinct.size(), 3u * 6000u);
+  for (int k = 0; k < 6000; ++k) {
+    const std::string upper_name = "NET" + std::to_string(k) + "X";
+    for (std::size_t p = 0; p < parents.size(); ++p)
+      ASSERT_EQ(mdl_lookup_sub_symbol(parents[p], upper_name.c_str()), made[p][static_cast<std::size_t>(k)])
+          << upper_name << " under parent " << p;
+  }
+  EXPECT_EQ(mdl_lookup_symbol("P1"), parents[1]);
+}
+
 TEST_F(Model, BucketsFollowTheHashOfTheWholeNameChain) {
   EXPECT_EQ(mdl_get_hash_index(nullptr, "A"), 34);
   EXPECT_EQ(mdl_get_hash_index(nullptr, "a"), 34);

@@ -6,9 +6,12 @@
 // written back into its chips.
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 
 #include "agp/agp_internal.h"
+
+agp_walk_counts agp_walk_stats{};
 
 namespace {
 
@@ -68,6 +71,7 @@ struct pop_walk {
   }
   bool active() const { return copy != nullptr || journal != nullptr; }
   agp_cell* pop() {
+    agp_walk_stats.pops += 1;
     if (journal != nullptr) return agp_heap_journal_pop(journal);
     return copy != nullptr ? agp_heap_pop(copy) : nullptr;
   }
@@ -77,6 +81,20 @@ struct pop_walk {
     journal = nullptr;
   }
 };
+
+// Whether a walk of the free heap towards the side can accept a cell.  The
+// walk accepts the first cell in pop order whose move is legal, and the
+// checks change nothing, so a heap none of whose cells may move there is
+// not walked at all: late in a pass, when every free cell is held back by
+// the other side's limits, popping it whole for each move made the passes
+// quadratic in the pair's size.  The scan stops at the first legal cell.
+bool may_accept(agp_heap* heap, int to_side, agp_partition* p) {
+  if (!(agp_speedups & AGP_FAST_LEGAL_SCAN)) return true;
+  for (int i = 1; i <= heap->count; ++i)
+    if (agp_partition_would_be_legal(heap->elems[i], to_side, p)) return true;
+  agp_walk_stats.skipped += 1;
+  return false;
+}
 
 void append_move(agp_cell* cell, int from, int to, bool* full) {
   agp_move_log* log = agp_moves;
@@ -231,11 +249,28 @@ agp_cell* agp_get_cell_to_move(agp_partition* p) {
   return agp_get_inferior_cell_to_move(p);
 }
 
+namespace {
+
+agp_cell* inferior_cell_to_move(agp_partition* p);
+
+}  // namespace
+
 agp_cell* agp_get_inferior_cell_to_move(agp_partition* p) {
+  agp_walk_stats.searches += 1;
+  if (!agp_walk_stats.timed) return inferior_cell_to_move(p);
+  const auto start = std::chrono::steady_clock::now();
+  agp_cell* cell = inferior_cell_to_move(p);
+  agp_walk_stats.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return cell;
+}
+
+namespace {
+
+agp_cell* inferior_cell_to_move(agp_partition* p) {
   const bool a_room = side_has_room(p->side[0]), b_room = side_has_room(p->side[1]);
   pop_walk walk_a, walk_b;
-  if (b_room) walk_a.start(p->heaps[AGP_HEAP_FREE_A]);
-  if (a_room) walk_b.start(p->heaps[AGP_HEAP_FREE_B]);
+  if (b_room && may_accept(p->heaps[AGP_HEAP_FREE_A], 1, p)) walk_a.start(p->heaps[AGP_HEAP_FREE_A]);
+  if (a_room && may_accept(p->heaps[AGP_HEAP_FREE_B], 0, p)) walk_b.start(p->heaps[AGP_HEAP_FREE_B]);
   agp_cell* accepted = nullptr;
   bool a_left = walk_a.active(), b_left = walk_b.active();
   while (accepted == nullptr && (a_left || b_left)) {
@@ -258,6 +293,8 @@ agp_cell* agp_get_inferior_cell_to_move(agp_partition* p) {
   walk_a.finish();
   return accepted != nullptr ? accepted : agp_get_illegal_cell_to_move(p);
 }
+
+}  // namespace
 
 agp_cell* agp_get_illegal_cell_to_move(agp_partition* p) {
   agp_cell* a = agp_heap_top_next(p->heaps[AGP_HEAP_FREE_A], nullptr);

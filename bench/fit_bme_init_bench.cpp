@@ -7,11 +7,16 @@
 // placement's wirelength (the sum of the row and column distances of every
 // connection) is printed as a counter, the figure placement must beat.
 // A thousand tested moves of single cells are timed too.  The guide reads
-// the hand-set timing model of its tests.
+// the hand-set timing model of its tests; the engine runs on its default
+// settings (an empty settings folder of the bench's own).
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -91,7 +96,30 @@ long wirelength() {
   return total;
 }
 
+// The engine's settings are its defaults: an empty program settings folder
+// of the bench's own, whatever the user's settings file holds.
+class OwnSettings {
+ public:
+  OwnSettings() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = std::string(tmp != nullptr ? tmp : "/tmp") + "/fit_bme_init_bench_XXXXXX";
+    std::vector<char> dir(base.begin(), base.end());
+    dir.push_back('\0');
+    if (mkdtemp(dir.data()) == nullptr) return;
+    dir_ = dir.data();
+    ::setenv("QUELLIS_INI", dir_.c_str(), 1);
+  }
+  ~OwnSettings() {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+
+ private:
+  std::string dir_;
+};
+
 void environment() {
+  static OwnSettings settings;
   synthesis_bench::environment();
   cmp_options* o = cmp_get_options();
   o->family = kLoom;

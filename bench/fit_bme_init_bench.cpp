@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <random>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "synthesis_bench_env.h"
 #include "tpr/tests/tpr_test_delays.h"
 #include "tpr/tpr.h"
+#include "tpr/tpr_internal.h"
 
 TPR_TEST_DELAY_SERVICES
 
@@ -230,10 +232,60 @@ void BM_Guide(benchmark::State& state) {
   state.counters["result"] = result;
 }
 
+// One slack round of the guide at range(0)'s level (Tpd, Tsu, Tco and
+// Tcycle: arrival, requirement and slack of every connection), after the
+// run's own preparation; and the rounds a run at that level makes.  A guide
+// run analyses path weights once, then repeats this round until the slack
+// is allotted or ten rounds are done: the round, times the rounds made plus
+// one, is the floor of a run.
+std::map<int, int> rounds_made;
+
+void BM_SlackRound(benchmark::State& state) {
+  environment();
+  synthesis_bench::begin_database();
+  const std::int32_t part = build_design();
+  open_chip(part, kPart);
+  initialise();
+  place_randomly(1);
+  const int level = static_cast<int>(state.range(0));
+  auto prepare = [level] {
+    tpr_init(0);
+    tpr_compute_routing_delay(level);
+    tpr_compute_conn_weight(level);
+    tpr_compute_path_weight();
+    tpr_compute_quota(0);
+  };
+  fit_bme_tpr_enter(part);
+  prepare();
+  int rounds = 0;
+  for (int i = 1; i <= tpr_max_iteration; ++i) {
+    rounds = i;
+    tpr_compute_slack();
+    if (tpr_check_slack(0) == 1) break;
+    tpr_allocate_slack(0);
+  }
+  fit_bme_tpr_exit();
+  rounds_made[level] = rounds;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fit_bme_tpr_enter(part);
+    prepare();
+    state.ResumeTiming();
+    tpr_compute_slack();
+    state.PauseTiming();
+    fit_bme_tpr_exit();
+    state.ResumeTiming();
+  }
+  close_chip();
+  db_end();
+  state.counters["rounds"] = rounds;
+}
+
 BENCHMARK(BM_RandomPlacement)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_InitAndPrechecks)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_CellWouldBeLegal)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_Guide)->Arg(-1)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_SlackRound)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 
 }  // namespace
 
@@ -247,5 +299,16 @@ int main(int argc, char** argv) {
                               "BM_RandomPlacement", 200.0, true, 0.001);
     bench_verdict::print_kept(r, "guide run at level 4 beside a random placement", "BM_Guide/4",
                               "BM_RandomPlacement", 200.0, true, 0.001);
+    for (int level : {0, 4}) {
+      const std::string round = "BM_SlackRound/" + std::to_string(level), guide = "BM_Guide/" + std::to_string(level);
+      if (!r.has(round) || !r.has("BM_RandomPlacement") || !r.has(guide) || rounds_made.count(level) == 0) continue;
+      const int rounds = rounds_made[level];
+      const double floor = (rounds + 1) * r.real(round), random = r.real("BM_RandomPlacement");
+      std::printf("guide run at level %d: floor %.1f ms = %d slack rounds and the path weights, %.2f ms each (a run "
+                  "repeats the full timing analysis until the slack is allotted, at most %d rounds), %.0fx the random "
+                  "placement; the run at %.2fx that floor\n",
+                  level, floor / 1000, rounds, r.real(round) / 1000, tpr_max_iteration, floor / random,
+                  r.real(guide) / floor);
+    }
   });
 }

@@ -370,7 +370,8 @@ void verdicts(const bench_verdict::MedianReporter& r, const std::string& bench, 
   const kept_run& k = kept[agp];
   if (k.seconds > 0 && r.has(metis) && r.real(metis) > 0) {
     const double rest = k.seconds - k.walks.seconds;
-    std::printf("%s: floor: %.2f s of agp's %.2f s (%.0f%%) is the search in pop order for a cell that may move, "
+    std::printf("%s: floor: in agp's last run %.2f s of its %.2f s (%.0f%%) is the search in pop order for a cell "
+                "that may move, "
                 "which every move whose best cells the limits hold back makes (%lld searches, %lld cells popped, "
                 "%lld heaps not walked); agp beside it %.2f s, %.1fx METIS's %.3f s\n",
                 problem.c_str(), k.walks.seconds, k.seconds, 100.0 * k.walks.seconds / k.seconds, k.walks.searches,

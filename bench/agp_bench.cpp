@@ -1,14 +1,18 @@
 // The resource-constrained partitioner against two baselines in one run,
 // on problems sized from the largest Loom part in data/devices: the row
 // problem of a generated design filling the part, then each row's LAB
-// problem; and a 50,000-cell row problem of 12 rows.  Beside each:
-//   random  a seeded random assignment within the hard limits (the floor);
+// problem; and a 50,000-cell row problem of 12 rows (AGP_BENCH_CELLS asks
+// for another size, which the output then says).  Beside each:
+//   random  a seeded random assignment within the hard limits;
 //   METIS   k-way partitioning (nets as cliques, macrocells as vertex
 //           weights; limits ignored, balanced).
-// Counters: cut nets, cut weight, wirelength (half-perimeter of each net's
-// (row, LAB) positions on the grid; rows only for the 50,000-cell problem).
-// Targets: cut and wirelength <= 0.5x random; cut <= 1.5x and time <= 20x
-// METIS's.  The summary at the end prints the ratios.
+// Every method runs several times, interleaved with the others, and the
+// medians of wall and CPU time compare.  Counters: cut nets, cut weight,
+// wirelength (half-perimeter of each net's (row, LAB) positions on the
+// grid; rows only for the large problem).  Targets: cut and wirelength
+// <= 0.5x random; cut <= 1.5x and time <= 20x METIS's.  Beside the time
+// the output shows the floor the partitioner's own passes set: the time of
+// its searches in pop order for a cell that may move.
 #include <benchmark/benchmark.h>
 #include <metis.h>
 
@@ -27,6 +31,7 @@
 
 #include "agp/agp_internal.h"
 #include "agp_problem.h"
+#include "bench_verdict.h"
 
 namespace {
 
@@ -265,83 +270,125 @@ placement place_rows_only(const agp_problem& rows, method m) {
   return pl;
 }
 
-struct result_row {
-  std::string problem, method;
-  double seconds = 0;
+// Per benchmark ("BM_Design/agp"): the quality of its last run and, for
+// agp, the inferior-move searches of that run.
+struct kept_run {
   quality q;
+  agp_walk_counts walks{};
+  double seconds = 0;
 };
-std::vector<result_row> results;
+std::map<std::string, kept_run> kept;
 
-void report(benchmark::State& state, const char* problem, const char* name, double seconds, const quality& q) {
-  state.counters["cut_nets"] = static_cast<double>(q.cut_nets);
-  state.counters["cut_weight"] = static_cast<double>(q.cut_weight);
-  state.counters["wirelength"] = static_cast<double>(q.wirelength);
-  results.push_back({problem, name, seconds, q});
+int large_cells() {
+  const char* cells = std::getenv("AGP_BENCH_CELLS");
+  return cells != nullptr && std::atoi(cells) > 0 ? std::atoi(cells) : 50000;
 }
 
 template <class Fn>
-double timed(Fn fn) {
-  const auto start = std::chrono::steady_clock::now();
-  fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void bench_design(benchmark::State& state, const char* name, method m) {
+void run(benchmark::State& state, const std::string& key, bool is_agp, Fn place) {
   agp_problem_prepare_process();
-  const part_shape s = largest_loom_part();
-  const agp_problem rows = design_rows(s);
+  placement pl;
+  kept_run k;
   for (auto _ : state) {
-    placement pl;
-    const double seconds = timed([&] { pl = place_design(rows, s, m); });
-    state.SetIterationTime(seconds);
-    report(state, ("design on " + s.name).c_str(), name, seconds, measure(rows, pl));
+    agp_walk_stats = agp_walk_counts{};
+    agp_walk_stats.timed = is_agp;
+    const auto start = std::chrono::steady_clock::now();
+    pl = place();
+    k.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    k.walks = agp_walk_stats;
   }
+  agp_walk_stats.timed = false;
+  k.q = place.measure(pl);
+  state.counters["cut_nets"] = static_cast<double>(k.q.cut_nets);
+  state.counters["cut_weight"] = static_cast<double>(k.q.cut_weight);
+  state.counters["wirelength"] = static_cast<double>(k.q.wirelength);
+  kept[key] = k;
 }
 
-void bench_large(benchmark::State& state, const char* name, method m) {
-  agp_problem_prepare_process();
-  // AGP_BENCH_CELLS changes the size for a quicker look.
-  static const agp_problem rows = [] {
-    const char* cells = std::getenv("AGP_BENCH_CELLS");
-    return agp_problem_rows(cells != nullptr ? std::atoi(cells) : 50000, 12, 23);
-  }();
-  for (auto _ : state) {
-    placement pl;
-    const double seconds = timed([&] { pl = place_rows_only(rows, m); });
-    state.SetIterationTime(seconds);
-    report(state, "large row problem", name, seconds, measure(rows, pl));
-  }
+struct design_run {
+  const agp_problem& rows;
+  const part_shape& s;
+  method m;
+  placement operator()() const { return place_design(rows, s, m); }
+  quality measure(const placement& pl) const { return ::measure(rows, pl); }
+};
+
+struct large_run {
+  const agp_problem& rows;
+  method m;
+  placement operator()() const { return place_rows_only(rows, m); }
+  quality measure(const placement& pl) const { return ::measure(rows, pl); }
+};
+
+const part_shape& the_part() {
+  static const part_shape s = largest_loom_part();
+  return s;
 }
 
-BENCHMARK_CAPTURE(bench_design, agp, "agp", solve_agp)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(bench_design, random, "random", solve_random)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(bench_design, metis, "metis", solve_metis)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(bench_large, agp, "agp", solve_agp)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(bench_large, random, "random", solve_random)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(bench_large, metis, "metis", solve_metis)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_Design(benchmark::State& state, method m, const char* name) {
+  static const agp_problem rows = design_rows(the_part());
+  run(state, std::string("BM_Design/") + name, m == solve_agp, design_run{rows, the_part(), m});
+}
 
-void print_summary() {
-  std::map<std::string, std::map<std::string, result_row>> by;
-  for (const result_row& r : results) by[r.problem][r.method] = r;
-  std::printf("\nagp against its baselines (targets: cut, wirelength <= 0.5x random; cut <= 1.5x, time <= 20x METIS)\n");
-  for (auto& [problem, m] : by) {
-    if (!m.count("agp") || !m.count("random") || !m.count("metis")) continue;
-    const result_row &a = m["agp"], &r = m["random"], &x = m["metis"];
-    auto ratio = [](double num, double den) { return den > 0 ? num / den : 0.0; };
-    std::printf("%-22s cut nets %lld (random %lld, %.2fx; METIS %lld, %.2fx)  wirelength %lld (random %lld, %.2fx)"
-                "  time %.3f s (METIS %.3f s, %.1fx)\n",
-                problem.c_str(), a.q.cut_nets, r.q.cut_nets, ratio(a.q.cut_nets, r.q.cut_nets), x.q.cut_nets,
-                ratio(a.q.cut_nets, x.q.cut_nets), a.q.wirelength, r.q.wirelength,
-                ratio(a.q.wirelength, r.q.wirelength), a.seconds, x.seconds, ratio(a.seconds, x.seconds));
+void BM_Large(benchmark::State& state, method m, const char* name) {
+  static const agp_problem rows = agp_problem_rows(large_cells(), 12, 23);
+  run(state, std::string("BM_Large/") + name, m == solve_agp, large_run{rows, m});
+}
+
+// Repeated and interleaved: each of the three methods runs several times
+// on the same problem, and the medians compare.  The large problem takes
+// agp minutes a run, so it runs three times.
+BENCHMARK_CAPTURE(BM_Design, agp, solve_agp, "agp")->UseRealTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Design, random, solve_random, "random")->UseRealTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Design, metis, solve_metis, "metis")->UseRealTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Large, agp, solve_agp, "agp")->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Large, random, solve_random, "random")->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Large, metis, solve_metis, "metis")->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+double ratio(double num, double den) { return den > 0 ? num / den : -1; }
+
+std::string count_text(long long n) { return std::to_string(n); }
+
+void verdicts(const bench_verdict::MedianReporter& r, const std::string& bench, const std::string& problem) {
+  const std::string agp = bench + "/agp", rnd = bench + "/random", metis = bench + "/metis";
+  bench_verdict::print_kept(r, problem + ": agp's time beside METIS", agp, metis, 20.0);
+  if (!kept.count(agp) || !kept.count(rnd) || !kept.count(metis)) {
+    bench_verdict::print_not_measured(problem + ": agp's cut nets beside random", "a method did not run", 0.5);
+    return;
+  }
+  const quality &a = kept[agp].q, &x = kept[rnd].q, &m = kept[metis].q;
+  bench_verdict::print(problem + ": agp's cut nets beside random", count_text(a.cut_nets), count_text(x.cut_nets),
+                       ratio(a.cut_nets, x.cut_nets), -1, 0.5);
+  bench_verdict::print(problem + ": agp's wirelength beside random", count_text(a.wirelength),
+                       count_text(x.wirelength), ratio(a.wirelength, x.wirelength), -1, 0.5);
+  bench_verdict::print(problem + ": agp's cut nets beside METIS", count_text(a.cut_nets), count_text(m.cut_nets),
+                       ratio(a.cut_nets, m.cut_nets), -1, 1.5);
+  // The floor the partitioner's passes set: every move whose best free
+  // cells the limits hold back searches the free heaps in pop order for the
+  // first cell that may move, and moves keep coming back to the same cells
+  // held back, so the search grows with the pair's size for every move.
+  const kept_run& k = kept[agp];
+  if (k.seconds > 0 && r.has(metis) && r.real(metis) > 0) {
+    const double rest = k.seconds - k.walks.seconds;
+    std::printf("%s: floor: in agp's last run %.2f s of its %.2f s (%.0f%%) is the search in pop order for a cell "
+                "that may move, "
+                "which every move whose best cells the limits hold back makes (%lld searches, %lld cells popped, "
+                "%lld heaps not walked); agp beside it %.2f s, %.1fx METIS's %.3f s\n",
+                problem.c_str(), k.walks.seconds, k.seconds, 100.0 * k.walks.seconds / k.seconds, k.walks.searches,
+                k.walks.pops, k.walks.skipped, rest, rest / (r.real(metis) / 1000.0), r.real(metis) / 1000.0);
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  print_summary();
-  return 0;
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    std::printf("\nagp against its baselines (medians; targets: cut and wirelength <= 0.5x random, cut <= 1.5x and "
+                "time <= 20x METIS)\n");
+    verdicts(r, "BM_Design", "design on " + the_part().name);
+    const int cells = large_cells();
+    verdicts(r, "BM_Large",
+             cells == 50000 ? std::string("50,000-cell row problem")
+                            : std::to_string(cells) + "-cell row problem (smaller, asked by AGP_BENCH_CELLS)");
+  });
 }

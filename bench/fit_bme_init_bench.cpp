@@ -7,11 +7,17 @@
 // placement's wirelength (the sum of the row and column distances of every
 // connection) is printed as a counter, the figure placement must beat.
 // A thousand tested moves of single cells are timed too.  The guide reads
-// the hand-set timing model of its tests.
+// the hand-set timing model of its tests; the engine runs on its default
+// settings (an empty settings folder of the bench's own).
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -26,6 +32,7 @@
 #include "synthesis_bench_env.h"
 #include "tpr/tests/tpr_test_delays.h"
 #include "tpr/tpr.h"
+#include "tpr/tpr_internal.h"
 
 TPR_TEST_DELAY_SERVICES
 
@@ -91,7 +98,30 @@ long wirelength() {
   return total;
 }
 
+// The engine's settings are its defaults: an empty program settings folder
+// of the bench's own, whatever the user's settings file holds.
+class OwnSettings {
+ public:
+  OwnSettings() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = std::string(tmp != nullptr ? tmp : "/tmp") + "/fit_bme_init_bench_XXXXXX";
+    std::vector<char> dir(base.begin(), base.end());
+    dir.push_back('\0');
+    if (mkdtemp(dir.data()) == nullptr) return;
+    dir_ = dir.data();
+    ::setenv("QUELLIS_INI", dir_.c_str(), 1);
+  }
+  ~OwnSettings() {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+
+ private:
+  std::string dir_;
+};
+
 void environment() {
+  static OwnSettings settings;
   synthesis_bench::environment();
   cmp_options* o = cmp_get_options();
   o->family = kLoom;
@@ -202,10 +232,60 @@ void BM_Guide(benchmark::State& state) {
   state.counters["result"] = result;
 }
 
+// One slack round of the guide at range(0)'s level (Tpd, Tsu, Tco and
+// Tcycle: arrival, requirement and slack of every connection), after the
+// run's own preparation; and the rounds a run at that level makes.  A guide
+// run analyses path weights once, then repeats this round until the slack
+// is allotted or ten rounds are done: the round, times the rounds made plus
+// one, is the floor of a run.
+std::map<int, int> rounds_made;
+
+void BM_SlackRound(benchmark::State& state) {
+  environment();
+  synthesis_bench::begin_database();
+  const std::int32_t part = build_design();
+  open_chip(part, kPart);
+  initialise();
+  place_randomly(1);
+  const int level = static_cast<int>(state.range(0));
+  auto prepare = [level] {
+    tpr_init(0);
+    tpr_compute_routing_delay(level);
+    tpr_compute_conn_weight(level);
+    tpr_compute_path_weight();
+    tpr_compute_quota(0);
+  };
+  fit_bme_tpr_enter(part);
+  prepare();
+  int rounds = 0;
+  for (int i = 1; i <= tpr_max_iteration; ++i) {
+    rounds = i;
+    tpr_compute_slack();
+    if (tpr_check_slack(0) == 1) break;
+    tpr_allocate_slack(0);
+  }
+  fit_bme_tpr_exit();
+  rounds_made[level] = rounds;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fit_bme_tpr_enter(part);
+    prepare();
+    state.ResumeTiming();
+    tpr_compute_slack();
+    state.PauseTiming();
+    fit_bme_tpr_exit();
+    state.ResumeTiming();
+  }
+  close_chip();
+  db_end();
+  state.counters["rounds"] = rounds;
+}
+
 BENCHMARK(BM_RandomPlacement)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_InitAndPrechecks)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_CellWouldBeLegal)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_Guide)->Arg(-1)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_SlackRound)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 
 }  // namespace
 
@@ -219,5 +299,16 @@ int main(int argc, char** argv) {
                               "BM_RandomPlacement", 200.0, true, 0.001);
     bench_verdict::print_kept(r, "guide run at level 4 beside a random placement", "BM_Guide/4",
                               "BM_RandomPlacement", 200.0, true, 0.001);
+    for (int level : {0, 4}) {
+      const std::string round = "BM_SlackRound/" + std::to_string(level), guide = "BM_Guide/" + std::to_string(level);
+      if (!r.has(round) || !r.has("BM_RandomPlacement") || !r.has(guide) || rounds_made.count(level) == 0) continue;
+      const int rounds = rounds_made[level];
+      const double floor = (rounds + 1) * r.real(round), random = r.real("BM_RandomPlacement");
+      std::printf("guide run at level %d: floor %.1f ms = %d slack rounds and the path weights, %.2f ms each (a run "
+                  "repeats the full timing analysis until the slack is allotted, at most %d rounds), %.0fx the random "
+                  "placement; the run at %.2fx that floor\n",
+                  level, floor / 1000, rounds, r.real(round) / 1000, tpr_max_iteration, floor / random,
+                  r.real(guide) / floor);
+    }
   });
 }

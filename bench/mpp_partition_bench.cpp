@@ -18,6 +18,7 @@
 #include "hrw/hrw_project.h"
 #include "logsyn/ls.h"
 #include "mpp/mpp_internal.h"
+#include "bench_verdict.h"
 #include "synthesis_bench_env.h"
 
 namespace {
@@ -59,7 +60,7 @@ void BM_Stage3(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_Stage3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Stage3)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 void BM_Partition(benchmark::State& state) {
   synthesis_bench::environment();
@@ -96,8 +97,14 @@ void BM_Partition(benchmark::State& state) {
   state.counters["pair_pins_before"] = static_cast<double>(before);
   state.counters["pair_pins_after"] = static_cast<double>(after);
 }
-BENCHMARK(BM_Partition)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Partition)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Repeated, interleaved, and decided on the medians of wall and CPU time
+// against stage 3 on the same design.
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    bench_verdict::print_kept(r, "partition loop beside compiler stage 3", "BM_Partition", "BM_Stage3", 0.25);
+  });
+}

@@ -24,6 +24,7 @@
 #include "logsyn/ls.h"
 #include "mpp/mpp.h"
 #include "mpp/mpp_internal.h"
+#include "bench_verdict.h"
 #include "synthesis_bench_env.h"
 
 namespace {
@@ -44,7 +45,7 @@ void BM_Stage3(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_Stage3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Stage3)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 // The project offers RG1032J44 alone, and chips may be added.
 void offer_one_part() {
@@ -118,8 +119,14 @@ void BM_Stage4(benchmark::State& state) {
   state.counters["report_bytes"] = static_cast<double>(std::filesystem::file_size("top.rpt", ec));
   state.counters["fit_bytes"] = static_cast<double>(std::filesystem::file_size("top.fit", ec));
 }
-BENCHMARK(BM_Stage4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Stage4)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Repeated, interleaved, and decided on the medians of wall and CPU time
+// against stage 3 on the same design.
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    bench_verdict::print_kept(r, "stage 4 beside compiler stage 3", "BM_Stage4", "BM_Stage3", 0.5);
+  });
+}

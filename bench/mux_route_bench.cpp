@@ -10,14 +10,16 @@
 // the cells in their LABs; the router chooses their macrocells and routes
 // them (mux_init_design_info, mux_route_design(0, 0, 0)).
 //
-// The route is timed five times (the median is printed); the last result
+// The route is timed five times in wall and CPU time (the medians are
+// printed); the last result
 // gives the routing elements used (every element of the routed trees but
 // the sources), the unrouted nets and a lower bound (per net: its distinct
 // final elements, one LAB input a LAB it reaches, plus the longest of its
 // shortest paths, in elements, less one).  One more route with every cell
 // pinned on its home macrocell parts the path search from the choice of
-// macrocells.  nextpnr-generic then routes the same graph and nets
-// (bench/nextpnr_peer.h): each net's source fixed on the macrocell the
+// macrocells.  Between the first three routes nextpnr-generic routes the
+// same graph and nets (bench/nextpnr_peer.h; the medians of its three runs,
+// its whole program's CPU time beside): each net's source fixed on the macrocell the
 // router chose (on its home macrocell when the router left it without
 // one), each LAB the net reaches a sink fed by the LAB's inputs (router2,
 // 300 s timeout).  Its router time and wires (less each net's source and
@@ -25,6 +27,8 @@
 // net routed; time within 2x nextpnr's, elements within 1.1x its count and
 // within 1.5x the bound.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,6 +60,7 @@ namespace {
 constexpr const char* kPart = "LM1536Q208";
 constexpr double kUse = 0.75;         // share of the macrocells the design uses
 constexpr int kRoutes = 5;            // routes timed; the median is reported
+constexpr int kPeerRuns = 3;          // nextpnr runs, between the first routes; the median is reported
 constexpr int kNextpnrTimeout = 300;  // seconds
 
 using Element = MUX_ROUTING_ELEMENT_CLASS;
@@ -305,9 +310,30 @@ void prepare(Design& design, const std::vector<fit_cell*>& list, bool pinned) {
     if (c != nullptr) ++lab_fill[static_cast<std::size_t>(lab_of(c->bme->row, c->bme->col))];
 }
 
-// One route from scratch, timed: the router's answer, -1 when it stopped.
-int route_once(std::vector<fit_cell*>& list, double* seconds) {
+double process_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double children_cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  auto sec = [](const timeval& v) { return static_cast<double>(v.tv_sec) + 1e-6 * static_cast<double>(v.tv_usec); };
+  return sec(u.ru_utime) + sec(u.ru_stime);
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// One route from scratch, timed in wall and CPU time: the router's answer,
+// -1 when it stopped.
+int route_once(std::vector<fit_cell*>& list, double* seconds, double* cpu_seconds = nullptr) {
   const auto start = std::chrono::steady_clock::now();
+  const double cpu_start = process_cpu_seconds();
   int route = -1;
   try {
     mux_init_design_info(list.data(), nullptr);
@@ -316,6 +342,7 @@ int route_once(std::vector<fit_cell*>& list, double* seconds) {
     return -1;
   }
   *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (cpu_seconds != nullptr) *cpu_seconds = process_cpu_seconds() - cpu_start;
   return route;
 }
 void BM_RouteLoomChip(benchmark::State& state) {
@@ -334,7 +361,11 @@ void BM_RouteLoomChip(benchmark::State& state) {
   const nextpnr_peer::Graph graph;
   current_graph = &graph;
   nextpnr_peer::Routed result;
-  std::vector<double> times;
+  std::vector<double> times, cpu_times;
+  // nextpnr routes the nets of the first routes between them, so that a
+  // slow spell of the machine falls on both.
+  std::vector<double> np_router, np_process, np_cpu;
+  nextpnr_peer::Baseline np;
   int route = -1;
   Design design(part, static_cast<int>(state.range(0)));
   current_design = &design;
@@ -343,20 +374,34 @@ void BM_RouteLoomChip(benchmark::State& state) {
     std::vector<fit_cell*> list = design.cell_list();
     prepare(design, list, false);
     state.ResumeTiming();
-    double t = 0;
-    route = route_once(list, &t);
+    double t = 0, cpu = 0;
+    route = route_once(list, &t, &cpu);
     state.PauseTiming();
     if (route < 0) {
       state.SkipWithError("the router stopped");
       break;
     }
     times.push_back(t);
+    cpu_times.push_back(cpu);
     result = nextpnr_peer::collect(graph, fallback_source);
+    if (static_cast<int>(np_router.size()) < kPeerRuns && (np_router.empty() || np.ran)) {
+      const double children = children_cpu_seconds();
+      np = nextpnr_peer::route(graph, result, kNextpnrTimeout);
+      if (np.ran) {
+        np_router.push_back(np.router_seconds);
+        np_process.push_back(np.process_seconds);
+        np_cpu.push_back(children_cpu_seconds() - children);
+      }
+    }
     state.ResumeTiming();
   }
   if (route < 0) return;
-  std::sort(times.begin(), times.end());
-  const double seconds = times[times.size() / 2];
+  const double seconds = median(times), cpu_seconds = median(cpu_times);
+  if (np.ran) {
+    np.router_seconds = median(np_router);
+    np.process_seconds = median(np_process);
+  }
+  const double np_cpu_seconds = median(np_cpu);
   // The same route with every cell pinned on its home macrocell: what the
   // path search alone costs, without the choice of positions.
   std::vector<fit_cell*> pinned_list = design.cell_list();
@@ -364,8 +409,6 @@ void BM_RouteLoomChip(benchmark::State& state) {
   double pinned_seconds = 0;
   const int pinned_route = route_once(pinned_list, &pinned_seconds);
   const nextpnr_peer::Routed pinned = pinned_route >= 0 ? nextpnr_peer::collect(graph, fallback_source) : nextpnr_peer::Routed{};
-  // The baseline runs after the timed loop, in the same run.
-  const nextpnr_peer::Baseline np = nextpnr_peer::route(graph, result, kNextpnrTimeout);
   mux_free_design_info();
   mux_set_fitter_services(mux_fitter_services{});
   current_graph = nullptr;
@@ -382,12 +425,13 @@ void BM_RouteLoomChip(benchmark::State& state) {
   state.counters["unrouted"] = result.unrouted;
   state.counters["bound"] = static_cast<double>(result.bound);
   state.counters["over_bound"] = result.bound > 0 ? static_cast<double>(result.elements) / result.bound : 0;
+  state.counters["route_cpu_ms"] = cpu_seconds * 1e3;
   std::printf("router: %d cells (%.0f%% of the part), %d connections, every read kept (%d from other rows over %d "
-              "column-line signals), %zu nets; route %.1f ms (median of %zu), %lld elements, %d unrouted (target 0), "
-              "bound %lld (%.3fx)\n",
+              "column-line signals), %zu nets; route %.1f ms, CPU %.1f ms (medians of %zu), %lld elements, %d "
+              "unrouted (target 0), bound %lld (%.3fx)\n",
               design.cells(), kUse * 100, design.connections(), design.other_row_connections(), design.exporters(),
-              result.nets.size(), seconds * 1e3, times.size(), result.elements, result.unrouted, result.bound,
-              result.bound > 0 ? static_cast<double>(result.elements) / result.bound : 0.0);
+              result.nets.size(), seconds * 1e3, cpu_seconds * 1e3, times.size(), result.elements, result.unrouted,
+              result.bound, result.bound > 0 ? static_cast<double>(result.elements) / result.bound : 0.0);
   state.counters["pinned_route_ms"] = pinned_seconds * 1e3;
   state.counters["pinned_unrouted"] = pinned.unrouted;
   std::printf("router, cells pinned on their home macrocells: route %.1f ms, %lld elements, %d unrouted%s\n",
@@ -403,9 +447,11 @@ void BM_RouteLoomChip(benchmark::State& state) {
     state.counters["nextpnr_elements"] = static_cast<double>(np.elements);
     state.counters["time_ratio"] = np.router_seconds > 0 ? seconds / np.router_seconds : 0;
     state.counters["elements_ratio"] = np.elements > 0 ? static_cast<double>(result.elements) / np.elements : 0;
-    std::printf("nextpnr-generic router2: %.1f ms (whole program %.0f ms), %lld elements; time %.2fx (target 2x), "
-                "elements %.3fx (target 1.1x), bound %.3fx (target 1.5x)\n",
-                np.router_seconds * 1e3, np.process_seconds * 1e3, np.elements,
+    std::printf("nextpnr-generic router2: %.1f ms (its own figure, 10 ms steps; whole program %.0f ms wall, %.0f ms "
+                "CPU; medians of %zu), %lld elements, every net routed (a run that cannot route them all fails) beside the router's %d "
+                "unrouted; time %.2fx (target 2x), elements %.3fx (target 1.1x), bound %.3fx (target 1.5x)\n",
+                np.router_seconds * 1e3, np.process_seconds * 1e3, np_cpu_seconds * 1e3, np_router.size(),
+                np.elements, result.unrouted,
                 np.router_seconds > 0 ? seconds / np.router_seconds : 0.0,
                 np.elements > 0 ? static_cast<double>(result.elements) / np.elements : 0.0,
                 result.bound > 0 ? static_cast<double>(result.elements) / result.bound : 0.0);

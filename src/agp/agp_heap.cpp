@@ -20,7 +20,11 @@ namespace {
 
 agp_heap_journal* journals[AGP_NUM_HEAPS] = {};
 
-bool better(const agp_cell* a, const agp_cell* b) { return agp_cell_cmp(a, b) > 0; }
+bool better(const agp_cell* a, const agp_cell* b) {
+  for (int k = 0; k < agp_max_gain; ++k)
+    if (a->gain[k] != b->gain[k]) return a->gain[k] > b->gain[k];
+  return false;
+}
 
 void write(agp_heap* h, int pos, agp_cell* cell) {
   if (agp_heap_journal* j = journals[h->number]; j != nullptr && j->heap == h) j->saved.emplace_back(pos, h->elems[pos]);
@@ -32,28 +36,32 @@ void place(agp_heap* h, int pos, agp_cell* cell) {
   cell->heap_index[h->number] = pos;
 }
 
-void swap_positions(agp_heap* h, int a, int b) {
-  agp_cell* ca = h->elems[a];
-  agp_cell* cb = h->elems[b];
-  place(h, a, cb);
-  place(h, b, ca);
-}
-
+// The sifts move the cells they pass over into the hole and place the
+// sifted cell once at its end: the same arrangement and positions as
+// swapping it step by step, with half the writes.
 int sift_up(agp_heap* h, int pos) {
-  while (pos > 1 && better(h->elems[pos], h->elems[pos / 2])) {
-    swap_positions(h, pos, pos / 2);
+  agp_cell* cell = h->elems[pos];
+  const int start = pos;
+  while (pos > 1 && better(cell, h->elems[pos / 2])) {
+    place(h, pos, h->elems[pos / 2]);
     pos /= 2;
   }
+  if (pos != start) place(h, pos, cell);
   return pos;
 }
 
 void sift_down(agp_heap* h, int pos) {
-  while (2 * pos <= h->count) {
-    const int child = agp_heap_max_child(h, pos);
-    if (child <= 0 || !better(h->elems[child], h->elems[pos])) return;
-    swap_positions(h, pos, child);
+  agp_cell* cell = h->elems[pos];
+  const int start = pos;
+  const int count = h->count;
+  while (2 * pos <= count) {
+    int child = 2 * pos;
+    if (child + 1 <= count && better(h->elems[child + 1], h->elems[child])) child += 1;
+    if (!better(h->elems[child], cell)) break;
+    place(h, pos, h->elems[child]);
     pos = child;
   }
+  if (pos != start) place(h, pos, cell);
 }
 
 bool check_ordered(const agp_heap* h) {

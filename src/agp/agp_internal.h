@@ -64,8 +64,20 @@ extern agp_heap* agp_heaps_used[AGP_NUM_HEAPS];
 inline constexpr unsigned AGP_FAST_CLIQUE_MARKS = 1;    // epoch-stamped clique marks
 inline constexpr unsigned AGP_FAST_MERGE_INDEX = 2;     // indexed clique-list merges
 inline constexpr unsigned AGP_FAST_INFERIOR_WALK = 4;   // free heaps walked in pop order
-inline constexpr unsigned AGP_FAST_ALL = 7;
+inline constexpr unsigned AGP_FAST_LEGAL_SCAN = 8;      // no walk of a heap without a legal cell
+inline constexpr unsigned AGP_FAST_ALL = 15;
 extern unsigned agp_speedups;
+
+// What the inferior-move searches did since the counts were last zeroed
+// (for tests and the benchmark): searches made, cells popped from the free
+// heaps in pop order, heaps not walked because no cell of theirs could
+// move, and, when `timed` is set, the seconds the searches took.
+struct agp_walk_counts {
+  long long searches, pops, skipped;
+  bool timed;
+  double seconds;
+};
+extern agp_walk_counts agp_walk_stats;
 
 // The compile's heartbeat (mdp_AdvanceClock unless a test installed another).
 using agp_clock_hook = void (*)();

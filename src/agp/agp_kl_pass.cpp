@@ -6,9 +6,14 @@
 // written back into its chips.
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <map>
+#include <vector>
 
 #include "agp/agp_internal.h"
+
+agp_walk_counts agp_walk_stats{};
 
 namespace {
 
@@ -68,6 +73,7 @@ struct pop_walk {
   }
   bool active() const { return copy != nullptr || journal != nullptr; }
   agp_cell* pop() {
+    agp_walk_stats.pops += 1;
     if (journal != nullptr) return agp_heap_journal_pop(journal);
     return copy != nullptr ? agp_heap_pop(copy) : nullptr;
   }
@@ -77,6 +83,84 @@ struct pop_walk {
     journal = nullptr;
   }
 };
+
+// The secondary-signal check of a move depends only on the target side and
+// on the moving cell's slot and signal ids, and a search for a cell to move
+// changes no side: within one search the check of a single cell is made
+// once per signature and side.  Cliques and cells without signals are
+// checked as they are.
+struct signature_memo {
+  std::vector<int> of_cell;           // per cell id: signature, 0 none
+  std::vector<unsigned> known[2];     // per signature and side: search that checked it
+  std::vector<unsigned char> legal[2];
+  unsigned search = 0;
+
+  void build(const agp_instance* inst) {
+    std::map<std::vector<int>, int> ids;
+    of_cell.assign(static_cast<std::size_t>(inst->ncells) + 1, 0);
+    for (int id = 1; id <= inst->ncells; ++id) {
+      const agp_cell* c = inst->cells[id];
+      if (c == nullptr || c->clique != nullptr || !c->has_globals) continue;
+      std::vector<int> key{c->slot, c->clock, c->clear, c->aload, c->preset, c->ce, c->ram_input, c->group,
+                           c->expander_count, c->shared_expander_count};
+      if (c->shared_expander_count != 0 && c->shared_expanders != nullptr)
+        for (const int* x = c->shared_expanders; *x != 0; ++x) key.push_back(*x);
+      of_cell[static_cast<std::size_t>(id)] = ids.emplace(key, static_cast<int>(ids.size()) + 1).first->second;
+    }
+    for (int side = 0; side < 2; ++side) {
+      known[side].assign(ids.size() + 1, 0);
+      legal[side].assign(ids.size() + 1, 0);
+    }
+    search = 0;
+  }
+  void next_search() {
+    if (++search != 0) return;
+    for (auto& k : known) std::fill(k.begin(), k.end(), 0);
+    search = 1;
+  }
+  // The secondary-signal check of moving the cell to the side.
+  bool globals_legal(const agp_cell* cell, int to_side, agp_side& side) {
+    const std::size_t id = static_cast<std::size_t>(cell->id);
+    const int sig = id < of_cell.size() && inst_cells_match(cell) ? of_cell[id] : 0;
+    if (sig == 0) return agp_globals_would_be_legal(&side.globals, cell, side.limits) != 0;
+    const std::size_t k = static_cast<std::size_t>(sig);
+    if (known[to_side][k] != search) {
+      known[to_side][k] = search;
+      legal[to_side][k] = agp_globals_would_be_legal(&side.globals, cell, side.limits) ? 1 : 0;
+    }
+    return legal[to_side][k] != 0;
+  }
+  // The memo holds for the instance it was built for, while its pair loop runs.
+  const agp_instance* built_for = nullptr;
+  bool inst_cells_match(const agp_cell* cell) const { return built_for == agp_cur() && cell->clique == nullptr; }
+};
+
+signature_memo memo;
+
+// agp_partition_would_be_legal, with the secondary-signal check taken from
+// the memo of the current search.
+bool legal_in_search(const agp_cell* cell, int to_side, agp_partition* p) {
+  if (!(agp_speedups & AGP_FAST_LEGAL_SCAN)) return agp_partition_would_be_legal(cell, to_side, p) != 0;
+  agp_side& side = p->side[to_side ? 1 : 0];
+  const int s = cell->slot;
+  return agp_size_would_be_legal(&side.used[s], agp_moving_size(cell), &side.limits[s]) &&
+         memo.globals_legal(cell, to_side ? 1 : 0, side) && agp_positions_would_be_legal(side.positions, cell) &&
+         agp_set_would_be_legal(&side.set, cell) && agp_inputs_would_be_legal(&side.inputs, cell);
+}
+
+// Whether a walk of the free heap towards the side can accept a cell.  The
+// walk accepts the first cell in pop order whose move is legal, and the
+// checks change nothing, so a heap none of whose cells may move there is
+// not walked at all: late in a pass, when every free cell is held back by
+// the other side's limits, popping it whole for each move made the passes
+// quadratic in the pair's size.  The scan stops at the first legal cell.
+bool may_accept(agp_heap* heap, int to_side, agp_partition* p) {
+  if (!(agp_speedups & AGP_FAST_LEGAL_SCAN)) return true;
+  for (int i = 1; i <= heap->count; ++i)
+    if (legal_in_search(heap->elems[i], to_side, p)) return true;
+  agp_walk_stats.skipped += 1;
+  return false;
+}
 
 void append_move(agp_cell* cell, int from, int to, bool* full) {
   agp_move_log* log = agp_moves;
@@ -119,6 +203,8 @@ agp_instance* agp_design_improvement(agp_instance* instance, int* counter) {
   agp_charge(1);
   agp_partition* p = &agp_module_partition;
   agp_partition_new(p);
+  memo.build(instance);
+  memo.built_for = instance;
   bool improved = true;
   for (int pass = 0; pass < instance->options.max_global_pass && improved && !agp_stop_and_gen_rpt; ++pass) {
     improved = false;
@@ -138,6 +224,7 @@ agp_instance* agp_design_improvement(agp_instance* instance, int* counter) {
       }
   }
   agp_partition_free(p);
+  memo.built_for = nullptr;
   return instance;
 }
 
@@ -231,11 +318,29 @@ agp_cell* agp_get_cell_to_move(agp_partition* p) {
   return agp_get_inferior_cell_to_move(p);
 }
 
+namespace {
+
+agp_cell* inferior_cell_to_move(agp_partition* p);
+
+}  // namespace
+
 agp_cell* agp_get_inferior_cell_to_move(agp_partition* p) {
+  agp_walk_stats.searches += 1;
+  if (!agp_walk_stats.timed) return inferior_cell_to_move(p);
+  const auto start = std::chrono::steady_clock::now();
+  agp_cell* cell = inferior_cell_to_move(p);
+  agp_walk_stats.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return cell;
+}
+
+namespace {
+
+agp_cell* inferior_cell_to_move(agp_partition* p) {
+  memo.next_search();
   const bool a_room = side_has_room(p->side[0]), b_room = side_has_room(p->side[1]);
   pop_walk walk_a, walk_b;
-  if (b_room) walk_a.start(p->heaps[AGP_HEAP_FREE_A]);
-  if (a_room) walk_b.start(p->heaps[AGP_HEAP_FREE_B]);
+  if (b_room && may_accept(p->heaps[AGP_HEAP_FREE_A], 1, p)) walk_a.start(p->heaps[AGP_HEAP_FREE_A]);
+  if (a_room && may_accept(p->heaps[AGP_HEAP_FREE_B], 0, p)) walk_b.start(p->heaps[AGP_HEAP_FREE_B]);
   agp_cell* accepted = nullptr;
   bool a_left = walk_a.active(), b_left = walk_b.active();
   while (accepted == nullptr && (a_left || b_left)) {
@@ -243,14 +348,14 @@ agp_cell* agp_get_inferior_cell_to_move(agp_partition* p) {
       agp_cell* c = walk_a.pop();
       if (c == nullptr)
         a_left = false;
-      else if (agp_partition_would_be_legal(c, 1, p))
+      else if (legal_in_search(c, 1, p))
         accepted = c;
     }
     if (accepted == nullptr && b_left) {
       agp_cell* c = walk_b.pop();
       if (c == nullptr)
         b_left = false;
-      else if (agp_partition_would_be_legal(c, 0, p))
+      else if (legal_in_search(c, 0, p))
         accepted = c;
     }
   }
@@ -258,6 +363,8 @@ agp_cell* agp_get_inferior_cell_to_move(agp_partition* p) {
   walk_a.finish();
   return accepted != nullptr ? accepted : agp_get_illegal_cell_to_move(p);
 }
+
+}  // namespace
 
 agp_cell* agp_get_illegal_cell_to_move(agp_partition* p) {
   agp_cell* a = agp_heap_top_next(p->heaps[AGP_HEAP_FREE_A], nullptr);

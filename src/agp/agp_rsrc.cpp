@@ -14,15 +14,23 @@
 
 namespace {
 
-constexpr int kSizeKinds = 7;
 
 int size_excess_sum(const agp_size* used, const agp_size* size, const agp_slot_limits* limits) {
+  static const agp_size none{};
+  const agp_size& add = size != nullptr ? *size : none;
   long long sum = 0;
-  for (int k = 0; k < kSizeKinds; ++k) {
-    const long long over = static_cast<long long>(agp_size_field(used, k)) + (size != nullptr ? agp_size_field(size, k) : 0) -
-                           agp_limit_of_size_kind(limits, k);
-    if (over > 0) sum += over;
-  }
+  auto over = [&sum](int u, int a, int limit) {
+    const long long v = static_cast<long long>(u) + a - limit;
+    if (v > 0) sum += v;
+  };
+  // The kinds in the order of agp_size_field.
+  over(used->mcells, add.mcells, limits->mcells);
+  over(used->pterms, add.pterms, limits->pterms);
+  over(used->bidir_source, add.bidir_source, limits->bidir_source);
+  over(used->output_source, add.output_source, limits->output_source);
+  over(used->oe_source, add.oe_source, limits->oe_source);
+  over(used->exp_chain, add.exp_chain, limits->exp_chain);
+  over(used->ram_bits, add.ram_bits, limits->ram_bits);
   return agp_to_int(sum);
 }
 

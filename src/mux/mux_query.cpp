@@ -67,7 +67,14 @@ void mux_find_hio_fed_by_mcell(MUX_RE* mcell, int*** table) {
   const bool by_column = (mux_part_mask() & 0x25000000u) != 0;
   walk w;
   w.queue->push(mcell);
-  while (MUX_RE* e = w.next())
+  // An element is queued once by each element before it that reaches it
+  // while it waits untraced; its dests are worked through only the first
+  // time it comes out.  A later time would only queue again what the first
+  // queued and enter the same pin in the same slots.
+  while (MUX_RE* e = w.queue->pop()) {
+    if (e->traced) continue;
+    e->traced = 1;
+    w.traced->append(e);
     for (MUX_RE* d : e->dests) {
       if (d->traced) continue;
       if (d->is_type(DB_MT_MCELL_SWAP)) {
@@ -91,6 +98,7 @@ void mux_find_hio_fed_by_mcell(MUX_RE* mcell, int*** table) {
         w.queue->push(d);
       }
     }
+  }
 }
 
 void mux_init_horizontal_io_to_vpin(int*** table) {

@@ -1,8 +1,9 @@
 // Private-profile (ini file) calls of the platform layer.
 //
-// The file is read whole on every call and, for a write, rewritten whole into
-// a temporary file in the same directory that then replaces it, so a failed
-// write leaves the old file as it was.
+// The file is read whole (its lines kept while it stays unchanged, below)
+// and, for a write, rewritten whole into a temporary file in the same
+// directory that then replaces it, so a failed write leaves the old file as
+// it was.
 #include "mw/mw_profile.h"
 
 #include <fcntl.h>
@@ -14,7 +15,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,26 +92,88 @@ size_t find_key(const Lines& lines, size_t start, std::string_view key) {
   return npos;
 }
 
+// The lines of the last file read, kept while the file stays as it was: the
+// same file (device and inode), size and change times.  They are kept only
+// for a file whose last change lies more than kSettledSeconds back when it
+// is read, so that any later change, in place or by a new file, gives it a
+// later time stamp than the one kept, however coarse the file system's
+// clock.  A write of our own drops them.
+constexpr long kSettledSeconds = 2;
+
+struct Kept {
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{}, changed{};
+  std::shared_ptr<const Lines> lines;
+};
+Kept kept;
+std::mutex kept_lock;
+
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool still_as_kept(const char* file, const struct stat& status) {
+  return kept.lines != nullptr && kept.path == file && kept.device == status.st_dev &&
+         kept.inode == status.st_ino && kept.size == status.st_size && same_time(kept.modified, status.st_mtim) &&
+         same_time(kept.changed, status.st_ctim);
+}
+
+bool settled(const struct stat& status) {
+  timespec now{};
+  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  return now.tv_sec - status.st_mtim.tv_sec > kSettledSeconds && now.tv_sec - status.st_ctim.tv_sec > kSettledSeconds;
+}
+
+void forget_kept() {
+  std::lock_guard<std::mutex> hold(kept_lock);
+  kept = Kept{};
+}
+
 // Reads the file's lines.  A missing file has none; any other failure to
 // read gives nothing, so that a write never replaces a file it could not read.
-std::optional<Lines> load(const char* file) {
-  Lines lines;
+std::shared_ptr<const Lines> read_lines(const char* file) {
   struct stat status {};
   if (::stat(file, &status) != 0) {
-    if (errno == ENOENT) return lines;
-    return std::nullopt;
+    if (errno == ENOENT) return std::make_shared<const Lines>();
+    return nullptr;
   }
-  if (!S_ISREG(status.st_mode)) return std::nullopt;
+  if (!S_ISREG(status.st_mode)) return nullptr;
+  {
+    std::lock_guard<std::mutex> hold(kept_lock);
+    if (still_as_kept(file, status)) return kept.lines;
+  }
+  auto lines = std::make_shared<Lines>();
   std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) return nullptr;
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
+    lines->push_back(std::move(line));
   }
-  if (in.bad()) return std::nullopt;
+  if (in.bad()) return nullptr;
+  // The stat taken before the read stands for what was read only when the
+  // file had settled by then.
+  if (settled(status)) {
+    std::lock_guard<std::mutex> hold(kept_lock);
+    kept.path = file;
+    kept.device = status.st_dev;
+    kept.inode = status.st_ino;
+    kept.size = status.st_size;
+    kept.modified = status.st_mtim;
+    kept.changed = status.st_ctim;
+    kept.lines = lines;
+  }
   return lines;
 }
+
+std::optional<Lines> load(const char* file) {
+  const std::shared_ptr<const Lines> lines = read_lines(file);
+  if (lines == nullptr) return std::nullopt;
+  return *lines;
+}
+
+const Lines kNoLines;
 
 // Permission bits for the replacement file: the old file's, or for a new
 // file 0666 less the umask.
@@ -138,6 +204,7 @@ bool save(const char* file, const Lines& lines) {
     target = real;
     std::free(real);
   }
+  forget_kept();
   std::string temp = target + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
@@ -261,7 +328,8 @@ bool remove_entry(Lines& lines, const char* section, const char* key) {
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, DWORD size,
                                LPCSTR file) {
   if (buffer == nullptr || size == 0) return 0;
-  const Lines lines = file != nullptr ? load(file).value_or(Lines{}) : Lines{};
+  const std::shared_ptr<const Lines> read = file != nullptr ? read_lines(file) : nullptr;
+  const Lines& lines = read != nullptr ? *read : kNoLines;
   if (section == nullptr) return copy_list(section_names(lines), buffer, size);
   if (key == nullptr) return copy_list(key_names(lines, section), buffer, size);
   if (const auto value = lookup(lines, section, key)) return copy_text(*value, buffer, size);
@@ -292,7 +360,8 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT def, LPCSTR file) {
   if (section == nullptr || key == nullptr || file == nullptr) return static_cast<UINT>(def);
-  const Lines lines = load(file).value_or(Lines{});
+  const std::shared_ptr<const Lines> read = read_lines(file);
+  const Lines& lines = read != nullptr ? *read : kNoLines;
   const auto value = lookup(lines, section, key);
   if (!value) return static_cast<UINT>(def);
   const long number = std::strtol(value->c_str(), nullptr, 10);

@@ -1,11 +1,16 @@
 // Private-profile calls: lookup rules, enumeration, deletion and the
 // temporary-file write.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mw/mw_profile.h"
@@ -183,6 +188,55 @@ TEST_F(MwProfileTest, UnreadableTargetIsNotReplaced) {
   EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", ini.c_str()));
   EXPECT_EQ(dir_entries(), std::vector<std::string>{"test.ini"});
   EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", dir.file("nodir/x.ini").c_str()));
+}
+
+// The lines of a file that has not changed for a while are kept between
+// reads; every kind of change after that still reads back.  Each file is
+// read once it has settled, changed, and read again.
+TEST_F(MwProfileTest, ASettledFileStillReadsEveryChange) {
+  struct Case {
+    const char* what;
+    std::string file;
+    void (*change)(const std::string& file, const std::string& spare);
+    const char* expected;
+  };
+  auto value = [](const std::string& file) {
+    char buffer[64];
+    GetPrivateProfileString("s", "k", "<none>", buffer, sizeof buffer, file.c_str());
+    return std::string(buffer);
+  };
+  const Case cases[] = {
+      {"rewritten in place, same size", dir.file("a.ini"),
+       [](const std::string& f, const std::string&) { qls_test::write_file(f, "[s]\nk=2\n"); }, "2"},
+      {"replaced by another file", dir.file("b.ini"),
+       [](const std::string& f, const std::string& spare) {
+         qls_test::write_file(spare, "[s]\nk=3\n");
+         ASSERT_EQ(std::rename(spare.c_str(), f.c_str()), 0);
+       },
+       "3"},
+      {"written through the profile calls", dir.file("c.ini"),
+       [](const std::string& f, const std::string&) { ASSERT_TRUE(WritePrivateProfileString("s", "k", "4", f.c_str())); },
+       "4"},
+      {"rewritten in place, its time stamp put back", dir.file("d.ini"),
+       [](const std::string& f, const std::string&) {
+         struct stat before {};
+         ASSERT_EQ(stat(f.c_str(), &before), 0);
+         qls_test::write_file(f, "[s]\nk=5\n");
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), times, 0), 0);
+       },
+       "5"},
+      {"removed", dir.file("e.ini"), [](const std::string& f, const std::string&) { ASSERT_EQ(unlink(f.c_str()), 0); },
+       "<none>"},
+  };
+  for (const Case& c : cases) qls_test::write_file(c.file, "[s]\nk=1\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(3300));  // every file settles
+  for (const Case& c : cases) {
+    EXPECT_EQ(value(c.file), "1") << c.what;
+    EXPECT_EQ(value(c.file), "1") << c.what;  // kept
+    c.change(c.file, dir.file("spare.ini"));
+    EXPECT_EQ(value(c.file), c.expected) << c.what;
+  }
 }
 
 }  // namespace

@@ -93,9 +93,19 @@ class bulk_entering {
   bulk_entering& operator=(const bulk_entering&) = delete;
 };
 
+// Gives an entry back to its pool.
+void free_entry(gio_drawing_handle h, gio_record_type type, gio_record_id entry) {
+  gio_record_type etype = entry_type(type);
+  gio_rec_set_state_bits(h, etype, entry, GIO_ST_CONNECTED, false);
+  gio_rec_delete(h, etype, entry);
+}
+
 // Inserts an entry in front of the first of its band whose key is equal or
-// greater.
-void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry, std::int32_t key) {
+// greater.  `start`, when not 0, is an entry of the same band list known to
+// be in it: when its key is below the new one the walk begins there, as
+// every entry before it has a key no greater than its own.
+void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry, std::int32_t key,
+                   gio_record_id start = 0) {
   gio_record_type etype = entry_type(type);
   band_tail* tail = bulk_drawing == h ? &bulk_tails[static_cast<std::size_t>(band * GIO_BAND_COLUMNS + type)] : nullptr;
   gio_record_id previous = 0;
@@ -103,6 +113,9 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
   if (tail != nullptr && tail->entry != 0 && tail->key < key) {
     previous = tail->entry;
     at = 0;
+  } else if (start != 0 && key_of(h, type, entry_rec(h, type, start).record) < key) {
+    previous = start;
+    at = gio_head_next(gio_head(h, etype, start));
   }
   while (at != 0 && key_of(h, type, entry_rec(h, type, at).record) < key) {
     previous = at;
@@ -114,29 +127,51 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
   } else {
     gio_head_set_next(gio_head(h, etype, previous), entry);
   }
+  gio_hint_previous(h, etype, entry, previous);
+  gio_hint_previous(h, etype, at, entry);
   if (tail != nullptr && at == 0) *tail = band_tail{entry, key};
   gio_rec_set_state_bits(h, etype, entry, GIO_ST_CONNECTED, true);
 }
 
-void remove_from_band(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry) {
+// Unlinks an entry from its band list; the entry before it, or 0 when it
+// was the first.
+gio_record_id remove_from_band(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry) {
   gio_record_type etype = entry_type(type);
   gio_record_id next = gio_head_next(gio_head(h, etype, entry));
   gio_record_id& head = band_head(h, band, type);
   if (head == entry) {
     head = next;
-    return;
+    gio_hint_previous(h, etype, next, 0);
+    return 0;
   }
-  gio_record_id at = head;
-  while (at != 0 && gio_head_next(gio_head(h, etype, at)) != entry) at = gio_head_next(gio_head(h, etype, at));
+  gio_record_id at = gio_hinted_previous(h, etype, entry);
+  if (at == 0) {
+    at = head;
+    while (at != 0 && gio_head_next(gio_head(h, etype, at)) != entry) at = gio_head_next(gio_head(h, etype, at));
+  }
   gio_must(h, at != 0, GED_ST_INTERNAL_DB, "gio_find_delete_rec: entry not in its band");
   gio_head_set_next(gio_head(h, etype, at), next);
+  gio_hint_previous(h, etype, next, at);
+  return at;
 }
 
-// Gives an entry back to its pool.
-void free_entry(gio_drawing_handle h, gio_record_type type, gio_record_id entry) {
-  gio_record_type etype = entry_type(type);
-  gio_rec_set_state_bits(h, etype, entry, GIO_ST_CONNECTED, false);
-  gio_rec_delete(h, etype, entry);
+// Per band, the entry after which a record's entry stood before it was
+// taken out (0: none, or it was the first), so that entering the record
+// again after a small move starts there.
+using band_starts = gio_record_id[GIO_BANDS];
+
+// Takes out every entry of a record, noting where each stood when `starts`.
+void remove_entries(gio_drawing_handle h, gio_record_type type, gio_record_id entry, band_starts* starts) {
+  gio_record_id at = entry;
+  while (true) {
+    gio_record_id next = entry_rec(h, type, at).next_of_record;
+    const int band = entry_rec(h, type, at).band;
+    const gio_record_id previous = remove_from_band(h, type, band, at);
+    if (starts != nullptr) (*starts)[band] = previous;
+    free_entry(h, type, at);
+    if (next == entry) break;
+    at = next;
+  }
 }
 
 // The kid text types of a record type and their parent type.
@@ -307,9 +342,12 @@ void gio_find_restart(gio_drawing_handle h) {
 
 void gio_find_enable_lookup(gio_drawing_handle h, int value) { gio_inst(h).lookup_enabled = value; }
 
-gio_record_id gio_find_enter_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, bool kids) {
-  if (gio_inst(h).lookup_enabled == 0) return 0;
-  gio_rect border = border_of(h, type, id);
+namespace {
+
+// Enters a record with the given border; `starts` (may be null) are the
+// entries of its bands to begin the sorted walks at.
+gio_record_id enter(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect& border, bool kids,
+                    const band_starts* starts) {
   int first = 0, bands = 0;
   if (type == GIO_VLINE) {
     band_span(border.x1, border.x2, &first, &bands);
@@ -325,7 +363,7 @@ gio_record_id gio_find_enter_rec(gio_drawing_handle h, gio_record_type type, gio
     e.band = static_cast<std::uint8_t>(band);
     e.record = id;
     e.next_of_record = entry;
-    insert_sorted(h, type, band, entry, key);
+    insert_sorted(h, type, band, entry, key, starts != nullptr ? (*starts)[band] : 0);
     if (previous != 0) {
       gio_lookup_rec& p = entry_rec(h, type, previous);
       entry_rec(h, type, entry).next_of_record = p.next_of_record;
@@ -335,6 +373,22 @@ gio_record_id gio_find_enter_rec(gio_drawing_handle h, gio_record_type type, gio
   }
   if (kids) enter_kids(h, type, id);
   return previous;
+}
+
+// Takes a record's entries out and enters it again where its border now is.
+void reenter(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect& border) {
+  gio_record_id entry = gio_head_lookup(gio_head(h, type, id));
+  band_starts starts{};
+  if (entry != 0) remove_entries(h, type, entry, &starts);
+  gio_record_id fresh = gio_inst(h).lookup_enabled != 0 ? enter(h, type, id, border, false, &starts) : 0;
+  gio_head_set_lookup(gio_head(h, type, id), fresh);
+}
+
+}  // namespace
+
+gio_record_id gio_find_enter_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, bool kids) {
+  if (gio_inst(h).lookup_enabled == 0) return 0;
+  return enter(h, type, id, border_of(h, type, id), kids, nullptr);
 }
 
 void gio_find_enter_list(gio_drawing_handle h, gio_record_type type) {
@@ -362,14 +416,7 @@ void gio_find_delete_rec(gio_drawing_handle h, gio_record_id entry, gio_record_t
     gio_record_id record = entry_rec(h, type, entry).record;
     for (int k = 0, n = kid_types(type, kid_list); k < n; ++k) gio_find_delete_sub_list(h, type, record, kid_list[k]);
   }
-  gio_record_id at = entry;
-  while (true) {
-    gio_record_id next = entry_rec(h, type, at).next_of_record;
-    remove_from_band(h, type, entry_rec(h, type, at).band, at);
-    free_entry(h, type, at);
-    if (next == entry) break;
-    at = next;
-  }
+  remove_entries(h, type, entry, nullptr);
 }
 
 void gio_find_delete_sub_list(gio_drawing_handle h, gio_record_type parent_type, gio_record_id parent,
@@ -385,10 +432,7 @@ void gio_find_delete_sub_list(gio_drawing_handle h, gio_record_type parent_type,
 }
 
 void gio_find_update_record(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
-  gio_record_id entry = gio_head_lookup(gio_head(h, type, id));
-  if (entry != 0) gio_find_delete_rec(h, entry, type, false);
-  gio_record_id fresh = gio_find_enter_rec(h, type, id, false);
-  gio_head_set_lookup(gio_head(h, type, id), fresh);
+  reenter(h, type, id, border_of(h, type, id));
 }
 
 void gio_find_update_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect* old_border) {
@@ -401,7 +445,7 @@ void gio_find_update_rec(gio_drawing_handle h, gio_record_type type, gio_record_
                 sort_key(type, *old_border) == sort_key(type, now);
     if (same) return;
   }
-  gio_find_update_record(h, type, id);
+  reenter(h, type, id, now);
   gio_record_type kids[3];
   for (int k = 0, n = kid_types(type, kids); k < n; ++k)
     for (gio_record_id kid = gio_rec_first_kid(h, type, id, kids[k]); kid != 0; kid = gio_rec_next(h, kids[k], kid))

@@ -294,6 +294,18 @@ inline bool gio_is_used_port_attr(int attr) { return attr >= 2 && attr <= 4; }
 int gio_state_visible(gio_record_state state);
 int gio_state_select(gio_record_state state);
 
+// Predecessor hints (gio_rec.cpp): where each record of a singly linked
+// list was last seen following another, kept beside the pools (never in a
+// record, never written), so that unlinking a record of a long list need
+// not walk the list from its head.  A hint is only taken when it still
+// holds: the hinted record is allocated, connected and links to the record
+// (every connected record's link is its true successor, so that record is
+// the predecessor in the one list that holds both); else 0, and the caller
+// walks.  Stale hints are therefore harmless.
+void gio_hint_previous(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_id previous);
+gio_record_id gio_hinted_previous(gio_drawing_handle h, gio_record_type type, gio_record_id id);
+void gio_hints_forget(gio_drawing_handle h);
+
 
 // The body's list of a type for a symbol: the drawing's heads while its body
 // is current, else the body record's.

@@ -384,6 +384,67 @@ void reenter(gio_drawing_handle h, gio_record_type type, gio_record_id id, const
   gio_head_set_lookup(gio_head(h, type, id), fresh);
 }
 
+// Enters the kid texts of a record again where they now are: the shown
+// ones, and the deleted ones that still have entries (kept for undo, they
+// move with their parent; an entry left at the old place would break the
+// order of its band list, which lets a walk stop before a record it should
+// find).  The texts all moved with their parent, so all their entries come
+// out before any goes in again: a text entered while another one's entry
+// still stood at its old place would be placed by a stale key.
+void reenter_kids(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  struct kid_text {
+    gio_record_type type;
+    gio_record_id id;
+    band_starts starts;
+  };
+  std::vector<kid_text> texts;
+  gio_record_type kinds[3];
+  for (int k = 0, n = kid_types(type, kinds); k < n; ++k)
+    for (gio_record_id kid = gio_rec_first_kid_rec(h, type, id, kinds[k]); kid != 0;
+         kid = gio_rec_next_id(h, kinds[k], kid))
+      if (gio_obj_get_visible_status(h, kinds[k], kid) != 1 || gio_head_lookup(gio_head(h, kinds[k], kid)) != 0)
+        texts.push_back(kid_text{kinds[k], kid, {}});
+  if (texts.empty()) return;
+  // Every entry taken out, and the one it followed: a walk may only start
+  // at an entry still in its list, so a start that was itself taken out
+  // gives way to the one that entry followed.
+  std::vector<std::pair<gio_record_id, gio_record_id>> taken;
+  for (kid_text& t : texts) {
+    const gio_record_id entry = gio_head_lookup(gio_head(h, t.type, t.id));
+    if (entry == 0) continue;
+    gio_record_id at = entry;
+    while (true) {
+      const gio_record_id next = entry_rec(h, t.type, at).next_of_record;
+      const int band = entry_rec(h, t.type, at).band;
+      const gio_record_id previous = remove_from_band(h, t.type, band, at);
+      t.starts[band] = previous;
+      taken.emplace_back(at, previous);
+      free_entry(h, t.type, at);
+      if (next == entry) break;
+      at = next;
+    }
+    gio_head_set_lookup(gio_head(h, t.type, t.id), 0);
+  }
+  auto still_listed = [&](gio_record_id start) {
+    for (bool moved = true; start != 0 && moved;) {
+      moved = false;
+      for (const auto& [entry, previous] : taken)
+        if (entry == start) {
+          start = previous;
+          moved = true;
+          break;
+        }
+    }
+    return start;
+  };
+  for (kid_text& t : texts) {
+    for (gio_record_id& start : t.starts) start = still_listed(start);
+    const gio_record_id fresh =
+        gio_inst(h).lookup_enabled != 0 ? enter(h, t.type, t.id, border_of(h, t.type, t.id), false, &t.starts) : 0;
+    gio_head_set_lookup(gio_head(h, t.type, t.id), fresh);
+  }
+}
+
 }  // namespace
 
 gio_record_id gio_find_enter_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, bool kids) {
@@ -443,13 +504,17 @@ void gio_find_update_rec(gio_drawing_handle h, gio_record_type type, gio_record_
     std::int32_t new_lo = vertical ? now.x1 : now.y1, new_hi = vertical ? now.x2 : now.y2;
     bool same = band_index(old_lo) == band_index(new_lo) && band_index(old_hi) == band_index(new_hi) &&
                 sort_key(type, *old_border) == sort_key(type, now);
-    if (same) return;
+    if (same) {
+      // The record's own entries still hold; its texts may have moved with
+      // it into other bands all the same.
+      const bool unmoved = old_border->x1 == now.x1 && old_border->y1 == now.y1 && old_border->x2 == now.x2 &&
+                           old_border->y2 == now.y2;
+      if (!unmoved) reenter_kids(h, type, id);
+      return;
+    }
   }
   reenter(h, type, id, now);
-  gio_record_type kids[3];
-  for (int k = 0, n = kid_types(type, kids); k < n; ++k)
-    for (gio_record_id kid = gio_rec_first_kid(h, type, id, kids[k]); kid != 0; kid = gio_rec_next(h, kids[k], kid))
-      gio_find_update_record(h, kids[k], kid);
+  reenter_kids(h, type, id);
 }
 
 void gio_find_clear_list(gio_drawing_handle h, gio_record_type type) {

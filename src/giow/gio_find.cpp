@@ -46,6 +46,7 @@ gio_lookup_rec& entry_rec(gio_drawing_handle h, gio_record_type type, gio_record
 std::int32_t sort_key(gio_record_type type, const gio_rect& border) { return type == GIO_VLINE ? border.y1 : border.x1; }
 
 gio_rect border_of(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  if (type == GIO_HLINE || type == GIO_VLINE || type == GIO_DLINE) return gio_line_border(gio_line_of(h, type, id), type);
   gio_rect border{0, 0, 0, 0};
   gio_obj_get_border(h, type, id, &border);
   return border;
@@ -241,7 +242,11 @@ bool arc_hit(gio_drawing_handle h, gio_record_id id, gio_point q) {
 }
 
 bool deleted_or_found(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
-  return gio_obj_get_visible_status(h, type, id) == 1 || gio_rec_is_found(h, type, id);
+  const gio_record_state state = gio_head(h, type, id).state;
+  if ((state & GIO_ST_FOUND) != 0) return true;
+  // A kid text also counts as deleted while its parent is.
+  if (gio_is_kid_text(type)) return gio_obj_get_visible_status(h, type, id) == 1;
+  return ((state >> GIO_ST_VISIBLE_SHIFT) & 3u) == 1;
 }
 
 // Makes a find reference to a record and marks it found.

@@ -284,6 +284,21 @@ inline gio_line_base& gio_line_of(gio_drawing_handle h, gio_record_type type, gi
   return gio_rec<gio_line_base>(h, type, id);
 }
 
+// The border of a horizontal, vertical or diagonal line: the box of its
+// points, a bus (width 1) one unit wider across its direction.
+inline gio_rect gio_line_border(const gio_line_base& line, gio_record_type type) {
+  gio_rect r{line.p1.x < line.p2.x ? line.p1.x : line.p2.x, line.p1.y < line.p2.y ? line.p1.y : line.p2.y,
+             line.p1.x < line.p2.x ? line.p2.x : line.p1.x, line.p1.y < line.p2.y ? line.p2.y : line.p1.y};
+  if (line.width == 1 && type == GIO_HLINE) {
+    r.y1 -= 1;
+    r.y2 += 1;
+  } else if (line.width == 1 && type == GIO_VLINE) {
+    r.x1 -= 1;
+    r.x2 += 1;
+  }
+  return r;
+}
+
 
 inline bool gio_is_text_type(gio_record_type type) { return type >= GIO_TEXT && type <= GIO_LINETEXT; }
 inline bool gio_is_kid_text(gio_record_type type) { return type >= GIO_SYMTEXT && type <= GIO_LINETEXT; }

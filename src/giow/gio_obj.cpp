@@ -8,21 +8,8 @@
 
 namespace {
 
-gio_rect points_box(gio_point a, gio_point b) {
-  return gio_rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
 gio_rect line_border(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
-  const gio_line_base& line = gio_line_of(h, type, id);
-  gio_rect r = points_box(line.p1, line.p2);
-  if (line.width == 1 && type == GIO_HLINE) {
-    r.y1 -= 1;
-    r.y2 += 1;
-  } else if (line.width == 1 && type == GIO_VLINE) {
-    r.x1 -= 1;
-    r.x2 += 1;
-  }
-  return r;
+  return gio_line_border(gio_line_of(h, type, id), type);
 }
 
 void widen(gio_rect& r, const gio_rect& with) {

@@ -106,7 +106,7 @@ void free_entry(gio_drawing_handle h, gio_record_type type, gio_record_id entry)
 // be in it: when its key is below the new one the walk begins there, as
 // every entry before it has a key no greater than its own.
 void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry, std::int32_t key,
-                   gio_record_id start = 0) {
+                   gio_record_id start = 0, bool start_below = false) {
   gio_record_type etype = entry_type(type);
   band_tail* tail = bulk_drawing == h ? &bulk_tails[static_cast<std::size_t>(band * GIO_BAND_COLUMNS + type)] : nullptr;
   gio_record_id previous = 0;
@@ -114,7 +114,7 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
   if (tail != nullptr && tail->entry != 0 && tail->key < key) {
     previous = tail->entry;
     at = 0;
-  } else if (start != 0 && key_of(h, type, entry_rec(h, type, start).record) < key) {
+  } else if (start != 0 && (start_below || key_of(h, type, entry_rec(h, type, start).record) < key)) {
     previous = start;
     at = gio_head_next(gio_head(h, etype, start));
   }
@@ -158,7 +158,8 @@ gio_record_id remove_from_band(gio_drawing_handle h, gio_record_type type, int b
 
 // Per band, the entry after which a record's entry stood before it was
 // taken out (0: none, or it was the first), so that entering the record
-// again after a small move starts there.
+// again after a small move starts there.  Such an entry's key is no greater
+// than the record's old key, so a record whose key grew need not ask it.
 using band_starts = gio_record_id[GIO_BANDS];
 
 // Takes out every entry of a record, noting where each stood when `starts`.
@@ -352,7 +353,7 @@ namespace {
 // Enters a record with the given border; `starts` (may be null) are the
 // entries of its bands to begin the sorted walks at.
 gio_record_id enter(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect& border, bool kids,
-                    const band_starts* starts) {
+                    const band_starts* starts, bool starts_below = false) {
   int first = 0, bands = 0;
   if (type == GIO_VLINE) {
     band_span(border.x1, border.x2, &first, &bands);
@@ -368,7 +369,7 @@ gio_record_id enter(gio_drawing_handle h, gio_record_type type, gio_record_id id
     e.band = static_cast<std::uint8_t>(band);
     e.record = id;
     e.next_of_record = entry;
-    insert_sorted(h, type, band, entry, key, starts != nullptr ? (*starts)[band] : 0);
+    insert_sorted(h, type, band, entry, key, starts != nullptr ? (*starts)[band] : 0, starts_below);
     if (previous != 0) {
       gio_lookup_rec& p = entry_rec(h, type, previous);
       entry_rec(h, type, entry).next_of_record = p.next_of_record;
@@ -380,12 +381,15 @@ gio_record_id enter(gio_drawing_handle h, gio_record_type type, gio_record_id id
   return previous;
 }
 
-// Takes a record's entries out and enters it again where its border now is.
-void reenter(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect& border) {
+// Takes a record's entries out and enters it again where its border now is
+// (`old`, when not null, the border its entries were made for).
+void reenter(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect& border,
+             const gio_rect* old = nullptr) {
   gio_record_id entry = gio_head_lookup(gio_head(h, type, id));
   band_starts starts{};
   if (entry != 0) remove_entries(h, type, entry, &starts);
-  gio_record_id fresh = gio_inst(h).lookup_enabled != 0 ? enter(h, type, id, border, false, &starts) : 0;
+  const bool grew = entry != 0 && old != nullptr && sort_key(type, *old) < sort_key(type, border);
+  gio_record_id fresh = gio_inst(h).lookup_enabled != 0 ? enter(h, type, id, border, false, &starts, grew) : 0;
   gio_head_set_lookup(gio_head(h, type, id), fresh);
 }
 
@@ -518,7 +522,7 @@ void gio_find_update_rec(gio_drawing_handle h, gio_record_type type, gio_record_
       return;
     }
   }
-  reenter(h, type, id, now);
+  reenter(h, type, id, now, old_border);
   reenter_kids(h, type, id);
 }
 

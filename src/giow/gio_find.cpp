@@ -385,14 +385,47 @@ gio_record_id enter(gio_drawing_handle h, gio_record_type type, gio_record_id id
   return previous;
 }
 
+// When a record's border still spans the very bands its entries lie in
+// (in the order entering made them), moves each entry within its band list
+// to where the new key sorts, as taking the entries out and entering the
+// record again would place them; false, changing nothing, otherwise.
+bool rekey_in_place(gio_drawing_handle h, gio_record_type type, gio_record_id entry, const gio_rect& border,
+                    bool grew) {
+  int first = 0, bands = 0;
+  if (type == GIO_VLINE) {
+    band_span(border.x1, border.x2, &first, &bands);
+  } else {
+    band_span(border.y1, border.y2, &first, &bands);
+  }
+  // The ring of entries runs from the first band's entry (after the one the
+  // record names, its last) in band order.
+  gio_record_id at = entry_rec(h, type, entry).next_of_record;
+  for (int k = 0; k < bands; ++k) {
+    if (entry_rec(h, type, at).band != (first + k) % GIO_BANDS) return false;
+    if ((k + 1 == bands) != (at == entry)) return false;
+    at = entry_rec(h, type, at).next_of_record;
+  }
+  const std::int32_t key = sort_key(type, border);
+  at = entry_rec(h, type, entry).next_of_record;
+  for (int k = 0; k < bands; ++k) {
+    const int band = entry_rec(h, type, at).band;
+    const gio_record_id next = entry_rec(h, type, at).next_of_record;
+    const gio_record_id previous = remove_from_band(h, type, band, at);
+    insert_sorted(h, type, band, at, key, previous, grew);
+    at = next;
+  }
+  return true;
+}
+
 // Takes a record's entries out and enters it again where its border now is
 // (`old`, when not null, the border its entries were made for).
 void reenter(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect& border,
              const gio_rect* old = nullptr) {
   gio_record_id entry = gio_head_lookup(gio_head(h, type, id));
+  const bool grew = entry != 0 && old != nullptr && sort_key(type, *old) < sort_key(type, border);
+  if (entry != 0 && gio_inst(h).lookup_enabled != 0 && rekey_in_place(h, type, entry, border, grew)) return;
   band_starts starts{};
   if (entry != 0) remove_entries(h, type, entry, &starts);
-  const bool grew = entry != 0 && old != nullptr && sort_key(type, *old) < sort_key(type, border);
   gio_record_id fresh = gio_inst(h).lookup_enabled != 0 ? enter(h, type, id, border, false, &starts, grew) : 0;
   gio_head_set_lookup(gio_head(h, type, id), fresh);
 }

@@ -47,11 +47,8 @@ std::int32_t sort_key(gio_record_type type, const gio_rect& border) { return typ
 
 gio_rect border_of(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
   if (type == GIO_HLINE || type == GIO_VLINE || type == GIO_DLINE) return gio_line_border(gio_line_of(h, type, id), type);
+  if (type == GIO_SYMBOL) return gio_sym_boundary(h, id);
   gio_rect border{0, 0, 0, 0};
-  if (type == GIO_SYMBOL) {
-    gio_sym_get_boundary(h, id, &border);
-    return border;
-  }
   gio_obj_get_border(h, type, id, &border);
   return border;
 }

@@ -335,6 +335,34 @@ gio_record_id gio_text_symbol_of(gio_drawing_handle h, gio_record_type type, gio
 inline std::int32_t gio_floor8(std::int32_t v) { return v & ~7; }
 inline std::int32_t gio_ceil8(std::int32_t v) { return (v + 7) & ~7; }
 
+// A symbol instance's boundary on the sheet (gio_sym_get_boundary): its
+// body's box widened by the instance's extensions, turned about its centre
+// to the grid for the quarter-turn orientations.
+inline gio_rect gio_sym_boundary(gio_drawing_handle h, gio_record_id symbol) {
+  const gio_symbol_rec& s = gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, symbol);
+  const gio_body_rec& body = gio_rec<gio_body_rec>(h, GIO_BODY, s.body);
+  const std::int32_t v = body.width + s.ext_left + s.ext_right;
+  const std::int32_t ht = body.height;
+  const std::int32_t x0 = s.loc.x - s.ext_left;
+  gio_rect r{x0, s.loc.y, x0 + v, s.loc.y + ht};
+  switch (s.orientation) {
+    case 0:
+    case 2:
+    case 4:
+    case 5: break;
+    case 1:
+    case 3:
+    case 6:
+    case 7:
+      r = gio_rect{gio_floor8(x0 + ((v - ht) >> 1)), gio_floor8(s.loc.y + ((ht - v) >> 1)),
+                   gio_floor8(x0 + ((v + ht) >> 1)), gio_floor8(s.loc.y + ((v + ht) >> 1))};
+      break;
+    default: gio_must(h, false, GED_ST_INTERNAL_DB, "gio_sym_get_boundary: orientation above 7");
+  }
+  return gio_rect{r.x1 < r.x2 ? r.x1 : r.x2, r.y1 < r.y2 ? r.y1 : r.y2, r.x1 < r.x2 ? r.x2 : r.x1,
+                  r.y1 < r.y2 ? r.y2 : r.y1};
+}
+
 // ---------------------------------------------------------------------------
 // Record readers and writers of the drawing format (gio_read.cpp,
 // gio_write.cpp), shared with the clipboard.  Each record reader reads its

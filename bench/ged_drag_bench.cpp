@@ -6,7 +6,8 @@
 // move of object editing and the feedback drawn again, as the editor does
 // for each pointer move.  Baseline: the same 500 outlines drawn once
 // through the window layer with an exclusive-or pen, their device places
-// worked out beforehand.  Target: a move step within 3 times the baseline.
+// worked out beforehand.  Target: a move step within 3 times the baseline,
+// wall and CPU time, medians of interleaved runs.
 // The built-in face's fonts come from the program directory of the build.
 #include <benchmark/benchmark.h>
 
@@ -201,41 +202,16 @@ void BM_OutlinesBaseline(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
-BENCHMARK(BM_OutlinesBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
-
-namespace {
-
-class Reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.aggregate_name == "median") {
-        real_[r.run_name.function_name] = r.GetAdjustedRealTime();
-        cpu_[r.run_name.function_name] = r.GetAdjustedCPUTime();
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (real_.count("BM_DragStep") == 0 || real_.count("BM_OutlinesBaseline") == 0) {
-      bench_verdict::print_not_measured("drag step of 500 symbols", "a benchmark did not run", 3.0);
-      return;
-    }
-    bench_verdict::print_times("drag step of 500 symbols", real_["BM_DragStep"], real_["BM_OutlinesBaseline"],
-                               cpu_["BM_DragStep"], cpu_["BM_OutlinesBaseline"], 3.0);
-  }
-
- private:
-  std::map<std::string, double> real_, cpu_;
-};
-
-}  // namespace
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_OutlinesBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  Reporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    bench_verdict::print_kept(r, "drag step of 500 symbols beside their outlines drawn once", "BM_DragStep",
+                              "BM_OutlinesBaseline", 3.0);
+    if (r.has("BM_DragStep") && r.real("BM_OutlinesBaseline") > 0)
+      std::printf("floor: drag step of 500 symbols: 2x the baseline, %.3f ms: a step draws each outline twice (the "
+                  "exclusive-or erase at the old place and the outline at the new one); ours %.2fx that floor\n",
+                  2 * r.real("BM_OutlinesBaseline"), r.real("BM_DragStep") / (2 * r.real("BM_OutlinesBaseline")));
+  });
 }

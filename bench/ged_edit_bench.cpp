@@ -3,7 +3,12 @@
 // closing (merge and undo list) a command that moved 1,000 wires, and the
 // undo of that command, beside reading the file into the drawing database.
 // The last lines compare each with the read (targets: the step and the undo
-// within half of it, the close within twice).
+// within half of it, the close within twice), the runs of all of them
+// interleaved.  Closing and undoing are mostly position lookups: merging,
+// connection dots and node numbering each ask the drawing's lookup at the
+// moved wires, and a lookup walks a band list of 64 units of the drawing
+// up to the point asked.  Those lookups alone, made once for each moved
+// wire, are timed too and printed beside each figure as its floor.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -102,13 +107,15 @@ struct Opened {
     if (h != 0) gio_db_delete_instance(h, false);
     ged_db_id = 0;
   }
-  void select(gio_record_type type, int count, int stride) {
+  // Selects every stride-th record of a type, at most count; how many.
+  int select(gio_record_type type, int count, int stride) {
     int k = 0, n = 0;
     for (gio_record_id id = gio_rec_first(h, type); id != 0 && n < count; id = gio_rec_next(h, type, id), ++k)
       if (k % stride == 0) {
         ged_o_obj_select(type, id);
         ++n;
       }
+    return n;
   }
 };
 
@@ -149,14 +156,16 @@ void BM_DragStep(benchmark::State& state) {
   ged_rub_flag = 0;
 }
 
-// A command that moved 1,000 wires (500 of each direction: the copies of a
-// move must fit beside the 10,000 lines of one direction in the drawing's
-// pool of that record kind), up to its close.
+// A command that moved 1,000 wires (500 of each direction, every 13th of
+// the 6,667 lines of that direction: the copies of a move must fit beside
+// them in the drawing's pool of that record kind), up to its close.
+constexpr int kWireStride = 13;
+
 void move_wires(Opened& d, int dy) {
   ged_o_obj_clear_selections(0, 0);
   gio_rec_delete_list(d.h, GIO_SELECT);
-  d.select(GIO_HLINE, 500, 20);
-  d.select(GIO_VLINE, 500, 20);
+  const int selected = d.select(GIO_HLINE, 500, kWireStride) + d.select(GIO_VLINE, 500, kWireStride);
+  ged_u_err_must(ged_err_id_current, selected == 1000, GED_ST_INTERNAL_UTIL, "fewer than 1,000 wires to move");
   ged_o_obj_move_start({4000, 2000}, 2);
   if (ged_o_obj_can_move({4000, 2000 + dy}, nullptr) == 1) ged_o_obj_move_cont();
   int attach = 1;
@@ -210,25 +219,96 @@ void BM_UndoMoveOf1000Wires(benchmark::State& state) {
   }
 }
 
+// The 1,000 wires move_wires moves, as they lie before the move.
+std::vector<std::pair<gio_record_type, gio_record_id>> moved_wires(Opened& d) {
+  std::vector<std::pair<gio_record_type, gio_record_id>> wires;
+  for (gio_record_type type : {GIO_HLINE, GIO_VLINE}) {
+    int k = 0;
+    for (gio_record_id id = gio_rec_first(d.h, type); id != 0 && wires.size() < (type == GIO_HLINE ? 500u : 1000u);
+         id = gio_rec_next(d.h, type, id), ++k)
+      if (k % kWireStride == 0) wires.emplace_back(type, id);
+  }
+  return wires;
+}
+
+// The lookups of the floors, for each wire by itself: when `closing`, an
+// area query over its border for each kind of line (merging) and a point
+// query at each end for each kind of line (connection dots); then, for node
+// numbering, the lines at each end (the walk of a wire's net asks at each
+// end of its lines; a bus pass only clears ids, asking nothing).
+void lookups(gio_drawing_handle h, const std::vector<std::pair<gio_record_type, gio_record_id>>& wires,
+             bool closing) {
+  for (const auto& [type, id] : wires) {
+    gio_point a{}, b{};
+    gio_line_get_points(h, type, id, &a, &b);
+    if (closing) {
+      gio_rect border{};
+      gio_obj_get_border(h, type, id, &border);
+      for (gio_record_type t : {GIO_HLINE, GIO_VLINE, GIO_DLINE, GIO_ARC}) gio_find_records_area(h, t, border, false);
+      gio_rec_delete_list(h, GIO_FIND);
+      for (gio_point p : {a, b}) {
+        for (gio_record_type t : {GIO_HLINE, GIO_VLINE, GIO_DLINE, GIO_ARC}) gio_find_records(h, t, p);
+        gio_rec_delete_list(h, GIO_FIND);
+      }
+    }
+    for (gio_point p : {a, b}) {
+      gio_find_lines(h, p);
+      gio_rec_delete_list(h, GIO_FIND);
+    }
+  }
+}
+
+void BM_CloseLookupFloor(benchmark::State& state) {
+  Opened d;
+  const auto wires = moved_wires(d);
+  if (wires.size() != 1000) state.SkipWithError("fewer than 1,000 wires");
+  for (auto _ : state)
+    if (ged_run_caught(d.point, [&] { lookups(d.h, wires, true); }) != 0) state.SkipWithError(ged_u_err_last_msg());
+}
+
+void BM_UndoLookupFloor(benchmark::State& state) {
+  Opened d;
+  const auto wires = moved_wires(d);
+  if (wires.size() != 1000) state.SkipWithError("fewer than 1,000 wires");
+  for (auto _ : state)
+    if (ged_run_caught(d.point, [&] { lookups(d.h, wires, false); }) != 0) state.SkipWithError(ged_u_err_last_msg());
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReadDrawing)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
 BENCHMARK(BM_CloseMoveOf1000Wires)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
 BENCHMARK(BM_UndoMoveOf1000Wires)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
+BENCHMARK(BM_CloseLookupFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
+BENCHMARK(BM_UndoLookupFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
 
 namespace {
 
-// The closing comparisons.
+// The closing comparisons, each with its floor where it has one.
 void finish(const bench_verdict::MedianReporter& r) {
+  struct Target {
+    const char* name;
+    const char* what;
+    double target;
+    const char* floor;
+    const char* reason;
+  } targets[] = {
+      {"BM_DragStep", "drag step of 100 symbols and 100 wires beside reading the file", 0.5, nullptr, nullptr},
+      {"BM_CloseMoveOf1000Wires", "closing a move of 1,000 wires beside reading the file", 2.0, "BM_CloseLookupFloor",
+       "the lookups merging, connection dots and node numbering must make at each moved wire"},
+      {"BM_UndoMoveOf1000Wires", "undo of a move of 1,000 wires beside reading the file", 0.5, "BM_UndoLookupFloor",
+       "the lookups node numbering must make at both ends of each line brought back"},
+  };
   const double read = r.real("BM_ReadDrawing");
-  if (read <= 0) return;
-  const std::pair<const char*, double> targets[] = {
-      {"BM_DragStep", 0.5}, {"BM_CloseMoveOf1000Wires", 2.0}, {"BM_UndoMoveOf1000Wires", 0.5}};
-  for (const auto& [name, target] : targets) {
-    if (!r.has(name)) continue;
-    std::printf("%-24s %9.3f ms, read %9.3f ms: ratio %.3f (target %.1f)\n", name, r.real(name), read,
-                r.real(name) / read, target);
+  for (const Target& t : targets) {
+    bench_verdict::print_kept(r, t.what, t.name, "BM_ReadDrawing", t.target);
+    if (t.floor == nullptr || !r.has(t.floor) || !r.has(t.name) || read <= 0) continue;
+    const double floor = r.real(t.floor);
+    std::printf("floor: %s: %.3f ms wall, %.3f ms CPU, %.2fx the read (%.2fx CPU), ours %.2fx the floor: %s, each "
+                "walking a band list of 64 units of the drawing up to the point asked\n",
+                t.what, floor, r.cpu(t.floor), floor / read, r.cpu(t.floor) / r.cpu("BM_ReadDrawing"),
+                r.real(t.name) / floor, t.reason);
   }
 }
 
@@ -239,7 +319,7 @@ int main(int argc, char** argv) {
   gedutil_qls_init(nullptr, nullptr, nullptr);
   gio_qls_init(nullptr, nullptr, nullptr);
   generate();
-  benchmark::Initialize(&argc, argv);
+  bench_verdict::initialize_interleaved(&argc, argv);
   bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -41,6 +41,7 @@ gio_drawing_handle take_slot() {
 }
 
 void release_slot(gio_drawing_handle h) {
+  gio_hints_forget(h);
   gio_db_list[h].link = list_info.free_head;
   list_info.free_head = h;
 }

@@ -46,6 +46,8 @@ gio_lookup_rec& entry_rec(gio_drawing_handle h, gio_record_type type, gio_record
 std::int32_t sort_key(gio_record_type type, const gio_rect& border) { return type == GIO_VLINE ? border.y1 : border.x1; }
 
 gio_rect border_of(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  if (type == GIO_HLINE || type == GIO_VLINE || type == GIO_DLINE) return gio_line_border(gio_line_of(h, type, id), type);
+  if (type == GIO_SYMBOL) return gio_sym_boundary(h, id);
   gio_rect border{0, 0, 0, 0};
   gio_obj_get_border(h, type, id, &border);
   return border;
@@ -121,9 +123,19 @@ class bulk_entering {
   gio_drawing_handle h_;
 };
 
+// Gives an entry back to its pool.
+void free_entry(gio_drawing_handle h, gio_record_type type, gio_record_id entry) {
+  gio_record_type etype = entry_type(type);
+  gio_rec_set_state_bits(h, etype, entry, GIO_ST_CONNECTED, false);
+  gio_rec_delete(h, etype, entry);
+}
+
 // Inserts an entry in front of the first of its band whose key is equal or
-// greater.
-void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry, std::int32_t key) {
+// greater.  `start`, when not 0, is an entry of the same band list known to
+// be in it: when its key is below the new one the walk begins there, as
+// every entry before it has a key no greater than its own.
+void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry, std::int32_t key,
+                   gio_record_id start = 0, bool start_below = false) {
   gio_record_type etype = entry_type(type);
   gio_rec_set_state_bits(h, etype, entry, GIO_ST_CONNECTED, true);
   if (bulk_drawing == h) {
@@ -132,6 +144,16 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
   }
   gio_record_id previous = 0;
   gio_record_id at = band_head(h, band, type);
+<<<<<<< HEAD
+=======
+  if (tail != nullptr && tail->entry != 0 && tail->key < key) {
+    previous = tail->entry;
+    at = 0;
+  } else if (start != 0 && (start_below || key_of(h, type, entry_rec(h, type, start).record) < key)) {
+    previous = start;
+    at = gio_head_next(gio_head(h, etype, start));
+  }
+>>>>>>> h96
   while (at != 0 && key_of(h, type, entry_rec(h, type, at).record) < key) {
     previous = at;
     at = gio_head_next(gio_head(h, etype, at));
@@ -142,6 +164,7 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
   } else {
     gio_head_set_next(gio_head(h, etype, previous), entry);
   }
+<<<<<<< HEAD
 }
 
 void bulk_entering::link(int band, gio_record_type type, const std::vector<pending_entry>& list) {
@@ -152,27 +175,54 @@ void bulk_entering::link(int band, gio_record_type type, const std::vector<pendi
     next = list[k].entry;
   }
   band_head(h_, band, type) = next;
+=======
+  gio_hint_previous(h, etype, entry, previous);
+  gio_hint_previous(h, etype, at, entry);
+  if (tail != nullptr && at == 0) *tail = band_tail{entry, key};
+  gio_rec_set_state_bits(h, etype, entry, GIO_ST_CONNECTED, true);
+>>>>>>> h96
 }
 
-void remove_from_band(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry) {
+// Unlinks an entry from its band list; the entry before it, or 0 when it
+// was the first.
+gio_record_id remove_from_band(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry) {
   gio_record_type etype = entry_type(type);
   gio_record_id next = gio_head_next(gio_head(h, etype, entry));
   gio_record_id& head = band_head(h, band, type);
   if (head == entry) {
     head = next;
-    return;
+    gio_hint_previous(h, etype, next, 0);
+    return 0;
   }
-  gio_record_id at = head;
-  while (at != 0 && gio_head_next(gio_head(h, etype, at)) != entry) at = gio_head_next(gio_head(h, etype, at));
+  gio_record_id at = gio_hinted_previous(h, etype, entry);
+  if (at == 0) {
+    at = head;
+    while (at != 0 && gio_head_next(gio_head(h, etype, at)) != entry) at = gio_head_next(gio_head(h, etype, at));
+  }
   gio_must(h, at != 0, GED_ST_INTERNAL_DB, "gio_find_delete_rec: entry not in its band");
   gio_head_set_next(gio_head(h, etype, at), next);
+  gio_hint_previous(h, etype, next, at);
+  return at;
 }
 
-// Gives an entry back to its pool.
-void free_entry(gio_drawing_handle h, gio_record_type type, gio_record_id entry) {
-  gio_record_type etype = entry_type(type);
-  gio_rec_set_state_bits(h, etype, entry, GIO_ST_CONNECTED, false);
-  gio_rec_delete(h, etype, entry);
+// Per band, the entry after which a record's entry stood before it was
+// taken out (0: none, or it was the first), so that entering the record
+// again after a small move starts there.  Such an entry's key is no greater
+// than the record's old key, so a record whose key grew need not ask it.
+using band_starts = gio_record_id[GIO_BANDS];
+
+// Takes out every entry of a record, noting where each stood when `starts`.
+void remove_entries(gio_drawing_handle h, gio_record_type type, gio_record_id entry, band_starts* starts) {
+  gio_record_id at = entry;
+  while (true) {
+    gio_record_id next = entry_rec(h, type, at).next_of_record;
+    const int band = entry_rec(h, type, at).band;
+    const gio_record_id previous = remove_from_band(h, type, band, at);
+    if (starts != nullptr) (*starts)[band] = previous;
+    free_entry(h, type, at);
+    if (next == entry) break;
+    at = next;
+  }
 }
 
 // The kid text types of a record type and their parent type.
@@ -242,7 +292,11 @@ bool arc_hit(gio_drawing_handle h, gio_record_id id, gio_point q) {
 }
 
 bool deleted_or_found(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
-  return gio_obj_get_visible_status(h, type, id) == 1 || gio_rec_is_found(h, type, id);
+  const gio_record_state state = gio_head(h, type, id).state;
+  if ((state & GIO_ST_FOUND) != 0) return true;
+  // A kid text also counts as deleted while its parent is.
+  if (gio_is_kid_text(type)) return gio_obj_get_visible_status(h, type, id) == 1;
+  return ((state >> GIO_ST_VISIBLE_SHIFT) & 3u) == 1;
 }
 
 // Makes a find reference to a record and marks it found.
@@ -359,9 +413,12 @@ void gio_find_restart(gio_drawing_handle h) {
 
 void gio_find_enable_lookup(gio_drawing_handle h, int value) { gio_inst(h).lookup_enabled = value; }
 
-gio_record_id gio_find_enter_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, bool kids) {
-  if (gio_inst(h).lookup_enabled == 0) return 0;
-  gio_rect border = border_of(h, type, id);
+namespace {
+
+// Enters a record with the given border; `starts` (may be null) are the
+// entries of its bands to begin the sorted walks at.
+gio_record_id enter(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect& border, bool kids,
+                    const band_starts* starts, bool starts_below = false) {
   int first = 0, bands = 0;
   if (type == GIO_VLINE) {
     band_span(border.x1, border.x2, &first, &bands);
@@ -377,7 +434,7 @@ gio_record_id gio_find_enter_rec(gio_drawing_handle h, gio_record_type type, gio
     e.band = static_cast<std::uint8_t>(band);
     e.record = id;
     e.next_of_record = entry;
-    insert_sorted(h, type, band, entry, key);
+    insert_sorted(h, type, band, entry, key, starts != nullptr ? (*starts)[band] : 0, starts_below);
     if (previous != 0) {
       gio_lookup_rec& p = entry_rec(h, type, previous);
       entry_rec(h, type, entry).next_of_record = p.next_of_record;
@@ -387,6 +444,119 @@ gio_record_id gio_find_enter_rec(gio_drawing_handle h, gio_record_type type, gio
   }
   if (kids) enter_kids(h, type, id);
   return previous;
+}
+
+// When a record's border still spans the very bands its entries lie in
+// (in the order entering made them), moves each entry within its band list
+// to where the new key sorts, as taking the entries out and entering the
+// record again would place them; false, changing nothing, otherwise.
+bool rekey_in_place(gio_drawing_handle h, gio_record_type type, gio_record_id entry, const gio_rect& border,
+                    bool grew) {
+  int first = 0, bands = 0;
+  if (type == GIO_VLINE) {
+    band_span(border.x1, border.x2, &first, &bands);
+  } else {
+    band_span(border.y1, border.y2, &first, &bands);
+  }
+  // The ring of entries runs from the first band's entry (after the one the
+  // record names, its last) in band order.
+  gio_record_id at = entry_rec(h, type, entry).next_of_record;
+  for (int k = 0; k < bands; ++k) {
+    if (entry_rec(h, type, at).band != (first + k) % GIO_BANDS) return false;
+    if ((k + 1 == bands) != (at == entry)) return false;
+    at = entry_rec(h, type, at).next_of_record;
+  }
+  const std::int32_t key = sort_key(type, border);
+  at = entry_rec(h, type, entry).next_of_record;
+  for (int k = 0; k < bands; ++k) {
+    const int band = entry_rec(h, type, at).band;
+    const gio_record_id next = entry_rec(h, type, at).next_of_record;
+    const gio_record_id previous = remove_from_band(h, type, band, at);
+    insert_sorted(h, type, band, at, key, previous, grew);
+    at = next;
+  }
+  return true;
+}
+
+// Takes a record's entries out and enters it again where its border now is
+// (`old`, when not null, the border its entries were made for).
+void reenter(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect& border,
+             const gio_rect* old = nullptr) {
+  gio_record_id entry = gio_head_lookup(gio_head(h, type, id));
+  const bool grew = entry != 0 && old != nullptr && sort_key(type, *old) < sort_key(type, border);
+  if (entry != 0 && gio_inst(h).lookup_enabled != 0 && rekey_in_place(h, type, entry, border, grew)) return;
+  band_starts starts{};
+  if (entry != 0) remove_entries(h, type, entry, &starts);
+  gio_record_id fresh = gio_inst(h).lookup_enabled != 0 ? enter(h, type, id, border, false, &starts, grew) : 0;
+  gio_head_set_lookup(gio_head(h, type, id), fresh);
+}
+
+// Enters the kid texts of a record again where they now are: the shown
+// ones, and the deleted ones that still have entries (kept for undo, they
+// move with their parent; an entry left at the old place would break the
+// order of its band list, which lets a walk stop before a record it should
+// find).  The texts all moved with their parent, so all their entries come
+// out before any goes in again: a text entered while another one's entry
+// still stood at its old place would be placed by a stale key.
+void reenter_kids(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  struct kid_text {
+    gio_record_type type;
+    gio_record_id id;
+    band_starts starts;
+  };
+  std::vector<kid_text> texts;
+  gio_record_type kinds[3];
+  for (int k = 0, n = kid_types(type, kinds); k < n; ++k)
+    for (gio_record_id kid = gio_rec_first_kid_rec(h, type, id, kinds[k]); kid != 0;
+         kid = gio_rec_next_id(h, kinds[k], kid))
+      if (gio_obj_get_visible_status(h, kinds[k], kid) != 1 || gio_head_lookup(gio_head(h, kinds[k], kid)) != 0)
+        texts.push_back(kid_text{kinds[k], kid, {}});
+  if (texts.empty()) return;
+  // Every entry taken out, and the one it followed: a walk may only start
+  // at an entry still in its list, so a start that was itself taken out
+  // gives way to the one that entry followed.
+  std::vector<std::pair<gio_record_id, gio_record_id>> taken;
+  for (kid_text& t : texts) {
+    const gio_record_id entry = gio_head_lookup(gio_head(h, t.type, t.id));
+    if (entry == 0) continue;
+    gio_record_id at = entry;
+    while (true) {
+      const gio_record_id next = entry_rec(h, t.type, at).next_of_record;
+      const int band = entry_rec(h, t.type, at).band;
+      const gio_record_id previous = remove_from_band(h, t.type, band, at);
+      t.starts[band] = previous;
+      taken.emplace_back(at, previous);
+      free_entry(h, t.type, at);
+      if (next == entry) break;
+      at = next;
+    }
+    gio_head_set_lookup(gio_head(h, t.type, t.id), 0);
+  }
+  auto still_listed = [&](gio_record_id start) {
+    for (bool moved = true; start != 0 && moved;) {
+      moved = false;
+      for (const auto& [entry, previous] : taken)
+        if (entry == start) {
+          start = previous;
+          moved = true;
+          break;
+        }
+    }
+    return start;
+  };
+  for (kid_text& t : texts) {
+    for (gio_record_id& start : t.starts) start = still_listed(start);
+    const gio_record_id fresh =
+        gio_inst(h).lookup_enabled != 0 ? enter(h, t.type, t.id, border_of(h, t.type, t.id), false, &t.starts) : 0;
+    gio_head_set_lookup(gio_head(h, t.type, t.id), fresh);
+  }
+}
+
+}  // namespace
+
+gio_record_id gio_find_enter_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, bool kids) {
+  if (gio_inst(h).lookup_enabled == 0) return 0;
+  return enter(h, type, id, border_of(h, type, id), kids, nullptr);
 }
 
 void gio_find_enter_list(gio_drawing_handle h, gio_record_type type) {
@@ -414,14 +584,7 @@ void gio_find_delete_rec(gio_drawing_handle h, gio_record_id entry, gio_record_t
     gio_record_id record = entry_rec(h, type, entry).record;
     for (int k = 0, n = kid_types(type, kid_list); k < n; ++k) gio_find_delete_sub_list(h, type, record, kid_list[k]);
   }
-  gio_record_id at = entry;
-  while (true) {
-    gio_record_id next = entry_rec(h, type, at).next_of_record;
-    remove_from_band(h, type, entry_rec(h, type, at).band, at);
-    free_entry(h, type, at);
-    if (next == entry) break;
-    at = next;
-  }
+  remove_entries(h, type, entry, nullptr);
 }
 
 void gio_find_delete_sub_list(gio_drawing_handle h, gio_record_type parent_type, gio_record_id parent,
@@ -437,10 +600,7 @@ void gio_find_delete_sub_list(gio_drawing_handle h, gio_record_type parent_type,
 }
 
 void gio_find_update_record(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
-  gio_record_id entry = gio_head_lookup(gio_head(h, type, id));
-  if (entry != 0) gio_find_delete_rec(h, entry, type, false);
-  gio_record_id fresh = gio_find_enter_rec(h, type, id, false);
-  gio_head_set_lookup(gio_head(h, type, id), fresh);
+  reenter(h, type, id, border_of(h, type, id));
 }
 
 void gio_find_update_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect* old_border) {
@@ -451,13 +611,17 @@ void gio_find_update_rec(gio_drawing_handle h, gio_record_type type, gio_record_
     std::int32_t new_lo = vertical ? now.x1 : now.y1, new_hi = vertical ? now.x2 : now.y2;
     bool same = band_index(old_lo) == band_index(new_lo) && band_index(old_hi) == band_index(new_hi) &&
                 sort_key(type, *old_border) == sort_key(type, now);
-    if (same) return;
+    if (same) {
+      // The record's own entries still hold; its texts may have moved with
+      // it into other bands all the same.
+      const bool unmoved = old_border->x1 == now.x1 && old_border->y1 == now.y1 && old_border->x2 == now.x2 &&
+                           old_border->y2 == now.y2;
+      if (!unmoved) reenter_kids(h, type, id);
+      return;
+    }
   }
-  gio_find_update_record(h, type, id);
-  gio_record_type kids[3];
-  for (int k = 0, n = kid_types(type, kids); k < n; ++k)
-    for (gio_record_id kid = gio_rec_first_kid(h, type, id, kids[k]); kid != 0; kid = gio_rec_next(h, kids[k], kid))
-      gio_find_update_record(h, kids[k], kid);
+  reenter(h, type, id, now, old_border);
+  reenter_kids(h, type, id);
 }
 
 void gio_find_clear_list(gio_drawing_handle h, gio_record_type type) {

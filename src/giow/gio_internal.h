@@ -283,10 +283,9 @@ inline gio_text_base& gio_text(gio_drawing_handle h, gio_record_type type, gio_r
 inline gio_line_base& gio_line_of(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
   return gio_rec<gio_line_base>(h, type, id);
 }
-// The border of a line record (horizontal, vertical or diagonal): the box
-// of its points, a bus (width 1) one unit wider across its run.
-inline gio_rect gio_line_border(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
-  const gio_line_base& line = gio_line_of(h, type, id);
+// The border of a horizontal, vertical or diagonal line: the box of its
+// points, a bus (width 1) one unit wider across its direction.
+inline gio_rect gio_line_border(const gio_line_base& line, gio_record_type type) {
   gio_rect r{line.p1.x < line.p2.x ? line.p1.x : line.p2.x, line.p1.y < line.p2.y ? line.p1.y : line.p2.y,
              line.p1.x < line.p2.x ? line.p2.x : line.p1.x, line.p1.y < line.p2.y ? line.p2.y : line.p1.y};
   if (line.width == 1 && type == GIO_HLINE) {
@@ -298,7 +297,9 @@ inline gio_rect gio_line_border(gio_drawing_handle h, gio_record_type type, gio_
   }
   return r;
 }
-
+inline gio_rect gio_line_border(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return gio_line_border(gio_line_of(h, type, id), type);
+}
 
 inline bool gio_is_text_type(gio_record_type type) { return type >= GIO_TEXT && type <= GIO_LINETEXT; }
 inline bool gio_is_kid_text(gio_record_type type) { return type >= GIO_SYMTEXT && type <= GIO_LINETEXT; }
@@ -308,6 +309,18 @@ inline bool gio_is_used_port_attr(int attr) { return attr >= 2 && attr <= 4; }
 // State helpers.
 int gio_state_visible(gio_record_state state);
 int gio_state_select(gio_record_state state);
+
+// Predecessor hints (gio_rec.cpp): where each record of a singly linked
+// list was last seen following another, kept beside the pools (never in a
+// record, never written), so that unlinking a record of a long list need
+// not walk the list from its head.  A hint is only taken when it still
+// holds: the hinted record is allocated, connected and links to the record
+// (every connected record's link is its true successor, so that record is
+// the predecessor in the one list that holds both); else 0, and the caller
+// walks.  Stale hints are therefore harmless.
+void gio_hint_previous(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_id previous);
+gio_record_id gio_hinted_previous(gio_drawing_handle h, gio_record_type type, gio_record_id id);
+void gio_hints_forget(gio_drawing_handle h);
 
 
 // The body's list of a type for a symbol: the drawing's heads while its body
@@ -322,6 +335,34 @@ gio_record_id gio_text_symbol_of(gio_drawing_handle h, gio_record_type type, gio
 // Rounding to multiples of 8.
 inline std::int32_t gio_floor8(std::int32_t v) { return v & ~7; }
 inline std::int32_t gio_ceil8(std::int32_t v) { return (v + 7) & ~7; }
+
+// A symbol instance's boundary on the sheet (gio_sym_get_boundary): its
+// body's box widened by the instance's extensions, turned about its centre
+// to the grid for the quarter-turn orientations.
+inline gio_rect gio_sym_boundary(gio_drawing_handle h, gio_record_id symbol) {
+  const gio_symbol_rec& s = gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, symbol);
+  const gio_body_rec& body = gio_rec<gio_body_rec>(h, GIO_BODY, s.body);
+  const std::int32_t v = body.width + s.ext_left + s.ext_right;
+  const std::int32_t ht = body.height;
+  const std::int32_t x0 = s.loc.x - s.ext_left;
+  gio_rect r{x0, s.loc.y, x0 + v, s.loc.y + ht};
+  switch (s.orientation) {
+    case 0:
+    case 2:
+    case 4:
+    case 5: break;
+    case 1:
+    case 3:
+    case 6:
+    case 7:
+      r = gio_rect{gio_floor8(x0 + ((v - ht) >> 1)), gio_floor8(s.loc.y + ((ht - v) >> 1)),
+                   gio_floor8(x0 + ((v + ht) >> 1)), gio_floor8(s.loc.y + ((v + ht) >> 1))};
+      break;
+    default: gio_must(h, false, GED_ST_INTERNAL_DB, "gio_sym_get_boundary: orientation above 7");
+  }
+  return gio_rect{r.x1 < r.x2 ? r.x1 : r.x2, r.y1 < r.y2 ? r.y1 : r.y2, r.x1 < r.x2 ? r.x2 : r.x1,
+                  r.y1 < r.y2 ? r.y2 : r.y1};
+}
 
 // ---------------------------------------------------------------------------
 // Record readers and writers of the drawing format (gio_read.cpp,

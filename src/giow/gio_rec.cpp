@@ -8,8 +8,11 @@
 // changes it there and stores it back; the heads of types 8 to 10 are then
 // reloaded from the current symbol, so that they always equal its sublists.
 
-#include <cstring>
 #include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "giow/gio_internal.h"
 
@@ -51,6 +54,13 @@ constexpr rec_data kRecData[GIO_RECORD_TYPES] = {
     {sizeof(gio_lookup_rec), 28, 100},
     {sizeof(gio_lookup_rec), 29, 100},
 };
+
+// The predecessor hints of every drawing, [handle * GIO_RECORD_TYPES + type]
+// by record id.  The history and undo pools are left out: the undo pool is
+// refilled as a byte copy of the history pool, and both lists are short.
+std::vector<std::vector<gio_record_id>> previous_hints;
+
+bool hinted_type(gio_record_type type) { return type != GIO_HISTORY && type != GIO_UNDO; }
 
 bool pushed_at_front(gio_record_type type) {
   return type == GIO_HISTORY || type == GIO_UNDO || type == GIO_SELECT || type == GIO_SAVE || type == GIO_LOOKUP;
@@ -127,8 +137,10 @@ void append(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
   gio_list_head& list = gio_inst(h).heads[type];
   if (list.first == 0) {
     list.first = id;
+    gio_hint_previous(h, type, id, 0);
   } else {
     gio_head_set_next(gio_head(h, type, list.last), id);
+    gio_hint_previous(h, type, id, list.last);
   }
   list.last = id;
   gio_head_set_next(gio_head(h, type, id), 0);
@@ -137,14 +149,19 @@ void append(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
 void link_after(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_id after) {
   gio_list_head& list = gio_inst(h).heads[type];
   gio_rec_head& before = gio_head(h, type, after);
-  gio_head_set_next(gio_head(h, type, id), gio_head_next(before));
+  const gio_record_id next = gio_head_next(before);
+  gio_head_set_next(gio_head(h, type, id), next);
   gio_head_set_next(before, id);
+  gio_hint_previous(h, type, id, after);
+  gio_hint_previous(h, type, next, id);
   if (list.last == after) list.last = id;
 }
 
 void push_front(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
   gio_list_head& list = gio_inst(h).heads[type];
   gio_head_set_next(gio_head(h, type, id), list.first);
+  gio_hint_previous(h, type, list.first, id);
+  gio_hint_previous(h, type, id, 0);
   list.first = id;
 }
 
@@ -381,14 +398,50 @@ void gio_rec_disconnect_from_list(gio_drawing_handle h, gio_record_type type, gi
   if (list.first == id) {
     list.first = next;
     if (list.last == id) list.last = 0;
+    gio_hint_previous(h, type, next, 0);
     return;
   }
-  gio_record_id previous = list.first;
-  while (previous != 0 && gio_head_next(gio_head(h, type, previous)) != id)
-    previous = gio_head_next(gio_head(h, type, previous));
+  gio_record_id previous = gio_hinted_previous(h, type, id);
+  if (previous == 0) {
+    previous = list.first;
+    while (previous != 0 && gio_head_next(gio_head(h, type, previous)) != id)
+      previous = gio_head_next(gio_head(h, type, previous));
+  }
   gio_must(h, previous != 0, GED_ST_INTERNAL_DB, "gio_rec_disconnect_from_list: record not in its list");
   gio_head_set_next(gio_head(h, type, previous), next);
+  gio_hint_previous(h, type, next, previous);
   if (list.last == id) list.last = previous;
+}
+
+// --- Predecessor hints ----------------------------------------------------------------------
+
+void gio_hint_previous(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_id previous) {
+  if (id == 0 || !hinted_type(type)) return;
+  const std::size_t k = static_cast<std::size_t>(h) * GIO_RECORD_TYPES + static_cast<std::size_t>(type);
+  if (previous_hints.size() <= k) previous_hints.resize(k + 1);
+  std::vector<gio_record_id>& hints = previous_hints[k];
+  if (hints.size() <= id) {
+    if (previous == 0) return;
+    hints.resize(std::max<std::size_t>(static_cast<std::size_t>(gio_inst(h).heads[type].capacity), id + 1u), 0);
+  }
+  hints[id] = previous;
+}
+
+gio_record_id gio_hinted_previous(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  const std::size_t k = static_cast<std::size_t>(h) * GIO_RECORD_TYPES + static_cast<std::size_t>(type);
+  if (id == 0 || k >= previous_hints.size() || id >= previous_hints[k].size()) return 0;
+  const gio_record_id previous = previous_hints[k][id];
+  if (previous == 0 || previous >= gio_inst(h).heads[type].capacity) return 0;
+  const gio_rec_head& head = gio_head(h, type, previous);
+  constexpr gio_record_state kLinked = GIO_ST_ALLOCATED | GIO_ST_CONNECTED;
+  return (head.state & kLinked) == kLinked && gio_head_next(head) == id ? previous : 0;
+}
+
+void gio_hints_forget(gio_drawing_handle h) {
+  for (std::size_t k = static_cast<std::size_t>(h) * GIO_RECORD_TYPES,
+                   end = std::min(previous_hints.size(), k + static_cast<std::size_t>(GIO_RECORD_TYPES));
+       k < end; ++k)
+    std::vector<gio_record_id>().swap(previous_hints[k]);
 }
 
 // --- Walks --------------------------------------------------------------------------------

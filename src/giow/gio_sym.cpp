@@ -164,27 +164,7 @@ void gio_sym_get_logical_boundary(gio_drawing_handle h, gio_record_id symbol, gi
 }
 
 void gio_sym_get_boundary(gio_drawing_handle h, gio_record_id symbol, gio_rect* boundary) {
-  const gio_symbol_rec& s = sym(h, symbol);
-  ged_size size = gio_sym_get_size(h, symbol);
-  std::int32_t v = size.width + s.ext_left + s.ext_right;
-  std::int32_t ht = size.height;
-  std::int32_t x0 = s.loc.x - s.ext_left;
-  gio_rect r{x0, s.loc.y, x0 + v, s.loc.y + ht};
-  switch (s.orientation) {
-    case 0:
-    case 2:
-    case 4:
-    case 5: break;
-    case 1:
-    case 3:
-    case 6:
-    case 7:
-      r = gio_rect{gio_floor8(x0 + ((v - ht) >> 1)), gio_floor8(s.loc.y + ((ht - v) >> 1)),
-                   gio_floor8(x0 + ((v + ht) >> 1)), gio_floor8(s.loc.y + ((v + ht) >> 1))};
-      break;
-    default: gio_must(h, false, GED_ST_INTERNAL_DB, "gio_sym_get_boundary: orientation above 7");
-  }
-  *boundary = gio_rect{std::min(r.x1, r.x2), std::min(r.y1, r.y2), std::max(r.x1, r.x2), std::max(r.y1, r.y2)};
+  *boundary = gio_sym_boundary(h, symbol);
 }
 
 // --- Names, types and net ids -------------------------------------------------------------

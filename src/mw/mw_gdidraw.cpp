@@ -640,9 +640,13 @@ std::uint32_t brushPixel(const Dc& dc, const Brush& br, int x, int y, bool* tran
 }
 
 void fillRectRop(Dc& dc, RECT r, const Brush& br, int rop2) {
-  if (br.style == BS_SOLID && rop2 == R2_COPYPEN && dc.surface) {
-    // The common case: one colour, copied, clip rectangle by clip rectangle.
+  // A hollow brush or an empty width paints nothing.
+  if (br.style == BS_NULL || r.left >= r.right) return;
+  if (br.style == BS_SOLID && dc.surface) {
+    // One colour, clip rectangle by clip rectangle (each pixel once, as the
+    // clip rectangles do not overlap).
     std::uint32_t c = surfColor(dc, br.color);
+    if (rop2 == R2_NOP) return;
     for (const RECT& k : dc.clipRects) {
       if (k.top >= r.bottom) break;
       int x0 = std::max(r.left, k.left), x1 = std::min(r.right, k.right);
@@ -650,7 +654,8 @@ void fillRectRop(Dc& dc, RECT r, const Brush& br, int rop2) {
       if (x0 >= x1) continue;
       for (int y = y0; y < y1; y++) {
         std::uint32_t* row = dc.surface->row(y);
-        std::fill(row + x0, row + x1, c);
+        if (rop2 == R2_COPYPEN) std::fill(row + x0, row + x1, c);
+        else for (int x = x0; x < x1; x++) row[x] = rop2Apply(rop2, c, row[x]);
       }
     }
     return;

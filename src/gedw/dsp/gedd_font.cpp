@@ -120,13 +120,41 @@ int save_avail_fontface(const LOGFONT* lf, const TEXTMETRIC*, DWORD, LPARAM) {
   return 1;
 }
 
+// Face names that also find a listed face of another name (compared
+// without case): a machine without Arial offers its Helvetica for it.
+struct face_alias {
+  const char* face;
+  const char* listed;
+};
+constexpr face_alias kFaceAliases[] = {{"arial", "helvetica"}};
+
+bool face_matches(const char* listed, const char* face) {
+  if (strcasecmp(listed, face) == 0) return true;
+  for (const face_alias& a : kFaceAliases)
+    if (strcasecmp(face, a.face) == 0 && strcasecmp(listed, a.listed) == 0) return true;
+  return false;
+}
+
+// The first listed face, in enumeration order, that the name finds.
 const fontface_entry* find_face(const char* face) {
-  for (int i = 0; i < n_avail_fontfaces; ++i) {
-    const char* name = avail_fontfaces[i].name;
-    if (strcasecmp(name, face) == 0 || (strcasecmp(face, "arial") == 0 && strcasecmp(name, "helvetica") == 0))
-      return &avail_fontfaces[i];
-  }
+  for (int i = 0; i < n_avail_fontfaces; ++i)
+    if (face_matches(avail_fontfaces[i].name, face)) return &avail_fontfaces[i];
   return nullptr;
+}
+
+void forget_fontfaces() {
+  ge_free_alloc_ptr(&sorted_fontfaces);
+  ge_free_alloc_ptr(&avail_fontfaces);
+  n_avail_fontfaces = 0;
+}
+
+// The sorted list of the faces listed.
+void sort_fontfaces() {
+  if (n_avail_fontfaces == 0) return;
+  sorted_fontfaces = static_cast<char**>(ge_realloc(nullptr, sizeof(char*) * static_cast<std::size_t>(n_avail_fontfaces)));
+  if (sorted_fontfaces == nullptr) return;
+  for (int i = 0; i < n_avail_fontfaces; ++i) sorted_fontfaces[i] = avail_fontfaces[i].name;
+  ge_lexsort(sorted_fontfaces, n_avail_fontfaces);
 }
 
 HFONT build_cached_font(const char* style, int orientation, int level, int kind) {
@@ -216,25 +244,23 @@ void ged_d_text_end() {
     s = cache_slot{};
   }
   last_slot = 0;
-  ge_free_alloc_ptr(&sorted_fontfaces);
-  ge_free_alloc_ptr(&avail_fontfaces);
-  n_avail_fontfaces = 0;
+  forget_fontfaces();
 }
 
 void ged_d_text_init_avail_fontfaces() {
-  ge_free_alloc_ptr(&sorted_fontfaces);
-  ge_free_alloc_ptr(&avail_fontfaces);
-  n_avail_fontfaces = 0;
+  forget_fontfaces();
   HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
   EnumFontFamiliesA(dc, nullptr, save_avail_fontface, 0);
   dsp_pixelsy = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
   if (dsp_pixelsy <= 0) dsp_pixelsy = 96;
   if (dc != nullptr) DeleteDC(dc);
-  if (n_avail_fontfaces == 0) return;
-  sorted_fontfaces = static_cast<char**>(ge_realloc(nullptr, sizeof(char*) * static_cast<std::size_t>(n_avail_fontfaces)));
-  if (sorted_fontfaces == nullptr) return;
-  for (int i = 0; i < n_avail_fontfaces; ++i) sorted_fontfaces[i] = avail_fontfaces[i].name;
-  ge_lexsort(sorted_fontfaces, n_avail_fontfaces);
+  sort_fontfaces();
+}
+
+void ged_d_text_load_fontfaces(const LOGFONT* faces, int count) {
+  forget_fontfaces();
+  for (int i = 0; i < count; ++i) save_avail_fontface(&faces[i], nullptr, TRUETYPE_FONTTYPE, 0);
+  sort_fontfaces();
 }
 
 int ged_d_text_get_face_count() { return n_avail_fontfaces; }

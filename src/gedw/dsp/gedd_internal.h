@@ -120,6 +120,10 @@ int ged_d_text_level(int zoom_level);
 void ged_d_text_scale(int level, int* n, int* d);
 // The built-in face's cell of a font number at scale 1.
 ged_size ged_d_text_font_cell(int font);
+// Lists the given faces as the available ones, in that order, as the
+// enumeration of the display's faces lists them (for tests: another
+// machine's faces).
+void ged_d_text_load_fontfaces(const LOGFONT* faces, int count);
 // The grid's pixel offsets of its line images (for tests).
 void ged_d_grid_image_dots(int zoom_level, std::int32_t length, std::int32_t step_units, std::int32_t* dots,
                            int capacity, int* count);

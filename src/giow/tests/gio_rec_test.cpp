@@ -1,5 +1,8 @@
 // Drawing instances, record pools, lists, links, history and undo.
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "gio_test_support.h"
 
@@ -133,6 +136,63 @@ TEST_F(Drawings, ConnectingAndWalking) {
   gio_obj_set_visible_status(h, GIO_CIRCLE, circle, 1);
   gio_rec_delete_list(h, GIO_CIRCLE);
   EXPECT_TRUE(gio_rec_is_allocated(h, GIO_CIRCLE, circle)) << "delete_list walks past it";
+}
+
+// Records appended, linked after others, unlinked, deleted and made again
+// (ids come back last freed first) and unlinked ones linked elsewhere, in
+// random order: the list always holds what a plain model holds, in its
+// order, with the right last record.
+TEST_F(Drawings, ListsKeepTheirOrderThroughRandomLinksAndUnlinks) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  std::mt19937 rng(7);
+  std::vector<gio_record_id> model, loose;
+  for (int k = 0; k < 3000 && !HasFailure(); ++k) {
+    // Half the steps add a record, a tenth moves one.
+    const unsigned op = rng() % 10;
+    ASSERT_EQ(run([&] {
+                if (op <= 4 || model.empty()) {
+                  gio_record_id id = 0;
+                  if (!loose.empty() && rng() % 2 == 0) {
+                    id = loose.back();
+                    loose.pop_back();
+                  } else {
+                    id = gio_rec_create(h, GIO_CIRCLE);
+                  }
+                  if (op % 2 == 1 && !model.empty()) {
+                    const std::size_t at = rng() % model.size();
+                    gio_rec_connect_after(h, GIO_CIRCLE, id, model[at]);
+                    model.insert(model.begin() + static_cast<std::ptrdiff_t>(at) + 1, id);
+                  } else {
+                    gio_rec_connect(h, GIO_CIRCLE, id, false);
+                    model.push_back(id);
+                  }
+                } else {
+                  const std::size_t at = rng() % model.size();
+                  const gio_record_id id = model[at];
+                  model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+                  if (op <= 6) {
+                    gio_rec_disconnect(h, GIO_CIRCLE, id);
+                    loose.push_back(id);
+                  } else if (op == 7 && !model.empty()) {
+                    const std::size_t after = rng() % model.size();
+                    gio_rec_exchange(h, GIO_CIRCLE, id, model[after]);
+                    model.insert(model.begin() + static_cast<std::ptrdiff_t>(after) + 1, id);
+                  } else {
+                    gio_rec_delete(h, GIO_CIRCLE, id);
+                  }
+                }
+              }),
+              0)
+        << "step " << k;
+    std::vector<gio_record_id> walked;
+    for (gio_record_id id = gio_rec_list_first(h, GIO_CIRCLE); id != 0 && walked.size() <= model.size();
+         id = gio_rec_next_id(h, GIO_CIRCLE, id))
+      walked.push_back(id);
+    ASSERT_EQ(walked, model) << "step " << k << " op " << op;
+    ASSERT_EQ(gio_rec_list_last(h, GIO_CIRCLE), model.empty() ? 0 : model.back()) << "step " << k;
+  }
+  EXPECT_GT(model.size(), 100u);
+  for (gio_record_id id : loose) EXPECT_EQ(run([&] { gio_rec_disconnect_from_list(h, GIO_CIRCLE, id); }), GED_ST_INTERNAL_DB);
 }
 
 TEST_F(Drawings, SymbolsOfOneNameStayTogetherAndReferencesPushAtTheFront) {

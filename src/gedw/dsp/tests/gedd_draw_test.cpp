@@ -284,6 +284,62 @@ TEST_F(Display, StyleStringsAndFaceNames) {
   EXPECT_EQ(ged_d_text_font_item_to_str(16801 + GED_MAX_FONTFACES), nullptr);
 }
 
+// A listed face: name and the attribute bytes of its logical font.
+LOGFONT listed_face(const char* name, BYTE pitch_and_family, BYTE quality) {
+  LOGFONT lf{};
+  lf.lfCharSet = ANSI_CHARSET;
+  lf.lfOutPrecision = OUT_STROKE_PRECIS;
+  lf.lfClipPrecision = CLIP_STROKE_PRECIS;
+  lf.lfQuality = quality;
+  lf.lfPitchAndFamily = pitch_and_family;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", name);
+  return lf;
+}
+
+TEST_F(Display, ArialFindsTheHelveticaOfAMachineWithoutArial) {
+  display(drawing(GIO_GRAPHIC_EDITOR), 200, 100);
+  const LOGFONT helvetica = listed_face("Helvetica", VARIABLE_PITCH | FF_SWISS, PROOF_QUALITY);
+  const LOGFONT arial = listed_face("Arial", VARIABLE_PITCH | FF_DECORATIVE, DRAFT_QUALITY);
+  const LOGFONT courier = listed_face("Courier New", FIXED_PITCH | FF_MODERN, DRAFT_QUALITY);
+  struct Case {
+    const char* what;
+    std::vector<LOGFONT> faces;
+    const char* name;
+    const char* found;
+  } cases[] = {
+      {"no Arial", {courier, helvetica}, "arial", "Helvetica"},
+      {"no Arial, capitals", {courier, helvetica}, "ARIAL", "Helvetica"},
+      {"no Arial, as written in styles", {courier, helvetica}, "Arial", "Helvetica"},
+      {"no Arial, Helvetica by its name", {courier, helvetica}, "helvetica", "Helvetica"},
+      {"only the other way round", {courier, arial}, "Helvetica", nullptr},
+      {"no alias for other faces", {courier, helvetica}, "Courier", nullptr},
+      {"Arial listed first", {arial, helvetica}, "arial", "Arial"},
+      {"Helvetica listed first", {helvetica, arial}, "arial", "Helvetica"},
+      {"neither", {courier}, "arial", nullptr},
+  };
+  for (const Case& c : cases) {
+    ged_d_text_load_fontfaces(c.faces.data(), static_cast<int>(c.faces.size()));
+    const char* found = ged_d_text_get_font_facename(c.name);
+    if (c.found == nullptr) {
+      EXPECT_EQ(found, nullptr) << c.what;
+    } else {
+      EXPECT_STREQ(found, c.found) << c.what;
+    }
+  }
+  // A style of face Arial takes the Helvetica entry's attribute bytes, under
+  // its own face name.
+  const LOGFONT without_arial[] = {courier, helvetica};
+  ged_d_text_load_fontfaces(without_arial, 2);
+  EXPECT_EQ(ged_d_text_get_face_count(), 2);
+  EXPECT_STREQ(ged_d_text_get_sorted_face(0), "Courier New");
+  LOGFONT made{};
+  GetObject(ged_d_text_get_select_font("Arial,10", 0, 12, GED_DSP_WINDOW), sizeof made, &made);
+  EXPECT_STREQ(made.lfFaceName, "Arial");
+  EXPECT_EQ(made.lfPitchAndFamily, helvetica.lfPitchAndFamily);
+  EXPECT_EQ(made.lfQuality, helvetica.lfQuality);
+  EXPECT_EQ(made.lfOutPrecision, helvetica.lfOutPrecision);
+}
+
 TEST_F(Display, PinStubTextsStandOutsideTheEdgeTheirStubsTouch) {
   const gio_drawing_handle h = drawing(GIO_SYMBOL_EDITOR, 0);
   gio_db_set_sheet_size(h, ged_size{96, 64});

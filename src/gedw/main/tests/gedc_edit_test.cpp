@@ -2,8 +2,11 @@
 // Rotate and Flip items are enabled, what Paste does where the user is,
 // one level of undo and the undo of the undo, typing and deleting in a
 // text, areas, and the clipboard between two windows.
+#include <cstdio>
+
 #include "clpw/clp.h"
 #include "gedc_edit_fixture.h"
+#include "tlmw/tlm_internal.h"
 
 namespace {
 
@@ -99,6 +102,71 @@ TEST_F(Editing, UndoTakesTheMoveBackAndASecondUndoRedoesIt) {
   EXPECT_TRUE(has_line("96,232-296,232 w0")) << ::testing::PrintToString(hlines());
   EXPECT_FALSE(has_line("96,200-296,200 w0"));
   EXPECT_EQ(undo_item(frame_, w_, &grayed), "&Undo Move\tCtrl+Z");
+}
+
+// The toolbar's Undo button: whether it is enabled, and what pressing it
+// sends to the window.
+struct UndoButton {
+  bool enabled;
+  std::uint32_t message, wparam;
+};
+UndoButton undo_button() {
+  const int entry = tlm_b_map_mod_id_to_db_id(static_cast<std::uint16_t>(ged_module_id));
+  int kind = 0, index = 0;
+  if (tlm_b_map_button_id_to_tool(entry, GED_CMD_UNDO, &kind, &index) == 0) return {false, 0, 0};
+  return {tlm_b_map_get_enabled(entry, kind, index) != 0, tlm_b_map_get_message(entry, kind, index),
+          tlm_b_map_get_wparam(entry, kind, index)};
+}
+
+// After an assignment command (here Pins/Location/Chip, recorded as the
+// Assign menu records it once its dialog changed the project: the project's
+// change, then one history record of the command's type) the Edit menu's
+// Undo is grayed but the toolbar's button stays enabled, and pressing it
+// undoes the command, the project's change with it; pressing it again
+// undoes the undo.
+TEST_F(Editing, TheUndoButtonStaysEnabledAfterAnAssignmentAndUndoesIt) {
+  const hdb_hid node = ged_c_sys_get_hrw_id(w_);
+  ASSERT_NE(node, nullptr);
+  qls_test::write_file(dir_.file("sub.tdf"), "x\n");
+  hrw_location sub{};
+  std::snprintf(sub.design_name, sizeof sub.design_name, "sub");
+  sub.instance = 4;
+  sub.hierarchy_node = node;
+  hrw_begin_edit(node);
+  ASSERT_EQ(hrw_editor_add_sub_design(&sub), 1);
+  hrw_end_edit(node);
+  hdb_inode* child = node->inode->first_child;
+  ASSERT_NE(child, nullptr);
+  ASSERT_EQ(child->edit_state, HDB_STATE_ADDED);
+  ged_o_obj_clean_up_undo();
+  gio_rec_connect(db(), GIO_HISTORY, gio_rec_create(db(), GIO_HISTORY), false);
+  gio_db_set_command_type(db(), 25);
+  gio_db_set_command_status(db(), 3);
+  ged_o_obj_save_last_command();
+  ged_c_edit_update_buttons();
+  bool grayed = false;
+  EXPECT_EQ(undo_item(frame_, w_, &grayed), "&Undo Pins/Location/Chip\tCtrl+Z");
+  EXPECT_TRUE(grayed);
+  const UndoButton button = undo_button();
+  EXPECT_TRUE(button.enabled);
+  ASSERT_EQ(button.message, static_cast<std::uint32_t>(WM_COMMAND));
+  ASSERT_EQ(button.wparam, GED_CMD_UNDO);
+  // Pressed: the button's command reaches the window.
+  SendMessage(w_, button.message, button.wparam, 0);
+  pump();
+  EXPECT_EQ(gio_db_get_undo_status(db()), 2);
+  EXPECT_EQ(child->edit_state, HDB_STATE_DELETED) << "the project's change is taken back";
+  EXPECT_EQ(undo_item(frame_, w_, &grayed), "&Undo Undo\tCtrl+Z");
+  EXPECT_FALSE(grayed);
+  EXPECT_TRUE(undo_button().enabled);
+  SendMessage(w_, button.message, button.wparam, 0);
+  pump();
+  EXPECT_EQ(gio_db_get_undo_status(db()), 1);
+  EXPECT_EQ(child->edit_state, HDB_STATE_ADDED) << "and made again";
+  EXPECT_EQ(undo_item(frame_, w_, &grayed), "&Undo Pins/Location/Chip\tCtrl+Z");
+  EXPECT_TRUE(grayed);
+  EXPECT_TRUE(undo_button().enabled);
+  EXPECT_TRUE(take_boxes().empty());
 }
 
 TEST_F(Editing, TypingATextWithBackspaceAndEnter) {

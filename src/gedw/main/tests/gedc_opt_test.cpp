@@ -2,6 +2,7 @@
 // ignores), the keys every change writes, Show All, and a style chosen for
 // the selection that leaves the default for new objects alone.
 #include "gedc_edit_fixture.h"
+#include "gedw/dsp/gedd_internal.h"
 #include "genlib/ge_cfg.h"
 
 namespace {
@@ -49,6 +50,27 @@ TEST_F(Editing, TextSizeGivesABuiltInSizeOrAnAvailableFace) {
     EXPECT_EQ(ged_c_opt_parse_text_size(c.value, &font), c.style) << c.value;
     EXPECT_EQ(font, c.font) << c.value;
   }
+}
+
+// On a machine whose faces include Helvetica but no Arial, the default
+// text style "Arial,8" is taken as it is written.
+TEST_F(Editing, TextSizeOfArialIsTakenWhereOnlyHelveticaIsListed) {
+  LOGFONT faces[2] = {};
+  std::snprintf(faces[0].lfFaceName, sizeof faces[0].lfFaceName, "Courier");
+  std::snprintf(faces[1].lfFaceName, sizeof faces[1].lfFaceName, "Helvetica");
+  ged_d_text_load_fontfaces(faces, 2);
+  struct Case {
+    const char* value;
+    int style;
+    const char* font;
+  } cases[] = {{"Arial,8", 0, "Arial,8"}, {"arial,10", 0, "arial,10"}, {"Arial,999", 0, "Arial"},
+               {"Times,10", 1, ""}};
+  for (const Case& c : cases) {
+    std::string font = "unchanged";
+    EXPECT_EQ(ged_c_opt_parse_text_size(c.value, &font), c.style) << c.value;
+    EXPECT_EQ(font, c.font) << c.value;
+  }
+  ged_d_text_init_avail_fontfaces();
 }
 
 TEST_F(Editing, ANewWindowStartsWithTheOptionsOfTheIniFile) {

@@ -75,52 +75,24 @@ std::int32_t key_of(gio_drawing_handle h, gio_record_type type, gio_record_id id
   }
 }
 
-// While the whole lookup is rebuilt, the entries are gathered per band
-// list with their keys and linked once every record is in: a band list is
-// sorted by key and, among equal keys, holds the entry entered last first,
-// as entering one by one in front of the first equal or greater key leaves
-// it.
-struct pending_entry {
-  std::int32_t key;
-  std::uint32_t order;  // entering order
+// While the whole lookup is rebuilt, the last entry of each band list and
+// its key, so that records entered in key order append without a walk.
+struct band_tail {
   gio_record_id entry;
+  std::int32_t key;
 };
 gio_drawing_handle bulk_drawing = 0;
-std::vector<std::vector<pending_entry>> bulk_pending;
-std::uint32_t bulk_order = 0;
+std::vector<band_tail> bulk_tails;
 
 class bulk_entering {
  public:
-  explicit bulk_entering(gio_drawing_handle h) : h_(h) {
+  explicit bulk_entering(gio_drawing_handle h) {
     bulk_drawing = h;
-    bulk_order = 0;
-    bulk_pending.resize(static_cast<std::size_t>(GIO_BANDS) * GIO_BAND_COLUMNS);
-    for (auto& list : bulk_pending) list.clear();
+    bulk_tails.assign(static_cast<std::size_t>(GIO_BANDS) * GIO_BAND_COLUMNS, band_tail{0, 0});
   }
-  // Links the gathered entries (also when a failure ends the rebuild, so
-  // that every entry made stays in its band).
-  ~bulk_entering() {
-    bulk_drawing = 0;
-    for (std::size_t column = 0; column < bulk_pending.size(); ++column) {
-      std::vector<pending_entry>& list = bulk_pending[column];
-      if (list.empty()) continue;
-      const int band = static_cast<int>(column / GIO_BAND_COLUMNS);
-      const gio_record_type type = static_cast<gio_record_type>(column % GIO_BAND_COLUMNS);
-      std::sort(list.begin(), list.end(), [](const pending_entry& a, const pending_entry& b) {
-        return a.key != b.key ? a.key < b.key : a.order > b.order;
-      });
-      link(band, type, list);
-      list.clear();
-    }
-  }
+  ~bulk_entering() { bulk_drawing = 0; }
   bulk_entering(const bulk_entering&) = delete;
   bulk_entering& operator=(const bulk_entering&) = delete;
-
- private:
-  // Puts the sorted entries in front of whatever the band list holds (it
-  // is empty as a rebuild starts).
-  void link(int band, gio_record_type type, const std::vector<pending_entry>& list);
-  gio_drawing_handle h_;
 };
 
 // Gives an entry back to its pool.
@@ -137,15 +109,9 @@ void free_entry(gio_drawing_handle h, gio_record_type type, gio_record_id entry)
 void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry, std::int32_t key,
                    gio_record_id start = 0, bool start_below = false) {
   gio_record_type etype = entry_type(type);
-  gio_rec_set_state_bits(h, etype, entry, GIO_ST_CONNECTED, true);
-  if (bulk_drawing == h) {
-    bulk_pending[static_cast<std::size_t>(band * GIO_BAND_COLUMNS + type)].push_back({key, bulk_order++, entry});
-    return;
-  }
+  band_tail* tail = bulk_drawing == h ? &bulk_tails[static_cast<std::size_t>(band * GIO_BAND_COLUMNS + type)] : nullptr;
   gio_record_id previous = 0;
   gio_record_id at = band_head(h, band, type);
-<<<<<<< HEAD
-=======
   if (tail != nullptr && tail->entry != 0 && tail->key < key) {
     previous = tail->entry;
     at = 0;
@@ -153,7 +119,6 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
     previous = start;
     at = gio_head_next(gio_head(h, etype, start));
   }
->>>>>>> h96
   while (at != 0 && key_of(h, type, entry_rec(h, type, at).record) < key) {
     previous = at;
     at = gio_head_next(gio_head(h, etype, at));
@@ -164,23 +129,10 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
   } else {
     gio_head_set_next(gio_head(h, etype, previous), entry);
   }
-<<<<<<< HEAD
-}
-
-void bulk_entering::link(int band, gio_record_type type, const std::vector<pending_entry>& list) {
-  gio_record_type etype = entry_type(type);
-  gio_record_id next = band_head(h_, band, type);
-  for (std::size_t k = list.size(); k-- > 0;) {
-    gio_head_set_next(gio_head(h_, etype, list[k].entry), next);
-    next = list[k].entry;
-  }
-  band_head(h_, band, type) = next;
-=======
   gio_hint_previous(h, etype, entry, previous);
   gio_hint_previous(h, etype, at, entry);
   if (tail != nullptr && at == 0) *tail = band_tail{entry, key};
   gio_rec_set_state_bits(h, etype, entry, GIO_ST_CONNECTED, true);
->>>>>>> h96
 }
 
 // Unlinks an entry from its band list; the entry before it, or 0 when it

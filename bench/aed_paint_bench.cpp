@@ -85,20 +85,20 @@ void BM_BlitViewSizedBitmap(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PaintLabView)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
-BENCHMARK(BM_BlitViewSizedBitmap)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+// The repetitions of the two run interleaved in random order
+// (bench_verdict::run_with_verdicts): many short ones, so that a slow spell
+// of the machine falls on the repaint and the BitBlt alike and their
+// medians compare.
+BENCHMARK(BM_PaintLabView)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(21);
+BENCHMARK(BM_BlitViewSizedBitmap)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(21);
 
 int main(int argc, char** argv) {
-  // Interleaved repetitions unless the command line says otherwise.
-  bench_verdict::initialize_interleaved(&argc, argv);
-  bench_verdict::MedianReporter reporter([](const bench_verdict::MedianReporter& r) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
     const char *ours = "BM_PaintLabView", *base = "BM_BlitViewSizedBitmap";
-    if (!r.has(ours) || !r.has(base) || r.real(base) <= 0) return;
-    std::printf("repaint %9.3f ms, BitBlt %9.3f ms: ratio %.1f (target 20)\n", r.real(ours), r.real(base),
-                r.real(ours) / r.real(base));
-    bench_verdict::print_times("repaint beside BitBlt", r.real(ours), r.real(base), r.cpu(ours), r.cpu(base), 20);
+    if (r.has(ours) && r.has(base) && r.real(base) > 0)
+      std::printf("repaint %9.3f ms (cpu %.3f), BitBlt %9.3f ms (cpu %.3f): ratio %.1f, cpu %.1f (target 20)\n",
+                  r.real(ours), r.cpu(ours), r.real(base), r.cpu(base), r.real(ours) / r.real(base),
+                  r.cpu(base) > 0 ? r.cpu(ours) / r.cpu(base) : 0.0);
+    bench_verdict::print_kept(r, "repaint beside BitBlt", ours, base, 20);
   });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
 }

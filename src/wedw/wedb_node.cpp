@@ -175,7 +175,16 @@ int wed_b_node_invert(wed_db_id, sca_handle scf_handle, std::uint16_t node_id, s
   // one array and put back in one insertion: they are exactly as long as
   // what they replace, and one insertion keeps a long waveform's invert
   // linear.  A channel that ends inside the interval is X to its end.
-  std::vector<scf_transition> runs;
+  // The array is kept from one row to the next (an Invert over many rows
+  // would otherwise take fresh memory from the system for each row), and
+  // given back after a row of more than a million runs.
+  static thread_local std::vector<scf_transition> runs;
+  runs.clear();
+  struct release {
+    ~release() {
+      if (runs.capacity() > (std::size_t{1} << 20)) std::vector<scf_transition>().swap(runs);
+    }
+  } released;
   sca_time covered = 0;
   if (sca_copy_runs(scf_handle, node_id, start, end, &runs, &covered) != SCA_OK) runs.clear();
   for (scf_transition& t : runs) t.level = wed_u_gen_invert_level(t.level);

@@ -137,16 +137,21 @@ void BM_PlainCopy(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SnfWrite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SnfLoad)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 // A single copy can be slowed by the disk writing back the file just
-// written: the copy runs for at least a second.
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// written, and the machine's load swings from one second to the next: each
+// runs nine times for half a second, interleaved with the others in random
+// order, and the medians compare.
+BENCHMARK(BM_SnfWrite)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
+BENCHMARK(BM_SnfLoad)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 
 namespace {
 
 void compare(const bench_verdict::MedianReporter& r, const char* what, const char* ours) {
-  if (!r.has(ours) || !r.has("BM_PlainCopy") || r.real("BM_PlainCopy") <= 0) return;
+  if (!r.has(ours) || !r.has("BM_PlainCopy") || r.real("BM_PlainCopy") <= 0) {
+    bench_verdict::print_not_measured(std::string(what) + " beside plain copy", "a run did not finish", 3.0);
+    return;
+  }
   const double a = r.real(ours), b = r.real("BM_PlainCopy");
   std::printf("%-5s %8.2f ms, plain copy %8.2f ms: ratio %.2f (target 3.0)\n", what, a, b, a / b);
   bench_verdict::print_times(std::string(what) + " beside plain copy", a, b, r.cpu(ours), r.cpu("BM_PlainCopy"), 3.0);
@@ -161,7 +166,7 @@ void finish(const bench_verdict::MedianReporter& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  bench_verdict::initialize_interleaved(&argc, argv);
   bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   sna_cleanup();

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "bench_verdict.h"
 #include "genlib/ge_string.h"
@@ -131,6 +133,15 @@ const Files& files() {
 double ohdl_seconds = 0, yosys_seconds = 0, yosys_startup_seconds = 0;
 double compile_seconds = 0, elaborate_seconds = 0;
 
+// The median of the times of a benchmark's iterations: one iteration slowed
+// by a busy spell of the machine does not move it, as it moves the mean.
+double median_of(std::vector<double> times) {
+  if (times.empty()) return 0;
+  std::sort(times.begin(), times.end());
+  const std::size_t n = times.size();
+  return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+}
+
 // Processor time of this process, in seconds.
 double own_cpu_seconds() {
   timespec t{};
@@ -171,7 +182,7 @@ int read_design(const std::string& path, bool analyse) {
 
 void BM_OhdlLexAndParse(benchmark::State& state) {
   const Files& f = files();
-  double total = 0;
+  std::vector<double> times;
   for (auto _ : state) {
     const double start = own_cpu_seconds();
     if (read_design(f.tdf, false) != 0) {
@@ -180,9 +191,9 @@ void BM_OhdlLexAndParse(benchmark::State& state) {
     }
     const double seconds = own_cpu_seconds() - start;
     state.SetIterationTime(seconds);
-    total += seconds;
+    times.push_back(seconds);
   }
-  ohdl_seconds = total / static_cast<double>(state.iterations());
+  ohdl_seconds = median_of(times);
   state.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(f.tdf_lines), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["lines"] = static_cast<double>(f.tdf_lines);
@@ -208,7 +219,7 @@ BENCHMARK(BM_OhdlLexParseAndAnalyse)->UseManualTime()->Unit(benchmark::kMillisec
 void BM_OhdlCompileToNetlist(benchmark::State& state) {
   const Files& f = files();
   const std::string cnf = f.dir + "/bench.cnf";
-  double total = 0;
+  std::vector<double> times;
   for (auto _ : state) {
     const double start = own_cpu_seconds();
     const int ok = mdl_compile_tdf(f.tdf.c_str(), cnf.c_str(), MDL_ACTION_NETLIST);
@@ -218,9 +229,9 @@ void BM_OhdlCompileToNetlist(benchmark::State& state) {
       break;
     }
     state.SetIterationTime(seconds);
-    total += seconds;
+    times.push_back(seconds);
   }
-  compile_seconds = total / static_cast<double>(state.iterations());
+  compile_seconds = median_of(times);
   state.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(f.tdf_lines), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["netlist MB"] = static_cast<double>(std::filesystem::file_size(cnf)) / 1e6;
@@ -236,7 +247,7 @@ double run_yosys(const std::string& script) {
 }
 
 void BM_YosysStartup(benchmark::State& state) {
-  double total = 0;
+  std::vector<double> times;
   for (auto _ : state) {
     const double seconds = run_yosys("");
     if (seconds < 0) {
@@ -244,15 +255,15 @@ void BM_YosysStartup(benchmark::State& state) {
       break;
     }
     state.SetIterationTime(seconds);
-    total += seconds;
+    times.push_back(seconds);
   }
-  yosys_startup_seconds = total / static_cast<double>(state.iterations());
+  yosys_startup_seconds = median_of(times);
 }
 BENCHMARK(BM_YosysStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_YosysReadVerilog(benchmark::State& state) {
   const Files& f = files();
-  double total = 0;
+  std::vector<double> times;
   for (auto _ : state) {
     const double seconds = run_yosys("read_verilog " + f.verilog);
     if (seconds < 0) {
@@ -260,9 +271,9 @@ void BM_YosysReadVerilog(benchmark::State& state) {
       break;
     }
     state.SetIterationTime(seconds);
-    total += seconds;
+    times.push_back(seconds);
   }
-  yosys_seconds = total / static_cast<double>(state.iterations());
+  yosys_seconds = median_of(times);
   state.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(f.verilog_lines), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["lines"] = static_cast<double>(f.verilog_lines);
@@ -271,7 +282,7 @@ BENCHMARK(BM_YosysReadVerilog)->UseManualTime()->Unit(benchmark::kMillisecond)->
 
 void BM_YosysElaborate(benchmark::State& state) {
   const Files& f = files();
-  double total = 0;
+  std::vector<double> times;
   for (auto _ : state) {
     const double seconds = run_yosys("read_verilog " + f.verilog + "; hierarchy; proc; flatten");
     if (seconds < 0) {
@@ -279,9 +290,9 @@ void BM_YosysElaborate(benchmark::State& state) {
       break;
     }
     state.SetIterationTime(seconds);
-    total += seconds;
+    times.push_back(seconds);
   }
-  elaborate_seconds = total / static_cast<double>(state.iterations());
+  elaborate_seconds = median_of(times);
   state.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(f.verilog_lines), benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -101,20 +101,19 @@ void BM_ReadFile(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ReadEquations)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(7);
-BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(7);
+// The repetitions of the two run interleaved in random order
+// (bench_verdict::run_with_verdicts): many short ones, so that a slow spell
+// of the machine falls on both alike and their medians compare.
+BENCHMARK(BM_ReadEquations)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(15);
+BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(15);
 
 int main(int argc, char** argv) {
-  bench_verdict::initialize_interleaved(&argc, argv);
-  bench_verdict::MedianReporter reporter([](const bench_verdict::MedianReporter& r) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
     const char *ours = "BM_ReadEquations", *base = "BM_ReadFile";
-    if (!r.has(ours) || !r.has(base) || r.real(base) <= 0) return;
-    std::printf("equations read %9.2f ms, file read %9.2f ms: ratio %.2f (target 5.0)\n", r.real(ours), r.real(base),
-                r.real(ours) / r.real(base));
-    bench_verdict::print_times("report equations beside the file read", r.real(ours), r.real(base), r.cpu(ours),
-                               r.cpu(base), 5.0);
+    if (r.has(ours) && r.has(base) && r.real(base) > 0)
+      std::printf("equations read %9.2f ms (cpu %.2f), file read %9.2f ms (cpu %.2f): ratio %.2f, cpu %.2f (target 5.0)\n",
+                  r.real(ours), r.cpu(ours), r.real(base), r.cpu(base), r.real(ours) / r.real(base),
+                  r.cpu(base) > 0 ? r.cpu(ours) / r.cpu(base) : 0.0);
+    bench_verdict::print_kept(r, "report equations beside the file read", ours, base, 5.0);
   });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
 }

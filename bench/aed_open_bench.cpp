@@ -60,23 +60,20 @@ void BM_ReadNamesAndAcf(benchmark::State& state) {
 
 }  // namespace
 
-// Repeated, and the repetitions of the two interleaved (see main), so that
-// both medians see the same load of the machine.
-BENCHMARK(BM_FloorplanOpen)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(7);
-BENCHMARK(BM_ReadNamesAndAcf)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(7);
+// Repeated, and the repetitions of the two interleaved in random order
+// (bench_verdict::run_with_verdicts), so that both medians see the same
+// load of the machine: many short repetitions rather than a few long ones,
+// so that a slow spell of the machine falls on both alike.
+BENCHMARK(BM_FloorplanOpen)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(15);
+BENCHMARK(BM_ReadNamesAndAcf)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(15);
 
 int main(int argc, char** argv) {
-  // Interleaved repetitions unless the command line says otherwise.
-  bench_verdict::initialize_interleaved(&argc, argv);
-  bench_verdict::MedianReporter reporter([](const bench_verdict::MedianReporter& r) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
     const char *ours = "BM_FloorplanOpen", *base = "BM_ReadNamesAndAcf";
-    if (!r.has(ours) || !r.has(base) || r.real(base) <= 0) return;
-    std::printf("open %9.1f ms, names and .acf read %9.1f ms: ratio %.2f (target 2.0)\n", r.real(ours), r.real(base),
-                r.real(ours) / r.real(base));
-    bench_verdict::print_times("open beside names and .acf read", r.real(ours), r.real(base), r.cpu(ours),
-                               r.cpu(base), 2.0);
+    if (r.has(ours) && r.has(base) && r.real(base) > 0)
+      std::printf("open %9.1f ms (cpu %.1f), names and .acf read %9.1f ms (cpu %.1f): ratio %.2f, cpu %.2f (target 2.0)\n",
+                  r.real(ours), r.cpu(ours), r.real(base), r.cpu(base), r.real(ours) / r.real(base),
+                  r.cpu(base) > 0 ? r.cpu(ours) / r.cpu(base) : 0.0);
+    bench_verdict::print_kept(r, "open beside names and .acf read", ours, base, 2.0);
   });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
 }

@@ -48,7 +48,9 @@ struct Surface {
   }
 };
 
-void BM_PaintLabView(benchmark::State& state) {
+// The display of the view as the bench paints it: zoom 4 in the viewer,
+// routing shown, the lines of the first hundred cells' names drawn.
+int paint_set_up() {
   aed_bench::set_up(kNames, kFanOuts);
   aed_create_resources();
   const int id = aed_bench::open_display();
@@ -56,7 +58,6 @@ void BM_PaintLabView(benchmark::State& state) {
   d->zoom_level = 4;
   d->client_rect = RECT{0, 0, kWidth, kHeight};
   d->show_routing = 3;
-  // The lines of the first hundred cells' names shown.
   int shown = 0;
   aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
     if (shown < 100 && o->base.type == AEDE_LCELL_OBJECT && aed_object_get_assignment_count(o) != 0) {
@@ -65,6 +66,17 @@ void BM_PaintLabView(benchmark::State& state) {
       ++shown;
     }
   });
+  return id;
+}
+
+void paint_tear_down(int id) {
+  aed_bench::close_display(id);
+  aed_free_resources();
+}
+
+void BM_PaintLabView(benchmark::State& state) {
+  const int id = paint_set_up();
+  aed_display* d = aed_get_display(id);
   Surface s;
   RECT all{0, 0, kWidth, kHeight};
   for (auto _ : state) {
@@ -72,8 +84,33 @@ void BM_PaintLabView(benchmark::State& state) {
     aed_draw_viewer(id, s.dc, nullptr);
   }
   state.counters["lines"] = aed_graphics_table_visible_line_array_get_count(d->line_table);
-  aed_bench::close_display(id);
-  aed_free_resources();
+  paint_tear_down(id);
+}
+
+// The floor the window layer sets: the same drawing calls the repaint
+// makes (recorded once in a metafile) played back into the bitmap, without
+// any of the floorplan's own work.  Counter "same" is 1 when the playback
+// leaves the very pixels the repaint leaves.
+void BM_PlayBackRepaintCalls(benchmark::State& state) {
+  const int id = paint_set_up();
+  RECT all{0, 0, kWidth, kHeight};
+  HDC record = CreateMetaFile(nullptr);
+  aed_draw_viewer(id, record, nullptr);
+  HMETAFILE calls = CloseMetaFile(record);
+  Surface painted, s;
+  FillRect(painted.dc, &all, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+  aed_draw_viewer(id, painted.dc, nullptr);
+  for (auto _ : state) {
+    FillRect(s.dc, &all, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    PlayMetaFile(s.dc, calls);
+  }
+  std::vector<std::uint32_t> a(std::size_t(kWidth) * kHeight), b(a.size());
+  const LONG bytes = static_cast<LONG>(a.size() * sizeof a[0]);
+  GetBitmapBits(painted.bmp, bytes, a.data());
+  GetBitmapBits(s.bmp, bytes, b.data());
+  state.counters["same"] = a == b ? 1 : 0;
+  DeleteMetaFile(calls);
+  paint_tear_down(id);
 }
 
 void BM_BlitViewSizedBitmap(benchmark::State& state) {
@@ -85,20 +122,26 @@ void BM_BlitViewSizedBitmap(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PaintLabView)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
-BENCHMARK(BM_BlitViewSizedBitmap)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+// The repetitions of the three run interleaved in random order
+// (bench_verdict::run_with_verdicts): many short ones, so that a slow spell
+// of the machine falls on the repaint and the BitBlt alike and their
+// medians compare.
+BENCHMARK(BM_PaintLabView)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(21);
+BENCHMARK(BM_PlayBackRepaintCalls)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(21);
+BENCHMARK(BM_BlitViewSizedBitmap)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(21);
 
 int main(int argc, char** argv) {
-  // Interleaved repetitions unless the command line says otherwise.
-  bench_verdict::initialize_interleaved(&argc, argv);
-  bench_verdict::MedianReporter reporter([](const bench_verdict::MedianReporter& r) {
-    const char *ours = "BM_PaintLabView", *base = "BM_BlitViewSizedBitmap";
-    if (!r.has(ours) || !r.has(base) || r.real(base) <= 0) return;
-    std::printf("repaint %9.3f ms, BitBlt %9.3f ms: ratio %.1f (target 20)\n", r.real(ours), r.real(base),
-                r.real(ours) / r.real(base));
-    bench_verdict::print_times("repaint beside BitBlt", r.real(ours), r.real(base), r.cpu(ours), r.cpu(base), 20);
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    const char *ours = "BM_PaintLabView", *floor = "BM_PlayBackRepaintCalls", *base = "BM_BlitViewSizedBitmap";
+    if (r.has(ours) && r.has(base) && r.real(base) > 0)
+      std::printf("repaint %9.3f ms (cpu %.3f), BitBlt %9.3f ms (cpu %.3f): ratio %.1f, cpu %.1f (target 20)\n",
+                  r.real(ours), r.cpu(ours), r.real(base), r.cpu(base), r.real(ours) / r.real(base),
+                  r.cpu(base) > 0 ? r.cpu(ours) / r.cpu(base) : 0.0);
+    if (r.has(floor) && r.has(base) && r.real(base) > 0)
+      std::printf("floor: the repaint's own drawing calls played back %9.3f ms (cpu %.3f): %.1fx the BitBlt, cpu %.1fx "
+                  "(the window layer's rasterizing of the same lines, boxes and texts)\n",
+                  r.real(floor), r.cpu(floor), r.real(floor) / r.real(base),
+                  r.cpu(base) > 0 ? r.cpu(floor) / r.cpu(base) : 0.0);
+    bench_verdict::print_kept(r, "repaint beside BitBlt", ours, base, 20);
   });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
 }

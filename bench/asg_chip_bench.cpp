@@ -105,16 +105,19 @@ void BM_PlcOpenByAssignment(benchmark::State& state) { open_dialog_model(state, 
 
 }  // namespace
 
-BENCHMARK(BM_AcfRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PlcOpenByNode)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PlcOpenByAssignment)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Seven repetitions of each, interleaved in random order, and the medians
+// compare.
+BENCHMARK(BM_AcfRead)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7);
+BENCHMARK(BM_PlcOpenByNode)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7);
+BENCHMARK(BM_PlcOpenByAssignment)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7);
 
 namespace {
 
 void compare(const bench_verdict::MedianReporter& r, const char* what, const char* ours) {
-  if (!r.has(ours) || !r.has("BM_AcfRead") || r.real("BM_AcfRead") <= 0) return;
-  std::printf("open %-14s %8.1f ms, .acf read %8.1f ms: ratio %.2f (target 1.0)\n", what, r.real(ours),
-              r.real("BM_AcfRead"), r.real(ours) / r.real("BM_AcfRead"));
+  if (r.has(ours) && r.has("BM_AcfRead") && r.real("BM_AcfRead") > 0)
+    std::printf("open %-14s %8.1f ms, .acf read %8.1f ms: ratio %.2f (target 1.0)\n", what, r.real(ours),
+                r.real("BM_AcfRead"), r.real(ours) / r.real("BM_AcfRead"));
+  bench_verdict::print_kept(r, std::string("dialog open ") + what + " beside the .acf read", ours, "BM_AcfRead", 1.0);
 }
 
 // The closing comparisons.
@@ -130,7 +133,7 @@ int answer_box(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
 int main(int argc, char** argv) {
   MwSetMessageBoxHook(answer_box);
   nam_qls_init(nullptr, nullptr, nullptr);
-  benchmark::Initialize(&argc, argv);
+  bench_verdict::initialize_interleaved(&argc, argv);
   bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   nam_qls_exit();

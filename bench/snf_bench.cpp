@@ -138,11 +138,13 @@ void BM_PlainCopy(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SnfWrite)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7);
-BENCHMARK(BM_SnfLoad)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7);
 // A single copy can be slowed by the disk writing back the file just
-// written: each repetition of the copy runs for a while.
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7);
+// written, and the machine's load swings from one second to the next: each
+// runs nine times for half a second, interleaved with the others, and the
+// medians compare.
+BENCHMARK(BM_SnfWrite)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
+BENCHMARK(BM_SnfLoad)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 
 namespace {
 

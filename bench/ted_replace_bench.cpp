@@ -5,13 +5,20 @@
 //  - The colour states of every line of a 1,000,000-line OHDL file, by the
 //    installed token file's scheme, beside reading the file into a document
 //    (target: within 2 times).
+// The repetitions of all four run interleaved in random order, and the
+// verdicts compare medians.  sed runs as a child process: its CPU time is
+// the children's (getrusage), taken around each run of the command.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "bench_verdict.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
@@ -86,6 +93,20 @@ void BM_TedReplaceAll(benchmark::State& state) {
   }
 }
 
+// The CPU time of the children that ended so far, in milliseconds.
+double children_cpu_ms() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+// sed's CPU time per run, one figure per repetition.
+std::vector<double>& sed_cpu_ms() {
+  static std::vector<double> runs;
+  return runs;
+}
+
 void BM_SedReplaceBaseline(benchmark::State& state) {
   start();
   const std::string copy = scratch("replace_copy.tdf");
@@ -94,12 +115,18 @@ void BM_SedReplaceBaseline(benchmark::State& state) {
     state.SkipWithError("not measured: sed is missing");
     return;
   }
+  double child_cpu_ms = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::system(("cp " + scratch("replace.tdf") + " " + copy).c_str());
+    const double before = children_cpu_ms();
     state.ResumeTiming();
     if (std::system(command.c_str()) != 0) state.SkipWithError("failed");
+    state.PauseTiming();
+    child_cpu_ms += children_cpu_ms() - before;
+    state.ResumeTiming();
   }
+  if (state.iterations() > 0) sed_cpu_ms().push_back(child_cpu_ms / static_cast<double>(state.iterations()));
 }
 
 void BM_TedColorStates(benchmark::State& state) {
@@ -138,11 +165,27 @@ void BM_TedReadBaseline(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_TedReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SedReplaceBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TedColorStates)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TedReadBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TedReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
+BENCHMARK(BM_SedReplaceBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
+BENCHMARK(BM_TedColorStates)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(11);
+BENCHMARK(BM_TedReadBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(11);
+
+void verdicts(const bench_verdict::MedianReporter& r) {
+  if (r.has("BM_TedReplaceAll") && r.has("BM_SedReplaceBaseline") && !sed_cpu_ms().empty()) {
+    std::vector<double> cpu = sed_cpu_ms();
+    std::sort(cpu.begin(), cpu.end());
+    const double sed_cpu = cpu.size() % 2 == 1 ? cpu[cpu.size() / 2] : (cpu[cpu.size() / 2 - 1] + cpu[cpu.size() / 2]) / 2;
+    std::printf("Replace All %.1f ms (cpu %.1f), sed -i %.1f ms (cpu %.1f, its process)\n", r.real("BM_TedReplaceAll"),
+                r.cpu("BM_TedReplaceAll"), r.real("BM_SedReplaceBaseline"), sed_cpu);
+    bench_verdict::print_times("Replace All beside sed -i, 100,000 matches", r.real("BM_TedReplaceAll"),
+                               r.real("BM_SedReplaceBaseline"), r.cpu("BM_TedReplaceAll"), sed_cpu, 3);
+  } else {
+    bench_verdict::print_not_measured("Replace All beside sed -i, 100,000 matches", "sed did not run", 3);
+  }
+  bench_verdict::print_kept(r, "colour states beside reading the file, 1,000,000 lines", "BM_TedColorStates",
+                            "BM_TedReadBaseline", 2);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench_verdict::run_with_verdicts(&argc, argv, verdicts); }

@@ -136,8 +136,11 @@ void BM_InvertFloor(benchmark::State& state) {
 
 BENCHMARK(BM_DragOverwriteAndUndo)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_DragFloor)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_InvertRows)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_InvertFloor)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// The invert and its floor both swing with the load of the machine by a
+// third from one repetition to the next: eleven of each, interleaved, for
+// medians that hold from run to run.
+BENCHMARK(BM_InvertRows)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(11);
+BENCHMARK(BM_InvertFloor)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(11);
 
 void verdicts(const bench_verdict::MedianReporter& r) {
   const auto one = [&](const char* what, const char* ours, const char* floor) {

@@ -70,10 +70,22 @@ std::uint32_t rop3Apply(BYTE code, std::uint32_t P, std::uint32_t S, std::uint32
 bool ropUsesSource(BYTE code) { return ((code >> 2) & 0x33) != (code & 0x33); }
 bool ropUsesPattern(BYTE code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
 
+// The first clip rectangle that reaches below row y.  The clip is a region's
+// rectangles in y-x bands, so their bottoms never decrease along the list and
+// every rectangle before this one ends at or above y: a clip of many bands
+// (a view with its selectors cut out) is not walked from its top for every
+// row drawn.
+std::size_t firstClipBelow(const std::vector<RECT>& rects, int y) {
+  return std::size_t(std::partition_point(rects.begin(), rects.end(), [y](const RECT& r) { return r.bottom <= y; }) -
+                     rects.begin());
+}
+
 // Clip rectangles that may touch row y (the list is sorted by top).
 template <typename F>
 void forClipRow(Dc& dc, int y, int x0, int x1, F&& f) {
-  for (const RECT& r : dc.clipRects) {
+  const std::vector<RECT>& rects = dc.clipRects;
+  for (std::size_t i = firstClipBelow(rects, y); i < rects.size(); i++) {
+    const RECT& r = rects[i];
     if (r.top > y) break;
     if (y >= r.bottom) continue;
     int a = std::max(x0, int(r.left)), b = std::min(x1, int(r.right));
@@ -82,7 +94,9 @@ void forClipRow(Dc& dc, int y, int x0, int x1, F&& f) {
 }
 
 bool clipped(const Dc& dc, int x, int y) {
-  for (const RECT& r : dc.clipRects) {
+  const std::vector<RECT>& rects = dc.clipRects;
+  for (std::size_t i = firstClipBelow(rects, y); i < rects.size(); i++) {
+    const RECT& r = rects[i];
     if (r.top > y) break;
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return false;
   }
@@ -328,7 +342,9 @@ void fillPolygonDevice(Dc& dc, const POINT* pts, std::size_t n, bool winding, st
     if (direct) {
       // One colour: the row's pixels at once, clip rectangle by clip rectangle.
       std::uint32_t* row = dc.surface->row(y);
-      for (const RECT& r : dc.clipRects) {
+      const std::vector<RECT>& rects = dc.clipRects;
+      for (std::size_t i = firstClipBelow(rects, y); i < rects.size(); i++) {
+        const RECT& r = rects[i];
         if (r.top > y) break;
         if (y >= r.bottom) continue;
         const std::int64_t x0 = std::max<std::int64_t>(a, r.left), x1 = std::min<std::int64_t>(b, r.right);
@@ -647,7 +663,9 @@ void fillRectRop(Dc& dc, RECT r, const Brush& br, int rop2) {
     // clip rectangles do not overlap).
     std::uint32_t c = surfColor(dc, br.color);
     if (rop2 == R2_NOP) return;
-    for (const RECT& k : dc.clipRects) {
+    const std::vector<RECT>& rects = dc.clipRects;
+    for (std::size_t i = firstClipBelow(rects, r.top); i < rects.size(); i++) {
+      const RECT& k = rects[i];
       if (k.top >= r.bottom) break;
       int x0 = std::max(r.left, k.left), x1 = std::min(r.right, k.right);
       int y0 = std::max(r.top, k.top), y1 = std::min(r.bottom, k.bottom);

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "msgw/msg_id.h"
 #include "mw/mw_types.h"
@@ -293,6 +294,12 @@ const scf_transition& sca_trans_at(sca_trans_ref ref);
 // The next and the previous transition of the channel; null at its ends.
 sca_trans_ref sca_next_transition(sca_trans_ref ref);
 sca_trans_ref sca_previous_transition(sca_trans_ref ref);
+// The runs of a channel that cover [from, to), in order and appended to
+// out, the first and the last cut to the interval; nothing of the part
+// beyond the channel's end.  *copied (when not null) is the length the
+// runs cover (read lock): 0, 12, 25.
+sca_error_code sca_copy_runs(sca_handle handle, std::uint16_t id, sca_time from, sca_time to,
+                             std::vector<scf_transition>* out, sca_time* copied = nullptr);
 // Removes [from, to) of a channel; what follows moves earlier: 0, 1, 5, 12, 26.
 sca_error_code sca_delete_transitions(sca_handle handle, std::uint16_t id, sca_time from, sca_time to);
 // Inserts count transitions at `at`; what follows moves later: 0, 1, 5, 12, 25.

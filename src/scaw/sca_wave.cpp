@@ -469,6 +469,60 @@ sca_trans_ref sca_previous_transition(sca_trans_ref ref) {
   return prev != nullptr ? sca_trans_ref{prev, prev->count} : sca_trans_ref{};
 }
 
+sca_error_code sca_copy_runs(sca_handle handle, std::uint16_t id, sca_time from, sca_time to,
+                             std::vector<scf_transition>* out, sca_time* copied) {
+  sca_time unused = 0;
+  sca_time& length_copied = copied != nullptr ? *copied : unused;
+  length_copied = 0;
+  sca_trans_ref ref;
+  sca_time run_start = 0;
+  if (sca_error_code rc = sca_goto_transition(handle, id, from, &ref, &run_start)) return rc;
+  if (!ref || from >= to) return SCA_OK;
+  // The pages are walked here rather than through the references, so that
+  // a long waveform is copied at the speed of its entries.
+  const scf_trans_page* page = ref.page;
+  int slot = ref.slot;
+  std::size_t expected = 0;
+  sca_time reach = run_start;
+  for (const scf_trans_page* p = page; p != nullptr && reach < to; p = p->next) {
+    expected += p->count;
+    reach += p->duration;
+  }
+  out->reserve(out->size() + expected + SCA_PAGE_SLOTS);
+  sca_time pos = from;
+  const scf_transition* t = &page->entries[slot];
+  if (run_start < from) {
+    // The run in force at `from` begins before it: only its part from there.
+    const sca_time run_end = run_start + t->duration();
+    pos = run_end < to ? run_end : to;
+    out->push_back(sca_transition(pos - from, t->level));
+    run_start = run_end;
+    if (++slot > page->count) page = page->next, slot = 1;
+  }
+  while (pos < to && page != nullptr) {
+    if (slot == 1 && run_start + page->duration < to) {
+      // A whole page that ends before `to`: its entries at once.
+      out->insert(out->end(), page->entries + 1, page->entries + 1 + page->count);
+      pos = run_start += page->duration;
+      page = page->next;
+      continue;
+    }
+    t = &page->entries[slot];
+    const sca_time length = t->duration();
+    if (run_start + length > to) {
+      // The run that reaches past `to`: its part before it.
+      out->push_back(sca_transition(to - pos, t->level));
+      length_copied = to - from;
+      return SCA_OK;
+    }
+    out->push_back(*t);
+    pos = run_start += length;
+    if (++slot > page->count) page = page->next, slot = 1;
+  }
+  length_copied = pos - from;
+  return SCA_OK;
+}
+
 // --- The two edits -----------------------------------------------------------------------------------
 
 sca_error_code sca_delete_trans_root(const sca_ctx& ctx, scf_node& node, sca_time from, sca_time to) {

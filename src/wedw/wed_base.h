@@ -201,7 +201,12 @@ int wed_u_gen_radix_to_base(int radix);
 const char* wed_u_gen_radix_prefix(int radix);
 // The default radix of new groups from WED_GROUP_RADIX (hexadecimal when absent).
 int wed_u_gen_get_cfg_group_display();
-std::int16_t wed_u_gen_invert_level(std::int16_t level);
+// 0 and 1 swapped; any other level as it is.
+inline std::int16_t wed_u_gen_invert_level(std::int16_t level) {
+  if (level == WED_LEVEL_0) return WED_LEVEL_1;
+  if (level == WED_LEVEL_1) return WED_LEVEL_0;
+  return level;
+}
 // In place; 1, or 0 when a level used as a source is neither 0 nor 1.
 int wed_u_gen_binary_to_gray(int count, std::int16_t* levels);
 int wed_u_gen_gray_to_binary(int count, std::int16_t* levels);

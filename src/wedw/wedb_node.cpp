@@ -174,32 +174,22 @@ int wed_b_node_invert(wed_db_id, sca_handle scf_handle, std::uint16_t node_id, s
   // The interval's runs (the runs its transition list holds) inverted into
   // one array and put back in one insertion: they are exactly as long as
   // what they replace, and one insertion keeps a long waveform's invert
-  // linear.
-  std::vector<scf_transition> runs;
-  sca_trans_ref ref;
-  sca_time run_start = 0;
-  if (sca_goto_transition(scf_handle, node_id, start, &ref, &run_start) == SCA_OK && ref) {
-    sca_time pos = start;
-    auto put = [&runs](sca_time length, std::int16_t level) {
-      runs.push_back(sca_transition(length, wed_u_gen_invert_level(level)));
-    };
-    if (run_start < start) {
-      const sca_time run_end = run_start + run_length(ref);
-      pos = run_end < end ? run_end : end;
-      put(pos - start, run_level(ref));
-      run_start = run_end;
-      ref = sca_next_transition(ref);
+  // linear.  A channel that ends inside the interval is X to its end.
+  // The array is kept from one row to the next (an Invert over many rows
+  // would otherwise take fresh memory from the system for each row), and
+  // given back after a row of more than a million runs.
+  static thread_local std::vector<scf_transition> runs;
+  runs.clear();
+  struct release {
+    ~release() {
+      if (runs.capacity() > (std::size_t{1} << 20)) std::vector<scf_transition>().swap(runs);
     }
-    while (pos < end && ref) {
-      const scf_transition& t = sca_trans_at(ref);
-      const sca_time length = t.duration();
-      if (run_start + length > end) break;
-      put(length, t.level);
-      pos = run_start += length;
-      ref = sca_next_transition(ref);
-    }
-    if (pos < end) put(end - pos, ref ? run_level(ref) : WED_LEVEL_X);
-  }
+  } released;
+  sca_time covered = 0;
+  if (sca_copy_runs(scf_handle, node_id, start, end, &runs, &covered) != SCA_OK) runs.clear();
+  for (scf_transition& t : runs) t.level = wed_u_gen_invert_level(t.level);
+  if (!runs.empty() && covered < end - start)
+    runs.push_back(sca_transition(end - start - covered, wed_u_gen_invert_level(WED_LEVEL_X)));
   if (sca_delete_transitions(scf_handle, node_id, start, end) != SCA_OK) return 1;
   if (runs.empty()) return 1;
   return sca_insert_transitions(scf_handle, runs.data(), runs.size(), node_id, start) == SCA_OK ? 1 : 0;

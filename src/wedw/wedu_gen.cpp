@@ -211,12 +211,6 @@ int wed_u_gen_get_cfg_group_display() {
   return SCA_BINARY;
 }
 
-std::int16_t wed_u_gen_invert_level(std::int16_t level) {
-  if (level == WED_LEVEL_0) return WED_LEVEL_1;
-  if (level == WED_LEVEL_1) return WED_LEVEL_0;
-  return level;
-}
-
 int wed_u_gen_binary_to_gray(int count, std::int16_t* levels) {
   int ok = 1;
   for (int i = count - 2; i >= 0; --i) {

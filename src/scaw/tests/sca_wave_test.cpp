@@ -191,6 +191,65 @@ TEST_F(Wave, EveryTimeIsFoundInItsTransitionWhateverTheOrderOfTheLookUps) {
   check(edited, jumps, "jumps after the edit");
 }
 
+TEST_F(Wave, ACopyOfAnIntervalHoldsItsRunsCutToItAcrossPages) {
+  // Several pages of uneven runs (1 to 7 units); each interval's copy is
+  // checked against the same cut made on the list of runs.
+  const sca_handle h = editing("c.scf", 4000);
+  const std::uint16_t id = channel(h, "n");
+  wave w;
+  sca_time end = 0;
+  for (int i = 0; end + 7 < 3000; ++i) {
+    w.emplace_back(1 + (i * 5) % 7, i % 3);
+    end += w.back().first;
+  }
+  w.emplace_back(3000 - end, 3);
+  set_wave(h, id, w);
+  ASSERT_GE(pages_of(h, id).size(), 5u);
+  // The channel ends at 3000 (it was given 3000 units of the file's 4000).
+  const sca_time channel_end = 3000;
+  ASSERT_EQ(wave_of(h, id), w);
+  const auto cut = [&](sca_time from, sca_time to) {
+    wave out;
+    sca_time t = 0;
+    for (const auto& [duration, level] : w) {
+      const sca_time a = std::max(t, from), b = std::min(t + duration, to);
+      if (a < b) out.emplace_back(b - a, level);
+      t += duration;
+      if (t >= to) break;
+    }
+    return out;
+  };
+  const auto starts = starts_of(w);
+  const struct {
+    const char* what;
+    sca_time from, to;
+  } cases[] = {
+      {"inside one run", starts[10].first, starts[10].first + 1},
+      {"from inside a run to inside another", starts[3].first + 1, starts[200].first + 1},
+      {"from a run's start to another's end", starts[5].first, starts[400].first},
+      {"the whole channel", 0, channel_end},
+      {"to beyond the channel's end", 2500, 3900},
+      {"from beyond the channel's end", 3100, 3900},
+      {"an empty interval", 1200, 1200},
+  };
+  for (const auto& c : cases) {
+    std::vector<scf_transition> runs = transitions(wave{{5, 1}});  // appended to
+    sca_time copied = 99;
+    ASSERT_EQ(sca_copy_runs(h, id, c.from, c.to, &runs, &copied), SCA_OK) << c.what;
+    wave got;
+    for (const scf_transition& t : runs) got.emplace_back(t.duration(), t.level);
+    wave want{{5, 1}};
+    const wave part = cut(c.from, c.to);
+    want.insert(want.end(), part.begin(), part.end());
+    EXPECT_EQ(got, want) << c.what;
+    const sca_time reach = std::min(c.to, channel_end);
+    EXPECT_EQ(copied, reach > c.from ? reach - c.from : 0) << c.what;
+  }
+  std::vector<scf_transition> runs;
+  EXPECT_EQ(sca_copy_runs(h, 99, 0, 10, &runs), SCA_NO_NODE);
+  EXPECT_TRUE(runs.empty());
+}
+
 TEST_F(Wave, ARepeatedPatternWidensTheNoticeByOnePass) {
   HWND other = test_window();
   const sca_handle h = editing("r.scf", 1000);

@@ -4,6 +4,7 @@
 // text, areas, and the clipboard between two windows.
 #include "clpw/clp.h"
 #include "gedc_edit_fixture.h"
+#include "tlmw/tlm_internal.h"
 
 namespace {
 
@@ -99,6 +100,35 @@ TEST_F(Editing, UndoTakesTheMoveBackAndASecondUndoRedoesIt) {
   EXPECT_TRUE(has_line("96,232-296,232 w0")) << ::testing::PrintToString(hlines());
   EXPECT_FALSE(has_line("96,200-296,200 w0"));
   EXPECT_EQ(undo_item(frame_, w_, &grayed), "&Undo Move\tCtrl+Z");
+}
+
+// Whether the editor's toolbar shows its Undo button enabled.
+bool undo_button_enabled() {
+  const int entry = tlm_b_map_mod_id_to_db_id(static_cast<std::uint16_t>(ged_module_id));
+  int kind = 0, index = 0;
+  if (entry == 0 || tlm_b_map_button_id_to_tool(entry, 16656, &kind, &index) == 0) return false;
+  return tlm_b_map_get_enabled(entry, kind, index) != 0;
+}
+
+// A save empties the undo history: the Undo item and the toolbar's Undo
+// button both say there is nothing to undo, and Ctrl+Z leaves the saved
+// drawing as it is.
+TEST_F(Editing, ASaveEmptiesTheUndoAndTheUndoButtonFollows) {
+  drag(gio_point{150, 200}, gio_point{150, 232});
+  ASSERT_TRUE(has_line("96,232-296,232 w0"));
+  bool grayed = true;
+  EXPECT_EQ(undo_item(frame_, w_, &grayed), "&Undo Move\tCtrl+Z");
+  EXPECT_FALSE(grayed);
+  EXPECT_TRUE(undo_button_enabled());
+  ASSERT_NE(save(w_, gio_db_get_drawing_fname(db())), 0);
+  EXPECT_FALSE(gio_db_get_modified_flag(db()));
+  EXPECT_EQ(gio_db_get_undo_status(db()), 0);
+  EXPECT_FALSE(undo_button_enabled()) << "the button still offers an undo";
+  EXPECT_EQ(undo_item(frame_, w_, &grayed), "&Undo\tCtrl+Z");
+  EXPECT_TRUE(grayed);
+  command(w_, GED_CMD_UNDO);
+  EXPECT_TRUE(has_line("96,232-296,232 w0")) << ::testing::PrintToString(hlines());
+  EXPECT_FALSE(gio_db_get_modified_flag(db()));
 }
 
 TEST_F(Editing, TypingATextWithBackspaceAndEnter) {

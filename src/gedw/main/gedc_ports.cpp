@@ -505,7 +505,7 @@ void register_full(HINSTANCE instance) {
        {"LISTBOX", "", kPorts, kList, 6, 32, 250, 70},
        {"STATIC", "", kPortName, SS_LEFT, 264, 32, 110, 10},
        {"BUTTON", "&Used", kUsed, kRadio | WS_GROUP | WS_TABSTOP, 264, 46, 50, 10},
-       {"BUTTON", "Unu&sed", kUnused, kRadio, 318, 46, 50, 10},
+       {"BUTTON", "Unus&ed", kUnused, kRadio, 318, 46, 50, 10},
        {"BUTTON", "N&one", kNone, BS_RADIOBUTTON | WS_GROUP | WS_TABSTOP, 264, 60, 50, 10},
        {"BUTTON", "All", kAll, BS_RADIOBUTTON, 318, 60, 50, 10},
        {"BUTTON", "&Mask:", kValue, BS_RADIOBUTTON, 264, 74, 40, 10},

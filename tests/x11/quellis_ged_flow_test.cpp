@@ -549,7 +549,8 @@ std::vector<std::string> unused_ports_of(const std::string& path) {
     gio_db_delete_lists(h);
     gio_read_drawing(h, false);
     for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s))
-      for (gio_record_id k = gio_rec_first_kid(h, GIO_SYMBOL, s, GIO_PINSTUB); k != 0; k = gio_rec_next(h, GIO_PINSTUB, k))
+      for (gio_record_id k = gio_rec_first_kid(h, GIO_SYMBOL, s, GIO_PINSTUB); k != 0;
+           k = gio_rec_next(h, GIO_PINSTUB, k))
         if (gio_sym_port_is_present(h, s, k) == 0)
           out.push_back(std::string(gio_sym_get_name(h, s)) + ": " +
                         gio_text_get_text(h, GIO_TEXT, gio_pinstub_get_text_rec_id(h, k)));

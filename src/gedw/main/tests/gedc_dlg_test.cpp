@@ -230,12 +230,11 @@ std::intptr_t quiet_proc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 // a button the user did not mean: "&Name:" and "U&nused" in one dialog would
 // make Alt+N mark the pin or port unused.
 TEST_F(Dialogs, EachAccessKeyOfADialogNamesOneControl) {
-  const char* const names[] = {"GED_DLG_SYM_ENTER",     "LPM_PMF_DLG",         "LPM_PMF_ENTER_PARAM_DLG",
-                               "GED_DLG_TEXT_FIND",     "GED_DLG_SYM_TEXT_FIND", "GED_DLG_TEXT_REPLACE",
-                               "GED_DLG_SYM_TEXT_REPLACE", "GED_DLG_FIND_CONFIRM", "GED_DLG_GRIDSIZE",
-                               "GED_DLG_GOTO",          "GED_DLG_ENTER_STUB",  "GED_EDIT_TEXT_ATTRIB",
-                               "GED_UPDATE_SYM",        "GED_DLG_SHEETSIZE",   "GED_PRINT_OPTIONS",
-                               "GED_SYM_PRINT_OPTIONS"};
+  const char* const names[] = {
+      "GED_DLG_SYM_ENTER",     "LPM_PMF_DLG",          "LPM_PMF_ENTER_PARAM_DLG",  "GED_DLG_TEXT_FIND",
+      "GED_DLG_SYM_TEXT_FIND", "GED_DLG_TEXT_REPLACE", "GED_DLG_SYM_TEXT_REPLACE", "GED_DLG_FIND_CONFIRM",
+      "GED_DLG_GRIDSIZE",      "GED_DLG_GOTO",         "GED_DLG_ENTER_STUB",       "GED_EDIT_TEXT_ATTRIB",
+      "GED_UPDATE_SYM",        "GED_DLG_SHEETSIZE",    "GED_PRINT_OPTIONS",        "GED_SYM_PRINT_OPTIONS"};
   for (const char* name : names) {
     HWND d = CreateDialog(ged_main_instance, name, window_, quiet_proc);
     ASSERT_NE(d, nullptr) << name;
@@ -245,7 +244,8 @@ TEST_F(Dialogs, EachAccessKeyOfADialogNamesOneControl) {
       GetWindowText(c, text, sizeof text);
       for (const char* p = text; *p != '\0'; ++p) {
         if (*p != '&') continue;
-        if (p[1] != '\0' && p[1] != '&') users[static_cast<char>(std::tolower(static_cast<unsigned char>(p[1])))].push_back(text);
+        if (p[1] != '\0' && p[1] != '&')
+          users[static_cast<char>(std::tolower(static_cast<unsigned char>(p[1])))].push_back(text);
         break;
       }
     }

@@ -273,7 +273,8 @@ TEST_F(PortsDialog, TheParametersOnlyDialogAddsWithTheSymbolsOriginAndDeletes) {
 char access_key(const std::string& caption) {
   for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
     if (caption[i] != '&') continue;
-    if (caption[i + 1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
+    if (caption[i + 1] != '&')
+      return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
     ++i;
   }
   return 0;

@@ -538,6 +538,28 @@ std::vector<std::string> symbol_texts_of(const std::string& path) {
   return out;
 }
 
+// The ports of a drawing file's symbols that are not used on their
+// instance ("top: a[3..0]").
+std::vector<std::string> unused_ports_of(const std::string& path) {
+  std::vector<std::string> out;
+  ged_catch_point point;
+  const ged_status status = ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, path.c_str());
+    gio_db_delete_lists(h);
+    gio_read_drawing(h, false);
+    for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s))
+      for (gio_record_id k = gio_rec_first_kid(h, GIO_SYMBOL, s, GIO_PINSTUB); k != 0;
+           k = gio_rec_next(h, GIO_PINSTUB, k))
+        if (gio_sym_port_is_present(h, s, k) == 0)
+          out.push_back(std::string(gio_sym_get_name(h, s)) + ": " +
+                        gio_text_get_text(h, GIO_TEXT, gio_pinstub_get_text_rec_id(h, k)));
+    gio_db_delete_instance(h, false);
+  });
+  EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
+  return out;
+}
+
 // The project's text design, with a parameter, gets its default symbol from
 // the Text Editor; entered on a new sheet, the symbol opens Edit Ports/Parameters at
 // once, and the value given there is kept in the instance's text.  Saved,
@@ -592,6 +614,8 @@ TEST_F(QuellisGedFlow, AParameterisedSymbolIsEnteredWithItsValueAndSavedAgainToT
   for (const std::string& t : texts)
     valued = valued || (t.find("top: ") == 0 && t.find("WIDTH=8") != std::string::npos);
   EXPECT_TRUE(valued) << ::testing::PrintToString(texts);
+  // Alt+N went to the parameter's name: both ports stay used and drawn.
+  EXPECT_EQ(unused_ports_of(file("param.gdf")), std::vector<std::string>{});
   const std::string first = qls_test::read_file(file("param.gdf"));
   key("ctrl+F4");
   open("param.gdf");

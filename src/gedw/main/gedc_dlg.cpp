@@ -93,7 +93,7 @@ void register_small_dialogs(HINSTANCE instance) {
                     {"BUTTON", "&Output", 149, kRadio, 6, 54, 60, 10},
                     {"BUTTON", "&Bidirectional", 150, kRadio, 6, 66, 60, 10},
                     {"BUTTON", "&Used", 151, kRadio | WS_GROUP, 80, 42, 60, 10},
-                    {"BUTTON", "U&nused", 152, kRadio, 80, 54, 60, 10},
+                    {"BUTTON", "Unus&ed", 152, kRadio, 80, 54, 60, 10},
                     {"BUTTON", "&Display Name", 158, kCheck | WS_GROUP, 6, 84, 80, 10}, ok_button(166, 6),
                     cancel_button(166, 24)});
   MwRegisterDialog(instance, "GED_EDIT_TEXT_ATTRIB", {kModal, 0, 0, 220, 100, "Edit Attributes"},

@@ -268,6 +268,8 @@ void ged_c_file_write(const char* path) {
     gio_write_drawing(ged_db_id);
     ged_c_view_cursor_prev();
     ged_c_file_mark_clean();
+    // The undo history went with the write: the Undo button says so.
+    ged_c_edit_update_buttons();
   }
   ged_c_view_set_title();
 }

@@ -490,6 +490,10 @@ bool parameter_command(HWND dialog, int id, int notification) {
   }
 }
 
+// Each access key names one control, whatever captions the parameter
+// buttons show: N is the parameter's name (never Unused, which would mark the
+// shown port unused), L is Clear; All, with no letter of its own left, is
+// reached from None with an arrow key and Space.
 void register_full(HINSTANCE instance) {
   constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
   constexpr DWORD kList = WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_USETABSTOPS;
@@ -501,9 +505,9 @@ void register_full(HINSTANCE instance) {
        {"LISTBOX", "", kPorts, kList, 6, 32, 250, 70},
        {"STATIC", "", kPortName, SS_LEFT, 264, 32, 110, 10},
        {"BUTTON", "&Used", kUsed, kRadio | WS_GROUP | WS_TABSTOP, 264, 46, 50, 10},
-       {"BUTTON", "U&nused", kUnused, kRadio, 318, 46, 50, 10},
+       {"BUTTON", "Unus&ed", kUnused, kRadio, 318, 46, 50, 10},
        {"BUTTON", "N&one", kNone, BS_RADIOBUTTON | WS_GROUP | WS_TABSTOP, 264, 60, 50, 10},
-       {"BUTTON", "A&ll", kAll, BS_RADIOBUTTON, 318, 60, 50, 10},
+       {"BUTTON", "All", kAll, BS_RADIOBUTTON, 318, 60, 50, 10},
        {"BUTTON", "&Mask:", kValue, BS_RADIOBUTTON, 264, 74, 40, 10},
        {"EDIT", "", kMask, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 264, 88, 70, 12},
        {"COMBOBOX", "", kRadix, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 338, 88, 36, 60},

@@ -5,8 +5,12 @@
 // directory restored after the dialog).
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "gedc_dlg_fixture.h"
 #include "gedw/main/gedc_dlg.h"
@@ -217,6 +221,38 @@ TEST_F(Dialogs, PinStubTypesAndTheSameAsAbovePlaceholder) {
   });
   EXPECT_EQ(ged_w_dlg_get_pinstub(text, full, &type, &display), 0);
   EXPECT_STREQ(full, "ADDRESS");
+}
+
+std::intptr_t quiet_proc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// In every dialog of the editors each access key names one control (a label
+// passes it to the field after it), so that Alt and a letter never presses
+// a button the user did not mean: "&Name:" and "U&nused" in one dialog would
+// make Alt+N mark the pin or port unused.
+TEST_F(Dialogs, EachAccessKeyOfADialogNamesOneControl) {
+  const char* const names[] = {
+      "GED_DLG_SYM_ENTER",     "LPM_PMF_DLG",          "LPM_PMF_ENTER_PARAM_DLG",  "GED_DLG_TEXT_FIND",
+      "GED_DLG_SYM_TEXT_FIND", "GED_DLG_TEXT_REPLACE", "GED_DLG_SYM_TEXT_REPLACE", "GED_DLG_FIND_CONFIRM",
+      "GED_DLG_GRIDSIZE",      "GED_DLG_GOTO",         "GED_DLG_ENTER_STUB",       "GED_EDIT_TEXT_ATTRIB",
+      "GED_UPDATE_SYM",        "GED_DLG_SHEETSIZE",    "GED_PRINT_OPTIONS",        "GED_SYM_PRINT_OPTIONS"};
+  for (const char* name : names) {
+    HWND d = CreateDialog(ged_main_instance, name, window_, quiet_proc);
+    ASSERT_NE(d, nullptr) << name;
+    std::map<char, std::vector<std::string>> users;
+    for (HWND c = GetWindow(d, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+      char text[256] = "";
+      GetWindowText(c, text, sizeof text);
+      for (const char* p = text; *p != '\0'; ++p) {
+        if (*p != '&') continue;
+        if (p[1] != '\0' && p[1] != '&')
+          users[static_cast<char>(std::tolower(static_cast<unsigned char>(p[1])))].push_back(text);
+        break;
+      }
+    }
+    DestroyWindow(d);
+    for (const auto& [key, captions] : users)
+      EXPECT_EQ(captions.size(), 1U) << name << " '" << key << "': " << ::testing::PrintToString(captions);
+  }
 }
 
 TEST_F(Dialogs, TextTypesAndTheAttributesDialog) {

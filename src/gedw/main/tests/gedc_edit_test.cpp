@@ -169,6 +169,27 @@ TEST_F(Editing, TheUndoButtonStaysEnabledAfterAnAssignmentAndUndoesIt) {
   EXPECT_TRUE(take_boxes().empty());
 }
 
+// A save empties the undo history: the Undo item and the toolbar's Undo
+// button both say there is nothing to undo, and Ctrl+Z leaves the saved
+// drawing as it is.
+TEST_F(Editing, ASaveEmptiesTheUndoAndTheUndoButtonFollows) {
+  drag(gio_point{150, 200}, gio_point{150, 232});
+  ASSERT_TRUE(has_line("96,232-296,232 w0"));
+  bool grayed = true;
+  EXPECT_EQ(undo_item(frame_, w_, &grayed), "&Undo Move\tCtrl+Z");
+  EXPECT_FALSE(grayed);
+  EXPECT_TRUE(undo_button().enabled);
+  ASSERT_NE(save(w_, gio_db_get_drawing_fname(db())), 0);
+  EXPECT_FALSE(gio_db_get_modified_flag(db()));
+  EXPECT_EQ(gio_db_get_undo_status(db()), 0);
+  EXPECT_FALSE(undo_button().enabled) << "the button still offers an undo";
+  EXPECT_EQ(undo_item(frame_, w_, &grayed), "&Undo\tCtrl+Z");
+  EXPECT_TRUE(grayed);
+  command(w_, GED_CMD_UNDO);
+  EXPECT_TRUE(has_line("96,232-296,232 w0")) << ::testing::PrintToString(hlines());
+  EXPECT_FALSE(gio_db_get_modified_flag(db()));
+}
+
 TEST_F(Editing, TypingATextWithBackspaceAndEnter) {
   click(at::kEmpty);
   ASSERT_EQ(kind(), 2);

@@ -2,6 +2,10 @@
 // too-big marker, typed masks, the list lines, the stable sort of OK, and
 // the dialogs driven headless (ports, radix switch, typed names following
 // the list, Add, Change, Clear and Delete, Cancel).
+#include <cctype>
+#include <map>
+#include <set>
+
 #include "gedc_dlg_fixture.h"
 #include "gedw/main/gedc_dlg.h"
 #include "gedw/main/gedc_ports.h"
@@ -263,6 +267,66 @@ TEST_F(PortsDialog, TheParametersOnlyDialogAddsWithTheSymbolsOriginAndDeletes) {
   std::vector<std::string> order;
   for (lpm_pmf_prop* p = record_->props; p != nullptr; p = p->next) order.push_back(p->name + "/" + std::to_string(p->origin));
   EXPECT_EQ(order, (std::vector<std::string>{"DEPTH/0", "SPEED/0"}));
+}
+
+// The access key a caption marks, 0 when none.
+char access_key(const std::string& caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] != '&')
+      return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
+    ++i;
+  }
+  return 0;
+}
+
+// The controls of the open dialog that each access key reaches, with every
+// caption the two parameter buttons can take, and the keys two share.
+std::vector<std::string> shared_access_keys() {
+  std::map<char, std::set<int>> users;
+  int label = 1000;  // labels have no id of their own
+  for (HWND c = GetWindow(dialog(), GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+    char text[256] = "";
+    GetWindowText(c, text, sizeof text);
+    const int id = GetDlgCtrlID(c) > 0 ? GetDlgCtrlID(c) : label++;
+    if (const char k = access_key(text); k != 0) users[k].insert(id);
+  }
+  for (const char* caption : {"&Add", "&Change", "C&hange"}) users[access_key(caption)].insert(215);
+  for (const char* caption : {"&Delete", "C&lear"}) users[access_key(caption)].insert(216);
+  std::vector<std::string> shared;
+  for (const auto& [key, ids] : users)
+    if (ids.size() > 1) shared.push_back(std::string(1, key));
+  return shared;
+}
+
+// Alt and a letter, as the dialog's loop hands it on.
+void alt_key(char letter) {
+  MSG m{GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(letter), 0, 0, {0, 0}};
+  IsDialogMessage(dialog(), &m);
+}
+
+// Each access key reaches one control in both dialogs, so that Alt+N goes to
+// the parameter's name and leaves the port shown above it used.
+TEST_F(PortsDialog, EachAccessKeyReachesOneControlAndAltNTheParameterName) {
+  make({port("DATA[7..0]", 1, "", 1, 3)}, {{"WIDTH", "4"}});
+  at([] {
+    EXPECT_EQ(shared_access_keys(), std::vector<std::string>{});
+    alt_key('n');
+    EXPECT_EQ(focus_id(), 210);
+    EXPECT_EQ(checked(203), BST_CHECKED) << "the port stays used";
+    alt_key('v');
+    EXPECT_NE(focus_id(), 210) << "the value's field";
+    click(IDOK);
+  });
+  ASSERT_EQ(lpm_w_pmf_dlg_enter(ged_main_instance, window_), 1);
+  EXPECT_EQ(find_port("DATA[7..0]")->used, 1);
+  EXPECT_EQ(find_port("DATA[7..0]")->status, 3) << "the port was not touched";
+  EXPECT_EQ(lpm_pmf_get_first_changed_port(record_), nullptr);
+  at([] {
+    EXPECT_EQ(shared_access_keys(), std::vector<std::string>{});
+    click(IDCANCEL);
+  });
+  EXPECT_EQ(lpm_w_pmf_enter_param_dlg(ged_main_instance, window_), 0);
 }
 
 }  // namespace

@@ -147,7 +147,10 @@ void BM_QualityOnThreeByFour(benchmark::State& state) {
     mux_free_design_info();
     state.ResumeTiming();
   }
-  if (final_measure >= 0 && best > 0) quality_final = final_measure, quality_best = best;
+  if (final_measure >= 0 && best > 0) {
+    quality_final = final_measure;
+    quality_best = best;
+  }
   state.counters["final_measure"] = final_measure;
   state.counters["best_of_13824"] = best;
   state.counters["ratio"] = best > 0 ? static_cast<double>(final_measure) / best : 0.0;

@@ -4,6 +4,8 @@
 // (ge_open_maf, the floor).  A load reads the architecture, builds the
 // element types, elements and connections, runs the reach analysis and
 // fills the old-format tables; the memory counter reports the router's peak.
+// Medians of repeated runs of the two, interleaved, with CPU time beside
+// wall time (bench_verdict.h).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
 #include "mux/mux_internal.h"
+#include "bench_verdict.h"
 
 namespace {
 
@@ -86,7 +89,7 @@ void BM_ReadRoutingArchitecture(benchmark::State& state) {
     ge_close_maf(&m);
   }
 }
-BENCHMARK(BM_ReadRoutingArchitecture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRoutingArchitecture)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(9);
 
 void BM_LoadDeviceModel(benchmark::State& state) {
   part();
@@ -107,8 +110,13 @@ void BM_LoadDeviceModel(benchmark::State& state) {
   state.counters["elements"] = elements;
   state.counters["peak_bytes"] = peak;
 }
-BENCHMARK(BM_LoadDeviceModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDeviceModel)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(9);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    bench_verdict::print_kept(r, "router: device model load beside the routing-architecture read",
+                              "BM_LoadDeviceModel", "BM_ReadRoutingArchitecture", 10.0);
+  });
+}

@@ -1,11 +1,13 @@
-// The router's LAB placement.  Quality: on a generated Loom-like part of
-// 3 x 4 LABs, the measure of the placement mux_place_all_virtual_labs ends
-// with beside the best measure of all (4!)^3 placements of the same design,
-// each checked and measured as the placement is (target: within 1.25 times
-// the best).  Time: on a generated part of 13 x 60 LABs filled to 80 %, the
-// whole placement beside one mux_try_placement_algorithm call, the floor of
-// a search of up to 60 such calls (target: within 80 times).  devgen writes
-// both parts at start-up.
+// The router's LAB placement.  Quality: on a generated Loom part of 3 x 4
+// LABs, the measure of the placement mux_place_all_virtual_labs ends with
+// beside the best measure of all (4!)^3 placements of the same design, each
+// checked and measured as the placement is (target: within 1.25 times the
+// best).  Time: on a generated Loom part of 13 x 60 LABs (the router's
+// limits) filled to 80 %, the whole placement beside one
+// mux_try_placement_algorithm call, the floor of a search of up to 60 such
+// calls (target: within 80 times), medians of repeated runs of the two
+// interleaved, CPU time beside wall time (bench_verdict.h).  devgen writes
+// both parts at start-up, with the row lines of their family's rule.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -22,11 +24,19 @@
 #include "genlib/ge_path.h"
 #include "mux/mux_labpl.h"
 #include "mux/mux_route.h"
+#include "bench_verdict.h"
 #include "support/mux_lab_design.h"
 
 namespace {
 
-std::string description(const char* generic, int rows, int columns, int gh, int gv) {
+// A Loom part of rows x columns LABs of eight cells, eight row pins a row
+// and four column lines a column.  Loom has no LAB-local feedback, so a row
+// has the row lines of its family's rule: one for each cell's output, then
+// the through lines, one for each column line of the row and one for each
+// row pin (LM0896, 3 x 4, has 56).
+std::string description(const char* generic, int rows, int columns) {
+  constexpr int kCells = 8, kRowPins = 8, gv = 4;
+  const int gh = columns * kCells + columns * gv + kRowPins;
   return std::string("family   LOOM 6\ngeneric  ") + generic + "\nmaf      " + generic +
          "\ntype     64\nflags    0x00780000\narray    " + std::to_string(rows) + " " +
          std::to_string(columns) +
@@ -48,8 +58,8 @@ class Parts {
     dir.push_back('\0');
     if (mkdtemp(dir.data()) == nullptr) std::abort();
     dir_ = dir.data();
-    std::ofstream(dir_ + "/loom_lm9990.dev") << description("LM9990", 3, 4, 8, 4);
-    std::ofstream(dir_ + "/loom_lm9999.dev") << description("LM9999", 13, 60, 120, 16);
+    std::ofstream(dir_ + "/loom_lm9990.dev") << description("LM9990", 3, 4);
+    std::ofstream(dir_ + "/loom_lm9999.dev") << description("LM9999", 13, 60);
     // One run: the part list it writes names both parts.
     const std::string devgen = std::string("'") + QLS_DEVGEN + "' -o '" + dir_ + "' '" + dir_ +
                                "/loom_lm9990.dev' '" + dir_ + "/loom_lm9999.dev'";
@@ -113,6 +123,9 @@ int best_of_all_placements(MUXT_COUNTING_METHOD m) {
   return best;
 }
 
+// The quality figures of the last run, for its verdict: -1 until measured.
+int quality_final = -1, quality_best = -1;
+
 void BM_QualityOnThreeByFour(benchmark::State& state) {
   Parts& p = parts();
   p.load("LM9990Q1000");
@@ -133,6 +146,10 @@ void BM_QualityOnThreeByFour(benchmark::State& state) {
     best = best_of_all_placements(MUX_PESSIMISTIC_METHOD);
     mux_free_design_info();
     state.ResumeTiming();
+  }
+  if (final_measure >= 0 && best > 0) {
+    quality_final = final_measure;
+    quality_best = best;
   }
   state.counters["final_measure"] = final_measure;
   state.counters["best_of_13824"] = best;
@@ -168,7 +185,7 @@ void BM_OneTryOnLargePart(benchmark::State& state) {
   state.counters["legal"] = legal;
   state.counters["measure"] = measure;
 }
-BENCHMARK(BM_OneTryOnLargePart)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneTryOnLargePart)->Iterations(20)->Repetitions(7)->Unit(benchmark::kMillisecond);
 
 void BM_WholePlacementOnLargePart(benchmark::State& state) {
   Parts& p = parts();
@@ -194,8 +211,19 @@ void BM_WholePlacementOnLargePart(benchmark::State& state) {
   state.counters["gv_problems"] = mux_min_gv_line_problem;
   state.counters["input_gh_problems"] = mux_min_input_gh_line_problem;
 }
-BENCHMARK(BM_WholePlacementOnLargePart)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholePlacementOnLargePart)->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    const char* quality = "router: LAB placement measure beside the best of all 13,824 placements";
+    if (quality_best > 0)
+      bench_verdict::print(quality, std::to_string(quality_final), std::to_string(quality_best),
+                           static_cast<double>(quality_final) / quality_best, -1, 1.25);
+    else
+      bench_verdict::print_not_measured(quality, "no legal placement measured", 1.25);
+    bench_verdict::print_kept(r, "router: LAB placement on 13 x 60 beside one placement try",
+                              "BM_WholePlacementOnLargePart", "BM_OneTryOnLargePart", 80);
+  });
+}

@@ -1,18 +1,24 @@
-// The older router's device model on a generated Loom-like part of 13 rows
-// and 60 columns of 8 macrocells (its limits): the parse of the part's
-// old-router routing architecture alone (ge_parse_maf of the file in
-// memory, the floor), a first olm_init_device_info (file read, parse, node
-// tables, links, virtual pins, peripheral mappings; target within four times
-// the parse), and a run on the same part, which keeps the model (target
-// under 1% of the first).  The counter gives olm_cumulative_memory.  The
-// settings come from a directory of the benchmark's own, without an ini file.  The
-// part's mask carries the bit that gives each column its own entry of the
-// row-I/O-to-pin table, so that its row pins need not be reached from all
-// sixty columns.  Each row has a row line for each of its 480 cells, then
-// the through lines: one for each of its 240 column lines and 8 row pins.
+// The older router's device model on a generated Loom part of 4 rows and
+// 60 columns of 8 macrocells: the router's column limit, and the most rows
+// a Loom part's old-router routing architecture can express (a Loom row
+// pin reaches the four rows of its window, which on a part of four rows or
+// fewer is every row; the older router knows a pin's own row or every
+// row, so devgen writes no old flavour for a part of more rows).  Timed:
+// the parse of the part's old-router routing architecture alone
+// (ge_parse_maf of the file in memory, the floor), a first
+// olm_init_device_info (file read, parse, node tables, links, virtual pins,
+// peripheral mappings; target within four times the parse), and a run on
+// the same part, which keeps the model (target under 1% of the first).
+// The counter gives olm_cumulative_memory.  The settings come from a
+// directory of the benchmark's own, without an ini file.  The part has
+// its family's mask and row lines: each row has a row line for each of its
+// 480 cells, then the through lines, one for each of its 240 column lines
+// and 8 row pins.  Medians of repeated runs, the three interleaved, with
+// CPU time beside wall time (bench_verdict.h).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +34,7 @@
 #include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
 #include "olm/olm_internal.h"
+#include "bench_verdict.h"
 
 namespace {
 
@@ -38,8 +45,8 @@ constexpr const char* kDescription =
     "generic  LM9999\n"
     "maf      LM9999\n"
     "type     64\n"
-    "flags    0x20780000\n"
-    "array    13 60\n"
+    "flags    0x00780000\n"
+    "array    4 60\n"
     "cells    8\n"
     "rowslots 0 1 2 3 4 5 6 7\n"
     "colslots 0 1 2 3\n"
@@ -64,14 +71,19 @@ class Part {
     // Settings from a directory of its own: no ini file of the user's is read.
     setenv("QUELLIS_INI", dir_.c_str(), 1);
     std::ofstream(dir_ + "/loom_lm9999.dev") << kDescription;
+    // devgen's line (the old flavour's figures, or why it wrote none) goes to standard error.
     const std::string devgen =
-        std::string("'") + QLS_DEVGEN + "' -o '" + dir_ + "' '" + dir_ + "/loom_lm9999.dev' > /dev/null";
+        std::string("'") + QLS_DEVGEN + "' -o '" + dir_ + "' '" + dir_ + "/loom_lm9999.dev' 1>&2";
     if (std::system(devgen.c_str()) != 0) std::abort();
     ge_set_exe_path((dir_ + "/quellis").c_str());
     ge_open_ddf(&ddf_, kPart);
     std::ifstream in(dir_ + "/olm/LM9999.maf", std::ios::binary);
     image_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (image_.empty() || db_begin() != 1) std::abort();
+    if (image_.empty()) {
+      std::fprintf(stderr, "bench_olm_device: devgen wrote no old-router routing architecture for LM9999\n");
+      std::abort();
+    }
+    if (db_begin() != 1) std::abort();
     part_record_ = db_malloc_record(DBRT_PART, sizeof(db_part));
     std::strcpy(db_rec<db_part>(part_record_)->part_name, kPart);
   }
@@ -114,7 +126,7 @@ void BM_ParseRoutingArchitecture(benchmark::State& state) {
     ge_close_maf(&m);
   }
 }
-BENCHMARK(BM_ParseRoutingArchitecture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseRoutingArchitecture)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(9);
 
 void BM_FirstInitDeviceInfo(benchmark::State& state) {
   long memory = 0;
@@ -133,7 +145,7 @@ void BM_FirstInitDeviceInfo(benchmark::State& state) {
   state.counters["elements"] = elements;
   state.counters["cumulative_memory"] = static_cast<double>(memory);
 }
-BENCHMARK(BM_FirstInitDeviceInfo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstInitDeviceInfo)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(9);
 
 void BM_InitDeviceInfoCacheHit(benchmark::State& state) {
   if (!part().init()) state.SkipWithError("the model load stopped");
@@ -142,8 +154,20 @@ void BM_InitDeviceInfoCacheHit(benchmark::State& state) {
   state.counters["cumulative_memory"] = static_cast<double>(olm_cumulative_memory);
   olm_clean_up();
 }
-BENCHMARK(BM_InitDeviceInfoCacheHit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InitDeviceInfoCacheHit)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(9);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    const char *parse = "BM_ParseRoutingArchitecture", *first = "BM_FirstInitDeviceInfo",
+               *again = "BM_InitDeviceInfoCacheHit";
+    bench_verdict::print_kept(r, "older router: first device model load beside the parse", first, parse, 4.0);
+    // The run that keeps the model is timed in microseconds, the first load in milliseconds.
+    const char* what = "older router: device model kept beside the first load";
+    if (!r.has(again) || !r.has(first) || r.real(first) <= 0)
+      bench_verdict::print_not_measured(what, std::string(r.has(again) ? first : again) + " did not run", 0.01);
+    else
+      bench_verdict::print_times(what, 0.001 * r.real(again), r.real(first), 0.001 * r.cpu(again), r.cpu(first), 0.01);
+  });
+}

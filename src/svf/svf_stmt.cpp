@@ -9,6 +9,7 @@
 #include "svf/svf_internal.h"
 
 std::string svf_output;
+int svf_output_spills = 0;
 int svf_current_instruction = -1;
 int svf_delay = 5;
 std::string svf_force_runtest_endstate;
@@ -16,6 +17,9 @@ int svf_debug_mode = 0;
 int svf_performing_bulk_erase = 0;
 
 namespace {
+
+// The text kept before it goes to the file.
+constexpr std::size_t kSpillBytes = std::size_t{1} << 20;
 
 constexpr std::uint8_t kP0[5] = {0x10, 0x42, 0x08, 0x21, 0x84};
 
@@ -189,7 +193,9 @@ const std::uint8_t* const svf_zeros_buffer = kZeros.bytes;
 const std::uint8_t* const svf_array_preload_buffer[5] = {kPreload0.bytes, kPreload1.bytes, kPreload2.bytes,
                                                          kPreload3.bytes, kPreload4.bytes};
 
-void svf_create_statement(int kind, const void* record) {
+namespace {
+
+void create_statement(int kind, const void* record) {
   switch (kind) {
     case SVF_ENDDR:
     case SVF_ENDIR:
@@ -218,6 +224,13 @@ void svf_create_statement(int kind, const void* record) {
     default: break;
   }
   svf_internal_abort("svfconv.cpp", "svf_create_statement");
+}
+
+}  // namespace
+
+void svf_create_statement(int kind, const void* record) {
+  create_statement(kind, record);
+  if (svf_output_spills != 0 && svf_output.size() >= kSpillBytes) svf_spill_output();
 }
 
 std::string svf_catohs(const std::uint8_t* vector, std::uint32_t length) {

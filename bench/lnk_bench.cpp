@@ -3,7 +3,10 @@
 // strings, as a netlist of 100 times fewer levels than nodes holds) as 10 and as 100
 // instances with glue logic between them, each beside a plain copy of the
 // subdesign's file as many times in the same run.  The last lines print the
-// ratios against the copies (target: both within 10x).
+// ratios against the copies (target: both within 10x).  BM_LinkFloor
+// measures the floor the netlist format sets: the subdesign loaded once
+// through the SNF reader (which checks its records and CRC), and the linked
+// netlist's bytes, as many as the link wrote, CRC'd and written.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include "hrw_testsupport.h"
 #include "lnk/lnk.h"
 #include "msgw/msg.h"
+#include "snfaccss/sna_internal.h"
 #include "support/qls_link_top.h"
 #include "support/qls_scratch.h"
 
@@ -121,8 +125,55 @@ void BM_PlainCopy(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Link)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainCopy)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// The linked netlist of n instances, as the last link of n wrote it.
+std::map<int, std::vector<char>>& linked_files() {
+  static std::map<int, std::vector<char>> files;
+  return files;
+}
+
+void BM_LinkFloor(benchmark::State& state) {
+  setup_once();
+  const int instances = static_cast<int>(state.range(0));
+  std::vector<char>& linked = linked_files()[instances];
+  if (linked.empty()) {
+    db_begin();
+    build_top(instances);
+    lnk_entry();
+    db_end();
+    std::FILE* in = std::fopen((kDir + "/top.snf").c_str(), "rb");
+    if (in != nullptr) {
+      std::fseek(in, 0, SEEK_END);
+      linked.resize(static_cast<std::size_t>(std::ftell(in)));
+      std::fseek(in, 0, SEEK_SET);
+      linked.resize(std::fread(linked.data(), 1, linked.size(), in));
+      std::fclose(in);
+    }
+  }
+  if (linked.empty()) {
+    state.SkipWithError("the link wrote no netlist");
+    return;
+  }
+  for (auto _ : state) {
+    sna_handle h = SNA_NO_HANDLE;
+    if (sna_load_snf(kSub.c_str(), 0, 0, &h, nullptr) != SNA_OK) {
+      state.SkipWithError("the subdesign could not be loaded");
+      break;
+    }
+    sna_unload_snf(h);
+    std::uint16_t crc = 0;
+    sna_crc_update(&crc, linked.data(), linked.size());
+    benchmark::DoNotOptimize(crc);
+    std::FILE* out = std::fopen((kDir + "/floor.snf").c_str(), "wb");
+    std::fwrite(linked.data(), 1, linked.size(), out);
+    std::fclose(out);
+  }
+  state.counters["bytes"] = static_cast<double>(linked.size());
+}
+
+// Repeated, ours, the copies and the floor interleaved.
+BENCHMARK(BM_Link)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_PlainCopy)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
+BENCHMARK(BM_LinkFloor)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
 
 namespace {
 
@@ -133,6 +184,13 @@ void finish(const bench_verdict::MedianReporter& r) {
     if (!r.has(a) || !r.has(b) || r.real(b) <= 0) continue;
     std::printf("link %3s instances %9.2f ms, plain copies %9.2f ms: ratio %.2f (target 10.0)\n", n, r.real(a),
                 r.real(b), r.real(a) / r.real(b));
+    const std::string f = std::string("BM_LinkFloor/") + n;
+    if (r.has(f) && r.cpu(b) > 0)
+      std::printf("floor: %s instances %.2f ms real, %.2f ms cpu = %.1fx / %.1fx the plain copies (the link at "
+                  "%.1fx / %.1fx its floor): the subdesign loaded once through the SNF reader and the linked "
+                  "netlist's bytes CRC'd and written\n",
+                  n, r.real(f), r.cpu(f), r.real(f) / r.real(b), r.cpu(f) / r.cpu(b), r.real(a) / r.real(f),
+                  r.cpu(a) / r.cpu(f));
     bench_verdict::print_times(std::string("link ") + n + " instances beside plain copies", r.real(a), r.real(b),
                                r.cpu(a), r.cpu(b), 10.0);
   }
@@ -141,7 +199,7 @@ void finish(const bench_verdict::MedianReporter& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  bench_verdict::initialize_interleaved(&argc, argv);
   bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   return 0;

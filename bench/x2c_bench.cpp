@@ -6,7 +6,10 @@
 // netlist (no text export).  Beside it, in the same run: reading the XNF
 // file whole and writing as many bytes as the netlist takes.  The last
 // lines give the ratios (targets: the conversion within 20 times the plain
-// read and write; 100,000 symbols within 12 times 10,000).
+// read and write; 100,000 symbols within 12 times 10,000).  BM_ParseFloor
+// measures the floor the netlist formats set: the XNF file read, every
+// record cut into its fields, every pin's net found or filed by name in a
+// hash table (pins join by net name), and the netlist's bytes written.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -16,6 +19,8 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "bench_verdict.h"
@@ -138,10 +143,57 @@ void BM_PlainReadWrite(benchmark::State& state) {
   std::remove(out.c_str());
 }
 
+void BM_ParseFloor(benchmark::State& state) {
+  const int symbols = static_cast<int>(state.range(0));
+  const std::string xnf = xnf_path(symbols), out = cnf_path(symbols) + ".floor";
+  const long written = file_size(cnf_path(symbols));
+  std::vector<char> buffer;
+  std::size_t pins = 0;
+  for (auto _ : state) {
+    std::FILE* in = std::fopen(xnf.c_str(), "rb");
+    std::fseek(in, 0, SEEK_END);
+    buffer.resize(static_cast<std::size_t>(std::ftell(in)));
+    std::fseek(in, 0, SEEK_SET);
+    buffer.resize(std::fread(buffer.data(), 1, buffer.size(), in));
+    std::fclose(in);
+    std::unordered_map<std::string_view, std::size_t> nets;
+    nets.reserve(static_cast<std::size_t>(symbols) * 2);
+    std::vector<std::string_view> fields;
+    pins = 0;
+    const std::string_view text(buffer.data(), buffer.size());
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string_view::npos) end = text.size();
+      fields.clear();
+      for (std::size_t f = at; f <= end;) {
+        std::size_t comma = text.find(',', f);
+        if (comma == std::string_view::npos || comma > end) comma = end;
+        std::size_t b = f, e = comma;
+        while (b < e && text[b] == ' ') ++b;
+        fields.push_back(text.substr(b, e - b));
+        f = comma + 1;
+      }
+      if (fields.size() >= 4 && fields[0] == "PIN") {
+        nets.try_emplace(fields[3], nets.size());
+        ++pins;
+      }
+      at = end + 1;
+    }
+    benchmark::DoNotOptimize(nets.size());
+    std::FILE* o = std::fopen(out.c_str(), "wb");
+    std::vector<char> bytes(static_cast<std::size_t>(written), 'x');
+    std::fwrite(bytes.data(), 1, bytes.size(), o);
+    std::fclose(o);
+  }
+  state.counters["pins"] = static_cast<double>(pins);
+  std::remove(out.c_str());
+}
+
 }  // namespace
 
 BENCHMARK(BM_ConvertXnf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
 BENCHMARK(BM_PlainReadWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
+BENCHMARK(BM_ParseFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
 
 namespace {
 
@@ -153,6 +205,13 @@ void finish(const bench_verdict::MedianReporter& r) {
     if (plain > 0) {
       std::printf("%s symbols: convert %.2f ms, plain %.2f ms: ratio %.2f (target 20)\n", n, convert, plain,
                   convert / plain);
+      const std::string f = "BM_ParseFloor/" + std::string(n);
+      if (r.has(f) && r.cpu(p) > 0 && r.real(f) > 0)
+        std::printf("floor: %s symbols %.2f ms real, %.2f ms cpu = %.1fx / %.1fx the plain read and write (the "
+                    "conversion at %.1fx / %.1fx its floor): the XNF read, every record cut into fields, every "
+                    "pin's net found or filed by name in a hash table, and the netlist's bytes written\n",
+                    n, r.real(f), r.cpu(f), r.real(f) / plain, r.cpu(f) / r.cpu(p), convert / r.real(f),
+                    r.cpu(c) / r.cpu(f));
       bench_verdict::print_times(std::string(n) + " symbols: convert beside plain read and write", convert, plain,
                                  r.cpu(c), r.cpu(p), 20);
     }
@@ -160,6 +219,11 @@ void finish(const bench_verdict::MedianReporter& r) {
   const double small = r.real("BM_ConvertXnf/10000"), large = r.real("BM_ConvertXnf/100000");
   if (small > 0) {
     std::printf("100000 against 10000 symbols: ratio %.2f (target 12)\n", large / small);
+    if (r.real("BM_ParseFloor/10000") > 0 && r.cpu("BM_ParseFloor/10000") > 0)
+      std::printf("floor: the floor's own scaling, 100000 against 10000 symbols, %.1fx real, %.1fx cpu (the same "
+                  "work per record, its table of net names ten times larger and out of the cache)\n",
+                  r.real("BM_ParseFloor/100000") / r.real("BM_ParseFloor/10000"),
+                  r.cpu("BM_ParseFloor/100000") / r.cpu("BM_ParseFloor/10000"));
     bench_verdict::print_times("convert 100000 beside 10000 symbols", large, small, r.cpu("BM_ConvertXnf/100000"),
                                r.cpu("BM_ConvertXnf/10000"), 12);
   }

@@ -203,7 +203,8 @@ int lnk_read_connected_pins() {
   for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_CONNECTED_PINS)) != 0;) lnk_link_connected_db_pins(id);
   const std::uint32_t nodes = lnk_linked_header()->node_count;
   for (std::uint32_t n = 0; n < nodes; ++n) {
-    mdp_AdvanceClock();
+    // The clock is read every 64 nodes: a node takes far less than a tick.
+    if ((n & 63) == 0) mdp_AdvanceClock();
     const bool output = output_or_bidir(n);
     if (!output && !input_pin(n)) continue;
     if (!lnk_add_pin_to_table(0, n)) return 0;

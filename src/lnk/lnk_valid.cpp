@@ -232,7 +232,8 @@ void lnk_validate_pins(sna_handle handle, int entry) {
     ports.emplace_back(db_ptr(id)->type, port);
   }
   for (std::uint32_t node = 1; node < h->node_count; ++node) {
-    mdp_AdvanceClock();
+    // The clock is read every 64 nodes: a node takes far less than a tick.
+    if ((node & 63) == 0) mdp_AdvanceClock();
     const bool input = sna_input_pin(node, handle) != 0;
     const bool output = !input && sna_output_or_bidir_pin(node, handle) != 0;
     if (!input && !output) continue;

@@ -47,6 +47,21 @@ void* data_record(sna_data_space& space, std::uint32_t id, const char* operation
   return space.blocks[id / space.records_per_block].get() + (id % space.records_per_block) * space.record_size;
 }
 
+
+// sna_valid_for_read's checks made inline for the lookups that run once a
+// name, device or text: a handle that fails them goes through it for its
+// message.
+inline bool readable(sna_handle handle, const char* operation) {
+  if (handle != SNA_NO_HANDLE && handle < sna_handles.size()) {
+    const sna_handle_slot& slot = sna_handles[handle];
+    if (slot.file_row < sna_file_table.size()) {
+      const sna_file_entry& e = *sna_file_table[slot.file_row];
+      if (!e.damaged && slot.read_flag && e.reader_count != 0) return true;
+    }
+  }
+  return sna_valid_for_read(handle, operation) != 0;
+}
+
 }  // namespace
 
 // --- Header and type ---------------------------------------------------------------------------
@@ -94,7 +109,7 @@ snf_node* sna_map_node(std::uint32_t node, sna_handle handle) {
 }
 
 snf_name* sna_map_name(std::uint32_t name, sna_handle handle) {
-  if (!sna_valid_for_read(handle, "sna_map_name")) return nullptr;
+  if (!readable(handle, "sna_map_name")) return nullptr;
   sna_file_entry& e = sna_entry_of(handle);
   if (name >= e.header->name_count) {
     sna_internal_error(kSnaOutOfRange, "sna_map_name");
@@ -104,7 +119,7 @@ snf_name* sna_map_name(std::uint32_t name, sna_handle handle) {
 }
 
 snf_device* sna_map_device(std::uint32_t device, sna_handle handle) {
-  if (!sna_valid_for_read(handle, "sna_map_device")) return nullptr;
+  if (!readable(handle, "sna_map_device")) return nullptr;
   sna_file_entry& e = sna_entry_of(handle);
   if (device >= e.header->device_count) {
     sna_internal_error(kSnaOutOfRange, "sna_map_device");
@@ -114,7 +129,7 @@ snf_device* sna_map_device(std::uint32_t device, sna_handle handle) {
 }
 
 char* sna_map_symbol(std::uint32_t offset, int selector, sna_handle handle) {
-  if (!sna_valid_for_read(handle, "sna_map_symbol")) return nullptr;
+  if (!readable(handle, "sna_map_symbol")) return nullptr;
   sna_file_entry& e = sna_entry_of(handle);
   if (offset >= sna_string_length(e, selector)) {
     sna_internal_error(kSnaOutOfRange, "sna_map_symbol");

@@ -339,9 +339,66 @@ void svf_generate_file_dialog(HWND parent) {
   ge_dialog_box(instance, kTemplate, parent, svf_box_dialog);
 }
 
-int svf_open_output_file() {
+namespace {
+
+// The temporary file the text goes to while it is generated: opened at the
+// first spill, renamed over svf_name once the whole text is written.  A
+// temporary file that could not be made, or a write that failed, leaves the
+// rest of the text in svf_output for svf_write_output_file, which reports it.
+struct Spill {
+  int fd = -1;
+  bool failed = false;
+  std::string temporary;
+};
+Spill spill;
+
+bool make_temporary() {
+  spill.temporary = std::string(svf_data.svf_name) + ".XXXXXX";
+  spill.fd = mkstemp(spill.temporary.data());
+  if (spill.fd < 0) return false;
+  fchmod(spill.fd, 0644);
+  return true;
+}
+
+bool write_all(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void svf_spill_output() {
+  if (spill.failed) return;
+  if (spill.fd < 0 && !make_temporary()) {
+    spill.failed = true;
+    return;
+  }
+  if (!write_all(spill.fd, svf_output)) {
+    spill.failed = true;
+    return;
+  }
   svf_output.clear();
-  svf_output.reserve(std::size_t{1} << 22);
+}
+
+void svf_discard_output_file() {
+  svf_output_spills = 0;
+  if (spill.fd >= 0) {
+    close(spill.fd);
+    unlink(spill.temporary.c_str());
+  }
+  spill = Spill{};
+}
+
+int svf_open_output_file() {
+  svf_discard_output_file();
+  svf_output.clear();
+  svf_output.reserve(std::size_t{1} << 21);
+  svf_output_spills = 1;
   static constexpr const char* kNotice[5] = {
       "Copyright (C) Quellis. All rights reserved.",
       "This file programs one device over its JTAG port. Playing it against",
@@ -368,22 +425,26 @@ int svf_open_output_file() {
 }
 
 int svf_write_output_file() {
+  svf_output_spills = 0;
   const std::string target = svf_data.svf_name;
-  std::string temporary = target + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return svf_message(SVF_S_CANT_OPEN, target.c_str()), 0;
-  fchmod(fd, 0644);
-  std::size_t done = 0;
-  while (done < svf_output.size()) {
-    const ssize_t n = write(fd, svf_output.data() + done, svf_output.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool closed = close(fd) == 0;
-  if (done != svf_output.size() || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    unlink(temporary.c_str());
+  // A spill that failed to write leaves the file short: start it afresh.
+  if (spill.failed && spill.fd >= 0) {
+    svf_discard_output_file();
     return svf_message(SVF_S_CANT_WRITE, target.c_str()), 0;
   }
+  if (spill.fd < 0 && !make_temporary()) {
+    spill = Spill{};
+    return svf_message(SVF_S_CANT_OPEN, target.c_str()), 0;
+  }
+  const bool written = write_all(spill.fd, svf_output);
+  const bool closed = close(spill.fd) == 0;
+  spill.fd = -1;
+  if (!written || !closed || std::rename(spill.temporary.c_str(), target.c_str()) != 0) {
+    unlink(spill.temporary.c_str());
+    spill = Spill{};
+    return svf_message(SVF_S_CANT_WRITE, target.c_str()), 0;
+  }
+  spill = Spill{};
   return 1;
 }
 
@@ -406,6 +467,7 @@ int svf_create_output_file() {
   } catch (const pgm_abort&) {
     written = 0;
   }
+  svf_discard_output_file();
   std::string().swap(svf_output);
   pgm_free_all_trees(pgm_tree_info, 1);
   pgm_release_temp_names();

@@ -96,8 +96,10 @@ struct svf_state_rec {
   const char* const* states;
   std::string* comment;
 };
-// The text of the SVF file being written.
+// The text of the SVF file being written: all of it, or while a file is
+// being written (svf_output_spills set), what has not yet gone to the file.
 extern std::string svf_output;
+extern int svf_output_spills;
 extern int svf_current_instruction;
 extern int svf_delay;
 extern std::string svf_force_runtest_endstate;  // empty: none
@@ -201,4 +203,10 @@ int svf_create_output_file();
 int svf_open_output_file();
 // Writes svf_output to svf_name through a temporary file; 1 on success.
 int svf_write_output_file();
+// Moves svf_output to the temporary file once it holds a megabyte or more
+// (after each statement while svf_output_spills is set), so that the text
+// is written in pieces that stay in the cache.
+void svf_spill_output();
+// Closes and removes the temporary file of a generation that stopped.
+void svf_discard_output_file();
 void svf_register_string_table();

@@ -3,12 +3,15 @@
 // operations the family algorithms are written in (instruction load, data
 // load, data read and compare, shift-register advance).
 
+#include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
 #include "svf/svf_internal.h"
 
 std::string svf_output;
+int svf_output_spills = 0;
 int svf_current_instruction = -1;
 int svf_delay = 5;
 std::string svf_force_runtest_endstate;
@@ -16,6 +19,9 @@ int svf_debug_mode = 0;
 int svf_performing_bulk_erase = 0;
 
 namespace {
+
+// The text kept before it goes to the file.
+constexpr std::size_t kSpillBytes = std::size_t{1} << 20;
 
 constexpr std::uint8_t kP0[5] = {0x10, 0x42, 0x08, 0x21, 0x84};
 
@@ -46,6 +52,12 @@ constexpr const char* kKeywords[] = {"ENDDR", "ENDIR", "TRST", "HDR", "HIR", "SD
 
 void put(const std::string& s) { svf_output += s; }
 void put(const char* s) { svf_output += s; }
+// A decimal number, without a temporary string.
+void put_number(long long v) {
+  char text[24];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  svf_output.append(text, static_cast<std::size_t>(end - text));
+}
 
 // " !comment" when the comment is non-empty; the buffer is then emptied.
 void put_comment(std::string* comment) {
@@ -99,7 +111,7 @@ void scan_statement(int kind, const svf_scan_rec* r) {
   const char* sep = split ? "\n\t" : " ";
   put(kKeywords[kind]);
   put(" ");
-  put(std::to_string(r->length));
+  put_number(r->length);
   if (split) put_comment(r->comment);
   static constexpr const char* kNames[3] = {"TDI", "TDO", "MASK"};
   for (int k = 0; k < 3; ++k) {
@@ -121,7 +133,9 @@ void scan_statement(int kind, const svf_scan_rec* r) {
 }
 
 void runtest_statement(const svf_runtest_rec* r) {
-  put("RUNTEST " + std::to_string(r->tck_count) + " TCK");
+  put("RUNTEST ");
+  put_number(r->tck_count);
+  put(" TCK");
   if (r->end_state == nullptr) {
     put(";");
     put_comment(r->comment);
@@ -129,7 +143,9 @@ void runtest_statement(const svf_runtest_rec* r) {
     return;
   }
   const bool forced = !svf_force_runtest_endstate.empty();
-  put(std::string(" ENDSTATE ") + (forced ? svf_force_runtest_endstate.c_str() : r->end_state) + ";");
+  put(" ENDSTATE ");
+  put(forced ? svf_force_runtest_endstate.c_str() : r->end_state);
+  put(";");
   put_comment(r->comment);
   if (forced) put(std::string("\nSTATE ") + r->end_state + ";" + (svf_debug_mode ? " !go to IDLE" : ""));
   put("\n");
@@ -137,7 +153,10 @@ void runtest_statement(const svf_runtest_rec* r) {
 
 void state_statement(const svf_state_rec* r) {
   put("STATE");
-  for (std::uint32_t k = 0; k < r->count; ++k) put(std::string(" ") + r->states[k]);
+  for (std::uint32_t k = 0; k < r->count; ++k) {
+    put(" ");
+    put(r->states[k]);
+  }
   put(";");
   put_comment(r->comment);
   put("\n");
@@ -189,7 +208,9 @@ const std::uint8_t* const svf_zeros_buffer = kZeros.bytes;
 const std::uint8_t* const svf_array_preload_buffer[5] = {kPreload0.bytes, kPreload1.bytes, kPreload2.bytes,
                                                          kPreload3.bytes, kPreload4.bytes};
 
-void svf_create_statement(int kind, const void* record) {
+namespace {
+
+void create_statement(int kind, const void* record) {
   switch (kind) {
     case SVF_ENDDR:
     case SVF_ENDIR:
@@ -218,6 +239,13 @@ void svf_create_statement(int kind, const void* record) {
     default: break;
   }
   svf_internal_abort("svfconv.cpp", "svf_create_statement");
+}
+
+}  // namespace
+
+void svf_create_statement(int kind, const void* record) {
+  create_statement(kind, record);
+  if (svf_output_spills != 0 && svf_output.size() >= kSpillBytes) svf_spill_output();
 }
 
 std::string svf_catohs(const std::uint8_t* vector, std::uint32_t length) {
@@ -272,8 +300,10 @@ void svf_load_dr(std::uint32_t length, const std::uint8_t* data, std::string* co
 }
 
 void svf_read_dr(std::uint32_t length, const std::uint8_t* expected, const std::uint8_t* mask, std::string* comment) {
+  // Every bit of the length set: whole bytes at once, then the last ones.
   svf_bits ones(length);
-  for (std::uint32_t k = 0; k < length; ++k) ones.set(k);
+  std::fill(ones.bytes.begin(), ones.bytes.begin() + length / 8, std::uint8_t{0xFF});
+  for (std::uint32_t k = length / 8 * 8; k < length; ++k) ones.set(k);
   svf_scan_rec r{length, ones.data(), expected, mask, nullptr, comment};
   svf_create_statement(SVF_SDR, &r);
 }

@@ -2,6 +2,12 @@
 // algorithms' word-line, read and silicon-ID vectors.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -299,6 +305,60 @@ TEST_F(Writer, UnknownStatementKindsAreInternalErrors) {
   svf_state_rec empty{0, nullptr, nullptr};
   EXPECT_THROW(svf_create_statement(SVF_STATE, &empty), svf_abort);
   EXPECT_THROW(svf_basalt_select_wl(3000), svf_abort);
+}
+
+// A text of several megabytes goes to the file in pieces as it is made: the
+// file holds exactly the text the same statements make in memory, and a
+// file whose temporary cannot be made is reported with no file left.
+TEST_F(Writer, ALongTextWrittenInPiecesIsTheWholeTextAndFailuresLeaveNoFile) {
+  char tmpl[] = "/tmp/svfspillXXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  int boxes = 0;
+  static int* counted = nullptr;
+  counted = &boxes;
+  MwSetMessageBoxHook([](HWND, LPCSTR, LPCSTR, UINT) { return ++*counted, IDOK; });
+  auto statements = [] {
+    std::vector<std::uint8_t> v(1000);
+    for (int k = 0; k < 2500; ++k) {
+      for (std::size_t b = 0; b < v.size(); ++b) v[b] = static_cast<std::uint8_t>(b * 31 + k);
+      svf_dr(7993, v.data(), k % 3 == 0 ? "vector " + std::to_string(k) : std::string());
+    }
+  };
+  statements();
+  const std::string whole = svf_output;
+  ASSERT_GT(whole.size(), std::size_t{3} << 20);
+  struct Case {
+    const char* what;
+    std::string target;
+    int written;
+  } cases[] = {{"a writable folder", dir + "/long.svf", 1}, {"a missing folder", dir + "/missing/long.svf", 0}};
+  for (const Case& c : cases) {
+    boxes = 0;
+    std::snprintf(svf_data.svf_name, sizeof svf_data.svf_name, "%s", c.target.c_str());
+    svf_output.clear();
+    svf_output_spills = 1;
+    statements();
+    if (c.written) {
+      EXPECT_LT(svf_output.size(), whole.size()) << c.what;
+    }
+    EXPECT_EQ(svf_write_output_file(), c.written) << c.what;
+    EXPECT_EQ(svf_output_spills, 0) << c.what;
+    EXPECT_EQ(boxes, 1 - c.written) << c.what;
+    if (c.written) {
+      std::ifstream in(c.target, std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_TRUE(text == whole) << c.what << ": " << text.size() << " bytes against " << whole.size();
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(c.target)) << c.what;
+    }
+    // Nothing but the file itself is left in the folder.
+    std::size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) entries += e.path().filename() != "long.svf";
+    EXPECT_EQ(entries, 0u) << c.what;
+  }
+  svf_output.clear();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <random>
 #include <vector>
@@ -235,9 +236,12 @@ void BM_Guide(benchmark::State& state) {
 // One slack round of the guide at range(0)'s level (Tpd, Tsu, Tco and
 // Tcycle: arrival, requirement and slack of every connection), after the
 // run's own preparation; and the rounds a run at that level makes.  A guide
-// run analyses path weights once, then repeats this round until the slack
-// is allotted or ten rounds are done: the round, times the rounds made plus
-// one, is the floor of a run.
+// run analyses path weights once, searching the netlist and recording the
+// searches, then repeats the round, replaying those searches, until the
+// slack is allotted or ten rounds are done.  range(1) 0: the round searching
+// afresh (as the path weights do); 1: the round replayed, as a run's rounds
+// are.  The searched round plus the replayed round times the rounds made is
+// the floor of a run.
 std::map<int, int> rounds_made;
 
 void BM_SlackRound(benchmark::State& state) {
@@ -266,13 +270,17 @@ void BM_SlackRound(benchmark::State& state) {
   }
   fit_bme_tpr_exit();
   rounds_made[level] = rounds;
+  const bool replayed = state.range(1) != 0;
   for (auto _ : state) {
     state.PauseTiming();
     fit_bme_tpr_enter(part);
+    std::optional<tpr_replay_scope> scope;
+    if (replayed) scope.emplace();
     prepare();
     state.ResumeTiming();
     tpr_compute_slack();
     state.PauseTiming();
+    scope.reset();
     fit_bme_tpr_exit();
     state.ResumeTiming();
   }
@@ -285,7 +293,7 @@ BENCHMARK(BM_RandomPlacement)->Unit(benchmark::kMicrosecond)->UseRealTime()->Rep
 BENCHMARK(BM_InitAndPrechecks)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_CellWouldBeLegal)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_Guide)->Arg(-1)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_SlackRound)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_SlackRound)->Args({0, 0})->Args({0, 1})->Args({4, 0})->Args({4, 1})->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 
 }  // namespace
 
@@ -301,14 +309,17 @@ int main(int argc, char** argv) {
                               "BM_RandomPlacement", 200.0, true, 0.001);
     for (int level : {0, 4}) {
       const std::string round = "BM_SlackRound/" + std::to_string(level), guide = "BM_Guide/" + std::to_string(level);
-      if (!r.has(round) || !r.has("BM_RandomPlacement") || !r.has(guide) || rounds_made.count(level) == 0) continue;
+      const std::string searched = round + "/0", replayed = round + "/1";
+      if (!r.has(searched) || !r.has(replayed) || !r.has("BM_RandomPlacement") || !r.has(guide) ||
+          rounds_made.count(level) == 0)
+        continue;
       const int rounds = rounds_made[level];
-      const double floor = (rounds + 1) * r.real(round), random = r.real("BM_RandomPlacement");
-      std::printf("guide run at level %d: floor %.1f ms = %d slack rounds and the path weights, %.2f ms each (a run "
-                  "repeats the full timing analysis until the slack is allotted, at most %d rounds), %.0fx the random "
-                  "placement; the run at %.2fx that floor\n",
-                  level, floor / 1000, rounds, r.real(round) / 1000, tpr_max_iteration, floor / random,
-                  r.real(guide) / floor);
+      const double floor = r.real(searched) + rounds * r.real(replayed), random = r.real("BM_RandomPlacement");
+      std::printf("guide run at level %d: floor %.1f ms = the path weights (one searched round, %.2f ms) and %d "
+                  "replayed slack rounds, %.2f ms each (a run repeats the full timing analysis until the slack is "
+                  "allotted, at most %d rounds), %.0fx the random placement; the run at %.2fx that floor\n",
+                  level, floor / 1000, r.real(searched) / 1000, rounds, r.real(replayed) / 1000, tpr_max_iteration,
+                  floor / random, r.real(guide) / floor);
     }
   });
 }

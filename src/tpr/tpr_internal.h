@@ -101,6 +101,7 @@ extern std::unordered_map<std::int32_t, std::int32_t> tpr_rdf_cell;  // RDF id -
 
 // ---- Utilities (tpr_util.cpp) ------------------------------------------------------------------------------------
 void tpr_internal(const char* unit, int line);
+extern std::int64_t tpr_internal_count;  // internal errors reported so far
 extern std::int64_t tpr_advance_clock_count;
 void tpr_charge_spent();  // refills the work counter and lets the user interface run
 // The work counter: calls mdp_AdvanceClock when it runs out.  Inline, since
@@ -221,6 +222,21 @@ extern std::int64_t tpr_iport_total, tpr_oport_total;  // the ports of all cells
 void tpr_touch_forget();  // forgets every written port: the cell list was rebuilt or freed
 void tpr_compute_slack();
 void tpr_compute_path_weight();
+// While a scope lives, each path search (a pass's arrival or requirement
+// search over all its roots) is recorded the first time it runs: which
+// ports it writes, in order, and from which ports.  The order depends on
+// the netlist, the paths and the specs alone, never on times, so the later
+// runs of that search in the scope replay the record: the same values
+// written in the same order with the same work charged, without the
+// search.  A search that reported an internal error is never replayed.
+// The netlist, paths and specs must not change while a scope lives.
+class tpr_replay_scope {
+ public:
+  tpr_replay_scope();
+  ~tpr_replay_scope();
+  tpr_replay_scope(const tpr_replay_scope&) = delete;
+  tpr_replay_scope& operator=(const tpr_replay_scope&) = delete;
+};
 int tpr_compute_clock(int x);
 void tpr_compute_tpd();
 void tpr_compute_tsu();

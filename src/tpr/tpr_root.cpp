@@ -40,6 +40,7 @@ int tpr_exit() {
 }
 
 int tpr_guide(int level) {
+  tpr_replay_scope replay;  // the rounds replay the searches of the path weights
   int result = 1;
   tpr_init(0);
   tpr_compute_routing_delay(level);

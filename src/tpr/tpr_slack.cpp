@@ -99,7 +99,78 @@ std::int32_t spec_value(const tpr_cell* c, int r, int s) {
   return v == -1 || sp.cut ? TPR_INF : v;
 }
 
+// ---- Recorded searches -----------------------------------------------------------------------------------------
+// One step of a recorded search: a charge of the work counter, or a write
+// of a port with how its value is made.
+enum op_kind : std::uint8_t {
+  OP_CHARGE,         // n units of work, in `count` charges from `first` on
+  A_OUT_CYCLE_REG,   // a register output of the cycle analysis: its clock arrival (a: clocked)
+  A_IN_FROM,         // an input port: its source's arrival plus the routing delay
+  A_IN_SRC_SPEC,     // an input pin's port: the source requirement (a: kind, b: spec)
+  A_IN_NEG_INF,      // an input port with no arrival
+  A_IN_CYCLE_SELF,   // a register's input fed by itself in the cycle analysis
+  A_IN_LOOP,         // an input port whose source is on the search's path
+  A_OUT_MAX,         // an output port: the latest of its input ports (a: path kind)
+  R_IN_SETUP,        // a register's setup input of the cycle analysis
+  R_OUT_BEGIN,       // an output port's fan-outs begin
+  R_FAN_FROM,        // a fan-out: its destination's requirement less the routing delay
+  R_FAN_LOOP,        // a fan-out whose destination is on the search's path
+  R_FAN_SELF,        // a register's output feeding itself in the cycle analysis
+  R_OUT_END,         // an output port: the earliest of its fan-outs
+  R_OUT_DST_SPEC,    // an output pin's or register's end: the destination requirement (a: kind, b: spec)
+  R_OUT_CUT,         // a cut register's output
+  R_IN_MIN,          // an input port: the earliest of its output ports (a: path kind, b: weight zeroed)
+};
+struct op {
+  op_kind kind;
+  std::uint8_t port, a, b;
+  std::int32_t n, first, count;
+  tpr_cell* c;
+};
+
+struct tape {
+  enum : int { EMPTY, READY, UNUSABLE } state = EMPTY;
+  std::vector<op> ops;
+  std::vector<std::int32_t> charges;  // the charges of the OP_CHARGE steps one by one
+};
+// A tape per search of a pass and spec index.
+enum : int { PH_TPD_ARR, PH_TPD_REQ, PH_TCO_ARR_A, PH_TCO_ARR_B, PH_TCO_REQ_B, PH_TCO_REQ_A, PH_TSU_ARR, PH_TSU_REQ,
+             PH_CYCLE_ARR, PH_CYCLE_REQ, PH_SEARCHES };
+tape tapes[PH_SEARCHES][3];
+int replay_depth = 0;
+tape* recording = nullptr;
+
+void drop_tapes() {
+  for (auto& row : tapes)
+    for (tape& t : row) t = tape{};
+}
+
+inline void emit(op_kind kind, tpr_cell* c, int port, int a = 0, int b = 0) {
+  if (recording != nullptr)
+    recording->ops.push_back({kind, static_cast<std::uint8_t>(port), static_cast<std::uint8_t>(a),
+                              static_cast<std::uint8_t>(b), 0, 0, 0, c});
+}
+// Charges the work counter, and records the charge: charges in a row make
+// one step.
+inline void charge(int n) {
+  tpr_charge(n);
+  if (recording == nullptr) return;
+  std::vector<op>& ops = recording->ops;
+  if (ops.empty() || ops.back().kind != OP_CHARGE)
+    ops.push_back({OP_CHARGE, 0, 0, 0, 0, static_cast<std::int32_t>(recording->charges.size()), 0, nullptr});
+  ops.back().n += n;
+  ++ops.back().count;
+  recording->charges.push_back(n);
+}
+
 }  // namespace
+
+tpr_replay_scope::tpr_replay_scope() {
+  if (replay_depth++ == 0) drop_tapes();
+}
+tpr_replay_scope::~tpr_replay_scope() {
+  if (--replay_depth == 0) drop_tapes();
+}
 
 std::int32_t tpr_use_src_spec(const tpr_cell* c, int r, int s) {
   tpr_charge(4);
@@ -167,32 +238,44 @@ struct arrival_frame {
 // Opens the arrival search at an output port: true with `done` set when the
 // answer is at hand at once (met before, a register of the cycle analysis, a
 // loop), else a frame is pushed.
-bool arrival_open(tpr_cell* c, int o, int depth, arrival_mode m, tw* done, std::vector<arrival_frame>& stack) {
+// What an opening found: a frame pushed, an answer read from the output
+// port, or a loop.
+enum opened_as : int { PUSHED = 0, FROM_PORT, LOOP };
+
+std::int32_t cycle_register_arrival(const tpr_cell* c, int o, bool clocked) {
+  return clocked ? tpr_add_in_line(neg(c->clk_cycle_time), tpr_delay(c, TPR_CLK, o)) : TPR_NEG_INF;
+}
+std::int32_t cycle_self_arrival(const tpr_cell* c) {
+  return tpr_add_in_line(neg(c->clk_cycle_time), tpr_delay(c, TPR_CLK, TPR_REG_SETUP) - tpr_delay(c, TPR_CLK, TPR_REG_OUT));
+}
+
+int arrival_open(tpr_cell* c, int o, int depth, arrival_mode m, tw* done, std::vector<arrival_frame>& stack) {
   ++depth;
   tpr_oport& op = c->oport[o];
   if (tpr_visited(op.visited)) {
     *done = {op.est_time, op.path_weight_src};
-    return true;
+    return FROM_PORT;
   }
   if (m == A_TCYCLE && depth > 1 && out_of_register(c, o)) {
-    tpr_charge(10);
+    charge(10);
     const bool clocked = c->iport[TPR_CLK].src_cell >= 0 && (c->path[TPR_CLK] & (1 << o));
-    op.est_time = clocked ? tpr_add_in_line(neg(c->clk_cycle_time), tpr_delay(c, TPR_CLK, o)) : TPR_NEG_INF;
+    op.est_time = cycle_register_arrival(c, o, clocked);
     op.path_weight_src = 0;
     visit_out(c, o, TPR_TOUCH_TIME);
+    emit(A_OUT_CYCLE_REG, c, o, clocked);
     *done = {op.est_time, 0};
-    return true;
+    return FROM_PORT;
   }
   if (m == A_TCO_B && out_of_register(c, o)) {  // tco_est_a gave every register output its arrival
     tpr_internal("tprslack", 1014);
     *done = {TPR_NEG_INF, 0};
-    return true;
+    return LOOP;
   }
   if (tpr_visited(c->on_path)) {
     *done = {TPR_NEG_INF, 0};
-    return true;
+    return LOOP;
   }
-  tpr_charge(m == A_TCYCLE ? 8 : 10);
+  charge(m == A_TCYCLE ? 8 : 10);
   c->on_path = tpr_visit_round;
   int k = 0, start = TPR_PIN, r = TPR_TPD;
   switch (m) {
@@ -203,9 +286,9 @@ bool arrival_open(tpr_cell* c, int o, int depth, arrival_mode m, tw* done, std::
     case A_TCYCLE: k = o == TPR_REG_SETUP ? 1 : 0, start = 0, r = TPR_TCYCLE; break;
   }
   if (depth > 1 && start == 0 && out_of_register(c, o)) tpr_internal("tprslack", 744);
-  tpr_charge(4 * c->iport_count);
+  charge(4 * c->iport_count);
   stack.push_back({c, o, depth, k, start, r, 0, false});
-  return false;
+  return PUSHED;
 }
 
 tw max_from_iports(const tpr_cell* c, int o, int k) {
@@ -229,16 +312,17 @@ tw arrival(tpr_cell* root, int root_o, int s, int depth, arrival_mode m) {
   static std::vector<arrival_frame> stack;
   stack.clear();
   tw result{TPR_NEG_INF, 0};
-  if (arrival_open(root, root_o, depth, m, &result, stack)) return result;
+  if (arrival_open(root, root_o, depth, m, &result, stack) != PUSHED) return result;
   while (!stack.empty()) {
     arrival_frame& f = stack.back();
     tpr_cell* c = f.c;
     if (f.waiting) {
       tpr_iport& p = c->iport[f.i];
-      tpr_charge(10);
+      charge(10);
       p.est_time = tpr_add_in_line(result.time, p.est_RD);
       p.path_weight_src = result.weight + p.conn_weight;
       visit_in(c, f.i, TPR_TOUCH_TIME);
+      emit(A_IN_FROM, c, f.i);
       f.waiting = false;
       ++f.i;
     }
@@ -248,29 +332,34 @@ tw arrival(tpr_cell* root, int root_o, int s, int depth, arrival_mode m) {
       tpr_iport& p = c->iport[f.i];
       if (tpr_visited(p.visited)) continue;
       tw v{TPR_NEG_INF, 0};
+      op_kind kind = A_IN_NEG_INF;
       if (f.i == f.start && f.i == TPR_PIN && tpr_is_input_pin(c)) {
         v = {neg(tpr_use_src_spec(c, f.r, s)), 0};
+        kind = A_IN_SRC_SPEC;
       } else if (p.src_cell < 0 || (tpr_cut_clear_preset && clear_like(f.i))) {
         v = {TPR_NEG_INF, 0};
       } else if (f.r == TPR_TCYCLE && p.src_cell == c->cell_id && (p.src_oport == 1 || p.src_oport == 3) &&
                  tpr_is_register(c)) {
         if (p.src_oport != 1) tpr_internal("tprslack", 780);
-        v = {tpr_add_in_line(neg(c->clk_cycle_time), tpr_delay(c, TPR_CLK, TPR_REG_SETUP) - tpr_delay(c, TPR_CLK, TPR_REG_OUT)),
-             0};
+        v = {cycle_self_arrival(c), 0};
+        kind = A_IN_CYCLE_SELF;
       } else {
         f.waiting = true;
         tw e;
-        if (!arrival_open(cell_at(p.src_cell), p.src_oport, f.depth, m, &e, stack)) {
+        const int how = arrival_open(cell_at(p.src_cell), p.src_oport, f.depth, m, &e, stack);
+        if (how == PUSHED) {
           opened = true;  // f is stale from here on
           break;
         }
         f.waiting = false;
-        tpr_charge(10);
+        charge(10);
         v = {tpr_add_in_line(e.time, p.est_RD), e.weight + p.conn_weight};
+        kind = how == LOOP ? A_IN_LOOP : A_IN_FROM;
       }
       p.est_time = v.time;
       p.path_weight_src = v.weight;
       visit_in(c, f.i, TPR_TOUCH_TIME);
+      emit(kind, c, f.i, f.r, s);
     }
     if (opened) continue;
     result = max_from_iports(c, f.o, f.k);
@@ -279,6 +368,7 @@ tw arrival(tpr_cell* root, int root_o, int s, int depth, arrival_mode m) {
     op.path_weight_src = result.weight;
     visit_out(c, f.o, TPR_TOUCH_TIME);
     c->on_path = 0;
+    emit(A_OUT_MAX, c, f.o, f.k);
     stack.pop_back();
   }
   return result;
@@ -295,28 +385,29 @@ struct requirement_frame {
 };
 
 // Opens the requirement search at an input port (see arrival_open).
-bool requirement_open(tpr_cell* c, int i, int depth, req_mode m, tw* done, std::vector<requirement_frame>& stack) {
+int requirement_open(tpr_cell* c, int i, int depth, req_mode m, tw* done, std::vector<requirement_frame>& stack) {
   ++depth;
   tpr_iport& ip = c->iport[i];
   if (tpr_visited(ip.visited)) {
     *done = {ip.req_time, ip.path_weight_dst};
-    return true;
+    return FROM_PORT;
   }
   if (m == Q_TCYCLE && depth > 1 && !tpr_is_ram(c) && tpr_delay_type(c, i, TPR_REG_SETUP) == 1 && tpr_is_register(c)) {
     if (c->path[i] & (1 << TPR_REG_SETUP)) {
       ip.req_time = neg(tpr_delay(c, i, TPR_REG_SETUP));
       ip.path_weight_dst = 0;
       visit_in(c, i, TPR_TOUCH_TIME);
+      emit(R_IN_SETUP, c, i);
       *done = {ip.req_time, 0};
-      return true;
+      return FROM_PORT;
     }
     tpr_internal("tprslack", 1571);
   }
   if (tpr_visited(c->on_path)) {
     *done = {TPR_INF, 0};
-    return true;
+    return LOOP;
   }
-  tpr_charge(10);
+  charge(10);
   c->on_path = tpr_visit_round;
   int k = 0, end = TPR_PIN_OUT, r = TPR_TPD;
   switch (m) {
@@ -335,7 +426,7 @@ bool requirement_open(tpr_cell* c, int i, int depth, req_mode m, tw* done, std::
       break;
   }
   stack.push_back({c, i, depth, k, end, r, 0, 0, false, false, {TPR_INF, 0}});
-  return false;
+  return PUSHED;
 }
 
 tw min_from_oports(const tpr_cell* c, int i, int k) {
@@ -354,9 +445,13 @@ tw min_from_oports(const tpr_cell* c, int i, int k) {
   return best;
 }
 
-void take_fanout(requirement_frame& f, tw e) {
-  f.v.time = std::min(f.v.time, e.time);
-  f.v.weight = std::max(f.v.weight, e.weight);
+void take(tw& v, tw e) {
+  v.time = std::min(v.time, e.time);
+  v.weight = std::max(v.weight, e.weight);
+}
+void take_fanout(requirement_frame& f, tw e) { take(f.v, e); }
+std::int32_t cycle_self_requirement(const tpr_cell* c) {
+  return tpr_delay(c, TPR_CLK, TPR_REG_OUT) - tpr_delay(c, TPR_CLK, TPR_REG_SETUP);
 }
 
 // The earliest requirement at input port i of c and its path weight.
@@ -364,16 +459,18 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
   static std::vector<requirement_frame> stack;
   stack.clear();
   tw result{TPR_INF, 0};
-  if (requirement_open(root, root_i, depth, m, &result, stack)) return result;
+  if (requirement_open(root, root_i, depth, m, &result, stack) != PUSHED) return result;
   while (!stack.empty()) {
     requirement_frame& f = stack.back();
     tpr_cell* c = f.c;
     if (f.waiting) {
       const tpr_oport& op = c->oport[f.o];
       const tpr_cell* d = cell_at(op.dst_cell[static_cast<std::size_t>(f.f)]);
-      const tpr_iport& dp = d->iport[op.dst_iport[static_cast<std::size_t>(f.f)]];
-      tpr_charge(10);
+      const int p = op.dst_iport[static_cast<std::size_t>(f.f)];
+      const tpr_iport& dp = d->iport[p];
+      charge(10);
       take_fanout(f, {tpr_sub_in_line(result.time, dp.est_RD), result.weight + dp.conn_weight});
+      emit(R_FAN_FROM, const_cast<tpr_cell*>(d), p);
       f.waiting = false;
       ++f.f;
     }
@@ -382,16 +479,18 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
     for (; f.o < c->oport_count; ++f.o) {
       tpr_oport& op = c->oport[f.o];
       if (!f.in_oport) {
-        tpr_charge(2);
+        charge(2);
         if (!(ports & (1u << f.o)) || tpr_visited(op.visited)) continue;
         if (f.o == f.end &&
             ((f.o == TPR_PIN_OUT && tpr_is_output_pin(c)) || (f.o == TPR_REG_SETUP && tpr_is_register(c)))) {
           op.req_time = tpr_use_dst_spec(c, f.r, s);
           op.path_weight_dst = 0;
           visit_out(c, f.o, TPR_TOUCH_TIME);
+          emit(R_OUT_DST_SPEC, c, f.o, f.r, s);
           continue;
         }
-        tpr_charge(6 * op.fanout_count);
+        charge(6 * op.fanout_count);
+        emit(R_OUT_BEGIN, c, f.o);
         f.in_oport = true;
         f.f = 0;
         f.v = {TPR_INF, 0};
@@ -401,23 +500,27 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
         const int p = op.dst_iport[static_cast<std::size_t>(f.f)];
         if (f.r == TPR_TCYCLE && d == c && (f.o == 1 || f.o == 3) && tpr_is_register(c)) {
           if (f.o != 1) tpr_internal("tprslack", 1239);
-          take_fanout(f, {tpr_delay(c, TPR_CLK, TPR_REG_OUT) - tpr_delay(c, TPR_CLK, TPR_REG_SETUP), 0});
+          take_fanout(f, {cycle_self_requirement(c), 0});
+          emit(R_FAN_SELF, c, 0);
           continue;
         }
         f.waiting = true;
         tw q;
-        if (!requirement_open(d, p, f.depth, m, &q, stack)) {
+        const int how = requirement_open(d, p, f.depth, m, &q, stack);
+        if (how == PUSHED) {
           opened = true;  // f is stale from here on
           break;
         }
         f.waiting = false;
-        tpr_charge(10);
+        charge(10);
         take_fanout(f, {tpr_sub_in_line(q.time, d->iport[p].est_RD), q.weight + d->iport[p].conn_weight});
+        emit(how == LOOP ? R_FAN_LOOP : R_FAN_FROM, d, p);
       }
       if (opened) break;
       op.req_time = f.v.time;
       op.path_weight_dst = f.v.weight;
       visit_out(c, f.o, TPR_TOUCH_TIME);
+      emit(R_OUT_END, c, f.o);
       f.in_oport = false;
     }
     if (opened) continue;
@@ -425,17 +528,165 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
       visit_out(c, TPR_REG_OUT, TPR_TOUCH_TIME);
       c->oport[TPR_REG_OUT].req_time = TPR_INF;
       c->oport[TPR_REG_OUT].path_weight_dst = 0;
+      emit(R_OUT_CUT, c, TPR_REG_OUT);
     }
     result = min_from_oports(c, f.i, f.k);
-    if (m == Q_TCYCLE && f.i == TPR_CLK) result.weight = 0;
+    const bool no_weight = m == Q_TCYCLE && f.i == TPR_CLK;
+    if (no_weight) result.weight = 0;
     tpr_iport& ip = c->iport[f.i];
     ip.req_time = result.time;
     ip.path_weight_dst = result.weight;
     visit_in(c, f.i, TPR_TOUCH_TIME);
     c->on_path = 0;
+    emit(R_IN_MIN, c, f.i, f.k, no_weight);
     stack.pop_back();
   }
   return result;
+}
+
+// ---- Replay ------------------------------------------------------------------------------------------------------
+// Does what the recorded search did: the same writes in the same order,
+// each from the ports the search read it from, with the same charges.
+void replay(const tape& t) {
+  static std::vector<tw> fanouts;  // the minima of the output ports whose fan-outs are under way
+  fanouts.clear();
+  for (const op& x : t.ops) {
+    tpr_cell* c = x.c;
+    const int port = x.port;
+    switch (x.kind) {
+      case OP_CHARGE:
+        // The counter runs out only when the whole step does not fit: then
+        // the charges one by one, to let the interface run where they did.
+        if (tpr_advance_clock_count - x.n >= 0) {
+          tpr_advance_clock_count -= x.n;
+        } else {
+          for (int k = 0; k < x.count; ++k) tpr_charge(t.charges[static_cast<std::size_t>(x.first + k)]);
+        }
+        break;
+      case A_OUT_CYCLE_REG: {
+        tpr_oport& o = c->oport[port];
+        o.est_time = cycle_register_arrival(c, port, x.a != 0);
+        o.path_weight_src = 0;
+        visit_out(c, port, TPR_TOUCH_TIME);
+        break;
+      }
+      case A_IN_FROM:
+      case A_IN_LOOP:
+      case A_IN_SRC_SPEC:
+      case A_IN_NEG_INF:
+      case A_IN_CYCLE_SELF: {
+        tpr_iport& p = c->iport[port];
+        tw v{TPR_NEG_INF, 0};
+        if (x.kind == A_IN_FROM) {
+          const tpr_oport& from = cell_at(p.src_cell)->oport[p.src_oport];
+          v = {tpr_add_in_line(from.est_time, p.est_RD), from.path_weight_src + p.conn_weight};
+        } else if (x.kind == A_IN_LOOP) {
+          v = {tpr_add_in_line(TPR_NEG_INF, p.est_RD), p.conn_weight};
+        } else if (x.kind == A_IN_SRC_SPEC) {
+          v = {neg(tpr_use_src_spec(c, x.a, x.b)), 0};
+        } else if (x.kind == A_IN_CYCLE_SELF) {
+          v = {cycle_self_arrival(c), 0};
+        }
+        p.est_time = v.time;
+        p.path_weight_src = v.weight;
+        visit_in(c, port, TPR_TOUCH_TIME);
+        break;
+      }
+      case A_OUT_MAX: {
+        const tw v = max_from_iports(c, port, x.a);
+        tpr_oport& o = c->oport[port];
+        o.est_time = v.time;
+        o.path_weight_src = v.weight;
+        visit_out(c, port, TPR_TOUCH_TIME);
+        c->on_path = 0;
+        break;
+      }
+      case R_IN_SETUP: {
+        tpr_iport& p = c->iport[port];
+        p.req_time = neg(tpr_delay(c, port, TPR_REG_SETUP));
+        p.path_weight_dst = 0;
+        visit_in(c, port, TPR_TOUCH_TIME);
+        break;
+      }
+      case R_OUT_BEGIN: fanouts.push_back({TPR_INF, 0}); break;
+      case R_FAN_FROM: {
+        const tpr_iport& d = c->iport[port];
+        take(fanouts.back(), {tpr_sub_in_line(d.req_time, d.est_RD), d.path_weight_dst + d.conn_weight});
+        break;
+      }
+      case R_FAN_LOOP: {
+        const tpr_iport& d = c->iport[port];
+        take(fanouts.back(), {tpr_sub_in_line(TPR_INF, d.est_RD), d.conn_weight});
+        break;
+      }
+      case R_FAN_SELF: take(fanouts.back(), {cycle_self_requirement(c), 0}); break;
+      case R_OUT_END: {
+        tpr_oport& o = c->oport[port];
+        o.req_time = fanouts.back().time;
+        o.path_weight_dst = fanouts.back().weight;
+        fanouts.pop_back();
+        visit_out(c, port, TPR_TOUCH_TIME);
+        break;
+      }
+      case R_OUT_DST_SPEC: {
+        tpr_oport& o = c->oport[port];
+        o.req_time = tpr_use_dst_spec(c, x.a, x.b);
+        o.path_weight_dst = 0;
+        visit_out(c, port, TPR_TOUCH_TIME);
+        break;
+      }
+      case R_OUT_CUT: {
+        visit_out(c, port, TPR_TOUCH_TIME);
+        c->oport[port].req_time = TPR_INF;
+        c->oport[port].path_weight_dst = 0;
+        break;
+      }
+      case R_IN_MIN: {
+        tw v = min_from_oports(c, port, x.a);
+        if (x.b != 0) v.weight = 0;
+        tpr_iport& p = c->iport[port];
+        p.req_time = v.time;
+        p.path_weight_dst = v.weight;
+        visit_in(c, port, TPR_TOUCH_TIME);
+        c->on_path = 0;
+        break;
+      }
+    }
+  }
+}
+
+// Runs the search `run` of tape (id, s): plainly outside a replay scope,
+// recorded the first time inside one, replayed after.
+template <class F>
+void search(int id, int s, F&& run) {
+  if (replay_depth == 0) {
+    run();
+    return;
+  }
+  tape& t = tapes[id][s];
+  if (t.state == tape::READY) {
+    replay(t);
+    return;
+  }
+  if (t.state == tape::UNUSABLE) {
+    run();
+    return;
+  }
+  struct recorder {  // a search left by an exception is never replayed
+    tape& t;
+    std::int64_t errors = tpr_internal_count;
+    bool done = false;
+    ~recorder() {
+      recording = nullptr;
+      t.state = done && tpr_internal_count == errors ? tape::READY : tape::UNUSABLE;
+      if (t.state == tape::UNUSABLE) t = tape{tape::UNUSABLE, {}, {}};
+    }
+  } guard{t};
+  t.ops.clear();
+  t.charges.clear();
+  recording = &t;
+  run();
+  guard.done = true;
 }
 
 // ---- Clock ------------------------------------------------------------------------------------------------------
@@ -690,21 +941,23 @@ int pass_spec = 0;  // the spec index of the current pass
 
 void tco_pass(int s) {
   pass_spec = s;
-  for_registers([](tpr_cell* c) {
-    if (tpr_is_output_pin(c)) arrival(c, TPR_PIN_OUT, pass_spec, 0, A_TCO_A);
-    arrival(c, TPR_REG_OUT, pass_spec, 0, A_TCO_A);
+  search(PH_TCO_ARR_A, s, [] {
+    for_registers([](tpr_cell* c) {
+      if (tpr_is_output_pin(c)) arrival(c, TPR_PIN_OUT, pass_spec, 0, A_TCO_A);
+      arrival(c, TPR_REG_OUT, pass_spec, 0, A_TCO_A);
+    });
   });
-  for_outputs([](tpr_cell* c) { arrival(c, TPR_PIN_OUT, pass_spec, 0, A_TCO_B); });
+  search(PH_TCO_ARR_B, s, [] { for_outputs([](tpr_cell* c) { arrival(c, TPR_PIN_OUT, pass_spec, 0, A_TCO_B); }); });
   reset_flags(0);
-  for_inputs([](tpr_cell* c) { requirement(c, TPR_PIN, pass_spec, 0, Q_TCO_B); });
-  for_registers([](tpr_cell* c) { requirement(c, TPR_CLK, pass_spec, 0, Q_TCO_A); });
+  search(PH_TCO_REQ_B, s, [] { for_inputs([](tpr_cell* c) { requirement(c, TPR_PIN, pass_spec, 0, Q_TCO_B); }); });
+  search(PH_TCO_REQ_A, s, [] { for_registers([](tpr_cell* c) { requirement(c, TPR_CLK, pass_spec, 0, Q_TCO_A); }); });
 }
 
 void tpd_pass(int s) {
   pass_spec = s;
-  for_outputs([](tpr_cell* c) { arrival(c, TPR_PIN_OUT, pass_spec, 0, A_TPD); });
+  search(PH_TPD_ARR, s, [] { for_outputs([](tpr_cell* c) { arrival(c, TPR_PIN_OUT, pass_spec, 0, A_TPD); }); });
   reset_flags(0);
-  for_inputs([](tpr_cell* c) { requirement(c, TPR_PIN, pass_spec, 0, Q_TPD); });
+  search(PH_TPD_REQ, s, [] { for_inputs([](tpr_cell* c) { requirement(c, TPR_PIN, pass_spec, 0, Q_TPD); }); });
 }
 
 }  // namespace
@@ -732,9 +985,11 @@ void tpr_compute_tpd() {
 void tpr_compute_tsu() {
   reset_slack(0);
   reset_time(0);
-  for_registers([](tpr_cell* c) { arrival(c, TPR_REG_SETUP, TPR_SPEC_INPUT, 0, A_TSU); });
+  search(PH_TSU_ARR, TPR_SPEC_INPUT,
+         [] { for_registers([](tpr_cell* c) { arrival(c, TPR_REG_SETUP, TPR_SPEC_INPUT, 0, A_TSU); }); });
   reset_flags(0);
-  for_inputs([](tpr_cell* c) { requirement(c, TPR_PIN, TPR_SPEC_INPUT, 0, Q_TSU); });
+  search(PH_TSU_REQ, TPR_SPEC_INPUT,
+         [] { for_inputs([](tpr_cell* c) { requirement(c, TPR_PIN, TPR_SPEC_INPUT, 0, Q_TSU); }); });
   set_slack(0);
 }
 
@@ -751,9 +1006,11 @@ void tpr_compute_tco() {
 void tpr_compute_tcycle() {
   reset_slack(0);
   reset_time(0);
-  for_registers([](tpr_cell* c) { arrival(c, TPR_REG_SETUP, TPR_SPEC_REGISTER, 0, A_TCYCLE); });
+  search(PH_CYCLE_ARR, TPR_SPEC_REGISTER,
+         [] { for_registers([](tpr_cell* c) { arrival(c, TPR_REG_SETUP, TPR_SPEC_REGISTER, 0, A_TCYCLE); }); });
   reset_flags(0);
-  for_registers([](tpr_cell* c) { requirement(c, TPR_CLK, TPR_SPEC_REGISTER, 0, Q_TCYCLE); });
+  search(PH_CYCLE_REQ, TPR_SPEC_REGISTER,
+         [] { for_registers([](tpr_cell* c) { requirement(c, TPR_CLK, TPR_SPEC_REGISTER, 0, Q_TCYCLE); }); });
   set_slack(0);
 }
 

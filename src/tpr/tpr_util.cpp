@@ -14,7 +14,12 @@
 std::int64_t tpr_advance_clock_count = 20000000;
 tpr_memory_counts tpr_memory_usage{};
 
-void tpr_internal(const char* unit, int line) { eh_msg(TPR_I_INTERNAL, unit, line); }
+std::int64_t tpr_internal_count = 0;
+
+void tpr_internal(const char* unit, int line) {
+  ++tpr_internal_count;
+  eh_msg(TPR_I_INTERNAL, unit, line);
+}
 
 void tpr_charge_spent() {
   tpr_advance_clock_count = 20000000;

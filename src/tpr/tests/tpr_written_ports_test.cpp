@@ -153,4 +153,73 @@ TEST_F(WrittenPorts, GuideRunsEqualThePlainFullPasses) {
   }
 }
 
+// A guide run's rounds replay the searches recorded while the path weights
+// were analysed.  The same run done step by step outside a replay scope
+// (every round searching afresh) must leave every field of every cell, the
+// result and the work counter as the guide does; the counter is set low so
+// that it runs out inside replayed steps as well.
+TEST_F(WrittenPorts, ReplayedRoundsEqualFreshSearches) {
+  struct Case {
+    unsigned seed;
+    int cells;
+    const char* fmax;
+    std::int64_t counter;  // the work counter at the start of each run: about half a run, or more
+  };
+  auto searched = [](int level) {
+    int result = 1;
+    tpr_init(0);
+    tpr_compute_routing_delay(level);
+    tpr_compute_conn_weight(level);
+    tpr_compute_path_weight();
+    tpr_compute_quota(0);
+    for (int i = 1; i <= tpr_max_iteration; ++i) {
+      tpr_compute_slack();
+      if (i == 1 && tpr_check_slack(1) == 0 && level == 0) result = 0;
+      if (tpr_check_slack(0) == 1) break;
+      tpr_allocate_slack(0);
+    }
+    tpr_assign_cost();
+    return result;
+  };
+  for (const Case& k : {Case{11, 80, "20MHz", 20000000}, Case{12, 200, "50MHz", 8000000}, Case{13, 300, "5MHz", 7000000},
+                        Case{14, 120, "", 400000}}) {
+    SCOPED_TRACE(k.seed);
+    std::vector<std::vector<std::int64_t>> after[2];
+    inputs_.clear(), logic_.clear(), registers_.clear(), outputs_.clear(), where_.clear();
+    build(k.seed, k.cells);
+    std::snprintf(cmp_get_options()->default_fmax, sizeof cmp_get_options()->default_fmax, "%s", k.fmax);
+    tpr_set_position_query([](std::int32_t rdf, int* row, int* col) {
+      const auto it = where_.find(rdf);
+      if (it == where_.end()) return false;
+      *row = it->second.first;
+      *col = it->second.second;
+      return true;
+    });
+    for (const bool replayed : {false, true}) {
+      enter();
+      require(k.seed);
+      for (const int level : {0, 2, 4}) {
+        tpr_advance_clock_count = k.counter;
+        const std::int64_t errors = tpr_internal_count;
+        const int result = replayed ? tpr_guide(level) : searched(level);
+        const auto cells = snapshot();
+        std::vector<std::int64_t> v{result, tpr_advance_clock_count, tpr_internal_count - errors};
+        v.insert(v.end(), cells.begin(), cells.end());
+        after[replayed].push_back(v);
+      }
+      tpr_exit();
+      entered_ = false;
+    }
+    tpr_set_position_query(nullptr);
+    ASSERT_EQ(after[0].size(), after[1].size());
+    for (std::size_t r = 0; r < after[0].size(); ++r) {
+      ASSERT_EQ(after[0][r].size(), after[1][r].size()) << "level step " << r;
+      const auto diff = std::mismatch(after[0][r].begin(), after[0][r].end(), after[1][r].begin());
+      EXPECT_TRUE(diff.first == after[0][r].end()) << "level step " << r << ", value " << (diff.first - after[0][r].begin());
+    }
+    // The runs did allot slack, over several rounds.
+    EXPECT_NE(after[0][0], after[0][1]);
+  }
+}
+
 }  // namespace

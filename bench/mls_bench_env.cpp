@@ -113,6 +113,44 @@ double abc_figure(const std::string& text, const std::string& label) {
   return at == std::string::npos ? -1 : std::atof(text.c_str() + at + label.size());
 }
 
+namespace {
+
+// The signals a look-up-table cell reads, as its mode wires them, each
+// with whether it arrives on the carry or cascade link rather than a table
+// input: a carry cell reads a and b (in counter mode its partner's register
+// in place of a) and its carry-in, named by its `lender`; any other cell
+// reads its four table inputs, a sum cell the carry-in of its carry partner
+// (its own `lender` only links it to the sum before it in the chain), and a
+// cell whose `lender` is a cascade cell that cell's output.
+std::vector<std::pair<std::int32_t, bool>> cell_signals(std::int32_t id) {
+  const db_rdf* r = db_rec<db_rdf>(id);
+  std::vector<std::pair<std::int32_t, bool>> in;
+  auto rdf_or_none = [](std::int32_t c) { return c >= DB_FIRST_ID && db_is_valid_record(c) ? c : 0; };
+  const bool counter = (r->mode_bits & DB_RDF_COUNTER) != 0;
+  if (r->mode_bits & DB_RDF_CARRY) {
+    in.push_back({counter ? rdf_or_none(r->dual_carry_id) : r->lut_inputs[0], false});
+    in.push_back({r->lut_inputs[1], false});
+    in.push_back({rdf_or_none(r->lender), true});
+    return in;
+  }
+  for (std::int32_t k : r->lut_inputs) in.push_back({k, false});
+  if ((r->mode_bits & DB_RDF_SUM) && rdf_or_none(r->dual_carry_id) != 0)
+    in.push_back({rdf_or_none(db_rec<db_rdf>(r->dual_carry_id)->lender), true});
+  const std::int32_t lender = rdf_or_none(r->lender);
+  if (lender != 0 && (db_rec<db_rdf>(lender)->mode_bits & DB_RDF_CASCADE)) in.push_back({lender, true});
+  return in;
+}
+
+// The half of a pair that shares its logic cell with the other, non-empty
+// half: the carry table of a cell that also holds a sum.
+bool shares_a_cell(const db_rdf* r) {
+  if (!(r->mode_bits & DB_RDF_CARRY) || r->dual_carry_id < DB_FIRST_ID || !db_is_valid_record(r->dual_carry_id))
+    return false;
+  return !(db_rec<db_rdf>(r->dual_carry_id)->mode_bits & DB_RDF_IS_EMPTY);
+}
+
+}  // namespace
+
 Written written_cells() {
   struct Level {
     long depth = 0, levels = 0;
@@ -121,8 +159,13 @@ Written written_cells() {
   Written w;
   std::vector<std::int32_t> all;
   for (std::int32_t c = 0; (c = db_find_next_record(c, DBRT_RDF)) != 0;) all.push_back(c);
-  for (std::int32_t c : all)
-    if (is_lut_cell(db_rec<db_rdf>(c)) && !(db_rec<db_rdf>(c)->rdf_bits & RDFPIN)) ++w.cells;
+  // A carry and a sum in one cell count once; the empty half of a pair is
+  // no cell.
+  for (std::int32_t c : all) {
+    const db_rdf* r = db_rec<db_rdf>(c);
+    if (is_lut_cell(r) && !(r->rdf_bits & RDFPIN) && !(r->mode_bits & DB_RDF_IS_EMPTY) && !shares_a_cell(r))
+      ++w.cells;
+  }
   // Levels by relaxation: a register's or pin's output starts a path.
   auto starts = [](const db_rdf* r) {
     return r->resource == DBRT_DFFE || r->resource == DBRT_LATCH || (r->rdf_bits & RDFPIN) != 0;
@@ -132,25 +175,17 @@ Written written_cells() {
     changed = false;
     for (std::int32_t c : all) {
       const db_rdf* r = db_rec<db_rdf>(c);
-      if (!is_lut_cell(r)) continue;
+      if (!is_lut_cell(r) || (r->mode_bits & DB_RDF_IS_EMPTY)) continue;
       const long own = (r->rdf_bits & RDFPIN) ? 0 : 1;
       Level best;
-      auto reach = [&](std::int32_t in, bool hop) {
-        if (in == 0 || !db_is_valid_record(in)) return;
+      for (const auto& [in, hop] : cell_signals(c)) {
+        // A counter cell's own register output is no path through logic.
+        if (in == 0 || in == c || !db_is_valid_record(in) || db_ptr(in)->type != DBRT_RDF) continue;
         const db_rdf* s = db_rec<db_rdf>(in);
         const Level from = starts(s) ? Level{} : at[in];
         const Level here{from.depth + own, from.levels + (hop ? 0 : own)};
         if (here.depth > best.depth || (here.depth == best.depth && here.levels > best.levels)) best = here;
-      };
-      bool lender_read = false;
-      for (std::int32_t in : r->lut_inputs) {
-        const bool hop = in != 0 && in == r->lender;
-        lender_read = lender_read || hop;
-        reach(in, hop);
       }
-      // The carry or cascade link from the cell before in the chain, which
-      // is no look-up-table input (an empty half of a pair reads none).
-      if (!lender_read && !(r->mode_bits & DB_RDF_IS_EMPTY)) reach(r->lender, true);
       if (best.depth == 0) best = {own, own};
       if (best.depth > w.depth || (best.depth == w.depth && best.levels > w.levels)) {
         w.depth = best.depth;

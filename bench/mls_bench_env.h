@@ -32,11 +32,14 @@ mls_rounds::ChildRun run_abc(const std::string& blif, const std::string& script)
 double abc_figure(const std::string& text, const std::string& label);
 
 // Of the cells written back: those with a look-up table (pins that only
-// pass their driver excluded), and the longest chain of them from a pin or
-// register to a pin or register, in cells, split into the cells entered
-// through a look-up-table input (LUT levels) and those entered through a
-// carry or cascade link from the cell before in its chain (hops); depth,
-// levels and hops -1 when the cells read round a loop through those links.
+// pass their driver excluded, a carry and a sum sharing a cell counted
+// once, the empty half of a pair not at all), and the longest path of them
+// from a pin or register to a pin or register, in cells, each cell's
+// signals read as its mode wires them (a sum reads the carry-in of its
+// carry partner; its own `lender` names the sum before it, no signal),
+// split into the cells entered through a look-up-table input (LUT levels)
+// and those entered on a carry-in or cascade input (hops); depth, levels
+// and hops -1 when the cells read round a loop.
 struct Written {
   long cells = 0, depth = 0, levels = 0, hops = 0;
 };

@@ -172,8 +172,8 @@ int main(int argc, char** argv) {
     if (d->fast.cells < 0)
       std::printf("%-14s failed\n", d->name.c_str());
     else if (d->fast.depth < 0)
-      std::printf("%-14s %ld LUTs, depth not measured (the written cells read round a loop through their "
-                  "carry or cascade links) in %.1f ms\n",
+      std::printf("%-14s %ld LUTs, depth not measured (the written cells read round a loop, a fault of the "
+                  "synthesis) in %.1f ms\n",
                   d->name.c_str(), d->fast.cells, d->fast_ms);
     else
       std::printf("%-14s %ld / %ld (%ld LUT levels + %ld carry or cascade hops) in %.1f ms\n", d->name.c_str(),

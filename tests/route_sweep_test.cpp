@@ -213,11 +213,12 @@ const Failure kFailures[] = {
     // Five units of mixed logic in the FAST style on LM0896J84: the parity
     // line's chain pieces and the state machines that read their taps sit in
     // different rows, each tap over the column line of its cell (cells i and
-    // i + 4 of a column share line i mod 4), and two columns need five lines.
+    // i + 4 of a column share line i mod 4), and three columns need five,
+    // five and seven lines.
     // The message counts what the columns need.  (Half of LM1536Q208 in the
     // same style ran out of column 2's lines while twelve columns used none,
     // until the LAB placement could move the chains: FastMixedLogic.)
-    {"ColumnsOutOfLines", sized_designs::mixed_logic(5, 0), {"need 5 and 5 column lines", "the part has 4 a column"},
+    {"ColumnsOutOfLines", sized_designs::mixed_logic(5, 0), {"need 5, 5 and 7 column lines", "the part has 4 a column"},
      "LM0896J84", kFastStyle},
 };
 
@@ -294,11 +295,13 @@ INSTANTIATE_TEST_SUITE_P(LargeParts, FastMixedLogic,
                          });
 
 // Several columns short of column lines are told in one message, each
-// column with what it needs (six FAST mixed-logic units on LM0896J84 told
-// each column apart, one error a column).
+// column with what it needs (FAST mixed-logic units on LM0896J84 told each
+// column apart, one error a column).  Five units: six take more logic cells
+// than the part has, since no carry and sum are paired into a cell whose
+// inputs read the pair round a loop.
 TEST(RouteFailureColumns, ColumnsShortOfLinesAreToldInOneMessage) {
   qls_test::TempDir dir;
-  qls_test::write_file(dir.file("top.tdf"), sized_designs::mixed_logic(6, 0).text);
+  qls_test::write_file(dir.file("top.tdf"), sized_designs::mixed_logic(5, 0).text);
   qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n") + kFastStyle);
   const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
   EXPECT_EQ(r.status, 1);

@@ -623,6 +623,53 @@ void mls_set_carry_info(const mls_carry_info& info, mls_node* p, mls_node* s) {
 
 // --- Merging ----------------------------------------------------------------------------------------------
 
+namespace {
+
+// Whether a merge of carry p and sum s into one cell with carry-in q
+// would close a loop: the two tables of a cell share its inputs and its
+// carry-in, so the cell's carry-in and the inputs of either table must not
+// read p or s through combinational logic (terms, carry-ins, cascade inputs
+// and the terms of a cell's partner; a register ends the walk), nor the
+// carry of a later cell of the chain, which reads p.  Else the cells
+// written would compute round the loop.  Nodes are marked by a stamp per
+// walk, so nothing is cleared between walks.
+std::uint32_t walk_stamp = 0;
+
+bool merge_closes_loop(mls_node* q, mls_node* p, mls_node* s) {
+  if (++walk_stamp == 0) {
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->carry_walk_stamp = 0;
+    walk_stamp = 1;
+  }
+  const bool s_combinational = s != nullptr && s->is_register == 0;
+  std::vector<mls_node*> stack;
+  auto reach = [&](mls_node* t) {
+    if (t != nullptr && t->carry_walk_stamp != walk_stamp) {
+      t->carry_walk_stamp = walk_stamp;
+      stack.push_back(t);
+    }
+  };
+  auto inputs = [&](const mls_node* n) {
+    for (int i = 0; i < n->term_count; ++i) reach(n->terms[i].node);
+    reach(n->carry_in);
+    reach(n->cascade_in);
+    // The partner in the node's cell lends it its inputs.
+    if (const mls_node* d = n->carry_dual)
+      for (int i = 0; i < d->term_count; ++i) reach(d->terms[i].node);
+  };
+  reach(q);
+  if (p != nullptr) inputs(p);
+  if (s != nullptr) inputs(s);
+  while (!stack.empty()) {
+    mls_node* n = stack.back();
+    stack.pop_back();
+    if ((n == p && p != nullptr && p->is_register == 0) || (n == s && s_combinational)) return true;
+    if (n->is_register == 0) inputs(n);
+  }
+  return false;
+}
+
+}  // namespace
+
 int mls_carry_merges(mls_node* q, mls_node* p, mls_node* s, int mode, mls_node* r) {
   if (s == nullptr || (s->flags & (MLS_NF_CARRY | MLS_NF_PIN | kFixedPolarity)) ||
       mls_option(s, GE_AT_CARRY_CHAIN) == MLS_OPTION_THIRD)
@@ -638,6 +685,7 @@ int mls_carry_merges(mls_node* q, mls_node* p, mls_node* s, int mode, mls_node* 
   if (q != nullptr && q->carry_out != nullptr && q->carry_out != p) return 0;
   if (!mls_check_carry_clocks_and_clears(q, p, s) || mls_carry_cascade_cycle(p, s)) return 0;
   if (p != nullptr && q != p->carry_in && q != s->carry_in && mls_carry_cascade_cycle(q, p)) return 0;
+  if (merge_closes_loop(q, p, s)) return 0;
 
   mls_mark_carry_paths(s, p, q, r);
   mls_carry_info info{};

@@ -185,6 +185,9 @@ struct mls_node {
   // Don't-care reduction: the cone scan that recorded the node as not
   // reduced (mls_odc.cpp).
   std::uint32_t odc_unwalked_stamp;
+  // Carry and sum merging: the walk that last reached the node
+  // (mls_carrym.cpp).
+  std::uint32_t carry_walk_stamp;
   mls_node* dup_list;
   mls_node* child;
   mls_node* list_next;

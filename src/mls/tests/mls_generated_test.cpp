@@ -6,8 +6,11 @@
 // read does; and a second run on the same database writes the same
 // equation dump.
 
+#include "database/db.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
+#include "hrw/hrw_asg_style.h"
+#include "hrw/hrw_project.h"
 #include "mls_testenv.h"
 
 namespace {
@@ -116,6 +119,55 @@ TEST_F(RandomNetworks, EverySeedKeepsItsLogicThroughTheOptimisation) {
     mls_test::watch_steps({}, false, 31);
     EXPECT_TRUE(run_stage());
     for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
+  }
+}
+
+// Seeded random networks under the FAST style, whose carry and cascade
+// chains pair sums and carries into cells that share their inputs and
+// carry-in: the cells written, read from their records alone, compute what
+// the database does and read round no loop.  Each network here once had a
+// pair merged whose carry-in, or whose shared inputs, read the pair's own
+// sum or carry (directly or through a later cell of its chain).
+class FastChains : public mls_test::Run {
+ protected:
+  void SetUp() override {
+    mls_test::Run::SetUp();
+    ge_set_src_path(dir_.file("top.tdf").c_str());
+    set_style("FAST");
+  }
+  void TearDown() override {
+    set_style("");
+    mls_test::Run::TearDown();
+  }
+  static void set_style(const char* style) {
+    hrw_acf_set_variable(hrw_b_ied_get_inode_id(hrw_get_compiler_tree_id()), 1, 1, HRW_VAR_DEFAULT_STYLE, style);
+  }
+};
+
+TEST_F(FastChains, CellsKeepTheLogicAndReadRoundNoLoop) {
+  struct Case {
+    int gates, seed, inputs, outputs;
+  };
+  // The sum's output read by the carry-in; a wrong pin value; the sum's
+  // output read by its own carry; the carry's output read by the sum's
+  // inputs; a loop closed through the inputs of an earlier pair.
+  const Case cases[] = {
+      {120, 11, 12, 4}, {250, 7, 32, 12}, {2000, 5, 32, 12}, {1000, 2, 64, 32}, {1000, 9, 64, 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.gates) + " gates, seed " + std::to_string(c.seed));
+    fresh_database();
+    mls_gen::random_gates(static_cast<std::uint64_t>(c.seed), c.gates, c.inputs, c.outputs);
+    ASSERT_TRUE(run_stage());
+    EXPECT_EQ(mls_number_of_errors_reported, 0);
+    int pairs = 0;
+    for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_RDF)) != 0;)
+      pairs += (db_rec<db_rdf>(id)->mode_bits & DB_RDF_SUM) != 0;
+    EXPECT_GT(pairs, 0) << "no chain to check";
+    auto database = mls_eval::database_model(mls_eval::free_storage());
+    auto cells = mls_eval::cell_model(mls_eval::free_storage());
+    EXPECT_EQ(mls_eval::compare(*database, *cells, 1024, 12), "");
+    EXPECT_TRUE(cells->errors().empty()) << cells->errors().front();
+    mls_clean_up();
   }
 }
 

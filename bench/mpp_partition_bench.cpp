@@ -6,6 +6,12 @@
 // synthesized result.  Counters: the chips, the moves and passes of the
 // pairwise improvement, and the pins of the pairs it worked on before and
 // after.  Target: the partition within 0.25x of stage 3.
+//
+// The floor the partition loop's own passes set, timed in the same rounds:
+// on the partitioned result, each pair of its chips set up once (every net
+// of the design counted for the pair) and given one pass (free cells moved
+// across one at a time, best gain first, the gains of their nets' members
+// updated), which is the least the loop does before it can stop.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -62,6 +68,60 @@ void BM_Stage3(benchmark::State& state) {
 }
 BENCHMARK(BM_Stage3)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
+// The synthesized design with its model, partitioned: ready for the floor.
+void partitioned_design() {
+  synthesized_design();
+  const std::int32_t part = db_malloc_record(DBRT_PART, sizeof(db_part));
+  ge_init_attribute_struct(&db_rec<db_part>(part)->attributes);
+  std::snprintf(db_rec<db_part>(part)->part_name, sizeof db_part::part_name, "AUTO");
+  std::snprintf(db_rec<db_part>(part)->pof, sizeof db_part::pof, "top");
+  mpp_init();
+  mpp_assign_all_cells();
+}
+
+void end_partitioned_design() {
+  mpp_free_all_memory();
+  db_unlock_names_database(1, 1);
+  db_unlock_names_database(1, 0);
+  db_end();
+}
+
+int floor_pairs = 0;
+long floor_moves = 0;
+
+// One set-up and one pass on each pair of the partitioned result's chips.
+void BM_PartitionFloor(benchmark::State& state) {
+  synthesis_bench::environment();
+  offer_one_part();
+  for (auto _ : state) {
+    state.PauseTiming();
+    partitioned_design();
+    const int n = mpp_chips_used.count;
+    mpp_moves_made = 0;
+    floor_pairs = 0;
+    state.ResumeTiming();
+    {
+      mpp_scoped_partition scoped;
+      for (int a = 1; a <= n; ++a) {
+        for (int b = a + 1; b <= n; ++b) {
+          mpp_set_partition(&scoped.p, a, b);
+          mpp_chip_a_limit = mpp_chip_of(a)->cap;
+          mpp_chip_b_limit = mpp_chip_of(b)->cap;
+          mpp_bipartition_pass(&scoped.p);
+          ++floor_pairs;
+        }
+      }
+    }
+    state.PauseTiming();
+    floor_moves = mpp_moves_made;
+    end_partitioned_design();
+    state.ResumeTiming();
+  }
+  state.counters["pairs"] = floor_pairs;
+  state.counters["moves"] = static_cast<double>(floor_moves);
+}
+BENCHMARK(BM_PartitionFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
 void BM_Partition(benchmark::State& state) {
   synthesis_bench::environment();
   offer_one_part();
@@ -106,5 +166,17 @@ BENCHMARK(BM_Partition)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitio
 int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
     bench_verdict::print_kept(r, "partition loop beside compiler stage 3", "BM_Partition", "BM_Stage3", 0.25);
+    if (r.has("BM_PartitionFloor") && r.real("BM_Stage3") > 0 && r.cpu("BM_Stage3") > 0) {
+      const double wall = r.real("BM_PartitionFloor"), cpu = r.cpu("BM_PartitionFloor");
+      std::printf("floor: one set-up and one pass on each of the %d pairs of chips (%ld moves): %.1f ms wall, "
+                  "%.1f ms CPU = %.2fx / %.2fx stage 3; the loop at %.1fx / %.1fx its floor\n",
+                  floor_pairs, floor_moves, wall, cpu, wall / r.real("BM_Stage3"), cpu / r.cpu("BM_Stage3"),
+                  r.real("BM_Partition") / wall, r.cpu("BM_Partition") / cpu);
+      std::printf("floor: reason: the loop sets up every pair of chips, counting every net of the design for it, "
+                  "and makes at least one pass on it, moving free cells across one at a time and updating the "
+                  "gains of their nets' members, before it can stop\n");
+    } else {
+      std::printf("floor: not measured\n");
+    }
   });
 }

@@ -9,6 +9,12 @@
 // Counters: the chips, the bytes of the report and the fit file, and the
 // milliseconds of mpp and of the fits.
 // Target: stage 4 within 0.5x of stage 3.
+//
+// The floor the partition loop's own passes set, timed in the same rounds:
+// on the partitioned model, each pair of its chips set up once (every net
+// of the design counted for the pair) and given one pass (free cells moved
+// across one at a time, best gain first, the gains of their nets' members
+// updated), which is the least the loop inside mpp does before it can stop.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -67,6 +73,54 @@ mpp_fit_result place_every_cell(std::int32_t part, int, int, const char*) {
   }
   return mpp_fit_result{{1}};
 }
+
+int floor_pairs = 0;
+long floor_moves = 0;
+
+// One set-up and one pass on each pair of the partitioned model's chips.
+void BM_Stage4Floor(benchmark::State& state) {
+  synthesis_bench::environment();
+  offer_one_part();
+  for (auto _ : state) {
+    state.PauseTiming();
+    synthesis_bench::begin_database();
+    synthesis_bench::build_counters_and_shifts(kGroups, kBits, kStages);
+    synthesis_bench::run_stage3();
+    ls_end(0);
+    const std::int32_t part = db_malloc_record(DBRT_PART, sizeof(db_part));
+    ge_init_attribute_struct(&db_rec<db_part>(part)->attributes);
+    std::snprintf(db_rec<db_part>(part)->part_name, sizeof db_part::part_name, "AUTO");
+    std::snprintf(db_rec<db_part>(part)->pof, sizeof db_part::pof, "top");
+    mpp_init();
+    mpp_assign_all_cells();
+    const int n = mpp_chips_used.count;
+    mpp_moves_made = 0;
+    floor_pairs = 0;
+    state.ResumeTiming();
+    {
+      mpp_scoped_partition scoped;
+      for (int a = 1; a <= n; ++a) {
+        for (int b = a + 1; b <= n; ++b) {
+          mpp_set_partition(&scoped.p, a, b);
+          mpp_chip_a_limit = mpp_chip_of(a)->cap;
+          mpp_chip_b_limit = mpp_chip_of(b)->cap;
+          mpp_bipartition_pass(&scoped.p);
+          ++floor_pairs;
+        }
+      }
+    }
+    state.PauseTiming();
+    floor_moves = mpp_moves_made;
+    mpp_free_all_memory();
+    db_unlock_names_database(1, 1);
+    db_unlock_names_database(1, 0);
+    db_end();
+    state.ResumeTiming();
+  }
+  state.counters["pairs"] = floor_pairs;
+  state.counters["moves"] = static_cast<double>(floor_moves);
+}
+BENCHMARK(BM_Stage4Floor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 void BM_Stage4(benchmark::State& state) {
   synthesis_bench::environment();
@@ -128,5 +182,18 @@ BENCHMARK(BM_Stage4)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(
 int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
     bench_verdict::print_kept(r, "stage 4 beside compiler stage 3", "BM_Stage4", "BM_Stage3", 0.5);
+    if (r.has("BM_Stage4Floor") && r.real("BM_Stage3") > 0 && r.cpu("BM_Stage3") > 0) {
+      const double wall = r.real("BM_Stage4Floor"), cpu = r.cpu("BM_Stage4Floor");
+      std::printf("floor: one set-up and one pass on each of the %d pairs of chips (%ld moves): %.2f ms wall, "
+                  "%.2f ms CPU = %.2fx / %.2fx stage 3; stage 4 at %.1fx / %.1fx this floor\n",
+                  floor_pairs, floor_moves, wall, cpu, wall / r.real("BM_Stage3"), cpu / r.cpu("BM_Stage3"),
+                  r.real("BM_Stage4") / wall, r.cpu("BM_Stage4") / cpu);
+      std::printf("floor: reason: the partition loop sets up every pair of chips, counting every net of the "
+                  "design for it, and makes at least one pass on it, moving free cells across one at a time and "
+                  "updating the gains of their nets' members, before it can stop; preprocessing, the per-chip "
+                  "rewrite, verification and the fits come on top\n");
+    } else {
+      std::printf("floor: not measured\n");
+    }
   });
 }

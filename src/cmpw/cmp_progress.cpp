@@ -4,8 +4,12 @@
 // compile through the sequencer's catch point, show the icons of written
 // files, print progress lines in batch mode and time each stage.  Cheap
 // enough for innermost loops: the expensive parts are throttled by the
-// millisecond tick counter.
+// millisecond tick counter, and that counter is read from the kernel's
+// coarse monotonic clock, a few nanoseconds a read against some tens for the
+// precise one (its few milliseconds of granularity are far below the 100 ms
+// between yields, so a user sees progress and a stop at the same moments).
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -43,7 +47,21 @@ constexpr int kIconVoPlus = 5;
 constexpr int kIconVhdl = 6;
 constexpr int kIconVhdlPlus = 7;
 
-std::uint32_t default_ticks() { return GetTickCount(); }
+// Milliseconds since the first read, as the window layer's clock counts
+// them.
+std::uint32_t default_ticks() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  const std::int64_t ms = static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+#else
+  const std::int64_t ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+#endif
+  static const std::int64_t start = ms;
+  return static_cast<std::uint32_t>(ms - start);
+}
 std::int64_t default_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 cmp_tick_source tick_source = default_ticks;

@@ -30,32 +30,51 @@ void swap_elements(mpp_heap* heap, int a, int b) {
   place(heap, b, ca);
 }
 
-bool greater(const mpp_heap* heap, int a, int b) {
-  return mpp_cell_compare(heap->element[a], heap->element[b]) > 0;
-}
+const std::int16_t* gain_of(int cell) { return mpp_cell[cell]->gain; }
 
-int sift_up(mpp_heap* heap, int p) {
-  while (p != 1 && greater(heap, p, p / 2)) {
-    swap_elements(heap, p, p / 2);
-    p /= 2;
+int compare_vectors(const std::int16_t* ga, const std::int16_t* gb) {
+  for (int k = 0; k < mpp_max_gain; ++k) {
+    if (ga[k] != gb[k]) return ga[k] < gb[k] ? -1 : 1;
   }
-  return p;
-}
-
-int max_child(const mpp_heap* heap, int p) {
-  if (heap->count >= 2 * p + 1) return greater(heap, 2 * p + 1, 2 * p) ? 2 * p + 1 : 2 * p;
-  if (heap->count == 2 * p) return 2 * p;
-  mpp_internal(MPP_I_HEAP_CHILD, kUnit, heap->count, p);
   return 0;
 }
 
+// The sifts hold the moving cell aside and shift the others through the
+// hole it leaves, placing it once where it stops: the same layout as
+// swapping it step by step, with one write per level instead of two.
+int sift_up(mpp_heap* heap, int p) {
+  const int cell = heap->element[p];
+  const std::int16_t* g = gain_of(cell);
+  while (p != 1) {
+    const int parent = heap->element[p / 2];
+    if (compare_vectors(g, gain_of(parent)) <= 0) break;
+    place(heap, p, parent);
+    p /= 2;
+  }
+  place(heap, p, cell);
+  return p;
+}
+
 void sift_down(mpp_heap* heap, int p) {
-  while (p <= heap->count / 2) {
-    const int child = max_child(heap, p);
-    if (child == 0 || !greater(heap, child, p)) return;
-    swap_elements(heap, p, child);
+  const int n = heap->count;
+  if (p > n / 2) return;
+  const int cell = heap->element[p];
+  const std::int16_t* g = gain_of(cell);
+  while (p <= n / 2) {
+    int child = 2 * p;
+    const std::int16_t* gc = gain_of(heap->element[child]);
+    if (n >= child + 1) {
+      const std::int16_t* gr = gain_of(heap->element[child + 1]);
+      if (compare_vectors(gr, gc) > 0) {
+        ++child;
+        gc = gr;
+      }
+    }
+    if (compare_vectors(gc, g) <= 0) break;
+    place(heap, p, heap->element[child]);
     p = child;
   }
+  place(heap, p, cell);
 }
 
 bool ordered(const mpp_heap* heap) {
@@ -78,15 +97,7 @@ void copy_elements(mpp_heap* to, const mpp_heap* from) {
 
 }  // namespace
 
-int mpp_cell_compare(int a, int b) {
-  const std::int16_t* ga = mpp_cell[a]->gain;
-  const std::int16_t* gb = mpp_cell[b]->gain;
-  for (int k = 0; k < mpp_max_gain; ++k) {
-    if (ga[k] < gb[k]) return -1;
-    if (ga[k] > gb[k]) return 1;
-  }
-  return 0;
-}
+int mpp_cell_compare(int a, int b) { return compare_vectors(gain_of(a), gain_of(b)); }
 
 mpp_heap* mpp_heap_new(int capacity, int is_ordered) {
   int slot = 0;
@@ -150,6 +161,18 @@ void mpp_heap_delete(mpp_heap* heap, int cell) {
 void mpp_heap_reheapify(mpp_heap* heap, int cell) {
   if (!ordered(heap)) return;
   sift_down(heap, sift_up(heap, position(cell, heap)));
+}
+
+void mpp_heap_rekey(mpp_heap* heap, int cell, int change) {
+  if (!ordered(heap)) return;
+  // A cell whose vector rose cannot fall below its children, and one whose
+  // vector fell cannot rise above its parent: one sift suffices, and none
+  // when the vector is unchanged.
+  if (change > 0) {
+    sift_up(heap, position(cell, heap));
+  } else if (change < 0) {
+    sift_down(heap, position(cell, heap));
+  }
 }
 
 void mpp_heap_reheapify_all(mpp_heap* heap) {

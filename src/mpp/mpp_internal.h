@@ -719,6 +719,8 @@ void mpp_heap_reset(mpp_heap* heap);
 void mpp_heap_insert(mpp_heap* heap, int cell);
 void mpp_heap_delete(mpp_heap* heap, int cell);
 void mpp_heap_reheapify(mpp_heap* heap, int cell);
+// Re-sorts a cell whose vector changed by `change` (> 0 rose, < 0 fell, 0 unchanged).
+void mpp_heap_rekey(mpp_heap* heap, int cell, int change);
 void mpp_heap_reheapify_all(mpp_heap* heap);
 int mpp_heap_pop(mpp_heap* heap);                 // the top, or -1
 int mpp_heap_top_next(mpp_heap* heap, int cell);  // the top (cell -1), or a tie of cell near it; -1 none
@@ -772,6 +774,9 @@ mpp_partition* mpp_assign_partition(mpp_partition* dst, const mpp_partition* src
 void mpp_set_partition(mpp_partition* p, int a, int b);
 void mpp_set_net_info(mpp_partition* p, int a, int b);
 int mpp_set_net_flags(int a, int b);
+// The outputs of a net that were inside the pair when its nets were last
+// counted (every output before any count), ascending.
+const int* mpp_pair_members(int net, int* count);
 int mpp_set_gain_vector(int cell);
 
 // --- Moves and bipartition (mpp_kl.cpp)

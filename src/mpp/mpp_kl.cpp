@@ -26,6 +26,7 @@ namespace {
 constexpr const char* kUnit = "mppkl";
 constexpr int kCandidates = 100;
 constexpr int kMoveLogStart = 7000;
+constexpr int kMaxLevels = 64;  // the most gain levels mpp_max_gain is allowed
 
 int move_counter = 0;
 
@@ -239,8 +240,10 @@ void mpp_net_gain_update(int net, int cell, mpp_partition* p, int oa, int na, in
   mpp_clear_clique_visits();
   const mpp_clique* moved = mpp_cell[cell]->clique;
   auto moving = [&](int m) { return moved != nullptr ? mpp_cell[m]->clique == moved : m == cell; };
-  for (int k = 0; k < n->outputs.count; ++k) {
-    const int m = n->outputs.items[k];
+  int count = 0;
+  const int* members = mpp_pair_members(net, &count);
+  for (int k = 0; k < count; ++k) {
+    const int m = members[k];
     if (moving(m)) continue;
     if (mpp_cell[m]->flags & (MPP_AF | MPP_BF)) mpp_update_net_member(p, m, w, oa, na, ob, nb);
   }
@@ -266,9 +269,19 @@ void mpp_update_net_member(mpp_partition* p, int member, int w, int oa, int na, 
   mpp_clique* q = m->clique;
   if (state == 0 || state == 2) {
     mpp_heap* heap = state == 0 ? p->af_heap : p->bf_heap;
-    if (q == nullptr) {
+    if (q == nullptr && mpp_max_gain > kMaxLevels) {
       rescore(member, state, w, oa, na, ob, nb);
       mpp_heap_reheapify(heap, member);
+    } else if (q == nullptr) {
+      // The cell is re-sorted in the direction its vector moved.
+      std::int16_t before[kMaxLevels];
+      const std::size_t bytes = sizeof(std::int16_t) * static_cast<std::size_t>(mpp_max_gain);
+      std::memcpy(before, m->gain, bytes);
+      rescore(member, state, w, oa, na, ob, nb);
+      int change = 0;
+      for (int k = 0; k < mpp_max_gain && change == 0; ++k)
+        if (m->gain[k] != before[k]) change = m->gain[k] > before[k] ? 1 : -1;
+      mpp_heap_rekey(heap, member, change);
     } else if (!mpp_clique_visited(q)) {
       for (int k = 0; k < q->members.count; ++k) rescore(q->members.items[k], state, w, oa, na, ob, nb);
       mpp_heap_reheapify_all(heap);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "mpp/mpp_internal.h"
 
@@ -17,6 +18,18 @@ mpp_capacity mpp_chip_b_limit = {};
 namespace {
 
 std::uint32_t visit_generation = 1;
+
+// The members of every net inside the pair, in the order of the net's
+// outputs, gathered when the pair's nets are counted: a move's gain update
+// visits them instead of the whole fan-out, most of which lies on the
+// other chips.  Moves only change cells among the pair's four states, so
+// the lists hold until the next count.  pair_start[net] .. pair_start[net+1]
+// index pair_list; empty until a count.
+// The lists belong to the cell table and count they were gathered for.
+std::vector<int> pair_start;
+std::vector<int> pair_list;
+const void* pair_table = nullptr;
+int pair_cell_count = -1;
 
 constexpr std::uint32_t kStateBits = MPP_AF | MPP_AL | MPP_BF | MPP_BL;
 constexpr std::uint32_t kNetBits = MPP_NL | MPP_NOC | MPP_NC | MPP_NHD;
@@ -292,11 +305,32 @@ void mpp_set_net_info(mpp_partition* p, int a, int b) {
 }
 
 int mpp_set_net_flags(int a, int b) {
+  constexpr std::uint32_t kInPair = MPP_AF | MPP_AL | MPP_BF | MPP_BL;
+  pair_list.clear();
+  pair_start.assign(static_cast<std::size_t>(mpp_cell_count) + 2, 0);
   for (int i = 1; i <= mpp_cell_count; ++i) {
     mdp_AdvanceClock();
     count_net(i, a, b);
+    pair_start[static_cast<std::size_t>(i)] = static_cast<int>(pair_list.size());
+    const mpp_cell_list& outputs = mpp_cell[i]->outputs;
+    for (int k = 0; k < outputs.count; ++k)
+      if (mpp_cell[outputs.items[k]]->flags & kInPair) pair_list.push_back(outputs.items[k]);
   }
+  pair_start[static_cast<std::size_t>(mpp_cell_count) + 1] = static_cast<int>(pair_list.size());
+  pair_table = mpp_cell;
+  pair_cell_count = mpp_cell_count;
   return a;
+}
+
+const int* mpp_pair_members(int net, int* count) {
+  if (net < 1 || net > pair_cell_count || pair_table != mpp_cell || pair_cell_count != mpp_cell_count) {
+    const mpp_cell_list& outputs = mpp_cell[net]->outputs;
+    *count = outputs.count;
+    return outputs.items;
+  }
+  const int first = pair_start[static_cast<std::size_t>(net)];
+  *count = pair_start[static_cast<std::size_t>(net) + 1] - first;
+  return pair_list.data() + first;
 }
 
 int mpp_set_gain_vector(int cell) {

@@ -218,6 +218,49 @@ TEST_F(MppEngine, HeapsKeepTiesInPlaceAndEmptyCleanly) {
   EXPECT_TRUE(mpp_test::ids_of_kind('I').empty());
 }
 
+// A cell re-sorted in the direction its vector moved lands where a full
+// re-sort (up, then down) puts it, ties included: two heaps over the same
+// cells, one re-sorted each way, keep the same layout.
+TEST_F(MppEngine, ResortingInTheDirectionOfTheChangeKeepsTheFullResortsLayout) {
+  start_cells(16);
+  for (int k = 0; k < 15; ++k) cell();
+  std::mt19937 rng(5);
+  auto level = [&] { return static_cast<std::int16_t>(std::uniform_int_distribution<int>(-2, 2)(rng)); };
+  for (int c = 1; c <= 15; ++c)
+    for (int g = 0; g < mpp_max_gain; ++g) mpp_cell[c]->gain[g] = level();
+  mpp_heap* full = mpp_heap_new(16, 1);
+  mpp_heap* directed = mpp_heap_new(16, 1);
+  for (int c = 1; c <= 15; ++c) {
+    mpp_heap_insert(full, c);
+    mpp_heap_insert(directed, c);
+  }
+  // Level and delta: a raise or a fall at the first and the last level, a
+  // change to a tie, and no change.
+  const struct {
+    int level, delta;
+  } changes[] = {{0, 3}, {0, -3}, {0, 1}, {0, -1}, {4, 1}, {4, -1}, {2, 0}};
+  for (int round = 0; round < 20; ++round) {
+    for (const auto& ch : changes) {
+      for (int c = 1; c <= 15; ++c) {
+        SCOPED_TRACE(testing::Message() << "cell " << c << " level " << ch.level << " delta " << ch.delta);
+        std::int16_t& g = mpp_cell[c]->gain[ch.level];
+        g = static_cast<std::int16_t>(g + ch.delta);
+        mpp_heap_reheapify(full, c);
+        mpp_heap_rekey(directed, c, ch.delta > 0 ? 1 : ch.delta < 0 ? -1 : 0);
+        ASSERT_EQ(std::vector<int>(full->element + 1, full->element + 16),
+                  std::vector<int>(directed->element + 1, directed->element + 16));
+        for (int k = 1; k <= 15; ++k) ASSERT_EQ(mpp_cell[directed->element[k]]->heap_pos[directed->slot], k);
+        if (g > 4 || g < -4) g = level();  // keep the vectors close, so that ties stay common
+        mpp_heap_reheapify(full, c);
+        mpp_heap_reheapify(directed, c);
+      }
+    }
+  }
+  mpp_heap_free(&full);
+  mpp_heap_free(&directed);
+  EXPECT_TRUE(mpp_test::ids_of_kind('I').empty());
+}
+
 TEST_F(MppEngine, HeapMisuseIsAnInternalErrorAndAFreedSlotIsTakenAgain) {
   mpp_internal_to_debug = 1;
   start_cells(2);
@@ -349,6 +392,43 @@ TEST_F(MppEngine, AMoveOfOneCliqueMemberMovesTheWholeClique) {
   EXPECT_EQ(p_.b_mcells, 3);
   expect_heaps_consistent();
   expect_nets_as_recomputed();
+}
+
+// A move's gain update visits a net's members inside the pair: for each
+// pair of three chips, the outputs in the pair's four states, in order,
+// before and after moves (which keep cells within those states).
+TEST_F(MppEngine, EachNetsMembersInsideThePairAreItsOutputsInThePairInOrder) {
+  std::mt19937 rng(3);
+  auto expect_lists = [&](const char* when) {
+    for (int net = 1; net <= mpp_cell_count; ++net) {
+      std::vector<int> expected;
+      const mpp_cell_list& out = mpp_cell[net]->outputs;
+      for (int k = 0; k < out.count; ++k)
+        if (side(out.items[k]) >= 0) expected.push_back(out.items[k]);
+      int count = 0;
+      const int* members = mpp_pair_members(net, &count);
+      ASSERT_EQ(std::vector<int>(members, members + count), expected) << when << ", net " << net;
+    }
+  };
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    random_model(rng, 40 + 10 * round, false);
+    int outside = 0;
+    for (const auto& [a, b] : {std::pair{1, 2}, std::pair{1, 3}, std::pair{2, 3}}) {
+      partition(a, b);
+      ASSERT_NO_FATAL_FAILURE(expect_lists("after the count"));
+      for (int k = 1; k <= mpp_cell_count; ++k) outside += side(k) < 0 && !(mpp_cell[k]->flags & MPP_I);
+      for (int step = 0; step < 20; ++step) {
+        const int c = mpp_get_cell_to_move(&p_);
+        if (c == -1) break;
+        mpp_move_cell(c, &p_, (mpp_cell[c]->flags & MPP_AF) ? 0 : 2, (mpp_cell[c]->flags & MPP_AF) ? 3 : 1);
+      }
+      ASSERT_NO_FATAL_FAILURE(expect_lists("after moves"));
+    }
+    EXPECT_GT(outside, 0) << "some cells lie outside a pair";
+    mpp_partition_free(&p_);
+    free_model();
+  }
 }
 
 TEST_F(MppEngine, RandomMovesKeepEveryNetAndVectorAsAFreshComputationWould) {

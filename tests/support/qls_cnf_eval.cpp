@@ -258,6 +258,14 @@ void Design::set_ram_contents(std::size_t index, const std::vector<std::uint64_t
 // --- Simulator ------------------------------------------------------------------------------------
 
 Simulator::Simulator(const Design& design) : design_(design) {
+  const std::size_t ids = design.nodes().empty() ? 0 : static_cast<std::size_t>(
+                                                            std::max(0, design.nodes().rbegin()->first) + 1);
+  node_at_.assign(ids, nullptr);
+  memo_stamp_.assign(ids, 0);
+  memo_value_.assign(ids, VX);
+  busy_.assign(ids, 0);
+  for (const auto& [id, n] : design.nodes())
+    if (id >= 0) node_at_[static_cast<std::size_t>(id)] = &n;
   for (const auto& [id, n] : design.nodes()) {
     if (is_register(n.type) || n.type == DBRT_LATCH) state_[id] = V0;
     if (n.type == DBRT_MACHINE) machines_[id] = n.reset_state;
@@ -275,7 +283,7 @@ Value Simulator::value(std::int32_t id) {
 }
 
 Value Simulator::output(const std::string& pin) {
-  memo_.clear();
+  clear_memo();
   const std::int32_t id = design_.pin(pin);
   if (id == 0) return VX;
   if (const int g = join_of(id); g >= 0) return net(g);
@@ -441,14 +449,23 @@ Value Simulator::source(const Node& n, std::size_t slot, Value fallback) {
   return level(value(n.sources[slot]));
 }
 
+void Simulator::clear_memo() {
+  if (++memo_now_ == 0) {
+    std::fill(memo_stamp_.begin(), memo_stamp_.end(), 0);
+    memo_now_ = 1;
+  }
+}
+
 Value Simulator::eval(std::int32_t id) {
-  if (auto m = memo_.find(id); m != memo_.end()) return m->second;
-  auto it = design_.nodes().find(id);
-  if (it == design_.nodes().end() || busy_[id]) return VX;
-  busy_[id] = true;
-  const Value v = eval_node(id, it->second);
-  busy_[id] = false;
-  memo_[id] = v;
+  const std::size_t i = static_cast<std::size_t>(id);
+  if (id < 0 || i >= node_at_.size() || node_at_[i] == nullptr) return VX;
+  if (memo_stamp_[i] == memo_now_) return memo_value_[i];
+  if (busy_[i]) return VX;
+  busy_[i] = 1;
+  const Value v = eval_node(id, *node_at_[i]);
+  busy_[i] = 0;
+  memo_stamp_[i] = memo_now_;
+  memo_value_[i] = v;
   return v;
 }
 
@@ -567,9 +584,9 @@ Value Simulator::tokens(const Node& n) {
 
 void Simulator::settle() {
   for (int round = 0; round < 64; ++round) {
-    memo_.clear();
+    clear_memo();
     bool changed = write_slices();
-    memo_.clear();
+    clear_memo();
     for (const auto& [id, n] : design_.nodes()) {
       if (n.type != DBRT_LATCH) continue;
       if (source(n, 2, V1) != V1) continue;
@@ -581,7 +598,7 @@ void Simulator::settle() {
     }
     if (!changed) break;
   }
-  memo_.clear();
+  clear_memo();
 }
 
 std::map<std::int32_t, Value> Simulator::clock_registers() {
@@ -696,7 +713,7 @@ std::map<std::int32_t, std::int32_t> Simulator::clock_machines() {
 }
 
 std::string Simulator::state_of(const std::string& machine) {
-  memo_.clear();
+  clear_memo();
   for (const auto& [id, n] : design_.nodes()) {
     if (n.type != DBRT_MACHINE || upper(n.name) != upper(machine)) continue;
     const std::int32_t present = present_state(id);

@@ -130,8 +130,15 @@ class Simulator {
   std::map<std::int32_t, Value> state_;      // registers and latches
   std::map<std::int32_t, std::int32_t> machines_;  // each machine's present state
   std::map<std::int32_t, Value> last_clock_;
-  std::map<std::int32_t, Value> memo_;
-  std::map<std::int32_t, bool> busy_;
+  // The values settled since the memo was last cleared, by record id: a
+  // value counts when its stamp is the memo's present one, so clearing is a
+  // new stamp (the memo is cleared for every pin read).
+  void clear_memo();
+  std::vector<const Node*> node_at_;  // the design's nodes by record id
+  std::vector<std::uint32_t> memo_stamp_;
+  std::vector<Value> memo_value_;
+  std::uint32_t memo_now_ = 1;
+  std::vector<char> busy_;
   std::map<std::int32_t, Slice> slices_;
 };
 

@@ -137,11 +137,17 @@ class RandomRun {
 
   std::size_t usable(const Live& b) const { return b.module ? ge_module_alloc_size(b.p) : ge_alloc_size(b.p); }
 
+  // Every byte is checked; the assertion is made on the first one that
+  // differs (an assertion per byte took most of the run).
   static void expect_zero(const unsigned char* p, std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) ASSERT_EQ(p[i], 0) << "byte " << i << " of " << to;
+    std::size_t i = from;
+    while (i < to && p[i] == 0) ++i;
+    if (i < to) ASSERT_EQ(p[i], 0) << "byte " << i << " of " << to;
   }
   static void expect_filled(const Live& b) {
-    for (std::size_t i = 0; i < b.size; ++i) ASSERT_EQ(b.p[i], b.fill) << "byte " << i << " of " << b.size;
+    std::size_t i = 0;
+    while (i < b.size && b.p[i] == b.fill) ++i;
+    if (i < b.size) ASSERT_EQ(b.p[i], b.fill) << "byte " << i << " of " << b.size;
   }
 
   std::mt19937 rng_;

@@ -171,4 +171,36 @@ TEST_F(FastChains, CellsKeepTheLogicAndReadRoundNoLoop) {
   }
 }
 
+// A step that breaks the logic is caught, though the steps before it left
+// the network alone and were not compared again.
+int broken_step = 0;
+int repeats_before = 0;  // the steps not compared again before it
+void break_logic_then_check(int step) {
+  if (step == broken_step) repeats_before = mls_test::repeated_steps();
+  if (step == broken_step)
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
+      if (n->db_type == DBRT_OUTPUT && n->term_count > 0) {
+        n->terms[0].term_flags ^= MLS_TF_INVERT;
+        break;
+      }
+  mls_test::watched_step(step);
+}
+
+TEST_F(RandomNetworks, AStepThatBreaksTheLogicAfterStepsThatChangedNothingIsCaught) {
+  for (const int step : {12, 20, 31}) {
+    SCOPED_TRACE(step);
+    fresh_database();
+    mls_gen::random_gates(3, 38, 7, 3);
+    mls_test::watch_steps({}, false, 31);
+    broken_step = step;
+    mls_set_step_hook(break_logic_then_check);
+    run_stage();
+    const std::vector<std::string>& failures = mls_test::step_failures();
+    ASSERT_FALSE(failures.empty());
+    EXPECT_EQ(failures.front().rfind("step " + std::to_string(step) + ": ", 0), 0u) << failures.front();
+    if (step > 12) EXPECT_GT(repeats_before, 0);
+  }
+  broken_step = 0;
+}
+
 }  // namespace

@@ -59,6 +59,7 @@ struct SNode {
   bool boundary;
   int cascade;  // the node whose output the cascade gate ANDs in, -1 none
   bool cut_point = false;  // its record is a cut point: it reads as the assignment gives it
+  bool named = false;      // the test names its record as a cut point
   std::vector<STerm> terms;
 };
 
@@ -89,7 +90,10 @@ class NetworkModel : public Model {
       if (is_pad_type(s.type) || storage || (n->flags & MLS_NF_BOUNDARY)) cuts_.insert(s.src);
     }
     for (std::int32_t c : options_.extra_cuts) cuts_.insert(c);
-    for (SNode& s : nodes_) s.cut_point = cuts_.count(s.src) != 0;
+    for (SNode& s : nodes_) {
+      s.cut_point = cuts_.count(s.src) != 0;
+      s.named = options_.extra_cuts.count(s.src) != 0;
+    }
     for (std::size_t i = 0; i < nodes_.size(); ++i) add_keys(static_cast<int>(i));
     for (const auto& [key, list] : owners_) owner_index_[packed(key)] = &list;
     state_.assign(nodes_.size(), 0);
@@ -134,6 +138,42 @@ class NetworkModel : public Model {
     return false;
   }
   const std::vector<std::string>& errors() const override { return errors_; }
+
+  // Everything its values are computed from, as bytes: the nodes, cut
+  // points, observables and options, the failures met so far, and which
+  // nodes read as cut points named by the test as the database stands now.
+  std::string fingerprint() const {
+    std::string f;
+    auto put = [&f](std::int64_t v) { f.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(options_.storage_semantics);
+    put(static_cast<std::int64_t>(options_.extra_cuts.size()));
+    for (std::int32_t c : options_.extra_cuts) put(c);
+    put(static_cast<std::int64_t>(nodes_.size()));
+    for (const SNode& n : nodes_) {
+      put(n.op);
+      put(n.type);
+      put(n.src);
+      put(n.machine);
+      put(n.active_low | n.boundary << 1 | n.cut_point << 2 | named_cut(n) << 3);
+      put(n.cascade);
+      put(static_cast<std::int64_t>(n.terms.size()));
+      for (const STerm& t : n.terms) put(std::int64_t{t.node} << 1 | t.invert);
+    }
+    put(static_cast<std::int64_t>(state_bits_.size()));
+    for (int i : state_bits_) put(i);
+    put(static_cast<std::int64_t>(cuts_.size()));
+    for (std::int32_t c : cuts_) put(c);
+    put(static_cast<std::int64_t>(owners_.size()));
+    for (const auto& [key, list] : owners_) {
+      put(static_cast<std::int64_t>(packed(key)));
+      put(static_cast<std::int64_t>(list.size()));
+      for (int i : list) put(i);
+    }
+    put(static_cast<std::int64_t>(errors_.size()));
+    for (const std::string& e : errors_) f += e + '\n';
+    return f;
+  }
+
   // State bits of one machine are one-hot: an assignment giving two of
   // them the value 1 is a state the machine never reaches.
   bool dont_care(const Key& key) override {
@@ -213,7 +253,7 @@ class NetworkModel : public Model {
 
   // A node of a record the test names as a cut point reads as that point.
   bool named_cut(const SNode& n) const {
-    return options_.extra_cuts.count(n.src) && db_is_valid_record(n.src) && db_ptr(n.src)->type == n.type;
+    return n.named && db_is_valid_record(n.src) && db_ptr(n.src)->type == n.type;
   }
 
   // The slot of the j-th fanin node n needs before its own value, -1 past
@@ -569,6 +609,10 @@ std::string describe(const Key& key) {
 std::unique_ptr<Model> network_model(const Options& options) {
   return std::make_unique<NetworkModel>(options);
 }
+std::string fingerprint(const Model& model) {
+  const auto* network = dynamic_cast<const NetworkModel*>(&model);
+  return network != nullptr ? network->fingerprint() : std::string();
+}
 std::unique_ptr<Model> database_model(const Options& options) {
   return std::make_unique<DatabaseModel>(options);
 }
@@ -611,8 +655,8 @@ std::string compare(Model& reference, Model& now, int samples, int exhaustive_li
   std::mt19937_64 rng(0x6d6c73);
   const std::uint64_t rounds =
       exhaustive ? std::uint64_t{1} << cuts.size() : static_cast<std::uint64_t>(samples);
+  Assignment a;
   for (std::uint64_t r = 0; r < rounds; ++r) {
-    Assignment a;
     for (std::size_t k = 0; k < cuts.size(); ++k)
       a[cuts[k]] = exhaustive ? ((r >> k) & 1) != 0 : (rng() & 1) != 0;
     reference.assign(a);

@@ -81,6 +81,11 @@ inline Options free_storage() {
 
 // The network as it is now (a copy: later passes do not change it).
 std::unique_ptr<Model> network_model(const Options& options = {});
+// What decides a network model's values: two network models of one
+// fingerprint give every observable the same value on every assignment, so
+// they compare alike with any reference (while the database stands as it
+// did).  Empty for the other models.
+std::string fingerprint(const Model& model);
 // The compiler database's primitives and equations, read by ls_oracle.
 std::unique_ptr<Model> database_model(const Options& options = {});
 // The logic cells (RDF records) written back, read by ls_oracle.

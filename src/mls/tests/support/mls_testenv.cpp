@@ -216,6 +216,8 @@ struct Watch {
   int last = 43;
   int exhaustive_limit = 16;
   std::vector<std::string> failures;
+  std::string passed;  // the fingerprints of the last comparison passed
+  int repeats = 0;     // steps whose comparison would have repeated it
 };
 
 Watch& watch() {
@@ -258,10 +260,23 @@ void check_step(int step) {
   }
   if (w.ordered == nullptr) return;
   auto now = mls_eval::network_model();
-  fail(mls_eval::compare(*w.ordered, *now, 1024, w.exhaustive_limit));
+  // Most steps leave a small network as they found it: a network of the
+  // fingerprint last found equal to the reference (which has not changed
+  // either) computes the same values, and its comparison would repeat the
+  // last one.
+  std::string seen = mls_eval::fingerprint(*now) + '|' + mls_eval::fingerprint(*w.ordered);
+  if (w.ordered->errors().empty() && seen == w.passed) {
+    ++w.repeats;
+    return;
+  }
+  const std::string difference = mls_eval::compare(*w.ordered, *now, 1024, w.exhaustive_limit);
+  fail(difference);
+  w.passed = difference.empty() ? std::move(seen) : std::string();
 }
 
 }  // namespace
+
+void watched_step(int step) { check_step(step); }
 
 void watch_steps(const mls_eval::Options& cuts, bool loops, int last, int exhaustive_limit) {
   watch() = Watch{};
@@ -273,6 +288,7 @@ void watch_steps(const mls_eval::Options& cuts, bool loops, int last, int exhaus
 }
 
 const std::vector<std::string>& step_failures() { return watch().failures; }
+int repeated_steps() { return watch().repeats; }
 
 mls_eval::Model* read_model() { return watch().read_free.get(); }
 

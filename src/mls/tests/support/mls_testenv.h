@@ -126,10 +126,17 @@ void mark_as_mapped(const std::vector<mls_node*>& modules);
 // `last` against the network of step 11 (after feedback removal; steps
 // 10 and 11 against step 9's network when no loop is open).  `cuts` names
 // records cut while loops are open; comparisons after step 11 are
-// exhaustive up to `exhaustive_limit` cut points.  Failures collect per
-// step.
+// exhaustive up to `exhaustive_limit` cut points; a step that leaves the
+// network as the last step compared found it is not compared again.
+// Failures collect per step.
 void watch_steps(const mls_eval::Options& cuts, bool loops, int last = 43, int exhaustive_limit = 16);
 const std::vector<std::string>& step_failures();
+// The check watch_steps runs after each step (for a hook of a test's own
+// that alters the network before it).
+void watched_step(int step);
+// The steps whose comparison was not run again: they left the network as
+// the last step compared found it.
+int repeated_steps();
 // The network read at step 9 by the last watched run (registers read
 // free, as the cells' oracle reads them), or none.
 mls_eval::Model* read_model();

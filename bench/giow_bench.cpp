@@ -162,7 +162,6 @@ void BM_PlainCopy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * file_size(kPath));
 }
 
-
 // The floor the format sets: the file read whole as the copy reads it and
 // walked record by record, each label checked and each field converted as
 // the reader converts it (points, flags, lengths, texts copied out whole),

@@ -2,14 +2,18 @@
 // the drawing database (records, symbol bodies, the position lookup) and
 // writing it, beside a plain copy of the same file as the physical limit.
 // Rates are in bytes of drawing file per second; the last lines compare the
-// read and the write with the copy.
+// read and the write with the copy, and print the floor the format itself
+// sets (BM_RecordWalkFloor: the file's records walked and their fields
+// converted, nothing built).
 //
 // A drawing keeps at most 524,288 bytes of one kind of record, which is some
 // 4,300 texts of one kind: the symbols carry their names in their ten bodies
 // and no texts of their own, and 2,000 of the wires carry a node name.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -158,6 +162,149 @@ void BM_PlainCopy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * file_size(kPath));
 }
 
+// The floor the format sets: the file read whole as the copy reads it and
+// walked record by record, each label checked and each field converted as
+// the reader converts it (points, flags, lengths, texts copied out whole),
+// without making a record or entering one in the position lookup.
+class RecordWalk {
+ public:
+  explicit RecordWalk(const std::vector<unsigned char>& bytes) : b_(bytes) {}
+  // False when the walk did not end on the closing label.
+  bool run() {
+    pos_ = 8;  // the file's type and version header
+    u8();      // the machine that wrote the file
+    if (!label(kInfo) || u8() != 3) return false;
+    sum_ += u8() + u8() + u8();
+    if (!label(kGraph) || !graph()) return false;
+    while (label(kSymbolGroup)) {
+      if (!label(kGraph) || !graph()) return false;
+      while (label(kSymbol)) {
+        sum_ += point() + u8();
+        ++records_;
+        if (label(kSymTexts)) texts(kSymTexts);
+        if (label(kPropTexts)) texts(kPropTexts);
+      }
+    }
+    return label(kEnd) && pos_ == b_.size();
+  }
+  long records() const { return records_; }
+  long sum() const { return sum_; }
+
+ private:
+  static constexpr int kInfo = 101, kGraph = 102, kSymbolGroup = 103, kSymTexts = 104, kLineTexts = 105,
+                       kSheetSize = 106, kHLine = 107, kVLine = 108, kDLine = 109, kArc = 110, kCircle = 111,
+                       kPinStub = 112, kText = 113, kSymbol = 114, kShortString = 115, kEnd = 116, kPropTexts = 117,
+                       kString = 118;
+  int next() const { return pos_ < b_.size() ? b_[pos_] : 127; }
+  bool label(int l) {
+    if (next() != l) return false;
+    ++pos_;
+    return true;
+  }
+  int u8() { return pos_ < b_.size() ? b_[pos_++] : 0; }
+  int u16() {
+    int lo = u8();
+    return lo | (u8() << 8);
+  }
+  int s16() { return static_cast<std::int16_t>(u16()); }
+  long point() {
+    long x = s16();
+    return x * 3 + s16();
+  }
+  bool string(char* target) {
+    int length = 0;
+    if (label(kString)) {
+      length = u16();
+    } else if (label(kShortString)) {
+      length = u8();
+    } else {
+      target[0] = '\0';
+      return false;
+    }
+    if (length > 2047 || pos_ + static_cast<std::size_t>(length) + 1 > b_.size()) return false;
+    std::memcpy(target, b_.data() + pos_, static_cast<std::size_t>(length));
+    target[length] = '\0';
+    pos_ += static_cast<std::size_t>(length) + 1;
+    sum_ += length + target[0];
+    return true;
+  }
+  // One text record of a group (or of the graph for group 0).
+  void text(int group, bool first) {
+    int attr = u8();
+    int font = u8();
+    sum_ += attr + font + point() + u16();
+    if (font >= 4) string(text_);
+    // The parameter texts keep their size: in the graph, as property texts
+    // and as the free text that ends a line texts group.
+    const bool fixed = (attr == 50 || attr == 55) && (group == 0 || group == kPropTexts || (group == kLineTexts && !first));
+    if (font >= 4 || fixed) sum_ += s16() + s16();
+    string(text_);
+    if (group == kPropTexts) {
+      sum_ += s16();
+    } else if (next() == kString || next() == kShortString) {
+      string(alt_);
+    }
+    ++records_;
+    if (next() == kPinStub) {
+      ++pos_;
+      sum_ += point();
+      ++records_;
+    }
+  }
+  void texts(int group) {
+    for (bool first = true; label(kText); first = false) text(group, first);
+  }
+  bool graph() {
+    if (!label(kSheetSize)) return false;
+    sum_ += u16() + u16();
+    for (int l : {kHLine, kVLine, kDLine})
+      while (label(l)) {
+        sum_ += point() + point() + u16();
+        ++records_;
+        if (l != kDLine && label(kLineTexts)) texts(kLineTexts);
+      }
+    while (label(kArc)) {
+      sum_ += point() + point() + point() + u16() + u16() + s16() + u16();
+      ++records_;
+    }
+    while (label(kCircle)) {
+      sum_ += point() + u16() + u16();
+      ++records_;
+    }
+    texts(0);
+    return true;
+  }
+
+  const std::vector<unsigned char>& b_;
+  std::size_t pos_ = 0;
+  long records_ = 0;
+  long sum_ = 0;
+  char text_[2048] = "";
+  char alt_[2048] = "";
+};
+
+void BM_RecordWalkFloor(benchmark::State& state) {
+  std::vector<unsigned char> buffer;
+  long records = 0;
+  for (auto _ : state) {
+    std::FILE* in = std::fopen(kPath.c_str(), "rb");
+    std::fseek(in, 0, SEEK_END);
+    buffer.resize(static_cast<std::size_t>(std::ftell(in)));
+    std::fseek(in, 0, SEEK_SET);
+    buffer.resize(std::fread(buffer.data(), 1, buffer.size(), in));
+    std::fclose(in);
+    RecordWalk walk(buffer);
+    if (!walk.run()) {
+      state.SkipWithError("the record walk did not end on the closing label");
+      break;
+    }
+    records = walk.records();
+    benchmark::DoNotOptimize(walk.sum());
+  }
+  state.counters["records"] = static_cast<double>(records);
+  state.SetBytesProcessed(state.iterations() * file_size(kPath));
+}
+
 }  // namespace
 
 // Files written to disk are slowed now and then by the disk writing back
@@ -165,6 +312,7 @@ void BM_PlainCopy(benchmark::State& state) {
 BENCHMARK(BM_ReadDrawing)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_WriteDrawing)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_RecordWalkFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 namespace {
 
@@ -185,6 +333,16 @@ void finish(const bench_verdict::MedianReporter& r) {
     if (r.has(name) && r.has("BM_PlainCopy"))
       bench_verdict::print_times(std::string(name) + " beside plain copy", r.real(name), r.real("BM_PlainCopy"),
                                  r.cpu(name), r.cpu("BM_PlainCopy"), 5);
+  const char* floor = "BM_RecordWalkFloor";
+  if (r.has(floor) && r.has("BM_PlainCopy") && r.real("BM_PlainCopy") > 0 && r.cpu("BM_PlainCopy") > 0 &&
+      r.real(floor) > 0 && r.cpu(floor) > 0)
+    std::printf("floor: %.3f ms real, %.3f ms cpu = %.1fx / %.1fx the plain copy (the read at %.1fx / %.1fx, the "
+                "write at %.1fx / %.1fx its floor): every labelled record of the file is walked, its label checked "
+                "and its fields converted one by one, without building the database or its position lookup\n",
+                r.real(floor), r.cpu(floor), r.real(floor) / r.real("BM_PlainCopy"),
+                r.cpu(floor) / r.cpu("BM_PlainCopy"), r.real("BM_ReadDrawing") / r.real(floor),
+                r.cpu("BM_ReadDrawing") / r.cpu(floor), r.real("BM_WriteDrawing") / r.real(floor),
+                r.cpu("BM_WriteDrawing") / r.cpu(floor));
 }
 
 }  // namespace

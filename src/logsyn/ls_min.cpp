@@ -9,11 +9,13 @@
 // the n literals in ascending magnitude, then its flag word.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "logsyn/ls_internal.h"
 
 int MinRetCode = 0;
+bool ls_min_signatures = true;
 
 namespace {
 
@@ -49,6 +51,58 @@ int largest_marked_variable() {
   for (int v = LS_MIN_VARIABLES - 1; v > 0; --v)
     if (mark(v) != ls_min_initval) return v;
   return 0;
+}
+
+// A cube's signature: one bit per variable for its positive literals and
+// one for its negative ones.  Variables 0..62 each have their own bit; all
+// higher variables share bit 63.  A cube whose literals lie within another's
+// has its bits within the other's, so most containment tests fail on one
+// word operation.  Two cubes clash in a variable of its own bit exactly when
+// the one's positive bits meet the other's negative bits there.  A cube that
+// holds some variable twice is marked `twice`: its clashes are left to the
+// full test.
+struct Signature {
+  std::uint64_t pos = 0, neg = 0;
+  bool twice = false;
+};
+constexpr std::uint64_t kSharedBit = std::uint64_t{1} << 63;
+inline std::uint64_t variable_bit(int v) { return v < 63 ? std::uint64_t{1} << v : kSharedBit; }
+
+Signature signature_of(const std::int32_t* literals, int n) {
+  Signature s;
+  for (int k = 0; k < n; ++k) {
+    std::uint64_t bit = variable_bit(mag(literals[k]));
+    if (((s.pos | s.neg) & bit & ~kSharedBit) != 0) s.twice = true;
+    (literals[k] > 0 ? s.pos : s.neg) |= bit;
+  }
+  return s;
+}
+
+inline bool signature_within(const Signature& a, const Signature& b) {
+  return (a.pos & ~b.pos) == 0 && (a.neg & ~b.neg) == 0;
+}
+
+// 1 when the signatures prove that the cubes clash in a variable other than x.
+inline bool signatures_clash_beside(const Signature& a, const Signature& b, int x) {
+  if (a.twice || b.twice) return false;
+  std::uint64_t clash = ((a.pos & b.neg) | (a.neg & b.pos)) & ~kSharedBit & ~variable_bit(mag(x));
+  return clash != 0;
+}
+
+// The signatures of the cubes of the list, by cube index, while consensus
+// runs (between two compactions of the list, cubes stay where they are and
+// new ones are only appended).  Outside that, `signatures_live` is false and
+// every test takes the full path.
+Signature cube_signature[LS_MIN_AREA];
+bool signatures_live = false;
+// The same for the copy of the list the irredundant cover is taken from.
+Signature area_signature[LS_MIN_AREA];
+const std::int32_t* signed_area = nullptr;
+
+void take_signatures() {
+  signatures_live = ls_min_signatures;
+  if (!signatures_live) return;
+  for (int c = head(); c != end(); c = mizer[c]) cube_signature[c] = signature_of(cube_lits(mizer, c), cube_n(mizer, c));
 }
 
 void reset_flags(int from_a, int from_b, int to) {
@@ -140,14 +194,18 @@ int newabs(const std::int32_t* v, int threshold) {
   ls_advance_clock();
   int n = v[1], p = v[2], q = n - p;
   const std::int32_t* lv = v + 3;
+  const bool signed_list = signatures_live;
+  const Signature sv = signed_list ? signature_of(lv, n) : Signature{};
   for (int c = head(); c != end(); c = mizer[c]) {
     int m = cube_n(mizer, c);
     std::int32_t& flag = cube_flag(mizer, c);
     if (flag >= threshold) continue;
     int cp = cube_pos(mizer, c), cq = m - cp;
     if (cp <= p && cq <= q) {
+      if (signed_list && !signature_within(cube_signature[c], sv)) continue;
       if (literals_subset(cube_lits(mizer, c), m, lv, n)) return 0;
     } else if (p <= cp && q <= cq) {
+      if (signed_list && !signature_within(sv, cube_signature[c])) continue;
       if (literals_subset(lv, n, cube_lits(mizer, c), m)) flag = LS_MIN_FLAG_REMOVED;
     }
   }
@@ -253,7 +311,10 @@ int starprod(int c, int d, int x) {
   std::int32_t cube[kCubeBuffer];
   ls_bldpterm(literals, cube, count);
   if (newabs(cube, 1) == 0) return 1;
-  return ls_updtptvs(cube);
+  int at = end();
+  if (!ls_updtptvs(cube)) return 0;
+  if (signatures_live) cube_signature[at] = signature_of(cube + 3, cube[1]);
+  return 1;
 }
 
 // The cubes of the list with the given flag, in list order.
@@ -286,6 +347,7 @@ int gencon(int arg) {
     int holds[LS_MIN_AREA / 4], holds_not[LS_MIN_AREA / 4];
     int n_holds = cubes_flagged(LS_MIN_FLAG_HOLDS, holds);
     int n_holds_not = cubes_flagged(LS_MIN_FLAG_HOLDS_NOT, holds_not);
+    take_signatures();
     for (int i = 0; i < n_holds && !failed; ++i) {
       int c = holds[i];
       if (cube_flag(mizer, c) != LS_MIN_FLAG_HOLDS) continue;
@@ -293,6 +355,12 @@ int gencon(int arg) {
       for (int j = 0; j < n_holds_not; ++j) {
         int d = holds_not[j];
         if (cube_flag(mizer, d) != LS_MIN_FLAG_HOLDS_NOT) continue;
+        // A pair that clashes elsewhere has no consensus: skip it as the
+        // full attempt would, clock tick included.
+        if (signatures_live && signatures_clash_beside(cube_signature[c], cube_signature[d], x)) {
+          ls_advance_clock();
+          continue;
+        }
         if (!starprod(c, d, x)) {
           failed = true;
           break;
@@ -301,9 +369,11 @@ int gencon(int arg) {
     }
     // When the area filled up, the cubes still marked for this variable are
     // live again: the list built so far is a valid cover.
+    signatures_live = false;
     reset_flags(LS_MIN_FLAG_HOLDS_NOT, failed ? LS_MIN_FLAG_HOLDS : LS_MIN_FLAG_HOLDS_NOT, 0);
     ptvsclen(0);
   }
+  signatures_live = false;
   return arg;
 }
 
@@ -352,6 +422,14 @@ int prune_and_shrink(std::int32_t* assignment, std::int32_t* area, int head_inde
   signed char previous[LS_MIN_VARIABLES + 1];
   int size = nv + 1 <= LS_MIN_VARIABLES + 1 ? nv + 1 : LS_MIN_VARIABLES + 1;
   bool falsified = true, binate = true, shrunk = true;
+  // The assigned literals of the variables with a signature bit of their
+  // own: a cube whose bits meet the opposite polarity is falsified.
+  const bool screened = signed_area == area;
+  const int exact = std::min(nv, 63);
+  std::uint64_t assigned_pos = 0, assigned_neg = 0;
+  if (screened)
+    for (int v = 1; v < exact; ++v)
+      if (assignment[v] != ls_min_initval) (assignment[v] > 0 ? assigned_pos : assigned_neg) |= variable_bit(v);
   while (falsified || binate || shrunk) {
     std::memcpy(previous, current, static_cast<std::size_t>(size));
     std::memset(current, 0, static_cast<std::size_t>(size));
@@ -359,6 +437,11 @@ int prune_and_shrink(std::int32_t* assignment, std::int32_t* area, int head_inde
     for (int c = head_index; c != end_index; c = area[c]) {
       std::int32_t& flag = cube_flag(area, c);
       if (flag != 0) continue;
+      if (screened && ((area_signature[c].pos & assigned_neg) | (area_signature[c].neg & assigned_pos)) != 0) {
+        flag = mark_value;
+        falsified = true;
+        continue;
+      }
       const std::int32_t* l = cube_lits(area, c);
       int n = cube_n(area, c), k = 0;
       std::int32_t remembered = 0;
@@ -384,6 +467,7 @@ int prune_and_shrink(std::int32_t* assignment, std::int32_t* area, int head_inde
       if (k == 0) return 0;
       if (k == 1) {
         assignment[mag(remembered)] = -remembered;
+        if (screened && mag(remembered) < exact) (remembered > 0 ? assigned_neg : assigned_pos) |= variable_bit(mag(remembered));
         ++*count;
         shrunk = true;
       }
@@ -397,6 +481,10 @@ int xnr2(int arg) {
   int e = end();
   std::int32_t* area = mizer + LS_MIN_SECOND;
   std::memcpy(area, mizer, sizeof(std::int32_t) * static_cast<std::size_t>(e));
+  if (ls_min_signatures) {
+    for (int c = head(); c != e; c = area[c]) area_signature[c] = signature_of(cube_lits(area, c), cube_n(area, c));
+    signed_area = area;
+  }
   std::int32_t assignment[LS_MIN_VARIABLES + 1];
   int current = e;
   int n_out = 0;
@@ -406,6 +494,7 @@ int xnr2(int arg) {
     if (prune_and_shrink(assignment, area, head(), e, nv, &count, LS_MIN_FLAG_TEST) == 0)
       cube_flag(area, current) = LS_MIN_FLAG_REMOVED;
   }
+  signed_area = nullptr;
   std::memcpy(mizer, area, sizeof(std::int32_t) * static_cast<std::size_t>(e));
   return arg;
 }

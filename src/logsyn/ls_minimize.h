@@ -19,6 +19,7 @@ inline constexpr int LS_MIN_VARIABLES = 274;
 inline constexpr int LS_MIN_FLAG_REMOVED = 1, LS_MIN_FLAG_HOLDS = -1, LS_MIN_FLAG_HOLDS_NOT = -2,
                      LS_MIN_FLAG_TEST = -16;
 extern int MinRetCode;
+extern bool ls_min_signatures;  // cube signatures screen containment and consensus (same results)
 
 // Clears the workspace: every variable mark and every word of the cube area
 // the empty marker (the state a loader starts from).

@@ -182,4 +182,50 @@ TEST_F(Min, RandomSumsOfProductsMinimiseToEqualSmallerOnes) {
   }
 }
 
+// Cube signatures only screen tests whose full form would fail, so the
+// minimiser gives the same cover with and without them.  The covers range
+// from a few variables (dense clashes and containments) to more than the 63
+// that have a signature bit of their own, where variables share a bit.
+TEST_F(Min, SignaturesLeaveEveryMinimisedCoverUnchanged) {
+  struct Case {
+    int variables, min_terms, max_terms, literal_one_in;
+  };
+  const Case cases[] = {{4, 2, 14, 3}, {8, 4, 24, 4}, {20, 6, 30, 6}, {70, 8, 30, 12}, {130, 8, 30, 20}};
+  std::vector<std::int32_t> vars;
+  for (int v = 0; v < 130; ++v) vars.push_back(ls_test::make_input());
+  std::mt19937 rng(113);
+  int changed_by_minimising = 0;
+  for (const Case& c : cases) {
+    for (int round = 0; round < 40; ++round) {
+      Terms sop;
+      int terms = c.min_terms + static_cast<int>(rng() % static_cast<unsigned>(c.max_terms - c.min_terms + 1));
+      for (int n = 0; n < terms; ++n) {
+        std::vector<std::int32_t> cube;
+        for (int v = 0; v < c.variables; ++v) {
+          unsigned r = rng() % static_cast<unsigned>(2 * c.literal_one_in);
+          if (r == 0) cube.push_back(vars[v]);
+          if (r == 1) cube.push_back(-vars[v]);
+        }
+        if (cube.empty()) cube.push_back(vars[rng() % static_cast<unsigned>(c.variables)]);
+        sop.push_back(cube);
+      }
+      Terms with_signatures, without;
+      for (bool use : {true, false}) {
+        ls_min_signatures = use;
+        fresh_equation();
+        for (int v = 0; v < c.variables; ++v) ls_db_2_pt(vars[v]);
+        push_sop(sop);
+        ls_minimize_top_stack(0);
+        (use ? with_signatures : without) = terms_of(ls_get_arg_stack(0));
+      }
+      ls_min_signatures = true;
+      SCOPED_TRACE(::testing::PrintToString(sop));
+      ASSERT_EQ(with_signatures, without) << c.variables << " variables";
+      if (with_signatures.size() != sop.size()) ++changed_by_minimising;
+    }
+  }
+  // The table must exercise the minimiser, not only pass covers through.
+  EXPECT_GT(changed_by_minimising, 50);
+}
+
 }  // namespace

@@ -44,19 +44,12 @@ struct Wiring {
 
 Wiring draw_gate(const std::string& path) {
   Wiring w{};
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, path.c_str());
+  const ged_status status = gio_test::write_new_file(GIO_GRAPHIC_EDITOR, path, [&](gio_drawing_handle h) {
     gio_db_set_sheet_name(h, 'B');
     g2c_test::Sheet s(h);
-    auto a = s.input("a", {40, 440});
-    auto b = s.input("b", {40, 280});
-    auto g = s.primitive("AND2", {320, 360}, {"2", "3"});
-    auto y = s.output("y", {560, 360});
-    w = Wiring{s.port(a, "PIN"), s.port(b, "PIN"), s.port(g, "2"), s.port(g, "3"), s.port(g, "1"), s.port(y, "PIN")};
-    gio_write_drawing(h);
-    gio_db_delete_instance(h, false);
+    const x11_ged::Gate p = x11_ged::place_gate(s, 560, false);
+    w = Wiring{s.port(p.a, "PIN"), s.port(p.b, "PIN"), s.port(p.g, "2"),
+               s.port(p.g, "3"),   s.port(p.g, "1"),   s.port(p.y, "PIN")};
   });
   EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
   return w;
@@ -64,23 +57,12 @@ Wiring draw_gate(const std::string& path) {
 
 // The same gate wired, and an empty drawing beside it.
 void draw_wired(const std::string& path, bool empty) {
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, path.c_str());
+  const ged_status status = gio_test::write_new_file(GIO_GRAPHIC_EDITOR, path, [&](gio_drawing_handle h) {
     gio_db_set_sheet_name(h, 'B');
     if (!empty) {
       g2c_test::Sheet s(h);
-      auto a = s.input("a", {40, 440});
-      auto b = s.input("b", {40, 280});
-      auto g = s.primitive("AND2", {320, 360}, {"2", "3"});
-      auto y = s.output("y", {560, 360});
-      s.connect(a, "PIN", g, "3");
-      s.connect(b, "PIN", g, "2");
-      s.connect(g, "1", y, "PIN");
+      x11_ged::place_gate(s, 560, true);
     }
-    gio_write_drawing(h);
-    gio_db_delete_instance(h, false);
   });
   EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
 }
@@ -88,15 +70,8 @@ void draw_wired(const std::string& path, bool empty) {
 // A drawing file's records as text.
 std::string dump_file(const std::string& path) {
   std::string out;
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, path.c_str());
-    gio_db_delete_lists(h);
-    gio_read_drawing(h, false);
-    out = gio_test::dump(h);
-    gio_db_delete_instance(h, false);
-  });
+  const ged_status status =
+      gio_test::read_file(GIO_GRAPHIC_EDITOR, path, [&](gio_drawing_handle h) { out = gio_test::dump(h); });
   EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
   return out;
 }

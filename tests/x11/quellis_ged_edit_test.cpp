@@ -87,11 +87,7 @@ class QuellisEditing : public x11_ged::GedApp {
   // Opens a file from File > Open in a maximized window, the view at one
   // pixel a unit on the sheet's upper-left corner.
   void open(const std::string& name) {
-    ASSERT_EQ(xdotool("key ctrl+o"), 0);
-    ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
-    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
-    ASSERT_EQ(xdotool("key Return"), 0);
-    ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; }));
+    ASSERT_NO_FATAL_FAILURE(open_dialog(name));
     maximize_when_not("Graphic Editor - " + name + "]");
     key("ctrl+1 Home ctrl+Home");
   }
@@ -113,16 +109,6 @@ class QuellisEditing : public x11_ged::GedApp {
   static std::string down(gio_point p) { return "mousemove " + at(p) + " sleep 0.2 mousedown 1 sleep 0.2 "; }
   static std::string to(gio_point p) { return "mousemove " + at(p) + " sleep 0.2 "; }
   static std::string up() { return "mouseup 1 sleep 0.2 "; }
-  // File > Save As to a path of the project's folder.
-  void save_as(const std::string& name) {
-    key("alt+f a");
-    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") != 0; })) << "the Save As dialog";
-    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
-    ASSERT_EQ(xdotool("key Return"), 0);
-    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") == 0; }));
-    ASSERT_TRUE(eventually([&] { return fs::exists(file(name)); })) << name;
-    settle();
-  }
   void matches_golden(const std::string& text, const std::string& name) {
     const std::string golden = qls_test::source_dir() + "/tests/x11/golden/" + name + ".txt";
     if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) qls_test::write_file(golden, text);

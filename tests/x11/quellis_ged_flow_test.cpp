@@ -81,22 +81,8 @@ class QuellisGedFlow : public x11_ged::GedApp {
     maximize_when_not("Graphic Editor - ");
   }
   void open(const std::string& name, const std::string& editor = "Graphic Editor - ") {
-    ASSERT_EQ(xdotool("key ctrl+o"), 0);
-    ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
-    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
-    ASSERT_EQ(xdotool("key Return"), 0);
-    ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; }));
+    ASSERT_NO_FATAL_FAILURE(open_dialog(name));
     maximize_when_not(editor + name);
-  }
-  // File > Save As to a path of the project's folder.
-  void save_as(const std::string& name) {
-    key("alt+f a");
-    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") != 0; })) << "the Save As dialog";
-    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
-    ASSERT_EQ(xdotool("key Return"), 0);
-    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") == 0; }));
-    ASSERT_TRUE(eventually([&] { return fs::exists(file(name)); })) << name;
-    settle();
   }
   void save() {
     const auto before = fs::exists(current_) ? fs::last_write_time(current_) : fs::file_time_type{};

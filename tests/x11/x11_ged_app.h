@@ -84,6 +84,25 @@ class GedApp : public x11_test::DisplayTest {
     settle();
   }
   void shot(const std::string& name) { DisplayTest::keep(name + ".png", 500); }
+  // File > Open of a file of the project's folder, until the Open dialog
+  // has closed.
+  void open_dialog(const std::string& name) {
+    ASSERT_EQ(xdotool("key ctrl+o"), 0);
+    ASSERT_TRUE(x11_test::eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
+    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
+    ASSERT_EQ(xdotool("key Return"), 0);
+    ASSERT_TRUE(x11_test::eventually([&] { return peer_->find("Open") == 0; }));
+  }
+  // File > Save As to a path of the project's folder.
+  void save_as(const std::string& name) {
+    key("alt+f a");
+    ASSERT_TRUE(x11_test::eventually([&] { return peer_->find("Save As") != 0; })) << "the Save As dialog";
+    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
+    ASSERT_EQ(xdotool("key Return"), 0);
+    ASSERT_TRUE(x11_test::eventually([&] { return peer_->find("Save As") == 0; }));
+    ASSERT_TRUE(x11_test::eventually([&] { return std::filesystem::exists(file(name)); })) << name;
+    settle();
+  }
 
   qls_test::TempDir tmp_;
   std::string dir_;

@@ -132,6 +132,18 @@ void environment() {
   tpr_test::model().columns = 24;
 }
 
+// The benches' design built in a fresh database, its chip opened, the
+// fitter initialised and every cell placed at random (seed 1): the part.
+std::int32_t placed_design() {
+  environment();
+  synthesis_bench::begin_database();
+  const std::int32_t part = build_design();
+  open_chip(part, kPart);
+  initialise();
+  place_randomly(1);
+  return part;
+}
+
 void BM_RandomPlacement(benchmark::State& state) {
   environment();
   synthesis_bench::begin_database();
@@ -175,12 +187,7 @@ void BM_InitAndPrechecks(benchmark::State& state) {
 // random placement (each leaves the cell as found), as the placement phases
 // ask.
 void BM_CellWouldBeLegal(benchmark::State& state) {
-  environment();
-  synthesis_bench::begin_database();
-  const std::int32_t part = build_design();
-  open_chip(part, kPart);
-  initialise();
-  place_randomly(1);
+  placed_design();
   std::vector<fit_cell*> core;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
     if ((*p)->bme != nullptr && (*p)->bme->row > 0 && !fit_bme_is_periphery_cell(*p)) core.push_back(*p);
@@ -205,12 +212,7 @@ void BM_CellWouldBeLegal(benchmark::State& state) {
 
 // range(0): -1 entering and leaving the guide; 0 or 4 a guide run at that level.
 void BM_Guide(benchmark::State& state) {
-  environment();
-  synthesis_bench::begin_database();
-  const std::int32_t part = build_design();
-  open_chip(part, kPart);
-  initialise();
-  place_randomly(1);
+  const std::int32_t part = placed_design();
   const int level = static_cast<int>(state.range(0));
   int result = 0;
   for (auto _ : state) {
@@ -245,12 +247,7 @@ void BM_Guide(benchmark::State& state) {
 std::map<int, int> rounds_made;
 
 void BM_SlackRound(benchmark::State& state) {
-  environment();
-  synthesis_bench::begin_database();
-  const std::int32_t part = build_design();
-  open_chip(part, kPart);
-  initialise();
-  place_randomly(1);
+  const std::int32_t part = placed_design();
   const int level = static_cast<int>(state.range(0));
   auto prepare = [level] {
     tpr_init(0);

@@ -102,16 +102,22 @@ long total_size() {
   return n;
 }
 
+// The schematic imported into a new drawing (left in `h`, 0 when none was
+// made) with its warnings kept quiet, under `point`: the status.
+ged_status import_schematic(const ged_catch_point& point, gio_drawing_handle& h) {
+  return ged_run_caught(point, [&] {
+    h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_u_orc_set_orcad_warning(h, quiet_warning);
+    gio_db_set_drawing_name(h, kSchematic.c_str());
+    gio_read_drawing(h, false);
+  });
+}
+
 void BM_ImportOrcad(benchmark::State& state) {
   for (auto _ : state) {
     ged_catch_point point;
     gio_drawing_handle h = 0;
-    ged_status status = ged_run_caught(point, [&] {
-      h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-      gio_u_orc_set_orcad_warning(h, quiet_warning);
-      gio_db_set_drawing_name(h, kSchematic.c_str());
-      gio_read_drawing(h, false);
-    });
+    ged_status status = import_schematic(point, h);
     state.PauseTiming();
     if (status != 0) state.SkipWithError(ged_u_err_last_msg());
     if (h != 0) gio_db_delete_instance(h, false);
@@ -131,12 +137,7 @@ void BM_ImportFloor(benchmark::State& state) {
     state.PauseTiming();
     ged_catch_point point;
     gio_drawing_handle h = 0;
-    ged_status status = ged_run_caught(point, [&] {
-      h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-      gio_u_orc_set_orcad_warning(h, quiet_warning);
-      gio_db_set_drawing_name(h, kSchematic.c_str());
-      gio_read_drawing(h, false);
-    });
+    ged_status status = import_schematic(point, h);
     state.ResumeTiming();
     if (status == 0)
       status = ged_run_caught(point, [&] {

@@ -10,6 +10,7 @@
 
 #include "gedw/ged.h"
 #include "giow/gio.h"
+#include "giow/tests/gio_test_support.h"
 #include "support/qls_testutil.h"
 
 namespace {
@@ -17,19 +18,13 @@ namespace {
 // A symbol file's ports: shown name -> pin number.
 std::map<std::string, std::string> ports_of(const std::string& path) {
   std::map<std::string, std::string> out;
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_SYMBOL_EDITOR, point, false);
-    gio_db_set_drawing_name(h, path.c_str());
-    gio_db_delete_lists(h);
-    gio_read_drawing(h, false);
+  const ged_status status = gio_test::read_file(GIO_SYMBOL_EDITOR, path, [&](gio_drawing_handle h) {
     for (gio_record_id t = gio_rec_first(h, GIO_TEXT); t != 0; t = gio_rec_next(h, GIO_TEXT, t)) {
       const int attr = gio_text_get_attr_type(h, GIO_TEXT, t);
       if (attr < GIO_ATTR_INPUT || attr > GIO_ATTR_BIDIR) continue;
       const char* alt = gio_text_get_alt_text(h, GIO_TEXT, t);
       out[gio_text_get_text(h, GIO_TEXT, t)] = alt != nullptr ? alt : "";
     }
-    gio_db_delete_instance(h, false);
   });
   EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
   return out;

@@ -44,19 +44,12 @@ struct Wiring {
 
 Wiring draw_gate(const std::string& path) {
   Wiring w{};
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, path.c_str());
+  const ged_status status = gio_test::write_new_file(GIO_GRAPHIC_EDITOR, path, [&](gio_drawing_handle h) {
     gio_db_set_sheet_name(h, 'B');
     g2c_test::Sheet s(h);
-    auto a = s.input("a", {40, 440});
-    auto b = s.input("b", {40, 280});
-    auto g = s.primitive("AND2", {320, 360}, {"2", "3"});
-    auto y = s.output("y", {560, 360});
-    w = Wiring{s.port(a, "PIN"), s.port(b, "PIN"), s.port(g, "2"), s.port(g, "3"), s.port(g, "1"), s.port(y, "PIN")};
-    gio_write_drawing(h);
-    gio_db_delete_instance(h, false);
+    const x11_ged::Gate p = x11_ged::place_gate(s, 560, false);
+    w = Wiring{s.port(p.a, "PIN"), s.port(p.b, "PIN"), s.port(p.g, "2"),
+               s.port(p.g, "3"),   s.port(p.g, "1"),   s.port(p.y, "PIN")};
   });
   EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
   return w;
@@ -64,23 +57,12 @@ Wiring draw_gate(const std::string& path) {
 
 // The same gate wired, and an empty drawing beside it.
 void draw_wired(const std::string& path, bool empty) {
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, path.c_str());
+  const ged_status status = gio_test::write_new_file(GIO_GRAPHIC_EDITOR, path, [&](gio_drawing_handle h) {
     gio_db_set_sheet_name(h, 'B');
     if (!empty) {
       g2c_test::Sheet s(h);
-      auto a = s.input("a", {40, 440});
-      auto b = s.input("b", {40, 280});
-      auto g = s.primitive("AND2", {320, 360}, {"2", "3"});
-      auto y = s.output("y", {560, 360});
-      s.connect(a, "PIN", g, "3");
-      s.connect(b, "PIN", g, "2");
-      s.connect(g, "1", y, "PIN");
+      x11_ged::place_gate(s, 560, true);
     }
-    gio_write_drawing(h);
-    gio_db_delete_instance(h, false);
   });
   EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
 }
@@ -88,15 +70,8 @@ void draw_wired(const std::string& path, bool empty) {
 // A drawing file's records as text.
 std::string dump_file(const std::string& path) {
   std::string out;
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, path.c_str());
-    gio_db_delete_lists(h);
-    gio_read_drawing(h, false);
-    out = gio_test::dump(h);
-    gio_db_delete_instance(h, false);
-  });
+  const ged_status status =
+      gio_test::read_file(GIO_GRAPHIC_EDITOR, path, [&](gio_drawing_handle h) { out = gio_test::dump(h); });
   EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
   return out;
 }
@@ -112,11 +87,7 @@ class QuellisEditing : public x11_ged::GedApp {
   // Opens a file from File > Open in a maximized window, the view at one
   // pixel a unit on the sheet's upper-left corner.
   void open(const std::string& name) {
-    ASSERT_EQ(xdotool("key ctrl+o"), 0);
-    ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
-    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
-    ASSERT_EQ(xdotool("key Return"), 0);
-    ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; }));
+    ASSERT_NO_FATAL_FAILURE(open_dialog(name));
     maximize_when_not("Graphic Editor - " + name + "]");
     key("ctrl+1 Home ctrl+Home");
   }
@@ -138,16 +109,6 @@ class QuellisEditing : public x11_ged::GedApp {
   static std::string down(gio_point p) { return "mousemove " + at(p) + " sleep 0.2 mousedown 1 sleep 0.2 "; }
   static std::string to(gio_point p) { return "mousemove " + at(p) + " sleep 0.2 "; }
   static std::string up() { return "mouseup 1 sleep 0.2 "; }
-  // File > Save As to a path of the project's folder.
-  void save_as(const std::string& name) {
-    key("alt+f a");
-    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") != 0; })) << "the Save As dialog";
-    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
-    ASSERT_EQ(xdotool("key Return"), 0);
-    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") == 0; }));
-    ASSERT_TRUE(eventually([&] { return fs::exists(file(name)); })) << name;
-    settle();
-  }
   void matches_golden(const std::string& text, const std::string& name) {
     const std::string golden = qls_test::source_dir() + "/tests/x11/golden/" + name + ".txt";
     if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) qls_test::write_file(golden, text);

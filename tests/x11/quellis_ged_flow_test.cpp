@@ -55,12 +55,7 @@ struct Placed {
 // The symbols of a drawing file, in record order.
 std::vector<Placed> symbols_of(const std::string& path, char* sheet = nullptr) {
   std::vector<Placed> out;
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, path.c_str());
-    gio_db_delete_lists(h);
-    gio_read_drawing(h, false);
+  const ged_status status = gio_test::read_file(GIO_GRAPHIC_EDITOR, path, [&](gio_drawing_handle h) {
     if (sheet != nullptr) *sheet = gio_db_get_sheet_name(h);
     for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s)) {
       Placed p{gio_sym_get_name(h, s), {}};
@@ -69,7 +64,6 @@ std::vector<Placed> symbols_of(const std::string& path, char* sheet = nullptr) {
         p.pins.push_back(gio_pinstub_get_abs_loc(h, k, s));
       out.push_back(p);
     }
-    gio_db_delete_instance(h, false);
   });
   EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
   return out;
@@ -87,22 +81,8 @@ class QuellisGedFlow : public x11_ged::GedApp {
     maximize_when_not("Graphic Editor - ");
   }
   void open(const std::string& name, const std::string& editor = "Graphic Editor - ") {
-    ASSERT_EQ(xdotool("key ctrl+o"), 0);
-    ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
-    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
-    ASSERT_EQ(xdotool("key Return"), 0);
-    ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; }));
+    ASSERT_NO_FATAL_FAILURE(open_dialog(name));
     maximize_when_not(editor + name);
-  }
-  // File > Save As to a path of the project's folder.
-  void save_as(const std::string& name) {
-    key("alt+f a");
-    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") != 0; })) << "the Save As dialog";
-    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
-    ASSERT_EQ(xdotool("key Return"), 0);
-    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") == 0; }));
-    ASSERT_TRUE(eventually([&] { return fs::exists(file(name)); })) << name;
-    settle();
   }
   void save() {
     const auto before = fs::exists(current_) ? fs::last_write_time(current_) : fs::file_time_type{};
@@ -203,10 +183,7 @@ TEST_F(QuellisGedFlow, ASchematicFromAnEmptySheetWithTheLibraryPrimitivesCompile
 
 // One object of each kind, on sheet B.
 void draw_kinds(const std::string& path) {
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, path.c_str());
+  const ged_status status = gio_test::write_new_file(GIO_GRAPHIC_EDITOR, path, [&](gio_drawing_handle h) {
     gio_db_set_sheet_name(h, 'B');
     g2c_test::Sheet s(h);
     auto a = s.input("a", {40, 440});
@@ -215,8 +192,6 @@ void draw_kinds(const std::string& path) {
     s.connect(a, "PIN", g, "3");
     s.wire(g, "1", {520, s.port(g, "1").y}, "y");
     gio_test::add_text(h, {600, 200}, "NOTES");
-    gio_write_drawing(h);
-    gio_db_delete_instance(h, false);
   });
   EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
 }
@@ -307,15 +282,9 @@ TEST_F(QuellisGedFlow, TheRightButtonMenuOfEachKindOfObject) {
   current_ = file("kinds.gdf");
   save();
   int orientation = -1;
-  ged_catch_point point;
-  ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, current_.c_str());
-    gio_db_delete_lists(h);
-    gio_read_drawing(h, false);
+  gio_test::read_file(GIO_GRAPHIC_EDITOR, current_, [&](gio_drawing_handle h) {
     for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s))
       if (std::string(gio_sym_get_name(h, s)) == "AND2") orientation = gio_sym_get_orientation(h, s);
-    gio_db_delete_instance(h, false);
   });
   EXPECT_NE(orientation, 0) << "the gate was not flipped";
   EXPECT_NE(orientation, -1) << "no gate in the saved drawing";
@@ -324,17 +293,13 @@ TEST_F(QuellisGedFlow, TheRightButtonMenuOfEachKindOfObject) {
 // Sheet Size, Automatic: a drawing 700 units wide and 400 high on sheet D
 // fits sheet B, which the editor proposes and the file keeps.
 TEST_F(QuellisGedFlow, SheetSizeAutomaticChoosesTheSmallestSheetThatHoldsTheDrawing) {
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, file("wide.gdf").c_str());
-    gio_db_set_sheet_name(h, 'D');
-    g2c_test::Sheet s(h);
-    s.line({40, 40}, {740, 40});
-    s.line({40, 40}, {40, 440});
-    gio_write_drawing(h);
-    gio_db_delete_instance(h, false);
-  });
+  const ged_status status =
+      gio_test::write_new_file(GIO_GRAPHIC_EDITOR, file("wide.gdf"), [&](gio_drawing_handle h) {
+        gio_db_set_sheet_name(h, 'D');
+        g2c_test::Sheet s(h);
+        s.line({40, 40}, {740, 40});
+        s.line({40, 40}, {40, 440});
+      });
   ASSERT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
   start();
   open("wide.gdf");
@@ -361,15 +326,8 @@ TEST_F(QuellisGedFlow, SheetSizeAutomaticChoosesTheSmallestSheetThatHoldsTheDraw
 // The sheet size of a symbol file.
 ged_size symbol_sheet_of(const std::string& path) {
   ged_size size{};
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_SYMBOL_EDITOR, point, false);
-    gio_db_set_drawing_name(h, path.c_str());
-    gio_db_delete_lists(h);
-    gio_read_drawing(h, false);
-    gio_db_get_sheet_size(h, &size);
-    gio_db_delete_instance(h, false);
-  });
+  const ged_status status = gio_test::read_file(
+      GIO_SYMBOL_EDITOR, path, [&](gio_drawing_handle h) { gio_db_get_sheet_size(h, &size); });
   EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
   return size;
 }
@@ -392,16 +350,12 @@ RECT cyan_box(const x11_test::Shot& s) {
 // gives the sheet back, on the screen and in the file's bytes; dragged
 // again, the file keeps the new size.
 TEST_F(QuellisGedFlow, ASymbolBorderDragSavesTheNewSizeAndCtrlZRestoresTheSheet) {
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_SYMBOL_EDITOR, point, false);
-    gio_db_set_drawing_name(h, file("part.sym").c_str());
-    gio_db_set_sheet_size(h, ged_size{320, 240});
-    gio_test::add_line(h, GIO_HLINE, {80, 80}, {240, 80});
-    gio_test::add_line(h, GIO_VLINE, {80, 80}, {80, 160});
-    gio_write_drawing(h);
-    gio_db_delete_instance(h, false);
-  });
+  const ged_status status =
+      gio_test::write_new_file(GIO_SYMBOL_EDITOR, file("part.sym"), [&](gio_drawing_handle h) {
+        gio_db_set_sheet_size(h, ged_size{320, 240});
+        gio_test::add_line(h, GIO_HLINE, {80, 80}, {240, 80});
+        gio_test::add_line(h, GIO_VLINE, {80, 80}, {80, 160});
+      });
   ASSERT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
   start();
   open("part.sym", "Symbol Editor - ");
@@ -450,22 +404,12 @@ TEST_F(QuellisGedFlow, ASymbolBorderDragSavesTheNewSizeAndCtrlZRestoresTheSheet)
 // sources from the right button's Timing Analysis menu: both reach the
 // Timing Analyzer, which keeps them as delay matrix sources.
 TEST_F(QuellisGedFlow, SourceOnTwoSymbolsPutsBothIntoTheTimingAnalyzer) {
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, file("top.gdf").c_str());
-    gio_db_set_sheet_name(h, 'B');
-    g2c_test::Sheet s(h);
-    auto a = s.input("a", {40, 440});
-    auto b = s.input("b", {40, 280});
-    auto g = s.primitive("AND2", {320, 360}, {"2", "3"});
-    auto y = s.output("y", {600, 360});
-    s.connect(a, "PIN", g, "3");
-    s.connect(b, "PIN", g, "2");
-    s.connect(g, "1", y, "PIN");
-    gio_write_drawing(h);
-    gio_db_delete_instance(h, false);
-  });
+  const ged_status status =
+      gio_test::write_new_file(GIO_GRAPHIC_EDITOR, file("top.gdf"), [&](gio_drawing_handle h) {
+        gio_db_set_sheet_name(h, 'B');
+        g2c_test::Sheet s(h);
+        x11_ged::place_gate(s, 600, true);
+      });
   ASSERT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
   // The project's compiled netlist, for the analyzer.
   std::string error;
@@ -522,17 +466,11 @@ TEST_F(QuellisGedFlow, SourceOnTwoSymbolsPutsBothIntoTheTimingAnalyzer) {
 // order.
 std::vector<std::string> symbol_texts_of(const std::string& path) {
   std::vector<std::string> out;
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, path.c_str());
-    gio_db_delete_lists(h);
-    gio_read_drawing(h, false);
+  const ged_status status = gio_test::read_file(GIO_GRAPHIC_EDITOR, path, [&](gio_drawing_handle h) {
     for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s))
       for (gio_record_type type : {GIO_SYMTEXT, GIO_ASGTEXT, GIO_PROPTEXT})
         for (gio_record_id t = gio_rec_first_kid(h, GIO_SYMBOL, s, type); t != 0; t = gio_rec_next(h, type, t))
           out.push_back(std::string(gio_sym_get_name(h, s)) + ": " + gio_text_get_text(h, type, t));
-    gio_db_delete_instance(h, false);
   });
   EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
   return out;
@@ -542,19 +480,13 @@ std::vector<std::string> symbol_texts_of(const std::string& path) {
 // instance ("top: a[3..0]").
 std::vector<std::string> unused_ports_of(const std::string& path) {
   std::vector<std::string> out;
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, path.c_str());
-    gio_db_delete_lists(h);
-    gio_read_drawing(h, false);
+  const ged_status status = gio_test::read_file(GIO_GRAPHIC_EDITOR, path, [&](gio_drawing_handle h) {
     for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s))
       for (gio_record_id k = gio_rec_first_kid(h, GIO_SYMBOL, s, GIO_PINSTUB); k != 0;
            k = gio_rec_next(h, GIO_PINSTUB, k))
         if (gio_sym_port_is_present(h, s, k) == 0)
           out.push_back(std::string(gio_sym_get_name(h, s)) + ": " +
                         gio_text_get_text(h, GIO_TEXT, gio_pinstub_get_text_rec_id(h, k)));
-    gio_db_delete_instance(h, false);
   });
   EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
   return out;
@@ -691,19 +623,15 @@ class QuellisGedPrint : public QuellisGedFlow {
   };
   std::vector<Page> print(int scale) {
     EXPECT_TRUE(x11_test::onPath("pdftotext") && x11_test::onPath("pdftoppm")) << "poppler-utils read the printout";
-    ged_catch_point point;
-    const ged_status status = ged_run_caught(point, [&] {
-      const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-      gio_db_set_drawing_name(h, file("pages.gdf").c_str());
-      gio_db_set_sheet_name(h, 'A');
-      gio_test::add_text(h, {40, 440}, "NORTHWEST");
-      gio_test::add_text(h, {520, 440}, "NORTHEAST");
-      gio_test::add_text(h, {40, 40}, "SOUTHWEST");
-      gio_test::add_text(h, {520, 40}, "SOUTHEAST");
-      gio_test::add_text(h, {280, 236}, "MIDDLE");
-      gio_write_drawing(h);
-      gio_db_delete_instance(h, false);
-    });
+    const ged_status status =
+        gio_test::write_new_file(GIO_GRAPHIC_EDITOR, file("pages.gdf"), [&](gio_drawing_handle h) {
+          gio_db_set_sheet_name(h, 'A');
+          gio_test::add_text(h, {40, 440}, "NORTHWEST");
+          gio_test::add_text(h, {520, 440}, "NORTHEAST");
+          gio_test::add_text(h, {40, 40}, "SOUTHWEST");
+          gio_test::add_text(h, {520, 40}, "SOUTHEAST");
+          gio_test::add_text(h, {280, 236}, "MIDDLE");
+        });
     EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
     qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + file("top") +
                                                         "\n[Graphic Editor]\nPRINT_PAGE_HEADER=ON\nPRINT_SCALE=" +
@@ -804,18 +732,14 @@ int pages_in(const std::string& path) {
 // file being written holds two pages: no PDF is left, nor the file that was
 // being written.
 TEST_F(QuellisGedPrint, ACancelAfterPageTwoLeavesNoPdf) {
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, file("pages.gdf").c_str());
-    gio_db_set_sheet_name(h, 'A');
-    // Filled circles over the whole sheet, so that each page takes a while
-    // to draw and the cancel arrives before the last page even on a loaded
-    // machine.
-    for (int r = 40; r <= 230; r += 3) gio_test::add_circle(h, {308, 236}, r, 1);
-    gio_write_drawing(h);
-    gio_db_delete_instance(h, false);
-  });
+  const ged_status status =
+      gio_test::write_new_file(GIO_GRAPHIC_EDITOR, file("pages.gdf"), [&](gio_drawing_handle h) {
+        gio_db_set_sheet_name(h, 'A');
+        // Filled circles over the whole sheet, so that each page takes a while
+        // to draw and the cancel arrives before the last page even on a loaded
+        // machine.
+        for (int r = 40; r <= 230; r += 3) gio_test::add_circle(h, {308, 236}, r, 1);
+      });
   ASSERT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
   qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + file("top") +
                                                       "\n[Graphic Editor]\nPRINT_PAGE_HEADER=ON\nPRINT_SCALE=5\n");
@@ -877,19 +801,13 @@ namespace {
 // sorted.
 std::vector<std::string> texts_of(const std::string& path) {
   std::vector<std::string> out;
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, path.c_str());
-    gio_db_delete_lists(h);
-    gio_read_drawing(h, false);
+  const ged_status status = gio_test::read_file(GIO_GRAPHIC_EDITOR, path, [&](gio_drawing_handle h) {
     for (gio_record_id t = gio_rec_first(h, GIO_TEXT); t != 0; t = gio_rec_next(h, GIO_TEXT, t))
     {
       const gio_point p = gio_text_get_start_point(h, GIO_TEXT, t);
       out.push_back(std::string(gio_text_get_text(h, GIO_TEXT, t)) + "@" + std::to_string(p.x) + "," +
                     std::to_string(p.y));
     }
-    gio_db_delete_instance(h, false);
   });
   EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
   std::sort(out.begin(), out.end());
@@ -927,15 +845,11 @@ class QuellisGedFind : public QuellisGedFlow {
 };
 
 TEST_F(QuellisGedFind, FindNextVisitsTheMatchesInOrderAndReplaceIsUndoneInOneStep) {
-  ged_catch_point point;
-  const ged_status status = ged_run_caught(point, [&] {
-    const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, file("find.gdf").c_str());
-    gio_db_set_sheet_name(h, 'B');
-    for (std::size_t i = 0; i < points_.size(); ++i) gio_test::add_text(h, points_[i], words_[i].c_str());
-    gio_write_drawing(h);
-    gio_db_delete_instance(h, false);
-  });
+  const ged_status status =
+      gio_test::write_new_file(GIO_GRAPHIC_EDITOR, file("find.gdf"), [&](gio_drawing_handle h) {
+        gio_db_set_sheet_name(h, 'B');
+        for (std::size_t i = 0; i < points_.size(); ++i) gio_test::add_text(h, points_[i], words_[i].c_str());
+      });
   ASSERT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
   // The search's settings as a previous session left them: the word, its
   // replacement, confirmation off.

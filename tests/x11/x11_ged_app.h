@@ -84,6 +84,25 @@ class GedApp : public x11_test::DisplayTest {
     settle();
   }
   void shot(const std::string& name) { DisplayTest::keep(name + ".png", 500); }
+  // File > Open of a file of the project's folder, until the Open dialog
+  // has closed.
+  void open_dialog(const std::string& name) {
+    ASSERT_EQ(xdotool("key ctrl+o"), 0);
+    ASSERT_TRUE(x11_test::eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
+    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
+    ASSERT_EQ(xdotool("key Return"), 0);
+    ASSERT_TRUE(x11_test::eventually([&] { return peer_->find("Open") == 0; }));
+  }
+  // File > Save As to a path of the project's folder.
+  void save_as(const std::string& name) {
+    key("alt+f a");
+    ASSERT_TRUE(x11_test::eventually([&] { return peer_->find("Save As") != 0; })) << "the Save As dialog";
+    ASSERT_EQ(xdotool("type --delay 10 " + file(name)), 0);
+    ASSERT_EQ(xdotool("key Return"), 0);
+    ASSERT_TRUE(x11_test::eventually([&] { return peer_->find("Save As") == 0; }));
+    ASSERT_TRUE(x11_test::eventually([&] { return std::filesystem::exists(file(name)); })) << name;
+    settle();
+  }
 
   qls_test::TempDir tmp_;
   std::string dir_;
@@ -91,6 +110,23 @@ class GedApp : public x11_test::DisplayTest {
  private:
   const char* folder_;
 };
+
+// The gate the editing flows draw on a sheet: inputs a and b into an AND2
+// whose output goes to y at (`y_x`, 360); `wired` connects a to the gate's
+// pin 3, b to its pin 2 and its pin 1 to y.
+struct Gate {
+  gio_record_id a, b, g, y;
+};
+inline Gate place_gate(g2c_test::Sheet& s, std::int32_t y_x, bool wired) {
+  const Gate p{s.input("a", {40, 440}), s.input("b", {40, 280}), s.primitive("AND2", {320, 360}, {"2", "3"}),
+               s.output("y", {y_x, 360})};
+  if (wired) {
+    s.connect(p.a, "PIN", p.g, "3");
+    s.connect(p.b, "PIN", p.g, "2");
+    s.connect(p.g, "1", p.y, "PIN");
+  }
+  return p;
+}
 
 // The database `quellis -c` built in a folder (top.dbf), as a netlist model.
 inline qls_cnf::Design built(const qls_test::TempDir& dir) {

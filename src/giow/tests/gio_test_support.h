@@ -204,6 +204,39 @@ inline int count_kids(gio_drawing_handle h, gio_record_type parent_type, gio_rec
   return n;
 }
 
+// --- Drawing files --------------------------------------------------------------------------
+
+// A new drawing of `editor_kind` named `path`, filled by `fill` (which also
+// sets its sheet) and written, under a catch point of its own: the status
+// the steps failed with, or 0.
+template <class Fill>
+ged_status write_new_file(int editor_kind, const std::string& path, Fill&& fill) {
+  ged_catch_point point;
+  return ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(editor_kind, point, false);
+    gio_db_set_drawing_name(h, path.c_str());
+    fill(h);
+    gio_write_drawing(h);
+    gio_db_delete_instance(h, false);
+  });
+}
+
+// The drawing file `path` read into a fresh drawing of `editor_kind` and
+// handed to `look`, under a catch point of its own: the status the steps
+// failed with, or 0.
+template <class Look>
+ged_status read_file(int editor_kind, const std::string& path, Look&& look) {
+  ged_catch_point point;
+  return ged_run_caught(point, [&] {
+    const gio_drawing_handle h = gio_db_create_instance(editor_kind, point, false);
+    gio_db_set_drawing_name(h, path.c_str());
+    gio_db_delete_lists(h);
+    gio_read_drawing(h, false);
+    look(h);
+    gio_db_delete_instance(h, false);
+  });
+}
+
 }  // namespace gio_test
 
 namespace gio_test {

@@ -116,6 +116,21 @@ class WrittenPorts : public tpr_test::Env {
     return after;
   }
 
+  // A case's start: a fresh netlist from `seed`, the default fmax `fmax`
+  // and the cells' places answered from the netlist's own table.
+  void prepare(unsigned seed, int cells, const char* fmax) {
+    inputs_.clear(), logic_.clear(), registers_.clear(), outputs_.clear(), where_.clear();
+    build(seed, cells);
+    std::snprintf(cmp_get_options()->default_fmax, sizeof cmp_get_options()->default_fmax, "%s", fmax);
+    tpr_set_position_query([](std::int32_t rdf, int* row, int* col) {
+      const auto it = where_.find(rdf);
+      if (it == where_.end()) return false;
+      *row = it->second.first;
+      *col = it->second.second;
+      return true;
+    });
+  }
+
   std::vector<std::int32_t> inputs_, logic_, registers_, outputs_;
   static inline std::map<std::int32_t, std::pair<int, int>> where_;
 };
@@ -130,16 +145,7 @@ TEST_F(WrittenPorts, GuideRunsEqualThePlainFullPasses) {
   for (const Case& k : {Case{1, 60, "20MHz", 1}, Case{2, 150, "", 1}, Case{3, 300, "50MHz", 1},
                         Case{4, 300, "5MHz", 1}, Case{5, 100, "20MHz", INT32_MAX - 7}}) {
     SCOPED_TRACE(k.seed);
-    inputs_.clear(), logic_.clear(), registers_.clear(), outputs_.clear(), where_.clear();
-    build(k.seed, k.cells);
-    std::snprintf(cmp_get_options()->default_fmax, sizeof cmp_get_options()->default_fmax, "%s", k.fmax);
-    tpr_set_position_query([](std::int32_t rdf, int* row, int* col) {
-      const auto it = where_.find(rdf);
-      if (it == where_.end()) return false;
-      *row = it->second.first;
-      *col = it->second.second;
-      return true;
-    });
+    prepare(k.seed, k.cells, k.fmax);
     const auto plain = runs(true, k.seed), written = runs(false, k.seed, k.first_round);
     tpr_set_position_query(nullptr);
     ASSERT_EQ(plain.size(), written.size());
@@ -185,16 +191,7 @@ TEST_F(WrittenPorts, ReplayedRoundsEqualFreshSearches) {
                         Case{14, 120, "", 400000}}) {
     SCOPED_TRACE(k.seed);
     std::vector<std::vector<std::int64_t>> after[2];
-    inputs_.clear(), logic_.clear(), registers_.clear(), outputs_.clear(), where_.clear();
-    build(k.seed, k.cells);
-    std::snprintf(cmp_get_options()->default_fmax, sizeof cmp_get_options()->default_fmax, "%s", k.fmax);
-    tpr_set_position_query([](std::int32_t rdf, int* row, int* col) {
-      const auto it = where_.find(rdf);
-      if (it == where_.end()) return false;
-      *row = it->second.first;
-      *col = it->second.second;
-      return true;
-    });
+    prepare(k.seed, k.cells, k.fmax);
     for (const bool replayed : {false, true}) {
       enter();
       require(k.seed);

@@ -308,17 +308,11 @@ class QuellisEditors : public x11_test::DisplayTest {
   // The frame's title: "Quellis - <project> - [<the active window's title>]"
   // once the editor windows are maximized.
   std::string frame_title() {
-    Window r, p, *kids = nullptr;
-    unsigned n = 0;
     std::string found;
-    if (XQueryTree(peer_->d(), peer_->root(), &r, &p, &kids, &n))
-      for (unsigned i = 0; i < n && found.empty(); ++i) {
-        char* name = nullptr;
-        if (XFetchName(peer_->d(), kids[i], &name) && name && std::string(name).rfind("Quellis - " + file("top"), 0) == 0)
-          found = name;
-        if (name) XFree(name);
-      }
-    if (kids) XFree(kids);
+    peer_->each_shown([&](Window, const std::string& title) {
+      if (title.rfind("Quellis - " + file("top"), 0) == 0) found = title;
+      return found.empty();
+    });
     return found;
   }
   bool active_is(const std::string& title, int ms = 10000) {
@@ -364,24 +358,15 @@ class QuellisEditors : public x11_test::DisplayTest {
   // A message box: a shown top-level window of the program's other than its
   // frame and its dialogs ("Quellis - Graphic Editor Utilities" for the
   // editors' own messages).
+  // A box closed while the windows are read is passed over.
   Window any_box() {
-    Window r, p, *kids = nullptr;
-    unsigned n = 0;
     Window found = 0;
-    if (XQueryTree(peer_->d(), peer_->root(), &r, &p, &kids, &n))
-      for (unsigned i = 0; i < n && found == 0; ++i) {
-        char* name = nullptr;
-        XWindowAttributes a;
-        if (XFetchName(peer_->d(), kids[i], &name) && name) {
-          const std::string title = name;
-          if (title.rfind("Quellis", 0) == 0 && title.rfind("Quellis - " + file("top"), 0) != 0 &&
-              title.rfind("Quellis Manager - ", 0) != 0 && XGetWindowAttributes(peer_->d(), kids[i], &a) &&
-              a.map_state == IsViewable)
-            found = kids[i];
-        }
-        if (name) XFree(name);
-      }
-    if (kids) XFree(kids);
+    peer_->each_shown([&](Window w, const std::string& title) {
+      if (title.rfind("Quellis", 0) == 0 && title.rfind("Quellis - " + file("top"), 0) != 0 &&
+          title.rfind("Quellis Manager - ", 0) != 0)
+        found = w;
+      return found == 0;
+    });
     return found;
   }
   // The windows the Window menu lists: the inked rows under its separator,

@@ -42,17 +42,11 @@ class QuellisTextEditor : public x11_test::DisplayTest {
   }
   // The frame's title, once a window inside it is maximized.
   std::string frame_title() {
-    Window r, p, *kids = nullptr;
-    unsigned n = 0;
     std::string found;
-    if (XQueryTree(peer_->d(), peer_->root(), &r, &p, &kids, &n))
-      for (unsigned i = 0; i < n && found.empty(); ++i) {
-        char* name = nullptr;
-        if (XFetchName(peer_->d(), kids[i], &name) && name && std::string(name).rfind("Quellis - ", 0) == 0)
-          found = name;
-        if (name) XFree(name);
-      }
-    if (kids) XFree(kids);
+    peer_->each_shown([&](Window, const std::string& title) {
+      if (title.rfind("Quellis - ", 0) == 0) found = title;
+      return found.empty();
+    });
     return found;
   }
 

@@ -392,6 +392,8 @@ void*** mux_alloc_2d_array_of_ptr(int count, int count2, int size);
 
 // ---- Queries' helpers (mux_query.cpp, mux_bins.cpp) -------------------------------------
 void mux_find_hio_fed_by_mcell(MUX_ROUTING_ELEMENT_CLASS* mcell, int*** table);
+// Drops the macrocell-to-row-pin walks kept for the loaded device.
+void mux_forget_hio_reach();
 void mux_find_mcell_source_of_gh(MUX_ROUTING_ELEMENT_CLASS* gh, int* vpins, int* count, const int max_count);
 void mux_get_mcell_sources(MUX_ROUTING_ELEMENT_CLASS* element, int* vpins, int* count, int max_size);
 int mux_fit_try(int* bins, int* groups, int nb, int ng);

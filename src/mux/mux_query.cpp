@@ -62,15 +62,21 @@ void gh_mcell_sources(MUX_RE* gh, std::vector<int>& out, std::size_t& count) {
 
 }  // namespace
 
-void mux_find_hio_fed_by_mcell(MUX_RE* mcell, int*** table) {
-  const int c = mcell->column, v = mcell->vpin;
-  const bool by_column = (mux_part_mask() & 0x25000000u) != 0;
+namespace {
+
+// One row I/O pin a macrocell's output meets: its row and row-pin index.
+struct hio_slot {
+  int row, index;
+};
+
+// The row I/O pins a macrocell's output reaches, in the order the walk
+// meets them (a pin met twice is listed twice).  An element is queued once
+// by each element before it that reaches it while it waits untraced; its
+// dests are worked through only the first time it comes out.  A later time
+// would only queue again what the first queued and meet the same pins.
+void walk_to_hio(MUX_RE* mcell, std::vector<hio_slot>& out) {
   walk w;
   w.queue->push(mcell);
-  // An element is queued once by each element before it that reaches it
-  // while it waits untraced; its dests are worked through only the first
-  // time it comes out.  A later time would only queue again what the first
-  // queued and enter the same pin in the same slots.
   while (MUX_RE* e = w.queue->pop()) {
     if (e->traced) continue;
     e->traced = 1;
@@ -80,20 +86,7 @@ void mux_find_hio_fed_by_mcell(MUX_RE* mcell, int*** table) {
       if (d->is_type(DB_MT_MCELL_SWAP)) {
         if (d->row == mcell->row && d->column == mcell->column && d->index == mcell->index) w.queue->push(d);
       } else if (d->is_type(DB_MT_HIO)) {
-        int* slots = table[d->row][d->index];
-        if (by_column) {
-          if (slots[c] == 0) slots[c] = v;
-          continue;
-        }
-        int found = 0;
-        for (int s = 0; s < mux_number_of_columns && !found; ++s) {
-          if (slots[s] == v) found = 1;
-          else if (slots[s] == 0) {
-            slots[s] = v;
-            found = 1;
-          }
-        }
-        MUX_CHECK(found, "muxutil.C");
+        out.push_back({d->row, d->index});
       } else if (passes_on(d) && !d->is_type(DB_MT_GV)) {
         w.queue->push(d);
       }
@@ -101,15 +94,69 @@ void mux_find_hio_fed_by_mcell(MUX_RE* mcell, int*** table) {
   }
 }
 
+// Enters the macrocell's pin in the slots of the row I/O pins it reaches:
+// by column on the parts that keep one slot per column, else in the first
+// free slot unless the pin is there already.
+void enter_hio(const MUX_RE* mcell, const std::vector<hio_slot>& reached, int*** table) {
+  const int c = mcell->column, v = mcell->vpin;
+  const bool by_column = (mux_part_mask() & 0x25000000u) != 0;
+  for (const hio_slot& h : reached) {
+    int* slots = table[h.row][h.index];
+    if (by_column) {
+      if (slots[c] == 0) slots[c] = v;
+      continue;
+    }
+    int found = 0;
+    for (int s = 0; s < mux_number_of_columns && !found; ++s) {
+      if (slots[s] == v) found = 1;
+      else if (slots[s] == 0) {
+        slots[s] = v;
+        found = 1;
+      }
+    }
+    MUX_CHECK(found, "muxutil.C");
+  }
+}
+
+// The walks of every macrocell of the loaded device, in the order the
+// table is filled.  The connections belong to the device, not the design,
+// so the walks are made once per device; only the pins entered change.
+struct hio_reach_of {
+  const MUX_RE* mcell;
+  std::vector<hio_slot> reached;
+};
+std::vector<hio_reach_of> hio_reach;
+
+}  // namespace
+
+void mux_find_hio_fed_by_mcell(MUX_RE* mcell, int*** table) {
+  std::vector<hio_slot> reached;
+  walk_to_hio(mcell, reached);
+  enter_hio(mcell, reached, table);
+}
+
+void mux_forget_hio_reach() { hio_reach.clear(); }
+
 void mux_init_horizontal_io_to_vpin(int*** table) {
   if (cmp_get_use_old_mux()) return mux_olm_init_horizontal_io_to_vpin(table);
   const MUX_ELEMENT_TYPE_CLASS* t = mux_device_info.get_mcell_element_type();
+  std::vector<MUX_RE*> mcells;
   for (int i = t->min_index; i <= t->max_index; ++i)
     for (int g = t->min_group; g <= t->max_group; ++g) {
       MUX_RE* mcell = t->get_element_in_group(g, i);
       MUX_CHECK(mcell != NULL, "muxutil.C");
-      mux_find_hio_fed_by_mcell(mcell, table);
+      mcells.push_back(mcell);
     }
+  bool known = hio_reach.size() == mcells.size();
+  for (std::size_t k = 0; k < mcells.size() && known; ++k) known = hio_reach[k].mcell == mcells[k];
+  if (!known) {
+    hio_reach.assign(mcells.size(), hio_reach_of{});
+    for (std::size_t k = 0; k < mcells.size(); ++k) {
+      hio_reach[k].mcell = mcells[k];
+      walk_to_hio(mcells[k], hio_reach[k].reached);
+    }
+  }
+  for (std::size_t k = 0; k < mcells.size(); ++k) enter_hio(mcells[k], hio_reach[k].reached, table);
 }
 
 int mux_mcell_feeds_periphery(int vpin) {

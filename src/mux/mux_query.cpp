@@ -60,21 +60,12 @@ void gh_mcell_sources(MUX_RE* gh, std::vector<int>& out, std::size_t& count) {
   mux_routing_element_queue_bank->put_free_item(queue);
 }
 
-}  // namespace
-
-namespace {
-
-// One row I/O pin a macrocell's output meets: its row and row-pin index.
-struct hio_slot {
-  int row, index;
-};
-
 // The row I/O pins a macrocell's output reaches, in the order the walk
 // meets them (a pin met twice is listed twice).  An element is queued once
 // by each element before it that reaches it while it waits untraced; its
 // dests are worked through only the first time it comes out.  A later time
 // would only queue again what the first queued and meet the same pins.
-void walk_to_hio(MUX_RE* mcell, std::vector<hio_slot>& out) {
+void walk_to_hio(MUX_RE* mcell, std::vector<MUX_HIO_SLOT>& out) {
   walk w;
   w.queue->push(mcell);
   while (MUX_RE* e = w.queue->pop()) {
@@ -97,10 +88,10 @@ void walk_to_hio(MUX_RE* mcell, std::vector<hio_slot>& out) {
 // Enters the macrocell's pin in the slots of the row I/O pins it reaches:
 // by column on the parts that keep one slot per column, else in the first
 // free slot unless the pin is there already.
-void enter_hio(const MUX_RE* mcell, const std::vector<hio_slot>& reached, int*** table) {
+void enter_hio(const MUX_RE* mcell, const std::vector<MUX_HIO_SLOT>& reached, int*** table) {
   const int c = mcell->column, v = mcell->vpin;
   const bool by_column = (mux_part_mask() & 0x25000000u) != 0;
-  for (const hio_slot& h : reached) {
+  for (const MUX_HIO_SLOT& h : reached) {
     int* slots = table[h.row][h.index];
     if (by_column) {
       if (slots[c] == 0) slots[c] = v;
@@ -118,24 +109,13 @@ void enter_hio(const MUX_RE* mcell, const std::vector<hio_slot>& reached, int***
   }
 }
 
-// The walks of every macrocell of the loaded device, in the order the
-// table is filled.  The connections belong to the device, not the design,
-// so the walks are made once per device; only the pins entered change.
-struct hio_reach_of {
-  const MUX_RE* mcell;
-  std::vector<hio_slot> reached;
-};
-std::vector<hio_reach_of> hio_reach;
-
 }  // namespace
 
 void mux_find_hio_fed_by_mcell(MUX_RE* mcell, int*** table) {
-  std::vector<hio_slot> reached;
+  std::vector<MUX_HIO_SLOT> reached;
   walk_to_hio(mcell, reached);
   enter_hio(mcell, reached, table);
 }
-
-void mux_forget_hio_reach() { hio_reach.clear(); }
 
 void mux_init_horizontal_io_to_vpin(int*** table) {
   if (cmp_get_use_old_mux()) return mux_olm_init_horizontal_io_to_vpin(table);
@@ -147,16 +127,16 @@ void mux_init_horizontal_io_to_vpin(int*** table) {
       MUX_CHECK(mcell != NULL, "muxutil.C");
       mcells.push_back(mcell);
     }
-  bool known = hio_reach.size() == mcells.size();
-  for (std::size_t k = 0; k < mcells.size() && known; ++k) known = hio_reach[k].mcell == mcells[k];
+  bool known = mux_hio_reach.size() == mcells.size();
+  for (std::size_t k = 0; k < mcells.size() && known; ++k) known = mux_hio_reach[k].mcell == mcells[k];
   if (!known) {
-    hio_reach.assign(mcells.size(), hio_reach_of{});
+    mux_hio_reach.assign(mcells.size(), MUX_HIO_REACH{});
     for (std::size_t k = 0; k < mcells.size(); ++k) {
-      hio_reach[k].mcell = mcells[k];
-      walk_to_hio(mcells[k], hio_reach[k].reached);
+      mux_hio_reach[k].mcell = mcells[k];
+      walk_to_hio(mcells[k], mux_hio_reach[k].reached);
     }
   }
-  for (std::size_t k = 0; k < mcells.size(); ++k) enter_hio(mcells[k], hio_reach[k].reached, table);
+  for (std::size_t k = 0; k < mcells.size(); ++k) enter_hio(mcells[k], mux_hio_reach[k].reached, table);
 }
 
 int mux_mcell_feeds_periphery(int vpin) {

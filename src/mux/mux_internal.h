@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "genlib/app/ge_maf.h"
 #include "genlib/ge_ddf.h"
@@ -392,6 +393,20 @@ void*** mux_alloc_2d_array_of_ptr(int count, int count2, int size);
 
 // ---- Queries' helpers (mux_query.cpp, mux_bins.cpp) -------------------------------------
 void mux_find_hio_fed_by_mcell(MUX_ROUTING_ELEMENT_CLASS* mcell, int*** table);
+// The row I/O pins a macrocell's output reaches, in the order its walk
+// meets them, kept for every macrocell of the loaded device in the order
+// the row-pin table is filled (mux_hio_reach.cpp).  The connections belong
+// to the device, not the design: the walks are made once per device.
+struct MUX_HIO_SLOT {
+  int row, index;
+};
+struct MUX_HIO_REACH {
+  const MUX_ROUTING_ELEMENT_CLASS* mcell;
+  std::vector<MUX_HIO_SLOT> reached;
+};
+extern std::vector<MUX_HIO_REACH> mux_hio_reach;
+// Drops the walks kept for the loaded device.
+void mux_forget_hio_reach();
 void mux_find_mcell_source_of_gh(MUX_ROUTING_ELEMENT_CLASS* gh, int* vpins, int* count, const int max_count);
 void mux_get_mcell_sources(MUX_ROUTING_ELEMENT_CLASS* element, int* vpins, int* count, int max_size);
 int mux_fit_try(int* bins, int* groups, int nb, int ng);

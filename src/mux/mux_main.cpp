@@ -46,6 +46,7 @@ void mux_init_device_info(std::int32_t part_record_id, ddf* record, int ignore_2
 void mux_free_device_info() {
   if (cmp_get_use_old_mux()) return mux_olm_free_device_info();
   mux_delete_old_device_info();
+  mux_forget_hio_reach();
   delete mux_element_type_list;
   mux_element_type_list = nullptr;
   mux_device_info.set_element_type_list(nullptr);

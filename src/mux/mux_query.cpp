@@ -60,17 +60,14 @@ void gh_mcell_sources(MUX_RE* gh, std::vector<int>& out, std::size_t& count) {
   mux_routing_element_queue_bank->put_free_item(queue);
 }
 
-}  // namespace
-
-void mux_find_hio_fed_by_mcell(MUX_RE* mcell, int*** table) {
-  const int c = mcell->column, v = mcell->vpin;
-  const bool by_column = (mux_part_mask() & 0x25000000u) != 0;
+// The row I/O pins a macrocell's output reaches, in the order the walk
+// meets them (a pin met twice is listed twice).  An element is queued once
+// by each element before it that reaches it while it waits untraced; its
+// dests are worked through only the first time it comes out.  A later time
+// would only queue again what the first queued and meet the same pins.
+void walk_to_hio(MUX_RE* mcell, std::vector<MUX_HIO_SLOT>& out) {
   walk w;
   w.queue->push(mcell);
-  // An element is queued once by each element before it that reaches it
-  // while it waits untraced; its dests are worked through only the first
-  // time it comes out.  A later time would only queue again what the first
-  // queued and enter the same pin in the same slots.
   while (MUX_RE* e = w.queue->pop()) {
     if (e->traced) continue;
     e->traced = 1;
@@ -80,20 +77,7 @@ void mux_find_hio_fed_by_mcell(MUX_RE* mcell, int*** table) {
       if (d->is_type(DB_MT_MCELL_SWAP)) {
         if (d->row == mcell->row && d->column == mcell->column && d->index == mcell->index) w.queue->push(d);
       } else if (d->is_type(DB_MT_HIO)) {
-        int* slots = table[d->row][d->index];
-        if (by_column) {
-          if (slots[c] == 0) slots[c] = v;
-          continue;
-        }
-        int found = 0;
-        for (int s = 0; s < mux_number_of_columns && !found; ++s) {
-          if (slots[s] == v) found = 1;
-          else if (slots[s] == 0) {
-            slots[s] = v;
-            found = 1;
-          }
-        }
-        MUX_CHECK(found, "muxutil.C");
+        out.push_back({d->row, d->index});
       } else if (passes_on(d) && !d->is_type(DB_MT_GV)) {
         w.queue->push(d);
       }
@@ -101,15 +85,58 @@ void mux_find_hio_fed_by_mcell(MUX_RE* mcell, int*** table) {
   }
 }
 
+// Enters the macrocell's pin in the slots of the row I/O pins it reaches:
+// by column on the parts that keep one slot per column, else in the first
+// free slot unless the pin is there already.
+void enter_hio(const MUX_RE* mcell, const std::vector<MUX_HIO_SLOT>& reached, int*** table) {
+  const int c = mcell->column, v = mcell->vpin;
+  const bool by_column = (mux_part_mask() & 0x25000000u) != 0;
+  for (const MUX_HIO_SLOT& h : reached) {
+    int* slots = table[h.row][h.index];
+    if (by_column) {
+      if (slots[c] == 0) slots[c] = v;
+      continue;
+    }
+    int found = 0;
+    for (int s = 0; s < mux_number_of_columns && !found; ++s) {
+      if (slots[s] == v) found = 1;
+      else if (slots[s] == 0) {
+        slots[s] = v;
+        found = 1;
+      }
+    }
+    MUX_CHECK(found, "muxutil.C");
+  }
+}
+
+}  // namespace
+
+void mux_find_hio_fed_by_mcell(MUX_RE* mcell, int*** table) {
+  std::vector<MUX_HIO_SLOT> reached;
+  walk_to_hio(mcell, reached);
+  enter_hio(mcell, reached, table);
+}
+
 void mux_init_horizontal_io_to_vpin(int*** table) {
   if (cmp_get_use_old_mux()) return mux_olm_init_horizontal_io_to_vpin(table);
   const MUX_ELEMENT_TYPE_CLASS* t = mux_device_info.get_mcell_element_type();
+  std::vector<MUX_RE*> mcells;
   for (int i = t->min_index; i <= t->max_index; ++i)
     for (int g = t->min_group; g <= t->max_group; ++g) {
       MUX_RE* mcell = t->get_element_in_group(g, i);
       MUX_CHECK(mcell != NULL, "muxutil.C");
-      mux_find_hio_fed_by_mcell(mcell, table);
+      mcells.push_back(mcell);
     }
+  bool known = mux_hio_reach.size() == mcells.size();
+  for (std::size_t k = 0; k < mcells.size() && known; ++k) known = mux_hio_reach[k].mcell == mcells[k];
+  if (!known) {
+    mux_hio_reach.assign(mcells.size(), MUX_HIO_REACH{});
+    for (std::size_t k = 0; k < mcells.size(); ++k) {
+      mux_hio_reach[k].mcell = mcells[k];
+      walk_to_hio(mcells[k], mux_hio_reach[k].reached);
+    }
+  }
+  for (std::size_t k = 0; k < mcells.size(); ++k) enter_hio(mcells[k], mux_hio_reach[k].reached, table);
 }
 
 int mux_mcell_feeds_periphery(int vpin) {

@@ -3,6 +3,7 @@
 // direct-source arrays, decodes every connection's bits to one source inside
 // the part's bit array, and dumps the model as its golden file says.
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -245,3 +246,87 @@ TEST_F(MuxParts, PartRecordLoadsOnceUntilThe2x2FlagToggles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A zeroed row-pin table of the loaded device: [row][row-pin index][slot].
+struct RowPinTable {
+  std::vector<std::vector<std::vector<int>>> cells;
+  std::vector<std::vector<int*>> slots;
+  std::vector<int**> rows;
+  RowPinTable() {
+    int max_row = 0, max_index = 0;
+    for (int t = 0; t < mux_element_type_list->size(); ++t) {
+      const MUX_ELEMENT_TYPE_CLASS* type = mux_element_type_list->array[t];
+      if (type->type != DB_MT_HIO) continue;
+      for (int g = type->min_group; g <= type->max_group; ++g)
+        for (int i = type->min_index; i <= type->max_index; ++i)
+          if (const MUX_ROUTING_ELEMENT_CLASS* e = type->get_element_in_group(g, i)) {
+            max_row = std::max(max_row, e->row);
+            max_index = std::max(max_index, e->index);
+          }
+    }
+    cells.assign(static_cast<std::size_t>(max_row) + 1,
+                 std::vector<std::vector<int>>(static_cast<std::size_t>(max_index) + 1,
+                                               std::vector<int>(static_cast<std::size_t>(mux_number_of_columns) + 1)));
+    for (auto& row : cells) {
+      auto& r = slots.emplace_back();
+      for (auto& pin : row) r.push_back(pin.data());
+    }
+    for (auto& r : slots) rows.push_back(r.data());
+  }
+  int*** data() { return rows.data(); }
+  int entered() const {
+    int n = 0;
+    for (const auto& row : cells)
+      for (const auto& pin : row)
+        for (int v : pin) n += v != 0;
+    return n;
+  }
+};
+
+// The table as a walk from every macrocell, made now, fills it.
+RowPinTable walked() {
+  RowPinTable table;
+  const MUX_ELEMENT_TYPE_CLASS* t = mux_device_info.get_mcell_element_type();
+  for (int i = t->min_index; i <= t->max_index; ++i)
+    for (int g = t->min_group; g <= t->max_group; ++g)
+      mux_find_hio_fed_by_mcell(t->get_element_in_group(g, i), table.data());
+  return table;
+}
+
+RowPinTable kept() {
+  RowPinTable table;
+  mux_init_horizontal_io_to_vpin(table.data());
+  return table;
+}
+
+}  // namespace
+
+// The row-pin table is filled from walks kept per device: every fill, the
+// first and the later ones, after a reload of the same part, after another
+// part and after the macrocells' pins change, equals a walk made afresh.
+TEST_F(MuxParts, RowPinTableFromKeptWalksEqualsFreshWalks) {
+  int parts_with_row_pins = 0;
+  for (const char* part : kParts) {
+    SCOPED_TRACE(part);
+    for (const int force : {0, 1}) {
+      SCOPED_TRACE(force);
+      ASSERT_EQ(load_part(part, force), "");
+      const RowPinTable fresh = walked();
+      EXPECT_EQ(kept().cells, fresh.cells);
+      EXPECT_EQ(kept().cells, fresh.cells);
+      parts_with_row_pins += force == 0 && fresh.entered() > 0;
+    }
+    // Other pins on the same device: the walks are kept, the pins are not.
+    const MUX_ELEMENT_TYPE_CLASS* t = mux_device_info.get_mcell_element_type();
+    std::vector<MUX_ROUTING_ELEMENT_CLASS*> mcells;
+    for (int i = t->min_index; i <= t->max_index; ++i)
+      for (int g = t->min_group; g <= t->max_group; ++g) mcells.push_back(t->get_element_in_group(g, i));
+    for (std::size_t k = 0; k < mcells.size() / 2; ++k) std::swap(mcells[k]->vpin, mcells[mcells.size() - 1 - k]->vpin);
+    const RowPinTable swapped = walked();
+    EXPECT_EQ(kept().cells, swapped.cells);
+  }
+  EXPECT_GE(parts_with_row_pins, 4);
+  mux_free_device_info();
+}

@@ -186,4 +186,31 @@ inline bool print_sum_verdict(const std::string& what, const std::vector<const S
   return true;
 }
 
+// The floor of the LUT and the optimisation benches: don't-care reduction
+// (step 15) and resynthesis (step 26) alone, as the passes walk the
+// network, each design's medians summed beside the peer's (`peer` gives a
+// design's Side of the peer); printed only when every design was measured
+// on both sides.
+template <class Design, class Peer>
+void print_pass_floor(const std::vector<Design*>& run, Peer peer, const std::string& peer_name) {
+  double floor_ms = 0, peer_ms = 0;
+  bool complete = !run.empty();
+  for (const Design* d : run) {
+    if (!d->ours.measured() || !peer(*d).measured()) {
+      complete = false;
+      continue;
+    }
+    floor_ms += median(d->odc) + median(d->resynthesis);
+    peer_ms += peer(*d).median_wall();
+    std::printf("%-18s  don't-care reduction %.1f ms, resynthesis %.1f ms (medians)\n", d->name.c_str(),
+                median(d->odc), median(d->resynthesis));
+  }
+  if (complete && peer_ms > 0)
+    std::printf("floor: %.1f ms = %.2fx %s's time in two passes alone, don't-care reduction (every cone "
+                "walked twice, as a tree, up to four gate levels past fanout) and resynthesis (every shared "
+                "node's cone flattened into a prime sum and minimised)\n",
+                floor_ms, floor_ms / peer_ms, peer_name.c_str());
+  std::printf("\n");
+}
+
 }  // namespace mls_rounds

@@ -179,26 +179,7 @@ int main(int argc, char** argv) {
       std::printf("%-14s %ld / %ld (%ld LUT levels + %ld carry or cascade hops) in %.1f ms\n", d->name.c_str(),
                   d->fast.cells, d->fast.depth, d->fast.levels, d->fast.hops, d->fast_ms);
   }
-  // The floor: don't-care reduction (step 15) and resynthesis (step 26)
-  // as the passes walk the network.
-  double floor_ms = 0, peer_ms = 0;
-  bool complete = !run.empty();
-  for (const Design* d : run) {
-    if (!d->ours.measured() || !d->dch.measured()) {
-      complete = false;
-      continue;
-    }
-    floor_ms += mls_rounds::median(d->odc) + mls_rounds::median(d->resynthesis);
-    peer_ms += d->dch.median_wall();
-    std::printf("%-18s  don't-care reduction %.1f ms, resynthesis %.1f ms (medians)\n", d->name.c_str(),
-                mls_rounds::median(d->odc), mls_rounds::median(d->resynthesis));
-  }
-  if (complete && peer_ms > 0)
-    std::printf("floor: %.1f ms = %.2fx ABC dch's time in two passes alone, don't-care reduction (every cone "
-                "walked twice, as a tree, up to four gate levels past fanout) and resynthesis (every shared "
-                "node's cone flattened into a prime sum and minimised)\n",
-                floor_ms, floor_ms / peer_ms);
-  std::printf("\n");
+  mls_rounds::print_pass_floor(run, [](const Design& d) -> const mls_rounds::Side& { return d.dch; }, "ABC dch");
   const bool measured = mls_rounds::print_sum_verdict("LUT mapping summed over the designs beside ABC dch; if -K 4",
                                                       ours, dch, "ABC dch", 1.0);
   return measured ? 0 : 2;

@@ -25,6 +25,7 @@
 #include "logsyn/ls.h"
 #include "mpp/mpp_internal.h"
 #include "bench_verdict.h"
+#include "mpp_bench_pairs.h"
 #include "synthesis_bench_env.h"
 
 namespace {
@@ -96,22 +97,9 @@ void BM_PartitionFloor(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     partitioned_design();
-    const int n = mpp_chips_used.count;
     mpp_moves_made = 0;
-    floor_pairs = 0;
     state.ResumeTiming();
-    {
-      mpp_scoped_partition scoped;
-      for (int a = 1; a <= n; ++a) {
-        for (int b = a + 1; b <= n; ++b) {
-          mpp_set_partition(&scoped.p, a, b);
-          mpp_chip_a_limit = mpp_chip_of(a)->cap;
-          mpp_chip_b_limit = mpp_chip_of(b)->cap;
-          mpp_bipartition_pass(&scoped.p);
-          ++floor_pairs;
-        }
-      }
-    }
+    floor_pairs = mpp_bench_pass_each_pair();
     state.PauseTiming();
     floor_moves = mpp_moves_made;
     end_partitioned_design();

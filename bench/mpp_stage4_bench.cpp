@@ -31,6 +31,7 @@
 #include "mpp/mpp.h"
 #include "mpp/mpp_internal.h"
 #include "bench_verdict.h"
+#include "mpp_bench_pairs.h"
 #include "synthesis_bench_env.h"
 
 namespace {
@@ -93,22 +94,9 @@ void BM_Stage4Floor(benchmark::State& state) {
     std::snprintf(db_rec<db_part>(part)->pof, sizeof db_part::pof, "top");
     mpp_init();
     mpp_assign_all_cells();
-    const int n = mpp_chips_used.count;
     mpp_moves_made = 0;
-    floor_pairs = 0;
     state.ResumeTiming();
-    {
-      mpp_scoped_partition scoped;
-      for (int a = 1; a <= n; ++a) {
-        for (int b = a + 1; b <= n; ++b) {
-          mpp_set_partition(&scoped.p, a, b);
-          mpp_chip_a_limit = mpp_chip_of(a)->cap;
-          mpp_chip_b_limit = mpp_chip_of(b)->cap;
-          mpp_bipartition_pass(&scoped.p);
-          ++floor_pairs;
-        }
-      }
-    }
+    floor_pairs = mpp_bench_pass_each_pair();
     state.PauseTiming();
     floor_moves = mpp_moves_made;
     mpp_free_all_memory();

@@ -267,13 +267,13 @@ class Flattener {
 
   void push_node(mls_node* node, int invert) {
     if (node->op == MLS_OP_XOR && node->term_count > 1) {
-      push({node, invert, 0, 0, false, true, nullptr, nullptr});
+      push({node, invert, 0, 0, false, true, nullptr, nullptr, 0, 0, nullptr, false});
       return;
     }
     const bool single = node->op == MLS_OP_BUFFER || node->term_count == 1;
     if (!single && node->op != MLS_OP_AND && node->op != MLS_OP_OR) mls_internal_error("mlsflat1", 426);
     const bool sum = single || ((node->op == MLS_OP_OR) != (invert != 0));
-    push({node, invert, 0, 0, sum, false, nullptr, nullptr});
+    push({node, invert, 0, 0, sum, false, nullptr, nullptr, 0, 0, nullptr, false});
   }
 
   // Records the list a frame's walk gave, with what the walk made.  A list

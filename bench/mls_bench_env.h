@@ -3,6 +3,7 @@
 // fresh database per run, and ABC run on a circuit's BLIF.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,5 +57,25 @@ struct Figures {
 // the peers' (LUTs / levels) of the first row; a row without any figure
 // (left out by the set) is not printed.
 void print_beside_abc(const std::vector<Figures>& rows);
+
+// The designs of the LUT mapping and the optimisation benches, each with its
+// name and generator, in the order they run and print.
+template <class Design>
+std::vector<Design> lut_bench_designs() {
+  const std::pair<const char*, std::function<mls_gen::Circuit()>> set[] = {
+      {"alu64", [] { return mls_gen::alu(64); }},
+      {"multiplier16", [] { return mls_gen::multiplier(16); }},
+      {"multiplier32", [] { return mls_gen::multiplier(32); }},
+      {"counter64", [] { return mls_gen::counter(64); }},
+      {"random5000", [] { return mls_gen::random_gates(1, 5000, 64, 32); }},
+  };
+  std::vector<Design> all;
+  for (const auto& [name, make] : set) {
+    all.emplace_back();
+    all.back().name = name;
+    all.back().make = make;
+  }
+  return all;
+}
 
 }  // namespace mls_bench

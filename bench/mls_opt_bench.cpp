@@ -126,22 +126,12 @@ void run_abc(Design& d) {
   d.aig = mls_bench::abc_figure(r.output, "and =");
 }
 
-void add(std::vector<Design>& all, const std::string& name, std::function<mls_gen::Circuit()> make) {
-  all.emplace_back();
-  all.back().name = name;
-  all.back().make = std::move(make);
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const mls_rounds::Options options = mls_rounds::parse(argc, argv, 5);
-  std::vector<Design> all;
-  add(all, "alu64", [] { return mls_gen::alu(64); });
-  add(all, "multiplier16", [] { return mls_gen::multiplier(16); });
-  add(all, "multiplier32", [] { return mls_gen::multiplier(32); });
-  add(all, "counter64", [] { return mls_gen::counter(64); });
-  add(all, "random5000", [] { return mls_gen::random_gates(1, 5000, 64, 32); });
+  std::vector<Design> all = mls_bench::lut_bench_designs<Design>();
   std::vector<std::string> names;
   for (const Design& d : all) names.push_back(d.name);
   mls_rounds::print_set(options, names);

@@ -78,20 +78,26 @@ mpp_fit_result place_every_cell(std::int32_t part, int, int, const char*) {
 int floor_pairs = 0;
 long floor_moves = 0;
 
+// The generated design through compiler stage 3, with a part record asking
+// for the part to be chosen (AUTO) and the programming file "top".
+void stage3_design_on_auto_part() {
+  synthesis_bench::begin_database();
+  synthesis_bench::build_counters_and_shifts(kGroups, kBits, kStages);
+  synthesis_bench::run_stage3();
+  ls_end(0);
+  const std::int32_t part = db_malloc_record(DBRT_PART, sizeof(db_part));
+  ge_init_attribute_struct(&db_rec<db_part>(part)->attributes);
+  std::snprintf(db_rec<db_part>(part)->part_name, sizeof db_part::part_name, "AUTO");
+  std::snprintf(db_rec<db_part>(part)->pof, sizeof db_part::pof, "top");
+}
+
 // One set-up and one pass on each pair of the partitioned model's chips.
 void BM_Stage4Floor(benchmark::State& state) {
   synthesis_bench::environment();
   offer_one_part();
   for (auto _ : state) {
     state.PauseTiming();
-    synthesis_bench::begin_database();
-    synthesis_bench::build_counters_and_shifts(kGroups, kBits, kStages);
-    synthesis_bench::run_stage3();
-    ls_end(0);
-    const std::int32_t part = db_malloc_record(DBRT_PART, sizeof(db_part));
-    ge_init_attribute_struct(&db_rec<db_part>(part)->attributes);
-    std::snprintf(db_rec<db_part>(part)->part_name, sizeof db_part::part_name, "AUTO");
-    std::snprintf(db_rec<db_part>(part)->pof, sizeof db_part::pof, "top");
+    stage3_design_on_auto_part();
     mpp_init();
     mpp_assign_all_cells();
     mpp_moves_made = 0;
@@ -120,14 +126,7 @@ void BM_Stage4(benchmark::State& state) {
   double partition_ms = 0, fits_ms = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    synthesis_bench::begin_database();
-    synthesis_bench::build_counters_and_shifts(kGroups, kBits, kStages);
-    synthesis_bench::run_stage3();
-    ls_end(0);
-    const std::int32_t part = db_malloc_record(DBRT_PART, sizeof(db_part));
-    ge_init_attribute_struct(&db_rec<db_part>(part)->attributes);
-    std::snprintf(db_rec<db_part>(part)->part_name, sizeof db_part::part_name, "AUTO");
-    std::snprintf(db_rec<db_part>(part)->pof, sizeof db_part::pof, "top");
+    stage3_design_on_auto_part();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     mpp();

@@ -11,8 +11,12 @@
 // wire, are timed too and printed beside each figure as its floor.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -172,18 +176,35 @@ void move_wires(Opened& d, int dy) {
   ged_o_obj_move_end(&attach);
 }
 
+// Whether the drawing still has lines enough of each direction for
+// move_wires: closes merge lines, so after many rounds it may not.
+bool wires_to_move(Opened& d) {
+  for (gio_record_type type : {GIO_HLINE, GIO_VLINE}) {
+    int n = 0;
+    for (gio_record_id id = gio_rec_first(d.h, type); id != 0; id = gio_rec_next(d.h, type, id)) ++n;
+    if ((n + kWireStride - 1) / kWireStride < 500) return false;
+  }
+  return true;
+}
+
 void BM_CloseMoveOf1000Wires(benchmark::State& state) {
-  Opened d;
+  auto d = std::make_unique<Opened>();
   int dy = 8;
   for (auto _ : state) {
     state.PauseTiming();
-    if (ged_run_caught(d.point, [&] { move_wires(d, dy); }) != 0) {
+    // A drawing run short of lines is read afresh, outside the timing.
+    if (!wires_to_move(*d)) {
+      d.reset();
+      d = std::make_unique<Opened>();
+      dy = 8;
+    }
+    if (ged_run_caught(d->point, [&] { move_wires(*d, dy); }) != 0) {
       state.SkipWithError(ged_u_err_last_msg());
       break;
     }
     dy = -dy;
     state.ResumeTiming();
-    const ged_status status = ged_run_caught(d.point, [&] {
+    const ged_status status = ged_run_caught(d->point, [&] {
       if (ged_o_obj_move_need_merge() == 1) ged_o_line_merge(1);
       ged_o_obj_save_last_command();
     });
@@ -217,6 +238,60 @@ void BM_UndoMoveOf1000Wires(benchmark::State& state) {
     });
     if (status != 0) state.SkipWithError(ged_u_err_last_msg());
   }
+}
+
+// What closing leaves, so that a faster close can be checked against an
+// older one: 24 moves of 1,000 wires to and fro, each closed, the last
+// undone and redone, then the drawing written; a hash of the written bytes and one of
+// every line's points, dots, width, node id and visible status.
+void print_close_result() {
+  Opened d;
+  std::uint64_t file_hash = 1469598103934665603ull, lines_hash = file_hash;
+  auto mix = [](std::uint64_t& hash, std::int64_t v) {
+    for (int k = 0; k < 8; ++k) hash = (hash ^ static_cast<std::uint8_t>(v >> (8 * k))) * 1099511628211ull;
+  };
+  std::size_t bytes = 0;
+  int lines = 0;
+  const std::string out = qls_scratch::scratch_dir() + "/bench_ged_edit_closed.gdf";
+  const ged_status status = ged_run_caught(d.point, [&] {
+    for (int k = 0; k < 24; ++k) {
+      move_wires(d, k % 4 == 3 ? -24 : k % 2 == 0 ? 8 : -8);
+      if (ged_o_obj_move_need_merge() == 1) ged_o_line_merge(1);
+      ged_o_obj_save_last_command();
+    }
+    for (int k = 0; k < 2; ++k) {
+      ged_o_obj_undo_redo();
+      ged_o_line_update_all_node_id(1);
+      ged_o_line_update_all_node_id(0);
+      gio_db_set_undo_status(d.h, gio_db_get_undo_status(d.h) == 1 ? 2 : 1);
+    }
+    for (gio_record_type t : {GIO_HLINE, GIO_VLINE, GIO_DLINE})
+      for (gio_record_id id = gio_rec_first(d.h, t); id != 0; id = gio_rec_next(d.h, t, id), ++lines) {
+        gio_point a{}, b{};
+        int da = 0, db = 0;
+        gio_line_get_points(d.h, t, id, &a, &b);
+        gio_line_get_dots(d.h, t, id, &da, &db);
+        for (std::int64_t v : {std::int64_t{t}, std::int64_t{id}, std::int64_t{a.x}, std::int64_t{a.y},
+                               std::int64_t{b.x}, std::int64_t{b.y}, std::int64_t{da}, std::int64_t{db},
+                               std::int64_t{gio_line_get_width(d.h, t, id)},
+                               std::int64_t{gio_line_get_node_id(d.h, t, id)},
+                               std::int64_t{gio_obj_get_visible_status(d.h, t, id)}})
+          mix(lines_hash, v);
+      }
+    gio_db_set_drawing_name(d.h, out.c_str());
+    gio_write_drawing(d.h);
+  });
+  std::ifstream in(out, std::ios::binary);
+  const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (unsigned char c : written) file_hash = (file_hash ^ c) * 1099511628211ull;
+  bytes = written.size();
+  std::remove(out.c_str());
+  if (status != 0) {
+    std::printf("close result: failed: %s\n", ged_u_err_last_msg());
+    return;
+  }
+  std::printf("close result: %zu bytes written, hash %016llx; %d lines, hash %016llx\n", bytes,
+              static_cast<unsigned long long>(file_hash), lines, static_cast<unsigned long long>(lines_hash));
 }
 
 // The 1,000 wires move_wires moves, as they lie before the move.
@@ -319,6 +394,7 @@ int main(int argc, char** argv) {
   gedutil_qls_init(nullptr, nullptr, nullptr);
   gio_qls_init(nullptr, nullptr, nullptr);
   generate();
+  print_close_result();
   bench_verdict::initialize_interleaved(&argc, argv);
   bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -259,21 +259,79 @@ void add_found(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
   gio_rec_set_state_bits(h, type, id, GIO_ST_FOUND, true);
 }
 
+// Walks one band list in order, giving `visit` each entry's record until it
+// returns false.  A walk's time goes mostly into waiting for records spread
+// over their pool, so the record of the next entry, and the entry after
+// that, are fetched ahead while the current one is tested; the order and
+// the tests are those of a plain walk.
+template <class Visit>
+void walk_band(gio_drawing_handle h, gio_record_type type, int band, Visit&& visit) {
+  const gio_record_type etype = entry_type(type);
+  auto entry_at = [&](gio_record_id e) -> const gio_lookup_rec* {
+    return e != 0 ? &gio_rec<gio_lookup_rec>(h, etype, e) : nullptr;
+  };
+  const gio_lookup_rec* entry = entry_at(band_head(h, band, type));
+  if (entry == nullptr) return;
+  const gio_lookup_rec* following = entry_at(gio_head_next(entry->head));
+  if (following != nullptr) __builtin_prefetch(gio_rec_ptr(h, type, following->record));
+  while (true) {
+    // Two entries ahead the entry is fetched, one ahead its record.
+    const gio_lookup_rec* after = following != nullptr ? entry_at(gio_head_next(following->head)) : nullptr;
+    if (after != nullptr) {
+      __builtin_prefetch(after);
+      __builtin_prefetch(gio_rec_ptr(h, type, after->record));
+    }
+    if (!visit(entry->record) || following == nullptr) return;
+    entry = following;
+    following = after;
+  }
+}
+
+bool is_line_type(gio_record_type type) { return type == GIO_HLINE || type == GIO_VLINE || type == GIO_DLINE; }
+
+// gio_find_point_in_obj for a line, its tests ordered so that the record's
+// state is read only where its points hit: whether it hits, and in `stop`
+// whether the walk ends at it.
+bool line_point_hit(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_point point, bool* stop) {
+  const gio_line_base& line = gio_line_of(h, type, id);
+  const gio_rect border = gio_line_border(line, type);
+  *stop = type == GIO_VLINE ? point.y < border.y1 : point.x < border.x1;
+  if (*stop) return false;
+  if (type == GIO_DLINE) {
+    const bool at_end = (point.x == line.p1.x && point.y == line.p1.y) || (point.x == line.p2.x && point.y == line.p2.y);
+    if (!at_end && (!inside(point, border) || !diagonal_hit(h, id, point))) return false;
+  } else if (!inside(point, border)) {
+    return false;
+  }
+  return !deleted_or_found(h, type, id);
+}
+
 // Walks one band list of a point query: the first hit, or 0.
 gio_record_id walk_point(gio_drawing_handle h, gio_record_type type, gio_point point, bool collect, int* count) {
   int band = band_of(type == GIO_VLINE ? point.x : point.y);
-  gio_record_type etype = entry_type(type);
-  for (gio_record_id e = band_head(h, band, type); e != 0; e = gio_head_next(gio_head(h, etype, e))) {
-    gio_record_id record = entry_rec(h, type, e).record;
-    int stop = 0;
-    if (gio_find_point_in_obj(h, type, record, point, &stop) != 0) {
-      if (!collect) return record;
+  gio_record_id first = 0;
+  const bool line = is_line_type(type);
+  walk_band(h, type, band, [&](gio_record_id record) {
+    bool hit = false;
+    bool stop = false;
+    if (line) {
+      hit = line_point_hit(h, type, record, point, &stop);
+    } else {
+      int s = 0;
+      hit = gio_find_point_in_obj(h, type, record, point, &s) != 0;
+      stop = s != 0;
+    }
+    if (hit) {
+      if (!collect) {
+        first = record;
+        return false;
+      }
       add_found(h, type, record);
       ++*count;
     }
-    if (stop != 0) break;
-  }
-  return 0;
+    return !stop;
+  });
+  return first;
 }
 
 gio_record_id walk_area(gio_drawing_handle h, gio_record_type type, const gio_rect& rect, bool enclosed, bool collect,
@@ -284,37 +342,45 @@ gio_record_id walk_area(gio_drawing_handle h, gio_record_type type, const gio_re
   } else {
     band_span(rect.y1, rect.y2, &first, &bands);
   }
-  gio_record_type etype = entry_type(type);
   // Lines, the most of a drawing, are tested here from their points, the
   // record's state read only when its border meets the rectangle; the
   // outcome is gio_find_obj_in_rect's.
-  const bool line = type == GIO_HLINE || type == GIO_VLINE || type == GIO_DLINE;
+  const bool line = is_line_type(type);
   const bool whole = enclosed && type == GIO_DLINE;
-  for (int k = 0; k < bands; ++k) {
+  gio_record_id found = 0;
+  for (int k = 0; k < bands && found == 0; ++k) {
     int band = (first + k) % GIO_BANDS;
-    for (gio_record_id e = band_head(h, band, type); e != 0; e = gio_head_next(gio_head(h, etype, e))) {
-      gio_record_id record = entry_rec(h, type, e).record;
+    walk_band(h, type, band, [&](gio_record_id record) {
+      bool hit = false;
       if (line) {
         const gio_rect b = gio_line_border(h, type, record);
-        if (type == GIO_VLINE ? rect.y2 < b.y1 : rect.x2 < b.x1) break;
+        if (type == GIO_VLINE ? rect.y2 < b.y1 : rect.x2 < b.x1) return false;
         const bool meets = whole ? b.x1 >= rect.x1 && b.x2 <= rect.x2 && b.y1 >= rect.y1 && b.y2 <= rect.y2
                                  : b.x1 <= rect.x2 && b.x2 >= rect.x1 && b.y1 <= rect.y2 && b.y2 >= rect.y1;
-        if (!meets || deleted_or_found(h, type, record)) continue;
-        if (!collect) return record;
+        hit = meets && !deleted_or_found(h, type, record);
+        if (!hit) return true;
+      } else {
+        int stop = 0;
+        hit = gio_find_obj_in_rect(h, type, record, rect, enclosed, &stop) != 0;
+        if (!hit) return stop == 0;
+        if (!collect) {
+          found = record;
+          return false;
+        }
         add_found(h, type, record);
         ++*count;
-        continue;
+        return stop == 0;
       }
-      int stop = 0;
-      if (gio_find_obj_in_rect(h, type, record, rect, enclosed, &stop) != 0) {
-        if (!collect) return record;
-        add_found(h, type, record);
-        ++*count;
+      if (!collect) {
+        found = record;
+        return false;
       }
-      if (stop != 0) break;
-    }
+      add_found(h, type, record);
+      ++*count;
+      return true;
+    });
   }
-  return 0;
+  return found;
 }
 
 // Clears the found bit of the live kids of every live record of a type.

@@ -1,5 +1,6 @@
 // Position lookup: hit tests, bands, rectangle queries and found lists.
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "gio_test_support.h"
@@ -246,6 +247,138 @@ TEST_F(HitTests, ARebuiltLookupHoldsTheBandListsOfEnteringOneByOne) {
   ASSERT_GT(entries, 400u);
   ASSERT_EQ(run([&] { gio_find_restart(h); }), 0);
   EXPECT_EQ(band_lists(h), one_by_one);
+}
+
+
+// The found list's records, in order, and the list emptied.
+std::vector<std::pair<gio_record_type, gio_record_id>> take_found(gio_drawing_handle h) {
+  std::vector<std::pair<gio_record_type, gio_record_id>> out;
+  for (gio_record_id f = gio_rec_first(h, GIO_FIND); f != 0; f = gio_rec_next(h, GIO_FIND, f)) {
+    gio_record_type type = 0;
+    gio_record_id id = 0;
+    gio_ref_get_obj_rec(h, GIO_FIND, f, &type, &id);
+    out.emplace_back(type, id);
+  }
+  gio_rec_delete_list(h, GIO_FIND);
+  return out;
+}
+
+// What a query must give, worked out by walking the band lists entry by
+// entry and asking the per-record tests, as the queries are defined.
+std::vector<std::pair<gio_record_type, gio_record_id>> reference_point(gio_drawing_handle h, gio_point p) {
+  std::vector<std::pair<gio_record_type, gio_record_id>> out;
+  for (gio_record_type type : {GIO_HLINE, GIO_VLINE, GIO_DLINE, GIO_ARC}) {
+    const int band = ((type == GIO_VLINE ? p.x : p.y) < 0 ? 0 : (type == GIO_VLINE ? p.x : p.y) / 64) % GIO_BANDS;
+    const gio_record_type etype = type == GIO_VLINE ? GIO_VLOOKUP : GIO_LOOKUP;
+    for (gio_record_id e = gio_inst(h).bands[band * GIO_BAND_COLUMNS + type]; e != 0;
+         e = gio_head_next(gio_head(h, etype, e))) {
+      const gio_record_id record = gio_rec<gio_lookup_rec>(h, etype, e).record;
+      int stop = 0;
+      if (gio_find_point_in_obj(h, type, record, p, &stop) != 0) out.emplace_back(type, record);
+      if (stop != 0) break;
+    }
+  }
+  return out;
+}
+
+std::vector<std::pair<gio_record_type, gio_record_id>> reference_area(gio_drawing_handle h, const gio_rect& r,
+                                                                      bool enclosed) {
+  std::vector<std::pair<gio_record_type, gio_record_id>> out;
+  for (gio_record_type type : {GIO_HLINE, GIO_VLINE, GIO_DLINE, GIO_ARC}) {
+    const std::int32_t lo = type == GIO_VLINE ? r.x1 : r.y1, hi = type == GIO_VLINE ? r.x2 : r.y2;
+    const std::int32_t a = lo < 0 ? 0 : lo / 64, b = hi < 0 ? 0 : hi / 64;
+    const gio_record_type etype = type == GIO_VLINE ? GIO_VLOOKUP : GIO_LOOKUP;
+    for (std::int32_t k = 0; k <= b - a && k < GIO_BANDS; ++k) {
+      const int band = (a + k) % GIO_BANDS;
+      for (gio_record_id e = gio_inst(h).bands[band * GIO_BAND_COLUMNS + type]; e != 0;
+           e = gio_head_next(gio_head(h, etype, e))) {
+        const gio_record_id record = gio_rec<gio_lookup_rec>(h, etype, e).record;
+        int stop = 0;
+        if (gio_find_obj_in_rect(h, type, record, r, enclosed, &stop) != 0) {
+          out.emplace_back(type, record);
+          gio_rec_set_state_bits(h, type, record, GIO_ST_FOUND, true);
+        }
+        if (stop != 0) break;
+      }
+    }
+  }
+  for (const auto& [type, id] : out) gio_rec_set_state_bits(h, type, id, GIO_ST_FOUND, false);
+  return out;
+}
+
+// Point and area queries on long band lists of every kind of line: wires,
+// buses, diagonals and arcs, some deleted, some already found, diagonal
+// ends and points just off them; each query must give the records, in the
+// order, that the entry-by-entry walk with the per-record tests gives, and
+// a first-hit query the first of them.
+TEST_F(HitTests, QueriesGiveTheRecordsOfTheEntryByEntryWalkInItsOrder) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  std::uint32_t seed = 7;
+  auto next = [&](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(below));
+  };
+  std::vector<std::pair<gio_record_type, gio_record_id>> lines;
+  std::vector<gio_point> points;
+  ASSERT_EQ(run([&] {
+              for (int k = 0; k < 1200; ++k) {
+                const std::int32_t x = 4 * next(300), y = 4 * next(100);
+                gio_point a{x, y}, b{x, y};
+                gio_record_type type = GIO_HLINE;
+                gio_record_id id = 0;
+                switch (k % 4) {
+                  case 0: b.x += 4 + 4 * next(60); id = add_line(h, type, a, b, k % 8 == 0 ? 1 : 0); break;
+                  case 1: type = GIO_VLINE; b.y += 4 + 4 * next(60); id = add_line(h, type, a, b, k % 7 == 0 ? 1 : 0); break;
+                  case 2: type = GIO_DLINE; b = {x + 4 + 4 * next(30), y + 4 + 4 * next(30)}; id = add_line(h, type, a, b); break;
+                  default:
+                    type = GIO_ARC;
+                    id = gio_test::add_arc(h, {x, y}, 40, 0, 90, {x + 40, y}, {x, y + 40});
+                    b = {x + 28, y + 28};
+                    break;
+                }
+                lines.emplace_back(type, id);
+                points.push_back(a);
+                points.push_back(b);
+                points.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2});
+                points.push_back({b.x + 1, b.y});
+              }
+            }),
+            0);
+  for (std::size_t k = 0; k < lines.size(); k += 9) gio_obj_set_visible_status(h, lines[k].first, lines[k].second, 1);
+  std::size_t hits = 0;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const gio_point p = points[k];
+    // Every fifth query finds with one record already found.
+    const bool one_found = k % 5 == 0;
+    const auto& [ft, fid] = lines[(k * 31) % lines.size()];
+    if (one_found) gio_rec_set_state_bits(h, ft, fid, GIO_ST_FOUND, true);
+    const auto expected = reference_point(h, p);
+    hits += expected.size();
+    gio_find_lines(h, p);
+    ASSERT_EQ(take_found(h), expected) << "at " << p.x << "," << p.y;
+    for (gio_record_type type : {GIO_HLINE, GIO_VLINE, GIO_DLINE, GIO_ARC}) {
+      gio_record_id first = 0;
+      for (const auto& [t, id] : expected)
+        if (t == type) {
+          first = id;
+          break;
+        }
+      ASSERT_EQ(gio_find_record(h, type, p, nullptr), first) << "first hit at " << p.x << "," << p.y;
+    }
+    if (one_found) gio_rec_set_state_bits(h, ft, fid, GIO_ST_FOUND, false);
+    if (k % 4 == 0) {
+      const gio_rect r{p.x - 10, p.y - 6, p.x + 20 + static_cast<std::int32_t>(k % 90), p.y + 12};
+      for (bool enclosed : {false, true}) {
+        const auto in_area = reference_area(h, r, enclosed);
+        for (gio_record_type type : {GIO_HLINE, GIO_VLINE, GIO_DLINE, GIO_ARC})
+          gio_find_records_area(h, type, r, enclosed);
+        ASSERT_EQ(take_found(h), in_area) << "area at " << p.x << "," << p.y << (enclosed ? ", enclosed" : "");
+        for (const auto& [t, id] : in_area) gio_rec_set_state_bits(h, t, id, GIO_ST_FOUND, false);
+      }
+    }
+    for (const auto& [t, id] : lines) gio_rec_set_state_bits(h, t, id, GIO_ST_FOUND, false);
+  }
+  EXPECT_GT(hits, points.size()) << "the points must hit something";
 }
 
 }  // namespace

@@ -22,14 +22,24 @@ snf_header lnk_stored_header{};
 std::vector<std::pair<std::uint32_t, std::uint32_t>> lnk_hierarchy_trans;
 std::vector<sna_symbol_translation> lnk_symbol_trans;
 std::vector<std::uint32_t> lnk_name_sorting_array;
-std::vector<std::string> lnk_name_sorting_cache;
+// The sort key of each subdesign name being placed: its full text under the
+// instance prefix, folded to lower case, in one block of text (a name's key
+// starts at lnk_name_sorting_at[name] and ends with a null).
+std::vector<char> lnk_name_sorting_text;
+std::vector<std::uint32_t> lnk_name_sorting_at;
 std::vector<std::uint32_t> lnk_name_map;  // subdesign name id -> linked name id
 
 constexpr std::size_t kTagPiece = 1024;
 
-void fold_lower(std::string& s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+// Appends text folded to lower case.
+void append_folded(std::vector<char>& to, const char* text) {
+  const std::size_t length = std::strlen(text), at = to.size();
+  to.resize(at + length);
+  char* out = to.data() + at;
+  for (std::size_t k = 0; k < length; ++k) {
+    const char c = text[k];
+    out[k] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+  }
 }
 
 std::uint32_t renumbered_node(std::uint32_t node) {
@@ -159,22 +169,25 @@ std::uint32_t lnk_get_next_inorder_name(std::uint32_t name, sna_handle handle) {
 int lnk_create_sort_array(std::uint32_t first_name, int) {
   const std::uint32_t count = sna_get_header(lnk_subnet_handle)->name_count;
   lnk_name_sorting_array.clear();
-  lnk_name_sorting_cache.assign(count, std::string());
+  lnk_name_sorting_text.clear();
+  lnk_name_sorting_at.assign(count, 0);
   for (std::uint32_t s = first_name; s != 0; s = lnk_get_next_inorder_name(s, lnk_subnet_handle)) {
     if (s >= count || lnk_name_sorting_array.size() + 1 >= count) break;
     const snf_name* n = sna_map_name(s, lnk_subnet_handle);
     const char* hier = sna_map_symbol(lnk_translate_hierarchy(n->hier), 0, lnk_linked_handle);
     const char* sym = n->sym != 0 ? sna_map_symbol(lnk_translate_symbol(n->sym), 1, lnk_linked_handle) : "";
-    std::string text = std::string(hier != nullptr ? hier : "") + (sym != nullptr ? sym : "");
-    fold_lower(text);
-    lnk_name_sorting_cache[s] = std::move(text);
+    lnk_name_sorting_at[s] = static_cast<std::uint32_t>(lnk_name_sorting_text.size());
+    append_folded(lnk_name_sorting_text, hier != nullptr ? hier : "");
+    append_folded(lnk_name_sorting_text, sym != nullptr ? sym : "");
+    lnk_name_sorting_text.push_back('\0');
     lnk_name_sorting_array.push_back(s);
   }
   return 1;
 }
 
 int lnk_compare_names(std::uint32_t a, std::uint32_t b) {
-  return std::strcmp(lnk_name_sorting_cache[a].c_str(), lnk_name_sorting_cache[b].c_str());
+  const char* text = lnk_name_sorting_text.data();
+  return std::strcmp(text + lnk_name_sorting_at[a], text + lnk_name_sorting_at[b]);
 }
 
 void lnk_sort_names() {
@@ -193,7 +206,8 @@ void lnk_sort_names() {
   });
   std::inplace_merge(ids.begin(), below, ids.end(), before);
   if (!std::is_sorted(ids.begin(), ids.end(), before)) std::sort(ids.begin(), ids.end(), before);
-  lnk_name_sorting_cache.clear();
+  lnk_name_sorting_text.clear();
+  lnk_name_sorting_at.clear();
 }
 
 int lnk_copy_name_tree(int subnet) {
@@ -364,7 +378,8 @@ void lnk_cleanup_netlist_add() {
   lnk_hierarchy_trans.clear();
   lnk_symbol_trans.clear();
   lnk_name_sorting_array.clear();
-  lnk_name_sorting_cache.clear();
+  std::vector<char>().swap(lnk_name_sorting_text);
+  std::vector<std::uint32_t>().swap(lnk_name_sorting_at);
   lnk_name_map.clear();
 }
 

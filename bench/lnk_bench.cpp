@@ -91,7 +91,9 @@ void print_checksum(int instances) {
   if (in == nullptr) return;
   std::uint32_t hash = 2166136261u;
   std::size_t bytes = 0;
-  for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in), ++bytes) hash = (hash ^ static_cast<std::uint32_t>(c)) * 16777619u;
+  std::vector<unsigned char> block(1 << 20);
+  for (std::size_t got = 0; (got = std::fread(block.data(), 1, block.size(), in)) > 0; bytes += got)
+    for (std::size_t k = 0; k < got; ++k) hash = (hash ^ block[k]) * 16777619u;
   std::fclose(in);
   std::printf("linked file of %d instances: %zu bytes, FNV-1a %08x\n", instances, bytes, hash);
 }

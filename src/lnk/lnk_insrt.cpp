@@ -27,6 +27,7 @@ std::vector<std::uint32_t> lnk_name_sorting_array;
 // starts at lnk_name_sorting_at[name] and ends with a null).
 std::vector<char> lnk_name_sorting_text;
 std::vector<std::uint32_t> lnk_name_sorting_at;
+std::vector<std::uint8_t> lnk_name_sorting_root;  // 1: the subdesign name is at its root (no hierarchy string)
 std::vector<std::uint32_t> lnk_name_map;  // subdesign name id -> linked name id
 
 constexpr std::size_t kTagPiece = 1024;
@@ -156,9 +157,7 @@ std::uint32_t lnk_first_name(sna_handle handle) {
   return at;
 }
 
-std::uint32_t lnk_get_next_inorder_name(std::uint32_t name, sna_handle handle) {
-  const snf_name* n = sna_map_name(name, handle);
-  if (n == nullptr) return 0;
+std::uint32_t lnk_next_inorder_after(const snf_name* n, sna_handle handle) {
   std::uint32_t at = n->right;
   if (n->thread || at == 0) return at;
   for (const snf_name* m = sna_map_name(at, handle); m != nullptr && m->left != 0; m = sna_map_name(at, handle))
@@ -166,14 +165,23 @@ std::uint32_t lnk_get_next_inorder_name(std::uint32_t name, sna_handle handle) {
   return at;
 }
 
+std::uint32_t lnk_get_next_inorder_name(std::uint32_t name, sna_handle handle) {
+  const snf_name* n = sna_map_name(name, handle);
+  if (n == nullptr) return 0;
+  return lnk_next_inorder_after(n, handle);
+}
+
 int lnk_create_sort_array(std::uint32_t first_name, int) {
   const std::uint32_t count = sna_get_header(lnk_subnet_handle)->name_count;
   lnk_name_sorting_array.clear();
   lnk_name_sorting_text.clear();
   lnk_name_sorting_at.assign(count, 0);
-  for (std::uint32_t s = first_name; s != 0; s = lnk_get_next_inorder_name(s, lnk_subnet_handle)) {
+  lnk_name_sorting_root.assign(count, 0);
+  for (std::uint32_t s = first_name; s != 0;) {
     if (s >= count || lnk_name_sorting_array.size() + 1 >= count) break;
     const snf_name* n = sna_map_name(s, lnk_subnet_handle);
+    if (n == nullptr) break;
+    lnk_name_sorting_root[s] = n->hier == 0 ? 1 : 0;
     const char* hier = sna_map_symbol(lnk_translate_hierarchy(n->hier), 0, lnk_linked_handle);
     const char* sym = n->sym != 0 ? sna_map_symbol(lnk_translate_symbol(n->sym), 1, lnk_linked_handle) : "";
     lnk_name_sorting_at[s] = static_cast<std::uint32_t>(lnk_name_sorting_text.size());
@@ -181,6 +189,7 @@ int lnk_create_sort_array(std::uint32_t first_name, int) {
     append_folded(lnk_name_sorting_text, sym != nullptr ? sym : "");
     lnk_name_sorting_text.push_back('\0');
     lnk_name_sorting_array.push_back(s);
+    s = lnk_next_inorder_after(n, lnk_subnet_handle);
   }
   return 1;
 }
@@ -201,13 +210,13 @@ void lnk_sort_names() {
   // anew.  Merging them is enough, unless a hierarchy string of unusual
   // form (not beginning with "|") moved a name: then the names are sorted.
   auto& ids = lnk_name_sorting_array;
-  const auto below = std::stable_partition(ids.begin(), ids.end(), [](std::uint32_t n) {
-    return sna_map_name(n, lnk_subnet_handle)->hier == 0;
-  });
+  const auto below = std::stable_partition(ids.begin(), ids.end(),
+                                           [](std::uint32_t n) { return lnk_name_sorting_root[n] != 0; });
   std::inplace_merge(ids.begin(), below, ids.end(), before);
   if (!std::is_sorted(ids.begin(), ids.end(), before)) std::sort(ids.begin(), ids.end(), before);
   lnk_name_sorting_text.clear();
   lnk_name_sorting_at.clear();
+  lnk_name_sorting_root.clear();
 }
 
 int lnk_copy_name_tree(int subnet) {
@@ -229,7 +238,7 @@ int lnk_copy_name_tree(int subnet) {
     linked->sym = lnk_translate_symbol(sub->sym);
     linked->node = renumbered_node(sub->node);
     lnk_name_map[s] = r;
-    r = lnk_get_next_inorder_name(r, lnk_linked_handle);
+    r = lnk_next_inorder_after(linked, lnk_linked_handle);
   }
   for (std::uint32_t s : lnk_name_sorting_array) {
     const std::uint32_t next = sna_map_name(s, lnk_subnet_handle)->next;
@@ -380,6 +389,7 @@ void lnk_cleanup_netlist_add() {
   lnk_name_sorting_array.clear();
   std::vector<char>().swap(lnk_name_sorting_text);
   std::vector<std::uint32_t>().swap(lnk_name_sorting_at);
+  std::vector<std::uint8_t>().swap(lnk_name_sorting_root);
   lnk_name_map.clear();
 }
 

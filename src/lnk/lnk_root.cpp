@@ -387,8 +387,7 @@ int lnk_name_tree_is_valid() {
   std::uint32_t previous_hier = 0;
   const char* previous_hier_text = "";
   const char* previous_sym = "";
-  for (std::uint32_t name = lnk_first_name(lnk_linked_handle); name != 0;
-       name = lnk_get_next_inorder_name(name, lnk_linked_handle)) {
+  for (std::uint32_t name = lnk_first_name(lnk_linked_handle); name != 0;) {
     const snf_name* n = sna_map_name(name, lnk_linked_handle);
     std::uint32_t hier = 0;
     const char* hier_text = "";
@@ -421,6 +420,7 @@ int lnk_name_tree_is_valid() {
     previous_hier_text = hier_text;
     previous_sym = sym;
     first = false;
+    name = n != nullptr ? lnk_next_inorder_after(n, lnk_linked_handle) : 0;
   }
   return 1;
 }

@@ -177,16 +177,32 @@ int lnk_create_sort_array(std::uint32_t first_name, int) {
   lnk_name_sorting_text.clear();
   lnk_name_sorting_at.assign(count, 0);
   lnk_name_sorting_root.assign(count, 0);
+  // Names in order come in runs on one hierarchy string: the run's first
+  // key has the string's folded text, which the others copy.
+  bool in_run = false;
+  std::uint32_t run_hier = 0;
+  std::size_t run_at = 0, run_length = 0;
+  std::vector<char>& keys = lnk_name_sorting_text;
   for (std::uint32_t s = first_name; s != 0;) {
     if (s >= count || lnk_name_sorting_array.size() + 1 >= count) break;
     const snf_name* n = sna_map_name(s, lnk_subnet_handle);
     if (n == nullptr) break;
     lnk_name_sorting_root[s] = n->hier == 0 ? 1 : 0;
-    const char* hier = sna_map_symbol(lnk_translate_hierarchy(n->hier), 0, lnk_linked_handle);
+    const std::size_t at = keys.size();
+    lnk_name_sorting_at[s] = static_cast<std::uint32_t>(at);
+    if (in_run && n->hier == run_hier) {
+      keys.resize(at + run_length);
+      std::memcpy(keys.data() + at, keys.data() + run_at, run_length);
+    } else {
+      const char* hier = sna_map_symbol(lnk_translate_hierarchy(n->hier), 0, lnk_linked_handle);
+      append_folded(keys, hier != nullptr ? hier : "");
+      in_run = true;
+      run_hier = n->hier;
+      run_at = at;
+      run_length = keys.size() - at;
+    }
     const char* sym = n->sym != 0 ? sna_map_symbol(lnk_translate_symbol(n->sym), 1, lnk_linked_handle) : "";
-    lnk_name_sorting_at[s] = static_cast<std::uint32_t>(lnk_name_sorting_text.size());
-    append_folded(lnk_name_sorting_text, hier != nullptr ? hier : "");
-    append_folded(lnk_name_sorting_text, sym != nullptr ? sym : "");
+    append_folded(keys, sym != nullptr ? sym : "");
     lnk_name_sorting_text.push_back('\0');
     lnk_name_sorting_array.push_back(s);
     s = lnk_next_inorder_after(n, lnk_subnet_handle);
@@ -227,6 +243,13 @@ int lnk_copy_name_tree(int subnet) {
   // netlist, which other instances and tools may share, is only read.
   lnk_name_map.assign(count, 0);
   std::uint32_t r = lnk_current_name;
+  // Each linked record with its subdesign name's next name, for the chains
+  // linked once every name has its id; and the translation of the last
+  // hierarchy string, which runs of names share.
+  std::vector<std::pair<snf_name*, std::uint32_t>> chained;
+  chained.reserve(lnk_name_sorting_array.size());
+  bool translated = false;
+  std::uint32_t sub_hier = 0, linked_hier = 0;
   for (std::uint32_t s : lnk_name_sorting_array) {
     snf_name* linked = r != 0 ? sna_map_name(r, lnk_linked_handle) : nullptr;
     if (linked == nullptr) {
@@ -234,16 +257,20 @@ int lnk_copy_name_tree(int subnet) {
       return 0;
     }
     const snf_name* sub = sna_map_name(s, lnk_subnet_handle);
-    linked->hier = lnk_translate_hierarchy(sub->hier);
+    if (!translated || sub->hier != sub_hier) {
+      sub_hier = sub->hier;
+      linked_hier = lnk_translate_hierarchy(sub_hier);
+      translated = true;
+    }
+    linked->hier = linked_hier;
     linked->sym = lnk_translate_symbol(sub->sym);
     linked->node = renumbered_node(sub->node);
     lnk_name_map[s] = r;
+    chained.emplace_back(linked, sub->next);
     r = lnk_next_inorder_after(linked, lnk_linked_handle);
   }
-  for (std::uint32_t s : lnk_name_sorting_array) {
-    const std::uint32_t next = sna_map_name(s, lnk_subnet_handle)->next;
-    if (next != 0 && next < count) sna_map_name(lnk_name_map[s], lnk_linked_handle)->next = lnk_name_map[next];
-  }
+  for (const auto& [linked, next] : chained)
+    if (next != 0 && next < count) linked->next = lnk_name_map[next];
   lnk_renumber_nodes();
   lnk_name_sorting_array.clear();
   lnk_current_name = r;

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,22 @@ void setup_once() {
   (void)done;
 }
 
+// The linked file's size and FNV-1a hash, printed once for each number of
+// instances: a speed-up of the linker must leave the file as it was.
+void print_checksum(int instances) {
+  static std::set<int> printed;
+  if (!printed.insert(instances).second) return;
+  std::FILE* in = std::fopen((kDir + "/top.snf").c_str(), "rb");
+  if (in == nullptr) return;
+  std::uint32_t hash = 2166136261u;
+  std::size_t bytes = 0;
+  std::vector<unsigned char> block(1 << 20);
+  for (std::size_t got = 0; (got = std::fread(block.data(), 1, block.size(), in)) > 0; bytes += got)
+    for (std::size_t k = 0; k < got; ++k) hash = (hash ^ block[k]) * 16777619u;
+  std::fclose(in);
+  std::printf("linked file of %d instances: %zu bytes, FNV-1a %08x\n", instances, bytes, hash);
+}
+
 void BM_Link(benchmark::State& state) {
   setup_once();
   const int instances = static_cast<int>(state.range(0));
@@ -103,6 +120,7 @@ void BM_Link(benchmark::State& state) {
   if (loaded) sna_unload_snf(h);
   if (nodes < static_cast<std::uint32_t>(instances) * kNodes) state.SkipWithError("the link did not write every instance");
   state.counters["nodes"] = nodes;
+  print_checksum(instances);
 }
 
 void BM_PlainCopy(benchmark::State& state) {

@@ -56,11 +56,33 @@ Setup& setup() {
   return s;
 }
 
+// The written file's size and the FNV-1a hash of its statements (the lines
+// that are not comments: those hold the date and the file names), printed
+// once: a speed-up of the writer must leave the file as it was.
+void print_checksum(const std::string& path) {
+  static bool printed = false;
+  if (printed) return;
+  printed = true;
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return;
+  std::uint32_t hash = 2166136261u;
+  std::size_t bytes = 0;
+  bool line_start = true, comment = false;
+  for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in), ++bytes) {
+    if (line_start) comment = c == '!';
+    line_start = c == '\n';
+    if (!comment) hash = (hash ^ static_cast<std::uint32_t>(c)) * 16777619u;
+  }
+  std::fclose(in);
+  std::printf("written file: %zu bytes, FNV-1a of its statements %08x\n", bytes, hash);
+}
+
 void BM_SvfBasaltProgramAndVerify(benchmark::State& state) {
   Setup& s = setup();
   for (auto _ : state)
     if (!svf_create_output_file()) state.SkipWithError("generation failed");
   state.counters["bytes"] = static_cast<double>(s.text.size());
+  print_checksum(s.svf);
 }
 BENCHMARK(BM_SvfBasaltProgramAndVerify)->Unit(benchmark::kMillisecond)->Repetitions(5);
 

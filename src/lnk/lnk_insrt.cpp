@@ -22,14 +22,25 @@ snf_header lnk_stored_header{};
 std::vector<std::pair<std::uint32_t, std::uint32_t>> lnk_hierarchy_trans;
 std::vector<sna_symbol_translation> lnk_symbol_trans;
 std::vector<std::uint32_t> lnk_name_sorting_array;
-std::vector<std::string> lnk_name_sorting_cache;
+// The sort key of each subdesign name being placed: its full text under the
+// instance prefix, folded to lower case, in one block of text (a name's key
+// starts at lnk_name_sorting_at[name] and ends with a null).
+std::vector<char> lnk_name_sorting_text;
+std::vector<std::uint32_t> lnk_name_sorting_at;
+std::vector<std::uint8_t> lnk_name_sorting_root;  // 1: the subdesign name is at its root (no hierarchy string)
 std::vector<std::uint32_t> lnk_name_map;  // subdesign name id -> linked name id
 
 constexpr std::size_t kTagPiece = 1024;
 
-void fold_lower(std::string& s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+// Appends text folded to lower case.
+void append_folded(std::vector<char>& to, const char* text) {
+  const std::size_t length = std::strlen(text), at = to.size();
+  to.resize(at + length);
+  char* out = to.data() + at;
+  for (std::size_t k = 0; k < length; ++k) {
+    const char c = text[k];
+    out[k] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+  }
 }
 
 std::uint32_t renumbered_node(std::uint32_t node) {
@@ -146,9 +157,7 @@ std::uint32_t lnk_first_name(sna_handle handle) {
   return at;
 }
 
-std::uint32_t lnk_get_next_inorder_name(std::uint32_t name, sna_handle handle) {
-  const snf_name* n = sna_map_name(name, handle);
-  if (n == nullptr) return 0;
+std::uint32_t lnk_next_inorder_after(const snf_name* n, sna_handle handle) {
   std::uint32_t at = n->right;
   if (n->thread || at == 0) return at;
   for (const snf_name* m = sna_map_name(at, handle); m != nullptr && m->left != 0; m = sna_map_name(at, handle))
@@ -156,25 +165,54 @@ std::uint32_t lnk_get_next_inorder_name(std::uint32_t name, sna_handle handle) {
   return at;
 }
 
+std::uint32_t lnk_get_next_inorder_name(std::uint32_t name, sna_handle handle) {
+  const snf_name* n = sna_map_name(name, handle);
+  if (n == nullptr) return 0;
+  return lnk_next_inorder_after(n, handle);
+}
+
 int lnk_create_sort_array(std::uint32_t first_name, int) {
   const std::uint32_t count = sna_get_header(lnk_subnet_handle)->name_count;
   lnk_name_sorting_array.clear();
-  lnk_name_sorting_cache.assign(count, std::string());
-  for (std::uint32_t s = first_name; s != 0; s = lnk_get_next_inorder_name(s, lnk_subnet_handle)) {
+  lnk_name_sorting_text.clear();
+  lnk_name_sorting_at.assign(count, 0);
+  lnk_name_sorting_root.assign(count, 0);
+  // Names in order come in runs on one hierarchy string: the run's first
+  // key has the string's folded text, which the others copy.
+  bool in_run = false;
+  std::uint32_t run_hier = 0;
+  std::size_t run_at = 0, run_length = 0;
+  std::vector<char>& keys = lnk_name_sorting_text;
+  for (std::uint32_t s = first_name; s != 0;) {
     if (s >= count || lnk_name_sorting_array.size() + 1 >= count) break;
     const snf_name* n = sna_map_name(s, lnk_subnet_handle);
-    const char* hier = sna_map_symbol(lnk_translate_hierarchy(n->hier), 0, lnk_linked_handle);
+    if (n == nullptr) break;
+    lnk_name_sorting_root[s] = n->hier == 0 ? 1 : 0;
+    const std::size_t at = keys.size();
+    lnk_name_sorting_at[s] = static_cast<std::uint32_t>(at);
+    if (in_run && n->hier == run_hier) {
+      keys.resize(at + run_length);
+      std::memcpy(keys.data() + at, keys.data() + run_at, run_length);
+    } else {
+      const char* hier = sna_map_symbol(lnk_translate_hierarchy(n->hier), 0, lnk_linked_handle);
+      append_folded(keys, hier != nullptr ? hier : "");
+      in_run = true;
+      run_hier = n->hier;
+      run_at = at;
+      run_length = keys.size() - at;
+    }
     const char* sym = n->sym != 0 ? sna_map_symbol(lnk_translate_symbol(n->sym), 1, lnk_linked_handle) : "";
-    std::string text = std::string(hier != nullptr ? hier : "") + (sym != nullptr ? sym : "");
-    fold_lower(text);
-    lnk_name_sorting_cache[s] = std::move(text);
+    append_folded(keys, sym != nullptr ? sym : "");
+    lnk_name_sorting_text.push_back('\0');
     lnk_name_sorting_array.push_back(s);
+    s = lnk_next_inorder_after(n, lnk_subnet_handle);
   }
   return 1;
 }
 
 int lnk_compare_names(std::uint32_t a, std::uint32_t b) {
-  return std::strcmp(lnk_name_sorting_cache[a].c_str(), lnk_name_sorting_cache[b].c_str());
+  const char* text = lnk_name_sorting_text.data();
+  return std::strcmp(text + lnk_name_sorting_at[a], text + lnk_name_sorting_at[b]);
 }
 
 void lnk_sort_names() {
@@ -188,12 +226,13 @@ void lnk_sort_names() {
   // anew.  Merging them is enough, unless a hierarchy string of unusual
   // form (not beginning with "|") moved a name: then the names are sorted.
   auto& ids = lnk_name_sorting_array;
-  const auto below = std::stable_partition(ids.begin(), ids.end(), [](std::uint32_t n) {
-    return sna_map_name(n, lnk_subnet_handle)->hier == 0;
-  });
+  const auto below = std::stable_partition(ids.begin(), ids.end(),
+                                           [](std::uint32_t n) { return lnk_name_sorting_root[n] != 0; });
   std::inplace_merge(ids.begin(), below, ids.end(), before);
   if (!std::is_sorted(ids.begin(), ids.end(), before)) std::sort(ids.begin(), ids.end(), before);
-  lnk_name_sorting_cache.clear();
+  lnk_name_sorting_text.clear();
+  lnk_name_sorting_at.clear();
+  lnk_name_sorting_root.clear();
 }
 
 int lnk_copy_name_tree(int subnet) {
@@ -204,6 +243,13 @@ int lnk_copy_name_tree(int subnet) {
   // netlist, which other instances and tools may share, is only read.
   lnk_name_map.assign(count, 0);
   std::uint32_t r = lnk_current_name;
+  // Each linked record with its subdesign name's next name, for the chains
+  // linked once every name has its id; and the translation of the last
+  // hierarchy string, which runs of names share.
+  std::vector<std::pair<snf_name*, std::uint32_t>> chained;
+  chained.reserve(lnk_name_sorting_array.size());
+  bool translated = false;
+  std::uint32_t sub_hier = 0, linked_hier = 0;
   for (std::uint32_t s : lnk_name_sorting_array) {
     snf_name* linked = r != 0 ? sna_map_name(r, lnk_linked_handle) : nullptr;
     if (linked == nullptr) {
@@ -211,16 +257,20 @@ int lnk_copy_name_tree(int subnet) {
       return 0;
     }
     const snf_name* sub = sna_map_name(s, lnk_subnet_handle);
-    linked->hier = lnk_translate_hierarchy(sub->hier);
+    if (!translated || sub->hier != sub_hier) {
+      sub_hier = sub->hier;
+      linked_hier = lnk_translate_hierarchy(sub_hier);
+      translated = true;
+    }
+    linked->hier = linked_hier;
     linked->sym = lnk_translate_symbol(sub->sym);
     linked->node = renumbered_node(sub->node);
     lnk_name_map[s] = r;
-    r = lnk_get_next_inorder_name(r, lnk_linked_handle);
+    chained.emplace_back(linked, sub->next);
+    r = lnk_next_inorder_after(linked, lnk_linked_handle);
   }
-  for (std::uint32_t s : lnk_name_sorting_array) {
-    const std::uint32_t next = sna_map_name(s, lnk_subnet_handle)->next;
-    if (next != 0 && next < count) sna_map_name(lnk_name_map[s], lnk_linked_handle)->next = lnk_name_map[next];
-  }
+  for (const auto& [linked, next] : chained)
+    if (next != 0 && next < count) linked->next = lnk_name_map[next];
   lnk_renumber_nodes();
   lnk_name_sorting_array.clear();
   lnk_current_name = r;
@@ -364,7 +414,9 @@ void lnk_cleanup_netlist_add() {
   lnk_hierarchy_trans.clear();
   lnk_symbol_trans.clear();
   lnk_name_sorting_array.clear();
-  lnk_name_sorting_cache.clear();
+  std::vector<char>().swap(lnk_name_sorting_text);
+  std::vector<std::uint32_t>().swap(lnk_name_sorting_at);
+  std::vector<std::uint8_t>().swap(lnk_name_sorting_root);
   lnk_name_map.clear();
 }
 

@@ -204,6 +204,8 @@ int lnk_create_sort_array(std::uint32_t first_name, int subnet);
 void lnk_sort_names();
 int lnk_compare_names(std::uint32_t a, std::uint32_t b);
 std::uint32_t lnk_get_next_inorder_name(std::uint32_t name, sna_handle handle);
+// The name after the record n in name order (0 after the last).
+std::uint32_t lnk_next_inorder_after(const snf_name* n, sna_handle handle);
 void lnk_renumber_nodes();
 void lnk_renumber_devices();
 int lnk_copy_tag_fields(int subnet);

@@ -377,17 +377,50 @@ int lnk_write_group_state_tag() {
 }
 
 int lnk_name_tree_is_valid() {
+  // Two names on one hierarchy string share its text, so their order is
+  // their symbols' order; a hierarchy string's text is looked up once a run
+  // of names on it, and only names on different strings have their full
+  // texts made and compared.
   std::string previous, text;
   bool first = true;
-  for (std::uint32_t name = lnk_first_name(lnk_linked_handle); name != 0;
-       name = lnk_get_next_inorder_name(name, lnk_linked_handle)) {
-    lnk_name_text(name, lnk_linked_handle, &text);
-    if (!first && sna_text_compare(previous.c_str(), text.c_str()) > 0) {
+  bool previous_mapped = false;  // the name before had a record, its hierarchy looked up
+  std::uint32_t previous_hier = 0;
+  const char* previous_hier_text = "";
+  const char* previous_sym = "";
+  for (std::uint32_t name = lnk_first_name(lnk_linked_handle); name != 0;) {
+    const snf_name* n = sna_map_name(name, lnk_linked_handle);
+    std::uint32_t hier = 0;
+    const char* hier_text = "";
+    const char* sym = "";
+    if (n != nullptr) {
+      hier = n->hier;
+      if (!previous_mapped || hier != previous_hier) {
+        hier_text = sna_map_symbol(hier, 0, lnk_linked_handle);
+        if (hier_text == nullptr) hier_text = "";
+      } else {
+        hier_text = previous_hier_text;
+      }
+      sym = n->sym != 0 ? sna_map_symbol(n->sym, 1, lnk_linked_handle) : "";
+      if (sym == nullptr) sym = "";
+    }
+    int order = 0;
+    if (!first && hier_text == previous_hier_text) {
+      order = sna_text_compare(previous_sym, sym);
+    } else if (!first) {
+      previous.assign(previous_hier_text).append(previous_sym);
+      text.assign(hier_text).append(sym);
+      order = sna_text_compare(previous.c_str(), text.c_str());
+    }
+    if (order > 0) {
       LNK_IMPOSSIBLE();
       return 0;
     }
-    previous.swap(text);
+    previous_mapped = n != nullptr;
+    previous_hier = hier;
+    previous_hier_text = hier_text;
+    previous_sym = sym;
     first = false;
+    name = n != nullptr ? lnk_next_inorder_after(n, lnk_linked_handle) : 0;
   }
   return 1;
 }

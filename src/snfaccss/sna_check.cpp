@@ -42,13 +42,14 @@ bool check_names(sna_file_entry& e, std::string* problem) {
   const snf_header& h = *e.header;
   for (std::uint32_t n = 1; n < h.name_count; ++n) {
     const snf_name& name = *sna_name_at(e, n);
-    const std::string id = "name " + std::to_string(n);
+    // The name's text is made only for a problem.
+    const auto id = [n] { return "name " + std::to_string(n); };
     if (!sna_is_string_start(e, 0, name.hier) || !sna_is_string_start(e, 1, name.sym))
-      return fail(problem, id + " has no string at its offsets");
-    if (name.node >= h.node_count) return fail(problem, id + " names no node");
+      return fail(problem, id() + " has no string at its offsets");
+    if (name.node >= h.node_count) return fail(problem, id() + " names no node");
     if (name.left >= h.name_count || name.right >= h.name_count || name.next >= h.name_count)
-      return fail(problem, id + " links to no name");
-    if (name.dir > 2 || name.thread > 1) return fail(problem, id + " has a bad balance or thread");
+      return fail(problem, id() + " links to no name");
+    if (name.dir > 2 || name.thread > 1) return fail(problem, id() + " has a bad balance or thread");
   }
   return true;
 }

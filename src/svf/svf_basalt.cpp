@@ -4,6 +4,8 @@
 // periphery chains), programming, bulk erase and the silicon-ID read
 // through the periphery chain.
 
+#include <algorithm>
+
 #include "svf/svf_internal.h"
 
 namespace {
@@ -38,12 +40,19 @@ void margin(const char* kind, int high, int low) {
 }
 
 // Reads n bits whose bit n-1-m is bit `bit` of e[first + step*m].
+// The vectors are made a byte (eight bits) at a time.
 void read_chain(const std::uint16_t* e, const std::uint16_t* m, std::uint32_t n, int bit, int first, int step) {
   svf_bits tdo(n), mask(n);
-  for (std::uint32_t r = 0; r < n; ++r) {
-    const std::size_t w = static_cast<std::size_t>(first) + static_cast<std::size_t>(step) * r;
-    tdo.set(n - 1 - r, (e[w] >> bit) & 1);
-    mask.set(n - 1 - r, (m[w] >> bit) & 1);
+  for (std::uint32_t p = 0; p < n; p += 8) {
+    unsigned expected = 0, masked = 0;
+    const std::uint32_t end = std::min(n, p + 8);
+    for (std::uint32_t q = p; q < end; ++q) {
+      const std::size_t w = static_cast<std::size_t>(first) + static_cast<std::size_t>(step) * (n - 1 - q);
+      expected |= ((e[w] >> bit) & 1u) << (q - p);
+      masked |= ((m[w] >> bit) & 1u) << (q - p);
+    }
+    tdo.bytes[p / 8] = static_cast<std::uint8_t>(expected);
+    mask.bytes[p / 8] = static_cast<std::uint8_t>(masked);
   }
   std::string c = svf_debug_text("verify device");
   svf_read_dr(n, tdo.data(), mask.data(), &c);
@@ -58,9 +67,15 @@ void read_side(const std::uint16_t* e, const std::uint16_t* m, int rows, bool ri
 }
 
 // The programming vector of r rows for one sub-array bit: the last row first.
+// The vector is made a byte (eight bits) at a time.
 svf_bits program_vector(const std::uint16_t* d, int rows, int bit) {
   svf_bits v(static_cast<std::uint32_t>(rows));
-  for (int p = 0; p < rows; ++p) v.set(static_cast<std::uint32_t>(p), (d[rows - 1 - p] >> bit) & 1);
+  for (int p = 0; p < rows; p += 8) {
+    unsigned byte = 0;
+    const int end = std::min(rows, p + 8);
+    for (int q = p; q < end; ++q) byte |= ((static_cast<unsigned>(d[rows - 1 - q]) >> bit) & 1u) << (q - p);
+    v.bytes[static_cast<std::size_t>(p / 8)] = static_cast<std::uint8_t>(byte);
+  }
   return v;
 }
 

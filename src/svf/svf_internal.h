@@ -114,6 +114,8 @@ std::string svf_catohs(const std::uint8_t* vector, std::uint32_t length);
 std::int64_t svf_compute_n_tcks(std::int64_t microseconds);
 void svf_runtest(std::int64_t microseconds, const char* end_state, std::string* comment);
 void svf_load_ir(int instruction, std::int64_t wait_us, std::string* comment);
+// Non-zero: every instruction load makes its text anew (for tests).
+extern int svf_test_no_load_ir_texts;
 void svf_load_dr(std::uint32_t length, const std::uint8_t* data, std::string* comment);
 void svf_read_dr(std::uint32_t length, const std::uint8_t* expected, const std::uint8_t* mask, std::string* comment);
 void svf_advance_dr(std::uint32_t length, int bit, std::string* comment);

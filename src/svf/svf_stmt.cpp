@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "svf/svf_internal.h"
 
@@ -77,6 +79,19 @@ void end_state_statement(int kind, const svf_end_state_rec* r) {
 }
 
 // Appends the hexadecimal field of a vector to the output.
+// The two digits of each byte value, high digit first.
+struct HexPairs {
+  char digits[256][2];
+  constexpr HexPairs() : digits{} {
+    constexpr const char* kHex = "0123456789ABCDEF";
+    for (int b = 0; b < 256; ++b) {
+      digits[b][0] = kHex[b >> 4];
+      digits[b][1] = kHex[b & 0xF];
+    }
+  }
+};
+constexpr HexPairs kHexPairs;
+
 void put_hex(const std::uint8_t* vector, std::uint32_t length) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   const std::uint32_t digits = (length + 3) / 4;
@@ -98,9 +113,8 @@ void put_hex(const std::uint8_t* vector, std::uint32_t length) {
     *out++ = kDigits[vector[d / 2] & 0xF];
   }
   for (; d >= 2; d -= 2) {
-    const std::uint8_t b = vector[d / 2 - 1];
-    *out++ = kDigits[b >> 4];
-    *out++ = kDigits[b & 0xF];
+    std::memcpy(out, kHexPairs.digits[vector[d / 2 - 1]], 2);
+    out += 2;
   }
 }
 
@@ -267,7 +281,63 @@ void svf_runtest(std::int64_t microseconds, const char* end_state, std::string* 
   svf_create_statement(SVF_RUNTEST, &r);
 }
 
+namespace {
+
+// The text of an instruction load without a preamble or a comment depends
+// only on the instruction, the wait, the delay and the TCK frequency (with
+// no forced end state and out of debug mode): the loads a writer makes
+// again and again take their text from the ones made before.
+struct LoadIrText {
+  int instruction;
+  std::int64_t wait_us;
+  int delay;
+  std::uint32_t tck_hz;
+  std::string text;
+};
+constexpr std::size_t kLoadIrTexts = 64;
+std::vector<LoadIrText> load_ir_texts;
+
+void write_load_ir(int instruction, std::int64_t wait_us, std::string* comment);
+
+}  // namespace
+
+int svf_test_no_load_ir_texts = 0;
+
 void svf_load_ir(int instruction, std::int64_t wait_us, std::string* comment) {
+  const bool plain = svf_test_no_load_ir_texts == 0 && svf_debug_mode == 0 && svf_force_runtest_endstate.empty() &&
+                     (comment == nullptr || comment->empty()) &&
+                     preamble_for(instruction, pgm_tree_info->part_type) == 0;
+  if (!plain) return write_load_ir(instruction, wait_us, comment);
+  const std::uint32_t hz = svf_data.tck_hz;
+  const LoadIrText* known = nullptr;
+  for (const LoadIrText& t : load_ir_texts)
+    if (t.instruction == instruction && t.wait_us == wait_us && t.delay == svf_delay && t.tck_hz == hz) {
+      known = &t;
+      break;
+    }
+  if (known == nullptr) {
+    // Made on its own, then kept when there is room.
+    std::string kept;
+    kept.swap(svf_output);
+    write_load_ir(instruction, wait_us, comment);
+    kept.swap(svf_output);
+    if (load_ir_texts.size() < kLoadIrTexts) {
+      load_ir_texts.push_back({instruction, wait_us, svf_delay, hz, kept});
+    } else {
+      svf_output += kept;
+      if (svf_output_spills != 0 && svf_output.size() >= kSpillBytes) svf_spill_output();
+      return;
+    }
+    known = &load_ir_texts.back();
+  }
+  svf_output += known->text;
+  svf_current_instruction = instruction;
+  if (svf_output_spills != 0 && svf_output.size() >= kSpillBytes) svf_spill_output();
+}
+
+namespace {
+
+void write_load_ir(int instruction, std::int64_t wait_us, std::string* comment) {
   std::int64_t d = svf_delay == -1 ? 0 : svf_compute_n_tcks(svf_delay);
   std::int64_t t = svf_compute_n_tcks(wait_us);
   const int preamble = preamble_for(instruction, pgm_tree_info->part_type);
@@ -293,6 +363,8 @@ void svf_load_ir(int instruction, std::int64_t wait_us, std::string* comment) {
   }
   svf_current_instruction = instruction;
 }
+
+}  // namespace
 
 void svf_load_dr(std::uint32_t length, const std::uint8_t* data, std::string* comment) {
   svf_scan_rec r{length, data, nullptr, nullptr, nullptr, comment};

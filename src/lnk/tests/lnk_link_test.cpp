@@ -392,3 +392,55 @@ TEST_F(Link, AStopAtAnyHeartbeatLeavesTheSubdesignNetlistsAsTheyWere) {
 }
 
 }  // namespace
+
+// The check before writing finds a linked name tree out of order, whether
+// the two names share a hierarchy string (their symbols decide) or not, and
+// passes one whose names differ only in case in order.
+TEST_F(Link, TheNameTreeCheckFindsNamesOutOfOrder) {
+  struct Case {
+    const char* what;
+    int swap;  // 0 none, 1 the symbols of |a|p and |a|Q, 2 the hierarchies of |a|Q and |b|p
+    bool valid;
+  } cases[] = {
+      {"in order", 0, true},
+      {"symbols swapped on one hierarchy string", 1, false},
+      {"hierarchies swapped", 2, false},
+  };
+  for (const Case& c : cases) {
+    sna_handle h = SNA_NO_HANDLE;
+    ASSERT_EQ(sna_create_snf(dir_.file(std::string("check") + std::to_string(c.swap) + ".snf").c_str(), 0, 0, &h,
+                             nullptr),
+              SNA_OK);
+    ASSERT_EQ(sna_begin_read(h), SNA_OK);
+    ASSERT_EQ(sna_begin_edit(h), SNA_OK);
+    std::uint16_t index = 0;
+    std::uint32_t a = 0, b = 0, p = 0, q = 0, big_p = 0;
+    ASSERT_EQ(sna_add_hierarchy("|a|", &index, &a, h), SNA_OK);
+    ASSERT_EQ(sna_add_hierarchy("|b|", &index, &b, h), SNA_OK);
+    ASSERT_EQ(sna_add_symbol("p", &p, h), SNA_OK);
+    ASSERT_EQ(sna_add_symbol("Q", &q, h), SNA_OK);
+    ASSERT_EQ(sna_add_symbol("P_1", &big_p, h), SNA_OK);
+    std::uint32_t nodes[4] = {};
+    for (std::uint32_t& n : nodes) ASSERT_EQ(sna_add_node(&n, SNF_NODE_INTERNAL, SNF_ATTR_BURIED, 0, h), SNA_OK);
+    ASSERT_EQ(sna_add_name(nodes[0], a, p, h), SNA_OK);
+    ASSERT_EQ(sna_add_name(nodes[1], a, q, h), SNA_OK);
+    ASSERT_EQ(sna_add_name(nodes[2], b, p, h), SNA_OK);
+    ASSERT_EQ(sna_add_name(nodes[3], b, big_p, h), SNA_OK);
+    // The records in tree order: |a|p, |a|Q, |b|p, |b|P_1.
+    std::vector<snf_name*> in_order;
+    for (std::uint32_t name = lnk_first_name(h); name != 0; name = lnk_get_next_inorder_name(name, h))
+      in_order.push_back(sna_map_name(name, h));
+    ASSERT_EQ(in_order.size(), 4u) << c.what;
+    if (c.swap == 1) std::swap(in_order[0]->sym, in_order[1]->sym);
+    if (c.swap == 2) std::swap(in_order[1]->hier, in_order[2]->hier);
+    const sna_handle kept = lnk_linked_handle;
+    lnk_linked_handle = h;
+    sent().clear();
+    EXPECT_EQ(lnk_name_tree_is_valid() != 0, c.valid) << c.what;
+    EXPECT_EQ(count_sent(LNK_I_IMPOSSIBLE), c.valid ? 0 : 1) << c.what;
+    lnk_linked_handle = kept;
+    sna_end_edit(h);
+    sna_end_read(h);
+    sna_unload_snf(h);
+  }
+}

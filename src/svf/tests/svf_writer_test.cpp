@@ -153,6 +153,74 @@ TEST_F(Writer, InstructionLoadsWaitByDelayAndPulse) {
   }
 }
 
+// Instruction loads take the text of an earlier load with the same
+// instruction, wait, delay and frequency: a sequence of loads whose settings
+// change between them writes what the same loads made anew write, and
+// leaves the current instruction each load sets (a cached load of 10
+// before 914 on a Basalt part still gives 914 its preamble).
+TEST_F(Writer, RepeatedInstructionLoadsWriteWhatFreshLoadsWrite) {
+  struct Step {
+    int instruction;
+    std::int64_t wait;
+    int delay;
+    std::uint32_t hz;
+    const char* forced;
+    int debug;
+    int part;
+  } steps[] = {
+      {18, 5, 5, 10000000, "", 0, 127},        {18, 5, 5, 10000000, "", 0, 127},
+      {18, 5, 20, 10000000, "", 0, 127},       {18, 5, 5, 1000, "", 0, 127},
+      {18, 10000, 5, 10000000, "", 0, 127},    {18, 5, 5, 10000000, "DRPAUSE", 0, 127},
+      {18, 5, 5, 10000000, "", 1, 127},        {18, 5, -1, 10000000, "", 0, 127},
+      {10, 5, 5, 10000000, "", 0, 62},         {914, 5, 5, 10000000, "", 0, 62},
+      {10, 5, 5, 10000000, "", 0, 62},         {914, 5, 5, 10000000, "", 0, 62},
+      {914, 5, 5, 10000000, "", 0, 62},        {1023, 15, 5, 10000000, "", 0, 127},
+      {1023, 15, 5, 10000000, "", 0, 127},     {18, 5, 5, 10000000, "", 0, 127},
+  };
+  auto run = [&](int fresh) {
+    svf_test_no_load_ir_texts = fresh;
+    std::vector<std::string> texts;
+    std::vector<int> current;
+    svf_current_instruction = -1;
+    for (const Step& step : steps) {
+      svf_output.clear();
+      svf_delay = step.delay;
+      svf_data.tck_hz = step.hz;
+      svf_force_runtest_endstate = step.forced;
+      svf_debug_mode = step.debug;
+      pgm_single_tree_info.part_type = step.part;
+      std::string comment;
+      svf_load_ir(step.instruction, step.wait, &comment);
+      texts.push_back(svf_output);
+      current.push_back(svf_current_instruction);
+    }
+    svf_test_no_load_ir_texts = 0;
+    return std::make_pair(texts, current);
+  };
+  const auto fresh = run(1);
+  const auto kept = run(0);
+  const auto again = run(0);
+  for (std::size_t k = 0; k < std::size(steps); ++k) {
+    EXPECT_EQ(kept.first[k], fresh.first[k]) << "step " << k;
+    EXPECT_EQ(again.first[k], fresh.first[k]) << "step " << k;
+    EXPECT_EQ(kept.second[k], steps[k].instruction) << "step " << k;
+  }
+  EXPECT_EQ(fresh.first[9].substr(0, 7), "SIR 60 ") << "914 after 10 on a Basalt part has its preamble";
+  EXPECT_EQ(kept.first[11].substr(0, 7), "SIR 60 ");
+  EXPECT_EQ(kept.first[12].substr(0, 7), "SIR 10 ") << "914 after 914 has none";
+}
+
+// A load with a comment writes the comment and empties it, kept texts or not.
+TEST_F(Writer, AnInstructionLoadWithACommentWritesIt) {
+  svf_load_ir(18, 5, nullptr);
+  svf_output.clear();
+  std::string comment = "selecting it";
+  svf_load_ir(18, 5, &comment);
+  EXPECT_EQ(svf_output, "SIR 10 TDI (012); !selecting it\nRUNTEST 3 TCK ENDSTATE IDLE;\nRUNTEST 50 TCK ENDSTATE IDLE; "
+                        "!wait 5 us\n");
+  EXPECT_TRUE(comment.empty());
+}
+
 TEST_F(Writer, TheFloodAfterAPulseTakesTheDelayPathAndTheWalkOnlyInAnErase) {
   pgm_single_tree_info.part_type = 62;
   svf_current_instruction = 10;

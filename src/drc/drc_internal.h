@@ -141,7 +141,21 @@ void drc_forget_block_cache();
 inline bool drc_has_record(std::int32_t id) { return id >= DB_FIRST_ID && db_is_valid_record(id) != 0; }
 // A signal id whose magnitude names an existing record (above 23).
 inline bool drc_real(std::int32_t id) { return drc_has_record(DB_ABS(id)); }
-inline std::int32_t drc_type(std::int32_t id) { return db_ptr(id)->type; }
+// The records' types by id while a stage runs, one byte each: the checks ask
+// a record's type far more often than anything else about it, and the
+// checker makes no records and changes no record's type.  Ids outside the
+// table, or marked DRC_NO_TYPE, are asked of the record itself.
+inline constexpr std::uint8_t DRC_NO_TYPE = 0xFF;
+extern const std::uint8_t* drc_type_table;
+extern std::uint32_t drc_type_table_size;
+// Fills the table from the database (the start of a stage) and empties it.
+void drc_index_types();
+void drc_forget_types();
+inline std::int32_t drc_type(std::int32_t id) {
+  const std::uint32_t i = static_cast<std::uint32_t>(DB_ABS(id));
+  if (i < drc_type_table_size && drc_type_table[i] != DRC_NO_TYPE) return drc_type_table[i];
+  return db_ptr(id)->type;
+}
 inline std::int32_t* drc_sources(std::int32_t id) { return db_source(db_ptr(id), 0); }
 // Properties of each record type, for the predicates below.
 inline constexpr std::uint8_t DRC_TYPE_LOGIC = 1, DRC_TYPE_SYNCHRONOUS = 2, DRC_TYPE_TEMP_PTR = 4,

@@ -243,25 +243,39 @@ const char* drc_string_text(int number);
 // Depth first through the inputs of the records behind root, each record
 // once while the mark holds: visit(record, depth) handles a record met
 // (root at depth 0) and answers whether its inputs are walked.
+struct drc_walk_frame {
+  const std::int32_t* sources;
+  int next;
+  int count;
+};
+// The stack of the walks: one kept for the outermost walk (a walk starts
+// for every traced input), a fresh one for a walk started inside a visit.
+struct drc_walk_stack {
+  std::vector<drc_walk_frame> frames;
+  bool busy = false;
+};
+inline drc_walk_stack drc_walk_kept_stack;
 template <class Visit>
 void drc_walk_inputs(std::int32_t root, drc_mark& mark, Visit&& visit) {
-  struct frame {
-    std::int32_t x;
-    int next;
-  };
   if (!visit(root, 0)) return;
-  std::vector<frame> stack{{root, 0}};
+  drc_walk_stack own;
+  drc_walk_stack& held = drc_walk_kept_stack.busy ? own : drc_walk_kept_stack;
+  held.busy = true;
+  std::vector<drc_walk_frame>& stack = held.frames;
+  stack.clear();
+  stack.push_back({drc_sources(root), 0, drc_get_input_pin_count(root)});
   while (!stack.empty()) {
-    frame& f = stack.back();
-    if (f.next >= drc_get_input_pin_count(f.x)) {
+    drc_walk_frame& f = stack.back();
+    if (f.next >= f.count) {
       stack.pop_back();
       continue;
     }
-    const std::int32_t s = DB_ABS(drc_sources(f.x)[f.next++]);
+    const std::int32_t s = DB_ABS(f.sources[f.next++]);
     if (!drc_has_record(s) || mark.test(s)) continue;
     mark.set(s);
-    if (visit(s, static_cast<int>(stack.size()))) stack.push_back({s, 0});
+    if (visit(s, static_cast<int>(stack.size()))) stack.push_back({drc_sources(s), 0, drc_get_input_pin_count(s)});
   }
+  held.busy = false;
 }
 
 // --- drc_gate.cpp: gate reduction and gate sources ------------------------------------------------

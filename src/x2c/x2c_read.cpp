@@ -654,8 +654,24 @@ int x2c_load_xnf(const char* xnf_path) {
     x2c_fatal_error(kX2cFOpenFailed, x2c_xnf_filename.c_str());
     return 0;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  const std::string whole = text.str();
+  // The whole file in one read into a string of its size (no growing
+  // stream and no copy of its text).
+  std::string whole;
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  file.seekg(0, std::ios::beg);
+  if (size > 0 && file) {
+    whole.resize(static_cast<size_t>(size));
+    file.read(whole.data(), size);
+    whole.resize(static_cast<size_t>(file.gcount()));
+  }
+  if (size <= 0 || !file) {
+    // A file whose size cannot be asked (a pipe) is read as a stream.
+    file.clear();
+    file.seekg(0, std::ios::beg);
+    std::ostringstream text;
+    text << file.rdbuf();
+    whole = text.str();
+  }
   return x2c_load_xnf_text(whole, nullptr);
 }

@@ -1,6 +1,11 @@
 // The primitive table: hashing, lookups by exact name, table order, the
 // printable names and the keyword, port and type lookups.
 
+#include <cctype>
+#include <functional>
+#include <set>
+#include <string>
+
 #include "x2c_support.h"
 
 namespace {
@@ -38,6 +43,55 @@ TEST(X2cLookups, PortsTypesAndKeywords) {
   EXPECT_EQ(x2c_get_record_type("EOF "), 0);
   EXPECT_STREQ(x2c_primitive_info[X2C_TBUF].name, "TBUF");
   EXPECT_STREQ(x2c_primitive_info[X2C_VCC].name, "VCC");
+}
+
+// Every row is found by its own name in either case (or the first row of
+// that name), and by no name one character shorter or longer that no row
+// has; ports also by each of their other names.
+TEST(X2cLookups, EveryRowIsFoundByItsNameAndNoNearName) {
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  struct Table {
+    const char* what;
+    int rows;
+    std::function<const char*(int)> name;
+    std::function<int(std::string_view)> find;
+  };
+  const Table tables[] = {
+      {"record", X2C_RECORD_TYPES, [](int k) { return x2c_xnf_record_info[k].name; }, x2c_get_record_type},
+      {"primitive", X2C_PRIMITIVE_TYPES, [](int k) { return x2c_primitive_info[k].name; }, x2c_get_primitive_type},
+      {"port", X2C_PORT_TYPES, [](int k) { return x2c_port_info[k].name; }, x2c_get_port_type},
+  };
+  for (const Table& t : tables) {
+    std::set<std::string> names;
+    for (int k = 1; k <= t.rows; ++k) names.insert(lower(t.name(k)));
+    for (int k = 1; k <= t.rows; ++k) {
+      const std::string name = t.name(k);
+      int expected = k;
+      for (int j = 1; j <= k; ++j)
+        if (lower(t.name(j)) == lower(name)) {
+          expected = j;
+          break;
+        }
+      SCOPED_TRACE(std::string(t.what) + " " + name);
+      EXPECT_EQ(t.find(name), expected);
+      EXPECT_EQ(t.find(lower(name)), expected);
+      const bool digits = t.what == std::string("port");  // "I" and digits name the input port
+      if (!digits && name.size() > 1 && names.count(lower(name.substr(0, name.size() - 1))) == 0)
+        EXPECT_EQ(t.find(name.substr(0, name.size() - 1)), 0);
+      if (!digits && names.count(lower(name + "Z")) == 0) EXPECT_EQ(t.find(name + "Z"), 0);
+    }
+  }
+  for (int k = 1; k <= X2C_PORT_TYPES; ++k)
+    for (const char* other : x2c_port_new_name_info[k].names) {
+      if (other == nullptr) continue;
+      const int found = x2c_get_port_type(other);
+      SCOPED_TRACE(other);
+      EXPECT_GE(found, 1);
+      EXPECT_LE(found, k);  // this row, or an earlier one of the same name
+    }
 }
 
 TEST_F(Xnf, PrintableNamesReplaceOtherCharactersOrUseTheId) {

@@ -221,6 +221,9 @@ void x2c_internal_error(const char* source_unit, int line, const char* format, .
 // Primitive table.
 x2c_primitive* x2c_allocate_primitive(int n);
 void x2c_release_primitive(x2c_primitive* p);
+// Leaves p with exactly its pins (at least one slot), in their order; the
+// room a symbol was read with is kept for the next one.
+void x2c_fit_pins(x2c_primitive* p);
 int x2c_get_hash_key(std::string_view name);
 void x2c_add_primitive(x2c_primitive* p);
 x2c_primitive* x2c_find_primitive(const char* name);

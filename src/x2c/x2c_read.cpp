@@ -146,8 +146,7 @@ void take_over(x2c_primitive* existing, x2c_primitive* p, bool keep_fanout) {
   existing->same_name_next = same_name_next;
   if (keep_fanout) existing->fanout = fanout;
   if (bus_kept) existing->bus_next = bus_next;
-  existing->pins.resize(static_cast<size_t>(existing->pin_count > 0 ? existing->pin_count : 1));
-  existing->pins.shrink_to_fit();
+  x2c_fit_pins(existing);
   *p = x2c_primitive{};
   p->filed = false;
   x2c_release_primitive(p);
@@ -432,8 +431,7 @@ int x2c_process_sym_record(bool end_of_line) {
       return 1;
     }
   }
-  p->pins.resize(static_cast<size_t>(p->pin_count > 0 ? p->pin_count : 1));
-  p->pins.shrink_to_fit();  // symbols are read with room for the most pins
+  x2c_fit_pins(p);  // symbols are read with room for the most pins
   x2c_add_primitive(p);
   return 1;
 }

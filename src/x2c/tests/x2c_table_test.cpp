@@ -126,6 +126,38 @@ TEST_F(Xnf, NamesMatchByExactCaseAndIgnoredTypesAreNeverFound) {
   EXPECT_EQ(find("bus"), nullptr);
 }
 
+// Freezing the names and clearing flags reach every record in the table,
+// and only those, after a reading that took records over and released
+// others: a net read before its driver, a bus of two drivers and a pull-up,
+// a constant net.
+TEST_F(Xnf, FreezingAndClearingReachEveryRecordOfTheTable) {
+  const std::string text = std::string(x2c_test::kHeader) +
+                           "SYM, a, AND\nPIN, 1, I, later\nPIN, 2, I, i\nPIN, O, O, x\nEND\n"
+                           "SYM, b, BUF\nPIN, I, I, x\nPIN, O, O, later\nEND\n"
+                           "SYM, t1, TBUF\nPIN, I, I, x\nPIN, T, I, i\nPIN, O, O, bus\nEND\n"
+                           "SYM, t2, TBUF\nPIN, I, I, later\nPIN, T, I, i\nPIN, O, O, bus\nEND\n"
+                           "SYM, u, PULLUP\nPIN, O, O, bus\nEND\n"
+                           "PWR, 1, high\n"
+                           "SYM, c, OBUF\nPIN, I, I, bus\nPIN, O, O, out\nEND\n"
+                           "EXT, i, I\nEXT, out, O\nEOF\n";
+  ASSERT_EQ(load(text), 1);
+  std::vector<x2c_primitive*> table;
+  std::vector<x2c_primitive*> newest;
+  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
+    table.push_back(p);
+    newest.push_back(x2c_newest_of(p));
+    p->flags |= X2C_F_VISITED | X2C_F_CONTROL_COUNTED;
+  }
+  ASSERT_GE(table.size(), 9u);
+  x2c_clear_all_flags(X2C_F_VISITED);
+  for (x2c_primitive* p : table) {
+    EXPECT_EQ(p->flags & X2C_F_VISITED, 0u) << p->name;
+    EXPECT_NE(p->flags & X2C_F_CONTROL_COUNTED, 0u) << p->name;
+  }
+  x2c_freeze_names();
+  for (size_t k = 0; k < table.size(); ++k) EXPECT_EQ(table[k]->newest, newest[k]) << table[k]->name;
+}
+
 TEST_F(Xnf, TableOrderIsBucketsInTurnNewestFirstAndEndEmptiesIt) {
   // "AB" and "BA"+... : pick names in one bucket and in others.
   std::vector<std::string> names = {"n1", "n2", "AB", "n1"};

@@ -38,7 +38,31 @@ namespace {
 constexpr int kXnfSourceType = 9;
 constexpr size_t kTextLimit = 1024;
 
-std::deque<x2c_primitive> arena;
+// Records in blocks of 256 that never move, in the order they were made.
+class Arena {
+ public:
+  x2c_primitive& emplace_back() {
+    if (used_ == kBlock * blocks_.size()) blocks_.push_back(std::make_unique<x2c_primitive[]>(kBlock));
+    x2c_primitive& p = blocks_[used_ / kBlock][used_ % kBlock];
+    ++used_;
+    return p;
+  }
+  size_t size() const { return used_; }
+  void clear() {
+    blocks_.clear();
+    used_ = 0;
+  }
+  template <class Visit>
+  void for_each(Visit&& visit) {
+    for (size_t k = 0; k < used_; ++k) visit(blocks_[k / kBlock][k % kBlock]);
+  }
+
+ private:
+  static constexpr size_t kBlock = 256;
+  std::vector<std::unique_ptr<x2c_primitive[]>> blocks_;
+  size_t used_ = 0;
+};
+Arena arena;
 std::vector<x2c_primitive*> free_records;
 // The room for the most pins a symbol may have, kept from the last symbol
 // whose pins were fitted, for the next symbol read.
@@ -350,8 +374,9 @@ void x2c_freeze_names() {
   names_frozen = false;
   // Every filed record, in the arena's order rather than the table's: each
   // record's driver is its own, and the arena is walked in memory order.
-  for (x2c_primitive& p : arena)
+  arena.for_each([](x2c_primitive& p) {
     if (p.filed) p.newest = x2c_newest_of(&p);
+  });
   names_frozen = true;
 }
 
@@ -382,8 +407,9 @@ x2c_primitive* x2c_next_primitive(x2c_primitive* p) {
 
 void x2c_clear_all_flags(uint32_t mask) {
   // The filed records are those in the buckets; the arena holds them in memory order.
-  for (x2c_primitive& p : arena)
+  arena.for_each([mask](x2c_primitive& p) {
     if (p.filed) p.flags &= ~mask;
+  });
 }
 
 const char* x2c_printable_primitive_name(x2c_primitive* p) {

@@ -158,6 +158,38 @@ TEST_F(Xnf, FreezingAndClearingReachEveryRecordOfTheTable) {
   for (size_t k = 0; k < table.size(); ++k) EXPECT_EQ(table[k]->newest, newest[k]) << table[k]->name;
 }
 
+// Records made across several of the arena's blocks keep their places and
+// ids; released ones are made again first; the end empties the arena.
+TEST_F(Xnf, RecordsAcrossArenaBlocksKeepTheirPlaces) {
+  std::vector<x2c_primitive*> made;
+  x2c_primitive* released = nullptr;
+  for (int k = 0; k < 700; ++k) {
+    x2c_primitive* p = x2c_allocate_primitive(k % 5);
+    if (released != nullptr) EXPECT_EQ(p, released) << k;
+    released = nullptr;
+    p->name = "n" + std::to_string(k);
+    p->type = X2C_BUF;
+    if (k % 100 == 99) {
+      x2c_release_primitive(p);  // never filed: its place is taken by the next record
+      released = p;
+      continue;
+    }
+    x2c_add_primitive(p);
+    made.push_back(p);
+  }
+  EXPECT_EQ(x2c_primitive_count(), made.size() + 1);  // and the last one released, not taken again
+  for (size_t k = 0; k < made.size(); ++k) {
+    const x2c_primitive* p = made[k];
+    SCOPED_TRACE(p->name);
+    EXPECT_EQ(find(p->name.c_str()), p);
+    EXPECT_EQ(p->pins.size(), static_cast<size_t>(p->pin_count > 0 ? p->pin_count : 1));
+    if (k > 0) EXPECT_GT(p->id, made[k - 1]->id);
+  }
+  x2c_end();
+  EXPECT_EQ(x2c_primitive_count(), 0u);
+  EXPECT_EQ(x2c_first_primitive(), nullptr);
+}
+
 TEST_F(Xnf, TableOrderIsBucketsInTurnNewestFirstAndEndEmptiesIt) {
   // "AB" and "BA"+... : pick names in one bucket and in others.
   std::vector<std::string> names = {"n1", "n2", "AB", "n1"};

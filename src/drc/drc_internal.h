@@ -138,9 +138,6 @@ void drc_release_block_cache();
 void drc_forget_block_cache();
 
 // Records and their types.
-inline bool drc_has_record(std::int32_t id) { return id >= DB_FIRST_ID && db_is_valid_record(id) != 0; }
-// A signal id whose magnitude names an existing record (above 23).
-inline bool drc_real(std::int32_t id) { return drc_has_record(DB_ABS(id)); }
 // The records' types by id while a stage runs, one byte each: the checks ask
 // a record's type far more often than anything else about it, and the
 // checker makes no records and changes no record's type.  Ids outside the
@@ -156,6 +153,14 @@ inline std::int32_t drc_type(std::int32_t id) {
   if (i < drc_type_table_size && drc_type_table[i] != DRC_NO_TYPE) return drc_type_table[i];
   return db_ptr(id)->type;
 }
+// While the table holds, a record exists where it gives a type.
+inline bool drc_has_record(std::int32_t id) {
+  if (id < DB_FIRST_ID) return false;
+  if (static_cast<std::uint32_t>(id) < drc_type_table_size) return drc_type_table[id] != DRC_NO_TYPE;
+  return db_is_valid_record(id) != 0;
+}
+// A signal id whose magnitude names an existing record (above 23).
+inline bool drc_real(std::int32_t id) { return drc_has_record(DB_ABS(id)); }
 inline std::int32_t* drc_sources(std::int32_t id) { return db_source(db_ptr(id), 0); }
 // Properties of each record type, for the predicates below.
 inline constexpr std::uint8_t DRC_TYPE_LOGIC = 1, DRC_TYPE_SYNCHRONOUS = 2, DRC_TYPE_TEMP_PTR = 4,

@@ -305,10 +305,12 @@ std::vector<std::uint8_t> type_table;
 
 void drc_index_types() {
   drc_forget_types();
-  const std::int32_t last = db_get_last_record();
-  if (last < DB_FIRST_ID || db_record_ptr == nullptr) return;
-  type_table.assign(static_cast<std::size_t>(last) + 1, DRC_NO_TYPE);
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0 && id <= last; id = db_next_record(id)) {
+  // Every id below the next one the database gives; a record made later
+  // lies outside the table and is asked itself.
+  const std::int32_t next = db_get_last_record();
+  if (next <= DB_FIRST_ID || db_record_ptr == nullptr) return;
+  type_table.assign(static_cast<std::size_t>(next), DRC_NO_TYPE);
+  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0 && id < next; id = db_next_record(id)) {
     const std::int32_t type = db_ptr(id)->type;
     if (type >= 0 && type < DRC_NO_TYPE) type_table[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(type);
   }

@@ -559,3 +559,6 @@ void drc_check_rdf_reg(std::int32_t id, int before);
 void drc_check_rdf_ram(std::int32_t id, int before);
 // Drops the check's scratch pointers (the pool went as a whole).
 void drc_forget_hazard_scratch();
+// Forgets the signal names the hazard warnings were given (names hold for
+// one check of the hazards, while the design stands still).
+void drc_forget_term_names();

@@ -4,7 +4,9 @@
 // stages run under the MPLD rules (every rule on); beside them, one pass
 // over every record's sources of the same database is the baseline.  The
 // last lines give each size's ratio (target: 30 at most), from the medians
-// of repetitions of ours and the pass interleaved, wall and CPU time.
+// of repetitions of ours and the pass interleaved, wall and CPU time, and
+// the Vetter's time in walks of every record's sources to the records they
+// name, the step each of its checks repeats.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -115,6 +117,26 @@ void BM_SourcePass(benchmark::State& state) {
   }
 }
 
+// Every record's sources followed to the records they name, reading each
+// one's type: the step each check of the rules repeats over the design (the
+// clock, asynchronous-input, reset and hazard traces, the gate graph's build
+// and its two peels), here once and with nothing kept.
+void BM_SourceWalk(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    long sum = 0;
+    for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
+      const int inputs = db_record_info_array[db_ptr(id)->type].inputs;
+      const std::int32_t* s = db_source(db_ptr(id), 0);
+      for (int k = 0; k < inputs; ++k) {
+        const std::int32_t source = DB_ABS(s[k]);
+        if (db_is_valid_record(source) != 0) sum += db_ptr(source)->type;
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
 void BM_VetterBothStages(benchmark::State& state) {
   build(static_cast<int>(state.range(0)));
   cmp_get_options()->drc_rule_set = DRC_RULES_MPLD;
@@ -125,6 +147,7 @@ void BM_VetterBothStages(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SourcePass)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_SourceWalk)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_VetterBothStages)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // The closing comparisons: medians of the interleaved repetitions, wall
@@ -138,6 +161,14 @@ void finish(const bench_verdict::MedianReporter& r) {
                   "ratio %.1f real, %.1f cpu (target 30)\n",
                   size, r.real(vetter), r.cpu(vetter), r.real(pass), r.cpu(pass), r.real(vetter) / r.real(pass),
                   r.cpu(vetter) / r.cpu(pass));
+    const std::string walk = "BM_SourceWalk/" + std::string(size);
+    if (r.has(walk) && r.real(walk) > 0 && r.cpu(walk) > 0 && r.cpu(pass) > 0)
+      std::printf("floor: %s records, one walk of every record's sources to the records they name %.1f us real, "
+                  "%.1f us cpu = %.1fx / %.1fx the source pass; the Vetter makes %.1f / %.1f such walks (each check "
+                  "of the rules follows the sources over the design: clock, asynchronous-input, reset and hazard "
+                  "traces, the gate graph's build and its two peels)\n",
+                  size, r.real(walk), r.cpu(walk), r.real(walk) / r.real(pass), r.cpu(walk) / r.cpu(pass),
+                  r.real(vetter) / r.real(walk), r.cpu(vetter) / r.cpu(walk));
     bench_verdict::print_kept(r, std::string(size) + " records: Vetter beside a source pass", vetter, pass, 30, true,
                               0.001);
   }

@@ -109,6 +109,24 @@ void generate(int symbols) {
   std::fclose(f);
 }
 
+// A checksum (FNV-1a) of a file's bytes, the scratch folder's name (which
+// the netlist records with its source) read as "<scratch>": printed so that
+// runs before and after a change to the converter can be compared.
+unsigned long long file_checksum(const std::string& path) {
+  std::string bytes;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char block[65536];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) bytes.append(block, n);
+    std::fclose(f);
+  }
+  const std::string folder = qls_scratch::scratch_dir();
+  for (std::size_t at = bytes.find(folder); at != std::string::npos; at = bytes.find(folder, at))
+    bytes.replace(at, folder.size(), "<scratch>");
+  unsigned long long h = 1469598103934665603ull;
+  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+
 long file_size(const std::string& path) {
   struct stat s {};
   return stat(path.c_str(), &s) == 0 ? static_cast<long>(s.st_size) : 0;
@@ -239,6 +257,8 @@ int main(int argc, char** argv) {
     generate(n);
     // The netlist's size, for the plain write.
     x2c_root(xnf_path(n).c_str(), cnf_path(n).c_str(), 1);
+    std::printf("netlist of %d symbols: %ld bytes, checksum %016llx\n", n, file_size(cnf_path(n)),
+                file_checksum(cnf_path(n)));
   }
   bench_verdict::initialize_interleaved(&argc, argv);
   bench_verdict::MedianReporter reporter(finish);

@@ -257,7 +257,10 @@ void drc_push_pull_gate(std::int32_t id, int forward) {
   };
   if (!drc_has_record(id) || drc_node_of(id) == nullptr) return;
   enter(id);
-  std::vector<frame> stack{{id, drc_node_of(id), 0}};
+  // One stack for every peel (the peel calls nothing that peels again).
+  static std::vector<frame> stack;
+  stack.clear();
+  stack.push_back({id, drc_node_of(id), 0});
   while (!stack.empty()) {
     frame& f = stack.back();
     drc_graph_node* node = f.node;

@@ -8,6 +8,8 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 
 #include "drc/drc_internal.h"
 
@@ -22,9 +24,17 @@ constexpr std::size_t kPieceLength = 256;
 
 bool is_product(const drc_tree_node* node) { return node != nullptr && node->op == DRC_AND; }
 
+// The names of the signals the warnings of one hazard check name, by id:
+// a few cells stand in many products, and a name is a path through the
+// design's hierarchy.  Only names that came out whole are kept, so that an
+// id without one is asked (and reported) each time as before.
+std::unordered_map<std::int32_t, std::string> term_names;
+
 std::string name_of(std::int32_t id) {
+  if (const auto known = term_names.find(id); known != term_names.end()) return known->second;
   char buffer[DRC_NAME_SIZE] = "";
   drc_get_name_of_term(id, buffer);
+  if (buffer[0] != '\0') term_names.emplace(id, buffer);
   return buffer;
 }
 
@@ -162,6 +172,8 @@ int drc_generate_hazard_warning(drc_hazard_list* list, const drc_tree_node* term
   list->push_back(std::move(entry));
   return 1;
 }
+
+void drc_forget_term_names() { term_names.clear(); }
 
 void drc_get_name_of_term(std::int32_t id, char* buffer) {
   if (id < DB_FIRST_ID || !drc_has_record(id) || buffer == nullptr) {

@@ -139,6 +139,7 @@ drc_tree_node* copy_if_budget(drc_tree_node* tree) {
 
 int drc_check_hazards(int before, int after) {
   drc_debug(DRC_D_STEP, "drc_check_hazards()");
+  drc_forget_term_names();
   if (!allocate_scratch()) return 0;
   drc_running_out_of_memory = 0;
   drc_initial_hazard_memory = drc_total_mem;
@@ -148,6 +149,7 @@ int drc_check_hazards(int before, int after) {
   else
     scan_logic_cells(before);
   free_scratch();
+  drc_forget_term_names();
   drc_mark_path.clear_all();
   drc_mark_checked.clear_all();
   return 1;
@@ -241,6 +243,7 @@ void drc_check_function_for_hazards(std::int32_t before_id, std::int32_t after_i
 }
 
 void drc_forget_hazard_scratch() {
+  drc_forget_term_names();
   drc_term_buffer = nullptr;
   drc_star = nullptr;
 }

@@ -138,10 +138,29 @@ void drc_release_block_cache();
 void drc_forget_block_cache();
 
 // Records and their types.
-inline bool drc_has_record(std::int32_t id) { return id >= DB_FIRST_ID && db_is_valid_record(id) != 0; }
+// The records' types by id while a stage runs, one byte each: the checks ask
+// a record's type far more often than anything else about it, and the
+// checker makes no records and changes no record's type.  Ids outside the
+// table, or marked DRC_NO_TYPE, are asked of the record itself.
+inline constexpr std::uint8_t DRC_NO_TYPE = 0xFF;
+extern const std::uint8_t* drc_type_table;
+extern std::uint32_t drc_type_table_size;
+// Fills the table from the database (the start of a stage) and empties it.
+void drc_index_types();
+void drc_forget_types();
+inline std::int32_t drc_type(std::int32_t id) {
+  const std::uint32_t i = static_cast<std::uint32_t>(DB_ABS(id));
+  if (i < drc_type_table_size && drc_type_table[i] != DRC_NO_TYPE) return drc_type_table[i];
+  return db_ptr(id)->type;
+}
+// While the table holds, a record exists where it gives a type.
+inline bool drc_has_record(std::int32_t id) {
+  if (id < DB_FIRST_ID) return false;
+  if (static_cast<std::uint32_t>(id) < drc_type_table_size) return drc_type_table[id] != DRC_NO_TYPE;
+  return db_is_valid_record(id) != 0;
+}
 // A signal id whose magnitude names an existing record (above 23).
 inline bool drc_real(std::int32_t id) { return drc_has_record(DB_ABS(id)); }
-inline std::int32_t drc_type(std::int32_t id) { return db_ptr(id)->type; }
 inline std::int32_t* drc_sources(std::int32_t id) { return db_source(db_ptr(id), 0); }
 // Properties of each record type, for the predicates below.
 inline constexpr std::uint8_t DRC_TYPE_LOGIC = 1, DRC_TYPE_SYNCHRONOUS = 2, DRC_TYPE_TEMP_PTR = 4,
@@ -229,25 +248,39 @@ const char* drc_string_text(int number);
 // Depth first through the inputs of the records behind root, each record
 // once while the mark holds: visit(record, depth) handles a record met
 // (root at depth 0) and answers whether its inputs are walked.
+struct drc_walk_frame {
+  const std::int32_t* sources;
+  int next;
+  int count;
+};
+// The stack of the walks: one kept for the outermost walk (a walk starts
+// for every traced input), a fresh one for a walk started inside a visit.
+struct drc_walk_stack {
+  std::vector<drc_walk_frame> frames;
+  bool busy = false;
+};
+inline drc_walk_stack drc_walk_kept_stack;
 template <class Visit>
 void drc_walk_inputs(std::int32_t root, drc_mark& mark, Visit&& visit) {
-  struct frame {
-    std::int32_t x;
-    int next;
-  };
   if (!visit(root, 0)) return;
-  std::vector<frame> stack{{root, 0}};
+  drc_walk_stack own;
+  drc_walk_stack& held = drc_walk_kept_stack.busy ? own : drc_walk_kept_stack;
+  held.busy = true;
+  std::vector<drc_walk_frame>& stack = held.frames;
+  stack.clear();
+  stack.push_back({drc_sources(root), 0, drc_get_input_pin_count(root)});
   while (!stack.empty()) {
-    frame& f = stack.back();
-    if (f.next >= drc_get_input_pin_count(f.x)) {
+    drc_walk_frame& f = stack.back();
+    if (f.next >= f.count) {
       stack.pop_back();
       continue;
     }
-    const std::int32_t s = DB_ABS(drc_sources(f.x)[f.next++]);
+    const std::int32_t s = DB_ABS(f.sources[f.next++]);
     if (!drc_has_record(s) || mark.test(s)) continue;
     mark.set(s);
-    if (visit(s, static_cast<int>(stack.size()))) stack.push_back({s, 0});
+    if (visit(s, static_cast<int>(stack.size()))) stack.push_back({drc_sources(s), 0, drc_get_input_pin_count(s)});
   }
+  held.busy = false;
 }
 
 // --- drc_gate.cpp: gate reduction and gate sources ------------------------------------------------
@@ -526,3 +559,6 @@ void drc_check_rdf_reg(std::int32_t id, int before);
 void drc_check_rdf_ram(std::int32_t id, int before);
 // Drops the check's scratch pointers (the pool went as a whole).
 void drc_forget_hazard_scratch();
+// Forgets the signal names the hazard warnings were given (names hold for
+// one check of the hazards, while the design stands still).
+void drc_forget_term_names();

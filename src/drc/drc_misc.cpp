@@ -296,6 +296,34 @@ void drc_warn_at_root(msg_id id, std::int32_t root, const char* word) {
 
 // Compiler control yields at most every 100 ms; asking it at every step of
 // a walk costs more than the step, so only every 64th step asks.
+const std::uint8_t* drc_type_table = nullptr;
+std::uint32_t drc_type_table_size = 0;
+
+namespace {
+std::vector<std::uint8_t> type_table;
+}  // namespace
+
+void drc_index_types() {
+  drc_forget_types();
+  // Every id below the next one the database gives; a record made later
+  // lies outside the table and is asked itself.
+  const std::int32_t next = db_get_last_record();
+  if (next <= DB_FIRST_ID || db_record_ptr == nullptr) return;
+  type_table.assign(static_cast<std::size_t>(next), DRC_NO_TYPE);
+  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0 && id < next; id = db_next_record(id)) {
+    const std::int32_t type = db_ptr(id)->type;
+    if (type >= 0 && type < DRC_NO_TYPE) type_table[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(type);
+  }
+  drc_type_table = type_table.data();
+  drc_type_table_size = static_cast<std::uint32_t>(type_table.size());
+}
+
+void drc_forget_types() {
+  drc_type_table = nullptr;
+  drc_type_table_size = 0;
+  type_table.clear();
+}
+
 void drc_advance_clock() {
   static unsigned steps = 0;
   if (clock_hook != nullptr)

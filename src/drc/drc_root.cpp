@@ -149,12 +149,14 @@ void drc_init() {
 
 int drc_entry(int stage) {
   int result = 1;
+  drc_index_types();
   switch (stage) {
     case 1: result = run_stage_before_synthesis(); break;
     case 2: result = run_stage_after_synthesis(); break;
     case 3: drc_debug(DRC_D_STAGE, "DRCC_AFTER_SIMNET"); break;
     default: drc_internal_error(DRC_I_UNEXPECTED, stage, "drc_entry"); break;
   }
+  drc_forget_types();
   drc_flush_marks();
   drc_release_block_cache();
   if (drc_total_mem != 0 || drc_num_allocs != 0)
@@ -222,6 +224,7 @@ void drc_cleanup() {
   drc_running_out_of_memory = 0;
   drc_forget_hazard_scratch();
   drc_forget_inputs();
+  drc_forget_types();
   drc_release_marks();
   if (db_record_ptr != nullptr) drc_clear_all_temp_ptrs();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -22,32 +23,38 @@ struct x2c_pin {
   int32_t inverted = 0;
 };
 
-struct x2c_primitive {
+// The fields every walk reads (flags, type, pins, fan-out, the drivers of
+// the name) come first and share one cache line: the netlist's walks jump
+// from record to record, and the rest of a record is read when it is
+// written out or named in a message.
+struct alignas(64) x2c_primitive {
   int32_t id = 0;
+  uint32_t flags = 0;
+  int32_t type = 0;
+  int32_t pin_count = 0;
+  int32_t fanout = 0;
+  bool filed = false;
+  bool has_equation = false;
+  std::vector<x2c_pin> pins;
+  // The newest driver of the name, kept once the netlist is complete.
+  x2c_primitive* newest = nullptr;
+  x2c_primitive* same_name_next = nullptr;
   void* cnf_record = nullptr;
   void* io_cnf_record = nullptr;
   x2c_primitive* bus_next = nullptr;
-  x2c_primitive* same_name_next = nullptr;
   x2c_primitive* output_buffer = nullptr;
-  std::string name;
-  std::string instance_name;
-  int32_t line = 0;
-  int32_t sym_line = 0;  // the line of the SYM record that made it (0: none)
-  uint32_t flags = 0;
-  bool has_equation = false;
-  std::string equation;
-  int32_t type = 0;
-  int32_t fanout = 0;
-  int32_t pin_count = 0;
-  std::vector<x2c_pin> pins;
-  bool filed = false;
-  int32_t bucket = -1;
-  int32_t bucket_slot = -1;  // position in its bucket, oldest first
   // The table's entry of the name the primitive was filed under.
   std::pair<const std::string, x2c_primitive*>* name_entry = nullptr;
-  // The newest driver of the name, kept once the netlist is complete.
-  x2c_primitive* newest = nullptr;
+  int32_t bucket = -1;
+  int32_t bucket_slot = -1;  // position in its bucket, oldest first
+  int32_t line = 0;
+  int32_t sym_line = 0;  // the line of the SYM record that made it (0: none)
+  std::string name;
+  std::string instance_name;
+  std::string equation;
 };
+static_assert(offsetof(x2c_primitive, same_name_next) + sizeof(x2c_primitive*) <= 64,
+              "the fields the walks read share the record's first cache line");
 
 // Per-primitive flags.
 inline constexpr uint32_t X2C_F_SLOW = 0x1;
@@ -214,6 +221,9 @@ void x2c_internal_error(const char* source_unit, int line, const char* format, .
 // Primitive table.
 x2c_primitive* x2c_allocate_primitive(int n);
 void x2c_release_primitive(x2c_primitive* p);
+// Leaves p with exactly its pins (at least one slot), in their order; the
+// room a symbol was read with is kept for the next one.
+void x2c_fit_pins(x2c_primitive* p);
 int x2c_get_hash_key(std::string_view name);
 void x2c_add_primitive(x2c_primitive* p);
 x2c_primitive* x2c_find_primitive(const char* name);

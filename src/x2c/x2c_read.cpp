@@ -1,5 +1,6 @@
 // XNF netlist reader: fills the primitive table from an XNF file.
 
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -145,8 +146,7 @@ void take_over(x2c_primitive* existing, x2c_primitive* p, bool keep_fanout) {
   existing->same_name_next = same_name_next;
   if (keep_fanout) existing->fanout = fanout;
   if (bus_kept) existing->bus_next = bus_next;
-  existing->pins.resize(static_cast<size_t>(existing->pin_count > 0 ? existing->pin_count : 1));
-  existing->pins.shrink_to_fit();
+  x2c_fit_pins(existing);
   *p = x2c_primitive{};
   p->filed = false;
   x2c_release_primitive(p);
@@ -431,8 +431,7 @@ int x2c_process_sym_record(bool end_of_line) {
       return 1;
     }
   }
-  p->pins.resize(static_cast<size_t>(p->pin_count > 0 ? p->pin_count : 1));
-  p->pins.shrink_to_fit();  // symbols are read with room for the most pins
+  x2c_fit_pins(p);  // symbols are read with room for the most pins
   x2c_add_primitive(p);
   return 1;
 }
@@ -515,16 +514,52 @@ void x2c_sanitize_nodename(std::string& name) {
   if (!x2c_translate_nodenames) x2c_syntax_warning(kX2cWShortened, first.c_str(), name.c_str());
 }
 
+namespace {
+
+// The tables' names as views, their lengths taken once: every record, symbol
+// and pin of a netlist is looked up by name, most of them past several rows.
+template <int Rows, class Row>
+std::array<std::string_view, Rows + 1> names_of(const Row* rows) {
+  std::array<std::string_view, Rows + 1> names{};
+  for (int k = 1; k <= Rows; ++k) names[static_cast<size_t>(k)] = rows[k].name;
+  return names;
+}
+
+struct PortNames {
+  std::array<std::string_view, X2C_PORT_TYPES + 1> name{};
+  std::array<std::array<std::string_view, 4>, X2C_PORT_TYPES + 1> other{};
+  std::array<std::array<bool, 4>, X2C_PORT_TYPES + 1> has_other{};
+};
+
+const PortNames& port_names() {
+  static const PortNames names = [] {
+    PortNames n;
+    n.name = names_of<X2C_PORT_TYPES>(x2c_port_info);
+    for (int k = 1; k <= X2C_PORT_TYPES; ++k)
+      for (size_t j = 0; j < 4; ++j)
+        if (const char* other = x2c_port_new_name_info[k].names[j]; other != nullptr) {
+          n.other[static_cast<size_t>(k)][j] = other;
+          n.has_other[static_cast<size_t>(k)][j] = true;
+        }
+    return n;
+  }();
+  return names;
+}
+
+}  // namespace
+
 int x2c_get_record_type(std::string_view keyword) {
+  static const auto names = names_of<X2C_RECORD_TYPES>(x2c_xnf_record_info);
   for (int k = 1; k <= X2C_RECORD_TYPES; ++k) {
-    if (same(keyword, x2c_xnf_record_info[k].name)) return k;
+    if (same(keyword, names[static_cast<size_t>(k)])) return k;
   }
   return 0;
 }
 
 int x2c_get_primitive_type(std::string_view name) {
+  static const auto names = names_of<X2C_PRIMITIVE_TYPES>(x2c_primitive_info);
   for (int k = 1; k <= X2C_PRIMITIVE_TYPES; ++k) {
-    if (same(name, x2c_primitive_info[k].name)) return k;
+    if (same(name, names[static_cast<size_t>(k)])) return k;
   }
   return 0;
 }
@@ -533,10 +568,12 @@ int x2c_get_port_type(std::string_view name) {
   std::string_view digits = name;
   if (!digits.empty() && (digits[0] == 'I' || digits[0] == 'i') && digits.size() > 1) digits.remove_prefix(1);
   if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) return X2C_P_I;
+  const PortNames& names = port_names();
   for (int k = 1; k <= X2C_PORT_TYPES; ++k) {
-    if (same(name, x2c_port_info[k].name)) return k;
-    for (const char* other : x2c_port_new_name_info[k].names) {
-      if (other != nullptr && same(name, other)) return k;
+    const size_t row = static_cast<size_t>(k);
+    if (same(name, names.name[row])) return k;
+    for (size_t j = 0; j < 4; ++j) {
+      if (names.has_other[row][j] && same(name, names.other[row][j])) return k;
     }
   }
   return 0;
@@ -559,8 +596,9 @@ void x2c_set_primitive_attribute(x2c_primitive* p, const std::string& field) {
 int x2c_load_xnf_text(std::string_view text, const char* file) {
   if (file != nullptr) x2c_xnf_filename = file;
   in = Reader{text, 0};
-  // About one net for every 40 bytes of netlist.
-  x2c_reserve_names(text.size() / 40);
+  // About one net for every 80 bytes of netlist (a symbol, its pins and its
+  // END), so that the name index starts about a quarter full.
+  x2c_reserve_names(text.size() / 80);
   x2c_create_vcc_and_gnd();
   int result = 1;
   bool eof_seen = false;
@@ -614,8 +652,24 @@ int x2c_load_xnf(const char* xnf_path) {
     x2c_fatal_error(kX2cFOpenFailed, x2c_xnf_filename.c_str());
     return 0;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  const std::string whole = text.str();
+  // The whole file in one read into a string of its size (no growing
+  // stream and no copy of its text).
+  std::string whole;
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  file.seekg(0, std::ios::beg);
+  if (size > 0 && file) {
+    whole.resize(static_cast<size_t>(size));
+    file.read(whole.data(), size);
+    whole.resize(static_cast<size_t>(file.gcount()));
+  }
+  if (size <= 0 || !file) {
+    // A file whose size cannot be asked (a pipe) is read as a stream.
+    file.clear();
+    file.seekg(0, std::ios::beg);
+    std::ostringstream text;
+    text << file.rdbuf();
+    whole = text.str();
+  }
   return x2c_load_xnf_text(whole, nullptr);
 }

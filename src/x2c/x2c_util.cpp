@@ -6,6 +6,7 @@
 // whether two names that differ only in case are one net never depends on
 // their bucket.
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
@@ -37,8 +38,35 @@ namespace {
 constexpr int kXnfSourceType = 9;
 constexpr size_t kTextLimit = 1024;
 
-std::deque<x2c_primitive> arena;
+// Records in blocks of 256 that never move, in the order they were made.
+class Arena {
+ public:
+  x2c_primitive& emplace_back() {
+    if (used_ == kBlock * blocks_.size()) blocks_.push_back(std::make_unique<x2c_primitive[]>(kBlock));
+    x2c_primitive& p = blocks_[used_ / kBlock][used_ % kBlock];
+    ++used_;
+    return p;
+  }
+  size_t size() const { return used_; }
+  void clear() {
+    blocks_.clear();
+    used_ = 0;
+  }
+  template <class Visit>
+  void for_each(Visit&& visit) {
+    for (size_t k = 0; k < used_; ++k) visit(blocks_[k / kBlock][k % kBlock]);
+  }
+
+ private:
+  static constexpr size_t kBlock = 256;
+  std::vector<std::unique_ptr<x2c_primitive[]>> blocks_;
+  size_t used_ = 0;
+};
+Arena arena;
 std::vector<x2c_primitive*> free_records;
+// The room for the most pins a symbol may have, kept from the last symbol
+// whose pins were fitted, for the next symbol read.
+std::vector<x2c_pin> spare_pins;
 std::array<std::vector<x2c_primitive*>, X2C_HASH_BUCKETS> buckets;  // oldest first
 // The index of exact names: entries in creation order (they never move),
 // found through an open-addressing table of entry numbers and hash tags.
@@ -134,6 +162,7 @@ void x2c_end() {
   x2c_cnf_reset();
   arena.clear();
   free_records.clear();
+  spare_pins = std::vector<x2c_pin>{};
   for (auto& b : buckets) b.clear();
   by_name.clear();
 }
@@ -261,8 +290,19 @@ x2c_primitive* x2c_allocate_primitive(int n) {
   }
   p->id = x2c_primitive_id++;
   p->pin_count = n;
-  p->pins.assign(static_cast<size_t>(n > 0 ? n : 1), x2c_pin{});
+  const size_t slots = static_cast<size_t>(n > 0 ? n : 1);
+  if (p->pins.capacity() < slots && spare_pins.capacity() >= slots) p->pins.swap(spare_pins);
+  p->pins.assign(slots, x2c_pin{});
   return p;
+}
+
+void x2c_fit_pins(x2c_primitive* p) {
+  const size_t slots = static_cast<size_t>(p->pin_count > 0 ? p->pin_count : 1);
+  if (p->pins.size() == slots && p->pins.capacity() == slots) return;
+  std::vector<x2c_pin> exact(p->pins.begin(), p->pins.begin() + static_cast<std::ptrdiff_t>(std::min(slots, p->pins.size())));
+  exact.resize(slots);
+  p->pins.swap(exact);
+  if (exact.capacity() > spare_pins.capacity()) spare_pins.swap(exact);
 }
 
 // A record that was never filed goes back to the arena for reuse.
@@ -332,7 +372,11 @@ x2c_primitive* x2c_newest_of(const x2c_primitive* p) {
 
 void x2c_freeze_names() {
   names_frozen = false;
-  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) p->newest = x2c_newest_of(p);
+  // Every filed record, in the arena's order rather than the table's: each
+  // record's driver is its own, and the arena is walked in memory order.
+  arena.for_each([](x2c_primitive& p) {
+    if (p.filed) p.newest = x2c_newest_of(&p);
+  });
   names_frozen = true;
 }
 
@@ -362,9 +406,10 @@ x2c_primitive* x2c_next_primitive(x2c_primitive* p) {
 }
 
 void x2c_clear_all_flags(uint32_t mask) {
-  for (auto& b : buckets) {
-    for (x2c_primitive* p : b) p->flags &= ~mask;
-  }
+  // The filed records are those in the buckets; the arena holds them in memory order.
+  arena.for_each([mask](x2c_primitive& p) {
+    if (p.filed) p.flags &= ~mask;
+  });
 }
 
 const char* x2c_printable_primitive_name(x2c_primitive* p) {

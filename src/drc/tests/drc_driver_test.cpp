@@ -232,4 +232,56 @@ TEST_F(Driver, PoolCountsTheSizesAskedAndEveryBlock) {
   EXPECT_EQ(count(DRC_I_CHECK), 1);
 }
 
+// The checker reads records' types, and whether a record exists, from a
+// table by id while a stage runs.  It must answer as the records do for
+// every id and its complement, leave holes and records made after it to the
+// records themselves, and go with the stage; during a whole stage every
+// answer is compared with the database.
+TEST_F(Driver, TypesByIdAnswerAsTheRecordsDoAndGoWithTheStage) {
+  const std::int32_t clk = input(), a = input(), b = input();
+  const std::int32_t gone = gate(DBRT_AND2, {a, b});
+  const std::int32_t x = gate(DBRT_XOR, {a, -b});
+  const std::int32_t r = dff(x, clk);
+  output(gate(DBRT_OR2, {r, -a}));
+  ASSERT_EQ(db_free_record(gone), 1);
+  static auto every_type_agrees = [] {
+    for (std::int32_t id = DB_FIRST_ID; id < db_get_last_record(); ++id) {
+      if (drc_has_record(id) != (db_is_valid_record(id) != 0) || drc_real(-id) != drc_has_record(id)) return false;
+      if (db_is_valid_record(id) == 0) continue;
+      if (drc_type(id) != db_ptr(id)->type || drc_type(-id) != db_ptr(id)->type) return false;
+    }
+    return true;
+  };
+  drc_index_types();
+  ASSERT_GT(drc_type_table_size, static_cast<std::uint32_t>(r));
+  EXPECT_TRUE(every_type_agrees());
+  EXPECT_EQ(drc_type_table[gone], DRC_NO_TYPE);
+  EXPECT_EQ(drc_type_table[DB_VCC_ID], DRC_NO_TYPE);
+  EXPECT_FALSE(drc_has_record(gone));
+  const std::int32_t later = gate(DBRT_NOR2, {a, b});
+  EXPECT_EQ(drc_type(later), DBRT_NOR2);
+  EXPECT_TRUE(drc_has_record(later));
+  EXPECT_TRUE(every_type_agrees());
+  drc_forget_types();
+  EXPECT_EQ(drc_type_table_size, 0u);
+  EXPECT_EQ(drc_type(later), DBRT_NOR2);
+
+  static int hooked = 0, indexed = 0, disagreed = 0;
+  hooked = indexed = disagreed = 0;
+  drc_set_clock_hook([] {
+    ++hooked;
+    if (drc_type_table_size > 0) ++indexed;
+    if (!every_type_agrees()) ++disagreed;
+  });
+  for (int stage : {1, 2}) {
+    drc_entry(stage);
+    EXPECT_EQ(drc_type_table_size, 0u) << "stage " << stage;
+  }
+  drc_set_clock_hook(nullptr);
+  EXPECT_GT(indexed, 0);
+  EXPECT_EQ(indexed, hooked);
+  EXPECT_EQ(disagreed, 0);
+  expect_nothing_left();
+}
+
 }  // namespace

@@ -134,6 +134,17 @@ TEST_F(HazardRows, Row5HazardBeforeSynthesis) {
   expect_run(kCustom, DRC_USER_HAZARDS, {hazard(name_of(y_), "before", y_)}, "Custom");
 }
 
+// The names a hazard warning gives hold for one check: renamed between two
+// runs, the signals are named anew.
+TEST_F(HazardRows, SignalsRenamedBetweenRunsAreNamedAnew) {
+  build(false);
+  expect_run(kMpld, DRC_USER_HAZARDS, {hazard(name_of(y_), "before and after", y_)}, "first name");
+  const std::string old_name = name_of(a_);
+  db_rec<db_node>(a_)->net_id = 4242;  // a net now names the pin
+  ASSERT_NE(name_of(a_), old_name);
+  expect_run(kMpld, DRC_USER_HAZARDS, {hazard(name_of(y_), "before and after", y_)}, "second name");
+}
+
 TEST_F(HazardRows, Row6HazardAfterSynthesis) {
   build(true);
   expect_run(kEpld, DRC_LOGSYN_HAZARDS, {}, "EPLD");

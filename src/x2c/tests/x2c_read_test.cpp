@@ -1,8 +1,13 @@
 // The XNF reader: what each record makes of the netlist, and the syntax
 // errors and warnings of malformed files.
 
-#include <set>
+#include <sys/stat.h>
 
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "qls_testutil.h"
 #include "x2c_support.h"
 
 namespace {
@@ -210,6 +215,57 @@ TEST_F(Xnf, LongNamesKeepTheirLast256CharactersAndCrLfLinesRead) {
   ASSERT_EQ(load(std::string(kHeader) + "SYM, a, BUF\r\nPIN, I, I, x\r\nPIN, O, O, " + name + "z\r\nEND\r\nEOF\r\n"), 1);
   EXPECT_EQ(shell_->count(MSG_TYPE_ERROR), 0);
   EXPECT_NE(find((std::string(255, 'n') + "z").c_str()), nullptr);
+}
+
+// A netlist read from a file gives what its text gives, whole: a file
+// larger than any read buffer, an empty file and a pipe, whose size cannot
+// be asked.
+TEST_F(Xnf, FilesPipesAndEmptyFilesReadAsTheirText) {
+  qls_test::TempDir dir;
+  std::string text = std::string(kHeader);
+  for (int k = 0; k < 3000; ++k)
+    text += "SYM, g" + std::to_string(k) + ", AND\nPIN, 1, I, i" + std::to_string(k % 7) + "\nPIN, 2, I, n" +
+            std::to_string(k > 0 ? k - 1 : 0) + "\nPIN, O, O, n" + std::to_string(k) + "\nEND\n";
+  text += "EXT, i0, I\nEOF\n";
+  auto names = [] {
+    std::vector<std::string> found;
+    for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p))
+      found.push_back(p->name + "/" + std::to_string(p->pin_count));
+    return found;
+  };
+  ASSERT_EQ(load(text), 1);
+  const std::vector<std::string> expected = names();
+  ASSERT_GT(expected.size(), 3000u);
+  const std::string path = dir.file("big.xnf");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+  }
+  x2c_begin();
+  shell_->clear();
+  EXPECT_EQ(x2c_load_xnf(path.c_str()), 1);
+  EXPECT_EQ(names(), expected);
+  EXPECT_EQ(shell_->count(MSG_TYPE_FATAL), 0);
+
+  const std::string fifo = dir.file("pipe.xnf");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::ofstream out(fifo, std::ios::binary);
+    out << text;
+  });
+  x2c_begin();
+  shell_->clear();
+  EXPECT_EQ(x2c_load_xnf(fifo.c_str()), 1);
+  writer.join();
+  EXPECT_EQ(names(), expected);
+
+  const std::string empty = dir.file("empty.xnf");
+  { std::ofstream out(empty, std::ios::binary); }
+  x2c_begin();
+  shell_->clear();
+  x2c_load_xnf(empty.c_str());
+  EXPECT_EQ(shell_->count(MSG_TYPE_FATAL), 0);
+  EXPECT_EQ(x2c_primitive_count(), 2u);  // VCC and GND alone
 }
 
 TEST_F(Xnf, MissingFileIsFatal) {

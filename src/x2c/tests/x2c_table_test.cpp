@@ -1,6 +1,11 @@
 // The primitive table: hashing, lookups by exact name, table order, the
 // printable names and the keyword, port and type lookups.
 
+#include <cctype>
+#include <functional>
+#include <set>
+#include <string>
+
 #include "x2c_support.h"
 
 namespace {
@@ -40,6 +45,55 @@ TEST(X2cLookups, PortsTypesAndKeywords) {
   EXPECT_STREQ(x2c_primitive_info[X2C_VCC].name, "VCC");
 }
 
+// Every row is found by its own name in either case (or the first row of
+// that name), and by no name one character shorter or longer that no row
+// has; ports also by each of their other names.
+TEST(X2cLookups, EveryRowIsFoundByItsNameAndNoNearName) {
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  struct Table {
+    const char* what;
+    int rows;
+    std::function<const char*(int)> name;
+    std::function<int(std::string_view)> find;
+  };
+  const Table tables[] = {
+      {"record", X2C_RECORD_TYPES, [](int k) { return x2c_xnf_record_info[k].name; }, x2c_get_record_type},
+      {"primitive", X2C_PRIMITIVE_TYPES, [](int k) { return x2c_primitive_info[k].name; }, x2c_get_primitive_type},
+      {"port", X2C_PORT_TYPES, [](int k) { return x2c_port_info[k].name; }, x2c_get_port_type},
+  };
+  for (const Table& t : tables) {
+    std::set<std::string> names;
+    for (int k = 1; k <= t.rows; ++k) names.insert(lower(t.name(k)));
+    for (int k = 1; k <= t.rows; ++k) {
+      const std::string name = t.name(k);
+      int expected = k;
+      for (int j = 1; j <= k; ++j)
+        if (lower(t.name(j)) == lower(name)) {
+          expected = j;
+          break;
+        }
+      SCOPED_TRACE(std::string(t.what) + " " + name);
+      EXPECT_EQ(t.find(name), expected);
+      EXPECT_EQ(t.find(lower(name)), expected);
+      const bool digits = t.what == std::string("port");  // "I" and digits name the input port
+      if (!digits && name.size() > 1 && names.count(lower(name.substr(0, name.size() - 1))) == 0)
+        EXPECT_EQ(t.find(name.substr(0, name.size() - 1)), 0);
+      if (!digits && names.count(lower(name + "Z")) == 0) EXPECT_EQ(t.find(name + "Z"), 0);
+    }
+  }
+  for (int k = 1; k <= X2C_PORT_TYPES; ++k)
+    for (const char* other : x2c_port_new_name_info[k].names) {
+      if (other == nullptr) continue;
+      const int found = x2c_get_port_type(other);
+      SCOPED_TRACE(other);
+      EXPECT_GE(found, 1);
+      EXPECT_LE(found, k);  // this row, or an earlier one of the same name
+    }
+}
+
 TEST_F(Xnf, PrintableNamesReplaceOtherCharactersOrUseTheId) {
   x2c_primitive* p = x2c_allocate_primitive(0);
   p->name = "a.b[3]";
@@ -70,6 +124,70 @@ TEST_F(Xnf, NamesMatchByExactCaseAndIgnoredTypesAreNeverFound) {
   pull->type = X2C_PULLUP;
   x2c_add_primitive(pull);
   EXPECT_EQ(find("bus"), nullptr);
+}
+
+// Freezing the names and clearing flags reach every record in the table,
+// and only those, after a reading that took records over and released
+// others: a net read before its driver, a bus of two drivers and a pull-up,
+// a constant net.
+TEST_F(Xnf, FreezingAndClearingReachEveryRecordOfTheTable) {
+  const std::string text = std::string(x2c_test::kHeader) +
+                           "SYM, a, AND\nPIN, 1, I, later\nPIN, 2, I, i\nPIN, O, O, x\nEND\n"
+                           "SYM, b, BUF\nPIN, I, I, x\nPIN, O, O, later\nEND\n"
+                           "SYM, t1, TBUF\nPIN, I, I, x\nPIN, T, I, i\nPIN, O, O, bus\nEND\n"
+                           "SYM, t2, TBUF\nPIN, I, I, later\nPIN, T, I, i\nPIN, O, O, bus\nEND\n"
+                           "SYM, u, PULLUP\nPIN, O, O, bus\nEND\n"
+                           "PWR, 1, high\n"
+                           "SYM, c, OBUF\nPIN, I, I, bus\nPIN, O, O, out\nEND\n"
+                           "EXT, i, I\nEXT, out, O\nEOF\n";
+  ASSERT_EQ(load(text), 1);
+  std::vector<x2c_primitive*> table;
+  std::vector<x2c_primitive*> newest;
+  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
+    table.push_back(p);
+    newest.push_back(x2c_newest_of(p));
+    p->flags |= X2C_F_VISITED | X2C_F_CONTROL_COUNTED;
+  }
+  ASSERT_GE(table.size(), 9u);
+  x2c_clear_all_flags(X2C_F_VISITED);
+  for (x2c_primitive* p : table) {
+    EXPECT_EQ(p->flags & X2C_F_VISITED, 0u) << p->name;
+    EXPECT_NE(p->flags & X2C_F_CONTROL_COUNTED, 0u) << p->name;
+  }
+  x2c_freeze_names();
+  for (size_t k = 0; k < table.size(); ++k) EXPECT_EQ(table[k]->newest, newest[k]) << table[k]->name;
+}
+
+// Records made across several of the arena's blocks keep their places and
+// ids; released ones are made again first; the end empties the arena.
+TEST_F(Xnf, RecordsAcrossArenaBlocksKeepTheirPlaces) {
+  std::vector<x2c_primitive*> made;
+  x2c_primitive* released = nullptr;
+  for (int k = 0; k < 700; ++k) {
+    x2c_primitive* p = x2c_allocate_primitive(k % 5);
+    if (released != nullptr) EXPECT_EQ(p, released) << k;
+    released = nullptr;
+    p->name = "n" + std::to_string(k);
+    p->type = X2C_BUF;
+    if (k % 100 == 99) {
+      x2c_release_primitive(p);  // never filed: its place is taken by the next record
+      released = p;
+      continue;
+    }
+    x2c_add_primitive(p);
+    made.push_back(p);
+  }
+  EXPECT_EQ(x2c_primitive_count(), made.size() + 1);  // and the last one released, not taken again
+  for (size_t k = 0; k < made.size(); ++k) {
+    const x2c_primitive* p = made[k];
+    SCOPED_TRACE(p->name);
+    EXPECT_EQ(find(p->name.c_str()), p);
+    EXPECT_EQ(p->pins.size(), static_cast<size_t>(p->pin_count > 0 ? p->pin_count : 1));
+    if (k > 0) EXPECT_GT(p->id, made[k - 1]->id);
+  }
+  x2c_end();
+  EXPECT_EQ(x2c_primitive_count(), 0u);
+  EXPECT_EQ(x2c_first_primitive(), nullptr);
 }
 
 TEST_F(Xnf, TableOrderIsBucketsInTurnNewestFirstAndEndEmptiesIt) {

@@ -15,6 +15,8 @@
 // of the design counted for the pair) and given one pass (free cells moved
 // across one at a time, best gain first, the gains of their nets' members
 // updated), which is the least the loop inside mpp does before it can stop.
+// And the partition loop itself, run to its end as mpp runs it: every pass
+// the method makes, which alone lies above the target.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -116,6 +118,37 @@ void BM_Stage4Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Stage4Floor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
+// The partition loop as mpp runs it, to its end: the preparation of the
+// chips and the cells (mpp_init) and every pass the loop makes on every pair
+// until no move gains (mpp_assign_all_cells); the number of passes is the
+// method's.
+int loop_chips = 0;
+long loop_moves = 0;
+
+void BM_Stage4Loop(benchmark::State& state) {
+  synthesis_bench::environment();
+  offer_one_part();
+  for (auto _ : state) {
+    state.PauseTiming();
+    stage3_design_on_auto_part();
+    mpp_moves_made = 0;
+    state.ResumeTiming();
+    mpp_init();
+    mpp_assign_all_cells();
+    state.PauseTiming();
+    loop_chips = mpp_chips_used.count;
+    loop_moves = mpp_moves_made;
+    mpp_free_all_memory();
+    db_unlock_names_database(1, 1);
+    db_unlock_names_database(1, 0);
+    db_end();
+    state.ResumeTiming();
+  }
+  state.counters["chips"] = loop_chips;
+  state.counters["moves"] = static_cast<double>(loop_moves);
+}
+BENCHMARK(BM_Stage4Loop)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
 void BM_Stage4(benchmark::State& state) {
   synthesis_bench::environment();
   offer_one_part();
@@ -181,6 +214,19 @@ int main(int argc, char** argv) {
                   "rewrite, verification and the fits come on top\n");
     } else {
       std::printf("floor: not measured\n");
+    }
+    if (r.has("BM_Stage4Loop") && r.has("BM_Stage4") && r.real("BM_Stage3") > 0 && r.cpu("BM_Stage3") > 0) {
+      const double wall = r.real("BM_Stage4Loop"), cpu = r.cpu("BM_Stage4Loop");
+      std::printf("floor: the partition loop to its end (preparation and every pass on every pair of the %d "
+                  "chips, %ld moves): %.2f ms wall, %.2f ms CPU = %.2fx / %.2fx stage 3; stage 4 at %.2fx / %.2fx "
+                  "this loop\n",
+                  loop_chips, loop_moves, wall, cpu, wall / r.real("BM_Stage3"), cpu / r.cpu("BM_Stage3"),
+                  r.real("BM_Stage4") / wall, r.cpu("BM_Stage4") / cpu);
+      std::printf("floor: reason: the loop makes passes on every pair of chips until no move gains, as the method "
+                  "defines, which alone exceeds the target's 0.5x of stage 3; the rewrite, verification, fits, "
+                  "report and fit file come on top\n");
+    } else {
+      std::printf("floor: partition loop not measured\n");
     }
   });
 }

@@ -102,6 +102,9 @@ struct acf_database {
   bool corrupt_flag = false;
   bool reading = false;
   std::array<std::vector<acf_record*>, ACF_HASH_SIZE> hash_table;
+  // Records every kind was removed from, taken out of the groups and
+  // buckets by a sweep; kept, as a caller may still hold one.
+  std::vector<std::unique_ptr<acf_record>> swept;
 };
 
 // --- The project's side (acf_store.cpp) -------------------------------------------------------
@@ -134,6 +137,12 @@ int acf_add_assignment(hrw_hnode_id node, acf_assignment_info* info);
 int acf_delete_assignment(hrw_hnode_id node, acf_assignment_info* info);
 // Removes the (normalised) kinds from one record; 0 for a missing record.
 int acf_delete_record(hrw_hnode_id node, const void* record, int file_types);
+// Takes the records every kind has been removed from (a search never finds
+// them again) out of the node's store's groups and buckets, so that later
+// searches do not walk them; the others keep their order.  A swept record
+// stays readable, and a walk going on from it goes on where it would have;
+// the number swept.
+int acf_sweep_removed_records(hrw_hnode_id node);
 // The next matching record after info->record, stored there; null at the end.
 const void* acf_get_next_assignment(hrw_hnode_id node, acf_assignment_info* info);
 // The first record holding one of the kinds of the next matching group.

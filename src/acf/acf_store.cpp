@@ -1,12 +1,14 @@
 // The assignment store: groups per section, records with their file kinds,
 // a hash of node names, and the add, delete, search and copy operations.
 //
-// Records are never unlinked while the store lives: a delete only clears
-// file-kind bits, so a caller may delete the record its search returned and
-// go on from it.  Lists are kept oldest first and walked from the back, so
+// A delete never unlinks a record: it only clears file-kind bits, so a
+// caller may delete the record its search returned and go on from it.  The
+// records with no kind left are freed by an explicit sweep, made where no
+// walk is under way.  Lists are kept oldest first and walked from the back, so
 // every walk sees the newest record first.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -79,7 +81,8 @@ void set_kinds(acf_database* db, acf_record* r, int kinds) {
 // The next matching record in a hash bucket, walking from index `from` down.
 acf_record* search_bucket(acf_database* db, const acf_assignment_info& d, const acf_record* cursor) {
   const auto& bucket = db->hash_table[static_cast<std::size_t>(ge_get_hash_index(d.node_name, ACF_HASH_SIZE))];
-  std::size_t i = cursor != nullptr ? cursor->hash_pos : bucket.size();
+  // A record swept more than once ago may keep a position past the end.
+  std::size_t i = cursor != nullptr ? std::min(cursor->hash_pos, bucket.size()) : bucket.size();
   while (i-- > 0)
     if (record_matches(*bucket[i], d)) return bucket[i];
   return nullptr;
@@ -94,7 +97,7 @@ acf_record* search_groups(acf_database* db, const acf_assignment_info& d, const 
   for (; g < groups.size(); ++g, start = SIZE_MAX) {
     const acf_group& group = *groups[g];
     if (!acf_strings_match(text_or_null(group.section_id), d.section_id)) continue;
-    std::size_t i = start == SIZE_MAX ? group.records.size() : start;
+    std::size_t i = start == SIZE_MAX ? group.records.size() : std::min(start, group.records.size());
     while (i-- > 0)
       if (record_matches(*group.records[i], d)) return group.records[i].get();
   }
@@ -320,6 +323,38 @@ int acf_delete_record(hrw_hnode_id node, const void* record, int file_types) {
   auto* r = static_cast<acf_record*>(const_cast<void*>(record));
   set_kinds(db, r, r->file_types & ~acf_normalize_acf_file_type(node, file_types));
   return 1;
+}
+
+int acf_sweep_removed_records(hrw_hnode_id node) {
+  acf_database* db = acf_project().database_of(node);
+  if (db == nullptr) return 0;
+  int swept = 0;
+  // A record taken out keeps as its position the number of records kept
+  // before it: a walk from it goes on with the older records, as before.
+  for (auto& bucket : db->hash_table) {
+    std::size_t kept = 0;
+    for (acf_record* r : bucket) {
+      r->hash_pos = kept;
+      if (r->file_types != 0) bucket[kept++] = r;
+    }
+    bucket.resize(kept);
+  }
+  for (auto& groups : db->groups)
+    for (auto& group : groups) {
+      auto& records = group->records;
+      std::size_t kept = 0;
+      for (auto& r : records) {
+        r->group_pos = kept;
+        if (r->file_types != 0) {
+          records[kept++] = std::move(r);
+        } else {
+          db->swept.push_back(std::move(r));
+          ++swept;
+        }
+      }
+      records.resize(kept);
+    }
+  return swept;
 }
 
 int acf_delete_assignment(hrw_hnode_id node, acf_assignment_info* info) {

@@ -162,7 +162,9 @@ void fit_bme_init_chip_sections() {
 }
 
 void fit_bme_mark_core_secondary_src() {
+  fit_cell_lookahead ahead(Single_Cell_List);
   for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) {
+    ahead.step();
     fit_cell* s = *p;
     if (s->bme == nullptr) continue;
     for (fit_cell** o = s->olist; o != nullptr && *o != nullptr; ++o) {
@@ -217,8 +219,13 @@ int fit_bme_init() {
     if (!fit_is_basalt() && !fit_ignore_legal_mcells) fill_vpin_to_output();
   }
 
-  for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p)
-    if (!fit_is_basalt() || fit_is_pin_cell(*p)) collect_signals(*p);
+  {
+    fit_cell_lookahead ahead(Single_Cell_List);
+    for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) {
+      ahead.step();
+      if (!fit_is_basalt() || fit_is_pin_cell(*p)) collect_signals(*p);
+    }
+  }
   debug_signal_counts();
 
   if (fit_mask_any(0x4400000)) {

@@ -169,7 +169,9 @@ fit_cell* fit_cell_of_rdf(std::int32_t rdf_id) {
 }
 
 void fit_find_duals() {
+  fit_cell_lookahead ahead(Single_Cell_List);
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    ahead.step();
     fit_cell* c = *p;
     const db_rdf* r = fit_rdf(c->rdf_id);
     c->dual = r->dualio_id != 0 ? fit_cell_of_rdf(r->dualio_id) : nullptr;

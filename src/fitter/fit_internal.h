@@ -220,6 +220,8 @@ inline bool fit_is_record(std::int32_t id, std::int32_t type) {
 extern int Expander_Index;
 void fit_build_input_and_exp_lists();
 void fit_build_list(int kind);
+// Tests: the expander walk runs even where the input walk met no expander.
+extern bool fit_lists_walk_every_kind;
 void fit_build_list_from_equation(int kind, fit_cell* owner, fit_cell* filter, int slot, std::int32_t equation);
 void fit_build_list_from_pterm(int kind, fit_cell* owner, fit_cell* filter, int slot, std::int32_t pterm);
 void fit_build_list_from_rdf(int kind, fit_cell* owner, fit_cell* filter, int slot, std::int32_t rdf);
@@ -228,6 +230,40 @@ int fit_cell_in_ilist(const fit_cell* cell, std::int32_t rdf);
 void fit_build_ilist_from_lut(fit_cell* cell);
 void fit_make_olist();
 int fit_num_expanders_in_database();
+// Asks for the records of the cells a few places ahead in a null-ended
+// cell list while a loop works on the current one: the cell records, their
+// engine records and their logic records lie apart in the heap, and a loop
+// over the list that touches each once otherwise waits on memory for every
+// cell.  The cell record is asked for first; a few steps later, when it has
+// arrived, the first lines of the records it points to.  Only the list up to
+// its end is read.  Meant for loops doing real work on each cell: on a loop
+// that only tests a field or two the requests cost more than they save.
+class fit_cell_lookahead {
+ public:
+  explicit fit_cell_lookahead(fit_cell* const* list) : far_(list), near_(list) {
+    for (int k = 0; k < kFar; ++k) step();
+  }
+  void step() {
+    if (far_ != nullptr && *far_ != nullptr) {
+      fetch(*far_++, sizeof(fit_cell));
+      if (++ahead_ <= kFar - kNear) return;
+    }
+    if (near_ == nullptr || *near_ == nullptr) return;
+    const fit_cell* c = *near_++;
+    if (c->bme != nullptr) fetch(c->bme, 128);
+    if (db_is_valid_record(c->rdf_id)) fetch(db_ptr(c->rdf_id), 128);
+  }
+
+ private:
+  static constexpr int kFar = 8, kNear = 4;
+  static void fetch(const void* record, std::size_t bytes) {
+    const char* at = static_cast<const char*>(record);
+    for (std::size_t k = 0; k < bytes; k += 64) __builtin_prefetch(at + k);
+  }
+  fit_cell* const* far_;
+  fit_cell* const* near_;
+  int ahead_ = 0;
+};
 // The compiler's heartbeat (mdp_AdvanceClock) at every 16th position of a
 // loop over cells: a look at the clock costs more than a small step.
 void fit_heartbeat(int position);

@@ -20,6 +20,13 @@ std::vector<std::int32_t> temp_shared;
 
 int percent(int part, int whole) { return whole > 0 ? part / whole : part; }
 
+// Set while the input lists are built when a walk reached a product term
+// through a factor (an expander) or met a record that is not a product
+// term: only then has the expander walk anything to find or report.  The
+// walks of every kind visit the same terms, as the factors and expander
+// links do not change between them.
+bool nested_term_met = false;
+
 void walk_slots(int kind, fit_cell* c) {
   if (c->ram_rdf != 0 && fit_is_record(c->ram_rdf, DBRT_RDF_RAM)) {
     const db_rdf_ram* ram = db_rec<db_rdf_ram>(c->ram_rdf);
@@ -112,6 +119,7 @@ void fit_build_list_from_pterm(int kind, fit_cell* owner, fit_cell* f, int slot,
     return;
   }
   if (!fit_is_record(pt, DBRT_PTERM)) {
+    nested_term_met = true;
     fit_internal(FIT_I_ASSERT_CELL, "DB_RECORD_TYPE(pt_id) == DBRT_PTERM", __LINE__, fit_source_name(__FILE__),
                  owner != nullptr ? owner->name : "");
     return;
@@ -133,6 +141,7 @@ void fit_build_list_from_pterm(int kind, fit_cell* owner, fit_cell* f, int slot,
       if (e < 0) inverted = !inverted;
     }
     if (!fit_is_record(v, DBRT_PTERM)) continue;
+    nested_term_met = true;
     db_pterm* p = db_rec<db_pterm>(v);
     if (p->temp_id == owner->rdf_id) continue;
     if (inverted && kind == 2) {
@@ -206,12 +215,23 @@ void fit_heartbeat(int position) {
   if (position % 16 == 0) mdp_AdvanceClock();
 }
 
-void fit_build_list(int kind) {
-  for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM))
-    db_rec<db_pterm>(pt)->temp_id = 0;
+bool fit_lists_walk_every_kind = false;
+
+namespace {
+
+// Builds the lists of one kind for every cell; `walk` false leaves the
+// slots unwalked (the lists come out empty) but keeps the progress calls.
+void build_list(int kind, bool walk) {
+  // Unwalked, the terms keep the marks the last walk cleared: only terms
+  // reached through a factor are ever marked.
+  if (walk)
+    for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM))
+      db_rec<db_pterm>(pt)->temp_id = 0;
   int position = 0;
+  fit_cell_lookahead ahead(Single_Cell_List);
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp, ++position) {
     fit_cell* c = *cp;
+    ahead.step();
     fit_heartbeat(position);
     if (kind != 1 && position % 16 == 0)
       mdp_AdvanceMeter(kind == 0 ? percent(12 * position, fit_hdr().TotalMC)
@@ -228,7 +248,7 @@ void fit_build_list(int kind) {
       temp_shared.clear();
       c->shared_exp_count = 0;
     }
-    walk_slots(kind, c);
+    if (walk) walk_slots(kind, c);
     if (kind == 0 && !(c->rdfbits & FIT_RDF_IOREG)) fit_build_ilist_from_lut(c);
     if (kind == 0) {
       c->ilist = fit_pool_copy(temp_inputs);
@@ -246,6 +266,10 @@ void fit_build_list(int kind) {
   temp_shared = {};
 }
 
+}  // namespace
+
+void fit_build_list(int kind) { build_list(kind, true); }
+
 void fit_build_input_and_exp_lists() {
   for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM)) {
     db_pterm* p = db_rec<db_pterm>(pt);
@@ -254,9 +278,13 @@ void fit_build_input_and_exp_lists() {
   for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0; rdf = db_find_next_rdf(rdf, fit_part_record_id))
     fit_rdf(rdf)->temp_id = 0;
   Expander_Index = 0;
-  fit_build_list(0);
-  fit_build_list(1);
-  fit_build_list(2);
+  nested_term_met = false;
+  build_list(0, true);
+  build_list(1, true);
+  // Expanders are product terms reached through a factor: where the input
+  // walk met none, the expander walk would find none (every cell's shared
+  // list stays empty, its counts as the input walk left them).
+  build_list(2, nested_term_met || fit_lists_walk_every_kind);
 }
 
 namespace {
@@ -270,7 +298,9 @@ void append_fanout(fit_cell* h, fit_cell* reader, int reads_self) {
 }  // namespace
 
 void fit_make_olist() {
+  fit_cell_lookahead sizes(Single_Cell_List);
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp) {
+    sizes.step();
     fit_cell* c = *cp;
     int o = c->olist_count + 1, d = c->direct_olist_count + 1;
     int e = c->olist_count + c->direct_olist_count + 2, n = 0;
@@ -289,7 +319,9 @@ void fit_make_olist() {
     c->bad_mux_lab_list_size = c->saved_bad_mux_lab_list_size = e;
   }
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp) (*cp)->olist_count = (*cp)->direct_olist_count = 0;
+  fit_cell_lookahead readers(Single_Cell_List);
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp) {
+    readers.step();
     fit_cell* r = *cp;
     if (fit_is_packed(r)) continue;
     fit_heartbeat(static_cast<int>(cp - Single_Cell_List));

@@ -416,9 +416,14 @@ void write_header(std::FILE* file) {
   mpp_write_to_fit_file(file, "\n");
 }
 
+// The fit's entries of the last run are removed, and every record with no
+// kind left is swept out of the store: records are never unlinked by a
+// removal, and each run would otherwise leave its entries behind for every
+// later search to walk.
 void clear_fit_entries() {
   hrw_asg_clear_assignments(design_node, kFitTag, 0, 6, 1, 1, 1);
   hrw_asg_clear_assignments(design_node, kFitTag, 0, 7, 1, 1, 1);
+  acf_sweep_removed_records(design_node);
 }
 
 bool acf_write_fit_on() {

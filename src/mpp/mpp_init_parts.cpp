@@ -104,24 +104,46 @@ void fill_capacity(mpp_capacity* c, const ddf* d) {
   }
 }
 
-void apply_overrides(mpp_capacity* c) {
-  static const struct {
-    const char* key;
-    int mpp_capacity::*field;
-  } kOverrides[] = {{"mpp_ddf_gl_clk", &mpp_capacity::gl_clk},   {"mpp_ddf_gl_oe", &mpp_capacity::gl_oe},
-                    {"mpp_ddf_gl_clr", &mpp_capacity::gl_clr},   {"mpp_ddf_gl_pre", &mpp_capacity::gl_pre},
-                    {"mpp_ddf_gl_poe", &mpp_capacity::gl_poe},   {"mpp_ddf_gl_clk_and_oe", &mpp_capacity::gl_clk_and_oe}};
+// The settings that override the device descriptions' global-signal
+// counts, each read once for a whole list of parts (unset or empty: no
+// override).
+struct capacity_overrides {
+  static constexpr int kCount = 6;
+  bool set[kCount] = {};
+  int value[kCount] = {};
+};
+
+constexpr struct {
+  const char* key;
+  int mpp_capacity::*field;
+} kOverrides[capacity_overrides::kCount] = {
+    {"mpp_ddf_gl_clk", &mpp_capacity::gl_clk}, {"mpp_ddf_gl_oe", &mpp_capacity::gl_oe},
+    {"mpp_ddf_gl_clr", &mpp_capacity::gl_clr}, {"mpp_ddf_gl_pre", &mpp_capacity::gl_pre},
+    {"mpp_ddf_gl_poe", &mpp_capacity::gl_poe}, {"mpp_ddf_gl_clk_and_oe", &mpp_capacity::gl_clk_and_oe}};
+
+capacity_overrides read_overrides() {
+  capacity_overrides o;
+  for (int k = 0; k < capacity_overrides::kCount; ++k) {
+    const char* value = ge_get_cfg(kOverrides[k].key);
+    if (value != nullptr && value[0] != '\0') {
+      o.set[k] = true;
+      o.value[k] = std::atoi(value);
+    }
+  }
+  return o;
+}
+
+void apply_overrides(mpp_capacity* c, const capacity_overrides& o) {
   bool too_many = false;
-  for (const auto& o : kOverrides) {
-    const char* value = ge_get_cfg(o.key);
-    if (value != nullptr && value[0] != '\0') c->*o.field = std::atoi(value);
-    too_many = too_many || c->*o.field >= MPP_GLOBAL_VALUES;
+  for (int k = 0; k < capacity_overrides::kCount; ++k) {
+    if (o.set[k]) c->*kOverrides[k].field = o.value[k];
+    too_many = too_many || c->*kOverrides[k].field >= MPP_GLOBAL_VALUES;
   }
   if (too_many) mpp_internal(MPP_I_GLOBAL_ROWS, kUnit);
 }
 
 // One entry from a part, whose device description is that of device_part.
-void set_entry(int entry, int part_id, int device_part) {
+void set_entry(int entry, int part_id, int device_part, const capacity_overrides& overrides) {
   if (mpp_ddf_list.count >= mpp_ddf_list.capacity) {
     mpp_fatal(MPP_F_NO_AVAIL_PART, part_of(part_id).part_name);
     return;
@@ -132,7 +154,7 @@ void set_entry(int entry, int part_id, int device_part) {
   copy_name(a.part_name, sizeof a.part_name, part_of(part_id).part_name);
   copy_name(a.generic_name, sizeof a.generic_name, part_of(part_id).generic_part_name);
   fill_capacity(&a.cap, a.device);
-  apply_overrides(&a.cap);
+  apply_overrides(&a.cap, overrides);
   a.allowed = 0;
   a.used = 0;
   const std::uint32_t flags = a.device->hdr.flags;
@@ -314,12 +336,13 @@ void mpp_init_chips_avail_list() {
   mpp_chips_avail.count = n + 1 + k;
   mpp_chips_avail.items = mpp_calloc_of<mpp_avail_part>(mpp_chips_avail.count);
   if (mpp_chips_avail.items == nullptr || mpp_ddf_list.records == nullptr) return;
-  set_entry(0, entry0, device_id);
+  const capacity_overrides overrides = read_overrides();
+  set_entry(0, entry0, device_id, overrides);
   mpp_auto_ddf = &mpp_ddf_list.records[0];
   int entry = 1;
   for (int id = ge_find_next_part_id(0, GE_PARTS_IN_DEFAULT_LIST, family); id != 0 && entry <= n;
        id = ge_find_next_part_id(id, GE_PARTS_IN_DEFAULT_LIST, family))
-    set_entry(entry++, id, id);
+    set_entry(entry++, id, id, overrides);
   mpp_get_cmp_chips(n + 1);
   if (mpp_chips_avail.count > 2)
     ge_qsort(&mpp_chips_avail.items[1], static_cast<unsigned>(mpp_chips_avail.count - 1), sizeof(mpp_avail_part),
@@ -328,7 +351,7 @@ void mpp_init_chips_avail_list() {
     mpp_chips_avail.options = db_rec<db_title>(header)->attributes;
 }
 
-void mpp_set_chips_avail(int entry, int part_id) { set_entry(entry, part_id, part_id); }
+void mpp_set_chips_avail(int entry, int part_id) { set_entry(entry, part_id, part_id, read_overrides()); }
 
 int mpp_find_open_ddf(int part_id) {
   const part_info& p = part_of(part_id);

@@ -2,6 +2,8 @@
 // node-name completion and the compiler's copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,84 @@ TEST_F(AcfStore, SearchesByNodeSectionAndIdentifier) {
     ids.emplace_back(f.section_id);
   }
   EXPECT_EQ(ids, V({"g1", "g2"}));
+}
+
+// Records with no kind left are swept out of the groups and buckets: every
+// search then gives what it gave before, a walk that deleted its record and
+// goes on from it after the sweep meets the records it would have met, a
+// swept record stays readable, and adds after the sweep come first.
+TEST_F(AcfStore, SweepingRemovedRecordsKeepsEverySearch) {
+  const char* nodes[] = {"|a", "|b", "|c", "|d", "|e", "|f"};
+  for (int k = 0; k < 6; ++k) {
+    add(1, 2, k % 2 ? "chip2" : "chip1", nodes[k], 50, std::to_string(k).c_str());
+    add(1 | 4, 2, "chip1", nodes[k], 51, ("x" + std::to_string(k)).c_str());
+  }
+  auto remove = [&](int kinds, const char* node, int variable) {
+    acf_assignment_info d{};
+    d.file_types = kinds;
+    d.section_type = 2;
+    d.node_name = node;
+    d.variable = variable;
+    acf_delete_assignment(node_, &d);
+  };
+  remove(1, "|b", 50);
+  remove(1, "|e", 0);
+  remove(4, "|c", 51);  // a record keeps kind 1: not swept
+  struct Search {
+    int kinds;
+    const char* id;
+    const char* node;
+    int variable;
+  };
+  const Search searches[] = {{255, nullptr, nullptr, 0}, {1, "chip1", nullptr, 0}, {4, nullptr, nullptr, 51},
+                             {255, nullptr, "|b", 0},    {255, nullptr, "|c", 0},   {1, "chip2", nullptr, 50}};
+  std::vector<V> before;
+  for (const Search& q : searches) before.push_back(find(q.kinds, 2, q.id, q.node, q.variable));
+  // A walk over chip1 that deletes the record it stands on, the sweep made
+  // in the middle of it.
+  acf_assignment_info w{};
+  w.file_types = 1;
+  w.section_type = 2;
+  w.section_id = "chip1";
+  w.variable = 51;
+  V walked;
+  const void* held = nullptr;
+  while (const void* r = acf_get_next_assignment(node_, &w)) {
+    acf_assignment_info f{};
+    acf_get_record_info(r, &f);
+    walked.emplace_back(f.value);
+    if (walked.size() == 2) {
+      acf_delete_record(node_, r, 1 | 4);
+      held = r;
+      EXPECT_EQ(acf_sweep_removed_records(node_), 3);
+    }
+  }
+  EXPECT_EQ(walked, V({"x5", "x3", "x2", "x1", "x0"}));
+  acf_assignment_info f{};
+  ASSERT_EQ(acf_get_record_info(held, &f), 1);
+  EXPECT_STREQ(f.value, "x3");
+  EXPECT_EQ(f.file_types, 0);
+  // The same walk from the record swept, by node name too.
+  acf_assignment_info again{};
+  again.file_types = 255;
+  again.section_type = 2;
+  again.node_name = "|d";
+  again.record = held;
+  ASSERT_NE(acf_get_next_assignment(node_, &again), nullptr);
+  ASSERT_EQ(acf_get_record_info(again.record, &f), 1);
+  EXPECT_STREQ(f.value, "3");
+  EXPECT_EQ(acf_get_next_assignment(node_, &again), nullptr);
+  EXPECT_EQ(acf_sweep_removed_records(node_), 0);
+  before[0].erase(std::find(before[0].begin(), before[0].end(), "x3/5"));
+  before[1].erase(std::find(before[1].begin(), before[1].end(), "x3/5"));
+  before[2].erase(std::find(before[2].begin(), before[2].end(), "x3/5"));
+  for (std::size_t k = 0; k < std::size(searches); ++k) {
+    const Search& q = searches[k];
+    EXPECT_EQ(find(q.kinds, 2, q.id, q.node, q.variable), before[k]) << k;
+  }
+  add(1, 2, "chip1", "|b", 50, "new");
+  EXPECT_EQ(find(1, 2, "chip1", nullptr, 50), V({"new/1", "2/1", "0/1"}));
+  EXPECT_EQ(find(255, 2, nullptr, "|b", 0), V({"new/1", "x1/5"}));
 }
 
 TEST_F(AcfStore, KindOneOnTheCompilerNodeIsTheCompilersCopy) {

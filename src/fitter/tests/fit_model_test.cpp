@@ -156,4 +156,66 @@ TEST_F(FitModel, ListsGrowPastTheDevicesCounts) {
   EXPECT_EQ(cell(y)->shared_exps[39], 40);
 }
 
+// The expander walk is left out where the input walk met no product term
+// through a factor: every design below gives the model, the expander
+// numbers and the marks on the terms and logic records that the full walk
+// gives, with and without expanders (an inverted own term, a shared term, a
+// term reached through a record's expander link, a term record where a
+// product term of an equation should be).
+TEST_F(FitModel, LeavingOutAnEmptyExpanderWalkChangesNothing) {
+  struct Design {
+    const char* name;
+    int shape;
+  };
+  const Design designs[] = {{"plain sources", 0}, {"inverted own term", 1}, {"shared term", 2},
+                            {"expander link", 3}, {"no term in the equation", 4}};
+  for (const Design& d : designs) {
+    SCOPED_TRACE(d.name);
+    std::string model[2];
+    for (int full = 0; full < 2; ++full) {
+      fit_test::Env::TearDown();
+      fit_test::Env::SetUp();
+      device_.install();
+      const std::int32_t a = rdf("a", RDFPIN | RDFINP), b = rdf("b", RDFPIN | RDFINP);
+      const std::int32_t x = rdf("x", RDFMC | RDFCOM), y = rdf("y", RDFMC | RDFCOM);
+      R(y)->input_eqs[0] = eq({{a, -b}, {x}});
+      switch (d.shape) {
+        case 0:
+          R(x)->input_eqs[0] = eq({{a}, {-b}});
+          break;
+        case 1:
+          R(x)->input_eqs[0] = eq_of_pterms({pterm({-pterm({a}), b})});
+          break;
+        case 2: {
+          const std::int32_t shared = pterm({b});
+          R(x)->input_eqs[0] = eq_of_pterms({pterm({-shared, a})});
+          R(y)->input_eqs[1] = eq_of_pterms({pterm({-shared})});
+          break;
+        }
+        case 3:
+          R(b)->expander = -pterm({a});
+          R(x)->input_eqs[0] = eq({{b}});
+          break;
+        default:
+          R(x)->input_eqs[0] = eq_of_pterms({eq({{a}})});
+          break;
+      }
+      fit_lists_walk_every_kind = full != 0;
+      build();
+      fit_lists_walk_every_kind = false;
+      std::ostringstream marks;
+      marks << dump() << "expanders " << Expander_Index << " in database " << fit_num_expanders_in_database()
+            << " messages " << fit_test::messages().size() << "\n";
+      for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM)) {
+        const db_pterm* p = db_rec<db_pterm>(pt);
+        marks << "term " << pt << " " << p->temp_id << " " << p->index << " " << p->dest_as_exp << " " << p->exp_id
+              << "\n";
+      }
+      for (std::int32_t r : {a, b, x, y}) marks << "record " << r << " " << R(r)->temp_id << "\n";
+      model[full] = marks.str();
+    }
+    EXPECT_EQ(model[0], model[1]);
+  }
+}
+
 }  // namespace

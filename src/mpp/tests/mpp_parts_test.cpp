@@ -42,6 +42,28 @@ TEST(MppReserve, TheReserveIsRoundedAndNeverTakesAWholeFigure) {
   }
 }
 
+// The settings overriding the global-signal counts are read once for the
+// whole list of parts and hold for every entry; an empty one overrides
+// nothing.
+TEST_F(MppParts, TheGlobalCountSettingsHoldForEveryPartOfTheList) {
+  part("AUTO", "top");
+  auto_device("RG1032J44", "-1");
+  ge_put_cfg("mpp_ddf_gl_clk", "3");
+  ge_put_cfg("mpp_ddf_gl_clr", "0");
+  ge_put_cfg("mpp_ddf_gl_oe", "");
+  mpp_init();
+  ge_put_cfg("mpp_ddf_gl_clk", "");
+  ge_put_cfg("mpp_ddf_gl_clr", "");
+  ASSERT_GT(mpp_chips_avail.count, 2);
+  for (int k = 0; k < mpp_chips_avail.count; ++k) {
+    const mpp_avail_part& a = mpp_chips_avail.items[k];
+    SCOPED_TRACE(a.part_name);
+    EXPECT_EQ(a.cap.gl_clk, 3);
+    EXPECT_EQ(a.cap.gl_clr, 0);
+  }
+  EXPECT_EQ(mpp_chips_avail.items[index_of("RG1032J44")].cap.gl_oe, 1);
+}
+
 TEST_F(MppParts, TheFamilysPartsAndTheOfferedDevicesAreSortedBySizeBehindTheFamilysEntry) {
   part("AUTO", "top");
   cmp_get_options()->reserved_lcells_percent = 10;

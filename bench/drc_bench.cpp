@@ -104,15 +104,21 @@ void build(int records) {
   }
 }
 
+// Calls visit(source) for every source of every record, in record order.
+template <class Visit>
+void for_each_source(Visit visit) {
+  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
+    const int inputs = db_record_info_array[db_ptr(id)->type].inputs;
+    const std::int32_t* s = db_source(db_ptr(id), 0);
+    for (int k = 0; k < inputs; ++k) visit(s[k]);
+  }
+}
+
 void BM_SourcePass(benchmark::State& state) {
   build(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     long sum = 0;
-    for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
-      const int inputs = db_record_info_array[db_ptr(id)->type].inputs;
-      const std::int32_t* s = db_source(db_ptr(id), 0);
-      for (int k = 0; k < inputs; ++k) sum += s[k];
-    }
+    for_each_source([&](std::int32_t source) { sum += source; });
     benchmark::DoNotOptimize(sum);
   }
 }
@@ -125,14 +131,10 @@ void BM_SourceWalk(benchmark::State& state) {
   build(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     long sum = 0;
-    for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
-      const int inputs = db_record_info_array[db_ptr(id)->type].inputs;
-      const std::int32_t* s = db_source(db_ptr(id), 0);
-      for (int k = 0; k < inputs; ++k) {
-        const std::int32_t source = DB_ABS(s[k]);
-        if (db_is_valid_record(source) != 0) sum += db_ptr(source)->type;
-      }
-    }
+    for_each_source([&](std::int32_t s) {
+      const std::int32_t source = DB_ABS(s);
+      if (db_is_valid_record(source) != 0) sum += db_ptr(source)->type;
+    });
     benchmark::DoNotOptimize(sum);
   }
 }

@@ -23,6 +23,15 @@ struct hit_case {
 
 class HitTests : public Drawings {};
 
+// The same reproducible numbers below a bound on every run.
+struct seeded_numbers {
+  std::uint32_t seed = 7;
+  std::int32_t operator()(int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(below));
+  }
+};
+
 // Points on, beside and off each kind of object, one fresh drawing each.
 TEST_F(HitTests, PointsOnAndOffEachKindOfObject) {
   auto hwire = [](int width) {
@@ -219,11 +228,7 @@ std::vector<std::vector<gio_record_id>> band_lists(gio_drawing_handle h) {
 // included (the record entered last first), across bands and the wrap.
 TEST_F(HitTests, ARebuiltLookupHoldsTheBandListsOfEnteringOneByOne) {
   gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
-  std::uint32_t seed = 7;
-  auto next = [&](int below) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(below));
-  };
+  seeded_numbers next;
   ASSERT_EQ(run([&] {
               for (int k = 0; k < 400; ++k) {
                 // Few distinct starts, so that many entries share a key.
@@ -313,11 +318,7 @@ std::vector<std::pair<gio_record_type, gio_record_id>> reference_area(gio_drawin
 // a first-hit query the first of them.
 TEST_F(HitTests, QueriesGiveTheRecordsOfTheEntryByEntryWalkInItsOrder) {
   gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
-  std::uint32_t seed = 7;
-  auto next = [&](int below) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(below));
-  };
+  seeded_numbers next;
   std::vector<std::pair<gio_record_type, gio_record_id>> lines;
   std::vector<gio_point> points;
   ASSERT_EQ(run([&] {

@@ -95,7 +95,7 @@ mls_node* mls_minexp(mls_node* node, int flag) {
   mls_src_exp_pterm_op = mls_dual_op(node->op);
   ls_min_clear_workspace();
   if (!mls_codify(node)) return nullptr;
-  ptvsclen(xnr2(gencon(1)));
+  ls_min_reduce_list();
   mls_node* r = mls_recodify(node, mls_get_expression_complexity(node));
   if (r != nullptr) mls_check_fanins_absorption(r);
   return r;

@@ -122,7 +122,10 @@ int mls_get_num_exp_in_cover(mls_node* sum) {
       mls_charge(1);
       if (!mls_is_sum_pterm(t[i])) continue;
       for (int j = i + 1; j < n; ++j) {
-        if (!mls_is_sum_pterm(t[j]) || share_a_set(i, j)) continue;
+        // Two product terms that differ in one literal on each side have
+        // as many literals: others are no pair (nothing else is touched).
+        if (!mls_is_sum_pterm(t[j]) || t[j].node->term_count != t[i].node->term_count || share_a_set(i, j))
+          continue;
         if (const mls_pterm_set* s = mls_check_and_insert(&t[i], &t[j])) {
           enter(i, s);
           enter(j, s);

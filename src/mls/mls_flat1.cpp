@@ -1091,6 +1091,21 @@ mls_node* mls_and_nodes(mls_node* a, mls_node* b) {
   return result;
 }
 
+bool mls_consensus_cannot_apply(const mls_node* a, const mls_node* b) {
+  if (a->cube_stamp != current_stamp || b->cube_stamp != current_stamp || !both_exact(a, b)) return false;
+  std::uint64_t a_only = 0, b_only = 0;
+  int opposite = 0;
+  for (int w = 0; w < kSetWords; ++w) {
+    const std::uint64_t va = a->cube_true[w] | a->cube_complemented[w];
+    const std::uint64_t vb = b->cube_true[w] | b->cube_complemented[w];
+    a_only |= va & ~vb;
+    b_only |= vb & ~va;
+    opposite += __builtin_popcountll((a->cube_true[w] & b->cube_complemented[w]) |
+                                     (a->cube_complemented[w] & b->cube_true[w]));
+  }
+  return (a_only != 0 && b_only != 0) || opposite >= 2;
+}
+
 // --- Flattening ------------------------------------------------------------------------------------
 
 mls_node* mls_flatten_node_recurse(mls_node* node, int invert) {

@@ -654,6 +654,96 @@ TEST_F(Passes, PackedRowsLeaveTheFlatteningTheLinkedWalkLeaves) {
   settle();
 }
 
+// Prime expansion passes over a pair whose literal sets show that the
+// consensus step does nothing.  Each pair ruled out must be one the step
+// leaves alone (checked on copies, whose sets are never used), and the
+// expansion of the signed list must give what the expansion of unsigned
+// copies gives: a product that loses a literal is no longer judged on its
+// old sets.
+TEST_F(Passes, LiteralSetsRuleOutOnlyConsensusStepsThatDoNothing) {
+  std::vector<std::int32_t> x;
+  for (int k = 0; k < 300; ++k) x.push_back(in("x" + std::to_string(k)));
+  auto sum_of = [&](std::initializer_list<int> literals) {
+    std::vector<std::int32_t> terms;
+    for (int l : literals) terms.push_back(l < 0 ? -x[-l] : x[l]);
+    return tree(DBRT_OR2, terms);
+  };
+  auto product_of = [&](std::initializer_list<int> literals) {
+    std::vector<std::int32_t> terms;
+    for (int l : literals) terms.push_back(l < 0 ? -x[-l] : x[l]);
+    return tree(DBRT_AND2, terms);
+  };
+  const std::int32_t outputs[] = {
+      // Steps that drop a literal (!x1 from !x1·x3·x4, then x3·x4 takes
+      // x3·x4·x5's place; x5 from x2·x5·x6·x7) and steps that do nothing.
+      out(tree(DBRT_OR2, {product_of({1, 3}), product_of({-1, 3, 4}), product_of({3, 4, 5}), product_of({2, -5, 6}),
+                          product_of({2, 5, 6, 7}), product_of({8, -9}), product_of({-8, 10, 11})}),
+          "steps"),
+      out(tree(DBRT_AND2, {sum_of({1, 2, 3, -4}), sum_of({4, -2, 5}), sum_of({-1, 6, 3, -5})}), "few"),
+      out(tree(DBRT_AND2, {sum_of({10, 70, -130, 200}), sum_of({-10, 130, 71}), sum_of({-70, 10, 250, -71})}), "words"),
+      out(tree(DBRT_AND2, {tree(DBRT_OR2, x), sum_of({-3, 290, -299}), sum_of({3, -290, 150})}), "beyond"),
+  };
+  prepare();
+  auto copies_of = [](mls_node* list) {
+    mls_node* head = nullptr;
+    mls_node** tail = &head;
+    for (mls_node* p = list; p != nullptr; p = p->chain_next) {
+      mls_node* c = mls_create_node(p->terms, p->term_count, p);
+      *tail = c;
+      tail = &c->chain_next;
+    }
+    return head;
+  };
+  auto texts = [&](mls_node* list) {
+    std::vector<std::string> out;
+    for (mls_node* p = list; p != nullptr; p = p->chain_next) out.push_back(show({0, p}));
+    return out;
+  };
+  auto free_list = [](mls_node* list) {
+    while (list != nullptr) {
+      mls_node* next = list->chain_next;
+      list->chain_next = nullptr;
+      mls_dlt_node(&list);
+      list = next;
+    }
+  };
+  for (std::int32_t output : outputs) {
+    SCOPED_TRACE(output);
+    int ruled_out = 0, pairs = 0;
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->flags &= ~MLS_NF_MARK;
+    const mls_term t = data(output);
+    mls_node* list = mls_flatten_node_recurse(t.node, mls_is_inverted(t) ? 1 : 0);
+    ASSERT_NE(list, nullptr);
+    for (mls_node* a = list; a != nullptr; a = a->chain_next) {
+      for (mls_node* b = a->chain_next; b != nullptr; b = b->chain_next) {
+        ++pairs;
+        if (!mls_consensus_cannot_apply(a, b)) continue;
+        ++ruled_out;
+        mls_node* ca = mls_create_node(a->terms, a->term_count, a);
+        mls_node* cb = mls_create_node(b->terms, b->term_count, b);
+        EXPECT_FALSE(mls_consensus_cannot_apply(ca, cb)) << "copies are not signed";
+        const std::string before_a = show({0, ca}), before_b = show({0, cb});
+        EXPECT_EQ(mls_consensus(ca, cb), 0) << before_a << " and " << before_b;
+        EXPECT_EQ(show({0, ca}), before_a);
+        EXPECT_EQ(show({0, cb}), before_b);
+        EXPECT_EQ(ca->flags & MLS_NF_SPT, 0u);
+        EXPECT_EQ(cb->flags & MLS_NF_SPT, 0u);
+        mls_dlt_node(&ca);
+        mls_dlt_node(&cb);
+      }
+    }
+    mls_node* copies = mls_expand_into_primes(copies_of(list));
+    list = mls_expand_into_primes(list);
+    EXPECT_EQ(texts(list), texts(copies));
+    free_list(list);
+    free_list(copies);
+    // Below 256 ranks the sets must decide most pairs; past them products
+    // without exact sets are left to the step.
+    if (output != outputs[3]) EXPECT_GT(ruled_out, pairs / 4) << pairs << " pairs";
+  }
+  settle();
+}
+
 // --- Registers -------------------------------------------------------------------------------------
 
 TEST_F(Passes, ARegisterEnabledByALiteralOfItsDataDropsThatLiteral) {

@@ -1093,17 +1093,19 @@ mls_node* mls_and_nodes(mls_node* a, mls_node* b) {
 
 bool mls_consensus_cannot_apply(const mls_node* a, const mls_node* b) {
   if (a->cube_stamp != current_stamp || b->cube_stamp != current_stamp || !both_exact(a, b)) return false;
-  std::uint64_t a_only = 0, b_only = 0;
-  int opposite = 0;
+  std::uint64_t a_only = 0, b_only = 0, opposite = 0;
+  bool two_opposite = false;
   for (int w = 0; w < kSetWords; ++w) {
     const std::uint64_t va = a->cube_true[w] | a->cube_complemented[w];
     const std::uint64_t vb = b->cube_true[w] | b->cube_complemented[w];
     a_only |= va & ~vb;
     b_only |= vb & ~va;
-    opposite += __builtin_popcountll((a->cube_true[w] & b->cube_complemented[w]) |
-                                     (a->cube_complemented[w] & b->cube_true[w]));
+    const std::uint64_t o = (a->cube_true[w] & b->cube_complemented[w]) | (a->cube_complemented[w] & b->cube_true[w]);
+    // Two opposite variables: two bits in one word, or bits in two words.
+    two_opposite = two_opposite || (o & (o - 1)) != 0 || (o != 0 && opposite != 0);
+    opposite |= o;
   }
-  return (a_only != 0 && b_only != 0) || opposite >= 2;
+  return (a_only != 0 && b_only != 0) || two_opposite;
 }
 
 // --- Flattening ------------------------------------------------------------------------------------

@@ -70,7 +70,9 @@ int mls_diff_on_only_one_fanin(const mls_node* a, const mls_node* b, const mls_t
 }
 
 mls_pterm_set* mls_check_and_insert(mls_term* a, mls_term* b) {
-  std::vector<mls_term> common;
+  // The common part, in one buffer kept between calls (the pair search
+  // calls this for every pair of equal length).
+  static std::vector<mls_term> common;
   const mls_term* only_a = nullptr;
   const mls_term* only_b = nullptr;
   if (!mls_diff_on_only_one_fanin(a->node, b->node, &only_a, &only_b, &common)) return nullptr;

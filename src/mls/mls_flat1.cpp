@@ -52,23 +52,41 @@ constexpr int kSetBits = 64 * kSetWords;
 // The flattening the literal indices belong to; products signed under
 // another stamp are signed again before they are compared.
 std::uint32_t current_stamp = 1;
-std::unordered_map<std::int32_t, int> literal_index;
+// The ranks given an index in this flattening, in an open-addressed table
+// of twice their number whose slots count as empty unless stamped with the
+// current flattening (so a new flattening empties it at once).
+constexpr int kIndexSlots = 2 * kSetBits;
+struct IndexSlot {
+  std::uint32_t stamp = 0;
+  std::int32_t rank = 0;
+  int index = 0;
+};
+IndexSlot index_slots[kIndexSlots];
+int indices_given = 0;
 
 // The index of a rank, assigned on first use; -1 once all are taken.
 int index_of(std::int32_t rank) {
-  const auto found = literal_index.find(rank);
-  if (found != literal_index.end()) return found->second;
-  if (static_cast<int>(literal_index.size()) == kSetBits) return -1;
-  const int k = static_cast<int>(literal_index.size());
-  literal_index.emplace(rank, k);
-  return k;
+  std::uint32_t h = static_cast<std::uint32_t>(rank) * 0x9E3779B1u;
+  for (int probe = 0;; ++probe) {
+    IndexSlot& slot = index_slots[(h + static_cast<std::uint32_t>(probe)) % kIndexSlots];
+    if (slot.stamp != current_stamp) {
+      if (indices_given == kSetBits) return -1;
+      slot = {current_stamp, rank, indices_given};
+      return indices_given++;
+    }
+    if (slot.rank == rank) return slot.index;
+  }
 }
 
 // Starts a new flattening: indices are assigned afresh.
 void new_stamp() {
   ++current_stamp;
-  if (current_stamp == 0) current_stamp = 1;
-  literal_index.clear();
+  if (current_stamp == 0) {
+    // The stamps wrapped: no slot may look stamped by the new flattening.
+    for (IndexSlot& slot : index_slots) slot.stamp = 0;
+    current_stamp = 1;
+  }
+  indices_given = 0;
 }
 
 void sign_product(mls_node* p) {
@@ -225,9 +243,14 @@ struct WalkKeyHash {
 // Recorded terms are bounded; past the bound the walks simply run again.
 constexpr std::size_t kRecordedTermLimit = 8u << 20;
 
+// The frame stack's storage, kept from one flattening to the next.
+std::vector<Frame> spare_stack;
+
 class Flattener {
  public:
   mls_node* run(mls_node* node, int invert) {
+    stack_.swap(spare_stack);
+    stack_.clear();
     push_node(node, invert);
     mls_node* value = nullptr;
     while (!stack_.empty()) {
@@ -244,6 +267,7 @@ class Flattener {
         stack_.pop_back();
       }
     }
+    stack_.swap(spare_stack);
     return value;
   }
 
@@ -572,7 +596,7 @@ Operand operand_of(mls_node* p) {
 
 // The words of the literal sets in use: indices are given from 0 up, so
 // the words past the last index given are 0 in every exact set.
-int words_in_use() { return std::max(1, (static_cast<int>(literal_index.size()) + 63) / 64); }
+int words_in_use() { return std::max(1, (indices_given + 63) / 64); }
 
 bool operands_meet_complement(const Operand& x, const Operand& y, int words) {
   if (!(x.exact && y.exact)) return meets_complement(x.node, y.node);

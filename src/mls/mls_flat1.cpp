@@ -665,12 +665,19 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
   // The newest entry of the absorption list without exact sets, plus one;
   // 0 when every entry has them.
   std::size_t inexact_end = 0;
-  auto push_absorbing = [&](std::size_t k) {
+  // Room is made for a whole row at its start (the result as it stands and
+  // one product a column), so the entries are written in place.
+  std::size_t count = 0;  // entries of the absorption list
+  auto push_absorbing = [&](std::size_t k) __attribute__((always_inline)) {
     const Operand& e = res[k];
-    absorbing.push_back(static_cast<std::int32_t>(k));
-    for (int w = 0; w < words; ++w) packed.push_back(e.exact ? e.t[w] : 0);
-    for (int w = 0; w < words; ++w) packed.push_back(e.exact ? e.c[w] : 0);
-    if (!e.exact) inexact_end = absorbing.size();
+    absorbing[count] = static_cast<std::int32_t>(k);
+    std::uint64_t* out = packed.data() + count * 2 * static_cast<std::size_t>(words);
+    for (int w = 0; w < words; ++w) {
+      out[w] = e.exact ? e.t[w] : 0;
+      out[words + w] = e.exact ? e.c[w] : 0;
+    }
+    ++count;
+    if (!e.exact) inexact_end = count;
   };
   rows.swap(spare_rows);
   columns.swap(spare_columns);
@@ -709,8 +716,10 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
     if (*too_big) break;
     // The row's absorption list: the compatible products of the result,
     // dropping those marked absorbed; the row ends when one absorbs p.
-    absorbing.clear();
-    packed.clear();
+    const std::size_t most = res.size() + columns.size();
+    if (absorbing.size() < most) absorbing.resize(most);
+    if (packed.size() < most * 2 * static_cast<std::size_t>(words)) packed.resize(most * 2 * static_cast<std::size_t>(words));
+    count = 0;
     inexact_end = 0;
     mls_node* head = nullptr;
     bool row_absorbed = false;
@@ -749,11 +758,11 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
         // The list from its head down to its newest entry without exact
         // sets, one work unit an entry compared.
         int r = 0;
-        const std::ptrdiff_t hit = scan_packed(words, packed.data(), absorbing.size(), inexact_end, ut, uc, &r);
+        const std::ptrdiff_t hit = scan_packed(words, packed.data(), count, inexact_end, ut, uc, &r);
         const bool stopped_exact = hit >= 0;
         const bool stopped = stopped_exact || inexact_end > 0;
         const std::size_t at = stopped_exact ? static_cast<std::size_t>(hit) + 1 : inexact_end;
-        mls_charge(static_cast<int>(absorbing.size() - (stopped_exact ? static_cast<std::size_t>(hit) : at)));
+        mls_charge(static_cast<int>(count - (stopped_exact ? static_cast<std::size_t>(hit) : at)));
         if (stopped_exact && r != 2) {
           --mls_maximum_rank;
           ++mls_number_of_nodes_created;
@@ -780,7 +789,7 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
           break;
         }
         if (m == nullptr) continue;
-        if (in_absorption_list(m, absorbing.size())) {
+        if (in_absorption_list(m, count)) {
           mls_dlt_node(&m);
           continue;
         }

@@ -150,7 +150,19 @@ int ls_nsrtvect(const std::int32_t* cube, int size, std::int32_t link) {
   return 1;
 }
 
+// While a list is loaded, each stored cube's signature is taken, so that
+// the containment tests of the load are screened too.
+void ls_min_begin_load() { signatures_live = ls_min_signatures; }
+void ls_min_loaded(int at) {
+  if (signatures_live) cube_signature[at] = signature_of(cube_lits(mizer, at), cube_n(mizer, at));
+}
+void ls_min_end_load() { signatures_live = false; }
+
 int codify(const ls_expr* expr) {
+  struct Load {
+    Load() { ls_min_begin_load(); }
+    ~Load() { ls_min_end_load(); }
+  } load;
   head() = end() = tail() = 0;
   mizer[0] = 0;
   std::int32_t cube[kCubeBuffer];
@@ -163,6 +175,7 @@ int codify(const ls_expr* expr) {
     if (at + n + 4 >= LS_MIN_AREA) return 0;
     cube[0] = at + n + 4;
     std::memcpy(&mizer[at], cube, sizeof(std::int32_t) * static_cast<std::size_t>(n + 4));
+    ls_min_loaded(at);
     tail() = at;
     end() = cube[0];
   }

@@ -37,6 +37,11 @@ std::size_t ls_min_reductions_reused();  // reductions taken from those kept
 int minexp(const ls_expr* expr, ls_expr* result);  // 0 success, 1 failure
 int minexp_reduce(ls_expr* result);
 int codify(const ls_expr* expr);
+// A loader brackets its stores with these (ls_min_loaded after each cube is
+// stored at its index), so that newabs screens the load with signatures.
+void ls_min_begin_load();
+void ls_min_loaded(int at);
+void ls_min_end_load();
 int ls_bldpterm(const std::int32_t* literals, std::int32_t* cube, int n);
 int ls_nsrtvect(const std::int32_t* cube, int size, std::int32_t link);
 int ls_updtptvs(const std::int32_t* cube);

@@ -10,7 +10,10 @@
 // database begins as the compiler's does, with the top netlist and a title
 // record whose options the default style decides.  A two-level run that
 // throws or issues an error prints "failed" instead of its counts, which
-// would be whatever it left behind.  Target: our time summed over the set
+// would be whatever it left behind.  A digest of every database record after
+// each run is printed too (one for ours, the same in every round, and one
+// for the two-level route), so that a speed-up can be seen to leave the
+// written result unchanged.  Target: our time summed over the set
 // at most twice ABC's, wall and CPU.
 
 #include <unistd.h>
@@ -70,12 +73,31 @@ Cells count_cells() {
   return c;
 }
 
+// A digest of the whole database: every record's id, size and bytes.
+std::uint64_t database_digest() {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  auto mix = [&h](const unsigned char* p, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) {
+      h ^= p[k];
+      h *= 0x100000001B3ull;
+    }
+  };
+  for (std::int32_t r = 0; (r = db_next_record(r)) != 0;) {
+    const std::uint32_t size = db_record_size(r);
+    mix(reinterpret_cast<const unsigned char*>(&r), sizeof r);
+    mix(reinterpret_cast<const unsigned char*>(&size), sizeof size);
+    mix(reinterpret_cast<const unsigned char*>(db_ptr(r)), size);
+  }
+  return h;
+}
+
 // The two-level route of each design, printed after the benchmarks: its
 // counts, or why it failed.
 struct TwoLevel {
   bool failed = false;
   std::string why;
   Cells cells;
+  std::uint64_t digest = 0;
 };
 std::map<std::string, TwoLevel> two_level_results;
 // Errors (and internal errors) the stage-3 modules issue during a run.  A
@@ -118,6 +140,7 @@ struct Design {
   mls_rounds::Side ours, abc;
   std::vector<double> abc_own;
   Cells cells;
+  std::set<std::uint64_t> digests;  // of the database after each of our runs
   bool two_level_done = false;
 };
 
@@ -138,6 +161,7 @@ void run_ours(Design& d) {
   }
   mls_clean_up();
   d.cells = count_cells();
+  d.digests.insert(database_digest());
   d.ours.add(t);
 }
 
@@ -157,6 +181,7 @@ void run_two_level(Design& d) {
                       ", the first " + first;
     } else {
       two_level.cells = count_cells();
+      two_level.digest = database_digest();
     }
   } catch (...) {
     two_level.failed = true;
@@ -230,6 +255,9 @@ int main(int argc, char** argv) {
     mls_rounds::print_time_row(d->name, {{"ours", &d->ours}, {"ABC", &d->abc}});
     std::printf("%-18s  [ABC's own %.1f ms]  ours %d macrocells, %d shared expanders\n", "",
                 mls_rounds::median(d->abc_own), d->cells.macrocells, d->cells.expanders);
+    std::printf("%-18s  database digest", "");
+    for (std::uint64_t digest : d->digests) std::printf(" %016llx", static_cast<unsigned long long>(digest));
+    std::printf("%s\n", d->digests.size() > 1 ? "  (differs between rounds)" : "");
     ours.push_back(&d->ours);
     abc.push_back(&d->abc);
   }
@@ -241,8 +269,8 @@ int main(int argc, char** argv) {
     if (t.failed)
       std::printf("two-level %s: failed (%s)\n", d->name.c_str(), t.why.c_str());
     else
-      std::printf("two-level %s: %d macrocells, %d shared expanders\n", d->name.c_str(), t.cells.macrocells,
-                  t.cells.expanders);
+      std::printf("two-level %s: %d macrocells, %d shared expanders, database digest %016llx\n", d->name.c_str(),
+                  t.cells.macrocells, t.cells.expanders, static_cast<unsigned long long>(t.digest));
   }
   std::printf("\n");
   const bool measured = mls_rounds::print_sum_verdict(

@@ -11,11 +11,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "logsyn/ls_internal.h"
 
 int MinRetCode = 0;
 bool ls_min_signatures = true;
+bool ls_min_memo = true;
 
 namespace {
 
@@ -147,7 +150,19 @@ int ls_nsrtvect(const std::int32_t* cube, int size, std::int32_t link) {
   return 1;
 }
 
+// While a list is loaded, each stored cube's signature is taken, so that
+// the containment tests of the load are screened too.
+void ls_min_begin_load() { signatures_live = ls_min_signatures; }
+void ls_min_loaded(int at) {
+  if (signatures_live) cube_signature[at] = signature_of(cube_lits(mizer, at), cube_n(mizer, at));
+}
+void ls_min_end_load() { signatures_live = false; }
+
 int codify(const ls_expr* expr) {
+  struct Load {
+    Load() { ls_min_begin_load(); }
+    ~Load() { ls_min_end_load(); }
+  } load;
   head() = end() = tail() = 0;
   mizer[0] = 0;
   std::int32_t cube[kCubeBuffer];
@@ -160,6 +175,7 @@ int codify(const ls_expr* expr) {
     if (at + n + 4 >= LS_MIN_AREA) return 0;
     cube[0] = at + n + 4;
     std::memcpy(&mizer[at], cube, sizeof(std::int32_t) * static_cast<std::size_t>(n + 4));
+    ls_min_loaded(at);
     tail() = at;
     end() = cube[0];
   }
@@ -499,12 +515,102 @@ int xnr2(int arg) {
   return arg;
 }
 
+// --- Reductions already made ---------------------------------------------------------------------------
+//
+// Fitting flattens and minimises the same cones again and again, and the
+// reduction (consensus, cover, compaction) depends on nothing but the loaded
+// list and the largest marked variable.  So each reduction of a run is kept,
+// keyed by the exact words of the loaded list, and a list met again takes the
+// kept result: the same cubes in the same order, with the same links, tail
+// and end.  The second area, which only the reduction itself uses, is not
+// restored.
+
+namespace {
+
+struct Reduction {
+  std::vector<std::int32_t> input;   // largest variable + 1, then the loaded list's words
+  std::vector<std::int32_t> output;  // the reduced list's words, from word 0
+  std::int32_t tail = 0;
+};
+
+std::unordered_map<std::uint64_t, std::vector<Reduction>> reductions;
+std::size_t reduction_words = 0;
+std::size_t reductions_kept = 0, reductions_reused = 0;
+// Past this many kept words the table starts again (about 64 MB).
+constexpr std::size_t kMaxReductionWords = std::size_t{1} << 24;
+
+// The loaded list as a key: it must start at word 0 and lie in one run,
+// each cube's link pointing just past it, as the loaders lay it out.
+bool loaded_list_key(int nv, std::vector<std::int32_t>* key, std::uint64_t* hash) {
+  if (head() != 0) return false;
+  const int e = end();
+  for (int c = 0; c != e; c = mizer[c])
+    if (c < 0 || c >= e || mizer[c] != c + cube_size(mizer, c)) return false;
+  key->assign(1, nv);
+  key->insert(key->end(), mizer, mizer + e);
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (std::int32_t w : *key) {
+    h ^= static_cast<std::uint32_t>(w);
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  *hash = h;
+  return true;
+}
+
+}  // namespace
+
+void ls_min_forget_reductions() {
+  reductions.clear();
+  reduction_words = 0;
+  reductions_kept = reductions_reused = 0;
+}
+
+std::size_t ls_min_reductions_kept() { return reductions_kept; }
+std::size_t ls_min_reductions_reused() { return reductions_reused; }
+
+void ls_min_reduce_list() {
+  if (!ls_min_memo) {
+    ptvsclen(xnr2(gencon(0)));
+    return;
+  }
+  const int nv = 1 + largest_marked_variable();
+  std::vector<std::int32_t> key;
+  std::uint64_t hash = 0;
+  if (!loaded_list_key(nv, &key, &hash)) {
+    ptvsclen(xnr2(gencon(0)));
+    return;
+  }
+  auto found = reductions.find(hash);
+  if (found != reductions.end()) {
+    for (const Reduction& r : found->second) {
+      if (r.input != key) continue;
+      ls_advance_clock();
+      std::memcpy(mizer, r.output.data(), sizeof(std::int32_t) * r.output.size());
+      head() = 0;
+      end() = static_cast<std::int32_t>(r.output.size());
+      tail() = r.tail;
+      ++reductions_reused;
+      return;
+    }
+  }
+  ptvsclen(xnr2(gencon(0)));
+  if (head() != 0) return;
+  if (reduction_words + key.size() + static_cast<std::size_t>(end()) > kMaxReductionWords)
+    ls_min_forget_reductions();
+  Reduction r;
+  r.input = std::move(key);
+  r.output.assign(mizer, mizer + end());
+  r.tail = tail();
+  reduction_words += r.input.size() + r.output.size();
+  ++reductions_kept;
+  reductions[hash].push_back(std::move(r));
+}
+
 // --- Minimising an expression ---------------------------------------------------------------------------
 
 int minexp_reduce(ls_expr* result) {
-  gencon(0);
-  xnr2(0);
-  ptvsclen(0);
+  ls_min_reduce_list();
   for (int c = head(); c != end(); c = mizer[c]) {
     ls_pterm* t = ls_get_new_pt(1);
     if (t == nullptr) return 0;

@@ -20,14 +20,28 @@ inline constexpr int LS_MIN_FLAG_REMOVED = 1, LS_MIN_FLAG_HOLDS = -1, LS_MIN_FLA
                      LS_MIN_FLAG_TEST = -16;
 extern int MinRetCode;
 extern bool ls_min_signatures;  // cube signatures screen containment and consensus (same results)
+extern bool ls_min_memo;        // a run's reductions are kept and reused for a list met again (same results)
 
 // Clears the workspace: every variable mark and every word of the cube area
 // the empty marker (the state a loader starts from).
 void ls_min_clear_workspace();
 int ls_minimize_top_stack(int arg);
+// Reduces the loaded list to its irredundant prime cover and compacts it
+// (gencon, xnr2, ptvsclen), taking the result kept for an identical loaded
+// list earlier in the run where there is one.
+void ls_min_reduce_list();
+// Forgets the kept reductions; every run starts and ends with this.
+void ls_min_forget_reductions();
+std::size_t ls_min_reductions_kept();    // reductions made and kept since the last forget
+std::size_t ls_min_reductions_reused();  // reductions taken from those kept
 int minexp(const ls_expr* expr, ls_expr* result);  // 0 success, 1 failure
 int minexp_reduce(ls_expr* result);
 int codify(const ls_expr* expr);
+// A loader brackets its stores with these (ls_min_loaded after each cube is
+// stored at its index), so that newabs screens the load with signatures.
+void ls_min_begin_load();
+void ls_min_loaded(int at);
+void ls_min_end_load();
 int ls_bldpterm(const std::int32_t* literals, std::int32_t* cube, int n);
 int ls_nsrtvect(const std::int32_t* cube, int size, std::int32_t link);
 int ls_updtptvs(const std::int32_t* cube);

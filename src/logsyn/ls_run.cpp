@@ -176,6 +176,7 @@ void free_ps_tab_chain() {
 int ls_begin0(int arg) {
   for (const Setting& s : kSettings) ls_get_cfg(s.key, s.value);
   mizer = static_cast<std::int32_t*>(ls_alloc(kMizerBytes));
+  ls_min_forget_reductions();
   ls_eq_buf = static_cast<std::int32_t*>(ls_alloc(kEqBufBytes));
   ls_eq = static_cast<ls_eq_rec*>(ls_alloc(sizeof(ls_eq_rec)));
   if (mizer == nullptr || ls_eq_buf == nullptr || ls_eq == nullptr)
@@ -209,6 +210,7 @@ int ls_end(int arg) {
   ls_free_ptr(&ls_eq);
   ls_free_ptr(&ls_eq_buf);
   ls_free_ptr(&mizer);
+  ls_min_forget_reductions();
   ls_free_ptr(&ls_eq_table);
   ls_clear_hash_indexes();
   ls_free_ptr(&ls_pterm_table);

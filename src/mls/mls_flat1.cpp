@@ -16,6 +16,7 @@
 
 std::int32_t mls_max_terms_in_flatten_node = MLS_FLATTEN_LIMIT_LUT;
 bool mls_flatten_replays_walks = true;
+bool mls_flatten_packed_rows = true;
 
 namespace {
 
@@ -51,23 +52,41 @@ constexpr int kSetBits = 64 * kSetWords;
 // The flattening the literal indices belong to; products signed under
 // another stamp are signed again before they are compared.
 std::uint32_t current_stamp = 1;
-std::unordered_map<std::int32_t, int> literal_index;
+// The ranks given an index in this flattening, in an open-addressed table
+// of twice their number whose slots count as empty unless stamped with the
+// current flattening (so a new flattening empties it at once).
+constexpr int kIndexSlots = 2 * kSetBits;
+struct IndexSlot {
+  std::uint32_t stamp = 0;
+  std::int32_t rank = 0;
+  int index = 0;
+};
+IndexSlot index_slots[kIndexSlots];
+int indices_given = 0;
 
 // The index of a rank, assigned on first use; -1 once all are taken.
 int index_of(std::int32_t rank) {
-  const auto found = literal_index.find(rank);
-  if (found != literal_index.end()) return found->second;
-  if (static_cast<int>(literal_index.size()) == kSetBits) return -1;
-  const int k = static_cast<int>(literal_index.size());
-  literal_index.emplace(rank, k);
-  return k;
+  std::uint32_t h = static_cast<std::uint32_t>(rank) * 0x9E3779B1u;
+  for (int probe = 0;; ++probe) {
+    IndexSlot& slot = index_slots[(h + static_cast<std::uint32_t>(probe)) % kIndexSlots];
+    if (slot.stamp != current_stamp) {
+      if (indices_given == kSetBits) return -1;
+      slot = {current_stamp, rank, indices_given};
+      return indices_given++;
+    }
+    if (slot.rank == rank) return slot.index;
+  }
 }
 
 // Starts a new flattening: indices are assigned afresh.
 void new_stamp() {
   ++current_stamp;
-  if (current_stamp == 0) current_stamp = 1;
-  literal_index.clear();
+  if (current_stamp == 0) {
+    // The stamps wrapped: no slot may look stamped by the new flattening.
+    for (IndexSlot& slot : index_slots) slot.stamp = 0;
+    current_stamp = 1;
+  }
+  indices_given = 0;
 }
 
 void sign_product(mls_node* p) {
@@ -224,9 +243,14 @@ struct WalkKeyHash {
 // Recorded terms are bounded; past the bound the walks simply run again.
 constexpr std::size_t kRecordedTermLimit = 8u << 20;
 
+// The frame stack's storage, kept from one flattening to the next.
+std::vector<Frame> spare_stack;
+
 class Flattener {
  public:
   mls_node* run(mls_node* node, int invert) {
+    stack_.swap(spare_stack);
+    stack_.clear();
     push_node(node, invert);
     mls_node* value = nullptr;
     while (!stack_.empty()) {
@@ -243,6 +267,7 @@ class Flattener {
         stack_.pop_back();
       }
     }
+    stack_.swap(spare_stack);
     return value;
   }
 
@@ -537,6 +562,260 @@ bool meets_complement(const mls_node* x, const mls_node* y) {
   return false;
 }
 
+// --- Multiplying two lists ------------------------------------------------------------------------
+//
+// The products of the rows and columns are judged against the result list
+// built so far, row after row.  Those scans read each product's literal
+// sets and flags again and again, so the rows, the columns and the result
+// are held in compact arrays beside their nodes while the rows are
+// multiplied: the same comparisons in the same order as a walk of the
+// linked lists, the same nodes made and deleted at the same points, and the
+// same links written (the result's `chain_next`, the absorption lists'
+// `list_next`).
+
+struct Operand {
+  mls_node* node;
+  std::uint64_t t[kSetWords], c[kSetWords];
+  bool exact;
+  bool spt;   // the node's MLS_NF_SPT, kept here as the scans set it
+  bool gone;  // a result product dropped (deleted)
+};
+
+Operand operand_of(mls_node* p) {
+  Operand o;
+  o.node = p;
+  for (int w = 0; w < kSetWords; ++w) {
+    o.t[w] = p->cube_true[w];
+    o.c[w] = p->cube_complemented[w];
+  }
+  o.exact = p->cube_exact;
+  o.spt = (p->flags & MLS_NF_SPT) != 0;
+  o.gone = false;
+  return o;
+}
+
+// The words of the literal sets in use: indices are given from 0 up, so
+// the words past the last index given are 0 in every exact set.
+int words_in_use() { return std::max(1, (indices_given + 63) / 64); }
+
+bool operands_meet_complement(const Operand& x, const Operand& y, int words) {
+  if (!(x.exact && y.exact)) return meets_complement(x.node, y.node);
+  std::uint64_t any = 0;
+  for (int w = 0; w < words; ++w) any |= (x.t[w] & y.c[w]) | (x.c[w] & y.t[w]);
+  return any != 0;
+}
+
+bool operand_holds(const Operand& x, const Operand& y, int words) {
+  std::uint64_t extra = 0;
+  for (int w = 0; w < words; ++w) extra |= (y.t[w] & ~x.t[w]) | (y.c[w] & ~x.c[w]);
+  return extra == 0;
+}
+
+// The exact sets of an absorption list, packed: entry k holds `W` true
+// words then `W` complemented ones.  Scans the entries below `from` down to
+// `to` against the union (ut, uc); the first that holds it or that it
+// holds gives its index and r (2: it holds the union's literals within
+// its own, 1: the other way, 3: equal); -1 when none does.
+template <int W>
+std::ptrdiff_t scan_packed(const std::uint64_t* packed, std::size_t from, std::size_t to, const std::uint64_t* ut,
+                           const std::uint64_t* uc, int* r) {
+  for (std::size_t k = from; k-- > to;) {
+    const std::uint64_t* e = packed + k * 2 * W;
+    std::uint64_t outside_s = 0, outside_u = 0;
+    for (int w = 0; w < W; ++w) {
+      outside_s |= (ut[w] & ~e[w]) | (uc[w] & ~e[W + w]);
+      outside_u |= (e[w] & ~ut[w]) | (e[W + w] & ~uc[w]);
+    }
+    if (outside_s == 0 || outside_u == 0) {
+      *r = (outside_s == 0 ? 2 : 0) | (outside_u == 0 ? 1 : 0);
+      return static_cast<std::ptrdiff_t>(k);
+    }
+  }
+  return -1;
+}
+
+std::ptrdiff_t scan_packed(int words, const std::uint64_t* packed, std::size_t from, std::size_t to,
+                           const std::uint64_t* ut, const std::uint64_t* uc, int* r) {
+  switch (words) {
+    case 1:
+      return scan_packed<1>(packed, from, to, ut, uc, r);
+    case 2:
+      return scan_packed<2>(packed, from, to, ut, uc, r);
+    case 3:
+      return scan_packed<3>(packed, from, to, ut, uc, r);
+    default:
+      return scan_packed<4>(packed, from, to, ut, uc, r);
+  }
+}
+
+// The scratch arrays, kept between calls (a call takes them for its own
+// and gives them back, so that a nested call would get fresh ones).
+std::vector<Operand> spare_rows, spare_columns, spare_result;
+std::vector<std::int32_t> spare_absorbing;
+std::vector<std::uint64_t> spare_packed;
+
+// The product phase of mls_and_nodes on the lists a (rows) and b (columns),
+// appending to the result list *result holding *n products.
+void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* too_big) {
+  std::vector<Operand> rows, columns, res;
+  std::vector<std::int32_t> absorbing;  // indices into res, the list's head last
+  std::vector<std::uint64_t> packed;     // their sets, packed (an inexact entry's are 0)
+  packed.swap(spare_packed);
+  const int words = words_in_use();
+  // The newest entry of the absorption list without exact sets, plus one;
+  // 0 when every entry has them.
+  std::size_t inexact_end = 0;
+  // Room is made for a whole row at its start (the result as it stands and
+  // one product a column), so the entries are written in place.
+  std::size_t count = 0;  // entries of the absorption list
+  auto push_absorbing = [&](std::size_t k) __attribute__((always_inline)) {
+    const Operand& e = res[k];
+    absorbing[count] = static_cast<std::int32_t>(k);
+    std::uint64_t* out = packed.data() + count * 2 * static_cast<std::size_t>(words);
+    for (int w = 0; w < words; ++w) {
+      out[w] = e.exact ? e.t[w] : 0;
+      out[words + w] = e.exact ? e.c[w] : 0;
+    }
+    ++count;
+    if (!e.exact) inexact_end = count;
+  };
+  rows.swap(spare_rows);
+  columns.swap(spare_columns);
+  res.swap(spare_result);
+  absorbing.swap(spare_absorbing);
+  rows.clear();
+  columns.clear();
+  res.clear();
+  for (mls_node* p = a; p != nullptr; p = p->chain_next) rows.push_back(operand_of(p));
+  for (mls_node* q = b; q != nullptr; q = q->chain_next) columns.push_back(operand_of(q));
+  for (mls_node* s = *result; s != nullptr; s = s->chain_next) res.push_back(operand_of(s));
+  product_too_long = false;
+  // Deletes a result product as the list walk drops it.
+  auto drop_result = [&](Operand& s) {
+    s.node->chain_next = nullptr;
+    mls_dlt_node(&s.node);
+    s.gone = true;
+  };
+  // mls_is_in_absorbtion_list for a new product m from the absorption
+  // list's entry `from` (counted from its tail) on.
+  auto in_absorption_list = [&](mls_node* m, std::size_t from) {
+    for (std::size_t k = from; k-- > 0;) {
+      Operand& s = res[static_cast<std::size_t>(absorbing[k])];
+      const int r = signed_absorbed(m, s.node);
+      if (r == 0) continue;
+      if (r == 2) {
+        s.node->flags |= MLS_NF_SPT;
+        s.spt = true;
+        return false;
+      }
+      return true;
+    }
+    return false;
+  };
+  for (const Operand& p : rows) {
+    if (*too_big) break;
+    // The row's absorption list: the compatible products of the result,
+    // dropping those marked absorbed; the row ends when one absorbs p.
+    const std::size_t most = res.size() + columns.size();
+    if (absorbing.size() < most) absorbing.resize(most);
+    if (packed.size() < most * 2 * static_cast<std::size_t>(words)) packed.resize(most * 2 * static_cast<std::size_t>(words));
+    count = 0;
+    inexact_end = 0;
+    mls_node* head = nullptr;
+    bool row_absorbed = false;
+    for (std::size_t k = 0; k < res.size(); ++k) {
+      Operand& s = res[k];
+      if (s.gone) continue;
+      if (s.spt) {
+        drop_result(s);
+        --*n;
+        continue;
+      }
+      if (!operands_meet_complement(p, s, words)) {
+        s.node->list_next = head;
+        head = s.node;
+        push_absorbing(k);
+        if (p.exact && s.exact ? operand_holds(p, s, words) : (mls_absorbed(p.node, s.node) & 1) != 0) {
+          row_absorbed = true;
+          break;
+        }
+      }
+    }
+    if (row_absorbed) continue;
+    for (const Operand& q : columns) {
+      if (*too_big) break;
+      mls_node* m = nullptr;
+      if (p.exact && q.exact) {
+        // The product p·q is judged on its literal sets first: one the
+        // absorption list absorbs is never made, as it would be deleted
+        // at once; it takes the serial number and rank it would have had.
+        if (operands_meet_complement(p, q, words)) continue;
+        std::uint64_t ut[kSetWords], uc[kSetWords];
+        for (int w = 0; w < words; ++w) {
+          ut[w] = p.t[w] | q.t[w];
+          uc[w] = p.c[w] | q.c[w];
+        }
+        // The list from its head down to its newest entry without exact
+        // sets, one work unit an entry compared.
+        int r = 0;
+        const std::ptrdiff_t hit = scan_packed(words, packed.data(), count, inexact_end, ut, uc, &r);
+        const bool stopped_exact = hit >= 0;
+        const bool stopped = stopped_exact || inexact_end > 0;
+        const std::size_t at = stopped_exact ? static_cast<std::size_t>(hit) + 1 : inexact_end;
+        mls_charge(static_cast<int>(count - (stopped_exact ? static_cast<std::size_t>(hit) : at)));
+        if (stopped_exact && r != 2) {
+          --mls_maximum_rank;
+          ++mls_number_of_nodes_created;
+          continue;
+        }
+        m = mls_merge_nodes(p.node, q.node);
+        if (stopped && !stopped_exact) {
+          // A product of the list without exact sets: the walk goes on
+          // from it with the product made.
+          if (in_absorption_list(m, at)) {
+            mls_dlt_node(&m);
+            continue;
+          }
+        } else if (stopped) {
+          // p·q lies inside the entry, which gives way to it.
+          Operand& s = res[static_cast<std::size_t>(absorbing[at - 1])];
+          s.node->flags |= MLS_NF_SPT;
+          s.spt = true;
+        }
+      } else {
+        m = mls_merge_nodes(p.node, q.node);
+        if (product_too_long) {
+          *too_big = true;
+          break;
+        }
+        if (m == nullptr) continue;
+        if (in_absorption_list(m, count)) {
+          mls_dlt_node(&m);
+          continue;
+        }
+      }
+      m->list_next = head;
+      head = m;
+      res.push_back(operand_of(m));
+      push_absorbing(res.size() - 1);
+      *too_big = ++*n > mls_max_terms_in_flatten_node;
+    }
+  }
+  // The result list in its order, without the products dropped.
+  mls_node** tail = result;
+  for (Operand& s : res) {
+    if (s.gone) continue;
+    *tail = s.node;
+    tail = &s.node->chain_next;
+  }
+  *tail = nullptr;
+  rows.swap(spare_rows);
+  columns.swap(spare_columns);
+  res.swap(spare_result);
+  absorbing.swap(spare_absorbing);
+  packed.swap(spare_packed);
+}
+
 // Walks the result list for one row: drops products marked absorbed and
 // gathers the compatible ones on the row's absorption list; true when one
 // of them absorbs the row product p.  Otherwise *tail is left on the end
@@ -574,6 +853,70 @@ bool in_signed_absorption_list(mls_node* p, mls_node* list) {
     return true;
   }
   return false;
+}
+
+// The product phase as a walk of the linked lists, the way the packed
+// arrays above must reproduce exactly (kept to check them against).
+void multiply_rows_linked(mls_node* a, mls_node* b, mls_node** result, mls_node** tail, int* n, bool* too_big) {
+  product_too_long = false;
+  for (mls_node* p = a; p != nullptr && !*too_big; p = p->chain_next) {
+    mls_node* absorbing = nullptr;
+    if (prepare_row(p, result, n, &absorbing, &tail)) continue;
+    for (mls_node* q = b; q != nullptr && !*too_big; q = q->chain_next) {
+      mls_node* m = nullptr;
+      if (both_exact(p, q)) {
+        // The product p·q is judged on its literal sets first: one the
+        // absorption list absorbs is never made, as it would be deleted
+        // at once; it takes the serial number and rank it would have had.
+        if (sets_meet_complement(p, q)) continue;
+        std::uint64_t ut[kSetWords], uc[kSetWords];
+        for (int w = 0; w < kSetWords; ++w) {
+          ut[w] = p->cube_true[w] | q->cube_true[w];
+          uc[w] = p->cube_complemented[w] | q->cube_complemented[w];
+        }
+        mls_node* s = absorbing;
+        int r = 0;
+        for (; s != nullptr && s->cube_exact; s = s->list_next) {
+          mls_charge(1);
+          r = (arrays_hold(s->cube_true, s->cube_complemented, ut, uc) ? 2 : 0) |
+              (arrays_hold(ut, uc, s->cube_true, s->cube_complemented) ? 1 : 0);
+          if (r != 0) break;
+        }
+        if (s != nullptr && s->cube_exact && r != 2) {
+          --mls_maximum_rank;
+          ++mls_number_of_nodes_created;
+          continue;
+        }
+        m = mls_merge_nodes(p, q);
+        if (s != nullptr && !s->cube_exact) {
+          // A product of the list without exact sets: the walk goes on
+          // from it with the product made.
+          if (in_signed_absorption_list(m, s)) {
+            mls_dlt_node(&m);
+            continue;
+          }
+        } else if (s != nullptr) {
+          s->flags |= MLS_NF_SPT;  // p·q lies inside s, which gives way to it
+        }
+      } else {
+        m = mls_merge_nodes(p, q);
+        if (product_too_long) {
+          *too_big = true;
+          break;
+        }
+        if (m == nullptr) continue;
+        if (in_signed_absorption_list(m, absorbing)) {
+          mls_dlt_node(&m);
+          continue;
+        }
+      }
+      *tail = m;
+      tail = &m->chain_next;
+      m->list_next = absorbing;
+      absorbing = m;
+      *too_big = ++*n > mls_max_terms_in_flatten_node;
+    }
+  }
 }
 
 }  // namespace
@@ -761,65 +1104,10 @@ mls_node* mls_and_nodes(mls_node* a, mls_node* b) {
     if (!p_gone) plink = &p->chain_next;
   }
   // Products, each checked against its row's absorption list.
-  product_too_long = false;
-  for (mls_node* p = a; p != nullptr && !too_big; p = p->chain_next) {
-    mls_node* absorbing = nullptr;
-    if (prepare_row(p, &result, &n, &absorbing, &tail)) continue;
-    for (mls_node* q = b; q != nullptr && !too_big; q = q->chain_next) {
-      mls_node* m = nullptr;
-      if (both_exact(p, q)) {
-        // The product p·q is judged on its literal sets first: one the
-        // absorption list absorbs is never made, as it would be deleted
-        // at once; it takes the serial number and rank it would have had.
-        if (sets_meet_complement(p, q)) continue;
-        std::uint64_t ut[kSetWords], uc[kSetWords];
-        for (int w = 0; w < kSetWords; ++w) {
-          ut[w] = p->cube_true[w] | q->cube_true[w];
-          uc[w] = p->cube_complemented[w] | q->cube_complemented[w];
-        }
-        mls_node* s = absorbing;
-        int r = 0;
-        for (; s != nullptr && s->cube_exact; s = s->list_next) {
-          mls_charge(1);
-          r = (arrays_hold(s->cube_true, s->cube_complemented, ut, uc) ? 2 : 0) |
-              (arrays_hold(ut, uc, s->cube_true, s->cube_complemented) ? 1 : 0);
-          if (r != 0) break;
-        }
-        if (s != nullptr && s->cube_exact && r != 2) {
-          --mls_maximum_rank;
-          ++mls_number_of_nodes_created;
-          continue;
-        }
-        m = mls_merge_nodes(p, q);
-        if (s != nullptr && !s->cube_exact) {
-          // A product of the list without exact sets: the walk goes on
-          // from it with the product made.
-          if (in_signed_absorption_list(m, s)) {
-            mls_dlt_node(&m);
-            continue;
-          }
-        } else if (s != nullptr) {
-          s->flags |= MLS_NF_SPT;  // p·q lies inside s, which gives way to it
-        }
-      } else {
-        m = mls_merge_nodes(p, q);
-        if (product_too_long) {
-          too_big = true;
-          break;
-        }
-        if (m == nullptr) continue;
-        if (in_signed_absorption_list(m, absorbing)) {
-          mls_dlt_node(&m);
-          continue;
-        }
-      }
-      *tail = m;
-      tail = &m->chain_next;
-      m->list_next = absorbing;
-      absorbing = m;
-      too_big = ++n > mls_max_terms_in_flatten_node;
-    }
-  }
+  if (mls_flatten_packed_rows)
+    multiply_rows(a, b, &result, &n, &too_big);
+  else
+    multiply_rows_linked(a, b, &result, tail, &n, &too_big);
   mls_delete_aux1_node_list(&a);
   mls_delete_aux1_node_list(&b);
   if (too_big) {
@@ -834,6 +1122,23 @@ mls_node* mls_and_nodes(mls_node* a, mls_node* b) {
   }
   if (result == nullptr) result = constant_product(false);
   return result;
+}
+
+bool mls_consensus_cannot_apply(const mls_node* a, const mls_node* b) {
+  if (a->cube_stamp != current_stamp || b->cube_stamp != current_stamp || !both_exact(a, b)) return false;
+  std::uint64_t a_only = 0, b_only = 0, opposite = 0;
+  bool two_opposite = false;
+  for (int w = 0; w < kSetWords; ++w) {
+    const std::uint64_t va = a->cube_true[w] | a->cube_complemented[w];
+    const std::uint64_t vb = b->cube_true[w] | b->cube_complemented[w];
+    a_only |= va & ~vb;
+    b_only |= vb & ~va;
+    const std::uint64_t o = (a->cube_true[w] & b->cube_complemented[w]) | (a->cube_complemented[w] & b->cube_true[w]);
+    // Two opposite variables: two bits in one word, or bits in two words.
+    two_opposite = two_opposite || (o & (o - 1)) != 0 || (o != 0 && opposite != 0);
+    opposite |= o;
+  }
+  return (a_only != 0 && b_only != 0) || two_opposite;
 }
 
 // --- Flattening ------------------------------------------------------------------------------------

@@ -257,6 +257,15 @@ extern std::int32_t mls_max_terms_in_flatten_node;
 // Flattening replays the recorded list of a node walked before in the same
 // flattening (on; the tests compare it with the walk itself).
 extern bool mls_flatten_replays_walks;
+// The rows of a product of two lists are multiplied over packed arrays of
+// the products' literal sets (off: by walking the linked lists; the same
+// result either way).
+extern bool mls_flatten_packed_rows;
+// True when the literal sets of two products of the flattening under way
+// show that a consensus step between them does nothing (neither holds the
+// other's variables, or two variables meet in opposite polarities); false
+// when they cannot tell (sets of another flattening, or not exact).
+bool mls_consensus_cannot_apply(const mls_node* a, const mls_node* b);
 int mls_absorbed(const mls_node* x, const mls_node* y);
 // The cone of the node (its complement when invert is 1) as a new OR of
 // prime products, a single product, or none when too large or empty.

@@ -95,13 +95,17 @@ mls_node* mls_minexp(mls_node* node, int flag) {
   mls_src_exp_pterm_op = mls_dual_op(node->op);
   ls_min_clear_workspace();
   if (!mls_codify(node)) return nullptr;
-  ptvsclen(xnr2(gencon(1)));
+  ls_min_reduce_list();
   mls_node* r = mls_recodify(node, mls_get_expression_complexity(node));
   if (r != nullptr) mls_check_fanins_absorption(r);
   return r;
 }
 
 int mls_codify(mls_node* node) {
+  struct Load {
+    Load() { ls_min_begin_load(); }
+    ~Load() { ls_min_end_load(); }
+  } load;
   head() = end() = tail() = 0;
   mizer[0] = 0;
   if (!mls_set_id_to_variables(node)) return 0;
@@ -113,7 +117,9 @@ int mls_codify(mls_node* node) {
     if (count > kMaxCubeLiterals) return 0;
     mls_build_pterm(terms, record.data(), count);
     if (!newabs(record.data(), 1)) continue;
+    const int at = end();
     if (!store_record(record.data())) return 0;
+    ls_min_loaded(at);
   }
   return 1;
 }

@@ -36,6 +36,7 @@ void clear_visited(mls_node* node) {
 
 // Removes the literal at position i of a product, giving back its use.
 void drop_literal(mls_node* p, int i) {
+  p->cube_stamp = 0;  // its literal sets no longer hold
   if (p->terms[i].node != nullptr) --p->terms[i].node->fanout;
   for (int k = i; k < p->term_count - 1; ++k) p->terms[k] = p->terms[k + 1];
   mls_truncate_terms(p, p->term_count - 1);
@@ -107,6 +108,8 @@ mls_node* mls_expand_into_primes(mls_node* list) {
       for (mls_node* b = a->chain_next; b != nullptr; b = b->chain_next) {
         mls_charge(1);
         if (b->flags & MLS_NF_SPT) continue;
+        // A pair the literal sets rule out is left as the step would leave it.
+        if (mls_consensus_cannot_apply(a, b)) continue;
         // a stays the first product of the pair for the whole row, even
         // once it is marked deleted.
         if (mls_consensus(a, b) != 0) changed = true;

@@ -70,7 +70,9 @@ int mls_diff_on_only_one_fanin(const mls_node* a, const mls_node* b, const mls_t
 }
 
 mls_pterm_set* mls_check_and_insert(mls_term* a, mls_term* b) {
-  std::vector<mls_term> common;
+  // The common part, in one buffer kept between calls (the pair search
+  // calls this for every pair of equal length).
+  static std::vector<mls_term> common;
   const mls_term* only_a = nullptr;
   const mls_term* only_b = nullptr;
   if (!mls_diff_on_only_one_fanin(a->node, b->node, &only_a, &only_b, &common)) return nullptr;
@@ -122,7 +124,10 @@ int mls_get_num_exp_in_cover(mls_node* sum) {
       mls_charge(1);
       if (!mls_is_sum_pterm(t[i])) continue;
       for (int j = i + 1; j < n; ++j) {
-        if (!mls_is_sum_pterm(t[j]) || share_a_set(i, j)) continue;
+        // Two product terms that differ in one literal on each side have
+        // as many literals: others are no pair (nothing else is touched).
+        if (!mls_is_sum_pterm(t[j]) || t[j].node->term_count != t[i].node->term_count || share_a_set(i, j))
+          continue;
         if (const mls_pterm_set* s = mls_check_and_insert(&t[i], &t[j])) {
           enter(i, s);
           enter(j, s);

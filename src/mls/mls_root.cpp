@@ -335,6 +335,7 @@ void mls_begin() {
   run_mizer = static_cast<std::int32_t*>(mls_alloc(sizeof(std::int32_t) * kMizerWords));
   saved_mizer = mizer;
   mizer = run_mizer;
+  ls_min_forget_reductions();
   step_done(8);
   mls_read_database();
   mls_set_synthesized_node_options();
@@ -387,6 +388,7 @@ void mls_clean_up() {
     mizer = saved_mizer;
     saved_mizer = nullptr;
   }
+  ls_min_forget_reductions();
   ps_end();
 }
 

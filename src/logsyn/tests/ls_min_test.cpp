@@ -229,3 +229,75 @@ TEST_F(Min, SignaturesLeaveEveryMinimisedCoverUnchanged) {
 }
 
 }  // namespace
+
+// A reduction met again within a run is taken from the kept ones: the
+// workspace must then hold, word for word, the list a fresh reduction
+// leaves (cubes, order, links, tail and end), and the minimised terms must
+// be the same.  Covers come back in shuffled order, some with one literal
+// turned or one cube more, so near-equal lists must not take each other's
+// result.
+TEST_F(Min, KeptReductionsGiveTheWorkspaceAFreshReductionLeaves) {
+  std::vector<std::int32_t> vars;
+  for (int v = 0; v < 12; ++v) vars.push_back(ls_test::make_input());
+  std::mt19937 rng(29);
+  std::vector<Terms> covers;
+  for (int k = 0; k < 24; ++k) {
+    Terms sop;
+    int terms = 3 + static_cast<int>(rng() % 12);
+    for (int n = 0; n < terms; ++n) {
+      std::vector<std::int32_t> cube;
+      for (std::int32_t v : vars) {
+        unsigned r = rng() % 6;
+        if (r == 0) cube.push_back(v);
+        if (r == 1) cube.push_back(-v);
+      }
+      if (cube.empty()) cube.push_back(vars[rng() % vars.size()]);
+      sop.push_back(cube);
+    }
+    covers.push_back(sop);
+    Terms turned = sop;
+    turned[0][0] = -turned[0][0];
+    covers.push_back(turned);
+    Terms longer = sop;
+    longer.push_back({vars[k % 12], -vars[(k + 5) % 12]});
+    covers.push_back(longer);
+  }
+  std::vector<int> order;
+  for (int pass = 0; pass < 3; ++pass)
+    for (int k = 0; k < static_cast<int>(covers.size()); ++k) order.push_back(k);
+  std::shuffle(order.begin(), order.end(), rng);
+
+  struct Result {
+    Terms terms;
+    std::vector<std::int32_t> workspace;
+  };
+  auto run = [&](int k) {
+    fresh_equation();
+    for (std::int32_t v : vars) ls_db_2_pt(v);
+    push_sop(covers[k]);
+    ls_minimize_top_stack(0);
+    Result r;
+    r.terms = terms_of(ls_get_arg_stack(0));
+    r.workspace.assign(mizer, mizer + mizer[LS_MIN_END]);
+    for (int w : {LS_MIN_HEAD, LS_MIN_END, LS_MIN_TAIL}) r.workspace.push_back(mizer[w]);
+    return r;
+  };
+  ls_min_memo = false;
+  std::vector<Result> fresh;
+  for (int k = 0; k < static_cast<int>(covers.size()); ++k) fresh.push_back(run(k));
+  ls_min_memo = true;
+  ls_min_forget_reductions();
+  for (int k : order) {
+    SCOPED_TRACE(::testing::PrintToString(covers[k]));
+    Result r = run(k);
+    ASSERT_EQ(r.terms, fresh[k].terms);
+    ASSERT_EQ(r.workspace, fresh[k].workspace);
+  }
+  // Each distinct loaded list was reduced once and kept; every other
+  // minimisation reused a kept one.
+  EXPECT_EQ(ls_min_reductions_kept() + ls_min_reductions_reused(), order.size());
+  EXPECT_LE(ls_min_reductions_kept(), covers.size());
+  EXPECT_GE(ls_min_reductions_reused(), 2 * covers.size());
+  ls_min_forget_reductions();
+  EXPECT_EQ(ls_min_reductions_kept(), 0u);
+}

@@ -558,6 +558,192 @@ TEST_F(Passes, AReplayedFlatteningLeavesWhatTheWalkLeaves) {
   settle();
 }
 
+// Multiplying two lists runs over packed arrays of the products' literal
+// sets instead of walking the linked lists; both must leave the same
+// flattening: the products in the same order with the same serial numbers
+// and ranks, the same nodes at the front of the node list, the counters at
+// the same place and the same absorption links.  The cones need one to
+// four words of literal sets, and past 256 ranks some products have no
+// exact sets; literals repeat and meet their complements across factors.
+TEST_F(Passes, PackedRowsLeaveTheFlatteningTheLinkedWalkLeaves) {
+  std::vector<std::int32_t> x;
+  for (int k = 0; k < 300; ++k) x.push_back(in("x" + std::to_string(k)));
+  auto sum_of = [&](int from, int count, int step) {
+    std::vector<std::int32_t> terms;
+    for (int j = 0; j < count; ++j) terms.push_back(x[(from + j * step) % 300]);
+    return tree(DBRT_OR2, terms);
+  };
+  std::vector<std::int32_t> a, b;
+  for (int k = 0; k < 5; ++k) {
+    a.push_back(x[k]);
+    b.push_back(x[10 + k]);
+  }
+  std::int32_t carry = and2(a[0], b[0]);
+  for (int k = 1; k < 5; ++k) carry = or2(and2(a[k], b[k]), and2(carry, or2(a[k], b[k])));
+  const std::int32_t outputs[] = {
+      // One word: an adder's carry and the XOR of the carry and a sum.
+      out(carry, "co"),
+      out(make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {a[4], b[4]}), carry}), "s"),
+      // Three small sums: repeated literals and a complement.
+      out(tree(DBRT_AND2, {sum_of(0, 6, 7), sum_of(3, 6, 5), or2(-x[7], x[21])}), "small"),
+      // A later product of a row takes the place of an earlier one
+      // (x0·x3 by x1·x2, then by x1·x3), which the next rows must not see.
+      out(and2(tree(DBRT_OR2, {and2(x[0], x[3]), x[4], and2(x[0], x[2]), and2(x[3], x[5])}),
+               or2(and2(x[1], x[2]), and2(x[1], x[3]))),
+          "replaced"),
+      // Two words: a sum of 100 inputs by two short ones.
+      out(tree(DBRT_AND2, {sum_of(0, 100, 1), or2(x[5], or2(x[50], -x[7])), or2(x[120], or2(x[7], x[99]))}), "wide"),
+      // Four words and products without exact sets: every input.
+      out(tree(DBRT_AND2, {sum_of(0, 300, 1), or2(x[0], or2(x[299], -x[150]))}), "all"),
+      out(tree(DBRT_AND2, {or2(x[280], -x[3]), sum_of(1, 299, 1), or2(x[3], x[290])}), "beyond"),
+  };
+  prepare();
+  struct Leaves {
+    std::string sum;
+    std::vector<std::int32_t> ids, ranks, front, links;  // relative to the counters at the start
+    std::int32_t made = 0, ranked = 0;
+  };
+  auto flatten = [&](std::int32_t output, bool packed) {
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->flags &= ~MLS_NF_MARK;
+    mls_flatten_packed_rows = packed;
+    const std::int32_t first_id = mls_number_of_nodes_created, first_rank = mls_maximum_rank;
+    const mls_term t = data(output);
+    mls_node* flat = mls_flatten_node(t.node, mls_is_inverted(t) ? 1 : 0);
+    mls_flatten_packed_rows = true;
+    Leaves l;
+    l.made = mls_number_of_nodes_created - first_id;
+    l.ranked = mls_maximum_rank - first_rank;
+    if (flat == nullptr) return l;
+    l.sum = show({0, flat});
+    std::vector<const mls_node*> products;
+    for (int i = 0; i < flat->term_count; ++i) products.push_back(flat->terms[i].node);
+    for (const mls_node* p : products) {
+      l.ids.push_back(p->id - first_id);
+      l.ranks.push_back(p->rank - first_rank);
+      // The absorption link: another product of the sum by its place, or
+      // none (-1), or a node made and deleted on the way (-2).
+      const auto at = std::find(products.begin(), products.end(), p->list_next);
+      l.links.push_back(p->list_next == nullptr ? -1
+                        : at == products.end()  ? -2
+                                                : static_cast<std::int32_t>(at - products.begin()));
+    }
+    for (const mls_node* n = mls_node_list; n != nullptr && n->id >= first_id; n = n->next)
+      l.front.push_back(n->id - first_id);
+    mls_dlt_node(&flat);
+    return l;
+  };
+  int flattened = 0;
+  // Under the run's limit every cone flattens; under small ones the
+  // products counted decide where the flattening gives up.
+  for (std::int32_t limit : {MLS_FLATTEN_LIMIT_LUT, 3, 7})
+  for (std::int32_t output : outputs) {
+    SCOPED_TRACE(::testing::Message() << output << " limit " << limit);
+    mls_max_terms_in_flatten_node = limit;
+    const Leaves linked = flatten(output, false), packed = flatten(output, true);
+    mls_max_terms_in_flatten_node = MLS_FLATTEN_LIMIT_LUT;
+    EXPECT_EQ(packed.sum, linked.sum);
+    EXPECT_EQ(packed.ids, linked.ids);
+    EXPECT_EQ(packed.ranks, linked.ranks);
+    EXPECT_EQ(packed.front, linked.front);
+    EXPECT_EQ(packed.links, linked.links);
+    EXPECT_EQ(packed.made, linked.made);
+    EXPECT_EQ(packed.ranked, linked.ranked);
+    if (limit == MLS_FLATTEN_LIMIT_LUT && !linked.sum.empty()) ++flattened;
+  }
+  EXPECT_EQ(flattened, static_cast<int>(std::size(outputs)));
+  settle();
+}
+
+// Prime expansion passes over a pair whose literal sets show that the
+// consensus step does nothing.  Each pair ruled out must be one the step
+// leaves alone (checked on copies, whose sets are never used), and the
+// expansion of the signed list must give what the expansion of unsigned
+// copies gives: a product that loses a literal is no longer judged on its
+// old sets.
+TEST_F(Passes, LiteralSetsRuleOutOnlyConsensusStepsThatDoNothing) {
+  std::vector<std::int32_t> x;
+  for (int k = 0; k < 300; ++k) x.push_back(in("x" + std::to_string(k)));
+  auto sum_of = [&](std::initializer_list<int> literals) {
+    std::vector<std::int32_t> terms;
+    for (int l : literals) terms.push_back(l < 0 ? -x[-l] : x[l]);
+    return tree(DBRT_OR2, terms);
+  };
+  auto product_of = [&](std::initializer_list<int> literals) {
+    std::vector<std::int32_t> terms;
+    for (int l : literals) terms.push_back(l < 0 ? -x[-l] : x[l]);
+    return tree(DBRT_AND2, terms);
+  };
+  const std::int32_t outputs[] = {
+      // Steps that drop a literal (!x1 from !x1·x3·x4, then x3·x4 takes
+      // x3·x4·x5's place; x5 from x2·x5·x6·x7) and steps that do nothing.
+      out(tree(DBRT_OR2, {product_of({1, 3}), product_of({-1, 3, 4}), product_of({3, 4, 5}), product_of({2, -5, 6}),
+                          product_of({2, 5, 6, 7}), product_of({8, -9}), product_of({-8, 10, 11})}),
+          "steps"),
+      out(tree(DBRT_AND2, {sum_of({1, 2, 3, -4}), sum_of({4, -2, 5}), sum_of({-1, 6, 3, -5})}), "few"),
+      out(tree(DBRT_AND2, {sum_of({10, 70, -130, 200}), sum_of({-10, 130, 71}), sum_of({-70, 10, 250, -71})}), "words"),
+      out(tree(DBRT_AND2, {tree(DBRT_OR2, x), sum_of({-3, 290, -299}), sum_of({3, -290, 150})}), "beyond"),
+  };
+  prepare();
+  auto copies_of = [](mls_node* list) {
+    mls_node* head = nullptr;
+    mls_node** tail = &head;
+    for (mls_node* p = list; p != nullptr; p = p->chain_next) {
+      mls_node* c = mls_create_node(p->terms, p->term_count, p);
+      *tail = c;
+      tail = &c->chain_next;
+    }
+    return head;
+  };
+  auto texts = [&](mls_node* list) {
+    std::vector<std::string> out;
+    for (mls_node* p = list; p != nullptr; p = p->chain_next) out.push_back(show({0, p}));
+    return out;
+  };
+  auto free_list = [](mls_node* list) {
+    while (list != nullptr) {
+      mls_node* next = list->chain_next;
+      list->chain_next = nullptr;
+      mls_dlt_node(&list);
+      list = next;
+    }
+  };
+  for (std::int32_t output : outputs) {
+    SCOPED_TRACE(output);
+    int ruled_out = 0, pairs = 0;
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->flags &= ~MLS_NF_MARK;
+    const mls_term t = data(output);
+    mls_node* list = mls_flatten_node_recurse(t.node, mls_is_inverted(t) ? 1 : 0);
+    ASSERT_NE(list, nullptr);
+    for (mls_node* a = list; a != nullptr; a = a->chain_next) {
+      for (mls_node* b = a->chain_next; b != nullptr; b = b->chain_next) {
+        ++pairs;
+        if (!mls_consensus_cannot_apply(a, b)) continue;
+        ++ruled_out;
+        mls_node* ca = mls_create_node(a->terms, a->term_count, a);
+        mls_node* cb = mls_create_node(b->terms, b->term_count, b);
+        EXPECT_FALSE(mls_consensus_cannot_apply(ca, cb)) << "copies are not signed";
+        const std::string before_a = show({0, ca}), before_b = show({0, cb});
+        EXPECT_EQ(mls_consensus(ca, cb), 0) << before_a << " and " << before_b;
+        EXPECT_EQ(show({0, ca}), before_a);
+        EXPECT_EQ(show({0, cb}), before_b);
+        EXPECT_EQ(ca->flags & MLS_NF_SPT, 0u);
+        EXPECT_EQ(cb->flags & MLS_NF_SPT, 0u);
+        mls_dlt_node(&ca);
+        mls_dlt_node(&cb);
+      }
+    }
+    mls_node* copies = mls_expand_into_primes(copies_of(list));
+    list = mls_expand_into_primes(list);
+    EXPECT_EQ(texts(list), texts(copies));
+    free_list(list);
+    free_list(copies);
+    // Below 256 ranks the sets must decide most pairs; past them products
+    // without exact sets are left to the step.
+    if (output != outputs[3]) EXPECT_GT(ruled_out, pairs / 4) << pairs << " pairs";
+  }
+  settle();
+}
+
 // --- Registers -------------------------------------------------------------------------------------
 
 TEST_F(Passes, ARegisterEnabledByALiteralOfItsDataDropsThatLiteral) {

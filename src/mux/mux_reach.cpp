@@ -20,6 +20,13 @@ void require(bool ok, const char* text) {
 
 bool expandable(const MUX_RE* e) { return !e->is_mcell() && !e->type->is_io(); }
 
+// How many sources ahead a walk over an element's sources asks for the
+// next source's reach fields: the sources lie spread over the model, and
+// each visit reads one of them.  (The prefetch stays in the loops: the
+// compiler drops it from a helper of its own, which it takes for a function
+// without effects.)
+constexpr int kPrefetchAhead = 8;
+
 // Pushes a changed source when a path through it can still end within 4.
 void push_source(MUX_RE* source, long d, long w, MUX_ROUTING_ELEMENT_PRIORITY_QUEUE_CLASS* queue) {
   if (d + w + source->get_path_weight() <= 4 && expandable(source)) queue->push(source, static_cast<int>(4 - (d + w)));
@@ -33,7 +40,11 @@ void mark_range_sources(int bit, Range min_r, Range max_r, MUX_ROUTING_ELEMENT_P
   while (MUX_RE* e = queue->pop(priority)) {
     if (priority > prev_priority) require(false, "priority <= prev_priority");
     const long d = 4 - priority, w = e->get_path_weight();
-    for (MUX_RE* s : e->sources) {
+    MUX_RE* const* sources = e->sources.array;
+    const int n = e->sources.list_size;
+    for (int k = 0; k < n; ++k) {
+      if (k + kPrefetchAhead < n) __builtin_prefetch(&sources[k + kPrefetchAhead]->reachable_destination_type);
+      MUX_RE* s = sources[k];
       bool changed = false;
       const bool e_has = (e->reachable_destination_type & bit) != 0;
       if (e_has && !(s->reachable_destination_type & bit)) {
@@ -154,7 +165,11 @@ void MUX_RE::mark_other_destination_sources(int dest_type, MUX_ROUTING_ELEMENT_P
   while (MUX_RE* e = queue->pop(priority)) {
     if (priority > prev_priority) require(false, "priority <= prev_priority");
     const long d = 4 - priority, w = e->get_path_weight();
-    for (MUX_RE* source : e->sources) {
+    MUX_RE* const* sources = e->sources.array;
+    const int n = e->sources.list_size;
+    for (int k = 0; k < n; ++k) {
+      if (k + kPrefetchAhead < n) __builtin_prefetch(&sources[k + kPrefetchAhead]->reachable_destination_type);
+      MUX_RE* source = sources[k];
       if (source->reachable_destination_type & dest_type) {
         MUX_CHECK((source->reachable_destination_type & dest_type) == dest_type, "muxelem");
         continue;

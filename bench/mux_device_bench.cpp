@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,7 +58,8 @@ class Part {
     if (mkdtemp(dir.data()) != nullptr) dir_ = dir.data();
     if (dir_.empty()) std::abort();
     std::ofstream(dir_ + "/loom_lm9999.dev") << kDescription;
-    const std::string devgen = std::string("'") + QLS_DEVGEN + "' -o '" + dir_ + "' '" + dir_ + "/loom_lm9999.dev'";
+    const std::string devgen =
+        std::string("'") + QLS_DEVGEN + "' -o '" + dir_ + "' '" + dir_ + "/loom_lm9999.dev'";
     if (std::system(devgen.c_str()) != 0) std::abort();
     ge_set_exe_path((dir_ + "/quellis").c_str());
     ge_open_ddf(&ddf_, kPart);
@@ -91,6 +93,32 @@ void BM_ReadRoutingArchitecture(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRoutingArchitecture)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(9);
 
+// The model a load built, hashed (FNV-1a): every element's place, reach
+// and ranges and its sources and destinations in order.  A speed-up must
+// leave it as it was.
+unsigned long model_checksum() {
+  unsigned long h = 1469598103934665603ul;
+  auto mix = [&h](long v) {
+    h ^= static_cast<unsigned long>(v);
+    h *= 1099511628211ul;
+  };
+  mux_for_each_element([&mix](MUX_ROUTING_ELEMENT_CLASS* e) {
+    for (long v : {long{e->maf_index}, long{e->row}, long{e->column}, long{e->index}, long{e->lab},
+                   long{e->vpin}, long{e->reachable_destination_type}, long{e->destination_type}})
+      mix(v);
+    for (int k = 0; k < 5; ++k)
+      for (long v : {long{e->min_pia_lab[k]}, long{e->max_pia_lab[k]}, long{e->min_ram_pia_row[k]},
+                     long{e->max_ram_pia_row[k]}})
+        mix(v);
+    for (const MUX_ROUTING_ELEMENT_CLASS* s : e->sources) mix(s->maf_index);
+    for (const MUX_ROUTING_ELEMENT_CLASS* d : e->dests) mix(d->maf_index);
+    mix(e->main_gh != nullptr ? e->main_gh->maf_index : -1);
+    mix(e->main_hh != nullptr ? e->main_hh->maf_index : -1);
+  });
+  return h;
+}
+unsigned long loaded_model_hash = 0;
+
 void BM_LoadDeviceModel(benchmark::State& state) {
   part();
   int peak = 0, elements = 0;
@@ -104,6 +132,7 @@ void BM_LoadDeviceModel(benchmark::State& state) {
     peak = std::max(peak, mux_mem_info.maximum);
     elements = mux_maf_info.num_elements;
     state.PauseTiming();
+    if (loaded_model_hash == 0) loaded_model_hash = model_checksum();
     mux_free_device_info();
     state.ResumeTiming();
   }
@@ -118,5 +147,6 @@ int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
     bench_verdict::print_kept(r, "router: device model load beside the routing-architecture read",
                               "BM_LoadDeviceModel", "BM_ReadRoutingArchitecture", 10.0);
+    std::printf("device model: checksum %016lx of its elements, reach and connections\n", loaded_model_hash);
   });
 }

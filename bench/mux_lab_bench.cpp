@@ -187,10 +187,27 @@ void BM_OneTryOnLargePart(benchmark::State& state) {
 }
 BENCHMARK(BM_OneTryOnLargePart)->Iterations(20)->Repetitions(7)->Unit(benchmark::kMillisecond);
 
+// The physical column of every fitter LAB the placement handed to the
+// chip, hashed in LAB order (FNV-1a).
+unsigned long placement_checksum(const mux_lab::FakeChip& chip) {
+  unsigned long h = 1469598103934665603ul;
+  for (int r = 0; r < chip.rows; ++r)
+    for (int c = 0; c < chip.columns; ++c) {
+      h ^= static_cast<unsigned long>(chip.physical_column(r, c) + 1);
+      h *= 1099511628211ul;
+    }
+  return h;
+}
+
+// The placement the last whole run ended with, printed after the verdicts:
+// a speed-up must leave it as it was.
+unsigned long large_placement_hash = 0;
+
 void BM_WholePlacementOnLargePart(benchmark::State& state) {
   Parts& p = parts();
   p.load("LM9999Q1000");
   int result = -1;
+  unsigned long placement_hash = 0;
   for (auto _ : state) {
     state.PauseTiming();
     mux_lab::Design d(large_design());
@@ -198,6 +215,7 @@ void BM_WholePlacementOnLargePart(benchmark::State& state) {
     state.ResumeTiming();
     result = mux_place_all_virtual_labs();
     state.PauseTiming();
+    placement_hash = placement_checksum(p.chip);
     mux_free_design_info();
     state.ResumeTiming();
   }
@@ -205,6 +223,7 @@ void BM_WholePlacementOnLargePart(benchmark::State& state) {
   for (int l = 0; l < mux_number_of_labs; ++l) short_labs += mux_lab_info[l].input_gh != mux_ddf->hdr.MaxMC;
   state.counters["labs_with_fewer_input_lines"] = short_labs;
   state.counters["result"] = result;
+  large_placement_hash = placement_hash;
   state.counters["tries"] = mux_lab_placement_tries;
   state.counters["kl_passes"] = mux_kernighan_lin_passes;
   state.counters["gh_problems"] = mux_min_gh_driver_problem;
@@ -225,5 +244,6 @@ int main(int argc, char** argv) {
       bench_verdict::print_not_measured(quality, "no legal placement measured", 1.25);
     bench_verdict::print_kept(r, "router: LAB placement on 13 x 60 beside one placement try",
                               "BM_WholePlacementOnLargePart", "BM_OneTryOnLargePart", 80);
+    std::printf("placement on 13 x 60: checksum %016lx of the physical columns\n", large_placement_hash);
   });
 }

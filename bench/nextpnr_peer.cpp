@@ -227,15 +227,28 @@ Baseline route(const Wires& g, const Routed& r, int timeout_seconds) {
   write_architecture(g, r, sinks, d + "/arch.py");
   write_netlist(g, r, d + "/design.json");
   {
+    // The route's span on the monotonic clock, for a route shorter than
+    // router2's own 10 ms steps: the pre-route script notes the start, the
+    // post-route script the end.
+    std::ofstream pre(d + "/pre.py");
+    pre << "import time\n"
+        << "with open('" << d << "/route_start.txt', 'w') as f:\n"
+        << "    f.write('%d\\n' % time.monotonic_ns())\n";
     std::ofstream post(d + "/post.py");
-    post << "with open('" << d << "/wires.txt', 'w') as f:\n"
+    post << "import time\n"
+         << "route_end = time.monotonic_ns()\n"
+         << "with open('" << d << "/route_start.txt') as f:\n"
+         << "    route_start = int(f.read())\n"
+         << "with open('" << d << "/route_span.txt', 'w') as f:\n"
+         << "    f.write('%d\\n' % (route_end - route_start))\n"
+         << "with open('" << d << "/wires.txt', 'w') as f:\n"
          << "    for name, net in ctx.nets:\n"
          << "        f.write('%d %d\\n' % (len(net.wires), len(net.users)))\n";
   }
   const std::string command =
       "cd '" + d + "' && timeout " + std::to_string(timeout_seconds) +
       " nextpnr-generic --no-iobs --pre-pack arch.py --json design.json --router router2 "
-      "--post-route post.py > log.txt 2>&1";
+      "--pre-route pre.py --post-route post.py > log.txt 2>&1";
   const auto start = std::chrono::steady_clock::now();
   const int status = std::system(command.c_str());
   b.process_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -245,6 +258,10 @@ Baseline route(const Wires& g, const Routed& r, int timeout_seconds) {
   const std::string out = text.str();
   std::smatch m;
   if (std::regex_search(out, m, std::regex("Router2 time ([0-9.]+)s"))) b.router_seconds = std::stod(m[1]);
+  if (std::ifstream span(d + "/route_span.txt"); span) {
+    long long ns = 0;
+    if (span >> ns) b.route_span_seconds = static_cast<double>(ns) * 1e-9;
+  }
   std::ifstream wires(d + "/wires.txt");
   long long w = 0, users = 0;
   int nets = 0;

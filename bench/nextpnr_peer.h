@@ -72,6 +72,7 @@ struct Baseline {
   bool ran = false;
   std::string why;             // why there are no figures
   double router_seconds = 0;   // router2's own figure (10 ms steps)
+  double route_span_seconds = 0;  // from the pre-route to the post-route script (monotonic clock, 1 us steps)
   double process_seconds = 0;  // the whole program: architecture, netlist, checks
   long long elements = 0;      // wires used, less each net's source and sink wires
 };

@@ -12,8 +12,10 @@
 // carrying a cell's signal but its source), the unrouted cells and a lower
 // bound (per net: one LAB input a LAB it reaches, plus the longest of its
 // shortest paths, less one).  nextpnr-generic then routes the same nets
-// from the sources the router chose (bench/nextpnr_peer.h).  Targets: every
-// cell routed; time within 3x nextpnr's.
+// from the sources the router chose (bench/nextpnr_peer.h), three times;
+// its time is the median of router2's own figure or, where that falls
+// below its 10 ms steps, of the route's span from the pre-route to the
+// post-route script.  Targets: every cell routed; time within 3x nextpnr's.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -46,6 +48,7 @@ namespace {
 using olm_bench::kPart;
 constexpr int kRoutes = 5;
 constexpr int kNextpnrTimeout = 300;  // seconds
+constexpr int kNextpnrRuns = 3;
 
 const char* kind_name(int code) {
   switch (code) {
@@ -197,7 +200,29 @@ void BM_RouteLM0896(benchmark::State& state) {
   }
   std::sort(times.begin(), times.end());
   const double seconds = times[times.size() / 2];
-  const nextpnr_peer::Baseline np = nextpnr_peer::route(part.wires(), result, kNextpnrTimeout);
+  // router2 three times, the medians of its figures kept.
+  nextpnr_peer::Baseline np;
+  std::vector<double> np_router, np_span, np_process;
+  for (int k = 0; k < kNextpnrRuns; ++k) {
+    np = nextpnr_peer::route(part.wires(), result, kNextpnrTimeout);
+    if (!np.ran) break;
+    np_router.push_back(np.router_seconds);
+    np_span.push_back(np.route_span_seconds);
+    np_process.push_back(np.process_seconds);
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  if (np.ran) {
+    np.router_seconds = median(np_router);
+    np.route_span_seconds = median(np_span);
+    np.process_seconds = median(np_process);
+  }
+  // router2's own figure comes in 10 ms steps; below them the route's span
+  // between the pre- and post-route scripts stands for it.
+  const bool own_figure = np.ran && np.router_seconds > 0;
+  const double np_seconds = own_figure ? np.router_seconds : np.route_span_seconds;
   state.SetLabel(kPart);
   state.counters["cells"] = static_cast<double>(design.cells().size());
   state.counters["nets"] = static_cast<double>(result.nets.size());
@@ -216,21 +241,23 @@ void BM_RouteLM0896(benchmark::State& state) {
                 "row lines %d, LAB path %d\n",
                 result.causes[1], result.causes[2], result.causes[3], result.causes[4], result.causes[5]);
   bench_verdict::print("older router: unrouted cells", std::to_string(result.unrouted), "0", result.unrouted, -1, 0);
-  if (np.ran && np.router_seconds > 0) {
-    bench_verdict::print_times("older router: route beside nextpnr-generic router2", seconds * 1e3,
-                               np.router_seconds * 1e3, -1, -1, 3.0);
+  if (np.ran && np_seconds > 0) {
+    bench_verdict::print("older router: route beside nextpnr-generic router2", bench_verdict::ms(seconds * 1e3),
+                         bench_verdict::ms(np_seconds * 1e3) + (own_figure ? "" : " (route span)"),
+                         seconds / np_seconds, -1, 3.0);
   } else {
     bench_verdict::print_not_measured("older router: route beside nextpnr-generic router2",
-                                      np.ran ? "router2's time is below its 10 ms resolution" : np.why, 3.0);
+                                      np.ran ? "router2's route took no measurable time" : np.why, 3.0);
   }
   if (np.ran) {
-    state.counters["nextpnr_ms"] = np.router_seconds * 1e3;
+    state.counters["nextpnr_ms"] = np_seconds * 1e3;
     state.counters["nextpnr_elements"] = static_cast<double>(np.elements);
-    state.counters["time_ratio"] = np.router_seconds > 0 ? seconds / np.router_seconds : 0;
-    std::printf("nextpnr-generic router2: %.1f ms (whole program %.0f ms), %lld elements; time %.2fx (target 3x)%s\n",
-                np.router_seconds * 1e3, np.process_seconds * 1e3, np.elements,
-                np.router_seconds > 0 ? seconds / np.router_seconds : 0.0,
-                np.router_seconds == 0 ? " (router2 reports in 10 ms steps: below its resolution)" : "");
+    state.counters["time_ratio"] = np_seconds > 0 ? seconds / np_seconds : 0;
+    std::printf("nextpnr-generic router2: own figure %.1f ms (10 ms steps), route span %.2f ms (from the pre-route "
+                "to the post-route script), whole program %.0f ms (medians of %zu), %lld elements; time %.2fx "
+                "the %s (target 3x)\n",
+                np.router_seconds * 1e3, np.route_span_seconds * 1e3, np.process_seconds * 1e3, np_router.size(),
+                np.elements, np_seconds > 0 ? seconds / np_seconds : 0.0, own_figure ? "own figure" : "route span");
   } else {
     std::printf("nextpnr-generic: not measured (%s)\n", np.why.c_str());
   }

@@ -96,6 +96,9 @@ void check_line_cycles() {
         stack.pop_back();
         continue;
       }
+      // A row line's destinations are mostly LAB-input multiplexers spread
+      // over the model: each is asked for a few destinations ahead.
+      if (next + 8 < e->dests.size()) __builtin_prefetch(e->dests.array[next + 8]);
       MUX_ROUTING_ELEMENT_CLASS* d = e->dests.array[next++];
       if (!is_line(d) || d->priority_queue_index == -3) continue;
       const bool no_line_cycle = d->priority_queue_index != -2;
@@ -160,14 +163,25 @@ void mux_process_maf_routing_elements() {
 }
 
 void mux_connect_routing_elements() {
-  for (int i = 0; i < mux_maf_info.num_elements; ++i) {
-    MUX_ROUTING_ELEMENT_CLASS* source_routing_element = element_of_record(i);
+  // The element of every record, looked up once: each record is the
+  // destination of many connections.
+  const int n = mux_maf_info.num_elements;
+  std::vector<MUX_ROUTING_ELEMENT_CLASS*> element(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    MUX_CHECK(mux_maf_info.elements[i] != NULL, "muxdev.C");
+    element[static_cast<std::size_t>(i)] = element_of_record(i);
+  }
+  // How many connections ahead the destination's source list is asked
+  // for: the destinations lie spread over the model.
+  constexpr int kAhead = 8;
+  for (int i = 0; i < n; ++i) {
+    MUX_ROUTING_ELEMENT_CLASS* source_routing_element = element[static_cast<std::size_t>(i)];
     MUX_CHECK(source_routing_element != NULL, "muxdev.C");
     const maf_element* r = mux_maf_info.elements[i];
     for (int k = 0; k < r->num_dests; ++k) {
-      const maf_element* dest_element = mux_maf_info.elements[r->dests[k]];
-      MUX_CHECK(dest_element != NULL, "muxdev.C");
-      MUX_ROUTING_ELEMENT_CLASS* dest_routing_element = element_of_record(r->dests[k]);
+      if (k + kAhead < r->num_dests)
+        __builtin_prefetch(&element[static_cast<std::size_t>(r->dests[k + kAhead])]->sources);
+      MUX_ROUTING_ELEMENT_CLASS* dest_routing_element = element[static_cast<std::size_t>(r->dests[k])];
       MUX_CHECK(dest_routing_element != NULL, "muxdev.C");
       source_routing_element->add_dest(dest_routing_element);
     }

@@ -178,15 +178,24 @@ extern int mux_kernighan_lin_passes;
 // Set: every exchange is verified by testing every LAB (tests compare it
 // with the local verification).
 extern int mux_kernighan_lin_full_checks;
+// Set: every gain update lifts each row out of the columns and puts it back
+// (tests compare it with the update on lifted counters).
+extern int mux_kernighan_lin_full_gain_updates;
 // One pass as the tests see it: the quantity before and after, the running
-// gain total after each exchange made, and the last exchange kept (-1 none).
+// gain total after each exchange made, the last exchange kept (-1 none), and
+// after each exchange's gain update a hash of every position's entries, best
+// partner, best gain and lock and of the rows' input row-line counts.
 struct MUXS_SWAPPING_PASS_TRACE {
   long objective_before = 0, objective_after = 0;
   std::vector<int> totals;
   int kept = -1;
+  std::vector<unsigned long> states;
 };
 // When set, mux_kernighan_lin appends one entry per pass.
 extern std::vector<MUXS_SWAPPING_PASS_TRACE>* mux_kernighan_lin_trace;
+// When set, called after each exchange a pass makes, before its gain update
+// (tests move the rows' input row-line counts there, as drift would).
+extern void (*mux_kernighan_lin_before_gain_update)();
 
 void mux_kernighan_lin(MUXT_COUNTING_METHOD method);
 void mux_create_swapping_pairs();

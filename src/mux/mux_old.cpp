@@ -155,7 +155,14 @@ void update_row_lines(MUX_ELEMENT_TYPE_CLASS* t) {
     r->source = mux_get_source(e);
     r->section = -1;
     bool first = true, second_section = false;
-    for (MUX_ROUTING_ELEMENT_CLASS* d : e->dests) {
+    // A row line feeds many LAB-input multiplexers spread over the model:
+    // each is asked for a few destinations ahead.
+    constexpr int kAhead = 8;
+    MUX_ROUTING_ELEMENT_CLASS* const* dests = e->dests.array;
+    const int n = e->dests.list_size;
+    for (int k = 0; k < n; ++k) {
+      if (k + kAhead < n) __builtin_prefetch(dests[k + kAhead]);
+      MUX_ROUTING_ELEMENT_CLASS* d = dests[k];
       if (d->is_type(DB_MT_HIO)) fill_next(r->hio, hio_record(d), "ten row I/O per row line");
       if (d->is_type(DB_MT_PIA)) {
         mux_old_pia* p = at(mux_old_device_data.pias, mux_number_of_labs, d->lab, counts.pia_per_lab, d->index);

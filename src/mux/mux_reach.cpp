@@ -20,9 +20,58 @@ void require(bool ok, const char* text) {
 
 bool expandable(const MUX_RE* e) { return !e->is_mcell() && !e->type->is_io(); }
 
+// How many sources ahead a walk over an element's sources asks for the
+// next source's reach fields: the sources lie spread over the model, and
+// each visit reads one of them.  (The prefetch stays in the loops: the
+// compiler drops it from a helper of its own, which it takes for a function
+// without effects.)
+constexpr int kPrefetchAhead = 8;
+
 // Pushes a changed source when a path through it can still end within 4.
 void push_source(MUX_RE* source, long d, long w, MUX_ROUTING_ELEMENT_PRIORITY_QUEUE_CLASS* queue) {
   if (d + w + source->get_path_weight() <= 4 && expandable(source)) queue->push(source, static_cast<int>(4 - (d + w)));
+}
+
+// What an element offers each path length j of a source it widens: over
+// its lengths i from d with i + w <= j whose minimum is set, the least
+// minimum and the greatest maximum (`any` false: no such i).  Widening with
+// these gives what taking each i in turn gives: a range end moves only to a
+// value past it, so it ends at the extreme candidate.
+struct Offer {
+  std::int16_t least[5], most[5];
+  bool any[5];
+  Offer(const MUX_RE* e, Range min_r, Range max_r, long d, long w) {
+    for (bool& a : any) a = false;
+    for (long i = d; i + w <= 4; ++i) {
+      const std::int16_t mn = (e->*min_r)[i], mx = (e->*max_r)[i];
+      if (mn == -1) continue;
+      for (long j = i + w; j <= 4; ++j) {
+        if (!any[j] || mn < least[j]) least[j] = mn;
+        if (!any[j] || mx > most[j]) most[j] = mx;
+        any[j] = true;
+      }
+    }
+  }
+};
+
+// Widens s's ranges by what e offers, one length i at a time (the walk a
+// source that is e itself takes, whose ranges move as it reads them).
+bool widen_step_by_step(MUX_RE* s, const MUX_RE* e, Range min_r, Range max_r, long d, long w) {
+  bool changed = false;
+  for (long i = d; i + w <= 4; ++i) {
+    if ((e->*min_r)[i] == -1) continue;
+    for (long j = i + w; j <= 4; ++j) {
+      if ((e->*min_r)[i] < (s->*min_r)[j]) {
+        (s->*min_r)[j] = (e->*min_r)[i];
+        changed = true;
+      }
+      if ((e->*max_r)[i] > (s->*max_r)[j]) {
+        (s->*max_r)[j] = (e->*max_r)[i];
+        changed = true;
+      }
+    }
+  }
+  return changed;
 }
 
 // The range propagation of one class (bit 1 with the LAB ranges, bit 64
@@ -33,7 +82,12 @@ void mark_range_sources(int bit, Range min_r, Range max_r, MUX_ROUTING_ELEMENT_P
   while (MUX_RE* e = queue->pop(priority)) {
     if (priority > prev_priority) require(false, "priority <= prev_priority");
     const long d = 4 - priority, w = e->get_path_weight();
-    for (MUX_RE* s : e->sources) {
+    Offer offer(e, min_r, max_r, d, w);
+    MUX_RE* const* sources = e->sources.array;
+    const int n = e->sources.list_size;
+    for (int k = 0; k < n; ++k) {
+      if (k + kPrefetchAhead < n) __builtin_prefetch(&sources[k + kPrefetchAhead]->reachable_destination_type);
+      MUX_RE* s = sources[k];
       bool changed = false;
       const bool e_has = (e->reachable_destination_type & bit) != 0;
       if (e_has && !(s->reachable_destination_type & bit)) {
@@ -43,21 +97,22 @@ void mark_range_sources(int bit, Range min_r, Range max_r, MUX_ROUTING_ELEMENT_P
           (s->*max_r)[i + w] = (e->*max_r)[i];
         }
         changed = true;
+      } else if (e_has && s == e) {
+        changed = widen_step_by_step(s, e, min_r, max_r, d, w);
+        offer = Offer(e, min_r, max_r, d, w);
       } else if (e_has) {
         // The minimum and the maximum widen independently: a step that
         // lowers the minimum may raise the maximum as well, else a range
         // stays narrower than the LABs actually reached.
-        for (long i = d; i + w <= 4; ++i) {
-          if ((e->*min_r)[i] == -1) continue;
-          for (long j = i + w; j <= 4; ++j) {
-            if ((e->*min_r)[i] < (s->*min_r)[j]) {
-              (s->*min_r)[j] = (e->*min_r)[i];
-              changed = true;
-            }
-            if ((e->*max_r)[i] > (s->*max_r)[j]) {
-              (s->*max_r)[j] = (e->*max_r)[i];
-              changed = true;
-            }
+        for (long j = d + w; j <= 4; ++j) {
+          if (!offer.any[j]) continue;
+          if (offer.least[j] < (s->*min_r)[j]) {
+            (s->*min_r)[j] = offer.least[j];
+            changed = true;
+          }
+          if (offer.most[j] > (s->*max_r)[j]) {
+            (s->*max_r)[j] = offer.most[j];
+            changed = true;
           }
         }
       }
@@ -154,7 +209,11 @@ void MUX_RE::mark_other_destination_sources(int dest_type, MUX_ROUTING_ELEMENT_P
   while (MUX_RE* e = queue->pop(priority)) {
     if (priority > prev_priority) require(false, "priority <= prev_priority");
     const long d = 4 - priority, w = e->get_path_weight();
-    for (MUX_RE* source : e->sources) {
+    MUX_RE* const* sources = e->sources.array;
+    const int n = e->sources.list_size;
+    for (int k = 0; k < n; ++k) {
+      if (k + kPrefetchAhead < n) __builtin_prefetch(&sources[k + kPrefetchAhead]->reachable_destination_type);
+      MUX_RE* source = sources[k];
       if (source->reachable_destination_type & dest_type) {
         MUX_CHECK((source->reachable_destination_type & dest_type) == dest_type, "muxelem");
         continue;

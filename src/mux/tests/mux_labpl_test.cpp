@@ -446,6 +446,110 @@ TEST_F(MuxLab, ExchangesCheckedLocallyGiveThePlacementOfFullChecks) {
   EXPECT_GE(improved, 2) << "swapping moved something";
 }
 
+// The gain update after an exchange works on the counters of a lifted row
+// without lifting it; it must leave every entry, best partner, lock, row
+// input count and LAB as lifting and putting back each row does, after
+// every exchange of every pass.  The Loom parts' LABs have no input row
+// lines of their own, so some cases give every LAB a few: the rows' input
+// counts then follow the column's drivers at each booking, and where they
+// are cut below the LABs' amounts before a gain update (as counts that
+// drifted are) lifting a row meets counts it must keep at 0.
+TEST_F(MuxLab, GainUpdatesOnLiftedCountersEqualLiftingTheRows) {
+  struct Case {
+    const char* part;
+    unsigned seed;
+    int percent, driver_percent;
+    int input_gh;          // given to every LAB (0: the part's own)
+    bool quarter_counts;   // the rows' input counts cut to a quarter before each gain update
+    int vertical_bidirs;   // given to every third LAB (pins the column's I/O limit counts)
+  } const cases[] = {
+      {"LM0896J84", 3, 45, 100, 0, false, 0},  {"LM0896J84", 2, 30, 60, 0, false, 0},
+      {"LM1536Q208", 5, 30, 30, 0, false, 0},  {"LM1536Q208", 3, 45, 30, 0, false, 0},
+      {"LM1536Q208", 5, 30, 30, 4, false, 0},  {"LM1536Q208", 1, 45, 30, 2, false, 0},
+      {"LM0896J84", 3, 45, 100, 4, true, 0},   {"LM0896J84", 2, 30, 60, 8, true, 0},
+      {"LM1536Q208", 1, 30, 60, 4, true, 0},   {"LM1536Q208", 1, 45, 30, 4, true, 0},
+      {"LM1536Q208", 5, 45, 30, 4, true, 0},   {"LM0896J84", 3, 45, 100, 0, false, 1},
+      {"LM1536Q208", 5, 30, 30, 0, false, 1}, {"LM1536Q208", 1, 45, 30, 4, true, 1},
+  };
+  struct Run {
+    std::vector<MUXS_SWAPPING_PASS_TRACE> trace;
+    std::vector<int> columns, input_gh, problems;
+    std::vector<std::string> kept_at_0;
+  };
+  int steps = 0, clamps = 0;
+  for (const Case& pc : cases) {
+    SCOPED_TRACE(pc.part);
+    SCOPED_TRACE(pc.seed);
+    load_part(pc.part);
+    Run runs[2];
+    for (int full = 0; full < 2; ++full) {
+      Run& run = runs[full];
+      mux_lab::Options o;
+      o.seed = pc.seed;
+      o.percent = pc.percent;
+      o.driver_percent = pc.driver_percent;
+      o.same_row_percent = 80;
+      mux_lab::Design d(o);
+      const auto begun = begin(d);
+      model();
+      if (pc.input_gh > 0)
+        for (int l = 0; l < mux_number_of_labs; ++l) mux_lab_info[l].input_gh = pc.input_gh;
+      for (int l = 0; l < mux_number_of_labs; l += 3) mux_virtual_lab_array[l]->vertical_bidirs += pc.vertical_bidirs;
+      const auto m = static_cast<MUXT_COUNTING_METHOD>(pc.seed % 2);
+      ASSERT_TRUE(place_first_fit_shuffled(pc.seed, m)) << "a legal placement, so that exchanges are made";
+      mux_test::seen().clear();
+      mux_kernighan_lin_full_gain_updates = full;
+      mux_kernighan_lin_trace = &run.trace;
+      // Before each update every LAB shows problems, which putting a lifted
+      // LAB back clears (but for the positional one).
+      static bool quarter;
+      quarter = pc.quarter_counts;
+      mux_kernighan_lin_before_gain_update = [] {
+        for (int l = 0; l < mux_number_of_labs; ++l) {
+          MUXS_VIRTUAL_LAB_INFO* v = mux_virtual_lab_array[l];
+          v->gv_line_problem = v->input_gh_line_problem = v->positional_problem = 1 + l % 3;
+        }
+        for (int r = 0; r < mux_number_of_rows && quarter; ++r) mux_row_info[r].input_gh_lines_used /= 4;
+      };
+      mux_kernighan_lin(m);
+      mux_kernighan_lin_before_gain_update = nullptr;
+      mux_kernighan_lin_trace = nullptr;
+      mux_kernighan_lin_full_gain_updates = 0;
+      run.kept_at_0 = lines("row ");
+      for (int l = 0; l < mux_number_of_labs; ++l) {
+        const MUXS_VIRTUAL_LAB_INFO* v = mux_virtual_lab_of_fitter_lab(l);
+        run.columns.push_back(v->physical_lab);
+        for (int p : {v->vertical_pin_problem, v->horizontal_bidir_problem, v->gv_line_problem,
+                      v->gh_driver_problem, v->legal_mcells_problem, v->input_gh_line_problem,
+                      v->input_pin_problem, v->lab_chain_problem, v->positional_problem})
+          run.problems.push_back(p);
+      }
+      for (int r = 0; r < mux_number_of_rows; ++r) run.input_gh.push_back(mux_row_info[r].input_gh_lines_used);
+    }
+    ASSERT_EQ(runs[0].trace.size(), runs[1].trace.size());
+    for (std::size_t p = 0; p < runs[0].trace.size(); ++p) {
+      SCOPED_TRACE(p);
+      const MUXS_SWAPPING_PASS_TRACE &lifted = runs[0].trace[p], &full = runs[1].trace[p];
+      EXPECT_EQ(lifted.objective_before, full.objective_before);
+      EXPECT_EQ(lifted.objective_after, full.objective_after);
+      EXPECT_EQ(lifted.totals, full.totals);
+      EXPECT_EQ(lifted.kept, full.kept);
+      ASSERT_EQ(lifted.states.size(), full.states.size());
+      for (std::size_t k = 0; k < lifted.states.size(); ++k)
+        ASSERT_EQ(lifted.states[k], full.states[k]) << "after exchange " << k;
+      steps += static_cast<int>(full.states.size());
+    }
+    EXPECT_EQ(runs[0].columns, runs[1].columns);
+    EXPECT_EQ(runs[0].input_gh, runs[1].input_gh);
+    EXPECT_EQ(runs[0].problems, runs[1].problems);
+    EXPECT_EQ(runs[0].kept_at_0, runs[1].kept_at_0);
+    clamps += static_cast<int>(runs[1].kept_at_0.size());
+    mux_free_device_info();
+  }
+  EXPECT_GT(steps, 1000);
+  EXPECT_GT(clamps, 10) << "rows met counts they had to keep at 0";
+}
+
 // Each pass keeps the exchanges up to the first highest running total when
 // it is positive, undoes the rest, and lowers the swapped quantity by
 // exactly that total; a pass without a positive total changes nothing.

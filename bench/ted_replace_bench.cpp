@@ -185,8 +185,8 @@ void BM_TedReadBaseline(benchmark::State& state) {
 
 BENCHMARK(BM_TedReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
 BENCHMARK(BM_SedReplaceBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
-BENCHMARK(BM_TedColorStates)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(11);
-BENCHMARK(BM_TedReadBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(11);
+BENCHMARK(BM_TedColorStates)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(21);
+BENCHMARK(BM_TedReadBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(21);
 
 void verdicts(const bench_verdict::MedianReporter& r) {
   if (r.has("BM_TedReplaceAll") && r.has("BM_SedReplaceBaseline") && !sed_cpu_ms().empty()) {

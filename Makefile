@@ -17,12 +17,15 @@ build: bootstrap
 	cmake --build build -j $(JOBS)
 
 # Sanitized build (AddressSanitizer + UndefinedBehaviorSanitizer), all tests.
+# ctest gets two slots a job: a test that keeps a core busy takes two, one on
+# a virtual display (which mostly waits for the display and the program it
+# drives to settle) takes one, so those overlap the others (QLS_TEST_SLOTS).
 test: bootstrap
 	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DQLS_SANITIZE=ON -DQLS_TESTS=ON
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DQLS_SANITIZE=ON -DQLS_TESTS=ON -DQLS_TEST_SLOTS=ON
 	cmake --build build-test -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir build-test --output-on-failure -j $(JOBS)
+	  ctest --test-dir build-test --output-on-failure -j $$((2 * $(JOBS)))
 
 # Optimised benchmarks, each printed beside its baseline, then one table of
 # every bench's verdicts (scripts/bench_summary); a bench that fails or

@@ -63,9 +63,10 @@ void BM_ReadNamesAndAcf(benchmark::State& state) {
 // Repeated, and the repetitions of the two interleaved in random order
 // (bench_verdict::run_with_verdicts), so that both medians see the same
 // load of the machine: many short repetitions rather than a few long ones,
-// so that a slow spell of the machine falls on both alike.
-BENCHMARK(BM_FloorplanOpen)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(15);
-BENCHMARK(BM_ReadNamesAndAcf)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(15);
+// so that a slow spell of the machine falls on both alike; 25 of each, as
+// the baseline's file reads swing with the machine's load.
+BENCHMARK(BM_FloorplanOpen)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(25);
+BENCHMARK(BM_ReadNamesAndAcf)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(25);
 
 int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -129,6 +130,12 @@ void BM_SedReplaceBaseline(benchmark::State& state) {
   if (state.iterations() > 0) sed_cpu_ms().push_back(child_cpu_ms / static_cast<double>(state.iterations()));
 }
 
+// The check value of the colour states the last pass left.
+std::uint64_t& colour_state_check() {
+  static std::uint64_t check = 0;
+  return check;
+}
+
 void BM_TedColorStates(benchmark::State& state) {
   HWND w = start();
   load(w, scratch("states.tdf"));
@@ -145,6 +152,17 @@ void BM_TedColorStates(benchmark::State& state) {
     ted_s_tkpr_set_color_states(db, lines);
   }
   state.counters["lines"] = lines;
+  // What the pass computed, outside the timing: every line's start state and
+  // its end state from each start state, folded into one check value that
+  // a change of the tokenizer must leave as it is.
+  std::uint64_t check = 1469598103934665603ull;
+  for (std::int32_t n = 1; n <= lines; ++n) {
+    const auto line = static_cast<std::uint32_t>(n);
+    check = (check ^ static_cast<std::uint64_t>(ted_b_get_current_state_at_start_of_line(db, line))) * 1099511628211ull;
+    for (int start = 0; start < 4; ++start)
+      check = (check ^ static_cast<std::uint64_t>(ted_b_get_state_at_end_of_line(db, line, start))) * 1099511628211ull;
+  }
+  colour_state_check() = check;
 }
 
 void BM_TedReadBaseline(benchmark::State& state) {
@@ -167,8 +185,8 @@ void BM_TedReadBaseline(benchmark::State& state) {
 
 BENCHMARK(BM_TedReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
 BENCHMARK(BM_SedReplaceBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
-BENCHMARK(BM_TedColorStates)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(11);
-BENCHMARK(BM_TedReadBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(11);
+BENCHMARK(BM_TedColorStates)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(21);
+BENCHMARK(BM_TedReadBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(21);
 
 void verdicts(const bench_verdict::MedianReporter& r) {
   if (r.has("BM_TedReplaceAll") && r.has("BM_SedReplaceBaseline") && !sed_cpu_ms().empty()) {
@@ -182,6 +200,8 @@ void verdicts(const bench_verdict::MedianReporter& r) {
   } else {
     bench_verdict::print_not_measured("Replace All beside sed -i, 100,000 matches", "sed did not run", 3);
   }
+  std::printf("colour states: check value %016llx over every line's start and end states\n",
+              static_cast<unsigned long long>(colour_state_check()));
   bench_verdict::print_kept(r, "colour states beside reading the file, 1,000,000 lines", "BM_TedColorStates",
                             "BM_TedReadBaseline", 2);
 }

@@ -54,10 +54,26 @@ function(qls_test name)
   target_precompile_headers(${name} REUSE_FROM qls_gtest_pch)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS} qls_test_ini qls_testutil GTest::gtest GTest::gtest_main)
+  # The tests on a virtual display (tests/x11/) spend most of their time
+  # waiting for the display and the program they drive to settle: they take
+  # one ctest slot and, with QLS_TEST_SLOTS, every other test takes two.
+  set(props ENVIRONMENT "QLS_BIN_DIR=${QLS_BIN_DIR}")
+  set(display OFF)
+  foreach(s ${A_SOURCES})
+    if(s MATCHES "/tests/x11/")
+      set(display ON)
+      break()
+    endif()
+  endforeach()
+  if(display)
+    list(APPEND props LABELS display)
+  else()
+    list(APPEND props ${QLS_BUSY_TEST_PROPERTIES})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "QLS_BIN_DIR=${QLS_BIN_DIR}")
+    PROPERTIES ${props})
 endfunction()
 
 function(qls_bench name)

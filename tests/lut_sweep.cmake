@@ -19,7 +19,8 @@ if(TARGET quellis AND QLS_TESTS)
     TEST_FILTER "-SweepTable.*"
     PROPERTIES ENVIRONMENT "QLS_BIN_DIR=${QLS_BIN_DIR}"
                ENVIRONMENT_MODIFICATION "QLS_LUT_SWEEP_DIR=set:${lut_sweep_results}"
-               FIXTURES_REQUIRED lut_sweep)
+               FIXTURES_REQUIRED lut_sweep
+               ${QLS_BUSY_TEST_PROPERTIES})
   add_test(NAME lut_sweep.table COMMAND lut_sweep_test --gtest_filter=SweepTable.*)
   set_tests_properties(lut_sweep.table PROPERTIES FIXTURES_CLEANUP lut_sweep
                        ENVIRONMENT "QLS_BIN_DIR=${QLS_BIN_DIR};QLS_LUT_SWEEP_DIR=${lut_sweep_results}")

@@ -19,7 +19,8 @@ if(TARGET quellis AND QLS_TESTS)
     TEST_FILTER "-SweepTable.*"
     PROPERTIES ENVIRONMENT "QLS_BIN_DIR=${QLS_BIN_DIR}"
                ENVIRONMENT_MODIFICATION "QLS_PT_SWEEP_DIR=set:${pt_sweep_results}"
-               FIXTURES_REQUIRED pt_sweep)
+               FIXTURES_REQUIRED pt_sweep
+               ${QLS_BUSY_TEST_PROPERTIES})
   add_test(NAME pt_sweep.table COMMAND pt_sweep_test --gtest_filter=SweepTable.*)
   set_tests_properties(pt_sweep.table PROPERTIES FIXTURES_CLEANUP pt_sweep
                        ENVIRONMENT "QLS_BIN_DIR=${QLS_BIN_DIR};QLS_PT_SWEEP_DIR=${pt_sweep_results}")

@@ -21,7 +21,8 @@ if(TARGET quellis AND QLS_TESTS)
     TEST_FILTER "-RouteSweepTable.*"
     PROPERTIES ENVIRONMENT "QLS_BIN_DIR=${QLS_BIN_DIR}"
                ENVIRONMENT_MODIFICATION "QLS_ROUTE_SWEEP_DIR=set:${route_sweep_results}"
-               FIXTURES_REQUIRED route_sweep)
+               FIXTURES_REQUIRED route_sweep
+               ${QLS_BUSY_TEST_PROPERTIES})
   add_test(NAME route_sweep.table COMMAND route_sweep_test --gtest_filter=RouteSweepTable.*)
   set_tests_properties(route_sweep.table PROPERTIES FIXTURES_CLEANUP route_sweep
                        ENVIRONMENT "QLS_BIN_DIR=${QLS_BIN_DIR};QLS_ROUTE_SWEEP_DIR=${route_sweep_results}")

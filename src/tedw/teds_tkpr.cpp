@@ -427,6 +427,26 @@ int ted_s_tkpr_next_state(int state, const ted_token& token, const ted_color_sch
 
 namespace {
 
+// After a delimiter, the tokens up to the next byte that can begin one
+// move no state.  Returns false when no such byte is left from the start of
+// the token under way (the line's states are complete); otherwise, unless a
+// listed text holds white space, moves the tokenizer on to the token that
+// begins after the last white space before that byte, as the tokens from
+// there are those of the whole line.
+bool skip_to_next_delimiter(const scheme_index* idx) {
+  const auto from = static_cast<std::size_t>(tk.under_way ? tk.pos - tk.length : tk.pos);
+  const std::size_t stop = from + std::strcspn(tk.line + from, idx->stop_set);
+  if (tk.line[stop] == '\0') return false;
+  if (idx->white_space_listed) return true;
+  std::size_t k = stop;
+  while (k > from && plain_class(static_cast<unsigned char>(tk.line[k - 1])) != TEDE_WHITE_SPACE_CLASS) --k;
+  if (k > from) {
+    tk.pos = static_cast<int>(k);
+    tk.under_way = false;
+  }
+  return true;
+}
+
 void read_line(ted_line* l, const ted_color_scheme* scheme) {
   int states[4] = {0, 1, 2, 3};
   int length = 0;
@@ -462,12 +482,14 @@ void read_line(ted_line* l, const ted_color_scheme* scheme) {
         idx != nullptr && tk.result_node > 0 ? &idx->trie[static_cast<std::size_t>(tk.result_node)] : nullptr;
     if (at != nullptr && at->step[0] >= 0 && at->known_class == t->token_class) {
       for (int& s : states) s = at->step[s];
+      if (!skip_to_next_delimiter(idx)) break;
       continue;
     }
     for (int& s : states) {
       s = ted_s_tkpr_next_state(s, *t, scheme);
       if (s == TEDE_NO_START_STATE) s = 0;
     }
+    if (idx != nullptr && !skip_to_next_delimiter(idx)) break;
   }
   for (int start = 0; start < 4; ++start) {
     int s = states[start];

@@ -173,6 +173,46 @@ TEST_F(Color, EndStatesFollowEveryDelimiter) {
   }
 }
 
+// Lines of words, white space and delimiters in long runs: the states
+// step past the stretches between delimiters, and stop where no delimiter
+// is left, as the walk over every token does.
+TEST_F(Color, EndStatesPastLongStretchesBetweenDelimiters) {
+  read(
+      "[CASE_INSENSITIVE_FILE] tdf [RESERVED_KEYWORDS] comment [SYMBOLS] - = [SINGLE_LINE_COMMENTS] -- "
+      "[MULTI_LINE_COMMENTS] % % [MULTI_LINE_STRINGS] \" \" COMMENT REM");
+  const ted_color_scheme* s = ted_color_scheme_list;
+  const char* pieces[] = {"count", "[7..0]", " ", "\t", "  ", "=", "-", "--", "%", "\"", "rem", "Remark",
+                          "xrem", "comment", "COMMENTS", "comm", "a-b", "q;", "next", "IF", "%%", "\"\""};
+  std::vector<std::string> lines = {"\tcount[7..0] = count[7..0] + 1; -- next", "% a comment of the design %",
+                                    "IF a THEN q = b; ELSE q = c; END IF;", "a = \"x -- y\" -- \"z\"",
+                                    "rem text rem% more %", "x -- % y", "% x -- y % \" z", "    --"};
+  std::uint32_t seed = 2024;
+  for (int k = 0; k < 600; ++k) {
+    std::string line;
+    seed = seed * 1103515245u + 12345u;
+    const int count = 1 + static_cast<int>((seed >> 16) % 16);
+    for (int i = 0; i < count; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      line += pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+    }
+    lines.push_back(line);
+  }
+  for (const std::string& text : lines) {
+    const ted_doc_id doc = doc_of(text + "\n");
+    ted_s_tkpr_set_color_states(doc, 1);
+    for (int start = 0; start < 4; ++start) {
+      int state = start, length = 0;
+      for (const ted_token* t = ted_s_tkgn_get_next_token(text.c_str(), s, &length);
+           t->token_class != TEDE_END_CLASS; t = ted_s_tkgn_get_next_token(nullptr, s, &length)) {
+        state = ted_s_tkpr_next_state(state, *t, s);
+        if (state == TEDE_NO_START_STATE) state = 0;
+      }
+      if (state == TEDE_SINGLE_LINE_COMMENT_STATE) state = 0;
+      EXPECT_EQ(ted_b_get_state_at_end_of_line(doc, 1, start), state) << text << " from " << start;
+    }
+  }
+}
+
 TEST_F(Color, CommentStartsAndPositions) {
   read("[CASE_SENSITIVE_FILE] tdf [SINGLE_LINE_COMMENTS] -- [MULTI_LINE_COMMENTS] COMMENT COMMENT\n");
   const ted_color_scheme* s = ted_color_scheme_list;

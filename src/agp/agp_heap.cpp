@@ -3,6 +3,7 @@
 // and plain lists for the locked members.  Each heap has a number 0..7; a
 // cell keeps its position in heap h in heap_index[h].
 
+#include <algorithm>
 #include <vector>
 
 #include <string>
@@ -253,4 +254,47 @@ void agp_heap_journal_restore(agp_heap_journal* j) {
   for (const auto& entry : j->saved)
     if (agp_cell* cell = h->elems[entry.first]; cell != nullptr) cell->heap_index[h->number] = entry.first;
   delete j;
+}
+
+// --- Pop order without popping ---------------------------------------------------------------
+
+agp_cell* agp_heap_first_accepted(const agp_heap* h, bool (*accept)(const agp_cell*, void*), void* context,
+                                  int* rank) {
+  static std::vector<int> stack, seen;
+  stack.clear();
+  seen.clear();
+  *rank = 0;
+  if (h == nullptr || !h->ordered || h->count == 0) return nullptr;
+  int best = 0;
+  stack.push_back(1);
+  while (!stack.empty()) {
+    const int pos = stack.back();
+    stack.pop_back();
+    const agp_cell* cell = h->elems[pos];
+    // Cells below a worse one are worse still; a tie comes later in preorder.
+    if (best != 0 && !better(cell, h->elems[best])) continue;
+    seen.push_back(pos);
+    if (accept(cell, context)) {
+      best = pos;
+      continue;
+    }
+    if (2 * pos + 1 <= h->count) stack.push_back(2 * pos + 1);
+    if (2 * pos <= h->count) stack.push_back(2 * pos);
+  }
+  if (best == 0) return nullptr;
+  // Before the cell in pop order: the better cells (all seen, none taken)
+  // and the ties seen before it in preorder.
+  const agp_cell* found = h->elems[best];
+  int before = 0;
+  for (int pos : seen)
+    if (pos != best && !better(found, h->elems[pos])) before += 1;
+  *rank = before + 1;
+  return h->elems[best];
+}
+
+bool agp_heap_tail_below(const agp_heap* h, const agp_cell* cell, int n) {
+  if (n >= h->count) return n <= 0;
+  for (int pos = h->count; pos > h->count - n; --pos)
+    if (!better(cell, h->elems[pos])) return false;
+  return true;
 }

@@ -335,32 +335,79 @@ agp_cell* agp_get_inferior_cell_to_move(agp_partition* p) {
 
 namespace {
 
+// The walk below, with the free heaps' pop order read in place: in each
+// heap the first cell in pop order that may move, with its place; the walk
+// takes a cell from A, then from B, so A's cell comes first unless B's is
+// earlier.  Sets *sure false where the pops the walk would make are not
+// all vouched for; the heaps are then popped.
+struct search_side {
+  agp_partition* p;
+  int to_side;
+};
+
+bool may_move(const agp_cell* cell, void* context) {
+  agp_walk_stats.pops += 1;
+  const search_side* s = static_cast<const search_side*>(context);
+  return legal_in_search(cell, s->to_side, s->p);
+}
+
+agp_cell* ordered_walk(agp_partition* p, bool walk_a, bool walk_b, bool* sure) {
+  agp_heap* heap_a = p->heaps[AGP_HEAP_FREE_A];
+  agp_heap* heap_b = p->heaps[AGP_HEAP_FREE_B];
+  search_side to_b{p, 1}, to_a{p, 0};
+  int rank_a = 0, rank_b = 0;
+  agp_cell* a = walk_a ? agp_heap_first_accepted(heap_a, may_move, &to_b, &rank_a) : nullptr;
+  agp_cell* b = walk_b ? agp_heap_first_accepted(heap_b, may_move, &to_a, &rank_b) : nullptr;
+  *sure = false;
+  if (a != nullptr && (b == nullptr || rank_a <= rank_b)) {
+    // A pops rank_a cells and B one fewer, none of which may move.
+    if (!agp_heap_tail_below(heap_a, a, rank_a - 1)) return nullptr;
+    if (b != nullptr && !agp_heap_tail_below(heap_b, b, rank_a - 2)) return nullptr;
+    *sure = true;
+    return a;
+  }
+  if (b != nullptr) {
+    if (!agp_heap_tail_below(heap_b, b, rank_b - 1)) return nullptr;
+    if (a != nullptr && !agp_heap_tail_below(heap_a, a, rank_b - 1)) return nullptr;
+    *sure = true;
+    return b;
+  }
+  return nullptr;  // neither heap holds a cell that may move
+}
+
 agp_cell* inferior_cell_to_move(agp_partition* p) {
   memo.next_search();
   const bool a_room = side_has_room(p->side[0]), b_room = side_has_room(p->side[1]);
-  pop_walk walk_a, walk_b;
-  if (b_room && may_accept(p->heaps[AGP_HEAP_FREE_A], 1, p)) walk_a.start(p->heaps[AGP_HEAP_FREE_A]);
-  if (a_room && may_accept(p->heaps[AGP_HEAP_FREE_B], 0, p)) walk_b.start(p->heaps[AGP_HEAP_FREE_B]);
+  const bool walk_a = b_room && may_accept(p->heaps[AGP_HEAP_FREE_A], 1, p);
+  const bool walk_b = a_room && may_accept(p->heaps[AGP_HEAP_FREE_B], 0, p);
+  if ((agp_speedups & AGP_FAST_ORDER_WALK) && (walk_a || walk_b)) {
+    bool sure = false;
+    if (agp_cell* c = ordered_walk(p, walk_a, walk_b, &sure); sure) return c;
+    agp_walk_stats.popped_searches += 1;
+  }
+  pop_walk pop_a, pop_b;
+  if (walk_a) pop_a.start(p->heaps[AGP_HEAP_FREE_A]);
+  if (walk_b) pop_b.start(p->heaps[AGP_HEAP_FREE_B]);
   agp_cell* accepted = nullptr;
-  bool a_left = walk_a.active(), b_left = walk_b.active();
+  bool a_left = pop_a.active(), b_left = pop_b.active();
   while (accepted == nullptr && (a_left || b_left)) {
     if (a_left) {
-      agp_cell* c = walk_a.pop();
+      agp_cell* c = pop_a.pop();
       if (c == nullptr)
         a_left = false;
       else if (legal_in_search(c, 1, p))
         accepted = c;
     }
     if (accepted == nullptr && b_left) {
-      agp_cell* c = walk_b.pop();
+      agp_cell* c = pop_b.pop();
       if (c == nullptr)
         b_left = false;
       else if (legal_in_search(c, 0, p))
         accepted = c;
     }
   }
-  walk_b.finish();
-  walk_a.finish();
+  pop_b.finish();
+  pop_a.finish();
   return accepted != nullptr ? accepted : agp_get_illegal_cell_to_move(p);
 }
 

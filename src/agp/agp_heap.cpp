@@ -258,23 +258,40 @@ void agp_heap_journal_restore(agp_heap_journal* j) {
 
 // --- Pop order without popping ---------------------------------------------------------------
 
+namespace {
+
+// Whether heap position i comes before j in preorder.
+bool preorder_before(int i, int j) {
+  const unsigned long long a = static_cast<unsigned long long>(i), b = static_cast<unsigned long long>(j);
+  const unsigned long long pa = a << __builtin_clzll(a), pb = b << __builtin_clzll(b);  // paths, left-aligned
+  return pa != pb ? pa < pb : i < j;  // an ancestor on the left edge comes first
+}
+
+// Whether the cell at position i comes before the one at j in pop order.
+bool pops_before(const agp_heap* h, int i, int j) {
+  if (better(h->elems[i], h->elems[j])) return true;
+  if (better(h->elems[j], h->elems[i])) return false;
+  return preorder_before(i, j);
+}
+
+}  // namespace
+
 agp_cell* agp_heap_first_accepted(const agp_heap* h, bool (*accept)(const agp_cell*, void*), void* context,
-                                  int* rank) {
+                                  int known, int* rank) {
   static std::vector<int> stack, seen;
   stack.clear();
   seen.clear();
   *rank = 0;
   if (h == nullptr || !h->ordered || h->count == 0) return nullptr;
-  int best = 0;
+  int best = known >= 1 && known <= h->count ? known : 0;
   stack.push_back(1);
   while (!stack.empty()) {
     const int pos = stack.back();
     stack.pop_back();
-    const agp_cell* cell = h->elems[pos];
-    // Cells below a worse one are worse still; a tie comes later in preorder.
-    if (best != 0 && !better(cell, h->elems[best])) continue;
+    // The cells below one that pops after the best come later still.
+    if (best != 0 && !pops_before(h, pos, best)) continue;
     seen.push_back(pos);
-    if (accept(cell, context)) {
+    if (accept(h->elems[pos], context)) {
       best = pos;
       continue;
     }
@@ -282,19 +299,16 @@ agp_cell* agp_heap_first_accepted(const agp_heap* h, bool (*accept)(const agp_ce
     if (2 * pos <= h->count) stack.push_back(2 * pos);
   }
   if (best == 0) return nullptr;
-  // Before the cell in pop order: the better cells (all seen, none taken)
-  // and the ties seen before it in preorder.
-  const agp_cell* found = h->elems[best];
+  // Every cell before it in pop order was seen (and not taken).
   int before = 0;
   for (int pos : seen)
-    if (pos != best && !better(found, h->elems[pos])) before += 1;
+    if (pos != best && pops_before(h, pos, best)) before += 1;
   *rank = before + 1;
   return h->elems[best];
 }
 
-bool agp_heap_tail_below(const agp_heap* h, const agp_cell* cell, int n) {
-  if (n >= h->count) return n <= 0;
-  for (int pos = h->count; pos > h->count - n; --pos)
-    if (!better(cell, h->elems[pos])) return false;
-  return true;
+int agp_heap_tail_below(const agp_heap* h, const agp_cell* cell, int n) {
+  int below = 0;
+  while (below < n && below < h->count - 1 && better(cell, h->elems[h->count - below])) below += 1;
+  return below;
 }

@@ -282,15 +282,17 @@ void agp_heap_journal_restore(agp_heap_journal* journal);
 // sifts it down; while every cell so moved is worse than the cells popped,
 // it only makes room, and pops give the cells by gain vector, ties in
 // preorder of their heap positions (a sift prefers the left child on a
-// tie).  The search goes down the heap in preorder, past cells worse than
-// the best accepted so far.  Gives the cell, or nullptr when none is
-// accepted, and in *rank its place in pop order (1 the top).
-// agp_heap_tail_below tells whether the last n cells of the heap are all
-// worse than the cell, so that the first n + 1 pops give the cells in that
-// order.
+// tie).  The search goes down the heap in preorder, past cells that pop
+// after the best accepted so far (from the start, the cell at position
+// `known` when it is not 0: one the caller knows `accept` takes).  Gives
+// the cell, or nullptr when none is accepted, and in *rank its place in
+// pop order (1 the top).
+// agp_heap_tail_below counts the last cells of the heap, from the end and
+// at most n, that are worse than the cell: when all n are, the first n + 1
+// pops give the cells in that order down to the cell.
 agp_cell* agp_heap_first_accepted(const agp_heap* heap, bool (*accept)(const agp_cell*, void*), void* context,
-                                  int* rank);
-bool agp_heap_tail_below(const agp_heap* heap, const agp_cell* cell, int n);
+                                  int known, int* rank);
+int agp_heap_tail_below(const agp_heap* heap, const agp_cell* cell, int n);
 
 // ---------------------------------------------------------------------------
 // Gain-driven passes (agp_kl_pass.cpp)

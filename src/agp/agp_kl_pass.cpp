@@ -154,12 +154,14 @@ bool legal_in_search(const agp_cell* cell, int to_side, agp_partition* p) {
 // not walked at all: late in a pass, when every free cell is held back by
 // the other side's limits, popping it whole for each move made the passes
 // quadratic in the pair's size.  The scan stops at the first legal cell.
-bool may_accept(agp_heap* heap, int to_side, agp_partition* p) {
-  if (!(agp_speedups & AGP_FAST_LEGAL_SCAN)) return true;
+// Gives the position of that first legal cell in the heap's array, 0 for
+// none, and -1 (walk, no cell known) when the scan is off.
+int may_accept(agp_heap* heap, int to_side, agp_partition* p) {
+  if (!(agp_speedups & AGP_FAST_LEGAL_SCAN)) return -1;
   for (int i = 1; i <= heap->count; ++i)
-    if (legal_in_search(heap->elems[i], to_side, p)) return true;
+    if (legal_in_search(heap->elems[i], to_side, p)) return i;
   agp_walk_stats.skipped += 1;
-  return false;
+  return 0;
 }
 
 void append_move(agp_cell* cell, int from, int to, bool* full) {
@@ -351,38 +353,38 @@ bool may_move(const agp_cell* cell, void* context) {
   return legal_in_search(cell, s->to_side, s->p);
 }
 
-agp_cell* ordered_walk(agp_partition* p, bool walk_a, bool walk_b, bool* sure) {
-  agp_heap* heap_a = p->heaps[AGP_HEAP_FREE_A];
-  agp_heap* heap_b = p->heaps[AGP_HEAP_FREE_B];
+// heap_a, heap_b: nullptr for no walk of that heap; known_a, known_b: a
+// position of a cell in it that may move (0 none known).
+agp_cell* ordered_walk(agp_partition* p, agp_heap* heap_a, int known_a, agp_heap* heap_b, int known_b, bool* sure) {
   search_side to_b{p, 1}, to_a{p, 0};
   int rank_a = 0, rank_b = 0;
-  agp_cell* a = walk_a ? agp_heap_first_accepted(heap_a, may_move, &to_b, &rank_a) : nullptr;
-  agp_cell* b = walk_b ? agp_heap_first_accepted(heap_b, may_move, &to_a, &rank_b) : nullptr;
+  agp_cell* a = heap_a != nullptr ? agp_heap_first_accepted(heap_a, may_move, &to_b, known_a, &rank_a) : nullptr;
+  agp_cell* b = heap_b != nullptr ? agp_heap_first_accepted(heap_b, may_move, &to_a, known_b, &rank_b) : nullptr;
   *sure = false;
-  if (a != nullptr && (b == nullptr || rank_a <= rank_b)) {
-    // A pops rank_a cells and B one fewer, none of which may move.
-    if (!agp_heap_tail_below(heap_a, a, rank_a - 1)) return nullptr;
-    if (b != nullptr && !agp_heap_tail_below(heap_b, b, rank_a - 2)) return nullptr;
-    *sure = true;
-    return a;
-  }
-  if (b != nullptr) {
-    if (!agp_heap_tail_below(heap_b, b, rank_b - 1)) return nullptr;
-    if (a != nullptr && !agp_heap_tail_below(heap_a, a, rank_b - 1)) return nullptr;
-    *sure = true;
-    return b;
-  }
-  return nullptr;  // neither heap holds a cell that may move
+  if (a == nullptr && b == nullptr) return nullptr;  // neither heap holds a cell that may move
+  // The winner pops `rank` cells; the other heap as many (A, popped
+  // first in a round) or one fewer (B), none of which may move.
+  const bool a_first = a != nullptr && (b == nullptr || rank_a <= rank_b);
+  const int rank = a_first ? rank_a : rank_b;
+  const int need_a = a == nullptr ? 0 : rank - 1, need_b = b == nullptr ? 0 : (a_first ? rank - 2 : rank - 1);
+  const int below_a = need_a > 0 ? agp_heap_tail_below(heap_a, a, need_a) : 0;
+  const int below_b = need_b > 0 ? agp_heap_tail_below(heap_b, b, need_b) : 0;
+  if (below_a < need_a || below_b < need_b) return nullptr;
+  *sure = true;
+  return a_first ? a : b;
 }
 
 agp_cell* inferior_cell_to_move(agp_partition* p) {
   memo.next_search();
   const bool a_room = side_has_room(p->side[0]), b_room = side_has_room(p->side[1]);
-  const bool walk_a = b_room && may_accept(p->heaps[AGP_HEAP_FREE_A], 1, p);
-  const bool walk_b = a_room && may_accept(p->heaps[AGP_HEAP_FREE_B], 0, p);
+  const int known_a = b_room ? may_accept(p->heaps[AGP_HEAP_FREE_A], 1, p) : 0;
+  const int known_b = a_room ? may_accept(p->heaps[AGP_HEAP_FREE_B], 0, p) : 0;
+  const bool walk_a = known_a != 0, walk_b = known_b != 0;
   if ((agp_speedups & AGP_FAST_ORDER_WALK) && (walk_a || walk_b)) {
     bool sure = false;
-    if (agp_cell* c = ordered_walk(p, walk_a, walk_b, &sure); sure) return c;
+    agp_cell* c = ordered_walk(p, walk_a ? p->heaps[AGP_HEAP_FREE_A] : nullptr, std::max(known_a, 0),
+                               walk_b ? p->heaps[AGP_HEAP_FREE_B] : nullptr, std::max(known_b, 0), &sure);
+    if (sure) return c;
     agp_walk_stats.popped_searches += 1;
   }
   pop_walk pop_a, pop_b;

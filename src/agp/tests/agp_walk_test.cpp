@@ -117,11 +117,16 @@ TEST(AgpHeapOrder, FindsTheFirstAcceptedCellInPopOrderWithoutPopping) {
       }
     }
     agp_heap_free(&copy);
+    // Half the searches start from an accepted cell found in the array.
+    int known = 0;
+    if (round % 2 == 1)
+      for (int pos = h->count; pos >= 1 && known == 0; --pos)
+        if (id_in_set(h->elems[pos], set)) known = pos;
     int rank = 0;
-    agp_cell* found = agp_heap_first_accepted(h, id_in_set, set, &rank);
+    agp_cell* found = agp_heap_first_accepted(h, id_in_set, set, known, &rank);
     if (first == nullptr) {
       EXPECT_EQ(found, nullptr) << "round " << round;
-    } else if (agp_heap_tail_below(h, found, rank - 1)) {
+    } else if (agp_heap_tail_below(h, found, rank - 1) >= rank - 1) {
       EXPECT_EQ(found, first) << "round " << round;
       EXPECT_EQ(rank, place) << "round " << round;
       vouched += 1;

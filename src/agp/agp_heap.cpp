@@ -3,7 +3,6 @@
 // and plain lists for the locked members.  Each heap has a number 0..7; a
 // cell keeps its position in heap h in heap_index[h].
 
-#include <algorithm>
 #include <vector>
 
 #include <string>

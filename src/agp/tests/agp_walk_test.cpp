@@ -2,7 +2,9 @@
 // to the other side.  On problems whose secondary-signal limits hold most
 // cells back (so that whole walks find nothing), on cliques and on input
 // checking, the skip and the faster heap sifts give the same report as the
-// plain walk of a heap copy.
+// plain walk of a heap copy.  The search also reads the heaps' pop order in
+// place: on random heaps full of ties it finds the cell and the place that
+// popping finds, and on small problems the same report.
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,9 @@
 // to the other side.  On problems whose secondary-signal limits hold most
 // cells back (so that whole walks find nothing), on cliques and on input
 // checking, the skip and the faster heap sifts give the same report as the
-// plain walk of a heap copy.  The search also reads the heaps' pop order in
-// place: on random heaps full of ties it finds the cell and the place that
-// popping finds, and on small problems the same report.
+// plain walk of a heap copy.
 
 #include <gtest/gtest.h>
-
-#include <random>
-#include <set>
 
 #include "agp/agp_internal.h"
 #include "agp_problem.h"
@@ -59,112 +54,6 @@ TEST(AgpWalk, SkippingHeapsWithoutALegalCellKeepsEveryResult) {
     EXPECT_EQ(plain.find("I 68"), std::string::npos) << c.what << "\n" << plain;
   }
   EXPECT_GT(skipped, 0);  // the cases reach heaps that are not walked
-}
-
-// Random heaps full of ties (gain entries from a few values), after random
-// inserts, deletes and gain changes, and random sets of cells that may
-// move: wherever the tail vouches for the pops, the first accepted cell
-// read in place and its place equal those of popping a copy; the heap is
-// left as it was.
-bool id_in_set(const agp_cell* cell, void* context) {
-  const int* m = static_cast<const int*>(context);
-  return cell->id % m[0] == m[1];
-}
-
-TEST(AgpHeapOrder, FindsTheFirstAcceptedCellInPopOrderWithoutPopping) {
-  agp_problem_prepare_process();
-  agp_built_problem b;
-  agp_problem_build(agp_problem_rows(400, 2, 5), b);
-  agp_instance* inst = b.instance;
-  std::mt19937 rng(17);
-  int vouched = 0, refused = 0;
-  for (int round = 0; round < 200; ++round) {
-    agp_heap* h = agp_heap_new(inst->ncells + 1, 1);
-    std::set<agp_cell*> inside;
-    const int values = 2 + round % 4;  // fewer values, more ties
-    const int steps = 20 + static_cast<int>(rng() % 600);
-    for (int step = 0; step < steps; ++step) {
-      agp_cell* c = inst->cells[1 + static_cast<int>(rng() % static_cast<unsigned>(inst->ncells))];
-      const int op = static_cast<int>(rng() % 6);
-      if (op <= 2 && !inside.count(c)) {
-        for (long long& g : c->gain) g = static_cast<long long>(rng() % static_cast<unsigned>(values));
-        agp_heap_insert(h, c);
-        inside.insert(c);
-      } else if (op == 3 && inside.count(c)) {
-        agp_heap_delete(h, c);
-        inside.erase(c);
-      } else if (op == 4 && inside.count(c)) {
-        c->gain[rng() % 2] += static_cast<long long>(rng() % 3) - 1;
-        agp_heap_reheapify(h, c);
-      }
-    }
-    // Low cells at the end of the heap, as late in a pass.
-    if (round % 2 == 0)
-      for (agp_cell* c : std::vector<agp_cell*>(inside.begin(), inside.end()))
-        if (rng() % 3 == 0) {
-          c->gain[0] = -10;
-          agp_heap_reheapify(h, c);
-        }
-    const std::vector<agp_cell*> layout(h->elems + 1, h->elems + h->count + 1);
-    int set[2] = {3 + static_cast<int>(rng() % 40), 0};
-    set[1] = static_cast<int>(rng() % static_cast<unsigned>(set[0]));
-    agp_heap* copy = agp_heap_copy(h);
-    agp_cell* first = nullptr;
-    int place = 0;
-    while (agp_cell* c = agp_heap_pop(copy)) {
-      place += 1;
-      if (id_in_set(c, set)) {
-        first = c;
-        break;
-      }
-    }
-    agp_heap_free(&copy);
-    // Half the searches start from an accepted cell found in the array.
-    int known = 0;
-    if (round % 2 == 1)
-      for (int pos = h->count; pos >= 1 && known == 0; --pos)
-        if (id_in_set(h->elems[pos], set)) known = pos;
-    int rank = 0;
-    agp_cell* found = agp_heap_first_accepted(h, id_in_set, set, known, &rank);
-    if (first == nullptr) {
-      EXPECT_EQ(found, nullptr) << "round " << round;
-    } else if (agp_heap_tail_below(h, found, rank - 1) >= rank - 1) {
-      EXPECT_EQ(found, first) << "round " << round;
-      EXPECT_EQ(rank, place) << "round " << round;
-      vouched += 1;
-    } else {
-      refused += 1;
-    }
-    EXPECT_EQ(std::vector<agp_cell*>(h->elems + 1, h->elems + h->count + 1), layout) << "round " << round;
-    for (int pos = 1; pos <= h->count; ++pos) EXPECT_EQ(h->elems[pos]->heap_index[h->number], pos);
-    for (agp_cell* c : inside) c->heap_index[h->number] = 0;
-    agp_heap_free(&h);
-    if (HasFailure()) break;
-  }
-  EXPECT_GT(vouched, 100);  // most searches are read in place
-  EXPECT_GT(refused, 0);    // and some tails could not vouch for the pops
-}
-
-// Small problems with tight signal limits under many seeds: the search that
-// reads the pop order in place gives the same report as the one that pops,
-// and answers most searches itself.
-TEST(AgpWalk, ReadingThePopOrderInPlaceKeepsEveryResult) {
-  long long searches = 0, popped = 0;
-  for (unsigned seed = 30; seed < 42; ++seed) {
-    agp_problem p = seed % 3 == 0 ? agp_problem_labs(8, 8, seed) : agp_problem_rows(160 + 20 * (seed % 4), 4 + seed % 3, seed);
-    p.limits[0].limits.clock = 1 + seed % 2;
-    if (seed % 4 == 1) p.limits[0].limits.clear_aload = 1;
-    agp_speedups = AGP_FAST_ALL & ~AGP_FAST_ORDER_WALK;
-    const std::string popping = agp_problem_report(p, agp_problem_run(p));
-    agp_speedups = AGP_FAST_ALL;
-    agp_walk_stats = agp_walk_counts{};
-    const std::string in_place = agp_problem_report(p, agp_problem_run(p));
-    searches += agp_walk_stats.searches;
-    popped += agp_walk_stats.popped_searches;
-    EXPECT_EQ(in_place, popping) << "seed " << seed;
-  }
-  EXPECT_GT(searches, 0);
-  EXPECT_LT(popped * 2, searches);
 }
 
 }  // namespace

@@ -274,6 +274,7 @@ placement place_rows_only(const agp_problem& rows, method m) {
 // agp, the inferior-move searches of that run.
 struct kept_run {
   quality q;
+  unsigned long long checksum = 0;  // of the placement, to compare builds
   agp_walk_counts walks{};
   double seconds = 0;
 };
@@ -299,6 +300,9 @@ void run(benchmark::State& state, const std::string& key, bool is_agp, Fn place)
   }
   agp_walk_stats.timed = false;
   k.q = place.measure(pl);
+  k.checksum = 1469598103934665603ULL;
+  for (const std::vector<int>* v : {&pl.row, &pl.column})
+    for (int x : *v) k.checksum = (k.checksum ^ static_cast<unsigned>(x)) * 1099511628211ULL;
   state.counters["cut_nets"] = static_cast<double>(k.q.cut_nets);
   state.counters["cut_weight"] = static_cast<double>(k.q.cut_weight);
   state.counters["wirelength"] = static_cast<double>(k.q.wirelength);
@@ -373,9 +377,10 @@ void verdicts(const bench_verdict::MedianReporter& r, const std::string& bench, 
     std::printf("%s: floor: in agp's last run %.2f s of its %.2f s (%.0f%%) is the search in pop order for a cell "
                 "that may move, "
                 "which every move whose best cells the limits hold back makes (%lld searches, %lld cells popped, "
-                "%lld heaps not walked); agp beside it %.2f s, %.1fx METIS's %.3f s\n",
+                "%lld heaps not walked); agp beside it %.2f s, %.1fx METIS's %.3f s; placement checksum %016llx\n",
                 problem.c_str(), k.walks.seconds, k.seconds, 100.0 * k.walks.seconds / k.seconds, k.walks.searches,
-                k.walks.pops, k.walks.skipped, rest, rest / (r.real(metis) / 1000.0), r.real(metis) / 1000.0);
+                k.walks.pops, k.walks.skipped, rest, rest / (r.real(metis) / 1000.0), r.real(metis) / 1000.0,
+                k.checksum);
   }
 }
 

@@ -308,6 +308,10 @@ struct MUXS_COLUMN_INFO {
 };
 
 // ---- Globals of the device model -------------------------------------------------------
+// Set: a source already reached is widened one length of the element at a
+// time, as a source that is the element itself is (tests compare it with the
+// widening by each length's extreme candidates).
+extern int mux_reach_step_by_step_widening;
 extern char mux_loaded_device[33];
 extern maf_record mux_maf_info;
 extern int mux_number_of_rows, mux_number_of_columns, mux_number_of_labs, mux_mcells_per_lab;

@@ -97,7 +97,7 @@ void mark_range_sources(int bit, Range min_r, Range max_r, MUX_ROUTING_ELEMENT_P
           (s->*max_r)[i + w] = (e->*max_r)[i];
         }
         changed = true;
-      } else if (e_has && s == e) {
+      } else if (e_has && (s == e || mux_reach_step_by_step_widening)) {
         changed = widen_step_by_step(s, e, min_r, max_r, d, w);
         offer = Offer(e, min_r, max_r, d, w);
       } else if (e_has) {
@@ -160,6 +160,8 @@ const char* const kRamTexts[8] = {
     "routing_element->max_ram_pia_row[i] <= routing_element->max_ram_pia_row[i + 1]", ""};
 
 }  // namespace
+
+int mux_reach_step_by_step_widening = 0;
 
 void MUX_RE::determine_potential_destinations() {
   // Owned here so that a failed check releases it on the way out.

@@ -4,6 +4,8 @@
 // destination it can reach: a Weave cell four steps from a LAB of another
 // row once found no path there).
 
+#include <random>
+
 #include "mux_testenv.h"
 
 namespace {
@@ -100,6 +102,73 @@ TEST_F(MuxReach, CanReachLabs) {
   EXPECT_EQ(e->can_reach_labs(1, 3), 0);
   EXPECT_EQ(g.element(g.n1 + 1)->can_reach_labs(3, 3), 0);
   EXPECT_EQ(stops([&] { e->can_reach_labs(4, 2); }), "first_lab <= last_lab @ muxelem");
+}
+
+// Every element's reach: classes, both range pairs and its sources and
+// destinations, one line per element in model order.
+std::string reach_of_model() {
+  std::string out;
+  mux_for_each_element([&](const MUX_ROUTING_ELEMENT_CLASS* e) {
+    out += std::to_string(e->maf_index) + ": " + std::to_string(e->reachable_destination_type) + " " + ranges(e) + " |";
+    for (int k = 0; k < 5; ++k) out += " " + std::to_string(e->min_ram_pia_row[k]) + ".." + std::to_string(e->max_ram_pia_row[k]);
+    out += " | s";
+    for (int k = 0; k < e->sources.list_size; ++k) out += " " + std::to_string(e->sources.array[k]->maf_index);
+    out += " d";
+    for (int k = 0; k < e->dests.list_size; ++k) out += " " + std::to_string(e->dests.array[k]->maf_index);
+    out += "\n";
+  });
+  return out;
+}
+
+// Random meshes of free nodes of weights 1, 2 and 4 (self loops and cycles
+// included) over the LAB inputs, RAM inputs, macrocells and pin: the widening of a
+// source already reached by each length's extreme candidates ends where
+// taking the element's lengths one at a time does.
+TEST_F(MuxReach, ExtremeCandidateWideningMatchesStepByStep) {
+  int widened_labs = 0, widened_rows = 0, loaded = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 rng(seed);
+    Graph g;
+    if (seed % 2 == 0) g.maf.types[3].weight = 2;  // heavy nodes of weight 2 pass ranges on
+    // RAM-input multiplexers, two per row, for the row ranges.
+    const int ram_type = g.maf.type("RPIA", 5, 1, 0, 1, 0, 1, 0, 1);
+    const int ram = static_cast<int>(g.maf.elems.size());
+    for (int r = 0; r < 4; ++r) g.maf.elem(ram_type, r / 2, -1, r % 2);
+    auto pick = [&](int lo, int n) { return lo + static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const int links = 12 + static_cast<int>(rng() % 30);
+    for (int k = 0; k < links; ++k) {
+      const int from = rng() % 6 == 0 ? pick(g.n4, 2) : pick(g.n1, 10);
+      const unsigned kind = rng() % 8;
+      const int to = rng() % 5 == 0 ? pick(ram, 4) : kind < 3 ? pick(g.pia, 8) : kind < 4 ? pick(g.mc, 8) : kind < 5 ? g.pin
+                   : kind < 6 ? pick(g.n4, 2) : pick(g.n1, 10);
+      g.maf.connect(from, to);
+    }
+    for (int k = 0; k < 3; ++k) g.maf.connect(pick(g.n1, 10), pick(g.mc, 8));
+    // A mesh with weight-2 nodes may stop at the range checks (a length
+    // below the first one reached gains a maximum without a minimum); both
+    // widenings must then stop alike.
+    std::string expected;
+    mux_reach_step_by_step_widening = 1;
+    const std::string steps = load(g.maf, g.dev.install(0, 4), "STEPS");
+    mux_reach_step_by_step_widening = 0;
+    if (steps.empty()) expected = reach_of_model();
+    const std::string extremes = load(g.maf, g.dev.install(0, 4), "EXTREMES");
+    EXPECT_EQ(extremes, steps) << "seed " << seed;
+    if (seed % 2 == 1) ASSERT_EQ(steps, "") << "seed " << seed;
+    if (!steps.empty() || !extremes.empty()) continue;
+    ++loaded;
+    EXPECT_EQ(reach_of_model(), expected) << "seed " << seed;
+    // Count the free nodes holding a range wider than one LAB or row at
+    // length 4, so the sweep is known to exercise widening.
+    for (int k = 0; k < 12; ++k) {
+      const MUX_ROUTING_ELEMENT_CLASS* e = g.element(g.n1 + k);
+      if (e->min_pia_lab[4] != -1 && e->min_pia_lab[4] != e->max_pia_lab[4]) ++widened_labs;
+      if (e->min_ram_pia_row[4] != -1 && e->min_ram_pia_row[4] != e->max_ram_pia_row[4]) ++widened_rows;
+    }
+  }
+  EXPECT_GE(loaded, 30);
+  EXPECT_GE(widened_labs, 50);
+  EXPECT_GE(widened_rows, 30);
 }
 
 TEST_F(MuxReach, DestinationsMustWeighOne) {

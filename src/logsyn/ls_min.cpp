@@ -18,6 +18,7 @@
 
 int MinRetCode = 0;
 bool ls_min_signatures = true;
+bool ls_min_cube_index = true;
 bool ls_min_memo = true;
 
 namespace {
@@ -102,10 +103,46 @@ bool signatures_live = false;
 Signature area_signature[LS_MIN_AREA];
 const std::int32_t* signed_area = nullptr;
 
+// While signatures are live, the cubes of the list in list order, each with
+// its literal and positive counts and its signature, so that newabs scans
+// one packed array instead of following the links through the workspace.
+// Kept only when `ls_min_cube_index` is on; `index_live` tells newabs to use
+// it.
+struct IndexEntry {
+  std::uint64_t pos, neg;  // the cube's signature bits
+  std::int32_t c;
+  std::int16_t n, p;
+};
+static_assert(LS_MIN_VARIABLES <= INT16_MAX, "literal counts of a cube fit the index entry");
+std::vector<IndexEntry> cube_index;
+bool index_live = false;
+
+IndexEntry index_entry(int c) {
+  return IndexEntry{cube_signature[c].pos, cube_signature[c].neg, c, static_cast<std::int16_t>(cube_n(mizer, c)),
+                    static_cast<std::int16_t>(cube_pos(mizer, c))};
+}
+
 void take_signatures() {
   signatures_live = ls_min_signatures;
+  index_live = signatures_live && ls_min_cube_index;
+  cube_index.clear();
   if (!signatures_live) return;
-  for (int c = head(); c != end(); c = mizer[c]) cube_signature[c] = signature_of(cube_lits(mizer, c), cube_n(mizer, c));
+  for (int c = head(); c != end(); c = mizer[c]) {
+    cube_signature[c] = signature_of(cube_lits(mizer, c), cube_n(mizer, c));
+    if (index_live) cube_index.push_back(index_entry(c));
+  }
+}
+
+// The cube just stored at `at` has been linked into the list: its entry goes
+// before its successor's (at the end when it has none).
+void index_inserted(int at) {
+  if (!index_live) return;
+  const int next = mizer[at];
+  auto place = cube_index.end();
+  if (next != end()) {
+    place = std::find_if(cube_index.begin(), cube_index.end(), [&](const IndexEntry& e) { return e.c == next; });
+  }
+  cube_index.insert(place, index_entry(at));
 }
 
 void reset_flags(int from_a, int from_b, int to) {
@@ -152,11 +189,16 @@ int ls_nsrtvect(const std::int32_t* cube, int size, std::int32_t link) {
 
 // While a list is loaded, each stored cube's signature is taken, so that
 // the containment tests of the load are screened too.
-void ls_min_begin_load() { signatures_live = ls_min_signatures; }
+void ls_min_begin_load() {
+  signatures_live = ls_min_signatures;
+  index_live = signatures_live && ls_min_cube_index;
+  cube_index.clear();
+}
 void ls_min_loaded(int at) {
   if (signatures_live) cube_signature[at] = signature_of(cube_lits(mizer, at), cube_n(mizer, at));
+  if (index_live) cube_index.push_back(index_entry(at));
 }
-void ls_min_end_load() { signatures_live = false; }
+void ls_min_end_load() { signatures_live = index_live = false; }
 
 int codify(const ls_expr* expr) {
   struct Load {
@@ -212,6 +254,25 @@ int newabs(const std::int32_t* v, int threshold) {
   const std::int32_t* lv = v + 3;
   const bool signed_list = signatures_live;
   const Signature sv = signed_list ? signature_of(lv, n) : Signature{};
+  if (index_live) {
+    // The same tests over the packed entries, in list order; the flag and
+    // literals are read only for a cube the counts and signatures leave in
+    // question.
+    for (const IndexEntry& e : cube_index) {
+      const int m = e.n, cp = e.p, cq = m - cp;
+      if (cp <= p && cq <= q) {
+        if (((e.pos & ~sv.pos) | (e.neg & ~sv.neg)) != 0) continue;
+        if (cube_flag(mizer, e.c) >= threshold) continue;
+        if (literals_subset(cube_lits(mizer, e.c), m, lv, n)) return 0;
+      } else if (p <= cp && q <= cq) {
+        if (((sv.pos & ~e.pos) | (sv.neg & ~e.neg)) != 0) continue;
+        std::int32_t& flag = cube_flag(mizer, e.c);
+        if (flag >= threshold) continue;
+        if (literals_subset(lv, n, cube_lits(mizer, e.c), m)) flag = LS_MIN_FLAG_REMOVED;
+      }
+    }
+    return 1;
+  }
   for (int c = head(); c != end(); c = mizer[c]) {
     int m = cube_n(mizer, c);
     std::int32_t& flag = cube_flag(mizer, c);
@@ -330,6 +391,7 @@ int starprod(int c, int d, int x) {
   int at = end();
   if (!ls_updtptvs(cube)) return 0;
   if (signatures_live) cube_signature[at] = signature_of(cube + 3, cube[1]);
+  index_inserted(at);
   return 1;
 }
 
@@ -385,11 +447,11 @@ int gencon(int arg) {
     }
     // When the area filled up, the cubes still marked for this variable are
     // live again: the list built so far is a valid cover.
-    signatures_live = false;
+    signatures_live = index_live = false;
     reset_flags(LS_MIN_FLAG_HOLDS_NOT, failed ? LS_MIN_FLAG_HOLDS : LS_MIN_FLAG_HOLDS_NOT, 0);
     ptvsclen(0);
   }
-  signatures_live = false;
+  signatures_live = index_live = false;
   return arg;
 }
 

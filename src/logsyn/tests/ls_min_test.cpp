@@ -182,6 +182,68 @@ TEST_F(Min, RandomSumsOfProductsMinimiseToEqualSmallerOnes) {
   }
 }
 
+// While signatures are live, containment scans a packed copy of the cube
+// list, which consensus must keep in list order as cubes are linked in
+// (first, middle, last) and flagged.  The cover and every word of the
+// workspace equal those of the walk along the links.  The wide sums grow
+// long lists, and the largest fill the workspace, where consensus stops.
+TEST_F(Min, PackedCubeIndexLeavesTheWorkspaceAsTheListWalkDoes) {
+  struct Case {
+    int variables, min_terms, max_terms, literal_one_in;
+  };
+  const Case cases[] = {{5, 4, 20, 2}, {12, 10, 40, 3}, {24, 20, 60, 4}, {70, 10, 40, 10}, {40, 60, 120, 5}};
+  std::vector<std::int32_t> vars;
+  for (int v = 0; v < 70; ++v) vars.push_back(ls_test::make_input());
+  std::mt19937 rng(4711);
+  int changed = 0;
+  for (const Case& c : cases) {
+    for (int round = 0; round < 12; ++round) {
+      Terms sop;
+      int terms = c.min_terms + static_cast<int>(rng() % static_cast<unsigned>(c.max_terms - c.min_terms + 1));
+      for (int n = 0; n < terms; ++n) {
+        std::vector<std::int32_t> cube;
+        for (int v = 0; v < c.variables; ++v) {
+          unsigned r = rng() % static_cast<unsigned>(2 * c.literal_one_in);
+          if (r == 0) cube.push_back(vars[v]);
+          if (r == 1) cube.push_back(-vars[v]);
+        }
+        if (cube.empty()) cube.push_back(vars[rng() % static_cast<unsigned>(c.variables)]);
+        sop.push_back(cube);
+      }
+      Terms result[2];
+      std::vector<std::int32_t> workspace[2];
+      int code[2] = {0, 0};
+      for (int use = 0; use < 2; ++use) {
+        ls_min_cube_index = use == 1;
+        // The primes consensus leaves: the whole list with its flags, then
+        // the head, end, tail and marks.
+        fresh_equation();
+        for (int v = 0; v < c.variables; ++v) ls_db_2_pt(vars[v]);
+        ls_expr* e = push_sop(sop);
+        ls_min_clear_workspace();
+        code[use] = codify(e);
+        if (code[use] == 1) gencon(0);
+        workspace[use].assign(mizer, mizer + mizer[LS_MIN_END]);
+        workspace[use].insert(workspace[use].end(), mizer + LS_MIN_HEAD, mizer + LS_MIZER_WORDS);
+        // And the whole minimisation.
+        fresh_equation();
+        for (int v = 0; v < c.variables; ++v) ls_db_2_pt(vars[v]);
+        push_sop(sop);
+        ls_minimize_top_stack(0);
+        result[use] = terms_of(ls_get_arg_stack(0));
+      }
+      ls_min_cube_index = true;
+      SCOPED_TRACE(::testing::PrintToString(sop));
+      ASSERT_EQ(result[1], result[0]) << c.variables << " variables";
+      ASSERT_EQ(code[1], code[0]);
+      for (std::size_t w = 0; w < workspace[0].size(); ++w)
+        ASSERT_EQ(workspace[1][w], workspace[0][w]) << "word " << w << ", " << c.variables << " variables";
+      if (result[1] != sop) ++changed;
+    }
+  }
+  EXPECT_GT(changed, 20);
+}
+
 // Cube signatures only screen tests whose full form would fail, so the
 // minimiser gives the same cover with and without them.  The covers range
 // from a few variables (dense clashes and containments) to more than the 63

@@ -216,14 +216,38 @@ struct RecordedProduct {
   std::int32_t offset;  // made this many nodes after the walk began
   std::int32_t src_id, op, db_type;
   at_struct options;
-  std::vector<mls_term> terms;
+  std::size_t first_term, term_count;  // its literals in the walk's term store
 };
 
+// A recorded walk: its products and their creation order sit in the walk's
+// stores (one array each for every recording of a flattening, so that a
+// recording allocates nothing of its own once the stores have grown).
 struct Recorded {
-  bool none = false;     // the walk gave no list
+  bool none = false;      // the walk gave no list
   std::int32_t made = 0;  // nodes the walk made (kept or deleted)
-  std::vector<RecordedProduct> products;  // in list order
-  std::vector<std::size_t> creation;      // indices into products by offset
+  std::size_t first_product = 0, product_count = 0;  // in list order
+  std::size_t first_creation = 0;  // product_count indices (from first_product) by offset
+};
+
+// The stores of a flattening's recordings, kept from one flattening to the
+// next.
+struct RecordStores {
+  std::vector<RecordedProduct> products;
+  std::vector<mls_term> terms;
+  std::vector<std::size_t> creation;
+  std::vector<mls_node*> made;  // replay's scratch
+  void swap(RecordStores& o) {
+    products.swap(o.products);
+    terms.swap(o.terms);
+    creation.swap(o.creation);
+    made.swap(o.made);
+  }
+  void clear() {
+    products.clear();
+    terms.clear();
+    creation.clear();
+    made.clear();
+  }
 };
 
 struct WalkKey {
@@ -245,12 +269,17 @@ constexpr std::size_t kRecordedTermLimit = 8u << 20;
 
 // The frame stack's storage, kept from one flattening to the next.
 std::vector<Frame> spare_stack;
+// Likewise the recordings' stores (a flattening nested in another would
+// find them taken and start with empty ones).
+RecordStores spare_stores;
 
 class Flattener {
  public:
   mls_node* run(mls_node* node, int invert) {
     stack_.swap(spare_stack);
     stack_.clear();
+    stores_.swap(spare_stores);
+    stores_.clear();
     push_node(node, invert);
     mls_node* value = nullptr;
     while (!stack_.empty()) {
@@ -268,12 +297,14 @@ class Flattener {
       }
     }
     stack_.swap(spare_stack);
+    stores_.swap(spare_stores);
     return value;
   }
 
  private:
   std::vector<Frame> stack_;
   std::unordered_map<WalkKey, Recorded, WalkKeyHash> recorded_;
+  RecordStores stores_;
   std::size_t recorded_terms_ = 0;
 
   // Pushes a frame, or its replayed list when its walk was recorded.
@@ -311,34 +342,47 @@ class Flattener {
     r.none = list == nullptr;
     r.made = mls_number_of_nodes_created - f.first_id;
     if (r.made < 0 || mls_maximum_rank != f.first_rank - r.made) return;
-    std::size_t terms = 0;
+    std::vector<RecordedProduct>& products = stores_.products;
+    std::vector<mls_term>& store = stores_.terms;
+    r.first_product = products.size();
+    const std::size_t first_term = store.size();
     for (mls_node* p = list; p != nullptr; p = p->chain_next) {
       const std::int32_t offset = p->id - f.first_id;
       if (offset < 0 || offset >= r.made || p->rank != f.first_rank - offset - 1 || p->flags != 0 ||
-          p->fanout != 0 || p->op != MLS_OP_AND)
+          p->fanout != 0 || p->op != MLS_OP_AND) {
+        products.resize(r.first_product);
+        store.resize(first_term);
         return;
-      RecordedProduct rp{offset, p->src_id, p->op, p->db_type, p->options, {p->terms, p->terms + p->term_count}};
-      terms += rp.terms.size();
-      r.products.push_back(std::move(rp));
+      }
+      const auto count = static_cast<std::size_t>(p->term_count);
+      products.push_back({offset, p->src_id, p->op, p->db_type, p->options, store.size(), count});
+      store.insert(store.end(), p->terms, p->terms + count);
     }
-    r.creation.resize(r.products.size());
-    for (std::size_t k = 0; k < r.creation.size(); ++k) r.creation[k] = k;
-    std::sort(r.creation.begin(), r.creation.end(),
-              [&r](std::size_t x, std::size_t y) { return r.products[x].offset < r.products[y].offset; });
+    r.product_count = products.size() - r.first_product;
+    const std::size_t terms = store.size() - first_term;
+    std::vector<std::size_t>& creation = stores_.creation;
+    r.first_creation = creation.size();
+    for (std::size_t k = 0; k < r.product_count; ++k) creation.push_back(k);
+    const RecordedProduct* mine = products.data() + r.first_product;
+    std::sort(creation.begin() + static_cast<std::ptrdiff_t>(r.first_creation), creation.end(),
+              [mine](std::size_t x, std::size_t y) { return mine[x].offset < mine[y].offset; });
     recorded_terms_ += terms + 1;
     recorded_.emplace(key, std::move(r));
   }
 
   // The recorded list made again, each product with the serial number and
   // rank the walk gave it; the counters end past what the walk made.
-  static mls_node* replay(const Recorded& r) {
+  mls_node* replay(const Recorded& r) {
     const std::int32_t first_id = mls_number_of_nodes_created, first_rank = mls_maximum_rank;
-    std::vector<mls_node*> made(r.products.size(), nullptr);
-    for (std::size_t k : r.creation) {
-      const RecordedProduct& rp = r.products[k];
+    std::vector<mls_node*>& made = stores_.made;
+    made.assign(r.product_count, nullptr);
+    const RecordedProduct* mine = stores_.products.data() + r.first_product;
+    for (std::size_t c = 0; c < r.product_count; ++c) {
+      const std::size_t k = stores_.creation[r.first_creation + c];
+      const RecordedProduct& rp = mine[k];
       mls_number_of_nodes_created = first_id + rp.offset;
       mls_maximum_rank = first_rank - rp.offset;
-      mls_node* p = mls_create_node(rp.terms.data(), static_cast<int>(rp.terms.size()), nullptr);
+      mls_node* p = mls_create_node(stores_.terms.data() + rp.first_term, static_cast<int>(rp.term_count), nullptr);
       p->src_id = rp.src_id;
       p->op = rp.op;
       p->db_type = rp.db_type;

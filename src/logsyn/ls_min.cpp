@@ -20,6 +20,7 @@ int MinRetCode = 0;
 bool ls_min_signatures = true;
 bool ls_min_cube_index = true;
 bool ls_min_memo = true;
+bool ls_min_prune_live = true;
 
 namespace {
 
@@ -508,11 +509,28 @@ int prune_and_shrink(std::int32_t* assignment, std::int32_t* area, int head_inde
   if (screened)
     for (int v = 1; v < exact; ++v)
       if (assignment[v] != ls_min_initval) (assignment[v] > 0 ? assigned_pos : assigned_neg) |= variable_bit(v);
+  // Only this loop flags cubes, and a flagged cube stays flagged, so after
+  // the first pass walks the list the later passes walk the cubes it left
+  // unflagged, in list order.
+  const bool live_list = ls_min_prune_live && mark_value != 0;
+  int live[LS_MIN_AREA / 4 + 1];
+  int n_live = 0;
+  bool first_pass = true;
   while (falsified || binate || shrunk) {
     std::memcpy(previous, current, static_cast<std::size_t>(size));
     std::memset(current, 0, static_cast<std::size_t>(size));
     falsified = binate = shrunk = false;
-    for (int c = head_index; c != end_index; c = area[c]) {
+    const bool walk_list = !live_list || first_pass;
+    const int kept_before = n_live;
+    n_live = 0;
+    for (int next = walk_list ? head_index : 0, at = 0; walk_list ? next != end_index : at < kept_before;) {
+      int c;
+      if (walk_list) {
+        c = next;
+        next = area[c];
+      } else {
+        c = live[at++];
+      }
       std::int32_t& flag = cube_flag(area, c);
       if (flag != 0) continue;
       if (screened && ((area_signature[c].pos & assigned_neg) | (area_signature[c].neg & assigned_pos)) != 0) {
@@ -541,6 +559,7 @@ int prune_and_shrink(std::int32_t* assignment, std::int32_t* area, int head_inde
         remembered = l[i];
       }
       if (dropped) continue;
+      if (live_list) live[n_live++] = c;
       unateness_check(current, c + 3, c + 3 + n, area);
       if (k == 0) return 0;
       if (k == 1) {
@@ -550,6 +569,7 @@ int prune_and_shrink(std::int32_t* assignment, std::int32_t* area, int head_inde
         shrunk = true;
       }
     }
+    first_pass = false;
   }
   return 1;
 }

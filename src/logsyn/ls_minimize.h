@@ -21,6 +21,7 @@ inline constexpr int LS_MIN_FLAG_REMOVED = 1, LS_MIN_FLAG_HOLDS = -1, LS_MIN_FLA
 extern int MinRetCode;
 extern bool ls_min_signatures;  // cube signatures screen containment and consensus (same results)
 extern bool ls_min_cube_index;  // containment scans a packed copy of the list while signatures are live (same results)
+extern bool ls_min_prune_live;  // irredundant cover: later pruning passes walk the cubes still unflagged (same results)
 extern bool ls_min_memo;        // a run's reductions are kept and reused for a list met again (same results)
 
 // Clears the workspace: every variable mark and every word of the cube area

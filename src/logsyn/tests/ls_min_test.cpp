@@ -290,6 +290,61 @@ TEST_F(Min, SignaturesLeaveEveryMinimisedCoverUnchanged) {
   EXPECT_GT(changed_by_minimising, 50);
 }
 
+// The irredundant cover's pruning walks, after its first pass, only the
+// cubes that pass left unflagged.  With and without that shortcut every
+// minimised cover and the whole workspace it leaves (cubes, flags, links,
+// end) must be the same.  Kept reductions are off, so that both sides run
+// the pruning.  Dense covers over few variables make many pruning passes;
+// the wide ones go past the variables with a signature bit of their own.
+TEST_F(Min, PruningOverTheUnflaggedCubesLeavesTheSameCoverAndWorkspace) {
+  struct Case {
+    int variables, min_terms, max_terms, literal_one_in;
+  };
+  const Case cases[] = {{3, 4, 10, 2}, {6, 6, 30, 2}, {10, 10, 40, 3}, {24, 8, 36, 5}, {90, 8, 30, 14}};
+  std::vector<std::int32_t> vars;
+  for (int v = 0; v < 90; ++v) vars.push_back(ls_test::make_input());
+  std::mt19937 rng(2113);
+  int changed_by_minimising = 0;
+  ls_min_memo = false;
+  for (const Case& c : cases) {
+    for (int round = 0; round < 30; ++round) {
+      Terms sop;
+      int terms = c.min_terms + static_cast<int>(rng() % static_cast<unsigned>(c.max_terms - c.min_terms + 1));
+      for (int n = 0; n < terms; ++n) {
+        std::vector<std::int32_t> cube;
+        for (int v = 0; v < c.variables; ++v) {
+          unsigned r = rng() % static_cast<unsigned>(2 * c.literal_one_in);
+          if (r == 0) cube.push_back(vars[v]);
+          if (r == 1) cube.push_back(-vars[v]);
+        }
+        if (cube.empty()) cube.push_back(vars[rng() % static_cast<unsigned>(c.variables)]);
+        sop.push_back(cube);
+      }
+      Terms result[2];
+      std::vector<std::int32_t> workspace[2];
+      for (int use = 0; use < 2; ++use) {
+        ls_min_prune_live = use == 1;
+        fresh_equation();
+        for (int v = 0; v < c.variables; ++v) ls_db_2_pt(vars[v]);
+        push_sop(sop);
+        ls_minimize_top_stack(0);
+        result[use] = terms_of(ls_get_arg_stack(0));
+        workspace[use].assign(mizer, mizer + mizer[LS_MIN_END]);
+        workspace[use].insert(workspace[use].end(), mizer + LS_MIN_HEAD, mizer + LS_MIZER_WORDS);
+      }
+      ls_min_prune_live = true;
+      SCOPED_TRACE(::testing::PrintToString(sop));
+      ASSERT_EQ(result[1], result[0]) << c.variables << " variables";
+      ASSERT_EQ(workspace[1].size(), workspace[0].size());
+      for (std::size_t w = 0; w < workspace[0].size(); ++w)
+        ASSERT_EQ(workspace[1][w], workspace[0][w]) << "word " << w << ", " << c.variables << " variables";
+      if (result[1].size() != sop.size()) ++changed_by_minimising;
+    }
+  }
+  ls_min_memo = true;
+  EXPECT_GT(changed_by_minimising, 40);
+}
+
 }  // namespace
 
 // A reduction met again within a run is taken from the kept ones: the

@@ -1172,7 +1172,9 @@ bool mls_consensus_cannot_apply(const mls_node* a, const mls_node* b) {
   if (a->cube_stamp != current_stamp || b->cube_stamp != current_stamp || !both_exact(a, b)) return false;
   std::uint64_t a_only = 0, b_only = 0, opposite = 0;
   bool two_opposite = false;
-  for (int w = 0; w < kSetWords; ++w) {
+  // Sets of this flattening hold no bit past the indices given so far.
+  const int words = words_in_use();
+  for (int w = 0; w < words; ++w) {
     const std::uint64_t va = a->cube_true[w] | a->cube_complemented[w];
     const std::uint64_t vb = b->cube_true[w] | b->cube_complemented[w];
     a_only |= va & ~vb;

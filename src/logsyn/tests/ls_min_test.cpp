@@ -19,6 +19,31 @@ Terms sorted(Terms t) {
   return t;
 }
 
+// The shape of a generated cover: its variables, the range of its number
+// of terms, and a literal of each variable in one of literal_one_in places.
+struct cover_shape {
+  int variables, min_terms, max_terms, literal_one_in;
+};
+
+// A random sum of products of that shape over vars (each variable in a
+// term either way round with a chance of 1 in literal_one_in, never an
+// empty term).
+Terms random_cover(std::mt19937& rng, const std::vector<std::int32_t>& vars, const cover_shape& c) {
+  Terms sop;
+  int terms = c.min_terms + static_cast<int>(rng() % static_cast<unsigned>(c.max_terms - c.min_terms + 1));
+  for (int n = 0; n < terms; ++n) {
+    std::vector<std::int32_t> cube;
+    for (int v = 0; v < c.variables; ++v) {
+      unsigned r = rng() % static_cast<unsigned>(2 * c.literal_one_in);
+      if (r == 0) cube.push_back(vars[v]);
+      if (r == 1) cube.push_back(-vars[v]);
+    }
+    if (cube.empty()) cube.push_back(vars[rng() % static_cast<unsigned>(c.variables)]);
+    sop.push_back(cube);
+  }
+  return sop;
+}
+
 class Min : public ls_test::Run {
  protected:
   void SetUp() override {
@@ -188,9 +213,7 @@ TEST_F(Min, RandomSumsOfProductsMinimiseToEqualSmallerOnes) {
 // workspace equal those of the walk along the links.  The wide sums grow
 // long lists, and the largest fill the workspace, where consensus stops.
 TEST_F(Min, PackedCubeIndexLeavesTheWorkspaceAsTheListWalkDoes) {
-  struct Case {
-    int variables, min_terms, max_terms, literal_one_in;
-  };
+  using Case = cover_shape;
   const Case cases[] = {{5, 4, 20, 2}, {12, 10, 40, 3}, {24, 20, 60, 4}, {70, 10, 40, 10}, {40, 60, 120, 5}};
   std::vector<std::int32_t> vars;
   for (int v = 0; v < 70; ++v) vars.push_back(ls_test::make_input());
@@ -198,18 +221,7 @@ TEST_F(Min, PackedCubeIndexLeavesTheWorkspaceAsTheListWalkDoes) {
   int changed = 0;
   for (const Case& c : cases) {
     for (int round = 0; round < 12; ++round) {
-      Terms sop;
-      int terms = c.min_terms + static_cast<int>(rng() % static_cast<unsigned>(c.max_terms - c.min_terms + 1));
-      for (int n = 0; n < terms; ++n) {
-        std::vector<std::int32_t> cube;
-        for (int v = 0; v < c.variables; ++v) {
-          unsigned r = rng() % static_cast<unsigned>(2 * c.literal_one_in);
-          if (r == 0) cube.push_back(vars[v]);
-          if (r == 1) cube.push_back(-vars[v]);
-        }
-        if (cube.empty()) cube.push_back(vars[rng() % static_cast<unsigned>(c.variables)]);
-        sop.push_back(cube);
-      }
+      const Terms sop = random_cover(rng, vars, c);
       Terms result[2];
       std::vector<std::int32_t> workspace[2];
       int code[2] = {0, 0};
@@ -249,9 +261,7 @@ TEST_F(Min, PackedCubeIndexLeavesTheWorkspaceAsTheListWalkDoes) {
 // from a few variables (dense clashes and containments) to more than the 63
 // that have a signature bit of their own, where variables share a bit.
 TEST_F(Min, SignaturesLeaveEveryMinimisedCoverUnchanged) {
-  struct Case {
-    int variables, min_terms, max_terms, literal_one_in;
-  };
+  using Case = cover_shape;
   const Case cases[] = {{4, 2, 14, 3}, {8, 4, 24, 4}, {20, 6, 30, 6}, {70, 8, 30, 12}, {130, 8, 30, 20}};
   std::vector<std::int32_t> vars;
   for (int v = 0; v < 130; ++v) vars.push_back(ls_test::make_input());
@@ -259,18 +269,7 @@ TEST_F(Min, SignaturesLeaveEveryMinimisedCoverUnchanged) {
   int changed_by_minimising = 0;
   for (const Case& c : cases) {
     for (int round = 0; round < 40; ++round) {
-      Terms sop;
-      int terms = c.min_terms + static_cast<int>(rng() % static_cast<unsigned>(c.max_terms - c.min_terms + 1));
-      for (int n = 0; n < terms; ++n) {
-        std::vector<std::int32_t> cube;
-        for (int v = 0; v < c.variables; ++v) {
-          unsigned r = rng() % static_cast<unsigned>(2 * c.literal_one_in);
-          if (r == 0) cube.push_back(vars[v]);
-          if (r == 1) cube.push_back(-vars[v]);
-        }
-        if (cube.empty()) cube.push_back(vars[rng() % static_cast<unsigned>(c.variables)]);
-        sop.push_back(cube);
-      }
+      const Terms sop = random_cover(rng, vars, c);
       Terms with_signatures, without;
       for (bool use : {true, false}) {
         ls_min_signatures = use;
@@ -297,9 +296,7 @@ TEST_F(Min, SignaturesLeaveEveryMinimisedCoverUnchanged) {
 // the pruning.  Dense covers over few variables make many pruning passes;
 // the wide ones go past the variables with a signature bit of their own.
 TEST_F(Min, PruningOverTheUnflaggedCubesLeavesTheSameCoverAndWorkspace) {
-  struct Case {
-    int variables, min_terms, max_terms, literal_one_in;
-  };
+  using Case = cover_shape;
   const Case cases[] = {{3, 4, 10, 2}, {6, 6, 30, 2}, {10, 10, 40, 3}, {24, 8, 36, 5}, {90, 8, 30, 14}};
   std::vector<std::int32_t> vars;
   for (int v = 0; v < 90; ++v) vars.push_back(ls_test::make_input());
@@ -308,18 +305,7 @@ TEST_F(Min, PruningOverTheUnflaggedCubesLeavesTheSameCoverAndWorkspace) {
   ls_min_memo = false;
   for (const Case& c : cases) {
     for (int round = 0; round < 30; ++round) {
-      Terms sop;
-      int terms = c.min_terms + static_cast<int>(rng() % static_cast<unsigned>(c.max_terms - c.min_terms + 1));
-      for (int n = 0; n < terms; ++n) {
-        std::vector<std::int32_t> cube;
-        for (int v = 0; v < c.variables; ++v) {
-          unsigned r = rng() % static_cast<unsigned>(2 * c.literal_one_in);
-          if (r == 0) cube.push_back(vars[v]);
-          if (r == 1) cube.push_back(-vars[v]);
-        }
-        if (cube.empty()) cube.push_back(vars[rng() % static_cast<unsigned>(c.variables)]);
-        sop.push_back(cube);
-      }
+      const Terms sop = random_cover(rng, vars, c);
       Terms result[2];
       std::vector<std::int32_t> workspace[2];
       for (int use = 0; use < 2; ++use) {

@@ -212,7 +212,8 @@ int lnk_read_connected_pins() {
   }
   const std::uint32_t devices = lnk_linked_header()->device_count;
   for (std::uint32_t d = 1; d < devices; ++d)
-    if (lnk_device_type(d) == SNF_WAND && lnk_pin_count_of(d) > 3) lnk_link_connected_snf_pins(d);
+    if (const snf_device* device = lnk_device(d); device != nullptr && device->type == SNF_WAND && device->pin_count() > 3)
+      lnk_link_connected_snf_pins(d);
   for (int k = 0; k < lnk_pin_count; ++k)
     if (entry(k).db_id != 0 && entry(k).type == DBRT_BIDIR && !lnk_check_pin_source(k)) return 0;
   lnk_clear_rdf_id_fields();
@@ -232,9 +233,11 @@ int lnk_create_fanout_lists() {
   lnk_fanout_pool.clear();
   const std::uint32_t devices = lnk_linked_header()->device_count;
   for (std::uint32_t d = 1; d < devices; ++d) {
-    const std::uint32_t pins = lnk_pin_count_of(d);
+    // The device looked up once for all its pins (nothing here changes it).
+    const snf_device* device = lnk_device(d);
+    const std::uint32_t pins = device != nullptr ? device->pin_count() : 0;
     for (std::uint32_t k = 1; k < pins; ++k) {
-      const std::uint32_t node = lnk_get_pin(d, k);
+      const std::uint32_t node = device->pins()[k];
       std::uint32_t* head = output_or_bidir(node) ? fanout_head(node) : nullptr;
       if (head == nullptr) continue;
       lnk_fanout_pool.push_back({*head, d});

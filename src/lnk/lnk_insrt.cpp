@@ -30,6 +30,19 @@ std::vector<std::uint32_t> lnk_name_sorting_at;
 std::vector<std::uint8_t> lnk_name_sorting_root;  // 1: the subdesign name is at its root (no hierarchy string)
 std::vector<std::uint32_t> lnk_name_map;  // subdesign name id -> linked name id
 
+// The sorted order of the last subdesign's names, kept for the next
+// instance of the same netlist (the handle handed on, not loaded again):
+// every key of one instance begins with the instance prefix less its last
+// character, so the order depends only on the subdesign's names and that
+// last character, folded.
+struct sorted_names_memo {
+  int subnet = -1;
+  sna_handle handle = SNA_NO_HANDLE;
+  char last = 0;
+  std::vector<std::uint32_t> order;
+};
+sorted_names_memo lnk_sorted_memo;
+
 constexpr std::size_t kTagPiece = 1024;
 
 // Appends text folded to lower case.
@@ -235,10 +248,34 @@ void lnk_sort_names() {
   lnk_name_sorting_root.clear();
 }
 
+char lnk_folded_last_prefix_char(int subnet) {
+  const std::string& prefix = entry_of(subnet).net_name;
+  if (prefix.empty()) return 0;
+  const char c = prefix.back();
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+void lnk_forget_sorted_names() {
+  lnk_sorted_memo.subnet = -1;
+  lnk_sorted_memo.handle = SNA_NO_HANDLE;
+  std::vector<std::uint32_t>().swap(lnk_sorted_memo.order);
+}
+
 int lnk_copy_name_tree(int subnet) {
   const std::uint32_t count = sna_get_header(lnk_subnet_handle)->name_count;
-  lnk_create_sort_array(lnk_first_name(lnk_subnet_handle), subnet);
-  lnk_sort_names();
+  sorted_names_memo& memo = lnk_sorted_memo;
+  const char last = lnk_folded_last_prefix_char(subnet);
+  if (memo.subnet >= 0 && memo.subnet == subnet - 1 && memo.handle == lnk_subnet_handle && memo.last == last) {
+    lnk_name_sorting_array = memo.order;
+  } else {
+    lnk_forget_sorted_names();
+    lnk_create_sort_array(lnk_first_name(lnk_subnet_handle), subnet);
+    lnk_sort_names();
+    memo.order = lnk_name_sorting_array;
+  }
+  memo.subnet = subnet;
+  memo.handle = lnk_subnet_handle;
+  memo.last = last;
   // The linked id of each subdesign name, kept here: the subdesign's
   // netlist, which other instances and tools may share, is only read.
   lnk_name_map.assign(count, 0);

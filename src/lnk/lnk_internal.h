@@ -202,6 +202,9 @@ int lnk_copy_name_tree(int subnet);
 // The subdesign's names in name order with their linked texts (lower case).
 int lnk_create_sort_array(std::uint32_t first_name, int subnet);
 void lnk_sort_names();
+// Drops the sorted order kept for the next instance of a subdesign (a
+// netlist loaded afresh, or the end of a link).
+void lnk_forget_sorted_names();
 int lnk_compare_names(std::uint32_t a, std::uint32_t b);
 std::uint32_t lnk_get_next_inorder_name(std::uint32_t name, sna_handle handle);
 // The name after the record n in name order (0 after the last).

@@ -260,6 +260,7 @@ int lnk_prepare_and_add_netlist(int entry) {
     e.snf_handle = before->snf_handle;
     before->snf_handle = SNA_NO_HANDLE;
   } else {
+    lnk_forget_sorted_names();
     int code = sna_load_snf(e.snf_path.c_str(), 0, 0, &e.snf_handle, nullptr);
     if (code == SNA_OK) {
       code = sna_begin_read(e.snf_handle);
@@ -454,6 +455,7 @@ void lnk_dump_linked_snf(int after_cleanup) {
 
 void lnk_cleanup() {
   lnk_cleanup_netlist_add();
+  lnk_forget_sorted_names();
   lnk_release_validation_netlist();
   for (lnk_subnet_entry& e : lnk_subnets)
     if (e.snf_handle != SNA_NO_HANDLE) {

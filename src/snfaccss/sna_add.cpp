@@ -166,7 +166,7 @@ sna_error_code sna_add_device_pointer(sna_file_entry& e, std::uint32_t id, snf_d
 
 sna_error_code sna_insert_device_record(std::uint32_t type, std::uint32_t delay_count, const std::uint32_t* delays,
                                         std::uint32_t pin_count, const std::uint32_t* pins,
-                                        std::uint32_t* device, sna_handle handle) {
+                                        std::uint32_t* device, sna_handle handle, bool grow_tables) {
   const std::uint64_t words = std::uint64_t{delay_count} + pin_count + 3;
   if (words > SNA_MAX_DEVICE_WORDS) return sna_refuse("sna_add_device");
   sna_file_entry& e = sna_entry_of(handle);
@@ -194,7 +194,7 @@ sna_error_code sna_insert_device_record(std::uint32_t type, std::uint32_t delay_
   w[2 + delay_count] = pin_count;
   if (pin_count > 0) std::memcpy(w + 3 + delay_count, pins, pin_count * 4);
   *device = id;
-  return sna_resize_tables(false, id + 1, sna_row_of(handle));
+  return grow_tables ? sna_resize_tables(false, id + 1, sna_row_of(handle)) : SNA_OK;
 }
 
 sna_error_code sna_add_device(std::uint32_t type, std::uint32_t delay_count, const std::uint32_t* delays,

@@ -131,19 +131,22 @@ sna_error_code sna_copy_node_block(std::uint32_t first, std::uint32_t count, sna
 sna_error_code sna_copy_device_block(std::uint32_t first, std::uint32_t count, sna_handle source,
                                      sna_handle target) {
   if (!both_valid(source, target, "sna_copy_device_block")) return SNA_BAD_ARGUMENT;
-  for (std::uint64_t d = first; d < std::uint64_t{first} + count; ++d) {
+  // The handles' device spaces grow once, after the records (and after the
+  // records copied before a failure).
+  sna_error_code code = SNA_OK;
+  for (std::uint64_t d = first; code == SNA_OK && d < std::uint64_t{first} + count; ++d) {
     const snf_device* device = sna_map_device(static_cast<std::uint32_t>(d), source);
     if (device == nullptr) {
       report_copy("sna_copy_device_block");
-      return SNA_BAD_ARGUMENT;
+      code = SNA_BAD_ARGUMENT;
+      break;
     }
     std::uint32_t id = 0;
-    if (sna_error_code code = sna_insert_device_record(device->type, device->delay_count, device->delays(),
-                                                       device->pin_count(), device->pins(), &id, target);
-        code != SNA_OK)
-      return code;
+    code = sna_insert_device_record(device->type, device->delay_count, device->delays(), device->pin_count(),
+                                    device->pins(), &id, target, false);
   }
-  return sna_resize_tables(false, sna_entry_of(target).header->device_count, sna_row_of(target));
+  const sna_error_code grown = sna_resize_tables(false, sna_entry_of(target).header->device_count, sna_row_of(target));
+  return code != SNA_OK ? code : grown;
 }
 
 sna_error_code sna_copy_symbol_block(std::uint32_t first, std::uint32_t length, sna_handle source,

@@ -208,6 +208,20 @@ sna_error_code sna_create_new_snf(std::uint32_t row);
 // (a failed load or creation).
 void sna_release_new_row(std::uint32_t row, sna_handle handle);
 
+// sna_valid_for_read's checks made inline for the lookups that run once a
+// name, node, device or text: a handle that fails them goes through it for
+// its message.
+inline bool sna_readable(sna_handle handle, const char* operation) {
+  if (handle != SNA_NO_HANDLE && handle < sna_handles.size()) {
+    const sna_handle_slot& slot = sna_handles[handle];
+    if (slot.file_row < sna_file_table.size()) {
+      const sna_file_entry& e = *sna_file_table[slot.file_row];
+      if (!e.damaged && slot.read_flag && e.reader_count != 0) return true;
+    }
+  }
+  return sna_valid_for_read(handle, operation) != 0;
+}
+
 // The row of a handle already checked by sna_valid_for_read or _edit.
 inline sna_file_entry& sna_entry_of(sna_handle handle) { return *sna_file_table[sna_handles[handle].file_row]; }
 inline std::uint32_t sna_row_of(sna_handle handle) { return sna_handles[handle].file_row; }
@@ -251,9 +265,11 @@ sna_error_code sna_resize_tables(bool nodes, std::uint32_t count, std::uint32_t 
 
 // --- Adding internals (sna_add.cpp, sna_name_tree.cpp) --------------------------------------
 
+// grow_tables false: the caller grows the handles' device spaces once,
+// after a run of records.
 sna_error_code sna_insert_device_record(std::uint32_t type, std::uint32_t delay_count, const std::uint32_t* delays,
                                         std::uint32_t pin_count, const std::uint32_t* pins,
-                                        std::uint32_t* device, sna_handle handle);
+                                        std::uint32_t* device, sna_handle handle, bool grow_tables = true);
 sna_error_code sna_add_device_pointer(sna_file_entry& e, std::uint32_t id, snf_device* record);
 // A new name record (tree links empty); its id in *name.
 sna_error_code sna_create_name(sna_file_entry& e, std::uint32_t* name);

@@ -53,7 +53,7 @@ struct folded_machine {
 
 // Checks the handle and that id lies below limit; 0 reports the failure.
 sna_file_entry* checked(sna_handle handle, std::uint32_t id, bool names, const char* operation) {
-  if (!sna_valid_for_read(handle, operation)) return nullptr;
+  if (!sna_readable(handle, operation)) return nullptr;
   sna_file_entry& e = sna_entry_of(handle);
   if (id >= (names ? e.header->name_count : e.header->node_count)) {
     sna_internal_error(kSnaOutOfRange, operation);

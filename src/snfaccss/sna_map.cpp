@@ -48,19 +48,7 @@ void* data_record(sna_data_space& space, std::uint32_t id, const char* operation
 }
 
 
-// sna_valid_for_read's checks made inline for the lookups that run once a
-// name, device or text: a handle that fails them goes through it for its
-// message.
-inline bool readable(sna_handle handle, const char* operation) {
-  if (handle != SNA_NO_HANDLE && handle < sna_handles.size()) {
-    const sna_handle_slot& slot = sna_handles[handle];
-    if (slot.file_row < sna_file_table.size()) {
-      const sna_file_entry& e = *sna_file_table[slot.file_row];
-      if (!e.damaged && slot.read_flag && e.reader_count != 0) return true;
-    }
-  }
-  return sna_valid_for_read(handle, operation) != 0;
-}
+inline bool readable(sna_handle handle, const char* operation) { return sna_readable(handle, operation); }
 
 }  // namespace
 
@@ -99,7 +87,7 @@ sna_error_code sna_set_snf_type(int type, sna_handle handle) {
 // --- Records -----------------------------------------------------------------------------------
 
 snf_node* sna_map_node(std::uint32_t node, sna_handle handle) {
-  if (!sna_valid_for_read(handle, "sna_map_node")) return nullptr;
+  if (!readable(handle, "sna_map_node")) return nullptr;
   sna_file_entry& e = sna_entry_of(handle);
   if (node >= e.header->node_count) {
     sna_internal_error(kSnaOutOfRange, "sna_map_node");

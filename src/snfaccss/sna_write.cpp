@@ -7,6 +7,8 @@
 // computed on the way and appended as the closing tag, and the temporary file
 // then renamed over the target: a failed write leaves any old file as it was.
 
+#include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -115,9 +117,17 @@ void write_strings(snf_writer& out, sna_file_entry& e, int selector) {
   }
 }
 
+// On a little-endian machine a node's first 18 bytes in memory are its
+// record in the file (the layout checked where snf_node is declared).
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
 void sna_write_nodes(snf_writer& out, sna_file_entry& e) {
   for (std::uint32_t i = 0; i < e.header->node_count; ++i) {
     const snf_node& n = *sna_node_at(e, i);
+    if constexpr (kLittleEndian) {
+      std::memcpy(out.room(18), &n, 18);
+      continue;
+    }
     std::uint8_t* at = snf_writer::put_word(snf_writer::put_dword(out.room(18), n.first_name), n.net_id);
     *at++ = n.node_type;
     *at++ = n.node_attribute;
@@ -147,6 +157,10 @@ void sna_write_device_block(snf_writer& out, sna_file_entry& e, const snf_device
       at = snf_writer::put_word(at, delay > 0xFFFF ? 0xFFFF : delay);
     }
     at = snf_writer::put_word(at, device.pin_count());
+    if constexpr (kLittleEndian) {
+      std::memcpy(at, device.pins(), 4 * std::size_t{device.pin_count()});
+      continue;
+    }
     for (std::uint32_t p = 0; p < device.pin_count(); ++p) at = snf_writer::put_dword(at, device.pins()[p]);
   }
 }
@@ -165,7 +179,14 @@ void sna_write_names(snf_writer& out, sna_file_entry& e) {
   for (std::uint32_t i = 0; i < e.header->name_count; ++i) {
     const snf_name& n = *sna_name_at(e, i);
     std::uint8_t* at = out.room(28);
-    for (std::uint32_t v : {n.hier, n.sym, n.node, n.left, n.right, n.next}) at = snf_writer::put_dword(at, v);
+    if constexpr (kLittleEndian) {
+      // hier to next: six dwords in the file's order.
+      static_assert(offsetof(snf_name, next) == 20);
+      std::memcpy(at, &n, 24);
+      at += 24;
+    } else {
+      for (std::uint32_t v : {n.hier, n.sym, n.node, n.left, n.right, n.next}) at = snf_writer::put_dword(at, v);
+    }
     snf_writer::put_word(snf_writer::put_word(at, n.dir), n.thread);
   }
 }

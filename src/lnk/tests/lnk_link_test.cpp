@@ -444,3 +444,46 @@ TEST_F(Link, TheNameTreeCheckFindsNamesOutOfOrder) {
     sna_unload_snf(h);
   }
 }
+
+// Instances of one subdesign in a row share its sorted names; a different
+// subdesign after them, loaded afresh (possibly under the same handle),
+// sorts its own.  Each instance's names must all be found under its prefix.
+TEST_F(Link, InstancesOfTwoSubdesignsInARowEachPlaceTheirOwnNames) {
+  write_sub();
+  {
+    qls_link::Subdesign s(dir_.file("alt.snf"));
+    const std::uint32_t a = s.input("a"), b = s.input("b");
+    std::uint32_t last = a;
+    for (int k = 0; k < 40; ++k) {
+      last = s.device(k % 2 ? SNF_XOR : SNF_AND, {last, b});
+      s.name(last, "|Deep" + std::to_string(k % 7) + ":" + std::to_string(40 - k) + "|", "Q" + std::to_string(99 - k));
+    }
+    s.output("y", last);
+    s.output("z", s.device(SNF_NOT, {b}));
+    ASSERT_TRUE(s.write(SNF_FUNCTIONAL_NETLIST));
+  }
+  const std::int32_t i1 = top_->pin(DBRT_INPUT, "i1"), i2 = top_->pin(DBRT_INPUT, "i2");
+  std::int32_t y = i1;
+  for (const char* name : {"Zed", "u1", "U2"}) use(name, y, i2, &y);
+  for (const char* name : {"v1", "V2", "w"}) {
+    top_->instance("alt", name);
+    top_->port(DBRT_IPORT, "a", y);
+    top_->port(DBRT_IPORT, "b", i2);
+    y = top_->port(DBRT_OPORT, "y");
+    top_->port(DBRT_OPORT, "z");
+  }
+  top_->pin(DBRT_OUTPUT, "o", y);
+  ASSERT_TRUE(link());
+  EXPECT_EQ(count_sent(LNK_I_IMPOSSIBLE), 0);
+  for (const char* name : {"Zed", "u1", "U2"}) {
+    const std::string prefix = std::string("|sub:") + name + "|";
+    EXPECT_NE(snf.node(prefix + "inner:7|g"), 0u) << prefix;
+    EXPECT_NE(snf.node(prefix + "inner:7|Not_2"), 0u) << prefix;
+  }
+  for (const char* name : {"v1", "V2", "w"})
+    for (int k = 0; k < 40; ++k) {
+      const std::string full = std::string("|alt:") + name + "|Deep" + std::to_string(k % 7) + ":" +
+                               std::to_string(40 - k) + "|Q" + std::to_string(99 - k);
+      EXPECT_NE(snf.node(full), 0u) << full;
+    }
+}

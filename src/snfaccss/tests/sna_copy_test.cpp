@@ -77,6 +77,7 @@ TEST_F(SnaCopyTest, DevicesAreCopiedWithTheirDelaysAndPins) {
   take_messages();
   EXPECT_EQ(sna_copy_device_block(6, 5, s(), t()), SNA_BAD_ARGUMENT) << "devices 8 to 10 do not exist";
   EXPECT_EQ(sna_get_header(t())->device_count, 10u) << "the devices before the missing one stay";
+  EXPECT_NE(sna_get_device_data(9, t()), nullptr) << "the data space holds the devices copied before the failure";
   EXPECT_FALSE(take_messages().empty());
 }
 

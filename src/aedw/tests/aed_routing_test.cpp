@@ -195,6 +195,18 @@ TEST_F(LabArray, ANameMetOftenJoinsEveryNameItFeeds) {
   EXPECT_EQ(aed_get_fan_in_count(dsp, aed_test::name_named(dsp, "a")), 4);
 }
 
+// Names far longer than a line of text, up to the names database's 1,024
+// characters, count and join as short ones do.
+TEST_F(LabArray, LongNamesCountAndJoinAsShortOnes) {
+  const std::string a = "|" + std::string(400, 'a'), b = "|" + std::string(1023, 'b');
+  open({of(a.c_str(), kReg, {"|y"}), of(b.c_str(), kReg, {"|y", a}), of("|y", kReg)},
+       "\t" + a + " : LOCATION = LC1;\n\t" + b + " : LOCATION = LC2;\n\t|y : LOCATION = LC17;\n");
+  EXPECT_EQ(used("A"), 0);  // a is fed from its own LAB
+  EXPECT_EQ(used("B"), 2);
+  EXPECT_EQ(aed_get_fan_in_count(dsp, aed_test::name_named(dsp, "y")), 2);
+  EXPECT_EQ(aed_get_fan_out_count(dsp, aed_test::name_named(dsp, b.substr(1))), 2);
+}
+
 TEST_F(LabArray, SharedExpandersOfACellCountOnce) {
   aed_test::node n1 = of("|n1", kReg);
   n1.direct = 1;

@@ -30,13 +30,58 @@ namespace {
 constexpr int kNames = 20000;
 constexpr int kFanOuts = 3;
 
+// A checksum of what an open builds: every object's resource counts and
+// every name's lines with the names at their other ends, in table order,
+// so that a faster open can be shown to build the same.
+std::uint64_t open_checksum(int id) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::uint64_t v) {
+    for (int k = 0; k < 8; ++k, v >>= 8) h = (h ^ (v & 0xff)) * 1099511628211ull;
+  };
+  auto mix_text = [&](const char* t) {
+    for (; t != nullptr && *t != '\0'; ++t) mix(static_cast<unsigned char>(*t));
+    mix(0x100);
+  };
+  aed_display* d = aed_get_display(id);
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    mix(static_cast<std::uint32_t>(o->base.type));
+    for (int kind : {AEDE_RESOURCE_1, AEDE_RESOURCE_2, AEDE_RESOURCE_4})
+      for (int total : {0, 1}) mix(static_cast<std::uint32_t>(aed_object_get_resource_count(o, kind, total)));
+  });
+  aed_name_table_for_each(d->name_table_id, [&](aed_name* n) {
+    mix_text(n->text);
+    mix(static_cast<std::uint32_t>(n->type));
+    for (aed_line* l = n->src_line; l != nullptr; l = l->line.routing_info->next_source_line) {
+      const aed_line_routing_info* r = l->line.routing_info;
+      mix(static_cast<std::uint32_t>(l->line.type));
+      mix(static_cast<std::uint32_t>(r->count));
+      mix_text(r->destination != nullptr ? r->destination->text : "");
+    }
+    for (aed_line* l = n->dest_line; l != nullptr; l = l->line.routing_info->next_destination_line)
+      mix_text(l->line.routing_info->source != nullptr ? l->line.routing_info->source->text : "");
+  });
+  mix(aed_graphics_table_get_line_count(d->line_table));
+  return h;
+}
+
+// The checksum of the first open, and whether a later one differed.
+std::uint64_t first_checksum = 0;
+bool checksum_differed = false;
+
 void BM_FloorplanOpen(benchmark::State& state) {
   aed_bench::set_up(kNames, kFanOuts);
   std::uint32_t lines = 0;
+  bool first = true;  // each repetition checks its first open
   for (auto _ : state) {
     const int id = aed_bench::open_display();
     lines = aed_graphics_table_get_line_count(aed_get_display(id)->line_table);
     state.PauseTiming();
+    if (first) {
+      const std::uint64_t sum = open_checksum(id);
+      if (first_checksum == 0) first_checksum = sum;
+      checksum_differed = checksum_differed || sum != first_checksum;
+      first = false;
+    }
     aed_bench::close_display(id);
     state.ResumeTiming();
   }
@@ -75,6 +120,9 @@ int main(int argc, char** argv) {
       std::printf("open %9.1f ms (cpu %.1f), names and .acf read %9.1f ms (cpu %.1f): ratio %.2f, cpu %.2f (target 2.0)\n",
                   r.real(ours), r.cpu(ours), r.real(base), r.cpu(base), r.real(ours) / r.real(base),
                   r.cpu(base) > 0 ? r.cpu(ours) / r.cpu(base) : 0.0);
+    if (first_checksum != 0)
+      std::printf("open checksum %016llx%s\n", static_cast<unsigned long long>(first_checksum),
+                  checksum_differed ? ", but an open built something else: FAULT" : " (the same in every repetition)");
     bench_verdict::print_kept(r, "open beside names and .acf read", ours, base, 2.0);
   });
 }

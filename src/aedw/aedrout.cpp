@@ -11,6 +11,8 @@
 
 #include <cstring>
 #include <strings.h>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "aedw/aed_asg.h"
@@ -58,6 +60,33 @@ aed_name* find_name(int dsp_id, const char* text) {
   if (!aed_get_assignable_name(d->name_db_id, text, assignable, sizeof assignable, 1)) return nullptr;
   return aed_name_table_hash_table_lookup_by_text(d->name_table_id, table_text(assignable).c_str(), AEDE_ANY_NAME);
 }
+
+// The floorplan names of the names database's records, each resolved once
+// from its full name as find_name resolves a fan-in's or fan-out's text:
+// for one walk over many names (the open's counts and lines), dropped at
+// the walk's end, so it never outlives the names or records it holds.
+class record_names {
+ public:
+  struct entry {
+    std::string text;  // the record's full name
+    aed_name* name = nullptr;  // none when the text is no floorplan name
+  };
+
+  explicit record_names(int dsp_id) : dsp_id_(dsp_id) {}
+
+  const entry& of(const name_info* record) {
+    auto [at, fresh] = entries_.try_emplace(record);
+    if (fresh) {
+      at->second.text = nam_record_full_name(display_of(dsp_id_)->name_db_id, record);
+      at->second.name = at->second.text.empty() ? nullptr : find_name(dsp_id_, at->second.text.c_str());
+    }
+    return at->second;
+  }
+
+ private:
+  int dsp_id_;
+  std::unordered_map<const name_info*, entry> entries_;  // node-based: entries stay put as it grows
+};
 
 // A names-database lock released when it goes.
 struct names_lock {
@@ -399,6 +428,7 @@ struct fan_in_ref {
 
 struct name_answers {
   aed_name* name = nullptr;
+  const name_info* record = nullptr;  // its record in the names database, once found
   std::uint32_t first = 0;  // its fan-ins in the fan-ins table
   std::uint32_t count = 0;
   std::uint32_t mask = 0;
@@ -407,11 +437,11 @@ struct name_answers {
   std::uint8_t asked = 0;         // kFanInsAsked, kFactsAsked, kKnown
 };
 
-constexpr std::uint8_t kFanInsAsked = 1, kFactsAsked = 2, kKnown = 4;
+constexpr std::uint8_t kFanInsAsked = 1, kFactsAsked = 2, kKnown = 4, kRecordFound = 8;
 
 class pia_answers {
  public:
-  explicit pia_answers(int dsp_id) : dsp_id_(dsp_id), texts_(1) {}
+  explicit pia_answers(int dsp_id) : dsp_id_(dsp_id), records_(dsp_id), texts_(1) {}
 
   // Whether the name has an entry here (a mark may be left from another walk).
   bool holds(const aed_name* name) const {
@@ -434,12 +464,18 @@ class pia_answers {
     if (!(a.asked & kFanInsAsked)) {
       a.asked |= kFanInsAsked;
       a.first = static_cast<std::uint32_t>(fan_ins_.size());
-      char text[256] = "";
-      while (aed_get_next_fan_in_of_name(dsp_id_, name, text, sizeof text)) {
-        fan_in_ref& r = fan_ins_.emplace_back();
-        r.name = find_name(dsp_id_, text);
-        if (r.name == nullptr) r.text = add_text(text);
-      }
+      // As aed_get_next_fan_in_of_name walks them: none for an input, and
+      // the list ends at its first empty slot.
+      const name_info* record = name->type != AEDE_INPUT_NAME ? record_of(a) : nullptr;
+      if (record != nullptr)
+        for (const name_info* source : nam_record_fan_ins(record)) {
+          if (source == nullptr) break;
+          const record_names::entry& e = records_.of(source);
+          if (e.text.empty()) break;
+          fan_in_ref& r = fan_ins_.emplace_back();
+          r.name = e.name;
+          if (r.name == nullptr) r.text = add_text(e.text);
+        }
       a.count = static_cast<std::uint32_t>(fan_ins_.size()) - a.first;
     }
     const fan_in_ref* first = fan_ins_.data() + a.first;
@@ -452,7 +488,9 @@ class pia_answers {
     if (f.asked & kFactsAsked) return f;
     f.asked |= kFactsAsked;
     const int names_db = display_of(dsp_id_)->name_db_id;
-    if (nam_get_mask_for_name(names_db, fan_in->text, &f.mask) != NAME_OK) return f;
+    const name_info* record = record_of(f);
+    if (record == nullptr) return f;
+    f.mask = nam_record_mask(record);
     f.asked |= kKnown;
     if (f.mask & NAMC_CONTAINS_NEXT_CHAIN) {
       char destination[256] = "";
@@ -463,12 +501,22 @@ class pia_answers {
   }
 
  private:
+  // The record of an entry's name, found by its text the first time.
+  const name_info* record_of(name_answers& a) {
+    if (!(a.asked & kRecordFound)) {
+      a.asked |= kRecordFound;
+      a.record = nam_find_record(display_of(dsp_id_)->name_db_id, a.name->text);
+    }
+    return a.record;
+  }
+
   std::uint32_t add_text(std::string text) {
     texts_.push_back(std::move(text));
     return static_cast<std::uint32_t>(texts_.size() - 1);
   }
 
   int dsp_id_;
+  record_names records_;
   std::vector<name_answers> entries_;
   std::vector<fan_in_ref> fan_ins_;
   std::vector<std::string> texts_;  // 0 the empty text
@@ -727,13 +775,15 @@ void aed_load_routing_info_for_names(int dsp_id) {
   if (d->line_table == nullptr || d->name_table_id == nullptr) return;
   names_lock lock(d->name_db_id);
   if (!lock.held()) return;
+  record_names records(dsp_id);
   aed_name_table_for_each(d->name_table_id, [&](aed_name* name) {
     std::uint32_t count = 0;
     aed_name* chained = nullptr;
+    // The name's record, found once for its mask and its fan-outs.
+    const name_info* record = nam_find_record(d->name_db_id, name->text);
     // The names database marks a name with RAM cells, parallel expanders or a
     // chain, so the mask spares the three questions for the many without.
-    std::uint32_t mask = 0;
-    if (nam_get_mask_for_name(d->name_db_id, name->text, &mask) != NAME_OK) mask = 0;
+    const std::uint32_t mask = record != nullptr ? nam_record_mask(record) : 0;
     if ((mask & NAMC_RAM_NODE) && aed_get_ram_cells(d->name_db_id, name->text, &count)) {
       aed_graphics_table_add_chain_eab_line(d->line_table, AEDE_RAM_LINE, name, static_cast<std::int32_t>(count));
     } else if ((mask & NAMC_CONTAINS_PARALLEL_EXPANDERS) &&
@@ -749,11 +799,21 @@ void aed_load_routing_info_for_names(int dsp_id) {
         }
       }
     }
-    char fan_out[AEDC_NODE_NAME_SIZE] = "";
-    while (aed_get_next_fan_out_of_name(dsp_id, name, fan_out, sizeof fan_out)) {
-      aed_name* dest = find_name(dsp_id, fan_out);
+    // The fan-outs as aed_get_next_fan_out_of_name walks them: none for an
+    // output with a buried name of its text, an input's own text passed
+    // over, and the list ends at its first empty slot.
+    if (record == nullptr) return;
+    if (name->type == AEDE_OUTPUT_NAME &&
+        aed_name_table_hash_table_lookup_by_text(d->name_table_id, name->text, AEDE_BURIED_NAME) != nullptr)
+      return;
+    for (const name_info* fan_out : nam_record_fan_outs(record)) {
+      if (fan_out == nullptr) break;
+      const record_names::entry& e = records.of(fan_out);
+      if (e.text.empty()) break;
+      if (name->type == AEDE_INPUT_NAME && strcasecmp(e.text.c_str(), name->text) == 0) continue;
+      aed_name* dest = e.name;
       if (dest == nullptr) {
-        aed_debug_skip(std::string("fan-out '") + fan_out + "' of '" + name->text + "' is not a floorplan name");
+        aed_debug_skip(std::string("fan-out '") + e.text + "' of '" + name->text + "' is not a floorplan name");
         continue;
       }
       if (name->type == AEDE_BURIED_NAME && strcasecmp(dest->text, name->text) == 0) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "mw/mw_types.h"
@@ -237,6 +238,19 @@ int nam_get_fan_in_count(nam_db_id id, const char* destination, std::uint32_t* c
 // empty buffer ends.  NAME_OK, or NAME_NOT_FOUND with an empty buffer.
 int nam_get_next_fan_out_of_name(nam_db_id id, const char* source, char* buffer, int size);
 int nam_get_next_fan_in_of_name(nam_db_id id, const char* destination, char* buffer, int size);
+// A name's record, for a caller asking many questions of many names at once
+// (the floorplan's open): found once by its text, then asked directly.  It
+// stays valid while the database is open and no name is added or removed.
+struct name_info;
+// The record of a name, as the text queries find it; none when not there.
+const name_info* nam_find_record(nam_db_id id, const char* name);
+std::uint32_t nam_record_mask(const name_info* record);  // the name's mask (bit_field)
+// The record's fan-outs or fan-ins (fan-ins computed), in the iterators'
+// order; an empty slot is none, where the iterators stop.
+std::span<name_info* const> nam_record_fan_outs(const name_info* record);
+std::span<name_info* const> nam_record_fan_ins(const name_info* record);
+// Its full name, as the iterators return it (cut at 1,024 characters).
+std::string nam_record_full_name(nam_db_id id, const name_info* record);
 // Removes every fan-out and fan-in list; 1, or 0 when the walk failed.
 int nam_clear_all_source_destination_pairs(nam_db_id id);
 void nam_set_parallel_expander_count(nam_db_id id, const char* name, std::uint32_t count);

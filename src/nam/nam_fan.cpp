@@ -291,6 +291,20 @@ int nam_get_next_fan_in_of_name(nam_db_id id, const char* destination, char* buf
   return next_fan(id, destination, buffer, size, &name_info_fans::fan_ins, &last_fan_in_index, last_fan_in);
 }
 
+const name_info* nam_find_record(nam_db_id id, const char* name) {
+  return nam_lookup(nam_find_db(id), name);
+}
+
+std::uint32_t nam_record_mask(const name_info* record) { return record->bit_field; }
+
+std::span<name_info* const> nam_record_fan_outs(const name_info* record) { return record->fan_data().fan_outs; }
+
+std::span<name_info* const> nam_record_fan_ins(const name_info* record) { return record->fan_data().fan_ins; }
+
+std::string nam_record_full_name(nam_db_id id, const name_info* record) {
+  return nam_full_name(record, nam_find_db(id)->sym_table);
+}
+
 int nam_clear_all_source_destination_pairs(nam_db_id id) {
   nam_db* db = nam_find_db(id);
   const bool walked = for_each_name(db, [](name_info* info) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,50 @@ TEST_F(LabArray, NameLinesJoinTheObjectsOfTheirNames) {
   EXPECT_EQ(buried->src_line->line.routing_info->next_source_line, nullptr);
   EXPECT_EQ(aed_line_get_line_dest(buried->src_line)->type, AEDE_OUTPUT_NAME);
   EXPECT_EQ(aed_name_table_hash_table_lookup_by_text(names, "q", AEDE_OUTPUT_NAME)->src_line, nullptr);
+}
+
+// One name feeding names in several LABs, and a name feeding one from
+// several sources: each count and each line sees every name it joins, however
+// often the walk meets that name, and an input's own text among its
+// fan-outs draws no line.
+TEST_F(LabArray, ANameMetOftenJoinsEveryNameItFeeds) {
+  aed_test::node hidden = of("|h", kReg);
+  hidden.observable = false;
+  open({of("|x", kReg, {"|a", "|h", "|b", "|c"}), of("|a", kReg), of("|b", kReg, {"|a"}), of("|c", kReg, {"|a"}),
+        of("|in", NAMC_INPUT_NODE, {"|in", "|a", "|c"}), hidden},
+       "\t|x : LOCATION = LC1;\n\t|a : LOCATION = LC17;\n\t|c : LOCATION = LC18;\n\t|b : LOCATION = LC33;\n");
+  // LAB B: a is fed by x, b, c (c in B itself) and in, c by x and in; LAB C: b by x.
+  EXPECT_EQ(used("A"), 0);
+  EXPECT_EQ(used("B"), 3);
+  EXPECT_EQ(used("C"), 1);
+  const struct {
+    const char* name;
+    std::vector<std::string> to;  // routing lines, sorted by destination
+  } cases[] = {
+      {"x", {"a", "b", "c"}}, {"b", {"a"}}, {"c", {"a"}}, {"a", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> to;
+    for (aed_line* l = aed_test::name_named(dsp, c.name)->src_line; l != nullptr;
+         l = l->line.routing_info->next_source_line)
+      if (l->line.type == AEDE_ROUTING_LINE) to.push_back(aed_line_get_line_dest(l)->text);
+    std::sort(to.begin(), to.end());
+    EXPECT_EQ(to, c.to);
+  }
+  EXPECT_EQ(aed_get_fan_in_count(dsp, aed_test::name_named(dsp, "a")), 4);
+}
+
+// Names far longer than a line of text, up to the names database's 1,024
+// characters, count and join as short ones do.
+TEST_F(LabArray, LongNamesCountAndJoinAsShortOnes) {
+  const std::string a = "|" + std::string(400, 'a'), b = "|" + std::string(1023, 'b');
+  open({of(a.c_str(), kReg, {"|y"}), of(b.c_str(), kReg, {"|y", a}), of("|y", kReg)},
+       "\t" + a + " : LOCATION = LC1;\n\t" + b + " : LOCATION = LC2;\n\t|y : LOCATION = LC17;\n");
+  EXPECT_EQ(used("A"), 0);  // a is fed from its own LAB
+  EXPECT_EQ(used("B"), 2);
+  EXPECT_EQ(aed_get_fan_in_count(dsp, aed_test::name_named(dsp, "y")), 2);
+  EXPECT_EQ(aed_get_fan_out_count(dsp, aed_test::name_named(dsp, b.substr(1))), 2);
 }
 
 TEST_F(LabArray, SharedExpandersOfACellCountOnce) {

@@ -105,6 +105,40 @@ TEST_F(FanTest, FanInsAreComputedOnceInNameOrder) {
   EXPECT_EQ(iterate("|d", nam_get_next_fan_in_of_name), V{});
 }
 
+// A record found once answers as the text queries do: the same mask, and
+// the fan lists in the iterators' order with the texts they return, an
+// empty slot ending a list as it ends the iterator.
+TEST_F(FanTest, ARecordAnswersAsTheTextQueries) {
+  ASSERT_EQ(nam_increment_fan_out_count(id_, "|a", 4), NAME_OK);
+  for (const char* to : {"|c", "|b", "|c"}) nam_add_source_destination_pair(id_, "|a", to);  // one slot left empty
+  ASSERT_EQ(nam_increment_fan_out_count(id_, "|b", 1), NAME_OK);
+  nam_add_source_destination_pair(id_, "|b", "|c");
+  ASSERT_EQ(nam_compute_fan_in(id_), 1);
+  auto texts = [&](std::span<name_info* const> list) {
+    V out;
+    for (const name_info* r : list) {
+      if (r == nullptr) break;
+      out.push_back(nam_record_full_name(id_, r));
+    }
+    return out;
+  };
+  for (const char* name : {"|a", "|b", "|c", "|d", "|ram"}) {
+    SCOPED_TRACE(name);
+    const name_info* r = nam_find_record(id_, name);
+    ASSERT_EQ(r, record(id_, name));
+    std::uint32_t mask = 0;
+    ASSERT_EQ(nam_get_mask_for_name(id_, name, &mask), NAME_OK);
+    EXPECT_EQ(nam_record_mask(r), mask);
+    EXPECT_EQ(nam_record_full_name(id_, r), name);
+    EXPECT_EQ(texts(nam_record_fan_outs(r)), iterate(name, nam_get_next_fan_out_of_name));
+    EXPECT_EQ(texts(nam_record_fan_ins(r)), iterate(name, nam_get_next_fan_in_of_name));
+  }
+  EXPECT_EQ(texts(nam_record_fan_ins(nam_find_record(id_, "|c"))), (V{"|a", "|a", "|b"}));
+  // Found as the text queries find it: letter case and the leading "|" do not matter.
+  EXPECT_EQ(nam_find_record(id_, "A"), record(id_, "|a"));
+  EXPECT_EQ(nam_find_record(id_, "|none"), nullptr);
+}
+
 TEST_F(FanTest, ShareableExpandersFillTheirSlotsAndIterate) {
   ASSERT_EQ(nam_set_shareable_expander_count(id_, "|a", 2), NAME_OK);
   nam_add_shareable_expander(id_, "|a", 12);

@@ -89,6 +89,55 @@ class Passes : public mls_test::Run {
   const mls_term& data(std::int32_t output) { return node_of(output)->terms[0]; }
   std::string shown(std::int32_t output) { return show(data(output)); }
 
+  // What flattening an output leaves, the serial numbers and ranks taken
+  // relative to the counters at its start.
+  struct Leaves {
+    std::string sum;
+    std::vector<std::int32_t> ids, ranks, front, links;
+    std::int32_t made = 0, ranked = 0;
+  };
+  // Flattens the output's cone with a switch of the flattening set to the
+  // value given (put back on afterwards) and records what it leaves; the
+  // flattened node is deleted again.
+  Leaves flatten_with(std::int32_t output, bool& option, bool value) {
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->flags &= ~MLS_NF_MARK;
+    option = value;
+    const std::int32_t first_id = mls_number_of_nodes_created, first_rank = mls_maximum_rank;
+    const mls_term t = data(output);
+    mls_node* flat = mls_flatten_node(t.node, mls_is_inverted(t) ? 1 : 0);
+    option = true;
+    Leaves l;
+    l.made = mls_number_of_nodes_created - first_id;
+    l.ranked = mls_maximum_rank - first_rank;
+    if (flat == nullptr) return l;
+    l.sum = show({0, flat});
+    std::vector<const mls_node*> products;
+    for (int i = 0; i < flat->term_count; ++i) products.push_back(flat->terms[i].node);
+    for (const mls_node* p : products) {
+      l.ids.push_back(p->id - first_id);
+      l.ranks.push_back(p->rank - first_rank);
+      // The absorption link: another product of the sum by its place, or
+      // none (-1), or a node made and deleted on the way (-2).
+      const auto at = std::find(products.begin(), products.end(), p->list_next);
+      l.links.push_back(p->list_next == nullptr ? -1
+                        : at == products.end()  ? -2
+                                                : static_cast<std::int32_t>(at - products.begin()));
+    }
+    for (const mls_node* n = mls_node_list; n != nullptr && n->id >= first_id; n = n->next)
+      l.front.push_back(n->id - first_id);
+    mls_dlt_node(&flat);
+    return l;
+  }
+  static void expect_same_leaves(const Leaves& got, const Leaves& want) {
+    EXPECT_EQ(got.sum, want.sum);
+    EXPECT_EQ(got.ids, want.ids);
+    EXPECT_EQ(got.ranks, want.ranks);
+    EXPECT_EQ(got.front, want.front);
+    EXPECT_EQ(got.links, want.links);
+    EXPECT_EQ(got.made, want.made);
+    EXPECT_EQ(got.ranked, want.ranked);
+  }
+
   // The options of the passes, on for every node of the tests.
   static constexpr int kPassOptions[] = {GE_AT_MINIMIZATION,        GE_AT_MULTI_LEVEL_FACTORING,
                                          GE_AT_DUPLICATE_LOGIC_EXTRACTION, GE_AT_REFACTORIZATION,
@@ -517,42 +566,12 @@ TEST_F(Passes, AReplayedFlatteningLeavesWhatTheWalkLeaves) {
   const std::int32_t co = out(carry, "co");
   const std::int32_t both = out(make_gate(DBRT_XOR, {sums.back(), carry}), "both");
   prepare();
-  struct Leaves {
-    std::string sum;
-    std::vector<std::int32_t> ids, ranks, front;  // relative to the counters at the start
-    std::int32_t made = 0, ranked = 0;
-  };
-  auto flatten = [&](std::int32_t output, bool replay) {
-    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->flags &= ~MLS_NF_MARK;
-    mls_flatten_replays_walks = replay;
-    const std::int32_t first_id = mls_number_of_nodes_created, first_rank = mls_maximum_rank;
-    const mls_term t = data(output);
-    mls_node* flat = mls_flatten_node(t.node, mls_is_inverted(t) ? 1 : 0);
-    mls_flatten_replays_walks = true;
-    Leaves l;
-    if (flat == nullptr) return l;
-    l.sum = show({0, flat});
-    for (int i = 0; i < flat->term_count; ++i) {
-      l.ids.push_back(flat->terms[i].node->id - first_id);
-      l.ranks.push_back(flat->terms[i].node->rank - first_rank);
-    }
-    for (const mls_node* n = mls_node_list; n != nullptr && n->id >= first_id; n = n->next)
-      l.front.push_back(n->id - first_id);
-    l.made = mls_number_of_nodes_created - first_id;
-    l.ranked = mls_maximum_rank - first_rank;
-    mls_dlt_node(&flat);
-    return l;
-  };
   for (std::int32_t output : {top, co, both}) {
     SCOPED_TRACE(output);
-    const Leaves walked = flatten(output, false), replayed = flatten(output, true);
+    const Leaves walked = flatten_with(output, mls_flatten_replays_walks, false);
+    const Leaves replayed = flatten_with(output, mls_flatten_replays_walks, true);
     ASSERT_FALSE(walked.sum.empty());
-    EXPECT_EQ(replayed.sum, walked.sum);
-    EXPECT_EQ(replayed.ids, walked.ids);
-    EXPECT_EQ(replayed.ranks, walked.ranks);
-    EXPECT_EQ(replayed.front, walked.front);
-    EXPECT_EQ(replayed.made, walked.made);
-    EXPECT_EQ(replayed.ranked, walked.ranked);
+    expect_same_leaves(replayed, walked);
     EXPECT_GT(walked.made, 50) << "the walk meets its nodes on many paths";
   }
   settle();
@@ -598,40 +617,6 @@ TEST_F(Passes, PackedRowsLeaveTheFlatteningTheLinkedWalkLeaves) {
       out(tree(DBRT_AND2, {or2(x[280], -x[3]), sum_of(1, 299, 1), or2(x[3], x[290])}), "beyond"),
   };
   prepare();
-  struct Leaves {
-    std::string sum;
-    std::vector<std::int32_t> ids, ranks, front, links;  // relative to the counters at the start
-    std::int32_t made = 0, ranked = 0;
-  };
-  auto flatten = [&](std::int32_t output, bool packed) {
-    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->flags &= ~MLS_NF_MARK;
-    mls_flatten_packed_rows = packed;
-    const std::int32_t first_id = mls_number_of_nodes_created, first_rank = mls_maximum_rank;
-    const mls_term t = data(output);
-    mls_node* flat = mls_flatten_node(t.node, mls_is_inverted(t) ? 1 : 0);
-    mls_flatten_packed_rows = true;
-    Leaves l;
-    l.made = mls_number_of_nodes_created - first_id;
-    l.ranked = mls_maximum_rank - first_rank;
-    if (flat == nullptr) return l;
-    l.sum = show({0, flat});
-    std::vector<const mls_node*> products;
-    for (int i = 0; i < flat->term_count; ++i) products.push_back(flat->terms[i].node);
-    for (const mls_node* p : products) {
-      l.ids.push_back(p->id - first_id);
-      l.ranks.push_back(p->rank - first_rank);
-      // The absorption link: another product of the sum by its place, or
-      // none (-1), or a node made and deleted on the way (-2).
-      const auto at = std::find(products.begin(), products.end(), p->list_next);
-      l.links.push_back(p->list_next == nullptr ? -1
-                        : at == products.end()  ? -2
-                                                : static_cast<std::int32_t>(at - products.begin()));
-    }
-    for (const mls_node* n = mls_node_list; n != nullptr && n->id >= first_id; n = n->next)
-      l.front.push_back(n->id - first_id);
-    mls_dlt_node(&flat);
-    return l;
-  };
   int flattened = 0;
   // Under the run's limit every cone flattens; under small ones the
   // products counted decide where the flattening gives up.
@@ -639,15 +624,10 @@ TEST_F(Passes, PackedRowsLeaveTheFlatteningTheLinkedWalkLeaves) {
   for (std::int32_t output : outputs) {
     SCOPED_TRACE(::testing::Message() << output << " limit " << limit);
     mls_max_terms_in_flatten_node = limit;
-    const Leaves linked = flatten(output, false), packed = flatten(output, true);
+    const Leaves linked = flatten_with(output, mls_flatten_packed_rows, false);
+    const Leaves packed = flatten_with(output, mls_flatten_packed_rows, true);
     mls_max_terms_in_flatten_node = MLS_FLATTEN_LIMIT_LUT;
-    EXPECT_EQ(packed.sum, linked.sum);
-    EXPECT_EQ(packed.ids, linked.ids);
-    EXPECT_EQ(packed.ranks, linked.ranks);
-    EXPECT_EQ(packed.front, linked.front);
-    EXPECT_EQ(packed.links, linked.links);
-    EXPECT_EQ(packed.made, linked.made);
-    EXPECT_EQ(packed.ranked, linked.ranked);
+    expect_same_leaves(packed, linked);
     if (limit == MLS_FLATTEN_LIMIT_LUT && !linked.sum.empty()) ++flattened;
   }
   EXPECT_EQ(flattened, static_cast<int>(std::size(outputs)));

@@ -763,3 +763,14 @@ void gio_find_clear_found_flag(gio_drawing_handle h, gio_record_id find_referenc
   gio_ref_get_obj_rec(h, GIO_FIND, find_reference, &type, &id);
   if (id != 0) gio_rec_set_state_bits(h, type, id, GIO_ST_FOUND, false);
 }
+
+std::vector<std::pair<gio_record_type, gio_record_id>> gio_found_records(gio_drawing_handle h) {
+  std::vector<std::pair<gio_record_type, gio_record_id>> found;
+  for (gio_record_id f = gio_rec_first(h, GIO_FIND); f != 0; f = gio_rec_next(h, GIO_FIND, f)) {
+    gio_record_type type = 0;
+    gio_record_id id = 0;
+    gio_ref_get_obj_rec(h, GIO_FIND, f, &type, &id);
+    found.emplace_back(type, id);
+  }
+  return found;
+}

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "giow/gio.h"
 
@@ -539,3 +541,7 @@ void gio_rdos_update_text_coords(gio_drawing_handle h, gio_record_type kind);
 gio_point gio_rdos_octant_to_point_coords(gio_drawing_handle h, gio_point centre, std::int32_t radius, int octant);
 
 void gio_rgrp_read_symgraph_record(gio_drawing_handle h, bool enter, gio_record_id symbol, ged_io_channel channel);
+
+// The records the found list refers to (type and id), in its order; the
+// list itself is left as it is.
+std::vector<std::pair<gio_record_type, gio_record_id>> gio_found_records(gio_drawing_handle h);

@@ -168,12 +168,7 @@ bool extents_meet(gio_point a1, gio_point a2, gio_point b1, gio_point b2) {
 // The lines the find list holds, in its order.
 std::vector<gio_record_id> found_lines(gio_drawing_handle h) {
   std::vector<gio_record_id> found;
-  for (gio_record_id f = gio_rec_first(h, GIO_FIND); f != 0; f = gio_rec_next(h, GIO_FIND, f)) {
-    gio_record_type type = 0;
-    gio_record_id id = 0;
-    gio_ref_get_obj_rec(h, GIO_FIND, f, &type, &id);
-    found.push_back(id);
-  }
+  for (const auto& [type, id] : gio_found_records(h)) found.push_back(id);
   return found;
 }
 
@@ -278,13 +273,7 @@ void gio_u_orc_merge_lines(gio_drawing_handle h, gio_record_type type) {
 
 void gio_u_orc_enter_junction(gio_drawing_handle h, gio_point p) {
   gio_find_lines(h, p);
-  std::vector<std::pair<gio_record_type, gio_record_id>> found;
-  for (gio_record_id f = gio_rec_first(h, GIO_FIND); f != 0; f = gio_rec_next(h, GIO_FIND, f)) {
-    gio_record_type type = 0;
-    gio_record_id id = 0;
-    gio_ref_get_obj_rec(h, GIO_FIND, f, &type, &id);
-    found.emplace_back(type, id);
-  }
+  const auto found = gio_found_records(h);
   gio_rec_delete_list(h, GIO_FIND);
   for (auto [type, id] : found) {
     if (type == GIO_ARC) continue;

@@ -106,7 +106,7 @@ enum op_kind : std::uint8_t {
   OP_CHARGE,         // n units of work, in `count` charges from `first` on
   A_OUT_CYCLE_REG,   // a register output of the cycle analysis: its clock arrival (a: clocked)
   A_IN_FROM,         // an input port: its source's arrival plus the routing delay
-  A_IN_SRC_SPEC,     // an input pin's port: the source requirement (a: kind, b: spec)
+  A_IN_SRC_SPEC,     // an input pin's port: the source requirement (a: kind, b: requirement record)
   A_IN_NEG_INF,      // an input port with no arrival
   A_IN_CYCLE_SELF,   // a register's input fed by itself in the cycle analysis
   A_IN_LOOP,         // an input port whose source is on the search's path
@@ -117,7 +117,7 @@ enum op_kind : std::uint8_t {
   R_FAN_LOOP,        // a fan-out whose destination is on the search's path
   R_FAN_SELF,        // a register's output feeding itself in the cycle analysis
   R_OUT_END,         // an output port: the earliest of its fan-outs
-  R_OUT_DST_SPEC,    // an output pin's or register's end: the destination requirement (a: kind, b: spec)
+  R_OUT_DST_SPEC,    // an output pin's or register's end: the destination requirement (a: kind, b: requirement record)
   R_OUT_CUT,         // a cut register's output
   R_IN_MIN,          // an input port: the earliest of its output ports (a: path kind, b: weight zeroed)
 };
@@ -133,7 +133,7 @@ struct tape {
   std::vector<op> ops;
   std::vector<std::int32_t> charges;  // the charges of the OP_CHARGE steps one by one
 };
-// A tape per search of a pass and spec index.
+// A tape per search of a pass and requirement record.
 enum : int { PH_TPD_ARR, PH_TPD_REQ, PH_TCO_ARR_A, PH_TCO_ARR_B, PH_TCO_REQ_B, PH_TCO_REQ_A, PH_TSU_ARR, PH_TSU_REQ,
              PH_CYCLE_ARR, PH_CYCLE_REQ, PH_SEARCHES };
 tape tapes[PH_SEARCHES][3];

@@ -257,13 +257,7 @@ TEST_F(HitTests, ARebuiltLookupHoldsTheBandListsOfEnteringOneByOne) {
 
 // The found list's records, in order, and the list emptied.
 std::vector<std::pair<gio_record_type, gio_record_id>> take_found(gio_drawing_handle h) {
-  std::vector<std::pair<gio_record_type, gio_record_id>> out;
-  for (gio_record_id f = gio_rec_first(h, GIO_FIND); f != 0; f = gio_rec_next(h, GIO_FIND, f)) {
-    gio_record_type type = 0;
-    gio_record_id id = 0;
-    gio_ref_get_obj_rec(h, GIO_FIND, f, &type, &id);
-    out.emplace_back(type, id);
-  }
+  auto out = gio_found_records(h);
   gio_rec_delete_list(h, GIO_FIND);
   return out;
 }

@@ -78,7 +78,7 @@ int x2c_make_sorted_pin_lists() {
   x2c_input_pins.clear();
   x2c_bidir_pins.clear();
   x2c_output_pins.clear();
-  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
+  for (x2c_primitive* p : x2c_flagged_in_table_order(X2C_F_INPUT_PIN | X2C_F_BIDIR_PIN | X2C_F_OUTPUT_PIN)) {
     if ((p->flags & X2C_F_INPUT_PIN) != 0) x2c_input_pins.push_back(p);
     if ((p->flags & X2C_F_BIDIR_PIN) != 0) x2c_bidir_pins.push_back(p);
     if ((p->flags & X2C_F_OUTPUT_PIN) != 0) x2c_output_pins.push_back(p);
@@ -422,8 +422,10 @@ struct CnfHooks final : x2c_walk_hooks {
 int x2c_cnf_trace_outputs_and_bidir() {
   x2c_clear_all_flags(X2C_F_VISITED);
   std::vector<x2c_primitive*> pins;
-  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
-    if ((p->flags & (X2C_F_OUTPUT_PIN | X2C_F_BIDIR_PIN)) == 0 || (p->flags & X2C_F_VISITED) != 0) continue;
+  // Making records sets no pin flags, so the design's output and
+  // bidirectional pins can be gathered before the loop.
+  for (x2c_primitive* p : x2c_flagged_in_table_order(X2C_F_OUTPUT_PIN | X2C_F_BIDIR_PIN)) {
+    if ((p->flags & X2C_F_VISITED) != 0) continue;
     if (p->cnf_record == nullptr && make_record(p) == 0) return 0;
     pins.push_back(p);
   }

@@ -23,6 +23,25 @@ struct x2c_pin {
   int32_t inverted = 0;
 };
 
+// Room for pin lists, taken from large blocks with one free list for each
+// list length up to the most pins a symbol may have (longer lists come
+// from the heap): a netlist makes one or two lists a record, and a record's
+// pins then lie next to those of the records read before it.
+void* x2c_take_pin_room(size_t pins);
+void x2c_give_pin_room(void* room, size_t pins);
+template <class T>
+struct x2c_pin_allocator {
+  static_assert(sizeof(T) == sizeof(x2c_pin), "the room is counted in pins");
+  using value_type = T;
+  x2c_pin_allocator() = default;
+  template <class U>
+  x2c_pin_allocator(const x2c_pin_allocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(x2c_take_pin_room(n)); }
+  void deallocate(T* room, size_t n) { x2c_give_pin_room(room, n); }
+  friend bool operator==(const x2c_pin_allocator&, const x2c_pin_allocator&) { return true; }
+};
+using x2c_pin_list = std::vector<x2c_pin, x2c_pin_allocator<x2c_pin>>;
+
 // The fields every walk reads (flags, type, pins, fan-out, the drivers of
 // the name) come first and share one cache line: the netlist's walks jump
 // from record to record, and the rest of a record is read when it is
@@ -35,10 +54,13 @@ struct alignas(64) x2c_primitive {
   int32_t fanout = 0;
   bool filed = false;
   bool has_equation = false;
-  std::vector<x2c_pin> pins;
+  x2c_pin_list pins;
   // The newest driver of the name, kept once the netlist is complete.
   x2c_primitive* newest = nullptr;
   x2c_primitive* same_name_next = nullptr;
+  // The name, on the line after: a lookup by name compares it in the
+  // record of the name's newest driver, and then reads the fields above.
+  std::string name;
   void* cnf_record = nullptr;
   void* io_cnf_record = nullptr;
   x2c_primitive* bus_next = nullptr;
@@ -49,12 +71,12 @@ struct alignas(64) x2c_primitive {
   int32_t bucket_slot = -1;  // position in its bucket, oldest first
   int32_t line = 0;
   int32_t sym_line = 0;  // the line of the SYM record that made it (0: none)
-  std::string name;
   std::string instance_name;
   std::string equation;
 };
 static_assert(offsetof(x2c_primitive, same_name_next) + sizeof(x2c_primitive*) <= 64,
               "the fields the walks read share the record's first cache line");
+static_assert(offsetof(x2c_primitive, name) == 64, "the name begins the record's second cache line");
 
 // Per-primitive flags.
 inline constexpr uint32_t X2C_F_SLOW = 0x1;
@@ -241,6 +263,10 @@ size_t x2c_primitive_count();
 // The primitives filed in p's bucket, oldest first.
 const std::vector<x2c_primitive*>& x2c_bucket_of(const x2c_primitive* p);
 x2c_primitive* x2c_next_primitive(x2c_primitive* p);
+// The filed primitives with any of the flags in mask, in table order (as
+// x2c_first_primitive and x2c_next_primitive give them), found by one walk
+// over the records in memory rather than bucket by bucket.
+std::vector<x2c_primitive*> x2c_flagged_in_table_order(uint32_t mask);
 void x2c_clear_all_flags(uint32_t mask);
 const char* x2c_printable_primitive_name(x2c_primitive* p);
 bool x2c_type_ignored(int type);

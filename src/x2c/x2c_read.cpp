@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <strings.h>
+#include <vector>
 
 #include "x2c/x2c_internal.h"
 
@@ -52,6 +53,18 @@ bool x2c_get_token(std::string* field, bool* end_of_line) {
     return false;
   }
   if (field != nullptr) field->clear();
+  if (c != ',' && c != '\n' && c != '\r') {
+    // The field's bytes up to its end in one piece: none of them is a line
+    // end, so each moves the column on by one.
+    const size_t from = in.pos - 1;
+    size_t to = in.pos;
+    const char* text = in.text.data();
+    while (to < in.text.size() && text[to] != ',' && text[to] != '\n' && text[to] != '\r') ++to;
+    if (field != nullptr) field->assign(text + from, to - from);
+    x2c_char_count += static_cast<long>(to - in.pos);
+    in.pos = to;
+    c = x2c_getc();
+  }
   for (;;) {
     if (c == ',' ) {
       *end_of_line = false;
@@ -546,37 +559,89 @@ const PortNames& port_names() {
   return names;
 }
 
+// A table's names in the order they are tried, each with its row.  A name
+// of up to eight bytes is also kept as one word of its bytes with small
+// letters made capitals, the first byte lowest, so that a short text is
+// matched without regard to case by comparing its length and its word; a
+// longer text is compared name by name.
+class FoldedNames {
+ public:
+  void add(std::string_view name, int row) {
+    uint64_t word = 0;
+    const bool short_name = fold(name, &word);
+    rows_.push_back(Row{word, short_name ? name.size() : kLong, row, name});
+  }
+  int find(std::string_view text) const {
+    uint64_t word = 0;
+    if (fold(text, &word)) {
+      for (const Row& r : rows_)
+        if (r.size == text.size() && r.word == word) return r.row;
+      return 0;
+    }
+    for (const Row& r : rows_)
+      if (same(text, r.name)) return r.row;
+    return 0;
+  }
+
+ private:
+  static constexpr size_t kLong = ~size_t{0};
+  struct Row {
+    uint64_t word;
+    size_t size;  // kLong: longer than a word
+    int row;
+    std::string_view name;
+  };
+  static bool fold(std::string_view text, uint64_t* word) {
+    if (text.size() > 8) return false;
+    uint64_t w = 0;
+    for (size_t k = 0; k < text.size(); ++k) {
+      unsigned char c = static_cast<unsigned char>(text[k]);
+      if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+      w |= static_cast<uint64_t>(c) << (8 * k);
+    }
+    *word = w;
+    return true;
+  }
+  std::vector<Row> rows_;
+};
+
+template <int Rows, class Row>
+FoldedNames folded_names_of(const Row* rows) {
+  FoldedNames folded;
+  const auto names = names_of<Rows>(rows);
+  for (int k = 1; k <= Rows; ++k) folded.add(names[static_cast<size_t>(k)], k);
+  return folded;
+}
+
 }  // namespace
 
 int x2c_get_record_type(std::string_view keyword) {
-  static const auto names = names_of<X2C_RECORD_TYPES>(x2c_xnf_record_info);
-  for (int k = 1; k <= X2C_RECORD_TYPES; ++k) {
-    if (same(keyword, names[static_cast<size_t>(k)])) return k;
-  }
-  return 0;
+  static const FoldedNames names = folded_names_of<X2C_RECORD_TYPES>(x2c_xnf_record_info);
+  return names.find(keyword);
 }
 
 int x2c_get_primitive_type(std::string_view name) {
-  static const auto names = names_of<X2C_PRIMITIVE_TYPES>(x2c_primitive_info);
-  for (int k = 1; k <= X2C_PRIMITIVE_TYPES; ++k) {
-    if (same(name, names[static_cast<size_t>(k)])) return k;
-  }
-  return 0;
+  static const FoldedNames names = folded_names_of<X2C_PRIMITIVE_TYPES>(x2c_primitive_info);
+  return names.find(name);
 }
 
 int x2c_get_port_type(std::string_view name) {
   std::string_view digits = name;
   if (!digits.empty() && (digits[0] == 'I' || digits[0] == 'i') && digits.size() > 1) digits.remove_prefix(1);
   if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) return X2C_P_I;
-  const PortNames& names = port_names();
-  for (int k = 1; k <= X2C_PORT_TYPES; ++k) {
-    const size_t row = static_cast<size_t>(k);
-    if (same(name, names.name[row])) return k;
-    for (size_t j = 0; j < 4; ++j) {
-      if (names.has_other[row][j] && same(name, names.other[row][j])) return k;
+  // Each row's name, then its other names.
+  static const FoldedNames names = [] {
+    const PortNames& ports = port_names();
+    FoldedNames folded;
+    for (int k = 1; k <= X2C_PORT_TYPES; ++k) {
+      const size_t row = static_cast<size_t>(k);
+      folded.add(ports.name[row], k);
+      for (size_t j = 0; j < 4; ++j)
+        if (ports.has_other[row][j]) folded.add(ports.other[row][j], k);
     }
-  }
-  return 0;
+    return folded;
+  }();
+  return names.find(name);
 }
 
 void x2c_set_primitive_attribute(x2c_primitive* p, const std::string& field) {

@@ -66,10 +66,15 @@ Arena arena;
 std::vector<x2c_primitive*> free_records;
 // The room for the most pins a symbol may have, kept from the last symbol
 // whose pins were fitted, for the next symbol read.
-std::vector<x2c_pin> spare_pins;
+x2c_pin_list spare_pins;
 std::array<std::vector<x2c_primitive*>, X2C_HASH_BUCKETS> buckets;  // oldest first
 // The index of exact names: entries in creation order (they never move),
-// found through an open-addressing table of entry numbers and hash tags.
+// found through an open-addressing table whose slots hold the entry's
+// number, a tag from the name's hash and the name's newest driver.  A
+// filed record keeps the name it was filed under, so a lookup compares the
+// name held in the driver's own record (read with the fields the caller
+// reads next) and reaches the entry itself only for a name without a
+// driver.
 class NameIndex {
  public:
   using Entry = std::pair<const std::string, x2c_primitive*>;  // name, newest not-ignored driver
@@ -83,27 +88,35 @@ class NameIndex {
     while (want < 2 * n) want *= 2;
     if (want > slots_.size()) rehash(want);
   }
-  Entry* find(std::string_view name) {
-    if (slots_.empty()) return nullptr;
-    const uint64_t h = hash(name);
-    for (size_t at = h & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-      const Slot& s = slots_[at];
-      if (s.entry == 0) return nullptr;
-      if (s.tag == static_cast<uint32_t>(h) && entries_[s.entry - 1].first == name) return &entries_[s.entry - 1];
-    }
+  // The newest driver of name: null when it has none or is not filed.
+  x2c_primitive* driver(std::string_view name) {
+    const Slot* s = find_slot(name);
+    return s != nullptr ? s->driver : nullptr;
   }
-  Entry& find_or_add(const std::string& name) {
-    if (Entry* e = find(name)) return *e;
-    if (2 * (entries_.size() + 1) > slots_.size()) rehash(slots_.empty() ? kInitialSlots : 2 * slots_.size());
-    entries_.emplace_back(name, nullptr);
-    place(hash(name), static_cast<uint32_t>(entries_.size()));
-    return entries_.back();
+  // Files p under its name; p becomes the name's newest driver when
+  // driver is set.
+  Entry& file(x2c_primitive* p, bool driver) {
+    const uint64_t h = hash(p->name);
+    Slot* s = find_slot(p->name, h);
+    if (s == nullptr) {
+      if (2 * (entries_.size() + 1) > slots_.size()) rehash(slots_.empty() ? kInitialSlots : 2 * slots_.size());
+      entries_.emplace_back(p->name, nullptr);
+      s = place(h, static_cast<uint32_t>(entries_.size()), nullptr);
+    }
+    Entry& e = entries_[s->entry - 1];
+    if (driver) {
+      p->same_name_next = e.second;
+      e.second = p;
+      s->driver = p;
+    }
+    return e;
   }
 
  private:
   struct Slot {
     uint32_t entry = 0;  // 1 + the entry's number; 0 for a free slot
-    uint32_t tag = 0;    // low bits of the name's hash
+    uint32_t tag = 0;    // high bits of the name's hash
+    x2c_primitive* driver = nullptr;  // the entry's newest driver
   };
   static constexpr size_t kInitialSlots = 1024;
   static uint64_t hash(std::string_view name) {
@@ -111,20 +124,100 @@ class NameIndex {
     for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     return h ^ (h >> 29);
   }
-  void place(uint64_t h, uint32_t entry) {
+  static uint32_t tag_of(uint64_t h) { return static_cast<uint32_t>(h >> 32); }
+  Slot* find_slot(std::string_view name) { return find_slot(name, hash(name)); }
+  Slot* find_slot(std::string_view name, uint64_t h) {
+    if (slots_.empty()) return nullptr;
+    const uint32_t tag = tag_of(h);
+    for (size_t at = h & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      Slot& s = slots_[at];
+      if (s.entry == 0) return nullptr;
+      if (s.tag != tag) continue;
+      const std::string& text = s.driver != nullptr ? s.driver->name : entries_[s.entry - 1].first;
+      if (text == name) return &s;
+    }
+  }
+  Slot* place(uint64_t h, uint32_t entry, x2c_primitive* driver) {
     size_t at = h & (slots_.size() - 1);
     while (slots_[at].entry != 0) at = (at + 1) & (slots_.size() - 1);
-    slots_[at] = Slot{entry, static_cast<uint32_t>(h)};
+    slots_[at] = Slot{entry, tag_of(h), driver};
+    return &slots_[at];
   }
   void rehash(size_t size) {
     slots_.assign(size, Slot{});
-    for (size_t k = 0; k < entries_.size(); ++k) place(hash(entries_[k].first), static_cast<uint32_t>(k + 1));
+    for (size_t k = 0; k < entries_.size(); ++k)
+      place(hash(entries_[k].first), static_cast<uint32_t>(k + 1), entries_[k].second);
   }
 
   std::deque<Entry> entries_;
   std::vector<Slot> slots_;
 };
 NameIndex by_name;
+
+// The pin lists' room: blocks never move while lists live in them.
+class PinRoom {
+ public:
+  void* take(size_t pins) {
+    ++live_;
+    if (pins > kLongest) return ::operator new(pins * sizeof(x2c_pin));
+    if (Free* f = free_[pins]) {
+      free_[pins] = f->next;
+      return f;
+    }
+    if (left_ < pins) {
+      // Raw room: the lists make their pins in it.
+      blocks_.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[kBlockPins * sizeof(x2c_pin)]));
+      next_ = blocks_.back().get();
+      left_ = kBlockPins;
+    }
+    unsigned char* room = next_;
+    next_ += pins * sizeof(x2c_pin);
+    left_ -= pins;
+    return room;
+  }
+  void give(void* room, size_t pins) {
+    --live_;
+    if (pins > kLongest) {
+      ::operator delete(room);
+      return;
+    }
+    if (dropping_) return;
+    Free* f = static_cast<Free*>(room);
+    f->next = free_[pins];
+    free_[pins] = f;
+  }
+  // Every list is about to go: their room is not kept for reuse, and the
+  // blocks are freed once no list is left in them.
+  void begin_dropping() { dropping_ = true; }
+  void end_dropping() {
+    dropping_ = false;
+    if (live_ != 0) return;
+    blocks_.clear();
+    free_.fill(nullptr);
+    next_ = nullptr;
+    left_ = 0;
+  }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  static_assert(sizeof(Free) <= sizeof(x2c_pin));
+  static constexpr size_t kLongest = X2C_MAX_PINS;
+  static constexpr size_t kBlockPins = 16384;
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  std::array<Free*, kLongest + 1> free_{};
+  unsigned char* next_ = nullptr;
+  size_t left_ = 0;
+  size_t live_ = 0;
+  bool dropping_ = false;
+};
+PinRoom& pin_room() {
+  // Never destroyed: records of the module's globals give their pins back
+  // while the program ends.
+  static PinRoom* const room = new PinRoom;
+  return *room;
+}
 int hash_calls = 0;
 bool names_frozen = false;
 char printable[X2C_NAME_LIMIT + 1];
@@ -157,12 +250,17 @@ void x2c_begin() {
   x2c_tdf_reset();
 }
 
+void* x2c_take_pin_room(size_t pins) { return pin_room().take(pins); }
+void x2c_give_pin_room(void* room, size_t pins) { pin_room().give(room, pins); }
+
 void x2c_end() {
   names_frozen = false;
   x2c_cnf_reset();
+  pin_room().begin_dropping();
   arena.clear();
   free_records.clear();
-  spare_pins = std::vector<x2c_pin>{};
+  spare_pins = x2c_pin_list{};
+  pin_room().end_dropping();
   for (auto& b : buckets) b.clear();
   by_name.clear();
 }
@@ -299,7 +397,7 @@ x2c_primitive* x2c_allocate_primitive(int n) {
 void x2c_fit_pins(x2c_primitive* p) {
   const size_t slots = static_cast<size_t>(p->pin_count > 0 ? p->pin_count : 1);
   if (p->pins.size() == slots && p->pins.capacity() == slots) return;
-  std::vector<x2c_pin> exact(p->pins.begin(), p->pins.begin() + static_cast<std::ptrdiff_t>(std::min(slots, p->pins.size())));
+  x2c_pin_list exact(p->pins.begin(), p->pins.begin() + static_cast<std::ptrdiff_t>(std::min(slots, p->pins.size())));
   exact.resize(slots);
   p->pins.swap(exact);
   if (exact.capacity() > spare_pins.capacity()) spare_pins.swap(exact);
@@ -333,12 +431,7 @@ void x2c_add_primitive(x2c_primitive* p) {
   p->same_name_next = nullptr;
   p->bucket_slot = static_cast<int32_t>(buckets[static_cast<size_t>(key)].size());
   buckets[static_cast<size_t>(key)].push_back(p);
-  auto& entry = by_name.find_or_add(p->name);
-  p->name_entry = &entry;
-  if (!x2c_type_ignored(p->type)) {
-    p->same_name_next = entry.second;
-    entry.second = p;
-  }
+  p->name_entry = &by_name.file(p, !x2c_type_ignored(p->type));
 }
 
 x2c_primitive* x2c_find_primitive(const char* name) {
@@ -350,10 +443,8 @@ x2c_primitive* x2c_find_primitive(const char* name) {
 }
 
 x2c_primitive* x2c_find_name(std::string_view name) {
-  const auto* it = by_name.find(name);
-  if (it == nullptr) return nullptr;
   // A driver whose type became ignored after filing is skipped.
-  for (x2c_primitive* p = it->second; p != nullptr; p = p->same_name_next) {
+  for (x2c_primitive* p = by_name.driver(name); p != nullptr; p = p->same_name_next) {
     if (!x2c_type_ignored(p->type)) return p;
   }
   return nullptr;
@@ -403,6 +494,18 @@ x2c_primitive* x2c_next_primitive(x2c_primitive* p) {
   const auto& bucket = buckets[static_cast<size_t>(p->bucket)];
   if (p->bucket_slot > 0) return bucket[static_cast<size_t>(p->bucket_slot - 1)];
   return first_from_bucket(static_cast<size_t>(p->bucket) + 1);
+}
+
+std::vector<x2c_primitive*> x2c_flagged_in_table_order(uint32_t mask) {
+  std::vector<x2c_primitive*> found;
+  arena.for_each([&](x2c_primitive& p) {
+    if (p.filed && (p.flags & mask) != 0) found.push_back(&p);
+  });
+  // Table order: bucket by bucket, each bucket newest first.
+  std::sort(found.begin(), found.end(), [](const x2c_primitive* a, const x2c_primitive* b) {
+    return a->bucket != b->bucket ? a->bucket < b->bucket : a->bucket_slot > b->bucket_slot;
+  });
+  return found;
 }
 
 void x2c_clear_all_flags(uint32_t mask) {

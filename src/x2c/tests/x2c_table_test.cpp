@@ -1,10 +1,13 @@
 // The primitive table: hashing, lookups by exact name, table order, the
 // printable names and the keyword, port and type lookups.
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "x2c_support.h"
 
@@ -188,6 +191,128 @@ TEST_F(Xnf, RecordsAcrossArenaBlocksKeepTheirPlaces) {
   x2c_end();
   EXPECT_EQ(x2c_primitive_count(), 0u);
   EXPECT_EQ(x2c_first_primitive(), nullptr);
+}
+
+// Thousands of names filed while the index grows: short and long ones,
+// names of one text in other cases, names filed twice, names whose only
+// record is of an ignored type and which later get a driver.  Every name
+// finds its newest driver; its other cases (unless filed), its prefixes
+// and names one character longer or with the last character changed find
+// nothing.
+TEST_F(Xnf, EveryNameFindsItsNewestDriverAndNearNamesMiss) {
+  std::map<std::string, x2c_primitive*> newest;  // null: only ignored records
+  auto file = [&](const std::string& name, int type) {
+    x2c_primitive* p = x2c_allocate_primitive(1);
+    p->name = name;
+    p->type = type;
+    x2c_add_primitive(p);
+    if (!x2c_type_ignored(type)) newest[name] = p;
+    else newest.try_emplace(name, nullptr);
+    return p;
+  };
+  std::vector<std::string> names;
+  for (int k = 0; k < 6000; ++k) {
+    std::string name = (k % 3 == 0 ? "net" : k % 3 == 1 ? "Bus/Line_" : "a_much_longer_name_of_a_net_") +
+                       std::to_string(k * 7919 % 10007);
+    names.push_back(name);
+    file(name, k % 11 == 0 ? X2C_PULLUP : X2C_BUF);
+    if (k % 5 == 0) {  // the same text in capitals: another net
+      std::string upper = name;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      file(upper, X2C_BUF);
+    }
+    if (k % 7 == 0) file(names[static_cast<size_t>(k / 2)], X2C_BUF);  // a newer driver of an earlier name
+  }
+  ASSERT_GT(newest.size(), 6000u);
+  for (const auto& [name, driver] : newest) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(find(name.c_str()), driver);
+    EXPECT_EQ(x2c_find_name(name), driver);
+    std::string other = name;
+    for (char& c : other) c = static_cast<char>(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c) : std::tolower(c));
+    if (other != name && newest.count(other) == 0) {
+      EXPECT_EQ(x2c_find_name(other), nullptr) << other;
+    }
+    for (const std::string& near : {name + "0", name.substr(0, name.size() - 1), name.substr(1),
+                                    name.substr(0, name.size() - 1) + static_cast<char>(name.back() ^ 1)}) {
+      if (newest.count(near) == 0) {
+        EXPECT_EQ(x2c_find_name(near), nullptr) << near;
+      }
+    }
+  }
+  EXPECT_EQ(x2c_find_name(""), nullptr);
+  EXPECT_EQ(x2c_find_name(std::string_view("net0\0", 5)), nullptr);
+}
+
+// The records with given flags in table order are those the table's own
+// walk gives, in its order: names in many buckets and several in one,
+// names filed twice, a record taken and released unfiled.
+TEST_F(Xnf, FlaggedRecordsComeInTableOrder) {
+  for (int k = 0; k < 3000; ++k) {
+    x2c_primitive* p = x2c_allocate_primitive(0);
+    p->name = "n" + std::to_string(k % 2200);
+    p->type = X2C_BUF;
+    p->flags = (k % 3 == 0 ? X2C_F_INPUT_PIN : 0) | (k % 5 == 0 ? X2C_F_OUTPUT_PIN : 0) |
+               (k % 7 == 0 ? X2C_F_BIDIR_PIN : 0);
+    if (k % 400 == 13) {
+      x2c_release_primitive(p);
+      continue;
+    }
+    x2c_add_primitive(p);
+  }
+  for (const uint32_t mask : {X2C_F_INPUT_PIN, X2C_F_OUTPUT_PIN | X2C_F_BIDIR_PIN,
+                              X2C_F_INPUT_PIN | X2C_F_OUTPUT_PIN | X2C_F_BIDIR_PIN, X2C_F_VISITED}) {
+    std::vector<x2c_primitive*> walked;
+    for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p))
+      if ((p->flags & mask) != 0) walked.push_back(p);
+    EXPECT_EQ(x2c_flagged_in_table_order(mask), walked) << mask;
+    if (mask != X2C_F_VISITED) {
+      EXPECT_GT(walked.size(), 100u);
+    }
+  }
+}
+
+// Pin lists of every length, made, fitted, released and made again across
+// many of their room's blocks, keep their own pins: no two lists share
+// room, and each holds what was written into it.  A list still alive when
+// the converter ends keeps its pins.
+TEST_F(Xnf, PinListsKeepTheirPinsAcrossTheirRoomsBlocks) {
+  std::vector<std::pair<x2c_primitive*, int>> made;
+  for (int k = 0; k < 20000; ++k) {
+    const int pins = k % (X2C_MAX_PINS + 1);
+    x2c_primitive* p = x2c_allocate_primitive(k % 4 == 0 ? X2C_MAX_PINS : pins);
+    p->pin_count = pins;
+    for (int j = 0; j < pins; ++j) p->pins[static_cast<size_t>(j)] = x2c_pin{nullptr, k, j};
+    if (k % 4 == 0) x2c_fit_pins(p);
+    p->name = "p" + std::to_string(k);
+    p->type = X2C_BUF;
+    if (k % 9 == 4) {
+      x2c_release_primitive(p);  // its pins' room is taken again
+      continue;
+    }
+    x2c_add_primitive(p);
+    made.emplace_back(p, k);
+  }
+  x2c_pin_list kept(40, x2c_pin{nullptr, 7, 1});  // longer than any symbol's list
+  std::vector<std::pair<const x2c_pin*, const x2c_pin*>> rooms;
+  for (const auto& [p, k] : made) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(p->pin_count, k % (X2C_MAX_PINS + 1));
+    ASSERT_GE(p->pins.size(), static_cast<size_t>(std::max(p->pin_count, 1)));
+    for (int j = 0; j < p->pin_count; ++j) {
+      const x2c_pin& pin = p->pins[static_cast<size_t>(j)];
+      ASSERT_EQ(pin.port, k);
+      ASSERT_EQ(pin.inverted, j);
+    }
+    rooms.emplace_back(p->pins.data(), p->pins.data() + p->pins.capacity());
+  }
+  std::sort(rooms.begin(), rooms.end());
+  for (size_t k = 1; k < rooms.size(); ++k) ASSERT_LE(rooms[k - 1].second, rooms[k].first) << k;
+  x2c_end();
+  x2c_pin_list after(3, x2c_pin{nullptr, 2, 0});
+  ASSERT_EQ(kept.size(), 40u);
+  for (const x2c_pin& pin : kept) EXPECT_EQ(pin.port, 7);
+  for (const x2c_pin& pin : after) EXPECT_EQ(pin.port, 2);
 }
 
 TEST_F(Xnf, TableOrderIsBucketsInTurnNewestFirstAndEndEmptiesIt) {

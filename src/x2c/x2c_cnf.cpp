@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <span>
 
 #include "database/db_types.h"
@@ -33,12 +34,56 @@ enum : int32_t {
 };
 enum : int32_t { kOpAnd = 2, kOpOr = 3, kOpOpen = 5, kOpClose = 6, kOpNot = 7 };
 
+// The records' room: blocks in turn, each record's bytes after the last;
+// room given back is not used again, and the blocks go once every record
+// is gone.
+class RecordRoom {
+ public:
+  void* take(size_t bytes) {
+    ++live_;
+    const size_t size = (bytes + 7) & ~size_t{7};
+    if (size > kBlock / 4) return ::operator new(size);
+    if (left_ < size) {
+      blocks_.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[kBlock]));
+      next_ = blocks_.back().get();
+      left_ = kBlock;
+    }
+    unsigned char* room = next_;
+    next_ += size;
+    left_ -= size;
+    return room;
+  }
+  void give(void* room, size_t bytes) {
+    --live_;
+    if (((bytes + 7) & ~size_t{7}) > kBlock / 4) ::operator delete(room);
+  }
+  void drop_if_unused() {
+    if (live_ != 0) return;
+    blocks_.clear();
+    next_ = nullptr;
+    left_ = 0;
+  }
+
+ private:
+  static constexpr size_t kBlock = size_t{1} << 20;
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  unsigned char* next_ = nullptr;
+  size_t left_ = 0;
+  size_t live_ = 0;
+};
+RecordRoom& record_room() {
+  // Never destroyed: the module's records may be given back while the
+  // program ends.
+  static RecordRoom* const room = new RecordRoom;
+  return *room;
+}
+
 std::deque<x2c_cnf_node> nodes;
 int32_t x2c_next_cnf_record_id = kFirstId;
 int64_t x2c_cnf_bytes = 0;
 
-void put32(std::vector<unsigned char>& r, size_t offset, int32_t v) { std::memcpy(&r[offset], &v, 4); }
-int32_t get32(const std::vector<unsigned char>& r, size_t offset) {
+void put32(x2c_record_bytes& r, size_t offset, int32_t v) { std::memcpy(&r[offset], &v, 4); }
+int32_t get32(const x2c_record_bytes& r, size_t offset) {
   int32_t v;
   std::memcpy(&v, &r[offset], 4);
   return v;
@@ -56,8 +101,12 @@ std::vector<x2c_primitive*> x2c_output_pins;
 std::vector<char> x2c_symbol_table;
 int32_t x2c_symbol_table_offset = 1;
 
+void* x2c_take_record_room(size_t bytes) { return record_room().take(bytes); }
+void x2c_give_record_room(void* room, size_t bytes) { record_room().give(room, bytes); }
+
 void x2c_cnf_reset() {
   nodes.clear();
+  record_room().drop_if_unused();
   x2c_next_cnf_record_id = kFirstId;
   x2c_cnf_bytes = 0;
   x2c_input_pins.clear();
@@ -112,7 +161,7 @@ int32_t x2c_add_symbol(const std::string& name) {
   return offset;
 }
 
-x2c_cnf_node* x2c_add_cnf_record(std::vector<unsigned char> record, x2c_primitive* p, bool own_id) {
+x2c_cnf_node* x2c_add_cnf_record(x2c_record_bytes record, x2c_primitive* p, bool own_id) {
   x2c_cnf_node& n = nodes.emplace_back();
   n.cnf_id = x2c_next_cnf_record_id++;
   n.record = std::move(record);
@@ -149,8 +198,8 @@ int32_t x2c_get_cnf_id(x2c_primitive* p) {
 
 namespace {
 
-std::vector<unsigned char> blank_record(int32_t type, size_t size, const x2c_primitive* p) {
-  std::vector<unsigned char> r(size, 0);
+x2c_record_bytes blank_record(int32_t type, size_t size, const x2c_primitive* p) {
+  x2c_record_bytes r(size, 0);
   put32(r, 0, type);
   if (p != nullptr) {
     put32(r, 16, p->line);
@@ -162,8 +211,8 @@ std::vector<unsigned char> blank_record(int32_t type, size_t size, const x2c_pri
 
 // The record of a primitive with its printable name; OBUF and OBUFT records
 // keep symbol 0 (the pin record carries the name).
-std::vector<unsigned char> named_record(int32_t type, size_t size, x2c_primitive* p) {
-  std::vector<unsigned char> r = blank_record(type, size, p);
+x2c_record_bytes named_record(int32_t type, size_t size, x2c_primitive* p) {
+  x2c_record_bytes r = blank_record(type, size, p);
   const int32_t symbol = x2c_add_symbol(x2c_printable_primitive_name(p));
   if (p->type != X2C_OBUF && p->type != X2C_OBUFT) put32(r, 24, symbol);
   return r;
@@ -176,7 +225,7 @@ struct Equation {
 };
 
 int add_element(x2c_cnf_node* n, bool negate, int32_t value, x2c_primitive* owner, const char* net = nullptr) {
-  std::vector<unsigned char>& r = n->record;
+  x2c_record_bytes& r = n->record;
   const int32_t capacity = static_cast<int32_t>((r.size() - 76) / 4);
   int32_t count = get32(r, 72);
   if (count == 0) count = 1;
@@ -310,12 +359,12 @@ int complete_simple_logic(x2c_primitive* p) {
 
 // Fills the inputs of a primitive record (or the inner register of an
 // OUTFFT) from the pins whose ports map into it.
-void fill_inputs(x2c_primitive* p, std::vector<unsigned char>& r, uint32_t mask, int target_pins, bool outfft) {
+void fill_inputs(x2c_primitive* p, x2c_record_bytes& r, uint32_t mask, int target_pins, bool outfft) {
   const std::vector<x2c_pin_slot> slots = x2c_pin_positions(p, mask, target_pins);
   for (int j = 0; j < target_pins; ++j) {
     const size_t input = static_cast<size_t>(j == 0 ? 0 : j + 1);
     if (j == 0 && outfft) {
-      std::vector<unsigned char> inner = blank_record(info(p).cnf_code2, 96, p);
+      x2c_record_bytes inner = blank_record(info(p).cnf_code2, 96, p);
       fill_inputs(p, inner, info(p).class_flags2, info(p).target_pins2, false);
       put32(r, 72, x2c_add_cnf_record(std::move(inner), nullptr, true)->cnf_id);
       continue;
@@ -324,7 +373,7 @@ void fill_inputs(x2c_primitive* p, std::vector<unsigned char>& r, uint32_t mask,
     if (s.first == nullptr) continue;
     int32_t value;
     if (s.second != nullptr) {
-      std::vector<unsigned char> gate = blank_record((mask & X2C_T_TRISTATE) != 0 ? kAnd2 : kOr2, 80, p);
+      x2c_record_bytes gate = blank_record((mask & X2C_T_TRISTATE) != 0 ? kAnd2 : kOr2, 80, p);
       put32(gate, 72, pin_source(*s.first));
       put32(gate, 76, pin_source(*s.second));
       value = x2c_add_cnf_record(std::move(gate), nullptr, true)->cnf_id;
@@ -475,7 +524,7 @@ int create_pins() {
   for (auto [list, type] : {std::pair{&x2c_input_pins, kInput}, std::pair{&x2c_bidir_pins, kBidir},
                             std::pair{&x2c_output_pins, kOutput}}) {
     for (x2c_primitive* p : *list) {
-      std::vector<unsigned char> r = blank_record(type, 92, p);
+      x2c_record_bytes r = blank_record(type, 92, p);
       const int32_t symbol = x2c_add_symbol(x2c_printable_primitive_name(p));
       put32(r, 24, symbol);
       put32(r, 80, symbol);
@@ -498,7 +547,7 @@ void create_connected_pins() {
       if (text.size() + entry.size() < kTextLimit) text += entry;
       x2c_locate(m->line);
     }
-    std::vector<unsigned char> r(16 + 4 * ids.size(), 0);
+    x2c_record_bytes r(16 + 4 * ids.size(), 0);
     put32(r, 0, kConnectedPins);
     put32(r, 12, static_cast<int32_t>(ids.size()));
     for (size_t k = 0; k < ids.size(); ++k) put32(r, 16 + 4 * k, ids[k]);
@@ -535,7 +584,7 @@ int x2c_write_cnf(const char* cnf_path) {
   path += ".cnf";
   x2c_cnf_filename = path.substr(0, kTextLimit);
 
-  std::vector<unsigned char> netlist = blank_record(kNetlist, 292, nullptr);
+  x2c_record_bytes netlist = blank_record(kNetlist, 292, nullptr);
   put32(netlist, 12, 9);
   std::memcpy(&netlist[16], base.c_str(), std::min<size_t>(base.size(), 255));
   put32(netlist, 276, static_cast<int32_t>(x2c_input_pins.size() + x2c_bidir_pins.size() + x2c_output_pins.size()));
@@ -543,12 +592,12 @@ int x2c_write_cnf(const char* cnf_path) {
   x2c_add_cnf_record(std::move(netlist), nullptr);
 
   const std::string header = x2c_make_header();
-  std::vector<unsigned char> title = blank_record(kTitle, 56 + header.size() + 1, nullptr);
+  x2c_record_bytes title = blank_record(kTitle, 56 + header.size() + 1, nullptr);
   put32(title, 52, static_cast<int32_t>(header.size() + 1));
   std::memcpy(&title[56], header.c_str(), header.size());
   x2c_add_cnf_record(std::move(title), nullptr);
 
-  std::vector<unsigned char> part = blank_record(kPart, 356, nullptr);
+  x2c_record_bytes part = blank_record(kPart, 356, nullptr);
   put32(part, 24, (2 << 20) | (2 << 10));
   std::memcpy(&part[52], "AUTO", 4);
   x2c_add_cnf_record(std::move(part), nullptr);
@@ -556,7 +605,7 @@ int x2c_write_cnf(const char* cnf_path) {
   if (create_pins() == 0 || x2c_cnf_trace_outputs_and_bidir() == 0) return 0;
   create_connected_pins();
 
-  std::vector<unsigned char> symbols(16 + static_cast<size_t>(x2c_symbol_table_offset), 0);
+  x2c_record_bytes symbols(16 + static_cast<size_t>(x2c_symbol_table_offset), 0);
   put32(symbols, 0, kSymbols);
   put32(symbols, 12, x2c_symbol_table_offset);
   if (!x2c_symbol_table.empty()) {

@@ -8,9 +8,27 @@
 
 #include "x2c/x2c_internal.h"
 
+// Room for the records' file images, taken in turn from large blocks and
+// freed with them once no record is left (a netlist makes one or two
+// records a primitive and keeps them all until it ends).
+void* x2c_take_record_room(size_t bytes);
+void x2c_give_record_room(void* room, size_t bytes);
+template <class T>
+struct x2c_record_allocator {
+  static_assert(sizeof(T) == 1, "the room is counted in bytes");
+  using value_type = T;
+  x2c_record_allocator() = default;
+  template <class U>
+  x2c_record_allocator(const x2c_record_allocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(x2c_take_record_room(n)); }
+  void deallocate(T* room, size_t n) { x2c_give_record_room(room, n); }
+  friend bool operator==(const x2c_record_allocator&, const x2c_record_allocator&) { return true; }
+};
+using x2c_record_bytes = std::vector<unsigned char, x2c_record_allocator<unsigned char>>;
+
 struct x2c_cnf_node {
   int32_t cnf_id = 0;
-  std::vector<unsigned char> record;  // the file image; its size is what is written
+  x2c_record_bytes record;  // the file image; its size is what is written
 };
 
 extern std::vector<x2c_primitive*> x2c_input_pins;
@@ -27,7 +45,7 @@ std::string x2c_make_header();
 int32_t x2c_add_symbol(const std::string& name);
 // Appends a record; tied to p when given (its net_id becomes the record's
 // id), or given its id anyway when own_id is set (combining gates).
-x2c_cnf_node* x2c_add_cnf_record(std::vector<unsigned char> record, x2c_primitive* p, bool own_id = false);
+x2c_cnf_node* x2c_add_cnf_record(x2c_record_bytes record, x2c_primitive* p, bool own_id = false);
 int32_t x2c_get_cnf_id(x2c_primitive* p);
 int x2c_get_eqn_token(const char** cursor, std::string* token);
 

@@ -48,6 +48,37 @@ class Cnf : public Xnf {
   qls_test::TempDir dir_;
 };
 
+// Records of many sizes, from a few bytes to more than a quarter of the
+// records' block, keep the bytes written into them wherever their room
+// lies, a record grown after others were made included; a copy kept past
+// the converter's end keeps its bytes.
+TEST_F(Cnf, RecordsKeepTheirBytesAcrossTheirRoomsBlocks) {
+  std::mt19937 random(7);
+  std::vector<std::pair<x2c_cnf_node*, size_t>> made;
+  for (size_t k = 0; k < 6000; ++k) {
+    const size_t size = k % 1000 == 999 ? 300000 + k : 16 + 4 * (random() % 90);
+    x2c_record_bytes r(size);
+    for (size_t j = 0; j < size; ++j) r[j] = static_cast<unsigned char>(k * 31 + j);
+    r[0] = 1;  // a type below the pins' types
+    r[1] = r[2] = r[3] = 0;
+    made.emplace_back(x2c_add_cnf_record(std::move(r), nullptr), k);
+  }
+  x2c_cnf_node* grown = made[10].first;
+  grown->record.resize(grown->record.size() + 5000, 0xA5);
+  for (const auto& [n, k] : made) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(n->record[0], 1);
+    const size_t size = n == grown ? n->record.size() - 5000 : n->record.size();
+    for (size_t j = 4; j < size; ++j) ASSERT_EQ(n->record[j], static_cast<unsigned char>(k * 31 + j)) << j;
+  }
+  for (size_t j = grown->record.size() - 5000; j < grown->record.size(); ++j) ASSERT_EQ(grown->record[j], 0xA5);
+  const x2c_record_bytes kept = made[20].first->record;
+  const size_t kept_size = made[20].first->record.size();
+  x2c_end();
+  ASSERT_EQ(kept.size(), kept_size);
+  for (size_t j = 4; j < kept.size(); ++j) ASSERT_EQ(kept[j], static_cast<unsigned char>(20 * 31 + j)) << j;
+}
+
 TEST_F(Cnf, GatesBecomeEquationsInInfixOrder) {
   ASSERT_EQ(build("SYM, g, NAND\nPIN, 1, I, a\nPIN, 2, I, b, INV\nPIN, O, O, y\nEND\n"
                   "SYM, w1, WAND\nPIN, I, I, a\nPIN, O, O, w\nEND\nSYM, w2, WAND\nPIN, I, I, b\nPIN, O, O, w\nEND\n"

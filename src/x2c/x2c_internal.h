@@ -258,6 +258,9 @@ x2c_primitive* x2c_newest_of(const x2c_primitive* p);
 // The netlist is complete: names and drivers no longer change, so each
 // primitive keeps its newest driver (until x2c_end).
 void x2c_freeze_names();
+// Once the names are frozen: whether a PULLUP record is filed under name
+// (*known set), taken from the frozen netlist; *known is cleared before.
+bool x2c_frozen_pullup_on(const std::string& name, bool* known);
 x2c_primitive* x2c_first_primitive();
 size_t x2c_primitive_count();
 // The primitives filed in p's bucket, oldest first.

@@ -46,8 +46,17 @@ int x2c_getc() {
 // Reads one field into field (whole: names are cut by sanitising, not here).
 // Returns false when there is no further field.
 bool x2c_get_token(std::string* field, bool* end_of_line) {
+  // Blanks before the field, none of them a line end.
+  {
+    const char* text = in.text.data();
+    size_t at = in.pos;
+    while (at < in.text.size() &&
+           (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\v' || text[at] == '\f'))
+      ++at;
+    x2c_char_count += static_cast<long>(at - in.pos);
+    in.pos = at;
+  }
   int c = x2c_getc();
-  while (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f') c = x2c_getc();
   if (c == EOF || c == '\0') {
     *end_of_line = true;
     return false;

@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 #include "cmpw/cmp_options.h"
 #include "dbb/dbb.h"
@@ -220,6 +221,8 @@ PinRoom& pin_room() {
 }
 int hash_calls = 0;
 bool names_frozen = false;
+// The names that PULLUP records are filed under, while names are frozen.
+std::unordered_set<std::string_view> pullup_names;
 char printable[X2C_NAME_LIMIT + 1];
 
 void report(msg_id id, va_list args) { eh_vmsg(id, args); }
@@ -255,6 +258,7 @@ void x2c_give_pin_room(void* room, size_t pins) { pin_room().give(room, pins); }
 
 void x2c_end() {
   names_frozen = false;
+  pullup_names.clear();
   x2c_cnf_reset();
   pin_room().begin_dropping();
   arena.clear();
@@ -463,12 +467,20 @@ x2c_primitive* x2c_newest_of(const x2c_primitive* p) {
 
 void x2c_freeze_names() {
   names_frozen = false;
+  pullup_names.clear();
   // Every filed record, in the arena's order rather than the table's: each
   // record's driver is its own, and the arena is walked in memory order.
   arena.for_each([](x2c_primitive& p) {
-    if (p.filed) p.newest = x2c_newest_of(&p);
+    if (!p.filed) return;
+    p.newest = x2c_newest_of(&p);
+    if (p.type == X2C_PULLUP) pullup_names.insert(p.name);
   });
   names_frozen = true;
+}
+
+bool x2c_frozen_pullup_on(const std::string& name, bool* known) {
+  *known = names_frozen;
+  return names_frozen && pullup_names.count(name) != 0;
 }
 
 namespace {

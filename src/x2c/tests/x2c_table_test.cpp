@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "x2c/x2c_cnf.h"
 #include "x2c_support.h"
 
 namespace {
@@ -242,6 +243,43 @@ TEST_F(Xnf, EveryNameFindsItsNewestDriverAndNearNamesMiss) {
   }
   EXPECT_EQ(x2c_find_name(""), nullptr);
   EXPECT_EQ(x2c_find_name(std::string_view("net0\0", 5)), nullptr);
+}
+
+// Whether a pull-up stands on a bus is answered alike before the names are
+// frozen (by the bucket's records) and after (by the frozen pull-ups'
+// names), for every record: buses with and without one, two buses of one
+// bucket with one pull-up between them, a pull-up on the same text in
+// other letters, a bus read before its pull-up and one after.
+TEST_F(Xnf, PullUpsOnBusesAreFoundAlikeBeforeAndAfterFreezing) {
+  ASSERT_EQ(x2c_get_hash_key("abcdefgh"), x2c_get_hash_key("efghabcd"));
+  std::string text = x2c_test::kHeader;
+  auto bus = [&](const std::string& name, int drivers) {
+    for (int d = 0; d < drivers; ++d) {
+      text += "SYM, t" + name + std::to_string(d) + ", TBUF\nPIN, I, I, i\nPIN, T, I, e" + std::to_string(d) +
+              "\nPIN, O, O, " + name + "\nEND\n";
+    }
+  };
+  auto pullup = [&](const std::string& name) { text += "SYM, u" + name + ", PULLUP\nPIN, O, O, " + name + "\nEND\n"; };
+  pullup("first");
+  bus("first", 2);
+  bus("abcdefgh", 2);
+  pullup("abcdefgh");
+  bus("efghabcd", 3);
+  bus("Bus", 2);
+  pullup("bus");
+  bus("plain", 1);
+  text += "SYM, o, OBUF\nPIN, I, I, first\nPIN, O, O, out\nEND\nEXT, i, I\nEXT, e0, I\nEXT, e1, I\nEXT, e2, I\n"
+          "EXT, out, O\nEOF\n";
+  ASSERT_EQ(load(text), 1);
+  std::vector<std::pair<x2c_primitive*, bool>> before;
+  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p))
+    before.emplace_back(p, x2c_bus_has_pullup(p));
+  std::set<std::string> pulled;
+  for (const auto& [p, has] : before)
+    if (has) pulled.insert(p->name);
+  EXPECT_EQ(pulled, (std::set<std::string>{"first", "abcdefgh", "bus"}));  // a pull-up record stands on its own net
+  x2c_freeze_names();
+  for (const auto& [p, has] : before) EXPECT_EQ(x2c_bus_has_pullup(p), has) << p->name;
 }
 
 // The records with given flags in table order are those the table's own

@@ -237,11 +237,15 @@ void finish(const bench_verdict::MedianReporter& r) {
   const double small = r.real("BM_ConvertXnf/10000"), large = r.real("BM_ConvertXnf/100000");
   if (small > 0) {
     std::printf("100000 against 10000 symbols: ratio %.2f (target 12)\n", large / small);
-    if (r.real("BM_ParseFloor/10000") > 0 && r.cpu("BM_ParseFloor/10000") > 0)
+    if (r.real("BM_ParseFloor/10000") > 0 && r.cpu("BM_ParseFloor/10000") > 0 && r.cpu("BM_ConvertXnf/10000") > 0) {
+      const double floor_real = r.real("BM_ParseFloor/100000") / r.real("BM_ParseFloor/10000");
+      const double floor_cpu = r.cpu("BM_ParseFloor/100000") / r.cpu("BM_ParseFloor/10000");
+      const double cpu = r.cpu("BM_ConvertXnf/100000") / r.cpu("BM_ConvertXnf/10000");
       std::printf("floor: the floor's own scaling, 100000 against 10000 symbols, %.1fx real, %.1fx cpu (the same "
-                  "work per record, its table of net names ten times larger and out of the cache)\n",
-                  r.real("BM_ParseFloor/100000") / r.real("BM_ParseFloor/10000"),
-                  r.cpu("BM_ParseFloor/100000") / r.cpu("BM_ParseFloor/10000"));
+                  "work per record, its table of net names ten times larger and out of the cache); the "
+                  "conversion's scaling at %.2fx / %.2fx the floor's\n",
+                  floor_real, floor_cpu, (large / small) / floor_real, cpu / floor_cpu);
+    }
     bench_verdict::print_times("convert 100000 beside 10000 symbols", large, small, r.cpu("BM_ConvertXnf/100000"),
                                r.cpu("BM_ConvertXnf/10000"), 12);
   }

@@ -6,7 +6,10 @@
 // last lines give each size's ratio (target: 30 at most), from the medians
 // of repetitions of ours and the pass interleaved, wall and CPU time, and
 // the Vetter's time in walks of every record's sources to the records they
-// name, the step each of its checks repeats.
+// name, the step each of its checks repeats.  Before the timed runs of each
+// repetition one run is watched: the count and a checksum of every message
+// it sends (id, arguments, located records, in order) are printed, and any
+// repetition that differs is flagged.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +23,7 @@
 #include "cmpw/cmp.h"
 #include "database/db.h"
 #include "drc/drc.h"
+#include "drc/drc_internal.h"
 #include "hrw_testsupport.h"
 #include "support/qls_scratch.h"
 
@@ -139,9 +143,45 @@ void BM_SourceWalk(benchmark::State& state) {
   }
 }
 
+// The messages of one watched run of both stages: their count and an FNV-1a
+// checksum of each one's id, arguments and located records, in order.
+struct message_digest {
+  long count = 0;
+  std::uint64_t hash = 1469598103934665603ull;
+  void add(const void* data, std::size_t size) {
+    for (std::size_t k = 0; k < size; ++k) {
+      hash ^= static_cast<const unsigned char*>(data)[k];
+      hash *= 1099511628211ull;
+    }
+  }
+};
+message_digest watched;
+void watch(const drc_report& report) {
+  ++watched.count;
+  watched.add(&report.id, sizeof report.id);
+  for (const std::string& a : report.args) watched.add(a.c_str(), a.size() + 1);
+  for (std::int32_t l : report.locations) watched.add(&l, sizeof l);
+  const char end = '\n';
+  watched.add(&end, 1);
+}
+
+// Each size's digest from its first repetition, and whether a later one differed.
+struct size_digest {
+  message_digest first;
+  bool differed = false;
+};
+std::map<long, size_digest> digests;
+
 void BM_VetterBothStages(benchmark::State& state) {
   build(static_cast<int>(state.range(0)));
   cmp_get_options()->drc_rule_set = DRC_RULES_MPLD;
+  watched = {};
+  drc_set_report_observer(watch);
+  drc_entry(1);
+  drc_entry(2);
+  drc_set_report_observer(nullptr);
+  if (auto [d, fresh] = digests.try_emplace(state.range(0), size_digest{watched, false}); !fresh)
+    d->second.differed |= d->second.first.count != watched.count || d->second.first.hash != watched.hash;
   for (auto _ : state) {
     drc_entry(1);
     drc_entry(2);
@@ -163,6 +203,10 @@ void finish(const bench_verdict::MedianReporter& r) {
                   "ratio %.1f real, %.1f cpu (target 30)\n",
                   size, r.real(vetter), r.cpu(vetter), r.real(pass), r.cpu(pass), r.real(vetter) / r.real(pass),
                   r.cpu(vetter) / r.cpu(pass));
+    if (auto d = digests.find(std::stol(size)); d != digests.end())
+      std::printf("%6s records: %ld messages, checksum %016llx%s\n", size, d->second.first.count,
+                  static_cast<unsigned long long>(d->second.first.hash),
+                  d->second.differed ? " (a repetition's messages DIFFERED)" : ", the same in every repetition");
     const std::string walk = "BM_SourceWalk/" + std::string(size);
     if (r.has(walk) && r.real(walk) > 0 && r.cpu(walk) > 0 && r.cpu(pass) > 0)
       std::printf("floor: %s records, one walk of every record's sources to the records they name %.1f us real, "

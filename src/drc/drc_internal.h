@@ -161,7 +161,22 @@ inline bool drc_has_record(std::int32_t id) {
 }
 // A signal id whose magnitude names an existing record (above 23).
 inline bool drc_real(std::int32_t id) { return drc_has_record(DB_ABS(id)); }
-inline std::int32_t* drc_sources(std::int32_t id) { return db_source(db_ptr(id), 0); }
+// A copy of every logic element's, pin's and state's source words, made
+// with the type table: the walks follow sources through the whole design
+// many times over, and the records hold them behind their other fields, a
+// hundred bytes and more apart.  By id, where the record's words start in
+// the copy (DRC_NO_SOURCES for a record not copied, read itself).  Every
+// word the record's block holds past its fixed fields is copied, so any
+// read within the record reads the same value.
+inline constexpr std::uint32_t DRC_NO_SOURCES = 0xFFFFFFFFu;
+extern const std::uint32_t* drc_source_start;
+extern const std::int32_t* drc_source_words;
+extern std::uint32_t drc_source_table_size;
+inline const std::int32_t* drc_sources(std::int32_t id) {
+  const std::uint32_t i = static_cast<std::uint32_t>(DB_ABS(id));
+  if (i < drc_source_table_size && drc_source_start[i] != DRC_NO_SOURCES) return drc_source_words + drc_source_start[i];
+  return db_source(db_ptr(id), 0);
+}
 // Properties of each record type, for the predicates below.
 inline constexpr std::uint8_t DRC_TYPE_LOGIC = 1, DRC_TYPE_SYNCHRONOUS = 2, DRC_TYPE_TEMP_PTR = 4,
                               DRC_TYPE_INPUT_PIN = 8, DRC_TYPE_BUFFER = 16;

@@ -299,8 +299,14 @@ void drc_warn_at_root(msg_id id, std::int32_t root, const char* word) {
 const std::uint8_t* drc_type_table = nullptr;
 std::uint32_t drc_type_table_size = 0;
 
+const std::uint32_t* drc_source_start = nullptr;
+const std::int32_t* drc_source_words = nullptr;
+std::uint32_t drc_source_table_size = 0;
+
 namespace {
 std::vector<std::uint8_t> type_table;
+std::vector<std::uint32_t> source_start;
+std::vector<std::int32_t> source_words;
 }  // namespace
 
 void drc_index_types() {
@@ -310,18 +316,40 @@ void drc_index_types() {
   const std::int32_t next = db_get_last_record();
   if (next <= DB_FIRST_ID || db_record_ptr == nullptr) return;
   type_table.assign(static_cast<std::size_t>(next), DRC_NO_TYPE);
+  source_start.assign(static_cast<std::size_t>(next), DRC_NO_SOURCES);
+  source_words.clear();
+  source_words.reserve(static_cast<std::size_t>(next) * 4);
+  const std::uint8_t* properties = drc_type_properties();
   for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0 && id < next; id = db_next_record(id)) {
-    const std::int32_t type = db_ptr(id)->type;
-    if (type >= 0 && type < DRC_NO_TYPE) type_table[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(type);
+    const db_record* record = db_ptr(id);
+    const std::int32_t type = record->type;
+    if (type < 0 || type >= DRC_NO_TYPE) continue;
+    type_table[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(type);
+    if (type >= DB_NUMBER_OF_TYPES || (properties[type] & (DRC_TYPE_LOGIC | DRC_TYPE_TEMP_PTR)) == 0) continue;
+    const std::uint32_t size = db_record_size(id);
+    if (size <= DB_SOURCE_OFFSET) continue;
+    const std::size_t words = (size - DB_SOURCE_OFFSET) / sizeof(std::int32_t);
+    if (words == 0 || source_words.size() + words >= DRC_NO_SOURCES) continue;
+    source_start[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(source_words.size());
+    const std::int32_t* from = db_source(const_cast<db_record*>(record), 0);
+    source_words.insert(source_words.end(), from, from + words);
   }
   drc_type_table = type_table.data();
   drc_type_table_size = static_cast<std::uint32_t>(type_table.size());
+  drc_source_start = source_start.data();
+  drc_source_words = source_words.data();
+  drc_source_table_size = static_cast<std::uint32_t>(source_start.size());
 }
 
 void drc_forget_types() {
   drc_type_table = nullptr;
   drc_type_table_size = 0;
   type_table.clear();
+  drc_source_start = nullptr;
+  drc_source_words = nullptr;
+  drc_source_table_size = 0;
+  source_start.clear();
+  source_words.clear();
 }
 
 void drc_advance_clock() {

@@ -284,4 +284,76 @@ TEST_F(Driver, TypesByIdAnswerAsTheRecordsDoAndGoWithTheStage) {
   expect_nothing_left();
 }
 
+// The walks read each logic element's, pin's and state's source words from
+// a copy made with the type table.  For records of every shape (gates of two
+// to four inputs, a register with six, a record whose block holds words
+// beyond its inputs, pins, a state, records that are not copied and one made
+// after the copy), every word the record holds past its fixed fields must
+// read the same through the copy, by id and by its complement, throughout
+// both stages; a freed record and ids past the table are left to the database.
+TEST_F(Driver, SourceWordsReadAsTheRecordsHoldThemThroughoutAStage) {
+  const std::int32_t clk = input(), a = input(), b = input(), c = input();
+  const std::int32_t gone = gate(DBRT_AND2, {a, b});
+  const std::int32_t and3 = gate(DBRT_AND3, {a, -b, c});
+  const std::int32_t nand4 = gate(DBRT_NAND4, {a, b, -c, and3});
+  const std::int32_t xor2 = gate(DBRT_XOR, {and3, -nand4});
+  const std::int32_t wide = db_malloc_record(DBRT_OR2, static_cast<std::uint32_t>(DB_SOURCE_OFFSET + 4 * 9));
+  for (int k = 0; k < 9; ++k) *db_source(db_ptr(wide), k) = k % 2 == 0 ? xor2 : -(a + k);
+  const std::int32_t e = record(DBRT_DFFE, {xor2, 0, clk, DB_VCC_ID, DB_GND_ID, -wide});
+  const std::int32_t r = dff(e, clk, -a);
+  const std::int32_t pin = output(gate(DBRT_SOFT, {r}));
+  const std::int32_t state = record(DBRT_STATE, {r, -e});
+  const std::int32_t equation = this->equation({{a, -b}}, r);
+  ASSERT_EQ(db_free_record(gone), 1);
+
+  // Every id's words against its record's; the number read from the copy.
+  static auto disagreements = [](int* copied) {
+    int wrong = 0;
+    for (std::int32_t id = DB_FIRST_ID; id < db_get_last_record(); ++id) {
+      if (db_is_valid_record(id) == 0) continue;
+      const std::uint32_t size = db_record_size(id);
+      if (size <= DB_SOURCE_OFFSET) continue;
+      const std::int32_t* held = db_source(db_ptr(id), 0);
+      for (std::int32_t signed_id : {id, -id}) {
+        const std::int32_t* read = drc_sources(signed_id);
+        for (std::uint32_t k = 0; k < (size - DB_SOURCE_OFFSET) / 4; ++k) wrong += read[k] != held[k] ? 1 : 0;
+      }
+      if (copied != nullptr && drc_sources(id) != held) ++*copied;
+    }
+    return wrong;
+  };
+  drc_index_types();
+  int copied = 0;
+  EXPECT_EQ(disagreements(&copied), 0);
+  // The ten logic elements and pins and the state come from the copy; the
+  // equation and its product term are read from themselves.
+  EXPECT_EQ(copied, 13);
+  for (std::int32_t id : {and3, nand4, xor2, wide, e, r, pin, state})
+    EXPECT_NE(drc_sources(id), db_source(db_ptr(id), 0)) << id;
+  EXPECT_EQ(drc_sources(equation), db_source(db_ptr(equation), 0));
+  EXPECT_EQ(drc_sources(wide)[7], -(a + 7));
+  EXPECT_EQ(drc_sources(-e)[5], -wide);
+  const std::int32_t later = gate(DBRT_NOR2, {a, -r});
+  EXPECT_EQ(drc_sources(later), db_source(db_ptr(later), 0));
+  EXPECT_EQ(drc_sources(later)[1], -r);
+  drc_forget_types();
+  EXPECT_EQ(drc_source_table_size, 0u);
+  EXPECT_EQ(drc_sources(and3), db_source(db_ptr(and3), 0));
+
+  static int indexed = 0, wrong = 0;
+  indexed = wrong = 0;
+  drc_set_clock_hook([] {
+    if (drc_source_table_size > 0) ++indexed;
+    wrong += disagreements(nullptr);
+  });
+  for (int stage : {1, 2}) {
+    drc_entry(stage);
+    EXPECT_EQ(drc_source_table_size, 0u) << "stage " << stage;
+  }
+  drc_set_clock_hook(nullptr);
+  EXPECT_GT(indexed, 0);
+  EXPECT_EQ(wrong, 0);
+  expect_nothing_left();
+}
+
 }  // namespace

@@ -159,6 +159,9 @@ inline bool drc_has_record(std::int32_t id) {
   if (static_cast<std::uint32_t>(id) < drc_type_table_size) return drc_type_table[id] != DRC_NO_TYPE;
   return db_is_valid_record(id) != 0;
 }
+// The next record of a type after id, as db_find_next_record gives it (within
+// the type's range of ids), read from the table where it holds.
+std::int32_t drc_find_next_record(std::int32_t id, std::int32_t type);
 // A signal id whose magnitude names an existing record (above 23).
 inline bool drc_real(std::int32_t id) { return drc_has_record(DB_ABS(id)); }
 // A copy of every logic element's, pin's and state's source words, made

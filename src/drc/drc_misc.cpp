@@ -341,6 +341,19 @@ void drc_index_types() {
   drc_source_table_size = static_cast<std::uint32_t>(source_start.size());
 }
 
+std::int32_t drc_find_next_record(std::int32_t id, std::int32_t type) {
+  if (id >= db_next_record_id || type < 1 || type >= DB_NUMBER_OF_TYPES || db_record_type == nullptr ||
+      drc_type_table == nullptr)
+    return db_find_next_record(id, type);
+  const db_type_index& e = db_record_type[type];
+  if (e.count == 0) return 0;
+  std::int32_t n = id < e.first ? e.first : id + 1;
+  const std::int32_t in_table = std::min<std::int32_t>(e.last + 1, static_cast<std::int32_t>(drc_type_table_size));
+  for (; n < in_table; ++n)
+    if (drc_type_table[n] == type) return n;
+  return n <= e.last ? db_find_next_record(n - 1, type) : 0;
+}
+
 void drc_forget_types() {
   drc_type_table = nullptr;
   drc_type_table_size = 0;

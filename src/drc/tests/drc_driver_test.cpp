@@ -356,4 +356,38 @@ TEST_F(Driver, SourceWordsReadAsTheRecordsHoldThemThroughoutAStage) {
   expect_nothing_left();
 }
 
+// The hazard scan finds the logic cells through the type table.  It must
+// give, from every id, the next record of a type as the database does: for
+// a type with records before, inside and after the table (one freed), for
+// a type with none, and from an id past every record.
+TEST_F(Driver, TheNextRecordOfATypeIsTheDatabasesFromEveryId) {
+  const std::int32_t a = input(), b = input();
+  std::vector<std::int32_t> cells;
+  for (int k = 0; k < 6; ++k) {
+    cells.push_back(input_cell(k % 2 == 0 ? a : b));
+    gate(DBRT_AND2, {a, k % 3 == 0 ? -b : b});
+  }
+  ASSERT_EQ(db_free_record(cells[2]), 1);
+  drc_index_types();
+  cells.push_back(input_cell(a));  // past the table
+  gate(DBRT_AND2, {a, b});
+  cells.push_back(input_cell(b));
+  int found = 0;
+  for (std::int32_t type : {DBRT_RDF, DBRT_AND2, DBRT_INPUT, DBRT_XNOR}) {
+    for (std::int32_t id = 0; id < db_get_last_record(); ++id) {
+      const std::int32_t expected = db_find_next_record(id, type);
+      EXPECT_EQ(drc_find_next_record(id, type), expected) << "type " << type << " after " << id;
+      found += expected != 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(found, 0);
+  std::vector<std::int32_t> walked;
+  for (std::int32_t id = drc_find_next_record(0, DBRT_RDF); id != 0; id = drc_find_next_record(id, DBRT_RDF))
+    walked.push_back(id);
+  cells.erase(cells.begin() + 2);
+  EXPECT_EQ(walked, cells);
+  EXPECT_EQ(drc_find_next_record(db_get_last_record(), DBRT_RDF), 0);
+  drc_forget_types();
+}
+
 }  // namespace

@@ -159,6 +159,14 @@ inline bool drc_has_record(std::int32_t id) {
   if (static_cast<std::uint32_t>(id) < drc_type_table_size) return drc_type_table[id] != DRC_NO_TYPE;
   return db_is_valid_record(id) != 0;
 }
+// The next record after id, as db_next_record gives it, without a call per
+// record: every check walks the whole design this way, some many times.
+inline std::int32_t drc_next_record(std::int32_t id) {
+  if (id >= db_next_record_id) return db_next_record(id);
+  for (std::int32_t n = id + 1 < DB_FIRST_ID ? DB_FIRST_ID : id + 1; n < db_next_record_id; ++n)
+    if (db_record_ptr[n] != nullptr) return n;
+  return 0;
+}
 // The next record of a type after id, as db_find_next_record gives it (within
 // the type's range of ids), read from the table where it holds.
 std::int32_t drc_find_next_record(std::int32_t id, std::int32_t type);

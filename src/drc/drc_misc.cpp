@@ -320,7 +320,7 @@ void drc_index_types() {
   source_words.clear();
   source_words.reserve(static_cast<std::size_t>(next) * 4);
   const std::uint8_t* properties = drc_type_properties();
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0 && id < next; id = db_next_record(id)) {
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0 && id < next; id = drc_next_record(id)) {
     const db_record* record = db_ptr(id);
     const std::int32_t type = record->type;
     if (type < 0 || type >= DRC_NO_TYPE) continue;
@@ -517,7 +517,7 @@ namespace {
 
 void clear_temp_ptrs_where(bool (*owns)(std::int32_t id)) {
   drc_advance_clock();
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id))
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id))
     if (owns(id)) drc_temp_ptr(id) = 0;
   drc_advance_clock();
 }

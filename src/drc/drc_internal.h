@@ -103,7 +103,18 @@ void drc_locate(std::int32_t id);
 // The name of a record (1 "VCC", -1 "GND") into a DRC_NAME_SIZE buffer.
 void drc_get_name(std::int32_t id, char* buffer);
 // The compile's heartbeat (mdp_AdvanceClock, or the hook a test installed).
-void drc_advance_clock();
+// Compiler control yields at most every 100 ms; asking it at every step of
+// a walk costs more than the step, so only every 64th step asks.  Inline:
+// the walks take a step for nearly every record they meet.
+extern void (*drc_installed_clock_hook)();
+extern unsigned drc_clock_steps;
+void drc_ask_compiler_clock();
+inline void drc_advance_clock() {
+  if (drc_installed_clock_hook != nullptr)
+    drc_installed_clock_hook();
+  else if ((drc_clock_steps++ & 63u) == 0)
+    drc_ask_compiler_clock();
+}
 // Names the root into drc_name_buffer, locates it and sends warning id with
 // (word, name), or with (word, name, word) for the multi-level warning.
 void drc_warn_at_root(msg_id id, std::int32_t root, const char* word);

@@ -27,7 +27,6 @@ drc_mark drc_mark_link(0x8000000u);
 namespace {
 
 drc_report_observer observer = nullptr;
-drc_clock_hook clock_hook = nullptr;
 long refuse_countdown = 0;
 // The records located for the next message (kept for the observer only).
 std::vector<std::int32_t> pending_locations;
@@ -294,8 +293,6 @@ void drc_warn_at_root(msg_id id, std::int32_t root, const char* word) {
     drc_warning(id, word, drc_name_buffer);
 }
 
-// Compiler control yields at most every 100 ms; asking it at every step of
-// a walk costs more than the step, so only every 64th step asks.
 const std::uint8_t* drc_type_table = nullptr;
 std::uint32_t drc_type_table_size = 0;
 
@@ -365,13 +362,10 @@ void drc_forget_types() {
   source_words.clear();
 }
 
-void drc_advance_clock() {
-  static unsigned steps = 0;
-  if (clock_hook != nullptr)
-    clock_hook();
-  else if ((steps++ & 63u) == 0)
-    mdp_AdvanceClock();
-}
+void (*drc_installed_clock_hook)() = nullptr;
+unsigned drc_clock_steps = 0;
+
+void drc_ask_compiler_clock() { mdp_AdvanceClock(); }
 
 // --- Allocation --------------------------------------------------------------------------------------
 
@@ -497,8 +491,9 @@ int drc_synchronous_ram(std::int32_t id) {
   return (db_rec<db_ram>(parent)->ram_bits & 0xF0u) != 0 ? 1 : 0;
 }
 
-int drc_get_input_pin_count(std::int32_t id) {
-  const std::int32_t type = drc_type(DB_ABS(id));
+namespace {
+
+int pin_count_of_type(std::int32_t type) {
   switch (type) {
     case DBRT_EXP:
     case DBRT_MCELL:
@@ -510,6 +505,20 @@ int drc_get_input_pin_count(std::int32_t id) {
     case DBRT_GLOBAL: return 1;
     default: return db_record_info_array[type].inputs;
   }
+}
+
+std::array<std::int32_t, DB_NUMBER_OF_TYPES> pin_counts() {
+  std::array<std::int32_t, DB_NUMBER_OF_TYPES> counts{};
+  for (int type = 0; type < DB_NUMBER_OF_TYPES; ++type) counts[type] = pin_count_of_type(type);
+  return counts;
+}
+
+}  // namespace
+
+int drc_get_input_pin_count(std::int32_t id) {
+  static const std::array<std::int32_t, DB_NUMBER_OF_TYPES> counts = pin_counts();
+  const std::int32_t type = drc_type(DB_ABS(id));
+  return type >= 0 && type < DB_NUMBER_OF_TYPES ? counts[type] : pin_count_of_type(type);
 }
 
 
@@ -580,6 +589,6 @@ void drc_release_marks() {
 
 void drc_set_report_observer(drc_report_observer o) { observer = o; }
 
-void drc_set_clock_hook(drc_clock_hook hook) { clock_hook = hook; }
+void drc_set_clock_hook(drc_clock_hook hook) { drc_installed_clock_hook = hook; }
 
 void drc_refuse_allocation(long nth) { refuse_countdown = nth; }

@@ -222,7 +222,15 @@ inline std::int32_t& drc_temp_ptr(std::int32_t id) { return db_rec<db_node>(id)-
 // Logic elements, pins, STATE and STATE_BIT records carry the word.
 inline bool drc_has_temp_ptr(std::int32_t id) { return drc_type_has(id, DRC_TYPE_TEMP_PTR); }
 int drc_synchronous_ram(std::int32_t id);
-int drc_get_input_pin_count(std::int32_t id);
+// The number of inputs of a record by its type (buffers and TRI one, else
+// the record-type table's), from a table made on first use.
+int drc_type_pin_count(std::int32_t type);
+const std::int32_t* drc_make_pin_counts();
+inline int drc_get_input_pin_count(std::int32_t id) {
+  static const std::int32_t* const counts = drc_make_pin_counts();
+  const std::int32_t type = drc_type(DB_ABS(id));
+  return type >= 0 && type < DB_NUMBER_OF_TYPES ? counts[type] : drc_type_pin_count(type);
+}
 // Clears the per-record word of every logic element and pin.
 void drc_clear_temp_ptrs();
 // The same for every record that can own a graph node (STATE and STATE_BIT too).

@@ -329,7 +329,7 @@ void drc_index_types() {
     if (words == 0 || source_words.size() + words >= DRC_NO_SOURCES) continue;
     source_start[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(source_words.size());
     const std::int32_t* from = db_source(const_cast<db_record*>(record), 0);
-    source_words.insert(source_words.end(), from, from + words);
+    for (std::size_t k = 0; k < words; ++k) source_words.push_back(from[k]);
   }
   drc_type_table = type_table.data();
   drc_type_table_size = static_cast<std::uint32_t>(type_table.size());
@@ -507,18 +507,14 @@ int pin_count_of_type(std::int32_t type) {
   }
 }
 
-std::array<std::int32_t, DB_NUMBER_OF_TYPES> pin_counts() {
-  std::array<std::int32_t, DB_NUMBER_OF_TYPES> counts{};
-  for (int type = 0; type < DB_NUMBER_OF_TYPES; ++type) counts[type] = pin_count_of_type(type);
-  return counts;
-}
-
 }  // namespace
 
-int drc_get_input_pin_count(std::int32_t id) {
-  static const std::array<std::int32_t, DB_NUMBER_OF_TYPES> counts = pin_counts();
-  const std::int32_t type = drc_type(DB_ABS(id));
-  return type >= 0 && type < DB_NUMBER_OF_TYPES ? counts[type] : pin_count_of_type(type);
+int drc_type_pin_count(std::int32_t type) { return pin_count_of_type(type); }
+
+const std::int32_t* drc_make_pin_counts() {
+  static std::array<std::int32_t, DB_NUMBER_OF_TYPES> counts{};
+  for (int type = 0; type < DB_NUMBER_OF_TYPES; ++type) counts[type] = pin_count_of_type(type);
+  return counts.data();
 }
 
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -303,7 +304,16 @@ std::uint32_t drc_source_table_size = 0;
 namespace {
 std::vector<std::uint8_t> type_table;
 std::vector<std::uint32_t> source_start;
-std::vector<std::int32_t> source_words;
+std::unique_ptr<std::int32_t[]> source_words;
+std::size_t source_capacity = 0;
+
+// A block of at least `capacity` words holding the first `kept` of the old one.
+void grow_source_words(std::size_t capacity, std::size_t kept) {
+  std::unique_ptr<std::int32_t[]> grown(new std::int32_t[capacity]);
+  if (kept > 0) std::memcpy(grown.get(), source_words.get(), kept * sizeof(std::int32_t));
+  source_words = std::move(grown);
+  source_capacity = capacity;
+}
 }  // namespace
 
 void drc_index_types() {
@@ -314,27 +324,32 @@ void drc_index_types() {
   if (next <= DB_FIRST_ID || db_record_ptr == nullptr) return;
   type_table.assign(static_cast<std::size_t>(next), DRC_NO_TYPE);
   source_start.assign(static_cast<std::size_t>(next), DRC_NO_SOURCES);
-  source_words.clear();
-  source_words.reserve(static_cast<std::size_t>(next) * 4);
+  // Filled through local pointers into a block grown by doubling and kept
+  // between stages (its words are all written before they are read).
+  if (source_capacity < static_cast<std::size_t>(next) * 4) grow_source_words(static_cast<std::size_t>(next) * 4, 0);
+  std::size_t used = 0;
+  std::uint8_t* types = type_table.data();
+  std::uint32_t* starts = source_start.data();
   const std::uint8_t* properties = drc_type_properties();
   for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0 && id < next; id = drc_next_record(id)) {
     const db_record* record = db_ptr(id);
     const std::int32_t type = record->type;
     if (type < 0 || type >= DRC_NO_TYPE) continue;
-    type_table[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(type);
+    types[id] = static_cast<std::uint8_t>(type);
     if (type >= DB_NUMBER_OF_TYPES || (properties[type] & (DRC_TYPE_LOGIC | DRC_TYPE_TEMP_PTR)) == 0) continue;
     const std::uint32_t size = db_record_size(id);
     if (size <= DB_SOURCE_OFFSET) continue;
     const std::size_t words = (size - DB_SOURCE_OFFSET) / sizeof(std::int32_t);
-    if (words == 0 || source_words.size() + words >= DRC_NO_SOURCES) continue;
-    source_start[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(source_words.size());
-    const std::int32_t* from = db_source(const_cast<db_record*>(record), 0);
-    for (std::size_t k = 0; k < words; ++k) source_words.push_back(from[k]);
+    if (words == 0 || used + words >= DRC_NO_SOURCES) continue;
+    if (used + words > source_capacity) grow_source_words(2 * (used + words), used);
+    starts[id] = static_cast<std::uint32_t>(used);
+    std::memcpy(source_words.get() + used, db_source(const_cast<db_record*>(record), 0), words * sizeof(std::int32_t));
+    used += words;
   }
   drc_type_table = type_table.data();
   drc_type_table_size = static_cast<std::uint32_t>(type_table.size());
   drc_source_start = source_start.data();
-  drc_source_words = source_words.data();
+  drc_source_words = source_words.get();
   drc_source_table_size = static_cast<std::uint32_t>(source_start.size());
 }
 
@@ -359,7 +374,6 @@ void drc_forget_types() {
   drc_source_words = nullptr;
   drc_source_table_size = 0;
   source_start.clear();
-  source_words.clear();
 }
 
 void (*drc_installed_clock_hook)() = nullptr;

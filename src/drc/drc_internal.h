@@ -269,7 +269,9 @@ extern drc_mark drc_mark_checked;  // 0x2000000
 extern drc_mark drc_mark_group;    // 0x4000000
 extern drc_mark drc_mark_link;     // 0x8000000
 inline constexpr std::uint32_t DRC_MARK_BITS = 0x0F000001u;
-// Clears, on every record, the bits of the marks used since the last call.
+// Clears, on every record, the bits of the marks used since the last call
+// (after a stage, on the records that held one when its table was made and
+// on those made since).
 void drc_flush_marks();
 // Forgets every mark and clears all five bits on every record.
 void drc_release_marks();

@@ -304,6 +304,13 @@ std::uint32_t drc_source_table_size = 0;
 namespace {
 std::vector<std::uint8_t> type_table;
 std::vector<std::uint32_t> source_start;
+// The records whose flags held a mark's bit when the table was made (the
+// checker keeps its marks as stamps and sets no bit), and the id the scan
+// ended at: clearing the marks' bits at the end of the stage then needs
+// only these records and those made after the scan.
+std::vector<std::int32_t> flagged_records;
+std::int32_t flags_scanned_to = 0;
+bool flags_scanned = false;
 std::unique_ptr<std::int32_t[]> source_words;
 std::size_t source_capacity = 0;
 
@@ -331,8 +338,10 @@ void drc_index_types() {
   std::uint8_t* types = type_table.data();
   std::uint32_t* starts = source_start.data();
   const std::uint8_t* properties = drc_type_properties();
+  flagged_records.clear();
   for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0 && id < next; id = drc_next_record(id)) {
     const db_record* record = db_ptr(id);
+    if ((record->flags & DRC_MARK_BITS) != 0) flagged_records.push_back(id);
     const std::int32_t type = record->type;
     if (type < 0 || type >= DRC_NO_TYPE) continue;
     types[id] = static_cast<std::uint8_t>(type);
@@ -346,6 +355,8 @@ void drc_index_types() {
     std::memcpy(source_words.get() + used, db_source(const_cast<db_record*>(record), 0), words * sizeof(std::int32_t));
     used += words;
   }
+  flags_scanned = true;
+  flags_scanned_to = next;
   drc_type_table = type_table.data();
   drc_type_table_size = static_cast<std::uint32_t>(type_table.size());
   drc_source_start = source_start.data();
@@ -587,11 +598,24 @@ void drc_flush_marks() {
     if (m->used()) bits |= m->bit();
     m->release();
   }
-  if (bits != 0 && db_record_ptr != nullptr) db_clear_all_flags(bits);
+  if (bits != 0 && db_record_ptr != nullptr) {
+    if (flags_scanned) {
+      for (const std::int32_t id : flagged_records)
+        if (db_is_valid_record(id)) db_ptr(id)->flags &= ~bits;
+      for (std::int32_t id = std::max(flags_scanned_to, DB_FIRST_ID); id < db_next_record_id; ++id)
+        if (db_record_ptr[id] != nullptr) db_record_ptr[id]->flags &= ~bits;
+    } else {
+      db_clear_all_flags(bits);
+    }
+  }
+  flags_scanned = false;
+  flagged_records.clear();
 }
 
 void drc_release_marks() {
   for (drc_mark* m : kMarks) m->release();
+  flags_scanned = false;
+  flagged_records.clear();
   if (db_record_ptr != nullptr) db_clear_all_flags(DRC_MARK_BITS);
 }
 

@@ -390,4 +390,47 @@ TEST_F(Driver, TheNextRecordOfATypeIsTheDatabasesFromEveryId) {
   drc_forget_types();
 }
 
+// The bits of the marks a stage used are the checker's to clear at its end,
+// on every record.  Records that came in with them (each bit alone, all of
+// them, beside bits of others), records of every kind and a record made
+// during the stage must all lose the same bits (those the record holding
+// all five lost, at least one), keeping every other bit.
+TEST_F(Driver, TheMarksBitsLeaveEveryRecordAfterEachStage) {
+  const std::int32_t clk = input(), a = input(), b = input();
+  const std::int32_t g = gate(DBRT_AND2, {a, -b});
+  const std::int32_t r = dff(gate(DBRT_XOR, {g, a}), clk);
+  const std::int32_t pin = output(gate(DBRT_OR2, {r, -a}));
+  const std::int32_t equation = this->equation({{a, -b}}, r);
+  const std::int32_t cell = input_cell(a);  // the hazard check after synthesis walks the cells
+  const std::vector<std::int32_t> records = {clk, a, b, g, r, pin, equation, cell};
+  const std::uint32_t kOther = 0x1000u | 0x2u | 0x80000000u;
+  const std::uint32_t cases[] = {0x1u, 0x1000000u, 0x2000000u, 0x4000000u, 0x8000000u, DRC_MARK_BITS, 0};
+  static std::int32_t made = 0;
+  for (int stage : {1, 2}) {
+    for (std::size_t k = 0; k < records.size(); ++k)
+      db_ptr(records[k])->flags = kOther | cases[(k + static_cast<std::size_t>(stage)) % std::size(cases)];
+    made = 0;
+    drc_set_clock_hook([] {
+      if (made != 0) return;
+      made = gate(DBRT_NOR2, {DB_VCC_ID, DB_GND_ID});
+      db_ptr(made)->flags = DRC_MARK_BITS | 0x2u;
+    });
+    drc_entry(stage);
+    drc_set_clock_hook(nullptr);
+    ASSERT_NE(made, 0) << "stage " << stage;
+    std::uint32_t cleared = 0;
+    for (std::size_t k = 0; k < records.size(); ++k)
+      if (cases[(k + static_cast<std::size_t>(stage)) % std::size(cases)] == DRC_MARK_BITS)
+        cleared = DRC_MARK_BITS & ~db_ptr(records[k])->flags;
+    EXPECT_NE(cleared, 0u) << "stage " << stage;
+    for (std::size_t k = 0; k < records.size(); ++k)
+      EXPECT_EQ(db_ptr(records[k])->flags, (kOther | cases[(k + static_cast<std::size_t>(stage)) % std::size(cases)]) & ~cleared)
+          << "stage " << stage << " record " << records[k];
+    EXPECT_EQ(db_ptr(made)->flags, (DRC_MARK_BITS | 0x2u) & ~cleared) << "stage " << stage;
+    for (std::int32_t id : records) db_ptr(id)->flags = 0;
+    db_ptr(made)->flags = 0;
+  }
+  expect_nothing_left();
+}
+
 }  // namespace

@@ -4,9 +4,14 @@
 // stages run under the MPLD rules (every rule on); beside them, one pass
 // over every record's sources of the same database is the baseline.  The
 // last lines give each size's ratio (target: 30 at most), from the medians
-// of repetitions of ours and the pass interleaved, wall and CPU time, and
-// the Vetter's time in walks of every record's sources to the records they
-// name, the step each of its checks repeats.
+// of repetitions of ours and the pass interleaved, wall and CPU time, the
+// Vetter's time in walks of every record's sources to the records they
+// name, the step each of its checks repeats, and the Vetter beside its
+// floor: the hazard rules alone and one such walk for each other pass the
+// rules make over the design.  Before the timed runs of each repetition one
+// run is watched: the count and a checksum of every message it sends (id,
+// arguments, located records, in order) are printed, and any repetition
+// that differs is flagged.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +25,7 @@
 #include "cmpw/cmp.h"
 #include "database/db.h"
 #include "drc/drc.h"
+#include "drc/drc_internal.h"
 #include "hrw_testsupport.h"
 #include "support/qls_scratch.h"
 
@@ -139,18 +145,74 @@ void BM_SourceWalk(benchmark::State& state) {
   }
 }
 
+// The messages of one watched run of both stages: their count and an FNV-1a
+// checksum of each one's id, arguments and located records, in order.
+struct message_digest {
+  long count = 0;
+  std::uint64_t hash = 1469598103934665603ull;
+  void add(const void* data, std::size_t size) {
+    for (std::size_t k = 0; k < size; ++k) {
+      hash ^= static_cast<const unsigned char*>(data)[k];
+      hash *= 1099511628211ull;
+    }
+  }
+};
+message_digest watched;
+void watch(const drc_report& report) {
+  ++watched.count;
+  watched.add(&report.id, sizeof report.id);
+  for (const std::string& a : report.args) watched.add(a.c_str(), a.size() + 1);
+  for (std::int32_t l : report.locations) watched.add(&l, sizeof l);
+  const char end = '\n';
+  watched.add(&end, 1);
+}
+
+// Each size's digest from its first repetition, and whether a later one differed.
+struct size_digest {
+  message_digest first;
+  bool differed = false;
+};
+std::map<long, size_digest> digests;
+
 void BM_VetterBothStages(benchmark::State& state) {
   build(static_cast<int>(state.range(0)));
   cmp_get_options()->drc_rule_set = DRC_RULES_MPLD;
+  watched = {};
+  drc_set_report_observer(watch);
+  drc_entry(1);
+  drc_entry(2);
+  drc_set_report_observer(nullptr);
+  if (auto [d, fresh] = digests.try_emplace(state.range(0), size_digest{watched, false}); !fresh)
+    d->second.differed |= d->second.first.count != watched.count || d->second.first.hash != watched.hash;
   for (auto _ : state) {
     drc_entry(1);
     drc_entry(2);
   }
 }
 
+// Both stages with the two hazard rules alone (a custom rule set): the
+// sums of products of every signal the rule checks and their consensus
+// tests, with the hazard check's own scans of the design.
+void BM_VetterHazardsOnly(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)));
+  cmp_options* o = cmp_get_options();
+  const cmp_options kept = *o;
+  o->drc_rule_set = DRC_RULES_CUSTOM;
+  o->drc_ripple_clocks = o->drc_gated_clocks = o->drc_multi_level_clocks = o->drc_multi_clock_nets = 0;
+  o->drc_preset_and_clear = o->drc_asynch_inputs = o->drc_race = o->drc_delay_chains = 0;
+  o->drc_expanders = o->drc_master_reset = 0;
+  o->drc_user_hazards = o->drc_logsyn_hazards = 1;
+  for (auto _ : state) {
+    drc_entry(1);
+    drc_entry(2);
+  }
+  *o = kept;
+}
+
 BENCHMARK(BM_SourcePass)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_SourceWalk)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_VetterBothStages)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_VetterHazardsOnly)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // The closing comparisons: medians of the interleaved repetitions, wall
 // and CPU time.
@@ -163,6 +225,10 @@ void finish(const bench_verdict::MedianReporter& r) {
                   "ratio %.1f real, %.1f cpu (target 30)\n",
                   size, r.real(vetter), r.cpu(vetter), r.real(pass), r.cpu(pass), r.real(vetter) / r.real(pass),
                   r.cpu(vetter) / r.cpu(pass));
+    if (auto d = digests.find(std::stol(size)); d != digests.end())
+      std::printf("%6s records: %ld messages, checksum %016llx%s\n", size, d->second.first.count,
+                  static_cast<unsigned long long>(d->second.first.hash),
+                  d->second.differed ? " (a repetition's messages DIFFERED)" : ", the same in every repetition");
     const std::string walk = "BM_SourceWalk/" + std::string(size);
     if (r.has(walk) && r.real(walk) > 0 && r.cpu(walk) > 0 && r.cpu(pass) > 0)
       std::printf("floor: %s records, one walk of every record's sources to the records they name %.1f us real, "
@@ -171,6 +237,25 @@ void finish(const bench_verdict::MedianReporter& r) {
                   "traces, the gate graph's build and its two peels)\n",
                   size, r.real(walk), r.cpu(walk), r.real(walk) / r.real(pass), r.cpu(walk) / r.cpu(pass),
                   r.real(vetter) / r.real(walk), r.cpu(vetter) / r.cpu(walk));
+    // The floor the rules set: the hazard rules' algebra, measured alone
+    // (the hazard-only run makes the clock-group pass and the input traces
+    // too, as every run does), and one walk for each of the other passes
+    // over the design the rules call for.
+    const std::string hazards = "BM_VetterHazardsOnly/" + std::string(size);
+    if (r.has(walk) && r.has(hazards) && r.real(hazards) > 0 && r.cpu(hazards) > 0) {
+      constexpr int kOtherPasses = 9;
+      const double floor_real = r.real(hazards) + kOtherPasses * r.real(walk);
+      const double floor_cpu = r.cpu(hazards) + kOtherPasses * r.cpu(walk);
+      std::printf("floor: %s records, the hazard rules alone %.1f us real, %.1f us cpu (the sums of products of "
+                  "every signal they check and the consensus tests, with the clock-group pass and input traces "
+                  "every run makes) plus %d walks for the other passes the rules make over the design (preset and "
+                  "clear groups, master-reset pins, the gate graph's input and output lists, its forward and "
+                  "backward peels, the loop, race and delay-chain scans) = %.1f us real, %.1f us cpu = %.1fx / "
+                  "%.1fx the source pass; the Vetter is %.2fx / %.2fx its floor\n",
+                  size, r.real(hazards), r.cpu(hazards), kOtherPasses, floor_real, floor_cpu,
+                  floor_real / r.real(pass), floor_cpu / r.cpu(pass), r.real(vetter) / floor_real,
+                  r.cpu(vetter) / floor_cpu);
+    }
     bench_verdict::print_kept(r, std::string(size) + " records: Vetter beside a source pass", vetter, pass, 30, true,
                               0.001);
   }

@@ -89,7 +89,7 @@ int drc_check_clocks() {
 
 int drc_mark_clock_groups() {
   int status = 0;
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); status == 0 && id != 0; id = db_next_record(id)) {
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); status == 0 && id != 0; id = drc_next_record(id)) {
     drc_advance_clock();
     if (drc_synchronous_device(id)) {
       const std::int32_t clock = drc_sources(id)[2];
@@ -209,7 +209,7 @@ int drc_check_ripple_dependence(drc_group* group) {
   drc_mark_visited.clear_all();
   drc_mark_group.clear_all();
   for (drc_group_member* m = group->members; m != nullptr; m = m->next) drc_mark_group.set(m->reg);
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id)) {
     const std::int32_t type = drc_type(id);
     if (type == DBRT_OUTPUT || type == DBRT_BIDIR || is_register(id)) drc_recurse_on_primitive(id);
   }

@@ -200,12 +200,12 @@ void drc_assign_pointer(std::int32_t id) {
 
 int drc_generate_input_lists() {
   std::size_t slots = 0;
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id))
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id))
     if (gets_input_list(id)) slots += static_cast<std::size_t>(drc_get_input_pin_count(id));
   inputs_handed_out = 0;
   if (!allocate_list_block(&drc_graph_input_block, slots)) return 2;
   int result = 0;
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); result == 0 && id != 0; id = db_next_record(id))
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); result == 0 && id != 0; id = drc_next_record(id))
     if (gets_input_list(id)) result = build_input_list(id);
   return result;
 }
@@ -217,7 +217,7 @@ int drc_generate_output_lists() {
   outputs_handed_out = 0;
   if (!allocate_list_block(&drc_graph_output_block, uses)) return 2;
   int result = 0;
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); result == 0 && id != 0; id = db_next_record(id))
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); result == 0 && id != 0; id = drc_next_record(id))
     if (gets_output_list(id) && drc_node_of(id) != nullptr) result = build_output_list(id);
   return result;
 }
@@ -290,7 +290,7 @@ void drc_push_pull_gate(std::int32_t id, int forward) {
 }
 
 void drc_scan_forward() {
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id)) {
     drc_advance_clock();
     drc_graph_node* node = drc_node_of(id);
     if (node == nullptr) continue;
@@ -311,7 +311,7 @@ void drc_scan_forward() {
 }
 
 void drc_scan_backwards() {
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id)) {
     drc_advance_clock();
     drc_graph_node* node = drc_node_of(id);
     if (node == nullptr) continue;

@@ -46,8 +46,8 @@ bool memory_without_write_controls(std::int32_t segment) {
 }
 
 void scan_gate_netlist() {
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0 && !drc_running_out_of_memory;
-       id = db_next_record(id)) {
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0 && !drc_running_out_of_memory;
+       id = drc_next_record(id)) {
     const std::int32_t type = drc_type(id);
     if (!drc_logic_element(id) && type != DBRT_OUTPUT && type != DBRT_BIDIR) continue;
     drc_advance_clock();
@@ -74,8 +74,8 @@ std::int32_t gate_netlist_signal(const db_rdf* cell) {
 }
 
 void scan_logic_cells(int before) {
-  for (std::int32_t id = db_find_next_record(0, DBRT_RDF); id != 0 && !drc_running_out_of_memory;
-       id = db_find_next_record(id, DBRT_RDF)) {
+  for (std::int32_t id = drc_find_next_record(0, DBRT_RDF); id != 0 && !drc_running_out_of_memory;
+       id = drc_find_next_record(id, DBRT_RDF)) {
     drc_advance_clock();
     drc_mark_path.clear_all();
     const db_rdf* cell = db_rec<db_rdf>(id);

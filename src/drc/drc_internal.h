@@ -103,7 +103,18 @@ void drc_locate(std::int32_t id);
 // The name of a record (1 "VCC", -1 "GND") into a DRC_NAME_SIZE buffer.
 void drc_get_name(std::int32_t id, char* buffer);
 // The compile's heartbeat (mdp_AdvanceClock, or the hook a test installed).
-void drc_advance_clock();
+// Compiler control yields at most every 100 ms; asking it at every step of
+// a walk costs more than the step, so only every 64th step asks.  Inline:
+// the walks take a step for nearly every record they meet.
+extern void (*drc_installed_clock_hook)();
+extern unsigned drc_clock_steps;
+void drc_ask_compiler_clock();
+inline void drc_advance_clock() {
+  if (drc_installed_clock_hook != nullptr)
+    drc_installed_clock_hook();
+  else if ((drc_clock_steps++ & 63u) == 0)
+    drc_ask_compiler_clock();
+}
 // Names the root into drc_name_buffer, locates it and sends warning id with
 // (word, name), or with (word, name, word) for the multi-level warning.
 void drc_warn_at_root(msg_id id, std::int32_t root, const char* word);
@@ -159,9 +170,35 @@ inline bool drc_has_record(std::int32_t id) {
   if (static_cast<std::uint32_t>(id) < drc_type_table_size) return drc_type_table[id] != DRC_NO_TYPE;
   return db_is_valid_record(id) != 0;
 }
+// The next record after id, as db_next_record gives it, without a call per
+// record: every check walks the whole design this way, some many times.
+inline std::int32_t drc_next_record(std::int32_t id) {
+  if (id >= db_next_record_id) return db_next_record(id);
+  for (std::int32_t n = id + 1 < DB_FIRST_ID ? DB_FIRST_ID : id + 1; n < db_next_record_id; ++n)
+    if (db_record_ptr[n] != nullptr) return n;
+  return 0;
+}
+// The next record of a type after id, as db_find_next_record gives it (within
+// the type's range of ids), read from the table where it holds.
+std::int32_t drc_find_next_record(std::int32_t id, std::int32_t type);
 // A signal id whose magnitude names an existing record (above 23).
 inline bool drc_real(std::int32_t id) { return drc_has_record(DB_ABS(id)); }
-inline std::int32_t* drc_sources(std::int32_t id) { return db_source(db_ptr(id), 0); }
+// A copy of every logic element's, pin's and state's source words, made
+// with the type table: the walks follow sources through the whole design
+// many times over, and the records hold them behind their other fields, a
+// hundred bytes and more apart.  By id, where the record's words start in
+// the copy (DRC_NO_SOURCES for a record not copied, read itself).  Every
+// word the record's block holds past its fixed fields is copied, so any
+// read within the record reads the same value.
+inline constexpr std::uint32_t DRC_NO_SOURCES = 0xFFFFFFFFu;
+extern const std::uint32_t* drc_source_start;
+extern const std::int32_t* drc_source_words;
+extern std::uint32_t drc_source_table_size;
+inline const std::int32_t* drc_sources(std::int32_t id) {
+  const std::uint32_t i = static_cast<std::uint32_t>(DB_ABS(id));
+  if (i < drc_source_table_size && drc_source_start[i] != DRC_NO_SOURCES) return drc_source_words + drc_source_start[i];
+  return db_source(db_ptr(id), 0);
+}
 // Properties of each record type, for the predicates below.
 inline constexpr std::uint8_t DRC_TYPE_LOGIC = 1, DRC_TYPE_SYNCHRONOUS = 2, DRC_TYPE_TEMP_PTR = 4,
                               DRC_TYPE_INPUT_PIN = 8, DRC_TYPE_BUFFER = 16;
@@ -185,7 +222,15 @@ inline std::int32_t& drc_temp_ptr(std::int32_t id) { return db_rec<db_node>(id)-
 // Logic elements, pins, STATE and STATE_BIT records carry the word.
 inline bool drc_has_temp_ptr(std::int32_t id) { return drc_type_has(id, DRC_TYPE_TEMP_PTR); }
 int drc_synchronous_ram(std::int32_t id);
-int drc_get_input_pin_count(std::int32_t id);
+// The number of inputs of a record by its type (buffers and TRI one, else
+// the record-type table's), from a table made on first use.
+int drc_type_pin_count(std::int32_t type);
+const std::int32_t* drc_make_pin_counts();
+inline int drc_get_input_pin_count(std::int32_t id) {
+  static const std::int32_t* const counts = drc_make_pin_counts();
+  const std::int32_t type = drc_type(DB_ABS(id));
+  return type >= 0 && type < DB_NUMBER_OF_TYPES ? counts[type] : drc_type_pin_count(type);
+}
 // Clears the per-record word of every logic element and pin.
 void drc_clear_temp_ptrs();
 // The same for every record that can own a graph node (STATE and STATE_BIT too).
@@ -224,7 +269,9 @@ extern drc_mark drc_mark_checked;  // 0x2000000
 extern drc_mark drc_mark_group;    // 0x4000000
 extern drc_mark drc_mark_link;     // 0x8000000
 inline constexpr std::uint32_t DRC_MARK_BITS = 0x0F000001u;
-// Clears, on every record, the bits of the marks used since the last call.
+// Clears, on every record, the bits of the marks used since the last call
+// (after a stage, on the records that held one when its table was made and
+// on those made since).
 void drc_flush_marks();
 // Forgets every mark and clears all five bits on every record.
 void drc_release_marks();

@@ -62,7 +62,7 @@ int drc_check_expanders() {
 }
 
 void drc_check_for_loops() {
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id)) {
     if (!drc_logic_element(id)) continue;
     const drc_graph_node* node = drc_node_of(id);
     if (node == nullptr || node->live_inputs <= 0 || node->live_outputs <= 0) continue;

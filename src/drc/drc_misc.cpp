@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,6 @@ drc_mark drc_mark_link(0x8000000u);
 namespace {
 
 drc_report_observer observer = nullptr;
-drc_clock_hook clock_hook = nullptr;
 long refuse_countdown = 0;
 // The records located for the next message (kept for the observer only).
 std::vector<std::int32_t> pending_locations;
@@ -294,13 +294,33 @@ void drc_warn_at_root(msg_id id, std::int32_t root, const char* word) {
     drc_warning(id, word, drc_name_buffer);
 }
 
-// Compiler control yields at most every 100 ms; asking it at every step of
-// a walk costs more than the step, so only every 64th step asks.
 const std::uint8_t* drc_type_table = nullptr;
 std::uint32_t drc_type_table_size = 0;
 
+const std::uint32_t* drc_source_start = nullptr;
+const std::int32_t* drc_source_words = nullptr;
+std::uint32_t drc_source_table_size = 0;
+
 namespace {
 std::vector<std::uint8_t> type_table;
+std::vector<std::uint32_t> source_start;
+// The records whose flags held a mark's bit when the table was made (the
+// checker keeps its marks as stamps and sets no bit), and the id the scan
+// ended at: clearing the marks' bits at the end of the stage then needs
+// only these records and those made after the scan.
+std::vector<std::int32_t> flagged_records;
+std::int32_t flags_scanned_to = 0;
+bool flags_scanned = false;
+std::unique_ptr<std::int32_t[]> source_words;
+std::size_t source_capacity = 0;
+
+// A block of at least `capacity` words holding the first `kept` of the old one.
+void grow_source_words(std::size_t capacity, std::size_t kept) {
+  std::unique_ptr<std::int32_t[]> grown(new std::int32_t[capacity]);
+  if (kept > 0) std::memcpy(grown.get(), source_words.get(), kept * sizeof(std::int32_t));
+  source_words = std::move(grown);
+  source_capacity = capacity;
+}
 }  // namespace
 
 void drc_index_types() {
@@ -310,27 +330,67 @@ void drc_index_types() {
   const std::int32_t next = db_get_last_record();
   if (next <= DB_FIRST_ID || db_record_ptr == nullptr) return;
   type_table.assign(static_cast<std::size_t>(next), DRC_NO_TYPE);
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0 && id < next; id = db_next_record(id)) {
-    const std::int32_t type = db_ptr(id)->type;
-    if (type >= 0 && type < DRC_NO_TYPE) type_table[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(type);
+  source_start.assign(static_cast<std::size_t>(next), DRC_NO_SOURCES);
+  // Filled through local pointers into a block grown by doubling and kept
+  // between stages (its words are all written before they are read).
+  if (source_capacity < static_cast<std::size_t>(next) * 4) grow_source_words(static_cast<std::size_t>(next) * 4, 0);
+  std::size_t used = 0;
+  std::uint8_t* types = type_table.data();
+  std::uint32_t* starts = source_start.data();
+  const std::uint8_t* properties = drc_type_properties();
+  flagged_records.clear();
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0 && id < next; id = drc_next_record(id)) {
+    const db_record* record = db_ptr(id);
+    if ((record->flags & DRC_MARK_BITS) != 0) flagged_records.push_back(id);
+    const std::int32_t type = record->type;
+    if (type < 0 || type >= DRC_NO_TYPE) continue;
+    types[id] = static_cast<std::uint8_t>(type);
+    if (type >= DB_NUMBER_OF_TYPES || (properties[type] & (DRC_TYPE_LOGIC | DRC_TYPE_TEMP_PTR)) == 0) continue;
+    const std::uint32_t size = db_record_size(id);
+    if (size <= DB_SOURCE_OFFSET) continue;
+    const std::size_t words = (size - DB_SOURCE_OFFSET) / sizeof(std::int32_t);
+    if (words == 0 || used + words >= DRC_NO_SOURCES) continue;
+    if (used + words > source_capacity) grow_source_words(2 * (used + words), used);
+    starts[id] = static_cast<std::uint32_t>(used);
+    std::memcpy(source_words.get() + used, db_source(const_cast<db_record*>(record), 0), words * sizeof(std::int32_t));
+    used += words;
   }
+  flags_scanned = true;
+  flags_scanned_to = next;
   drc_type_table = type_table.data();
   drc_type_table_size = static_cast<std::uint32_t>(type_table.size());
+  drc_source_start = source_start.data();
+  drc_source_words = source_words.get();
+  drc_source_table_size = static_cast<std::uint32_t>(source_start.size());
+}
+
+std::int32_t drc_find_next_record(std::int32_t id, std::int32_t type) {
+  if (id >= db_next_record_id || type < 1 || type >= DB_NUMBER_OF_TYPES || db_record_type == nullptr ||
+      drc_type_table == nullptr)
+    return db_find_next_record(id, type);
+  const db_type_index& e = db_record_type[type];
+  if (e.count == 0) return 0;
+  std::int32_t n = id < e.first ? e.first : id + 1;
+  const std::int32_t in_table = std::min<std::int32_t>(e.last + 1, static_cast<std::int32_t>(drc_type_table_size));
+  for (; n < in_table; ++n)
+    if (drc_type_table[n] == type) return n;
+  return n <= e.last ? db_find_next_record(n - 1, type) : 0;
 }
 
 void drc_forget_types() {
   drc_type_table = nullptr;
   drc_type_table_size = 0;
   type_table.clear();
+  drc_source_start = nullptr;
+  drc_source_words = nullptr;
+  drc_source_table_size = 0;
+  source_start.clear();
 }
 
-void drc_advance_clock() {
-  static unsigned steps = 0;
-  if (clock_hook != nullptr)
-    clock_hook();
-  else if ((steps++ & 63u) == 0)
-    mdp_AdvanceClock();
-}
+void (*drc_installed_clock_hook)() = nullptr;
+unsigned drc_clock_steps = 0;
+
+void drc_ask_compiler_clock() { mdp_AdvanceClock(); }
 
 // --- Allocation --------------------------------------------------------------------------------------
 
@@ -456,8 +516,9 @@ int drc_synchronous_ram(std::int32_t id) {
   return (db_rec<db_ram>(parent)->ram_bits & 0xF0u) != 0 ? 1 : 0;
 }
 
-int drc_get_input_pin_count(std::int32_t id) {
-  const std::int32_t type = drc_type(DB_ABS(id));
+namespace {
+
+int pin_count_of_type(std::int32_t type) {
   switch (type) {
     case DBRT_EXP:
     case DBRT_MCELL:
@@ -471,12 +532,22 @@ int drc_get_input_pin_count(std::int32_t id) {
   }
 }
 
+}  // namespace
+
+int drc_type_pin_count(std::int32_t type) { return pin_count_of_type(type); }
+
+const std::int32_t* drc_make_pin_counts() {
+  static std::array<std::int32_t, DB_NUMBER_OF_TYPES> counts{};
+  for (int type = 0; type < DB_NUMBER_OF_TYPES; ++type) counts[type] = pin_count_of_type(type);
+  return counts.data();
+}
+
 
 namespace {
 
 void clear_temp_ptrs_where(bool (*owns)(std::int32_t id)) {
   drc_advance_clock();
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id))
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id))
     if (owns(id)) drc_temp_ptr(id) = 0;
   drc_advance_clock();
 }
@@ -527,11 +598,24 @@ void drc_flush_marks() {
     if (m->used()) bits |= m->bit();
     m->release();
   }
-  if (bits != 0 && db_record_ptr != nullptr) db_clear_all_flags(bits);
+  if (bits != 0 && db_record_ptr != nullptr) {
+    if (flags_scanned) {
+      for (const std::int32_t id : flagged_records)
+        if (db_is_valid_record(id)) db_ptr(id)->flags &= ~bits;
+      for (std::int32_t id = std::max(flags_scanned_to, DB_FIRST_ID); id < db_next_record_id; ++id)
+        if (db_record_ptr[id] != nullptr) db_record_ptr[id]->flags &= ~bits;
+    } else {
+      db_clear_all_flags(bits);
+    }
+  }
+  flags_scanned = false;
+  flagged_records.clear();
 }
 
 void drc_release_marks() {
   for (drc_mark* m : kMarks) m->release();
+  flags_scanned = false;
+  flagged_records.clear();
   if (db_record_ptr != nullptr) db_clear_all_flags(DRC_MARK_BITS);
 }
 
@@ -539,6 +623,6 @@ void drc_release_marks() {
 
 void drc_set_report_observer(drc_report_observer o) { observer = o; }
 
-void drc_set_clock_hook(drc_clock_hook hook) { clock_hook = hook; }
+void drc_set_clock_hook(drc_clock_hook hook) { drc_installed_clock_hook = hook; }
 
 void drc_refuse_allocation(long nth) { refuse_countdown = nth; }

@@ -33,7 +33,7 @@ bool reported_chain(int mcells, int expanders, int registers) {
 int drc_check_race() {
   drc_advance_clock();
   drc_debug(DRC_D_STEP, "drc_check_race()");
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id)) {
     drc_advance_clock();
     if (!drc_synchronous_device(id)) continue;
     drc_mark_visited.clear_all();
@@ -108,7 +108,7 @@ int drc_check_delay_chains() {
 
 int drc_mark_small_gates() {
   int any = 0;
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id)) {
     if (!chain_element(id)) continue;
     const std::int32_t s = DB_ABS(drc_sources(id)[0]);
     if (drc_has_record(s) && chain_element(s)) {
@@ -120,7 +120,7 @@ int drc_mark_small_gates() {
 }
 
 void drc_collapse_chains() {
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id)) {
     if (!drc_mark_link.test(id)) continue;
     std::int32_t s = DB_ABS(drc_sources(id)[0]);
     while (drc_has_record(s) && drc_mark_link.test(s)) {
@@ -131,7 +131,7 @@ void drc_collapse_chains() {
 }
 
 void drc_check_chains() {
-  for (std::int32_t e = db_next_record(DB_FIRST_ID - 1); e != 0; e = db_next_record(e)) {
+  for (std::int32_t e = drc_next_record(DB_FIRST_ID - 1); e != 0; e = drc_next_record(e)) {
     if (!drc_mark_link.test(e)) continue;
     int mcells = 0, expanders = 0, registers = 0;
     bool odd = false;

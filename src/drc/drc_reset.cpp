@@ -120,7 +120,7 @@ int drc_check_master_reset() {
 
 int drc_mark_reset_groups(int* device_count) {
   int status = 0;
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); status == 0 && id != 0; id = db_next_record(id)) {
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); status == 0 && id != 0; id = drc_next_record(id)) {
     drc_advance_clock();
     if (!drc_synchronous_device(id)) continue;
     ++*device_count;
@@ -181,7 +181,7 @@ int drc_generate_input_pin_list(drc_input_pin** list) {
     return 1;
   }
   drc_input_pin** tail = list;
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id)) {
     if (!drc_is_input_pin(id)) continue;
     auto* node = static_cast<drc_input_pin*>(drc_alloc(sizeof(drc_input_pin)));
     if (node == nullptr) return 2;

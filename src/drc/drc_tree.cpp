@@ -413,7 +413,10 @@ void drc_cleanup_tree(drc_tree_node* node) {
     DRC_CHECK_FAILED("drchazrd");
     return;
   }
-  std::vector<drc_tree_node*> pending{node};
+  // One list of pending nodes kept for every release (a release frees
+  // blocks only and starts no other).
+  static std::vector<drc_tree_node*> pending;
+  pending.assign(1, node);
   while (!pending.empty()) {
     drc_tree_node* n = pending.back();
     pending.pop_back();

@@ -284,4 +284,153 @@ TEST_F(Driver, TypesByIdAnswerAsTheRecordsDoAndGoWithTheStage) {
   expect_nothing_left();
 }
 
+// The walks read each logic element's, pin's and state's source words from
+// a copy made with the type table.  For records of every shape (gates of two
+// to four inputs, a register with six, a record whose block holds words
+// beyond its inputs, pins, a state, records that are not copied and one made
+// after the copy), every word the record holds past its fixed fields must
+// read the same through the copy, by id and by its complement, throughout
+// both stages; a freed record and ids past the table are left to the database.
+TEST_F(Driver, SourceWordsReadAsTheRecordsHoldThemThroughoutAStage) {
+  const std::int32_t clk = input(), a = input(), b = input(), c = input();
+  const std::int32_t gone = gate(DBRT_AND2, {a, b});
+  const std::int32_t and3 = gate(DBRT_AND3, {a, -b, c});
+  const std::int32_t nand4 = gate(DBRT_NAND4, {a, b, -c, and3});
+  const std::int32_t xor2 = gate(DBRT_XOR, {and3, -nand4});
+  const std::int32_t wide = db_malloc_record(DBRT_OR2, static_cast<std::uint32_t>(DB_SOURCE_OFFSET + 4 * 9));
+  for (int k = 0; k < 9; ++k) *db_source(db_ptr(wide), k) = k % 2 == 0 ? xor2 : -(a + k);
+  const std::int32_t e = record(DBRT_DFFE, {xor2, 0, clk, DB_VCC_ID, DB_GND_ID, -wide});
+  const std::int32_t r = dff(e, clk, -a);
+  const std::int32_t pin = output(gate(DBRT_SOFT, {r}));
+  const std::int32_t state = record(DBRT_STATE, {r, -e});
+  const std::int32_t equation = this->equation({{a, -b}}, r);
+  ASSERT_EQ(db_free_record(gone), 1);
+
+  // Every id's words against its record's; the number read from the copy.
+  static auto disagreements = [](int* copied) {
+    int wrong = 0;
+    for (std::int32_t id = DB_FIRST_ID; id < db_get_last_record(); ++id) {
+      if (db_is_valid_record(id) == 0) continue;
+      const std::uint32_t size = db_record_size(id);
+      if (size <= DB_SOURCE_OFFSET) continue;
+      const std::int32_t* held = db_source(db_ptr(id), 0);
+      for (std::int32_t signed_id : {id, -id}) {
+        const std::int32_t* read = drc_sources(signed_id);
+        for (std::uint32_t k = 0; k < (size - DB_SOURCE_OFFSET) / 4; ++k) wrong += read[k] != held[k] ? 1 : 0;
+      }
+      if (copied != nullptr && drc_sources(id) != held) ++*copied;
+    }
+    return wrong;
+  };
+  drc_index_types();
+  int copied = 0;
+  EXPECT_EQ(disagreements(&copied), 0);
+  // The ten logic elements and pins and the state come from the copy; the
+  // equation and its product term are read from themselves.
+  EXPECT_EQ(copied, 13);
+  for (std::int32_t id : {and3, nand4, xor2, wide, e, r, pin, state})
+    EXPECT_NE(drc_sources(id), db_source(db_ptr(id), 0)) << id;
+  EXPECT_EQ(drc_sources(equation), db_source(db_ptr(equation), 0));
+  EXPECT_EQ(drc_sources(wide)[7], -(a + 7));
+  EXPECT_EQ(drc_sources(-e)[5], -wide);
+  const std::int32_t later = gate(DBRT_NOR2, {a, -r});
+  EXPECT_EQ(drc_sources(later), db_source(db_ptr(later), 0));
+  EXPECT_EQ(drc_sources(later)[1], -r);
+  drc_forget_types();
+  EXPECT_EQ(drc_source_table_size, 0u);
+  EXPECT_EQ(drc_sources(and3), db_source(db_ptr(and3), 0));
+
+  static int indexed = 0, wrong = 0;
+  indexed = wrong = 0;
+  drc_set_clock_hook([] {
+    if (drc_source_table_size > 0) ++indexed;
+    wrong += disagreements(nullptr);
+  });
+  for (int stage : {1, 2}) {
+    drc_entry(stage);
+    EXPECT_EQ(drc_source_table_size, 0u) << "stage " << stage;
+  }
+  drc_set_clock_hook(nullptr);
+  EXPECT_GT(indexed, 0);
+  EXPECT_EQ(wrong, 0);
+  expect_nothing_left();
+}
+
+// The hazard scan finds the logic cells through the type table.  It must
+// give, from every id, the next record of a type as the database does: for
+// a type with records before, inside and after the table (one freed), for
+// a type with none, and from an id past every record.
+TEST_F(Driver, TheNextRecordOfATypeIsTheDatabasesFromEveryId) {
+  const std::int32_t a = input(), b = input();
+  std::vector<std::int32_t> cells;
+  for (int k = 0; k < 6; ++k) {
+    cells.push_back(input_cell(k % 2 == 0 ? a : b));
+    gate(DBRT_AND2, {a, k % 3 == 0 ? -b : b});
+  }
+  ASSERT_EQ(db_free_record(cells[2]), 1);
+  drc_index_types();
+  cells.push_back(input_cell(a));  // past the table
+  gate(DBRT_AND2, {a, b});
+  cells.push_back(input_cell(b));
+  int found = 0;
+  for (std::int32_t type : {DBRT_RDF, DBRT_AND2, DBRT_INPUT, DBRT_XNOR}) {
+    for (std::int32_t id = 0; id < db_get_last_record(); ++id) {
+      const std::int32_t expected = db_find_next_record(id, type);
+      EXPECT_EQ(drc_find_next_record(id, type), expected) << "type " << type << " after " << id;
+      found += expected != 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(found, 0);
+  std::vector<std::int32_t> walked;
+  for (std::int32_t id = drc_find_next_record(0, DBRT_RDF); id != 0; id = drc_find_next_record(id, DBRT_RDF))
+    walked.push_back(id);
+  cells.erase(cells.begin() + 2);
+  EXPECT_EQ(walked, cells);
+  EXPECT_EQ(drc_find_next_record(db_get_last_record(), DBRT_RDF), 0);
+  drc_forget_types();
+}
+
+// The bits of the marks a stage used are the checker's to clear at its end,
+// on every record.  Records that came in with them (each bit alone, all of
+// them, beside bits of others), records of every kind and a record made
+// during the stage must all lose the same bits (those the record holding
+// all five lost, at least one), keeping every other bit.
+TEST_F(Driver, TheMarksBitsLeaveEveryRecordAfterEachStage) {
+  const std::int32_t clk = input(), a = input(), b = input();
+  const std::int32_t g = gate(DBRT_AND2, {a, -b});
+  const std::int32_t r = dff(gate(DBRT_XOR, {g, a}), clk);
+  const std::int32_t pin = output(gate(DBRT_OR2, {r, -a}));
+  const std::int32_t equation = this->equation({{a, -b}}, r);
+  const std::int32_t cell = input_cell(a);  // the hazard check after synthesis walks the cells
+  const std::vector<std::int32_t> records = {clk, a, b, g, r, pin, equation, cell};
+  const std::uint32_t kOther = 0x1000u | 0x2u | 0x80000000u;
+  const std::uint32_t cases[] = {0x1u, 0x1000000u, 0x2000000u, 0x4000000u, 0x8000000u, DRC_MARK_BITS, 0};
+  static std::int32_t made = 0;
+  for (int stage : {1, 2}) {
+    for (std::size_t k = 0; k < records.size(); ++k)
+      db_ptr(records[k])->flags = kOther | cases[(k + static_cast<std::size_t>(stage)) % std::size(cases)];
+    made = 0;
+    drc_set_clock_hook([] {
+      if (made != 0) return;
+      made = gate(DBRT_NOR2, {DB_VCC_ID, DB_GND_ID});
+      db_ptr(made)->flags = DRC_MARK_BITS | 0x2u;
+    });
+    drc_entry(stage);
+    drc_set_clock_hook(nullptr);
+    ASSERT_NE(made, 0) << "stage " << stage;
+    std::uint32_t cleared = 0;
+    for (std::size_t k = 0; k < records.size(); ++k)
+      if (cases[(k + static_cast<std::size_t>(stage)) % std::size(cases)] == DRC_MARK_BITS)
+        cleared = DRC_MARK_BITS & ~db_ptr(records[k])->flags;
+    EXPECT_NE(cleared, 0u) << "stage " << stage;
+    for (std::size_t k = 0; k < records.size(); ++k)
+      EXPECT_EQ(db_ptr(records[k])->flags, (kOther | cases[(k + static_cast<std::size_t>(stage)) % std::size(cases)]) & ~cleared)
+          << "stage " << stage << " record " << records[k];
+    EXPECT_EQ(db_ptr(made)->flags, (DRC_MARK_BITS | 0x2u) & ~cleared) << "stage " << stage;
+    for (std::int32_t id : records) db_ptr(id)->flags = 0;
+    db_ptr(made)->flags = 0;
+  }
+  expect_nothing_left();
+}
+
 }  // namespace

@@ -156,7 +156,9 @@ class Vetter : public ::testing::Test {
     return record(DBRT_DFF, {d, 0, clock, clear, preset});
   }
   // Points a register's input at a record made after it.
-  static void set_source(std::int32_t id, int position, std::int32_t source) { drc_sources(id)[position] = source; }
+  static void set_source(std::int32_t id, int position, std::int32_t source) {
+    *db_source(db_ptr(id), position) = source;
+  }
 
   // --- Synthesized records -----------------------------------------------------------------------
 

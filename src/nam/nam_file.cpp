@@ -405,6 +405,9 @@ class nam_entry_starts {
   bool find(std::uint32_t offset, std::uint16_t* size) {
     if (offset != last_) {
       if (offset >= size_ || !(starts_[offset / 64] >> (offset % 64) & 1)) return false;
+      // The check of the names' order reads the path's text when the line
+      // is done: it is fetched while the rest of the line is read.
+      __builtin_prefetch(table_.text_at(static_cast<std::int32_t>(offset)));
       const std::size_t length = next_start(offset) - offset - 1;
       last_ = offset;
       last_size_ = static_cast<std::uint16_t>(

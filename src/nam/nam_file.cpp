@@ -248,6 +248,23 @@ void write_dump(nam_db* db) {
 
 // --- Reading ------------------------------------------------------------------------------
 
+// What one read leaves for the next: its text's memory, its table of
+// records by order and its marks of the orders seen, so that reading a
+// file again (a session reads its design's file many times) writes into
+// memory already mapped instead of faulting in, and having the kernel
+// zero, fresh pages each time.  Given back when the module ends.
+struct nam_read_buffers {
+  nam_area text;
+  std::size_t text_capacity = 0;
+  nam_info_table table;
+  std::vector<std::uint8_t> seen;
+};
+
+nam_read_buffers& kept_buffers() {
+  static nam_read_buffers buffers;
+  return buffers;
+}
+
 // The file's text and the reading position, read as the scanf family would:
 // blanks, tabs and line ends separate tokens.
 struct nam_reader {
@@ -396,9 +413,16 @@ bool index_paths(nam_sym_table* table) {
 class nam_entry_starts {
  public:
   explicit nam_entry_starts(const nam_sym_table& table)
-      : table_(table), size_(table.hpaths.size()), starts_((size_ + 63) / 64, 0) {
-    for (std::uint32_t offset : table.indices) starts_[offset / 64] |= std::uint64_t{1} << (offset % 64);
+      : table_(table), size_(table.hpaths.size()), own_((size_ + 63) / 64, 0) {
+    for (std::uint32_t offset : table.indices) own_[offset / 64] |= std::uint64_t{1} << (offset % 64);
+    starts_ = own_.data();
+    words_ = own_.size();
   }
+  // A copy has a cache of the entry last found of its own and shares the
+  // bit map of the one it was made from, which must outlive it.
+  nam_entry_starts(const nam_entry_starts& other)
+      : table_(other.table_), size_(other.size_), starts_(other.starts_), words_(other.words_) {}
+  nam_entry_starts& operator=(const nam_entry_starts&) = delete;
 
   // Whether offset starts an entry; the length of its path's text (0 for
   // the null path) in *size.
@@ -429,16 +453,18 @@ class nam_entry_starts {
     std::size_t word = offset / 64;
     std::uint64_t bits = (offset % 64 == 63) ? 0 : starts_[word] & (~std::uint64_t{0} << (offset % 64 + 1));
     while (bits == 0) {
-      if (++word == starts_.size()) return size_;
+      if (++word == words_) return size_;
       bits = starts_[word];
     }
     return word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
   }
 
   const nam_sym_table& table_;
-  std::size_t size_;                   // the table's length in bytes
-  std::vector<std::uint64_t> starts_;  // bit k of word k / 64: an entry starts at offset k
-  std::uint32_t last_ = UINT32_MAX;    // none yet: a table is shorter than 2 GB
+  std::size_t size_;                       // the table's length in bytes
+  std::vector<std::uint64_t> own_;         // the bit map, in the instance that made it
+  const std::uint64_t* starts_ = nullptr;  // bit k of word k / 64: an entry starts at offset k
+  std::size_t words_ = 0;                  // the bit map's length in words
+  std::uint32_t last_ = UINT32_MAX;        // none yet: a table is shorter than 2 GB
   std::uint16_t last_size_ = 0;
 };
 
@@ -887,7 +913,14 @@ bool read_lines_in_pieces(nam_reader& in, nam_db* db, const nam_entry_starts& en
 int nam_fread_name_info_members(nam_reader& in, nam_db* db, int version, nam_names_read* read) {
   if (version != kVersion6) nam_internal_error_at();
   const nam_entry_starts starts(db->sym_table);
-  nam_orders_seen seen{std::vector<std::uint8_t>(db->name_infos.size(), 0)};
+  // The marks start from the last read's memory and go back to it.
+  nam_orders_seen seen;
+  seen.seen.swap(kept_buffers().seen);
+  seen.seen.assign(db->name_infos.size(), 0);
+  struct give_back {
+    std::vector<std::uint8_t>& marks;
+    ~give_back() { marks.swap(kept_buffers().seen); }
+  } marks_back{seen.seen};
   const std::size_t pieces = nam_read_pieces(in.left());
   if (pieces > 1) {
     if (read_lines_in_pieces(in, db, starts, seen, pieces, read)) return kReadOk;
@@ -1026,22 +1059,6 @@ int nam_write_names_db(nam_db_id id) {
 
 namespace {
 
-// What one read leaves for the next: its text's memory and its table of
-// records by order, so that reading a file again (a session reads its
-// design's file many times) writes into memory already mapped instead of
-// faulting in, and having the kernel zero, fresh pages each time.  Given
-// back when the module ends.
-struct nam_read_buffers {
-  nam_area text;
-  std::size_t text_capacity = 0;
-  nam_info_table table;
-};
-
-nam_read_buffers& kept_buffers() {
-  static nam_read_buffers buffers;
-  return buffers;
-}
-
 // The whole text of a file, in memory of the module's own: a large file's
 // text lands on huge pages, which the kernel hands out zeroed, instead of
 // a buffer zeroed once more and faulted in page by page; the memory of the
@@ -1164,6 +1181,7 @@ void nam_release_read_buffers() {
   kept.text.reset();
   kept.text_capacity = 0;
   nam_info_table().swap(kept.table);
+  std::vector<std::uint8_t>().swap(kept.seen);
 }
 
 // --- The consistency check and the dump ------------------------------------------------------

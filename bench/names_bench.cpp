@@ -12,7 +12,11 @@
 // worker threads' with it.
 //
 // The floor of the read: BM_ScanOnly, which reads the file and decodes
-// every token on one thread, building nothing; printed beside the read.
+// every token on one thread, building nothing; printed beside the read,
+// with the verdict of the read's CPU time against it.  The read with its
+// name lines on one thread shows what the threads cost in CPU time.  Each
+// read's first database is summed up (records, links, the tree's shape and
+// the path index) and the checksums printed: both reads must build the same.
 #include <benchmark/benchmark.h>
 
 #include <strings.h>
@@ -22,6 +26,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench_verdict.h"
@@ -194,18 +199,94 @@ void ensure_file() {
   close_database(id);
 }
 
-void BM_NamesRead(benchmark::State& state) {
+// A checksum of everything a read builds: every record's fields and
+// links (by the linked records' orders), the tree's shape (each node's
+// balance and parent) in name order, and the symbol table with what its
+// path index finds for each path.
+std::uint64_t database_checksum(nam_db_id id) {
+  const nam_db* db = nam_find_db(id);
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::uint64_t v) {
+    for (int k = 0; k < 8; ++k, v >>= 8) h = (h ^ (v & 0xFF)) * 1099511628211ull;
+  };
+  auto mix_text = [&](std::string_view text) {
+    mix(text.size());
+    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  };
+  auto order = [](const name_info* info) -> std::uint64_t { return info != nullptr ? info->insertion_order : 0; };
+  mix(db->num_name_infos);
+  mix(db->next_insertion_order);
+  mix(db->num_tree_nodes[NAME_NAME_KEY]);
+  const nam_sym_table& table = db->sym_table;
+  mix(table.hpaths_used());
+  mix(table.lookup.size());
+  for (std::uint32_t offset : table.indices) {
+    const std::string_view path = table.text_at(static_cast<std::int32_t>(offset));
+    mix(offset);
+    mix_text(path);
+    const auto found = table.lookup.find(path);
+    mix(found != table.lookup.end() ? *found : UINT64_MAX);
+  }
+  nam_stack stack;
+  nam_tree_node* current = db->root[NAME_NAME_KEY];
+  int ok = 1;
+  while (nam_tree_node* node = nam_get_next_inorder_node(&current, &stack, &ok)) {
+    const name_info* info = node->info;
+    mix(static_cast<std::uint64_t>(node->balance));
+    mix(node->parent != nullptr ? order(node->parent->info) : 0);
+    mix_text(nam_full_name(info, table));
+    for (std::int64_t v : {std::int64_t{info->sym_table_index}, std::int64_t{info->path_size},
+                           std::int64_t{info->ram_cells}, std::int64_t{info->bit_field},
+                           std::int64_t{info->insertion_order}, std::int64_t{info->database_id},
+                           std::int64_t{info->row}, std::int64_t{info->column}, std::int64_t{info->chain_type},
+                           std::int64_t{info->original_sym_table_index}})
+      mix(static_cast<std::uint64_t>(v));
+    mix_text(info->name);
+    mix_text(info->original_name.view());
+    for (const name_info* linked : {info->syn_parent, info->next_syn, info->next_chain, info->chain_parent})
+      mix(order(linked));
+    const name_info_fans& fans = info->fan_data();
+    mix(fans.fan_outs.size());
+    for (const name_info* out : fans.fan_outs) mix(order(out));
+    mix(fans.direct_expander_count);
+    mix(fans.parallel_expander_count);
+    mix(fans.shareable_expanders.size());
+    for (std::int32_t e : fans.shareable_expanders) mix(static_cast<std::uint64_t>(e));
+  }
+  nam_free_stack(&stack);
+  mix(static_cast<std::uint64_t>(ok));
+  return h;
+}
+
+// The checksums of the reads, taken of the first database each read built.
+std::map<std::string, std::uint64_t>& read_checksums() {
+  static std::map<std::string, std::uint64_t> sums;
+  return sums;
+}
+
+// Reads the file again and again, each database closed outside the timing;
+// `pieces` is the reader's choice of threads (0) or a count of its own.
+void read_repeatedly(benchmark::State& state, const char* what, std::size_t pieces) {
   ensure_file();
+  nam_test_read_pieces = pieces;
   for (auto _ : state) {
     nam_db_id id = NAM_INVALID_NAM_ID;
     if (nam_read_ndb_file(kFile.c_str(), &id) != NAME_OK) state.SkipWithError("read failed");
     state.PauseTiming();
+    if (id != NAM_INVALID_NAM_ID && read_checksums().count(what) == 0) read_checksums()[what] = database_checksum(id);
     nam_close_names_db(id);
     state.ResumeTiming();
   }
+  nam_test_read_pieces = 0;
   state.SetBytesProcessed(state.iterations() * file_size(kFile));
   count_names(state, static_cast<int>(NAM_MAX_NAMES_IN_FILE));
 }
+
+void BM_NamesRead(benchmark::State& state) { read_repeatedly(state, "read", 0); }
+
+// The same read with its name lines on this thread alone: what the threads
+// cost in CPU time beside it.
+void BM_NamesReadOneThread(benchmark::State& state) { read_repeatedly(state, "read on one thread", 1); }
 
 // Reads the .ndb file into buffer, kept from one call to the next; its size.
 std::size_t read_file(std::vector<char>& buffer) {
@@ -262,6 +343,7 @@ BENCHMARK(BM_NamesWalk)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_MapWalk)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_NamesWrite)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_NamesRead)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7)->MeasureProcessCPUTime();
+BENCHMARK(BM_NamesReadOneThread)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7)->MeasureProcessCPUTime();
 // A single copy can be slowed by the disk writing back the file just
 // written: each repetition of the copy runs for a while.
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7)->MeasureProcessCPUTime();
@@ -291,6 +373,13 @@ void finish(const bench_verdict::MedianReporter& r) {
         "the plain copy): every name line's tokens are decoded before a record can be built\n",
         r.real("BM_ScanOnly"), r.cpu("BM_ScanOnly"), r.real("BM_ScanOnly") / r.real("BM_PlainCopy"),
         r.cpu("BM_ScanOnly") / r.cpu("BM_PlainCopy"));
+  bench_verdict::print_kept(r, "read beside its decoding floor", "BM_NamesRead", "BM_ScanOnly", 6);
+  show(r, "read on one thread beside its decoding floor", "BM_NamesReadOneThread", "BM_ScanOnly");
+  show(r, "read beside the read on one thread", "BM_NamesRead", "BM_NamesReadOneThread");
+  const auto& sums = read_checksums();
+  for (const auto& [what, sum] : sums) std::printf("checksum: %s %016llx\n", what.c_str(), static_cast<unsigned long long>(sum));
+  if (sums.size() > 1 && sums.begin()->second != sums.rbegin()->second)
+    std::printf("checksum: the reads built different databases\n");
 }
 
 }  // namespace

@@ -248,6 +248,23 @@ void write_dump(nam_db* db) {
 
 // --- Reading ------------------------------------------------------------------------------
 
+// What one read leaves for the next: its text's memory, its table of
+// records by order and its marks of the orders seen, so that reading a
+// file again (a session reads its design's file many times) writes into
+// memory already mapped instead of faulting in, and having the kernel
+// zero, fresh pages each time.  Given back when the module ends.
+struct nam_read_buffers {
+  nam_area text;
+  std::size_t text_capacity = 0;
+  nam_info_table table;
+  std::vector<std::uint8_t> seen;
+};
+
+nam_read_buffers& kept_buffers() {
+  static nam_read_buffers buffers;
+  return buffers;
+}
+
 // The file's text and the reading position, read as the scanf family would:
 // blanks, tabs and line ends separate tokens.
 struct nam_reader {
@@ -388,31 +405,66 @@ bool index_paths(nam_sym_table* table) {
 
 // The entries of the symbol table by their offsets: a bit per byte offset
 // marks the start of an entry, small enough to stay in the cache while the
-// name lines name paths all over the table.  The names of one path come
-// together, so the entry last found is kept with its path's length.
+// name lines name paths all over the table.  The entries lie packed, each
+// text followed by its NUL, so an entry's length is the distance to the
+// next start less one: the path's text itself is read only to tell the
+// null path.  The names of one path come together, so the entry last found
+// is kept with its path's length.
 class nam_entry_starts {
  public:
-  explicit nam_entry_starts(const nam_sym_table& table) : table_(table), starts_(table.hpaths.size(), false) {
-    for (std::uint32_t offset : table.indices) starts_[offset] = true;
+  explicit nam_entry_starts(const nam_sym_table& table)
+      : table_(table), size_(table.hpaths.size()), own_((size_ + 63) / 64, 0) {
+    for (std::uint32_t offset : table.indices) own_[offset / 64] |= std::uint64_t{1} << (offset % 64);
+    starts_ = own_.data();
+    words_ = own_.size();
   }
+  // A copy has a cache of the entry last found of its own and shares the
+  // bit map of the one it was made from, which must outlive it.
+  nam_entry_starts(const nam_entry_starts& other)
+      : table_(other.table_), size_(other.size_), starts_(other.starts_), words_(other.words_) {}
+  nam_entry_starts& operator=(const nam_entry_starts&) = delete;
 
   // Whether offset starts an entry; the length of its path's text (0 for
   // the null path) in *size.
   bool find(std::uint32_t offset, std::uint16_t* size) {
     if (offset != last_) {
-      if (offset >= starts_.size() || !starts_[offset]) return false;
-      const char* path = table_.text_at(static_cast<std::int32_t>(offset));
+      if (offset >= size_ || !(starts_[offset / 64] >> (offset % 64) & 1)) return false;
+      // The check of the names' order reads the path's text when the line
+      // is done: it is fetched while the rest of the line is read.
+      __builtin_prefetch(table_.text_at(static_cast<std::int32_t>(offset)));
+      const std::size_t length = next_start(offset) - offset - 1;
       last_ = offset;
-      last_size_ = static_cast<std::uint16_t>(std::strcmp(path, NAM_NULL_HPATH) == 0 ? 0 : std::strlen(path));
+      last_size_ = static_cast<std::uint16_t>(
+          length == kNullPathSize && std::memcmp(table_.text_at(static_cast<std::int32_t>(offset)), NAM_NULL_HPATH,
+                                                 kNullPathSize) == 0
+              ? 0
+              : length);
     }
     *size = last_size_;
     return true;
   }
 
  private:
+  static constexpr std::size_t kNullPathSize = std::char_traits<char>::length(NAM_NULL_HPATH);
+
+  // The start of the entry after the one at offset; the table's size after
+  // the last entry.
+  std::size_t next_start(std::uint32_t offset) const {
+    std::size_t word = offset / 64;
+    std::uint64_t bits = (offset % 64 == 63) ? 0 : starts_[word] & (~std::uint64_t{0} << (offset % 64 + 1));
+    while (bits == 0) {
+      if (++word == words_) return size_;
+      bits = starts_[word];
+    }
+    return word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+  }
+
   const nam_sym_table& table_;
-  std::vector<bool> starts_;
-  std::uint32_t last_ = UINT32_MAX;  // none yet: a table is shorter than 2 GB
+  std::size_t size_;                       // the table's length in bytes
+  std::vector<std::uint64_t> own_;         // the bit map, in the instance that made it
+  const std::uint64_t* starts_ = nullptr;  // bit k of word k / 64: an entry starts at offset k
+  std::size_t words_ = 0;                  // the bit map's length in words
+  std::uint32_t last_ = UINT32_MAX;        // none yet: a table is shorter than 2 GB
   std::uint16_t last_size_ = 0;
 };
 
@@ -443,7 +495,10 @@ void clear_fields(nam_name_info_fields& f) {
   f.bit_field = 0;
   f.sym_table_index = f.original_sym_table_index = 0;
   f.path_size = 0;
-  f.name = f.original_name = {};
+  // Each text cleared apart: reading back one just cleared would wait on
+  // the stores before it.
+  f.name = {};
+  f.original_name = {};
   f.row = NAMC_NULL_ROW;
   f.column = NAMC_NULL_COLUMN;
   f.chain_type = NAME_NULL_CHAIN;
@@ -589,23 +644,58 @@ bool chains_are_sound(const nam_info_table& table) {
   return true;
 }
 
+// Tree nodes handed out one after the other from runs of the pool, a run
+// taken only when the one before is used up, so that every block taken is
+// made a node at once.
+class nam_node_runs {
+ public:
+  explicit nam_node_runs(std::size_t count) : left_(count) {}
+  // A node for the record, its links empty; null when memory ran out.
+  nam_tree_node* take(name_info* info) {
+    if (fresh_ == 0) {
+      fresh_ = left_ > 0 ? nam_take_node_run(left_, &next_) : 0;
+      if (fresh_ == 0) return nullptr;
+      left_ -= fresh_;
+    }
+    --fresh_;
+    nam_tree_node* node = next_++;
+    node->left = node->right = node->parent = nullptr;
+    node->balance = 0;
+    node->info = info;
+    return node;
+  }
+
+ private:
+  std::size_t left_;  // nodes still to take runs for
+  std::size_t fresh_ = 0;
+  nam_tree_node* next_ = nullptr;
+};
+
 // Builds a balanced tree of table[low..high] (in name order) below parent;
 // *height is its height.  False when a node could not be made.
 bool build_sorted(nam_info_table& table, std::size_t low, std::size_t high, nam_tree_node* parent,
-                  nam_tree_node** slot, int* height) {
+                  nam_tree_node** slot, int* height, nam_node_runs& nodes) {
   *height = 0;
   if (low > high) return true;
   const std::size_t middle = low + (high - low) / 2;
-  nam_tree_node* node = nam_new_tree_node(table[middle]);
+  nam_tree_node* node = nodes.take(table[middle]);
   if (node == nullptr) return false;
   node->parent = parent;
   *slot = node;
   int left = 0, right = 0;
-  if (middle > low && !build_sorted(table, low, middle - 1, node, &node->left, &left)) return false;
-  if (!build_sorted(table, middle + 1, high, node, &node->right, &right)) return false;
+  if (middle > low && !build_sorted(table, low, middle - 1, node, &node->left, &left, nodes)) return false;
+  if (!build_sorted(table, middle + 1, high, node, &node->right, &right, nodes)) return false;
   node->balance = right - left;
   *height = std::max(left, right) + 1;
   return true;
+}
+
+// The balanced tree of table[1..count], in name order, with its root in
+// *root; false when memory ran out (the nodes made are linked below *root).
+bool build_sorted_tree(nam_info_table& table, std::size_t count, nam_tree_node** root) {
+  nam_node_runs nodes(count);
+  int height = 0;
+  return build_sorted(table, 1, count, nullptr, root, &height, nodes);
 }
 
 // What the name lines show besides their records, gathered while each
@@ -794,8 +884,7 @@ bool read_lines_in_pieces(nam_reader& in, nam_db* db, const nam_entry_starts& en
       read_piece(in.text, db, entries, seen, pieces[k]);
     } else {
       nam_tree_node* root = nullptr;
-      int height = 0;
-      tree_built = build_sorted(table, 1, names, nullptr, &root, &height);
+      tree_built = build_sorted_tree(table, names, &root);
       tree.reset(root);
     }
   });
@@ -824,7 +913,14 @@ bool read_lines_in_pieces(nam_reader& in, nam_db* db, const nam_entry_starts& en
 int nam_fread_name_info_members(nam_reader& in, nam_db* db, int version, nam_names_read* read) {
   if (version != kVersion6) nam_internal_error_at();
   const nam_entry_starts starts(db->sym_table);
-  nam_orders_seen seen{std::vector<std::uint8_t>(db->name_infos.size(), 0)};
+  // The marks start from the last read's memory and go back to it.
+  nam_orders_seen seen;
+  seen.seen.swap(kept_buffers().seen);
+  seen.seen.assign(db->name_infos.size(), 0);
+  struct give_back {
+    std::vector<std::uint8_t>& marks;
+    ~give_back() { marks.swap(kept_buffers().seen); }
+  } marks_back{seen.seen};
   const std::size_t pieces = nam_read_pieces(in.left());
   if (pieces > 1) {
     if (read_lines_in_pieces(in, db, starts, seen, pieces, read)) return kReadOk;
@@ -884,10 +980,7 @@ int nam_generate_trees_from_name_infos(nam_db* db, bool in_name_order, nam_owned
   bool sorted = true;
   if (!in_name_order)
     for (std::size_t k = 2; k <= count && sorted; ++k) sorted = nam_compare_records(table[k - 1], table[k], symbols) < 0;
-  if (sorted) {
-    int height = 0;
-    return build_sorted(table, 1, count, nullptr, root, &height) ? 1 : 0;
-  }
+  if (sorted) return build_sorted_tree(table, count, root) ? 1 : 0;
   // Names out of order (from another writer) are attached one by one.
   for (std::size_t k = 1; k <= count; ++k) {
     if (*root != nullptr && nam_find_name_info_struct_for_name(nam_full_name(table[k], symbols), *root, symbols))
@@ -968,15 +1061,33 @@ namespace {
 
 // The whole text of a file, in memory of the module's own: a large file's
 // text lands on huge pages, which the kernel hands out zeroed, instead of
-// a buffer zeroed once more and faulted in page by page.
+// a buffer zeroed once more and faulted in page by page; the memory of the
+// last read's text is taken again when it is large enough.
 class nam_file_text {
  public:
+  nam_file_text() = default;
+  nam_file_text(const nam_file_text&) = delete;
+  nam_file_text& operator=(const nam_file_text&) = delete;
+  // The memory goes back to be kept when it is larger than what is kept.
+  ~nam_file_text() {
+    nam_read_buffers& kept = kept_buffers();
+    if (area_ != nullptr && capacity_ > kept.text_capacity) {
+      kept.text = std::move(area_);
+      kept.text_capacity = capacity_;
+    }
+  }
+
   // Reads the file to its end (it may have grown since its size was
   // taken); false with errno set when it cannot be read or memory ran out.
   bool read(int fd) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) return false;
     std::size_t want = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 4096;
+    if (nam_read_buffers& kept = kept_buffers(); kept.text != nullptr && kept.text_capacity >= want) {
+      area_ = std::move(kept.text);
+      capacity_ = kept.text_capacity;
+      kept.text_capacity = 0;
+    }
     for (;;) {
       if (size_ == capacity_ && !grow(std::max(want, capacity_ * 2))) return false;
       const ssize_t got = ::read(fd, area_.get() + size_, capacity_ - size_);
@@ -1029,6 +1140,8 @@ int nam_read_ndb_file(const char* path, nam_db_id* id) {
     failure = kOpen;
   }
   nam_reader in{text.view()};
+  // The table of records by order starts from the last read's memory.
+  db->name_infos.swap(kept_buffers().table);
   std::string_view tag;
   if (failure == kNone && !(in.token(11, &tag) && tag == kTag)) failure = kTagWrong;
   if (failure == kNone) {
@@ -1053,12 +1166,22 @@ int nam_read_ndb_file(const char* path, nam_db_id* id) {
               path);
     return failure == kMemory ? NAME_OUT_OF_MEMORY : NAME_FILE_ERROR;
   }
-  nam_info_table().swap(db->name_infos);
+  // The table is done with: its memory is kept for the next read.
+  db->name_infos.clear();
+  db->name_infos.swap(kept_buffers().table);
   db->path.assign(path, strnlen(path, NAM_MAX_NAME));
   db->old_or_merged_db = true;
   nam_link_db(db);
   *id = made;
   return NAME_OK;
+}
+
+void nam_release_read_buffers() {
+  nam_read_buffers& kept = kept_buffers();
+  kept.text.reset();
+  kept.text_capacity = 0;
+  nam_info_table().swap(kept.table);
+  std::vector<std::uint8_t>().swap(kept.seen);
 }
 
 // --- The consistency check and the dump ------------------------------------------------------

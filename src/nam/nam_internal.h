@@ -243,13 +243,19 @@ void nam_free_alloc_ptr(void** pointer);
 // The same for a block known to be a record or a tree node.
 void nam_free_record_block(void* block);
 void nam_free_node_block(void* block);
-// Frees the whole pool at once.
+// Frees the whole pool at once, with the memory the file reader keeps.
 void nam_free_all_memory();
+// Gives back the memory that the file reader keeps from one read for the
+// next (its text's and its table's).
+void nam_release_read_buffers();
 // Up to `count` record blocks side by side, for records made in bulk: the
 // first in *run, the next ones a record's size apart; how many (0 when no
 // memory is left).  The blocks are not zeroed: each must be made a record
 // with placement new, after which it is released as any record.
 std::size_t nam_take_record_run(std::size_t count, name_info** run);
+// The same for tree nodes: each block must have every field set before
+// use, and is released as any node.
+std::size_t nam_take_node_run(std::size_t count, nam_tree_node** run);
 
 // A new, empty name record or tree node from the pool, or null.
 name_info* nam_new_name_info();

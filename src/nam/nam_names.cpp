@@ -75,10 +75,31 @@ std::size_t nam_path_hash::operator()(std::uint32_t offset) const {
   return (*this)(std::string_view(table->text_at(static_cast<std::int32_t>(offset))));
 }
 
+// Eight characters at a time.  Setting bit 5 of every byte turns each
+// capital letter into its small letter and leaves small letters as they
+// are, so texts equal but for the case of their letters hash alike (a few
+// other characters meet too, which only costs a comparison).
 std::size_t nam_path_hash::operator()(std::string_view path) const {
-  std::size_t h = 1469598103934665603ull;
-  for (char c : path) h = (h ^ fold(c)) * 1099511628211ull;
-  return h;
+  constexpr std::uint64_t kFold = 0x2020202020202020ull;
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  const char* text = path.data();
+  const std::size_t size = path.size();
+  std::uint64_t h = 0x6A09E667F3BCC908ull ^ size;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text + i, 8);
+    h = (h ^ (word | kFold)) * kMultiplier;
+    h ^= h >> 29;
+  }
+  if (i < size) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text + i, size - i);
+    h = (h ^ (word | kFold)) * kMultiplier;
+  }
+  h ^= h >> 32;
+  h *= kMultiplier;
+  return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 bool nam_path_equal::operator()(std::uint32_t a, std::uint32_t b) const {

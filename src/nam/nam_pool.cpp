@@ -223,9 +223,18 @@ std::size_t nam_take_record_run(std::size_t count, name_info** run) {
   return got;
 }
 
+std::size_t nam_take_node_run(std::size_t count, nam_tree_node** run) {
+  static_assert(sizeof(nam_tree_node) % 8 == 0, "nodes lie a node's size apart in their class");
+  void* memory = nullptr;
+  const std::size_t got = node_class().take_run(count, &memory);
+  *run = static_cast<nam_tree_node*>(memory);
+  return got;
+}
+
 void nam_free_node_block(void* block) { node_class().give(block); }
 
 void nam_free_all_memory() {
+  nam_release_read_buffers();
   record_class().release_all();
   node_class().release_all();
 }

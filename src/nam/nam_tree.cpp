@@ -207,9 +207,36 @@ int nam_compare_with_record_from(std::string_view key, const name_info* info, co
   return i < key.size() ? 1 : 0;
 }
 
+namespace {
+
+// Compares two full names shorter than NAM_MAX_NAME in place, as
+// nam_stricmp would compare their texts: the bytes both share are passed
+// over eight at a time, and only the first that differ are folded.
+int compare_short_names(const full_name_pieces& a, const full_name_pieces& b) {
+  const std::size_t a_size = a.path.size() + a.leaf.size();
+  const std::size_t b_size = b.path.size() + b.leaf.size();
+  const std::size_t n = std::min(a_size, b_size);
+  std::size_t i = 0;
+  // Word steps within both paths, then within both leaves when the paths
+  // are of one length (names of one depth), then byte by byte.
+  const std::size_t in_paths = std::min(a.path.size(), b.path.size());
+  while (i + 8 <= in_paths && std::memcmp(a.path.data() + i, b.path.data() + i, 8) == 0) i += 8;
+  for (; i < n; ++i) {
+    const char x = i < a.path.size() ? a.path[i] : a.leaf[i - a.path.size()];
+    const char y = i < b.path.size() ? b.path[i] : b.leaf[i - b.path.size()];
+    if (x != y)
+      if (const int d = fold(x) - fold(y); d != 0) return d;
+  }
+  return a_size < b_size ? -1 : a_size > b_size ? 1 : 0;
+}
+
+}  // namespace
+
 int nam_compare_records(const name_info* a, const name_info* b, const nam_sym_table& table) {
   if (a->sym_table_index == b->sym_table_index && a->path_size + std::max(a->name.size(), b->name.size()) < NAM_MAX_NAME)
     return nam_stricmp(a->name, b->name);
+  if (a->path_size + a->name.size() < NAM_MAX_NAME && b->path_size + b->name.size() < NAM_MAX_NAME)
+    return compare_short_names(pieces_of(a, table), pieces_of(b, table));
   char text[NAM_MAX_NAME + 1];
   return nam_compare_with_record(nam_get_full_source_name(a, table, text, sizeof text), b, table);
 }

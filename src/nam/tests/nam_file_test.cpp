@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 
@@ -459,3 +461,156 @@ TEST_F(FileTest, TheDumpSaysEverythingOfEveryName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Swaps the case of every letter.
+std::string other_case(std::string text) {
+  for (char& c : text)
+    if (std::isalpha(static_cast<unsigned char>(c))) c = static_cast<char>(c ^ 0x20);
+  return text;
+}
+
+}  // namespace
+
+// Paths of every length from 1 to 150 characters (so that entries start on
+// every position of a 64-bit word and entries span several words), the
+// top-level path and names without any, read in one piece and in several:
+// each record's path length is its path's, the last entry of the table
+// included, and the read table's index finds every path in either letter
+// case and no path that differs in a character that is not a letter.
+TEST_F(FileTest, PathsOfEveryLengthReadBackWithTheirLengthsAndIndex) {
+  const nam_db_id built = open_new();
+  std::vector<std::string> paths;
+  for (int k = 1; k <= 150; ++k) {
+    std::string path = "|";
+    for (int i = 0; i < k; ++i) path += "aB_[]:.-~/9z"[static_cast<std::size_t>(i * 7 + k) % 12];
+    path += "|";
+    paths.push_back(path);
+    add(built, (path + "n" + std::to_string(k)).c_str(), kRegQ, k);
+    add(built, (path + "M" + std::to_string(k)).c_str(), kRegQ, k);
+  }
+  add(built, "|top", kPinA);
+  add(built, "plain", kPinB);
+  ASSERT_EQ(nam_write_names_db(built), NAME_OK);
+  const std::string text = qls_test::read_file(ndb());
+  const std::string expected = describe(built);
+  for (std::size_t pieces : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << "pieces " << pieces);
+    read_in_pieces(pieces);
+    nam_db_id read = NAM_INVALID_NAM_ID;
+    ASSERT_EQ(read_text(text, &read, "paths"), NAME_OK);
+    EXPECT_EQ(describe(read), expected);
+    nam_test::check_tree(read);
+    const nam_sym_table& table = nam_find_db(read)->sym_table;
+    for (const name_info* info : nam_test::check_tree(read)) {
+      const std::string path = table.text_at(info->sym_table_index);
+      EXPECT_EQ(info->path_size, path == NAM_NULL_HPATH ? 0u : path.size()) << path;
+    }
+    for (std::uint32_t offset : table.indices) {
+      const std::string path = table.text_at(static_cast<std::int32_t>(offset));
+      table.last_found = -1;
+      std::int32_t found = -1;
+      EXPECT_EQ(nam_get_sym_table_index(table, other_case(path), &found), 1) << path;
+      EXPECT_EQ(found, static_cast<std::int32_t>(offset)) << path;
+      for (auto [from, to] : {std::pair<char, char>{'_', '-'}, {'[', '{'}, {'.', ':'}}) {
+        std::string changed = path;
+        const std::size_t at = changed.find(from);
+        if (at == std::string::npos) continue;
+        changed[at] = to;
+        table.last_found = -1;
+        if (std::find(paths.begin(), paths.end(), changed) == paths.end()) {
+          EXPECT_EQ(nam_get_sym_table_index(table, changed, &found), 0) << changed;
+        }
+      }
+    }
+    nam_unlock_names_db(read);
+    nam_close_names_db(read);
+  }
+}
+
+// Reading takes tree nodes from the pool in runs and keeps its text's and
+// table's memory from one read for the next: reads of files large and small,
+// refused truncations of the larger file from the longest down (the kept text
+// holds the longer file's bytes behind each), and databases built name by
+// name while read ones are open, all keep their own nodes and records.
+TEST_F(FileTest, ReadsOneAfterAnotherKeepTheirOwnMemory) {
+  const nam_db_id built = open_new("large");
+  for (int i = 0; i < 4000; ++i)
+    add(built, ("|top|blk" + std::to_string(i / 16) + "|n" + std::to_string(i % 16)).c_str(), kRegQ, i + 1);
+  ASSERT_EQ(nam_write_names_db(built), NAME_OK);
+  const std::string large = qls_test::read_file(ndb("large"));
+  const std::string large_expected = describe(built);
+  const nam_db_id golden_built = open_new("golden");
+  build_golden(golden_built);
+  const std::string golden_expected = describe(golden_built);
+  for (std::size_t pieces : {0, 4}) {
+    SCOPED_TRACE(testing::Message() << "pieces " << pieces);
+    read_in_pieces(pieces);
+    nam_db_id first = NAM_INVALID_NAM_ID, small = NAM_INVALID_NAM_ID, second = NAM_INVALID_NAM_ID;
+    ASSERT_EQ(read_text(large, &first, "first"), NAME_OK);
+    ASSERT_EQ(read_text(kGolden, &small, "small"), NAME_OK);
+    const std::size_t last_line = large.rfind('\n', large.size() - 2) + 1;
+    for (std::size_t cut : {last_line + 1, last_line - 1, large.size() / 2, large.size() / 5}) {
+      nam_db_id id = NAM_INVALID_NAM_ID;
+      EXPECT_EQ(read_text(large.substr(0, cut), &id, "cut"), NAME_FILE_ERROR) << cut;
+    }
+    // A database built name by name takes nodes one at a time beside the runs.
+    const nam_db_id mixed = open_new("mixed");
+    for (int i = 0; i < 600; ++i) add(mixed, ("|m|x" + std::to_string(i)).c_str());
+    ASSERT_EQ(read_text(large, &second, "second"), NAME_OK);
+    for (int i = 0; i < 600; i += 3) nam_delete_name_from_db(mixed, ("|m|x" + std::to_string(i)).c_str(), 0);
+    EXPECT_EQ(nam_test::check_tree(mixed).size(), 400u);
+    EXPECT_EQ(describe(first), large_expected);
+    EXPECT_EQ(describe(second), large_expected);
+    EXPECT_EQ(describe(small), golden_expected);
+    nam_test::check_tree(first);
+    nam_test::check_tree(second);
+    for (nam_db_id id : {first, mixed, small, second}) {
+      nam_unlock_names_db(id);
+      nam_close_names_db(id);
+    }
+  }
+}
+
+// Two records compare as the texts of their full names do (letters in
+// either case alike), whether they share a path or not: paths that differ
+// early, late or only in case, a path that begins another, the null path,
+// leaves that decide, and names at the length limit.
+TEST(Records, CompareAsTheirFullNames) {
+  nam_sym_table table;
+  std::vector<std::pair<std::string, std::string>> names = {
+      {"|top|blk1|", "n1"},          {"|top|blk1|", "N1"},          {"|top|blk1|", "n10"},
+      {"|top|blk10|", "n1"},         {"|top|Blk1|", "a"},           {"|top|blk1|sub|", "a"},
+      {"|top|blk1|sub|", "Zz"},      {"|top|blk2|", "n0"},          {"|", "top"},
+      {"&null_hpath&", "plain"},     {"&null_hpath&", "Plain2"},    {"|abcdefgh|ijklmnop|", "q"},
+      {"|abcdefgh|ijklmnoq|", "a"},  {"|abcdefgh|ijklmno|", "pq"},  {"|ABCDEFGH|IJKLMNOP|", "Q"},
+      {"|" + std::string(1000, 'k') + "|", std::string(30, 'x')},
+      {"|" + std::string(1000, 'k') + "|", std::string(30, 'x') + "y"},
+      {"|" + std::string(1000, 'k') + "|", std::string(21, 'x')},
+      {"|" + std::string(1021, 'k') + "|", "a"},
+  };
+  std::vector<name_info> records(names.size());
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::string& path = names[k].first;
+    records[k].sym_table_index = static_cast<std::int32_t>(table.hpaths.size());
+    records[k].path_size = static_cast<std::uint16_t>(path == NAM_NULL_HPATH ? 0 : path.size());
+    records[k].name = names[k].second;
+    table.hpaths.insert(table.hpaths.end(), path.begin(), path.end());
+    table.hpaths.push_back('\0');
+  }
+  auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (std::size_t a = 0; a < records.size(); ++a)
+    for (std::size_t b = 0; b < records.size(); ++b) {
+      const std::string full_a = nam_full_name(&records[a], table);
+      const std::string full_b = nam_full_name(&records[b], table);
+      char text[NAM_MAX_NAME + 1];
+      const int expected =
+          nam_compare_with_record(nam_get_full_source_name(&records[a], table, text, sizeof text), &records[b], table);
+      EXPECT_EQ(sign(nam_compare_records(&records[a], &records[b], table)), sign(expected))
+          << full_a.substr(0, 40) << " against " << full_b.substr(0, 40);
+      if (full_a.size() < NAM_MAX_NAME && full_b.size() < NAM_MAX_NAME) {
+        EXPECT_EQ(sign(expected), sign(nam_stricmp(full_a, full_b))) << full_a << " against " << full_b;
+      }
+    }
+}

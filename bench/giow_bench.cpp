@@ -4,7 +4,10 @@
 // Rates are in bytes of drawing file per second; the last lines compare the
 // read and the write with the copy, and print the floor the format itself
 // sets (BM_RecordWalkFloor: the file's records walked and their fields
-// converted, nothing built).
+// converted, nothing built) and how the read divides (BM_LookupRebuild: the
+// position lookup built again from the read drawing's records, the read's
+// last step).  Before the runs it prints digests of the read drawing, of its
+// lookup's answers and of the bytes written, to compare builds by.
 //
 // A drawing keeps at most 524,288 bytes of one kind of record, which is some
 // 4,300 texts of one kind: the symbols carry their names in their ten bodies
@@ -274,6 +277,24 @@ void BM_ReadDrawing(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * file_size(kPath));
 }
 
+// The read's last step alone: the position lookup of the read drawing
+// emptied and built again from its records, as the read ends.
+void BM_LookupRebuild(benchmark::State& state) {
+  ged_catch_point point;
+  gio_drawing_handle h = 0;
+  ged_run_caught(point, [&] {
+    h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, kPath.c_str());
+    gio_read_drawing(h, false);
+  });
+  for (auto _ : state) {
+    ged_status status = ged_run_caught(point, [&] { gio_find_restart(h); });
+    if (status != 0) state.SkipWithError(ged_u_err_last_msg());
+  }
+  if (h != 0) gio_db_delete_instance(h, false);
+  state.SetBytesProcessed(state.iterations() * file_size(kPath));
+}
+
 void BM_WriteDrawing(benchmark::State& state) {
   ged_catch_point point;
   gio_drawing_handle h = 0;
@@ -458,6 +479,7 @@ BENCHMARK(BM_ReadDrawing)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetiti
 BENCHMARK(BM_WriteDrawing)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_RecordWalkFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_LookupRebuild)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 namespace {
 
@@ -488,6 +510,19 @@ void finish(const bench_verdict::MedianReporter& r) {
                 r.cpu(floor) / r.cpu("BM_PlainCopy"), r.real("BM_ReadDrawing") / r.real(floor),
                 r.cpu("BM_ReadDrawing") / r.cpu(floor), r.real("BM_WriteDrawing") / r.real(floor),
                 r.cpu("BM_WriteDrawing") / r.cpu(floor));
+  // How the read's time divides: the lookup rebuild that ends it, and the
+  // records read and built before it.
+  const char* rebuild = "BM_LookupRebuild";
+  if (r.has(rebuild) && r.has("BM_ReadDrawing") && r.has("BM_PlainCopy") && r.real("BM_PlainCopy") > 0 &&
+      r.cpu("BM_PlainCopy") > 0)
+    std::printf("read parts: the lookup rebuild %.3f ms real, %.3f ms cpu = %.1fx / %.1fx the plain copy; the records "
+                "read and built before it %.3f ms real, %.3f ms cpu = %.1fx / %.1fx: every record of the file is made "
+                "in its pool and every drawable one entered in each band its border spans, in key order\n",
+                r.real(rebuild), r.cpu(rebuild), r.real(rebuild) / r.real("BM_PlainCopy"),
+                r.cpu(rebuild) / r.cpu("BM_PlainCopy"), r.real("BM_ReadDrawing") - r.real(rebuild),
+                r.cpu("BM_ReadDrawing") - r.cpu(rebuild),
+                (r.real("BM_ReadDrawing") - r.real(rebuild)) / r.real("BM_PlainCopy"),
+                (r.cpu("BM_ReadDrawing") - r.cpu(rebuild)) / r.cpu("BM_PlainCopy"));
 }
 
 }  // namespace

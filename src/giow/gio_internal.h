@@ -357,6 +357,21 @@ gio_record_id gio_hinted_previous(gio_drawing_handle h, gio_record_type type, gi
 void gio_hints_forget(gio_drawing_handle h);
 
 
+// Links a record at the end of the drawing's list of its type, as
+// connecting a line, arc or circle does.
+inline void gio_rec_link_last(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  gio_list_head& list = gio_inst(h).heads[type];
+  if (list.first == 0) {
+    list.first = id;
+    gio_hint_previous(h, type, id, 0);
+  } else {
+    gio_head_set_next(gio_head(h, type, list.last), id);
+    gio_hint_previous(h, type, id, list.last);
+  }
+  list.last = id;
+  gio_head_set_next(gio_head(h, type, id), 0);
+}
+
 // The body's list of a type for a symbol: the drawing's heads while its body
 // is current, else the body record's.
 gio_record_id gio_body_list_first(gio_drawing_handle h, gio_record_id body, gio_record_type type);

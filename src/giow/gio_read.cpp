@@ -320,7 +320,13 @@ gio_record_id gio_read_line_record(gio_drawing_handle h, ged_io_channel channel,
   fields.dot2 = static_cast<std::uint8_t>((flags >> 1) & 1);
   fields.style = static_cast<std::uint8_t>((flags >> 2) & 7);
   fields.width = static_cast<std::uint8_t>((flags >> 5) & 1);
-  gio_rec_connect(h, line_type, line, false);
+  if (line_type == GIO_HLINE || line_type == GIO_VLINE || line_type == GIO_DLINE) {
+    // What connecting a fresh line without a lookup entry does.
+    gio_rec_link_last(h, line_type, line);
+    fields.head.state |= GIO_ST_CONNECTED;
+  } else {
+    gio_rec_connect(h, line_type, line, false);
+  }
   return line;
 }
 

@@ -126,18 +126,7 @@ void change_list(gio_drawing_handle h, gio_record_type type, gio_record_id id, C
   reload_kid_heads(h);
 }
 
-void append(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
-  gio_list_head& list = gio_inst(h).heads[type];
-  if (list.first == 0) {
-    list.first = id;
-    gio_hint_previous(h, type, id, 0);
-  } else {
-    gio_head_set_next(gio_head(h, type, list.last), id);
-    gio_hint_previous(h, type, id, list.last);
-  }
-  list.last = id;
-  gio_head_set_next(gio_head(h, type, id), 0);
-}
+void append(gio_drawing_handle h, gio_record_type type, gio_record_id id) { gio_rec_link_last(h, type, id); }
 
 void link_after(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_id after) {
   gio_list_head& list = gio_inst(h).heads[type];

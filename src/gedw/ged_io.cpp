@@ -426,6 +426,14 @@ void ged_u_io_seek_file(ged_io_id id, ged_io_channel channel, long offset) {
 }
 
 void ged_u_io_read_file(ged_io_id id, ged_io_channel channel, void* target, std::size_t count) {
+  // The usual case of a record's fields, as ged_u_io_read_file_some takes it.
+  if ((channel == GED_IO_DRAWING || channel == GED_IO_SYMBOL) && count < static_cast<std::size_t>(bytes_in_io_buf)) {
+    open_channel(id, channel, "ged_u_io_read_file");
+    std::memcpy(target, io_buffer + buf_idx, count);
+    buf_idx += static_cast<int>(count);
+    bytes_in_io_buf -= static_cast<int>(count);
+    return;
+  }
   ged_u_io_read_file_some(id, channel, target, count);
 }
 
@@ -555,6 +563,13 @@ bool ged_u_io_is_label(ged_io_id id, ged_io_channel channel, int label, bool req
 
 bool ged_u_io_read_label(ged_io_id id, ged_io_channel channel, int label, bool required) {
   if (!ged_u_io_is_label(id, channel, label, required)) return false;
+  if ((channel == GED_IO_DRAWING || channel == GED_IO_SYMBOL) && bytes_in_io_buf > 1) {
+    // The label byte is buffered: it is passed over as reading it would.
+    open_channel(id, channel, "ged_u_io_read_file");
+    ++buf_idx;
+    --bytes_in_io_buf;
+    return true;
+  }
   unsigned char byte = 0;
   ged_u_io_read_file(id, channel, &byte, 1);
   return true;

@@ -357,6 +357,14 @@ gio_record_id gio_hinted_previous(gio_drawing_handle h, gio_record_type type, gi
 void gio_hints_forget(gio_drawing_handle h);
 
 
+// The first record from id on, along its list, that is not deleted (as
+// gio_rec_first and gio_rec_next pass over deleted ones).
+inline gio_record_id gio_rec_live_from(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  while (id != 0 && ((gio_head(h, type, id).state >> GIO_ST_VISIBLE_SHIFT) & 3u) == 1)
+    id = gio_head_next(gio_head(h, type, id));
+  return id;
+}
+
 // Links a record at the end of the drawing's list of its type, as
 // connecting a line, arc or circle does.
 inline void gio_rec_link_last(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
@@ -517,15 +525,21 @@ class gio_field_writer {
     bytes_[pos_++] = static_cast<unsigned char>(v & 0xFF);
     return *this;
   }
-  gio_field_writer& u16(std::int32_t v);
-  gio_field_writer& s16(std::int32_t v);
+  gio_field_writer& u16(std::int32_t v) {
+    gio_haveto(h_, v >= 0 && v <= 65535, GED_ST_OUT_OF_RANGE, channel_);
+    return u8(v).u8(v >> 8);
+  }
+  gio_field_writer& s16(std::int32_t v) {
+    gio_haveto(h_, v >= -32768 && v <= 32767, GED_ST_OUT_OF_RANGE, channel_);
+    return u8(v).u8(v >> 8);
+  }
   gio_field_writer& point(gio_point p) { return s16(p.x).s16(p.y); }
   void write();
 
  private:
   gio_drawing_handle h_;
   ged_io_channel channel_;
-  unsigned char bytes_[32] = {};
+  unsigned char bytes_[32];  // written from the front; pos_ bytes are set
   int pos_ = 0;
 };
 

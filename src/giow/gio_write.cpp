@@ -280,7 +280,9 @@ void gio_write_symbols(gio_drawing_handle h, ged_io_channel channel, bool clipbo
     any = true;
     last_body = body;
     gio_write_symbol_record(h, channel, s);
-    gio_write_rw_text_records(h, channel, s);
-    gio_write_property_text_records(h, channel, s);
+    // An instance without texts of a kind has an empty kid list of it.
+    const gio_symbol_rec& instance = gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, s);
+    if (instance.kid_first[0] != 0) gio_write_rw_text_records(h, channel, s);
+    if (instance.kid_first[2] != 0) gio_write_property_text_records(h, channel, s);
   }
 }

@@ -336,8 +336,10 @@ TEST_F(Io, AFailedDrawingWriteKeepsTheTargetAndLeavesNoTemporaryFile) {
     EXPECT_EQ(status, GED_ST_FILE_WRITE) << c.limit;
     EXPECT_EQ(ged_u_io_get_mode(io_, GED_IO_DRAWING), GED_IO_CLOSED) << c.limit;
     EXPECT_EQ(qls_test::read_file(path), "old contents") << c.limit;
+    // The target and its temporary files ("kept.gdf.<process>-<n>~").
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) files += e.is_regular_file() ? 1 : 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      files += e.path().filename().string().rfind("kept.gdf", 0) == 0 ? 1 : 0;
     EXPECT_EQ(files, 1) << c.limit;
     // The next write of the same file succeeds whole.
     ASSERT_EQ(run([&] {

@@ -4,7 +4,10 @@
 // Rates are in bytes of drawing file per second; the last lines compare the
 // read and the write with the copy, and print the floor the format itself
 // sets (BM_RecordWalkFloor: the file's records walked and their fields
-// converted, nothing built).
+// converted, nothing built) and how the read divides (BM_LookupRebuild: the
+// position lookup built again from the read drawing's records, the read's
+// last step).  Before the runs it prints digests of the read drawing, of its
+// lookup's answers and of the bytes written, to compare builds by.
 //
 // A drawing keeps at most 524,288 bytes of one kind of record, which is some
 // 4,300 texts of one kind: the symbols carry their names in their ten bodies
@@ -112,6 +115,151 @@ void generate() {
   if (status != 0) std::fprintf(stderr, "generating the schematic failed: %s\n", ged_u_err_last_msg());
 }
 
+// Digests of what a read builds and a write gives, printed before the timed
+// runs so that a change to the reader or the writer shows in them: every
+// drawable record of the sheet in list order (its id, state and fields, line
+// texts with their lines), then the position lookup through point, first-hit
+// and area queries, the found records in the order the band walks give them.
+struct digest {
+  std::uint64_t value = 1469598103934665603ull;
+  void add(std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      value ^= (v >> (8 * i)) & 0xFF;
+      value *= 1099511628211ull;
+    }
+  }
+  void add(gio_point p) {
+    add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)));
+    add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y)));
+  }
+  void add(const char* text) {
+    for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) add(static_cast<std::uint64_t>(*c));
+    add(0xFFull);
+  }
+};
+
+void add_text(digest& d, gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  d.add(id);
+  d.add(gio_rec_get_state(h, type, id));
+  d.add(gio_text_get_start_point(h, type, id));
+  d.add(static_cast<std::uint64_t>(gio_text_get_attr_type(h, type, id)));
+  d.add(static_cast<std::uint64_t>(gio_text_get_orientation(h, type, id)));
+  d.add(gio_text_get_text(h, type, id));
+}
+
+std::uint64_t record_digest(gio_drawing_handle h, long* count) {
+  digest d;
+  for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type)
+    for (gio_record_id id = gio_rec_first(h, type); id != 0; id = gio_rec_next(h, type, id)) {
+      ++*count;
+      d.add(static_cast<std::uint64_t>(type) << 16 | id);
+      d.add(gio_rec_get_state(h, type, id));
+      if (type >= GIO_HLINE && type <= GIO_ARC) {
+        gio_point a{}, b{};
+        gio_line_get_points(h, type, id, &a, &b);
+        d.add(a);
+        d.add(b);
+        d.add(static_cast<std::uint64_t>(gio_line_get_width(h, type, id)));
+        d.add(static_cast<std::uint64_t>(gio_line_get_style(h, type, id)));
+        int dot1 = 0, dot2 = 0;
+        gio_line_get_dots(h, type, id, &dot1, &dot2);
+        d.add(static_cast<std::uint64_t>(dot1 * 4 + dot2));
+      }
+      if (type == GIO_HLINE || type == GIO_VLINE)
+        for (gio_record_id t = gio_rec_first_kid(h, type, id, GIO_LINETEXT); t != 0;
+             t = gio_rec_next(h, GIO_LINETEXT, t)) {
+          ++*count;
+          add_text(d, h, GIO_LINETEXT, t);
+        }
+      if (type == GIO_TEXT) add_text(d, h, type, id);
+      if (type == GIO_SYMBOL) {
+        d.add(gio_sym_get_loc(h, id));
+        d.add(static_cast<std::uint64_t>(gio_sym_get_orientation(h, id)));
+        d.add(gio_sym_get_graph_rec_id(h, id));
+      }
+    }
+  return d.value;
+}
+
+std::uint64_t lookup_digest(gio_drawing_handle h, long* hits) {
+  digest d;
+  auto take_found = [&] {
+    for (gio_record_id f = gio_rec_first(h, GIO_FIND); f != 0; f = gio_rec_next(h, GIO_FIND, f)) {
+      gio_record_type type = 0;
+      gio_record_id id = 0;
+      gio_ref_get_obj_rec(h, GIO_FIND, f, &type, &id);
+      d.add(static_cast<std::uint64_t>(type) << 16 | id);
+      ++*hits;
+    }
+    gio_rec_delete_list(h, GIO_FIND);
+    gio_find_end(h);
+  };
+  // Points on the wires' grid and off it, the first hit and every hit.
+  for (int y = 0; y < 7200; y += 35)
+    for (int x = 0; x < 7800; x += 38) {
+      gio_record_type type = 0;
+      d.add(gio_find_record(h, GIO_ALL_DRAWABLE, {x, y}, &type));
+      d.add(static_cast<std::uint64_t>(type));
+      if ((x / 38 + y / 35) % 4 != 0) continue;
+      gio_find_begin(h);
+      d.add(static_cast<std::uint64_t>(gio_find_records(h, GIO_ALL_DRAWABLE, {x, y})));
+      take_found();
+    }
+  // Areas of several sizes, touched and enclosed.
+  for (int k = 0; k < 120; ++k) {
+    const int x = (k * 613) % 7600, y = (k * 389) % 7000, size = 20 + (k % 6) * 90;
+    const gio_rect r{x, y, x + size, y + size / 2};
+    for (const bool enclosed : {false, true}) {
+      gio_record_type type = 0;
+      d.add(gio_find_record_area(h, GIO_ALL_DRAWABLE, r, enclosed, &type));
+      d.add(static_cast<std::uint64_t>(type));
+      gio_find_begin(h);
+      d.add(static_cast<std::uint64_t>(gio_find_records_area(h, GIO_ALL_DRAWABLE, r, enclosed)));
+      take_found();
+    }
+  }
+  return d.value;
+}
+
+std::uint64_t file_digest(const std::string& path, long* bytes) {
+  digest d;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return 0;
+  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) {
+    d.add(static_cast<std::uint64_t>(c));
+    ++*bytes;
+  }
+  std::fclose(f);
+  return d.value;
+}
+
+// Reads the drawing, digests it and its lookup, writes it and digests the
+// bytes written: one line the timed runs can be compared by.
+void print_digests() {
+  ged_catch_point point;
+  long records = 0, hits = 0, bytes = 0;
+  std::uint64_t of_records = 0, of_lookup = 0;
+  ged_status status = ged_run_caught(point, [&] {
+    gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, kPath.c_str());
+    gio_read_drawing(h, false);
+    of_records = record_digest(h, &records);
+    gio_db_set_drawing_name(h, kWritten.c_str());
+    gio_write_drawing(h);
+    of_lookup = lookup_digest(h, &hits);
+    gio_db_delete_instance(h, false);
+  });
+  if (status != 0) {
+    std::printf("digests: the read failed: %s\n", ged_u_err_last_msg());
+    return;
+  }
+  const std::uint64_t of_file = file_digest(kWritten, &bytes);
+  std::printf("read: %ld records, digest %016llx; lookup: %ld found, digest %016llx; written: %ld bytes, digest "
+              "%016llx\n",
+              records, static_cast<unsigned long long>(of_records), hits, static_cast<unsigned long long>(of_lookup),
+              bytes, static_cast<unsigned long long>(of_file));
+}
+
 void BM_ReadDrawing(benchmark::State& state) {
   for (auto _ : state) {
     ged_catch_point point;
@@ -126,6 +274,24 @@ void BM_ReadDrawing(benchmark::State& state) {
     if (h != 0) gio_db_delete_instance(h, false);
     state.ResumeTiming();
   }
+  state.SetBytesProcessed(state.iterations() * file_size(kPath));
+}
+
+// The read's last step alone: the position lookup of the read drawing
+// emptied and built again from its records, as the read ends.
+void BM_LookupRebuild(benchmark::State& state) {
+  ged_catch_point point;
+  gio_drawing_handle h = 0;
+  ged_run_caught(point, [&] {
+    h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+    gio_db_set_drawing_name(h, kPath.c_str());
+    gio_read_drawing(h, false);
+  });
+  for (auto _ : state) {
+    ged_status status = ged_run_caught(point, [&] { gio_find_restart(h); });
+    if (status != 0) state.SkipWithError(ged_u_err_last_msg());
+  }
+  if (h != 0) gio_db_delete_instance(h, false);
   state.SetBytesProcessed(state.iterations() * file_size(kPath));
 }
 
@@ -313,6 +479,7 @@ BENCHMARK(BM_ReadDrawing)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetiti
 BENCHMARK(BM_WriteDrawing)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_RecordWalkFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_LookupRebuild)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 namespace {
 
@@ -343,6 +510,19 @@ void finish(const bench_verdict::MedianReporter& r) {
                 r.cpu(floor) / r.cpu("BM_PlainCopy"), r.real("BM_ReadDrawing") / r.real(floor),
                 r.cpu("BM_ReadDrawing") / r.cpu(floor), r.real("BM_WriteDrawing") / r.real(floor),
                 r.cpu("BM_WriteDrawing") / r.cpu(floor));
+  // How the read's time divides: the lookup rebuild that ends it, and the
+  // records read and built before it.
+  const char* rebuild = "BM_LookupRebuild";
+  if (r.has(rebuild) && r.has("BM_ReadDrawing") && r.has("BM_PlainCopy") && r.real("BM_PlainCopy") > 0 &&
+      r.cpu("BM_PlainCopy") > 0)
+    std::printf("read parts: the lookup rebuild %.3f ms real, %.3f ms cpu = %.1fx / %.1fx the plain copy; the records "
+                "read and built before it %.3f ms real, %.3f ms cpu = %.1fx / %.1fx: every record of the file is made "
+                "in its pool and every drawable one entered in each band its border spans, in key order\n",
+                r.real(rebuild), r.cpu(rebuild), r.real(rebuild) / r.real("BM_PlainCopy"),
+                r.cpu(rebuild) / r.cpu("BM_PlainCopy"), r.real("BM_ReadDrawing") - r.real(rebuild),
+                r.cpu("BM_ReadDrawing") - r.cpu(rebuild),
+                (r.real("BM_ReadDrawing") - r.real(rebuild)) / r.real("BM_PlainCopy"),
+                (r.cpu("BM_ReadDrawing") - r.cpu(rebuild)) / r.cpu("BM_PlainCopy"));
 }
 
 }  // namespace
@@ -353,6 +533,7 @@ int main(int argc, char** argv) {
   gio_qls_init(nullptr, nullptr, nullptr);
   generate();
   std::printf("schematic: %d symbols, %d wires, %ld bytes\n", kSymbols, kWires, file_size(kPath));
+  print_digests();
   bench_verdict::initialize_interleaved(&argc, argv);
   bench_verdict::MedianReporter reporter(finish);
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <strings.h>
 #include <unistd.h>
 
@@ -60,6 +61,21 @@ unsigned char read_ahead[kReadAhead];
 int ahead_fd = -1;
 std::size_t ahead_idx = 0;
 std::size_t ahead_len = 0;
+// A drawing or symbol file written is handed to the disk in large blocks in
+// the same way: the 512-byte buffers a write fills are gathered per
+// descriptor and written when 64 KB have gathered and whenever the buffer is
+// written out (ged_u_io_write_file_end: on closing or positioning the
+// channel), so that the file holds the same bytes, in the same order, as
+// writing every buffer at once would give.  A block that cannot be written
+// fails its channel as a failed buffer does; the gathered bytes of an
+// abandoned write are dropped.  Text and library files write every buffer at
+// once.
+constexpr std::size_t kWriteBehind = 64 * 1024;
+struct write_behind {
+  int fd = -1;
+  std::vector<unsigned char> bytes;
+};
+write_behind behind_blocks[GED_IO_CHANNELS];
 unsigned char* clp_file = nullptr;
 std::size_t clp_file_len = 0;
 std::size_t clp_file_idx = 0;
@@ -213,7 +229,54 @@ void open_clipboard(io_inst& inst, int mode, std::intptr_t* argument) {
   clp_file_idx = 0;
 }
 
+// The gathering block of a descriptor, or a free one taken for it (null
+// when `take` is false and it has none, or when none is free).
+write_behind* behind_of(int fd, bool take) {
+  if (fd < 0) return nullptr;
+  write_behind* free_block = nullptr;
+  for (write_behind& b : behind_blocks) {
+    if (b.fd == fd) return &b;
+    if (b.fd < 0 && free_block == nullptr) free_block = &b;
+  }
+  if (!take || free_block == nullptr) return nullptr;
+  free_block->fd = fd;
+  free_block->bytes.clear();
+  free_block->bytes.reserve(kWriteBehind);
+  return free_block;
+}
+
+// Forgets a descriptor's gathered bytes.
+void drop_behind_of(int fd) {
+  if (write_behind* b = behind_of(fd, false)) {
+    b->fd = -1;
+    b->bytes.clear();
+  }
+}
+
+// Writes a descriptor's gathered bytes to its file.
+void flush_behind(io_inst& inst, io_channel& ch, ged_io_channel channel) {
+  write_behind* b = behind_of(ch.fd, false);
+  if (b == nullptr || b->bytes.empty()) return;
+  const std::size_t n = b->bytes.size();
+  if (ch.abandoned) {
+    // Closing or positioning an abandoned channel writes nothing more.
+    b->bytes.clear();
+    return;
+  }
+  bool ok = ge_write(ch.fd, b->bytes.data(), n) == static_cast<ssize_t>(n);
+  b->bytes.clear();
+  if (!ok) ch.abandoned = true;
+  ged_u_err_haveto(inst.err, ok, GED_ST_FILE_WRITE, channel);
+}
+
 void write_block(io_inst& inst, io_channel& ch, ged_io_channel channel, int count) {
+  const bool gathered = channel == GED_IO_DRAWING || channel == GED_IO_SYMBOL;
+  write_behind* b = ch.abandoned || !gathered ? nullptr : behind_of(ch.fd, true);
+  if (b != nullptr) {
+    if (b->bytes.size() + static_cast<std::size_t>(count) > kWriteBehind) flush_behind(inst, ch, channel);
+    b->bytes.insert(b->bytes.end(), io_buffer, io_buffer + count);
+    return;
+  }
   bool ok = !ch.abandoned && ge_write(ch.fd, io_buffer, static_cast<std::size_t>(count)) == count;
   if (!ok) ch.abandoned = true;
   ged_u_err_haveto(inst.err, ok, GED_ST_FILE_WRITE, channel);
@@ -223,6 +286,7 @@ void write_block(io_inst& inst, io_channel& ch, ged_io_channel channel, int coun
 // is removed.
 void finish_file(io_inst& inst, io_channel& ch, ged_io_channel channel) {
   drop_read_ahead_of(ch.fd);
+  drop_behind_of(ch.fd);
   if (ch.fd >= 0) ge_close(ch.fd);
   ch.fd = -1;
   bool replace = ch.mode == GED_IO_WRITE && !ch.abandoned;
@@ -362,6 +426,14 @@ void ged_u_io_seek_file(ged_io_id id, ged_io_channel channel, long offset) {
 }
 
 void ged_u_io_read_file(ged_io_id id, ged_io_channel channel, void* target, std::size_t count) {
+  // The usual case of a record's fields, as ged_u_io_read_file_some takes it.
+  if ((channel == GED_IO_DRAWING || channel == GED_IO_SYMBOL) && count < static_cast<std::size_t>(bytes_in_io_buf)) {
+    open_channel(id, channel, "ged_u_io_read_file");
+    std::memcpy(target, io_buffer + buf_idx, count);
+    buf_idx += static_cast<int>(count);
+    bytes_in_io_buf -= static_cast<int>(count);
+    return;
+  }
   ged_u_io_read_file_some(id, channel, target, count);
 }
 
@@ -436,10 +508,13 @@ void ged_u_io_write_file(ged_io_id id, ged_io_channel channel, const void* sourc
 
 void ged_u_io_write_file_end(ged_io_id id, ged_io_channel channel) {
   io_channel& ch = open_channel(id, channel, "ged_u_io_write_file_end");
-  if (!is_file_channel(channel) || buf_idx == 0) return;
-  int count = buf_idx;
-  buf_idx = 0;
-  write_block(inst_of(id), ch, channel, count);
+  if (!is_file_channel(channel)) return;
+  if (buf_idx != 0) {
+    int count = buf_idx;
+    buf_idx = 0;
+    write_block(inst_of(id), ch, channel, count);
+  }
+  flush_behind(inst_of(id), ch, channel);
 }
 
 void ged_swap_bytes(void* buffer, int size) {
@@ -488,6 +563,13 @@ bool ged_u_io_is_label(ged_io_id id, ged_io_channel channel, int label, bool req
 
 bool ged_u_io_read_label(ged_io_id id, ged_io_channel channel, int label, bool required) {
   if (!ged_u_io_is_label(id, channel, label, required)) return false;
+  if ((channel == GED_IO_DRAWING || channel == GED_IO_SYMBOL) && bytes_in_io_buf > 1) {
+    // The label byte is buffered: it is passed over as reading it would.
+    open_channel(id, channel, "ged_u_io_read_file");
+    ++buf_idx;
+    --bytes_in_io_buf;
+    return true;
+  }
   unsigned char byte = 0;
   ged_u_io_read_file(id, channel, &byte, 1);
   return true;

@@ -422,11 +422,109 @@ void gio_find_cleanup(gio_drawing_handle h) {
   gio_find_init_inst(h);
 }
 
+namespace {
+
+// Rebuilding the whole lookup enters every record in the order entering
+// record by record would (each type's list, a record's kid texts right after
+// it), with the same entries, links and hints; most records of a list come
+// in key order within their bands and are appended at the band's tail.
+class bulk_builder {
+ public:
+  explicit bulk_builder(gio_drawing_handle h) : h_(h) {}
+
+  // gio_find_enter_list for one type.
+  void enter_list(gio_record_type type) {
+    for (gio_record_id id = live(type, gio_inst(h_).heads[type].first); id != 0;
+         id = live(type, gio_head_next(gio_head(h_, type, id)))) {
+      if (gio_head_lookup(gio_head(h_, type, id)) != 0) continue;
+      const gio_record_id entry = enter_record(type, id, border_of(h_, type, id));
+      enter_kids(type, id);
+      gio_head_set_lookup(gio_head(h_, type, id), entry);
+    }
+  }
+
+ private:
+  // The first record from id on that is not deleted (gio_rec_first and
+  // gio_rec_next pass over deleted ones).
+  gio_record_id live(gio_record_type type, gio_record_id id) const {
+    while (id != 0 && ((gio_head(h_, type, id).state >> GIO_ST_VISIBLE_SHIFT) & 3u) == 1)
+      id = gio_head_next(gio_head(h_, type, id));
+    return id;
+  }
+
+  void enter_kids(gio_record_type type, gio_record_id id) {
+    if (type == GIO_HLINE || type == GIO_VLINE) {
+      // Most lines have no texts: their kid list is empty.
+      if (gio_rec<gio_line_rec>(h_, type, id).first_text != 0) enter_sub_list(type, id, GIO_LINETEXT);
+    } else if (type == GIO_SYMBOL) {
+      const gio_symbol_rec& symbol = gio_rec<gio_symbol_rec>(h_, GIO_SYMBOL, id);
+      const bool any = symbol.kid_first[0] != 0 || symbol.kid_first[1] != 0 || symbol.kid_first[2] != 0;
+      if (any)
+        for (gio_record_type kid : {GIO_SYMTEXT, GIO_ASGTEXT, GIO_PROPTEXT}) enter_sub_list(type, id, kid);
+    }
+  }
+
+  // gio_find_enter_sub_list.
+  void enter_sub_list(gio_record_type parent_type, gio_record_id parent, gio_record_type kid_type) {
+    for (gio_record_id kid = gio_rec_first_kid(h_, parent_type, parent, kid_type); kid != 0;
+         kid = gio_rec_next(h_, kid_type, kid)) {
+      if (gio_head_lookup(gio_head(h_, kid_type, kid)) != 0) continue;
+      const gio_record_id entry = enter_record(kid_type, kid, border_of(h_, kid_type, kid));
+      gio_head_set_lookup(gio_head(h_, kid_type, kid), entry);
+    }
+  }
+
+  // enter() without start hints: an entry whose key is above its band's
+  // last one is appended there, any other goes through insert_sorted.
+  gio_record_id enter_record(gio_record_type type, gio_record_id id, const gio_rect& border) {
+    int first = 0, bands = 0;
+    if (type == GIO_VLINE) {
+      band_span(border.x1, border.x2, &first, &bands);
+    } else {
+      band_span(border.y1, border.y2, &first, &bands);
+    }
+    const std::int32_t key = sort_key(type, border);
+    const gio_record_type etype = entry_type(type);
+    gio_record_id previous = 0;
+    for (int k = 0; k < bands; ++k) {
+      const int band = (first + k) % GIO_BANDS;
+      const gio_record_id entry = gio_rec_take(h_, etype, sizeof(gio_lookup_rec));
+      gio_lookup_rec& e = gio_rec<gio_lookup_rec>(h_, etype, entry);
+      e.band = static_cast<std::uint8_t>(band);
+      e.record = id;
+      e.next_of_record = entry;
+      band_tail& tail = bulk_tails[static_cast<std::size_t>(band * GIO_BAND_COLUMNS + type)];
+      if (tail.entry != 0 && tail.key < key) {
+        // The new entry's next stays 0, as gio_rec_create left it.
+        gio_head_set_next(gio_head(h_, etype, tail.entry), entry);
+        gio_hint_previous(h_, etype, entry, tail.entry);
+        tail = band_tail{entry, key};
+        e.head.state |= GIO_ST_CONNECTED;
+      } else {
+        insert_sorted(h_, type, band, entry, key);
+      }
+      if (previous != 0) {
+        gio_lookup_rec& p = gio_rec<gio_lookup_rec>(h_, etype, previous);
+        gio_lookup_rec& now = gio_rec<gio_lookup_rec>(h_, etype, entry);
+        now.next_of_record = p.next_of_record;
+        p.next_of_record = entry;
+      }
+      previous = entry;
+    }
+    return previous;
+  }
+
+  gio_drawing_handle h_;
+};
+
+}  // namespace
+
 void gio_find_restart(gio_drawing_handle h) {
   gio_find_cleanup(h);
   bulk_entering bulk(h);
+  bulk_builder builder(h);
   for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type)
-    if (walks_type(h, type)) gio_find_enter_list(h, type);
+    if (walks_type(h, type)) builder.enter_list(type);
 }
 
 void gio_find_enable_lookup(gio_drawing_handle h, int value) { gio_inst(h).lookup_enabled = value; }

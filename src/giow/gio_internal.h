@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -258,6 +259,24 @@ inline void* gio_rec_ptr(gio_drawing_handle h, gio_record_type type, gio_record_
   return gio_db_list[h].storage[type] + static_cast<std::size_t>(id) * gio_rec_size[type];
 }
 
+// gio_rec_create with its common case inline: a record taken from its
+// pool's free list, cleared (an empty free list grows the pool there).
+// `size` is the type's record size, given where the caller knows it.
+inline gio_record_id gio_rec_take(gio_drawing_handle h, gio_record_type type, std::size_t size) {
+  gio_db_inst& d = gio_db_list[h];
+  gio_list_head& list = d.heads[type];
+  const gio_record_id id = list.free_head;
+  if (id == 0) return gio_rec_create(h, type);
+  unsigned char* record = d.storage[type] + static_cast<std::size_t>(id) * size;
+  list.free_head = static_cast<gio_record_id>(reinterpret_cast<gio_rec_head*>(record)->word0 >> 16);
+  std::memset(record, 0, size);
+  reinterpret_cast<gio_rec_head*>(record)->state = GIO_ST_ALLOCATED;
+  return id;
+}
+inline gio_record_id gio_rec_take(gio_drawing_handle h, gio_record_type type) {
+  return gio_rec_take(h, type, gio_rec_size[type]);
+}
+
 // Raising against a drawing's error instance.
 inline void gio_must(gio_drawing_handle h, bool condition, ged_status status, const char* where) {
   if (!condition) ged_u_err_must_fail(gio_db_list[h].err, status, where);
@@ -320,10 +339,46 @@ int gio_state_select(gio_record_state state);
 // (every connected record's link is its true successor, so that record is
 // the predecessor in the one list that holds both); else 0, and the caller
 // walks.  Stale hints are therefore harmless.
-void gio_hint_previous(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_id previous);
+// The hints of drawing h's type t are at [h * GIO_RECORD_TYPES + t], by id.
+extern std::vector<std::vector<gio_record_id>> gio_previous_hints;
+inline bool gio_hinted_type(gio_record_type type) { return type != GIO_HISTORY && type != GIO_UNDO; }
+// gio_hint_previous where the hints must first grow to hold the id.
+void gio_hint_previous_growing(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_id previous);
+inline void gio_hint_previous(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_id previous) {
+  if (id == 0 || !gio_hinted_type(type)) return;
+  const std::size_t k = static_cast<std::size_t>(h) * GIO_RECORD_TYPES + static_cast<std::size_t>(type);
+  if (k < gio_previous_hints.size() && id < gio_previous_hints[k].size()) {
+    gio_previous_hints[k][id] = previous;
+    return;
+  }
+  gio_hint_previous_growing(h, type, id, previous);
+}
 gio_record_id gio_hinted_previous(gio_drawing_handle h, gio_record_type type, gio_record_id id);
 void gio_hints_forget(gio_drawing_handle h);
 
+
+// The first record from id on, along its list, that is not deleted (as
+// gio_rec_first and gio_rec_next pass over deleted ones).
+inline gio_record_id gio_rec_live_from(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  while (id != 0 && ((gio_head(h, type, id).state >> GIO_ST_VISIBLE_SHIFT) & 3u) == 1)
+    id = gio_head_next(gio_head(h, type, id));
+  return id;
+}
+
+// Links a record at the end of the drawing's list of its type, as
+// connecting a line, arc or circle does.
+inline void gio_rec_link_last(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  gio_list_head& list = gio_inst(h).heads[type];
+  if (list.first == 0) {
+    list.first = id;
+    gio_hint_previous(h, type, id, 0);
+  } else {
+    gio_head_set_next(gio_head(h, type, list.last), id);
+    gio_hint_previous(h, type, id, list.last);
+  }
+  list.last = id;
+  gio_head_set_next(gio_head(h, type, id), 0);
+}
 
 // The body's list of a type for a symbol: the drawing's heads while its body
 // is current, else the body record's.
@@ -470,15 +525,21 @@ class gio_field_writer {
     bytes_[pos_++] = static_cast<unsigned char>(v & 0xFF);
     return *this;
   }
-  gio_field_writer& u16(std::int32_t v);
-  gio_field_writer& s16(std::int32_t v);
+  gio_field_writer& u16(std::int32_t v) {
+    gio_haveto(h_, v >= 0 && v <= 65535, GED_ST_OUT_OF_RANGE, channel_);
+    return u8(v).u8(v >> 8);
+  }
+  gio_field_writer& s16(std::int32_t v) {
+    gio_haveto(h_, v >= -32768 && v <= 32767, GED_ST_OUT_OF_RANGE, channel_);
+    return u8(v).u8(v >> 8);
+  }
   gio_field_writer& point(gio_point p) { return s16(p.x).s16(p.y); }
   void write();
 
  private:
   gio_drawing_handle h_;
   ged_io_channel channel_;
-  unsigned char bytes_[32] = {};
+  unsigned char bytes_[32];  // written from the front; pos_ bytes are set
   int pos_ = 0;
 };
 

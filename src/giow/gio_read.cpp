@@ -308,12 +308,25 @@ gio_record_id gio_read_line_record(gio_drawing_handle h, ged_io_channel channel,
   gio_point p2 = r.point();
   int flags = r.u16();
   if (p1.x == p2.x && p1.y == p2.y) return 0;
-  gio_record_id line = gio_rec_create(h, line_type);
-  gio_line_set_points(h, line_type, line, p1, p2);
-  gio_line_set_dots(h, line_type, line, flags & 1, (flags >> 1) & 1);
-  gio_line_set_style(h, line_type, line, (flags >> 2) & 7);
-  gio_line_set_width(h, line_type, line, (flags >> 5) & 1);
-  gio_rec_connect(h, line_type, line, false);
+  gio_record_id line = gio_rec_take(h, line_type);
+  // The fields as gio_line_set_points, _dots, _style and _width set them.
+  gio_line_base& fields = gio_line_of(h, line_type, line);
+  if (line_type >= GIO_HLINE && line_type <= GIO_ARC) {
+    const bool swap = (line_type == GIO_HLINE && p2.x < p1.x) || (line_type == GIO_VLINE && p2.y < p1.y);
+    fields.p1 = swap ? p2 : p1;
+    fields.p2 = swap ? p1 : p2;
+  }
+  fields.dot1 = static_cast<std::uint8_t>(flags & 1);
+  fields.dot2 = static_cast<std::uint8_t>((flags >> 1) & 1);
+  fields.style = static_cast<std::uint8_t>((flags >> 2) & 7);
+  fields.width = static_cast<std::uint8_t>((flags >> 5) & 1);
+  if (line_type == GIO_HLINE || line_type == GIO_VLINE || line_type == GIO_DLINE) {
+    // What connecting a fresh line without a lookup entry does.
+    gio_rec_link_last(h, line_type, line);
+    fields.head.state |= GIO_ST_CONNECTED;
+  } else {
+    gio_rec_connect(h, line_type, line, false);
+  }
   return line;
 }
 

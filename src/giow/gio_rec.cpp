@@ -55,13 +55,6 @@ constexpr rec_data kRecData[GIO_RECORD_TYPES] = {
     {sizeof(gio_lookup_rec), 29, 100},
 };
 
-// The predecessor hints of every drawing, [handle * GIO_RECORD_TYPES + type]
-// by record id.  The history and undo pools are left out: the undo pool is
-// refilled as a byte copy of the history pool, and both lists are short.
-std::vector<std::vector<gio_record_id>> previous_hints;
-
-bool hinted_type(gio_record_type type) { return type != GIO_HISTORY && type != GIO_UNDO; }
-
 bool pushed_at_front(gio_record_type type) {
   return type == GIO_HISTORY || type == GIO_UNDO || type == GIO_SELECT || type == GIO_SAVE || type == GIO_LOOKUP;
 }
@@ -133,18 +126,7 @@ void change_list(gio_drawing_handle h, gio_record_type type, gio_record_id id, C
   reload_kid_heads(h);
 }
 
-void append(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
-  gio_list_head& list = gio_inst(h).heads[type];
-  if (list.first == 0) {
-    list.first = id;
-    gio_hint_previous(h, type, id, 0);
-  } else {
-    gio_head_set_next(gio_head(h, type, list.last), id);
-    gio_hint_previous(h, type, id, list.last);
-  }
-  list.last = id;
-  gio_head_set_next(gio_head(h, type, id), 0);
-}
+void append(gio_drawing_handle h, gio_record_type type, gio_record_id id) { gio_rec_link_last(h, type, id); }
 
 void link_after(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_id after) {
   gio_list_head& list = gio_inst(h).heads[type];
@@ -415,11 +397,16 @@ void gio_rec_disconnect_from_list(gio_drawing_handle h, gio_record_type type, gi
 
 // --- Predecessor hints ----------------------------------------------------------------------
 
-void gio_hint_previous(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_id previous) {
-  if (id == 0 || !hinted_type(type)) return;
+// The predecessor hints of every drawing, [handle * GIO_RECORD_TYPES + type]
+// by record id.  The history and undo pools are left out: the undo pool is
+// refilled as a byte copy of the history pool, and both lists are short.
+std::vector<std::vector<gio_record_id>> gio_previous_hints;
+
+void gio_hint_previous_growing(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_id previous) {
+  if (id == 0 || !gio_hinted_type(type)) return;
   const std::size_t k = static_cast<std::size_t>(h) * GIO_RECORD_TYPES + static_cast<std::size_t>(type);
-  if (previous_hints.size() <= k) previous_hints.resize(k + 1);
-  std::vector<gio_record_id>& hints = previous_hints[k];
+  if (gio_previous_hints.size() <= k) gio_previous_hints.resize(k + 1);
+  std::vector<gio_record_id>& hints = gio_previous_hints[k];
   if (hints.size() <= id) {
     if (previous == 0) return;
     hints.resize(std::max<std::size_t>(static_cast<std::size_t>(gio_inst(h).heads[type].capacity), id + 1u), 0);
@@ -429,8 +416,8 @@ void gio_hint_previous(gio_drawing_handle h, gio_record_type type, gio_record_id
 
 gio_record_id gio_hinted_previous(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
   const std::size_t k = static_cast<std::size_t>(h) * GIO_RECORD_TYPES + static_cast<std::size_t>(type);
-  if (id == 0 || k >= previous_hints.size() || id >= previous_hints[k].size()) return 0;
-  const gio_record_id previous = previous_hints[k][id];
+  if (id == 0 || k >= gio_previous_hints.size() || id >= gio_previous_hints[k].size()) return 0;
+  const gio_record_id previous = gio_previous_hints[k][id];
   if (previous == 0 || previous >= gio_inst(h).heads[type].capacity) return 0;
   const gio_rec_head& head = gio_head(h, type, previous);
   constexpr gio_record_state kLinked = GIO_ST_ALLOCATED | GIO_ST_CONNECTED;
@@ -439,9 +426,9 @@ gio_record_id gio_hinted_previous(gio_drawing_handle h, gio_record_type type, gi
 
 void gio_hints_forget(gio_drawing_handle h) {
   for (std::size_t k = static_cast<std::size_t>(h) * GIO_RECORD_TYPES,
-                   end = std::min(previous_hints.size(), k + static_cast<std::size_t>(GIO_RECORD_TYPES));
+                   end = std::min(gio_previous_hints.size(), k + static_cast<std::size_t>(GIO_RECORD_TYPES));
        k < end; ++k)
-    std::vector<gio_record_id>().swap(previous_hints[k]);
+    std::vector<gio_record_id>().swap(gio_previous_hints[k]);
 }
 
 // --- Walks --------------------------------------------------------------------------------

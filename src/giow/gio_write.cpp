@@ -61,16 +61,6 @@ gio_record_id bubble_of(gio_drawing_handle h, gio_record_id symbol, gio_record_i
 
 // --- Fields -------------------------------------------------------------------------------
 
-gio_field_writer& gio_field_writer::u16(std::int32_t v) {
-  gio_haveto(h_, v >= 0 && v <= 65535, GED_ST_OUT_OF_RANGE, channel_);
-  return u8(v).u8(v >> 8);
-}
-
-gio_field_writer& gio_field_writer::s16(std::int32_t v) {
-  gio_haveto(h_, v >= -32768 && v <= 32767, GED_ST_OUT_OF_RANGE, channel_);
-  return u8(v).u8(v >> 8);
-}
-
 void gio_field_writer::write() { ged_u_io_write_file(io_of(h_), channel_, bytes_, static_cast<std::size_t>(pos_)); }
 
 void gio_write_s16(gio_drawing_handle h, ged_io_channel channel, std::int32_t value) {
@@ -146,9 +136,12 @@ void gio_write_graph(gio_drawing_handle h, ged_io_channel channel, gio_record_id
   gio_write_wh_record(h, channel, symbol);
   bool sheet = symbol == gio_sym_get_drawing_id(h);
   for (gio_record_type type : {GIO_HLINE, GIO_VLINE}) {
-    for (gio_record_id line = gio_rec_first(h, type); line != 0; line = gio_rec_next(h, type, line)) {
+    for (gio_record_id line = gio_rec_live_from(h, type, gio_inst(h).heads[type].first); line != 0;
+         line = gio_rec_live_from(h, type, gio_head_next(gio_head(h, type, line)))) {
       gio_write_line_record(h, channel, type, line);
-      if (sheet) gio_write_line_text_records(h, channel, type, line);
+      // A line without texts has an empty kid list.
+      if (sheet && gio_rec<gio_line_rec>(h, type, line).first_text != 0)
+        gio_write_line_text_records(h, channel, type, line);
     }
   }
   for (gio_record_id line = gio_rec_first(h, GIO_DLINE); line != 0; line = gio_rec_next(h, GIO_DLINE, line))
@@ -287,7 +280,9 @@ void gio_write_symbols(gio_drawing_handle h, ged_io_channel channel, bool clipbo
     any = true;
     last_body = body;
     gio_write_symbol_record(h, channel, s);
-    gio_write_rw_text_records(h, channel, s);
-    gio_write_property_text_records(h, channel, s);
+    // An instance without texts of a kind has an empty kid list of it.
+    const gio_symbol_rec& instance = gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, s);
+    if (instance.kid_first[0] != 0) gio_write_rw_text_records(h, channel, s);
+    if (instance.kid_first[2] != 0) gio_write_property_text_records(h, channel, s);
   }
 }

@@ -1,7 +1,10 @@
 // Buffered drawing-file io: channels and their headers, the shared buffer,
 // the clipboard block, labels and the OrCAD signatures.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstring>
@@ -231,6 +234,123 @@ TEST_F(Io, LargeFilesReadWholeAndSeekAnywhere) {
   ASSERT_EQ(run([&] { ged_u_io_open_file(io_, GED_IO_DRAWING, GED_IO_READ, nullptr); }), 0);
   EXPECT_EQ(ged_u_io_get_label(GED_IO_DRAWING), 'x');
   ged_u_io_close_file(io_, GED_IO_DRAWING);
+}
+
+// Drawing and symbol files are handed to the disk in gathered blocks: the
+// file must hold every byte written, in order, whatever the sizes of the
+// writes and of the whole, after a seek back that overwrites, and with both
+// channels written in turn (each written out before the other takes the
+// shared buffer).
+TEST_F(Io, DrawingFilesHoldEveryByteWrittenInOrder) {
+  auto body_of = [](std::size_t n, int salt) {
+    std::string body(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) body[i] = static_cast<char>((i * 131 + i / 509 + salt) & 0xFF);
+    return body;
+  };
+  auto write_chunks = [&](ged_io_channel channel, const std::string& body, std::size_t from, std::size_t to) {
+    for (std::size_t at = from, step = 1; at < to; step = step * 3 % 70001 + 1) {
+      const std::size_t n = std::min(step, to - at);
+      ged_u_io_write_file(io_, channel, body.data() + at, n);
+      at += n;
+    }
+  };
+  for (std::size_t size : {1u, 511u, 512u, 513u, 65535u, 65536u, 65537u, 131072u, 300001u}) {
+    const std::string path = dir_.file("w" + std::to_string(size) + ".gdf");
+    const std::string body = body_of(size, static_cast<int>(size));
+    ged_u_io_set_file_name(io_, GED_IO_DRAWING, path.c_str());
+    ASSERT_EQ(run([&] {
+                ged_u_io_open_file(io_, GED_IO_DRAWING, GED_IO_WRITE, nullptr);
+                write_chunks(GED_IO_DRAWING, body, 0, body.size());
+                ged_u_io_close_file(io_, GED_IO_DRAWING);
+              }),
+              0)
+        << size;
+    const std::string file = qls_test::read_file(path);
+    ASSERT_EQ(file.size(), body.size() + 8) << size;
+    EXPECT_TRUE(file.substr(8) == body) << size;
+  }
+  // A seek back writes out what came before it; the bytes after it replace
+  // those at the offset.
+  const std::string path = dir_.file("seek.gdf");
+  std::string body = body_of(150000, 3);
+  ged_u_io_set_file_name(io_, GED_IO_DRAWING, path.c_str());
+  ASSERT_EQ(run([&] {
+              ged_u_io_open_file(io_, GED_IO_DRAWING, GED_IO_WRITE, nullptr);
+              write_chunks(GED_IO_DRAWING, body, 0, body.size());
+              ged_u_io_seek_file(io_, GED_IO_DRAWING, 8 + 70000);
+              ged_u_io_write_file(io_, GED_IO_DRAWING, "XYZ", 3);
+              ged_u_io_close_file(io_, GED_IO_DRAWING);
+            }),
+            0);
+  body.replace(70000, 3, "XYZ");
+  EXPECT_TRUE(qls_test::read_file(path).substr(8) == body);
+  // Two files written in turn.
+  const std::string a = body_of(200000, 5), b = body_of(170000, 9);
+  ged_u_io_set_file_name(io_, GED_IO_DRAWING, dir_.file("a.gdf").c_str());
+  ged_u_io_set_file_name(io_, GED_IO_SYMBOL, dir_.file("b.sym").c_str());
+  ASSERT_EQ(run([&] {
+              ged_u_io_open_file(io_, GED_IO_DRAWING, GED_IO_WRITE, nullptr);
+              ged_u_io_open_file(io_, GED_IO_SYMBOL, GED_IO_WRITE, nullptr);
+              for (std::size_t at = 0; at < 200000; at += 40000) {
+                write_chunks(GED_IO_DRAWING, a, at, std::min<std::size_t>(at + 40000, a.size()));
+                ged_u_io_write_file_end(io_, GED_IO_DRAWING);
+                write_chunks(GED_IO_SYMBOL, b, std::min<std::size_t>(at, b.size()),
+                             std::min<std::size_t>(at + 40000, b.size()));
+                ged_u_io_write_file_end(io_, GED_IO_SYMBOL);
+              }
+              ged_u_io_close_file(io_, GED_IO_SYMBOL);
+              ged_u_io_close_file(io_, GED_IO_DRAWING);
+            }),
+            0);
+  EXPECT_TRUE(qls_test::read_file(dir_.file("a.gdf")).substr(8) == a);
+  EXPECT_TRUE(qls_test::read_file(dir_.file("b.sym")).substr(8) == b);
+}
+
+// A file that cannot take the bytes (the size limit of the process stands
+// in for a full disk) fails the write with the file status, at the latest
+// when the channel closes, and the target keeps its old contents with no
+// temporary file left; after an early failure the channel is closed.
+TEST_F(Io, AFailedDrawingWriteKeepsTheTargetAndLeavesNoTemporaryFile) {
+  struct rlimit old_limit {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  const struct {
+    std::size_t limit;
+    std::size_t size;
+  } cases[] = {{1000, 3000}, {100000, 300000}, {200000, 200100}};
+  for (const auto& c : cases) {
+    const std::string path = dir_.file("kept.gdf");
+    qls_test::write_file(path, "old contents");
+    ged_u_io_set_file_name(io_, GED_IO_DRAWING, path.c_str());
+    const std::string body(c.size, 'z');
+    struct rlimit limit = old_limit;
+    limit.rlim_cur = c.limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const ged_status status = run([&] {
+      ged_u_io_open_file(io_, GED_IO_DRAWING, GED_IO_WRITE, nullptr);
+      for (std::size_t at = 0; at < body.size(); at += 700)
+        ged_u_io_write_file(io_, GED_IO_DRAWING, body.data() + at, std::min<std::size_t>(700, body.size() - at));
+      ged_u_io_close_file(io_, GED_IO_DRAWING);
+    });
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    EXPECT_EQ(status, GED_ST_FILE_WRITE) << c.limit;
+    EXPECT_EQ(ged_u_io_get_mode(io_, GED_IO_DRAWING), GED_IO_CLOSED) << c.limit;
+    EXPECT_EQ(qls_test::read_file(path), "old contents") << c.limit;
+    // The target and its temporary files ("kept.gdf.<process>-<n>~").
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      files += e.path().filename().string().rfind("kept.gdf", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(files, 1) << c.limit;
+    // The next write of the same file succeeds whole.
+    ASSERT_EQ(run([&] {
+                ged_u_io_open_file(io_, GED_IO_DRAWING, GED_IO_WRITE, nullptr);
+                ged_u_io_write_file(io_, GED_IO_DRAWING, body.data(), body.size());
+                ged_u_io_close_file(io_, GED_IO_DRAWING);
+              }),
+              0);
+    EXPECT_EQ(qls_test::read_file(path).size(), body.size() + 8) << c.limit;
+  }
+  std::signal(SIGXFSZ, old_handler);
 }
 
 TEST_F(Io, ClosedChannelsAndBadChannelNumbersAreInternalErrors) {

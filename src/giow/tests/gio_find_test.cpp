@@ -255,6 +255,106 @@ TEST_F(HitTests, ARebuiltLookupHoldsTheBandListsOfEnteringOneByOne) {
 }
 
 
+// Everything a lookup build leaves: both entry pools byte for byte (free
+// entries and their links included), their list heads, the band heads,
+// every record's entry field and the entries' predecessor hints.
+struct lookup_state {
+  std::vector<unsigned char> pools[2];
+  std::vector<gio_record_id> heads, bands, record_entries, hints[2];
+  bool operator==(const lookup_state&) const = default;
+};
+
+lookup_state lookup_state_of(gio_drawing_handle h) {
+  lookup_state s;
+  const gio_db_inst& d = gio_inst(h);
+  for (int k = 0; k < 2; ++k) {
+    const gio_record_type etype = k == 0 ? GIO_LOOKUP : GIO_VLOOKUP;
+    const gio_list_head& list = d.heads[etype];
+    s.heads.insert(s.heads.end(), {list.first, list.last, list.free_head, static_cast<gio_record_id>(list.capacity)});
+    const unsigned char* bytes = d.storage[etype];
+    if (bytes != nullptr) s.pools[k].assign(bytes, bytes + static_cast<std::size_t>(list.capacity) * gio_rec_size[etype]);
+    const std::size_t slot = static_cast<std::size_t>(h) * GIO_RECORD_TYPES + static_cast<std::size_t>(etype);
+    if (slot < gio_previous_hints.size()) s.hints[k] = gio_previous_hints[slot];
+  }
+  s.bands.assign(d.bands, d.bands + GIO_BANDS * GIO_BAND_COLUMNS);
+  for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type)
+    for (std::int32_t id = 1; id < d.heads[type].capacity; ++id)
+      s.record_entries.push_back(gio_head_lookup(gio_head(h, type, static_cast<gio_record_id>(id))));
+  return s;
+}
+
+// Empties the lookup and the entries' hints, so that a build starts bare.
+void clear_lookup(gio_drawing_handle h) {
+  gio_find_cleanup(h);
+  for (gio_record_type etype : {GIO_LOOKUP, GIO_VLOOKUP}) {
+    const std::size_t slot = static_cast<std::size_t>(h) * GIO_RECORD_TYPES + static_cast<std::size_t>(etype);
+    if (slot < gio_previous_hints.size()) gio_previous_hints[slot].clear();
+  }
+}
+
+// The rebuild after a read appends most entries at their band's tail; over
+// a drawing of every drawable kind in no order of position (instances with
+// port texts, wires with node names, buses, diagonals, arcs, circles,
+// texts, some deleted, some across the band wrap) it must leave exactly
+// what entering the lists record by record leaves.
+TEST_F(HitTests, ARebuiltLookupIsTheOneEnteringRecordByRecordLeaves) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  seeded_numbers next;
+  std::vector<std::pair<gio_record_type, gio_record_id>> made;
+  ASSERT_EQ(run([&] {
+              const gio_record_id gate = gio_test::add_symbol(
+                  h, "gate", {48, 32}, {{"a", GIO_ATTR_INPUT, {0, 8}}, {"y", GIO_ATTR_OUTPUT, {48, 16}}}, {400, 400}, 0);
+              made.emplace_back(GIO_SYMBOL, gate);
+              for (int k = 0; k < 900; ++k) {
+                const std::int32_t x = 8 * next(400), y = 8 * next(300) + (k % 60 == 0 ? 8160 : 0);
+                switch (k % 7) {
+                  case 0:
+                  case 1: {
+                    const gio_record_id line = add_line(h, GIO_HLINE, {x, y}, {x + 8 + 8 * next(40), y}, k % 5 == 0);
+                    if (k % 3 == 0) gio_test::add_line_text(h, GIO_HLINE, line, "n");
+                    made.emplace_back(GIO_HLINE, line);
+                    break;
+                  }
+                  case 2: made.emplace_back(GIO_VLINE, add_line(h, GIO_VLINE, {x, y}, {x, y + 8 + 8 * next(40)}, k % 4 == 0)); break;
+                  case 3: made.emplace_back(GIO_DLINE, add_line(h, GIO_DLINE, {x, y}, {x + 16, y + 8 + next(90)})); break;
+                  case 4: made.emplace_back(GIO_ARC, add_arc(h, {x, y}, 24, 0, 90, {x + 24, y}, {x, y + 24})); break;
+                  case 5: made.emplace_back(GIO_CIRCLE, add_circle(h, {x, y}, 4 + next(30))); break;
+                  default:
+                    if (k % 2 == 0) {
+                      made.emplace_back(GIO_SYMBOL, gio_test::add_instance(h, gate, {x, y}, next(8)));
+                    } else {
+                      made.emplace_back(GIO_TEXT, gio_test::add_text(h, {x, y}, "label"));
+                    }
+                    break;
+                }
+              }
+            }),
+            0);
+  for (std::size_t k = 0; k < made.size(); k += 11) gio_obj_set_visible_status(h, made[k].first, made[k].second, 1);
+  clear_lookup(h);
+  for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type)
+    if (!gio_is_kid_text(type)) gio_find_enter_list(h, type);
+  const lookup_state one_by_one = lookup_state_of(h);
+  // The drawing must give kid texts entries and entries out of key order.
+  int kid_entries = 0;
+  for (gio_record_type kid : {GIO_SYMTEXT, GIO_LINETEXT})
+    for (std::int32_t id = 1; id < gio_inst(h).heads[kid].capacity; ++id)
+      kid_entries += gio_head_lookup(gio_head(h, kid, static_cast<gio_record_id>(id))) != 0 ? 1 : 0;
+  EXPECT_GT(kid_entries, 100);
+  ASSERT_GT(one_by_one.pools[0].size(), 1000 * sizeof(gio_lookup_rec));
+  ASSERT_GT(one_by_one.pools[1].size(), 100 * sizeof(gio_lookup_rec));
+  clear_lookup(h);
+  ASSERT_EQ(run([&] { gio_find_restart(h); }), 0);
+  const lookup_state rebuilt = lookup_state_of(h);
+  EXPECT_EQ(rebuilt.heads, one_by_one.heads);
+  EXPECT_EQ(rebuilt.bands, one_by_one.bands);
+  EXPECT_EQ(rebuilt.record_entries, one_by_one.record_entries);
+  EXPECT_EQ(rebuilt.hints[0], one_by_one.hints[0]);
+  EXPECT_EQ(rebuilt.hints[1], one_by_one.hints[1]);
+  EXPECT_TRUE(rebuilt.pools[0] == one_by_one.pools[0] && rebuilt.pools[1] == one_by_one.pools[1])
+      << "the entry pools differ";
+}
+
 // The found list's records, in order, and the list emptied.
 std::vector<std::pair<gio_record_type, gio_record_id>> take_found(gio_drawing_handle h) {
   auto out = gio_found_records(h);

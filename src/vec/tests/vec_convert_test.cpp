@@ -219,7 +219,8 @@ TEST(VecTimes, RowTimesAgreeWithTheTimeTextParser) {
     for (char& c : t) c = static_cast<char>('0' + random() % 10);
     texts.push_back(t);
   }
-  const std::vector<std::string> units = {"ns", "NS", "Ns", "us", "US", "ms", "s", "S", "MHz", "mhz", "ps", "", "nss", "n"};
+  const std::vector<std::string> units = {"ns", "NS",  "Ns",  "us", "US", "ms",  "s",
+                                          "S",  "MHz", "mhz", "ps", "",   "nss", "n"};
   for (const std::string& unit : units) {
     for (const std::string& text : texts) {
       sca_time want = 12345, got = 12345;

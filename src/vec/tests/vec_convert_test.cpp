@@ -337,6 +337,24 @@ TEST_F(VecConvert, GroupsRadixesAndStateNames) {
   EXPECT_TRUE(any_contains(texts(kFatal), "Group 'big' has more than 256 members"));
 }
 
+// A column's value word repeated from the row before is taken as the same
+// levels, and any other word is read afresh: the same value in lower case,
+// an unknown, a high impedance, and a value too wide for the group after
+// rows that were read well.
+TEST_F(VecConvert, RepeatedValueWordsGiveTheirLevelsAgain) {
+  ASSERT_EQ(convert("UNIT ns;\nSTOP 70;\nGROUP CREATE g = a b c d;\nINPUTS g x;\nPATTERN\n0> F 1\n10> F 1\n"
+                    "20> 1 1\n30> f 0\n40> F 0\n50> X 0\n60> 2 Z\n;\n"),
+            1)
+      << ::testing::PrintToString(g_messages);
+  EXPECT_EQ(channel("a"), (wave{{200, 1}, {100, 0}, {200, 1}, {100, 2}, {100, 0}}));
+  EXPECT_EQ(channel("c"), (wave{{200, 1}, {100, 0}, {200, 1}, {100, 2}, {100, 1}}));
+  EXPECT_EQ(channel("d"), (wave{{500, 1}, {100, 2}, {100, 0}}));
+  EXPECT_EQ(channel("x"), (wave{{300, 1}, {300, 0}, {100, 3}}));
+  EXPECT_EQ(convert("UNIT ns;\nSTOP 30;\nGROUP CREATE g = a b c d;\nINPUTS g;\nPATTERN\n0> F\n10> F\n20> 1F\n;\n"),
+            0);
+  EXPECT_TRUE(any_contains(texts(kError), "'1F' is neither a hex value")) << ::testing::PrintToString(g_messages);
+}
+
 TEST_F(VecConvert, NodeTypesAndOverwrites) {
   ASSERT_EQ(convert("STOP 20;\nOUTPUTS y;\nREGISTER y CLOCK = clk CLEAR = rst;\nINPUTS a;\nPATTERN 1 1;\n"
                     "START 5;\nPATTERN 0 0;\n"),

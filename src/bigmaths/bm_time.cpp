@@ -199,6 +199,26 @@ int bm_48_to_time(char* text, const bm_word* t, int unit) {
   bm_word value[BM_TIME_WORDS] = {t[0], t[1], t[2]};
   if (unit == BM_UNIT_MHZ) invert_megahertz(t, value);
   std::uint64_t v = to_u64(value);
+  if (unit == BM_UNIT_NS) {
+    // Steps of 0.1 ns: the whole nanoseconds ("0" below one), a point, the
+    // tenth and the unit, as the digits placed below would give them (a
+    // 48-bit count never reaches the buffer's end).
+    char whole[24];
+    std::size_t n = 0;
+    std::uint64_t w = v / 10;
+    do {
+      whole[n++] = static_cast<char>('0' + w % 10);
+      w /= 10;
+    } while (w != 0);
+    std::size_t k = 0;
+    while (n > 0) text[k++] = whole[--n];
+    text[k++] = '.';
+    text[k++] = static_cast<char>('0' + v % 10);
+    text[k++] = 'n';
+    text[k++] = 's';
+    text[k] = '\0';
+    return 1;
+  }
   // The decimal digits of v, none for 0.
   char digits[24];
   std::size_t n = 0;

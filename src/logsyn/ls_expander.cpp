@@ -13,6 +13,7 @@ namespace {
 constexpr int kMaxExpanders = 64;
 constexpr int kMaxCosetTerms = 1024;
 constexpr int kSeedTerms = 20;
+constexpr int kNoLimit = 1 << 30;
 
 int mag(int f) { return f < 0 ? -f : f; }
 
@@ -39,12 +40,16 @@ struct Differences {
   int literal_f = 0, literal_pt = 0;
 };
 
-Differences differences(const ls_pterm* f, const ls_pterm* pt) {
+// The walk stops once pt has two literals f lacks or f has more than
+// f_limit that pt lacks: every caller wants at most one of pt's and at most
+// f_limit of f's, so the counts then only say "too many" (each above its
+// limit) and the last literals are not used.
+Differences differences(const ls_pterm* f, const ls_pterm* pt, int f_limit) {
   Differences d;
   const std::int32_t* a = f->factors();
   const std::int32_t* b = pt->factors();
   int i = 0, j = 0;
-  while (i < f->count || j < pt->count) {
+  while ((i < f->count || j < pt->count) && d.only_pt <= 1 && d.only_f <= f_limit) {
     if (j >= pt->count || (i < f->count && mag(a[i]) < mag(b[j]))) {
       ++d.only_f;
       d.literal_f = a[i++];
@@ -235,7 +240,7 @@ bool find_seed(Cosets& s) {
 
 // The literal of t that `first` lacks when there is exactly one, else 0.
 int single_extra_literal(const ls_pterm* first, const ls_pterm* t) {
-  Differences d = differences(first, t);
+  Differences d = differences(first, t, kNoLimit);
   return d.only_pt == 1 ? d.literal_pt : 0;
 }
 
@@ -357,7 +362,7 @@ int ls_add_expander(ls_expr* list, const ls_pterm* pt) {
 int ls_check_differ_by_1(ls_expr* group, ls_pterm* pt) {
   ls_pterm* first = group->first;
   bool single = group->count == 1;
-  Differences d = differences(first, pt);
+  Differences d = differences(first, pt, 1);
   if (single ? (d.only_f != 1 || d.only_pt != 1) : (d.only_f != 0 || d.only_pt != 1)) return 0;
   if (single) {
     ls_pterm* e = ls_get_new_pt(1);

@@ -198,8 +198,10 @@ bool evaluate_plain_gate(sim_device_data* device, const snf_device* record, int*
 // Schedules a device's results whose level differs from the node's projected one.
 int schedule_results() {
   int r = SIM_OK;
-  for (int i = 0; i < SIM_MAX_RESULTS && sim_results[i].node != 0; ++i) {
-    sim_result& result = sim_results[i];
+  // Scheduling never moves the results array: its address is read once.
+  sim_result* const results = sim_results;
+  for (int i = 0; i < SIM_MAX_RESULTS && results[i].node != 0; ++i) {
+    sim_result& result = results[i];
     if (r == SIM_OK) {
       sim_node_data* node = result.data != nullptr ? result.data : sim_node_data_pointers[result.node];
       if (result.level != node->projected_level) {

@@ -263,7 +263,56 @@ void vec_pg_init_functions(int handle) {
 
 // --- Times and radixes ---------------------------------------------------------------------------
 
+namespace {
+
+// A row time that is digits alone in a unit of seconds (every pattern row
+// of a vector file written by a program): its steps of 0.1 ns worked out
+// here, as the time text parser would, without building the text with its
+// unit.  False when the text or unit is of another form (the parser then
+// decides); *ok is the parser's answer otherwise.
+bool plain_digits_time(const std::string& text, const std::string& unit, sca_time* time, bool* ok) {
+  static constexpr struct {
+    const char* name;
+    int zeros;  // the unit's steps as a power of ten
+  } kUnits[] = {{"s", 10}, {"ms", 7}, {"us", 4}, {"ns", 1}};
+  if (text.empty() || unit.empty() || unit.size() > 2) return false;
+  int zeros = -1;
+  for (const auto& u : kUnits) {
+    if (std::strlen(u.name) != unit.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < unit.size(); ++i) {
+      const char c = unit[i] >= 'A' && unit[i] <= 'Z' ? static_cast<char>(unit[i] - 'A' + 'a') : unit[i];
+      same = same && c == u.name[i];
+    }
+    if (same) zeros = u.zeros;
+  }
+  if (zeros < 0) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  // The parser's limits: the text with its unit, and fifteen digits of steps.
+  constexpr std::uint64_t kMax48 = (std::uint64_t{1} << 48) - 1;
+  if (text.size() + unit.size() > static_cast<std::size_t>(VEC_MAX_TIME_TEXT) ||
+      text.size() + static_cast<std::size_t>(zeros) > 15) {
+    *ok = false;
+    return true;
+  }
+  std::uint64_t value = 0;
+  for (const char c : text) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  for (int z = 0; z < zeros; ++z) value *= 10;
+  if (value > kMax48) {
+    *ok = false;
+    return true;
+  }
+  *time = value;
+  *ok = true;
+  return true;
+}
+
+}  // namespace
+
 bool vec_convert_time(const std::string& text, const std::string& unit, sca_time* time) {
+  bool ok = false;
+  if (plain_digits_time(text, unit, time, &ok)) return ok;
   std::string t = text;
   bool has_s = false;
   for (const char c : t) has_s = has_s || c == 's' || c == 'S';

@@ -61,6 +61,11 @@ struct vec_column {
   std::uint16_t id = 0;
   std::uint32_t radix = 0;
   std::vector<std::size_t> channels;  // indexes into the pattern's channels
+  // The last value word read as levels in the column's radix, and its
+  // levels: rows mostly repeat a column's word, which then needs no reading.
+  std::string last_word;
+  std::vector<std::int16_t> last_levels;
+  bool has_last = false;
 };
 
 struct vec_trans_list {
@@ -192,22 +197,38 @@ bool append_level(pattern_state& st, vec_channel& ch, sca_time duration, std::in
   return true;
 }
 
+// A value word read as levels in the column's radix, kept for the rows after.
+void keep_levels(vec_column& col, const pattern_word& word, const std::vector<std::int16_t>& levels) {
+  col.last_word.assign(word.data, word.size);
+  col.last_levels = levels;
+  col.has_last = true;
+}
+
 // The levels of one value word for a column: false after E 70/32.
-bool column_levels(pattern_state& st, const vec_column& col, const pattern_word& word,
+bool column_levels(pattern_state& st, vec_column& col, const pattern_word& word,
                    std::vector<std::int16_t>& levels) {
+  if (col.has_last && word.text() == col.last_word) {
+    levels = col.last_levels;
+    return true;
+  }
   const char* text = st.c_text(word);
   levels.assign(col.channels.size(), SCA_LEVEL_X);
   if (col.is_group) {
     if (levels.size() <= static_cast<std::size_t>(SCA_MAX_LEVELS) &&
         sca_string_to_level(text, levels.data(), static_cast<int>(col.radix),
-                            static_cast<int>(levels.size())))
+                            static_cast<int>(levels.size()))) {
+      keep_levels(col, word, levels);
       return true;
+    }
     if (sca_group_value_from_alias(st.scf, col.id, text, levels.data()) == SCA_OK) return true;
     vec_add_file_location(st.handle, word.line, text);
     vec_message(st.handle, VEC_E_BAD_VALUE, text, radix_name(col.radix));
     return false;
   }
-  if (sca_string_to_level(text, levels.data(), SCA_BINARY, 1)) return true;
+  if (sca_string_to_level(text, levels.data(), SCA_BINARY, 1)) {
+    keep_levels(col, word, levels);
+    return true;
+  }
   const vec_channel& ch = st.channels[col.channels[0]];
   if (ch.attributes == 2) {
     std::int32_t value = 0;
@@ -233,10 +254,10 @@ bool column_levels(pattern_state& st, const vec_column& col, const pattern_word&
 }
 
 // One side of a row: 1 read, 0 failed, -1 nothing there (the pattern ended).
-int vec_read_pattern_segment(pattern_state& st, const vec_trans_list& list, sca_time duration, bool output_side) {
+int vec_read_pattern_segment(pattern_state& st, vec_trans_list& list, sca_time duration, bool output_side) {
   std::vector<std::int16_t>& levels = st.levels;
   bool read_any = false;
-  for (const vec_column& col : list.columns) {
+  for (vec_column& col : list.columns) {
     if (st.pos >= st.words.size()) {
       if (read_any || output_side) {
         st.error_at_line(VEC_E_BAD_ROW);

@@ -43,6 +43,11 @@ struct tbl_group_entry {
   std::int32_t iob_type = 0;
   std::vector<std::uint16_t> members;
   int radix = SCA_HEX;
+  // The member levels and text of the last row written: a row whose member
+  // levels are the same takes the text again instead of converting them.
+  std::vector<std::int16_t> last_levels;
+  std::string last_text;
+  bool has_last = false;
 };
 
 struct tbl_column {
@@ -346,12 +351,33 @@ std::int16_t vec_get_tbl_node_value(tbl_writer& w, tbl_node_entry& n, sca_time t
   return sca_trans_at(n.cursor).level;
 }
 
+// A group's value as shown in a row: its alias for these member levels, or
+// the levels in the group's radix (decimal padded with zeros to its width).
+bool group_text(const tbl_writer& w, const tbl_group_entry& g, std::uint16_t id,
+                const std::vector<std::int16_t>& levels, std::string* text) {
+  char name[kNameSize] = "";
+  if (sca_alias_from_group_value(w.scf, id, levels.data(), name) == SCA_OK && name[0] != '\0') {
+    *text = name;
+    return true;
+  }
+  char value[SCA_LEVEL_TEXT_SIZE];
+  if (levels.size() > static_cast<std::size_t>(SCA_MAX_LEVELS) ||
+      !sca_level_to_string(levels.data(), value, g.radix, static_cast<int>(levels.size()))) {
+    w.report(VEC_E_TBL_BAD_VALUE, w.scf_path.c_str());
+    return false;
+  }
+  *text = value;
+  if (g.radix == SCA_DECIMAL && static_cast<int>(text->size()) < g.width)
+    text->insert(0, static_cast<std::size_t>(g.width) - text->size(), '0');
+  return true;
+}
+
 bool vec_get_tbl_value_string(tbl_writer& w, const tbl_column& c, sca_time t, std::string* text) {
   if (!c.is_group) {
     tbl_node_entry& n = *w.node(c.id);
     const std::int16_t level = vec_get_tbl_node_value(w, n, t);
     if (level >= 0 && level <= 3) {
-      *text = std::string(1, "01XZ"[level]);
+      text->assign(1, "01XZ"[level]);
       return true;
     }
     char name[kNameSize] = "";
@@ -370,20 +396,14 @@ bool vec_get_tbl_value_string(tbl_writer& w, const tbl_column& c, sca_time t, st
     tbl_node_entry* n = w.node(m);
     levels.push_back(n != nullptr ? vec_get_tbl_node_value(w, *n, t) : SCA_LEVEL_X);
   }
-  char name[kNameSize] = "";
-  if (sca_alias_from_group_value(w.scf, c.id, levels.data(), name) == SCA_OK && name[0] != '\0') {
-    *text = name;
+  if (g.has_last && levels == g.last_levels) {
+    *text = g.last_text;
     return true;
   }
-  char value[SCA_LEVEL_TEXT_SIZE];
-  if (levels.size() > static_cast<std::size_t>(SCA_MAX_LEVELS) ||
-      !sca_level_to_string(levels.data(), value, g.radix, static_cast<int>(levels.size()))) {
-    w.report(VEC_E_TBL_BAD_VALUE, w.scf_path.c_str());
-    return false;
-  }
-  *text = value;
-  if (g.radix == SCA_DECIMAL && static_cast<int>(text->size()) < g.width)
-    text->insert(0, static_cast<std::size_t>(g.width) - text->size(), '0');
+  if (!group_text(w, g, c.id, levels, text)) return false;
+  g.last_levels = levels;
+  g.last_text = *text;
+  g.has_last = true;
   return true;
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 #include <string>
 
 namespace {
@@ -74,6 +76,32 @@ TEST(BmTime, PrintsTimeTexts) {
     char text[BM_TIME_TEXT_SIZE];
     EXPECT_EQ(bm_48_to_time(text, t, c.unit), 1);
     EXPECT_STREQ(text, c.text) << c.steps;
+  }
+}
+
+// In nanoseconds every count of steps reads as its whole nanoseconds ("0"
+// below one), a point and the tenth: the small counts, every power of ten
+// and its neighbours, and seeded counts over the whole 48 bits.
+TEST(BmTime, NanosecondTextsAreTheWholeNanosecondsAndTheTenth) {
+  std::vector<std::uint64_t> values;
+  for (std::uint64_t v = 0; v < 2000; ++v) values.push_back(v);
+  for (std::uint64_t p = 1; p < 281474976710655ull / 10; p *= 10)
+    for (std::uint64_t v : {p * 10 - 1, p * 10, p * 10 + 1}) values.push_back(v);
+  std::uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int k = 0; k < 2000; ++k) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    values.push_back((x & 0xFFFFFFFFFFFFull) >> (k % 48));
+  }
+  values.push_back(281474976710655ull);
+  for (std::uint64_t v : values) {
+    bm_word t[3];
+    set(t, v);
+    char text[BM_TIME_TEXT_SIZE];
+    ASSERT_EQ(bm_48_to_time(text, t, BM_UNIT_NS), 1);
+    char want[BM_TIME_TEXT_SIZE];
+    std::snprintf(want, sizeof want, "%llu.%uns", static_cast<unsigned long long>(v / 10),
+                  static_cast<unsigned>(v % 10));
+    ASSERT_STREQ(text, want) << v;
   }
 }
 

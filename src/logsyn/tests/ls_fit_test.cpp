@@ -93,6 +93,42 @@ TEST_F(Fit, TermsSharingAllButOneLiteralShareOneExpander) {
   ls_free_expr(&list);
 }
 
+// A term joins a group when it differs from the group's first term in
+// exactly one literal on each side (a group of one) or has exactly one
+// literal more (a larger group); terms differing in two literals or more on
+// either side, or in none, are refused and leave the group as it was.
+TEST_F(Fit, ATermJoinsAGroupOnlyWhenItDiffersInOneLiteral) {
+  const struct {
+    const char* what;
+    Terms group;
+    std::vector<std::int32_t> pt;
+    int joined;
+  } cases[] = {
+      {"one each side", {{a, b}}, {a, c}, 1},
+      {"polarity of one literal", {{a, b}}, {a, -b}, 1},
+      {"the same term", {{a, b}}, {a, b}, 0},
+      {"one literal more", {{a, b}}, {a, b, c}, 0},
+      {"two each side", {{a, b}}, {c, d}, 0},
+      {"two each side after a common one", {{s, a, b}}, {s, c, d}, 0},
+      {"three against one", {{a, b, c}}, {a, b, d, s, -c}, 0},
+      {"larger group, one more", {{s}, {a}}, {s, b}, 1},
+      {"larger group, one each side", {{s}, {a}}, {b, c}, 0},
+      {"larger group, two more", {{s}, {a}}, {s, b, c}, 0},
+      {"larger group, two missing", {{s, a, b}, {c}}, {s, d}, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    reset();
+    ls_expr* group = push_sop(k.group);
+    ls_pterm* pt = term(k.pt);
+    const Terms before = terms_of(group);
+    EXPECT_EQ(ls_check_differ_by_1(group, pt), k.joined);
+    if (!k.joined) EXPECT_EQ(terms_of(group), before);
+    else EXPECT_EQ(group->count, k.group.size() == 1 ? 2 : static_cast<int>(k.group.size()));
+    ls_pop_arg();
+  }
+}
+
 TEST_F(Fit, ModesOfFittingIntoABudget) {
   ls_expr* e = push_sop({{a, b}, {c}});
   ls_expr out{}, list{};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "scaw/sca.h"
 #include "support/qls_testutil.h"
 #include "vec/vec.h"
+#include "vec/vec_internal.h"
+#include "bigmaths/bm_bigmaths.h"
 
 namespace {
 
@@ -188,6 +191,47 @@ TEST_F(VecConvert, TimesFollowTheUnit) {
   EXPECT_TRUE(any_contains(texts(kError), "'10MHz' is not a valid time (default unit ns)"));
 }
 
+// A row time of digits alone is worked out without the general time text
+// parser; every text and unit must give what that parser gives on the text
+// with the unit appended (digits, points, units of every case, the limits
+// of length, of fifteen step digits and of 48 bits).
+TEST(VecTimes, RowTimesAgreeWithTheTimeTextParser) {
+  auto parsed = [](const std::string& text, const std::string& unit, sca_time* time) {
+    std::string t = text;
+    bool has_s = false;
+    for (const char c : t) has_s = has_s || c == 's' || c == 'S';
+    if (!has_s) {
+      t += unit;
+      if (t.size() > static_cast<std::size_t>(VEC_MAX_TIME_TEXT)) return false;
+    }
+    bm_word w[BM_TIME_WORDS] = {0, 0, 0};
+    if (!bm_time_to_48(t.c_str(), w)) return false;
+    *time = sca_time{w[0]} | (sca_time{w[1]} << 16) | (sca_time{w[2]} << 32);
+    return true;
+  };
+  std::vector<std::string> texts = {"0", "7", "50", "0050", "999999999", "9999999999999", "12345678901234",
+                                    "123456789012345", "1234567890123456", "28147497671065", "28147497671066",
+                                    "28147497671", "28147497672", "00000000000000000000000000001", "1.5", "12a",
+                                    "", "5s", "5 ", "-5", "+5"};
+  std::mt19937 random(7);
+  for (int k = 0; k < 400; ++k) {
+    std::string t(1 + random() % 17, '0');
+    for (char& c : t) c = static_cast<char>('0' + random() % 10);
+    texts.push_back(t);
+  }
+  const std::vector<std::string> units = {"ns", "NS",  "Ns",  "us", "US", "ms",  "s",
+                                          "S",  "MHz", "mhz", "ps", "",   "nss", "n"};
+  for (const std::string& unit : units) {
+    for (const std::string& text : texts) {
+      sca_time want = 12345, got = 12345;
+      const bool want_ok = parsed(text, unit, &want);
+      const bool got_ok = vec_convert_time(text, unit, &got);
+      ASSERT_EQ(got_ok, want_ok) << text << " " << unit;
+      ASSERT_EQ(got, want) << text << " " << unit;
+    }
+  }
+}
+
 TEST_F(VecConvert, RepeatedPatterns) {
   // Period 30 ns repeated from 0 to 100 ns: three periods and the first 10 ns.
   ASSERT_EQ(convert("STOP 100;\nINTERVAL 10;\nINPUTS a;\nPATTERN 0 1 1;\n"), 1);
@@ -291,6 +335,24 @@ TEST_F(VecConvert, GroupsRadixesAndStateNames) {
   for (int i = 0; i < 257; ++i) members += " m" + std::to_string(i);
   EXPECT_EQ(convert("GROUP CREATE big =" + members + ";\n"), 0);
   EXPECT_TRUE(any_contains(texts(kFatal), "Group 'big' has more than 256 members"));
+}
+
+// A column's value word repeated from the row before is taken as the same
+// levels, and any other word is read afresh: the same value in lower case,
+// an unknown, a high impedance, and a value too wide for the group after
+// rows that were read well.
+TEST_F(VecConvert, RepeatedValueWordsGiveTheirLevelsAgain) {
+  ASSERT_EQ(convert("UNIT ns;\nSTOP 70;\nGROUP CREATE g = a b c d;\nINPUTS g x;\nPATTERN\n0> F 1\n10> F 1\n"
+                    "20> 1 1\n30> f 0\n40> F 0\n50> X 0\n60> 2 Z\n;\n"),
+            1)
+      << ::testing::PrintToString(g_messages);
+  EXPECT_EQ(channel("a"), (wave{{200, 1}, {100, 0}, {200, 1}, {100, 2}, {100, 0}}));
+  EXPECT_EQ(channel("c"), (wave{{200, 1}, {100, 0}, {200, 1}, {100, 2}, {100, 1}}));
+  EXPECT_EQ(channel("d"), (wave{{500, 1}, {100, 2}, {100, 0}}));
+  EXPECT_EQ(channel("x"), (wave{{300, 1}, {300, 0}, {100, 3}}));
+  EXPECT_EQ(convert("UNIT ns;\nSTOP 30;\nGROUP CREATE g = a b c d;\nINPUTS g;\nPATTERN\n0> F\n10> F\n20> 1F\n;\n"),
+            0);
+  EXPECT_TRUE(any_contains(texts(kError), "'1F' is neither a hex value")) << ::testing::PrintToString(g_messages);
 }
 
 TEST_F(VecConvert, NodeTypesAndOverwrites) {

@@ -213,6 +213,34 @@ TEST_F(VecTable, EdgeCases) {
   EXPECT_NE(body().find(" 0.0> = idle    \n 5.0> = running \n"), std::string::npos) << body();
 }
 
+// A group's text is taken again on rows where its members hold their
+// levels and made anew where they change, back to an earlier value
+// included: two groups over the same members (one with a state name for
+// 10, one decimal), a member shown alone and an input changing on rows
+// where no member does.
+TEST_F(VecTable, GroupValuesFollowTheirMembersFromRowToRow) {
+  channel_file(1000, {{"C", SCA_INPUT, {{100, 0}, {100, 1}, {100, 0}, {100, 1}, {100, 0}, {500, 1}}},
+                      {"B1", SCA_OUTPUT, {{100, 0}, {300, 1}, {200, 1}, {100, 0}, {300, 1}}},
+                      {"B0", SCA_OUTPUT, {{100, 1}, {300, 0}, {200, 1}, {100, 0}, {300, 0}}},
+                      {"E", SCA_OUTPUT, {{650, 0}, {350, 1}}}},
+               {{"G", {"B1", "B0"}, SCA_HEX, {{"run", {1, 0}}}}, {"D", {"B1", "B0"}, SCA_DECIMAL}});
+  ASSERT_EQ(table(), 1) << ::testing::PrintToString(g_texts);
+  const std::string text = body();
+  EXPECT_EQ(text.substr(text.find("\n\n") + 2),
+            "  0.0> 0 = 0 1   1 \n"
+            " 10.0> 1 = 0 run 2 \n"
+            " 20.0> 0 = 0 run 2 \n"
+            " 30.0> 1 = 0 run 2 \n"
+            " 40.0> 0 = 0 3   3 \n"
+            " 50.0> 1 = 0 3   3 \n"
+            " 60.0> 1 = 0 0   0 \n"
+            " 65.0> 1 = 1 0   0 \n"
+            " 70.0> 1 = 1 run 2 \n"
+            "100.0> X = X X   X \n"
+            ";\n")
+      << text;
+}
+
 TEST_F(VecTable, RefusalsLeaveNoFile) {
   const struct {
     const char* what;

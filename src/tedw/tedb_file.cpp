@@ -4,8 +4,6 @@
 // followed by one line feed.  Reading goes through slot 0 of the document's
 // file instance in chunks of 10000 bytes.
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
 #include "tedw/ted_internal.h"
@@ -19,27 +17,6 @@ constexpr int kSlot = 0;
 constexpr unsigned char kFormFeed = 12;
 constexpr std::uint32_t kKeptOfLongLine = TED_MAX_LINE_LENGTH - 1;
 constexpr std::uint32_t kBatch = 64 * 1024;
-
-// The first line feed of bytes[0, n), or null.  The first 32 bytes are
-// looked at eight at a time in the caller's loop (most lines end there, and
-// a call of memchr per short line costs more than the line's bytes); the
-// rest goes to memchr.  In a word, the lowest byte flagged by the zero-byte
-// test is always a true zero (a false flag only ever sits above one), so
-// on a little-endian host it is the first line feed.
-inline const char* find_line_feed(const char* bytes, std::size_t n) {
-  std::size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull, kFeeds = kOnes * '\n';
-    for (; i + 8 <= n && i < 32; i += 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, bytes + i, sizeof word);
-      const std::uint64_t x = word ^ kFeeds;
-      const std::uint64_t found = (x - kOnes) & ~x & kHighs;
-      if (found != 0) return bytes + i + (std::countr_zero(found) >> 3);
-    }
-  }
-  return static_cast<const char*>(std::memchr(bytes + i, '\n', n - i));
-}
 
 // Ends the unfinished line: adds it as the next line.
 bool add_carried(ted_doc_id document, ted_read_state& s) {
@@ -99,8 +76,8 @@ int ted_b_add_buffer_to_db(ted_doc_id document, const char* chunk, std::size_t l
   // Most chunks hold no NUL: then no line of them needs the search for one.
   const bool nul_free = std::memchr(chunk, '\0', length) == nullptr;
   while (at < length) {
-    const char* lf = find_line_feed(chunk + at, length - at);
-    const std::size_t end = lf != nullptr ? static_cast<std::size_t>(lf - chunk) : length;
+    const void* lf = std::memchr(chunk + at, '\n', length - at);
+    const std::size_t end = lf != nullptr ? static_cast<const char*>(lf) - chunk : length;
     // A whole line inside the chunk goes straight into the document.
     const std::size_t n = end - at;
     if (lf != nullptr && !state.line_started && n <= TED_MAX_LINE_LENGTH &&

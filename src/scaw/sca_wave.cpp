@@ -1,6 +1,7 @@
 // Waveforms: a channel's transitions kept as a doubly linked chain of pages
 // of up to 126, how a time is found in them, and the two edits every
-// waveform change is built from, deleting an interval and inserting a list.
+// waveform change is built from, deleting an interval and inserting a list
+// (with, for Invert, the two made one: an interval's levels exchanged).
 //
 // An edit never changes a page of the chain in place: it copies the one or
 // two pages it touches (and sometimes the page before them) into new pages,

@@ -63,12 +63,40 @@ void generate() {
   sca_close_scf(h);
 }
 
+// What a read leaves: a hash of every channel's id, name and transitions
+// (duration and level, in order) and the number of transitions.
+struct model_sum {
+  std::uint64_t hash = 1469598103934665603ull;
+  std::uint64_t transitions = 0;
+  bool taken = false;
+};
+model_sum read_sum;
+
+model_sum sum_of(const scf_file_model& m) {
+  model_sum s;
+  s.taken = true;
+  const auto mix = [&s](std::uint64_t v) { s.hash = (s.hash ^ v) * 1099511628211ull; };
+  for (std::size_t id = 1; id < m.node_table.size(); ++id) {
+    const scf_node* n = m.node_table[id].get();
+    if (n == nullptr) continue;
+    mix(id);
+    for (const char c : std::string(n->name)) mix(static_cast<unsigned char>(c));
+    for (const scf_trans_page* p = n->first_page; p != nullptr; p = p->next)
+      for (int k = 1; k <= p->count; ++k) {
+        mix(p->entries[k].duration() << 16 ^ static_cast<std::uint16_t>(p->entries[k].level));
+        ++s.transitions;
+      }
+  }
+  return s;
+}
+
 void BM_ReadScf(benchmark::State& state) {
   for (auto _ : state) {
     sca_handle h = 0;
     sca_open_scf(nullptr, kPath.c_str(), 0, &h, 0);
     if (sca_read_scf(h) != SCA_OK) state.SkipWithError("the file did not read");
     state.PauseTiming();
+    if (!read_sum.taken) read_sum = sum_of(*sca_model_of(h));
     sca_close_scf(h);
     state.ResumeTiming();
   }
@@ -172,6 +200,10 @@ void finish(const bench_verdict::MedianReporter& r) {
       std::printf("%-20s %-4s %8.2f ms, %-17s %8.2f ms: ratio %.2f (target 3)\n", name, real ? "real" : "cpu", t,
                   plain, p, t / p);
     }
+  if (read_sum.taken)
+    std::printf("the file read: %llu transitions, hash %016llx\n",
+                static_cast<unsigned long long>(read_sum.transitions),
+                static_cast<unsigned long long>(read_sum.hash));
   for (const auto& [ours, plain] : pairs)
     if (r.has(ours) && r.has(plain))
       bench_verdict::print_times(std::string(ours) + " beside " + plain, r.real(ours), r.real(plain), r.cpu(ours),

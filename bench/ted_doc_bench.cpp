@@ -48,6 +48,28 @@ std::size_t file_size(const std::string& path) {
   return n < 0 ? 0 : static_cast<std::size_t>(n);
 }
 
+// A hash of a file's bytes (FNV-1a) and whether it ran.
+struct file_sum {
+  std::uint64_t hash = 1469598103934665603ull;
+  std::size_t bytes = 0;
+  bool taken = false;
+};
+file_sum sum_of_file(const std::string& path) {
+  file_sum s;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return s;
+  s.taken = true;
+  char buffer[1 << 16];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+    for (std::size_t i = 0; i < got; ++i) s.hash = (s.hash ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
+    s.bytes += got;
+  }
+  std::fclose(f);
+  return s;
+}
+// What the editor wrote of each file, and the file itself.
+file_sum written_sums[3], source_sums[3];
+
 // Lines of design text averaging 50 bytes, and lines of 1 to 9 characters.
 void generate() {
   std::mt19937 rng(7);
@@ -142,6 +164,10 @@ void BM_TedReadWrite(benchmark::State& state) {
     state.ResumeTiming();
   }
   if (file_size(written) != file_size(file.path)) state.SkipWithError("the written file differs in size");
+  if (!written_sums[state.range(0)].taken) {
+    written_sums[state.range(0)] = sum_of_file(written);
+    source_sums[state.range(0)] = sum_of_file(file.path);
+  }
   state.SetItemsProcessed(state.iterations() * file.lines);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file_size(file.path)));
 }
@@ -288,6 +314,14 @@ namespace {
 
 // The closing comparisons.
 void finish(const bench_verdict::MedianReporter& r) {
+  for (int i = 0; i < 3; ++i)
+    if (written_sums[i].taken)
+      std::printf("%8s lines: written %zu bytes, hash %016llx (the file read: %zu bytes, %016llx): %s\n",
+                  kFiles[i].name, written_sums[i].bytes, static_cast<unsigned long long>(written_sums[i].hash),
+                  source_sums[i].bytes, static_cast<unsigned long long>(source_sums[i].hash),
+                  written_sums[i].hash == source_sums[i].hash && written_sums[i].bytes == source_sums[i].bytes
+                      ? "the same"
+                      : "DIFFERENT");
   double per_line[2] = {0, 0};  // ns per line of the two files
   for (int i = 0; i < 2; ++i) {
     const std::string arg = std::to_string(i);
@@ -299,10 +333,17 @@ void finish(const bench_verdict::MedianReporter& r) {
     bench_verdict::print_times(std::string(kFiles[i].name) + " lines: read and written beside plain copy", ted,
                                plain, r.cpu("BM_TedReadWrite/" + arg), r.cpu("BM_PlainCopy/" + arg), 3.0);
     const double floor = r.real("BM_RecordFloor/" + arg);
-    if (floor > 0)
-      std::printf("%8s lines: the record layout's floor %7.2f ms (%.2f x the plain copy: a record of at least 64 "
-                  "bytes per line); the editor at %.2f x that floor (target 1.5): %s\n",
-                  kFiles[i].name, floor, floor / plain, ted / floor, ted / floor <= 1.5 ? "met" : "NOT met");
+    if (floor > 0) {
+      const double floor_cpu = r.cpu("BM_RecordFloor/" + arg), plain_cpu = r.cpu("BM_PlainCopy/" + arg);
+      const double cpu_ratio = plain_cpu > 0 ? floor_cpu / plain_cpu : 0;
+      std::printf("%8s lines: the record layout's floor %7.2f ms (%.2f x the plain copy, %.2f x its CPU: a record "
+                  "of at least 64 bytes per line); the editor at %.2f x that floor (target 1.5): %s\n",
+                  kFiles[i].name, floor, floor / plain, cpu_ratio, ted / floor, ted / floor <= 1.5 ? "met" : "NOT met");
+      if (floor / plain > 3.0 || cpu_ratio > 3.0)
+        std::printf("%8s lines: the floor alone is past 3 x the plain copy (%.2f x, %.2f x CPU): the layout's own "
+                    "record per line sets the figure beside the copy, not the editor's code\n",
+                    kFiles[i].name, floor / plain, cpu_ratio);
+    }
     if (floor > 0)
       bench_verdict::print_times(std::string(kFiles[i].name) + " lines: read and written beside the record floor",
                                  ted, floor, r.cpu("BM_TedReadWrite/" + arg), r.cpu("BM_RecordFloor/" + arg), 1.5);

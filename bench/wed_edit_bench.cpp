@@ -100,12 +100,46 @@ void BM_DragFloor(benchmark::State& state) {
 constexpr int kInvertRows = 100;
 constexpr int kInvertRuns = 100000;
 
+// A hash of every row's transitions (duration and level) and their number.
+struct wave_sum {
+  std::uint64_t hash = 1469598103934665603ull;
+  std::uint64_t count = 0;
+};
+wave_sum sum_of(const wave_doc& d) {
+  wave_sum s;
+  sca_begin_read(d.h);
+  for (std::uint16_t id : d.ids) {
+    sca_trans_ref ref;
+    sca_time start = 0;
+    if (sca_goto_transition(d.h, id, 0, &ref, &start) != SCA_OK) continue;
+    for (; ref; ref = sca_next_transition(ref)) {
+      const scf_transition& t = sca_trans_at(ref);
+      s.hash = (s.hash ^ (t.duration() << 16 ^ static_cast<std::uint16_t>(t.level))) * 1099511628211ull;
+      ++s.count;
+    }
+  }
+  sca_end_read(d.h);
+  return s;
+}
+// What the invert leaves, taken once outside the timing: the rows before,
+// after one invert and after a second.
+wave_sum invert_sums[3];
+bool invert_summed = false;
+
 void BM_InvertRows(benchmark::State& state) {
   wave_doc d("invert.scf", kInvertRows, kInvertRuns);
   wed_b_asel_set_obj_type(d.db_id, 1);
   wed_b_asel_set_start_row(d.db_id, 1);
   wed_b_asel_set_end_row(d.db_id, kInvertRows);
   wed_b_sel_set_objects(d.db_id, d.h);
+  if (!invert_summed) {
+    invert_summed = true;
+    invert_sums[0] = sum_of(d);
+    for (int k = 1; k <= 2; ++k) {
+      wed_o_cmd_invert_waveform_segment(d.db_id, d.h);
+      invert_sums[k] = sum_of(d);
+    }
+  }
   for (auto _ : state)
     if (wed_o_cmd_invert_waveform_segment(d.db_id, d.h) != 1) {
       state.SkipWithError("the invert failed");
@@ -152,6 +186,15 @@ void verdicts(const bench_verdict::MedianReporter& r) {
   };
   one("overwrite by drag and Undo, 10^6 transitions", "BM_DragOverwriteAndUndo", "BM_DragFloor");
   one("Invert, 100 rows x 10^5 transitions", "BM_InvertRows", "BM_InvertFloor");
+  if (invert_summed)
+    std::printf("Invert's rows: %llu transitions, hash %016llx before; %llu, %016llx after one invert; %llu, "
+                "%016llx after two\n",
+                static_cast<unsigned long long>(invert_sums[0].count),
+                static_cast<unsigned long long>(invert_sums[0].hash),
+                static_cast<unsigned long long>(invert_sums[1].count),
+                static_cast<unsigned long long>(invert_sums[1].hash),
+                static_cast<unsigned long long>(invert_sums[2].count),
+                static_cast<unsigned long long>(invert_sums[2].hash));
 }
 
 }  // namespace

@@ -308,6 +308,12 @@ sca_error_code sca_insert_transitions(sca_handle handle, const scf_transition* l
 // The same with the list inserted repeat times in a row.
 sca_error_code sca_insert_repeated_pattern(sca_handle handle, const scf_transition* list, std::size_t count,
                                            std::uint16_t id, sca_time at, std::size_t repeat);
+// Levels a and b exchanged over [from, to) of a channel in one edit (edit
+// lock); a channel that ends inside the interval gets X to `to`, one that
+// ends at or before `from` is left as it is.  The transitions are those of
+// deleting the interval and inserting its runs with the levels exchanged.
+sca_error_code sca_exchange_levels(sca_handle handle, std::uint16_t id, sca_time from, sca_time to, std::int16_t a,
+                                   std::int16_t b);
 
 // ---------------------------------------------------------------------------
 // Application tags (sca_tag.cpp); numbers 255 to 65534

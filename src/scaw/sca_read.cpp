@@ -7,7 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "genlib/ge_filetype.h"
@@ -284,6 +286,23 @@ sca_error_code read_file(const sca_ctx& ctx, std::FILE* f) {
   return SCA_OK;
 }
 
+// The sum of the transitions' durations.  On a little-endian host a
+// transition's first six bytes are its duration as they lie in memory, so
+// the sum takes each as one masked 64-bit word.
+sca_time durations_of(const scf_transition* list, std::size_t n) {
+  sca_time sum = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (std::size_t i = 0; i < n; ++i) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, &list[i], sizeof word);
+      sum += word & SCA_TIME_MAX;
+    }
+  } else {
+    for (std::size_t i = 0; i < n; ++i) sum += list[i].duration();
+  }
+  return sum;
+}
+
 }  // namespace
 
 sca_error_code sca_read_trans_pages(sca_input& in, scf_node& node, std::uint64_t count, bool mask) {
@@ -298,10 +317,10 @@ sca_error_code sca_read_trans_pages(sca_input& in, scf_node& node, std::uint64_t
       return rc;
     }
     page->count = static_cast<std::uint16_t>(n);
-    for (std::size_t i = 1; i <= n; ++i) {
-      if (mask) page->entries[i].level = static_cast<std::int16_t>(page->entries[i].level & 0xFF);
-      page->duration += page->entries[i].duration();
-    }
+    if (mask)
+      for (std::size_t i = 1; i <= n; ++i)
+        page->entries[i].level = static_cast<std::int16_t>(page->entries[i].level & 0xFF);
+    page->duration = durations_of(&page->entries[1], n);
     sca_append_trans_page(node, last, page);
     if (node.duration > SCA_TIME_MAX) return SCA_DAMAGED;
     count -= n;

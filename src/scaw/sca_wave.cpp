@@ -1,6 +1,7 @@
 // Waveforms: a channel's transitions kept as a doubly linked chain of pages
 // of up to 126, how a time is found in them, and the two edits every
-// waveform change is built from, deleting an interval and inserting a list.
+// waveform change is built from, deleting an interval and inserting a list
+// (with, for Invert, the two made one: an interval's levels exchanged).
 //
 // An edit never changes a page of the chain in place: it copies the one or
 // two pages it touches (and sometimes the page before them) into new pages,
@@ -195,6 +196,31 @@ class run_builder {
     return run;
   }
   bool empty() const { return first_ == nullptr; }
+
+  // Copies the list with levels a and b exchanged, filling the current page
+  // before taking a new one; transitions of zero duration are left out and
+  // nothing merges, neither with what was collected before nor within.
+  void append_exchanged(const scf_transition* list, std::size_t n, std::int16_t a, std::int16_t b) {
+    std::size_t i = 0;
+    while (i < n) {
+      if (last_ == nullptr || last_->count == SCA_PAGE_TRANSITIONS) new_page();
+      scf_trans_page* p = last_;
+      scf_transition* out = p->entries + p->count + 1;
+      const int room = SCA_PAGE_TRANSITIONS - p->count;
+      int put = 0;
+      sca_time added = 0;
+      for (; i < n && put < room; ++i) {
+        scf_transition t = list[i];
+        const sca_time d = t.duration();
+        if (d == 0) continue;
+        t.level = t.level == a ? b : t.level == b ? a : t.level;
+        out[put++] = t;
+        added += d;
+      }
+      p->count = static_cast<std::uint16_t>(p->count + put);
+      p->duration += added;
+    }
+  }
 
  private:
   void new_page() {
@@ -591,6 +617,110 @@ sca_error_code sca_insert_trans_root(const sca_ctx& ctx, scf_node& node, const s
   const sca_error_code rc = finish_edit(ctx, node, SCA_UNDO_TRANS_INSERTED, before, after, start.time, b);
   sca_widen_interval(*ctx.model, at, at + pass);
   return rc;
+}
+
+namespace {
+
+// The exchange inside a channel that reaches past from: the runs of
+// [from, to) copied with a and b exchanged between the part of the channel
+// before from and the part from to on (or, where the channel ends inside
+// the interval, X to to), in one edit.  The transitions come out as the
+// delete of the interval followed by the insert of its exchanged runs leave
+// them: the first exchanged run merges with the run before from and the
+// last with the run from to on when their levels are equal; within the
+// interval and at the X nothing merges.
+sca_error_code exchange_root(const sca_ctx& ctx, scf_node& node, sca_time from, sca_time to, std::int16_t a,
+                             std::int16_t b) {
+  const scf_file_model& m = *ctx.model;
+  const trans_pos f = find_trans(m, node, from, true);
+  if (f.page == nullptr) return SCA_OK;  // from lies at or beyond the channel's end: nothing to exchange
+  if (to > SCA_TIME_MAX) return sca_time_overflow("scawvfrm", "sca_exchange_levels", to);
+  const trans_pos l = walk_pages(f.page, f.page_start, to);
+  run_builder out;
+  const run_start start = begin_run(out, f, from, true);
+  const auto exchanged = [a, b](std::int16_t level) { return level == a ? b : level == b ? a : level; };
+  // The run in force at from, when it begins before from or reaches past
+  // to: only its part inside the interval, joined to what comes before.
+  const scf_trans_page* page = f.page;
+  int slot = f.slot;
+  sca_time t = f.trans_start;
+  bool first = true;
+  {
+    const scf_transition& e = page->entries[slot];
+    const sca_time run_end = t + e.duration();
+    if (t < from || run_end > to) {
+      const scf_transition part = sca_transition(std::min(run_end, to) - from, exchanged(e.level));
+      out.append(&part, 1, true);
+      first = false;
+      t = run_end;
+      if (++slot > page->count) page = page->next, slot = 1;
+    }
+  }
+  // Whole runs slot by slot into the pages; the first of them with a
+  // duration joins what comes before.
+  const auto whole = [&](const scf_transition* list, std::size_t n) {
+    if (first) {
+      while (n > 0 && list->duration() == 0) ++list, --n;
+      if (n == 0) return;
+      const scf_transition head = sca_transition(list->duration(), exchanged(list->level));
+      out.append(&head, 1, true);
+      first = false;
+      ++list, --n;
+    }
+    out.append_exchanged(list, n, a, b);
+  };
+  while (page != nullptr && t < to) {
+    if (slot == 1 && t + page->duration <= to) {
+      whole(&page->entries[1], page->count);
+      t += page->duration;
+      page = page->next;
+      continue;
+    }
+    const int from_slot = slot;
+    while (slot <= page->count && t + page->entries[slot].duration() <= to) t += page->entries[slot++].duration();
+    whole(&page->entries[from_slot], static_cast<std::size_t>(slot - from_slot));
+    if (slot <= page->count) {
+      // The run that reaches past to: its part before it.
+      if (t < to) {
+        const scf_transition part = sca_transition(to - t, exchanged(page->entries[slot].level));
+        out.append(&part, 1, first);
+        first = false;
+      }
+      t = to;
+      break;
+    }
+    page = page->next;
+    slot = 1;
+  }
+  scf_trans_page* after = nullptr;
+  if (l.page != nullptr) {
+    scf_transition buf[SCA_PAGE_TRANSITIONS];
+    out.append(buf, suffix_of(l, to, buf), true);
+    after = l.page->next;
+  } else if (t < to) {
+    // The channel ends inside the interval: X to its end, after the runs.
+    const scf_transition pad = sca_transition(to - t, SCA_LEVEL_X);
+    out.append(&pad, 1, first);
+  }
+  const sca_error_code rc =
+      finish_edit(ctx, node, SCA_UNDO_TRANS_INSERTED, start.first->prev, after, start.time, out);
+  sca_widen_interval(*ctx.model, from, to);
+  return rc;
+}
+
+}  // namespace
+
+sca_error_code sca_exchange_levels(sca_handle handle, std::uint16_t id, sca_time from, sca_time to, std::int16_t a,
+                                   std::int16_t b) try {
+  sca_ctx ctx;
+  if (sca_error_code rc = sca_enter_edit(handle, "sca_exchange_levels", ctx)) return rc;
+  scf_node* node = sca_node_at(*ctx.model, id);
+  if (node == nullptr) return SCA_NO_NODE;
+  if (from < ctx.model->info.start_time || to <= from) return SCA_BAD_INTERVAL;
+  if (from > ctx.model->info.end_time) return SCA_BAD_TIME;
+  return exchange_root(ctx, *node, from, to, a, b);
+} catch (const std::bad_alloc&) {
+  return SCA_OUT_OF_MEMORY;
 }
 
 sca_error_code sca_delete_transitions(sca_handle handle, std::uint16_t id, sca_time from, sca_time to) try {

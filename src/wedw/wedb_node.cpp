@@ -171,28 +171,21 @@ int wed_b_node_change_level(wed_db_id, sca_handle scf_handle, std::uint16_t node
 }
 
 int wed_b_node_invert(wed_db_id, sca_handle scf_handle, std::uint16_t node_id, sca_time start, sca_time end) {
-  // The interval's runs (the runs its transition list holds) inverted into
-  // one array and put back in one insertion: they are exactly as long as
-  // what they replace, and one insertion keeps a long waveform's invert
-  // linear.  A channel that ends inside the interval is X to its end.
-  // The array is kept from one row to the next (an Invert over many rows
-  // would otherwise take fresh memory from the system for each row), and
-  // given back after a row of more than a million runs.
-  static thread_local std::vector<scf_transition> runs;
-  runs.clear();
-  struct release {
-    ~release() {
-      if (runs.capacity() > (std::size_t{1} << 20)) std::vector<scf_transition>().swap(runs);
-    }
-  } released;
-  sca_time covered = 0;
-  if (sca_copy_runs(scf_handle, node_id, start, end, &runs, &covered) != SCA_OK) runs.clear();
-  for (scf_transition& t : runs) t.level = wed_u_gen_invert_level(t.level);
-  if (!runs.empty() && covered < end - start)
-    runs.push_back(sca_transition(end - start - covered, wed_u_gen_invert_level(WED_LEVEL_X)));
-  if (sca_delete_transitions(scf_handle, node_id, start, end) != SCA_OK) return 1;
-  if (runs.empty()) return 1;
-  return sca_insert_transitions(scf_handle, runs.data(), runs.size(), node_id, start) == SCA_OK ? 1 : 0;
+  // One edit of the channel library exchanges 0 and 1 over the interval,
+  // copying each run once straight into the new pages; a channel that ends
+  // inside the interval is X to its end.  A channel, interval or lock the
+  // edit cannot take leaves the waveform as it is and the row counts as
+  // done; a start past the file's end or a lack of memory fails the row.
+  switch (sca_exchange_levels(scf_handle, node_id, start, end, WED_LEVEL_0, WED_LEVEL_1)) {
+    case SCA_OK:
+    case SCA_NO_NODE:
+    case SCA_BAD_INTERVAL:
+    case SCA_LOCKED:
+    case SCA_INTERNAL:
+      return 1;
+    default:
+      return 0;
+  }
 }
 
 wed_trans_block* wed_b_node_alloc_transition() { return wed_u_mem_new<wed_trans_block>(); }

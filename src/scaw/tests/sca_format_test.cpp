@@ -172,6 +172,37 @@ TEST_F(Format, TheWriterCutsAndPadsChannelsToTheFile) {
 
 // --- The reader ---------------------------------------------------------------------------------------
 
+TEST_F(Format, ReadDurationsTakeTheirSixBytesAloneWhateverTheLevels) {
+  // 300 transitions over three pages: durations of 1 to 48 bits, levels
+  // with their high bits set (a sum that took in a level's bytes, or lost a
+  // duration's top word, would show in the pages' and the channel's totals).
+  const std::uint64_t durations[] = {1, 0xFFFF, 0x10000, 0xFFFFFFFF, 0x100000000, 0x1234567890};
+  const std::uint16_t levels[] = {0, 1, 2, 3, 0xFFFF, 0x8000, 0x7FFF, 0x00FF, 0xFF00};
+  std::vector<field> list;
+  wave want;
+  std::uint64_t total = 0;
+  for (int i = 0; i < 300; ++i) {
+    const std::uint64_t d = i == 150 ? 0xC00000000001 : (durations[i % 6] >> (i % 5 == 0 ? 8 : 0) | 1);
+    const std::uint16_t level = levels[i % 9];
+    list.push_back(trans(d, level));
+    want.emplace_back(d, static_cast<std::int16_t>(level));
+    total += d;
+  }
+  ASSERT_EQ(list.size(), 300u);
+  field body = join({word(1), text("a"), word(SCA_INPUT), word(0), word(3), text(""), text(""), text(""), word(0),
+                     dword(list.size())});
+  for (const field& t : list) body = join({body, t});
+  sca_handle h = 0;
+  ASSERT_EQ(read_bytes(bytes({header("SCF", 4), section(1, info_body(0, total, {1})), section(2, word(0)),
+                              section(5, body), empty_names()}),
+                       &h),
+            SCA_OK);
+  ASSERT_EQ(sca_begin_read(h), SCA_OK);
+  EXPECT_EQ(wave_of(h, 1), want);
+  EXPECT_EQ(pages_of(h, 1).size(), (list.size() + 125) / 126);
+  EXPECT_EQ(sca_node_at(*sca_model_of(h), 1)->duration, total);
+}
+
 struct Damage {
   const char* what;
   bytes_t file;

@@ -2,6 +2,8 @@
 // edits as a table, page spills walked both ways, repeated patterns, and the
 // rules for channel names, ids and group members.
 #include <algorithm>
+#include <random>
+#include <string>
 
 #include "scaw/tests/sca_test_support.h"
 
@@ -248,6 +250,129 @@ TEST_F(Wave, ACopyOfAnIntervalHoldsItsRunsCutToItAcrossPages) {
   std::vector<scf_transition> runs;
   EXPECT_EQ(sca_copy_runs(h, 99, 0, 10, &runs), SCA_NO_NODE);
   EXPECT_TRUE(runs.empty());
+}
+
+// The exchange of two levels against what it stands for: copying the
+// interval's runs, exchanging their levels (X to the interval's end where the
+// channel ends inside it), deleting the interval and inserting the copy.
+void exchange_by_delete_and_insert(sca_handle h, std::uint16_t id, sca_time from, sca_time to) {
+  std::vector<scf_transition> runs;
+  sca_time covered = 0;
+  ASSERT_EQ(sca_copy_runs(h, id, from, to, &runs, &covered), SCA_OK);
+  for (scf_transition& t : runs)
+    if (t.level == SCA_LEVEL_0 || t.level == SCA_LEVEL_1) t.level = static_cast<std::int16_t>(1 - t.level);
+  if (!runs.empty() && covered < to - from) runs.push_back(sca_transition(to - from - covered, SCA_LEVEL_X));
+  ASSERT_EQ(sca_delete_transitions(h, id, from, to), SCA_OK);
+  if (!runs.empty()) ASSERT_EQ(sca_insert_transitions(h, runs.data(), runs.size(), id, from), SCA_OK);
+}
+
+TEST_F(Wave, ExchangingTwoLevelsLeavesWhatDeletingAndInsertingTheExchangedRunsLeave) {
+  // Each case on two channels of the same waveform: one exchanged in one
+  // edit, the other by delete and insert; then the session undone and redone.
+  struct Case {
+    const char* what;
+    wave before;
+    sca_time channel_end;  // the channel cut there (the file ends at 1000)
+    sca_time from, to;
+    wave after;
+  };
+  const Case cases[] = {
+      {"inside one run", {{1000, 0}}, 1000, 200, 300, {{200, 0}, {100, 1}, {700, 0}}},
+      {"the seams merge on both sides", {{100, 1}, {100, 0}, {800, 1}}, 1000, 100, 200, {{1000, 1}}},
+      {"from inside a run to inside another",
+       {{100, 0}, {100, 1}, {100, SCA_LEVEL_X}, {700, SCA_LEVEL_Z}},
+       1000, 50, 350, {{50, 0}, {50, 1}, {100, 0}, {100, SCA_LEVEL_X}, {700, SCA_LEVEL_Z}}},
+      {"equal neighbours inside the interval stay apart",
+       {{100, 0}, {100, 0}, {100, 1}, {700, 1}},
+       1000, 0, 300, {{100, 1}, {100, 1}, {100, 0}, {700, 1}}},
+      {"the channel ends inside the interval: X to its end",
+       {{600, 0}, {400, 1}}, 700, 500, 900, {{500, 0}, {100, 1}, {100, 0}, {200, SCA_LEVEL_X}}},
+      {"a trailing X stays apart from the X after it",
+       {{600, 0}, {400, SCA_LEVEL_X}}, 700, 0, 1000, {{600, 1}, {100, SCA_LEVEL_X}, {300, SCA_LEVEL_X}}},
+      {"the interval from the channel's end: nothing", {{1000, 1}}, 600, 600, 900, {{600, 1}}},
+      {"to at the channel's end: the seam merges", {{300, 0}, {700, 1}}, 1000, 300, 1000, {{1000, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_tables();
+    const sca_handle h = editing("x.scf", 1000);
+    const std::uint16_t one = channel(h, "one"), two = channel(h, "two");
+    for (const std::uint16_t id : {one, two}) {
+      set_wave(h, id, c.before);
+      if (c.channel_end < 1000) ASSERT_EQ(sca_delete_transitions(h, id, c.channel_end, 1000), SCA_OK);
+    }
+    const wave before = wave_of(h, one);
+    end(h);
+    begin(h);
+    ASSERT_EQ(sca_exchange_levels(h, one, c.from, c.to, SCA_LEVEL_0, SCA_LEVEL_1), SCA_OK);
+    exchange_by_delete_and_insert(h, two, c.from, c.to);
+    EXPECT_EQ(wave_of(h, one), c.after);
+    EXPECT_EQ(wave_of(h, two), c.after);
+    pages_of(h, one);
+    end(h);
+    if (before == c.after) continue;  // no edit to undo
+    ASSERT_EQ(sca_undo_last_edit(h), SCA_OK);
+    ASSERT_EQ(sca_begin_read(h), SCA_OK);
+    EXPECT_EQ(wave_of(h, one), before);
+    EXPECT_EQ(wave_of(h, two), before);
+    pages_of(h, one);
+    ASSERT_EQ(sca_redo_last_edit(h), SCA_OK);
+    EXPECT_EQ(wave_of(h, one), c.after);
+    EXPECT_EQ(wave_of(h, two), c.after);
+    pages_of(h, one);
+    ASSERT_EQ(sca_end_read(h), SCA_OK);
+  }
+}
+
+TEST_F(Wave, ExchangesOverManyPagesMatchDeleteAndInsertStepByStep) {
+  // 3,000 runs of 1 to 40 units and all four levels, equal neighbours
+  // included, over many pages; 300 seeded intervals (inside a run, across
+  // pages, past the channel's end, from beyond it) exchanged in turn on one
+  // channel and by delete and insert on the other, compared after each step
+  // with the pages' links and totals; the whole session then undone.
+  const sca_handle h = editing("m.scf", 200000);
+  const std::uint16_t one = channel(h, "one"), two = channel(h, "two");
+  std::mt19937 rng(113);
+  wave w;
+  sca_time length = 0;
+  for (int i = 0; i < 3000; ++i) {
+    w.emplace_back(1 + rng() % 40, static_cast<int>(rng() % 4));
+    length += w.back().first;
+  }
+  set_wave(h, one, w);
+  set_wave(h, two, w);
+  end(h);
+  begin(h);
+  for (int step = 0; step < 300; ++step) {
+    const sca_time end_now = sca_node_end(*sca_model_of(h), *sca_node_at(*sca_model_of(h), one));
+    const sca_time from = rng() % (end_now + 50);
+    const sca_time span = step % 3 == 0 ? 1 + rng() % 30 : 1 + rng() % 4000;
+    const sca_time to = std::min<sca_time>(from + span, 200000);
+    SCOPED_TRACE(std::to_string(step) + ": " + std::to_string(from) + " to " + std::to_string(to));
+    ASSERT_EQ(sca_exchange_levels(h, one, from, to, SCA_LEVEL_0, SCA_LEVEL_1), SCA_OK);
+    exchange_by_delete_and_insert(h, two, from, to);
+    ASSERT_EQ(wave_of(h, one), wave_of(h, two));
+    pages_of(h, one);
+  }
+  EXPECT_GT(wave_of(h, one).size(), 2000u);
+  end(h);
+  ASSERT_EQ(sca_undo_last_edit(h), SCA_OK);
+  ASSERT_EQ(sca_begin_read(h), SCA_OK);
+  EXPECT_EQ(wave_of(h, one), w);
+  EXPECT_EQ(wave_of(h, two), w);
+  EXPECT_EQ(length, sca_node_end(*sca_model_of(h), *sca_node_at(*sca_model_of(h), one)));
+  pages_of(h, one);
+}
+
+TEST_F(Wave, AnExchangeRefusesWhatDeleteAndInsertRefuse) {
+  const sca_handle h = editing("e.scf", 1000);
+  const std::uint16_t id = channel(h, "n");
+  EXPECT_EQ(sca_exchange_levels(h, 99, 0, 10, SCA_LEVEL_0, SCA_LEVEL_1), SCA_NO_NODE);
+  EXPECT_EQ(sca_exchange_levels(h, id, 10, 10, SCA_LEVEL_0, SCA_LEVEL_1), SCA_BAD_INTERVAL);
+  EXPECT_EQ(wave_of(h, id), (wave{{1000, 0}}));
+  end(h);
+  EXPECT_NE(sca_exchange_levels(h, id, 0, 10, SCA_LEVEL_0, SCA_LEVEL_1), SCA_OK) << "without the edit lock";
+  take_errors();
 }
 
 TEST_F(Wave, ARepeatedPatternWidensTheNoticeByOnePass) {

@@ -51,6 +51,30 @@ TEST_F(File, ReadThenWritten) {
   EXPECT_STREQ(ted_b_get_line(load(across), 101), line_of(40, 'b').c_str());
 }
 
+TEST_F(File, EveryLineEndsAtItsOwnLineFeedWhateverItsLengthAndPlace) {
+  // Lines of 0 to 80 bytes, each length once from every byte offset modulo
+  // 8, over several chunks; their bytes lie near a line feed in value (9,
+  // 11 beside a line feed, 0x8A, 0x8B, 0xFF), so that a search that flags
+  // a near byte, or misses a line feed, splits a line elsewhere than the
+  // file does.
+  const char kNear[] = {'\t', '\v', '\x8a', '\x0b', '\xff', '\x09', '\x8b', 'J', '\x1a', '\x2a'};
+  std::vector<std::string> lines;
+  std::string text;
+  for (int shift = 0; shift < 8; ++shift)
+    for (std::size_t n = 0; n <= 80; ++n) {
+      std::string line;
+      for (std::size_t i = 0; i < n; ++i) line += kNear[(i * 7 + n + static_cast<std::size_t>(shift)) % 10];
+      lines.push_back(line);
+      text += line + "\n";
+    }
+  ASSERT_GT(text.size(), 20000u);
+  const ted_doc_id doc = load(text);
+  ASSERT_EQ(ted_b_get_max_lines(doc), static_cast<std::int32_t>(lines.size()));
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    ASSERT_EQ(std::string(ted_b_get_line(doc, static_cast<std::uint32_t>(i + 1))), lines[i]) << "line " << i + 1;
+  EXPECT_TRUE(ted_test::same_bytes(saved(), text));
+}
+
 TEST_F(File, CutLinesAreReportedOnceWithTheirNumber) {
   const struct {
     const char* what;

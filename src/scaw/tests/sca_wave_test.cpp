@@ -369,6 +369,9 @@ TEST_F(Wave, AnExchangeRefusesWhatDeleteAndInsertRefuse) {
   const std::uint16_t id = channel(h, "n");
   EXPECT_EQ(sca_exchange_levels(h, 99, 0, 10, SCA_LEVEL_0, SCA_LEVEL_1), SCA_NO_NODE);
   EXPECT_EQ(sca_exchange_levels(h, id, 10, 10, SCA_LEVEL_0, SCA_LEVEL_1), SCA_BAD_INTERVAL);
+  // A start past the file's end is refused before the row is touched: the
+  // waveform stays whole rather than losing the runs a delete would take.
+  EXPECT_EQ(sca_exchange_levels(h, id, 2000, 2010, SCA_LEVEL_0, SCA_LEVEL_1), SCA_BAD_TIME);
   EXPECT_EQ(wave_of(h, id), (wave{{1000, 0}}));
   end(h);
   EXPECT_NE(sca_exchange_levels(h, id, 0, 10, SCA_LEVEL_0, SCA_LEVEL_1), SCA_OK) << "without the edit lock";

@@ -263,7 +263,9 @@ void exchange_by_delete_and_insert(sca_handle h, std::uint16_t id, sca_time from
     if (t.level == SCA_LEVEL_0 || t.level == SCA_LEVEL_1) t.level = static_cast<std::int16_t>(1 - t.level);
   if (!runs.empty() && covered < to - from) runs.push_back(sca_transition(to - from - covered, SCA_LEVEL_X));
   ASSERT_EQ(sca_delete_transitions(h, id, from, to), SCA_OK);
-  if (!runs.empty()) ASSERT_EQ(sca_insert_transitions(h, runs.data(), runs.size(), id, from), SCA_OK);
+  if (!runs.empty()) {
+    ASSERT_EQ(sca_insert_transitions(h, runs.data(), runs.size(), id, from), SCA_OK);
+  }
 }
 
 TEST_F(Wave, ExchangingTwoLevelsLeavesWhatDeletingAndInsertingTheExchangedRunsLeave) {
@@ -299,7 +301,9 @@ TEST_F(Wave, ExchangingTwoLevelsLeavesWhatDeletingAndInsertingTheExchangedRunsLe
     const std::uint16_t one = channel(h, "one"), two = channel(h, "two");
     for (const std::uint16_t id : {one, two}) {
       set_wave(h, id, c.before);
-      if (c.channel_end < 1000) ASSERT_EQ(sca_delete_transitions(h, id, c.channel_end, 1000), SCA_OK);
+      if (c.channel_end < 1000) {
+        ASSERT_EQ(sca_delete_transitions(h, id, c.channel_end, 1000), SCA_OK);
+      }
     }
     const wave before = wave_of(h, one);
     end(h);

@@ -148,6 +148,7 @@ void Fit_Clean_Up() {
   fit_mem_free_all();
   fit_bme_cleanup();
   for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) fit_free_cell_record(p);
+  fit_free_cell_block();
   fit_free(&Sort_Cell_List);
   for (fit_cell** p = Clique_Cell_List; p != nullptr && *p != nullptr; ++p) fit_free_cell_record(p);
   fit_free_report_buffers();

@@ -41,24 +41,6 @@ void walk_slots(int kind, fit_cell* c) {
   }
 }
 
-// Asks for the records a cell's slot walk reads first: its equations, and
-// once those have arrived (a few cells later) their product terms.  The
-// walks wait on these records otherwise, one cell after the other.
-void fetch_equations(const fit_cell* c) {
-  for (std::int32_t eq : c->input_eqs)
-    if (eq != 0 && db_is_valid_record(DB_ABS(eq))) __builtin_prefetch(db_ptr(eq));
-}
-
-void fetch_terms(const fit_cell* c) {
-  for (std::int32_t eq : c->input_eqs) {
-    if (eq == 0 || !fit_is_record(eq, DBRT_DB_EQUATION)) continue;
-    const auto* e = db_rec<db_db_equation>(DB_ABS(eq));
-    const std::int32_t* terms = db_tail<std::int32_t>(e);
-    for (int k = 0; k + 1 < e->count && terms[k] != 0; ++k)
-      if (db_is_valid_record(DB_ABS(terms[k]))) __builtin_prefetch(db_ptr(DB_ABS(terms[k])));
-  }
-}
-
 }  // namespace
 
 int fit_eq_terms(std::int32_t equation, const std::int32_t** terms) {
@@ -247,15 +229,9 @@ void build_list(int kind, bool walk) {
       db_rec<db_pterm>(pt)->temp_id = 0;
   int position = 0;
   fit_cell_lookahead ahead(Single_Cell_List);
-  constexpr int kEquationsAhead = 4, kTermsAhead = 2;
-  const int cells = walk && kind != 2 ? fit_list_length(Single_Cell_List) : 0;
-  for (int k = 0; k < kEquationsAhead && k < cells; ++k) fetch_equations(Single_Cell_List[k]);
-  for (int k = 0; k < kTermsAhead && k < cells; ++k) fetch_terms(Single_Cell_List[k]);
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp, ++position) {
     fit_cell* c = *cp;
     ahead.step();
-    if (position + kEquationsAhead < cells) fetch_equations(cp[kEquationsAhead]);
-    if (position + kTermsAhead < cells) fetch_terms(cp[kTermsAhead]);
     fit_heartbeat(position);
     if (kind != 1 && position % 16 == 0)
       mdp_AdvanceMeter(kind == 0 ? percent(12 * position, fit_hdr().TotalMC)

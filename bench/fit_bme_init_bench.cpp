@@ -3,7 +3,9 @@
 // with its prechecks, and the timing-driven guide (entering it, a level-0
 // and a level-4 run) over a seeded random legal placement of the cells,
 // beside that random placement itself, the floor.  Targets: initialisation
-// and prechecks within 20x the floor, a guide run within 200x.  The
+// and prechecks within 20x the floor, a guide run within 200x, and a guide
+// run within 1.25x its own floor (its path weights and replayed slack
+// rounds, measured below).  The
 // placement's wirelength (the sum of the row and column distances of every
 // connection) is printed as a counter, the figure placement must beat.
 // A thousand tested moves of single cells are timed too.  The guide reads
@@ -421,6 +423,11 @@ int main(int argc, char** argv) {
                   "allotted, at most %d rounds), %.0fx the random placement; the run at %.2fx that floor\n",
                   level, floor / 1000, r.real(searched) / 1000, rounds, r.real(replayed) / 1000, tpr_max_iteration,
                   floor / random, r.real(guide) / floor);
+      // The run beside its floor, wall and CPU: the target of a run held
+      // to what the analysis it must repeat costs.
+      const double cpu_floor = r.cpu(searched) + rounds * r.cpu(replayed);
+      bench_verdict::print_times("guide run at level " + std::to_string(level) + " beside its floor", r.real(guide) / 1000,
+                                 floor / 1000, r.cpu(guide) / 1000, cpu_floor / 1000, 1.25);
     }
   });
 }

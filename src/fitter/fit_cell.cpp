@@ -190,11 +190,20 @@ int append_at(fit_cell* cell, int n) {
 
 int fit_append_cell(fit_cell* cell) { return append_at(cell, list_count()); }
 
-void Fit_Init_Cells() {
+std::vector<std::int32_t> fit_part_rdfs() {
+  std::vector<std::int32_t> rdfs;
+  for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0; rdf = db_find_next_rdf(rdf, fit_part_record_id))
+    rdfs.push_back(rdf);
+  return rdfs;
+}
+
+void Fit_Init_Cells() { fit_init_cells_of(fit_part_rdfs()); }
+
+void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs) {
   // The count is kept here: counting the list at each append made this quadratic.
   int n = list_count();
   std::vector<std::int32_t> rdfs;
-  for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0; rdf = db_find_next_rdf(rdf, fit_part_record_id))
+  for (std::int32_t rdf : part_rdfs)
     if (!(fit_rdf(rdf)->more_bits & DB_RDF_EXP)) rdfs.push_back(rdf);
   // One block for the records, unless one from an earlier set-up is still
   // held (its cells are freed through it).

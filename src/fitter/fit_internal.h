@@ -198,6 +198,10 @@ extern bool fit_cells_in_one_block;
 // keys of the name sort must order them.
 extern bool fit_lex_sort_by_keys;
 void Fit_Init_Cells();
+// The RDFs of the chip's part in id order (db_find_next_rdf's walk), and
+// the cells made from those of them that are not expanders.
+std::vector<std::int32_t> fit_part_rdfs();
+void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs);
 void fit_find_duals();
 void fit_find_carrys();
 void fit_find_hw_chains();

@@ -289,6 +289,39 @@ void BM_InitAndPrechecks(benchmark::State& state) {
   state.SetLabel(label);
 }
 
+// A lower bound of the initialisation: one walk over every cell's input
+// equations, their product terms and each term's factors, reading every
+// record once and building nothing (the initialisation walks them once a
+// list it builds, and does the rest besides).
+void BM_EquationWalk(benchmark::State& state) {
+  environment();
+  synthesis_bench::begin_database();
+  const std::int32_t part = build_design();
+  open_chip(part, kPart);
+  initialise();
+  long sum = 0;
+  for (auto _ : state) {
+    sum = 0;
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+      for (std::int32_t eq : (*p)->input_eqs) {
+        if (!fit_is_record(eq, DBRT_DB_EQUATION)) continue;
+        const auto* e = db_rec<db_db_equation>(DB_ABS(eq));
+        const std::int32_t* terms = db_tail<std::int32_t>(e);
+        for (int t = 0; t + 1 < e->count && terms[t] != 0; ++t) {
+          if (!fit_is_record(terms[t], DBRT_PTERM)) continue;
+          const auto* pt = db_rec<db_pterm>(DB_ABS(terms[t]));
+          const std::int32_t* factors = db_tail<std::int32_t>(pt);
+          for (int f = 0; f + 1 < pt->count && factors[f] != 0; ++f)
+            if (fit_is_rdf(factors[f])) sum += fit_rdf(factors[f])->rdf_bits & 1u;
+        }
+      }
+    benchmark::DoNotOptimize(sum);
+  }
+  close_chip();
+  db_end();
+  state.counters["factors"] = static_cast<double>(sum);
+}
+
 // A thousand tested moves of random cells to random LABs with room over the
 // random placement (each leaves the cell as found), as the placement phases
 // ask.
@@ -394,6 +427,7 @@ void BM_SlackRound(benchmark::State& state) {
 
 BENCHMARK(BM_RandomPlacement)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_InitAndPrechecks)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_EquationWalk)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_CellWouldBeLegal)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_Guide)->Arg(-1)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_SlackRound)->Args({0, 0})->Args({0, 1})->Args({4, 0})->Args({4, 1})->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
@@ -406,6 +440,12 @@ int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
     bench_verdict::print_kept(r, "initialisation and prechecks beside a random placement", "BM_InitAndPrechecks",
                               "BM_RandomPlacement", 20.0, true, 0.001);
+    if (r.has("BM_EquationWalk") && r.has("BM_InitAndPrechecks") && r.has("BM_RandomPlacement"))
+      std::printf("initialisation: lower bound %.3f ms = one walk over every cell's equations, product terms and "
+                  "factors, reading each record once and building nothing (the lists are built from these records), "
+                  "%.1fx the random placement; the initialisation at %.1fx that walk\n",
+                  r.real("BM_EquationWalk") / 1000, r.real("BM_EquationWalk") / r.real("BM_RandomPlacement"),
+                  r.real("BM_InitAndPrechecks") / r.real("BM_EquationWalk"));
     bench_verdict::print_kept(r, "guide run at level 0 beside a random placement", "BM_Guide/0",
                               "BM_RandomPlacement", 200.0, true, 0.001);
     bench_verdict::print_kept(r, "guide run at level 4 beside a random placement", "BM_Guide/4",

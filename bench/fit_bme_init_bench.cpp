@@ -3,12 +3,16 @@
 // with its prechecks, and the timing-driven guide (entering it, a level-0
 // and a level-4 run) over a seeded random legal placement of the cells,
 // beside that random placement itself, the floor.  Targets: initialisation
-// and prechecks within 20x the floor, a guide run within 200x.  The
+// and prechecks within 20x the floor, a guide run within 200x, and a guide
+// run within 1.25x its own floor (its path weights and replayed slack
+// rounds, measured below).  The
 // placement's wirelength (the sum of the row and column distances of every
 // connection) is printed as a counter, the figure placement must beat.
 // A thousand tested moves of single cells are timed too.  The guide reads
 // the hand-set timing model of its tests; the engine runs on its default
-// settings (an empty settings folder of the bench's own).
+// settings (an empty settings folder of the bench's own).  The model the
+// initialisation leaves is printed as a digest (the label of its lines),
+// the same in every repetition.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -74,6 +78,99 @@ std::int32_t build_design() {
   }
   for (int k = 0; k < kOutputs; ++k) output_pin(part, cells[cells.size() - 1 - static_cast<std::size_t>(k)], n++, gnd, vcc);
   return part;
+}
+
+// A digest of the model the initialisation leaves: every cell in list
+// order with its counts, flags, places, names, lists (cells by their place
+// in the list), per-LAB words and its engine record's words and legal
+// positions.  Equal digests before and after a change show the same model.
+class Digest {
+ public:
+  void word(std::uint64_t v) {
+    for (int k = 0; k < 8; ++k) {
+      value_ ^= (v >> (8 * k)) & 0xFF;
+      value_ *= 1099511628211ull;
+    }
+  }
+  void text(const char* s) {
+    for (; s != nullptr && *s != '\0'; ++s) word(static_cast<unsigned char>(*s));
+    word(0x100);
+  }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  std::uint64_t value_ = 14695981039346656037ull;
+};
+
+std::uint64_t model_digest() {
+  std::map<const fit_cell*, std::int64_t> place;
+  std::int64_t n = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) place[*p] = n++;
+  for (fit_cell** p = Clique_Cell_List; p != nullptr && *p != nullptr; ++p) place[*p] = 100000 + n++;
+  Digest d;
+  auto cell = [&](const fit_cell* c) {
+    const auto it = place.find(c);
+    d.word(c == nullptr ? 0xFFFFFFFFull : it == place.end() ? 0xFFFFFFFEull : static_cast<std::uint64_t>(it->second));
+  };
+  auto list = [&](fit_cell* const* l) {
+    for (; l != nullptr && *l != nullptr; ++l) cell(*l);
+    d.word(0xABCD);
+  };
+  const int labs = fit_hdr().LABNum, columns = fit_bme_columns();
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    d.text(c->name);
+    for (std::int32_t v : {c->feeds_itself, c->pins_needed, c->mcells_needed, c->extra_mcells, c->inputs_needed,
+                           c->min_opin, c->max_opin, c->mark, c->visited, c->unplaced_fanouts, c->ilist_count,
+                           c->olist_count, c->input_fanouts, c->other_fanouts, c->direct_ilist_count,
+                           c->direct_olist_count, c->clique_id, c->member_count, c->lab, c->undo_lab, c->mcell, c->pin,
+                           c->resource, c->userpin, c->user_location, c->userlab, c->sclock_index, c->rdf_id,
+                           c->ram_rdf, c->pin_id, c->reg_id, c->tri_id, c->report_mark, c->exp_count, c->exp_base,
+                           c->shared_exp_count, c->is_global, c->cell_list_index, c->secondary_index,
+                           c->output_pattern, c->bad_user_mux, c->bad_mux_lab_list_size, c->bad_mux_vpin,
+                           c->swap_count, c->swap_saved_lab, c->saved_lab, c->saved_pin, c->saved_bad_user_mux,
+                           c->saved_bad_mux_lab_list_size, c->mux_routing_info_count, c->fed_pin, c->fed_unplaced_pin})
+      d.word(static_cast<std::uint32_t>(v));
+    for (std::uint32_t v : {c->rdfbits, c->cell_flags, c->place_flags, c->priority_mask, c->periph, c->reserved_pin})
+      d.word(v);
+    for (std::int32_t v : c->input_eqs) d.word(static_cast<std::uint32_t>(v));
+    for (const fit_cell* partner : {c->clique, c->hw_clique, c->carry_partner, c->dual, c->packed_dual, c->borrower,
+                                    c->lender})
+      cell(partner);
+    list(c->ilist);
+    list(c->direct_ilist);
+    list(c->members);
+    for (int k = 0; k < c->olist_count; ++k) cell(c->olist[k]);
+    for (int k = 0; k < c->direct_olist_count; ++k) cell(c->direct_olist[k]);
+    for (int k = 0; c->olist_reads_self != nullptr && k < c->olist_count; ++k) d.word(c->olist_reads_self[k]);
+    for (const std::int32_t* e = c->shared_exps; e != nullptr && *e != 0; ++e) d.word(static_cast<std::uint32_t>(*e));
+    for (int k = 0; c->bad_mux_lab_list != nullptr && k < c->bad_mux_lab_list_size; ++k)
+      d.word(static_cast<std::uint32_t>(c->bad_mux_lab_list[k]));
+    for (int k = 0; k <= labs + 1; ++k) d.word(static_cast<std::uint32_t>(c->lab_fanout_count[k]) << 8 | c->swap_lab_mask[k]);
+    const fit_bme_cell* b = c->bme;
+    d.word(b != nullptr);
+    if (b == nullptr) continue;
+    for (std::int32_t v : {b->row_place_index, b->col_place_index, b->row, b->col, b->section, b->saved_row,
+                           b->saved_col, b->saved_section, b->user_row, b->user_col, b->user_section,
+                           b->mux_ignore_legal_mcells, b->pclk, b->nclk, b->pgclk, b->ngclk, b->pclr, b->nclr,
+                           b->pgclr, b->ngclr, b->paload, b->naload, b->pgaload, b->ngaload, b->pce, b->nce, b->poe,
+                           b->noe, b->row_split, b->col_split, b->section_split, b->assign_error, b->hw_split_done,
+                           b->hw_clique, b->spread, b->clk_index, b->clr_index, b->aload_index, b->oe_index,
+                           b->ce_index, b->cell_number, b->required_row, b->secondary_source})
+      d.word(static_cast<std::uint32_t>(v));
+    d.word(b->bme_flags);
+    for (std::int32_t v : b->clk) d.word(static_cast<std::uint32_t>(v));
+    for (std::int32_t v : b->clr) d.word(static_cast<std::uint32_t>(v));
+    for (const fit_cell* partner : {b->single_pin_oe, b->single_pin_ce, b->clk_src, b->clr_src, b->aload_src,
+                                    b->oe_src, b->ce_src, b->io_driver})
+      cell(partner);
+    for (int k = 0; k <= columns; ++k) {
+      d.word(b->legal_cols != nullptr ? b->legal_cols[k] : 0x1FF);
+      d.word(b->legal_vpins != nullptr ? static_cast<std::uint32_t>(b->legal_vpins[k]) : 0x1FF);
+      d.word(b->legal_mcells != nullptr ? static_cast<std::uint32_t>(b->legal_mcells[k]) : 0x1FF);
+    }
+  }
+  return d.value();
 }
 
 int initialise() {
@@ -170,17 +267,59 @@ void BM_InitAndPrechecks(benchmark::State& state) {
   synthesis_bench::begin_database();
   const std::int32_t part = build_design();
   int status = 0;
+  std::uint64_t digest = 0;
+  bool same = true;
   for (auto _ : state) {
     state.PauseTiming();
     open_chip(part, kPart);
     state.ResumeTiming();
     status = initialise();
     state.PauseTiming();
+    const std::uint64_t now = model_digest();
+    same = same && (digest == 0 || now == digest);
+    digest = now;
     close_chip();
     state.ResumeTiming();
   }
   db_end();
   state.counters["status"] = status;
+  if (!same) state.SkipWithError("the initialisations of one run left different models");
+  char label[40];
+  std::snprintf(label, sizeof label, "model %016llx", static_cast<unsigned long long>(digest));
+  state.SetLabel(label);
+}
+
+// A lower bound of the initialisation: one walk over every cell's input
+// equations, their product terms and each term's factors, reading every
+// record once and building nothing (the initialisation walks them once a
+// list it builds, and does the rest besides).
+void BM_EquationWalk(benchmark::State& state) {
+  environment();
+  synthesis_bench::begin_database();
+  const std::int32_t part = build_design();
+  open_chip(part, kPart);
+  initialise();
+  long sum = 0;
+  for (auto _ : state) {
+    sum = 0;
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+      for (std::int32_t eq : (*p)->input_eqs) {
+        if (!fit_is_record(eq, DBRT_DB_EQUATION)) continue;
+        const auto* e = db_rec<db_db_equation>(DB_ABS(eq));
+        const std::int32_t* terms = db_tail<std::int32_t>(e);
+        for (int t = 0; t + 1 < e->count && terms[t] != 0; ++t) {
+          if (!fit_is_record(terms[t], DBRT_PTERM)) continue;
+          const auto* pt = db_rec<db_pterm>(DB_ABS(terms[t]));
+          const std::int32_t* factors = db_tail<std::int32_t>(pt);
+          for (int f = 0; f + 1 < pt->count && factors[f] != 0; ++f)
+            if (fit_is_rdf(factors[f])) sum += fit_rdf(factors[f])->rdf_bits & 1u;
+        }
+      }
+    benchmark::DoNotOptimize(sum);
+  }
+  close_chip();
+  db_end();
+  state.counters["factors"] = static_cast<double>(sum);
 }
 
 // A thousand tested moves of random cells to random LABs with room over the
@@ -288,6 +427,7 @@ void BM_SlackRound(benchmark::State& state) {
 
 BENCHMARK(BM_RandomPlacement)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_InitAndPrechecks)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_EquationWalk)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_CellWouldBeLegal)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_Guide)->Arg(-1)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_SlackRound)->Args({0, 0})->Args({0, 1})->Args({4, 0})->Args({4, 1})->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
@@ -300,6 +440,12 @@ int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
     bench_verdict::print_kept(r, "initialisation and prechecks beside a random placement", "BM_InitAndPrechecks",
                               "BM_RandomPlacement", 20.0, true, 0.001);
+    if (r.has("BM_EquationWalk") && r.has("BM_InitAndPrechecks") && r.has("BM_RandomPlacement"))
+      std::printf("initialisation: lower bound %.3f ms = one walk over every cell's equations, product terms and "
+                  "factors, reading each record once and building nothing (the lists are built from these records), "
+                  "%.1fx the random placement; the initialisation at %.1fx that walk\n",
+                  r.real("BM_EquationWalk") / 1000, r.real("BM_EquationWalk") / r.real("BM_RandomPlacement"),
+                  r.real("BM_InitAndPrechecks") / r.real("BM_EquationWalk"));
     bench_verdict::print_kept(r, "guide run at level 0 beside a random placement", "BM_Guide/0",
                               "BM_RandomPlacement", 200.0, true, 0.001);
     bench_verdict::print_kept(r, "guide run at level 4 beside a random placement", "BM_Guide/4",
@@ -317,6 +463,11 @@ int main(int argc, char** argv) {
                   "allotted, at most %d rounds), %.0fx the random placement; the run at %.2fx that floor\n",
                   level, floor / 1000, r.real(searched) / 1000, rounds, r.real(replayed) / 1000, tpr_max_iteration,
                   floor / random, r.real(guide) / floor);
+      // The run beside its floor, wall and CPU: the target of a run held
+      // to what the analysis it must repeat costs.
+      const double cpu_floor = r.cpu(searched) + rounds * r.cpu(replayed);
+      bench_verdict::print_times("guide run at level " + std::to_string(level) + " beside its floor", r.real(guide) / 1000,
+                                 floor / 1000, r.cpu(guide) / 1000, cpu_floor / 1000, 1.25);
     }
   });
 }

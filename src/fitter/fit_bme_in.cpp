@@ -7,12 +7,14 @@
 // splitting) in a fixed order, and frees the model when the chip is done.
 
 #include <algorithm>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
 #include "cmpw/cmp_sequencer.h"
 #include "fitter/fit_bme.h"
 #include "fitter/fit_internal.h"
+#include "genlib/ge_alloc.h"
 #include "genlib/ge_ddf.h"
 #include "logsyn/ls_run.h"
 
@@ -187,6 +189,64 @@ void fit_bme_mark_core_secondary_src() {
   }
 }
 
+// ---- The engine records of the cells -----------------------------------------------------------------------------
+bool fit_bme_records_in_one_block = true;
+
+namespace {
+
+// The engine records fit_bme_init gives the cells of the list lie side by
+// side in one block of the heap, zeroed as each record was; records given
+// later (new cells, units) have blocks of their own.
+char* bme_block = nullptr;
+std::size_t bme_block_bytes = 0;
+
+constexpr std::size_t bme_record_stride() {
+  constexpr std::size_t align = alignof(fit_bme_cell) > GE_ALIGN ? alignof(fit_bme_cell) : GE_ALIGN;
+  return (sizeof(fit_bme_cell) + align - 1) / align * align;
+}
+
+bool in_bme_block(const fit_bme_cell* b) {
+  const auto at = reinterpret_cast<std::uintptr_t>(b), first = reinterpret_cast<std::uintptr_t>(bme_block);
+  return bme_block != nullptr && at >= first && at - first < bme_block_bytes;
+}
+
+// Gives every cell of the list a fresh zeroed record, numbered in list order.
+void give_bme_records() {
+  for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) fit_free_bme_record(&(*p)->bme);
+  fit_free_bme_block();
+  const std::size_t cells = static_cast<std::size_t>(fit_list_length(Single_Cell_List));
+  char* block = nullptr;
+  if (fit_bme_records_in_one_block && cells > 1) {
+    block = static_cast<char*>(fit_alloc(cells * bme_record_stride()));
+    if (block != nullptr) {
+      bme_block = block;
+      bme_block_bytes = cells * bme_record_stride();
+    }
+  }
+  int number = 0;
+  for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p, ++number) {
+    (*p)->bme = block != nullptr ? reinterpret_cast<fit_bme_cell*>(block + static_cast<std::size_t>(number) * bme_record_stride())
+                                 : static_cast<fit_bme_cell*>(fit_alloc(sizeof(fit_bme_cell)));
+    (*p)->bme->cell_number = number + 1;
+  }
+}
+
+}  // namespace
+
+void fit_free_bme_record(fit_bme_cell** record) {
+  if (record == nullptr || *record == nullptr) return;
+  if (in_bme_block(*record)) {
+    *record = nullptr;  // the block goes with fit_free_bme_block
+    return;
+  }
+  fit_free(record);
+}
+
+void fit_free_bme_block() {
+  fit_free(&bme_block);
+  bme_block_bytes = 0;
+}
+
 // ---- The initialisation -----------------------------------------------------------------------------------------
 int fit_bme_init() {
   fit_bme_clock_index = fit_bme_clear_index = fit_bme_aload_index = fit_bme_ce_index = fit_bme_oe_index = 1;
@@ -206,12 +266,7 @@ int fit_bme_init() {
   if (router) fit_bme_init_chip_sections();
   fit_bme_alloc_tables(periphery);
 
-  int number = 0;
-  for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) {
-    if ((*p)->bme != nullptr) fit_free(&(*p)->bme);
-    (*p)->bme = static_cast<fit_bme_cell*>(fit_alloc(sizeof(fit_bme_cell)));
-    (*p)->bme->cell_number = ++number;
-  }
+  give_bme_records();
 
   if (router) {
     if (!fit_bme_read_mux_hdr()) return FIT_BAD;
@@ -275,10 +330,11 @@ void fit_bme_cleanup() {
     if (c->bme == nullptr) continue;
     fit_free(&c->bme->legal_mcells);
     fit_free(&c->bme->legal_cols);
-    fit_free(&c->bme);
+    fit_free_bme_record(&c->bme);
   }
   for (fit_cell** p = Clique_Cell_List; p != nullptr && *p != nullptr; ++p)
-    if ((*p)->bme != nullptr) fit_free(&(*p)->bme);
+    if ((*p)->bme != nullptr) fit_free_bme_record(&(*p)->bme);
+  fit_free_bme_block();
   fit_bme_vpin_to_output_table.clear();
 }
 

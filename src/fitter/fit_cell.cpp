@@ -3,10 +3,13 @@
 // register, carry pair, lender/borrower chain) and named; and the global
 // lists that hold the cells and the placement units.
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "cmpw/cmp.h"
 #include "fitter/fit_internal.h"
+#include "genlib/ge_alloc.h"
 
 fit_cell** Single_Cell_List = nullptr;
 fit_cell** Cell_List = nullptr;
@@ -57,23 +60,47 @@ int fit_list_length(fit_cell* const* list) {
   return n;
 }
 
-fit_cell* fit_new_cell_record() {
+bool fit_cells_in_one_block = true;
+
+namespace {
+
+// The records of the cells Fit_Init_Cells makes lie side by side in one
+// block of the heap: the same bytes, zeroed as each record was, without a
+// search of the heap and a guarded block for every cell.  Cells made later
+// (and the units) have blocks of their own.
+char* cell_block = nullptr;
+std::size_t cell_block_bytes = 0;
+
+// Bytes of a record: the cell, its per-LAB fan-out counts and swap marks.
+std::size_t cell_record_bytes() {
+  const std::size_t labs = static_cast<std::size_t>(fit_hdr().LABNum > 0 ? fit_hdr().LABNum : 0);
+  return sizeof(fit_cell) + (labs + 2) * sizeof(std::int32_t) + labs + 2;
+}
+
+// A record's place in the block: its size rounded as the heap rounds a
+// block, so that records stay aligned and the block holds the bytes the
+// separate blocks held.
+std::size_t cell_record_stride() {
+  constexpr std::size_t align = alignof(fit_cell) > GE_ALIGN ? alignof(fit_cell) : GE_ALIGN;
+  return (cell_record_bytes() + align - 1) / align * align;
+}
+
+// Points the per-LAB arrays of a zeroed record into its own tail.
+fit_cell* lay_out_cell_record(void* record) {
+  auto* c = static_cast<fit_cell*>(record);
   const int labs = fit_hdr().LABNum > 0 ? fit_hdr().LABNum : 0;
-  const std::size_t counts = static_cast<std::size_t>(labs + 2) * sizeof(std::int32_t);
-  auto* c = static_cast<fit_cell*>(fit_alloc(sizeof(fit_cell) + counts + static_cast<std::size_t>(labs + 2)));
   c->lab_fanout_count = reinterpret_cast<std::int32_t*>(c + 1);
   c->swap_lab_mask = reinterpret_cast<std::uint8_t*>(c->lab_fanout_count + labs + 2);
   return c;
 }
 
-void fit_free_cell_record(fit_cell** cell) {
-  if (cell == nullptr || *cell == nullptr) return;
-  if ((*cell)->bme != nullptr) fit_free(&(*cell)->bme);
-  fit_free(cell);
+bool in_cell_block(const fit_cell* c) {
+  const auto at = reinterpret_cast<std::uintptr_t>(c), first = reinterpret_cast<std::uintptr_t>(cell_block);
+  return cell_block != nullptr && at >= first && at - first < cell_block_bytes;
 }
 
-fit_cell* fit_malloc_and_init_cell(int index, std::int32_t rdf_id) {
-  fit_cell* c = fit_new_cell_record();
+// Fills a zeroed record from its RDF.
+void init_cell(fit_cell* c, int index, std::int32_t rdf_id) {
   db_rdf* r = fit_rdf(rdf_id);
   c->name = nullptr;
   c->clique_id = r->clique;
@@ -109,6 +136,30 @@ fit_cell* fit_malloc_and_init_cell(int index, std::int32_t rdf_id) {
   c->secondary_index = index;
   c->clique = c;
   c->hw_clique = nullptr;
+}
+
+}  // namespace
+
+fit_cell* fit_new_cell_record() { return lay_out_cell_record(fit_alloc(cell_record_bytes())); }
+
+void fit_free_cell_record(fit_cell** cell) {
+  if (cell == nullptr || *cell == nullptr) return;
+  if ((*cell)->bme != nullptr) fit_free_bme_record(&(*cell)->bme);
+  if (in_cell_block(*cell)) {
+    *cell = nullptr;  // the block goes with fit_free_cell_block
+    return;
+  }
+  fit_free(cell);
+}
+
+void fit_free_cell_block() {
+  fit_free(&cell_block);
+  cell_block_bytes = 0;
+}
+
+fit_cell* fit_malloc_and_init_cell(int index, std::int32_t rdf_id) {
+  fit_cell* c = fit_new_cell_record();
+  init_cell(c, index, rdf_id);
   return c;
 }
 
@@ -139,13 +190,37 @@ int append_at(fit_cell* cell, int n) {
 
 int fit_append_cell(fit_cell* cell) { return append_at(cell, list_count()); }
 
-void Fit_Init_Cells() {
+std::vector<std::int32_t> fit_part_rdfs() {
+  std::vector<std::int32_t> rdfs;
+  for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0; rdf = db_find_next_rdf(rdf, fit_part_record_id))
+    rdfs.push_back(rdf);
+  return rdfs;
+}
+
+void Fit_Init_Cells() { fit_init_cells_of(fit_part_rdfs()); }
+
+void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs) {
   // The count is kept here: counting the list at each append made this quadratic.
   int n = list_count();
-  for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0; rdf = db_find_next_rdf(rdf, fit_part_record_id)) {
-    if (fit_rdf(rdf)->more_bits & DB_RDF_EXP) continue;
+  std::vector<std::int32_t> rdfs;
+  for (std::int32_t rdf : part_rdfs)
+    if (!(fit_rdf(rdf)->more_bits & DB_RDF_EXP)) rdfs.push_back(rdf);
+  // One block for the records, unless one from an earlier set-up is still
+  // held (its cells are freed through it).
+  char* block = nullptr;
+  const std::size_t stride = cell_record_stride();
+  if (fit_cells_in_one_block && cell_block == nullptr && rdfs.size() > 1) {
+    block = static_cast<char*>(fit_alloc(rdfs.size() * stride));
+    if (block != nullptr) {
+      cell_block = block;
+      cell_block_bytes = rdfs.size() * stride;
+    }
+  }
+  for (std::size_t k = 0; k < rdfs.size(); ++k) {
     fit_heartbeat(n);
-    append_at(fit_malloc_and_init_cell(n, rdf), n);
+    fit_cell* c = block != nullptr ? lay_out_cell_record(block + k * stride) : fit_new_cell_record();
+    init_cell(c, n, rdfs[k]);
+    append_at(c, n);
     ++n;
   }
   fit_find_duals();

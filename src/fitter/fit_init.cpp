@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "fitter/fit_bme_mv.h"
 #include "fitter/fit_internal.h"
@@ -84,12 +85,14 @@ void Fit_Init() {
     LABInfo = fit_lab_table.data();
     for (int k = 0; k <= labs; ++k) LABInfo[k].sclock = LABInfo[k].sclock_required = -1;
   }
-  const int rdfs = db_rdf_count(fit_part_record_id);
+  // One walk over the part's records gives their count and the cells.
+  const std::vector<std::int32_t> part_rdfs = fit_part_rdfs();
+  const int rdfs = static_cast<int>(part_rdfs.size());
   fit_single_cell_list_size = rdfs + 1;
   Single_Cell_List = static_cast<fit_cell**>(fit_alloc(static_cast<std::size_t>(rdfs + 1) * sizeof(fit_cell*)));
   io_used = static_cast<fit_cell**>(fit_alloc(static_cast<std::size_t>(fit_hdr().VPNum + 1) * sizeof(fit_cell*)));
   mc_used = static_cast<fit_cell**>(fit_alloc(static_cast<std::size_t>(fit_hdr().TotalMC + 1) * sizeof(fit_cell*)));
-  Fit_Init_Cells();
+  fit_init_cells_of(part_rdfs);
   Fit_Cache_Cell_Names();
   fit_build_input_and_exp_lists();
   fit_make_olist();
@@ -148,6 +151,7 @@ void Fit_Clean_Up() {
   fit_mem_free_all();
   fit_bme_cleanup();
   for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) fit_free_cell_record(p);
+  fit_free_cell_block();
   fit_free(&Sort_Cell_List);
   for (fit_cell** p = Clique_Cell_List; p != nullptr && *p != nullptr; ++p) fit_free_cell_record(p);
   fit_free_report_buffers();

@@ -188,7 +188,20 @@ extern int fit_single_cell_list_size;  // capacity, the ending null included
 fit_cell* fit_malloc_and_init_cell(int index, std::int32_t rdf_id);
 fit_cell* fit_new_cell_record();       // an empty record with its per-LAB counts
 void fit_free_cell_record(fit_cell** cell);
+// Frees the block holding the records of the cells Fit_Init_Cells made
+// (after each of them went through fit_free_cell_record).
+void fit_free_cell_block();
+// Tests: false gives every cell record a block of its own, as cells made
+// after the set-up have.
+extern bool fit_cells_in_one_block;
+// Tests: false sorts the cells by comparing their names as text, as the
+// keys of the name sort must order them.
+extern bool fit_lex_sort_by_keys;
 void Fit_Init_Cells();
+// The RDFs of the chip's part in id order (db_find_next_rdf's walk), and
+// the cells made from those of them that are not expanders.
+std::vector<std::int32_t> fit_part_rdfs();
+void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs);
 void fit_find_duals();
 void fit_find_carrys();
 void fit_find_hw_chains();
@@ -579,6 +592,13 @@ int fit_bme();
 int fit_bme_init();
 void fit_bme_reserved_pins();
 void fit_bme_cleanup();
+// Frees a cell's or unit's engine record and clears the pointer; the
+// records fit_bme_init gives the listed cells share one block, freed by
+// fit_free_bme_block (fit_bme_cleanup does both).
+void fit_free_bme_record(fit_bme_cell** record);
+void fit_free_bme_block();
+// Tests: false gives every engine record a block of its own.
+extern bool fit_bme_records_in_one_block;
 // The router (src/mux/mux.h declares its design calls: mux_init_design_info,
 // mux_route_design, mux_create_mux_records, mux_free_design_info, mux_entry).
 int mux_mcell_feeds_periphery(int vpin);

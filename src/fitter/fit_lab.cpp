@@ -14,7 +14,9 @@
 // recomputed from the cells.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "fitter/fit_internal.h"
 #include "genlib/ge_debug.h"
@@ -364,10 +366,71 @@ int fit_index2_cmp(const void* a, const void* b) {
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+bool fit_lex_sort_by_keys = true;
+
+namespace {
+
+// A cell in the name sort: its name's sort key (ge_lexkey), the key's first
+// eight bytes as a number for the quick test, and the carry flag that comes
+// first in the order.  A name without a key is compared as text.
+struct sort_entry {
+  fit_cell* cell;
+  std::uint64_t head;
+  const unsigned char* key;
+  std::uint32_t length;
+  bool carry;
+};
+
+// The same answer as fit_lcmp(a, b) < 0 for every pair, so that the stable
+// sort makes the same comparisons and the same moves.
+bool entry_less(const sort_entry& a, const sort_entry& b) {
+  if (a.carry != b.carry) return b.carry;
+  if (a.key == nullptr || b.key == nullptr) return fit_lcmp(a.cell, b.cell) < 0;
+  if (a.head != b.head) return a.head < b.head;
+  const std::uint32_t n = a.length < b.length ? a.length : b.length;
+  if (n > 8)
+    if (const int d = std::memcmp(a.key + 8, b.key + 8, n - 8); d != 0) return d < 0;
+  if (a.length != b.length) return a.length < b.length;
+  return std::strcmp(a.cell->name != nullptr ? a.cell->name : "", b.cell->name != nullptr ? b.cell->name : "") < 0;
+}
+
+void sort_by_keys(int n) {
+  std::vector<std::size_t> at(static_cast<std::size_t>(n));
+  std::size_t bytes = 0;
+  for (int k = 0; k < n; ++k) {
+    const char* name = Single_Cell_List[k]->name;
+    at[static_cast<std::size_t>(k)] = bytes;
+    bytes += ge_lexkey_bound(name != nullptr ? std::strlen(name) : 0);
+  }
+  std::vector<unsigned char> keys(bytes);
+  std::vector<sort_entry> entries(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    fit_cell* c = Single_Cell_List[k];
+    sort_entry& e = entries[static_cast<std::size_t>(k)];
+    unsigned char* key = keys.data() + at[static_cast<std::size_t>(k)];
+    const std::size_t size = ge_lexkey_bound(c->name != nullptr ? std::strlen(c->name) : 0);
+    const unsigned long length = ge_lexkey(c->name, key, size);
+    e.cell = c;
+    e.carry = fit_is_carry(c);
+    e.key = length > 0 ? key : nullptr;
+    e.length = static_cast<std::uint32_t>(length);
+    e.head = 0;
+    for (unsigned long b = 0; b < 8; ++b) e.head = e.head << 8 | (b < length ? key[b] : 0u);
+  }
+  std::stable_sort(entries.begin(), entries.end(), entry_less);
+  for (int k = 0; k < n; ++k) Single_Cell_List[k] = entries[static_cast<std::size_t>(k)].cell;
+}
+
+}  // namespace
+
 void Fit_Lex_Sort_Cells() {
   const int n = fit_list_length(Single_Cell_List);
-  std::stable_sort(Single_Cell_List, Single_Cell_List + n,
-                   [](const fit_cell* a, const fit_cell* b) { return fit_lcmp(a, b) < 0; });
+  if (fit_lex_sort_by_keys) {
+    sort_by_keys(n);
+  } else {
+    std::stable_sort(Single_Cell_List, Single_Cell_List + n,
+                     [](const fit_cell* a, const fit_cell* b) { return fit_lcmp(a, b) < 0; });
+  }
   for (int k = 0; k < n; ++k) {
     fit_cell* c = Single_Cell_List[k];
     c->secondary_index = k;

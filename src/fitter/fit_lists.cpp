@@ -221,10 +221,11 @@ namespace {
 
 // Builds the lists of one kind for every cell; `walk` false leaves the
 // slots unwalked (the lists come out empty) but keeps the progress calls.
-void build_list(int kind, bool walk) {
+// `terms_clear`: the caller has just cleared every product term's mark.
+void build_list(int kind, bool walk, bool terms_clear = false) {
   // Unwalked, the terms keep the marks the last walk cleared: only terms
   // reached through a factor are ever marked.
-  if (walk)
+  if (walk && !terms_clear)
     for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM))
       db_rec<db_pterm>(pt)->temp_id = 0;
   int position = 0;
@@ -279,7 +280,7 @@ void fit_build_input_and_exp_lists() {
     fit_rdf(rdf)->temp_id = 0;
   Expander_Index = 0;
   nested_term_met = false;
-  build_list(0, true);
+  build_list(0, true, true);
   build_list(1, true);
   // Expanders are product terms reached through a factor: where the input
   // walk met none, the expander walk would find none (every cell's shared

@@ -220,6 +220,50 @@ int ge_lexdiff(const char* a_text, const char* b_text) {
   }
 }
 
+// The key is the name's symbols in turn, each a tag byte and its bytes:
+//   0 a run of separators after a digit (elsewhere separators count for
+//     nothing): a number ended by one is less than one that is not;
+//   1 the end of the name;
+//   2 a letter, then the letter in upper case;
+//   3 a run of digits, then its length without leading zeros (two bytes,
+//     high first) and those digits: the longer run is the greater number,
+//     and a number is greater than a letter or the end.
+// Two names agree symbol by symbol as far as their keys agree byte by byte,
+// so the first differing byte decides as the comparison of the names does.
+unsigned long ge_lexkey(const char* name, unsigned char* key, unsigned long size) {
+  const unsigned char* s = as_bytes(name);
+  unsigned long n = 0;
+  auto put = [&](unsigned char byte) {
+    if (n < size) key[n] = byte;
+    ++n;
+  };
+  bool after_digit = false;
+  while (*s) {
+    if (is_letter(*s)) {
+      put(2);
+      put(static_cast<unsigned char>(upper(*s++)));
+      after_digit = false;
+    } else if (is_digit(*s)) {
+      while (s[0] == '0' && is_digit(s[1])) ++s;
+      const unsigned char* first = s;
+      while (is_digit(*s)) ++s;
+      const unsigned long digits = static_cast<unsigned long>(s - first);
+      if (digits > 0xFFFF) return 0;
+      put(3);
+      put(static_cast<unsigned char>(digits >> 8));
+      put(static_cast<unsigned char>(digits & 0xFF));
+      for (const unsigned char* d = first; d != s; ++d) put(*d);
+      after_digit = true;
+    } else {
+      while (*s && !is_letter(*s) && !is_digit(*s)) ++s;
+      if (after_digit) put(0);
+      after_digit = false;
+    }
+  }
+  put(1);
+  return n;
+}
+
 int ge_lexcmp(const char* a, const char* b) {
   int d = ge_lexdiff(a, b);
   if (d != 0) return d;

@@ -53,3 +53,11 @@ int ge_lexcmp(const char* a, const char* b);
 
 // Name order; ties broken by the comparison without regard to case.
 int ge_lexicmp(const char* a, const char* b);
+
+// A sort key of a name in name order: two keys compared byte by byte
+// (memcmp over the shorter, then the shorter first) give ge_lexdiff's sign
+// for their names.  Writes the key into `key` when it fits in `size` bytes
+// and returns its length, at most ge_lexkey_bound(strlen(name)); 0 when a
+// digit run of the name has 65,536 digits or more (no key).
+unsigned long ge_lexkey(const char* name, unsigned char* key, unsigned long size);
+constexpr unsigned long ge_lexkey_bound(unsigned long length) { return 3 * length + 2; }

@@ -7,6 +7,7 @@
 #include "database/db.h"
 #include "fit_testenv.h"
 #include "fitter/fit_bme.h"
+#include "genlib/ge_alloc.h"
 #include "logsyn/ls.h"
 #include "logsyn/ls_run.h"
 
@@ -161,6 +162,130 @@ TEST_F(FitBmeInit, CleanUpTwiceAndCliquesGetTheirRecords) {
   fit_bme_cleanup();
   fit_bme_cleanup();
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) EXPECT_EQ((*p)->bme, nullptr);
+}
+
+// Every word of the model the set-up leaves, cell by cell in list order:
+// the cell's counts, flags, places and names, its lists and partners by
+// name, its per-LAB words, and its engine record with its legal positions.
+std::string whole_model() {
+  std::string out;
+  auto word = [&out](long long v) { out += std::to_string(v) + " "; };
+  auto name = [&out](const fit_cell* c) { out += c == nullptr ? std::string("- ") : std::string("'") + c->name + "' "; };
+  auto list = [&](fit_cell* const* l, int n) {
+    out += "[";
+    for (int k = 0; l != nullptr && (n < 0 ? l[k] != nullptr : k < n); ++k) name(l[k]);
+    out += "] ";
+  };
+  const int labs = fit_hdr().LABNum, columns = fit_bme_columns();
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    name(c);
+    for (long long v : {c->feeds_itself, c->pins_needed, c->mcells_needed, c->extra_mcells, c->inputs_needed,
+                        c->min_opin, c->max_opin, c->mark, c->visited, c->unplaced_fanouts, c->ilist_count,
+                        c->olist_count, c->input_fanouts, c->other_fanouts, c->direct_ilist_count,
+                        c->direct_olist_count, c->clique_id, c->member_count, c->lab, c->undo_lab, c->mcell, c->pin,
+                        c->resource, c->userpin, c->user_location, c->userlab, c->sclock_index, c->rdf_id, c->ram_rdf,
+                        c->pin_id, c->reg_id, c->tri_id, c->report_mark, c->exp_count, c->exp_base,
+                        c->shared_exp_count, c->is_global, c->cell_list_index, c->secondary_index, c->output_pattern,
+                        c->bad_user_mux, c->bad_mux_lab_list_size, c->bad_mux_vpin, c->swap_count, c->swap_saved_lab,
+                        c->saved_lab, c->saved_pin, c->saved_bad_user_mux, c->saved_bad_mux_lab_list_size,
+                        c->mux_routing_info_count, c->fed_pin, c->fed_unplaced_pin})
+      word(v);
+    for (std::uint32_t v : {c->rdfbits, c->cell_flags, c->place_flags, c->priority_mask, c->periph, c->reserved_pin})
+      word(v);
+    for (std::int32_t v : c->input_eqs) word(v);
+    for (const fit_cell* partner : {c->clique, c->hw_clique, c->carry_partner, c->dual, c->packed_dual, c->borrower,
+                                    c->lender})
+      name(partner);
+    list(c->ilist, -1);
+    list(c->direct_ilist, -1);
+    list(c->members, -1);
+    list(c->olist, c->olist_count);
+    list(c->direct_olist, c->direct_olist_count);
+    for (int k = 0; c->olist_reads_self != nullptr && k < c->olist_count; ++k) word(c->olist_reads_self[k]);
+    for (const std::int32_t* e = c->shared_exps; e != nullptr && *e != 0; ++e) word(*e);
+    for (int k = 0; c->bad_mux_lab_list != nullptr && k < c->bad_mux_lab_list_size; ++k) word(c->bad_mux_lab_list[k]);
+    for (int k = 0; k <= labs + 1; ++k) word(c->lab_fanout_count[k] * 1000 + c->swap_lab_mask[k]);
+    out += "| ";
+    const fit_bme_cell* b = c->bme;
+    if (b != nullptr) {
+      for (long long v : {b->row_place_index, b->col_place_index, b->row, b->col, b->section, b->saved_row,
+                          b->saved_col, b->saved_section, b->user_row, b->user_col, b->user_section,
+                          b->mux_ignore_legal_mcells, b->pclk, b->nclk, b->pgclk, b->ngclk, b->pclr, b->nclr, b->pgclr,
+                          b->ngclr, b->paload, b->naload, b->pgaload, b->ngaload, b->pce, b->nce, b->poe, b->noe,
+                          b->row_split, b->col_split, b->section_split, b->assign_error, b->hw_split_done,
+                          b->hw_clique, b->spread, b->clk_index, b->clr_index, b->aload_index, b->oe_index,
+                          b->ce_index, b->cell_number, b->required_row, b->secondary_source})
+        word(v);
+      word(b->bme_flags);
+      for (std::int32_t v : b->clk) word(v);
+      for (std::int32_t v : b->clr) word(v);
+      for (const fit_cell* partner : {b->single_pin_oe, b->single_pin_ce, b->clk_src, b->clr_src, b->aload_src,
+                                      b->oe_src, b->ce_src, b->io_driver})
+        name(partner);
+      word(b->agp_row_cell != nullptr);
+      for (int k = 0; k <= columns; ++k) {
+        word(b->legal_cols != nullptr ? b->legal_cols[k] : -1);
+        word(b->legal_mcells != nullptr ? b->legal_mcells[k] : -1);
+      }
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+// The cell records and the engine records, each in one block of the heap
+// or each in a block of its own, and the name sort on keys or on the names
+// as text, give the same model word for word: after the set-up, after a
+// second start of the engine over the same cells, and the same memory held
+// once all is freed.  The names sort with numbers, leading zeros,
+// separators, letter case, ties by name and carry cells.
+TEST_F(FitBmeInit, OneBlockOfRecordsAndTheKeyedNameSortLeaveTheSameModel) {
+  const struct Mode {
+    bool cells, engine, keys;
+  } modes[] = {{false, false, false}, {true, true, true}, {true, false, true}, {false, true, false}};
+  const char* names[] = {"n10", "N2", "n02", "n_1", "n1_", "a", "A", "x1y", "x1_y", "bus[10]", "bus[2]", "b9",
+                         "B09", "q", "Q", "n1", "n01", "m7x", "m07x", "z_0_1", "z01"};
+  std::string models[4];
+  for (int m = 0; m < 4; ++m) {
+    SCOPED_TRACE(m);
+    fit_test::Env::TearDown();
+    SetUp();
+    install(0x480000);
+    const std::int32_t s = rdf("clock", RDFPIN | RDFINP);
+    std::vector<std::int32_t> ids;
+    for (const char* n : names) {
+      const std::int32_t id = ids.size() % 3 == 0 ? reg(n, 2, s) : rdf(n, RDFMC | RDFCOM);
+      if (!ids.empty()) R(id)->input_eqs[0] = eq({{ids.back()}, {-ids[ids.size() / 2]}});
+      ids.push_back(id);
+    }
+    const std::int32_t c1 = rdf("carry2", RDFMC | RDFCOM), c2 = rdf("carry10", RDFMC | RDFCOM);
+    R(c1)->mode_bits |= DB_RDF_CARRY;
+    R(c2)->mode_bits |= DB_RDF_CARRY;
+    R(c1)->dual_carry_id = c2;
+    R(c2)->input_eqs[0] = eq({{ids[3]}});
+    const long held = ge_totmem;
+    fit_cells_in_one_block = modes[m].cells;
+    fit_bme_records_in_one_block = modes[m].engine;
+    fit_lex_sort_by_keys = modes[m].keys;
+    Fit_Init();
+    Fit_Lex_Sort_Cells();
+    fit_sort_cell_lists();
+    const int first = fit_bme_init();
+    const std::string model = whole_model();
+    if (modes[m].cells) {  // the records of consecutive cells lie side by side
+      const std::ptrdiff_t apart = reinterpret_cast<char*>(cell(ids[1])) - reinterpret_cast<char*>(cell(ids[0]));
+      EXPECT_GE(apart, static_cast<std::ptrdiff_t>(sizeof(fit_cell)));
+      EXPECT_LE(apart, static_cast<std::ptrdiff_t>(sizeof(fit_cell) + 5 * (fit_hdr().LABNum + 2) + 8));
+    }
+    const int second = fit_bme_init();
+    models[m] = std::to_string(first) + " " + std::to_string(second) + "\n" + model + "again\n" + whole_model();
+    Fit_Clean_Up();
+    models[m] += "held " + std::to_string(ge_totmem - held) + "\n";
+    fit_cells_in_one_block = fit_bme_records_in_one_block = fit_lex_sort_by_keys = true;
+  }
+  EXPECT_NE(models[0].find("'A'"), std::string::npos);
+  for (int m = 1; m < 4; ++m) EXPECT_EQ(models[m], models[0]) << "mode " << m;
 }
 
 }  // namespace

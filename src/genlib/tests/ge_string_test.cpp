@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -214,6 +215,77 @@ TEST(GeNameOrder, SortsNodeNamesNaturally) {
   // Q2 and q02 are equal by name; the byte order puts Q2 first.
   std::vector<std::string> expected = {"a_b", "ab1", "q", "q1", "Q2", "q02", "q10", "r"};
   EXPECT_EQ(names, expected);
+}
+
+}  // namespace
+
+namespace {
+
+int key_order(const std::string& a, const std::string& b) {
+  std::vector<unsigned char> ka(ge_lexkey_bound(a.size())), kb(ge_lexkey_bound(b.size()));
+  const unsigned long na = ge_lexkey(a.c_str(), ka.data(), ka.size());
+  const unsigned long nb = ge_lexkey(b.c_str(), kb.data(), kb.size());
+  EXPECT_GT(na, 0u);
+  EXPECT_LE(na, ka.size());
+  const int d = std::memcmp(ka.data(), kb.data(), std::min(na, nb));
+  return d != 0 ? sign(d) : (na < nb ? -1 : (na > nb ? 1 : 0));
+}
+
+// The keys order names as the name comparison does: the table above, and
+// seeded random names of letters of both cases, digits with runs of zeros,
+// separators (bytes beyond ASCII among them) and their mixtures, compared
+// in pairs, equal by name included.
+TEST(GeNameOrder, KeysOrderNamesAsTheComparisonDoes) {
+  const char* table[] = {"a9",  "a10",  "a010",    "x_1",    "x1",    "12",     "1_2", "abc", "abcd",   "Abc",
+                         "n2",  "n0002", "a100b",  "a99b",   "a10b2", "a10b10", "bus[2]", "bus[10]", "x.y", "xy",
+                         "b",   "",     "_",       "0",      "00",    "a0",     "a",   "a1_", "a1",     "a1b",
+                         "a1_b", "1a1a1", "\x80" "a", "a\xff" "1"};
+  for (const char* a : table)
+    for (const char* b : table) EXPECT_EQ(key_order(a, b), ge_lexdiff(a, b)) << a << " vs " << b;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  const char alphabet[] = {'a', 'A', 'b', 'z', 'Z', '0', '0', '0', '1', '9', '5', '_', '.', '[', ' ', '\x80', '\xfe'};
+  std::vector<std::string> names;
+  for (int k = 0; k < 600; ++k) {
+    std::string s;
+    const int length = static_cast<int>(next() % 9);
+    for (int j = 0; j < length; ++j) s += alphabet[next() % sizeof alphabet];
+    names.push_back(s);
+    // A near copy: one character changed, or zeros put in front of a digit.
+    std::string t = s;
+    if (!t.empty()) {
+      const std::size_t at = next() % t.size();
+      if (next() % 2 == 0) {
+        t[at] = alphabet[next() % sizeof alphabet];
+      } else {
+        t.insert(at, "00");
+      }
+    }
+    names.push_back(t);
+  }
+  int equal = 0;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t j : {i + 1, (i * 7919) % names.size(), (i * 104729 + 3) % names.size()}) {
+      if (j >= names.size()) continue;
+      const int expected = ge_lexdiff(names[i].c_str(), names[j].c_str());
+      equal += expected == 0 && names[i] != names[j];
+      ASSERT_EQ(key_order(names[i], names[j]), expected) << "'" << names[i] << "' vs '" << names[j] << "'";
+    }
+  EXPECT_GT(equal, 20);  // names equal by name but not in bytes were met
+}
+
+TEST(GeNameOrder, AKeyTooSmallOrANumberTooLongForAKey) {
+  unsigned char key[4] = {9, 9, 9, 9};
+  EXPECT_EQ(ge_lexkey("abc", key, 2), 7u);  // the length it needs; only what fits is written
+  EXPECT_EQ(key[2], 9);
+  const std::string digits(65535, '7');
+  std::vector<unsigned char> room(ge_lexkey_bound(digits.size() + 1));
+  EXPECT_EQ(ge_lexkey(digits.c_str(), room.data(), room.size()), 65535u + 4);
+  EXPECT_EQ(ge_lexkey((digits + "7").c_str(), room.data(), room.size()), 0u);
+  EXPECT_EQ(ge_lexkey(("0" + digits).c_str(), room.data(), room.size()), 65535u + 4);  // leading zeros left out
 }
 
 }  // namespace

@@ -233,6 +233,15 @@ std::uint64_t file_digest(const std::string& path, long* bytes) {
   return d.value;
 }
 
+// A new instance holding the bench's drawing, read as the editor reads it;
+// the caller runs it under its catch point.
+inline gio_drawing_handle read_bench_drawing(ged_catch_point& point) {
+  const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+  gio_db_set_drawing_name(h, kPath.c_str());
+  gio_read_drawing(h, false);
+  return h;
+}
+
 // Reads the drawing, digests it and its lookup, writes it and digests the
 // bytes written: one line the timed runs can be compared by.
 void print_digests() {
@@ -240,9 +249,7 @@ void print_digests() {
   long records = 0, hits = 0, bytes = 0;
   std::uint64_t of_records = 0, of_lookup = 0;
   ged_status status = ged_run_caught(point, [&] {
-    gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, kPath.c_str());
-    gio_read_drawing(h, false);
+    gio_drawing_handle h = read_bench_drawing(point);
     of_records = record_digest(h, &records);
     gio_db_set_drawing_name(h, kWritten.c_str());
     gio_write_drawing(h);
@@ -264,11 +271,7 @@ void BM_ReadDrawing(benchmark::State& state) {
   for (auto _ : state) {
     ged_catch_point point;
     gio_drawing_handle h = 0;
-    ged_status status = ged_run_caught(point, [&] {
-      h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-      gio_db_set_drawing_name(h, kPath.c_str());
-      gio_read_drawing(h, false);
-    });
+    ged_status status = ged_run_caught(point, [&] { h = read_bench_drawing(point); });
     state.PauseTiming();
     if (status != 0) state.SkipWithError(ged_u_err_last_msg());
     if (h != 0) gio_db_delete_instance(h, false);
@@ -282,11 +285,7 @@ void BM_ReadDrawing(benchmark::State& state) {
 void BM_LookupRebuild(benchmark::State& state) {
   ged_catch_point point;
   gio_drawing_handle h = 0;
-  ged_run_caught(point, [&] {
-    h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, kPath.c_str());
-    gio_read_drawing(h, false);
-  });
+  ged_run_caught(point, [&] { h = read_bench_drawing(point); });
   for (auto _ : state) {
     ged_status status = ged_run_caught(point, [&] { gio_find_restart(h); });
     if (status != 0) state.SkipWithError(ged_u_err_last_msg());
@@ -299,9 +298,7 @@ void BM_WriteDrawing(benchmark::State& state) {
   ged_catch_point point;
   gio_drawing_handle h = 0;
   ged_run_caught(point, [&] {
-    h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
-    gio_db_set_drawing_name(h, kPath.c_str());
-    gio_read_drawing(h, false);
+    h = read_bench_drawing(point);
     gio_db_set_drawing_name(h, kWritten.c_str());
   });
   for (auto _ : state) {

@@ -313,6 +313,10 @@ bool plain_digits_time(const std::string& text, const std::string& unit, sca_tim
 bool vec_convert_time(const std::string& text, const std::string& unit, sca_time* time) {
   bool ok = false;
   if (plain_digits_time(text, unit, time, &ok)) return ok;
+  return vec_parse_time_text(text, unit, time);
+}
+
+bool vec_parse_time_text(const std::string& text, const std::string& unit, sca_time* time) {
   std::string t = text;
   bool has_s = false;
   for (const char c : t) has_s = has_s || c == 's' || c == 'S';

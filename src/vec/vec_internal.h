@@ -232,6 +232,9 @@ void vec_pg_init_functions(int handle);
 void vec_sca_failed(sca_error_code rc, const char* unit, const char* function);
 // A time text (unit added when it holds no s) into steps: true when valid.
 bool vec_convert_time(const std::string& text, const std::string& unit, sca_time* time);
+// The same through the general time text parser alone, without the short
+// path for a time of digits alone.
+bool vec_parse_time_text(const std::string& text, const std::string& unit, sca_time* time);
 // A time as text with the automatic unit.
 std::string vec_time_text(sca_time time);
 // The radix code of a radix word's first letter, -1 for none.

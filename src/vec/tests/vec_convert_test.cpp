@@ -196,19 +196,6 @@ TEST_F(VecConvert, TimesFollowTheUnit) {
 // with the unit appended (digits, points, units of every case, the limits
 // of length, of fifteen step digits and of 48 bits).
 TEST(VecTimes, RowTimesAgreeWithTheTimeTextParser) {
-  auto parsed = [](const std::string& text, const std::string& unit, sca_time* time) {
-    std::string t = text;
-    bool has_s = false;
-    for (const char c : t) has_s = has_s || c == 's' || c == 'S';
-    if (!has_s) {
-      t += unit;
-      if (t.size() > static_cast<std::size_t>(VEC_MAX_TIME_TEXT)) return false;
-    }
-    bm_word w[BM_TIME_WORDS] = {0, 0, 0};
-    if (!bm_time_to_48(t.c_str(), w)) return false;
-    *time = sca_time{w[0]} | (sca_time{w[1]} << 16) | (sca_time{w[2]} << 32);
-    return true;
-  };
   std::vector<std::string> texts = {"0", "7", "50", "0050", "999999999", "9999999999999", "12345678901234",
                                     "123456789012345", "1234567890123456", "28147497671065", "28147497671066",
                                     "28147497671", "28147497672", "00000000000000000000000000001", "1.5", "12a",
@@ -224,7 +211,7 @@ TEST(VecTimes, RowTimesAgreeWithTheTimeTextParser) {
   for (const std::string& unit : units) {
     for (const std::string& text : texts) {
       sca_time want = 12345, got = 12345;
-      const bool want_ok = parsed(text, unit, &want);
+      const bool want_ok = vec_parse_time_text(text, unit, &want);
       const bool got_ok = vec_convert_time(text, unit, &got);
       ASSERT_EQ(got_ok, want_ok) << text << " " << unit;
       ASSERT_EQ(got, want) << text << " " << unit;

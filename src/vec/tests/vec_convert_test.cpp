@@ -284,8 +284,12 @@ TEST_F(VecConvert, WordsEndingInsideTheTextKeepTheirOwnCharacters) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(convert(c.vec), c.result) << c.vec << ::testing::PrintToString(g_messages);
-    if (*c.message != '\0') EXPECT_TRUE(any_contains(texts(kError), c.message)) << c.vec << ::testing::PrintToString(g_messages);
-    if (*c.channel != '\0') EXPECT_EQ(channel(c.channel), c.expected) << c.vec;
+    if (*c.message != '\0') {
+      EXPECT_TRUE(any_contains(texts(kError), c.message)) << c.vec << ::testing::PrintToString(g_messages);
+    }
+    if (*c.channel != '\0') {
+      EXPECT_EQ(channel(c.channel), c.expected) << c.vec;
+    }
   }
   // The state names are "run>" and "go", nothing longer.
   std::int32_t value = 0;

@@ -423,7 +423,7 @@ void floor_lines(const bench_verdict::MedianReporter& r, const std::string& benc
     return;
   }
   struct split {
-    double total = 0, search = 0, rest = 0, rest_cpu = 0, per_search = 0;
+    double total = 0, search = 0, rest = 0, total_cpu = 0, search_cpu = 0, rest_cpu = 0, per_search = 0;
   };
   auto split_of = [&](const std::string& key) {
     split x;
@@ -432,7 +432,9 @@ void floor_lines(const bench_verdict::MedianReporter& r, const std::string& benc
     x.search = median_of(k.search_seconds);
     x.rest = x.total - x.search;
     // The search's CPU is taken in the share of the wall time it has.
-    x.rest_cpu = x.total > 0 ? r.cpu(key) / 1000.0 * (x.rest / x.total) : 0;
+    x.total_cpu = r.cpu(key) / 1000.0;
+    x.rest_cpu = x.total > 0 ? x.total_cpu * (x.rest / x.total) : 0;
+    x.search_cpu = x.total_cpu - x.rest_cpu;
     x.per_search = k.walks.searches > 0 ? static_cast<double>(k.walks.pops) / k.walks.searches : 0;
     return x;
   };
@@ -454,13 +456,17 @@ void floor_lines(const bench_verdict::MedianReporter& r, const std::string& benc
   auto exponent = [&](double big_t, double small_t) {
     return big_t > 0 && small_t > 0 ? std::log(big_t / small_t) / scale : 0.0;
   };
-  std::printf("floor: growth from %d to %d cells as n^x: agp x=%.2f (the search %.2f, its passes outside the search "
-              "%.2f, cells taken a search %.2f), METIS x=%.2f; at %d cells agp %.2f s, the free-search floor %.2f s "
-              "= %.1fx METIS's %.3f s\n",
-              small_cells, cells, exponent(big.total, small.total), exponent(big.search, small.search),
-              exponent(big.rest, small.rest), exponent(big.per_search, small.per_search),
-              exponent(r.real(metis), r.real(small_metis)), small_cells, small.total, small.rest,
-              small.rest / (r.real(small_metis) / 1000.0), r.real(small_metis) / 1000.0);
+  std::printf("floor: growth from %d to %d cells as n^x, wall / CPU: agp x=%.2f / %.2f (the search %.2f / %.2f, its "
+              "passes outside the search %.2f / %.2f, cells taken a search %.2f), METIS x=%.2f / %.2f; at %d cells "
+              "agp %.2f s / %.2f s, the free-search floor %.2f s / %.2f s = %.1fx / %.1fx METIS's %.3f s / %.3f s\n",
+              small_cells, cells, exponent(big.total, small.total), exponent(big.total_cpu, small.total_cpu),
+              exponent(big.search, small.search), exponent(big.search_cpu, small.search_cpu),
+              exponent(big.rest, small.rest), exponent(big.rest_cpu, small.rest_cpu),
+              exponent(big.per_search, small.per_search), exponent(r.real(metis), r.real(small_metis)),
+              exponent(r.cpu(metis), r.cpu(small_metis)), small_cells, small.total, small.total_cpu, small.rest,
+              small.rest_cpu, small.rest / (r.real(small_metis) / 1000.0),
+              r.cpu(small_metis) > 0 ? small.rest_cpu / (r.cpu(small_metis) / 1000.0) : -1,
+              r.real(small_metis) / 1000.0, r.cpu(small_metis) / 1000.0);
   std::printf("floor: why: each move takes the best-gain free cell the limits let move, so a pass makes a move per "
               "free cell and each move the limits hold back examines in pop order every cell ahead of the first "
               "that may move; the moves and the cells ahead both grow with the cells\n");

@@ -403,10 +403,10 @@ void verdicts(const bench_verdict::MedianReporter& r, const std::string& bench, 
     const double rest = k.seconds - k.walks.seconds;
     std::printf("%s: floor: in agp's last run %.2f s of its %.2f s (%.0f%%) is the search in pop order for a cell "
                 "that may move, "
-                "which every move whose best cells the limits hold back makes (%lld searches, %lld cells taken in "
-                "pop order, %lld heaps not walked, %lld searches popping the heaps); agp beside it %.2f s, %.1fx METIS's %.3f s; placement checksum %016llx\n",
+                "which every move whose best cells the limits hold back makes (%lld searches, %lld cells popped, "
+                "%lld heaps not walked); agp beside it %.2f s, %.1fx METIS's %.3f s; placement checksum %016llx\n",
                 problem.c_str(), k.walks.seconds, k.seconds, 100.0 * k.walks.seconds / k.seconds, k.walks.searches,
-                k.walks.pops, k.walks.skipped, k.walks.popped_searches, rest, rest / (r.real(metis) / 1000.0), r.real(metis) / 1000.0,
+                k.walks.pops, k.walks.skipped, rest, rest / (r.real(metis) / 1000.0), r.real(metis) / 1000.0,
                 k.checksum);
   }
 }

@@ -3,7 +3,6 @@
 // and plain lists for the locked members.  Each heap has a number 0..7; a
 // cell keeps its position in heap h in heap_index[h].
 
-#include <algorithm>
 #include <vector>
 
 #include <string>
@@ -254,70 +253,4 @@ void agp_heap_journal_restore(agp_heap_journal* j) {
   for (const auto& entry : j->saved)
     if (agp_cell* cell = h->elems[entry.first]; cell != nullptr) cell->heap_index[h->number] = entry.first;
   delete j;
-}
-
-// --- Pop order without popping ---------------------------------------------------------------
-
-namespace {
-
-// Whether heap position i comes before j in preorder.
-bool preorder_before(int i, int j) {
-  const unsigned long long a = static_cast<unsigned long long>(i), b = static_cast<unsigned long long>(j);
-  const unsigned long long pa = a << __builtin_clzll(a), pb = b << __builtin_clzll(b);  // paths, left-aligned
-  return pa != pb ? pa < pb : i < j;  // an ancestor on the left edge comes first
-}
-
-// Whether the cell at position i comes before the one at j in pop order.
-bool pops_before(const agp_heap* h, int i, int j) {
-  if (better(h->elems[i], h->elems[j])) return true;
-  if (better(h->elems[j], h->elems[i])) return false;
-  return preorder_before(i, j);
-}
-
-}  // namespace
-
-agp_cell* agp_heap_first_accepted(const agp_heap* h, bool (*accept)(const agp_cell*, void*), void* context,
-                                  int known, int* rank, std::vector<int>* ahead) {
-  static std::vector<int> stack, own;
-  std::vector<int>& seen = ahead != nullptr ? *ahead : own;
-  stack.clear();
-  seen.clear();
-  *rank = 0;
-  if (h == nullptr || !h->ordered || h->count == 0) return nullptr;
-  int best = known >= 1 && known <= h->count ? known : 0;
-  stack.push_back(1);
-  while (!stack.empty()) {
-    const int pos = stack.back();
-    stack.pop_back();
-    // The cells below one that pops after the best come later still.
-    if (best != 0 && !pops_before(h, pos, best)) continue;
-    seen.push_back(pos);
-    if (accept(h->elems[pos], context)) {
-      best = pos;
-      continue;
-    }
-    if (2 * pos + 1 <= h->count) stack.push_back(2 * pos + 1);
-    if (2 * pos <= h->count) stack.push_back(2 * pos);
-  }
-  if (best == 0) return nullptr;
-  // Every cell before it in pop order was seen (and not taken).
-  std::size_t before = 0;
-  for (int pos : seen)
-    if (pos != best && pops_before(h, pos, best)) seen[before++] = pos;
-  seen.resize(before);
-  *rank = static_cast<int>(before) + 1;
-  return h->elems[best];
-}
-
-agp_cell* agp_heap_nth_ahead(const agp_heap* h, std::vector<int>& ahead, int n) {
-  if (n < 1 || n > static_cast<int>(ahead.size())) return nullptr;
-  const auto nth = ahead.begin() + (n - 1);
-  std::nth_element(ahead.begin(), nth, ahead.end(), [h](int i, int j) { return pops_before(h, i, j); });
-  return h->elems[*nth];
-}
-
-int agp_heap_tail_below(const agp_heap* h, const agp_cell* cell, int n) {
-  int below = 0;
-  while (below < n && below < h->count - 1 && better(cell, h->elems[h->count - below])) below += 1;
-  return below;
 }

@@ -5,7 +5,6 @@
 
 #include <cstdarg>
 #include <cstdint>
-#include <vector>
 
 #include "agp/agp.h"
 #include "agp/agp_msg_ids.h"
@@ -66,25 +65,15 @@ inline constexpr unsigned AGP_FAST_CLIQUE_MARKS = 1;    // epoch-stamped clique 
 inline constexpr unsigned AGP_FAST_MERGE_INDEX = 2;     // indexed clique-list merges
 inline constexpr unsigned AGP_FAST_INFERIOR_WALK = 4;   // free heaps walked in pop order
 inline constexpr unsigned AGP_FAST_LEGAL_SCAN = 8;      // no walk of a heap without a legal cell
-inline constexpr unsigned AGP_FAST_ORDER_WALK = 16;   // pop order read without popping
-inline constexpr unsigned AGP_FAST_ALL = 31;
-// For tests, never on in a compile: every search the pop order read in
-// place answers is also walked by popping, and the two answers compared.
-inline constexpr unsigned AGP_CHECK_ORDER_WALK = 64;
+inline constexpr unsigned AGP_FAST_ALL = 15;
 extern unsigned agp_speedups;
 
 // What the inferior-move searches did since the counts were last zeroed
 // (for tests and the benchmark): searches made, cells popped from the free
 // heaps in pop order, heaps not walked because no cell of theirs could
-// move, searches whose pop order could not be read without popping (and
-// were popped), and, when `timed` is set, the seconds the searches took.
-// With AGP_CHECK_ORDER_WALK also: searches read in place whose popping
-// gave another cell, and those read in place only because the heap whose
-// walk does not win was checked against the last cell it pops (against
-// its own first cell that may move, its tail did not vouch for them).
+// move, and, when `timed` is set, the seconds the searches took.
 struct agp_walk_counts {
-  long long searches, pops, skipped, popped_searches;
-  long long check_mismatches, vouched_by_last_pop;
+  long long searches, pops, skipped;
   bool timed;
   double seconds;
 };
@@ -285,27 +274,6 @@ struct agp_heap_journal;
 agp_heap_journal* agp_heap_journal_start(agp_heap* heap);
 agp_cell* agp_heap_journal_pop(agp_heap_journal* journal);
 void agp_heap_journal_restore(agp_heap_journal* journal);
-
-// The first cell of an ordered heap in pop order that `accept` takes, read
-// without changing the heap.  Popping moves the last cell to the top and
-// sifts it down; while every cell so moved is worse than the cells popped,
-// it only makes room, and pops give the cells by gain vector, ties in
-// preorder of their heap positions (a sift prefers the left child on a
-// tie).  The search goes down the heap in preorder, past cells that pop
-// after the best accepted so far (from the start, the cell at position
-// `known` when it is not 0: one the caller knows `accept` takes).  Gives
-// the cell, or nullptr when none is accepted, and in *rank its place in
-// pop order (1 the top); `ahead`, when given, receives the positions of
-// the cells before it in pop order (in no particular order).
-// agp_heap_nth_ahead gives the n-th of those in pop order (1 the top;
-// nullptr past them), reordering `ahead`.
-// agp_heap_tail_below counts the last cells of the heap, from the end and
-// at most n, that are worse than the cell: when all n are, the first n + 1
-// pops give the cells in that order down to the cell.
-agp_cell* agp_heap_first_accepted(const agp_heap* heap, bool (*accept)(const agp_cell*, void*), void* context,
-                                  int known, int* rank, std::vector<int>* ahead = nullptr);
-agp_cell* agp_heap_nth_ahead(const agp_heap* heap, std::vector<int>& ahead, int n);
-int agp_heap_tail_below(const agp_heap* heap, const agp_cell* cell, int n);
 
 // ---------------------------------------------------------------------------
 // Gain-driven passes (agp_kl_pass.cpp)

@@ -154,14 +154,12 @@ bool legal_in_search(const agp_cell* cell, int to_side, agp_partition* p) {
 // not walked at all: late in a pass, when every free cell is held back by
 // the other side's limits, popping it whole for each move made the passes
 // quadratic in the pair's size.  The scan stops at the first legal cell.
-// Gives the position of that first legal cell in the heap's array, 0 for
-// none, and -1 (walk, no cell known) when the scan is off.
-int may_accept(agp_heap* heap, int to_side, agp_partition* p) {
-  if (!(agp_speedups & AGP_FAST_LEGAL_SCAN)) return -1;
+bool may_accept(agp_heap* heap, int to_side, agp_partition* p) {
+  if (!(agp_speedups & AGP_FAST_LEGAL_SCAN)) return true;
   for (int i = 1; i <= heap->count; ++i)
-    if (legal_in_search(heap->elems[i], to_side, p)) return i;
+    if (legal_in_search(heap->elems[i], to_side, p)) return true;
   agp_walk_stats.skipped += 1;
-  return 0;
+  return false;
 }
 
 void append_move(agp_cell* cell, int from, int to, bool* full) {
@@ -337,101 +335,32 @@ agp_cell* agp_get_inferior_cell_to_move(agp_partition* p) {
 
 namespace {
 
-// The walk below, with the free heaps' pop order read in place: in each
-// heap the first cell in pop order that may move, with its place; the walk
-// takes a cell from A, then from B, so A's cell comes first unless B's is
-// earlier.  Sets *sure false where the pops the walk would make are not
-// all vouched for; the heaps are then popped.
-struct search_side {
-  agp_partition* p;
-  int to_side;
-};
-
-bool may_move(const agp_cell* cell, void* context) {
-  agp_walk_stats.pops += 1;
-  const search_side* s = static_cast<const search_side*>(context);
-  return legal_in_search(cell, s->to_side, s->p);
-}
-
-// heap_a, heap_b: nullptr for no walk of that heap; known_a, known_b: a
-// position of a cell in it that may move (0 none known).
-agp_cell* ordered_walk(agp_partition* p, agp_heap* heap_a, int known_a, agp_heap* heap_b, int known_b, bool* sure) {
-  static std::vector<int> ahead_a, ahead_b;
-  search_side to_b{p, 1}, to_a{p, 0};
-  int rank_a = 0, rank_b = 0;
-  agp_cell* a =
-      heap_a != nullptr ? agp_heap_first_accepted(heap_a, may_move, &to_b, known_a, &rank_a, &ahead_a) : nullptr;
-  agp_cell* b =
-      heap_b != nullptr ? agp_heap_first_accepted(heap_b, may_move, &to_a, known_b, &rank_b, &ahead_b) : nullptr;
-  *sure = false;
-  if (a == nullptr && b == nullptr) return nullptr;  // neither heap holds a cell that may move
-  // The winner pops `rank` cells; the other heap as many (A, popped
-  // first in a round) or one fewer (B), none of which may move.
-  const bool a_first = a != nullptr && (b == nullptr || rank_a <= rank_b);
-  const int rank = a_first ? rank_a : rank_b;
-  const int need_a = a == nullptr ? 0 : rank - 1, need_b = b == nullptr ? 0 : (a_first ? rank - 2 : rank - 1);
-  // The cells moved up from a heap's end must pop after the last cell it
-  // pops: the winner's is its cell, the other's the last of those it pops
-  // before giving up (ahead of its own first cell that may move).
-  const agp_cell* last_a = a_first || need_a <= 0 ? a : agp_heap_nth_ahead(heap_a, ahead_a, need_a + 1);
-  const agp_cell* last_b = !a_first || need_b <= 0 ? b : agp_heap_nth_ahead(heap_b, ahead_b, need_b + 1);
-  const int below_a = need_a > 0 && last_a != nullptr ? agp_heap_tail_below(heap_a, last_a, need_a) : 0;
-  const int below_b = need_b > 0 && last_b != nullptr ? agp_heap_tail_below(heap_b, last_b, need_b) : 0;
-  if (below_a < need_a || below_b < need_b) return nullptr;
-  *sure = true;
-  if (agp_speedups & AGP_CHECK_ORDER_WALK) {
-    const bool by_own_a = need_a <= 0 || agp_heap_tail_below(heap_a, a, need_a) >= need_a;
-    const bool by_own_b = need_b <= 0 || agp_heap_tail_below(heap_b, b, need_b) >= need_b;
-    if (!by_own_a || !by_own_b) agp_walk_stats.vouched_by_last_pop += 1;
-  }
-  return a_first ? a : b;
-}
-
-// The first cell that may move, popping the free heaps in turn (nullptr
-// when none may).
-agp_cell* popping_walk(agp_partition* p, bool walk_a, bool walk_b) {
-  pop_walk pop_a, pop_b;
-  if (walk_a) pop_a.start(p->heaps[AGP_HEAP_FREE_A]);
-  if (walk_b) pop_b.start(p->heaps[AGP_HEAP_FREE_B]);
+agp_cell* inferior_cell_to_move(agp_partition* p) {
+  memo.next_search();
+  const bool a_room = side_has_room(p->side[0]), b_room = side_has_room(p->side[1]);
+  pop_walk walk_a, walk_b;
+  if (b_room && may_accept(p->heaps[AGP_HEAP_FREE_A], 1, p)) walk_a.start(p->heaps[AGP_HEAP_FREE_A]);
+  if (a_room && may_accept(p->heaps[AGP_HEAP_FREE_B], 0, p)) walk_b.start(p->heaps[AGP_HEAP_FREE_B]);
   agp_cell* accepted = nullptr;
-  bool a_left = pop_a.active(), b_left = pop_b.active();
+  bool a_left = walk_a.active(), b_left = walk_b.active();
   while (accepted == nullptr && (a_left || b_left)) {
     if (a_left) {
-      agp_cell* c = pop_a.pop();
+      agp_cell* c = walk_a.pop();
       if (c == nullptr)
         a_left = false;
       else if (legal_in_search(c, 1, p))
         accepted = c;
     }
     if (accepted == nullptr && b_left) {
-      agp_cell* c = pop_b.pop();
+      agp_cell* c = walk_b.pop();
       if (c == nullptr)
         b_left = false;
       else if (legal_in_search(c, 0, p))
         accepted = c;
     }
   }
-  pop_b.finish();
-  pop_a.finish();
-  return accepted;
-}
-
-agp_cell* inferior_cell_to_move(agp_partition* p) {
-  memo.next_search();
-  const bool a_room = side_has_room(p->side[0]), b_room = side_has_room(p->side[1]);
-  const int known_a = b_room ? may_accept(p->heaps[AGP_HEAP_FREE_A], 1, p) : 0;
-  const int known_b = a_room ? may_accept(p->heaps[AGP_HEAP_FREE_B], 0, p) : 0;
-  const bool walk_a = known_a != 0, walk_b = known_b != 0;
-  if ((agp_speedups & AGP_FAST_ORDER_WALK) && (walk_a || walk_b)) {
-    bool sure = false;
-    agp_cell* c = ordered_walk(p, walk_a ? p->heaps[AGP_HEAP_FREE_A] : nullptr, std::max(known_a, 0),
-                               walk_b ? p->heaps[AGP_HEAP_FREE_B] : nullptr, std::max(known_b, 0), &sure);
-    if (sure && (agp_speedups & AGP_CHECK_ORDER_WALK) && popping_walk(p, walk_a, walk_b) != c)
-      agp_walk_stats.check_mismatches += 1;
-    if (sure) return c;
-    agp_walk_stats.popped_searches += 1;
-  }
-  agp_cell* accepted = popping_walk(p, walk_a, walk_b);
+  walk_b.finish();
+  walk_a.finish();
   return accepted != nullptr ? accepted : agp_get_illegal_cell_to_move(p);
 }
 

@@ -12,12 +12,15 @@
 // grid; rows only for the large problem).  Targets: cut and wirelength
 // <= 0.5x random; cut <= 1.5x and time <= 20x METIS's.  Beside the time
 // the output shows the floor the partitioner's own passes set: the time of
-// its searches in pop order for a cell that may move.
+// its searches in pop order for a cell that may move, its time without
+// them (what a free search would leave), and how each grows from the same
+// row problem at a fifth of the cells (agp and METIS run there too).
 #include <benchmark/benchmark.h>
 #include <metis.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -277,7 +280,15 @@ struct kept_run {
   unsigned long long checksum = 0;  // of the placement, to compare builds
   agp_walk_counts walks{};
   double seconds = 0;
+  std::vector<double> run_seconds, search_seconds;  // every run's, for medians
 };
+
+double median_of(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t m = v.size() / 2;
+  return v.size() % 2 != 0 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
 std::map<std::string, kept_run> kept;
 
 int large_cells() {
@@ -297,6 +308,8 @@ void run(benchmark::State& state, const std::string& key, bool is_agp, Fn place)
     pl = place();
     k.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     k.walks = agp_walk_stats;
+    k.run_seconds.push_back(k.seconds);
+    k.search_seconds.push_back(k.walks.seconds);
   }
   agp_walk_stats.timed = false;
   k.q = place.measure(pl);
@@ -306,7 +319,10 @@ void run(benchmark::State& state, const std::string& key, bool is_agp, Fn place)
   state.counters["cut_nets"] = static_cast<double>(k.q.cut_nets);
   state.counters["cut_weight"] = static_cast<double>(k.q.cut_weight);
   state.counters["wirelength"] = static_cast<double>(k.q.wirelength);
-  kept[key] = k;
+  kept_run& into = kept[key];
+  k.run_seconds.insert(k.run_seconds.begin(), into.run_seconds.begin(), into.run_seconds.end());
+  k.search_seconds.insert(k.search_seconds.begin(), into.search_seconds.begin(), into.search_seconds.end());
+  into = k;
 }
 
 struct design_run {
@@ -339,6 +355,15 @@ void BM_Large(benchmark::State& state, method m, const char* name) {
   run(state, std::string("BM_Large/") + name, m == solve_agp, large_run{rows, m});
 }
 
+// The same row problem at a fifth of the cells, for the growth of agp's
+// time, of its search and of the rest against METIS's.
+int growth_cells() { return std::max(1, large_cells() / 5); }
+
+void BM_Growth(benchmark::State& state, method m, const char* name) {
+  static const agp_problem rows = agp_problem_rows(growth_cells(), 12, 23);
+  run(state, std::string("BM_Growth/") + name, m == solve_agp, large_run{rows, m});
+}
+
 // Repeated and interleaved: each of the three methods runs several times
 // on the same problem, and the medians compare.  The large problem takes
 // agp minutes a run, so it runs three times.
@@ -348,6 +373,8 @@ BENCHMARK_CAPTURE(BM_Design, metis, solve_metis, "metis")->UseRealTime()->Iterat
 BENCHMARK_CAPTURE(BM_Large, agp, solve_agp, "agp")->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Large, random, solve_random, "random")->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Large, metis, solve_metis, "metis")->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Growth, agp, solve_agp, "agp")->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Growth, metis, solve_metis, "metis")->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 double ratio(double num, double den) { return den > 0 ? num / den : -1; }
 
@@ -384,6 +411,67 @@ void verdicts(const bench_verdict::MedianReporter& r, const std::string& bench, 
   }
 }
 
+// The floor the method sets, from the medians of every agp run: what its
+// passes take with the search for a cell to move made free, and how the
+// time, the search and the rest grow from a fifth of the cells to all.
+void floor_lines(const bench_verdict::MedianReporter& r, const std::string& bench, const std::string& problem,
+                 int cells) {
+  const std::string agp = bench + "/agp", metis = bench + "/metis";
+  const std::string small_agp = "BM_Growth/agp", small_metis = "BM_Growth/metis";
+  if (!kept.count(agp) || !r.has(metis) || r.real(metis) <= 0 || !r.has(agp)) {
+    std::printf("floor: %s: not measured (agp or METIS did not run)\n", problem.c_str());
+    return;
+  }
+  struct split {
+    double total = 0, search = 0, rest = 0, total_cpu = 0, search_cpu = 0, rest_cpu = 0, per_search = 0;
+  };
+  auto split_of = [&](const std::string& key) {
+    split x;
+    const kept_run& k = kept[key];
+    x.total = median_of(k.run_seconds);
+    x.search = median_of(k.search_seconds);
+    x.rest = x.total - x.search;
+    // The search's CPU is taken in the share of the wall time it has.
+    x.total_cpu = r.cpu(key) / 1000.0;
+    x.rest_cpu = x.total > 0 ? x.total_cpu * (x.rest / x.total) : 0;
+    x.search_cpu = x.total_cpu - x.rest_cpu;
+    x.per_search = k.walks.searches > 0 ? static_cast<double>(k.walks.pops) / k.walks.searches : 0;
+    return x;
+  };
+  const split big = split_of(agp);
+  const double m_wall = r.real(metis) / 1000.0, m_cpu = r.cpu(metis) / 1000.0;
+  std::printf("floor: %s: agp's passes with a free search (its time less the search for a cell that may move, medians "
+              "of %zu runs) %.2f s wall, %.2f s CPU = %.1fx / %.1fx METIS's %.3f s / %.3f s (agp %.1fx; the search "
+              "%.2f s, %.0f%%, %.1f cells taken in pop order a search)\n",
+              problem.c_str(), kept[agp].run_seconds.size(), big.rest, big.rest_cpu, big.rest / m_wall,
+              m_cpu > 0 ? big.rest_cpu / m_cpu : -1, m_wall, m_cpu, big.total / m_wall,
+              big.search, big.total > 0 ? 100.0 * big.search / big.total : 0, big.per_search);
+  const int small_cells = growth_cells();
+  if (!kept.count(small_agp) || !r.has(small_metis) || r.real(small_metis) <= 0 || small_cells >= cells) {
+    std::printf("floor: %s: growth not measured (the problem at a fifth of the cells did not run)\n", problem.c_str());
+    return;
+  }
+  const split small = split_of(small_agp);
+  const double scale = std::log(static_cast<double>(cells) / small_cells);
+  auto exponent = [&](double big_t, double small_t) {
+    return big_t > 0 && small_t > 0 ? std::log(big_t / small_t) / scale : 0.0;
+  };
+  std::printf("floor: growth from %d to %d cells as n^x, wall / CPU: agp x=%.2f / %.2f (the search %.2f / %.2f, its "
+              "passes outside the search %.2f / %.2f, cells taken a search %.2f), METIS x=%.2f / %.2f; at %d cells "
+              "agp %.2f s / %.2f s, the free-search floor %.2f s / %.2f s = %.1fx / %.1fx METIS's %.3f s / %.3f s\n",
+              small_cells, cells, exponent(big.total, small.total), exponent(big.total_cpu, small.total_cpu),
+              exponent(big.search, small.search), exponent(big.search_cpu, small.search_cpu),
+              exponent(big.rest, small.rest), exponent(big.rest_cpu, small.rest_cpu),
+              exponent(big.per_search, small.per_search), exponent(r.real(metis), r.real(small_metis)),
+              exponent(r.cpu(metis), r.cpu(small_metis)), small_cells, small.total, small.total_cpu, small.rest,
+              small.rest_cpu, small.rest / (r.real(small_metis) / 1000.0),
+              r.cpu(small_metis) > 0 ? small.rest_cpu / (r.cpu(small_metis) / 1000.0) : -1,
+              r.real(small_metis) / 1000.0, r.cpu(small_metis) / 1000.0);
+  std::printf("floor: why: each move takes the best-gain free cell the limits let move, so a pass makes a move per "
+              "free cell and each move the limits hold back examines in pop order every cell ahead of the first "
+              "that may move; the moves and the cells ahead both grow with the cells\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -392,8 +480,9 @@ int main(int argc, char** argv) {
                 "time <= 20x METIS)\n");
     verdicts(r, "BM_Design", "design on " + the_part().name);
     const int cells = large_cells();
-    verdicts(r, "BM_Large",
-             cells == 50000 ? std::string("50,000-cell row problem")
-                            : std::to_string(cells) + "-cell row problem (smaller, asked by AGP_BENCH_CELLS)");
+    const std::string large = cells == 50000 ? std::string("50,000-cell row problem")
+                                             : std::to_string(cells) + "-cell row problem (smaller, asked by AGP_BENCH_CELLS)";
+    verdicts(r, "BM_Large", large);
+    floor_lines(r, "BM_Large", large, cells);
   });
 }

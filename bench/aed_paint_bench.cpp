@@ -5,6 +5,7 @@
 // the ratio (target 20).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -84,6 +85,18 @@ void BM_PaintLabView(benchmark::State& state) {
     aed_draw_viewer(id, s.dc, nullptr);
   }
   state.counters["lines"] = aed_graphics_table_visible_line_array_get_count(d->line_table);
+  // A hash of the repaint's pixels, printed once and again should a
+  // repetition leave other pixels, so that a change to the drawing shows
+  // whether the picture is the same.
+  std::vector<std::uint32_t> px(std::size_t(kWidth) * kHeight);
+  GetBitmapBits(s.bmp, static_cast<LONG>(px.size() * sizeof px[0]), px.data());
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::uint32_t p : px) h = (h ^ p) * 1099511628211ull;
+  static std::uint64_t first = 0;
+  if (first == 0 || first != h)
+    std::printf("repaint pixels: hash %016llx%s\n", static_cast<unsigned long long>(h),
+                first == 0 ? "" : " (DIFFERS from the first repetition)");
+  if (first == 0) first = h;
   paint_tear_down(id);
 }
 

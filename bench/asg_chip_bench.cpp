@@ -6,6 +6,7 @@
 // last line prints the ratio with its target.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -95,6 +96,20 @@ void open_dialog_model(benchmark::State& state, int sort_key, bool tree) {
     asg_open_n_close_names_db(0);
   }
   state.counters["rows"] = static_cast<double>(rows.size());
+  // A hash of the rows the open built (texts and header marks), so that a
+  // change to the open shows whether the list is the same.
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (unsigned char c : rows[i]) h = (h ^ c) * 1099511628211ull;
+    h = (h ^ (headers[i] ? 0x100u : 0x200u)) * 1099511628211ull;
+  }
+  state.counters["rows_hash"] = static_cast<double>(h & 0xffffffffu);
+  // Printed once a sort key, and again should a repetition build other rows.
+  static std::map<int, std::uint64_t> seen;
+  auto [it, first] = seen.emplace(sort_key, h);
+  if (first || it->second != h)
+    std::printf("open by %s: %zu rows, hash %016llx%s\n", sort_key == 1 ? "node" : "assignment", rows.size(),
+                static_cast<unsigned long long>(h), first ? "" : " (DIFFERS from the first repetition)");
   asg_plc::asg_plc_clear_global_memory();
   asg_plc::asg_plc_sort_key = 1;
   hrw_stub_free_node(node);

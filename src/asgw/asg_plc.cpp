@@ -70,6 +70,7 @@ asg_plc_asgn* add_asgn(asg_plc_node& n, const std::string& chip, int kind, const
   a->source = source;
   a->node = &n;
   asg_plc_asgn* raw = a.get();
+  if (n.chain.empty()) n.chain.reserve(4);  // most nodes hold a few
   n.chain.insert(n.chain.begin(), std::move(a));
   ++model.num_asgns;
   if (n.node_type == 5) {
@@ -325,8 +326,8 @@ int asg_plc_sort_order_arrays() {
   return 1;
 }
 
-std::vector<asg_plc_asgn*> asg_plc_node_asgns(const asg_plc_node* n) {
-  std::vector<asg_plc_asgn*> out;
+void asg_plc_node_asgns_into(const asg_plc_node* n, std::vector<asg_plc_asgn*>* out) {
+  out->clear();
   asg_plc_asgn* place = nullptr;
   for (const auto& a : n->chain)
     if (!is_pin_kind(a->kind)) {
@@ -334,16 +335,23 @@ std::vector<asg_plc_asgn*> asg_plc_node_asgns(const asg_plc_node* n) {
       break;
     }
   if (place == nullptr) {
-    for (const auto& a : n->chain) out.push_back(a.get());
-    return out;
+    for (const auto& a : n->chain) out->push_back(a.get());
+    return;
   }
-  out.push_back(place);
+  out->push_back(place);
   for (const auto& a : n->chain)
-    if (!is_pin_kind(a->kind) && a.get() != place) out.push_back(a.get());
+    if (!is_pin_kind(a->kind) && a.get() != place) out->push_back(a.get());
+  // The pins on the place's chip, then the others, each in chain order.
   for (const auto& a : n->chain)
-    if (is_pin_kind(a->kind) && asg_equal_nocase(a->chip, place->chip)) out.push_back(a.get());
+    if (is_pin_kind(a->kind) && asg_equal_nocase(a->chip, place->chip)) out->push_back(a.get());
+  if (out->size() == n->chain.size()) return;
   for (const auto& a : n->chain)
-    if (is_pin_kind(a->kind) && !asg_equal_nocase(a->chip, place->chip)) out.push_back(a.get());
+    if (is_pin_kind(a->kind) && !asg_equal_nocase(a->chip, place->chip)) out->push_back(a.get());
+}
+
+std::vector<asg_plc_asgn*> asg_plc_node_asgns(const asg_plc_node* n) {
+  std::vector<asg_plc_asgn*> out;
+  asg_plc_node_asgns_into(n, &out);
   return out;
 }
 
@@ -358,23 +366,30 @@ asg_plc_node* asg_plc_find_node(const std::string& name) {
 
 // --- Texts ------------------------------------------------------------------------------------------
 
-std::string asg_create_existing_asgn_listbox_string(const asg_plc_asgn& a) {
+void asg_append_existing_asgn_listbox_string(std::string* out, const asg_plc_asgn& a) {
   static const char* const kPinNames[4] = {"Input", "Output", "Bidir", "Unspecified"};
-  std::string text = "chip = " + a.chip;
+  const std::size_t start = out->size();
+  out->append("chip = ").append(a.chip);
   switch (a.kind) {
-    case 1: case 2: case 3: case 4: text += std::string("; ") + kPinNames[a.kind - 1] + " Pin = " + a.value; break;
-    case 5: text += "; LOC = LC" + a.value; break;
-    case 6: text += "; LOC = EC" + a.value; break;
-    case 7: text += "; LOC = IOC_" + a.value; break;
-    case 8: text += "; LAB = " + a.value; break;
-    case 9: text += "; EAB = " + a.value; break;
-    case 10: text += "; Row = " + a.value; break;
-    case 11: text += "; Column = " + a.value; break;
+    case 1: case 2: case 3: case 4: out->append("; ").append(kPinNames[a.kind - 1]).append(" Pin = ").append(a.value); break;
+    case 5: out->append("; LOC = LC").append(a.value); break;
+    case 6: out->append("; LOC = EC").append(a.value); break;
+    case 7: out->append("; LOC = IOC_").append(a.value); break;
+    case 8: out->append("; LAB = ").append(a.value); break;
+    case 9: out->append("; EAB = ").append(a.value); break;
+    case 10: out->append("; Row = ").append(a.value); break;
+    case 11: out->append("; Column = ").append(a.value); break;
     case 12: break;
-    case 13: text += "; Unrouted = " + a.value; break;
+    case 13: out->append("; Unrouted = ").append(a.value); break;
     default: asg_internal_error(kUnit, "asg_create_existing_asgn_listbox_string"); break;
   }
-  return text.substr(0, kValueSize);
+  if (out->size() - start > kValueSize) out->resize(start + kValueSize);
+}
+
+std::string asg_create_existing_asgn_listbox_string(const asg_plc_asgn& a) {
+  std::string text;
+  asg_append_existing_asgn_listbox_string(&text, a);
+  return text;
 }
 
 std::string asg_create_assignment_value_string(const asg_plc_asgn& a) {
@@ -419,31 +434,44 @@ namespace {
 constexpr std::size_t kRowSize = 1054;
 }
 
+// The rows are written over the strings the last build left, so that their
+// storage is used again, and the vector is cut to the rows built.
 int asg_plc_build_rows(bool tree, std::vector<std::string>* rows, std::vector<bool>* headers) {
-  rows->clear();
   headers->clear();
-  auto add_row = [&](std::string text, bool header) {
-    if (text.size() > kRowSize) text.resize(kRowSize);
-    rows->push_back(std::move(text));
+  std::size_t used = 0;
+  auto next_row = [&](bool header) -> std::string& {
+    if (used == rows->size()) rows->emplace_back();
+    std::string& row = (*rows)[used++];
+    row.clear();
     headers->push_back(header);
+    return row;
+  };
+  auto cut = [](std::string& row) {
+    if (row.size() > kRowSize) row.resize(kRowSize);
   };
   try {
     if (asg_plc_sort_key == 1) {
+      std::vector<asg_plc_asgn*> asgns;
       for (asg_plc_node* n : model.node_order) {
         const char* shown = asg_find_display_node_name(n->name.c_str());
         if (tree) {
-          n->list_index = static_cast<int>(rows->size());
-          add_row(shown, true);
+          n->list_index = static_cast<int>(used);
+          cut(next_row(true).append(shown));
         }
-        for (asg_plc_asgn* a : asg_plc_node_asgns(n)) {
+        asg_plc_node_asgns_into(n, &asgns);
+        for (asg_plc_asgn* a : asgns) {
           if (!tree && n->buried) {
             a->list_index = -1;
             continue;
           }
-          a->list_index = static_cast<int>(rows->size());
-          add_row(tree ? "     " + asg_create_existing_asgn_listbox_string(*a)
-                       : shown + std::string(" > ") + asg_create_existing_asgn_listbox_string(*a),
-                  false);
+          a->list_index = static_cast<int>(used);
+          std::string& row = next_row(false);
+          if (tree)
+            row.append("     ");
+          else
+            row.append(shown).append(" > ");
+          asg_append_existing_asgn_listbox_string(&row, *a);
+          cut(row);
         }
       }
     } else {
@@ -451,21 +479,27 @@ int asg_plc_build_rows(bool tree, std::vector<std::string>* rows, std::vector<bo
         asg_plc_node* n = a->node;
         const char* shown = asg_find_display_node_name(n->name.c_str());
         if (tree) {
-          n->list_index = static_cast<int>(rows->size());
-          add_row(shown, true);
-          a->list_index = static_cast<int>(rows->size());
-          add_row("     " + asg_create_existing_asgn_listbox_string(*a), false);
+          n->list_index = static_cast<int>(used);
+          cut(next_row(true).append(shown));
+          a->list_index = static_cast<int>(used);
+          std::string& row = next_row(false).append("     ");
+          asg_append_existing_asgn_listbox_string(&row, *a);
+          cut(row);
         } else if (n->buried) {
           a->list_index = -1;
         } else {
-          a->list_index = static_cast<int>(rows->size());
-          add_row(shown + std::string(" > ") + asg_create_existing_asgn_listbox_string(*a), false);
+          a->list_index = static_cast<int>(used);
+          std::string& row = next_row(false).append(shown).append(" > ");
+          asg_append_existing_asgn_listbox_string(&row, *a);
+          cut(row);
         }
       }
     }
   } catch (const std::bad_alloc&) {
+    rows->resize(used);
     return 0;
   }
+  rows->resize(used);
   return 1;
 }
 

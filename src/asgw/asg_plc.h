@@ -85,8 +85,10 @@ int asg_plc_asgn_cmp(const asg_plc_asgn* a, const asg_plc_asgn* b);
 // The order of one node's assignments: its place, its pins on that chip,
 // its pins on other chips.
 std::vector<asg_plc_asgn*> asg_plc_node_asgns(const asg_plc_node* node);
+void asg_plc_node_asgns_into(const asg_plc_node* node, std::vector<asg_plc_asgn*>* out);  // the same, into *out
 asg_plc_node* asg_plc_find_node(const std::string& name);
 std::string asg_create_existing_asgn_listbox_string(const asg_plc_asgn& a);
+void asg_append_existing_asgn_listbox_string(std::string* out, const asg_plc_asgn& a);  // the same, appended
 std::string asg_create_assignment_value_string(const asg_plc_asgn& a);
 std::string asg_get_device_name_for_chip(const std::string& chip);
 int asg_get_device_type(const std::string& chip);

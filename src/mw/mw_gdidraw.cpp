@@ -281,6 +281,41 @@ void fillPolygonDevice(Dc& dc, const POINT* pts, std::size_t n, bool winding, st
       fillPolygonFar(dc, pts, n, winding, color, rop2, brush);
       return;
     }
+  // A rectangle with sides along the axes (a wide pen's straight line, a
+  // box): its rows [top, bottom) get the pixels [left, right), the same the
+  // crossings below give, filled clip rectangle by clip rectangle.
+  if (n == 4 && ((pts[0].x == pts[1].x && pts[1].y == pts[2].y && pts[2].x == pts[3].x && pts[3].y == pts[0].y) ||
+                 (pts[0].y == pts[1].y && pts[1].x == pts[2].x && pts[2].y == pts[3].y && pts[3].x == pts[0].x))) {
+    const int left = std::min<int>(pts[0].x, pts[2].x), right = std::max<int>(pts[0].x, pts[2].x);
+    const int top = std::max<int>(std::min<int>(pts[0].y, pts[2].y), dc.clipBox.top);
+    const int bottom = std::min<int>(std::max<int>(pts[0].y, pts[2].y), dc.clipBox.bottom);
+    if (top >= bottom || left >= right) return;
+    if (brush == nullptr && dc.surface && rop2 != R2_NOP) {
+      const std::vector<RECT>& rects = dc.clipRects;
+      for (std::size_t i = firstClipBelow(rects, top); i < rects.size(); i++) {
+        const RECT& r = rects[i];
+        if (r.top >= bottom) break;
+        const int y0 = std::max<int>(top, r.top), y1 = std::min<int>(bottom, r.bottom);
+        const int x0 = std::max<int>(left, r.left), x1 = std::min<int>(right, r.right);
+        if (y0 >= y1 || x0 >= x1) continue;
+        for (int y = y0; y < y1; y++) {
+          std::uint32_t* row = dc.surface->row(y);
+          if (rop2 == R2_COPYPEN)
+            std::fill(row + x0, row + x1, color);
+          else if (rop2 == R2_XORPEN)
+            for (int x = x0; x < x1; x++) row[x] ^= color;
+          else
+            for (int x = x0; x < x1; x++) row[x] = rop2Apply(rop2, color, row[x]);
+        }
+      }
+      return;
+    }
+    for (int y = top; y < bottom; y++) {
+      if (brush) fillSpanBrush(dc, y, left, right, *brush, rop2);
+      else fillSpan(dc, y, left, right, color, rop2);
+    }
+    return;
+  }
   // A row y is filled from the crossings of its centre line y + 0.5 with
   // the edges: an edge from p to q (p.y != q.y) crosses it for the rows
   // [min y, max y) at x = p.x + (y + 0.5 - p.y) dx / dy, and a span runs
@@ -303,11 +338,12 @@ void fillPolygonDevice(Dc& dc, const POINT* pts, std::size_t n, bool winding, st
     edges = heap_edges.data();
   }
   std::size_t count = 0;
-  int ymin = pts[0].y, ymax = pts[0].y;
+  int ymin = pts[0].y, ymax = pts[0].y, xmin = pts[0].x, xmax = pts[0].x;
   for (std::size_t i = 0; i < n; i++) {
     const POINT& p = pts[i];
     const POINT& q = pts[i + 1 == n ? 0 : i + 1];
     ymin = std::min<int>(ymin, p.y), ymax = std::max<int>(ymax, p.y);
+    xmin = std::min<int>(xmin, p.x), xmax = std::max<int>(xmax, p.x);
     if (p.y == q.y) continue;
     const bool up = p.y < q.y;
     const std::int64_t dx = std::int64_t(q.x) - p.x, dy = std::int64_t(q.y) - p.y;
@@ -321,6 +357,9 @@ void fillPolygonDevice(Dc& dc, const POINT* pts, std::size_t n, bool winding, st
   ymin = std::max<int>(ymin, dc.clipBox.top);
   ymax = std::min<int>(ymax, dc.clipBox.bottom);
   if (ymin >= ymax || count == 0) return;
+  // Every span lies within [xmin, xmax): a shape beside the clip box leaves
+  // no pixel.
+  if (xmax <= dc.clipBox.left || xmin >= dc.clipBox.right) return;
   const bool direct = brush == nullptr && dc.surface && rop2 != R2_NOP;
   auto start = [](Edge& e, int y) {
     const std::int64_t num = e.n0 + e.step * (std::int64_t(y) - e.ylo);
@@ -343,7 +382,8 @@ void fillPolygonDevice(Dc& dc, const POINT* pts, std::size_t n, bool winding, st
       // One colour: the row's pixels at once, clip rectangle by clip rectangle.
       std::uint32_t* row = dc.surface->row(y);
       const std::vector<RECT>& rects = dc.clipRects;
-      for (std::size_t i = firstClipBelow(rects, y); i < rects.size(); i++) {
+      // A clip of one rectangle (the rows are inside it) needs no search.
+      for (std::size_t i = rects.size() == 1 ? 0 : firstClipBelow(rects, y); i < rects.size(); i++) {
         const RECT& r = rects[i];
         if (r.top > y) break;
         if (y >= r.bottom) continue;

@@ -233,6 +233,57 @@ TEST_F(Plc, TheOrderOfANodesAssignmentsAndOfTheListByAssignment) {
   asg_open_n_close_names_db(0);
 }
 
+// The rows are written over what the last build left: a build into a list
+// holding longer and more rows gives the rows, header marks and list
+// indices of a build into an empty one, in every order and layout.
+TEST_F(Plc, RowsBuiltOverAnEarlierListEqualAFreshBuild) {
+  open_loom();
+  add({"|n", "B", 46, "9"});
+  add({"|n", "A", 51, "A"});
+  add({"|n", "A", 46, "10"});
+  add({"|p", "A", 47, "4"});
+  add({"|top|m", "A", 46, "10"});
+  add({"|q", "B", 44, ""});
+  asg_set_hrw_ids_and_project_state(nullptr);
+  for (const int key : {1, 10})
+    for (const bool tree : {true, false}) {
+      plc::asg_plc_clear_global_memory();
+      plc::asg_plc_sort_key = key;
+      ASSERT_EQ(plc::asg_get_existing_plcs(), 1);
+      ASSERT_EQ(plc::asg_plc_sort_order_arrays(), 1);
+      std::vector<std::string> fresh, reused(40, std::string(300, 'z'));
+      std::vector<bool> fresh_headers, reused_headers(40, true);
+      ASSERT_EQ(plc::asg_plc_build_rows(tree, &fresh, &fresh_headers), 1);
+      std::vector<int> indices;
+      for (const plc::asg_plc_node* n : plc::model.node_order) {
+        indices.push_back(n->list_index);
+        for (const auto& a : n->chain) indices.push_back(a->list_index);
+      }
+      ASSERT_EQ(plc::asg_plc_build_rows(tree, &reused, &reused_headers), 1);
+      EXPECT_EQ(reused, fresh) << key << " " << tree;
+      EXPECT_EQ(reused_headers, fresh_headers) << key << " " << tree;
+      std::vector<int> again;
+      for (const plc::asg_plc_node* n : plc::model.node_order) {
+        again.push_back(n->list_index);
+        for (const auto& a : n->chain) again.push_back(a->list_index);
+      }
+      EXPECT_EQ(again, indices) << key << " " << tree;
+      if (key == 1 && tree)
+        EXPECT_EQ(fresh, (std::vector<std::string>{"n", "     chip = A; LAB = A", "     chip = A; Input Pin = 10",
+                                                   "     chip = B; Input Pin = 9", "p",
+                                                   "     chip = A; Output Pin = 4", "q", "     chip = B",
+                                                   "|top|m", "     chip = A; Input Pin = 10"}));
+      if (key == 10 && !tree)
+        EXPECT_EQ(fresh, (std::vector<std::string>{"n > chip = B; Input Pin = 9", "n > chip = A; Input Pin = 10",
+                                                   "|top|m > chip = A; Input Pin = 10", "p > chip = A; Output Pin = 4",
+                                                   "n > chip = A; LAB = A"}))
+            << "the pins' nodes, shown flat; the chip alone's buried node is left out";
+    }
+  plc::asg_plc_clear_global_memory();
+  plc::asg_plc_sort_key = 1;
+  asg_open_n_close_names_db(0);
+}
+
 TEST_F(Plc, RowsAreCutAt1054Characters) {
   open_loom();
   const std::string long_name = "|" + std::string(1000, 'x');

@@ -232,6 +232,58 @@ TEST(GdiShapes, PolygonsAndWideLinesFollowThePlainScanRule) {
   }
 }
 
+// Wide pens along the axes fill their rectangle as the scan rule does, also
+// under a clip region of several bands (a hole cut in two overlapping boxes)
+// and with the XOR mix, and past the canvas's edges.
+TEST(GdiShapes, WideStraightLinesFillTheirRectangleInsideTheClip) {
+  constexpr int kW = 64, kH = 48;
+  HRGN a = CreateRectRgn(2, 3, 40, 30), b = CreateRectRgn(20, 10, 62, 46), hole = CreateRectRgn(25, 14, 33, 20);
+  HRGN both = CreateRectRgn(0, 0, 0, 0), clip = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(both, a, b, RGN_OR);
+  CombineRgn(clip, both, hole, RGN_DIFF);
+  struct Case {
+    POINT from, to;
+    int width;
+  };
+  const Case cases[] = {
+      {{5, 8}, {50, 8}, 2},   {{50, 9}, {5, 9}, 3},     {{30, 2}, {30, 45}, 2},  {{31, 45}, {31, 2}, 5},
+      {{-20, 16}, {90, 16}, 4}, {{22, -9}, {22, 70}, 3}, {{10, 40}, {10, 40}, 4}, {{0, 0}, {63, 0}, 2},
+      {{61, 12}, {61, 47}, 4}, {{26, 15}, {32, 15}, 2},
+  };
+  for (const bool clipped : {false, true})
+    for (const int rop : {R2_COPYPEN, R2_XORPEN})
+      for (const Case& c : cases) {
+        Canvas cv(kW, kH);
+        if (clipped) SelectClipRgn(cv.dc, clip);
+        SetROP2(cv.dc, rop);
+        // Black drawn, or white mixed by XOR into the white canvas: both leave black.
+        HPEN pen = CreatePen(PS_SOLID, c.width, rop == R2_COPYPEN ? RGB(0, 0, 0) : RGB(255, 255, 255));
+        HGDIOBJ old = SelectObject(cv.dc, pen);
+        MoveToEx(cv.dc, c.from.x, c.from.y, nullptr);
+        LineTo(cv.dc, c.to.x, c.to.y);
+        SelectObject(cv.dc, old);
+        DeleteObject(pen);
+        SelectClipRgn(cv.dc, nullptr);
+        const double dx = c.to.x - c.from.x, dy = c.to.y - c.from.y, len = std::hypot(dx, dy);
+        std::vector<std::string> expected(kH, std::string(kW, '.'));
+        if (len > 0) {
+          const double nx = -dy / len * c.width / 2.0, ny = dx / len * c.width / 2.0;
+          const std::vector<POINT> quad{{LONG(std::lround(c.from.x + nx)), LONG(std::lround(c.from.y + ny))},
+                                        {LONG(std::lround(c.to.x + nx)), LONG(std::lround(c.to.y + ny))},
+                                        {LONG(std::lround(c.to.x - nx)), LONG(std::lround(c.to.y - ny))},
+                                        {LONG(std::lround(c.from.x - nx)), LONG(std::lround(c.from.y - ny))}};
+          expected = scanned_polygon(quad, true, kW, kH);
+        }
+        if (clipped)
+          for (int y = 0; y < kH; y++)
+            for (int x = 0; x < kW; x++)
+              if (!PtInRegion(clip, x, y)) expected[std::size_t(y)][std::size_t(x)] = '.';
+        EXPECT_EQ(cv.image(), expected) << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y
+                                        << " width " << c.width << (clipped ? " clipped" : "") << " rop " << rop;
+      }
+  for (HRGN r : {a, b, hole, both, clip}) DeleteObject(r);
+}
+
 // Ellipses, arcs, chords and pies reaching far past the surface: what lands
 // on a 40 x 30 canvas is the same window of the shape drawn whole on a
 // canvas that holds it, and shapes millions of pixels across (as a drawing

@@ -352,10 +352,16 @@ void mux_map_virtual_pins() {
   }
 }
 
+// Macrocells, RAM bits and I/O elements hold virtual pins.  Which elements
+// those are is their type's, so the walk goes through those types' tables
+// only and passes over the wires.
 void mux_clear_virtual_pins() {
-  mux_for_each_element([](MUX_ROUTING_ELEMENT_CLASS* e) {
-    if (e->is_type(DB_MT_MCELL) || e->is_type(DB_MT_RAM_BIT) || e->type->is_io()) e->vpin = MUX_NULL_VPIN;
-  });
+  MUX_CHECK(mux_element_type_list != NULL, "muxlist.h");
+  for (int t = 0; t < mux_element_type_list->size(); ++t) {
+    const MUX_ELEMENT_TYPE_CLASS* type = mux_element_type_list->array[t];
+    if (type->type != DB_MT_MCELL && type->type != DB_MT_RAM_BIT && !type->is_io()) continue;
+    mux_for_each_element_of_type(type, [](MUX_ROUTING_ELEMENT_CLASS* e) { e->vpin = MUX_NULL_VPIN; });
+  }
 }
 
 void mux_init_banks() {

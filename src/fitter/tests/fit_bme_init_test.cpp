@@ -3,6 +3,9 @@
 // assignments that do not fit, promotion of input pins to global pins, and
 // the clean-up.  The router's device data is stood in here.
 
+#include <algorithm>
+#include <vector>
+
 #include "cmpw/cmp_options.h"
 #include "database/db.h"
 #include "fit_testenv.h"
@@ -286,6 +289,64 @@ TEST_F(FitBmeInit, OneBlockOfRecordsAndTheKeyedNameSortLeaveTheSameModel) {
   }
   EXPECT_NE(models[0].find("'A'"), std::string::npos);
   for (int m = 1; m < 4; ++m) EXPECT_EQ(models[m], models[0]) << "mode " << m;
+}
+
+}  // namespace
+
+namespace {
+
+// The cells' lists sorted on the cells' indexes: the stable order (cells of
+// equal index keep their order), for short lists sorted by insertion and
+// long ones past 32 cells, with ties, runs and reversed runs of indexes.
+TEST(FitSortCellLists, ListsTakeTheStableOrderOfTheIndexes) {
+  constexpr int kCells = 90;
+  const int sizes[] = {0, 1, 2, 3, 7, 31, 32, 33, 64, 89};
+  std::vector<fit_cell> cells(kCells);
+  for (int k = 0; k < kCells; ++k)
+    cells[static_cast<std::size_t>(k)].secondary_index = (k * 37 % 11) - (k % 4 == 0 ? 3 : 0);
+  std::vector<fit_cell*> order(kCells + 1, nullptr);
+  for (int k = 0; k < kCells; ++k)
+    order[static_cast<std::size_t>(k)] = &cells[static_cast<std::size_t>(kCells - 1 - k)];
+  // Each cell's ilist and olist: a list of sizes[k % 10] cells picked by a stride.
+  auto lists = [&](std::vector<std::vector<fit_cell*>>& in, std::vector<std::vector<fit_cell*>>& out) {
+    in.assign(kCells, {});
+    out.assign(kCells, {});
+    for (int k = 0; k < kCells; ++k) {
+      const int n = sizes[k % 10];
+      for (int j = 0; j < n; ++j) {
+        in[static_cast<std::size_t>(k)].push_back(&cells[static_cast<std::size_t>((k + j * 7) % kCells)]);
+        out[static_cast<std::size_t>(k)].push_back(
+            &cells[static_cast<std::size_t>((k * 3 + j * 13) % kCells)]);
+      }
+      if (n >= 3)
+        std::reverse(out[static_cast<std::size_t>(k)].begin() + 1, out[static_cast<std::size_t>(k)].end());
+      in[static_cast<std::size_t>(k)].push_back(nullptr);
+    }
+  };
+  auto by_index = [](const fit_cell* a, const fit_cell* b) {
+    return a->secondary_index < b->secondary_index;
+  };
+  std::vector<std::vector<fit_cell*>> expected_in, expected_out;
+  lists(expected_in, expected_out);
+  for (auto& l : expected_in) std::stable_sort(l.begin(), l.end() - 1, by_index);
+  for (auto& l : expected_out) std::stable_sort(l.begin(), l.end(), by_index);
+  fit_cell** const saved = Single_Cell_List;
+  Single_Cell_List = order.data();
+  std::vector<std::vector<fit_cell*>> in, out;
+  lists(in, out);
+  for (int k = 0; k < kCells; ++k) {
+    fit_cell& c = cells[static_cast<std::size_t>(k)];
+    c.ilist = in[static_cast<std::size_t>(k)].data();
+    c.olist = out[static_cast<std::size_t>(k)].data();
+    c.olist_count = static_cast<std::int32_t>(out[static_cast<std::size_t>(k)].size());
+  }
+  fit_sort_cell_lists();
+  for (int k = 0; k < kCells; ++k) {
+    EXPECT_EQ(in[static_cast<std::size_t>(k)], expected_in[static_cast<std::size_t>(k)]) << "ilist of " << k;
+    EXPECT_EQ(out[static_cast<std::size_t>(k)], expected_out[static_cast<std::size_t>(k)])
+        << "olist of " << k;
+  }
+  Single_Cell_List = saved;
 }
 
 }  // namespace

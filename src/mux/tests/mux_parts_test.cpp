@@ -81,6 +81,33 @@ TEST_F(MuxParts, EveryPartLoadsOnceSilentlyAndDumpsItsModel) {
   }
 }
 
+// A reload of the same part clears the virtual pins of every element that
+// holds one (macrocells, RAM bits, I/O) and maps them again: pins left
+// behind by other work give way to the part's own, and the model is the one
+// of the first load.
+TEST_F(MuxParts, ReloadOfTheSamePartMapsItsVirtualPinsAfresh) {
+  for (const char* part : kParts) {
+    SCOPED_TRACE(part);
+    ASSERT_EQ(load_part(part), "");
+    const std::string first = mux_dump::model();
+    int scribbled = 0;
+    for (int t = 0; t < mux_element_type_list->size(); ++t) {
+      MUX_ELEMENT_TYPE_CLASS* type = mux_element_type_list->array[t];
+      if (type->type != DB_MT_MCELL && type->type != DB_MT_RAM_BIT && !type->is_io()) continue;
+      for (int g = type->min_group; g <= type->max_group; ++g)
+        for (int i = type->min_index; i <= type->max_index; ++i)
+          if (MUX_ROUTING_ELEMENT_CLASS* e = type->get_element_in_group(g, i)) {
+            e->vpin = 7777 + scribbled;
+            ++scribbled;
+          }
+    }
+    EXPECT_GT(scribbled, 0);
+    ASSERT_EQ(load_part(part), "");
+    EXPECT_EQ(mux_dump::model(), first);
+    mux_free_device_info();
+  }
+}
+
 // SL2128's row lines enter the LAB pairs (l, 7 - l) through 2x2
 // multiplexers: a line feeds two inputs of one half in every LAB, each input
 // drives the LAB-input multiplexer of its index in both LABs of its pair,

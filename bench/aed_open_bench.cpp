@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench_verdict.h"
+#include "bench_digest.h"
 #include "aed_bench_project.h"
 #include "aedw/aed.h"
 #include "genlib/ge_module.h"
@@ -34,10 +35,8 @@ constexpr int kFanOuts = 3;
 // every name's lines with the names at their other ends, in table order,
 // so that a faster open can be shown to build the same.
 std::uint64_t open_checksum(int id) {
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](std::uint64_t v) {
-    for (int k = 0; k < 8; ++k, v >>= 8) h = (h ^ (v & 0xff)) * 1099511628211ull;
-  };
+  bench_digest::fnv h;
+  auto mix = [&h](std::uint64_t v) { h.word(v); };
   auto mix_text = [&](const char* t) {
     for (; t != nullptr && *t != '\0'; ++t) mix(static_cast<unsigned char>(*t));
     mix(0x100);
@@ -61,7 +60,7 @@ std::uint64_t open_checksum(int id) {
       mix_text(l->line.routing_info->source != nullptr ? l->line.routing_info->source->text : "");
   });
   mix(aed_graphics_table_get_line_count(d->line_table));
-  return h;
+  return h.value;
 }
 
 // The checksum of the first open, and whether a later one differed.

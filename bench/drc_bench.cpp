@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench_verdict.h"
+#include "bench_digest.h"
 #include "cmpw/cmp.h"
 #include "database/db.h"
 #include "drc/drc.h"
@@ -147,15 +148,9 @@ void BM_SourceWalk(benchmark::State& state) {
 
 // The messages of one watched run of both stages: their count and an FNV-1a
 // checksum of each one's id, arguments and located records, in order.
-struct message_digest {
+struct message_digest : bench_digest::fnv {
   long count = 0;
-  std::uint64_t hash = 1469598103934665603ull;
-  void add(const void* data, std::size_t size) {
-    for (std::size_t k = 0; k < size; ++k) {
-      hash ^= static_cast<const unsigned char*>(data)[k];
-      hash *= 1099511628211ull;
-    }
-  }
+  void add(const void* data, std::size_t size) { bytes(data, size); }
 };
 message_digest watched;
 void watch(const drc_report& report) {
@@ -183,7 +178,7 @@ void BM_VetterBothStages(benchmark::State& state) {
   drc_entry(2);
   drc_set_report_observer(nullptr);
   if (auto [d, fresh] = digests.try_emplace(state.range(0), size_digest{watched, false}); !fresh)
-    d->second.differed |= d->second.first.count != watched.count || d->second.first.hash != watched.hash;
+    d->second.differed |= d->second.first.count != watched.count || d->second.first.value != watched.value;
   for (auto _ : state) {
     drc_entry(1);
     drc_entry(2);
@@ -227,7 +222,7 @@ void finish(const bench_verdict::MedianReporter& r) {
                   r.cpu(vetter) / r.cpu(pass));
     if (auto d = digests.find(std::stol(size)); d != digests.end())
       std::printf("%6s records: %ld messages, checksum %016llx%s\n", size, d->second.first.count,
-                  static_cast<unsigned long long>(d->second.first.hash),
+                  static_cast<unsigned long long>(d->second.first.value),
                   d->second.differed ? " (a repetition's messages DIFFERED)" : ", the same in every repetition");
     const std::string walk = "BM_SourceWalk/" + std::string(size);
     if (r.has(walk) && r.real(walk) > 0 && r.cpu(walk) > 0 && r.cpu(pass) > 0)

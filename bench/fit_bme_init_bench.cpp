@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench_verdict.h"
+#include "bench_digest.h"
 #include "cmpw/cmp.h"
 #include "cmpw/cmp_options.h"
 #include "database/db.h"
@@ -86,20 +87,15 @@ std::int32_t build_design() {
 // positions.  Equal digests before and after a change show the same model.
 class Digest {
  public:
-  void word(std::uint64_t v) {
-    for (int k = 0; k < 8; ++k) {
-      value_ ^= (v >> (8 * k)) & 0xFF;
-      value_ *= 1099511628211ull;
-    }
-  }
+  void word(std::uint64_t v) { value_.word(v); }
   void text(const char* s) {
     for (; s != nullptr && *s != '\0'; ++s) word(static_cast<unsigned char>(*s));
     word(0x100);
   }
-  std::uint64_t value() const { return value_; }
+  std::uint64_t value() const { return value_.value; }
 
  private:
-  std::uint64_t value_ = 14695981039346656037ull;
+  bench_digest::fnv value_{14695981039346656037ull};
 };
 
 std::uint64_t model_digest() {

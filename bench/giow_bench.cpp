@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench_verdict.h"
+#include "bench_digest.h"
 #include "gedw/ged.h"
 #include "giow/gio.h"
 #include "mw/mw_box.h"
@@ -120,14 +121,8 @@ void generate() {
 // drawable record of the sheet in list order (its id, state and fields, line
 // texts with their lines), then the position lookup through point, first-hit
 // and area queries, the found records in the order the band walks give them.
-struct digest {
-  std::uint64_t value = 1469598103934665603ull;
-  void add(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) {
-      value ^= (v >> (8 * i)) & 0xFF;
-      value *= 1099511628211ull;
-    }
-  }
+struct digest : bench_digest::fnv {
+  void add(std::uint64_t v) { word(v); }
   void add(gio_point p) {
     add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)));
     add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y)));

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench_verdict.h"
+#include "bench_digest.h"
 #include "nam/nam.h"
 #include "nam/nam_internal.h"
 #include "support/qls_scratch.h"
@@ -205,13 +206,11 @@ void ensure_file() {
 // path index finds for each path.
 std::uint64_t database_checksum(nam_db_id id) {
   const nam_db* db = nam_find_db(id);
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](std::uint64_t v) {
-    for (int k = 0; k < 8; ++k, v >>= 8) h = (h ^ (v & 0xFF)) * 1099511628211ull;
-  };
+  bench_digest::fnv h;
+  auto mix = [&h](std::uint64_t v) { h.word(v); };
   auto mix_text = [&](std::string_view text) {
     mix(text.size());
-    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    h.bytes(text.data(), text.size());
   };
   auto order = [](const name_info* info) -> std::uint64_t { return info != nullptr ? info->insertion_order : 0; };
   mix(db->num_name_infos);
@@ -255,7 +254,7 @@ std::uint64_t database_checksum(nam_db_id id) {
   }
   nam_free_stack(&stack);
   mix(static_cast<std::uint64_t>(ok));
-  return h;
+  return h.value;
 }
 
 // The checksums of the reads, taken of the first database each read built.

@@ -157,10 +157,12 @@ void reset_flags(int from_a, int from_b, int to) {
 
 // --- Workspace and loading ----------------------------------------------------------------------
 
+// The cube area and the marks empty, every other word -1; each word is
+// written once.
 void ls_min_clear_workspace() {
-  std::memset(mizer, 0xFF, sizeof(std::int32_t) * LS_MIZER_WORDS);
-  for (int v = 0; v < LS_MIN_VARIABLES; ++v) mark(v) = ls_min_initval;
   std::fill(mizer, mizer + LS_MIN_AREA, ls_min_initval);
+  std::memset(mizer + LS_MIN_AREA, 0xFF, sizeof(std::int32_t) * (LS_MIZER_WORDS - LS_MIN_AREA));
+  for (int v = 0; v < LS_MIN_VARIABLES; ++v) mark(v) = ls_min_initval;
 }
 
 int ls_bldpterm(const std::int32_t* literals, std::int32_t* cube, int n) {

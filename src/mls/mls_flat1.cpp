@@ -137,11 +137,38 @@ bool sets_hold(const mls_node* x, const mls_node* y) {
   return arrays_hold(x->cube_true, x->cube_complemented, y->cube_true, y->cube_complemented);
 }
 
-// mls_absorbed for two signed products.
+// The words of the literal sets in use: indices are given from 0 up, so
+// the words past the last index given are 0 in every exact set.
+int words_in_use() { return std::max(1, (indices_given + 63) / 64); }
+
+// Bit 2: x's literal sets within y's; bit 1: y's within x's; over the
+// first W words.
+template <int W>
+int sets_absorbed(const mls_node* x, const mls_node* y) {
+  std::uint64_t x_extra = 0, y_extra = 0;
+  for (int w = 0; w < W; ++w) {
+    x_extra |= (x->cube_true[w] & ~y->cube_true[w]) | (x->cube_complemented[w] & ~y->cube_complemented[w]);
+    y_extra |= (y->cube_true[w] & ~x->cube_true[w]) | (y->cube_complemented[w] & ~x->cube_complemented[w]);
+  }
+  return (x_extra == 0 ? 2 : 0) | (y_extra == 0 ? 1 : 0);
+}
+
+// mls_absorbed for two signed products.  Sets of this flattening are
+// compared in the words in use only.
 int signed_absorbed(const mls_node* x, const mls_node* y) {
   if (!both_exact(x, y)) return mls_absorbed(x, y);
   mls_charge(1);
-  return (sets_hold(y, x) ? 2 : 0) | (sets_hold(x, y) ? 1 : 0);
+  if (x->cube_stamp != current_stamp || y->cube_stamp != current_stamp) return sets_absorbed<kSetWords>(x, y);
+  switch (words_in_use()) {
+    case 1:
+      return sets_absorbed<1>(x, y);
+    case 2:
+      return sets_absorbed<2>(x, y);
+    case 3:
+      return sets_absorbed<3>(x, y);
+    default:
+      return sets_absorbed<4>(x, y);
+  }
 }
 
 mls_node* make_product(const mls_term* terms, int count, const mls_node* model) {
@@ -617,18 +644,43 @@ bool meets_complement(const mls_node* x, const mls_node* y) {
 // same links written (the result's `chain_next`, the absorption lists'
 // `list_next`).
 
+// The product of x and y as a new node, its literals merged in rank order
+// (charged one unit a step); none when a literal meets its complement or
+// the product would not fit the scratch array (product_too_long).  Its
+// literal sets are left to the caller.
+mls_node* merge_literals(mls_node* x, mls_node* y);
+
+// mls_merge_nodes for two products with exact sets of this flattening,
+// whose union (ut, uc) in the W words in use the caller has formed.
+template <int W>
+mls_node* merge_exact(mls_node* x, mls_node* y, const std::uint64_t* ut, const std::uint64_t* uc) {
+  mls_node* m = merge_literals(x, y);
+  if (m == nullptr) return nullptr;
+  for (int w = 0; w < kSetWords; ++w) {
+    m->cube_true[w] = w < W ? ut[w] : 0;
+    m->cube_complemented[w] = w < W ? uc[w] : 0;
+  }
+  m->cube_stamp = current_stamp;
+  m->cube_exact = true;
+  return m;
+}
+
+// A product as the multiplication reads it: its node, its literal sets in
+// the W words in use, and its state.
+template <int W>
 struct Operand {
   mls_node* node;
-  std::uint64_t t[kSetWords], c[kSetWords];
+  std::uint64_t t[W], c[W];
   bool exact;
   bool spt;   // the node's MLS_NF_SPT, kept here as the scans set it
   bool gone;  // a result product dropped (deleted)
 };
 
-Operand operand_of(mls_node* p) {
-  Operand o;
+template <int W>
+Operand<W> operand_of(mls_node* p) {
+  Operand<W> o;
   o.node = p;
-  for (int w = 0; w < kSetWords; ++w) {
+  for (int w = 0; w < W; ++w) {
     o.t[w] = p->cube_true[w];
     o.c[w] = p->cube_complemented[w];
   }
@@ -638,20 +690,18 @@ Operand operand_of(mls_node* p) {
   return o;
 }
 
-// The words of the literal sets in use: indices are given from 0 up, so
-// the words past the last index given are 0 in every exact set.
-int words_in_use() { return std::max(1, (indices_given + 63) / 64); }
-
-bool operands_meet_complement(const Operand& x, const Operand& y, int words) {
+template <int W>
+bool operands_meet_complement(const Operand<W>& x, const Operand<W>& y) {
   if (!(x.exact && y.exact)) return meets_complement(x.node, y.node);
   std::uint64_t any = 0;
-  for (int w = 0; w < words; ++w) any |= (x.t[w] & y.c[w]) | (x.c[w] & y.t[w]);
+  for (int w = 0; w < W; ++w) any |= (x.t[w] & y.c[w]) | (x.c[w] & y.t[w]);
   return any != 0;
 }
 
-bool operand_holds(const Operand& x, const Operand& y, int words) {
+template <int W>
+bool operand_holds(const Operand<W>& x, const Operand<W>& y) {
   std::uint64_t extra = 0;
-  for (int w = 0; w < words; ++w) extra |= (y.t[w] & ~x.t[w]) | (y.c[w] & ~x.c[w]);
+  for (int w = 0; w < W; ++w) extra |= (y.t[w] & ~x.t[w]) | (y.c[w] & ~x.c[w]);
   return extra == 0;
 }
 
@@ -678,34 +728,28 @@ std::ptrdiff_t scan_packed(const std::uint64_t* packed, std::size_t from, std::s
   return -1;
 }
 
-std::ptrdiff_t scan_packed(int words, const std::uint64_t* packed, std::size_t from, std::size_t to,
-                           const std::uint64_t* ut, const std::uint64_t* uc, int* r) {
-  switch (words) {
-    case 1:
-      return scan_packed<1>(packed, from, to, ut, uc, r);
-    case 2:
-      return scan_packed<2>(packed, from, to, ut, uc, r);
-    case 3:
-      return scan_packed<3>(packed, from, to, ut, uc, r);
-    default:
-      return scan_packed<4>(packed, from, to, ut, uc, r);
-  }
-}
-
-// The scratch arrays, kept between calls (a call takes them for its own
-// and gives them back, so that a nested call would get fresh ones).
-std::vector<Operand> spare_rows, spare_columns, spare_result;
+// The scratch arrays of multiply_rows, kept between calls (a call takes
+// them for its own and gives them back, so that a nested call would get
+// fresh ones).
+template <int W>
+struct Spares {
+  std::vector<Operand<W>> rows, columns, result;
+};
+template <int W>
+Spares<W> spare_operands;
 std::vector<std::int32_t> spare_absorbing;
 std::vector<std::uint64_t> spare_packed;
 
 // The product phase of mls_and_nodes on the lists a (rows) and b (columns),
-// appending to the result list *result holding *n products.
+// appending to the result list *result holding *n products, for literal
+// sets of W words in use.
+template <int W>
 void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* too_big) {
-  std::vector<Operand> rows, columns, res;
+  std::vector<Operand<W>> rows, columns, res;
   std::vector<std::int32_t> absorbing;  // indices into res, the list's head last
   std::vector<std::uint64_t> packed;     // their sets, packed (an inexact entry's are 0)
   packed.swap(spare_packed);
-  const int words = words_in_use();
+  constexpr int words = W;
   // The newest entry of the absorption list without exact sets, plus one;
   // 0 when every entry has them.
   std::size_t inexact_end = 0;
@@ -713,7 +757,7 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
   // one product a column), so the entries are written in place.
   std::size_t count = 0;  // entries of the absorption list
   auto push_absorbing = [&](std::size_t k) __attribute__((always_inline)) {
-    const Operand& e = res[k];
+    const Operand<W>& e = res[k];
     absorbing[count] = static_cast<std::int32_t>(k);
     std::uint64_t* out = packed.data() + count * 2 * static_cast<std::size_t>(words);
     for (int w = 0; w < words; ++w) {
@@ -723,19 +767,19 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
     ++count;
     if (!e.exact) inexact_end = count;
   };
-  rows.swap(spare_rows);
-  columns.swap(spare_columns);
-  res.swap(spare_result);
+  rows.swap(spare_operands<W>.rows);
+  columns.swap(spare_operands<W>.columns);
+  res.swap(spare_operands<W>.result);
   absorbing.swap(spare_absorbing);
   rows.clear();
   columns.clear();
   res.clear();
-  for (mls_node* p = a; p != nullptr; p = p->chain_next) rows.push_back(operand_of(p));
-  for (mls_node* q = b; q != nullptr; q = q->chain_next) columns.push_back(operand_of(q));
-  for (mls_node* s = *result; s != nullptr; s = s->chain_next) res.push_back(operand_of(s));
+  for (mls_node* p = a; p != nullptr; p = p->chain_next) rows.push_back(operand_of<W>(p));
+  for (mls_node* q = b; q != nullptr; q = q->chain_next) columns.push_back(operand_of<W>(q));
+  for (mls_node* s = *result; s != nullptr; s = s->chain_next) res.push_back(operand_of<W>(s));
   product_too_long = false;
   // Deletes a result product as the list walk drops it.
-  auto drop_result = [&](Operand& s) {
+  auto drop_result = [&](Operand<W>& s) {
     s.node->chain_next = nullptr;
     mls_dlt_node(&s.node);
     s.gone = true;
@@ -744,7 +788,7 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
   // list's entry `from` (counted from its tail) on.
   auto in_absorption_list = [&](mls_node* m, std::size_t from) {
     for (std::size_t k = from; k-- > 0;) {
-      Operand& s = res[static_cast<std::size_t>(absorbing[k])];
+      Operand<W>& s = res[static_cast<std::size_t>(absorbing[k])];
       const int r = signed_absorbed(m, s.node);
       if (r == 0) continue;
       if (r == 2) {
@@ -756,7 +800,7 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
     }
     return false;
   };
-  for (const Operand& p : rows) {
+  for (const Operand<W>& p : rows) {
     if (*too_big) break;
     // The row's absorption list: the compatible products of the result,
     // dropping those marked absorbed; the row ends when one absorbs p.
@@ -768,33 +812,33 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
     mls_node* head = nullptr;
     bool row_absorbed = false;
     for (std::size_t k = 0; k < res.size(); ++k) {
-      Operand& s = res[k];
+      Operand<W>& s = res[k];
       if (s.gone) continue;
       if (s.spt) {
         drop_result(s);
         --*n;
         continue;
       }
-      if (!operands_meet_complement(p, s, words)) {
+      if (!operands_meet_complement(p, s)) {
         s.node->list_next = head;
         head = s.node;
         push_absorbing(k);
-        if (p.exact && s.exact ? operand_holds(p, s, words) : (mls_absorbed(p.node, s.node) & 1) != 0) {
+        if (p.exact && s.exact ? operand_holds(p, s) : (mls_absorbed(p.node, s.node) & 1) != 0) {
           row_absorbed = true;
           break;
         }
       }
     }
     if (row_absorbed) continue;
-    for (const Operand& q : columns) {
+    for (const Operand<W>& q : columns) {
       if (*too_big) break;
       mls_node* m = nullptr;
       if (p.exact && q.exact) {
         // The product p·q is judged on its literal sets first: one the
         // absorption list absorbs is never made, as it would be deleted
         // at once; it takes the serial number and rank it would have had.
-        if (operands_meet_complement(p, q, words)) continue;
-        std::uint64_t ut[kSetWords], uc[kSetWords];
+        if (operands_meet_complement(p, q)) continue;
+        std::uint64_t ut[W], uc[W];
         for (int w = 0; w < words; ++w) {
           ut[w] = p.t[w] | q.t[w];
           uc[w] = p.c[w] | q.c[w];
@@ -802,7 +846,7 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
         // The list from its head down to its newest entry without exact
         // sets, one work unit an entry compared.
         int r = 0;
-        const std::ptrdiff_t hit = scan_packed(words, packed.data(), count, inexact_end, ut, uc, &r);
+        const std::ptrdiff_t hit = scan_packed<W>(packed.data(), count, inexact_end, ut, uc, &r);
         const bool stopped_exact = hit >= 0;
         const bool stopped = stopped_exact || inexact_end > 0;
         const std::size_t at = stopped_exact ? static_cast<std::size_t>(hit) + 1 : inexact_end;
@@ -812,7 +856,7 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
           ++mls_number_of_nodes_created;
           continue;
         }
-        m = mls_merge_nodes(p.node, q.node);
+        m = merge_exact<W>(p.node, q.node, ut, uc);
         if (stopped && !stopped_exact) {
           // A product of the list without exact sets: the walk goes on
           // from it with the product made.
@@ -822,7 +866,7 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
           }
         } else if (stopped) {
           // p·q lies inside the entry, which gives way to it.
-          Operand& s = res[static_cast<std::size_t>(absorbing[at - 1])];
+          Operand<W>& s = res[static_cast<std::size_t>(absorbing[at - 1])];
           s.node->flags |= MLS_NF_SPT;
           s.spt = true;
         }
@@ -840,22 +884,22 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
       }
       m->list_next = head;
       head = m;
-      res.push_back(operand_of(m));
+      res.push_back(operand_of<W>(m));
       push_absorbing(res.size() - 1);
       *too_big = ++*n > mls_max_terms_in_flatten_node;
     }
   }
   // The result list in its order, without the products dropped.
   mls_node** tail = result;
-  for (Operand& s : res) {
+  for (Operand<W>& s : res) {
     if (s.gone) continue;
     *tail = s.node;
     tail = &s.node->chain_next;
   }
   *tail = nullptr;
-  rows.swap(spare_rows);
-  columns.swap(spare_columns);
-  res.swap(spare_result);
+  rows.swap(spare_operands<W>.rows);
+  columns.swap(spare_operands<W>.columns);
+  res.swap(spare_operands<W>.result);
   absorbing.swap(spare_absorbing);
   packed.swap(spare_packed);
 }
@@ -1006,6 +1050,26 @@ int mls_absorbed(const mls_node* x, const mls_node* y) {
 }
 
 mls_node* mls_merge_nodes(mls_node* x, mls_node* y) {
+  mls_node* m = merge_literals(x, y);
+  if (m == nullptr) return nullptr;
+  // The literals are the union of both products' (which meet no complement).
+  if (x->cube_stamp == current_stamp && y->cube_stamp == current_stamp && both_exact(x, y)) {
+    for (int w = 0; w < kSetWords; ++w) {
+      m->cube_true[w] = x->cube_true[w] | y->cube_true[w];
+      m->cube_complemented[w] = x->cube_complemented[w] | y->cube_complemented[w];
+    }
+    m->cube_stamp = current_stamp;
+    m->cube_exact = true;
+  } else {
+    m->cube_stamp = 0;
+    m->cube_exact = false;
+  }
+  return m;
+}
+
+namespace {
+
+mls_node* merge_literals(mls_node* x, mls_node* y) {
   int i = 0, j = 0, n = 0;
   while (i < x->term_count || j < y->term_count) {
     mls_charge(1);
@@ -1026,20 +1090,10 @@ mls_node* mls_merge_nodes(mls_node* x, mls_node* y) {
   mls_node* m = mls_create_node(mls_term_array, n, x);
   m->op = MLS_OP_AND;
   m->db_type = x->db_type;
-  // The literals are the union of both products' (which meet no complement).
-  if (x->cube_stamp == current_stamp && y->cube_stamp == current_stamp && both_exact(x, y)) {
-    for (int w = 0; w < kSetWords; ++w) {
-      m->cube_true[w] = x->cube_true[w] | y->cube_true[w];
-      m->cube_complemented[w] = x->cube_complemented[w] | y->cube_complemented[w];
-    }
-    m->cube_stamp = current_stamp;
-    m->cube_exact = true;
-  } else {
-    m->cube_stamp = 0;
-    m->cube_exact = false;
-  }
   return m;
 }
+
+}  // namespace
 
 void mls_delete_aux1_node_list(mls_node** list) {
   while (*list != nullptr) drop(list);
@@ -1148,10 +1202,24 @@ mls_node* mls_and_nodes(mls_node* a, mls_node* b) {
     if (!p_gone) plink = &p->chain_next;
   }
   // Products, each checked against its row's absorption list.
-  if (mls_flatten_packed_rows)
-    multiply_rows(a, b, &result, &n, &too_big);
-  else
+  if (mls_flatten_packed_rows) {
+    switch (words_in_use()) {
+      case 1:
+        multiply_rows<1>(a, b, &result, &n, &too_big);
+        break;
+      case 2:
+        multiply_rows<2>(a, b, &result, &n, &too_big);
+        break;
+      case 3:
+        multiply_rows<3>(a, b, &result, &n, &too_big);
+        break;
+      default:
+        multiply_rows<4>(a, b, &result, &n, &too_big);
+        break;
+    }
+  } else {
     multiply_rows_linked(a, b, &result, tail, &n, &too_big);
+  }
   mls_delete_aux1_node_list(&a);
   mls_delete_aux1_node_list(&b);
   if (too_big) {

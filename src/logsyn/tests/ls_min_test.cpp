@@ -106,6 +106,17 @@ TEST_F(Min, LoadingDropsContainedCubesAndFlagsTheOnesANewCubeContains) {
   EXPECT_EQ(cube_list(), (Terms{{a, b}, {c}}));
 }
 
+// Clearing the workspace over anything a run left leaves the cube area
+// and the variable marks empty and every other word -1.
+TEST_F(Min, ClearingTheWorkspaceLeavesEveryWordAsBefore) {
+  for (int k = 0; k < LS_MIZER_WORDS; ++k) mizer[k] = k * 7 + 3;
+  ls_min_clear_workspace();
+  for (int k = 0; k < LS_MIZER_WORDS; ++k) {
+    const bool empty = k < LS_MIN_AREA || (k >= LS_MIN_MARKS && k < LS_MIN_MARKS + LS_MIN_VARIABLES);
+    ASSERT_EQ(mizer[k], empty ? ls_min_initval : -1) << "word " << k;
+  }
+}
+
 TEST_F(Min, AnEqualSizedResultReplacesTheInput) {
   EXPECT_EQ(minimize({{c}, {a, b}}), (Terms{{a, b}, {c}}));
 }

@@ -612,6 +612,10 @@ TEST_F(Passes, PackedRowsLeaveTheFlatteningTheLinkedWalkLeaves) {
           "replaced"),
       // Two words: a sum of 100 inputs by two short ones.
       out(tree(DBRT_AND2, {sum_of(0, 100, 1), or2(x[5], or2(x[50], -x[7])), or2(x[120], or2(x[7], x[99]))}), "wide"),
+      // Three words: a sum of 150 inputs by two short ones, a literal of
+      // the third word among them.
+      out(tree(DBRT_AND2, {sum_of(0, 150, 1), or2(x[140], or2(-x[3], x[149])), or2(x[70], or2(x[3], -x[140]))}),
+          "three"),
       // Four words and products without exact sets: every input.
       out(tree(DBRT_AND2, {sum_of(0, 300, 1), or2(x[0], or2(x[299], -x[150]))}), "all"),
       out(tree(DBRT_AND2, {or2(x[280], -x[3]), sum_of(1, 299, 1), or2(x[3], x[290])}), "beyond"),

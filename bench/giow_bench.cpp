@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <set>
 #include <string>
@@ -304,18 +305,42 @@ void BM_WriteDrawing(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * file_size(kPath));
 }
 
+// The plain copy's two halves, summed over every copy of every repetition:
+// the read of the file and the write of the copy (truncating the last copy,
+// writing it, closing it), each in wall and thread CPU time.  They show what
+// the copy's wall time holds beside its CPU time.
+struct copy_halves {
+  double read_wall = 0, read_cpu = 0, write_wall = 0, write_cpu = 0;
+  long copies = 0;
+};
+copy_halves plain_copy_halves;
+
+double clock_ms(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void BM_PlainCopy(benchmark::State& state) {
   std::vector<char> buffer;
+  copy_halves& halves = plain_copy_halves;
   for (auto _ : state) {
+    const double wall0 = clock_ms(CLOCK_MONOTONIC), cpu0 = clock_ms(CLOCK_THREAD_CPUTIME_ID);
     std::FILE* in = std::fopen(kPath.c_str(), "rb");
     std::fseek(in, 0, SEEK_END);
     buffer.resize(static_cast<std::size_t>(std::ftell(in)));
     std::fseek(in, 0, SEEK_SET);
     std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
     std::fclose(in);
+    const double wall1 = clock_ms(CLOCK_MONOTONIC), cpu1 = clock_ms(CLOCK_THREAD_CPUTIME_ID);
     std::FILE* out = std::fopen(kCopy.c_str(), "wb");
     std::fwrite(buffer.data(), 1, got, out);
     std::fclose(out);
+    halves.read_wall += wall1 - wall0;
+    halves.read_cpu += cpu1 - cpu0;
+    halves.write_wall += clock_ms(CLOCK_MONOTONIC) - wall1;
+    halves.write_cpu += clock_ms(CLOCK_THREAD_CPUTIME_ID) - cpu1;
+    ++halves.copies;
   }
   state.SetBytesProcessed(state.iterations() * file_size(kPath));
 }
@@ -488,6 +513,19 @@ void finish(const bench_verdict::MedianReporter& r) {
                     copy, t / copy);
       }
     }
+  const copy_halves& halves = plain_copy_halves;
+  if (halves.copies > 0) {
+    const double n = static_cast<double>(halves.copies);
+    const double waited = (halves.read_wall + halves.write_wall - halves.read_cpu - halves.write_cpu) / n;
+    std::printf("plain copy halves (mean of %ld copies): read %.3f ms real, %.3f ms cpu; write (truncate, write, "
+                "close) %.3f ms real, %.3f ms cpu; %.3f ms a copy off the CPU%s\n",
+                halves.copies, halves.read_wall / n, halves.read_cpu / n, halves.write_wall / n, halves.write_cpu / n,
+                waited,
+                waited > 0.5 * (halves.read_cpu + halves.write_cpu) / n
+                    ? ": the copy's wall time holds waits (the disk taking the last copy's pages, other processes) "
+                      "that its CPU time does not, so its wall ratio is the lower one; the read waits for nothing"
+                    : "");
+  }
   for (const char* name : {"BM_ReadDrawing", "BM_WriteDrawing"})
     if (r.has(name) && r.has("BM_PlainCopy"))
       bench_verdict::print_times(std::string(name) + " beside plain copy", r.real(name), r.real("BM_PlainCopy"),

@@ -409,7 +409,11 @@ void gio_find_init_inst(gio_drawing_handle h) {
 
 void gio_find_cleanup(gio_drawing_handle h) {
   gio_db_inst& d = gio_inst(h);
-  for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type) {
+  // A record's lookup field names one of its entries; with both entry pools
+  // empty (a fresh drawing, or a read that entered nothing yet) every field
+  // is 0 already and the walk over the pools is skipped.
+  const bool any_entries = d.storage[GIO_LOOKUP] != nullptr || d.storage[GIO_VLOOKUP] != nullptr;
+  for (gio_record_type type = GIO_PINSTUB; any_entries && type <= GIO_SYMBOL; ++type) {
     if (d.storage[type] == nullptr) continue;
     for (std::int32_t id = 0; id < d.heads[type].capacity; ++id)
       gio_head_set_lookup(gio_head(h, type, static_cast<gio_record_id>(id)), 0);

@@ -308,7 +308,7 @@ gio_record_id gio_read_line_record(gio_drawing_handle h, ged_io_channel channel,
   gio_point p2 = r.point();
   int flags = r.u16();
   if (p1.x == p2.x && p1.y == p2.y) return 0;
-  gio_record_id line = gio_rec_take(h, line_type);
+  gio_record_id line = gio_rec_take(h, line_type, sizeof(gio_line_rec));
   // The fields as gio_line_set_points, _dots, _style and _width set them.
   gio_line_base& fields = gio_line_of(h, line_type, line);
   if (line_type >= GIO_HLINE && line_type <= GIO_ARC) {

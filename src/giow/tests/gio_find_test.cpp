@@ -355,6 +355,48 @@ TEST_F(HitTests, ARebuiltLookupIsTheOneEnteringRecordByRecordLeaves) {
       << "the entry pools differ";
 }
 
+// A rebuild over a lookup that holds entries empties it first; over one
+// emptied before, or a fresh drawing's, it builds the same; and a second
+// rebuild in a row changes nothing.
+TEST_F(HitTests, ARebuildGivesTheSameLookupWhateverItFinds) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  std::vector<gio_record_id> wires;
+  ASSERT_EQ(run([&] {
+              const gio_record_id gate = gio_test::add_symbol(h, "g", {48, 32}, {{"a", GIO_ATTR_INPUT, {0, 8}}}, {64, 64}, 0);
+              for (int k = 0; k < 40; ++k) {
+                const gio_record_id line = add_line(h, GIO_HLINE, {16 * k, 40 + 24 * k}, {16 * k + 40, 40 + 24 * k});
+                wires.push_back(line);
+                if (k % 4 == 0) gio_test::add_line_text(h, GIO_HLINE, line, "n");
+                add_line(h, GIO_VLINE, {8 + 16 * k, 8200 - 8 * k}, {8 + 16 * k, 8260});
+                if (k % 5 == 0) gio_test::add_instance(h, gate, {24 * k, 16 * k}, k % 8);
+              }
+            }),
+            0);
+  ASSERT_NE(gio_inst(h).storage[GIO_LOOKUP], nullptr);
+  ASSERT_EQ(run([&] { gio_find_restart(h); }), 0);
+  const lookup_state over_entries = lookup_state_of(h);
+  ASSERT_FALSE(over_entries.pools[0].empty());
+  for (int k = 0; k < 40; k += 13) EXPECT_EQ(gio_find_record(h, GIO_HLINE, {16 * k + 20, 40 + 24 * k}, nullptr), wires[k]);
+  ASSERT_EQ(run([&] { gio_find_restart(h); }), 0);
+  EXPECT_EQ(lookup_state_of(h), over_entries);
+  clear_lookup(h);
+  ASSERT_EQ(run([&] { gio_find_restart(h); }), 0);
+  const lookup_state over_nothing = lookup_state_of(h);
+  EXPECT_EQ(over_nothing.record_entries, over_entries.record_entries);
+  EXPECT_EQ(over_nothing.bands, over_entries.bands);
+  EXPECT_TRUE(over_nothing.pools[0] == over_entries.pools[0] && over_nothing.pools[1] == over_entries.pools[1])
+      << "the entry pools differ";
+  int entered = 0;
+  for (gio_record_type type : {GIO_HLINE, GIO_VLINE, GIO_SYMBOL})
+    for (gio_record_id id = gio_rec_first(h, type); id != 0; id = gio_rec_next(h, type, id)) {
+      entered += gio_head_lookup(gio_head(h, type, id)) != 0 ? 1 : 0;
+      if (type != GIO_HLINE) continue;
+      for (gio_record_id t = gio_rec_first_kid(h, type, id, GIO_LINETEXT); t != 0; t = gio_rec_next(h, GIO_LINETEXT, t))
+        entered += gio_head_lookup(gio_head(h, GIO_LINETEXT, t)) != 0 ? 1 : 0;
+    }
+  EXPECT_EQ(entered, 40 + 40 + 1 + 8 + 10);  // wires, the gate, its instances, the node names
+}
+
 // The found list's records, in order, and the list emptied.
 std::vector<std::pair<gio_record_type, gio_record_id>> take_found(gio_drawing_handle h) {
   auto out = gio_found_records(h);

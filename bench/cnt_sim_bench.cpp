@@ -7,9 +7,10 @@
 // timed alike by this bench (wall time, and its CPU time from wait4), five
 // rounds interleaved, medians compared.  The compiles (ours and iverilog's)
 // run once before and are reported apart.  Both sides must end at 0x86A0
-// (100,000 counts of 16 bits).  Target: the batch run within Icarus's time
-// (at most 1x).  Without Icarus the comparison is "not measured" and the
-// bench exits 2.
+// (100,000 counts of 16 bits), and each side's outputs (the channel file and
+// the table file) are printed as a digest, the same in every round.  Target:
+// the batch run within Icarus's time (at most 1x).  Without Icarus the
+// comparison is "not measured" and the bench exits 2.
 //
 // Two more figures are timed in the same rounds.  The floor: the vector
 // file's grammar-table parse alone (in this process, the table the program
@@ -33,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_digest.h"
 #include "bench_verdict.h"
 #include "pargen/pg_parser.h"
 #include "support/qls_scratch.h"
@@ -231,11 +233,37 @@ Parsed parse_vector_file(const std::string& table, const std::string& path) {
   return p;
 }
 
+// A digest of what a batch run leaves: the channel file's bytes, then the
+// table file's without its date line and the line naming the channel file's
+// path (the bench's folder differs between runs), so that a speed-up is seen
+// to leave both files as they were.
+std::string outputs_digest(const std::string& dir) {
+  bench_digest::fnv d;
+  const std::string channel = read(dir + "/cnt16.scf");
+  d.bytes(channel.data(), channel.size());
+  d.word(channel.size());
+  std::istringstream table(read(dir + "/cnt16.tbl"));
+  std::size_t kept = 0;
+  for (std::string line; std::getline(table, line);) {
+    if (line.find("Date:") != std::string::npos || line.find("Generated From:") != std::string::npos) continue;
+    line += '\n';
+    d.bytes(line.data(), line.size());
+    kept += line.size();
+  }
+  d.word(kept);
+  char text[96];
+  std::snprintf(text, sizeof text, "channel file %zu bytes, table file %zu bytes, digest %016llx", channel.size(),
+                kept, static_cast<unsigned long long>(d.value));
+  return text;
+}
+
 struct Side {
   const char* name;
   std::string dir;
   std::vector<double> wall, cpu;
   std::string value;
+  std::string outputs;  // outputs_digest of the first round
+  bool differs = false;  // a later round left other outputs
   bool failed = false;
 };
 
@@ -246,9 +274,9 @@ int main() {
   setenv("QUELLIS_INI", root.c_str(), 1);
   const std::string quellis = "'" + bin_dir() + "/quellis'";
   const std::string vec = vectors();
-  Side functional{"functional", root + "/functional", {}, {}, "", false};
-  Side timing{"timing", root + "/timing", {}, {}, "", false};
-  Side fixed{"functional, three rows", root + "/fixed", {}, {}, "", false};
+  Side functional{"functional", root + "/functional", {}, {}, "", "", false, false};
+  Side timing{"timing", root + "/timing", {}, {}, "", "", false, false};
+  Side fixed{"functional, three rows", root + "/fixed", {}, {}, "", "", false, false};
   for (Side* s : {&functional, &timing, &fixed}) {
     std::filesystem::create_directories(s->dir);
     write(s->dir + "/cnt16.tdf", kDesign);
@@ -296,6 +324,9 @@ int main() {
       s->wall.push_back(t.wall);
       s->cpu.push_back(t.cpu);
       s->value = final_value(read(s->dir + "/cnt16.tbl"));
+      const std::string outputs = outputs_digest(s->dir);
+      if (s->outputs.empty()) s->outputs = outputs;
+      else if (outputs != s->outputs) s->differs = true;
     }
     if (icarus) {
       const Timed t = run(vdir, "vvp -n cnt16.vvp", vdir + "/vvp.out");
@@ -324,6 +355,9 @@ int main() {
                 s == &fixed ? (s->value == "0001" ? " (our fixed cost)" : " (WRONG)")
                             : s->value == kExpected ? "" : " (WRONG)");
     if (s->value != (s == &fixed ? "0001" : kExpected)) rc = 1;
+    std::printf("  outputs, %s: %s%s\n", s->name, s->outputs.c_str(),
+                s->differs ? " (DIFFERS in a later round)" : "");
+    if (s->differs) rc = 1;
   }
   if (floor_wall.size() == static_cast<std::size_t>(kRounds)) {
     std::printf("floor: the grammar-table parse of cnt16.vec alone, %ld statements, %ld tree nodes: %.3f s wall, "

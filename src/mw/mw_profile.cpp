@@ -167,12 +167,6 @@ std::shared_ptr<const Lines> read_lines(const char* file) {
   return lines;
 }
 
-std::optional<Lines> load(const char* file) {
-  const std::shared_ptr<const Lines> lines = read_lines(file);
-  if (lines == nullptr) return std::nullopt;
-  return *lines;
-}
-
 const Lines kNoLines;
 
 // Permission bits for the replacement file: the old file's, or for a new
@@ -345,17 +339,22 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
   if (has_line_break(section) || std::strchr(section, ']') != nullptr) return FALSE;
   if (key != nullptr && (has_line_break(key) || std::strchr(key, '=') != nullptr || trim(key).empty()))
     return FALSE;
-  std::optional<Lines> lines = load(file);
-  if (!lines) return FALSE;
+  const std::shared_ptr<const Lines> read = read_lines(file);
+  if (read == nullptr) return FALSE;
+  Lines lines = *read;
   if (key == nullptr || value == nullptr) {
-    if (!remove_entry(*lines, section, key)) return TRUE;
+    if (!remove_entry(lines, section, key)) return TRUE;
   } else {
     // A value is one line: a line break would start new keys or sections.
     std::string_view text = value;
     text = text.substr(0, text.find_first_of("\r\n"));
-    set_value(*lines, section, key, text);
+    set_value(lines, section, key, text);
+    // A file that already reads this way is left as it is: the program
+    // writes the same settings many times over, and each save would cost a
+    // temporary file, a sync to the disk and a rename.
+    if (lines == *read) return TRUE;
   }
-  return save(file, *lines) ? TRUE : FALSE;
+  return save(file, lines) ? TRUE : FALSE;
 }
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT def, LPCSTR file) {

@@ -55,10 +55,11 @@ enum : std::int32_t {
 };
 
 // One marked node of a parse, in input order.
+// The two 32-bit fields share one word: a node takes 24 bytes of the pool.
 struct pg_tree {
   pg_tree* next;
-  std::int32_t line;
   char* text;  // stored text, null when nothing was stored
+  std::int32_t line;
   std::int32_t symbol;
 };
 

@@ -1,13 +1,16 @@
-// The parse pool (tree nodes and stored texts in 2048-byte blocks) and the
-// store target that collects a marked node's text.
+// The parse pool (tree nodes and stored texts in 2048-byte blocks of 8-byte
+// units) and the store target that collects a marked node's text.
 #include <cstring>
 
 #include "pargen/pg_internal.h"
 
 namespace {
 
-constexpr int UNIT = 16;
-constexpr int BLOCK_UNITS = 128;
+// A unit holds a pointer, so that tree nodes stay aligned; most stored
+// texts (a pattern's levels and times) fit in one.
+constexpr int UNIT = 8;
+constexpr int BLOCK_UNITS = 256;
+static_assert(UNIT >= static_cast<int>(sizeof(void*)) && sizeof(pg_tree) % UNIT == 0);
 constexpr int MAX_STORE_STEP = 65470;
 
 unsigned char*& next_of(unsigned char* block) { return *reinterpret_cast<unsigned char**>(block); }

@@ -97,10 +97,15 @@ std::uint32_t input_delay_parameter(int i) {
 // The input stage of DFF (count 4) and DFFE (count 5); true when the core must run.
 bool timing_input_stage(sim_model_data_rec* m, int count, bool enabled_type) {
   bool run = m->mode == SIM_MODE_INIT;
+  // The buried pins' node ids, found once: the results written below could
+  // alias the record's words as far as the compiler knows.
+  const snf_device* const record = m->device;
+  const std::uint32_t* const buried_pins =
+      record->pins() + (record->pin_count() - static_cast<std::uint32_t>(sim_procedure_reference[record->type].buried));
   for (int i = 0; i < count; ++i) {
     const logic_level level = input(i).level;
     sim_node_data& copy = buried(i);
-    put(m, i + 1, buried_pin(m, static_cast<std::uint32_t>(i)), level, 0, &copy);
+    put(m, i + 1, buried_pins[i], level, 0, &copy);
     if (level != copy.projected_level) {
       sim_time delay = param(m, input_delay_parameter(i));
       const bool released = (i == kClrn || i == kPrn) && level == L1 && copy.level == L0 &&

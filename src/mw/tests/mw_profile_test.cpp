@@ -181,6 +181,41 @@ TEST_F(MwProfileTest, WriteReplacesTheFileThroughATemporaryFile) {
   EXPECT_EQ(qls_test::read_file(ini), "[s]\nk=3\n");
 }
 
+// A write that leaves the file reading as it does changes nothing on the
+// disk (the same file, its line ends as they were); any change of the lines
+// is saved, a key spelt with blanks round the sign too.
+TEST_F(MwProfileTest, AWriteThatChangesNoLineLeavesTheFile) {
+  struct Case {
+    const char* what;
+    const char* section;
+    const char* key;
+    const char* value;
+    bool replaced;
+    const char* after;  // the file's bytes afterwards
+  };
+  const char* const before = "[a]\r\nX=1\r\ny = 2\r\n";
+  const Case cases[] = {
+      {"the same value", "a", "X", "1", false, before},
+      {"the same value, key and section in other cases", "A", "x", "1", false, before},
+      {"the same value after a line break", "a", "X", "1\nz=3", false, before},
+      {"another value", "a", "X", "10", true, "[a]\nX=10\ny = 2\n"},
+      {"the same value of a key with blanks", "a", "y", "2", true, "[a]\nX=1\ny=2\n"},
+      {"a new key", "a", "z", "1", true, "[a]\nX=1\ny = 2\nz=1\n"},
+      {"a new section", "b", "X", "1", true, "[a]\nX=1\ny = 2\n[b]\nX=1\n"},
+      {"an absent key removed", "a", "w", nullptr, false, before},
+  };
+  for (const Case& c : cases) {
+    qls_test::write_file(ini, before);
+    struct stat old_status {}, new_status {};
+    ASSERT_EQ(stat(ini.c_str(), &old_status), 0);
+    EXPECT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, ini.c_str())) << c.what;
+    ASSERT_EQ(stat(ini.c_str(), &new_status), 0);
+    EXPECT_EQ(new_status.st_ino != old_status.st_ino, c.replaced) << c.what;
+    EXPECT_EQ(qls_test::read_file(ini), c.after) << c.what;
+    EXPECT_EQ(dir_entries(), std::vector<std::string>{"test.ini"}) << c.what;
+  }
+}
+
 TEST_F(MwProfileTest, UnreadableTargetIsNotReplaced) {
   // A directory in the file's place cannot be read as a profile: the write
   // fails and nothing is created beside it.

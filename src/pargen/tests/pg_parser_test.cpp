@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -267,6 +268,52 @@ TEST(PgSmallGrammars, RepeatModesAndCase) {
   EXPECT_EQ(p.sparse("abX", 2), (std::vector<Mark>{{1, "ab", 1}}));
   // Exactly three digits against 1, 2, x: the 1 and 2 stay consumed.
   EXPECT_EQ(p.sparse("12x", 4), (std::vector<Mark>{{1, "x", 1}}));
+}
+
+// The pool packs tree nodes and stored texts of every length, through many
+// blocks and past a block's size: each node aligned, every text and line
+// as read, every block given back.
+TEST(PgSmallGrammars, ManyMarksOfEveryTextLengthKeepTheirTexts) {
+  qls_test::TempDir dir;
+  Parser p;
+  ASSERT_EQ(load(p, compile(dir, "symbol W = 1;\nsymbol N = 2;\n"
+                                 "list = ( [ \\n]* ( word<mark=W store> | num<mark=N> ) )* [ \\n]* \";\" ;\n"
+                                 "word = [a-z] [a-z]* ;\n"
+                                 "num = [0-9] [0-9]* ;\n")),
+            1);
+  std::string input;
+  std::vector<Mark> expected;
+  int line = 1;
+  auto add_word = [&](std::size_t length, char letter) {
+    const std::string word(length, letter);
+    input += word + (expected.size() % 7 == 6 ? "\n" : " ");
+    expected.push_back({1, word, line});
+    if (input.back() == '\n') ++line;
+  };
+  for (int round = 0; round < 30; ++round)
+    for (std::size_t length = 1; length <= 80; ++length) {
+      add_word(length, static_cast<char>('a' + (round + length) % 26));
+      if (length % 5 == 0) {
+        input += std::to_string(length) + " ";
+        expected.push_back({2, "<null>", line});
+      }
+    }
+  add_word(3000, 'q');  // longer than a block
+  add_word(2, 'z');
+  input += ";";
+  int at_line = 1;
+  pg_tree* tree = pg_sparse(&p.env, input.data(), 2, &at_line);
+  ASSERT_NE(tree, nullptr);
+  for (const pg_tree* t = tree; t != nullptr; t = t->next)
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(t) % alignof(pg_tree), 0u);
+  EXPECT_EQ(Parser::marks(tree), expected);
+  pg_free_tree(&p.env, tree);
+  EXPECT_TRUE(p.syntax.empty());
+  EXPECT_TRUE(p.fatal.empty());
+  // Only the input buffer and the table's blocks are left.
+  const long left = p.live_blocks;
+  EXPECT_EQ(p.sparse("ab 12 c;", 2), (std::vector<Mark>{{1, "ab", 1}, {2, "<null>", 1}, {1, "c", 1}}));
+  EXPECT_EQ(p.live_blocks, left);
 }
 
 TEST(PgSmallGrammars, LiteralRunningIntoTheEndLeavesOnlyEndOfInput) {

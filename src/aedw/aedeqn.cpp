@@ -17,13 +17,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -115,17 +117,29 @@ const bool* stop_table(const char* excluded) {
   return e.stop;
 }
 
+// A word with every byte c.
+constexpr std::uint64_t every_byte(unsigned char c) { return 0x0101010101010101ull * c; }
+
+// The high bit of each byte of w equal to the byte of pattern; the lowest
+// set bit is exact (a borrow only marks bytes above a true match), which is
+// all the searches below use.
+inline std::uint64_t equal_bytes(std::uint64_t w, std::uint64_t pattern) {
+  const std::uint64_t x = w ^ pattern;
+  return (x - every_byte(1)) & ~x & every_byte(0x80);
+}
+
 struct scanner {
-  const std::string* text = nullptr;
+  const char* data = nullptr;
+  std::size_t length = 0;
   std::size_t pos = 0;
   int line = 1;
   condition cond = INITIAL;
   bool at_line_start = true;
-  std::string token;  // the text of the last text token
+  std::string_view token;  // the text of the last text token, in the text read
 
-  std::size_t size() const { return text->size(); }
-  char at(std::size_t i) const { return i < size() ? (*text)[i] : '\0'; }
-  bool has(std::size_t i) const { return i < size(); }
+  std::size_t size() const { return length; }
+  char at(std::size_t i) const { return i < length ? data[i] : '\0'; }
+  bool has(std::size_t i) const { return i < length; }
 
   std::size_t skip_blanks(std::size_t i) const {
     while (has(i) && blank(at(i))) ++i;
@@ -161,15 +175,27 @@ struct scanner {
     if (has(i) && at(i) == '\'') ++i;
     return skip_blanks(i);
   }
-  // The end of the run from i of characters not in the set.
+  // The end of the run from i of characters not in the set (of one to four
+  // characters, the scanner's own literals): eight bytes at a time, the
+  // tail of the text byte by byte.
   std::size_t run_not(std::size_t i, const char* excluded) const {
-    const std::size_t n = size();
-    if (excluded[0] != '\0' && excluded[1] == '\0') {
-      const void* hit = i < n ? std::memchr(text->data() + i, excluded[0], n - i) : nullptr;
-      return hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - text->data()) : n;
+    const std::size_t n = length;
+    if (excluded[1] == '\0') {
+      const void* hit = i < n ? std::memchr(data + i, excluded[0], n - i) : nullptr;
+      return hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : n;
+    }
+    std::uint64_t pattern[4];
+    int sets = 0;
+    for (const char* c = excluded; *c != '\0'; ++c) pattern[sets++] = every_byte(static_cast<unsigned char>(*c));
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, data + i, 8);
+      std::uint64_t hits = equal_bytes(w, pattern[0]) | equal_bytes(w, pattern[1]);
+      if (sets > 2) hits |= equal_bytes(w, pattern[2]);
+      if (sets > 3) hits |= equal_bytes(w, pattern[3]);
+      if (hits != 0) return i + static_cast<std::size_t>(__builtin_ctzll(hits) >> 3);
     }
     const bool* stop = stop_table(excluded);
-    const char* data = text->data();
     while (i < n && !stop[static_cast<unsigned char>(data[i])]) ++i;
     return i;
   }
@@ -193,7 +219,7 @@ void trace(const char* label, std::size_t from, std::size_t to) {
   if (trace_switch == 0 || !trace_on() || !prepare_debug_msg()) return;
   char out[1001];
   std::snprintf(out, sizeof out, "While in state %s lexer saw: %.*s", label, static_cast<int>(to - from),
-                lex.text->data() + from);
+                lex.data + from);
   aed_message_with_handle(debug_handle, AED_D_PARSER_TEXT, out, lex.line);
   debug_done();
 }
@@ -243,7 +269,7 @@ rule_match best_match() {
       // Through the last "type" [ \t]* "is" [ \t]* of the line.
       const std::size_t e = lex.line_end(p);
       std::size_t best_end = npos;
-      const std::string_view line(lex.text->data() + p, e - p);
+      const std::string_view line(lex.data + p, e - p);
       for (std::size_t at = line.find("type"); at != std::string_view::npos; at = line.find("type", at + 1)) {
         std::size_t j = p + at + 4;
         j = lex.literal(lex.skip_blanks(j), "is");
@@ -340,7 +366,7 @@ int next_token() {
     }
     lex.pos = m.end;
     lex.at_line_start = lex.at(m.end - 1) == '\n';
-    trace(label_of(m.rule), from, m.end);
+    if (trace_switch != 0) trace(label_of(m.rule), from, m.end);
     auto text_token = [&](int token) {
       if (m.end - from > static_cast<std::size_t>(AEDC_MAX_TOKEN_LENGTH)) {
         aed_message(AED_S_EQUATION_TEXT_TOO_LONG, lex.line, AEDC_MAX_TOKEN_LENGTH);
@@ -348,9 +374,9 @@ int next_token() {
       }
       // Texts of another chip's blocks are never stored: not copied either.
       if (token == AEDC_CHIP_NAME || ctx.chip_match)
-        lex.token.assign(*lex.text, from, m.end - from);
+        lex.token = std::string_view(lex.data + from, m.end - from);
       else
-        lex.token.clear();
+        lex.token = std::string_view();
       return token;
     };
     switch (m.rule) {
@@ -383,9 +409,10 @@ int next_token() {
 
 // Every read starts the scanner afresh, at a line start in the normal
 // condition, so that a report's first character counts like any other.
-void reset_scanner(const std::string& text) {
+void reset_scanner(std::string_view text) {
   lex = scanner{};
-  lex.text = &text;
+  lex.data = text.data();
+  lex.length = text.size();
   lex.cond = NORMAL;
 }
 
@@ -507,8 +534,11 @@ int goto_state(int state, nonterminal n) {
   return 0;
 }
 
+// A symbol's value.  Its text is a piece of the text read, or the parse's
+// joined text for an equation of several pieces (the one list of pieces
+// open at a time); values are plain copies, none owns memory.
 struct value {
-  std::string text;
+  std::string_view text;
   bool present = false;
   std::int32_t type = 0;
 };
@@ -521,6 +551,31 @@ void syntax_error(const char* text) {
   }
 }
 
+// A stored equation's text: runs of blanks become one, every statement
+// ends a line, line ends are dropped.
+std::string format_equation(std::string_view text) {
+  // At most two bytes out for one in (a semicolon gains its line end),
+  // written through a pointer and cut to length once.
+  std::string out(text.size() * 2, '\0');
+  char* o = out.data();
+  bool in_run = false;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t') {
+      if (!in_run) *o++ = ' ';
+      in_run = true;
+    } else if (c == ';') {
+      *o++ = ';';
+      *o++ = '\n';
+      in_run = false;
+    } else if (c != '\n') {
+      *o++ = c;
+      in_run = false;
+    }
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return out;
+}
+
 // Stores one node's equation (production 10); false stops the parse.
 bool store(const value& node_name, const value& eqn_name, std::int32_t type, const value& text) {
   if (!text.present || text.text.empty() || !ctx.chip_match) return true;
@@ -528,20 +583,20 @@ bool store(const value& node_name, const value& eqn_name, std::int32_t type, con
     *ctx.table_id = aed_eqn_create_table(ctx.dsp_id);
     ctx.table_created = true;
   }
-  const std::string formatted = aed_eqn_format(text.text);
+  const std::string formatted = format_equation(text.text);
   if (*ctx.table_id == AEDC_NULL_EQDB_ID) {
     aed_message(AED_S_OUT_OF_MEMORY);
     return false;
   }
   std::uint32_t index = 0;
-  if (!aed_eqn_add_eqn_to_table(*ctx.table_id, eqn_name.text.c_str(), formatted.c_str(), &index)) {
+  if (!aed_eqn_add_eqn_to_table(*ctx.table_id, std::string(eqn_name.text).c_str(), formatted.c_str(), &index)) {
     aed_message(AED_S_OUT_OF_MEMORY);
     return false;
   }
-  if (ctx.names != nullptr &&
-      !aed_name_table_add_eqn_index(ctx.names, *ctx.table_id, node_name.text.c_str(), type, index) &&
+  const std::string node = std::string(node_name.text);
+  if (ctx.names != nullptr && !aed_name_table_add_eqn_index(ctx.names, *ctx.table_id, node.c_str(), type, index) &&
       prepare_debug_msg()) {
-    aed_message_with_handle(debug_handle, AED_D_EQUATION_WITHOUT_NAME, node_name.text.c_str(),
+    aed_message_with_handle(debug_handle, AED_D_EQUATION_WITHOUT_NAME, node.c_str(),
                             aed_eqn_name_type_to_string(type));
     debug_done();
   }
@@ -555,14 +610,15 @@ int parse() {
   int lookahead = -1;  // none read
   value lookahead_value;
   int errstatus = 0;
+  std::string joined;
   auto read = [&] {
     if (lookahead >= 0) return;
     lookahead = next_token();
-    lookahead_value.text.clear();
+    lookahead_value.text = std::string_view();
     lookahead_value.present = false;
     if (lookahead == AEDC_CHIP_NAME || lookahead == AEDC_NODE_NAME || lookahead == AEDC_EQN_NAME ||
         lookahead == AEDC_EQUATION) {
-      lookahead_value.text.swap(lex.token);
+      lookahead_value.text = lex.token;
       lookahead_value.present = true;
     }
   };
@@ -590,7 +646,7 @@ int parse() {
       auto arg = [&](int k) -> value& { return values[base + static_cast<std::size_t>(k)]; };
       value result;
       switch (rule) {
-        case 6: aed_eqn_current_chip_name(ctx.dsp_id, arg(0).text.c_str()); break;
+        case 6: aed_eqn_current_chip_name(ctx.dsp_id, std::string(arg(0).text).c_str()); break;
         case 7:
         case 13:
         case 15: return 1;
@@ -602,8 +658,12 @@ int parse() {
         case 14:
         case 16: result = std::move(arg(0)); break;
         case 18:
-          result = std::move(arg(0));
-          result.text += arg(1).text;
+          // The pieces so far are the joined text, unless this is the
+          // list's second piece.
+          result = arg(0);
+          if (result.text.data() != joined.data() || result.text.size() != joined.size()) joined.assign(result.text);
+          joined.append(arg(1).text);
+          result.text = joined;
           break;
         case 19: result = std::move(arg(0)); break;
         case 20: result.type = AEDE_INPUT_NAME; break;
@@ -724,24 +784,7 @@ int aed_eqn_current_chip_name(int dsp_id, const char* chip) {
   return ctx.chip_match;
 }
 
-std::string aed_eqn_format(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + 16);
-  bool in_run = false;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t') {
-      if (!in_run) out += ' ';
-      in_run = true;
-    } else if (c == ';') {
-      out += ";\n";
-      in_run = false;
-    } else if (c != '\n') {
-      out += c;
-      in_run = false;
-    }
-  }
-  return out;
-}
+std::string aed_eqn_format(const std::string& text) { return format_equation(text); }
 
 const char* aed_eqn_name_type_to_string(std::int32_t type) {
   switch (type) {
@@ -770,7 +813,9 @@ std::string aed_eqn_report_path() {
   return report + "." + ge_get_file_ext(8);
 }
 
-int aed_eqn_read_equations_from_text(int dsp_id, const std::string& text) {
+namespace {
+
+int read_equations(int dsp_id, std::string_view text) {
   std::int16_t result = AEDC_NULL_EQDB_ID;
   reset_scanner(text);
   ctx = parse_context{};
@@ -782,23 +827,40 @@ int aed_eqn_read_equations_from_text(int dsp_id, const std::string& text) {
   } catch (const std::bad_alloc&) {
     aed_message(AED_S_OUT_OF_MEMORY);
   }
-  lex.text = nullptr;
+  lex.data = nullptr;
+  lex.length = 0;
   return result;
 }
 
+}  // namespace
+
+int aed_eqn_read_equations_from_text(int dsp_id, const std::string& text) { return read_equations(dsp_id, text); }
+
 int aed_eqn_read_equations_from_file(int dsp_id, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return AEDC_NULL_EQDB_ID;
-  std::string text;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    text.resize(static_cast<std::size_t>(size));
-    in.read(text.data(), size);
-    text.resize(static_cast<std::size_t>(in.gcount()));
+  // The whole file in one buffer, read straight into it (not cleared first:
+  // every byte parsed is one the read gave).
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return AEDC_NULL_EQDB_ID;
+  struct stat st {};
+  std::unique_ptr<char[]> text;
+  std::size_t size = 0;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    const std::size_t capacity = static_cast<std::size_t>(st.st_size);
+    text.reset(new (std::nothrow) char[capacity]);
+    if (text == nullptr) {
+      close(fd);
+      aed_message(AED_S_OUT_OF_MEMORY);
+      return AEDC_NULL_EQDB_ID;
+    }
+    while (size < capacity) {
+      const ssize_t got = read(fd, text.get() + size, capacity - size);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      size += static_cast<std::size_t>(got);
+    }
   }
-  return aed_eqn_read_equations_from_text(dsp_id, text);
+  close(fd);
+  return read_equations(dsp_id, std::string_view(text.get(), size));
 }
 
 int aed_eqn_read_equations(int dsp_id) {
@@ -819,10 +881,11 @@ std::string aed_eqn_scan_for_test(const std::string& text) {
     const int t = next_token();
     out += std::to_string(t);
     if (t == AEDC_CHIP_NAME || t == AEDC_NODE_NAME || t == AEDC_EQN_NAME || t == AEDC_EQUATION)
-      out += ":" + lex.token;
+      out += ":" + std::string(lex.token);
     if (t == 0 || t == AEDC_TOKEN_TOO_LONG) break;
     out += ' ';
   }
-  lex.text = nullptr;
+  lex.data = nullptr;
+  lex.length = 0;
   return out;
 }

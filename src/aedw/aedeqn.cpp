@@ -215,12 +215,12 @@ struct parse_context {
 
 parse_context ctx;
 
-void trace(const char* label, std::size_t from, std::size_t to) {
+void trace(const char* label, const char* data, std::size_t from, std::size_t to, int line) {
   if (trace_switch == 0 || !trace_on() || !prepare_debug_msg()) return;
   char out[1001];
   std::snprintf(out, sizeof out, "While in state %s lexer saw: %.*s", label, static_cast<int>(to - from),
-                lex.data + from);
-  aed_message_with_handle(debug_handle, AED_D_PARSER_TEXT, out, lex.line);
+                data + from);
+  aed_message_with_handle(debug_handle, AED_D_PARSER_TEXT, out, line);
   debug_done();
 }
 
@@ -231,50 +231,50 @@ struct rule_match {
 
 // The longest match among the rules of the current condition (the earlier
 // rule on a tie); rule 0 when none matches (only a newline can be unmatched).
-rule_match best_match() {
-  const std::size_t p = lex.pos;
-  const bool bol = lex.at_line_start;
+rule_match best_match(const scanner& sc) {
+  const std::size_t p = sc.pos;
+  const bool bol = sc.at_line_start;
   rule_match best;
   auto offer = [&](int rule, std::size_t end) {
     if (end == std::string::npos || end <= p) return;
     if (best.rule == 0 || end > best.end) best = {rule, end};
   };
   const std::size_t npos = std::string::npos;
-  switch (lex.cond) {
+  switch (sc.cond) {
     case INITIAL: break;
     case NORMAL:
       if (bol) {
-        std::size_t e = lex.literal(p, "Device-Specific Information");
+        std::size_t e = sc.literal(p, "Device-Specific Information");
         if (e != npos) {
-          e = lex.line_end(e);
-          offer(1, lex.has(e) ? e + 1 : npos);
+          e = sc.line_end(e);
+          offer(1, sc.has(e) ? e + 1 : npos);
         }
-        offer(3, lex.line_opening(p, "Node"));
-        offer(22, lex.run_not(p, "%\n-"));
+        offer(3, sc.line_opening(p, "Node"));
+        offer(22, sc.run_not(p, "%\n-"));
       }
-      if (lex.at(p) != '\n') offer(23, p + 1);
-      if (lex.at(p) == '\n') offer(24, p + 1);
+      if (sc.at(p) != '\n') offer(23, p + 1);
+      if (sc.at(p) == '\n') offer(24, p + 1);
       break;
     case CHIP_NAME:
-      if (bol) offer(2, lex.run_not(p, " \t\n"));
+      if (bol) offer(2, sc.run_not(p, " \t\n"));
       break;
-    case NODE_NAME: offer(4, lex.run_not(p, " \t\n'")); break;
+    case NODE_NAME: offer(4, sc.run_not(p, " \t\n'")); break;
     case EQN_NAME_PREFIX: {
-      const std::size_t e = lex.line_end(p);
-      if (lex.has(e)) offer(5, lex.line_opening(e + 1, "Equation"));
+      const std::size_t e = sc.line_end(p);
+      if (sc.has(e)) offer(5, sc.line_opening(e + 1, "Equation"));
       break;
     }
-    case EQN_NAME: offer(6, lex.run_not(p, "'")); break;
+    case EQN_NAME: offer(6, sc.run_not(p, "'")); break;
     case NODE_TYPE_PREFIX: {
       // Through the last "type" [ \t]* "is" [ \t]* of the line.
-      const std::size_t e = lex.line_end(p);
+      const std::size_t e = sc.line_end(p);
       std::size_t best_end = npos;
-      const std::string_view line(lex.data + p, e - p);
+      const std::string_view line(sc.data + p, e - p);
       for (std::size_t at = line.find("type"); at != std::string_view::npos; at = line.find("type", at + 1)) {
         std::size_t j = p + at + 4;
-        j = lex.literal(lex.skip_blanks(j), "is");
+        j = sc.literal(sc.skip_blanks(j), "is");
         if (j == npos || j > e) continue;
-        j = lex.skip_blanks(j);
+        j = sc.skip_blanks(j);
         if (best_end == npos || j > best_end) best_end = j;
       }
       offer(7, best_end);
@@ -282,38 +282,38 @@ rule_match best_match() {
     }
     case NODE_TYPE: {
       const char* words[] = {"input", "output", "bidir", "buried", "memory"};
-      for (int k = 0; k < 5; ++k) offer(8 + k, lex.literal(p, words[k], true));
-      std::size_t i = lex.skip_blanks(p);
-      if (lex.at(i) == '.' && lex.has(i)) i = lex.skip_blanks(i + 1);
-      if (lex.at(i) == '%' && lex.has(i)) i = lex.skip_blanks(i + 1);
-      if (lex.has(i) && lex.at(i) == '\n') offer(13, i + 1);
+      for (int k = 0; k < 5; ++k) offer(8 + k, sc.literal(p, words[k], true));
+      std::size_t i = sc.skip_blanks(p);
+      if (sc.at(i) == '.' && sc.has(i)) i = sc.skip_blanks(i + 1);
+      if (sc.at(i) == '%' && sc.has(i)) i = sc.skip_blanks(i + 1);
+      if (sc.has(i) && sc.at(i) == '\n') offer(13, i + 1);
       break;
     }
     case EQUATIONS: {
-      const char c = lex.at(p);
-      if (lex.has(p) && c != '%' && c != '-' && c != '\n') offer(14, lex.run_not(p, "%\n-"));
-      if (c == '-' && lex.has(p)) {
-        const std::size_t e = lex.run_not(p + 1, "\n-");
+      const char c = sc.at(p);
+      if (sc.has(p) && c != '%' && c != '-' && c != '\n') offer(14, sc.run_not(p, "%\n-"));
+      if (c == '-' && sc.has(p)) {
+        const std::size_t e = sc.run_not(p + 1, "\n-");
         if (e > p + 1) offer(14, e);
-        if (lex.at(p + 1) == '-' && lex.has(p + 1)) offer(15, lex.line_end(p + 2));
+        if (sc.at(p + 1) == '-' && sc.has(p + 1)) offer(15, sc.line_end(p + 2));
       }
       if (bol) {
-        const std::size_t i = lex.skip_blanks(p);
-        if (lex.has(i) && lex.at(i) == '\n') offer(16, i + 1);
+        const std::size_t i = sc.skip_blanks(p);
+        if (sc.has(i) && sc.at(i) == '\n') offer(16, i + 1);
       }
-      if (c == '\n' && lex.has(p)) offer(17, p + 1);
-      if (c == '%' && lex.has(p)) offer(18, p + 1);
+      if (c == '\n' && sc.has(p)) offer(17, p + 1);
+      if (c == '%' && sc.has(p)) offer(18, p + 1);
       break;
     }
     case EQN_COMMENT: {
-      const char c = lex.at(p);
-      if (lex.has(p) && c != '%' && c != '\n') offer(19, lex.run_not(p, "%\n"));
-      if (c == '\n' && lex.has(p)) offer(20, p + 1);
-      if (c == '%' && lex.has(p)) offer(21, lex.skip_blanks(p + 1));
+      const char c = sc.at(p);
+      if (sc.has(p) && c != '%' && c != '\n') offer(19, sc.run_not(p, "%\n"));
+      if (c == '\n' && sc.has(p)) offer(20, p + 1);
+      if (c == '%' && sc.has(p)) offer(21, sc.skip_blanks(p + 1));
       break;
     }
   }
-  if (lex.has(p) && lex.at(p) != '\n') offer(25, p + 1);
+  if (sc.has(p) && sc.at(p) != '\n') offer(25, p + 1);
   return best;
 }
 
@@ -349,58 +349,65 @@ const char* label_of(int rule) {
 
 // The next token (0 at the end of the text); a text token's text is in lex.token.
 int next_token() {
-  while (lex.pos < lex.size()) {
+  // The scanner's state worked on in a local copy (kept in registers, not
+  // reloaded from memory after every call), stored back on the way out.
+  scanner sc = lex;
+  struct store_back {
+    const scanner& sc;
+    ~store_back() { lex = sc; }
+  } on_return{sc};
+  while (sc.pos < sc.size()) {
     // Inside a line of the normal condition every character but the
     // newline is skipped one by one (rule 23, which nothing outmatches
     // there): without tracing the rest of the line goes at once.
-    if (lex.cond == NORMAL && !lex.at_line_start && !trace_on() && lex.at(lex.pos) != '\n') {
-      lex.pos = lex.line_end(lex.pos);
+    if (sc.cond == NORMAL && !sc.at_line_start && !trace_on() && sc.at(sc.pos) != '\n') {
+      sc.pos = sc.line_end(sc.pos);
       continue;
     }
-    const rule_match m = best_match();
-    const std::size_t from = lex.pos;
+    const rule_match m = best_match(sc);
+    const std::size_t from = sc.pos;
     if (m.rule == 0) {  // an unmatched newline: dropped, the condition stays
-      ++lex.pos;
-      lex.at_line_start = true;
+      ++sc.pos;
+      sc.at_line_start = true;
       continue;
     }
-    lex.pos = m.end;
-    lex.at_line_start = lex.at(m.end - 1) == '\n';
-    if (trace_switch != 0) trace(label_of(m.rule), from, m.end);
+    sc.pos = m.end;
+    sc.at_line_start = sc.at(m.end - 1) == '\n';
+    if (trace_switch != 0) trace(label_of(m.rule), sc.data, from, m.end, sc.line);
     auto text_token = [&](int token) {
       if (m.end - from > static_cast<std::size_t>(AEDC_MAX_TOKEN_LENGTH)) {
-        aed_message(AED_S_EQUATION_TEXT_TOO_LONG, lex.line, AEDC_MAX_TOKEN_LENGTH);
+        aed_message(AED_S_EQUATION_TEXT_TOO_LONG, sc.line, AEDC_MAX_TOKEN_LENGTH);
         return AEDC_TOKEN_TOO_LONG;
       }
       // Texts of another chip's blocks are never stored: not copied either.
       if (token == AEDC_CHIP_NAME || ctx.chip_match)
-        lex.token = std::string_view(lex.data + from, m.end - from);
+        sc.token = std::string_view(sc.data + from, m.end - from);
       else
-        lex.token = std::string_view();
+        sc.token = std::string_view();
       return token;
     };
     switch (m.rule) {
-      case 1: lex.cond = CHIP_NAME; ++lex.line; return AEDC_CHIP_NAME_HEADER;
-      case 2: lex.cond = NORMAL; return text_token(AEDC_CHIP_NAME);
-      case 3: lex.cond = NODE_NAME; return AEDC_NODE_NAME_HEADER;
-      case 4: lex.cond = EQN_NAME_PREFIX; return text_token(AEDC_NODE_NAME);
-      case 5: lex.cond = EQN_NAME; ++lex.line; return AEDC_EQN_NAME_PREFIX;
-      case 6: lex.cond = NODE_TYPE_PREFIX; return text_token(AEDC_EQN_NAME);
-      case 7: lex.cond = NODE_TYPE; return AEDC_NODE_TYPE_PREFIX;
+      case 1: sc.cond = CHIP_NAME; ++sc.line; return AEDC_CHIP_NAME_HEADER;
+      case 2: sc.cond = NORMAL; return text_token(AEDC_CHIP_NAME);
+      case 3: sc.cond = NODE_NAME; return AEDC_NODE_NAME_HEADER;
+      case 4: sc.cond = EQN_NAME_PREFIX; return text_token(AEDC_NODE_NAME);
+      case 5: sc.cond = EQN_NAME; ++sc.line; return AEDC_EQN_NAME_PREFIX;
+      case 6: sc.cond = NODE_TYPE_PREFIX; return text_token(AEDC_EQN_NAME);
+      case 7: sc.cond = NODE_TYPE; return AEDC_NODE_TYPE_PREFIX;
       case 8: return AEDC_INPUT;
       case 9: return AEDC_OUTPUT;
       case 10: return AEDC_BIDIR;
       case 11: return AEDC_BURIED;
       case 12: return AEDC_MEMORY;
-      case 13: lex.cond = EQUATIONS; ++lex.line; return AEDC_NODE_TYPE_SUFFIX;
+      case 13: sc.cond = EQUATIONS; ++sc.line; return AEDC_NODE_TYPE_SUFFIX;
       case 14: return text_token(AEDC_EQUATION);
-      case 16: lex.cond = NORMAL; ++lex.line; break;
+      case 16: sc.cond = NORMAL; ++sc.line; break;
       case 17:
       case 20:
-      case 24: ++lex.line; break;
-      case 18: lex.cond = EQN_COMMENT; break;
-      case 21: lex.cond = EQUATIONS; break;
-      case 25: lex.cond = NORMAL; break;
+      case 24: ++sc.line; break;
+      case 18: sc.cond = EQN_COMMENT; break;
+      case 21: sc.cond = EQUATIONS; break;
+      case 25: sc.cond = NORMAL; break;
       default: break;  // 15, 19, 22, 23: skipped
     }
   }
@@ -538,8 +545,7 @@ int goto_state(int state, nonterminal n) {
 // joined text for an equation of several pieces (the one list of pieces
 // open at a time); values are plain copies, none owns memory.
 struct value {
-  std::string_view text;
-  bool present = false;
+  std::string_view text;  // empty for a symbol without text
   std::int32_t type = 0;
 };
 
@@ -578,7 +584,7 @@ std::string format_equation(std::string_view text) {
 
 // Stores one node's equation (production 10); false stops the parse.
 bool store(const value& node_name, const value& eqn_name, std::int32_t type, const value& text) {
-  if (!text.present || text.text.empty() || !ctx.chip_match) return true;
+  if (text.text.empty() || !ctx.chip_match) return true;
   if (!ctx.table_created) {
     *ctx.table_id = aed_eqn_create_table(ctx.dsp_id);
     ctx.table_created = true;
@@ -608,18 +614,16 @@ int parse() {
   std::vector<int> states{0};
   std::vector<value> values{value{}};
   int lookahead = -1;  // none read
-  value lookahead_value;
+  std::string_view lookahead_text;  // kept apart from the stack's records
   int errstatus = 0;
   std::string joined;
   auto read = [&] {
     if (lookahead >= 0) return;
     lookahead = next_token();
-    lookahead_value.text = std::string_view();
-    lookahead_value.present = false;
+    lookahead_text = std::string_view();
     if (lookahead == AEDC_CHIP_NAME || lookahead == AEDC_NODE_NAME || lookahead == AEDC_EQN_NAME ||
         lookahead == AEDC_EQUATION) {
-      lookahead_value.text = lex.token;
-      lookahead_value.present = true;
+      lookahead_text = lex.token;
     }
   };
   while (true) {
@@ -633,8 +637,8 @@ int parse() {
     if (act == kAccept) return 0;
     if (act > 0 && act != kAccept) {
       states.push_back(act);
-      values.push_back(std::move(lookahead_value));
-      lookahead_value = value{};
+      values.push_back(value{lookahead_text, 0});
+      lookahead_text = std::string_view();
       lookahead = -1;
       if (errstatus > 0) --errstatus;
       continue;

@@ -6,6 +6,8 @@
 // ratio (target 5).
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -102,10 +104,20 @@ void check_read(std::int16_t id) {
   if (first == 0) first = h.value;
 }
 
+// The page faults of the calling thread so far: both sides read the file
+// into memory they have just been given, so both pay for its first touch;
+// the counter "faults" shows how many each repetition takes a read.
+long minor_faults() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_minflt;
+}
+
 void BM_ReadEquations(benchmark::State& state) {
   write_report();
   const int dsp = display();
   std::uint32_t count = 0;
+  const long faults = minor_faults();
   for (auto _ : state) {
     const std::int16_t id = static_cast<std::int16_t>(aed_eqn_read_equations_from_file(dsp, report_path()));
     count = aed_eqn_table_count(id);
@@ -116,11 +128,13 @@ void BM_ReadEquations(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["equations"] = count;
+  state.counters["faults"] = static_cast<double>(minor_faults() - faults) / static_cast<double>(state.iterations());
 }
 
 void BM_ReadFile(benchmark::State& state) {
   write_report();
   std::size_t bytes = 0;
+  const long faults = minor_faults();
   for (auto _ : state) {
     std::ifstream in(report_path(), std::ios::binary);
     std::ostringstream all;
@@ -130,6 +144,7 @@ void BM_ReadFile(benchmark::State& state) {
     benchmark::DoNotOptimize(text.data());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["faults"] = static_cast<double>(minor_faults() - faults) / static_cast<double>(state.iterations());
 }
 
 }  // namespace

@@ -561,9 +561,12 @@ void syntax_error(const char* text) {
 // ends a line, line ends are dropped.
 std::string format_equation(std::string_view text) {
   // At most two bytes out for one in (a semicolon gains its line end),
-  // written through a pointer and cut to length once.
-  std::string out(text.size() * 2, '\0');
-  char* o = out.data();
+  // written through a pointer into a buffer kept for the next equation;
+  // the result is its copy at its own length.
+  static std::string buffer;
+  if (buffer.size() < text.size() * 2) buffer.resize(text.size() * 2);
+  char* const start = buffer.data();
+  char* o = start;
   bool in_run = false;
   for (const char c : text) {
     if (c == ' ' || c == '\t') {
@@ -578,9 +581,10 @@ std::string format_equation(std::string_view text) {
       in_run = false;
     }
   }
-  out.resize(static_cast<std::size_t>(o - out.data()));
-  return out;
+  return std::string(start, static_cast<std::size_t>(o - start));
 }
+
+int add_to_table(std::int16_t table_id, std::string&& name, std::string&& equation, std::uint32_t* index);
 
 // Stores one node's equation (production 10); false stops the parse.
 bool store(const value& node_name, const value& eqn_name, std::int32_t type, const value& text) {
@@ -589,13 +593,17 @@ bool store(const value& node_name, const value& eqn_name, std::int32_t type, con
     *ctx.table_id = aed_eqn_create_table(ctx.dsp_id);
     ctx.table_created = true;
   }
-  const std::string formatted = format_equation(text.text);
+  std::string formatted = format_equation(text.text);
   if (*ctx.table_id == AEDC_NULL_EQDB_ID) {
     aed_message(AED_S_OUT_OF_MEMORY);
     return false;
   }
   std::uint32_t index = 0;
-  if (!aed_eqn_add_eqn_to_table(*ctx.table_id, std::string(eqn_name.text).c_str(), formatted.c_str(), &index)) {
+  // Both texts end at a zero byte, as they would as C strings.
+  std::string name(eqn_name.text);
+  name.resize(std::strlen(name.c_str()));
+  formatted.resize(std::strlen(formatted.c_str()));
+  if (!add_to_table(*ctx.table_id, std::move(name), std::move(formatted), &index)) {
     aed_message(AED_S_OUT_OF_MEMORY);
     return false;
   }
@@ -722,20 +730,38 @@ std::int16_t aed_eqn_create_table(int owner_dsp_id) {
   }
 }
 
-int aed_eqn_add_eqn_to_table(std::int16_t table_id, const char* name, const char* equation, std::uint32_t* index) {
+namespace {
+
+// The entry made from the two texts, taken over as they are.
+int add_to_table(std::int16_t table_id, std::string&& name, std::string&& equation, std::uint32_t* index) {
   *index = 0;
-  if (equation == nullptr || equation[0] == '\0') return 1;
+  if (equation.empty()) return 1;
   eqn_table* t = find_table(table_id);
   if (t == nullptr) return 0;
   try {
     if (t->count + 1 == t->entries.size()) t->entries.resize(t->entries.size() + kGrowth);
-    t->entries[t->count + 1] = eqn_entry{name != nullptr ? name : "", equation};
+    eqn_entry& e = t->entries[t->count + 1];
+    e.name = std::move(name);
+    e.equation = std::move(equation);
   } catch (const std::bad_alloc&) {
     aed_message(AED_S_OUT_OF_MEMORY);
     return 0;
   }
   *index = ++t->count;
   return 1;
+}
+
+}  // namespace
+
+int aed_eqn_add_eqn_to_table(std::int16_t table_id, const char* name, const char* equation, std::uint32_t* index) {
+  *index = 0;
+  if (equation == nullptr || equation[0] == '\0') return 1;
+  try {
+    return add_to_table(table_id, name != nullptr ? name : "", equation, index);
+  } catch (const std::bad_alloc&) {
+    aed_message(AED_S_OUT_OF_MEMORY);
+    return 0;
+  }
 }
 
 const char* aed_eqn_get_equation(std::int16_t table_id, std::uint32_t index) {

@@ -165,10 +165,12 @@ struct scanner {
     } else {
       return std::string::npos;
     }
-    for (const char* w : {first_word, "name", "is"}) {
-      i = literal(skip_blanks(i), w);
-      if (i == std::string::npos) return i;
-    }
+    i = literal(skip_blanks(i), first_word);
+    if (i == std::string::npos) return i;
+    i = literal(skip_blanks(i), "name");
+    if (i == std::string::npos) return i;
+    i = literal(skip_blanks(i), "is");
+    if (i == std::string::npos) return i;
     i = skip_blanks(i);
     if (!has(i) || at(i) != '\'') return std::string::npos;
     ++i;
@@ -215,7 +217,9 @@ struct parse_context {
 
 parse_context ctx;
 
-void trace(const char* label, const char* data, std::size_t from, std::size_t to, int line) {
+// Out of line: it runs only when tracing is asked for.
+[[gnu::noinline, gnu::cold]] void trace(const char* label, const char* data, std::size_t from, std::size_t to,
+                                        int line) {
   if (trace_switch == 0 || !trace_on() || !prepare_debug_msg()) return;
   char out[1001];
   std::snprintf(out, sizeof out, "While in state %s lexer saw: %.*s", label, static_cast<int>(to - from),
@@ -281,7 +285,7 @@ rule_match best_match(const scanner& sc) {
       break;
     }
     case NODE_TYPE: {
-      const char* words[] = {"input", "output", "bidir", "buried", "memory"};
+      static constexpr const char* words[] = {"input", "output", "bidir", "buried", "memory"};
       for (int k = 0; k < 5; ++k) offer(8 + k, sc.literal(p, words[k], true));
       std::size_t i = sc.skip_blanks(p);
       if (sc.at(i) == '.' && sc.has(i)) i = sc.skip_blanks(i + 1);
@@ -910,8 +914,10 @@ std::string aed_eqn_scan_for_test(const std::string& text) {
   while (true) {
     const int t = next_token();
     out += std::to_string(t);
-    if (t == AEDC_CHIP_NAME || t == AEDC_NODE_NAME || t == AEDC_EQN_NAME || t == AEDC_EQUATION)
-      out += ":" + std::string(lex.token);
+    if (t == AEDC_CHIP_NAME || t == AEDC_NODE_NAME || t == AEDC_EQN_NAME || t == AEDC_EQUATION) {
+      out += ':';
+      out += lex.token;
+    }
     if (t == 0 || t == AEDC_TOKEN_TOO_LONG) break;
     out += ' ';
   }

@@ -6,14 +6,19 @@
 // ratio (target 5).
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "aedw/aed_eqn.h"
+#include "aedw/aed_model.h"
 #include "aedw/aed_ntbl.h"
 #include "aedw/aed_wnd.h"
+#include "bench_digest.h"
 #include "bench_verdict.h"
 #include "msgw/msg.h"
 #include "support/qls_scratch.h"
@@ -30,6 +35,11 @@ std::string& report_path() {
   return path;
 }
 
+std::vector<aed_name*>& node_names() {
+  static std::vector<aed_name*> names;
+  return names;
+}
+
 int display() {
   static int dsp = 0;
   if (dsp != 0) return dsp;
@@ -40,8 +50,8 @@ int display() {
   d->name_table_id = aed_name_table_create(kBlocks, nullptr);
   aed_name_table_hash_table_create(d->name_table_id);
   for (int i = 0; i < kBlocks; ++i)
-    aed_name_table_name_create_add(d->name_table_id, ("n" + std::to_string(i)).c_str(),
-                                   i % 3 == 0 ? AEDE_OUTPUT_NAME : AEDE_BURIED_NAME);
+    node_names().push_back(aed_name_table_name_create_add(d->name_table_id, ("n" + std::to_string(i)).c_str(),
+                                                          i % 3 == 0 ? AEDE_OUTPUT_NAME : AEDE_BURIED_NAME));
   aed_set_current_chip_name(dsp, chip_name(2).c_str());
   return dsp;
 }
@@ -71,23 +81,60 @@ void write_report() {
   }
 }
 
+// A digest of everything a read leaves: each stored equation's name and
+// text in table order and the equation index every node record learnt.
+// It is printed once and again should a later read leave another, so that
+// a change to the reader shows whether its results stay the same.
+void check_read(std::int16_t id) {
+  bench_digest::fnv h;
+  const std::uint32_t count = aed_eqn_table_count(id);
+  h.word(count);
+  for (std::uint32_t k = 1; k <= count; ++k) {
+    for (const char* t : {aed_eqn_get_equation_name(id, k), aed_eqn_get_equation(id, k)}) {
+      const std::string_view v = t != nullptr ? t : "";
+      h.bytes(v.data(), v.size());
+      h.step(0x100);
+    }
+  }
+  for (const aed_name* n : node_names()) h.word(aed_name_get_eqn_index(n));
+  static std::uint64_t first = 0;
+  if (first == 0 || first != h.value)
+    std::printf("equations read: %u equations, digest %016llx%s\n", count, static_cast<unsigned long long>(h.value),
+                first == 0 ? "" : " (DIFFERS from the first read)");
+  if (first == 0) first = h.value;
+}
+
+// The page faults of the calling thread so far: both sides read the file
+// into memory they have just been given, so both pay for its first touch;
+// the counter "faults" shows how many each repetition takes a read.
+long minor_faults() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_minflt;
+}
+
 void BM_ReadEquations(benchmark::State& state) {
   write_report();
   const int dsp = display();
   std::uint32_t count = 0;
+  const long faults = minor_faults();
   for (auto _ : state) {
     const std::int16_t id = static_cast<std::int16_t>(aed_eqn_read_equations_from_file(dsp, report_path()));
     count = aed_eqn_table_count(id);
     state.PauseTiming();
+    check_read(id);
+    for (aed_name* n : node_names()) n->eqn_index = 0;  // so that each read must set them again
     aed_eqn_delete_tables();
     state.ResumeTiming();
   }
   state.counters["equations"] = count;
+  state.counters["faults"] = static_cast<double>(minor_faults() - faults) / static_cast<double>(state.iterations());
 }
 
 void BM_ReadFile(benchmark::State& state) {
   write_report();
   std::size_t bytes = 0;
+  const long faults = minor_faults();
   for (auto _ : state) {
     std::ifstream in(report_path(), std::ios::binary);
     std::ostringstream all;
@@ -97,6 +144,7 @@ void BM_ReadFile(benchmark::State& state) {
     benchmark::DoNotOptimize(text.data());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["faults"] = static_cast<double>(minor_faults() - faults) / static_cast<double>(state.iterations());
 }
 
 }  // namespace

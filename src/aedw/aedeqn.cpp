@@ -17,13 +17,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -115,17 +117,29 @@ const bool* stop_table(const char* excluded) {
   return e.stop;
 }
 
+// A word with every byte c.
+constexpr std::uint64_t every_byte(unsigned char c) { return 0x0101010101010101ull * c; }
+
+// The high bit of each byte of w equal to the byte of pattern; the lowest
+// set bit is exact (a borrow only marks bytes above a true match), which is
+// all the searches below use.
+inline std::uint64_t equal_bytes(std::uint64_t w, std::uint64_t pattern) {
+  const std::uint64_t x = w ^ pattern;
+  return (x - every_byte(1)) & ~x & every_byte(0x80);
+}
+
 struct scanner {
-  const std::string* text = nullptr;
+  const char* data = nullptr;
+  std::size_t length = 0;
   std::size_t pos = 0;
   int line = 1;
   condition cond = INITIAL;
   bool at_line_start = true;
-  std::string token;  // the text of the last text token
+  std::string_view token;  // the text of the last text token, in the text read
 
-  std::size_t size() const { return text->size(); }
-  char at(std::size_t i) const { return i < size() ? (*text)[i] : '\0'; }
-  bool has(std::size_t i) const { return i < size(); }
+  std::size_t size() const { return length; }
+  char at(std::size_t i) const { return i < length ? data[i] : '\0'; }
+  bool has(std::size_t i) const { return i < length; }
 
   std::size_t skip_blanks(std::size_t i) const {
     while (has(i) && blank(at(i))) ++i;
@@ -151,25 +165,39 @@ struct scanner {
     } else {
       return std::string::npos;
     }
-    for (const char* w : {first_word, "name", "is"}) {
-      i = literal(skip_blanks(i), w);
-      if (i == std::string::npos) return i;
-    }
+    i = literal(skip_blanks(i), first_word);
+    if (i == std::string::npos) return i;
+    i = literal(skip_blanks(i), "name");
+    if (i == std::string::npos) return i;
+    i = literal(skip_blanks(i), "is");
+    if (i == std::string::npos) return i;
     i = skip_blanks(i);
     if (!has(i) || at(i) != '\'') return std::string::npos;
     ++i;
     if (has(i) && at(i) == '\'') ++i;
     return skip_blanks(i);
   }
-  // The end of the run from i of characters not in the set.
+  // The end of the run from i of characters not in the set (of one to four
+  // characters, the scanner's own literals): eight bytes at a time, the
+  // tail of the text byte by byte.
   std::size_t run_not(std::size_t i, const char* excluded) const {
-    const std::size_t n = size();
-    if (excluded[0] != '\0' && excluded[1] == '\0') {
-      const void* hit = i < n ? std::memchr(text->data() + i, excluded[0], n - i) : nullptr;
-      return hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - text->data()) : n;
+    const std::size_t n = length;
+    if (excluded[1] == '\0') {
+      const void* hit = i < n ? std::memchr(data + i, excluded[0], n - i) : nullptr;
+      return hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : n;
+    }
+    std::uint64_t pattern[4];
+    int sets = 0;
+    for (const char* c = excluded; *c != '\0'; ++c) pattern[sets++] = every_byte(static_cast<unsigned char>(*c));
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, data + i, 8);
+      std::uint64_t hits = equal_bytes(w, pattern[0]) | equal_bytes(w, pattern[1]);
+      if (sets > 2) hits |= equal_bytes(w, pattern[2]);
+      if (sets > 3) hits |= equal_bytes(w, pattern[3]);
+      if (hits != 0) return i + static_cast<std::size_t>(__builtin_ctzll(hits) >> 3);
     }
     const bool* stop = stop_table(excluded);
-    const char* data = text->data();
     while (i < n && !stop[static_cast<unsigned char>(data[i])]) ++i;
     return i;
   }
@@ -189,12 +217,14 @@ struct parse_context {
 
 parse_context ctx;
 
-void trace(const char* label, std::size_t from, std::size_t to) {
+// Out of line: it runs only when tracing is asked for.
+[[gnu::noinline, gnu::cold]] void trace(const char* label, const char* data, std::size_t from, std::size_t to,
+                                        int line) {
   if (trace_switch == 0 || !trace_on() || !prepare_debug_msg()) return;
   char out[1001];
   std::snprintf(out, sizeof out, "While in state %s lexer saw: %.*s", label, static_cast<int>(to - from),
-                lex.text->data() + from);
-  aed_message_with_handle(debug_handle, AED_D_PARSER_TEXT, out, lex.line);
+                data + from);
+  aed_message_with_handle(debug_handle, AED_D_PARSER_TEXT, out, line);
   debug_done();
 }
 
@@ -205,89 +235,89 @@ struct rule_match {
 
 // The longest match among the rules of the current condition (the earlier
 // rule on a tie); rule 0 when none matches (only a newline can be unmatched).
-rule_match best_match() {
-  const std::size_t p = lex.pos;
-  const bool bol = lex.at_line_start;
+rule_match best_match(const scanner& sc) {
+  const std::size_t p = sc.pos;
+  const bool bol = sc.at_line_start;
   rule_match best;
   auto offer = [&](int rule, std::size_t end) {
     if (end == std::string::npos || end <= p) return;
     if (best.rule == 0 || end > best.end) best = {rule, end};
   };
   const std::size_t npos = std::string::npos;
-  switch (lex.cond) {
+  switch (sc.cond) {
     case INITIAL: break;
     case NORMAL:
       if (bol) {
-        std::size_t e = lex.literal(p, "Device-Specific Information");
+        std::size_t e = sc.literal(p, "Device-Specific Information");
         if (e != npos) {
-          e = lex.line_end(e);
-          offer(1, lex.has(e) ? e + 1 : npos);
+          e = sc.line_end(e);
+          offer(1, sc.has(e) ? e + 1 : npos);
         }
-        offer(3, lex.line_opening(p, "Node"));
-        offer(22, lex.run_not(p, "%\n-"));
+        offer(3, sc.line_opening(p, "Node"));
+        offer(22, sc.run_not(p, "%\n-"));
       }
-      if (lex.at(p) != '\n') offer(23, p + 1);
-      if (lex.at(p) == '\n') offer(24, p + 1);
+      if (sc.at(p) != '\n') offer(23, p + 1);
+      if (sc.at(p) == '\n') offer(24, p + 1);
       break;
     case CHIP_NAME:
-      if (bol) offer(2, lex.run_not(p, " \t\n"));
+      if (bol) offer(2, sc.run_not(p, " \t\n"));
       break;
-    case NODE_NAME: offer(4, lex.run_not(p, " \t\n'")); break;
+    case NODE_NAME: offer(4, sc.run_not(p, " \t\n'")); break;
     case EQN_NAME_PREFIX: {
-      const std::size_t e = lex.line_end(p);
-      if (lex.has(e)) offer(5, lex.line_opening(e + 1, "Equation"));
+      const std::size_t e = sc.line_end(p);
+      if (sc.has(e)) offer(5, sc.line_opening(e + 1, "Equation"));
       break;
     }
-    case EQN_NAME: offer(6, lex.run_not(p, "'")); break;
+    case EQN_NAME: offer(6, sc.run_not(p, "'")); break;
     case NODE_TYPE_PREFIX: {
       // Through the last "type" [ \t]* "is" [ \t]* of the line.
-      const std::size_t e = lex.line_end(p);
+      const std::size_t e = sc.line_end(p);
       std::size_t best_end = npos;
-      const std::string_view line(lex.text->data() + p, e - p);
+      const std::string_view line(sc.data + p, e - p);
       for (std::size_t at = line.find("type"); at != std::string_view::npos; at = line.find("type", at + 1)) {
         std::size_t j = p + at + 4;
-        j = lex.literal(lex.skip_blanks(j), "is");
+        j = sc.literal(sc.skip_blanks(j), "is");
         if (j == npos || j > e) continue;
-        j = lex.skip_blanks(j);
+        j = sc.skip_blanks(j);
         if (best_end == npos || j > best_end) best_end = j;
       }
       offer(7, best_end);
       break;
     }
     case NODE_TYPE: {
-      const char* words[] = {"input", "output", "bidir", "buried", "memory"};
-      for (int k = 0; k < 5; ++k) offer(8 + k, lex.literal(p, words[k], true));
-      std::size_t i = lex.skip_blanks(p);
-      if (lex.at(i) == '.' && lex.has(i)) i = lex.skip_blanks(i + 1);
-      if (lex.at(i) == '%' && lex.has(i)) i = lex.skip_blanks(i + 1);
-      if (lex.has(i) && lex.at(i) == '\n') offer(13, i + 1);
+      static constexpr const char* words[] = {"input", "output", "bidir", "buried", "memory"};
+      for (int k = 0; k < 5; ++k) offer(8 + k, sc.literal(p, words[k], true));
+      std::size_t i = sc.skip_blanks(p);
+      if (sc.at(i) == '.' && sc.has(i)) i = sc.skip_blanks(i + 1);
+      if (sc.at(i) == '%' && sc.has(i)) i = sc.skip_blanks(i + 1);
+      if (sc.has(i) && sc.at(i) == '\n') offer(13, i + 1);
       break;
     }
     case EQUATIONS: {
-      const char c = lex.at(p);
-      if (lex.has(p) && c != '%' && c != '-' && c != '\n') offer(14, lex.run_not(p, "%\n-"));
-      if (c == '-' && lex.has(p)) {
-        const std::size_t e = lex.run_not(p + 1, "\n-");
+      const char c = sc.at(p);
+      if (sc.has(p) && c != '%' && c != '-' && c != '\n') offer(14, sc.run_not(p, "%\n-"));
+      if (c == '-' && sc.has(p)) {
+        const std::size_t e = sc.run_not(p + 1, "\n-");
         if (e > p + 1) offer(14, e);
-        if (lex.at(p + 1) == '-' && lex.has(p + 1)) offer(15, lex.line_end(p + 2));
+        if (sc.at(p + 1) == '-' && sc.has(p + 1)) offer(15, sc.line_end(p + 2));
       }
       if (bol) {
-        const std::size_t i = lex.skip_blanks(p);
-        if (lex.has(i) && lex.at(i) == '\n') offer(16, i + 1);
+        const std::size_t i = sc.skip_blanks(p);
+        if (sc.has(i) && sc.at(i) == '\n') offer(16, i + 1);
       }
-      if (c == '\n' && lex.has(p)) offer(17, p + 1);
-      if (c == '%' && lex.has(p)) offer(18, p + 1);
+      if (c == '\n' && sc.has(p)) offer(17, p + 1);
+      if (c == '%' && sc.has(p)) offer(18, p + 1);
       break;
     }
     case EQN_COMMENT: {
-      const char c = lex.at(p);
-      if (lex.has(p) && c != '%' && c != '\n') offer(19, lex.run_not(p, "%\n"));
-      if (c == '\n' && lex.has(p)) offer(20, p + 1);
-      if (c == '%' && lex.has(p)) offer(21, lex.skip_blanks(p + 1));
+      const char c = sc.at(p);
+      if (sc.has(p) && c != '%' && c != '\n') offer(19, sc.run_not(p, "%\n"));
+      if (c == '\n' && sc.has(p)) offer(20, p + 1);
+      if (c == '%' && sc.has(p)) offer(21, sc.skip_blanks(p + 1));
       break;
     }
   }
-  if (lex.has(p) && lex.at(p) != '\n') offer(25, p + 1);
+  if (sc.has(p) && sc.at(p) != '\n') offer(25, p + 1);
   return best;
 }
 
@@ -323,58 +353,65 @@ const char* label_of(int rule) {
 
 // The next token (0 at the end of the text); a text token's text is in lex.token.
 int next_token() {
-  while (lex.pos < lex.size()) {
+  // The scanner's state worked on in a local copy (kept in registers, not
+  // reloaded from memory after every call), stored back on the way out.
+  scanner sc = lex;
+  struct store_back {
+    const scanner& sc;
+    ~store_back() { lex = sc; }
+  } on_return{sc};
+  while (sc.pos < sc.size()) {
     // Inside a line of the normal condition every character but the
     // newline is skipped one by one (rule 23, which nothing outmatches
     // there): without tracing the rest of the line goes at once.
-    if (lex.cond == NORMAL && !lex.at_line_start && !trace_on() && lex.at(lex.pos) != '\n') {
-      lex.pos = lex.line_end(lex.pos);
+    if (sc.cond == NORMAL && !sc.at_line_start && !trace_on() && sc.at(sc.pos) != '\n') {
+      sc.pos = sc.line_end(sc.pos);
       continue;
     }
-    const rule_match m = best_match();
-    const std::size_t from = lex.pos;
+    const rule_match m = best_match(sc);
+    const std::size_t from = sc.pos;
     if (m.rule == 0) {  // an unmatched newline: dropped, the condition stays
-      ++lex.pos;
-      lex.at_line_start = true;
+      ++sc.pos;
+      sc.at_line_start = true;
       continue;
     }
-    lex.pos = m.end;
-    lex.at_line_start = lex.at(m.end - 1) == '\n';
-    trace(label_of(m.rule), from, m.end);
+    sc.pos = m.end;
+    sc.at_line_start = sc.at(m.end - 1) == '\n';
+    if (trace_switch != 0) trace(label_of(m.rule), sc.data, from, m.end, sc.line);
     auto text_token = [&](int token) {
       if (m.end - from > static_cast<std::size_t>(AEDC_MAX_TOKEN_LENGTH)) {
-        aed_message(AED_S_EQUATION_TEXT_TOO_LONG, lex.line, AEDC_MAX_TOKEN_LENGTH);
+        aed_message(AED_S_EQUATION_TEXT_TOO_LONG, sc.line, AEDC_MAX_TOKEN_LENGTH);
         return AEDC_TOKEN_TOO_LONG;
       }
       // Texts of another chip's blocks are never stored: not copied either.
       if (token == AEDC_CHIP_NAME || ctx.chip_match)
-        lex.token.assign(*lex.text, from, m.end - from);
+        sc.token = std::string_view(sc.data + from, m.end - from);
       else
-        lex.token.clear();
+        sc.token = std::string_view();
       return token;
     };
     switch (m.rule) {
-      case 1: lex.cond = CHIP_NAME; ++lex.line; return AEDC_CHIP_NAME_HEADER;
-      case 2: lex.cond = NORMAL; return text_token(AEDC_CHIP_NAME);
-      case 3: lex.cond = NODE_NAME; return AEDC_NODE_NAME_HEADER;
-      case 4: lex.cond = EQN_NAME_PREFIX; return text_token(AEDC_NODE_NAME);
-      case 5: lex.cond = EQN_NAME; ++lex.line; return AEDC_EQN_NAME_PREFIX;
-      case 6: lex.cond = NODE_TYPE_PREFIX; return text_token(AEDC_EQN_NAME);
-      case 7: lex.cond = NODE_TYPE; return AEDC_NODE_TYPE_PREFIX;
+      case 1: sc.cond = CHIP_NAME; ++sc.line; return AEDC_CHIP_NAME_HEADER;
+      case 2: sc.cond = NORMAL; return text_token(AEDC_CHIP_NAME);
+      case 3: sc.cond = NODE_NAME; return AEDC_NODE_NAME_HEADER;
+      case 4: sc.cond = EQN_NAME_PREFIX; return text_token(AEDC_NODE_NAME);
+      case 5: sc.cond = EQN_NAME; ++sc.line; return AEDC_EQN_NAME_PREFIX;
+      case 6: sc.cond = NODE_TYPE_PREFIX; return text_token(AEDC_EQN_NAME);
+      case 7: sc.cond = NODE_TYPE; return AEDC_NODE_TYPE_PREFIX;
       case 8: return AEDC_INPUT;
       case 9: return AEDC_OUTPUT;
       case 10: return AEDC_BIDIR;
       case 11: return AEDC_BURIED;
       case 12: return AEDC_MEMORY;
-      case 13: lex.cond = EQUATIONS; ++lex.line; return AEDC_NODE_TYPE_SUFFIX;
+      case 13: sc.cond = EQUATIONS; ++sc.line; return AEDC_NODE_TYPE_SUFFIX;
       case 14: return text_token(AEDC_EQUATION);
-      case 16: lex.cond = NORMAL; ++lex.line; break;
+      case 16: sc.cond = NORMAL; ++sc.line; break;
       case 17:
       case 20:
-      case 24: ++lex.line; break;
-      case 18: lex.cond = EQN_COMMENT; break;
-      case 21: lex.cond = EQUATIONS; break;
-      case 25: lex.cond = NORMAL; break;
+      case 24: ++sc.line; break;
+      case 18: sc.cond = EQN_COMMENT; break;
+      case 21: sc.cond = EQUATIONS; break;
+      case 25: sc.cond = NORMAL; break;
       default: break;  // 15, 19, 22, 23: skipped
     }
   }
@@ -383,9 +420,10 @@ int next_token() {
 
 // Every read starts the scanner afresh, at a line start in the normal
 // condition, so that a report's first character counts like any other.
-void reset_scanner(const std::string& text) {
+void reset_scanner(std::string_view text) {
   lex = scanner{};
-  lex.text = &text;
+  lex.data = text.data();
+  lex.length = text.size();
   lex.cond = NORMAL;
 }
 
@@ -507,9 +545,11 @@ int goto_state(int state, nonterminal n) {
   return 0;
 }
 
+// A symbol's value.  Its text is a piece of the text read, or the parse's
+// joined text for an equation of several pieces (the one list of pieces
+// open at a time); values are plain copies, none owns memory.
 struct value {
-  std::string text;
-  bool present = false;
+  std::string_view text;  // empty for a symbol without text
   std::int32_t type = 0;
 };
 
@@ -521,27 +561,60 @@ void syntax_error(const char* text) {
   }
 }
 
+// A stored equation's text: runs of blanks become one, every statement
+// ends a line, line ends are dropped.
+std::string format_equation(std::string_view text) {
+  // At most two bytes out for one in (a semicolon gains its line end),
+  // written through a pointer into a buffer kept for the next equation;
+  // the result is its copy at its own length.
+  static std::string buffer;
+  if (buffer.size() < text.size() * 2) buffer.resize(text.size() * 2);
+  char* const start = buffer.data();
+  char* o = start;
+  bool in_run = false;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t') {
+      if (!in_run) *o++ = ' ';
+      in_run = true;
+    } else if (c == ';') {
+      *o++ = ';';
+      *o++ = '\n';
+      in_run = false;
+    } else if (c != '\n') {
+      *o++ = c;
+      in_run = false;
+    }
+  }
+  return std::string(start, static_cast<std::size_t>(o - start));
+}
+
+int add_to_table(std::int16_t table_id, std::string&& name, std::string&& equation, std::uint32_t* index);
+
 // Stores one node's equation (production 10); false stops the parse.
 bool store(const value& node_name, const value& eqn_name, std::int32_t type, const value& text) {
-  if (!text.present || text.text.empty() || !ctx.chip_match) return true;
+  if (text.text.empty() || !ctx.chip_match) return true;
   if (!ctx.table_created) {
     *ctx.table_id = aed_eqn_create_table(ctx.dsp_id);
     ctx.table_created = true;
   }
-  const std::string formatted = aed_eqn_format(text.text);
+  std::string formatted = format_equation(text.text);
   if (*ctx.table_id == AEDC_NULL_EQDB_ID) {
     aed_message(AED_S_OUT_OF_MEMORY);
     return false;
   }
   std::uint32_t index = 0;
-  if (!aed_eqn_add_eqn_to_table(*ctx.table_id, eqn_name.text.c_str(), formatted.c_str(), &index)) {
+  // Both texts end at a zero byte, as they would as C strings.
+  std::string name(eqn_name.text);
+  name.resize(std::strlen(name.c_str()));
+  formatted.resize(std::strlen(formatted.c_str()));
+  if (!add_to_table(*ctx.table_id, std::move(name), std::move(formatted), &index)) {
     aed_message(AED_S_OUT_OF_MEMORY);
     return false;
   }
-  if (ctx.names != nullptr &&
-      !aed_name_table_add_eqn_index(ctx.names, *ctx.table_id, node_name.text.c_str(), type, index) &&
+  const std::string node = std::string(node_name.text);
+  if (ctx.names != nullptr && !aed_name_table_add_eqn_index(ctx.names, *ctx.table_id, node.c_str(), type, index) &&
       prepare_debug_msg()) {
-    aed_message_with_handle(debug_handle, AED_D_EQUATION_WITHOUT_NAME, node_name.text.c_str(),
+    aed_message_with_handle(debug_handle, AED_D_EQUATION_WITHOUT_NAME, node.c_str(),
                             aed_eqn_name_type_to_string(type));
     debug_done();
   }
@@ -553,17 +626,16 @@ int parse() {
   std::vector<int> states{0};
   std::vector<value> values{value{}};
   int lookahead = -1;  // none read
-  value lookahead_value;
+  std::string_view lookahead_text;  // kept apart from the stack's records
   int errstatus = 0;
+  std::string joined;
   auto read = [&] {
     if (lookahead >= 0) return;
     lookahead = next_token();
-    lookahead_value.text.clear();
-    lookahead_value.present = false;
+    lookahead_text = std::string_view();
     if (lookahead == AEDC_CHIP_NAME || lookahead == AEDC_NODE_NAME || lookahead == AEDC_EQN_NAME ||
         lookahead == AEDC_EQUATION) {
-      lookahead_value.text.swap(lex.token);
-      lookahead_value.present = true;
+      lookahead_text = lex.token;
     }
   };
   while (true) {
@@ -577,8 +649,8 @@ int parse() {
     if (act == kAccept) return 0;
     if (act > 0 && act != kAccept) {
       states.push_back(act);
-      values.push_back(std::move(lookahead_value));
-      lookahead_value = value{};
+      values.push_back(value{lookahead_text, 0});
+      lookahead_text = std::string_view();
       lookahead = -1;
       if (errstatus > 0) --errstatus;
       continue;
@@ -590,7 +662,7 @@ int parse() {
       auto arg = [&](int k) -> value& { return values[base + static_cast<std::size_t>(k)]; };
       value result;
       switch (rule) {
-        case 6: aed_eqn_current_chip_name(ctx.dsp_id, arg(0).text.c_str()); break;
+        case 6: aed_eqn_current_chip_name(ctx.dsp_id, std::string(arg(0).text).c_str()); break;
         case 7:
         case 13:
         case 15: return 1;
@@ -602,8 +674,12 @@ int parse() {
         case 14:
         case 16: result = std::move(arg(0)); break;
         case 18:
-          result = std::move(arg(0));
-          result.text += arg(1).text;
+          // The pieces so far are the joined text, unless this is the
+          // list's second piece.
+          result = arg(0);
+          if (result.text.data() != joined.data() || result.text.size() != joined.size()) joined.assign(result.text);
+          joined.append(arg(1).text);
+          result.text = joined;
           break;
         case 19: result = std::move(arg(0)); break;
         case 20: result.type = AEDE_INPUT_NAME; break;
@@ -658,20 +734,38 @@ std::int16_t aed_eqn_create_table(int owner_dsp_id) {
   }
 }
 
-int aed_eqn_add_eqn_to_table(std::int16_t table_id, const char* name, const char* equation, std::uint32_t* index) {
+namespace {
+
+// The entry made from the two texts, taken over as they are.
+int add_to_table(std::int16_t table_id, std::string&& name, std::string&& equation, std::uint32_t* index) {
   *index = 0;
-  if (equation == nullptr || equation[0] == '\0') return 1;
+  if (equation.empty()) return 1;
   eqn_table* t = find_table(table_id);
   if (t == nullptr) return 0;
   try {
     if (t->count + 1 == t->entries.size()) t->entries.resize(t->entries.size() + kGrowth);
-    t->entries[t->count + 1] = eqn_entry{name != nullptr ? name : "", equation};
+    eqn_entry& e = t->entries[t->count + 1];
+    e.name = std::move(name);
+    e.equation = std::move(equation);
   } catch (const std::bad_alloc&) {
     aed_message(AED_S_OUT_OF_MEMORY);
     return 0;
   }
   *index = ++t->count;
   return 1;
+}
+
+}  // namespace
+
+int aed_eqn_add_eqn_to_table(std::int16_t table_id, const char* name, const char* equation, std::uint32_t* index) {
+  *index = 0;
+  if (equation == nullptr || equation[0] == '\0') return 1;
+  try {
+    return add_to_table(table_id, name != nullptr ? name : "", equation, index);
+  } catch (const std::bad_alloc&) {
+    aed_message(AED_S_OUT_OF_MEMORY);
+    return 0;
+  }
 }
 
 const char* aed_eqn_get_equation(std::int16_t table_id, std::uint32_t index) {
@@ -724,24 +818,7 @@ int aed_eqn_current_chip_name(int dsp_id, const char* chip) {
   return ctx.chip_match;
 }
 
-std::string aed_eqn_format(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + 16);
-  bool in_run = false;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t') {
-      if (!in_run) out += ' ';
-      in_run = true;
-    } else if (c == ';') {
-      out += ";\n";
-      in_run = false;
-    } else if (c != '\n') {
-      out += c;
-      in_run = false;
-    }
-  }
-  return out;
-}
+std::string aed_eqn_format(const std::string& text) { return format_equation(text); }
 
 const char* aed_eqn_name_type_to_string(std::int32_t type) {
   switch (type) {
@@ -770,7 +847,9 @@ std::string aed_eqn_report_path() {
   return report + "." + ge_get_file_ext(8);
 }
 
-int aed_eqn_read_equations_from_text(int dsp_id, const std::string& text) {
+namespace {
+
+int read_equations(int dsp_id, std::string_view text) {
   std::int16_t result = AEDC_NULL_EQDB_ID;
   reset_scanner(text);
   ctx = parse_context{};
@@ -782,23 +861,40 @@ int aed_eqn_read_equations_from_text(int dsp_id, const std::string& text) {
   } catch (const std::bad_alloc&) {
     aed_message(AED_S_OUT_OF_MEMORY);
   }
-  lex.text = nullptr;
+  lex.data = nullptr;
+  lex.length = 0;
   return result;
 }
 
+}  // namespace
+
+int aed_eqn_read_equations_from_text(int dsp_id, const std::string& text) { return read_equations(dsp_id, text); }
+
 int aed_eqn_read_equations_from_file(int dsp_id, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return AEDC_NULL_EQDB_ID;
-  std::string text;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    text.resize(static_cast<std::size_t>(size));
-    in.read(text.data(), size);
-    text.resize(static_cast<std::size_t>(in.gcount()));
+  // The whole file in one buffer, read straight into it (not cleared first:
+  // every byte parsed is one the read gave).
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return AEDC_NULL_EQDB_ID;
+  struct stat st {};
+  std::unique_ptr<char[]> text;
+  std::size_t size = 0;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    const std::size_t capacity = static_cast<std::size_t>(st.st_size);
+    text.reset(new (std::nothrow) char[capacity]);
+    if (text == nullptr) {
+      close(fd);
+      aed_message(AED_S_OUT_OF_MEMORY);
+      return AEDC_NULL_EQDB_ID;
+    }
+    while (size < capacity) {
+      const ssize_t got = read(fd, text.get() + size, capacity - size);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      size += static_cast<std::size_t>(got);
+    }
   }
-  return aed_eqn_read_equations_from_text(dsp_id, text);
+  close(fd);
+  return read_equations(dsp_id, std::string_view(text.get(), size));
 }
 
 int aed_eqn_read_equations(int dsp_id) {
@@ -818,11 +914,14 @@ std::string aed_eqn_scan_for_test(const std::string& text) {
   while (true) {
     const int t = next_token();
     out += std::to_string(t);
-    if (t == AEDC_CHIP_NAME || t == AEDC_NODE_NAME || t == AEDC_EQN_NAME || t == AEDC_EQUATION)
-      out += ":" + lex.token;
+    if (t == AEDC_CHIP_NAME || t == AEDC_NODE_NAME || t == AEDC_EQN_NAME || t == AEDC_EQUATION) {
+      out += ':';
+      out += lex.token;
+    }
     if (t == 0 || t == AEDC_TOKEN_TOO_LONG) break;
     out += ' ';
   }
-  lex.text = nullptr;
+  lex.data = nullptr;
+  lex.length = 0;
   return out;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -94,12 +95,54 @@ TEST(EquationScanner, TokensOfTheReportForms) {
   for (const Case& c : cases) EXPECT_EQ(aed_eqn_scan_for_test(c.text), c.tokens) << c.what;
 }
 
+// Runs end at the first character of their set, searched several bytes at
+// a time: runs of every length up to 40, of bytes from the whole range
+// (blanks, quotes, a zero byte, bytes above 127), ended by each character
+// of the set, by the text's end, or near it.
+TEST(EquationScanner, RunsEndAtTheirFirstStopWhateverTheirLength) {
+  const std::string head = "Device-Specific Information: x\ntop\n-- Node name is 'n'\n-- Equation name is 'n', type is input \n";
+  const std::string head_tokens = "257 268:top 258 271:n 259 270:n 260 264 261 ";
+  const std::string bytes = std::string("a '\t\xe9\xff\x80q;\x01", 10) + std::string(1, '\0') + "zZ(#";
+  for (std::size_t len = 1; len <= 40; ++len) {
+    std::string run;
+    for (std::size_t k = 0; k < len; ++k) run += bytes[(k * 7 + len) % bytes.size()];
+    if (run.find_first_not_of(" \t") == std::string::npos) run[0] = 'r';  // a blank line is no run
+    const std::string t = "269:" + run + " ";
+    const struct {
+      const char* what;
+      std::string tail, tokens;
+    } cases[] = {
+        {"a line end", "\nz;\n\n", t + "269:z; 0"},
+        {"a percent", "%z;\n\n", t + "0"},
+        {"a minus", "-z;\n\n", t + "269:-z; 0"},
+        {"the text's end", "", t + "0"},
+        {"a line end last", "\n", t + "0"},
+    };
+    for (const auto& c : cases)
+      EXPECT_EQ(aed_eqn_scan_for_test(head + run + c.tail), head_tokens + c.tokens) << c.what << ", length " << len;
+  }
+  // Node names end at a blank, a tab, a quote or the line's end.
+  for (std::size_t len = 1; len <= 20; ++len) {
+    std::string name;
+    for (std::size_t k = 0; k < len; ++k) name += "n\xe7_%-3."[k % 7];
+    for (const char* stop : {" ", "\t", "'", ""}) {
+      const std::string text = "Device-Specific Information: x\ntop\n-- Node name is '" + name + stop +
+                               "\n-- Equation name is 'e', type is input \nx;\n\n";
+      EXPECT_EQ(aed_eqn_scan_for_test(text), "257 268:top 258 271:" + name + " 259 270:e 260 264 261 269:x; 0")
+          << "length " << len << ", stop " << int(stop[0]);
+    }
+  }
+}
+
 TEST(EquationFormat, RunsOfBlanksBecomeOneAndEveryStatementEndsALine) {
   const std::pair<std::string, std::string> cases[] = {
       {"  q  =\t\ta & b;", " q = a & b;\n"},
       {"a = b;c = d;", "a = b;\nc = d;\n"},
       {"a \n b", "a b"},  // a run across a dropped line end stays one blank
       {"x\ny", "xy"},
+      {"", ""},
+      {";;;", ";\n;\n;\n"},  // the most a text can grow
+      {" \t \n\t;", " ;\n"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(aed_eqn_format(in), out) << in;
 }
@@ -165,6 +208,53 @@ TEST_F(Equations, ATextOverTheLimitStopsTheParseWithAMessage) {
   // Exactly at the limit the text is taken.
   const std::int16_t at = read(chip_header("top") + block("a", "output", std::string(AEDC_MAX_TOKEN_LENGTH, 'y')));
   EXPECT_EQ(aed_eqn_table_count(at), 1u);
+}
+
+// An equation of several pieces (its lines between comments) is stored
+// joined; each block's pieces are its own, also after a damaged block and
+// when a later block's first piece is as long as the text joined before.
+TEST_F(Equations, EquationsOfSeveralPiecesAreJoinedBlockByBlock) {
+  const char* names[] = {"a", "c", "d", "e"};
+  for (const char* n : names) add(n, AEDE_OUTPUT_NAME);
+  const std::string damaged = "\n-- Node name is 'b' \n-- Equation name is '_b', type is latch \nb = 1 -- x\n # 2;\n\n";
+  const std::string report = chip_header("top") + block("a", "output", "q = a -- one\n# b;") + damaged +
+                             block("c", "output", "r = c # d -- note\n  # e % x % # f;") +
+                             block("d", "output", "s = 1;") +
+                             block("e", "output", "t = a -- 1\n # b -- 2\n # c -- 3\n # d;");
+  const std::int16_t id = read(report);
+  ASSERT_NE(id, AEDC_NULL_EQDB_ID);
+  const char* expected[][2] = {
+      {"_a", "q = a # b;\n"}, {"_c", "r = c # d # e # f;\n"}, {"_d", "s = 1;\n"}, {"_e", "t = a # b # c # d;\n"}};
+  ASSERT_EQ(aed_eqn_table_count(id), 4u);
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    EXPECT_STREQ(aed_eqn_get_equation_name(id, k + 1), expected[k][0]);
+    EXPECT_STREQ(aed_eqn_get_equation(id, k + 1), expected[k][1]);
+  }
+  EXPECT_EQ(unreadable(), 2);
+}
+
+// A report read from its file gives what the same text gives; a missing
+// or empty file gives no table.
+TEST_F(Equations, AReportFileReadsAsItsText) {
+  qls_test::TempDir dir;
+  std::string report = chip_header("top");
+  for (int i = 1; i <= 700; ++i)
+    report += block("n" + std::to_string(i), "buried", "e" + std::to_string(i) + " -- c\n  # f;", "LC1_A");
+  const std::string path = dir.file("top.rpt"), empty = dir.file("empty.rpt");
+  std::ofstream(path, std::ios::binary) << report;
+  std::ofstream(empty, std::ios::binary).flush();
+  const std::int16_t from_text = read(report);
+  const std::int16_t from_file = static_cast<std::int16_t>(aed_eqn_read_equations_from_file(dsp, path));
+  ASSERT_NE(from_file, AEDC_NULL_EQDB_ID);
+  ASSERT_EQ(aed_eqn_table_count(from_file), 700u);
+  ASSERT_EQ(aed_eqn_table_count(from_text), 700u);
+  for (std::uint32_t k = 1; k <= 700; ++k) {
+    EXPECT_STREQ(aed_eqn_get_equation(from_file, k), aed_eqn_get_equation(from_text, k));
+    EXPECT_STREQ(aed_eqn_get_equation_name(from_file, k), aed_eqn_get_equation_name(from_text, k));
+  }
+  EXPECT_STREQ(aed_eqn_get_equation(from_file, 700), "e700 # f;\n");
+  EXPECT_EQ(aed_eqn_read_equations_from_file(dsp, dir.file("missing.rpt")), AEDC_NULL_EQDB_ID);
+  EXPECT_EQ(aed_eqn_read_equations_from_file(dsp, empty), AEDC_NULL_EQDB_ID);
 }
 
 TEST_F(Equations, TheTableGrowsInStepsOf500) {

@@ -88,6 +88,37 @@ TEST_F(Writer, HexFieldsKeepEveryDigitAndDropBitsAboveTheLength) {
   for (const Case& c : ordered) EXPECT_EQ(svf_catohs(mixed, c.bits), c.hex) << c.bits;
 }
 
+// The chain vectors gathered from row words: bit q is bit `bit` of word
+// first + step * (n - 1 - q), whole bytes and the last part byte alike, for
+// consecutive and strided words; only the vector's own bytes are written.
+TEST(GatherBits, EachBitComesFromItsWord) {
+  struct Case {
+    std::uint32_t n;
+    int bit;
+    std::size_t first, step;
+  };
+  const Case cases[] = {{1, 0, 0, 1},   {7, 3, 2, 1},  {8, 15, 0, 1},  {9, 12, 1, 1},   {16, 4, 0, 5},
+                        {16, 8, 4, 5},  {17, 1, 3, 5}, {80, 0, 0, 1},  {440, 7, 0, 1},  {441, 11, 5, 1},
+                        {63, 2, 1, 3},  {5, 9, 0, 7},  {504, 0, 0, 1}, {24, 16, 0, 1},  {33, 31, 2, 5}};
+  std::uint32_t seed = 99;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << " bits, bit " << c.bit << ", first " << c.first << ", step " << c.step);
+    // Exactly the words the bits come from, each with its own random value.
+    std::vector<std::uint16_t> words(c.first + c.step * (c.n - 1) + 1);
+    for (std::uint16_t& w : words) w = static_cast<std::uint16_t>((seed = seed * 1103515245u + 12345u) >> 8);
+    const std::size_t bytes = (c.n + 7) / 8;
+    std::vector<std::uint8_t> out(bytes + 2, 0xEE);
+    svf_gather_bits(words.data(), c.n, c.bit, c.first, c.step, out.data());
+    for (std::uint32_t q = 0; q < c.n; ++q) {
+      const bool want = c.bit < 16 && ((words[c.first + c.step * (c.n - 1 - q)] >> c.bit) & 1) != 0;
+      ASSERT_EQ(((out[q / 8] >> (q % 8)) & 1) != 0, want) << "bit " << q;
+    }
+    if (c.n % 8 != 0) EXPECT_EQ(out[bytes - 1] >> (c.n % 8), 0) << "bits past the length are clear";
+    EXPECT_EQ(out[bytes], 0xEE);
+    EXPECT_EQ(out[bytes + 1], 0xEE);
+  }
+}
+
 TEST_F(Writer, ThreeVectorsSplitAbove300BitsWithTheCommentOnTheFirstLine) {
   std::vector<std::uint8_t> v(100, 0);
   std::string comment = "note";

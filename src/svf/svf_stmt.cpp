@@ -92,6 +92,20 @@ struct HexPairs {
 };
 constexpr HexPairs kHexPairs;
 
+// The eight digits of v, most significant first: each nibble spread to a
+// byte of its own (nibble k in byte k), the bytes reversed, then every
+// byte turned into its digit ('0' + v, 7 more from 10 on; nothing carries).
+inline void put_hex_word(std::uint32_t v, char* out) {
+  std::uint64_t t = v;
+  t = (t | (t << 16)) & 0x0000FFFF0000FFFFull;
+  t = (t | (t << 8)) & 0x00FF00FF00FF00FFull;
+  t = (t | (t << 4)) & 0x0F0F0F0F0F0F0F0Full;
+  t = __builtin_bswap64(t);
+  const std::uint64_t letters = ((t + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+  t += 0x3030303030303030ull + letters * 7;
+  std::memcpy(out, &t, 8);
+}
+
 void put_hex(const std::uint8_t* vector, std::uint32_t length) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   const std::uint32_t digits = (length + 3) / 4;
@@ -111,6 +125,15 @@ void put_hex(const std::uint8_t* vector, std::uint32_t length) {
   if (d % 2 != 0) {
     --d;
     *out++ = kDigits[vector[d / 2] & 0xF];
+  }
+  // Eight bytes at a time: read as one little-endian number their digits
+  // are that number's sixteen, most significant first.
+  for (; d >= 16; d -= 16) {
+    std::uint64_t x;
+    std::memcpy(&x, vector + d / 2 - 8, 8);
+    put_hex_word(static_cast<std::uint32_t>(x >> 32), out);
+    put_hex_word(static_cast<std::uint32_t>(x), out + 8);
+    out += 16;
   }
   for (; d >= 2; d -= 2) {
     std::memcpy(out, kHexPairs.digits[vector[d / 2 - 1]], 2);

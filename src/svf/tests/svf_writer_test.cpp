@@ -88,6 +88,23 @@ TEST_F(Writer, HexFieldsKeepEveryDigitAndDropBitsAboveTheLength) {
   for (const Case& c : ordered) EXPECT_EQ(svf_catohs(mixed, c.bits), c.hex) << c.bits;
 }
 
+// Fields of every length up to 300 bits over bytes of every value: each
+// digit holds its four bits, the first only those below the length.
+TEST_F(Writer, LongHexFieldsHoldEveryBitInItsDigit) {
+  std::vector<std::uint8_t> v(40);
+  for (std::size_t k = 0; k < v.size(); ++k) v[k] = static_cast<std::uint8_t>(k * 97 + 13);
+  v[5] = 0x00, v[6] = 0xFF, v[17] = 0x9A, v[18] = 0xF0;
+  for (std::uint32_t bits = 1; bits <= 300; ++bits) {
+    std::string want;
+    for (std::uint32_t at = 0; at < bits; at += 4) {
+      unsigned digit = 0;
+      for (std::uint32_t b = at; b < std::min(bits, at + 4); ++b) digit |= ((v[b / 8] >> (b % 8)) & 1u) << (b - at);
+      want.insert(want.begin(), "0123456789ABCDEF"[digit]);
+    }
+    ASSERT_EQ(svf_catohs(v.data(), bits), want) << bits << " bits";
+  }
+}
+
 // The chain vectors gathered from row words: bit q is bit `bit` of word
 // first + step * (n - 1 - q), whole bytes and the last part byte alike, for
 // consecutive and strided words; only the vector's own bytes are written.

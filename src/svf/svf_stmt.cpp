@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "svf/svf_internal.h"
@@ -141,32 +142,35 @@ void put_hex(const std::uint8_t* vector, std::uint32_t length) {
   }
 }
 
+constexpr std::string_view kKeywordTexts[] = {"ENDDR", "ENDIR", "TRST", "HDR", "HIR", "SDR", "SIR", "TDR", "TIR"};
+
 void scan_statement(int kind, const svf_scan_rec* r) {
-  const std::uint8_t* vectors[3] = {r->tdi, r->tdo, r->mask};
+  const std::uint32_t length = r->length;
   int n = (r->tdi != nullptr) + (r->tdo != nullptr) + (r->mask != nullptr) + (r->smask != nullptr);
-  const bool split = n > 1 && r->length > static_cast<std::uint32_t>(900 / n);
-  const char* sep = split ? "\n\t" : " ";
-  put(kKeywords[kind]);
-  put(" ");
-  put_number(r->length);
+  const bool split = n > 1 && length > static_cast<std::uint32_t>(900 / n);
+  svf_output += kKeywordTexts[kind];
+  svf_output += ' ';
+  put_number(length);
   if (split) put_comment(r->comment);
-  static constexpr const char* kNames[3] = {"TDI", "TDO", "MASK"};
-  for (int k = 0; k < 3; ++k) {
-    if (vectors[k] == nullptr) continue;
-    put(sep);
-    put(kNames[k]);
-    put(" (");
-    put_hex(vectors[k], r->length);
-    put(")");
-  }
+  // " TDI (" and its digits: on a line of its own when the statement is split.
+  const auto field = [&](const std::uint8_t* vector, std::string_view name) {
+    if (vector == nullptr) return;
+    svf_output += split ? std::string_view("\n\t") : std::string_view(" ");
+    svf_output += name;
+    put_hex(vector, length);
+    svf_output += ')';
+  };
+  field(r->tdi, "TDI (");
+  field(r->tdo, "TDO (");
+  field(r->mask, "MASK (");
   if (r->smask != nullptr) {
-    put(" SMASK (");
-    put_hex(r->smask, r->length);
-    put(")");
+    svf_output += " SMASK (";
+    put_hex(r->smask, length);
+    svf_output += ')';
   }
-  put(";");
+  svf_output += ';';
   put_comment(r->comment);
-  put("\n");
+  svf_output += '\n';
 }
 
 void runtest_statement(const svf_runtest_rec* r) {
@@ -372,9 +376,10 @@ struct LoadIrText {
 };
 constexpr std::size_t kLoadIrTexts = 64;
 std::vector<LoadIrText> load_ir_texts;
-// The text last found for an instruction's low eight bits, plus one (0:
-// none): a load looks there first, then through the list.
-std::uint8_t load_ir_slot[256] = {};
+// The text last found for an instruction's ten bits (the instruction
+// register's length), plus one (0: none): a load looks there first, then
+// through the list.
+std::uint8_t load_ir_slot[1024] = {};
 
 void write_load_ir(int instruction, std::int64_t wait_us, std::string* comment);
 
@@ -391,7 +396,7 @@ void svf_load_ir(int instruction, std::int64_t wait_us, std::string* comment) {
   const auto same = [&](const LoadIrText& t) {
     return t.instruction == instruction && t.wait_us == wait_us && t.delay == svf_delay && t.tck_hz == hz;
   };
-  std::uint8_t& slot = load_ir_slot[static_cast<unsigned>(instruction) & 0xFF];
+  std::uint8_t& slot = load_ir_slot[static_cast<unsigned>(instruction) & 0x3FF];
   const LoadIrText* known = nullptr;
   if (slot != 0 && slot <= load_ir_texts.size() && same(load_ir_texts[slot - 1u])) {
     known = &load_ir_texts[slot - 1u];

@@ -5,6 +5,7 @@
 // entry no rule places is skipped and the mapping reports it (0), so that
 // a load fails instead of programming data it could not lay out.
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <utility>
@@ -42,14 +43,21 @@ void map_down(pgm_bytes& fuses, std::uint32_t first, const jedec_map_entry& e, d
         std::uint64_t{first} + count <= std::uint64_t{fuses.size()} * 8) {
       std::uint16_t* w = c.prog_data() + (row - c.first_row);
       std::uint8_t* fb = fuses.data();
-      for (std::uint32_t j = 0; j < count; ++j) {
-        const std::uint32_t f = first + j, bit = f % 8;
+      // A fuse byte at a time: its bits read once, or gathered and stored
+      // once, instead of a read and a write of the byte for every fuse.
+      for (std::uint32_t j = 0; j < count;) {
+        const std::uint32_t f = first + j, bit = f % 8, take = std::min(8 - bit, count - j);
         if (in) {
-          w[j] = static_cast<std::uint16_t>((w[j] & keep) | (mask & (0u - ((fb[f / 8] >> bit) & 1u))));
+          const unsigned bits = fb[f / 8] >> bit;
+          for (std::uint32_t k = 0; k < take; ++k)
+            w[j + k] = static_cast<std::uint16_t>((w[j + k] & keep) | (mask & (0u - ((bits >> k) & 1u))));
         } else {
-          const unsigned v = (w[j] & mask) != 0;
-          fb[f / 8] = static_cast<std::uint8_t>((fb[f / 8] & ~(1u << bit)) | (v << bit));
+          unsigned bits = 0;
+          for (std::uint32_t k = 0; k < take; ++k) bits |= unsigned{(w[j + k] & mask) != 0} << k;
+          const unsigned field = ((1u << take) - 1u) << bit;
+          fb[f / 8] = static_cast<std::uint8_t>((fb[f / 8] & ~field) | (bits << bit));
         }
+        j += take;
       }
       return;
     }

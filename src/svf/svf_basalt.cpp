@@ -39,23 +39,20 @@ void margin(const char* kind, int high, int low) {
          svf_debug_text("loading %s margin %s instruction", kind, margin_name()));
 }
 
+// The vectors of a read or a programming load, kept from one to the next.
+std::vector<std::uint8_t> first_vector, second_vector;
+void fit_vectors(std::uint32_t n) {
+  const std::size_t bytes = n / 8 + 2;
+  if (first_vector.size() < bytes) first_vector.resize(bytes), second_vector.resize(bytes);
+}
+
 // Reads n bits whose bit n-1-m is bit `bit` of e[first + step*m].
-// The vectors are made a byte (eight bits) at a time.
 void read_chain(const std::uint16_t* e, const std::uint16_t* m, std::uint32_t n, int bit, int first, int step) {
-  svf_bits tdo(n), mask(n);
-  for (std::uint32_t p = 0; p < n; p += 8) {
-    unsigned expected = 0, masked = 0;
-    const std::uint32_t end = std::min(n, p + 8);
-    for (std::uint32_t q = p; q < end; ++q) {
-      const std::size_t w = static_cast<std::size_t>(first) + static_cast<std::size_t>(step) * (n - 1 - q);
-      expected |= ((e[w] >> bit) & 1u) << (q - p);
-      masked |= ((m[w] >> bit) & 1u) << (q - p);
-    }
-    tdo.bytes[p / 8] = static_cast<std::uint8_t>(expected);
-    mask.bytes[p / 8] = static_cast<std::uint8_t>(masked);
-  }
+  fit_vectors(n);
+  svf_gather_bits(e, n, bit, static_cast<std::size_t>(first), static_cast<std::size_t>(step), first_vector.data());
+  svf_gather_bits(m, n, bit, static_cast<std::size_t>(first), static_cast<std::size_t>(step), second_vector.data());
   std::string c = svf_debug_text("verify device");
-  svf_read_dr(n, tdo.data(), mask.data(), &c);
+  svf_read_dr(n, first_vector.data(), second_vector.data(), &c);
 }
 
 void read_side(const std::uint16_t* e, const std::uint16_t* m, int rows, bool right) {
@@ -67,16 +64,11 @@ void read_side(const std::uint16_t* e, const std::uint16_t* m, int rows, bool ri
 }
 
 // The programming vector of r rows for one sub-array bit: the last row first.
-// The vector is made a byte (eight bits) at a time.
-svf_bits program_vector(const std::uint16_t* d, int rows, int bit) {
-  svf_bits v(static_cast<std::uint32_t>(rows));
-  for (int p = 0; p < rows; p += 8) {
-    unsigned byte = 0;
-    const int end = std::min(rows, p + 8);
-    for (int q = p; q < end; ++q) byte |= ((static_cast<unsigned>(d[rows - 1 - q]) >> bit) & 1u) << (q - p);
-    v.bytes[static_cast<std::size_t>(p / 8)] = static_cast<std::uint8_t>(byte);
-  }
-  return v;
+const std::uint8_t* program_vector(const std::uint16_t* d, int rows, int bit) {
+  const auto n = static_cast<std::uint32_t>(rows);
+  fit_vectors(n);
+  svf_gather_bits(d, n, bit, 0, 1, first_vector.data());
+  return first_vector.data();
 }
 
 void pulse() {
@@ -87,8 +79,7 @@ void pulse() {
 
 void program_chain(int instruction, const std::string& select, const std::uint16_t* d, int rows, int bit) {
   svf_ir(instruction, kWait, select);
-  const svf_bits v = program_vector(d, rows, bit);
-  svf_dr(static_cast<std::uint32_t>(rows), v.data(), svf_debug_text("applying programming data"));
+  svf_dr(static_cast<std::uint32_t>(rows), program_vector(d, rows, bit), svf_debug_text("applying programming data"));
 }
 
 void program_macrocell(std::uint32_t column, const std::uint16_t* d, int rows) {

@@ -137,6 +137,12 @@ struct svf_bits {
   const std::uint8_t* data() const { return bytes.data(); }
 };
 
+// Bit `bit` of n words, the last word first: bit q of out is bit `bit` of
+// words[first + step * (n - 1 - q)].  Writes the (n + 7) / 8 bytes of out
+// (bits past n clear); reads no word outside the n the bits come from.
+void svf_gather_bits(const std::uint16_t* words, std::uint32_t n, int bit, std::size_t first, std::size_t step,
+                     std::uint8_t* out);
+
 // ---- svf_slate.cpp and svf_basalt.cpp: the family algorithms -----------------------
 extern int svf_always_reload_sr;
 extern int svf_n_labs_in_device;

@@ -58,15 +58,43 @@ void exclude_column_151(bool program_mask) {
   mask[3 - c.first_row] &= keep;
 }
 
+// The next column from `col` on that holds data, or pgm_max_column.
+std::uint32_t next_with_data(std::uint32_t col) {
+  while (col < pgm_max_column && !pgm_col[col].has_data()) ++col;
+  return col;
+}
+
+// Asks for a column's words before they are read: every column's words lie
+// apart on the heap and are read once a pass, a few kilobytes each, while
+// the column before is being written out.  Always inlined: a call to a
+// function doing nothing but prefetches may be dropped as one without effect.
+[[gnu::always_inline]] inline void fetch_ahead(const std::uint16_t* words, std::uint32_t rows) {
+  const char* p = reinterpret_cast<const char*>(words);
+  for (std::size_t at = 0; at < std::size_t{rows} * sizeof *words; at += 64) __builtin_prefetch(p + at);
+}
+
+[[gnu::always_inline]] inline void fetch_column_ahead(std::uint32_t col, bool blank) {
+  if (col >= pgm_max_column) return;
+  column_record& c = pgm_col[col];
+  if (blank) {
+    fetch_ahead(c.back_mask(), c.row_count);
+  } else {
+    fetch_ahead(c.prog_data(), c.row_count);
+    fetch_ahead(c.prog_mask(), c.row_count);
+  }
+}
+
 int read_every_column(bool blank) {
   int ok = 1;
-  for (std::uint32_t col = 0; ok && col < pgm_max_column; ++col) {
+  for (std::uint32_t col = next_with_data(0); ok && col < pgm_max_column;) {
     column_record& c = pgm_col[col];
-    if (!c.has_data()) continue;
+    const std::uint32_t next = next_with_data(col + 1);
+    fetch_column_ahead(next, blank);
     ok = svf_set_column_address(col);
     if (!ok) break;
     if (blank) ok = svf_read_bytes_on_column(c.back_mask(), c.back_mask(), c.first_row, c.row_count);
     else ok = svf_read_bytes_on_column(c.prog_data(), c.prog_mask(), c.first_row, c.row_count);
+    col = next;
   }
   return ok;
 }
@@ -157,11 +185,13 @@ int svf_create_program_vectors() {
     ok = svf_create_blank_check_vectors();
   }
   banner("PROGRAM");
-  for (std::uint32_t col = 0; ok && col < pgm_max_column; ++col) {
+  for (std::uint32_t col = next_with_data(0); ok && col < pgm_max_column;) {
     column_record& c = pgm_col[col];
-    if (!c.has_data()) continue;
+    const std::uint32_t next = next_with_data(col + 1);
+    if (next < pgm_max_column) fetch_ahead(pgm_col[next].prog_data(), pgm_col[next].row_count);
     ok = svf_set_column_address(col);
     if (ok) ok = svf_program_bytes_on_column(c.prog_data(), c.row_count);
+    col = next;
   }
   if (ok && svf_data.verify_low) {
     banner("VERIFY LOW");

@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "svf/svf_internal.h"
@@ -92,6 +93,20 @@ struct HexPairs {
 };
 constexpr HexPairs kHexPairs;
 
+// The eight digits of v, most significant first: each nibble spread to a
+// byte of its own (nibble k in byte k), the bytes reversed, then every
+// byte turned into its digit ('0' + v, 7 more from 10 on; nothing carries).
+inline void put_hex_word(std::uint32_t v, char* out) {
+  std::uint64_t t = v;
+  t = (t | (t << 16)) & 0x0000FFFF0000FFFFull;
+  t = (t | (t << 8)) & 0x00FF00FF00FF00FFull;
+  t = (t | (t << 4)) & 0x0F0F0F0F0F0F0F0Full;
+  t = __builtin_bswap64(t);
+  const std::uint64_t letters = ((t + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+  t += 0x3030303030303030ull + letters * 7;
+  std::memcpy(out, &t, 8);
+}
+
 void put_hex(const std::uint8_t* vector, std::uint32_t length) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   const std::uint32_t digits = (length + 3) / 4;
@@ -112,38 +127,50 @@ void put_hex(const std::uint8_t* vector, std::uint32_t length) {
     --d;
     *out++ = kDigits[vector[d / 2] & 0xF];
   }
+  // Eight bytes at a time: read as one little-endian number their digits
+  // are that number's sixteen, most significant first.
+  for (; d >= 16; d -= 16) {
+    std::uint64_t x;
+    std::memcpy(&x, vector + d / 2 - 8, 8);
+    put_hex_word(static_cast<std::uint32_t>(x >> 32), out);
+    put_hex_word(static_cast<std::uint32_t>(x), out + 8);
+    out += 16;
+  }
   for (; d >= 2; d -= 2) {
     std::memcpy(out, kHexPairs.digits[vector[d / 2 - 1]], 2);
     out += 2;
   }
 }
 
+constexpr std::string_view kKeywordTexts[] = {"ENDDR", "ENDIR", "TRST", "HDR", "HIR", "SDR", "SIR", "TDR", "TIR"};
+
 void scan_statement(int kind, const svf_scan_rec* r) {
-  const std::uint8_t* vectors[3] = {r->tdi, r->tdo, r->mask};
+  const std::uint32_t length = r->length;
   int n = (r->tdi != nullptr) + (r->tdo != nullptr) + (r->mask != nullptr) + (r->smask != nullptr);
-  const bool split = n > 1 && r->length > static_cast<std::uint32_t>(900 / n);
-  const char* sep = split ? "\n\t" : " ";
-  put(kKeywords[kind]);
-  put(" ");
-  put_number(r->length);
+  const bool split = n > 1 && length > static_cast<std::uint32_t>(900 / n);
+  svf_output += kKeywordTexts[kind];
+  svf_output += ' ';
+  put_number(length);
   if (split) put_comment(r->comment);
-  static constexpr const char* kNames[3] = {"TDI", "TDO", "MASK"};
-  for (int k = 0; k < 3; ++k) {
-    if (vectors[k] == nullptr) continue;
-    put(sep);
-    put(kNames[k]);
-    put(" (");
-    put_hex(vectors[k], r->length);
-    put(")");
-  }
+  // " TDI (" and its digits: on a line of its own when the statement is split.
+  const auto field = [&](const std::uint8_t* vector, std::string_view name) {
+    if (vector == nullptr) return;
+    svf_output += split ? std::string_view("\n\t") : std::string_view(" ");
+    svf_output += name;
+    put_hex(vector, length);
+    svf_output += ')';
+  };
+  field(r->tdi, "TDI (");
+  field(r->tdo, "TDO (");
+  field(r->mask, "MASK (");
   if (r->smask != nullptr) {
-    put(" SMASK (");
-    put_hex(r->smask, r->length);
-    put(")");
+    svf_output += " SMASK (";
+    put_hex(r->smask, length);
+    svf_output += ')';
   }
-  put(";");
+  svf_output += ';';
   put_comment(r->comment);
-  put("\n");
+  svf_output += '\n';
 }
 
 void runtest_statement(const svf_runtest_rec* r) {
@@ -262,6 +289,59 @@ void svf_create_statement(int kind, const void* record) {
   if (svf_output_spills != 0 && svf_output.size() >= kSpillBytes) svf_spill_output();
 }
 
+namespace {
+
+// Four words' bit 0 (bits 0, 16, 32 and 48 of v) as a nibble, the first
+// word's bit highest: the multiplication moves word t's bit to bit 63 - t
+// and every other product lands on a distinct bit below 47 or past 63,
+// so nothing carries into the top four bits.
+inline unsigned nibble_of_four(std::uint64_t v) {
+  constexpr std::uint64_t kSpread = (std::uint64_t{1} << 63) | (std::uint64_t{1} << 46) |
+                                    (std::uint64_t{1} << 29) | (std::uint64_t{1} << 12);
+  return static_cast<unsigned>((v * kSpread) >> 60);
+}
+
+constexpr std::uint64_t kWordBits = 0x0001000100010001ull;
+
+}  // namespace
+
+void svf_gather_bits(const std::uint16_t* words, std::uint32_t n, int bit, std::size_t first, std::size_t step,
+                     std::uint8_t* out) {
+  // Output byte p / 8 takes words a + 7 * step down to a, a = the word of
+  // bit p + 7: the lower four (a .. a + 3 * step) give its high nibble.
+  std::uint32_t p = 0;
+  if (bit > 15) {  // past a word: every bit clear
+    std::memset(out, 0, (n + 7) / 8);
+    return;
+  }
+  if (step == 1) {
+    for (; p + 8 <= n; p += 8) {
+      const std::uint16_t* a = words + first + (n - 8 - p);
+      std::uint64_t lo, hi;
+      std::memcpy(&lo, a, 8);
+      std::memcpy(&hi, a + 4, 8);
+      out[p / 8] = static_cast<std::uint8_t>(nibble_of_four((lo >> bit) & kWordBits) << 4 |
+                                             nibble_of_four((hi >> bit) & kWordBits));
+    }
+  } else {
+    for (; p + 8 <= n; p += 8) {
+      const std::uint16_t* a = words + first + step * (n - 8 - p);
+      const std::uint64_t lo = std::uint64_t{a[0]} | std::uint64_t{a[step]} << 16 |
+                               std::uint64_t{a[2 * step]} << 32 | std::uint64_t{a[3 * step]} << 48;
+      const std::uint64_t hi = std::uint64_t{a[4 * step]} | std::uint64_t{a[5 * step]} << 16 |
+                               std::uint64_t{a[6 * step]} << 32 | std::uint64_t{a[7 * step]} << 48;
+      out[p / 8] = static_cast<std::uint8_t>(nibble_of_four((lo >> bit) & kWordBits) << 4 |
+                                             nibble_of_four((hi >> bit) & kWordBits));
+    }
+  }
+  if (p < n) {
+    unsigned last = 0;
+    for (std::uint32_t q = p; q < n; ++q)
+      last |= ((static_cast<unsigned>(words[first + step * (n - 1 - q)]) >> bit) & 1u) << (q - p);
+    out[p / 8] = static_cast<std::uint8_t>(last);
+  }
+}
+
 std::string svf_catohs(const std::uint8_t* vector, std::uint32_t length) {
   std::string kept;
   kept.swap(svf_output);
@@ -296,6 +376,10 @@ struct LoadIrText {
 };
 constexpr std::size_t kLoadIrTexts = 64;
 std::vector<LoadIrText> load_ir_texts;
+// The text last found for an instruction's ten bits (the instruction
+// register's length), plus one (0: none): a load looks there first, then
+// through the list.
+std::uint8_t load_ir_slot[1024] = {};
 
 void write_load_ir(int instruction, std::int64_t wait_us, std::string* comment);
 
@@ -309,12 +393,21 @@ void svf_load_ir(int instruction, std::int64_t wait_us, std::string* comment) {
                      preamble_for(instruction, pgm_tree_info->part_type) == 0;
   if (!plain) return write_load_ir(instruction, wait_us, comment);
   const std::uint32_t hz = svf_data.tck_hz;
+  const auto same = [&](const LoadIrText& t) {
+    return t.instruction == instruction && t.wait_us == wait_us && t.delay == svf_delay && t.tck_hz == hz;
+  };
+  std::uint8_t& slot = load_ir_slot[static_cast<unsigned>(instruction) & 0x3FF];
   const LoadIrText* known = nullptr;
-  for (const LoadIrText& t : load_ir_texts)
-    if (t.instruction == instruction && t.wait_us == wait_us && t.delay == svf_delay && t.tck_hz == hz) {
-      known = &t;
-      break;
-    }
+  if (slot != 0 && slot <= load_ir_texts.size() && same(load_ir_texts[slot - 1u])) {
+    known = &load_ir_texts[slot - 1u];
+  } else {
+    for (const LoadIrText& t : load_ir_texts)
+      if (same(t)) {
+        known = &t;
+        slot = static_cast<std::uint8_t>(&t - load_ir_texts.data() + 1);
+        break;
+      }
+  }
   if (known == nullptr) {
     // Made on its own, then kept when there is room.
     std::string kept;
@@ -323,6 +416,7 @@ void svf_load_ir(int instruction, std::int64_t wait_us, std::string* comment) {
     kept.swap(svf_output);
     if (load_ir_texts.size() < kLoadIrTexts) {
       load_ir_texts.push_back({instruction, wait_us, svf_delay, hz, kept});
+      slot = static_cast<std::uint8_t>(load_ir_texts.size());
     } else {
       svf_output += kept;
       if (svf_output_spills != 0 && svf_output.size() >= kSpillBytes) svf_spill_output();
@@ -372,7 +466,12 @@ void svf_load_dr(std::uint32_t length, const std::uint8_t* data, std::string* co
 }
 
 void svf_read_dr(std::uint32_t length, const std::uint8_t* expected, const std::uint8_t* mask, std::string* comment) {
-  // Every bit of the length set: whole bytes at once, then the last ones.
+  // Every bit of the length set: the ones buffer holds 800; a longer
+  // vector is made whole bytes at once, then the last ones.
+  if (length <= 800) {
+    svf_scan_rec r{length, svf_ones_buffer, expected, mask, nullptr, comment};
+    return svf_create_statement(SVF_SDR, &r);
+  }
   svf_bits ones(length);
   std::fill(ones.bytes.begin(), ones.bytes.begin() + length / 8, std::uint8_t{0xFF});
   for (std::uint32_t k = length / 8 * 8; k < length; ++k) ones.set(k);

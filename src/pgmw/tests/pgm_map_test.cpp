@@ -133,6 +133,54 @@ TEST_F(Map, TheMappingKindsBothWays) {
   EXPECT_EQ(pgm_map_jed_to_tree(0), 0);
 }
 
+// Runs down a column starting at every offset in a fuse byte, shorter and
+// longer than a byte, two runs sharing a byte: each fuse goes to its own
+// word under the mask and back, words' other bits and the fuses around the
+// runs left as they were.
+TEST_F(Map, RunsDownAColumnAtEveryOffsetInAFuseByte) {
+  struct Case {
+    std::uint32_t lead, count, second;
+    std::uint16_t mask;
+  };
+  const Case cases[] = {{0, 1, 1, 0x0001},  {0, 8, 8, 0x8000},  {1, 7, 9, 0x0010},  {3, 5, 3, 0x0300},
+                        {5, 17, 6, 0x00F0}, {7, 2, 40, 0x0004}, {9, 40, 15, 0xFFFF}, {4, 16, 1, 0x4001}};
+  std::uint32_t seed = 12345;
+  auto next_bit = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 1u;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lead " << c.lead << ", runs " << c.count << " and " << c.second);
+    Block b;
+    b.fields = {{0, 0, 8, 64, 0xFFFF, 0x000}};
+    skip(b, c.lead);
+    b.map.push_back({2, 3, c.count, c.mask, 0, 0});
+    b.map.push_back({3, 10, c.second, c.mask, 64, 0});
+    skip(b, 7);
+    build({b}, 114);
+    const std::uint32_t total = c.lead + c.count + c.second + 7;
+    std::vector<bool> fuses(total);
+    for (std::uint32_t n = 0; n < total; ++n) set_fuse(n, fuses[n] = next_bit() != 0);
+    auto place = [&](std::uint32_t n) -> std::uint16_t& {
+      const std::uint32_t k = n - c.lead;
+      return k < c.count ? word(2, 3 + k) : word(3, 10 + (k - c.count));
+    };
+    for (std::uint32_t n = c.lead; n < c.lead + c.count + c.second; ++n) place(n) = 0xA55A;
+    EXPECT_EQ(pgm_map_jed_to_tree(0), 1);
+    for (std::uint32_t n = c.lead; n < c.lead + c.count + c.second; ++n)
+      EXPECT_EQ(place(n), static_cast<std::uint16_t>((0xA55A & ~c.mask) | (fuses[n] ? c.mask : 0))) << "fuse " << n;
+    EXPECT_EQ(word(2, 2), 0) << "the row before the first run";
+    // Back: the fuses of the runs from the words (now flipped), the rest kept.
+    for (std::uint32_t n = c.lead; n < c.lead + c.count + c.second; ++n)
+      place(n) = static_cast<std::uint16_t>(fuses[n] ? 0 : (c.mask & (0u - c.mask)));
+    EXPECT_EQ(pgm_map_tree_to_jed(0), 1);
+    for (std::uint32_t n = 0; n < total; ++n) {
+      const bool inside = n >= c.lead && n < c.lead + c.count + c.second;
+      EXPECT_EQ(fuse(n), inside ? !fuses[n] : fuses[n]) << "fuse " << n;
+    }
+  }
+}
+
 TEST_F(Map, SlateSequences) {
   struct Case {
     const char* what;

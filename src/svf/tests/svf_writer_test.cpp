@@ -88,6 +88,54 @@ TEST_F(Writer, HexFieldsKeepEveryDigitAndDropBitsAboveTheLength) {
   for (const Case& c : ordered) EXPECT_EQ(svf_catohs(mixed, c.bits), c.hex) << c.bits;
 }
 
+// Fields of every length up to 300 bits over bytes of every value: each
+// digit holds its four bits, the first only those below the length.
+TEST_F(Writer, LongHexFieldsHoldEveryBitInItsDigit) {
+  std::vector<std::uint8_t> v(40);
+  for (std::size_t k = 0; k < v.size(); ++k) v[k] = static_cast<std::uint8_t>(k * 97 + 13);
+  v[5] = 0x00, v[6] = 0xFF, v[17] = 0x9A, v[18] = 0xF0;
+  for (std::uint32_t bits = 1; bits <= 300; ++bits) {
+    std::string want;
+    for (std::uint32_t at = 0; at < bits; at += 4) {
+      unsigned digit = 0;
+      for (std::uint32_t b = at; b < std::min(bits, at + 4); ++b) digit |= ((v[b / 8] >> (b % 8)) & 1u) << (b - at);
+      want.insert(want.begin(), "0123456789ABCDEF"[digit]);
+    }
+    ASSERT_EQ(svf_catohs(v.data(), bits), want) << bits << " bits";
+  }
+}
+
+// The chain vectors gathered from row words: bit q is bit `bit` of word
+// first + step * (n - 1 - q), whole bytes and the last part byte alike, for
+// consecutive and strided words; only the vector's own bytes are written.
+TEST(GatherBits, EachBitComesFromItsWord) {
+  struct Case {
+    std::uint32_t n;
+    int bit;
+    std::size_t first, step;
+  };
+  const Case cases[] = {{1, 0, 0, 1},   {7, 3, 2, 1},  {8, 15, 0, 1},  {9, 12, 1, 1},   {16, 4, 0, 5},
+                        {16, 8, 4, 5},  {17, 1, 3, 5}, {80, 0, 0, 1},  {440, 7, 0, 1},  {441, 11, 5, 1},
+                        {63, 2, 1, 3},  {5, 9, 0, 7},  {504, 0, 0, 1}, {24, 16, 0, 1},  {33, 31, 2, 5}};
+  std::uint32_t seed = 99;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << " bits, bit " << c.bit << ", first " << c.first << ", step " << c.step);
+    // Exactly the words the bits come from, each with its own random value.
+    std::vector<std::uint16_t> words(c.first + c.step * (c.n - 1) + 1);
+    for (std::uint16_t& w : words) w = static_cast<std::uint16_t>((seed = seed * 1103515245u + 12345u) >> 8);
+    const std::size_t bytes = (c.n + 7) / 8;
+    std::vector<std::uint8_t> out(bytes + 2, 0xEE);
+    svf_gather_bits(words.data(), c.n, c.bit, c.first, c.step, out.data());
+    for (std::uint32_t q = 0; q < c.n; ++q) {
+      const bool want = c.bit < 16 && ((words[c.first + c.step * (c.n - 1 - q)] >> c.bit) & 1) != 0;
+      ASSERT_EQ(((out[q / 8] >> (q % 8)) & 1) != 0, want) << "bit " << q;
+    }
+    if (c.n % 8 != 0) EXPECT_EQ(out[bytes - 1] >> (c.n % 8), 0) << "bits past the length are clear";
+    EXPECT_EQ(out[bytes], 0xEE);
+    EXPECT_EQ(out[bytes + 1], 0xEE);
+  }
+}
+
 TEST_F(Writer, ThreeVectorsSplitAbove300BitsWithTheCommentOnTheFirstLine) {
   std::vector<std::uint8_t> v(100, 0);
   std::string comment = "note";
@@ -176,6 +224,8 @@ TEST_F(Writer, RepeatedInstructionLoadsWriteWhatFreshLoadsWrite) {
       {10, 5, 5, 10000000, "", 0, 62},         {914, 5, 5, 10000000, "", 0, 62},
       {914, 5, 5, 10000000, "", 0, 62},        {1023, 15, 5, 10000000, "", 0, 127},
       {1023, 15, 5, 10000000, "", 0, 127},     {18, 5, 5, 10000000, "", 0, 127},
+      {1042, 5, 5, 10000000, "", 0, 127},      {18, 5, 5, 10000000, "", 0, 127},
+      {1042, 5, 5, 10000000, "", 0, 127},      {18, 10000, 5, 10000000, "", 0, 127},
   };
   auto run = [&](int fresh) {
     svf_test_no_load_ir_texts = fresh;

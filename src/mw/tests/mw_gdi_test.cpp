@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,143 @@ TEST(GdiShapes, WideStraightLinesFillTheirRectangleInsideTheClip) {
                                         << " width " << c.width << (clipped ? " clipped" : "") << " rop " << rop;
       }
   for (HRGN r : {a, b, hole, both, clip}) DeleteObject(r);
+}
+
+// A patterned canvas's pixels, read back in one call, and the pattern
+// itself: every pixel differs from its neighbours, so a pixel a drawing
+// changes that it should have left shows.
+std::uint32_t bits_of(COLORREF c) {
+  return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+struct Patterned : Canvas {
+  Patterned(int cx, int cy) : Canvas(cx, cy) {
+    std::vector<std::uint32_t> px;
+    for (int y = 0; y < cy; y++)
+      for (int x = 0; x < cx; x++) px.push_back(bits_of(background(x, y)));
+    SetBitmapBits(bmp, DWORD(px.size() * sizeof px[0]), px.data());
+  }
+  static COLORREF background(int x, int y) { return RGB((x * 37 + y) & 255, (y * 53 + 7) & 255, (x ^ y) * 5 & 255); }
+  std::vector<std::uint32_t> pixels() const {
+    std::vector<std::uint32_t> px(std::size_t(w) * h);
+    GetBitmapBits(bmp, LONG(px.size() * sizeof px[0]), px.data());
+    return px;
+  }
+};
+
+// The pixels a patterned canvas holds after a pen of colour pen mixed by
+// rop drew on the pixels covered says (a pixel as GetBitmapBits gives it).
+std::vector<std::uint32_t> mixed(int w, int h, COLORREF pen, int rop, const std::function<bool(int, int)>& covered) {
+  std::vector<std::uint32_t> px(std::size_t(w) * h);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      const std::uint32_t d = bits_of(Patterned::background(x, y)), p = bits_of(pen);
+      std::uint32_t v = d;
+      if (covered(x, y)) v = rop == R2_XORPEN ? p ^ d : rop == R2_MERGEPEN ? p | d : rop == R2_NOTXORPEN ? ~(p ^ d) & 0xFFFFFF : p;
+      px[std::size_t(y) * w + x] = v;
+    }
+  return px;
+}
+
+// The clips the drawing paths below are checked under: none, one rectangle
+// inside the canvas, one reaching its right edge, and a region of several
+// bands (two overlapping boxes with a hole).
+struct ClipCase {
+  const char* name;
+  HRGN rgn;  // nullptr: no clip
+};
+std::vector<ClipCase> clip_cases() {
+  HRGN a = CreateRectRgn(2, 3, 40, 30), b = CreateRectRgn(20, 10, 62, 46), hole = CreateRectRgn(25, 14, 33, 20);
+  HRGN both = CreateRectRgn(0, 0, 0, 0), bands = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(both, a, b, RGN_OR);
+  CombineRgn(bands, both, hole, RGN_DIFF);
+  for (HRGN r : {a, b, hole, both}) DeleteObject(r);
+  return {{"none", nullptr}, {"inner box", CreateRectRgn(3, 2, 59, 45)}, {"box to the right edge", CreateRectRgn(10, 0, 64, 40)},
+          {"bands", bands}};
+}
+
+// Slanted wide lines (steep ones, whose rows are two to four pixels, and
+// shallow ones with long rows, reaching past every edge) leave exactly the
+// scan rule's pixels of their quad inside the clip mixed by the pen, every
+// other pixel of a patterned canvas as it was.
+TEST(GdiShapes, SlantedWideLinesMixOnlyTheirScanRulePixelsInsideTheClip) {
+  constexpr int kW = 64, kH = 48;
+  std::vector<std::pair<POINT, POINT>> lines{
+      {{60, 2}, {63, 45}}, {{63, 1}, {61, 47}}, {{62, -5}, {66, 50}}, {{1, 3}, {0, 44}},  {{-3, 40}, {2, 1}},
+      {{5, 5}, {58, 9}},   {{58, 30}, {4, 26}}, {{-10, 20}, {80, 30}}, {{30, 10}, {33, 40}}, {{24, 12}, {34, 22}},
+      {{40, 40}, {41, 41}}, {{12, 12}, {12, 12}}};
+  unsigned seed = 2024;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % unsigned(range));
+  };
+  for (int i = 0; i < 24; i++) lines.push_back({{next(kW + 16) - 8, next(kH + 16) - 8}, {next(kW + 16) - 8, next(kH + 16) - 8}});
+  const COLORREF pen_colour = RGB(200, 40, 90);
+  for (const ClipCase& clip : clip_cases()) {
+    for (const int rop : {R2_COPYPEN, R2_XORPEN, R2_NOTXORPEN})
+      for (std::size_t i = 0; i < lines.size(); i++) {
+        const auto [from, to] = lines[i];
+        const int width = 2 + int(i % 4);
+        Patterned cv(kW, kH);
+        SelectClipRgn(cv.dc, clip.rgn);
+        SetROP2(cv.dc, rop);
+        HPEN pen = CreatePen(PS_SOLID, width, pen_colour);
+        HGDIOBJ old = SelectObject(cv.dc, pen);
+        MoveToEx(cv.dc, from.x, from.y, nullptr);
+        LineTo(cv.dc, to.x, to.y);
+        SelectObject(cv.dc, old);
+        DeleteObject(pen);
+        std::vector<std::string> scan(kH, std::string(kW, '.'));
+        const double dx = to.x - from.x, dy = to.y - from.y, len = std::hypot(dx, dy);
+        if (len > 0) {
+          const double nx = -dy / len * width / 2.0, ny = dx / len * width / 2.0;
+          scan = scanned_polygon({{LONG(std::lround(from.x + nx)), LONG(std::lround(from.y + ny))},
+                                  {LONG(std::lround(to.x + nx)), LONG(std::lround(to.y + ny))},
+                                  {LONG(std::lround(to.x - nx)), LONG(std::lround(to.y - ny))},
+                                  {LONG(std::lround(from.x - nx)), LONG(std::lround(from.y - ny))}},
+                                 true, kW, kH);
+        }
+        const auto want = mixed(kW, kH, pen_colour, rop, [&](int x, int y) {
+          return scan[std::size_t(y)][std::size_t(x)] == '#' && (clip.rgn == nullptr || PtInRegion(clip.rgn, x, y));
+        });
+        EXPECT_EQ(cv.pixels(), want) << from.x << "," << from.y << " to " << to.x << "," << to.y << " width " << width
+                                     << " clip " << clip.name << " rop " << rop;
+      }
+    if (clip.rgn) DeleteObject(clip.rgn);
+  }
+}
+
+// One-pixel straight lines down or up a column (the end point left out),
+// reaching past the canvas, through the hole of a clip: the column's pixels
+// inside the clip mixed by the pen, every other pixel as it was.
+TEST(GdiLines, ColumnLinesMixTheirPixelsInsideTheClip) {
+  constexpr int kW = 64, kH = 48;
+  const struct {
+    POINT from, to;
+  } cases[] = {{{5, 2}, {5, 40}}, {{30, 45}, {30, 3}}, {{63, -10}, {63, 60}}, {{0, 47}, {0, 0}}, {{28, 10}, {28, 25}},
+               {{21, 0}, {21, 47}}, {{40, 9}, {40, 10}}, {{64, 5}, {64, 30}}, {{-1, 5}, {-1, 30}}};
+  const COLORREF pen_colour = RGB(10, 220, 130);
+  for (const ClipCase& clip : clip_cases()) {
+    for (const int rop : {R2_COPYPEN, R2_XORPEN, R2_MERGEPEN})
+      for (const auto& c : cases) {
+        Patterned cv(kW, kH);
+        SelectClipRgn(cv.dc, clip.rgn);
+        SetROP2(cv.dc, rop);
+        HPEN pen = CreatePen(PS_SOLID, 1, pen_colour);
+        HGDIOBJ old = SelectObject(cv.dc, pen);
+        MoveToEx(cv.dc, c.from.x, c.from.y, nullptr);
+        LineTo(cv.dc, c.to.x, c.to.y);
+        SelectObject(cv.dc, old);
+        DeleteObject(pen);
+        const int y0 = c.from.y < c.to.y ? c.from.y : c.to.y + 1, y1 = c.from.y < c.to.y ? c.to.y : c.from.y + 1;
+        const auto want = mixed(kW, kH, pen_colour, rop, [&](int x, int y) {
+          return x == c.from.x && y >= y0 && y < y1 && (clip.rgn == nullptr || PtInRegion(clip.rgn, x, y));
+        });
+        EXPECT_EQ(cv.pixels(), want) << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y << " clip "
+                                     << clip.name << " rop " << rop;
+      }
+    if (clip.rgn) DeleteObject(clip.rgn);
+  }
 }
 
 // Ellipses, arcs, chords and pies reaching far past the surface: what lands

@@ -600,6 +600,56 @@ TEST(GdiMapping, AnisotropicAndIsotropicScale) {
   EXPECT_EQ(vp.cy, 10) << "isotropic keeps one scale";
 }
 
+// Many live objects whose handles share places in the lookup's kept
+// entries, looked up in turn, some deleted between lookups, DCs among them:
+// every handle finds its own object while it lives and none once deleted.
+TEST(GdiObjects, HandlesFindTheirOwnObjectsUntilDeleted) {
+  std::vector<HPEN> pens;
+  for (int i = 0; i < 300; i++) pens.push_back(CreatePen(PS_SOLID, 1 + i % 7, RGB(i & 255, i / 3, 7)));
+  std::vector<HDC> dcs;
+  for (int i = 0; i < 20; i++) dcs.push_back(CreateCompatibleDC(nullptr));
+  auto check = [&](int round) {
+    for (int i = 0; i < int(pens.size()); i++) {
+      LOGPEN lp{};
+      const int got = GetObject(pens[std::size_t(i)], sizeof lp, &lp);
+      if (pens[std::size_t(i)] == nullptr) continue;
+      ASSERT_EQ(got, int(sizeof lp)) << "pen " << i << " round " << round;
+      EXPECT_EQ(lp.lopnColor, RGB(i & 255, i / 3, 7)) << "pen " << i << " round " << round;
+      EXPECT_EQ(lp.lopnWidth.x, 1 + i % 7) << "pen " << i << " round " << round;
+    }
+    for (HDC dc : dcs)
+      if (dc) EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(dc)), DWORD(OBJ_MEMDC)) << "round " << round;
+  };
+  check(0);
+  check(1);
+  std::vector<HGDIOBJ> gone;
+  for (int round = 2; round < 5; round++) {
+    for (std::size_t i = std::size_t(round); i < pens.size(); i += 5) {
+      if (!pens[i]) continue;
+      EXPECT_TRUE(DeleteObject(pens[i]));
+      gone.push_back(pens[i]);
+      pens[i] = nullptr;
+    }
+    if (dcs[std::size_t(round)]) {
+      DeleteDC(dcs[std::size_t(round)]);
+      gone.push_back(reinterpret_cast<HGDIOBJ>(dcs[std::size_t(round)]));
+      dcs[std::size_t(round)] = nullptr;
+    }
+    for (HGDIOBJ h : gone) {
+      EXPECT_EQ(GetObjectType(h), 0u) << "round " << round;
+      LOGPEN lp{};
+      EXPECT_EQ(GetObject(h, sizeof lp, &lp), 0) << "round " << round;
+    }
+    // New objects made after the deletions are found too.
+    pens.push_back(CreatePen(PS_SOLID, 1 + int(pens.size()) % 7, RGB(int(pens.size()) & 255, int(pens.size()) / 3, 7)));
+    check(round);
+  }
+  for (HPEN p : pens)
+    if (p) DeleteObject(p);
+  for (HDC dc : dcs)
+    if (dc) DeleteDC(dc);
+}
+
 TEST(GdiObjects, StockAndSelectedObjectsSurviveDeletion) {
   Canvas cv(2, 2);
   EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), DWORD(OBJ_PEN));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -769,6 +770,40 @@ TEST(GdiText, VerticalTextIsTheHorizontalTextTurnedAQuarterToTheLeft) {
     SelectObject(turned.dc, GetStockObject(SYSTEM_FONT));
   }
   SelectObject(flat.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+// Upward text under a clip (one box, several bands with a hole, a box
+// cutting the run's first cell) leaves the unclipped run's pixels inside the
+// clip and nothing outside it.
+TEST(GdiText, VerticalTextKeepsInsideTheClip) {
+  constexpr int kW = 64, kH = 48;
+  HFONT f = CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  auto draw = [&](HRGN clip) {
+    auto cv = std::make_unique<Canvas>(kW, kH);
+    SelectClipRgn(cv->dc, clip);
+    SelectObject(cv->dc, f);
+    SetBkMode(cv->dc, TRANSPARENT);
+    MwVerticalTextOut(cv->dc, 20, 44, "WgA", 3);
+    MwVerticalTextOut(cv->dc, 52, 30, "qy", 2);
+    SelectObject(cv->dc, GetStockObject(SYSTEM_FONT));
+    SelectClipRgn(cv->dc, nullptr);
+    return cv;
+  };
+  const auto whole = draw(nullptr);
+  for (const ClipCase& clip : clip_cases()) {
+    const auto part = draw(clip.rgn);
+    int ink = 0, wrong = 0;
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++) {
+        const bool in = clip.rgn == nullptr || PtInRegion(clip.rgn, x, y);
+        ink += in && GetPixel(whole->dc, x, y) != RGB(255, 255, 255);
+        wrong += GetPixel(part->dc, x, y) != (in ? GetPixel(whole->dc, x, y) : RGB(255, 255, 255));
+      }
+    EXPECT_GT(ink, 20) << clip.name;
+    EXPECT_EQ(wrong, 0) << "clip " << clip.name;
+    if (clip.rgn) DeleteObject(clip.rgn);
+  }
   DeleteObject(f);
 }
 

@@ -358,24 +358,31 @@ void textMetrics(Dc& dc, TEXTMETRIC* tm) {
 
 // A glyph turned 90 degrees counter-clockwise about the pen point: the
 // glyph's pixel (gx, gy) from the pen lands at (gy, -gx - 1) from it.
+// The glyph's pixel (gx, gy) lands at (penX + gy - top, penY - left - gx - 1):
+// its pixels inside the box the turned glyph covers, clipped, are visited
+// clip rectangle by clip rectangle (each pixel once, as they do not overlap).
 void drawGlyphTurned(Dc& dc, const Glyph& g, int penX, int penY, std::uint32_t color, const RECT* clip) {
   bool mono = dc.surface->mono;
-  for (int gy = 0; gy < g.h; ++gy)
-    for (int gx = 0; gx < g.w; ++gx) {
-      int c = g.cover[std::size_t(gy) * g.w + gx];
-      if (!c) continue;
-      POINT p{penX + gy - g.top, penY - (g.left + gx) - 1};
-      if (clip && !PtInRect(clip, p)) continue;
-      bool inside = false;
-      for (const RECT& r : dc.clipRects) inside = inside || PtInRect(&r, p);
-      if (!inside) continue;
-      std::uint32_t& px = dc.surface->row(p.y)[p.x];
-      if (mono) {
-        if (c >= 128) px = color;
-      } else {
-        px = blend(px, color, c);
+  RECT box{penX - g.top, penY - g.left - g.w, penX - g.top + g.h, penY - g.left};
+  if (clip && !IntersectRect(&box, &box, clip)) return;
+  for (const RECT& r : dc.clipRects) {
+    if (r.top >= box.bottom) break;
+    RECT k;
+    if (!IntersectRect(&k, &r, &box)) continue;
+    for (int y = k.top; y < k.bottom; y++) {
+      const int gx = penY - g.left - 1 - y;
+      std::uint32_t* row = dc.surface->row(y);
+      for (int x = k.left; x < k.right; x++) {
+        const int c = g.cover[std::size_t(x - penX + g.top) * g.w + gx];
+        if (!c) continue;
+        if (mono) {
+          if (c >= 128) row[x] = color;
+        } else {
+          row[x] = blend(row[x], color, c);
+        }
       }
     }
+  }
 }
 
 // The clip rectangle of ExtTextOut's ETO_CLIPPED, in device pixels; null without one.

@@ -32,6 +32,7 @@ struct Obj {
 
 struct GdiState {
   std::unordered_map<std::uintptr_t, Obj> objects;
+  std::uint64_t erased = 0;  // grows on every erase of objects, so that kept lookups know they may be stale
   std::uintptr_t next = 0x100000;
   HGDIOBJ stock[MW_STOCK_COUNT] = {};
   std::shared_ptr<Surface> screen;
@@ -42,10 +43,34 @@ GdiState& gs() {
   return s;
 }
 
+// The last objects found, by handle: a drawing call looks up its DC, pen
+// and brush again and again.  Handles are never reused and an element of
+// the table keeps its address until it is erased, so an entry holds while
+// nothing was erased since it was made.  Each thread keeps its own entries.
+struct ObjCache {
+  struct Entry {
+    std::uintptr_t key = 0;
+    Obj* obj = nullptr;
+    std::uint64_t erased = 0;
+  };
+  Entry entries[64];
+};
+
 Obj* objOf(HGDIOBJ h) {
-  auto& m = gs().objects;
-  auto it = m.find(reinterpret_cast<std::uintptr_t>(h));
-  return it == m.end() ? nullptr : &it->second;
+  GdiState& s = gs();
+  const auto key = reinterpret_cast<std::uintptr_t>(h);
+  thread_local ObjCache cache;
+  ObjCache::Entry& e = cache.entries[(key >> 4) & 63];  // handles step by 0x10
+  if (e.key == key && e.erased == s.erased && e.obj) return e.obj;
+  auto it = s.objects.find(key);
+  if (it == s.objects.end()) return nullptr;
+  e = ObjCache::Entry{key, &it->second, s.erased};
+  return &it->second;
+}
+
+void eraseObj(std::uintptr_t key) {
+  GdiState& s = gs();
+  if (s.objects.erase(key) != 0) ++s.erased;
 }
 
 HGDIOBJ addObj(DWORD type, ObjData data, bool stock = false) {
@@ -180,7 +205,7 @@ void freeDc(HDC dc) {
   if (!d) return;
   if (d->bitmap)
     if (Bitmap* b = as<Bitmap>(d->bitmap, OBJ_BITMAP)) b->selectedIn = nullptr;
-  gs().objects.erase(reinterpret_cast<std::uintptr_t>(dc));
+  eraseObj(reinterpret_cast<std::uintptr_t>(dc));
 }
 
 std::shared_ptr<Surface> screen() {
@@ -362,7 +387,7 @@ BOOL DeleteObject(HGDIOBJ obj) {
   if (o->stock) return TRUE;
   if (o->type == OBJ_BITMAP && std::get<Bitmap>(o->data).selectedIn) return FALSE;
   if (o->type != OBJ_REGION && o->type != OBJ_BITMAP && selectedAnywhere(obj)) return FALSE;
-  gs().objects.erase(reinterpret_cast<std::uintptr_t>(obj));
+  eraseObj(reinterpret_cast<std::uintptr_t>(obj));
   return TRUE;
 }
 

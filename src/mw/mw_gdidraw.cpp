@@ -170,6 +170,29 @@ void bresenham(int x0, int y0, int x1, int y1, F&& plot) {
   }
 }
 
+// The pixels [y0, y1) of column x, clip rectangle by clip rectangle: the
+// pixels putPixel would set one by one, walked down the column with one
+// address step a pixel.
+void fillColumn(Dc& dc, int x, int y0, int y1, std::uint32_t color, int rop2) {
+  if (!dc.surface || y0 >= y1) return;
+  const std::vector<RECT>& rects = dc.clipRects;
+  const std::size_t stride = std::size_t(dc.surface->w);
+  for (std::size_t i = firstClipBelow(rects, y0); i < rects.size(); i++) {
+    const RECT& r = rects[i];
+    if (r.top >= y1) break;
+    if (x < r.left || x >= r.right) continue;
+    const int ya = std::max<int>(y0, r.top), yb = std::min<int>(y1, r.bottom);
+    if (ya >= yb) continue;
+    std::uint32_t* p = dc.surface->row(ya) + x;
+    if (rop2 == R2_COPYPEN)
+      for (int y = ya; y < yb; y++, p += stride) *p = color;
+    else if (rop2 == R2_XORPEN)
+      for (int y = ya; y < yb; y++, p += stride) *p ^= color;
+    else
+      for (int y = ya; y < yb; y++, p += stride) *p = rop2Apply(rop2, color, *p);
+  }
+}
+
 void fillPolygonDevice(Dc& dc, const POINT* pts, std::size_t n, bool winding, std::uint32_t color, int rop2,
                        const Brush* brush);
 void fillPolygonDevice(Dc& dc, const std::vector<POINT>& pts, bool winding, std::uint32_t color, int rop2,
@@ -199,6 +222,11 @@ void lineDevice(Dc& dc, POINT a, POINT b, int& styleCounter) {
     if (a.y == b.y && a.x != b.x) {   // horizontal: one span
       int x0 = a.x < b.x ? a.x : b.x + 1, x1 = a.x < b.x ? b.x : a.x + 1;
       fillSpan(dc, a.y, x0, x1, color, rop);
+      return;
+    }
+    if (a.x == b.x && a.y != b.y) {   // vertical: one column
+      int y0 = a.y < b.y ? a.y : b.y + 1, y1 = a.y < b.y ? b.y : a.y + 1;
+      fillColumn(dc, a.x, y0, y1, color, rop);
       return;
     }
     bresenham(a.x, a.y, b.x, b.y, [&](int x, int y) { putPixel(dc, x, y, color, rop); });
@@ -270,6 +298,52 @@ void fillPolygonFar(Dc& dc, const POINT* pts, std::size_t n, bool winding, std::
       else fillSpan(dc, y, ia, ib, color, rop2);
     }
   }
+}
+
+// Rows of a shape between two edges that are stepped row by row (the
+// ceilings q of their crossings with remainders rem, as fillPolygonDevice
+// keeps them): each of the rows from row down fills [min q, max q) clipped
+// to [left, right) with the colour, copied or XORed.  A row of at most four
+// pixels that has four pixels of the surface row from its start is done as
+// four masked pixels (a pixel past the span keeps its value), so that the
+// rows of a thin slanted line do not branch on their width.
+template <bool Xor>
+void fillEdgeRun(std::uint32_t* row, int stride, std::int64_t left, std::int64_t right, std::uint32_t color,
+                 int rows, std::int64_t& q0, std::int64_t& rem0, std::int64_t qs0, std::int64_t rs0, std::int64_t d0,
+                 std::int64_t& q1, std::int64_t& rem1, std::int64_t qs1, std::int64_t rs1, std::int64_t d1) {
+  std::int64_t a0 = q0, r0 = rem0, a1 = q1, r1 = rem1;
+  const std::int64_t last = std::int64_t(stride) - 4;  // the last start with four pixels of the row
+  for (int i = 0; i < rows; i++, row += stride) {
+    const std::int64_t x0 = std::max(std::min(a0, a1), left), x1 = std::min(std::max(a0, a1), right);
+    const std::int64_t n = x1 - x0;
+    if (n > 0) {
+      if (n <= 4 && x0 <= last) {
+        std::uint32_t* p = row + x0;
+        for (int k = 0; k < 4; k++) {
+          const std::uint32_t m = 0u - std::uint32_t(k < n);
+          if constexpr (Xor)
+            p[k] ^= color & m;
+          else
+            p[k] = (p[k] & ~m) | (color & m);
+        }
+      } else if constexpr (Xor) {
+        for (std::int64_t x = x0; x < x1; x++) row[x] ^= color;
+      } else {
+        std::fill(row + x0, row + x1, color);
+      }
+    }
+    // Both edges on to the next row (the remainder's borrow carries into
+    // the ceiling, as fillPolygonDevice steps them).
+    r0 -= rs0;
+    const std::int64_t b0 = r0 >> 63;
+    a0 += qs0 - b0;
+    r0 += d0 & b0;
+    r1 -= rs1;
+    const std::int64_t b1 = r1 >> 63;
+    a1 += qs1 - b1;
+    r1 += d1 & b1;
+  }
+  q0 = a0, rem0 = r0, q1 = a1, rem1 = r1;
 }
 
 void fillPolygonDevice(Dc& dc, const POINT* pts, std::size_t n, bool winding, std::uint32_t color, int rop2,
@@ -426,16 +500,45 @@ void fillPolygonDevice(Dc& dc, const POINT* pts, std::size_t n, bool winding, st
       while (at[c] < len[c] && chain[c][at[c]]->yhi <= ymin) at[c]++;
       if (at[c] < len[c]) start(*chain[c][at[c]], std::max(ymin, chain[c][at[c]]->ylo));
     }
-    for (int y = ymin; y < ymax; y++) {
+    // The rows between two breaks of the chains (an edge ending on either)
+    // are one run between the same two edges.  Under a clip of one
+    // rectangle, one colour, copy or XOR, the run keeps both edges' state in
+    // locals and fills each row straight into the surface: a wide line's
+    // rows of two to four pixels each cost a few instructions and no branch
+    // on their width.
+    const std::vector<RECT>& rects = dc.clipRects;
+    const bool plain = direct && rects.size() == 1 && (rop2 == R2_COPYPEN || rop2 == R2_XORPEN);
+    auto run = [&](Edge& e0, Edge& e1, int y0, int y1) {
+      if (!plain || y0 < rects[0].top || y1 > rects[0].bottom) {
+        for (int y = y0; y < y1; y++) {
+          span(y, std::min(e0.q, e1.q), std::max(e0.q, e1.q));
+          advance(e0);
+          advance(e1);
+        }
+        return;
+      }
+      if (rop2 == R2_XORPEN)
+        fillEdgeRun<true>(dc.surface->row(y0), dc.surface->w, rects[0].left, rects[0].right, color, y1 - y0, e0.q,
+                          e0.rem, e0.qs, e0.rs, e0.d, e1.q, e1.rem, e1.qs, e1.rs, e1.d);
+      else
+        fillEdgeRun<false>(dc.surface->row(y0), dc.surface->w, rects[0].left, rects[0].right, color, y1 - y0, e0.q,
+                           e0.rem, e0.qs, e0.rs, e0.d, e1.q, e1.rem, e1.qs, e1.rs, e1.d);
+    };
+    int y = ymin;
+    while (y < ymax) {
       for (int c = 0; c < 2; c++)
         if (at[c] < len[c] && chain[c][at[c]]->yhi <= y && ++at[c] < len[c]) start(*chain[c][at[c]], y);
       if (at[0] >= len[0] || at[1] >= len[1]) break;
       Edge& e0 = *chain[0][at[0]];
       Edge& e1 = *chain[1][at[1]];
-      if (y < e0.ylo || y < e1.ylo) continue;  // above the shape (its top row is ymin)
-      span(y, std::min(e0.q, e1.q), std::max(e0.q, e1.q));
-      advance(e0);
-      advance(e1);
+      const int stop = std::min({ymax, e0.yhi, e1.yhi});
+      const int top = std::max(e0.ylo, e1.ylo);
+      if (y < top) {  // above the shape (its top row is ymin): rows left as they are
+        y = std::min(top, stop);
+        continue;
+      }
+      run(e0, e1, y, stop);
+      y = stop;
     }
     return;
   }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -284,6 +286,143 @@ TEST(GdiShapes, WideStraightLinesFillTheirRectangleInsideTheClip) {
   for (HRGN r : {a, b, hole, both, clip}) DeleteObject(r);
 }
 
+// A patterned canvas's pixels, read back in one call, and the pattern
+// itself: every pixel differs from its neighbours, so a pixel a drawing
+// changes that it should have left shows.
+std::uint32_t bits_of(COLORREF c) {
+  return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+struct Patterned : Canvas {
+  Patterned(int cx, int cy) : Canvas(cx, cy) {
+    std::vector<std::uint32_t> px;
+    for (int y = 0; y < cy; y++)
+      for (int x = 0; x < cx; x++) px.push_back(bits_of(background(x, y)));
+    SetBitmapBits(bmp, DWORD(px.size() * sizeof px[0]), px.data());
+  }
+  static COLORREF background(int x, int y) { return RGB((x * 37 + y) & 255, (y * 53 + 7) & 255, (x ^ y) * 5 & 255); }
+  std::vector<std::uint32_t> pixels() const {
+    std::vector<std::uint32_t> px(std::size_t(w) * h);
+    GetBitmapBits(bmp, LONG(px.size() * sizeof px[0]), px.data());
+    return px;
+  }
+};
+
+// The pixels a patterned canvas holds after a pen of colour pen mixed by
+// rop drew on the pixels covered says (a pixel as GetBitmapBits gives it).
+std::vector<std::uint32_t> mixed(int w, int h, COLORREF pen, int rop, const std::function<bool(int, int)>& covered) {
+  std::vector<std::uint32_t> px(std::size_t(w) * h);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      const std::uint32_t d = bits_of(Patterned::background(x, y)), p = bits_of(pen);
+      std::uint32_t v = d;
+      if (covered(x, y)) v = rop == R2_XORPEN ? p ^ d : rop == R2_MERGEPEN ? p | d : rop == R2_NOTXORPEN ? ~(p ^ d) & 0xFFFFFF : p;
+      px[std::size_t(y) * w + x] = v;
+    }
+  return px;
+}
+
+// The clips the drawing paths below are checked under: none, one rectangle
+// inside the canvas, one reaching its right edge, and a region of several
+// bands (two overlapping boxes with a hole).
+struct ClipCase {
+  const char* name;
+  HRGN rgn;  // nullptr: no clip
+};
+std::vector<ClipCase> clip_cases() {
+  HRGN a = CreateRectRgn(2, 3, 40, 30), b = CreateRectRgn(20, 10, 62, 46), hole = CreateRectRgn(25, 14, 33, 20);
+  HRGN both = CreateRectRgn(0, 0, 0, 0), bands = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(both, a, b, RGN_OR);
+  CombineRgn(bands, both, hole, RGN_DIFF);
+  for (HRGN r : {a, b, hole, both}) DeleteObject(r);
+  return {{"none", nullptr}, {"inner box", CreateRectRgn(3, 2, 59, 45)}, {"box to the right edge", CreateRectRgn(10, 0, 64, 40)},
+          {"bands", bands}};
+}
+
+// Slanted wide lines (steep ones, whose rows are two to four pixels, and
+// shallow ones with long rows, reaching past every edge) leave exactly the
+// scan rule's pixels of their quad inside the clip mixed by the pen, every
+// other pixel of a patterned canvas as it was.
+TEST(GdiShapes, SlantedWideLinesMixOnlyTheirScanRulePixelsInsideTheClip) {
+  constexpr int kW = 64, kH = 48;
+  std::vector<std::pair<POINT, POINT>> lines{
+      {{60, 2}, {63, 45}}, {{63, 1}, {61, 47}}, {{62, -5}, {66, 50}}, {{1, 3}, {0, 44}},  {{-3, 40}, {2, 1}},
+      {{5, 5}, {58, 9}},   {{58, 30}, {4, 26}}, {{-10, 20}, {80, 30}}, {{30, 10}, {33, 40}}, {{24, 12}, {34, 22}},
+      {{40, 40}, {41, 41}}, {{12, 12}, {12, 12}}};
+  unsigned seed = 2024;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % unsigned(range));
+  };
+  for (int i = 0; i < 24; i++) lines.push_back({{next(kW + 16) - 8, next(kH + 16) - 8}, {next(kW + 16) - 8, next(kH + 16) - 8}});
+  const COLORREF pen_colour = RGB(200, 40, 90);
+  for (const ClipCase& clip : clip_cases()) {
+    for (const int rop : {R2_COPYPEN, R2_XORPEN, R2_NOTXORPEN})
+      for (std::size_t i = 0; i < lines.size(); i++) {
+        const auto [from, to] = lines[i];
+        const int width = 2 + int(i % 4);
+        Patterned cv(kW, kH);
+        SelectClipRgn(cv.dc, clip.rgn);
+        SetROP2(cv.dc, rop);
+        HPEN pen = CreatePen(PS_SOLID, width, pen_colour);
+        HGDIOBJ old = SelectObject(cv.dc, pen);
+        MoveToEx(cv.dc, from.x, from.y, nullptr);
+        LineTo(cv.dc, to.x, to.y);
+        SelectObject(cv.dc, old);
+        DeleteObject(pen);
+        std::vector<std::string> scan(kH, std::string(kW, '.'));
+        const double dx = to.x - from.x, dy = to.y - from.y, len = std::hypot(dx, dy);
+        if (len > 0) {
+          const double nx = -dy / len * width / 2.0, ny = dx / len * width / 2.0;
+          scan = scanned_polygon({{LONG(std::lround(from.x + nx)), LONG(std::lround(from.y + ny))},
+                                  {LONG(std::lround(to.x + nx)), LONG(std::lround(to.y + ny))},
+                                  {LONG(std::lround(to.x - nx)), LONG(std::lround(to.y - ny))},
+                                  {LONG(std::lround(from.x - nx)), LONG(std::lround(from.y - ny))}},
+                                 true, kW, kH);
+        }
+        const auto want = mixed(kW, kH, pen_colour, rop, [&](int x, int y) {
+          return scan[std::size_t(y)][std::size_t(x)] == '#' && (clip.rgn == nullptr || PtInRegion(clip.rgn, x, y));
+        });
+        EXPECT_EQ(cv.pixels(), want) << from.x << "," << from.y << " to " << to.x << "," << to.y << " width " << width
+                                     << " clip " << clip.name << " rop " << rop;
+      }
+    if (clip.rgn) DeleteObject(clip.rgn);
+  }
+}
+
+// One-pixel straight lines down or up a column (the end point left out),
+// reaching past the canvas, through the hole of a clip: the column's pixels
+// inside the clip mixed by the pen, every other pixel as it was.
+TEST(GdiLines, ColumnLinesMixTheirPixelsInsideTheClip) {
+  constexpr int kW = 64, kH = 48;
+  const struct {
+    POINT from, to;
+  } cases[] = {{{5, 2}, {5, 40}}, {{30, 45}, {30, 3}}, {{63, -10}, {63, 60}}, {{0, 47}, {0, 0}}, {{28, 10}, {28, 25}},
+               {{21, 0}, {21, 47}}, {{40, 9}, {40, 10}}, {{64, 5}, {64, 30}}, {{-1, 5}, {-1, 30}}};
+  const COLORREF pen_colour = RGB(10, 220, 130);
+  for (const ClipCase& clip : clip_cases()) {
+    for (const int rop : {R2_COPYPEN, R2_XORPEN, R2_MERGEPEN})
+      for (const auto& c : cases) {
+        Patterned cv(kW, kH);
+        SelectClipRgn(cv.dc, clip.rgn);
+        SetROP2(cv.dc, rop);
+        HPEN pen = CreatePen(PS_SOLID, 1, pen_colour);
+        HGDIOBJ old = SelectObject(cv.dc, pen);
+        MoveToEx(cv.dc, c.from.x, c.from.y, nullptr);
+        LineTo(cv.dc, c.to.x, c.to.y);
+        SelectObject(cv.dc, old);
+        DeleteObject(pen);
+        const int y0 = c.from.y < c.to.y ? c.from.y : c.to.y + 1, y1 = c.from.y < c.to.y ? c.to.y : c.from.y + 1;
+        const auto want = mixed(kW, kH, pen_colour, rop, [&](int x, int y) {
+          return x == c.from.x && y >= y0 && y < y1 && (clip.rgn == nullptr || PtInRegion(clip.rgn, x, y));
+        });
+        EXPECT_EQ(cv.pixels(), want) << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y << " clip "
+                                     << clip.name << " rop " << rop;
+      }
+    if (clip.rgn) DeleteObject(clip.rgn);
+  }
+}
+
 // Ellipses, arcs, chords and pies reaching far past the surface: what lands
 // on a 40 x 30 canvas is the same window of the shape drawn whole on a
 // canvas that holds it, and shapes millions of pixels across (as a drawing
@@ -462,6 +601,56 @@ TEST(GdiMapping, AnisotropicAndIsotropicScale) {
   EXPECT_EQ(vp.cy, 10) << "isotropic keeps one scale";
 }
 
+// Many live objects whose handles share places in the lookup's kept
+// entries, looked up in turn, some deleted between lookups, DCs among them:
+// every handle finds its own object while it lives and none once deleted.
+TEST(GdiObjects, HandlesFindTheirOwnObjectsUntilDeleted) {
+  std::vector<HPEN> pens;
+  for (int i = 0; i < 300; i++) pens.push_back(CreatePen(PS_SOLID, 1 + i % 7, RGB(i & 255, i / 3, 7)));
+  std::vector<HDC> dcs;
+  for (int i = 0; i < 20; i++) dcs.push_back(CreateCompatibleDC(nullptr));
+  auto check = [&](int round) {
+    for (int i = 0; i < int(pens.size()); i++) {
+      LOGPEN lp{};
+      const int got = GetObject(pens[std::size_t(i)], sizeof lp, &lp);
+      if (pens[std::size_t(i)] == nullptr) continue;
+      ASSERT_EQ(got, int(sizeof lp)) << "pen " << i << " round " << round;
+      EXPECT_EQ(lp.lopnColor, RGB(i & 255, i / 3, 7)) << "pen " << i << " round " << round;
+      EXPECT_EQ(lp.lopnWidth.x, 1 + i % 7) << "pen " << i << " round " << round;
+    }
+    for (HDC dc : dcs)
+      if (dc) EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(dc)), DWORD(OBJ_MEMDC)) << "round " << round;
+  };
+  check(0);
+  check(1);
+  std::vector<HGDIOBJ> gone;
+  for (int round = 2; round < 5; round++) {
+    for (std::size_t i = std::size_t(round); i < pens.size(); i += 5) {
+      if (!pens[i]) continue;
+      EXPECT_TRUE(DeleteObject(pens[i]));
+      gone.push_back(pens[i]);
+      pens[i] = nullptr;
+    }
+    if (dcs[std::size_t(round)]) {
+      DeleteDC(dcs[std::size_t(round)]);
+      gone.push_back(reinterpret_cast<HGDIOBJ>(dcs[std::size_t(round)]));
+      dcs[std::size_t(round)] = nullptr;
+    }
+    for (HGDIOBJ h : gone) {
+      EXPECT_EQ(GetObjectType(h), 0u) << "round " << round;
+      LOGPEN lp{};
+      EXPECT_EQ(GetObject(h, sizeof lp, &lp), 0) << "round " << round;
+    }
+    // New objects made after the deletions are found too.
+    pens.push_back(CreatePen(PS_SOLID, 1 + int(pens.size()) % 7, RGB(int(pens.size()) & 255, int(pens.size()) / 3, 7)));
+    check(round);
+  }
+  for (HPEN p : pens)
+    if (p) DeleteObject(p);
+  for (HDC dc : dcs)
+    if (dc) DeleteDC(dc);
+}
+
 TEST(GdiObjects, StockAndSelectedObjectsSurviveDeletion) {
   Canvas cv(2, 2);
   EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), DWORD(OBJ_PEN));
@@ -581,6 +770,40 @@ TEST(GdiText, VerticalTextIsTheHorizontalTextTurnedAQuarterToTheLeft) {
     SelectObject(turned.dc, GetStockObject(SYSTEM_FONT));
   }
   SelectObject(flat.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+// Upward text under a clip (one box, several bands with a hole, a box
+// cutting the run's first cell) leaves the unclipped run's pixels inside the
+// clip and nothing outside it.
+TEST(GdiText, VerticalTextKeepsInsideTheClip) {
+  constexpr int kW = 64, kH = 48;
+  HFONT f = CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  auto draw = [&](HRGN clip) {
+    auto cv = std::make_unique<Canvas>(kW, kH);
+    SelectClipRgn(cv->dc, clip);
+    SelectObject(cv->dc, f);
+    SetBkMode(cv->dc, TRANSPARENT);
+    MwVerticalTextOut(cv->dc, 20, 44, "WgA", 3);
+    MwVerticalTextOut(cv->dc, 52, 30, "qy", 2);
+    SelectObject(cv->dc, GetStockObject(SYSTEM_FONT));
+    SelectClipRgn(cv->dc, nullptr);
+    return cv;
+  };
+  const auto whole = draw(nullptr);
+  for (const ClipCase& clip : clip_cases()) {
+    const auto part = draw(clip.rgn);
+    int ink = 0, wrong = 0;
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++) {
+        const bool in = clip.rgn == nullptr || PtInRegion(clip.rgn, x, y);
+        ink += in && GetPixel(whole->dc, x, y) != RGB(255, 255, 255);
+        wrong += GetPixel(part->dc, x, y) != (in ? GetPixel(whole->dc, x, y) : RGB(255, 255, 255));
+      }
+    EXPECT_GT(ink, 20) << clip.name;
+    EXPECT_EQ(wrong, 0) << "clip " << clip.name;
+    if (clip.rgn) DeleteObject(clip.rgn);
+  }
   DeleteObject(f);
 }
 

@@ -614,3 +614,128 @@ TEST(Records, CompareAsTheirFullNames) {
       }
     }
 }
+
+// The path index keeps the first entry of each text, finds it in either
+// letter case through every growth of its slots, and tells apart texts
+// whose hashes meet (characters that differ only in bit 5 but are not
+// letters, such as '@' and '`', '[' and '{').
+TEST(PathIndex, FindsTheFirstEntryOfEachTextInEitherCase) {
+  nam_sym_table table;
+  auto add_entry = [&table](const std::string& text) {
+    const auto offset = static_cast<std::uint32_t>(table.hpaths.size());
+    table.hpaths.insert(table.hpaths.end(), text.begin(), text.end());
+    table.hpaths.push_back('\0');
+    table.indices.push_back(offset);
+    return offset;
+  };
+  EXPECT_EQ(table.lookup.find("|a|"), table.lookup.end());
+  std::vector<std::pair<std::string, std::uint32_t>> firsts;
+  for (int k = 0; k < 700; ++k) {
+    const std::string text = "|Blk" + std::to_string(k) + (k % 3 == 0 ? "@" : k % 3 == 1 ? "[" : "") + "|";
+    const std::uint32_t offset = add_entry(text);
+    ASSERT_TRUE(table.lookup.insert(offset)) << text;
+    firsts.emplace_back(text, offset);
+    // The same text in the other case, and the character's partner in bit 5.
+    EXPECT_FALSE(table.lookup.insert(add_entry(other_case(text)))) << text;
+    std::string partner = text;
+    for (char& c : partner)
+      if (c == '@' || c == '[') c = static_cast<char>(c | 0x20);
+    if (partner != text) {
+      EXPECT_EQ(table.lookup.find(partner), table.lookup.end()) << partner;
+      const std::uint32_t at = add_entry(partner);
+      EXPECT_TRUE(table.lookup.insert(at)) << partner;
+      firsts.emplace_back(partner, at);
+    }
+  }
+  EXPECT_EQ(table.lookup.size(), firsts.size());
+  for (const auto& [text, offset] : firsts)
+    for (const std::string& key : {text, other_case(text)}) {
+      const std::uint32_t* found = table.lookup.find(key);
+      ASSERT_NE(found, table.lookup.end()) << key;
+      EXPECT_EQ(*found, offset) << key;
+    }
+  EXPECT_EQ(table.lookup.find("|Blk700|"), table.lookup.end());
+  EXPECT_EQ(table.lookup.find("|Blk1"), table.lookup.end());
+  table.lookup.clear();
+  EXPECT_EQ(table.lookup.size(), 0u);
+  EXPECT_EQ(table.lookup.find(firsts.front().first), table.lookup.end());
+}
+
+// Pieces claim the orders between their first lines' orders without
+// atomics: lines that leave their piece's range, first lines whose orders
+// do not rise, and orders named twice within a range or across ranges read
+// as reading the lines one after the other does, for every number of pieces.
+TEST_F(FileTest, LinesOutsideTheirPiecesRangeReadAsInTurn) {
+  const nam_db_id built = open_new();
+  constexpr int kNames = 400;
+  for (int i = 0; i < kNames; ++i)
+    add(built, ("|top|blk" + std::to_string(i / 16) + "|n" + std::to_string(i % 16)).c_str(), kRegQ, i + 1);
+  ASSERT_EQ(nam_write_names_db(built), NAME_OK);
+  const std::string text = qls_test::read_file(ndb());
+  // The name lines, one a string with its line feed, behind the rule.
+  const std::size_t first = text.find("\n\"\t") + 1;
+  std::vector<std::string> lines;
+  for (std::size_t at = first; at < text.size();) {
+    const std::size_t end = text.find('\n', at) + 1;
+    lines.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kNames));
+  auto joined = [&](const std::vector<std::string>& v) {
+    std::string out = text.substr(0, first);
+    for (const std::string& line : v) out += line;
+    return out;
+  };
+  auto order_of = [](const std::string& line) { return line.substr(0, line.find('\t')); };
+  auto with_order = [](const std::string& line, const std::string& order) {
+    return order + line.substr(line.find('\t'));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::string>&)> change;
+  };
+  const Case cases[] = {
+      {"unchanged", [](std::vector<std::string>&) {}},
+      {"lines swapped across the file", [](std::vector<std::string>& v) { std::swap(v[10], v[390]); }},
+      {"neighbours swapped", [](std::vector<std::string>& v) { std::swap(v[199], v[200]); }},
+      {"the last line first",
+       [](std::vector<std::string>& v) { std::rotate(v.begin(), v.end() - 1, v.end()); }},
+      {"the lines backwards", [](std::vector<std::string>& v) { std::reverse(v.begin(), v.end()); }},
+      {"a late order twice",
+       [&](std::vector<std::string>& v) { v[300] = with_order(v[300], order_of(v[10])); }},
+      {"an early order twice",
+       [&](std::vector<std::string>& v) { v[10] = with_order(v[10], order_of(v[300])); }},
+      {"neighbours' order twice",
+       [&](std::vector<std::string>& v) { v[201] = with_order(v[201], order_of(v[200])); }},
+      {"the last order on the first line",
+       [&](std::vector<std::string>& v) { v[0] = with_order(v[0], order_of(v[kNames - 1])); }},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> changed = lines;
+    c.change(changed);
+    const std::string variant = joined(changed);
+    read_in_pieces(1);
+    nam_db_id in_turn = NAM_INVALID_NAM_ID;
+    const int expected = read_text(variant, &in_turn, "in_turn");
+    const std::string expected_db = expected == NAME_OK ? describe(in_turn) : "";
+    if (expected == NAME_OK) {
+      EXPECT_EQ(expected_db, describe(built)) << c.what;
+      nam_unlock_names_db(in_turn);
+      nam_close_names_db(in_turn);
+    }
+    for (std::size_t pieces : {2, 3, 5, 8}) {
+      read_in_pieces(pieces);
+      forget_shown();
+      nam_db_id read = NAM_INVALID_NAM_ID;
+      EXPECT_EQ(read_text(variant, &read, "variant"), expected) << c.what << ", pieces " << pieces;
+      if (expected != NAME_OK) {
+        EXPECT_EQ(shown().size(), 1u) << c.what << ", pieces " << pieces;
+        continue;
+      }
+      EXPECT_EQ(describe(read), expected_db) << c.what << ", pieces " << pieces;
+      nam_test::check_tree(read);
+      nam_unlock_names_db(read);
+      nam_close_names_db(read);
+    }
+  }
+}

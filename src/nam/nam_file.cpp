@@ -761,27 +761,60 @@ struct nam_names_read {
   nam_owned_tree tree;      // the balanced tree built beside the lines, when they came in name order
 };
 
-// Notes the line just read, which held the order and the bits; the lines
-// noted run from line `first` (1, or the first of a piece).
-void note_line(const nam_db* db, std::size_t first, std::size_t line, std::uint32_t order, std::uint32_t bits,
-               nam_lines_read* lines) {
-  const nam_info_table& table = db->name_infos;
-  lines->bits |= bits;
-  if (lines->in_name_order)
-    lines->in_name_order =
-        order == line && (line == first || nam_compare_records(table[line - 1], table[line], db->sym_table) < 0);
-}
+// Notes the lines read, each holding an order and bits, and checks that
+// line k holds order k, each name after the one before.  Names of one path
+// compare at once, by their leaves in the records just made.  A name whose
+// path differs from the name before's needs its path's text, fetched when
+// the line named the path but often not yet come: such lines wait, up to
+// kWaiting of them, and compare together once the last has come in.
+class nam_order_check {
+ public:
+  // The line just read; the lines noted run from line `first` (1, or the
+  // first of a piece).
+  void note(const nam_db* db, std::size_t first, std::size_t line, std::uint32_t order, std::uint32_t bits,
+            nam_lines_read* lines) {
+    lines->bits |= bits;
+    if (!lines->in_name_order) return;
+    if (order != line) {
+      lines->in_name_order = false;
+      return;
+    }
+    if (line == first) return;
+    const nam_info_table& table = db->name_infos;
+    if (table[line - 1]->sym_table_index == table[line]->sym_table_index) {
+      lines->in_name_order = nam_compare_records(table[line - 1], table[line], db->sym_table) < 0;
+      return;
+    }
+    waiting_[count_++] = line;
+    if (count_ == kWaiting) finish(db, lines);
+  }
+  // Compares the lines still waiting.
+  void finish(const nam_db* db, nam_lines_read* lines) {
+    const nam_info_table& table = db->name_infos;
+    for (std::size_t k = 0; k < count_ && lines->in_name_order; ++k)
+      lines->in_name_order =
+          nam_compare_records(table[waiting_[k] - 1], table[waiting_[k]], db->sym_table) < 0;
+    count_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kWaiting = 16;
+  std::size_t waiting_[kWaiting];
+  std::size_t count_ = 0;
+};
 
 // The name lines read one after the other.
 int read_lines_in_turn(nam_reader& in, nam_db* db, nam_entry_starts& starts, nam_orders_seen& orders,
                        nam_lines_read* lines) {
   nam_claims seen{orders.seen.data()};
   nam_name_info_fields fields;
+  nam_order_check check;
   for (std::size_t line = 1; line < db->name_infos.size(); ++line) {
     std::uint32_t order = 0;
     if (int status = read_name_line(in, db, starts, seen, fields, order); status != kReadOk) return status;
-    note_line(db, 1, line, order, fields.bit_field, lines);
+    check.note(db, 1, line, order, fields.bit_field, lines);
   }
+  check.finish(db, lines);
   return kReadOk;
 }
 
@@ -806,13 +839,16 @@ void read_piece(std::string_view text, nam_db* db, const nam_entry_starts& entri
     nam_entry_starts starts(entries);  // a cache of the entry last found of its own
     nam_claims& seen = piece.claims;
     nam_name_info_fields fields;
+    nam_order_check check;
     for (in.skip_space(); in.left() > 0; in.skip_space()) {
       std::uint32_t order = 0;
       piece.status = read_name_line(in, db, starts, seen, fields, order);
       if (piece.status != kReadOk) return;
       if (piece.lines++ == 0) piece.first_order = order;
-      note_line(db, piece.first_order, piece.first_order + piece.lines - 1, order, fields.bit_field, &piece.read);
+      check.note(db, piece.first_order, piece.first_order + piece.lines - 1, order, fields.bit_field,
+                 &piece.read);
     }
+    check.finish(db, &piece.read);
   } catch (const std::bad_alloc&) {
     piece.status = kReadMemory;
   }

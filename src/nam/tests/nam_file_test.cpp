@@ -690,6 +690,12 @@ TEST_F(FileTest, LinesOutsideTheirPiecesRangeReadAsInTurn) {
   auto with_order = [](const std::string& line, const std::string& order) {
     return order + line.substr(line.find('\t'));
   };
+  // Two lines exchange everything but their orders.
+  auto exchange_names = [&](std::string& a, std::string& b) {
+    const std::string old_a = a;
+    a = with_order(b, order_of(old_a));
+    b = with_order(old_a, order_of(b));
+  };
   struct Case {
     const char* what;
     std::function<void(std::vector<std::string>&)> change;
@@ -709,6 +715,10 @@ TEST_F(FileTest, LinesOutsideTheirPiecesRangeReadAsInTurn) {
        [&](std::vector<std::string>& v) { v[201] = with_order(v[201], order_of(v[200])); }},
       {"the last order on the first line",
        [&](std::vector<std::string>& v) { v[0] = with_order(v[0], order_of(v[kNames - 1])); }},
+      // Names out of name order on lines in order: the tree is built by
+      // attaching them, found early or only by the last lines' check.
+      {"two names exchanged", [&](std::vector<std::string>& v) { exchange_names(v[5], v[300]); }},
+      {"the first and last names exchanged", [&](std::vector<std::string>& v) { exchange_names(v[0], v.back()); }},
   };
   for (const Case& c : cases) {
     std::vector<std::string> changed = lines;
@@ -720,6 +730,7 @@ TEST_F(FileTest, LinesOutsideTheirPiecesRangeReadAsInTurn) {
     const std::string expected_db = expected == NAME_OK ? describe(in_turn) : "";
     if (expected == NAME_OK) {
       EXPECT_EQ(expected_db, describe(built)) << c.what;
+      nam_test::check_tree(in_turn);
       nam_unlock_names_db(in_turn);
       nam_close_names_db(in_turn);
     }

@@ -750,3 +750,62 @@ TEST_F(FileTest, LinesOutsideTheirPiecesRangeReadAsInTurn) {
     }
   }
 }
+
+// The reader finds the ends of tokens eight characters at a time: runs of
+// every kind of white space between the fields, at every alignment, read as
+// a tab does; a byte that is not white space (the controls beside '\t' to
+// '\r', and bytes whose low seven bits are white space) joins the tokens
+// around it, so the line it is put in is refused.
+TEST_F(FileTest, TokensEndAtWhiteSpaceOfEveryKindAndAlignment) {
+  const nam_db_id built = open_new();
+  build_golden(built);
+  const std::string expected = describe(built);
+  const std::size_t lines = kGolden.find("\n\"\t") + 1;
+  const char* runs[] = {"\t", " ", "\v", "\f", "\r", "  \t", "\t\n\t ", "\r\n"};
+  for (std::size_t shift = 0; shift < 9; ++shift)
+    for (std::size_t pieces : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << "shift " << shift << ", pieces " << pieces);
+      read_in_pieces(pieces);
+      std::string text = kGolden.substr(0, lines);
+      std::size_t k = shift;
+      for (std::size_t at = lines; at < kGolden.size(); ++at) {
+        if (kGolden[at] == '\n') {
+          text += "\n" + std::string(shift, ' ');
+        } else if (kGolden[at] == '\t') {
+          text += runs[k++ % std::size(runs)];
+        } else {
+          text += kGolden[at];
+        }
+      }
+      nam_db_id read = NAM_INVALID_NAM_ID;
+      ASSERT_EQ(read_text(text, &read, "spaced"), NAME_OK);
+      EXPECT_EQ(describe(read), expected);
+      nam_unlock_names_db(read);
+      nam_close_names_db(read);
+    }
+  for (char joiner : {'\x08', '\x0e', '\x1f', '\x7f', '\x89', '\x8a', '\x8d', '\xa0'})
+    for (std::size_t line = 0; line < 5; ++line) {
+      SCOPED_TRACE(testing::Message()
+                   << "byte " << static_cast<int>(static_cast<unsigned char>(joiner)) << ", line " << line);
+      std::size_t at = lines;
+      for (std::size_t k = 0; k < line; ++k) at = kGolden.find('\n', at) + 1;
+      std::string text = kGolden;
+      text[kGolden.find('\t', at)] = joiner;
+      nam_db_id read = NAM_INVALID_NAM_ID;
+      EXPECT_EQ(read_text(text, &read, "joined"), NAME_FILE_ERROR);
+    }
+  // Inside a number such a byte is a digit like any other: the database id
+  // of |top:1|reg.q, "\"\"" (95), takes one between its digits.
+  for (char digit : {'\x08', '\x0e', '\x1f', '\x7f', '\x89', '\x8a', '\x8d', '\xa0'}) {
+    const auto value =
+        static_cast<std::int32_t>((94 + ((static_cast<unsigned char>(digit) - 33u) & 0xFFu)) * 94 + 1);
+    std::string text = kGolden;
+    text.replace(text.find("\tr.q\t\"\"\n"), 8, std::string("\tr.q\t\"") + digit + "\"\n");
+    nam_db_id read = NAM_INVALID_NAM_ID;
+    ASSERT_EQ(read_text(text, &read, "digit"), NAME_OK)
+        << static_cast<int>(static_cast<unsigned char>(digit));
+    EXPECT_EQ(nam_lookup(nam_find_db(read), "|top:1|reg.q")->database_id, value);
+    nam_unlock_names_db(read);
+    nam_close_names_db(read);
+  }
+}

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -284,39 +283,14 @@ struct nam_reader {
     return from;
   }
   void skip_space() { pos = after_space(pos); }
-  // The bytes of w that are white space, as space() tells: the high bit of
-  // each such byte (the first byte of the text in the lowest bits).
-  static std::uint64_t space_bytes(std::uint64_t w) {
-    static_assert(std::endian::native == std::endian::little, "the text's first byte is the word's lowest");
-    constexpr std::uint64_t k7f = 0x7F7F7F7F7F7F7F7Full, k80 = ~k7f;
-    const std::uint64_t low = w & k7f;
-    // From '\t' (9) to '\r' (13): 0x77 more carries a low byte of 9 or more
-    // into its high bit, 0x72 more one of 14 or more; none carries further.
-    const std::uint64_t controls = (low + 0x7777777777777777ull) & ~(low + 0x7272727272727272ull) & ~w;
-    // ' ' exactly: the bytes that are zero once 0x20 is taken out.
-    const std::uint64_t x = w ^ 0x2020202020202020ull;
-    const std::uint64_t blanks = ~(((x & k7f) + k7f) | x);
-    return (controls | blanks) & k80;
-  }
-  // The end of the token at `from`: the first white space from there, or
-  // the end of the text.  Eight characters are looked at a time.
-  std::size_t token_end(std::size_t from) const {
-    const char* data = text.data();
-    const std::size_t size = text.size();
-    for (; from + 8 <= size; from += 8) {
-      std::uint64_t w = 0;
-      std::memcpy(&w, data + from, 8);
-      if (const std::uint64_t spaces = space_bytes(w))
-        return from + static_cast<std::size_t>(__builtin_ctzll(spaces) / 8);
-    }
-    while (from < size && !space(data[from])) ++from;
-    return from;
-  }
   // The next token of at most max characters; false at the end of the text
   // or for a longer token.
   bool token(std::size_t max, std::string_view* out) {
     const std::size_t start = after_space(pos);
-    const std::size_t end = token_end(start);
+    const char* data = text.data();
+    const std::size_t size = text.size();
+    std::size_t end = start;
+    while (end < size && !space(data[end])) ++end;
     pos = end;
     *out = text.substr(start, end - start);
     return !out->empty() && out->size() <= max;
@@ -360,10 +334,11 @@ struct nam_reader {
 // would decode its token).
 int nam_fread_value(nam_reader& in, std::uint32_t* value, int version) {
   if (version != kVersion6) nam_internal_error_at();
+  const std::string_view text = in.text;
   const std::size_t start = in.after_space(in.pos);
-  const std::size_t pos = in.token_end(start);
+  std::size_t pos = start;
   std::uint32_t result = 0;
-  for (std::size_t k = start; k < pos; ++k) result = base_94_push(result, in.text[k]);
+  for (; pos < text.size() && !nam_reader::space(text[pos]); ++pos) result = base_94_push(result, text[pos]);
   in.pos = pos;
   if (pos == start || pos - start > kNumberToken) return 0;
   *value = result;

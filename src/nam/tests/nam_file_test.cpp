@@ -751,11 +751,11 @@ TEST_F(FileTest, LinesOutsideTheirPiecesRangeReadAsInTurn) {
   }
 }
 
-// The reader finds the ends of tokens eight characters at a time: runs of
-// every kind of white space between the fields, at every alignment, read as
-// a tab does; a byte that is not white space (the controls beside '\t' to
-// '\r', and bytes whose low seven bits are white space) joins the tokens
-// around it, so the line it is put in is refused.
+// Tokens end at white space of every kind: runs of it between the fields,
+// at every alignment, read as a tab does; a byte that is not white space
+// (the controls beside '\t' to '\r', and bytes whose low seven bits are
+// white space) joins the tokens around it, so the line it is put in is
+// refused, and inside a number it is a digit.
 TEST_F(FileTest, TokensEndAtWhiteSpaceOfEveryKindAndAlignment) {
   const nam_db_id built = open_new();
   build_golden(built);

@@ -273,16 +273,26 @@ struct nam_reader {
 
   // The white space of isspace in the "C" locale.
   static bool space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-  void skip_space() {
-    while (pos < text.size() && space(text[pos])) ++pos;
+  // The position of the first character from `from` that is not white
+  // space.  (The scans keep their position apart from `pos`: a store of it
+  // on every character would have to wait behind the loads of the text.)
+  std::size_t after_space(std::size_t from) const {
+    const char* data = text.data();
+    const std::size_t size = text.size();
+    while (from < size && space(data[from])) ++from;
+    return from;
   }
+  void skip_space() { pos = after_space(pos); }
   // The next token of at most max characters; false at the end of the text
   // or for a longer token.
   bool token(std::size_t max, std::string_view* out) {
-    skip_space();
-    const std::size_t start = pos;
-    while (pos < text.size() && !space(text[pos])) ++pos;
-    *out = text.substr(start, pos - start);
+    const std::size_t start = after_space(pos);
+    const char* data = text.data();
+    const std::size_t size = text.size();
+    std::size_t end = start;
+    while (end < size && !space(data[end])) ++end;
+    pos = end;
+    *out = text.substr(start, end - start);
     return !out->empty() && out->size() <= max;
   }
   // The literal, where a blank stands for any run of white space.
@@ -324,9 +334,8 @@ struct nam_reader {
 // would decode its token).
 int nam_fread_value(nam_reader& in, std::uint32_t* value, int version) {
   if (version != kVersion6) nam_internal_error_at();
-  in.skip_space();
   const std::string_view text = in.text;
-  const std::size_t start = in.pos;
+  const std::size_t start = in.after_space(in.pos);
   std::size_t pos = start;
   std::uint32_t result = 0;
   for (; pos < text.size() && !nam_reader::space(text[pos]); ++pos) result = base_94_push(result, text[pos]);
@@ -395,8 +404,28 @@ int nam_fread_symbol_table(nam_reader& in, nam_sym_table* table, int version) {
 // out.  The name lines do not need the index, so a large file builds it
 // while its name lines are read.
 bool index_paths(nam_sym_table* table) {
+  // Each path's hash is worked out a few paths ahead and its slot fetched.
+  constexpr std::size_t kAhead = 8;
+  const std::vector<std::uint32_t>& offsets = table->indices;
+  const std::size_t n = offsets.size();
+  auto text_of = [table, &offsets](std::size_t k) {
+    return std::string_view(table->text_at(static_cast<std::int32_t>(offsets[k])));
+  };
   try {
-    for (std::uint32_t offset : table->indices) table->lookup.insert(offset);
+    table->lookup.reserve(n);
+    std::uint64_t hashes[kAhead];
+    for (std::size_t k = 0; k < std::min(n, kAhead); ++k) {
+      hashes[k] = nam_path_hash(text_of(k));
+      table->lookup.prefetch(hashes[k]);
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::uint64_t hash = hashes[k % kAhead];
+      if (k + kAhead < n) {
+        hashes[k % kAhead] = nam_path_hash(text_of(k + kAhead));
+        table->lookup.prefetch(hashes[k % kAhead]);
+      }
+      table->lookup.insert(offsets[k], text_of(k), hash);
+    }
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -509,23 +538,37 @@ void clear_fields(nam_name_info_fields& f) {
   f.ram_cells = 0;
 }
 
-// The orders whose lines were read.  Lines read in pieces on several
-// threads claim their orders atomically, so that an order named on two lines
-// is found even across pieces and no record is made by two threads.
+// The orders whose lines were read, a mark each.
 struct nam_orders_seen {
   std::vector<std::uint8_t> seen;
-  bool in_pieces = false;  // the lines are read in pieces
+};
 
-  // False when the order's line was read before.
+// How the lines being read claim their orders, so that an order named on
+// two lines is found and no record is made twice.  Lines read one after the
+// other, or in a piece that alone claims a range of orders, claim with plain
+// reads and writes of the marks.  Pieces that claim any order (their ranges
+// could not be told) claim atomically, which is found even across pieces;
+// an atomic exchange waits for every store before it, and a piece's stores
+// are its records, so only such pieces pay for it.
+struct nam_claims {
+  std::uint8_t* marks = nullptr;
+  bool in_pieces = false;           // the lines are read in pieces: records are made in place
+  bool any_order = false;           // claims of any order, atomically
+  std::uint32_t low = 0;            // otherwise the orders from low...
+  std::uint32_t high = UINT32_MAX;  // ...to high - 1 alone
+
+  // False when the order's line was read before or the order is not this
+  // reader's to claim.
   bool claim(std::uint32_t order) {
-    if (in_pieces) return std::atomic_ref<std::uint8_t>(seen[order]).exchange(1, std::memory_order_relaxed) == 0;
-    if (seen[order] != 0) return false;
-    seen[order] = 1;
+    if (any_order)
+      return std::atomic_ref<std::uint8_t>(marks[order]).exchange(1, std::memory_order_relaxed) == 0;
+    if (order < low || order >= high || marks[order] != 0) return false;
+    marks[order] = 1;
     return true;
   }
 };
 
-int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts, nam_orders_seen& seen,
+int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts, nam_claims& seen,
                    nam_name_info_fields& f, std::uint32_t& order) {
   const auto count = static_cast<std::uint32_t>(db->name_infos.size() - 1);
   clear_fields(f);
@@ -718,26 +761,60 @@ struct nam_names_read {
   nam_owned_tree tree;      // the balanced tree built beside the lines, when they came in name order
 };
 
-// Notes the line just read, which held the order and the bits; the lines
-// noted run from line `first` (1, or the first of a piece).
-void note_line(const nam_db* db, std::size_t first, std::size_t line, std::uint32_t order, std::uint32_t bits,
-               nam_lines_read* lines) {
-  const nam_info_table& table = db->name_infos;
-  lines->bits |= bits;
-  if (lines->in_name_order)
-    lines->in_name_order =
-        order == line && (line == first || nam_compare_records(table[line - 1], table[line], db->sym_table) < 0);
-}
+// Notes the lines read, each holding an order and bits, and checks that
+// line k holds order k, each name after the one before.  Names of one path
+// compare at once, by their leaves in the records just made.  A name whose
+// path differs from the name before's needs its path's text, fetched when
+// the line named the path but often not yet come: such lines wait, up to
+// kWaiting of them, and compare together once the last has come in.
+class nam_order_check {
+ public:
+  // The line just read; the lines noted run from line `first` (1, or the
+  // first of a piece).
+  void note(const nam_db* db, std::size_t first, std::size_t line, std::uint32_t order, std::uint32_t bits,
+            nam_lines_read* lines) {
+    lines->bits |= bits;
+    if (!lines->in_name_order) return;
+    if (order != line) {
+      lines->in_name_order = false;
+      return;
+    }
+    if (line == first) return;
+    const nam_info_table& table = db->name_infos;
+    if (table[line - 1]->sym_table_index == table[line]->sym_table_index) {
+      lines->in_name_order = nam_compare_records(table[line - 1], table[line], db->sym_table) < 0;
+      return;
+    }
+    waiting_[count_++] = line;
+    if (count_ == kWaiting) finish(db, lines);
+  }
+  // Compares the lines still waiting.
+  void finish(const nam_db* db, nam_lines_read* lines) {
+    const nam_info_table& table = db->name_infos;
+    for (std::size_t k = 0; k < count_ && lines->in_name_order; ++k)
+      lines->in_name_order =
+          nam_compare_records(table[waiting_[k] - 1], table[waiting_[k]], db->sym_table) < 0;
+    count_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kWaiting = 16;
+  std::size_t waiting_[kWaiting];
+  std::size_t count_ = 0;
+};
 
 // The name lines read one after the other.
-int read_lines_in_turn(nam_reader& in, nam_db* db, nam_entry_starts& starts, nam_orders_seen& seen,
+int read_lines_in_turn(nam_reader& in, nam_db* db, nam_entry_starts& starts, nam_orders_seen& orders,
                        nam_lines_read* lines) {
+  nam_claims seen{orders.seen.data()};
   nam_name_info_fields fields;
+  nam_order_check check;
   for (std::size_t line = 1; line < db->name_infos.size(); ++line) {
     std::uint32_t order = 0;
     if (int status = read_name_line(in, db, starts, seen, fields, order); status != kReadOk) return status;
-    note_line(db, 1, line, order, fields.bit_field, lines);
+    check.note(db, 1, line, order, fields.bit_field, lines);
   }
+  check.finish(db, lines);
   return kReadOk;
 }
 
@@ -753,21 +830,25 @@ struct nam_piece {
   std::size_t lines = 0;
   std::uint32_t first_order = 0;  // the order on the piece's first line
   nam_lines_read read;
+  nam_claims claims;
 };
 
-void read_piece(std::string_view text, nam_db* db, const nam_entry_starts& entries, nam_orders_seen& seen,
-                nam_piece& piece) {
+void read_piece(std::string_view text, nam_db* db, const nam_entry_starts& entries, nam_piece& piece) {
   try {
     nam_reader in{text.substr(0, piece.end), piece.begin};
     nam_entry_starts starts(entries);  // a cache of the entry last found of its own
+    nam_claims& seen = piece.claims;
     nam_name_info_fields fields;
+    nam_order_check check;
     for (in.skip_space(); in.left() > 0; in.skip_space()) {
       std::uint32_t order = 0;
       piece.status = read_name_line(in, db, starts, seen, fields, order);
       if (piece.status != kReadOk) return;
       if (piece.lines++ == 0) piece.first_order = order;
-      note_line(db, piece.first_order, piece.first_order + piece.lines - 1, order, fields.bit_field, &piece.read);
+      check.note(db, piece.first_order, piece.first_order + piece.lines - 1, order, fields.bit_field,
+                 &piece.read);
     }
+    check.finish(db, &piece.read);
   } catch (const std::bad_alloc&) {
     piece.status = kReadMemory;
   }
@@ -789,6 +870,37 @@ std::vector<nam_piece> cut_pieces(std::string_view text, std::size_t begin, std:
     pieces[k].end = cut;
   }
   return pieces;
+}
+
+// Gives each piece the orders it alone claims: in a file whose lines hold
+// the orders 1 to n one after the other, as the files written here do, a
+// piece holds the orders from the one on its first line to the one before
+// the next piece's first line.  A line outside its piece's range fails the
+// piece, and the lines are read again one after the other.  When the first
+// lines' orders do not rise from piece to piece (or a piece is empty), the
+// pieces claim any order atomically instead.
+void share_orders(std::string_view text, std::vector<nam_piece>& pieces, std::uint8_t* marks,
+                  std::uint32_t names) {
+  std::vector<std::uint32_t> lows(pieces.size(), 1);
+  bool rising = true;
+  for (std::size_t k = 0; k < pieces.size() && rising; ++k) {
+    rising = pieces[k].begin < pieces[k].end;
+    if (k == 0 || !rising) continue;
+    nam_reader first{text.substr(0, pieces[k].end), pieces[k].begin};
+    std::uint32_t order = 0;
+    rising = nam_fread_value(first, &order, kVersion6) && order > lows[k - 1] && order <= names;
+    lows[k] = order;
+  }
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    nam_claims& claims = pieces[k].claims;
+    claims.marks = marks;
+    claims.in_pieces = true;
+    claims.any_order = !rising;
+    if (rising) {
+      claims.low = lows[k];
+      claims.high = k + 1 < pieces.size() ? lows[k + 1] : names + 1;
+    }
+  }
 }
 
 // Runs work(k) for k from 0 to count - 1, each k from 1 on a thread of its
@@ -876,19 +988,18 @@ bool read_lines_in_pieces(nam_reader& in, nam_db* db, const nam_entry_starts& en
     return false;
   }
   std::vector<nam_piece> pieces = cut_pieces(in.text, in.pos, count);
+  share_orders(in.text, pieces, seen.seen.data(), static_cast<std::uint32_t>(names));
   nam_owned_tree tree;
   bool tree_built = false;
-  seen.in_pieces = true;
   run_on_threads(count + 1, [&](std::size_t k) {
     if (k < count) {
-      read_piece(in.text, db, entries, seen, pieces[k]);
+      read_piece(in.text, db, entries, pieces[k]);
     } else {
       nam_tree_node* root = nullptr;
       tree_built = build_sorted_tree(table, names, &root);
       tree.reset(root);
     }
   });
-  seen.in_pieces = false;
   make_the_rest();
   indexing.reset();
   std::size_t lines = 0;

@@ -9,7 +9,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "msgw/msg_id.h"
@@ -135,30 +134,59 @@ struct nam_tree_node {
 
 struct nam_sym_table;
 
-// Case-insensitive index of the symbol table's paths by their offsets; looks
-// up a path text without copying it.
-struct nam_path_hash {
-  using is_transparent = void;
-  const nam_sym_table* table;
-  std::size_t operator()(std::uint32_t offset) const;
-  std::size_t operator()(std::string_view path) const;
-};
-struct nam_path_equal {
-  using is_transparent = void;
-  const nam_sym_table* table;
-  bool operator()(std::uint32_t a, std::uint32_t b) const;
-  bool operator()(std::string_view a, std::uint32_t b) const;
-  bool operator()(std::uint32_t a, std::string_view b) const;
+// The case-insensitive hash of a path text: texts equal but for the case
+// of their letters hash alike.
+std::uint64_t nam_path_hash(std::string_view path);
+
+// Case-insensitive index of the symbol table's paths: the offset of the
+// first entry of each path text, found by the text without copying it.
+// Open addressing over slots of a hash and an offset each, so that adding
+// a path makes no heap node and a search mostly reads one slot.
+class nam_path_index {
+ public:
+  explicit nam_path_index(const nam_sym_table* table) : table_(table) {}
+  nam_path_index(const nam_path_index&) = delete;
+  nam_path_index& operator=(const nam_path_index&) = delete;
+
+  std::size_t size() const { return size_; }
+  // Room for n paths without growing (may throw std::bad_alloc).
+  void reserve(std::size_t n);
+  // Indexes the entry at offset unless an entry of its text is indexed
+  // already; whether it was added (may throw std::bad_alloc).
+  bool insert(std::uint32_t offset);
+  // The same for an entry whose text and hash are known.
+  bool insert(std::uint32_t offset, std::string_view text, std::uint64_t hash);
+  // Asks the memory for the slot a hash starts its search at.
+  void prefetch(std::uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & mask_], 1);
+  }
+  // The offset of the first entry of the path's text, or end() when none.
+  const std::uint32_t* find(std::string_view path) const;
+  const std::uint32_t* end() const { return nullptr; }
+  void clear();
+
+ private:
+  // A slot: an entry's offset (kEmpty for none) and the low 32 bits of its text's hash.
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;  // a table is shorter than 4 GB
+  struct slot {
+    std::uint32_t offset = kEmpty;
+    std::uint32_t hash = 0;
+  };
+  void grow(std::size_t capacity);
+
+  const nam_sym_table* table_;
+  std::vector<slot> slots_;  // a power of two of them, at most half in use
+  std::size_t mask_ = 0;
+  std::size_t size_ = 0;
 };
 
 // The hierarchy paths of a database, each stored once, packed as
 // NUL-terminated texts; names refer to a path by its byte offset.
 struct nam_sym_table {
-  std::vector<char> hpaths;             // hpaths_used() bytes in use
-  std::vector<std::uint32_t> indices;   // offset of each entry, in order of addition
-  std::unordered_set<std::uint32_t, nam_path_hash, nam_path_equal> lookup{
-      0, nam_path_hash{this}, nam_path_equal{this}};  // first entry of each path text
-  mutable std::int32_t last_found = -1;               // offset of the path last found
+  std::vector<char> hpaths;              // hpaths_used() bytes in use
+  std::vector<std::uint32_t> indices;    // offset of each entry, in order of addition
+  nam_path_index lookup{this};           // first entry of each path text
+  mutable std::int32_t last_found = -1;  // offset of the path last found
 
   nam_sym_table() = default;
   nam_sym_table(const nam_sym_table&) = delete;

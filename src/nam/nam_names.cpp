@@ -2,6 +2,7 @@
 // (with the leading-bar retry for top-level names), adding and deleting
 // names, the symbol table of hierarchy paths, and the legal characters.
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -71,15 +72,11 @@ int refuse_illegal_name(std::string_view name) {
 
 // --- The path index of the symbol table ------------------------------------------------------
 
-std::size_t nam_path_hash::operator()(std::uint32_t offset) const {
-  return (*this)(std::string_view(table->text_at(static_cast<std::int32_t>(offset))));
-}
-
 // Eight characters at a time.  Setting bit 5 of every byte turns each
 // capital letter into its small letter and leaves small letters as they
 // are, so texts equal but for the case of their letters hash alike (a few
 // other characters meet too, which only costs a comparison).
-std::size_t nam_path_hash::operator()(std::string_view path) const {
+std::uint64_t nam_path_hash(std::string_view path) {
   constexpr std::uint64_t kFold = 0x2020202020202020ull;
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
   const char* text = path.data();
@@ -99,19 +96,63 @@ std::size_t nam_path_hash::operator()(std::string_view path) const {
   }
   h ^= h >> 32;
   h *= kMultiplier;
-  return static_cast<std::size_t>(h ^ (h >> 29));
+  return h ^ (h >> 29);
 }
 
-bool nam_path_equal::operator()(std::uint32_t a, std::uint32_t b) const {
-  return a == b || nam_stricmp(table->text_at(static_cast<std::int32_t>(a)),
-                               table->text_at(static_cast<std::int32_t>(b))) == 0;
+void nam_path_index::reserve(std::size_t n) {
+  std::size_t capacity = 16;
+  while (capacity / 2 < n) capacity *= 2;
+  if (capacity > slots_.size()) grow(capacity);
 }
 
-bool nam_path_equal::operator()(std::string_view a, std::uint32_t b) const {
-  return nam_stricmp(a, table->text_at(static_cast<std::int32_t>(b))) == 0;
+void nam_path_index::grow(std::size_t capacity) {
+  std::vector<slot> old(capacity);
+  old.swap(slots_);
+  mask_ = capacity - 1;
+  for (const slot& s : old) {
+    if (s.offset == kEmpty) continue;
+    std::size_t at = s.hash & mask_;
+    while (slots_[at].offset != kEmpty) at = (at + 1) & mask_;
+    slots_[at] = s;
+  }
 }
 
-bool nam_path_equal::operator()(std::uint32_t a, std::string_view b) const { return (*this)(b, a); }
+bool nam_path_index::insert(std::uint32_t offset) {
+  const std::string_view text(table_->text_at(static_cast<std::int32_t>(offset)));
+  return insert(offset, text, nam_path_hash(text));
+}
+
+bool nam_path_index::insert(std::uint32_t offset, std::string_view text, std::uint64_t hash) {
+  if ((size_ + 1) * 2 > slots_.size()) grow(std::max<std::size_t>(16, slots_.size() * 2));
+  const auto low = static_cast<std::uint32_t>(hash);
+  std::size_t at = hash & mask_;
+  for (; slots_[at].offset != kEmpty; at = (at + 1) & mask_) {
+    const slot& s = slots_[at];
+    if (s.hash == low && nam_stricmp(text, table_->text_at(static_cast<std::int32_t>(s.offset))) == 0)
+      return false;
+  }
+  slots_[at] = slot{offset, low};
+  ++size_;
+  return true;
+}
+
+const std::uint32_t* nam_path_index::find(std::string_view path) const {
+  if (size_ == 0) return end();
+  const std::uint64_t hash = nam_path_hash(path);
+  const auto low = static_cast<std::uint32_t>(hash);
+  for (std::size_t at = hash & mask_; slots_[at].offset != kEmpty; at = (at + 1) & mask_) {
+    const slot& s = slots_[at];
+    if (s.hash == low && nam_stricmp(path, table_->text_at(static_cast<std::int32_t>(s.offset))) == 0)
+      return &s.offset;
+  }
+  return end();
+}
+
+void nam_path_index::clear() {
+  std::vector<slot>().swap(slots_);
+  mask_ = 0;
+  size_ = 0;
+}
 
 // --- Finding ------------------------------------------------------------------------------
 

@@ -614,3 +614,198 @@ TEST(Records, CompareAsTheirFullNames) {
       }
     }
 }
+
+// The path index keeps the first entry of each text, finds it in either
+// letter case through every growth of its slots, and tells apart texts
+// whose hashes meet (characters that differ only in bit 5 but are not
+// letters, such as '@' and '`', '[' and '{').
+TEST(PathIndex, FindsTheFirstEntryOfEachTextInEitherCase) {
+  nam_sym_table table;
+  auto add_entry = [&table](const std::string& text) {
+    const auto offset = static_cast<std::uint32_t>(table.hpaths.size());
+    table.hpaths.insert(table.hpaths.end(), text.begin(), text.end());
+    table.hpaths.push_back('\0');
+    table.indices.push_back(offset);
+    return offset;
+  };
+  EXPECT_EQ(table.lookup.find("|a|"), table.lookup.end());
+  std::vector<std::pair<std::string, std::uint32_t>> firsts;
+  for (int k = 0; k < 700; ++k) {
+    const std::string text = "|Blk" + std::to_string(k) + (k % 3 == 0 ? "@" : k % 3 == 1 ? "[" : "") + "|";
+    const std::uint32_t offset = add_entry(text);
+    ASSERT_TRUE(table.lookup.insert(offset)) << text;
+    firsts.emplace_back(text, offset);
+    // The same text in the other case, and the character's partner in bit 5.
+    EXPECT_FALSE(table.lookup.insert(add_entry(other_case(text)))) << text;
+    std::string partner = text;
+    for (char& c : partner)
+      if (c == '@' || c == '[') c = static_cast<char>(c | 0x20);
+    if (partner != text) {
+      EXPECT_EQ(table.lookup.find(partner), table.lookup.end()) << partner;
+      const std::uint32_t at = add_entry(partner);
+      EXPECT_TRUE(table.lookup.insert(at)) << partner;
+      firsts.emplace_back(partner, at);
+    }
+  }
+  EXPECT_EQ(table.lookup.size(), firsts.size());
+  for (const auto& [text, offset] : firsts)
+    for (const std::string& key : {text, other_case(text)}) {
+      const std::uint32_t* found = table.lookup.find(key);
+      ASSERT_NE(found, table.lookup.end()) << key;
+      EXPECT_EQ(*found, offset) << key;
+    }
+  EXPECT_EQ(table.lookup.find("|Blk700|"), table.lookup.end());
+  EXPECT_EQ(table.lookup.find("|Blk1"), table.lookup.end());
+  table.lookup.clear();
+  EXPECT_EQ(table.lookup.size(), 0u);
+  EXPECT_EQ(table.lookup.find(firsts.front().first), table.lookup.end());
+}
+
+// Pieces claim the orders between their first lines' orders without
+// atomics: lines that leave their piece's range, first lines whose orders
+// do not rise, and orders named twice within a range or across ranges read
+// as reading the lines one after the other does, for every number of pieces.
+TEST_F(FileTest, LinesOutsideTheirPiecesRangeReadAsInTurn) {
+  const nam_db_id built = open_new();
+  constexpr int kNames = 400;
+  for (int i = 0; i < kNames; ++i)
+    add(built, ("|top|blk" + std::to_string(i / 16) + "|n" + std::to_string(i % 16)).c_str(), kRegQ, i + 1);
+  ASSERT_EQ(nam_write_names_db(built), NAME_OK);
+  const std::string text = qls_test::read_file(ndb());
+  // The name lines, one a string with its line feed, behind the rule.
+  const std::size_t first = text.find("\n\"\t") + 1;
+  std::vector<std::string> lines;
+  for (std::size_t at = first; at < text.size();) {
+    const std::size_t end = text.find('\n', at) + 1;
+    lines.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kNames));
+  auto joined = [&](const std::vector<std::string>& v) {
+    std::string out = text.substr(0, first);
+    for (const std::string& line : v) out += line;
+    return out;
+  };
+  auto order_of = [](const std::string& line) { return line.substr(0, line.find('\t')); };
+  auto with_order = [](const std::string& line, const std::string& order) {
+    return order + line.substr(line.find('\t'));
+  };
+  // Two lines exchange everything but their orders.
+  auto exchange_names = [&](std::string& a, std::string& b) {
+    const std::string old_a = a;
+    a = with_order(b, order_of(old_a));
+    b = with_order(old_a, order_of(b));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::string>&)> change;
+  };
+  const Case cases[] = {
+      {"unchanged", [](std::vector<std::string>&) {}},
+      {"lines swapped across the file", [](std::vector<std::string>& v) { std::swap(v[10], v[390]); }},
+      {"neighbours swapped", [](std::vector<std::string>& v) { std::swap(v[199], v[200]); }},
+      {"the last line first",
+       [](std::vector<std::string>& v) { std::rotate(v.begin(), v.end() - 1, v.end()); }},
+      {"the lines backwards", [](std::vector<std::string>& v) { std::reverse(v.begin(), v.end()); }},
+      {"a late order twice",
+       [&](std::vector<std::string>& v) { v[300] = with_order(v[300], order_of(v[10])); }},
+      {"an early order twice",
+       [&](std::vector<std::string>& v) { v[10] = with_order(v[10], order_of(v[300])); }},
+      {"neighbours' order twice",
+       [&](std::vector<std::string>& v) { v[201] = with_order(v[201], order_of(v[200])); }},
+      {"the last order on the first line",
+       [&](std::vector<std::string>& v) { v[0] = with_order(v[0], order_of(v[kNames - 1])); }},
+      // Names out of name order on lines in order: the tree is built by
+      // attaching them, found early or only by the last lines' check.
+      {"two names exchanged", [&](std::vector<std::string>& v) { exchange_names(v[5], v[300]); }},
+      {"the first and last names exchanged", [&](std::vector<std::string>& v) { exchange_names(v[0], v.back()); }},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> changed = lines;
+    c.change(changed);
+    const std::string variant = joined(changed);
+    read_in_pieces(1);
+    nam_db_id in_turn = NAM_INVALID_NAM_ID;
+    const int expected = read_text(variant, &in_turn, "in_turn");
+    const std::string expected_db = expected == NAME_OK ? describe(in_turn) : "";
+    if (expected == NAME_OK) {
+      EXPECT_EQ(expected_db, describe(built)) << c.what;
+      nam_test::check_tree(in_turn);
+      nam_unlock_names_db(in_turn);
+      nam_close_names_db(in_turn);
+    }
+    for (std::size_t pieces : {2, 3, 5, 8}) {
+      read_in_pieces(pieces);
+      forget_shown();
+      nam_db_id read = NAM_INVALID_NAM_ID;
+      EXPECT_EQ(read_text(variant, &read, "variant"), expected) << c.what << ", pieces " << pieces;
+      if (expected != NAME_OK) {
+        EXPECT_EQ(shown().size(), 1u) << c.what << ", pieces " << pieces;
+        continue;
+      }
+      EXPECT_EQ(describe(read), expected_db) << c.what << ", pieces " << pieces;
+      nam_test::check_tree(read);
+      nam_unlock_names_db(read);
+      nam_close_names_db(read);
+    }
+  }
+}
+
+// Tokens end at white space of every kind: runs of it between the fields,
+// at every alignment, read as a tab does; a byte that is not white space
+// (the controls beside '\t' to '\r', and bytes whose low seven bits are
+// white space) joins the tokens around it, so the line it is put in is
+// refused, and inside a number it is a digit.
+TEST_F(FileTest, TokensEndAtWhiteSpaceOfEveryKindAndAlignment) {
+  const nam_db_id built = open_new();
+  build_golden(built);
+  const std::string expected = describe(built);
+  const std::size_t lines = kGolden.find("\n\"\t") + 1;
+  const char* runs[] = {"\t", " ", "\v", "\f", "\r", "  \t", "\t\n\t ", "\r\n"};
+  for (std::size_t shift = 0; shift < 9; ++shift)
+    for (std::size_t pieces : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << "shift " << shift << ", pieces " << pieces);
+      read_in_pieces(pieces);
+      std::string text = kGolden.substr(0, lines);
+      std::size_t k = shift;
+      for (std::size_t at = lines; at < kGolden.size(); ++at) {
+        if (kGolden[at] == '\n') {
+          text += "\n" + std::string(shift, ' ');
+        } else if (kGolden[at] == '\t') {
+          text += runs[k++ % std::size(runs)];
+        } else {
+          text += kGolden[at];
+        }
+      }
+      nam_db_id read = NAM_INVALID_NAM_ID;
+      ASSERT_EQ(read_text(text, &read, "spaced"), NAME_OK);
+      EXPECT_EQ(describe(read), expected);
+      nam_unlock_names_db(read);
+      nam_close_names_db(read);
+    }
+  for (char joiner : {'\x08', '\x0e', '\x1f', '\x7f', '\x89', '\x8a', '\x8d', '\xa0'})
+    for (std::size_t line = 0; line < 5; ++line) {
+      SCOPED_TRACE(testing::Message()
+                   << "byte " << static_cast<int>(static_cast<unsigned char>(joiner)) << ", line " << line);
+      std::size_t at = lines;
+      for (std::size_t k = 0; k < line; ++k) at = kGolden.find('\n', at) + 1;
+      std::string text = kGolden;
+      text[kGolden.find('\t', at)] = joiner;
+      nam_db_id read = NAM_INVALID_NAM_ID;
+      EXPECT_EQ(read_text(text, &read, "joined"), NAME_FILE_ERROR);
+    }
+  // Inside a number such a byte is a digit like any other: the database id
+  // of |top:1|reg.q, "\"\"" (95), takes one between its digits.
+  for (char digit : {'\x08', '\x0e', '\x1f', '\x7f', '\x89', '\x8a', '\x8d', '\xa0'}) {
+    const auto value =
+        static_cast<std::int32_t>((94 + ((static_cast<unsigned char>(digit) - 33u) & 0xFFu)) * 94 + 1);
+    std::string text = kGolden;
+    text.replace(text.find("\tr.q\t\"\"\n"), 8, std::string("\tr.q\t\"") + digit + "\"\n");
+    nam_db_id read = NAM_INVALID_NAM_ID;
+    ASSERT_EQ(read_text(text, &read, "digit"), NAME_OK)
+        << static_cast<int>(static_cast<unsigned char>(digit));
+    EXPECT_EQ(nam_lookup(nam_find_db(read), "|top:1|reg.q")->database_id, value);
+    nam_unlock_names_db(read);
+    nam_close_names_db(read);
+  }
+}

@@ -136,9 +136,7 @@ void mux_init_horizontal_io_to_vpin(int*** table) {
       walk_to_hio(mcells[k], mux_hio_reach[k].reached);
     }
   }
-  // Most macrocells reach no row pin: their elements are not read at all.
-  for (std::size_t k = 0; k < mcells.size(); ++k)
-    if (!mux_hio_reach[k].reached.empty()) enter_hio(mcells[k], mux_hio_reach[k].reached, table);
+  for (std::size_t k = 0; k < mcells.size(); ++k) enter_hio(mcells[k], mux_hio_reach[k].reached, table);
 }
 
 int mux_mcell_feeds_periphery(int vpin) {

@@ -359,18 +359,20 @@ void fit_bme_get_user_assign() {
     b.user_col = r->usercolumn;
     b.user_section = b.user_col >= 1 ? fit_bme_section_of_col(b.user_col) : 0;
   });
+  // The tests read the cell before its logic record: most cells have no
+  // assignment, and the record is read only for those that have one.
   each_cell([&](fit_cell* c) {
     fit_heartbeat(position++);
-    if (c->rdf_id != 0 && !skipped(c) && c->userpin != 0) fit_bme_assign_cell_userpin(c, c->userpin);
+    if (c->rdf_id != 0 && c->userpin != 0 && !skipped(c)) fit_bme_assign_cell_userpin(c, c->userpin);
   });
   each_cell([&](fit_cell* c) {
     fit_heartbeat(position++);
-    if (c->rdf_id == 0 || skipped(c) || c->userpin != 0 || c->lab == 0) return;
+    if (c->rdf_id == 0 || c->userpin != 0 || c->lab == 0 || skipped(c)) return;
     fit_bme_assign_cell_lab(c);
   });
   each_cell([&](fit_cell* c) {
     fit_heartbeat(position++);
-    if (c->rdf_id == 0 || skipped(c) || c->userpin != 0 || c->lab != 0 || c->bme->user_row <= 0) return;
+    if (c->rdf_id == 0 || c->userpin != 0 || c->lab != 0 || c->bme->user_row <= 0 || skipped(c)) return;
     fit_bme_assign_cell_row(c);
   });
 }

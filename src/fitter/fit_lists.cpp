@@ -214,8 +214,9 @@ void fit_build_ilist_from_lut(fit_cell* c) {
     const std::int32_t v = DB_ABS(input);
     if (v == 0 || v == 1 || v == c->rdf_id || !fit_is_rdf(v)) continue;
     db_rdf* r = fit_rdf(v);
+    if (r->temp_id == c->rdf_id) continue;  // met already: its cell is not read
     fit_cell* cell = fit_cell_of_rdf(v);
-    if (r->temp_id == c->rdf_id || cell == nullptr) continue;
+    if (cell == nullptr) continue;
     r->temp_id = c->rdf_id;
     temp_inputs.push_back(cell);
     ++cell->olist_count;

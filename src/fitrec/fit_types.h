@@ -106,15 +106,21 @@ inline constexpr std::uint32_t FIT_RDF_PIN_CELL = 0x80000001u;  // RDFPIN or the
 inline constexpr int FIT_SLOTS = 11;  // input equations of a cell
 
 struct fit_cell {
+  // The fields the walks over sources and fan-outs read of every cell they
+  // meet come first, on the record's first cache line.
+  std::int32_t rdf_id, ram_rdf;
+  std::uint32_t rdfbits;
+  std::uint32_t cell_flags;
+  std::int32_t ilist_count, olist_count, input_fanouts, other_fanouts;
+  std::int32_t direct_ilist_count, direct_olist_count;
+  fit_bme_cell* bme;
+  fit_cell** ilist;               // sources routed through the interconnect (null-ended)
+  fit_cell** olist;               // cells with this cell on their ilist
   std::int32_t feeds_itself;      // its own RDF is among its sources
   std::int32_t pins_needed, mcells_needed, extra_mcells, inputs_needed;
   std::int32_t min_opin, max_opin;
   std::int32_t mark, visited;     // scratch
   std::int32_t unplaced_fanouts;
-  std::int32_t ilist_count, olist_count, input_fanouts, other_fanouts;
-  std::int32_t direct_ilist_count, direct_olist_count;
-  fit_cell** ilist;               // sources routed through the interconnect (null-ended)
-  fit_cell** olist;               // cells with this cell on their ilist
   fit_cell** direct_ilist;        // sources that arrive without routing
   fit_cell** direct_olist;
   std::uint8_t* olist_reads_self; // per olist slot, for a cell holding a packed partner
@@ -132,9 +138,6 @@ struct fit_cell {
   std::int32_t user_location;     // the RDF's userpin, binding or not
   std::int32_t userlab;
   std::int32_t sclock_index;      // index in fit_clocks; 0 none
-  std::int32_t rdf_id, ram_rdf;
-  std::uint32_t rdfbits;
-  std::uint32_t cell_flags;
   fit_cell* carry_partner;
   fit_cell* dual;
   fit_cell* packed_dual;
@@ -156,7 +159,6 @@ struct fit_cell {
   std::int32_t* bad_mux_lab_list; // router failures: LAB << 16 | cause << 8 | reason
   std::int32_t bad_mux_lab_list_size;
   std::int32_t bad_mux_vpin;
-  fit_bme_cell* bme;
   void* router_cell;
   std::uint32_t periph;
   std::int32_t swap_count;

@@ -236,6 +236,9 @@ int fit_bme_global_vpin_cmp(const int* a, const int* b);
 void fit_bme_get_auto_global();
 void fit_bme_get_auto_global_for_vpin(int vpin);
 fit_cell* fit_bme_find_best_cell_global_at_vpin(int vpin, int must_match, int no_io_regs);
+// The cell the global pin takes: the one on the pin, else the first of the
+// four searches above (matching, then any; without, then with I/O registers) finding one.
+fit_cell* fit_bme_cell_global_at_vpin(int vpin);
 void fit_bme_make_cell_global_at_vpin(fit_cell* cell, int vpin);
 void fit_bme_make_cell_global(fit_cell* src, fit_cell* dst, int slot);
 void fit_bme_remove_eq_connection(fit_cell* src, fit_cell* dst, int slot);

@@ -94,13 +94,87 @@ void fit_bme_get_auto_global_for_vpin(int vpin) {
     fit_internal(FIT_I_ASSERT, "ddf.vp[vpin].mask & FIT_GLOBAL_MASK", __LINE__, "fitbmein");
     return;
   }
-  fit_cell* cell = nullptr;
-  each_cell([&](fit_cell* c) {
-    if (cell == nullptr && c->userpin == vpin) cell = c;
+  if (fit_cell* cell = fit_bme_cell_global_at_vpin(vpin); cell != nullptr) fit_bme_make_cell_global_at_vpin(cell, vpin);
+}
+
+// The cell a global pin takes: the first cell the user put on the pin, else
+// the best candidate of the first of the four searches (the candidate
+// matching the pin's kind, its fan-outs counted without and then with I/O
+// registers; then any candidate, the same two ways) that finds one.  Scoring
+// reads the same cells and sources for all four, so one walk gathers the
+// candidates (with whether each matches) and one walk scores them both ways;
+// each search then picks as fit_bme_find_best_cell_global_at_vpin does.
+fit_cell* fit_bme_cell_global_at_vpin(int vpin) {
+  const std::uint32_t k = fit_vp(vpin).mask & FIT_GLOBAL_MASK;
+  const bool clock_only = fit_is_weave() && k == kClockBit;
+  fit_cell* on_pin = nullptr;
+  std::vector<fit_cell*> candidates;
+  std::vector<char> matches;
+  std::unordered_map<const fit_cell*, std::size_t> slot_of;
+  for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    if (c->userpin == vpin) {
+      on_pin = c;
+      break;
+    }
+    if (!(c->rdfbits & RDFINP) || io_reg(c) || c->bme == nullptr) continue;
+    if ((c->rdfbits & FIT_GLOBAL_MASK & ~k) != 0) continue;
+    if (c->userpin != 0 || c->bme->user_row != 0 || c->bme->user_col != 0) continue;
+    slot_of.emplace(c, candidates.size());
+    candidates.push_back(c);
+    matches.push_back((c->rdfbits & k) != 0);
+  }
+  if (on_pin != nullptr) return on_pin;
+  if (candidates.empty()) return nullptr;
+  // [no_io_regs][candidate]
+  std::vector<int> score[2] = {std::vector<int>(candidates.size(), 0), std::vector<int>(candidates.size(), 0)};
+  std::vector<char> rejected[2] = {std::vector<char>(candidates.size(), 0), std::vector<char>(candidates.size(), 0)};
+  const auto slot = [&](const fit_cell* source) -> std::ptrdiff_t {
+    const auto it = source != nullptr ? slot_of.find(source) : slot_of.end();
+    return it != slot_of.end() ? static_cast<std::ptrdiff_t>(it->second) : -1;
+  };
+  // Counts a use of candidate s by d both ways: always where I/O registers
+  // count, and where they do not unless d is one.
+  const auto credit = [&](std::ptrdiff_t s, const fit_cell* d, bool global, bool auto_on) {
+    if (s < 0 || !(global || auto_on)) return false;
+    ++score[0][static_cast<std::size_t>(s)];
+    if (!io_reg(d)) ++score[1][static_cast<std::size_t>(s)];
+    return true;
+  };
+  each_cell([&](fit_cell* d) {
+    if (d->bme == nullptr) return;
+    const fit_bme_cell& b = *d->bme;
+    if ((k & kClockBit) && credit(slot(b.clk_src), d, d->rdfbits & RDFSYN, auto_clock())) {
+      const fit_bme_cell& src = *b.clk_src->bme;
+      // Counted only where I/O registers count.
+      if (clock_only && io_reg(d) && src.pclk != 0 && src.nclk != 0) rejected[0][static_cast<std::size_t>(slot(b.clk_src))] = 1;
+    }
+    if (k & kClearBit) credit(slot(b.clr_src), d, d->rdfbits & RDFGLCLR_CELL, auto_clear());
+    if (k & kAloadBit) credit(slot(b.aload_src), d, d->rdfbits & RDFGLALOAD_CELL, auto_preset());
+    if (k & kOeBit) credit(slot(b.oe_src), d, d->rdfbits & RDFGLOE_CELL, auto_oe());
+    if (!fit_bme_is_ram_cell(d)) return;
+    for (std::size_t s = 0; s < candidates.size(); ++s) {
+      const fit_cell* c = candidates[s];
+      int n = 0;
+      if (k & kClockBit)
+        for (int ram_slot : {12, 13})
+          if (feeds_ram_slot(c, d, ram_slot) && ((c->rdfbits & RDFCLK) || auto_clock())) ++n;
+      if ((k & kWriteEnable) && feeds_ram_slot(c, d, 14) && ((c->rdfbits & kWriteEnable) || auto_clock())) ++n;
+      score[0][s] += n;
+      score[1][s] += n;
+    }
   });
-  for (const auto& [must_match, no_io_regs] : {std::pair{1, 1}, {1, 0}, {0, 1}, {0, 0}})
-    if (cell == nullptr) cell = fit_bme_find_best_cell_global_at_vpin(vpin, must_match, no_io_regs);
-  if (cell != nullptr) fit_bme_make_cell_global_at_vpin(cell, vpin);
+  for (const auto& [must_match, no_io_regs] : {std::pair{1, 1}, {1, 0}, {0, 1}, {0, 0}}) {
+    fit_cell* best = nullptr;
+    int best_score = 0;
+    for (std::size_t s = 0; s < candidates.size(); ++s)
+      if ((!must_match || matches[s]) && !rejected[no_io_regs][s] && score[no_io_regs][s] > best_score) {
+        best = candidates[s];
+        best_score = score[no_io_regs][s];
+      }
+    if (best != nullptr) return best;
+  }
+  return nullptr;
 }
 
 // Scores every candidate input pin in one walk over the cells: each cell
@@ -285,18 +359,20 @@ void fit_bme_get_user_assign() {
     b.user_col = r->usercolumn;
     b.user_section = b.user_col >= 1 ? fit_bme_section_of_col(b.user_col) : 0;
   });
+  // The tests read the cell before its logic record: most cells have no
+  // assignment, and the record is read only for those that have one.
   each_cell([&](fit_cell* c) {
     fit_heartbeat(position++);
-    if (c->rdf_id != 0 && !skipped(c) && c->userpin != 0) fit_bme_assign_cell_userpin(c, c->userpin);
+    if (c->rdf_id != 0 && c->userpin != 0 && !skipped(c)) fit_bme_assign_cell_userpin(c, c->userpin);
   });
   each_cell([&](fit_cell* c) {
     fit_heartbeat(position++);
-    if (c->rdf_id == 0 || skipped(c) || c->userpin != 0 || c->lab == 0) return;
+    if (c->rdf_id == 0 || c->userpin != 0 || c->lab == 0 || skipped(c)) return;
     fit_bme_assign_cell_lab(c);
   });
   each_cell([&](fit_cell* c) {
     fit_heartbeat(position++);
-    if (c->rdf_id == 0 || skipped(c) || c->userpin != 0 || c->lab != 0 || c->bme->user_row <= 0) return;
+    if (c->rdf_id == 0 || c->userpin != 0 || c->lab != 0 || c->bme->user_row <= 0 || skipped(c)) return;
     fit_bme_assign_cell_row(c);
   });
 }

@@ -94,7 +94,7 @@ void Fit_Init() {
   mc_used = static_cast<fit_cell**>(fit_alloc(static_cast<std::size_t>(fit_hdr().TotalMC + 1) * sizeof(fit_cell*)));
   fit_init_cells_of(part_rdfs);
   Fit_Cache_Cell_Names();
-  fit_build_input_and_exp_lists();
+  fit_build_input_and_exp_lists(part_rdfs);
   fit_make_olist();
   fit_modify_global_bits();
   fit_set_global_limits();

@@ -232,8 +232,12 @@ inline bool fit_is_record(std::int32_t id, std::int32_t type) {
 // ---- Lists (fit_lists.cpp) --------------------------------------------------------------------------
 extern int Expander_Index;
 void fit_build_input_and_exp_lists();
+// The same, given the part's logic records (fit_part_rdfs) found just before.
+void fit_build_input_and_exp_lists(const std::vector<std::int32_t>& part_rdfs);
 void fit_build_list(int kind);
-// Tests: the expander walk runs even where the input walk met no expander.
+// Tests: every kind of list walks its equations: the direct lists are not
+// made from the sources the input walk recorded, and the expander walk runs
+// even where the input walk met no expander.
 extern bool fit_lists_walk_every_kind;
 void fit_build_list_from_equation(int kind, fit_cell* owner, fit_cell* filter, int slot, std::int32_t equation);
 void fit_build_list_from_pterm(int kind, fit_cell* owner, fit_cell* filter, int slot, std::int32_t pterm);

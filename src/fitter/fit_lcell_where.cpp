@@ -378,6 +378,12 @@ int fit_bme_pin_feeds_periph_legal(const fit_cell* cell) {
 
 int fit_lcell_mark_multi_row_cells(int report) {
   const bool horizontals = mux_horizontals_feed_every_row() != 0;
+  // Only a user row (a chain cell's own, a source pin's or an output pin's)
+  // constrains a chain, and every cell a chain reads is a cell of the list:
+  // with no user row anywhere no chain has anything to mark or report.
+  bool any_row = false;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr && !any_row; ++p) any_row = user_row(*p) > 0;
+  if (!any_row) return 0;
   int any = 0;
   ChainRows a;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {

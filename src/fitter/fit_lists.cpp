@@ -27,6 +27,16 @@ int percent(int part, int whole) { return whole > 0 ? part / whole : part; }
 // links do not change between them.
 bool nested_term_met = false;
 
+// While the input lists are built, the sources each call of the logic-record
+// step is given, in the order of the calls, and where each cell's calls
+// begin.  The direct walk takes the same path through the same equations and
+// terms (the term marks it follows are cleared before each walk and set only
+// by the cell walking), so where the input walk met no nested term its calls
+// are these, made again without walking the records.
+std::vector<std::int32_t>* recorded_sources = nullptr;
+std::vector<std::int32_t> sources_seen;
+std::vector<std::size_t> sources_of_cell;
+
 void walk_slots(int kind, fit_cell* c) {
   if (c->ram_rdf != 0 && fit_is_record(c->ram_rdf, DBRT_RDF_RAM)) {
     const db_rdf_ram* ram = db_rec<db_rdf_ram>(c->ram_rdf);
@@ -161,6 +171,7 @@ void fit_build_list_from_pterm(int kind, fit_cell* owner, fit_cell* f, int slot,
 }
 
 void fit_build_list_from_rdf(int kind, fit_cell* owner, fit_cell* f, int slot, std::int32_t s) {
+  if (kind == 0 && recorded_sources != nullptr) recorded_sources->push_back(s);
   if (s == DB_NO_ID || !fit_is_rdf(s)) {
     fit_internal(FIT_I_ASSERT_CELL, s == DB_NO_ID ? "rdf_id != DB_NO_ID" : "DB_RECORD_TYPE(rdf_id) == DBRT_RDF",
                  __LINE__, fit_source_name(__FILE__), owner != nullptr ? owner->name : "");
@@ -203,8 +214,9 @@ void fit_build_ilist_from_lut(fit_cell* c) {
     const std::int32_t v = DB_ABS(input);
     if (v == 0 || v == 1 || v == c->rdf_id || !fit_is_rdf(v)) continue;
     db_rdf* r = fit_rdf(v);
+    if (r->temp_id == c->rdf_id) continue;  // met already: its cell is not read
     fit_cell* cell = fit_cell_of_rdf(v);
-    if (r->temp_id == c->rdf_id || cell == nullptr) continue;
+    if (cell == nullptr) continue;
     r->temp_id = c->rdf_id;
     temp_inputs.push_back(cell);
     ++cell->olist_count;
@@ -249,6 +261,7 @@ void build_list(int kind, bool walk, bool terms_clear = false) {
       temp_shared.clear();
       c->shared_exp_count = 0;
     }
+    if (kind == 0 && recorded_sources != nullptr) sources_of_cell.push_back(recorded_sources->size());
     if (walk) walk_slots(kind, c);
     if (kind == 0 && !(c->rdfbits & FIT_RDF_IOREG)) fit_build_ilist_from_lut(c);
     if (kind == 0) {
@@ -267,21 +280,57 @@ void build_list(int kind, bool walk, bool terms_clear = false) {
   temp_shared = {};
 }
 
+// The direct lists from the sources the input walk recorded: the calls the
+// direct walk would make, cell by cell in list order, with its progress
+// calls.  The term marks are left as the input walk left them, cleared, as
+// the direct walk leaves them where no nested term is met.
+void replay_direct_lists() {
+  int position = 0;
+  std::size_t k = 0;
+  for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp, ++position) {
+    fit_cell* c = *cp;
+    fit_heartbeat(position);
+    temp_direct.clear();
+    c->direct_ilist_count = 0;
+    const std::size_t end = static_cast<std::size_t>(position) + 1 < sources_of_cell.size()
+                                ? sources_of_cell[static_cast<std::size_t>(position) + 1]
+                                : sources_seen.size();
+    for (; k < end; ++k) fit_build_list_from_rdf(1, c, c, 0, sources_seen[k]);
+    c->direct_ilist = fit_pool_copy(temp_direct);
+    c->direct_ilist_count = static_cast<int>(temp_direct.size());
+  }
+  temp_direct = {};
+}
+
 }  // namespace
 
 void fit_build_list(int kind) { build_list(kind, true); }
 
-void fit_build_input_and_exp_lists() {
+void fit_build_input_and_exp_lists() { fit_build_input_and_exp_lists(fit_part_rdfs()); }
+
+void fit_build_input_and_exp_lists(const std::vector<std::int32_t>& part_rdfs) {
   for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM)) {
     db_pterm* p = db_rec<db_pterm>(pt);
     p->temp_id = p->index = p->dest_as_exp = 0;
   }
-  for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0; rdf = db_find_next_rdf(rdf, fit_part_record_id))
-    fit_rdf(rdf)->temp_id = 0;
+  for (std::int32_t rdf : part_rdfs) fit_rdf(rdf)->temp_id = 0;
   Expander_Index = 0;
   nested_term_met = false;
+  const bool replay = !fit_lists_walk_every_kind;
+  if (replay) {
+    sources_seen.clear();
+    sources_of_cell.clear();
+    recorded_sources = &sources_seen;
+  }
   build_list(0, true, true);
-  build_list(1, true);
+  recorded_sources = nullptr;
+  if (replay && !nested_term_met) {
+    replay_direct_lists();
+  } else {
+    build_list(1, true);
+  }
+  sources_seen = {};
+  sources_of_cell = {};
   // Expanders are product terms reached through a factor: where the input
   // walk met none, the expander walk would find none (every cell's shared
   // list stays empty, its counts as the input walk left them).

@@ -429,6 +429,86 @@ TEST_F(FitBmeInit, EqualScoresGoToTheEarlierCell) {
 
 namespace {
 
+// The choice of a global pin's cell made in one candidate walk and one
+// scoring walk equals the four searches made in turn (matching the pin's
+// kind, then any; I/O registers' fan-outs left out, then counted), on
+// seeded designs: inputs of mixed global kinds, registers clocked, cleared,
+// loaded and enabled by them (some I/O registers, some already global),
+// pins of mixed kinds and the automatic promotions on or off, on both kinds
+// of part (a Weave part's clock pin refuses a source clocking I/O registers
+// with both polarities).
+TEST_F(FitBmeInit, TheGlobalPinsCellEqualsTheFourSearchesInTurn) {
+  const std::uint32_t kinds[] = {0x8u, 0x800u, 0x2000000u, 0x4000000u, 0x8000000u, 0x40000000u};
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  int compared = 0, chosen = 0, by_later_search = 0;
+  for (int design = 0; design < 80; ++design) {
+    SCOPED_TRACE(design);
+    fit_test::Env::TearDown();
+    SetUp();
+    device_.dedicated = 4;
+    install(design % 2 != 0 ? 0x4480000 : 0x480000);  // every other design on a Weave part
+    for (int k = 0; k < 4; ++k) {
+      std::uint32_t m = 0x05u;
+      for (std::uint32_t kind : kinds)
+        if (next(3) == 0) m |= kind;
+      if (m == 0x05u) m |= kinds[next(6)];
+      device_.vp[static_cast<std::size_t>(device_.first_dedicated() + k)].mask = m;
+    }
+    std::vector<std::int32_t> inputs;
+    const int n_inputs = 2 + static_cast<int>(next(4));
+    for (int k = 0; k < n_inputs; ++k) {
+      std::uint32_t bits = RDFPIN | RDFINP;
+      for (std::uint32_t kind : kinds)
+        if (next(4) == 0) bits |= kind;
+      inputs.push_back(rdf(("in" + std::to_string(k)).c_str(), bits));
+    }
+    const int n_regs = 3 + static_cast<int>(next(8));
+    for (int k = 0; k < n_regs; ++k) {
+      std::uint32_t bits = RDFMC | (next(2) != 0 ? RDFASY : RDFSYN);
+      if (next(5) == 0) bits |= FIT_BME_IO_REG;
+      if (next(4) == 0) bits |= RDFGLCLR_CELL;
+      if (next(4) == 0) bits |= RDFGLALOAD_CELL;
+      if (next(4) == 0) bits |= RDFGLOE_CELL;
+      const std::int32_t r = rdf(("r" + std::to_string(k)).c_str(), bits);
+      for (int slot : {2, 3, 7, 10}) {
+        if (slot != 2 && next(2) == 0) continue;
+        const std::int32_t in = inputs[next(static_cast<std::uint32_t>(inputs.size()))];
+        R(r)->input_eqs[slot] = eq({{next(3) == 0 ? -in : in}});
+      }
+    }
+    cmp_options* o = cmp_get_options();
+    o->auto_global_clock = o->auto_global_clear = o->auto_global_preset = o->auto_global_oe = 0;
+    start();
+    o->auto_global_clock = static_cast<int>(next(2));
+    o->auto_global_clear = static_cast<int>(next(2));
+    o->auto_global_preset = static_cast<int>(next(2));
+    o->auto_global_oe = static_cast<int>(next(2));
+    for (int v = 1; v <= fit_ddf.hdr.VPNum; ++v) {
+      if (!(fit_vp(v).mask & FIT_GLOBAL_MASK)) continue;
+      fit_cell* expected = nullptr;
+      for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr && expected == nullptr; ++p)
+        if ((*p)->userpin == v) expected = *p;
+      int search = 0;
+      for (const auto& [must_match, no_io_regs] : {std::pair{1, 1}, {1, 0}, {0, 1}, {0, 0}})
+        if (expected == nullptr) {
+          expected = fit_bme_find_best_cell_global_at_vpin(v, must_match, no_io_regs);
+          ++search;
+        }
+      EXPECT_EQ(fit_bme_cell_global_at_vpin(v), expected) << "pin " << v;
+      ++compared;
+      chosen += expected != nullptr;
+      by_later_search += expected != nullptr && search > 1;
+    }
+  }
+  EXPECT_GE(compared, 200);
+  EXPECT_GE(chosen, 40);           // the searches choose cells
+  EXPECT_GE(by_later_search, 10);  // and not only at the first search
+}
+
 TEST_F(FitBmeInit, TheGuideReadsTheEnginesPositions) {
   install(0x480000);
   const std::int32_t x = rdf("x", RDFMC | RDFCOM);

@@ -218,4 +218,82 @@ TEST_F(FitModel, LeavingOutAnEmptyExpanderWalkChangesNothing) {
   }
 }
 
+// The direct lists are made from the sources the input walk recorded
+// instead of a second walk of the equations: designs with direct sources
+// (a global clock, local feedback of a cell's own output, a carry source),
+// packed pairs read through either half by one or two cells, a carry pair
+// and a register whose clock is also a data source give the model and the
+// marks on the logic records and terms that walking every kind gives.
+TEST_F(FitModel, DirectListsFromTheRecordedSourcesEqualASecondWalk) {
+  struct Design {
+    const char* name;
+    std::uint32_t mask;
+    int shape;
+  };
+  const Design designs[] = {{"global clock", 0x100, 0},        {"clock also data", 0x100, 1},
+                            {"local feedback", 0x180, 2},      {"packed pair, one reader", 0x100, 3},
+                            {"packed pair, two readers", 0x180, 4}, {"carry source", 0x100, 5},
+                            {"carry pair", 0x180, 6}};
+  int direct_lists = 0;
+  for (const Design& d : designs) {
+    SCOPED_TRACE(d.name);
+    std::string model[2];
+    for (int full = 0; full < 2; ++full) {
+      fit_test::Env::TearDown();
+      fit_test::Env::SetUp();
+      device_.part_mask = d.mask;
+      device_.install();
+      const std::int32_t clk = rdf("clk", RDFPIN | RDFINP | RDFCLK), a = rdf("a", RDFPIN | RDFINP);
+      const std::int32_t q = rdf("q", RDFMC | RDFSYN | RDFOUT | RDFPIN), r = rdf("r", RDFMC | RDFASY);
+      const std::int32_t p1 = rdf("p1", RDFMC | RDFASY), p2 = rdf("p2", RDFMC), y = rdf("y", RDFMC | RDFCOM);
+      R(q)->input_eqs[0] = eq({{a, r}});
+      R(q)->input_eqs[2] = eq({{clk}});
+      R(r)->input_eqs[0] = eq({{r, a}, {-r}});
+      switch (d.shape) {
+        case 1:
+          R(q)->input_eqs[0] = eq({{clk, a}, {-clk}});
+          break;
+        case 2:
+          R(y)->input_eqs[0] = eq({{y, r}, {q, -y}});
+          break;
+        case 3:
+        case 4:
+          R(p1)->packed_dual = p2;
+          R(p2)->packed_dual = p1;
+          R(p2)->mode_bits |= DB_RDF_PACKED_LOCAL;
+          R(y)->input_eqs[0] = eq({{p2}, {p1, a}});
+          if (d.shape == 4) R(r)->input_eqs[1] = eq({{p1}, {-p2}});
+          R(p1)->input_eqs[0] = eq({{p2, a}});
+          break;
+        case 5:
+          R(a)->mode_bits |= DB_RDF_CARRY;
+          R(y)->input_eqs[0] = eq({{a, r}});
+          break;
+        default:
+          if (d.shape == 6) {
+            R(p1)->dual_carry_id = p2;
+            R(p2)->dual_carry_id = p1;
+            R(p2)->input_eqs[0] = eq({{a}, {y}});
+            R(p1)->input_eqs[0] = eq({{p1, clk}});
+            R(y)->input_eqs[0] = eq({{p2, p1}});
+          }
+          break;
+      }
+      fit_lists_walk_every_kind = full != 0;
+      build();
+      fit_lists_walk_every_kind = false;
+      std::ostringstream marks;
+      marks << dump() << "messages " << fit_test::messages().size() << "\n";
+      for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM))
+        marks << "term " << pt << " " << db_rec<db_pterm>(pt)->temp_id << " " << db_rec<db_pterm>(pt)->exp_id << "\n";
+      for (std::int32_t id : {clk, a, q, r, p1, p2, y}) marks << "record " << id << " " << R(id)->temp_id << "\n";
+      model[full] = marks.str();
+    }
+    EXPECT_EQ(model[0], model[1]);
+    for (std::size_t at = model[0].find(" direct=["); at != std::string::npos; at = model[0].find(" direct=[", at + 1))
+      direct_lists += model[0][at + 9] != ']';
+  }
+  EXPECT_GE(direct_lists, 8);  // the designs have direct sources to list
+}
+
 }  // namespace

@@ -5,7 +5,9 @@
 // baseline), then the partitioner's model and the partition loop on the
 // synthesized result.  Counters: the chips, the moves and passes of the
 // pairwise improvement, and the pins of the pairs it worked on before and
-// after.  Target: the partition within 0.25x of stage 3.
+// after, and a digest of the partition (every cell's chip, every chip's
+// part and cell list in order), which a repetition that differs flags.
+// Target: the partition within 0.25x of stage 3.
 //
 // The floor the partition loop's own passes set, timed in the same rounds:
 // on the partitioned result, each pair of its chips set up once (every net
@@ -24,6 +26,7 @@
 #include "hrw/hrw_project.h"
 #include "logsyn/ls.h"
 #include "mpp/mpp_internal.h"
+#include "bench_digest.h"
 #include "bench_verdict.h"
 #include "mpp_bench_pairs.h"
 #include "synthesis_bench_env.h"
@@ -87,6 +90,29 @@ void end_partitioned_design() {
   db_end();
 }
 
+// The partition as the loop leaves it: the chips' parts, sizes and cell
+// lists in order, and every cell's chip.
+std::uint64_t partition_digest() {
+  bench_digest::fnv d;
+  d.step(static_cast<std::uint64_t>(mpp_chips_used.count));
+  for (int chip = 1; chip <= mpp_chips_used.count; ++chip) {
+    const mpp_chip* ch = mpp_chip_of(chip);
+    d.step(static_cast<std::uint64_t>(ch->avail_index));
+    d.step(static_cast<std::uint64_t>(ch->mcells_used));
+    d.step(static_cast<std::uint64_t>(ch->pterms_used));
+    d.step(static_cast<std::uint64_t>(ch->cells.count));
+    for (int k = 0; k < ch->cells.count; ++k) d.step(static_cast<std::uint64_t>(ch->cells.items[k]));
+  }
+  for (int k = 0; k <= mpp_cell_count; ++k) {
+    const mpp_cell_t* c = mpp_cell[k];
+    d.step(static_cast<std::uint64_t>(c->assign.count >= 1 ? c->assign.chips[0] : -1));
+  }
+  return d.value;
+}
+
+std::uint64_t digest_seen = 0;
+bool digest_differs = false;
+
 int floor_pairs = 0;
 long floor_moves = 0;
 
@@ -132,6 +158,9 @@ void BM_Partition(benchmark::State& state) {
     passes = mpp_passes_made;
     before = mpp_pair_pins_before;
     after = mpp_pair_pins_after;
+    const std::uint64_t digest = partition_digest();
+    if (digest_seen != 0 && digest != digest_seen) digest_differs = true;
+    digest_seen = digest;
     mpp_free_all_memory();
     db_unlock_names_database(1, 1);
     db_unlock_names_database(1, 0);
@@ -154,6 +183,9 @@ BENCHMARK(BM_Partition)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitio
 int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
     bench_verdict::print_kept(r, "partition loop beside compiler stage 3", "BM_Partition", "BM_Stage3", 0.25);
+    if (digest_seen != 0)
+      std::printf("partition digest: %016llx%s\n", static_cast<unsigned long long>(digest_seen),
+                  digest_differs ? " (ERROR: a repetition gave a different partition)" : "");
     if (r.has("BM_PartitionFloor") && r.real("BM_Stage3") > 0 && r.cpu("BM_Stage3") > 0) {
       const double wall = r.real("BM_PartitionFloor"), cpu = r.cpu("BM_PartitionFloor");
       std::printf("floor: one set-up and one pass on each of the %d pairs of chips (%ld moves): %.1f ms wall, "

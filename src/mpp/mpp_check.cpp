@@ -92,9 +92,8 @@ int mpp_fit_precheck(int chip, char** text) {
   const int extra = mpp_extra_mcell_count(chip);
   if (c->mcells_used + extra > cap.mcells) return mpp_check_failed(text, MPP_E_MCELLS, name, c->mcells_used + extra, cap.mcells);
   if (c->pterms_used + extra * mpp_pterms_per_cell > cap.pterms) return mpp_check_failed(text, MPP_E_PTERMS, name);
-  int inputs = mpp_input_count(chip);
-  const int outputs = mpp_output_count(chip);
-  const int bidirs = mpp_bidir_count(chip);
+  int inputs = 0, outputs = 0, bidirs = 0;
+  mpp_pin_counts(chip, &inputs, &outputs, &bidirs);
   const std::uint32_t flags = c->device != nullptr ? c->device->hdr.flags : 0;
   if (flags & 0x1)
     for (int k = 0; k < MPP_GLOBAL_VALUES && c->globals[k].signal[MPP_SIG_CLK].value != 0; ++k) --inputs;

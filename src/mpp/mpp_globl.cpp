@@ -139,7 +139,14 @@ bool delete_value(mpp_global_table* table, int column, int v) {
     return false;
   }
   if (--table[i].signal[column].count > 0) return false;
-  for (int k = i; k + 1 < MPP_GLOBAL_ROWS; ++k) table[k].signal[column] = table[k + 1].signal[column];
+  // The rows below close up.  A column is a run of values ended by an empty
+  // pair with only empty pairs after it (values are added at the first
+  // empty pair and taken out this way), so the shift stops once it has
+  // moved the ending pair up.
+  for (int k = i; k + 1 < MPP_GLOBAL_ROWS; ++k) {
+    table[k].signal[column] = table[k + 1].signal[column];
+    if (table[k].signal[column].value == 0 && table[k].signal[column].count == 0) return true;
+  }
   table[MPP_GLOBAL_ROWS - 1].signal[column] = {0, 0};
   return true;
 }
@@ -487,6 +494,21 @@ int mpp_add_global(int cell, mpp_global_table* table) {
   add_own(cell, table);
   for_registered_inputs(cell, [&](int m) { add_own(m, table); });
   return cell;
+}
+
+void mpp_clear_global_table(mpp_global_table* table) {
+  // Each column, and the memory column, is a run of values ended by an
+  // empty entry with only empty entries after it: clearing the runs clears
+  // the table without writing every row.
+  for (int column = 0; column < MPP_SIG_COLUMNS; ++column)
+    for (int row = 0; row < MPP_GLOBAL_ROWS; ++row) {
+      mpp_signal_pair& p = table[row].signal[column];
+      if (p.value == 0 && p.count == 0) break;
+      p = {0, 0};
+    }
+  for (int row = 0; row < MPP_GLOBAL_ROWS && (table[row].ram_slice != 0 || table[row].bits != 0); ++row)
+    table[row].ram_slice = table[row].bits = 0;
+  table[0].recheck = 0;
 }
 
 int mpp_delete_global(int cell, mpp_global_table* table) {

@@ -32,12 +32,7 @@ void swap_elements(mpp_heap* heap, int a, int b) {
 
 const std::int16_t* gain_of(int cell) { return mpp_cell[cell]->gain; }
 
-int compare_vectors(const std::int16_t* ga, const std::int16_t* gb) {
-  for (int k = 0; k < mpp_max_gain; ++k) {
-    if (ga[k] != gb[k]) return ga[k] < gb[k] ? -1 : 1;
-  }
-  return 0;
-}
+int compare_vectors(const std::int16_t* ga, const std::int16_t* gb) { return mpp_gain_compare(ga, gb); }
 
 // The sifts hold the moving cell aside and shift the others through the
 // hole it leaves, placing it once where it stops: the same layout as

@@ -7,8 +7,10 @@
 // the typed pools of mpp_mem.cpp.
 #pragma once
 
+#include <bit>
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -340,6 +342,30 @@ extern long mpp_totmem, mpp_tot_alloc_calls, mpp_max_alloc;
 
 // Settings (mpp_read_cfg).
 extern int mpp_max_num_chips, mpp_iteration_count, mpp_max_gain, mpp_use_kl;
+
+// -1, 0, 1 by two gain vectors of mpp_max_gain levels: the lowest level
+// where they differ decides.
+inline int mpp_gain_compare(const std::int16_t* ga, const std::int16_t* gb) {
+  const int n = mpp_max_gain;
+  int k = 0;
+  // Vectors often agree on their first levels: four levels are compared
+  // as one word, and the lowest differing level decides.
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; k + 4 <= n; k += 4) {
+      std::uint64_t x = 0, y = 0;
+      std::memcpy(&x, ga + k, sizeof x);
+      std::memcpy(&y, gb + k, sizeof y);
+      if (x != y) {
+        const int i = k + (std::countr_zero(x ^ y) >> 4);
+        return ga[i] < gb[i] ? -1 : 1;
+      }
+    }
+  }
+  for (; k < n; ++k)
+    if (ga[k] != gb[k]) return ga[k] < gb[k] ? -1 : 1;
+  return 0;
+}
+
 extern int mpp_moves_capacity;  // moves the log mpp_moves holds before it grows
 extern int mpp_dump_debug, mpp_dump_assign, mpp_dump_global, mpp_dump_clique, mpp_dump_inputs, mpp_dump_outputs,
     mpp_dump_exp_inputs, mpp_dump_net_info, mpp_dump_heap_info, mpp_dump_gain;
@@ -469,6 +495,9 @@ int mpp_global_init(int x);
 int mpp_init_global_signals(int cell);
 int mpp_add_global(int cell, mpp_global_table* table);
 int mpp_delete_global(int cell, mpp_global_table* table);
+// Empties a table that only mpp_add_global and mpp_delete_global filled,
+// as zeroing all its rows does.
+void mpp_clear_global_table(mpp_global_table* table);
 int mpp_is_oe_enabled(std::int32_t rdf);
 // 1 when the family's output enable is active low (GND enables an output).
 int mpp_oe_active_low();
@@ -498,6 +527,8 @@ int mpp_cells_in_same_chip(int c1, int c2);
 int mpp_input_count(int chip);
 int mpp_output_count(int chip);
 int mpp_bidir_count(int chip);
+// The three counts above in one go, as calling them in turn gives.
+void mpp_pin_counts(int chip, int* inputs, int* outputs, int* bidirs);
 int mpp_extra_mcell_count(int chip);
 int mpp_get_headroom(int report);
 int mpp_get_pin_headroom(int report);

@@ -62,6 +62,30 @@ void rescore(int cell, int state, int w, int oa, int na, int ob, int nb) {
   add_gain(cell, new_other + 1, -w);
 }
 
+// Which way rescore moved a vector, from the four changes it made: the
+// lowest level whose changes do not cancel decides, and the vector rose
+// when that level's new value is above its old one (both as the 16-bit
+// levels hold them), as comparing the vector before and after does.
+int rescore_direction(const std::int16_t* gain, int state, int w, int oa, int na, int ob, int nb) {
+  const bool side_a = state == 0;
+  const int level[4] = {side_a ? oa : ob, (side_a ? ob : oa) + 1, side_a ? na : nb, (side_a ? nb : na) + 1};
+  const int delta[4] = {-w, w, w, -w};
+  int first = mpp_max_gain, sum = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (level[i] >= first) continue;
+    int s = 0;
+    for (int j = 0; j < 4; ++j) s += level[j] == level[i] ? delta[j] : 0;
+    if (s != 0) {
+      first = level[i];
+      sum = s;
+    }
+  }
+  if (first == mpp_max_gain) return 0;
+  const std::int16_t after = gain[first];
+  const auto before = static_cast<std::int16_t>(after - sum);
+  return after > before ? 1 : -1;
+}
+
 bool side_has_room(const mpp_partition* p, int side) {
   const mpp_capacity& l = side == 0 ? mpp_chip_a_limit : mpp_chip_b_limit;
   const int mcells = side == 0 ? p->a_mcells : p->b_mcells;
@@ -274,14 +298,8 @@ void mpp_update_net_member(mpp_partition* p, int member, int w, int oa, int na, 
       mpp_heap_reheapify(heap, member);
     } else if (q == nullptr) {
       // The cell is re-sorted in the direction its vector moved.
-      std::int16_t before[kMaxLevels];
-      const std::size_t bytes = sizeof(std::int16_t) * static_cast<std::size_t>(mpp_max_gain);
-      std::memcpy(before, m->gain, bytes);
       rescore(member, state, w, oa, na, ob, nb);
-      int change = 0;
-      for (int k = 0; k < mpp_max_gain && change == 0; ++k)
-        if (m->gain[k] != before[k]) change = m->gain[k] > before[k] ? 1 : -1;
-      mpp_heap_rekey(heap, member, change);
+      mpp_heap_rekey(heap, member, rescore_direction(m->gain, state, w, oa, na, ob, nb));
     } else if (!mpp_clique_visited(q)) {
       for (int k = 0; k < q->members.count; ++k) rescore(q->members.items[k], state, w, oa, na, ob, nb);
       mpp_heap_reheapify_all(heap);

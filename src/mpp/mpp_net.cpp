@@ -55,21 +55,55 @@ bool assigned_elsewhere(const mpp_cell_t* m, const mpp_cell_t* source, int a, in
   return false;
 }
 
+// What counting a net reads of each of its outputs, copied into one dense
+// table when the pair's nets are counted: the state bits, the chip the
+// cell is on and how many chips it has, and its clique.  The outputs'
+// records themselves lie scattered and are read only for a cell on more
+// than one chip.  Counting changes only the net bits of a net's source, so
+// the copy holds for the whole count.
+struct unit_view {
+  std::uint32_t flags;
+  int chip0;
+  int chips;
+  mpp_clique* clique;
+};
+std::vector<unit_view> unit_views;
+
+void copy_unit_views() {
+  unit_views.resize(static_cast<std::size_t>(mpp_cell_count) + 1);
+  for (int k = 0; k <= mpp_cell_count; ++k) {
+    const mpp_cell_t* c = mpp_cell[k];
+    unit_views[static_cast<std::size_t>(k)] = {c->flags, c->assign.count > 0 ? c->assign.chips[0] : 0,
+                                               c->assign.count, c->clique};
+  }
+}
+
+// assigned_elsewhere for an output seen through its copy.
+bool view_assigned_elsewhere(const unit_view& mv, int out, const mpp_cell_t* source, int a, int b) {
+  if (mv.chips == 0) return false;
+  if (mv.chips == 1 && source->assign.count <= 1) {
+    const int chip = mv.chip0;
+    if (chip == 0 || chip == a || chip == b) return false;
+    return !(source->assign.count == 1 && source->assign.chips[0] == chip);
+  }
+  return assigned_elsewhere(mpp_cell[out], source, a, b);
+}
+
 // The net flags a net collects while its units are counted.
 struct net_scan {
   bool noc = false, lock_a = false, lock_b = false, member_a = false, member_b = false, nhd = false;
 };
 
-void scan_member(net_scan& s, const mpp_cell_t* src, const mpp_cell_t* m, int a, int b) {
-  const bool src_out = (src->flags & MPP_CL) != 0, m_out = (m->flags & MPP_CL) != 0;
+void scan_member(net_scan& s, const mpp_cell_t* src, const unit_view& m, int out, int a, int b) {
+  const bool src_out = (src->flags & MPP_CL) != 0, m_out = (m.flags & MPP_CL) != 0;
   if (!s.noc)
     s.noc = (src_out && !m_out) || (!src_out && m_out) || (src->flags & MPP_FEEDS_OE_OUTPUT) ||
-            (src_out && m_out && assigned_elsewhere(m, src, a, b));
-  if (m->flags & MPP_AL) s.lock_a = true;
-  if (m->flags & MPP_BL) s.lock_b = true;
-  if (on_a(m->flags)) s.member_a = true;
-  if (on_b(m->flags)) s.member_b = true;
-  if (on_a(m->flags) && on_b(m->flags)) s.nhd = true;
+            (src_out && m_out && view_assigned_elsewhere(m, out, src, a, b));
+  if (m.flags & MPP_AL) s.lock_a = true;
+  if (m.flags & MPP_BL) s.lock_b = true;
+  if (on_a(m.flags)) s.member_a = true;
+  if (on_b(m.flags)) s.member_b = true;
+  if (on_a(m.flags) && on_b(m.flags)) s.nhd = true;
 }
 
 void set_flag(std::uint32_t& flags, std::uint32_t bit, bool on) { flags = on ? flags | bit : flags & ~bit; }
@@ -82,13 +116,17 @@ void count_net(int i, int a, int b) {
   if (src->clique != nullptr) mpp_mark_clique(src->clique);
   net_scan s;
   for (int k = 0; k < src->outputs.count; ++k) {
-    const mpp_cell_t* m = mpp_cell[src->outputs.items[k]];
-    if (m->clique != nullptr) {
-      if (mpp_clique_visited(m->clique)) continue;
-      mpp_mark_clique(m->clique);
+    const int out = src->outputs.items[k];
+    const unit_view& m = unit_views[static_cast<std::size_t>(out)];
+    // Every member inside the pair joins the net's pair list, clique
+    // members each, in the order of the outputs.
+    if (m.flags & kStateBits) pair_list.push_back(out);
+    if (m.clique != nullptr) {
+      if (mpp_clique_visited(m.clique)) continue;
+      mpp_mark_clique(m.clique);
     }
-    count_unit(src, m->flags);
-    scan_member(s, src, m, a, b);
+    count_unit(src, m.flags);
+    scan_member(s, src, m, out, a, b);
   }
   const std::uint32_t f = src->flags;
   const bool src_only_a = on_a(f) && !on_b(f), src_only_b = on_b(f) && !on_a(f);
@@ -124,8 +162,8 @@ void clear_cells() {
 }
 
 void clear_tables(mpp_partition* p) {
-  std::memset(static_cast<void*>(p->a_globals), 0, sizeof(mpp_global_row) * MPP_GLOBAL_ROWS);
-  std::memset(static_cast<void*>(p->b_globals), 0, sizeof(mpp_global_row) * MPP_GLOBAL_ROWS);
+  mpp_clear_global_table(p->a_globals);
+  mpp_clear_global_table(p->b_globals);
 }
 
 void set_gains() {
@@ -269,8 +307,10 @@ void mpp_set_partition(mpp_partition* p, int a, int b) {
       add_to_side(p, k, 1);
     }
   }
-  p->pins = mpp_input_count(a) + mpp_output_count(a) + mpp_input_count(b) + mpp_output_count(b) -
-            mpp_bidir_count(a) - mpp_bidir_count(b);
+  int ia = 0, oa = 0, ba = 0, ib = 0, ob = 0, bb = 0;
+  mpp_pin_counts(a, &ia, &oa, &ba);
+  mpp_pin_counts(b, &ib, &ob, &bb);
+  p->pins = ia + oa + ib + ob - ba - bb;
   for (int k = 1; k <= mpp_cell_count; ++k)
     if (mpp_cell[k]->flags & MPP_NL) p->locked_cut += mpp_net_weight(mpp_cell[k]);
 }
@@ -305,16 +345,13 @@ void mpp_set_net_info(mpp_partition* p, int a, int b) {
 }
 
 int mpp_set_net_flags(int a, int b) {
-  constexpr std::uint32_t kInPair = MPP_AF | MPP_AL | MPP_BF | MPP_BL;
+  copy_unit_views();
   pair_list.clear();
   pair_start.assign(static_cast<std::size_t>(mpp_cell_count) + 2, 0);
   for (int i = 1; i <= mpp_cell_count; ++i) {
     mdp_AdvanceClock();
-    count_net(i, a, b);
     pair_start[static_cast<std::size_t>(i)] = static_cast<int>(pair_list.size());
-    const mpp_cell_list& outputs = mpp_cell[i]->outputs;
-    for (int k = 0; k < outputs.count; ++k)
-      if (mpp_cell[outputs.items[k]]->flags & kInPair) pair_list.push_back(outputs.items[k]);
+    count_net(i, a, b);
   }
   pair_start[static_cast<std::size_t>(mpp_cell_count) + 1] = static_cast<int>(pair_list.size());
   pair_table = mpp_cell;

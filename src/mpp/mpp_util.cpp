@@ -200,6 +200,20 @@ int mpp_bidir_count(int chip) {
   return n;
 }
 
+void mpp_pin_counts(int chip, int* inputs, int* outputs, int* bidirs) {
+  // The input marks outlive the output count, so one count of each gives
+  // the bidirectional members too.
+  *inputs = mpp_input_count(chip);
+  *outputs = mpp_output_count(chip);
+  const mpp_chip* ch = mpp_chip_of(chip);
+  int n = 0;
+  for (int m = 0; m < ch->cells.count; ++m) {
+    const std::uint32_t f = mpp_cell[ch->cells.items[m]]->flags;
+    n += (f & MPP_INPUT_MARK) && (f & MPP_OUTPUT_MARK);
+  }
+  *bidirs = n;
+}
+
 int mpp_extra_mcell_count(int chip) {
   mpp_output_count(chip);
   int n = count_marks(MPP_XO | MPP_EXTRA_MARK);

@@ -261,6 +261,130 @@ TEST_F(MppEngine, ResortingInTheDirectionOfTheChangeKeepsTheFullResortsLayout) {
   EXPECT_TRUE(mpp_test::ids_of_kind('I').empty());
 }
 
+// Two gain vectors compare as their lowest differing level does, at every
+// vector length: differences at each level alone, beside an earlier one,
+// at the word boundaries, and at the extremes of a level's range.
+TEST_F(MppEngine, GainVectorsCompareByTheirLowestDifferingLevel) {
+  const int saved = mpp_max_gain;
+  auto plain = [](const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b, int n) {
+    for (int k = 0; k < n; ++k)
+      if (a[k] != b[k]) return a[k] < b[k] ? -1 : 1;
+    return 0;
+  };
+  std::mt19937 rng(11);
+  const std::int16_t extremes[] = {0, 1, -1, 2, -2, 255, 256, -256, 32767, -32768};
+  for (const int n : {1, 2, 3, 4, 5, 7, 8, 9, 12, 17, 64}) {
+    mpp_max_gain = n;
+    std::vector<std::pair<std::vector<std::int16_t>, std::vector<std::int16_t>>> cases;
+    const std::vector<std::int16_t> zero(static_cast<std::size_t>(n), 0);
+    cases.emplace_back(zero, zero);
+    for (int level = 0; level < n; ++level) {
+      for (const std::int16_t x : extremes) {
+        for (const std::int16_t y : extremes) {
+          auto a = zero, b = zero;
+          a[static_cast<std::size_t>(level)] = x;
+          b[static_cast<std::size_t>(level)] = y;
+          cases.emplace_back(a, b);
+          if (level + 1 < n) {  // a later level that disagrees the other way
+            a[static_cast<std::size_t>(level) + 1] = y;
+            b[static_cast<std::size_t>(level) + 1] = x;
+            cases.emplace_back(a, b);
+          }
+        }
+      }
+    }
+    for (int k = 0; k < 2000; ++k) {
+      std::vector<std::int16_t> a(static_cast<std::size_t>(n)), b(static_cast<std::size_t>(n));
+      for (int j = 0; j < n; ++j) {
+        a[static_cast<std::size_t>(j)] = static_cast<std::int16_t>(std::uniform_int_distribution<int>(-2, 2)(rng));
+        b[static_cast<std::size_t>(j)] = std::uniform_int_distribution<int>(0, 3)(rng) != 0
+                                             ? a[static_cast<std::size_t>(j)]
+                                             : static_cast<std::int16_t>(std::uniform_int_distribution<int>(-2, 2)(rng));
+      }
+      cases.emplace_back(a, b);
+    }
+    for (const auto& [a, b] : cases) {
+      // Copies one longer than the vector: the compare must not read past it.
+      std::vector<std::int16_t> pa(a), pb(b);
+      pa.push_back(1);
+      pb.push_back(-1);
+      ASSERT_EQ(mpp_gain_compare(pa.data(), pb.data()), plain(a, b, n)) << "length " << n;
+      ASSERT_EQ(mpp_gain_compare(pb.data(), pa.data()), plain(b, a, n)) << "length " << n;
+    }
+  }
+  mpp_max_gain = saved;
+}
+
+// Counting a pair's nets gives every net the units per state and the flags
+// its members' own records give, also where members or sources sit on two
+// chips at once (inside the pair, outside it, or one of each) or nowhere.
+TEST_F(MppEngine, EveryNetsCountsAndFlagsFollowItsMembersRecords) {
+  std::mt19937 rng(17);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int two_chip_units = 0, unplaced_units = 0;
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    random_model(rng, 40 + 12 * round, false);
+    for (int k = 1; k <= mpp_cell_count; ++k) {
+      mpp_cell_t* c = mpp_cell[k];
+      if ((c->flags & MPP_I) || c->clique != nullptr) continue;
+      const int roll = pick(0, 9);
+      if (roll == 0 && c->assign.count == 1) {  // a second chip
+        c->assign.chips[1] = 1 + (c->assign.chips[0] + pick(0, 1)) % 3;
+        c->assign.count = 2;
+      } else if (roll == 1 && !(c->flags & MPP_UL)) {  // no chip yet
+        c->assign.chips[0] = 0;
+        c->assign.count = 0;
+      } else if (roll == 2) {
+        c->flags |= MPP_FEEDS_OE_OUTPUT;
+      }
+    }
+    mpp_set_chip_used_members();
+    for (const auto& [a, b] : {std::pair{1, 2}, std::pair{1, 3}, std::pair{2, 3}}) {
+      partition(a, b);
+      auto elsewhere = [&](const mpp_cell_t* m, const mpp_cell_t* src) {
+        for (int k = 0; k < m->assign.count; ++k) {
+          const int chip = m->assign.chips[k];
+          if (chip == 0 || chip == a || chip == b) continue;
+          bool source_has = false;
+          for (int j = 0; j < src->assign.count; ++j) source_has = source_has || src->assign.chips[j] == chip;
+          if (!source_has) return true;
+        }
+        return false;
+      };
+      const std::uint32_t states[5] = {MPP_AF, MPP_AL, MPP_BF, MPP_BL, MPP_CL};
+      for (int net = 1; net <= mpp_cell_count; ++net) {
+        const mpp_cell_t* src = mpp_cell[net];
+        int counts[5] = {};
+        std::set<const mpp_clique*> seen;
+        if (src->clique != nullptr) seen.insert(src->clique);
+        bool noc = false;
+        auto count = [&](const mpp_cell_t* u) {
+          for (int s = 0; s < 5; ++s) counts[s] += (u->flags & states[s]) != 0;
+        };
+        count(src);
+        const bool src_out = (src->flags & MPP_CL) != 0;
+        for (int k = 0; k < src->outputs.count; ++k) {
+          const mpp_cell_t* m = mpp_cell[src->outputs.items[k]];
+          if (m->clique != nullptr && !seen.insert(m->clique).second) continue;
+          count(m);
+          two_chip_units += m->assign.count == 2;
+          unplaced_units += m->assign.count == 0;
+          const bool m_out = (m->flags & MPP_CL) != 0;
+          noc = noc || src_out != m_out || (src->flags & MPP_FEEDS_OE_OUTPUT) ||
+                (src_out && m_out && elsewhere(m, src));
+        }
+        for (int s = 0; s < 5; ++s) ASSERT_EQ(src->cell_count[s], counts[s]) << "net " << net << " state " << s;
+        ASSERT_EQ((src->flags & MPP_NOC) != 0, noc) << "net " << net << " pair " << a << "," << b;
+      }
+    }
+    mpp_partition_free(&p_);
+    free_model();
+  }
+  EXPECT_GT(two_chip_units, 0);
+  EXPECT_GT(unplaced_units, 0);
+}
+
 TEST_F(MppEngine, HeapMisuseIsAnInternalErrorAndAFreedSlotIsTakenAgain) {
   mpp_internal_to_debug = 1;
   start_cells(2);

@@ -2,6 +2,7 @@
 // cell's equations give, a table that follows random additions and
 // removals exactly, and the budget check of a table against a part's lines.
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -114,6 +115,14 @@ TEST_F(MppSignals, RandomAdditionsAndRemovalsRestoreEveryColumnExactly) {
     const std::vector<int> kept(numbers.begin(), numbers.begin() + 20);
     for (int n : kept) mpp_add_global(n, table);
     const auto before = columns(table);
+    // Every row's pairs, the empty ones after each column's end included.
+    auto pairs = [&] {
+      std::vector<std::pair<int, int>> all;
+      for (const mpp_global_row& row : table)
+        for (const mpp_signal_pair& p : row.signal) all.emplace_back(p.value, p.count);
+      return all;
+    };
+    const auto all_before = pairs();
     for (int round = 0; round < 30; ++round) {
       std::vector<int> extra(numbers.begin() + 20, numbers.end());
       std::shuffle(extra.begin(), extra.end(), random);
@@ -122,6 +131,16 @@ TEST_F(MppSignals, RandomAdditionsAndRemovalsRestoreEveryColumnExactly) {
       std::shuffle(extra.begin(), extra.end(), random);
       for (int n : extra) mpp_delete_global(n, table);
       ASSERT_EQ(columns(table), before) << "keep " << keep << " round " << round;
+      ASSERT_TRUE(pairs() == all_before) << "keep " << keep << " round " << round;
+    }
+    {
+      // Clearing the runs leaves every byte zero, as zeroing the rows does.
+      std::vector<mpp_global_row> copy(table, table + MPP_GLOBAL_ROWS);
+      for (auto n = numbers.begin() + 20; n != numbers.end(); ++n) mpp_add_global(*n, copy.data());
+      mpp_clear_global_table(copy.data());
+      const auto* bytes = reinterpret_cast<const unsigned char*>(copy.data());
+      EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(mpp_global_row) * MPP_GLOBAL_ROWS,
+                              [](unsigned char b) { return b == 0; }));
     }
     for (int n : kept) mpp_delete_global(n, table);
     for (const auto& column : columns(table)) EXPECT_TRUE(column.empty());

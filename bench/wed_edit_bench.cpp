@@ -3,7 +3,9 @@
 // Undo, and Invert over 100 rows of 10^5 transitions each, each beside the
 // channel-file library deleting and inserting the same intervals (and, for
 // the drag, undoing them) in the same run as the floor.  Target: within
-// 1.5x of the floor.
+// 1.5x of the floor.  What the drag (its row and the shown rows) and the
+// invert leave is hashed once outside the timing and printed: a speed-up
+// must leave the hashes as they were.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -3,7 +3,9 @@
 // Undo, and Invert over 100 rows of 10^5 transitions each, each beside the
 // channel-file library deleting and inserting the same intervals (and, for
 // the drag, undoing them) in the same run as the floor.  Target: within
-// 1.5x of the floor.
+// 1.5x of the floor.  What the drag (its row and the shown rows) and the
+// invert leave is hashed once outside the timing and printed: a speed-up
+// must leave the hashes as they were.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -50,56 +52,6 @@ struct wave_doc {
   wave_doc& operator=(const wave_doc&) = delete;
 };
 
-constexpr int kDragRuns = 1000000;
-constexpr sca_time kDragStart = kDragRuns / 2 * kLength + 5;  // inside a run
-constexpr sca_time kDragEnd = kDragStart + 1000;
-
-// The drag as the gesture runs it: start, one move, end; then Undo.
-void BM_DragOverwriteAndUndo(benchmark::State& state) {
-  wave_doc d("drag.scf", 1, kDragRuns);
-  const std::uint16_t id = d.ids[0];
-  for (auto _ : state) {
-    wed_b_asel_clear_area(d.db_id);
-    wed_b_sel_clear_selection(d.db_id);
-    wed_b_asel_set_obj_type(d.db_id, 8);
-    wed_b_asel_set_start_row(d.db_id, 1);
-    wed_b_asel_set_end_row(d.db_id, 1);
-    wed_b_asel_set_start_time(d.db_id, kDragStart);
-    wed_b_asel_set_end_time(d.db_id, kDragEnd);
-    const sca_time s = kDragStart, e = kDragEnd;
-    if (wed_o_cmd_ovrt_wave_start(d.db_id, d.h, id, &s) != 1) {
-      state.SkipWithError("the drag did not start");
-      return;
-    }
-    wed_o_cmd_ovrt_wave_cont(d.db_id, d.h, id, &s, &e);
-    if (wed_o_cmd_ovrt_wave_end(d.db_id, d.h, &s, &e) != 1) {
-      state.SkipWithError("the drag wrote nothing");
-      return;
-    }
-    wed_b_inst_set_last_cmd(d.db_id, 7);
-    wed_o_cmd_undo(d.db_id, d.h);
-  }
-}
-
-// The library's own delete, insert and undo of the same interval.
-void BM_DragFloor(benchmark::State& state) {
-  wave_doc d("dragfloor.scf", 1, kDragRuns);
-  const std::uint16_t id = d.ids[0];
-  const scf_transition run = sca_transition(kDragEnd - kDragStart, 1);
-  for (auto _ : state) {
-    sca_begin_read(d.h);
-    sca_begin_edit(d.h);
-    sca_delete_transitions(d.h, id, kDragStart, kDragEnd);
-    sca_insert_transitions(d.h, &run, 1, id, kDragStart);
-    sca_end_edit(d.h);
-    sca_undo_last_edit(d.h);
-    sca_end_read(d.h);
-  }
-}
-
-constexpr int kInvertRows = 100;
-constexpr int kInvertRuns = 100000;
-
 // A hash of every row's transitions (duration and level) and their number.
 struct wave_sum {
   std::uint64_t hash = 1469598103934665603ull;
@@ -121,6 +73,85 @@ wave_sum sum_of(const wave_doc& d) {
   sca_end_read(d.h);
   return s;
 }
+
+constexpr int kDragRuns = 1000000;
+constexpr sca_time kDragStart = kDragRuns / 2 * kLength + 5;  // inside a run
+constexpr sca_time kDragEnd = kDragStart + 1000;
+
+// The shown rows (type and channel of each) folded into a hash.
+wave_sum with_rows(wave_sum s, const wave_doc& d) {
+  const int rows = wed_b_dsp_get_row_count(d.db_id);
+  for (int row = 0; row <= rows; ++row) {
+    const std::uint64_t e = static_cast<std::uint64_t>(wed_b_dsp_get_dsp_type(d.db_id, row)) << 16 |
+                            wed_b_dsp_get_id(d.db_id, row);
+    s.hash = (s.hash ^ e) * 1099511628211ull;
+  }
+  s.hash = (s.hash ^ static_cast<std::uint64_t>(rows)) * 1099511628211ull;
+  return s;
+}
+
+// What the drag leaves, taken once outside the timing: the row and the
+// shown table before, after the drag and after its Undo.
+wave_sum drag_sums[3];
+bool drag_summed = false;
+
+// The drag as the gesture runs it: start, one move, end; then Undo.  The
+// first drag is summed before the timing.
+void BM_DragOverwriteAndUndo(benchmark::State& state) {
+  wave_doc d("drag.scf", 1, kDragRuns);
+  const std::uint16_t id = d.ids[0];
+  const auto drag = [&](wave_sum* after) {
+    wed_b_asel_clear_area(d.db_id);
+    wed_b_sel_clear_selection(d.db_id);
+    wed_b_asel_set_obj_type(d.db_id, 8);
+    wed_b_asel_set_start_row(d.db_id, 1);
+    wed_b_asel_set_end_row(d.db_id, 1);
+    wed_b_asel_set_start_time(d.db_id, kDragStart);
+    wed_b_asel_set_end_time(d.db_id, kDragEnd);
+    const sca_time s = kDragStart, e = kDragEnd;
+    if (wed_o_cmd_ovrt_wave_start(d.db_id, d.h, id, &s) != 1) {
+      state.SkipWithError("the drag did not start");
+      return false;
+    }
+    wed_o_cmd_ovrt_wave_cont(d.db_id, d.h, id, &s, &e);
+    if (wed_o_cmd_ovrt_wave_end(d.db_id, d.h, &s, &e) != 1) {
+      state.SkipWithError("the drag wrote nothing");
+      return false;
+    }
+    if (after != nullptr) *after = with_rows(sum_of(d), d);
+    wed_b_inst_set_last_cmd(d.db_id, 7);
+    wed_o_cmd_undo(d.db_id, d.h);
+    return true;
+  };
+  if (!drag_summed) {
+    drag_sums[0] = with_rows(sum_of(d), d);
+    if (!drag(&drag_sums[1])) return;
+    drag_sums[2] = with_rows(sum_of(d), d);
+    drag_summed = true;
+  }
+  for (auto _ : state)
+    if (!drag(nullptr)) return;
+}
+
+// The library's own delete, insert and undo of the same interval.
+void BM_DragFloor(benchmark::State& state) {
+  wave_doc d("dragfloor.scf", 1, kDragRuns);
+  const std::uint16_t id = d.ids[0];
+  const scf_transition run = sca_transition(kDragEnd - kDragStart, 1);
+  for (auto _ : state) {
+    sca_begin_read(d.h);
+    sca_begin_edit(d.h);
+    sca_delete_transitions(d.h, id, kDragStart, kDragEnd);
+    sca_insert_transitions(d.h, &run, 1, id, kDragStart);
+    sca_end_edit(d.h);
+    sca_undo_last_edit(d.h);
+    sca_end_read(d.h);
+  }
+}
+
+constexpr int kInvertRows = 100;
+constexpr int kInvertRuns = 100000;
+
 // What the invert leaves, taken once outside the timing: the rows before,
 // after one invert and after a second.
 wave_sum invert_sums[3];
@@ -186,6 +217,15 @@ void verdicts(const bench_verdict::MedianReporter& r) {
   };
   one("overwrite by drag and Undo, 10^6 transitions", "BM_DragOverwriteAndUndo", "BM_DragFloor");
   one("Invert, 100 rows x 10^5 transitions", "BM_InvertRows", "BM_InvertFloor");
+  if (drag_summed)
+    std::printf("Drag's row and shown rows: %llu transitions, hash %016llx before; %llu, %016llx after the drag; "
+                "%llu, %016llx after Undo\n",
+                static_cast<unsigned long long>(drag_sums[0].count),
+                static_cast<unsigned long long>(drag_sums[0].hash),
+                static_cast<unsigned long long>(drag_sums[1].count),
+                static_cast<unsigned long long>(drag_sums[1].hash),
+                static_cast<unsigned long long>(drag_sums[2].count),
+                static_cast<unsigned long long>(drag_sums[2].hash));
   if (invert_summed)
     std::printf("Invert's rows: %llu transitions, hash %016llx before; %llu, %016llx after one invert; %llu, "
                 "%016llx after two\n",

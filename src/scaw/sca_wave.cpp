@@ -417,12 +417,36 @@ void sca_close_trans_page(scf_trans_page* page) {
   page->entries[page->count + 1] = kSentinel;
 }
 
+// A run of pages goes onto the free list in its own order, so that the
+// pages taken next come out as the run had them: a channel read again after
+// its file was closed lies in memory as its chain is walked (ascending, as
+// pages first came from their blocks), instead of in reverse.
 void sca_free_trans_segment(scf_trans_page* first, const scf_trans_page* stop) {
+  if (!kPagePool) {
+    while (first != nullptr && first != stop) {
+      scf_trans_page* next = first->next;
+      sca_free_trans_page(first);
+      first = next;
+    }
+    return;
+  }
+  FreePage* head = nullptr;
+  FreePage* tail = nullptr;
   while (first != nullptr && first != stop) {
     scf_trans_page* next = first->next;
-    sca_free_trans_page(first);
+    first->~scf_trans_page();
+    auto* f = reinterpret_cast<FreePage*>(first);
+    f->next = nullptr;
+    if (tail != nullptr)
+      tail->next = f;
+    else
+      head = f;
+    tail = f;
     first = next;
   }
+  if (tail == nullptr) return;
+  tail->next = free_pages;
+  free_pages = head;
 }
 
 sca_page_run& sca_page_run::operator=(sca_page_run&& o) noexcept {

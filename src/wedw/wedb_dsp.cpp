@@ -318,7 +318,11 @@ int wed_b_dsp_read_dsp_from_scf(wed_db_id db_id, sca_handle scf_handle) {
   wed_dsp_tab scratch = wed_b_dsp_create_dsp();
   if (scratch != nullptr) {
     read = rows <= WED_LAST_ROW ? wed_b_dsp_read_scf_to_table(scf_handle, scratch, rows + 1) : 0;
-    if (read && wed_b_dsp_get_row_count_from_table(scratch) == rows) {
+    // The scratch table comes zeroed and only rows 0..rows are read into
+    // it: its row count is the stored one exactly when no row was stored or
+    // the last one read shows something (no scan of the whole table).
+    const bool counted = read && (rows == 0 || (rows > 0 && row_shows_something(scratch[rows].type)));
+    if (counted) {
       std::swap(db_id->dsp_tab, scratch);
     } else if (read) {
       wed_b_dsp_reset_dsp_from_scf(db_id, scf_handle);

@@ -528,4 +528,69 @@ TEST(WavePages, APageTakenAgainStartsEmpty) {
   for (scf_trans_page* p : used) sca_free_trans_page(p);
 }
 
+// Runs of pages given back whole (a chain after its file closed, the pages
+// an edit took out) are taken again each in its own order, the run given
+// back last first, and what was given back before comes after it; a run
+// ends before its stop page, which stays in use.
+// Under AddressSanitizer every page is an allocation of its own: there only
+// that no page in use is handed out again.
+TEST(WavePages, RunsGivenBackAreTakenAgainInTheirOrder) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr bool pooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  constexpr bool pooled = false;
+#else
+  constexpr bool pooled = true;
+#endif
+#else
+  constexpr bool pooled = true;
+#endif
+  const auto chain = [](int n) {
+    std::vector<scf_trans_page*> pages;
+    for (int k = 0; k < n; ++k) {
+      scf_trans_page* p = sca_alloc_new_trans_page();
+      p->prev = pages.empty() ? nullptr : pages.back();
+      if (!pages.empty()) pages.back()->next = p;
+      pages.push_back(p);
+    }
+    return pages;
+  };
+  struct Case {
+    const char* what;
+    int length;
+    int from, stop;  // the run given back: pages [from, stop); stop == length: to the chain's end
+  };
+  const Case cases[] = {
+      {"a whole chain over two blocks", 300, 0, 300},
+      {"a run inside a chain", 40, 5, 17},
+      {"one page", 3, 1, 2},
+      {"nothing (from at stop)", 4, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<scf_trans_page*> pages = chain(c.length);
+    scf_trans_page* loose = sca_alloc_new_trans_page();
+    sca_free_trans_page(loose);  // given back before the run: taken after it
+    const scf_trans_page* stop = c.stop < c.length ? pages[static_cast<std::size_t>(c.stop)] : nullptr;
+    sca_free_trans_segment(pages[static_cast<std::size_t>(c.from)], stop);
+    std::vector<scf_trans_page*> kept(pages.begin(), pages.begin() + c.from);
+    kept.insert(kept.end(), pages.begin() + c.stop, pages.end());
+    std::vector<scf_trans_page*> again;
+    for (int k = c.from; k < c.stop; ++k) {
+      scf_trans_page* p = sca_alloc_new_trans_page();
+      EXPECT_EQ(p->next, nullptr);
+      EXPECT_EQ(p->count, 0);
+      if (pooled) EXPECT_EQ(p, pages[static_cast<std::size_t>(k)]) << "page " << k;
+      again.push_back(p);
+    }
+    scf_trans_page* next = sca_alloc_new_trans_page();
+    if (pooled) EXPECT_EQ(next, loose);
+    again.push_back(next);
+    for (scf_trans_page* p : again) EXPECT_EQ(std::count(kept.begin(), kept.end(), p), 0);
+    for (scf_trans_page* p : again) sca_free_trans_page(p);
+    for (scf_trans_page* p : kept) sca_free_trans_page(p);
+  }
+}
+
 }  // namespace

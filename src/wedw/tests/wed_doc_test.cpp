@@ -212,6 +212,52 @@ TEST_F(DisplayTable, TagWordsRebuildAndRecheck) {
   unlock(d);
 }
 
+// A stored table is taken when its last stored row shows something (or it
+// stores no row) and rebuilt from the file's channels otherwise; a table
+// taken holds nothing past its rows, whatever the window showed before.
+TEST_F(DisplayTable, StoredTableTakenOrRebuiltByItsLastRow) {
+  struct Case {
+    const char* what;
+    std::vector<int> words;  // tag 258: type, channel, 0 for rows 0..rows
+    int rows;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"two rows", {0, 0, 0, 1, 7, 0, 1, 9, 0}, 2, true},
+      {"an empty row inside", {0, 0, 0, 1, 7, 0, 6, 0, 0, 1, 9, 0}, 3, true},
+      {"no row", {0, 0, 0}, 0, true},
+      {"the last row empty", {0, 0, 0, 1, 7, 0, 1, 9, 0, 6, 0, 0}, 3, false},
+      {"the last row blank", {0, 0, 0, 1, 7, 0, 1, 9, 0, 0, 0, 0}, 3, false},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc d = open("taken" + std::to_string(k++) + ".scf");
+    lock(d);
+    for (int i = 1; i <= 9; ++i) node(d, ("n" + std::to_string(i)).c_str());
+    for (int r = 1; r <= 6; ++r) wed_b_dsp_set_row(d.db_id, r, static_cast<std::uint16_t>(r + 2), WED_NODE_ITEM);
+    write_tag(d, 257, {c.rows, 12, 8, 12, 1, 1, 1000, 0, 0});
+    write_tag(d, 258, c.words);
+    ASSERT_EQ(wed_b_env_read_from_scf(d.db_id, d.h), 1);
+    EXPECT_EQ(wed_b_dsp_read_dsp_from_scf(d.db_id, d.h), 1);
+    if (c.taken) {
+      EXPECT_EQ(wed_b_env_get_dsp_rows(d.db_id), c.rows);
+      EXPECT_EQ(wed_b_dsp_get_row_count(d.db_id), c.rows);
+      for (int r = 1; r <= 7; ++r) {
+        const bool stored = r <= c.rows;
+        const int type = stored ? c.words[static_cast<std::size_t>(3 * r)] : WED_EMPTY_ITEM;
+        EXPECT_EQ(wed_b_dsp_get_dsp_type(d.db_id, r), type) << "row " << r;
+        EXPECT_EQ(wed_b_dsp_get_id(d.db_id, r), stored ? c.words[static_cast<std::size_t>(3 * r + 1)] : 0)
+            << "row " << r;
+      }
+    } else {
+      EXPECT_EQ(wed_b_env_get_dsp_rows(d.db_id), 9);
+      for (int r = 1; r <= 9; ++r) EXPECT_EQ(wed_b_dsp_get_id(d.db_id, r), r) << "row " << r;
+    }
+    unlock(d);
+  }
+}
+
 TEST_F(FileRead, UntitledNamedSharedAndBusy) {
   doc d = open("busy.scf");
   lock(d);

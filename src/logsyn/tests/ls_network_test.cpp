@@ -288,6 +288,7 @@ TEST_F(Network, OperandLookupsByTableMatchTheScanOfTheStack) {
   auto convert_all = [&](bool indexed, bool softs) {
     ls_flat_position_index = indexed;
     ls_add_auto_soft_buf = softs ? 1 : 0;
+    ls_add_all_possible_auto_softs = softs ? 1 : 0;
     std::vector<std::optional<Tokens>> out;
     for (std::int32_t top : tops) {
       ls_auto_soft_trial trial;
@@ -296,6 +297,7 @@ TEST_F(Network, OperandLookupsByTableMatchTheScanOfTheStack) {
     }
     ls_flat_position_index = true;
     ls_add_auto_soft_buf = 0;
+    ls_add_all_possible_auto_softs = 0;
     return out;
   };
   for (bool softs : {false, true}) {

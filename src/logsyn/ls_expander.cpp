@@ -308,15 +308,10 @@ int fit_classes(const Cosets& s, int inverted) {
 int ls_absorbs(const ls_pterm* q, const ls_pterm* p) {
   const std::int32_t* a = q->factors();
   const std::int32_t* b = p->factors();
-  // Each factor of q takes one of p's: more factors never fit.
-  const int na = q->count, nb = p->count;
-  if (na > nb) return 0;
   int j = 0;
-  for (int i = 0; i < na; ++i) {
-    const std::int32_t f = a[i];
-    const int mf = mag(f);
-    while (j < nb && mag(b[j]) < mf) ++j;
-    if (j >= nb || b[j] != f) return 0;
+  for (int i = 0; i < q->count; ++i) {
+    while (j < p->count && mag(b[j]) < mag(a[i])) ++j;
+    if (j >= p->count || b[j] != a[i]) return 0;
     ++j;
   }
   return 1;

@@ -21,7 +21,13 @@ struct ls_flat_stack {
   // that logic reached again along another path is not walked twice.
   std::int32_t merged[LS_FLAT_CAPACITY + 1];
   int nmerged = 0;
+  // Names this stack's entries in the table of first positions by record
+  // (ls_network.cpp); 0: no table, operands are looked up by a scan.
+  std::uint32_t epoch = 0;
 };
+// The operand lookups of a flattening use the table of first positions
+// (same results as the scan of the stack); a switch for tests.
+extern bool ls_flat_position_index;
 
 extern int ls_soft_buf_level, ls_soft_buf_count;
 

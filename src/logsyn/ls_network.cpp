@@ -18,8 +18,57 @@
 #include "logsyn/ls_internal.h"
 
 int ls_soft_buf_level = 1, ls_soft_buf_count = 0;
+bool ls_flat_position_index = true;
 
 namespace {
+
+// For each record, the lowest stack position of a non-XOR entry whose value
+// names it, kept for the stack whose epoch it carries.  A slot is trusted
+// only while that position is below the stack's count and still holds such
+// an entry for the record; otherwise no position below the count does
+// (entries are only appended, cut off from the top, or rewritten by
+// insert_at_gate, which re-enters what it writes).
+struct FirstPosition {
+  std::uint32_t epoch;
+  std::int32_t position;
+};
+std::vector<FirstPosition> first_positions;
+std::uint32_t last_epoch = 0;
+
+std::uint32_t new_epoch() {
+  if (++last_epoch == 0) {
+    // Wrapped: every old slot is forgotten.
+    first_positions.assign(first_positions.size(), FirstPosition{0, 0});
+    last_epoch = 1;
+  }
+  return last_epoch;
+}
+
+bool names_at(const ls_flat_stack* stack, std::int32_t m, std::int32_t k) {
+  return k < stack->count && stack->op[k] != LS_TOK_XOR && DB_ABS(stack->value[k]) == m;
+}
+
+// Entry k has just been written: it becomes its record's first position when
+// it is lower than the one held.
+void enter_position(const ls_flat_stack* stack, int k) {
+  if (stack->epoch == 0 || stack->op[k] == LS_TOK_XOR) return;
+  const std::int32_t m = DB_ABS(stack->value[k]);
+  if (m < DB_FIRST_ID) return;
+  if (static_cast<std::size_t>(m) >= first_positions.size())
+    first_positions.resize(std::max<std::size_t>(static_cast<std::size_t>(m) + 1, 2 * first_positions.size()),
+                           FirstPosition{0, 0});
+  FirstPosition& f = first_positions[static_cast<std::size_t>(m)];
+  if (f.epoch == stack->epoch && f.position < k && names_at(stack, m, f.position)) return;
+  f.epoch = stack->epoch;
+  f.position = k;
+}
+
+// The lowest position of a non-XOR entry naming record m, or -1.
+int first_position(const ls_flat_stack* stack, std::int32_t m) {
+  if (static_cast<std::size_t>(m) >= first_positions.size()) return -1;
+  const FirstPosition& f = first_positions[static_cast<std::size_t>(m)];
+  return f.epoch == stack->epoch && names_at(stack, m, f.position) ? f.position : -1;
+}
 
 constexpr int kMaxFactorsForSoft = 207;
 constexpr int kSoftSubstitutionBudget = 1024;
@@ -184,7 +233,10 @@ void insert_at_gate(std::int32_t r, std::int32_t c, ls_flat_stack* stack, Insert
   ls_source(r, 1) = DB_GND_ID;
   if (stack == nullptr) return;
   for (int k = 0; k < stack->count; ++k)
-    if (DB_ABS(stack->value[k]) == r) stack->value[k] = stack->value[k] < 0 ? -c : c;
+    if (DB_ABS(stack->value[k]) == r) {
+      stack->value[k] = stack->value[k] < 0 ? -c : c;
+      enter_position(stack, k);
+    }
 }
 
 // --- Walking one id ---------------------------------------------------------------------------
@@ -311,6 +363,13 @@ void remember_merged(ls_flat_stack* stack, std::int32_t id) {
 std::int32_t known_value(const ls_flat_stack* stack, std::int32_t s) {
   std::int32_t m = DB_ABS(s);
   std::int32_t machine = ls_record_type(m) == DBRT_STATE ? db_rec<db_node>(m)->machine : 0;
+  if (machine == 0 && stack->epoch != 0 && m >= DB_FIRST_ID) {
+    // Only an entry naming the record can fix it: the first one does.
+    const int k = first_position(stack, m);
+    if (k < 0) return 0;
+    std::int32_t c = stack->op[k] == LS_TOK_AND ? DB_VCC_ID : DB_GND_ID;
+    return stack->value[k] == -s ? -c : c;
+  }
   for (int k = 0; k < stack->count; ++k) {
     if (stack->op[k] == LS_TOK_XOR) continue;
     std::int32_t v = stack->value[k];
@@ -409,6 +468,7 @@ int ls_net_2_equ(std::int32_t source, std::int32_t* list, int* position, int lim
   ls_net_err_msg = 0;
   ls_net_err_dbid = 0;
   auto stack = std::make_unique<ls_flat_stack>();
+  if (ls_flat_position_index) stack->epoch = new_epoch();
   ls_soft_buf_level = 1;
   ls_soft_buf_count = 0;
   int ok = ls_equ_net(source, stack.get(), list, position, limit);
@@ -495,6 +555,7 @@ int push_id_op(ls_flat_stack* stack, std::int32_t value, int op, std::int32_t ma
   stack->op[stack->count] = op;
   stack->machine[stack->count] = machine;
   ++stack->count;
+  enter_position(stack, stack->count - 1);
   return 1;
 }
 

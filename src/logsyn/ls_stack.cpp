@@ -3,6 +3,7 @@
 // operator stacks, the factor table, token lists, expanders by factor index,
 // the two hash tables, factor sorting and expander references.
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -81,6 +82,11 @@ void ls_pop_operator() {
 
 // --- Factor table ------------------------------------------------------------------------------------
 
+namespace {
+// By record, the factor table slot it was last entered at (-1: never).
+std::vector<std::int32_t> factor_slot;
+}  // namespace
+
 int ls_db_2_pt(std::int32_t id) {
   ls_eq_rec* eq = ls_eq;
   if (eq->nfactors < 2) {
@@ -92,9 +98,18 @@ int ls_db_2_pt(std::int32_t id) {
   std::int32_t m = DB_ABS(id);
   int n = eq->nfactors < LS_MAX_FACTORS ? eq->nfactors : LS_MAX_FACTORS - 1;
   int index = -1;
-  for (int k = 0; k < n; ++k) {
+  // A record past the first two slots is entered once, so the slot it was
+  // last entered at, when it still holds it, is its only one; otherwise the
+  // table is scanned.
+  const bool remembered = m >= 2 && static_cast<std::size_t>(m) < factor_slot.size();
+  if (remembered) {
+    const std::int32_t k = factor_slot[static_cast<std::size_t>(m)];
+    if (k >= 0 && k < n && eq->factor_id[k] == m) index = k;
+  }
+  for (int k = 0; index < 0 && k < n; ++k) {
     if (eq->factor_id[k] == m) {
       index = k;
+      if (remembered) factor_slot[static_cast<std::size_t>(m)] = k;
       break;
     }
   }
@@ -106,6 +121,11 @@ int ls_db_2_pt(std::int32_t id) {
     }
     index = eq->nfactors++;
     eq->factor_id[index] = m;
+    if (m >= 2) {
+      if (static_cast<std::size_t>(m) >= factor_slot.size())
+        factor_slot.resize(std::max<std::size_t>(static_cast<std::size_t>(m) + 1, 2 * factor_slot.size()), -1);
+      factor_slot[static_cast<std::size_t>(m)] = index;
+    }
     eq->factor_machine[index] = ls_record_type(m) == DBRT_STATE ? db_rec<db_node>(m)->machine : 0;
   }
   return id < 0 ? -index : index;

@@ -254,4 +254,63 @@ TEST_F(Network, AFullTokenListIsReportedAsTooComplex) {
   EXPECT_EQ(ls_test::count_reported(LS_F_TOO_COMPLEX), 1);
 }
 
+TEST_F(Network, OperandLookupsByTableMatchTheScanOfTheStack) {
+  // Random trees of gates over eight inputs and two states of one machine,
+  // reading inputs, constants and earlier gates again, true and inverted,
+  // through AND, OR and XOR levels and collapsing constants: the token
+  // lists and failures are the same with the table of first positions as
+  // with the scan, for a fresh stack per conversion and for conversions
+  // that insert automatic SOFT buffers inside a dropped trial.
+  std::vector<std::int32_t> pool(in.begin(), in.end());
+  for (int k = 0; k < 4; ++k) pool.push_back(ls_test::make_input());
+  const std::int32_t machine = ls_test::make_machine();
+  pool.push_back(ls_test::make_state(machine));
+  pool.push_back(ls_test::make_state(machine));
+  const int types[] = {DBRT_AND2, DBRT_OR2, DBRT_NAND2, DBRT_NOR2, DBRT_XOR, DBRT_XNOR, DBRT_NOT};
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  std::vector<std::int32_t> tops;
+  for (int g = 0; g < 400; ++g) {
+    const int type = types[next(7)];
+    auto source = [&]() -> std::int32_t {
+      const std::uint32_t r = next(20);
+      if (r == 0) return 1;
+      if (r == 1) return 9;
+      return pool[pool.size() - 1 - next(static_cast<std::uint32_t>(std::min<std::size_t>(pool.size(), 24)))];
+    };
+    const std::int32_t id = type == DBRT_NOT ? make_gate(type, {source()}) : make_gate(type, {source(), source()});
+    pool.push_back(id);
+    if (g % 4 == 3) tops.push_back(id);
+  }
+  auto convert_all = [&](bool indexed, bool softs) {
+    ls_flat_position_index = indexed;
+    ls_add_auto_soft_buf = softs ? 1 : 0;
+    ls_add_all_possible_auto_softs = softs ? 1 : 0;
+    std::vector<std::optional<Tokens>> out;
+    for (std::int32_t top : tops) {
+      ls_auto_soft_trial trial;
+      out.push_back(tokens(top));
+      trial.drop();
+    }
+    ls_flat_position_index = true;
+    ls_add_auto_soft_buf = 0;
+    ls_add_all_possible_auto_softs = 0;
+    return out;
+  };
+  for (bool softs : {false, true}) {
+    const auto scanned = convert_all(false, softs);
+    const auto indexed = convert_all(true, softs);
+    ASSERT_EQ(scanned.size(), indexed.size());
+    int converted = 0;
+    for (std::size_t k = 0; k < scanned.size(); ++k) {
+      EXPECT_EQ(scanned[k], indexed[k]) << "tree " << k << (softs ? " with automatic SOFTs" : "");
+      if (scanned[k]) ++converted;
+    }
+    EXPECT_GT(converted, 50) << (softs ? "with automatic SOFTs" : "");
+  }
+}
+
 }  // namespace

@@ -217,24 +217,20 @@ void verdicts(const bench_verdict::MedianReporter& r) {
   };
   one("overwrite by drag and Undo, 10^6 transitions", "BM_DragOverwriteAndUndo", "BM_DragFloor");
   one("Invert, 100 rows x 10^5 transitions", "BM_InvertRows", "BM_InvertFloor");
+  // Each line gives the three sums' transition counts and hashes, in the order taken.
+  auto print_sums = [](const char* format, const wave_sum (&sums)[3]) {
+    std::printf(format, static_cast<unsigned long long>(sums[0].count), static_cast<unsigned long long>(sums[0].hash),
+                static_cast<unsigned long long>(sums[1].count), static_cast<unsigned long long>(sums[1].hash),
+                static_cast<unsigned long long>(sums[2].count), static_cast<unsigned long long>(sums[2].hash));
+  };
   if (drag_summed)
-    std::printf("Drag's row and shown rows: %llu transitions, hash %016llx before; %llu, %016llx after the drag; "
-                "%llu, %016llx after Undo\n",
-                static_cast<unsigned long long>(drag_sums[0].count),
-                static_cast<unsigned long long>(drag_sums[0].hash),
-                static_cast<unsigned long long>(drag_sums[1].count),
-                static_cast<unsigned long long>(drag_sums[1].hash),
-                static_cast<unsigned long long>(drag_sums[2].count),
-                static_cast<unsigned long long>(drag_sums[2].hash));
+    print_sums("Drag's row and shown rows: %llu transitions, hash %016llx before; %llu, %016llx after the drag; "
+               "%llu, %016llx after Undo\n",
+               drag_sums);
   if (invert_summed)
-    std::printf("Invert's rows: %llu transitions, hash %016llx before; %llu, %016llx after one invert; %llu, "
-                "%016llx after two\n",
-                static_cast<unsigned long long>(invert_sums[0].count),
-                static_cast<unsigned long long>(invert_sums[0].hash),
-                static_cast<unsigned long long>(invert_sums[1].count),
-                static_cast<unsigned long long>(invert_sums[1].hash),
-                static_cast<unsigned long long>(invert_sums[2].count),
-                static_cast<unsigned long long>(invert_sums[2].hash));
+    print_sums("Invert's rows: %llu transitions, hash %016llx before; %llu, %016llx after one invert; %llu, "
+               "%016llx after two\n",
+               invert_sums);
 }
 
 }  // namespace

@@ -11,12 +11,85 @@ namespace {
 
 ged_io_id io_of(gio_drawing_handle h) { return gio_inst(h).io; }
 
+// While a drawing file is written, its records gather here and go to the
+// channel a block at a time, instead of one channel call a field.  Only the
+// writes of that drawing and channel gather; every other write (another
+// channel, the clipboard) goes straight to the channel as before, and the
+// gathered bytes are handed on before the channel is closed, so the file
+// holds the same bytes in the same order.  A write that fails drops what
+// has gathered: the file is abandoned and left as it was.
+struct write_stage {
+  static constexpr int kSize = 16 * 1024;
+  static constexpr int kSlack = 64;  // room for the largest record the field writer makes
+  unsigned char bytes[kSize + kSlack];
+  int pos = 0;
+  bool active = false;
+  gio_drawing_handle h = 0;
+  ged_io_channel channel = 0;
+};
+write_stage stage;
+
+bool staged(gio_drawing_handle h, ged_io_channel channel) {
+  return stage.active && stage.h == h && stage.channel == channel;
+}
+
+void flush_stage() {
+  if (stage.pos == 0) return;
+  const int n = stage.pos;
+  stage.pos = 0;
+  ged_u_io_write_file(io_of(stage.h), stage.channel, stage.bytes, static_cast<std::size_t>(n));
+}
+
+// Gathering for one drawing write: begun after the channel opens; end()
+// hands the bytes on; leaving without end() (a failure) drops them.
+class stage_scope {
+ public:
+  // A write begun while another gathers (none does today) writes straight
+  // to its channel.
+  stage_scope(gio_drawing_handle h, ged_io_channel channel) : owner_(!stage.active) {
+    if (!owner_) return;
+    stage.pos = 0;
+    stage.h = h;
+    stage.channel = channel;
+    stage.active = true;
+  }
+  ~stage_scope() {
+    if (!owner_) return;
+    stage.active = false;
+    stage.pos = 0;
+  }
+  void end() {
+    if (!owner_) return;
+    flush_stage();
+    stage.active = false;
+  }
+  stage_scope(const stage_scope&) = delete;
+  stage_scope& operator=(const stage_scope&) = delete;
+
+ private:
+  bool owner_;
+};
+
+void put_bytes(gio_drawing_handle h, ged_io_channel channel, const void* source, std::size_t count) {
+  if (!staged(h, channel)) {
+    ged_u_io_write_file(io_of(h), channel, source, count);
+    return;
+  }
+  if (stage.pos + count > static_cast<std::size_t>(write_stage::kSize)) flush_stage();
+  if (count > static_cast<std::size_t>(write_stage::kSize)) {
+    ged_u_io_write_file(io_of(h), channel, source, count);
+    return;
+  }
+  std::memcpy(stage.bytes + stage.pos, source, count);
+  stage.pos += static_cast<int>(count);
+}
+
 void put_label(gio_drawing_handle h, ged_io_channel channel, int label) { gio_write_u8(h, channel, label); }
 
 void put_field(gio_drawing_handle h, ged_io_channel channel, std::int32_t value, int bytes) {
   auto v = static_cast<std::uint32_t>(value);
   unsigned char b[2] = {static_cast<unsigned char>(v & 0xFF), static_cast<unsigned char>((v >> 8) & 0xFF)};
-  ged_u_io_write_file(io_of(h), channel, b, static_cast<std::size_t>(bytes));
+  put_bytes(h, channel, b, static_cast<std::size_t>(bytes));
 }
 
 bool has_live_kids(gio_drawing_handle h, gio_record_type parent_type, gio_record_id parent, gio_record_type kid) {
@@ -61,7 +134,18 @@ gio_record_id bubble_of(gio_drawing_handle h, gio_record_id symbol, gio_record_i
 
 // --- Fields -------------------------------------------------------------------------------
 
-void gio_field_writer::write() { ged_u_io_write_file(io_of(h_), channel_, bytes_, static_cast<std::size_t>(pos_)); }
+void gio_field_writer::write() {
+  static_assert(sizeof bytes_ <= write_stage::kSlack);
+  if (staged(h_, channel_)) {
+    // The whole field array is copied (a fixed size copies fastest); only
+    // its first pos_ bytes count.
+    std::memcpy(stage.bytes + stage.pos, bytes_, sizeof bytes_);
+    stage.pos += pos_;
+    if (stage.pos >= write_stage::kSize) flush_stage();
+    return;
+  }
+  ged_u_io_write_file(io_of(h_), channel_, bytes_, static_cast<std::size_t>(pos_));
+}
 
 void gio_write_s16(gio_drawing_handle h, ged_io_channel channel, std::int32_t value) {
   gio_haveto(h, value >= -32768 && value <= 32767, GED_ST_OUT_OF_RANGE, channel);
@@ -96,6 +180,7 @@ gio_drawing_handle gio_write_drawing(gio_drawing_handle h) {
     gio_db_set_sym_mode(h, sheet);
     std::intptr_t version = 6;
     ged_u_io_open_file(io_of(h), channel, GED_IO_WRITE, &version);
+    stage_scope gathering(h, channel);
     gio_write_source_machine(h, channel);
     gio_write_info_rec(h, channel);
     gio_write_graph(h, channel, sheet);
@@ -106,6 +191,7 @@ gio_drawing_handle gio_write_drawing(gio_drawing_handle h) {
       gio_db_set_sym_mode(h, sheet);
     }
     put_label(h, channel, GIO_L_END);
+    gathering.end();
     ged_u_io_close_file(io_of(h), channel);
   } catch (const ged_failure&) {
     gio_db_set_sym_mode(h, sheet);
@@ -222,7 +308,7 @@ void gio_write_string_record(gio_drawing_handle h, ged_io_channel channel, const
   std::size_t n = std::strlen(text);
   put_label(h, channel, GIO_L_STRING);
   gio_write_u16(h, channel, static_cast<std::int32_t>(n));
-  ged_u_io_write_file(io_of(h), channel, text, n + 1);
+  put_bytes(h, channel, text, n + 1);
 }
 
 void gio_write_symbol_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol) {

@@ -3,6 +3,7 @@
 // refused with a message naming the file (the file is then left as it was),
 // never written as its low 16 bits.
 
+#include <bit>
 #include <cstring>
 
 #include "giow/gio_internal.h"
@@ -84,6 +85,33 @@ void put_bytes(gio_drawing_handle h, ged_io_channel channel, const void* source,
   stage.pos += static_cast<int>(count);
 }
 
+// A record of at most 12 bytes made as two little-endian words, `low` its
+// first eight bytes and `high` the rest, `count` bytes in all: set into the
+// gathering block whole (the bytes past `count` are overwritten by the next
+// record or never handed on), else written through the channel.
+void put_words(gio_drawing_handle h, ged_io_channel channel, std::uint64_t low, std::uint32_t high, int count) {
+  if constexpr (std::endian::native == std::endian::big) {
+    low = __builtin_bswap64(low);
+    high = __builtin_bswap32(high);
+  }
+  if (staged(h, channel)) {
+    static_assert(write_stage::kSlack >= 12);
+    std::memcpy(stage.bytes + stage.pos, &low, 8);
+    std::memcpy(stage.bytes + stage.pos + 8, &high, 4);
+    stage.pos += count;
+    if (stage.pos >= write_stage::kSize) flush_stage();
+    return;
+  }
+  unsigned char b[12];
+  std::memcpy(b, &low, 8);
+  std::memcpy(b + 8, &high, 4);
+  ged_u_io_write_file(io_of(h), channel, b, static_cast<std::size_t>(count));
+}
+
+bool fits_s16(std::int32_t v) { return v >= -32768 && v <= 32767; }
+// A 16-bit field's two bytes as a word.
+std::uint64_t field16(std::int32_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); }
+
 void put_label(gio_drawing_handle h, ged_io_channel channel, int label) { gio_write_u8(h, channel, label); }
 
 void put_field(gio_drawing_handle h, ged_io_channel channel, std::int32_t value, int bytes) {
@@ -134,12 +162,14 @@ gio_record_id bubble_of(gio_drawing_handle h, gio_record_id symbol, gio_record_i
 
 // --- Fields -------------------------------------------------------------------------------
 
-void gio_field_writer::write() {
+gio_field_writer::gio_field_writer(gio_drawing_handle h, ged_io_channel channel)
+    : h_(h), channel_(channel), out_(staged(h, channel) ? stage.bytes + stage.pos : bytes_) {
+  // The gathering block keeps room past its size for one writer's fields.
   static_assert(sizeof bytes_ <= write_stage::kSlack);
-  if (staged(h_, channel_)) {
-    // The whole field array is copied (a fixed size copies fastest); only
-    // its first pos_ bytes count.
-    std::memcpy(stage.bytes + stage.pos, bytes_, sizeof bytes_);
+}
+
+void gio_field_writer::write() {
+  if (out_ != bytes_) {
     stage.pos += pos_;
     if (stage.pos >= write_stage::kSize) flush_stage();
     return;
@@ -248,8 +278,15 @@ void gio_write_graph(gio_drawing_handle h, ged_io_channel channel, gio_record_id
 void gio_write_line_record(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type, gio_record_id id) {
   gio_must(h, line_type >= GIO_HLINE && line_type <= GIO_DLINE, GED_ST_INTERNAL_DB, "gio_write_line_record: not a line");
   const gio_line_base& line = gio_line_of(h, line_type, id);
-  int flags = (line.dot1 & 1) | ((line.dot2 & 1) << 1) | ((line.style & 7) << 2) | ((line.width & 1) << 5);
-  gio_field_writer(h, channel).u8(GIO_L_HLINE + line_type - GIO_HLINE).point(line.p1).point(line.p2).u16(flags).write();
+  const int flags = (line.dot1 & 1) | ((line.dot2 & 1) << 1) | ((line.style & 7) << 2) | ((line.width & 1) << 5);
+  const gio_point p1 = line.p1, p2 = line.p2;
+  gio_haveto(h, fits_s16(p1.x) && fits_s16(p1.y) && fits_s16(p2.x) && fits_s16(p2.y), GED_ST_OUT_OF_RANGE, channel);
+  // Label, the points' four 16-bit fields and the 16-bit flags: 11 bytes.
+  const std::uint64_t y2 = field16(p2.y);
+  const std::uint64_t low = static_cast<std::uint64_t>(GIO_L_HLINE + line_type - GIO_HLINE) | field16(p1.x) << 8 |
+                            field16(p1.y) << 24 | field16(p2.x) << 40 | (y2 & 0xFF) << 56;
+  const auto high = static_cast<std::uint32_t>(y2 >> 8 | static_cast<std::uint64_t>(flags) << 8);
+  put_words(h, channel, low, high, 11);
 }
 
 void gio_write_arc_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id id) {
@@ -312,11 +349,12 @@ void gio_write_string_record(gio_drawing_handle h, ged_io_channel channel, const
 }
 
 void gio_write_symbol_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol) {
-  gio_field_writer(h, channel)
-      .u8(GIO_L_SYMBOL)
-      .point(unshifted_location(h, symbol))
-      .u8(gio_sym_get_orientation(h, symbol))
-      .write();
+  const gio_point at = unshifted_location(h, symbol);
+  gio_haveto(h, fits_s16(at.x) && fits_s16(at.y), GED_ST_OUT_OF_RANGE, channel);
+  // Label, the location's two 16-bit fields and the orientation: 6 bytes.
+  const std::uint64_t low = static_cast<std::uint64_t>(GIO_L_SYMBOL) | field16(at.x) << 8 | field16(at.y) << 24 |
+                            static_cast<std::uint64_t>(gio_sym_get_orientation(h, symbol) & 0xFF) << 40;
+  put_words(h, channel, low, 0, 6);
 }
 
 void gio_write_line_text_records(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type,

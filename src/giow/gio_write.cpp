@@ -126,15 +126,14 @@ bool has_live_kids(gio_drawing_handle h, gio_record_type parent_type, gio_record
 
 // The stored location of an instance with the shift of its extensions
 // taken back.
-gio_point unshifted_location(gio_drawing_handle h, gio_record_id symbol) {
-  std::int32_t left = 0, right = 0;
-  gio_sym_get_ext(h, symbol, &left, &right);
-  gio_point at = gio_sym_get_loc(h, symbol);
+gio_point unshifted_location(gio_drawing_handle h, const gio_symbol_rec& instance) {
+  const std::int32_t left = instance.ext_left, right = instance.ext_right;
+  gio_point at = instance.loc;
   std::int32_t e = left + right;
   if (left == 0 && right == 0) return at;
   std::int32_t half = gio_floor8(e / 2);
   int s = left > 0 ? 1 : -1;
-  switch (gio_sym_get_orientation(h, symbol)) {
+  switch (instance.orientation) {
     case 0:
     case 4: break;
     case 1:
@@ -349,11 +348,12 @@ void gio_write_string_record(gio_drawing_handle h, ged_io_channel channel, const
 }
 
 void gio_write_symbol_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol) {
-  const gio_point at = unshifted_location(h, symbol);
+  const gio_symbol_rec& instance = gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, symbol);
+  const gio_point at = unshifted_location(h, instance);
   gio_haveto(h, fits_s16(at.x) && fits_s16(at.y), GED_ST_OUT_OF_RANGE, channel);
   // Label, the location's two 16-bit fields and the orientation: 6 bytes.
   const std::uint64_t low = static_cast<std::uint64_t>(GIO_L_SYMBOL) | field16(at.x) << 8 | field16(at.y) << 24 |
-                            static_cast<std::uint64_t>(gio_sym_get_orientation(h, symbol) & 0xFF) << 40;
+                            static_cast<std::uint64_t>(instance.orientation) << 40;
   put_words(h, channel, low, 0, 6);
 }
 
@@ -393,10 +393,11 @@ void gio_write_property_text_records(gio_drawing_handle h, ged_io_channel channe
 void gio_write_symbols(gio_drawing_handle h, ged_io_channel channel, bool clipboard_only) {
   gio_record_id last_body = 0;
   bool any = false;
-  for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s)) {
+  for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0;
+       s = gio_rec_live_from(h, GIO_SYMBOL, gio_head_next(gio_head(h, GIO_SYMBOL, s)))) {
     if (clipboard_only && gio_obj_is_visible(h, GIO_SYMBOL, s) != 3) continue;
     gio_db_set_sym_mode(h, s);
-    gio_record_id body = gio_sym_get_graph_rec_id(h, s);
+    gio_record_id body = gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, s).body;
     if (!any || body != last_body) {
       put_label(h, channel, GIO_L_SYMBOL_GROUP);
       gio_write_graph(h, channel, s);

@@ -269,17 +269,23 @@ void flush_behind(io_inst& inst, io_channel& ch, ged_io_channel channel) {
   ged_u_err_haveto(inst.err, ok, GED_ST_FILE_WRITE, channel);
 }
 
-void write_block(io_inst& inst, io_channel& ch, ged_io_channel channel, int count) {
+// Writes one buffer's worth of bytes (the buffer's own, or a full buffer's
+// worth straight from the caller) as writing the buffer would.
+void write_block_from(io_inst& inst, io_channel& ch, ged_io_channel channel, const unsigned char* bytes, int count) {
   const bool gathered = channel == GED_IO_DRAWING || channel == GED_IO_SYMBOL;
   write_behind* b = ch.abandoned || !gathered ? nullptr : behind_of(ch.fd, true);
   if (b != nullptr) {
     if (b->bytes.size() + static_cast<std::size_t>(count) > kWriteBehind) flush_behind(inst, ch, channel);
-    b->bytes.insert(b->bytes.end(), io_buffer, io_buffer + count);
+    b->bytes.insert(b->bytes.end(), bytes, bytes + count);
     return;
   }
-  bool ok = !ch.abandoned && ge_write(ch.fd, io_buffer, static_cast<std::size_t>(count)) == count;
+  bool ok = !ch.abandoned && ge_write(ch.fd, bytes, static_cast<std::size_t>(count)) == count;
   if (!ok) ch.abandoned = true;
   ged_u_err_haveto(inst.err, ok, GED_ST_FILE_WRITE, channel);
+}
+
+void write_block(io_inst& inst, io_channel& ch, ged_io_channel channel, int count) {
+  write_block_from(inst, ch, channel, io_buffer, count);
 }
 
 // Ends a file channel: a complete write replaces its target, an abandoned one
@@ -493,6 +499,14 @@ void ged_u_io_write_file(ged_io_id id, ged_io_channel channel, const void* sourc
   }
   while (count > 0) {
     std::size_t room = static_cast<std::size_t>(GED_IO_BUFFER_SIZE - buf_idx);
+    if (buf_idx == 0 && count > room) {
+      // A full buffer's worth with the buffer empty goes on without passing
+      // through it: the same bytes, in the same blocks.
+      write_block_from(inst, ch, channel, in, GED_IO_BUFFER_SIZE);
+      in += GED_IO_BUFFER_SIZE;
+      count -= GED_IO_BUFFER_SIZE;
+      continue;
+    }
     if (count < room) {
       std::memcpy(io_buffer + buf_idx, in, count);
       buf_idx += static_cast<int>(count);

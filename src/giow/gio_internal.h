@@ -520,9 +520,11 @@ class gio_field_reader {
 // outside its field's range is refused (status 57) naming the file.
 class gio_field_writer {
  public:
-  gio_field_writer(gio_drawing_handle h, ged_io_channel channel) : h_(h), channel_(channel) {}
+  // The fields are set straight into the block a drawing write gathers in,
+  // when the channel gathers, else into the writer's own bytes.
+  gio_field_writer(gio_drawing_handle h, ged_io_channel channel);
   gio_field_writer& u8(std::int32_t v) {
-    bytes_[pos_++] = static_cast<unsigned char>(v & 0xFF);
+    out_[pos_++] = static_cast<unsigned char>(v & 0xFF);
     return *this;
   }
   gio_field_writer& u16(std::int32_t v) {
@@ -539,6 +541,7 @@ class gio_field_writer {
  private:
   gio_drawing_handle h_;
   ged_io_channel channel_;
+  unsigned char* out_;       // bytes_ or the gathering block's free room
   unsigned char bytes_[32];  // written from the front; pos_ bytes are set
   int pos_ = 0;
 };

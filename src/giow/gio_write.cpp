@@ -3,6 +3,7 @@
 // refused with a message naming the file (the file is then left as it was),
 // never written as its low 16 bits.
 
+#include <bit>
 #include <cstring>
 
 #include "giow/gio_internal.h"
@@ -11,12 +12,112 @@ namespace {
 
 ged_io_id io_of(gio_drawing_handle h) { return gio_inst(h).io; }
 
+// While a drawing file is written, its records gather here and go to the
+// channel a block at a time, instead of one channel call a field.  Only the
+// writes of that drawing and channel gather; every other write (another
+// channel, the clipboard) goes straight to the channel as before, and the
+// gathered bytes are handed on before the channel is closed, so the file
+// holds the same bytes in the same order.  A write that fails drops what
+// has gathered: the file is abandoned and left as it was.
+struct write_stage {
+  static constexpr int kSize = 16 * 1024;
+  static constexpr int kSlack = 64;  // room for the largest record the field writer makes
+  unsigned char bytes[kSize + kSlack];
+  int pos = 0;
+  bool active = false;
+  gio_drawing_handle h = 0;
+  ged_io_channel channel = 0;
+};
+write_stage stage;
+
+bool staged(gio_drawing_handle h, ged_io_channel channel) {
+  return stage.active && stage.h == h && stage.channel == channel;
+}
+
+void flush_stage() {
+  if (stage.pos == 0) return;
+  const int n = stage.pos;
+  stage.pos = 0;
+  ged_u_io_write_file(io_of(stage.h), stage.channel, stage.bytes, static_cast<std::size_t>(n));
+}
+
+// Gathering for one drawing write: begun after the channel opens; end()
+// hands the bytes on; leaving without end() (a failure) drops them.
+class stage_scope {
+ public:
+  // A write begun while another gathers (none does today) writes straight
+  // to its channel.
+  stage_scope(gio_drawing_handle h, ged_io_channel channel) : owner_(!stage.active) {
+    if (!owner_) return;
+    stage.pos = 0;
+    stage.h = h;
+    stage.channel = channel;
+    stage.active = true;
+  }
+  ~stage_scope() {
+    if (!owner_) return;
+    stage.active = false;
+    stage.pos = 0;
+  }
+  void end() {
+    if (!owner_) return;
+    flush_stage();
+    stage.active = false;
+  }
+  stage_scope(const stage_scope&) = delete;
+  stage_scope& operator=(const stage_scope&) = delete;
+
+ private:
+  bool owner_;
+};
+
+void put_bytes(gio_drawing_handle h, ged_io_channel channel, const void* source, std::size_t count) {
+  if (!staged(h, channel)) {
+    ged_u_io_write_file(io_of(h), channel, source, count);
+    return;
+  }
+  if (stage.pos + count > static_cast<std::size_t>(write_stage::kSize)) flush_stage();
+  if (count > static_cast<std::size_t>(write_stage::kSize)) {
+    ged_u_io_write_file(io_of(h), channel, source, count);
+    return;
+  }
+  std::memcpy(stage.bytes + stage.pos, source, count);
+  stage.pos += static_cast<int>(count);
+}
+
+// A record of at most 12 bytes made as two little-endian words, `low` its
+// first eight bytes and `high` the rest, `count` bytes in all: set into the
+// gathering block whole (the bytes past `count` are overwritten by the next
+// record or never handed on), else written through the channel.
+void put_words(gio_drawing_handle h, ged_io_channel channel, std::uint64_t low, std::uint32_t high, int count) {
+  if constexpr (std::endian::native == std::endian::big) {
+    low = __builtin_bswap64(low);
+    high = __builtin_bswap32(high);
+  }
+  if (staged(h, channel)) {
+    static_assert(write_stage::kSlack >= 12);
+    std::memcpy(stage.bytes + stage.pos, &low, 8);
+    std::memcpy(stage.bytes + stage.pos + 8, &high, 4);
+    stage.pos += count;
+    if (stage.pos >= write_stage::kSize) flush_stage();
+    return;
+  }
+  unsigned char b[12];
+  std::memcpy(b, &low, 8);
+  std::memcpy(b + 8, &high, 4);
+  ged_u_io_write_file(io_of(h), channel, b, static_cast<std::size_t>(count));
+}
+
+bool fits_s16(std::int32_t v) { return v >= -32768 && v <= 32767; }
+// A 16-bit field's two bytes as a word.
+std::uint64_t field16(std::int32_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); }
+
 void put_label(gio_drawing_handle h, ged_io_channel channel, int label) { gio_write_u8(h, channel, label); }
 
 void put_field(gio_drawing_handle h, ged_io_channel channel, std::int32_t value, int bytes) {
   auto v = static_cast<std::uint32_t>(value);
   unsigned char b[2] = {static_cast<unsigned char>(v & 0xFF), static_cast<unsigned char>((v >> 8) & 0xFF)};
-  ged_u_io_write_file(io_of(h), channel, b, static_cast<std::size_t>(bytes));
+  put_bytes(h, channel, b, static_cast<std::size_t>(bytes));
 }
 
 bool has_live_kids(gio_drawing_handle h, gio_record_type parent_type, gio_record_id parent, gio_record_type kid) {
@@ -25,15 +126,14 @@ bool has_live_kids(gio_drawing_handle h, gio_record_type parent_type, gio_record
 
 // The stored location of an instance with the shift of its extensions
 // taken back.
-gio_point unshifted_location(gio_drawing_handle h, gio_record_id symbol) {
-  std::int32_t left = 0, right = 0;
-  gio_sym_get_ext(h, symbol, &left, &right);
-  gio_point at = gio_sym_get_loc(h, symbol);
+gio_point unshifted_location(gio_drawing_handle h, const gio_symbol_rec& instance) {
+  const std::int32_t left = instance.ext_left, right = instance.ext_right;
+  gio_point at = instance.loc;
   std::int32_t e = left + right;
   if (left == 0 && right == 0) return at;
   std::int32_t half = gio_floor8(e / 2);
   int s = left > 0 ? 1 : -1;
-  switch (gio_sym_get_orientation(h, symbol)) {
+  switch (instance.orientation) {
     case 0:
     case 4: break;
     case 1:
@@ -61,7 +161,20 @@ gio_record_id bubble_of(gio_drawing_handle h, gio_record_id symbol, gio_record_i
 
 // --- Fields -------------------------------------------------------------------------------
 
-void gio_field_writer::write() { ged_u_io_write_file(io_of(h_), channel_, bytes_, static_cast<std::size_t>(pos_)); }
+gio_field_writer::gio_field_writer(gio_drawing_handle h, ged_io_channel channel)
+    : h_(h), channel_(channel), out_(staged(h, channel) ? stage.bytes + stage.pos : bytes_) {
+  // The gathering block keeps room past its size for one writer's fields.
+  static_assert(sizeof bytes_ <= write_stage::kSlack);
+}
+
+void gio_field_writer::write() {
+  if (out_ != bytes_) {
+    stage.pos += pos_;
+    if (stage.pos >= write_stage::kSize) flush_stage();
+    return;
+  }
+  ged_u_io_write_file(io_of(h_), channel_, bytes_, static_cast<std::size_t>(pos_));
+}
 
 void gio_write_s16(gio_drawing_handle h, ged_io_channel channel, std::int32_t value) {
   gio_haveto(h, value >= -32768 && value <= 32767, GED_ST_OUT_OF_RANGE, channel);
@@ -96,6 +209,7 @@ gio_drawing_handle gio_write_drawing(gio_drawing_handle h) {
     gio_db_set_sym_mode(h, sheet);
     std::intptr_t version = 6;
     ged_u_io_open_file(io_of(h), channel, GED_IO_WRITE, &version);
+    stage_scope gathering(h, channel);
     gio_write_source_machine(h, channel);
     gio_write_info_rec(h, channel);
     gio_write_graph(h, channel, sheet);
@@ -106,6 +220,7 @@ gio_drawing_handle gio_write_drawing(gio_drawing_handle h) {
       gio_db_set_sym_mode(h, sheet);
     }
     put_label(h, channel, GIO_L_END);
+    gathering.end();
     ged_u_io_close_file(io_of(h), channel);
   } catch (const ged_failure&) {
     gio_db_set_sym_mode(h, sheet);
@@ -162,8 +277,15 @@ void gio_write_graph(gio_drawing_handle h, ged_io_channel channel, gio_record_id
 void gio_write_line_record(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type, gio_record_id id) {
   gio_must(h, line_type >= GIO_HLINE && line_type <= GIO_DLINE, GED_ST_INTERNAL_DB, "gio_write_line_record: not a line");
   const gio_line_base& line = gio_line_of(h, line_type, id);
-  int flags = (line.dot1 & 1) | ((line.dot2 & 1) << 1) | ((line.style & 7) << 2) | ((line.width & 1) << 5);
-  gio_field_writer(h, channel).u8(GIO_L_HLINE + line_type - GIO_HLINE).point(line.p1).point(line.p2).u16(flags).write();
+  const int flags = (line.dot1 & 1) | ((line.dot2 & 1) << 1) | ((line.style & 7) << 2) | ((line.width & 1) << 5);
+  const gio_point p1 = line.p1, p2 = line.p2;
+  gio_haveto(h, fits_s16(p1.x) && fits_s16(p1.y) && fits_s16(p2.x) && fits_s16(p2.y), GED_ST_OUT_OF_RANGE, channel);
+  // Label, the points' four 16-bit fields and the 16-bit flags: 11 bytes.
+  const std::uint64_t y2 = field16(p2.y);
+  const std::uint64_t low = static_cast<std::uint64_t>(GIO_L_HLINE + line_type - GIO_HLINE) | field16(p1.x) << 8 |
+                            field16(p1.y) << 24 | field16(p2.x) << 40 | (y2 & 0xFF) << 56;
+  const auto high = static_cast<std::uint32_t>(y2 >> 8 | static_cast<std::uint64_t>(flags) << 8);
+  put_words(h, channel, low, high, 11);
 }
 
 void gio_write_arc_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id id) {
@@ -222,15 +344,17 @@ void gio_write_string_record(gio_drawing_handle h, ged_io_channel channel, const
   std::size_t n = std::strlen(text);
   put_label(h, channel, GIO_L_STRING);
   gio_write_u16(h, channel, static_cast<std::int32_t>(n));
-  ged_u_io_write_file(io_of(h), channel, text, n + 1);
+  put_bytes(h, channel, text, n + 1);
 }
 
 void gio_write_symbol_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol) {
-  gio_field_writer(h, channel)
-      .u8(GIO_L_SYMBOL)
-      .point(unshifted_location(h, symbol))
-      .u8(gio_sym_get_orientation(h, symbol))
-      .write();
+  const gio_symbol_rec& instance = gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, symbol);
+  const gio_point at = unshifted_location(h, instance);
+  gio_haveto(h, fits_s16(at.x) && fits_s16(at.y), GED_ST_OUT_OF_RANGE, channel);
+  // Label, the location's two 16-bit fields and the orientation: 6 bytes.
+  const std::uint64_t low = static_cast<std::uint64_t>(GIO_L_SYMBOL) | field16(at.x) << 8 | field16(at.y) << 24 |
+                            static_cast<std::uint64_t>(instance.orientation) << 40;
+  put_words(h, channel, low, 0, 6);
 }
 
 void gio_write_line_text_records(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type,
@@ -269,10 +393,11 @@ void gio_write_property_text_records(gio_drawing_handle h, ged_io_channel channe
 void gio_write_symbols(gio_drawing_handle h, ged_io_channel channel, bool clipboard_only) {
   gio_record_id last_body = 0;
   bool any = false;
-  for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s)) {
+  for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0;
+       s = gio_rec_live_from(h, GIO_SYMBOL, gio_head_next(gio_head(h, GIO_SYMBOL, s)))) {
     if (clipboard_only && gio_obj_is_visible(h, GIO_SYMBOL, s) != 3) continue;
     gio_db_set_sym_mode(h, s);
-    gio_record_id body = gio_sym_get_graph_rec_id(h, s);
+    gio_record_id body = gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, s).body;
     if (!any || body != last_body) {
       put_label(h, channel, GIO_L_SYMBOL_GROUP);
       gio_write_graph(h, channel, s);

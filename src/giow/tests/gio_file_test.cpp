@@ -391,4 +391,139 @@ TEST_F(Drawings, OutOfRangeCoordinatesAreRefusedAndTheOldFileStays) {
   }
 }
 
+// Lines of a size table's counts, written to a graphic design file, give
+// exactly their records: the empty drawing's bytes with every horizontal
+// line's 11 bytes, then every vertical one's, before the closing label.  The
+// counts put the file around and across the writer's 16 KB gathering block
+// (its 12 bytes before the lines, 11 a line), with coordinates at both ends
+// of the 16-bit range, negative ones, and every flag.
+struct line_spec {
+  gio_record_type type;
+  gio_point a, b;
+  int width, style, dot1, dot2;
+};
+
+line_spec line_of(int k) {
+  const int x = (k * 97) % 65536 - 32768, y = (k * 31) % 65536 - 32768;
+  const gio_record_type type = k % 3 == 2 ? GIO_VLINE : GIO_HLINE;
+  const gio_point a{x, y};
+  const gio_point b = type == GIO_HLINE ? gio_point{k % 5 == 0 ? 32767 : -32768 + k % 200, y}
+                                        : gio_point{x, k % 7 == 0 ? 32767 : y + 1};
+  return {type, a, b, k % 2, k % 8, (k / 2) % 2, (k / 4) % 2};
+}
+
+gio_record_id add_unjoined_line(gio_drawing_handle h, const line_spec& l) {
+  gio_record_id id = gio_rec_create(h, l.type);
+  gio_line_set_points(h, l.type, id, l.a, l.b);
+  gio_line_set_width(h, l.type, id, l.width);
+  gio_line_set_style(h, l.type, id, l.style);
+  gio_line_set_dots(h, l.type, id, l.dot1, l.dot2);
+  gio_rec_connect(h, l.type, id, false);
+  return id;
+}
+
+// The expected file: the lines as the drawing holds them.
+std::vector<std::uint8_t> expected_lines_file(gio_drawing_handle h) {
+  std::vector<std::uint8_t> out = {0x47, 0x44, 0x46, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x65,
+                                   0x03, 0x02, 0x02, 0x44, 0x66, 0x6A, 0x70, 0x07, 0xD0, 0x04};
+  auto u16 = [&](int v) {
+    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+  };
+  for (gio_record_type type : {GIO_HLINE, GIO_VLINE})
+    for (gio_record_id id = gio_rec_first(h, type); id != 0; id = gio_rec_next(h, type, id)) {
+      gio_point a{}, b{};
+      gio_line_get_points(h, type, id, &a, &b);
+      int dot1 = 0, dot2 = 0;
+      gio_line_get_dots(h, type, id, &dot1, &dot2);
+      out.push_back(type == GIO_HLINE ? 0x6B : 0x6C);
+      for (int v : {a.x, a.y, b.x, b.y}) u16(v);
+      u16((dot1 & 1) | (dot2 & 1) << 1 | (gio_line_get_style(h, type, id) & 7) << 2 |
+          (gio_line_get_width(h, type, id) & 1) << 5);
+    }
+  out.push_back(0x74);
+  return out;
+}
+
+TEST_F(Drawings, ManyLinesAreWrittenAsTheirExactRecords) {
+  for (int lines : {0, 1, 2, 1488, 1489, 1490, 2978, 2979, 4100}) {
+    const std::string path = dir_.file("lines" + std::to_string(lines) + ".gdf");
+    gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR, path);
+    ASSERT_EQ(run([&] {
+                for (int k = 0; k < lines; ++k) add_unjoined_line(h, line_of(k));
+                gio_write_drawing(h);
+              }),
+              0)
+        << lines << ": " << ged_u_err_last_msg();
+    EXPECT_EQ(count(h, GIO_HLINE) + count(h, GIO_VLINE), lines);
+    const std::vector<std::uint8_t> file = qls_test::read_bytes(path);
+    EXPECT_EQ(file.size(), 21u + 11u * static_cast<unsigned>(lines)) << lines;
+    EXPECT_EQ(gio_test::first_difference(file, expected_lines_file(h)), "same") << lines;
+  }
+}
+
+// A refusal after the first gathered blocks went on leaves the old file and
+// nothing gathered behind: the next write of the mended drawing is exact,
+// and a clipboard write in between is unaffected.
+TEST_F(Drawings, ARefusalLateInALargeWriteLeavesTheOldFileAndTheNextWriteIsExact) {
+  const std::string path = dir_.file("late.gdf");
+  qls_test::write_file(path, "old contents");
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR, path);
+  gio_record_id bad = 0;
+  ASSERT_EQ(run([&] {
+              for (int k = 0; k < 4000; ++k) {
+                gio_record_id id = add_unjoined_line(h, line_of(k));
+                if (k == 3500) bad = id;
+              }
+            }),
+            0);
+  gio_point a{}, b{};
+  gio_line_get_points(h, GIO_HLINE, bad, &a, &b);
+  gio_line_set_points(h, GIO_HLINE, bad, a, {40000, a.y});
+  EXPECT_EQ(run([&] { gio_write_drawing(h); }), GED_ST_OUT_OF_RANGE);
+  EXPECT_EQ(qls_test::read_file(path), "old contents");
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    EXPECT_EQ(entry.path().filename().string().find('~'), std::string::npos) << entry.path();
+  gio_line_set_points(h, GIO_HLINE, bad, a, b);
+  ASSERT_EQ(run([&] { gio_write_drawing(h); }), 0) << ged_u_err_last_msg();
+  EXPECT_EQ(gio_test::first_difference(qls_test::read_bytes(path), expected_lines_file(h)), "same");
+}
+
+// Line texts long and short, whose strings cross the gathering block's end
+// at many offsets, come back whole and write again to the same bytes.
+TEST_F(Drawings, LongLineTextsAcrossTheGatheringBlockComeBackWhole) {
+  const std::string first = dir_.file("texts.gdf"), second = dir_.file("texts2.gdf");
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR, first);
+  std::vector<std::string> texts;
+  ASSERT_EQ(run([&] {
+              for (int k = 0; k < 300; ++k) {
+                gio_record_id line = add_unjoined_line(h, {GIO_HLINE, {k * 20, k * 16}, {k * 20 + 10, k * 16}, 0, 0, 0, 0});
+                const int length = (k * 613) % 2000 + 1;
+                std::string text(static_cast<std::size_t>(length), '\0');
+                for (int i = 0; i < length; ++i) text[static_cast<std::size_t>(i)] = static_cast<char>('a' + (i + k) % 26);
+                texts.push_back(text);
+                gio_test::add_line_text(h, GIO_HLINE, line, text.c_str());
+              }
+              gio_write_drawing(h);
+            }),
+            0)
+      << ged_u_err_last_msg();
+  gio_drawing_handle again = make(GIO_GRAPHIC_EDITOR, first);
+  ASSERT_EQ(read_into(again), 0) << ged_u_err_last_msg();
+  std::size_t n = 0;
+  for (gio_record_id line = gio_rec_first(again, GIO_HLINE); line != 0; line = gio_rec_next(again, GIO_HLINE, line))
+    for (gio_record_id t = gio_rec_first_kid(again, GIO_HLINE, line, GIO_LINETEXT); t != 0;
+         t = gio_rec_next(again, GIO_LINETEXT, t)) {
+      ASSERT_LT(n, texts.size());
+      EXPECT_EQ(gio_text_get_text(again, GIO_LINETEXT, t), texts[n]) << n;
+      ++n;
+    }
+  EXPECT_EQ(n, texts.size());
+  gio_db_set_drawing_name(again, second.c_str());
+  ASSERT_EQ(run([&] { gio_write_drawing(again); }), 0) << ged_u_err_last_msg();
+  const std::vector<std::uint8_t> bytes_first = qls_test::read_bytes(first);
+  EXPECT_GT(bytes_first.size(), 300000u);
+  EXPECT_EQ(gio_test::first_difference(bytes_first, qls_test::read_bytes(second)), "same");
+}
+
 }  // namespace

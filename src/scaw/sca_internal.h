@@ -65,6 +65,9 @@ void sca_free_trans_page(scf_trans_page* page);
 void sca_close_trans_page(scf_trans_page* page);
 // Frees pages from first along next up to, not including, stop (null: to the end).
 void sca_free_trans_segment(scf_trans_page* first, const scf_trans_page* stop);
+// Whether freed pages go back to the shared pool to be taken again (false in
+// a build under AddressSanitizer, where every page is an allocation of its own).
+bool sca_trans_pages_pooled();
 
 // Owns a run of pages taken out of a chain: first, then along next until the
 // page the run stood before (after; null at the end of the chain).

@@ -393,6 +393,8 @@ void* take_page_memory() {
 
 }  // namespace
 
+bool sca_trans_pages_pooled() { return kPagePool; }
+
 scf_trans_page* sca_alloc_new_trans_page() {
   scf_trans_page* page = kPagePool ? new (take_page_memory()) scf_trans_page : new scf_trans_page;
   page->entries[0] = kSentinel;

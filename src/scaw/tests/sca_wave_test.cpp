@@ -535,17 +535,8 @@ TEST(WavePages, APageTakenAgainStartsEmpty) {
 // Under AddressSanitizer every page is an allocation of its own: there only
 // that no page in use is handed out again.
 TEST(WavePages, RunsGivenBackAreTakenAgainInTheirOrder) {
-#if defined(__SANITIZE_ADDRESS__)
-  constexpr bool pooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  constexpr bool pooled = false;
-#else
-  constexpr bool pooled = true;
-#endif
-#else
-  constexpr bool pooled = true;
-#endif
+  // The library decides: the test's own files are built without the sanitizers.
+  const bool pooled = sca_trans_pages_pooled();
   const auto chain = [](int n) {
     std::vector<scf_trans_page*> pages;
     for (int k = 0; k < n; ++k) {
@@ -581,11 +572,15 @@ TEST(WavePages, RunsGivenBackAreTakenAgainInTheirOrder) {
       scf_trans_page* p = sca_alloc_new_trans_page();
       EXPECT_EQ(p->next, nullptr);
       EXPECT_EQ(p->count, 0);
-      if (pooled) EXPECT_EQ(p, pages[static_cast<std::size_t>(k)]) << "page " << k;
+      if (pooled) {
+        EXPECT_EQ(p, pages[static_cast<std::size_t>(k)]) << "page " << k;
+      }
       again.push_back(p);
     }
     scf_trans_page* next = sca_alloc_new_trans_page();
-    if (pooled) EXPECT_EQ(next, loose);
+    if (pooled) {
+      EXPECT_EQ(next, loose);
+    }
     again.push_back(next);
     for (scf_trans_page* p : again) EXPECT_EQ(std::count(kept.begin(), kept.end(), p), 0);
     for (scf_trans_page* p : again) sca_free_trans_page(p);

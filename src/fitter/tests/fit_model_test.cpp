@@ -2,6 +2,7 @@
 // with the dump expected: input, output and direct lists, expanders,
 // self-feedback, packed pairs and cliques.
 
+#include <initializer_list>
 #include <sstream>
 
 #include "fit_testenv.h"
@@ -32,6 +33,21 @@ std::string dump() {
     out << "\n";
   }
   return out.str();
+}
+
+// The model beside the marks a set-up leaves: the expander counts, every
+// term's marks and the given logic records' marks, so that two ways of
+// building one design can be compared whole.
+std::string model_and_marks(std::initializer_list<std::int32_t> records) {
+  std::ostringstream marks;
+  marks << dump() << "expanders " << Expander_Index << " in database " << fit_num_expanders_in_database()
+        << " messages " << fit_test::messages().size() << "\n";
+  for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM)) {
+    const db_pterm* p = db_rec<db_pterm>(pt);
+    marks << "term " << pt << " " << p->temp_id << " " << p->index << " " << p->dest_as_exp << " " << p->exp_id << "\n";
+  }
+  for (std::int32_t r : records) marks << "record " << r << " " << db_rec<db_rdf>(r)->temp_id << "\n";
+  return marks.str();
 }
 
 class FitModel : public fit_test::Env {};
@@ -203,16 +219,7 @@ TEST_F(FitModel, LeavingOutAnEmptyExpanderWalkChangesNothing) {
       fit_lists_walk_every_kind = full != 0;
       build();
       fit_lists_walk_every_kind = false;
-      std::ostringstream marks;
-      marks << dump() << "expanders " << Expander_Index << " in database " << fit_num_expanders_in_database()
-            << " messages " << fit_test::messages().size() << "\n";
-      for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM)) {
-        const db_pterm* p = db_rec<db_pterm>(pt);
-        marks << "term " << pt << " " << p->temp_id << " " << p->index << " " << p->dest_as_exp << " " << p->exp_id
-              << "\n";
-      }
-      for (std::int32_t r : {a, b, x, y}) marks << "record " << r << " " << R(r)->temp_id << "\n";
-      model[full] = marks.str();
+      model[full] = model_and_marks({a, b, x, y});
     }
     EXPECT_EQ(model[0], model[1]);
   }
@@ -282,12 +289,7 @@ TEST_F(FitModel, DirectListsFromTheRecordedSourcesEqualASecondWalk) {
       fit_lists_walk_every_kind = full != 0;
       build();
       fit_lists_walk_every_kind = false;
-      std::ostringstream marks;
-      marks << dump() << "messages " << fit_test::messages().size() << "\n";
-      for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM))
-        marks << "term " << pt << " " << db_rec<db_pterm>(pt)->temp_id << " " << db_rec<db_pterm>(pt)->exp_id << "\n";
-      for (std::int32_t id : {clk, a, q, r, p1, p2, y}) marks << "record " << id << " " << R(id)->temp_id << "\n";
-      model[full] = marks.str();
+      model[full] = model_and_marks({clk, a, q, r, p1, p2, y});
     }
     EXPECT_EQ(model[0], model[1]);
     for (std::size_t at = model[0].find(" direct=["); at != std::string::npos; at = model[0].find(" direct=[", at + 1))

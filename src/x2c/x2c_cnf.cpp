@@ -177,6 +177,7 @@ x2c_cnf_node* x2c_add_cnf_record(x2c_record_bytes record, x2c_primitive* p, bool
       return &n;
     }
     link = &n;
+    if (!pin) p->cnf_id = n.cnf_id;
   }
   if (p != nullptr || own_id) put32(n.record, 12, n.cnf_id);
   return &n;
@@ -188,7 +189,7 @@ int32_t x2c_get_cnf_id(x2c_primitive* p) {
     x2c_internal_error("x2ccnf", __LINE__, "NULL primitive in x2c_get_cnf_id");
     return 0;
   }
-  if (found->cnf_record != nullptr) return node_of(found)->cnf_id;
+  if (found->cnf_record != nullptr) return found->cnf_id;
   if ((found->flags & X2C_F_VCC) != 0) return 1;
   if ((found->flags & X2C_F_GND) != 0) return -1;
   const auto* io = static_cast<const x2c_cnf_node*>(found->io_cnf_record);

@@ -64,6 +64,9 @@ struct alignas(64) x2c_primitive {
   void* cnf_record = nullptr;
   void* io_cnf_record = nullptr;
   x2c_primitive* bus_next = nullptr;
+  // The id of cnf_record's record, kept beside the link: a pin's source is
+  // asked for its id once for every pin that reads it.
+  int32_t cnf_id = 0;
   x2c_primitive* output_buffer = nullptr;
   // The table's entry of the name the primitive was filed under.
   std::pair<const std::string, x2c_primitive*>* name_entry = nullptr;
@@ -77,6 +80,8 @@ struct alignas(64) x2c_primitive {
 static_assert(offsetof(x2c_primitive, same_name_next) + sizeof(x2c_primitive*) <= 64,
               "the fields the walks read share the record's first cache line");
 static_assert(offsetof(x2c_primitive, name) == 64, "the name begins the record's second cache line");
+static_assert(offsetof(x2c_primitive, cnf_id) + sizeof(int32_t) <= 128,
+              "the record's link and its id share the record's second cache line");
 
 // Per-primitive flags.
 inline constexpr uint32_t X2C_F_SLOW = 0x1;
@@ -270,6 +275,8 @@ x2c_primitive* x2c_next_primitive(x2c_primitive* p);
 // x2c_first_primitive and x2c_next_primitive give them), found by one walk
 // over the records in memory rather than bucket by bucket.
 std::vector<x2c_primitive*> x2c_flagged_in_table_order(uint32_t mask);
+// The same for the filed primitives for which keep answers true.
+std::vector<x2c_primitive*> x2c_filed_in_table_order(bool (*keep)(const x2c_primitive&));
 void x2c_clear_all_flags(uint32_t mask);
 const char* x2c_printable_primitive_name(x2c_primitive* p);
 bool x2c_type_ignored(int type);

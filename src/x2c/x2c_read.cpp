@@ -498,7 +498,13 @@ int x2c_process_ext_record(bool end_of_line) {
 }
 
 void x2c_warn_unsupported() {
-  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
+  // The records that may warn, found by one walk over the records in
+  // memory and then taken in table order: a walk in table order would read
+  // every record's type in scattered order.
+  const auto may_warn = [](const x2c_primitive& p) {
+    return p.type == X2C_PULLDOWN || p.type == X2C_PULLUP || (p.flags & X2C_F_INIT_S) != 0;
+  };
+  for (x2c_primitive* p : x2c_filed_in_table_order(may_warn)) {
     if (p->type == X2C_PULLDOWN || p->type == X2C_PULLUP) {
       x2c_primitive* net = x2c_find_name(p->name);
       if (net != nullptr && ((x2c_primitive_info[net->type].class_flags & X2C_T_TRISTATE) != 0 ||

@@ -508,15 +508,32 @@ x2c_primitive* x2c_next_primitive(x2c_primitive* p) {
   return first_from_bucket(static_cast<size_t>(p->bucket) + 1);
 }
 
+namespace {
+
+// Table order: bucket by bucket, each bucket newest first.
+void sort_in_table_order(std::vector<x2c_primitive*>& found) {
+  std::sort(found.begin(), found.end(), [](const x2c_primitive* a, const x2c_primitive* b) {
+    return a->bucket != b->bucket ? a->bucket < b->bucket : a->bucket_slot > b->bucket_slot;
+  });
+}
+
+}  // namespace
+
 std::vector<x2c_primitive*> x2c_flagged_in_table_order(uint32_t mask) {
   std::vector<x2c_primitive*> found;
   arena.for_each([&](x2c_primitive& p) {
     if (p.filed && (p.flags & mask) != 0) found.push_back(&p);
   });
-  // Table order: bucket by bucket, each bucket newest first.
-  std::sort(found.begin(), found.end(), [](const x2c_primitive* a, const x2c_primitive* b) {
-    return a->bucket != b->bucket ? a->bucket < b->bucket : a->bucket_slot > b->bucket_slot;
+  sort_in_table_order(found);
+  return found;
+}
+
+std::vector<x2c_primitive*> x2c_filed_in_table_order(bool (*keep)(const x2c_primitive&)) {
+  std::vector<x2c_primitive*> found;
+  arena.for_each([&](x2c_primitive& p) {
+    if (p.filed && keep(p)) found.push_back(&p);
   });
+  sort_in_table_order(found);
   return found;
 }
 

@@ -49,6 +49,23 @@ x2c_primitive* next_driver(x2c_primitive* d) {
   return d;
 }
 
+// Asks for the cache line at p without waiting for it.  The empty asm
+// keeps the request: GCC takes a function that only reads and prefetches
+// for one without effects and drops the calls to it.
+inline void prefetch(const void* p) {
+  __builtin_prefetch(p);
+  asm volatile("" : : "r"(p));
+}
+
+// Asks for the records that r's pins read before they are walked one by
+// one: the walk reaches each through a pin, and records read in turn lie
+// far apart in a large netlist.
+void fetch_sources(const x2c_primitive* r) {
+  const x2c_pin* pins = r->pins.data();
+  for (int32_t k = 0; k < r->pin_count; ++k)
+    if (pins[k].net != nullptr) prefetch(pins[k].net);
+}
+
 struct Frame {
   x2c_primitive* q;
   x2c_primitive* r;  // the driver whose pins are being walked
@@ -78,7 +95,10 @@ int walk_from(x2c_walk_hooks& hooks, x2c_primitive* start) {
         f.k = 0;
         continue;
       }
-      if (f.first && f.k == 0) r->flags |= X2C_F_NODE;
+      if (f.k == 0) {
+        if (f.first) r->flags |= X2C_F_NODE;
+        fetch_sources(r);
+      }
       x2c_pin& pin = r->pins[f.k++];
       bool failed = false;
       x2c_primitive* child = resolve_pin(hooks, r, pin, &failed);
@@ -96,6 +116,7 @@ int walk_from(x2c_walk_hooks& hooks, x2c_primitive* start) {
 }  // namespace
 
 int x2c_walk_pins(x2c_walk_hooks& hooks, x2c_primitive* p) {
+  fetch_sources(p);
   for (int k = 0; k < p->pin_count; ++k) {
     bool failed = false;
     x2c_primitive* child = resolve_pin(hooks, p, p->pins[static_cast<size_t>(k)], &failed);

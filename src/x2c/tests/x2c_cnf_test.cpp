@@ -95,6 +95,30 @@ TEST_F(Cnf, GatesBecomeEquationsInInfixOrder) {
   EXPECT_EQ(word(*static_cast<x2c_cnf_node*>(find("y")->io_cnf_record), 72), record_of("y").cnf_id);
 }
 
+// Every record's id kept beside its link is its record's own, through
+// gates, flip-flops, buffers taken over and tri-state buses, and a pin's
+// source answers with it.
+TEST_F(Cnf, EveryLinkKeepsItsRecordsId) {
+  ASSERT_EQ(build("SYM, g, AND\nPIN, 1, I, a\nPIN, 2, I, q\nPIN, O, O, y\nEND\n"
+                  "SYM, f, DFF\nPIN, D, I, y\nPIN, C, I, c\nPIN, Q, O, q\nEND\n"
+                  "SYM, i, INV\nPIN, I, I, q\nPIN, O, O, n\nEND\n"
+                  "SYM, h, OR\nPIN, 1, I, n\nPIN, 2, I, b\nPIN, O, O, z\nEND\n"
+                  "SYM, t1, TBUF\nPIN, I, I, a\nPIN, T, I, b\nPIN, O, O, bus\nEND\n"
+                  "SYM, t2, TBUF\nPIN, I, I, z\nPIN, T, I, c\nPIN, O, O, bus\nEND\n"
+                  "SYM, u, PULLUP\nPIN, O, O, bus\nEND\n"
+                  "EXT, a, I\nEXT, b, I\nEXT, c, I\nEXT, z, O\nEXT, bus, O\nEXT, y, O\nEOF\n"),
+            1);
+  size_t linked = 0;
+  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
+    if (p->cnf_record == nullptr) continue;
+    ++linked;
+    EXPECT_EQ(p->cnf_id, static_cast<x2c_cnf_node*>(p->cnf_record)->cnf_id) << p->name;
+    if (x2c_newest_of(p) == p) EXPECT_EQ(x2c_get_cnf_id(p), p->cnf_id) << p->name;
+  }
+  EXPECT_GE(linked, 4u);
+  for (const char* net : {"y", "q", "z", "bus"}) EXPECT_EQ(id_of(net), record_of(net).cnf_id) << net;
+}
+
 TEST_F(Cnf, FlipFlopInputsMapToTheirPositionsAndTwoPinsAreCombined) {
   ASSERT_EQ(build("SYM, f, DFF\nPIN, D, I, d\nPIN, C, I, clk\nPIN, RD, I, r\nPIN, GR, I, g\nPIN, CE, I, e\n"
                   "PIN, Q, O, q\nEND\nEXT, d, I\nEXT, clk, I\nEXT, r, I\nEXT, g, I\nEXT, e, I\nEXT, q, O\nEOF\n"),

@@ -210,6 +210,32 @@ TEST_F(Xnf, WarningsOfTheReader) {
   }
 }
 
+// Many warnings of pull-ups, pull-downs and power-on presets come in the
+// table's order, each naming its own net, whatever the order of the file.
+TEST_F(Xnf, ReadersWarningsComeInTableOrder) {
+  std::string text = kHeader;
+  for (int k = 0; k < 400; ++k) {
+    const std::string n = std::to_string(k);
+    if (k % 3 == 0) {
+      text += "SYM, f" + n + ", DFF, INIT=S\nPIN, D, I, d\nPIN, C, I, c\nPIN, Q, O, q" + n + "\nEND\n";
+    } else {
+      text += "SYM, t" + n + ", OBUFT\nPIN, I, I, d\nPIN, T, I, e\nPIN, O, O, p" + n + "\nEND\n";
+      text += "SYM, u" + n + (k % 3 == 1 ? ", PULLUP" : ", PULLDOWN") + "\nPIN, O, O, p" + n + "\nEND\n";
+    }
+  }
+  ASSERT_EQ(load(text + "EOF\n"), 1);
+  std::vector<std::string> expected;
+  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
+    if (p->type == X2C_PULLUP || p->type == X2C_PULLDOWN || (p->flags & X2C_F_INIT_S) != 0)
+      expected.push_back("'" + p->name + "'");
+  }
+  const std::vector<std::string> warnings = texts(MSG_TYPE_WARNING);
+  ASSERT_EQ(warnings.size(), expected.size());
+  ASSERT_EQ(expected.size(), 400u);
+  for (size_t k = 0; k < expected.size(); ++k)
+    EXPECT_NE(warnings[k].find(expected[k]), std::string::npos) << k << ": " << warnings[k];
+}
+
 TEST_F(Xnf, LongNamesKeepTheirLast256CharactersAndCrLfLinesRead) {
   const std::string name(300, 'n');
   ASSERT_EQ(load(std::string(kHeader) + "SYM, a, BUF\r\nPIN, I, I, x\r\nPIN, O, O, " + name + "z\r\nEND\r\nEOF\r\n"), 1);

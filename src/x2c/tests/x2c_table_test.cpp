@@ -310,6 +310,37 @@ TEST_F(Xnf, FlaggedRecordsComeInTableOrder) {
   }
 }
 
+// The records a test picks, in table order, are those the table's own walk
+// gives with the same test, in its order: types and flags spread over many
+// buckets, names filed twice, records taken and released unfiled.
+TEST_F(Xnf, PickedRecordsComeInTableOrder) {
+  for (int k = 0; k < 3000; ++k) {
+    x2c_primitive* p = x2c_allocate_primitive(0);
+    p->name = "p" + std::to_string(k % 2300);
+    p->type = k % 11 == 0 ? X2C_PULLUP : k % 13 == 0 ? X2C_PULLDOWN : X2C_BUF;
+    p->flags = k % 7 == 0 ? X2C_F_INIT_S : 0;
+    if (k % 300 == 17) {
+      x2c_release_primitive(p);
+      continue;
+    }
+    x2c_add_primitive(p);
+  }
+  using Keep = bool (*)(const x2c_primitive&);
+  const Keep tests[] = {
+      [](const x2c_primitive& p) { return p.type == X2C_PULLUP || p.type == X2C_PULLDOWN; },
+      [](const x2c_primitive& p) { return (p.flags & X2C_F_INIT_S) != 0; },
+      [](const x2c_primitive& p) { return p.type == X2C_PULLUP || (p.flags & X2C_F_INIT_S) != 0; },
+      [](const x2c_primitive&) { return true; },
+      [](const x2c_primitive&) { return false; },
+  };
+  for (size_t t = 0; t < std::size(tests); ++t) {
+    std::vector<x2c_primitive*> walked;
+    for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p))
+      if (tests[t](*p)) walked.push_back(p);
+    EXPECT_EQ(x2c_filed_in_table_order(tests[t]), walked) << t;
+  }
+}
+
 // Pin lists of every length, made, fitted, released and made again across
 // many of their room's blocks, keep their own pins: no two lists share
 // room, and each holds what was written into it.  A list still alive when

@@ -557,7 +557,19 @@ void create_connected_pins() {
   }
 }
 
+// The netlist file's buffer: a netlist of 100,000 symbols is about 8 MB,
+// which the stream's own block of a few KB would hand to the system in
+// some two thousand writes.  Kept for the next netlist; the stream is
+// closed before the next one is opened.
+constexpr size_t kWriteBuffer = size_t{1} << 19;
+char* write_buffer() {
+  static char* const buffer = new char[kWriteBuffer];
+  return buffer;
+}
+
 bool write_records(std::FILE* file) {
+  // Before the stream's first write, as the buffer must be.
+  std::setvbuf(file, write_buffer(), _IOFBF, kWriteBuffer);
   if (ge_fwrite_header(file, kCnfFileType) != 0) return false;
   for (const x2c_cnf_node& n : nodes) {
     const int32_t type = get32(n.record, 0);

@@ -212,6 +212,29 @@ TEST_F(Cnf, WrittenNetlistRunsLikeTheXnfNetlist) {
   db_end();
 }
 
+// Netlists of many times the file buffer's size, and small ones after
+// them, are written byte for byte: the file header, then every record as
+// it lies in memory.
+TEST_F(Cnf, LargeAndSmallNetlistsAreWrittenWhole) {
+  for (const int gates : {12000, 3, 30000, 0}) {
+    SCOPED_TRACE(gates);
+    std::string body = "SYM, g, AND\nPIN, 1, I, a\nPIN, 2, I, b\nPIN, O, O, n0\nEND\n";
+    for (int k = 1; k <= gates; ++k) {
+      const std::string n = std::to_string(k);
+      body += "SYM, g" + n + (k % 2 != 0 ? ", XOR" : ", OR") + "\nPIN, 1, I, n" + std::to_string(k - 1) +
+              "\nPIN, 2, I, " + (k % 3 != 0 ? "a" : "b, INV") + "\nPIN, O, O, n" + n + "\nEND\n";
+    }
+    body += "EXT, a, I\nEXT, b, I\nEXT, n" + std::to_string(gates) + ", O\nEOF\n";
+    ASSERT_EQ(build(body), 1);
+    std::string records;
+    for (const auto& n : x2c_cnf_records()) records.append(n.record.begin(), n.record.end());
+    const std::string file = qls_test::read_file(dir_.file("t.cnf"));
+    ASSERT_EQ(file.size(), 8 + records.size());
+    EXPECT_TRUE(file.compare(8, std::string::npos, records) == 0);
+    if (gates > 10000) EXPECT_GT(file.size(), size_t{1} << 20);
+  }
+}
+
 TEST_F(Cnf, FaultsOfUserNetlistsAreLocatedAndLeaveTheOldNetlist) {
   struct Case {
     std::string body;

@@ -31,67 +31,60 @@ bool same(std::string_view a, std::string_view b) {
   return true;
 }
 
-int x2c_getc() {
-  if (in.pos >= in.text.size()) return EOF;
-  const int c = static_cast<unsigned char>(in.text[in.pos++]);
-  if (c == '\n') {
-    ++x2c_line_count;
-    x2c_char_count = 1;
-  } else {
-    ++x2c_char_count;
-  }
-  return c;
-}
-
 // Reads one field into field (whole: names are cut by sanitising, not here).
-// Returns false when there is no further field.
+// Returns false when there is no further field.  The position and the line
+// and column counts are kept in locals while the field is read (the
+// field's copy could otherwise change them, as far as the compiler knows).
 bool x2c_get_token(std::string* field, bool* end_of_line) {
+  const char* const text = in.text.data();
+  const size_t size = in.text.size();
+  size_t at = in.pos;
+  long line = x2c_line_count;
+  long column = x2c_char_count;
   // Blanks before the field, none of them a line end.
-  {
-    const char* text = in.text.data();
-    size_t at = in.pos;
-    while (at < in.text.size() &&
-           (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\v' || text[at] == '\f'))
-      ++at;
-    x2c_char_count += static_cast<long>(at - in.pos);
+  while (at < size &&
+         (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\v' || text[at] == '\f'))
+    ++at;
+  column += static_cast<long>(at - in.pos);
+  // The next byte, taken; EOF at the text's end, where nothing is taken.
+  const auto take = [&]() -> int {
+    if (at >= size) return EOF;
+    const int c = static_cast<unsigned char>(text[at++]);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+    return c;
+  };
+  const auto done = [&](bool eol, bool found) {
     in.pos = at;
-  }
-  int c = x2c_getc();
-  if (c == EOF || c == '\0') {
-    *end_of_line = true;
-    return false;
-  }
+    x2c_line_count = line;
+    x2c_char_count = column;
+    *end_of_line = eol;
+    return found;
+  };
+  int c = take();
+  if (c == EOF || c == '\0') return done(true, false);
   if (field != nullptr) field->clear();
   if (c != ',' && c != '\n' && c != '\r') {
     // The field's bytes up to its end in one piece: none of them is a line
     // end, so each moves the column on by one.
-    const size_t from = in.pos - 1;
-    size_t to = in.pos;
-    const char* text = in.text.data();
-    while (to < in.text.size() && text[to] != ',' && text[to] != '\n' && text[to] != '\r') ++to;
+    const size_t from = at - 1;
+    size_t to = at;
+    while (to < size && text[to] != ',' && text[to] != '\n' && text[to] != '\r') ++to;
     if (field != nullptr) field->assign(text + from, to - from);
-    x2c_char_count += static_cast<long>(to - in.pos);
-    in.pos = to;
-    c = x2c_getc();
+    column += static_cast<long>(to - at);
+    at = to;
+    c = take();
   }
-  for (;;) {
-    if (c == ',' ) {
-      *end_of_line = false;
-      return true;
-    }
-    if (c == '\n' || c == EOF) {
-      *end_of_line = true;
-      return true;
-    }
-    if (c == '\r') {
-      // CR LF ends the line; a CR before anything else ends the field.
-      c = x2c_getc();
-      *end_of_line = c == '\n' || c == EOF;
-      return true;
-    }
-    if (field != nullptr) field->push_back(static_cast<char>(c));
-    c = x2c_getc();
-  }
+  // The field ends at a comma, a line end, a CR or the text's end.
+  if (c == ',') return done(false, true);
+  if (c == '\n' || c == EOF) return done(true, true);
+  // CR LF ends the line; a CR before anything else ends the field.
+  c = take();
+  return done(c == '\n' || c == EOF, true);
 }
 
 void x2c_read_to_end_of_record(bool end_of_line) {
@@ -577,22 +570,23 @@ const PortNames& port_names() {
 // A table's names in the order they are tried, each with its row.  A name
 // of up to eight bytes is also kept as one word of its bytes with small
 // letters made capitals, the first byte lowest, so that a short text is
-// matched without regard to case by comparing its length and its word; a
-// longer text is compared name by name.
+// matched without regard to case by its length and its word, found in a
+// small open-addressing table that holds the first row of each; a longer
+// text is compared name by name.
 class FoldedNames {
  public:
   void add(std::string_view name, int row) {
     uint64_t word = 0;
     const bool short_name = fold(name, &word);
     rows_.push_back(Row{word, short_name ? name.size() : kLong, row, name});
+    if (!short_name || find_short(word, name.size()) != 0) return;  // the first row of a name is the one found
+    if (2 * (filed_ + 1) > slots_.size()) grow();
+    place(Slot{word, name.size(), row});
+    ++filed_;
   }
   int find(std::string_view text) const {
     uint64_t word = 0;
-    if (fold(text, &word)) {
-      for (const Row& r : rows_)
-        if (r.size == text.size() && r.word == word) return r.row;
-      return 0;
-    }
+    if (fold(text, &word)) return find_short(word, text.size());
     for (const Row& r : rows_)
       if (same(text, r.name)) return r.row;
     return 0;
@@ -606,6 +600,33 @@ class FoldedNames {
     int row;
     std::string_view name;
   };
+  struct Slot {
+    uint64_t word = 0;
+    size_t size = 0;
+    int row = 0;  // 0: a free slot
+  };
+  static size_t start(uint64_t word, size_t size, size_t slots) {
+    return static_cast<size_t>(((word + size) * 0x9E3779B97F4A7C15ull) >> 32) & (slots - 1);
+  }
+  int find_short(uint64_t word, size_t size) const {
+    if (slots_.empty()) return 0;
+    for (size_t at = start(word, size, slots_.size());; at = (at + 1) & (slots_.size() - 1)) {
+      const Slot& s = slots_[at];
+      if (s.row == 0) return 0;
+      if (s.word == word && s.size == size) return s.row;
+    }
+  }
+  void place(const Slot& slot) {
+    size_t at = start(slot.word, slot.size, slots_.size());
+    while (slots_[at].row != 0) at = (at + 1) & (slots_.size() - 1);
+    slots_[at] = slot;
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+    for (const Slot& s : old)
+      if (s.row != 0) place(s);
+  }
   static bool fold(std::string_view text, uint64_t* word) {
     if (text.size() > 8) return false;
     uint64_t w = 0;
@@ -618,6 +639,8 @@ class FoldedNames {
     return true;
   }
   std::vector<Row> rows_;
+  std::vector<Slot> slots_;
+  size_t filed_ = 0;
 };
 
 template <int Rows, class Row>

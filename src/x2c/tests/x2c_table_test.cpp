@@ -45,6 +45,13 @@ TEST(X2cLookups, PortsTypesAndKeywords) {
   EXPECT_EQ(x2c_get_primitive_type("NAND2"), 0);
   EXPECT_EQ(x2c_get_record_type("eof"), X2C_R_EOF);
   EXPECT_EQ(x2c_get_record_type("EOF "), 0);
+  // A zero byte or a byte above 127 is part of the text, never a match.
+  EXPECT_EQ(x2c_get_record_type(std::string_view("EOF\0", 4)), 0);
+  EXPECT_EQ(x2c_get_record_type(std::string_view("\0EOF", 4)), 0);
+  EXPECT_EQ(x2c_get_primitive_type("PULLDOWN"), X2C_PULLDOWN);
+  EXPECT_EQ(x2c_get_primitive_type(std::string_view("PULLDOWN\0", 9)), 0);
+  EXPECT_EQ(x2c_get_record_type("P\xC9N"), 0);
+  EXPECT_EQ(x2c_get_record_type("\xC9"), 0);
   EXPECT_STREQ(x2c_primitive_info[X2C_TBUF].name, "TBUF");
   EXPECT_STREQ(x2c_primitive_info[X2C_VCC].name, "VCC");
 }

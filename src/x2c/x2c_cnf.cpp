@@ -145,7 +145,7 @@ std::string x2c_make_header() {
   return "XNF Design Conversion  " + x2c_xnf_filename + "  " + x2c_xnf_partname;
 }
 
-int32_t x2c_add_symbol(const std::string& name) {
+int32_t x2c_add_symbol(std::string_view name) {
   const auto needed = static_cast<int64_t>(x2c_symbol_table_offset) + static_cast<int64_t>(name.size()) + 1;
   if (needed >= static_cast<int64_t>(x2c_symbol_table.size())) {
     const int64_t grown = (needed / kSymbolStep + 1) * kSymbolStep;
@@ -156,7 +156,8 @@ int32_t x2c_add_symbol(const std::string& name) {
     x2c_symbol_table.resize(static_cast<size_t>(grown), '\0');
   }
   const int32_t offset = x2c_symbol_table_offset;
-  std::memcpy(&x2c_symbol_table[static_cast<size_t>(offset)], name.c_str(), name.size() + 1);
+  std::memcpy(&x2c_symbol_table[static_cast<size_t>(offset)], name.data(), name.size());
+  x2c_symbol_table[static_cast<size_t>(offset) + name.size()] = '\0';
   x2c_symbol_table_offset += static_cast<int32_t>(name.size()) + 1;
   return offset;
 }

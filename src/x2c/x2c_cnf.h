@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "x2c/x2c_internal.h"
@@ -42,7 +43,7 @@ const std::deque<x2c_cnf_node>& x2c_cnf_records();
 int x2c_lexcmp(const x2c_primitive* a, const x2c_primitive* b);
 int x2c_make_sorted_pin_lists();
 std::string x2c_make_header();
-int32_t x2c_add_symbol(const std::string& name);
+int32_t x2c_add_symbol(std::string_view name);
 // Appends a record; tied to p when given (its net_id becomes the record's
 // id), or given its id anyway when own_id is set (combining gates).
 x2c_cnf_node* x2c_add_cnf_record(x2c_record_bytes record, x2c_primitive* p, bool own_id = false);

@@ -29,7 +29,9 @@ int fed_qls_init(HWND frame, HWND client, HINSTANCE instance) {
     db_register_ptr_db_record_info(&fed_db_record_info);
   }
   fed_register_string_table();
-  fed_register_resources(instance);
+  // The dialogs and pictures are registered when a window first opens
+  // (fed_init): drawing the button pictures loads the fonts, which a run
+  // that never opens the editor (a batch simulation, say) does not need.
   fed_bind_to_engine();
   return 1;
 }

@@ -49,6 +49,7 @@ bool fed_classes_registered() {
 }
 
 bool fed_init(int allow_edit) {
+  fed_register_resources(fed_current_instance);
   if (fed_classes_registered()) return true;
   WNDCLASS wc{};
   wc.style = CS_DBLCLKS | CS_OWNDC | CS_HREDRAW | CS_VREDRAW;

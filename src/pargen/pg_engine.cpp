@@ -189,6 +189,13 @@ bool plain_sub_expression(const pg_env* env, const pg_node& node) {
 // One match of a node; aid is the node's own aid, or null.
 int match_once(pg_env* env, const pg_node& node, const pg_node_aid* aid) {
   if (node.operand >= 2) {
+    // A sub-expression that cannot begin with the next character fails
+    // without being walked (the walk would change nothing either).
+    if (env->aids != nullptr) {
+      const pg_node_aid& sub = env->aids[node.operand];
+      if (sub.first_depth > 0 && env->depth + sub.first_depth < PG_MAX_DEPTH && pg_next_char_misses(env, sub.first))
+        return 0;
+    }
     if (!plain_sub_expression(env, node)) return pg_process_expression(env, node.operand);
     if (env->fatal) return 0;
     const int r = match_terminal_once(env, env->nodes[node.operand], &env->aids[node.operand]);
@@ -241,6 +248,32 @@ int repeat_match(pg_env* env, const pg_node& node) {
           return 0;
         }
         if (env->fatal) return chain ? 0 : 1;
+      }
+    }
+  }
+  // Any number of a select whose first alternative is a plain range
+  // terminal (white space or a comment, say): while the next character is
+  // in the range's set, one repetition is that character taken, as walking
+  // the select would take it; any other character walks the select as usual.
+  if (reps < 0 && !env->look_ahead && env->aids != nullptr && node.operand >= 2 &&
+      env->depth + 1 < PG_MAX_DEPTH) {
+    const pg_node& first = env->nodes[node.operand];
+    const pg_node_aid& a = env->aids[node.operand];
+    if (first.op == PG_OP_SELECT && first.operand == PG_OPERAND_TERMINAL && first.kind == PG_KIND_RANGES &&
+        a.plain_step == 2 && first.recover == PG_RECOVER_QUIET) {
+      const std::uint64_t* set = env->case_sensitive ? a.exact : a.folded;
+      for (;;) {
+        if (env->fatal) return 0;
+        if (env->at_end || env->cursor == nullptr || *env->cursor == PG_END_MARKER ||
+            !pg_in_set(set, *env->cursor)) {
+          const std::int64_t before = env->consumed;
+          r = match_once(env, node, nullptr);
+          if (!r || env->fatal) return r;
+          if (env->consumed == before) return r;
+          continue;
+        }
+        pg_next_char(env);
+        if (env->fatal) return 0;
       }
     }
   }

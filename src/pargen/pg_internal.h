@@ -29,6 +29,12 @@ struct pg_node_aid {
   // evaluating it saves and restores nothing (1), and when it also matches
   // once, its match is a single one (2).
   std::int32_t plain_step;
+  // For the chain that starts at this node: when first_depth > 0, a next
+  // character outside `first` makes the chain fail at once, consuming
+  // nothing and changing nothing (no mark, store, report or recovery on
+  // the way), through at most first_depth nested chains.
+  std::int32_t first_depth;
+  std::uint64_t first[4];
 };
 
 inline bool pg_in_set(const std::uint64_t* set, int c) {
@@ -69,6 +75,15 @@ inline int pg_next_char(pg_env* env) {
   if (c == '\n') ++env->line;
   if (env->storing && !env->error_mode) pg_do_store(env, c);
   return c;
+}
+
+// Whether the next character is known without reading on and lies outside
+// set: false at the end of the input or on a buffer's end marker, where the
+// caller matches as usual.
+inline bool pg_next_char_misses(const pg_env* env, const std::uint64_t* set) {
+  if (env->at_end || env->cursor == nullptr) return false;
+  const unsigned char c = *env->cursor;
+  return c != PG_END_MARKER && !pg_in_set(set, c);
 }
 
 inline void pg_put_back(pg_env* env) {

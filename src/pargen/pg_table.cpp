@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "pargen/pg_internal.h"
@@ -137,6 +138,83 @@ bool range_takes(const pg_env* env, const pg_node& node, int c, bool case_sensit
   return false;
 }
 
+// Chains nested deeper than this are not given a first-character set.
+constexpr int kMaxFirstNesting = 48;
+
+struct FirstSets {
+  const pg_env* env;
+  pg_node_aid* aids;
+  unsigned char* state;  // by node index: 0 not worked out, 1 being worked out, 2 done
+};
+
+void add_char(std::uint64_t* set, int c) { set[c >> 6] |= std::uint64_t{1} << (c & 63); }
+
+int chain_first(FirstSets& f, std::uint32_t start, int level);
+
+// What matching node n once does when the next character is outside the
+// set it adds to *set: -1 when it might succeed, consume, or change
+// anything; else it fails cleanly, and the result is the nesting of chains
+// it goes through.  A node qualifies when it marks, stores and recovers
+// nothing, keeps the case setting and must match at least once; its own
+// terminal fails on a character outside the terminal's set in either case
+// mode, and its sub-expression when that chain qualifies.
+int node_first(FirstSets& f, const pg_node& n, std::uint64_t* set, int level) {
+  if (n.store != PG_STORE_NONE || n.case_mode == PG_CASE_SENSITIVE || n.case_mode == PG_CASE_IGNORE) return -1;
+  if (n.recover != PG_RECOVER_QUIET) return -1;
+  if (n.repeat != PG_REPEAT_ONCE && !(n.repeat == PG_REPEAT_EXACTLY && n.count >= 1)) return -1;
+  if (n.operand == PG_OPERAND_EOF) return n.repeat == PG_REPEAT_ONCE ? 0 : -1;
+  if (n.operand == PG_OPERAND_TERMINAL) {
+    if (n.kind == PG_KIND_RANGES) {
+      const pg_node_aid& a = f.aids[&n - f.env->nodes];
+      for (int w = 0; w < 4; ++w) set[w] |= a.exact[w] | a.folded[w];
+      return 0;
+    }
+    if (n.text_length < 1) return -1;
+    const int want = static_cast<unsigned char>(f.env->terminal_texts[n.text_offset]);
+    add_char(set, want);
+    if (want >= 'a' && want <= 'z') add_char(set, want - 'a' + 'A');
+    if (want >= 'A' && want <= 'Z') add_char(set, want - 'A' + 'a');
+    return 0;
+  }
+  const int depth = chain_first(f, static_cast<std::uint32_t>(n.operand), level + 1);
+  if (depth == 0) return -1;
+  const pg_node_aid& sub = f.aids[n.operand];
+  for (int w = 0; w < 4; ++w) set[w] |= sub.first[w];
+  return depth;
+}
+
+// The first-character set of the chain at start (kept in its aid): a chain
+// fails cleanly when its first node does and the chain ends or goes on only
+// after a success, or, for a select, when every alternative does.  Its
+// nesting, or 0 when the chain does not qualify.
+int chain_first(FirstSets& f, std::uint32_t start, int level) {
+  if (level > kMaxFirstNesting || f.state[start] == 1) return 0;
+  if (f.state[start] == 2) return f.aids[start].first_depth;
+  f.state[start] = 1;
+  std::uint64_t set[4] = {0, 0, 0, 0};
+  int depth = 1;
+  bool ok = false;
+  std::uint32_t index = start;
+  for (std::uint32_t steps = 0; steps < f.env->node_count; ++steps) {
+    const pg_node& n = f.env->nodes[index];
+    const int nested = node_first(f, n, set, level);
+    if (nested < 0) break;
+    depth = std::max(depth, nested + 1);
+    if (n.op == PG_OP_END || n.op == PG_OP_SEQUENCE) {
+      ok = true;
+      break;
+    }
+    if (n.op != PG_OP_SELECT || n.next <= 0) break;
+    index = static_cast<std::uint32_t>(n.next);
+  }
+  pg_node_aid& a = f.aids[start];
+  a.first_depth = ok ? depth : 0;
+  if (ok) std::memcpy(a.first, set, sizeof a.first);
+  else std::memset(a.first, 0, sizeof a.first);
+  f.state[start] = 2;
+  return a.first_depth;
+}
+
 }  // namespace
 
 void pg_build_aids(pg_env* env) {
@@ -159,6 +237,13 @@ void pg_build_aids(pg_env* env) {
     a.plain_terminal = n.operand == PG_OPERAND_TERMINAL && n.op == PG_OP_END && n.repeat == PG_REPEAT_ONCE &&
                        n.store == PG_STORE_NONE && n.case_mode != PG_CASE_SENSITIVE &&
                        n.case_mode != PG_CASE_IGNORE && n.recover == PG_RECOVER_QUIET;
+  }
+  // First-character sets, left out without memory for the work.
+  if (auto* state = static_cast<unsigned char*>(env->alloc(env, env->node_count))) {
+    std::memset(state, 0, env->node_count);
+    FirstSets f{env, aids, state};
+    for (std::uint32_t i = 0; i < env->node_count; ++i) chain_first(f, i, 0);
+    env->free(env, state);
   }
   env->aids = aids;
 }

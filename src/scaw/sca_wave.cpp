@@ -60,8 +60,21 @@ void make_marks(scf_trans_page* page) {
 }
 
 // The slot of the page holding time (page_start <= time < page end): from
-// the last mark at or before it, slot by slot.
+// the last mark at or before it, slot by slot.  A page without marks yet
+// and a time in its later half (a page an edit has just made, where the
+// next edit often goes on near its end) is walked back from the page's end,
+// its duration on from its start, to the first slot ending after time: the
+// slot the marks would give, without making them.
 trans_pos locate_in_page(scf_trans_page* page, sca_time page_start, sca_time time) {
+  if (page->marks_made == 0 && page->count >= 2 && time - page_start >= page->duration / 2) {
+    int slot = page->count - 1;
+    sca_time end = page_start + page->duration - page->entries[page->count].duration();
+    while (slot >= 1 && end > time) {
+      end -= page->entries[slot].duration();
+      --slot;
+    }
+    return {page, slot + 1, page_start, end, nullptr};
+  }
   if (page->marks_made == 0) make_marks(page);
   int k = 0;
   while (k + 1 < page->marks_made && page_start + page->marks[k + 1] <= time) ++k;

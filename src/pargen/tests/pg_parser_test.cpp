@@ -636,4 +636,51 @@ TEST(PgAids, MatchingInOneStepGivesWhatMatchingNodeByNodeGives) {
   }
 }
 
+// A sub-expression that cannot begin with the next character is passed over
+// without being walked, and white space before a word is taken character by
+// character: keywords in any case, alternatives with errors, recovery, case
+// changes, counts, recursion and end of input must come out as walking
+// every node gives, also where the input buffer is refilled.
+TEST(PgAids, PassingOverWhatCannotBeginGivesWhatWalkingGives) {
+  qls_test::TempDir dir;
+  const std::string table = compile(
+      dir,
+      "symbol END = 9;\nsymbol WORD = 1;\nsymbol KEY = 2;\nsymbol NUM = 3;\nsymbol NEST = 4;\n"
+      "start = stmt<nocase> ;\n"
+      "stmt = sp ( EOF<mark=END> | kw | pair | cased | nums | deep | hashed | word | bad ) ;\n"
+      "sp = ( [ \\t\\r\\n] | \"%\" [a-z ]* \"%\" | \"/\" \"/\" [a-z ]* \"/\" )* ;\n"
+      "hsp = ( [ \\n] | \"#\" [a-z]* \"#\"<error=\"hash not closed\" recover=5> )* ;\n"
+      "hashed = \"H\"<mark=KEY> hsp [0-9]<mark=NUM store> hsp ;\n"
+      "kw = ( \"begin\" | \"end\" | \"Loop\" | \"_x\" )<mark=KEY store> ![a-z] sp \";\"? ;\n"
+      "pair = \"[\" sp ( \"x\" | \"y\" ){2}<mark=KEY store> sp \"]\"<error=\"expected ]\" recover=2> ;\n"
+      "cased = \"Q\"<mark=KEY> sp ( \"ab\"<case mark=WORD store> | \"AB\"<mark=WORD store> | "
+      "[a-z]<case mark=WORD store> ) sp ;\n"
+      "nums = [0-9] [0-9]*<mark=NUM> ( \".\" [0-9]{,3}<mark=NUM store> )? sp ;\n"
+      "deep = \"(\" sp ( deep | \"x\" | EOF )<mark=NEST> sp \")\"? sp ;\n"
+      "word = [a-z] [a-z]*<mark=WORD> sp ;\n"
+      "bad = \"\\x01\\x01\"<error=\"unknown\" recover=2> [\\x01-:<-\\x7f]* \";\"? ;\n");
+  std::string long_run;
+  for (int k = 0; k < 120; ++k) long_run += std::string(static_cast<std::size_t>(k % 13), ' ') + (k % 3 ? "begin " : "Q aB ");
+  const std::string cases[] = {
+      "BEGIN; bEgIn end LOOP loop _X _x endx; beginning",
+      "[ x y ] [yy] [ x z ] [x] [xyx]",
+      "Q ab Q AB Q Ab Q aB Q z Q Z Q 1",
+      "12 3.4 5.6789 7. 8",
+      "((x)) ( ( ( x ) ) ) ((( (x",
+      "H 1 H #ab# 2 H #ab 3 H#x#4 H",
+      "% note % begin %unclosed",
+      "// slashes / end / /x",
+      "\x01\x01 what; = ; ?! end",
+      std::string(1500, ' ') + "end " + std::string(1019, '\n') + "loop",
+      long_run,
+      "",
+      "   ",
+  };
+  for (const std::string& input : cases) {
+    const Outcome aided = parse_stream(table, 2, input, true);
+    EXPECT_EQ(aided, parse_stream(table, 2, input, false)) << input.substr(0, 60);
+    EXPECT_EQ(aided.live_blocks, 0) << input.substr(0, 60);
+  }
+}
+
 }  // namespace

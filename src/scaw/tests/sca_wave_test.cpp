@@ -193,6 +193,48 @@ TEST_F(Wave, EveryTimeIsFoundInItsTransitionWhateverTheOrderOfTheLookUps) {
   check(edited, jumps, "jumps after the edit");
 }
 
+TEST_F(Wave, APagesFirstLookUpFindsWhatItsMarksFind) {
+  // Pages without marks yet (as an edit leaves them) looked up first at
+  // every time, in either half of a page, at page ends and past the last
+  // transition's start; transitions of no length among them are passed
+  // over.  Then again with the marks the first look-ups made.
+  const sca_handle h = editing("f.scf", 1500);
+  const std::uint16_t id = channel(h, "n");
+  for (const bool zeros : {false, true}) {
+    wave w;
+    sca_time end = 0;
+    for (int i = 0; end + 7 < 1500; ++i) {
+      const sca_time d = static_cast<sca_time>((i * 5) % 7) + (zeros ? 0 : 1);
+      w.emplace_back(d, i % 4);
+      end += d;
+    }
+    w.emplace_back(1500 - end, 3);
+    set_wave(h, id, w);
+    ASSERT_GE(pages_of(h, id).size(), 3u);
+    const wave stored = wave_of(h, id);
+    std::vector<std::pair<sca_time, int>> starts;
+    sca_time at = 0;
+    for (const auto& [d, level] : stored) {
+      if (d > 0) starts.emplace_back(at, level);
+      at += d;
+    }
+    scf_node& node = *sca_node_at(*sca_model_of(h), id);
+    for (const bool marked : {false, true})
+      for (sca_time t = 0; t < 1500; ++t) {
+        if (!marked)
+          for (scf_trans_page* p = node.first_page; p != nullptr; p = p->next) p->marks_made = 0;
+        sca_trans_ref ref;
+        sca_time start = 0;
+        ASSERT_EQ(sca_goto_transition(h, id, t, &ref, &start), SCA_OK);
+        ASSERT_TRUE(ref) << t;
+        const auto found = std::upper_bound(starts.begin(), starts.end(), std::make_pair(t, 99)) - 1;
+        ASSERT_EQ(start, found->first) << zeros << marked << " " << t;
+        ASSERT_EQ(sca_trans_at(ref).level, found->second) << zeros << marked << " " << t;
+        ASSERT_GT(sca_trans_at(ref).duration(), 0u) << zeros << marked << " " << t;
+      }
+  }
+}
+
 TEST_F(Wave, ACopyOfAnIntervalHoldsItsRunsCutToItAcrossPages) {
   // Several pages of uneven runs (1 to 7 units); each interval's copy is
   // checked against the same cut made on the list of runs.

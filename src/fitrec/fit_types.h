@@ -107,12 +107,14 @@ inline constexpr int FIT_SLOTS = 11;  // input equations of a cell
 
 struct fit_cell {
   // The fields the walks over sources and fan-outs read of every cell they
-  // meet come first, on the record's first cache line.
+  // meet, and the walks over every cell test first, come first, on the
+  // record's first cache line.
   std::int32_t rdf_id, ram_rdf;
   std::uint32_t rdfbits;
   std::uint32_t cell_flags;
   std::int32_t ilist_count, olist_count, input_fanouts, other_fanouts;
-  std::int32_t direct_ilist_count, direct_olist_count;
+  std::int32_t userpin;           // binding user location; 0 none
+  std::int32_t direct_olist_count;
   fit_bme_cell* bme;
   fit_cell** ilist;               // sources routed through the interconnect (null-ended)
   fit_cell** olist;               // cells with this cell on their ilist
@@ -134,7 +136,7 @@ struct fit_cell {
   std::int32_t mcell;             // macrocell number; 0 none
   std::int32_t pin;               // virtual pin; 0 none
   std::int32_t resource;
-  std::int32_t userpin;           // binding user location; 0 none
+  std::int32_t direct_ilist_count;
   std::int32_t user_location;     // the RDF's userpin, binding or not
   std::int32_t userlab;
   std::int32_t sclock_index;      // index in fit_clocks; 0 none

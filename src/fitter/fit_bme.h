@@ -227,6 +227,9 @@ std::int32_t* fit_bme_vpin_to_output_row(int row, int index);  // null outside t
 void fit_bme_get_signal(fit_cell* cell, int slot, fit_cell** src, std::int32_t* index);
 void fit_bme_init_chip_sections();
 void fit_bme_mark_core_secondary_src();
+// Tests: false walks every source's fan-outs, without the table of the
+// sources some cell names as its clock, clear or load.
+extern bool fit_bme_mark_sources_by_table;
 int fit_bme_init_cliques(int value);
 int fit_bme_signal_feeds_periph(const fit_cell* cell);
 bool fit_bme_read_mux_hdr();  // fit_mux_hdr from the router's device data; false when it has none

@@ -163,12 +163,37 @@ void fit_bme_init_chip_sections() {
   fit_bme_chip.max_section = top + 1;
 }
 
+bool fit_bme_mark_sources_by_table = true;
+
 void fit_bme_mark_core_secondary_src() {
+  // Without RAM cells a cell marks its source only where it names it as its
+  // clock, clear or load source: a source no cell names that way (by its
+  // engine record's number) is passed over without a walk of its fan-outs.
+  // Any RAM cell, or a number out of the table's range, walks as before.
+  std::vector<char> named;
+  bool by_table = fit_bme_mark_sources_by_table;
+  const auto slot = [&named](const fit_cell* c) -> std::ptrdiff_t {
+    const std::int32_t n = c->bme->cell_number;
+    return n >= 0 && static_cast<std::size_t>(n) < named.size() ? n : -1;
+  };
+  if (by_table) {
+    named.assign(static_cast<std::size_t>(fit_list_length(Single_Cell_List)) + 2, 0);
+    for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr && by_table; ++p) {
+      const fit_cell* d = *p;
+      if (fit_bme_is_ram_cell(d)) by_table = false;
+      if (d->bme == nullptr) continue;
+      for (const fit_cell* src : {d->bme->clk_src, d->bme->clr_src, d->bme->aload_src})
+        if (src != nullptr && src->bme != nullptr)
+          if (const std::ptrdiff_t k = slot(src); k >= 0) named[static_cast<std::size_t>(k)] = 1;
+    }
+  }
   fit_cell_lookahead ahead(Single_Cell_List);
   for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) {
     ahead.step();
     fit_cell* s = *p;
     if (s->bme == nullptr) continue;
+    if (by_table)
+      if (const std::ptrdiff_t k = slot(s); k >= 0 && named[static_cast<std::size_t>(k)] == 0) continue;
     for (fit_cell** o = s->olist; o != nullptr && *o != nullptr; ++o) {
       const fit_cell* d = *o;
       if (fit_is_pin_cell(d) || fit_bme_is_paired(d) || d->bme == nullptr) continue;

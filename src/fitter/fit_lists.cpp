@@ -32,10 +32,51 @@ bool nested_term_met = false;
 // begin.  The direct walk takes the same path through the same equations and
 // terms (the term marks it follows are cleared before each walk and set only
 // by the cell walking), so where the input walk met no nested term its calls
-// are these, made again without walking the records.
-std::vector<std::int32_t>* recorded_sources = nullptr;
-std::vector<std::int32_t> sources_seen;
+// are these, made again without walking the records.  A source is kept as
+// the direct step would take it: the record it stands for (the packed
+// partner where the pair is packed locally), or, for an id that is no
+// logic record, the id itself with kBadSource set, so that the step
+// reports it again.  A source whose record is on the cell's input list is
+// dropped once the cell's walk is done: the direct step passes over such a
+// source without a change.
+constexpr std::int64_t kBadSource = std::int64_t{1} << 32;
+std::vector<std::int64_t>* recorded_sources = nullptr;
+std::vector<std::int64_t> sources_seen;
 std::vector<std::size_t> sources_of_cell;
+
+std::int32_t source_id(std::int64_t entry) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(entry)); }
+
+// Drops the recorded sources of the cell just walked whose records are on
+// its input list (the cells in `inputs`).
+void drop_sources_on_input_list(const std::vector<fit_cell*>& inputs) {
+  std::size_t keep = sources_of_cell.back();
+  for (std::size_t k = keep; k < sources_seen.size(); ++k) {
+    const std::int64_t entry = sources_seen[k];
+    bool listed = false;
+    if ((entry & kBadSource) == 0)
+      for (const fit_cell* input : inputs)
+        if (input->rdf_id == source_id(entry)) {
+          listed = true;
+          break;
+        }
+    if (!listed) sources_seen[keep++] = entry;
+  }
+  sources_seen.resize(keep);
+}
+
+// The direct step for source s, taken as the step takes it (the packed
+// partner already in its place): a source met already by this cell or on
+// its input list is passed over; otherwise its cell joins the direct list.
+// `listed_checked`: s is known not to be on the cell's input list.
+void direct_source(fit_cell* owner, std::int32_t s, bool listed_checked) {
+  db_rdf* r = fit_rdf(s);
+  if (r->temp_id == owner->rdf_id || (!listed_checked && fit_cell_in_ilist(owner, s))) return;
+  fit_cell* cell = fit_cell_of_rdf(s);
+  if (cell == nullptr) return;
+  r->temp_id = owner->rdf_id;
+  temp_direct.push_back(cell);
+  ++cell->direct_olist_count;
+}
 
 void walk_slots(int kind, fit_cell* c) {
   if (c->ram_rdf != 0 && fit_is_record(c->ram_rdf, DBRT_RDF_RAM)) {
@@ -171,22 +212,17 @@ void fit_build_list_from_pterm(int kind, fit_cell* owner, fit_cell* f, int slot,
 }
 
 void fit_build_list_from_rdf(int kind, fit_cell* owner, fit_cell* f, int slot, std::int32_t s) {
-  if (kind == 0 && recorded_sources != nullptr) recorded_sources->push_back(s);
   if (s == DB_NO_ID || !fit_is_rdf(s)) {
+    if (kind == 0 && recorded_sources != nullptr) recorded_sources->push_back(kBadSource | static_cast<std::uint32_t>(s));
     fit_internal(FIT_I_ASSERT_CELL, s == DB_NO_ID ? "rdf_id != DB_NO_ID" : "DB_RECORD_TYPE(rdf_id) == DBRT_RDF",
                  __LINE__, fit_source_name(__FILE__), owner != nullptr ? owner->name : "");
     return;
   }
   const std::int32_t p = fit_rdf(s)->packed_dual;
+  const bool packed_local = p != 0 && (fit_rdf(s)->mode_bits & DB_RDF_PACKED_LOCAL);
+  if (kind == 0 && recorded_sources != nullptr) recorded_sources->push_back(static_cast<std::uint32_t>(packed_local ? p : s));
   if (kind == 1) {
-    if (p != 0 && (fit_rdf(s)->mode_bits & DB_RDF_PACKED_LOCAL)) s = p;
-    db_rdf* r = fit_rdf(s);
-    if (r->temp_id == owner->rdf_id || fit_cell_in_ilist(owner, s)) return;
-    fit_cell* cell = fit_cell_of_rdf(s);
-    if (cell == nullptr) return;
-    r->temp_id = owner->rdf_id;
-    temp_direct.push_back(cell);
-    ++cell->direct_olist_count;
+    direct_source(owner, packed_local ? p : s, false);
     return;
   }
   if (kind == 2) return;
@@ -264,6 +300,7 @@ void build_list(int kind, bool walk, bool terms_clear = false) {
     if (kind == 0 && recorded_sources != nullptr) sources_of_cell.push_back(recorded_sources->size());
     if (walk) walk_slots(kind, c);
     if (kind == 0 && !(c->rdfbits & FIT_RDF_IOREG)) fit_build_ilist_from_lut(c);
+    if (kind == 0 && recorded_sources != nullptr) drop_sources_on_input_list(temp_inputs);
     if (kind == 0) {
       c->ilist = fit_pool_copy(temp_inputs);
       c->ilist_count = static_cast<int>(temp_inputs.size());
@@ -295,7 +332,14 @@ void replay_direct_lists() {
     const std::size_t end = static_cast<std::size_t>(position) + 1 < sources_of_cell.size()
                                 ? sources_of_cell[static_cast<std::size_t>(position) + 1]
                                 : sources_seen.size();
-    for (; k < end; ++k) fit_build_list_from_rdf(1, c, c, 0, sources_seen[k]);
+    for (; k < end; ++k) {
+      const std::int64_t entry = sources_seen[k];
+      if (entry & kBadSource) {
+        fit_build_list_from_rdf(1, c, c, 0, source_id(entry));
+      } else {
+        direct_source(c, source_id(entry), true);
+      }
+    }
     c->direct_ilist = fit_pool_copy(temp_direct);
     c->direct_ilist_count = static_cast<int>(temp_direct.size());
   }

@@ -291,6 +291,60 @@ TEST_F(FitBmeInit, OneBlockOfRecordsAndTheKeyedNameSortLeaveTheSameModel) {
   for (int m = 1; m < 4; ++m) EXPECT_EQ(models[m], models[0]) << "mode " << m;
 }
 
+// Marking the cells that drive a core cell's clock, clear or load: passing
+// over the sources no cell names as such gives the model (its marks
+// included) that walking every source's fan-outs gives, with clocks from a
+// pin and from logic, a clear and a load from logic, a source that is also
+// data, a synchronous register (its clock is not marked) and a RAM cell
+// clocked by logic (a RAM cell walks every source's fan-outs).
+TEST_F(FitBmeInit, SkippingUnnamedSourcesMarksTheSameSecondarySources) {
+  int marked = 0;
+  for (int shape = 0; shape < 3; ++shape) {
+    SCOPED_TRACE(shape);
+    std::string models[2];
+    for (int table = 0; table < 2; ++table) {
+      fit_test::Env::TearDown();
+      SetUp();
+      install(0x480000);
+      const std::int32_t pin = rdf("pin", RDFPIN | RDFINP), a = rdf("a", RDFPIN | RDFINP);
+      const std::int32_t g = rdf("g", RDFMC | RDFCOM), h = rdf("h", RDFMC | RDFCOM);
+      R(g)->input_eqs[0] = eq({{a}});
+      R(h)->input_eqs[0] = eq({{a, g}});
+      const std::int32_t r1 = reg("r1", 2, g), r2 = reg("r2", 2, pin), r3 = reg("r3", 2, -g);
+      R(r1)->input_eqs[0] = eq({{h}});
+      R(r2)->input_eqs[3] = eq({{h}});
+      R(r3)->input_eqs[0] = eq({{g, a}});
+      if (shape >= 1) {
+        const std::int32_t k = rdf("k", RDFMC | RDFCOM);
+        R(k)->input_eqs[0] = eq({{a}});
+        R(r2)->input_eqs[7] = eq({{k}});
+        const std::int32_t s = reg("s", 2, h, RDFMC | RDFSYN);
+        R(s)->input_eqs[0] = eq({{r1}});
+      }
+      if (shape == 2) {
+        // A RAM cell clocked by logic no other cell names as a clock.
+        const std::int32_t x = rdf("x", RDFMC | RDFCOM), id = rdf("ram", RDFMC);
+        R(x)->input_eqs[0] = eq({{a}});
+        const std::int32_t slice = db_malloc_record(DBRT_RAM_SLICE, sizeof(db_ram_slice));
+        db_rec<db_ram_slice>(slice)->address_width = 1;
+        const std::int32_t ram = db_malloc_record(DBRT_RDF_RAM, sizeof(db_rdf_ram));
+        db_rec<db_rdf_ram>(ram)->ram_slice_id = slice;
+        db_rec<db_rdf_ram>(ram)->source_eqs[0] = eq({{r2}});
+        db_rec<db_rdf_ram>(ram)->source_eqs[1] = eq({{x}});
+        R(id)->ram_rdf = ram;
+      }
+      fit_bme_mark_sources_by_table = table != 0;
+      start();
+      fit_bme_mark_sources_by_table = true;
+      models[table] = whole_model();
+      for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+        marked += table == 1 && (*p)->bme != nullptr && ((*p)->bme->bme_flags & FIT_BME_CORE_SECONDARY_SRC) != 0;
+    }
+    EXPECT_EQ(models[1], models[0]);
+  }
+  EXPECT_GE(marked, 4);  // the designs have sources to mark
+}
+
 }  // namespace
 
 namespace {

@@ -228,9 +228,11 @@ TEST_F(FitModel, LeavingOutAnEmptyExpanderWalkChangesNothing) {
 // The direct lists are made from the sources the input walk recorded
 // instead of a second walk of the equations: designs with direct sources
 // (a global clock, local feedback of a cell's own output, a carry source),
-// packed pairs read through either half by one or two cells, a carry pair
-// and a register whose clock is also a data source give the model and the
-// marks on the logic records and terms that walking every kind gives.
+// packed pairs read through either half by one or two cells, a carry pair,
+// a register whose clock is also a data source and sources read again in
+// several slots (the recorded sources on a cell's input list are dropped)
+// give the model and the marks on the logic records and terms that walking
+// every kind gives.
 TEST_F(FitModel, DirectListsFromTheRecordedSourcesEqualASecondWalk) {
   struct Design {
     const char* name;
@@ -240,7 +242,7 @@ TEST_F(FitModel, DirectListsFromTheRecordedSourcesEqualASecondWalk) {
   const Design designs[] = {{"global clock", 0x100, 0},        {"clock also data", 0x100, 1},
                             {"local feedback", 0x180, 2},      {"packed pair, one reader", 0x100, 3},
                             {"packed pair, two readers", 0x180, 4}, {"carry source", 0x100, 5},
-                            {"carry pair", 0x180, 6}};
+                            {"carry pair", 0x180, 6},    {"sources in several slots", 0x180, 7}};
   int direct_lists = 0;
   for (const Design& d : designs) {
     SCOPED_TRACE(d.name);
@@ -271,6 +273,13 @@ TEST_F(FitModel, DirectListsFromTheRecordedSourcesEqualASecondWalk) {
           R(y)->input_eqs[0] = eq({{p2}, {p1, a}});
           if (d.shape == 4) R(r)->input_eqs[1] = eq({{p1}, {-p2}});
           R(p1)->input_eqs[0] = eq({{p2, a}});
+          break;
+        case 7:  // the clock and a data source read again in other slots, the cell's own output too
+          R(q)->input_eqs[0] = eq({{clk, a}, {-a, q}});
+          R(q)->input_eqs[3] = eq({{a, clk}});
+          R(q)->input_eqs[4] = eq({{q}, {r}});
+          R(y)->input_eqs[0] = eq({{q, clk}, {a}});
+          R(y)->input_eqs[2] = eq({{a}});
           break;
         case 5:
           R(a)->mode_bits |= DB_RDF_CARRY;

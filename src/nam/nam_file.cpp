@@ -351,8 +351,10 @@ struct nam_reader {
 };
 
 // A base-94 number, decoded as it is scanned (as nam_base_94_to_decimal
-// would decode its token).
-int nam_fread_value(nam_reader& in, std::uint32_t* value, int version) {
+// would decode its token).  Made in place at each of a name line's fields,
+// so that the reading position stays in a register from field to field
+// instead of going through memory at every call.
+[[gnu::always_inline]] inline int nam_fread_value(nam_reader& in, std::uint32_t* value, int version) {
   if (version != kVersion6) nam_internal_error_at();
   const std::string_view text = in.text;
   const std::size_t start = in.after_space(in.pos);
@@ -524,7 +526,9 @@ class nam_entry_starts {
 };
 
 // A path offset, which must start an entry; its path's length in *size.
-bool read_path_offset(nam_reader& in, nam_entry_starts& starts, std::int32_t* offset, std::uint16_t* size = nullptr) {
+// (Made in place, as the numbers it reads.)
+[[gnu::always_inline]] inline bool read_path_offset(nam_reader& in, nam_entry_starts& starts, std::int32_t* offset,
+                                                    std::uint16_t* size = nullptr) {
   std::uint32_t value = 0;
   std::uint16_t length = 0;
   if (!nam_fread_value(in, &value, kVersion6) || !starts.find(value, &length)) return false;

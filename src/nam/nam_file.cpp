@@ -272,7 +272,12 @@ struct nam_reader {
   std::size_t pos = 0;
 
   // The white space of isspace in the "C" locale.
-  static bool space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+  // Every such character lies at or below the blank, and nearly every
+  // character read lies above it: one comparison passes over those.
+  static bool space(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' && (u == ' ' || (u >= '\t' && u <= '\r'));
+  }
   // The position of the first character from `from` that is not white
   // space.  (The scans keep their position apart from `pos`: a store of it
   // on every character would have to wait behind the loads of the text.)
@@ -328,11 +333,28 @@ struct nam_reader {
     return true;
   }
   std::size_t left() const { return text.size() - pos; }
+  // The next token of at most max characters, which must be of the legal
+  // name characters alone: one pass over it both finds its end and checks
+  // it (white space is never legal, so a token ends at the first character
+  // that is not legal, and is refused when that is not white space).  False
+  // as token() or nam_has_legal_name_characters() would refuse it.
+  bool legal_token(std::size_t max, std::string_view* out) {
+    const std::size_t start = after_space(pos);
+    const char* data = text.data();
+    const std::size_t size = text.size();
+    std::size_t end = start;
+    while (end < size && nam_is_legal_name_character(data[end])) ++end;
+    pos = end;
+    *out = text.substr(start, end - start);
+    return (end == size || space(data[end])) && !out->empty() && out->size() <= max;
+  }
 };
 
 // A base-94 number, decoded as it is scanned (as nam_base_94_to_decimal
-// would decode its token).
-int nam_fread_value(nam_reader& in, std::uint32_t* value, int version) {
+// would decode its token).  Made in place at each of a name line's fields,
+// so that the reading position stays in a register from field to field
+// instead of going through memory at every call.
+[[gnu::always_inline]] inline int nam_fread_value(nam_reader& in, std::uint32_t* value, int version) {
   if (version != kVersion6) nam_internal_error_at();
   const std::string_view text = in.text;
   const std::size_t start = in.after_space(in.pos);
@@ -365,8 +387,14 @@ int nam_fread_symbol_table_entries(nam_reader& in, nam_sym_table* table, int ver
     std::uint32_t offset = 0;
     std::string_view path;
     if (!nam_fread_value(in, &offset, version) || offset != expected) return kReadFormat;
-    if (!in.token(NAM_MAX_NAME, &path) || path.size() + 1 > table->hpaths.size() - offset) return kReadFormat;
-    if (path != NAM_NULL_HPATH && !nam_has_legal_name_characters(path)) return kReadFormat;
+    // A path of the legal characters is found and checked in one pass;
+    // any other token (the null path among them) is checked as it stands.
+    if (const std::size_t at = in.pos; !in.legal_token(NAM_MAX_NAME, &path)) {
+      in.pos = at;
+      if (!in.token(NAM_MAX_NAME, &path) || (path != NAM_NULL_HPATH && !nam_has_legal_name_characters(path)))
+        return kReadFormat;
+    }
+    if (path.size() + 1 > table->hpaths.size() - offset) return kReadFormat;
     std::memcpy(table->hpaths.data() + offset, path.data(), path.size());
     table->hpaths[offset + path.size()] = '\0';
     index = offset;
@@ -498,7 +526,9 @@ class nam_entry_starts {
 };
 
 // A path offset, which must start an entry; its path's length in *size.
-bool read_path_offset(nam_reader& in, nam_entry_starts& starts, std::int32_t* offset, std::uint16_t* size = nullptr) {
+// (Made in place, as the numbers it reads.)
+[[gnu::always_inline]] inline bool read_path_offset(nam_reader& in, nam_entry_starts& starts, std::int32_t* offset,
+                                                    std::uint16_t* size = nullptr) {
   std::uint32_t value = 0;
   std::uint16_t length = 0;
   if (!nam_fread_value(in, &value, kVersion6) || !starts.find(value, &length)) return false;
@@ -621,7 +651,7 @@ int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts, nam_cla
     for (std::int32_t& expander : f.shareable_expanders)
       if (!in.decimal(&expander)) return kReadFormat;
   }
-  if (!in.token(NAM_MAX_NAME, &f.name) || !nam_has_legal_name_characters(f.name)) return kReadFormat;
+  if (!in.legal_token(NAM_MAX_NAME, &f.name)) return kReadFormat;
   if (bits & NAMC_CONTAINS_ORIGINAL_NAME) {
     if (!read_path_offset(in, starts, &f.original_sym_table_index) || !in.token(NAM_MAX_NAME, &f.original_name) ||
         !nam_has_legal_name_characters(f.original_name))
@@ -761,6 +791,24 @@ struct nam_names_read {
   nam_owned_tree tree;      // the balanced tree built beside the lines, when they came in name order
 };
 
+// Whether record a's name comes before record b's when both are of one
+// path: nam_compare_records(a, b, symbols) < 0, with the leaves of names
+// that are not too long compared here, as nam_stricmp compares them.
+bool leaf_before(const name_info* a, const name_info* b, const nam_sym_table& symbols) {
+  const std::string_view x = a->name, y = b->name;
+  if (a->path_size + std::max(x.size(), y.size()) >= NAM_MAX_NAME) return nam_compare_records(a, b, symbols) < 0;
+  const std::size_t n = std::min(x.size(), y.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (x[i] == y[i]) continue;
+    auto fold = [](char c) {
+      const auto u = static_cast<unsigned char>(c);
+      return (u >= 'A' && u <= 'Z') ? u + ('a' - 'A') : int{u};
+    };
+    if (const int d = fold(x[i]) - fold(y[i]); d != 0) return d < 0;
+  }
+  return x.size() < y.size();
+}
+
 // Notes the lines read, each holding an order and bits, and checks that
 // line k holds order k, each name after the one before.  Names of one path
 // compare at once, by their leaves in the records just made.  A name whose
@@ -782,7 +830,7 @@ class nam_order_check {
     if (line == first) return;
     const nam_info_table& table = db->name_infos;
     if (table[line - 1]->sym_table_index == table[line]->sym_table_index) {
-      lines->in_name_order = nam_compare_records(table[line - 1], table[line], db->sym_table) < 0;
+      lines->in_name_order = leaf_before(table[line - 1], table[line], db->sym_table);
       return;
     }
     waiting_[count_++] = line;

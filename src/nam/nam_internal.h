@@ -2,6 +2,7 @@
 // include nam.h only.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -410,6 +411,15 @@ int nam_get_sym_table_index(const nam_sym_table& table, std::string_view hpath, 
 int nam_add_hpath_to_db(nam_db* db, std::string_view hpath);
 int nam_set_original_name_for_name_info(nam_db* db, name_info* info, const char* original_name);
 int nam_has_legal_name_characters(std::string_view text);
+// The characters a name, leaf or path may hold, a flag each.
+inline constexpr std::array<bool, 256> nam_legal_name_characters = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  for (unsigned char c : std::string_view("_|:.-~/[]")) table[c] = true;
+  return table;
+}();
+inline bool nam_is_legal_name_character(char c) { return nam_legal_name_characters[static_cast<unsigned char>(c)]; }
 // Removes a record's name from the database's tree and counts.
 void nam_remove_name(nam_db* db, const name_info* info);
 

@@ -251,15 +251,8 @@ int nam_add_hpath_to_db(nam_db* db, std::string_view hpath) {
 }
 
 int nam_has_legal_name_characters(std::string_view text) {
-  static const auto legal = [] {
-    std::array<bool, 256> table{};
-    for (int c = 0; c < 256; ++c)
-      table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    for (unsigned char c : std::string_view("_|:.-~/[]")) table[c] = true;
-    return table;
-  }();
   for (char c : text)
-    if (!legal[static_cast<unsigned char>(c)]) return 0;
+    if (!nam_is_legal_name_character(c)) return 0;
   return 1;
 }
 

@@ -809,3 +809,115 @@ TEST_F(FileTest, TokensEndAtWhiteSpaceOfEveryKindAndAlignment) {
     nam_close_names_db(read);
   }
 }
+
+// A name or path holding a byte that no name may hold is refused wherever
+// the byte sits in it (a byte in front of a token, inside it or behind it,
+// before the white space that ends it), in one piece and in several; the
+// legal characters are taken at every place of a name.
+TEST_F(FileTest, ABadByteAnywhereInANameOrPathIsRefused) {
+  const char bad[] = {'%', '&', '"', '*', '{', '\x01', '\x80', '\xff'};
+  struct Place {
+    const char* what;
+    std::string token;   // as the golden text holds it, with what marks it
+    std::size_t offset;  // where in it the byte goes
+    bool added;          // put in before that place instead of in place of its byte
+  };
+  const Place places[] = {
+      {"name, first", "\tmem\t4", 1, false},
+      {"name, middle", "\tmem\t4", 2, false},
+      {"name, last", "\tmem\t4", 3, false},
+      {"name, behind it", "\tmem\t4", 4, true},
+      {"leaf of a synonym, only", "\tw\n", 1, false},
+      {"leaf on the last line, behind it", "\tw\n", 2, true},
+      {"leaf on the last line, behind it, the file's end", "\tw\n", 2, true},
+      {"path, first", "6\t|top:1|\n", 2, false},
+      {"path, middle", "6\t|top:1|\n", 5, false},
+      {"path, last", "6\t|top:1|\n", 8, false},
+      {"path, behind it", "6\t|top:1|\n", 9, true},
+  };
+  for (std::size_t pieces : {1, 3})
+    for (const Place& p : places)
+      for (char c : bad) {
+        SCOPED_TRACE(testing::Message() << p.what << ", byte " << static_cast<int>(static_cast<unsigned char>(c))
+                                        << ", pieces " << pieces);
+        read_in_pieces(pieces);
+        std::string text = kGolden;
+        const std::size_t at = text.find(p.token);
+        ASSERT_NE(at, std::string::npos);
+        if (p.added)
+          text.insert(at + p.offset, 1, c);
+        else
+          text[at + p.offset] = c;
+        if (std::string_view(p.what).ends_with("the file's end")) text.pop_back();
+        nam_db_id id = NAM_INVALID_NAM_ID;
+        EXPECT_EQ(read_text(text, &id), NAME_FILE_ERROR);
+        EXPECT_EQ(id, NAM_INVALID_NAM_ID);
+      }
+  const nam_db_id built = open_new();
+  const char* names[] = {"|p:1|_[]:.-~/9zA", "|p:1|~", "|p:1|[", "|p:1|a.b-c", "|q_[x]:2.~/|Z9", "/x"};
+  for (const char* name : names) add(built, name, kRegQ);
+  ASSERT_EQ(nam_write_names_db(built), NAME_OK);
+  const std::string text = qls_test::read_file(ndb());
+  for (std::size_t pieces : {1, 3}) {
+    read_in_pieces(pieces);
+    nam_db_id read = NAM_INVALID_NAM_ID;
+    ASSERT_EQ(read_text(text, &read, "legal"), NAME_OK) << pieces;
+    EXPECT_EQ(describe(read), describe(built)) << pieces;
+    nam_unlock_names_db(read);
+    nam_close_names_db(read);
+  }
+}
+
+// The reader tells names of one path in name order from names out of it by
+// their leaves as the database orders them: letters fold to lower case (so
+// '_' and '[' come before every letter, while their codes lie between the
+// capitals' and the small letters'), and a leaf comes before the longer
+// leaves it begins.  Two names of one path, written in name order, read
+// back the same as written and with their lines exchanged, the tree in name
+// order either way.
+TEST_F(FileTest, LeavesOfOnePathAreOrderedAsTheDatabaseOrdersThem) {
+  const std::pair<const char*, const char*> pairs[] = {
+      {"_x", "A"}, {"[", "Ab"}, {"_", "Z"}, {"a", "ab"}, {"Ab", "abc"}, {"b", "B0"}, {"9", "90"}, {"z", "~"},
+  };
+  for (auto [first, second] : pairs) {
+    const nam_db_id built = open_new();
+    add(built, (std::string("|top:1|") + first).c_str(), kRegQ);
+    add(built, (std::string("|top:1|") + second).c_str(), kRegQ);
+    add(built, "|other|n", kRegQ);
+    ASSERT_EQ(nam_write_names_db(built), NAME_OK);
+    const std::string expected = describe(built);
+    const std::string text = qls_test::read_file(ndb());
+    // The name lines, and the file with the first two exchanged but for
+    // their orders.
+    std::vector<std::string> lines;
+    const std::size_t first_line = text.find("\n\"\t") + 1;
+    for (std::size_t at = first_line; at < text.size();) {
+      const std::size_t end = text.find('\n', at) + 1;
+      lines.push_back(text.substr(at, end - at));
+      at = end;
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    const std::size_t k = lines[0].ends_with("\tn\n") ? 1 : 0;
+    ASSERT_TRUE(lines[k].ends_with(std::string("\t") + first + "\n")) << lines[k];
+    std::string exchanged = text.substr(0, first_line);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+      const std::size_t from = n == k ? k + 1 : n == k + 1 ? k : n;
+      exchanged += lines[n].substr(0, lines[n].find('\t')) + lines[from].substr(lines[from].find('\t'));
+    }
+    nam_unlock_names_db(built);
+    nam_close_names_db(built);
+    const std::string* variants[] = {&text, &exchanged};
+    for (std::size_t pieces : {1, 3})
+      for (const std::string* variant : variants) {
+        SCOPED_TRACE(testing::Message() << first << " and " << second << (variant == &text ? "" : ", exchanged")
+                                        << ", pieces " << pieces);
+        read_in_pieces(pieces);
+        nam_db_id read = NAM_INVALID_NAM_ID;
+        ASSERT_EQ(read_text(*variant, &read, "leaves"), NAME_OK);
+        EXPECT_EQ(describe(read), expected);
+        nam_test::check_tree(read);
+        nam_unlock_names_db(read);
+        nam_close_names_db(read);
+      }
+  }
+}

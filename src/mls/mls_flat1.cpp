@@ -667,13 +667,19 @@ mls_node* merge_exact(mls_node* x, mls_node* y, const std::uint64_t* ut, const s
 
 // A product as the multiplication reads it: its node, its literal sets in
 // the W words in use, and its state.
+// A result product's `list_next` is kept here (`link`, once `linked`) while
+// the rows are multiplied and written to the node at the end: the same
+// final links as writing them row after row, without a store into every
+// compatible product's node on every row.
 template <int W>
 struct Operand {
   mls_node* node;
   std::uint64_t t[W], c[W];
+  mls_node* link;
   bool exact;
-  bool spt;   // the node's MLS_NF_SPT, kept here as the scans set it
-  bool gone;  // a result product dropped (deleted)
+  bool spt;     // the node's MLS_NF_SPT, kept here as the scans set it
+  bool gone;    // a result product dropped (deleted)
+  bool linked;  // link holds the node's list_next, to be written
 };
 
 template <int W>
@@ -684,9 +690,11 @@ Operand<W> operand_of(mls_node* p) {
     o.t[w] = p->cube_true[w];
     o.c[w] = p->cube_complemented[w];
   }
+  o.link = nullptr;
   o.exact = p->cube_exact;
   o.spt = (p->flags & MLS_NF_SPT) != 0;
   o.gone = false;
+  o.linked = false;
   return o;
 }
 
@@ -696,13 +704,6 @@ bool operands_meet_complement(const Operand<W>& x, const Operand<W>& y) {
   std::uint64_t any = 0;
   for (int w = 0; w < W; ++w) any |= (x.t[w] & y.c[w]) | (x.c[w] & y.t[w]);
   return any != 0;
-}
-
-template <int W>
-bool operand_holds(const Operand<W>& x, const Operand<W>& y) {
-  std::uint64_t extra = 0;
-  for (int w = 0; w < W; ++w) extra |= (y.t[w] & ~x.t[w]) | (y.c[w] & ~x.c[w]);
-  return extra == 0;
 }
 
 // The exact sets of an absorption list, packed: entry k holds `W` true
@@ -813,17 +814,43 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
     bool row_absorbed = false;
     for (std::size_t k = 0; k < res.size(); ++k) {
       Operand<W>& s = res[k];
-      if (s.gone) continue;
-      if (s.spt) {
+      if (s.gone | s.spt) [[unlikely]] {
+        if (s.gone) continue;
         drop_result(s);
         --*n;
         continue;
       }
+      if (p.exact & s.exact) [[likely]] {
+        // Both sets exact: the entry is written at the list's end either
+        // way and kept there only when it meets no complement of p.
+        std::uint64_t meet = 0, extra = 0;
+        for (int w = 0; w < W; ++w) {
+          meet |= (p.t[w] & s.c[w]) | (p.c[w] & s.t[w]);
+          extra |= (s.t[w] & ~p.t[w]) | (s.c[w] & ~p.c[w]);
+        }
+        absorbing[count] = static_cast<std::int32_t>(k);
+        std::uint64_t* out = packed.data() + count * 2 * static_cast<std::size_t>(words);
+        for (int w = 0; w < words; ++w) {
+          out[w] = s.t[w];
+          out[words + w] = s.c[w];
+        }
+        const bool compatible = meet == 0;
+        s.link = compatible ? head : s.link;
+        s.linked |= compatible;
+        head = compatible ? s.node : head;
+        count += compatible ? 1 : 0;
+        if (compatible & (extra == 0)) {
+          row_absorbed = true;
+          break;
+        }
+        continue;
+      }
       if (!operands_meet_complement(p, s)) {
-        s.node->list_next = head;
+        s.link = head;
+        s.linked = true;
         head = s.node;
         push_absorbing(k);
-        if (p.exact && s.exact ? operand_holds(p, s) : (mls_absorbed(p.node, s.node) & 1) != 0) {
+        if ((mls_absorbed(p.node, s.node) & 1) != 0) {
           row_absorbed = true;
           break;
         }
@@ -882,17 +909,20 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
           continue;
         }
       }
-      m->list_next = head;
-      head = m;
       res.push_back(operand_of<W>(m));
+      res.back().link = head;
+      res.back().linked = true;
+      head = m;
       push_absorbing(res.size() - 1);
       *too_big = ++*n > mls_max_terms_in_flatten_node;
     }
   }
-  // The result list in its order, without the products dropped.
+  // The result list in its order, without the products dropped, and the
+  // absorption lists' last links.
   mls_node** tail = result;
   for (Operand<W>& s : res) {
     if (s.gone) continue;
+    if (s.linked) s.node->list_next = s.link;
     *tail = s.node;
     tail = &s.node->chain_next;
   }

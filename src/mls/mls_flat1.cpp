@@ -1285,6 +1285,100 @@ bool mls_consensus_cannot_apply(const mls_node* a, const mls_node* b) {
   return (a_only != 0 && b_only != 0) || two_opposite;
 }
 
+// The consensus steps of prime expansion over a compact array of the
+// list's products: each entry holds the node, its SPT mark and its literal
+// sets in the W words in use (when they are exact sets of this
+// flattening), so that the pair loop reads no node but the two of a step
+// it takes.  A step changes only its two products (a mark, or a literal
+// dropped, which leaves the sets stale), whose entries are taken again
+// after it; the pairs, their order, the work charged and the steps taken
+// are those of the walk over the linked list.
+namespace {
+
+template <int W>
+struct PairEntry {
+  mls_node* node;
+  std::uint64_t t[W], c[W];
+  bool exact;  // t and c are the node's exact sets of this flattening
+  bool spt;
+};
+
+template <int W>
+PairEntry<W> pair_entry(mls_node* p) {
+  PairEntry<W> e;
+  e.node = p;
+  e.exact = p->cube_stamp == current_stamp && p->cube_exact;
+  for (int w = 0; w < W; ++w) {
+    e.t[w] = e.exact ? p->cube_true[w] : 0;
+    e.c[w] = e.exact ? p->cube_complemented[w] : 0;
+  }
+  e.spt = (p->flags & MLS_NF_SPT) != 0;
+  return e;
+}
+
+// mls_consensus_cannot_apply on two entries.
+template <int W>
+bool entries_cannot_apply(const PairEntry<W>& a, const PairEntry<W>& b) {
+  if (!(a.exact && b.exact)) return false;
+  std::uint64_t a_only = 0, b_only = 0, opposite = 0;
+  bool two_opposite = false;
+  for (int w = 0; w < W; ++w) {
+    const std::uint64_t va = a.t[w] | a.c[w];
+    const std::uint64_t vb = b.t[w] | b.c[w];
+    a_only |= va & ~vb;
+    b_only |= vb & ~va;
+    const std::uint64_t o = (a.t[w] & b.c[w]) | (a.c[w] & b.t[w]);
+    two_opposite = two_opposite || (o & (o - 1)) != 0 || (o != 0 && opposite != 0);
+    opposite |= o;
+  }
+  return (a_only != 0 && b_only != 0) || two_opposite;
+}
+
+template <int W>
+void consensus_pairs_packed(mls_node* list) {
+  static std::vector<PairEntry<W>> spare;
+  std::vector<PairEntry<W>> entries;
+  entries.swap(spare);
+  entries.clear();
+  for (mls_node* p = list; p != nullptr; p = p->chain_next) entries.push_back(pair_entry<W>(p));
+  const std::size_t n = entries.size();
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (entries[i].spt) continue;
+      for (std::size_t j = i + 1; j < n; ++j) {
+        mls_charge(1);
+        if (entries[j].spt) continue;
+        if (entries_cannot_apply(entries[i], entries[j])) continue;
+        if (mls_consensus(entries[i].node, entries[j].node) != 0) changed = true;
+        entries[i] = pair_entry<W>(entries[i].node);
+        entries[j] = pair_entry<W>(entries[j].node);
+      }
+    }
+  }
+  entries.swap(spare);
+}
+
+}  // namespace
+
+void mls_consensus_pairs(mls_node* list) {
+  switch (words_in_use()) {
+    case 1:
+      consensus_pairs_packed<1>(list);
+      break;
+    case 2:
+      consensus_pairs_packed<2>(list);
+      break;
+    case 3:
+      consensus_pairs_packed<3>(list);
+      break;
+    default:
+      consensus_pairs_packed<4>(list);
+      break;
+  }
+}
+
 // --- Flattening ------------------------------------------------------------------------------------
 
 mls_node* mls_flatten_node_recurse(mls_node* node, int invert) {

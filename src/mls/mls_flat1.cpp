@@ -729,6 +729,24 @@ std::ptrdiff_t scan_packed(const std::uint64_t* packed, std::size_t from, std::s
   return -1;
 }
 
+// The same over entries of one word each, the true set in the low half
+// and the complemented one in the high half, for literal sets within 32
+// indices: u the union packed alike.
+std::ptrdiff_t scan_halves(const std::uint64_t* packed, std::size_t from, std::size_t to, std::uint64_t u, int* r) {
+  for (std::size_t k = from; k-- > to;) {
+    const std::uint64_t e = packed[k];
+    const std::uint64_t outside_s = u & ~e, outside_u = e & ~u;
+    if (outside_s == 0 || outside_u == 0) {
+      *r = (outside_s == 0 ? 2 : 0) | (outside_u == 0 ? 1 : 0);
+      return static_cast<std::ptrdiff_t>(k);
+    }
+  }
+  return -1;
+}
+
+// One word of literal sets as halves: true low, complemented high.
+inline std::uint64_t halves(std::uint64_t t, std::uint64_t c) { return t | (c << 32); }
+
 // The scratch arrays of multiply_rows, kept between calls (a call takes
 // them for its own and gives them back, so that a nested call would get
 // fresh ones).
@@ -743,14 +761,17 @@ std::vector<std::uint64_t> spare_packed;
 
 // The product phase of mls_and_nodes on the lists a (rows) and b (columns),
 // appending to the result list *result holding *n products, for literal
-// sets of W words in use.
-template <int W>
+// sets of W words in use; with Half (one word, at most 32 indices given)
+// the absorption list packs each entry's sets into one word.
+template <int W, bool Half = false>
 void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* too_big) {
+  static_assert(!Half || W == 1, "halves hold one word of sets");
   std::vector<Operand<W>> rows, columns, res;
   std::vector<std::int32_t> absorbing;  // indices into res, the list's head last
   std::vector<std::uint64_t> packed;     // their sets, packed (an inexact entry's are 0)
   packed.swap(spare_packed);
   constexpr int words = W;
+  constexpr std::size_t stride = Half ? 1 : 2 * static_cast<std::size_t>(W);  // packed words an entry
   // The newest entry of the absorption list without exact sets, plus one;
   // 0 when every entry has them.
   std::size_t inexact_end = 0;
@@ -760,10 +781,14 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
   auto push_absorbing = [&](std::size_t k) __attribute__((always_inline)) {
     const Operand<W>& e = res[k];
     absorbing[count] = static_cast<std::int32_t>(k);
-    std::uint64_t* out = packed.data() + count * 2 * static_cast<std::size_t>(words);
-    for (int w = 0; w < words; ++w) {
-      out[w] = e.exact ? e.t[w] : 0;
-      out[words + w] = e.exact ? e.c[w] : 0;
+    std::uint64_t* out = packed.data() + count * stride;
+    if constexpr (Half) {
+      out[0] = e.exact ? halves(e.t[0], e.c[0]) : 0;
+    } else {
+      for (int w = 0; w < words; ++w) {
+        out[w] = e.exact ? e.t[w] : 0;
+        out[words + w] = e.exact ? e.c[w] : 0;
+      }
     }
     ++count;
     if (!e.exact) inexact_end = count;
@@ -807,7 +832,7 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
     // dropping those marked absorbed; the row ends when one absorbs p.
     const std::size_t most = res.size() + columns.size();
     if (absorbing.size() < most) absorbing.resize(most);
-    if (packed.size() < most * 2 * static_cast<std::size_t>(words)) packed.resize(most * 2 * static_cast<std::size_t>(words));
+    if (packed.size() < most * stride) packed.resize(most * stride);
     count = 0;
     inexact_end = 0;
     mls_node* head = nullptr;
@@ -829,10 +854,14 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
           extra |= (s.t[w] & ~p.t[w]) | (s.c[w] & ~p.c[w]);
         }
         absorbing[count] = static_cast<std::int32_t>(k);
-        std::uint64_t* out = packed.data() + count * 2 * static_cast<std::size_t>(words);
-        for (int w = 0; w < words; ++w) {
-          out[w] = s.t[w];
-          out[words + w] = s.c[w];
+        std::uint64_t* out = packed.data() + count * stride;
+        if constexpr (Half) {
+          out[0] = halves(s.t[0], s.c[0]);
+        } else {
+          for (int w = 0; w < words; ++w) {
+            out[w] = s.t[w];
+            out[words + w] = s.c[w];
+          }
         }
         const bool compatible = meet == 0;
         s.link = compatible ? head : s.link;
@@ -873,7 +902,11 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
         // The list from its head down to its newest entry without exact
         // sets, one work unit an entry compared.
         int r = 0;
-        const std::ptrdiff_t hit = scan_packed<W>(packed.data(), count, inexact_end, ut, uc, &r);
+        std::ptrdiff_t hit;
+        if constexpr (Half)
+          hit = scan_halves(packed.data(), count, inexact_end, halves(ut[0], uc[0]), &r);
+        else
+          hit = scan_packed<W>(packed.data(), count, inexact_end, ut, uc, &r);
         const bool stopped_exact = hit >= 0;
         const bool stopped = stopped_exact || inexact_end > 0;
         const std::size_t at = stopped_exact ? static_cast<std::size_t>(hit) + 1 : inexact_end;
@@ -1235,7 +1268,12 @@ mls_node* mls_and_nodes(mls_node* a, mls_node* b) {
   if (mls_flatten_packed_rows) {
     switch (words_in_use()) {
       case 1:
-        multiply_rows<1>(a, b, &result, &n, &too_big);
+        // Indices are given from 0 up: with at most 32 given, every exact
+        // set of this flattening lies in a word's low half.
+        if (indices_given <= 32)
+          multiply_rows<1, true>(a, b, &result, &n, &too_big);
+        else
+          multiply_rows<1>(a, b, &result, &n, &too_big);
         break;
       case 2:
         multiply_rows<2>(a, b, &result, &n, &too_big);

@@ -610,6 +610,10 @@ TEST_F(Passes, PackedRowsLeaveTheFlatteningTheLinkedWalkLeaves) {
       out(and2(tree(DBRT_OR2, {and2(x[0], x[3]), x[4], and2(x[0], x[2]), and2(x[3], x[5])}),
                or2(and2(x[1], x[2]), and2(x[1], x[3]))),
           "replaced"),
+      // One word past its low half: a sum of 40 inputs by two short ones.
+      out(tree(DBRT_AND2, {sum_of(0, 40, 1), or2(x[5], or2(x[30], -x[7])), or2(x[38], or2(x[7], x[20]))}), "forty"),
+      out(tree(DBRT_AND2, {sum_of(0, 40, 1), or2(-x[0], or2(-x[1], -x[2])), or2(-x[35], or2(-x[36], x[3]))}),
+          "forty_complements"),
       // Two words: a sum of 100 inputs by two short ones.
       out(tree(DBRT_AND2, {sum_of(0, 100, 1), or2(x[5], or2(x[50], -x[7])), or2(x[120], or2(x[7], x[99]))}), "wide"),
       // Three words: a sum of 150 inputs by two short ones, a literal of

@@ -161,19 +161,23 @@ int mls_get_num_exp_in_cover(mls_node* sum) {
           key_at[static_cast<std::size_t>(i)] +
           (mls_is_sum_pterm(t[i]) ? static_cast<std::size_t>(t[i].node->term_count) : 0);
     std::vector<std::int64_t> keys(key_at.back());
+    // Each term's literal count when it is a product term of the sum, -1
+    // when it is not.
+    std::vector<int> length(static_cast<std::size_t>(n), -1);
     for (int i = 0; i < n; ++i) {
       if (!mls_is_sum_pterm(t[i])) continue;
+      length[static_cast<std::size_t>(i)] = t[i].node->term_count;
       std::int64_t* k = keys.data() + key_at[static_cast<std::size_t>(i)];
       for (int l = 0; l < t[i].node->term_count; ++l) k[l] = literal_key(t[i].node->terms[l]);
     }
     for (int i = 0; i < n; ++i) {
       mls_charge(1);
-      if (!mls_is_sum_pterm(t[i])) continue;
+      const int li = length[static_cast<std::size_t>(i)];
+      if (li < 0) continue;
       for (int j = i + 1; j < n; ++j) {
         // Two product terms that differ in one literal on each side have
         // as many literals: others are no pair (nothing else is touched).
-        if (!mls_is_sum_pterm(t[j]) || t[j].node->term_count != t[i].node->term_count || share_a_set(i, j))
-          continue;
+        if (length[static_cast<std::size_t>(j)] != li || share_a_set(i, j)) continue;
         if (const mls_pterm_set* s = check_and_insert(&t[i], &t[j], keys.data() + key_at[static_cast<std::size_t>(i)],
                                                       keys.data() + key_at[static_cast<std::size_t>(j)])) {
           enter(i, s);

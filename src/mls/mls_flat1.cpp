@@ -676,6 +676,7 @@ struct Operand {
   mls_node* node;
   std::uint64_t t[W], c[W];
   mls_node* link;
+  std::uint64_t halves;  // one word of sets as halves (true low), for W 1
   bool exact;
   bool spt;     // the node's MLS_NF_SPT, kept here as the scans set it
   bool gone;    // a result product dropped (deleted)
@@ -691,6 +692,7 @@ Operand<W> operand_of(mls_node* p) {
     o.c[w] = p->cube_complemented[w];
   }
   o.link = nullptr;
+  o.halves = o.t[0] | (o.c[0] << 32);
   o.exact = p->cube_exact;
   o.spt = (p->flags & MLS_NF_SPT) != 0;
   o.gone = false;
@@ -744,9 +746,6 @@ std::ptrdiff_t scan_halves(const std::uint64_t* packed, std::size_t from, std::s
   return -1;
 }
 
-// One word of literal sets as halves: true low, complemented high.
-inline std::uint64_t halves(std::uint64_t t, std::uint64_t c) { return t | (c << 32); }
-
 // The scratch arrays of multiply_rows, kept between calls (a call takes
 // them for its own and gives them back, so that a nested call would get
 // fresh ones).
@@ -783,7 +782,7 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
     absorbing[count] = static_cast<std::int32_t>(k);
     std::uint64_t* out = packed.data() + count * stride;
     if constexpr (Half) {
-      out[0] = e.exact ? halves(e.t[0], e.c[0]) : 0;
+      out[0] = e.exact ? e.halves : 0;
     } else {
       for (int w = 0; w < words; ++w) {
         out[w] = e.exact ? e.t[w] : 0;
@@ -849,14 +848,21 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
         // Both sets exact: the entry is written at the list's end either
         // way and kept there only when it meets no complement of p.
         std::uint64_t meet = 0, extra = 0;
-        for (int w = 0; w < W; ++w) {
-          meet |= (p.t[w] & s.c[w]) | (p.c[w] & s.t[w]);
-          extra |= (s.t[w] & ~p.t[w]) | (s.c[w] & ~p.c[w]);
+        if constexpr (Half) {
+          // Halves: p's true set against s's complemented one and the other
+          // way round in one word, s's halves swapped.
+          meet = p.halves & ((s.halves << 32) | (s.halves >> 32));
+          extra = s.halves & ~p.halves;
+        } else {
+          for (int w = 0; w < W; ++w) {
+            meet |= (p.t[w] & s.c[w]) | (p.c[w] & s.t[w]);
+            extra |= (s.t[w] & ~p.t[w]) | (s.c[w] & ~p.c[w]);
+          }
         }
         absorbing[count] = static_cast<std::int32_t>(k);
         std::uint64_t* out = packed.data() + count * stride;
         if constexpr (Half) {
-          out[0] = halves(s.t[0], s.c[0]);
+          out[0] = s.halves;
         } else {
           for (int w = 0; w < words; ++w) {
             out[w] = s.t[w];
@@ -904,7 +910,7 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
         int r = 0;
         std::ptrdiff_t hit;
         if constexpr (Half)
-          hit = scan_halves(packed.data(), count, inexact_end, halves(ut[0], uc[0]), &r);
+          hit = scan_halves(packed.data(), count, inexact_end, p.halves | q.halves, &r);
         else
           hit = scan_packed<W>(packed.data(), count, inexact_end, ut, uc, &r);
         const bool stopped_exact = hit >= 0;

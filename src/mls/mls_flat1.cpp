@@ -667,13 +667,20 @@ mls_node* merge_exact(mls_node* x, mls_node* y, const std::uint64_t* ut, const s
 
 // A product as the multiplication reads it: its node, its literal sets in
 // the W words in use, and its state.
+// A result product's `list_next` is kept here (`link`, once `linked`) while
+// the rows are multiplied and written to the node at the end: the same
+// final links as writing them row after row, without a store into every
+// compatible product's node on every row.
 template <int W>
 struct Operand {
   mls_node* node;
   std::uint64_t t[W], c[W];
+  mls_node* link;
+  std::uint64_t halves;  // one word of sets as halves (true low), for W 1
   bool exact;
-  bool spt;   // the node's MLS_NF_SPT, kept here as the scans set it
-  bool gone;  // a result product dropped (deleted)
+  bool spt;     // the node's MLS_NF_SPT, kept here as the scans set it
+  bool gone;    // a result product dropped (deleted)
+  bool linked;  // link holds the node's list_next, to be written
 };
 
 template <int W>
@@ -684,9 +691,12 @@ Operand<W> operand_of(mls_node* p) {
     o.t[w] = p->cube_true[w];
     o.c[w] = p->cube_complemented[w];
   }
+  o.link = nullptr;
+  o.halves = o.t[0] | (o.c[0] << 32);
   o.exact = p->cube_exact;
   o.spt = (p->flags & MLS_NF_SPT) != 0;
   o.gone = false;
+  o.linked = false;
   return o;
 }
 
@@ -696,13 +706,6 @@ bool operands_meet_complement(const Operand<W>& x, const Operand<W>& y) {
   std::uint64_t any = 0;
   for (int w = 0; w < W; ++w) any |= (x.t[w] & y.c[w]) | (x.c[w] & y.t[w]);
   return any != 0;
-}
-
-template <int W>
-bool operand_holds(const Operand<W>& x, const Operand<W>& y) {
-  std::uint64_t extra = 0;
-  for (int w = 0; w < W; ++w) extra |= (y.t[w] & ~x.t[w]) | (y.c[w] & ~x.c[w]);
-  return extra == 0;
 }
 
 // The exact sets of an absorption list, packed: entry k holds `W` true
@@ -728,6 +731,21 @@ std::ptrdiff_t scan_packed(const std::uint64_t* packed, std::size_t from, std::s
   return -1;
 }
 
+// The same over entries of one word each, the true set in the low half
+// and the complemented one in the high half, for literal sets within 32
+// indices: u the union packed alike.
+std::ptrdiff_t scan_halves(const std::uint64_t* packed, std::size_t from, std::size_t to, std::uint64_t u, int* r) {
+  for (std::size_t k = from; k-- > to;) {
+    const std::uint64_t e = packed[k];
+    const std::uint64_t outside_s = u & ~e, outside_u = e & ~u;
+    if (outside_s == 0 || outside_u == 0) {
+      *r = (outside_s == 0 ? 2 : 0) | (outside_u == 0 ? 1 : 0);
+      return static_cast<std::ptrdiff_t>(k);
+    }
+  }
+  return -1;
+}
+
 // The scratch arrays of multiply_rows, kept between calls (a call takes
 // them for its own and gives them back, so that a nested call would get
 // fresh ones).
@@ -742,14 +760,17 @@ std::vector<std::uint64_t> spare_packed;
 
 // The product phase of mls_and_nodes on the lists a (rows) and b (columns),
 // appending to the result list *result holding *n products, for literal
-// sets of W words in use.
-template <int W>
+// sets of W words in use; with Half (one word, at most 32 indices given)
+// the absorption list packs each entry's sets into one word.
+template <int W, bool Half = false>
 void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* too_big) {
+  static_assert(!Half || W == 1, "halves hold one word of sets");
   std::vector<Operand<W>> rows, columns, res;
   std::vector<std::int32_t> absorbing;  // indices into res, the list's head last
   std::vector<std::uint64_t> packed;     // their sets, packed (an inexact entry's are 0)
   packed.swap(spare_packed);
   constexpr int words = W;
+  constexpr std::size_t stride = Half ? 1 : 2 * static_cast<std::size_t>(W);  // packed words an entry
   // The newest entry of the absorption list without exact sets, plus one;
   // 0 when every entry has them.
   std::size_t inexact_end = 0;
@@ -759,10 +780,14 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
   auto push_absorbing = [&](std::size_t k) __attribute__((always_inline)) {
     const Operand<W>& e = res[k];
     absorbing[count] = static_cast<std::int32_t>(k);
-    std::uint64_t* out = packed.data() + count * 2 * static_cast<std::size_t>(words);
-    for (int w = 0; w < words; ++w) {
-      out[w] = e.exact ? e.t[w] : 0;
-      out[words + w] = e.exact ? e.c[w] : 0;
+    std::uint64_t* out = packed.data() + count * stride;
+    if constexpr (Half) {
+      out[0] = e.exact ? e.halves : 0;
+    } else {
+      for (int w = 0; w < words; ++w) {
+        out[w] = e.exact ? e.t[w] : 0;
+        out[words + w] = e.exact ? e.c[w] : 0;
+      }
     }
     ++count;
     if (!e.exact) inexact_end = count;
@@ -806,24 +831,61 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
     // dropping those marked absorbed; the row ends when one absorbs p.
     const std::size_t most = res.size() + columns.size();
     if (absorbing.size() < most) absorbing.resize(most);
-    if (packed.size() < most * 2 * static_cast<std::size_t>(words)) packed.resize(most * 2 * static_cast<std::size_t>(words));
+    if (packed.size() < most * stride) packed.resize(most * stride);
     count = 0;
     inexact_end = 0;
     mls_node* head = nullptr;
     bool row_absorbed = false;
     for (std::size_t k = 0; k < res.size(); ++k) {
       Operand<W>& s = res[k];
-      if (s.gone) continue;
-      if (s.spt) {
+      if (s.gone | s.spt) [[unlikely]] {
+        if (s.gone) continue;
         drop_result(s);
         --*n;
         continue;
       }
+      if (p.exact & s.exact) [[likely]] {
+        // Both sets exact: the entry is written at the list's end either
+        // way and kept there only when it meets no complement of p.
+        std::uint64_t meet = 0, extra = 0;
+        if constexpr (Half) {
+          // Halves: p's true set against s's complemented one and the other
+          // way round in one word, s's halves swapped.
+          meet = p.halves & ((s.halves << 32) | (s.halves >> 32));
+          extra = s.halves & ~p.halves;
+        } else {
+          for (int w = 0; w < W; ++w) {
+            meet |= (p.t[w] & s.c[w]) | (p.c[w] & s.t[w]);
+            extra |= (s.t[w] & ~p.t[w]) | (s.c[w] & ~p.c[w]);
+          }
+        }
+        absorbing[count] = static_cast<std::int32_t>(k);
+        std::uint64_t* out = packed.data() + count * stride;
+        if constexpr (Half) {
+          out[0] = s.halves;
+        } else {
+          for (int w = 0; w < words; ++w) {
+            out[w] = s.t[w];
+            out[words + w] = s.c[w];
+          }
+        }
+        const bool compatible = meet == 0;
+        s.link = compatible ? head : s.link;
+        s.linked |= compatible;
+        head = compatible ? s.node : head;
+        count += compatible ? 1 : 0;
+        if (compatible & (extra == 0)) {
+          row_absorbed = true;
+          break;
+        }
+        continue;
+      }
       if (!operands_meet_complement(p, s)) {
-        s.node->list_next = head;
+        s.link = head;
+        s.linked = true;
         head = s.node;
         push_absorbing(k);
-        if (p.exact && s.exact ? operand_holds(p, s) : (mls_absorbed(p.node, s.node) & 1) != 0) {
+        if ((mls_absorbed(p.node, s.node) & 1) != 0) {
           row_absorbed = true;
           break;
         }
@@ -846,7 +908,11 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
         // The list from its head down to its newest entry without exact
         // sets, one work unit an entry compared.
         int r = 0;
-        const std::ptrdiff_t hit = scan_packed<W>(packed.data(), count, inexact_end, ut, uc, &r);
+        std::ptrdiff_t hit;
+        if constexpr (Half)
+          hit = scan_halves(packed.data(), count, inexact_end, p.halves | q.halves, &r);
+        else
+          hit = scan_packed<W>(packed.data(), count, inexact_end, ut, uc, &r);
         const bool stopped_exact = hit >= 0;
         const bool stopped = stopped_exact || inexact_end > 0;
         const std::size_t at = stopped_exact ? static_cast<std::size_t>(hit) + 1 : inexact_end;
@@ -882,17 +948,20 @@ void multiply_rows(mls_node* a, mls_node* b, mls_node** result, int* n, bool* to
           continue;
         }
       }
-      m->list_next = head;
-      head = m;
       res.push_back(operand_of<W>(m));
+      res.back().link = head;
+      res.back().linked = true;
+      head = m;
       push_absorbing(res.size() - 1);
       *too_big = ++*n > mls_max_terms_in_flatten_node;
     }
   }
-  // The result list in its order, without the products dropped.
+  // The result list in its order, without the products dropped, and the
+  // absorption lists' last links.
   mls_node** tail = result;
   for (Operand<W>& s : res) {
     if (s.gone) continue;
+    if (s.linked) s.node->list_next = s.link;
     *tail = s.node;
     tail = &s.node->chain_next;
   }
@@ -1205,7 +1274,12 @@ mls_node* mls_and_nodes(mls_node* a, mls_node* b) {
   if (mls_flatten_packed_rows) {
     switch (words_in_use()) {
       case 1:
-        multiply_rows<1>(a, b, &result, &n, &too_big);
+        // Indices are given from 0 up: with at most 32 given, every exact
+        // set of this flattening lies in a word's low half.
+        if (indices_given <= 32)
+          multiply_rows<1, true>(a, b, &result, &n, &too_big);
+        else
+          multiply_rows<1>(a, b, &result, &n, &too_big);
         break;
       case 2:
         multiply_rows<2>(a, b, &result, &n, &too_big);
@@ -1253,6 +1327,100 @@ bool mls_consensus_cannot_apply(const mls_node* a, const mls_node* b) {
     opposite |= o;
   }
   return (a_only != 0 && b_only != 0) || two_opposite;
+}
+
+// The consensus steps of prime expansion over a compact array of the
+// list's products: each entry holds the node, its SPT mark and its literal
+// sets in the W words in use (when they are exact sets of this
+// flattening), so that the pair loop reads no node but the two of a step
+// it takes.  A step changes only its two products (a mark, or a literal
+// dropped, which leaves the sets stale), whose entries are taken again
+// after it; the pairs, their order, the work charged and the steps taken
+// are those of the walk over the linked list.
+namespace {
+
+template <int W>
+struct PairEntry {
+  mls_node* node;
+  std::uint64_t t[W], c[W];
+  bool exact;  // t and c are the node's exact sets of this flattening
+  bool spt;
+};
+
+template <int W>
+PairEntry<W> pair_entry(mls_node* p) {
+  PairEntry<W> e;
+  e.node = p;
+  e.exact = p->cube_stamp == current_stamp && p->cube_exact;
+  for (int w = 0; w < W; ++w) {
+    e.t[w] = e.exact ? p->cube_true[w] : 0;
+    e.c[w] = e.exact ? p->cube_complemented[w] : 0;
+  }
+  e.spt = (p->flags & MLS_NF_SPT) != 0;
+  return e;
+}
+
+// mls_consensus_cannot_apply on two entries.
+template <int W>
+bool entries_cannot_apply(const PairEntry<W>& a, const PairEntry<W>& b) {
+  if (!(a.exact && b.exact)) return false;
+  std::uint64_t a_only = 0, b_only = 0, opposite = 0;
+  bool two_opposite = false;
+  for (int w = 0; w < W; ++w) {
+    const std::uint64_t va = a.t[w] | a.c[w];
+    const std::uint64_t vb = b.t[w] | b.c[w];
+    a_only |= va & ~vb;
+    b_only |= vb & ~va;
+    const std::uint64_t o = (a.t[w] & b.c[w]) | (a.c[w] & b.t[w]);
+    two_opposite = two_opposite || (o & (o - 1)) != 0 || (o != 0 && opposite != 0);
+    opposite |= o;
+  }
+  return (a_only != 0 && b_only != 0) || two_opposite;
+}
+
+template <int W>
+void consensus_pairs_packed(mls_node* list) {
+  static std::vector<PairEntry<W>> spare;
+  std::vector<PairEntry<W>> entries;
+  entries.swap(spare);
+  entries.clear();
+  for (mls_node* p = list; p != nullptr; p = p->chain_next) entries.push_back(pair_entry<W>(p));
+  const std::size_t n = entries.size();
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (entries[i].spt) continue;
+      for (std::size_t j = i + 1; j < n; ++j) {
+        mls_charge(1);
+        if (entries[j].spt) continue;
+        if (entries_cannot_apply(entries[i], entries[j])) continue;
+        if (mls_consensus(entries[i].node, entries[j].node) != 0) changed = true;
+        entries[i] = pair_entry<W>(entries[i].node);
+        entries[j] = pair_entry<W>(entries[j].node);
+      }
+    }
+  }
+  entries.swap(spare);
+}
+
+}  // namespace
+
+void mls_consensus_pairs(mls_node* list) {
+  switch (words_in_use()) {
+    case 1:
+      consensus_pairs_packed<1>(list);
+      break;
+    case 2:
+      consensus_pairs_packed<2>(list);
+      break;
+    case 3:
+      consensus_pairs_packed<3>(list);
+      break;
+    default:
+      consensus_pairs_packed<4>(list);
+      break;
+  }
 }
 
 // --- Flattening ------------------------------------------------------------------------------------

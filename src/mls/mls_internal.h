@@ -266,6 +266,13 @@ extern bool mls_flatten_packed_rows;
 // other's variables, or two variables meet in opposite polarities); false
 // when they cannot tell (sets of another flattening, or not exact).
 bool mls_consensus_cannot_apply(const mls_node* a, const mls_node* b);
+// Prime expansion's consensus steps between every two unmarked products of
+// the list, pass after pass until one changes nothing, over a compact
+// array of the products' literal sets (mls_flat1.cpp).  The same steps as
+// the walk over the list in mls_expand_into_primes, which takes it while
+// `mls_primes_packed_pairs` is on (off: the walk; the tests compare them).
+void mls_consensus_pairs(mls_node* list);
+extern bool mls_primes_packed_pairs;
 int mls_absorbed(const mls_node* x, const mls_node* y);
 // The cone of the node (its complement when invert is 1) as a new OR of
 // prime products, a single product, or none when too large or empty.

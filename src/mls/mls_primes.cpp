@@ -98,9 +98,12 @@ int mls_consensus(mls_node* a, mls_node* b) {
   return state;
 }
 
+bool mls_primes_packed_pairs = true;
+
 mls_node* mls_expand_into_primes(mls_node* list) {
   for (mls_node* p = list; p != nullptr; p = p->chain_next) p->flags &= ~MLS_NF_SPT;
-  bool changed = true;
+  bool changed = !mls_primes_packed_pairs;
+  if (mls_primes_packed_pairs) mls_consensus_pairs(list);
   while (changed) {
     changed = false;
     for (mls_node* a = list; a != nullptr; a = a->chain_next) {

@@ -33,29 +33,39 @@ bool mls_is_sum_pterm(const mls_term& t) {
          t.node->op == MLS_OP_AND;
 }
 
-int mls_diff_on_only_one_fanin(const mls_node* a, const mls_node* b, const mls_term** only_a,
-                               const mls_term** only_b, std::vector<mls_term>* common) {
+namespace {
+
+// A literal term's rank and polarity as one ordered key: rank times two,
+// plus one when inverted.  Keys compare as ranks do after a shift.
+std::int64_t literal_key(const mls_term& t) {
+  return static_cast<std::int64_t>(mls_term_rank(t)) * 2 + (mls_is_inverted(t) ? 1 : 0);
+}
+
+// mls_diff_on_only_one_fanin with each side's literal keys read through
+// key_a(i) and key_b(j).
+template <class KeyA, class KeyB>
+int diff_on_only_one_fanin(const mls_node* a, const mls_node* b, KeyA key_a, KeyB key_b, const mls_term** only_a,
+                           const mls_term** only_b, std::vector<mls_term>* common) {
   int ka = 0, kb = 0, i = 0, j = 0;
   *only_a = *only_b = nullptr;
   if (common != nullptr) common->clear();
   const int na = a->term_count, nb = b->term_count;
   while ((ka < 2 || kb < 2) && i < na && j < nb) {
     mls_charge(1);
-    const mls_term& x = a->terms[i];
-    const mls_term& y = b->terms[j];
-    const std::int32_t rx = mls_term_rank(x), ry = mls_term_rank(y);
+    const std::int64_t x = key_a(i), y = key_b(j);
+    const std::int64_t rx = x >> 1, ry = y >> 1;
     if (rx < ry) {
-      *only_a = &x;
+      *only_a = &a->terms[i];
       ++ka;
       ++i;
     } else if (rx > ry) {
-      *only_b = &y;
+      *only_b = &b->terms[j];
       ++kb;
       ++j;
-    } else if (mls_is_inverted(x) != mls_is_inverted(y)) {
+    } else if (x != y) {
       ka = kb = 2;  // orthogonal: never true together
     } else {
-      if (common != nullptr) common->push_back(x);
+      if (common != nullptr) common->push_back(a->terms[i]);
       ++i;
       ++j;
     }
@@ -69,13 +79,31 @@ int mls_diff_on_only_one_fanin(const mls_node* a, const mls_node* b, const mls_t
   return ka == 1 && kb == 1 && is_support(*only_a) && is_support(*only_b) ? 1 : 0;
 }
 
-mls_pterm_set* mls_check_and_insert(mls_term* a, mls_term* b) {
+}  // namespace
+
+int mls_diff_on_only_one_fanin(const mls_node* a, const mls_node* b, const mls_term** only_a,
+                               const mls_term** only_b, std::vector<mls_term>* common) {
+  return diff_on_only_one_fanin(
+      a, b, [a](int i) { return literal_key(a->terms[i]); }, [b](int j) { return literal_key(b->terms[j]); }, only_a,
+      only_b, common);
+}
+
+namespace {
+
+// mls_check_and_insert, the literal keys of a's and b's product terms given
+// (keys_a and keys_b), or read from their nodes when none.
+mls_pterm_set* check_and_insert(mls_term* a, mls_term* b, const std::int64_t* keys_a, const std::int64_t* keys_b) {
   // The common part, in one buffer kept between calls (the pair search
   // calls this for every pair of equal length).
   static std::vector<mls_term> common;
   const mls_term* only_a = nullptr;
   const mls_term* only_b = nullptr;
-  if (!mls_diff_on_only_one_fanin(a->node, b->node, &only_a, &only_b, &common)) return nullptr;
+  const int differ = keys_a != nullptr && keys_b != nullptr
+                         ? diff_on_only_one_fanin(
+                               a->node, b->node, [keys_a](int i) { return keys_a[i]; },
+                               [keys_b](int j) { return keys_b[j]; }, &only_a, &only_b, &common)
+                         : mls_diff_on_only_one_fanin(a->node, b->node, &only_a, &only_b, &common);
+  if (!differ) return nullptr;
   common.push_back({MLS_TF_END, nullptr});
   mls_pterm_set* set = nullptr;
   for (mls_pterm_set* s = mls_exp_cover_set_list; s != nullptr && set == nullptr; s = s->next) {
@@ -91,6 +119,10 @@ mls_pterm_set* mls_check_and_insert(mls_term* a, mls_term* b) {
   if (!mls_pterm_is_in_set(b, set)) mls_add_pterm_into_set(b, position(b->node, only_b), set);
   return set;
 }
+
+}  // namespace
+
+mls_pterm_set* mls_check_and_insert(mls_term* a, mls_term* b) { return check_and_insert(a, b, nullptr, nullptr); }
 
 void mls_del_and_mark_pterms(mls_pterm_set* set) {
   for (mls_set_member* m = set->head; m != nullptr; m = m->next) {
@@ -120,15 +152,34 @@ int mls_get_num_exp_in_cover(mls_node* sum) {
       std::vector<const mls_pterm_set*>& v = member_of[static_cast<std::size_t>(i)];
       if (std::find(v.begin(), v.end(), s) == v.end()) v.push_back(s);
     };
+    // The literal keys of every product term of the sum, side by side, so
+    // that the pair walks read no literal's node.  Nothing in the search
+    // changes a product term's literals or a node's rank.
+    std::vector<std::size_t> key_at(static_cast<std::size_t>(n) + 1, 0);
+    for (int i = 0; i < n; ++i)
+      key_at[static_cast<std::size_t>(i) + 1] =
+          key_at[static_cast<std::size_t>(i)] +
+          (mls_is_sum_pterm(t[i]) ? static_cast<std::size_t>(t[i].node->term_count) : 0);
+    std::vector<std::int64_t> keys(key_at.back());
+    // Each term's literal count when it is a product term of the sum, -1
+    // when it is not.
+    std::vector<int> length(static_cast<std::size_t>(n), -1);
+    for (int i = 0; i < n; ++i) {
+      if (!mls_is_sum_pterm(t[i])) continue;
+      length[static_cast<std::size_t>(i)] = t[i].node->term_count;
+      std::int64_t* k = keys.data() + key_at[static_cast<std::size_t>(i)];
+      for (int l = 0; l < t[i].node->term_count; ++l) k[l] = literal_key(t[i].node->terms[l]);
+    }
     for (int i = 0; i < n; ++i) {
       mls_charge(1);
-      if (!mls_is_sum_pterm(t[i])) continue;
+      const int li = length[static_cast<std::size_t>(i)];
+      if (li < 0) continue;
       for (int j = i + 1; j < n; ++j) {
         // Two product terms that differ in one literal on each side have
         // as many literals: others are no pair (nothing else is touched).
-        if (!mls_is_sum_pterm(t[j]) || t[j].node->term_count != t[i].node->term_count || share_a_set(i, j))
-          continue;
-        if (const mls_pterm_set* s = mls_check_and_insert(&t[i], &t[j])) {
+        if (length[static_cast<std::size_t>(j)] != li || share_a_set(i, j)) continue;
+        if (const mls_pterm_set* s = check_and_insert(&t[i], &t[j], keys.data() + key_at[static_cast<std::size_t>(i)],
+                                                      keys.data() + key_at[static_cast<std::size_t>(j)])) {
           enter(i, s);
           enter(j, s);
         }

@@ -610,6 +610,10 @@ TEST_F(Passes, PackedRowsLeaveTheFlatteningTheLinkedWalkLeaves) {
       out(and2(tree(DBRT_OR2, {and2(x[0], x[3]), x[4], and2(x[0], x[2]), and2(x[3], x[5])}),
                or2(and2(x[1], x[2]), and2(x[1], x[3]))),
           "replaced"),
+      // One word past its low half: a sum of 40 inputs by two short ones.
+      out(tree(DBRT_AND2, {sum_of(0, 40, 1), or2(x[5], or2(x[30], -x[7])), or2(x[38], or2(x[7], x[20]))}), "forty"),
+      out(tree(DBRT_AND2, {sum_of(0, 40, 1), or2(-x[0], or2(-x[1], -x[2])), or2(-x[35], or2(-x[36], x[3]))}),
+          "forty_complements"),
       // Two words: a sum of 100 inputs by two short ones.
       out(tree(DBRT_AND2, {sum_of(0, 100, 1), or2(x[5], or2(x[50], -x[7])), or2(x[120], or2(x[7], x[99]))}), "wide"),
       // Three words: a sum of 150 inputs by two short ones, a literal of
@@ -724,6 +728,57 @@ TEST_F(Passes, LiteralSetsRuleOutOnlyConsensusStepsThatDoNothing) {
     // Below 256 ranks the sets must decide most pairs; past them products
     // without exact sets are left to the step.
     if (output != outputs[3]) EXPECT_GT(ruled_out, pairs / 4) << pairs << " pairs";
+  }
+  settle();
+}
+
+// Prime expansion's consensus steps over the compact array of literal sets
+// must leave what the walk over the linked list leaves: the same primes in
+// the same order, serial numbers, ranks, nodes and links.  The lists need
+// one to four words of sets, some products have none past 256 ranks, and
+// steps that drop a literal leave a product's sets stale for the pairs
+// after it in the same pass.
+TEST_F(Passes, PackedConsensusPairsLeaveWhatTheListWalkLeaves) {
+  std::vector<std::int32_t> x;
+  for (int k = 0; k < 300; ++k) x.push_back(in("x" + std::to_string(k)));
+  auto literals = [&](std::initializer_list<int> list) {
+    std::vector<std::int32_t> terms;
+    for (int l : list) terms.push_back(l < 0 ? -x[-l] : x[l]);
+    return terms;
+  };
+  auto sum_of = [&](std::initializer_list<int> list) { return tree(DBRT_OR2, literals(list)); };
+  auto product_of = [&](std::initializer_list<int> list) { return tree(DBRT_AND2, literals(list)); };
+  auto wide_sum = [&](int from, int count) {
+    std::vector<std::int32_t> terms;
+    for (int j = 0; j < count; ++j) terms.push_back(x[(from + j) % 300]);
+    return tree(DBRT_OR2, terms);
+  };
+  const std::int32_t outputs[] = {
+      // Literals dropped (!x1 from !x1·x3·x4, then x3·x4 takes x3·x4·x5's
+      // place), products deleted and pairs that do nothing.
+      out(tree(DBRT_OR2, {product_of({1, 3}), product_of({-1, 3, 4}), product_of({3, 4, 5}), product_of({2, -5, 6}),
+                          product_of({2, 5, 6, 7}), product_of({8, -9}), product_of({-8, 10, 11}),
+                          product_of({-8, -9, 10})}),
+          "steps"),
+      // Products of sums: consensus chains over one word.
+      out(tree(DBRT_AND2, {sum_of({1, 2, 3, -4}), sum_of({4, -2, 5}), sum_of({-1, 6, 3, -5})}), "one"),
+      out(tree(DBRT_OR2, {product_of({1, 2}), product_of({-1, 3}), product_of({2, 3}), product_of({-2, 4}),
+                          product_of({3, 4}), product_of({-3, -4, 5}), product_of({5, 1})}),
+          "chain"),
+      // Two and three words of sets.
+      out(tree(DBRT_AND2, {sum_of({10, 70, -130, 200}), sum_of({-10, 130, 71}), sum_of({-70, 10, 250, -71})}), "words"),
+      out(tree(DBRT_AND2, {wide_sum(0, 100), sum_of({5, 50, -7}), sum_of({-5, 7, 99})}), "two"),
+      out(tree(DBRT_AND2, {wide_sum(0, 150), sum_of({140, -3, 149}), sum_of({70, 3, -140})}), "three"),
+      // Past 256 ranks: products without exact sets.
+      out(tree(DBRT_AND2, {tree(DBRT_OR2, x), sum_of({-3, 290, -299}), sum_of({3, -290, 150})}), "beyond"),
+  };
+  prepare();
+  for (std::int32_t output : outputs) {
+    SCOPED_TRACE(output);
+    const Leaves walked = flatten_with(output, mls_primes_packed_pairs, false);
+    const Leaves packed = flatten_with(output, mls_primes_packed_pairs, true);
+    ASSERT_FALSE(walked.sum.empty());
+    expect_same_leaves(packed, walked);
   }
   settle();
 }

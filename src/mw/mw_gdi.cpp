@@ -157,7 +157,23 @@ bool selectedAnywhere(HGDIOBJ h) {
 }  // namespace
 
 Dc* dcOf(HDC dc) {
-  Dc* d = liveDc(dc);
+  // The DC found last: a drawing sequence asks for the same one call after
+  // call.  It holds while no object was erased since (a DC lives in its own
+  // block until its object is erased).
+  struct LastDc {
+    HDC key = nullptr;
+    Dc* dc = nullptr;
+    std::uint64_t erased = 0;
+  };
+  thread_local LastDc last;
+  const GdiState& s = gs();
+  Dc* d = nullptr;
+  if (last.key == dc && last.dc != nullptr && last.erased == s.erased) {
+    d = last.dc;
+  } else {
+    d = liveDc(dc);
+    if (d) last = LastDc{dc, d, s.erased};
+  }
   if (d && d->hwnd && !d->paint && d->geomGen != geometryGeneration()) refreshWindowDc(*d);
   return d;
 }

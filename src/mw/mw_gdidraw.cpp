@@ -947,8 +947,17 @@ BOOL Rectangle(HDC dc, int l, int t, int r, int b) {
   POINT p = toDevice(*d, l, t), q = toDevice(*d, r, b);
   int L = std::min(p.x, q.x), R = std::max(p.x, q.x), T = std::min(p.y, q.y), B = std::max(p.y, q.y);
   if (R - L < 1 || B - T < 1) return TRUE;
-  Pen pen = currentPen(*d);
-  Brush br = currentBrush(*d);
+  static const Pen kDefaultPen{PS_SOLID, 1, 0};
+  static const Brush kHollow = [] {
+    Brush n;
+    n.style = BS_NULL;
+    return n;
+  }();
+  // The selected pen and brush (currentPen's and currentBrush's), not copied.
+  const Pen* selectedPen = penOf(d->st.pen);
+  const Brush* selectedBrush = brushOf(d->st.brush);
+  const Pen& pen = selectedPen ? *selectedPen : kDefaultPen;
+  const Brush& br = selectedBrush ? *selectedBrush : kHollow;
   int rop = d->st.rop2;
   if (pen.style == PS_NULL) {
     fillRectRop(*d, RECT{L, T, R - 1, B - 1}, br, rop);

@@ -73,12 +73,21 @@ std::int32_t ged_d_map_scale_after_zoom(std::int32_t value, int old_level, int n
   return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * (o.pixels * n.units) / (o.units * n.pixels));
 }
 
-ged_dsp_id ged_d_map_log_to_phy_point(ged_dsp_id d, gio_point point, POINT* out) {
-  const ged_dsp_inst& p = ged_d_inst(d);
+namespace {
+
+// A logical point on the device of display p (ged_d_map_rel_log_to_phy on
+// each transformed coordinate).
+POINT log_to_phy(const ged_dsp_inst& p, gio_point point) {
+  const scale_entry& s = scale_map_table[p.zoom_level];
   const std::int32_t x = p.a * point.x + p.c * point.y + p.tx;
   const std::int32_t y = p.b * point.x + p.d * point.y + p.ty;
-  out->x = ged_d_map_rel_log_to_phy(d, x);
-  out->y = p.phy_win_size.height - ged_d_map_rel_log_to_phy(d, y);
+  return POINT{x * s.pixels / s.units, p.phy_win_size.height - y * s.pixels / s.units};
+}
+
+}  // namespace
+
+ged_dsp_id ged_d_map_log_to_phy_point(ged_dsp_id d, gio_point point, POINT* out) {
+  *out = log_to_phy(ged_d_inst(d), point);
   return d;
 }
 
@@ -96,9 +105,9 @@ POINT ged_d_map_point(ged_dsp_id d, gio_point point) {
 }
 
 ged_dsp_id ged_d_map_log_to_phy_rect(ged_dsp_id d, const gio_rect& rect, RECT* out) {
-  POINT a, b;
-  ged_d_map_log_to_phy_point(d, gio_point{rect.x1, rect.y1}, &a);
-  ged_d_map_log_to_phy_point(d, gio_point{rect.x2, rect.y2}, &b);
+  const ged_dsp_inst& p = ged_d_inst(d);
+  const POINT a = log_to_phy(p, gio_point{rect.x1, rect.y1});
+  const POINT b = log_to_phy(p, gio_point{rect.x2, rect.y2});
   *out = RECT{a.x, b.y, b.x, a.y};
   return d;
 }

@@ -361,6 +361,10 @@ HGDIOBJ GetStockObject(int index) {
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
   Dc* d = dcOf(dc);
+  // The pen or brush the DC holds already, selected again (drawing code
+  // selects its pen and brush for every object): nothing changes, and a
+  // selected object is never deleted, so it needs no lookup.
+  if (d && !d->meta && obj != nullptr && (obj == d->st.pen || obj == d->st.brush)) return obj;
   Obj* o = objOf(obj);
   if (!d || !o) return nullptr;
   HGDIOBJ copy = d->meta && o->type != OBJ_BITMAP ? metaKeep(*d, obj) : nullptr;

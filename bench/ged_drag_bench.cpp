@@ -238,6 +238,30 @@ void BM_DragStep(benchmark::State& state) {
   }
 }
 
+// The step's move alone (the move of object editing, which enters every
+// moved symbol in the position lookup again), without its two paints: how
+// the step divides between the lookup and the drawing.
+void BM_DragMoveOnly(benchmark::State& state) {
+  Scene& s = scene();
+  if (!s.ready) {
+    state.SkipWithError("no scene");
+    return;
+  }
+  int sign = 1;
+  for (auto _ : state) {
+    const ged_status status = ged_run_caught(s.point, [&] {
+      const gio_point p{1600 + (sign > 0 ? 8 : 0), 1200};
+      if (ged_o_obj_can_move(p, nullptr) != 0) ged_o_obj_move_cont();
+    });
+    sign = -sign;
+    if (status != GED_ST_NONE) {
+      state.SkipWithError(ged_u_err_last_msg());
+      break;
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
 // The 500 outlines drawn once through the window layer.
 void BM_OutlinesBaseline(benchmark::State& state) {
   Scene& s = scene();
@@ -264,6 +288,7 @@ void BM_OutlinesBaseline(benchmark::State& state) {
 
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_OutlinesBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_DragMoveOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 int main(int argc, char** argv) {
   print_digest();
@@ -274,5 +299,15 @@ int main(int argc, char** argv) {
       std::printf("floor: drag step of 500 symbols: 2x the baseline, %.3f ms: a step draws each outline twice (the "
                   "exclusive-or erase at the old place and the outline at the new one); ours %.2fx that floor\n",
                   2 * r.real("BM_OutlinesBaseline"), r.real("BM_DragStep") / (2 * r.real("BM_OutlinesBaseline")));
+    if (r.has("BM_DragStep") && r.has("BM_DragMoveOnly") && r.real("BM_OutlinesBaseline") > 0 &&
+        r.cpu("BM_OutlinesBaseline") > 0) {
+      const double base = r.real("BM_OutlinesBaseline"), base_cpu = r.cpu("BM_OutlinesBaseline");
+      const double move = r.real("BM_DragMoveOnly"), move_cpu = r.cpu("BM_DragMoveOnly");
+      const double paints = r.real("BM_DragStep") - move, paints_cpu = r.cpu("BM_DragStep") - move_cpu;
+      std::printf("parts of the step: the move with its lookup entries %.3f ms real, %.3f ms cpu = %.2fx / %.2fx the "
+                  "baseline; its two paints (the step less the move) %.3f ms, %.3f ms cpu = %.2fx / %.2fx\n",
+                  move, move_cpu, move / base, move_cpu / base_cpu, paints, paints_cpu, paints / base,
+                  paints_cpu / base_cpu);
+    }
   });
 }

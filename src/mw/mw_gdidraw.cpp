@@ -823,12 +823,48 @@ void fillRectSolid(Dc& dc, const RECT& r, Op op) {
   }
 }
 
+// The pixels of r, each set to op(pixel), where r lies inside one clip
+// rectangle (no clipping left to do).
+template <typename Op>
+void fillRectUnclipped(Dc& dc, const RECT& r, Op op) {
+  const std::size_t stride = std::size_t(dc.surface->w);
+  std::uint32_t* row = dc.surface->row(r.top) + r.left;
+  const int n = r.right - r.left;
+  if (n == 1) {
+    for (int y = r.top; y < r.bottom; y++, row += stride) *row = op(*row);
+  } else {
+    for (int y = r.top; y < r.bottom; y++, row += stride)
+      for (int x = 0; x < n; x++) row[x] = op(row[x]);
+  }
+}
+
 // The non-empty ones of `count` rectangles filled with colour c under rop2
 // (the DC has a surface), the raster operation chosen once, not a pixel.
+// When one clip rectangle holds them all (a small shape in a window), they
+// are filled without clipping each.
 void fillRectsSolid(Dc& dc, const RECT* rects, int count, std::uint32_t c, int rop2) {
+  RECT all{0, 0, 0, 0};
+  bool any = false;
+  for (int i = 0; i < count; i++) {
+    const RECT& r = rects[i];
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    all = any ? RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                     std::max(all.bottom, r.bottom)}
+              : r;
+    any = true;
+  }
+  if (!any) return;
+  const std::vector<RECT>& clips = dc.clipRects;
+  const std::size_t k = firstClipBelow(clips, all.top);
+  const bool inOne = k < clips.size() && clips[k].left <= all.left && clips[k].top <= all.top &&
+                     clips[k].right >= all.right && clips[k].bottom >= all.bottom;
   auto each = [&](auto op) {
-    for (int i = 0; i < count; i++)
-      if (rects[i].left < rects[i].right && rects[i].top < rects[i].bottom) fillRectSolid(dc, rects[i], op);
+    for (int i = 0; i < count; i++) {
+      const RECT& r = rects[i];
+      if (r.left >= r.right || r.top >= r.bottom) continue;
+      if (inOne) fillRectUnclipped(dc, r, op);
+      else fillRectSolid(dc, r, op);
+    }
   };
   switch (rop2) {
     case R2_NOP: return;

@@ -685,6 +685,44 @@ TEST(GdiMapping, AnisotropicAndIsotropicScale) {
 // Many live objects whose handles share places in the lookup's kept
 // entries, looked up in turn, some deleted between lookups, DCs among them:
 // every handle finds its own object while it lives and none once deleted.
+// Drawing calls on several DCs in turn each reach their own DC's state, a
+// DC deleted right after it was used refuses every call, and selecting the
+// pen or brush a DC holds already gives it back and keeps it selected.
+TEST(GdiObjects, CallsReachTheirOwnDcAndADeletedOneNone) {
+  HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0)), blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+  const struct {
+    HDC dc;
+    int rop;
+  } turns[] = {{a, R2_XORPEN}, {b, R2_NOT}, {a, R2_COPYPEN}, {a, R2_MERGEPEN}, {b, R2_NOTXORPEN}, {b, R2_MASKPEN}};
+  int rop_a = GetROP2(a), rop_b = GetROP2(b);
+  for (const auto& t : turns) {
+    EXPECT_EQ(SetROP2(t.dc, t.rop), t.dc == a ? rop_a : rop_b);
+    (t.dc == a ? rop_a : rop_b) = t.rop;
+    EXPECT_EQ(GetROP2(a), rop_a);
+    EXPECT_EQ(GetROP2(b), rop_b);
+  }
+  const HGDIOBJ stock_pen = SelectObject(a, red);
+  EXPECT_EQ(SelectObject(a, red), HGDIOBJ(red)) << "the pen held already";
+  EXPECT_EQ(SelectObject(b, red), stock_pen) << "b held its own pen";
+  EXPECT_EQ(SelectObject(a, blue), HGDIOBJ(red));
+  EXPECT_EQ(GetCurrentObject(a, OBJ_PEN), HGDIOBJ(blue));
+  EXPECT_EQ(GetCurrentObject(b, OBJ_PEN), HGDIOBJ(red));
+  EXPECT_FALSE(DeleteObject(blue)) << "selected in a";
+  SelectObject(a, stock_pen);
+  SelectObject(b, stock_pen);
+  EXPECT_EQ(SetROP2(b, R2_XORPEN), rop_b);
+  EXPECT_TRUE(DeleteDC(b));
+  EXPECT_EQ(SetROP2(b, R2_COPYPEN), 0) << "a deleted DC";
+  EXPECT_EQ(GetROP2(b), 0);
+  EXPECT_EQ(SelectObject(b, red), nullptr);
+  EXPECT_FALSE(Rectangle(b, 0, 0, 4, 4));
+  EXPECT_EQ(GetROP2(a), rop_a) << "the other DC is untouched";
+  DeleteDC(a);
+  DeleteObject(red);
+  DeleteObject(blue);
+}
+
 TEST(GdiObjects, HandlesFindTheirOwnObjectsUntilDeleted) {
   std::vector<HPEN> pens;
   for (int i = 0; i < 300; i++) pens.push_back(CreatePen(PS_SOLID, 1 + i % 7, RGB(i & 255, i / 3, 7)));

@@ -8,6 +8,9 @@
 // through the window layer with an exclusive-or pen, their device places
 // worked out beforehand.  Target: a move step within 3 times the baseline,
 // wall and CPU time, medians of interleaved runs.
+// Before the runs it makes six steps and prints a digest of what they leave
+// (every symbol's place, the records of every band list of the position
+// lookup in their order, and the window's pixels), to compare builds by.
 // The built-in face's fonts come from the program directory of the build.
 #include <benchmark/benchmark.h>
 
@@ -16,11 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_digest.h"
 #include "bench_verdict.h"
 #include "clrw/clr.h"
 #include "ged_bench_env.h"
 #include "gedw/dsp/gedd.h"
 #include "gedw/obj/gedo.h"
+#include "giow/gio_internal.h"
 #include "genlib/ge_path.h"
 #include "mw/mw_box.h"
 #include "mw/mw_windows.h"
@@ -151,7 +156,69 @@ Scene& scene() {
   return s;
 }
 
-// One step of the drag, 8 units right and back by turns.
+// One step of the drag, to 8 units right of the start when `right`, else
+// back to the start: the erase of the feedback once `*drawn`, the move and
+// the feedback drawn again (`*drawn` then set).  Nothing when the symbols
+// are there already.
+ged_status drag_step(Scene& s, bool right, bool* drawn) {
+  return ged_run_caught(s.point, [&] {
+    const gio_point p{1600 + (right ? 8 : 0), 1200};
+    if (ged_o_obj_can_move(p, nullptr) == 0) return;
+    if (*drawn) ged_d_draw_paint(s.display, GED_PAINT_CHANGES);
+    ged_o_obj_move_cont();
+    ged_d_draw_paint(s.display, GED_PAINT_CHANGES);
+    *drawn = true;
+  });
+}
+
+// Six steps, then a digest of every symbol's place and orientation, the
+// records of each band list in order, and the window's pixels.
+void print_digest() {
+  Scene& s = scene();
+  if (!s.ready) return;
+  bool drawn = false;
+  for (int k = 0; k < 6; ++k)
+    if (drag_step(s, k % 2 == 0, &drawn) != GED_ST_NONE) {
+      std::printf("digest: a step failed: %s\n", ged_u_err_last_msg());
+      return;
+    }
+  bench_digest::fnv d;
+  long symbols = 0, entries = 0;
+  for (gio_record_id id = gio_rec_first(s.db, GIO_SYMBOL); id != 0; id = gio_rec_next(s.db, GIO_SYMBOL, id), ++symbols) {
+    const gio_point at = gio_sym_get_loc(s.db, id);
+    d.step(id);
+    d.step(static_cast<std::uint32_t>(at.x));
+    d.step(static_cast<std::uint32_t>(at.y));
+    d.step(static_cast<std::uint32_t>(gio_obj_get_visible_status(s.db, GIO_SYMBOL, id)));
+  }
+  const std::uint64_t places = d.value;
+  for (int band = 0; band < GIO_BANDS; ++band)
+    for (gio_record_type type = 0; type < GIO_BAND_COLUMNS; ++type) {
+      const gio_record_type etype = type == GIO_VLINE ? GIO_VLOOKUP : GIO_LOOKUP;
+      d.step(0xFFFFFFFFu);
+      for (gio_record_id e = gio_inst(s.db).bands[band * GIO_BAND_COLUMNS + type]; e != 0;
+           e = gio_head_next(gio_head(s.db, etype, e)), ++entries)
+        d.step(gio_rec<gio_lookup_rec>(s.db, etype, e).record);
+    }
+  const std::uint64_t lookup = d.value;
+  HDC copy = CreateCompatibleDC(s.dc);
+  HBITMAP bmp = CreateCompatibleBitmap(s.dc, kViewX, kViewY);
+  HGDIOBJ old = SelectObject(copy, bmp);
+  BitBlt(copy, 0, 0, kViewX, kViewY, s.dc, 0, 0, SRCCOPY);
+  SelectObject(copy, old);
+  std::vector<std::uint32_t> px(static_cast<std::size_t>(kViewX) * kViewY);
+  GetBitmapBits(bmp, static_cast<LONG>(px.size() * sizeof px[0]), px.data());
+  DeleteObject(bmp);
+  DeleteDC(copy);
+  bench_digest::fnv p;
+  p.bytes(px.data(), px.size() * sizeof px[0]);
+  std::printf("digest after six steps: %ld symbols' places %016llx; with %ld lookup entries in band order %016llx; "
+              "window pixels %016llx\n",
+              symbols, static_cast<unsigned long long>(places), entries, static_cast<unsigned long long>(lookup),
+              static_cast<unsigned long long>(p.value));
+}
+
+// Steps of the drag, 8 units right and back by turns.
 void BM_DragStep(benchmark::State& state) {
   Scene& s = scene();
   if (!s.ready) {
@@ -161,13 +228,30 @@ void BM_DragStep(benchmark::State& state) {
   int sign = 1;
   bool drawn = false;
   for (auto _ : state) {
+    const ged_status status = drag_step(s, sign > 0, &drawn);
+    sign = -sign;
+    if (status != GED_ST_NONE) {
+      state.SkipWithError(ged_u_err_last_msg());
+      break;
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
+// The step's move alone (the move of object editing, which enters every
+// moved symbol in the position lookup again), without its two paints: how
+// the step divides between the lookup and the drawing.
+void BM_DragMoveOnly(benchmark::State& state) {
+  Scene& s = scene();
+  if (!s.ready) {
+    state.SkipWithError("no scene");
+    return;
+  }
+  int sign = 1;
+  for (auto _ : state) {
     const ged_status status = ged_run_caught(s.point, [&] {
       const gio_point p{1600 + (sign > 0 ? 8 : 0), 1200};
-      if (ged_o_obj_can_move(p, nullptr) == 0) return;
-      if (drawn) ged_d_draw_paint(s.display, GED_PAINT_CHANGES);
-      ged_o_obj_move_cont();
-      ged_d_draw_paint(s.display, GED_PAINT_CHANGES);
-      drawn = true;
+      if (ged_o_obj_can_move(p, nullptr) != 0) ged_o_obj_move_cont();
     });
     sign = -sign;
     if (status != GED_ST_NONE) {
@@ -204,8 +288,10 @@ void BM_OutlinesBaseline(benchmark::State& state) {
 
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_OutlinesBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_DragMoveOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 int main(int argc, char** argv) {
+  print_digest();
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
     bench_verdict::print_kept(r, "drag step of 500 symbols beside their outlines drawn once", "BM_DragStep",
                               "BM_OutlinesBaseline", 3.0);
@@ -213,5 +299,15 @@ int main(int argc, char** argv) {
       std::printf("floor: drag step of 500 symbols: 2x the baseline, %.3f ms: a step draws each outline twice (the "
                   "exclusive-or erase at the old place and the outline at the new one); ours %.2fx that floor\n",
                   2 * r.real("BM_OutlinesBaseline"), r.real("BM_DragStep") / (2 * r.real("BM_OutlinesBaseline")));
+    if (r.has("BM_DragStep") && r.has("BM_DragMoveOnly") && r.real("BM_OutlinesBaseline") > 0 &&
+        r.cpu("BM_OutlinesBaseline") > 0) {
+      const double base = r.real("BM_OutlinesBaseline"), base_cpu = r.cpu("BM_OutlinesBaseline");
+      const double move = r.real("BM_DragMoveOnly"), move_cpu = r.cpu("BM_DragMoveOnly");
+      const double paints = r.real("BM_DragStep") - move, paints_cpu = r.cpu("BM_DragStep") - move_cpu;
+      std::printf("parts of the step: the move with its lookup entries %.3f ms real, %.3f ms cpu = %.2fx / %.2fx the "
+                  "baseline; its two paints (the step less the move) %.3f ms, %.3f ms cpu = %.2fx / %.2fx\n",
+                  move, move_cpu, move / base, move_cpu / base_cpu, paints, paints_cpu, paints / base,
+                  paints_cpu / base_cpu);
+    }
   });
 }

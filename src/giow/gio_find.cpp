@@ -105,7 +105,10 @@ void free_entry(gio_drawing_handle h, gio_record_type type, gio_record_id entry)
 // Inserts an entry in front of the first of its band whose key is equal or
 // greater.  `start`, when not 0, is an entry of the same band list known to
 // be in it: when its key is below the new one the walk begins there, as
-// every entry before it has a key no greater than its own.
+// every entry before it has a key no greater than its own; else the walk
+// goes back from it along the predecessor hints to the last entry whose key
+// is below the new one (in a sorted list the same place, reached without
+// walking the list from its head), and from the head where a hint fails.
 void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry, std::int32_t key,
                    gio_record_id start = 0, bool start_below = false) {
   gio_record_type etype = entry_type(type);
@@ -118,6 +121,32 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
   } else if (start != 0 && (start_below || key_of(h, type, entry_rec(h, type, start).record) < key)) {
     previous = start;
     at = gio_head_next(gio_head(h, etype, start));
+  } else if (start != 0) {
+    // `start`'s key is not below the new one: so is every key after it.
+    gio_record_id above = start;
+    while (true) {
+      if (above == at) {
+        // Back at the head: the entry goes first.
+        break;
+      }
+      const gio_record_id before = gio_hinted_previous(h, etype, above);
+      if (before == 0) break;  // no hint: the walk from the head decides
+      if (key_of(h, type, entry_rec(h, type, before).record) < key) {
+        previous = before;
+        at = above;
+        break;
+      }
+      above = before;
+    }
+    if (previous != 0) {
+      // The entry goes between `previous`, below the key, and `at`, not.
+      gio_head_set_next(gio_head(h, etype, entry), at);
+      gio_head_set_next(gio_head(h, etype, previous), entry);
+      gio_hint_previous(h, etype, entry, previous);
+      gio_hint_previous(h, etype, at, entry);
+      gio_rec_set_state_bits(h, etype, entry, GIO_ST_CONNECTED, true);
+      return;
+    }
   }
   while (at != 0 && key_of(h, type, entry_rec(h, type, at).record) < key) {
     previous = at;

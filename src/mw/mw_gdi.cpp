@@ -157,7 +157,23 @@ bool selectedAnywhere(HGDIOBJ h) {
 }  // namespace
 
 Dc* dcOf(HDC dc) {
-  Dc* d = liveDc(dc);
+  // The DC found last: a drawing sequence asks for the same one call after
+  // call.  It holds while no object was erased since (a DC lives in its own
+  // block until its object is erased).
+  struct LastDc {
+    HDC key = nullptr;
+    Dc* dc = nullptr;
+    std::uint64_t erased = 0;
+  };
+  thread_local LastDc last;
+  const GdiState& s = gs();
+  Dc* d = nullptr;
+  if (last.key == dc && last.dc != nullptr && last.erased == s.erased) {
+    d = last.dc;
+  } else {
+    d = liveDc(dc);
+    if (d) last = LastDc{dc, d, s.erased};
+  }
   if (d && d->hwnd && !d->paint && d->geomGen != geometryGeneration()) refreshWindowDc(*d);
   return d;
 }
@@ -345,6 +361,10 @@ HGDIOBJ GetStockObject(int index) {
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
   Dc* d = dcOf(dc);
+  // The pen or brush the DC holds already, selected again (drawing code
+  // selects its pen and brush for every object): nothing changes, and a
+  // selected object is never deleted, so it needs no lookup.
+  if (d && !d->meta && obj != nullptr && (obj == d->st.pen || obj == d->st.brush)) return obj;
   Obj* o = objOf(obj);
   if (!d || !o) return nullptr;
   HGDIOBJ copy = d->meta && o->type != OBJ_BITMAP ? metaKeep(*d, obj) : nullptr;

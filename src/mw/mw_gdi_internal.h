@@ -134,12 +134,15 @@ class MetaGuard {
   MetaGuard(Dc* d, F&& call) : meta_(d ? d->meta : nullptr) {
     if (meta_ && enter()) record(std::function<void(HDC)>(std::forward<F>(call)));
   }
-  ~MetaGuard();
+  ~MetaGuard() {
+    if (meta_) leave();
+  }
   MetaGuard(const MetaGuard&) = delete;
   MetaGuard& operator=(const MetaGuard&) = delete;
 
  private:
   bool enter();
+  void leave();
   void record(std::function<void(HDC)> call);
   std::shared_ptr<MetaRecord> meta_;
 };

@@ -798,27 +798,93 @@ std::uint32_t brushPixel(const Dc& dc, const Brush& br, int x, int y, bool* tran
   }
 }
 
+namespace {
+
+// The pixels of r inside the clip, each set to op(pixel), clip rectangle by
+// clip rectangle; a one-pixel column walked one address step a pixel.
+template <typename Op>
+void fillRectSolid(Dc& dc, const RECT& r, Op op) {
+  const std::vector<RECT>& rects = dc.clipRects;
+  const std::size_t stride = std::size_t(dc.surface->w);
+  for (std::size_t i = firstClipBelow(rects, r.top); i < rects.size(); i++) {
+    const RECT& k = rects[i];
+    if (k.top >= r.bottom) break;
+    const int x0 = std::max(r.left, k.left), x1 = std::min(r.right, k.right);
+    const int y0 = std::max(r.top, k.top), y1 = std::min(r.bottom, k.bottom);
+    if (x0 >= x1 || y0 >= y1) continue;
+    std::uint32_t* row = dc.surface->row(y0) + x0;
+    const int n = x1 - x0;
+    if (n == 1) {
+      for (int y = y0; y < y1; y++, row += stride) *row = op(*row);
+    } else {
+      for (int y = y0; y < y1; y++, row += stride)
+        for (int x = 0; x < n; x++) row[x] = op(row[x]);
+    }
+  }
+}
+
+// The pixels of r, each set to op(pixel), where r lies inside one clip
+// rectangle (no clipping left to do).
+template <typename Op>
+void fillRectUnclipped(Dc& dc, const RECT& r, Op op) {
+  const std::size_t stride = std::size_t(dc.surface->w);
+  std::uint32_t* row = dc.surface->row(r.top) + r.left;
+  const int n = r.right - r.left;
+  if (n == 1) {
+    for (int y = r.top; y < r.bottom; y++, row += stride) *row = op(*row);
+  } else {
+    for (int y = r.top; y < r.bottom; y++, row += stride)
+      for (int x = 0; x < n; x++) row[x] = op(row[x]);
+  }
+}
+
+// The non-empty ones of `count` rectangles filled with colour c under rop2
+// (the DC has a surface), the raster operation chosen once, not a pixel.
+// When one clip rectangle holds them all (a small shape in a window), they
+// are filled without clipping each.
+void fillRectsSolid(Dc& dc, const RECT* rects, int count, std::uint32_t c, int rop2) {
+  RECT all{0, 0, 0, 0};
+  bool any = false;
+  for (int i = 0; i < count; i++) {
+    const RECT& r = rects[i];
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    all = any ? RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                     std::max(all.bottom, r.bottom)}
+              : r;
+    any = true;
+  }
+  if (!any) return;
+  const std::vector<RECT>& clips = dc.clipRects;
+  const std::size_t k = firstClipBelow(clips, all.top);
+  const bool inOne = k < clips.size() && clips[k].left <= all.left && clips[k].top <= all.top &&
+                     clips[k].right >= all.right && clips[k].bottom >= all.bottom;
+  auto each = [&](auto op) {
+    for (int i = 0; i < count; i++) {
+      const RECT& r = rects[i];
+      if (r.left >= r.right || r.top >= r.bottom) continue;
+      if (inOne) fillRectUnclipped(dc, r, op);
+      else fillRectSolid(dc, r, op);
+    }
+  };
+  switch (rop2) {
+    case R2_NOP: return;
+    case R2_COPYPEN: each([c](std::uint32_t) { return c; }); return;
+    case R2_XORPEN: each([c](std::uint32_t D) { return c ^ D; }); return;
+    case R2_NOT: each([](std::uint32_t D) { return ~D & kMask; }); return;
+    case R2_NOTXORPEN: each([c](std::uint32_t D) { return ~(c ^ D) & kMask; }); return;
+    default: each([c, rop2](std::uint32_t D) { return rop2Apply(rop2, c, D); }); return;
+  }
+}
+
+}  // namespace
+
 void fillRectRop(Dc& dc, RECT r, const Brush& br, int rop2) {
   // A hollow brush or an empty width paints nothing.
   if (br.style == BS_NULL || r.left >= r.right) return;
   if (br.style == BS_SOLID && dc.surface) {
     // One colour, clip rectangle by clip rectangle (each pixel once, as the
     // clip rectangles do not overlap).
-    std::uint32_t c = surfColor(dc, br.color);
-    if (rop2 == R2_NOP) return;
-    const std::vector<RECT>& rects = dc.clipRects;
-    for (std::size_t i = firstClipBelow(rects, r.top); i < rects.size(); i++) {
-      const RECT& k = rects[i];
-      if (k.top >= r.bottom) break;
-      int x0 = std::max(r.left, k.left), x1 = std::min(r.right, k.right);
-      int y0 = std::max(r.top, k.top), y1 = std::min(r.bottom, k.bottom);
-      if (x0 >= x1) continue;
-      for (int y = y0; y < y1; y++) {
-        std::uint32_t* row = dc.surface->row(y);
-        if (rop2 == R2_COPYPEN) std::fill(row + x0, row + x1, c);
-        else for (int x = x0; x < x1; x++) row[x] = rop2Apply(rop2, c, row[x]);
-      }
-    }
+    fillRectsSolid(dc, &r, 1, surfColor(dc, br.color), rop2);
     return;
   }
   r.top = std::max(r.top, dc.clipBox.top);
@@ -917,8 +983,17 @@ BOOL Rectangle(HDC dc, int l, int t, int r, int b) {
   POINT p = toDevice(*d, l, t), q = toDevice(*d, r, b);
   int L = std::min(p.x, q.x), R = std::max(p.x, q.x), T = std::min(p.y, q.y), B = std::max(p.y, q.y);
   if (R - L < 1 || B - T < 1) return TRUE;
-  Pen pen = currentPen(*d);
-  Brush br = currentBrush(*d);
+  static const Pen kDefaultPen{PS_SOLID, 1, 0};
+  static const Brush kHollow = [] {
+    Brush n;
+    n.style = BS_NULL;
+    return n;
+  }();
+  // The selected pen and brush (currentPen's and currentBrush's), not copied.
+  const Pen* selectedPen = penOf(d->st.pen);
+  const Brush* selectedBrush = brushOf(d->st.brush);
+  const Pen& pen = selectedPen ? *selectedPen : kDefaultPen;
+  const Brush& br = selectedBrush ? *selectedBrush : kHollow;
   int rop = d->st.rop2;
   if (pen.style == PS_NULL) {
     fillRectRop(*d, RECT{L, T, R - 1, B - 1}, br, rop);
@@ -936,14 +1011,18 @@ BOOL Rectangle(HDC dc, int l, int t, int r, int b) {
     for (int i = 0; i < 4; i++) lineDevice(*d, c[i], c[i + 1], counter);
     return TRUE;
   }
-  std::uint32_t pc = surfColor(*d, pen.color);
-  Brush penBrush;
-  penBrush.color = pen.color;
   RECT bands[4] = {{outer.left, outer.top, outer.right, std::min(inner.top, outer.bottom)},
                    {outer.left, std::max(inner.bottom, inner.top), outer.right, outer.bottom},
                    {outer.left, inner.top, std::min(inner.left, outer.right), inner.bottom},
                    {std::max(inner.right, inner.left), inner.top, outer.right, inner.bottom}};
-  (void)pc;
+  if (d->surface) {
+    // The frame's four bands in the pen's colour, as solid fills with the
+    // colour and raster operation worked out once.
+    fillRectsSolid(*d, bands, 4, surfColor(*d, pen.color), rop);
+    return TRUE;
+  }
+  Brush penBrush;
+  penBrush.color = pen.color;
   for (RECT& band : bands)
     if (band.bottom > band.top && band.right > band.left) fillRectRop(*d, band, penBrush, rop);
   return TRUE;

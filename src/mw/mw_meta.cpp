@@ -43,9 +43,7 @@ bool MetaGuard::enter() { return meta_->depth++ == 0; }
 
 void MetaGuard::record(std::function<void(HDC)> call) { meta_->calls.push_back(std::move(call)); }
 
-MetaGuard::~MetaGuard() {
-  if (meta_) --meta_->depth;
-}
+void MetaGuard::leave() { --meta_->depth; }
 
 HGDIOBJ metaKeep(Dc& d, HGDIOBJ obj) {
   if (!d.meta || d.meta->depth > 0) return nullptr;

@@ -11,18 +11,20 @@
 #include "genlib/ge_artwork.h"
 #include "genlib/ge_string.h"
 
+ged_dsp_table ged_d_table{nullptr, 1};
+
 namespace {
 
-// Head and tail of the in-use list, head of the free list, record count.
+// Head and tail of the in-use list, head of the free list (the record
+// count is ged_d_table's).
 struct dsp_list_info {
   ged_dsp_id head = 0;
   ged_dsp_id tail = 0;
   ged_dsp_id free_head = 0;
-  std::int32_t count = 1;
 };
 
 dsp_list_info list_info;
-ged_dsp_inst* ged_dsp_list = nullptr;
+ged_dsp_inst*& ged_dsp_list = ged_d_table.list;
 HINSTANCE module_instance = nullptr;
 
 const char* const ged_icon_name[2] = {"ged_icon", "sed_icon"};
@@ -40,14 +42,14 @@ ged_dsp_id ged_d_draw_alloc_inst() {
     list_info.free_head = ged_dsp_list[id].next;
   } else {
     ged_u_mem_set_unit_size(GED_MEM_DISPLAY_INST, sizeof(ged_dsp_inst));
-    const std::int32_t first = list_info.count;
+    const std::int32_t first = ged_d_table.count;
     ged_u_mem_grow_global_to(GED_MEM_DISPLAY_INST, first + kGrowth);
     refresh_table();
-    list_info.count = first + kGrowth;
+    ged_d_table.count = first + kGrowth;
     std::memset(static_cast<void*>(&ged_dsp_list[first]), 0, sizeof(ged_dsp_inst) * kGrowth);
     id = static_cast<ged_dsp_id>(first);
-    for (std::int32_t i = first + 1; i < list_info.count; ++i)
-      ged_dsp_list[i].next = i + 1 < list_info.count ? static_cast<ged_dsp_id>(i + 1) : 0;
+    for (std::int32_t i = first + 1; i < ged_d_table.count; ++i)
+      ged_dsp_list[i].next = i + 1 < ged_d_table.count ? static_cast<ged_dsp_id>(i + 1) : 0;
     list_info.free_head = static_cast<ged_dsp_id>(first + 1);
   }
   ged_dsp_list[id].next = 0;
@@ -128,14 +130,11 @@ void register_icons(HINSTANCE instance) {
 
 // --- Records ------------------------------------------------------------------------------
 
-ged_dsp_inst& ged_d_inst(ged_dsp_id d) {
-  if (d == 0 || d >= list_info.count || ged_dsp_list == nullptr) ged_u_err_must_fail(0, GED_ST_INTERNAL_DISPLAY, "no such display");
-  return ged_dsp_list[d];
-}
+void ged_d_inst_missing() { ged_u_err_must_fail(0, GED_ST_INTERNAL_DISPLAY, "no such display"); }
 
 void ged_d_must(ged_dsp_id d, bool condition, const char* where) {
   if (condition) return;
-  const ged_err_id err = d != 0 && d < list_info.count && ged_dsp_list != nullptr ? ged_dsp_list[d].err_id : 0;
+  const ged_err_id err = d != 0 && d < ged_d_table.count && ged_dsp_list != nullptr ? ged_dsp_list[d].err_id : 0;
   ged_u_err_must_fail(err, GED_ST_INTERNAL_DISPLAY, where);
 }
 
@@ -171,6 +170,7 @@ int geddsp_qls_exit() {
 void ged_d_draw_init(HINSTANCE instance) {
   module_instance = instance;
   list_info = dsp_list_info{};
+  ged_d_table.count = 1;
   ged_dsp_list = nullptr;
   ged_d_line_init();
   ged_d_text_init();

@@ -87,9 +87,20 @@ struct ged_dsp_inst {
   ged_dsp_id next;
 };
 
+// The display records and their count, index 0 unused (gedd_inst.cpp).
+struct ged_dsp_table {
+  ged_dsp_inst* list;
+  std::int32_t count;
+};
+extern ged_dsp_table ged_d_table;
+// Fails with status 39 on error instance 0: no such display.
+void ged_d_inst_missing();
 // The record of a display index; an index that names no record fails with
 // status 39 on error instance 0.
-ged_dsp_inst& ged_d_inst(ged_dsp_id d);
+inline ged_dsp_inst& ged_d_inst(ged_dsp_id d) {
+  if (d == 0 || d >= ged_d_table.count || ged_d_table.list == nullptr) ged_d_inst_missing();
+  return ged_d_table.list[d];
+}
 // The first and next display (in creation order) of the same drawing as d.
 ged_dsp_id ged_d_first_display();
 ged_dsp_id ged_d_next_display(ged_dsp_id d);

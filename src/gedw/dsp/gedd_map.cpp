@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include <utility>
+
 #include "gedw/dsp/gedd_internal.h"
 
 namespace {
@@ -73,12 +75,41 @@ std::int32_t ged_d_map_scale_after_zoom(std::int32_t value, int old_level, int n
   return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * (o.pixels * n.units) / (o.units * n.pixels));
 }
 
-ged_dsp_id ged_d_map_log_to_phy_point(ged_dsp_id d, gio_point point, POINT* out) {
-  const ged_dsp_inst& p = ged_d_inst(d);
+namespace {
+
+// A logical point on the device of display p (ged_d_map_rel_log_to_phy on
+// each transformed coordinate), the zoom level's scale known to the compiler
+// so that its division is no divide instruction.
+template <int Level>
+POINT log_to_phy_at(const ged_dsp_inst& p, gio_point point) {
+  constexpr scale_entry s = scale_map_table[Level];
   const std::int32_t x = p.a * point.x + p.c * point.y + p.tx;
   const std::int32_t y = p.b * point.x + p.d * point.y + p.ty;
-  out->x = ged_d_map_rel_log_to_phy(d, x);
-  out->y = p.phy_win_size.height - ged_d_map_rel_log_to_phy(d, y);
+  return POINT{x * s.pixels / s.units, p.phy_win_size.height - y * s.pixels / s.units};
+}
+
+template <int... Levels>
+POINT log_to_phy_levels(const ged_dsp_inst& p, gio_point point, std::integer_sequence<int, Levels...>) {
+  using mapper = POINT (*)(const ged_dsp_inst&, gio_point);
+  static constexpr mapper by_level[] = {&log_to_phy_at<Levels>...};
+  return by_level[p.zoom_level](p, point);
+}
+
+POINT log_to_phy(const ged_dsp_inst& p, gio_point point) {
+  if (p.zoom_level < 0 || p.zoom_level >= GED_ZOOM_LEVELS) {
+    // As the table lookup of ged_d_map_rel_log_to_phy would read it.
+    const scale_entry& s = scale_map_table[p.zoom_level];
+    const std::int32_t x = p.a * point.x + p.c * point.y + p.tx;
+    const std::int32_t y = p.b * point.x + p.d * point.y + p.ty;
+    return POINT{x * s.pixels / s.units, p.phy_win_size.height - y * s.pixels / s.units};
+  }
+  return log_to_phy_levels(p, point, std::make_integer_sequence<int, GED_ZOOM_LEVELS>{});
+}
+
+}  // namespace
+
+ged_dsp_id ged_d_map_log_to_phy_point(ged_dsp_id d, gio_point point, POINT* out) {
+  *out = log_to_phy(ged_d_inst(d), point);
   return d;
 }
 
@@ -96,9 +127,9 @@ POINT ged_d_map_point(ged_dsp_id d, gio_point point) {
 }
 
 ged_dsp_id ged_d_map_log_to_phy_rect(ged_dsp_id d, const gio_rect& rect, RECT* out) {
-  POINT a, b;
-  ged_d_map_log_to_phy_point(d, gio_point{rect.x1, rect.y1}, &a);
-  ged_d_map_log_to_phy_point(d, gio_point{rect.x2, rect.y2}, &b);
+  const ged_dsp_inst& p = ged_d_inst(d);
+  const POINT a = log_to_phy(p, gio_point{rect.x1, rect.y1});
+  const POINT b = log_to_phy(p, gio_point{rect.x2, rect.y2});
   *out = RECT{a.x, b.y, b.x, a.y};
   return d;
 }

@@ -1,4 +1,5 @@
 // Position lookup: hit tests, bands, rectangle queries and found lists.
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -254,6 +255,68 @@ TEST_F(HitTests, ARebuiltLookupHoldsTheBandListsOfEnteringOneByOne) {
   EXPECT_EQ(band_lists(h), one_by_one);
 }
 
+
+// Moving records back and forth, left and right, within their bands and
+// across them, among many of one key: every band list must stay as taking
+// the record out and putting it in front of the first entry whose key is
+// not below its new one leaves it (an independent list model), whichever
+// way the walk reaching that place goes.
+TEST_F(HitTests, MovedRecordsGoInFrontOfTheFirstEntryOfTheirKeyOrAbove) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  seeded_numbers next;
+  std::vector<std::pair<gio_record_type, gio_record_id>> records;
+  ASSERT_EQ(run([&] {
+              for (int k = 0; k < 240; ++k) {
+                // Six starts a coordinate, so that many entries share a key.
+                const std::int32_t x = 400 + 16 * next(6), y = 400 + 16 * next(6);
+                switch (k % 3) {
+                  case 0: records.emplace_back(GIO_HLINE, add_line(h, GIO_HLINE, {x, y}, {x + 8 + 8 * next(20), y}, k % 2)); break;
+                  case 1: records.emplace_back(GIO_VLINE, add_line(h, GIO_VLINE, {x, y}, {x, y + 8 + 8 * next(20)})); break;
+                  default: records.emplace_back(GIO_DLINE, add_line(h, GIO_DLINE, {x, y}, {x + 16, y + 8 + 8 * next(30)})); break;
+                }
+              }
+            }),
+            0);
+  std::vector<std::vector<gio_record_id>> model = band_lists(h);
+  auto key = [&](gio_record_type type, gio_record_id id) {
+    const gio_rect b = gio_line_border(h, type, id);
+    return type == GIO_VLINE ? b.y1 : b.x1;
+  };
+  // Steps small and large both ways, so that a record passes others of its
+  // old and new keys, stays in its bands or changes them.
+  const std::int32_t steps[] = {8, -8, 16, -16, -24, 24, 96, -96, 200, -200, 0};
+  for (int move = 0; move < 600; ++move) {
+    const auto [type, id] = records[static_cast<std::size_t>(next(static_cast<int>(records.size())))];
+    const gio_point step{steps[next(11)], steps[next(11)]};
+    const gio_rect old = gio_line_border(h, type, id);
+    gio_obj_move_object(h, type, id, step);
+    ASSERT_EQ(run([&] { gio_find_update_rec(h, type, id, &old); }), 0);
+    const gio_rect now = gio_line_border(h, type, id);
+    auto band_of = [](std::int32_t v) { return v < 0 ? 0 : v / 64; };
+    const bool vertical = type == GIO_VLINE;
+    const std::int32_t lo = vertical ? now.x1 : now.y1, hi = vertical ? now.x2 : now.y2;
+    const std::int32_t k = key(type, id);
+    // A record keeping its key and bands keeps its entries where they are.
+    if (band_of(lo) == band_of(vertical ? old.x1 : old.y1) && band_of(hi) == band_of(vertical ? old.x2 : old.y2) &&
+        k == (vertical ? old.y1 : old.x1))
+      continue;
+    for (int band = 0; band < GIO_BANDS; ++band) {
+      std::vector<gio_record_id>& list = model[static_cast<std::size_t>(band * GIO_BAND_COLUMNS + type)];
+      list.erase(std::remove(list.begin(), list.end(), id), list.end());
+    }
+    for (std::int32_t b = band_of(lo); b <= band_of(hi); ++b) {
+      std::vector<gio_record_id>& list = model[static_cast<std::size_t>((b % GIO_BANDS) * GIO_BAND_COLUMNS + type)];
+      auto at = std::find_if(list.begin(), list.end(), [&](gio_record_id r) { return key(type, r) >= k; });
+      list.insert(at, id);
+    }
+    ASSERT_EQ(band_lists(h), model) << "move " << move << " of record " << id << " by " << step.x << "," << step.y;
+  }
+  // And the records are found where they now are.
+  for (const auto& [type, id] : records) {
+    const gio_line_base& l = gio_line_of(h, type, id);
+    EXPECT_NE(gio_find_record(h, type, l.p1, nullptr), 0);
+  }
+}
 
 // Everything a lookup build leaves: both entry pools byte for byte (free
 // entries and their links included), their list heads, the band heads,

@@ -423,6 +423,87 @@ TEST(GdiLines, ColumnLinesMixTheirPixelsInsideTheClip) {
   }
 }
 
+// Rectangles' frames (thin and wide pens, inside frames, one-pixel columns
+// and rows, past every edge) with a hollow or a solid brush, and solid
+// FillRects, under every clip and the raster operations the fills choose
+// apart: exactly the frame's and the inside's pixels inside the clip are
+// mixed, the frame's by the pen and the inside's by the brush.
+TEST(GdiShapes, RectangleFramesAndFillsMixOnlyTheirPixelsInsideTheClip) {
+  constexpr int kW = 64, kH = 48;
+  const struct {
+    RECT r;
+    int style, width;
+  } cases[] = {{{5, 4, 30, 20}, PS_SOLID, 1},       {{5, 4, 6, 30}, PS_SOLID, 1},   {{2, 9, 50, 10}, PS_SOLID, 1},
+               {{8, 6, 40, 33}, PS_SOLID, 3},       {{8, 6, 40, 33}, PS_INSIDEFRAME, 3}, {{-6, -4, 70, 52}, PS_SOLID, 1},
+               {{20, 12, 35, 22}, PS_SOLID, 4},     {{50, 30, 64, 48}, PS_SOLID, 2}, {{26, 14, 28, 19}, PS_SOLID, 1}};
+  const COLORREF pen_colour = RGB(10, 220, 130), brush_colour = RGB(200, 30, 77);
+  // What each raster operation makes of pen p on pixel d.
+  auto mix = [](int rop, std::uint32_t p, std::uint32_t d) -> std::uint32_t {
+    switch (rop) {
+      case R2_XORPEN: return p ^ d;
+      case R2_NOTXORPEN: return ~(p ^ d) & 0xFFFFFF;
+      case R2_NOT: return ~d & 0xFFFFFF;
+      case R2_MASKPEN: return p & d;
+      case R2_NOP: return d;
+      default: return p;
+    }
+  };
+  auto inside = [](const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+  for (const ClipCase& clip : clip_cases()) {
+    for (const int rop : {R2_COPYPEN, R2_XORPEN, R2_NOTXORPEN, R2_NOT, R2_MASKPEN, R2_NOP})
+      for (const bool solid : {false, true})
+        for (const auto& c : cases) {
+          Patterned cv(kW, kH);
+          SelectClipRgn(cv.dc, clip.rgn);
+          SetROP2(cv.dc, rop);
+          HPEN pen = CreatePen(c.style, c.width, pen_colour);
+          HBRUSH brush = solid ? CreateSolidBrush(brush_colour) : nullptr;
+          HGDIOBJ old_pen = SelectObject(cv.dc, pen);
+          HGDIOBJ old_brush = SelectObject(cv.dc, solid ? brush : GetStockObject(NULL_BRUSH));
+          Rectangle(cv.dc, c.r.left, c.r.top, c.r.right, c.r.bottom);
+          SelectObject(cv.dc, old_pen);
+          SelectObject(cv.dc, old_brush);
+          const int w = c.width, in = w;
+          const RECT outer = c.style == PS_INSIDEFRAME ? c.r
+                                                        : RECT{c.r.left - (w - 1) / 2, c.r.top - (w - 1) / 2,
+                                                               c.r.right + w / 2, c.r.bottom + w / 2};
+          const RECT inner{outer.left + in, outer.top + in, outer.right - in, outer.bottom - in};
+          std::vector<std::uint32_t> want(std::size_t(kW) * kH);
+          for (int y = 0; y < kH; y++)
+            for (int x = 0; x < kW; x++) {
+              std::uint32_t v = bits_of(Patterned::background(x, y));
+              if (clip.rgn == nullptr || PtInRegion(clip.rgn, x, y)) {
+                if (inside(inner, x, y)) {
+                  if (solid) v = mix(rop, bits_of(brush_colour), v);
+                } else if (inside(outer, x, y)) {
+                  v = mix(rop, bits_of(pen_colour), v);
+                }
+              }
+              want[std::size_t(y) * kW + x] = v;
+            }
+          EXPECT_EQ(cv.pixels(), want) << "rectangle " << c.r.left << "," << c.r.top << " to " << c.r.right << ","
+                                       << c.r.bottom << " pen " << c.style << "/" << w << (solid ? " solid" : " hollow")
+                                       << " clip " << clip.name << " rop " << rop;
+          if (solid) {
+            // FillRect paints with its brush, whatever the raster operation.
+            Patterned fill(kW, kH);
+            SelectClipRgn(fill.dc, clip.rgn);
+            SetROP2(fill.dc, rop);
+            FillRect(fill.dc, &c.r, brush);
+            for (int y = 0; y < kH; y++)
+              for (int x = 0; x < kW; x++)
+                want[std::size_t(y) * kW + x] = inside(c.r, x, y) && (clip.rgn == nullptr || PtInRegion(clip.rgn, x, y))
+                                                    ? bits_of(brush_colour)
+                                                    : bits_of(Patterned::background(x, y));
+            EXPECT_EQ(fill.pixels(), want) << "fill " << c.r.left << "," << c.r.top << " clip " << clip.name;
+            DeleteObject(brush);
+          }
+          DeleteObject(pen);
+        }
+    if (clip.rgn) DeleteObject(clip.rgn);
+  }
+}
+
 // Ellipses, arcs, chords and pies reaching far past the surface: what lands
 // on a 40 x 30 canvas is the same window of the shape drawn whole on a
 // canvas that holds it, and shapes millions of pixels across (as a drawing
@@ -604,6 +685,44 @@ TEST(GdiMapping, AnisotropicAndIsotropicScale) {
 // Many live objects whose handles share places in the lookup's kept
 // entries, looked up in turn, some deleted between lookups, DCs among them:
 // every handle finds its own object while it lives and none once deleted.
+// Drawing calls on several DCs in turn each reach their own DC's state, a
+// DC deleted right after it was used refuses every call, and selecting the
+// pen or brush a DC holds already gives it back and keeps it selected.
+TEST(GdiObjects, CallsReachTheirOwnDcAndADeletedOneNone) {
+  HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0)), blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+  const struct {
+    HDC dc;
+    int rop;
+  } turns[] = {{a, R2_XORPEN}, {b, R2_NOT}, {a, R2_COPYPEN}, {a, R2_MERGEPEN}, {b, R2_NOTXORPEN}, {b, R2_MASKPEN}};
+  int rop_a = GetROP2(a), rop_b = GetROP2(b);
+  for (const auto& t : turns) {
+    EXPECT_EQ(SetROP2(t.dc, t.rop), t.dc == a ? rop_a : rop_b);
+    (t.dc == a ? rop_a : rop_b) = t.rop;
+    EXPECT_EQ(GetROP2(a), rop_a);
+    EXPECT_EQ(GetROP2(b), rop_b);
+  }
+  const HGDIOBJ stock_pen = SelectObject(a, red);
+  EXPECT_EQ(SelectObject(a, red), HGDIOBJ(red)) << "the pen held already";
+  EXPECT_EQ(SelectObject(b, red), stock_pen) << "b held its own pen";
+  EXPECT_EQ(SelectObject(a, blue), HGDIOBJ(red));
+  EXPECT_EQ(GetCurrentObject(a, OBJ_PEN), HGDIOBJ(blue));
+  EXPECT_EQ(GetCurrentObject(b, OBJ_PEN), HGDIOBJ(red));
+  EXPECT_FALSE(DeleteObject(blue)) << "selected in a";
+  SelectObject(a, stock_pen);
+  SelectObject(b, stock_pen);
+  EXPECT_EQ(SetROP2(b, R2_XORPEN), rop_b);
+  EXPECT_TRUE(DeleteDC(b));
+  EXPECT_EQ(SetROP2(b, R2_COPYPEN), 0) << "a deleted DC";
+  EXPECT_EQ(GetROP2(b), 0);
+  EXPECT_EQ(SelectObject(b, red), nullptr);
+  EXPECT_FALSE(Rectangle(b, 0, 0, 4, 4));
+  EXPECT_EQ(GetROP2(a), rop_a) << "the other DC is untouched";
+  DeleteDC(a);
+  DeleteObject(red);
+  DeleteObject(blue);
+}
+
 TEST(GdiObjects, HandlesFindTheirOwnObjectsUntilDeleted) {
   std::vector<HPEN> pens;
   for (int i = 0; i < 300; i++) pens.push_back(CreatePen(PS_SOLID, 1 + i % 7, RGB(i & 255, i / 3, 7)));

@@ -345,6 +345,12 @@ extern int mpp_max_num_chips, mpp_iteration_count, mpp_max_gain, mpp_use_kl;
 
 // -1, 0, 1 by two gain vectors of mpp_max_gain levels: the lowest level
 // where they differ decides.
+// Zeroes a cell's mpp_max_gain levels (a few words: a plain loop, not a
+// call).
+inline void mpp_clear_gain(std::int16_t* gain) {
+  for (int k = 0; k < mpp_max_gain; ++k) gain[k] = 0;
+}
+
 inline int mpp_gain_compare(const std::int16_t* ga, const std::int16_t* gb) {
   const int n = mpp_max_gain;
   int k = 0;

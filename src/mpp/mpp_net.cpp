@@ -149,16 +149,17 @@ void add_net(std::int16_t* gain, const mpp_cell_t* net, int x) {
   if (other + 1 < mpp_max_gain) gain[other + 1] = static_cast<std::int16_t>(gain[other + 1] - w);
 }
 
-// Clears the states and the net of every cell; input pins are outside.
+// Clears the states and the net of a cell; input pins are outside.
+void clear_cell(mpp_cell_t* c) {
+  c->flags &= ~(kNetBits | kStateBits | MPP_CL);
+  if (c->flags & MPP_I) c->flags |= MPP_CL;
+  c->binding[0] = c->binding[1] = 0;
+  for (int& n : c->cell_count) n = 0;
+  mpp_clear_gain(c->gain);
+}
+
 void clear_cells() {
-  for (int k = 0; k <= mpp_cell_count; ++k) {
-    mpp_cell_t* c = mpp_cell[k];
-    c->flags &= ~(kNetBits | kStateBits | MPP_CL);
-    if (c->flags & MPP_I) c->flags |= MPP_CL;
-    c->binding[0] = c->binding[1] = 0;
-    std::memset(c->cell_count, 0, sizeof c->cell_count);
-    std::memset(c->gain, 0, sizeof(std::int16_t) * static_cast<std::size_t>(mpp_max_gain));
-  }
+  for (int k = 0; k <= mpp_cell_count; ++k) clear_cell(mpp_cell[k]);
 }
 
 void clear_tables(mpp_partition* p) {
@@ -282,11 +283,11 @@ void mpp_set_partition(mpp_partition* p, int a, int b) {
   clear_tables(p);
   p->a_mcells = p->b_mcells = p->a_pterms = p->b_pterms = p->locked_cut = 0;
   for (mpp_heap* heap : {p->al_heap, p->af_heap, p->bl_heap, p->bf_heap, p->cl_heap}) mpp_heap_reset(heap);
-  clear_cells();
-  load_chip(p, a, 0);
-  load_chip(p, b, 1);
+  // One walk clears every cell and marks the cells on a chip outside the
+  // pair (their marks do not depend on the pair's own states, set next).
   for (int k = 0; k <= mpp_cell_count; ++k) {
     mpp_cell_t* c = mpp_cell[k];
+    clear_cell(c);
     for (int e = 0; e < c->assign.count; ++e) {
       const int chip = c->assign.chips[e];
       if (chip == a || chip == b) continue;
@@ -295,10 +296,16 @@ void mpp_set_partition(mpp_partition* p, int a, int b) {
       break;
     }
   }
+  load_chip(p, a, 0);
+  load_chip(p, b, 1);
   mpp_set_net_flags(a, b);
-  set_gains();
+  // One walk gives each cell its vector and puts the free ones in their
+  // heaps in cell order: a cell's vector reads only the nets' counts, and
+  // the heap compares it only with the cells before it, already scored.
   for (int k = 0; k <= mpp_cell_count; ++k) {
-    const std::uint32_t f = mpp_cell[k]->flags;
+    const mpp_cell_t* c = mpp_cell[k];
+    const std::uint32_t f = c->flags;
+    if (!(f & (MPP_UL | MPP_CL))) mpp_set_gain_vector(k);
     if (f & MPP_AF) {
       mpp_heap_insert(p->af_heap, k);
       add_to_side(p, k, 0);
@@ -306,13 +313,12 @@ void mpp_set_partition(mpp_partition* p, int a, int b) {
       mpp_heap_insert(p->bf_heap, k);
       add_to_side(p, k, 1);
     }
+    if (k >= 1 && (f & MPP_NL)) p->locked_cut += mpp_net_weight(c);
   }
   int ia = 0, oa = 0, ba = 0, ib = 0, ob = 0, bb = 0;
   mpp_pin_counts(a, &ia, &oa, &ba);
   mpp_pin_counts(b, &ib, &ob, &bb);
   p->pins = ia + oa + ib + ob - ba - bb;
-  for (int k = 1; k <= mpp_cell_count; ++k)
-    if (mpp_cell[k]->flags & MPP_NL) p->locked_cut += mpp_net_weight(mpp_cell[k]);
 }
 
 void mpp_set_net_info(mpp_partition* p, int a, int b) {
@@ -349,7 +355,9 @@ int mpp_set_net_flags(int a, int b) {
   pair_list.clear();
   pair_start.assign(static_cast<std::size_t>(mpp_cell_count) + 2, 0);
   for (int i = 1; i <= mpp_cell_count; ++i) {
-    mdp_AdvanceClock();
+    // Counting a net takes well under a microsecond: the clock is looked
+    // at every 32 nets.
+    if ((i & 31) == 1) mdp_AdvanceClock();
     pair_start[static_cast<std::size_t>(i)] = static_cast<int>(pair_list.size());
     count_net(i, a, b);
   }

@@ -6,6 +6,7 @@
 // clique moves whole and fixed cells stay where they are.
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <set>
 
@@ -680,6 +681,102 @@ TEST_F(MppEngine, APassWithoutFreeCellsEndsAtOnceWithoutADraw) {
   const int draws = mpp_rand_count;
   EXPECT_EQ(mpp_bipartition(&p_, 1, 2), 0);
   EXPECT_EQ(mpp_rand_count, draws);
+}
+
+// --- Chips' pin counts and signal tables ------------------------------------------------------------
+
+// A chip's input and output counts are the marks they leave, counted over
+// every cell (marks left by another chip's count included), and the
+// output count leaves no inversion mark anywhere: on random models whose
+// cells feed outputs, invert their sources or cannot absorb an inversion,
+// and whose members sit on one chip or two.
+TEST_F(MppEngine, EachChipsPinCountsAreTheMarksItLeavesOnEveryCell) {
+  std::mt19937 rng(23);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto marked = [](std::uint32_t bits) {
+    int n = 0;
+    for (int k = 0; k <= mpp_cell_count; ++k)
+      for (std::uint32_t bit : {MPP_OUTPUT_MARK, MPP_XO, MPP_EXTRA_MARK, MPP_INPUT_MARK})
+        n += (bits & bit) && (mpp_cell[k]->flags & bit);
+    return n;
+  };
+  int inputs_seen = 0, outputs_seen = 0, bidirs_seen = 0;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    random_model(rng, 30 + 10 * round, false);
+    for (int k = 1; k <= mpp_cell_count; ++k) {
+      mpp_cell_t* c = mpp_cell[k];
+      const std::uint32_t extra[] = {0, MPP_FEEDS_OUTPUT, MPP_INVERTED_SOURCE, MPP_NO_INVERSION, MPP_EN};
+      c->flags |= extra[pick(0, 4)];
+      if (!(c->flags & MPP_I) && c->clique == nullptr && c->assign.count == 1 && pick(0, 7) == 0) {
+        c->assign.chips[1] = 1 + c->assign.chips[0] % 3;  // on a second chip too
+        c->assign.count = 2;
+        mpp_add_member(c->assign.chips[1], k);
+      }
+    }
+    // Every order of the three chips, so that each count starts on marks
+    // another chip's count left.
+    for (const auto& order : {std::vector<int>{1, 2, 3}, {3, 1, 2}, {2, 3, 1}, {1, 3, 2}}) {
+      for (int chip : order) {
+        const int inputs = mpp_input_count(chip);
+        ASSERT_EQ(inputs, marked(MPP_INPUT_MARK)) << "inputs of chip " << chip;
+        const int outputs = mpp_output_count(chip);
+        ASSERT_EQ(outputs, marked(MPP_OUTPUT_MARK | MPP_XO | MPP_EXTRA_MARK)) << "outputs of chip " << chip;
+        for (int k = 0; k <= mpp_cell_count; ++k) ASSERT_EQ(mpp_cell[k]->flags & MPP_INVERSION_MARK, 0u) << k;
+        int in = 0, out = 0, bidirs = 0;
+        mpp_pin_counts(chip, &in, &out, &bidirs);
+        ASSERT_EQ(std::vector<int>({in, out, bidirs}),
+                  std::vector<int>({inputs, outputs, mpp_bidir_count(chip)})) << "chip " << chip;
+        inputs_seen += inputs;
+        outputs_seen += outputs;
+        bidirs_seen += bidirs;
+      }
+    }
+    free_model();
+  }
+  EXPECT_GT(inputs_seen, 0);
+  EXPECT_GT(outputs_seen, 0);
+  EXPECT_GT(bidirs_seen, 0);
+}
+
+// Setting the chips' members again from the cells' assignments, after
+// cells have moved between chips, leaves each chip's signal table byte for
+// byte as a zeroed table given the same members in the same order: the
+// old table's values are all gone, wherever they sat in their columns.
+TEST_F(MppEngine, ChipsSignalTablesAfterMembersAreSetAgainAreAsFreshlyBuilt) {
+  std::mt19937 rng(29);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int values_seen = 0;
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    random_model(rng, 40 + 15 * round, false);
+    for (int k = 1; k <= mpp_cell_count; ++k) {
+      mpp_cell_t* c = mpp_cell[k];
+      if (c->flags & MPP_I) continue;
+      for (int column = 0; column < MPP_SIG_COLUMNS; ++column)
+        if (pick(0, 3) == 0) mpp_cell_signal(c, column) = pick(1, 4 + round);
+    }
+    for (int again = 0; again < 3; ++again) {
+      mpp_set_chip_used_members();
+      std::vector<mpp_global_row> fresh(MPP_GLOBAL_ROWS);
+      for (int chip = 1; chip <= mpp_chips_used.count; ++chip) {
+        const mpp_chip* ch = mpp_chip_of(chip);
+        std::fill(fresh.begin(), fresh.end(), mpp_global_row{});
+        for (int m = 0; m < ch->cells.count; ++m) mpp_add_global(ch->cells.items[m], fresh.data());
+        for (int row = 0; row < MPP_GLOBAL_ROWS; ++row) values_seen += fresh[static_cast<std::size_t>(row)].signal[0].value != 0;
+        ASSERT_EQ(std::memcmp(fresh.data(), ch->globals, sizeof(mpp_global_row) * MPP_GLOBAL_ROWS), 0)
+            << "chip " << chip << ", setting " << again;
+      }
+      // Cells of their own move to another chip before the next setting.
+      for (int k = 1; k <= mpp_cell_count; ++k) {
+        mpp_cell_t* c = mpp_cell[k];
+        if ((c->flags & (MPP_I | MPP_UL)) || c->clique != nullptr || c->assign.count != 1 || pick(0, 2) != 0) continue;
+        c->assign.chips[0] = 1 + c->assign.chips[0] % 3;
+      }
+    }
+    free_model();
+  }
+  EXPECT_GT(values_seen, 0);
 }
 
 }  // namespace

@@ -738,13 +738,15 @@ void mpp_add_eab_info_to_names_db(std::int32_t rdf, int names_db);
 
 // A heap of cells: ordered (a max-heap by gain vector) or a plain list.
 // element[1..count] hold the cells; a cell's position in the heap of slot
-// s is its heap_pos[s].
+// s is its heap_pos[s].  key[k] is element[k]'s gain vector, kept beside
+// it so that the sifts compare vectors without fetching the cells' records.
 struct mpp_heap {
   int ordered;
   int slot;
   int capacity;
   int count;
   int* element;
+  const std::int16_t** key;
 };
 extern mpp_heap* mpp_heaps_used[MPP_HEAPS];
 

@@ -262,6 +262,104 @@ TEST_F(MppEngine, ResortingInTheDirectionOfTheChangeKeepsTheFullResortsLayout) {
   EXPECT_TRUE(mpp_test::ids_of_kind('I').empty());
 }
 
+// Every operation that moves cells within a heap or between heaps (insert,
+// delete from the middle, pop, copy, merge, full re-sort, reset) leaves each
+// ordered heap in order by the cells' own vectors, with their positions,
+// while vectors keep changing and cells are re-sorted: the sifts compare
+// the vectors kept beside the elements, which must follow every element.
+TEST_F(MppEngine, HeapsStayOrderedByTheCellsOwnVectorsThroughEveryOperation) {
+  constexpr int kCells = 40;
+  start_cells(kCells + 1);
+  for (int k = 0; k < kCells; ++k) cell();
+  std::mt19937 rng(31);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int c = 1; c <= kCells; ++c)
+    for (int g = 0; g < mpp_max_gain; ++g) mpp_cell[c]->gain[g] = static_cast<std::int16_t>(pick(-2, 2));
+  mpp_heap* a = mpp_heap_new(kCells + 1, 1);
+  mpp_heap* b = mpp_heap_new(kCells + 1, 1);
+  auto expect_ordered = [](const mpp_heap* h, const char* after) {
+    for (int k = 1; k <= h->count; ++k) {
+      ASSERT_EQ(mpp_cell[h->element[k]]->heap_pos[h->slot], k) << after;
+      if (k > 1) ASSERT_GE(mpp_cell_compare(h->element[k / 2], h->element[k]), 0) << after << ", at " << k;
+    }
+  };
+  auto in_neither = [&] {
+    std::vector<int> out;
+    for (int c = 1; c <= kCells; ++c)
+      if (!mpp_heap_member(a, c) && !mpp_heap_member(b, c)) out.push_back(c);
+    return out;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    SCOPED_TRACE(step);
+    mpp_heap* h = pick(0, 1) == 0 ? a : b;
+    const char* what = "";
+    switch (pick(0, 7)) {
+      case 0:
+      case 1: {  // a cell of neither heap joins one
+        const std::vector<int> out = in_neither();
+        if (!out.empty()) mpp_heap_insert(h, out[static_cast<std::size_t>(pick(0, static_cast<int>(out.size()) - 1))]);
+        what = "insert";
+        break;
+      }
+      case 2:  // a cell from anywhere in the heap leaves it
+        if (h->count > 0) mpp_heap_delete(h, h->element[pick(1, h->count)]);
+        what = "delete";
+        break;
+      case 3:
+        mpp_heap_pop(h);
+        what = "pop";
+        break;
+      case 4: {  // a vector changes and its cell is re-sorted the way it moved
+        if (h->count == 0) break;
+        const int c = h->element[pick(1, h->count)], level = pick(0, mpp_max_gain - 1), delta = pick(-2, 2);
+        std::int16_t& g = mpp_cell[c]->gain[level];
+        g = static_cast<std::int16_t>(std::clamp(g + delta, -4, 4));
+        mpp_heap_reheapify(h, c);
+        what = "re-sort";
+        break;
+      }
+      case 5: {  // a copy pops in the same order as the heap it copies
+        mpp_heap* copy = mpp_heap_copy(h);
+        ASSERT_NE(copy, nullptr);
+        mpp_heap* again = mpp_heap_copy(copy);
+        std::vector<int> order;
+        for (int c = mpp_heap_pop(copy); c != -1; c = mpp_heap_pop(copy)) order.push_back(c);
+        for (std::size_t k = 1; k < order.size(); ++k) ASSERT_GE(mpp_cell_compare(order[k - 1], order[k]), 0);
+        ASSERT_EQ(static_cast<int>(order.size()), h->count);
+        mpp_heap_free(&copy);
+        // The heap is rebuilt from its copy's elements.
+        mpp_heap_reset(h);
+        for (int k = 1; k <= again->count; ++k) mpp_heap_insert(h, again->element[k]);
+        mpp_heap_free(&again);
+        what = "copy";
+        break;
+      }
+      case 6: {  // both heaps merge into a third, which then replaces the first
+        mpp_heap* merged = mpp_heap_new(kCells + 1, 1);
+        ASSERT_NE(merged, nullptr);
+        mpp_heap_merge(merged, a, b);
+        ASSERT_NO_FATAL_FAILURE(expect_ordered(merged, "merge"));
+        ASSERT_EQ(merged->count, a->count + b->count);
+        mpp_heap_free(&merged);
+        what = "merge";
+        break;
+      }
+      default: {  // every vector of the heap changes, then one full re-sort
+        for (int k = 1; k <= h->count; ++k)
+          mpp_cell[h->element[k]]->gain[0] = static_cast<std::int16_t>(pick(-2, 2));
+        mpp_heap_reheapify_all(h);
+        what = "full re-sort";
+        break;
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(expect_ordered(a, what));
+    ASSERT_NO_FATAL_FAILURE(expect_ordered(b, what));
+  }
+  mpp_heap_free(&a);
+  mpp_heap_free(&b);
+  EXPECT_TRUE(mpp_test::ids_of_kind('I').empty());
+}
+
 // Two gain vectors compare as their lowest differing level does, at every
 // vector length: differences at each level alone, beside an earlier one,
 // at the word boundaries, and at the extremes of a level's range.

@@ -345,10 +345,29 @@ extern int mpp_max_num_chips, mpp_iteration_count, mpp_max_gain, mpp_use_kl;
 
 // -1, 0, 1 by two gain vectors of mpp_max_gain levels: the lowest level
 // where they differ decides.
-// Zeroes a cell's mpp_max_gain levels (a few words: a plain loop, not a
-// call).
+// Zeroes a cell's mpp_max_gain levels: a few stores of up to four levels
+// each, not a call.
 inline void mpp_clear_gain(std::int16_t* gain) {
-  for (int k = 0; k < mpp_max_gain; ++k) gain[k] = 0;
+  const int n = mpp_max_gain;
+  constexpr std::uint64_t kZero = 0;
+  int k = 0;
+  if (n > 8) {
+    for (; k < n; ++k) gain[k] = 0;
+    return;
+  }
+  if (n - k >= 4) {
+    std::memcpy(gain + k, &kZero, 8);
+    k += 4;
+  }
+  if (n - k >= 4) {
+    std::memcpy(gain + k, &kZero, 8);
+    k += 4;
+  }
+  if (n - k >= 2) {
+    std::memcpy(gain + k, &kZero, 4);
+    k += 2;
+  }
+  if (n - k >= 1) gain[k] = 0;
 }
 
 inline int mpp_gain_compare(const std::int16_t* ga, const std::int16_t* gb) {

@@ -226,6 +226,12 @@ mpp_heap* mpp_heap_copy(const mpp_heap* heap) {
   return copy;
 }
 
+mpp_heap* mpp_heap_copy_to_pop(const mpp_heap* heap) {
+  mpp_heap* copy = mpp_heap_new(heap->count, heap->ordered);
+  if (copy != nullptr) copy_elements(copy, heap);
+  return copy;
+}
+
 int mpp_heap_member(const mpp_heap* heap, int cell) { return holds(heap, cell) ? 1 : 0; }
 
 int mpp_heap_check_restricted(const mpp_heap* heap) {

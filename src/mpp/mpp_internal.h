@@ -784,6 +784,9 @@ int mpp_heap_pop(mpp_heap* heap);                 // the top, or -1
 int mpp_heap_top_next(mpp_heap* heap, int cell);  // the top (cell -1), or a tie of cell near it; -1 none
 void mpp_heap_merge(mpp_heap* dst, const mpp_heap* h1, const mpp_heap* h2);
 mpp_heap* mpp_heap_copy(const mpp_heap* heap);
+// A copy of the same layout with room for its elements only, for popping
+// them in order without disturbing the heap (a smaller block to clear).
+mpp_heap* mpp_heap_copy_to_pop(const mpp_heap* heap);
 int mpp_heap_member(const mpp_heap* heap, int cell);
 int mpp_heap_check_restricted(const mpp_heap* heap);
 void mpp_dump_heap(const mpp_heap* heap);

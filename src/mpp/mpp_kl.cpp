@@ -479,8 +479,8 @@ int mpp_get_cell_to_move(mpp_partition* p) {
 }
 
 int mpp_get_inferior_cell_to_move(mpp_partition* p) {
-  mpp_heap* a = side_has_room(p, 1) ? mpp_heap_copy(p->af_heap) : nullptr;
-  mpp_heap* b = side_has_room(p, 0) ? mpp_heap_copy(p->bf_heap) : nullptr;
+  mpp_heap* a = side_has_room(p, 1) ? mpp_heap_copy_to_pop(p->af_heap) : nullptr;
+  mpp_heap* b = side_has_room(p, 0) ? mpp_heap_copy_to_pop(p->bf_heap) : nullptr;
   int answer = -1;
   for (;;) {
     const int ca = a != nullptr ? mpp_heap_pop(a) : -1;

@@ -263,7 +263,7 @@ TEST_F(MppEngine, ResortingInTheDirectionOfTheChangeKeepsTheFullResortsLayout) {
 }
 
 // Every operation that moves cells within a heap or between heaps (insert,
-// delete from the middle, pop, copy, merge, full re-sort, reset) leaves each
+// delete from the middle, pop, copies, merge, full re-sort, reset) leaves each
 // ordered heap in order by the cells' own vectors, with their positions,
 // while vectors keep changing and cells are re-sorted: the sifts compare
 // the vectors kept beside the elements, which must follow every element.
@@ -322,11 +322,16 @@ TEST_F(MppEngine, HeapsStayOrderedByTheCellsOwnVectorsThroughEveryOperation) {
         mpp_heap* copy = mpp_heap_copy(h);
         ASSERT_NE(copy, nullptr);
         mpp_heap* again = mpp_heap_copy(copy);
-        std::vector<int> order;
+        mpp_heap* to_pop = mpp_heap_copy_to_pop(h);
+        ASSERT_NE(to_pop, nullptr);
+        std::vector<int> order, popped;
         for (int c = mpp_heap_pop(copy); c != -1; c = mpp_heap_pop(copy)) order.push_back(c);
+        for (int c = mpp_heap_pop(to_pop); c != -1; c = mpp_heap_pop(to_pop)) popped.push_back(c);
         for (std::size_t k = 1; k < order.size(); ++k) ASSERT_GE(mpp_cell_compare(order[k - 1], order[k]), 0);
         ASSERT_EQ(static_cast<int>(order.size()), h->count);
+        ASSERT_EQ(popped, order) << "a copy to pop pops as a full copy";
         mpp_heap_free(&copy);
+        mpp_heap_free(&to_pop);
         // The heap is rebuilt from its copy's elements.
         mpp_heap_reset(h);
         for (int k = 1; k <= again->count; ++k) mpp_heap_insert(h, again->element[k]);

@@ -230,7 +230,15 @@ int mpp_move_cell(int cell, mpp_partition* p, int from, int to) {
     for (int k = 0; k < q->in.count; ++k) mpp_net_update(q->in.items[k], cell, from, to, p);
     for (int k = 0; k < q->members.count; ++k) mpp_net_update(q->members.items[k], cell, from, to, p);
   } else {
-    for (int k = 0; k < c->inputs.count; ++k) mpp_net_update(c->inputs.items[k], cell, from, to, p);
+    // Each net's record is fetched while the one before it is updated.
+    const int n = c->inputs.count;
+    const int* nets = c->inputs.items;
+    for (int k = 0; k < n; ++k) {
+      const mpp_cell_t* next = mpp_cell[k + 1 < n ? nets[k + 1] : cell];
+      __builtin_prefetch(&next->flags);
+      __builtin_prefetch(&next->cell_count);
+      mpp_net_update(nets[k], cell, from, to, p);
+    }
     mpp_net_update(cell, cell, from, to, p);
   }
   mpp_heap* to_heap = heap_of(p, to);
@@ -298,6 +306,14 @@ void mpp_net_gain_update(int net, int cell, mpp_partition* p, int oa, int na, in
   for (int k = 0; k < count; ++k) {
     const int m = members[k];
     mpp_cell_t* mc = mpp_cell[m];
+    if (k + 1 < count) {
+      // The next member's record lies elsewhere: its state and vector are
+      // fetched while this one is updated.
+      const mpp_cell_t* next = mpp_cell[members[k + 1]];
+      __builtin_prefetch(&next->flags);
+      __builtin_prefetch(&next->clique);
+      __builtin_prefetch(&next->gain);
+    }
     if (moved != nullptr ? mc->clique == moved : m == cell) continue;
     const std::uint32_t f = mc->flags;
     if (!(f & (MPP_AF | MPP_BF))) continue;

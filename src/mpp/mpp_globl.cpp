@@ -151,18 +151,38 @@ bool delete_value(mpp_global_table* table, int column, int v) {
   return true;
 }
 
+// The cell's slots of the seven own lines, then the eight of the I/O-element
+// register's: most cells use a few of the first and none of the second,
+// so each group is passed over at once when all its slots are empty.
+constexpr int mpp_cell::*kSlotOf[MPP_SIG_COLUMNS] = {
+    &mpp_cell::clk,      &mpp_cell::oe,       &mpp_cell::clr,      &mpp_cell::pre,      &mpp_cell::poe,
+    &mpp_cell::aload,    &mpp_cell::we,       &mpp_cell::pclk_pos, &mpp_cell::pclk_neg, &mpp_cell::pclr_pos,
+    &mpp_cell::pclr_neg, &mpp_cell::ppoe_pos, &mpp_cell::ppoe_neg, &mpp_cell::pce_pos,  &mpp_cell::pce_neg};
+constexpr int kOwnLines = 7;
+
+template <class Visit>
+void for_slots(const mpp_cell_t* c, Visit visit) {
+  int own = 0, periph = 0;
+  for (int k = 0; k < kOwnLines; ++k) own |= c->*kSlotOf[kAddOrder[k]];
+  for (int k = kOwnLines; k < MPP_SIG_COLUMNS; ++k) periph |= c->*kSlotOf[kAddOrder[k]];
+  if (own != 0)
+    for (int k = 0; k < kOwnLines; ++k)
+      if (const int v = c->*kSlotOf[kAddOrder[k]]; v != 0) visit(kAddOrder[k], v);
+  if (periph != 0)
+    for (int k = kOwnLines; k < MPP_SIG_COLUMNS; ++k)
+      if (const int v = c->*kSlotOf[kAddOrder[k]]; v != 0) visit(kAddOrder[k], v);
+}
+
 void add_own(int cell, mpp_global_table* table) {
   mpp_cell_t* c = mpp_cell[cell];
-  for (int column : kAddOrder)
-    if (const int v = mpp_cell_signal(c, column); v != 0) add_value(table, column, v);
+  for_slots(c, [&](int column, int v) { add_value(table, column, v); });
   if (c->ram_slice != 0) mpp_add_ram_to_global(cell, table);
 }
 
 bool delete_own(int cell, mpp_global_table* table) {
   mpp_cell_t* c = mpp_cell[cell];
   bool removed = false;
-  for (int column : kAddOrder)
-    if (const int v = mpp_cell_signal(c, column); v != 0) removed = delete_value(table, column, v) || removed;
+  for_slots(c, [&](int column, int v) { removed = delete_value(table, column, v) || removed; });
   if (c->ram_slice != 0) removed = mpp_delete_ram_from_global(cell, table) != 0 || removed;
   return removed;
 }
@@ -431,13 +451,7 @@ int charge_least_used(const mpp_global_table* t, int column_a, int column_b, int
 
 }  // namespace
 
-int& mpp_cell_signal(mpp_cell_t* cell, int column) {
-  static constexpr int mpp_cell::*kSlots[MPP_SIG_COLUMNS] = {
-      &mpp_cell::clk,      &mpp_cell::oe,       &mpp_cell::clr,      &mpp_cell::pre,      &mpp_cell::poe,
-      &mpp_cell::aload,    &mpp_cell::we,       &mpp_cell::pclk_pos, &mpp_cell::pclk_neg, &mpp_cell::pclr_pos,
-      &mpp_cell::pclr_neg, &mpp_cell::ppoe_pos, &mpp_cell::ppoe_neg, &mpp_cell::pce_pos,  &mpp_cell::pce_neg};
-  return cell->*kSlots[column];
-}
+int& mpp_cell_signal(mpp_cell_t* cell, int column) { return cell->*kSlotOf[column]; }
 
 int mpp_first_literal(std::int32_t eq) {
   if (eq == 0 || !mpp_is_type(eq, DBRT_DB_EQUATION)) return 0;

@@ -19,15 +19,19 @@ constexpr const char* kUnit = "mppheap";
 
 int& position(int cell, const mpp_heap* heap) { return mpp_cell[cell]->heap_pos[heap->slot]; }
 
-void place(mpp_heap* heap, int at, int cell) {
+void place_keyed(mpp_heap* heap, int at, int cell, const std::int16_t* key) {
   heap->element[at] = cell;
+  heap->key[at] = key;
   position(cell, heap) = at;
 }
 
+void place(mpp_heap* heap, int at, int cell) { place_keyed(heap, at, cell, mpp_cell[cell]->gain); }
+
 void swap_elements(mpp_heap* heap, int a, int b) {
   const int ca = heap->element[a], cb = heap->element[b];
-  place(heap, a, cb);
-  place(heap, b, ca);
+  const std::int16_t *ka = heap->key[a], *kb = heap->key[b];
+  place_keyed(heap, a, cb, kb);
+  place_keyed(heap, b, ca, ka);
 }
 
 const std::int16_t* gain_of(int cell) { return mpp_cell[cell]->gain; }
@@ -39,14 +43,14 @@ int compare_vectors(const std::int16_t* ga, const std::int16_t* gb) { return mpp
 // swapping it step by step, with one write per level instead of two.
 int sift_up(mpp_heap* heap, int p) {
   const int cell = heap->element[p];
-  const std::int16_t* g = gain_of(cell);
+  const std::int16_t* g = heap->key[p];
   while (p != 1) {
-    const int parent = heap->element[p / 2];
-    if (compare_vectors(g, gain_of(parent)) <= 0) break;
-    place(heap, p, parent);
+    const std::int16_t* gp = heap->key[p / 2];
+    if (compare_vectors(g, gp) <= 0) break;
+    place_keyed(heap, p, heap->element[p / 2], gp);
     p /= 2;
   }
-  place(heap, p, cell);
+  place_keyed(heap, p, cell, g);
   return p;
 }
 
@@ -54,22 +58,22 @@ void sift_down(mpp_heap* heap, int p) {
   const int n = heap->count;
   if (p > n / 2) return;
   const int cell = heap->element[p];
-  const std::int16_t* g = gain_of(cell);
+  const std::int16_t* g = heap->key[p];
   while (p <= n / 2) {
     int child = 2 * p;
-    const std::int16_t* gc = gain_of(heap->element[child]);
+    const std::int16_t* gc = heap->key[child];
     if (n >= child + 1) {
-      const std::int16_t* gr = gain_of(heap->element[child + 1]);
+      const std::int16_t* gr = heap->key[child + 1];
       if (compare_vectors(gr, gc) > 0) {
         ++child;
         gc = gr;
       }
     }
     if (compare_vectors(gc, g) <= 0) break;
-    place(heap, p, heap->element[child]);
+    place_keyed(heap, p, heap->element[child], gc);
     p = child;
   }
-  place(heap, p, cell);
+  place_keyed(heap, p, cell, g);
 }
 
 bool ordered(const mpp_heap* heap) {
@@ -101,14 +105,16 @@ mpp_heap* mpp_heap_new(int capacity, int is_ordered) {
     mpp_internal(MPP_I_HEAP_SLOTS, kUnit);
     return nullptr;
   }
-  const long bytes =
-      static_cast<long>(sizeof(mpp_heap)) + static_cast<long>(capacity + 1) * static_cast<long>(sizeof(int));
+  // The header, the keys, then the elements: one block.
+  const long bytes = static_cast<long>(sizeof(mpp_heap)) +
+                     static_cast<long>(capacity + 1) * static_cast<long>(sizeof(const std::int16_t*) + sizeof(int));
   auto* heap = static_cast<mpp_heap*>(mpp_calloc(1, bytes));
   if (heap == nullptr) return nullptr;
   heap->ordered = is_ordered;
   heap->slot = slot;
   heap->capacity = capacity;
-  heap->element = reinterpret_cast<int*>(heap + 1);
+  heap->key = reinterpret_cast<const std::int16_t**>(heap + 1);
+  heap->element = reinterpret_cast<int*>(heap->key + capacity + 1);
   mpp_heaps_used[slot] = heap;
   return heap;
 }
@@ -216,6 +222,12 @@ void mpp_heap_merge(mpp_heap* dst, const mpp_heap* h1, const mpp_heap* h2) {
 
 mpp_heap* mpp_heap_copy(const mpp_heap* heap) {
   mpp_heap* copy = mpp_heap_new(heap->capacity, heap->ordered);
+  if (copy != nullptr) copy_elements(copy, heap);
+  return copy;
+}
+
+mpp_heap* mpp_heap_copy_to_pop(const mpp_heap* heap) {
+  mpp_heap* copy = mpp_heap_new(heap->count, heap->ordered);
   if (copy != nullptr) copy_elements(copy, heap);
   return copy;
 }

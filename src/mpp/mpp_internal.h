@@ -345,6 +345,31 @@ extern int mpp_max_num_chips, mpp_iteration_count, mpp_max_gain, mpp_use_kl;
 
 // -1, 0, 1 by two gain vectors of mpp_max_gain levels: the lowest level
 // where they differ decides.
+// Zeroes a cell's mpp_max_gain levels: a few stores of up to four levels
+// each, not a call.
+inline void mpp_clear_gain(std::int16_t* gain) {
+  const int n = mpp_max_gain;
+  constexpr std::uint64_t kZero = 0;
+  int k = 0;
+  if (n > 8) {
+    for (; k < n; ++k) gain[k] = 0;
+    return;
+  }
+  if (n - k >= 4) {
+    std::memcpy(gain + k, &kZero, 8);
+    k += 4;
+  }
+  if (n - k >= 4) {
+    std::memcpy(gain + k, &kZero, 8);
+    k += 4;
+  }
+  if (n - k >= 2) {
+    std::memcpy(gain + k, &kZero, 4);
+    k += 2;
+  }
+  if (n - k >= 1) gain[k] = 0;
+}
+
 inline int mpp_gain_compare(const std::int16_t* ga, const std::int16_t* gb) {
   const int n = mpp_max_gain;
   int k = 0;
@@ -732,13 +757,15 @@ void mpp_add_eab_info_to_names_db(std::int32_t rdf, int names_db);
 
 // A heap of cells: ordered (a max-heap by gain vector) or a plain list.
 // element[1..count] hold the cells; a cell's position in the heap of slot
-// s is its heap_pos[s].
+// s is its heap_pos[s].  key[k] is element[k]'s gain vector, kept beside
+// it so that the sifts compare vectors without fetching the cells' records.
 struct mpp_heap {
   int ordered;
   int slot;
   int capacity;
   int count;
   int* element;
+  const std::int16_t** key;
 };
 extern mpp_heap* mpp_heaps_used[MPP_HEAPS];
 
@@ -757,6 +784,9 @@ int mpp_heap_pop(mpp_heap* heap);                 // the top, or -1
 int mpp_heap_top_next(mpp_heap* heap, int cell);  // the top (cell -1), or a tie of cell near it; -1 none
 void mpp_heap_merge(mpp_heap* dst, const mpp_heap* h1, const mpp_heap* h2);
 mpp_heap* mpp_heap_copy(const mpp_heap* heap);
+// A copy of the same layout with room for its elements only, for popping
+// them in order without disturbing the heap (a smaller block to clear).
+mpp_heap* mpp_heap_copy_to_pop(const mpp_heap* heap);
 int mpp_heap_member(const mpp_heap* heap, int cell);
 int mpp_heap_check_restricted(const mpp_heap* heap);
 void mpp_dump_heap(const mpp_heap* heap);

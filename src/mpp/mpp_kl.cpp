@@ -51,6 +51,16 @@ void add_gain(int cell, int level, int delta) {
   g = static_cast<std::int16_t>(g + delta);
 }
 
+// rescore on a vector already at hand.
+void rescore_own(std::int16_t* gain, int state, int w, int oa, int na, int ob, int nb) {
+  const bool side_a = state == 0;
+  const int level[4] = {side_a ? oa : ob, (side_a ? ob : oa) + 1, side_a ? na : nb, (side_a ? nb : na) + 1};
+  const int delta[4] = {-w, w, w, -w};
+  const int n = mpp_max_gain;
+  for (int i = 0; i < 4; ++i)
+    if (level[i] < n) gain[level[i]] = static_cast<std::int16_t>(gain[level[i]] + delta[i]);
+}
+
 // Gives a net's new binding numbers to one free unit of it.
 void rescore(int cell, int state, int w, int oa, int na, int ob, int nb) {
   const bool side_a = state == 0;
@@ -66,10 +76,28 @@ void rescore(int cell, int state, int w, int oa, int na, int ob, int nb) {
 // lowest level whose changes do not cancel decides, and the vector rose
 // when that level's new value is above its old one (both as the 16-bit
 // levels hold them), as comparing the vector before and after does.
-int rescore_direction(const std::int16_t* gain, int state, int w, int oa, int na, int ob, int nb) {
+// A move changes one side's binding number or both: where one side's two
+// levels are equal their changes cancel, and the other side's two levels
+// alone decide.
+inline int rescore_direction(const std::int16_t* gain, int state, int w, int oa, int na, int ob, int nb) {
   const bool side_a = state == 0;
   const int level[4] = {side_a ? oa : ob, (side_a ? ob : oa) + 1, side_a ? na : nb, (side_a ? nb : na) + 1};
   const int delta[4] = {-w, w, w, -w};
+  if (w == 0) return 0;
+  const int n = mpp_max_gain;
+  // Two changes left, at levels x and y: equal levels cancel, otherwise the
+  // lower one decides, if the vector holds it.
+  auto by_pair = [&](int x, int y, int x_delta, int y_delta) {
+    if (x == y) return 0;
+    const int at = x < y ? x : y;
+    if (at >= n) return 0;
+    const int sum = x < y ? x_delta : y_delta;
+    const std::int16_t after = gain[at];
+    const auto before = static_cast<std::int16_t>(after - sum);
+    return after > before ? 1 : -1;
+  };
+  if (level[0] == level[2]) return by_pair(level[1], level[3], delta[1], delta[3]);
+  if (level[1] == level[3]) return by_pair(level[0], level[2], delta[0], delta[2]);
   int first = mpp_max_gain, sum = 0;
   for (int i = 0; i < 4; ++i) {
     if (level[i] >= first) continue;
@@ -202,7 +230,15 @@ int mpp_move_cell(int cell, mpp_partition* p, int from, int to) {
     for (int k = 0; k < q->in.count; ++k) mpp_net_update(q->in.items[k], cell, from, to, p);
     for (int k = 0; k < q->members.count; ++k) mpp_net_update(q->members.items[k], cell, from, to, p);
   } else {
-    for (int k = 0; k < c->inputs.count; ++k) mpp_net_update(c->inputs.items[k], cell, from, to, p);
+    // Each net's record is fetched while the one before it is updated.
+    const int n = c->inputs.count;
+    const int* nets = c->inputs.items;
+    for (int k = 0; k < n; ++k) {
+      const mpp_cell_t* next = mpp_cell[k + 1 < n ? nets[k + 1] : cell];
+      __builtin_prefetch(&next->flags);
+      __builtin_prefetch(&next->cell_count);
+      mpp_net_update(nets[k], cell, from, to, p);
+    }
     mpp_net_update(cell, cell, from, to, p);
   }
   mpp_heap* to_heap = heap_of(p, to);
@@ -218,7 +254,7 @@ void mpp_move_cell_update_cell(mpp_partition* p, int cell, int from, int to, mpp
     mpp_cell_t* c = mpp_cell[m];
     c->flags = (c->flags & ~kStateFlag[from]) | kStateFlag[to];
     mpp_heap_delete(from_heap, m);
-    std::memset(c->gain, 0, sizeof(std::int16_t) * static_cast<std::size_t>(mpp_max_gain));
+    mpp_clear_gain(c->gain);
     const bool from_a = from / 2 == 0, to_a = to / 2 == 0;
     mpp_delete_global(m, from_a ? p->a_globals : p->b_globals);
     (from_a ? p->a_mcells : p->b_mcells) -= c->mcells;
@@ -266,10 +302,35 @@ void mpp_net_gain_update(int net, int cell, mpp_partition* p, int oa, int na, in
   auto moving = [&](int m) { return moved != nullptr ? mpp_cell[m]->clique == moved : m == cell; };
   int count = 0;
   const int* members = mpp_pair_members(net, &count);
+  const bool plain_levels = mpp_max_gain <= kMaxLevels;
   for (int k = 0; k < count; ++k) {
     const int m = members[k];
-    if (moving(m)) continue;
-    if (mpp_cell[m]->flags & (MPP_AF | MPP_BF)) mpp_update_net_member(p, m, w, oa, na, ob, nb);
+    mpp_cell_t* mc = mpp_cell[m];
+    if (k + 1 < count) {
+      // The next member's record lies elsewhere: its state and vector are
+      // fetched while this one is updated.
+      const mpp_cell_t* next = mpp_cell[members[k + 1]];
+      __builtin_prefetch(&next->flags);
+      __builtin_prefetch(&next->clique);
+      __builtin_prefetch(&next->gain);
+    }
+    if (moved != nullptr ? mc->clique == moved : m == cell) continue;
+    const std::uint32_t f = mc->flags;
+    if (!(f & (MPP_AF | MPP_BF))) continue;
+    if (mc->clique != nullptr || !plain_levels) {
+      mpp_update_net_member(p, m, w, oa, na, ob, nb);
+      continue;
+    }
+    // A free cell of its own, as mpp_update_net_member treats it: the
+    // state its flags give first, rescored and re-sorted the way its
+    // vector moved.
+    if (f & MPP_AF) {
+      rescore_own(mc->gain, 0, w, oa, na, ob, nb);
+      mpp_heap_rekey(p->af_heap, m, rescore_direction(mc->gain, 0, w, oa, na, ob, nb));
+    } else if (!(f & MPP_AL)) {
+      rescore_own(mc->gain, 2, w, oa, na, ob, nb);
+      mpp_heap_rekey(p->bf_heap, m, rescore_direction(mc->gain, 2, w, oa, na, ob, nb));
+    }
   }
   if (!moving(net) && (n->flags & (MPP_AF | MPP_BF))) mpp_update_net_member(p, net, w, oa, na, ob, nb);
 }
@@ -434,8 +495,8 @@ int mpp_get_cell_to_move(mpp_partition* p) {
 }
 
 int mpp_get_inferior_cell_to_move(mpp_partition* p) {
-  mpp_heap* a = side_has_room(p, 1) ? mpp_heap_copy(p->af_heap) : nullptr;
-  mpp_heap* b = side_has_room(p, 0) ? mpp_heap_copy(p->bf_heap) : nullptr;
+  mpp_heap* a = side_has_room(p, 1) ? mpp_heap_copy_to_pop(p->af_heap) : nullptr;
+  mpp_heap* b = side_has_room(p, 0) ? mpp_heap_copy_to_pop(p->bf_heap) : nullptr;
   int answer = -1;
   for (;;) {
     const int ca = a != nullptr ? mpp_heap_pop(a) : -1;

@@ -38,11 +38,6 @@ constexpr std::uint32_t kStateFlag[5] = {MPP_AF, MPP_AL, MPP_BF, MPP_BL, MPP_CL}
 bool on_a(std::uint32_t f) { return (f & (MPP_AF | MPP_AL)) != 0; }
 bool on_b(std::uint32_t f) { return (f & (MPP_BF | MPP_BL)) != 0; }
 
-void count_unit(mpp_cell_t* net, std::uint32_t f) {
-  for (int s = 0; s < 5; ++s)
-    if (f & kStateFlag[s]) ++net->cell_count[s];
-}
-
 bool assigned_elsewhere(const mpp_cell_t* m, const mpp_cell_t* source, int a, int b) {
   for (int k = 0; k < m->assign.count; ++k) {
     const int chip = m->assign.chips[k];
@@ -94,30 +89,29 @@ struct net_scan {
   bool noc = false, lock_a = false, lock_b = false, member_a = false, member_b = false, nhd = false;
 };
 
-void scan_member(net_scan& s, const mpp_cell_t* src, const unit_view& m, int out, int a, int b) {
-  const bool src_out = (src->flags & MPP_CL) != 0, m_out = (m.flags & MPP_CL) != 0;
-  if (!s.noc)
-    s.noc = (src_out && !m_out) || (!src_out && m_out) || (src->flags & MPP_FEEDS_OE_OUTPUT) ||
-            (src_out && m_out && view_assigned_elsewhere(m, out, src, a, b));
-  if (m.flags & MPP_AL) s.lock_a = true;
-  if (m.flags & MPP_BL) s.lock_b = true;
-  if (on_a(m.flags)) s.member_a = true;
-  if (on_b(m.flags)) s.member_b = true;
-  if (on_a(m.flags) && on_b(m.flags)) s.nhd = true;
-}
-
 void set_flag(std::uint32_t& flags, std::uint32_t bit, bool on) { flags = on ? flags | bit : flags & ~bit; }
 
 void count_net(int i, int a, int b) {
   mpp_cell_t* src = mpp_cell[i];
-  std::memset(src->cell_count, 0, sizeof src->cell_count);
-  count_unit(src, src->flags);
+  // The counts and flags gather in locals and are stored once: the pair
+  // list's growth could otherwise make every step store and reload them.
+  int count[5] = {};
+  auto add_unit = [&](std::uint32_t f) {
+    for (int s = 0; s < 5; ++s) count[s] += (f & kStateFlag[s]) != 0;
+  };
+  const std::uint32_t f = src->flags;
+  add_unit(f);
   mpp_clear_clique_visits();
   if (src->clique != nullptr) mpp_mark_clique(src->clique);
+  const bool src_out = (f & MPP_CL) != 0;
+  const bool feeds_oe = (f & MPP_FEEDS_OE_OUTPUT) != 0;
   net_scan s;
-  for (int k = 0; k < src->outputs.count; ++k) {
-    const int out = src->outputs.items[k];
-    const unit_view& m = unit_views[static_cast<std::size_t>(out)];
+  const int n = src->outputs.count;
+  const int* items = src->outputs.items;
+  const unit_view* views = unit_views.data();
+  for (int k = 0; k < n; ++k) {
+    const int out = items[k];
+    const unit_view& m = views[out];
     // Every member inside the pair joins the net's pair list, clique
     // members each, in the order of the outputs.
     if (m.flags & kStateBits) pair_list.push_back(out);
@@ -125,20 +119,28 @@ void count_net(int i, int a, int b) {
       if (mpp_clique_visited(m.clique)) continue;
       mpp_mark_clique(m.clique);
     }
-    count_unit(src, m.flags);
-    scan_member(s, src, m, out, a, b);
+    add_unit(m.flags);
+    const bool m_out = (m.flags & MPP_CL) != 0;
+    if (!s.noc) s.noc = feeds_oe || src_out != m_out || (src_out && view_assigned_elsewhere(m, out, src, a, b));
+    s.lock_a = s.lock_a || (m.flags & MPP_AL) != 0;
+    s.lock_b = s.lock_b || (m.flags & MPP_BL) != 0;
+    const bool ma = on_a(m.flags), mb = on_b(m.flags);
+    s.member_a = s.member_a || ma;
+    s.member_b = s.member_b || mb;
+    s.nhd = s.nhd || (ma && mb);
   }
-  const std::uint32_t f = src->flags;
+  for (int k = 0; k < 5; ++k) src->cell_count[k] = count[k];
   const bool src_only_a = on_a(f) && !on_b(f), src_only_b = on_b(f) && !on_a(f);
   const bool locked_a = s.lock_a || (src_only_a && (f & MPP_UL));
   const bool locked_b = s.lock_b || (src_only_b && (f & MPP_UL));
-  set_flag(src->flags, MPP_NL, locked_a && locked_b);
-  set_flag(src->flags, MPP_NOC, s.noc);
-  set_flag(src->flags, MPP_NC,
-           (s.member_a && src_only_b) || (s.member_b && src_only_a) || (s.member_a && s.member_b));
-  set_flag(src->flags, MPP_NHD, (on_a(f) && on_b(f)) || s.nhd);
-  src->binding[0] = src->cell_count[1] > 0 ? MPP_INFINITE_BINDING : src->cell_count[0];
-  src->binding[1] = src->cell_count[3] > 0 ? MPP_INFINITE_BINDING : src->cell_count[2];
+  std::uint32_t flags = f;
+  set_flag(flags, MPP_NL, locked_a && locked_b);
+  set_flag(flags, MPP_NOC, s.noc);
+  set_flag(flags, MPP_NC, (s.member_a && src_only_b) || (s.member_b && src_only_a) || (s.member_a && s.member_b));
+  set_flag(flags, MPP_NHD, (on_a(f) && on_b(f)) || s.nhd);
+  src->flags = flags;
+  src->binding[0] = count[1] > 0 ? MPP_INFINITE_BINDING : count[0];
+  src->binding[1] = count[3] > 0 ? MPP_INFINITE_BINDING : count[2];
 }
 
 // The contribution of one net to the vector of a free cell on side x.
@@ -149,16 +151,17 @@ void add_net(std::int16_t* gain, const mpp_cell_t* net, int x) {
   if (other + 1 < mpp_max_gain) gain[other + 1] = static_cast<std::int16_t>(gain[other + 1] - w);
 }
 
-// Clears the states and the net of every cell; input pins are outside.
+// Clears the states and the net of a cell; input pins are outside.
+void clear_cell(mpp_cell_t* c) {
+  c->flags &= ~(kNetBits | kStateBits | MPP_CL);
+  if (c->flags & MPP_I) c->flags |= MPP_CL;
+  c->binding[0] = c->binding[1] = 0;
+  for (int& n : c->cell_count) n = 0;
+  mpp_clear_gain(c->gain);
+}
+
 void clear_cells() {
-  for (int k = 0; k <= mpp_cell_count; ++k) {
-    mpp_cell_t* c = mpp_cell[k];
-    c->flags &= ~(kNetBits | kStateBits | MPP_CL);
-    if (c->flags & MPP_I) c->flags |= MPP_CL;
-    c->binding[0] = c->binding[1] = 0;
-    std::memset(c->cell_count, 0, sizeof c->cell_count);
-    std::memset(c->gain, 0, sizeof(std::int16_t) * static_cast<std::size_t>(mpp_max_gain));
-  }
+  for (int k = 0; k <= mpp_cell_count; ++k) clear_cell(mpp_cell[k]);
 }
 
 void clear_tables(mpp_partition* p) {
@@ -282,11 +285,11 @@ void mpp_set_partition(mpp_partition* p, int a, int b) {
   clear_tables(p);
   p->a_mcells = p->b_mcells = p->a_pterms = p->b_pterms = p->locked_cut = 0;
   for (mpp_heap* heap : {p->al_heap, p->af_heap, p->bl_heap, p->bf_heap, p->cl_heap}) mpp_heap_reset(heap);
-  clear_cells();
-  load_chip(p, a, 0);
-  load_chip(p, b, 1);
+  // One walk clears every cell and marks the cells on a chip outside the
+  // pair (their marks do not depend on the pair's own states, set next).
   for (int k = 0; k <= mpp_cell_count; ++k) {
     mpp_cell_t* c = mpp_cell[k];
+    clear_cell(c);
     for (int e = 0; e < c->assign.count; ++e) {
       const int chip = c->assign.chips[e];
       if (chip == a || chip == b) continue;
@@ -295,10 +298,16 @@ void mpp_set_partition(mpp_partition* p, int a, int b) {
       break;
     }
   }
+  load_chip(p, a, 0);
+  load_chip(p, b, 1);
   mpp_set_net_flags(a, b);
-  set_gains();
+  // One walk gives each cell its vector and puts the free ones in their
+  // heaps in cell order: a cell's vector reads only the nets' counts, and
+  // the heap compares it only with the cells before it, already scored.
   for (int k = 0; k <= mpp_cell_count; ++k) {
-    const std::uint32_t f = mpp_cell[k]->flags;
+    const mpp_cell_t* c = mpp_cell[k];
+    const std::uint32_t f = c->flags;
+    if (!(f & (MPP_UL | MPP_CL))) mpp_set_gain_vector(k);
     if (f & MPP_AF) {
       mpp_heap_insert(p->af_heap, k);
       add_to_side(p, k, 0);
@@ -306,13 +315,12 @@ void mpp_set_partition(mpp_partition* p, int a, int b) {
       mpp_heap_insert(p->bf_heap, k);
       add_to_side(p, k, 1);
     }
+    if (k >= 1 && (f & MPP_NL)) p->locked_cut += mpp_net_weight(c);
   }
   int ia = 0, oa = 0, ba = 0, ib = 0, ob = 0, bb = 0;
   mpp_pin_counts(a, &ia, &oa, &ba);
   mpp_pin_counts(b, &ib, &ob, &bb);
   p->pins = ia + oa + ib + ob - ba - bb;
-  for (int k = 1; k <= mpp_cell_count; ++k)
-    if (mpp_cell[k]->flags & MPP_NL) p->locked_cut += mpp_net_weight(mpp_cell[k]);
 }
 
 void mpp_set_net_info(mpp_partition* p, int a, int b) {
@@ -349,7 +357,9 @@ int mpp_set_net_flags(int a, int b) {
   pair_list.clear();
   pair_start.assign(static_cast<std::size_t>(mpp_cell_count) + 2, 0);
   for (int i = 1; i <= mpp_cell_count; ++i) {
-    mdp_AdvanceClock();
+    // Counting a net takes well under a microsecond: the clock is looked
+    // at every 32 nets.
+    if ((i & 31) == 1) mdp_AdvanceClock();
     pair_start[static_cast<std::size_t>(i)] = static_cast<int>(pair_list.size());
     count_net(i, a, b);
   }

@@ -585,7 +585,9 @@ void mpp_set_chips(mpp_partition* p, int a, int b) {
   for (const int chip : {a, b}) {
     mpp_chip* ch = mpp_chip_of(chip);
     ch->cells.count = 0;
-    std::memset(static_cast<void*>(ch->globals), 0, sizeof(mpp_global_row) * MPP_GLOBAL_ROWS);
+    // The table is filled only by adding and deleting cells, so clearing
+    // each column's run leaves every byte zero, as clearing all 66 KB did.
+    mpp_clear_global_table(ch->globals);
     if (ch->input_use != nullptr)
       std::memset(ch->input_use, 0, sizeof(int) * static_cast<std::size_t>(mpp_cell_count + 1));
     ch->mcells_used = ch->pterms_used = 0;

@@ -6,6 +6,7 @@
 // sort orders, the random generator every choice draws from, and the
 // stage's meter.
 
+#include <bit>
 #include <cstring>
 
 #include "genlib/ge_string.h"
@@ -109,7 +110,9 @@ void mpp_set_chip_used_members() {
     mpp_chip* ch = mpp_chip_of(chip);
     ch->cells.count = 0;
     ch->mcells_used = ch->pterms_used = 0;
-    std::memset(static_cast<void*>(ch->globals), 0, sizeof(mpp_global_row) * MPP_GLOBAL_ROWS);
+    // The table is filled only by adding and deleting cells, so clearing
+    // each column's run leaves every byte zero, as clearing all 66 KB did.
+    mpp_clear_global_table(ch->globals);
   }
   for (int cell = 1; cell <= mpp_cell_count; ++cell) {
     mdp_AdvanceClock();
@@ -164,25 +167,41 @@ int mpp_input_count(int chip) {
   mdp_AdvanceClock();
   clear_marks(MPP_INPUT_MARK);
   const mpp_chip* ch = mpp_chip_of(chip);
+  int n = 0;
   for (int m = 0; m < ch->cells.count; ++m) {
     const mpp_cell_t* member = mpp_cell[ch->cells.items[m]];
     for (int k = 0; k < member->inputs.count; ++k) {
       mpp_cell_t* s = mpp_cell[member->inputs.items[k]];
       if (s->dualio_cell != 0 && mpp_chip_member(s->dualio_cell, chip)) continue;
-      if ((s->flags & MPP_I) || (first_chip(s) != 0 && !on_chip(s->assign, chip))) s->flags |= MPP_INPUT_MARK;
+      // Counted as it is first marked: after the clear no other cell has
+      // the mark, so this is the count of marked cells.
+      if (((s->flags & MPP_I) || (first_chip(s) != 0 && !on_chip(s->assign, chip))) &&
+          !(s->flags & MPP_INPUT_MARK)) {
+        s->flags |= MPP_INPUT_MARK;
+        ++n;
+      }
     }
   }
   mdp_AdvanceClock();
-  return count_marks(MPP_INPUT_MARK);
+  return n;
 }
 
 int mpp_output_count(int chip) {
   mdp_AdvanceClock();
   clear_marks(kOutputMarks);
+  // Marking a member sets marks on it alone, so after the clear the marks
+  // newly set on the members are every mark there is: they are counted as
+  // they are set, and the inversion marks are cleared on the members.
   const mpp_chip* ch = mpp_chip_of(chip);
-  for (int m = 0; m < ch->cells.count; ++m) mark_outputs(mpp_cell[ch->cells.items[m]], chip);
-  const int n = count_marks(MPP_OUTPUT_MARK | MPP_XO | MPP_EXTRA_MARK);
-  clear_marks(MPP_INVERSION_MARK);
+  constexpr std::uint32_t kCounted = MPP_OUTPUT_MARK | MPP_XO | MPP_EXTRA_MARK;
+  int n = 0;
+  for (int m = 0; m < ch->cells.count; ++m) {
+    mpp_cell_t* b = mpp_cell[ch->cells.items[m]];
+    const std::uint32_t before = b->flags & kCounted;
+    mark_outputs(b, chip);
+    n += std::popcount((b->flags & kCounted) & ~before);
+  }
+  for (int m = 0; m < ch->cells.count; ++m) mpp_cell[ch->cells.items[m]]->flags &= ~MPP_INVERSION_MARK;
   mdp_AdvanceClock();
   return n;
 }

@@ -6,6 +6,7 @@
 // clique moves whole and fixed cells stay where they are.
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <set>
 
@@ -258,6 +259,109 @@ TEST_F(MppEngine, ResortingInTheDirectionOfTheChangeKeepsTheFullResortsLayout) {
   }
   mpp_heap_free(&full);
   mpp_heap_free(&directed);
+  EXPECT_TRUE(mpp_test::ids_of_kind('I').empty());
+}
+
+// Every operation that moves cells within a heap or between heaps (insert,
+// delete from the middle, pop, copies, merge, full re-sort, reset) leaves each
+// ordered heap in order by the cells' own vectors, with their positions,
+// while vectors keep changing and cells are re-sorted: the sifts compare
+// the vectors kept beside the elements, which must follow every element.
+TEST_F(MppEngine, HeapsStayOrderedByTheCellsOwnVectorsThroughEveryOperation) {
+  constexpr int kCells = 40;
+  start_cells(kCells + 1);
+  for (int k = 0; k < kCells; ++k) cell();
+  std::mt19937 rng(31);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int c = 1; c <= kCells; ++c)
+    for (int g = 0; g < mpp_max_gain; ++g) mpp_cell[c]->gain[g] = static_cast<std::int16_t>(pick(-2, 2));
+  mpp_heap* a = mpp_heap_new(kCells + 1, 1);
+  mpp_heap* b = mpp_heap_new(kCells + 1, 1);
+  auto expect_ordered = [](const mpp_heap* h, const char* after) {
+    for (int k = 1; k <= h->count; ++k) {
+      ASSERT_EQ(mpp_cell[h->element[k]]->heap_pos[h->slot], k) << after;
+      if (k > 1) ASSERT_GE(mpp_cell_compare(h->element[k / 2], h->element[k]), 0) << after << ", at " << k;
+    }
+  };
+  auto in_neither = [&] {
+    std::vector<int> out;
+    for (int c = 1; c <= kCells; ++c)
+      if (!mpp_heap_member(a, c) && !mpp_heap_member(b, c)) out.push_back(c);
+    return out;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    SCOPED_TRACE(step);
+    mpp_heap* h = pick(0, 1) == 0 ? a : b;
+    const char* what = "";
+    switch (pick(0, 7)) {
+      case 0:
+      case 1: {  // a cell of neither heap joins one
+        const std::vector<int> out = in_neither();
+        if (!out.empty()) mpp_heap_insert(h, out[static_cast<std::size_t>(pick(0, static_cast<int>(out.size()) - 1))]);
+        what = "insert";
+        break;
+      }
+      case 2:  // a cell from anywhere in the heap leaves it
+        if (h->count > 0) mpp_heap_delete(h, h->element[pick(1, h->count)]);
+        what = "delete";
+        break;
+      case 3:
+        mpp_heap_pop(h);
+        what = "pop";
+        break;
+      case 4: {  // a vector changes and its cell is re-sorted the way it moved
+        if (h->count == 0) break;
+        const int c = h->element[pick(1, h->count)], level = pick(0, mpp_max_gain - 1), delta = pick(-2, 2);
+        std::int16_t& g = mpp_cell[c]->gain[level];
+        g = static_cast<std::int16_t>(std::clamp(g + delta, -4, 4));
+        mpp_heap_reheapify(h, c);
+        what = "re-sort";
+        break;
+      }
+      case 5: {  // a copy pops in the same order as the heap it copies
+        mpp_heap* copy = mpp_heap_copy(h);
+        ASSERT_NE(copy, nullptr);
+        mpp_heap* again = mpp_heap_copy(copy);
+        mpp_heap* to_pop = mpp_heap_copy_to_pop(h);
+        ASSERT_NE(to_pop, nullptr);
+        std::vector<int> order, popped;
+        for (int c = mpp_heap_pop(copy); c != -1; c = mpp_heap_pop(copy)) order.push_back(c);
+        for (int c = mpp_heap_pop(to_pop); c != -1; c = mpp_heap_pop(to_pop)) popped.push_back(c);
+        for (std::size_t k = 1; k < order.size(); ++k) ASSERT_GE(mpp_cell_compare(order[k - 1], order[k]), 0);
+        ASSERT_EQ(static_cast<int>(order.size()), h->count);
+        ASSERT_EQ(popped, order) << "a copy to pop pops as a full copy";
+        mpp_heap_free(&copy);
+        mpp_heap_free(&to_pop);
+        // The heap is rebuilt from its copy's elements.
+        mpp_heap_reset(h);
+        for (int k = 1; k <= again->count; ++k) mpp_heap_insert(h, again->element[k]);
+        mpp_heap_free(&again);
+        what = "copy";
+        break;
+      }
+      case 6: {  // both heaps merge into a third, which then replaces the first
+        mpp_heap* merged = mpp_heap_new(kCells + 1, 1);
+        ASSERT_NE(merged, nullptr);
+        mpp_heap_merge(merged, a, b);
+        ASSERT_NO_FATAL_FAILURE(expect_ordered(merged, "merge"));
+        ASSERT_EQ(merged->count, a->count + b->count);
+        mpp_heap_free(&merged);
+        what = "merge";
+        break;
+      }
+      default: {  // every vector of the heap changes, then one full re-sort
+        for (int k = 1; k <= h->count; ++k)
+          mpp_cell[h->element[k]]->gain[0] = static_cast<std::int16_t>(pick(-2, 2));
+        mpp_heap_reheapify_all(h);
+        what = "full re-sort";
+        break;
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(expect_ordered(a, what));
+    ASSERT_NO_FATAL_FAILURE(expect_ordered(b, what));
+  }
+  mpp_heap_free(&a);
+  mpp_heap_free(&b);
   EXPECT_TRUE(mpp_test::ids_of_kind('I').empty());
 }
 
@@ -680,6 +784,102 @@ TEST_F(MppEngine, APassWithoutFreeCellsEndsAtOnceWithoutADraw) {
   const int draws = mpp_rand_count;
   EXPECT_EQ(mpp_bipartition(&p_, 1, 2), 0);
   EXPECT_EQ(mpp_rand_count, draws);
+}
+
+// --- Chips' pin counts and signal tables ------------------------------------------------------------
+
+// A chip's input and output counts are the marks they leave, counted over
+// every cell (marks left by another chip's count included), and the
+// output count leaves no inversion mark anywhere: on random models whose
+// cells feed outputs, invert their sources or cannot absorb an inversion,
+// and whose members sit on one chip or two.
+TEST_F(MppEngine, EachChipsPinCountsAreTheMarksItLeavesOnEveryCell) {
+  std::mt19937 rng(23);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto marked = [](std::uint32_t bits) {
+    int n = 0;
+    for (int k = 0; k <= mpp_cell_count; ++k)
+      for (std::uint32_t bit : {MPP_OUTPUT_MARK, MPP_XO, MPP_EXTRA_MARK, MPP_INPUT_MARK})
+        n += (bits & bit) && (mpp_cell[k]->flags & bit);
+    return n;
+  };
+  int inputs_seen = 0, outputs_seen = 0, bidirs_seen = 0;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    random_model(rng, 30 + 10 * round, false);
+    for (int k = 1; k <= mpp_cell_count; ++k) {
+      mpp_cell_t* c = mpp_cell[k];
+      const std::uint32_t extra[] = {0, MPP_FEEDS_OUTPUT, MPP_INVERTED_SOURCE, MPP_NO_INVERSION, MPP_EN};
+      c->flags |= extra[pick(0, 4)];
+      if (!(c->flags & MPP_I) && c->clique == nullptr && c->assign.count == 1 && pick(0, 7) == 0) {
+        c->assign.chips[1] = 1 + c->assign.chips[0] % 3;  // on a second chip too
+        c->assign.count = 2;
+        mpp_add_member(c->assign.chips[1], k);
+      }
+    }
+    // Every order of the three chips, so that each count starts on marks
+    // another chip's count left.
+    for (const auto& order : {std::vector<int>{1, 2, 3}, {3, 1, 2}, {2, 3, 1}, {1, 3, 2}}) {
+      for (int chip : order) {
+        const int inputs = mpp_input_count(chip);
+        ASSERT_EQ(inputs, marked(MPP_INPUT_MARK)) << "inputs of chip " << chip;
+        const int outputs = mpp_output_count(chip);
+        ASSERT_EQ(outputs, marked(MPP_OUTPUT_MARK | MPP_XO | MPP_EXTRA_MARK)) << "outputs of chip " << chip;
+        for (int k = 0; k <= mpp_cell_count; ++k) ASSERT_EQ(mpp_cell[k]->flags & MPP_INVERSION_MARK, 0u) << k;
+        int in = 0, out = 0, bidirs = 0;
+        mpp_pin_counts(chip, &in, &out, &bidirs);
+        ASSERT_EQ(std::vector<int>({in, out, bidirs}),
+                  std::vector<int>({inputs, outputs, mpp_bidir_count(chip)})) << "chip " << chip;
+        inputs_seen += inputs;
+        outputs_seen += outputs;
+        bidirs_seen += bidirs;
+      }
+    }
+    free_model();
+  }
+  EXPECT_GT(inputs_seen, 0);
+  EXPECT_GT(outputs_seen, 0);
+  EXPECT_GT(bidirs_seen, 0);
+}
+
+// Setting the chips' members again from the cells' assignments, after
+// cells have moved between chips, leaves each chip's signal table byte for
+// byte as a zeroed table given the same members in the same order: the
+// old table's values are all gone, wherever they sat in their columns.
+TEST_F(MppEngine, ChipsSignalTablesAfterMembersAreSetAgainAreAsFreshlyBuilt) {
+  std::mt19937 rng(29);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int values_seen = 0;
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    random_model(rng, 40 + 15 * round, false);
+    for (int k = 1; k <= mpp_cell_count; ++k) {
+      mpp_cell_t* c = mpp_cell[k];
+      if (c->flags & MPP_I) continue;
+      for (int column = 0; column < MPP_SIG_COLUMNS; ++column)
+        if (pick(0, 3) == 0) mpp_cell_signal(c, column) = pick(1, 4 + round);
+    }
+    for (int again = 0; again < 3; ++again) {
+      mpp_set_chip_used_members();
+      std::vector<mpp_global_row> fresh(MPP_GLOBAL_ROWS);
+      for (int chip = 1; chip <= mpp_chips_used.count; ++chip) {
+        const mpp_chip* ch = mpp_chip_of(chip);
+        std::fill(fresh.begin(), fresh.end(), mpp_global_row{});
+        for (int m = 0; m < ch->cells.count; ++m) mpp_add_global(ch->cells.items[m], fresh.data());
+        for (int row = 0; row < MPP_GLOBAL_ROWS; ++row) values_seen += fresh[static_cast<std::size_t>(row)].signal[0].value != 0;
+        ASSERT_EQ(std::memcmp(fresh.data(), ch->globals, sizeof(mpp_global_row) * MPP_GLOBAL_ROWS), 0)
+            << "chip " << chip << ", setting " << again;
+      }
+      // Cells of their own move to another chip before the next setting.
+      for (int k = 1; k <= mpp_cell_count; ++k) {
+        mpp_cell_t* c = mpp_cell[k];
+        if ((c->flags & (MPP_I | MPP_UL)) || c->clique != nullptr || c->assign.count != 1 || pick(0, 2) != 0) continue;
+        c->assign.chips[0] = 1 + c->assign.chips[0] % 3;
+      }
+    }
+    free_model();
+  }
+  EXPECT_GT(values_seen, 0);
 }
 
 }  // namespace

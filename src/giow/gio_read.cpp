@@ -38,9 +38,16 @@ struct text_fields {
   int flags = 0;
   char font_desc[GIO_FONT_DESC_SIZE] = "";
   ged_size size{-1, -1};
-  char text[GIO_TEXT_MAX + 1] = "";
-  char alt[GIO_TEXT_MAX + 1] = "";
+  // Only the texts' first bytes are cleared: the reader writes each text
+  // with its terminator, and nothing reads past it (clearing both 2 KB
+  // arrays was most of a text record's read).
+  char text[GIO_TEXT_MAX + 1];
+  char alt[GIO_TEXT_MAX + 1];
   std::int32_t offset = 0;
+  text_fields() {
+    text[0] = '\0';
+    alt[0] = '\0';
+  }
 };
 
 void read_text_fields(gio_drawing_handle h, ged_io_channel channel, gio_record_type kind, text_fields& f) {

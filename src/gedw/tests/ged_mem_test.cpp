@@ -1,6 +1,10 @@
 // Memory contexts: table limits, text buffers, the clipboard block and the
 // temporary buffer.
+#include <algorithm>
+#include <cstring>
+
 #include "ged_test_support.h"
+#include "genlib/ge_alloc.h"
 #include "mw/mw_clip.h"
 
 namespace {
@@ -19,6 +23,44 @@ TEST_F(Utilities, TablesGrowUpToTheirLimitAndNotBeyond) {
   EXPECT_EQ(ged_run_caught(point, [&] { ged_u_mem_alloc(mem_, GED_MEM_FIRST_RECORD_CLASS, 1); }), GED_ST_OUT_OF_MEMORY);
   EXPECT_EQ(ged_u_mem_get_count(mem_, GED_MEM_FIRST_RECORD_CLASS), 512) << "the table keeps its old count";
   EXPECT_EQ(ged_run_caught(point, [&] { ged_u_mem_alloc_temp(mem_, GED_MEM_TABLE_LIMIT + 1); }), GED_ST_OUT_OF_MEMORY);
+  ged_u_mem_delete_inst(mem_);
+}
+
+// A table grown a few units at a time keeps its records through every move,
+// hands out cleared units, and holds at most twice what its records take
+// (it doubles only when they no longer fit), so it moves only now and then.
+TEST_F(Utilities, TablesGrownUnitByUnitDoubleOnlyWhenFull) {
+  ged_err_id err = make();
+  ged_catch_point point;
+  ged_u_err_set_catch_buf(err, point);
+  constexpr std::size_t kUnit = 44;
+  ged_u_mem_set_unit_size(GED_MEM_FIRST_RECORD_CLASS, kUnit);
+  for (const std::int32_t step : {1, 3, 100}) {
+    int moves = 0, calls = 0;
+    void* last = nullptr;
+    while (ged_u_mem_get_size(mem_, GED_MEM_FIRST_RECORD_CLASS) + step * kUnit <= GED_MEM_TABLE_LIMIT / 4) {
+      unsigned char* storage = nullptr;
+      ASSERT_EQ(ged_run_caught(point, [&] {
+                  storage = static_cast<unsigned char*>(ged_u_mem_alloc(mem_, GED_MEM_FIRST_RECORD_CLASS, step));
+                }),
+                0);
+      ++calls;
+      if (storage != last) ++moves;
+      last = storage;
+      const std::int32_t count = ged_u_mem_get_count(mem_, GED_MEM_FIRST_RECORD_CLASS);
+      for (std::int32_t u = count - step; u < count; ++u) {
+        unsigned char* unit = storage + static_cast<std::size_t>(u) * kUnit;
+        ASSERT_EQ(std::count(unit, unit + kUnit, 0), static_cast<long>(kUnit)) << "unit " << u << " of step " << step;
+        std::memset(unit, u % 251 + 1, kUnit);
+      }
+      for (std::int32_t u = 0; u < count; u += 17)
+        ASSERT_EQ(storage[static_cast<std::size_t>(u) * kUnit + kUnit - 1], u % 251 + 1) << "unit " << u;
+      const std::size_t used = static_cast<std::size_t>(count) * kUnit;
+      ASSERT_LE(ge_alloc_size(storage), 2 * used + 64) << "after " << calls << " calls of step " << step;
+    }
+    EXPECT_LE(moves, 16) << calls << " calls of step " << step;
+    ged_u_mem_free(mem_, GED_MEM_FIRST_RECORD_CLASS);
+  }
   ged_u_mem_delete_inst(mem_);
 }
 

@@ -183,6 +183,43 @@ TEST_F(Reading, BlankStringsShortStringsArcsAndFonts) {
   EXPECT_STREQ(gio_text_get_text(h, GIO_TEXT, gio_rec_next(h, GIO_TEXT, t)), "ab");
 }
 
+// Free texts long and short, with and without an alternate text, in turn:
+// each comes back with its own text and alternate text, and a text without
+// one has none (nothing of the record read before it is left over).
+TEST_F(Reading, TextsWithAndWithoutAlternateTextsKeepTheirOwn) {
+  struct text_case {
+    int length;
+    int alt_length;  // 0: no alternate text
+  };
+  const text_case cases[] = {{2047, 2047}, {1, 0}, {300, 5}, {2, 0}, {2047, 0}, {7, 1}, {1, 0}, {40, 2047}, {3, 0}};
+  auto letters = [](int length, int k) {
+    std::string s(static_cast<std::size_t>(length), 'a');
+    for (int i = 0; i < length; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>('a' + (i * 7 + k) % 26);
+    return s;
+  };
+  bytes b;
+  b.header("GDF", 6).info().sheet(1904, 1232);
+  int k = 0;
+  for (const text_case& c : cases) {
+    b.text(0, 40, 40 + 16 * k, letters(c.length, k));
+    if (c.alt_length > 0) b.str(letters(c.alt_length, k + 13));
+    ++k;
+  }
+  gio_drawing_handle h = read(b.u8(116));
+  ASSERT_EQ(status_, 0) << ged_u_err_last_msg();
+  k = 0;
+  gio_record_id t = gio_rec_first(h, GIO_TEXT);
+  for (const text_case& c : cases) {
+    ASSERT_NE(t, 0) << k;
+    EXPECT_EQ(std::string(gio_text_get_text(h, GIO_TEXT, t)), letters(c.length, k)) << k;
+    const char* alt = gio_text_get_alt_text(h, GIO_TEXT, t);
+    EXPECT_EQ(std::string(alt != nullptr ? alt : ""), c.alt_length > 0 ? letters(c.alt_length, k + 13) : "") << k;
+    t = gio_rec_next(h, GIO_TEXT, t);
+    ++k;
+  }
+  EXPECT_EQ(t, 0);
+}
+
 TEST_F(Reading, ArcDotsCountFromVersionThree) {
   for (int version : {2, 3, 6}) {
     bytes b;

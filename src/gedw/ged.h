@@ -286,6 +286,10 @@ void ged_u_io_read_file(ged_io_id id, ged_io_channel channel, void* target, std:
 // As ged_u_io_read_file; the number of bytes read, short only at the end
 // of the file.
 std::size_t ged_u_io_read_file_some(ged_io_id id, ged_io_channel channel, void* target, std::size_t count);
+// The next count bytes of a drawing or symbol file being read, consumed, when
+// its buffer holds them (valid until the channel is read again); else null,
+// nothing consumed, and the caller reads them with ged_u_io_read_file.
+const unsigned char* ged_u_io_take_buffered(ged_io_id id, ged_io_channel channel, std::size_t count);
 void ged_u_io_write_file(ged_io_id id, ged_io_channel channel, const void* source, std::size_t count);
 void ged_u_io_write_file_end(ged_io_id id, ged_io_channel channel);
 // Reads a count-byte little-endian value into a size-byte host value,

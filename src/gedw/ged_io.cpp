@@ -443,6 +443,17 @@ void ged_u_io_read_file(ged_io_id id, ged_io_channel channel, void* target, std:
   ged_u_io_read_file_some(id, channel, target, count);
 }
 
+const unsigned char* ged_u_io_take_buffered(ged_io_id id, ged_io_channel channel, std::size_t count) {
+  // The condition of ged_u_io_read_file's usual case.
+  if ((channel != GED_IO_DRAWING && channel != GED_IO_SYMBOL) || count >= static_cast<std::size_t>(bytes_in_io_buf))
+    return nullptr;
+  open_channel(id, channel, "ged_u_io_read_file");
+  const unsigned char* taken = io_buffer + buf_idx;
+  buf_idx += static_cast<int>(count);
+  bytes_in_io_buf -= static_cast<int>(count);
+  return taken;
+}
+
 std::size_t ged_u_io_read_file_some(ged_io_id id, ged_io_channel channel, void* target, std::size_t count) {
   io_channel& ch = open_channel(id, channel, "ged_u_io_read_file");
   auto* out = static_cast<unsigned char*>(target);

@@ -180,8 +180,12 @@ void discard_partial(gio_drawing_handle h, ged_io_channel channel) {
 
 // --- Fields -------------------------------------------------------------------------------
 
-gio_field_reader::gio_field_reader(gio_drawing_handle h, ged_io_channel channel, int count) {
+gio_field_reader::gio_field_reader(gio_drawing_handle h, ged_io_channel channel, int count)
+    : fields_(ged_u_io_take_buffered(io_of(h), channel, static_cast<std::size_t>(count))) {
+  if (fields_ != nullptr) return;
+  std::memset(bytes_, 0, sizeof bytes_);
   ged_u_io_read_file(io_of(h), channel, bytes_, static_cast<std::size_t>(count));
+  fields_ = bytes_;
 }
 
 std::int32_t gio_read_s16(gio_drawing_handle h, ged_io_channel channel) {

@@ -220,6 +220,40 @@ TEST_F(Reading, TextsWithAndWithoutAlternateTextsKeepTheirOwn) {
   EXPECT_EQ(t, 0);
 }
 
+// Line records read straight from the read buffer or, across its 512-byte
+// end, through a copy: a node name of 1 to 22 characters on the first line
+// moves the records after it over every place of the buffer's end, and
+// every line keeps its points and flags.
+TEST_F(Reading, LineRecordsAcrossTheReadBufferKeepTheirFields) {
+  constexpr int kLines = 120;
+  auto start_of = [](int k, int shift) { return gio_point{8 * k - 400, 16 * ((k * 37) % 97) + shift}; };
+  auto length_of = [](int k) { return 8 + 8 * (k % 9); };
+  for (int shift = 1; shift <= 22; ++shift) {
+    bytes b;
+    b.header("GDF", 6).info().sheet(1904, 1232);
+    for (int k = 0; k < kLines; ++k) {
+      const gio_point p = start_of(k, shift);
+      b.line(107, p.x, p.y, p.x + length_of(k), p.y, (k % 3) | (k % 2) << 5);
+      if (k == 0) b.u8(105).text(6, p.x, p.y, std::string(static_cast<std::size_t>(shift), 'n'));
+    }
+    gio_drawing_handle h = read(b.u8(116));
+    ASSERT_EQ(status_, 0) << ged_u_err_last_msg() << " shift " << shift;
+    int k = 0;
+    for (gio_record_id line = gio_rec_first(h, GIO_HLINE); line != 0; line = gio_rec_next(h, GIO_HLINE, line), ++k) {
+      gio_point a{}, c{};
+      gio_line_get_points(h, GIO_HLINE, line, &a, &c);
+      const gio_point p = start_of(k, shift);
+      ASSERT_TRUE(a.x == p.x && a.y == p.y && c.x == p.x + length_of(k) && c.y == p.y)
+          << "line " << k << " shift " << shift;
+      int dot1 = 0, dot2 = 0;
+      gio_line_get_dots(h, GIO_HLINE, line, &dot1, &dot2);
+      EXPECT_EQ(dot1 + 2 * dot2, k % 3) << "line " << k << " shift " << shift;
+      EXPECT_EQ(gio_line_get_width(h, GIO_HLINE, line), k % 2) << "line " << k << " shift " << shift;
+    }
+    EXPECT_EQ(k, kLines) << "shift " << shift;
+  }
+}
+
 TEST_F(Reading, ArcDotsCountFromVersionThree) {
   for (int version : {2, 3, 6}) {
     bytes b;

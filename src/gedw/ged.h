@@ -290,6 +290,9 @@ void ged_u_io_read_file(ged_io_id id, ged_io_channel channel, void* target, std:
 // As ged_u_io_read_file; the number of bytes read, short only at the end
 // of the file.
 std::size_t ged_u_io_read_file_some(ged_io_id id, ged_io_channel channel, void* target, std::size_t count);
+// The size in bytes of the file an open file channel reads or writes; 0
+// for the clipboard, a closed channel or a size the system does not give.
+std::size_t ged_u_io_file_size(ged_io_id id, ged_io_channel channel);
 // The next count bytes of a drawing or symbol file being read, consumed, when
 // its buffer holds them (valid until the channel is read again); else null,
 // nothing consumed, and the caller reads them with ged_u_io_read_file.

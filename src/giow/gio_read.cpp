@@ -3,6 +3,7 @@
 // handed to their readers.  A read that fails leaves the drawing empty and
 // its file closed.
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -140,11 +141,28 @@ void share_known_body(gio_drawing_handle h, gio_record_id symbol) {
   gio_rec_delete(h, GIO_BODY, read_body);
 }
 
+// Wires are most of a drawing: the horizontal and vertical line pools'
+// storage is reserved for as many lines as the file could hold (a line
+// record takes 11 bytes), up to the table limit, so that it does not move
+// and clear again at every doubling while the lines are read.
+void reserve_line_pools(gio_drawing_handle h, ged_io_channel channel) {
+  constexpr std::size_t kLineRecordBytes = 11;
+  const std::size_t lines = ged_u_io_file_size(io_of(h), channel) / kLineRecordBytes;
+  if (lines == 0) return;
+  gio_db_inst& d = gio_inst(h);
+  for (gio_record_type type : {GIO_HLINE, GIO_VLINE}) {
+    const std::size_t units = static_cast<std::size_t>(d.heads[type].capacity) + lines +
+                              static_cast<std::size_t>(gio_rec_block_size[type]);
+    ged_u_mem_reserve(d.mem, gio_rec_mem_type[type], static_cast<std::int32_t>(std::min<std::size_t>(units, 1 << 20)));
+  }
+}
+
 void read_native(gio_drawing_handle h, ged_io_channel channel, bool info_only) {
   gio_read_source_machine(h, channel);
   gio_read_info_rec(h, channel, true);
   if (!info_only) {
     require_label(h, channel, GIO_L_GRAPH);
+    reserve_line_pools(h, channel);
     gio_record_id sheet = gio_sym_get_drawing_id(h);
     gio_read_graph(h, channel, sheet);
     if (gio_db_get_editor(h) != GIO_SYMBOL_EDITOR) {

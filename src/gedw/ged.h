@@ -212,8 +212,9 @@ void ged_u_mem_delete_inst(ged_mem_id id);
 void* ged_u_mem_alloc(ged_mem_id id, int mem_class, std::int32_t count);
 // Makes a table's storage hold at least `count` units (up to the table
 // limit) without adding any, so that growing to them moves nothing; a
-// reserve the heap refuses is left out (the table grows as before).
-void ged_u_mem_reserve(ged_mem_id id, int mem_class, std::int32_t count);
+// reserve the heap refuses is left out (the table grows as before).  The
+// storage, which may have moved with the units it holds.
+void* ged_u_mem_reserve(ged_mem_id id, int mem_class, std::int32_t count);
 // Grows a global table so that it holds `capacity` units (slot 0
 // included); its storage.
 void* ged_u_mem_grow_global_to(int mem_class, std::int32_t capacity);

@@ -132,12 +132,13 @@ void* ged_u_mem_alloc(ged_mem_id id, int mem_class, std::int32_t count) {
   return table.storage;
 }
 
-void ged_u_mem_reserve(ged_mem_id id, int mem_class, std::int32_t count) {
-  if (mem_class == GED_MEM_CLIPBOARD || count <= 0) return;
+void* ged_u_mem_reserve(ged_mem_id id, int mem_class, std::int32_t count) {
   mem_table& table = table_of(id, mem_class);
+  if (mem_class == GED_MEM_CLIPBOARD || count <= 0) return table.storage;
   const std::size_t bytes = std::min(GED_MEM_TABLE_LIMIT, static_cast<std::size_t>(count) * mem_rec_size[mem_class]);
-  if (table.storage != nullptr && bytes <= ge_alloc_size(table.storage)) return;
+  if (table.storage != nullptr && bytes <= ge_alloc_size(table.storage)) return table.storage;
   if (void* grown = ge_realloc(table.storage, bytes)) table.storage = grown;
+  return table.storage;
 }
 
 void* ged_u_mem_grow_global_to(int mem_class, std::int32_t capacity) {

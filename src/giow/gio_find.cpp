@@ -533,6 +533,7 @@ void gio_find_restart(gio_drawing_handle h) {
   for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type)
     if (type != GIO_VLINE) records += d.heads[type].capacity;
   const std::int32_t block = gio_rec_block_size[GIO_LOOKUP];
+  // (The cleanup emptied both pools: they get their storage when they first grow.)
   ged_u_mem_reserve(d.mem, gio_rec_mem_type[GIO_LOOKUP], records + block);
   ged_u_mem_reserve(d.mem, gio_rec_mem_type[GIO_VLOOKUP], d.heads[GIO_VLINE].capacity + block);
   bulk_entering bulk(h);

@@ -153,7 +153,11 @@ void reserve_line_pools(gio_drawing_handle h, ged_io_channel channel) {
   for (gio_record_type type : {GIO_HLINE, GIO_VLINE}) {
     const std::size_t units = static_cast<std::size_t>(d.heads[type].capacity) + lines +
                               static_cast<std::size_t>(gio_rec_block_size[type]);
-    ged_u_mem_reserve(d.mem, gio_rec_mem_type[type], static_cast<std::int32_t>(std::min<std::size_t>(units, 1 << 20)));
+    void* storage =
+        ged_u_mem_reserve(d.mem, gio_rec_mem_type[type], static_cast<std::int32_t>(std::min<std::size_t>(units, 1 << 20)));
+    // A pool that already holds records follows them where they moved (an
+    // empty one gets its storage when it first grows).
+    if (d.storage[type] != nullptr) d.storage[type] = static_cast<unsigned char*>(storage);
   }
 }
 

@@ -597,4 +597,42 @@ TEST_F(Drawings, LongLineTextsAcrossTheGatheringBlockComeBackWhole) {
   EXPECT_EQ(gio_test::first_difference(bytes_first, qls_test::read_bytes(second)), "same");
 }
 
+// A file read into a drawing whose line pools already hold records (their
+// storage grown for lines made before, then emptied by the read) keeps every
+// line it reads, however far the pools' storage moves for it.
+TEST_F(Reading, LinesReadIntoUsedLinePoolsAreAllKept) {
+  for (const int before : {150, 1}) {
+    bytes b;
+    b.header("GDF", 6).info().sheet(1904, 1232);
+    constexpr int kLines = 1500;  // of each direction
+    auto start_of = [](int k, bool vertical) { return gio_point{8 * (k % 200), 8 * (k / 200) + (vertical ? 2000 : 0)}; };
+    for (const bool vertical : {false, true})
+      for (int k = 0; k < kLines; ++k) {
+        const gio_point p = start_of(k, vertical);
+        b.line(vertical ? 108 : 107, p.x, p.y, p.x + (vertical ? 0 : 16), p.y + (vertical ? 16 : 0), 0);
+      }
+    const std::string path = dir_.file("many.gdf");
+    bytes(b).u8(116).write(path);
+    gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR, path);
+    ASSERT_EQ(run([&] {
+                for (int k = 0; k < before; ++k) {
+                  add_unjoined_line(h, {GIO_HLINE, {k * 8, 4000}, {k * 8 + 8, 4000}, 0, 0, 0, 0});
+                  add_unjoined_line(h, {GIO_VLINE, {k * 8, 4100}, {k * 8, 4108}, 0, 0, 0, 0});
+                }
+              }),
+              0);
+    ASSERT_EQ(read_into(h), 0) << ged_u_err_last_msg();
+    for (gio_record_type type : {GIO_HLINE, GIO_VLINE}) {
+      int k = 0;
+      for (gio_record_id line = gio_rec_first(h, type); line != 0; line = gio_rec_next(h, type, line), ++k) {
+        gio_point a{}, c{};
+        gio_line_get_points(h, type, line, &a, &c);
+        const gio_point p = start_of(k, type == GIO_VLINE);
+        ASSERT_TRUE(a.x == p.x && a.y == p.y) << "line " << k << " of type " << type << " after " << before;
+      }
+      EXPECT_EQ(k, kLines) << "type " << type << " after " << before;
+    }
+  }
+}
+
 }  // namespace

@@ -210,6 +210,11 @@ ged_mem_id ged_u_mem_create_inst(ged_err_id err);
 void ged_u_mem_delete_inst(ged_mem_id id);
 // Grows a table by count units; its storage, which may have moved.
 void* ged_u_mem_alloc(ged_mem_id id, int mem_class, std::int32_t count);
+// Makes a table's storage hold at least `count` units (up to the table
+// limit) without adding any, so that growing to them moves nothing; a
+// reserve the heap refuses is left out (the table grows as before).  The
+// storage, which may have moved with the units it holds.
+void* ged_u_mem_reserve(ged_mem_id id, int mem_class, std::int32_t count);
 // Grows a global table so that it holds `capacity` units (slot 0
 // included); its storage.
 void* ged_u_mem_grow_global_to(int mem_class, std::int32_t capacity);
@@ -286,6 +291,13 @@ void ged_u_io_read_file(ged_io_id id, ged_io_channel channel, void* target, std:
 // As ged_u_io_read_file; the number of bytes read, short only at the end
 // of the file.
 std::size_t ged_u_io_read_file_some(ged_io_id id, ged_io_channel channel, void* target, std::size_t count);
+// The size in bytes of the file an open file channel reads or writes; 0
+// for the clipboard, a closed channel or a size the system does not give.
+std::size_t ged_u_io_file_size(ged_io_id id, ged_io_channel channel);
+// The next count bytes of a drawing or symbol file being read, consumed, when
+// its buffer holds them (valid until the channel is read again); else null,
+// nothing consumed, and the caller reads them with ged_u_io_read_file.
+const unsigned char* ged_u_io_take_buffered(ged_io_id id, ged_io_channel channel, std::size_t count);
 void ged_u_io_write_file(ged_io_id id, ged_io_channel channel, const void* source, std::size_t count);
 void ged_u_io_write_file_end(ged_io_id id, ged_io_channel channel);
 // Reads a count-byte little-endian value into a size-byte host value,

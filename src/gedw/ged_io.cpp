@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "gedw/ged_internal.h"
@@ -441,6 +442,25 @@ void ged_u_io_read_file(ged_io_id id, ged_io_channel channel, void* target, std:
     return;
   }
   ged_u_io_read_file_some(id, channel, target, count);
+}
+
+std::size_t ged_u_io_file_size(ged_io_id id, ged_io_channel channel) {
+  if (channel < 0 || channel >= GED_IO_CHANNELS || channel == GED_IO_CLIPBOARD) return 0;
+  const io_channel& ch = inst_of(id).channels[channel];
+  struct stat st {};
+  if (ch.mode == GED_IO_CLOSED || ch.fd < 0 || fstat(ch.fd, &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<std::size_t>(st.st_size);
+}
+
+const unsigned char* ged_u_io_take_buffered(ged_io_id id, ged_io_channel channel, std::size_t count) {
+  // The condition of ged_u_io_read_file's usual case.
+  if ((channel != GED_IO_DRAWING && channel != GED_IO_SYMBOL) || count >= static_cast<std::size_t>(bytes_in_io_buf))
+    return nullptr;
+  open_channel(id, channel, "ged_u_io_read_file");
+  const unsigned char* taken = io_buffer + buf_idx;
+  buf_idx += static_cast<int>(count);
+  bytes_in_io_buf -= static_cast<int>(count);
+  return taken;
 }
 
 std::size_t ged_u_io_read_file_some(ged_io_id id, ged_io_channel channel, void* target, std::size_t count) {

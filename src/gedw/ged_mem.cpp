@@ -115,14 +115,29 @@ void* ged_u_mem_alloc(ged_mem_id id, int mem_class, std::int32_t count) {
     ged_u_err_haveto(err, grow_clipboard(table, bytes), GED_ST_OUT_OF_MEMORY);
   } else {
     // Storage is reserved ahead (up to the limit) so that a table grown block
-    // by block moves only now and then.
-    std::size_t reserve = std::max(bytes, std::min(GED_MEM_TABLE_LIMIT, 2 * ge_alloc_size(table.storage)));
-    void* grown = ge_realloc(table.storage, reserve);
-    if (grown == nullptr && reserve > bytes) grown = ge_realloc(table.storage, bytes);
-    ged_u_err_haveto(err, grown != nullptr, GED_ST_OUT_OF_MEMORY);
-    table.storage = grown;
+    // by block moves only now and then: it is doubled only when the records
+    // no longer fit what it holds, never while they still do (doubling on
+    // every call moved and cleared each table up to the limit within a few
+    // blocks).
+    const std::size_t held = ge_alloc_size(table.storage);
+    if (table.storage == nullptr || bytes > held) {
+      std::size_t reserve = std::max(bytes, std::min(GED_MEM_TABLE_LIMIT, 2 * held));
+      void* grown = ge_realloc(table.storage, reserve);
+      if (grown == nullptr && reserve > bytes) grown = ge_realloc(table.storage, bytes);
+      ged_u_err_haveto(err, grown != nullptr, GED_ST_OUT_OF_MEMORY);
+      table.storage = grown;
+    }
   }
   table.count += count;
+  return table.storage;
+}
+
+void* ged_u_mem_reserve(ged_mem_id id, int mem_class, std::int32_t count) {
+  mem_table& table = table_of(id, mem_class);
+  if (mem_class == GED_MEM_CLIPBOARD || count <= 0) return table.storage;
+  const std::size_t bytes = std::min(GED_MEM_TABLE_LIMIT, static_cast<std::size_t>(count) * mem_rec_size[mem_class]);
+  if (table.storage != nullptr && bytes <= ge_alloc_size(table.storage)) return table.storage;
+  if (void* grown = ge_realloc(table.storage, bytes)) table.storage = grown;
   return table.storage;
 }
 

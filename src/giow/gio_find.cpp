@@ -554,6 +554,17 @@ class bulk_builder {
 
 void gio_find_restart(gio_drawing_handle h) {
   gio_find_cleanup(h);
+  // Every entered record takes at least one entry: the entry pools' storage
+  // is reserved for as many entries as the record pools hold records, so
+  // that they do not move and clear again and again while they grow.
+  gio_db_inst& d = gio_inst(h);
+  std::int32_t records = 0;
+  for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type)
+    if (type != GIO_VLINE) records += d.heads[type].capacity;
+  const std::int32_t block = gio_rec_block_size[GIO_LOOKUP];
+  // (The cleanup emptied both pools: they get their storage when they first grow.)
+  ged_u_mem_reserve(d.mem, gio_rec_mem_type[GIO_LOOKUP], records + block);
+  ged_u_mem_reserve(d.mem, gio_rec_mem_type[GIO_VLOOKUP], d.heads[GIO_VLINE].capacity + block);
   bulk_entering bulk(h);
   bulk_builder builder(h);
   for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type)

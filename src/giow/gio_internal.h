@@ -499,9 +499,11 @@ void gio_read_clp_graph(gio_drawing_handle h);
 class gio_field_reader {
  public:
   gio_field_reader(gio_drawing_handle h, ged_io_channel channel, int count);
-  std::int32_t u8() { return bytes_[pos_++]; }
+  gio_field_reader(const gio_field_reader&) = delete;
+  gio_field_reader& operator=(const gio_field_reader&) = delete;
+  std::int32_t u8() { return fields_[pos_++]; }
   std::int32_t u16() {
-    std::int32_t v = bytes_[pos_] | (bytes_[pos_ + 1] << 8);
+    std::int32_t v = fields_[pos_] | (fields_[pos_ + 1] << 8);
     pos_ += 2;
     return v;
   }
@@ -512,7 +514,10 @@ class gio_field_reader {
   }
 
  private:
-  unsigned char bytes_[32] = {};
+  // The fields straight in the channel's buffer when it holds them all,
+  // else in bytes_, read there (zero past a file's end).
+  const unsigned char* fields_;
+  unsigned char bytes_[32];
   int pos_ = 0;
 };
 

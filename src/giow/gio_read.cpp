@@ -3,6 +3,7 @@
 // handed to their readers.  A read that fails leaves the drawing empty and
 // its file closed.
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -38,9 +39,16 @@ struct text_fields {
   int flags = 0;
   char font_desc[GIO_FONT_DESC_SIZE] = "";
   ged_size size{-1, -1};
-  char text[GIO_TEXT_MAX + 1] = "";
-  char alt[GIO_TEXT_MAX + 1] = "";
+  // Only the texts' first bytes are cleared: the reader writes each text
+  // with its terminator, and nothing reads past it (clearing both 2 KB
+  // arrays was most of a text record's read).
+  char text[GIO_TEXT_MAX + 1];
+  char alt[GIO_TEXT_MAX + 1];
   std::int32_t offset = 0;
+  text_fields() {
+    text[0] = '\0';
+    alt[0] = '\0';
+  }
 };
 
 void read_text_fields(gio_drawing_handle h, ged_io_channel channel, gio_record_type kind, text_fields& f) {
@@ -133,11 +141,32 @@ void share_known_body(gio_drawing_handle h, gio_record_id symbol) {
   gio_rec_delete(h, GIO_BODY, read_body);
 }
 
+// Wires are most of a drawing: the horizontal and vertical line pools'
+// storage is reserved for as many lines as the file could hold (a line
+// record takes 11 bytes), up to the table limit, so that it does not move
+// and clear again at every doubling while the lines are read.
+void reserve_line_pools(gio_drawing_handle h, ged_io_channel channel) {
+  constexpr std::size_t kLineRecordBytes = 11;
+  const std::size_t lines = ged_u_io_file_size(io_of(h), channel) / kLineRecordBytes;
+  if (lines == 0) return;
+  gio_db_inst& d = gio_inst(h);
+  for (gio_record_type type : {GIO_HLINE, GIO_VLINE}) {
+    const std::size_t units = static_cast<std::size_t>(d.heads[type].capacity) + lines +
+                              static_cast<std::size_t>(gio_rec_block_size[type]);
+    void* storage =
+        ged_u_mem_reserve(d.mem, gio_rec_mem_type[type], static_cast<std::int32_t>(std::min<std::size_t>(units, 1 << 20)));
+    // A pool that already holds records follows them where they moved (an
+    // empty one gets its storage when it first grows).
+    if (d.storage[type] != nullptr) d.storage[type] = static_cast<unsigned char*>(storage);
+  }
+}
+
 void read_native(gio_drawing_handle h, ged_io_channel channel, bool info_only) {
   gio_read_source_machine(h, channel);
   gio_read_info_rec(h, channel, true);
   if (!info_only) {
     require_label(h, channel, GIO_L_GRAPH);
+    reserve_line_pools(h, channel);
     gio_record_id sheet = gio_sym_get_drawing_id(h);
     gio_read_graph(h, channel, sheet);
     if (gio_db_get_editor(h) != GIO_SYMBOL_EDITOR) {
@@ -173,8 +202,12 @@ void discard_partial(gio_drawing_handle h, ged_io_channel channel) {
 
 // --- Fields -------------------------------------------------------------------------------
 
-gio_field_reader::gio_field_reader(gio_drawing_handle h, ged_io_channel channel, int count) {
+gio_field_reader::gio_field_reader(gio_drawing_handle h, ged_io_channel channel, int count)
+    : fields_(ged_u_io_take_buffered(io_of(h), channel, static_cast<std::size_t>(count))) {
+  if (fields_ != nullptr) return;
+  std::memset(bytes_, 0, sizeof bytes_);
   ged_u_io_read_file(io_of(h), channel, bytes_, static_cast<std::size_t>(count));
+  fields_ = bytes_;
 }
 
 std::int32_t gio_read_s16(gio_drawing_handle h, ged_io_channel channel) {

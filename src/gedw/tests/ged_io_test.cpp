@@ -59,6 +59,22 @@ TEST_F(Io, ChannelsSettleTheirExtensionAndHeader) {
   EXPECT_TRUE(qls_test::file_exists(dir_.file("old.sym")));
 }
 
+// A read channel's file size is the whole file's, header included; a closed
+// channel and the clipboard give 0.
+TEST_F(Io, AnOpenChannelGivesItsFilesSize) {
+  for (const std::size_t rest : {std::size_t{0}, std::size_t{1}, std::size_t{511}, std::size_t{70000}}) {
+    native(dir_.file("s.gdf"), "GDF", 6, std::string(rest, 'x'));
+    ged_u_io_set_file_name(io_, GED_IO_DRAWING, dir_.file("s.gdf").c_str());
+    EXPECT_EQ(ged_u_io_file_size(io_, GED_IO_DRAWING), 0u) << "closed";
+    std::intptr_t version = 0;
+    ASSERT_EQ(run([&] { ged_u_io_open_file(io_, GED_IO_DRAWING, GED_IO_READ, &version); }), 0);
+    EXPECT_EQ(ged_u_io_file_size(io_, GED_IO_DRAWING), 8 + rest);
+    ged_u_io_close_file(io_, GED_IO_DRAWING);
+    EXPECT_EQ(ged_u_io_file_size(io_, GED_IO_DRAWING), 0u) << "closed again";
+  }
+  EXPECT_EQ(ged_u_io_file_size(io_, GED_IO_CLIPBOARD), 0u);
+}
+
 TEST_F(Io, VersionsOutsideTheAcceptedRangeAreRefused) {
   const struct {
     const char* file;

@@ -1,6 +1,10 @@
 // Memory contexts: table limits, text buffers, the clipboard block and the
 // temporary buffer.
+#include <algorithm>
+#include <cstring>
+
 #include "ged_test_support.h"
+#include "genlib/ge_alloc.h"
 #include "mw/mw_clip.h"
 
 namespace {
@@ -19,6 +23,94 @@ TEST_F(Utilities, TablesGrowUpToTheirLimitAndNotBeyond) {
   EXPECT_EQ(ged_run_caught(point, [&] { ged_u_mem_alloc(mem_, GED_MEM_FIRST_RECORD_CLASS, 1); }), GED_ST_OUT_OF_MEMORY);
   EXPECT_EQ(ged_u_mem_get_count(mem_, GED_MEM_FIRST_RECORD_CLASS), 512) << "the table keeps its old count";
   EXPECT_EQ(ged_run_caught(point, [&] { ged_u_mem_alloc_temp(mem_, GED_MEM_TABLE_LIMIT + 1); }), GED_ST_OUT_OF_MEMORY);
+  ged_u_mem_delete_inst(mem_);
+}
+
+// A table grown a few units at a time keeps its records through every move,
+// hands out cleared units, and holds at most twice what its records take
+// (it doubles only when they no longer fit), so it moves only now and then.
+TEST_F(Utilities, TablesGrownUnitByUnitDoubleOnlyWhenFull) {
+  ged_err_id err = make();
+  ged_catch_point point;
+  ged_u_err_set_catch_buf(err, point);
+  constexpr std::size_t kUnit = 44;
+  ged_u_mem_set_unit_size(GED_MEM_FIRST_RECORD_CLASS, kUnit);
+  for (const std::int32_t step : {1, 3, 100}) {
+    int moves = 0, calls = 0;
+    void* last = nullptr;
+    while (ged_u_mem_get_size(mem_, GED_MEM_FIRST_RECORD_CLASS) + step * kUnit <= GED_MEM_TABLE_LIMIT / 4) {
+      unsigned char* storage = nullptr;
+      ASSERT_EQ(ged_run_caught(point, [&] {
+                  storage = static_cast<unsigned char*>(ged_u_mem_alloc(mem_, GED_MEM_FIRST_RECORD_CLASS, step));
+                }),
+                0);
+      ++calls;
+      if (storage != last) ++moves;
+      last = storage;
+      const std::int32_t count = ged_u_mem_get_count(mem_, GED_MEM_FIRST_RECORD_CLASS);
+      for (std::int32_t u = count - step; u < count; ++u) {
+        unsigned char* unit = storage + static_cast<std::size_t>(u) * kUnit;
+        ASSERT_EQ(std::count(unit, unit + kUnit, 0), static_cast<long>(kUnit)) << "unit " << u << " of step " << step;
+        std::memset(unit, u % 251 + 1, kUnit);
+      }
+      for (std::int32_t u = 0; u < count; u += 17)
+        ASSERT_EQ(storage[static_cast<std::size_t>(u) * kUnit + kUnit - 1], u % 251 + 1) << "unit " << u;
+      const std::size_t used = static_cast<std::size_t>(count) * kUnit;
+      ASSERT_LE(ge_alloc_size(storage), 2 * used + 64) << "after " << calls << " calls of step " << step;
+    }
+    EXPECT_LE(moves, 16) << calls << " calls of step " << step;
+    ged_u_mem_free(mem_, GED_MEM_FIRST_RECORD_CLASS);
+  }
+  ged_u_mem_delete_inst(mem_);
+}
+
+// A reserve adds no units; growing within it keeps the storage where it is
+// and the units cleared; a reserve past the limit stops at the limit, and
+// growing past the reserve moves the records along.
+TEST_F(Utilities, AReservedTableGrowsInPlaceUpToItsReserve) {
+  ged_err_id err = make();
+  ged_catch_point point;
+  ged_u_err_set_catch_buf(err, point);
+  constexpr std::size_t kUnit = 16;
+  ged_u_mem_set_unit_size(GED_MEM_FIRST_RECORD_CLASS, kUnit);
+  struct reserve_case {
+    std::int32_t held, reserve, grown;  // units before, reserved, grown to
+  };
+  const reserve_case cases[] = {{0, 1000, 1000}, {100, 5000, 4900}, {300, 200, 300}, {0, 40000, 32768}, {0, 700, 1500}};
+  for (const reserve_case& c : cases) {
+    unsigned char* storage = nullptr;
+    if (c.held > 0)
+      ASSERT_EQ(ged_run_caught(point, [&] {
+                  storage = static_cast<unsigned char*>(ged_u_mem_alloc(mem_, GED_MEM_FIRST_RECORD_CLASS, c.held));
+                }),
+                0);
+    for (std::int32_t u = 0; u < c.held; ++u) storage[static_cast<std::size_t>(u) * kUnit] = static_cast<unsigned char>(u % 250 + 1);
+    ged_u_mem_reserve(mem_, GED_MEM_FIRST_RECORD_CLASS, c.reserve);
+    EXPECT_EQ(ged_u_mem_get_count(mem_, GED_MEM_FIRST_RECORD_CLASS), c.held) << c.reserve;
+    const void* reserved = ged_u_mem_get_storage(mem_, GED_MEM_FIRST_RECORD_CLASS);
+    const std::size_t limit_units = GED_MEM_TABLE_LIMIT / kUnit;
+    const std::size_t within = std::min<std::size_t>(static_cast<std::size_t>(std::max(c.reserve, c.held)), limit_units);
+    EXPECT_GE(ge_alloc_size(reserved), within * kUnit) << c.reserve;
+    EXPECT_LE(ge_alloc_size(reserved), std::max<std::size_t>(within * kUnit, 2 * static_cast<std::size_t>(c.held) * kUnit + 64))
+        << c.reserve;
+    for (std::int32_t count = c.held; count < c.grown;) {
+      const std::int32_t step = std::min(100, c.grown - count);
+      ASSERT_EQ(ged_run_caught(point, [&] {
+                  storage = static_cast<unsigned char*>(ged_u_mem_alloc(mem_, GED_MEM_FIRST_RECORD_CLASS, step));
+                }),
+                0);
+      if (static_cast<std::size_t>(count + step) <= within) EXPECT_EQ(storage, reserved) << c.reserve << " at " << count;
+      for (std::int32_t u = count; u < count + step; ++u) {
+        unsigned char* unit = storage + static_cast<std::size_t>(u) * kUnit;
+        ASSERT_EQ(std::count(unit, unit + kUnit, 0), static_cast<long>(kUnit)) << c.reserve << " unit " << u;
+        unit[0] = static_cast<unsigned char>(u % 250 + 1);
+      }
+      count += step;
+    }
+    for (std::int32_t u = 0; u < c.grown; ++u)
+      ASSERT_EQ(storage[static_cast<std::size_t>(u) * kUnit], u % 250 + 1) << c.reserve << " unit " << u;
+    ged_u_mem_free(mem_, GED_MEM_FIRST_RECORD_CLASS);
+  }
   ged_u_mem_delete_inst(mem_);
 }
 

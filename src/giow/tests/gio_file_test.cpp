@@ -183,6 +183,77 @@ TEST_F(Reading, BlankStringsShortStringsArcsAndFonts) {
   EXPECT_STREQ(gio_text_get_text(h, GIO_TEXT, gio_rec_next(h, GIO_TEXT, t)), "ab");
 }
 
+// Free texts long and short, with and without an alternate text, in turn:
+// each comes back with its own text and alternate text, and a text without
+// one has none (nothing of the record read before it is left over).
+TEST_F(Reading, TextsWithAndWithoutAlternateTextsKeepTheirOwn) {
+  struct text_case {
+    int length;
+    int alt_length;  // 0: no alternate text
+  };
+  const text_case cases[] = {{2047, 2047}, {1, 0}, {300, 5}, {2, 0}, {2047, 0}, {7, 1}, {1, 0}, {40, 2047}, {3, 0}};
+  auto letters = [](int length, int k) {
+    std::string s(static_cast<std::size_t>(length), 'a');
+    for (int i = 0; i < length; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>('a' + (i * 7 + k) % 26);
+    return s;
+  };
+  bytes b;
+  b.header("GDF", 6).info().sheet(1904, 1232);
+  int k = 0;
+  for (const text_case& c : cases) {
+    b.text(0, 40, 40 + 16 * k, letters(c.length, k));
+    if (c.alt_length > 0) b.str(letters(c.alt_length, k + 13));
+    ++k;
+  }
+  gio_drawing_handle h = read(b.u8(116));
+  ASSERT_EQ(status_, 0) << ged_u_err_last_msg();
+  k = 0;
+  gio_record_id t = gio_rec_first(h, GIO_TEXT);
+  for (const text_case& c : cases) {
+    ASSERT_NE(t, 0) << k;
+    EXPECT_EQ(std::string(gio_text_get_text(h, GIO_TEXT, t)), letters(c.length, k)) << k;
+    const char* alt = gio_text_get_alt_text(h, GIO_TEXT, t);
+    EXPECT_EQ(std::string(alt != nullptr ? alt : ""), c.alt_length > 0 ? letters(c.alt_length, k + 13) : "") << k;
+    t = gio_rec_next(h, GIO_TEXT, t);
+    ++k;
+  }
+  EXPECT_EQ(t, 0);
+}
+
+// Line records read straight from the read buffer or, across its 512-byte
+// end, through a copy: a node name of 1 to 22 characters on the first line
+// moves the records after it over every place of the buffer's end, and
+// every line keeps its points and flags.
+TEST_F(Reading, LineRecordsAcrossTheReadBufferKeepTheirFields) {
+  constexpr int kLines = 120;
+  auto start_of = [](int k, int shift) { return gio_point{8 * k - 400, 16 * ((k * 37) % 97) + shift}; };
+  auto length_of = [](int k) { return 8 + 8 * (k % 9); };
+  for (int shift = 1; shift <= 22; ++shift) {
+    bytes b;
+    b.header("GDF", 6).info().sheet(1904, 1232);
+    for (int k = 0; k < kLines; ++k) {
+      const gio_point p = start_of(k, shift);
+      b.line(107, p.x, p.y, p.x + length_of(k), p.y, (k % 3) | (k % 2) << 5);
+      if (k == 0) b.u8(105).text(6, p.x, p.y, std::string(static_cast<std::size_t>(shift), 'n'));
+    }
+    gio_drawing_handle h = read(b.u8(116));
+    ASSERT_EQ(status_, 0) << ged_u_err_last_msg() << " shift " << shift;
+    int k = 0;
+    for (gio_record_id line = gio_rec_first(h, GIO_HLINE); line != 0; line = gio_rec_next(h, GIO_HLINE, line), ++k) {
+      gio_point a{}, c{};
+      gio_line_get_points(h, GIO_HLINE, line, &a, &c);
+      const gio_point p = start_of(k, shift);
+      ASSERT_TRUE(a.x == p.x && a.y == p.y && c.x == p.x + length_of(k) && c.y == p.y)
+          << "line " << k << " shift " << shift;
+      int dot1 = 0, dot2 = 0;
+      gio_line_get_dots(h, GIO_HLINE, line, &dot1, &dot2);
+      EXPECT_EQ(dot1 + 2 * dot2, k % 3) << "line " << k << " shift " << shift;
+      EXPECT_EQ(gio_line_get_width(h, GIO_HLINE, line), k % 2) << "line " << k << " shift " << shift;
+    }
+    EXPECT_EQ(k, kLines) << "shift " << shift;
+  }
+}
+
 TEST_F(Reading, ArcDotsCountFromVersionThree) {
   for (int version : {2, 3, 6}) {
     bytes b;
@@ -524,6 +595,44 @@ TEST_F(Drawings, LongLineTextsAcrossTheGatheringBlockComeBackWhole) {
   const std::vector<std::uint8_t> bytes_first = qls_test::read_bytes(first);
   EXPECT_GT(bytes_first.size(), 300000u);
   EXPECT_EQ(gio_test::first_difference(bytes_first, qls_test::read_bytes(second)), "same");
+}
+
+// A file read into a drawing whose line pools already hold records (their
+// storage grown for lines made before, then emptied by the read) keeps every
+// line it reads, however far the pools' storage moves for it.
+TEST_F(Reading, LinesReadIntoUsedLinePoolsAreAllKept) {
+  for (const int before : {150, 1}) {
+    bytes b;
+    b.header("GDF", 6).info().sheet(1904, 1232);
+    constexpr int kLines = 1500;  // of each direction
+    auto start_of = [](int k, bool vertical) { return gio_point{8 * (k % 200), 8 * (k / 200) + (vertical ? 2000 : 0)}; };
+    for (const bool vertical : {false, true})
+      for (int k = 0; k < kLines; ++k) {
+        const gio_point p = start_of(k, vertical);
+        b.line(vertical ? 108 : 107, p.x, p.y, p.x + (vertical ? 0 : 16), p.y + (vertical ? 16 : 0), 0);
+      }
+    const std::string path = dir_.file("many.gdf");
+    bytes(b).u8(116).write(path);
+    gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR, path);
+    ASSERT_EQ(run([&] {
+                for (int k = 0; k < before; ++k) {
+                  add_unjoined_line(h, {GIO_HLINE, {k * 8, 4000}, {k * 8 + 8, 4000}, 0, 0, 0, 0});
+                  add_unjoined_line(h, {GIO_VLINE, {k * 8, 4100}, {k * 8, 4108}, 0, 0, 0, 0});
+                }
+              }),
+              0);
+    ASSERT_EQ(read_into(h), 0) << ged_u_err_last_msg();
+    for (gio_record_type type : {GIO_HLINE, GIO_VLINE}) {
+      int k = 0;
+      for (gio_record_id line = gio_rec_first(h, type); line != 0; line = gio_rec_next(h, type, line), ++k) {
+        gio_point a{}, c{};
+        gio_line_get_points(h, type, line, &a, &c);
+        const gio_point p = start_of(k, type == GIO_VLINE);
+        ASSERT_TRUE(a.x == p.x && a.y == p.y) << "line " << k << " of type " << type << " after " << before;
+      }
+      EXPECT_EQ(k, kLines) << "type " << type << " after " << before;
+    }
+  }
 }
 
 }  // namespace

@@ -4,7 +4,12 @@
 // followed by one line feed.  Reading goes through slot 0 of the document's
 // file instance in chunks of 10000 bytes.
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "tedw/ted_internal.h"
 
@@ -52,6 +57,53 @@ void take_bytes(ted_read_state& s, const char* bytes, std::size_t length) {
     cut_line(s, s.carry_length);
 }
 
+// Finds line feeds in a chunk.  Short lines are the common case, and a
+// library search a line costs more than the line's own bytes: the chunk is
+// looked at 64 bytes at a time, the line feeds of that window kept as a bit
+// mask, so most lines are found from the mask alone.  The last partial
+// window is searched byte-wise: nothing past the chunk's length is read.
+class line_feed_finder {
+ public:
+  line_feed_finder(const char* chunk, std::size_t length) : chunk_(chunk), length_(length) {}
+
+  // The offset of the first line feed at or after `at`, or the chunk's
+  // length when there is none.
+  std::size_t next(std::size_t at) {
+#if defined(__SSE2__)
+    while (at < length_) {
+      const std::size_t window = at & ~std::size_t{63};
+      if (window + 64 > length_) break;
+      if (window != window_) load(window);
+      const std::uint64_t ahead = mask_ & (~std::uint64_t{0} << (at - window));
+      if (ahead != 0) return window + static_cast<std::size_t>(__builtin_ctzll(ahead));
+      at = window + 64;
+    }
+#endif
+    if (at >= length_) return length_;
+    const void* lf = std::memchr(chunk_ + at, '\n', length_ - at);
+    return lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - chunk_) : length_;
+  }
+
+ private:
+#if defined(__SSE2__)
+  void load(std::size_t window) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    std::uint64_t mask = 0;
+    for (int part = 0; part < 4; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk_ + window + 16 * part));
+      const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+      mask |= std::uint64_t{bits} << (16 * part);
+    }
+    mask_ = mask;
+    window_ = window;
+  }
+  std::size_t window_ = ~std::size_t{0};
+  std::uint64_t mask_ = 0;
+#endif
+  const char* chunk_;
+  std::size_t length_;
+};
+
 }  // namespace
 
 char* ted_b_read_set_form_feed_to_page_break(char* buffer, std::size_t length) {
@@ -75,12 +127,13 @@ int ted_b_add_buffer_to_db(ted_doc_id document, const char* chunk, std::size_t l
   std::size_t at = 0;
   // Most chunks hold no NUL: then no line of them needs the search for one.
   const bool nul_free = std::memchr(chunk, '\0', length) == nullptr;
+  line_feed_finder finder(chunk, length);
   while (at < length) {
-    const void* lf = std::memchr(chunk + at, '\n', length - at);
-    const std::size_t end = lf != nullptr ? static_cast<const char*>(lf) - chunk : length;
+    const std::size_t end = finder.next(at);
+    const bool lf = end < length;
     // A whole line inside the chunk goes straight into the document.
     const std::size_t n = end - at;
-    if (lf != nullptr && !state.line_started && n <= TED_MAX_LINE_LENGTH &&
+    if (lf && !state.line_started && n <= TED_MAX_LINE_LENGTH &&
         (nul_free || std::memchr(chunk + at, '\0', n) == nullptr)) {
       if (ted_b_add_line_n_to_db(document, chunk + at, n, state.next_line) == 0) return 0;
       ++state.next_line;
@@ -88,7 +141,7 @@ int ted_b_add_buffer_to_db(ted_doc_id document, const char* chunk, std::size_t l
       continue;
     }
     take_bytes(state, chunk + at, n);
-    if (lf == nullptr) break;
+    if (!lf) break;
     if (!add_carried(document, state)) return 0;
     at = end + 1;
   }
@@ -128,6 +181,35 @@ int ted_b_read_file(ted_doc_id document, const char* path) {
   return 1;
 }
 
+namespace {
+
+// Puts a line's text and a line feed into the batch at `used`; returns the
+// batch's new length.  A line's text always has at least 44 bytes of its
+// record behind it (the smallest record is 64 bytes with a 20-byte head),
+// and the batch has room for a whole line past its limit, so a short line
+// (its NUL among its first 16 bytes) goes over as one 16-byte copy; the
+// bytes copied past the line feed are overwritten by the next line or
+// never written out.
+std::uint32_t gather_line(char* batch, std::uint32_t used, const char* text) {
+  static_assert(64 - TED_LINE_HEAD >= 16, "a line's record holds 16 bytes of text");
+#if defined(__SSE2__)
+  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const auto nul = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, _mm_setzero_si128())));
+  if (nul != 0) {
+    const auto n = static_cast<std::uint32_t>(__builtin_ctz(nul));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(batch + used), head);
+    batch[used + n] = '\n';
+    return used + n + 1;
+  }
+#endif
+  // The text and its NUL in one pass; the NUL becomes the line feed.
+  char* end = static_cast<char*>(memccpy(batch + used, text, '\0', TED_MAX_LINE_LENGTH + 1));
+  end[-1] = '\n';
+  return static_cast<std::uint32_t>(end - batch);
+}
+
+}  // namespace
+
 int ted_b_write_file(ted_doc_id document, const char* path) {
   const ted_io_id io = ted_b_get_io_id(document);
   char remembered[TED_IO_NAME_SIZE];
@@ -149,10 +231,7 @@ int ted_b_write_file(ted_doc_id document, const char* path) {
   for (std::uint32_t b = d.info_uselist.first; ok && b != 0; b = d.info.blocks[b].next) {
     const ted_lineblock& block = d.info.blocks[b];
     for (std::uint32_t slot = 1; ok && slot <= block.count; ++slot) {
-      // The text and its NUL in one pass; the NUL becomes the line feed.
-      char* end = static_cast<char*>(memccpy(batch + used, block.lines[slot]->text(), '\0', TED_MAX_LINE_LENGTH + 1));
-      end[-1] = '\n';
-      used = static_cast<std::uint32_t>(end - batch);
+      used = gather_line(batch, used, block.lines[slot]->text());
       if (used >= kBatch) {
         ted_b_write_set_page_break_to_form_feed(batch, used);
         ok = ted_u_io_write_file(io, kSlot, batch, used) != 0;

@@ -402,6 +402,34 @@ int ted_b_store_in_info_table(ted_doc_id document, ted_line_table* table, std::u
   return ted_b_store_line_in_memory(document, table, n, block, slot, text, length);
 }
 
+namespace {
+
+// Copies a line's text.  Most lines read from a file are short, and a
+// library copy call costs more than their bytes: up to 16 bytes go over as
+// two copies from the text's two ends, which may overlap, reading and
+// writing nothing outside the text.
+inline void copy_text(char* to, const char* from, std::size_t length) {
+  if (length >= 8 && length <= 16) {
+    std::uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + length - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + length - 8, &b, 8);
+  } else if (length >= 4 && length < 8) {
+    std::uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + length - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + length - 4, &b, 4);
+  } else if (length < 4) {
+    for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, length);
+  }
+}
+
+}  // namespace
+
 int ted_b_store_line_in_memory(ted_doc_id document, ted_line_table* table, std::uint32_t, std::uint32_t block,
                                std::uint32_t slot, const char* text, std::size_t length) {
   ted_doc& d = ted_b_doc(document);
@@ -419,7 +447,7 @@ int ted_b_store_line_in_memory(ted_doc_id document, ted_line_table* table, std::
   std::memset(line->end_state, 0, sizeof line->end_state);
   line->alloc_size = granted;
   line->spare2 = 0;
-  std::memcpy(line->text(), text, length);
+  copy_text(line->text(), text, length);
   line->text()[length] = '\0';
   if (static_cast<std::int32_t>(granted) > table->max_col) table->max_col = static_cast<std::int32_t>(granted);
   b.lines[slot] = line;

@@ -176,3 +176,75 @@ TEST_F(File, AReadOnlyFileIsNotReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+// Short lines of 0 to 9 bytes near a line feed in value, split at random,
+// as a reference list and as file bytes; `size` bytes in all, the last line
+// without its line feed when the size falls inside it.
+struct short_text {
+  std::vector<std::string> lines;
+  std::string bytes;
+};
+short_text short_lines(std::size_t size, unsigned seed) {
+  const char kNear[] = {'\t', '\v', '\x8a', '\x0b', '\xff', 'J', '\x1a', '\x2a'};
+  short_text t;
+  unsigned r = seed * 2654435761u + 1;
+  while (t.bytes.size() < size) {
+    r = r * 1103515245u + 12345u;
+    std::string line;
+    for (unsigned n = (r >> 16) % 10; n > 0 && t.bytes.size() + line.size() < size; --n)
+      line += kNear[(r >> (n + 3)) % 8];
+    t.bytes += line;
+    t.lines.push_back(line);
+    if (t.bytes.size() < size) t.bytes += '\n';
+  }
+  return t;
+}
+
+}  // namespace
+
+TEST_F(File, ShortLinesEndWhereTheFileEndsThemAtEveryWindowAndChunkEdge) {
+  // Files of 1 to 200 bytes end in every place of the first 64-byte
+  // windows; files around one and two 10,000-byte chunks end in the
+  // chunk's last partial window and just past it; one of 70,000 bytes is
+  // written in two batches.
+  std::vector<std::size_t> sizes;
+  for (std::size_t n = 1; n <= 200; ++n) sizes.push_back(n);
+  for (std::size_t n = 9930; n <= 10070; ++n) sizes.push_back(n);
+  for (std::size_t n = 19980; n <= 20020; ++n) sizes.push_back(n);
+  sizes.push_back(70000);
+  for (const std::size_t size : sizes) {
+    const short_text t = short_lines(size, static_cast<unsigned>(size));
+    const ted_doc_id doc = load(t.bytes);
+    ASSERT_EQ(ted_b_get_max_lines(doc), static_cast<std::int32_t>(t.lines.size())) << size << " bytes";
+    for (std::size_t i = 0; i < t.lines.size(); ++i)
+      ASSERT_EQ(std::string(ted_b_get_line(doc, static_cast<std::uint32_t>(i + 1))), t.lines[i])
+          << size << " bytes, line " << i + 1;
+    const std::string want = t.bytes.back() == '\n' ? t.bytes : t.bytes + "\n";
+    ASSERT_TRUE(ted_test::same_bytes(saved(), want)) << size << " bytes";
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(File, ALineShortenedInItsRecordIsWrittenToItsEnd) {
+  // Lines of 43 characters (their records' whole room) cut to 0 to 42 by
+  // deleting their characters from column n on (the selection's end
+  // character included): the bytes after each line's end still hold its
+  // old text, and the line written ends at its own end, whatever length it
+  // has in the first 16 bytes and after them.
+  std::string in, script, want;
+  for (int n = 1; n <= 43; ++n) {
+    std::string line;
+    for (int i = 0; i < 43; ++i) line += static_cast<char>('A' + (n + i) % 26);
+    in += line + "\n";
+    script += "select " + std::to_string(n) + " " + std::to_string(n) + " 43 " + std::to_string(n) + "\ndelete\n";
+    want += line.substr(0, static_cast<std::size_t>(n - 1)) + "\n";
+  }
+  const ted_doc_id doc = load(in);
+  ted_test::Script edits(doc);
+  std::string error;
+  ASSERT_TRUE(edits.run_all(script, &error)) << error;
+  EXPECT_TRUE(ted_test::same_bytes(saved(), want));
+  EXPECT_EQ(ted_test::check_store(doc), "");
+}

@@ -258,6 +258,13 @@ x2c_primitive* x2c_find_primitive(const char* name);
 x2c_primitive* x2c_find_name(std::string_view name);
 // Makes room in the name index for about n names.
 void x2c_reserve_names(size_t n);
+// Hints for a lookup to come: the name index's hash of a name, a request
+// for the index slot where its lookup starts, and (once that slot has had
+// time to arrive) one for its newest driver's record.  They change nothing
+// but what is in the cache.
+uint64_t x2c_name_hash(std::string_view name);
+void x2c_fetch_name_slot(uint64_t hash);
+void x2c_fetch_name_driver(uint64_t hash);
 // x2c_find_primitive of p's name, through p's own entry in the table.
 x2c_primitive* x2c_newest_of(const x2c_primitive* p);
 // The netlist is complete: names and drivers no longer change, so each
@@ -296,3 +303,13 @@ int x2c_load_xnf(const char* xnf_path);
 // that messages show.
 int x2c_load_xnf_text(std::string_view text, const char* file);
 void x2c_sanitize_nodename(std::string& name);
+// The reader's look ahead at the line beginning at start in text: whether it
+// is a PIN line ("PIN, port, direction, net ...") with a net field of 1 to
+// 256 bytes, and then that field as the reader takes it (blanks before it
+// skipped, ended by a comma, CR or line end); *next is set to the start of
+// the line after (past the text's end for its last line).
+bool x2c_pin_net_ahead(std::string_view text, size_t start, size_t* next, std::string_view* net);
+// The smallest netlist text whose reader looks ahead at its PIN lines (the
+// index and records of a smaller one stay in the caches; measured: 750 KB
+// read about 5 % slower with the look ahead, 7.5 MB about 6 % faster).
+inline constexpr size_t X2C_PINS_AHEAD_FROM = size_t{2} << 20;

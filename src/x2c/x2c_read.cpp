@@ -9,6 +9,41 @@
 
 #include "x2c/x2c_internal.h"
 
+bool x2c_pin_net_ahead(std::string_view text_view, size_t start, size_t* next, std::string_view* net) {
+  const char* const text = text_view.data();
+  const size_t size = text_view.size();
+  size_t at = start;
+  // The reader's blanks before a field (none of them a line end).
+  const auto blanks = [&] {
+    while (at < size &&
+           (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\v' || text[at] == '\f'))
+      ++at;
+  };
+  const auto not_a_pin = [&] {
+    while (at < size && text[at] != '\n') ++at;
+    *next = at + 1;
+    return false;
+  };
+  blanks();
+  if (size < at + 4 || (text[at] | 0x20) != 'p' || (text[at + 1] | 0x20) != 'i' || (text[at + 2] | 0x20) != 'n' ||
+      text[at + 3] != ',')
+    return not_a_pin();
+  at += 4;
+  // Past the port and direction fields.
+  for (int commas = 0; commas < 2; ++at) {
+    if (at >= size || text[at] == '\n') return not_a_pin();
+    if (text[at] == ',') ++commas;
+  }
+  blanks();
+  const size_t from = at;
+  while (at < size && text[at] != ',' && text[at] != '\n' && text[at] != '\r') ++at;
+  const size_t length = at - from;
+  if (length == 0 || length > X2C_NAME_LIMIT) return not_a_pin();
+  *net = std::string_view(text + from, length);
+  not_a_pin();  // on to the next line
+  return true;
+}
+
 namespace {
 
 // The text being read and the position in it.
@@ -18,6 +53,70 @@ struct Reader {
 };
 
 Reader in;
+
+// The net fields of the PIN lines ahead of the reader, whose lookups are
+// asked for in the cache before the reader gets there: in a large netlist
+// each pin names a net filed far back, and its index slot and driver's
+// record are otherwise each waited for in turn.  Only a hint: a field seen
+// here that the reader then takes otherwise changes nothing.
+class PinsAhead {
+ public:
+  // For a read of text: a small netlist's index and records stay in the
+  // caches, where looking ahead costs more than it saves.
+  void reset(std::string_view text) {
+    *this = PinsAhead{};
+    on_ = text.size() >= X2C_PINS_AHEAD_FROM;
+  }
+  // Called at a PIN record, the reader at pos in text.
+  void step(std::string_view text, size_t pos) {
+    if (!on_) return;
+    while (count_ > 0 && start_[head_] <= pos) pop();
+    if (scan_ < pos) {
+      scan_ = pos;
+      count_ = 0;
+    }
+    ++call_;
+    const char* const bytes = text.data();
+    const size_t size = text.size();
+    for (int lines = 0; count_ < kDepth && lines < kLines && scan_ < size; ++lines) {
+      const size_t start = scan_;
+      std::string_view net;
+      const bool pin = x2c_pin_net_ahead(std::string_view(bytes, size), start, &scan_, &net);
+      if (!pin) continue;
+      const uint64_t h = x2c_name_hash(net);
+      x2c_fetch_name_slot(h);
+      const int at = (head_ + count_) % kDepth;
+      start_[at] = start;
+      hash_[at] = h;
+      asked_[at] = call_;
+      ++count_;
+    }
+    // The pin kLead ahead had its slot asked for at an earlier pin: its
+    // driver now.
+    if (count_ >= kLead) {
+      const int at = (head_ + kLead - 1) % kDepth;
+      if (asked_[at] != call_) x2c_fetch_name_driver(hash_[at]);
+    }
+  }
+ private:
+  void pop() {
+    head_ = (head_ + 1) % kDepth;
+    --count_;
+  }
+  static constexpr int kDepth = 4;  // pins whose slots are asked for ahead
+  static constexpr int kLead = 2;   // the pin whose driver is asked for
+  static constexpr int kLines = 8;  // lines looked at a pin
+  size_t scan_ = 0;  // the start of the next line to look at
+  std::array<size_t, kDepth> start_{};
+  std::array<uint64_t, kDepth> hash_{};
+  std::array<uint64_t, kDepth> asked_{};
+  int head_ = 0;
+  int count_ = 0;
+  uint64_t call_ = 0;
+  bool on_ = false;
+};
+
+PinsAhead pins_ahead;
 
 // Equal without regard to (ASCII) case.
 bool same(std::string_view a, std::string_view b) {
@@ -231,6 +330,7 @@ x2c_primitive* find_or_make_net(const std::string& net, int pins) {
 }
 
 int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
+  pins_ahead.step(in.text, in.pos);
   bool eol = end_of_line;
   std::string port_name;
   std::string direction;
@@ -699,6 +799,7 @@ void x2c_set_primitive_attribute(x2c_primitive* p, const std::string& field) {
 int x2c_load_xnf_text(std::string_view text, const char* file) {
   if (file != nullptr) x2c_xnf_filename = file;
   in = Reader{text, 0};
+  pins_ahead.reset(text);
   // About one net for every 80 bytes of netlist (a symbol, its pins and its
   // END), so that the name index starts about a quarter full.
   x2c_reserve_names(text.size() / 80);

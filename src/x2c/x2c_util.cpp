@@ -94,6 +94,34 @@ class NameIndex {
     const Slot* s = find_slot(name);
     return s != nullptr ? s->driver : nullptr;
   }
+  // Asks for the slot where a lookup of a name hashed to h starts, without
+  // waiting for it.
+  void fetch_slot(uint64_t h) const {
+    if (!slots_.empty()) fetch(&slots_[h & (slots_.size() - 1)]);
+  }
+  // Asks for the record of the newest driver of the name hashed to h (the
+  // first slot on its probe path with the name's tag; the slot itself was
+  // asked for before), without waiting for it.
+  void fetch_driver(uint64_t h) const {
+    if (slots_.empty()) return;
+    const uint32_t tag = tag_of(h);
+    size_t at = h & (slots_.size() - 1);
+    for (int probes = 0; probes < 4; ++probes, at = (at + 1) & (slots_.size() - 1)) {
+      const Slot& s = slots_[at];
+      if (s.entry == 0) return;
+      if (s.tag != tag) continue;
+      if (s.driver != nullptr) {
+        fetch(s.driver);
+        fetch(reinterpret_cast<const char*>(s.driver) + 64);
+      }
+      return;
+    }
+  }
+  static uint64_t hash(std::string_view name) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h ^ (h >> 29);
+  }
   // Files p under its name; p becomes the name's newest driver when
   // driver is set.
   Entry& file(x2c_primitive* p, bool driver) {
@@ -120,10 +148,11 @@ class NameIndex {
     x2c_primitive* driver = nullptr;  // the entry's newest driver
   };
   static constexpr size_t kInitialSlots = 1024;
-  static uint64_t hash(std::string_view name) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return h ^ (h >> 29);
+  // A prefetch the compiler keeps (the empty asm stops it from dropping a
+  // read-only helper's prefetches).
+  static void fetch(const void* p) {
+    __builtin_prefetch(p);
+    asm volatile("" : : "r"(p));
   }
   static uint32_t tag_of(uint64_t h) { return static_cast<uint32_t>(h >> 32); }
   Slot* find_slot(std::string_view name) { return find_slot(name, hash(name)); }
@@ -455,6 +484,10 @@ x2c_primitive* x2c_find_name(std::string_view name) {
 }
 
 void x2c_reserve_names(size_t n) { by_name.reserve(n); }
+
+uint64_t x2c_name_hash(std::string_view name) { return NameIndex::hash(name); }
+void x2c_fetch_name_slot(uint64_t hash) { by_name.fetch_slot(hash); }
+void x2c_fetch_name_driver(uint64_t hash) { by_name.fetch_driver(hash); }
 
 x2c_primitive* x2c_newest_of(const x2c_primitive* p) {
   if (names_frozen) return p->newest;

@@ -3,7 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -292,6 +295,105 @@ TEST_F(Xnf, FilesPipesAndEmptyFilesReadAsTheirText) {
   x2c_load_xnf(empty.c_str());
   EXPECT_EQ(shell_->count(MSG_TYPE_FATAL), 0);
   EXPECT_EQ(x2c_primitive_count(), 2u);  // VCC and GND alone
+}
+
+// The reader's look ahead at PIN lines: the net field it takes for a
+// lookup to come is the reader's own field, and it moves line by line
+// without reading past the text, whose last line need not end.
+TEST(XnfPinsAhead, NetFieldsAndLineStepsOfTheLinesAhead) {
+  struct Case {
+    const char* text;
+    size_t start;
+    const char* net;  // null: not a PIN line to look up
+    size_t next;
+  };
+  const std::string long_name(257, 'q');
+  const std::string longest = "PIN, 1, I, " + std::string(256, 'q') + "\n";
+  const std::string too_long = "PIN, 1, I, " + long_name + "\n";
+  const Case cases[] = {
+      {"PIN, 1, I, abc\nEND\n", 0, "abc", 15},
+      {"PIN, 1, I, abc, INV\nEND\n", 0, "abc", 20},
+      {"  \tpin,D,I,\t d7\r\nEND\r\n", 0, "d7", 17},
+      {"PIN, 1, I, abc\r\n", 0, "abc", 16},
+      {"PIN, O, O, y", 0, "y", 13},                  // the text ends the line
+      {"SYM, g, AND\nPIN, 1, I, a\n", 0, nullptr, 12},
+      {"SYM, g, AND\nPIN, 1, I, a\n", 12, "a", 25},
+      {"PIN, 1, I,\nPIN, 2, I, b\n", 0, nullptr, 11},  // no net
+      {"PIN, 1, I, , INV\n", 0, nullptr, 17},
+      {"PIN, 1\nEND\n", 0, nullptr, 7},
+      {"PIN, 1, I", 0, nullptr, 10},
+      {"PINS, 1, I, a\n", 0, nullptr, 14},
+      {"PIN , 1, I, a\n", 0, nullptr, 14},
+      {"PI", 0, nullptr, 3},
+      {"", 0, nullptr, 1},
+      {"\n", 0, nullptr, 1},
+      {longest.c_str(), 0, "", longest.size()},  // 256 q, checked below
+      {too_long.c_str(), 0, nullptr, too_long.size()},
+  };
+  for (const Case& c : cases) {
+    // An exact copy on the heap, so that a read past its end is caught.
+    const size_t size = std::strlen(c.text);
+    std::unique_ptr<char[]> bytes(new char[size == 0 ? 1 : size]);
+    std::memcpy(bytes.get(), c.text, size);
+    const std::string_view text(bytes.get(), size);
+    size_t next = 0;
+    std::string_view net;
+    const bool pin = x2c_pin_net_ahead(text, c.start, &next, &net);
+    SCOPED_TRACE(std::string(c.text).substr(0, 40));
+    EXPECT_EQ(pin, c.net != nullptr);
+    EXPECT_EQ(next, c.next);
+    if (c.net != nullptr && c.text == longest.c_str())
+      EXPECT_EQ(net, std::string(256, 'q'));
+    else if (c.net != nullptr)
+      EXPECT_EQ(net, c.net);
+  }
+}
+
+// Symbols of every pin count up to the most a symbol may have, their nets
+// named far back and just before, in a text large enough for the reader to
+// look ahead and ending inside its last PIN line: every pin finds its net
+// whatever the look ahead asked for.
+TEST_F(Xnf, PinsFindTheirNetsWhateverTheLookAheadAsked) {
+  std::string text = std::string(kHeader);
+  std::map<std::string, int> fanout;
+  int made = 0;
+  const int per_count = 2000;
+  for (int pins = 1; pins < X2C_MAX_PINS; ++pins) {
+    for (int k = 0; k < per_count; ++k, ++made) {
+      text += "SYM, g" + std::to_string(made) + ", AND\n";
+      for (int p = 0; p < pins; ++p) {
+        const int from = (made * 7 + p * 13) % (made + 1);  // made itself: a net not yet driven
+        const std::string net = "n" + std::to_string(from);
+        ++fanout[net];
+        text += (p % 3 == 0 ? "PIN, " : " pin,") + std::to_string(p + 1) + ", I, " + net + (p % 2 ? ", INV\n" : "\n");
+      }
+      text += "PIN, O, O, n" + std::to_string(made) + "\nEND\n";
+    }
+  }
+  // The last symbol's output on a last line without its end.
+  text += "SYM, last, BUF\nPIN, I, I, n0\nPIN, O, O, tail";
+  ++fanout["n0"];
+  ASSERT_GE(text.size(), X2C_PINS_AHEAD_FROM);
+  const std::unique_ptr<char[]> bytes(new char[text.size()]);
+  std::memcpy(bytes.get(), text.data(), text.size());
+  x2c_begin();
+  shell_->clear();
+  x2c_load_xnf_text(std::string_view(bytes.get(), text.size()), "t.xnf");
+  for (int k = 0; k < made; ++k) {
+    const std::string net = "n" + std::to_string(k);
+    x2c_primitive* p = find(net.c_str());
+    ASSERT_NE(p, nullptr) << net;
+    EXPECT_EQ(p->instance_name, "g" + std::to_string(k));
+    EXPECT_EQ(p->fanout, fanout[net]) << net;
+    EXPECT_EQ(p->pin_count, k / per_count + 1) << net;
+    for (int q = 0; q < p->pin_count; ++q) {
+      const int from = (k * 7 + q * 13) % (k + 1);
+      EXPECT_EQ(p->pins[static_cast<size_t>(q)].net, find(("n" + std::to_string(from)).c_str())) << net << " " << q;
+    }
+  }
+  x2c_primitive* tail = find("tail");
+  ASSERT_NE(tail, nullptr);
+  EXPECT_EQ(tail->instance_name, "last");
 }
 
 TEST_F(Xnf, MissingFileIsFatal) {

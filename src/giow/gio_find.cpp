@@ -469,6 +469,9 @@ class bulk_builder {
   void enter_list(gio_record_type type) {
     for (gio_record_id id = live(type, gio_inst(h_).heads[type].first); id != 0;
          id = live(type, gio_head_next(gio_head(h_, type, id)))) {
+      // The next record of the list is fetched while this one is entered.
+      const gio_record_id next = gio_head_next(gio_head(h_, type, id));
+      if (next != 0) __builtin_prefetch(gio_rec_ptr(h_, type, next));
       if (gio_head_lookup(gio_head(h_, type, id)) != 0) continue;
       const gio_record_id entry = enter_record(type, id, border_of(h_, type, id));
       enter_kids(type, id);
@@ -502,7 +505,10 @@ class bulk_builder {
     for (gio_record_id kid = gio_rec_first_kid(h_, parent_type, parent, kid_type); kid != 0;
          kid = gio_rec_next(h_, kid_type, kid)) {
       if (gio_head_lookup(gio_head(h_, kid_type, kid)) != 0) continue;
-      const gio_record_id entry = enter_record(kid_type, kid, border_of(h_, kid_type, kid));
+      gio_rect border;
+      if (kid_type != GIO_LINETEXT || !gio_text_line_text_boundary(h_, kid, &border))
+        border = border_of(h_, kid_type, kid);
+      const gio_record_id entry = enter_record(kid_type, kid, border);
       gio_head_set_lookup(gio_head(h_, kid_type, kid), entry);
     }
   }

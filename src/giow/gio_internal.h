@@ -421,6 +421,11 @@ inline gio_rect gio_sym_boundary(gio_drawing_handle h, gio_record_id symbol) {
                   r.y1 < r.y2 ? r.y2 : r.y1};
 }
 
+// A line text's boundary as gio_text_get_boundary gives it, worked out
+// directly while the drawing's own symbol stands unturned; false, the
+// boundary untouched, when it is turned (gio_text.cpp).
+bool gio_text_line_text_boundary(gio_drawing_handle h, gio_record_id id, gio_rect* boundary);
+
 // ---------------------------------------------------------------------------
 // Record readers and writers of the drawing format (gio_read.cpp,
 // gio_write.cpp), shared with the clipboard.  Each record reader reads its

@@ -471,6 +471,42 @@ void gio_text_get_boundary(gio_drawing_handle h, gio_record_type type, gio_recor
   *boundary = gio_rect{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
 }
 
+// A line text's boundary as gio_text_get_boundary gives it, for a drawing
+// whose own symbol stands unturned (orientation 0, the usual case): the
+// text's absolute start point is its start point moved by the symbol's
+// location, and its orientation its own.  The lookup rebuild takes every
+// line text's boundary this way, without the general placement's calls.
+// False, with the boundary untouched, when the symbol is turned.
+bool gio_text_line_text_boundary(gio_drawing_handle h, gio_record_id id, gio_rect* boundary) {
+  const gio_symbol_rec& sheet = gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, gio_sym_get_drawing_id(h));
+  if (sheet.orientation != 0) return false;
+  const gio_text_base& t = gio_text(h, GIO_LINETEXT, id);
+  const ged_size s = gio_text_get_size(h, GIO_LINETEXT, id);
+  gio_point p = t.start;
+  const int attr = t.attr & 127;
+  if (attr == GIO_ATTR_PROBE) {
+    if (p.x == 0) {
+      p.x -= s.width;
+    } else if (p.y == 0) {
+      p.y -= s.height;
+    }
+  } else if (attr == GIO_ATTR_PIN_NAME && p.x < 8) {
+    p.x += 80 - s.width;
+  } else if (attr == GIO_ATTR_NET_ID) {
+    p.x -= sheet.ext_left;
+  }
+  const bool vertical = t.orientation == 1;
+  if (vertical) {
+    p.x += (s.width - s.height) >> 1;
+    p.y += (s.height - s.width) >> 1;
+    if (gio_db_get_unit_mode(h) == 0) p = gio_point{gio_floor8(p.x), gio_floor8(p.y)};
+  }
+  p = gio_point{sheet.loc.x + p.x, sheet.loc.y + p.y};
+  const gio_point q{p.x + (vertical ? s.height : s.width), p.y + (vertical ? s.width : s.height)};
+  *boundary = gio_rect{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+  return true;
+}
+
 void gio_text_set_bubble_text_loc(gio_drawing_handle h, gio_record_id symbol, gio_record_id stub, gio_record_id text) {
   gio_point s = gio_pinstub_get_loc(h, stub);
   gio_rect bounds{};

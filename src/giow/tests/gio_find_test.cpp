@@ -460,6 +460,85 @@ TEST_F(HitTests, ARebuildGivesTheSameLookupWhateverItFinds) {
   EXPECT_EQ(entered, 40 + 40 + 1 + 8 + 10);  // wires, the gate, its instances, the node names
 }
 
+// Line texts of every placement (plain, probe at x 0, at y 0 and elsewhere,
+// pin names left of 8 and beyond, net ids, turned, measured by a font), in
+// both unit modes, with the drawing's own symbol at the origin, moved and
+// widened, and turned: the rebuild's direct boundary is the general one
+// wherever the symbol stands unturned, declines where it is turned, and
+// the rebuilt lookup is the one entering record by record leaves.
+TEST_F(HitTests, LineTextBoundariesOfTheRebuildAreTheGeneralOnes) {
+  struct text_case {
+    int attr;
+    gio_point start;
+    int orientation;
+    bool measured;
+    const char* text;
+  };
+  const text_case texts[] = {
+      {GIO_ATTR_NODE_NAME, {100, 60}, 0, false, "n1"},   {GIO_ATTR_NODE_NAME, {204, 92}, 1, false, "clock"},
+      {GIO_ATTR_PROBE, {0, 300}, 0, false, "p"},         {GIO_ATTR_PROBE, {96, 0}, 0, false, "probe"},
+      {GIO_ATTR_PROBE, {130, 410}, 1, false, "q"},       {GIO_ATTR_PIN_NAME, {4, 500}, 0, false, "a"},
+      {GIO_ATTR_PIN_NAME, {8, 520}, 0, false, "bb"},     {GIO_ATTR_NET_ID, {300, 610}, 0, false, "17"},
+      {GIO_ATTR_NET_ID, {310, 700}, 1, false, "204"},    {GIO_ATTR_NODE_NAME, {403, 8150}, 0, true, "wrap"},
+      {GIO_ATTR_NODE_NAME, {77, 900}, 1, true, "tall"},  {GIO_ATTR_NODE_NAME, {500, 1000}, 0, false, ""},
+  };
+  struct sheet_case {
+    gio_point loc;
+    std::int32_t ext_left;
+    int orientation;
+  };
+  for (const sheet_case sheet : {sheet_case{{0, 0}, 0, 0}, sheet_case{{40, -24}, 16, 0}, sheet_case{{8, 8}, 0, 2}})
+    for (int unit_mode : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "sheet at " << sheet.loc.x << "," << sheet.loc.y << " turned "
+                                      << sheet.orientation << ", unit mode " << unit_mode);
+      gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+      std::vector<gio_record_id> made;
+      ASSERT_EQ(run([&] {
+                  gio_db_set_unit_mode(h, unit_mode);
+                  const gio_record_id own = gio_sym_get_drawing_id(h);
+                  gio_sym_set_loc(h, own, sheet.loc);
+                  gio_sym_set_ext(h, own, sheet.ext_left, 0);
+                  gio_sym_set_orientation(h, own, sheet.orientation);
+                  for (const text_case& c : texts) {
+                    const gio_record_type type = made.size() % 3 == 2 ? GIO_VLINE : GIO_HLINE;
+                    const gio_point b = type == GIO_HLINE ? gio_point{c.start.x + 64, c.start.y + 4}
+                                                          : gio_point{c.start.x + 4, c.start.y + 64};
+                    const gio_record_id line = add_line(h, type, {c.start.x + 4, c.start.y + 4}, b);
+                    const gio_record_id t = gio_test::add_line_text(h, type, line, c.text, c.attr);
+                    gio_text_set_start_point(h, GIO_LINETEXT, t, c.start);
+                    gio_text_set_orientation(h, GIO_LINETEXT, t, c.orientation);
+                    if (c.measured) {
+                      gio_text_set_attr_font_string(h, GIO_LINETEXT, t, "Serif 9");
+                      gio_text_set_attr_size(h, GIO_LINETEXT, t, ged_size{37, 13});
+                    }
+                    made.push_back(t);
+                  }
+                }),
+                0);
+      for (std::size_t k = 0; k < made.size(); ++k) {
+        gio_rect general{}, direct{-1, -1, -1, -1};
+        gio_text_get_boundary(h, GIO_LINETEXT, made[k], gio_db_get_sym_mode(h), &general);
+        const bool taken = gio_text_line_text_boundary(h, made[k], &direct);
+        EXPECT_EQ(taken, sheet.orientation == 0) << "text " << k;
+        if (!taken) continue;
+        EXPECT_TRUE(direct.x1 == general.x1 && direct.y1 == general.y1 && direct.x2 == general.x2 &&
+                    direct.y2 == general.y2)
+            << "text " << k << ": " << direct.x1 << "," << direct.y1 << "," << direct.x2 << "," << direct.y2
+            << " against " << general.x1 << "," << general.y1 << "," << general.x2 << "," << general.y2;
+      }
+      clear_lookup(h);
+      for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type)
+        if (!gio_is_kid_text(type)) gio_find_enter_list(h, type);
+      const lookup_state one_by_one = lookup_state_of(h);
+      int text_entries = 0;
+      for (gio_record_id t : made) text_entries += gio_head_lookup(gio_head(h, GIO_LINETEXT, t)) != 0 ? 1 : 0;
+      EXPECT_EQ(text_entries, static_cast<int>(made.size()));
+      clear_lookup(h);
+      ASSERT_EQ(run([&] { gio_find_restart(h); }), 0);
+      EXPECT_EQ(lookup_state_of(h), one_by_one);
+    }
+}
+
 // The found list's records, in order, and the list emptied.
 std::vector<std::pair<gio_record_type, gio_record_id>> take_found(gio_drawing_handle h) {
   auto out = gio_found_records(h);

@@ -23,12 +23,14 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "bench_verdict.h"
 #include "genlib/ge_string.h"
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_parse.h"
 #include "tdf2cnf/mdl_phases.h"
+#include "tdf2cnf/mdl_tree.h"
 
 namespace {
 
@@ -173,6 +175,52 @@ int read_design(const std::string& path, bool analyse) {
   mdl_clean_up();
   mdl_supress_clk = 0;
   return errors;
+}
+
+// A digest of the parse tree of one untimed parse (FNV-1a over each node's
+// type, place, named entry and shape, in pre-order) and its node count, so
+// that a change to the lexer or parser shows when it alters the tree.
+struct TreeDigest {
+  unsigned long long hash = 0;
+  long nodes = 0;
+  bool ok = false;
+};
+
+TreeDigest parse_tree_digest(const std::string& path) {
+  TreeDigest d;
+  ge_strncpy(mdl_design_name, "bench", sizeof mdl_design_name);
+  mdl_semantic_mode = MDL_MODE_COMPILE;
+  mdl_number_of_errors_reported = 0;
+  unsigned long long h = 0xcbf29ce484222325ull;
+  const auto mix = [&h](unsigned long long v) {
+    for (int i = 0; i < 8; ++i, v >>= 8) h = (h ^ (v & 0xff)) * 0x100000001b3ull;
+  };
+  try {
+    mdl_init();
+    mdl_parse_tdf(path.c_str());
+    d.ok = mdl_number_of_errors_reported == 0;
+    std::vector<const mdl_tree*> pending{mdl_parse_tree};
+    while (!pending.empty()) {
+      const mdl_tree* t = pending.back();
+      pending.pop_back();
+      if (t == nullptr) {
+        mix(0xffff);
+        continue;
+      }
+      ++d.nodes;
+      mix(static_cast<unsigned long long>(t->type));
+      mix(static_cast<unsigned long long>(t->location.line) << 8 | t->location.column);
+      if (t->info != nullptr)
+        for (const char* c = t->info->string.text; *c != '\0'; ++c) mix(static_cast<unsigned char>(*c));
+      pending.push_back(t->right);
+      pending.push_back(t->left);
+    }
+  } catch (const mdl_catch_jump&) {
+    d.ok = false;
+  }
+  mdl_clean_up();
+  d.hash = h;
+  return d;
 }
 
 // Times one iteration: its wall time as the benchmark's time, and its
@@ -345,6 +393,9 @@ void finish(const bench_verdict::MedianReporter&) {
                 cpu_rate / 1e6);
     char rate[64];
     std::snprintf(rate, sizeof rate, "%.2f Mlines/s", wall_rate / 1e6);
+    const TreeDigest digest = parse_tree_digest(f.tdf);
+    std::printf("OHDL parse tree: %ld nodes, digest %016llx%s\n", digest.nodes, digest.hash,
+                digest.ok ? "" : " (the parse reported errors)");
     bench_verdict::print("lex and parse rate", rate, "1 Mlines/s", wall_rate / 1e6, cpu_rate / 1e6, 1.0,
                          bench_verdict::Goal::kAtLeast);
   } else {

@@ -34,15 +34,14 @@ bool same_name(const char* a, const char* b) {
 }
 
 // The lookup index: entries by (parent, name without regard to case).  Each
-// slot keeps the high bits of its entry's hash, so that a probe reads only
-// the entries whose hash agrees.
+// slot keeps its entry's whole hash, so that a probe reads only the entries
+// whose hash agrees.
 class SymbolIndex {
  public:
   mdl_symbol* find(const mdl_symbol* parent, const char* name, std::size_t hash) const {
     if (slots_.empty()) return nullptr;
-    const std::uint32_t t = tag(hash);
     for (std::size_t i = hash & mask(); slots_[i].entry != nullptr; i = (i + 1) & mask()) {
-      if (slots_[i].tag != t) continue;
+      if (slots_[i].hash != hash) continue;
       mdl_symbol* s = slots_[i].entry;
       if (s->parent == parent && same_name(s->string.text, name)) return s;
     }
@@ -61,23 +60,19 @@ class SymbolIndex {
     return (h ^ static_cast<unsigned char>(upper(c))) * 0x100000001B3ull;
   }
   static std::size_t finish(std::size_t h) { return h ^ (h >> 29); }
-  static std::size_t hash_of(const mdl_symbol* parent, const char* name) {
-    std::size_t h = seed(parent);
-    for (; *name != '\0'; ++name) h = step(h, *name);
-    return finish(h);
-  }
 
  private:
+  // The whole hash is kept (the slot is 16 bytes either way), so that
+  // growing re-places the slots without reading the entries themselves.
   struct Slot {
     mdl_symbol* entry = nullptr;
-    std::uint32_t tag = 0;
+    std::size_t hash = 0;
   };
-  static std::uint32_t tag(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
   std::size_t mask() const { return slots_.size() - 1; }
   void place(mdl_symbol* entry, std::size_t hash) {
     std::size_t i = hash & mask();
     while (slots_[i].entry != nullptr) i = (i + 1) & mask();
-    slots_[i] = Slot{entry, tag(hash)};
+    slots_[i] = Slot{entry, hash};
   }
   bool grow() {
     std::vector<Slot> old;
@@ -89,7 +84,7 @@ class SymbolIndex {
       return false;
     }
     for (const Slot& s : old) {
-      if (s.entry != nullptr) place(s.entry, hash_of(s.entry->parent, s.entry->string.text));
+      if (s.entry != nullptr) place(s.entry, s.hash);
     }
     return true;
   }
@@ -181,12 +176,12 @@ mdl_symbol_table_rec* mdl_init_symbol_table() {
 
 void mdl_free_symbol_table(mdl_symbol_table_rec** table) {
   if (*table == nullptr) return;
-  for (mdl_symbol* head : (*table)->bucket) {
-    for (mdl_symbol* entry = head; entry != nullptr; entry = entry->hash_next) {
-      mdl_free_ram(entry->ram);
-      entry->ram = nullptr;
-      mdl_free_id_list(&entry->driver_ids);
-    }
+  // In creation order, which is the entries' order in memory: the same
+  // entries as the bucket chains hold, read front to back.
+  for (mdl_symbol* entry : (*table)->created) {
+    mdl_free_ram(entry->ram);
+    entry->ram = nullptr;
+    mdl_free_id_list(&entry->driver_ids);
   }
   table_entries.release();
   delete *table;

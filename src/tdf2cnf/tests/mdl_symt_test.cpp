@@ -255,4 +255,22 @@ TEST_F(Model, ListsUnlinkAndTheCleanUpFreesTheRest) {
   // first, the symbol lists and the driver list are left to the clean-up.
 }
 
+// Freeing the table gives back the driver lists of every entry it holds,
+// top-level names and sub-symbols alike, in whichever bucket they fell.
+TEST_F(Model, FreeingTheTableReleasesEveryEntrysDriverList) {
+  ASSERT_EQ(mdl_id_list_head, nullptr);  // none made by the start-up
+  mdl_symbol* parent = mdl_lookup_symbol("owner");
+  for (int k = 0; k < 3000; ++k) {
+    const std::string name = "d" + std::to_string(k);
+    mdl_lookup_symbol(name.c_str())->driver_ids = mdl_alloc_id_list(1 + k % 3);
+    mdl_lookup_sub_symbol(parent, name.c_str())->driver_ids = mdl_alloc_id_list(2);
+  }
+  parent->driver_ids = mdl_alloc_id_list(1);
+  ASSERT_NE(mdl_id_list_head, nullptr);
+  mdl_free_symbol_table(&mdl_symbol_table);
+  EXPECT_EQ(mdl_symbol_table, nullptr);
+  EXPECT_EQ(mdl_id_list_head, nullptr);
+  ASSERT_NE(mdl_init_symbol_table(), nullptr);
+}
+
 }  // namespace

@@ -384,14 +384,12 @@ ged_size gio_text_get_size(gio_drawing_handle h, gio_record_type type, gio_recor
 
 // --- Placement ----------------------------------------------------------------------------
 
-gio_point gio_text_get_abs_start_point(gio_drawing_handle h, gio_record_type type, gio_record_id id,
-                                       gio_record_id symbol) {
-  symbol = gio_text_symbol_of(h, type, id, symbol);
-  if (type == GIO_ASGTEXT && gio_obj_is_visible(h, type, id) == 2) return gio_text_get_start_point(h, type, id);
-  if (placed_by_assignment(h, type, id)) return gio_text_get_isp_start_point(h, type, id, symbol);
-  ged_size s = gio_text_get_size(h, type, id);
-  gio_point p = gio_text_get_start_point(h, type, id);
-  int attr = gio_text_get_attr_type(h, type, id);
+// A text's start point within its symbol, moved as its attribute places it
+// (a probe off the edge it sits on, a pin name left of 8 to its column, a
+// net id by the symbol's left extent) and, for an upright text, turned
+// about its centre, on the grid unless the drawing uses fine units.
+static gio_point placed_by_attribute(gio_point p, ged_size s, int attr, std::int32_t net_left, bool vertical,
+                                     bool on_grid) {
   if (attr == GIO_ATTR_PROBE) {
     if (p.x == 0) {
       p.x -= s.width;
@@ -401,16 +399,31 @@ gio_point gio_text_get_abs_start_point(gio_drawing_handle h, gio_record_type typ
   } else if (attr == GIO_ATTR_PIN_NAME && p.x < 8) {
     p.x += 80 - s.width;
   } else if (attr == GIO_ATTR_NET_ID) {
-    std::int32_t left = 0, right = 0;
-    gio_sym_get_ext(h, symbol, &left, &right);
-    p.x -= left;
+    p.x -= net_left;
   }
-  int vertical = gio_text_get_orientation(h, type, id) == 1 ? 1 : 0;
-  if (vertical != 0) {
+  if (vertical) {
     p.x += (s.width - s.height) >> 1;
     p.y += (s.height - s.width) >> 1;
-    if (unit_mode_of(h, type) == 0) p = gio_point{gio_floor8(p.x), gio_floor8(p.y)};
+    if (on_grid) p = gio_point{gio_floor8(p.x), gio_floor8(p.y)};
   }
+  return p;
+}
+
+gio_point gio_text_get_abs_start_point(gio_drawing_handle h, gio_record_type type, gio_record_id id,
+                                       gio_record_id symbol) {
+  symbol = gio_text_symbol_of(h, type, id, symbol);
+  if (type == GIO_ASGTEXT && gio_obj_is_visible(h, type, id) == 2) return gio_text_get_start_point(h, type, id);
+  if (placed_by_assignment(h, type, id)) return gio_text_get_isp_start_point(h, type, id, symbol);
+  ged_size s = gio_text_get_size(h, type, id);
+  gio_point p = gio_text_get_start_point(h, type, id);
+  int attr = gio_text_get_attr_type(h, type, id);
+  std::int32_t net_left = 0;
+  if (attr == GIO_ATTR_NET_ID) {
+    std::int32_t right = 0;
+    gio_sym_get_ext(h, symbol, &net_left, &right);
+  }
+  int vertical = gio_text_get_orientation(h, type, id) == 1 ? 1 : 0;
+  p = placed_by_attribute(p, s, attr, net_left, vertical != 0, unit_mode_of(h, type) == 0);
   p = gio_sym_abs_point(h, symbol, p);
   return corner_after_transform(h, p, gio_sym_get_orientation(h, symbol), vertical, s);
 }
@@ -482,25 +495,8 @@ bool gio_text_line_text_boundary(gio_drawing_handle h, gio_record_id id, gio_rec
   if (sheet.orientation != 0) return false;
   const gio_text_base& t = gio_text(h, GIO_LINETEXT, id);
   const ged_size s = gio_text_get_size(h, GIO_LINETEXT, id);
-  gio_point p = t.start;
-  const int attr = t.attr & 127;
-  if (attr == GIO_ATTR_PROBE) {
-    if (p.x == 0) {
-      p.x -= s.width;
-    } else if (p.y == 0) {
-      p.y -= s.height;
-    }
-  } else if (attr == GIO_ATTR_PIN_NAME && p.x < 8) {
-    p.x += 80 - s.width;
-  } else if (attr == GIO_ATTR_NET_ID) {
-    p.x -= sheet.ext_left;
-  }
   const bool vertical = t.orientation == 1;
-  if (vertical) {
-    p.x += (s.width - s.height) >> 1;
-    p.y += (s.height - s.width) >> 1;
-    if (gio_db_get_unit_mode(h) == 0) p = gio_point{gio_floor8(p.x), gio_floor8(p.y)};
-  }
+  gio_point p = placed_by_attribute(t.start, s, t.attr & 127, sheet.ext_left, vertical, gio_db_get_unit_mode(h) == 0);
   p = gio_point{sheet.loc.x + p.x, sheet.loc.y + p.y};
   const gio_point q{p.x + (vertical ? s.height : s.width), p.y + (vertical ? s.width : s.height)};
   *boundary = gio_rect{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};

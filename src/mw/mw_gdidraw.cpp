@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "mw/mw_gdi.h"
 #include "mw/mw_win.h"
@@ -300,6 +303,43 @@ void fillPolygonFar(Dc& dc, const POINT* pts, std::size_t n, bool winding, std::
   }
 }
 
+#if defined(__SSE2__)
+// Lanes [0, n) of four set, for n of 0 to 4.
+alignas(16) constexpr std::uint32_t kLeadingLanes[5][4] = {
+    {0, 0, 0, 0}, {~0u, 0, 0, 0}, {~0u, ~0u, 0, 0}, {~0u, ~0u, ~0u, 0}, {~0u, ~0u, ~0u, ~0u}};
+#endif
+
+// The pixels [x0, x1) of a row of an edge run; a span of at most four that
+// has four pixels of the row from its start (x0 <= last) in one load and one
+// store of four masked pixels (a pixel past the span keeps its value).
+template <bool Xor>
+inline void fillEdgeRow(std::uint32_t* row, std::int64_t x0, std::int64_t x1, std::int64_t last, std::uint32_t color) {
+  const std::int64_t n = x1 - x0;
+  if (n <= 0) return;
+  if (n <= 4 && x0 <= last) {
+    std::uint32_t* p = row + x0;
+#if defined(__SSE2__)
+    const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(kLeadingLanes[n]));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i c = _mm_and_si128(m, _mm_set1_epi32(int(color)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     Xor ? _mm_xor_si128(v, c) : _mm_or_si128(_mm_andnot_si128(m, v), c));
+#else
+    for (int k = 0; k < 4; k++) {
+      const std::uint32_t m = 0u - std::uint32_t(k < n);
+      if constexpr (Xor)
+        p[k] ^= color & m;
+      else
+        p[k] = (p[k] & ~m) | (color & m);
+    }
+#endif
+  } else if constexpr (Xor) {
+    for (std::int64_t x = x0; x < x1; x++) row[x] ^= color;
+  } else {
+    std::fill(row + x0, row + x1, color);
+  }
+}
+
 // Rows of a shape between two edges that are stepped row by row (the
 // ceilings q of their crossings with remainders rem, as fillPolygonDevice
 // keeps them): each of the rows from row down fills [min q, max q) clipped
@@ -308,30 +348,15 @@ void fillPolygonFar(Dc& dc, const POINT* pts, std::size_t n, bool winding, std::
 // four masked pixels (a pixel past the span keeps its value), so that the
 // rows of a thin slanted line do not branch on their width.
 template <bool Xor>
-void fillEdgeRun(std::uint32_t* row, int stride, std::int64_t left, std::int64_t right, std::uint32_t color,
-                 int rows, std::int64_t& q0, std::int64_t& rem0, std::int64_t qs0, std::int64_t rs0, std::int64_t d0,
-                 std::int64_t& q1, std::int64_t& rem1, std::int64_t qs1, std::int64_t rs1, std::int64_t d1) {
+[[gnu::noinline]] void fillEdgeRun(std::uint32_t* row, int stride, std::int64_t left, std::int64_t right,
+                                   std::uint32_t color, int rows, std::int64_t& q0, std::int64_t& rem0, std::int64_t qs0,
+                                   std::int64_t rs0, std::int64_t d0, std::int64_t& q1, std::int64_t& rem1,
+                                   std::int64_t qs1, std::int64_t rs1, std::int64_t d1) {
   std::int64_t a0 = q0, r0 = rem0, a1 = q1, r1 = rem1;
   const std::int64_t last = std::int64_t(stride) - 4;  // the last start with four pixels of the row
   for (int i = 0; i < rows; i++, row += stride) {
     const std::int64_t x0 = std::max(std::min(a0, a1), left), x1 = std::min(std::max(a0, a1), right);
-    const std::int64_t n = x1 - x0;
-    if (n > 0) {
-      if (n <= 4 && x0 <= last) {
-        std::uint32_t* p = row + x0;
-        for (int k = 0; k < 4; k++) {
-          const std::uint32_t m = 0u - std::uint32_t(k < n);
-          if constexpr (Xor)
-            p[k] ^= color & m;
-          else
-            p[k] = (p[k] & ~m) | (color & m);
-        }
-      } else if constexpr (Xor) {
-        for (std::int64_t x = x0; x < x1; x++) row[x] ^= color;
-      } else {
-        std::fill(row + x0, row + x1, color);
-      }
-    }
+    fillEdgeRow<Xor>(row, x0, x1, last, color);
     // Both edges on to the next row (the remainder's borrow carries into
     // the ceiling, as fillPolygonDevice steps them).
     r0 -= rs0;
@@ -344,6 +369,33 @@ void fillEdgeRun(std::uint32_t* row, int stride, std::int64_t left, std::int64_t
     r1 += d1 & b1;
   }
   q0 = a0, rem0 = r0, q1 = a1, rem1 = r1;
+}
+
+// The rows of a run between two edges with the same steps, lo's crossing
+// never right of hi's (n of lo at most n of hi, and both grow alike, so
+// their ceilings keep that order): as fillEdgeRun, with one set of steps
+// and no ordering of the two ceilings on each row.
+// Both out of line, so that their loops get the registers to themselves.
+template <bool Xor>
+[[gnu::noinline]] void fillParallelRun(std::uint32_t* row, int stride, std::int64_t left, std::int64_t right,
+                                       std::uint32_t color, int rows, std::int64_t& qlo, std::int64_t& remlo,
+                                       std::int64_t& qhi, std::int64_t& remhi, std::int64_t qs, std::int64_t rs,
+                                       std::int64_t d) {
+  std::int64_t a0 = qlo, r0 = remlo, a1 = qhi, r1 = remhi;
+  const std::int64_t last = std::int64_t(stride) - 4;
+  for (int i = 0; i < rows; i++, row += stride) {
+    const std::int64_t x0 = std::max(a0, left), x1 = std::min(a1, right);
+    fillEdgeRow<Xor>(row, x0, x1, last, color);
+    r0 -= rs;
+    const std::int64_t b0 = r0 >> 63;
+    a0 += qs - b0;
+    r0 += d & b0;
+    r1 -= rs;
+    const std::int64_t b1 = r1 >> 63;
+    a1 += qs - b1;
+    r1 += d & b1;
+  }
+  qlo = a0, remlo = r0, qhi = a1, remhi = r1;
 }
 
 void fillPolygonDevice(Dc& dc, const POINT* pts, std::size_t n, bool winding, std::uint32_t color, int rop2,
@@ -517,12 +569,27 @@ void fillPolygonDevice(Dc& dc, const POINT* pts, std::size_t n, bool winding, st
         }
         return;
       }
+      std::uint32_t* row = dc.surface->row(y0);
+      const int w = dc.surface->w;
+      const LONG left = rects[0].left, right = rects[0].right;
+      // Two edges with the same steps (the long sides of a wide line) keep
+      // the same order and one set of steps for both.
+      if (e0.qs == e1.qs && e0.rs == e1.rs && e0.d == e1.d) {
+        const bool firstLeft = e0.q * e0.d - e0.rem <= e1.q * e1.d - e1.rem;
+        Edge& lo = firstLeft ? e0 : e1;
+        Edge& hi = firstLeft ? e1 : e0;
+        if (rop2 == R2_XORPEN)
+          fillParallelRun<true>(row, w, left, right, color, y1 - y0, lo.q, lo.rem, hi.q, hi.rem, e0.qs, e0.rs, e0.d);
+        else
+          fillParallelRun<false>(row, w, left, right, color, y1 - y0, lo.q, lo.rem, hi.q, hi.rem, e0.qs, e0.rs, e0.d);
+        return;
+      }
       if (rop2 == R2_XORPEN)
-        fillEdgeRun<true>(dc.surface->row(y0), dc.surface->w, rects[0].left, rects[0].right, color, y1 - y0, e0.q,
-                          e0.rem, e0.qs, e0.rs, e0.d, e1.q, e1.rem, e1.qs, e1.rs, e1.d);
+        fillEdgeRun<true>(row, w, left, right, color, y1 - y0, e0.q, e0.rem, e0.qs, e0.rs, e0.d, e1.q, e1.rem, e1.qs,
+                          e1.rs, e1.d);
       else
-        fillEdgeRun<false>(dc.surface->row(y0), dc.surface->w, rects[0].left, rects[0].right, color, y1 - y0, e0.q,
-                           e0.rem, e0.qs, e0.rs, e0.d, e1.q, e1.rem, e1.qs, e1.rs, e1.d);
+        fillEdgeRun<false>(row, w, left, right, color, y1 - y0, e0.q, e0.rem, e0.qs, e0.rs, e0.d, e1.q, e1.rem, e1.qs,
+                           e1.rs, e1.d);
     };
     int y = ymin;
     while (y < ymax) {

@@ -612,6 +612,22 @@ gio_record_id enter(gio_drawing_handle h, gio_record_type type, gio_record_id id
   return previous;
 }
 
+// Whether an entry already stands where its record's new key sorts in its
+// band list: the entry before it (none when it is the first) has a smaller
+// key and the one after it (none when it is the last) no smaller one.
+// Taking it out and inserting it again would put it back there, so a small
+// move that passes no neighbour leaves the list as it is.  Not while the
+// whole lookup is rebuilt, whose band tails keep their keys.
+bool sorts_in_place(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry, std::int32_t key) {
+  if (bulk_drawing == h) return false;
+  const gio_record_type etype = entry_type(type);
+  const gio_record_id after = gio_head_next(gio_head(h, etype, entry));
+  if (after != 0 && key_of(h, type, entry_rec(h, type, after).record) < key) return false;
+  if (band_head(h, band, type) == entry) return true;
+  const gio_record_id before = gio_hinted_previous(h, etype, entry);
+  return before != 0 && key_of(h, type, entry_rec(h, type, before).record) < key;
+}
+
 // When a record's border still spans the very bands its entries lie in
 // (in the order entering made them), moves each entry within its band list
 // to where the new key sorts, as taking the entries out and entering the
@@ -637,6 +653,10 @@ bool rekey_in_place(gio_drawing_handle h, gio_record_type type, gio_record_id en
   for (int k = 0; k < bands; ++k) {
     const int band = entry_rec(h, type, at).band;
     const gio_record_id next = entry_rec(h, type, at).next_of_record;
+    if (sorts_in_place(h, type, band, at, key)) {
+      at = next;
+      continue;
+    }
     const gio_record_id previous = remove_from_band(h, type, band, at);
     insert_sorted(h, type, band, at, key, previous, grew);
     at = next;

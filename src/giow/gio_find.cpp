@@ -109,8 +109,10 @@ void free_entry(gio_drawing_handle h, gio_record_type type, gio_record_id entry)
 // goes back from it along the predecessor hints to the last entry whose key
 // is below the new one (in a sorted list the same place, reached without
 // walking the list from its head), and from the head where a hint fails.
+// `start_below` and `start_above` tell `start`'s key already known to be
+// below the new one, or not.
 void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry, std::int32_t key,
-                   gio_record_id start = 0, bool start_below = false) {
+                   gio_record_id start = 0, bool start_below = false, bool start_above = false) {
   gio_record_type etype = entry_type(type);
   band_tail* tail = bulk_drawing == h ? &bulk_tails[static_cast<std::size_t>(band * GIO_BAND_COLUMNS + type)] : nullptr;
   gio_record_id previous = 0;
@@ -118,7 +120,8 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
   if (tail != nullptr && tail->entry != 0 && tail->key < key) {
     previous = tail->entry;
     at = 0;
-  } else if (start != 0 && (start_below || key_of(h, type, entry_rec(h, type, start).record) < key)) {
+  } else if (start != 0 && !start_above &&
+             (start_below || key_of(h, type, entry_rec(h, type, start).record) < key)) {
     previous = start;
     at = gio_head_next(gio_head(h, etype, start));
   } else if (start != 0) {
@@ -165,8 +168,9 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
 }
 
 // Unlinks an entry from its band list; the entry before it, or 0 when it
-// was the first.
-gio_record_id remove_from_band(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry) {
+// was the first.  `before`, when not 0, is the entry before it, known.
+gio_record_id remove_from_band(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry,
+                               gio_record_id before = 0) {
   gio_record_type etype = entry_type(type);
   gio_record_id next = gio_head_next(gio_head(h, etype, entry));
   gio_record_id& head = band_head(h, band, type);
@@ -175,7 +179,7 @@ gio_record_id remove_from_band(gio_drawing_handle h, gio_record_type type, int b
     gio_hint_previous(h, etype, next, 0);
     return 0;
   }
-  gio_record_id at = gio_hinted_previous(h, etype, entry);
+  gio_record_id at = before != 0 ? before : gio_hinted_previous(h, etype, entry);
   if (at == 0) {
     at = head;
     while (at != 0 && gio_head_next(gio_head(h, etype, at)) != entry) at = gio_head_next(gio_head(h, etype, at));
@@ -612,22 +616,6 @@ gio_record_id enter(gio_drawing_handle h, gio_record_type type, gio_record_id id
   return previous;
 }
 
-// Whether an entry already stands where its record's new key sorts in its
-// band list: the entry before it (none when it is the first) has a smaller
-// key and the one after it (none when it is the last) no smaller one.
-// Taking it out and inserting it again would put it back there, so a small
-// move that passes no neighbour leaves the list as it is.  Not while the
-// whole lookup is rebuilt, whose band tails keep their keys.
-bool sorts_in_place(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry, std::int32_t key) {
-  if (bulk_drawing == h) return false;
-  const gio_record_type etype = entry_type(type);
-  const gio_record_id after = gio_head_next(gio_head(h, etype, entry));
-  if (after != 0 && key_of(h, type, entry_rec(h, type, after).record) < key) return false;
-  if (band_head(h, band, type) == entry) return true;
-  const gio_record_id before = gio_hinted_previous(h, etype, entry);
-  return before != 0 && key_of(h, type, entry_rec(h, type, before).record) < key;
-}
-
 // When a record's border still spans the very bands its entries lie in
 // (in the order entering made them), moves each entry within its band list
 // to where the new key sorts, as taking the entries out and entering the
@@ -653,12 +641,30 @@ bool rekey_in_place(gio_drawing_handle h, gio_record_type type, gio_record_id en
   for (int k = 0; k < bands; ++k) {
     const int band = entry_rec(h, type, at).band;
     const gio_record_id next = entry_rec(h, type, at).next_of_record;
-    if (sorts_in_place(h, type, band, at, key)) {
+    if (bulk_drawing == h) {
+      const gio_record_id previous = remove_from_band(h, type, band, at);
+      insert_sorted(h, type, band, at, key, previous, grew);
       at = next;
       continue;
     }
-    const gio_record_id previous = remove_from_band(h, type, band, at);
-    insert_sorted(h, type, band, at, key, previous, grew);
+    // An entry whose neighbours still have a smaller key before it and no
+    // smaller one after it stays where it is (taking it out and inserting
+    // it again would put it back there); else it is placed from the
+    // neighbour its key passed.
+    const gio_record_type etype = entry_type(type);
+    const gio_record_id after = gio_head_next(gio_head(h, etype, at));
+    if (after != 0 && key_of(h, type, entry_rec(h, type, after).record) < key) {
+      remove_from_band(h, type, band, at);
+      insert_sorted(h, type, band, at, key, after, true);
+    } else if (!grew && band_head(h, band, type) != at) {
+      // A grown key stays above the one before, which was no greater than
+      // the old key.
+      const gio_record_id before = gio_hinted_previous(h, etype, at);
+      if (before == 0 || key_of(h, type, entry_rec(h, type, before).record) >= key) {
+        const gio_record_id previous = remove_from_band(h, type, band, at, before);
+        insert_sorted(h, type, band, at, key, previous, false, before != 0);
+      }
+    }
     at = next;
   }
   return true;

@@ -71,6 +71,7 @@ std::int32_t key_of(gio_drawing_handle h, gio_record_type type, gio_record_id id
       const gio_circle_rec& c = gio_rec<gio_circle_rec>(h, type, id);
       return c.centre.x - c.radius;
     }
+    case GIO_SYMBOL: return gio_sym_boundary(h, id).x1;
     default: return sort_key(type, border_of(h, type, id));
   }
 }
@@ -696,6 +697,13 @@ void reenter_kids(gio_drawing_handle h, gio_record_type type, gio_record_id id) 
     gio_record_id id;
     band_starts starts;
   };
+  if (type == GIO_SYMBOL) {
+    // Most symbols carry no kid texts: their kid lists are read in place.
+    const gio_symbol_rec& symbol = gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, id);
+    if (symbol.kid_first[GIO_SYMTEXT - GIO_SYMTEXT] == 0 && symbol.kid_first[GIO_ASGTEXT - GIO_SYMTEXT] == 0 &&
+        symbol.kid_first[GIO_PROPTEXT - GIO_SYMTEXT] == 0)
+      return;
+  }
   std::vector<kid_text> texts;
   gio_record_type kinds[3];
   for (int k = 0, n = kid_types(type, kinds); k < n; ++k)

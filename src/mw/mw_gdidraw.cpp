@@ -876,6 +876,19 @@ void fillRectsSolid(Dc& dc, const RECT* rects, int count, std::uint32_t c, int r
   }
 }
 
+// The n pixels from p mixed with c by exclusive-or, four at a time (one
+// vector operation) while four are left.
+void xorRow(std::uint32_t* p, int n, std::uint32_t c) {
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    p[x] ^= c;
+    p[x + 1] ^= c;
+    p[x + 2] ^= c;
+    p[x + 3] ^= c;
+  }
+  for (; x < n; x++) p[x] ^= c;
+}
+
 // A one-pixel frame whose outer edges are o (not empty), in colour c under
 // rop2 (exclusive-or or copy; the DC has a surface), where one clip
 // rectangle holds it: its top row, its bottom row, and its two side columns
@@ -898,9 +911,9 @@ bool frameInOneClip(Dc& dc, const RECT& o, std::uint32_t c, int rop2) {
   std::uint32_t* side = top + stride;
   const std::size_t across = std::size_t(n - 1);
   if (rop2 == R2_XORPEN) {
-    for (int x = 0; x < n; x++) top[x] ^= c;
+    xorRow(top, n, c);
     if (rows < 2) return true;
-    for (int x = 0; x < n; x++) bottom[x] ^= c;
+    xorRow(bottom, n, c);
     if (n == 1) {
       for (int y = 2; y < rows; y++, side += stride) *side ^= c;
     } else {

@@ -71,6 +71,7 @@ std::int32_t key_of(gio_drawing_handle h, gio_record_type type, gio_record_id id
       const gio_circle_rec& c = gio_rec<gio_circle_rec>(h, type, id);
       return c.centre.x - c.radius;
     }
+    case GIO_SYMBOL: return gio_sym_boundary(h, id).x1;
     default: return sort_key(type, border_of(h, type, id));
   }
 }
@@ -109,8 +110,10 @@ void free_entry(gio_drawing_handle h, gio_record_type type, gio_record_id entry)
 // goes back from it along the predecessor hints to the last entry whose key
 // is below the new one (in a sorted list the same place, reached without
 // walking the list from its head), and from the head where a hint fails.
+// `start_below` and `start_above` tell `start`'s key already known to be
+// below the new one, or not.
 void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry, std::int32_t key,
-                   gio_record_id start = 0, bool start_below = false) {
+                   gio_record_id start = 0, bool start_below = false, bool start_above = false) {
   gio_record_type etype = entry_type(type);
   band_tail* tail = bulk_drawing == h ? &bulk_tails[static_cast<std::size_t>(band * GIO_BAND_COLUMNS + type)] : nullptr;
   gio_record_id previous = 0;
@@ -118,7 +121,8 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
   if (tail != nullptr && tail->entry != 0 && tail->key < key) {
     previous = tail->entry;
     at = 0;
-  } else if (start != 0 && (start_below || key_of(h, type, entry_rec(h, type, start).record) < key)) {
+  } else if (start != 0 && !start_above &&
+             (start_below || key_of(h, type, entry_rec(h, type, start).record) < key)) {
     previous = start;
     at = gio_head_next(gio_head(h, etype, start));
   } else if (start != 0) {
@@ -165,8 +169,9 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
 }
 
 // Unlinks an entry from its band list; the entry before it, or 0 when it
-// was the first.
-gio_record_id remove_from_band(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry) {
+// was the first.  `before`, when not 0, is the entry before it, known.
+gio_record_id remove_from_band(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry,
+                               gio_record_id before = 0) {
   gio_record_type etype = entry_type(type);
   gio_record_id next = gio_head_next(gio_head(h, etype, entry));
   gio_record_id& head = band_head(h, band, type);
@@ -175,7 +180,7 @@ gio_record_id remove_from_band(gio_drawing_handle h, gio_record_type type, int b
     gio_hint_previous(h, etype, next, 0);
     return 0;
   }
-  gio_record_id at = gio_hinted_previous(h, etype, entry);
+  gio_record_id at = before != 0 ? before : gio_hinted_previous(h, etype, entry);
   if (at == 0) {
     at = head;
     while (at != 0 && gio_head_next(gio_head(h, etype, at)) != entry) at = gio_head_next(gio_head(h, etype, at));
@@ -637,8 +642,30 @@ bool rekey_in_place(gio_drawing_handle h, gio_record_type type, gio_record_id en
   for (int k = 0; k < bands; ++k) {
     const int band = entry_rec(h, type, at).band;
     const gio_record_id next = entry_rec(h, type, at).next_of_record;
-    const gio_record_id previous = remove_from_band(h, type, band, at);
-    insert_sorted(h, type, band, at, key, previous, grew);
+    if (bulk_drawing == h) {
+      const gio_record_id previous = remove_from_band(h, type, band, at);
+      insert_sorted(h, type, band, at, key, previous, grew);
+      at = next;
+      continue;
+    }
+    // An entry whose neighbours still have a smaller key before it and no
+    // smaller one after it stays where it is (taking it out and inserting
+    // it again would put it back there); else it is placed from the
+    // neighbour its key passed.
+    const gio_record_type etype = entry_type(type);
+    const gio_record_id after = gio_head_next(gio_head(h, etype, at));
+    if (after != 0 && key_of(h, type, entry_rec(h, type, after).record) < key) {
+      remove_from_band(h, type, band, at);
+      insert_sorted(h, type, band, at, key, after, true);
+    } else if (!grew && band_head(h, band, type) != at) {
+      // A grown key stays above the one before, which was no greater than
+      // the old key.
+      const gio_record_id before = gio_hinted_previous(h, etype, at);
+      if (before == 0 || key_of(h, type, entry_rec(h, type, before).record) >= key) {
+        const gio_record_id previous = remove_from_band(h, type, band, at, before);
+        insert_sorted(h, type, band, at, key, previous, false, before != 0);
+      }
+    }
     at = next;
   }
   return true;
@@ -670,6 +697,13 @@ void reenter_kids(gio_drawing_handle h, gio_record_type type, gio_record_id id) 
     gio_record_id id;
     band_starts starts;
   };
+  if (type == GIO_SYMBOL) {
+    // Most symbols carry no kid texts: their kid lists are read in place.
+    const gio_symbol_rec& symbol = gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, id);
+    if (symbol.kid_first[GIO_SYMTEXT - GIO_SYMTEXT] == 0 && symbol.kid_first[GIO_ASGTEXT - GIO_SYMTEXT] == 0 &&
+        symbol.kid_first[GIO_PROPTEXT - GIO_SYMTEXT] == 0)
+      return;
+  }
   std::vector<kid_text> texts;
   gio_record_type kinds[3];
   for (int k = 0, n = kid_types(type, kinds); k < n; ++k)

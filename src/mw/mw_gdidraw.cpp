@@ -943,6 +943,58 @@ void fillRectsSolid(Dc& dc, const RECT* rects, int count, std::uint32_t c, int r
   }
 }
 
+// The n pixels from p mixed with c by exclusive-or, four at a time (one
+// vector operation) while four are left.
+void xorRow(std::uint32_t* p, int n, std::uint32_t c) {
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    p[x] ^= c;
+    p[x + 1] ^= c;
+    p[x + 2] ^= c;
+    p[x + 3] ^= c;
+  }
+  for (; x < n; x++) p[x] ^= c;
+}
+
+// A one-pixel frame whose outer edges are o (not empty), in colour c under
+// rop2 (exclusive-or or copy; the DC has a surface), where one clip
+// rectangle holds it: its top row, its bottom row, and its two side columns
+// between them, walked together, each pixel once (the pixels of the
+// frame's four bands); true as well for a frame wholly outside the clip's
+// bounds (nothing to draw); false, drawing nothing, otherwise.
+bool frameInOneClip(Dc& dc, const RECT& o, std::uint32_t c, int rop2) {
+  const RECT& box = dc.clipBox;
+  if (o.right <= box.left || o.left >= box.right || o.bottom <= box.top || o.top >= box.bottom) return true;
+  if (rop2 != R2_XORPEN && rop2 != R2_COPYPEN) return false;
+  const std::vector<RECT>& clips = dc.clipRects;
+  const std::size_t k = firstClipBelow(clips, o.top);
+  if (k >= clips.size() || clips[k].left > o.left || clips[k].top > o.top || clips[k].right < o.right ||
+      clips[k].bottom < o.bottom)
+    return false;
+  const std::size_t stride = std::size_t(dc.surface->w);
+  const int n = o.right - o.left, rows = o.bottom - o.top;
+  std::uint32_t* top = dc.surface->row(o.top) + o.left;
+  std::uint32_t* bottom = top + std::size_t(rows - 1) * stride;
+  std::uint32_t* side = top + stride;
+  const std::size_t across = std::size_t(n - 1);
+  if (rop2 == R2_XORPEN) {
+    xorRow(top, n, c);
+    if (rows < 2) return true;
+    xorRow(bottom, n, c);
+    if (n == 1) {
+      for (int y = 2; y < rows; y++, side += stride) *side ^= c;
+    } else {
+      for (int y = 2; y < rows; y++, side += stride) side[0] ^= c, side[across] ^= c;
+    }
+  } else {
+    std::fill(top, top + n, c);
+    if (rows < 2) return true;
+    std::fill(bottom, bottom + n, c);
+    for (int y = 2; y < rows; y++, side += stride) side[0] = c, side[across] = c;
+  }
+  return true;
+}
+
 }  // namespace
 
 void fillRectRop(Dc& dc, RECT r, const Brush& br, int rop2) {
@@ -1084,8 +1136,12 @@ BOOL Rectangle(HDC dc, int l, int t, int r, int b) {
                    {std::max(inner.right, inner.left), inner.top, outer.right, inner.bottom}};
   if (d->surface) {
     // The frame's four bands in the pen's colour, as solid fills with the
-    // colour and raster operation worked out once.
-    fillRectsSolid(*d, bands, 4, surfColor(*d, pen.color), rop);
+    // colour and raster operation worked out once; a one-pixel frame in
+    // one clip rectangle (a small outline in a window) drawn directly, and
+    // one outside the clip not at all.
+    const std::uint32_t color = surfColor(*d, pen.color);
+    if (w == 1 && in == 1 && frameInOneClip(*d, outer, color, rop)) return TRUE;
+    fillRectsSolid(*d, bands, 4, color, rop);
     return TRUE;
   }
   Brush penBrush;

@@ -125,15 +125,33 @@ void ged_o_obj_move_object(gio_record_type type, gio_record_id id, gio_point ste
 void ged_o_obj_move_cont() {
   gedo::move_state& m = mv();
   if (m.move_rub_flag == 1) ged_o_rub_set_rel_move(m.rel_move);
+  // While only symbols move, the move rectangle is the union of their
+  // borders once moved, gathered here: no other object's move changes a
+  // symbol's border.  Anything else moving (a rubber band reshapes lines)
+  // has the rectangle worked out afresh once all have moved.
+  bool only_symbols = true;
+  gio_rect symbols{0, 0, 0, 0};
+  bool any_symbol = false;
   for (gio_record_id e = gio_rec_first(ged_db_id, GIO_HISTORY); e != 0; e = gio_rec_next(ged_db_id, GIO_HISTORY, e)) {
     const slot o = object_of(GIO_HISTORY, e);
     if (o.id == 0 || visible(o) != 2) continue;
     if (o.type == GIO_RUBBER) ged_o_rub_move_cont(o.id);
     else if (o.type == GIO_PINSTUB) ged_o_stub_move_cont(o.id, m.rel_move);
     else ged_o_obj_move_object(o.type, o.id, m.rel_move);
+    if (o.type != GIO_SYMBOL) {
+      only_symbols = false;
+    } else if (only_symbols && m.move_rub_flag == 1) {
+      gio_rect b{0, 0, 0, 0};
+      gio_sym_get_boundary(ged_db_id, o.id, &b);
+      symbols = any_symbol ? gio_rect{std::min(symbols.x1, b.x1), std::min(symbols.y1, b.y1),
+                                      std::max(symbols.x2, b.x2), std::max(symbols.y2, b.y2)}
+                           : b;
+      any_symbol = true;
+    }
   }
   if (m.move_rub_flag == 1) {
-    ged_o_obj_set_move_rect();
+    if (only_symbols) m.move_rect = symbols;
+    else ged_o_obj_set_move_rect();
   } else {
     m.move_rect.x1 += m.rel_move.x;
     m.move_rect.x2 += m.rel_move.x;

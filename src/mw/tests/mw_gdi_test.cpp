@@ -435,7 +435,11 @@ TEST(GdiShapes, RectangleFramesAndFillsMixOnlyTheirPixelsInsideTheClip) {
     int style, width;
   } cases[] = {{{5, 4, 30, 20}, PS_SOLID, 1},       {{5, 4, 6, 30}, PS_SOLID, 1},   {{2, 9, 50, 10}, PS_SOLID, 1},
                {{8, 6, 40, 33}, PS_SOLID, 3},       {{8, 6, 40, 33}, PS_INSIDEFRAME, 3}, {{-6, -4, 70, 52}, PS_SOLID, 1},
-               {{20, 12, 35, 22}, PS_SOLID, 4},     {{50, 30, 64, 48}, PS_SOLID, 2}, {{26, 14, 28, 19}, PS_SOLID, 1}};
+               {{20, 12, 35, 22}, PS_SOLID, 4},     {{50, 30, 64, 48}, PS_SOLID, 2}, {{26, 14, 28, 19}, PS_SOLID, 1},
+               // Thin frames whose last column or row just reaches into a
+               // clip's bounds, and ones wholly beside them.
+               {{-5, 10, 4, 20}, PS_SOLID, 1},      {{58, 40, 70, 60}, PS_SOLID, 1}, {{10, -9, 20, 3}, PS_SOLID, 1},
+               {{59, 10, 70, 20}, PS_SOLID, 1},     {{70, 5, 80, 9}, PS_SOLID, 1},   {{12, 45, 30, 52}, PS_SOLID, 1}};
   const COLORREF pen_colour = RGB(10, 220, 130), brush_colour = RGB(200, 30, 77);
   // What each raster operation makes of pen p on pixel d.
   auto mix = [](int rop, std::uint32_t p, std::uint32_t d) -> std::uint32_t {

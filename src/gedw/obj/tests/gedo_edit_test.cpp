@@ -79,6 +79,46 @@ TEST_F(Edit, DragStepsSnapDownToTheGridAndStopAtTheSheet) {
   }
 }
 
+// With rubberbanding on, every step of a drag of symbols stops at the
+// sheet's edges as the symbols then stand (the move rectangle follows
+// them step by step), going right and down and then back left and up.
+TEST_F(Edit, RubberbandedDragOfSymbolsStopsAtTheSheetStepAfterStep) {
+  open([&](g2c_test::Sheet& s) {
+    s.primitive("AND2", {400, 400}, {"2", "3"});
+    s.primitive("AND2", {800, 480}, {"2", "3"});
+  });
+  for (gio_record_id s : shown(GIO_SYMBOL)) select({GIO_SYMBOL, s});
+  ged_size sheet{};
+  gio_db_get_sheet_size(h_, &sheet);
+  auto extent = [&] {
+    gio_rect all{sheet.width, sheet.height, 0, 0};
+    for (gio_record_id s : shown(GIO_SYMBOL)) {
+      gio_rect b{};
+      gio_sym_get_boundary(h_, s, &b);
+      all = gio_rect{std::min(all.x1, b.x1), std::min(all.y1, b.y1), std::max(all.x2, b.x2), std::max(all.y2, b.y2)};
+    }
+    return all;
+  };
+  const int step_x = sheet.width / 4 + 8, step_y = sheet.height / 4 + 8;
+  ged_rub_flag = 1;
+  std::vector<gio_point> out, back;
+  for (int k = 1; k <= 8; ++k) out.push_back({800 + k * step_x, 480 + k * step_y});
+  ASSERT_EQ(drag({800, 480}, out), 0);
+  const gio_rect far = extent();
+  EXPECT_LE(far.x2, sheet.width);
+  EXPECT_GT(far.x2, sheet.width - 16);
+  EXPECT_LE(far.y2, sheet.height);
+  EXPECT_GT(far.y2, sheet.height - 16);
+  for (int k = 1; k <= 8; ++k) back.push_back({far.x2 - k * step_x, far.y2 - k * step_y});
+  ASSERT_EQ(drag({far.x2, far.y2}, back), 0);
+  const gio_rect near = extent();
+  ged_rub_flag = 0;
+  EXPECT_GE(near.x1, 0);
+  EXPECT_LT(near.x1, 16);
+  EXPECT_GE(near.y1, 0);
+  EXPECT_LT(near.y1, 16);
+}
+
 TEST_F(Edit, DragBackToItsStartChangesNothingAndKeepsTheUndo) {
   open([](g2c_test::Sheet&) {});
   const Rec l = hline({200, 300}, {240, 300});

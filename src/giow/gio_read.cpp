@@ -514,7 +514,7 @@ void gio_read_symbol(gio_drawing_handle h, ged_io_channel channel) {
   connect_instance(h, channel, symbol);
   read_instance(h, channel, symbol);
   while (next_is(channel, GIO_L_SYMBOL)) {
-    gio_record_id another = gio_rec_create(h, GIO_SYMBOL);
+    gio_record_id another = gio_rec_take(h, GIO_SYMBOL, sizeof(gio_symbol_rec));
     gio_sym_set_graph_rec_id(h, another, gio_sym_get_graph_rec_id(h, symbol));
     connect_instance(h, channel, another);
     gio_db_set_sym_mode(h, another);

@@ -470,29 +470,40 @@ class bulk_builder {
  public:
   explicit bulk_builder(gio_drawing_handle h) : h_(h) {}
 
-  // gio_find_enter_list for one type.
+  // gio_find_enter_list for one type.  The record pools do not move while
+  // the lookup is built (only the entry pools grow): the walk keeps the
+  // type's storage at hand instead of going through the drawing for every
+  // field.
   void enter_list(gio_record_type type) {
-    for (gio_record_id id = live(type, gio_inst(h_).heads[type].first); id != 0;
-         id = live(type, gio_head_next(gio_head(h_, type, id)))) {
+    unsigned char* const records = gio_inst(h_).storage[type];
+    const std::size_t size = gio_rec_sizes[type];
+    auto head = [records, size](gio_record_id id) -> gio_rec_head& {
+      return *reinterpret_cast<gio_rec_head*>(records + static_cast<std::size_t>(id) * size);
+    };
+    // The first record from id on that is not deleted (gio_rec_first and
+    // gio_rec_next pass over deleted ones).
+    auto live = [&head](gio_record_id id) {
+      while (id != 0 && ((head(id).state >> GIO_ST_VISIBLE_SHIFT) & 3u) == 1) id = gio_head_next(head(id));
+      return id;
+    };
+    for (gio_record_id id = live(gio_inst(h_).heads[type].first); id != 0; id = live(gio_head_next(head(id)))) {
+      gio_rec_head& record = head(id);
       // The next record of the list is fetched while this one is entered.
-      const gio_record_id next = gio_head_next(gio_head(h_, type, id));
-      if (next != 0) __builtin_prefetch(gio_rec_ptr(h_, type, next));
-      if (gio_head_lookup(gio_head(h_, type, id)) != 0) continue;
-      const gio_record_id entry = enter_record(type, id, border_of(h_, type, id));
+      const gio_record_id next = gio_head_next(record);
+      if (next != 0) __builtin_prefetch(&head(next));
+      if (gio_head_lookup(record) != 0) continue;
+      gio_rect border;
+      if (type == GIO_HLINE || type == GIO_VLINE || type == GIO_DLINE)
+        border = gio_line_border(*reinterpret_cast<const gio_line_base*>(&record), type);
+      else
+        border = border_of(h_, type, id);
+      const gio_record_id entry = enter_record(type, id, border);
       enter_kids(type, id);
-      gio_head_set_lookup(gio_head(h_, type, id), entry);
+      gio_head_set_lookup(record, entry);
     }
   }
 
  private:
-  // The first record from id on that is not deleted (gio_rec_first and
-  // gio_rec_next pass over deleted ones).
-  gio_record_id live(gio_record_type type, gio_record_id id) const {
-    while (id != 0 && ((gio_head(h_, type, id).state >> GIO_ST_VISIBLE_SHIFT) & 3u) == 1)
-      id = gio_head_next(gio_head(h_, type, id));
-    return id;
-  }
-
   void enter_kids(gio_record_type type, gio_record_id id) {
     if (type == GIO_HLINE || type == GIO_VLINE) {
       // Most lines have no texts: their kid list is empty.
@@ -529,29 +540,32 @@ class bulk_builder {
     }
     const std::int32_t key = sort_key(type, border);
     const gio_record_type etype = entry_type(type);
+    band_tail* const tails = bulk_tails.data() + type;
     gio_record_id previous = 0;
     for (int k = 0; k < bands; ++k) {
       const int band = (first + k) % GIO_BANDS;
       const gio_record_id entry = gio_rec_take(h_, etype, sizeof(gio_lookup_rec));
-      gio_lookup_rec& e = gio_rec<gio_lookup_rec>(h_, etype, entry);
+      // Looked up after the take, which may have grown (and moved) the pool.
+      auto* const entries = reinterpret_cast<gio_lookup_rec*>(gio_inst(h_).storage[etype]);
+      gio_lookup_rec& e = entries[entry];
       e.band = static_cast<std::uint8_t>(band);
       e.record = id;
       e.next_of_record = entry;
-      band_tail& tail = bulk_tails[static_cast<std::size_t>(band * GIO_BAND_COLUMNS + type)];
-      if (tail.entry != 0 && tail.key < key) {
+      band_tail& tail = tails[static_cast<std::size_t>(band) * GIO_BAND_COLUMNS];
+      const gio_record_id last = tail.entry;
+      if (last != 0 && tail.key < key) {
         // The new entry's next stays 0, as gio_rec_create left it.
-        gio_head_set_next(gio_head(h_, etype, tail.entry), entry);
-        gio_hint_previous(h_, etype, entry, tail.entry);
-        tail = band_tail{entry, key};
+        gio_head_set_next(entries[last].head, entry);
         e.head.state |= GIO_ST_CONNECTED;
+        tail = band_tail{entry, key};
+        gio_hint_previous(h_, etype, entry, last);
       } else {
         insert_sorted(h_, type, band, entry, key);
       }
       if (previous != 0) {
-        gio_lookup_rec& p = gio_rec<gio_lookup_rec>(h_, etype, previous);
-        gio_lookup_rec& now = gio_rec<gio_lookup_rec>(h_, etype, entry);
-        now.next_of_record = p.next_of_record;
-        p.next_of_record = entry;
+        auto* const now = reinterpret_cast<gio_lookup_rec*>(gio_inst(h_).storage[etype]);
+        now[entry].next_of_record = now[previous].next_of_record;
+        now[previous].next_of_record = entry;
       }
       previous = entry;
     }

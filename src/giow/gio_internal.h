@@ -193,6 +193,35 @@ static_assert(std::is_standard_layout_v<gio_line_rec> && std::is_standard_layout
 static_assert(offsetof(gio_line_rec, b) == 0 && offsetof(gio_arc_rec, b) == 0);
 static_assert(offsetof(gio_symtext_rec, t) == 0 && offsetof(gio_linetext_rec, t) == 0);
 
+// The record size of each type (types 0 to 22), known where the code is
+// compiled: a record's address then takes no load of its size, and none
+// again after every store through a record.
+inline constexpr std::size_t gio_rec_sizes[] = {
+    0,
+    sizeof(gio_pinstub_rec),
+    sizeof(gio_line_rec),
+    sizeof(gio_line_rec),
+    sizeof(gio_line_rec),
+    sizeof(gio_arc_rec),
+    sizeof(gio_circle_rec),
+    sizeof(gio_text_rec),
+    sizeof(gio_symtext_rec),
+    sizeof(gio_asgtext_rec),
+    sizeof(gio_proptext_rec),
+    sizeof(gio_linetext_rec),
+    sizeof(gio_symbol_rec),
+    sizeof(gio_body_rec),
+    sizeof(gio_rubber_rec),
+    sizeof(gio_history_rec),
+    sizeof(gio_history_rec),
+    sizeof(gio_area_rec),
+    sizeof(gio_ref_rec),
+    sizeof(gio_ref_rec),
+    sizeof(gio_ref_rec),
+    sizeof(gio_lookup_rec),
+    sizeof(gio_lookup_rec),
+};
+
 // ---------------------------------------------------------------------------
 // The drawing instance
 // ---------------------------------------------------------------------------
@@ -256,7 +285,7 @@ inline gio_db_inst& gio_inst(gio_drawing_handle h) { return gio_db_list[h]; }
 
 // A record's storage (gio_rec_get_rec_ptr, inline for the database itself).
 inline void* gio_rec_ptr(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
-  return gio_db_list[h].storage[type] + static_cast<std::size_t>(id) * gio_rec_size[type];
+  return gio_db_list[h].storage[type] + static_cast<std::size_t>(id) * gio_rec_sizes[type];
 }
 
 // gio_rec_create with its common case inline: a record taken from its
@@ -274,7 +303,7 @@ inline gio_record_id gio_rec_take(gio_drawing_handle h, gio_record_type type, st
   return id;
 }
 inline gio_record_id gio_rec_take(gio_drawing_handle h, gio_record_type type) {
-  return gio_rec_take(h, type, gio_rec_size[type]);
+  return gio_rec_take(h, type, gio_rec_sizes[type]);
 }
 
 // Raising against a drawing's error instance.

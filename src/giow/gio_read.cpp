@@ -342,8 +342,10 @@ gio_record_id gio_read_line_record(gio_drawing_handle h, ged_io_channel channel,
   int flags = r.u16();
   if (p1.x == p2.x && p1.y == p2.y) return 0;
   gio_record_id line = gio_rec_take(h, line_type, sizeof(gio_line_rec));
-  // The fields as gio_line_set_points, _dots, _style and _width set them.
-  gio_line_base& fields = gio_line_of(h, line_type, line);
+  // The fields as gio_line_set_points, _dots, _style and _width set them,
+  // through the pool's storage as the take left it.
+  unsigned char* const lines = gio_inst(h).storage[line_type];
+  gio_line_base& fields = *reinterpret_cast<gio_line_base*>(lines + static_cast<std::size_t>(line) * sizeof(gio_line_rec));
   if (line_type >= GIO_HLINE && line_type <= GIO_ARC) {
     const bool swap = (line_type == GIO_HLINE && p2.x < p1.x) || (line_type == GIO_VLINE && p2.y < p1.y);
     fields.p1 = swap ? p2 : p1;
@@ -354,9 +356,18 @@ gio_record_id gio_read_line_record(gio_drawing_handle h, ged_io_channel channel,
   fields.style = static_cast<std::uint8_t>((flags >> 2) & 7);
   fields.width = static_cast<std::uint8_t>((flags >> 5) & 1);
   if (line_type == GIO_HLINE || line_type == GIO_VLINE || line_type == GIO_DLINE) {
-    // What connecting a fresh line without a lookup entry does.
-    gio_rec_link_last(h, line_type, line);
+    // What connecting a fresh line without a lookup entry does
+    // (gio_rec_link_last; the new line's next is 0 already).
+    gio_list_head& list = gio_inst(h).heads[line_type];
+    const gio_record_id last = list.first == 0 ? 0 : list.last;
+    if (last == 0)
+      list.first = line;
+    else
+      gio_head_set_next(*reinterpret_cast<gio_rec_head*>(lines + static_cast<std::size_t>(last) * sizeof(gio_line_rec)),
+                        line);
+    list.last = line;
     fields.head.state |= GIO_ST_CONNECTED;
+    gio_hint_previous(h, line_type, line, last);
   } else {
     gio_rec_connect(h, line_type, line, false);
   }
@@ -503,7 +514,7 @@ void gio_read_symbol(gio_drawing_handle h, ged_io_channel channel) {
   connect_instance(h, channel, symbol);
   read_instance(h, channel, symbol);
   while (next_is(channel, GIO_L_SYMBOL)) {
-    gio_record_id another = gio_rec_create(h, GIO_SYMBOL);
+    gio_record_id another = gio_rec_take(h, GIO_SYMBOL, sizeof(gio_symbol_rec));
     gio_sym_set_graph_rec_id(h, another, gio_sym_get_graph_rec_id(h, symbol));
     connect_instance(h, channel, another);
     gio_db_set_sym_mode(h, another);

@@ -55,6 +55,13 @@ constexpr rec_data kRecData[GIO_RECORD_TYPES] = {
     {sizeof(gio_lookup_rec), 29, 100},
 };
 
+constexpr bool sizes_agree() {
+  for (int t = 0; t < GIO_RECORD_TYPES; ++t)
+    if (kRecData[t].size != gio_rec_sizes[t]) return false;
+  return sizeof gio_rec_sizes / sizeof gio_rec_sizes[0] == GIO_RECORD_TYPES;
+}
+static_assert(sizes_agree(), "the record sizes of the two tables differ");
+
 bool pushed_at_front(gio_record_type type) {
   return type == GIO_HISTORY || type == GIO_UNDO || type == GIO_SELECT || type == GIO_SAVE || type == GIO_LOOKUP;
 }

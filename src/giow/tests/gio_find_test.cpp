@@ -460,6 +460,36 @@ TEST_F(HitTests, ARebuildGivesTheSameLookupWhateverItFinds) {
   EXPECT_EQ(entered, 40 + 40 + 1 + 8 + 10);  // wires, the gate, its instances, the node names
 }
 
+// Records spanning many bands take far more entries than the rebuild
+// reserves (one a record): the entry pools grow, and move, while the lookup
+// is built, and what it leaves must still be what entering the lists record
+// by record leaves.
+TEST_F(HitTests, ARebuildWhoseEntryPoolsGrowLeavesTheSameLookup) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  ASSERT_EQ(run([&] {
+              for (int k = 0; k < 30; ++k) {
+                add_line(h, GIO_DLINE, {8 * k, 16 * k}, {8 * k + 40, 16 * k + 64 * 40});
+                add_line(h, GIO_HLINE, {8 * k, 40 + 64 * k}, {8 * k + 48, 40 + 64 * k});
+                add_line(h, GIO_VLINE, {16 + 64 * k, 8 * k}, {16 + 64 * k, 8 * k + 64 * 30});
+              }
+            }),
+            0);
+  clear_lookup(h);
+  for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type)
+    if (!gio_is_kid_text(type)) gio_find_enter_list(h, type);
+  const lookup_state one_by_one = lookup_state_of(h);
+  // The diagonals alone hold several times the entries the reserve gives.
+  ASSERT_GT(one_by_one.pools[0].size(), 1000 * sizeof(gio_lookup_rec));
+  ASSERT_FALSE(one_by_one.pools[1].empty());
+  clear_lookup(h);
+  ASSERT_EQ(run([&] { gio_find_restart(h); }), 0);
+  EXPECT_EQ(lookup_state_of(h), one_by_one);
+  for (int k = 0; k < 30; k += 7) {
+    EXPECT_NE(gio_find_record(h, GIO_VLINE, {16 + 64 * k, 8 * k + 64 * 29}, nullptr), 0);
+    EXPECT_NE(gio_find_record(h, GIO_HLINE, {8 * k + 20, 40 + 64 * k}, nullptr), 0);
+  }
+}
+
 // Line texts of every placement (plain, probe at x 0, at y 0 and elsewhere,
 // pin names left of 8 and beyond, net ids, turned, measured by a font), in
 // both unit modes, with the drawing's own symbol at the origin, moved and

@@ -307,4 +307,33 @@ TEST_F(FitModel, DirectListsFromTheRecordedSourcesEqualASecondWalk) {
   EXPECT_GE(direct_lists, 8);  // the designs have direct sources to list
 }
 
+// The chip's cells are its own logic records in record order, those of
+// another part between them left out, and its expander records too; the
+// records run longer than the walks look ahead.
+TEST_F(FitModel, TheCellsAreThisPartsLogicRecordsInOrder) {
+  device_.install();
+  const std::int32_t other = db_malloc_record(DBRT_PART, sizeof(db_part));
+  std::vector<std::int32_t> part_rdfs, cells;
+  for (int k = 0; k < 30; ++k) {
+    const std::string name = "c" + std::to_string(k);
+    const std::int32_t id = rdf(name.c_str(), RDFPIN | RDFINP);
+    if (k % 3 == 1) {
+      R(id)->part = other;
+      continue;
+    }
+    part_rdfs.push_back(id);
+    if (k % 7 == 4) {
+      R(id)->more_bits |= DB_RDF_EXP;
+      continue;
+    }
+    cells.push_back(id);
+    if (k % 4 == 0) eq({{id}});  // other records between the logic records
+  }
+  EXPECT_EQ(fit_part_rdfs(), part_rdfs);
+  Fit_Init();
+  std::vector<std::int32_t> made;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) made.push_back((*p)->rdf_id);
+  EXPECT_EQ(made, cells);
+}
+
 }  // namespace

@@ -44,8 +44,8 @@ class RecordRoom {
     const size_t size = (bytes + 7) & ~size_t{7};
     if (size > kBlock / 4) return ::operator new(size);
     if (left_ < size) {
-      blocks_.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[kBlock]));
-      next_ = blocks_.back().get();
+      blocks_.push_back(static_cast<unsigned char*>(x2c_take_huge_room(kBlock)));
+      next_ = blocks_.back();
       left_ = kBlock;
     }
     unsigned char* room = next_;
@@ -59,14 +59,15 @@ class RecordRoom {
   }
   void drop_if_unused() {
     if (live_ != 0) return;
+    for (unsigned char* block : blocks_) x2c_give_huge_room(block, kBlock);
     blocks_.clear();
     next_ = nullptr;
     left_ = 0;
   }
 
  private:
-  static constexpr size_t kBlock = size_t{1} << 20;
-  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  static constexpr size_t kBlock = X2C_HUGE_BLOCK;
+  std::vector<unsigned char*> blocks_;
   unsigned char* next_ = nullptr;
   size_t left_ = 0;
   size_t live_ = 0;

@@ -17,6 +17,37 @@
 
 struct x2c_primitive;
 
+// Room in whole blocks of 2 MB, each starting on a 2 MB boundary, asked of
+// the system as huge pages where it gives them (a hint: it may give small
+// pages).  The netlist's records, pins and name index are read in scattered
+// order; with small pages nearly every such read of a large netlist also
+// misses the address translation cache, and every 4 KB is a page fault of
+// its own.  bytes is rounded up to whole blocks, alike when taken and given.
+inline constexpr size_t X2C_HUGE_BLOCK = size_t{2} << 20;
+void* x2c_take_huge_room(size_t bytes);
+void x2c_give_huge_room(void* room, size_t bytes);
+// For a large table: room of a megabyte or more in huge blocks, less from
+// the heap.
+template <class T>
+struct x2c_huge_allocator {
+  using value_type = T;
+  static constexpr size_t kFrom = X2C_HUGE_BLOCK / 2;
+  x2c_huge_allocator() = default;
+  template <class U>
+  x2c_huge_allocator(const x2c_huge_allocator<U>&) {}
+  T* allocate(size_t n) {
+    if (n * sizeof(T) >= kFrom) return static_cast<T*>(x2c_take_huge_room(n * sizeof(T)));
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* room, size_t n) {
+    if (n * sizeof(T) >= kFrom)
+      x2c_give_huge_room(room, n * sizeof(T));
+    else
+      ::operator delete(room);
+  }
+  friend bool operator==(const x2c_huge_allocator&, const x2c_huge_allocator&) { return true; }
+};
+
 struct x2c_pin {
   x2c_primitive* net = nullptr;
   int32_t port = 0;

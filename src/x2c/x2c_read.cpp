@@ -856,24 +856,25 @@ int x2c_load_xnf(const char* xnf_path) {
     x2c_fatal_error(kX2cFOpenFailed, x2c_xnf_filename.c_str());
     return 0;
   }
-  // The whole file in one read into a string of its size (no growing
-  // stream and no copy of its text).
-  std::string whole;
+  // The whole file in one read into room of its size (no growing stream,
+  // no copy of its text, and room kept from the conversion before).
   file.seekg(0, std::ios::end);
   const std::streamoff size = file.tellg();
   file.seekg(0, std::ios::beg);
   if (size > 0 && file) {
-    whole.resize(static_cast<size_t>(size));
-    file.read(whole.data(), size);
-    whole.resize(static_cast<size_t>(file.gcount()));
+    const size_t bytes = static_cast<size_t>(size);
+    struct Room {
+      char* text;
+      size_t bytes;
+      ~Room() { x2c_give_huge_room(text, bytes); }
+    } room{static_cast<char*>(x2c_take_huge_room(bytes)), bytes};
+    if (file.read(room.text, size)) return x2c_load_xnf_text(std::string_view(room.text, bytes), nullptr);
   }
-  if (size <= 0 || !file) {
-    // A file whose size cannot be asked (a pipe) is read as a stream.
-    file.clear();
-    file.seekg(0, std::ios::beg);
-    std::ostringstream text;
-    text << file.rdbuf();
-    whole = text.str();
-  }
+  // A file whose size cannot be asked (a pipe) is read as a stream.
+  file.clear();
+  file.seekg(0, std::ios::beg);
+  std::ostringstream text;
+  text << file.rdbuf();
+  const std::string whole = text.str();
   return x2c_load_xnf_text(whole, nullptr);
 }

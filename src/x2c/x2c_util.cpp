@@ -10,6 +10,8 @@
 #include <cstdarg>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <sys/mman.h>
 #include <unordered_set>
 
 #include "cmpw/cmp_options.h"
@@ -39,17 +41,22 @@ namespace {
 constexpr int kXnfSourceType = 9;
 constexpr size_t kTextLimit = 1024;
 
-// Records in blocks of 256 that never move, in the order they were made.
+// Records in blocks of 2 MB that never move, in the order they were made.
 class Arena {
  public:
+  ~Arena() { clear(); }
   x2c_primitive& emplace_back() {
-    if (used_ == kBlock * blocks_.size()) blocks_.push_back(std::make_unique<x2c_primitive[]>(kBlock));
-    x2c_primitive& p = blocks_[used_ / kBlock][used_ % kBlock];
+    if (used_ == kBlock * blocks_.size())
+      blocks_.push_back(static_cast<x2c_primitive*>(x2c_take_huge_room(kBlock * sizeof(x2c_primitive))));
+    x2c_primitive* p = new (blocks_[used_ / kBlock] + used_ % kBlock) x2c_primitive();
     ++used_;
-    return p;
+    return *p;
   }
   size_t size() const { return used_; }
+  // The records go in the order they were made, then their blocks.
   void clear() {
+    for_each([](x2c_primitive& p) { p.~x2c_primitive(); });
+    for (x2c_primitive* block : blocks_) x2c_give_huge_room(block, kBlock * sizeof(x2c_primitive));
     blocks_.clear();
     used_ = 0;
   }
@@ -59,8 +66,8 @@ class Arena {
   }
 
  private:
-  static constexpr size_t kBlock = 256;
-  std::vector<std::unique_ptr<x2c_primitive[]>> blocks_;
+  static constexpr size_t kBlock = X2C_HUGE_BLOCK / sizeof(x2c_primitive);
+  std::vector<x2c_primitive*> blocks_;
   size_t used_ = 0;
 };
 Arena arena;
@@ -180,7 +187,7 @@ class NameIndex {
   }
 
   std::deque<Entry> entries_;
-  std::vector<Slot> slots_;
+  std::vector<Slot, x2c_huge_allocator<Slot>> slots_;
 };
 NameIndex by_name;
 
@@ -196,8 +203,8 @@ class PinRoom {
     }
     if (left_ < pins) {
       // Raw room: the lists make their pins in it.
-      blocks_.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[kBlockPins * sizeof(x2c_pin)]));
-      next_ = blocks_.back().get();
+      blocks_.push_back(static_cast<unsigned char*>(x2c_take_huge_room(kBlockPins * sizeof(x2c_pin))));
+      next_ = blocks_.back();
       left_ = kBlockPins;
     }
     unsigned char* room = next_;
@@ -222,6 +229,7 @@ class PinRoom {
   void end_dropping() {
     dropping_ = false;
     if (live_ != 0) return;
+    for (unsigned char* block : blocks_) x2c_give_huge_room(block, kBlockPins * sizeof(x2c_pin));
     blocks_.clear();
     free_.fill(nullptr);
     next_ = nullptr;
@@ -234,8 +242,8 @@ class PinRoom {
   };
   static_assert(sizeof(Free) <= sizeof(x2c_pin));
   static constexpr size_t kLongest = X2C_MAX_PINS;
-  static constexpr size_t kBlockPins = 16384;
-  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  static constexpr size_t kBlockPins = X2C_HUGE_BLOCK / sizeof(x2c_pin);
+  std::vector<unsigned char*> blocks_;
   std::array<Free*, kLongest + 1> free_{};
   unsigned char* next_ = nullptr;
   size_t left_ = 0;
@@ -280,6 +288,63 @@ void x2c_begin() {
   x2c_primitive_id = 1;
   x2c_ram_block_count = 0;
   x2c_tdf_reset();
+}
+
+namespace {
+
+size_t whole_huge_blocks(size_t bytes) { return (bytes + X2C_HUGE_BLOCK - 1) & ~(X2C_HUGE_BLOCK - 1); }
+
+// Rooms given back, kept for the next conversion up to kKeptHugeRoom bytes
+// in all: each conversion takes about the same rooms as the one before,
+// and a room asked of the system anew is faulted in and cleared page by
+// page (at 10,000 symbols a tenth of the conversion's time).
+constexpr size_t kKeptHugeRoom = size_t{32} << 20;
+struct KeptRoom {
+  void* room;
+  size_t size;
+};
+std::vector<KeptRoom>& kept_rooms() {
+  static std::vector<KeptRoom>* const kept = new std::vector<KeptRoom>;  // never destroyed
+  return *kept;
+}
+size_t kept_bytes = 0;
+
+}  // namespace
+
+void* x2c_take_huge_room(size_t bytes) {
+  const size_t size = whole_huge_blocks(bytes > 0 ? bytes : 1);
+  std::vector<KeptRoom>& kept = kept_rooms();
+  for (size_t k = kept.size(); k-- > 0;) {
+    if (kept[k].size != size) continue;
+    void* room = kept[k].room;
+    kept_bytes -= size;
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(k));
+    return room;
+  }
+  // One block more than asked for, so that a block boundary lies within;
+  // the bytes before it and after the room go back at once.
+  void* mapped = mmap(nullptr, size + X2C_HUGE_BLOCK, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t room = (start + X2C_HUGE_BLOCK - 1) & ~uintptr_t{X2C_HUGE_BLOCK - 1};
+  if (room > start) munmap(mapped, room - start);
+  const uintptr_t end = start + size + X2C_HUGE_BLOCK;
+  if (end > room + size) munmap(reinterpret_cast<void*>(room + size), end - (room + size));
+#ifdef MADV_HUGEPAGE
+  madvise(reinterpret_cast<void*>(room), size, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(room);
+}
+
+void x2c_give_huge_room(void* room, size_t bytes) {
+  if (room == nullptr) return;
+  const size_t size = whole_huge_blocks(bytes > 0 ? bytes : 1);
+  if (kept_bytes + size <= kKeptHugeRoom) {
+    kept_rooms().push_back(KeptRoom{room, size});
+    kept_bytes += size;
+    return;
+  }
+  munmap(room, size);
 }
 
 void* x2c_take_pin_room(size_t pins) { return pin_room().take(pins); }

@@ -56,7 +56,7 @@ TEST_F(Cnf, RecordsKeepTheirBytesAcrossTheirRoomsBlocks) {
   std::mt19937 random(7);
   std::vector<std::pair<x2c_cnf_node*, size_t>> made;
   for (size_t k = 0; k < 6000; ++k) {
-    const size_t size = k % 1000 == 999 ? 300000 + k : 16 + 4 * (random() % 90);
+    const size_t size = k % 1000 == 999 ? X2C_HUGE_BLOCK / 4 + 1000 + k : 16 + 4 * (random() % 90);
     x2c_record_bytes r(size);
     for (size_t j = 0; j < size; ++j) r[j] = static_cast<unsigned char>(k * 31 + j);
     r[0] = 1;  // a type below the pins' types

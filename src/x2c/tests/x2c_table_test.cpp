@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -174,7 +175,9 @@ TEST_F(Xnf, FreezingAndClearingReachEveryRecordOfTheTable) {
 TEST_F(Xnf, RecordsAcrossArenaBlocksKeepTheirPlaces) {
   std::vector<x2c_primitive*> made;
   x2c_primitive* released = nullptr;
-  for (int k = 0; k < 700; ++k) {
+  // Past two blocks, in whole hundreds (the last one released).
+  const int records = static_cast<int>((2 * (X2C_HUGE_BLOCK / sizeof(x2c_primitive)) / 100 + 7) * 100);
+  for (int k = 0; k < records; ++k) {
     x2c_primitive* p = x2c_allocate_primitive(k % 5);
     if (released != nullptr) EXPECT_EQ(p, released) << k;
     released = nullptr;
@@ -199,6 +202,37 @@ TEST_F(Xnf, RecordsAcrossArenaBlocksKeepTheirPlaces) {
   x2c_end();
   EXPECT_EQ(x2c_primitive_count(), 0u);
   EXPECT_EQ(x2c_first_primitive(), nullptr);
+}
+
+// Huge rooms of any size start on a block boundary and hold whole blocks,
+// every byte of them usable; rooms given back and taken again (kept for
+// the next conversion) are never handed out twice, and rooms taken at once
+// never overlap.
+TEST(X2cHugeRoom, RoomsAreAlignedWholeBlocksAndNeverShared) {
+  const size_t block = X2C_HUGE_BLOCK;
+  const std::vector<size_t> sizes = {1, 4096, block - 1, block, block + 1, 3 * block + 5, block, 1};
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::pair<unsigned char*, size_t>> taken;
+    for (size_t k = 0; k < sizes.size(); ++k) {
+      auto* room = static_cast<unsigned char*>(x2c_take_huge_room(sizes[k]));
+      ASSERT_NE(room, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(room) % block, 0u) << sizes[k];
+      const size_t whole = (sizes[k] + block - 1) / block * block;
+      for (size_t at = 0; at < whole; at += 4096) room[at] = static_cast<unsigned char>(k + 1);
+      room[whole - 1] = static_cast<unsigned char>(k + 1);
+      taken.emplace_back(room, whole);
+    }
+    for (size_t k = 0; k < taken.size(); ++k) {
+      const auto [room, whole] = taken[k];
+      for (size_t at = 0; at < whole; at += 4096) ASSERT_EQ(room[at], k + 1) << k << " at " << at;
+      ASSERT_EQ(room[whole - 1], k + 1) << k;
+    }
+    std::vector<std::pair<unsigned char*, size_t>> sorted = taken;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t k = 1; k < sorted.size(); ++k) EXPECT_LE(sorted[k - 1].first + sorted[k - 1].second, sorted[k].first);
+    for (size_t k = 0; k < taken.size(); ++k) x2c_give_huge_room(taken[k].first, sizes[k]);
+  }
 }
 
 // Thousands of names filed while the index grows: short and long ones,

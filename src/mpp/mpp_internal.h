@@ -184,13 +184,10 @@ struct mpp_cell {
   int made_output, dup_lcell, inserted_lcell;  // RDFs made by the per-chip rewrite
   std::uint32_t rdf_bits;
   std::uint32_t carry_rdf_bits;
-  std::uint32_t flags;
   std::uint32_t local_mark;
   int metric;
   std::uint32_t flags2;
-  int pterms;
   int pterm_types_used;
-  int mcells;
   int lut_inputs;
   // Control signals, in the order of the global-signal columns.
   int clk, oe, clr, pre, poe, aload, we;
@@ -200,16 +197,22 @@ struct mpp_cell {
   mpp_assign_list assign;
   mpp_assign_list input_assign;
   mpp_assign_list output_assign;
-  mpp_clique* clique;
-  mpp_cell_list inputs;         // cells feeding this one, ascending
-  mpp_cell_list outputs;        // cells it feeds, ascending
   mpp_cell_list output_clique;  // {output or periphery cell, its driver}
   mpp_cell_size_list local_cells;
   int* pack_data;               // sixteen product-term types kept by register packing
   mpp_cell_list exp_inputs;     // PTERM records used as expanders
+  // What the pairwise improvement reads and writes on every move, last and
+  // together, so that a cell's state, unit, vector and net counts share a
+  // cache line or two with the vector itself, which follows the record.
+  int heap_pos[MPP_HEAPS];
+  mpp_cell_list inputs;         // cells feeding this one, ascending
+  mpp_cell_list outputs;        // cells it feeds, ascending
+  int mcells;
+  int pterms;
   int binding[3];
   int cell_count[5];
-  int heap_pos[MPP_HEAPS];
+  std::uint32_t flags;
+  mpp_clique* clique;
   std::int16_t* gain;           // mpp_max_gain levels, allocated with the cell
 };
 using mpp_cell_t = struct mpp_cell;

@@ -95,8 +95,15 @@ std::uint32_t input_delay_parameter(int i) {
 }
 
 // The input stage of DFF (count 4) and DFFE (count 5); true when the core must run.
-bool timing_input_stage(sim_model_data_rec* m, int count, bool enabled_type) {
+// An input whose level differs from its copy's projected one reaches the copy
+// after its delay, as a result; without a delay (or a clear or preset being
+// released) it reaches the copy at once.  Only the delayed changes are
+// written, from result 1 on in pin order, their count into *delayed: a copy
+// already at the input's level would be passed over by the scheduler, and
+// the results are many (every flip-flop of a timing netlist, at every clock).
+bool timing_input_stage(sim_model_data_rec* m, int count, bool enabled_type, int* delayed) {
   bool run = m->mode == SIM_MODE_INIT;
+  int written = 0;
   // The buried pins' node ids, found once: the results written below could
   // alias the record's words as far as the compiler knows.
   const snf_device* const record = m->device;
@@ -105,14 +112,13 @@ bool timing_input_stage(sim_model_data_rec* m, int count, bool enabled_type) {
   for (int i = 0; i < count; ++i) {
     const logic_level level = input(i).level;
     sim_node_data& copy = buried(i);
-    put(m, i + 1, buried_pins[i], level, 0, &copy);
     if (level != copy.projected_level) {
       sim_time delay = param(m, input_delay_parameter(i));
       const bool released = (i == kClrn || i == kPrn) && level == L1 && copy.level == L0 &&
                             (enabled_type || copy.projected_level == L0);
       if (released) delay = 0;
       if (delay != 0) {
-        m->results[i + 1].time = sim_current_time + delay;
+        put(m, ++written, buried_pins[i], level, sim_current_time + delay, &copy);
       } else {
         copy.level = copy.projected_level = level;
         copy.last_change = sim_current_time;
@@ -121,14 +127,17 @@ bool timing_input_stage(sim_model_data_rec* m, int count, bool enabled_type) {
     }
     if (copy.last_change == sim_current_time) run = true;
   }
+  *delayed = written;
   return run;
 }
 
 void timing_dff(sim_model_data_rec* m, int count, int enabled) {
-  if (timing_input_stage(m, count, enabled != 0)) {
+  int delayed = 0;
+  if (timing_input_stage(m, count, enabled != 0, &delayed)) {
     sim_eval_ideal_dff(m, enabled);
     if (sim_options & SIM_OPT_SETUP_HOLD) sim_check_sh(m, 1, enabled);
-  } else {
+  } else if (delayed > 0) {
+    // Q stays: result 0 only heads the delayed inputs' results.
     put(m, 0, output_pin(m), output().projected_level, sim_current_time, &output());
   }
 }

@@ -40,6 +40,12 @@ class Device {
 
   // The output level the model reports.
   logic_level eval() {
+    run();
+    EXPECT_EQ(results_[0].node, 100u);
+    return results_[0].level;
+  }
+  // One evaluation, its results left for result().
+  void run() {
     std::memset(results_, 0, sizeof results_);
     sim_model_data_rec m{};
     m.time = sim_current_time = 100;
@@ -51,8 +57,6 @@ class Device {
     sim_output_node_data = out_.data();
     sim_buried_node_data = bur_.empty() ? nullptr : bur_.data();
     sim_proc_table[words_[0]](&m);
-    EXPECT_EQ(results_[0].node, 100u);
-    return results_[0].level;
   }
   const sim_result& result(int entry) const { return results_[entry]; }
 
@@ -174,6 +178,42 @@ TEST_F(Models, FlipFlopCoresFollowTheirTruthTables) {
     // The timing core runs because the mode of the first evaluation asks it to.
     d.set_mode(timing ? SIM_MODE_INIT : 0);
     EXPECT_EQ(d.eval(), c.expected) << c.what;
+  }
+}
+
+// A timing flip-flop's inputs reach their buried copies after their delays
+// (D and CLK parameter 0, CLRN 4, PRN 3): each delayed change is one result
+// after result 0, in pin order, and the scheduler reads results up to the
+// first empty one, so result 0 must head them and nothing may follow.
+TEST_F(Models, ATimingFlipFlopDelaysItsInputsIntoItsCopies) {
+  const struct {
+    const char* what;
+    std::vector<logic_level> inputs, copies;  // D, CLK, CLRN, PRN
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> delayed;  // copy pin, time
+  } cases[] = {
+      {"nothing changed", {L1, L0, L1, L1}, {L1, L0, L1, L1}, {}},
+      {"D", {L1, L0, L1, L1}, {L0, L0, L1, L1}, {{105, 107}}},
+      {"CLK and PRN", {L0, L1, L1, L0}, {L0, L0, L1, L1}, {{106, 107}, {108, 103}}},
+      {"D and CLRN falling", {L1, L0, L0, L1}, {L0, L0, L1, L1}, {{105, 107}, {107, 105}}},
+      {"all four", {L1, L1, L0, L0}, {L0, L0, L1, L1}, {{105, 107}, {106, 107}, {107, 105}, {108, 103}}},
+  };
+  for (const auto& c : cases) {
+    Device d(SNF_DFF, c.inputs, {7, 0, 0, 3, 5, 30}, c.copies);
+    d.output().projected_level = L0;
+    d.run();
+    if (c.delayed.empty()) {
+      EXPECT_EQ(d.result(0).node, 0u) << c.what << ": no results";
+      continue;
+    }
+    EXPECT_EQ(d.result(0).node, 100u) << c.what;
+    EXPECT_EQ(d.result(0).level, L0) << c.what << ": Q stays";
+    for (std::size_t k = 0; k < c.delayed.size(); ++k) {
+      const sim_result& r = d.result(static_cast<int>(k + 1));
+      EXPECT_EQ(r.node, c.delayed[k].first) << c.what << ", result " << k + 1;
+      EXPECT_EQ(r.time, c.delayed[k].second) << c.what << ", result " << k + 1;
+      EXPECT_EQ(r.level, c.inputs[r.node - 105]) << c.what << ", result " << k + 1;
+    }
+    EXPECT_EQ(d.result(static_cast<int>(c.delayed.size() + 1)).node, 0u) << c.what << ": nothing after";
   }
 }
 

@@ -340,6 +340,15 @@ inline void fillEdgeRow(std::uint32_t* row, std::int64_t x0, std::int64_t x1, st
   }
 }
 
+// One edge on to the next row: the remainder's borrow carries into the
+// ceiling q, as fillPolygonDevice steps its edges.
+inline void stepEdge(std::int64_t& q, std::int64_t& rem, std::int64_t qs, std::int64_t rs, std::int64_t d) {
+  rem -= rs;
+  const std::int64_t borrow = rem >> 63;
+  q += qs - borrow;
+  rem += d & borrow;
+}
+
 // Rows of a shape between two edges that are stepped row by row (the
 // ceilings q of their crossings with remainders rem, as fillPolygonDevice
 // keeps them): each of the rows from row down fills [min q, max q) clipped
@@ -357,16 +366,8 @@ template <bool Xor>
   for (int i = 0; i < rows; i++, row += stride) {
     const std::int64_t x0 = std::max(std::min(a0, a1), left), x1 = std::min(std::max(a0, a1), right);
     fillEdgeRow<Xor>(row, x0, x1, last, color);
-    // Both edges on to the next row (the remainder's borrow carries into
-    // the ceiling, as fillPolygonDevice steps them).
-    r0 -= rs0;
-    const std::int64_t b0 = r0 >> 63;
-    a0 += qs0 - b0;
-    r0 += d0 & b0;
-    r1 -= rs1;
-    const std::int64_t b1 = r1 >> 63;
-    a1 += qs1 - b1;
-    r1 += d1 & b1;
+    stepEdge(a0, r0, qs0, rs0, d0);
+    stepEdge(a1, r1, qs1, rs1, d1);
   }
   q0 = a0, rem0 = r0, q1 = a1, rem1 = r1;
 }
@@ -386,14 +387,8 @@ template <bool Xor>
   for (int i = 0; i < rows; i++, row += stride) {
     const std::int64_t x0 = std::max(a0, left), x1 = std::min(a1, right);
     fillEdgeRow<Xor>(row, x0, x1, last, color);
-    r0 -= rs;
-    const std::int64_t b0 = r0 >> 63;
-    a0 += qs - b0;
-    r0 += d & b0;
-    r1 -= rs;
-    const std::int64_t b1 = r1 >> 63;
-    a1 += qs - b1;
-    r1 += d & b1;
+    stepEdge(a0, r0, qs, rs, d);
+    stepEdge(a1, r1, qs, rs, d);
   }
   qlo = a0, remlo = r0, qhi = a1, remhi = r1;
 }

@@ -10,8 +10,6 @@
 // large database then costs a page fault per 2 MiB of records instead of
 // one per 4 KiB.
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -20,23 +18,20 @@
 #include <new>
 #include <vector>
 
+#include "genlib/ge_huge.h"
 #include "nam/nam_internal.h"
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
 // The length of the mapping that holds `bytes` on whole huge pages; 0 for
 // an area small enough to come from the heap.
-std::size_t mapped_length(std::size_t bytes) {
-  return bytes < kHugePage ? 0 : (bytes + kHugePage - 1) / kHugePage * kHugePage;
-}
+std::size_t mapped_length(std::size_t bytes) { return bytes < GE_HUGE_PAGE ? 0 : ge_huge_length(bytes); }
 
 }  // namespace
 
 void nam_area_free::operator()(std::byte* memory) const {
   if (mapped != 0)
-    ::munmap(memory, mapped);
+    ge_unmap_huge(memory, mapped);
   else
     std::free(memory);
 }
@@ -45,17 +40,10 @@ nam_area nam_allocate_area(std::size_t bytes, std::size_t* got) {
   *got = bytes;
   const std::size_t mapped = mapped_length(bytes);
   if (mapped == 0) return nam_area(static_cast<std::byte*>(std::calloc(1, bytes)), nam_area_free{0});
-  void* area = ::mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (area == MAP_FAILED) return nam_area(nullptr, nam_area_free{0});
-  // The area is one huge page longer than needed: the start moves up to
-  // a boundary, and what lies before and after is given back.
-  auto* start = static_cast<std::byte*>(area);
-  const std::size_t lead = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
-  if (lead != 0) ::munmap(start, lead);
-  ::munmap(start + lead + mapped, kHugePage - lead);
-  ::madvise(start + lead, mapped, MADV_HUGEPAGE);  // a hint: without it the area still works
+  void* area = ge_map_huge(mapped);
+  if (area == nullptr) return nam_area(nullptr, nam_area_free{0});
   *got = mapped;
-  return nam_area(start + lead, nam_area_free{mapped});
+  return nam_area(static_cast<std::byte*>(area), nam_area_free{mapped});
 }
 
 void nam_free_area(void* memory, std::size_t bytes) {

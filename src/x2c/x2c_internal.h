@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "genlib/ge_huge.h"
 #include "h/msg_id.h"
 #include "x2c/x2c.h"
 
@@ -23,7 +24,7 @@ struct x2c_primitive;
 // order; with small pages nearly every such read of a large netlist also
 // misses the address translation cache, and every 4 KB is a page fault of
 // its own.  bytes is rounded up to whole blocks, alike when taken and given.
-inline constexpr size_t X2C_HUGE_BLOCK = size_t{2} << 20;
+inline constexpr size_t X2C_HUGE_BLOCK = GE_HUGE_PAGE;
 void* x2c_take_huge_room(size_t bytes);
 void x2c_give_huge_room(void* room, size_t bytes);
 // For a large table: room of a megabyte or more in huge blocks, less from

@@ -11,12 +11,12 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <sys/mman.h>
 #include <unordered_set>
 
 #include "cmpw/cmp_options.h"
 #include "dbb/dbb.h"
 #include "errhand/eh.h"
+#include "genlib/ge_huge.h"
 #include "cmpw/cmp_sequencer.h"
 #include "x2c/x2c_cnf.h"
 #include "x2c/x2c_tdf.h"
@@ -292,8 +292,6 @@ void x2c_begin() {
 
 namespace {
 
-size_t whole_huge_blocks(size_t bytes) { return (bytes + X2C_HUGE_BLOCK - 1) & ~(X2C_HUGE_BLOCK - 1); }
-
 // Rooms given back, kept for the next conversion up to kKeptHugeRoom bytes
 // in all: each conversion takes about the same rooms as the one before,
 // and a room asked of the system anew is faulted in and cleared page by
@@ -312,7 +310,7 @@ size_t kept_bytes = 0;
 }  // namespace
 
 void* x2c_take_huge_room(size_t bytes) {
-  const size_t size = whole_huge_blocks(bytes > 0 ? bytes : 1);
+  const size_t size = ge_huge_length(bytes > 0 ? bytes : 1);
   std::vector<KeptRoom>& kept = kept_rooms();
   for (size_t k = kept.size(); k-- > 0;) {
     if (kept[k].size != size) continue;
@@ -321,30 +319,20 @@ void* x2c_take_huge_room(size_t bytes) {
     kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(k));
     return room;
   }
-  // One block more than asked for, so that a block boundary lies within;
-  // the bytes before it and after the room go back at once.
-  void* mapped = mmap(nullptr, size + X2C_HUGE_BLOCK, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) throw std::bad_alloc();
-  const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
-  const uintptr_t room = (start + X2C_HUGE_BLOCK - 1) & ~uintptr_t{X2C_HUGE_BLOCK - 1};
-  if (room > start) munmap(mapped, room - start);
-  const uintptr_t end = start + size + X2C_HUGE_BLOCK;
-  if (end > room + size) munmap(reinterpret_cast<void*>(room + size), end - (room + size));
-#ifdef MADV_HUGEPAGE
-  madvise(reinterpret_cast<void*>(room), size, MADV_HUGEPAGE);
-#endif
-  return reinterpret_cast<void*>(room);
+  void* room = ge_map_huge(size);
+  if (room == nullptr) throw std::bad_alloc();
+  return room;
 }
 
 void x2c_give_huge_room(void* room, size_t bytes) {
   if (room == nullptr) return;
-  const size_t size = whole_huge_blocks(bytes > 0 ? bytes : 1);
+  const size_t size = ge_huge_length(bytes > 0 ? bytes : 1);
   if (kept_bytes + size <= kKeptHugeRoom) {
     kept_rooms().push_back(KeptRoom{room, size});
     kept_bytes += size;
     return;
   }
-  munmap(room, size);
+  ge_unmap_huge(room, size);
 }
 
 void* x2c_take_pin_room(size_t pins) { return pin_room().take(pins); }

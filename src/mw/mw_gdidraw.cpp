@@ -900,6 +900,15 @@ void fillRectUnclipped(Dc& dc, const RECT& r, Op op) {
   }
 }
 
+// Whether one clip rectangle of the DC holds all of r (the first one below
+// its top, since the clip rectangles are in bands from the top down).
+bool inOneClip(const Dc& dc, const RECT& r) {
+  const std::vector<RECT>& clips = dc.clipRects;
+  const std::size_t k = firstClipBelow(clips, r.top);
+  return k < clips.size() && clips[k].left <= r.left && clips[k].top <= r.top && clips[k].right >= r.right &&
+         clips[k].bottom >= r.bottom;
+}
+
 // The non-empty ones of `count` rectangles filled with colour c under rop2
 // (the DC has a surface), the raster operation chosen once, not a pixel.
 // When one clip rectangle holds them all (a small shape in a window), they
@@ -916,10 +925,7 @@ void fillRectsSolid(Dc& dc, const RECT* rects, int count, std::uint32_t c, int r
     any = true;
   }
   if (!any) return;
-  const std::vector<RECT>& clips = dc.clipRects;
-  const std::size_t k = firstClipBelow(clips, all.top);
-  const bool inOne = k < clips.size() && clips[k].left <= all.left && clips[k].top <= all.top &&
-                     clips[k].right >= all.right && clips[k].bottom >= all.bottom;
+  const bool inOne = inOneClip(dc, all);
   auto each = [&](auto op) {
     for (int i = 0; i < count; i++) {
       const RECT& r = rects[i];
@@ -961,11 +967,7 @@ bool frameInOneClip(Dc& dc, const RECT& o, std::uint32_t c, int rop2) {
   const RECT& box = dc.clipBox;
   if (o.right <= box.left || o.left >= box.right || o.bottom <= box.top || o.top >= box.bottom) return true;
   if (rop2 != R2_XORPEN && rop2 != R2_COPYPEN) return false;
-  const std::vector<RECT>& clips = dc.clipRects;
-  const std::size_t k = firstClipBelow(clips, o.top);
-  if (k >= clips.size() || clips[k].left > o.left || clips[k].top > o.top || clips[k].right < o.right ||
-      clips[k].bottom < o.bottom)
-    return false;
+  if (!inOneClip(dc, o)) return false;
   const std::size_t stride = std::size_t(dc.surface->w);
   const int n = o.right - o.left, rows = o.bottom - o.top;
   std::uint32_t* top = dc.surface->row(o.top) + o.left;

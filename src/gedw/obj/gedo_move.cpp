@@ -45,6 +45,11 @@ void symbol_texts_to_symbols() {
 
 int visible(const slot& s) { return s.id != 0 ? gio_obj_get_visible_status(ged_db_id, s.type, s.id) : -1; }
 
+// The smallest rectangle that holds both a and b.
+gio_rect bounding(const gio_rect& a, const gio_rect& b) {
+  return gio_rect{std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+}
+
 }  // namespace
 
 void ged_o_obj_set_move_rect() {
@@ -60,8 +65,7 @@ void ged_o_obj_set_move_rect() {
       if (b.x2 - b.x1 > 8) b.x1 += 8, b.x2 -= 8;
       if (b.y2 - b.y1 > 8) b.y1 += 8, b.y2 -= 8;
     }
-    if (!any) all = b;
-    else all = gio_rect{std::min(all.x1, b.x1), std::min(all.y1, b.y1), std::max(all.x2, b.x2), std::max(all.y2, b.y2)};
+    all = any ? bounding(all, b) : b;
     any = true;
   }
   mv().move_rect = all;
@@ -143,9 +147,7 @@ void ged_o_obj_move_cont() {
     } else if (only_symbols && m.move_rub_flag == 1) {
       gio_rect b{0, 0, 0, 0};
       gio_sym_get_boundary(ged_db_id, o.id, &b);
-      symbols = any_symbol ? gio_rect{std::min(symbols.x1, b.x1), std::min(symbols.y1, b.y1),
-                                      std::max(symbols.x2, b.x2), std::max(symbols.y2, b.y2)}
-                           : b;
+      symbols = any_symbol ? bounding(symbols, b) : b;
       any_symbol = true;
     }
   }

@@ -237,7 +237,28 @@ int find_keyword(const char* text, std::size_t length) {
     }
     return table;
   }();
+  // The lengths of the keywords by their first and by their last character
+  // (upper-case, ASCII): most names are turned away by these two masks alone.
+  struct LengthMasks {
+    std::uint16_t by_first[128] = {}, by_last[128] = {};
+  };
+  const auto up = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return static_cast<std::size_t>(u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u);
+  };
+  static const LengthMasks masks = [&up] {
+    LengthMasks m;
+    for (const mdl_keyword& k : mdl_keyword_table) {
+      const std::size_t n = std::strlen(k.spelling);
+      m.by_first[up(k.spelling[0])] |= static_cast<std::uint16_t>(1u << n);
+      m.by_last[up(k.spelling[n - 1])] |= static_cast<std::uint16_t>(1u << n);
+    }
+    return m;
+  }();
   if (length < kShortest || length > kLongest) return -1;
+  const std::size_t first = up(text[0]), last = up(text[length - 1]);
+  if (first >= 128 || last >= 128) return -1;
+  if (((masks.by_first[first] & masks.by_last[last]) >> length & 1u) == 0) return -1;
   const PackedName p = pack_name(text, length);
   for (std::size_t s = slot_of(p); slots[s].row >= 0; s = (s + 1) % kSlots) {
     if (slots[s].name == p) return slots[s].row;
@@ -362,28 +383,32 @@ void error_at_ch(msg_id id) { mdl_lcf_locate_msg(mdl_ch_line, mdl_ch_column, mdl
 // Skips blanks and control characters; leaves the first other character in
 // mdl_ch with the token started at it.
 void skip_space() {
-  clear_token();
-  read_ch();
-  if (is_space(mdl_ch)) {
-    // The run of blanks, read as read_ch would read them with the position
-    // kept in locals; the token text is then just the first other character.
-    const char* const data = current_text.bytes.data();
-    const std::size_t size = current_text.bytes.size();
-    std::size_t next = current_text.next;
-    std::int32_t line = mdl_ch_line;
-    int column = mdl_ch_column;
-    int c = mdl_ch;
-    do {
-      step_past(c, line, column);
-      c = next < size ? static_cast<unsigned char>(data[next++]) : -1;
-    } while (is_space(c));
-    current_text.next = next;
-    mdl_ch = c;
-    mdl_ch_line = line;
-    mdl_ch_column = static_cast<std::uint8_t>(column);
-    clear_token();
-    append_to_token(c);
+  // The characters read as read_ch would read them (a character given back
+  // is read again first), with the position kept in locals; the token text
+  // is then just the first character that is not a blank.
+  const char* const data = current_text.bytes.data();
+  const std::size_t size = current_text.bytes.size();
+  std::size_t next = current_text.next;
+  std::int32_t line = mdl_ch_line;
+  int column = mdl_ch_column;
+  int c = mdl_ch;
+  if (mdl_unget_ch_was_called) {
+    mdl_unget_ch_was_called = 0;
+  } else {
+    step_past(c, line, column);
+    c = next < size ? static_cast<unsigned char>(data[next++]) : -1;
   }
+  while (is_space(c)) {
+    step_past(c, line, column);
+    c = next < size ? static_cast<unsigned char>(data[next++]) : -1;
+  }
+  current_text.next = next;
+  mdl_ch = c;
+  mdl_ch_line = line;
+  mdl_ch_column = static_cast<std::uint8_t>(column);
+  mdl_token_buffer[0] = static_cast<char>(c & 0xFF);
+  mdl_token_buffer[1] = '\0';
+  mdl_token_buffer_index = 1;
   mark_token_start();
 }
 
@@ -473,41 +498,54 @@ int scan_quoted_name() {
   return IDENTIFIER_TOK;
 }
 
+// Extends the token text by the run of name characters after mdl_ch (read,
+// not given back), read as read_ch would read them but found in the text at
+// once: none of them is a line end, so only the column moves, once for each
+// of them and once for the character after them, which becomes mdl_ch.
+void take_name_run() {
+  const char* const data = current_text.bytes.data();
+  const std::size_t size = current_text.bytes.size();
+  const std::size_t start = current_text.next;
+  std::size_t end = start;
+  while (end < size && is_name_char(static_cast<unsigned char>(data[end]))) ++end;
+  const int c = end < size ? static_cast<unsigned char>(data[end]) : -1;
+  current_text.next = end < size ? end + 1 : end;
+  const std::size_t run = end - start;
+  const std::size_t column = mdl_ch_column + run + 1;
+  int index = mdl_token_buffer_index;
+  constexpr std::size_t kWord = 16;
+  if (static_cast<std::size_t>(index) + run + 1 <= MDL_TOKEN_TEXT_LIMIT) {
+    if (run <= kWord && start + kWord <= size && static_cast<std::size_t>(index) + kWord <= sizeof mdl_token_buffer) {
+      std::memcpy(mdl_token_buffer + index, data + start, kWord);  // one move; the rest is written over
+    } else {
+      std::memcpy(mdl_token_buffer + index, data + start, run);
+    }
+    index += static_cast<int>(run);
+    mdl_token_buffer[index++] = static_cast<char>(c & 0xFF);
+  } else {
+    // Past the limit the last place is written over, as append_to_token does.
+    for (std::size_t i = 0; i <= run; ++i) {
+      mdl_token_buffer[index] = i < run ? data[start + i] : static_cast<char>(c & 0xFF);
+      if (index < MDL_TOKEN_TEXT_LIMIT) ++index;
+    }
+  }
+  mdl_token_buffer[index] = '\0';
+  mdl_ch = c;
+  mdl_ch_column = static_cast<std::uint8_t>(column < 255 ? column : 255);
+  mdl_token_buffer_index = index;
+}
+
+// The keyword of the token text, with the character after it given back.
+int give_back_and_look_up() {
+  unget_ch();
+  return keyword_of_name(mdl_token_buffer, static_cast<std::size_t>(mdl_token_buffer_index));
+}
+
 // The rest of a name in design-text mode, then its keyword.
 int finish_name() {
   read_ch();
-  if (is_name_char(mdl_ch)) {
-    // The run of name characters, read as read_ch would read them but found
-    // in the text at once: none of them is a line end, so only the column
-    // moves, once for each of them and once for the character after it.
-    const char* const data = current_text.bytes.data();
-    const std::size_t size = current_text.bytes.size();
-    const std::size_t start = current_text.next;
-    std::size_t end = start;
-    while (end < size && is_name_char(static_cast<unsigned char>(data[end]))) ++end;
-    const int c = end < size ? static_cast<unsigned char>(data[end]) : -1;
-    current_text.next = end < size ? end + 1 : end;
-    const std::size_t run = end - start;
-    const std::size_t column = mdl_ch_column + run + 1;
-    int index = mdl_token_buffer_index;
-    if (static_cast<std::size_t>(index) + run + 1 <= MDL_TOKEN_TEXT_LIMIT) {
-      std::memcpy(mdl_token_buffer + index, data + start, run);
-      index += static_cast<int>(run);
-      mdl_token_buffer[index++] = static_cast<char>(c & 0xFF);
-    } else {
-      // Past the limit the last place is written over, as append_to_token does.
-      for (std::size_t i = 0; i <= run; ++i) {
-        mdl_token_buffer[index] = i < run ? data[start + i] : static_cast<char>(c & 0xFF);
-        if (index < MDL_TOKEN_TEXT_LIMIT) ++index;
-      }
-    }
-    mdl_token_buffer[index] = '\0';
-    mdl_ch = c;
-    mdl_ch_column = static_cast<std::uint8_t>(column < 255 ? column : 255);
-    mdl_token_buffer_index = index;
-  }
-  unget_ch();
-  return keyword_of_name(mdl_token_buffer, static_cast<std::size_t>(mdl_token_buffer_index));
+  if (is_name_char(mdl_ch)) take_name_run();
+  return give_back_and_look_up();
 }
 
 // A based number after its letter and opening quote; underscores dropped.
@@ -550,6 +588,14 @@ int scan_assign_or_arrow() {
 // --- Design-text mode ---
 
 int scan_after_letter() {
+  if (!mdl_unget_ch_was_called) {
+    // Not a based number: the letter and the name characters after it.
+    const std::size_t next = current_text.next;
+    if (next >= current_text.bytes.size() || current_text.bytes[next] != '"') {
+      take_name_run();
+      return give_back_and_look_up();
+    }
+  }
   read_ch();
   if (mdl_ch == '"') return scan_based_number();
   if (is_name_char(mdl_ch)) return finish_name();

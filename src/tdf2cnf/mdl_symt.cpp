@@ -27,10 +27,13 @@ namespace {
 inline char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool same_name(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (upper(*a) != upper(*b)) return false;
+  for (;; ++a, ++b) {
+    if (*a == *b) {
+      if (*a == '\0') return true;
+    } else if (upper(*a) != upper(*b)) {
+      return false;
+    }
   }
-  return *a == *b;
 }
 
 // The lookup index: entries by (parent, name without regard to case).  Each

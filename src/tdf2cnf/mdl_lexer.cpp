@@ -212,56 +212,58 @@ PackedName pack_name(const char* text, std::size_t length) {
   return p;
 }
 
-// The row of a keyword in mdl_keyword_table, or -1.  The rows are found
-// through a small hash table over their packed spellings, which answers as
-// the binary search over the sorted table would.
-int find_keyword(const char* text, std::size_t length) {
-  constexpr std::size_t kSlots = 256;
-  constexpr std::size_t kShortest = 2, kLongest = 14;
+inline std::size_t upper_byte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return static_cast<std::size_t>(u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u);
+}
+
+// The keywords by their packed spellings (a small hash table), and their
+// lengths by their first and by their last character (upper-case, ASCII).
+struct KeywordIndex {
+  static constexpr std::size_t kSlots = 256;
   struct Slot {
     PackedName name;
     int row = -1;
   };
-  const auto slot_of = [](const PackedName& p) {
+  std::array<Slot, kSlots> slots{};
+  std::uint16_t lengths_by_first[128] = {}, lengths_by_last[128] = {};
+
+  static std::size_t slot_of(const PackedName& p) {
     const std::uint64_t h = (p.low ^ (p.high * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
     return static_cast<std::size_t>(h >> 56) % kSlots;
-  };
-  static const auto slots = [&slot_of] {
-    std::array<Slot, kSlots> table{};
-    for (int row = 0; row < MDL_KEYWORDS; ++row) {
-      const char* spelling = mdl_keyword_table[row].spelling;
-      const PackedName p = pack_name(spelling, std::strlen(spelling));
-      std::size_t s = slot_of(p);
-      while (table[s].row >= 0) s = (s + 1) % kSlots;
-      table[s] = {p, row};
-    }
-    return table;
-  }();
-  // The lengths of the keywords by their first and by their last character
-  // (upper-case, ASCII): most names are turned away by these two masks alone.
-  struct LengthMasks {
-    std::uint16_t by_first[128] = {}, by_last[128] = {};
-  };
-  const auto up = [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return static_cast<std::size_t>(u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u);
-  };
-  static const LengthMasks masks = [&up] {
-    LengthMasks m;
-    for (const mdl_keyword& k : mdl_keyword_table) {
-      const std::size_t n = std::strlen(k.spelling);
-      m.by_first[up(k.spelling[0])] |= static_cast<std::uint16_t>(1u << n);
-      m.by_last[up(k.spelling[n - 1])] |= static_cast<std::uint16_t>(1u << n);
-    }
-    return m;
-  }();
+  }
+};
+
+KeywordIndex make_keyword_index() {
+  KeywordIndex index;
+  for (int row = 0; row < MDL_KEYWORDS; ++row) {
+    const char* spelling = mdl_keyword_table[row].spelling;
+    const std::size_t n = std::strlen(spelling);
+    const PackedName p = pack_name(spelling, n);
+    std::size_t s = KeywordIndex::slot_of(p);
+    while (index.slots[s].row >= 0) s = (s + 1) % KeywordIndex::kSlots;
+    index.slots[s] = {p, row};
+    index.lengths_by_first[upper_byte(spelling[0])] |= static_cast<std::uint16_t>(1u << n);
+    index.lengths_by_last[upper_byte(spelling[n - 1])] |= static_cast<std::uint16_t>(1u << n);
+  }
+  return index;
+}
+
+const KeywordIndex keyword_index = make_keyword_index();
+
+// The row of a keyword in mdl_keyword_table, or -1, as the binary search
+// over the sorted table would answer.  Most names are turned away by their
+// length and their first and last characters alone.
+inline int find_keyword(const char* text, std::size_t length) {
+  constexpr std::size_t kShortest = 2, kLongest = 14;
   if (length < kShortest || length > kLongest) return -1;
-  const std::size_t first = up(text[0]), last = up(text[length - 1]);
+  const std::size_t first = upper_byte(text[0]), last = upper_byte(text[length - 1]);
   if (first >= 128 || last >= 128) return -1;
-  if (((masks.by_first[first] & masks.by_last[last]) >> length & 1u) == 0) return -1;
+  const unsigned lengths = keyword_index.lengths_by_first[first] & keyword_index.lengths_by_last[last];
+  if ((lengths >> length & 1u) == 0) return -1;
   const PackedName p = pack_name(text, length);
-  for (std::size_t s = slot_of(p); slots[s].row >= 0; s = (s + 1) % kSlots) {
-    if (slots[s].name == p) return slots[s].row;
+  for (std::size_t s = KeywordIndex::slot_of(p); keyword_index.slots[s].row >= 0; s = (s + 1) % KeywordIndex::kSlots) {
+    if (keyword_index.slots[s].name == p) return keyword_index.slots[s].row;
   }
   return -1;
 }

@@ -7,6 +7,7 @@
 
 #include "tdf2cnf/mdl_parse.h"
 
+#include <array>
 #include <memory>
 
 #include "mdl_yacc_tables.h"
@@ -45,6 +46,22 @@ int action_of(int state, int code) {
   const int column = column_of(code);
   return column == tables::kNoColumn ? 0 : tables::kAction[state][column];
 }
+
+// Whether a state reads the look-ahead before it takes its default action:
+// it shifts some token or acts otherwise than by default on one.
+constexpr auto kReadsLookahead = [] {
+  std::array<bool, tables::kStates> reads{};
+  for (int s = 0; s < tables::kStates; ++s) reads[s] = tables::kHasShift[s] || tables::kHasExceptions[s];
+  return reads;
+}();
+
+// The rules of length one or more whose action passes $1 up and does nothing
+// else: reducing one leaves the value on the stack where it is.
+const auto kKeepsFirstValue = [] {
+  std::array<bool, tables::kRules> keeps{};
+  for (int r = 0; r < tables::kRules; ++r) keeps[r] = tables::kRuleLength[r] > 0 && mdl_rule_passes_first_value(r);
+  return keeps;
+}();
 
 bool is_shift(int action) { return action > 0 && action != tables::kAccept; }
 
@@ -87,28 +104,36 @@ class Parser {
       mdl_yyerror("yacc stack overflow");
       return false;
     }
-    stack_.states[stack_.depth] = state;
     stack_.values[stack_.depth] = value;
+    push_state(state);
+    return true;
+  }
+  // Pushes a state over the value already in its place (the stack has room).
+  void push_state(int state) {
+    stack_.states[stack_.depth] = state;
     ++stack_.depth;
     if (mdl_yyslisti < MDL_YYSLIST_SIZE) mdl_yyslist[mdl_yyslisti] = state;
     ++mdl_yyslisti;
-    return true;
   }
   int top() const { return stack_.states[stack_.depth - 1]; }
 
   Step shift(int target) {
     mdl_yyslisti = 0;
-    const mdl_yacc_tree value = mdl_yylval;
     mdl_yychar = kNoToken;
     if (error_state_ > 0) --error_state_;
-    return enter(target, value) ? Step::next : Step::abort;
+    return enter(target, mdl_yylval) ? Step::next : Step::abort;
   }
 
   Step reduce(int rule) {
     const int length = tables::kRuleLength[rule];
     stack_.depth -= length;
-    mdl_yyval = mdl_reduce_rule(rule, &stack_.values[stack_.depth], length);
     const int target = tables::kGoto[top()][tables::kRuleLhs[rule]];
+    if (kKeepsFirstValue[rule]) {
+      mdl_yyval = stack_.values[stack_.depth];
+      push_state(target);  // in the place of the symbols just taken off
+      return Step::next;
+    }
+    mdl_yyval = mdl_reduce_rule(rule, &stack_.values[stack_.depth], length);
     return enter(target, mdl_yyval) ? Step::next : Step::abort;
   }
 
@@ -130,7 +155,7 @@ Parser::Step Parser::act(int action) {
 // One move from the state on top of the stack.
 Parser::Step Parser::step() {
   const int state = top();
-  if (tables::kHasShift[state] || tables::kHasExceptions[state]) {
+  if (kReadsLookahead[state]) {
     read_lookahead();
     const int action = lookahead_column == tables::kNoColumn ? 0 : tables::kAction[state][lookahead_column];
     if (action != 0) return act(action);

@@ -257,6 +257,10 @@ Y reduce_group_rule(int rule, const Y* v, const Y& passed) {
 
 }  // namespace
 
+bool mdl_rule_passes_first_value(int rule) {
+  return rule > 0 && rule < kRules && actions()[static_cast<std::size_t>(rule)].kind == Kind::first;
+}
+
 mdl_yacc_tree mdl_reduce_rule(int rule, const mdl_yacc_tree* rhs, int length) {
   const Y passed = length > 0 ? rhs[0] : mdl_null_yacc_tree;
   if (rule <= 0 || rule >= kRules) return passed;

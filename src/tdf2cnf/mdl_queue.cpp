@@ -176,6 +176,9 @@ void copy_element(mdl_tokelem& target, const mdl_tokelem& source) {
   copy_token_text(target.text, source.text, source.length);
 }
 
+// Moves the oldest queued token into the current token (the queue holds one).
+void dequeue_into_current_token();
+
 // Fills the queue with scanned tokens and tests the two instance-name
 // patterns; on a match the name becomes the pending instance name and the
 // ':' is dropped.
@@ -216,7 +219,7 @@ bool obtain_token() {
     }
     const bool look = mdl_queue_tail_is_identifier() && !mdl_in_ternary_context && !mdl_use_device_tokens;
     if (!look || !take_instance_name()) {
-      mdl_store_dequeued_token(1);
+      dequeue_into_current_token();
       return false;
     }
   }
@@ -287,6 +290,21 @@ mdl_tokelem* next_free_slot() {
     head = (head + 1) & (MDL_MAX_QUEUE_LEN - 1);
   }
   return &mdl_token_queue[head];
+}
+
+void dequeue_into_current_token() {
+  const mdl_tokelem& element = mdl_token_queue[tail];
+  if (head == tail) {
+    empty = true;
+  } else {
+    tail = (tail + 1) & (MDL_MAX_QUEUE_LEN - 1);
+  }
+  mdl_token = element.code;
+  mdl_token_buffer_index = element.length;
+  copy_token_text(mdl_token_buffer, element.text, element.length);
+  mdl_token_line = element.line;
+  mdl_token_column = element.column;
+  mdl_token_file_id = element.file_id;
 }
 
 void enqueue_current_token() {

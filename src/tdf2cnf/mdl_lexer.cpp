@@ -159,10 +159,10 @@ struct mdl_file_msg {
 enum : unsigned char {
   kLetter = 1,
   kDigit = 2,
-  kSpace = 4,      // blank or control
-  kNameMark = 8,   // '_', '/' and '~', which names hold besides letters and digits
-  kDash = 16,      // '-', in quoted and device names
-  kDot = 32,       // '.', in device names
+  kSpace = 4,     // blank or control
+  kNameMark = 8,  // '_', '/' and '~', which names hold besides letters and digits
+  kDash = 16,     // '-', in quoted and device names
+  kDot = 32,      // '.', in device names
 };
 
 // The classes of -1 (the end of input) and of the characters 0..255, by c + 1.
@@ -202,7 +202,8 @@ PackedName pack_name(const char* text, std::size_t length) {
   PackedName p;
   for (std::size_t i = 0; i < length; ++i) {
     const char c = text[i];
-    const auto up = static_cast<std::uint64_t>(static_cast<unsigned char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c));
+    const auto up =
+        static_cast<std::uint64_t>(static_cast<unsigned char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c));
     if (i < 8) {
       p.low |= up << (8 * i);
     } else {
@@ -262,7 +263,8 @@ inline int find_keyword(const char* text, std::size_t length) {
   const unsigned lengths = keyword_index.lengths_by_first[first] & keyword_index.lengths_by_last[last];
   if ((lengths >> length & 1u) == 0) return -1;
   const PackedName p = pack_name(text, length);
-  for (std::size_t s = KeywordIndex::slot_of(p); keyword_index.slots[s].row >= 0; s = (s + 1) % KeywordIndex::kSlots) {
+  for (std::size_t s = KeywordIndex::slot_of(p); keyword_index.slots[s].row >= 0;
+       s = (s + 1) % KeywordIndex::kSlots) {
     if (keyword_index.slots[s].name == p) return keyword_index.slots[s].row;
   }
   return -1;
@@ -311,7 +313,8 @@ void read_whole_file(std::FILE* file, SourceText& text) {
     }
     char chunk[65536];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.bytes.insert(text.bytes.end(), chunk, chunk + n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+      text.bytes.insert(text.bytes.end(), chunk, chunk + n);
   } catch (const std::bad_alloc&) {
     mdl_msg(MDL_MSG_OUT_OF_MEMORY);
   }
@@ -448,7 +451,8 @@ void skip_line_comment() {
   const std::size_t size = current_text.bytes.size();
   const std::size_t start = current_text.next;
   const void* found = start < size ? std::memchr(data + start, '\n', size - start) : nullptr;
-  const std::size_t end = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
+  const std::size_t end =
+      found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
   const std::size_t moved = mdl_ch_column + (end - start) + 1;
   mdl_ch_column = static_cast<std::uint8_t>(moved < 255 ? moved : 255);
   mdl_ch = found != nullptr ? '\n' : -1;
@@ -517,7 +521,8 @@ void take_name_run() {
   int index = mdl_token_buffer_index;
   constexpr std::size_t kWord = 16;
   if (static_cast<std::size_t>(index) + run + 1 <= MDL_TOKEN_TEXT_LIMIT) {
-    if (run <= kWord && start + kWord <= size && static_cast<std::size_t>(index) + kWord <= sizeof mdl_token_buffer) {
+    if (run <= kWord && start + kWord <= size &&
+        static_cast<std::size_t>(index) + kWord <= sizeof mdl_token_buffer) {
       std::memcpy(mdl_token_buffer + index, data + start, kWord);  // one move; the rest is written over
     } else {
       std::memcpy(mdl_token_buffer + index, data + start, run);

@@ -59,7 +59,8 @@ constexpr auto kReadsLookahead = [] {
 // else: reducing one leaves the value on the stack where it is.
 const auto kKeepsFirstValue = [] {
   std::array<bool, tables::kRules> keeps{};
-  for (int r = 0; r < tables::kRules; ++r) keeps[r] = tables::kRuleLength[r] > 0 && mdl_rule_passes_first_value(r);
+  for (int r = 0; r < tables::kRules; ++r)
+    keeps[r] = tables::kRuleLength[r] > 0 && mdl_rule_passes_first_value(r);
   return keeps;
 }();
 

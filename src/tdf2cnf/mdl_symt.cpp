@@ -59,8 +59,11 @@ class SymbolIndex {
   static std::size_t seed(const mdl_symbol* parent) {
     return reinterpret_cast<std::uintptr_t>(parent) * 0x9E3779B97F4A7C15ull;
   }
+  // Bit 5 cleared folds the case of letters (and merges a few other pairs of
+  // characters, which only share a hash): names equal without regard to case
+  // hash alike.
   static std::size_t step(std::size_t h, char c) {
-    return (h ^ static_cast<unsigned char>(upper(c))) * 0x100000001B3ull;
+    return (h ^ (static_cast<unsigned char>(c) & 0xDFu)) * 0x100000001B3ull;
   }
   static std::size_t finish(std::size_t h) { return h ^ (h >> 29); }
 

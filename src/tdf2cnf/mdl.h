@@ -78,10 +78,12 @@ mdl_design_block_receiver mdl_set_design_block_receiver(mdl_design_block_receive
 void mdl_init();
 // Releases everything a pass made; may be called any number of times.
 void mdl_clean_up();
-// One step of the periodic yield: every 256th step beats the heartbeat.
-void mdl_yield_step();
 // Beats the compiler control's heartbeat; returns 1.
 int mdl_advance_clock();
+// One step of the periodic yield: every 256th step beats the heartbeat.
+inline void mdl_yield_step() {
+  if (++mdl_clock_count == 0 && !mdl_supress_clk) mdl_advance_clock();
+}
 // Passes every include file of the pass to the project hierarchy, newest first.
 void mdl_generate_hif();
 // Resolves an include-file name: a name with a directory must exist as

@@ -4,11 +4,15 @@
 // without regard to case, the printable names of tokens for messages, and
 // the switching to and from an include file.
 
+#include <sys/stat.h>
+
 #include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "genlib/ge_crc.h"
 #include "genlib/ge_filetype.h"
@@ -152,52 +156,168 @@ struct mdl_file_msg {
 
 // --- Character classes (ASCII; 128..255 belong to no class) ---
 
-inline bool is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
-inline bool is_alnum(int c) { return is_letter(c) || is_digit(c); }
-inline bool is_space(int c) { return (c >= 0 && c <= 32) || c == 127; }  // blank or control
-inline bool is_name_char(int c) { return is_alnum(c) || c == '_' || c == '/' || c == '~'; }
-inline bool is_quoted_name_char(int c) { return is_name_char(c) || c == '-'; }
-inline bool is_device_char(int c) { return is_quoted_name_char(c) || c == '.'; }
+enum : unsigned char {
+  kLetter = 1,
+  kDigit = 2,
+  kSpace = 4,     // blank or control
+  kNameMark = 8,  // '_', '/' and '~', which names hold besides letters and digits
+  kDash = 16,     // '-', in quoted and device names
+  kDot = 32,      // '.', in device names
+};
 
-// Compares two names with letters taken upper-case (ASCII).
-int compare_without_case(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const int x = (*a >= 'a' && *a <= 'z') ? *a - 'a' + 'A' : static_cast<unsigned char>(*a);
-    const int y = (*b >= 'a' && *b <= 'z') ? *b - 'a' + 'A' : static_cast<unsigned char>(*b);
-    if (x != y || x == 0) return x - y;
+// The classes of -1 (the end of input) and of the characters 0..255, by c + 1.
+constexpr std::array<unsigned char, 257> kClassOf = [] {
+  std::array<unsigned char, 257> t{};
+  for (int c = 0; c < 256; ++c) {
+    unsigned char k = 0;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) k |= kLetter;
+    if (c >= '0' && c <= '9') k |= kDigit;
+    if (c <= 32 || c == 127) k |= kSpace;
+    if (c == '_' || c == '/' || c == '~') k |= kNameMark;
+    if (c == '-') k |= kDash;
+    if (c == '.') k |= kDot;
+    t[static_cast<std::size_t>(c) + 1] = k;
   }
+  return t;
+}();
+
+inline bool in_class(int c, unsigned char k) { return (kClassOf[static_cast<std::size_t>(c + 1)] & k) != 0; }
+inline bool is_letter(int c) { return in_class(c, kLetter); }
+inline bool is_digit(int c) { return in_class(c, kDigit); }
+inline bool is_alnum(int c) { return in_class(c, kLetter | kDigit); }
+inline bool is_space(int c) { return in_class(c, kSpace); }
+inline bool is_name_char(int c) { return in_class(c, kLetter | kDigit | kNameMark); }
+inline bool is_quoted_name_char(int c) { return in_class(c, kLetter | kDigit | kNameMark | kDash); }
+inline bool is_device_char(int c) { return in_class(c, kLetter | kDigit | kNameMark | kDash | kDot); }
+
+// A name of at most 16 characters packed into two words, letters taken
+// upper-case (ASCII) and the rest zero: two names compare equal without
+// regard to case exactly when their packed forms are equal.
+struct PackedName {
+  std::uint64_t low = 0, high = 0;
+  bool operator==(const PackedName&) const = default;
+};
+
+PackedName pack_name(const char* text, std::size_t length) {
+  PackedName p;
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    const auto up =
+        static_cast<std::uint64_t>(static_cast<unsigned char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c));
+    if (i < 8) {
+      p.low |= up << (8 * i);
+    } else {
+      p.high |= up << (8 * (i - 8));
+    }
+  }
+  return p;
 }
 
-// The row of a keyword in mdl_keyword_table, or -1.  The rows are found
-// through a small hash table over their spellings (without regard to case),
-// which answers as the binary search over the sorted table would.
-int find_keyword(const char* text) {
-  constexpr std::size_t kSlots = 256;
-  const auto slot_of = [](const char* word, std::size_t length) {
-    const auto up = [](char c) {
-      return static_cast<std::size_t>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
-    };
-    return (length * 61 + up(word[0]) * 7 + up(word[length - 1]) * 3 + up(word[length / 2])) % kSlots;
+inline std::size_t upper_byte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return static_cast<std::size_t>(u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u);
+}
+
+// The keywords by their packed spellings (a small hash table), and their
+// lengths by their first and by their last character (upper-case, ASCII).
+struct KeywordIndex {
+  static constexpr std::size_t kSlots = 256;
+  struct Slot {
+    PackedName name;
+    int row = -1;
   };
-  static const auto slots = [&slot_of] {
-    std::array<int, kSlots> table;
-    table.fill(-1);
-    for (int row = 0; row < MDL_KEYWORDS; ++row) {
-      const char* spelling = mdl_keyword_table[row].spelling;
-      std::size_t s = slot_of(spelling, std::strlen(spelling));
-      while (table[s] >= 0) s = (s + 1) % kSlots;
-      table[s] = row;
-    }
-    return table;
-  }();
-  std::size_t length = 0;
-  while (length <= 14 && text[length] != '\0') ++length;
-  if (length < 2 || length > 14) return -1;  // the shortest and the longest keyword
-  for (std::size_t s = slot_of(text, length); slots[s] >= 0; s = (s + 1) % kSlots) {
-    if (compare_without_case(text, mdl_keyword_table[slots[s]].spelling) == 0) return slots[s];
+  std::array<Slot, kSlots> slots{};
+  std::uint16_t lengths_by_first[128] = {}, lengths_by_last[128] = {};
+
+  static std::size_t slot_of(const PackedName& p) {
+    const std::uint64_t h = (p.low ^ (p.high * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::size_t>(h >> 56) % kSlots;
+  }
+};
+
+KeywordIndex make_keyword_index() {
+  KeywordIndex index;
+  for (int row = 0; row < MDL_KEYWORDS; ++row) {
+    const char* spelling = mdl_keyword_table[row].spelling;
+    const std::size_t n = std::strlen(spelling);
+    const PackedName p = pack_name(spelling, n);
+    std::size_t s = KeywordIndex::slot_of(p);
+    while (index.slots[s].row >= 0) s = (s + 1) % KeywordIndex::kSlots;
+    index.slots[s] = {p, row};
+    index.lengths_by_first[upper_byte(spelling[0])] |= static_cast<std::uint16_t>(1u << n);
+    index.lengths_by_last[upper_byte(spelling[n - 1])] |= static_cast<std::uint16_t>(1u << n);
+  }
+  return index;
+}
+
+const KeywordIndex keyword_index = make_keyword_index();
+
+// The row of a keyword in mdl_keyword_table, or -1, as the binary search
+// over the sorted table would answer.  Most names are turned away by their
+// length and their first and last characters alone.
+inline int find_keyword(const char* text, std::size_t length) {
+  constexpr std::size_t kShortest = 2, kLongest = 14;
+  if (length < kShortest || length > kLongest) return -1;
+  const std::size_t first = upper_byte(text[0]), last = upper_byte(text[length - 1]);
+  if (first >= 128 || last >= 128) return -1;
+  const unsigned lengths = keyword_index.lengths_by_first[first] & keyword_index.lengths_by_last[last];
+  if ((lengths >> length & 1u) == 0) return -1;
+  const PackedName p = pack_name(text, length);
+  for (std::size_t s = KeywordIndex::slot_of(p); keyword_index.slots[s].row >= 0;
+       s = (s + 1) % KeywordIndex::kSlots) {
+    if (keyword_index.slots[s].name == p) return keyword_index.slots[s].row;
   }
   return -1;
+}
+
+// The code of a name that may be a keyword, with the FOR ... IN state kept.
+int keyword_of_name(const char* text, std::size_t length) {
+  const int row = find_keyword(text, length);
+  int code = row >= 0 ? mdl_keyword_table[row].code : IDENTIFIER_TOK;
+  if (code == FOR_TOK) {
+    mdl_lexer_state = 2;
+  } else if (code == IN_TOK) {
+    if (mdl_lexer_state == 2) {
+      mdl_lexer_state = 1;
+    } else {
+      code = IDENTIFIER_TOK;
+    }
+  } else if (code == TO_TOK) {
+    mdl_lexer_state = 1;
+  }
+  mdl_yield_step();
+  return code;
+}
+
+// --- Source text ---
+
+// The text of a file being read, read whole when it is opened, and the
+// offset of its next character.
+struct SourceText {
+  std::vector<char> bytes;
+  std::size_t next = 0;
+};
+
+SourceText current_text;  // of mdl_tdf_fp
+SourceText saved_text;    // of mdl_saved_tdf_fp
+
+// Reads the whole of an open file as its text: what could be read, as the
+// end of input comes where reading fails.
+void read_whole_file(std::FILE* file, SourceText& text) {
+  text.bytes.clear();
+  text.next = 0;
+  try {
+    struct stat st {};
+    if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      text.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    }
+    char chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+      text.bytes.insert(text.bytes.end(), chunk, chunk + n);
+  } catch (const std::bad_alloc&) {
+    mdl_msg(MDL_MSG_OUT_OF_MEMORY);
+  }
 }
 
 // --- Characters ---
@@ -222,9 +342,9 @@ inline void step_past(int c, std::int32_t& line, Column& column) {
 }
 
 // The next character of the file, -1 at its end (or with no file).
-inline int next_char(std::FILE* fp) {
-  const int c = fp != nullptr ? getc_unlocked(fp) : EOF;
-  return c == EOF ? -1 : c;
+inline int next_char() {
+  if (current_text.next >= current_text.bytes.size()) return -1;
+  return static_cast<unsigned char>(current_text.bytes[current_text.next++]);
 }
 
 // Reads the next character into mdl_ch (-1 at the end of the file) and
@@ -234,7 +354,7 @@ inline void read_ch() {
     mdl_unget_ch_was_called = 0;
   } else {
     step_past(mdl_ch, mdl_ch_line, mdl_ch_column);
-    mdl_ch = next_char(mdl_tdf_fp);
+    mdl_ch = next_char();
   }
   append_to_token(mdl_ch);
 }
@@ -268,25 +388,32 @@ void error_at_ch(msg_id id) { mdl_lcf_locate_msg(mdl_ch_line, mdl_ch_column, mdl
 // Skips blanks and control characters; leaves the first other character in
 // mdl_ch with the token started at it.
 void skip_space() {
-  clear_token();
-  read_ch();
-  if (is_space(mdl_ch)) {
-    // The run of blanks, read as read_ch would read them with the position
-    // kept in locals; the token text is then just the first other character.
-    std::FILE* const fp = mdl_tdf_fp;
-    std::int32_t line = mdl_ch_line;
-    int column = mdl_ch_column;
-    int c = mdl_ch;
-    do {
-      step_past(c, line, column);
-      c = next_char(fp);
-    } while (is_space(c));
-    mdl_ch = c;
-    mdl_ch_line = line;
-    mdl_ch_column = static_cast<std::uint8_t>(column);
-    clear_token();
-    append_to_token(c);
+  // The characters read as read_ch would read them (a character given back
+  // is read again first), with the position kept in locals; the token text
+  // is then just the first character that is not a blank.
+  const char* const data = current_text.bytes.data();
+  const std::size_t size = current_text.bytes.size();
+  std::size_t next = current_text.next;
+  std::int32_t line = mdl_ch_line;
+  int column = mdl_ch_column;
+  int c = mdl_ch;
+  if (mdl_unget_ch_was_called) {
+    mdl_unget_ch_was_called = 0;
+  } else {
+    step_past(c, line, column);
+    c = next < size ? static_cast<unsigned char>(data[next++]) : -1;
   }
+  while (is_space(c)) {
+    step_past(c, line, column);
+    c = next < size ? static_cast<unsigned char>(data[next++]) : -1;
+  }
+  current_text.next = next;
+  mdl_ch = c;
+  mdl_ch_line = line;
+  mdl_ch_column = static_cast<std::uint8_t>(column);
+  mdl_token_buffer[0] = static_cast<char>(c & 0xFF);
+  mdl_token_buffer[1] = '\0';
+  mdl_token_buffer_index = 1;
   mark_token_start();
 }
 
@@ -309,10 +436,29 @@ bool skip_percent_comment() {
 
 // A "--" comment up to the end of its line (the first '-' is read, the second current).
 void skip_line_comment() {
-  while (mdl_ch != '\n' && mdl_ch != -1) {
-    clear_token();
-    read_ch();
+  if (mdl_unget_ch_was_called) {
+    while (mdl_ch != '\n' && mdl_ch != -1) {
+      clear_token();
+      read_ch();
+    }
+    return;
   }
+  if (mdl_ch == '\n' || mdl_ch == -1) return;
+  // Read as read_ch would read it: no character before the line end moves
+  // the line, each one read (the line end or the end of input included)
+  // moves the column.
+  const char* const data = current_text.bytes.data();
+  const std::size_t size = current_text.bytes.size();
+  const std::size_t start = current_text.next;
+  const void* found = start < size ? std::memchr(data + start, '\n', size - start) : nullptr;
+  const std::size_t end =
+      found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
+  const std::size_t moved = mdl_ch_column + (end - start) + 1;
+  mdl_ch_column = static_cast<std::uint8_t>(moved < 255 ? moved : 255);
+  mdl_ch = found != nullptr ? '\n' : -1;
+  current_text.next = found != nullptr ? end + 1 : size;
+  clear_token();
+  append_to_token(mdl_ch);
 }
 
 // A string: the content without its quotes, doubled quotes made single.
@@ -358,31 +504,55 @@ int scan_quoted_name() {
   return IDENTIFIER_TOK;
 }
 
+// Extends the token text by the run of name characters after mdl_ch (read,
+// not given back), read as read_ch would read them but found in the text at
+// once: none of them is a line end, so only the column moves, once for each
+// of them and once for the character after them, which becomes mdl_ch.
+void take_name_run() {
+  const char* const data = current_text.bytes.data();
+  const std::size_t size = current_text.bytes.size();
+  const std::size_t start = current_text.next;
+  std::size_t end = start;
+  while (end < size && is_name_char(static_cast<unsigned char>(data[end]))) ++end;
+  const int c = end < size ? static_cast<unsigned char>(data[end]) : -1;
+  current_text.next = end < size ? end + 1 : end;
+  const std::size_t run = end - start;
+  const std::size_t column = mdl_ch_column + run + 1;
+  int index = mdl_token_buffer_index;
+  constexpr std::size_t kWord = 16;
+  if (static_cast<std::size_t>(index) + run + 1 <= MDL_TOKEN_TEXT_LIMIT) {
+    if (run <= kWord && start + kWord <= size &&
+        static_cast<std::size_t>(index) + kWord <= sizeof mdl_token_buffer) {
+      std::memcpy(mdl_token_buffer + index, data + start, kWord);  // one move; the rest is written over
+    } else {
+      std::memcpy(mdl_token_buffer + index, data + start, run);
+    }
+    index += static_cast<int>(run);
+    mdl_token_buffer[index++] = static_cast<char>(c & 0xFF);
+  } else {
+    // Past the limit the last place is written over, as append_to_token does.
+    for (std::size_t i = 0; i <= run; ++i) {
+      mdl_token_buffer[index] = i < run ? data[start + i] : static_cast<char>(c & 0xFF);
+      if (index < MDL_TOKEN_TEXT_LIMIT) ++index;
+    }
+  }
+  mdl_token_buffer[index] = '\0';
+  mdl_ch = c;
+  mdl_ch_column = static_cast<std::uint8_t>(column < 255 ? column : 255);
+  mdl_token_buffer_index = index;
+}
+
+// The keyword of the token text, with the character after it given back.
+int give_back_and_look_up() {
+  unget_ch();
+  return keyword_of_name(mdl_token_buffer, static_cast<std::size_t>(mdl_token_buffer_index));
+}
+
 // The rest of a name in design-text mode, then its keyword.
 int finish_name() {
   read_ch();
-  if (is_name_char(mdl_ch)) {
-    // The run of name characters, read as read_ch would read them but with
-    // the column and the text's length kept in locals: none of them is a
-    // line end, so only the column moves.
-    std::FILE* const fp = mdl_tdf_fp;
-    int column = mdl_ch_column;
-    int index = mdl_token_buffer_index;
-    int c = mdl_ch;
-    do {
-      if (column != 255) ++column;
-      const int next = fp != nullptr ? getc_unlocked(fp) : EOF;
-      c = next == EOF ? -1 : next;
-      mdl_token_buffer[index] = static_cast<char>(c & 0xFF);
-      if (index < MDL_TOKEN_TEXT_LIMIT) ++index;
-    } while (is_name_char(c));
-    mdl_token_buffer[index] = '\0';
-    mdl_ch = c;
-    mdl_ch_column = static_cast<std::uint8_t>(column);
-    mdl_token_buffer_index = index;
-  }
-  unget_ch();
-  return mdl_keyword_of_string(mdl_token_buffer);
+  if (is_name_char(mdl_ch)) take_name_run();
+  return give_back_and_look_up();
 }
 
 // A based number after its letter and opening quote; underscores dropped.
@@ -425,6 +595,14 @@ int scan_assign_or_arrow() {
 // --- Design-text mode ---
 
 int scan_after_letter() {
+  if (!mdl_unget_ch_was_called) {
+    // Not a based number: the letter and the name characters after it.
+    const std::size_t next = current_text.next;
+    if (next >= current_text.bytes.size() || current_text.bytes[next] != '"') {
+      take_name_run();
+      return give_back_and_look_up();
+    }
+  }
   read_ch();
   if (mdl_ch == '"') return scan_based_number();
   if (is_name_char(mdl_ch)) return finish_name();
@@ -622,23 +800,7 @@ void mdl_gdf_lexer() {
   mdl_token = token;
 }
 
-int mdl_keyword_of_string(const char* text) {
-  const int row = find_keyword(text);
-  int code = row >= 0 ? mdl_keyword_table[row].code : IDENTIFIER_TOK;
-  if (code == FOR_TOK) {
-    mdl_lexer_state = 2;
-  } else if (code == IN_TOK) {
-    if (mdl_lexer_state == 2) {
-      mdl_lexer_state = 1;
-    } else {
-      code = IDENTIFIER_TOK;
-    }
-  } else if (code == TO_TOK) {
-    mdl_lexer_state = 1;
-  }
-  mdl_yield_step();
-  return code;
-}
+int mdl_keyword_of_string(const char* text) { return keyword_of_name(text, std::strlen(text)); }
 
 const char* mdl_string_of_token(int code) {
   static const auto quoted = [] {
@@ -674,6 +836,7 @@ int mdl_init_yylex_is_ok(const char* path) {
   if (file == nullptr) return 0;
   mdl_close_yylex();
   mdl_tdf_fp = file;
+  read_whole_file(file, current_text);
   mdl_init_file_id();
   reset_position_for_new_file();
   mdl_ch_file_id = static_cast<mdl_file_id>(mdl_add_to_filename_list(tdf_path, 0));
@@ -694,6 +857,10 @@ void mdl_close_yylex() {
   mdl_tdf_fp = nullptr;
   if (mdl_saved_tdf_fp != nullptr) std::fclose(mdl_saved_tdf_fp);
   mdl_saved_tdf_fp = nullptr;
+  // The main file's storage is kept for the next compile.
+  current_text.bytes.clear();
+  current_text.next = 0;
+  saved_text = SourceText{};
   mdl_reading_from_include_file = 0;
 }
 
@@ -705,6 +872,8 @@ void mdl_push_source_file_info() {
   mdl_saved_ch_column = mdl_ch_column;
   mdl_saved_ch_file_id = mdl_ch_file_id;
   mdl_saved_tdf_fp = mdl_tdf_fp;
+  saved_text = std::move(current_text);
+  current_text = SourceText{};
 }
 
 void mdl_pop_source_file_info() {
@@ -713,6 +882,8 @@ void mdl_pop_source_file_info() {
   mdl_ch_column = mdl_saved_ch_column;
   mdl_ch_file_id = mdl_saved_ch_file_id;
   mdl_tdf_fp = mdl_saved_tdf_fp;
+  current_text = std::move(saved_text);
+  saved_text = SourceText{};
   mdl_saved_ch = 0;
   mdl_saved_ch_line = 0;
   mdl_saved_ch_column = 0;
@@ -742,6 +913,7 @@ int mdl_open_include_file_is_ok(char* name) {
   mdl_ch_column = 0;
   mdl_ch_file_id = static_cast<mdl_file_id>(mdl_add_to_filename_list(found, 1));
   mdl_tdf_fp = file;
+  read_whole_file(file, current_text);
   return mdl_reading_from_include_file;
 }
 

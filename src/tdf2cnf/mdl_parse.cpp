@@ -7,6 +7,7 @@
 
 #include "tdf2cnf/mdl_parse.h"
 
+#include <array>
 #include <memory>
 
 #include "mdl_yacc_tables.h"
@@ -45,6 +46,23 @@ int action_of(int state, int code) {
   const int column = column_of(code);
   return column == tables::kNoColumn ? 0 : tables::kAction[state][column];
 }
+
+// Whether a state reads the look-ahead before it takes its default action:
+// it shifts some token or acts otherwise than by default on one.
+constexpr auto kReadsLookahead = [] {
+  std::array<bool, tables::kStates> reads{};
+  for (int s = 0; s < tables::kStates; ++s) reads[s] = tables::kHasShift[s] || tables::kHasExceptions[s];
+  return reads;
+}();
+
+// The rules of length one or more whose action passes $1 up and does nothing
+// else: reducing one leaves the value on the stack where it is.
+const auto kKeepsFirstValue = [] {
+  std::array<bool, tables::kRules> keeps{};
+  for (int r = 0; r < tables::kRules; ++r)
+    keeps[r] = tables::kRuleLength[r] > 0 && mdl_rule_passes_first_value(r);
+  return keeps;
+}();
 
 bool is_shift(int action) { return action > 0 && action != tables::kAccept; }
 
@@ -87,58 +105,25 @@ class Parser {
       mdl_yyerror("yacc stack overflow");
       return false;
     }
-    stack_.states[stack_.depth] = state;
     stack_.values[stack_.depth] = value;
+    stack_.states[stack_.depth] = state;
     ++stack_.depth;
+    note_entered(state);
+    return true;
+  }
+  // Keeps the state in the list of the states entered since the last shift.
+  static void note_entered(int state) {
     if (mdl_yyslisti < MDL_YYSLIST_SIZE) mdl_yyslist[mdl_yyslisti] = state;
     ++mdl_yyslisti;
-    return true;
   }
   int top() const { return stack_.states[stack_.depth - 1]; }
 
-  Step shift(int target) {
-    mdl_yyslisti = 0;
-    const mdl_yacc_tree value = mdl_yylval;
-    mdl_yychar = kNoToken;
-    if (error_state_ > 0) --error_state_;
-    return enter(target, value) ? Step::next : Step::abort;
-  }
-
-  Step reduce(int rule) {
-    const int length = tables::kRuleLength[rule];
-    stack_.depth -= length;
-    mdl_yyval = mdl_reduce_rule(rule, &stack_.values[stack_.depth], length);
-    const int target = tables::kGoto[top()][tables::kRuleLhs[rule]];
-    return enter(target, mdl_yyval) ? Step::next : Step::abort;
-  }
-
-  Step act(int action);
   Step error();
-  Step step();
+  Step moves();
 
   Stack stack_;
   int error_state_ = 0;
 };
-
-Parser::Step Parser::act(int action) {
-  if (action == tables::kAccept) return Step::accept;
-  if (action == tables::kExplicitError || action == 0) return error();
-  if (action > 0) return shift(action - 1);
-  return reduce(-action);
-}
-
-// One move from the state on top of the stack.
-Parser::Step Parser::step() {
-  const int state = top();
-  if (tables::kHasShift[state] || tables::kHasExceptions[state]) {
-    read_lookahead();
-    const int action = lookahead_column == tables::kNoColumn ? 0 : tables::kAction[state][lookahead_column];
-    if (action != 0) return act(action);
-  }
-  const int fallback = tables::kDefault[state];
-  if (fallback == tables::kAccept) return Step::accept;
-  return fallback != 0 ? reduce(fallback) : error();
-}
 
 // No action for the look-ahead: report (error state 0), recover at the
 // nearest state that shifts the error token, or skip the look-ahead.
@@ -162,13 +147,84 @@ Parser::Step Parser::error() {
   return Step::abort;
 }
 
+// The moves from the state on top of the stack up to an accept, an abort
+// or a syntax error (which is left to error()).  The depth is kept in a
+// local while the moves go on: the rule actions and the scanner, which see
+// the stack's values, cannot move it.
+Parser::Step Parser::moves() {
+  int depth = stack_.depth;
+  for (;;) {
+    const int state = stack_.states[depth - 1];
+    int action = 0;
+    if (kReadsLookahead[state]) {
+      read_lookahead();
+      if (lookahead_column != tables::kNoColumn) action = tables::kAction[state][lookahead_column];
+    }
+    int rule;
+    if (action == 0) {
+      const int fallback = tables::kDefault[state];
+      if (fallback == tables::kAccept) return Step::accept;
+      if (fallback == 0) break;
+      rule = fallback;
+    } else if (action == tables::kAccept) {
+      return Step::accept;
+    } else if (action == tables::kExplicitError) {
+      break;
+    } else if (action > 0) {
+      // Shift.
+      mdl_yyslisti = 0;
+      mdl_yychar = kNoToken;
+      if (error_state_ > 0) --error_state_;
+      if (depth >= mdl_yymaxdepth) {
+        mdl_yyerror("yacc stack overflow");
+        return Step::abort;
+      }
+      stack_.values[depth] = mdl_yylval;
+      stack_.states[depth] = action - 1;
+      ++depth;
+      note_entered(action - 1);
+      continue;
+    } else {
+      rule = -action;
+    }
+    // Reduce.
+    const int length = tables::kRuleLength[rule];
+    depth -= length;
+    const int target = tables::kGoto[stack_.states[depth - 1]][tables::kRuleLhs[rule]];
+    if (kKeepsFirstValue[rule]) {
+      mdl_yyval = stack_.values[depth];  // left in the place of the symbols just taken off
+    } else {
+      mdl_yyval = mdl_reduce_rule(rule, &stack_.values[depth], length);
+      if (depth >= mdl_yymaxdepth) {
+        mdl_yyerror("yacc stack overflow");
+        return Step::abort;
+      }
+      stack_.values[depth] = mdl_yyval;
+    }
+    stack_.states[depth] = target;
+    ++depth;
+    note_entered(target);
+  }
+  stack_.depth = depth;
+  return Step::next;
+}
+
 int Parser::run() {
   mdl_yychar = kNoToken;
   mdl_yynerrs = 0;
   mdl_yyslisti = 0;
   if (!enter(0, mdl_null_yacc_tree)) return 1;
   for (;;) {
-    switch (step()) {
+    switch (moves()) {
+      case Step::accept:
+        return 0;
+      case Step::abort:
+        return 1;
+      case Step::next:
+        break;
+    }
+    // A syntax error.
+    switch (error()) {
       case Step::next:
         break;
       case Step::accept:

@@ -53,6 +53,9 @@ extern int mdl_replaced_end_with_end_if;
 // Runs the action of a rule over the values of its right-hand side
 // (rhs[0] is $1); returns the value of the left-hand side.
 mdl_yacc_tree mdl_reduce_rule(int rule, const mdl_yacc_tree* rhs, int length);
+// True when the rule's action does nothing but pass the value of $1 up (the
+// parser then leaves that value where it is).
+bool mdl_rule_passes_first_value(int rule);
 
 // --- Tree builders (mdl_build.cpp) -----------------------------------------------------------
 

@@ -113,8 +113,11 @@ class mdl_record_pool {
       MDL_UNPOISON(record, sizeof(T));
       return record;
     }
-    // Packed at the record's own alignment: less memory to stream through.
-    return arena_.take(sizeof(T), alignof(T));
+    if (cursor_ == limit_ && !take_chunk()) return nullptr;
+    std::byte* record = cursor_;
+    cursor_ += sizeof(T);
+    MDL_UNPOISON(record, sizeof(T));
+    return record;
   }
   void give(T* record) {
     try {
@@ -127,9 +130,25 @@ class mdl_record_pool {
   void release() {
     free_.clear();
     arena_.release();
+    cursor_ = limit_ = nullptr;
   }
 
  private:
+  // Records are handed out from chunks of the arena, packed at the record's
+  // own alignment (less memory to stream through).
+  static constexpr std::size_t kChunk = 256;
+
+  bool take_chunk() {
+    void* chunk = arena_.take(kChunk * sizeof(T), alignof(T));
+    if (chunk == nullptr) return false;
+    cursor_ = static_cast<std::byte*>(chunk);
+    limit_ = cursor_ + kChunk * sizeof(T);
+    MDL_POISON(cursor_, kChunk * sizeof(T));
+    return true;
+  }
+
   mdl_arena arena_;
   std::vector<T*> free_;
+  std::byte* cursor_ = nullptr;  // next record of the chunk handed out from
+  std::byte* limit_ = nullptr;   // end of that chunk
 };

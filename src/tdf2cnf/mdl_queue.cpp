@@ -89,6 +89,14 @@ bool is_include_token(int code) {
   }
 }
 
+// True when the text holds a lower-case letter (the C locale's: a to z).
+bool has_lower_case(const char* text) {
+  for (; *text != '\0'; ++text) {
+    if (*text >= 'a' && *text <= 'z') return true;
+  }
+  return false;
+}
+
 mdl_location token_location() { return {mdl_token_line, mdl_token_column, mdl_token_file_id}; }
 
 // Switches the context flags by the current token.
@@ -129,6 +137,19 @@ void switch_context_flags(int token) {
   }
 }
 
+// Copies a token text of length characters with its terminating zero from
+// one token buffer to another (both MDL_TOKEN_BUFFER_SIZE long): a short
+// text as one fixed move of the buffers' first bytes.
+inline void copy_token_text(char* to, const char* from, int length) {
+  constexpr int kShort = 32;
+  static_assert(kShort <= MDL_TOKEN_BUFFER_SIZE);
+  if (length < kShort) {
+    std::memcpy(to, from, kShort);
+  } else {
+    std::memcpy(to, from, static_cast<std::size_t>(length) + 1);
+  }
+}
+
 // Fills a queue element; text is clipped to what the element holds.
 void fill_element(mdl_tokelem& element, int code, std::int32_t line, int column, int file_id, const char* text,
                   int length) {
@@ -152,8 +173,11 @@ void copy_element(mdl_tokelem& target, const mdl_tokelem& source) {
   target.column = source.column;
   target.file_id = source.file_id;
   target.length = source.length;
-  std::memcpy(target.text, source.text, static_cast<std::size_t>(source.length) + 1);
+  copy_token_text(target.text, source.text, source.length);
 }
+
+// Moves the oldest queued token into the current token (the queue holds one).
+void dequeue_into_current_token();
 
 // Fills the queue with scanned tokens and tests the two instance-name
 // patterns; on a match the name becomes the pending instance name and the
@@ -195,7 +219,7 @@ bool obtain_token() {
     }
     const bool look = mdl_queue_tail_is_identifier() && !mdl_in_ternary_context && !mdl_use_device_tokens;
     if (!look || !take_instance_name()) {
-      mdl_store_dequeued_token(1);
+      dequeue_into_current_token();
       return false;
     }
   }
@@ -268,11 +292,30 @@ mdl_tokelem* next_free_slot() {
   return &mdl_token_queue[head];
 }
 
+void dequeue_into_current_token() {
+  const mdl_tokelem& element = mdl_token_queue[tail];
+  if (head == tail) {
+    empty = true;
+  } else {
+    tail = (tail + 1) & (MDL_MAX_QUEUE_LEN - 1);
+  }
+  mdl_token = element.code;
+  mdl_token_buffer_index = element.length;
+  copy_token_text(mdl_token_buffer, element.text, element.length);
+  mdl_token_line = element.line;
+  mdl_token_column = element.column;
+  mdl_token_file_id = element.file_id;
+}
+
 void enqueue_current_token() {
   mdl_tokelem* slot = next_free_slot();
   if (slot == nullptr) return;
-  fill_element(*slot, mdl_token, mdl_token_line, mdl_token_column, mdl_token_file_id, mdl_token_buffer,
-               mdl_token_buffer_index);
+  slot->code = mdl_token;
+  slot->line = mdl_token_line;
+  slot->column = mdl_token_column;
+  slot->file_id = mdl_token_file_id;
+  slot->length = mdl_token_buffer_index;
+  copy_token_text(slot->text, mdl_token_buffer, mdl_token_buffer_index);
 }
 
 }  // namespace
@@ -358,12 +401,12 @@ void mdl_store_dequeued_token(int kind) {
   if (kind == 1) {
     mdl_token = element.code;
     mdl_token_buffer_index = element.length;
-    std::memcpy(mdl_token_buffer, element.text, static_cast<std::size_t>(element.length) + 1);
+    copy_token_text(mdl_token_buffer, element.text, element.length);
     mdl_token_line = element.line;
     mdl_token_column = element.column;
     mdl_token_file_id = element.file_id;
   } else {
-    std::memcpy(mdl_inst_token_buffer, element.text, static_cast<std::size_t>(element.length) + 1);
+    copy_token_text(mdl_inst_token_buffer, element.text, element.length);
     mdl_inst_token_line = element.line;
     mdl_inst_token_column = element.column;
     mdl_inst_token_file_id = element.file_id;
@@ -406,8 +449,7 @@ void mdl_set_yylval() {
   switch (mdl_token) {
     case IDENTIFIER_TOK:
       mdl_yylval.info = mdl_lookup_symbol(mdl_token_buffer);
-      mdl_yylval.upper_case = std::none_of(mdl_token_buffer, mdl_token_buffer + std::strlen(mdl_token_buffer),
-                                           [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; });
+      mdl_yylval.upper_case = !has_lower_case(mdl_token_buffer);
       if (mdl_saw_inst_name) mdl_yylval.instance_name = take_instance_name_entry();
       break;
     case NUMBER_TOK:

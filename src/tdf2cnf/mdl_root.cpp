@@ -178,10 +178,6 @@ void mdl_clean_up() {
   mdl_clean_up_error();
 }
 
-void mdl_yield_step() {
-  if (++mdl_clock_count == 0 && !mdl_supress_clk) mdl_advance_clock();
-}
-
 int mdl_advance_clock() {
   mdp_AdvanceClock();
   return 1;

@@ -27,10 +27,13 @@ namespace {
 inline char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool same_name(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (upper(*a) != upper(*b)) return false;
+  for (;; ++a, ++b) {
+    if (*a == *b) {
+      if (*a == '\0') return true;
+    } else if (upper(*a) != upper(*b)) {
+      return false;
+    }
   }
-  return *a == *b;
 }
 
 // The lookup index: entries by (parent, name without regard to case).  Each
@@ -56,8 +59,11 @@ class SymbolIndex {
   static std::size_t seed(const mdl_symbol* parent) {
     return reinterpret_cast<std::uintptr_t>(parent) * 0x9E3779B97F4A7C15ull;
   }
+  // Bit 5 cleared folds the case of letters (and merges a few other pairs of
+  // characters, which only share a hash): names equal without regard to case
+  // hash alike.
   static std::size_t step(std::size_t h, char c) {
-    return (h ^ static_cast<unsigned char>(upper(c))) * 0x100000001B3ull;
+    return (h ^ (static_cast<unsigned char>(c) & 0xDFu)) * 0x100000001B3ull;
   }
   static std::size_t finish(std::size_t h) { return h ^ (h >> 29); }
 

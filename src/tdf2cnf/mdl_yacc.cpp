@@ -108,22 +108,19 @@ struct Action {
 };
 
 // The action of every rule, from the tables; the rest are written out below.
-const std::array<Action, kRules>& actions() {
-  static const std::array<Action, kRules> table = [] {
-    std::array<Action, kRules> a{};
-    for (const NodeRule& n : kNodeRules) a[n.rule] = {Kind::node, n.type, n.left, n.middle, n.right};
-    for (const auto& p : kPassRules) a[p[0]] = {Kind::pass, 0, static_cast<signed char>(p[1]), 0, 0};
-    for (int r = 264; r <= 278; ++r) a[r] = {Kind::leaf, kLeafTypes[r - 264], 0, 0, 0};
-    for (int r = 283; r <= 306; ++r) a[r] = {Kind::list, kListTypes[r - 283], 0, 0, 0};
-    for (int r : {1,   2,   23,  24,  29,  31,  33,  39,  43,  44,  46,  63,  67,  85,  122, 123, 126, 128,
-                  129, 132, 133, 145, 146, 148, 150, 156, 162, 164, 169, 170, 171, 172, 174, 177, 181, 182,
-                  183, 185, 188, 190, 191, 192, 193, 199, 228, 235, 238, 245, 248, 249, 307, 309, 383, 386}) {
-      a[r].kind = Kind::special;
-    }
-    return a;
-  }();
-  return table;
-}
+constexpr std::array<Action, kRules> kActions = [] {
+  std::array<Action, kRules> a{};
+  for (const NodeRule& n : kNodeRules) a[n.rule] = {Kind::node, n.type, n.left, n.middle, n.right};
+  for (const auto& p : kPassRules) a[p[0]] = {Kind::pass, 0, static_cast<signed char>(p[1]), 0, 0};
+  for (int r = 264; r <= 278; ++r) a[r] = {Kind::leaf, kLeafTypes[r - 264], 0, 0, 0};
+  for (int r = 283; r <= 306; ++r) a[r] = {Kind::list, kListTypes[r - 283], 0, 0, 0};
+  for (int r : {1,   2,   23,  24,  29,  31,  33,  39,  43,  44,  46,  63,  67,  85,  122, 123, 126, 128,
+                129, 132, 133, 145, 146, 148, 150, 156, 162, 164, 169, 170, 171, 172, 174, 177, 181, 182,
+                183, 185, 188, 190, 191, 192, 193, 199, 228, 235, 238, 245, 248, 249, 307, 309, 383, 386}) {
+    a[r].kind = Kind::special;
+  }
+  return a;
+}();
 
 // $n of the rule's values, none for 0.
 const Y& symbol(const Y* v, int n) { return n == 0 ? mdl_null_yacc_tree : v[n - 1]; }
@@ -255,15 +252,25 @@ Y reduce_group_rule(int rule, const Y* v, const Y& passed) {
 }
 // clang-format on
 
+// The written-out actions, kept apart from the table-driven ones, which are
+// most of the reductions of a parse.
+[[gnu::noinline]] Y reduce_special_rule(int rule, const Y* v, int length) {
+  const Y passed = length > 0 ? v[0] : mdl_null_yacc_tree;
+  return rule < 150 ? reduce_statement_rule(rule, v, passed) : reduce_group_rule(rule, v, passed);
+}
+
 }  // namespace
 
+bool mdl_rule_passes_first_value(int rule) {
+  return rule > 0 && rule < kRules && kActions[static_cast<std::size_t>(rule)].kind == Kind::first;
+}
+
 mdl_yacc_tree mdl_reduce_rule(int rule, const mdl_yacc_tree* rhs, int length) {
-  const Y passed = length > 0 ? rhs[0] : mdl_null_yacc_tree;
-  if (rule <= 0 || rule >= kRules) return passed;
-  const Action& a = actions()[static_cast<std::size_t>(rule)];
+  if (rule <= 0 || rule >= kRules) return length > 0 ? rhs[0] : mdl_null_yacc_tree;
+  const Action& a = kActions[static_cast<std::size_t>(rule)];
   switch (a.kind) {
     case Kind::first:
-      return passed;
+      return length > 0 ? rhs[0] : mdl_null_yacc_tree;
     case Kind::pass:
       return symbol(rhs, a.left);
     case Kind::node:
@@ -273,7 +280,7 @@ mdl_yacc_tree mdl_reduce_rule(int rule, const mdl_yacc_tree* rhs, int length) {
     case Kind::list:
       return list(a.type, rhs[0]);
     case Kind::special:
-      return rule < 150 ? reduce_statement_rule(rule, rhs, passed) : reduce_group_rule(rule, rhs, passed);
+      return reduce_special_rule(rule, rhs, length);
   }
-  return passed;
+  return length > 0 ? rhs[0] : mdl_null_yacc_tree;
 }

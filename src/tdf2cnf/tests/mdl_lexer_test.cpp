@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,7 @@ const Case kCases[] = {
      {},
      "1:1 IDENTIFIER a\n2:7 IDENTIFIER b\n3:1 IDENTIFIER c\n",
      {}},
+    {"a line comment that the file ends in", "a -- no line end", {}, "1:1 IDENTIFIER a\n", {}},
     {"comment never closed",
      "a\n  % open",
      {},
@@ -237,6 +240,38 @@ TEST(Lexer, IncludePathWithADirectoryMustExistAsWritten) {
   EXPECT_EQ(std::string(found), "");
   EXPECT_EQ(mdl_search_config_paths("defs.inc", found), 0);
   EXPECT_EQ(std::string(found), dir.file("defs.inc"));
+}
+
+// Every keyword is found whatever its case, its spelling with a character
+// added or taken off is a name, and so is what differs in one character.
+TEST(Lexer, EveryKeywordAndNoNameNearOne) {
+  std::set<std::string> spellings;
+  for (const mdl_keyword& k : mdl_keyword_table) spellings.insert(k.spelling);
+  const auto code_of = [](const std::string& text) {
+    mdl_lexer_state = 2;  // after FOR, where IN is a keyword too
+    const int code = mdl_keyword_of_string(text.c_str());
+    mdl_lexer_state = 0;
+    return code;
+  };
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  for (const mdl_keyword& k : mdl_keyword_table) {
+    const std::string spelling = k.spelling;
+    SCOPED_TRACE(spelling);
+    EXPECT_EQ(code_of(spelling), k.code);
+    EXPECT_EQ(code_of(lower(spelling)), k.code);
+    std::string mixed = lower(spelling);
+    mixed[0] = spelling[0];
+    EXPECT_EQ(code_of(mixed), k.code);
+    const std::string near[] = {
+        spelling + "X",     spelling + "_", spelling.substr(0, spelling.size() - 1),
+        spelling.substr(1), "X" + spelling, spelling.substr(0, spelling.size() - 1) + "0"};
+    for (const std::string& name : near) {
+      if (spellings.count(name) == 0) EXPECT_EQ(code_of(name), IDENTIFIER_TOK) << name;
+    }
+  }
 }
 
 TEST(Lexer, TokenNames) {

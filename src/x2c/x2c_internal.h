@@ -288,6 +288,8 @@ void x2c_add_primitive(x2c_primitive* p);
 x2c_primitive* x2c_find_primitive(const char* name);
 // The same for a name whose length is known.
 x2c_primitive* x2c_find_name(std::string_view name);
+// The same for a name whose x2c_name_hash is known.
+x2c_primitive* x2c_find_name(std::string_view name, uint64_t hash);
 // Makes room in the name index for about n names.
 void x2c_reserve_names(size_t n);
 // Hints for a lookup to come: the name index's hash of a name, a request
@@ -327,7 +329,7 @@ std::string x2c_without_extension(const char* path);
 int x2c_get_record_type(std::string_view keyword);
 int x2c_get_primitive_type(std::string_view name);
 int x2c_get_port_type(std::string_view name);
-void x2c_set_primitive_attribute(x2c_primitive* p, const std::string& field);
+void x2c_set_primitive_attribute(x2c_primitive* p, std::string_view field);
 
 // Reader.
 int x2c_load_xnf(const char* xnf_path);

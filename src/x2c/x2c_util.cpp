@@ -97,8 +97,9 @@ class NameIndex {
     if (want > slots_.size()) rehash(want);
   }
   // The newest driver of name: null when it has none or is not filed.
-  x2c_primitive* driver(std::string_view name) {
-    const Slot* s = find_slot(name);
+  x2c_primitive* driver(std::string_view name) { return driver(name, hash(name)); }
+  x2c_primitive* driver(std::string_view name, uint64_t h) {
+    const Slot* s = find_slot(name, h);
     return s != nullptr ? s->driver : nullptr;
   }
   // Asks for the slot where a lookup of a name hashed to h starts, without
@@ -528,9 +529,11 @@ x2c_primitive* x2c_find_primitive(const char* name) {
   return x2c_find_name(name);
 }
 
-x2c_primitive* x2c_find_name(std::string_view name) {
+x2c_primitive* x2c_find_name(std::string_view name) { return x2c_find_name(name, NameIndex::hash(name)); }
+
+x2c_primitive* x2c_find_name(std::string_view name, uint64_t hash) {
   // A driver whose type became ignored after filing is skipped.
-  for (x2c_primitive* p = by_name.driver(name); p != nullptr; p = p->same_name_next) {
+  for (x2c_primitive* p = by_name.driver(name, hash); p != nullptr; p = p->same_name_next) {
     if (!x2c_type_ignored(p->type)) return p;
   }
   return nullptr;

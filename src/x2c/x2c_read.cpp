@@ -153,13 +153,20 @@ class Fields {
   }
   // The next field; false at the text's end (or a NUL byte before a field).
   bool take(std::string_view* field, bool* end_of_line) {
-    if (!ahead_) {
-      const Field f = scan_field(text_.data(), text_.size(), next_);
-      publish(next_);
-      if (field != nullptr) *field = f.text;
-      *end_of_line = f.eol;
-      return f.found;
-    }
+    if (ahead_) return take_ahead(field, end_of_line);
+    const Field f = scan_field(text_.data(), text_.size(), next_);
+    publish(next_);
+    if (field != nullptr) *field = f.text;
+    *end_of_line = f.eol;
+    return f.found;
+  }
+  // The index hash of the field taken last, when the look ahead made it.
+  const uint64_t* hash_of_last() const { return ahead_ && hashed_ ? &hash_ : nullptr; }
+
+ private:
+  // take through the fields read ahead (kept out of line: the plain read
+  // above is the one for small netlists).
+  __attribute__((noinline)) bool take_ahead(std::string_view* field, bool* end_of_line) {
     while (count_ < kAhead) produce();
     const Token& t = ring_[head_];
     head_ = (head_ + 1) & (kRing - 1);
@@ -175,10 +182,7 @@ class Fields {
     if (lead.hashed) x2c_fetch_name_driver(lead.hash);
     return t.field.found;
   }
-  // The index hash of the field taken last, when the look ahead made it.
-  const uint64_t* hash_of_last() const { return ahead_ && hashed_ ? &hash_ : nullptr; }
 
- private:
   struct Token {
     Field field;
     Place after;
@@ -238,10 +242,46 @@ bool same(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The three bytes of a word with small letters made capitals, the first
+// byte lowest.
+uint32_t folded3(std::string_view word) {
+  uint32_t w = 0;
+  for (size_t k = 0; k < 3; ++k) {
+    unsigned char c = static_cast<unsigned char>(word[k]);
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+    w |= static_cast<uint32_t>(c) << (8 * k);
+  }
+  return w;
+}
+
+constexpr uint32_t word3(const char (&w)[4]) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(w[0])) |
+         static_cast<uint32_t>(static_cast<unsigned char>(w[1])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(w[2])) << 16;
+}
+
+// PIN, END or SYM (nearly every record of a netlist is one of them), or 0
+// for another keyword.
+inline int hot_record_type(std::string_view keyword) {
+  if (keyword.size() != 3) return 0;
+  switch (folded3(keyword)) {
+    case word3("PIN"): return X2C_R_PIN;
+    case word3("END"): return X2C_R_END;
+    case word3("SYM"): return X2C_R_SYM;
+    default: return 0;
+  }
+}
+
+// x2c_get_record_type, the common keywords in line.
+inline int record_type(std::string_view keyword) {
+  const int hot = hot_record_type(keyword);
+  return hot != 0 ? hot : x2c_get_record_type(keyword);
+}
+
 // Reads one field (whole: names are cut by sanitising, not here); the view
 // stays valid while the text is read.  Returns false when there is no
 // further field.
-bool x2c_get_token(std::string_view* field, bool* end_of_line) { return fields.take(field, end_of_line); }
+inline bool x2c_get_token(std::string_view* field, bool* end_of_line) { return fields.take(field, end_of_line); }
 
 // A name of at most X2C_NAME_LIMIT bytes: a longer one keeps its last
 // ones, with a warning unless internal nodes are renamed.
@@ -549,7 +589,7 @@ int x2c_process_sym_record(bool end_of_line) {
   while (!ended) {
     std::string_view keyword;
     if (!x2c_get_token(&keyword, &eol)) break;
-    const int record = x2c_get_record_type(keyword);
+    const int record = record_type(keyword);
     switch (record) {
       case 0:
         if (!dropped && !keyword.empty()) {
@@ -567,7 +607,7 @@ int x2c_process_sym_record(bool end_of_line) {
         std::string_view inner;
         while (x2c_get_token(&inner, &eol)) {
           x2c_read_to_end_of_record(eol);
-          if (x2c_get_record_type(inner) == X2C_R_ENDMOD) break;
+          if (record_type(inner) == X2C_R_ENDMOD) break;
         }
         break;
       }
@@ -821,39 +861,13 @@ FoldedNames folded_names_of(const Row* rows) {
   return folded;
 }
 
-// The three bytes of a word with small letters made capitals, the first
-// byte lowest.
-uint32_t folded3(std::string_view word) {
-  uint32_t w = 0;
-  for (size_t k = 0; k < 3; ++k) {
-    unsigned char c = static_cast<unsigned char>(word[k]);
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
-    w |= static_cast<uint32_t>(c) << (8 * k);
-  }
-  return w;
-}
-
-constexpr uint32_t word3(const char (&w)[4]) {
-  return static_cast<uint32_t>(static_cast<unsigned char>(w[0])) |
-         static_cast<uint32_t>(static_cast<unsigned char>(w[1])) << 8 |
-         static_cast<uint32_t>(static_cast<unsigned char>(w[2])) << 16;
-}
-
 int port_type_of(std::string_view name);
 
 }  // namespace
 
 int x2c_get_record_type(std::string_view keyword) {
   static const FoldedNames names = folded_names_of<X2C_RECORD_TYPES>(x2c_xnf_record_info);
-  // Nearly every record of a netlist is one of these three.
-  if (keyword.size() == 3) {
-    switch (folded3(keyword)) {
-      case word3("PIN"): return X2C_R_PIN;
-      case word3("END"): return X2C_R_END;
-      case word3("SYM"): return X2C_R_SYM;
-      default: break;
-    }
-  }
+  if (const int hot = hot_record_type(keyword); hot != 0) return hot;
   return names.find(keyword);
 }
 
@@ -931,7 +945,7 @@ int x2c_load_xnf_text(std::string_view text, const char* file) {
       result = 0;
       break;
     }
-    const int record = x2c_get_record_type(keyword);
+    const int record = record_type(keyword);
     switch (record) {
       case 0:
         if (!keyword.empty()) x2c_syntax_error("\"%s\"", std::string(keyword).c_str());

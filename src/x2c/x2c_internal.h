@@ -285,6 +285,8 @@ void x2c_release_primitive(x2c_primitive* p);
 void x2c_fit_pins(x2c_primitive* p);
 int x2c_get_hash_key(std::string_view name);
 void x2c_add_primitive(x2c_primitive* p);
+// The same, name_hash being x2c_name_hash of p's name.
+void x2c_add_primitive(x2c_primitive* p, uint64_t name_hash);
 x2c_primitive* x2c_find_primitive(const char* name);
 // The same for a name whose length is known.
 x2c_primitive* x2c_find_name(std::string_view name);

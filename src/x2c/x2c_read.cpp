@@ -651,15 +651,16 @@ int x2c_process_sym_record(bool end_of_line) {
   if (p->type == X2C_MD0 || p->type == X2C_MD2) p->flags |= X2C_F_INPUT_PIN;
   if (p->type == X2C_MD1) p->flags |= X2C_F_OUTPUT_PIN;
   if (p->type == X2C_TBUF && x2c_setup_tbuf_emulation(p) == 0) return 0;
+  const uint64_t name_hash = x2c_name_hash(p->name);  // for the lookup and the filing
   if (!x2c_type_ignored(p->type)) {
-    x2c_primitive* existing = x2c_find_name(p->name);
+    x2c_primitive* existing = x2c_find_name(p->name, name_hash);
     if (existing != nullptr && existing->instance_name.empty()) {
       take_over(existing, p, true);
       return 1;
     }
   }
   x2c_fit_pins(p);  // symbols are read with room for the most pins
-  x2c_add_primitive(p);
+  x2c_add_primitive(p, name_hash);
   return 1;
 }
 

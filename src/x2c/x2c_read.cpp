@@ -146,83 +146,100 @@ class Fields {
     next_ = Place{0, x2c_line_count, -x2c_char_count};
     ahead_ = text.size() >= X2C_PINS_AHEAD_FROM;
     head_ = 0;
-    count_ = 0;
+    tail_ = 0;
     index_ = 0;
     pin_line_ = false;
     hashed_ = false;
   }
   // The next field; false at the text's end (or a NUL byte before a field).
   bool take(std::string_view* field, bool* end_of_line) {
-    if (ahead_) return take_ahead(field, end_of_line);
-    const Field f = scan_field(text_.data(), text_.size(), next_);
-    publish(next_);
-    if (field != nullptr) *field = f.text;
-    *end_of_line = f.eol;
-    return f.found;
-  }
-  // The index hash of the field taken last, when the look ahead made it.
-  const uint64_t* hash_of_last() const { return ahead_ && hashed_ ? &hash_ : nullptr; }
-
- private:
-  // take through the fields read ahead (kept out of line: the plain read
-  // above is the one for small netlists).
-  __attribute__((noinline)) bool take_ahead(std::string_view* field, bool* end_of_line) {
-    while (count_ < kAhead) produce();
-    const Token& t = ring_[head_];
-    head_ = (head_ + 1) & (kRing - 1);
-    --count_;
-    publish(t.after);
-    if (field != nullptr) *field = t.field.text;
-    *end_of_line = t.field.eol;
+    if (!ahead_) {
+      const Field f = scan_field(text_.data(), text_.size(), next_);
+      publish(next_.line, static_cast<long>(next_.pos) - next_.column_origin);
+      if (field != nullptr) *field = f.text;
+      *end_of_line = f.eol;
+      return f.found;
+    }
+    if (tail_ - head_ <= kLow) refill();
+    const Token& t = ring_[head_ & (kRing - 1)];
+    ++head_;
+    publish(t.line, t.column);
+    if (field != nullptr) *field = std::string_view(t.text, t.size);
+    *end_of_line = t.eol;
     hashed_ = t.hashed;
     hash_ = t.hash;
     // The net kLead fields ahead had its index slot asked for when it was
     // read: its driver's record now.
     const Token& lead = ring_[(head_ + kLead) & (kRing - 1)];
     if (lead.hashed) x2c_fetch_name_driver(lead.hash);
-    return t.field.found;
+    return t.found;
   }
+  // The index hash of the field taken last, when the look ahead made it.
+  const uint64_t* hash_of_last() const { return ahead_ && hashed_ ? &hash_ : nullptr; }
 
+ private:
   struct Token {
-    Field field;
-    Place after;
+    const char* text;
+    size_t size;
+    bool found;
+    bool eol;
     bool hashed;
+    long line;    // the line and column after the field
+    long column;
     uint64_t hash;
   };
-  static constexpr int kRing = 32;   // a power of two
-  static constexpr int kAhead = 24;  // fields read ahead of the reader
-  static constexpr int kLead = 10;   // the field whose driver is asked for
-  static_assert(kLead < kAhead && kAhead < kRing);
+  static constexpr uint32_t kRing = 32;  // a power of two
+  static constexpr uint32_t kLow = 16;   // fields kept read ahead of the reader at least
+  static constexpr uint32_t kLead = 10;  // the field whose driver is asked for
+  static_assert(kLead < kLow && kLow < kRing);
 
-  static void publish(const Place& place) {
-    x2c_line_count = place.line;
-    x2c_char_count = static_cast<long>(place.pos) - place.column_origin;
+  static void publish(long line, long column) {
+    x2c_line_count = line;
+    x2c_char_count = column;
   }
-  void produce() {
-    Token& t = ring_[(head_ + count_) & (kRing - 1)];
-    ++count_;
-    t.field = scan_field(text_.data(), text_.size(), next_);
-    t.after = next_;
-    t.hashed = false;
-    // A PIN line's fourth field names the net the pin reads or drives.
-    const std::string_view f = t.field.text;
-    if (index_ == 0) {
-      pin_line_ = f.size() == 3 && (f[0] | 0x20) == 'p' && (f[1] | 0x20) == 'i' && (f[2] | 0x20) == 'n';
-    } else if (index_ == 3 && pin_line_ && !f.empty() && f.size() <= X2C_NAME_LIMIT) {
-      t.hash = x2c_name_hash(f);
-      t.hashed = true;
-      x2c_fetch_name_slot(t.hash);
+  // Reads fields ahead until the ring is full (kept out of line: it runs
+  // once for every kRing - kLow fields).
+  __attribute__((noinline)) void refill() {
+    const char* const bytes = text_.data();
+    const size_t size = text_.size();
+    Place at = next_;
+    int index = index_;
+    bool pin_line = pin_line_;
+    uint32_t tail = tail_;
+    for (const uint32_t end = head_ + kRing; tail != end; ++tail) {
+      Token& t = ring_[tail & (kRing - 1)];
+      const Field f = scan_field(bytes, size, at);
+      t.text = f.text.data();
+      t.size = f.text.size();
+      t.found = f.found;
+      t.eol = f.eol;
+      t.hashed = false;
+      t.line = at.line;
+      t.column = static_cast<long>(at.pos) - at.column_origin;
+      // A PIN line's fourth field names the net the pin reads or drives.
+      const std::string_view text = f.text;
+      if (index == 0) {
+        pin_line = text.size() == 3 && (text[0] | 0x20) == 'p' && (text[1] | 0x20) == 'i' && (text[2] | 0x20) == 'n';
+      } else if (index == 3 && pin_line && !text.empty() && text.size() <= X2C_NAME_LIMIT) {
+        t.hash = x2c_name_hash(text);
+        t.hashed = true;
+        x2c_fetch_name_slot(t.hash);
+      }
+      index = f.eol ? 0 : index + 1;
     }
-    index_ = t.field.eol ? 0 : index_ + 1;
+    tail_ = tail;
+    next_ = at;
+    index_ = index;
+    pin_line_ = pin_line;
   }
 
   std::string_view text_;
-  Place next_;  // where the next field to read begins
+  Place next_;  // where the next field to read ahead begins
   bool ahead_ = false;
   std::array<Token, kRing> ring_{};
-  int head_ = 0;
-  int count_ = 0;
-  int index_ = 0;  // the next field's place in its line
+  uint32_t head_ = 0;  // fields taken (the ring's index of the next, kRing - 1 masked)
+  uint32_t tail_ = 0;  // fields read
+  int index_ = 0;      // the next field's place in its line
   bool pin_line_ = false;
   bool hashed_ = false;
   uint64_t hash_ = 0;

@@ -72,10 +72,11 @@ struct Field {
   bool eol = true;        // the field ended its line
 };
 
-// Reads the field at at: blanks, then the bytes up to a comma, a line end,
-// a CR or the text's end (a NUL byte there ends the reading of the line and
-// is passed over).  A CR after a field ends it, and the byte after it is
-// passed over too: the line has ended when that byte is a line end.
+// Reads the field that begins at at.pos: blanks, then the bytes up to a
+// comma, a line end, a CR or the text's end (a NUL byte there ends the
+// reading of the line and is passed over).  A CR after a field ends it, and
+// the byte after it is passed over too: the line has ended when that byte
+// is a line end.
 inline Field scan_field(const char* text, size_t size, Place& at) {
   size_t k = at.pos;
   while (k < size && (kByteClass[static_cast<unsigned char>(text[k])] & kBlank) != 0) ++k;

@@ -285,9 +285,13 @@ void x2c_release_primitive(x2c_primitive* p);
 void x2c_fit_pins(x2c_primitive* p);
 int x2c_get_hash_key(std::string_view name);
 void x2c_add_primitive(x2c_primitive* p);
+// The same, name_hash being x2c_name_hash of p's name.
+void x2c_add_primitive(x2c_primitive* p, uint64_t name_hash);
 x2c_primitive* x2c_find_primitive(const char* name);
 // The same for a name whose length is known.
 x2c_primitive* x2c_find_name(std::string_view name);
+// The same for a name whose x2c_name_hash is known.
+x2c_primitive* x2c_find_name(std::string_view name, uint64_t hash);
 // Makes room in the name index for about n names.
 void x2c_reserve_names(size_t n);
 // Hints for a lookup to come: the name index's hash of a name, a request
@@ -327,7 +331,7 @@ std::string x2c_without_extension(const char* path);
 int x2c_get_record_type(std::string_view keyword);
 int x2c_get_primitive_type(std::string_view name);
 int x2c_get_port_type(std::string_view name);
-void x2c_set_primitive_attribute(x2c_primitive* p, const std::string& field);
+void x2c_set_primitive_attribute(x2c_primitive* p, std::string_view field);
 
 // Reader.
 int x2c_load_xnf(const char* xnf_path);
@@ -335,13 +339,15 @@ int x2c_load_xnf(const char* xnf_path);
 // that messages show.
 int x2c_load_xnf_text(std::string_view text, const char* file);
 void x2c_sanitize_nodename(std::string& name);
-// The reader's look ahead at the line beginning at start in text: whether it
-// is a PIN line ("PIN, port, direction, net ...") with a net field of 1 to
-// 256 bytes, and then that field as the reader takes it (blanks before it
-// skipped, ended by a comma, CR or line end); *next is set to the start of
-// the line after (past the text's end for its last line).
+// A look at the line beginning at start in text: whether it is a PIN line
+// ("PIN, port, direction, net ...") with a net field of 1 to 256 bytes, and
+// then that field as the reader takes it (blanks before it skipped, ended by
+// a comma, CR or line end); *next is set to the start of the line after
+// (past the text's end for its last line).  The reader itself reads its
+// fields ahead instead (x2c_read.cpp).
 bool x2c_pin_net_ahead(std::string_view text, size_t start, size_t* next, std::string_view* net);
-// The smallest netlist text whose reader looks ahead at its PIN lines (the
-// index and records of a smaller one stay in the caches; measured: 750 KB
-// read about 5 % slower with the look ahead, 7.5 MB about 6 % faster).
+// The smallest netlist text whose reader reads its fields a few lines ahead
+// and asks for the nets of its PIN lines in the cache (the index and
+// records of a smaller one stay in the caches; measured: 750 KB read about
+// 5 % slower with the look ahead, 7.5 MB about 6 % faster).
 inline constexpr size_t X2C_PINS_AHEAD_FROM = size_t{2} << 20;

@@ -46,77 +46,207 @@ bool x2c_pin_net_ahead(std::string_view text_view, size_t start, size_t* next, s
 
 namespace {
 
-// The text being read and the position in it.
-struct Reader {
-  std::string_view text;
+// The reader's byte classes: the blanks skipped before a field (none of
+// them a line end) and the bytes that end one.
+constexpr uint8_t kBlank = 1;
+constexpr uint8_t kFieldEnd = 2;
+constexpr std::array<uint8_t, 256> kByteClass = [] {
+  std::array<uint8_t, 256> c{};
+  for (const unsigned char b : {' ', '\t', '\r', '\v', '\f'}) c[b] |= kBlank;
+  for (const unsigned char b : {',', '\n', '\r'}) c[b] |= kFieldEnd;
+  return c;
+}();
+
+// A place in the text: the next byte, its line, and the column of that
+// byte as column_origin below it (a line's first byte is column 1).
+struct Place {
   size_t pos = 0;
+  long line = 1;
+  long column_origin = -1;
 };
 
-Reader in;
+// One field of the text as the reader takes it.
+struct Field {
+  std::string_view text;  // empty when the field is
+  bool found = false;     // false at the text's end or a NUL byte before a field
+  bool eol = true;        // the field ended its line
+};
 
-// The net fields of the PIN lines ahead of the reader, whose lookups are
-// asked for in the cache before the reader gets there: in a large netlist
-// each pin names a net filed far back, and its index slot and driver's
-// record are otherwise each waited for in turn.  Only a hint: a field seen
-// here that the reader then takes otherwise changes nothing.
-class PinsAhead {
+// Reads the field that begins at at.pos: blanks, then the bytes up to a
+// comma, a line end, a CR or the text's end (a NUL byte there ends the
+// reading of the line and is passed over).  A CR after a field ends it, and
+// the byte after it is passed over too: the line has ended when that byte
+// is a line end.
+inline Field scan_field(const char* text, size_t size, Place& at) {
+  size_t k = at.pos;
+  while (k < size && (kByteClass[static_cast<unsigned char>(text[k])] & kBlank) != 0) ++k;
+  Field f;
+  const auto line_end = [&](size_t newline) {
+    ++at.line;
+    at.column_origin = static_cast<long>(newline);
+  };
+  if (k >= size) {
+    at.pos = k;
+    return f;  // nothing taken
+  }
+  char c = text[k++];
+  if (c == '\0') {
+    at.pos = k;
+    return f;
+  }
+  f.found = true;
+  if (c == '\n') {
+    line_end(k - 1);
+    at.pos = k;
+    return f;
+  }
+  if (c == ',') {
+    f.eol = false;
+    at.pos = k;
+    return f;
+  }
+  // The field's bytes: none of them a line end, a comma or a CR.
+  const size_t from = k - 1;
+  while (k < size && (kByteClass[static_cast<unsigned char>(text[k])] & kFieldEnd) == 0) ++k;
+  f.text = std::string_view(text + from, k - from);
+  if (k >= size) {
+    at.pos = k;
+    return f;
+  }
+  c = text[k++];
+  if (c == ',') {
+    f.eol = false;
+  } else if (c == '\r') {
+    // CR LF ends the line; a CR before anything else ends the field.
+    if (k < size) {
+      c = text[k++];
+      if (c == '\n') {
+        line_end(k - 1);
+      } else {
+        f.eol = false;
+      }
+    }
+  } else {
+    line_end(k - 1);
+  }
+  at.pos = k;
+  return f;
+}
+
+// The fields of the text in turn.  A large netlist's fields are read a few
+// lines ahead of the reader, so that the nets its PIN lines name are asked
+// for in the cache before the reader looks them up: each pin names a net
+// filed far back, and its index slot and driver's record are otherwise
+// each waited for in turn.  Only a hint: what the look ahead asked for
+// changes nothing but what is in the cache.  The line and column counts
+// are those after the field the reader took last.
+class Fields {
  public:
-  // For a read of text: a small netlist's index and records stay in the
-  // caches, where looking ahead costs more than it saves.
   void reset(std::string_view text) {
-    *this = PinsAhead{};
-    on_ = text.size() >= X2C_PINS_AHEAD_FROM;
+    text_ = text;
+    next_ = Place{0, x2c_line_count, -x2c_char_count};
+    ahead_ = text.size() >= X2C_PINS_AHEAD_FROM;
+    head_ = 0;
+    tail_ = 0;
+    index_ = 0;
+    pin_line_ = false;
+    hashed_ = false;
   }
-  // Called at a PIN record, the reader at pos in text.
-  void step(std::string_view text, size_t pos) {
-    if (!on_) return;
-    while (count_ > 0 && start_[head_] <= pos) pop();
-    if (scan_ < pos) {
-      scan_ = pos;
-      count_ = 0;
+  // The next field; false at the text's end (or a NUL byte before a field).
+  bool take(std::string_view* field, bool* end_of_line) {
+    if (!ahead_) {
+      const Field f = scan_field(text_.data(), text_.size(), next_);
+      publish(next_.line, static_cast<long>(next_.pos) - next_.column_origin);
+      if (field != nullptr) *field = f.text;
+      *end_of_line = f.eol;
+      return f.found;
     }
-    ++call_;
-    const char* const bytes = text.data();
-    const size_t size = text.size();
-    for (int lines = 0; count_ < kDepth && lines < kLines && scan_ < size; ++lines) {
-      const size_t start = scan_;
-      std::string_view net;
-      const bool pin = x2c_pin_net_ahead(std::string_view(bytes, size), start, &scan_, &net);
-      if (!pin) continue;
-      const uint64_t h = x2c_name_hash(net);
-      x2c_fetch_name_slot(h);
-      const int at = (head_ + count_) % kDepth;
-      start_[at] = start;
-      hash_[at] = h;
-      asked_[at] = call_;
-      ++count_;
-    }
-    // The pin kLead ahead had its slot asked for at an earlier pin: its
-    // driver now.
-    if (count_ >= kLead) {
-      const int at = (head_ + kLead - 1) % kDepth;
-      if (asked_[at] != call_) x2c_fetch_name_driver(hash_[at]);
-    }
+    if (tail_ - head_ <= kLow) refill();
+    const Token& t = ring_[head_ & (kRing - 1)];
+    ++head_;
+    publish(t.line, t.column);
+    if (field != nullptr) *field = std::string_view(t.text, t.size);
+    *end_of_line = t.eol;
+    hashed_ = t.hashed;
+    hash_ = t.hash;
+    // The net kLead fields ahead had its index slot asked for when it was
+    // read: its driver's record now.
+    const Token& lead = ring_[(head_ + kLead) & (kRing - 1)];
+    if (lead.hashed) x2c_fetch_name_driver(lead.hash);
+    return t.found;
   }
+  // The index hash of the field taken last, when the look ahead made it.
+  const uint64_t* hash_of_last() const { return ahead_ && hashed_ ? &hash_ : nullptr; }
+
  private:
-  void pop() {
-    head_ = (head_ + 1) % kDepth;
-    --count_;
+  struct Token {
+    const char* text;
+    size_t size;
+    bool found;
+    bool eol;
+    bool hashed;
+    long line;    // the line and column after the field
+    long column;
+    uint64_t hash;
+  };
+  static constexpr uint32_t kRing = 32;  // a power of two
+  static constexpr uint32_t kLow = 16;   // fields kept read ahead of the reader at least
+  static constexpr uint32_t kLead = 10;  // the field whose driver is asked for
+  static_assert(kLead < kLow && kLow < kRing);
+
+  static void publish(long line, long column) {
+    x2c_line_count = line;
+    x2c_char_count = column;
   }
-  static constexpr int kDepth = 4;  // pins whose slots are asked for ahead
-  static constexpr int kLead = 2;   // the pin whose driver is asked for
-  static constexpr int kLines = 8;  // lines looked at a pin
-  size_t scan_ = 0;  // the start of the next line to look at
-  std::array<size_t, kDepth> start_{};
-  std::array<uint64_t, kDepth> hash_{};
-  std::array<uint64_t, kDepth> asked_{};
-  int head_ = 0;
-  int count_ = 0;
-  uint64_t call_ = 0;
-  bool on_ = false;
+  // Reads fields ahead until the ring is full (kept out of line: it runs
+  // once for every kRing - kLow fields).
+  __attribute__((noinline)) void refill() {
+    const char* const bytes = text_.data();
+    const size_t size = text_.size();
+    Place at = next_;
+    int index = index_;
+    bool pin_line = pin_line_;
+    uint32_t tail = tail_;
+    for (const uint32_t end = head_ + kRing; tail != end; ++tail) {
+      Token& t = ring_[tail & (kRing - 1)];
+      const Field f = scan_field(bytes, size, at);
+      t.text = f.text.data();
+      t.size = f.text.size();
+      t.found = f.found;
+      t.eol = f.eol;
+      t.hashed = false;
+      t.line = at.line;
+      t.column = static_cast<long>(at.pos) - at.column_origin;
+      // A PIN line's fourth field names the net the pin reads or drives.
+      const std::string_view text = f.text;
+      if (index == 0) {
+        pin_line = text.size() == 3 && (text[0] | 0x20) == 'p' && (text[1] | 0x20) == 'i' && (text[2] | 0x20) == 'n';
+      } else if (index == 3 && pin_line && !text.empty() && text.size() <= X2C_NAME_LIMIT) {
+        t.hash = x2c_name_hash(text);
+        t.hashed = true;
+        x2c_fetch_name_slot(t.hash);
+      }
+      index = f.eol ? 0 : index + 1;
+    }
+    tail_ = tail;
+    next_ = at;
+    index_ = index;
+    pin_line_ = pin_line;
+  }
+
+  std::string_view text_;
+  Place next_;  // where the next field to read ahead begins
+  bool ahead_ = false;
+  std::array<Token, kRing> ring_{};
+  uint32_t head_ = 0;  // fields taken (the ring's index of the next, kRing - 1 masked)
+  uint32_t tail_ = 0;  // fields read
+  int index_ = 0;      // the next field's place in its line
+  bool pin_line_ = false;
+  bool hashed_ = false;
+  uint64_t hash_ = 0;
 };
 
-PinsAhead pins_ahead;
+Fields fields;
 
 // Equal without regard to (ASCII) case.
 bool same(std::string_view a, std::string_view b) {
@@ -130,60 +260,55 @@ bool same(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Reads one field into field (whole: names are cut by sanitising, not here).
-// Returns false when there is no further field.  The position and the line
-// and column counts are kept in locals while the field is read (the
-// field's copy could otherwise change them, as far as the compiler knows).
-bool x2c_get_token(std::string* field, bool* end_of_line) {
-  const char* const text = in.text.data();
-  const size_t size = in.text.size();
-  size_t at = in.pos;
-  long line = x2c_line_count;
-  long column = x2c_char_count;
-  // Blanks before the field, none of them a line end.
-  while (at < size &&
-         (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\v' || text[at] == '\f'))
-    ++at;
-  column += static_cast<long>(at - in.pos);
-  // The next byte, taken; EOF at the text's end, where nothing is taken.
-  const auto take = [&]() -> int {
-    if (at >= size) return EOF;
-    const int c = static_cast<unsigned char>(text[at++]);
-    if (c == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-    return c;
-  };
-  const auto done = [&](bool eol, bool found) {
-    in.pos = at;
-    x2c_line_count = line;
-    x2c_char_count = column;
-    *end_of_line = eol;
-    return found;
-  };
-  int c = take();
-  if (c == EOF || c == '\0') return done(true, false);
-  if (field != nullptr) field->clear();
-  if (c != ',' && c != '\n' && c != '\r') {
-    // The field's bytes up to its end in one piece: none of them is a line
-    // end, so each moves the column on by one.
-    const size_t from = at - 1;
-    size_t to = at;
-    while (to < size && text[to] != ',' && text[to] != '\n' && text[to] != '\r') ++to;
-    if (field != nullptr) field->assign(text + from, to - from);
-    column += static_cast<long>(to - at);
-    at = to;
-    c = take();
+// The three bytes of a word with small letters made capitals, the first
+// byte lowest.
+uint32_t folded3(std::string_view word) {
+  uint32_t w = 0;
+  for (size_t k = 0; k < 3; ++k) {
+    unsigned char c = static_cast<unsigned char>(word[k]);
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+    w |= static_cast<uint32_t>(c) << (8 * k);
   }
-  // The field ends at a comma, a line end, a CR or the text's end.
-  if (c == ',') return done(false, true);
-  if (c == '\n' || c == EOF) return done(true, true);
-  // CR LF ends the line; a CR before anything else ends the field.
-  c = take();
-  return done(c == '\n' || c == EOF, true);
+  return w;
+}
+
+constexpr uint32_t word3(const char (&w)[4]) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(w[0])) |
+         static_cast<uint32_t>(static_cast<unsigned char>(w[1])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(w[2])) << 16;
+}
+
+// PIN, END or SYM (nearly every record of a netlist is one of them), or 0
+// for another keyword.
+inline int hot_record_type(std::string_view keyword) {
+  if (keyword.size() != 3) return 0;
+  switch (folded3(keyword)) {
+    case word3("PIN"): return X2C_R_PIN;
+    case word3("END"): return X2C_R_END;
+    case word3("SYM"): return X2C_R_SYM;
+    default: return 0;
+  }
+}
+
+// x2c_get_record_type, the common keywords in line.
+inline int record_type(std::string_view keyword) {
+  const int hot = hot_record_type(keyword);
+  return hot != 0 ? hot : x2c_get_record_type(keyword);
+}
+
+// Reads one field (whole: names are cut by sanitising, not here); the view
+// stays valid while the text is read.  Returns false when there is no
+// further field.
+inline bool x2c_get_token(std::string_view* field, bool* end_of_line) { return fields.take(field, end_of_line); }
+
+// A name of at most X2C_NAME_LIMIT bytes: a longer one keeps its last
+// ones, with a warning unless internal nodes are renamed.
+std::string_view sanitized(std::string_view name) {
+  if (name.size() <= X2C_NAME_LIMIT) return name;
+  const std::string_view kept = name.substr(name.size() - X2C_NAME_LIMIT);
+  if (!x2c_translate_nodenames)
+    x2c_syntax_warning(kX2cWShortened, std::string(name.substr(0, X2C_NAME_LIMIT)).c_str(), std::string(kept).c_str());
+  return kept;
 }
 
 void x2c_read_to_end_of_record(bool end_of_line) {
@@ -197,7 +322,7 @@ void x2c_read_to_end_of_record(bool end_of_line) {
 int count_rest(bool end_of_line, std::string* first) {
   int n = 0;
   bool eol = end_of_line;
-  std::string field;
+  std::string_view field;
   while (!eol && x2c_get_token(&field, &eol)) {
     if (n == 0 && first != nullptr) *first = field;
     ++n;
@@ -211,9 +336,10 @@ int x2c_process_lcanet_record(bool end_of_line) {
   x2c_found_lcanet_record = 1;
   bool valid = false;
   if (!end_of_line) {
-    std::string field;
+    std::string_view view;
     bool eol = false;
-    if (x2c_get_token(&field, &eol)) {
+    if (x2c_get_token(&view, &eol)) {
+      const std::string field(view);
       char* end = nullptr;
       std::strtol(field.c_str(), &end, 10);
       valid = eol && !field.empty() && *end == '\0';
@@ -225,7 +351,7 @@ int x2c_process_lcanet_record(bool end_of_line) {
 }
 
 int x2c_process_prog_record(bool end_of_line) {
-  std::string field;
+  std::string_view field;
   bool eol = end_of_line;
   if (!eol && x2c_get_token(&field, &eol) && same(field, "LCA2XNF")) x2c_xnf_generated_by_lca2xnf = 1;
   x2c_read_to_end_of_record(eol);
@@ -275,8 +401,8 @@ int x2c_process_pwr_record(bool end_of_line) {
   }
   bool valid = false;
   bool eol = end_of_line;
-  std::string value;
-  std::string net;
+  std::string_view value;
+  std::string_view net;
   x2c_primitive* p = x2c_allocate_primitive(1);
   if (!eol && x2c_get_token(&value, &eol) && (value == "0" || value == "1")) {
     x2c_primitive* source = value == "0" ? gnd : vcc;
@@ -292,7 +418,7 @@ int x2c_process_pwr_record(bool end_of_line) {
         x2c_release_primitive(p);
         p = nullptr;
       } else {
-        x2c_sanitize_nodename(net);
+        net = sanitized(net);
         x2c_primitive* existing = x2c_find_name(net);
         if (existing == nullptr) {
           p->name = net;
@@ -318,8 +444,9 @@ int x2c_process_pwr_record(bool end_of_line) {
   return valid ? 1 : go_on();
 }
 
-x2c_primitive* find_or_make_net(const std::string& net, int pins) {
-  x2c_primitive* q = x2c_find_name(net);
+// hash: the net's index hash when the look ahead made it.
+x2c_primitive* find_or_make_net(std::string_view net, int pins, const uint64_t* hash = nullptr) {
+  x2c_primitive* q = hash != nullptr ? x2c_find_name(net, *hash) : x2c_find_name(net);
   if (q == nullptr) {
     q = x2c_allocate_primitive(pins);
     q->name = net;
@@ -330,25 +457,29 @@ x2c_primitive* find_or_make_net(const std::string& net, int pins) {
 }
 
 int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
-  pins_ahead.step(in.text, in.pos);
   bool eol = end_of_line;
-  std::string port_name;
-  std::string direction;
-  std::string net;
+  std::string_view port_name;
+  std::string_view direction;
+  std::string_view net;
   bool valid = false;
   if (!eol && x2c_get_token(&port_name, &eol)) {
     int port = x2c_get_port_type(port_name);
     if (port == 0) {
-      x2c_syntax_error("Unknown port type \"%s\"", port_name.c_str());
+      x2c_syntax_error("Unknown port type \"%s\"", std::string(port_name).c_str());
       x2c_read_to_end_of_record(eol);
       return 1;
     }
     if (!eol && x2c_get_token(&direction, &eol)) {
       const bool input = x2c_port_info[port].direction == 1;
       if (!same(direction, input ? "I" : "O")) {
-        x2c_syntax_error("Port type \"%s\" doesn't agree with port name \"%s\"", direction.c_str(), port_name.c_str());
+        x2c_syntax_error("Port type \"%s\" doesn't agree with port name \"%s\"", std::string(direction).c_str(),
+                         std::string(port_name).c_str());
       } else if (!eol && x2c_get_token(&net, &eol)) {
-        x2c_sanitize_nodename(net);
+        const uint64_t* hash = fields.hash_of_last();
+        if (net.size() > X2C_NAME_LIMIT) {
+          net = sanitized(net);
+          hash = nullptr;
+        }
         int inverted = 0;
         if (port == X2C_P_Q && p->type == X2C_OUTFFT && (p->flags & X2C_F_GTS_TRISTATE) != 0) port = X2C_P_O;
         if (port == X2C_P_T && p->type == X2C_OBUFT) inverted = 1;
@@ -365,7 +496,7 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
               (x2c_primitive_info[p->type].class_flags & x2c_port_info[port].class_mask) != 0) {
             p->name = net;
           } else {
-            x2c_primitive* buffer = find_or_make_net(net, 1);
+            x2c_primitive* buffer = find_or_make_net(net, 1, hash);
             buffer->line = p->line;
             p->output_buffer = buffer;
             buffer->type = X2C_BUF;
@@ -380,9 +511,9 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
         } else if (p->pin_count >= X2C_MAX_PINS) {
           x2c_syntax_error("Symbol \"%s\" has more than %d sources", p->instance_name.c_str(), X2C_MAX_PINS);
         } else {
-          x2c_primitive* source = find_or_make_net(net, X2C_MAX_PINS);
+          x2c_primitive* source = find_or_make_net(net, X2C_MAX_PINS, hash);
           ++source->fanout;
-          std::string field;
+          std::string_view field;
           while (!eol && x2c_get_token(&field, &eol)) {
             if (same(field, "INV")) inverted ^= 1;
           }
@@ -439,8 +570,8 @@ int x2c_setup_tbuf_emulation(x2c_primitive* p) {
 int x2c_process_sym_record(bool end_of_line) {
   const long sym_line = x2c_line_count;  // before the record's end moves it on
   bool eol = end_of_line;
-  std::string instance;
-  std::string type_name;
+  std::string_view instance;
+  std::string_view type_name;
   if (eol || !x2c_get_token(&instance, &eol) || eol || !x2c_get_token(&type_name, &eol)) {
     x2c_syntax_error("Invalid SYM record");
     x2c_read_to_end_of_record(eol);
@@ -449,12 +580,11 @@ int x2c_process_sym_record(bool end_of_line) {
   x2c_primitive* p = x2c_allocate_primitive(X2C_MAX_PINS);
   p->line = static_cast<int32_t>(sym_line);
   p->sym_line = p->line;
-  x2c_sanitize_nodename(instance);
-  p->instance_name = instance;
+  p->instance_name = sanitized(instance);
   p->type = x2c_get_primitive_type(type_name);
   bool dropped = false;
   if (p->type == 0) {
-    x2c_syntax_error("Invalid symbol type: \"%s\"", type_name.c_str());
+    x2c_syntax_error("Invalid symbol type: \"%s\"", std::string(type_name).c_str());
     dropped = true;
   } else {
     const uint32_t cls = x2c_primitive_info[p->type].class_flags;
@@ -469,19 +599,19 @@ int x2c_process_sym_record(bool end_of_line) {
       dropped = true;
     }
   }
-  std::string field;
+  std::string_view field;
   while (!eol && x2c_get_token(&field, &eol)) x2c_set_primitive_attribute(p, field);
   p->pin_count = 0;
   int status = 1;
   bool ended = false;
   while (!ended) {
-    std::string keyword;
+    std::string_view keyword;
     if (!x2c_get_token(&keyword, &eol)) break;
-    const int record = x2c_get_record_type(keyword);
+    const int record = record_type(keyword);
     switch (record) {
       case 0:
         if (!dropped && !keyword.empty()) {
-          x2c_syntax_error("Unknown symbol type: \"%s\"", keyword.c_str());
+          x2c_syntax_error("Unknown symbol type: \"%s\"", std::string(keyword).c_str());
           dropped = true;
         }
         x2c_read_to_end_of_record(eol);
@@ -492,15 +622,15 @@ int x2c_process_sym_record(bool end_of_line) {
         break;
       case X2C_R_MODEL: {
         x2c_read_to_end_of_record(eol);
-        std::string inner;
+        std::string_view inner;
         while (x2c_get_token(&inner, &eol)) {
           x2c_read_to_end_of_record(eol);
-          if (x2c_get_record_type(inner) == X2C_R_ENDMOD) break;
+          if (record_type(inner) == X2C_R_ENDMOD) break;
         }
         break;
       }
       case X2C_R_ENDMOD:
-        x2c_syntax_error("\"%s\" record found without corresponding \"MODEL\" record", keyword.c_str());
+        x2c_syntax_error("\"%s\" record found without corresponding \"MODEL\" record", std::string(keyword).c_str());
         x2c_read_to_end_of_record(eol);
         break;
       case X2C_R_PIN:
@@ -515,7 +645,7 @@ int x2c_process_sym_record(bool end_of_line) {
         x2c_read_to_end_of_record(eol);
         break;
       default:
-        x2c_syntax_error("\"%s\" record not allowed within symbol definition", keyword.c_str());
+        x2c_syntax_error("\"%s\" record not allowed within symbol definition", std::string(keyword).c_str());
         x2c_read_to_end_of_record(eol);
         break;
     }
@@ -539,27 +669,28 @@ int x2c_process_sym_record(bool end_of_line) {
   if (p->type == X2C_MD0 || p->type == X2C_MD2) p->flags |= X2C_F_INPUT_PIN;
   if (p->type == X2C_MD1) p->flags |= X2C_F_OUTPUT_PIN;
   if (p->type == X2C_TBUF && x2c_setup_tbuf_emulation(p) == 0) return 0;
+  const uint64_t name_hash = x2c_name_hash(p->name);  // for the lookup and the filing
   if (!x2c_type_ignored(p->type)) {
-    x2c_primitive* existing = x2c_find_name(p->name);
+    x2c_primitive* existing = x2c_find_name(p->name, name_hash);
     if (existing != nullptr && existing->instance_name.empty()) {
       take_over(existing, p, true);
       return 1;
     }
   }
   x2c_fit_pins(p);  // symbols are read with room for the most pins
-  x2c_add_primitive(p);
+  x2c_add_primitive(p, name_hash);
   return 1;
 }
 
 int x2c_process_ext_record(bool end_of_line) {
   bool eol = end_of_line;
-  std::string net;
-  if (eol || !x2c_get_token(&net, &eol)) {
+  std::string_view view;
+  if (eol || !x2c_get_token(&view, &eol)) {
     x2c_syntax_error("Invalid EXT record");
     x2c_read_to_end_of_record(eol);
     return go_on();
   }
-  x2c_sanitize_nodename(net);
+  const std::string net(sanitized(view));
   x2c_primitive* p = x2c_find_name(net);
   bool valid = true;
   if (p == nullptr) {
@@ -630,9 +761,7 @@ void x2c_create_vcc_and_gnd() {
 
 void x2c_sanitize_nodename(std::string& name) {
   if (name.size() <= X2C_NAME_LIMIT) return;
-  const std::string first = name.substr(0, X2C_NAME_LIMIT);
-  name.erase(0, name.size() - X2C_NAME_LIMIT);
-  if (!x2c_translate_nodenames) x2c_syntax_warning(kX2cWShortened, first.c_str(), name.c_str());
+  name = std::string(sanitized(name));
 }
 
 namespace {
@@ -751,10 +880,13 @@ FoldedNames folded_names_of(const Row* rows) {
   return folded;
 }
 
+int port_type_of(std::string_view name);
+
 }  // namespace
 
 int x2c_get_record_type(std::string_view keyword) {
   static const FoldedNames names = folded_names_of<X2C_RECORD_TYPES>(x2c_xnf_record_info);
+  if (const int hot = hot_record_type(keyword); hot != 0) return hot;
   return names.find(keyword);
 }
 
@@ -764,6 +896,22 @@ int x2c_get_primitive_type(std::string_view name) {
 }
 
 int x2c_get_port_type(std::string_view name) {
+  // A port of one byte (most are) by a table of the answers below.
+  static const std::array<int8_t, 256> one_byte = [] {
+    std::array<int8_t, 256> rows{};
+    for (int c = 0; c < 256; ++c) {
+      const char b = static_cast<char>(c);
+      rows[static_cast<size_t>(c)] = static_cast<int8_t>(port_type_of(std::string_view(&b, 1)));
+    }
+    return rows;
+  }();
+  if (name.size() == 1) return one_byte[static_cast<unsigned char>(name[0])];
+  return port_type_of(name);
+}
+
+namespace {
+
+int port_type_of(std::string_view name) {
   std::string_view digits = name;
   if (!digits.empty() && (digits[0] == 'I' || digits[0] == 'i') && digits.size() > 1) digits.remove_prefix(1);
   if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) return X2C_P_I;
@@ -782,10 +930,12 @@ int x2c_get_port_type(std::string_view name) {
   return names.find(name);
 }
 
-void x2c_set_primitive_attribute(x2c_primitive* p, const std::string& field) {
+}  // namespace
+
+void x2c_set_primitive_attribute(x2c_primitive* p, std::string_view field) {
   for (const x2c_attribute_info_t* a = x2c_attribute_info; a->name[0] != '\0'; ++a) {
     if (a->flag == X2C_F_EQN) {
-      if (field.size() >= 4 && same(std::string_view(field).substr(0, 4), a->name)) {
+      if (field.size() >= 4 && same(field.substr(0, 4), a->name)) {
         p->flags |= X2C_F_EQN;
         p->has_equation = true;
         p->equation = field;
@@ -798,8 +948,7 @@ void x2c_set_primitive_attribute(x2c_primitive* p, const std::string& field) {
 
 int x2c_load_xnf_text(std::string_view text, const char* file) {
   if (file != nullptr) x2c_xnf_filename = file;
-  in = Reader{text, 0};
-  pins_ahead.reset(text);
+  fields.reset(text);
   // About one net for every 80 bytes of netlist (a symbol, its pins and its
   // END), so that the name index starts about a quarter full.
   x2c_reserve_names(text.size() / 80);
@@ -807,7 +956,7 @@ int x2c_load_xnf_text(std::string_view text, const char* file) {
   int result = 1;
   bool eof_seen = false;
   bool eol = true;
-  std::string keyword;
+  std::string_view keyword;
   while (result != 0 && x2c_get_token(&keyword, &eol)) {
     if (eof_seen) {
       x2c_syntax_error("One or more ASCII characters were found in %s after the End of File marker",
@@ -815,10 +964,10 @@ int x2c_load_xnf_text(std::string_view text, const char* file) {
       result = 0;
       break;
     }
-    const int record = x2c_get_record_type(keyword);
+    const int record = record_type(keyword);
     switch (record) {
       case 0:
-        if (!keyword.empty()) x2c_syntax_error("\"%s\"", keyword.c_str());
+        if (!keyword.empty()) x2c_syntax_error("\"%s\"", std::string(keyword).c_str());
         x2c_read_to_end_of_record(eol);
         break;
       case X2C_R_LCANET: result = x2c_process_lcanet_record(eol); break;
@@ -830,12 +979,12 @@ int x2c_load_xnf_text(std::string_view text, const char* file) {
       case X2C_R_SIG: case X2C_R_CFG: case X2C_R_USER: x2c_read_to_end_of_record(eol); break;
       case X2C_R_EOF: eof_seen = true; x2c_read_to_end_of_record(eol); break;
       default:
-        x2c_syntax_error("Record \"%s\" must exist within symbol definition", keyword.c_str());
+        x2c_syntax_error("Record \"%s\" must exist within symbol definition", std::string(keyword).c_str());
         x2c_read_to_end_of_record(eol);
         break;
     }
   }
-  in = Reader{};
+  fields.reset({});
   if (result != 0) {
     if (!x2c_xnf_generated_by_lca2xnf || !x2c_found_lcanet_record) {
       x2c_warning(kX2cWNotLca2xnf, x2c_xnf_filename.c_str());

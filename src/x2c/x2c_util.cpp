@@ -97,8 +97,9 @@ class NameIndex {
     if (want > slots_.size()) rehash(want);
   }
   // The newest driver of name: null when it has none or is not filed.
-  x2c_primitive* driver(std::string_view name) {
-    const Slot* s = find_slot(name);
+  x2c_primitive* driver(std::string_view name) { return driver(name, hash(name)); }
+  x2c_primitive* driver(std::string_view name, uint64_t h) {
+    const Slot* s = find_slot(name, h);
     return s != nullptr ? s->driver : nullptr;
   }
   // Asks for the slot where a lookup of a name hashed to h starts, without
@@ -131,8 +132,9 @@ class NameIndex {
   }
   // Files p under its name; p becomes the name's newest driver when
   // driver is set.
-  Entry& file(x2c_primitive* p, bool driver) {
-    const uint64_t h = hash(p->name);
+  Entry& file(x2c_primitive* p, bool driver) { return file(p, driver, hash(p->name)); }
+  // The same, h being the hash of p's name.
+  Entry& file(x2c_primitive* p, bool driver, uint64_t h) {
     Slot* s = find_slot(p->name, h);
     if (s == nullptr) {
       if (2 * (entries_.size() + 1) > slots_.size()) rehash(slots_.empty() ? kInitialSlots : 2 * slots_.size());
@@ -260,6 +262,14 @@ int hash_calls = 0;
 bool names_frozen = false;
 // The names that PULLUP records are filed under, while names are frozen.
 std::unordered_set<std::string_view> pullup_names;
+// The design pins' flags, which only the reader sets.
+constexpr uint32_t kPinFlags = X2C_F_INPUT_PIN | X2C_F_OUTPUT_PIN | X2C_F_BIDIR_PIN;
+// While names are frozen: the filed records with any of kPinFlags, in
+// table order (the walks and writers ask for them several times, and the
+// arena need not be swept for each).
+std::vector<x2c_primitive*> frozen_pins;
+// Table order: bucket by bucket, each bucket newest first.
+void sort_in_table_order(std::vector<x2c_primitive*>& found);
 char printable[X2C_NAME_LIMIT + 1];
 
 void report(msg_id id, va_list args) { eh_vmsg(id, args); }
@@ -341,6 +351,7 @@ void x2c_give_pin_room(void* room, size_t pins) { pin_room().give(room, pins); }
 void x2c_end() {
   names_frozen = false;
   pullup_names.clear();
+  frozen_pins.clear();
   x2c_cnf_reset();
   pin_room().begin_dropping();
   arena.clear();
@@ -510,14 +521,16 @@ int x2c_get_hash_key(std::string_view name) {
   return static_cast<int>(sum % X2C_HASH_BUCKETS);
 }
 
-void x2c_add_primitive(x2c_primitive* p) {
+void x2c_add_primitive(x2c_primitive* p) { x2c_add_primitive(p, NameIndex::hash(p->name)); }
+
+void x2c_add_primitive(x2c_primitive* p, uint64_t name_hash) {
   const int key = x2c_get_hash_key(p->name);
   p->bucket = key;
   p->filed = true;
   p->same_name_next = nullptr;
   p->bucket_slot = static_cast<int32_t>(buckets[static_cast<size_t>(key)].size());
   buckets[static_cast<size_t>(key)].push_back(p);
-  p->name_entry = &by_name.file(p, !x2c_type_ignored(p->type));
+  p->name_entry = &by_name.file(p, !x2c_type_ignored(p->type), name_hash);
 }
 
 x2c_primitive* x2c_find_primitive(const char* name) {
@@ -528,9 +541,11 @@ x2c_primitive* x2c_find_primitive(const char* name) {
   return x2c_find_name(name);
 }
 
-x2c_primitive* x2c_find_name(std::string_view name) {
+x2c_primitive* x2c_find_name(std::string_view name) { return x2c_find_name(name, NameIndex::hash(name)); }
+
+x2c_primitive* x2c_find_name(std::string_view name, uint64_t hash) {
   // A driver whose type became ignored after filing is skipped.
-  for (x2c_primitive* p = by_name.driver(name); p != nullptr; p = p->same_name_next) {
+  for (x2c_primitive* p = by_name.driver(name, hash); p != nullptr; p = p->same_name_next) {
     if (!x2c_type_ignored(p->type)) return p;
   }
   return nullptr;
@@ -554,13 +569,16 @@ x2c_primitive* x2c_newest_of(const x2c_primitive* p) {
 void x2c_freeze_names() {
   names_frozen = false;
   pullup_names.clear();
+  frozen_pins.clear();
   // Every filed record, in the arena's order rather than the table's: each
   // record's driver is its own, and the arena is walked in memory order.
   arena.for_each([](x2c_primitive& p) {
     if (!p.filed) return;
     p.newest = x2c_newest_of(&p);
     if (p.type == X2C_PULLUP) pullup_names.insert(p.name);
+    if ((p.flags & kPinFlags) != 0) frozen_pins.push_back(&p);
   });
+  sort_in_table_order(frozen_pins);
   names_frozen = true;
 }
 
@@ -607,6 +625,11 @@ void sort_in_table_order(std::vector<x2c_primitive*>& found) {
 
 std::vector<x2c_primitive*> x2c_flagged_in_table_order(uint32_t mask) {
   std::vector<x2c_primitive*> found;
+  if (names_frozen && (mask & ~kPinFlags) == 0) {
+    for (x2c_primitive* p : frozen_pins)
+      if ((p->flags & mask) != 0) found.push_back(p);
+    return found;
+  }
   arena.for_each([&](x2c_primitive& p) {
     if (p.filed && (p.flags & mask) != 0) found.push_back(&p);
   });

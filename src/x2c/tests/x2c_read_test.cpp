@@ -396,6 +396,97 @@ TEST_F(Xnf, PinsFindTheirNetsWhateverTheLookAheadAsked) {
   EXPECT_EQ(tail->instance_name, "last");
 }
 
+// The reader takes the fields of a large netlist a few lines ahead of the
+// records it reads, those of a small one as it goes: both give the same
+// records, pins and line numbers for lines with CR LF ends, a CR before
+// another byte, tabs, small letters, empty fields and blank lines.
+TEST_F(Xnf, FieldsReadAheadGiveWhatFieldsReadInTurnGive) {
+  const std::string quirky =
+      "SYM, q1, AND\r\n"
+      "PIN, 1, I, a\r\n"
+      "\tpin,2,I,\tb , INV\n"
+      "PIN, 3, I, c\rX\n"
+      "PIN, O, O, y1\r\n"
+      "end\r\n"
+      "\n"
+      "SYM, q2, OR, FAST\n"
+      "PIN, 1, I, y1, , INV\n"
+      "PIN, 2, I, a, INV, INV\n"
+      "PIN, O, O, y2\n"
+      "END\n"
+      "sym, q3, INV\n"
+      "PIN, I, I, y2\rPIN, O, O, ignored\n"
+      "PIN, O, O, y3\n"
+      "END\n"
+      "EXT, a, I\nEXT, b , I\nEXT, c, I\nEXT, y3, O\n";
+  struct Pin {
+    std::string net;
+    int port;
+    int inverted;
+    bool operator==(const Pin&) const = default;
+  };
+  struct Record {
+    std::string instance;
+    std::vector<Pin> pins;
+    int fanout;
+    uint32_t flags;
+    long line;
+    bool operator==(const Record&) const = default;
+  };
+  // The records of the quirky lines, their lines counted from the first.
+  const auto records = [&](long first_line) {
+    std::map<std::string, Record> found;
+    for (const char* net : {"a", "b ", "c", "y1", "y2", "y3"}) {
+      x2c_primitive* p = find(net);
+      if (p == nullptr) continue;
+      Record r{p->instance_name, {}, p->fanout, p->flags, p->line - first_line};
+      for (int k = 0; k < p->pin_count; ++k) {
+        const x2c_pin& pin = p->pins[static_cast<size_t>(k)];
+        r.pins.push_back({pin.net != nullptr ? pin.net->name : "", pin.port, pin.inverted});
+      }
+      found[net] = r;
+    }
+    return found;
+  };
+  ASSERT_EQ(load(std::string(kHeader) + quirky + "EOF\n"), 1);
+  EXPECT_EQ(shell_->count(MSG_TYPE_ERROR), 0) << ::testing::PrintToString(texts());
+  const auto small = records(3);
+  const long small_end = x2c_line_count;
+  ASSERT_EQ(small.size(), 6u);
+  EXPECT_EQ(small.at("y1").pins.size(), 3u);
+  EXPECT_EQ(small.at("y1").pins[1], (Pin{"b ", X2C_P_I, 1}));  // a field keeps the blanks after it
+  EXPECT_EQ(small.at("y2").pins[1], (Pin{"a", X2C_P_I, 0}));  // INV twice
+  EXPECT_EQ(small.at("y3").instance, "q3");
+
+  std::string big = kHeader;
+  long lines = 2;
+  for (int k = 0; big.size() < X2C_PINS_AHEAD_FROM + 4096; ++k, lines += 5)
+    big += "SYM, f" + std::to_string(k) + ", AND\nPIN, 1, I, a\nPIN, 2, I, f" + std::to_string(k > 0 ? k - 1 : 0) +
+           "\nPIN, O, O, f" + std::to_string(k) + "\nEND\n";
+  const std::string text = big + quirky + "EOF\n";
+  const std::unique_ptr<char[]> bytes(new char[text.size()]);  // an exact copy: a read past its end is caught
+  std::memcpy(bytes.get(), text.data(), text.size());
+  x2c_begin();
+  shell_->clear();
+  ASSERT_EQ(x2c_load_xnf_text(std::string_view(bytes.get(), text.size()), "t.xnf"), 1);
+  EXPECT_EQ(shell_->count(MSG_TYPE_ERROR), 0) << ::testing::PrintToString(texts());
+  auto large = records(lines + 1);
+  // The filler reads a too: its fanout differs, nothing else.
+  ASSERT_EQ(large.count("a"), 1u);
+  large.at("a").fanout = small.at("a").fanout;
+  EXPECT_EQ(large.size(), small.size());
+  for (const auto& [net, r] : small) {
+    SCOPED_TRACE(net);
+    ASSERT_EQ(large.count(net), 1u);
+    EXPECT_EQ(large.at(net).instance, r.instance);
+    EXPECT_EQ(large.at(net).pins, r.pins);
+    EXPECT_EQ(large.at(net).fanout, r.fanout);
+    EXPECT_EQ(large.at(net).flags, r.flags);
+    EXPECT_EQ(large.at(net).line, r.line);
+  }
+  EXPECT_EQ(x2c_line_count - (lines - 2), small_end);
+}
+
 TEST_F(Xnf, MissingFileIsFatal) {
   x2c_begin();
   EXPECT_EQ(x2c_load_xnf("/nonexistent/dir/design"), 0);

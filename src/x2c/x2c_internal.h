@@ -339,13 +339,6 @@ int x2c_load_xnf(const char* xnf_path);
 // that messages show.
 int x2c_load_xnf_text(std::string_view text, const char* file);
 void x2c_sanitize_nodename(std::string& name);
-// A look at the line beginning at start in text: whether it is a PIN line
-// ("PIN, port, direction, net ...") with a net field of 1 to 256 bytes, and
-// then that field as the reader takes it (blanks before it skipped, ended by
-// a comma, CR or line end); *next is set to the start of the line after
-// (past the text's end for its last line).  The reader itself reads its
-// fields ahead instead (x2c_read.cpp).
-bool x2c_pin_net_ahead(std::string_view text, size_t start, size_t* next, std::string_view* net);
 // The smallest netlist text whose reader reads its fields a few lines ahead
 // and asks for the nets of its PIN lines in the cache (the index and
 // records of a smaller one stay in the caches; measured: 750 KB read about

@@ -9,41 +9,6 @@
 
 #include "x2c/x2c_internal.h"
 
-bool x2c_pin_net_ahead(std::string_view text_view, size_t start, size_t* next, std::string_view* net) {
-  const char* const text = text_view.data();
-  const size_t size = text_view.size();
-  size_t at = start;
-  // The reader's blanks before a field (none of them a line end).
-  const auto blanks = [&] {
-    while (at < size &&
-           (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\v' || text[at] == '\f'))
-      ++at;
-  };
-  const auto not_a_pin = [&] {
-    while (at < size && text[at] != '\n') ++at;
-    *next = at + 1;
-    return false;
-  };
-  blanks();
-  if (size < at + 4 || (text[at] | 0x20) != 'p' || (text[at + 1] | 0x20) != 'i' || (text[at + 2] | 0x20) != 'n' ||
-      text[at + 3] != ',')
-    return not_a_pin();
-  at += 4;
-  // Past the port and direction fields.
-  for (int commas = 0; commas < 2; ++at) {
-    if (at >= size || text[at] == '\n') return not_a_pin();
-    if (text[at] == ',') ++commas;
-  }
-  blanks();
-  const size_t from = at;
-  while (at < size && text[at] != ',' && text[at] != '\n' && text[at] != '\r') ++at;
-  const size_t length = at - from;
-  if (length == 0 || length > X2C_NAME_LIMIT) return not_a_pin();
-  *net = std::string_view(text + from, length);
-  not_a_pin();  // on to the next line
-  return true;
-}
-
 namespace {
 
 // The reader's byte classes: the blanks skipped before a field (none of

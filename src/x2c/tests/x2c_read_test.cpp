@@ -297,58 +297,6 @@ TEST_F(Xnf, FilesPipesAndEmptyFilesReadAsTheirText) {
   EXPECT_EQ(x2c_primitive_count(), 2u);  // VCC and GND alone
 }
 
-// The reader's look ahead at PIN lines: the net field it takes for a
-// lookup to come is the reader's own field, and it moves line by line
-// without reading past the text, whose last line need not end.
-TEST(XnfPinsAhead, NetFieldsAndLineStepsOfTheLinesAhead) {
-  struct Case {
-    const char* text;
-    size_t start;
-    const char* net;  // null: not a PIN line to look up
-    size_t next;
-  };
-  const std::string long_name(257, 'q');
-  const std::string longest = "PIN, 1, I, " + std::string(256, 'q') + "\n";
-  const std::string too_long = "PIN, 1, I, " + long_name + "\n";
-  const Case cases[] = {
-      {"PIN, 1, I, abc\nEND\n", 0, "abc", 15},
-      {"PIN, 1, I, abc, INV\nEND\n", 0, "abc", 20},
-      {"  \tpin,D,I,\t d7\r\nEND\r\n", 0, "d7", 17},
-      {"PIN, 1, I, abc\r\n", 0, "abc", 16},
-      {"PIN, O, O, y", 0, "y", 13},                  // the text ends the line
-      {"SYM, g, AND\nPIN, 1, I, a\n", 0, nullptr, 12},
-      {"SYM, g, AND\nPIN, 1, I, a\n", 12, "a", 25},
-      {"PIN, 1, I,\nPIN, 2, I, b\n", 0, nullptr, 11},  // no net
-      {"PIN, 1, I, , INV\n", 0, nullptr, 17},
-      {"PIN, 1\nEND\n", 0, nullptr, 7},
-      {"PIN, 1, I", 0, nullptr, 10},
-      {"PINS, 1, I, a\n", 0, nullptr, 14},
-      {"PIN , 1, I, a\n", 0, nullptr, 14},
-      {"PI", 0, nullptr, 3},
-      {"", 0, nullptr, 1},
-      {"\n", 0, nullptr, 1},
-      {longest.c_str(), 0, "", longest.size()},  // 256 q, checked below
-      {too_long.c_str(), 0, nullptr, too_long.size()},
-  };
-  for (const Case& c : cases) {
-    // An exact copy on the heap, so that a read past its end is caught.
-    const size_t size = std::strlen(c.text);
-    std::unique_ptr<char[]> bytes(new char[size == 0 ? 1 : size]);
-    std::memcpy(bytes.get(), c.text, size);
-    const std::string_view text(bytes.get(), size);
-    size_t next = 0;
-    std::string_view net;
-    const bool pin = x2c_pin_net_ahead(text, c.start, &next, &net);
-    SCOPED_TRACE(std::string(c.text).substr(0, 40));
-    EXPECT_EQ(pin, c.net != nullptr);
-    EXPECT_EQ(next, c.next);
-    if (c.net != nullptr && c.text == longest.c_str())
-      EXPECT_EQ(net, std::string(256, 'q'));
-    else if (c.net != nullptr)
-      EXPECT_EQ(net, c.net);
-  }
-}
-
 // Symbols of every pin count up to the most a symbol may have, their nets
 // named far back and just before, in a text large enough for the reader to
 // look ahead and ending inside its last PIN line: every pin finds its net

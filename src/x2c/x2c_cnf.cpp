@@ -282,6 +282,14 @@ int make_record(x2c_primitive* p) {
   int32_t capacity = 0;
   if ((cls & (X2C_T_PASS | X2C_T_LOGIC)) != 0) {
     capacity = 3 * p->pin_count + 4;
+    // An equation may read a pin more than once and nest without bound, so
+    // its text, not its pin count, bounds its elements: each token gives at
+    // most two (a pin's source and its negation) and takes at least a byte.
+    if (p->type == X2C_EQN && p->has_equation) {
+      const size_t eq = p->equation.find('=');
+      if (eq != std::string::npos)
+        capacity = std::max<int64_t>(capacity, 2 * static_cast<int64_t>(p->equation.size() - eq) + 4);
+    }
   } else if ((cls & X2C_T_FUNCTION) != 0) {
     const int32_t code = info(p).cnf_code;
     x2c_add_cnf_record(named_record(code, static_cast<size_t>(db_record_info_array[code].size), p), p);

@@ -2,6 +2,7 @@
 // nets and tri-state buses, the netlist's behaviour when run, and the
 // faults of user netlists reported at their lines with no new file written.
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -93,6 +94,22 @@ TEST_F(Cnf, GatesBecomeEquationsInInfixOrder) {
   EXPECT_EQ(elements(record_of("q")), (std::vector<int32_t>{5, 7, c, 2, a, 6}));
   // Every OUTPUT record is driven by its pin's record.
   EXPECT_EQ(word(*static_cast<x2c_cnf_node*>(find("y")->io_cnf_record), 72), record_of("y").cnf_id);
+}
+
+// An equation that reads its pins several times and nests deeper than its
+// pin count alone would allow is written whole.
+TEST_F(Cnf, EquationsLongerThanTheirPinCountAreWrittenWhole) {
+  ASSERT_EQ(build("SYM, e, EQN, EQN=((I0*~I1)+I0)\nPIN, I1, I, a\nPIN, I0, I, c\nPIN, O, O, q\nEND\n"
+                  "SYM, f, EQN, EQN=((((I0*I0)*(I0*I0))*((I0*I0)*(I0*I0)))+~I0)\nPIN, I0, I, a, INV\nPIN, O, O, r\nEND\n"
+                  "EXT, a, I\nEXT, c, I\nEXT, q, O\nEXT, r, O\nEOF\n"),
+            1);
+  EXPECT_EQ(shell_->count(MSG_TYPE_INTERNAL), 0);
+  const int32_t a = id_of("a"), c = id_of("c");
+  EXPECT_EQ(elements(record_of("q")), (std::vector<int32_t>{5, 5, c, 2, 7, a, 6, 3, c, 6}));
+  const std::vector<int32_t> r = elements(record_of("r"));
+  EXPECT_EQ(r.size(), 34u);
+  EXPECT_EQ(std::count(r.begin(), r.end(), -a), 9);
+  EXPECT_EQ(r[r.size() - 3], 7);
 }
 
 // Every record's id kept beside its link is its record's own, through

@@ -10,6 +10,7 @@
 #include "cmpw/cmp.h"
 #include "fitter/fit_internal.h"
 #include "genlib/ge_alloc.h"
+#include "genlib/ge_huge.h"
 
 fit_cell** Single_Cell_List = nullptr;
 fit_cell** Cell_List = nullptr;
@@ -65,38 +66,71 @@ bool fit_cells_in_one_block = true;
 namespace {
 
 // The records of the cells Fit_Init_Cells makes lie side by side in one
-// block of the heap: the same bytes, zeroed as each record was, without a
-// search of the heap and a guarded block for every cell.  Cells made later
-// (and the units) have blocks of their own.
+// block of the heap, zeroed as each record was, without a search of the
+// heap and a guarded block for every cell.  Their per-LAB arrays lie apart,
+// in a zero-filled mapping of their own: only the product-term placers
+// write them (the row/column engine never touches them), the system
+// zero-fills a page when it is first touched, and the walks over the cell
+// records read only the records.  Cells made later (and the units) have
+// blocks of their own, their arrays after the record.
 char* cell_block = nullptr;
 std::size_t cell_block_bytes = 0;
+char* cell_tails = nullptr;
+std::size_t cell_tails_bytes = 0;
 
-// Bytes of a record: the cell, its per-LAB fan-out counts and swap marks.
-std::size_t cell_record_bytes() {
-  const std::size_t labs = static_cast<std::size_t>(fit_hdr().LABNum > 0 ? fit_hdr().LABNum : 0);
-  return sizeof(fit_cell) + (labs + 2) * sizeof(std::int32_t) + labs + 2;
-}
+std::size_t lab_slots() { return static_cast<std::size_t>(fit_hdr().LABNum > 0 ? fit_hdr().LABNum : 0) + 2; }
 
-// A record's place in the block: its size rounded as the heap rounds a
-// block, so that records stay aligned and the block holds the bytes the
-// separate blocks held.
-std::size_t cell_record_stride() {
+// Bytes of the per-LAB arrays of a record: fan-out counts and swap marks.
+std::size_t cell_tail_bytes() { return lab_slots() * (sizeof(std::int32_t) + 1); }
+
+// Bytes of a record of its own: the cell and its per-LAB arrays.
+std::size_t cell_record_bytes() { return sizeof(fit_cell) + cell_tail_bytes(); }
+
+// Rounded as the heap rounds a block, so that records and arrays stay aligned.
+std::size_t aligned(std::size_t bytes) {
   constexpr std::size_t align = alignof(fit_cell) > GE_ALIGN ? alignof(fit_cell) : GE_ALIGN;
-  return (cell_record_bytes() + align - 1) / align * align;
+  return (bytes + align - 1) / align * align;
 }
 
-// Points the per-LAB arrays of a zeroed record into its own tail.
-fit_cell* lay_out_cell_record(void* record) {
+// Points the per-LAB arrays of a zeroed record into the zeroed bytes at `tail`.
+fit_cell* lay_out_cell_record(void* record, void* tail) {
   auto* c = static_cast<fit_cell*>(record);
-  const int labs = fit_hdr().LABNum > 0 ? fit_hdr().LABNum : 0;
-  c->lab_fanout_count = reinterpret_cast<std::int32_t*>(c + 1);
-  c->swap_lab_mask = reinterpret_cast<std::uint8_t*>(c->lab_fanout_count + labs + 2);
+  c->lab_fanout_count = static_cast<std::int32_t*>(tail);
+  c->swap_lab_mask = reinterpret_cast<std::uint8_t*>(c->lab_fanout_count + lab_slots());
   return c;
 }
+
+// A record of its own, its arrays in its own tail.
+fit_cell* lay_out_cell_record(void* record) { return lay_out_cell_record(record, static_cast<fit_cell*>(record) + 1); }
 
 bool in_cell_block(const fit_cell* c) {
   const auto at = reinterpret_cast<std::uintptr_t>(c), first = reinterpret_cast<std::uintptr_t>(cell_block);
   return cell_block != nullptr && at >= first && at - first < cell_block_bytes;
+}
+
+// The block for `cells` records and the mapping for their arrays; false
+// (neither held) when the system gives no mapping.
+bool take_cell_block(std::size_t cells) {
+  cell_tails_bytes = cells * aligned(cell_tail_bytes());
+  cell_tails = static_cast<char*>(ge_map_huge(cell_tails_bytes));
+  if (cell_tails == nullptr) {
+    cell_tails_bytes = 0;
+    return false;
+  }
+  cell_block = static_cast<char*>(fit_alloc(cells * aligned(sizeof(fit_cell))));
+  if (cell_block == nullptr) {
+    ge_unmap_huge(cell_tails, cell_tails_bytes);
+    cell_tails = nullptr;
+    cell_tails_bytes = 0;
+    return false;
+  }
+  cell_block_bytes = cells * aligned(sizeof(fit_cell));
+  return true;
+}
+
+// Record k of the block, laid out.
+fit_cell* block_cell(std::size_t k) {
+  return lay_out_cell_record(cell_block + k * aligned(sizeof(fit_cell)), cell_tails + k * aligned(cell_tail_bytes()));
 }
 
 // Fills a zeroed record from its RDF.
@@ -155,6 +189,9 @@ void fit_free_cell_record(fit_cell** cell) {
 void fit_free_cell_block() {
   fit_free(&cell_block);
   cell_block_bytes = 0;
+  ge_unmap_huge(cell_tails, cell_tails_bytes);
+  cell_tails = nullptr;
+  cell_tails_bytes = 0;
 }
 
 fit_cell* fit_malloc_and_init_cell(int index, std::int32_t rdf_id) {
@@ -207,18 +244,10 @@ void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs) {
     if (!(fit_rdf(rdf)->more_bits & DB_RDF_EXP)) rdfs.push_back(rdf);
   // One block for the records, unless one from an earlier set-up is still
   // held (its cells are freed through it).
-  char* block = nullptr;
-  const std::size_t stride = cell_record_stride();
-  if (fit_cells_in_one_block && cell_block == nullptr && rdfs.size() > 1) {
-    block = static_cast<char*>(fit_alloc(rdfs.size() * stride));
-    if (block != nullptr) {
-      cell_block = block;
-      cell_block_bytes = rdfs.size() * stride;
-    }
-  }
+  const bool block = fit_cells_in_one_block && cell_block == nullptr && rdfs.size() > 1 && take_cell_block(rdfs.size());
   for (std::size_t k = 0; k < rdfs.size(); ++k) {
     fit_heartbeat(n);
-    fit_cell* c = block != nullptr ? lay_out_cell_record(block + k * stride) : fit_new_cell_record();
+    fit_cell* c = block ? block_cell(k) : fit_new_cell_record();
     init_cell(c, n, rdfs[k]);
     append_at(c, n);
     ++n;

@@ -66,7 +66,7 @@ bool fit_cells_in_one_block = true;
 namespace {
 
 // The records of the cells Fit_Init_Cells makes lie side by side in one
-// block of the heap, zeroed as each record was, without a search of the
+// block of the heap, each zeroed as it is made, without a search of the
 // heap and a guarded block for every cell.  Their per-LAB arrays lie apart,
 // in a zero-filled mapping of their own: only the product-term placers
 // write them (the row/column engine never touches them), the system
@@ -117,7 +117,7 @@ bool take_cell_block(std::size_t cells) {
     cell_tails_bytes = 0;
     return false;
   }
-  cell_block = static_cast<char*>(fit_alloc(cells * aligned(sizeof(fit_cell))));
+  cell_block = static_cast<char*>(fit_alloc_uncleared(cells * aligned(sizeof(fit_cell))));
   if (cell_block == nullptr) {
     ge_unmap_huge(cell_tails, cell_tails_bytes);
     cell_tails = nullptr;
@@ -128,9 +128,13 @@ bool take_cell_block(std::size_t cells) {
   return true;
 }
 
-// Record k of the block, laid out.
+// Record k of the block, zeroed and laid out.  The block is not cleared
+// when taken: each record is cleared here, just before it is filled, so
+// that its lines are written once while they are at hand.
 fit_cell* block_cell(std::size_t k) {
-  return lay_out_cell_record(cell_block + k * aligned(sizeof(fit_cell)), cell_tails + k * aligned(cell_tail_bytes()));
+  char* record = cell_block + k * aligned(sizeof(fit_cell));
+  std::memset(record, 0, aligned(sizeof(fit_cell)));
+  return lay_out_cell_record(record, cell_tails + k * aligned(cell_tail_bytes()));
 }
 
 // Fills a zeroed record from its RDF.
@@ -252,9 +256,7 @@ void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs) {
     append_at(c, n);
     ++n;
   }
-  fit_find_duals();
-  fit_find_carrys();
-  fit_find_hw_chains();
+  fit_find_partners();
 }
 
 fit_cell* fit_get_cell(int index) {
@@ -272,44 +274,67 @@ fit_cell* fit_cell_of_rdf(std::int32_t rdf_id) {
   return nullptr;
 }
 
+namespace {
+
+// The partner steps of one cell.  Each reads and writes fields of its own
+// (the dual pair and the user location, the carry pair and its macrocell
+// count, the lender chain), so that taking the three for each cell in turn
+// gives what taking each for every cell in turn gives.
+void find_duals_of(fit_cell* c, const db_rdf* r) {
+  c->dual = r->dualio_id != 0 ? fit_cell_of_rdf(r->dualio_id) : nullptr;
+  if (c->dual != nullptr) hand_over_location(c, c->dual);
+  c->packed_dual = r->packed_dual != 0 ? fit_cell_of_rdf(r->packed_dual) : nullptr;
+  if (c->packed_dual != nullptr) hand_over_location(c, c->packed_dual);
+}
+
+void find_carry_of(fit_cell* c, const db_rdf* r) {
+  const std::int32_t k = r->dual_carry_id;
+  fit_cell* partner = k != 0 ? fit_cell_of_rdf(k) : nullptr;
+  if (partner == nullptr) return;
+  c->carry_partner = partner;
+  partner->carry_partner = c;
+  const int m = c->mcells_needed > partner->mcells_needed ? c->mcells_needed : partner->mcells_needed;
+  c->mcells_needed = partner->mcells_needed = m;
+}
+
+void find_hw_chain_of(fit_cell* c, const db_rdf* r) {
+  if (fit_cell* l = r->lender != 0 ? fit_cell_of_rdf(r->lender) : nullptr; l != nullptr) {
+    c->lender = l;
+    l->borrower = c;
+  }
+  if (fit_cell* b = r->borrower != 0 ? fit_cell_of_rdf(r->borrower) : nullptr; b != nullptr) {
+    c->borrower = b;
+    b->lender = c;
+  }
+}
+
+}  // namespace
+
 void fit_find_duals() {
+  fit_cell_lookahead ahead(Single_Cell_List);
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    ahead.step();
+    find_duals_of(*p, fit_rdf((*p)->rdf_id));
+  }
+}
+
+void fit_find_carrys() {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) find_carry_of(*p, fit_rdf((*p)->rdf_id));
+}
+
+void fit_find_hw_chains() {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) find_hw_chain_of(*p, fit_rdf((*p)->rdf_id));
+}
+
+void fit_find_partners() {
   fit_cell_lookahead ahead(Single_Cell_List);
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     ahead.step();
     fit_cell* c = *p;
     const db_rdf* r = fit_rdf(c->rdf_id);
-    c->dual = r->dualio_id != 0 ? fit_cell_of_rdf(r->dualio_id) : nullptr;
-    if (c->dual != nullptr) hand_over_location(c, c->dual);
-    c->packed_dual = r->packed_dual != 0 ? fit_cell_of_rdf(r->packed_dual) : nullptr;
-    if (c->packed_dual != nullptr) hand_over_location(c, c->packed_dual);
-  }
-}
-
-void fit_find_carrys() {
-  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
-    fit_cell* c = *p;
-    const std::int32_t k = fit_rdf(c->rdf_id)->dual_carry_id;
-    fit_cell* partner = k != 0 ? fit_cell_of_rdf(k) : nullptr;
-    if (partner == nullptr) continue;
-    c->carry_partner = partner;
-    partner->carry_partner = c;
-    const int m = c->mcells_needed > partner->mcells_needed ? c->mcells_needed : partner->mcells_needed;
-    c->mcells_needed = partner->mcells_needed = m;
-  }
-}
-
-void fit_find_hw_chains() {
-  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
-    fit_cell* c = *p;
-    const db_rdf* r = fit_rdf(c->rdf_id);
-    if (fit_cell* l = r->lender != 0 ? fit_cell_of_rdf(r->lender) : nullptr; l != nullptr) {
-      c->lender = l;
-      l->borrower = c;
-    }
-    if (fit_cell* b = r->borrower != 0 ? fit_cell_of_rdf(r->borrower) : nullptr; b != nullptr) {
-      c->borrower = b;
-      b->lender = c;
-    }
+    find_duals_of(c, r);
+    find_carry_of(c, r);
+    find_hw_chain_of(c, r);
   }
 }
 

@@ -130,6 +130,8 @@ const char* fit_source_name(const char* path);  // file name without folder and 
 const char* fit_debug_vmsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void fit_vdebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void* fit_alloc(std::size_t size);
+// As fit_alloc, its bytes not cleared: the caller writes each before reading it.
+void* fit_alloc_uncleared(std::size_t size);
 void* fit_realloc(void* block, std::size_t size);
 void fit_free(void* block_address);  // takes the address of the pointer; clears it
 void fit_msg(msg_id id, ...);
@@ -205,6 +207,8 @@ void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs);
 void fit_find_duals();
 void fit_find_carrys();
 void fit_find_hw_chains();
+// The three partner steps above taken cell by cell in one walk: the same links.
+void fit_find_partners();
 void Fit_Cache_Cell_Names();
 void fit_set_min_max_opin(fit_cell* cell);
 void fit_init_cell_list();

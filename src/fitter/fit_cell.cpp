@@ -62,6 +62,7 @@ int fit_list_length(fit_cell* const* list) {
 }
 
 bool fit_cells_in_one_block = true;
+bool fit_partners_in_one_walk = true;
 
 namespace {
 
@@ -256,7 +257,13 @@ void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs) {
     append_at(c, n);
     ++n;
   }
-  fit_find_partners();
+  if (fit_partners_in_one_walk) {
+    fit_find_partners();
+  } else {
+    fit_find_duals();
+    fit_find_carrys();
+    fit_find_hw_chains();
+  }
 }
 
 fit_cell* fit_get_cell(int index) {

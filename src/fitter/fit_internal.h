@@ -196,6 +196,8 @@ void fit_free_cell_block();
 // Tests: false gives every cell record a block of its own, as cells made
 // after the set-up have.
 extern bool fit_cells_in_one_block;
+// Tests: false takes the three partner steps each over every cell in turn.
+extern bool fit_partners_in_one_walk;
 // Tests: false sorts the cells by comparing their names as text, as the
 // keys of the name sort must order them.
 extern bool fit_lex_sort_by_keys;

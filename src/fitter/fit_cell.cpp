@@ -4,6 +4,7 @@
 // lists that hold the cells and the placement units.
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -236,6 +237,35 @@ std::vector<std::int32_t> fit_part_rdfs() {
   std::vector<std::int32_t> rdfs;
   for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0; rdf = db_find_next_rdf(rdf, fit_part_record_id))
     rdfs.push_back(rdf);
+  return rdfs;
+}
+
+std::vector<std::int32_t> fit_part_rdfs_clearing_terms() {
+  std::vector<std::int32_t> rdfs;
+  if (db_record_type == nullptr) {
+    for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM))
+      fit_clear_term_marks(db_rec<db_pterm>(pt));
+    return fit_part_rdfs();
+  }
+  // The ids of either kind lie within the two kinds' ranges: one walk over
+  // their union reads each record's type once.
+  const db_type_index& r = db_record_type[DBRT_RDF];
+  const db_type_index& t = db_record_type[DBRT_PTERM];
+  std::int32_t first = db_next_record_id, last = 0;
+  for (const db_type_index* e : {&r, &t})
+    if (e->count > 0) {
+      first = std::min(first, e->first);
+      last = std::max(last, e->last);
+    }
+  for (std::int32_t n = std::max(first, std::int32_t{DB_FIRST_ID}); n <= last && n < db_next_record_id; ++n) {
+    db_record* record = db_record_ptr[n];
+    if (record == nullptr) continue;
+    if (record->type == DBRT_RDF) {
+      if (db_rec<db_rdf>(n)->part == fit_part_record_id) rdfs.push_back(n);
+    } else if (record->type == DBRT_PTERM) {
+      fit_clear_term_marks(db_rec<db_pterm>(n));
+    }
+  }
   return rdfs;
 }
 

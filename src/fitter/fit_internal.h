@@ -206,6 +206,10 @@ void Fit_Init_Cells();
 // the cells made from those of them that are not expanders.
 std::vector<std::int32_t> fit_part_rdfs();
 void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs);
+// The same RDFs, with every product term's marks cleared (fit_clear_term_marks)
+// in the same walk over the records: what building the input lists clears
+// first, for a caller that builds them next without touching a term between.
+std::vector<std::int32_t> fit_part_rdfs_clearing_terms();
 void fit_find_duals();
 void fit_find_carrys();
 void fit_find_hw_chains();
@@ -240,6 +244,11 @@ extern int Expander_Index;
 void fit_build_input_and_exp_lists();
 // The same, given the part's logic records (fit_part_rdfs) found just before.
 void fit_build_input_and_exp_lists(const std::vector<std::int32_t>& part_rdfs);
+// As above; `terms_cleared`: every product term's marks are cleared already
+// (fit_part_rdfs_clearing_terms), and are not cleared again.
+void fit_build_input_and_exp_lists(const std::vector<std::int32_t>& part_rdfs, bool terms_cleared);
+// Clears the marks the list building keeps on a product term.
+void fit_clear_term_marks(db_pterm* p);
 void fit_build_list(int kind);
 // Tests: every kind of list walks its equations: the direct lists are not
 // made from the sources the input walk recorded, and the expander walk runs

@@ -336,6 +336,41 @@ TEST_F(FitBmeInit, PartnersFoundInOneWalkLeaveTheSameModel) {
   EXPECT_EQ(models[1], models[0]);
 }
 
+// The walk that finds the part's cells clears the marks of every product
+// term, as building the input lists did: terms made before the first cell
+// and after the last, read by a cell or by none, and the cells of another
+// part are left out of the list.
+TEST_F(FitBmeInit, FindingTheCellsClearsEveryProductTermsMarks) {
+  install(0x480000);
+  const std::int32_t before = pterm({1});
+  const std::int32_t a = rdf("a", RDFPIN | RDFINP), b = rdf("b", RDFMC | RDFCOM);
+  R(b)->input_eqs[0] = eq({{a}});
+  const std::int32_t other = rdf("other", RDFMC | RDFCOM);
+  R(other)->part = R(a)->part + 1000;
+  const std::int32_t after = pterm({a});
+  std::vector<std::int32_t> terms;
+  for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM)) {
+    db_pterm* p = db_rec<db_pterm>(pt);
+    p->temp_id = p->index = p->dest_as_exp = 7;
+    terms.push_back(pt);
+  }
+  ASSERT_GE(terms.size(), 4u);
+  EXPECT_EQ(terms.front(), std::min(before, terms.front()));
+  EXPECT_EQ(terms.back(), after);
+  Fit_Init();
+  for (std::int32_t pt : terms) {
+    SCOPED_TRACE(pt);
+    const db_pterm* p = db_rec<db_pterm>(pt);
+    EXPECT_EQ(p->temp_id, 0);
+    EXPECT_EQ(p->index, 0);
+    EXPECT_EQ(p->dest_as_exp, 0);
+  }
+  EXPECT_NE(cell(a), nullptr);
+  EXPECT_NE(cell(b), nullptr);
+  EXPECT_EQ(cell(other), nullptr);
+  EXPECT_EQ(fit_list_length(Single_Cell_List), 2);
+}
+
 // Marking the cells that drive a core cell's clock, clear or load: passing
 // over the sources no cell names as such gives the model (its marks
 // included) that walking every source's fan-outs gives, with clocks from a

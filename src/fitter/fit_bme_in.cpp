@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -220,7 +221,8 @@ bool fit_bme_records_in_one_block = true;
 namespace {
 
 // The engine records fit_bme_init gives the cells of the list lie side by
-// side in one block of the heap, zeroed as each record was; records given
+// side in one block of the heap, each zeroed as it is given (the block is
+// not cleared first: a record's lines are written once); records given
 // later (new cells, units) have blocks of their own.
 char* bme_block = nullptr;
 std::size_t bme_block_bytes = 0;
@@ -242,7 +244,7 @@ void give_bme_records() {
   const std::size_t cells = static_cast<std::size_t>(fit_list_length(Single_Cell_List));
   char* block = nullptr;
   if (fit_bme_records_in_one_block && cells > 1) {
-    block = static_cast<char*>(fit_alloc(cells * bme_record_stride()));
+    block = static_cast<char*>(fit_alloc_uncleared(cells * bme_record_stride()));
     if (block != nullptr) {
       bme_block = block;
       bme_block_bytes = cells * bme_record_stride();
@@ -250,8 +252,13 @@ void give_bme_records() {
   }
   int number = 0;
   for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p, ++number) {
-    (*p)->bme = block != nullptr ? reinterpret_cast<fit_bme_cell*>(block + static_cast<std::size_t>(number) * bme_record_stride())
-                                 : static_cast<fit_bme_cell*>(fit_alloc(sizeof(fit_bme_cell)));
+    if (block != nullptr) {
+      char* record = block + static_cast<std::size_t>(number) * bme_record_stride();
+      std::memset(record, 0, bme_record_stride());
+      (*p)->bme = reinterpret_cast<fit_bme_cell*>(record);
+    } else {
+      (*p)->bme = static_cast<fit_bme_cell*>(fit_alloc(sizeof(fit_bme_cell)));
+    }
     (*p)->bme->cell_number = number + 1;
   }
 }

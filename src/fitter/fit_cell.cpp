@@ -4,12 +4,14 @@
 // lists that hold the cells and the placement units.
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "cmpw/cmp.h"
 #include "fitter/fit_internal.h"
 #include "genlib/ge_alloc.h"
+#include "genlib/ge_huge.h"
 
 fit_cell** Single_Cell_List = nullptr;
 fit_cell** Cell_List = nullptr;
@@ -61,42 +63,80 @@ int fit_list_length(fit_cell* const* list) {
 }
 
 bool fit_cells_in_one_block = true;
+bool fit_partners_in_one_walk = true;
 
 namespace {
 
 // The records of the cells Fit_Init_Cells makes lie side by side in one
-// block of the heap: the same bytes, zeroed as each record was, without a
-// search of the heap and a guarded block for every cell.  Cells made later
-// (and the units) have blocks of their own.
+// block of the heap, each zeroed as it is made, without a search of the
+// heap and a guarded block for every cell.  Their per-LAB arrays lie apart,
+// in a zero-filled mapping of their own: only the product-term placers
+// write them (the row/column engine never touches them), the system
+// zero-fills a page when it is first touched, and the walks over the cell
+// records read only the records.  Cells made later (and the units) have
+// blocks of their own, their arrays after the record.
 char* cell_block = nullptr;
 std::size_t cell_block_bytes = 0;
+char* cell_tails = nullptr;
+std::size_t cell_tails_bytes = 0;
 
-// Bytes of a record: the cell, its per-LAB fan-out counts and swap marks.
-std::size_t cell_record_bytes() {
-  const std::size_t labs = static_cast<std::size_t>(fit_hdr().LABNum > 0 ? fit_hdr().LABNum : 0);
-  return sizeof(fit_cell) + (labs + 2) * sizeof(std::int32_t) + labs + 2;
-}
+std::size_t lab_slots() { return static_cast<std::size_t>(fit_hdr().LABNum > 0 ? fit_hdr().LABNum : 0) + 2; }
 
-// A record's place in the block: its size rounded as the heap rounds a
-// block, so that records stay aligned and the block holds the bytes the
-// separate blocks held.
-std::size_t cell_record_stride() {
+// Bytes of the per-LAB arrays of a record: fan-out counts and swap marks.
+std::size_t cell_tail_bytes() { return lab_slots() * (sizeof(std::int32_t) + 1); }
+
+// Bytes of a record of its own: the cell and its per-LAB arrays.
+std::size_t cell_record_bytes() { return sizeof(fit_cell) + cell_tail_bytes(); }
+
+// Rounded as the heap rounds a block, so that records and arrays stay aligned.
+std::size_t aligned(std::size_t bytes) {
   constexpr std::size_t align = alignof(fit_cell) > GE_ALIGN ? alignof(fit_cell) : GE_ALIGN;
-  return (cell_record_bytes() + align - 1) / align * align;
+  return (bytes + align - 1) / align * align;
 }
 
-// Points the per-LAB arrays of a zeroed record into its own tail.
-fit_cell* lay_out_cell_record(void* record) {
+// Points the per-LAB arrays of a zeroed record into the zeroed bytes at `tail`.
+fit_cell* lay_out_cell_record(void* record, void* tail) {
   auto* c = static_cast<fit_cell*>(record);
-  const int labs = fit_hdr().LABNum > 0 ? fit_hdr().LABNum : 0;
-  c->lab_fanout_count = reinterpret_cast<std::int32_t*>(c + 1);
-  c->swap_lab_mask = reinterpret_cast<std::uint8_t*>(c->lab_fanout_count + labs + 2);
+  c->lab_fanout_count = static_cast<std::int32_t*>(tail);
+  c->swap_lab_mask = reinterpret_cast<std::uint8_t*>(c->lab_fanout_count + lab_slots());
   return c;
 }
+
+// A record of its own, its arrays in its own tail.
+fit_cell* lay_out_cell_record(void* record) { return lay_out_cell_record(record, static_cast<fit_cell*>(record) + 1); }
 
 bool in_cell_block(const fit_cell* c) {
   const auto at = reinterpret_cast<std::uintptr_t>(c), first = reinterpret_cast<std::uintptr_t>(cell_block);
   return cell_block != nullptr && at >= first && at - first < cell_block_bytes;
+}
+
+// The block for `cells` records and the mapping for their arrays; false
+// (neither held) when the system gives no mapping.
+bool take_cell_block(std::size_t cells) {
+  cell_tails_bytes = cells * aligned(cell_tail_bytes());
+  cell_tails = static_cast<char*>(ge_map_huge(cell_tails_bytes));
+  if (cell_tails == nullptr) {
+    cell_tails_bytes = 0;
+    return false;
+  }
+  cell_block = static_cast<char*>(fit_alloc_uncleared(cells * aligned(sizeof(fit_cell))));
+  if (cell_block == nullptr) {
+    ge_unmap_huge(cell_tails, cell_tails_bytes);
+    cell_tails = nullptr;
+    cell_tails_bytes = 0;
+    return false;
+  }
+  cell_block_bytes = cells * aligned(sizeof(fit_cell));
+  return true;
+}
+
+// Record k of the block, zeroed and laid out.  The block is not cleared
+// when taken: each record is cleared here, just before it is filled, so
+// that its lines are written once while they are at hand.
+fit_cell* block_cell(std::size_t k) {
+  char* record = cell_block + k * aligned(sizeof(fit_cell));
+  std::memset(record, 0, aligned(sizeof(fit_cell)));
+  return lay_out_cell_record(record, cell_tails + k * aligned(cell_tail_bytes()));
 }
 
 // Fills a zeroed record from its RDF.
@@ -155,6 +195,9 @@ void fit_free_cell_record(fit_cell** cell) {
 void fit_free_cell_block() {
   fit_free(&cell_block);
   cell_block_bytes = 0;
+  ge_unmap_huge(cell_tails, cell_tails_bytes);
+  cell_tails = nullptr;
+  cell_tails_bytes = 0;
 }
 
 fit_cell* fit_malloc_and_init_cell(int index, std::int32_t rdf_id) {
@@ -197,6 +240,35 @@ std::vector<std::int32_t> fit_part_rdfs() {
   return rdfs;
 }
 
+std::vector<std::int32_t> fit_part_rdfs_clearing_terms() {
+  std::vector<std::int32_t> rdfs;
+  if (db_record_type == nullptr) {
+    for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM))
+      fit_clear_term_marks(db_rec<db_pterm>(pt));
+    return fit_part_rdfs();
+  }
+  // The ids of either kind lie within the two kinds' ranges: one walk over
+  // their union reads each record's type once.
+  const db_type_index& r = db_record_type[DBRT_RDF];
+  const db_type_index& t = db_record_type[DBRT_PTERM];
+  std::int32_t first = db_next_record_id, last = 0;
+  for (const db_type_index* e : {&r, &t})
+    if (e->count > 0) {
+      first = std::min(first, e->first);
+      last = std::max(last, e->last);
+    }
+  for (std::int32_t n = std::max(first, std::int32_t{DB_FIRST_ID}); n <= last && n < db_next_record_id; ++n) {
+    db_record* record = db_record_ptr[n];
+    if (record == nullptr) continue;
+    if (record->type == DBRT_RDF) {
+      if (db_rec<db_rdf>(n)->part == fit_part_record_id) rdfs.push_back(n);
+    } else if (record->type == DBRT_PTERM) {
+      fit_clear_term_marks(db_rec<db_pterm>(n));
+    }
+  }
+  return rdfs;
+}
+
 void Fit_Init_Cells() { fit_init_cells_of(fit_part_rdfs()); }
 
 void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs) {
@@ -207,25 +279,21 @@ void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs) {
     if (!(fit_rdf(rdf)->more_bits & DB_RDF_EXP)) rdfs.push_back(rdf);
   // One block for the records, unless one from an earlier set-up is still
   // held (its cells are freed through it).
-  char* block = nullptr;
-  const std::size_t stride = cell_record_stride();
-  if (fit_cells_in_one_block && cell_block == nullptr && rdfs.size() > 1) {
-    block = static_cast<char*>(fit_alloc(rdfs.size() * stride));
-    if (block != nullptr) {
-      cell_block = block;
-      cell_block_bytes = rdfs.size() * stride;
-    }
-  }
+  const bool block = fit_cells_in_one_block && cell_block == nullptr && rdfs.size() > 1 && take_cell_block(rdfs.size());
   for (std::size_t k = 0; k < rdfs.size(); ++k) {
     fit_heartbeat(n);
-    fit_cell* c = block != nullptr ? lay_out_cell_record(block + k * stride) : fit_new_cell_record();
+    fit_cell* c = block ? block_cell(k) : fit_new_cell_record();
     init_cell(c, n, rdfs[k]);
     append_at(c, n);
     ++n;
   }
-  fit_find_duals();
-  fit_find_carrys();
-  fit_find_hw_chains();
+  if (fit_partners_in_one_walk) {
+    fit_find_partners();
+  } else {
+    fit_find_duals();
+    fit_find_carrys();
+    fit_find_hw_chains();
+  }
 }
 
 fit_cell* fit_get_cell(int index) {
@@ -243,44 +311,67 @@ fit_cell* fit_cell_of_rdf(std::int32_t rdf_id) {
   return nullptr;
 }
 
+namespace {
+
+// The partner steps of one cell.  Each reads and writes fields of its own
+// (the dual pair and the user location, the carry pair and its macrocell
+// count, the lender chain), so that taking the three for each cell in turn
+// gives what taking each for every cell in turn gives.
+void find_duals_of(fit_cell* c, const db_rdf* r) {
+  c->dual = r->dualio_id != 0 ? fit_cell_of_rdf(r->dualio_id) : nullptr;
+  if (c->dual != nullptr) hand_over_location(c, c->dual);
+  c->packed_dual = r->packed_dual != 0 ? fit_cell_of_rdf(r->packed_dual) : nullptr;
+  if (c->packed_dual != nullptr) hand_over_location(c, c->packed_dual);
+}
+
+void find_carry_of(fit_cell* c, const db_rdf* r) {
+  const std::int32_t k = r->dual_carry_id;
+  fit_cell* partner = k != 0 ? fit_cell_of_rdf(k) : nullptr;
+  if (partner == nullptr) return;
+  c->carry_partner = partner;
+  partner->carry_partner = c;
+  const int m = c->mcells_needed > partner->mcells_needed ? c->mcells_needed : partner->mcells_needed;
+  c->mcells_needed = partner->mcells_needed = m;
+}
+
+void find_hw_chain_of(fit_cell* c, const db_rdf* r) {
+  if (fit_cell* l = r->lender != 0 ? fit_cell_of_rdf(r->lender) : nullptr; l != nullptr) {
+    c->lender = l;
+    l->borrower = c;
+  }
+  if (fit_cell* b = r->borrower != 0 ? fit_cell_of_rdf(r->borrower) : nullptr; b != nullptr) {
+    c->borrower = b;
+    b->lender = c;
+  }
+}
+
+}  // namespace
+
 void fit_find_duals() {
+  fit_cell_lookahead ahead(Single_Cell_List);
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    ahead.step();
+    find_duals_of(*p, fit_rdf((*p)->rdf_id));
+  }
+}
+
+void fit_find_carrys() {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) find_carry_of(*p, fit_rdf((*p)->rdf_id));
+}
+
+void fit_find_hw_chains() {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) find_hw_chain_of(*p, fit_rdf((*p)->rdf_id));
+}
+
+void fit_find_partners() {
   fit_cell_lookahead ahead(Single_Cell_List);
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     ahead.step();
     fit_cell* c = *p;
     const db_rdf* r = fit_rdf(c->rdf_id);
-    c->dual = r->dualio_id != 0 ? fit_cell_of_rdf(r->dualio_id) : nullptr;
-    if (c->dual != nullptr) hand_over_location(c, c->dual);
-    c->packed_dual = r->packed_dual != 0 ? fit_cell_of_rdf(r->packed_dual) : nullptr;
-    if (c->packed_dual != nullptr) hand_over_location(c, c->packed_dual);
-  }
-}
-
-void fit_find_carrys() {
-  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
-    fit_cell* c = *p;
-    const std::int32_t k = fit_rdf(c->rdf_id)->dual_carry_id;
-    fit_cell* partner = k != 0 ? fit_cell_of_rdf(k) : nullptr;
-    if (partner == nullptr) continue;
-    c->carry_partner = partner;
-    partner->carry_partner = c;
-    const int m = c->mcells_needed > partner->mcells_needed ? c->mcells_needed : partner->mcells_needed;
-    c->mcells_needed = partner->mcells_needed = m;
-  }
-}
-
-void fit_find_hw_chains() {
-  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
-    fit_cell* c = *p;
-    const db_rdf* r = fit_rdf(c->rdf_id);
-    if (fit_cell* l = r->lender != 0 ? fit_cell_of_rdf(r->lender) : nullptr; l != nullptr) {
-      c->lender = l;
-      l->borrower = c;
-    }
-    if (fit_cell* b = r->borrower != 0 ? fit_cell_of_rdf(r->borrower) : nullptr; b != nullptr) {
-      c->borrower = b;
-      b->lender = c;
-    }
+    find_duals_of(c, r);
+    find_carry_of(c, r);
+    find_hw_chain_of(c, r);
   }
 }
 

@@ -85,8 +85,10 @@ void Fit_Init() {
     LABInfo = fit_lab_table.data();
     for (int k = 0; k <= labs; ++k) LABInfo[k].sclock = LABInfo[k].sclock_required = -1;
   }
-  // One walk over the part's records gives their count and the cells.
-  const std::vector<std::int32_t> part_rdfs = fit_part_rdfs();
+  // One walk over the part's records gives their count and the cells, and
+  // clears the product terms' marks for the input lists (no step before
+  // them reads or writes a term).
+  const std::vector<std::int32_t> part_rdfs = fit_part_rdfs_clearing_terms();
   const int rdfs = static_cast<int>(part_rdfs.size());
   fit_single_cell_list_size = rdfs + 1;
   Single_Cell_List = static_cast<fit_cell**>(fit_alloc(static_cast<std::size_t>(rdfs + 1) * sizeof(fit_cell*)));
@@ -94,7 +96,7 @@ void Fit_Init() {
   mc_used = static_cast<fit_cell**>(fit_alloc(static_cast<std::size_t>(fit_hdr().TotalMC + 1) * sizeof(fit_cell*)));
   fit_init_cells_of(part_rdfs);
   Fit_Cache_Cell_Names();
-  fit_build_input_and_exp_lists(part_rdfs);
+  fit_build_input_and_exp_lists(part_rdfs, true);
   fit_make_olist();
   fit_modify_global_bits();
   fit_set_global_limits();

@@ -130,6 +130,8 @@ const char* fit_source_name(const char* path);  // file name without folder and 
 const char* fit_debug_vmsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void fit_vdebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void* fit_alloc(std::size_t size);
+// As fit_alloc, its bytes not cleared: the caller writes each before reading it.
+void* fit_alloc_uncleared(std::size_t size);
 void* fit_realloc(void* block, std::size_t size);
 void fit_free(void* block_address);  // takes the address of the pointer; clears it
 void fit_msg(msg_id id, ...);
@@ -194,6 +196,8 @@ void fit_free_cell_block();
 // Tests: false gives every cell record a block of its own, as cells made
 // after the set-up have.
 extern bool fit_cells_in_one_block;
+// Tests: false takes the three partner steps each over every cell in turn.
+extern bool fit_partners_in_one_walk;
 // Tests: false sorts the cells by comparing their names as text, as the
 // keys of the name sort must order them.
 extern bool fit_lex_sort_by_keys;
@@ -202,9 +206,15 @@ void Fit_Init_Cells();
 // the cells made from those of them that are not expanders.
 std::vector<std::int32_t> fit_part_rdfs();
 void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs);
+// The same RDFs, with every product term's marks cleared (fit_clear_term_marks)
+// in the same walk over the records: what building the input lists clears
+// first, for a caller that builds them next without touching a term between.
+std::vector<std::int32_t> fit_part_rdfs_clearing_terms();
 void fit_find_duals();
 void fit_find_carrys();
 void fit_find_hw_chains();
+// The three partner steps above taken cell by cell in one walk: the same links.
+void fit_find_partners();
 void Fit_Cache_Cell_Names();
 void fit_set_min_max_opin(fit_cell* cell);
 void fit_init_cell_list();
@@ -234,6 +244,11 @@ extern int Expander_Index;
 void fit_build_input_and_exp_lists();
 // The same, given the part's logic records (fit_part_rdfs) found just before.
 void fit_build_input_and_exp_lists(const std::vector<std::int32_t>& part_rdfs);
+// As above; `terms_cleared`: every product term's marks are cleared already
+// (fit_part_rdfs_clearing_terms), and are not cleared again.
+void fit_build_input_and_exp_lists(const std::vector<std::int32_t>& part_rdfs, bool terms_cleared);
+// Clears the marks the list building keeps on a product term.
+void fit_clear_term_marks(db_pterm* p);
 void fit_build_list(int kind);
 // Tests: every kind of list walks its equations: the direct lists are not
 // made from the sources the input walk recorded, and the expander walk runs

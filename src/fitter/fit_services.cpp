@@ -140,6 +140,13 @@ void* fit_alloc(std::size_t size) {
   return block;
 }
 
+void* fit_alloc_uncleared(std::size_t size) {
+  if (size == 0) return nullptr;
+  void* block = ge_alloc_uncleared(size);
+  if (block == nullptr) eh_msg(FIT_F_OUT_OF_MEMORY);
+  return block;
+}
+
 void* fit_realloc(void* block, std::size_t size) {
   if (block == nullptr || size == 0) return nullptr;
   void* grown = ge_realloc(block, size);

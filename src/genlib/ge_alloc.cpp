@@ -310,6 +310,13 @@ void* ge_new_alloc(std::size_t size, int use_pools) {
   return heap_alloc(size, 0);
 }
 
+void* ge_alloc_uncleared(std::size_t size) {
+  first_call();
+  if (size < 2) size = 2;
+  if (size > max_request) return heap_alloc(size, 0);  // refused there, as any request
+  return heap_alloc(size, static_cast<std::uint32_t>(size));
+}
+
 void* ge_realloc(void* ptr, std::size_t size) { return ge_new_realloc(ptr, size, 1); }
 
 void* ge_new_realloc(void* ptr, std::size_t size, int use_pools) {

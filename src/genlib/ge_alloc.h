@@ -128,6 +128,11 @@ extern int ge_fixed_alloc_quanta;
 void* ge_alloc(std::size_t size);
 // As ge_alloc; `use_pools` 0 bypasses the fixed-size pools.
 void* ge_new_alloc(std::size_t size, int use_pools);
+// A general-heap block of at least `size` bytes whose first `size` bytes
+// are not cleared (the caller writes them before reading them; the rounding
+// after them is zero), for large blocks filled piece by piece; null when
+// memory is exhausted.
+void* ge_alloc_uncleared(std::size_t size);
 // Grows a block to at least `size` bytes keeping its contents (never shrinks);
 // a null `ptr` allocates.  Null on failure, the old block then still valid.
 void* ge_realloc(void* ptr, std::size_t size);

@@ -291,6 +291,86 @@ TEST_F(FitBmeInit, OneBlockOfRecordsAndTheKeyedNameSortLeaveTheSameModel) {
   for (int m = 1; m < 4; ++m) EXPECT_EQ(models[m], models[0]) << "mode " << m;
 }
 
+// The partner steps (dual I/O pairs and packed pairs handing on a user pin
+// and LAB, carry pairs sharing their macrocell count, lender chains) taken
+// cell by cell in one walk leave the model the three walks over every cell
+// leave, with a hand-over passed along a dual and then a packed pair.
+TEST_F(FitBmeInit, PartnersFoundInOneWalkLeaveTheSameModel) {
+  std::string models[2];
+  for (int m = 0; m < 2; ++m) {
+    SCOPED_TRACE(m);
+    fit_test::Env::TearDown();
+    SetUp();
+    install(0x480000);
+    const std::int32_t a = rdf("a", RDFPIN | RDFINP), b = rdf("b", RDFMC | RDFCOM), c = rdf("c", RDFMC | RDFASY);
+    R(a)->dualio_id = b;
+    R(b)->dualio_id = a;
+    R(a)->userpin = 2;
+    R(b)->packed_dual = c;
+    R(c)->packed_dual = b;
+    R(c)->mode_bits |= DB_RDF_PACKED_LOCAL;
+    R(c)->userlab = 3;
+    R(c)->input_eqs[0] = eq({{a}});
+    const std::int32_t c1 = rdf("carry1", RDFCOM), c2 = rdf("carry2", RDFMC | RDFCOM);
+    R(c1)->mode_bits |= DB_RDF_CARRY;
+    R(c2)->mode_bits |= DB_RDF_CARRY;
+    R(c1)->dual_carry_id = c2;
+    R(c2)->input_eqs[0] = eq({{b}});
+    const std::int32_t l1 = rdf("l1", RDFMC | RDFCOM), l2 = rdf("l2", RDFMC | RDFCOM), l3 = rdf("l3", RDFMC | RDFCOM);
+    R(l2)->lender = l1;
+    R(l3)->lender = l2;
+    R(l1)->borrower = l2;
+    R(l3)->input_eqs[0] = eq({{l1}, {-c2}});
+    fit_partners_in_one_walk = m == 1;
+    Fit_Init();
+    models[m] = whole_model();
+    fit_partners_in_one_walk = true;
+    const fit_cell* ca = cell(a);
+    EXPECT_EQ(ca->dual, cell(b));
+    EXPECT_EQ(cell(b)->userpin, 2);
+    EXPECT_EQ(cell(c1)->carry_partner, cell(c2));
+    EXPECT_EQ(cell(c1)->mcells_needed, 1);
+    EXPECT_EQ(cell(l3)->lender, cell(l2));
+    EXPECT_EQ(cell(l1)->borrower, cell(l2));
+  }
+  EXPECT_EQ(models[1], models[0]);
+}
+
+// The walk that finds the part's cells clears the marks of every product
+// term, as building the input lists did: terms made before the first cell
+// and after the last, read by a cell or by none, and the cells of another
+// part are left out of the list.
+TEST_F(FitBmeInit, FindingTheCellsClearsEveryProductTermsMarks) {
+  install(0x480000);
+  const std::int32_t before = pterm({1});
+  const std::int32_t a = rdf("a", RDFPIN | RDFINP), b = rdf("b", RDFMC | RDFCOM);
+  R(b)->input_eqs[0] = eq({{a}});
+  const std::int32_t other = rdf("other", RDFMC | RDFCOM);
+  R(other)->part = R(a)->part + 1000;
+  const std::int32_t after = pterm({a});
+  std::vector<std::int32_t> terms;
+  for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM)) {
+    db_pterm* p = db_rec<db_pterm>(pt);
+    p->temp_id = p->index = p->dest_as_exp = 7;
+    terms.push_back(pt);
+  }
+  ASSERT_GE(terms.size(), 4u);
+  EXPECT_EQ(terms.front(), std::min(before, terms.front()));
+  EXPECT_EQ(terms.back(), after);
+  Fit_Init();
+  for (std::int32_t pt : terms) {
+    SCOPED_TRACE(pt);
+    const db_pterm* p = db_rec<db_pterm>(pt);
+    EXPECT_EQ(p->temp_id, 0);
+    EXPECT_EQ(p->index, 0);
+    EXPECT_EQ(p->dest_as_exp, 0);
+  }
+  EXPECT_NE(cell(a), nullptr);
+  EXPECT_NE(cell(b), nullptr);
+  EXPECT_EQ(cell(other), nullptr);
+  EXPECT_EQ(fit_list_length(Single_Cell_List), 2);
+}
+
 // Marking the cells that drive a core cell's clock, clear or load: passing
 // over the sources no cell names as such gives the model (its marks
 // included) that walking every source's fan-outs gives, with clocks from a

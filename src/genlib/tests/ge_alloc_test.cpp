@@ -117,6 +117,38 @@ TEST_F(Heap, PatternInFreeMemoryIsClearedForTheNextOwner) {
   ge_free_alloc_ptr(&p);
 }
 
+// A block taken uncleared is a guarded block like any other: its rounding
+// past the request is zero (the end guard follows it), the counters take
+// it, it frees and merges back, and a request beyond the heap gives null
+// after the one box.
+TEST_F(Heap, UnclearedBlockIsAnOrdinaryGuardedBlock) {
+  Hole h(200);
+  ge_set_free_pattern(block_of(h.hole), 0, 200);
+  const long tot = ge_get_totmem(), blocks = ge_get_num_block();
+  void* p = ge_alloc_uncleared(197);
+  ASSERT_EQ(p, h.hole);
+  EXPECT_EQ(ge_alloc_size(p), 200u);
+  EXPECT_TRUE(all_zero(static_cast<char*>(p) + 197, 3));
+  EXPECT_EQ(word_before(p), GE_BEGIN_GUARD);
+  EXPECT_EQ(ge_get_totmem(), tot + 200);
+  EXPECT_EQ(ge_get_num_block(), blocks + 1);
+  std::memset(p, 0x5A, 197);
+  ge_check_heap("uncleared block in use");
+  ge_free_alloc_ptr(&p);
+  EXPECT_EQ(ge_get_totmem(), tot);
+  void* again = ge_alloc(200);  // the next owner gets it cleared
+  EXPECT_EQ(again, h.hole);
+  EXPECT_TRUE(all_zero(again, 200));
+  ge_free_alloc_ptr(&again);
+  boxes.clear();
+  MwMessageBoxHook old_box = MwSetMessageBoxHook(record_box);
+  void* huge = ge_alloc_uncleared(std::size_t{1} << 46);
+  MwSetMessageBoxHook(old_box);
+  EXPECT_EQ(huge, nullptr);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Error|Out of memory or resources|4112"}));
+  EXPECT_EQ(ge_get_totmem(), tot);
+}
+
 TEST_F(Heap, FreeBlockIsSplitOnlyWhenTheRestHoldsMoreThanTwoBytes) {
   struct Case {
     std::size_t hole, request, taken;

@@ -208,7 +208,8 @@ std::size_t ged_u_mem_get_unit_size(int mem_class);
 ged_mem_id ged_u_mem_create_inst(ged_err_id err);
 // Frees its 22 tables and returns the id.
 void ged_u_mem_delete_inst(ged_mem_id id);
-// Grows a table by count units; its storage, which may have moved.
+// Grows a table by count units, handed out cleared; its storage, which may
+// have moved.  The storage past the units a table holds is not cleared.
 void* ged_u_mem_alloc(ged_mem_id id, int mem_class, std::int32_t count);
 // Makes a table's storage hold at least `count` units (up to the table
 // limit) without adding any, so that growing to them moves nothing; a
@@ -298,6 +299,12 @@ std::size_t ged_u_io_file_size(ged_io_id id, ged_io_channel channel);
 // its buffer holds them (valid until the channel is read again); else null,
 // nothing consumed, and the caller reads them with ged_u_io_read_file.
 const unsigned char* ged_u_io_take_buffered(ged_io_id id, ged_io_channel channel, std::size_t count);
+// The bytes of a drawing or symbol file being read that its buffer holds
+// from the channel's position on, not consumed (valid until the channel is
+// read again), their count in *count; null and 0 for any other channel.  A
+// reader that works through a run of records in place consumes them with
+// ged_u_io_take_buffered, leaving at least one byte buffered.
+const unsigned char* ged_u_io_peek_buffered(ged_io_id id, ged_io_channel channel, std::size_t* count);
 void ged_u_io_write_file(ged_io_id id, ged_io_channel channel, const void* source, std::size_t count);
 void ged_u_io_write_file_end(ged_io_id id, ged_io_channel channel);
 // Reads a count-byte little-endian value into a size-byte host value,

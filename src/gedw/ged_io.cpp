@@ -463,6 +463,14 @@ const unsigned char* ged_u_io_take_buffered(ged_io_id id, ged_io_channel channel
   return taken;
 }
 
+const unsigned char* ged_u_io_peek_buffered(ged_io_id id, ged_io_channel channel, std::size_t* count) {
+  *count = 0;
+  if (channel != GED_IO_DRAWING && channel != GED_IO_SYMBOL) return nullptr;
+  open_channel(id, channel, "ged_u_io_peek_buffered");
+  *count = bytes_in_io_buf > 0 ? static_cast<std::size_t>(bytes_in_io_buf) : 0;
+  return io_buffer + buf_idx;
+}
+
 std::size_t ged_u_io_read_file_some(ged_io_id id, ged_io_channel channel, void* target, std::size_t count) {
   io_channel& ch = open_channel(id, channel, "ged_u_io_read_file");
   auto* out = static_cast<unsigned char*>(target);

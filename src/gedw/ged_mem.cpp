@@ -119,14 +119,20 @@ void* ged_u_mem_alloc(ged_mem_id id, int mem_class, std::int32_t count) {
     // no longer fit what it holds, never while they still do (doubling on
     // every call moved and cleared each table up to the limit within a few
     // blocks).
+    //
+    // Storage past the units a table holds is left uncleared (reserved or
+    // doubled ahead, it may never be used): the units are cleared here, as
+    // they are handed out, and not again and again with every move.
     const std::size_t held = ge_alloc_size(table.storage);
     if (table.storage == nullptr || bytes > held) {
       std::size_t reserve = std::max(bytes, std::min(GED_MEM_TABLE_LIMIT, 2 * held));
-      void* grown = ge_realloc(table.storage, reserve);
-      if (grown == nullptr && reserve > bytes) grown = ge_realloc(table.storage, bytes);
+      void* grown = ge_realloc_uncleared(table.storage, reserve);
+      if (grown == nullptr && reserve > bytes) grown = ge_realloc_uncleared(table.storage, bytes);
       ged_u_err_haveto(err, grown != nullptr, GED_ST_OUT_OF_MEMORY);
       table.storage = grown;
     }
+    const std::size_t from = static_cast<std::size_t>(table.count) * mem_rec_size[mem_class];
+    std::memset(static_cast<unsigned char*>(table.storage) + from, 0, bytes - from);
   }
   table.count += count;
   return table.storage;
@@ -137,7 +143,7 @@ void* ged_u_mem_reserve(ged_mem_id id, int mem_class, std::int32_t count) {
   if (mem_class == GED_MEM_CLIPBOARD || count <= 0) return table.storage;
   const std::size_t bytes = std::min(GED_MEM_TABLE_LIMIT, static_cast<std::size_t>(count) * mem_rec_size[mem_class]);
   if (table.storage != nullptr && bytes <= ge_alloc_size(table.storage)) return table.storage;
-  if (void* grown = ge_realloc(table.storage, bytes)) table.storage = grown;
+  if (void* grown = ge_realloc_uncleared(table.storage, bytes)) table.storage = grown;
   return table.storage;
 }
 

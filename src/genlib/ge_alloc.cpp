@@ -339,6 +339,21 @@ void* ge_new_realloc(void* ptr, std::size_t size, int use_pools) {
   return grown;
 }
 
+void* ge_realloc_uncleared(void* ptr, std::size_t size) {
+  if (size < 2) size = 2;
+  const std::size_t old = ge_alloc_size(ptr);
+  if (ptr != nullptr && old >= size) return ptr;
+  first_call();
+  // Clearing starts past the block's end: only its rounding is cleared.
+  void* grown = heap_alloc(size, static_cast<std::uint32_t>(std::min<std::size_t>(size, max_request)));
+  if (!grown) return nullptr;
+  if (ptr != nullptr) {
+    std::memcpy(grown, ptr, old);
+    ge_free_alloc_ptr(&ptr);
+  }
+  return grown;
+}
+
 std::size_t ge_alloc_size(const void* ptr) {
   if (!ptr) return 0;
   std::uint32_t w = ge_word_before(ptr);

@@ -138,6 +138,10 @@ void* ge_alloc_uncleared(std::size_t size);
 void* ge_realloc(void* ptr, std::size_t size);
 // As ge_realloc; `use_pools` 0 bypasses the fixed-size pools.
 void* ge_new_realloc(void* ptr, std::size_t size, int use_pools);
+// As ge_realloc, but the bytes past the old block's come uncleared: for a
+// caller that clears what it hands out itself, so that storage reserved
+// ahead costs no clearing until it is used.  Never from the fixed pools.
+void* ge_realloc_uncleared(void* ptr, std::size_t size);
 // Usable size of a block (general or pool block); 0 for null.
 std::size_t ge_alloc_size(const void* ptr);
 // Frees the block *pptr points to and sets *pptr to null; null is accepted.

@@ -21,14 +21,16 @@ namespace {
 constexpr int kBandUnits = 64;
 
 // The band a coordinate falls in, unwrapped (negative coordinates: band 0).
-std::int32_t band_index(std::int32_t v) { return v < 0 ? 0 : v / kBandUnits; }
+std::int32_t band_index(std::int32_t v) {
+  return v < 0 ? 0 : static_cast<std::int32_t>(static_cast<std::uint32_t>(v) / kBandUnits);
+}
 int band_of(std::int32_t v) { return static_cast<int>(band_index(v) % GIO_BANDS); }
 
 // The bands from lo to hi: the first band and how many (at most all 128).
 void band_span(std::int32_t lo, std::int32_t hi, int* first, int* count) {
   std::int32_t a = band_index(lo);
   std::int32_t b = band_index(hi);
-  *first = static_cast<int>(a % GIO_BANDS);
+  *first = static_cast<int>(static_cast<std::uint32_t>(a) % GIO_BANDS);
   std::int64_t n = static_cast<std::int64_t>(b) - a + 1;
   *count = n < 1 ? 0 : (n > GIO_BANDS ? GIO_BANDS : static_cast<int>(n));
 }
@@ -72,6 +74,13 @@ std::int32_t key_of(gio_drawing_handle h, gio_record_type type, gio_record_id id
       return c.centre.x - c.radius;
     }
     case GIO_SYMBOL: return gio_sym_boundary(h, id).x1;
+    case GIO_LINETEXT: {
+      // The line text's box worked out directly where it can be (the same
+      // box as the general one).
+      gio_rect border;
+      if (gio_text_line_text_boundary(h, id, &border)) return border.x1;
+      return sort_key(type, border_of(h, type, id));
+    }
     default: return sort_key(type, border_of(h, type, id));
   }
 }
@@ -468,7 +477,44 @@ namespace {
 // in key order within their bands and are appended at the band's tail.
 class bulk_builder {
  public:
-  explicit bulk_builder(gio_drawing_handle h) : h_(h) {}
+  // Both entry pools are empty when a rebuild starts (the cleanup freed
+  // them): entries are then handed out in id order, block by block, as
+  // growing the pools one entry at a time hands them out, without going
+  // through their free lists; `finish` links the free list of each pool's
+  // last block as growing it left it.
+  explicit bulk_builder(gio_drawing_handle h) : h_(h) {
+    const gio_db_inst& d = gio_inst(h);
+    // The hints of both entry pools are kept at hand: the table of hints
+    // holds the drawing's slots from here on, so that it does not move.
+    const std::size_t slots = (static_cast<std::size_t>(h) + 1) * GIO_RECORD_TYPES;
+    if (gio_previous_hints.size() < slots) gio_previous_hints.resize(slots);
+    for (int k = 0; k < 2; ++k) {
+      const gio_record_type etype = k == 0 ? GIO_LOOKUP : GIO_VLOOKUP;
+      const gio_list_head& list = d.heads[etype];
+      in_order_[k] = list.free_head == 0 && list.capacity == 1;
+      next_[k] = list.capacity;
+      capacity_[k] = list.capacity;
+      entries_[k] = reinterpret_cast<gio_lookup_rec*>(d.storage[etype]);
+      hints_[k] = &gio_previous_hints[static_cast<std::size_t>(h) * GIO_RECORD_TYPES + static_cast<std::size_t>(etype)];
+    }
+  }
+  bulk_builder(const bulk_builder&) = delete;
+  bulk_builder& operator=(const bulk_builder&) = delete;
+
+  // The free list of each pool's last block: its ids not handed out, in
+  // ascending order.
+  void finish() {
+    gio_db_inst& d = gio_inst(h_);
+    for (int k = 0; k < 2; ++k) {
+      const gio_record_type etype = k == 0 ? GIO_LOOKUP : GIO_VLOOKUP;
+      gio_list_head& list = d.heads[etype];
+      if (!in_order_[k] || d.storage[etype] == nullptr) continue;
+      auto* const entries = reinterpret_cast<gio_lookup_rec*>(d.storage[etype]);
+      for (std::int32_t id = next_[k]; id < list.capacity; ++id)
+        gio_head_set_next(entries[id].head, id + 1 < list.capacity ? static_cast<gio_record_id>(id + 1) : 0);
+      list.free_head = next_[k] < list.capacity ? static_cast<gio_record_id>(next_[k]) : 0;
+    }
+  }
 
   // gio_find_enter_list for one type.  The record pools do not move while
   // the lookup is built (only the entry pools grow): the walk keeps the
@@ -540,13 +586,13 @@ class bulk_builder {
     }
     const std::int32_t key = sort_key(type, border);
     const gio_record_type etype = entry_type(type);
+    const int pool = etype == GIO_LOOKUP ? 0 : 1;
     band_tail* const tails = bulk_tails.data() + type;
     gio_record_id previous = 0;
     for (int k = 0; k < bands; ++k) {
-      const int band = (first + k) % GIO_BANDS;
-      const gio_record_id entry = gio_rec_take(h_, etype, sizeof(gio_lookup_rec));
-      // Looked up after the take, which may have grown (and moved) the pool.
-      auto* const entries = reinterpret_cast<gio_lookup_rec*>(gio_inst(h_).storage[etype]);
+      const int band = static_cast<int>(static_cast<unsigned>(first + k) % GIO_BANDS);
+      const gio_record_id entry = take_entry(pool, etype);
+      gio_lookup_rec* const entries = entries_[pool];
       gio_lookup_rec& e = entries[entry];
       e.band = static_cast<std::uint8_t>(band);
       e.record = id;
@@ -558,42 +604,82 @@ class bulk_builder {
         gio_head_set_next(entries[last].head, entry);
         e.head.state |= GIO_ST_CONNECTED;
         tail = band_tail{entry, key};
-        gio_hint_previous(h_, etype, entry, last);
+        hint(pool, etype, entry, last);
       } else {
         insert_sorted(h_, type, band, entry, key);
       }
       if (previous != 0) {
-        auto* const now = reinterpret_cast<gio_lookup_rec*>(gio_inst(h_).storage[etype]);
-        now[entry].next_of_record = now[previous].next_of_record;
-        now[previous].next_of_record = entry;
+        entries[entry].next_of_record = entries[previous].next_of_record;
+        entries[previous].next_of_record = entry;
       }
       previous = entry;
     }
     return previous;
   }
 
+  // The next entry of a pool, cleared and allocated, as gio_rec_take gives
+  // it; a pool that is full grows by its block first, as grow_pool grows it
+  // (its units come cleared from the memory table).  The pool's storage,
+  // which may have moved, is then at entries_.
+  gio_record_id take_entry(int pool, gio_record_type etype) {
+    if (!in_order_[pool]) {
+      const gio_record_id id = gio_rec_take(h_, etype, sizeof(gio_lookup_rec));
+      entries_[pool] = reinterpret_cast<gio_lookup_rec*>(gio_inst(h_).storage[etype]);
+      return id;
+    }
+    if (next_[pool] >= capacity_[pool]) {
+      gio_db_inst& d = gio_inst(h_);
+      const int cls = gio_rec_mem_type[etype];
+      const std::int32_t capacity = capacity_[pool] + gio_rec_block_size[etype];
+      d.storage[etype] = static_cast<unsigned char*>(ged_u_mem_alloc(d.mem, cls, capacity - ged_u_mem_get_count(d.mem, cls)));
+      gio_inst(h_).heads[etype].capacity = capacity;
+      capacity_[pool] = capacity;
+      entries_[pool] = reinterpret_cast<gio_lookup_rec*>(gio_inst(h_).storage[etype]);
+    }
+    const auto id = static_cast<gio_record_id>(next_[pool]++);
+    entries_[pool][id].head.state = GIO_ST_ALLOCATED;
+    return id;
+  }
+
+  // gio_hint_previous for an entry, its pool's hints at hand.
+  void hint(int pool, gio_record_type etype, gio_record_id id, gio_record_id previous) {
+    std::vector<gio_record_id>& hints = *hints_[pool];
+    if (id < hints.size()) {
+      hints[id] = previous;
+      return;
+    }
+    gio_hint_previous_growing(h_, etype, id, previous);
+  }
+
   gio_drawing_handle h_;
+  bool in_order_[2];
+  std::int32_t next_[2];
+  std::int32_t capacity_[2];
+  gio_lookup_rec* entries_[2];
+  std::vector<gio_record_id>* hints_[2];
 };
 
 }  // namespace
 
 void gio_find_restart(gio_drawing_handle h) {
   gio_find_cleanup(h);
-  // Every entered record takes at least one entry: the entry pools' storage
-  // is reserved for as many entries as the record pools hold records, so
-  // that they do not move and clear again and again while they grow.
+  // Every entered record takes at least one entry, and many take two (a
+  // border across a band's edge): the entry pools' storage is reserved for
+  // twice as many entries as the record pools hold records, so that they do
+  // not move again and again while they grow (the reserve is not cleared).
   gio_db_inst& d = gio_inst(h);
   std::int32_t records = 0;
   for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type)
     if (type != GIO_VLINE) records += d.heads[type].capacity;
   const std::int32_t block = gio_rec_block_size[GIO_LOOKUP];
   // (The cleanup emptied both pools: they get their storage when they first grow.)
-  ged_u_mem_reserve(d.mem, gio_rec_mem_type[GIO_LOOKUP], records + block);
-  ged_u_mem_reserve(d.mem, gio_rec_mem_type[GIO_VLOOKUP], d.heads[GIO_VLINE].capacity + block);
+  ged_u_mem_reserve(d.mem, gio_rec_mem_type[GIO_LOOKUP], 2 * records + block);
+  ged_u_mem_reserve(d.mem, gio_rec_mem_type[GIO_VLOOKUP], 2 * d.heads[GIO_VLINE].capacity + block);
   bulk_entering bulk(h);
   bulk_builder builder(h);
   for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type)
     if (walks_type(h, type)) builder.enter_list(type);
+  builder.finish();
 }
 
 void gio_find_enable_lookup(gio_drawing_handle h, int value) { gio_inst(h).lookup_enabled = value; }

@@ -141,32 +141,39 @@ void share_known_body(gio_drawing_handle h, gio_record_id symbol) {
   gio_rec_delete(h, GIO_BODY, read_body);
 }
 
-// Wires are most of a drawing: the horizontal and vertical line pools'
-// storage is reserved for as many lines as the file could hold (a line
-// record takes 11 bytes), up to the table limit, so that it does not move
-// and clear again at every doubling while the lines are read.
-void reserve_line_pools(gio_drawing_handle h, ged_io_channel channel) {
-  constexpr std::size_t kLineRecordBytes = 11;
-  const std::size_t lines = ged_u_io_file_size(io_of(h), channel) / kLineRecordBytes;
-  if (lines == 0) return;
+// Wires, symbol instances and their texts are most of a drawing: the pools
+// of those records are reserved for as many as the file could hold (a line
+// record takes 11 bytes, an instance 6, a text 12), up to the table limit,
+// so that they do not move at every doubling while they are read.  A
+// reserve is not cleared: it costs nothing until records are taken there.
+void reserve_record_pools(gio_drawing_handle h, ged_io_channel channel) {
+  const std::size_t bytes = ged_u_io_file_size(io_of(h), channel);
   gio_db_inst& d = gio_inst(h);
-  for (gio_record_type type : {GIO_HLINE, GIO_VLINE}) {
-    const std::size_t units = static_cast<std::size_t>(d.heads[type].capacity) + lines +
-                              static_cast<std::size_t>(gio_rec_block_size[type]);
-    void* storage =
-        ged_u_mem_reserve(d.mem, gio_rec_mem_type[type], static_cast<std::int32_t>(std::min<std::size_t>(units, 1 << 20)));
+  const struct {
+    gio_record_type type;
+    std::size_t record_bytes;
+  } pools[] = {{GIO_HLINE, 11}, {GIO_VLINE, 11}, {GIO_SYMBOL, 6}, {GIO_SYMTEXT, 12}, {GIO_LINETEXT, 12}};
+  for (const auto& pool : pools) {
+    const std::size_t records = bytes / pool.record_bytes;
+    if (records == 0) continue;
+    const std::size_t units = static_cast<std::size_t>(d.heads[pool.type].capacity) + records +
+                              static_cast<std::size_t>(gio_rec_block_size[pool.type]);
+    void* storage = ged_u_mem_reserve(d.mem, gio_rec_mem_type[pool.type],
+                                      static_cast<std::int32_t>(std::min<std::size_t>(units, 1 << 20)));
     // A pool that already holds records follows them where they moved (an
     // empty one gets its storage when it first grows).
-    if (d.storage[type] != nullptr) d.storage[type] = static_cast<unsigned char*>(storage);
+    if (d.storage[pool.type] != nullptr) d.storage[pool.type] = static_cast<unsigned char*>(storage);
   }
 }
+
+gio_record_id read_line_run(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type, int label);
 
 void read_native(gio_drawing_handle h, ged_io_channel channel, bool info_only) {
   gio_read_source_machine(h, channel);
   gio_read_info_rec(h, channel, true);
   if (!info_only) {
     require_label(h, channel, GIO_L_GRAPH);
-    reserve_line_pools(h, channel);
+    reserve_record_pools(h, channel);
     gio_record_id sheet = gio_sym_get_drawing_id(h);
     gio_read_graph(h, channel, sheet);
     if (gio_db_get_editor(h) != GIO_SYMBOL_EDITOR) {
@@ -318,7 +325,7 @@ void gio_read_graph(gio_drawing_handle h, ged_io_channel channel, gio_record_id 
   for (gio_record_type type : {GIO_HLINE, GIO_VLINE}) {
     int label = type == GIO_HLINE ? GIO_L_HLINE : GIO_L_VLINE;
     while (loose == 0 && next_is(channel, label)) {
-      gio_record_id line = gio_read_line_record(h, channel, type);
+      gio_record_id line = read_line_run(h, channel, type, label);
       if (take_label(h, channel, GIO_L_LINETEXTS)) loose = gio_read_line_text_records(h, channel, type, line);
     }
   }
@@ -334,12 +341,11 @@ void gio_read_graph(gio_drawing_handle h, ged_io_channel channel, gio_record_id 
 
 // --- Records ------------------------------------------------------------------------------
 
-gio_record_id gio_read_line_record(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type) {
-  gio_field_reader r(h, channel, 11);
-  r.u8();
-  gio_point p1 = r.point();
-  gio_point p2 = r.point();
-  int flags = r.u16();
+namespace {
+
+// A line record's fields made into a record (0 for a line of one point,
+// which is not made).
+gio_record_id make_line(gio_drawing_handle h, gio_record_type line_type, gio_point p1, gio_point p2, int flags) {
   if (p1.x == p2.x && p1.y == p2.y) return 0;
   gio_record_id line = gio_rec_take(h, line_type, sizeof(gio_line_rec));
   // The fields as gio_line_set_points, _dots, _style and _width set them,
@@ -372,6 +378,44 @@ gio_record_id gio_read_line_record(gio_drawing_handle h, ged_io_channel channel,
     gio_rec_connect(h, line_type, line, false);
   }
   return line;
+}
+
+// The fields of a line record after its label: two points and the flags.
+constexpr std::size_t kLineRecordBytes = 11;
+gio_point point_at(const unsigned char* p) {
+  return gio_point{static_cast<std::int16_t>(p[0] | (p[1] << 8)), static_cast<std::int16_t>(p[2] | (p[3] << 8))};
+}
+
+// The run of line records of one type at the channel's position (the
+// first one's label next), read straight from the channel's buffer while
+// it holds them and the byte after them: the run ends at a record followed
+// by any other label (a line texts group, say), or where the buffer ends,
+// after at least one record.  The last record's id, as
+// gio_read_line_record gives it.
+gio_record_id read_line_run(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type, int label) {
+  std::size_t buffered = 0;
+  const unsigned char* const bytes = ged_u_io_peek_buffered(io_of(h), channel, &buffered);
+  std::size_t used = 0;
+  gio_record_id line = 0;
+  while (used + kLineRecordBytes < buffered && bytes[used] == label) {
+    const unsigned char* const fields = bytes + used + 1;
+    line = make_line(h, line_type, point_at(fields), point_at(fields + 4), fields[8] | (fields[9] << 8));
+    used += kLineRecordBytes;
+  }
+  if (used == 0) return gio_read_line_record(h, channel, line_type);
+  ged_u_io_take_buffered(io_of(h), channel, used);
+  return line;
+}
+
+}  // namespace
+
+gio_record_id gio_read_line_record(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type) {
+  gio_field_reader r(h, channel, kLineRecordBytes);
+  r.u8();
+  gio_point p1 = r.point();
+  gio_point p2 = r.point();
+  int flags = r.u16();
+  return make_line(h, line_type, p1, p2, flags);
 }
 
 gio_record_id gio_read_arc_record(gio_drawing_handle h, ged_io_channel channel) {
@@ -502,6 +546,53 @@ void gio_read_property_text_records(gio_drawing_handle h, ged_io_channel channel
     previous = gio_read_text_record(h, channel, GIO_PROPTEXT, symbol, GIO_SYMBOL, false, previous);
 }
 
+namespace {
+
+// The symbol record after its label: the location and the orientation.
+constexpr std::size_t kSymbolRecordBytes = 6;
+
+// Further instances of a symbol group that carry no texts of their own
+// (neither label of a text group follows their record) and whose body has
+// no port texts to instantiate, read straight from the channel's buffer
+// while it holds them and the byte after them: each is made, linked and
+// placed as the general way (gio_read_symbol's loop) makes it.  That way
+// makes each instance current in turn; an instance without texts leaves
+// its body's lists and its own empty text lists as they were, so that
+// only the last one is made current, and the lists end as they would.
+// How many instances were read (0: the next one takes the general way).
+int read_plain_instances(gio_drawing_handle h, ged_io_channel channel, gio_record_id first) {
+  std::size_t buffered = 0;
+  const unsigned char* const bytes = ged_u_io_peek_buffered(io_of(h), channel, &buffered);
+  if (bytes == nullptr) return 0;
+  const gio_record_id body = gio_sym_get_graph_rec_id(h, first);
+  for (gio_record_id t = gio_body_list_first(h, body, GIO_TEXT); t != 0; t = gio_rec_next(h, GIO_TEXT, t))
+    if (gio_is_port_attr(gio_text_get_attr_type(h, GIO_TEXT, t))) return 0;
+  std::size_t used = 0;
+  int count = 0;
+  gio_record_id last = 0;
+  while (used + kSymbolRecordBytes < buffered && bytes[used] == GIO_L_SYMBOL) {
+    const unsigned char* const fields = bytes + used + 1;
+    const int after = bytes[used + kSymbolRecordBytes];
+    if (fields[4] > 7 || after == GIO_L_SYMTEXTS || after == GIO_L_PROPTEXTS) break;
+    const gio_record_id another = gio_rec_take(h, GIO_SYMBOL, sizeof(gio_symbol_rec));
+    gio_sym_set_graph_rec_id(h, another, body);
+    gio_rec_link_last(h, GIO_SYMBOL, another);
+    gio_symbol_rec& record = gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, another);
+    record.head.state |= GIO_ST_CONNECTED;
+    record.loc = point_at(fields);
+    record.orientation = fields[4];
+    last = another;
+    used += kSymbolRecordBytes;
+    ++count;
+  }
+  if (count == 0) return 0;
+  ged_u_io_take_buffered(io_of(h), channel, used);
+  gio_db_set_sym_mode(h, last);
+  return count;
+}
+
+}  // namespace
+
 void gio_read_symbol(gio_drawing_handle h, ged_io_channel channel) {
   gio_record_id symbol = gio_rec_create(h, GIO_SYMBOL);
   gio_record_id body = gio_rec_create(h, GIO_BODY);
@@ -514,6 +605,7 @@ void gio_read_symbol(gio_drawing_handle h, ged_io_channel channel) {
   connect_instance(h, channel, symbol);
   read_instance(h, channel, symbol);
   while (next_is(channel, GIO_L_SYMBOL)) {
+    if (read_plain_instances(h, channel, symbol)) continue;
     gio_record_id another = gio_rec_take(h, GIO_SYMBOL, sizeof(gio_symbol_rec));
     gio_sym_set_graph_rec_id(h, another, gio_sym_get_graph_rec_id(h, symbol));
     connect_instance(h, channel, another);

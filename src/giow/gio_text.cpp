@@ -69,14 +69,17 @@ std::int32_t* offset_field(gio_drawing_handle h, gio_record_type type, gio_recor
 
 // Copies at most 2047 characters into a buffer grown by powers of two.
 void store_string(gio_drawing_handle h, char** buffer, std::uint16_t* capacity, const char* text) {
-  char copy[GIO_TEXT_MAX + 1];
-  ge_strncpy(copy, text != nullptr ? text : "", sizeof copy);
-  auto length = static_cast<std::uint16_t>(std::strlen(copy));
+  // At most GIO_TEXT_MAX characters.  A text taken from the buffer itself
+  // is no longer than its capacity, so that the buffer does not move under
+  // it; it is moved within the buffer.
+  const char* source = text != nullptr ? text : "";
+  const auto length = static_cast<std::uint16_t>(strnlen(source, GIO_TEXT_MAX));
   if (*buffer == nullptr || *capacity < length) {
     *capacity = length;
     ged_u_mem_alloc_text(gio_db_get_mem_id(h), buffer, capacity);
   }
-  std::memcpy(*buffer, copy, length + 1u);
+  std::memmove(*buffer, source, length);
+  (*buffer)[length] = '\0';
 }
 
 bool is_fixed_size(gio_drawing_handle h, gio_record_type type, gio_record_id id) {

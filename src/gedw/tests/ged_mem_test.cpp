@@ -114,6 +114,37 @@ TEST_F(Utilities, AReservedTableGrowsInPlaceUpToItsReserve) {
   ged_u_mem_delete_inst(mem_);
 }
 
+// Reserved and doubled storage is not cleared: units grown into storage
+// that held other bytes before come cleared all the same, within the
+// reserve and after the table moves past it.
+TEST_F(Utilities, UnitsGrownIntoStorageThatHeldBytesComeCleared) {
+  ged_err_id err = make();
+  ged_catch_point point;
+  ged_u_err_set_catch_buf(err, point);
+  constexpr std::size_t kUnit = 24;
+  ged_u_mem_set_unit_size(GED_MEM_FIRST_RECORD_CLASS, kUnit);
+  for (const std::int32_t reserve : {0, 1000, 4000}) {
+    // Freed heap memory keeps its bytes: the table's storage is taken from it.
+    void* dirty = ge_alloc(256 * 1024);
+    std::memset(dirty, 0xA5, 256 * 1024);
+    ge_free_alloc_ptr(&dirty);
+    ged_u_mem_reserve(mem_, GED_MEM_FIRST_RECORD_CLASS, reserve);
+    unsigned char* storage = nullptr;
+    for (std::int32_t count = 0; count < 9000; count += 37) {
+      ASSERT_EQ(ged_run_caught(point, [&] {
+                  storage = static_cast<unsigned char*>(ged_u_mem_alloc(mem_, GED_MEM_FIRST_RECORD_CLASS, 37));
+                }),
+                0);
+      const unsigned char* added = storage + static_cast<std::size_t>(count) * kUnit;
+      ASSERT_EQ(std::count(added, added + 37 * kUnit, 0), static_cast<long>(37 * kUnit)) << reserve << " at " << count;
+      std::memset(storage + static_cast<std::size_t>(count) * kUnit, 0x5A, 37 * kUnit);
+    }
+    for (std::size_t b = 0; b < 9028 * kUnit; ++b) ASSERT_EQ(storage[b], 0x5A) << reserve << " byte " << b;
+    ged_u_mem_free(mem_, GED_MEM_FIRST_RECORD_CLASS);
+  }
+  ged_u_mem_delete_inst(mem_);
+}
+
 TEST_F(Utilities, TextBuffersAreSizedInPowersOfTwo) {
   make();
   const std::pair<int, int> cases[] = {{0, 8}, {7, 8}, {8, 16}, {255, 256}, {300, 512}, {2047, 2048}};

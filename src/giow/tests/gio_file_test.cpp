@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "gio_fixtures.h"
+#include "giow/gio_internal.h"
 
 namespace {
 
@@ -252,6 +253,52 @@ TEST_F(Reading, LineRecordsAcrossTheReadBufferKeepTheirFields) {
     }
     EXPECT_EQ(k, kLines) << "shift " << shift;
   }
+}
+
+// Further instances of a symbol group read straight from the read buffer
+// when they carry no texts, the general way when they do or when their body
+// has port texts: 300 instances of each body, every seventh with a text of
+// its own, over several buffers' ends.  Every instance keeps its place,
+// orientation, body and texts, in file order; the bodies count their
+// instances, and an instance turned past 7 is refused.
+TEST_F(Reading, InstancesWithAndWithoutTextsKeepTheirFieldsAcrossTheReadBuffer) {
+  constexpr int kInstances = 300;
+  auto at = [](int k) { return gio_point{16 * (k % 40) - 64, 24 * (k / 40) + k % 3}; };
+  for (const bool ported : {false, true}) {
+    bytes b;
+    b.header("GDF", 6).info().sheet(1904, 1232);
+    b.u8(103).sheet(80, 32).text(ported ? GIO_ATTR_INPUT : GIO_ATTR_SYMBOL_NAME, 8, 8, "A");
+    for (int k = 0; k < kInstances; ++k) {
+      b.u8(114).s16(at(k).x).s16(at(k).y).u8(k % 8);
+      if (k % 7 == 3) b.u8(104).text(GIO_ATTR_FREE, 0, 4, "t" + std::to_string(k));
+    }
+    gio_drawing_handle h = read(b.u8(116));
+    ASSERT_EQ(status_, 0) << ged_u_err_last_msg();
+    EXPECT_EQ(gio_db_get_sym_mode(h), gio_sym_get_drawing_id(h));
+    int k = 0;
+    gio_record_id body = 0;
+    for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s), ++k) {
+      ASSERT_LT(k, kInstances);
+      EXPECT_TRUE(gio_sym_get_loc(h, s).x == at(k).x && gio_sym_get_loc(h, s).y == at(k).y) << "instance " << k;
+      EXPECT_EQ(gio_sym_get_orientation(h, s), k % 8) << "instance " << k;
+      if (body == 0) body = gio_sym_get_graph_rec_id(h, s);
+      EXPECT_EQ(gio_sym_get_graph_rec_id(h, s), body) << "instance " << k;
+      std::vector<std::string> texts;
+      for (gio_record_id t = gio_rec_first_kid(h, GIO_SYMBOL, s, GIO_SYMTEXT); t != 0; t = gio_rec_next(h, GIO_SYMTEXT, t))
+        texts.emplace_back(gio_text_get_text(h, GIO_SYMTEXT, t));
+      std::vector<std::string> expected;
+      if (k % 7 == 3) expected.push_back("t" + std::to_string(k));
+      if (ported) expected.emplace_back("A");
+      EXPECT_EQ(texts, expected) << "instance " << k;
+    }
+    EXPECT_EQ(k, kInstances);
+    EXPECT_EQ(gio_rec<gio_body_rec>(h, GIO_BODY, body).use_count, kInstances);
+  }
+  bytes turned;
+  turned.header("GDF", 6).info().sheet(1904, 1232).u8(103).sheet(80, 32).text(GIO_ATTR_SYMBOL_NAME, 8, 8, "A");
+  for (int k = 0; k < 40; ++k) turned.u8(114).s16(8 * k).s16(0).u8(k == 30 ? 8 : 0);
+  read(turned.u8(116));
+  EXPECT_EQ(status_, GED_ST_FILE_CONTENT);
 }
 
 TEST_F(Reading, ArcDotsCountFromVersionThree) {

@@ -340,12 +340,9 @@ void* ge_new_realloc(void* ptr, std::size_t size, int use_pools) {
 }
 
 void* ge_realloc_uncleared(void* ptr, std::size_t size) {
-  if (size < 2) size = 2;
   const std::size_t old = ge_alloc_size(ptr);
   if (ptr != nullptr && old >= size) return ptr;
-  first_call();
-  // Clearing starts past the block's end: only its rounding is cleared.
-  void* grown = heap_alloc(size, static_cast<std::uint32_t>(std::min<std::size_t>(size, max_request)));
+  void* grown = ge_alloc_uncleared(size);
   if (!grown) return nullptr;
   if (ptr != nullptr) {
     std::memcpy(grown, ptr, old);

@@ -292,6 +292,16 @@ mdl_tokelem* next_free_slot() {
   return &mdl_token_queue[head];
 }
 
+// Makes a queued token the current one: its code, text and place.
+void set_current_token(const mdl_tokelem& element) {
+  mdl_token = element.code;
+  mdl_token_buffer_index = element.length;
+  copy_token_text(mdl_token_buffer, element.text, element.length);
+  mdl_token_line = element.line;
+  mdl_token_column = element.column;
+  mdl_token_file_id = element.file_id;
+}
+
 void dequeue_into_current_token() {
   const mdl_tokelem& element = mdl_token_queue[tail];
   if (head == tail) {
@@ -299,12 +309,7 @@ void dequeue_into_current_token() {
   } else {
     tail = (tail + 1) & (MDL_MAX_QUEUE_LEN - 1);
   }
-  mdl_token = element.code;
-  mdl_token_buffer_index = element.length;
-  copy_token_text(mdl_token_buffer, element.text, element.length);
-  mdl_token_line = element.line;
-  mdl_token_column = element.column;
-  mdl_token_file_id = element.file_id;
+  set_current_token(element);
 }
 
 void enqueue_current_token() {
@@ -399,12 +404,7 @@ void mdl_store_dequeued_token(int kind) {
   }
   const mdl_tokelem& element = mdl_dequeue_token();
   if (kind == 1) {
-    mdl_token = element.code;
-    mdl_token_buffer_index = element.length;
-    copy_token_text(mdl_token_buffer, element.text, element.length);
-    mdl_token_line = element.line;
-    mdl_token_column = element.column;
-    mdl_token_file_id = element.file_id;
+    set_current_token(element);
   } else {
     copy_token_text(mdl_inst_token_buffer, element.text, element.length);
     mdl_inst_token_line = element.line;

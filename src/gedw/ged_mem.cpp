@@ -131,8 +131,10 @@ void* ged_u_mem_alloc(ged_mem_id id, int mem_class, std::int32_t count) {
       ged_u_err_haveto(err, grown != nullptr, GED_ST_OUT_OF_MEMORY);
       table.storage = grown;
     }
+    // A negative count gives units back (a pool taken again by a drawing of
+    // fewer records): nothing is handed out, so nothing is cleared.
     const std::size_t from = static_cast<std::size_t>(table.count) * mem_rec_size[mem_class];
-    std::memset(static_cast<unsigned char*>(table.storage) + from, 0, bytes - from);
+    if (bytes > from) std::memset(static_cast<unsigned char*>(table.storage) + from, 0, bytes - from);
   }
   table.count += count;
   return table.storage;

@@ -161,6 +161,38 @@ TEST_F(Utilities, TextBuffersAreSizedInPowersOfTwo) {
   }
 }
 
+// A negative count gives units back: the count falls, nothing is cleared
+// or moved, and units handed out again afterwards come cleared.
+TEST_F(Utilities, UnitsGivenBackAreClearedWhenHandedOutAgain) {
+  ged_err_id err = make();
+  ged_catch_point point;
+  ged_u_err_set_catch_buf(err, point);
+  constexpr std::size_t kUnit = 16;
+  ged_u_mem_set_unit_size(GED_MEM_FIRST_RECORD_CLASS, kUnit);
+  unsigned char* storage = nullptr;
+  ASSERT_EQ(ged_run_caught(point, [&] {
+              storage = static_cast<unsigned char*>(ged_u_mem_alloc(mem_, GED_MEM_FIRST_RECORD_CLASS, 100));
+            }),
+            0);
+  std::memset(storage, 0x77, 100 * kUnit);
+  unsigned char* after = nullptr;
+  ASSERT_EQ(ged_run_caught(point, [&] {
+              after = static_cast<unsigned char*>(ged_u_mem_alloc(mem_, GED_MEM_FIRST_RECORD_CLASS, -60));
+            }),
+            0);
+  EXPECT_EQ(after, storage);
+  EXPECT_EQ(ged_u_mem_get_count(mem_, GED_MEM_FIRST_RECORD_CLASS), 40);
+  EXPECT_EQ(std::count(storage, storage + 40 * kUnit, 0x77), static_cast<long>(40 * kUnit));
+  ASSERT_EQ(ged_run_caught(point, [&] {
+              storage = static_cast<unsigned char*>(ged_u_mem_alloc(mem_, GED_MEM_FIRST_RECORD_CLASS, 30));
+            }),
+            0);
+  EXPECT_EQ(ged_u_mem_get_count(mem_, GED_MEM_FIRST_RECORD_CLASS), 70);
+  EXPECT_EQ(std::count(storage + 40 * kUnit, storage + 70 * kUnit, 0), static_cast<long>(30 * kUnit));
+  ged_u_mem_free(mem_, GED_MEM_FIRST_RECORD_CLASS);
+  ged_u_mem_delete_inst(mem_);
+}
+
 TEST_F(Utilities, ClipboardBlockIsHandedOverByItsHandle) {
   ged_err_id err = make();
   ged_catch_point point;

@@ -243,8 +243,7 @@ std::vector<std::int32_t> fit_part_rdfs() {
 std::vector<std::int32_t> fit_part_rdfs_clearing_terms() {
   std::vector<std::int32_t> rdfs;
   if (db_record_type == nullptr) {
-    for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM))
-      fit_clear_term_marks(db_rec<db_pterm>(pt));
+    fit_clear_every_term_marks();
     return fit_part_rdfs();
   }
   // The ids of either kind lie within the two kinds' ranges: one walk over

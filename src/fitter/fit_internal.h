@@ -249,6 +249,8 @@ void fit_build_input_and_exp_lists(const std::vector<std::int32_t>& part_rdfs);
 void fit_build_input_and_exp_lists(const std::vector<std::int32_t>& part_rdfs, bool terms_cleared);
 // Clears the marks the list building keeps on a product term.
 void fit_clear_term_marks(db_pterm* p);
+// The same for every product term of the database.
+void fit_clear_every_term_marks();
 void fit_build_list(int kind);
 // Tests: every kind of list walks its equations: the direct lists are not
 // made from the sources the input walk recorded, and the expander walk runs

@@ -354,14 +354,17 @@ void fit_build_input_and_exp_lists() { fit_build_input_and_exp_lists(fit_part_rd
 
 void fit_clear_term_marks(db_pterm* p) { p->temp_id = p->index = p->dest_as_exp = 0; }
 
+void fit_clear_every_term_marks() {
+  for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM))
+    fit_clear_term_marks(db_rec<db_pterm>(pt));
+}
+
 void fit_build_input_and_exp_lists(const std::vector<std::int32_t>& part_rdfs) {
   fit_build_input_and_exp_lists(part_rdfs, false);
 }
 
 void fit_build_input_and_exp_lists(const std::vector<std::int32_t>& part_rdfs, bool terms_cleared) {
-  if (!terms_cleared)
-    for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM))
-      fit_clear_term_marks(db_rec<db_pterm>(pt));
+  if (!terms_cleared) fit_clear_every_term_marks();
   for (std::int32_t rdf : part_rdfs) fit_rdf(rdf)->temp_id = 0;
   Expander_Index = 0;
   nested_term_met = false;

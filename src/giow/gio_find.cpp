@@ -618,8 +618,8 @@ class bulk_builder {
   }
 
   // The next entry of a pool, cleared and allocated, as gio_rec_take gives
-  // it; a pool that is full grows by its block first, as grow_pool grows it
-  // (its units come cleared from the memory table).  The pool's storage,
+  // it; a pool that is full grows by its block first (gio_rec_grow_storage;
+  // its units come cleared from the memory table).  The pool's storage,
   // which may have moved, is then at entries_.
   gio_record_id take_entry(int pool, gio_record_type etype) {
     if (!in_order_[pool]) {
@@ -628,12 +628,8 @@ class bulk_builder {
       return id;
     }
     if (next_[pool] >= capacity_[pool]) {
-      gio_db_inst& d = gio_inst(h_);
-      const int cls = gio_rec_mem_type[etype];
-      const std::int32_t capacity = capacity_[pool] + gio_rec_block_size[etype];
-      d.storage[etype] = static_cast<unsigned char*>(ged_u_mem_alloc(d.mem, cls, capacity - ged_u_mem_get_count(d.mem, cls)));
-      gio_inst(h_).heads[etype].capacity = capacity;
-      capacity_[pool] = capacity;
+      gio_rec_grow_storage(h_, etype);
+      capacity_[pool] = gio_inst(h_).heads[etype].capacity;
       entries_[pool] = reinterpret_cast<gio_lookup_rec*>(gio_inst(h_).storage[etype]);
     }
     const auto id = static_cast<gio_record_id>(next_[pool]++);

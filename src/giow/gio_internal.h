@@ -288,6 +288,10 @@ inline void* gio_rec_ptr(gio_drawing_handle h, gio_record_type type, gio_record_
   return gio_db_list[h].storage[type] + static_cast<std::size_t>(id) * gio_rec_sizes[type];
 }
 
+// Grows a pool's storage and capacity by its block, the new units cleared
+// and not yet on its free list (the history pool's undo copy keeps pace).
+void gio_rec_grow_storage(gio_drawing_handle h, gio_record_type type);
+
 // gio_rec_create with its common case inline: a record taken from its
 // pool's free list, cleared (an empty free list grows the pool there).
 // `size` is the type's record size, given where the caller knows it.

@@ -20,6 +20,21 @@ std::size_t gio_rec_size[GIO_RECORD_TYPES];
 int gio_rec_mem_type[GIO_RECORD_TYPES];
 int gio_rec_block_size[GIO_RECORD_TYPES];
 
+void gio_rec_grow_storage(gio_drawing_handle h, gio_record_type type) {
+  gio_db_inst& d = gio_inst(h);
+  int cls = gio_rec_mem_type[type];
+  std::int32_t capacity = d.heads[type].capacity + gio_rec_block_size[type];
+  std::int32_t added = capacity - ged_u_mem_get_count(d.mem, cls);
+  d.storage[type] = static_cast<unsigned char*>(ged_u_mem_alloc(d.mem, cls, added));
+  if (type == GIO_HISTORY) {
+    // The undo list is a copy of the history pool: its storage keeps pace.
+    int undo_cls = gio_rec_mem_type[GIO_UNDO];
+    d.storage[GIO_UNDO] = static_cast<unsigned char*>(
+        ged_u_mem_alloc(d.mem, undo_cls, capacity - ged_u_mem_get_count(d.mem, undo_cls)));
+  }
+  d.heads[type].capacity = capacity;
+}
+
 namespace {
 
 // Per type: record size, memory class and growth block.
@@ -70,18 +85,9 @@ bool pushed_at_front(gio_record_type type) {
 // other new ids go onto the free list in ascending order.
 gio_record_id grow_pool(gio_drawing_handle h, gio_record_type type) {
   gio_db_inst& d = gio_inst(h);
-  int cls = gio_rec_mem_type[type];
-  std::int32_t old = d.heads[type].capacity;
-  std::int32_t capacity = old + gio_rec_block_size[type];
-  std::int32_t added = capacity - ged_u_mem_get_count(d.mem, cls);
-  d.storage[type] = static_cast<unsigned char*>(ged_u_mem_alloc(d.mem, cls, added));
-  if (type == GIO_HISTORY) {
-    // The undo list is a copy of the history pool: its storage keeps pace.
-    int undo_cls = gio_rec_mem_type[GIO_UNDO];
-    d.storage[GIO_UNDO] = static_cast<unsigned char*>(
-        ged_u_mem_alloc(d.mem, undo_cls, capacity - ged_u_mem_get_count(d.mem, undo_cls)));
-  }
-  d.heads[type].capacity = capacity;
+  const std::int32_t old = d.heads[type].capacity;
+  gio_rec_grow_storage(h, type);
+  const std::int32_t capacity = d.heads[type].capacity;
   for (std::int32_t id = old + 1; id < capacity; ++id)
     gio_head_set_next(gio_head(h, type, static_cast<gio_record_id>(id)),
                       id + 1 < capacity ? static_cast<gio_record_id>(id + 1) : 0);

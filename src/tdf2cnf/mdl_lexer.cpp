@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "genlib/ge_crc.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_module.h"
@@ -421,8 +425,14 @@ void skip_space() {
   mdl_ch = c;
   mdl_ch_line = line;
   mdl_ch_column = static_cast<std::uint8_t>(column);
+  // The token text so far, the character and zeros, as one 16-byte store
+  // (see put_short_name).
+#if defined(__SSE2__)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(mdl_token_buffer), _mm_cvtsi32_si128(c & 0xFF));
+#else
   mdl_token_buffer[0] = static_cast<char>(c & 0xFF);
   mdl_token_buffer[1] = '\0';
+#endif
   mdl_token_buffer_index = 1;
   mark_token_start();
 }
@@ -559,6 +569,29 @@ int give_back_and_look_up() {
 
 int scan_after_letter();
 
+constexpr std::size_t kShortName = 32;  // bytes a short name is written as
+
+// Writes the first length characters of text (fewer than kShortName; the
+// text may be read up to kShortName bytes) to the token buffer, followed by
+// zeros up to kShortName bytes, as two 16-byte stores: the token's text is
+// then read by whole moves (into the look-ahead queue) from stores of the
+// same size, which the processor forwards without waiting.
+inline void put_short_name(const char* text, std::size_t length) {
+  static_assert(kShortName == 32 && kShortName <= MDL_TOKEN_BUFFER_SIZE);
+#if defined(__SSE2__)
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i n = _mm_set1_epi8(static_cast<char>(length));
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(mdl_token_buffer), _mm_and_si128(low, _mm_cmpgt_epi8(n, index)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(mdl_token_buffer + 16),
+                   _mm_and_si128(high, _mm_cmpgt_epi8(n, _mm_add_epi8(index, _mm_set1_epi8(16)))));
+#else
+  std::memcpy(mdl_token_buffer, text, length);
+  std::memset(mdl_token_buffer + length, 0, kShortName - length);
+#endif
+}
+
 // A name that begins with the letter in mdl_ch, just read by skip_space
 // (so nothing was given back), then its keyword: the same as take_name_run
 // and give_back_and_look_up, with the name found and moved at once.  A
@@ -566,8 +599,8 @@ int scan_after_letter();
 // kLongRun is cut as the character-by-character path cuts it; both go
 // there.
 int scan_letter_name() {
-  constexpr std::size_t kLongRun = 30, kWord = 16;
-  static_assert(kLongRun + 2 < MDL_TOKEN_TEXT_LIMIT && kWord < kPadding);
+  constexpr std::size_t kLongRun = kShortName - 3;
+  static_assert(kShortName < kPadding + 1 && kLongRun + 2 < MDL_TOKEN_TEXT_LIMIT);
   const char* const data = current_text.bytes.data();
   const std::size_t size = current_text.size;
   const std::size_t start = current_text.next;
@@ -576,13 +609,16 @@ int scan_letter_name() {
   while (is_name_char(static_cast<unsigned char>(data[end]))) ++end;  // the padding ends it
   const std::size_t run = end - start;
   if (run > kLongRun) return scan_after_letter();
-  if (run < kWord) {
-    std::memcpy(mdl_token_buffer + 1, data + start, kWord);
+  // The name, its letter first, and a zero after it (the zero after that
+  // as take_name_run leaves it).  The letter is the text's character before
+  // the run, unless it was given back from elsewhere.
+  if (start > 0 && data[start - 1] == static_cast<char>(mdl_ch)) {
+    put_short_name(data + start - 1, run + 1);
   } else {
-    std::memcpy(mdl_token_buffer + 1, data + start, 2 * kWord);
+    std::memcpy(mdl_token_buffer + 1, data + start, run);
+    mdl_token_buffer[run + 1] = '\0';
+    mdl_token_buffer[run + 2] = '\0';
   }
-  mdl_token_buffer[run + 1] = '\0';
-  mdl_token_buffer[run + 2] = '\0';
   mdl_token_buffer_index = static_cast<int>(run + 1);
   // The character after the name is read and given back.
   const std::size_t column = mdl_ch_column + run + 1;
@@ -663,6 +699,36 @@ int scan_after_digit() {
   return NUMBER_TOK;
 }
 
+// A number that begins with the digit in mdl_ch, just read by skip_space:
+// the same as scan_after_digit, with the digits found and moved at once.
+// Digits run into a name and long runs go there.
+int scan_number() {
+  constexpr std::size_t kLongRun = kShortName - 3;
+  const char* const data = current_text.bytes.data();
+  const std::size_t size = current_text.size;
+  const std::size_t start = current_text.next;
+  std::size_t end = start;
+  while (is_digit(static_cast<unsigned char>(data[end]))) ++end;  // the padding ends it
+  const int after = end < size ? static_cast<unsigned char>(data[end]) : -1;
+  const std::size_t run = end - start;
+  if (run > kLongRun || is_letter(after) || after == '_' || after == '/' || after == '~') return scan_after_digit();
+  if (start > 0 && data[start - 1] == static_cast<char>(mdl_ch)) {
+    put_short_name(data + start - 1, run + 1);
+  } else {
+    std::memcpy(mdl_token_buffer + 1, data + start, run);
+    mdl_token_buffer[run + 1] = '\0';
+    mdl_token_buffer[run + 2] = '\0';
+  }
+  mdl_token_buffer_index = static_cast<int>(run + 1);
+  // The character after the digits is read and given back.
+  const std::size_t column = mdl_ch_column + run + 1;
+  mdl_ch = after;
+  mdl_ch_column = static_cast<std::uint8_t>(column < 255 ? column : 255);
+  current_text.next = end < size ? end + 1 : end;
+  mdl_unget_ch_was_called = 1;
+  return NUMBER_TOK;
+}
+
 int scan_after_slash() {
   read_ch();
   if (is_space(mdl_ch) || mdl_ch == -1) {
@@ -693,7 +759,7 @@ int scan_after_bang() {
 int scan_tdf_token() {
   const int c = mdl_ch;
   if (is_letter(c)) return scan_after_letter();
-  if (is_digit(c)) return scan_after_digit();
+  if (is_digit(c)) return scan_number();
   switch (c) {
     case -1:
       return MDL_END_OF_INPUT;

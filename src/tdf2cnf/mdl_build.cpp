@@ -74,28 +74,32 @@ bool mdl_is_null_yacc_tree(const mdl_yacc_tree& value) {
          value.info == nullptr && value.instance_name == nullptr && value.tree == nullptr;
 }
 
-mdl_yacc_tree mdl_make_yacc_node(int type, const mdl_yacc_tree& token) {
+mdl_tree* mdl_build_yacc_node(int type, const mdl_yacc_tree& token) {
   mdl_yield_step();
-  if (!mdl_ok_to_build_tree) return mdl_null_yacc_tree;
+  if (!mdl_ok_to_build_tree) return nullptr;
   if (token.tree != nullptr || mdl_is_null_yacc_tree(token)) {
     mdl_internal_error();
-    return mdl_null_yacc_tree;
+    return nullptr;
   }
   mdl_tree* node = mdl_new_tree(type);
   node->location = token.location;
   node->info = token.info;
   node->instance_name = token.instance_name;
   node->flags.upper_case = token.upper_case ? 1 : 0;
-  return value_of(node);
+  return node;
 }
 
-mdl_yacc_tree mdl_make_yacc_tree(int type, const mdl_yacc_tree& left, const mdl_yacc_tree& middle,
-                                 const mdl_yacc_tree& right) {
+mdl_yacc_tree mdl_make_yacc_node(int type, const mdl_yacc_tree& token) {
+  return value_of(mdl_build_yacc_node(type, token));
+}
+
+mdl_tree* mdl_build_yacc_tree(int type, const mdl_yacc_tree& left, const mdl_yacc_tree& middle,
+                              const mdl_yacc_tree& right) {
   mdl_yield_step();
-  if (!mdl_ok_to_build_tree) return mdl_null_yacc_tree;
+  if (!mdl_ok_to_build_tree) return nullptr;
   if (!is_valid_child(left) || !is_valid_child(right)) {
     mdl_check_failed("a child carries a tree");
-    return mdl_null_yacc_tree;
+    return nullptr;
   }
   mdl_tree* node = mdl_new_tree(type);
   if (middle.tree != nullptr) {
@@ -111,15 +115,20 @@ mdl_yacc_tree mdl_make_yacc_tree(int type, const mdl_yacc_tree& left, const mdl_
   if (chains && node->left != nullptr && node->left->type == type && !node->left->flags.parenthesized) {
     node->left->flags.chained_operand = 1;
   }
-  return value_of(node);
+  return node;
 }
 
-mdl_yacc_tree mdl_roll_yacc_tree_into_list(int type, const mdl_yacc_tree& chain) {
+mdl_yacc_tree mdl_make_yacc_tree(int type, const mdl_yacc_tree& left, const mdl_yacc_tree& middle,
+                                 const mdl_yacc_tree& right) {
+  return value_of(mdl_build_yacc_tree(type, left, middle, right));
+}
+
+mdl_tree* mdl_roll_chain_into_list(int type, const mdl_yacc_tree& chain) {
   mdl_yield_step();
-  if (!mdl_ok_to_build_tree || mdl_is_null_yacc_tree(chain)) return mdl_null_yacc_tree;
+  if (!mdl_ok_to_build_tree || mdl_is_null_yacc_tree(chain)) return nullptr;
   if (chain.tree == nullptr) {
     mdl_check_failed("a list chain carries a tree");
-    return mdl_null_yacc_tree;
+    return nullptr;
   }
   mdl_tree* last = mdl_new_tree(type);
   last->location = chain.tree->location;
@@ -131,7 +140,11 @@ mdl_yacc_tree mdl_roll_yacc_tree_into_list(int type, const mdl_yacc_tree& chain)
     above->right = current;
     current = above;
   }
-  return value_of(current);
+  return current;
+}
+
+mdl_yacc_tree mdl_roll_yacc_tree_into_list(int type, const mdl_yacc_tree& chain) {
+  return value_of(mdl_roll_chain_into_list(type, chain));
 }
 
 mdl_yacc_tree mdl_make_td_array(const mdl_yacc_tree& bracket, const mdl_yacc_tree& name,

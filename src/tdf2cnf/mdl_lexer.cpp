@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "genlib/ge_crc.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_module.h"
@@ -292,11 +296,16 @@ int keyword_of_name(const char* text, std::size_t length) {
 // --- Source text ---
 
 // The text of a file being read, read whole when it is opened, and the
-// offset of its next character.
+// offset of its next character.  The bytes go on past the text's size with
+// kPadding zeros, so that a run of name characters stops by itself at the
+// end and a short name moves as one fixed-size copy.
 struct SourceText {
   std::vector<char> bytes;
+  std::size_t size = 0;  // of the text
   std::size_t next = 0;
 };
+
+constexpr std::size_t kPadding = 32;
 
 SourceText current_text;  // of mdl_tdf_fp
 SourceText saved_text;    // of mdl_saved_tdf_fp
@@ -305,17 +314,22 @@ SourceText saved_text;    // of mdl_saved_tdf_fp
 // end of input comes where reading fails.
 void read_whole_file(std::FILE* file, SourceText& text) {
   text.bytes.clear();
+  text.size = 0;
   text.next = 0;
   try {
     struct stat st {};
     if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-      text.bytes.reserve(static_cast<std::size_t>(st.st_size));
+      text.bytes.reserve(static_cast<std::size_t>(st.st_size) + kPadding);
     }
     char chunk[65536];
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
       text.bytes.insert(text.bytes.end(), chunk, chunk + n);
+    text.size = text.bytes.size();
+    text.bytes.resize(text.size + kPadding, '\0');
   } catch (const std::bad_alloc&) {
+    text.bytes.clear();
+    text.size = 0;
     mdl_msg(MDL_MSG_OUT_OF_MEMORY);
   }
 }
@@ -343,7 +357,7 @@ inline void step_past(int c, std::int32_t& line, Column& column) {
 
 // The next character of the file, -1 at its end (or with no file).
 inline int next_char() {
-  if (current_text.next >= current_text.bytes.size()) return -1;
+  if (current_text.next >= current_text.size) return -1;
   return static_cast<unsigned char>(current_text.bytes[current_text.next++]);
 }
 
@@ -392,7 +406,7 @@ void skip_space() {
   // is read again first), with the position kept in locals; the token text
   // is then just the first character that is not a blank.
   const char* const data = current_text.bytes.data();
-  const std::size_t size = current_text.bytes.size();
+  const std::size_t size = current_text.size;
   std::size_t next = current_text.next;
   std::int32_t line = mdl_ch_line;
   int column = mdl_ch_column;
@@ -411,8 +425,14 @@ void skip_space() {
   mdl_ch = c;
   mdl_ch_line = line;
   mdl_ch_column = static_cast<std::uint8_t>(column);
+  // The token text so far, the character and zeros, as one 16-byte store
+  // (see put_short_name).
+#if defined(__SSE2__)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(mdl_token_buffer), _mm_cvtsi32_si128(c & 0xFF));
+#else
   mdl_token_buffer[0] = static_cast<char>(c & 0xFF);
   mdl_token_buffer[1] = '\0';
+#endif
   mdl_token_buffer_index = 1;
   mark_token_start();
 }
@@ -448,7 +468,7 @@ void skip_line_comment() {
   // the line, each one read (the line end or the end of input included)
   // moves the column.
   const char* const data = current_text.bytes.data();
-  const std::size_t size = current_text.bytes.size();
+  const std::size_t size = current_text.size;
   const std::size_t start = current_text.next;
   const void* found = start < size ? std::memchr(data + start, '\n', size - start) : nullptr;
   const std::size_t end =
@@ -510,10 +530,10 @@ int scan_quoted_name() {
 // of them and once for the character after them, which becomes mdl_ch.
 void take_name_run() {
   const char* const data = current_text.bytes.data();
-  const std::size_t size = current_text.bytes.size();
+  const std::size_t size = current_text.size;
   const std::size_t start = current_text.next;
   std::size_t end = start;
-  while (end < size && is_name_char(static_cast<unsigned char>(data[end]))) ++end;
+  while (is_name_char(static_cast<unsigned char>(data[end]))) ++end;  // the padding ends it
   const int c = end < size ? static_cast<unsigned char>(data[end]) : -1;
   current_text.next = end < size ? end + 1 : end;
   const std::size_t run = end - start;
@@ -521,8 +541,7 @@ void take_name_run() {
   int index = mdl_token_buffer_index;
   constexpr std::size_t kWord = 16;
   if (static_cast<std::size_t>(index) + run + 1 <= MDL_TOKEN_TEXT_LIMIT) {
-    if (run <= kWord && start + kWord <= size &&
-        static_cast<std::size_t>(index) + kWord <= sizeof mdl_token_buffer) {
+    if (run <= kWord && static_cast<std::size_t>(index) + kWord <= sizeof mdl_token_buffer) {
       std::memcpy(mdl_token_buffer + index, data + start, kWord);  // one move; the rest is written over
     } else {
       std::memcpy(mdl_token_buffer + index, data + start, run);
@@ -546,6 +565,68 @@ void take_name_run() {
 int give_back_and_look_up() {
   unget_ch();
   return keyword_of_name(mdl_token_buffer, static_cast<std::size_t>(mdl_token_buffer_index));
+}
+
+int scan_after_letter();
+
+constexpr std::size_t kShortName = 32;  // bytes a short name is written as
+
+// Writes the first length characters of text (fewer than kShortName; the
+// text may be read up to kShortName bytes) to the token buffer, followed by
+// zeros up to kShortName bytes, as two 16-byte stores: the token's text is
+// then read by whole moves (into the look-ahead queue) from stores of the
+// same size, which the processor forwards without waiting.
+inline void put_short_name(const char* text, std::size_t length) {
+  static_assert(kShortName == 32 && kShortName <= MDL_TOKEN_BUFFER_SIZE);
+#if defined(__SSE2__)
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i n = _mm_set1_epi8(static_cast<char>(length));
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(mdl_token_buffer), _mm_and_si128(low, _mm_cmpgt_epi8(n, index)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(mdl_token_buffer + 16),
+                   _mm_and_si128(high, _mm_cmpgt_epi8(n, _mm_add_epi8(index, _mm_set1_epi8(16)))));
+#else
+  std::memcpy(mdl_token_buffer, text, length);
+  std::memset(mdl_token_buffer + length, 0, kShortName - length);
+#endif
+}
+
+// A name that begins with the letter in mdl_ch, just read by skip_space
+// (so nothing was given back), then its keyword: the same as take_name_run
+// and give_back_and_look_up, with the name found and moved at once.  A
+// letter before a '"' begins a based number and a name longer than
+// kLongRun is cut as the character-by-character path cuts it; both go
+// there.
+int scan_letter_name() {
+  constexpr std::size_t kLongRun = kShortName - 3;
+  static_assert(kShortName < kPadding + 1 && kLongRun + 2 < MDL_TOKEN_TEXT_LIMIT);
+  const char* const data = current_text.bytes.data();
+  const std::size_t size = current_text.size;
+  const std::size_t start = current_text.next;
+  if (start < size && data[start] == '"') return scan_after_letter();
+  std::size_t end = start;
+  while (is_name_char(static_cast<unsigned char>(data[end]))) ++end;  // the padding ends it
+  const std::size_t run = end - start;
+  if (run > kLongRun) return scan_after_letter();
+  // The name, its letter first, and a zero after it (the zero after that
+  // as take_name_run leaves it).  The letter is the text's character before
+  // the run, unless it was given back from elsewhere.
+  if (start > 0 && data[start - 1] == static_cast<char>(mdl_ch)) {
+    put_short_name(data + start - 1, run + 1);
+  } else {
+    std::memcpy(mdl_token_buffer + 1, data + start, run);
+    mdl_token_buffer[run + 1] = '\0';
+    mdl_token_buffer[run + 2] = '\0';
+  }
+  mdl_token_buffer_index = static_cast<int>(run + 1);
+  // The character after the name is read and given back.
+  const std::size_t column = mdl_ch_column + run + 1;
+  mdl_ch = end < size ? static_cast<unsigned char>(data[end]) : -1;
+  mdl_ch_column = static_cast<std::uint8_t>(column < 255 ? column : 255);
+  current_text.next = end < size ? end + 1 : end;
+  mdl_unget_ch_was_called = 1;
+  return keyword_of_name(mdl_token_buffer, run + 1);
 }
 
 // The rest of a name in design-text mode, then its keyword.
@@ -598,7 +679,7 @@ int scan_after_letter() {
   if (!mdl_unget_ch_was_called) {
     // Not a based number: the letter and the name characters after it.
     const std::size_t next = current_text.next;
-    if (next >= current_text.bytes.size() || current_text.bytes[next] != '"') {
+    if (next >= current_text.size || current_text.bytes[next] != '"') {
       take_name_run();
       return give_back_and_look_up();
     }
@@ -615,6 +696,36 @@ int scan_after_digit() {
   while (is_digit(mdl_ch));
   if (is_letter(mdl_ch) || mdl_ch == '_' || mdl_ch == '/' || mdl_ch == '~') return finish_name();
   unget_ch();
+  return NUMBER_TOK;
+}
+
+// A number that begins with the digit in mdl_ch, just read by skip_space:
+// the same as scan_after_digit, with the digits found and moved at once.
+// Digits run into a name and long runs go there.
+int scan_number() {
+  constexpr std::size_t kLongRun = kShortName - 3;
+  const char* const data = current_text.bytes.data();
+  const std::size_t size = current_text.size;
+  const std::size_t start = current_text.next;
+  std::size_t end = start;
+  while (is_digit(static_cast<unsigned char>(data[end]))) ++end;  // the padding ends it
+  const int after = end < size ? static_cast<unsigned char>(data[end]) : -1;
+  const std::size_t run = end - start;
+  if (run > kLongRun || is_letter(after) || after == '_' || after == '/' || after == '~') return scan_after_digit();
+  if (start > 0 && data[start - 1] == static_cast<char>(mdl_ch)) {
+    put_short_name(data + start - 1, run + 1);
+  } else {
+    std::memcpy(mdl_token_buffer + 1, data + start, run);
+    mdl_token_buffer[run + 1] = '\0';
+    mdl_token_buffer[run + 2] = '\0';
+  }
+  mdl_token_buffer_index = static_cast<int>(run + 1);
+  // The character after the digits is read and given back.
+  const std::size_t column = mdl_ch_column + run + 1;
+  mdl_ch = after;
+  mdl_ch_column = static_cast<std::uint8_t>(column < 255 ? column : 255);
+  current_text.next = end < size ? end + 1 : end;
+  mdl_unget_ch_was_called = 1;
   return NUMBER_TOK;
 }
 
@@ -648,7 +759,7 @@ int scan_after_bang() {
 int scan_tdf_token() {
   const int c = mdl_ch;
   if (is_letter(c)) return scan_after_letter();
-  if (is_digit(c)) return scan_after_digit();
+  if (is_digit(c)) return scan_number();
   switch (c) {
     case -1:
       return MDL_END_OF_INPUT;
@@ -786,7 +897,7 @@ void mdl_tdf_lexer() {
   int token;
   do {
     skip_space();
-    token = scan_tdf_token();
+    token = is_letter(mdl_ch) ? scan_letter_name() : scan_tdf_token();
   } while (token == -2);
   mdl_token = token;
 }
@@ -859,6 +970,7 @@ void mdl_close_yylex() {
   mdl_saved_tdf_fp = nullptr;
   // The main file's storage is kept for the next compile.
   current_text.bytes.clear();
+  current_text.size = 0;
   current_text.next = 0;
   saved_text = SourceText{};
   mdl_reading_from_include_file = 0;

@@ -1,5 +1,6 @@
 // The parser: runs the LALR(1) automaton that bison builds from
-// mdl_grammar.y over the token stream, with default reductions, a stack of
+// mdl_grammar.y (its tables packed by row displacement, small enough to stay
+// in the cache) over the token stream, with default reductions, a stack of
 // 300 states, and error recovery at the grammar's error rules (a second
 // error is reported only after three tokens were shifted).  It keeps the
 // states entered since the last shift; at a syntax error the tokens those
@@ -41,27 +42,46 @@ int column_of(int code) {
   return tables::kColumnOfCode[code];
 }
 
+// The action of a state for a terminal column, from the packed tables: 0
+// when the state has none of its own for it.  A state whose row base is
+// negative has no actions of its own at all and takes its default without
+// reading the look-ahead.
+inline int packed_action(int state, const tables::Row& row, int column) {
+  const tables::Packed& entry = tables::kPackedAction[row.base + column];
+  return entry.check == state ? entry.value : 0;
+}
+
 // The action of a state for a token: 0 when the token has none of its own.
 int action_of(int state, int code) {
   const int column = column_of(code);
-  return column == tables::kNoColumn ? 0 : tables::kAction[state][column];
+  const tables::Row& row = tables::kStateRow[state];
+  return column == tables::kNoColumn || row.base < 0 ? 0 : packed_action(state, row, column);
 }
 
-// Whether a state reads the look-ahead before it takes its default action:
-// it shifts some token or acts otherwise than by default on one.
-constexpr auto kReadsLookahead = [] {
-  std::array<bool, tables::kStates> reads{};
-  for (int s = 0; s < tables::kStates; ++s) reads[s] = tables::kHasShift[s] || tables::kHasExceptions[s];
-  return reads;
-}();
+// The state after reducing to a nonterminal from a state (one that has a
+// goto on it).
+inline int goto_of(int state, int nonterminal) {
+  const tables::Row& row = tables::kGotoRow[nonterminal];
+  const tables::Packed& entry = tables::kPackedGoto[row.base + state];
+  return entry.check == nonterminal ? entry.value : row.fallback;
+}
 
-// The rules of length one or more whose action passes $1 up and does nothing
-// else: reducing one leaves the value on the stack where it is.
-const auto kKeepsFirstValue = [] {
-  std::array<bool, tables::kRules> keeps{};
-  for (int r = 0; r < tables::kRules; ++r)
-    keeps[r] = tables::kRuleLength[r] > 0 && mdl_rule_passes_first_value(r);
-  return keeps;
+// How a rule's value is made.  keep: a rule of length one or more whose
+// action passes $1 up and does nothing else; reducing it leaves the value on
+// the stack where it is.  tree: the action builds a tree and the value is
+// that tree alone; the parser writes it in place of the symbols taken off.
+// run: any other action, whose value is copied there.
+enum class Reduce : unsigned char { run, keep, tree };
+const auto kReduceBy = [] {
+  std::array<Reduce, tables::kRules> by{};
+  for (int r = 0; r < tables::kRules; ++r) {
+    if (tables::kRuleLength[r] > 0 && mdl_rule_passes_first_value(r)) {
+      by[r] = Reduce::keep;
+    } else if (mdl_rule_builds_tree(r)) {
+      by[r] = Reduce::tree;
+    }
+  }
+  return by;
 }();
 
 bool is_shift(int action) { return action > 0 && action != tables::kAccept; }
@@ -155,14 +175,15 @@ Parser::Step Parser::moves() {
   int depth = stack_.depth;
   for (;;) {
     const int state = stack_.states[depth - 1];
+    const tables::Row& row = tables::kStateRow[state];
     int action = 0;
-    if (kReadsLookahead[state]) {
+    if (row.base >= 0) {
       read_lookahead();
-      if (lookahead_column != tables::kNoColumn) action = tables::kAction[state][lookahead_column];
+      if (lookahead_column != tables::kNoColumn) action = packed_action(state, row, lookahead_column);
     }
     int rule;
     if (action == 0) {
-      const int fallback = tables::kDefault[state];
+      const int fallback = row.fallback;
       if (fallback == tables::kAccept) return Step::accept;
       if (fallback == 0) break;
       rule = fallback;
@@ -190,9 +211,20 @@ Parser::Step Parser::moves() {
     // Reduce.
     const int length = tables::kRuleLength[rule];
     depth -= length;
-    const int target = tables::kGoto[stack_.states[depth - 1]][tables::kRuleLhs[rule]];
-    if (kKeepsFirstValue[rule]) {
+    const int target = goto_of(stack_.states[depth - 1], tables::kRuleLhs[rule]);
+    const Reduce by = kReduceBy[rule];
+    if (by == Reduce::keep) {
       mdl_yyval = stack_.values[depth];  // left in the place of the symbols just taken off
+    } else if (by == Reduce::tree) {
+      mdl_tree* const built = mdl_reduce_rule_to_tree(rule, &stack_.values[depth], length);
+      if (depth >= mdl_yymaxdepth) {
+        mdl_yyerror("yacc stack overflow");
+        return Step::abort;
+      }
+      mdl_yyval = mdl_null_yacc_tree;
+      mdl_yyval.tree = built;
+      stack_.values[depth] = mdl_null_yacc_tree;
+      stack_.values[depth].tree = built;
     } else {
       mdl_yyval = mdl_reduce_rule(rule, &stack_.values[depth], length);
       if (depth >= mdl_yymaxdepth) {

@@ -56,6 +56,12 @@ mdl_yacc_tree mdl_reduce_rule(int rule, const mdl_yacc_tree* rhs, int length);
 // True when the rule's action does nothing but pass the value of $1 up (the
 // parser then leaves that value where it is).
 bool mdl_rule_passes_first_value(int rule);
+// True when the rule's action builds one node, a leaf or a list and its
+// value is that tree alone, every other field empty (most reductions).
+bool mdl_rule_builds_tree(int rule);
+// Runs such a rule's action: the tree of its value, null for the empty value.
+// The parser writes the value itself, so no value is copied out of the call.
+mdl_tree* mdl_reduce_rule_to_tree(int rule, const mdl_yacc_tree* rhs, int length);
 
 // --- Tree builders (mdl_build.cpp) -----------------------------------------------------------
 
@@ -69,6 +75,11 @@ mdl_yacc_tree mdl_make_yacc_tree(int type, const mdl_yacc_tree& left, const mdl_
                                  const mdl_yacc_tree& right);
 // A left-nested chain of list nodes turned into a right-linked list.
 mdl_yacc_tree mdl_roll_yacc_tree_into_list(int type, const mdl_yacc_tree& chain);
+// The same three, giving the tree of the value (null for the empty value).
+mdl_tree* mdl_build_yacc_node(int type, const mdl_yacc_tree& token);
+mdl_tree* mdl_build_yacc_tree(int type, const mdl_yacc_tree& left, const mdl_yacc_tree& middle,
+                              const mdl_yacc_tree& right);
+mdl_tree* mdl_roll_chain_into_list(int type, const mdl_yacc_tree& chain);
 // name[range1][range2].
 mdl_yacc_tree mdl_make_td_array(const mdl_yacc_tree& bracket, const mdl_yacc_tree& name,
                                 const mdl_yacc_tree& range1, const mdl_yacc_tree& range2);

@@ -187,6 +187,10 @@ bool take_instance_name() {
     mdl_tdf_lexer();
     enqueue_current_token();
   }
+  // Both patterns are a name and a ':' first; most names are followed by
+  // something else.
+  static_assert(MDL_OPER_NAME_PATRN[1] == ':' && MDL_FUNC_NAME_PATRN[1] == ':');
+  if (mdl_token_queue[(tail + 1) & (MDL_MAX_QUEUE_LEN - 1)].code != ':') return false;
   if (!mdl_queue_matches_pattern(MDL_OPER_NAME_PATRN, 3) &&
       !mdl_queue_matches_pattern(MDL_FUNC_NAME_PATRN, 4)) {
     return false;

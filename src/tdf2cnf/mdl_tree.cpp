@@ -1,6 +1,6 @@
-// Parse-tree nodes: creation, the list of all live nodes (whatever a pass
-// left behind goes at its clean-up), freeing, moving and copying subtrees,
-// and the table of node-type names.
+// Parse-tree nodes: creation from one store (whatever a pass left behind
+// goes with it at its clean-up; a count of the live nodes is kept), freeing,
+// moving and copying subtrees, and the table of node-type names.
 
 #include <new>
 #include <utility>
@@ -147,21 +147,21 @@ mdl_tree* allocate_node() {
   return new (memory) mdl_tree{};
 }
 
-void unlink_node(mdl_tree* node) {
-  if (node->prev_tree != nullptr) node->prev_tree->next_tree = node->next_tree;
-  if (node->next_tree != nullptr) node->next_tree->prev_tree = node->prev_tree;
-  node->prev_tree = node->next_tree = nullptr;
-}
+long live_trees = 0;
 
 }  // namespace
 
 void mdl_init_tree_list() {
-  if (mdl_list_of_trees == nullptr) mdl_list_of_trees = allocate_node();
+  if (mdl_list_of_trees == nullptr) {
+    mdl_list_of_trees = allocate_node();
+    live_trees = 0;
+  }
 }
 
 void mdl_free_all_trees() {
-  // Every live node is in the list; they all go with their pool.
+  // Every live node goes with the pool.
   node_pool.release();
+  live_trees = 0;
   mdl_list_of_trees = nullptr;
   mdl_parse_tree = nullptr;
   mdl_function_tree = nullptr;
@@ -171,14 +171,11 @@ mdl_tree* mdl_new_tree(int type) {
   if (mdl_list_of_trees == nullptr) mdl_internal_error();
   mdl_tree* node = allocate_node();
   node->type = type;
-  if (mdl_list_of_trees != nullptr) {
-    node->prev_tree = mdl_list_of_trees;
-    node->next_tree = mdl_list_of_trees->next_tree;
-    if (node->next_tree != nullptr) node->next_tree->prev_tree = node;
-    mdl_list_of_trees->next_tree = node;
-  }
+  ++live_trees;
   return node;
 }
+
+long mdl_live_tree_count() { return live_trees; }
 
 void mdl_free_tree(mdl_tree** node) {
   // With a stack of its own: expression chains nest as deep as they are long.
@@ -190,7 +187,7 @@ void mdl_free_tree(mdl_tree** node) {
     pending.pop_back();
     if (current->left != nullptr) pending.push_back(current->left);
     if (current->right != nullptr) pending.push_back(current->right);
-    unlink_node(current);
+    --live_trees;
     node_pool.give(current);
     mdl_yield_step();
   }
@@ -203,11 +200,7 @@ void mdl_copy_tree(mdl_tree* target, mdl_tree* source) {
   }
   mdl_free_tree(&target->left);
   mdl_free_tree(&target->right);
-  mdl_tree* next = target->next_tree;
-  mdl_tree* prev = target->prev_tree;
   *target = *source;
-  target->next_tree = next;
-  target->prev_tree = prev;
   source->left = source->right = nullptr;
 }
 
@@ -221,11 +214,7 @@ mdl_tree* mdl_duplicate_copy_of_tree(const mdl_tree* source) {
     const auto [from, slot] = pending.back();
     pending.pop_back();
     mdl_tree* node = mdl_new_tree(from->type);
-    mdl_tree* next = node->next_tree;
-    mdl_tree* prev = node->prev_tree;
     *node = *from;
-    node->next_tree = next;
-    node->prev_tree = prev;
     node->left = node->right = nullptr;
     *slot = node;
     if (from->right != nullptr) pending.emplace_back(from->right, &node->right);

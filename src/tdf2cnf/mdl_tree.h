@@ -170,8 +170,6 @@ struct mdl_tree {
   mdl_symbol* info;           // read through mdl_info, which follows the alias
   mdl_symbol* instance_name;  // of a function call or a named operator
   mdl_tree_flags flags;
-  mdl_tree* next_tree;  // links of the list of all live nodes
-  mdl_tree* prev_tree;
 };
 
 // The name record of an entry, allocated with it.
@@ -259,7 +257,7 @@ struct mdl_symbol {
 
 inline mdl_tree* const MDL_NULL_ID = nullptr;
 
-extern mdl_tree* mdl_list_of_trees;  // head node of the list of all nodes
+extern mdl_tree* mdl_list_of_trees;  // head node of the node store; none before mdl_init
 extern mdl_tree* mdl_parse_tree;     // root of the compiled file's tree
 extern mdl_tree* mdl_function_tree;  // statements made by semantic analysis
 
@@ -267,8 +265,11 @@ extern mdl_tree* mdl_function_tree;  // statements made by semantic analysis
 void mdl_init_tree_list();
 // Frees every node still alive, then the head; clears the two roots.
 void mdl_free_all_trees();
-// A new zero-filled node of the type, in the list of all nodes.
+// A new zero-filled node of the type.  Nodes live in one store, given back
+// whole by mdl_free_all_trees; they are not linked to each other.
 mdl_tree* mdl_new_tree(int type);
+// The nodes made and not freed since the store was made (its head not counted).
+long mdl_live_tree_count();
 // Frees the node with its subtrees and clears the caller's pointer.
 void mdl_free_tree(mdl_tree** node);
 // Moves source's content (children included) into target.

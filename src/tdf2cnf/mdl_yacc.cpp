@@ -265,6 +265,26 @@ bool mdl_rule_passes_first_value(int rule) {
   return rule > 0 && rule < kRules && kActions[static_cast<std::size_t>(rule)].kind == Kind::first;
 }
 
+bool mdl_rule_builds_tree(int rule) {
+  if (rule <= 0 || rule >= kRules) return false;
+  const Kind kind = kActions[static_cast<std::size_t>(rule)].kind;
+  return kind == Kind::node || kind == Kind::leaf || kind == Kind::list;
+}
+
+mdl_tree* mdl_reduce_rule_to_tree(int rule, const mdl_yacc_tree* rhs, int length) {
+  const Action& a = kActions[static_cast<std::size_t>(rule)];
+  switch (a.kind) {
+    case Kind::node:
+      return mdl_build_yacc_tree(a.type, symbol(rhs, a.left), symbol(rhs, a.middle), symbol(rhs, a.right));
+    case Kind::leaf:
+      return mdl_build_yacc_node(a.type, rhs[0]);
+    case Kind::list:
+      return mdl_roll_chain_into_list(a.type, rhs[0]);
+    default:
+      return mdl_reduce_rule(rule, rhs, length).tree;
+  }
+}
+
 mdl_yacc_tree mdl_reduce_rule(int rule, const mdl_yacc_tree* rhs, int length) {
   if (rule <= 0 || rule >= kRules) return length > 0 ? rhs[0] : mdl_null_yacc_tree;
   const Action& a = kActions[static_cast<std::size_t>(rule)];

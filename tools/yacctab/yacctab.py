@@ -21,6 +21,21 @@ namespace NAME, for a parser loop of our own:
                             than a shift
   kGoto[state][nonterminal] the state after reducing to the nonterminal, -1
   kRuleLhs[rule], kRuleLength[rule]
+
+and the same actions and gotos packed by row displacement, small enough to
+stay in the cache while a parser runs them:
+
+  kStateRow[state]          .base: where the state's actions start in
+                            kPackedAction, -1 when it has none (it takes its
+                            default without reading the look-ahead);
+                            .fallback: kDefault[state]
+  kPackedAction[base + column]   .value is kAction[state][column] when
+                            .check == state, else the action is 0
+  kGotoRow[nonterminal]     .base: where its gotos start in kPackedGoto;
+                            .fallback: its most frequent target
+  kPackedGoto[base + state] .value is kGoto[state][nonterminal] when
+                            .check == nonterminal, else .fallback is (for
+                            every state that has a goto on the nonterminal)
 """
 
 import argparse
@@ -89,6 +104,78 @@ def build(terminals, nonterminals, rules, states):
     return action, goto, default, has_shift, has_exceptions
 
 
+def displace(rows_of_entries, width):
+    """Places sparse rows (lists of (index, value), index < width) into one
+    array by row displacement, densest first, each at the first base where
+    its entries meet only free places.  Returns the bases (-1 for an empty
+    row) and the array as (check, value) pairs, check -1 where free, long
+    enough for any base + width."""
+    bases = [-1] * len(rows_of_entries)
+    used = []
+    taken = set()
+    order = sorted(range(len(rows_of_entries)), key=lambda r: -len(rows_of_entries[r]))
+    for r in order:
+        entries = rows_of_entries[r]
+        if not entries:
+            continue
+        base = 0
+        while base in taken or any(base + i < len(used) and used[base + i] is not None for i, _ in entries):
+            base += 1
+        taken.add(base)
+        bases[r] = base
+        for i, v in entries:
+            while len(used) <= base + i:
+                used.append(None)
+            used[base + i] = (r, v)
+    top = max([b for b in bases if b >= 0], default=0) + width
+    packed = [(-1, 0)] * top
+    for k, e in enumerate(used):
+        if e is not None:
+            packed[k] = e
+    return bases, packed
+
+
+def pack(action, goto, default):
+    """The packed actions and gotos, checked against the dense tables."""
+    n_states = len(action)
+    n_terminals = len(action[0]) if action else 0
+    n_nonterminals = len(goto[0]) if goto else 0
+    action_rows = [[(c, v) for c, v in enumerate(row) if v != 0] for row in action]
+    action_bases, packed_action = displace(action_rows, n_terminals)
+    goto_fallback = []
+    goto_rows = []
+    for n in range(n_nonterminals):
+        targets = [goto[s][n] for s in range(n_states) if goto[s][n] != -1]
+        common = max(set(targets), key=lambda t: (targets.count(t), -t)) if targets else -1
+        goto_fallback.append(common)
+        goto_rows.append([(s, goto[s][n]) for s in range(n_states) if goto[s][n] not in (-1, common)])
+    goto_bases, packed_goto = displace(goto_rows, n_states)
+    for n, b in enumerate(goto_bases):
+        if b < 0:
+            goto_bases[n] = 0  # no exception: the check never names it
+    for s in range(n_states):
+        for c in range(n_terminals):
+            b = action_bases[s]
+            got = packed_action[b + c][1] if b >= 0 and packed_action[b + c][0] == s else 0
+            if got != action[s][c]:
+                sys.exit(f"yacctab: packed action of state {s}, column {c} is wrong")
+        for n in range(n_nonterminals):
+            if goto[s][n] == -1:
+                continue
+            e = packed_goto[goto_bases[n] + s]
+            got = e[1] if e[0] == n else goto_fallback[n]
+            if got != goto[s][n]:
+                sys.exit(f"yacctab: packed goto of state {s}, nonterminal {n} is wrong")
+    return action_bases, packed_action, goto_bases, goto_fallback, packed_goto
+
+
+def pairs(values, per_line=8):
+    out = []
+    for k in range(0, len(values), per_line):
+        out.append("    " + ", ".join("{%d, %d}" % v for v in values[k:k + per_line]) + ",")
+    return "\n".join(out)
+
+
 def rows(values, per_line=24):
     out = []
     for k in range(0, len(values), per_line):
@@ -98,6 +185,7 @@ def rows(values, per_line=24):
 
 def write_header(path, name, source, terminals, nonterminals, rules, tables):
     action, goto, default, has_shift, has_exceptions = tables
+    action_bases, packed_action, goto_bases, goto_fallback, packed_goto = pack(action, goto, default)
     max_code = max(code for _, code in terminals)
     column_of_code = [-1] * (max_code + 1)
     for i, (_, code) in enumerate(terminals):
@@ -145,6 +233,31 @@ def write_header(path, name, source, terminals, nonterminals, rules, tables):
         "inline constexpr unsigned char kHasExceptions[kStates] = {",
         rows(has_exceptions, 40),
         "};",
+        "",
+        "// Packed by row displacement (see tools/yacctab/yacctab.py).",
+        "struct Row {",
+        "  short base;",
+        "  short fallback;",
+        "};",
+        "struct Packed {",
+        "  short check;",
+        "  short value;",
+        "};",
+        f"inline constexpr int kPackedActions = {len(packed_action)};",
+        f"inline constexpr int kPackedGotos = {len(packed_goto)};",
+        "alignas(64) inline constexpr Row kStateRow[kStates] = {",
+        pairs(list(zip(action_bases, default))),
+        "};",
+        "alignas(64) inline constexpr Packed kPackedAction[kPackedActions] = {",
+        pairs(packed_action),
+        "};",
+        "alignas(64) inline constexpr Row kGotoRow[kNonterminals] = {",
+        pairs(list(zip(goto_bases, goto_fallback))),
+        "};",
+        "alignas(64) inline constexpr Packed kPackedGoto[kPackedGotos] = {",
+        pairs(packed_goto),
+        "};",
+        "",
         "inline constexpr short kRuleLhs[kRules] = {",
         rows([nonterminals.index(lhs) for _, lhs, _ in rules]),
         "};",

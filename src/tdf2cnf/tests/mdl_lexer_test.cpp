@@ -84,6 +84,16 @@ const Case kCases[] = {
      {},
      "1:1 IDENTIFIER a\n1:255 IDENTIFIER b\n3:3 IDENTIFIER c\n5:4 IDENTIFIER name_2/x~\n",
      {}},
+    {"names of 15, 16, 17, 30, 31 and 32 characters, a keyword, numbers, one the file ends in",
+     std::string(15, 'a') + " " + std::string(16, 'b') + ";" + std::string(17, 'c') + "\n" +
+         std::string(31, 'd') + "[" + std::string(32, 'e') + "]" + std::string(30, 'f') + "\nEnDiF x9_ 255 7..0 0",
+     {},
+     "1:1 IDENTIFIER " + std::string(15, 'a') + "\n1:17 IDENTIFIER " + std::string(16, 'b') + "\n1:33 ';'\n" +
+         "1:34 IDENTIFIER " + std::string(17, 'c') + "\n2:1 IDENTIFIER " + std::string(31, 'd') + "\n2:32 '['\n" +
+         "2:33 IDENTIFIER " + std::string(32, 'e') + "\n2:65 ']'\n2:66 IDENTIFIER " + std::string(30, 'f') +
+         "\n3:1 ENDIF\n3:7 IDENTIFIER x9_\n3:11 NUMBER 255\n3:15 NUMBER 7\n3:16 '..'\n3:18 NUMBER 0\n"
+         "3:20 NUMBER 0\n",
+     {}},
     {"keywords in any case and quoted names",
      "SubDesign subdesign 'SUBDESIGN' END eNd 'a-b/c~'",
      {},

@@ -209,7 +209,7 @@ TEST_F(Model, DeepTreesAreFreedWithoutRecursion) {
     root = plus;
   }
   mdl_free_tree(&root);
-  EXPECT_EQ(mdl_list_of_trees->next_tree, nullptr);
+  EXPECT_EQ(mdl_live_tree_count(), 0);
 }
 
 TEST_F(Model, PinNamesAndPrimitives) {

@@ -485,8 +485,12 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
           while (!eol && x2c_get_token(&field, &eol)) {
             if (same(field, "INV")) inverted ^= 1;
           }
-          const x2c_pin pin{source, port, inverted};
-          p->pins[static_cast<size_t>(p->pin_count++)] = pin;
+          // Made in place: a pin built aside and copied in whole is read
+          // back before its halves have been written.
+          x2c_pin& pin = p->pins[static_cast<size_t>(p->pin_count++)];
+          pin.net = source;
+          pin.port = port;
+          pin.inverted = inverted;
           if (x2c_primitive* output_buffer = port == X2C_P_D ? p->cold().output_buffer : nullptr) {
             output_buffer->pins.assign(1, pin);
             output_buffer->pin_count = 1;

@@ -286,9 +286,9 @@ int make_record(x2c_primitive* p) {
     // its text, not its pin count, bounds its elements: each token gives at
     // most two (a pin's source and its negation) and takes at least a byte.
     if (p->type == X2C_EQN && p->has_equation) {
-      const size_t eq = p->equation.find('=');
+      const size_t eq = p->cold().equation.find('=');
       if (eq != std::string::npos)
-        capacity = std::max<int64_t>(capacity, 2 * static_cast<int64_t>(p->equation.size() - eq) + 4);
+        capacity = std::max<int64_t>(capacity, 2 * static_cast<int64_t>(p->cold().equation.size() - eq) + 4);
     }
   } else if ((cls & X2C_T_FUNCTION) != 0) {
     const int32_t code = info(p).cnf_code;
@@ -321,12 +321,12 @@ int complete_simple_logic(x2c_primitive* p) {
   const uint32_t cls = t.class_flags;
   int ok = 1;
   if (p->type == X2C_EQN) {
-    const size_t eq = p->equation.find('=');
+    const size_t eq = p->cold().equation.find('=');
     if (!p->has_equation || eq == std::string::npos) {
       x2c_locate(p->line);
-      x2c_fatal_error(kX2cEBadEquation, p->equation.c_str());
+      x2c_fatal_error(kX2cEBadEquation, p->cold().equation.c_str());
     } else {
-      const char* cursor = p->equation.c_str() + eq + 1;
+      const char* cursor = p->cold().equation.c_str() + eq + 1;
       std::string token;
       for (int code; ok != 0 && (code = x2c_get_eqn_token(&cursor, &token)) != 0;) {
         if (code != 24) {
@@ -340,7 +340,7 @@ int complete_simple_logic(x2c_primitive* p) {
         }
         if (index < 0 || index >= p->pin_count) {
           x2c_locate(p->line);
-          x2c_fatal_error(kX2cEBadEquation, p->equation.c_str());
+          x2c_fatal_error(kX2cEBadEquation, p->cold().equation.c_str());
           continue;
         }
         ok = add_pin(n, p->pins[static_cast<size_t>(index)], p);
@@ -551,7 +551,7 @@ void create_connected_pins() {
     if ((p->flags & X2C_F_PIN_BUS) == 0) continue;
     std::vector<int32_t> ids;
     std::string text;
-    for (x2c_primitive* m = p; m != nullptr; m = m->bus_next) {
+    for (x2c_primitive* m = p; m != nullptr; m = m->cold().bus_next) {
       const auto* io = static_cast<const x2c_cnf_node*>(m->io_cnf_record);
       ids.push_back(io != nullptr ? io->cnf_id : 0);
       std::string entry = std::string(text.empty() ? "" : ",") + " \"" + x2c_printable_primitive_name(m) + "\"";

@@ -74,11 +74,17 @@ struct x2c_pin_allocator {
 };
 using x2c_pin_list = std::vector<x2c_pin, x2c_pin_allocator<x2c_pin>>;
 
-// The fields every walk reads (flags, type, pins, fan-out, the drivers of
-// the name) come first and share one cache line: the netlist's walks jump
-// from record to record, and the rest of a record is read when it is
-// written out or named in a message.
-struct alignas(64) x2c_primitive {
+struct x2c_primitive_cold;
+
+// A record is split in two.  Its hot part (this one, two cache lines on a
+// 128-byte boundary) holds what the reader's lookups, the two walks and the
+// netlist writer read: the walks jump from record to record, and a large
+// netlist's records lie far apart, so every byte a record takes there is
+// read from memory.  The cold part (x2c_primitive::cold()) holds what is
+// written once and read for messages, the table's order and the rarer
+// record kinds; it lies in the same block as the hot part, found from the
+// hot part's place there.
+struct alignas(128) x2c_primitive {
   int32_t id = 0;
   uint32_t flags = 0;
   int32_t type = 0;
@@ -95,25 +101,49 @@ struct alignas(64) x2c_primitive {
   std::string name;
   void* cnf_record = nullptr;
   void* io_cnf_record = nullptr;
-  x2c_primitive* bus_next = nullptr;
   // The id of cnf_record's record, kept beside the link: a pin's source is
   // asked for its id once for every pin that reads it.
   int32_t cnf_id = 0;
-  x2c_primitive* output_buffer = nullptr;
+  int32_t line = 0;
   // The table's entry of the name the primitive was filed under.
   std::pair<const std::string, x2c_primitive*>* name_entry = nullptr;
-  int32_t bucket = -1;
-  int32_t bucket_slot = -1;  // position in its bucket, oldest first
-  int32_t line = 0;
-  int32_t sym_line = 0;  // the line of the SYM record that made it (0: none)
-  std::string instance_name;
-  std::string equation;
+
+  x2c_primitive_cold& cold();
+  const x2c_primitive_cold& cold() const;
 };
 static_assert(offsetof(x2c_primitive, same_name_next) + sizeof(x2c_primitive*) <= 64,
               "the fields the walks read share the record's first cache line");
 static_assert(offsetof(x2c_primitive, name) == 64, "the name begins the record's second cache line");
-static_assert(offsetof(x2c_primitive, cnf_id) + sizeof(int32_t) <= 128,
-              "the record's link and its id share the record's second cache line");
+static_assert(sizeof(x2c_primitive) == 128, "a record's hot part is two cache lines");
+
+// What a record keeps besides its hot part.
+struct x2c_primitive_cold {
+  std::string instance_name;
+  std::string equation;
+  x2c_primitive* bus_next = nullptr;
+  x2c_primitive* output_buffer = nullptr;
+  int32_t bucket = -1;
+  int32_t bucket_slot = -1;  // position in its bucket, oldest first
+  int32_t sym_line = 0;      // the line of the SYM record that made it (0: none)
+};
+
+// The records' blocks: each of X2C_HUGE_BLOCK bytes on a boundary of its
+// size, its first X2C_RECORDS_PER_BLOCK hot parts in a row, then their cold
+// parts in the same order.
+inline constexpr size_t X2C_RECORDS_PER_BLOCK =
+    X2C_HUGE_BLOCK / (sizeof(x2c_primitive) + sizeof(x2c_primitive_cold));
+inline constexpr size_t X2C_COLD_PARTS_AT = X2C_RECORDS_PER_BLOCK * sizeof(x2c_primitive);
+static_assert(X2C_COLD_PARTS_AT % alignof(x2c_primitive_cold) == 0);
+
+inline x2c_primitive_cold& x2c_primitive::cold() {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(this);
+  const uintptr_t block = at & ~(uintptr_t{X2C_HUGE_BLOCK} - 1);
+  const size_t k = (at - block) / sizeof(x2c_primitive);
+  return reinterpret_cast<x2c_primitive_cold*>(block + X2C_COLD_PARTS_AT)[k];
+}
+inline const x2c_primitive_cold& x2c_primitive::cold() const {
+  return const_cast<x2c_primitive*>(this)->cold();
+}
 
 // Per-primitive flags.
 inline constexpr uint32_t X2C_F_SLOW = 0x1;
@@ -280,6 +310,8 @@ void x2c_internal_error(const char* source_unit, int line, const char* format, .
 // Primitive table.
 x2c_primitive* x2c_allocate_primitive(int n);
 void x2c_release_primitive(x2c_primitive* p);
+// Both parts of p as a record newly made.
+void x2c_clear_primitive(x2c_primitive* p);
 // Leaves p with exactly its pins (at least one slot), in their order; the
 // room a symbol was read with is kept for the next one.
 void x2c_fit_pins(x2c_primitive* p);

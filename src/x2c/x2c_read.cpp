@@ -336,23 +336,26 @@ int x2c_process_part_record(bool end_of_line) {
 // Copies a new driver over a placeholder (or bus net) of the same net, so
 // that every pin pointing at the placeholder now points at the driver.
 void take_over(x2c_primitive* existing, x2c_primitive* p, bool keep_fanout) {
+  x2c_primitive_cold& cold = existing->cold();
+  x2c_primitive_cold& from = p->cold();
   const int32_t fanout = existing->fanout;
-  const int32_t bucket = existing->bucket;
-  const int32_t bucket_slot = existing->bucket_slot;
+  const int32_t bucket = cold.bucket;
+  const int32_t bucket_slot = cold.bucket_slot;
   auto* name_entry = existing->name_entry;
   x2c_primitive* same_name_next = existing->same_name_next;
-  x2c_primitive* bus_next = existing->bus_next;
-  const bool bus_kept = existing->bus_next != nullptr && p->bus_next == nullptr;
+  x2c_primitive* bus_next = cold.bus_next;
+  const bool bus_kept = cold.bus_next != nullptr && from.bus_next == nullptr;
   *existing = std::move(*p);
+  cold = std::move(from);
   existing->filed = true;
-  existing->bucket = bucket;
-  existing->bucket_slot = bucket_slot;
+  cold.bucket = bucket;
+  cold.bucket_slot = bucket_slot;
   existing->name_entry = name_entry;
   existing->same_name_next = same_name_next;
   if (keep_fanout) existing->fanout = fanout;
-  if (bus_kept) existing->bus_next = bus_next;
+  if (bus_kept) cold.bus_next = bus_next;
   x2c_fit_pins(existing);
-  *p = x2c_primitive{};
+  x2c_clear_primitive(p);
   p->filed = false;
   x2c_release_primitive(p);
 }
@@ -371,7 +374,7 @@ int x2c_process_pwr_record(bool end_of_line) {
   x2c_primitive* p = x2c_allocate_primitive(1);
   if (!eol && x2c_get_token(&value, &eol) && (value == "0" || value == "1")) {
     x2c_primitive* source = value == "0" ? gnd : vcc;
-    p->instance_name = value == "0" ? "GND" : "VCC";
+    p->cold().instance_name = value == "0" ? "GND" : "VCC";
     p->flags = value == "0" ? X2C_F_GND : X2C_F_VCC;
     p->type = X2C_BUF;
     p->pin_count = 1;
@@ -391,7 +394,7 @@ int x2c_process_pwr_record(bool end_of_line) {
           p = nullptr;
           valid = true;
         } else if (existing->flags == 0) {
-          existing->instance_name = p->instance_name;
+          existing->cold().instance_name = p->cold().instance_name;
           existing->type = p->type;
           existing->flags = p->flags;
           existing->pins.assign(1, p->pins[0]);
@@ -463,7 +466,7 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
           } else {
             x2c_primitive* buffer = find_or_make_net(net, 1, hash);
             buffer->line = p->line;
-            p->output_buffer = buffer;
+            p->cold().output_buffer = buffer;
             buffer->type = X2C_BUF;
             for (int k = 0; k < p->pin_count; ++k) {
               if (p->pins[static_cast<size_t>(k)].port == X2C_P_D) {
@@ -474,7 +477,7 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
           }
           valid = true;
         } else if (p->pin_count >= X2C_MAX_PINS) {
-          x2c_syntax_error("Symbol \"%s\" has more than %d sources", p->instance_name.c_str(), X2C_MAX_PINS);
+          x2c_syntax_error("Symbol \"%s\" has more than %d sources", p->cold().instance_name.c_str(), X2C_MAX_PINS);
         } else {
           x2c_primitive* source = find_or_make_net(net, X2C_MAX_PINS, hash);
           ++source->fanout;
@@ -482,11 +485,15 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
           while (!eol && x2c_get_token(&field, &eol)) {
             if (same(field, "INV")) inverted ^= 1;
           }
-          const x2c_pin pin{source, port, inverted};
-          p->pins[static_cast<size_t>(p->pin_count++)] = pin;
-          if (port == X2C_P_D && p->output_buffer != nullptr) {
-            p->output_buffer->pins.assign(1, pin);
-            p->output_buffer->pin_count = 1;
+          // Made in place: a pin built aside and copied in whole is read
+          // back before its halves have been written.
+          x2c_pin& pin = p->pins[static_cast<size_t>(p->pin_count++)];
+          pin.net = source;
+          pin.port = port;
+          pin.inverted = inverted;
+          if (x2c_primitive* output_buffer = port == X2C_P_D ? p->cold().output_buffer : nullptr) {
+            output_buffer->pins.assign(1, pin);
+            output_buffer->pin_count = 1;
           }
           valid = true;
         }
@@ -501,7 +508,7 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
 int x2c_setup_tbuf_emulation(x2c_primitive* p) {
   if (x2c_emulate_tbuf) return 1;
   const std::string bus = p->name;
-  p->name = p->instance_name;
+  p->name = p->cold().instance_name;
   p->type = X2C_OBUFT;
   p->flags |= X2C_F_OUTPUT_PIN;
   x2c_primitive* net = x2c_find_name(bus);
@@ -521,14 +528,14 @@ int x2c_setup_tbuf_emulation(x2c_primitive* p) {
   // A buffer already on the bus (its output named like the bus, or the same
   // buffer read twice) would close the bus's list into a loop that the
   // writers walk forever.
-  for (const x2c_primitive* m = net; m != nullptr; m = m->bus_next) {
+  for (const x2c_primitive* m = net; m != nullptr; m = m->cold().bus_next) {
     if (m == p) {
       x2c_syntax_error("Tri-state buffer '%s' drives its own bus '%s'", p->name.c_str(), bus.c_str());
       return 0;
     }
   }
-  p->bus_next = net->bus_next;
-  net->bus_next = p;
+  p->cold().bus_next = net->cold().bus_next;
+  net->cold().bus_next = p;
   return 1;
 }
 
@@ -544,8 +551,9 @@ int x2c_process_sym_record(bool end_of_line) {
   }
   x2c_primitive* p = x2c_allocate_primitive(X2C_MAX_PINS);
   p->line = static_cast<int32_t>(sym_line);
-  p->sym_line = p->line;
-  p->instance_name = sanitized(instance);
+  x2c_primitive_cold& cold = p->cold();
+  cold.sym_line = p->line;
+  cold.instance_name = sanitized(instance);
   p->type = x2c_get_primitive_type(type_name);
   bool dropped = false;
   if (p->type == 0) {
@@ -560,7 +568,7 @@ int x2c_process_sym_record(bool end_of_line) {
     }
     if ((cls & X2C_T_UNSUPPORTED) != 0) {
       x2c_locate(p->line);
-      x2c_error(kX2cEUnsupported, x2c_primitive_info[p->type].name, p->instance_name.c_str());
+      x2c_error(kX2cEUnsupported, x2c_primitive_info[p->type].name, cold.instance_name.c_str());
       dropped = true;
     }
   }
@@ -617,7 +625,7 @@ int x2c_process_sym_record(bool end_of_line) {
   }
   if (p->name.empty() && !dropped && !x2c_syntax_error_reported && p->type != X2C_TIMESPEC &&
       p->type != X2C_STARTUP && p->type != X2C_BSCAN && p->type != X2C_RDCLK) {
-    x2c_syntax_error("Symbol has no output port: \"%s\"", p->instance_name.c_str());
+    x2c_syntax_error("Symbol has no output port: \"%s\"", cold.instance_name.c_str());
   }
   if ((same(p->name, "VCC") && (p->flags & X2C_F_VCC) == 0) || (same(p->name, "GND") && (p->flags & X2C_F_GND) == 0)) {
     dropped = true;
@@ -637,7 +645,7 @@ int x2c_process_sym_record(bool end_of_line) {
   const uint64_t name_hash = x2c_name_hash(p->name);  // for the lookup and the filing
   if (!x2c_type_ignored(p->type)) {
     x2c_primitive* existing = x2c_find_name(p->name, name_hash);
-    if (existing != nullptr && existing->instance_name.empty()) {
+    if (existing != nullptr && existing->cold().instance_name.empty()) {
       take_over(existing, p, true);
       return 1;
     }
@@ -711,12 +719,12 @@ void x2c_warn_unsupported() {
 
 void x2c_create_vcc_and_gnd() {
   x2c_primitive* vcc = x2c_allocate_primitive(0);
-  vcc->name = vcc->instance_name = "VCC";
+  vcc->name = vcc->cold().instance_name = "VCC";
   vcc->type = X2C_VCC;
   vcc->flags = X2C_F_VCC;
   x2c_add_primitive(vcc);
   x2c_primitive* gnd = x2c_allocate_primitive(0);
-  gnd->name = gnd->instance_name = "GND";
+  gnd->name = gnd->cold().instance_name = "GND";
   gnd->type = X2C_GND;
   gnd->flags = X2C_F_GND;
   x2c_add_primitive(gnd);
@@ -903,7 +911,7 @@ void x2c_set_primitive_attribute(x2c_primitive* p, std::string_view field) {
       if (field.size() >= 4 && same(field.substr(0, 4), a->name)) {
         p->flags |= X2C_F_EQN;
         p->has_equation = true;
-        p->equation = field;
+        p->cold().equation = field;
       }
     } else if (same(field, a->name)) {
       p->flags |= a->flag;

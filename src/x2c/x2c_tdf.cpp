@@ -126,12 +126,12 @@ void x2c_tag_function_primitives(x2c_primitive* p) {
 int x2c_print_simple_logic_equation(std::FILE* file, x2c_primitive* p) {
   const auto& t = info(p);
   if (p->type == X2C_EQN) {
-    const size_t eq = p->equation.find('=');
+    const size_t eq = p->cold().equation.find('=');
     if (!p->has_equation || eq == std::string::npos) {
       x2c_locate(p->line);
-      x2c_fatal_error(kX2cEBadEquation, p->equation.c_str());
+      x2c_fatal_error(kX2cEBadEquation, p->cold().equation.c_str());
     } else {
-      const char* cursor = p->equation.c_str() + eq + 1;
+      const char* cursor = p->cold().equation.c_str() + eq + 1;
       std::string token;
       for (int code; (code = x2c_get_eqn_token(&cursor, &token)) != 0;) {
         if (code != 24) {
@@ -145,7 +145,7 @@ int x2c_print_simple_logic_equation(std::FILE* file, x2c_primitive* p) {
         }
         if (index < 0 || index >= p->pin_count) {
           x2c_locate(p->line);
-          x2c_fatal_error(kX2cEBadEquation, p->equation.c_str());
+          x2c_fatal_error(kX2cEBadEquation, p->cold().equation.c_str());
           continue;
         }
         put(file, "%s", net_text(p->pins[static_cast<size_t>(index)]).c_str());
@@ -413,7 +413,7 @@ int x2c_write_connected_pins(std::FILE* file, const char* design_name) {
       if ((p->flags & X2C_F_PIN_BUS) == 0) continue;
       put(file, "\tCONNECTED_PINS\n\tBEGIN\n");
       put(file, "\t\t%-16s : INPUT;\n", x2c_printable_primitive_name(p));
-      for (x2c_primitive* m = p->bus_next; m != nullptr; m = m->bus_next) {
+      for (x2c_primitive* m = p->cold().bus_next; m != nullptr; m = m->cold().bus_next) {
         put(file, "\t\t%-16s : OUTPUT;\n", x2c_printable_primitive_name(m));
       }
       put(file, "\tEND;\n\n");

@@ -41,33 +41,42 @@ namespace {
 constexpr int kXnfSourceType = 9;
 constexpr size_t kTextLimit = 1024;
 
-// Records in blocks of 2 MB that never move, in the order they were made.
+// Records in blocks of 2 MB that never move, in the order they were made:
+// each block holds its records' hot parts in a row, then their cold parts
+// (x2c_primitive::cold() finds a record's from its place in the block).
 class Arena {
  public:
   ~Arena() { clear(); }
   x2c_primitive& emplace_back() {
     if (used_ == kBlock * blocks_.size())
-      blocks_.push_back(static_cast<x2c_primitive*>(x2c_take_huge_room(kBlock * sizeof(x2c_primitive))));
-    x2c_primitive* p = new (blocks_[used_ / kBlock] + used_ % kBlock) x2c_primitive();
+      blocks_.push_back(static_cast<unsigned char*>(x2c_take_huge_room(X2C_HUGE_BLOCK)));
+    unsigned char* block = blocks_[used_ / kBlock];
+    const size_t k = used_ % kBlock;
+    x2c_primitive* p = new (block + k * sizeof(x2c_primitive)) x2c_primitive();
+    new (block + X2C_COLD_PARTS_AT + k * sizeof(x2c_primitive_cold)) x2c_primitive_cold();
     ++used_;
     return *p;
   }
   size_t size() const { return used_; }
   // The records go in the order they were made, then their blocks.
   void clear() {
-    for_each([](x2c_primitive& p) { p.~x2c_primitive(); });
-    for (x2c_primitive* block : blocks_) x2c_give_huge_room(block, kBlock * sizeof(x2c_primitive));
+    for_each([](x2c_primitive& p) {
+      p.cold().~x2c_primitive_cold();
+      p.~x2c_primitive();
+    });
+    for (unsigned char* block : blocks_) x2c_give_huge_room(block, X2C_HUGE_BLOCK);
     blocks_.clear();
     used_ = 0;
   }
   template <class Visit>
   void for_each(Visit&& visit) {
-    for (size_t k = 0; k < used_; ++k) visit(blocks_[k / kBlock][k % kBlock]);
+    for (size_t k = 0; k < used_; ++k)
+      visit(*reinterpret_cast<x2c_primitive*>(blocks_[k / kBlock] + (k % kBlock) * sizeof(x2c_primitive)));
   }
 
  private:
-  static constexpr size_t kBlock = X2C_HUGE_BLOCK / sizeof(x2c_primitive);
-  std::vector<x2c_primitive*> blocks_;
+  static constexpr size_t kBlock = X2C_RECORDS_PER_BLOCK;
+  std::vector<unsigned char*> blocks_;
   size_t used_ = 0;
 };
 Arena arena;
@@ -440,8 +449,9 @@ void x2c_syntax_error_at(long line, const char* format, ...) {
 void x2c_report_undriven(x2c_primitive* owner, const char* net, bool fatal) {
   const char* symbol = "";
   if (owner != nullptr) {
-    x2c_locate(owner->sym_line != 0 ? owner->sym_line : owner->line);
-    symbol = owner->instance_name.empty() ? x2c_printable_primitive_name(owner) : owner->instance_name.c_str();
+    const x2c_primitive_cold& cold = owner->cold();
+    x2c_locate(cold.sym_line != 0 ? cold.sym_line : owner->line);
+    symbol = cold.instance_name.empty() ? x2c_printable_primitive_name(owner) : cold.instance_name.c_str();
   } else {
     x2c_locate(x2c_line_count);
   }
@@ -474,12 +484,17 @@ void x2c_internal_error(const char* source_unit, int line, const char* format, .
 
 // --- Primitive table ----------------------------------------------------------------------------
 
+void x2c_clear_primitive(x2c_primitive* p) {
+  *p = x2c_primitive{};
+  p->cold() = x2c_primitive_cold{};
+}
+
 x2c_primitive* x2c_allocate_primitive(int n) {
   x2c_primitive* p;
   if (!free_records.empty()) {
     p = free_records.back();
     free_records.pop_back();
-    *p = x2c_primitive{};
+    x2c_clear_primitive(p);
   } else {
     p = &arena.emplace_back();
   }
@@ -503,7 +518,7 @@ void x2c_fit_pins(x2c_primitive* p) {
 // A record that was never filed goes back to the arena for reuse.
 void x2c_release_primitive(x2c_primitive* p) {
   if (p == nullptr || p->filed) return;
-  *p = x2c_primitive{};
+  x2c_clear_primitive(p);
   free_records.push_back(p);
 }
 
@@ -525,10 +540,11 @@ void x2c_add_primitive(x2c_primitive* p) { x2c_add_primitive(p, NameIndex::hash(
 
 void x2c_add_primitive(x2c_primitive* p, uint64_t name_hash) {
   const int key = x2c_get_hash_key(p->name);
-  p->bucket = key;
+  x2c_primitive_cold& cold = p->cold();
+  cold.bucket = key;
   p->filed = true;
   p->same_name_next = nullptr;
-  p->bucket_slot = static_cast<int32_t>(buckets[static_cast<size_t>(key)].size());
+  cold.bucket_slot = static_cast<int32_t>(buckets[static_cast<size_t>(key)].size());
   buckets[static_cast<size_t>(key)].push_back(p);
   p->name_entry = &by_name.file(p, !x2c_type_ignored(p->type), name_hash);
 }
@@ -603,22 +619,32 @@ x2c_primitive* x2c_first_primitive() { return first_from_bucket(0); }
 size_t x2c_primitive_count() { return arena.size(); }
 
 const std::vector<x2c_primitive*>& x2c_bucket_of(const x2c_primitive* p) {
-  return buckets[static_cast<size_t>(p->bucket)];
+  return buckets[static_cast<size_t>(p->cold().bucket)];
 }
 
 x2c_primitive* x2c_next_primitive(x2c_primitive* p) {
-  const auto& bucket = buckets[static_cast<size_t>(p->bucket)];
-  if (p->bucket_slot > 0) return bucket[static_cast<size_t>(p->bucket_slot - 1)];
-  return first_from_bucket(static_cast<size_t>(p->bucket) + 1);
+  const x2c_primitive_cold& cold = p->cold();
+  const auto& bucket = buckets[static_cast<size_t>(cold.bucket)];
+  if (cold.bucket_slot > 0) return bucket[static_cast<size_t>(cold.bucket_slot - 1)];
+  return first_from_bucket(static_cast<size_t>(cold.bucket) + 1);
 }
 
 namespace {
 
-// Table order: bucket by bucket, each bucket newest first.
+// Table order: bucket by bucket, each bucket newest first.  Each record's
+// place is read from its cold part once, not at every comparison.
 void sort_in_table_order(std::vector<x2c_primitive*>& found) {
-  std::sort(found.begin(), found.end(), [](const x2c_primitive* a, const x2c_primitive* b) {
-    return a->bucket != b->bucket ? a->bucket < b->bucket : a->bucket_slot > b->bucket_slot;
-  });
+  std::vector<std::pair<uint64_t, x2c_primitive*>> keyed;
+  keyed.reserve(found.size());
+  for (x2c_primitive* p : found) {
+    const x2c_primitive_cold& cold = p->cold();
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(cold.bucket)) << 32 |
+                         (0xFFFFFFFFu - static_cast<uint32_t>(cold.bucket_slot));
+    keyed.emplace_back(key, p);
+  }
+  std::sort(keyed.begin(), keyed.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t k = 0; k < keyed.size(); ++k) found[k] = keyed[k].second;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ x2c_primitive* resolve_pin(x2c_walk_hooks& hooks, x2c_primitive* owner, x2c_pin&
     if ((q->flags & X2C_F_VISITED) != 0 || pin_of_design || q->pin_count == 0 || q->type == 0) return nullptr;
     if ((info(q).class_flags & X2C_T_PASS) == 0 && q->type != inv) return q;
     if (++steps > x2c_primitive_count()) {
-      x2c_syntax_error_at(q->sym_line != 0 ? q->sym_line : q->line,
+      x2c_syntax_error_at(q->cold().sym_line != 0 ? q->cold().sym_line : q->line,
                           "Buffers and inverters form a loop through net \"%s\"", q->name.c_str());
       *failed = true;
       return nullptr;

@@ -39,7 +39,7 @@ TEST_F(Xnf, DriverReadAfterItsLoadTakesOverThePlaceholderInPlace) {
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(y->pin_count, 2);
   EXPECT_EQ(y->pins[0].net, a);  // the placeholder made for a is now the inverter
-  EXPECT_EQ(a->instance_name, "i1");
+  EXPECT_EQ(a->cold().instance_name, "i1");
   EXPECT_EQ(a->fanout, 1);
   EXPECT_EQ(y->pins[1].port, X2C_P_I);
   EXPECT_EQ(y->pins[1].inverted, 1);
@@ -90,7 +90,7 @@ TEST_F(Xnf, PortsAreRemappedAndAttributesSet) {
   EXPECT_NE(pad->flags & X2C_F_GTS_TRISTATE, 0u);
   EXPECT_EQ(pad->pins[1].port, X2C_P_T);
   EXPECT_EQ(pad->pins[1].inverted, 1);
-  EXPECT_EQ(find("e")->equation, "EQN=(I0*I1)");
+  EXPECT_EQ(find("e")->cold().equation, "EQN=(I0*I1)");
 }
 
 TEST_F(Xnf, OutputPortOfAnotherClassDrivesItsNetThroughABuffer) {
@@ -121,17 +121,17 @@ TEST_F(Xnf, DeviceAndInternalTriStateBuses) {
   ASSERT_EQ(load(text), 1);
   // Emulated: both drivers filed under B, newest first.
   ASSERT_NE(find("B"), nullptr);
-  EXPECT_EQ(find("B")->instance_name, "t2");
-  EXPECT_EQ(find("B")->same_name_next->instance_name, "t1");
+  EXPECT_EQ(find("B")->cold().instance_name, "t2");
+  EXPECT_EQ(find("B")->same_name_next->cold().instance_name, "t1");
 
   ASSERT_EQ(load(text, true), 1);
   x2c_primitive* bus = find("B");
   ASSERT_NE(bus, nullptr);
   EXPECT_NE(bus->flags & X2C_F_INPUT_PIN, 0u);
-  ASSERT_NE(bus->bus_next, nullptr);
-  EXPECT_EQ(bus->bus_next->name, "t2");
-  ASSERT_NE(bus->bus_next->bus_next, nullptr);
-  EXPECT_EQ(bus->bus_next->bus_next->name, "t1");
+  ASSERT_NE(bus->cold().bus_next, nullptr);
+  EXPECT_EQ(bus->cold().bus_next->name, "t2");
+  ASSERT_NE(bus->cold().bus_next->cold().bus_next, nullptr);
+  EXPECT_EQ(bus->cold().bus_next->cold().bus_next->name, "t1");
   EXPECT_EQ(find("t1")->type, X2C_OBUFT);
   EXPECT_NE(find("t1")->flags & X2C_F_OUTPUT_PIN, 0u);
 }
@@ -331,7 +331,7 @@ TEST_F(Xnf, PinsFindTheirNetsWhateverTheLookAheadAsked) {
     const std::string net = "n" + std::to_string(k);
     x2c_primitive* p = find(net.c_str());
     ASSERT_NE(p, nullptr) << net;
-    EXPECT_EQ(p->instance_name, "g" + std::to_string(k));
+    EXPECT_EQ(p->cold().instance_name, "g" + std::to_string(k));
     EXPECT_EQ(p->fanout, fanout[net]) << net;
     EXPECT_EQ(p->pin_count, k / per_count + 1) << net;
     for (int q = 0; q < p->pin_count; ++q) {
@@ -341,7 +341,7 @@ TEST_F(Xnf, PinsFindTheirNetsWhateverTheLookAheadAsked) {
   }
   x2c_primitive* tail = find("tail");
   ASSERT_NE(tail, nullptr);
-  EXPECT_EQ(tail->instance_name, "last");
+  EXPECT_EQ(tail->cold().instance_name, "last");
 }
 
 // The reader takes the fields of a large netlist a few lines ahead of the
@@ -387,7 +387,7 @@ TEST_F(Xnf, FieldsReadAheadGiveWhatFieldsReadInTurnGive) {
     for (const char* net : {"a", "b ", "c", "y1", "y2", "y3"}) {
       x2c_primitive* p = find(net);
       if (p == nullptr) continue;
-      Record r{p->instance_name, {}, p->fanout, p->flags, p->line - first_line};
+      Record r{p->cold().instance_name, {}, p->fanout, p->flags, p->line - first_line};
       for (int k = 0; k < p->pin_count; ++k) {
         const x2c_pin& pin = p->pins[static_cast<size_t>(k)];
         r.pins.push_back({pin.net != nullptr ? pin.net->name : "", pin.port, pin.inverted});

@@ -171,18 +171,26 @@ TEST_F(Xnf, FreezingAndClearingReachEveryRecordOfTheTable) {
 }
 
 // Records made across several of the arena's blocks keep their places and
-// ids; released ones are made again first; the end empties the arena.
+// ids, and each its own cold part (none shared, none over another record);
+// released ones are made again first, their cold parts cleared; the end
+// empties the arena.
 TEST_F(Xnf, RecordsAcrossArenaBlocksKeepTheirPlaces) {
   std::vector<x2c_primitive*> made;
   x2c_primitive* released = nullptr;
   // Past two blocks, in whole hundreds (the last one released).
-  const int records = static_cast<int>((2 * (X2C_HUGE_BLOCK / sizeof(x2c_primitive)) / 100 + 7) * 100);
+  const int records = static_cast<int>((2 * X2C_RECORDS_PER_BLOCK / 100 + 7) * 100);
   for (int k = 0; k < records; ++k) {
     x2c_primitive* p = x2c_allocate_primitive(k % 5);
-    if (released != nullptr) EXPECT_EQ(p, released) << k;
+    if (released != nullptr) {
+      EXPECT_EQ(p, released) << k;
+      EXPECT_TRUE(p->cold().instance_name.empty()) << k;
+      EXPECT_EQ(p->cold().sym_line, 0) << k;
+    }
     released = nullptr;
     p->name = "n" + std::to_string(k);
     p->type = X2C_BUF;
+    p->cold().instance_name = "symbol " + std::to_string(k);
+    p->cold().sym_line = k + 1;
     if (k % 100 == 99) {
       x2c_release_primitive(p);  // never filed: its place is taken by the next record
       released = p;
@@ -197,6 +205,8 @@ TEST_F(Xnf, RecordsAcrossArenaBlocksKeepTheirPlaces) {
     SCOPED_TRACE(p->name);
     EXPECT_EQ(find(p->name.c_str()), p);
     EXPECT_EQ(p->pins.size(), static_cast<size_t>(p->pin_count > 0 ? p->pin_count : 1));
+    EXPECT_EQ(p->cold().instance_name, "symbol " + p->name.substr(1));
+    EXPECT_EQ(p->cold().sym_line, std::stoi(p->name.substr(1)) + 1);
     if (k > 0) EXPECT_GT(p->id, made[k - 1]->id);
   }
   x2c_end();

@@ -421,8 +421,14 @@ void BM_SlackRound(benchmark::State& state) {
   state.counters["rounds"] = rounds;
 }
 
-BENCHMARK(BM_RandomPlacement)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_InitAndPrechecks)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+// The initialisation's verdict compares medians taken over seconds of a
+// shared machine whose speed changes from one second to the next (the
+// placement's repetitions alone range over 1.7x): many short repetitions
+// of the two, interleaved with each other and the rest, put both medians
+// on the same mix of the machine's states.  Each repetition does the same
+// work as before, for a fifth of the time.
+BENCHMARK(BM_RandomPlacement)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.1)->Repetitions(25);
+BENCHMARK(BM_InitAndPrechecks)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.1)->Repetitions(25);
 BENCHMARK(BM_EquationWalk)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_CellWouldBeLegal)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_Guide)->Arg(-1)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);

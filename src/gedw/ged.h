@@ -211,6 +211,10 @@ void ged_u_mem_delete_inst(ged_mem_id id);
 // Grows a table by count units, handed out cleared; its storage, which may
 // have moved.  The storage past the units a table holds is not cleared.
 void* ged_u_mem_alloc(ged_mem_id id, int mem_class, std::int32_t count);
+// ged_u_mem_alloc for a caller that sets every unit it hands out itself
+// (a record pool clears each record as it takes it): the units added are
+// left as the storage held them, so that they are not cleared twice.
+void* ged_u_mem_alloc_uncleared(ged_mem_id id, int mem_class, std::int32_t count);
 // Makes a table's storage hold at least `count` units (up to the table
 // limit) without adding any, so that growing to them moves nothing; a
 // reserve the heap refuses is left out (the table grows as before).  The

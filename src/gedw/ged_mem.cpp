@@ -105,7 +105,9 @@ void ged_u_mem_delete_inst(ged_mem_id id) {
   inst_list.release(id);
 }
 
-void* ged_u_mem_alloc(ged_mem_id id, int mem_class, std::int32_t count) {
+namespace {
+
+void* grow_table(ged_mem_id id, int mem_class, std::int32_t count, bool cleared) {
   ged_err_id err = err_of(id, mem_class);
   ged_u_err_must(err, mem_rec_size[mem_class] > 0, GED_ST_INTERNAL_UTIL, "ged_u_mem_alloc: class without a unit size");
   mem_table& table = table_of(id, mem_class);
@@ -122,7 +124,8 @@ void* ged_u_mem_alloc(ged_mem_id id, int mem_class, std::int32_t count) {
     //
     // Storage past the units a table holds is left uncleared (reserved or
     // doubled ahead, it may never be used): the units are cleared here, as
-    // they are handed out, and not again and again with every move.
+    // they are handed out, and not again and again with every move (or left
+    // to a caller that sets each unit itself).
     const std::size_t held = ge_alloc_size(table.storage);
     if (table.storage == nullptr || bytes > held) {
       std::size_t reserve = std::max(bytes, std::min(GED_MEM_TABLE_LIMIT, 2 * held));
@@ -134,10 +137,20 @@ void* ged_u_mem_alloc(ged_mem_id id, int mem_class, std::int32_t count) {
     // A negative count gives units back (a pool taken again by a drawing of
     // fewer records): nothing is handed out, so nothing is cleared.
     const std::size_t from = static_cast<std::size_t>(table.count) * mem_rec_size[mem_class];
-    if (bytes > from) std::memset(static_cast<unsigned char*>(table.storage) + from, 0, bytes - from);
+    if (cleared && bytes > from) std::memset(static_cast<unsigned char*>(table.storage) + from, 0, bytes - from);
   }
   table.count += count;
   return table.storage;
+}
+
+}  // namespace
+
+void* ged_u_mem_alloc(ged_mem_id id, int mem_class, std::int32_t count) {
+  return grow_table(id, mem_class, count, true);
+}
+
+void* ged_u_mem_alloc_uncleared(ged_mem_id id, int mem_class, std::int32_t count) {
+  return grow_table(id, mem_class, count, false);
 }
 
 void* ged_u_mem_reserve(ged_mem_id id, int mem_class, std::int32_t count) {

@@ -619,8 +619,8 @@ class bulk_builder {
 
   // The next entry of a pool, cleared and allocated, as gio_rec_take gives
   // it; a pool that is full grows by its block first (gio_rec_grow_storage;
-  // its units come cleared from the memory table).  The pool's storage,
-  // which may have moved, is then at entries_.
+  // the entry pools' units come cleared from the memory table).  The pool's
+  // storage, which may have moved, is then at entries_.
   gio_record_id take_entry(int pool, gio_record_type etype) {
     if (!in_order_[pool]) {
       const gio_record_id id = gio_rec_take(h_, etype, sizeof(gio_lookup_rec));

@@ -20,12 +20,28 @@ std::size_t gio_rec_size[GIO_RECORD_TYPES];
 int gio_rec_mem_type[GIO_RECORD_TYPES];
 int gio_rec_block_size[GIO_RECORD_TYPES];
 
+// A pool's new units are not cleared as the memory table grows: every
+// record is cleared as it is taken (gio_rec_create, gio_rec_take), so only
+// the heads of the new units are set here (no record allocated, no link),
+// which is what walks over a pool's ids read of a free unit; unit 0, never
+// handed out, is cleared whole.  The history pool and its undo copy, and
+// the lookup's entry pools (whose free entries are compared whole), keep
+// cleared units.
 void gio_rec_grow_storage(gio_drawing_handle h, gio_record_type type) {
   gio_db_inst& d = gio_inst(h);
   int cls = gio_rec_mem_type[type];
   std::int32_t capacity = d.heads[type].capacity + gio_rec_block_size[type];
-  std::int32_t added = capacity - ged_u_mem_get_count(d.mem, cls);
-  d.storage[type] = static_cast<unsigned char*>(ged_u_mem_alloc(d.mem, cls, added));
+  const std::int32_t held = ged_u_mem_get_count(d.mem, cls);
+  std::int32_t added = capacity - held;
+  if (type == GIO_HISTORY || type == GIO_UNDO || type == GIO_LOOKUP || type == GIO_VLOOKUP) {
+    d.storage[type] = static_cast<unsigned char*>(ged_u_mem_alloc(d.mem, cls, added));
+  } else {
+    d.storage[type] = static_cast<unsigned char*>(ged_u_mem_alloc_uncleared(d.mem, cls, added));
+    const std::size_t size = gio_rec_sizes[type];
+    if (held == 0 && capacity > 0) std::memset(d.storage[type], 0, size);
+    for (std::int32_t id = std::max<std::int32_t>(d.heads[type].capacity, 1); id < capacity; ++id)
+      *reinterpret_cast<gio_rec_head*>(d.storage[type] + static_cast<std::size_t>(id) * size) = gio_rec_head{0, 0};
+  }
   if (type == GIO_HISTORY) {
     // The undo list is a copy of the history pool: its storage keeps pace.
     int undo_cls = gio_rec_mem_type[GIO_UNDO];

@@ -145,6 +145,34 @@ TEST_F(Utilities, UnitsGrownIntoStorageThatHeldBytesComeCleared) {
   ged_u_mem_delete_inst(mem_);
 }
 
+// The uncleared growth hands out units as the storage held them, but keeps
+// every unit already held through each move, counts as the cleared one does
+// and stops at the limit.
+TEST_F(Utilities, UnclearedGrowthKeepsTheUnitsHeld) {
+  ged_err_id err = make();
+  ged_catch_point point;
+  ged_u_err_set_catch_buf(err, point);
+  constexpr std::size_t kUnit = 24;
+  ged_u_mem_set_unit_size(GED_MEM_FIRST_RECORD_CLASS, kUnit);
+  unsigned char* storage = nullptr;
+  for (std::int32_t count = 0; count < 9000; count += 100) {
+    ASSERT_EQ(ged_run_caught(point, [&] {
+                storage = static_cast<unsigned char*>(ged_u_mem_alloc_uncleared(mem_, GED_MEM_FIRST_RECORD_CLASS, 100));
+              }),
+              0);
+    ASSERT_EQ(ged_u_mem_get_count(mem_, GED_MEM_FIRST_RECORD_CLASS), count + 100);
+    std::memset(storage + static_cast<std::size_t>(count) * kUnit, count / 100 + 1, 100 * kUnit);
+  }
+  for (std::size_t b = 0; b < 9000 * kUnit; ++b)
+    ASSERT_EQ(storage[b], static_cast<unsigned char>(b / (100 * kUnit) + 1)) << "byte " << b;
+  const std::int32_t room = static_cast<std::int32_t>(GED_MEM_TABLE_LIMIT / kUnit) - 9000;
+  EXPECT_EQ(ged_run_caught(point, [&] { ged_u_mem_alloc_uncleared(mem_, GED_MEM_FIRST_RECORD_CLASS, room + 1); }),
+            GED_ST_OUT_OF_MEMORY);
+  EXPECT_EQ(ged_run_caught(point, [&] { ged_u_mem_alloc_uncleared(mem_, GED_MEM_FIRST_RECORD_CLASS, room); }), 0);
+  ged_u_mem_free(mem_, GED_MEM_FIRST_RECORD_CLASS);
+  ged_u_mem_delete_inst(mem_);
+}
+
 TEST_F(Utilities, TextBuffersAreSizedInPowersOfTwo) {
   make();
   const std::pair<int, int> cases[] = {{0, 8}, {7, 8}, {8, 16}, {255, 256}, {300, 512}, {2047, 2048}};

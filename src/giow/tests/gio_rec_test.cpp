@@ -4,7 +4,9 @@
 #include <random>
 #include <vector>
 
+#include "genlib/ge_alloc.h"
 #include "gio_test_support.h"
+#include "giow/gio_internal.h"
 
 namespace {
 
@@ -108,6 +110,55 @@ TEST_F(Drawings, IdsAreReusedLastFreedFirst) {
   EXPECT_EQ(gio_rec_create(h, GIO_CIRCLE), b);
   for (int i = 0; i < 20; ++i) gio_rec_create(h, GIO_CIRCLE);
   EXPECT_EQ(gio_rec_create(h, GIO_CIRCLE), 24) << "pools grow by their block";
+}
+
+// Record pools grow over heap storage that held other bytes and are not
+// cleared as they grow: every record taken is cleared whole all the same,
+// and every unit not yet taken reads as free (walks over a pool's ids go by
+// its allocated bit), for pools of several record sizes grown block by
+// block, and for records given back and taken again.
+TEST_F(Drawings, RecordsTakenFromGrownPoolsComeClearedAndTheRestReadFree) {
+  for (const gio_record_type type : {GIO_HLINE, GIO_TEXT, GIO_SYMBOL, GIO_PINSTUB}) {
+    void* dirty = ge_alloc(512 * 1024);
+    std::memset(dirty, 0xA5, 512 * 1024);
+    ge_free_alloc_ptr(&dirty);
+    gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+    // (The sheet's own symbol is a symbol record already.)
+    std::vector<gio_record_id> taken;
+    if (type == GIO_SYMBOL) taken.push_back(gio_sym_get_drawing_id(h));
+    const std::size_t before = taken.size();
+    const std::size_t size = gio_rec_size[type];
+    auto cleared = [&](gio_record_id id) {
+      std::vector<unsigned char> bytes(size);
+      std::memcpy(bytes.data(), gio_rec_get_rec_ptr(h, type, id), size);
+      if (gio_rec_get_state(h, type, id) != GIO_ST_ALLOCATED) return false;
+      std::memset(bytes.data() + offsetof(gio_rec_head, state), 0, sizeof(gio_record_state));
+      return std::count(bytes.begin(), bytes.end(), 0) == static_cast<long>(size);
+    };
+    ASSERT_EQ(run([&] {
+                for (int k = 0; k < 260; ++k) {
+                  const gio_record_id id = k % 2 == 0 ? gio_rec_create(h, type) : gio_rec_take(h, type);
+                  ASSERT_TRUE(cleared(id)) << type << " record " << id;
+                  taken.push_back(id);
+                }
+              }),
+              0);
+    const std::int32_t capacity = gio_inst(h).heads[type].capacity;
+    ASSERT_GT(capacity, 260);
+    int free_units = 0;
+    for (std::int32_t id = 1; id < capacity; ++id)
+      if (std::find(taken.begin(), taken.end(), id) == taken.end()) {
+        EXPECT_FALSE(gio_rec_is_allocated(h, type, static_cast<gio_record_id>(id))) << type << " unit " << id;
+        ++free_units;
+      }
+    EXPECT_EQ(free_units, capacity - 1 - 260 - static_cast<int>(before));
+    // Given back and taken again: cleared once more.
+    ASSERT_EQ(run([&] {
+                for (std::size_t k = before; k < taken.size(); k += 3) gio_rec_delete(h, type, taken[k]);
+                for (std::size_t k = before; k < taken.size(); k += 3) ASSERT_TRUE(cleared(gio_rec_create(h, type)));
+              }),
+              0);
+  }
 }
 
 TEST_F(Drawings, ConnectingAndWalking) {

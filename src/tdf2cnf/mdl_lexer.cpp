@@ -592,6 +592,28 @@ inline void put_short_name(const char* text, std::size_t length) {
 #endif
 }
 
+// Takes the short run text[start, end) that follows the character in
+// mdl_ch as the token text, that character first, then reads the
+// character after the run and gives it back.  The first character is the
+// text's character before the run, unless it was given back from
+// elsewhere.
+inline void take_short_run(const char* data, std::size_t start, std::size_t end, std::size_t size) {
+  const std::size_t run = end - start;
+  if (start > 0 && data[start - 1] == static_cast<char>(mdl_ch)) {
+    put_short_name(data + start - 1, run + 1);
+  } else {
+    std::memcpy(mdl_token_buffer + 1, data + start, run);
+    mdl_token_buffer[run + 1] = '\0';
+    mdl_token_buffer[run + 2] = '\0';
+  }
+  mdl_token_buffer_index = static_cast<int>(run + 1);
+  const std::size_t column = mdl_ch_column + run + 1;
+  mdl_ch = end < size ? static_cast<unsigned char>(data[end]) : -1;
+  mdl_ch_column = static_cast<std::uint8_t>(column < 255 ? column : 255);
+  current_text.next = end < size ? end + 1 : end;
+  mdl_unget_ch_was_called = 1;
+}
+
 // A name that begins with the letter in mdl_ch, just read by skip_space
 // (so nothing was given back), then its keyword: the same as take_name_run
 // and give_back_and_look_up, with the name found and moved at once.  A
@@ -610,22 +632,8 @@ int scan_letter_name() {
   const std::size_t run = end - start;
   if (run > kLongRun) return scan_after_letter();
   // The name, its letter first, and a zero after it (the zero after that
-  // as take_name_run leaves it).  The letter is the text's character before
-  // the run, unless it was given back from elsewhere.
-  if (start > 0 && data[start - 1] == static_cast<char>(mdl_ch)) {
-    put_short_name(data + start - 1, run + 1);
-  } else {
-    std::memcpy(mdl_token_buffer + 1, data + start, run);
-    mdl_token_buffer[run + 1] = '\0';
-    mdl_token_buffer[run + 2] = '\0';
-  }
-  mdl_token_buffer_index = static_cast<int>(run + 1);
-  // The character after the name is read and given back.
-  const std::size_t column = mdl_ch_column + run + 1;
-  mdl_ch = end < size ? static_cast<unsigned char>(data[end]) : -1;
-  mdl_ch_column = static_cast<std::uint8_t>(column < 255 ? column : 255);
-  current_text.next = end < size ? end + 1 : end;
-  mdl_unget_ch_was_called = 1;
+  // as take_name_run leaves it); the character after it is given back.
+  take_short_run(data, start, end, size);
   return keyword_of_name(mdl_token_buffer, run + 1);
 }
 
@@ -712,20 +720,7 @@ int scan_number() {
   const int after = end < size ? static_cast<unsigned char>(data[end]) : -1;
   const std::size_t run = end - start;
   if (run > kLongRun || is_letter(after) || after == '_' || after == '/' || after == '~') return scan_after_digit();
-  if (start > 0 && data[start - 1] == static_cast<char>(mdl_ch)) {
-    put_short_name(data + start - 1, run + 1);
-  } else {
-    std::memcpy(mdl_token_buffer + 1, data + start, run);
-    mdl_token_buffer[run + 1] = '\0';
-    mdl_token_buffer[run + 2] = '\0';
-  }
-  mdl_token_buffer_index = static_cast<int>(run + 1);
-  // The character after the digits is read and given back.
-  const std::size_t column = mdl_ch_column + run + 1;
-  mdl_ch = after;
-  mdl_ch_column = static_cast<std::uint8_t>(column < 255 ? column : 255);
-  current_text.next = end < size ? end + 1 : end;
-  mdl_unget_ch_was_called = 1;
+  take_short_run(data, start, end, size);  // the character after the digits given back
   return NUMBER_TOK;
 }
 

@@ -712,7 +712,7 @@ void x2c_warn_unsupported() {
     }
     if ((p->flags & X2C_F_INIT_S) != 0) {
       x2c_locate(p->line);
-      x2c_warning(kX2cWInitS, x2c_printable_primitive_name(p));
+      x2c_warning(kX2cWInitS, x2c_printable_symbol_name(p));
     }
   }
 }

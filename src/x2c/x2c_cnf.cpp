@@ -405,6 +405,8 @@ int complete_function(x2c_primitive* p) {
 int complete_tri_bus(x2c_primitive* p) {
   x2c_primitive* h = x2c_newest_of(p);
   x2c_cnf_node* n = node_of(h);
+  // Met again through another of its drivers: the equation is complete.
+  if (get32(n->record, 72) != 0) return 1;
   const auto& t = info(h);
   const std::vector<x2c_primitive*> chain = x2c_driver_chain(h);
   int ok = 1;
@@ -442,6 +444,7 @@ int complete_tri_bus(x2c_primitive* p) {
 int complete_wand(x2c_primitive* p) {
   x2c_primitive* h = x2c_newest_of(p);
   x2c_cnf_node* n = node_of(h);
+  if (get32(n->record, 72) != 0) return 1;
   int ok = 1;
   bool first = true;
   for (x2c_primitive* d : x2c_driver_chain(h)) {
@@ -498,7 +501,9 @@ int x2c_cnf_trace_outputs_and_bidir() {
       x2c_internal_error("x2ccnf", __LINE__, "I/O CNF Record is NULL: %s", x2c_printable_primitive_name(p));
       return 0;
     }
-    put32(io->record, 72, node_of(p)->cnf_id);
+    // A bus or wired-AND driver's net is computed by the record of the
+    // net's newest driver.
+    put32(io->record, 72, node_of(p->cnf_record != nullptr ? p : x2c_newest_of(p))->cnf_id);
   }
   return 1;
 }

@@ -354,6 +354,9 @@ std::vector<x2c_primitive*> x2c_flagged_in_table_order(uint32_t mask);
 std::vector<x2c_primitive*> x2c_filed_in_table_order(bool (*keep)(const x2c_primitive&));
 void x2c_clear_all_flags(uint32_t mask);
 const char* x2c_printable_primitive_name(x2c_primitive* p);
+// The same for a symbol that may drive nothing a lookup finds (a pull-up
+// or another ignored type): named after its own net then.
+const char* x2c_printable_symbol_name(x2c_primitive* p);
 bool x2c_type_ignored(int type);
 
 // A path without the extension of its file name.

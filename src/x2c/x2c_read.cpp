@@ -513,7 +513,9 @@ int x2c_setup_tbuf_emulation(x2c_primitive* p) {
   p->flags |= X2C_F_OUTPUT_PIN;
   x2c_primitive* net = x2c_find_name(bus);
   if (net != nullptr) {
-    net->flags |= X2C_F_INPUT_PIN;
+    // The bus is a design input fed from its drivers' pins, whatever an EXT
+    // record read before them made of its net: it drives nothing itself.
+    net->flags = (net->flags & ~(X2C_F_OUTPUT_PIN | X2C_F_BIDIR_PIN)) | X2C_F_INPUT_PIN;
     if (net->pin_count > 0) {
       net->flags |= X2C_F_PIN_BUS;
       net->pin_count = 0;
@@ -712,7 +714,7 @@ void x2c_warn_unsupported() {
     }
     if ((p->flags & X2C_F_INIT_S) != 0) {
       x2c_locate(p->line);
-      x2c_warning(kX2cWInitS, x2c_printable_primitive_name(p));
+      x2c_warning(kX2cWInitS, x2c_printable_symbol_name(p));
     }
   }
 }

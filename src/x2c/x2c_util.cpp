@@ -679,12 +679,10 @@ void x2c_clear_all_flags(uint32_t mask) {
   });
 }
 
-const char* x2c_printable_primitive_name(x2c_primitive* p) {
-  x2c_primitive* found = x2c_newest_of(p);
-  if (found == nullptr) {
-    x2c_internal_error("x2cutil", __LINE__, "Can't find primitive %s", p->name.c_str());
-    found = p;
-  }
+namespace {
+
+// The printable form of found's net name, in the one static buffer.
+const char* printable_name_of(const x2c_primitive* found) {
   if (x2c_translate_nodenames && (found->flags & X2C_F_NODE) != 0) {
     std::snprintf(printable, sizeof printable, "N~%ld", static_cast<long>(found->id));
     return printable;
@@ -698,6 +696,22 @@ const char* x2c_printable_primitive_name(x2c_primitive* p) {
   }
   printable[n] = '\0';
   return printable;
+}
+
+}  // namespace
+
+const char* x2c_printable_primitive_name(x2c_primitive* p) {
+  x2c_primitive* found = x2c_newest_of(p);
+  if (found == nullptr) {
+    x2c_internal_error("x2cutil", __LINE__, "Can't find primitive %s", p->name.c_str());
+    found = p;
+  }
+  return printable_name_of(found);
+}
+
+const char* x2c_printable_symbol_name(x2c_primitive* p) {
+  x2c_primitive* found = x2c_newest_of(p);
+  return printable_name_of(found != nullptr ? found : p);
 }
 
 std::string x2c_without_extension(const char* path) {

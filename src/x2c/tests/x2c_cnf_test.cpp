@@ -321,3 +321,69 @@ TEST_F(Cnf, CollapsedInvertersInvertOnlyAnOddNumberOfTimes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tri-state bus net named by an EXT record becomes a design pin whatever
+// the order of the records: with buses emulated, a pin driven by the bus's
+// equation (made once, however many of its drivers the walk meets, and
+// with the logic every driver reads); with
+// buses at device pins, the bus's input pin tied to its drivers' pins.
+TEST_F(Cnf, ExtRecordsOnTriStateBusesGiveTheBusAsPin) {
+  const std::string t1 = "SYM, t1, TBUF\nPIN, I, I, d1\nPIN, T, I, e1\nPIN, O, O, B\nEND\n";
+  const std::string t2 = "SYM, t2, TBUF\nPIN, I, I, d2\nPIN, T, I, e2\nPIN, O, O, B\nEND\n";
+  const std::string load = "SYM, g, INV\nPIN, I, I, B\nPIN, O, O, nb\nEND\n";
+  const std::string ins = "EXT, d1, I\nEXT, d2, I\nEXT, e1, I\nEXT, e2, I\n";
+  struct Case {
+    std::string body;
+    bool device_pins;
+    int32_t pin_type;  // the record type of B's pin
+  };
+  const std::vector<Case> cases = {
+      // Named between its drivers: marked on the older one.
+      {t1 + "EXT, B, O\n" + t2 + ins + "EOF\n", false, 63},
+      {load + t1 + "EXT, B, O\n" + t2 + ins + "EXT, nb, O\nEOF\n", false, 40},
+      // Read before its drivers, so the load reads the older driver (which
+      // keeps the net's loads: the newest is an output).
+      {load + t1 + t2 + ins + "EXT, B, B\nEXT, nb, O\nEOF\n", false, 63},
+      // Its older driver reads logic that nothing else reads.
+      {"SYM, a, AND\nPIN, 1, I, x\nPIN, 2, I, y\nPIN, O, O, d1\nEND\n" + t1 + t2 +
+           "EXT, x, I\nEXT, y, I\nEXT, d2, I\nEXT, e1, I\nEXT, e2, I\nEXT, B, O\nEOF\n",
+       false, 63},
+      // Named while a gate drove it, before the tri-state drivers came.
+      {"SYM, a, AND\nPIN, 1, I, d1\nPIN, 2, I, d2\nPIN, O, O, B\nEND\nEXT, B, O\n" + t1 + t2 + ins + "EOF\n",
+       true, 42},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    shell_->clear();
+    ASSERT_EQ(build(c.body, c.device_pins), 1) << ::testing::PrintToString(texts());
+    EXPECT_EQ(shell_->count(MSG_TYPE_INTERNAL), 0) << ::testing::PrintToString(texts());
+    EXPECT_EQ(shell_->count(MSG_TYPE_ERROR), 0) << ::testing::PrintToString(texts());
+    size_t pins_of_b = 0;
+    for (const x2c_primitive* p : x2c_output_pins) pins_of_b += p->name == "B";
+    for (const x2c_primitive* p : x2c_bidir_pins) pins_of_b += p->name == "B";
+    for (const x2c_primitive* p : x2c_input_pins) pins_of_b += p->name == "B";
+    EXPECT_EQ(pins_of_b, 1u);
+    const x2c_primitive* b = find("B");
+    const x2c_primitive* pin = b;
+    for (const x2c_primitive* d = b; d != nullptr; d = d->same_name_next)
+      if (d->io_cnf_record != nullptr) pin = d;
+    ASSERT_NE(pin->io_cnf_record, nullptr);
+    const x2c_cnf_node& io = *static_cast<const x2c_cnf_node*>(pin->io_cnf_record);
+    EXPECT_EQ(word(io, 0), c.pin_type);
+    if (c.device_pins) {
+      const x2c_cnf_node* group = first_of_type(115);
+      ASSERT_NE(group, nullptr);
+      EXPECT_EQ(word(*group, 12), 3);
+      EXPECT_EQ(word(*group, 16), io.cnf_id);
+      continue;
+    }
+    // Driven by the bus's one equation, complete once.
+    EXPECT_EQ(word(io, 72), record_of("B").cnf_id);
+    const int32_t d1 = id_of("d1"), d2 = id_of("d2"), e1 = id_of("e1"), e2 = id_of("e2");
+    EXPECT_EQ(elements(record_of("B")), (std::vector<int32_t>{5, d2, 2, e2, 6, 3, 5, d1, 2, e1, 6}));
+  }
+}
+
+}  // namespace

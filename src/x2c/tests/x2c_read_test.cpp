@@ -213,6 +213,32 @@ TEST_F(Xnf, WarningsOfTheReader) {
   }
 }
 
+// A power-on preset on a symbol that drives nothing a lookup finds (an
+// ignored type kept in the table) is warned of under the symbol's own net,
+// printed as the writers print names; a preset on a driven net still names
+// that net.
+TEST_F(Xnf, PowerOnPresetOfAnIgnoredSymbolNamesItsOwnNet) {
+  const struct {
+    const char* symbols;
+    const char* named;
+  } cases[] = {
+      {"SYM, u, PULLUP, INIT=S\nPIN, O, O, q.1\nEND\n", "'q~1'"},
+      {"SYM, s, STARTUP, INIT=S\nPIN, O, O, q\nEND\n", "'q'"},
+      {"SYM, s, TIMESPEC, INIT=S\nPIN, O, O, q\nEND\n", "'q'"},
+      {"SYM, t, OBUFT\nPIN, I, I, d\nPIN, T, I, e\nPIN, O, O, p\nEND\n"
+       "SYM, u, PULLUP, INIT=S\nPIN, O, O, p\nEND\n", "'p'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbols);
+    EXPECT_EQ(load(std::string(kHeader) + c.symbols + "EOF\n"), 1);
+    EXPECT_EQ(shell_->count(MSG_TYPE_INTERNAL), 0) << ::testing::PrintToString(texts());
+    bool named = false;
+    for (const auto& t : texts(MSG_TYPE_WARNING))
+      named = named || (t.find("INIT=S") != std::string::npos && t.find(c.named) != std::string::npos);
+    EXPECT_TRUE(named) << ::testing::PrintToString(texts());
+  }
+}
+
 // Many warnings of pull-ups, pull-downs and power-on presets come in the
 // table's order, each naming its own net, whatever the order of the file.
 TEST_F(Xnf, ReadersWarningsComeInTableOrder) {

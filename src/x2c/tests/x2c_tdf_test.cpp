@@ -267,3 +267,36 @@ TEST_F(Tdf, ExportAndNetlistRunLikeTheXnfNetlist) {
 }
 
 }  // namespace
+namespace {
+
+// An output on a tri-state bus whose older driver is read by other logic,
+// or itself reads logic no other path reaches: the bus is written once,
+// under its own name, and every driver's logic with it.
+TEST_F(Tdf, BusPinsReadEveryDriversLogicAndAreWrittenOnce) {
+  const std::string t1 = "SYM, t1, TBUF\nPIN, I, I, d1\nPIN, T, I, e1\nPIN, O, O, B\nEND\n";
+  const std::string t2 = "SYM, t2, TBUF\nPIN, I, I, d2\nPIN, T, I, e2\nPIN, O, O, B\nEND\n";
+  const struct {
+    std::string body;
+    const char* bus;
+    const char* line;
+  } cases[] = {
+      {"SYM, g, INV\nPIN, I, I, B\nPIN, O, O, nb\nEND\n" + t1 + t2 +
+           "EXT, d1, I\nEXT, d2, I\nEXT, e1, I\nEXT, e2, I\nEXT, B, B\nEXT, nb, O\nEOF\n",
+       "(d2 & e2) # (d1 & e1);\n", "\tnb               = !B;\n"},
+      {"SYM, a, AND\nPIN, 1, I, x\nPIN, 2, I, y\nPIN, O, O, d1\nEND\n" + t1 + t2 +
+           "EXT, x, I\nEXT, y, I\nEXT, d2, I\nEXT, e1, I\nEXT, e2, I\nEXT, B, O\nEOF\n",
+       "(d2 & e2) # (N~3 & e1);\n", "\tN~3              = x & y;\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    ASSERT_EQ(convert(c.body, true), 1) << ::testing::PrintToString(texts());
+    const std::string text = exported();
+    EXPECT_NE(text.find("\tB                : OUTPUT ;\n"), std::string::npos) << text;
+    const size_t bus = text.find(std::string("\tB                = ") + c.bus);
+    ASSERT_NE(bus, std::string::npos) << text;
+    EXPECT_EQ(text.find("\tB                = ", bus + 1), std::string::npos) << text;
+    EXPECT_NE(text.find(c.line), std::string::npos) << text;
+  }
+}
+
+}  // namespace

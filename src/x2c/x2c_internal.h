@@ -160,6 +160,8 @@ inline constexpr uint32_t X2C_F_LCELL = 0x40000;
 inline constexpr uint32_t X2C_F_OUTPUT_PIN = 0x100000;
 inline constexpr uint32_t X2C_F_INPUT_PIN = 0x200000;
 inline constexpr uint32_t X2C_F_BIDIR_PIN = 0x400000;
+// Any of the design pin flags, which only the reader sets.
+inline constexpr uint32_t X2C_F_DESIGN_PIN = X2C_F_INPUT_PIN | X2C_F_OUTPUT_PIN | X2C_F_BIDIR_PIN;
 inline constexpr uint32_t X2C_F_NODE = 0x800000;
 inline constexpr uint32_t X2C_F_PIN_BUS = 0x1000000;
 inline constexpr uint32_t X2C_F_GTS_TRISTATE = 0x2000000;

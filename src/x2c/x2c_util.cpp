@@ -271,9 +271,7 @@ int hash_calls = 0;
 bool names_frozen = false;
 // The names that PULLUP records are filed under, while names are frozen.
 std::unordered_set<std::string_view> pullup_names;
-// The design pins' flags, which only the reader sets.
-constexpr uint32_t kPinFlags = X2C_F_INPUT_PIN | X2C_F_OUTPUT_PIN | X2C_F_BIDIR_PIN;
-// While names are frozen: the filed records with any of kPinFlags, in
+// While names are frozen: the filed records with any of X2C_F_DESIGN_PIN, in
 // table order (the walks and writers ask for them several times, and the
 // arena need not be swept for each).
 std::vector<x2c_primitive*> frozen_pins;
@@ -592,7 +590,7 @@ void x2c_freeze_names() {
     if (!p.filed) return;
     p.newest = x2c_newest_of(&p);
     if (p.type == X2C_PULLUP) pullup_names.insert(p.name);
-    if ((p.flags & kPinFlags) != 0) frozen_pins.push_back(&p);
+    if ((p.flags & X2C_F_DESIGN_PIN) != 0) frozen_pins.push_back(&p);
   });
   sort_in_table_order(frozen_pins);
   names_frozen = true;
@@ -651,7 +649,7 @@ void sort_in_table_order(std::vector<x2c_primitive*>& found) {
 
 std::vector<x2c_primitive*> x2c_flagged_in_table_order(uint32_t mask) {
   std::vector<x2c_primitive*> found;
-  if (names_frozen && (mask & ~kPinFlags) == 0) {
+  if (names_frozen && (mask & ~X2C_F_DESIGN_PIN) == 0) {
     for (x2c_primitive* p : frozen_pins)
       if ((p->flags & mask) != 0) found.push_back(p);
     return found;

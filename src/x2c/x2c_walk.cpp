@@ -18,15 +18,13 @@ const x2c_primitive_info_t& info(const x2c_primitive* p) { return x2c_primitive_
 // classes), whose net's one record belongs to its newest driver.
 bool drives_shared_net(const x2c_primitive* p) { return p->type == X2C_TBUF || p->type == X2C_WAND; }
 
-constexpr uint32_t kPinFlags = X2C_F_INPUT_PIN | X2C_F_OUTPUT_PIN | X2C_F_BIDIR_PIN;
-
 // Whether q is an older driver of a bus or wired-AND net whose newest
 // driver is a design pin: the net is the pin's, and its one record belongs
 // to the newest driver.
 bool bus_of_pin(x2c_primitive* q) {
   if (!drives_shared_net(q)) return false;
   const x2c_primitive* h = x2c_newest_of(q);
-  return h != nullptr && h != q && (h->flags & kPinFlags) != 0;
+  return h != nullptr && h != q && (h->flags & X2C_F_DESIGN_PIN) != 0;
 }
 
 // Follows a pin past buffers and inverters; the primitive whose logic the
@@ -42,7 +40,7 @@ x2c_primitive* resolve_pin(x2c_walk_hooks& hooks, x2c_primitive* owner, x2c_pin&
     }
     x2c_primitive* q = pin.net;
     hooks.meet(q);
-    const bool pin_of_design = (q->flags & kPinFlags) != 0;
+    const bool pin_of_design = (q->flags & X2C_F_DESIGN_PIN) != 0;
     if ((q->flags & X2C_F_VISITED) != 0 || pin_of_design || q->pin_count == 0 || q->type == 0 || bus_of_pin(q))
       return nullptr;
     if ((info(q).class_flags & X2C_T_PASS) == 0 && q->type != inv) return q;
@@ -129,28 +127,8 @@ int walk_from(x2c_walk_hooks& hooks, x2c_primitive* start) {
   return 1;
 }
 
-}  // namespace
-
-int x2c_walk_pins(x2c_walk_hooks& hooks, x2c_primitive* p) {
-  // The pin of a bus or wired-AND net reads every driver's pins: walk back
-  // from them all, the drivers marked as one net.
-  if (drives_shared_net(p)) {
-    x2c_primitive* newest = next_driver(x2c_newest_of(p));
-    if (newest != nullptr && (newest != p || next_driver(p->same_name_next) != nullptr)) {
-      for (x2c_primitive* d = newest; d != nullptr; d = next_driver(d->same_name_next)) d->flags |= X2C_F_VISITED;
-      for (x2c_primitive* d = newest; d != nullptr; d = next_driver(d->same_name_next)) {
-        fetch_sources(d);
-        for (int k = 0; k < d->pin_count; ++k) {
-          bool failed = false;
-          x2c_primitive* child = resolve_pin(hooks, d, d->pins[static_cast<size_t>(k)], &failed);
-          if (failed) return 0;
-          if (child != nullptr && walk_from(hooks, child) == 0) return 0;
-        }
-      }
-      p->flags |= X2C_F_VISITED;
-      return 1;
-    }
-  }
+// Walks back from each of p's pins, p marked visited from its first.
+int walk_each_pin(x2c_walk_hooks& hooks, x2c_primitive* p) {
   fetch_sources(p);
   for (int k = 0; k < p->pin_count; ++k) {
     bool failed = false;
@@ -161,6 +139,24 @@ int x2c_walk_pins(x2c_walk_hooks& hooks, x2c_primitive* p) {
   }
   p->flags |= X2C_F_VISITED;
   return 1;
+}
+
+}  // namespace
+
+int x2c_walk_pins(x2c_walk_hooks& hooks, x2c_primitive* p) {
+  // The pin of a bus or wired-AND net reads every driver's pins: walk back
+  // from them all, the drivers marked as one net.
+  if (drives_shared_net(p)) {
+    const std::vector<x2c_primitive*> chain = x2c_driver_chain(p);
+    if (!chain.empty() && (chain.front() != p || chain.size() > 1)) {
+      for (x2c_primitive* d : chain) d->flags |= X2C_F_VISITED;
+      for (x2c_primitive* d : chain)
+        if (walk_each_pin(hooks, d) == 0) return 0;
+      p->flags |= X2C_F_VISITED;
+      return 1;
+    }
+  }
+  return walk_each_pin(hooks, p);
 }
 
 std::vector<x2c_primitive*> x2c_driver_chain(x2c_primitive* p) {

@@ -98,6 +98,36 @@ inline Field scan_field(const char* text, size_t size, Place& at) {
   return f;
 }
 
+// The three bytes of a word with small letters made capitals, the first
+// byte lowest.
+uint32_t folded3(std::string_view word) {
+  uint32_t w = 0;
+  for (size_t k = 0; k < 3; ++k) {
+    unsigned char c = static_cast<unsigned char>(word[k]);
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+    w |= static_cast<uint32_t>(c) << (8 * k);
+  }
+  return w;
+}
+
+constexpr uint32_t word3(const char (&w)[4]) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(w[0])) |
+         static_cast<uint32_t>(static_cast<unsigned char>(w[1])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(w[2])) << 16;
+}
+
+// PIN, END or SYM (nearly every record of a netlist is one of them), or 0
+// for another keyword.
+inline int hot_record_type(std::string_view keyword) {
+  if (keyword.size() != 3) return 0;
+  switch (folded3(keyword)) {
+    case word3("PIN"): return X2C_R_PIN;
+    case word3("END"): return X2C_R_END;
+    case word3("SYM"): return X2C_R_SYM;
+    default: return 0;
+  }
+}
+
 // The fields of the text in turn.  A large netlist's fields are read a few
 // lines ahead of the reader, so that the nets its PIN lines name are asked
 // for in the cache before the reader looks them up: each pin names a net
@@ -185,7 +215,7 @@ class Fields {
       // A PIN line's fourth field names the net the pin reads or drives.
       const std::string_view text = f.text;
       if (index == 0) {
-        pin_line = text.size() == 3 && (text[0] | 0x20) == 'p' && (text[1] | 0x20) == 'i' && (text[2] | 0x20) == 'n';
+        pin_line = hot_record_type(text) == X2C_R_PIN;
       } else if (index == 3 && pin_line && !text.empty() && text.size() <= X2C_NAME_LIMIT) {
         t.hash = x2c_name_hash(text);
         t.hashed = true;
@@ -223,36 +253,6 @@ bool same(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
-}
-
-// The three bytes of a word with small letters made capitals, the first
-// byte lowest.
-uint32_t folded3(std::string_view word) {
-  uint32_t w = 0;
-  for (size_t k = 0; k < 3; ++k) {
-    unsigned char c = static_cast<unsigned char>(word[k]);
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
-    w |= static_cast<uint32_t>(c) << (8 * k);
-  }
-  return w;
-}
-
-constexpr uint32_t word3(const char (&w)[4]) {
-  return static_cast<uint32_t>(static_cast<unsigned char>(w[0])) |
-         static_cast<uint32_t>(static_cast<unsigned char>(w[1])) << 8 |
-         static_cast<uint32_t>(static_cast<unsigned char>(w[2])) << 16;
-}
-
-// PIN, END or SYM (nearly every record of a netlist is one of them), or 0
-// for another keyword.
-inline int hot_record_type(std::string_view keyword) {
-  if (keyword.size() != 3) return 0;
-  switch (folded3(keyword)) {
-    case word3("PIN"): return X2C_R_PIN;
-    case word3("END"): return X2C_R_END;
-    case word3("SYM"): return X2C_R_SYM;
-    default: return 0;
-  }
 }
 
 // x2c_get_record_type, the common keywords in line.

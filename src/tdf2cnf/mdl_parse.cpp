@@ -120,11 +120,14 @@ class Parser {
   enum class Step { next, accept, abort };
 
   // Pushes a state with its value; false on a stack overflow.
+  // Whether a stack of depth states has no room for another (reported).
+  static bool full(int depth) {
+    if (depth < mdl_yymaxdepth) return false;
+    mdl_yyerror("yacc stack overflow");
+    return true;
+  }
   bool enter(int state, const mdl_yacc_tree& value) {
-    if (stack_.depth >= mdl_yymaxdepth) {
-      mdl_yyerror("yacc stack overflow");
-      return false;
-    }
+    if (full(stack_.depth)) return false;
     stack_.values[stack_.depth] = value;
     stack_.states[stack_.depth] = state;
     ++stack_.depth;
@@ -196,10 +199,7 @@ Parser::Step Parser::moves() {
       mdl_yyslisti = 0;
       mdl_yychar = kNoToken;
       if (error_state_ > 0) --error_state_;
-      if (depth >= mdl_yymaxdepth) {
-        mdl_yyerror("yacc stack overflow");
-        return Step::abort;
-      }
+      if (full(depth)) return Step::abort;
       stack_.values[depth] = mdl_yylval;
       stack_.states[depth] = action - 1;
       ++depth;
@@ -217,20 +217,14 @@ Parser::Step Parser::moves() {
       mdl_yyval = stack_.values[depth];  // left in the place of the symbols just taken off
     } else if (by == Reduce::tree) {
       mdl_tree* const built = mdl_reduce_rule_to_tree(rule, &stack_.values[depth], length);
-      if (depth >= mdl_yymaxdepth) {
-        mdl_yyerror("yacc stack overflow");
-        return Step::abort;
-      }
+      if (full(depth)) return Step::abort;
       mdl_yyval = mdl_null_yacc_tree;
       mdl_yyval.tree = built;
       stack_.values[depth] = mdl_null_yacc_tree;
       stack_.values[depth].tree = built;
     } else {
       mdl_yyval = mdl_reduce_rule(rule, &stack_.values[depth], length);
-      if (depth >= mdl_yymaxdepth) {
-        mdl_yyerror("yacc stack overflow");
-        return Step::abort;
-      }
+      if (full(depth)) return Step::abort;
       stack_.values[depth] = mdl_yyval;
     }
     stack_.states[depth] = target;

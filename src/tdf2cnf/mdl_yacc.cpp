@@ -124,6 +124,8 @@ constexpr std::array<Action, kRules> kActions = [] {
 
 // $n of the rule's values, none for 0.
 const Y& symbol(const Y* v, int n) { return n == 0 ? mdl_null_yacc_tree : v[n - 1]; }
+// $1, none for a rule of length 0.
+const Y& first_value(const Y* v, int length) { return length > 0 ? v[0] : mdl_null_yacc_tree; }
 
 Y tree(int type, const Y& left, const Y& middle, const Y& right) {
   return mdl_make_yacc_tree(type, left, middle, right);
@@ -255,7 +257,7 @@ Y reduce_group_rule(int rule, const Y* v, const Y& passed) {
 // The written-out actions, kept apart from the table-driven ones, which are
 // most of the reductions of a parse.
 [[gnu::noinline]] Y reduce_special_rule(int rule, const Y* v, int length) {
-  const Y passed = length > 0 ? v[0] : mdl_null_yacc_tree;
+  const Y& passed = first_value(v, length);
   return rule < 150 ? reduce_statement_rule(rule, v, passed) : reduce_group_rule(rule, v, passed);
 }
 
@@ -286,11 +288,11 @@ mdl_tree* mdl_reduce_rule_to_tree(int rule, const mdl_yacc_tree* rhs, int length
 }
 
 mdl_yacc_tree mdl_reduce_rule(int rule, const mdl_yacc_tree* rhs, int length) {
-  if (rule <= 0 || rule >= kRules) return length > 0 ? rhs[0] : mdl_null_yacc_tree;
+  if (rule <= 0 || rule >= kRules) return first_value(rhs, length);
   const Action& a = kActions[static_cast<std::size_t>(rule)];
   switch (a.kind) {
     case Kind::first:
-      return length > 0 ? rhs[0] : mdl_null_yacc_tree;
+      return first_value(rhs, length);
     case Kind::pass:
       return symbol(rhs, a.left);
     case Kind::node:
@@ -302,5 +304,5 @@ mdl_yacc_tree mdl_reduce_rule(int rule, const mdl_yacc_tree* rhs, int length) {
     case Kind::special:
       return reduce_special_rule(rule, rhs, length);
   }
-  return length > 0 ? rhs[0] : mdl_null_yacc_tree;
+  return first_value(rhs, length);
 }

@@ -487,14 +487,45 @@ struct CnfHooks final : x2c_walk_hooks {
 
 namespace {
 
+// Asks for the cache line at p without waiting for it (the empty asm
+// keeps the request in a function that only reads).
+inline void prefetch(const void* p) {
+  __builtin_prefetch(p);
+  asm volatile("" : : "r"(p));
+}
+
+x2c_primitive* event_primitive(uintptr_t e) { return reinterpret_cast<x2c_primitive*>(e & ~X2C_WALK_KIND_MASK); }
+
+// What the record makers read of the primitive of the event at k, asked for
+// in three steps ahead of its turn, each step reading only what the one
+// before asked for: its record (both lines: the name is copied into the
+// symbol table), then its pins, then the records its pins read.  The
+// replay jumps between records as far apart as the walk's; only a hint.
+void fetch_ahead(const std::vector<uintptr_t>& events, size_t k) {
+  constexpr size_t kRecord = 12, kPins = 8, kSources = 4;
+  if (k + kRecord < events.size()) {
+    const x2c_primitive* q = event_primitive(events[k + kRecord]);
+    prefetch(q);
+    prefetch(reinterpret_cast<const char*>(q) + 64);
+  }
+  if (k + kPins < events.size()) prefetch(event_primitive(events[k + kPins])->pins.data());
+  if (k + kSources < events.size()) {
+    const x2c_primitive* q = event_primitive(events[k + kSources]);
+    const x2c_pin* pins = q->pins.data();
+    for (int32_t j = 0; j < q->pin_count; ++j)
+      if (pins[j].net != nullptr) prefetch(pins[j].net);
+  }
+}
+
 // The walk's events for the design pin whose X2C_WALK_PIN event is at
 // events[*at], replayed through the hooks; *at moves to the next pin's.
 int replay_pin_walk(x2c_walk_hooks& hooks, const std::vector<uintptr_t>& events, size_t* at) {
   size_t k = *at + 1;
   int ok = 1;
   for (; k < events.size() && ok != 0; ++k) {
+    fetch_ahead(events, k);
     const uintptr_t e = events[k];
-    auto* q = reinterpret_cast<x2c_primitive*>(e & ~X2C_WALK_KIND_MASK);
+    x2c_primitive* q = event_primitive(e);
     switch (static_cast<x2c_walk_event_kind>(e & X2C_WALK_KIND_MASK)) {
       case X2C_WALK_PIN: *at = k; return 1;
       case X2C_WALK_OPEN: ok = hooks.open(q); break;

@@ -312,8 +312,11 @@ namespace {
 // Rooms given back, kept for the next conversion up to kKeptHugeRoom bytes
 // in all: each conversion takes about the same rooms as the one before,
 // and a room asked of the system anew is faulted in and cleared page by
-// page (at 10,000 symbols a tenth of the conversion's time).
-constexpr size_t kKeptHugeRoom = size_t{32} << 20;
+// page (at 10,000 symbols a tenth of the conversion's time).  A netlist of
+// 100,000 symbols takes about 52 MB (its text 8, records 24, pins 6, name
+// index 4, netlist records 10): with less kept, some 20 MB of it were
+// cleared again by every conversion, 4 to 5 % of its time.
+constexpr size_t kKeptHugeRoom = size_t{64} << 20;
 struct KeptRoom {
   void* room;
   size_t size;

@@ -399,6 +399,12 @@ namespace {
 // places are those of a walk of its own.
 TEST_F(Cnf, ReplayedWalkWritesWhatItsOwnWalkWrites) {
   const std::vector<std::string> bodies = {
+      // Logic three gates deep, an inverter between two of them, a gate
+      // read by two others: records are made before those they read.
+      "SYM, g1, AND\nPIN, 1, I, a\nPIN, 2, I, b\nPIN, O, O, n1\nEND\nSYM, i1, INV\nPIN, I, I, n1\nPIN, O, O, n2\nEND\n"
+      "SYM, g2, OR\nPIN, 1, I, n2\nPIN, 2, I, a\nPIN, O, O, n3\nEND\n"
+      "SYM, g3, XOR\nPIN, 1, I, n3\nPIN, 2, I, n1\nPIN, O, O, y\nEND\n"
+      "SYM, g4, NAND\nPIN, 1, I, n3\nPIN, 2, I, b\nPIN, O, O, z\nEND\nEXT, a, I\nEXT, b, I\nEXT, y, O\nEXT, z, O\nEOF\n",
       // Chains of buffers and inverters into gates, one gate read twice.
       "SYM, i1, INV\nPIN, I, I, a\nPIN, O, O, m1\nEND\nSYM, b1, BUF\nPIN, I, I, m1\nPIN, O, O, m2\nEND\n"
       "SYM, g1, AND\nPIN, 1, I, m2\nPIN, 2, I, b, INV\nPIN, O, O, y\nEND\n"

@@ -339,6 +339,7 @@ int x2c_trace_outputs_and_bidirs(std::FILE* file) {
 void x2c_write_design_statistics(std::FILE* file) {
   x2c_node_count = x2c_function_count = 0;
   x2c_clear_all_flags(X2C_F_VISITED);
+  x2c_flags_may_be_set(X2C_F_VISITED);
   const int tbuf = X2C_TBUF;
   const std::pair<int, int*> kinds[] = {
       {X2C_DFF, &x2c_buried_ff_count},      {X2C_INFF, &x2c_in_ff_count},      {X2C_INLAT, &x2c_in_latch_count},

@@ -178,6 +178,7 @@ void x2c_walk_log_clear() {
 }
 
 int x2c_walk_pins(x2c_walk_hooks& hooks, x2c_primitive* p) {
+  x2c_flags_may_be_set(X2C_F_WALK_MARKS);
   note(X2C_WALK_PIN, p);
   // The pin of a bus or wired-AND net reads every driver's pins: walk back
   // from them all, the drivers marked as one net.

@@ -365,7 +365,11 @@ const char* x2c_printable_primitive_name(x2c_primitive* p);
 // The same for a symbol that may drive nothing a lookup finds (a pull-up
 // or another ignored type): named after its own net then.
 const char* x2c_printable_symbol_name(x2c_primitive* p);
-bool x2c_type_ignored(int type);
+
+// In line: the walks ask it of every driver of a net they pass.
+inline bool x2c_type_ignored(int type) {
+  return type > 0 && type <= X2C_PRIMITIVE_TYPES && (x2c_primitive_info[type].class_flags & X2C_T_IGNORED) != 0;
+}
 
 // A path without the extension of its file name.
 std::string x2c_without_extension(const char* path);

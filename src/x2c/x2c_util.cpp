@@ -286,10 +286,6 @@ void report(msg_id id, va_list args) { eh_vmsg(id, args); }
 
 }  // namespace
 
-bool x2c_type_ignored(int type) {
-  return type > 0 && type <= X2C_PRIMITIVE_TYPES && (x2c_primitive_info[type].class_flags & X2C_T_IGNORED) != 0;
-}
-
 // --- State --------------------------------------------------------------------------------------
 
 void x2c_begin() {

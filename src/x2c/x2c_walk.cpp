@@ -126,6 +126,10 @@ int walk_from(x2c_walk_hooks& hooks, x2c_primitive* start) {
         if (f.first) r->flags |= X2C_F_NODE;
         fetch_sources(r);
       }
+      // The next pin's source (asked for when r's pins were first walked)
+      // is opened next if anything is: its pins now, read as it opens.
+      if (f.k + 1 < static_cast<size_t>(r->pin_count))
+        if (const x2c_primitive* next = r->pins[f.k + 1].net; next != nullptr) prefetch(next->pins.data());
       x2c_pin& pin = r->pins[f.k++];
       bool failed = false;
       x2c_primitive* child = resolve_pin(hooks, r, pin, &failed);

@@ -106,6 +106,7 @@ void* x2c_take_record_room(size_t bytes) { return record_room().take(bytes); }
 void x2c_give_record_room(void* room, size_t bytes) { record_room().give(room, bytes); }
 
 void x2c_cnf_reset() {
+  x2c_walk_log_clear();
   nodes.clear();
   record_room().drop_if_unused();
   x2c_next_cnf_record_id = kFirstId;
@@ -227,7 +228,9 @@ struct Equation {
   int32_t capacity;
 };
 
-int add_element(x2c_cnf_node* n, bool negate, int32_t value, x2c_primitive* owner, const char* net = nullptr) {
+// net: the net of the pin whose source value is (named when it has none);
+// its name is read only then, its record's second line being cold here.
+int add_element(x2c_cnf_node* n, bool negate, int32_t value, x2c_primitive* owner, const x2c_primitive* net = nullptr) {
   x2c_record_bytes& r = n->record;
   const int32_t capacity = static_cast<int32_t>((r.size() - 76) / 4);
   int32_t count = get32(r, 72);
@@ -235,7 +238,7 @@ int add_element(x2c_cnf_node* n, bool negate, int32_t value, x2c_primitive* owne
   const int32_t magnitude = value < 0 ? -value : value;
   if (magnitude == 0) {
     // A source without a driver: located at the symbol that reads it.
-    x2c_report_undriven(owner, net != nullptr ? net : "", true);
+    x2c_report_undriven(owner, net != nullptr ? net->name.c_str() : "", true);
     return 0;
   }
   if (count + (negate ? 1 : 0) > capacity - 1) {
@@ -264,7 +267,7 @@ int32_t pin_source(const x2c_pin& pin) {
 int add_pin(x2c_cnf_node* n, const x2c_pin& pin, x2c_primitive* owner) {
   if (pin.net == nullptr) return add_element(n, false, 0, owner);
   const int32_t id = x2c_get_cnf_id(pin.net);
-  return add_element(n, false, pin.inverted != 0 ? -id : id, owner, pin.net->name.c_str());
+  return add_element(n, false, pin.inverted != 0 ? -id : id, owner, pin.net);
 }
 
 // Shrinks a completed equation to its elements and the closing 0.
@@ -433,7 +436,7 @@ int complete_tri_bus(x2c_primitive* p) {
       }
       const x2c_pin& pin = d->pins[static_cast<size_t>(t_pin)];
       const int32_t id = pin.net != nullptr ? x2c_get_cnf_id(pin.net) : 0;
-      ok = add_element(n, false, pin.inverted == 0 ? -id : id, chain[k], pin.net != nullptr ? pin.net->name.c_str() : nullptr);
+      ok = add_element(n, false, pin.inverted == 0 ? -id : id, chain[k], pin.net);
     }
     if (ok != 0) ok = add_op(n, kOpClose);
   }
@@ -482,20 +485,86 @@ struct CnfHooks final : x2c_walk_hooks {
 
 }  // namespace
 
+namespace {
+
+// Asks for the cache line at p without waiting for it (the empty asm
+// keeps the request in a function that only reads).
+inline void prefetch(const void* p) {
+  __builtin_prefetch(p);
+  asm volatile("" : : "r"(p));
+}
+
+x2c_primitive* event_primitive(uintptr_t e) { return reinterpret_cast<x2c_primitive*>(e & ~X2C_WALK_KIND_MASK); }
+
+// What the record makers read of the primitive of the event at k, asked for
+// in three steps ahead of its turn, each step reading only what the one
+// before asked for: its record (both lines: the name is copied into the
+// symbol table), then its pins, then the records its pins read.  The
+// replay jumps between records as far apart as the walk's; only a hint.
+void fetch_ahead(const std::vector<uintptr_t>& events, size_t k) {
+  constexpr size_t kRecord = 12, kPins = 8, kSources = 4;
+  if (k + kRecord < events.size()) {
+    const x2c_primitive* q = event_primitive(events[k + kRecord]);
+    prefetch(q);
+    prefetch(reinterpret_cast<const char*>(q) + 64);
+  }
+  if (k + kPins < events.size()) prefetch(event_primitive(events[k + kPins])->pins.data());
+  if (k + kSources < events.size()) {
+    const x2c_primitive* q = event_primitive(events[k + kSources]);
+    const x2c_pin* pins = q->pins.data();
+    for (int32_t j = 0; j < q->pin_count; ++j)
+      if (pins[j].net != nullptr) prefetch(pins[j].net);
+  }
+}
+
+// The walk's events for the design pin whose X2C_WALK_PIN event is at
+// events[*at], replayed through the hooks; *at moves to the next pin's.
+int replay_pin_walk(x2c_walk_hooks& hooks, const std::vector<uintptr_t>& events, size_t* at) {
+  size_t k = *at + 1;
+  int ok = 1;
+  for (; k < events.size() && ok != 0; ++k) {
+    fetch_ahead(events, k);
+    const uintptr_t e = events[k];
+    x2c_primitive* q = event_primitive(e);
+    switch (static_cast<x2c_walk_event_kind>(e & X2C_WALK_KIND_MASK)) {
+      case X2C_WALK_PIN: *at = k; return 1;
+      case X2C_WALK_OPEN: ok = hooks.open(q); break;
+      case X2C_WALK_CLOSE: ok = hooks.close(q); break;
+      case X2C_WALK_UNDRIVEN: hooks.undriven(q, ""); break;
+    }
+  }
+  *at = k;
+  return ok;
+}
+
+}  // namespace
+
 int x2c_cnf_trace_outputs_and_bidir() {
-  x2c_clear_all_flags(X2C_F_VISITED);
+  // The walk that tagged the netlist met what this one would, in the same
+  // order: its events stand for this walk when they were kept.  The flags
+  // the walk sets are then already set, and the design pins it walked are
+  // those with events.
+  const std::vector<uintptr_t>* const events = x2c_walk_log();
+  if (events == nullptr) x2c_clear_all_flags(X2C_F_VISITED);
   std::vector<x2c_primitive*> pins;
   // Making records sets no pin flags, so the design's output and
   // bidirectional pins can be gathered before the loop.
   for (x2c_primitive* p : x2c_flagged_in_table_order(X2C_F_OUTPUT_PIN | X2C_F_BIDIR_PIN)) {
-    if ((p->flags & X2C_F_VISITED) != 0) continue;
+    if (events == nullptr && (p->flags & X2C_F_VISITED) != 0) continue;
     if (p->cnf_record == nullptr && make_record(p) == 0) return 0;
     pins.push_back(p);
   }
   CnfHooks hooks;
+  size_t at = 0;
   for (x2c_primitive* p : pins) {
-    if ((p->flags & X2C_F_VISITED) != 0) continue;
-    if (x2c_walk_pins(hooks, p) == 0 || complete_record(p) == 0) return 0;
+    if (events != nullptr) {
+      // A pin without events was walked from another pin before its turn.
+      if (at >= events->size() || (*events)[at] != (reinterpret_cast<uintptr_t>(p) | X2C_WALK_PIN)) continue;
+      if (replay_pin_walk(hooks, *events, &at) == 0 || complete_record(p) == 0) return 0;
+    } else {
+      if ((p->flags & X2C_F_VISITED) != 0) continue;
+      if (x2c_walk_pins(hooks, p) == 0 || complete_record(p) == 0) return 0;
+    }
     auto* io = static_cast<x2c_cnf_node*>(p->io_cnf_record);
     if (io == nullptr) {
       x2c_internal_error("x2ccnf", __LINE__, "I/O CNF Record is NULL: %s", x2c_printable_primitive_name(p));

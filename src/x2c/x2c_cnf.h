@@ -67,6 +67,28 @@ struct x2c_walk_hooks {
 // the walk failed.
 int x2c_walk_pins(x2c_walk_hooks& hooks, x2c_primitive* p);
 
+// What a walk did, in its order: the netlist writer's walk meets the same
+// primitives in the same order as the walk that tagged the netlist before
+// it (the walks set the same flags, and the first one left every pin it
+// passed reading past buffers and inverters), so it replays the first
+// walk's events instead of chasing pins through the records again.  Each
+// event is a primitive's address with its kind in the low bits.
+enum x2c_walk_event_kind : uintptr_t {
+  X2C_WALK_PIN = 0,       // x2c_walk_pins of this design pin begins
+  X2C_WALK_OPEN = 1,      // hooks.open of this primitive
+  X2C_WALK_CLOSE = 2,     // hooks.close of this primitive
+  X2C_WALK_UNDRIVEN = 3,  // a pin of this primitive (as its owner reads it) has no net
+};
+inline constexpr uintptr_t X2C_WALK_KIND_MASK = 3;
+// Starts keeping the events of the walks that follow, dropping any kept.
+void x2c_walk_log_begin();
+// Stops keeping them: whole is false when the walks failed, and nothing is
+// kept then.
+void x2c_walk_log_end(bool whole);
+// The events kept whole since the netlist was read, or null.
+const std::vector<uintptr_t>* x2c_walk_log();
+void x2c_walk_log_clear();
+
 // The drivers of p's net, newest first, ignored types left out.
 std::vector<x2c_primitive*> x2c_driver_chain(x2c_primitive* p);
 // Whether a PULLUP stands on the net of h (wherever it is in the file).

@@ -355,11 +355,21 @@ std::vector<x2c_primitive*> x2c_flagged_in_table_order(uint32_t mask);
 // The same for the filed primitives for which keep answers true.
 std::vector<x2c_primitive*> x2c_filed_in_table_order(bool (*keep)(const x2c_primitive&));
 void x2c_clear_all_flags(uint32_t mask);
+// Whoever may set any of mask's flags in a filed record says so first, so
+// that x2c_clear_all_flags clears them again.
+void x2c_flags_may_be_set(uint32_t mask);
+// The marks the walks and the export's statistics leave (cleared once the
+// names freeze).
+inline constexpr uint32_t X2C_F_WALK_MARKS = X2C_F_VISITED | X2C_F_UNDRIVEN_REPORTED;
 const char* x2c_printable_primitive_name(x2c_primitive* p);
 // The same for a symbol that may drive nothing a lookup finds (a pull-up
 // or another ignored type): named after its own net then.
 const char* x2c_printable_symbol_name(x2c_primitive* p);
-bool x2c_type_ignored(int type);
+
+// In line: the walks ask it of every driver of a net they pass.
+inline bool x2c_type_ignored(int type) {
+  return type > 0 && type <= X2C_PRIMITIVE_TYPES && (x2c_primitive_info[type].class_flags & X2C_T_IGNORED) != 0;
+}
 
 // A path without the extension of its file name.
 std::string x2c_without_extension(const char* path);

@@ -314,17 +314,23 @@ struct TdfHooks final : x2c_walk_hooks {
 int x2c_trace_outputs_and_bidirs(std::FILE* file) {
   x2c_clear_all_flags(X2C_F_VISITED | X2C_F_UNDRIVEN_REPORTED);
   TdfHooks hooks(file);
+  // The walk's events are kept for the netlist writer's walk.
+  x2c_walk_log_begin();
   // The walks set no pin flags, so the design's output and bidirectional
   // pins can be gathered before the loop.
   for (x2c_primitive* p : x2c_flagged_in_table_order(X2C_F_OUTPUT_PIN | X2C_F_BIDIR_PIN)) {
     if ((p->flags & X2C_F_VISITED) != 0) continue;
     x2c_tag_function_primitives(p);
-    if (x2c_walk_pins(hooks, p) == 0) return 0;
+    if (x2c_walk_pins(hooks, p) == 0) {
+      x2c_walk_log_end(false);
+      return 0;
+    }
     if (file != nullptr) {
       x2c_print_primitive_equation(file, p);
       put(file, "\n");
     }
   }
+  x2c_walk_log_end(true);
   return file != nullptr ? checked(file, 1) : 1;
 }
 
@@ -333,6 +339,7 @@ int x2c_trace_outputs_and_bidirs(std::FILE* file) {
 void x2c_write_design_statistics(std::FILE* file) {
   x2c_node_count = x2c_function_count = 0;
   x2c_clear_all_flags(X2C_F_VISITED);
+  x2c_flags_may_be_set(X2C_F_VISITED);
   const int tbuf = X2C_TBUF;
   const std::pair<int, int*> kinds[] = {
       {X2C_DFF, &x2c_buried_ff_count},      {X2C_INFF, &x2c_in_ff_count},      {X2C_INLAT, &x2c_in_latch_count},

@@ -269,6 +269,9 @@ PinRoom& pin_room() {
 }
 int hash_calls = 0;
 bool names_frozen = false;
+// Flags that no filed record has, as far as x2c_clear_all_flags and the
+// freezing of the names know (x2c_flags_may_be_set takes them back).
+uint32_t flags_known_clear = 0;
 // The names that PULLUP records are filed under, while names are frozen.
 std::unordered_set<std::string_view> pullup_names;
 // While names are frozen: the filed records with any of X2C_F_DESIGN_PIN, in
@@ -282,10 +285,6 @@ char printable[X2C_NAME_LIMIT + 1];
 void report(msg_id id, va_list args) { eh_vmsg(id, args); }
 
 }  // namespace
-
-bool x2c_type_ignored(int type) {
-  return type > 0 && type <= X2C_PRIMITIVE_TYPES && (x2c_primitive_info[type].class_flags & X2C_T_IGNORED) != 0;
-}
 
 // --- State --------------------------------------------------------------------------------------
 
@@ -312,8 +311,11 @@ namespace {
 // Rooms given back, kept for the next conversion up to kKeptHugeRoom bytes
 // in all: each conversion takes about the same rooms as the one before,
 // and a room asked of the system anew is faulted in and cleared page by
-// page (at 10,000 symbols a tenth of the conversion's time).
-constexpr size_t kKeptHugeRoom = size_t{32} << 20;
+// page (at 10,000 symbols a tenth of the conversion's time).  A netlist of
+// 100,000 symbols takes about 52 MB (its text 8, records 24, pins 6, name
+// index 4, netlist records 10): with less kept, some 20 MB of it were
+// cleared again by every conversion, 4 to 5 % of its time.
+constexpr size_t kKeptHugeRoom = size_t{64} << 20;
 struct KeptRoom {
   void* room;
   size_t size;
@@ -357,6 +359,7 @@ void x2c_give_pin_room(void* room, size_t pins) { pin_room().give(room, pins); }
 
 void x2c_end() {
   names_frozen = false;
+  flags_known_clear = 0;
   pullup_names.clear();
   frozen_pins.clear();
   x2c_cnf_reset();
@@ -586,14 +589,18 @@ void x2c_freeze_names() {
   frozen_pins.clear();
   // Every filed record, in the arena's order rather than the table's: each
   // record's driver is its own, and the arena is walked in memory order.
+  // The walk's marks are cleared in the same sweep: the walk that follows
+  // would clear them in a sweep of its own.
   arena.for_each([](x2c_primitive& p) {
     if (!p.filed) return;
+    p.flags &= ~X2C_F_WALK_MARKS;
     p.newest = x2c_newest_of(&p);
     if (p.type == X2C_PULLUP) pullup_names.insert(p.name);
     if ((p.flags & X2C_F_DESIGN_PIN) != 0) frozen_pins.push_back(&p);
   });
   sort_in_table_order(frozen_pins);
   names_frozen = true;
+  flags_known_clear = X2C_F_WALK_MARKS;
 }
 
 bool x2c_frozen_pullup_on(const std::string& name, bool* known) {
@@ -671,11 +678,16 @@ std::vector<x2c_primitive*> x2c_filed_in_table_order(bool (*keep)(const x2c_prim
 }
 
 void x2c_clear_all_flags(uint32_t mask) {
+  // Nothing to do when every filed record has them clear already.
+  if ((mask & ~flags_known_clear) == 0) return;
   // The filed records are those in the buckets; the arena holds them in memory order.
   arena.for_each([mask](x2c_primitive& p) {
     if (p.filed) p.flags &= ~mask;
   });
+  flags_known_clear |= mask;
 }
+
+void x2c_flags_may_be_set(uint32_t mask) { flags_known_clear &= ~mask; }
 
 namespace {
 

@@ -12,6 +12,14 @@
 
 namespace {
 
+std::vector<uintptr_t> walk_events;
+bool keeping_events = false;  // the walks now running append their events
+bool events_whole = false;    // walk_events holds a whole walk
+
+inline void note(x2c_walk_event_kind kind, x2c_primitive* p) {
+  if (keeping_events) walk_events.push_back(reinterpret_cast<uintptr_t>(p) | kind);
+}
+
 const x2c_primitive_info_t& info(const x2c_primitive* p) { return x2c_primitive_info[p->type]; }
 
 // Whether p is a tri-state or wired-AND driver (the only types of those
@@ -32,9 +40,13 @@ bool bus_of_pin(x2c_primitive* q) {
 // the pin runs into a loop of buffers and inverters.
 x2c_primitive* resolve_pin(x2c_walk_hooks& hooks, x2c_primitive* owner, x2c_pin& pin, bool* failed) {
   const int inv = X2C_INV;
+  // The pin's own owner: a walk after this one finds the pin reading past
+  // the buffers and inverters this one passes.
+  x2c_primitive* const reader = owner;
   size_t steps = 0;
   for (;;) {
     if (pin.net == nullptr) {
+      note(X2C_WALK_UNDRIVEN, reader);
       hooks.undriven(owner, "");
       return nullptr;
     }
@@ -92,6 +104,7 @@ struct Frame {
 int walk_from(x2c_walk_hooks& hooks, x2c_primitive* start) {
   std::vector<Frame> stack;
   auto open = [&](x2c_primitive* q) {
+    note(X2C_WALK_OPEN, q);
     if (hooks.open(q) == 0) return false;
     x2c_primitive* newest = next_driver(x2c_newest_of(q));
     for (x2c_primitive* d = newest; d != nullptr; d = next_driver(d->same_name_next)) d->flags |= X2C_F_VISITED;
@@ -113,6 +126,10 @@ int walk_from(x2c_walk_hooks& hooks, x2c_primitive* start) {
         if (f.first) r->flags |= X2C_F_NODE;
         fetch_sources(r);
       }
+      // The next pin's source (asked for when r's pins were first walked)
+      // is opened next if anything is: its pins now, read as it opens.
+      if (f.k + 1 < static_cast<size_t>(r->pin_count))
+        if (const x2c_primitive* next = r->pins[f.k + 1].net; next != nullptr) prefetch(next->pins.data());
       x2c_pin& pin = r->pins[f.k++];
       bool failed = false;
       x2c_primitive* child = resolve_pin(hooks, r, pin, &failed);
@@ -122,6 +139,7 @@ int walk_from(x2c_walk_hooks& hooks, x2c_primitive* start) {
     }
     x2c_primitive* q = f.q;
     stack.pop_back();
+    note(X2C_WALK_CLOSE, q);
     if (hooks.close(q) == 0) return 0;
   }
   return 1;
@@ -143,7 +161,29 @@ int walk_each_pin(x2c_walk_hooks& hooks, x2c_primitive* p) {
 
 }  // namespace
 
+void x2c_walk_log_begin() {
+  walk_events.clear();
+  keeping_events = true;
+  events_whole = false;
+}
+
+void x2c_walk_log_end(bool whole) {
+  keeping_events = false;
+  events_whole = whole;
+  if (!whole) walk_events.clear();
+}
+
+const std::vector<uintptr_t>* x2c_walk_log() { return events_whole && !keeping_events ? &walk_events : nullptr; }
+
+void x2c_walk_log_clear() {
+  walk_events.clear();
+  keeping_events = false;
+  events_whole = false;
+}
+
 int x2c_walk_pins(x2c_walk_hooks& hooks, x2c_primitive* p) {
+  x2c_flags_may_be_set(X2C_F_WALK_MARKS);
+  note(X2C_WALK_PIN, p);
   // The pin of a bus or wired-AND net reads every driver's pins: walk back
   // from them all, the drivers marked as one net.
   if (drives_shared_net(p)) {

@@ -11,6 +11,7 @@
 #include "qls_cnf_eval.h"
 #include "support/qls_testutil.h"
 #include "x2c/x2c_cnf.h"
+#include "x2c/x2c_tdf.h"
 #include "x2c_support.h"
 
 namespace {
@@ -384,6 +385,96 @@ TEST_F(Cnf, ExtRecordsOnTriStateBusesGiveTheBusAsPin) {
     const int32_t d1 = id_of("d1"), d2 = id_of("d2"), e1 = id_of("e1"), e2 = id_of("e2");
     EXPECT_EQ(elements(record_of("B")), (std::vector<int32_t>{5, d2, 2, e2, 6, 3, 5, d1, 2, e1, 6}));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The netlist writer replays the events of the walk that tagged the
+// netlist instead of walking it again: for netlists whose walks collapse
+// chains of buffers and inverters, skip design pins an earlier pin's walk
+// reached, share bus and wired-AND records, read sources nothing drives or
+// fail in a record maker, the netlist's bytes and the messages with their
+// places are those of a walk of its own.
+TEST_F(Cnf, ReplayedWalkWritesWhatItsOwnWalkWrites) {
+  const std::vector<std::string> bodies = {
+      // Logic three gates deep, an inverter between two of them, a gate
+      // read by two others: records are made before those they read.
+      "SYM, g1, AND\nPIN, 1, I, a\nPIN, 2, I, b\nPIN, O, O, n1\nEND\nSYM, i1, INV\nPIN, I, I, n1\nPIN, O, O, n2\nEND\n"
+      "SYM, g2, OR\nPIN, 1, I, n2\nPIN, 2, I, a\nPIN, O, O, n3\nEND\n"
+      "SYM, g3, XOR\nPIN, 1, I, n3\nPIN, 2, I, n1\nPIN, O, O, y\nEND\n"
+      "SYM, g4, NAND\nPIN, 1, I, n3\nPIN, 2, I, b\nPIN, O, O, z\nEND\nEXT, a, I\nEXT, b, I\nEXT, y, O\nEXT, z, O\nEOF\n",
+      // Chains of buffers and inverters into gates, one gate read twice.
+      "SYM, i1, INV\nPIN, I, I, a\nPIN, O, O, m1\nEND\nSYM, b1, BUF\nPIN, I, I, m1\nPIN, O, O, m2\nEND\n"
+      "SYM, g1, AND\nPIN, 1, I, m2\nPIN, 2, I, b, INV\nPIN, O, O, y\nEND\n"
+      "SYM, g2, XOR\nPIN, 1, I, y\nPIN, 2, I, m1\nPIN, 3, I, m2\nPIN, O, O, z\nEND\n"
+      "SYM, f, DFF\nPIN, D, I, z\nPIN, C, I, c\nPIN, Q, O, q\nEND\n"
+      "EXT, a, I\nEXT, b, I\nEXT, c, I\nEXT, y, O\nEXT, z, O\nEXT, q, O\nEOF\n",
+      // A bidirectional pin read by an output's logic before its own turn.
+      "SYM, g, OR\nPIN, 1, I, a\nPIN, 2, I, io\nPIN, O, O, y\nEND\n"
+      "SYM, t, TBUF\nPIN, I, I, y\nPIN, T, I, a\nPIN, O, O, io\nEND\n"
+      "SYM, h, AND\nPIN, 1, I, io\nPIN, 2, I, a\nPIN, O, O, w\nEND\n"
+      "EXT, a, I\nEXT, io, B\nEXT, w, O\nEXT, y, O\nEOF\n",
+      // A bus of three drivers with a pull-up, read by two outputs.
+      "SYM, t1, TBUF\nPIN, I, I, a\nPIN, T, I, e1\nPIN, O, O, bus\nEND\n"
+      "SYM, t2, TBUF\nPIN, I, I, b\nPIN, T, I, e2, INV\nPIN, O, O, bus\nEND\n"
+      "SYM, p, PULLUP\nPIN, O, O, bus\nEND\n"
+      "SYM, t3, TBUF\nPIN, I, I, a\nPIN, T, I, e2\nPIN, O, O, bus\nEND\n"
+      "SYM, g, AND\nPIN, 1, I, bus\nPIN, 2, I, b\nPIN, O, O, y\nEND\n"
+      "SYM, k, BUF\nPIN, I, I, bus\nPIN, O, O, z\nEND\n"
+      "EXT, a, I\nEXT, b, I\nEXT, e1, I\nEXT, e2, I\nEXT, y, O\nEXT, z, O\nEOF\n",
+      // A wired-AND net.
+      "SYM, w1, WAND\nPIN, I, I, a\nPIN, O, O, n\nEND\nSYM, w2, WAND\nPIN, I, I, b\nPIN, O, O, n\nEND\n"
+      "SYM, g, XOR\nPIN, 1, I, n\nPIN, 2, I, a\nPIN, O, O, y\nEND\nEXT, a, I\nEXT, b, I\nEXT, y, O\nEOF\n",
+      // A source nothing drives, behind a buffer and read twice.
+      "SYM, k, BUF\nPIN, I, I, nowhere\nPIN, O, O, m\nEND\n"
+      "SYM, g, AND\nPIN, 1, I, a\nPIN, 2, I, m\nPIN, O, O, y\nEND\n"
+      "SYM, h, OR\nPIN, 1, I, m\nPIN, 2, I, nowhere\nPIN, O, O, z\nEND\nEXT, a, I\nEXT, y, O\nEXT, z, O\nEOF\n",
+      // A record maker failing in the middle of the walk.
+      "SYM, o, GND\nPIN, I, I, a\nPIN, O, O, m\nEND\nSYM, g, AND\nPIN, 1, I, a\nPIN, 2, I, m\nPIN, O, O, y\nEND\n"
+      "SYM, h, AND\nPIN, 1, I, a\nPIN, O, O, z\nEND\nEXT, a, I\nEXT, z, O\nEXT, y, O\nEOF\n",
+  };
+  struct Outcome {
+    int result;
+    std::string file;
+    std::vector<std::string> messages;  // each with its places
+  };
+  const auto convert = [&](const std::string& body, bool replay) {
+    qls_test::write_file(dir_.file("t.cnf"), "old");
+    Outcome o;
+    o.result = load(std::string(kHeader) + body);
+    if (o.result != 0) {
+      x2c_freeze_names();
+      o.result = x2c_make_sorted_pin_lists();
+    }
+    if (o.result != 0) o.result = x2c_trace_outputs_and_bidirs(nullptr);
+    if (o.result != 0) {
+      EXPECT_NE(x2c_walk_log(), nullptr);
+      if (!replay) x2c_walk_log_clear();
+      o.result = x2c_write_cnf(dir_.file("t.cnf").c_str());
+    }
+    o.file = qls_test::read_file(dir_.file("t.cnf"));
+    for (const auto& m : shell_->messages) {
+      std::string text = m.text;
+      for (const auto& l : m.locations) text += " @" + l.file + ":" + std::to_string(l.line);
+      o.messages.push_back(text);
+    }
+    x2c_end();
+    return o;
+  };
+  int written = 0;
+  for (const std::string& body : bodies) {
+    SCOPED_TRACE(body);
+    const Outcome walked = convert(body, false);
+    const Outcome replayed = convert(body, true);
+    EXPECT_EQ(replayed.result, walked.result);
+    EXPECT_EQ(replayed.file, walked.file);
+    EXPECT_EQ(replayed.messages, walked.messages);
+    written += walked.result;
+  }
+  // Most of them are written, the last two fail.
+  EXPECT_EQ(written, static_cast<int>(bodies.size()) - 2);
 }
 
 }  // namespace

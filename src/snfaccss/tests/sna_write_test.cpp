@@ -222,6 +222,29 @@ TEST(SnaCrc, SixteenBytesAStepGiveTheGeneralLibrarysCrcHoweverTheRunIsSplit) {
   }
 }
 
+// Runs of 64 bytes and more are folded sixteen bytes a lane: every length
+// through a few lane steps, long runs, runs that start off any alignment
+// and a register that is not the initial one agree with the general
+// library's byte-at-a-time CRC.
+TEST(SnaCrc, LongRunsGiveTheGeneralLibrarysCrcAtAnyAlignment) {
+  std::vector<std::uint8_t> data(20000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = 60; length <= 330; ++length) lengths.push_back(length);
+  for (std::size_t length : {1000u, 4099u, 16384u, 19980u}) lengths.push_back(length);
+  for (std::size_t start : {0u, 1u, 5u, 8u})
+    for (std::size_t length : lengths) {
+      unsigned short expected = 0;
+      ge_crc_init(&expected);
+      ge_crc_update(&expected, data.data(), 7);
+      ge_crc_update(&expected, data.data() + 7 + start, length);
+      std::uint16_t got = 0xFFFF;
+      sna_crc_update(&got, data.data(), 7);
+      sna_crc_update(&got, data.data() + 7 + start, length);
+      ASSERT_EQ(got, expected) << length << " bytes from " << 7 + start;
+    }
+}
+
 }  // namespace
 
 namespace {

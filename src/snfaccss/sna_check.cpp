@@ -19,38 +19,22 @@ bool fail(std::string* problem, const std::string& what) {
 
 bool check_nodes(sna_file_entry& e, std::string* problem) {
   const snf_header& h = *e.header;
-  for (std::uint32_t n = 0; n < h.node_count; ++n) {
-    const snf_node& node = *sna_node_at(e, n);
-    if (node.first_name >= h.name_count) return fail(problem, "node " + std::to_string(n) + " names no name");
-    if (node.device >= h.device_count) return fail(problem, "node " + std::to_string(n) + " names no device");
-  }
+  for (std::uint32_t n = 0; n < h.node_count; ++n)
+    if (const char* what = sna_node_problem(h, *sna_node_at(e, n))) return fail(problem, "node " + std::to_string(n) + what);
   return true;
 }
 
 bool check_devices(sna_file_entry& e, std::string* problem) {
   const snf_header& h = *e.header;
-  for (std::uint32_t d = 0; d < h.device_count; ++d) {
-    const snf_device& device = *sna_device_at(e, d);
-    for (std::uint32_t p = 0; p < device.pin_count(); ++p)
-      if (device.pins()[p] >= h.node_count)
-        return fail(problem, "device " + std::to_string(d) + " has a pin on no node");
-  }
+  for (std::uint32_t d = 0; d < h.device_count; ++d)
+    if (!sna_pins_ok(h, *sna_device_at(e, d))) return fail(problem, "device " + std::to_string(d) + " has a pin on no node");
   return true;
 }
 
 bool check_names(sna_file_entry& e, std::string* problem) {
-  const snf_header& h = *e.header;
-  for (std::uint32_t n = 1; n < h.name_count; ++n) {
-    const snf_name& name = *sna_name_at(e, n);
-    // The name's text is made only for a problem.
-    const auto id = [n] { return "name " + std::to_string(n); };
-    if (!sna_is_string_start(e, 0, name.hier) || !sna_is_string_start(e, 1, name.sym))
-      return fail(problem, id() + " has no string at its offsets");
-    if (name.node >= h.node_count) return fail(problem, id() + " names no node");
-    if (name.left >= h.name_count || name.right >= h.name_count || name.next >= h.name_count)
-      return fail(problem, id() + " links to no name");
-    if (name.dir > 2 || name.thread > 1) return fail(problem, id() + " has a bad balance or thread");
-  }
+  for (std::uint32_t n = 1; n < e.header->name_count; ++n)
+    if (const char* what = sna_name_problem(e, *sna_name_at(e, n)))
+      return fail(problem, "name " + std::to_string(n) + what);
   return true;
 }
 
@@ -125,8 +109,25 @@ bool check_groups_and_memories(sna_file_entry& e, std::string* problem) {
 
 }  // namespace
 
-sna_error_code sna_check_netlist(sna_file_entry& e, std::string* problem) {
-  const bool ok = check_nodes(e, problem) && check_devices(e, problem) && check_names(e, problem) &&
-                  check_chains(e, problem) && check_tree(e, problem) && check_groups_and_memories(e, problem);
+const char* sna_node_problem(const snf_header& h, const snf_node& node) {
+  if (node.first_name >= h.name_count) return " names no name";
+  if (node.device >= h.device_count) return " names no device";
+  return nullptr;
+}
+
+const char* sna_name_problem(sna_file_entry& e, const snf_name& name) {
+  const snf_header& h = *e.header;
+  if (!sna_is_string_start(e, 0, name.hier) || !sna_is_string_start(e, 1, name.sym))
+    return " has no string at its offsets";
+  if (name.node >= h.node_count) return " names no node";
+  if (name.left >= h.name_count || name.right >= h.name_count || name.next >= h.name_count) return " links to no name";
+  if (name.dir > 2 || name.thread > 1) return " has a bad balance or thread";
+  return nullptr;
+}
+
+sna_error_code sna_check_netlist(sna_file_entry& e, std::string* problem, sna_checked_on_read done) {
+  const bool ok = (done.nodes || check_nodes(e, problem)) && (done.devices || check_devices(e, problem)) &&
+                  (done.names || check_names(e, problem)) && check_chains(e, problem) && check_tree(e, problem) &&
+                  check_groups_and_memories(e, problem);
   return ok ? SNA_OK : SNA_BAD_FORMAT;
 }

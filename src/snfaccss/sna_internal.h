@@ -315,8 +315,28 @@ std::uint32_t sna_map_reference(sna_transpose& table, std::uint32_t value);
 
 // --- Checks shared by the loader and the writer (sna_check.cpp) -----------------------------
 
-// Checks every id and offset the netlist holds: 0, or 5 with what is wrong.
-sna_error_code sna_check_netlist(sna_file_entry& e, std::string* problem);
+// The records the loader has checked while reading them, by the rules below.
+struct sna_checked_on_read {
+  bool nodes = false;
+  bool devices = false;
+  bool names = false;
+};
+// Checks every id and offset the netlist holds (but for the records done
+// checked already): 0, or 5 with what is wrong.
+sna_error_code sna_check_netlist(sna_file_entry& e, std::string* problem, sna_checked_on_read done = {});
+
+// The rules for one record: null when it is sound, else what is wrong with
+// it (to follow "node 7" or "name 7").  A node names a name and a device; a
+// name's offsets start strings and its node and links exist.
+const char* sna_node_problem(const snf_header& h, const snf_node& node);
+const char* sna_name_problem(sna_file_entry& e, const snf_name& name);
+// Every pin of a device is on a node.
+inline bool sna_pins_ok(const snf_header& h, const snf_device& device) {
+  const std::uint32_t* pins = device.pins();
+  std::uint32_t bad = 0;
+  for (std::uint32_t p = 0, count = device.pin_count(); p < count; ++p) bad |= pins[p] >= h.node_count;
+  return bad == 0;
+}
 
 // --- Groups and memories for the loader, writer and collection ------------------------------
 

@@ -338,6 +338,28 @@ inline bool sna_pins_ok(const snf_header& h, const snf_device& device) {
   return bad == 0;
 }
 
+// The checks of sna_check_netlist made by a pass that takes the records in
+// id order, nodes before names (the writer's): each step is true while the
+// netlist is sound so far, and the netlist is sound when every step and
+// finish() are.
+class sna_record_checker {
+ public:
+  explicit sna_record_checker(sna_file_entry& e);
+  // Its links, and (but for node 0) that its name chain ends.
+  bool node(std::uint32_t id, const snf_node& node);
+  bool device(const snf_device& device) const { return sna_pins_ok(h_, device); }
+  // Its fields, and that it links no name linked before (name 0 is not checked).
+  bool name(std::uint32_t id, const snf_name& name);
+  // The root and the walk of the tree, groups and memories.
+  bool finish();
+
+ private:
+  sna_file_entry& e_;
+  const snf_header& h_;
+  std::vector<std::uint32_t> walked_by_;  // the node whose chain walk met a name
+  std::vector<std::uint8_t> parents_;     // names linking each name as a child
+};
+
 // --- Groups and memories for the loader, writer and collection ------------------------------
 
 sna_error_code sna_init_gs_tag(sna_handle handle);

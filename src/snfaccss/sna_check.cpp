@@ -39,36 +39,19 @@ bool check_names(sna_file_entry& e, std::string* problem) {
 }
 
 // Every chain ends: a walk that meets a name its own node's walk met before
-// has a cycle; a chain may end in another node's chain.  A link out of the
-// names ends the walk as unsound too.
-bool chain_ends(sna_file_entry& e, std::uint32_t n, std::vector<std::uint32_t>& walked_by) {
-  const std::uint32_t count = e.header->name_count;
-  for (std::uint32_t name = sna_node_at(e, n)->first_name; name != 0; name = sna_name_at(e, name)->next) {
-    if (name >= count || walked_by[name] == n) return false;
-    if (walked_by[name] != 0) break;
-    walked_by[name] = n;
-  }
-  return true;
-}
-
+// has a cycle; a chain may end in another node's chain.
 bool check_chains(sna_file_entry& e, std::string* problem) {
   const snf_header& h = *e.header;
   std::vector<std::uint32_t> walked_by(h.name_count, 0);
   for (std::uint32_t n = 1; n < h.node_count; ++n)
-    if (!chain_ends(e, n, walked_by)) return fail(problem, "the names of node " + std::to_string(n) + " form a cycle");
+    if (!sna_record_checker::chain_ends(e, n, walked_by))
+      return fail(problem, "the names of node " + std::to_string(n) + " form a cycle");
   return true;
 }
 
 // The tree: every name but the root is the child of exactly one name, every
 // name is reached from the root, and every thread names the next name in
-// order (the last name's right link is 0).  Counts the children of a name:
-// the child linked twice, or 0.
-std::uint32_t count_children(const snf_header& h, const snf_name& name, std::vector<std::uint8_t>& parents) {
-  for (std::uint32_t child : {name.left, name.thread ? 0u : name.right})
-    if (child != 0 && (child == h.names_root || parents[child]++ != 0)) return child;
-  return 0;
-}
-
+// order (the last name's right link is 0).
 bool sound_root(const snf_header& h) {
   return h.names_root < h.name_count && (h.name_count > 1) == (h.names_root != 0);
 }
@@ -109,7 +92,7 @@ bool check_tree(sna_file_entry& e, std::string* problem) {
   if (count <= 1) return true;
   std::vector<std::uint8_t> parents(count, 0);
   for (std::uint32_t n = 1; n < count; ++n)
-    if (const std::uint32_t child = count_children(h, *sna_name_at(e, n), parents))
+    if (const std::uint32_t child = sna_record_checker::count_children(h, *sna_name_at(e, n), parents))
       return fail(problem, "name " + std::to_string(child) + " is linked twice");
   return walk_tree(e, problem);
 }
@@ -129,32 +112,18 @@ bool check_groups_and_memories(sna_file_entry& e, std::string* problem) {
 
 }  // namespace
 
-const char* sna_node_problem(const snf_header& h, const snf_node& node) {
-  if (node.first_name >= h.name_count) return " names no name";
-  if (node.device >= h.device_count) return " names no device";
-  return nullptr;
-}
-
-const char* sna_name_problem(sna_file_entry& e, const snf_name& name) {
-  const snf_header& h = *e.header;
-  if (!sna_is_string_start(e, 0, name.hier) || !sna_is_string_start(e, 1, name.sym))
-    return " has no string at its offsets";
-  if (name.node >= h.node_count) return " names no node";
-  if (name.left >= h.name_count || name.right >= h.name_count || name.next >= h.name_count) return " links to no name";
-  if (name.dir > 2 || name.thread > 1) return " has a bad balance or thread";
-  return nullptr;
+bool sna_record_checker::chain_ends(sna_file_entry& e, std::uint32_t n, std::vector<std::uint32_t>& walked_by) {
+  const std::uint32_t count = e.header->name_count;
+  for (std::uint32_t name = sna_node_at(e, n)->first_name; name != 0; name = sna_name_at(e, name)->next) {
+    if (name >= count || walked_by[name] == n) return false;
+    if (walked_by[name] != 0) break;
+    walked_by[name] = n;
+  }
+  return true;
 }
 
 sna_record_checker::sna_record_checker(sna_file_entry& e)
     : e_(e), h_(*e.header), walked_by_(h_.name_count, 0), parents_(h_.name_count, 0) {}
-
-bool sna_record_checker::node(std::uint32_t id, const snf_node& node) {
-  return sna_node_problem(h_, node) == nullptr && (id == 0 || chain_ends(e_, id, walked_by_));
-}
-
-bool sna_record_checker::name(std::uint32_t id, const snf_name& name) {
-  return id == 0 || (sna_name_problem(e_, name) == nullptr && count_children(h_, name, parents_) == 0);
-}
 
 bool sna_record_checker::finish() {
   return sound_root(h_) && (h_.name_count <= 1 || walk_tree(e_, nullptr)) && check_groups_and_memories(e_, nullptr);

@@ -260,6 +260,7 @@ std::uint32_t le(const std::uint8_t* p, int width) {
   for (int i = 0; i < width; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
   return v;
 }
+inline std::uint32_t le16(const std::uint8_t* p) { return p[0] | (p[1] << 8u); }
 
 // Adds the name (h, s) of node i read from an old node record.  A name the
 // tree holds already is left out; an input node then shares the names of the
@@ -394,13 +395,13 @@ constexpr std::size_t kDeviceRecordRoom = 6 + 4 * (SNA_MAX_DEVICE_WORDS - 3);
 // into words: its length on disk in *bytes, or 5.  The same checks as
 // sna_read_device_record.
 sna_error_code parse_device_record(const std::uint8_t* r, int pin_width, std::uint32_t* words, std::uint32_t* bytes) {
-  const std::uint32_t delay_count = le(r + 2, 2);
+  const std::uint32_t delay_count = le16(r + 2);
   if (delay_count + 3 > SNA_MAX_DEVICE_WORDS) return SNA_BAD_FORMAT;
-  const std::uint32_t pin_count = le(r + 4 + 2 * delay_count, 2);
+  const std::uint32_t pin_count = le16(r + 4 + 2 * delay_count);
   if (delay_count + pin_count + 3 > SNA_MAX_DEVICE_WORDS) return SNA_BAD_FORMAT;
-  words[0] = le(r, 2);
+  words[0] = le16(r);
   words[1] = delay_count;
-  for (std::uint32_t d = 0; d < delay_count; ++d) words[2 + d] = le(r + 4 + 2 * d, 2);
+  for (std::uint32_t d = 0; d < delay_count; ++d) words[2 + d] = le16(r + 4 + 2 * d);
   words[2 + delay_count] = pin_count;
   const std::uint8_t* pins = r + 6 + 2 * delay_count;
   std::uint32_t* to = words + 3 + delay_count;
@@ -444,9 +445,9 @@ sna_error_code sna_load_devices(load_state& s) {
       std::uint32_t* target = words;
       bool in_place = false;
       if (r != nullptr) {
-        const std::uint32_t delay_count = le(r + 2, 2);
+        const std::uint32_t delay_count = le16(r + 2);
         const std::uint32_t size =
-            delay_count + 3 > SNA_MAX_DEVICE_WORDS ? 0 : delay_count + le(r + 4 + 2 * delay_count, 2) + 3;
+            delay_count + 3 > SNA_MAX_DEVICE_WORDS ? 0 : delay_count + le16(r + 4 + 2 * delay_count) + 3;
         if (size != 0 && size <= SNA_MAX_DEVICE_WORDS && placed < count) {
           if (used + size > SNA_DEVICE_BLOCK_WORDS) {
             if (sna_error_code code = sna_next_device_block(e, &block, placed); code != SNA_OK) return code;
@@ -526,8 +527,8 @@ sna_error_code sna_load_names(load_state& s) {
     for (std::uint32_t k = 0; k < run; ++k, r += 28, ++name, ++i) {
       if (kLittleEndian) {
         std::memcpy(name, r, 24);
-        name->dir = le(r + 24, 2);
-        name->thread = le(r + 26, 2);
+        name->dir = le16(r + 24);
+        name->thread = le16(r + 26);
       } else {
         *name = snf_name{le(r, 4), le(r + 4, 4), le(r + 8, 4), le(r + 12, 4), le(r + 16, 4), le(r + 20, 4),
                          le(r + 24, 2), le(r + 26, 2)};

@@ -106,7 +106,10 @@ __attribute__((target("pclmul,sse2"))) std::size_t crc_by_folding(std::uint16_t*
 }
 
 bool has_folding() {
-  static const bool has = __builtin_cpu_supports("pclmul");
+  static const bool has = [] {
+    __builtin_cpu_init();  // in case this runs before the processor is probed at start-up
+    return __builtin_cpu_supports("pclmul") != 0;
+  }();
   return has;
 }
 

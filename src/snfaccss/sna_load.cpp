@@ -2,7 +2,8 @@
 //
 // The file is read once, front to back, through a 16 KB buffer; the CRC of
 // the covered bytes is computed on the way, so the closing CRC tag is checked
-// without a second pass.  Older versions are converted on the way in: names
+// without a second pass.  Node, device and name records are parsed where they
+// lie in the buffer and each is checked as it is read.  Older versions are converted on the way in: names
 // of versions below 7 come from the symbol offsets of the node records and
 // are inserted into a fresh name tree, node attributes of versions below 5
 // are derived, and the DFF and TRI devices of version 2 get their current

@@ -6,6 +6,8 @@
 // through a 256 KB buffer into a temporary file beside the target, its CRC
 // computed on the way and appended as the closing tag, and the temporary file
 // then renamed over the target: a failed write leaves any old file as it was.
+// The records are checked as they are written (a netlist the loader would
+// refuse is not written).
 
 #include <bit>
 #include <cstddef>

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -136,6 +137,89 @@ void BM_PlainCopy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * file_size(kFile));
 }
 
+// FNV-1a over bytes, folded into a running digest.
+std::uint64_t fnv(std::uint64_t digest, const void* data, std::size_t size) {
+  const auto* b = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) digest = (digest ^ b[i]) * 0x100000001B3ull;
+  return digest;
+}
+constexpr std::uint64_t kFnvStart = 0xCBF29CE484222325ull;
+
+std::uint64_t file_digest(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return 0;
+  std::uint64_t digest = kFnvStart;
+  char buffer[65536];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) digest = fnv(digest, buffer, got);
+  std::fclose(f);
+  return digest;
+}
+
+// The tables a load builds: the header, every node (its file fields),
+// device, name with its text, tag field, group and memory slice.
+std::uint64_t table_digest(sna_handle h) {
+  std::uint64_t d = kFnvStart;
+  const snf_header& header = *sna_get_header(h);
+  for (std::uint32_t v : {std::uint32_t{header.hierarchy_count}, std::uint32_t{header.hierarchy_block_count},
+                          header.symbol_count, std::uint32_t{header.symbol_block_count}, header.node_count,
+                          header.device_count, std::uint32_t{header.device_block_count}, header.name_count,
+                          header.names_root})
+    d = fnv(d, &v, sizeof v);
+  for (std::uint32_t n = 0; n < header.node_count; ++n) {
+    const snf_node& node = *sna_map_node(n, h);
+    for (std::uint32_t v : {node.first_name, std::uint32_t{node.net_id}, std::uint32_t{node.node_type},
+                            std::uint32_t{node.node_attribute}, node.device, node.line, std::uint32_t{node.column}})
+      d = fnv(d, &v, sizeof v);
+  }
+  for (std::uint32_t k = 0; k < header.device_count; ++k) {
+    const snf_device& device = *sna_map_device(k, h);
+    d = fnv(d, device.words(), 4 * std::size_t{device.word_count()});
+  }
+  for (std::uint32_t k = 1; k < header.name_count; ++k) {
+    const snf_name& name = *sna_map_name(k, h);
+    d = fnv(d, &name, sizeof name);
+    const char* hier = sna_map_symbol(name.hier, 0, h);
+    const char* sym = sna_map_symbol(name.sym, 1, h);
+    d = fnv(fnv(d, hier, std::strlen(hier) + 1), sym, std::strlen(sym) + 1);
+  }
+  for (std::uint32_t t = 1; t <= sna_tag_count(h); ++t) {
+    const std::uint32_t type = sna_get_tag_type(t, h), length = sna_get_tag_length(t, h);
+    d = fnv(fnv(d, &type, sizeof type), &length, sizeof length);
+    if (length > 0) d = fnv(d, sna_map_tag_field(t, 0, h), length);
+  }
+  std::uint32_t groups = 0;
+  must(sna_get_group_count(h, &groups));
+  d = fnv(d, &groups, sizeof groups);
+  for (std::uint32_t g = 0; g < groups; ++g) {
+    std::uint32_t members = 0, states = 0;
+    char name[SNA_MAX_NAME + 1] = {};
+    must(sna_get_group_info(h, g, &members, &states, name));
+    std::vector<std::uint32_t> ids(members);
+    must(sna_get_group_members(h, g, ids.data()));
+    d = fnv(fnv(d, name, std::strlen(name)), ids.data(), 4 * ids.size());
+  }
+  std::uint16_t slices = 0;
+  must(sna_get_total_slice_count(h, &slices));
+  return fnv(d, &slices, sizeof slices);
+}
+
+// The digests of the file written and of the tables loaded back from it,
+// which a faster write or load must keep.
+void print_digests() {
+  const sna_handle built = build();
+  must(sna_write_snf(kFile.c_str(), built));
+  sna_unload_snf(built);
+  sna_handle h = SNA_NO_HANDLE;
+  must(sna_load_snf(kFile.c_str(), 0, 0, &h, nullptr));
+  must(sna_begin_read(h));
+  std::printf("digest: written file %016llx (%ld bytes), loaded tables %016llx\n",
+              static_cast<unsigned long long>(file_digest(kFile)), file_size(kFile),
+              static_cast<unsigned long long>(table_digest(h)));
+  std::fflush(stdout);
+  must(sna_end_read(h));
+  sna_unload_snf(h);
+}
+
 }  // namespace
 
 // A single copy can be slowed by the disk writing back the file just
@@ -158,6 +242,7 @@ void finish(const bench_verdict::MedianReporter& r) {
 
 int main(int argc, char** argv) {
   const int status = bench_verdict::run_with_verdicts(&argc, argv, finish);
+  print_digests();
   sna_cleanup();
   std::remove(kFile.c_str());
   std::remove(kCopy.c_str());

@@ -19,38 +19,22 @@ bool fail(std::string* problem, const std::string& what) {
 
 bool check_nodes(sna_file_entry& e, std::string* problem) {
   const snf_header& h = *e.header;
-  for (std::uint32_t n = 0; n < h.node_count; ++n) {
-    const snf_node& node = *sna_node_at(e, n);
-    if (node.first_name >= h.name_count) return fail(problem, "node " + std::to_string(n) + " names no name");
-    if (node.device >= h.device_count) return fail(problem, "node " + std::to_string(n) + " names no device");
-  }
+  for (std::uint32_t n = 0; n < h.node_count; ++n)
+    if (const char* what = sna_node_problem(h, *sna_node_at(e, n))) return fail(problem, "node " + std::to_string(n) + what);
   return true;
 }
 
 bool check_devices(sna_file_entry& e, std::string* problem) {
   const snf_header& h = *e.header;
-  for (std::uint32_t d = 0; d < h.device_count; ++d) {
-    const snf_device& device = *sna_device_at(e, d);
-    for (std::uint32_t p = 0; p < device.pin_count(); ++p)
-      if (device.pins()[p] >= h.node_count)
-        return fail(problem, "device " + std::to_string(d) + " has a pin on no node");
-  }
+  for (std::uint32_t d = 0; d < h.device_count; ++d)
+    if (!sna_pins_ok(h, *sna_device_at(e, d))) return fail(problem, "device " + std::to_string(d) + " has a pin on no node");
   return true;
 }
 
 bool check_names(sna_file_entry& e, std::string* problem) {
-  const snf_header& h = *e.header;
-  for (std::uint32_t n = 1; n < h.name_count; ++n) {
-    const snf_name& name = *sna_name_at(e, n);
-    // The name's text is made only for a problem.
-    const auto id = [n] { return "name " + std::to_string(n); };
-    if (!sna_is_string_start(e, 0, name.hier) || !sna_is_string_start(e, 1, name.sym))
-      return fail(problem, id() + " has no string at its offsets");
-    if (name.node >= h.node_count) return fail(problem, id() + " names no node");
-    if (name.left >= h.name_count || name.right >= h.name_count || name.next >= h.name_count)
-      return fail(problem, id() + " links to no name");
-    if (name.dir > 2 || name.thread > 1) return fail(problem, id() + " has a bad balance or thread");
-  }
+  for (std::uint32_t n = 1; n < e.header->name_count; ++n)
+    if (const char* what = sna_name_problem(e, *sna_name_at(e, n)))
+      return fail(problem, "name " + std::to_string(n) + what);
   return true;
 }
 
@@ -59,32 +43,23 @@ bool check_names(sna_file_entry& e, std::string* problem) {
 bool check_chains(sna_file_entry& e, std::string* problem) {
   const snf_header& h = *e.header;
   std::vector<std::uint32_t> walked_by(h.name_count, 0);
-  for (std::uint32_t n = 1; n < h.node_count; ++n) {
-    for (std::uint32_t name = sna_node_at(e, n)->first_name; name != 0; name = sna_name_at(e, name)->next) {
-      if (walked_by[name] == n) return fail(problem, "the names of node " + std::to_string(n) + " form a cycle");
-      if (walked_by[name] != 0) break;
-      walked_by[name] = n;
-    }
-  }
+  for (std::uint32_t n = 1; n < h.node_count; ++n)
+    if (!sna_record_checker::chain_ends(e, n, walked_by))
+      return fail(problem, "the names of node " + std::to_string(n) + " form a cycle");
   return true;
 }
 
 // The tree: every name but the root is the child of exactly one name, every
 // name is reached from the root, and every thread names the next name in
 // order (the last name's right link is 0).
-bool check_tree(sna_file_entry& e, std::string* problem) {
+bool sound_root(const snf_header& h) {
+  return h.names_root < h.name_count && (h.name_count > 1) == (h.names_root != 0);
+}
+
+// In-order walk with an explicit path; the path of a tree is at most count deep.
+bool walk_tree(sna_file_entry& e, std::string* problem) {
   const snf_header& h = *e.header;
   const std::uint32_t count = h.name_count;
-  if (h.names_root >= count || (count > 1) != (h.names_root != 0)) return fail(problem, "bad names root");
-  if (count <= 1) return true;
-  std::vector<std::uint8_t> parents(count, 0);
-  for (std::uint32_t n = 1; n < count; ++n) {
-    const snf_name& name = *sna_name_at(e, n);
-    for (std::uint32_t child : {name.left, name.thread ? 0u : name.right})
-      if (child != 0 && (child == h.names_root || parents[child]++ != 0))
-        return fail(problem, "name " + std::to_string(child) + " is linked twice");
-  }
-  // In-order walk with an explicit path; the path of a tree is at most count deep.
   std::vector<std::uint32_t> path;
   std::uint32_t previous = 0, visited = 0;
   std::uint32_t at = h.names_root;
@@ -110,6 +85,18 @@ bool check_tree(sna_file_entry& e, std::string* problem) {
   return true;
 }
 
+bool check_tree(sna_file_entry& e, std::string* problem) {
+  const snf_header& h = *e.header;
+  const std::uint32_t count = h.name_count;
+  if (!sound_root(h)) return fail(problem, "bad names root");
+  if (count <= 1) return true;
+  std::vector<std::uint8_t> parents(count, 0);
+  for (std::uint32_t n = 1; n < count; ++n)
+    if (const std::uint32_t child = sna_record_checker::count_children(h, *sna_name_at(e, n), parents))
+      return fail(problem, "name " + std::to_string(child) + " is linked twice");
+  return walk_tree(e, problem);
+}
+
 // Group members name nodes, memory slices devices.
 bool check_groups_and_memories(sna_file_entry& e, std::string* problem) {
   if (e.group_table)
@@ -125,8 +112,26 @@ bool check_groups_and_memories(sna_file_entry& e, std::string* problem) {
 
 }  // namespace
 
-sna_error_code sna_check_netlist(sna_file_entry& e, std::string* problem) {
-  const bool ok = check_nodes(e, problem) && check_devices(e, problem) && check_names(e, problem) &&
-                  check_chains(e, problem) && check_tree(e, problem) && check_groups_and_memories(e, problem);
+bool sna_record_checker::chain_ends(sna_file_entry& e, std::uint32_t n, std::vector<std::uint32_t>& walked_by) {
+  const std::uint32_t count = e.header->name_count;
+  for (std::uint32_t name = sna_node_at(e, n)->first_name; name != 0; name = sna_name_at(e, name)->next) {
+    if (name >= count || walked_by[name] == n) return false;
+    if (walked_by[name] != 0) break;
+    walked_by[name] = n;
+  }
+  return true;
+}
+
+sna_record_checker::sna_record_checker(sna_file_entry& e)
+    : e_(e), h_(*e.header), walked_by_(h_.name_count, 0), parents_(h_.name_count, 0) {}
+
+bool sna_record_checker::finish() {
+  return sound_root(h_) && (h_.name_count <= 1 || walk_tree(e_, nullptr)) && check_groups_and_memories(e_, nullptr);
+}
+
+sna_error_code sna_check_netlist(sna_file_entry& e, std::string* problem, sna_checked_on_read done) {
+  const bool ok = (done.nodes || check_nodes(e, problem)) && (done.devices || check_devices(e, problem)) &&
+                  (done.names || check_names(e, problem)) && check_chains(e, problem) && check_tree(e, problem) &&
+                  check_groups_and_memories(e, problem);
   return ok ? SNA_OK : SNA_BAD_FORMAT;
 }

@@ -282,7 +282,10 @@ struct sna_name_parts {
 };
 sna_name_parts sna_name_parts_of(sna_file_entry& e, const snf_name& name);
 // 1 when offset starts a string of the hierarchy (selector 0) or symbol table.
-bool sna_is_string_start(sna_file_entry& e, int selector, std::uint32_t offset);
+inline bool sna_is_string_start(sna_file_entry& e, int selector, std::uint32_t offset) {
+  if (offset >= sna_string_length(e, selector)) return false;
+  return offset % SNA_PAGE_BYTES == 0 || sna_string_at(e, offset - 1, selector)[0] == '\0';
+}
 // Order of text against the full name of parts (sna_text_compare).
 int sna_compare_text_with_parts(const char* text, sna_name_parts parts);
 int sna_compare_parts(sna_name_parts a, sna_name_parts b);
@@ -315,8 +318,77 @@ std::uint32_t sna_map_reference(sna_transpose& table, std::uint32_t value);
 
 // --- Checks shared by the loader and the writer (sna_check.cpp) -----------------------------
 
-// Checks every id and offset the netlist holds: 0, or 5 with what is wrong.
-sna_error_code sna_check_netlist(sna_file_entry& e, std::string* problem);
+// The records the loader has checked while reading them, by the rules below.
+struct sna_checked_on_read {
+  bool nodes = false;
+  bool devices = false;
+  bool names = false;
+};
+// Checks every id and offset the netlist holds (but for the records done
+// checked already): 0, or 5 with what is wrong.
+sna_error_code sna_check_netlist(sna_file_entry& e, std::string* problem, sna_checked_on_read done = {});
+
+// The rules for one record: null when it is sound, else what is wrong with
+// it (to follow "node 7" or "name 7").  A node names a name and a device; a
+// name's offsets start strings and its node and links exist.
+inline const char* sna_node_problem(const snf_header& h, const snf_node& node) {
+  if (node.first_name >= h.name_count) return " names no name";
+  if (node.device >= h.device_count) return " names no device";
+  return nullptr;
+}
+inline const char* sna_name_problem(sna_file_entry& e, const snf_name& name) {
+  const snf_header& h = *e.header;
+  if (!sna_is_string_start(e, 0, name.hier) || !sna_is_string_start(e, 1, name.sym))
+    return " has no string at its offsets";
+  if (name.node >= h.node_count) return " names no node";
+  if (name.left >= h.name_count || name.right >= h.name_count || name.next >= h.name_count) return " links to no name";
+  if (name.dir > 2 || name.thread > 1) return " has a bad balance or thread";
+  return nullptr;
+}
+// Every pin of a device is on a node.
+inline bool sna_pins_ok(const snf_header& h, const snf_device& device) {
+  const std::uint32_t* pins = device.pins();
+  std::uint32_t bad = 0;
+  for (std::uint32_t p = 0, count = device.pin_count(); p < count; ++p) bad |= pins[p] >= h.node_count;
+  return bad == 0;
+}
+
+// The checks of sna_check_netlist made by a pass that takes the records in
+// id order, nodes before names (the writer's): each step is true while the
+// netlist is sound so far, and the netlist is sound when every step and
+// finish() are.
+class sna_record_checker {
+ public:
+  explicit sna_record_checker(sna_file_entry& e);
+  // Its links, and (but for node 0) that its name chain ends.
+  bool node(std::uint32_t id, const snf_node& node) {
+    return sna_node_problem(h_, node) == nullptr && (id == 0 || node.first_name == 0 || chain_ends(e_, id, walked_by_));
+  }
+  bool device(const snf_device& device) const { return sna_pins_ok(h_, device); }
+  // Its fields, and that it links no name linked before (name 0 is not checked).
+  bool name(std::uint32_t id, const snf_name& name) {
+    return id == 0 || (sna_name_problem(e_, name) == nullptr && count_children(h_, name, parents_) == 0);
+  }
+  // The root and the walk of the tree, groups and memories.
+  bool finish();
+
+  // Walks the name chain of node n, marking each name with n: false when it
+  // comes back to a name of its own walk (a cycle) or leaves the names.
+  static bool chain_ends(sna_file_entry& e, std::uint32_t n, std::vector<std::uint32_t>& walked_by);
+  // Counts the children of a name: the child linked twice (or the root
+  // linked as a child), or 0.
+  static std::uint32_t count_children(const snf_header& h, const snf_name& name, std::vector<std::uint8_t>& parents) {
+    for (std::uint32_t child : {name.left, name.thread ? 0u : name.right})
+      if (child != 0 && (child == h.names_root || parents[child]++ != 0)) return child;
+    return 0;
+  }
+
+ private:
+  sna_file_entry& e_;
+  const snf_header& h_;
+  std::vector<std::uint32_t> walked_by_;  // the node whose chain walk met a name
+  std::vector<std::uint8_t> parents_;     // names linking each name as a child
+};
 
 // --- Groups and memories for the loader, writer and collection ------------------------------
 

@@ -2,7 +2,8 @@
 //
 // The file is read once, front to back, through a 16 KB buffer; the CRC of
 // the covered bytes is computed on the way, so the closing CRC tag is checked
-// without a second pass.  Older versions are converted on the way in: names
+// without a second pass.  Node, device and name records are parsed where they
+// lie in the buffer and each is checked as it is read.  Older versions are converted on the way in: names
 // of versions below 7 come from the symbol offsets of the node records and
 // are inserted into a fresh name tree, node attributes of versions below 5
 // are derived, and the DFF and TRI devices of version 2 get their current
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -82,6 +84,33 @@ class snf_reader {
   }
   // A word or a dword by width.
   bool number(int width, std::uint32_t* value) { return width == 2 ? word(value) : dword(value); }
+
+  // The bytes in the buffer from the reading position on, which a caller
+  // parses in place and then passes with skip().
+  const std::uint8_t* here() const { return buffer_ + position_; }
+  std::size_t available() const { return filled_ - position_; }
+  void skip(std::size_t count) {
+    position_ += count;
+    consumed_ += count;
+  }
+  // The next count bytes (at most the buffer) in one piece in the buffer:
+  // what is left moves to the front and the file is read on behind it.
+  // Null when the file ends first.
+  const std::uint8_t* view(std::size_t count) {
+    if (filled_ - position_ >= count) return buffer_ + position_;
+    take_crc();
+    const std::size_t left = filled_ - position_;
+    std::memmove(buffer_, buffer_ + position_, left);
+    filled_ = left;
+    position_ = 0;
+    covered_from_ = 0;
+    while (filled_ < count) {
+      const std::size_t got = std::fread(buffer_ + filled_, 1, sizeof buffer_ - filled_, file_);
+      if (got == 0) break;
+      filled_ += got;
+    }
+    return filled_ >= count ? buffer_ : nullptr;
+  }
   // At least count more bytes remain in the file.
   bool holds(std::uint64_t count) const { return size_ >= consumed_ && size_ - consumed_ >= count; }
   bool at_end() {
@@ -148,7 +177,14 @@ struct load_state {
   sna_handle handle;
   snf_reader& in;
   snf_layout layout;
+  sna_checked_on_read checked;  // the records checked while read
 };
+
+// Node and name records of version 9 on, read in place from the buffer on a
+// little-endian machine: the first 18 bytes of a node and the first 24 of a
+// name in memory are their file record's (the layouts checked where the
+// records are declared).
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
 // --- Headers ---------------------------------------------------------------------------------
 
@@ -225,6 +261,7 @@ std::uint32_t le(const std::uint8_t* p, int width) {
   for (int i = 0; i < width; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
   return v;
 }
+inline std::uint32_t le16(const std::uint8_t* p) { return p[0] | (p[1] << 8u); }
 
 // Adds the name (h, s) of node i read from an old node record.  A name the
 // tree holds already is left out; an input node then shares the names of the
@@ -290,10 +327,34 @@ sna_error_code sna_load_nodes(load_state& s) {
     s.e.node_pages.push_back(sna_new_block<snf_node_page>());
     if (!s.e.node_pages.back()) return SNA_NO_MEMORY;
   }
+  // With name records the counts the links must stay below are the
+  // header's: each node is checked as it is read.
+  const snf_header& h = *s.e.header;
+  s.checked.nodes = s.layout.names;
   std::uint8_t record[32];
-  for (std::uint32_t i = 0; i < count; ++i) {
+  for (std::uint32_t i = 0; i < count;) {
+    if (kLittleEndian && s.layout.version >= 9) {
+      // The whole records in the buffer, a page at a time.
+      std::uint32_t run = std::min<std::uint32_t>(
+          {count - i, static_cast<std::uint32_t>(s.in.available() / 18), SNA_RECORDS_PER_PAGE - i % SNA_RECORDS_PER_PAGE});
+      if (run > 0) {
+        const std::uint8_t* r = s.in.here();
+        snf_node* n = sna_node_at(s.e, i);
+        std::uint32_t bad = 0;
+        for (std::uint32_t k = 0; k < run; ++k, r += 18, ++n) {
+          std::memcpy(n, r, 18);
+          bad |= (n->first_name >= h.name_count) | (n->device >= h.device_count);
+        }
+        if (bad != 0) return SNA_BAD_FORMAT;
+        s.in.skip(std::size_t{run} * 18);
+        i += run;
+        continue;
+      }
+    }
     if (!s.in.bytes(record, static_cast<std::size_t>(size))) return SNA_BAD_FORMAT;
     if (sna_error_code code = read_node(s, i, record); code != SNA_OK) return code;
+    if (s.checked.nodes && sna_node_problem(h, *sna_node_at(s.e, i)) != nullptr) return SNA_BAD_FORMAT;
+    ++i;
   }
   return SNA_OK;
 }
@@ -327,13 +388,48 @@ sna_error_code sna_next_device_block(sna_file_entry& e, std::uint32_t* block, st
   return SNA_OK;
 }
 
+// The most bytes a device record takes in a file: D + P + 3 words at most,
+// the pins dwords.
+constexpr std::size_t kDeviceRecordRoom = 6 + 4 * (SNA_MAX_DEVICE_WORDS - 3);
+
+// Parses the device record at r (kDeviceRecordRoom bytes in the buffer)
+// into words: its length on disk in *bytes, or 5.  The same checks as
+// sna_read_device_record.
+sna_error_code parse_device_record(const std::uint8_t* r, int pin_width, std::uint32_t* words, std::uint32_t* bytes) {
+  const std::uint32_t delay_count = le16(r + 2);
+  if (delay_count + 3 > SNA_MAX_DEVICE_WORDS) return SNA_BAD_FORMAT;
+  const std::uint32_t pin_count = le16(r + 4 + 2 * delay_count);
+  if (delay_count + pin_count + 3 > SNA_MAX_DEVICE_WORDS) return SNA_BAD_FORMAT;
+  words[0] = le16(r);
+  words[1] = delay_count;
+  for (std::uint32_t d = 0; d < delay_count; ++d) words[2 + d] = le16(r + 4 + 2 * d);
+  words[2 + delay_count] = pin_count;
+  const std::uint8_t* pins = r + 6 + 2 * delay_count;
+  std::uint32_t* to = words + 3 + delay_count;
+  if (kLittleEndian && pin_width == 4)
+    std::memcpy(to, pins, 4 * std::size_t{pin_count});
+  else
+    for (std::uint32_t p = 0; p < pin_count; ++p) to[p] = le(pins + p * pin_width, pin_width);
+  *bytes = 6 + 2 * delay_count + static_cast<std::uint32_t>(pin_width) * pin_count;
+  return SNA_OK;
+}
+
+// Reads the device records into blocks of words, each record straight
+// into its place; the pointer table is laid out for all devices first (its
+// size bounded by the file's), and every pin is checked as it is read.
 sna_error_code sna_load_devices(load_state& s) {
   sna_file_entry& e = s.e;
-  const std::uint32_t count = e.header->device_count;
-  const std::uint32_t file_blocks = e.header->device_block_count == 0 ? 1 : e.header->device_block_count;
+  const snf_header& h = *e.header;
+  const std::uint32_t count = h.device_count;
+  const std::uint32_t file_blocks = h.device_block_count == 0 ? 1 : h.device_block_count;
   if (count == 0 || !s.in.holds(std::uint64_t{count} * 6)) return SNA_BAD_FORMAT;
   e.device_blocks.push_back(sna_new_block<snf_device_block>());
   if (!e.device_blocks.back()) return SNA_NO_MEMORY;
+  for (std::uint32_t p = 0, pages = (count - 1) / SNA_DEVICES_PER_POINTER_PAGE + 1; p < pages; ++p) {
+    e.device_pointer_pages.push_back(sna_new_block<snf_device_pointer_page>());
+    if (!e.device_pointer_pages.back()) return SNA_NO_MEMORY;
+  }
+  s.checked.devices = true;
   std::uint32_t block = 0, used = 0, placed = 0;
   std::uint32_t words[SNA_MAX_DEVICE_WORDS];
   for (std::uint32_t b = 0; b < file_blocks; ++b) {
@@ -343,18 +439,45 @@ sna_error_code sna_load_devices(load_state& s) {
     s.in.cover(true);
     if (!got_length || length == 0) return SNA_BAD_FORMAT;
     while (read < length) {
+      // A record read in place when the buffer holds the most one can
+      // take, else word by word (near the end of the file).
       std::uint32_t bytes = 0;
-      if (sna_error_code code = sna_read_device_record(s, words, &bytes); code != SNA_OK) return code;
+      const std::uint8_t* r = s.in.view(kDeviceRecordRoom);
+      std::uint32_t* target = words;
+      bool in_place = false;
+      if (r != nullptr) {
+        const std::uint32_t delay_count = le16(r + 2);
+        const std::uint32_t size =
+            delay_count + 3 > SNA_MAX_DEVICE_WORDS ? 0 : delay_count + le16(r + 4 + 2 * delay_count) + 3;
+        if (size != 0 && size <= SNA_MAX_DEVICE_WORDS && placed < count) {
+          if (used + size > SNA_DEVICE_BLOCK_WORDS) {
+            if (sna_error_code code = sna_next_device_block(e, &block, placed); code != SNA_OK) return code;
+            used = 0;
+          }
+          target = e.device_blocks[block]->words + used;
+          in_place = true;
+        }
+        if (sna_error_code code = parse_device_record(r, s.layout.pin_width, target, &bytes); code != SNA_OK)
+          return code;
+        s.in.skip(bytes);
+      } else if (sna_error_code code = sna_read_device_record(s, words, &bytes); code != SNA_OK) {
+        return code;
+      }
       read += bytes;
       if (placed == count) return SNA_BAD_FORMAT;
-      const std::uint32_t size = words[1] + words[2 + words[1]] + 3;
-      if (used + size > SNA_DEVICE_BLOCK_WORDS) {
-        if (sna_error_code code = sna_next_device_block(e, &block, placed); code != SNA_OK) return code;
-        used = 0;
+      const std::uint32_t size = target[1] + target[2 + target[1]] + 3;
+      if (!in_place) {
+        if (used + size > SNA_DEVICE_BLOCK_WORDS) {
+          if (sna_error_code code = sna_next_device_block(e, &block, placed); code != SNA_OK) return code;
+          used = 0;
+        }
+        std::uint32_t* place = e.device_blocks[block]->words + used;
+        std::memcpy(place, words, size * 4);
+        target = place;
       }
-      std::uint32_t* target = e.device_blocks[block]->words + used;
-      std::memcpy(target, words, size * 4);
-      if (sna_add_device_pointer(e, placed, reinterpret_cast<snf_device*>(target)) != SNA_OK) return SNA_NO_MEMORY;
+      auto* device = reinterpret_cast<snf_device*>(target);
+      if (!sna_pins_ok(h, *device)) return SNA_BAD_FORMAT;
+      sna_device_slot(e, placed) = device;
       used += size;
       ++placed;
     }
@@ -369,12 +492,13 @@ sna_error_code sna_load_devices(load_state& s) {
 
 // A name whose string is empty names offset 0: an empty string elsewhere
 // lies in the unused rest of a page, which the writer does not store.
+void canonical_empty_strings(sna_file_entry& e, snf_name& name) {
+  if (name.hier < e.hierarchy_length && *sna_string_at(e, name.hier, 0) == '\0') name.hier = 0;
+  if (name.sym < e.symbol_length && *sna_string_at(e, name.sym, 1) == '\0') name.sym = 0;
+}
+
 void canonical_empty_strings(sna_file_entry& e) {
-  for (std::uint32_t n = 1; n < e.header->name_count; ++n) {
-    snf_name& name = *sna_name_at(e, n);
-    if (name.hier < e.hierarchy_length && *sna_string_at(e, name.hier, 0) == '\0') name.hier = 0;
-    if (name.sym < e.symbol_length && *sna_string_at(e, name.sym, 1) == '\0') name.sym = 0;
-  }
+  for (std::uint32_t n = 1; n < e.header->name_count; ++n) canonical_empty_strings(e, *sna_name_at(e, n));
 }
 
 sna_error_code sna_load_names(load_state& s) {
@@ -385,12 +509,35 @@ sna_error_code sna_load_names(load_state& s) {
     s.e.name_pages.push_back(sna_new_block<snf_name_page>());
     if (!s.e.name_pages.back()) return SNA_NO_MEMORY;
   }
-  std::uint8_t r[28];
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (!s.in.bytes(r, sizeof r)) return SNA_BAD_FORMAT;
-    *sna_name_at(s.e, i) =
-        snf_name{le(r, 4), le(r + 4, 4), le(r + 8, 4), le(r + 12, 4), le(r + 16, 4), le(r + 20, 4), le(r + 24, 2),
-                 le(r + 26, 2)};
+  // The strings are in: each name but name 0 gets its empty strings at
+  // offset 0 and is checked as it is read.
+  s.checked.names = true;
+  std::uint8_t record[28];
+  for (std::uint32_t i = 0; i < count;) {
+    std::uint32_t run = std::min<std::uint32_t>(
+        {count - i, static_cast<std::uint32_t>(s.in.available() / 28), SNA_RECORDS_PER_PAGE - i % SNA_RECORDS_PER_PAGE});
+    const std::uint8_t* r = s.in.here();
+    if (run == 0) {
+      if (!s.in.bytes(record, sizeof record)) return SNA_BAD_FORMAT;
+      r = record;
+      run = 1;
+    } else {
+      s.in.skip(std::size_t{run} * 28);
+    }
+    snf_name* name = sna_name_at(s.e, i);
+    for (std::uint32_t k = 0; k < run; ++k, r += 28, ++name, ++i) {
+      if (kLittleEndian) {
+        std::memcpy(name, r, 24);
+        name->dir = le16(r + 24);
+        name->thread = le16(r + 26);
+      } else {
+        *name = snf_name{le(r, 4), le(r + 4, 4), le(r + 8, 4), le(r + 12, 4), le(r + 16, 4), le(r + 20, 4),
+                         le(r + 24, 2), le(r + 26, 2)};
+      }
+      if (i == 0) continue;
+      canonical_empty_strings(s.e, *name);
+      if (sna_name_problem(s.e, *name) != nullptr) return SNA_BAD_FORMAT;
+    }
   }
   return SNA_OK;
 }
@@ -537,8 +684,8 @@ sna_error_code read_sections(load_state& s) {
   if ((code = sna_load_devices(s)) != SNA_OK) return code;
   if (s.layout.names && (code = sna_load_names(s)) != SNA_OK) return code;
   if ((code = sna_load_tag_fields(s)) != SNA_OK) return code;
-  canonical_empty_strings(s.e);
-  return sna_check_netlist(s.e, nullptr);
+  if (!s.checked.names) canonical_empty_strings(s.e);
+  return sna_check_netlist(s.e, nullptr, s.checked);
 }
 
 sna_error_code convert_and_build(load_state& s) {
@@ -567,7 +714,7 @@ sna_error_code sna_read_netlist(const char* path, std::uint32_t row, sna_handle 
     int version = 0;
     code = sna_load_headers(in, *e.header, &version);
     if (code == SNA_OK) {
-      load_state s{e, handle, in, layout_of(version)};
+      load_state s{e, handle, in, layout_of(version), {}};
       code = read_sections(s);
       if (code == SNA_OK) {
         e.path = std::string(path).substr(0, SNA_PATH_SIZE - 1);

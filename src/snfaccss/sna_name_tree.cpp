@@ -296,11 +296,6 @@ sna_name_parts sna_name_parts_of(sna_file_entry& e, const snf_name& name) {
   return {sna_string_at(e, name.hier, 0), name.sym != 0 ? sna_string_at(e, name.sym, 1) : ""};
 }
 
-bool sna_is_string_start(sna_file_entry& e, int selector, std::uint32_t offset) {
-  if (offset >= sna_string_length(e, selector)) return false;
-  return offset % SNA_PAGE_BYTES == 0 || sna_string_at(e, offset - 1, selector)[0] == '\0';
-}
-
 int sna_compare_parts(sna_name_parts a, sna_name_parts b) {
   // Each side reads its hierarchy part, then its symbol part.
   const auto* p = reinterpret_cast<const unsigned char*>(a.hier);

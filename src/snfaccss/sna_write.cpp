@@ -6,6 +6,8 @@
 // through a 256 KB buffer into a temporary file beside the target, its CRC
 // computed on the way and appended as the closing tag, and the temporary file
 // then renamed over the target: a failed write leaves any old file as it was.
+// The records are checked as they are written (a netlist the loader would
+// refuse is not written).
 
 #include <bit>
 #include <cstddef>
@@ -45,6 +47,10 @@ class snf_writer {
     used_ += count;
     return at;
   }
+  // Room for count more bytes in the buffer without a flush.
+  void reserve(std::size_t count) {
+    if (kSize - used_ < count) flush();
+  }
   void word(std::uint32_t v) { put_word(room(2), v); }
   void dword(std::uint32_t v) { put_dword(room(4), v); }
   static std::uint8_t* put_word(std::uint8_t* at, std::uint32_t v) {
@@ -62,6 +68,7 @@ class snf_writer {
     covered_from_ = used_;
   }
   void flush() {
+    ++flushes_;
     if (covering_) sna_crc_update(&crc_, buffer_.get() + covered_from_, used_ - covered_from_);
     covered_from_ = 0;
     if (used_ > 0 && std::fwrite(buffer_.get(), 1, used_, file_) != used_) failed_ = true;
@@ -72,6 +79,8 @@ class snf_writer {
     return static_cast<std::uint16_t>(crc_ ^ 0xFFFF);
   }
   bool failed() const { return failed_; }
+  void fail() { failed_ = true; }
+  std::size_t flushes() const { return flushes_; }
 
  private:
   static constexpr std::size_t kSize = 256 * 1024;
@@ -82,6 +91,7 @@ class snf_writer {
   std::size_t covered_from_ = 0;
   bool covering_ = false;
   bool failed_ = false;
+  std::size_t flushes_ = 0;
   std::uint16_t crc_ = 0xFFFF;
 };
 
@@ -118,77 +128,97 @@ void write_strings(snf_writer& out, sna_file_entry& e, int selector) {
 }
 
 // On a little-endian machine a node's first 18 bytes in memory are its
-// record in the file (the layout checked where snf_node is declared).
+// record in the file (the layout checked where snf_node is declared), a
+// name's first 24 bytes its six dwords.
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
-void sna_write_nodes(snf_writer& out, sna_file_entry& e) {
-  for (std::uint32_t i = 0; i < e.header->node_count; ++i) {
-    const snf_node& n = *sna_node_at(e, i);
-    if constexpr (kLittleEndian) {
-      std::memcpy(out.room(18), &n, 18);
-      continue;
+// The records are written page by page, each checked on the way: false at
+// the first one that is not sound.
+bool sna_write_nodes(snf_writer& out, sna_file_entry& e, sna_record_checker& check) {
+  const std::uint32_t count = e.header->node_count;
+  for (std::uint32_t i = 0; i < count;) {
+    const std::uint32_t run = std::min(count - i, SNA_RECORDS_PER_PAGE - i % SNA_RECORDS_PER_PAGE);
+    const snf_node* n = sna_node_at(e, i);
+    std::uint8_t* at = out.room(18 * std::size_t{run});
+    for (const std::uint32_t end = i + run; i < end; ++i, ++n, at += 18) {
+      if (!check.node(i, *n)) return false;
+      if constexpr (kLittleEndian) {
+        std::memcpy(at, n, 18);
+        continue;
+      }
+      std::uint8_t* to = snf_writer::put_word(snf_writer::put_dword(at, n->first_name), n->net_id);
+      *to++ = n->node_type;
+      *to++ = n->node_attribute;
+      snf_writer::put_word(snf_writer::put_dword(snf_writer::put_dword(to, n->device), n->line), n->column);
     }
-    std::uint8_t* at = snf_writer::put_word(snf_writer::put_dword(out.room(18), n.first_name), n.net_id);
-    *at++ = n.node_type;
-    *at++ = n.node_attribute;
-    snf_writer::put_word(snf_writer::put_dword(snf_writer::put_dword(at, n.device), n.line), n.column);
   }
-}
-
-std::uint32_t sna_get_device_block_length(sna_file_entry& e, const snf_device_block& block) {
-  std::uint32_t length = 0;
-  for (std::uint32_t d = block.first; d <= block.last; ++d) {
-    const snf_device& device = *sna_device_at(e, d);
-    length += 2 * device.delay_count + 4 * device.pin_count() + 6;
-  }
-  return length;
+  return true;
 }
 
 // Delays are words on disk: a larger one is written as 65,535 and counted.
-void sna_write_device_block(snf_writer& out, sna_file_entry& e, const snf_device_block& block,
-                            std::uint32_t* clamped) {
-  for (std::uint32_t d = block.first; d <= block.last; ++d) {
-    const snf_device& device = *sna_device_at(e, d);
-    std::uint8_t* at = out.room(6 + 2 * device.delay_count + 4 * device.pin_count());
-    at = snf_writer::put_word(snf_writer::put_word(at, device.type), device.delay_count);
-    for (std::uint32_t k = 0; k < device.delay_count; ++k) {
-      const std::uint32_t delay = device.delays()[k];
-      if (delay > 0xFFFF) ++*clamped;
-      at = snf_writer::put_word(at, delay > 0xFFFF ? 0xFFFF : delay);
-    }
-    at = snf_writer::put_word(at, device.pin_count());
-    if constexpr (kLittleEndian) {
-      std::memcpy(at, device.pins(), 4 * std::size_t{device.pin_count()});
-      continue;
-    }
-    for (std::uint32_t p = 0; p < device.pin_count(); ++p) at = snf_writer::put_dword(at, device.pins()[p]);
-  }
-}
-
-void sna_write_devices(snf_writer& out, sna_file_entry& e, std::uint32_t* clamped) {
+// Each memory block is one block of the file, its length word filled in
+// behind its records (a block's records take at most the block's bytes on
+// disk, so the buffer holds them whole).
+bool sna_write_devices(snf_writer& out, sna_file_entry& e, sna_record_checker& check, std::uint32_t* clamped) {
   for (std::uint32_t b = 0; b < e.header->device_block_count; ++b) {
     const snf_device_block& block = *e.device_blocks[b];
+    out.reserve(2 + sizeof block.words);
     out.cover(false);
-    out.word(sna_get_device_block_length(e, block));
+    std::uint8_t* length_at = out.room(2);
     out.cover(true);
-    sna_write_device_block(out, e, block, clamped);
+    const std::size_t flushes = out.flushes();
+    std::uint32_t length = 0;
+    for (std::uint32_t d = block.first; d <= block.last; ++d) {
+      const snf_device& device = *sna_device_at(e, d);
+      if (!check.device(device)) return false;
+      const std::uint32_t delay_count = device.delay_count, pin_count = device.pin_count();
+      const std::uint32_t bytes = 6 + 2 * delay_count + 4 * pin_count;
+      length += bytes;
+      std::uint8_t* at = out.room(bytes);
+      at = snf_writer::put_word(snf_writer::put_word(at, device.type), delay_count);
+      const std::uint32_t* delays = device.delays();
+      for (std::uint32_t k = 0; k < delay_count; ++k) {
+        const std::uint32_t delay = delays[k];
+        if (delay > 0xFFFF) ++*clamped;
+        at = snf_writer::put_word(at, delay > 0xFFFF ? 0xFFFF : delay);
+      }
+      at = snf_writer::put_word(at, pin_count);
+      if constexpr (kLittleEndian) {
+        std::memcpy(at, device.pins(), 4 * std::size_t{pin_count});
+        continue;
+      }
+      for (std::uint32_t p = 0; p < pin_count; ++p) at = snf_writer::put_dword(at, device.pins()[p]);
+    }
+    if (out.flushes() != flushes) {
+      // More records than the block holds: the length word is gone.
+      SNA_INCONSISTENT("sna_write_snf");
+      out.fail();
+      return true;
+    }
+    snf_writer::put_word(length_at, length);
   }
+  return true;
 }
 
-void sna_write_names(snf_writer& out, sna_file_entry& e) {
-  for (std::uint32_t i = 0; i < e.header->name_count; ++i) {
-    const snf_name& n = *sna_name_at(e, i);
-    std::uint8_t* at = out.room(28);
-    if constexpr (kLittleEndian) {
-      // hier to next: six dwords in the file's order.
-      static_assert(offsetof(snf_name, next) == 20);
-      std::memcpy(at, &n, 24);
-      at += 24;
-    } else {
-      for (std::uint32_t v : {n.hier, n.sym, n.node, n.left, n.right, n.next}) at = snf_writer::put_dword(at, v);
+bool sna_write_names(snf_writer& out, sna_file_entry& e, sna_record_checker& check) {
+  const std::uint32_t count = e.header->name_count;
+  for (std::uint32_t i = 0; i < count;) {
+    const std::uint32_t run = std::min(count - i, SNA_RECORDS_PER_PAGE - i % SNA_RECORDS_PER_PAGE);
+    const snf_name* n = sna_name_at(e, i);
+    std::uint8_t* at = out.room(28 * std::size_t{run});
+    for (const std::uint32_t end = i + run; i < end; ++i, ++n) {
+      if (!check.name(i, *n)) return false;
+      if constexpr (kLittleEndian) {
+        static_assert(offsetof(snf_name, next) == 20);
+        std::memcpy(at, n, 24);
+        at += 24;
+      } else {
+        for (std::uint32_t v : {n->hier, n->sym, n->node, n->left, n->right, n->next}) at = snf_writer::put_dword(at, v);
+      }
+      at = snf_writer::put_word(snf_writer::put_word(at, n->dir), n->thread);
     }
-    snf_writer::put_word(snf_writer::put_word(at, n.dir), n.thread);
   }
+  return check.finish();
 }
 
 void sna_write_tag_fields(snf_writer& out, sna_file_entry& e) {
@@ -247,23 +277,32 @@ sna_error_code sna_write_snf(const char* path, sna_handle handle, std::uint32_t*
   std::uint32_t clamped_delays = 0;
   sna_error_code code = sna_delete_gs_tag(handle);
   if (code == SNA_OK) code = sna_garbage_collect(handle);
-  if (code == SNA_OK && sna_check_netlist(e, nullptr) != SNA_OK) {
+  // The netlist is checked (sna_check_netlist's checks) as its records are
+  // written: a netlist the loader would refuse is refused before its group
+  // and memory tables become tags, and its temporary file is removed.
+  const auto refuse = [&] {
     sna_internal_error(kSnaOutOfRange, "sna_write_snf");
     code = SNA_BAD_ARGUMENT;
-  }
+    clamped_delays = 0;
+    return false;
+  };
   if (code == SNA_OK) {
     bool opened = false;
     const int error = ge_write_file_whole(path, "wb", [&](std::FILE* file) {
       opened = true;
+      sna_record_checker check(e);
       std::setvbuf(file, nullptr, _IONBF, 0);
-      if (ge_fwrite_header(file, GE_FT_SNF) != 0) return false;
+      if (ge_fwrite_header(file, GE_FT_SNF) != 0) {
+        if (sna_check_netlist(e, nullptr) != SNA_OK) refuse();
+        return false;
+      }
       snf_writer out(file);
       sna_write_headers(out, *e.header);
       write_strings(out, e, 0);
       write_strings(out, e, 1);
-      sna_write_nodes(out, e);
-      sna_write_devices(out, e, &clamped_delays);
-      sna_write_names(out, e);
+      if (!sna_write_nodes(out, e, check) || !sna_write_devices(out, e, check, &clamped_delays) ||
+          !sna_write_names(out, e, check))
+        return refuse();
       code = transfer_tables(handle, e);
       if (code != SNA_OK) return false;
       sna_write_tag_fields(out, e);
@@ -271,6 +310,8 @@ sna_error_code sna_write_snf(const char* path, sna_handle handle, std::uint32_t*
       out.flush();
       return !out.failed();
     });
+    // A file that cannot be made still gets the netlist checked first.
+    if (!opened && sna_check_netlist(e, nullptr) != SNA_OK) refuse();
     if (error != 0 && code == SNA_OK) code = opened ? SNA_BAD_FORMAT : SNA_CANT_CREATE;
   }
   if (clamped != nullptr) *clamped = clamped_delays;

@@ -292,6 +292,78 @@ TEST_F(SnaLoadTest, DevicesOfManySmallFileBlocksFillTheMemoryBlocksGreedily) {
   EXPECT_EQ(sna_test::pins_of(4321, h), (std::vector<std::uint32_t>{3, 4, 1}));
 }
 
+// The loader parses records where they lie in its 16 KB read buffer and
+// reads on where one would cross the buffer's end.  A netlist whose node,
+// device and name sections span many buffers loads record for record as
+// described, in the layouts of pins as words (version 3) and dwords (4 and
+// 10); cut anywhere around the buffer ends inside its devices, or with a
+// record there growing past the limit of device words, it is refused.
+TEST_F(SnaLoadTest, RecordsAcrossTheReadBuffersEndsLoadWholeAndDamageThereIsRefused) {
+  OldNetlist n;
+  n.nodes.resize(3000);
+  for (std::uint32_t k = 0; k < n.nodes.size(); ++k) {
+    n.nodes[k].net = static_cast<std::uint16_t>(k * 7);
+    n.nodes[k].device = 1 + k % 2500;
+    if (k % 5 == 0) n.nodes[k].names = {{"|top|u" + std::to_string(k % 9) + "|", "n" + std::to_string(k)}};
+  }
+  auto device = [](std::uint32_t d) {
+    OldDevice x{d % 3 ? SNF_AND : SNF_LUT3, {}, {}};
+    for (std::uint32_t k = 0; k < d % 4; ++k) x.delays.push_back(d + k);
+    for (std::uint32_t k = 0; k < 2 + d % 5; ++k) x.pins.push_back(1 + (d * 13 + k) % 3000);
+    return x;
+  };
+  for (std::uint32_t d = 1; d <= 2500; ++d) n.devices.push_back(device(d));
+  for (int version : {3, 4, 10}) {
+    SCOPED_TRACE("version " + std::to_string(version));
+    n.version = version;
+    const sna_handle h = load_old(n);
+    ASSERT_NE(h, SNA_NO_HANDLE);
+    ASSERT_EQ(sna_get_header(h)->device_count, 2501u);
+    for (std::uint32_t d = 1; d <= 2500; ++d) {
+      ASSERT_EQ(sna_test::pins_of(d, h), device(d).pins) << "device " << d;
+      ASSERT_EQ(sna_test::delays_of(d, h), device(d).delays) << "device " << d;
+    }
+    for (std::uint32_t k = 0; k < n.nodes.size(); k += 97) {
+      ASSERT_EQ(sna_map_node(k + 1, h)->device, n.nodes[k].device) << "node " << k + 1;
+      if (version >= 4) ASSERT_EQ(sna_map_node(k + 1, h)->net_id, n.nodes[k].net) << "node " << k + 1;
+    }
+    std::uint32_t node = 0;
+    ASSERT_EQ(sna_get_node_id_from_name("|top|u7|n2995", &node, h), SNA_OK);
+    EXPECT_EQ(node, 2996u);
+    sna_unload_snf(h);
+  }
+  n.version = 10;
+  const std::vector<std::uint8_t> good = sna_test::old_file(n);
+  const std::vector<Section> sections = sections_of(good);
+  std::size_t devices_from = good.size(), devices_to = 0;
+  for (const Section& s : sections)
+    if (s.what == "devices") devices_from = std::min(devices_from, s.from), devices_to = std::max(devices_to, s.to);
+  ASSERT_GT(devices_to, devices_from + 2 * 16384);
+  std::size_t cases = 0;
+  for (std::size_t seam = 16384; seam < good.size(); seam += 16384) {
+    if (seam < devices_from || seam >= devices_to) continue;
+    for (std::size_t cut = seam - 24; cut <= seam + 24; ++cut) {
+      SCOPED_TRACE("cut at " + std::to_string(cut));
+      sna_handle h = 7;
+      EXPECT_EQ(load_bytes(std::vector<std::uint8_t>(good.begin(), good.begin() + cut), &h), SNA_BAD_FORMAT);
+      EXPECT_EQ(h, SNA_NO_HANDLE);
+      ++cases;
+    }
+  }
+  EXPECT_GT(cases, 0u);
+  // The record nearest the second buffer end gets a delay count of 300.
+  std::size_t at = devices_from;
+  while (at + 6 + 2 * le(good, at + 2, 2) + 4 * le(good, at + 4 + 2 * le(good, at + 2, 2), 2) < 2 * 16384)
+    at += 6 + 2 * le(good, at + 2, 2) + 4 * le(good, at + 4 + 2 * le(good, at + 2, 2), 2);
+  std::vector<std::uint8_t> long_record = good;
+  long_record[at + 2] = 300 & 0xFF;
+  long_record[at + 3] = 300 >> 8;
+  sna_handle h = 7;
+  EXPECT_EQ(load_bytes(long_record, &h), SNA_BAD_FORMAT);
+  expect_nothing_held();
+  EXPECT_TRUE(take_messages().empty()) << "bad input is no internal error";
+}
+
 TEST_F(SnaLoadTest, IdsAndOffsetsOutsideTheirSectionsAreRefused) {
   const struct {
     const char* what;

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 
 #include "snfaccss/tests/sna_test_support.h"
 
@@ -174,6 +176,69 @@ TEST_F(SnaWriteTest, OnlyTheEditorWrites) {
   EXPECT_FALSE(qls_test::file_exists(path));
 }
 
+// The write checks the records as it writes them: whichever record or link
+// the loader would refuse, the write is refused with internal error 4 and
+// the clamped delays of records written before it are not counted; no file
+// or temporary file is left and an old file stays as it was, and a path that
+// cannot be made gets the same refusal.
+TEST_F(SnaWriteTest, WhicheverRecordTheLoaderWouldRefuseTheWriteIsRefusedAndLeavesNoFile) {
+  const struct {
+    const char* what;
+    std::function<void(sna_handle)> damage;
+  } cases[] = {
+      {"a pin on no node", [](sna_handle h) { sna_map_device(3, h)->pins()[1] = sna_get_header(h)->node_count + 5; }},
+      {"a node driven by no device", [](sna_handle h) { sna_map_node(5, h)->device = sna_get_header(h)->device_count; }},
+      {"a node naming no name", [](sna_handle h) { sna_map_node(5, h)->first_name = sna_get_header(h)->name_count + 3; }},
+      {"a name chain in a circle", [](sna_handle h) {
+         const std::uint32_t first = sna_map_node(20, h)->first_name;
+         sna_map_name(sna_map_name(first, h)->next, h)->next = first;
+       }},
+      {"a name chain leaving the names", [](sna_handle h) {
+         sna_map_name(sna_map_node(20, h)->first_name, h)->next = sna_get_header(h)->name_count;
+       }},
+      {"a name linked twice", [](sna_handle h) {
+         std::vector<std::uint32_t> parents;
+         for (std::uint32_t n = 1; n < sna_get_header(h)->name_count; ++n)
+           if (sna_map_name(n, h)->left != 0) parents.push_back(n);
+         sna_map_name(parents[0], h)->left = sna_map_name(parents[1], h)->left;
+       }},
+      {"a thread to the wrong name", [](sna_handle h) {
+         for (std::uint32_t n = 1; n < sna_get_header(h)->name_count; ++n)
+           if (snf_name& x = *sna_map_name(n, h); x.thread && x.right > 2) x.right = 1;
+       }},
+      {"a symbol offset inside a string", [](sna_handle h) { sna_map_name(sna_get_header(h)->names_root, h)->sym += 1; }},
+      {"a balance of 3", [](sna_handle h) { sna_map_name(sna_get_header(h)->name_count - 1, h)->dir = 3; }},
+      {"a names root out of the names", [](sna_handle h) {
+         const_cast<snf_header*>(sna_get_header(h))->names_root = sna_get_header(h)->name_count;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = file("kept.snf"), fresh = file("fresh.snf");
+    std::remove(fresh.c_str());
+    Builder b(path);
+    sna_test::build_chip(b);
+    b.device(SNF_AND, {70000, 1}, {3, 4, 5});  // a delay clamped on the way
+    std::uint32_t clamped = 0;
+    ASSERT_EQ(sna_write_snf(path.c_str(), b.h, &clamped), SNA_OK);
+    ASSERT_EQ(clamped, 1u);
+    const std::vector<std::uint8_t> old = read_bytes(path);
+    c.damage(b.h);
+    take_messages();
+    for (const std::string& target : {fresh, path, file("no/such/dir.snf")}) {
+      clamped = 7;
+      EXPECT_EQ(sna_write_snf(target.c_str(), b.h, &clamped), SNA_BAD_ARGUMENT) << target;
+      EXPECT_TRUE(one_message(sna_test::kOutOfRange)) << target;
+      EXPECT_EQ(clamped, 0u) << target;
+      EXPECT_FALSE(qls_test::file_exists(target + ".tmp")) << target;
+    }
+    EXPECT_FALSE(qls_test::file_exists(fresh));
+    EXPECT_EQ(read_bytes(path), old);
+    b.finish();
+    sna_unload_snf(b.h);
+  }
+}
+
 TEST_F(SnaWriteTest, ANetlistTheLoaderWouldRefuseIsNotWritten) {
   const std::string path = file("bad.snf");
   Builder b(path);
@@ -220,6 +285,29 @@ TEST(SnaCrc, SixteenBytesAStepGiveTheGeneralLibrarysCrcHoweverTheRunIsSplit) {
       ASSERT_EQ(got, expected) << length << " bytes split at " << split;
     }
   }
+}
+
+// Runs of 64 bytes and more are folded sixteen bytes a lane: every length
+// through a few lane steps, long runs, runs that start off any alignment
+// and a register that is not the initial one agree with the general
+// library's byte-at-a-time CRC.
+TEST(SnaCrc, LongRunsGiveTheGeneralLibrarysCrcAtAnyAlignment) {
+  std::vector<std::uint8_t> data(20000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = 60; length <= 330; ++length) lengths.push_back(length);
+  for (std::size_t length : {1000u, 4099u, 16384u, 19980u}) lengths.push_back(length);
+  for (std::size_t start : {0u, 1u, 5u, 8u})
+    for (std::size_t length : lengths) {
+      unsigned short expected = 0;
+      ge_crc_init(&expected);
+      ge_crc_update(&expected, data.data(), 7);
+      ge_crc_update(&expected, data.data() + 7 + start, length);
+      std::uint16_t got = 0xFFFF;
+      sna_crc_update(&got, data.data(), 7);
+      sna_crc_update(&got, data.data() + 7 + start, length);
+      ASSERT_EQ(got, expected) << length << " bytes from " << 7 + start;
+    }
 }
 
 }  // namespace

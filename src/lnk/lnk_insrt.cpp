@@ -43,6 +43,11 @@ struct sorted_names_memo {
 };
 sorted_names_memo lnk_sorted_memo;
 
+// The pin nodes of the subdesign netlist inserted last (from node 3 on),
+// kept for the next instance of the same netlist.
+sna_handle lnk_pins_handle = SNA_NO_HANDLE;
+std::vector<lnk_pin_node> lnk_subnet_pins;
+
 constexpr std::size_t kTagPiece = 1024;
 
 // Appends text folded to lower case.
@@ -75,6 +80,20 @@ bool sna_ok(int code, int entry) {
   return false;
 }
 
+// The subdesign's pins renumbered into the linked netlist's pin list, once
+// its nodes were appended after node_base.  A list that does not end at
+// node_base is left as it is: the interconnect then asks every node.
+void add_linked_pins(std::uint32_t node_base) {
+  lnk_pin_list& list = lnk_linked_pins;
+  if (list.end != node_base) return;
+  if (lnk_pins_handle != lnk_subnet_handle) {
+    lnk_subnet_pins = lnk_list_pin_nodes(lnk_subnet_handle, 3, sna_get_node_count(lnk_subnet_handle));
+    lnk_pins_handle = lnk_subnet_handle;
+  }
+  for (const lnk_pin_node& p : lnk_subnet_pins) list.pins.push_back({p.node + node_base - 3, p.input});
+  list.end = lnk_linked_header()->node_count;
+}
+
 }  // namespace
 
 // --- One subdesign ----------------------------------------------------------------------------
@@ -97,6 +116,7 @@ int lnk_add_netlist(int subnet) {
   bool ok = lnk_add_net_hierarchies(subnet) != 0;
   ok = ok && sna_ok(sna_copy_symbol_block(1, 0, lnk_subnet_handle, lnk_linked_handle, &lnk_symbol_trans), subnet);
   ok = ok && (nodes <= 3 || sna_ok(sna_copy_node_block(3, nodes - 3, lnk_subnet_handle, lnk_linked_handle), subnet));
+  if (ok) add_linked_pins(lnk_stored_header.node_count);
   ok = ok && (devices <= 1 || sna_ok(sna_copy_device_block(1, devices - 1, lnk_subnet_handle, lnk_linked_handle), subnet));
   ok = ok && lnk_copy_name_tree(subnet) != 0;
   if (ok) lnk_renumber_devices();
@@ -259,6 +279,8 @@ void lnk_forget_sorted_names() {
   lnk_sorted_memo.subnet = -1;
   lnk_sorted_memo.handle = SNA_NO_HANDLE;
   std::vector<std::uint32_t>().swap(lnk_sorted_memo.order);
+  lnk_pins_handle = SNA_NO_HANDLE;
+  std::vector<lnk_pin_node>().swap(lnk_subnet_pins);
 }
 
 int lnk_copy_name_tree(int subnet) {

@@ -95,6 +95,13 @@ struct lnk_snf_id_node {
   std::uint32_t device;
 };
 
+// A pin node of a netlist: an input pin, or an output or bidirectional pin
+// (sna_input_pin and sna_output_or_bidir_pin; a node is at most one).
+struct lnk_pin_node {
+  std::uint32_t node;
+  bool input;
+};
+
 // --- Module state ----------------------------------------------------------------------------
 
 extern int lnk_internal_to_debug;
@@ -112,6 +119,16 @@ extern long lnk_total_memory, lnk_alloc_count;
 extern int lnk_sna_error;
 extern std::uint32_t lnk_node_id, lnk_device_id;
 extern std::vector<lnk_snf_id_node> lnk_fanout_pool;
+// The pin nodes of the linked netlist's nodes begin to end, in node order:
+// each instance's added as its nodes are copied (its subdesign's pins
+// renumbered), so that the interconnect reads the pins from here instead of
+// asking every node.
+struct lnk_pin_list {
+  std::vector<lnk_pin_node> pins;
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+};
+extern lnk_pin_list lnk_linked_pins;
 
 // --- Services (lnk_dll.cpp) -------------------------------------------------------------------
 
@@ -202,8 +219,8 @@ int lnk_copy_name_tree(int subnet);
 // The subdesign's names in name order with their linked texts (lower case).
 int lnk_create_sort_array(std::uint32_t first_name, int subnet);
 void lnk_sort_names();
-// Drops the sorted order kept for the next instance of a subdesign (a
-// netlist loaded afresh, or the end of a link).
+// Drops the sorted order and the pin nodes kept for the next instance of a
+// subdesign (a netlist loaded afresh, or the end of a link).
 void lnk_forget_sorted_names();
 int lnk_compare_names(std::uint32_t a, std::uint32_t b);
 std::uint32_t lnk_get_next_inorder_name(std::uint32_t name, sna_handle handle);
@@ -250,8 +267,12 @@ std::int32_t* lnk_rdf_id_field(std::int32_t id);
 // --- Pin table and fan-out lists (lnk_cpins.cpp) -----------------------------------------------------
 
 int lnk_create_output_structures();
-std::int32_t lnk_count_snf_pins();
-int lnk_read_connected_pins();
+// The pin nodes first to end (at most the node count) of a netlist, in node order.
+std::vector<lnk_pin_node> lnk_list_pin_nodes(sna_handle handle, std::uint32_t first, std::uint32_t end);
+// The pin nodes of the whole linked netlist, in node order.
+std::vector<lnk_pin_node> lnk_linked_pin_nodes();
+std::int32_t lnk_count_snf_pins(const std::vector<lnk_pin_node>& pins);
+int lnk_read_connected_pins(const std::vector<lnk_pin_node>& pins);
 void lnk_clear_pin_entry(int i);
 int lnk_add_pin_to_table(std::int32_t db_id, std::uint32_t node);
 int lnk_database_pin_index(std::int32_t db_id);
@@ -264,7 +285,7 @@ void lnk_link_connected_db_pins(std::int32_t record);
 void lnk_link_connected_snf_pins(std::uint32_t device);
 int lnk_check_pin_source(int entry);
 void lnk_clear_rdf_id_fields();
-int lnk_create_fanout_lists();
+int lnk_create_fanout_lists(const std::vector<lnk_pin_node>& pins);
 void lnk_renumber_fanout_list(std::uint32_t node, std::uint32_t new_node);
 void lnk_renumber_fanouts(std::uint32_t device);
 void lnk_combine_snf_and_db_groups();

@@ -65,6 +65,8 @@ bool link_subdesigns() {
     return false;
   }
   lnk_current_name = lnk_first_name(lnk_linked_handle);
+  const std::uint32_t nodes = lnk_linked_header()->node_count;
+  lnk_linked_pins = {{}, nodes, nodes};
   lnk_group_table.clear();
   lnk_group_table.reserve(LNK_MAX_GROUPS);
   meter(30);
@@ -474,6 +476,7 @@ void lnk_cleanup() {
   }
   if (lnk_pin_table != nullptr) lnk_free_ptr(reinterpret_cast<void**>(&lnk_pin_table));
   lnk_fanout_pool.clear();
+  lnk_linked_pins = {};
   lnk_group_table.clear();
   lnk_group_count = 0;
   // The marks of the pins built inside groups are the run's own.

@@ -52,6 +52,41 @@ int held_snf(std::uint32_t node) {
 
 int alone(int i) { return entry(i).next == i; }
 
+// True when the instances' device stamps describe every device of the
+// linked netlist from lnk_linked_pins.device_begin on.
+bool devices_stamped() {
+  const lnk_pin_list& list = lnk_linked_pins;
+  return list.device_end == lnk_linked_header()->device_count && list.device_begin <= list.device_end &&
+         list.device_begin >= 1;
+}
+
+// The linked id of a subdesign device or node of an instance.
+std::uint32_t linked_device(const lnk_subnet_entry& e, std::uint32_t device) { return device + e.device_base - 1; }
+std::uint32_t linked_node(const lnk_subnet_entry& e, std::uint32_t node) {
+  return node < 3 ? node : node + e.node_base - 3;
+}
+
+void link_wand_pins(std::uint32_t d) {
+  if (const snf_device* device = lnk_device(d); device != nullptr && device->type == SNF_WAND && device->pin_count() > 3)
+    lnk_link_connected_snf_pins(d);
+}
+
+// Every wired-AND of more than three pins has its input pins joined to its
+// output's ring, in device order.
+void link_wands() {
+  const std::uint32_t devices = lnk_linked_header()->device_count;
+  if (!devices_stamped()) {
+    for (std::uint32_t d = 1; d < devices; ++d) link_wand_pins(d);
+    return;
+  }
+  for (std::uint32_t d = 1; d < lnk_linked_pins.device_begin; ++d) link_wand_pins(d);
+  for (int i = 0; i < lnk_subnet_count; ++i) {
+    const lnk_subnet_entry& e = lnk_subnets[static_cast<std::size_t>(i)];
+    if (e.devices)
+      for (std::uint32_t w : e.devices->wands) lnk_link_connected_snf_pins(linked_device(e, w));
+  }
+}
+
 int predecessor(int i) {
   int k = i;
   for (int steps = 0; steps <= lnk_pin_count; ++steps) {
@@ -236,10 +271,7 @@ int lnk_read_connected_pins(const std::vector<lnk_pin_node>& pins) {
     if (!lnk_add_pin_to_table(0, p.node)) return 0;
     if (!p.input && lnk_output_pin_has_input_pin(p.node, lnk_linked_handle)) half = p.node + 1;
   }
-  const std::uint32_t devices = lnk_linked_header()->device_count;
-  for (std::uint32_t d = 1; d < devices; ++d)
-    if (const snf_device* device = lnk_device(d); device != nullptr && device->type == SNF_WAND && device->pin_count() > 3)
-      lnk_link_connected_snf_pins(d);
+  link_wands();
   for (int k = 0; k < lnk_pin_count; ++k)
     if (entry(k).db_id != 0 && entry(k).type == DBRT_BIDIR && !lnk_check_pin_source(k)) return 0;
   lnk_clear_rdf_id_fields();
@@ -260,21 +292,30 @@ int lnk_create_fanout_lists(const std::vector<lnk_pin_node>& pins) {
   // Which nodes are output or bidirectional pins, read for every device pin.
   std::vector<std::uint8_t> output(lnk_linked_header()->node_count, 0);
   for (const lnk_pin_node& p : pins) output[p.node] = p.input ? 0 : 1;
-  const auto is_output = [&output](std::uint32_t node) {
-    return node < output.size() ? output[node] != 0 : output_or_bidir(node);
+  const auto add = [&output](std::uint32_t d, std::uint32_t node) {
+    const bool is_output = node < output.size() ? output[node] != 0 : output_or_bidir(node);
+    std::uint32_t* head = is_output ? fanout_head(node) : nullptr;
+    if (head == nullptr) return;
+    lnk_fanout_pool.push_back({*head, d});
+    *head = static_cast<std::uint32_t>(lnk_fanout_pool.size());
   };
-  const std::uint32_t devices = lnk_linked_header()->device_count;
-  for (std::uint32_t d = 1; d < devices; ++d) {
+  const auto add_device = [&add](std::uint32_t d) {
     // The device looked up once for all its pins (nothing here changes it).
     const snf_device* device = lnk_device(d);
     const std::uint32_t count = device != nullptr ? device->pin_count() : 0;
-    for (std::uint32_t k = 1; k < count; ++k) {
-      const std::uint32_t node = device->pins()[k];
-      std::uint32_t* head = is_output(node) ? fanout_head(node) : nullptr;
-      if (head == nullptr) continue;
-      lnk_fanout_pool.push_back({*head, d});
-      *head = static_cast<std::uint32_t>(lnk_fanout_pool.size());
-    }
+    for (std::uint32_t k = 1; k < count; ++k) add(d, device->pins()[k]);
+  };
+  const std::uint32_t devices = lnk_linked_header()->device_count;
+  if (!devices_stamped()) {
+    for (std::uint32_t d = 1; d < devices; ++d) add_device(d);
+    return 1;
+  }
+  // The instances' devices in order, each through the pins its stamp names.
+  for (std::uint32_t d = 1; d < lnk_linked_pins.device_begin; ++d) add_device(d);
+  for (int i = 0; i < lnk_subnet_count; ++i) {
+    const lnk_subnet_entry& e = lnk_subnets[static_cast<std::size_t>(i)];
+    if (e.devices)
+      for (const lnk_device_stamp::reader& r : e.devices->readers) add(linked_device(e, r.device), linked_node(e, r.node));
   }
   return 1;
 }

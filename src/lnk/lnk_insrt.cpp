@@ -43,10 +43,15 @@ struct sorted_names_memo {
 };
 sorted_names_memo lnk_sorted_memo;
 
-// The pin nodes of the subdesign netlist inserted last (from node 3 on),
-// kept for the next instance of the same netlist.
-sna_handle lnk_pins_handle = SNA_NO_HANDLE;
-std::vector<lnk_pin_node> lnk_subnet_pins;
+// What is kept of the subdesign netlist inserted last for the next instance
+// of the same netlist: its pin nodes from node 3 on and what the
+// interconnect reads of its devices.
+struct subnet_image {
+  sna_handle handle = SNA_NO_HANDLE;
+  std::vector<lnk_pin_node> pins;
+  std::shared_ptr<const lnk_device_stamp> devices;
+};
+subnet_image lnk_image;
 
 constexpr std::size_t kTagPiece = 1024;
 
@@ -80,18 +85,59 @@ bool sna_ok(int code, int entry) {
   return false;
 }
 
+// The device pins the interconnect reads and the wired-ANDs of the
+// subdesign's devices, whose output or bidirectional pins from node 3 on
+// are marked in output; null when a device cannot be read.
+std::shared_ptr<const lnk_device_stamp> stamp_devices(const std::vector<std::uint8_t>& output) {
+  auto stamp = std::make_shared<lnk_device_stamp>();
+  const std::uint32_t devices = sna_get_header(lnk_subnet_handle)->device_count;
+  for (std::uint32_t d = 1; d < devices; ++d) {
+    const snf_device* device = sna_map_device(d, lnk_subnet_handle);
+    if (device == nullptr) return nullptr;
+    const std::uint32_t pins = device->pin_count();
+    const std::uint32_t* pin = device->pins();
+    for (std::uint32_t k = 1; k < pins; ++k)
+      if (pin[k] < 3 || (pin[k] < output.size() && output[pin[k]] != 0)) stamp->readers.push_back({d, pin[k]});
+    if (device->type == SNF_WAND && pins > 3) stamp->wands.push_back(d);
+  }
+  return stamp;
+}
+
+// The image of the subdesign netlist being inserted, made for its first
+// instance; false when a device of it cannot be read.
+bool image_the_subnet() {
+  subnet_image& image = lnk_image;
+  if (image.handle == lnk_subnet_handle && image.devices) return true;
+  image = subnet_image{};
+  const std::uint32_t nodes = sna_get_node_count(lnk_subnet_handle);
+  image.pins = lnk_list_pin_nodes(lnk_subnet_handle, 3, nodes);
+  std::vector<std::uint8_t> output(nodes, 0);
+  for (const lnk_pin_node& p : image.pins) output[p.node] = p.input ? 0 : 1;
+  image.devices = stamp_devices(output);
+  if (!image.devices) return false;
+  image.handle = lnk_subnet_handle;
+  return true;
+}
+
 // The subdesign's pins renumbered into the linked netlist's pin list, once
 // its nodes were appended after node_base.  A list that does not end at
 // node_base is left as it is: the interconnect then asks every node.
 void add_linked_pins(std::uint32_t node_base) {
   lnk_pin_list& list = lnk_linked_pins;
   if (list.end != node_base) return;
-  if (lnk_pins_handle != lnk_subnet_handle) {
-    lnk_subnet_pins = lnk_list_pin_nodes(lnk_subnet_handle, 3, sna_get_node_count(lnk_subnet_handle));
-    lnk_pins_handle = lnk_subnet_handle;
-  }
-  for (const lnk_pin_node& p : lnk_subnet_pins) list.pins.push_back({p.node + node_base - 3, p.input});
+  for (const lnk_pin_node& p : lnk_image.pins) list.pins.push_back({p.node + node_base - 3, p.input});
   list.end = lnk_linked_header()->node_count;
+}
+
+// The instance's devices in the linked netlist's device list, once they
+// were appended after device_base; a list that does not end there is left
+// as it is (the interconnect then reads every device).
+void add_linked_devices(int subnet, std::uint32_t device_base) {
+  lnk_pin_list& list = lnk_linked_pins;
+  lnk_subnet_entry& e = lnk_subnets[static_cast<std::size_t>(subnet)];
+  e.device_base = device_base;
+  e.devices = lnk_image.devices;
+  if (list.device_end == device_base) list.device_end = lnk_linked_header()->device_count;
 }
 
 }  // namespace
@@ -115,9 +161,13 @@ int lnk_add_netlist(int subnet) {
   const std::uint32_t nodes = sub->node_count, devices = sub->device_count;
   bool ok = lnk_add_net_hierarchies(subnet) != 0;
   ok = ok && sna_ok(sna_copy_symbol_block(1, 0, lnk_subnet_handle, lnk_linked_handle, &lnk_symbol_trans), subnet);
+  // Without an image the lists lose count (no instance starts at id 0),
+  // and the interconnect reads every node and device instead.
+  if (ok && !image_the_subnet()) lnk_linked_pins.end = lnk_linked_pins.device_end = 0;
   ok = ok && (nodes <= 3 || sna_ok(sna_copy_node_block(3, nodes - 3, lnk_subnet_handle, lnk_linked_handle), subnet));
   if (ok) add_linked_pins(lnk_stored_header.node_count);
   ok = ok && (devices <= 1 || sna_ok(sna_copy_device_block(1, devices - 1, lnk_subnet_handle, lnk_linked_handle), subnet));
+  if (ok) add_linked_devices(subnet, lnk_stored_header.device_count);
   ok = ok && lnk_copy_name_tree(subnet) != 0;
   if (ok) lnk_renumber_devices();
   ok = ok && lnk_copy_tag_fields(subnet) != 0;
@@ -279,8 +329,7 @@ void lnk_forget_sorted_names() {
   lnk_sorted_memo.subnet = -1;
   lnk_sorted_memo.handle = SNA_NO_HANDLE;
   std::vector<std::uint32_t>().swap(lnk_sorted_memo.order);
-  lnk_pins_handle = SNA_NO_HANDLE;
-  std::vector<lnk_pin_node>().swap(lnk_subnet_pins);
+  lnk_image = subnet_image{};
 }
 
 int lnk_copy_name_tree(int subnet) {
@@ -336,6 +385,16 @@ int lnk_copy_name_tree(int subnet) {
   return 1;
 }
 
+void lnk_renumber_devices() {
+  const std::uint32_t end = lnk_linked_header()->device_count;
+  for (std::uint32_t d = lnk_stored_header.device_count; d < end; ++d) {
+    snf_device* device = lnk_device(d);
+    if (device == nullptr) continue;
+    std::uint32_t* pins = device->pins();
+    for (std::uint32_t k = 0; k < device->pin_count(); ++k) pins[k] = renumbered_node(pins[k]);
+  }
+}
+
 void lnk_renumber_nodes() {
   const std::uint32_t end = lnk_linked_header()->node_count;
   const std::uint32_t device_base = lnk_stored_header.device_count - 1;
@@ -344,16 +403,6 @@ void lnk_renumber_nodes() {
     if (n == nullptr) continue;
     if (n->device != 0) n->device += device_base;
     n->first_name = n->first_name < lnk_name_map.size() ? lnk_name_map[n->first_name] : 0;
-  }
-}
-
-void lnk_renumber_devices() {
-  const std::uint32_t end = lnk_linked_header()->device_count;
-  for (std::uint32_t d = lnk_stored_header.device_count; d < end; ++d) {
-    snf_device* device = lnk_device(d);
-    if (device == nullptr) continue;
-    std::uint32_t* pins = device->pins();
-    for (std::uint32_t k = 0; k < device->pin_count(); ++k) pins[k] = renumbered_node(pins[k]);
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,19 @@ inline constexpr int LNK_MAX_GROUPS = 1000;
 inline constexpr int LNK_MAX_GROUP_MEMBERS = 256;
 inline constexpr std::uint32_t LNK_MAX_HIERARCHIES = 3000;
 
+// What the interconnect reads of the devices of a subdesign netlist, in its
+// own numbering and the same for every instance of it: the device pins
+// (after the output) on an output or bidirectional pin node or on a node
+// below 3, in device and pin order, and the wired-ANDs of more than three pins.
+struct lnk_device_stamp {
+  struct reader {
+    std::uint32_t device;
+    std::uint32_t node;
+  };
+  std::vector<reader> readers;
+  std::vector<std::uint32_t> wands;
+};
+
 // One instance of a separately compiled subdesign.
 struct lnk_subnet_entry {
   std::string net_name;  // instance prefix: "|<subdesign>:<instance>|"
@@ -58,7 +72,9 @@ struct lnk_subnet_entry {
   std::string snf_path;
   sna_handle snf_handle = SNA_NO_HANDLE;
   std::int32_t sub_net_id = 0;
-  std::uint32_t node_base = 0;  // linked id of the subdesign's node 3, once inserted
+  std::uint32_t node_base = 0;    // linked id of the subdesign's node 3, once inserted
+  std::uint32_t device_base = 0;  // linked id of the subdesign's device 1, once inserted
+  std::shared_ptr<const lnk_device_stamp> devices;  // shared by the instances of one netlist
 };
 
 struct lnk_group_member {
@@ -122,11 +138,14 @@ extern std::vector<lnk_snf_id_node> lnk_fanout_pool;
 // The pin nodes of the linked netlist's nodes begin to end, in node order:
 // each instance's added as its nodes are copied (its subdesign's pins
 // renumbered), so that the interconnect reads the pins from here instead of
-// asking every node.
+// asking every node; and the devices device_begin to device_end, which the
+// instances' device stamps describe.
 struct lnk_pin_list {
   std::vector<lnk_pin_node> pins;
   std::uint32_t begin = 0;
   std::uint32_t end = 0;
+  std::uint32_t device_begin = 0;
+  std::uint32_t device_end = 0;
 };
 extern lnk_pin_list lnk_linked_pins;
 

@@ -65,8 +65,8 @@ bool link_subdesigns() {
     return false;
   }
   lnk_current_name = lnk_first_name(lnk_linked_handle);
-  const std::uint32_t nodes = lnk_linked_header()->node_count;
-  lnk_linked_pins = {{}, nodes, nodes};
+  const std::uint32_t nodes = lnk_linked_header()->node_count, devices = lnk_linked_header()->device_count;
+  lnk_linked_pins = {{}, nodes, nodes, devices, devices};
   lnk_group_table.clear();
   lnk_group_table.reserve(LNK_MAX_GROUPS);
   meter(30);

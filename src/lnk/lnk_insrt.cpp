@@ -35,11 +35,21 @@ std::vector<std::uint32_t> lnk_name_map;  // subdesign name id -> linked name id
 // every key of one instance begins with the instance prefix less its last
 // character, so the order depends only on the subdesign's names and that
 // last character, folded.
+// Each name in that order keeps what its linked record is made from: the
+// fields of its subdesign record, its hierarchy string as the place of the
+// string in lnk_hierarchy_trans (the same places for every instance).
+struct placed_name {
+  std::uint32_t name;
+  std::uint32_t hier;  // lnk_hierarchy_trans index, past the end for none
+  std::uint32_t sym;
+  std::uint32_t node;
+  std::uint32_t next;
+};
 struct sorted_names_memo {
   int subnet = -1;
   sna_handle handle = SNA_NO_HANDLE;
   char last = 0;
-  std::vector<std::uint32_t> order;
+  std::vector<placed_name> order;
 };
 sorted_names_memo lnk_sorted_memo;
 
@@ -328,21 +338,57 @@ char lnk_folded_last_prefix_char(int subnet) {
 void lnk_forget_sorted_names() {
   lnk_sorted_memo.subnet = -1;
   lnk_sorted_memo.handle = SNA_NO_HANDLE;
-  std::vector<std::uint32_t>().swap(lnk_sorted_memo.order);
+  std::vector<placed_name>().swap(lnk_sorted_memo.order);
   lnk_image = subnet_image{};
 }
+
+namespace {
+
+// The subdesign's names in sorted order as placed records; false when a
+// name cannot be read.
+bool place_sorted_names(std::vector<placed_name>* placed) {
+  placed->clear();
+  placed->reserve(lnk_name_sorting_array.size());
+  for (std::uint32_t s : lnk_name_sorting_array) {
+    const snf_name* sub = sna_map_name(s, lnk_subnet_handle);
+    if (sub == nullptr) return false;
+    const auto at = std::lower_bound(lnk_hierarchy_trans.begin(), lnk_hierarchy_trans.end(), sub->hier,
+                                     [](const std::pair<std::uint32_t, std::uint32_t>& p, std::uint32_t v) { return p.first < v; });
+    placed->push_back({s, static_cast<std::uint32_t>(at - lnk_hierarchy_trans.begin()), sub->sym, sub->node, sub->next});
+  }
+  return true;
+}
+
+// The name after n in name order, as lnk_next_inorder_after finds it; when
+// the walk mapped that name's record on the way, *mapped is set and
+// *record holds it (null when it could not be mapped).
+std::uint32_t next_in_order(const snf_name* n, bool* mapped, snf_name** record) {
+  std::uint32_t at = n->right;
+  *mapped = false;
+  if (n->thread || at == 0) return at;
+  snf_name* m = sna_map_name(at, lnk_linked_handle);
+  for (; m != nullptr && m->left != 0; m = sna_map_name(at, lnk_linked_handle)) at = m->left;
+  *mapped = true;
+  *record = m;
+  return at;
+}
+
+}  // namespace
 
 int lnk_copy_name_tree(int subnet) {
   const std::uint32_t count = sna_get_header(lnk_subnet_handle)->name_count;
   sorted_names_memo& memo = lnk_sorted_memo;
   const char last = lnk_folded_last_prefix_char(subnet);
-  if (memo.subnet >= 0 && memo.subnet == subnet - 1 && memo.handle == lnk_subnet_handle && memo.last == last) {
-    lnk_name_sorting_array = memo.order;
-  } else {
+  if (!(memo.subnet >= 0 && memo.subnet == subnet - 1 && memo.handle == lnk_subnet_handle && memo.last == last)) {
     lnk_forget_sorted_names();
     lnk_create_sort_array(lnk_first_name(lnk_subnet_handle), subnet);
     lnk_sort_names();
-    memo.order = lnk_name_sorting_array;
+    if (!place_sorted_names(&memo.order)) {
+      memo.order.clear();
+      LNK_IMPOSSIBLE();
+      return 0;
+    }
+    lnk_name_sorting_array.clear();
   }
   memo.subnet = subnet;
   memo.handle = lnk_subnet_handle;
@@ -352,35 +398,27 @@ int lnk_copy_name_tree(int subnet) {
   lnk_name_map.assign(count, 0);
   std::uint32_t r = lnk_current_name;
   // Each linked record with its subdesign name's next name, for the chains
-  // linked once every name has its id; and the translation of the last
-  // hierarchy string, which runs of names share.
+  // linked once every name has its id.
   std::vector<std::pair<snf_name*, std::uint32_t>> chained;
-  chained.reserve(lnk_name_sorting_array.size());
-  bool translated = false;
-  std::uint32_t sub_hier = 0, linked_hier = 0;
-  for (std::uint32_t s : lnk_name_sorting_array) {
-    snf_name* linked = r != 0 ? sna_map_name(r, lnk_linked_handle) : nullptr;
+  chained.reserve(memo.order.size());
+  bool mapped = false;
+  snf_name* record = nullptr;
+  for (const placed_name& p : memo.order) {
+    snf_name* linked = r == 0 ? nullptr : mapped ? record : sna_map_name(r, lnk_linked_handle);
     if (linked == nullptr) {
       LNK_IMPOSSIBLE();
       return 0;
     }
-    const snf_name* sub = sna_map_name(s, lnk_subnet_handle);
-    if (!translated || sub->hier != sub_hier) {
-      sub_hier = sub->hier;
-      linked_hier = lnk_translate_hierarchy(sub_hier);
-      translated = true;
-    }
-    linked->hier = linked_hier;
-    linked->sym = lnk_translate_symbol(sub->sym);
-    linked->node = renumbered_node(sub->node);
-    lnk_name_map[s] = r;
-    chained.emplace_back(linked, sub->next);
-    r = lnk_next_inorder_after(linked, lnk_linked_handle);
+    linked->hier = p.hier < lnk_hierarchy_trans.size() ? lnk_hierarchy_trans[p.hier].second : 0;
+    linked->sym = lnk_translate_symbol(p.sym);
+    linked->node = renumbered_node(p.node);
+    lnk_name_map[p.name] = r;
+    chained.emplace_back(linked, p.next);
+    r = next_in_order(linked, &mapped, &record);
   }
   for (const auto& [linked, next] : chained)
     if (next != 0 && next < count) linked->next = lnk_name_map[next];
   lnk_renumber_nodes();
-  lnk_name_sorting_array.clear();
   lnk_current_name = r;
   return 1;
 }

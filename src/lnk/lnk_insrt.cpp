@@ -10,9 +10,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "cmpw/cmp.h"
 #include "lnk/lnk_internal.h"
+
+lnk_checked_order lnk_checked_names;
 
 namespace {
 
@@ -50,6 +53,10 @@ struct sorted_names_memo {
   sna_handle handle = SNA_NO_HANDLE;
   char last = 0;
   std::vector<placed_name> order;
+  // The order was checked on the linked texts of the first instance: every
+  // text of an instance begins with the same prefix (the instance prefix
+  // less its last character), so the check holds for each instance.
+  bool in_order = false;
 };
 sorted_names_memo lnk_sorted_memo;
 
@@ -339,6 +346,7 @@ void lnk_forget_sorted_names() {
   lnk_sorted_memo.subnet = -1;
   lnk_sorted_memo.handle = SNA_NO_HANDLE;
   std::vector<placed_name>().swap(lnk_sorted_memo.order);
+  lnk_sorted_memo.in_order = false;
   lnk_image = subnet_image{};
 }
 
@@ -373,14 +381,55 @@ std::uint32_t next_in_order(const snf_name* n, bool* mapped, snf_name** record) 
   return at;
 }
 
+const char* text_at(std::uint32_t offset, int selector) {
+  const char* text = sna_map_symbol(offset, selector, lnk_linked_handle);
+  return text != nullptr ? text : "";
+}
+
+// True when each linked record follows the one before in name order (as
+// the name tree check compares them).
+bool placed_in_order(const std::vector<std::pair<snf_name*, std::uint32_t>>& chained) {
+  std::string a, b;
+  for (std::size_t k = 1; k < chained.size(); ++k) {
+    const snf_name* p = chained[k - 1].first;
+    const snf_name* q = chained[k].first;
+    const char* p_sym = p->sym != 0 ? text_at(p->sym, 1) : "";
+    const char* q_sym = q->sym != 0 ? text_at(q->sym, 1) : "";
+    int order = 0;
+    if (p->hier == q->hier) {
+      order = sna_text_compare(p_sym, q_sym);
+    } else {
+      a.assign(text_at(p->hier, 0)).append(p_sym);
+      b.assign(text_at(q->hier, 0)).append(q_sym);
+      order = sna_text_compare(a.c_str(), b.c_str());
+    }
+    if (order > 0) return false;
+  }
+  return true;
+}
+
+// The instance's names, in the order placed, given their places in the
+// checked runs, and a gap left after them.
+void mark_checked_run(const std::vector<placed_name>& order) {
+  lnk_checked_order& checked = lnk_checked_names;
+  if (checked.handle != lnk_linked_handle) return;
+  for (const placed_name& p : order) {
+    const std::uint32_t id = lnk_name_map[p.name];
+    if (id < checked.place.size()) checked.place[id] = checked.next;
+    ++checked.next;
+  }
+  ++checked.next;
+}
+
 }  // namespace
 
 int lnk_copy_name_tree(int subnet) {
   const std::uint32_t count = sna_get_header(lnk_subnet_handle)->name_count;
   sorted_names_memo& memo = lnk_sorted_memo;
   const char last = lnk_folded_last_prefix_char(subnet);
-  if (!(memo.subnet >= 0 && memo.subnet == subnet - 1 && memo.handle == lnk_subnet_handle && memo.last == last)) {
-    lnk_forget_sorted_names();
+  const bool fresh = !(memo.subnet >= 0 && memo.subnet == subnet - 1 && memo.handle == lnk_subnet_handle && memo.last == last);
+  if (fresh) {
+    memo = sorted_names_memo{};
     lnk_create_sort_array(lnk_first_name(lnk_subnet_handle), subnet);
     lnk_sort_names();
     if (!place_sorted_names(&memo.order)) {
@@ -418,6 +467,8 @@ int lnk_copy_name_tree(int subnet) {
   }
   for (const auto& [linked, next] : chained)
     if (next != 0 && next < count) linked->next = lnk_name_map[next];
+  if (fresh) memo.in_order = placed_in_order(chained);
+  if (memo.in_order) mark_checked_run(memo.order);
   lnk_renumber_nodes();
   lnk_current_name = r;
   return 1;

@@ -148,6 +148,15 @@ struct lnk_pin_list {
   std::uint32_t device_end = 0;
 };
 extern lnk_pin_list lnk_linked_pins;
+// The places of the linked names in the runs whose order was checked as
+// they were placed (by name id, from 1 on; 0 for any other name): a name at
+// its predecessor's place plus one is known to follow it in name order.
+struct lnk_checked_order {
+  sna_handle handle = SNA_NO_HANDLE;
+  std::vector<std::uint32_t> place;
+  std::uint32_t next = 1;
+};
+extern lnk_checked_order lnk_checked_names;
 
 // --- Services (lnk_dll.cpp) -------------------------------------------------------------------
 

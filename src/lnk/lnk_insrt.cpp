@@ -53,6 +53,7 @@ struct sorted_names_memo {
   sna_handle handle = SNA_NO_HANDLE;
   char last = 0;
   std::vector<placed_name> order;
+  std::vector<std::uint32_t> by_symbol;  // places in order, by symbol offset
   // The order was checked on the linked texts of the first instance: every
   // text of an instance begins with the same prefix (the instance prefix
   // less its last character), so the check holds for each instance.
@@ -265,6 +266,17 @@ std::uint32_t lnk_next_inorder_after(const snf_name* n, sna_handle handle) {
   return at;
 }
 
+std::uint32_t lnk_next_inorder_mapped(const snf_name* n, sna_handle handle, bool* mapped, snf_name** record) {
+  std::uint32_t at = n->right;
+  *mapped = false;
+  if (n->thread || at == 0) return at;
+  snf_name* m = sna_map_name(at, handle);
+  for (; m != nullptr && m->left != 0; m = sna_map_name(at, handle)) at = m->left;
+  *mapped = true;
+  *record = m;
+  return at;
+}
+
 std::uint32_t lnk_get_next_inorder_name(std::uint32_t name, sna_handle handle) {
   const snf_name* n = sna_map_name(name, handle);
   if (n == nullptr) return 0;
@@ -346,6 +358,7 @@ void lnk_forget_sorted_names() {
   lnk_sorted_memo.subnet = -1;
   lnk_sorted_memo.handle = SNA_NO_HANDLE;
   std::vector<placed_name>().swap(lnk_sorted_memo.order);
+  std::vector<std::uint32_t>().swap(lnk_sorted_memo.by_symbol);
   lnk_sorted_memo.in_order = false;
   lnk_image = subnet_image{};
 }
@@ -367,18 +380,28 @@ bool place_sorted_names(std::vector<placed_name>* placed) {
   return true;
 }
 
-// The name after n in name order, as lnk_next_inorder_after finds it; when
-// the walk mapped that name's record on the way, *mapped is set and
-// *record holds it (null when it could not be mapped).
-std::uint32_t next_in_order(const snf_name* n, bool* mapped, snf_name** record) {
-  std::uint32_t at = n->right;
-  *mapped = false;
-  if (n->thread || at == 0) return at;
-  snf_name* m = sna_map_name(at, lnk_linked_handle);
-  for (; m != nullptr && m->left != 0; m = sna_map_name(at, lnk_linked_handle)) at = m->left;
-  *mapped = true;
-  *record = m;
-  return at;
+// The places of order by their symbol offsets.
+std::vector<std::uint32_t> places_by_symbol(const std::vector<placed_name>& order) {
+  std::vector<std::uint32_t> places(order.size());
+  for (std::uint32_t k = 0; k < places.size(); ++k) places[k] = k;
+  std::stable_sort(places.begin(), places.end(),
+                   [&order](std::uint32_t a, std::uint32_t b) { return order[a].sym < order[b].sym; });
+  return places;
+}
+
+// The linked symbol of each place of order (as lnk_translate_symbol gives
+// it), the symbols taken in offset order along the translation table.
+void translate_symbols(const std::vector<placed_name>& order, const std::vector<std::uint32_t>& by_symbol,
+                       std::vector<std::uint32_t>* linked) {
+  const std::vector<sna_symbol_translation>& table = lnk_symbol_trans;
+  linked->assign(order.size(), 0);
+  std::size_t after = 0;  // the table entries at or before the symbol
+  for (std::uint32_t k : by_symbol) {
+    const std::uint32_t sym = order[k].sym;
+    if (sym == 0) continue;
+    while (after < table.size() && static_cast<std::uint32_t>(table[after].source_offset) <= sym) ++after;
+    (*linked)[k] = after == 0 ? sym : sym + static_cast<std::uint32_t>(table[after - 1].delta);
+  }
 }
 
 const char* text_at(std::uint32_t offset, int selector) {
@@ -438,6 +461,7 @@ int lnk_copy_name_tree(int subnet) {
       return 0;
     }
     lnk_name_sorting_array.clear();
+    memo.by_symbol = places_by_symbol(memo.order);
   }
   memo.subnet = subnet;
   memo.handle = lnk_subnet_handle;
@@ -450,20 +474,23 @@ int lnk_copy_name_tree(int subnet) {
   // linked once every name has its id.
   std::vector<std::pair<snf_name*, std::uint32_t>> chained;
   chained.reserve(memo.order.size());
+  std::vector<std::uint32_t> symbols;
+  translate_symbols(memo.order, memo.by_symbol, &symbols);
   bool mapped = false;
   snf_name* record = nullptr;
-  for (const placed_name& p : memo.order) {
+  for (std::size_t k = 0; k < memo.order.size(); ++k) {
+    const placed_name& p = memo.order[k];
     snf_name* linked = r == 0 ? nullptr : mapped ? record : sna_map_name(r, lnk_linked_handle);
     if (linked == nullptr) {
       LNK_IMPOSSIBLE();
       return 0;
     }
     linked->hier = p.hier < lnk_hierarchy_trans.size() ? lnk_hierarchy_trans[p.hier].second : 0;
-    linked->sym = lnk_translate_symbol(p.sym);
+    linked->sym = symbols[k];
     linked->node = renumbered_node(p.node);
     lnk_name_map[p.name] = r;
     chained.emplace_back(linked, p.next);
-    r = next_in_order(linked, &mapped, &record);
+    r = lnk_next_inorder_mapped(linked, lnk_linked_handle, &mapped, &record);
   }
   for (const auto& [linked, next] : chained)
     if (next != 0 && next < count) linked->next = lnk_name_map[next];

@@ -254,6 +254,9 @@ int lnk_compare_names(std::uint32_t a, std::uint32_t b);
 std::uint32_t lnk_get_next_inorder_name(std::uint32_t name, sna_handle handle);
 // The name after the record n in name order (0 after the last).
 std::uint32_t lnk_next_inorder_after(const snf_name* n, sna_handle handle);
+// The same name; when the walk mapped its record on the way, *mapped is set
+// and *record holds it (null when it could not be mapped).
+std::uint32_t lnk_next_inorder_mapped(const snf_name* n, sna_handle handle, bool* mapped, snf_name** record);
 void lnk_renumber_nodes();
 void lnk_renumber_devices();
 int lnk_copy_tag_fields(int subnet);

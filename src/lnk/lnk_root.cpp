@@ -421,9 +421,11 @@ int lnk_name_tree_is_valid() {
   std::string previous, text;
   bool first = true;
   walked_name before;
+  bool mapped = false;
+  snf_name* record = nullptr;
   for (std::uint32_t name = lnk_first_name(lnk_linked_handle); name != 0;) {
     walked_name w;
-    w.record = sna_map_name(name, lnk_linked_handle);
+    w.record = mapped ? record : sna_map_name(name, lnk_linked_handle);
     if (w.record != nullptr && known && name < checked.place.size()) w.place = checked.place[name];
     const bool follows = w.place != 0 && before.place != 0 && w.place == before.place + 1;
     if (!first && !follows) {
@@ -443,7 +445,7 @@ int lnk_name_tree_is_valid() {
       }
     }
     first = false;
-    name = w.record != nullptr ? lnk_next_inorder_after(w.record, lnk_linked_handle) : 0;
+    name = w.record != nullptr ? lnk_next_inorder_mapped(w.record, lnk_linked_handle, &mapped, &record) : 0;
     before = w;
   }
   return 1;

@@ -502,23 +502,29 @@ int lnk_copy_name_tree(int subnet) {
 }
 
 void lnk_renumber_devices() {
+  // The counts are read once: the pins written could alias them.
   const std::uint32_t end = lnk_linked_header()->device_count;
+  const std::uint32_t node_base = lnk_stored_header.node_count;
   for (std::uint32_t d = lnk_stored_header.device_count; d < end; ++d) {
     snf_device* device = lnk_device(d);
     if (device == nullptr) continue;
     std::uint32_t* pins = device->pins();
-    for (std::uint32_t k = 0; k < device->pin_count(); ++k) pins[k] = renumbered_node(pins[k]);
+    const std::uint32_t count = device->pin_count();
+    for (std::uint32_t k = 0; k < count; ++k)
+      if (pins[k] >= 3) pins[k] += node_base - 3;
   }
 }
 
 void lnk_renumber_nodes() {
   const std::uint32_t end = lnk_linked_header()->node_count;
   const std::uint32_t device_base = lnk_stored_header.device_count - 1;
+  const std::uint32_t* map = lnk_name_map.data();
+  const std::size_t names = lnk_name_map.size();
   for (std::uint32_t k = lnk_stored_header.node_count; k < end; ++k) {
     snf_node* n = lnk_node(k);
     if (n == nullptr) continue;
     if (n->device != 0) n->device += device_base;
-    n->first_name = n->first_name < lnk_name_map.size() ? lnk_name_map[n->first_name] : 0;
+    n->first_name = n->first_name < names ? map[n->first_name] : 0;
   }
 }
 

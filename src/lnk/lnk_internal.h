@@ -236,6 +236,9 @@ void lnk_check_for_functional_paths();
 void lnk_recurse_on_functional_path(std::int32_t record);
 // Releases the netlist validation keeps loaded for neighbouring instances.
 void lnk_release_validation_netlist();
+// The netlist of path that validation kept loaded (and read) for the
+// insertion, now the caller's; SNA_NO_HANDLE when it kept none of path.
+sna_handle lnk_take_validation_netlist(const std::string& path);
 
 // --- Insertion (lnk_insrt.cpp) ----------------------------------------------------------------------
 

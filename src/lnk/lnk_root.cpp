@@ -262,6 +262,8 @@ int lnk_prepare_and_add_netlist(int entry) {
   if (before != nullptr && before->snf_handle != SNA_NO_HANDLE && strcasecmp(before->snf_path.c_str(), e.snf_path.c_str()) == 0) {
     e.snf_handle = before->snf_handle;
     before->snf_handle = SNA_NO_HANDLE;
+  } else if (e.snf_handle = lnk_take_validation_netlist(e.snf_path); e.snf_handle != SNA_NO_HANDLE) {
+    lnk_forget_sorted_names();
   } else {
     lnk_forget_sorted_names();
     int code = sna_load_snf(e.snf_path.c_str(), 0, 0, &e.snf_handle, nullptr);

@@ -198,8 +198,23 @@ int lnk_subnet_is_valid(int entry, std::uint32_t* name_count_out) {
     *name_count_out = h != nullptr && h->name_count > 0 ? h->name_count - 1 : 0;
   }
   const bool last = entry + 1 >= lnk_subnet_count || entry_of(entry + 1).snf_path != e.snf_path;
-  if (!valid || last) release(&kept, true);
+  // The netlist of the last instances stays loaded for the insertion when
+  // the first instance to insert names it too (and it is not the file the
+  // link writes).
+  const bool handed_on = entry + 1 >= lnk_subnet_count && e.snf_path == entry_of(0).snf_path &&
+                         strcasecmp(e.snf_path.c_str(), lnk_linked_path().c_str()) != 0;
+  if (!valid || (last && !handed_on)) release(&kept, true);
   return valid ? 1 : 0;
+}
+
+sna_handle lnk_take_validation_netlist(const std::string& path) {
+  if (kept == SNA_NO_HANDLE || kept_path != path) return SNA_NO_HANDLE;
+  const sna_handle handle = kept;
+  kept = SNA_NO_HANDLE;
+  kept_path.clear();
+  kept_pins_handle = SNA_NO_HANDLE;
+  kept_pins.clear();
+  return handle;
 }
 
 int lnk_ports_are_valid(sna_handle handle, int* has_input_out, std::int32_t first_record, int entry) {

@@ -202,6 +202,39 @@ TEST_F(Link, APortWithoutAPinWarnsAndStaysUnconnected) {
   for (std::uint32_t d : snf.devices_of(SNF_DELAY)) EXPECT_NE(snf.devices()[d].pins[0], 0u);
 }
 
+// Each pin of a subdesign that no port uses warns once for each instance: a
+// bidirectional pin once, though its input half carries the same name.
+TEST_F(Link, AnUnusedBidirectionalPinWarnsOnceForItsTwoHalves) {
+  {
+    qls_link::Subdesign s(dir_.file("bid.snf"));
+    const std::uint32_t a = s.input("a"), b = s.input("b");
+    const std::uint32_t io = s.device(SNF_TRI, {a, b}, SNF_NODE_OUTPUT, SNF_ATTR_BIDIR);
+    const std::uint32_t half = s.node(SNF_NODE_INPUT, SNF_ATTR_BIDIR);
+    s.name(io, "", "io");
+    sna_map_node(half, s.handle())->first_name = sna_map_node(io, s.handle())->first_name;
+    s.output("spare", s.device(SNF_NOT, {a}));
+    s.output("y", s.device(SNF_XOR, {a, b}));
+    ASSERT_TRUE(s.write(SNF_FUNCTIONAL_NETLIST));
+  }
+  const std::int32_t i1 = top_->pin(DBRT_INPUT, "i1"), i2 = top_->pin(DBRT_INPUT, "i2");
+  std::int32_t y = i1;
+  for (const char* name : {"u1", "u2"}) {
+    top_->instance("bid", name);
+    top_->port(DBRT_IPORT, "a", y);
+    top_->port(DBRT_IPORT, "b", i2);
+    y = top_->port(DBRT_OPORT, "y");
+  }
+  top_->pin(DBRT_OUTPUT, "o", y);
+  ASSERT_TRUE(link());
+  EXPECT_EQ(count_sent(LNK_W_PIN_NOT_USED), 4);  // io and spare of each instance
+  EXPECT_EQ(count_sent(LNK_I_IMPOSSIBLE), 0);
+  for (const char* name : {"u1", "u2"}) {
+    const std::string prefix = std::string("|bid:") + name + "|";
+    EXPECT_NE(snf.node(prefix + "io"), 0u) << prefix;
+    EXPECT_NE(snf.node(prefix + "spare"), 0u) << prefix;
+  }
+}
+
 TEST_F(Link, HierarchiesPastABlockAndNamesOfEveryCaseKeepTheNameTreeInOrder) {
   {
     qls_link::Subdesign s(dir_.file("sub.snf"));

@@ -32,6 +32,10 @@ std::vector<char> lnk_name_sorting_text;
 std::vector<std::uint32_t> lnk_name_sorting_at;
 std::vector<std::uint8_t> lnk_name_sorting_root;  // 1: the subdesign name is at its root (no hierarchy string)
 std::vector<std::uint32_t> lnk_name_map;  // subdesign name id -> linked name id
+// Each linked record of an instance's names with its subdesign name's next
+// name, and each name's linked symbol, in the order placed.
+std::vector<std::pair<snf_name*, std::uint32_t>> lnk_chained_names;
+std::vector<std::uint32_t> lnk_linked_symbols;
 
 // The sorted order of the last subdesign's names, kept for the next
 // instance of the same netlist (the handle handed on, not loaded again):
@@ -358,6 +362,8 @@ void lnk_forget_sorted_names() {
   lnk_sorted_memo.subnet = -1;
   lnk_sorted_memo.handle = SNA_NO_HANDLE;
   std::vector<placed_name>().swap(lnk_sorted_memo.order);
+  std::vector<std::pair<snf_name*, std::uint32_t>>().swap(lnk_chained_names);
+  std::vector<std::uint32_t>().swap(lnk_linked_symbols);
   std::vector<std::uint32_t>().swap(lnk_sorted_memo.by_symbol);
   lnk_sorted_memo.in_order = false;
   lnk_image = subnet_image{};
@@ -471,10 +477,12 @@ int lnk_copy_name_tree(int subnet) {
   lnk_name_map.assign(count, 0);
   std::uint32_t r = lnk_current_name;
   // Each linked record with its subdesign name's next name, for the chains
-  // linked once every name has its id.
-  std::vector<std::pair<snf_name*, std::uint32_t>> chained;
+  // linked once every name has its id (the buffers are kept from one
+  // instance to the next).
+  std::vector<std::pair<snf_name*, std::uint32_t>>& chained = lnk_chained_names;
+  chained.clear();
   chained.reserve(memo.order.size());
-  std::vector<std::uint32_t> symbols;
+  std::vector<std::uint32_t>& symbols = lnk_linked_symbols;
   translate_symbols(memo.order, memo.by_symbol, &symbols);
   bool mapped = false;
   snf_name* record = nullptr;

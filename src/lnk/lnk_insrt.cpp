@@ -502,7 +502,12 @@ int lnk_copy_name_tree(int subnet) {
   }
   for (const auto& [linked, next] : chained)
     if (next != 0 && next < count) linked->next = lnk_name_map[next];
-  if (fresh) memo.in_order = placed_in_order(chained);
+  // (A name on no hierarchy string of the instance would not begin with its
+  // prefix: its run is not trusted.)
+  if (fresh)
+    memo.in_order = std::all_of(memo.order.begin(), memo.order.end(),
+                                [](const placed_name& p) { return p.hier < lnk_hierarchy_trans.size(); }) &&
+                    placed_in_order(chained);
   if (memo.in_order) mark_checked_run(memo.order);
   lnk_renumber_nodes();
   lnk_current_name = r;

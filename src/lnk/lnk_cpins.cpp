@@ -6,6 +6,7 @@
 // into a group be rewired to the group node.  From the table the pin
 // structures are made (lnk_pins.cpp).
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "cmpw/cmp.h"
@@ -14,6 +15,7 @@
 lnk_pin_entry* lnk_pin_table = nullptr;
 std::int32_t lnk_pin_count = 0;
 std::vector<lnk_snf_id_node> lnk_fanout_pool;
+lnk_pin_list lnk_linked_pins;
 
 namespace {
 
@@ -49,6 +51,41 @@ int held_snf(std::uint32_t node) {
 }
 
 int alone(int i) { return entry(i).next == i; }
+
+// True when the instances' device stamps describe every device of the
+// linked netlist from lnk_linked_pins.device_begin on.
+bool devices_stamped() {
+  const lnk_pin_list& list = lnk_linked_pins;
+  return list.device_end == lnk_linked_header()->device_count && list.device_begin <= list.device_end &&
+         list.device_begin >= 1;
+}
+
+// The linked id of a subdesign device or node of an instance.
+std::uint32_t linked_device(const lnk_subnet_entry& e, std::uint32_t device) { return device + e.device_base - 1; }
+std::uint32_t linked_node(const lnk_subnet_entry& e, std::uint32_t node) {
+  return node < 3 ? node : node + e.node_base - 3;
+}
+
+void link_wand_pins(std::uint32_t d) {
+  if (const snf_device* device = lnk_device(d); device != nullptr && device->type == SNF_WAND && device->pin_count() > 3)
+    lnk_link_connected_snf_pins(d);
+}
+
+// Every wired-AND of more than three pins has its input pins joined to its
+// output's ring, in device order.
+void link_wands() {
+  const std::uint32_t devices = lnk_linked_header()->device_count;
+  if (!devices_stamped()) {
+    for (std::uint32_t d = 1; d < devices; ++d) link_wand_pins(d);
+    return;
+  }
+  for (std::uint32_t d = 1; d < lnk_linked_pins.device_begin; ++d) link_wand_pins(d);
+  for (int i = 0; i < lnk_subnet_count; ++i) {
+    const lnk_subnet_entry& e = lnk_subnets[static_cast<std::size_t>(i)];
+    if (e.devices)
+      for (std::uint32_t w : e.devices->wands) lnk_link_connected_snf_pins(linked_device(e, w));
+  }
+}
 
 int predecessor(int i) {
   int k = i;
@@ -86,22 +123,46 @@ int lnk_output_pin_has_input_pin(std::uint32_t node, sna_handle handle) {
              : 0;
 }
 
+std::vector<lnk_pin_node> lnk_list_pin_nodes(sna_handle handle, std::uint32_t first, std::uint32_t end) {
+  std::vector<lnk_pin_node> pins;
+  end = std::min(end, sna_get_node_count(handle));
+  for (std::uint32_t n = std::max(first, 1u); n < end; ++n) {
+    // The clock is read every 64 nodes: a node takes far less than a tick.
+    if ((n & 63) == 0) mdp_AdvanceClock();
+    if (sna_input_pin(n, handle))
+      pins.push_back({n, true});
+    else if (sna_output_or_bidir_pin(n, handle))
+      pins.push_back({n, false});
+  }
+  return pins;
+}
+
+std::vector<lnk_pin_node> lnk_linked_pin_nodes() {
+  const lnk_pin_list& list = lnk_linked_pins;
+  const std::uint32_t nodes = lnk_linked_header()->node_count;
+  // Nodes that no instance brought (or a list that lost count) are asked.
+  if (list.end != nodes || list.begin > list.end) return lnk_list_pin_nodes(lnk_linked_handle, 0, nodes);
+  std::vector<lnk_pin_node> pins = lnk_list_pin_nodes(lnk_linked_handle, 0, list.begin);
+  pins.insert(pins.end(), list.pins.begin(), list.pins.end());
+  return pins;
+}
+
 int lnk_create_output_structures() {
   mdp_AdvanceClock();
+  const std::vector<lnk_pin_node> pins = lnk_linked_pin_nodes();
   lnk_pin_count = db_record_count(DBRT_INPUT) + db_record_count(DBRT_OUTPUT) + db_record_count(DBRT_BIDIR) +
-                  lnk_count_snf_pins();
-  if (!lnk_read_connected_pins()) return 0;
-  if (!lnk_create_fanout_lists()) return 0;
+                  lnk_count_snf_pins(pins);
+  if (!lnk_read_connected_pins(pins)) return 0;
+  if (!lnk_create_fanout_lists(pins)) return 0;
   lnk_combine_snf_and_db_groups();
   lnk_gen_output_and_bidir_pins();
   return 1;
 }
 
-std::int32_t lnk_count_snf_pins() {
-  std::int32_t count = 0;
-  const std::uint32_t nodes = lnk_linked_header()->node_count;
-  for (std::uint32_t n = 2; n < nodes; ++n) count += output_or_bidir(n) || input_pin(n);
-  return count;
+std::int32_t lnk_count_snf_pins(const std::vector<lnk_pin_node>& pins) {
+  // Counted from node 2 on.
+  return static_cast<std::int32_t>(
+      std::count_if(pins.begin(), pins.end(), [](const lnk_pin_node& p) { return p.node >= 2; }));
 }
 
 void lnk_clear_pin_entry(int i) { entry(i) = {0, 0, 0, i, 0, 0, -1}; }
@@ -191,7 +252,7 @@ int lnk_check_pin_source(int i) {
   return 1;
 }
 
-int lnk_read_connected_pins() {
+int lnk_read_connected_pins(const std::vector<lnk_pin_node>& pins) {
   lnk_pin_table = static_cast<lnk_pin_entry*>(lnk_alloc(sizeof(lnk_pin_entry) * static_cast<std::size_t>(lnk_pin_count)));
   if (lnk_pin_table == nullptr) return 0;
   for (int k = 0; k < lnk_pin_count; ++k) lnk_clear_pin_entry(k);
@@ -201,19 +262,16 @@ int lnk_read_connected_pins() {
       if (!lnk_add_pin_to_table(id, 0)) return 0;
     }
   for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_CONNECTED_PINS)) != 0;) lnk_link_connected_db_pins(id);
-  const std::uint32_t nodes = lnk_linked_header()->node_count;
-  for (std::uint32_t n = 0; n < nodes; ++n) {
-    // The clock is read every 64 nodes: a node takes far less than a tick.
-    if ((n & 63) == 0) mdp_AdvanceClock();
-    const bool output = output_or_bidir(n);
-    if (!output && !input_pin(n)) continue;
-    if (!lnk_add_pin_to_table(0, n)) return 0;
-    if (output && lnk_output_pin_has_input_pin(n, lnk_linked_handle)) ++n;
+  // The input half of an output pin is the output pin's entry.
+  std::uint32_t half = 0;
+  for (std::size_t k = 0; k < pins.size(); ++k) {
+    if ((k & 63) == 0) mdp_AdvanceClock();
+    const lnk_pin_node& p = pins[k];
+    if (p.node == half) continue;
+    if (!lnk_add_pin_to_table(0, p.node)) return 0;
+    if (!p.input && lnk_output_pin_has_input_pin(p.node, lnk_linked_handle)) half = p.node + 1;
   }
-  const std::uint32_t devices = lnk_linked_header()->device_count;
-  for (std::uint32_t d = 1; d < devices; ++d)
-    if (const snf_device* device = lnk_device(d); device != nullptr && device->type == SNF_WAND && device->pin_count() > 3)
-      lnk_link_connected_snf_pins(d);
+  link_wands();
   for (int k = 0; k < lnk_pin_count; ++k)
     if (entry(k).db_id != 0 && entry(k).type == DBRT_BIDIR && !lnk_check_pin_source(k)) return 0;
   lnk_clear_rdf_id_fields();
@@ -229,20 +287,35 @@ void lnk_clear_rdf_id_fields() {
 
 // --- Fan-out lists ---------------------------------------------------------------------------
 
-int lnk_create_fanout_lists() {
+int lnk_create_fanout_lists(const std::vector<lnk_pin_node>& pins) {
   lnk_fanout_pool.clear();
-  const std::uint32_t devices = lnk_linked_header()->device_count;
-  for (std::uint32_t d = 1; d < devices; ++d) {
+  // Which nodes are output or bidirectional pins, read for every device pin.
+  std::vector<std::uint8_t> output(lnk_linked_header()->node_count, 0);
+  for (const lnk_pin_node& p : pins) output[p.node] = p.input ? 0 : 1;
+  const auto add = [&output](std::uint32_t d, std::uint32_t node) {
+    const bool is_output = node < output.size() ? output[node] != 0 : output_or_bidir(node);
+    std::uint32_t* head = is_output ? fanout_head(node) : nullptr;
+    if (head == nullptr) return;
+    lnk_fanout_pool.push_back({*head, d});
+    *head = static_cast<std::uint32_t>(lnk_fanout_pool.size());
+  };
+  const auto add_device = [&add](std::uint32_t d) {
     // The device looked up once for all its pins (nothing here changes it).
     const snf_device* device = lnk_device(d);
-    const std::uint32_t pins = device != nullptr ? device->pin_count() : 0;
-    for (std::uint32_t k = 1; k < pins; ++k) {
-      const std::uint32_t node = device->pins()[k];
-      std::uint32_t* head = output_or_bidir(node) ? fanout_head(node) : nullptr;
-      if (head == nullptr) continue;
-      lnk_fanout_pool.push_back({*head, d});
-      *head = static_cast<std::uint32_t>(lnk_fanout_pool.size());
-    }
+    const std::uint32_t count = device != nullptr ? device->pin_count() : 0;
+    for (std::uint32_t k = 1; k < count; ++k) add(d, device->pins()[k]);
+  };
+  const std::uint32_t devices = lnk_linked_header()->device_count;
+  if (!devices_stamped()) {
+    for (std::uint32_t d = 1; d < devices; ++d) add_device(d);
+    return 1;
+  }
+  // The instances' devices in order, each through the pins its stamp names.
+  for (std::uint32_t d = 1; d < lnk_linked_pins.device_begin; ++d) add_device(d);
+  for (int i = 0; i < lnk_subnet_count; ++i) {
+    const lnk_subnet_entry& e = lnk_subnets[static_cast<std::size_t>(i)];
+    if (e.devices)
+      for (const lnk_device_stamp::reader& r : e.devices->readers) add(linked_device(e, r.device), linked_node(e, r.node));
   }
   return 1;
 }

@@ -10,9 +10,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "cmpw/cmp.h"
 #include "lnk/lnk_internal.h"
+
+lnk_checked_order lnk_checked_names;
 
 namespace {
 
@@ -29,19 +32,48 @@ std::vector<char> lnk_name_sorting_text;
 std::vector<std::uint32_t> lnk_name_sorting_at;
 std::vector<std::uint8_t> lnk_name_sorting_root;  // 1: the subdesign name is at its root (no hierarchy string)
 std::vector<std::uint32_t> lnk_name_map;  // subdesign name id -> linked name id
+// Each linked record of an instance's names with its subdesign name's next
+// name, and each name's linked symbol, in the order placed.
+std::vector<std::pair<snf_name*, std::uint32_t>> lnk_chained_names;
+std::vector<std::uint32_t> lnk_linked_symbols;
 
 // The sorted order of the last subdesign's names, kept for the next
 // instance of the same netlist (the handle handed on, not loaded again):
 // every key of one instance begins with the instance prefix less its last
 // character, so the order depends only on the subdesign's names and that
 // last character, folded.
+// Each name in that order keeps what its linked record is made from: the
+// fields of its subdesign record, its hierarchy string as the place of the
+// string in lnk_hierarchy_trans (the same places for every instance).
+struct placed_name {
+  std::uint32_t name;
+  std::uint32_t hier;  // lnk_hierarchy_trans index, past the end for none
+  std::uint32_t sym;
+  std::uint32_t node;
+  std::uint32_t next;
+};
 struct sorted_names_memo {
   int subnet = -1;
   sna_handle handle = SNA_NO_HANDLE;
   char last = 0;
-  std::vector<std::uint32_t> order;
+  std::vector<placed_name> order;
+  std::vector<std::uint32_t> by_symbol;  // places in order, by symbol offset
+  // The order was checked on the linked texts of the first instance: every
+  // text of an instance begins with the same prefix (the instance prefix
+  // less its last character), so the check holds for each instance.
+  bool in_order = false;
 };
 sorted_names_memo lnk_sorted_memo;
+
+// What is kept of the subdesign netlist inserted last for the next instance
+// of the same netlist: its pin nodes from node 3 on and what the
+// interconnect reads of its devices.
+struct subnet_image {
+  sna_handle handle = SNA_NO_HANDLE;
+  std::vector<lnk_pin_node> pins;
+  std::shared_ptr<const lnk_device_stamp> devices;
+};
+subnet_image lnk_image;
 
 constexpr std::size_t kTagPiece = 1024;
 
@@ -75,6 +107,61 @@ bool sna_ok(int code, int entry) {
   return false;
 }
 
+// The device pins the interconnect reads and the wired-ANDs of the
+// subdesign's devices, whose output or bidirectional pins from node 3 on
+// are marked in output; null when a device cannot be read.
+std::shared_ptr<const lnk_device_stamp> stamp_devices(const std::vector<std::uint8_t>& output) {
+  auto stamp = std::make_shared<lnk_device_stamp>();
+  const std::uint32_t devices = sna_get_header(lnk_subnet_handle)->device_count;
+  for (std::uint32_t d = 1; d < devices; ++d) {
+    const snf_device* device = sna_map_device(d, lnk_subnet_handle);
+    if (device == nullptr) return nullptr;
+    const std::uint32_t pins = device->pin_count();
+    const std::uint32_t* pin = device->pins();
+    for (std::uint32_t k = 1; k < pins; ++k)
+      if (pin[k] < 3 || (pin[k] < output.size() && output[pin[k]] != 0)) stamp->readers.push_back({d, pin[k]});
+    if (device->type == SNF_WAND && pins > 3) stamp->wands.push_back(d);
+  }
+  return stamp;
+}
+
+// The image of the subdesign netlist being inserted, made for its first
+// instance; false when a device of it cannot be read.
+bool image_the_subnet() {
+  subnet_image& image = lnk_image;
+  if (image.handle == lnk_subnet_handle && image.devices) return true;
+  image = subnet_image{};
+  const std::uint32_t nodes = sna_get_node_count(lnk_subnet_handle);
+  image.pins = lnk_list_pin_nodes(lnk_subnet_handle, 3, nodes);
+  std::vector<std::uint8_t> output(nodes, 0);
+  for (const lnk_pin_node& p : image.pins) output[p.node] = p.input ? 0 : 1;
+  image.devices = stamp_devices(output);
+  if (!image.devices) return false;
+  image.handle = lnk_subnet_handle;
+  return true;
+}
+
+// The subdesign's pins renumbered into the linked netlist's pin list, once
+// its nodes were appended after node_base.  A list that does not end at
+// node_base is left as it is: the interconnect then asks every node.
+void add_linked_pins(std::uint32_t node_base) {
+  lnk_pin_list& list = lnk_linked_pins;
+  if (list.end != node_base) return;
+  for (const lnk_pin_node& p : lnk_image.pins) list.pins.push_back({p.node + node_base - 3, p.input});
+  list.end = lnk_linked_header()->node_count;
+}
+
+// The instance's devices in the linked netlist's device list, once they
+// were appended after device_base; a list that does not end there is left
+// as it is (the interconnect then reads every device).
+void add_linked_devices(int subnet, std::uint32_t device_base) {
+  lnk_pin_list& list = lnk_linked_pins;
+  lnk_subnet_entry& e = lnk_subnets[static_cast<std::size_t>(subnet)];
+  e.device_base = device_base;
+  e.devices = lnk_image.devices;
+  if (list.device_end == device_base) list.device_end = lnk_linked_header()->device_count;
+}
+
 }  // namespace
 
 // --- One subdesign ----------------------------------------------------------------------------
@@ -96,8 +183,13 @@ int lnk_add_netlist(int subnet) {
   const std::uint32_t nodes = sub->node_count, devices = sub->device_count;
   bool ok = lnk_add_net_hierarchies(subnet) != 0;
   ok = ok && sna_ok(sna_copy_symbol_block(1, 0, lnk_subnet_handle, lnk_linked_handle, &lnk_symbol_trans), subnet);
+  // Without an image the lists lose count (no instance starts at id 0),
+  // and the interconnect reads every node and device instead.
+  if (ok && !image_the_subnet()) lnk_linked_pins.end = lnk_linked_pins.device_end = 0;
   ok = ok && (nodes <= 3 || sna_ok(sna_copy_node_block(3, nodes - 3, lnk_subnet_handle, lnk_linked_handle), subnet));
+  if (ok) add_linked_pins(lnk_stored_header.node_count);
   ok = ok && (devices <= 1 || sna_ok(sna_copy_device_block(1, devices - 1, lnk_subnet_handle, lnk_linked_handle), subnet));
+  if (ok) add_linked_devices(subnet, lnk_stored_header.device_count);
   ok = ok && lnk_copy_name_tree(subnet) != 0;
   if (ok) lnk_renumber_devices();
   ok = ok && lnk_copy_tag_fields(subnet) != 0;
@@ -175,6 +267,17 @@ std::uint32_t lnk_next_inorder_after(const snf_name* n, sna_handle handle) {
   if (n->thread || at == 0) return at;
   for (const snf_name* m = sna_map_name(at, handle); m != nullptr && m->left != 0; m = sna_map_name(at, handle))
     at = m->left;
+  return at;
+}
+
+std::uint32_t lnk_next_inorder_mapped(const snf_name* n, sna_handle handle, bool* mapped, snf_name** record) {
+  std::uint32_t at = n->right;
+  *mapped = false;
+  if (n->thread || at == 0) return at;
+  snf_name* m = sna_map_name(at, handle);
+  for (; m != nullptr && m->left != 0; m = sna_map_name(at, handle)) at = m->left;
+  *mapped = true;
+  *record = m;
   return at;
 }
 
@@ -258,20 +361,113 @@ char lnk_folded_last_prefix_char(int subnet) {
 void lnk_forget_sorted_names() {
   lnk_sorted_memo.subnet = -1;
   lnk_sorted_memo.handle = SNA_NO_HANDLE;
-  std::vector<std::uint32_t>().swap(lnk_sorted_memo.order);
+  std::vector<placed_name>().swap(lnk_sorted_memo.order);
+  std::vector<std::pair<snf_name*, std::uint32_t>>().swap(lnk_chained_names);
+  std::vector<std::uint32_t>().swap(lnk_linked_symbols);
+  std::vector<std::uint32_t>().swap(lnk_sorted_memo.by_symbol);
+  lnk_sorted_memo.in_order = false;
+  lnk_image = subnet_image{};
 }
+
+namespace {
+
+// The subdesign's names in sorted order as placed records; false when a
+// name cannot be read.
+bool place_sorted_names(std::vector<placed_name>* placed) {
+  placed->clear();
+  placed->reserve(lnk_name_sorting_array.size());
+  for (std::uint32_t s : lnk_name_sorting_array) {
+    const snf_name* sub = sna_map_name(s, lnk_subnet_handle);
+    if (sub == nullptr) return false;
+    const auto at = std::lower_bound(lnk_hierarchy_trans.begin(), lnk_hierarchy_trans.end(), sub->hier,
+                                     [](const std::pair<std::uint32_t, std::uint32_t>& p, std::uint32_t v) { return p.first < v; });
+    placed->push_back({s, static_cast<std::uint32_t>(at - lnk_hierarchy_trans.begin()), sub->sym, sub->node, sub->next});
+  }
+  return true;
+}
+
+// The places of order by their symbol offsets.
+std::vector<std::uint32_t> places_by_symbol(const std::vector<placed_name>& order) {
+  std::vector<std::uint32_t> places(order.size());
+  for (std::uint32_t k = 0; k < places.size(); ++k) places[k] = k;
+  std::stable_sort(places.begin(), places.end(),
+                   [&order](std::uint32_t a, std::uint32_t b) { return order[a].sym < order[b].sym; });
+  return places;
+}
+
+// The linked symbol of each place of order (as lnk_translate_symbol gives
+// it), the symbols taken in offset order along the translation table.
+void translate_symbols(const std::vector<placed_name>& order, const std::vector<std::uint32_t>& by_symbol,
+                       std::vector<std::uint32_t>* linked) {
+  const std::vector<sna_symbol_translation>& table = lnk_symbol_trans;
+  linked->assign(order.size(), 0);
+  std::size_t after = 0;  // the table entries at or before the symbol
+  for (std::uint32_t k : by_symbol) {
+    const std::uint32_t sym = order[k].sym;
+    if (sym == 0) continue;
+    while (after < table.size() && static_cast<std::uint32_t>(table[after].source_offset) <= sym) ++after;
+    (*linked)[k] = after == 0 ? sym : sym + static_cast<std::uint32_t>(table[after - 1].delta);
+  }
+}
+
+const char* text_at(std::uint32_t offset, int selector) {
+  const char* text = sna_map_symbol(offset, selector, lnk_linked_handle);
+  return text != nullptr ? text : "";
+}
+
+// True when each linked record follows the one before in name order (as
+// the name tree check compares them).
+bool placed_in_order(const std::vector<std::pair<snf_name*, std::uint32_t>>& chained) {
+  std::string a, b;
+  for (std::size_t k = 1; k < chained.size(); ++k) {
+    const snf_name* p = chained[k - 1].first;
+    const snf_name* q = chained[k].first;
+    const char* p_sym = p->sym != 0 ? text_at(p->sym, 1) : "";
+    const char* q_sym = q->sym != 0 ? text_at(q->sym, 1) : "";
+    int order = 0;
+    if (p->hier == q->hier) {
+      order = sna_text_compare(p_sym, q_sym);
+    } else {
+      a.assign(text_at(p->hier, 0)).append(p_sym);
+      b.assign(text_at(q->hier, 0)).append(q_sym);
+      order = sna_text_compare(a.c_str(), b.c_str());
+    }
+    if (order > 0) return false;
+  }
+  return true;
+}
+
+// The instance's names, in the order placed, given their places in the
+// checked runs, and a gap left after them.
+void mark_checked_run(const std::vector<placed_name>& order) {
+  lnk_checked_order& checked = lnk_checked_names;
+  if (checked.handle != lnk_linked_handle) return;
+  for (const placed_name& p : order) {
+    const std::uint32_t id = lnk_name_map[p.name];
+    if (id < checked.place.size()) checked.place[id] = checked.next;
+    ++checked.next;
+  }
+  ++checked.next;
+}
+
+}  // namespace
 
 int lnk_copy_name_tree(int subnet) {
   const std::uint32_t count = sna_get_header(lnk_subnet_handle)->name_count;
   sorted_names_memo& memo = lnk_sorted_memo;
   const char last = lnk_folded_last_prefix_char(subnet);
-  if (memo.subnet >= 0 && memo.subnet == subnet - 1 && memo.handle == lnk_subnet_handle && memo.last == last) {
-    lnk_name_sorting_array = memo.order;
-  } else {
-    lnk_forget_sorted_names();
+  const bool fresh = !(memo.subnet >= 0 && memo.subnet == subnet - 1 && memo.handle == lnk_subnet_handle && memo.last == last);
+  if (fresh) {
+    memo = sorted_names_memo{};
     lnk_create_sort_array(lnk_first_name(lnk_subnet_handle), subnet);
     lnk_sort_names();
-    memo.order = lnk_name_sorting_array;
+    if (!place_sorted_names(&memo.order)) {
+      memo.order.clear();
+      LNK_IMPOSSIBLE();
+      return 0;
+    }
+    lnk_name_sorting_array.clear();
+    memo.by_symbol = places_by_symbol(memo.order);
   }
   memo.subnet = subnet;
   memo.handle = lnk_subnet_handle;
@@ -281,57 +477,67 @@ int lnk_copy_name_tree(int subnet) {
   lnk_name_map.assign(count, 0);
   std::uint32_t r = lnk_current_name;
   // Each linked record with its subdesign name's next name, for the chains
-  // linked once every name has its id; and the translation of the last
-  // hierarchy string, which runs of names share.
-  std::vector<std::pair<snf_name*, std::uint32_t>> chained;
-  chained.reserve(lnk_name_sorting_array.size());
-  bool translated = false;
-  std::uint32_t sub_hier = 0, linked_hier = 0;
-  for (std::uint32_t s : lnk_name_sorting_array) {
-    snf_name* linked = r != 0 ? sna_map_name(r, lnk_linked_handle) : nullptr;
+  // linked once every name has its id (the buffers are kept from one
+  // instance to the next).
+  std::vector<std::pair<snf_name*, std::uint32_t>>& chained = lnk_chained_names;
+  chained.clear();
+  chained.reserve(memo.order.size());
+  std::vector<std::uint32_t>& symbols = lnk_linked_symbols;
+  translate_symbols(memo.order, memo.by_symbol, &symbols);
+  bool mapped = false;
+  snf_name* record = nullptr;
+  for (std::size_t k = 0; k < memo.order.size(); ++k) {
+    const placed_name& p = memo.order[k];
+    snf_name* linked = r == 0 ? nullptr : mapped ? record : sna_map_name(r, lnk_linked_handle);
     if (linked == nullptr) {
       LNK_IMPOSSIBLE();
       return 0;
     }
-    const snf_name* sub = sna_map_name(s, lnk_subnet_handle);
-    if (!translated || sub->hier != sub_hier) {
-      sub_hier = sub->hier;
-      linked_hier = lnk_translate_hierarchy(sub_hier);
-      translated = true;
-    }
-    linked->hier = linked_hier;
-    linked->sym = lnk_translate_symbol(sub->sym);
-    linked->node = renumbered_node(sub->node);
-    lnk_name_map[s] = r;
-    chained.emplace_back(linked, sub->next);
-    r = lnk_next_inorder_after(linked, lnk_linked_handle);
+    linked->hier = p.hier < lnk_hierarchy_trans.size() ? lnk_hierarchy_trans[p.hier].second : 0;
+    linked->sym = symbols[k];
+    linked->node = renumbered_node(p.node);
+    lnk_name_map[p.name] = r;
+    chained.emplace_back(linked, p.next);
+    r = lnk_next_inorder_mapped(linked, lnk_linked_handle, &mapped, &record);
   }
   for (const auto& [linked, next] : chained)
     if (next != 0 && next < count) linked->next = lnk_name_map[next];
+  // (A name on no hierarchy string of the instance would not begin with its
+  // prefix: its run is not trusted.)
+  if (fresh)
+    memo.in_order = std::all_of(memo.order.begin(), memo.order.end(),
+                                [](const placed_name& p) { return p.hier < lnk_hierarchy_trans.size(); }) &&
+                    placed_in_order(chained);
+  if (memo.in_order) mark_checked_run(memo.order);
   lnk_renumber_nodes();
-  lnk_name_sorting_array.clear();
   lnk_current_name = r;
   return 1;
+}
+
+void lnk_renumber_devices() {
+  // The counts are read once: the pins written could alias them.
+  const std::uint32_t end = lnk_linked_header()->device_count;
+  const std::uint32_t node_base = lnk_stored_header.node_count;
+  for (std::uint32_t d = lnk_stored_header.device_count; d < end; ++d) {
+    snf_device* device = lnk_device(d);
+    if (device == nullptr) continue;
+    std::uint32_t* pins = device->pins();
+    const std::uint32_t count = device->pin_count();
+    for (std::uint32_t k = 0; k < count; ++k)
+      if (pins[k] >= 3) pins[k] += node_base - 3;
+  }
 }
 
 void lnk_renumber_nodes() {
   const std::uint32_t end = lnk_linked_header()->node_count;
   const std::uint32_t device_base = lnk_stored_header.device_count - 1;
+  const std::uint32_t* map = lnk_name_map.data();
+  const std::size_t names = lnk_name_map.size();
   for (std::uint32_t k = lnk_stored_header.node_count; k < end; ++k) {
     snf_node* n = lnk_node(k);
     if (n == nullptr) continue;
     if (n->device != 0) n->device += device_base;
-    n->first_name = n->first_name < lnk_name_map.size() ? lnk_name_map[n->first_name] : 0;
-  }
-}
-
-void lnk_renumber_devices() {
-  const std::uint32_t end = lnk_linked_header()->device_count;
-  for (std::uint32_t d = lnk_stored_header.device_count; d < end; ++d) {
-    snf_device* device = lnk_device(d);
-    if (device == nullptr) continue;
-    std::uint32_t* pins = device->pins();
-    for (std::uint32_t k = 0; k < device->pin_count(); ++k) pins[k] = renumbered_node(pins[k]);
+    n->first_name = n->first_name < names ? map[n->first_name] : 0;
   }
 }
 

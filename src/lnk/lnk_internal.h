@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,19 @@ inline constexpr int LNK_MAX_GROUPS = 1000;
 inline constexpr int LNK_MAX_GROUP_MEMBERS = 256;
 inline constexpr std::uint32_t LNK_MAX_HIERARCHIES = 3000;
 
+// What the interconnect reads of the devices of a subdesign netlist, in its
+// own numbering and the same for every instance of it: the device pins
+// (after the output) on an output or bidirectional pin node or on a node
+// below 3, in device and pin order, and the wired-ANDs of more than three pins.
+struct lnk_device_stamp {
+  struct reader {
+    std::uint32_t device;
+    std::uint32_t node;
+  };
+  std::vector<reader> readers;
+  std::vector<std::uint32_t> wands;
+};
+
 // One instance of a separately compiled subdesign.
 struct lnk_subnet_entry {
   std::string net_name;  // instance prefix: "|<subdesign>:<instance>|"
@@ -58,7 +72,9 @@ struct lnk_subnet_entry {
   std::string snf_path;
   sna_handle snf_handle = SNA_NO_HANDLE;
   std::int32_t sub_net_id = 0;
-  std::uint32_t node_base = 0;  // linked id of the subdesign's node 3, once inserted
+  std::uint32_t node_base = 0;    // linked id of the subdesign's node 3, once inserted
+  std::uint32_t device_base = 0;  // linked id of the subdesign's device 1, once inserted
+  std::shared_ptr<const lnk_device_stamp> devices;  // shared by the instances of one netlist
 };
 
 struct lnk_group_member {
@@ -95,6 +111,13 @@ struct lnk_snf_id_node {
   std::uint32_t device;
 };
 
+// A pin node of a netlist: an input pin, or an output or bidirectional pin
+// (sna_input_pin and sna_output_or_bidir_pin; a node is at most one).
+struct lnk_pin_node {
+  std::uint32_t node;
+  bool input;
+};
+
 // --- Module state ----------------------------------------------------------------------------
 
 extern int lnk_internal_to_debug;
@@ -112,6 +135,28 @@ extern long lnk_total_memory, lnk_alloc_count;
 extern int lnk_sna_error;
 extern std::uint32_t lnk_node_id, lnk_device_id;
 extern std::vector<lnk_snf_id_node> lnk_fanout_pool;
+// The pin nodes of the linked netlist's nodes begin to end, in node order:
+// each instance's added as its nodes are copied (its subdesign's pins
+// renumbered), so that the interconnect reads the pins from here instead of
+// asking every node; and the devices device_begin to device_end, which the
+// instances' device stamps describe.
+struct lnk_pin_list {
+  std::vector<lnk_pin_node> pins;
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+  std::uint32_t device_begin = 0;
+  std::uint32_t device_end = 0;
+};
+extern lnk_pin_list lnk_linked_pins;
+// The places of the linked names in the runs whose order was checked as
+// they were placed (by name id, from 1 on; 0 for any other name): a name at
+// its predecessor's place plus one is known to follow it in name order.
+struct lnk_checked_order {
+  sna_handle handle = SNA_NO_HANDLE;
+  std::vector<std::uint32_t> place;
+  std::uint32_t next = 1;
+};
+extern lnk_checked_order lnk_checked_names;
 
 // --- Services (lnk_dll.cpp) -------------------------------------------------------------------
 
@@ -191,6 +236,9 @@ void lnk_check_for_functional_paths();
 void lnk_recurse_on_functional_path(std::int32_t record);
 // Releases the netlist validation keeps loaded for neighbouring instances.
 void lnk_release_validation_netlist();
+// The netlist of path that validation kept loaded (and read) for the
+// insertion, now the caller's; SNA_NO_HANDLE when it kept none of path.
+sna_handle lnk_take_validation_netlist(const std::string& path);
 
 // --- Insertion (lnk_insrt.cpp) ----------------------------------------------------------------------
 
@@ -202,13 +250,16 @@ int lnk_copy_name_tree(int subnet);
 // The subdesign's names in name order with their linked texts (lower case).
 int lnk_create_sort_array(std::uint32_t first_name, int subnet);
 void lnk_sort_names();
-// Drops the sorted order kept for the next instance of a subdesign (a
-// netlist loaded afresh, or the end of a link).
+// Drops the sorted order and the pin nodes kept for the next instance of a
+// subdesign (a netlist loaded afresh, or the end of a link).
 void lnk_forget_sorted_names();
 int lnk_compare_names(std::uint32_t a, std::uint32_t b);
 std::uint32_t lnk_get_next_inorder_name(std::uint32_t name, sna_handle handle);
 // The name after the record n in name order (0 after the last).
 std::uint32_t lnk_next_inorder_after(const snf_name* n, sna_handle handle);
+// The same name; when the walk mapped its record on the way, *mapped is set
+// and *record holds it (null when it could not be mapped).
+std::uint32_t lnk_next_inorder_mapped(const snf_name* n, sna_handle handle, bool* mapped, snf_name** record);
 void lnk_renumber_nodes();
 void lnk_renumber_devices();
 int lnk_copy_tag_fields(int subnet);
@@ -250,8 +301,12 @@ std::int32_t* lnk_rdf_id_field(std::int32_t id);
 // --- Pin table and fan-out lists (lnk_cpins.cpp) -----------------------------------------------------
 
 int lnk_create_output_structures();
-std::int32_t lnk_count_snf_pins();
-int lnk_read_connected_pins();
+// The pin nodes first to end (at most the node count) of a netlist, in node order.
+std::vector<lnk_pin_node> lnk_list_pin_nodes(sna_handle handle, std::uint32_t first, std::uint32_t end);
+// The pin nodes of the whole linked netlist, in node order.
+std::vector<lnk_pin_node> lnk_linked_pin_nodes();
+std::int32_t lnk_count_snf_pins(const std::vector<lnk_pin_node>& pins);
+int lnk_read_connected_pins(const std::vector<lnk_pin_node>& pins);
 void lnk_clear_pin_entry(int i);
 int lnk_add_pin_to_table(std::int32_t db_id, std::uint32_t node);
 int lnk_database_pin_index(std::int32_t db_id);
@@ -264,7 +319,7 @@ void lnk_link_connected_db_pins(std::int32_t record);
 void lnk_link_connected_snf_pins(std::uint32_t device);
 int lnk_check_pin_source(int entry);
 void lnk_clear_rdf_id_fields();
-int lnk_create_fanout_lists();
+int lnk_create_fanout_lists(const std::vector<lnk_pin_node>& pins);
 void lnk_renumber_fanout_list(std::uint32_t node, std::uint32_t new_node);
 void lnk_renumber_fanouts(std::uint32_t device);
 void lnk_combine_snf_and_db_groups();

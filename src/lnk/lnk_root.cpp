@@ -65,6 +65,9 @@ bool link_subdesigns() {
     return false;
   }
   lnk_current_name = lnk_first_name(lnk_linked_handle);
+  const std::uint32_t nodes = lnk_linked_header()->node_count, devices = lnk_linked_header()->device_count;
+  lnk_linked_pins = {{}, nodes, nodes, devices, devices};
+  lnk_checked_names = {lnk_linked_handle, std::vector<std::uint32_t>(lnk_linked_header()->name_count, 0), 1};
   lnk_group_table.clear();
   lnk_group_table.reserve(LNK_MAX_GROUPS);
   meter(30);
@@ -259,6 +262,8 @@ int lnk_prepare_and_add_netlist(int entry) {
   if (before != nullptr && before->snf_handle != SNA_NO_HANDLE && strcasecmp(before->snf_path.c_str(), e.snf_path.c_str()) == 0) {
     e.snf_handle = before->snf_handle;
     before->snf_handle = SNA_NO_HANDLE;
+  } else if (e.snf_handle = lnk_take_validation_netlist(e.snf_path); e.snf_handle != SNA_NO_HANDLE) {
+    lnk_forget_sorted_names();
   } else {
     lnk_forget_sorted_names();
     int code = sna_load_snf(e.snf_path.c_str(), 0, 0, &e.snf_handle, nullptr);
@@ -377,51 +382,73 @@ int lnk_write_group_state_tag() {
   return 1;
 }
 
+namespace {
+
+// A name of the walk in name order, its texts looked up only when a
+// compare needs them.
+struct walked_name {
+  const snf_name* record = nullptr;
+  std::uint32_t place = 0;  // in the runs checked as they were placed
+  bool looked_up = false;
+  const char* hier_text = "";
+  const char* sym = "";
+};
+
+// The texts of a name, its hierarchy string's text taken from the name
+// before when both are on the same string.
+void look_up_texts(walked_name& w, const walked_name* before) {
+  if (w.looked_up) return;
+  w.looked_up = true;
+  const snf_name* n = w.record;
+  if (n == nullptr) return;
+  if (before != nullptr && before->looked_up && before->record != nullptr && before->record->hier == n->hier) {
+    w.hier_text = before->hier_text;
+  } else {
+    w.hier_text = sna_map_symbol(n->hier, 0, lnk_linked_handle);
+    if (w.hier_text == nullptr) w.hier_text = "";
+  }
+  w.sym = n->sym != 0 ? sna_map_symbol(n->sym, 1, lnk_linked_handle) : "";
+  if (w.sym == nullptr) w.sym = "";
+}
+
+}  // namespace
+
 int lnk_name_tree_is_valid() {
-  // Two names on one hierarchy string share its text, so their order is
-  // their symbols' order; a hierarchy string's text is looked up once a run
-  // of names on it, and only names on different strings have their full
-  // texts made and compared.
+  // A name that follows its predecessor in a run checked as it was placed
+  // needs no compare.  Two names on one hierarchy string share its text, so
+  // their order is their symbols' order; only names on different strings
+  // have their full texts made and compared.
+  const lnk_checked_order& checked = lnk_checked_names;
+  const bool known = checked.handle == lnk_linked_handle;
   std::string previous, text;
   bool first = true;
-  bool previous_mapped = false;  // the name before had a record, its hierarchy looked up
-  std::uint32_t previous_hier = 0;
-  const char* previous_hier_text = "";
-  const char* previous_sym = "";
+  walked_name before;
+  bool mapped = false;
+  snf_name* record = nullptr;
   for (std::uint32_t name = lnk_first_name(lnk_linked_handle); name != 0;) {
-    const snf_name* n = sna_map_name(name, lnk_linked_handle);
-    std::uint32_t hier = 0;
-    const char* hier_text = "";
-    const char* sym = "";
-    if (n != nullptr) {
-      hier = n->hier;
-      if (!previous_mapped || hier != previous_hier) {
-        hier_text = sna_map_symbol(hier, 0, lnk_linked_handle);
-        if (hier_text == nullptr) hier_text = "";
+    walked_name w;
+    w.record = mapped ? record : sna_map_name(name, lnk_linked_handle);
+    if (w.record != nullptr && known && name < checked.place.size()) w.place = checked.place[name];
+    const bool follows = w.place != 0 && before.place != 0 && w.place == before.place + 1;
+    if (!first && !follows) {
+      look_up_texts(before, nullptr);
+      look_up_texts(w, &before);
+      int order = 0;
+      if (w.hier_text == before.hier_text) {
+        order = sna_text_compare(before.sym, w.sym);
       } else {
-        hier_text = previous_hier_text;
+        previous.assign(before.hier_text).append(before.sym);
+        text.assign(w.hier_text).append(w.sym);
+        order = sna_text_compare(previous.c_str(), text.c_str());
       }
-      sym = n->sym != 0 ? sna_map_symbol(n->sym, 1, lnk_linked_handle) : "";
-      if (sym == nullptr) sym = "";
+      if (order > 0) {
+        LNK_IMPOSSIBLE();
+        return 0;
+      }
     }
-    int order = 0;
-    if (!first && hier_text == previous_hier_text) {
-      order = sna_text_compare(previous_sym, sym);
-    } else if (!first) {
-      previous.assign(previous_hier_text).append(previous_sym);
-      text.assign(hier_text).append(sym);
-      order = sna_text_compare(previous.c_str(), text.c_str());
-    }
-    if (order > 0) {
-      LNK_IMPOSSIBLE();
-      return 0;
-    }
-    previous_mapped = n != nullptr;
-    previous_hier = hier;
-    previous_hier_text = hier_text;
-    previous_sym = sym;
     first = false;
-    name = n != nullptr ? lnk_next_inorder_after(n, lnk_linked_handle) : 0;
+    name = w.record != nullptr ? lnk_next_inorder_mapped(w.record, lnk_linked_handle, &mapped, &record) : 0;
+    before = w;
   }
   return 1;
 }
@@ -474,6 +501,8 @@ void lnk_cleanup() {
   }
   if (lnk_pin_table != nullptr) lnk_free_ptr(reinterpret_cast<void**>(&lnk_pin_table));
   lnk_fanout_pool.clear();
+  lnk_linked_pins = {};
+  lnk_checked_names = {};
   lnk_group_table.clear();
   lnk_group_count = 0;
   // The marks of the pins built inside groups are the run's own.

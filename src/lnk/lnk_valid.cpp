@@ -18,6 +18,17 @@ int lnk_tracing_output_pin = 0;
 // names the same file.
 sna_handle kept = SNA_NO_HANDLE;
 std::string kept_path;
+// The pin nodes of the kept netlist, listed for its first instance.
+sna_handle kept_pins_handle = SNA_NO_HANDLE;
+std::vector<lnk_pin_node> kept_pins;
+
+const std::vector<lnk_pin_node>& pins_of(sna_handle handle) {
+  if (kept_pins_handle != handle) {
+    kept_pins = lnk_list_pin_nodes(handle, 1, sna_get_node_count(handle));
+    kept_pins_handle = handle;
+  }
+  return kept_pins;
+}
 
 constexpr std::uint32_t kWalkMark = 0x1;
 
@@ -111,6 +122,10 @@ bool port_matches_pin(std::int32_t type, bool input_pin) {
 
 void release(sna_handle* handle, bool read) {
   if (*handle == SNA_NO_HANDLE) return;
+  if (*handle == kept_pins_handle) {
+    kept_pins_handle = SNA_NO_HANDLE;
+    kept_pins.clear();
+  }
   if (read) sna_end_read(*handle);
   sna_unload_snf(*handle);
   *handle = SNA_NO_HANDLE;
@@ -183,8 +198,23 @@ int lnk_subnet_is_valid(int entry, std::uint32_t* name_count_out) {
     *name_count_out = h != nullptr && h->name_count > 0 ? h->name_count - 1 : 0;
   }
   const bool last = entry + 1 >= lnk_subnet_count || entry_of(entry + 1).snf_path != e.snf_path;
-  if (!valid || last) release(&kept, true);
+  // The netlist of the last instances stays loaded for the insertion when
+  // the first instance to insert names it too (and it is not the file the
+  // link writes).
+  const bool handed_on = entry + 1 >= lnk_subnet_count && e.snf_path == entry_of(0).snf_path &&
+                         strcasecmp(e.snf_path.c_str(), lnk_linked_path().c_str()) != 0;
+  if (!valid || (last && !handed_on)) release(&kept, true);
   return valid ? 1 : 0;
+}
+
+sna_handle lnk_take_validation_netlist(const std::string& path) {
+  if (kept == SNA_NO_HANDLE || kept_path != path) return SNA_NO_HANDLE;
+  const sna_handle handle = kept;
+  kept = SNA_NO_HANDLE;
+  kept_path.clear();
+  kept_pins_handle = SNA_NO_HANDLE;
+  kept_pins.clear();
+  return handle;
 }
 
 int lnk_ports_are_valid(sna_handle handle, int* has_input_out, std::int32_t first_record, int entry) {
@@ -231,12 +261,13 @@ void lnk_validate_pins(sna_handle handle, int entry) {
     if (port.empty()) LNK_IMPOSSIBLE();
     ports.emplace_back(db_ptr(id)->type, port);
   }
-  for (std::uint32_t node = 1; node < h->node_count; ++node) {
-    // The clock is read every 64 nodes: a node takes far less than a tick.
-    if ((node & 63) == 0) mdp_AdvanceClock();
-    const bool input = sna_input_pin(node, handle) != 0;
-    const bool output = !input && sna_output_or_bidir_pin(node, handle) != 0;
-    if (!input && !output) continue;
+  // The input half of an output pin is the output pin's.
+  std::uint32_t half = 0;
+  for (const lnk_pin_node& p : pins_of(handle)) {
+    mdp_AdvanceClock();
+    const std::uint32_t node = p.node;
+    if (node == half) continue;
+    const bool input = p.input, output = !p.input;
     const std::string name = node_name(node, handle);
     if (!name.empty()) {
       bool used = false;
@@ -247,7 +278,7 @@ void lnk_validate_pins(sna_handle handle, int entry) {
         lnk_message(LNK_W_PIN_NOT_USED, name.c_str(), e.net_name.c_str());
       }
     }
-    if (output && lnk_output_pin_has_input_pin(node, handle)) ++node;
+    if (output && lnk_output_pin_has_input_pin(node, handle)) half = node + 1;
   }
 }
 

@@ -202,6 +202,39 @@ TEST_F(Link, APortWithoutAPinWarnsAndStaysUnconnected) {
   for (std::uint32_t d : snf.devices_of(SNF_DELAY)) EXPECT_NE(snf.devices()[d].pins[0], 0u);
 }
 
+// Each pin of a subdesign that no port uses warns once for each instance: a
+// bidirectional pin once, though its input half carries the same name.
+TEST_F(Link, AnUnusedBidirectionalPinWarnsOnceForItsTwoHalves) {
+  {
+    qls_link::Subdesign s(dir_.file("bid.snf"));
+    const std::uint32_t a = s.input("a"), b = s.input("b");
+    const std::uint32_t io = s.device(SNF_TRI, {a, b}, SNF_NODE_OUTPUT, SNF_ATTR_BIDIR);
+    const std::uint32_t half = s.node(SNF_NODE_INPUT, SNF_ATTR_BIDIR);
+    s.name(io, "", "io");
+    sna_map_node(half, s.handle())->first_name = sna_map_node(io, s.handle())->first_name;
+    s.output("spare", s.device(SNF_NOT, {a}));
+    s.output("y", s.device(SNF_XOR, {a, b}));
+    ASSERT_TRUE(s.write(SNF_FUNCTIONAL_NETLIST));
+  }
+  const std::int32_t i1 = top_->pin(DBRT_INPUT, "i1"), i2 = top_->pin(DBRT_INPUT, "i2");
+  std::int32_t y = i1;
+  for (const char* name : {"u1", "u2"}) {
+    top_->instance("bid", name);
+    top_->port(DBRT_IPORT, "a", y);
+    top_->port(DBRT_IPORT, "b", i2);
+    y = top_->port(DBRT_OPORT, "y");
+  }
+  top_->pin(DBRT_OUTPUT, "o", y);
+  ASSERT_TRUE(link());
+  EXPECT_EQ(count_sent(LNK_W_PIN_NOT_USED), 4);  // io and spare of each instance
+  EXPECT_EQ(count_sent(LNK_I_IMPOSSIBLE), 0);
+  for (const char* name : {"u1", "u2"}) {
+    const std::string prefix = std::string("|bid:") + name + "|";
+    EXPECT_NE(snf.node(prefix + "io"), 0u) << prefix;
+    EXPECT_NE(snf.node(prefix + "spare"), 0u) << prefix;
+  }
+}
+
 TEST_F(Link, HierarchiesPastABlockAndNamesOfEveryCaseKeepTheNameTreeInOrder) {
   {
     qls_link::Subdesign s(dir_.file("sub.snf"));
@@ -438,6 +471,63 @@ TEST_F(Link, TheNameTreeCheckFindsNamesOutOfOrder) {
     sent().clear();
     EXPECT_EQ(lnk_name_tree_is_valid() != 0, c.valid) << c.what;
     EXPECT_EQ(count_sent(LNK_I_IMPOSSIBLE), c.valid ? 0 : 1) << c.what;
+    lnk_linked_handle = kept;
+    sna_end_edit(h);
+    sna_end_read(h);
+    sna_unload_snf(h);
+  }
+}
+
+// Names whose order was checked as they were placed are not compared again,
+// but only a name at its predecessor's place plus one is trusted: where two
+// runs meet, where a run's places do not rise by one, and for names of no
+// run the texts are compared.
+TEST_F(Link, TheNameTreeCheckComparesWhereCheckedRunsMeet) {
+  struct Case {
+    const char* what;
+    std::uint32_t places[4];  // of |a|p, |a|Q, |b|p, |b|P_1 in tree order
+    int swap;                 // 0 none, 1 the hierarchies of |a|Q and |b|p
+    bool valid;
+  } cases[] = {
+      {"one run in order", {1, 2, 3, 4}, 0, true},
+      {"two runs, swapped where they meet", {1, 2, 4, 5}, 1, false},
+      {"a run whose places fall", {4, 3, 2, 1}, 1, false},
+      {"names of no run", {0, 0, 0, 0}, 1, false},
+      {"a name of no run between two", {1, 2, 0, 3}, 1, false},
+  };
+  for (const Case& c : cases) {
+    sna_handle h = SNA_NO_HANDLE;
+    ASSERT_EQ(sna_create_snf(dir_.file("runs.snf").c_str(), 0, 0, &h, nullptr), SNA_OK);
+    ASSERT_EQ(sna_begin_read(h), SNA_OK);
+    ASSERT_EQ(sna_begin_edit(h), SNA_OK);
+    std::uint16_t index = 0;
+    std::uint32_t a = 0, b = 0, p = 0, q = 0, big_p = 0;
+    ASSERT_EQ(sna_add_hierarchy("|a|", &index, &a, h), SNA_OK);
+    ASSERT_EQ(sna_add_hierarchy("|b|", &index, &b, h), SNA_OK);
+    ASSERT_EQ(sna_add_symbol("p", &p, h), SNA_OK);
+    ASSERT_EQ(sna_add_symbol("Q", &q, h), SNA_OK);
+    ASSERT_EQ(sna_add_symbol("P_1", &big_p, h), SNA_OK);
+    std::uint32_t nodes[4] = {};
+    for (std::uint32_t& n : nodes) ASSERT_EQ(sna_add_node(&n, SNF_NODE_INTERNAL, SNF_ATTR_BURIED, 0, h), SNA_OK);
+    ASSERT_EQ(sna_add_name(nodes[0], a, p, h), SNA_OK);
+    ASSERT_EQ(sna_add_name(nodes[1], a, q, h), SNA_OK);
+    ASSERT_EQ(sna_add_name(nodes[2], b, p, h), SNA_OK);
+    ASSERT_EQ(sna_add_name(nodes[3], b, big_p, h), SNA_OK);
+    lnk_checked_order checked{h, std::vector<std::uint32_t>(sna_get_header(h)->name_count, 0), 1};
+    std::vector<snf_name*> in_order;
+    for (std::uint32_t name = lnk_first_name(h); name != 0; name = lnk_get_next_inorder_name(name, h)) {
+      checked.place[name] = c.places[in_order.size()];
+      in_order.push_back(sna_map_name(name, h));
+    }
+    ASSERT_EQ(in_order.size(), 4u) << c.what;
+    if (c.swap == 1) std::swap(in_order[1]->hier, in_order[2]->hier);
+    const sna_handle kept = lnk_linked_handle;
+    lnk_linked_handle = h;
+    lnk_checked_names = checked;
+    sent().clear();
+    EXPECT_EQ(lnk_name_tree_is_valid() != 0, c.valid) << c.what;
+    EXPECT_EQ(count_sent(LNK_I_IMPOSSIBLE), c.valid ? 0 : 1) << c.what;
+    lnk_checked_names = {};
     lnk_linked_handle = kept;
     sna_end_edit(h);
     sna_end_read(h);

@@ -404,6 +404,7 @@ void sort_by_keys(int n) {
   }
   std::vector<unsigned char> keys(bytes);
   std::vector<sort_entry> entries(static_cast<std::size_t>(n));
+  bool in_order = true;
   for (int k = 0; k < n; ++k) {
     fit_cell* c = Single_Cell_List[k];
     sort_entry& e = entries[static_cast<std::size_t>(k)];
@@ -416,7 +417,10 @@ void sort_by_keys(int n) {
     e.length = static_cast<std::uint32_t>(length);
     e.head = 0;
     for (unsigned long b = 0; b < 8; ++b) e.head = e.head << 8 | (b < length ? key[b] : 0u);
+    if (k > 0 && in_order && entry_less(e, entries[static_cast<std::size_t>(k) - 1])) in_order = false;
   }
+  // A list already in order is the stable sort's own result: each cell stays.
+  if (in_order) return;
   std::stable_sort(entries.begin(), entries.end(), entry_less);
   for (int k = 0; k < n; ++k) Single_Cell_List[k] = entries[static_cast<std::size_t>(k)].cell;
 }

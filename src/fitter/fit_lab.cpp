@@ -450,7 +450,9 @@ namespace {
 template <class Less>
 void stable_sort_cells(fit_cell** first, int n, Less less) {
   if (n > 32) {
-    std::stable_sort(first, first + n, less);
+    // A list in order already (the reverse lists are built in list order)
+    // is left as it is, as the sort would leave it.
+    if (!std::is_sorted(first, first + n, less)) std::stable_sort(first, first + n, less);
     return;
   }
   for (int k = 1; k < n; ++k) {

@@ -89,9 +89,17 @@ struct global_scan {
   std::vector<fit_cell*> pinned, inputs, readers;
 };
 
-global_scan scan_for_globals() {
+// `every_cell`: each list holds every cell (the steps test each cell as
+// they did walking the whole list).
+global_scan scan_for_globals(bool every_cell) {
   global_scan g;
   each_cell([&](fit_cell* c) {
+    if (every_cell) {
+      g.pinned.push_back(c);
+      g.inputs.push_back(c);
+      g.readers.push_back(c);
+      return;
+    }
     if (c->userpin != 0) g.pinned.push_back(c);
     if (c->bme == nullptr) return;
     if ((c->rdfbits & RDFINP) && !io_reg(c)) g.inputs.push_back(c);
@@ -134,7 +142,7 @@ void fit_bme_get_auto_global() {
     return;
   }
   // One walk over the cells serves every pin (see global_scan).
-  const global_scan g = scan_for_globals();
+  const global_scan g = scan_for_globals(false);
   for (int v : pins) {
     if (!global_vpin_checked(v)) continue;
     if (fit_cell* cell = cell_global_at_vpin(v, g); cell != nullptr) make_cell_global_at_vpin(cell, v, g.readers);
@@ -153,7 +161,9 @@ void fit_bme_get_auto_global_for_vpin(int vpin) {
 // reads the same cells and sources for all four, so one walk gathers the
 // candidates (with whether each matches) and one walk scores them both ways;
 // each search then picks as fit_bme_find_best_cell_global_at_vpin does.
-fit_cell* fit_bme_cell_global_at_vpin(int vpin) { return cell_global_at_vpin(vpin, scan_for_globals()); }
+fit_cell* fit_bme_cell_global_at_vpin(int vpin) {
+  return cell_global_at_vpin(vpin, scan_for_globals(!fit_bme_globals_from_one_scan));
+}
 
 namespace {
 
@@ -166,6 +176,7 @@ fit_cell* cell_global_at_vpin(int vpin, const global_scan& g) {
   std::vector<char> matches;
   std::unordered_map<const fit_cell*, std::size_t> slot_of;
   for (fit_cell* c : g.inputs) {
+    if (!(c->rdfbits & RDFINP) || io_reg(c) || c->bme == nullptr) continue;
     if ((c->rdfbits & FIT_GLOBAL_MASK & ~k) != 0) continue;
     if (c->userpin != 0 || c->bme->user_row != 0 || c->bme->user_col != 0) continue;
     slot_of.emplace(c, candidates.size());
@@ -189,6 +200,7 @@ fit_cell* cell_global_at_vpin(int vpin, const global_scan& g) {
     return true;
   };
   for (fit_cell* d : g.readers) {
+    if (d->bme == nullptr) continue;
     const fit_bme_cell& b = *d->bme;
     if ((k & kClockBit) && credit(slot(b.clk_src), d, d->rdfbits & RDFSYN, auto_clock())) {
       const fit_bme_cell& src = *b.clk_src->bme;
@@ -286,7 +298,7 @@ fit_cell* fit_bme_find_best_cell_global_at_vpin(int vpin, int must_match, int no
 }
 
 void fit_bme_make_cell_global_at_vpin(fit_cell* cell, int vpin) {
-  make_cell_global_at_vpin(cell, vpin, scan_for_globals().readers);
+  make_cell_global_at_vpin(cell, vpin, scan_for_globals(!fit_bme_globals_from_one_scan).readers);
 }
 
 namespace {
@@ -300,6 +312,7 @@ void make_cell_global_at_vpin(fit_cell* cell, int vpin, const std::vector<fit_ce
   bool announce = (cell->rdfbits & FIT_GLOBAL_MASK) != 0;
   const bool user = announce && !(fit_rdf(cell->rdf_id)->more_bits & FIT_RDF_FITTER_PIN);
   for (fit_cell* d : readers) {
+    if (d->bme == nullptr) continue;
     auto move = [&](int slot) {
       fit_bme_make_cell_global(cell, d, slot);
       announce = true;

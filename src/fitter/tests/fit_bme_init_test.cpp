@@ -291,6 +291,43 @@ TEST_F(FitBmeInit, OneBlockOfRecordsAndTheKeyedNameSortLeaveTheSameModel) {
   for (int m = 1; m < 4; ++m) EXPECT_EQ(models[m], models[0]) << "mode " << m;
 }
 
+// The name sort and the list sort on lists already in order (left as they
+// are) and on lists out of order: names in order, reversed and mixed, with
+// a source read by more cells than a short list holds, give the order the
+// comparison sort of the names gives, and every list of readers in list
+// order.
+TEST_F(FitBmeInit, ListsInOrderAndOutOfOrderSortAsTheNamesDo) {
+  for (int shape = 0; shape < 3; ++shape) {
+    SCOPED_TRACE(shape);
+    std::string orders[2];
+    for (int m = 0; m < 2; ++m) {
+      fit_test::Env::TearDown();
+      SetUp();
+      install(0x480000);
+      const std::int32_t s = rdf("src", RDFPIN | RDFINP);
+      std::vector<std::int32_t> readers;
+      for (int k = 0; k < 40; ++k) {
+        const int n = shape == 0 ? k : shape == 1 ? 39 - k : (k * 17) % 40;
+        readers.push_back(reg(("c" + std::to_string(n)).c_str(), 0, s, RDFMC | RDFCOM));
+      }
+      fit_lex_sort_by_keys = m == 0;
+      Fit_Init();
+      Fit_Lex_Sort_Cells();
+      fit_sort_cell_lists();
+      fit_lex_sort_by_keys = true;
+      for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) orders[m] += std::string((*p)->name) + " ";
+      const fit_cell* source = cell(s);
+      ASSERT_EQ(source->olist_count, 40);
+      for (int k = 0; k < source->olist_count; ++k) orders[m] += std::to_string(source->olist[k]->secondary_index) + " ";
+      for (int k = 1; k < source->olist_count; ++k)
+        EXPECT_LT(source->olist[k - 1]->secondary_index, source->olist[k]->secondary_index);
+      Fit_Clean_Up();
+    }
+    EXPECT_EQ(orders[0], orders[1]);
+    EXPECT_EQ(orders[0].rfind("c0 c1 c2 c3 ", 0), 0u) << orders[0];
+  }
+}
+
 // The partner steps (dual I/O pairs and packed pairs handing on a user pin
 // and LAB, carry pairs sharing their macrocell count, lender chains) taken
 // cell by cell in one walk leave the model the three walks over every cell

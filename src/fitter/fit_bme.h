@@ -237,6 +237,10 @@ bool fit_bme_read_mux_hdr();  // fit_mux_hdr from the router's device data; fals
 // ---- Global signals and user assignments (fit_bme_asg.cpp) ---------------------------------------------------------
 int fit_bme_global_vpin_cmp(const int* a, const int* b);
 void fit_bme_get_auto_global();
+// True (the default): the global-pin steps of fit_bme_get_auto_global read
+// the cells gathered in one walk; false walks every cell for every pin (the
+// tests compare the two).
+extern bool fit_bme_globals_from_one_scan;
 void fit_bme_get_auto_global_for_vpin(int vpin);
 fit_cell* fit_bme_find_best_cell_global_at_vpin(int vpin, int must_match, int no_io_regs);
 // The cell the global pin takes: the one on the pin, else the first of the

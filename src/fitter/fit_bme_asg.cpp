@@ -75,6 +75,61 @@ int fit_bme_global_vpin_cmp(const int* a, const int* b) {
   return *a < *b ? -1 : (*a > *b ? 1 : 0);
 }
 
+namespace {
+
+// The cells the global-pin steps read, in list order, gathered in one walk:
+// those with a user pin (the cell a pin takes first), the input cells with
+// an engine record that are no I/O registers (the only candidates), and the
+// cells with an engine record that name a clock, clear, load or output
+// enable source or are RAM cells (the only ones that score a candidate or
+// have a connection moved).  Promoting a pin changes none of what picks
+// them: it sets no cell's input or I/O-register bit, names no new source and
+// gives a user pin only to the cell promoted, at the pin being promoted.
+struct global_scan {
+  std::vector<fit_cell*> pinned, inputs, readers;
+};
+
+// `every_cell`: each list holds every cell (the steps test each cell as
+// they did walking the whole list).
+global_scan scan_for_globals(bool every_cell) {
+  global_scan g;
+  each_cell([&](fit_cell* c) {
+    if (every_cell) {
+      g.pinned.push_back(c);
+      g.inputs.push_back(c);
+      g.readers.push_back(c);
+      return;
+    }
+    if (c->userpin != 0) g.pinned.push_back(c);
+    if (c->bme == nullptr) return;
+    if ((c->rdfbits & RDFINP) && !io_reg(c)) g.inputs.push_back(c);
+    const fit_bme_cell& b = *c->bme;
+    if (b.clk_src != nullptr || b.clr_src != nullptr || b.aload_src != nullptr || b.oe_src != nullptr ||
+        fit_bme_is_ram_cell(c))
+      g.readers.push_back(c);
+  });
+  return g;
+}
+
+fit_cell* cell_global_at_vpin(int vpin, const global_scan& g);
+void make_cell_global_at_vpin(fit_cell* cell, int vpin, const std::vector<fit_cell*>& readers);
+
+bool global_vpin_checked(int vpin) {
+  if (!(vpin >= 1 && vpin <= fit_ddf.hdr.VPNum)) {
+    fit_internal(FIT_I_ASSERT, "vpin >= 1 && vpin <= ddf.hdr.VPNum", __LINE__, "fitbmein");
+    return false;
+  }
+  if (!(fit_vp(vpin).mask & FIT_GLOBAL_MASK)) {
+    fit_internal(FIT_I_ASSERT, "ddf.vp[vpin].mask & FIT_GLOBAL_MASK", __LINE__, "fitbmein");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool fit_bme_globals_from_one_scan = true;
+
 void fit_bme_get_auto_global() {
   if (!(fit_ddf.hdr.TotalDINum <= MAX_GLOBAL_CELLS))
     fit_internal(FIT_I_ASSERT, "ddf.hdr.TotalDINum <= MAX_GLOBAL_CELLS", __LINE__, "fitbmein");
@@ -82,18 +137,20 @@ void fit_bme_get_auto_global() {
   for (int v = 1; v <= fit_ddf.hdr.VPNum; ++v)
     if (fit_vp(v).mask & FIT_GLOBAL_MASK) pins.push_back(v);
   std::stable_sort(pins.begin(), pins.end(), [](int a, int b) { return fit_bme_global_vpin_cmp(&a, &b) < 0; });
-  for (int v : pins) fit_bme_get_auto_global_for_vpin(v);
+  if (!fit_bme_globals_from_one_scan) {
+    for (int v : pins) fit_bme_get_auto_global_for_vpin(v);
+    return;
+  }
+  // One walk over the cells serves every pin (see global_scan).
+  const global_scan g = scan_for_globals(false);
+  for (int v : pins) {
+    if (!global_vpin_checked(v)) continue;
+    if (fit_cell* cell = cell_global_at_vpin(v, g); cell != nullptr) make_cell_global_at_vpin(cell, v, g.readers);
+  }
 }
 
 void fit_bme_get_auto_global_for_vpin(int vpin) {
-  if (!(vpin >= 1 && vpin <= fit_ddf.hdr.VPNum)) {
-    fit_internal(FIT_I_ASSERT, "vpin >= 1 && vpin <= ddf.hdr.VPNum", __LINE__, "fitbmein");
-    return;
-  }
-  if (!(fit_vp(vpin).mask & FIT_GLOBAL_MASK)) {
-    fit_internal(FIT_I_ASSERT, "ddf.vp[vpin].mask & FIT_GLOBAL_MASK", __LINE__, "fitbmein");
-    return;
-  }
+  if (!global_vpin_checked(vpin)) return;
   if (fit_cell* cell = fit_bme_cell_global_at_vpin(vpin); cell != nullptr) fit_bme_make_cell_global_at_vpin(cell, vpin);
 }
 
@@ -105,18 +162,20 @@ void fit_bme_get_auto_global_for_vpin(int vpin) {
 // candidates (with whether each matches) and one walk scores them both ways;
 // each search then picks as fit_bme_find_best_cell_global_at_vpin does.
 fit_cell* fit_bme_cell_global_at_vpin(int vpin) {
+  return cell_global_at_vpin(vpin, scan_for_globals(!fit_bme_globals_from_one_scan));
+}
+
+namespace {
+
+fit_cell* cell_global_at_vpin(int vpin, const global_scan& g) {
   const std::uint32_t k = fit_vp(vpin).mask & FIT_GLOBAL_MASK;
   const bool clock_only = fit_is_weave() && k == kClockBit;
-  fit_cell* on_pin = nullptr;
+  for (fit_cell* c : g.pinned)
+    if (c->userpin == vpin) return c;
   std::vector<fit_cell*> candidates;
   std::vector<char> matches;
   std::unordered_map<const fit_cell*, std::size_t> slot_of;
-  for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) {
-    fit_cell* c = *p;
-    if (c->userpin == vpin) {
-      on_pin = c;
-      break;
-    }
+  for (fit_cell* c : g.inputs) {
     if (!(c->rdfbits & RDFINP) || io_reg(c) || c->bme == nullptr) continue;
     if ((c->rdfbits & FIT_GLOBAL_MASK & ~k) != 0) continue;
     if (c->userpin != 0 || c->bme->user_row != 0 || c->bme->user_col != 0) continue;
@@ -124,7 +183,6 @@ fit_cell* fit_bme_cell_global_at_vpin(int vpin) {
     candidates.push_back(c);
     matches.push_back((c->rdfbits & k) != 0);
   }
-  if (on_pin != nullptr) return on_pin;
   if (candidates.empty()) return nullptr;
   // [no_io_regs][candidate]
   std::vector<int> score[2] = {std::vector<int>(candidates.size(), 0), std::vector<int>(candidates.size(), 0)};
@@ -141,8 +199,8 @@ fit_cell* fit_bme_cell_global_at_vpin(int vpin) {
     if (!io_reg(d)) ++score[1][static_cast<std::size_t>(s)];
     return true;
   };
-  each_cell([&](fit_cell* d) {
-    if (d->bme == nullptr) return;
+  for (fit_cell* d : g.readers) {
+    if (d->bme == nullptr) continue;
     const fit_bme_cell& b = *d->bme;
     if ((k & kClockBit) && credit(slot(b.clk_src), d, d->rdfbits & RDFSYN, auto_clock())) {
       const fit_bme_cell& src = *b.clk_src->bme;
@@ -152,7 +210,7 @@ fit_cell* fit_bme_cell_global_at_vpin(int vpin) {
     if (k & kClearBit) credit(slot(b.clr_src), d, d->rdfbits & RDFGLCLR_CELL, auto_clear());
     if (k & kAloadBit) credit(slot(b.aload_src), d, d->rdfbits & RDFGLALOAD_CELL, auto_preset());
     if (k & kOeBit) credit(slot(b.oe_src), d, d->rdfbits & RDFGLOE_CELL, auto_oe());
-    if (!fit_bme_is_ram_cell(d)) return;
+    if (!fit_bme_is_ram_cell(d)) continue;
     for (std::size_t s = 0; s < candidates.size(); ++s) {
       const fit_cell* c = candidates[s];
       int n = 0;
@@ -163,7 +221,7 @@ fit_cell* fit_bme_cell_global_at_vpin(int vpin) {
       score[0][s] += n;
       score[1][s] += n;
     }
-  });
+  }
   for (const auto& [must_match, no_io_regs] : {std::pair{1, 1}, {1, 0}, {0, 1}, {0, 0}}) {
     fit_cell* best = nullptr;
     int best_score = 0;
@@ -176,6 +234,8 @@ fit_cell* fit_bme_cell_global_at_vpin(int vpin) {
   }
   return nullptr;
 }
+
+}  // namespace
 
 // Scores every candidate input pin in one walk over the cells: each cell
 // credits the sources of its clock, clear, load and output enable.
@@ -238,6 +298,12 @@ fit_cell* fit_bme_find_best_cell_global_at_vpin(int vpin, int must_match, int no
 }
 
 void fit_bme_make_cell_global_at_vpin(fit_cell* cell, int vpin) {
+  make_cell_global_at_vpin(cell, vpin, scan_for_globals(!fit_bme_globals_from_one_scan).readers);
+}
+
+namespace {
+
+void make_cell_global_at_vpin(fit_cell* cell, int vpin, const std::vector<fit_cell*>& readers) {
   if (cell == nullptr) {
     fit_internal(FIT_I_ASSERT, "cell != NULL", __LINE__, "fitbmein");
     return;
@@ -245,8 +311,8 @@ void fit_bme_make_cell_global_at_vpin(fit_cell* cell, int vpin) {
   const std::uint32_t k = fit_vp(vpin).mask & FIT_GLOBAL_MASK;
   bool announce = (cell->rdfbits & FIT_GLOBAL_MASK) != 0;
   const bool user = announce && !(fit_rdf(cell->rdf_id)->more_bits & FIT_RDF_FITTER_PIN);
-  each_cell([&](fit_cell* d) {
-    if (d->bme == nullptr) return;
+  for (fit_cell* d : readers) {
+    if (d->bme == nullptr) continue;
     auto move = [&](int slot) {
       fit_bme_make_cell_global(cell, d, slot);
       announce = true;
@@ -259,7 +325,7 @@ void fit_bme_make_cell_global_at_vpin(fit_cell* cell, int vpin) {
       for (int slot : {12, 13})
         if (feeds_ram_slot(cell, d, slot)) move(slot);
     if (auto_clock() && (k & kWriteEnable) && feeds_ram_slot(cell, d, 14)) move(14);
-  });
+  }
   if (cell->userpin == 0) {
     db_rdf* r = fit_rdf(cell->rdf_id);
     r->userpin = vpin;
@@ -272,6 +338,8 @@ void fit_bme_make_cell_global_at_vpin(fit_cell* cell, int vpin) {
     fit_vdebug("Input pin '%s' %s Global Signal at pin '%s'", cell->name, user ? "is a user" : "promoted to Auto",
                fit_pin_name(vpin));
 }
+
+}  // namespace
 
 void fit_bme_make_cell_global(fit_cell* src, fit_cell* dst, int slot) {
   fit_bme_cell& d = *dst->bme;

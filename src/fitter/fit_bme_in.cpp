@@ -85,13 +85,24 @@ bool is_periphery_or_on_pin(const fit_cell* c) {
   return c->userpin > 0 && c->userpin <= fit_ddf.hdr.VPNum && (fit_vp(c->userpin).mask & (0x1u | 0x80000000u));
 }
 
+// The record's equations are looked up once for the five slots: a slot
+// without an equation has no signal (as fit_bme_get_signal finds).
 void collect_signals(fit_cell* c) {
   fit_bme_cell& b = *c->bme;
-  if (!(fit_is_basalt() && (c->rdfbits & RDFSYN))) fit_bme_get_signal(c, 2, &b.clk_src, &b.clk_index);
-  fit_bme_get_signal(c, 3, &b.clr_src, &b.clr_index);
-  fit_bme_get_signal(c, 10, &b.oe_src, &b.oe_index);
-  fit_bme_get_signal(c, 7, &b.aload_src, &b.aload_index);
-  fit_bme_get_signal(c, 5, &b.ce_src, &b.ce_index);
+  const db_rdf* r = c->rdf_id != 0 && fit_is_rdf(c->rdf_id) ? fit_rdf(c->rdf_id) : nullptr;
+  const auto get = [&](int slot, fit_cell** src, std::int32_t* index) {
+    if (r != nullptr && r->input_eqs[slot] != 0) {
+      fit_bme_get_signal(c, slot, src, index);
+      return;
+    }
+    *src = nullptr;
+    *index = 0;
+  };
+  if (!(fit_is_basalt() && (c->rdfbits & RDFSYN))) get(2, &b.clk_src, &b.clk_index);
+  get(3, &b.clr_src, &b.clr_index);
+  get(10, &b.oe_src, &b.oe_index);
+  get(7, &b.aload_src, &b.aload_index);
+  get(5, &b.ce_src, &b.ce_index);
 }
 
 void debug_signal_counts() {

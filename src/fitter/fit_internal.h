@@ -144,7 +144,27 @@ struct fit_mem_manager {
 };
 extern fit_mem_manager fit_mem_mgr;
 void fit_mem_init();
-void* fit_mem_alloc(std::size_t size);
+// A request the pool's block must grow (or a new block begin) for: the
+// whole of fit_mem_alloc, out of line.
+void* fit_mem_alloc_in_new_block(std::size_t size);
+// Cleared pool memory, 4-aligned (8-aligned from 8 bytes up); none for 0
+// bytes.  A request the current block holds is taken here, inline.
+inline void* fit_mem_alloc(std::size_t size) {
+  const auto r = static_cast<std::int32_t>((size + 3) & ~std::size_t{3});
+  const bool wide = size >= 8;
+  if (size == 0 || fit_mem_mgr.next == nullptr || fit_mem_mgr.left < r + (wide ? 4 : 0))
+    return fit_mem_alloc_in_new_block(size);
+  // Requests of 8 bytes or more may hold pointers: they start on an 8-byte
+  // boundary (blocks are 8-aligned), the padding counted as lost.
+  const std::int32_t pad = wide && (reinterpret_cast<std::uintptr_t>(fit_mem_mgr.next) & 7u) != 0 ? 4 : 0;
+  char* p = fit_mem_mgr.next + pad;
+  fit_mem_mgr.next = p + r;
+  fit_mem_mgr.left -= pad + r;
+  ++fit_mem_mgr.requests;
+  fit_mem_mgr.requested += static_cast<std::int32_t>(size);
+  fit_mem_mgr.lost += pad + r - static_cast<std::int32_t>(size);
+  return p;
+}
 void fit_mem_free_all();
 void fit_srand(std::uint32_t seed);
 int fit_rand();

@@ -394,28 +394,48 @@ bool entry_less(const sort_entry& a, const sort_entry& b) {
   return std::strcmp(a.cell->name != nullptr ? a.cell->name : "", b.cell->name != nullptr ? b.cell->name : "") < 0;
 }
 
+// The entry of cell c, its key written to `key` (room for `size` bytes).
+void fill_entry(sort_entry& e, fit_cell* c, unsigned char* key, std::size_t size) {
+  const unsigned long length = ge_lexkey(c->name, key, size);
+  e.cell = c;
+  e.carry = fit_is_carry(c);
+  e.key = length > 0 ? key : nullptr;
+  e.length = static_cast<std::uint32_t>(length);
+  e.head = 0;
+  for (unsigned long b = 0; b < 8; ++b) e.head = e.head << 8 | (b < length ? key[b] : 0u);
+}
+
+std::size_t key_room(const fit_cell* c) { return ge_lexkey_bound(c->name != nullptr ? std::strlen(c->name) : 0); }
+
+// Whether no cell of the list sorts before the one ahead of it: each key
+// is made in turn and compared with the last, none kept longer.
+bool keys_in_order(int n) {
+  std::vector<unsigned char> keys[2];
+  sort_entry entries[2];
+  for (int k = 0; k < n; ++k) {
+    fit_cell* c = Single_Cell_List[k];
+    std::vector<unsigned char>& key = keys[k & 1];
+    key.resize(key_room(c));
+    fill_entry(entries[k & 1], c, key.data(), key.size());
+    if (k > 0 && entry_less(entries[k & 1], entries[(k - 1) & 1])) return false;
+  }
+  return true;
+}
+
 void sort_by_keys(int n) {
+  // A list already in order is the stable sort's own result: each cell stays.
+  if (keys_in_order(n)) return;
   std::vector<std::size_t> at(static_cast<std::size_t>(n));
   std::size_t bytes = 0;
   for (int k = 0; k < n; ++k) {
-    const char* name = Single_Cell_List[k]->name;
     at[static_cast<std::size_t>(k)] = bytes;
-    bytes += ge_lexkey_bound(name != nullptr ? std::strlen(name) : 0);
+    bytes += key_room(Single_Cell_List[k]);
   }
   std::vector<unsigned char> keys(bytes);
   std::vector<sort_entry> entries(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k) {
     fit_cell* c = Single_Cell_List[k];
-    sort_entry& e = entries[static_cast<std::size_t>(k)];
-    unsigned char* key = keys.data() + at[static_cast<std::size_t>(k)];
-    const std::size_t size = ge_lexkey_bound(c->name != nullptr ? std::strlen(c->name) : 0);
-    const unsigned long length = ge_lexkey(c->name, key, size);
-    e.cell = c;
-    e.carry = fit_is_carry(c);
-    e.key = length > 0 ? key : nullptr;
-    e.length = static_cast<std::uint32_t>(length);
-    e.head = 0;
-    for (unsigned long b = 0; b < 8; ++b) e.head = e.head << 8 | (b < length ? key[b] : 0u);
+    fill_entry(entries[static_cast<std::size_t>(k)], c, keys.data() + at[static_cast<std::size_t>(k)], key_room(c));
   }
   std::stable_sort(entries.begin(), entries.end(), entry_less);
   for (int k = 0; k < n; ++k) Single_Cell_List[k] = entries[static_cast<std::size_t>(k)].cell;
@@ -446,7 +466,9 @@ namespace {
 template <class Less>
 void stable_sort_cells(fit_cell** first, int n, Less less) {
   if (n > 32) {
-    std::stable_sort(first, first + n, less);
+    // A list in order already (the reverse lists are built in list order)
+    // is left as it is, as the sort would leave it.
+    if (!std::is_sorted(first, first + n, less)) std::stable_sort(first, first + n, less);
     return;
   }
   for (int k = 1; k < n; ++k) {

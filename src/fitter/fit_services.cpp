@@ -221,7 +221,7 @@ void fit_free_report_buffers() {
 
 void fit_mem_init() { fit_mem_mgr = fit_mem_manager{}; }
 
-void* fit_mem_alloc(std::size_t size) {
+void* fit_mem_alloc_in_new_block(std::size_t size) {
   if (size == 0) return nullptr;
   const auto r = static_cast<std::int32_t>((size + 3) & ~std::size_t{3});
   if (fit_mem_mgr.next == nullptr || fit_mem_mgr.left < r + (size >= 8 ? 4 : 0)) {

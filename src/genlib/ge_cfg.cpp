@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kIniPathSize = 1025;
 constexpr const char* kIniName = "quellis.ini";
+constexpr const char kAbsent[] = "\n";
 constexpr msg_id kMsgIniNotWritable = 0x530D000C;  // statement 12 of "sy"
 
 struct FamilyAlias {
@@ -150,12 +151,10 @@ int ge_get_private_profile_string(const char* section, const char* key, const ch
 const char* ge_get_profile_string(const char* section, const char* key) {
   if (section == nullptr || key == nullptr) return nullptr;
   char value[GE_CFG_MAX_VALUE + 1];
-  // A key is absent only when neither sentinel default can come back as a value.
-  ge_get_private_profile_string(section, key, "^", value, sizeof value);
-  if (value[0] == '^') {
-    ge_get_private_profile_string(section, key, "@", value, sizeof value);
-    if (value[0] == '@') return nullptr;
-  }
+  // The default is a line break, which no value read from a line can hold:
+  // it comes back only for an absent key, so one read of the file tells.
+  ge_get_private_profile_string(section, key, kAbsent, value, sizeof value);
+  if (value[0] == kAbsent[0]) return nullptr;
   const char* kept = keep_value(value);
   return is_family_key(key) ? map_family(kept, false) : kept;
 }

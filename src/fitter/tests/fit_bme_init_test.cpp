@@ -291,6 +291,43 @@ TEST_F(FitBmeInit, OneBlockOfRecordsAndTheKeyedNameSortLeaveTheSameModel) {
   for (int m = 1; m < 4; ++m) EXPECT_EQ(models[m], models[0]) << "mode " << m;
 }
 
+// The name sort and the list sort on lists already in order (left as they
+// are) and on lists out of order: names in order, reversed and mixed, with
+// a source read by more cells than a short list holds, give the order the
+// comparison sort of the names gives, and every list of readers in list
+// order.
+TEST_F(FitBmeInit, ListsInOrderAndOutOfOrderSortAsTheNamesDo) {
+  for (int shape = 0; shape < 3; ++shape) {
+    SCOPED_TRACE(shape);
+    std::string orders[2];
+    for (int m = 0; m < 2; ++m) {
+      fit_test::Env::TearDown();
+      SetUp();
+      install(0x480000);
+      const std::int32_t s = rdf("src", RDFPIN | RDFINP);
+      std::vector<std::int32_t> readers;
+      for (int k = 0; k < 40; ++k) {
+        const int n = shape == 0 ? k : shape == 1 ? 39 - k : (k * 17) % 40;
+        readers.push_back(reg(("c" + std::to_string(n)).c_str(), 0, s, RDFMC | RDFCOM));
+      }
+      fit_lex_sort_by_keys = m == 0;
+      Fit_Init();
+      Fit_Lex_Sort_Cells();
+      fit_sort_cell_lists();
+      fit_lex_sort_by_keys = true;
+      for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) orders[m] += std::string((*p)->name) + " ";
+      const fit_cell* source = cell(s);
+      ASSERT_EQ(source->olist_count, 40);
+      for (int k = 0; k < source->olist_count; ++k) orders[m] += std::to_string(source->olist[k]->secondary_index) + " ";
+      for (int k = 1; k < source->olist_count; ++k)
+        EXPECT_LT(source->olist[k - 1]->secondary_index, source->olist[k]->secondary_index);
+      Fit_Clean_Up();
+    }
+    EXPECT_EQ(orders[0], orders[1]);
+    EXPECT_EQ(orders[0].rfind("c0 c1 c2 c3 ", 0), 0u) << orders[0];
+  }
+}
+
 // The partner steps (dual I/O pairs and packed pairs handing on a user pin
 // and LAB, carry pairs sharing their macrocell count, lender chains) taken
 // cell by cell in one walk leave the model the three walks over every cell
@@ -641,6 +678,95 @@ TEST_F(FitBmeInit, TheGlobalPinsCellEqualsTheFourSearchesInTurn) {
   EXPECT_GE(compared, 200);
   EXPECT_GE(chosen, 40);           // the searches choose cells
   EXPECT_GE(by_later_search, 10);  // and not only at the first search
+}
+
+// The promotion of every global pin from the cells gathered in one walk
+// leaves the model (promoted pins, moved connections, global indexes, the
+// records' pins) that walking every cell for every pin leaves, on seeded
+// designs: inputs of mixed global kinds, some on a user pin (a dedicated
+// one or another), registers clocked, cleared, loaded and enabled by them
+// (some I/O registers, some already global), the automatic promotions on
+// or off, on both kinds of part.
+TEST_F(FitBmeInit, GlobalPinsPromotedFromOneWalkLeaveTheSameModel) {
+  const std::uint32_t kinds[] = {0x8u, 0x800u, 0x2000000u, 0x4000000u, 0x8000000u, 0x40000000u};
+  int promoted = 0, pinned = 0, moved = 0;
+  for (int design = 0; design < 40; ++design) {
+    SCOPED_TRACE(design);
+    std::string models[2];
+    for (int m = 0; m < 2; ++m) {
+      std::uint32_t seed = 777u + static_cast<std::uint32_t>(design);
+      auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+      };
+      fit_test::Env::TearDown();
+      SetUp();
+      device_.dedicated = 4;
+      install(design % 2 != 0 ? 0x4480000 : 0x480000);
+      for (int k = 0; k < 4; ++k) {
+        std::uint32_t mask = 0x05u;
+        for (std::uint32_t kind : kinds)
+          if (next(3) == 0) mask |= kind;
+        if (mask == 0x05u) mask |= kinds[next(6)];
+        device_.vp[static_cast<std::size_t>(device_.first_dedicated() + k)].mask = mask;
+      }
+      std::vector<std::int32_t> inputs;
+      const int n_inputs = 2 + static_cast<int>(next(5));
+      for (int k = 0; k < n_inputs; ++k) {
+        std::uint32_t bits = RDFPIN | RDFINP;
+        for (std::uint32_t kind : kinds)
+          if (next(4) == 0) bits |= kind;
+        inputs.push_back(rdf(("in" + std::to_string(k)).c_str(), bits));
+        if (next(6) == 0) R(inputs.back())->userpin = device_.first_dedicated() + static_cast<int>(next(4));
+        else if (next(8) == 0) R(inputs.back())->userpin = 1 + static_cast<int>(next(3));
+      }
+      std::vector<std::int32_t> regs;
+      std::vector<std::uint32_t> reg_bits;
+      const int n_regs = 3 + static_cast<int>(next(8));
+      for (int k = 0; k < n_regs; ++k) {
+        std::uint32_t bits = RDFMC | (next(2) != 0 ? RDFASY : RDFSYN);
+        if (next(5) == 0) bits |= FIT_BME_IO_REG;
+        if (next(4) == 0) bits |= RDFGLCLR_CELL;
+        if (next(4) == 0) bits |= RDFGLALOAD_CELL;
+        if (next(4) == 0) bits |= RDFGLOE_CELL;
+        const std::int32_t r = rdf(("r" + std::to_string(k)).c_str(), bits);
+        regs.push_back(r);
+        reg_bits.push_back(bits);
+        const int slots[] = {2, 3, 7, 10};
+        const int alone = static_cast<int>(next(8));  // below 4: the cell reads that one signal alone
+        for (int slot : {0, 2, 3, 7, 10}) {
+          if (alone < 4 ? slot != slots[alone] : next(2) == 0) continue;
+          const std::int32_t in = inputs[next(static_cast<std::uint32_t>(inputs.size()))];
+          R(r)->input_eqs[slot] = eq({{next(3) == 0 ? -in : in}});
+        }
+      }
+      cmp_options* o = cmp_get_options();
+      o->auto_global_clock = static_cast<int>(next(4) != 0);
+      o->auto_global_clear = static_cast<int>(next(2));
+      o->auto_global_preset = static_cast<int>(next(2));
+      o->auto_global_oe = static_cast<int>(next(2));
+      fit_bme_globals_from_one_scan = m == 0;
+      const int status = start();
+      fit_bme_globals_from_one_scan = true;
+      models[m] = std::to_string(status) + " " + std::to_string(fit_bme_clock_index) + " " +
+                  std::to_string(fit_bme_clear_index) + " " + std::to_string(fit_bme_aload_index) + " " +
+                  std::to_string(fit_bme_oe_index) + "\n";
+      for (std::int32_t in : inputs) {
+        models[m] += std::to_string(R(in)->userpin) + " " + std::to_string(R(in)->more_bits) + " ";
+        if (m == 0 && cell(in) != nullptr && cell(in)->userpin != 0) {
+          ++pinned;
+          promoted += (R(in)->more_bits & FIT_RDF_RANDOM_PIN) != 0;
+        }
+      }
+      models[m] += "\n" + whole_model();
+      for (std::size_t k = 0; k < regs.size(); ++k)
+        if (m == 0 && (cell(regs[k])->rdfbits & ~reg_bits[k] & (RDFSYN | RDFGLALOAD_CELL | RDFGLOE_CELL)) != 0) ++moved;
+    }
+    EXPECT_EQ(models[0], models[1]);
+  }
+  EXPECT_GE(promoted, 10);          // pins are promoted
+  EXPECT_GT(pinned, promoted + 3);  // and users' pins taken
+  EXPECT_GE(moved, 20);             // connections are moved to the global pins
 }
 
 TEST_F(FitBmeInit, TheGuideReadsTheEnginesPositions) {

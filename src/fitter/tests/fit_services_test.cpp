@@ -2,7 +2,11 @@
 // messages routed by the print mode, short cell names, the FIT_ settings
 // with their announcements, and the error lists.
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "fit_testenv.h"
 #include "genlib/ge_cfg.h"
@@ -49,6 +53,47 @@ TEST(FitPool, RoundsToWordsCountsLossAndGrowsBlocks) {
   fit_mem_free_all();
   EXPECT_EQ(fit_mem_mgr.blocks, 0);
   EXPECT_EQ(fit_mem_mgr.next, nullptr);
+}
+
+// Seeded runs of small and large requests across many block ends: each
+// piece is cleared, aligned (to 8 bytes from 8 bytes up, else to 4), apart
+// from every other, and the counts add up: every byte of the blocks is
+// requested, lost (rounding, padding, a block's unused end) or left.
+TEST(FitPool, PiecesAcrossBlockEndsAreAlignedApartAndCounted) {
+  for (std::uint32_t seed : {1u, 7u, 99u}) {
+    SCOPED_TRACE(seed);
+    fit_mem_init();
+    std::uint32_t state = seed;
+    auto next = [&state](std::uint32_t n) {
+      state = state * 1103515245u + 12345u;
+      return (state >> 16) % n;
+    };
+    std::vector<std::pair<std::uintptr_t, std::size_t>> pieces;
+    std::int64_t requested = 0;
+    int requests = 0;
+    for (int k = 0; k < 6000; ++k) {
+      const std::size_t size = next(50) == 0 ? 20000 + next(60000) : next(41);
+      auto* p = static_cast<unsigned char*>(fit_mem_alloc(size));
+      if (size == 0) {
+        EXPECT_EQ(p, nullptr);
+        continue;
+      }
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % (size >= 8 ? 8 : 4), 0u) << size;
+      for (std::size_t b = 0; b < size; b += 1 + size / 8) EXPECT_EQ(p[b], 0) << size;
+      std::memset(p, 0xA5, size);
+      pieces.emplace_back(reinterpret_cast<std::uintptr_t>(p), size);
+      requested += static_cast<std::int64_t>(size);
+      ++requests;
+    }
+    std::sort(pieces.begin(), pieces.end());
+    for (std::size_t k = 1; k < pieces.size(); ++k) ASSERT_GE(pieces[k].first, pieces[k - 1].first + pieces[k - 1].second);
+    EXPECT_GT(fit_mem_mgr.blocks, 5);
+    EXPECT_EQ(fit_mem_mgr.requests, requests);
+    EXPECT_EQ(fit_mem_mgr.requested, requested);
+    EXPECT_EQ(fit_mem_mgr.total, static_cast<std::int64_t>(fit_mem_mgr.requested) + fit_mem_mgr.lost + fit_mem_mgr.left);
+    fit_mem_free_all();
+  }
 }
 
 class FitServices : public fit_test::Env {};

@@ -97,6 +97,9 @@ TEST_F(GeCfgTest, PresentEmptyAndAbsent) {
                        "at=@\n"
                        "both=^@\n"
                        "empty=\n"
+                       "blank= \t \r\n"
+                       "quoted=\"\"\n"
+                       "crlf=on\r\n"
                        "long=" + std::string(2500, 'v') + "\n"
                        "garbage line without equals\n"
                        "[tool]\n"
@@ -108,6 +111,7 @@ TEST_F(GeCfgTest, PresentEmptyAndAbsent) {
   } cases[] = {
       {"system", "caret", "^abc"},   {"system", "at", "@"},      {"system", "both", "^@"},
       {"system", "empty", ""},       {"system", "absent", "(null)"},
+      {"system", "blank", ""},       {"system", "quoted", ""},   {"system", "crlf", "on"},
       {"system", "garbage line without equals", "(null)"},
       {"SYSTEM", "CARET", "^abc"},   {"tool", "caret", "tool value"}, {"nosection", "caret", "(null)"},
       {"system", "long", std::string(GE_CFG_MAX_VALUE, 'v')},

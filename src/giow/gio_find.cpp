@@ -532,24 +532,66 @@ class bulk_builder {
       while (id != 0 && ((head(id).state >> GIO_ST_VISIBLE_SHIFT) & 3u) == 1) id = gio_head_next(head(id));
       return id;
     };
+    if (type == GIO_HLINE || type == GIO_VLINE || type == GIO_DLINE) {
+      enter_lines(type, records);
+      return;
+    }
     for (gio_record_id id = live(gio_inst(h_).heads[type].first); id != 0; id = live(gio_head_next(head(id)))) {
       gio_rec_head& record = head(id);
       // The next record of the list is fetched while this one is entered.
       const gio_record_id next = gio_head_next(record);
       if (next != 0) __builtin_prefetch(&head(next));
       if (gio_head_lookup(record) != 0) continue;
-      gio_rect border;
-      if (type == GIO_HLINE || type == GIO_VLINE || type == GIO_DLINE)
-        border = gio_line_border(*reinterpret_cast<const gio_line_base*>(&record), type);
-      else
-        border = border_of(h_, type, id);
-      const gio_record_id entry = enter_record(type, id, border);
+      const gio_record_id entry = enter_record(type, id, border_of(h_, type, id));
       enter_kids(type, id);
       gio_head_set_lookup(record, entry);
     }
   }
 
  private:
+  // enter_list for a type of lines, whose border is worked out from the
+  // record in hand: most take one band and are appended at its tail, made
+  // here in one step; any other goes through enter_record.
+  void enter_lines(gio_record_type type, unsigned char* const records) {
+    const bool vertical = type == GIO_VLINE;
+    const int pool = vertical ? 1 : 0;
+    band_tail* const tails = bulk_tails.data() + type;
+    gio_record_id next = gio_inst(h_).heads[type].first;
+    while (next != 0) {
+      const gio_record_id id = next;
+      gio_line_rec& line = *reinterpret_cast<gio_line_rec*>(records + static_cast<std::size_t>(id) * sizeof(gio_line_rec));
+      next = gio_head_next(line.b.head);
+      if (next != 0) __builtin_prefetch(records + static_cast<std::size_t>(next) * sizeof(gio_line_rec));
+      // Deleted records are passed over, and records entered already.
+      if (((line.b.head.state >> GIO_ST_VISIBLE_SHIFT) & 3u) == 1 || gio_head_lookup(line.b.head) != 0) continue;
+      const gio_rect border = gio_line_border(line.b, type);
+      const std::int32_t lo = vertical ? border.x1 : border.y1, hi = vertical ? border.x2 : border.y2;
+      const std::int32_t key = sort_key(type, border);
+      gio_record_id entry = 0;
+      if (lo >= 0 && lo / kBandUnits == hi / kBandUnits && in_order_[pool] && next_[pool] < capacity_[pool]) {
+        const int band = static_cast<int>(static_cast<std::uint32_t>(lo / kBandUnits) % GIO_BANDS);
+        band_tail& tail = tails[static_cast<std::size_t>(band) * GIO_BAND_COLUMNS];
+        if (tail.entry != 0 && tail.key < key) {
+          // As take_entry and enter_record's append make it: the unit came
+          // cleared, its next stays 0.
+          entry = static_cast<gio_record_id>(next_[pool]++);
+          gio_lookup_rec* const entries = entries_[pool];
+          gio_lookup_rec& e = entries[entry];
+          e.head.state = GIO_ST_ALLOCATED | GIO_ST_CONNECTED;
+          e.band = static_cast<std::uint8_t>(band);
+          e.record = id;
+          e.next_of_record = entry;
+          gio_head_set_next(entries[tail.entry].head, entry);
+          hint(pool, vertical ? GIO_VLOOKUP : GIO_LOOKUP, entry, tail.entry);
+          tail = band_tail{entry, key};
+        }
+      }
+      if (entry == 0) entry = enter_record(type, id, border);
+      if (type != GIO_DLINE && line.first_text != 0) enter_sub_list(type, id, GIO_LINETEXT);
+      gio_head_set_lookup(line.b.head, entry);
+    }
+  }
+
   void enter_kids(gio_record_type type, gio_record_id id) {
     if (type == GIO_HLINE || type == GIO_VLINE) {
       // Most lines have no texts: their kid list is empty.

@@ -571,25 +571,30 @@ class bulk_builder {
       if (lo >= 0 && lo / kBandUnits == hi / kBandUnits && in_order_[pool] && next_[pool] < capacity_[pool]) {
         const int band = static_cast<int>(static_cast<std::uint32_t>(lo / kBandUnits) % GIO_BANDS);
         band_tail& tail = tails[static_cast<std::size_t>(band) * GIO_BAND_COLUMNS];
-        if (tail.entry != 0 && tail.key < key) {
-          // As take_entry and enter_record's append make it: the unit came
-          // cleared, its next stays 0.
-          entry = static_cast<gio_record_id>(next_[pool]++);
-          gio_lookup_rec* const entries = entries_[pool];
-          gio_lookup_rec& e = entries[entry];
-          e.head.state = GIO_ST_ALLOCATED | GIO_ST_CONNECTED;
-          e.band = static_cast<std::uint8_t>(band);
-          e.record = id;
-          e.next_of_record = entry;
-          gio_head_set_next(entries[tail.entry].head, entry);
-          hint(pool, vertical ? GIO_VLOOKUP : GIO_LOOKUP, entry, tail.entry);
-          tail = band_tail{entry, key};
-        }
+        if (tail.entry != 0 && tail.key < key) entry = append(pool, band, tail, id, key);
       }
       if (entry == 0) entry = enter_record(type, id, border);
       if (type != GIO_DLINE && line.first_text != 0) enter_sub_list(type, id, GIO_LINETEXT);
       gio_head_set_lookup(line.b.head, entry);
     }
+  }
+
+  // An entry for a record in a band whose last entry's key is below the
+  // record's, taken from a pool handing out entries in id order that has
+  // one more in its storage: as take_entry and enter_record's append make
+  // it (the unit came cleared, its next stays 0).
+  gio_record_id append(int pool, int band, band_tail& tail, gio_record_id record, std::int32_t key) {
+    const auto entry = static_cast<gio_record_id>(next_[pool]++);
+    gio_lookup_rec* const entries = entries_[pool];
+    gio_lookup_rec& e = entries[entry];
+    e.head.state = GIO_ST_ALLOCATED | GIO_ST_CONNECTED;
+    e.band = static_cast<std::uint8_t>(band);
+    e.record = record;
+    e.next_of_record = entry;
+    gio_head_set_next(entries[tail.entry].head, entry);
+    hint(pool, pool == 0 ? GIO_LOOKUP : GIO_VLOOKUP, entry, tail.entry);
+    tail = band_tail{entry, key};
+    return entry;
   }
 
   void enter_kids(gio_record_type type, gio_record_id id) {
@@ -633,6 +638,17 @@ class bulk_builder {
     gio_record_id previous = 0;
     for (int k = 0; k < bands; ++k) {
       const int band = static_cast<int>(static_cast<unsigned>(first + k) % GIO_BANDS);
+      band_tail& at_tail = tails[static_cast<std::size_t>(band) * GIO_BAND_COLUMNS];
+      if (in_order_[pool] && next_[pool] < capacity_[pool] && at_tail.entry != 0 && at_tail.key < key) {
+        const gio_record_id entry = append(pool, band, at_tail, id, key);
+        if (previous != 0) {
+          gio_lookup_rec* const entries = entries_[pool];
+          entries[entry].next_of_record = entries[previous].next_of_record;
+          entries[previous].next_of_record = entry;
+        }
+        previous = entry;
+        continue;
+      }
       const gio_record_id entry = take_entry(pool, etype);
       gio_lookup_rec* const entries = entries_[pool];
       gio_lookup_rec& e = entries[entry];

@@ -474,7 +474,9 @@ TEST_F(HitTests, ARebuildOfRowsInKeyOrderIsTheOneEnteringRecordByRecordLeaves) {
        [&](gio_drawing_handle h, made_list& made) {
          const gio_record_id gate =
              gio_test::add_symbol(h, "gate", {48, 32}, {{"a", GIO_ATTR_INPUT, {0, 8}}}, {16, 16}, 0);
-         for (int n = 0; n < 240; ++n)
+         // An instance goes in front of the list: made from the last, they
+         // stand in it in row order.
+         for (int n = 239; n >= 0; --n)
            made.emplace_back(GIO_SYMBOL, gio_test::add_instance(h, gate, {32 + (n % 40) * 96, 32 + (n / 40) * 112}, n % 8));
          wires(20, 112, 6, 20, 64)(h, made);
        }},

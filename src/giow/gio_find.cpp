@@ -565,15 +565,16 @@ class bulk_builder {
       const gio_record_id id = next;
       gio_line_rec& line = *reinterpret_cast<gio_line_rec*>(records + static_cast<std::size_t>(id) * sizeof(gio_line_rec));
       next = gio_head_next(line.b.head);
-      if (next != 0) __builtin_prefetch(records + static_cast<std::size_t>(next) * sizeof(gio_line_rec));
       // Deleted records are passed over, and records entered already.
       if (((line.b.head.state >> GIO_ST_VISIBLE_SHIFT) & 3u) == 1 || gio_head_lookup(line.b.head) != 0) continue;
       const gio_rect border = gio_line_border(line.b, type);
       const std::int32_t lo = vertical ? border.x1 : border.y1, hi = vertical ? border.x2 : border.y2;
       const std::int32_t key = sort_key(type, border);
       gio_record_id entry = 0;
-      if (lo >= 0 && lo / kBandUnits == hi / kBandUnits && in_order_[pool] && next_[pool] < capacity_[pool]) {
-        const int band = static_cast<int>(static_cast<std::uint32_t>(lo / kBandUnits) % GIO_BANDS);
+      // (lo >= 0: hi >= lo is too, and both divide unsigned.)
+      if (lo >= 0 && static_cast<std::uint32_t>(lo) / kBandUnits == static_cast<std::uint32_t>(hi) / kBandUnits &&
+          in_order_[pool] && next_[pool] < capacity_[pool]) {
+        const int band = static_cast<int>(static_cast<std::uint32_t>(lo) / kBandUnits % GIO_BANDS);
         band_tail& tail = tails[static_cast<std::size_t>(band) * GIO_BAND_COLUMNS];
         if (tail.entry != 0 && tail.key < key) entry = append(pool, band, tail, id, key);
       }
@@ -610,10 +611,11 @@ class bulk_builder {
   gio_record_id append_at_tails(gio_record_type type, gio_record_id id, std::int32_t lo, std::int32_t hi,
                                 std::int32_t key) {
     if (lo < 0 || hi < lo || !in_order_[0]) return 0;
-    const std::int32_t span = hi / kBandUnits - lo / kBandUnits;
+    const std::uint32_t from = static_cast<std::uint32_t>(lo) / kBandUnits;
+    const auto span = static_cast<std::int32_t>(static_cast<std::uint32_t>(hi) / kBandUnits - from);
     if (span > 1 || next_[0] + span + 1 > capacity_[0]) return 0;
     band_tail* const tails = bulk_tails.data() + type;
-    const int first = static_cast<int>(static_cast<std::uint32_t>(lo / kBandUnits) % GIO_BANDS);
+    const int first = static_cast<int>(from % GIO_BANDS);
     const int second = (first + 1) % GIO_BANDS;
     band_tail& tail = tails[static_cast<std::size_t>(first) * GIO_BAND_COLUMNS];
     if (tail.entry == 0 || tail.key >= key) return 0;

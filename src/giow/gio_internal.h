@@ -413,6 +413,11 @@ inline void gio_rec_link_last(gio_drawing_handle h, gio_record_type type, gio_re
   gio_head_set_next(gio_head(h, type, id), 0);
 }
 
+// gio_rec_connect(h, GIO_LINETEXT, id, false) with the common case direct:
+// a fresh line text whose parent line is set goes last in the line's texts
+// (gio_rec.cpp).
+void gio_rec_connect_line_text(gio_drawing_handle h, gio_record_id id);
+
 // The body's list of a type for a symbol: the drawing's heads while its body
 // is current, else the body record's.
 gio_record_id gio_body_list_first(gio_drawing_handle h, gio_record_id body, gio_record_type type);

@@ -474,7 +474,10 @@ gio_record_id gio_read_text_record(gio_drawing_handle h, ged_io_channel channel,
   gio_record_id t = create_text(h, kind, f);
   if (kind == GIO_SYMTEXT || kind == GIO_PROPTEXT || kind == GIO_LINETEXT) gio_rec_set_parent(h, kind, t, parent_type, parent);
   if (kind == GIO_SYMTEXT && parent_type == GIO_SYMBOL) attach_symbol_text_stub(h, t, parent, f, previous);
-  gio_rec_connect(h, kind, t, false);
+  if (kind == GIO_LINETEXT)
+    gio_rec_connect_line_text(h, t);
+  else
+    gio_rec_connect(h, kind, t, false);
   // A long pin name widens the symbol it was read for (a free text: the
   // symbol whose graph is read, never the drawing's own sheet).
   bool for_symbol = (kind == GIO_TEXT && !free_after_group && parent_type == GIO_SYMBOL) || kind == GIO_SYMTEXT;

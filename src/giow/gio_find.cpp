@@ -532,24 +532,122 @@ class bulk_builder {
       while (id != 0 && ((head(id).state >> GIO_ST_VISIBLE_SHIFT) & 3u) == 1) id = gio_head_next(head(id));
       return id;
     };
+    if (type == GIO_HLINE || type == GIO_VLINE || type == GIO_DLINE) {
+      enter_lines(type, records);
+      return;
+    }
+    if (type == GIO_SYMBOL) {
+      enter_symbols(records);
+      return;
+    }
     for (gio_record_id id = live(gio_inst(h_).heads[type].first); id != 0; id = live(gio_head_next(head(id)))) {
       gio_rec_head& record = head(id);
       // The next record of the list is fetched while this one is entered.
       const gio_record_id next = gio_head_next(record);
       if (next != 0) __builtin_prefetch(&head(next));
       if (gio_head_lookup(record) != 0) continue;
-      gio_rect border;
-      if (type == GIO_HLINE || type == GIO_VLINE || type == GIO_DLINE)
-        border = gio_line_border(*reinterpret_cast<const gio_line_base*>(&record), type);
-      else
-        border = border_of(h_, type, id);
-      const gio_record_id entry = enter_record(type, id, border);
+      const gio_record_id entry = enter_record(type, id, border_of(h_, type, id));
       enter_kids(type, id);
       gio_head_set_lookup(record, entry);
     }
   }
 
  private:
+  // enter_list for a type of lines, whose border is worked out from the
+  // record in hand: most take one band and are appended at its tail, made
+  // here in one step; any other goes through enter_record.
+  void enter_lines(gio_record_type type, unsigned char* const records) {
+    const bool vertical = type == GIO_VLINE;
+    const int pool = vertical ? 1 : 0;
+    band_tail* const tails = bulk_tails.data() + type;
+    gio_record_id next = gio_inst(h_).heads[type].first;
+    while (next != 0) {
+      const gio_record_id id = next;
+      gio_line_rec& line = *reinterpret_cast<gio_line_rec*>(records + static_cast<std::size_t>(id) * sizeof(gio_line_rec));
+      next = gio_head_next(line.b.head);
+      // Deleted records are passed over, and records entered already.
+      if (((line.b.head.state >> GIO_ST_VISIBLE_SHIFT) & 3u) == 1 || gio_head_lookup(line.b.head) != 0) continue;
+      const gio_rect border = gio_line_border(line.b, type);
+      const std::int32_t lo = vertical ? border.x1 : border.y1, hi = vertical ? border.x2 : border.y2;
+      const std::int32_t key = sort_key(type, border);
+      gio_record_id entry = 0;
+      // (lo >= 0: hi >= lo is too, and both divide unsigned.)
+      if (lo >= 0 && static_cast<std::uint32_t>(lo) / kBandUnits == static_cast<std::uint32_t>(hi) / kBandUnits &&
+          in_order_[pool] && next_[pool] < capacity_[pool]) {
+        const int band = static_cast<int>(static_cast<std::uint32_t>(lo) / kBandUnits % GIO_BANDS);
+        band_tail& tail = tails[static_cast<std::size_t>(band) * GIO_BAND_COLUMNS];
+        if (tail.entry != 0 && tail.key < key) entry = append(pool, band, tail, id, key);
+      }
+      if (entry == 0) entry = enter_record(type, id, border);
+      if (type != GIO_DLINE && line.first_text != 0) enter_sub_list(type, id, GIO_LINETEXT);
+      gio_head_set_lookup(line.b.head, entry);
+    }
+  }
+
+  // enter_list for the symbols, each record in hand.
+  void enter_symbols(unsigned char* const records) {
+    gio_record_id next = gio_inst(h_).heads[GIO_SYMBOL].first;
+    while (next != 0) {
+      const gio_record_id id = next;
+      gio_symbol_rec& symbol =
+          *reinterpret_cast<gio_symbol_rec*>(records + static_cast<std::size_t>(id) * sizeof(gio_symbol_rec));
+      next = gio_head_next(symbol.head);
+      if (next != 0) __builtin_prefetch(records + static_cast<std::size_t>(next) * sizeof(gio_symbol_rec));
+      if (((symbol.head.state >> GIO_ST_VISIBLE_SHIFT) & 3u) == 1 || gio_head_lookup(symbol.head) != 0) continue;
+      const gio_rect border = gio_sym_boundary(h_, symbol);
+      gio_record_id entry = append_at_tails(GIO_SYMBOL, id, border.y1, border.y2, border.x1);
+      if (entry == 0) entry = enter_record(GIO_SYMBOL, id, border);
+      if (symbol.kid_first[0] != 0 || symbol.kid_first[1] != 0 || symbol.kid_first[2] != 0)
+        for (gio_record_type kid : {GIO_SYMTEXT, GIO_ASGTEXT, GIO_PROPTEXT}) enter_sub_list(GIO_SYMBOL, id, kid);
+      gio_head_set_lookup(symbol.head, entry);
+    }
+  }
+
+  // A record of a type entered in the first pool whose border spans one or
+  // two bands (lo to hi), at the tail of each: its entries, made as
+  // enter_record makes them, the last one's id; 0, with nothing made, when
+  // an entry would not go at its band's tail, or the pool's storage would
+  // have to grow first.
+  gio_record_id append_at_tails(gio_record_type type, gio_record_id id, std::int32_t lo, std::int32_t hi,
+                                std::int32_t key) {
+    if (lo < 0 || hi < lo || !in_order_[0]) return 0;
+    const std::uint32_t from = static_cast<std::uint32_t>(lo) / kBandUnits;
+    const auto span = static_cast<std::int32_t>(static_cast<std::uint32_t>(hi) / kBandUnits - from);
+    if (span > 1 || next_[0] + span + 1 > capacity_[0]) return 0;
+    band_tail* const tails = bulk_tails.data() + type;
+    const int first = static_cast<int>(from % GIO_BANDS);
+    const int second = (first + 1) % GIO_BANDS;
+    band_tail& tail = tails[static_cast<std::size_t>(first) * GIO_BAND_COLUMNS];
+    if (tail.entry == 0 || tail.key >= key) return 0;
+    if (span == 0) return append(0, first, tail, id, key);
+    band_tail& tail2 = tails[static_cast<std::size_t>(second) * GIO_BAND_COLUMNS];
+    if (tail2.entry == 0 || tail2.key >= key) return 0;
+    const gio_record_id one = append(0, first, tail, id, key);
+    const gio_record_id two = append(0, second, tail2, id, key);
+    gio_lookup_rec* const entries = entries_[0];
+    entries[two].next_of_record = entries[one].next_of_record;
+    entries[one].next_of_record = two;
+    return two;
+  }
+
+  // An entry for a record in a band whose last entry's key is below the
+  // record's, taken from a pool handing out entries in id order that has
+  // one more in its storage: as take_entry and enter_record's append make
+  // it (the unit came cleared, its next stays 0).
+  gio_record_id append(int pool, int band, band_tail& tail, gio_record_id record, std::int32_t key) {
+    const auto entry = static_cast<gio_record_id>(next_[pool]++);
+    gio_lookup_rec* const entries = entries_[pool];
+    gio_lookup_rec& e = entries[entry];
+    e.head.state = GIO_ST_ALLOCATED | GIO_ST_CONNECTED;
+    e.band = static_cast<std::uint8_t>(band);
+    e.record = record;
+    e.next_of_record = entry;
+    gio_head_set_next(entries[tail.entry].head, entry);
+    hint(pool, pool == 0 ? GIO_LOOKUP : GIO_VLOOKUP, entry, tail.entry);
+    tail = band_tail{entry, key};
+    return entry;
+  }
+
   void enter_kids(gio_record_type type, gio_record_id id) {
     if (type == GIO_HLINE || type == GIO_VLINE) {
       // Most lines have no texts: their kid list is empty.
@@ -570,7 +668,8 @@ class bulk_builder {
       gio_rect border;
       if (kid_type != GIO_LINETEXT || !gio_text_line_text_boundary(h_, kid, &border))
         border = border_of(h_, kid_type, kid);
-      const gio_record_id entry = enter_record(kid_type, kid, border);
+      gio_record_id entry = append_at_tails(kid_type, kid, border.y1, border.y2, border.x1);
+      if (entry == 0) entry = enter_record(kid_type, kid, border);
       gio_head_set_lookup(gio_head(h_, kid_type, kid), entry);
     }
   }
@@ -591,6 +690,17 @@ class bulk_builder {
     gio_record_id previous = 0;
     for (int k = 0; k < bands; ++k) {
       const int band = static_cast<int>(static_cast<unsigned>(first + k) % GIO_BANDS);
+      band_tail& at_tail = tails[static_cast<std::size_t>(band) * GIO_BAND_COLUMNS];
+      if (in_order_[pool] && next_[pool] < capacity_[pool] && at_tail.entry != 0 && at_tail.key < key) {
+        const gio_record_id entry = append(pool, band, at_tail, id, key);
+        if (previous != 0) {
+          gio_lookup_rec* const entries = entries_[pool];
+          entries[entry].next_of_record = entries[previous].next_of_record;
+          entries[previous].next_of_record = entry;
+        }
+        previous = entry;
+        continue;
+      }
       const gio_record_id entry = take_entry(pool, etype);
       gio_lookup_rec* const entries = entries_[pool];
       gio_lookup_rec& e = entries[entry];

@@ -413,6 +413,11 @@ inline void gio_rec_link_last(gio_drawing_handle h, gio_record_type type, gio_re
   gio_head_set_next(gio_head(h, type, id), 0);
 }
 
+// gio_rec_connect(h, GIO_LINETEXT, id, false) with the common case direct:
+// a fresh line text whose parent line is set goes last in the line's texts
+// (gio_rec.cpp).
+void gio_rec_connect_line_text(gio_drawing_handle h, gio_record_id id);
+
 // The body's list of a type for a symbol: the drawing's heads while its body
 // is current, else the body record's.
 gio_record_id gio_body_list_first(gio_drawing_handle h, gio_record_id body, gio_record_type type);
@@ -428,9 +433,9 @@ inline std::int32_t gio_ceil8(std::int32_t v) { return (v + 7) & ~7; }
 
 // A symbol instance's boundary on the sheet (gio_sym_get_boundary): its
 // body's box widened by the instance's extensions, turned about its centre
-// to the grid for the quarter-turn orientations.
-inline gio_rect gio_sym_boundary(gio_drawing_handle h, gio_record_id symbol) {
-  const gio_symbol_rec& s = gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, symbol);
+// to the grid for the quarter-turn orientations (the instance's record in
+// hand, or by its id).
+inline gio_rect gio_sym_boundary(gio_drawing_handle h, const gio_symbol_rec& s) {
   const gio_body_rec& body = gio_rec<gio_body_rec>(h, GIO_BODY, s.body);
   const std::int32_t v = body.width + s.ext_left + s.ext_right;
   const std::int32_t ht = body.height;
@@ -452,6 +457,9 @@ inline gio_rect gio_sym_boundary(gio_drawing_handle h, gio_record_id symbol) {
   }
   return gio_rect{r.x1 < r.x2 ? r.x1 : r.x2, r.y1 < r.y2 ? r.y1 : r.y2, r.x1 < r.x2 ? r.x2 : r.x1,
                   r.y1 < r.y2 ? r.y2 : r.y1};
+}
+inline gio_rect gio_sym_boundary(gio_drawing_handle h, gio_record_id symbol) {
+  return gio_sym_boundary(h, gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, symbol));
 }
 
 // A line text's boundary as gio_text_get_boundary gives it, worked out

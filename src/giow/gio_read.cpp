@@ -474,7 +474,10 @@ gio_record_id gio_read_text_record(gio_drawing_handle h, ged_io_channel channel,
   gio_record_id t = create_text(h, kind, f);
   if (kind == GIO_SYMTEXT || kind == GIO_PROPTEXT || kind == GIO_LINETEXT) gio_rec_set_parent(h, kind, t, parent_type, parent);
   if (kind == GIO_SYMTEXT && parent_type == GIO_SYMBOL) attach_symbol_text_stub(h, t, parent, f, previous);
-  gio_rec_connect(h, kind, t, false);
+  if (kind == GIO_LINETEXT)
+    gio_rec_connect_line_text(h, t);
+  else
+    gio_rec_connect(h, kind, t, false);
   // A long pin name widens the symbol it was read for (a free text: the
   // symbol whose graph is read, never the drawing's own sheet).
   bool for_symbol = (kind == GIO_TEXT && !free_after_group && parent_type == GIO_SYMBOL) || kind == GIO_SYMTEXT;
@@ -494,6 +497,24 @@ void gio_read_pinstub_record(gio_drawing_handle h, ged_io_channel channel, gio_r
 }
 
 bool gio_read_string_record(gio_drawing_handle h, ged_io_channel channel, char* target, bool required) {
+  // The usual case: the whole record (label, length, characters and the
+  // terminator) and the byte after it in the read buffer, taken in one step
+  // as reading it field by field takes it.
+  const int label = ged_u_io_get_label(channel);
+  if (label == GIO_L_STRING || label == GIO_L_SHORT_STRING) {
+    std::size_t buffered = 0;
+    const unsigned char* const bytes = ged_u_io_peek_buffered(io_of(h), channel, &buffered);
+    const std::size_t head = label == GIO_L_STRING ? 3 : 2;
+    if (buffered > head) {
+      const std::size_t n = label == GIO_L_STRING ? (bytes[1] | (bytes[2] << 8)) : bytes[1];
+      if (n <= static_cast<std::size_t>(GIO_TEXT_MAX) && head + n + 1 < buffered) {
+        std::memcpy(target, bytes + head, n);
+        target[n] = '\0';
+        ged_u_io_take_buffered(io_of(h), channel, head + n + 1);
+        return true;
+      }
+    }
+  }
   std::int32_t length = 0;
   if (take_label(h, channel, GIO_L_STRING)) {
     length = gio_read_u16(h, channel);

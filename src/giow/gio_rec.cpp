@@ -342,6 +342,27 @@ void gio_rec_delete_list_from(gio_drawing_handle h, gio_record_type type, gio_re
 
 // --- Connecting ---------------------------------------------------------------------------
 
+void gio_rec_connect_line_text(gio_drawing_handle h, gio_record_id id) {
+  gio_rec_head& head = gio_head(h, GIO_LINETEXT, id);
+  if ((head.state & GIO_ST_ALLOCATED) == 0 || (head.state & GIO_ST_CONNECTED) != 0 || gio_head_lookup(head) != 0)
+    return;
+  const gio_linetext_rec& text = gio_rec<gio_linetext_rec>(h, GIO_LINETEXT, id);
+  if (text.parent == 0 || (text.parent_type != GIO_HLINE && text.parent_type != GIO_VLINE)) {
+    gio_rec_connect(h, GIO_LINETEXT, id, false);
+    return;
+  }
+  // change_list around append, the line's texts at hand.
+  gio_line_rec& line = gio_rec<gio_line_rec>(h, text.parent_type, text.parent);
+  gio_list_head& heads = gio_inst(h).heads[GIO_LINETEXT];
+  heads.first = line.first_text;
+  heads.last = line.last_text;
+  gio_rec_link_last(h, GIO_LINETEXT, id);
+  line.first_text = heads.first;
+  line.last_text = heads.last;
+  reload_kid_heads(h);
+  head.state |= GIO_ST_CONNECTED;
+}
+
 void gio_rec_connect(gio_drawing_handle h, gio_record_type type, gio_record_id id, bool enter_lookup) {
   gio_rec_head& head = gio_head(h, type, id);
   if ((head.state & GIO_ST_ALLOCATED) == 0 || (head.state & GIO_ST_CONNECTED) != 0 || gio_head_lookup(head) != 0)

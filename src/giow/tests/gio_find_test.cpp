@@ -418,6 +418,93 @@ TEST_F(HitTests, ARebuiltLookupIsTheOneEnteringRecordByRecordLeaves) {
       << "the entry pools differ";
 }
 
+// Most drawings read back come in key order within each band (rows of
+// wires, of instances), and the rebuild then appends nearly every entry at
+// its band's tail in one step.  Drawings of that kind, each with what
+// breaks the order somewhere (equal keys, a line across a band's edge or
+// the band wrap, a bus widened over an edge, lines left of 0, deleted
+// lines, node names, instances on two bands, a row going back), must leave
+// exactly what entering the lists record by record leaves.
+TEST_F(HitTests, ARebuildOfRowsInKeyOrderIsTheOneEnteringRecordByRecordLeaves) {
+  struct row_case {
+    const char* what;
+    std::function<void(gio_drawing_handle, std::vector<std::pair<gio_record_type, gio_record_id>>&)> make;
+  };
+  using made_list = std::vector<std::pair<gio_record_type, gio_record_id>>;
+  // Rows of horizontal and vertical wires, x (vertical: y) rising along
+  // each row; `y0` the first row, `pitch` the distance between rows.
+  auto wires = [](std::int32_t y0, std::int32_t pitch, int rows, int per_row, std::int32_t step, std::int32_t x0 = 16) {
+    return [=](gio_drawing_handle h, made_list& made) {
+      for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < per_row; ++k) {
+          const std::int32_t x = x0 + k * step, y = y0 + r * pitch;
+          made.emplace_back(GIO_HLINE, add_line(h, GIO_HLINE, {x, y}, {x + step / 2, y}, (r + k) % 9 == 0));
+          made.emplace_back(GIO_VLINE, add_line(h, GIO_VLINE, {y, x}, {y, x + step / 2}, (r + k) % 11 == 0));
+        }
+    };
+  };
+  const row_case cases[] = {
+      {"rows a band apart", wires(20, 70, 12, 30, 40)},
+      {"rows on band edges, buses widened over them", wires(63, 64, 10, 25, 48)},
+      {"two rows a band, equal keys", wires(8, 24, 12, 20, 32)},
+      {"rows left of 0 and up to the wrap", wires(-200, 700, 13, 12, 60)},
+      {"a row below the wrap, then rows left of 0 further on",
+       [&](gio_drawing_handle h, made_list& made) {
+         wires(8010, 64, 3, 30, 40)(h, made);
+         wires(-230, 64, 5, 40, 40, 1300)(h, made);
+       }},
+      {"rows with node names and deleted wires",
+       [&](gio_drawing_handle h, made_list& made) {
+         wires(40, 96, 8, 30, 36)(h, made);
+         for (std::size_t k = 0; k < made.size(); k += 3)
+           if (made[k].first == GIO_HLINE) gio_test::add_line_text(h, GIO_HLINE, made[k].second, "n");
+         for (std::size_t k = 5; k < made.size(); k += 17) gio_obj_set_visible_status(h, made[k].first, made[k].second, 1);
+       }},
+      {"a row going back, lines across bands",
+       [&](gio_drawing_handle h, made_list& made) {
+         wires(30, 80, 6, 30, 40)(h, made);
+         for (int k = 0; k < 40; ++k) {
+           const std::int32_t x = 1200 - 24 * k, y = 100 + 5 * k;
+           made.emplace_back(GIO_HLINE, add_line(h, GIO_HLINE, {x, y}, {x + 20, y}));
+           made.emplace_back(GIO_VLINE, add_line(h, GIO_VLINE, {x, y}, {x, y + 150}));
+           made.emplace_back(GIO_DLINE, add_line(h, GIO_DLINE, {x, y}, {x + 30, y + 70 + k}));
+         }
+       }},
+      {"rows of instances, turned ones on two bands",
+       [&](gio_drawing_handle h, made_list& made) {
+         const gio_record_id gate =
+             gio_test::add_symbol(h, "gate", {48, 32}, {{"a", GIO_ATTR_INPUT, {0, 8}}}, {16, 16}, 0);
+         // An instance goes in front of the list: made from the last, they
+         // stand in it in row order.
+         for (int n = 239; n >= 0; --n)
+           made.emplace_back(GIO_SYMBOL, gio_test::add_instance(h, gate, {32 + (n % 40) * 96, 32 + (n / 40) * 112}, n % 8));
+         wires(20, 112, 6, 20, 64)(h, made);
+       }},
+  };
+  for (const row_case& c : cases) {
+    gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+    made_list made;
+    ASSERT_EQ(run([&] { c.make(h, made); }), 0) << c.what;
+    clear_lookup(h);
+    for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type)
+      if (!gio_is_kid_text(type)) gio_find_enter_list(h, type);
+    const lookup_state one_by_one = lookup_state_of(h);
+    ASSERT_GT(one_by_one.pools[0].size(), 200 * sizeof(gio_lookup_rec)) << c.what;
+    ASSERT_GT(one_by_one.pools[1].size(), 100 * sizeof(gio_lookup_rec)) << c.what;
+    clear_lookup(h);
+    ASSERT_EQ(run([&] { gio_find_restart(h); }), 0) << c.what;
+    const lookup_state rebuilt = lookup_state_of(h);
+    EXPECT_EQ(rebuilt.heads, one_by_one.heads) << c.what;
+    EXPECT_EQ(rebuilt.bands, one_by_one.bands) << c.what;
+    EXPECT_EQ(rebuilt.record_entries, one_by_one.record_entries) << c.what;
+    EXPECT_EQ(rebuilt.hints[0], one_by_one.hints[0]) << c.what;
+    EXPECT_EQ(rebuilt.hints[1], one_by_one.hints[1]) << c.what;
+    EXPECT_TRUE(rebuilt.pools[0] == one_by_one.pools[0] && rebuilt.pools[1] == one_by_one.pools[1])
+        << c.what << ": the entry pools differ";
+    gio_db_delete_instance(h, false);
+  }
+}
+
 // A rebuild over a lookup that holds entries empties it first; over one
 // emptied before, or a fresh drawing's, it builds the same; and a second
 // rebuild in a row changes nothing.

@@ -246,6 +246,70 @@ TEST_F(Drawings, ListsKeepTheirOrderThroughRandomLinksAndUnlinks) {
   for (gio_record_id id : loose) EXPECT_EQ(run([&] { gio_rec_disconnect_from_list(h, GIO_CIRCLE, id); }), GED_ST_INTERNAL_DB);
 }
 
+// A read connects each line text it makes straight onto its line's texts:
+// the line texts, their lines, the list heads and the texts' hints must end
+// as connecting them the general way leaves them, for texts of horizontal
+// and vertical lines in turn and out of turn, a text without a line and one
+// connected twice.
+TEST_F(Drawings, LineTextsConnectedDirectlyAsTheGeneralWayConnectsThem) {
+  struct step {
+    int line;  // index into the lines, or -1 for a text without a line
+    bool twice;
+  };
+  const step steps[] = {{0, false}, {0, false}, {1, false}, {0, true},  {2, false}, {-1, false},
+                        {3, false}, {2, false}, {1, false}, {3, true},  {0, false}, {4, false}};
+  auto build = [&](gio_drawing_handle h, bool direct) {
+    std::vector<std::pair<gio_record_type, gio_record_id>> lines;
+    for (int k = 0; k < 5; ++k) {
+      const gio_record_type type = k % 2 == 0 ? GIO_HLINE : GIO_VLINE;
+      lines.emplace_back(type, add_line(h, type, {16 * k, 32}, {16 * k + (type == GIO_HLINE ? 40 : 0), type == GIO_VLINE ? 96 : 32}));
+    }
+    for (const step& s : steps) {
+      const gio_record_id t =
+          gio_text_create(h, GIO_LINETEXT, {4, 4}, 0, 1, 7, 1, 1, GIO_ATTR_NODE_NAME, 0, "", "n");
+      if (s.line >= 0) gio_rec_set_parent(h, GIO_LINETEXT, t, lines[static_cast<std::size_t>(s.line)].first,
+                                          lines[static_cast<std::size_t>(s.line)].second);
+      for (int n = 0; n < (s.twice ? 2 : 1); ++n) {
+        if (direct)
+          gio_rec_connect_line_text(h, t);
+        else
+          gio_rec_connect(h, GIO_LINETEXT, t, false);
+      }
+    }
+  };
+  auto state_of = [](gio_drawing_handle h) {
+    const gio_db_inst& d = gio_inst(h);
+    std::vector<unsigned char> bytes;
+    for (gio_record_type type : {GIO_HLINE, GIO_VLINE, GIO_LINETEXT, GIO_SYMTEXT})
+      for (std::int32_t id = 1; id < d.heads[type].capacity; ++id) {
+        // The text records hold their strings' addresses: their heads and
+        // parent fields are compared, the lines whole.
+        const unsigned char* at = d.storage[type] + static_cast<std::size_t>(id) * gio_rec_size[type];
+        const std::size_t n = type == GIO_LINETEXT ? sizeof(gio_rec_head) : gio_rec_size[type];
+        bytes.insert(bytes.end(), at, at + n);
+        if (type == GIO_LINETEXT) {
+          const gio_linetext_rec& t = gio_rec<gio_linetext_rec>(h, type, static_cast<gio_record_id>(id));
+          bytes.push_back(static_cast<unsigned char>(t.parent));
+          bytes.push_back(t.parent_type);
+        }
+      }
+    for (gio_record_type type = GIO_PINSTUB; type < GIO_RECORD_TYPES; ++type) {
+      bytes.push_back(static_cast<unsigned char>(d.heads[type].first));
+      bytes.push_back(static_cast<unsigned char>(d.heads[type].last));
+    }
+    const std::size_t slot = static_cast<std::size_t>(h) * GIO_RECORD_TYPES + GIO_LINETEXT;
+    if (slot < gio_previous_hints.size())
+      for (gio_record_id v : gio_previous_hints[slot]) bytes.push_back(static_cast<unsigned char>(v));
+    return bytes;
+  };
+  gio_drawing_handle general = make(GIO_GRAPHIC_EDITOR);
+  gio_drawing_handle direct = make(GIO_GRAPHIC_EDITOR);
+  ASSERT_EQ(run([&] { build(general, false); }), 0);
+  ASSERT_EQ(run([&] { build(direct, true); }), 0);
+  EXPECT_EQ(state_of(direct), state_of(general));
+  EXPECT_EQ(count_kids(direct, GIO_HLINE, gio_rec_first(direct, GIO_HLINE), GIO_LINETEXT), 4);
+}
+
 TEST_F(Drawings, SymbolsOfOneNameStayTogetherAndReferencesPushAtTheFront) {
   gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
   gio_record_id a1 = 0, b = 0, a2 = 0;

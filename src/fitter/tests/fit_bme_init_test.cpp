@@ -600,6 +600,22 @@ TEST_F(FitBmeInit, EqualScoresGoToTheEarlierCell) {
 
 namespace {
 
+// The global kinds a dedicated pin or an input can carry.
+constexpr std::uint32_t kGlobalKinds[] = {0x8u, 0x800u, 0x2000000u, 0x4000000u, 0x8000000u, 0x40000000u};
+
+// Gives the part's four dedicated pins seeded mixes of global kinds, each
+// pin at least one.
+template <class Next>
+void mix_dedicated_kinds(fit_test::Device& device, Next& next) {
+  for (int k = 0; k < 4; ++k) {
+    std::uint32_t mask = 0x05u;
+    for (std::uint32_t kind : kGlobalKinds)
+      if (next(3) == 0) mask |= kind;
+    if (mask == 0x05u) mask |= kGlobalKinds[next(6)];
+    device.vp[static_cast<std::size_t>(device.first_dedicated() + k)].mask = mask;
+  }
+}
+
 // The choice of a global pin's cell made in one candidate walk and one
 // scoring walk equals the four searches made in turn (matching the pin's
 // kind, then any; I/O registers' fan-outs left out, then counted), on
@@ -609,7 +625,7 @@ namespace {
 // of part (a Weave part's clock pin refuses a source clocking I/O registers
 // with both polarities).
 TEST_F(FitBmeInit, TheGlobalPinsCellEqualsTheFourSearchesInTurn) {
-  const std::uint32_t kinds[] = {0x8u, 0x800u, 0x2000000u, 0x4000000u, 0x8000000u, 0x40000000u};
+  const auto& kinds = kGlobalKinds;
   std::uint32_t seed = 12345;
   auto next = [&seed](std::uint32_t n) {
     seed = seed * 1103515245u + 12345u;
@@ -622,13 +638,7 @@ TEST_F(FitBmeInit, TheGlobalPinsCellEqualsTheFourSearchesInTurn) {
     SetUp();
     device_.dedicated = 4;
     install(design % 2 != 0 ? 0x4480000 : 0x480000);  // every other design on a Weave part
-    for (int k = 0; k < 4; ++k) {
-      std::uint32_t m = 0x05u;
-      for (std::uint32_t kind : kinds)
-        if (next(3) == 0) m |= kind;
-      if (m == 0x05u) m |= kinds[next(6)];
-      device_.vp[static_cast<std::size_t>(device_.first_dedicated() + k)].mask = m;
-    }
+    mix_dedicated_kinds(device_, next);
     std::vector<std::int32_t> inputs;
     const int n_inputs = 2 + static_cast<int>(next(4));
     for (int k = 0; k < n_inputs; ++k) {
@@ -688,7 +698,7 @@ TEST_F(FitBmeInit, TheGlobalPinsCellEqualsTheFourSearchesInTurn) {
 // (some I/O registers, some already global), the automatic promotions on
 // or off, on both kinds of part.
 TEST_F(FitBmeInit, GlobalPinsPromotedFromOneWalkLeaveTheSameModel) {
-  const std::uint32_t kinds[] = {0x8u, 0x800u, 0x2000000u, 0x4000000u, 0x8000000u, 0x40000000u};
+  const auto& kinds = kGlobalKinds;
   int promoted = 0, pinned = 0, moved = 0;
   for (int design = 0; design < 40; ++design) {
     SCOPED_TRACE(design);
@@ -703,13 +713,7 @@ TEST_F(FitBmeInit, GlobalPinsPromotedFromOneWalkLeaveTheSameModel) {
       SetUp();
       device_.dedicated = 4;
       install(design % 2 != 0 ? 0x4480000 : 0x480000);
-      for (int k = 0; k < 4; ++k) {
-        std::uint32_t mask = 0x05u;
-        for (std::uint32_t kind : kinds)
-          if (next(3) == 0) mask |= kind;
-        if (mask == 0x05u) mask |= kinds[next(6)];
-        device_.vp[static_cast<std::size_t>(device_.first_dedicated() + k)].mask = mask;
-      }
+      mix_dedicated_kinds(device_, next);
       std::vector<std::int32_t> inputs;
       const int n_inputs = 2 + static_cast<int>(next(5));
       for (int k = 0; k < n_inputs; ++k) {

@@ -424,6 +424,29 @@ TEST_F(Link, AStopAtAnyHeartbeatLeavesTheSubdesignNetlistsAsTheyWere) {
   sna_unload_snf(reader);
 }
 
+// A new netlist at `path`, under the edit lock, holding four names whose
+// tree order is |a|p, |a|Q, |b|p, |b|P_1.
+void open_four_names(const std::string& path, sna_handle* out) {
+  sna_handle h = SNA_NO_HANDLE;
+  ASSERT_EQ(sna_create_snf(path.c_str(), 0, 0, &h, nullptr), SNA_OK);
+  *out = h;
+  ASSERT_EQ(sna_begin_read(h), SNA_OK);
+  ASSERT_EQ(sna_begin_edit(h), SNA_OK);
+  std::uint16_t index = 0;
+  std::uint32_t a = 0, b = 0, p = 0, q = 0, big_p = 0;
+  ASSERT_EQ(sna_add_hierarchy("|a|", &index, &a, h), SNA_OK);
+  ASSERT_EQ(sna_add_hierarchy("|b|", &index, &b, h), SNA_OK);
+  ASSERT_EQ(sna_add_symbol("p", &p, h), SNA_OK);
+  ASSERT_EQ(sna_add_symbol("Q", &q, h), SNA_OK);
+  ASSERT_EQ(sna_add_symbol("P_1", &big_p, h), SNA_OK);
+  std::uint32_t nodes[4] = {};
+  for (std::uint32_t& n : nodes) ASSERT_EQ(sna_add_node(&n, SNF_NODE_INTERNAL, SNF_ATTR_BURIED, 0, h), SNA_OK);
+  ASSERT_EQ(sna_add_name(nodes[0], a, p, h), SNA_OK);
+  ASSERT_EQ(sna_add_name(nodes[1], a, q, h), SNA_OK);
+  ASSERT_EQ(sna_add_name(nodes[2], b, p, h), SNA_OK);
+  ASSERT_EQ(sna_add_name(nodes[3], b, big_p, h), SNA_OK);
+}
+
 }  // namespace
 
 // The check before writing finds a linked name tree out of order, whether
@@ -441,24 +464,7 @@ TEST_F(Link, TheNameTreeCheckFindsNamesOutOfOrder) {
   };
   for (const Case& c : cases) {
     sna_handle h = SNA_NO_HANDLE;
-    ASSERT_EQ(sna_create_snf(dir_.file(std::string("check") + std::to_string(c.swap) + ".snf").c_str(), 0, 0, &h,
-                             nullptr),
-              SNA_OK);
-    ASSERT_EQ(sna_begin_read(h), SNA_OK);
-    ASSERT_EQ(sna_begin_edit(h), SNA_OK);
-    std::uint16_t index = 0;
-    std::uint32_t a = 0, b = 0, p = 0, q = 0, big_p = 0;
-    ASSERT_EQ(sna_add_hierarchy("|a|", &index, &a, h), SNA_OK);
-    ASSERT_EQ(sna_add_hierarchy("|b|", &index, &b, h), SNA_OK);
-    ASSERT_EQ(sna_add_symbol("p", &p, h), SNA_OK);
-    ASSERT_EQ(sna_add_symbol("Q", &q, h), SNA_OK);
-    ASSERT_EQ(sna_add_symbol("P_1", &big_p, h), SNA_OK);
-    std::uint32_t nodes[4] = {};
-    for (std::uint32_t& n : nodes) ASSERT_EQ(sna_add_node(&n, SNF_NODE_INTERNAL, SNF_ATTR_BURIED, 0, h), SNA_OK);
-    ASSERT_EQ(sna_add_name(nodes[0], a, p, h), SNA_OK);
-    ASSERT_EQ(sna_add_name(nodes[1], a, q, h), SNA_OK);
-    ASSERT_EQ(sna_add_name(nodes[2], b, p, h), SNA_OK);
-    ASSERT_EQ(sna_add_name(nodes[3], b, big_p, h), SNA_OK);
+    ASSERT_NO_FATAL_FAILURE(open_four_names(dir_.file(std::string("check") + std::to_string(c.swap) + ".snf"), &h));
     // The records in tree order: |a|p, |a|Q, |b|p, |b|P_1.
     std::vector<snf_name*> in_order;
     for (std::uint32_t name = lnk_first_name(h); name != 0; name = lnk_get_next_inorder_name(name, h))
@@ -497,22 +503,7 @@ TEST_F(Link, TheNameTreeCheckComparesWhereCheckedRunsMeet) {
   };
   for (const Case& c : cases) {
     sna_handle h = SNA_NO_HANDLE;
-    ASSERT_EQ(sna_create_snf(dir_.file("runs.snf").c_str(), 0, 0, &h, nullptr), SNA_OK);
-    ASSERT_EQ(sna_begin_read(h), SNA_OK);
-    ASSERT_EQ(sna_begin_edit(h), SNA_OK);
-    std::uint16_t index = 0;
-    std::uint32_t a = 0, b = 0, p = 0, q = 0, big_p = 0;
-    ASSERT_EQ(sna_add_hierarchy("|a|", &index, &a, h), SNA_OK);
-    ASSERT_EQ(sna_add_hierarchy("|b|", &index, &b, h), SNA_OK);
-    ASSERT_EQ(sna_add_symbol("p", &p, h), SNA_OK);
-    ASSERT_EQ(sna_add_symbol("Q", &q, h), SNA_OK);
-    ASSERT_EQ(sna_add_symbol("P_1", &big_p, h), SNA_OK);
-    std::uint32_t nodes[4] = {};
-    for (std::uint32_t& n : nodes) ASSERT_EQ(sna_add_node(&n, SNF_NODE_INTERNAL, SNF_ATTR_BURIED, 0, h), SNA_OK);
-    ASSERT_EQ(sna_add_name(nodes[0], a, p, h), SNA_OK);
-    ASSERT_EQ(sna_add_name(nodes[1], a, q, h), SNA_OK);
-    ASSERT_EQ(sna_add_name(nodes[2], b, p, h), SNA_OK);
-    ASSERT_EQ(sna_add_name(nodes[3], b, big_p, h), SNA_OK);
+    ASSERT_NO_FATAL_FAILURE(open_four_names(dir_.file("runs.snf"), &h));
     lnk_checked_order checked{h, std::vector<std::uint32_t>(sna_get_header(h)->name_count, 0), 1};
     std::vector<snf_name*> in_order;
     for (std::uint32_t name = lnk_first_name(h); name != 0; name = lnk_get_next_inorder_name(name, h)) {

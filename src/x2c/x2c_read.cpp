@@ -425,6 +425,7 @@ x2c_primitive* find_or_make_net(std::string_view net, int pins, const uint64_t* 
 }
 
 int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
+  const long pin_line = x2c_line_count;  // before the record's end moves it on
   bool eol = end_of_line;
   std::string_view port_name;
   std::string_view direction;
@@ -475,6 +476,18 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
               }
             }
           }
+          valid = true;
+        } else if ((x2c_primitive_info[p->type].class_flags & X2C_T_BUFFER) != 0 && port == X2C_P_T) {
+          // A buffer has no tri-state control: the writers would take the
+          // control for a second data input.  (A GTS pin on an OBUF has made
+          // it an OBUFT above.)
+          x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has no port \"%s\"", p->cold().instance_name.c_str(),
+                              x2c_primitive_info[p->type].name, std::string(port_name).c_str());
+          valid = true;
+        } else if ((x2c_primitive_info[p->type].class_flags & X2C_T_BUFFER) != 0 && p->pin_count >= 1) {
+          // A buffer or inverter passes on exactly one source.
+          x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has more than one source",
+                              p->cold().instance_name.c_str(), x2c_primitive_info[p->type].name);
           valid = true;
         } else if (p->pin_count >= X2C_MAX_PINS) {
           x2c_syntax_error("Symbol \"%s\" has more than %d sources", p->cold().instance_name.c_str(), X2C_MAX_PINS);

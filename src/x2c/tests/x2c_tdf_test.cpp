@@ -214,6 +214,20 @@ TEST_F(Tdf, BufferPinsTheTypeLacksAreRefusedAtTheirLine) {
       EXPECT_EQ(m.locations.back().line, c.line) << m.text;
     }
   }
+  // A gate's source too many is located at its PIN line too (line 20), and
+  // so is the record's own error.
+  std::string gate = "SYM, g, AND\n";
+  for (int k = 1; k <= 17; ++k) gate += "PIN, " + std::to_string(k) + ", I, a\n";
+  EXPECT_EQ(convert(gate + "PIN, O, O, y\nEND\n" + ext, true), 0);
+  int located = 0;
+  for (const auto& m : shell_->messages) {
+    if (m.text.find("more than 16 sources") == std::string::npos && m.text.find("Invalid PIN record") == std::string::npos)
+      continue;
+    ASSERT_FALSE(m.locations.empty());
+    EXPECT_EQ(m.locations.back().line, 20) << m.text;
+    ++located;
+  }
+  EXPECT_EQ(located, 2) << ::testing::PrintToString(texts());
 }
 
 // An export that an internal error ends part way leaves the file it would

@@ -425,6 +425,9 @@ x2c_primitive* find_or_make_net(std::string_view net, int pins, const uint64_t* 
 }
 
 int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
+  // The record's errors are located here: the field that ends the line
+  // moves the line count on.
+  const long pin_line = x2c_line_count;
   bool eol = end_of_line;
   std::string_view port_name;
   std::string_view direction;
@@ -476,8 +479,23 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
             }
           }
           valid = true;
+        } else if ((port == X2C_P_T || p->pin_count == 1) &&
+                   (x2c_primitive_info[p->type].class_flags & X2C_T_BUFFER) != 0) {
+          // A buffer or inverter passes on exactly one source and has no
+          // tri-state control, which the writers would take for a second
+          // source.  (A GTS pin on an OBUF has made it an OBUFT above.)
+          if (port == X2C_P_T) {
+            x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has no port \"%s\"",
+                                p->cold().instance_name.c_str(), x2c_primitive_info[p->type].name,
+                                std::string(port_name).c_str());
+          } else {
+            x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has more than one source",
+                                p->cold().instance_name.c_str(), x2c_primitive_info[p->type].name);
+          }
+          valid = true;
         } else if (p->pin_count >= X2C_MAX_PINS) {
-          x2c_syntax_error("Symbol \"%s\" has more than %d sources", p->cold().instance_name.c_str(), X2C_MAX_PINS);
+          x2c_syntax_error_at(pin_line, "Symbol \"%s\" has more than %d sources", p->cold().instance_name.c_str(),
+                              X2C_MAX_PINS);
         } else {
           x2c_primitive* source = find_or_make_net(net, X2C_MAX_PINS, hash);
           ++source->fanout;
@@ -500,7 +518,7 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
       }
     }
   }
-  if (!valid) x2c_syntax_error("Invalid PIN record");
+  if (!valid) x2c_syntax_error_at(pin_line, "Invalid PIN record");
   x2c_read_to_end_of_record(eol);
   return valid ? 1 : 0;
 }

@@ -152,6 +152,84 @@ TEST_F(Tdf, NoInternalLogicMeansNoVariableSectionAndAnUndrivenPinNoNetlist) {
   EXPECT_TRUE(reported) << ::testing::PrintToString(texts());
 }
 
+// Buffers pass on one source and have no tri-state control: a T pin (or a
+// GTS pin, but on an OBUF, which it makes an OBUFT) or a second source is
+// refused at its PIN line, and neither file is written; the tri-state
+// buffers convert with or without their control.
+TEST_F(Tdf, BufferPinsTheTypeLacksAreRefusedAtTheirLine) {
+  const std::string ext = "EXT, a, I\nEXT, b, I\nEXT, e, I\nEXT, y, O\nEOF\n";
+  struct Case {
+    std::string symbol;  // read from line 3
+    std::string text;    // the error's text; empty: converts
+    int line;
+    std::string oe;      // the export's line of a converted TRI's enable, empty for none
+  };
+  const std::vector<Case> cases = {
+      {"SYM, o, OBUF\nPIN, I, I, a\nPIN, T, I, e\nPIN, O, O, y\nEND\n",
+       "Symbol \"o\" of type OBUF has no port \"T\"", 5, ""},
+      {"SYM, o, OBUF\nPIN, T, I, e\nPIN, I, I, a\nPIN, O, O, y\nEND\n",
+       "Symbol \"o\" of type OBUF has no port \"T\"", 4, ""},
+      {"SYM, o, OBUF\nPIN, T, I, e\nPIN, O, O, y\nEND\n", "Symbol \"o\" of type OBUF has no port \"T\"", 4, ""},
+      {"SYM, o, BUF\nPIN, I, I, a\nPIN, GTS, I, e\nPIN, O, O, y\nEND\n",
+       "Symbol \"o\" of type BUF has no port \"GTS\"", 5, ""},
+      {"SYM, o, OBUF\nPIN, I, I, a\nPIN, I, I, a\nPIN, O, O, y\nEND\n",
+       "Symbol \"o\" of type OBUF has more than one source", 5, ""},
+      {"SYM, o, IBUF\nPIN, I, I, a\nPIN, 2, I, b\nPIN, O, O, y\nEND\n",
+       "Symbol \"o\" of type IBUF has more than one source", 5, ""},
+      {"SYM, o, BUFG\nPIN, I, I, a\nPIN, C, I, b, INV\nPIN, O, O, y\nEND\n",
+       "Symbol \"o\" of type BUFG has more than one source", 5, ""},
+      // Inside the logic, where the walk would pass through the first pin.
+      {"SYM, i, INV\nPIN, I, I, a\nPIN, I, I, b\nPIN, O, O, m\nEND\n"
+       "SYM, g, AND\nPIN, 1, I, m\nPIN, 2, I, e\nPIN, O, O, y\nEND\n",
+       "Symbol \"i\" of type INV has more than one source", 5, ""},
+      {"SYM, o, OBUF\nPIN, I, I, a\nPIN, GTS, I, e\nPIN, O, O, y\nEND\n", "", 0, "\tT~0.OE           = !e;\n"},
+      {"SYM, o, OBUFT\nPIN, I, I, a\nPIN, T, I, e\nPIN, O, O, y\nEND\n", "", 0, "\tT~0.OE           = !e;\n"},
+      {"SYM, o, OBUFT\nPIN, I, I, a\nPIN, O, O, y\nEND\n", "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    std::remove(dir_.file("d.cnf").c_str());
+    std::remove(dir_.file("d.tdx").c_str());
+    const int result = convert(c.symbol + ext, true);
+    EXPECT_EQ(shell_->count(MSG_TYPE_INTERNAL), 0) << ::testing::PrintToString(texts());
+    if (c.text.empty()) {
+      EXPECT_EQ(result, 1) << ::testing::PrintToString(texts());
+      EXPECT_EQ(shell_->count(MSG_TYPE_ERROR), 0) << ::testing::PrintToString(texts());
+      EXPECT_TRUE(qls_test::file_exists(dir_.file("d.cnf")));
+      const std::string text = exported();
+      EXPECT_NE(text.find("\tT~0.IN           = a;\n"), std::string::npos) << text;
+      EXPECT_EQ(text.find("\tT~0.OE"), c.oe.empty() ? std::string::npos : text.find(c.oe)) << text;
+      continue;
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(qls_test::file_exists(dir_.file("d.cnf")));
+    EXPECT_FALSE(qls_test::file_exists(dir_.file("d.tdx")));
+    const std::vector<std::string> errors = texts(MSG_TYPE_ERROR);
+    EXPECT_EQ(errors.size(), 1u) << ::testing::PrintToString(texts());
+    if (errors.empty()) continue;
+    EXPECT_NE(errors[0].find(c.text), std::string::npos) << errors[0];
+    for (const auto& m : shell_->messages) {
+      if (m.type != MSG_TYPE_ERROR) continue;
+      ASSERT_FALSE(m.locations.empty());
+      EXPECT_EQ(m.locations.back().line, c.line) << m.text;
+    }
+  }
+  // A gate's source too many is located at its PIN line too (line 20), and
+  // so is the record's own error.
+  std::string gate = "SYM, g, AND\n";
+  for (int k = 1; k <= 17; ++k) gate += "PIN, " + std::to_string(k) + ", I, a\n";
+  EXPECT_EQ(convert(gate + "PIN, O, O, y\nEND\n" + ext, true), 0);
+  int located = 0;
+  for (const auto& m : shell_->messages) {
+    if (m.text.find("more than 16 sources") == std::string::npos && m.text.find("Invalid PIN record") == std::string::npos)
+      continue;
+    ASSERT_FALSE(m.locations.empty());
+    EXPECT_EQ(m.locations.back().line, 20) << m.text;
+    ++located;
+  }
+  EXPECT_EQ(located, 2) << ::testing::PrintToString(texts());
+}
+
 // An export that an internal error ends part way leaves the file it would
 // have replaced.
 TEST_F(Tdf, AnExportEndedPartWayLeavesTheOldFile) {

@@ -479,24 +479,27 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
             }
           }
           valid = true;
-        } else if ((port == X2C_P_T || p->pin_count == 1) &&
-                   (x2c_primitive_info[p->type].class_flags & X2C_T_BUFFER) != 0) {
-          // A buffer or inverter passes on exactly one source and has no
-          // tri-state control, which the writers would take for a second
-          // source.  (A GTS pin on an OBUF has made it an OBUFT above.)
-          if (port == X2C_P_T) {
-            x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has no port \"%s\"",
-                                p->cold().instance_name.c_str(), x2c_primitive_info[p->type].name,
-                                std::string(port_name).c_str());
-          } else {
-            x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has more than one source",
-                                p->cold().instance_name.c_str(), x2c_primitive_info[p->type].name);
-          }
+        } else if (port == X2C_P_T && (x2c_primitive_info[p->type].class_flags & X2C_T_BUFFER) != 0) {
+          // A buffer or inverter has no tri-state control, which the writers
+          // would take for a second source.  (A GTS pin on an OBUF has made
+          // it an OBUFT above.)
+          x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has no port \"%s\"", p->cold().instance_name.c_str(),
+                              x2c_primitive_info[p->type].name, std::string(port_name).c_str());
           valid = true;
         } else if (p->pin_count >= X2C_MAX_PINS) {
           x2c_syntax_error_at(pin_line, "Symbol \"%s\" has more than %d sources", p->cold().instance_name.c_str(),
                               X2C_MAX_PINS);
         } else {
+          // A buffer or inverter passes on exactly one source, and each
+          // driver of a wired AND gives it one (several sources of one net
+          // are several WAND symbols).  The pin is still added, so a third
+          // source is not reported again: the symbol is not filed after the
+          // error.
+          if (p->pin_count == 1 && ((x2c_primitive_info[p->type].class_flags & X2C_T_BUFFER) != 0 ||
+                                    p->type == X2C_WAND)) {
+            x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has more than one source",
+                                p->cold().instance_name.c_str(), x2c_primitive_info[p->type].name);
+          }
           x2c_primitive* source = find_or_make_net(net, X2C_MAX_PINS, hash);
           ++source->fanout;
           std::string_view field;

@@ -490,13 +490,13 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
           x2c_syntax_error_at(pin_line, "Symbol \"%s\" has more than %d sources", p->cold().instance_name.c_str(),
                               X2C_MAX_PINS);
         } else {
-          // A buffer or inverter passes on exactly one source, and each
-          // driver of a wired AND gives it one (several sources of one net
-          // are several WAND symbols).  The pin is still added, so a third
-          // source is not reported again: the symbol is not filed after the
-          // error.
+          // A buffer or inverter passes on exactly one source, and so does a
+          // design output marker; each driver of a wired AND gives it one
+          // (several sources of one net are several WAND symbols).  The pin
+          // is still added, so a third source is not reported again: the
+          // symbol is not filed after the error.
           if (p->pin_count == 1 && ((x2c_primitive_info[p->type].class_flags & X2C_T_BUFFER) != 0 ||
-                                    p->type == X2C_WAND)) {
+                                    p->type == X2C_WAND || p->type == X2C_MD1)) {
             x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has more than one source",
                                 p->cold().instance_name.c_str(), x2c_primitive_info[p->type].name);
           }

@@ -193,6 +193,9 @@ TEST_F(Tdf, BufferPinsTheTypeLacksAreRefusedAtTheirLine) {
       {"SYM, w1, WAND\nPIN, I, I, a\nPIN, O, O, y\nEND\n"
        "SYM, w2, WAND\nPIN, I, I, b\nPIN, I, I, e, INV\nPIN, I, I, a\nPIN, O, O, y\nEND\n",
        "Symbol \"w2\" of type WAND has more than one source", 9, ""},
+      // A design output marker passes on one net.
+      {"SYM, m, MD1\nPIN, I, I, a\nPIN, I, I, b\nPIN, O, O, y\nEND\n",
+       "Symbol \"m\" of type MD1 has more than one source", 5, ""},
       {"SYM, o, OBUF\nPIN, I, I, a\nPIN, GTS, I, e\nPIN, O, O, y\nEND\n", "", 0, "\tT~0.OE           = !e;\n"},
       {"SYM, o, OBUFT\nPIN, I, I, a\nPIN, T, I, e\nPIN, O, O, y\nEND\n", "", 0, "\tT~0.OE           = !e;\n"},
       {"SYM, o, OBUFT\nPIN, I, I, a\nPIN, O, O, y\nEND\n", "", 0, ""},
@@ -239,6 +242,47 @@ TEST_F(Tdf, BufferPinsTheTypeLacksAreRefusedAtTheirLine) {
     ++located;
   }
   EXPECT_EQ(located, 2) << ::testing::PrintToString(texts());
+}
+
+// A design output marker drives its net through to the design output, in
+// the export and in the netlist alike.
+TEST_F(Tdf, DesignOutputMarkerIsAPlainConnection) {
+  struct Case {
+    std::string symbols;
+    std::string line;  // the export's equation of the output y
+    bool (*y)(bool a, bool b);
+  };
+  const std::vector<Case> cases = {
+      {"SYM, m, MD1\nPIN, I, I, a\nPIN, O, O, y\nEND\n", "\ty                = a;\n",
+       [](bool a, bool) { return a; }},
+      {"SYM, m, MD1\nPIN, I, I, a, INV\nPIN, O, O, y\nEND\n", "\ty                = !a;\n",
+       [](bool a, bool) { return !a; }},
+      {"SYM, g, NOR\nPIN, 1, I, a\nPIN, 2, I, b\nPIN, O, O, n\nEND\n"
+       "SYM, m, MD1\nPIN, I, I, n\nPIN, O, O, y\nEND\n",
+       "\ty                = N~", [](bool a, bool b) { return !(a || b); }},
+  };
+  ASSERT_TRUE(db_begin());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.symbols);
+    ASSERT_EQ(convert(c.symbols + "EXT, a, I\nEXT, b, I\nEOF\n", true), 1) << ::testing::PrintToString(texts());
+    EXPECT_EQ(shell_->count(MSG_TYPE_ERROR), 0) << ::testing::PrintToString(texts());
+    EXPECT_NE(exported().find(c.line), std::string::npos) << exported();
+    qls_cnf::Design netlist, text;
+    std::string error;
+    ASSERT_TRUE(netlist.read_cnf(dir_.file("d.cnf"), &error)) << error;
+    ASSERT_TRUE(qls_ohdl::compile(dir_.file("d.tdx"), dir_.path(), &text, &error)) << error << "\n" << exported();
+    qls_cnf::Simulator run_netlist(netlist), run_text(text);
+    for (int k = 0; k < 4; ++k) {
+      const bool a = (k & 1) != 0, b = (k & 2) != 0;
+      for (qls_cnf::Simulator* run : {&run_netlist, &run_text}) {
+        run->set("a", a ? qls_cnf::V1 : qls_cnf::V0);
+        run->set("b", b ? qls_cnf::V1 : qls_cnf::V0);
+        run->step();
+        EXPECT_EQ(run->output("y"), c.y(a, b) ? qls_cnf::V1 : qls_cnf::V0) << k;
+      }
+    }
+  }
+  db_end();
 }
 
 // An export whose file fails part way leaves the file it would have

@@ -486,6 +486,12 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
           x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has no port \"%s\"", p->cold().instance_name.c_str(),
                               x2c_primitive_info[p->type].name, std::string(port_name).c_str());
           valid = true;
+        } else if (p->type == X2C_MD0 || p->type == X2C_MD2 || p->type == X2C_OSC) {
+          // A design input marker has no source: it only names the net it
+          // brings into the design, and the writers have no equation for it.
+          x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has no port \"%s\"", p->cold().instance_name.c_str(),
+                              x2c_primitive_info[p->type].name, std::string(port_name).c_str());
+          valid = true;
         } else if (p->pin_count >= X2C_MAX_PINS) {
           x2c_syntax_error_at(pin_line, "Symbol \"%s\" has more than %d sources", p->cold().instance_name.c_str(),
                               X2C_MAX_PINS);

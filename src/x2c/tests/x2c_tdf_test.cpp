@@ -193,6 +193,10 @@ TEST_F(Tdf, BufferPinsTheTypeLacksAreRefusedAtTheirLine) {
       {"SYM, w1, WAND\nPIN, I, I, a\nPIN, O, O, y\nEND\n"
        "SYM, w2, WAND\nPIN, I, I, b\nPIN, I, I, e, INV\nPIN, I, I, a\nPIN, O, O, y\nEND\n",
        "Symbol \"w2\" of type WAND has more than one source", 9, ""},
+      // A design input marker has no source.
+      {"SYM, m, MD0\nPIN, I, I, a\nPIN, O, O, y\nEND\n", "Symbol \"m\" of type MD0 has no port \"I\"", 4, ""},
+      {"SYM, m, MD2\nPIN, O, O, y\nPIN, 1, I, a, INV\nEND\n", "Symbol \"m\" of type MD2 has no port \"1\"", 5, ""},
+      {"SYM, m, OSC\nPIN, O, O, y\nPIN, C, I, a\nEND\n", "Symbol \"m\" of type OSC has no port \"C\"", 5, ""},
       // A design output marker passes on one net.
       {"SYM, m, MD1\nPIN, I, I, a\nPIN, I, I, b\nPIN, O, O, y\nEND\n",
        "Symbol \"m\" of type MD1 has more than one source", 5, ""},

@@ -656,6 +656,11 @@ int x2c_process_sym_record(bool end_of_line) {
       p->type != X2C_STARTUP && p->type != X2C_BSCAN && p->type != X2C_RDCLK) {
     x2c_syntax_error("Symbol has no output port: \"%s\"", cold.instance_name.c_str());
   }
+  if (p->type == X2C_MD1 && p->pin_count == 0 && !dropped && !x2c_syntax_error_reported) {
+    // A design output marker drives the output from its one input.
+    x2c_syntax_error_at(p->line, "Symbol \"%s\" of type %s has no source", cold.instance_name.c_str(),
+                        x2c_primitive_info[p->type].name);
+  }
   if ((same(p->name, "VCC") && (p->flags & X2C_F_VCC) == 0) || (same(p->name, "GND") && (p->flags & X2C_F_GND) == 0)) {
     dropped = true;
   }

@@ -200,6 +200,7 @@ TEST_F(Tdf, BufferPinsTheTypeLacksAreRefusedAtTheirLine) {
       // A design output marker passes on one net.
       {"SYM, m, MD1\nPIN, I, I, a\nPIN, I, I, b\nPIN, O, O, y\nEND\n",
        "Symbol \"m\" of type MD1 has more than one source", 5, ""},
+      {"SYM, m, MD1\nPIN, O, O, y\nEND\n", "Symbol \"m\" of type MD1 has no source", 3, ""},
       {"SYM, o, OBUF\nPIN, I, I, a\nPIN, GTS, I, e\nPIN, O, O, y\nEND\n", "", 0, "\tT~0.OE           = !e;\n"},
       {"SYM, o, OBUFT\nPIN, I, I, a\nPIN, T, I, e\nPIN, O, O, y\nEND\n", "", 0, "\tT~0.OE           = !e;\n"},
       {"SYM, o, OBUFT\nPIN, I, I, a\nPIN, O, O, y\nEND\n", "", 0, ""},

@@ -356,7 +356,8 @@ int complete_simple_logic(x2c_primitive* p) {
       if (ok != 0) ok = add_pin(n, p->pins[static_cast<size_t>(k)], p);
     }
     if (ok != 0 && t.operator2 != 0) ok = add_op(n, kOpClose);
-  } else if ((cls & X2C_T_BUFFER) != 0) {
+  } else if ((cls & X2C_T_BUFFER) != 0 || p->type == X2C_MD1) {
+    // A design output marker is written as a plain connection, like a buffer.
     if (p->pin_count != 1) {
       x2c_internal_error("x2ccnf", __LINE__, "Bad Unary operator for %s", x2c_printable_primitive_name(p));
       return 0;

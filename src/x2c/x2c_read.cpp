@@ -479,24 +479,33 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
             }
           }
           valid = true;
-        } else if ((port == X2C_P_T || p->pin_count == 1) &&
-                   (x2c_primitive_info[p->type].class_flags & X2C_T_BUFFER) != 0) {
-          // A buffer or inverter passes on exactly one source and has no
-          // tri-state control, which the writers would take for a second
-          // source.  (A GTS pin on an OBUF has made it an OBUFT above.)
-          if (port == X2C_P_T) {
-            x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has no port \"%s\"",
-                                p->cold().instance_name.c_str(), x2c_primitive_info[p->type].name,
-                                std::string(port_name).c_str());
-          } else {
-            x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has more than one source",
-                                p->cold().instance_name.c_str(), x2c_primitive_info[p->type].name);
-          }
+        } else if (port == X2C_P_T && (x2c_primitive_info[p->type].class_flags & X2C_T_BUFFER) != 0) {
+          // A buffer or inverter has no tri-state control, which the writers
+          // would take for a second source.  (A GTS pin on an OBUF has made
+          // it an OBUFT above.)
+          x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has no port \"%s\"", p->cold().instance_name.c_str(),
+                              x2c_primitive_info[p->type].name, std::string(port_name).c_str());
+          valid = true;
+        } else if (p->type == X2C_MD0 || p->type == X2C_MD2 || p->type == X2C_OSC) {
+          // A design input marker has no source: it only names the net it
+          // brings into the design, and the writers have no equation for it.
+          x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has no port \"%s\"", p->cold().instance_name.c_str(),
+                              x2c_primitive_info[p->type].name, std::string(port_name).c_str());
           valid = true;
         } else if (p->pin_count >= X2C_MAX_PINS) {
           x2c_syntax_error_at(pin_line, "Symbol \"%s\" has more than %d sources", p->cold().instance_name.c_str(),
                               X2C_MAX_PINS);
         } else {
+          // A buffer or inverter passes on exactly one source, and so does a
+          // design output marker; each driver of a wired AND gives it one
+          // (several sources of one net are several WAND symbols).  The pin
+          // is still added, so a third source is not reported again: the
+          // symbol is not filed after the error.
+          if (p->pin_count == 1 && ((x2c_primitive_info[p->type].class_flags & X2C_T_BUFFER) != 0 ||
+                                    p->type == X2C_WAND || p->type == X2C_MD1)) {
+            x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has more than one source",
+                                p->cold().instance_name.c_str(), x2c_primitive_info[p->type].name);
+          }
           x2c_primitive* source = find_or_make_net(net, X2C_MAX_PINS, hash);
           ++source->fanout;
           std::string_view field;
@@ -646,6 +655,11 @@ int x2c_process_sym_record(bool end_of_line) {
   if (p->name.empty() && !dropped && !x2c_syntax_error_reported && p->type != X2C_TIMESPEC &&
       p->type != X2C_STARTUP && p->type != X2C_BSCAN && p->type != X2C_RDCLK) {
     x2c_syntax_error("Symbol has no output port: \"%s\"", cold.instance_name.c_str());
+  }
+  if (p->type == X2C_MD1 && p->pin_count == 0 && !dropped && !x2c_syntax_error_reported) {
+    // A design output marker drives the output from its one input.
+    x2c_syntax_error_at(p->line, "Symbol \"%s\" of type %s has no source", cold.instance_name.c_str(),
+                        x2c_primitive_info[p->type].name);
   }
   if ((same(p->name, "VCC") && (p->flags & X2C_F_VCC) == 0) || (same(p->name, "GND") && (p->flags & X2C_F_GND) == 0)) {
     dropped = true;

@@ -158,7 +158,8 @@ int x2c_print_simple_logic_equation(std::FILE* file, x2c_primitive* p) {
       put(file, "%s", net_text(p->pins[static_cast<size_t>(k)]).c_str());
     }
     if (t.target2 != nullptr) put(file, ")");
-  } else if ((t.class_flags & X2C_T_BUFFER) != 0) {
+  } else if ((t.class_flags & X2C_T_BUFFER) != 0 || p->type == X2C_MD1) {
+    // A design output marker is written as a plain connection, like a buffer.
     if (p->pin_count != 1) {
       x2c_internal_error("x2ctdf.c", __LINE__, "Bad Unary operator for %s", x2c_printable_primitive_name(p));
       return 0;

@@ -3,9 +3,12 @@
 // compiled by the text design compiler running like the XNF netlist and
 // like the written compiler netlist.
 
+#include <csignal>
 #include <cstdlib>
 #include <random>
 #include <regex>
+
+#include <sys/resource.h>
 
 #include "cmpw/cmp_options.h"
 #include "cmpw/cmp_sequencer.h"
@@ -174,6 +177,8 @@ TEST_F(Tdf, BufferPinsTheTypeLacksAreRefusedAtTheirLine) {
        "Symbol \"o\" of type BUF has no port \"GTS\"", 5, ""},
       {"SYM, o, OBUF\nPIN, I, I, a\nPIN, I, I, a\nPIN, O, O, y\nEND\n",
        "Symbol \"o\" of type OBUF has more than one source", 5, ""},
+      {"SYM, o, OBUF\nPIN, I, I, a\nPIN, I, I, b\nPIN, I, I, e\nPIN, O, O, y\nEND\n",
+       "Symbol \"o\" of type OBUF has more than one source", 5, ""},
       {"SYM, o, IBUF\nPIN, I, I, a\nPIN, 2, I, b\nPIN, O, O, y\nEND\n",
        "Symbol \"o\" of type IBUF has more than one source", 5, ""},
       {"SYM, o, BUFG\nPIN, I, I, a\nPIN, C, I, b, INV\nPIN, O, O, y\nEND\n",
@@ -182,6 +187,20 @@ TEST_F(Tdf, BufferPinsTheTypeLacksAreRefusedAtTheirLine) {
       {"SYM, i, INV\nPIN, I, I, a\nPIN, I, I, b\nPIN, O, O, m\nEND\n"
        "SYM, g, AND\nPIN, 1, I, m\nPIN, 2, I, e\nPIN, O, O, y\nEND\n",
        "Symbol \"i\" of type INV has more than one source", 5, ""},
+      // A wired AND takes one source from each of its drivers.
+      {"SYM, w, WAND\nPIN, I, I, a\nPIN, I, I, b\nPIN, O, O, y\nEND\n",
+       "Symbol \"w\" of type WAND has more than one source", 5, ""},
+      {"SYM, w1, WAND\nPIN, I, I, a\nPIN, O, O, y\nEND\n"
+       "SYM, w2, WAND\nPIN, I, I, b\nPIN, I, I, e, INV\nPIN, I, I, a\nPIN, O, O, y\nEND\n",
+       "Symbol \"w2\" of type WAND has more than one source", 9, ""},
+      // A design input marker has no source.
+      {"SYM, m, MD0\nPIN, I, I, a\nPIN, O, O, y\nEND\n", "Symbol \"m\" of type MD0 has no port \"I\"", 4, ""},
+      {"SYM, m, MD2\nPIN, O, O, y\nPIN, 1, I, a, INV\nEND\n", "Symbol \"m\" of type MD2 has no port \"1\"", 5, ""},
+      {"SYM, m, OSC\nPIN, O, O, y\nPIN, C, I, a\nEND\n", "Symbol \"m\" of type OSC has no port \"C\"", 5, ""},
+      // A design output marker passes on one net.
+      {"SYM, m, MD1\nPIN, I, I, a\nPIN, I, I, b\nPIN, O, O, y\nEND\n",
+       "Symbol \"m\" of type MD1 has more than one source", 5, ""},
+      {"SYM, m, MD1\nPIN, O, O, y\nEND\n", "Symbol \"m\" of type MD1 has no source", 3, ""},
       {"SYM, o, OBUF\nPIN, I, I, a\nPIN, GTS, I, e\nPIN, O, O, y\nEND\n", "", 0, "\tT~0.OE           = !e;\n"},
       {"SYM, o, OBUFT\nPIN, I, I, a\nPIN, T, I, e\nPIN, O, O, y\nEND\n", "", 0, "\tT~0.OE           = !e;\n"},
       {"SYM, o, OBUFT\nPIN, I, I, a\nPIN, O, O, y\nEND\n", "", 0, ""},
@@ -230,23 +249,82 @@ TEST_F(Tdf, BufferPinsTheTypeLacksAreRefusedAtTheirLine) {
   EXPECT_EQ(located, 2) << ::testing::PrintToString(texts());
 }
 
-// An export that an internal error ends part way leaves the file it would
-// have replaced.
+// A design output marker drives its net through to the design output, in
+// the export and in the netlist alike.
+TEST_F(Tdf, DesignOutputMarkerIsAPlainConnection) {
+  struct Case {
+    std::string symbols;
+    std::string line;  // the export's equation of the output y
+    bool (*y)(bool a, bool b);
+  };
+  const std::vector<Case> cases = {
+      {"SYM, m, MD1\nPIN, I, I, a\nPIN, O, O, y\nEND\n", "\ty                = a;\n",
+       [](bool a, bool) { return a; }},
+      {"SYM, m, MD1\nPIN, I, I, a, INV\nPIN, O, O, y\nEND\n", "\ty                = !a;\n",
+       [](bool a, bool) { return !a; }},
+      {"SYM, g, NOR\nPIN, 1, I, a\nPIN, 2, I, b\nPIN, O, O, n\nEND\n"
+       "SYM, m, MD1\nPIN, I, I, n\nPIN, O, O, y\nEND\n",
+       "\ty                = N~", [](bool a, bool b) { return !(a || b); }},
+  };
+  ASSERT_TRUE(db_begin());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.symbols);
+    ASSERT_EQ(convert(c.symbols + "EXT, a, I\nEXT, b, I\nEOF\n", true), 1) << ::testing::PrintToString(texts());
+    EXPECT_EQ(shell_->count(MSG_TYPE_ERROR), 0) << ::testing::PrintToString(texts());
+    EXPECT_NE(exported().find(c.line), std::string::npos) << exported();
+    qls_cnf::Design netlist, text;
+    std::string error;
+    ASSERT_TRUE(netlist.read_cnf(dir_.file("d.cnf"), &error)) << error;
+    ASSERT_TRUE(qls_ohdl::compile(dir_.file("d.tdx"), dir_.path(), &text, &error)) << error << "\n" << exported();
+    qls_cnf::Simulator run_netlist(netlist), run_text(text);
+    for (int k = 0; k < 4; ++k) {
+      const bool a = (k & 1) != 0, b = (k & 2) != 0;
+      for (qls_cnf::Simulator* run : {&run_netlist, &run_text}) {
+        run->set("a", a ? qls_cnf::V1 : qls_cnf::V0);
+        run->set("b", b ? qls_cnf::V1 : qls_cnf::V0);
+        run->step();
+        EXPECT_EQ(run->output("y"), c.y(a, b) ? qls_cnf::V1 : qls_cnf::V0) << k;
+      }
+    }
+  }
+  db_end();
+}
+
+// An export whose file fails part way leaves the file it would have
+// replaced.  The file size limit makes the writes fail once the export is
+// larger than the limit (and than the stream's buffer, so they fail while
+// the sections are written).
 TEST_F(Tdf, AnExportEndedPartWayLeavesTheOldFile) {
   qls_test::write_file(dir_.file("d.tdx"), "old");
-  cmp_ok_to_throw = 1;
-  const bool completed = eh_run_under_catch_point([&] {
-    convert("SYM, w1, WAND\nPIN, I, I, a\nPIN, I, I, b\nPIN, O, O, w\nEND\nEXT, a, I\nEXT, b, I\nEXT, w, O\nEOF\n", true);
-  });
-  cmp_ok_to_throw = 0;
-  EXPECT_FALSE(completed);
+  std::string body;
+  for (int k = 0; k < 200; ++k) {
+    const std::string n = std::to_string(k);
+    body += "SYM, o" + n + ", OBUF\nPIN, I, I, a" + n + "\nPIN, O, O, y" + n + "\nEND\nEXT, a" + n + ", I\nEXT, y" + n +
+            ", O\n";
+  }
+  body += "EOF\n";
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  // The input is written before the limit is lowered.
+  qls_test::write_file(dir_.file("d.xnf"), std::string(kHeader) + body);
+  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = old_limit;
+  limit.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  cmp_get_options()->xnf_write_tdx = 1;
+  shell_->clear();
+  const int result = x2c_root(dir_.file("d.xnf").c_str(), dir_.file("d.cnf").c_str(), 1);
+  cmp_get_options()->xnf_write_tdx = 0;
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(qls_test::read_file(dir_.file("d.tdx")), "old");
   EXPECT_FALSE(qls_test::file_exists(dir_.file("d.tdx.tmp")));
-  bool internal = false;
-  for (const std::string& t : texts()) internal = internal || t.find("WAND primitive doesn't have 1 source") != std::string::npos;
-  EXPECT_TRUE(internal) << ::testing::PrintToString(texts());
-  x2c_end();
-  cmp_get_options()->xnf_write_tdx = 0;
+  EXPECT_FALSE(qls_test::file_exists(dir_.file("d.cnf")));
+  EXPECT_EQ(shell_->count(MSG_TYPE_INTERNAL), 0) << ::testing::PrintToString(texts());
+  int failures = 0;
+  for (const std::string& t : texts()) failures += t.find("d.tdx") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(failures, 1) << ::testing::PrintToString(texts());
 }
 
 TEST_F(Tdf, FullVersionSettingChoosesTheCandidateText) {

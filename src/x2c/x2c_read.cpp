@@ -479,16 +479,13 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
             }
           }
           valid = true;
-        } else if (port == X2C_P_T && (x2c_primitive_info[p->type].class_flags & X2C_T_BUFFER) != 0) {
-          // A buffer or inverter has no tri-state control, which the writers
-          // would take for a second source.  (A GTS pin on an OBUF has made
-          // it an OBUFT above.)
-          x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has no port \"%s\"", p->cold().instance_name.c_str(),
-                              x2c_primitive_info[p->type].name, std::string(port_name).c_str());
-          valid = true;
-        } else if (p->type == X2C_MD0 || p->type == X2C_MD2 || p->type == X2C_OSC) {
-          // A design input marker has no source: it only names the net it
-          // brings into the design, and the writers have no equation for it.
+        } else if ((port == X2C_P_T && (x2c_primitive_info[p->type].class_flags & X2C_T_BUFFER) != 0) ||
+                   p->type == X2C_MD0 || p->type == X2C_MD2 || p->type == X2C_OSC) {
+          // A port the type lacks: a buffer or inverter has no tri-state
+          // control, which the writers would take for a second source (a GTS
+          // pin on an OBUF has made it an OBUFT above); a design input marker
+          // has no source at all, since it only names the net it brings into
+          // the design and the writers have no equation for it.
           x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has no port \"%s\"", p->cold().instance_name.c_str(),
                               x2c_primitive_info[p->type].name, std::string(port_name).c_str());
           valid = true;

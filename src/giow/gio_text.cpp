@@ -82,12 +82,6 @@ void store_string(gio_drawing_handle h, char** buffer, std::uint16_t* capacity, 
   (*buffer)[length] = '\0';
 }
 
-bool is_fixed_size(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
-  if (type == GIO_ASGTEXT || type == GIO_PROPTEXT) return true;
-  int attr = gio_text_get_attr_type(h, type, id);
-  return type == GIO_TEXT && (attr == GIO_ATTR_PARAMETERS || attr == GIO_ATTR_PARAMETERS_GEN);
-}
-
 int unit_mode_of(gio_drawing_handle h, gio_record_type type) {
   return type == GIO_SYMTEXT ? 1 : gio_db_get_unit_mode(h);
 }
@@ -133,18 +127,19 @@ gio_record_id gio_text_symbol_of(gio_drawing_handle h, gio_record_type type, gio
 gio_record_id gio_text_create(gio_drawing_handle h, gio_record_type type, gio_point start, int edit, int font,
                               int colour, int display, int zoom, gio_text_attr_type attr, int orientation,
                               const char* font_description, const char* text) {
+  // The record comes cleared from its pool: its fields are written in
+  // one pass rather than through a lookup of the record per field.
   gio_record_id id = gio_rec_create(h, type);
-  gio_text_set_start_point(h, type, id, start);
-  gio_text_set_attr_edit(h, type, id, edit);
-  gio_text_set_attr_font(h, type, id, font);
-  gio_text_set_attr_color(h, type, id, colour);
-  gio_text_set_attr_display(h, type, id, display);
-  gio_text_set_attr_zoom(h, type, id, zoom);
-  gio_text_set_attr_type(h, type, id, attr);
-  gio_text_set_orientation(h, type, id, orientation);
-  gio_text_set_attr_font_string(h, type, id, font_description);
-  gio_text_set_attr_size(h, type, id, ged_size{-1, -1});
-  gio_text_set_text(h, type, id, text);
+  gio_text_base& t = gio_text(h, type, id);
+  t.start = start;
+  t.attr = static_cast<std::uint16_t>(((edit & 1) << kEditShift) | ((font & 3) << kFontShift) |
+                                      ((colour & 15) << kColourShift) | ((display & 1) << kDisplayShift) |
+                                      ((zoom & 1) << kZoomShift) | (attr & 127));
+  t.orientation = static_cast<std::uint8_t>(orientation);
+  ge_strncpy(t.font, font_description, GIO_FONT_DESC_SIZE);
+  t.width = -1;
+  t.height = -1;
+  store_string(h, &t.text, &t.capacity, text);
   return id;
 }
 
@@ -373,16 +368,23 @@ ged_size gio_text_get_stacked_str_size(const char* text, int font, int unit_mode
   return size;
 }
 
-ged_size gio_text_get_size(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
-  int unit_mode = unit_mode_of(h, type);
-  const gio_text_base& t = gio_text(h, type, id);
-  if (t.font[0] != '\0' || is_fixed_size(h, type, id)) {
+// The box of a text from its record: the size kept with it where it has a
+// font description or a fixed size, else measured from its string.
+static ged_size text_size(gio_drawing_handle h, gio_record_type type, const gio_text_base& t, int unit_mode) {
+  const int attr = t.attr & 127;
+  const bool fixed = type == GIO_ASGTEXT || type == GIO_PROPTEXT ||
+                     (type == GIO_TEXT && (attr == GIO_ATTR_PARAMETERS || attr == GIO_ATTR_PARAMETERS_GEN));
+  if (t.font[0] != '\0' || fixed) {
     ged_size size{t.width, t.height};
     gio_must(h, size.width >= 0 && size.height >= 0, GED_ST_INTERNAL_DB, "gio_text_get_size: text not measured");
     if (unit_mode == 0) size = ged_size{gio_ceil8(size.width), gio_ceil8(size.height)};
     return size;
   }
-  return gio_text_get_string_size(t.text, gio_text_get_attr_font(h, type, id), unit_mode);
+  return gio_text_get_string_size(t.text, (t.attr >> kFontShift) & 3, unit_mode);
+}
+
+ged_size gio_text_get_size(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return text_size(h, type, gio_text(h, type, id), unit_mode_of(h, type));
 }
 
 // --- Placement ----------------------------------------------------------------------------
@@ -497,9 +499,10 @@ bool gio_text_line_text_boundary(gio_drawing_handle h, gio_record_id id, gio_rec
   const gio_symbol_rec& sheet = gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, gio_sym_get_drawing_id(h));
   if (sheet.orientation != 0) return false;
   const gio_text_base& t = gio_text(h, GIO_LINETEXT, id);
-  const ged_size s = gio_text_get_size(h, GIO_LINETEXT, id);
+  const int unit_mode = gio_db_get_unit_mode(h);
+  const ged_size s = text_size(h, GIO_LINETEXT, t, unit_mode);
   const bool vertical = t.orientation == 1;
-  gio_point p = placed_by_attribute(t.start, s, t.attr & 127, sheet.ext_left, vertical, gio_db_get_unit_mode(h) == 0);
+  gio_point p = placed_by_attribute(t.start, s, t.attr & 127, sheet.ext_left, vertical, unit_mode == 0);
   p = gio_point{sheet.loc.x + p.x, sheet.loc.y + p.y};
   const gio_point q{p.x + (vertical ? s.height : s.width), p.y + (vertical ? s.width : s.height)};
   *boundary = gio_rect{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};

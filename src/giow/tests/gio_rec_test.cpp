@@ -112,6 +112,50 @@ TEST_F(Drawings, IdsAreReusedLastFreedFirst) {
   EXPECT_EQ(gio_rec_create(h, GIO_CIRCLE), 24) << "pools grow by their block";
 }
 
+// A text made on a record given back by another text of other fields
+// holds only what it is made with: each attribute field keeps its own
+// bits (values wider than their field are cut to it, not spilled into the
+// next), the size is unmeasured and the string is its own copy.
+TEST_F(Drawings, TextsAreMadeWithExactlyTheirFields) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  struct fields {
+    int edit, font, colour, display, zoom, attr, orientation;
+    const char* font_desc;
+    const char* text;
+  };
+  const fields cases[] = {
+      {0, 0, 0, 0, 0, 0, 0, "", ""},
+      {1, 3, 15, 1, 1, 127, 7, "Arial,7", "all ones"},
+      {1, 0, 5, 0, 1, GIO_ATTR_NODE_NAME, 1, "", "n"},
+      {3, 5, 17, 2, 3, 129, 2, "", "wide values"},  // cut to 1, 1, 1, 0, 1, 1
+  };
+  for (gio_record_type type : {GIO_TEXT, GIO_SYMTEXT, GIO_ASGTEXT, GIO_PROPTEXT, GIO_LINETEXT}) {
+    const gio_record_id old = gio_text_create(h, type, {9, 9}, 1, 3, 15, 1, 1, 127, 7, "Courier,9", "old");
+    gio_text_set_attr_size(h, type, old, ged_size{40, 16});
+    gio_rec_delete(h, type, old);
+    for (const fields& f : cases) {
+      SCOPED_TRACE(testing::Message() << "type " << type << ", text \"" << f.text << '"');
+      const gio_record_id t = gio_text_create(h, type, {f.edit, -f.font}, f.edit, f.font, f.colour, f.display, f.zoom,
+                                              f.attr, f.orientation, f.font_desc, f.text);
+      EXPECT_EQ(gio_text_get_start_point(h, type, t).x, f.edit);
+      EXPECT_EQ(gio_text_get_start_point(h, type, t).y, -f.font);
+      EXPECT_EQ(gio_text_get_attr_edit(h, type, t), f.edit & 1);
+      EXPECT_EQ(gio_text_get_attr_font(h, type, t), f.font & 3);
+      EXPECT_EQ(gio_text_get_attr_color(h, type, t), f.colour & 15);
+      EXPECT_EQ(gio_text_get_attr_display(h, type, t), f.display & 1);
+      EXPECT_EQ(gio_text_get_attr_zoom(h, type, t), f.zoom & 1);
+      EXPECT_EQ(gio_text_get_attr_type(h, type, t), f.attr & 127);
+      EXPECT_EQ(gio_text_get_orientation(h, type, t), f.orientation);
+      EXPECT_STREQ(gio_text_get_attr_font_string(h, type, t), f.font_desc);
+      EXPECT_EQ(gio_text_get_attr_size(h, type, t).width, -1);
+      EXPECT_EQ(gio_text_get_attr_size(h, type, t).height, -1);
+      EXPECT_STREQ(gio_text_get_text(h, type, t), f.text);
+      EXPECT_NE(gio_text_get_text(h, type, t), f.text);
+      gio_rec_delete(h, type, t);
+    }
+  }
+}
+
 // Record pools grow over heap storage that held other bytes and are not
 // cleared as they grow: every record taken is cleared whole all the same,
 // and every unit not yet taken reads as free (walks over a pool's ids go by

@@ -432,6 +432,16 @@ sna_error_code sna_load_devices(load_state& s) {
   s.checked.devices = true;
   std::uint32_t block = 0, used = 0, placed = 0;
   std::uint32_t words[SNA_MAX_DEVICE_WORDS];
+  // The place for a record of size words: the next words of the current
+  // block, or the first of a new one when they do not fit.
+  const auto place_for = [&](std::uint32_t size, std::uint32_t** at) {
+    if (used + size > SNA_DEVICE_BLOCK_WORDS) {
+      if (sna_error_code code = sna_next_device_block(e, &block, placed); code != SNA_OK) return code;
+      used = 0;
+    }
+    *at = e.device_blocks[block]->words + used;
+    return SNA_OK;
+  };
   for (std::uint32_t b = 0; b < file_blocks; ++b) {
     std::uint32_t length = 0, read = 0;
     s.in.cover(false);
@@ -450,11 +460,7 @@ sna_error_code sna_load_devices(load_state& s) {
         const std::uint32_t size =
             delay_count + 3 > SNA_MAX_DEVICE_WORDS ? 0 : delay_count + le16(r + 4 + 2 * delay_count) + 3;
         if (size != 0 && size <= SNA_MAX_DEVICE_WORDS && placed < count) {
-          if (used + size > SNA_DEVICE_BLOCK_WORDS) {
-            if (sna_error_code code = sna_next_device_block(e, &block, placed); code != SNA_OK) return code;
-            used = 0;
-          }
-          target = e.device_blocks[block]->words + used;
+          if (sna_error_code code = place_for(size, &target); code != SNA_OK) return code;
           in_place = true;
         }
         if (sna_error_code code = parse_device_record(r, s.layout.pin_width, target, &bytes); code != SNA_OK)
@@ -467,13 +473,8 @@ sna_error_code sna_load_devices(load_state& s) {
       if (placed == count) return SNA_BAD_FORMAT;
       const std::uint32_t size = target[1] + target[2 + target[1]] + 3;
       if (!in_place) {
-        if (used + size > SNA_DEVICE_BLOCK_WORDS) {
-          if (sna_error_code code = sna_next_device_block(e, &block, placed); code != SNA_OK) return code;
-          used = 0;
-        }
-        std::uint32_t* place = e.device_blocks[block]->words + used;
-        std::memcpy(place, words, size * 4);
-        target = place;
+        if (sna_error_code code = place_for(size, &target); code != SNA_OK) return code;
+        std::memcpy(target, words, size * 4);
       }
       auto* device = reinterpret_cast<snf_device*>(target);
       if (!sna_pins_ok(h, *device)) return SNA_BAD_FORMAT;

@@ -4,7 +4,7 @@
 // and the ripple-clock warning.  Per-node requirements take precedence over
 // the global one, output-pin requirements over input-pin ones.
 
-#include <cstdarg>
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -17,8 +17,10 @@ namespace {
 bool ripple_clock_found = false;
 
 // Each node's message location, resolved once a run: the checks locate
-// the same pins again and again.
-std::unordered_map<std::uint32_t, std::unique_ptr<msg_location>> locations;
+// the same pins again and again.  Indexed by node; a node whose location
+// was resolved to none is marked so it is not resolved again.
+std::vector<std::unique_ptr<msg_location>> locations;
+std::vector<std::uint8_t> location_resolved;
 
 std::unique_ptr<msg_location> resolve_location(std::uint32_t node, const snf_node* n) {
   auto location = std::make_unique<msg_location>();
@@ -47,15 +49,16 @@ void tpd_add_to_tco_pin_list(tco_pin_list& list, std::int64_t key, std::int64_t 
 bool is_register_output(std::uint32_t node) { return tpd_is_register(tpd_driver(node)); }
 
 // Sends id with the required value, the middle arguments and the measured value.
-void send(msg_id id, bool log, const char* required, const std::vector<const char*>& a,
+void send(msg_id id, bool log, const char* required, std::initializer_list<const char*> list,
           const char* measured) {
+  const char* const* a = list.begin();
   const auto go = [log](msg_id m, auto... args) {
     if (log)
       tpd_log_message(m, args...);
     else
       tpd_message(m, args...);
   };
-  switch (a.size()) {
+  switch (list.size()) {
     case 1:
       go(id, required, a[0], measured);
       break;
@@ -113,7 +116,7 @@ int report_tpd(std::uint32_t from_node, std::uint32_t to_node, const std::string
                measured,
                &spec,
                location,
-               tpd_join({from.c_str(), " to ", to.c_str(), "\n"})};
+               {from, " to ", to, "\n"}};
   return tpd_report_result(r, {from.c_str(), to.c_str()}, {from.c_str(), to.c_str()});
 }
 
@@ -160,7 +163,7 @@ int report_tco_list(const tco_pin_list& pins, std::uint32_t clock, const tpd_use
                  path.delay,
                  &spec,
                  location,
-                 tpd_join({from.c_str(), " to ", to_text.c_str(), ", through register ", reg.c_str(), "\n"})};
+                 {from, " to ", to_text, ", through register ", reg, "\n"}};
     if (!tpd_report_result(r, {from.c_str(), to_text.c_str()}, {from.c_str(), to_text.c_str(), reg.c_str()}))
       return 0;
   }
@@ -251,28 +254,6 @@ int check_kind(tpd_spec_set& set, const kind_checks& k) {
 
 // --- Shared services -------------------------------------------------------------------------
 
-std::string tpd_format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-  std::vsnprintf(out.data(), out.size() + 1, format, args);
-  va_end(args);
-  return out;
-}
-
-std::string tpd_join(std::initializer_list<const char*> parts) {
-  std::size_t n = 0;
-  for (const char* p : parts) n += std::strlen(p);
-  std::string out;
-  out.reserve(n);
-  for (const char* p : parts) out += p;
-  return out;
-}
-
 void tpd_pass_heading(const char* heading) { tpd_message(TPD_D_PASS, heading); }
 
 std::unordered_set<std::uint32_t> tpd_spec_nodes(const tpd_spec_list& list) {
@@ -322,16 +303,24 @@ std::vector<const snf_device*> tpd_registers_on(std::int32_t destination, std::u
 }
 
 void tpd_add_location(std::uint32_t node) {
-  auto it = locations.find(node);
-  if (it == locations.end()) {
+  if (node >= location_resolved.size()) {
+    const std::size_t size = std::max<std::size_t>(tpd_nodes.size(), std::size_t{node} + 1);
+    location_resolved.resize(size, 0);
+    locations.resize(size);
+  }
+  if (!location_resolved[node]) {
     const snf_node* n = sna_map_node(node, tpd_snf_handle);
     if (n == nullptr) return;
-    it = locations.emplace(node, resolve_location(node, n)).first;
+    locations[node] = resolve_location(node, n);
+    location_resolved[node] = 1;
   }
-  if (it->second != nullptr) eh_add_location(it->second.get());
+  if (locations[node] != nullptr) eh_add_location(locations[node].get());
 }
 
-void tpd_forget_locations() { locations.clear(); }
+void tpd_forget_locations() {
+  locations.clear();
+  location_resolved.clear();
+}
 
 int tpd_found_ripple_clock() {
   if (ripple_clock_found) return 1;
@@ -339,73 +328,129 @@ int tpd_found_ripple_clock() {
   return tpd_log_message(TPD_W_RIPPLE_CLOCK);
 }
 
-int tpd_report_result(const tpd_result& r, const std::vector<const char*>& failed_arguments,
-                      const std::vector<const char*>& met_arguments) {
-  const bool met = r.measured <= r.spec->value;
-  std::string required = tpd_spec_to_string(r.spec->value, r.spec->unit, r.spec->value_text);
-  std::string measured = tpd_spec_to_string(r.measured, r.spec->unit, "");
-  if (met) {
-    send(r.met, false, required.c_str(), met_arguments, measured.c_str());
-  } else {
-    send(r.failed, true, required.c_str(), failed_arguments, measured.c_str());
-    ++tpd_failure_count;
-  }
-  if (r.clamp_row && r.measured < 0) measured = tpd_spec_to_string(0, r.spec->unit, "");
-  return tpd_write_to_report_file(r.type, met ? "" : "Failed", r.location, required.c_str(), measured.c_str(),
-                                  r.path);
-}
-
 namespace {
 
-// The report's stream buffer: a large design writes hundreds of thousands
-// of rows, which go out in few large writes.
-char report_buffer[1 << 20];
-
-// Appends text to line, padded with blanks to width on the left (right
-// aligned) or on the right (left aligned), as printf's %*s and %-*s do.
-void padded(std::string& line, const char* text, std::size_t width, bool left) {
-  const std::size_t n = std::strlen(text);
-  if (!left && n < width) line.append(width - n, ' ');
-  line.append(text, n);
-  if (left && n < width) line.append(width - n, ' ');
+// The text of a requirement's value, formatted once for the many rows that
+// show the same requirement.
+const char* required_text(const tpd_user_spec& spec) {
+  static bool known = false;
+  static std::int64_t value = 0;
+  static int unit = 0;
+  static std::string value_text, shown;
+  if (!known || spec.value != value || spec.unit != unit || spec.value_text != value_text) {
+    shown = tpd_spec_to_string(spec.value, spec.unit, spec.value_text);
+    known = true;
+    value = spec.value;
+    unit = spec.unit;
+    value_text = spec.value_text;
+  }
+  return shown.c_str();
 }
 
 }  // namespace
 
-int tpd_write_to_report_file(const char* type, const char* status, const std::string& location,
-                             const char* assignment, const char* value, const std::string& path) {
+int tpd_report_result(const tpd_result& r, std::initializer_list<const char*> failed_arguments,
+                      std::initializer_list<const char*> met_arguments) {
+  const bool met = r.measured <= r.spec->value;
+  const char* required = required_text(*r.spec);
+  const char* measured = tpd_spec_to_string(r.measured, r.spec->unit, "");
+  if (met) {
+    send(r.met, false, required, met_arguments, measured);
+  } else {
+    send(r.failed, true, required, failed_arguments, measured);
+    ++tpd_failure_count;
+  }
+  if (r.clamp_row && r.measured < 0) measured = tpd_spec_to_string(0, r.spec->unit, "");
+  return tpd_write_report_row(r.type, met ? "" : "Failed", r.location, required, measured, r.path);
+}
+
+namespace {
+
+// The rows not yet written: a large design writes hundreds of thousands of
+// rows, which are put together here and go out in few large writes.
+constexpr std::size_t kFlushSize = std::size_t{1} << 20;
+std::vector<char> pending(2 * kFlushSize);
+std::size_t pending_used = 0;
+
+void flush_pending() {
+  if (pending_used != 0 && tpd_rpt_file_ptr != nullptr)
+    std::fwrite(pending.data(), 1, pending_used, tpd_rpt_file_ptr);
+  pending_used = 0;
+}
+
+// Copies text to out, padded with blanks to width on the left (right
+// aligned) or on the right (left aligned), as printf's %*s and %-*s do.
+char* padded(char* out, std::string_view text, std::size_t width, bool left) {
+  const std::size_t pad = text.size() < width ? width - text.size() : 0;
+  if (!left && pad != 0) out = static_cast<char*>(std::memset(out, ' ', pad)) + pad;
+  if (!text.empty()) out = static_cast<char*>(std::memcpy(out, text.data(), text.size())) + text.size();
+  if (left && pad != 0) out = static_cast<char*>(std::memset(out, ' ', pad)) + pad;
+  return out;
+}
+
+char* copy(char* out, std::string_view text) {
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// The text of a C string field up to its end (as %s shows it).
+std::string_view field(std::string_view text) { return text.substr(0, std::min(text.find('\0'), text.size())); }
+
+}  // namespace
+
+int tpd_write_report_row(const char* type, const char* status, std::string_view location,
+                         const char* assignment, const char* value, const tpd_path_parts& path) {
   if (tpd_rpt_file_ptr == nullptr) {
     tpd_rpt_file_ptr = std::fopen(tpd_rpt_file.c_str(), "ab");
     if (tpd_rpt_file_ptr == nullptr) return tpd_log_message(TPD_E_NO_REPORT);
-    std::setvbuf(tpd_rpt_file_ptr, report_buffer, _IOFBF, sizeof report_buffer);
+    pending_used = 0;
     std::fprintf(tpd_rpt_file_ptr, "\n\f\n%-19s%59s\n", "Project Information", tpd_rpt_file.c_str());
     std::fprintf(tpd_rpt_file_ptr, "\n** TIMING ASSIGNMENTS **\n\n");
     std::fprintf(tpd_rpt_file_ptr, "%-*s %-*s %*s %*s\n", 5, "", 15, "", 10, "User   ", 10, "Actual ");
     std::fprintf(tpd_rpt_file_ptr, "%-*s %-*s %*s %*s   %6s   %s\n\n", 5, "Type", 15, "Location", 10,
                  "Assignment", 10, "Value  ", "Status", "Critical Path");
   }
-  // The row "%-5s %-15s %10s %10s   %6s   " and the path, built by hand:
-  // printf's parsing of the format was most of a large report's time.
-  static std::string line;
-  line.clear();
-  padded(line, type, 5, true);
-  line += ' ';
-  padded(line, location.c_str(), 15, true);
-  line += ' ';
-  padded(line, assignment, 10, false);
-  line += ' ';
-  padded(line, value, 10, false);
-  line += "   ";
-  padded(line, status, 6, false);
-  line += "   ";
-  line += path.c_str();
-  std::fwrite(line.data(), 1, line.size(), tpd_rpt_file_ptr);
+  // The row "%-5s %-15s %10s %10s   %6s   " and the path, put together by
+  // hand straight into the pending rows: printf's parsing of the format
+  // was most of a large report's time.
+  const std::string_view t(type), at(field(location)),
+      a(assignment), v(value), st(status);
+  std::size_t size = std::max<std::size_t>(t.size(), 5) + std::max<std::size_t>(at.size(), 15) +
+                     std::max<std::size_t>(a.size(), 10) + std::max<std::size_t>(v.size(), 10) +
+                     std::max<std::size_t>(st.size(), 6) + 9;
+  // Each part is shown as the C string it stands for, up to a NUL.
+  std::array<std::string_view, std::tuple_size_v<tpd_path_parts>> parts;
+  for (std::size_t k = 0; k < path.size(); ++k) size += (parts[k] = field(path[k])).size();
+  if (pending.size() < pending_used + size) pending.resize(pending_used + size);
+  char* out = pending.data() + pending_used;
+  out = padded(out, t, 5, true);
+  *out++ = ' ';
+  out = padded(out, at, 15, true);
+  *out++ = ' ';
+  out = padded(out, a, 10, false);
+  *out++ = ' ';
+  out = padded(out, v, 10, false);
+  out = copy(out, "   ");
+  out = padded(out, st, 6, false);
+  out = copy(out, "   ");
+  for (const std::string_view p : parts) out = copy(out, p);
+  pending_used = static_cast<std::size_t>(out - pending.data());
+  if (pending_used >= kFlushSize) flush_pending();
   return 1;
 }
 
+int tpd_write_to_report_file(const char* type, const char* status, const std::string& location,
+                             const char* assignment, const char* value, const std::string& path) {
+  return tpd_write_report_row(type, status, location, assignment, value, {path});
+}
+
 void tpd_close_report() {
-  if (tpd_rpt_file_ptr != nullptr) std::fclose(tpd_rpt_file_ptr);
+  if (tpd_rpt_file_ptr != nullptr) {
+    flush_pending();
+    std::fclose(tpd_rpt_file_ptr);
+  }
   tpd_rpt_file_ptr = nullptr;
+  pending_used = 0;
 }
 
 // --- The checks --------------------------------------------------------------------------------

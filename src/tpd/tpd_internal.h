@@ -4,6 +4,7 @@
 // and its tests include this header.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -310,20 +311,26 @@ int tpd_check_fmax();
 // success sent as debug; then the report row is written.  The message
 // arguments are the required value, the middle arguments and the measured
 // value.
+// A row's critical path: its parts one after the other (the line break the
+// last one written), so a row's text is copied once, into the report.
+using tpd_path_parts = std::array<std::string_view, 7>;
 struct tpd_result {
   msg_id failed;
   msg_id met;
   const char* type;  // the row's type
   std::int64_t measured;
   const tpd_user_spec* spec;  // the required value, unit and value text
-  std::string location;       // the row's location
-  std::string path;           // the critical path, with its line break
+  std::string_view location;  // the row's location
+  tpd_path_parts path;        // the critical path, with its line break
   bool clamp_row = false;     // a measured value below 0 shown as 0 in the row
 };
-int tpd_report_result(const tpd_result& r, const std::vector<const char*>& failed_arguments,
-                      const std::vector<const char*>& met_arguments);
+int tpd_report_result(const tpd_result& r, std::initializer_list<const char*> failed_arguments,
+                      std::initializer_list<const char*> met_arguments);
 int tpd_write_to_report_file(const char* type, const char* status, const std::string& location,
                              const char* assignment, const char* value, const std::string& path);
+// The same row with its path in parts.
+int tpd_write_report_row(const char* type, const char* status, std::string_view location,
+                         const char* assignment, const char* value, const tpd_path_parts& path);
 // Services of the checks.
 void tpd_pass_heading(const char* heading);  // D/85/45
 std::unordered_set<std::uint32_t> tpd_spec_nodes(const tpd_spec_list& list);
@@ -334,9 +341,6 @@ const std::string& tpd_source_name(std::uint32_t node);
 bool tpd_is_register_pin(std::int32_t destination, std::uint32_t pin);
 // The registers whose pin `pin` is on the destination's node, in device order.
 std::vector<const snf_device*> tpd_registers_on(std::int32_t destination, std::uint32_t pin);
-std::string tpd_format(const char* format, ...);
-// The parts one after the other (a report row's path text).
-std::string tpd_join(std::initializer_list<const char*> parts);
 // Runs check on every input or bidirectional source without a requirement
 // of its own in `own` (the global requirement's pass); 0 at the first failure.
 template <class Check>

@@ -46,18 +46,30 @@ capture choose_capturing_input(std::uint32_t clock, std::uint32_t data_input) {
   return chosen;
 }
 
-// tsu of one input to the register or memory pin of one destination.
-int report_tsu(std::int64_t data_delay, std::uint32_t input, const tpd_dest_device& entry,
-               const tpd_user_spec& spec, const std::string& location) {
-  const snf_device* d = tpd_device(entry.device);
+// The capturing input last chosen for one data input: the registers an
+// input feeds mostly share their clock, whose sources are looked at once.
+struct capture_memo {
+  std::uint32_t clock = 0;
+  capture chosen;
+  bool clock_has_sources = false;
+};
+
+// tsu of one input to the register or memory pin (device d) of one destination.
+int report_tsu(std::int64_t data_delay, std::uint32_t input, const snf_device* d, const tpd_dest_device& entry,
+               const tpd_user_spec& spec, const std::string& location, capture_memo& memo) {
   const bool memory = d->type == SNF_RAM;
   const std::uint32_t out = tpd_pin_node(d, 0);
   const std::uint32_t clock = tpd_pin_node(d, 2);
   if (clock == 0) return 1;
   const std::string& name = tpd_source_name(out);
-  const capture c = choose_capturing_input(clock, input);
+  if (memo.clock != clock) {
+    memo.chosen = choose_capturing_input(clock, input);
+    memo.clock_has_sources = tpd_dest_list(clock) != nullptr;
+    memo.clock = clock;
+  }
+  const capture c = memo.chosen;
   if (c.input == 0) {
-    if (tpd_dest_list(clock) != nullptr)
+    if (memo.clock_has_sources)
       tpd_message(memory ? TPD_D_NO_WE_PIN : TPD_D_NO_CLOCK_PIN, name.c_str());
     return 1;
   }
@@ -73,23 +85,23 @@ int report_tsu(std::int64_t data_delay, std::uint32_t input, const tpd_dest_devi
                data_delay + setup - c.delay,
                &spec,
                location,
-               tpd_join({from.c_str(), memory ? " to memory " : " to register ", name.c_str(),
-                         memory ? ", using Write Enable " : ", using Clock ", by.c_str(), "\n"}),
+               {from, memory ? " to memory " : " to register ", name,
+                memory ? ", using Write Enable " : ", using Clock ", by, "\n"},
                true};
-  const std::vector<const char*> arguments{from.c_str(), name.c_str(), by.c_str()};
-  return tpd_report_result(r, arguments, arguments);
+  return tpd_report_result(r, {from.c_str(), name.c_str(), by.c_str()}, {from.c_str(), name.c_str(), by.c_str()});
 }
 
 int check_tsu_from_input(std::uint32_t input, const tpd_user_spec& spec, const std::string& location) {
   const auto* list = tpd_reversed_list(input);
   if (list == nullptr) return 1;
+  capture_memo memo;
   for (const tpd_reversed_entry& e : *list)
     for (const tpd_dest_device& entry : tpd_destination_loads[e.destination]) {
       const snf_device* d = tpd_device(entry.device);
       if (d == nullptr) continue;
       const bool reg = tpd_is_register(d) && (entry.pin == 1 || entry.pin == 5);
       const bool ram = d->type == SNF_RAM && entry.pin != 2;
-      if ((reg || ram) && !report_tsu(e.longest_delay, input, entry, spec, location)) return 0;
+      if ((reg || ram) && !report_tsu(e.longest_delay, input, d, entry, spec, location, memo)) return 0;
     }
   return 1;
 }
@@ -139,7 +151,7 @@ int check_fmax_on_register(const tpd_user_spec& spec) {
                measured,
                &spec,
                name,
-               tpd_format("register %s to register %s\n", name.c_str(), to.c_str())};
+               {"register ", name, " to register ", to, "\n"}};
   return tpd_report_result(r, {to.c_str()}, {to.c_str()});
 }
 
@@ -174,7 +186,7 @@ int check_fmax_on_pin(std::uint32_t input, const tpd_user_spec& spec, const std:
                tpd_check_clock_width(first, largest),
                &spec,
                location,
-               tpd_format("%s to register %s to register %s\n", pin_name.c_str(), a.c_str(), b.c_str())};
+               {pin_name, " to register ", a, " to register ", b, "\n"}};
   return tpd_report_result(r, {pin_name.c_str()}, {pin_name.c_str()});
 }
 

@@ -46,7 +46,6 @@ void tpd_add_to_tco_pin_list(tco_pin_list& list, std::int64_t key, std::int64_t 
   if (!added && delay > it->second.delay) it->second = {delay, reg};
 }
 
-bool is_register_output(std::uint32_t node) { return tpd_is_register(tpd_driver(node)); }
 
 // Sends id with the required value, the middle arguments and the measured value.
 void send(msg_id id, bool log, const char* required, std::initializer_list<const char*> list,
@@ -126,7 +125,7 @@ int check_tpd_at_output(const tpd_user_spec& spec, std::uint32_t pin, std::uint3
   const auto* list = tpd_dest_list(pin);
   if (list == nullptr) return 1;
   for (const tpd_dest_entry& e : *list)
-    if (tpd_is_input_pin(e.source) &&
+    if (tpd_source_is_input_pin(e.source) &&
         !report_tpd(e.source, located, spec.name, e.longest_delay, spec, spec.name))
       return 0;
   return 1;
@@ -139,7 +138,7 @@ int check_tpd_from_input(std::uint32_t input, const tpd_user_spec& spec, const s
   if (list == nullptr) return 1;
   for (const tpd_reversed_entry& e : *list) {
     const std::uint32_t to = tpd_destinations[e.destination];
-    if (!tpd_is_output_pin(to) || excluded.count(to)) continue;
+    if (!tpd_destination_is_output_pin(e.destination) || excluded.count(to)) continue;
     if (!report_tpd(input, to, tpd_destination_names[e.destination], e.longest_delay, spec, location))
       return 0;
   }
@@ -177,16 +176,17 @@ int tpd_check_tco_on_output(const tpd_user_spec& spec) {
   if (list == nullptr) return 1;
   tco_pin_list pins;
   for (const tpd_dest_entry& e : *list) {
+    if (!tpd_source_is_register_output(e.source)) continue;
     const snf_device* reg = tpd_driver(e.source);
     if (!tpd_is_register(reg) || reg->pin_count() < 3 || reg->pins()[2] == 0) continue;
     const std::int64_t clock_delay = tpd_get_device_delay(reg, 2);
     const auto* clock = tpd_dest_list(reg->pins()[2]);
     if (clock == nullptr) continue;
     for (const tpd_dest_entry& c : *clock) {
-      if (tpd_is_input_pin(c.source))
+      if (tpd_source_is_input_pin(c.source))
         tpd_add_to_tco_pin_list(pins, tpd_nodes[c.source].source_index,
                                 clock_delay + c.longest_delay + e.longest_delay, e.source);
-      else if (is_register_output(c.source))
+      else if (tpd_source_is_register_output(c.source))
         tpd_found_ripple_clock();
     }
   }
@@ -209,7 +209,7 @@ int tpd_find_regs_and_report_tco_result(std::uint32_t input, const tpd_user_spec
       if (outputs == nullptr) continue;
       for (const tpd_reversed_entry& o : *outputs) {
         const std::uint32_t to = tpd_destinations[o.destination];
-        if (tpd_is_output_pin(to) && !excluded.count(to))
+        if (tpd_destination_is_output_pin(o.destination) && !excluded.count(to))
           tpd_add_to_tco_pin_list(pins, o.destination, e.longest_delay + clock_delay + o.longest_delay, out);
         else if (tpd_is_register_pin(o.destination, 2))
           tpd_found_ripple_clock();
@@ -303,6 +303,9 @@ std::vector<const snf_device*> tpd_registers_on(std::int32_t destination, std::u
 }
 
 void tpd_add_location(std::uint32_t node) {
+  // Without a handle to report on, the message layer drops locations:
+  // none is resolved then.
+  if (eh_get_module_id_for_errors() == 0) return;
   if (node >= location_resolved.size()) {
     const std::size_t size = std::max<std::size_t>(tpd_nodes.size(), std::size_t{node} + 1);
     location_resolved.resize(size, 0);
@@ -413,14 +416,12 @@ int tpd_write_report_row(const char* type, const char* status, std::string_view 
   // The row "%-5s %-15s %10s %10s   %6s   " and the path, put together by
   // hand straight into the pending rows: printf's parsing of the format
   // was most of a large report's time.
-  const std::string_view t(type), at(field(location)),
+  const std::string_view t(type), at(location),
       a(assignment), v(value), st(status);
   std::size_t size = std::max<std::size_t>(t.size(), 5) + std::max<std::size_t>(at.size(), 15) +
                      std::max<std::size_t>(a.size(), 10) + std::max<std::size_t>(v.size(), 10) +
                      std::max<std::size_t>(st.size(), 6) + 9;
-  // Each part is shown as the C string it stands for, up to a NUL.
-  std::array<std::string_view, std::tuple_size_v<tpd_path_parts>> parts;
-  for (std::size_t k = 0; k < path.size(); ++k) size += (parts[k] = field(path[k])).size();
+  for (const std::string_view p : path) size += p.size();
   if (pending.size() < pending_used + size) pending.resize(pending_used + size);
   char* out = pending.data() + pending_used;
   out = padded(out, t, 5, true);
@@ -433,7 +434,7 @@ int tpd_write_report_row(const char* type, const char* status, std::string_view 
   out = copy(out, "   ");
   out = padded(out, st, 6, false);
   out = copy(out, "   ");
-  for (const std::string_view p : parts) out = copy(out, p);
+  for (const std::string_view p : path) out = copy(out, p);
   pending_used = static_cast<std::size_t>(out - pending.data());
   if (pending_used >= kFlushSize) flush_pending();
   return 1;
@@ -441,7 +442,8 @@ int tpd_write_report_row(const char* type, const char* status, std::string_view 
 
 int tpd_write_to_report_file(const char* type, const char* status, const std::string& location,
                              const char* assignment, const char* value, const std::string& path) {
-  return tpd_write_report_row(type, status, location, assignment, value, {path});
+  // Each field is shown as the C string it stands for, up to a NUL.
+  return tpd_write_report_row(type, status, field(location), assignment, value, {field(path)});
 }
 
 void tpd_close_report() {

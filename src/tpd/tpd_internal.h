@@ -277,6 +277,14 @@ int tpd_add_all_destinations();
 int tpd_add_all_cutoffs();
 int tpd_create_reversed_source_lists();
 void tpd_free_reversed_source_lists();
+// What the checks ask of the same sources and destinations again and
+// again, learnt once with the reversed lists (else asked of the netlist):
+// whether a source node is an input or bidirectional pin, whether a
+// register drives it, and whether a destination is an output or
+// bidirectional pin.
+bool tpd_source_is_input_pin(std::uint32_t node);
+bool tpd_source_is_register_output(std::uint32_t node);
+bool tpd_destination_is_output_pin(std::int32_t destination);
 std::int32_t tpd_get_dest_index_from_id(std::uint32_t node);  // -1 when none
 // The node's name, or "~NODE<id>" when it has none.
 std::string tpd_node_name(std::uint32_t node);
@@ -312,7 +320,9 @@ int tpd_check_fmax();
 // arguments are the required value, the middle arguments and the measured
 // value.
 // A row's critical path: its parts one after the other (the line break the
-// last one written), so a row's text is copied once, into the report.
+// last one written), so a row's text is copied once, into the report.  The
+// parts and the location are texts without NUL (node names, requirement
+// names).
 using tpd_path_parts = std::array<std::string_view, 7>;
 struct tpd_result {
   msg_id failed;

@@ -24,6 +24,18 @@ namespace {
 
 std::unordered_map<std::uint32_t, std::int32_t> destination_index;
 
+// Per source index and per destination index (tpd_create_reversed_source_lists).
+constexpr std::uint8_t kInputPin = 1, kRegisterOutput = 2, kOutputPin = 4;
+std::vector<std::uint8_t> source_kinds;
+std::vector<std::uint8_t> destination_kinds;
+
+// The source index of a node, -1 when it has no kinds learnt.
+std::int32_t known_source(std::uint32_t node) {
+  if (node >= tpd_nodes.size() || !(tpd_nodes[node].flags & TPD_NODE_SOURCE)) return -1;
+  const std::int32_t s = tpd_nodes[node].source_index;
+  return s >= 0 && static_cast<std::size_t>(s) < source_kinds.size() ? s : -1;
+}
+
 std::uint32_t node_count() { return tpd_snf_header != nullptr ? tpd_snf_header->node_count : 0; }
 std::uint32_t device_count() { return tpd_snf_header != nullptr ? tpd_snf_header->device_count : 0; }
 
@@ -272,10 +284,38 @@ int tpd_create_reversed_source_lists() {
           {static_cast<std::int32_t>(d), e.longest_delay, e.shortest_delay});
     }
   for (auto& list : tpd_reversed_source_lists) std::reverse(list.begin(), list.end());
+  source_kinds.assign(tpd_sources.size(), 0);
+  for (std::size_t s = 0; s < tpd_sources.size(); ++s)
+    source_kinds[s] = static_cast<std::uint8_t>((tpd_is_input_pin(tpd_sources[s]) ? kInputPin : 0) |
+                                                (tpd_is_register(tpd_driver(tpd_sources[s])) ? kRegisterOutput : 0));
+  destination_kinds.assign(tpd_destinations.size(), 0);
+  for (std::size_t d = 0; d < tpd_destinations.size(); ++d)
+    destination_kinds[d] = tpd_is_output_pin(tpd_destinations[d]) ? kOutputPin : 0;
   return 1;
 }
 
-void tpd_free_reversed_source_lists() { tpd_reversed_source_lists.clear(); }
+void tpd_free_reversed_source_lists() {
+  tpd_reversed_source_lists.clear();
+  source_kinds.clear();
+  destination_kinds.clear();
+}
+
+bool tpd_source_is_input_pin(std::uint32_t node) {
+  const std::int32_t s = known_source(node);
+  return s >= 0 ? (source_kinds[s] & kInputPin) != 0 : tpd_is_input_pin(node);
+}
+
+bool tpd_source_is_register_output(std::uint32_t node) {
+  const std::int32_t s = known_source(node);
+  return s >= 0 ? (source_kinds[s] & kRegisterOutput) != 0 : tpd_is_register(tpd_driver(node));
+}
+
+bool tpd_destination_is_output_pin(std::int32_t destination) {
+  if (destination < 0 || static_cast<std::size_t>(destination) >= tpd_destinations.size()) return false;
+  return static_cast<std::size_t>(destination) < destination_kinds.size()
+             ? (destination_kinds[destination] & kOutputPin) != 0
+             : tpd_is_output_pin(tpd_destinations[destination]);
+}
 
 void tpd_free_source_tables() {
   tpd_sources.clear();

@@ -175,12 +175,19 @@ int tpd_check_tco_on_output(const tpd_user_spec& spec) {
   const auto* list = tpd_dest_list(spec.node);
   if (list == nullptr) return 1;
   tco_pin_list pins;
+  // The registers on the way mostly share their clock node: its list is
+  // looked up once for them.
+  std::uint32_t clock_node = 0;
+  const std::vector<tpd_dest_entry>* clock = nullptr;
   for (const tpd_dest_entry& e : *list) {
     if (!tpd_source_is_register_output(e.source)) continue;
-    const snf_device* reg = tpd_driver(e.source);
+    const snf_device* reg = tpd_source_driver(e.source);
     if (!tpd_is_register(reg) || reg->pin_count() < 3 || reg->pins()[2] == 0) continue;
     const std::int64_t clock_delay = tpd_get_device_delay(reg, 2);
-    const auto* clock = tpd_dest_list(reg->pins()[2]);
+    if (reg->pins()[2] != clock_node) {
+      clock_node = reg->pins()[2];
+      clock = tpd_dest_list(clock_node);
+    }
     if (clock == nullptr) continue;
     for (const tpd_dest_entry& c : *clock) {
       if (tpd_source_is_input_pin(c.source))
@@ -335,7 +342,7 @@ namespace {
 
 // The text of a requirement's value, formatted once for the many rows that
 // show the same requirement.
-const char* required_text(const tpd_user_spec& spec) {
+const std::string& required_text(const tpd_user_spec& spec) {
   static bool known = false;
   static std::int64_t value = 0;
   static int unit = 0;
@@ -347,7 +354,31 @@ const char* required_text(const tpd_user_spec& spec) {
     unit = spec.unit;
     value_text = spec.value_text;
   }
-  return shown.c_str();
+  return shown;
+}
+
+// The text of a measured value (NUL-terminated), formatted once per value
+// and unit while it stays in its slot: the rows show the same few delays
+// again and again.
+std::string_view measured_text(std::int64_t value, int unit) {
+  struct slot {
+    std::int64_t value = 0;
+    int unit = -1;  // none yet
+    std::size_t size = 0;
+    char text[64];
+  };
+  static slot slots[256];
+  static const std::string no_text;
+  slot& s = slots[static_cast<std::uint64_t>(value) % std::size(slots)];
+  if (s.unit != unit || s.value != value) {
+    const char* text = tpd_spec_to_string(value, unit, no_text);
+    s.size = std::min(std::strlen(text), sizeof s.text - 1);
+    std::memcpy(s.text, text, s.size);
+    s.text[s.size] = '\0';
+    s.value = value;
+    s.unit = unit;
+  }
+  return {s.text, s.size};
 }
 
 }  // namespace
@@ -355,16 +386,17 @@ const char* required_text(const tpd_user_spec& spec) {
 int tpd_report_result(const tpd_result& r, std::initializer_list<const char*> failed_arguments,
                       std::initializer_list<const char*> met_arguments) {
   const bool met = r.measured <= r.spec->value;
-  const char* required = required_text(*r.spec);
-  const char* measured = tpd_spec_to_string(r.measured, r.spec->unit, "");
+  const std::string& required = required_text(*r.spec);
+  std::string_view measured = measured_text(r.measured, r.spec->unit);
   if (met) {
-    send(r.met, false, required, met_arguments, measured);
+    send(r.met, false, required.c_str(), met_arguments, measured.data());
   } else {
-    send(r.failed, true, required, failed_arguments, measured);
+    send(r.failed, true, required.c_str(), failed_arguments, measured.data());
     ++tpd_failure_count;
   }
-  if (r.clamp_row && r.measured < 0) measured = tpd_spec_to_string(0, r.spec->unit, "");
-  return tpd_write_report_row(r.type, met ? "" : "Failed", r.location, required, measured, r.path);
+  if (r.clamp_row && r.measured < 0) measured = measured_text(0, r.spec->unit);
+  return tpd_write_report_row(r.type, met ? std::string_view() : "Failed", r.location, required, measured,
+                              r.path);
 }
 
 namespace {
@@ -381,13 +413,25 @@ void flush_pending() {
   pending_used = 0;
 }
 
-// Copies text to out, padded with blanks to width on the left (right
-// aligned) or on the right (left aligned), as printf's %*s and %-*s do.
+// The widest column, and room past a row for the blanks written whole.
+constexpr std::size_t kBlankRun = 16;
+constexpr char kBlanks[kBlankRun + 1] = "                ";
+
+// Copies text to out, padded with blanks to width (at most kBlankRun) on
+// the left (right aligned) or on the right (left aligned), as printf's %*s
+// and %-*s do.  A run of kBlankRun blanks is stored whole: what lies past
+// the padding is written over next, or past the row's end.
 char* padded(char* out, std::string_view text, std::size_t width, bool left) {
   const std::size_t pad = text.size() < width ? width - text.size() : 0;
-  if (!left && pad != 0) out = static_cast<char*>(std::memset(out, ' ', pad)) + pad;
+  if (!left && pad != 0) {
+    std::memcpy(out, kBlanks, kBlankRun);
+    out += pad;
+  }
   if (!text.empty()) out = static_cast<char*>(std::memcpy(out, text.data(), text.size())) + text.size();
-  if (left && pad != 0) out = static_cast<char*>(std::memset(out, ' ', pad)) + pad;
+  if (left && pad != 0) {
+    std::memcpy(out, kBlanks, kBlankRun);
+    out += pad;
+  }
   return out;
 }
 
@@ -401,8 +445,8 @@ std::string_view field(std::string_view text) { return text.substr(0, std::min(t
 
 }  // namespace
 
-int tpd_write_report_row(const char* type, const char* status, std::string_view location,
-                         const char* assignment, const char* value, const tpd_path_parts& path) {
+int tpd_write_report_row(std::string_view type, std::string_view status, std::string_view location,
+                         std::string_view assignment, std::string_view value, const tpd_path_parts& path) {
   if (tpd_rpt_file_ptr == nullptr) {
     tpd_rpt_file_ptr = std::fopen(tpd_rpt_file.c_str(), "ab");
     if (tpd_rpt_file_ptr == nullptr) return tpd_log_message(TPD_E_NO_REPORT);
@@ -416,11 +460,10 @@ int tpd_write_report_row(const char* type, const char* status, std::string_view 
   // The row "%-5s %-15s %10s %10s   %6s   " and the path, put together by
   // hand straight into the pending rows: printf's parsing of the format
   // was most of a large report's time.
-  const std::string_view t(type), at(location),
-      a(assignment), v(value), st(status);
+  const std::string_view t(type), at(location), a(assignment), v(value), st(status);
   std::size_t size = std::max<std::size_t>(t.size(), 5) + std::max<std::size_t>(at.size(), 15) +
                      std::max<std::size_t>(a.size(), 10) + std::max<std::size_t>(v.size(), 10) +
-                     std::max<std::size_t>(st.size(), 6) + 9;
+                     std::max<std::size_t>(st.size(), 6) + 9 + kBlankRun;
   for (const std::string_view p : path) size += p.size();
   if (pending.size() < pending_used + size) pending.resize(pending_used + size);
   char* out = pending.data() + pending_used;

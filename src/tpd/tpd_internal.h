@@ -284,6 +284,7 @@ void tpd_free_reversed_source_lists();
 // bidirectional pin.
 bool tpd_source_is_input_pin(std::uint32_t node);
 bool tpd_source_is_register_output(std::uint32_t node);
+const snf_device* tpd_source_driver(std::uint32_t node);  // as tpd_driver
 bool tpd_destination_is_output_pin(std::int32_t destination);
 std::int32_t tpd_get_dest_index_from_id(std::uint32_t node);  // -1 when none
 // The node's name, or "~NODE<id>" when it has none.
@@ -339,8 +340,8 @@ int tpd_report_result(const tpd_result& r, std::initializer_list<const char*> fa
 int tpd_write_to_report_file(const char* type, const char* status, const std::string& location,
                              const char* assignment, const char* value, const std::string& path);
 // The same row with its path in parts.
-int tpd_write_report_row(const char* type, const char* status, std::string_view location,
-                         const char* assignment, const char* value, const tpd_path_parts& path);
+int tpd_write_report_row(std::string_view type, std::string_view status, std::string_view location,
+                         std::string_view assignment, std::string_view value, const tpd_path_parts& path);
 // Services of the checks.
 void tpd_pass_heading(const char* heading);  // D/85/45
 std::unordered_set<std::uint32_t> tpd_spec_nodes(const tpd_spec_list& list);

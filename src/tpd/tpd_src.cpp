@@ -27,6 +27,7 @@ std::unordered_map<std::uint32_t, std::int32_t> destination_index;
 // Per source index and per destination index (tpd_create_reversed_source_lists).
 constexpr std::uint8_t kInputPin = 1, kRegisterOutput = 2, kOutputPin = 4;
 std::vector<std::uint8_t> source_kinds;
+std::vector<const snf_device*> source_drivers;
 std::vector<std::uint8_t> destination_kinds;
 
 // The source index of a node, -1 when it has no kinds learnt.
@@ -285,9 +286,12 @@ int tpd_create_reversed_source_lists() {
     }
   for (auto& list : tpd_reversed_source_lists) std::reverse(list.begin(), list.end());
   source_kinds.assign(tpd_sources.size(), 0);
-  for (std::size_t s = 0; s < tpd_sources.size(); ++s)
+  source_drivers.assign(tpd_sources.size(), nullptr);
+  for (std::size_t s = 0; s < tpd_sources.size(); ++s) {
+    source_drivers[s] = tpd_driver(tpd_sources[s]);
     source_kinds[s] = static_cast<std::uint8_t>((tpd_is_input_pin(tpd_sources[s]) ? kInputPin : 0) |
-                                                (tpd_is_register(tpd_driver(tpd_sources[s])) ? kRegisterOutput : 0));
+                                                (tpd_is_register(source_drivers[s]) ? kRegisterOutput : 0));
+  }
   destination_kinds.assign(tpd_destinations.size(), 0);
   for (std::size_t d = 0; d < tpd_destinations.size(); ++d)
     destination_kinds[d] = tpd_is_output_pin(tpd_destinations[d]) ? kOutputPin : 0;
@@ -297,6 +301,7 @@ int tpd_create_reversed_source_lists() {
 void tpd_free_reversed_source_lists() {
   tpd_reversed_source_lists.clear();
   source_kinds.clear();
+  source_drivers.clear();
   destination_kinds.clear();
 }
 
@@ -308,6 +313,11 @@ bool tpd_source_is_input_pin(std::uint32_t node) {
 bool tpd_source_is_register_output(std::uint32_t node) {
   const std::int32_t s = known_source(node);
   return s >= 0 ? (source_kinds[s] & kRegisterOutput) != 0 : tpd_is_register(tpd_driver(node));
+}
+
+const snf_device* tpd_source_driver(std::uint32_t node) {
+  const std::int32_t s = known_source(node);
+  return s >= 0 ? source_drivers[s] : tpd_driver(node);
 }
 
 bool tpd_destination_is_output_pin(std::int32_t destination) {

@@ -52,6 +52,10 @@ void make_private(tpd_node_data& n) {
   n.list_offset = 0;
 }
 
+// The list a merge goes to, kept from merge to merge; it then trades its
+// storage with the node's list, so a merge seldom allocates.
+tpd_delay_list merge_scratch;
+
 // Merges the input's list, shifted by the device delay, into the node's.
 void tpd_add_list(tpd_node_data& n, tpd_node_data& input, std::int64_t delay) {
   if (!n.delay_list) {
@@ -65,7 +69,8 @@ void tpd_add_list(tpd_node_data& n, tpd_node_data& input, std::int64_t delay) {
   const std::int64_t shift = input.list_offset + delay;
   const tpd_delay_list& in = *input.delay_list;
   tpd_delay_list& out = *n.delay_list;
-  tpd_delay_list merged;
+  tpd_delay_list& merged = merge_scratch;
+  merged.clear();
   merged.reserve(out.size() + in.size());
   std::size_t a = 0, b = 0;
   while (a < out.size() || b < in.size()) {
@@ -325,6 +330,7 @@ void tpd_clear_node_data() {
 }
 
 void tpd_free_all_delay_lists() {
+  tpd_delay_list().swap(merge_scratch);
   for (tpd_node_data& n : tpd_nodes) {
     n.delay_list.reset();
     n.known_list.reset();

@@ -297,6 +297,10 @@ const std::string& tpd_source_name(std::uint32_t node) {
 }
 
 bool tpd_is_register_pin(std::int32_t destination, std::uint32_t pin) {
+  if (pin == 1 || pin == 2) {
+    const int known = tpd_destination_register_pins(destination);
+    if (known >= 0) return (known & static_cast<int>(pin)) != 0;
+  }
   for (const tpd_dest_device& e : tpd_destination_loads[destination])
     if (e.pin == pin && tpd_is_register(tpd_device(e.device))) return true;
   return false;

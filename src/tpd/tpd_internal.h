@@ -286,6 +286,9 @@ bool tpd_source_is_input_pin(std::uint32_t node);
 bool tpd_source_is_register_output(std::uint32_t node);
 const snf_device* tpd_source_driver(std::uint32_t node);  // as tpd_driver
 bool tpd_destination_is_output_pin(std::int32_t destination);
+// Whether a register's data pin (bit 1) or clock pin (bit 2) is on the
+// destination's node; -1 when not learnt.
+int tpd_destination_register_pins(std::int32_t destination);
 std::int32_t tpd_get_dest_index_from_id(std::uint32_t node);  // -1 when none
 // The node's name, or "~NODE<id>" when it has none.
 std::string tpd_node_name(std::uint32_t node);

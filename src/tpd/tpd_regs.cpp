@@ -109,7 +109,7 @@ int check_tsu_from_input(std::uint32_t input, const tpd_user_spec& spec, const s
 // The register-to-register period of register R (output node out): its
 // clock delay, the set-up time of the receiving register and the longest
 // path to it; the receiving register's output goes to *receiving.
-std::int64_t tpd_find_reg_fmax(std::uint32_t out, const snf_device* reg, std::uint32_t* receiving) {
+std::int64_t reg_fmax_walk(std::uint32_t out, const snf_device* reg, std::uint32_t* receiving) {
   const std::int64_t clock_delay = tpd_get_device_delay(reg, 2);
   const snf_device* best = reg;
   std::int64_t path = 0;
@@ -124,6 +124,29 @@ std::int64_t tpd_find_reg_fmax(std::uint32_t out, const snf_device* reg, std::ui
     }
   *receiving = tpd_pin_node(best, 0);
   return clock_delay + tpd_parameter(best, 1) + path;
+}
+
+// The periods found in one fmax check, per source index of the register's
+// output: a register clocked by a clock pin with a requirement of its own
+// was walked for its register requirement already.
+struct reg_period {
+  const snf_device* reg = nullptr;  // none: not found yet
+  std::int64_t period = 0;
+  std::uint32_t receiving = 0;
+};
+std::vector<reg_period> found_periods;
+
+std::int64_t tpd_find_reg_fmax(std::uint32_t out, const snf_device* reg, std::uint32_t* receiving) {
+  const std::int32_t s =
+      out < tpd_nodes.size() && (tpd_nodes[out].flags & TPD_NODE_SOURCE) ? tpd_nodes[out].source_index : -1;
+  if (s < 0 || static_cast<std::size_t>(s) >= found_periods.size()) return reg_fmax_walk(out, reg, receiving);
+  reg_period& p = found_periods[s];
+  if (p.reg != reg) {
+    p.period = reg_fmax_walk(out, reg, &p.receiving);
+    p.reg = reg;
+  }
+  *receiving = p.receiving;
+  return p.period;
 }
 
 // The period widened to the width of a FILTER on the register's clock.
@@ -190,6 +213,20 @@ int check_fmax_on_pin(std::uint32_t input, const tpd_user_spec& spec, const std:
   return tpd_report_result(r, {pin_name.c_str()}, {pin_name.c_str()});
 }
 
+int check_fmax() {
+  if (!tpd_fmax_spec.reg.empty()) tpd_pass_heading("tpd_check_fmax() register specs:");
+  for (const tpd_user_spec& s : tpd_fmax_spec.reg)
+    if (s.node != 0 && !check_fmax_on_register(s)) return 0;
+  if (!tpd_fmax_spec.input.empty()) tpd_pass_heading("tpd_check_fmax() input specs:");
+  for (const tpd_user_spec& s : tpd_fmax_spec.input)
+    if (s.node != 0 && !check_fmax_on_pin(s.node, s, s.name, s.name, true)) return 0;
+  if (tpd_fmax_spec.global.value == -1) return 1;
+  tpd_pass_heading("tpd_check_fmax() default specs:");
+  return tpd_each_default_source(tpd_fmax_spec.input, [](std::uint32_t source) {
+    return check_fmax_on_pin(source, tpd_fmax_spec.global, tpd_source_name(source), "<default>", false);
+  });
+}
+
 }  // namespace
 
 int tpd_check_tsu() {
@@ -204,15 +241,8 @@ int tpd_check_tsu() {
 }
 
 int tpd_check_fmax() {
-  if (!tpd_fmax_spec.reg.empty()) tpd_pass_heading("tpd_check_fmax() register specs:");
-  for (const tpd_user_spec& s : tpd_fmax_spec.reg)
-    if (s.node != 0 && !check_fmax_on_register(s)) return 0;
-  if (!tpd_fmax_spec.input.empty()) tpd_pass_heading("tpd_check_fmax() input specs:");
-  for (const tpd_user_spec& s : tpd_fmax_spec.input)
-    if (s.node != 0 && !check_fmax_on_pin(s.node, s, s.name, s.name, true)) return 0;
-  if (tpd_fmax_spec.global.value == -1) return 1;
-  tpd_pass_heading("tpd_check_fmax() default specs:");
-  return tpd_each_default_source(tpd_fmax_spec.input, [](std::uint32_t source) {
-    return check_fmax_on_pin(source, tpd_fmax_spec.global, tpd_source_name(source), "<default>", false);
-  });
+  found_periods.assign(tpd_sources.size(), {});
+  const int result = check_fmax();
+  found_periods.clear();
+  return result;
 }

@@ -25,7 +25,8 @@ namespace {
 std::unordered_map<std::uint32_t, std::int32_t> destination_index;
 
 // Per source index and per destination index (tpd_create_reversed_source_lists).
-constexpr std::uint8_t kInputPin = 1, kRegisterOutput = 2, kOutputPin = 4;
+constexpr std::uint8_t kInputPin = 1, kRegisterOutput = 2, kOutputPin = 4, kRegisterData = 8,
+                       kRegisterClock = 16;
 std::vector<std::uint8_t> source_kinds;
 std::vector<const snf_device*> source_drivers;
 std::vector<std::uint8_t> destination_kinds;
@@ -293,8 +294,13 @@ int tpd_create_reversed_source_lists() {
                                                 (tpd_is_register(source_drivers[s]) ? kRegisterOutput : 0));
   }
   destination_kinds.assign(tpd_destinations.size(), 0);
-  for (std::size_t d = 0; d < tpd_destinations.size(); ++d)
-    destination_kinds[d] = tpd_is_output_pin(tpd_destinations[d]) ? kOutputPin : 0;
+  for (std::size_t d = 0; d < tpd_destinations.size(); ++d) {
+    std::uint8_t kinds = tpd_is_output_pin(tpd_destinations[d]) ? kOutputPin : 0;
+    for (const tpd_dest_device& e : tpd_destination_loads[d])
+      if ((e.pin == 1 || e.pin == 2) && tpd_is_register(tpd_device(e.device)))
+        kinds |= e.pin == 1 ? kRegisterData : kRegisterClock;
+    destination_kinds[d] = kinds;
+  }
   return 1;
 }
 
@@ -318,6 +324,12 @@ bool tpd_source_is_register_output(std::uint32_t node) {
 const snf_device* tpd_source_driver(std::uint32_t node) {
   const std::int32_t s = known_source(node);
   return s >= 0 ? source_drivers[s] : tpd_driver(node);
+}
+
+int tpd_destination_register_pins(std::int32_t destination) {
+  if (destination < 0 || static_cast<std::size_t>(destination) >= destination_kinds.size()) return -1;
+  const std::uint8_t kinds = destination_kinds[destination];
+  return (kinds & kRegisterData ? 1 : 0) | (kinds & kRegisterClock ? 2 : 0);
 }
 
 bool tpd_destination_is_output_pin(std::int32_t destination) {

@@ -48,9 +48,14 @@ capture choose_capturing_input(std::uint32_t clock, std::uint32_t data_input) {
 
 // The capturing input last chosen for one data input: the registers an
 // input feeds mostly share their clock, whose sources are looked at once.
+// The names are the data input's and the capturing input's; both are
+// sources (a data input has a reversed list, a capturing input stands in a
+// destination list), whose names stay in place through the check.
 struct capture_memo {
+  const std::string* from = nullptr;
   std::uint32_t clock = 0;
   capture chosen;
+  const std::string* by = nullptr;
   bool clock_has_sources = false;
 };
 
@@ -66,6 +71,7 @@ int report_tsu(std::int64_t data_delay, std::uint32_t input, const snf_device* d
     memo.chosen = choose_capturing_input(clock, input);
     memo.clock_has_sources = tpd_dest_list(clock) != nullptr;
     memo.clock = clock;
+    memo.by = memo.chosen.input != 0 ? &tpd_source_name(memo.chosen.input) : nullptr;
   }
   const capture c = memo.chosen;
   if (c.input == 0) {
@@ -77,8 +83,8 @@ int report_tsu(std::int64_t data_delay, std::uint32_t input, const snf_device* d
   tpd_add_location(input);
   tpd_add_location(out);
   tpd_add_location(c.input);
-  const std::string& from = tpd_source_name(input);
-  const std::string& by = tpd_source_name(c.input);
+  const std::string& from = *memo.from;
+  const std::string& by = *memo.by;
   tpd_result r{memory ? TPD_W_RAM_TSU_FAILED : TPD_W_TSU_FAILED,
                memory ? TPD_D_RAM_TSU_MET : TPD_D_TSU_MET,
                "tsu",
@@ -95,6 +101,7 @@ int check_tsu_from_input(std::uint32_t input, const tpd_user_spec& spec, const s
   const auto* list = tpd_reversed_list(input);
   if (list == nullptr) return 1;
   capture_memo memo;
+  memo.from = &tpd_source_name(input);
   for (const tpd_reversed_entry& e : *list)
     for (const tpd_dest_device& entry : tpd_destination_loads[e.destination]) {
       const snf_device* d = tpd_device(entry.device);

@@ -277,15 +277,22 @@ std::int32_t tpd_get_dest_index_from_id(std::uint32_t node) {
 }
 
 int tpd_create_reversed_source_lists() {
+  // Each source's list in ascending destination order, sized first.
   tpd_reversed_source_lists.assign(tpd_sources.size(), {});
-  for (std::size_t d = tpd_destinations.size(); d-- > 0;)
-    for (const tpd_dest_entry& e : tpd_destination_lists[d]) {
-      const std::int32_t s = tpd_nodes[e.source].source_index;
-      if (s < 0 || static_cast<std::size_t>(s) >= tpd_reversed_source_lists.size()) continue;
-      tpd_reversed_source_lists[s].push_back(
-          {static_cast<std::int32_t>(d), e.longest_delay, e.shortest_delay});
-    }
-  for (auto& list : tpd_reversed_source_lists) std::reverse(list.begin(), list.end());
+  const auto source_of = [](const tpd_dest_entry& e) {
+    const std::int32_t s = tpd_nodes[e.source].source_index;
+    return s >= 0 && static_cast<std::size_t>(s) < tpd_reversed_source_lists.size() ? s : -1;
+  };
+  std::vector<std::size_t> sizes(tpd_sources.size(), 0);
+  const std::size_t lists = std::min(tpd_destinations.size(), tpd_destination_lists.size());
+  for (std::size_t d = 0; d < lists; ++d)
+    for (const tpd_dest_entry& e : tpd_destination_lists[d])
+      if (const std::int32_t s = source_of(e); s >= 0) ++sizes[s];
+  for (std::size_t s = 0; s < sizes.size(); ++s) tpd_reversed_source_lists[s].reserve(sizes[s]);
+  for (std::size_t d = 0; d < lists; ++d)
+    for (const tpd_dest_entry& e : tpd_destination_lists[d])
+      if (const std::int32_t s = source_of(e); s >= 0)
+        tpd_reversed_source_lists[s].push_back({static_cast<std::int32_t>(d), e.longest_delay, e.shortest_delay});
   source_kinds.assign(tpd_sources.size(), 0);
   source_drivers.assign(tpd_sources.size(), nullptr);
   for (std::size_t s = 0; s < tpd_sources.size(); ++s) {

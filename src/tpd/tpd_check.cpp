@@ -406,9 +406,10 @@ int tpd_report_result(const tpd_result& r, std::initializer_list<const char*> fa
 namespace {
 
 // The rows not yet written: a large design writes hundreds of thousands of
-// rows, which are put together here and go out in few large writes.
+// rows, which are put together here and go out in few large writes.  The
+// storage is held while the report is open.
 constexpr std::size_t kFlushSize = std::size_t{1} << 20;
-std::vector<char> pending(2 * kFlushSize);
+std::vector<char> pending;
 std::size_t pending_used = 0;
 
 void flush_pending() {
@@ -455,6 +456,7 @@ int tpd_write_report_row(std::string_view type, std::string_view status, std::st
     tpd_rpt_file_ptr = std::fopen(tpd_rpt_file.c_str(), "ab");
     if (tpd_rpt_file_ptr == nullptr) return tpd_log_message(TPD_E_NO_REPORT);
     pending_used = 0;
+    pending.resize(2 * kFlushSize);
     std::fprintf(tpd_rpt_file_ptr, "\n\f\n%-19s%59s\n", "Project Information", tpd_rpt_file.c_str());
     std::fprintf(tpd_rpt_file_ptr, "\n** TIMING ASSIGNMENTS **\n\n");
     std::fprintf(tpd_rpt_file_ptr, "%-*s %-*s %*s %*s\n", 5, "", 15, "", 10, "User   ", 10, "Actual ");
@@ -500,6 +502,7 @@ void tpd_close_report() {
   }
   tpd_rpt_file_ptr = nullptr;
   pending_used = 0;
+  std::vector<char>().swap(pending);
 }
 
 // --- The checks --------------------------------------------------------------------------------

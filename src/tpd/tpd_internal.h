@@ -10,6 +10,7 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -289,6 +290,14 @@ bool tpd_destination_is_output_pin(std::int32_t destination);
 // Whether a register's data pin (bit 1) or clock pin (bit 2) is on the
 // destination's node; -1 when not learnt.
 int tpd_destination_register_pins(std::int32_t destination);
+// The register data and enable pins and memory pins other than the write
+// enable on the destination's node, in device order, with their devices:
+// where a tsu check ends.  Learnt with the reversed lists; none before.
+struct tpd_data_load {
+  const snf_device* device;
+  tpd_dest_device entry;
+};
+std::span<const tpd_data_load> tpd_destination_data_loads(std::int32_t destination);
 std::int32_t tpd_get_dest_index_from_id(std::uint32_t node);  // -1 when none
 // The node's name, or "~NODE<id>" when it has none.
 std::string tpd_node_name(std::uint32_t node);

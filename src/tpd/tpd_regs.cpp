@@ -103,13 +103,8 @@ int check_tsu_from_input(std::uint32_t input, const tpd_user_spec& spec, const s
   capture_memo memo;
   memo.from = &tpd_source_name(input);
   for (const tpd_reversed_entry& e : *list)
-    for (const tpd_dest_device& entry : tpd_destination_loads[e.destination]) {
-      const snf_device* d = tpd_device(entry.device);
-      if (d == nullptr) continue;
-      const bool reg = tpd_is_register(d) && (entry.pin == 1 || entry.pin == 5);
-      const bool ram = d->type == SNF_RAM && entry.pin != 2;
-      if ((reg || ram) && !report_tsu(e.longest_delay, input, d, entry, spec, location, memo)) return 0;
-    }
+    for (const tpd_data_load& load : tpd_destination_data_loads(e.destination))
+      if (!report_tsu(e.longest_delay, input, load.device, load.entry, spec, location, memo)) return 0;
   return 1;
 }
 

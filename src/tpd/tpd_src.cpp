@@ -30,6 +30,10 @@ constexpr std::uint8_t kInputPin = 1, kRegisterOutput = 2, kOutputPin = 4, kRegi
 std::vector<std::uint8_t> source_kinds;
 std::vector<const snf_device*> source_drivers;
 std::vector<std::uint8_t> destination_kinds;
+// Per destination its data loads, one after the other: those of
+// destination d start at data_load_begin[d].
+std::vector<tpd_data_load> data_loads;
+std::vector<std::size_t> data_load_begin;
 
 // The source index of a node, -1 when it has no kinds learnt.
 std::int32_t known_source(std::uint32_t node) {
@@ -301,13 +305,22 @@ int tpd_create_reversed_source_lists() {
                                                 (tpd_is_register(source_drivers[s]) ? kRegisterOutput : 0));
   }
   destination_kinds.assign(tpd_destinations.size(), 0);
+  data_loads.clear();
+  data_load_begin.assign(tpd_destinations.size() + 1, 0);
   for (std::size_t d = 0; d < tpd_destinations.size(); ++d) {
     std::uint8_t kinds = tpd_is_output_pin(tpd_destinations[d]) ? kOutputPin : 0;
-    for (const tpd_dest_device& e : tpd_destination_loads[d])
-      if ((e.pin == 1 || e.pin == 2) && tpd_is_register(tpd_device(e.device)))
-        kinds |= e.pin == 1 ? kRegisterData : kRegisterClock;
+    data_load_begin[d] = data_loads.size();
+    for (const tpd_dest_device& e : tpd_destination_loads[d]) {
+      const snf_device* device = tpd_device(e.device);
+      if (device == nullptr) continue;
+      const bool reg = tpd_is_register(device);
+      if ((e.pin == 1 || e.pin == 2) && reg) kinds |= e.pin == 1 ? kRegisterData : kRegisterClock;
+      if ((reg && (e.pin == 1 || e.pin == 5)) || (device->type == SNF_RAM && e.pin != 2))
+        data_loads.push_back({device, e});
+    }
     destination_kinds[d] = kinds;
   }
+  data_load_begin[tpd_destinations.size()] = data_loads.size();
   return 1;
 }
 
@@ -316,6 +329,8 @@ void tpd_free_reversed_source_lists() {
   source_kinds.clear();
   source_drivers.clear();
   destination_kinds.clear();
+  data_loads.clear();
+  data_load_begin.clear();
 }
 
 bool tpd_source_is_input_pin(std::uint32_t node) {
@@ -337,6 +352,11 @@ int tpd_destination_register_pins(std::int32_t destination) {
   if (destination < 0 || static_cast<std::size_t>(destination) >= destination_kinds.size()) return -1;
   const std::uint8_t kinds = destination_kinds[destination];
   return (kinds & kRegisterData ? 1 : 0) | (kinds & kRegisterClock ? 2 : 0);
+}
+
+std::span<const tpd_data_load> tpd_destination_data_loads(std::int32_t destination) {
+  if (destination < 0 || static_cast<std::size_t>(destination) + 1 >= data_load_begin.size()) return {};
+  return {data_loads.data() + data_load_begin[destination], data_loads.data() + data_load_begin[destination + 1]};
 }
 
 bool tpd_destination_is_output_pin(std::int32_t destination) {

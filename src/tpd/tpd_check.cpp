@@ -46,7 +46,6 @@ void tpd_add_to_tco_pin_list(tco_pin_list& list, std::int64_t key, std::int64_t 
   if (!added && delay > it->second.delay) it->second = {delay, reg};
 }
 
-
 // Sends id with the required value, the middle arguments and the measured value.
 void send(msg_id id, bool log, const char* required, std::initializer_list<const char*> list,
           const char* measured) {
@@ -109,13 +108,7 @@ int report_tpd(std::uint32_t from_node, std::uint32_t to_node, const std::string
   tpd_add_location(from_node);
   tpd_add_location(to_node);
   const std::string& from = tpd_source_name(from_node);
-  tpd_result r{TPD_W_TPD_FAILED,
-               TPD_D_TPD_MET,
-               "tpd",
-               measured,
-               &spec,
-               location,
-               {from, " to ", to, "\n"}};
+  tpd_result r{TPD_W_TPD_FAILED, TPD_D_TPD_MET, "tpd", measured, &spec, location, {from, " to ", to, "\n"}};
   return tpd_report_result(r, {from.c_str(), to.c_str()}, {from.c_str(), to.c_str()});
 }
 
@@ -446,7 +439,9 @@ char* copy(char* out, std::string_view text) {
 }
 
 // The text of a C string field up to its end (as %s shows it).
-std::string_view field(std::string_view text) { return text.substr(0, std::min(text.find('\0'), text.size())); }
+std::string_view field(std::string_view text) {
+  return text.substr(0, std::min(text.find('\0'), text.size()));
+}
 
 }  // namespace
 

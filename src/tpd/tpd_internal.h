@@ -327,16 +327,16 @@ int tpd_check_tpd();
 int tpd_check_tco();
 int tpd_check_tsu();
 int tpd_check_fmax();
-// One result: met when the measured value is not above the required one
-// (both in 0.1 ns; periods for fmax).  A failure is logged and counted, a
-// success sent as debug; then the report row is written.  The message
-// arguments are the required value, the middle arguments and the measured
-// value.
 // A row's critical path: its parts one after the other (the line break the
 // last one written), so a row's text is copied once, into the report.  The
 // parts and the location are texts without NUL (node names, requirement
 // names).
 using tpd_path_parts = std::array<std::string_view, 7>;
+// One result: met when the measured value is not above the required one
+// (both in 0.1 ns; periods for fmax).  A failure is logged and counted, a
+// success sent as debug; then the report row is written.  The message
+// arguments are the required value, the middle arguments and the measured
+// value.
 struct tpd_result {
   msg_id failed;
   msg_id met;

@@ -60,8 +60,9 @@ struct capture_memo {
 };
 
 // tsu of one input to the register or memory pin (device d) of one destination.
-int report_tsu(std::int64_t data_delay, std::uint32_t input, const snf_device* d, const tpd_dest_device& entry,
-               const tpd_user_spec& spec, const std::string& location, capture_memo& memo) {
+int report_tsu(std::int64_t data_delay, std::uint32_t input, const snf_device* d,
+               const tpd_dest_device& entry, const tpd_user_spec& spec, const std::string& location,
+               capture_memo& memo) {
   const bool memory = d->type == SNF_RAM;
   const std::uint32_t out = tpd_pin_node(d, 0);
   const std::uint32_t clock = tpd_pin_node(d, 2);
@@ -75,8 +76,7 @@ int report_tsu(std::int64_t data_delay, std::uint32_t input, const snf_device* d
   }
   const capture c = memo.chosen;
   if (c.input == 0) {
-    if (memo.clock_has_sources)
-      tpd_message(memory ? TPD_D_NO_WE_PIN : TPD_D_NO_CLOCK_PIN, name.c_str());
+    if (memo.clock_has_sources) tpd_message(memory ? TPD_D_NO_WE_PIN : TPD_D_NO_CLOCK_PIN, name.c_str());
     return 1;
   }
   const std::int64_t setup = memory ? tpd_parameter(d, entry.pin == 1 ? 6 : 4) : tpd_parameter(d, 1);
@@ -94,7 +94,8 @@ int report_tsu(std::int64_t data_delay, std::uint32_t input, const snf_device* d
                {from, memory ? " to memory " : " to register ", name,
                 memory ? ", using Write Enable " : ", using Clock ", by, "\n"},
                true};
-  return tpd_report_result(r, {from.c_str(), name.c_str(), by.c_str()}, {from.c_str(), name.c_str(), by.c_str()});
+  return tpd_report_result(r, {from.c_str(), name.c_str(), by.c_str()},
+                           {from.c_str(), name.c_str(), by.c_str()});
 }
 
 int check_tsu_from_input(std::uint32_t input, const tpd_user_spec& spec, const std::string& location) {

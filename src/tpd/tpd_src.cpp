@@ -296,7 +296,8 @@ int tpd_create_reversed_source_lists() {
   for (std::size_t d = 0; d < lists; ++d)
     for (const tpd_dest_entry& e : tpd_destination_lists[d])
       if (const std::int32_t s = source_of(e); s >= 0)
-        tpd_reversed_source_lists[s].push_back({static_cast<std::int32_t>(d), e.longest_delay, e.shortest_delay});
+        tpd_reversed_source_lists[s].push_back(
+            {static_cast<std::int32_t>(d), e.longest_delay, e.shortest_delay});
   source_kinds.assign(tpd_sources.size(), 0);
   source_drivers.assign(tpd_sources.size(), nullptr);
   for (std::size_t s = 0; s < tpd_sources.size(); ++s) {
@@ -356,7 +357,8 @@ int tpd_destination_register_pins(std::int32_t destination) {
 
 std::span<const tpd_data_load> tpd_destination_data_loads(std::int32_t destination) {
   if (destination < 0 || static_cast<std::size_t>(destination) + 1 >= data_load_begin.size()) return {};
-  return {data_loads.data() + data_load_begin[destination], data_loads.data() + data_load_begin[destination + 1]};
+  return {data_loads.data() + data_load_begin[destination],
+          data_loads.data() + data_load_begin[destination + 1]};
 }
 
 bool tpd_destination_is_output_pin(std::int32_t destination) {

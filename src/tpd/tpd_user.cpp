@@ -49,7 +49,8 @@ void fixed_point(char* out, std::size_t size, std::int64_t value, std::int64_t s
   if (value < 0) *--p = '-';
   if (size == 0) return;
   // The number, then the unit, cut to the buffer.
-  const std::size_t digits_size = std::min<std::size_t>(static_cast<std::size_t>(text + sizeof text - p), size - 1);
+  const std::size_t digits_size =
+      std::min<std::size_t>(static_cast<std::size_t>(text + sizeof text - p), size - 1);
   std::memcpy(out, p, digits_size);
   const std::size_t unit_size = std::min(std::strlen(unit), size - 1 - digits_size);
   std::memcpy(out + digits_size, unit, unit_size);

@@ -9,11 +9,13 @@
 // benchmarks interleaved; the verdict compares the medians' wall and CPU
 // times (target: within 20x of the read).
 //
-// The floor: the checker loads the netlist through the SNF library and
-// writes one report row per checked pair (some 412,000 rows, 39 MB here).
-// BM_LibraryLoad and BM_ReportWrite (the finished report's bytes written
-// to a new file in one call) time those two alone; their sum is printed
-// beside the figure.
+// The floor: the checker loads the netlist through the SNF library, finds
+// the node of every timing assignment (16,001 here) by its name in the
+// netlist's name table, and writes one report row per checked pair (some
+// 412,000 rows, 39 MB here).  BM_LibraryLoad, BM_RequirementLookup (the
+// assignments read and their names looked up in the loaded netlist) and
+// BM_ReportWrite (the finished report's bytes written to a new file in one
+// call) time those three alone; their sum is printed beside the figure.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -167,28 +169,61 @@ void BM_LibraryLoad(benchmark::State& state) {
   }
 }
 
+void BM_RequirementLookup(benchmark::State& state) {
+  setup_once();
+  sna_handle h = SNA_NO_HANDLE;
+  if (sna_load_snf(kSnf.c_str(), 0, 0, &h, nullptr) != SNA_OK || sna_begin_read(h) != SNA_OK) {
+    state.SkipWithError("the netlist did not load");
+    return;
+  }
+  const hrw_hnode_id node = hrw_get_compiler_hnode_id();
+  long found = 0;
+  for (auto _ : state) {
+    char name[1025], value[1025];
+    int source = 0, variable = 0;
+    found = 0;
+    for (const void* cursor = nullptr;
+         (cursor = hrw_asg_get_next_timing(cursor, node, 1, 0, "", 0, "", &source, name, sizeof name - 1,
+                                           &variable, value, sizeof value - 1)) != nullptr;) {
+      // As the checker does: a leading "|" the netlist does not hold is dropped.
+      std::uint32_t id = sna_find_name(0, name, h);
+      if (id == 0 && name[0] == '|') id = sna_find_name(0, name + 1, h);
+      const snf_name* n = id != 0 ? sna_map_name(id, h) : nullptr;
+      found += n != nullptr && n->node != 0;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  sna_end_read(h);
+  sna_unload_snf(h);
+  state.counters["found"] = static_cast<double>(found);
+}
+
 }  // namespace
 
 BENCHMARK(BM_CheckRequirements)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(5);
 BENCHMARK(BM_LibraryLoad)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(5);
 BENCHMARK(BM_ReportWrite)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(5);
+BENCHMARK(BM_RequirementLookup)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(5);
 
 namespace {
 
 // The closing comparison, with the floor beside it.
 void finish(const bench_verdict::MedianReporter& r) {
   const char *check = "BM_CheckRequirements", *read = "BM_PlainRead", *load = "BM_LibraryLoad",
-             *write = "BM_ReportWrite";
+             *write = "BM_ReportWrite", *lookup = "BM_RequirementLookup";
   bench_verdict::print_kept(r, "requirement check beside a plain read of the netlist", check, read, 20.0);
-  if (r.has(check) && r.has(read) && r.has(load) && r.has(write) && r.real(read) > 0 && r.cpu(read) > 0) {
-    const double wall = r.real(load) + r.real(write), cpu = r.cpu(load) + r.cpu(write);
+  if (r.has(check) && r.has(read) && r.has(load) && r.has(write) && r.has(lookup) && r.real(read) > 0 &&
+      r.cpu(read) > 0) {
+    const double wall = r.real(load) + r.real(lookup) + r.real(write),
+                 cpu = r.cpu(load) + r.cpu(lookup) + r.cpu(write);
     std::printf(
-        "floor: SNF library load %.2f ms + writing the report's %zu bytes %.2f ms = %.2f ms wall, %.2f ms CPU "
-        "(%.1fx / %.1fx the plain read; the check is %.1fx / %.1fx this floor): the checker loads the netlist "
-        "through the library and writes one report row per checked pair\n",
-        r.real(load), report_bytes.size(), r.real(write), wall, cpu, wall / r.real(read), cpu / r.cpu(read),
-        r.real(check) / wall, r.cpu(check) / cpu);
+        "floor: SNF library load %.2f ms + finding the assignments' nodes by name %.2f ms + writing the "
+        "report's %zu bytes %.2f ms = %.2f ms wall, %.2f ms CPU (%.1fx / %.1fx the plain read; the check is "
+        "%.1fx / %.1fx this floor): the checker loads the netlist through the library, looks every timing "
+        "assignment's node up by its name there, and writes one report row per checked pair\n",
+        r.real(load), r.real(lookup), report_bytes.size(), r.real(write), wall, cpu, wall / r.real(read),
+        cpu / r.cpu(read), r.real(check) / wall, r.cpu(check) / cpu);
   }
 }
 

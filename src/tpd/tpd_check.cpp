@@ -4,7 +4,7 @@
 // and the ripple-clock warning.  Per-node requirements take precedence over
 // the global one, output-pin requirements over input-pin ones.
 
-#include <cstdarg>
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -17,8 +17,10 @@ namespace {
 bool ripple_clock_found = false;
 
 // Each node's message location, resolved once a run: the checks locate
-// the same pins again and again.
-std::unordered_map<std::uint32_t, std::unique_ptr<msg_location>> locations;
+// the same pins again and again.  Indexed by node; a node whose location
+// was resolved to none is marked so it is not resolved again.
+std::vector<std::unique_ptr<msg_location>> locations;
+std::vector<std::uint8_t> location_resolved;
 
 std::unique_ptr<msg_location> resolve_location(std::uint32_t node, const snf_node* n) {
   auto location = std::make_unique<msg_location>();
@@ -44,18 +46,17 @@ void tpd_add_to_tco_pin_list(tco_pin_list& list, std::int64_t key, std::int64_t 
   if (!added && delay > it->second.delay) it->second = {delay, reg};
 }
 
-bool is_register_output(std::uint32_t node) { return tpd_is_register(tpd_driver(node)); }
-
 // Sends id with the required value, the middle arguments and the measured value.
-void send(msg_id id, bool log, const char* required, const std::vector<const char*>& a,
+void send(msg_id id, bool log, const char* required, std::initializer_list<const char*> list,
           const char* measured) {
+  const char* const* a = list.begin();
   const auto go = [log](msg_id m, auto... args) {
     if (log)
       tpd_log_message(m, args...);
     else
       tpd_message(m, args...);
   };
-  switch (a.size()) {
+  switch (list.size()) {
     case 1:
       go(id, required, a[0], measured);
       break;
@@ -107,13 +108,7 @@ int report_tpd(std::uint32_t from_node, std::uint32_t to_node, const std::string
   tpd_add_location(from_node);
   tpd_add_location(to_node);
   const std::string& from = tpd_source_name(from_node);
-  tpd_result r{TPD_W_TPD_FAILED,
-               TPD_D_TPD_MET,
-               "tpd",
-               measured,
-               &spec,
-               location,
-               tpd_join({from.c_str(), " to ", to.c_str(), "\n"})};
+  tpd_result r{TPD_W_TPD_FAILED, TPD_D_TPD_MET, "tpd", measured, &spec, location, {from, " to ", to, "\n"}};
   return tpd_report_result(r, {from.c_str(), to.c_str()}, {from.c_str(), to.c_str()});
 }
 
@@ -123,7 +118,7 @@ int check_tpd_at_output(const tpd_user_spec& spec, std::uint32_t pin, std::uint3
   const auto* list = tpd_dest_list(pin);
   if (list == nullptr) return 1;
   for (const tpd_dest_entry& e : *list)
-    if (tpd_is_input_pin(e.source) &&
+    if (tpd_source_is_input_pin(e.source) &&
         !report_tpd(e.source, located, spec.name, e.longest_delay, spec, spec.name))
       return 0;
   return 1;
@@ -136,7 +131,7 @@ int check_tpd_from_input(std::uint32_t input, const tpd_user_spec& spec, const s
   if (list == nullptr) return 1;
   for (const tpd_reversed_entry& e : *list) {
     const std::uint32_t to = tpd_destinations[e.destination];
-    if (!tpd_is_output_pin(to) || excluded.count(to)) continue;
+    if (!tpd_destination_is_output_pin(e.destination) || excluded.count(to)) continue;
     if (!report_tpd(input, to, tpd_destination_names[e.destination], e.longest_delay, spec, location))
       return 0;
   }
@@ -160,7 +155,7 @@ int report_tco_list(const tco_pin_list& pins, std::uint32_t clock, const tpd_use
                  path.delay,
                  &spec,
                  location,
-                 tpd_join({from.c_str(), " to ", to_text.c_str(), ", through register ", reg.c_str(), "\n"})};
+                 {from, " to ", to_text, ", through register ", reg, "\n"}};
     if (!tpd_report_result(r, {from.c_str(), to_text.c_str()}, {from.c_str(), to_text.c_str(), reg.c_str()}))
       return 0;
   }
@@ -173,17 +168,25 @@ int tpd_check_tco_on_output(const tpd_user_spec& spec) {
   const auto* list = tpd_dest_list(spec.node);
   if (list == nullptr) return 1;
   tco_pin_list pins;
+  // The registers on the way mostly share their clock node: its list is
+  // looked up once for them.
+  std::uint32_t clock_node = 0;
+  const std::vector<tpd_dest_entry>* clock = nullptr;
   for (const tpd_dest_entry& e : *list) {
-    const snf_device* reg = tpd_driver(e.source);
+    if (!tpd_source_is_register_output(e.source)) continue;
+    const snf_device* reg = tpd_source_driver(e.source);
     if (!tpd_is_register(reg) || reg->pin_count() < 3 || reg->pins()[2] == 0) continue;
     const std::int64_t clock_delay = tpd_get_device_delay(reg, 2);
-    const auto* clock = tpd_dest_list(reg->pins()[2]);
+    if (reg->pins()[2] != clock_node) {
+      clock_node = reg->pins()[2];
+      clock = tpd_dest_list(clock_node);
+    }
     if (clock == nullptr) continue;
     for (const tpd_dest_entry& c : *clock) {
-      if (tpd_is_input_pin(c.source))
+      if (tpd_source_is_input_pin(c.source))
         tpd_add_to_tco_pin_list(pins, tpd_nodes[c.source].source_index,
                                 clock_delay + c.longest_delay + e.longest_delay, e.source);
-      else if (is_register_output(c.source))
+      else if (tpd_source_is_register_output(c.source))
         tpd_found_ripple_clock();
     }
   }
@@ -206,7 +209,7 @@ int tpd_find_regs_and_report_tco_result(std::uint32_t input, const tpd_user_spec
       if (outputs == nullptr) continue;
       for (const tpd_reversed_entry& o : *outputs) {
         const std::uint32_t to = tpd_destinations[o.destination];
-        if (tpd_is_output_pin(to) && !excluded.count(to))
+        if (tpd_destination_is_output_pin(o.destination) && !excluded.count(to))
           tpd_add_to_tco_pin_list(pins, o.destination, e.longest_delay + clock_delay + o.longest_delay, out);
         else if (tpd_is_register_pin(o.destination, 2))
           tpd_found_ripple_clock();
@@ -251,28 +254,6 @@ int check_kind(tpd_spec_set& set, const kind_checks& k) {
 
 // --- Shared services -------------------------------------------------------------------------
 
-std::string tpd_format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-  std::vsnprintf(out.data(), out.size() + 1, format, args);
-  va_end(args);
-  return out;
-}
-
-std::string tpd_join(std::initializer_list<const char*> parts) {
-  std::size_t n = 0;
-  for (const char* p : parts) n += std::strlen(p);
-  std::string out;
-  out.reserve(n);
-  for (const char* p : parts) out += p;
-  return out;
-}
-
 void tpd_pass_heading(const char* heading) { tpd_message(TPD_D_PASS, heading); }
 
 std::unordered_set<std::uint32_t> tpd_spec_nodes(const tpd_spec_list& list) {
@@ -309,6 +290,10 @@ const std::string& tpd_source_name(std::uint32_t node) {
 }
 
 bool tpd_is_register_pin(std::int32_t destination, std::uint32_t pin) {
+  if (pin == 1 || pin == 2) {
+    const int known = tpd_destination_register_pins(destination);
+    if (known >= 0) return (known & static_cast<int>(pin)) != 0;
+  }
   for (const tpd_dest_device& e : tpd_destination_loads[destination])
     if (e.pin == pin && tpd_is_register(tpd_device(e.device))) return true;
   return false;
@@ -322,16 +307,27 @@ std::vector<const snf_device*> tpd_registers_on(std::int32_t destination, std::u
 }
 
 void tpd_add_location(std::uint32_t node) {
-  auto it = locations.find(node);
-  if (it == locations.end()) {
+  // Without a handle to report on, the message layer drops locations:
+  // none is resolved then.
+  if (eh_get_module_id_for_errors() == 0) return;
+  if (node >= location_resolved.size()) {
+    const std::size_t size = std::max<std::size_t>(tpd_nodes.size(), std::size_t{node} + 1);
+    location_resolved.resize(size, 0);
+    locations.resize(size);
+  }
+  if (!location_resolved[node]) {
     const snf_node* n = sna_map_node(node, tpd_snf_handle);
     if (n == nullptr) return;
-    it = locations.emplace(node, resolve_location(node, n)).first;
+    locations[node] = resolve_location(node, n);
+    location_resolved[node] = 1;
   }
-  if (it->second != nullptr) eh_add_location(it->second.get());
+  if (locations[node] != nullptr) eh_add_location(locations[node].get());
 }
 
-void tpd_forget_locations() { locations.clear(); }
+void tpd_forget_locations() {
+  locations.clear();
+  location_resolved.clear();
+}
 
 int tpd_found_ripple_clock() {
   if (ripple_clock_found) return 1;
@@ -339,73 +335,169 @@ int tpd_found_ripple_clock() {
   return tpd_log_message(TPD_W_RIPPLE_CLOCK);
 }
 
-int tpd_report_result(const tpd_result& r, const std::vector<const char*>& failed_arguments,
-                      const std::vector<const char*>& met_arguments) {
-  const bool met = r.measured <= r.spec->value;
-  std::string required = tpd_spec_to_string(r.spec->value, r.spec->unit, r.spec->value_text);
-  std::string measured = tpd_spec_to_string(r.measured, r.spec->unit, "");
-  if (met) {
-    send(r.met, false, required.c_str(), met_arguments, measured.c_str());
-  } else {
-    send(r.failed, true, required.c_str(), failed_arguments, measured.c_str());
-    ++tpd_failure_count;
-  }
-  if (r.clamp_row && r.measured < 0) measured = tpd_spec_to_string(0, r.spec->unit, "");
-  return tpd_write_to_report_file(r.type, met ? "" : "Failed", r.location, required.c_str(), measured.c_str(),
-                                  r.path);
-}
-
 namespace {
 
-// The report's stream buffer: a large design writes hundreds of thousands
-// of rows, which go out in few large writes.
-char report_buffer[1 << 20];
+// The text of a requirement's value, formatted once for the many rows that
+// show the same requirement.
+const std::string& required_text(const tpd_user_spec& spec) {
+  static bool known = false;
+  static std::int64_t value = 0;
+  static int unit = 0;
+  static std::string value_text, shown;
+  if (!known || spec.value != value || spec.unit != unit || spec.value_text != value_text) {
+    shown = tpd_spec_to_string(spec.value, spec.unit, spec.value_text);
+    known = true;
+    value = spec.value;
+    unit = spec.unit;
+    value_text = spec.value_text;
+  }
+  return shown;
+}
 
-// Appends text to line, padded with blanks to width on the left (right
-// aligned) or on the right (left aligned), as printf's %*s and %-*s do.
-void padded(std::string& line, const char* text, std::size_t width, bool left) {
-  const std::size_t n = std::strlen(text);
-  if (!left && n < width) line.append(width - n, ' ');
-  line.append(text, n);
-  if (left && n < width) line.append(width - n, ' ');
+// The text of a measured value (NUL-terminated), formatted once per value
+// and unit while it stays in its slot: the rows show the same few delays
+// again and again.
+std::string_view measured_text(std::int64_t value, int unit) {
+  struct slot {
+    std::int64_t value = 0;
+    int unit = -1;  // none yet
+    std::size_t size = 0;
+    char text[64];
+  };
+  static slot slots[256];
+  static const std::string no_text;
+  slot& s = slots[static_cast<std::uint64_t>(value) % std::size(slots)];
+  if (s.unit != unit || s.value != value) {
+    const char* text = tpd_spec_to_string(value, unit, no_text);
+    s.size = std::min(std::strlen(text), sizeof s.text - 1);
+    std::memcpy(s.text, text, s.size);
+    s.text[s.size] = '\0';
+    s.value = value;
+    s.unit = unit;
+  }
+  return {s.text, s.size};
 }
 
 }  // namespace
 
-int tpd_write_to_report_file(const char* type, const char* status, const std::string& location,
-                             const char* assignment, const char* value, const std::string& path) {
+int tpd_report_result(const tpd_result& r, std::initializer_list<const char*> failed_arguments,
+                      std::initializer_list<const char*> met_arguments) {
+  const bool met = r.measured <= r.spec->value;
+  const std::string& required = required_text(*r.spec);
+  std::string_view measured = measured_text(r.measured, r.spec->unit);
+  if (met) {
+    send(r.met, false, required.c_str(), met_arguments, measured.data());
+  } else {
+    send(r.failed, true, required.c_str(), failed_arguments, measured.data());
+    ++tpd_failure_count;
+  }
+  if (r.clamp_row && r.measured < 0) measured = measured_text(0, r.spec->unit);
+  return tpd_write_report_row(r.type, met ? std::string_view() : "Failed", r.location, required, measured,
+                              r.path);
+}
+
+namespace {
+
+// The rows not yet written: a large design writes hundreds of thousands of
+// rows, which are put together here and go out in few large writes.  The
+// storage is held while the report is open.
+constexpr std::size_t kFlushSize = std::size_t{1} << 20;
+std::vector<char> pending;
+std::size_t pending_used = 0;
+
+void flush_pending() {
+  if (pending_used != 0 && tpd_rpt_file_ptr != nullptr)
+    std::fwrite(pending.data(), 1, pending_used, tpd_rpt_file_ptr);
+  pending_used = 0;
+}
+
+// The widest column, and room past a row for the blanks written whole.
+constexpr std::size_t kBlankRun = 16;
+constexpr char kBlanks[kBlankRun + 1] = "                ";
+
+// Copies text to out, padded with blanks to width (at most kBlankRun) on
+// the left (right aligned) or on the right (left aligned), as printf's %*s
+// and %-*s do.  A run of kBlankRun blanks is stored whole: what lies past
+// the padding is written over next, or past the row's end.
+char* padded(char* out, std::string_view text, std::size_t width, bool left) {
+  const std::size_t pad = text.size() < width ? width - text.size() : 0;
+  if (!left && pad != 0) {
+    std::memcpy(out, kBlanks, kBlankRun);
+    out += pad;
+  }
+  if (!text.empty()) out = static_cast<char*>(std::memcpy(out, text.data(), text.size())) + text.size();
+  if (left && pad != 0) {
+    std::memcpy(out, kBlanks, kBlankRun);
+    out += pad;
+  }
+  return out;
+}
+
+char* copy(char* out, std::string_view text) {
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// The text of a C string field up to its end (as %s shows it).
+std::string_view field(std::string_view text) {
+  return text.substr(0, std::min(text.find('\0'), text.size()));
+}
+
+}  // namespace
+
+int tpd_write_report_row(std::string_view type, std::string_view status, std::string_view location,
+                         std::string_view assignment, std::string_view value, const tpd_path_parts& path) {
   if (tpd_rpt_file_ptr == nullptr) {
     tpd_rpt_file_ptr = std::fopen(tpd_rpt_file.c_str(), "ab");
     if (tpd_rpt_file_ptr == nullptr) return tpd_log_message(TPD_E_NO_REPORT);
-    std::setvbuf(tpd_rpt_file_ptr, report_buffer, _IOFBF, sizeof report_buffer);
+    pending_used = 0;
+    pending.resize(2 * kFlushSize);
     std::fprintf(tpd_rpt_file_ptr, "\n\f\n%-19s%59s\n", "Project Information", tpd_rpt_file.c_str());
     std::fprintf(tpd_rpt_file_ptr, "\n** TIMING ASSIGNMENTS **\n\n");
     std::fprintf(tpd_rpt_file_ptr, "%-*s %-*s %*s %*s\n", 5, "", 15, "", 10, "User   ", 10, "Actual ");
     std::fprintf(tpd_rpt_file_ptr, "%-*s %-*s %*s %*s   %6s   %s\n\n", 5, "Type", 15, "Location", 10,
                  "Assignment", 10, "Value  ", "Status", "Critical Path");
   }
-  // The row "%-5s %-15s %10s %10s   %6s   " and the path, built by hand:
-  // printf's parsing of the format was most of a large report's time.
-  static std::string line;
-  line.clear();
-  padded(line, type, 5, true);
-  line += ' ';
-  padded(line, location.c_str(), 15, true);
-  line += ' ';
-  padded(line, assignment, 10, false);
-  line += ' ';
-  padded(line, value, 10, false);
-  line += "   ";
-  padded(line, status, 6, false);
-  line += "   ";
-  line += path.c_str();
-  std::fwrite(line.data(), 1, line.size(), tpd_rpt_file_ptr);
+  // The row "%-5s %-15s %10s %10s   %6s   " and the path, put together by
+  // hand straight into the pending rows: printf's parsing of the format
+  // was most of a large report's time.
+  const std::string_view t(type), at(location), a(assignment), v(value), st(status);
+  std::size_t size = std::max<std::size_t>(t.size(), 5) + std::max<std::size_t>(at.size(), 15) +
+                     std::max<std::size_t>(a.size(), 10) + std::max<std::size_t>(v.size(), 10) +
+                     std::max<std::size_t>(st.size(), 6) + 9 + kBlankRun;
+  for (const std::string_view p : path) size += p.size();
+  if (pending.size() < pending_used + size) pending.resize(pending_used + size);
+  char* out = pending.data() + pending_used;
+  out = padded(out, t, 5, true);
+  *out++ = ' ';
+  out = padded(out, at, 15, true);
+  *out++ = ' ';
+  out = padded(out, a, 10, false);
+  *out++ = ' ';
+  out = padded(out, v, 10, false);
+  out = copy(out, "   ");
+  out = padded(out, st, 6, false);
+  out = copy(out, "   ");
+  for (const std::string_view p : path) out = copy(out, p);
+  pending_used = static_cast<std::size_t>(out - pending.data());
+  if (pending_used >= kFlushSize) flush_pending();
   return 1;
 }
 
+int tpd_write_to_report_file(const char* type, const char* status, const std::string& location,
+                             const char* assignment, const char* value, const std::string& path) {
+  // Each field is shown as the C string it stands for, up to a NUL.
+  return tpd_write_report_row(type, status, field(location), assignment, value, {field(path)});
+}
+
 void tpd_close_report() {
-  if (tpd_rpt_file_ptr != nullptr) std::fclose(tpd_rpt_file_ptr);
+  if (tpd_rpt_file_ptr != nullptr) {
+    flush_pending();
+    std::fclose(tpd_rpt_file_ptr);
+  }
   tpd_rpt_file_ptr = nullptr;
+  pending_used = 0;
+  std::vector<char>().swap(pending);
 }
 
 // --- The checks --------------------------------------------------------------------------------

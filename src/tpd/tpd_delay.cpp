@@ -4,8 +4,8 @@
 // node, depth first in ascending pin order, on an explicit stack (a chain
 // of any length is walked).  Each node keeps one delay list sorted by
 // source; a list is shared with the node that asked for it whenever
-// possible, with an offset added on reading, and copied only when a second
-// input has to be merged into a list the node does not own.  A node's
+// possible, with an offset added on reading; a second input merged into a
+// list the node does not own gives the node a new list of its own.  A node's
 // finished list is cached, so a fan-in cone shared by many destinations is
 // walked once; combinational loops are counted so that a node is cached
 // only when no loop through it is still open.
@@ -32,27 +32,14 @@ void tpd_clear_delay_list(tpd_node_data& n) {
   n.list_offset = 0;
 }
 
-// Makes the node's list its own, with the offset folded in.
-void make_private(tpd_node_data& n) {
-  if (n.delay_list_owned) {
-    if (n.list_offset != 0)
-      for (tpd_delay_entry& e : *n.delay_list) {
-        e.longest_delay += n.list_offset;
-        e.shortest_delay += n.list_offset;
-      }
-  } else {  // tpd_duplicate_list
-    auto copy = std::make_shared<tpd_delay_list>(*n.delay_list);
-    for (tpd_delay_entry& e : *copy) {
-      e.longest_delay += n.list_offset;
-      e.shortest_delay += n.list_offset;
-    }
-    n.delay_list = std::move(copy);
-    n.delay_list_owned = true;
-  }
-  n.list_offset = 0;
-}
+// The list a merge goes to, kept from merge to merge; it then trades its
+// storage with the node's list, so a merge seldom allocates.
+tpd_delay_list merge_scratch;
 
 // Merges the input's list, shifted by the device delay, into the node's.
+// The node's own offset is folded in on the way, and the merged list
+// becomes the node's own: a list shared with another node is read, never
+// copied first.
 void tpd_add_list(tpd_node_data& n, tpd_node_data& input, std::int64_t delay) {
   if (!n.delay_list) {
     n.delay_list = input.delay_list;
@@ -61,28 +48,34 @@ void tpd_add_list(tpd_node_data& n, tpd_node_data& input, std::int64_t delay) {
     if (n.delay_list_owned) tpd_clear_delay_list(input);
     return;
   }
-  make_private(n);
+  const std::int64_t own = n.list_offset;
   const std::int64_t shift = input.list_offset + delay;
   const tpd_delay_list& in = *input.delay_list;
-  tpd_delay_list& out = *n.delay_list;
-  tpd_delay_list merged;
+  const tpd_delay_list& out = *n.delay_list;
+  tpd_delay_list& merged = merge_scratch;
+  merged.clear();
   merged.reserve(out.size() + in.size());
   std::size_t a = 0, b = 0;
   while (a < out.size() || b < in.size()) {
     if (b == in.size() || (a < out.size() && out[a].source < in[b].source)) {
-      merged.push_back(out[a++]);
+      merged.push_back({out[a].source, out[a].longest_delay + own, out[a].shortest_delay + own});
+      ++a;
     } else if (a == out.size() || in[b].source < out[a].source) {
       merged.push_back({in[b].source, in[b].longest_delay + shift, in[b].shortest_delay + shift});
       ++b;
     } else {
-      tpd_delay_entry e = out[a++];
-      e.longest_delay = std::max(e.longest_delay, in[b].longest_delay + shift);
-      e.shortest_delay = std::min(e.shortest_delay, in[b].shortest_delay + shift);
-      merged.push_back(e);
+      merged.push_back({out[a].source, std::max(out[a].longest_delay + own, in[b].longest_delay + shift),
+                        std::min(out[a].shortest_delay + own, in[b].shortest_delay + shift)});
+      ++a;
       ++b;
     }
   }
-  out.swap(merged);
+  if (!n.delay_list_owned) {
+    n.delay_list = std::make_shared<tpd_delay_list>();
+    n.delay_list_owned = true;
+  }
+  n.delay_list->swap(merged);
+  n.list_offset = 0;
 }
 
 // Whether the current list holds the same delays as the known list.
@@ -325,6 +318,7 @@ void tpd_clear_node_data() {
 }
 
 void tpd_free_all_delay_lists() {
+  tpd_delay_list().swap(merge_scratch);
   for (tpd_node_data& n : tpd_nodes) {
     n.delay_list.reset();
     n.known_list.reset();

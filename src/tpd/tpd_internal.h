@@ -4,11 +4,13 @@
 // and its tests include this header.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -276,6 +278,26 @@ int tpd_add_all_destinations();
 int tpd_add_all_cutoffs();
 int tpd_create_reversed_source_lists();
 void tpd_free_reversed_source_lists();
+// What the checks ask of the same sources and destinations again and
+// again, learnt once with the reversed lists (else asked of the netlist):
+// whether a source node is an input or bidirectional pin, whether a
+// register drives it, and whether a destination is an output or
+// bidirectional pin.
+bool tpd_source_is_input_pin(std::uint32_t node);
+bool tpd_source_is_register_output(std::uint32_t node);
+const snf_device* tpd_source_driver(std::uint32_t node);  // as tpd_driver
+bool tpd_destination_is_output_pin(std::int32_t destination);
+// Whether a register's data pin (bit 1) or clock pin (bit 2) is on the
+// destination's node; -1 when not learnt.
+int tpd_destination_register_pins(std::int32_t destination);
+// The register data and enable pins and memory pins other than the write
+// enable on the destination's node, in device order, with their devices:
+// where a tsu check ends.  Learnt with the reversed lists; none before.
+struct tpd_data_load {
+  const snf_device* device;
+  tpd_dest_device entry;
+};
+std::span<const tpd_data_load> tpd_destination_data_loads(std::int32_t destination);
 std::int32_t tpd_get_dest_index_from_id(std::uint32_t node);  // -1 when none
 // The node's name, or "~NODE<id>" when it has none.
 std::string tpd_node_name(std::uint32_t node);
@@ -305,6 +327,11 @@ int tpd_check_tpd();
 int tpd_check_tco();
 int tpd_check_tsu();
 int tpd_check_fmax();
+// A row's critical path: its parts one after the other (the line break the
+// last one written), so a row's text is copied once, into the report.  The
+// parts and the location are texts without NUL (node names, requirement
+// names).
+using tpd_path_parts = std::array<std::string_view, 7>;
 // One result: met when the measured value is not above the required one
 // (both in 0.1 ns; periods for fmax).  A failure is logged and counted, a
 // success sent as debug; then the report row is written.  The message
@@ -316,14 +343,17 @@ struct tpd_result {
   const char* type;  // the row's type
   std::int64_t measured;
   const tpd_user_spec* spec;  // the required value, unit and value text
-  std::string location;       // the row's location
-  std::string path;           // the critical path, with its line break
+  std::string_view location;  // the row's location
+  tpd_path_parts path;        // the critical path, with its line break
   bool clamp_row = false;     // a measured value below 0 shown as 0 in the row
 };
-int tpd_report_result(const tpd_result& r, const std::vector<const char*>& failed_arguments,
-                      const std::vector<const char*>& met_arguments);
+int tpd_report_result(const tpd_result& r, std::initializer_list<const char*> failed_arguments,
+                      std::initializer_list<const char*> met_arguments);
 int tpd_write_to_report_file(const char* type, const char* status, const std::string& location,
                              const char* assignment, const char* value, const std::string& path);
+// The same row with its path in parts.
+int tpd_write_report_row(std::string_view type, std::string_view status, std::string_view location,
+                         std::string_view assignment, std::string_view value, const tpd_path_parts& path);
 // Services of the checks.
 void tpd_pass_heading(const char* heading);  // D/85/45
 std::unordered_set<std::uint32_t> tpd_spec_nodes(const tpd_spec_list& list);
@@ -334,9 +364,6 @@ const std::string& tpd_source_name(std::uint32_t node);
 bool tpd_is_register_pin(std::int32_t destination, std::uint32_t pin);
 // The registers whose pin `pin` is on the destination's node, in device order.
 std::vector<const snf_device*> tpd_registers_on(std::int32_t destination, std::uint32_t pin);
-std::string tpd_format(const char* format, ...);
-// The parts one after the other (a report row's path text).
-std::string tpd_join(std::initializer_list<const char*> parts);
 // Runs check on every input or bidirectional source without a requirement
 // of its own in `own` (the global requirement's pass); 0 at the first failure.
 template <class Check>

@@ -46,58 +46,73 @@ capture choose_capturing_input(std::uint32_t clock, std::uint32_t data_input) {
   return chosen;
 }
 
-// tsu of one input to the register or memory pin of one destination.
-int report_tsu(std::int64_t data_delay, std::uint32_t input, const tpd_dest_device& entry,
-               const tpd_user_spec& spec, const std::string& location) {
-  const snf_device* d = tpd_device(entry.device);
+// The capturing input last chosen for one data input: the registers an
+// input feeds mostly share their clock, whose sources are looked at once.
+// The names are the data input's and the capturing input's; both are
+// sources (a data input has a reversed list, a capturing input stands in a
+// destination list), whose names stay in place through the check.
+struct capture_memo {
+  const std::string* from = nullptr;
+  std::uint32_t clock = 0;
+  capture chosen;
+  const std::string* by = nullptr;
+  bool clock_has_sources = false;
+};
+
+// tsu of one input to the register or memory pin (device d) of one destination.
+int report_tsu(std::int64_t data_delay, std::uint32_t input, const snf_device* d,
+               const tpd_dest_device& entry, const tpd_user_spec& spec, const std::string& location,
+               capture_memo& memo) {
   const bool memory = d->type == SNF_RAM;
   const std::uint32_t out = tpd_pin_node(d, 0);
   const std::uint32_t clock = tpd_pin_node(d, 2);
   if (clock == 0) return 1;
   const std::string& name = tpd_source_name(out);
-  const capture c = choose_capturing_input(clock, input);
+  if (memo.clock != clock) {
+    memo.chosen = choose_capturing_input(clock, input);
+    memo.clock_has_sources = tpd_dest_list(clock) != nullptr;
+    memo.clock = clock;
+    memo.by = memo.chosen.input != 0 ? &tpd_source_name(memo.chosen.input) : nullptr;
+  }
+  const capture c = memo.chosen;
   if (c.input == 0) {
-    if (tpd_dest_list(clock) != nullptr)
-      tpd_message(memory ? TPD_D_NO_WE_PIN : TPD_D_NO_CLOCK_PIN, name.c_str());
+    if (memo.clock_has_sources) tpd_message(memory ? TPD_D_NO_WE_PIN : TPD_D_NO_CLOCK_PIN, name.c_str());
     return 1;
   }
   const std::int64_t setup = memory ? tpd_parameter(d, entry.pin == 1 ? 6 : 4) : tpd_parameter(d, 1);
   tpd_add_location(input);
   tpd_add_location(out);
   tpd_add_location(c.input);
-  const std::string& from = tpd_source_name(input);
-  const std::string& by = tpd_source_name(c.input);
+  const std::string& from = *memo.from;
+  const std::string& by = *memo.by;
   tpd_result r{memory ? TPD_W_RAM_TSU_FAILED : TPD_W_TSU_FAILED,
                memory ? TPD_D_RAM_TSU_MET : TPD_D_TSU_MET,
                "tsu",
                data_delay + setup - c.delay,
                &spec,
                location,
-               tpd_join({from.c_str(), memory ? " to memory " : " to register ", name.c_str(),
-                         memory ? ", using Write Enable " : ", using Clock ", by.c_str(), "\n"}),
+               {from, memory ? " to memory " : " to register ", name,
+                memory ? ", using Write Enable " : ", using Clock ", by, "\n"},
                true};
-  const std::vector<const char*> arguments{from.c_str(), name.c_str(), by.c_str()};
-  return tpd_report_result(r, arguments, arguments);
+  return tpd_report_result(r, {from.c_str(), name.c_str(), by.c_str()},
+                           {from.c_str(), name.c_str(), by.c_str()});
 }
 
 int check_tsu_from_input(std::uint32_t input, const tpd_user_spec& spec, const std::string& location) {
   const auto* list = tpd_reversed_list(input);
   if (list == nullptr) return 1;
+  capture_memo memo;
+  memo.from = &tpd_source_name(input);
   for (const tpd_reversed_entry& e : *list)
-    for (const tpd_dest_device& entry : tpd_destination_loads[e.destination]) {
-      const snf_device* d = tpd_device(entry.device);
-      if (d == nullptr) continue;
-      const bool reg = tpd_is_register(d) && (entry.pin == 1 || entry.pin == 5);
-      const bool ram = d->type == SNF_RAM && entry.pin != 2;
-      if ((reg || ram) && !report_tsu(e.longest_delay, input, entry, spec, location)) return 0;
-    }
+    for (const tpd_data_load& load : tpd_destination_data_loads(e.destination))
+      if (!report_tsu(e.longest_delay, input, load.device, load.entry, spec, location, memo)) return 0;
   return 1;
 }
 
 // The register-to-register period of register R (output node out): its
 // clock delay, the set-up time of the receiving register and the longest
 // path to it; the receiving register's output goes to *receiving.
-std::int64_t tpd_find_reg_fmax(std::uint32_t out, const snf_device* reg, std::uint32_t* receiving) {
+std::int64_t reg_fmax_walk(std::uint32_t out, const snf_device* reg, std::uint32_t* receiving) {
   const std::int64_t clock_delay = tpd_get_device_delay(reg, 2);
   const snf_device* best = reg;
   std::int64_t path = 0;
@@ -112,6 +127,29 @@ std::int64_t tpd_find_reg_fmax(std::uint32_t out, const snf_device* reg, std::ui
     }
   *receiving = tpd_pin_node(best, 0);
   return clock_delay + tpd_parameter(best, 1) + path;
+}
+
+// The periods found in one fmax check, per source index of the register's
+// output: a register clocked by a clock pin with a requirement of its own
+// was walked for its register requirement already.
+struct reg_period {
+  const snf_device* reg = nullptr;  // none: not found yet
+  std::int64_t period = 0;
+  std::uint32_t receiving = 0;
+};
+std::vector<reg_period> found_periods;
+
+std::int64_t tpd_find_reg_fmax(std::uint32_t out, const snf_device* reg, std::uint32_t* receiving) {
+  const std::int32_t s =
+      out < tpd_nodes.size() && (tpd_nodes[out].flags & TPD_NODE_SOURCE) ? tpd_nodes[out].source_index : -1;
+  if (s < 0 || static_cast<std::size_t>(s) >= found_periods.size()) return reg_fmax_walk(out, reg, receiving);
+  reg_period& p = found_periods[s];
+  if (p.reg != reg) {
+    p.period = reg_fmax_walk(out, reg, &p.receiving);
+    p.reg = reg;
+  }
+  *receiving = p.receiving;
+  return p.period;
 }
 
 // The period widened to the width of a FILTER on the register's clock.
@@ -139,7 +177,7 @@ int check_fmax_on_register(const tpd_user_spec& spec) {
                measured,
                &spec,
                name,
-               tpd_format("register %s to register %s\n", name.c_str(), to.c_str())};
+               {"register ", name, " to register ", to, "\n"}};
   return tpd_report_result(r, {to.c_str()}, {to.c_str()});
 }
 
@@ -174,8 +212,22 @@ int check_fmax_on_pin(std::uint32_t input, const tpd_user_spec& spec, const std:
                tpd_check_clock_width(first, largest),
                &spec,
                location,
-               tpd_format("%s to register %s to register %s\n", pin_name.c_str(), a.c_str(), b.c_str())};
+               {pin_name, " to register ", a, " to register ", b, "\n"}};
   return tpd_report_result(r, {pin_name.c_str()}, {pin_name.c_str()});
+}
+
+int check_fmax() {
+  if (!tpd_fmax_spec.reg.empty()) tpd_pass_heading("tpd_check_fmax() register specs:");
+  for (const tpd_user_spec& s : tpd_fmax_spec.reg)
+    if (s.node != 0 && !check_fmax_on_register(s)) return 0;
+  if (!tpd_fmax_spec.input.empty()) tpd_pass_heading("tpd_check_fmax() input specs:");
+  for (const tpd_user_spec& s : tpd_fmax_spec.input)
+    if (s.node != 0 && !check_fmax_on_pin(s.node, s, s.name, s.name, true)) return 0;
+  if (tpd_fmax_spec.global.value == -1) return 1;
+  tpd_pass_heading("tpd_check_fmax() default specs:");
+  return tpd_each_default_source(tpd_fmax_spec.input, [](std::uint32_t source) {
+    return check_fmax_on_pin(source, tpd_fmax_spec.global, tpd_source_name(source), "<default>", false);
+  });
 }
 
 }  // namespace
@@ -192,15 +244,8 @@ int tpd_check_tsu() {
 }
 
 int tpd_check_fmax() {
-  if (!tpd_fmax_spec.reg.empty()) tpd_pass_heading("tpd_check_fmax() register specs:");
-  for (const tpd_user_spec& s : tpd_fmax_spec.reg)
-    if (s.node != 0 && !check_fmax_on_register(s)) return 0;
-  if (!tpd_fmax_spec.input.empty()) tpd_pass_heading("tpd_check_fmax() input specs:");
-  for (const tpd_user_spec& s : tpd_fmax_spec.input)
-    if (s.node != 0 && !check_fmax_on_pin(s.node, s, s.name, s.name, true)) return 0;
-  if (tpd_fmax_spec.global.value == -1) return 1;
-  tpd_pass_heading("tpd_check_fmax() default specs:");
-  return tpd_each_default_source(tpd_fmax_spec.input, [](std::uint32_t source) {
-    return check_fmax_on_pin(source, tpd_fmax_spec.global, tpd_source_name(source), "<default>", false);
-  });
+  found_periods.assign(tpd_sources.size(), {});
+  const int result = check_fmax();
+  found_periods.clear();
+  return result;
 }

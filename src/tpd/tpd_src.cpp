@@ -24,6 +24,24 @@ namespace {
 
 std::unordered_map<std::uint32_t, std::int32_t> destination_index;
 
+// Per source index and per destination index (tpd_create_reversed_source_lists).
+constexpr std::uint8_t kInputPin = 1, kRegisterOutput = 2, kOutputPin = 4, kRegisterData = 8,
+                       kRegisterClock = 16;
+std::vector<std::uint8_t> source_kinds;
+std::vector<const snf_device*> source_drivers;
+std::vector<std::uint8_t> destination_kinds;
+// Per destination its data loads, one after the other: those of
+// destination d start at data_load_begin[d].
+std::vector<tpd_data_load> data_loads;
+std::vector<std::size_t> data_load_begin;
+
+// The source index of a node, -1 when it has no kinds learnt.
+std::int32_t known_source(std::uint32_t node) {
+  if (node >= tpd_nodes.size() || !(tpd_nodes[node].flags & TPD_NODE_SOURCE)) return -1;
+  const std::int32_t s = tpd_nodes[node].source_index;
+  return s >= 0 && static_cast<std::size_t>(s) < source_kinds.size() ? s : -1;
+}
+
 std::uint32_t node_count() { return tpd_snf_header != nullptr ? tpd_snf_header->node_count : 0; }
 std::uint32_t device_count() { return tpd_snf_header != nullptr ? tpd_snf_header->device_count : 0; }
 
@@ -263,19 +281,92 @@ std::int32_t tpd_get_dest_index_from_id(std::uint32_t node) {
 }
 
 int tpd_create_reversed_source_lists() {
+  // Each source's list in ascending destination order, sized first.
   tpd_reversed_source_lists.assign(tpd_sources.size(), {});
-  for (std::size_t d = tpd_destinations.size(); d-- > 0;)
-    for (const tpd_dest_entry& e : tpd_destination_lists[d]) {
-      const std::int32_t s = tpd_nodes[e.source].source_index;
-      if (s < 0 || static_cast<std::size_t>(s) >= tpd_reversed_source_lists.size()) continue;
-      tpd_reversed_source_lists[s].push_back(
-          {static_cast<std::int32_t>(d), e.longest_delay, e.shortest_delay});
+  const auto source_of = [](const tpd_dest_entry& e) {
+    const std::int32_t s = tpd_nodes[e.source].source_index;
+    return s >= 0 && static_cast<std::size_t>(s) < tpd_reversed_source_lists.size() ? s : -1;
+  };
+  std::vector<std::size_t> sizes(tpd_sources.size(), 0);
+  const std::size_t lists = std::min(tpd_destinations.size(), tpd_destination_lists.size());
+  for (std::size_t d = 0; d < lists; ++d)
+    for (const tpd_dest_entry& e : tpd_destination_lists[d])
+      if (const std::int32_t s = source_of(e); s >= 0) ++sizes[s];
+  for (std::size_t s = 0; s < sizes.size(); ++s) tpd_reversed_source_lists[s].reserve(sizes[s]);
+  for (std::size_t d = 0; d < lists; ++d)
+    for (const tpd_dest_entry& e : tpd_destination_lists[d])
+      if (const std::int32_t s = source_of(e); s >= 0)
+        tpd_reversed_source_lists[s].push_back(
+            {static_cast<std::int32_t>(d), e.longest_delay, e.shortest_delay});
+  source_kinds.assign(tpd_sources.size(), 0);
+  source_drivers.assign(tpd_sources.size(), nullptr);
+  for (std::size_t s = 0; s < tpd_sources.size(); ++s) {
+    source_drivers[s] = tpd_driver(tpd_sources[s]);
+    source_kinds[s] = static_cast<std::uint8_t>((tpd_is_input_pin(tpd_sources[s]) ? kInputPin : 0) |
+                                                (tpd_is_register(source_drivers[s]) ? kRegisterOutput : 0));
+  }
+  destination_kinds.assign(tpd_destinations.size(), 0);
+  data_loads.clear();
+  data_load_begin.assign(tpd_destinations.size() + 1, 0);
+  for (std::size_t d = 0; d < tpd_destinations.size(); ++d) {
+    std::uint8_t kinds = tpd_is_output_pin(tpd_destinations[d]) ? kOutputPin : 0;
+    data_load_begin[d] = data_loads.size();
+    for (const tpd_dest_device& e : tpd_destination_loads[d]) {
+      const snf_device* device = tpd_device(e.device);
+      if (device == nullptr) continue;
+      const bool reg = tpd_is_register(device);
+      if ((e.pin == 1 || e.pin == 2) && reg) kinds |= e.pin == 1 ? kRegisterData : kRegisterClock;
+      if ((reg && (e.pin == 1 || e.pin == 5)) || (device->type == SNF_RAM && e.pin != 2))
+        data_loads.push_back({device, e});
     }
-  for (auto& list : tpd_reversed_source_lists) std::reverse(list.begin(), list.end());
+    destination_kinds[d] = kinds;
+  }
+  data_load_begin[tpd_destinations.size()] = data_loads.size();
   return 1;
 }
 
-void tpd_free_reversed_source_lists() { tpd_reversed_source_lists.clear(); }
+void tpd_free_reversed_source_lists() {
+  tpd_reversed_source_lists.clear();
+  source_kinds.clear();
+  source_drivers.clear();
+  destination_kinds.clear();
+  data_loads.clear();
+  data_load_begin.clear();
+}
+
+bool tpd_source_is_input_pin(std::uint32_t node) {
+  const std::int32_t s = known_source(node);
+  return s >= 0 ? (source_kinds[s] & kInputPin) != 0 : tpd_is_input_pin(node);
+}
+
+bool tpd_source_is_register_output(std::uint32_t node) {
+  const std::int32_t s = known_source(node);
+  return s >= 0 ? (source_kinds[s] & kRegisterOutput) != 0 : tpd_is_register(tpd_driver(node));
+}
+
+const snf_device* tpd_source_driver(std::uint32_t node) {
+  const std::int32_t s = known_source(node);
+  return s >= 0 ? source_drivers[s] : tpd_driver(node);
+}
+
+int tpd_destination_register_pins(std::int32_t destination) {
+  if (destination < 0 || static_cast<std::size_t>(destination) >= destination_kinds.size()) return -1;
+  const std::uint8_t kinds = destination_kinds[destination];
+  return (kinds & kRegisterData ? 1 : 0) | (kinds & kRegisterClock ? 2 : 0);
+}
+
+std::span<const tpd_data_load> tpd_destination_data_loads(std::int32_t destination) {
+  if (destination < 0 || static_cast<std::size_t>(destination) + 1 >= data_load_begin.size()) return {};
+  return {data_loads.data() + data_load_begin[destination],
+          data_loads.data() + data_load_begin[destination + 1]};
+}
+
+bool tpd_destination_is_output_pin(std::int32_t destination) {
+  if (destination < 0 || static_cast<std::size_t>(destination) >= tpd_destinations.size()) return false;
+  return static_cast<std::size_t>(destination) < destination_kinds.size()
+             ? (destination_kinds[destination] & kOutputPin) != 0
+             : tpd_is_output_pin(tpd_destinations[destination]);
+}
 
 void tpd_free_source_tables() {
   tpd_sources.clear();

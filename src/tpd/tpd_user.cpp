@@ -47,13 +47,14 @@ void fixed_point(char* out, std::size_t size, std::int64_t value, std::int64_t s
     whole /= 10;
   } while (whole != 0);
   if (value < 0) *--p = '-';
-  std::string joined(p, text + sizeof text);
-  joined += unit;
-  const std::size_t n = size == 0 ? 0 : std::min(joined.size(), size - 1);
-  if (size != 0) {
-    std::memcpy(out, joined.data(), n);
-    out[n] = '\0';
-  }
+  if (size == 0) return;
+  // The number, then the unit, cut to the buffer.
+  const std::size_t digits_size =
+      std::min<std::size_t>(static_cast<std::size_t>(text + sizeof text - p), size - 1);
+  std::memcpy(out, p, digits_size);
+  const std::size_t unit_size = std::min(std::strlen(unit), size - 1 - digits_size);
+  std::memcpy(out + digits_size, unit, unit_size);
+  out[digits_size + unit_size] = '\0';
 }
 
 bool read_time(const std::string& text, std::int64_t* value) {

@@ -212,6 +212,45 @@ TEST_F(TpdCheck, TsuIsDataPlusSetUpLessTheClockPath) {
   EXPECT_TRUE(found);
 }
 
+// Registers fed by one input or driving one output on different clocks, in
+// turn: each row takes its own register's clock, and a register's fmax
+// found for its own requirement is the one its clock pin reports.
+TEST_F(TpdCheck, RegistersOnAlternatingClocksEachTakeTheirOwnClock) {
+  netlist(R"(
+    input d
+    input c1
+    input c2
+    output y
+    DELAY dd 50 : d
+    DELAY k1 30 : c1
+    DELAY k2 10 : c2
+    DFF r1 10 20 0 0 0 5 : dd k1
+    DFF r2 10 20 0 0 0 5 : dd k2
+    DFF r3 10 20 0 0 0 5 : dd k1
+    OR o 10 : r1 r2
+    WIRE y 0 : o
+  )");
+  tpd_test::write(rpt_path(), "");
+  assign("d", TPD_VAR_TSU, "10ns");
+  assign("y", TPD_VAR_TCO, "10ns");
+  assign("r1", TPD_VAR_FREQUENCY, "100MHz");
+  assign("c1", TPD_VAR_FREQUENCY, "100MHz");
+  ASSERT_TRUE(check());
+  const std::vector<std::string> expected = {
+      // 5.0 (data) + 2.0 (set-up) - the register's own clock path.
+      "tsu   d                  10.0 ns     4.0 ns            d to register r1, using Clock c1",
+      "tsu   d                  10.0 ns     6.0 ns            d to register r2, using Clock c2",
+      "tsu   d                  10.0 ns     4.0 ns            d to register r3, using Clock c1",
+      // The clock path + 1.5 (clock to output) + 1.0 (through o).
+      "tco   y                  10.0 ns     5.5 ns            c1 to y, through register r1",
+      "tco   y                  10.0 ns     3.5 ns            c2 to y, through register r2",
+      // 1.5 + 2.0: r1 reaches no register.
+      "fmax  r1              100.00 MHz 285.71 MHz            register r1 to register r1",
+      "fmax  c1              100.00 MHz 285.71 MHz            c1 to register r1 to register r1",
+  };
+  EXPECT_EQ(rows(), expected);
+}
+
 TEST_F(TpdCheck, ANegativeTsuPassesAndShowsAsZero) {
   netlist(R"(
     input d

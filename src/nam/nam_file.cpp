@@ -9,6 +9,9 @@
 // on several threads.
 
 #include <fcntl.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -293,6 +296,35 @@ nam_read_buffers& kept_buffers() {
   return buffers;
 }
 
+// The end of the run of legal name characters from `from` (at most `size`).
+// Sixteen bytes are told at once where the machine has the instructions
+// for it: paths run to dozens of characters.
+inline std::size_t legal_run_end(const char* data, std::size_t from, std::size_t size) {
+#ifdef __SSE2__
+  // The legal characters lie between '-' and '~': '-' to ':' and the
+  // letters (a capital with the 0x20 bit set is its small letter) in
+  // ranges, the rest one by one.  A byte of 0x80 or more compares below
+  // every bound, as the comparisons take bytes as signed.
+  const __m128i kCase = _mm_set1_epi8(0x20);
+  auto in_range = [](__m128i v, char low, char high) {
+    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
+  };
+  auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  for (; from + 16 <= size; from += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const __m128i legal = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(in_range(v, '-', ':'), in_range(_mm_or_si128(v, kCase), 'a', 'z')),
+                     _mm_or_si128(is(v, '_'), is(v, '|'))),
+        _mm_or_si128(_mm_or_si128(is(v, '['), is(v, ']')), is(v, '~')));
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(legal)) & 0xFFFFu;
+    if (others != 0) return from + static_cast<std::size_t>(__builtin_ctz(others));
+  }
+#endif
+  while (from < size && nam_is_legal_name_character(data[from])) ++from;
+  return from;
+}
+
 // The file's text and the reading position, read as the scanf family would:
 // blanks, tabs and line ends separate tokens.
 struct nam_reader {
@@ -370,12 +402,17 @@ struct nam_reader {
   // it (white space is never legal, so a token ends at the first character
   // that is not legal, and is refused when that is not white space).  False
   // as token() or nam_has_legal_name_characters() would refuse it.
-  bool legal_token(std::size_t max, std::string_view* out) {
+  // Paths (`wide`) are told sixteen bytes at once, the short leaves of
+  // names one byte at a time.
+  bool legal_token(std::size_t max, std::string_view* out, bool wide = false) {
     const std::size_t start = after_space(pos);
     const char* data = text.data();
     const std::size_t size = text.size();
     std::size_t end = start;
-    while (end < size && nam_is_legal_name_character(data[end])) ++end;
+    if (wide)
+      end = legal_run_end(data, start, size);
+    else
+      while (end < size && nam_is_legal_name_character(data[end])) ++end;
     pos = end;
     *out = text.substr(start, end - start);
     return (end == size || space(data[end])) && !out->empty() && out->size() <= max;
@@ -386,24 +423,29 @@ struct nam_reader {
 // would decode its token).  Made in place at each of a name line's fields,
 // so that the reading position stays in a register from field to field
 // instead of going through memory at every call.
-// A token of one to four digits followed by white space, as nearly every
-// number of a name line is, is found by one load of eight bytes and
-// decoded from it; any other token byte by byte.
+// A token of one to four digits after one white space character or none
+// and followed by white space, as nearly every number of a name line is, is
+// found by one load of eight bytes and decoded from it; any other token
+// byte by byte.
 [[gnu::always_inline]] inline int nam_fread_value(nam_reader& in, std::uint32_t* value, int version) {
   if (version != kVersion6) nam_internal_error_at();
   const std::string_view text = in.text;
-  const std::size_t start = in.after_space(in.pos);
-  if (start + 8 <= text.size()) {
+  if (std::size_t at = in.pos; at + 8 <= text.size()) {
     std::uint64_t word;
-    std::memcpy(&word, text.data() + start, 8);
+    std::memcpy(&word, text.data() + at, 8);
+    if (const char first = text[at]; static_cast<unsigned char>(first) <= ' ' && nam_reader::space(first)) {
+      word >>= 8;  // the token's bytes follow the separator (a zero byte at the top ends them)
+      ++at;
+    }
     const std::uint64_t low = below_bang(word);
     const std::size_t length = static_cast<std::size_t>(__builtin_ctzll(low | (std::uint64_t{1} << 63))) / 8;
-    if (length - 1 < 4 && nam_reader::space(text[start + length])) {
-      in.pos = start + length;
+    if (length - 1 < 4 && nam_reader::space(text[at + length])) {
+      in.pos = at + length;
       *value = base_94_short(word, length);
       return 1;
     }
   }
+  const std::size_t start = in.after_space(in.pos);
   std::size_t pos = start;
   std::uint32_t result = 0;
   for (; pos < text.size() && !nam_reader::space(text[pos]); ++pos) result = base_94_push(result, text[pos]);
@@ -435,7 +477,7 @@ int nam_fread_symbol_table_entries(nam_reader& in, nam_sym_table* table, int ver
     if (!nam_fread_value(in, &offset, version) || offset != expected) return kReadFormat;
     // A path of the legal characters is found and checked in one pass;
     // any other token (the null path among them) is checked as it stands.
-    if (const std::size_t at = in.pos; !in.legal_token(NAM_MAX_NAME, &path)) {
+    if (const std::size_t at = in.pos; !in.legal_token(NAM_MAX_NAME, &path, true)) {
       in.pos = at;
       if (!in.token(NAM_MAX_NAME, &path) || (path != NAM_NULL_HPATH && !nam_has_legal_name_characters(path)))
         return kReadFormat;
@@ -1147,7 +1189,16 @@ bool read_lines_in_pieces(nam_reader& in, nam_db* db, const nam_entry_starts& en
       tree.reset(root);
     }
   });
-  make_the_rest();
+  // Each line a piece read claimed an order of its own and made its
+  // record: when the pieces read cleanly as many lines as names, every
+  // record is made.
+  std::size_t claimed = 0;
+  bool clean = true;
+  for (const nam_piece& piece : pieces) {
+    claimed += piece.lines;
+    clean = clean && piece.status == kReadOk;
+  }
+  if (!clean || claimed != names) make_the_rest();
   indexing.reset();
   std::size_t lines = 0;
   nam_lines_read all;

@@ -883,9 +883,10 @@ int sorted_height(std::size_t n) { return static_cast<int>(std::bit_width(n)); }
 // The balanced tree of table[1..count], in name order, with its root in
 // *root; false when memory ran out (the nodes made are linked below *root).
 // Each subtree of table[low..high] has the middle record at its root and
-// the records on either side below it; the subtrees still to build wait on
-// a stack (of about twice the tree's height), the left one on top, so that
-// the nodes are made in the order a recursive build would make them.
+// the records on either side below it; the right subtrees still to build
+// wait on a stack (no deeper than the tree is high) while the left ones
+// are built, so that the nodes are made in the order a recursive build
+// would make them.
 bool build_sorted_tree(nam_info_table& table, std::size_t count, nam_tree_node** root) {
   if (count == 0) return true;
   struct subtree {
@@ -893,21 +894,25 @@ bool build_sorted_tree(nam_info_table& table, std::size_t count, nam_tree_node**
     nam_tree_node* parent;
     nam_tree_node** slot;
   };
-  subtree stack[2 * 64 + 2];
+  subtree stack[64 + 1];
   std::size_t top = 0;
   stack[top++] = {1, count, nullptr, root};
   nam_node_runs nodes(count);
   while (top > 0) {
-    const subtree s = stack[--top];
-    const std::size_t middle = s.low + (s.high - s.low) / 2;
-    nam_tree_node* node = nodes.take(table[middle]);
-    if (node == nullptr) return false;
-    node->parent = s.parent;
-    *s.slot = node;
-    const std::size_t n = s.high - s.low + 1;
-    node->balance = sorted_height(n / 2) - sorted_height((n - 1) / 2);
-    if (middle < s.high) stack[top++] = {middle + 1, s.high, node, &node->right};
-    if (middle > s.low) stack[top++] = {s.low, middle - 1, node, &node->left};
+    subtree s = stack[--top];
+    // Down the left side of the subtree, its right subtrees left on the stack.
+    for (;;) {
+      const std::size_t middle = s.low + (s.high - s.low) / 2;
+      nam_tree_node* node = nodes.take(table[middle]);
+      if (node == nullptr) return false;
+      node->parent = s.parent;
+      *s.slot = node;
+      const std::size_t n = s.high - s.low + 1;
+      node->balance = sorted_height(n / 2) - sorted_height((n - 1) / 2);
+      if (middle < s.high) stack[top++] = {middle + 1, s.high, node, &node->right};
+      if (middle == s.low) break;
+      s = {s.low, middle - 1, node, &node->left};
+    }
   }
   return true;
 }

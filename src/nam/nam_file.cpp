@@ -456,7 +456,7 @@ struct nam_reader {
 }
 
 // A reference to a name: its insertion order, 1 to count.
-bool read_reference(nam_reader& in, std::uint32_t count, std::uint32_t* order) {
+[[gnu::always_inline]] inline bool read_reference(nam_reader& in, std::uint32_t count, std::uint32_t* order) {
   return nam_fread_value(in, order, kVersion6) && *order >= 1 && *order <= count;
 }
 

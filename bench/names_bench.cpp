@@ -17,6 +17,8 @@
 // name lines on one thread shows what the threads cost in CPU time.  Each
 // read's first database is summed up (records, links, the tree's shape and
 // the path index) and the checksums printed: both reads must build the same.
+// The read's CPU time beside the copy's has a floor of its own, printed
+// too: the decoding and the building of the records on one thread.
 #include <benchmark/benchmark.h>
 
 #include <strings.h>
@@ -372,6 +374,17 @@ void finish(const bench_verdict::MedianReporter& r) {
         "the plain copy): every name line's tokens are decoded before a record can be built\n",
         r.real("BM_ScanOnly"), r.cpu("BM_ScanOnly"), r.real("BM_ScanOnly") / r.real("BM_PlainCopy"),
         r.cpu("BM_ScanOnly") / r.cpu("BM_PlainCopy"));
+  // The CPU half of the read's target beside the copy sits below what the
+  // method takes: the decoding alone, and the records, nodes and index made
+  // of every name line besides, each a cost in CPU time on whatever thread.
+  if (r.has("BM_ScanOnly") && r.has("BM_NamesReadOneThread") && r.has("BM_PlainCopy") && r.cpu("BM_PlainCopy") > 0)
+    std::printf(
+        "floor: the read's CPU beside the plain copy's: decoding the tokens takes %.2fx the copy's CPU and making "
+        "the records, tree nodes and path index of them on one thread %.2fx more (%.1f ms), %.2fx in all for a "
+        "read that builds the database (the target 3x)\n",
+        r.cpu("BM_ScanOnly") / r.cpu("BM_PlainCopy"),
+        (r.cpu("BM_NamesReadOneThread") - r.cpu("BM_ScanOnly")) / r.cpu("BM_PlainCopy"),
+        r.cpu("BM_NamesReadOneThread") - r.cpu("BM_ScanOnly"), r.cpu("BM_NamesReadOneThread") / r.cpu("BM_PlainCopy"));
   bench_verdict::print_kept(r, "read beside its decoding floor", "BM_NamesRead", "BM_ScanOnly", 6);
   show(r, "read on one thread beside its decoding floor", "BM_NamesReadOneThread", "BM_ScanOnly");
   show(r, "read beside the read on one thread", "BM_NamesRead", "BM_NamesReadOneThread");

@@ -9,10 +9,14 @@
 // on several threads.
 
 #include <fcntl.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -51,6 +55,33 @@ constexpr std::size_t kBase94Size = 101;
 // to a byte, as the decoder takes any character without checking it.
 inline std::uint32_t base_94_push(std::uint32_t value, char c) {
   return value * 94u + ((static_cast<std::uint32_t>(static_cast<unsigned char>(c)) - 33u) & 0xFFu);
+}
+
+// The bytes of a word (read from memory in order, lowest byte first) that
+// lie below '!', the first base-94 digit: the high bit of each such byte
+// is set, of the lowest exactly so (a byte at or above '!' passes no borrow
+// up), so that the lowest set bit marks the first of them.  Every white
+// space character lies below '!'.
+inline std::uint64_t below_bang(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  return (word - kOnes * 0x21u) & ~word & (kOnes * 0x80u);
+}
+
+// The value of the base-94 number in the first `length` bytes of a word (1
+// to 4 of them, each at or above '!'), as base_94_push makes it digit by
+// digit.
+[[gnu::always_inline]] inline std::uint32_t base_94_short(std::uint64_t word, std::size_t length) {
+  auto digit = [word](int k) { return static_cast<std::uint32_t>((word >> (8 * k)) & 0xFFu) - 33u; };
+  switch (length) {
+    case 1:
+      return digit(0);
+    case 2:
+      return digit(0) * 94u + digit(1);
+    case 3:
+      return (digit(0) * 94u + digit(1)) * 94u + digit(2);
+    default:
+      return ((digit(0) * 94u + digit(1)) * 94u + digit(2)) * 94u + digit(3);
+  }
 }
 
 // Results of the section readers.
@@ -265,6 +296,35 @@ nam_read_buffers& kept_buffers() {
   return buffers;
 }
 
+// The end of the run of legal name characters from `from` (at most `size`).
+// Sixteen bytes are told at once where the machine has the instructions
+// for it: paths run to dozens of characters.
+inline std::size_t legal_run_end(const char* data, std::size_t from, std::size_t size) {
+#ifdef __SSE2__
+  // The legal characters lie between '-' and '~': '-' to ':' and the
+  // letters (a capital with the 0x20 bit set is its small letter) in
+  // ranges, the rest one by one.  A byte of 0x80 or more compares below
+  // every bound, as the comparisons take bytes as signed.
+  const __m128i kCase = _mm_set1_epi8(0x20);
+  auto in_range = [](__m128i v, char low, char high) {
+    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
+  };
+  auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  for (; from + 16 <= size; from += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const __m128i legal = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(in_range(v, '-', ':'), in_range(_mm_or_si128(v, kCase), 'a', 'z')),
+                     _mm_or_si128(is(v, '_'), is(v, '|'))),
+        _mm_or_si128(_mm_or_si128(is(v, '['), is(v, ']')), is(v, '~')));
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(legal)) & 0xFFFFu;
+    if (others != 0) return from + static_cast<std::size_t>(__builtin_ctz(others));
+  }
+#endif
+  while (from < size && nam_is_legal_name_character(data[from])) ++from;
+  return from;
+}
+
 // The file's text and the reading position, read as the scanf family would:
 // blanks, tabs and line ends separate tokens.
 struct nam_reader {
@@ -274,9 +334,13 @@ struct nam_reader {
   // The white space of isspace in the "C" locale.
   // Every such character lies at or below the blank, and nearly every
   // character read lies above it: one comparison passes over those.
+  // The test of those at or below it is one shift of a mask of them.
   static bool space(char c) {
+    constexpr std::uint64_t kSpaces = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+                                      (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\v') |
+                                      (std::uint64_t{1} << '\f') | (std::uint64_t{1} << '\r');
     const auto u = static_cast<unsigned char>(c);
-    return u <= ' ' && (u == ' ' || (u >= '\t' && u <= '\r'));
+    return u <= ' ' && ((kSpaces >> u) & 1) != 0;
   }
   // The position of the first character from `from` that is not white
   // space.  (The scans keep their position apart from `pos`: a store of it
@@ -338,12 +402,17 @@ struct nam_reader {
   // it (white space is never legal, so a token ends at the first character
   // that is not legal, and is refused when that is not white space).  False
   // as token() or nam_has_legal_name_characters() would refuse it.
-  bool legal_token(std::size_t max, std::string_view* out) {
+  // Paths (`wide`) are told sixteen bytes at once, the short leaves of
+  // names one byte at a time.
+  bool legal_token(std::size_t max, std::string_view* out, bool wide = false) {
     const std::size_t start = after_space(pos);
     const char* data = text.data();
     const std::size_t size = text.size();
     std::size_t end = start;
-    while (end < size && nam_is_legal_name_character(data[end])) ++end;
+    if (wide)
+      end = legal_run_end(data, start, size);
+    else
+      while (end < size && nam_is_legal_name_character(data[end])) ++end;
     pos = end;
     *out = text.substr(start, end - start);
     return (end == size || space(data[end])) && !out->empty() && out->size() <= max;
@@ -354,9 +423,28 @@ struct nam_reader {
 // would decode its token).  Made in place at each of a name line's fields,
 // so that the reading position stays in a register from field to field
 // instead of going through memory at every call.
+// A token of one to four digits after one white space character or none
+// and followed by white space, as nearly every number of a name line is, is
+// found by one load of eight bytes and decoded from it; any other token
+// byte by byte.
 [[gnu::always_inline]] inline int nam_fread_value(nam_reader& in, std::uint32_t* value, int version) {
   if (version != kVersion6) nam_internal_error_at();
   const std::string_view text = in.text;
+  if (std::size_t at = in.pos; at + 8 <= text.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    if (const char first = text[at]; static_cast<unsigned char>(first) <= ' ' && nam_reader::space(first)) {
+      word >>= 8;  // the token's bytes follow the separator (a zero byte at the top ends them)
+      ++at;
+    }
+    const std::uint64_t low = below_bang(word);
+    const std::size_t length = static_cast<std::size_t>(__builtin_ctzll(low | (std::uint64_t{1} << 63))) / 8;
+    if (length - 1 < 4 && nam_reader::space(text[at + length])) {
+      in.pos = at + length;
+      *value = base_94_short(word, length);
+      return 1;
+    }
+  }
   const std::size_t start = in.after_space(in.pos);
   std::size_t pos = start;
   std::uint32_t result = 0;
@@ -368,7 +456,7 @@ struct nam_reader {
 }
 
 // A reference to a name: its insertion order, 1 to count.
-bool read_reference(nam_reader& in, std::uint32_t count, std::uint32_t* order) {
+[[gnu::always_inline]] inline bool read_reference(nam_reader& in, std::uint32_t count, std::uint32_t* order) {
   return nam_fread_value(in, order, kVersion6) && *order >= 1 && *order <= count;
 }
 
@@ -389,7 +477,7 @@ int nam_fread_symbol_table_entries(nam_reader& in, nam_sym_table* table, int ver
     if (!nam_fread_value(in, &offset, version) || offset != expected) return kReadFormat;
     // A path of the legal characters is found and checked in one pass;
     // any other token (the null path among them) is checked as it stands.
-    if (const std::size_t at = in.pos; !in.legal_token(NAM_MAX_NAME, &path)) {
+    if (const std::size_t at = in.pos; !in.legal_token(NAM_MAX_NAME, &path, true)) {
       in.pos = at;
       if (!in.token(NAM_MAX_NAME, &path) || (path != NAM_NULL_HPATH && !nam_has_legal_name_characters(path)))
         return kReadFormat;
@@ -598,6 +686,48 @@ struct nam_claims {
   }
 };
 
+// Fills the record of the order, made empty for its line and every order
+// it links to already in the table (as lines read in pieces have them),
+// from the line's fields: what nam_initialize_name_info does, but for the
+// undoing of what an empty record does not hold.  1, or 0 when memory ran
+// out (the record is left empty but for its plain fields).
+int fill_fresh_record(const nam_info_table& table, std::uint32_t order, nam_name_info_fields& f) {
+  name_info* info = table[order];
+  auto link = [&table](std::uint32_t at) { return at != 0 ? table[at] : nullptr; };
+  info->insertion_order = order;
+  info->next_syn = link(f.next_syn);
+  info->syn_parent = link(f.syn_parent);
+  info->next_chain = link(f.next_chain);
+  info->chain_parent = link(f.chain_parent);
+  info->bit_field = f.bit_field;
+  info->sym_table_index = f.sym_table_index;
+  info->path_size = f.path_size;
+  info->original_sym_table_index = f.original_sym_table_index;
+  info->row = f.row;
+  info->column = f.column;
+  info->chain_type = f.chain_type;
+  info->database_id = f.database_id;
+  info->ram_cells = f.ram_cells;
+  try {
+    info->name.append(f.name.data(), f.name.size());
+    if (!f.original_name.empty()) info->original_name.assign(f.original_name);
+    if (!f.fan_outs.empty() || !f.shareable_expanders.empty() || f.direct_expander_count != 0 ||
+        f.parallel_expander_count != 0) {
+      name_info_fans& fans = info->fan_data_to_change();
+      fans.fan_outs = std::move(f.fan_outs);
+      fans.shareable_expanders = std::move(f.shareable_expanders);
+      fans.direct_expander_count = f.direct_expander_count;
+      fans.parallel_expander_count = f.parallel_expander_count;
+    }
+  } catch (const std::bad_alloc&) {
+    std::string().swap(info->name);
+    info->original_name.clear();
+    info->fans.reset();
+    return 0;
+  }
+  return 1;
+}
+
 int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts, nam_claims& seen,
                    nam_name_info_fields& f, std::uint32_t& order) {
   const auto count = static_cast<std::uint32_t>(db->name_infos.size() - 1);
@@ -666,6 +796,7 @@ int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts, nam_cla
     if (!nam_fread_value(in, &id, kVersion6)) return kReadFormat;
     f.database_id = static_cast<std::int32_t>(id);
   }
+  if (seen.in_pieces) return fill_fresh_record(db->name_infos, order, f) ? kReadOk : kReadMemory;
   for (std::uint32_t linked : {f.next_syn, f.syn_parent, f.next_chain, f.chain_parent})
     if (linked != 0 && record_at(db, linked) == nullptr) return kReadMemory;
   return nam_initialize_name_info(db->name_infos, order, f) ? kReadOk : kReadMemory;
@@ -744,31 +875,46 @@ class nam_node_runs {
   nam_tree_node* next_ = nullptr;
 };
 
-// Builds a balanced tree of table[low..high] (in name order) below parent;
-// *height is its height.  False when a node could not be made.
-bool build_sorted(nam_info_table& table, std::size_t low, std::size_t high, nam_tree_node* parent,
-                  nam_tree_node** slot, int* height, nam_node_runs& nodes) {
-  *height = 0;
-  if (low > high) return true;
-  const std::size_t middle = low + (high - low) / 2;
-  nam_tree_node* node = nodes.take(table[middle]);
-  if (node == nullptr) return false;
-  node->parent = parent;
-  *slot = node;
-  int left = 0, right = 0;
-  if (middle > low && !build_sorted(table, low, middle - 1, node, &node->left, &left, nodes)) return false;
-  if (!build_sorted(table, middle + 1, high, node, &node->right, &right, nodes)) return false;
-  node->balance = right - left;
-  *height = std::max(left, right) + 1;
-  return true;
-}
+// The height of the balanced tree built of n records: each subtree of m
+// records has (m - 1) / 2 on its left and m / 2 on its right, so its height
+// is the bit width of m.
+int sorted_height(std::size_t n) { return static_cast<int>(std::bit_width(n)); }
 
 // The balanced tree of table[1..count], in name order, with its root in
 // *root; false when memory ran out (the nodes made are linked below *root).
+// Each subtree of table[low..high] has the middle record at its root and
+// the records on either side below it; the right subtrees still to build
+// wait on a stack (no deeper than the tree is high) while the left ones
+// are built, so that the nodes are made in the order a recursive build
+// would make them.
 bool build_sorted_tree(nam_info_table& table, std::size_t count, nam_tree_node** root) {
+  if (count == 0) return true;
+  struct subtree {
+    std::size_t low, high;  // a range of one record or more
+    nam_tree_node* parent;
+    nam_tree_node** slot;
+  };
+  subtree stack[64 + 1];
+  std::size_t top = 0;
+  stack[top++] = {1, count, nullptr, root};
   nam_node_runs nodes(count);
-  int height = 0;
-  return build_sorted(table, 1, count, nullptr, root, &height, nodes);
+  while (top > 0) {
+    subtree s = stack[--top];
+    // Down the left side of the subtree, its right subtrees left on the stack.
+    for (;;) {
+      const std::size_t middle = s.low + (s.high - s.low) / 2;
+      nam_tree_node* node = nodes.take(table[middle]);
+      if (node == nullptr) return false;
+      node->parent = s.parent;
+      *s.slot = node;
+      const std::size_t n = s.high - s.low + 1;
+      node->balance = sorted_height(n / 2) - sorted_height((n - 1) / 2);
+      if (middle < s.high) stack[top++] = {middle + 1, s.high, node, &node->right};
+      if (middle == s.low) break;
+      s = {s.low, middle - 1, node, &node->left};
+    }
+  }
+  return true;
 }
 
 // What the name lines show besides their records, gathered while each
@@ -1048,7 +1194,16 @@ bool read_lines_in_pieces(nam_reader& in, nam_db* db, const nam_entry_starts& en
       tree.reset(root);
     }
   });
-  make_the_rest();
+  // Each line a piece read claimed an order of its own and made its
+  // record: when the pieces read cleanly as many lines as names, every
+  // record is made.
+  std::size_t claimed = 0;
+  bool clean = true;
+  for (const nam_piece& piece : pieces) {
+    claimed += piece.lines;
+    clean = clean && piece.status == kReadOk;
+  }
+  if (!clean || claimed != names) make_the_rest();
   indexing.reset();
   std::size_t lines = 0;
   nam_lines_read all;

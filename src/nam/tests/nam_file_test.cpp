@@ -243,6 +243,66 @@ TEST_F(FileTest, ALargerFileReadsTheSameInPieces) {
   EXPECT_EQ(shown().size(), 1u);
 }
 
+// Every byte at every place of a long path, past the first sixteen bytes
+// too: the read takes the legal characters and refuses the rest.
+TEST_F(FileTest, EveryByteAtEveryPlaceOfALongPathIsToldLegalOrNot) {
+  const nam_db_id built = open_new();
+  const std::string path = "|abcdefghijklmnopqrstuvwxyz0123456789ABCD|";
+  add(built, (path + "n").c_str(), kRegQ);
+  ASSERT_EQ(nam_write_names_db(built), NAME_OK);
+  const std::string text = qls_test::read_file(ndb());
+  const std::size_t at = text.find("\t" + path + "\n") + 1;
+  ASSERT_NE(at, std::string::npos);
+  for (std::size_t place : {1, 2, 15, 16, 17, 18, 31, 32, 33, 40})
+    for (int byte = 0; byte < 256; ++byte) {
+      const char c = static_cast<char>(byte);
+      if (std::isspace(static_cast<unsigned char>(c))) continue;
+      SCOPED_TRACE(testing::Message() << "place " << place << ", byte " << byte);
+      std::string changed = text;
+      changed[at + place] = c;
+      nam_db_id read = NAM_INVALID_NAM_ID;
+      const bool legal = nam_is_legal_name_character(c);
+      ASSERT_EQ(read_text(changed, &read, "bytes"), legal ? NAME_OK : NAME_FILE_ERROR);
+      if (!legal) continue;
+      std::string name = path + "n";
+      name[place] = c;
+      EXPECT_NE(nam_lookup(nam_find_db(read), name.c_str()), nullptr);
+      nam_unlock_names_db(read);
+      nam_close_names_db(read);
+    }
+}
+
+// The tree a read builds of names in order is balanced whatever their
+// count, in one piece and in several, and stays so as names are added and
+// removed after the read (which trust every node's balance).
+TEST_F(FileTest, TreesOfEverySizeReadBalanced) {
+  for (int count : {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 31, 32, 33, 100}) {
+    const nam_db_id built = open_new("sized");
+    auto name_of = [](int i) { return "|top|b" + std::to_string(100 + i / 5) + "|n" + std::to_string(1000 + i); };
+    for (int i = 0; i < count; ++i) add(built, name_of(i).c_str(), kRegQ, i + 1);
+    ASSERT_EQ(nam_write_names_db(built), NAME_OK);
+    const std::string text = qls_test::read_file(ndb("sized"));
+    nam_unlock_names_db(built);
+    nam_close_names_db(built);
+    for (std::size_t pieces : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << count << " names, pieces " << pieces);
+      read_in_pieces(pieces);
+      nam_db_id read = NAM_INVALID_NAM_ID;
+      ASSERT_EQ(read_text(text, &read, "sized"), NAME_OK);
+      const std::vector<const name_info*> records = nam_test::check_tree(read);
+      ASSERT_EQ(records.size(), static_cast<std::size_t>(count));
+      for (int i = 0; i < count; ++i) EXPECT_EQ(nam_full_name(records[i], nam_find_db(read)->sym_table), name_of(i));
+      nam_lock_names_db(read);
+      add(read, "|top|b100|n0999");
+      add(read, "|top|z");
+      ASSERT_EQ(nam_delete_name_from_db(read, name_of(count / 2).c_str(), 0), NAME_OK);
+      EXPECT_EQ(nam_test::check_tree(read).size(), static_cast<std::size_t>(count + 1));
+      nam_unlock_names_db(read);
+      nam_close_names_db(read);
+    }
+  }
+}
+
 TEST_F(FileTest, AnEmptyDatabaseEndsAtTheRuleAndReadsBackEmpty) {
   const nam_db_id id = open_new();
   nam_find_db(id)->modified = true;

@@ -697,7 +697,7 @@ int x2c_process_sym_record(bool end_of_line) {
     x2c_read_to_end_of_record(eol);
     return go_on();
   }
-  x2c_primitive* p = x2c_allocate_primitive(X2C_MAX_PINS);
+  x2c_primitive* p = x2c_allocate_symbol();
   p->line = static_cast<int32_t>(sym_line);
   x2c_primitive_cold& cold = p->cold();
   cold.sym_line = p->line;

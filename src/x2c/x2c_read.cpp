@@ -132,6 +132,35 @@ class FieldScanner {
     if (scan_in_window(text, size, at, f)) return f;
     return scan_again(text, size, at);
   }
+  // The window, for a caller that keeps it in registers: its first byte
+  // and its masks.
+  struct Window {
+    size_t start;
+    uint64_t blank;
+    uint64_t ends;
+  };
+  Window window() const { return Window{start_, blank_, ends_}; }
+  // The field at pos when the window w holds it whole and it ends at a
+  // comma or a line end, as most fields do: its first byte (*from) and the
+  // comma or line end (*end).  False otherwise (the field is then for
+  // scan).
+  __attribute__((always_inline)) static bool quick(const Window& w, const char* text, size_t pos, size_t* from,
+                                                   size_t* end) {
+    const size_t r = pos - w.start;  // below start: far above the window
+    if (r >= kWindow) return false;
+    const uint64_t solid = ~w.blank >> r;
+    if (solid == 0) return false;
+    const size_t first = r + static_cast<size_t>(__builtin_ctzll(solid));
+    const uint64_t ends = (w.ends >> first) >> 1;  // after the field's first byte
+    if (ends == 0) return false;
+    const size_t k = w.start + first;
+    if ((kByteClass[static_cast<unsigned char>(text[k])] & kFirstEnds) != 0) return false;
+    const size_t e = k + 1 + static_cast<size_t>(__builtin_ctzll(ends));
+    if (text[e] == '\r') return false;
+    *from = k;
+    *end = e;
+    return true;
+  }
 
  private:
   // The field from a window that starts at it, or else byte by byte.
@@ -314,22 +343,47 @@ class Fields {
     uint32_t asked = 0;
     const char* const bytes = text_.data();
     const size_t size = text_.size();
-    Place at = next_;
+    // The place and the window in locals, so that they stay in registers
+    // while the ring is written.
+    size_t pos = next_.pos;
+    long line = next_.line;
+    long origin = next_.column_origin;
+    FieldScanner::Window window = scanner_.window();
     int index = index_;
     bool pin_line = pin_line_;
     uint32_t tail = tail_;
     for (const uint32_t end = head_ + kRing; tail != end; ++tail) {
       Token& t = ring_[tail & (kRing - 1)];
-      const Field f = scanner_.scan(bytes, size, at);
-      t.text = f.text.data();
-      t.size = f.text.size();
-      t.found = f.found;
-      t.eol = f.eol;
+      size_t from = 0, field_end = 0;
+      std::string_view text;
+      bool eol = false;
+      if (FieldScanner::quick(window, bytes, pos, &from, &field_end)) {
+        text = std::string_view(bytes + from, field_end - from);
+        eol = bytes[field_end] == '\n';
+        if (eol) {
+          ++line;
+          origin = static_cast<long>(field_end);
+        }
+        pos = field_end + 1;
+        t.found = true;
+      } else {
+        Place at{pos, line, origin};
+        const Field f = scanner_.scan(bytes, size, at);
+        window = scanner_.window();
+        pos = at.pos;
+        line = at.line;
+        origin = at.column_origin;
+        text = f.text;
+        eol = f.eol;
+        t.found = f.found;
+      }
+      t.text = text.data();
+      t.size = text.size();
+      t.eol = eol;
       t.hashed = false;
-      t.line = at.line;
-      t.column = static_cast<long>(at.pos) - at.column_origin;
+      t.line = line;
+      t.column = static_cast<long>(pos) - origin;
       // A PIN line's fourth field names the net the pin reads or drives.
-      const std::string_view text = f.text;
       if (index == 0) {
         pin_line = hot_record_type(text) == X2C_R_PIN;
       } else if (index == 3 && pin_line && !text.empty() && text.size() <= X2C_NAME_LIMIT) {
@@ -338,11 +392,11 @@ class Fields {
         x2c_fetch_name_slot(t.hash);
         asked_hash_[asked++] = t.hash;
       }
-      index = f.eol ? 0 : index + 1;
+      index = eol ? 0 : index + 1;
     }
     tail_ = tail;
     asked_ = asked;
-    next_ = at;
+    next_ = Place{pos, line, origin};
     index_ = index;
     pin_line_ = pin_line;
   }

@@ -311,6 +311,10 @@ void x2c_internal_error(const char* source_unit, int line, const char* format, .
 
 // Primitive table.
 x2c_primitive* x2c_allocate_primitive(int n);
+// A record for a symbol being read: no pins yet, room for X2C_MAX_PINS, of
+// which only the first is cleared (the others are written before they are
+// read, and x2c_fit_pins keeps only those).
+x2c_primitive* x2c_allocate_symbol();
 void x2c_release_primitive(x2c_primitive* p);
 // Both parts of p as a record newly made.
 void x2c_clear_primitive(x2c_primitive* p);

@@ -1,5 +1,7 @@
 // XNF netlist reader: fills the primitive table from an XNF file.
 
+#include <emmintrin.h>
+
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -15,10 +17,13 @@ namespace {
 // them a line end) and the bytes that end one.
 constexpr uint8_t kBlank = 1;
 constexpr uint8_t kFieldEnd = 2;
+// The first bytes of a field that end it at once (or end the reading).
+constexpr uint8_t kFirstEnds = 4;
 constexpr std::array<uint8_t, 256> kByteClass = [] {
   std::array<uint8_t, 256> c{};
   for (const unsigned char b : {' ', '\t', '\r', '\v', '\f'}) c[b] |= kBlank;
   for (const unsigned char b : {',', '\n', '\r'}) c[b] |= kFieldEnd;
+  for (const unsigned char b : {',', '\n', '\0'}) c[b] |= kFirstEnds;
   return c;
 }();
 
@@ -37,6 +42,63 @@ struct Field {
   bool eol = true;        // the field ended its line
 };
 
+// What follows a field's bytes: a comma, a line end or a CR (and then the
+// byte after it, passed over), or the text's end.
+inline void end_field(const char* text, size_t size, size_t k, Place& at, Field& f) {
+  if (k >= size) {
+    at.pos = k;
+    return;
+  }
+  char c = text[k++];
+  if (c == ',') {
+    f.eol = false;
+  } else if (c == '\r') {
+    // CR LF ends the line; a CR before anything else ends the field.
+    if (k < size) {
+      c = text[k++];
+      if (c == '\n') {
+        ++at.line;
+        at.column_origin = static_cast<long>(k - 1);
+      } else {
+        f.eol = false;
+      }
+    }
+  } else {
+    ++at.line;
+    at.column_origin = static_cast<long>(k - 1);
+  }
+  at.pos = k;
+}
+
+// The field's first byte, once the blanks before it are passed: at the
+// text's end or on a NUL byte nothing is taken, a line end or a comma ends
+// an empty field.  True when the field has bytes of its own (from k).
+inline bool begin_field(const char* text, size_t size, size_t& k, Place& at, Field& f) {
+  if (k >= size) {
+    at.pos = k;
+    return false;  // nothing taken
+  }
+  const char c = text[k++];
+  if (c == '\0') {
+    at.pos = k;
+    return false;
+  }
+  f.found = true;
+  if (c == '\n') {
+    ++at.line;
+    at.column_origin = static_cast<long>(k - 1);
+    at.pos = k;
+    return false;
+  }
+  if (c == ',') {
+    f.eol = false;
+    at.pos = k;
+    return false;
+  }
+  --k;
+  return true;
+}
+
 // Reads the field that begins at at.pos: blanks, then the bytes up to a
 // comma, a line end, a CR or the text's end (a NUL byte there ends the
 // reading of the line and is passed over).  A CR after a field ends it, and
@@ -46,68 +108,146 @@ inline Field scan_field(const char* text, size_t size, Place& at) {
   size_t k = at.pos;
   while (k < size && (kByteClass[static_cast<unsigned char>(text[k])] & kBlank) != 0) ++k;
   Field f;
-  const auto line_end = [&](size_t newline) {
-    ++at.line;
-    at.column_origin = static_cast<long>(newline);
-  };
-  if (k >= size) {
-    at.pos = k;
-    return f;  // nothing taken
-  }
-  char c = text[k++];
-  if (c == '\0') {
-    at.pos = k;
-    return f;
-  }
-  f.found = true;
-  if (c == '\n') {
-    line_end(k - 1);
-    at.pos = k;
-    return f;
-  }
-  if (c == ',') {
-    f.eol = false;
-    at.pos = k;
-    return f;
-  }
+  if (!begin_field(text, size, k, at, f)) return f;
   // The field's bytes: none of them a line end, a comma or a CR.
-  const size_t from = k - 1;
+  const size_t from = k++;
   while (k < size && (kByteClass[static_cast<unsigned char>(text[k])] & kFieldEnd) == 0) ++k;
   f.text = std::string_view(text + from, k - from);
-  if (k >= size) {
-    at.pos = k;
-    return f;
-  }
-  c = text[k++];
-  if (c == ',') {
-    f.eol = false;
-  } else if (c == '\r') {
-    // CR LF ends the line; a CR before anything else ends the field.
-    if (k < size) {
-      c = text[k++];
-      if (c == '\n') {
-        line_end(k - 1);
-      } else {
-        f.eol = false;
-      }
-    }
-  } else {
-    line_end(k - 1);
-  }
-  at.pos = k;
+  end_field(text, size, k, at, f);
   return f;
 }
 
-// The three bytes of a word with small letters made capitals, the first
-// byte lowest.
-uint32_t folded3(std::string_view word) {
-  uint32_t w = 0;
-  for (size_t k = 0; k < 3; ++k) {
-    unsigned char c = static_cast<unsigned char>(word[k]);
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
-    w |= static_cast<uint32_t>(c) << (8 * k);
+// scan_field over a window of 64 bytes of the text whose blanks and field
+// ends are known as bit masks, made once for the window: a field (two
+// bytes on average, and a blank before it) is then found by two bit scans
+// instead of a test of every byte.  A field the window does not hold to
+// its end is read again from a window that starts at it, or else (a field
+// of more than 64 bytes, the text's last bytes) byte by byte.
+class FieldScanner {
+ public:
+  // No window: the text is another one.
+  void reset() { start_ = kNone; }
+  Field scan(const char* text, size_t size, Place& at) {
+    Field f;
+    if (scan_in_window(text, size, at, f)) return f;
+    return scan_again(text, size, at);
   }
-  return w;
+  // The window, for a caller that keeps it in registers: its first byte
+  // and its masks.
+  struct Window {
+    size_t start;
+    uint64_t blank;
+    uint64_t ends;
+  };
+  Window window() const { return Window{start_, blank_, ends_}; }
+  // The field at pos when the window w holds it whole and it ends at a
+  // comma or a line end, as most fields do: its first byte (*from) and the
+  // comma or line end (*end).  False otherwise (the field is then for
+  // scan).
+  __attribute__((always_inline)) static bool quick(const Window& w, const char* text, size_t pos, size_t* from,
+                                                   size_t* end) {
+    const size_t r = pos - w.start;  // below start: far above the window
+    if (r >= kWindow) return false;
+    const uint64_t solid = ~w.blank >> r;
+    if (solid == 0) return false;
+    const size_t first = r + static_cast<size_t>(__builtin_ctzll(solid));
+    const uint64_t ends = (w.ends >> first) >> 1;  // after the field's first byte
+    if (ends == 0) return false;
+    const size_t k = w.start + first;
+    if ((kByteClass[static_cast<unsigned char>(text[k])] & kFirstEnds) != 0) return false;
+    const size_t e = k + 1 + static_cast<size_t>(__builtin_ctzll(ends));
+    if (text[e] == '\r') return false;
+    *from = k;
+    *end = e;
+    return true;
+  }
+
+ private:
+  // The field from a window that starts at it, or else byte by byte.
+  Field scan_again(const char* text, size_t size, Place& at) {
+    Field f;
+    if (at.pos + kWindow <= size && at.pos != start_) {
+      load(text, at.pos);
+      if (scan_in_window(text, size, at, f)) return f;
+    }
+    return scan_field(text, size, at);
+  }
+
+  static constexpr size_t kWindow = 64;
+  // Far enough above any place that no place lies in its window.
+  static constexpr size_t kNone = ~size_t{0} >> 1;
+  // The blank bytes and the field-ending bytes (comma, line end, CR) of the
+  // 16 bytes at, one bit each.
+  static void classify(const char* at, uint64_t* blank, uint64_t* ends) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i lf = _mm_cmpeq_epi8(b, _mm_set1_epi8('\n'));
+    // Tab, LF, VT, FF and CR are 9 to 13: all but LF are blanks.
+    const __m128i low = _mm_sub_epi8(b, _mm_set1_epi8(9));
+    const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low);
+    const __m128i blanks = _mm_or_si128(_mm_andnot_si128(lf, controls), _mm_cmpeq_epi8(b, _mm_set1_epi8(' ')));
+    const __m128i end = _mm_or_si128(_mm_or_si128(lf, _mm_cmpeq_epi8(b, _mm_set1_epi8(','))),
+                                     _mm_cmpeq_epi8(b, _mm_set1_epi8('\r')));
+    *blank = static_cast<uint32_t>(_mm_movemask_epi8(blanks));
+    *ends = static_cast<uint32_t>(_mm_movemask_epi8(end));
+  }
+  void load(const char* text, size_t start) {
+    start_ = start;
+    blank_ = 0;
+    ends_ = 0;
+    for (size_t part = 0; part < kWindow; part += 16) {
+      uint64_t b = 0, e = 0;
+      classify(text + start + part, &b, &e);
+      blank_ |= b << part;
+      ends_ |= e << part;
+    }
+  }
+  // False, with at unchanged, when the field's blanks or bytes reach the
+  // window's end (or at lies outside the window).  The window lies wholly
+  // in the text.
+  bool scan_in_window(const char* text, size_t size, Place& at, Field& f) {
+    const size_t r = at.pos - start_;  // below start_: far above the window
+    if (r >= kWindow) return false;
+    const uint64_t solid = ~blank_ >> r;
+    if (solid == 0) return false;
+    const size_t first = r + static_cast<size_t>(__builtin_ctzll(solid));
+    const uint64_t ends = (ends_ >> first) >> 1;  // after the field's first byte
+    if (ends == 0) return false;
+    size_t k = start_ + first;
+    if ((kByteClass[static_cast<unsigned char>(text[k])] & kFirstEnds) != 0) {
+      begin_field(text, size, k, at, f);
+      return true;
+    }
+    f.found = true;
+    const size_t end = k + 1 + static_cast<size_t>(__builtin_ctzll(ends));
+    f.text = std::string_view(text + k, end - k);
+    const char c = text[end];
+    if (c == ',') {
+      f.eol = false;
+      at.pos = end + 1;
+    } else if (c == '\n') {
+      ++at.line;
+      at.column_origin = static_cast<long>(end);
+      at.pos = end + 1;
+    } else {
+      end_field(text, size, end, at, f);
+    }
+    return true;
+  }
+
+  size_t start_ = kNone;  // the window's first byte
+  uint64_t blank_ = 0;
+  uint64_t ends_ = 0;
+};
+
+// The three bytes of a word with bit 5 of each cleared, the first byte
+// lowest: a small letter becomes its capital, so that a word of capitals
+// matches a text of its letters in either case (no byte but a capital and
+// its small letter becomes that capital).
+inline uint32_t folded3(std::string_view word) {
+  const uint32_t w = static_cast<uint32_t>(static_cast<unsigned char>(word[0])) |
+                     static_cast<uint32_t>(static_cast<unsigned char>(word[1])) << 8 |
+                     static_cast<uint32_t>(static_cast<unsigned char>(word[2])) << 16;
+  return w & 0xDFDFDFu;
 }
 
 constexpr uint32_t word3(const char (&w)[4]) {
@@ -146,6 +286,8 @@ class Fields {
     index_ = 0;
     pin_line_ = false;
     hashed_ = false;
+    asked_ = 0;
+    scanner_.reset();
   }
   // The next field; false at the text's end (or a NUL byte before a field).
   bool take(std::string_view* field, bool* end_of_line) {
@@ -164,10 +306,6 @@ class Fields {
     *end_of_line = t.eol;
     hashed_ = t.hashed;
     hash_ = t.hash;
-    // The net kLead fields ahead had its index slot asked for when it was
-    // read: its driver's record now.
-    const Token& lead = ring_[(head_ + kLead) & (kRing - 1)];
-    if (lead.hashed) x2c_fetch_name_driver(lead.hash);
     return t.found;
   }
   // The index hash of the field taken last, when the look ahead made it.
@@ -184,10 +322,15 @@ class Fields {
     long column;
     uint64_t hash;
   };
-  static constexpr uint32_t kRing = 32;  // a power of two
-  static constexpr uint32_t kLow = 16;   // fields kept read ahead of the reader at least
-  static constexpr uint32_t kLead = 10;  // the field whose driver is asked for
-  static_assert(kLead < kLow && kLow < kRing);
+  // The ring is refilled kBatch fields at a time, once the reader has
+  // taken a batch: the nets of a batch have their index slots asked for as
+  // it is read, and their drivers' records at the next refill, when the
+  // slots have had a batch's time to arrive and the reader is still a
+  // batch or more behind.
+  static constexpr uint32_t kRing = 64;  // a power of two
+  static constexpr uint32_t kBatch = 16;
+  static constexpr uint32_t kLow = kRing - kBatch;  // fields kept read ahead of the reader at least
+  static_assert(kLow >= 2 * kBatch);
 
   static void publish(long line, long column) {
     x2c_line_count = line;
@@ -196,40 +339,70 @@ class Fields {
   // Reads fields ahead until the ring is full (kept out of line: it runs
   // once for every kRing - kLow fields).
   __attribute__((noinline)) void refill() {
+    for (uint32_t k = 0; k < asked_; ++k) x2c_fetch_name_driver(asked_hash_[k]);
+    uint32_t asked = 0;
     const char* const bytes = text_.data();
     const size_t size = text_.size();
-    Place at = next_;
+    // The place and the window in locals, so that they stay in registers
+    // while the ring is written.
+    size_t pos = next_.pos;
+    long line = next_.line;
+    long origin = next_.column_origin;
+    FieldScanner::Window window = scanner_.window();
     int index = index_;
     bool pin_line = pin_line_;
     uint32_t tail = tail_;
     for (const uint32_t end = head_ + kRing; tail != end; ++tail) {
       Token& t = ring_[tail & (kRing - 1)];
-      const Field f = scan_field(bytes, size, at);
-      t.text = f.text.data();
-      t.size = f.text.size();
-      t.found = f.found;
-      t.eol = f.eol;
+      size_t from = 0, field_end = 0;
+      std::string_view text;
+      bool eol = false;
+      if (FieldScanner::quick(window, bytes, pos, &from, &field_end)) {
+        text = std::string_view(bytes + from, field_end - from);
+        eol = bytes[field_end] == '\n';
+        if (eol) {
+          ++line;
+          origin = static_cast<long>(field_end);
+        }
+        pos = field_end + 1;
+        t.found = true;
+      } else {
+        Place at{pos, line, origin};
+        const Field f = scanner_.scan(bytes, size, at);
+        window = scanner_.window();
+        pos = at.pos;
+        line = at.line;
+        origin = at.column_origin;
+        text = f.text;
+        eol = f.eol;
+        t.found = f.found;
+      }
+      t.text = text.data();
+      t.size = text.size();
+      t.eol = eol;
       t.hashed = false;
-      t.line = at.line;
-      t.column = static_cast<long>(at.pos) - at.column_origin;
+      t.line = line;
+      t.column = static_cast<long>(pos) - origin;
       // A PIN line's fourth field names the net the pin reads or drives.
-      const std::string_view text = f.text;
       if (index == 0) {
         pin_line = hot_record_type(text) == X2C_R_PIN;
       } else if (index == 3 && pin_line && !text.empty() && text.size() <= X2C_NAME_LIMIT) {
         t.hash = x2c_name_hash(text);
         t.hashed = true;
         x2c_fetch_name_slot(t.hash);
+        asked_hash_[asked++] = t.hash;
       }
-      index = f.eol ? 0 : index + 1;
+      index = eol ? 0 : index + 1;
     }
     tail_ = tail;
-    next_ = at;
+    asked_ = asked;
+    next_ = Place{pos, line, origin};
     index_ = index;
     pin_line_ = pin_line;
   }
 
   std::string_view text_;
+  FieldScanner scanner_;
   Place next_;  // where the next field to read ahead begins
   bool ahead_ = false;
   std::array<Token, kRing> ring_{};
@@ -239,6 +412,9 @@ class Fields {
   bool pin_line_ = false;
   bool hashed_ = false;
   uint64_t hash_ = 0;
+  // The hashes of the nets read by the last refill.
+  std::array<uint64_t, kRing> asked_hash_{};
+  uint32_t asked_ = 0;
 };
 
 Fields fields;
@@ -575,7 +751,7 @@ int x2c_process_sym_record(bool end_of_line) {
     x2c_read_to_end_of_record(eol);
     return go_on();
   }
-  x2c_primitive* p = x2c_allocate_primitive(X2C_MAX_PINS);
+  x2c_primitive* p = x2c_allocate_symbol();
   p->line = static_cast<int32_t>(sym_line);
   x2c_primitive_cold& cold = p->cold();
   cold.sym_line = p->line;

@@ -490,7 +490,11 @@ void x2c_clear_primitive(x2c_primitive* p) {
   p->cold() = x2c_primitive_cold{};
 }
 
-x2c_primitive* x2c_allocate_primitive(int n) {
+namespace {
+
+// A record newly made (or one given back, cleared), with the next id and
+// room for slots pins (the spare room when its own is too small).
+x2c_primitive* take_record(size_t slots) {
   x2c_primitive* p;
   if (!free_records.empty()) {
     p = free_records.back();
@@ -500,10 +504,30 @@ x2c_primitive* x2c_allocate_primitive(int n) {
     p = &arena.emplace_back();
   }
   p->id = x2c_primitive_id++;
-  p->pin_count = n;
-  const size_t slots = static_cast<size_t>(n > 0 ? n : 1);
   if (p->pins.capacity() < slots && spare_pins.capacity() >= slots) p->pins.swap(spare_pins);
+  return p;
+}
+
+}  // namespace
+
+x2c_primitive* x2c_allocate_primitive(int n) {
+  const size_t slots = static_cast<size_t>(n > 0 ? n : 1);
+  x2c_primitive* p = take_record(slots);
+  p->pin_count = n;
   p->pins.assign(slots, x2c_pin{});
+  return p;
+}
+
+x2c_primitive* x2c_allocate_symbol() {
+  constexpr size_t kSlots = X2C_MAX_PINS;
+  x2c_primitive* p = take_record(kSlots);
+  p->pin_count = 0;
+  // The spare room (a symbol's before) has the size already: only the
+  // slot that fitting keeps when no pin is made is cleared.
+  if (p->pins.size() == kSlots)
+    p->pins[0] = x2c_pin{};
+  else
+    p->pins.assign(kSlots, x2c_pin{});
   return p;
 }
 

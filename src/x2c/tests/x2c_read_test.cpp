@@ -461,6 +461,59 @@ TEST_F(Xnf, FieldsReadAheadGiveWhatFieldsReadInTurnGive) {
   EXPECT_EQ(x2c_line_count - (lines - 2), small_end);
 }
 
+// The read ahead of a large netlist cuts its fields from windows of the
+// text: fields, long names, CRs before another byte and CR LF ends that
+// fall at every place of a window give what the fields read in turn give.
+TEST_F(Xnf, FieldsReadAheadAtEveryPlaceOfAWindow) {
+  std::string block;
+  for (int k = 0; k < 64; ++k) {
+    const std::string in(static_cast<size_t>(70 + k), 'L');
+    block += std::string(static_cast<size_t>(k % 7), ' ') + "SYM, w" + std::to_string(k) + ", AND\r\n" +
+             "PIN, 1,\t" + std::string(static_cast<size_t>(k % 5), ' ') + "I, " + in + "\rX\n" +
+             "PIN, 2, I," + std::string(static_cast<size_t>(k), '\t') + "b , , INV\n" + "PIN, O, O, w" +
+             std::to_string(k) + "o\r\nEND\n" + "EXT, " + in + ", I\n";
+  }
+  block += "EXT, b , I\n";
+  // Each symbol's output net: its instance, its pins and its line.
+  const auto records = [&](long first_line) {
+    std::vector<std::string> found;
+    for (int k = 0; k < 64; ++k) {
+      x2c_primitive* p = find(("w" + std::to_string(k) + "o").c_str());
+      if (p == nullptr) {
+        found.push_back("none");
+        continue;
+      }
+      std::string r = p->cold().instance_name + " " + std::to_string(p->line - first_line);
+      for (int q = 0; q < p->pin_count; ++q) {
+        const x2c_pin& pin = p->pins[static_cast<size_t>(q)];
+        r += " " + (pin.net != nullptr ? pin.net->name : "") + ":" + std::to_string(pin.port) + ":" +
+             std::to_string(pin.inverted);
+      }
+      found.push_back(r);
+    }
+    return found;
+  };
+  ASSERT_EQ(load(std::string(kHeader) + block + "EOF\n"), 1);
+  EXPECT_EQ(shell_->count(MSG_TYPE_ERROR), 0) << ::testing::PrintToString(texts());
+  const auto small = records(3);
+  ASSERT_EQ(small[63].substr(0, 4), "w63 ");
+  EXPECT_NE(small[63].find(" b :3:1"), std::string::npos) << small[63];
+
+  std::string big = kHeader;
+  long lines = 2;
+  for (int k = 0; big.size() < X2C_PINS_AHEAD_FROM + 1000; ++k, lines += 4)
+    big += "SYM, f" + std::to_string(k) + ", BUF\nPIN, I, I, f" + std::to_string(k > 0 ? k - 1 : 0) +
+           "\nPIN, O, O, f" + std::to_string(k) + "\nEND\n";
+  const std::string text = big + block + "EOF";  // the last line without its end
+  const std::unique_ptr<char[]> bytes(new char[text.size()]);  // an exact copy: a read past its end is caught
+  std::memcpy(bytes.get(), text.data(), text.size());
+  x2c_begin();
+  shell_->clear();
+  ASSERT_EQ(x2c_load_xnf_text(std::string_view(bytes.get(), text.size()), "t.xnf"), 1);
+  EXPECT_EQ(shell_->count(MSG_TYPE_ERROR), 0) << ::testing::PrintToString(texts());
+  EXPECT_EQ(records(lines + 1), small);
+}
+
 TEST_F(Xnf, MissingFileIsFatal) {
   x2c_begin();
   EXPECT_EQ(x2c_load_xnf("/nonexistent/dir/design"), 0);

@@ -125,7 +125,11 @@ std::int32_t fit_eq_first_literal(std::int32_t eq) {
   return factors[0];
 }
 
-int fit_put_cell_on_ilist(const fit_cell* c, int slot, std::int32_t s) {
+namespace {
+
+// Whether source s (its record `src`) goes on the input list of cell c at
+// the slot: the whole of fit_put_cell_on_ilist, given the record at hand.
+int goes_on_ilist(const fit_cell* c, int slot, std::int32_t s, const db_rdf* src) {
   int r = 1;
   if (s == c->rdf_id && c->ram_rdf == 0 && !(c->rdfbits & RDFIO)) {
     if (!fit_mask_any(0x80)) {
@@ -136,7 +140,6 @@ int fit_put_cell_on_ilist(const fit_cell* c, int slot, std::int32_t s) {
     if (r == 0) r = (c->packed_dual != nullptr && !fit_is_packed(c)) ? 1 : 0;
   }
   const std::uint32_t b = c->rdfbits;
-  const db_rdf* src = fit_rdf(s);
   if ((slot == 2 && (b & RDFSYN)) || (slot == 10 && ((b & RDFGLOE_CELL) || (c->cell_flags & FIT_CELL_USE_OE))) ||
       (slot == 3 && (b & RDFGLCLR_CELL)) || (slot == 4 && (b & RDFGLPRE_CELL)) ||
       (slot == 7 && (b & RDFGLALOAD_CELL)) || ((slot == 12 || slot == 13) && (src->rdf_bits & RDFCLK)) ||
@@ -147,6 +150,50 @@ int fit_put_cell_on_ilist(const fit_cell* c, int slot, std::int32_t s) {
     return 0;
   return r;
 }
+
+// The cell of logic record s (its record `r`): the one its index names
+// when that is it, else the one fit_cell_of_rdf finds.
+fit_cell* cell_of_record(std::int32_t s, const db_rdf* r) {
+  const int index = r->index;
+  if (Single_Cell_List != nullptr && index >= 0 && index < fit_single_cell_list_size) {
+    fit_cell* c = Single_Cell_List[index];
+    if (c != nullptr && c->rdf_id == s) return c;
+  }
+  return fit_cell_of_rdf(s);
+}
+
+// The logic-record step of fit_build_list_from_rdf for a source s known to
+// be a logic record (`r` its record), s as the caller gave it.
+void rdf_step(int kind, fit_cell* owner, fit_cell* f, int slot, std::int32_t s, db_rdf* r) {
+  const std::int32_t p = r->packed_dual;
+  const bool packed_local = p != 0 && (r->mode_bits & DB_RDF_PACKED_LOCAL);
+  if (kind == 0 && recorded_sources != nullptr) recorded_sources->push_back(static_cast<std::uint32_t>(packed_local ? p : s));
+  if (kind == 1) {
+    direct_source(owner, packed_local ? p : s, false);
+    return;
+  }
+  if (kind == 2) return;
+  if (r->temp_id == owner->rdf_id) return;
+  fit_cell* cell = cell_of_record(s, r);
+  if (cell == nullptr) return;
+  if (p != 0 && fit_rdf(p)->temp_id == owner->rdf_id) {
+    r->temp_id = owner->rdf_id;
+    if (fit_rdf(p)->mode_bits & DB_RDF_PACKED_LOCAL) {
+      fit_cell* partner = fit_cell_of_rdf(p);
+      for (fit_cell*& entry : temp_inputs)
+        if (entry == partner) entry = cell;
+    }
+  } else if (goes_on_ilist(f, slot, s, r)) {
+    r->temp_id = owner->rdf_id;
+    temp_inputs.push_back(cell);
+    ++cell->olist_count;
+  }
+  if (s == owner->rdf_id) owner->feeds_itself = 1;
+}
+
+}  // namespace
+
+int fit_put_cell_on_ilist(const fit_cell* c, int slot, std::int32_t s) { return goes_on_ilist(c, slot, s, fit_rdf(s)); }
 
 int fit_cell_in_ilist(const fit_cell* cell, std::int32_t rdf) {
   for (fit_cell** p = cell->ilist; p != nullptr && *p != nullptr; ++p)
@@ -183,9 +230,10 @@ void fit_build_list_from_pterm(int kind, fit_cell* owner, fit_cell* f, int slot,
     bool inverted = factors[k] < 0;
     if (v == 1) continue;
     if (fit_is_rdf(v)) {
-      const std::int32_t e = fit_rdf(v)->expander;
+      db_rdf* r = fit_rdf(v);
+      const std::int32_t e = r->expander;
       if (e == 0) {
-        fit_build_list_from_rdf(kind, owner, f, slot, v);
+        rdf_step(kind, owner, f, slot, v, r);
         continue;
       }
       v = DB_ABS(e);
@@ -218,31 +266,7 @@ void fit_build_list_from_rdf(int kind, fit_cell* owner, fit_cell* f, int slot, s
                  __LINE__, fit_source_name(__FILE__), owner != nullptr ? owner->name : "");
     return;
   }
-  const std::int32_t p = fit_rdf(s)->packed_dual;
-  const bool packed_local = p != 0 && (fit_rdf(s)->mode_bits & DB_RDF_PACKED_LOCAL);
-  if (kind == 0 && recorded_sources != nullptr) recorded_sources->push_back(static_cast<std::uint32_t>(packed_local ? p : s));
-  if (kind == 1) {
-    direct_source(owner, packed_local ? p : s, false);
-    return;
-  }
-  if (kind == 2) return;
-  db_rdf* r = fit_rdf(s);
-  if (r->temp_id == owner->rdf_id) return;
-  fit_cell* cell = fit_cell_of_rdf(s);
-  if (cell == nullptr) return;
-  if (p != 0 && fit_rdf(p)->temp_id == owner->rdf_id) {
-    r->temp_id = owner->rdf_id;
-    if (fit_rdf(p)->mode_bits & DB_RDF_PACKED_LOCAL) {
-      fit_cell* partner = fit_cell_of_rdf(p);
-      for (fit_cell*& entry : temp_inputs)
-        if (entry == partner) entry = cell;
-    }
-  } else if (fit_put_cell_on_ilist(f, slot, s)) {
-    r->temp_id = owner->rdf_id;
-    temp_inputs.push_back(cell);
-    ++cell->olist_count;
-  }
-  if (s == owner->rdf_id) owner->feeds_itself = 1;
+  rdf_step(kind, owner, f, slot, s, fit_rdf(s));
 }
 
 void fit_build_ilist_from_lut(fit_cell* c) {

@@ -165,6 +165,10 @@ inline void* fit_mem_alloc(std::size_t size) {
   fit_mem_mgr.lost += pad + r - static_cast<std::int32_t>(size);
   return p;
 }
+// Cleared pool memory, 8-aligned, freed with the pool; none for 0 bytes.
+// A request of more than half a pool block has a block of its own, so that
+// the block being filled keeps its room; a smaller one is fit_mem_alloc's.
+void* fit_mem_alloc_apart(std::size_t size);
 void fit_mem_free_all();
 void fit_srand(std::uint32_t seed);
 int fit_rand();

@@ -423,26 +423,58 @@ void append_fanout(fit_cell* h, fit_cell* reader, int reads_self) {
 
 }  // namespace
 
+namespace {
+
+// The sizes of a cell's reverse lists (each with its ending zero), of its
+// marks of readers that read their own cell, and of each of its two lists
+// of LABs a source must not reach.
+struct fanout_sizes {
+  int olist, direct, reads_self, bad_labs;
+};
+
+fanout_sizes fanout_sizes_of(const fit_cell* c) {
+  fanout_sizes s{c->olist_count + 1, c->direct_olist_count + 1, 0, c->olist_count + c->direct_olist_count + 2};
+  if (fit_cell* q = c->packed_dual; q != nullptr && !fit_is_packed(c)) {
+    s.olist += q->olist_count;
+    s.direct += q->direct_olist_count;
+    s.bad_labs += q->olist_count + q->direct_olist_count;
+    s.reads_self = s.olist;
+  }
+  if (fit_mask_any(0x4400000) && (c->rdfbits & RDFINP) && !(c->rdfbits & FIT_RDF_IOREG)) s.direct += s.olist;
+  return s;
+}
+
+}  // namespace
+
 void fit_make_olist() {
+  // Every cell's arrays lie in one cleared block: the lists of cells first,
+  // then the lists of LABs, then the marks, so that each stays aligned.
+  std::size_t cells = 0, pointers = 0, words = 0, bytes = 0;
+  for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp, ++cells) {
+    const fanout_sizes s = fanout_sizes_of(*cp);
+    pointers += static_cast<std::size_t>(s.olist + s.direct);
+    words += 2 * static_cast<std::size_t>(s.bad_labs);
+    bytes += static_cast<std::size_t>(s.reads_self);
+  }
+  char* block = static_cast<char*>(
+      fit_mem_alloc_apart(pointers * sizeof(fit_cell*) + words * sizeof(std::int32_t) + bytes));
+  auto* next_pointer = reinterpret_cast<fit_cell**>(block);
+  auto* next_word = reinterpret_cast<std::int32_t*>(next_pointer + pointers);
+  auto* next_byte = reinterpret_cast<std::uint8_t*>(next_word + words);
   fit_cell_lookahead sizes(Single_Cell_List);
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp) {
     sizes.step();
     fit_cell* c = *cp;
-    int o = c->olist_count + 1, d = c->direct_olist_count + 1;
-    int e = c->olist_count + c->direct_olist_count + 2, n = 0;
-    if (fit_cell* q = c->packed_dual; q != nullptr && !fit_is_packed(c)) {
-      o += q->olist_count;
-      d += q->direct_olist_count;
-      e += q->olist_count + q->direct_olist_count;
-      n = o;
-    }
-    if (fit_mask_any(0x4400000) && (c->rdfbits & RDFINP) && !(c->rdfbits & FIT_RDF_IOREG)) d += o;
-    c->olist = static_cast<fit_cell**>(fit_mem_alloc(static_cast<std::size_t>(o) * sizeof(fit_cell*)));
-    c->direct_olist = static_cast<fit_cell**>(fit_mem_alloc(static_cast<std::size_t>(d) * sizeof(fit_cell*)));
-    c->olist_reads_self = static_cast<std::uint8_t*>(fit_mem_alloc(static_cast<std::size_t>(n)));
-    c->bad_mux_lab_list = static_cast<std::int32_t*>(fit_mem_alloc(static_cast<std::size_t>(e) * 4));
-    c->saved_bad_mux_lab_list = static_cast<std::int32_t*>(fit_mem_alloc(static_cast<std::size_t>(e) * 4));
-    c->bad_mux_lab_list_size = c->saved_bad_mux_lab_list_size = e;
+    const fanout_sizes s = fanout_sizes_of(c);
+    c->olist = next_pointer;
+    c->direct_olist = next_pointer + s.olist;
+    next_pointer += s.olist + s.direct;
+    c->olist_reads_self = s.reads_self > 0 ? next_byte : nullptr;
+    next_byte += s.reads_self;
+    c->bad_mux_lab_list = next_word;
+    c->saved_bad_mux_lab_list = next_word + s.bad_labs;
+    next_word += 2 * s.bad_labs;
+    c->bad_mux_lab_list_size = c->saved_bad_mux_lab_list_size = s.bad_labs;
   }
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp) (*cp)->olist_count = (*cp)->direct_olist_count = 0;
   fit_cell_lookahead readers(Single_Cell_List);

@@ -353,6 +353,30 @@ TEST_F(MuxParts, RowPinTableFromKeptWalksEqualsFreshWalks) {
     for (std::size_t k = 0; k < mcells.size() / 2; ++k) std::swap(mcells[k]->vpin, mcells[mcells.size() - 1 - k]->vpin);
     const RowPinTable swapped = walked();
     EXPECT_EQ(kept().cells, swapped.cells);
+    // A table holding a pin already (where there is room for one more) is
+    // filled by the walks, not given the slots an empty one got.
+    const RowPinTable empty = kept();
+    std::size_t row = 0, pin = 0;
+    while (row < empty.cells.size() && (pin >= empty.cells[row].size() || empty.cells[row][pin][0] == 0 ||
+                                         empty.cells[row][pin][static_cast<std::size_t>(mux_number_of_columns) - 1] != 0)) {
+      if (pin >= empty.cells[row].size()) {
+        ++row;
+        pin = 0;
+      } else {
+        ++pin;
+      }
+    }
+    if (row < empty.cells.size()) {
+      RowPinTable held, walks;
+      held.cells[row][pin][0] = walks.cells[row][pin][0] = 999999;
+      mux_init_horizontal_io_to_vpin(held.data());
+      const MUX_ELEMENT_TYPE_CLASS* types = mux_device_info.get_mcell_element_type();
+      for (int i = types->min_index; i <= types->max_index; ++i)
+        for (int g = types->min_group; g <= types->max_group; ++g)
+          mux_find_hio_fed_by_mcell(types->get_element_in_group(g, i), walks.data());
+      EXPECT_EQ(held.cells, walks.cells);
+      EXPECT_EQ(kept().cells, swapped.cells);  // the kept fill still serves empty tables
+    }
   }
   EXPECT_GE(parts_with_row_pins, 4);
   mux_free_device_info();

@@ -84,6 +84,13 @@ void walk_slots(int kind, fit_cell* c) {
     for (int k = 0; k < 17; ++k) fit_build_list_from_equation(kind, c, c, 11 + k, ram->source_eqs[k]);
     return;
   }
+  // A cell with neither partner walks its own slots; an empty slot (id 0)
+  // holds no equation.
+  if (c->carry_partner == nullptr && c->packed_dual == nullptr) {
+    for (int k = 0; k < FIT_SLOTS; ++k)
+      if (c->input_eqs[k] != 0) fit_build_list_from_equation(kind, c, c, k, c->input_eqs[k]);
+    return;
+  }
   for (int k = 0; k < FIT_SLOTS; ++k) {
     fit_build_list_from_equation(kind, c, c, k, c->input_eqs[k]);
     if (c->carry_partner != nullptr) fit_build_list_from_equation(kind, c, c, k, c->carry_partner->input_eqs[k]);

@@ -146,16 +146,45 @@ int goes_on_ilist(const fit_cell* c, int slot, std::int32_t s, const db_rdf* src
     }
     if (r == 0) r = (c->packed_dual != nullptr && !fit_is_packed(c)) ? 1 : 0;
   }
+  // Refused: a carry source at any slot, and at some slots a source the
+  // cell's or the source's kind keeps off the list.
+  if (src->mode_bits & DB_RDF_CARRY) return 0;
   const std::uint32_t b = c->rdfbits;
-  if ((slot == 2 && (b & RDFSYN)) || (slot == 10 && ((b & RDFGLOE_CELL) || (c->cell_flags & FIT_CELL_USE_OE))) ||
-      (slot == 3 && (b & RDFGLCLR_CELL)) || (slot == 4 && (b & RDFGLPRE_CELL)) ||
-      (slot == 7 && (b & RDFGLALOAD_CELL)) || ((slot == 12 || slot == 13) && (src->rdf_bits & RDFCLK)) ||
-      (slot == 14 && (src->rdf_bits & 0x800u)) || (slot == 16 && (src->rdf_bits & RDFGLOE_SOURCE)) ||
-      (src->mode_bits & DB_RDF_CARRY) ||
-      (fit_mask_any(0x80000) && (b & (RDFPIN | RDFOUT | FIT_RDF_IOREG)) && slot != 0) ||
-      (fit_mask_any(0x42000000) && slot == 0 && (b & FIT_RDF_IOREG)))
-    return 0;
-  return r;
+  bool refused = false;
+  switch (slot) {
+    case 0:
+      refused = fit_mask_any(0x42000000) && (b & FIT_RDF_IOREG);
+      break;
+    case 2:
+      refused = (b & RDFSYN) != 0;
+      break;
+    case 3:
+      refused = (b & RDFGLCLR_CELL) != 0;
+      break;
+    case 4:
+      refused = (b & RDFGLPRE_CELL) != 0;
+      break;
+    case 7:
+      refused = (b & RDFGLALOAD_CELL) != 0;
+      break;
+    case 10:
+      refused = (b & RDFGLOE_CELL) || (c->cell_flags & FIT_CELL_USE_OE);
+      break;
+    case 12:
+    case 13:
+      refused = (src->rdf_bits & RDFCLK) != 0;
+      break;
+    case 14:
+      refused = (src->rdf_bits & 0x800u) != 0;
+      break;
+    case 16:
+      refused = (src->rdf_bits & RDFGLOE_SOURCE) != 0;
+      break;
+    default:
+      break;
+  }
+  if (slot != 0 && fit_mask_any(0x80000) && (b & (RDFPIN | RDFOUT | FIT_RDF_IOREG))) refused = true;
+  return refused ? 0 : r;
 }
 
 // The cell of logic record s (its record `r`): the one its index names

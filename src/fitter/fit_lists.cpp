@@ -327,6 +327,16 @@ bool fit_lists_walk_every_kind = false;
 
 namespace {
 
+// A list of the pass in the pool; the empty lists of one walk share one
+// ending zero (the lists are only read, as the empty lists of cells made
+// elsewhere are).
+template <class T>
+T* pass_list(const std::vector<T>& items, T*& empty) {
+  if (!items.empty()) return fit_pool_copy(items);
+  if (empty == nullptr) empty = static_cast<T*>(fit_mem_alloc(sizeof(T)));
+  return empty;
+}
+
 // Builds the lists of one kind for every cell; `walk` false leaves the
 // slots unwalked (the lists come out empty) but keeps the progress calls.
 // `terms_clear`: the caller has just cleared every product term's mark.
@@ -337,6 +347,8 @@ void build_list(int kind, bool walk, bool terms_clear = false) {
     for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM))
       db_rec<db_pterm>(pt)->temp_id = 0;
   int position = 0;
+  fit_cell** no_cells = nullptr;
+  std::int32_t* no_expanders = nullptr;
   fit_cell_lookahead ahead(Single_Cell_List);
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp, ++position) {
     fit_cell* c = *cp;
@@ -365,10 +377,10 @@ void build_list(int kind, bool walk, bool terms_clear = false) {
       c->ilist = fit_pool_copy(temp_inputs);
       c->ilist_count = static_cast<int>(temp_inputs.size());
     } else if (kind == 1) {
-      c->direct_ilist = fit_pool_copy(temp_direct);
+      c->direct_ilist = pass_list(temp_direct, no_cells);
       c->direct_ilist_count = static_cast<int>(temp_direct.size());
     } else {
-      c->shared_exps = fit_pool_copy(temp_shared);
+      c->shared_exps = pass_list(temp_shared, no_expanders);
       c->shared_exp_count = static_cast<int>(temp_shared.size());
     }
   }
@@ -383,6 +395,7 @@ void build_list(int kind, bool walk, bool terms_clear = false) {
 // the direct walk leaves them where no nested term is met.
 void replay_direct_lists() {
   int position = 0;
+  fit_cell** no_cells = nullptr;
   std::size_t k = 0;
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp, ++position) {
     fit_cell* c = *cp;
@@ -400,7 +413,7 @@ void replay_direct_lists() {
         direct_source(c, source_id(entry), true);
       }
     }
-    c->direct_ilist = fit_pool_copy(temp_direct);
+    c->direct_ilist = pass_list(temp_direct, no_cells);
     c->direct_ilist_count = static_cast<int>(temp_direct.size());
   }
   temp_direct = {};

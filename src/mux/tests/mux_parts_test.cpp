@@ -381,3 +381,68 @@ TEST_F(MuxParts, RowPinTableFromKeptWalksEqualsFreshWalks) {
   EXPECT_GE(parts_with_row_pins, 4);
   mux_free_device_info();
 }
+
+// The fill kept from an empty table serves only an empty table on the same
+// loaded part with the same macrocell pins.  A mark planted in the kept
+// slots shows where a fill took them: an empty table on the same pins gets
+// it; a table holding a pin, a table after the pins change and a table
+// after the part is loaded again are filled by the walks.
+TEST_F(MuxParts, RowPinTableKeptFillServesOnlyTheSameEmptyTable) {
+  constexpr int kMark = -7;
+  int parts_kept = 0;
+  for (const char* part : kParts) {
+    SCOPED_TRACE(part);
+    ASSERT_EQ(load_part(part), "");
+    const RowPinTable fresh = walked();
+    EXPECT_EQ(kept().cells, fresh.cells);
+    if (!mux_hio_filled.made) continue;  // a part whose fill is not kept
+    ++parts_kept;
+    ASSERT_FALSE(mux_hio_filled.touched.empty());
+    const MUX_HIO_SLOT first = mux_hio_filled.touched[0];
+    const auto at = [&](const RowPinTable& t) {
+      return t.cells[static_cast<std::size_t>(first.row)][static_cast<std::size_t>(first.index)][0];
+    };
+    const int real = mux_hio_filled.slots[0];
+    mux_hio_filled.slots[0] = kMark;
+    EXPECT_EQ(at(kept()), kMark);  // the kept fill served the empty table
+    mux_hio_filled.slots[0] = real;
+    EXPECT_EQ(kept().cells, fresh.cells);
+
+    // A table holding a pin where the walks have room for one more.
+    const auto columns = static_cast<std::size_t>(mux_number_of_columns);
+    for (const MUX_HIO_SLOT& h : mux_hio_filled.touched) {
+      const std::vector<int>& slots = fresh.cells[static_cast<std::size_t>(h.row)][static_cast<std::size_t>(h.index)];
+      if (slots[0] == 0 || slots[columns - 1] != 0) continue;
+      RowPinTable held, walks;
+      held.cells[static_cast<std::size_t>(h.row)][static_cast<std::size_t>(h.index)][0] = 999999;
+      walks.cells[static_cast<std::size_t>(h.row)][static_cast<std::size_t>(h.index)][0] = 999999;
+      mux_hio_filled.slots[0] = kMark;
+      mux_init_horizontal_io_to_vpin(held.data());
+      const MUX_ELEMENT_TYPE_CLASS* t = mux_device_info.get_mcell_element_type();
+      for (int i = t->min_index; i <= t->max_index; ++i)
+        for (int g = t->min_group; g <= t->max_group; ++g) mux_find_hio_fed_by_mcell(t->get_element_in_group(g, i), walks.data());
+      EXPECT_EQ(held.cells, walks.cells);
+      mux_hio_filled.slots[0] = real;
+      break;
+    }
+
+    // Other pins on the same part.
+    const MUX_ELEMENT_TYPE_CLASS* t = mux_device_info.get_mcell_element_type();
+    std::vector<MUX_ROUTING_ELEMENT_CLASS*> mcells;
+    for (int i = t->min_index; i <= t->max_index; ++i)
+      for (int g = t->min_group; g <= t->max_group; ++g) mcells.push_back(t->get_element_in_group(g, i));
+    std::swap(mcells.front()->vpin, mcells.back()->vpin);
+    mux_hio_filled.slots[0] = kMark;
+    const RowPinTable swapped = walked();
+    EXPECT_EQ(kept().cells, swapped.cells);
+    EXPECT_EQ(kept().cells, swapped.cells);  // and kept again for those pins
+
+    // The part loaded again: nothing of the earlier fill is kept.
+    mux_hio_filled.slots[0] = kMark;
+    ASSERT_EQ(load_part(part, 1), "");
+    EXPECT_FALSE(mux_hio_filled.made);
+    EXPECT_EQ(kept().cells, walked().cells);
+  }
+  EXPECT_GE(parts_kept, 4);
+  mux_free_device_info();
+}

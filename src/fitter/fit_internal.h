@@ -323,8 +323,12 @@ class fit_cell_lookahead {
   int ahead_ = 0;
 };
 // The compiler's heartbeat (mdp_AdvanceClock) at every 16th position of a
-// loop over cells: a look at the clock costs more than a small step.
-void fit_heartbeat(int position);
+// loop over cells: a look at the clock costs more than a small step.  The
+// position is tested inline, the clock looked at out of line.
+void fit_heartbeat_now();
+inline void fit_heartbeat(int position) {
+  if (position % 16 == 0) fit_heartbeat_now();
+}
 // The product terms of an equation (its count less one) and its factors.
 int fit_eq_terms(std::int32_t equation, const std::int32_t** terms);
 int fit_pterm_factors(std::int32_t pterm, const std::int32_t** factors);

@@ -319,9 +319,7 @@ void fit_build_ilist_from_lut(fit_cell* c) {
   }
 }
 
-void fit_heartbeat(int position) {
-  if (position % 16 == 0) mdp_AdvanceClock();
-}
+void fit_heartbeat_now() { mdp_AdvanceClock(); }
 
 bool fit_lists_walk_every_kind = false;
 

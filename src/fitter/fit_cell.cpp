@@ -139,6 +139,19 @@ fit_cell* block_cell(std::size_t k) {
   return lay_out_cell_record(record, cell_tails + k * aligned(cell_tail_bytes()));
 }
 
+// The records a fill reads and writes a few cells ahead are asked for
+// early: the logic records lie apart in the database, and the block's
+// records are written whole.
+constexpr std::size_t kFillAhead = 4;
+
+void fetch_ahead(std::int32_t rdf_id, std::size_t block_index) {
+  const char* r = reinterpret_cast<const char*>(fit_rdf(rdf_id));
+  for (std::size_t b = 0; b < sizeof(db_rdf); b += 64) __builtin_prefetch(r + b);
+  if (cell_block == nullptr || block_index >= cell_block_bytes / aligned(sizeof(fit_cell))) return;
+  const char* c = cell_block + block_index * aligned(sizeof(fit_cell));
+  for (std::size_t b = 0; b < sizeof(fit_cell); b += 64) __builtin_prefetch(c + b, 1);
+}
+
 // Fills a zeroed record from its RDF.
 void init_cell(fit_cell* c, int index, std::int32_t rdf_id) {
   db_rdf* r = fit_rdf(rdf_id);
@@ -281,6 +294,7 @@ void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs) {
   const bool block = fit_cells_in_one_block && cell_block == nullptr && rdfs.size() > 1 && take_cell_block(rdfs.size());
   for (std::size_t k = 0; k < rdfs.size(); ++k) {
     fit_heartbeat(n);
+    if (k + kFillAhead < rdfs.size()) fetch_ahead(rdfs[k + kFillAhead], block ? k + kFillAhead : rdfs.size());
     fit_cell* c = block ? block_cell(k) : fit_new_cell_record();
     init_cell(c, n, rdfs[k]);
     append_at(c, n);

@@ -165,6 +165,10 @@ inline void* fit_mem_alloc(std::size_t size) {
   fit_mem_mgr.lost += pad + r - static_cast<std::int32_t>(size);
   return p;
 }
+// Cleared pool memory, 8-aligned, freed with the pool; none for 0 bytes.
+// A request of more than half a pool block has a block of its own, so that
+// the block being filled keeps its room; a smaller one is fit_mem_alloc's.
+void* fit_mem_alloc_apart(std::size_t size);
 void fit_mem_free_all();
 void fit_srand(std::uint32_t seed);
 int fit_rand();
@@ -319,8 +323,12 @@ class fit_cell_lookahead {
   int ahead_ = 0;
 };
 // The compiler's heartbeat (mdp_AdvanceClock) at every 16th position of a
-// loop over cells: a look at the clock costs more than a small step.
-void fit_heartbeat(int position);
+// loop over cells: a look at the clock costs more than a small step.  The
+// position is tested inline, the clock looked at out of line.
+void fit_heartbeat_now();
+inline void fit_heartbeat(int position) {
+  if (position % 16 == 0) fit_heartbeat_now();
+}
 // The product terms of an equation (its count less one) and its factors.
 int fit_eq_terms(std::int32_t equation, const std::int32_t** terms);
 int fit_pterm_factors(std::int32_t pterm, const std::int32_t** factors);

@@ -84,6 +84,13 @@ void walk_slots(int kind, fit_cell* c) {
     for (int k = 0; k < 17; ++k) fit_build_list_from_equation(kind, c, c, 11 + k, ram->source_eqs[k]);
     return;
   }
+  // A cell with neither partner walks its own slots; an empty slot (id 0)
+  // holds no equation.
+  if (c->carry_partner == nullptr && c->packed_dual == nullptr) {
+    for (int k = 0; k < FIT_SLOTS; ++k)
+      if (c->input_eqs[k] != 0) fit_build_list_from_equation(kind, c, c, k, c->input_eqs[k]);
+    return;
+  }
   for (int k = 0; k < FIT_SLOTS; ++k) {
     fit_build_list_from_equation(kind, c, c, k, c->input_eqs[k]);
     if (c->carry_partner != nullptr) fit_build_list_from_equation(kind, c, c, k, c->carry_partner->input_eqs[k]);
@@ -125,7 +132,11 @@ std::int32_t fit_eq_first_literal(std::int32_t eq) {
   return factors[0];
 }
 
-int fit_put_cell_on_ilist(const fit_cell* c, int slot, std::int32_t s) {
+namespace {
+
+// Whether source s (its record `src`) goes on the input list of cell c at
+// the slot: the whole of fit_put_cell_on_ilist, given the record at hand.
+int goes_on_ilist(const fit_cell* c, int slot, std::int32_t s, const db_rdf* src) {
   int r = 1;
   if (s == c->rdf_id && c->ram_rdf == 0 && !(c->rdfbits & RDFIO)) {
     if (!fit_mask_any(0x80)) {
@@ -135,18 +146,90 @@ int fit_put_cell_on_ilist(const fit_cell* c, int slot, std::int32_t s) {
     }
     if (r == 0) r = (c->packed_dual != nullptr && !fit_is_packed(c)) ? 1 : 0;
   }
+  // Refused: a carry source at any slot, and at some slots a source the
+  // cell's or the source's kind keeps off the list.
+  if (src->mode_bits & DB_RDF_CARRY) return 0;
   const std::uint32_t b = c->rdfbits;
-  const db_rdf* src = fit_rdf(s);
-  if ((slot == 2 && (b & RDFSYN)) || (slot == 10 && ((b & RDFGLOE_CELL) || (c->cell_flags & FIT_CELL_USE_OE))) ||
-      (slot == 3 && (b & RDFGLCLR_CELL)) || (slot == 4 && (b & RDFGLPRE_CELL)) ||
-      (slot == 7 && (b & RDFGLALOAD_CELL)) || ((slot == 12 || slot == 13) && (src->rdf_bits & RDFCLK)) ||
-      (slot == 14 && (src->rdf_bits & 0x800u)) || (slot == 16 && (src->rdf_bits & RDFGLOE_SOURCE)) ||
-      (src->mode_bits & DB_RDF_CARRY) ||
-      (fit_mask_any(0x80000) && (b & (RDFPIN | RDFOUT | FIT_RDF_IOREG)) && slot != 0) ||
-      (fit_mask_any(0x42000000) && slot == 0 && (b & FIT_RDF_IOREG)))
-    return 0;
-  return r;
+  bool refused = false;
+  switch (slot) {
+    case 0:
+      refused = fit_mask_any(0x42000000) && (b & FIT_RDF_IOREG);
+      break;
+    case 2:
+      refused = (b & RDFSYN) != 0;
+      break;
+    case 3:
+      refused = (b & RDFGLCLR_CELL) != 0;
+      break;
+    case 4:
+      refused = (b & RDFGLPRE_CELL) != 0;
+      break;
+    case 7:
+      refused = (b & RDFGLALOAD_CELL) != 0;
+      break;
+    case 10:
+      refused = (b & RDFGLOE_CELL) || (c->cell_flags & FIT_CELL_USE_OE);
+      break;
+    case 12:
+    case 13:
+      refused = (src->rdf_bits & RDFCLK) != 0;
+      break;
+    case 14:
+      refused = (src->rdf_bits & 0x800u) != 0;
+      break;
+    case 16:
+      refused = (src->rdf_bits & RDFGLOE_SOURCE) != 0;
+      break;
+    default:
+      break;
+  }
+  if (slot != 0 && fit_mask_any(0x80000) && (b & (RDFPIN | RDFOUT | FIT_RDF_IOREG))) refused = true;
+  return refused ? 0 : r;
 }
+
+// The cell of logic record s (its record `r`): the one its index names
+// when that is it, else the one fit_cell_of_rdf finds.
+fit_cell* cell_of_record(std::int32_t s, const db_rdf* r) {
+  const int index = r->index;
+  if (Single_Cell_List != nullptr && index >= 0 && index < fit_single_cell_list_size) {
+    fit_cell* c = Single_Cell_List[index];
+    if (c != nullptr && c->rdf_id == s) return c;
+  }
+  return fit_cell_of_rdf(s);
+}
+
+// The logic-record step of fit_build_list_from_rdf for a source s known to
+// be a logic record (`r` its record), s as the caller gave it.
+void rdf_step(int kind, fit_cell* owner, fit_cell* f, int slot, std::int32_t s, db_rdf* r) {
+  const std::int32_t p = r->packed_dual;
+  const bool packed_local = p != 0 && (r->mode_bits & DB_RDF_PACKED_LOCAL);
+  if (kind == 0 && recorded_sources != nullptr) recorded_sources->push_back(static_cast<std::uint32_t>(packed_local ? p : s));
+  if (kind == 1) {
+    direct_source(owner, packed_local ? p : s, false);
+    return;
+  }
+  if (kind == 2) return;
+  if (r->temp_id == owner->rdf_id) return;
+  fit_cell* cell = cell_of_record(s, r);
+  if (cell == nullptr) return;
+  if (p != 0 && fit_rdf(p)->temp_id == owner->rdf_id) {
+    r->temp_id = owner->rdf_id;
+    if (fit_rdf(p)->mode_bits & DB_RDF_PACKED_LOCAL) {
+      fit_cell* partner = fit_cell_of_rdf(p);
+      for (fit_cell*& entry : temp_inputs)
+        if (entry == partner) entry = cell;
+    }
+  } else if (goes_on_ilist(f, slot, s, r)) {
+    r->temp_id = owner->rdf_id;
+    temp_inputs.push_back(cell);
+    ++cell->olist_count;
+  }
+  if (s == owner->rdf_id) owner->feeds_itself = 1;
+}
+
+}  // namespace
+
+int fit_put_cell_on_ilist(const fit_cell* c, int slot, std::int32_t s) { return goes_on_ilist(c, slot, s, fit_rdf(s)); }
 
 int fit_cell_in_ilist(const fit_cell* cell, std::int32_t rdf) {
   for (fit_cell** p = cell->ilist; p != nullptr && *p != nullptr; ++p)
@@ -183,9 +266,10 @@ void fit_build_list_from_pterm(int kind, fit_cell* owner, fit_cell* f, int slot,
     bool inverted = factors[k] < 0;
     if (v == 1) continue;
     if (fit_is_rdf(v)) {
-      const std::int32_t e = fit_rdf(v)->expander;
+      db_rdf* r = fit_rdf(v);
+      const std::int32_t e = r->expander;
       if (e == 0) {
-        fit_build_list_from_rdf(kind, owner, f, slot, v);
+        rdf_step(kind, owner, f, slot, v, r);
         continue;
       }
       v = DB_ABS(e);
@@ -218,31 +302,7 @@ void fit_build_list_from_rdf(int kind, fit_cell* owner, fit_cell* f, int slot, s
                  __LINE__, fit_source_name(__FILE__), owner != nullptr ? owner->name : "");
     return;
   }
-  const std::int32_t p = fit_rdf(s)->packed_dual;
-  const bool packed_local = p != 0 && (fit_rdf(s)->mode_bits & DB_RDF_PACKED_LOCAL);
-  if (kind == 0 && recorded_sources != nullptr) recorded_sources->push_back(static_cast<std::uint32_t>(packed_local ? p : s));
-  if (kind == 1) {
-    direct_source(owner, packed_local ? p : s, false);
-    return;
-  }
-  if (kind == 2) return;
-  db_rdf* r = fit_rdf(s);
-  if (r->temp_id == owner->rdf_id) return;
-  fit_cell* cell = fit_cell_of_rdf(s);
-  if (cell == nullptr) return;
-  if (p != 0 && fit_rdf(p)->temp_id == owner->rdf_id) {
-    r->temp_id = owner->rdf_id;
-    if (fit_rdf(p)->mode_bits & DB_RDF_PACKED_LOCAL) {
-      fit_cell* partner = fit_cell_of_rdf(p);
-      for (fit_cell*& entry : temp_inputs)
-        if (entry == partner) entry = cell;
-    }
-  } else if (fit_put_cell_on_ilist(f, slot, s)) {
-    r->temp_id = owner->rdf_id;
-    temp_inputs.push_back(cell);
-    ++cell->olist_count;
-  }
-  if (s == owner->rdf_id) owner->feeds_itself = 1;
+  rdf_step(kind, owner, f, slot, s, fit_rdf(s));
 }
 
 void fit_build_ilist_from_lut(fit_cell* c) {
@@ -259,13 +319,21 @@ void fit_build_ilist_from_lut(fit_cell* c) {
   }
 }
 
-void fit_heartbeat(int position) {
-  if (position % 16 == 0) mdp_AdvanceClock();
-}
+void fit_heartbeat_now() { mdp_AdvanceClock(); }
 
 bool fit_lists_walk_every_kind = false;
 
 namespace {
+
+// A list of the pass in the pool; the empty lists of one walk share one
+// ending zero (the lists are only read, as the empty lists of cells made
+// elsewhere are).
+template <class T>
+T* pass_list(const std::vector<T>& items, T*& empty) {
+  if (!items.empty()) return fit_pool_copy(items);
+  if (empty == nullptr) empty = static_cast<T*>(fit_mem_alloc(sizeof(T)));
+  return empty;
+}
 
 // Builds the lists of one kind for every cell; `walk` false leaves the
 // slots unwalked (the lists come out empty) but keeps the progress calls.
@@ -277,6 +345,8 @@ void build_list(int kind, bool walk, bool terms_clear = false) {
     for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM))
       db_rec<db_pterm>(pt)->temp_id = 0;
   int position = 0;
+  fit_cell** no_cells = nullptr;
+  std::int32_t* no_expanders = nullptr;
   fit_cell_lookahead ahead(Single_Cell_List);
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp, ++position) {
     fit_cell* c = *cp;
@@ -305,10 +375,10 @@ void build_list(int kind, bool walk, bool terms_clear = false) {
       c->ilist = fit_pool_copy(temp_inputs);
       c->ilist_count = static_cast<int>(temp_inputs.size());
     } else if (kind == 1) {
-      c->direct_ilist = fit_pool_copy(temp_direct);
+      c->direct_ilist = pass_list(temp_direct, no_cells);
       c->direct_ilist_count = static_cast<int>(temp_direct.size());
     } else {
-      c->shared_exps = fit_pool_copy(temp_shared);
+      c->shared_exps = pass_list(temp_shared, no_expanders);
       c->shared_exp_count = static_cast<int>(temp_shared.size());
     }
   }
@@ -323,6 +393,7 @@ void build_list(int kind, bool walk, bool terms_clear = false) {
 // the direct walk leaves them where no nested term is met.
 void replay_direct_lists() {
   int position = 0;
+  fit_cell** no_cells = nullptr;
   std::size_t k = 0;
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp, ++position) {
     fit_cell* c = *cp;
@@ -340,7 +411,7 @@ void replay_direct_lists() {
         direct_source(c, source_id(entry), true);
       }
     }
-    c->direct_ilist = fit_pool_copy(temp_direct);
+    c->direct_ilist = pass_list(temp_direct, no_cells);
     c->direct_ilist_count = static_cast<int>(temp_direct.size());
   }
   temp_direct = {};
@@ -399,26 +470,58 @@ void append_fanout(fit_cell* h, fit_cell* reader, int reads_self) {
 
 }  // namespace
 
+namespace {
+
+// The sizes of a cell's reverse lists (each with its ending zero), of its
+// marks of readers that read their own cell, and of each of its two lists
+// of LABs a source must not reach.
+struct fanout_sizes {
+  int olist, direct, reads_self, bad_labs;
+};
+
+fanout_sizes fanout_sizes_of(const fit_cell* c) {
+  fanout_sizes s{c->olist_count + 1, c->direct_olist_count + 1, 0, c->olist_count + c->direct_olist_count + 2};
+  if (fit_cell* q = c->packed_dual; q != nullptr && !fit_is_packed(c)) {
+    s.olist += q->olist_count;
+    s.direct += q->direct_olist_count;
+    s.bad_labs += q->olist_count + q->direct_olist_count;
+    s.reads_self = s.olist;
+  }
+  if (fit_mask_any(0x4400000) && (c->rdfbits & RDFINP) && !(c->rdfbits & FIT_RDF_IOREG)) s.direct += s.olist;
+  return s;
+}
+
+}  // namespace
+
 void fit_make_olist() {
+  // Every cell's arrays lie in one cleared block: the lists of cells first,
+  // then the lists of LABs, then the marks, so that each stays aligned.
+  std::size_t cells = 0, pointers = 0, words = 0, bytes = 0;
+  for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp, ++cells) {
+    const fanout_sizes s = fanout_sizes_of(*cp);
+    pointers += static_cast<std::size_t>(s.olist + s.direct);
+    words += 2 * static_cast<std::size_t>(s.bad_labs);
+    bytes += static_cast<std::size_t>(s.reads_self);
+  }
+  char* block = static_cast<char*>(
+      fit_mem_alloc_apart(pointers * sizeof(fit_cell*) + words * sizeof(std::int32_t) + bytes));
+  auto* next_pointer = reinterpret_cast<fit_cell**>(block);
+  auto* next_word = reinterpret_cast<std::int32_t*>(next_pointer + pointers);
+  auto* next_byte = reinterpret_cast<std::uint8_t*>(next_word + words);
   fit_cell_lookahead sizes(Single_Cell_List);
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp) {
     sizes.step();
     fit_cell* c = *cp;
-    int o = c->olist_count + 1, d = c->direct_olist_count + 1;
-    int e = c->olist_count + c->direct_olist_count + 2, n = 0;
-    if (fit_cell* q = c->packed_dual; q != nullptr && !fit_is_packed(c)) {
-      o += q->olist_count;
-      d += q->direct_olist_count;
-      e += q->olist_count + q->direct_olist_count;
-      n = o;
-    }
-    if (fit_mask_any(0x4400000) && (c->rdfbits & RDFINP) && !(c->rdfbits & FIT_RDF_IOREG)) d += o;
-    c->olist = static_cast<fit_cell**>(fit_mem_alloc(static_cast<std::size_t>(o) * sizeof(fit_cell*)));
-    c->direct_olist = static_cast<fit_cell**>(fit_mem_alloc(static_cast<std::size_t>(d) * sizeof(fit_cell*)));
-    c->olist_reads_self = static_cast<std::uint8_t*>(fit_mem_alloc(static_cast<std::size_t>(n)));
-    c->bad_mux_lab_list = static_cast<std::int32_t*>(fit_mem_alloc(static_cast<std::size_t>(e) * 4));
-    c->saved_bad_mux_lab_list = static_cast<std::int32_t*>(fit_mem_alloc(static_cast<std::size_t>(e) * 4));
-    c->bad_mux_lab_list_size = c->saved_bad_mux_lab_list_size = e;
+    const fanout_sizes s = fanout_sizes_of(c);
+    c->olist = next_pointer;
+    c->direct_olist = next_pointer + s.olist;
+    next_pointer += s.olist + s.direct;
+    c->olist_reads_self = s.reads_self > 0 ? next_byte : nullptr;
+    next_byte += s.reads_self;
+    c->bad_mux_lab_list = next_word;
+    c->saved_bad_mux_lab_list = next_word + s.bad_labs;
+    next_word += 2 * s.bad_labs;
+    c->bad_mux_lab_list_size = c->saved_bad_mux_lab_list_size = s.bad_labs;
   }
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp) (*cp)->olist_count = (*cp)->direct_olist_count = 0;
   fit_cell_lookahead readers(Single_Cell_List);

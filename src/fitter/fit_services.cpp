@@ -256,6 +256,22 @@ void* fit_mem_alloc_in_new_block(std::size_t size) {
   return p;
 }
 
+void* fit_mem_alloc_apart(std::size_t size) {
+  if (size == 0) return nullptr;
+  if (size <= kPoolBlock / 2) return fit_mem_alloc(size);
+  void* block = ge_module_alloc(&fit_mem_mgr.handle, size);
+  if (block == nullptr) {
+    fit_vdebug("memory manager cannot allocate more memory");
+    eh_msg(FIT_F_OUT_OF_MEMORY);
+    return nullptr;
+  }
+  ++fit_mem_mgr.blocks;
+  fit_mem_mgr.total += static_cast<std::int32_t>(size);
+  ++fit_mem_mgr.requests;
+  fit_mem_mgr.requested += static_cast<std::int32_t>(size);
+  return block;
+}
+
 void fit_mem_free_all() {
   if (fit_mem_mgr.requested > 0)
     fit_vdebug("fit_mem_mgr allocated %d bytes in %d blocks, used %d+%d bytes in %d calls", fit_mem_mgr.total,

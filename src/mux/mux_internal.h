@@ -409,6 +409,19 @@ struct MUX_HIO_REACH {
   std::vector<MUX_HIO_SLOT> reached;
 };
 extern std::vector<MUX_HIO_REACH> mux_hio_reach;
+// The row-pin table the kept walks gave, on a part that lists the pins of a
+// row I/O pin in its slots, when it was filled from empty: the row I/O pins
+// the walks reach (each once), their slots after the fill, and what the fill
+// read besides the walks (each macrocell's pin, the slot count).  A fill of
+// an empty table with the same pins and slot count gives these slots again.
+struct MUX_HIO_FILLED {
+  bool made = false;
+  int columns = 0;
+  std::vector<int> vpins;
+  std::vector<MUX_HIO_SLOT> touched;
+  std::vector<int> slots;  // touched.size() * columns
+};
+extern MUX_HIO_FILLED mux_hio_filled;
 // Drops the walks kept for the loaded device.
 void mux_forget_hio_reach();
 void mux_find_mcell_source_of_gh(MUX_ROUTING_ELEMENT_CLASS* gh, int* vpins, int* count, const int max_count);

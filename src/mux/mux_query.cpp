@@ -2,6 +2,9 @@
 // viewer, answered by walking the routing elements' connections.  Every
 // query hands the call to the older router when the project selects it.
 
+#include <algorithm>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "cmpw/cmp.h"
@@ -131,12 +134,51 @@ void mux_init_horizontal_io_to_vpin(int*** table) {
   for (std::size_t k = 0; k < mcells.size() && known; ++k) known = mux_hio_reach[k].mcell == mcells[k];
   if (!known) {
     mux_hio_reach.assign(mcells.size(), MUX_HIO_REACH{});
+    mux_hio_filled = MUX_HIO_FILLED{};
     for (std::size_t k = 0; k < mcells.size(); ++k) {
       mux_hio_reach[k].mcell = mcells[k];
       walk_to_hio(mcells[k], mux_hio_reach[k].reached);
     }
   }
+  if ((mux_part_mask() & 0x25000000u) != 0) {
+    for (std::size_t k = 0; k < mcells.size(); ++k) enter_hio(mcells[k], mux_hio_reach[k].reached, table);
+    return;
+  }
+  // A fill reads and writes only the first slots of the row I/O pins the
+  // walks reach: from empty slots, with the pins and slot count of the kept
+  // fill, it gives the kept slots.
+  MUX_HIO_FILLED& f = mux_hio_filled;
+  const int columns = std::max(mux_number_of_columns, 0);
+  if (!f.made) {
+    std::set<std::pair<int, int>> seen;
+    f.touched.clear();
+    for (const MUX_HIO_REACH& r : mux_hio_reach)
+      for (const MUX_HIO_SLOT& h : r.reached)
+        if (seen.insert({h.row, h.index}).second) f.touched.push_back(h);
+  }
+  bool empty = true;
+  for (std::size_t t = 0; t < f.touched.size() && empty; ++t) {
+    const int* slots = table[f.touched[t].row][f.touched[t].index];
+    for (int s = 0; s < columns && empty; ++s) empty = slots[s] == 0;
+  }
+  bool same = empty && f.made && f.columns == columns && f.vpins.size() == mcells.size();
+  for (std::size_t k = 0; k < mcells.size() && same; ++k) same = f.vpins[k] == mcells[k]->vpin;
+  if (same) {
+    for (std::size_t t = 0; t < f.touched.size(); ++t)
+      std::copy_n(f.slots.begin() + static_cast<std::ptrdiff_t>(t * static_cast<std::size_t>(columns)), columns,
+                  table[f.touched[t].row][f.touched[t].index]);
+    return;
+  }
   for (std::size_t k = 0; k < mcells.size(); ++k) enter_hio(mcells[k], mux_hio_reach[k].reached, table);
+  if (!empty) return;
+  f.columns = columns;
+  f.vpins.resize(mcells.size());
+  for (std::size_t k = 0; k < mcells.size(); ++k) f.vpins[k] = mcells[k]->vpin;
+  f.slots.resize(f.touched.size() * static_cast<std::size_t>(columns));
+  for (std::size_t t = 0; t < f.touched.size(); ++t)
+    std::copy_n(table[f.touched[t].row][f.touched[t].index], columns,
+                f.slots.begin() + static_cast<std::ptrdiff_t>(t * static_cast<std::size_t>(columns)));
+  f.made = true;
 }
 
 int mux_mcell_feeds_periphery(int vpin) {

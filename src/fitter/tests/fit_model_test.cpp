@@ -66,6 +66,51 @@ TEST_F(FitModel, AGlobalClocksSourceIsADirectInput) {
   EXPECT_TRUE(cell(clk)->rdfbits & RDFCLK);  // it clocks a register: it stays a global clock
 }
 
+// A source read at a slot joins the cell's input list unless the slot is
+// one the cell's kind takes by other means (a synchronous clock, a global
+// clear, preset, load or output enable, an output enable of its own), the
+// source is a carry, or the part keeps the sources of pins off every slot
+// but the data slot.
+TEST_F(FitModel, ASourceJoinsTheInputListUnlessItsSlotOrKindKeepsItOff) {
+  const struct {
+    int slot;
+    std::uint32_t cell_bits, cell_modes, source_modes, mask;
+    bool listed;
+  } cases[] = {
+      {0, 0, 0, 0, 0x100, true},
+      {1, 0, 0, 0, 0x100, true},
+      {2, 0, 0, 0, 0x100, true},
+      {2, RDFSYN, 0, 0, 0x100, false},
+      {3, RDFSYN, 0, 0, 0x100, true},
+      {3, RDFGLCLR_CELL, 0, 0, 0x100, false},
+      {4, RDFGLPRE_CELL, 0, 0, 0x100, false},
+      {4, RDFGLCLR_CELL, 0, 0, 0x100, true},
+      {7, RDFGLALOAD_CELL, 0, 0, 0x100, false},
+      {10, 0, 0, 0, 0x100, true},
+      {10, RDFGLOE_CELL, 0, 0, 0x100, false},
+      {10, 0, DB_RDF_USE_OE, 0, 0x100, false},
+      {0, 0, 0, DB_RDF_CARRY, 0x100, false},
+      {5, 0, 0, DB_RDF_CARRY, 0x100, false},
+      {1, RDFPIN, 0, 0, 0x80100, false},
+      {0, RDFPIN, 0, 0, 0x80100, true},
+      {1, 0, 0, 0, 0x80100, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "slot " << c.slot << " cell " << std::hex << c.cell_bits << " modes "
+                                    << c.cell_modes << " source " << c.source_modes << " mask " << c.mask);
+    device_.part_mask = c.mask;
+    device_.install();
+    const std::int32_t a = rdf("a", RDFPIN | RDFINP), r = rdf("r", RDFMC | RDFASY | c.cell_bits);
+    R(a)->mode_bits = c.source_modes;
+    R(r)->mode_bits = c.cell_modes;
+    R(r)->input_eqs[c.slot] = eq({{a}});
+    build();
+    EXPECT_EQ(names(cell(r)->ilist), c.listed ? "[a]" : "[]");
+    EXPECT_EQ(fit_put_cell_on_ilist(cell(r), c.slot, a), c.listed ? 1 : 0);
+    next_chip();
+  }
+}
+
 // With LAB-local feedback the cell's own output reaches it without routing:
 // it is a direct source of itself.
 TEST_F(FitModel, SelfFeedbackNeedsRoutingOnlyWithoutLocalFeedback) {

@@ -55,6 +55,36 @@ TEST(FitPool, RoundsToWordsCountsLossAndGrowsBlocks) {
   EXPECT_EQ(fit_mem_mgr.next, nullptr);
 }
 
+// A large request taken apart has a cleared, aligned block of its own and
+// leaves the block being filled as it was: the next piece follows the last
+// one.  A small one is an ordinary piece; none for 0 bytes.  The pool frees
+// the block with the rest.
+TEST(FitPool, ALargeRequestApartKeepsTheBlockBeingFilled) {
+  fit_mem_init();
+  auto* a = static_cast<char*>(fit_mem_alloc(8));
+  const std::int32_t left = fit_mem_mgr.left;
+  auto* big = static_cast<unsigned char*>(fit_mem_alloc_apart(100000));
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(big) % 8, 0u);
+  for (std::size_t b = 0; b < 100000; b += 997) EXPECT_EQ(big[b], 0) << b;
+  EXPECT_EQ(big[99999], 0);
+  std::memset(big, 0xA5, 100000);
+  EXPECT_EQ(fit_mem_mgr.left, left);
+  EXPECT_EQ(fit_mem_mgr.blocks, 2);
+  auto* b = static_cast<char*>(fit_mem_alloc(8));
+  EXPECT_EQ(b - a, 8);
+  auto* c = static_cast<char*>(fit_mem_alloc_apart(16));
+  EXPECT_EQ(c - b, 8);
+  EXPECT_EQ(fit_mem_alloc_apart(0), nullptr);
+  EXPECT_TRUE(reinterpret_cast<std::uintptr_t>(big) >= reinterpret_cast<std::uintptr_t>(c + 16) ||
+              reinterpret_cast<std::uintptr_t>(big + 100000) <= reinterpret_cast<std::uintptr_t>(a));
+  EXPECT_EQ(fit_mem_mgr.requests, 4);
+  EXPECT_EQ(fit_mem_mgr.requested, 8 + 100000 + 8 + 16);
+  EXPECT_EQ(fit_mem_mgr.total, static_cast<std::int64_t>(fit_mem_mgr.requested) + fit_mem_mgr.lost + fit_mem_mgr.left);
+  fit_mem_free_all();
+  EXPECT_EQ(fit_mem_mgr.blocks, 0);
+}
+
 // Seeded runs of small and large requests across many block ends: each
 // piece is cleared, aligned (to 8 bytes from 8 bytes up, else to 4), apart
 // from every other, and the counts add up: every byte of the blocks is

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 
 #include "cmpw/cmp.h"
 #include "database/db.h"
@@ -353,7 +354,95 @@ TEST_F(MuxParts, RowPinTableFromKeptWalksEqualsFreshWalks) {
     for (std::size_t k = 0; k < mcells.size() / 2; ++k) std::swap(mcells[k]->vpin, mcells[mcells.size() - 1 - k]->vpin);
     const RowPinTable swapped = walked();
     EXPECT_EQ(kept().cells, swapped.cells);
+    // A table holding a pin already (where there is room for one more) is
+    // filled by the walks, not given the slots an empty one got.
+    const RowPinTable empty = kept();
+    std::size_t row = 0, pin = 0;
+    while (row < empty.cells.size() && (pin >= empty.cells[row].size() || empty.cells[row][pin][0] == 0 ||
+                                         empty.cells[row][pin][static_cast<std::size_t>(mux_number_of_columns) - 1] != 0)) {
+      if (pin >= empty.cells[row].size()) {
+        ++row;
+        pin = 0;
+      } else {
+        ++pin;
+      }
+    }
+    if (row < empty.cells.size()) {
+      RowPinTable held, walks;
+      held.cells[row][pin][0] = walks.cells[row][pin][0] = 999999;
+      mux_init_horizontal_io_to_vpin(held.data());
+      const MUX_ELEMENT_TYPE_CLASS* types = mux_device_info.get_mcell_element_type();
+      for (int i = types->min_index; i <= types->max_index; ++i)
+        for (int g = types->min_group; g <= types->max_group; ++g)
+          mux_find_hio_fed_by_mcell(types->get_element_in_group(g, i), walks.data());
+      EXPECT_EQ(held.cells, walks.cells);
+      EXPECT_EQ(kept().cells, swapped.cells);  // the kept fill still serves empty tables
+    }
   }
   EXPECT_GE(parts_with_row_pins, 4);
+  mux_free_device_info();
+}
+
+// The fill kept from an empty table serves only an empty table on the same
+// loaded part with the same macrocell pins.  A mark planted in the kept
+// slots shows where a fill took them: an empty table on the same pins gets
+// it; a table holding a pin, a table after the pins change and a table
+// after the part is loaded again are filled by the walks.
+TEST_F(MuxParts, RowPinTableKeptFillServesOnlyTheSameEmptyTable) {
+  constexpr int kMark = -7;
+  std::set<std::string> parts_kept;
+  for (const char* part : kParts) {
+    SCOPED_TRACE(part);
+    ASSERT_EQ(load_part(part), "");
+    const RowPinTable fresh = walked();
+    EXPECT_EQ(kept().cells, fresh.cells);
+    // A part whose fill is not kept, or whose walks reach no row pin.
+    if (!mux_hio_filled.made || mux_hio_filled.touched.empty()) continue;
+    parts_kept.insert(part);
+    const MUX_HIO_SLOT first = mux_hio_filled.touched[0];
+    const auto at = [&](const RowPinTable& t) {
+      return t.cells[static_cast<std::size_t>(first.row)][static_cast<std::size_t>(first.index)][0];
+    };
+    const int real = mux_hio_filled.slots[0];
+    mux_hio_filled.slots[0] = kMark;
+    EXPECT_EQ(at(kept()), kMark);  // the kept fill served the empty table
+    mux_hio_filled.slots[0] = real;
+    EXPECT_EQ(kept().cells, fresh.cells);
+
+    // A table holding the first pin the walks enter: filled by the walks
+    // (which find the pin there), not given the kept slots.
+    ASSERT_NE(at(fresh), 0);
+    RowPinTable held, walks;
+    for (RowPinTable* t : {&held, &walks})
+      t->cells[static_cast<std::size_t>(first.row)][static_cast<std::size_t>(first.index)][0] = at(fresh);
+    mux_hio_filled.slots[0] = kMark;
+    mux_init_horizontal_io_to_vpin(held.data());
+    const MUX_ELEMENT_TYPE_CLASS* types = mux_device_info.get_mcell_element_type();
+    for (int i = types->min_index; i <= types->max_index; ++i)
+      for (int g = types->min_group; g <= types->max_group; ++g)
+        mux_find_hio_fed_by_mcell(types->get_element_in_group(g, i), walks.data());
+    EXPECT_EQ(held.cells, walks.cells);
+    EXPECT_EQ(held.cells, fresh.cells);
+    mux_hio_filled.slots[0] = real;
+
+    // Other pins on the same part.
+    const MUX_ELEMENT_TYPE_CLASS* t = mux_device_info.get_mcell_element_type();
+    std::vector<MUX_ROUTING_ELEMENT_CLASS*> mcells;
+    for (int i = t->min_index; i <= t->max_index; ++i)
+      for (int g = t->min_group; g <= t->max_group; ++g) mcells.push_back(t->get_element_in_group(g, i));
+    std::swap(mcells.front()->vpin, mcells.back()->vpin);
+    mux_hio_filled.slots[0] = kMark;
+    const RowPinTable swapped = walked();
+    EXPECT_EQ(kept().cells, swapped.cells);
+    EXPECT_EQ(kept().cells, swapped.cells);  // and kept again for those pins
+
+    // The part loaded again: nothing of the earlier fill is kept.
+    mux_hio_filled.slots[0] = kMark;
+    ASSERT_EQ(load_part(part, 1), "");
+    EXPECT_FALSE(mux_hio_filled.made);
+    EXPECT_EQ(kept().cells, walked().cells);
+  }
+  // The parts of the family that lists a row pin's pins in its slots.
+  EXPECT_EQ(parts_kept, (std::set<std::string>{"LM0896J84", "LM1048J44", "LM1536Q208"}));
   mux_free_device_info();
 }

@@ -670,17 +670,19 @@ class bulk_builder {
   void enter_line_texts(gio_record_id first) {
     unsigned char* const texts = gio_inst(h_).storage[GIO_LINETEXT];
     auto text_at = [texts](gio_record_id id) -> gio_linetext_rec& {
-      return *reinterpret_cast<gio_linetext_rec*>(texts + static_cast<std::size_t>(id) * sizeof(gio_linetext_rec));
+      return *reinterpret_cast<gio_linetext_rec*>(texts +
+                                                  static_cast<std::size_t>(id) * sizeof(gio_linetext_rec));
     };
     auto live = [&text_at](gio_record_id id) {
-      while (id != 0 && ((text_at(id).t.head.state >> GIO_ST_VISIBLE_SHIFT) & 3u) == 1) id = gio_head_next(text_at(id).t.head);
+      while (id != 0 && ((text_at(id).t.head.state >> GIO_ST_VISIBLE_SHIFT) & 3u) == 1)
+        id = gio_head_next(text_at(id).t.head);
       return id;
     };
     for (gio_record_id kid = live(first); kid != 0; kid = live(gio_head_next(text_at(kid).t.head))) {
       gio_text_base& text = text_at(kid).t;
       if (gio_head_lookup(text.head) != 0) continue;
-      const gio_rect border =
-          sheet_->orientation == 0 ? gio_text_line_text_box(*sheet_, unit_mode_, text, h_) : border_of(h_, GIO_LINETEXT, kid);
+      const gio_rect border = sheet_->orientation == 0 ? gio_text_line_text_box(*sheet_, unit_mode_, text, h_)
+                                                       : border_of(h_, GIO_LINETEXT, kid);
       gio_record_id entry = append_at_tails(GIO_LINETEXT, kid, border.y1, border.y2, border.x1);
       if (entry == 0) entry = enter_record(GIO_LINETEXT, kid, border);
       gio_head_set_lookup(text_at(kid).t.head, entry);

@@ -551,8 +551,8 @@ namespace {
 // and linked last in the line's texts as gio_read_text_record makes and
 // links it.  False, with nothing read, for any other record: the general
 // way reads it.
-bool read_plain_line_text(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type, gio_record_id line,
-                          bool first) {
+bool read_plain_line_text(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type,
+                          gio_record_id line, bool first) {
   std::size_t buffered = 0;
   const unsigned char* const bytes = ged_u_io_peek_buffered(io_of(h), channel, &buffered);
   // Label, attribute, font, start point, flags, and the string's label and
@@ -565,7 +565,8 @@ bool read_plain_line_text(gio_drawing_handle h, ged_io_channel channel, gio_reco
   const int label = bytes[kFixed];
   if (label != GIO_L_STRING && label != GIO_L_SHORT_STRING) return false;
   const std::size_t head = label == GIO_L_STRING ? 3 : 2;
-  const std::size_t n = label == GIO_L_STRING ? (bytes[kFixed + 1] | (bytes[kFixed + 2] << 8)) : bytes[kFixed + 1];
+  const std::size_t n =
+      label == GIO_L_STRING ? (bytes[kFixed + 1] | (bytes[kFixed + 2] << 8)) : bytes[kFixed + 1];
   const std::size_t used = kFixed + head + n + 1;
   if (n > static_cast<std::size_t>(GIO_TEXT_MAX) || used >= buffered) return false;
   if (bytes[used] == GIO_L_STRING || bytes[used] == GIO_L_SHORT_STRING) return false;

@@ -157,9 +157,9 @@ gio_record_id gio_text_make_line_text(gio_drawing_handle h, int attr, int font, 
   const gio_record_id id = gio_rec_take(h, GIO_LINETEXT, sizeof(gio_linetext_rec));
   gio_text_base& t = gio_text(h, GIO_LINETEXT, id);
   t.start = start;
-  t.attr = static_cast<std::uint16_t>(((flags & 1) << kEditShift) | ((font & 3) << kFontShift) |
-                                      (((flags >> 1) & 15) << kColourShift) | (((flags >> 5) & 1) << kDisplayShift) |
-                                      (((flags >> 6) & 1) << kZoomShift) | (attr & 127));
+  t.attr = static_cast<std::uint16_t>(
+      ((flags & 1) << kEditShift) | ((font & 3) << kFontShift) | (((flags >> 1) & 15) << kColourShift) |
+      (((flags >> 5) & 1) << kDisplayShift) | (((flags >> 6) & 1) << kZoomShift) | (attr & 127));
   t.orientation = static_cast<std::uint8_t>((flags >> 7) & 7);
   t.width = -1;
   t.height = -1;

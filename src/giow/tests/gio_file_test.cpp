@@ -307,20 +307,23 @@ TEST_F(Reading, LineTextsOfEveryFormKeepTheirFieldsAcrossTheReadBuffer) {
     gio_drawing_handle h = read(b.u8(116));
     ASSERT_EQ(status_, 0) << ged_u_err_last_msg() << " shift " << shift;
     int k = 0;
-    for (gio_record_id line = gio_rec_first(h, GIO_HLINE); line != 0; line = gio_rec_next(h, GIO_HLINE, line), ++k) {
+    for (gio_record_id line = gio_rec_first(h, GIO_HLINE); line != 0;
+         line = gio_rec_next(h, GIO_HLINE, line), ++k) {
       gio_record_id t = gio_rec_first_kid(h, GIO_HLINE, line, GIO_LINETEXT);
       if (k == 0) {
         ASSERT_NE(t, 0);
-        EXPECT_EQ(std::string(gio_text_get_text(h, GIO_LINETEXT, t)), std::string(static_cast<std::size_t>(shift), 'n'));
+        EXPECT_EQ(std::string(gio_text_get_text(h, GIO_LINETEXT, t)),
+                  std::string(static_cast<std::size_t>(shift), 'n'));
         t = gio_rec_next(h, GIO_LINETEXT, t);
       }
       for (int j = 0; j < 2; ++j, t = gio_rec_next(h, GIO_LINETEXT, t)) {
         const form& f = forms[(k + j) % kForms];
-        const std::string where = "line " + std::to_string(k) + " text " + std::to_string(j) + " shift " +
-                                  std::to_string(shift);
+        const std::string where =
+            "line " + std::to_string(k) + " text " + std::to_string(j) + " shift " + std::to_string(shift);
         ASSERT_NE(t, 0) << where;
         EXPECT_EQ(std::string(gio_text_get_text(h, GIO_LINETEXT, t)), f.expected) << where;
-        EXPECT_EQ(gio_text_get_attr_type(h, GIO_LINETEXT, t), k == 0 || j != 0 ? GIO_ATTR_NODE_NAME : f.attr) << where;
+        EXPECT_EQ(gio_text_get_attr_type(h, GIO_LINETEXT, t), k == 0 || j != 0 ? GIO_ATTR_NODE_NAME : f.attr)
+            << where;
         EXPECT_EQ(gio_text_get_attr_font(h, GIO_LINETEXT, t), f.font == 4 ? 0 : f.font) << where;
         EXPECT_EQ(gio_text_get_attr_edit(h, GIO_LINETEXT, t), f.flags & 1) << where;
         EXPECT_EQ(gio_text_get_attr_color(h, GIO_LINETEXT, t), (f.flags >> 1) & 15) << where;
@@ -329,9 +332,12 @@ TEST_F(Reading, LineTextsOfEveryFormKeepTheirFieldsAcrossTheReadBuffer) {
         EXPECT_EQ(gio_text_get_orientation(h, GIO_LINETEXT, t), (f.flags >> 7) & 7) << where;
         const gio_point at = gio_text_get_start_point(h, GIO_LINETEXT, t);
         EXPECT_TRUE(at.x == 48 + 8 * j && at.y == line_y(k) + 2) << where;
-        EXPECT_STREQ(gio_text_get_attr_font_string(h, GIO_LINETEXT, t), f.font == 4 ? "Arial,7" : "") << where;
+        EXPECT_STREQ(gio_text_get_attr_font_string(h, GIO_LINETEXT, t), f.font == 4 ? "Arial,7" : "")
+            << where;
         const ged_size size = gio_text_get_attr_size(h, GIO_LINETEXT, t);
-        EXPECT_TRUE(f.font == 4 ? size.width == 48 && size.height == 7 : size.width == -1 && size.height == -1) << where;
+        EXPECT_TRUE(f.font == 4 ? size.width == 48 && size.height == 7
+                                : size.width == -1 && size.height == -1)
+            << where;
         gio_record_type parent_type = 0;
         EXPECT_EQ(gio_rec_get_parent(h, GIO_LINETEXT, t, &parent_type), line) << where;
         EXPECT_EQ(parent_type, GIO_HLINE) << where;
@@ -351,8 +357,9 @@ TEST_F(Reading, TextBuffersFollowEditsCopiesDeletionsAndRereads) {
   bytes b;
   b.header("GDF", 6).info().sheet(1904, 1232);
   for (int k = 0; k < 40; ++k)
-    b.line(107, 40, 32 + 24 * k, 400, 32 + 24 * k, 0).u8(105).text(GIO_ATTR_NODE_NAME, 48, 34 + 24 * k,
-                                                                   "n" + std::to_string(k));
+    b.line(107, 40, 32 + 24 * k, 400, 32 + 24 * k, 0)
+        .u8(105)
+        .text(GIO_ATTR_NODE_NAME, 48, 34 + 24 * k, "n" + std::to_string(k));
   b.text(GIO_ATTR_FREE, 600, 600, "free");
   const bytes file = b.u8(116);
   gio_drawing_handle h = read(file);
@@ -365,7 +372,8 @@ TEST_F(Reading, TextBuffersFollowEditsCopiesDeletionsAndRereads) {
     std::string set;
     std::string expected;
     bool own_tail;  // the new text is the tail of the text's own string
-  } edits[] = {{longest, longest, false}, {"x", "x", false}, {"", "", false}, {"abcdefgh", "abcdefgh", false},
+  } edits[] = {{longest, longest, false}, {"x", "x", false},
+               {"", "", false},           {"abcdefgh", "abcdefgh", false},
                {"", "efgh", true},        {std::string(300, 'r'), std::string(300, 'r'), false}};
   for (const auto& e : edits) {
     const gio_record_id t = text_of_line(first);
@@ -387,19 +395,23 @@ TEST_F(Reading, TextBuffersFollowEditsCopiesDeletionsAndRereads) {
   // New texts take the buffers given back; the others keep theirs.
   gio_record_id made[5];
   for (int k = 0; k < 5; ++k) {
-    made[k] = gio_text_create(h, GIO_TEXT, {8, 8}, 0, 0, 1, 1, 0, GIO_ATTR_FREE, 0, "", ("made" + std::to_string(k)).c_str());
+    made[k] = gio_text_create(h, GIO_TEXT, {8, 8}, 0, 0, 1, 1, 0, GIO_ATTR_FREE, 0, "",
+                              ("made" + std::to_string(k)).c_str());
     gio_rec_connect(h, GIO_TEXT, made[k], false);
   }
   int k = 2;
-  for (gio_record_id line = gio_rec_next(h, GIO_HLINE, second); line != 0; line = gio_rec_next(h, GIO_HLINE, line), ++k)
+  for (gio_record_id line = gio_rec_next(h, GIO_HLINE, second); line != 0;
+       line = gio_rec_next(h, GIO_HLINE, line), ++k)
     EXPECT_EQ(std::string(gio_text_get_text(h, GIO_LINETEXT, text_of_line(line))), "n" + std::to_string(k));
-  for (int m = 0; m < 5; ++m) EXPECT_EQ(std::string(gio_text_get_text(h, GIO_TEXT, made[m])), "made" + std::to_string(m));
+  for (int m = 0; m < 5; ++m)
+    EXPECT_EQ(std::string(gio_text_get_text(h, GIO_TEXT, made[m])), "made" + std::to_string(m));
   EXPECT_EQ(std::string(gio_text_get_text(h, GIO_TEXT, gio_rec_first(h, GIO_TEXT))), std::string(700, 'f'));
   // Read again into the same drawing, twice: the same texts as the first read.
   for (int again = 0; again < 2; ++again) {
     ASSERT_EQ(read_into(h), 0) << ged_u_err_last_msg();
     k = 0;
-    for (gio_record_id line = gio_rec_first(h, GIO_HLINE); line != 0; line = gio_rec_next(h, GIO_HLINE, line), ++k)
+    for (gio_record_id line = gio_rec_first(h, GIO_HLINE); line != 0;
+         line = gio_rec_next(h, GIO_HLINE, line), ++k)
       EXPECT_EQ(std::string(gio_text_get_text(h, GIO_LINETEXT, text_of_line(line))), "n" + std::to_string(k));
     EXPECT_EQ(k, 40);
     EXPECT_STREQ(gio_text_get_text(h, GIO_TEXT, gio_rec_first(h, GIO_TEXT)), "free");

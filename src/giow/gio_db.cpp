@@ -101,21 +101,11 @@ void init_drawing(gio_drawing_handle h) {
   gio_find_restart(h);
 }
 
-// Gives back the string buffers of every text the drawing holds.
-void free_all_texts(gio_drawing_handle h) {
-  gio_db_inst& d = gio_inst(h);
-  for (gio_record_type type = GIO_TEXT; type <= GIO_LINETEXT; ++type) {
-    if (d.storage[type] == nullptr) continue;
-    for (std::int32_t id = 1; id < d.heads[type].capacity; ++id)
-      if (gio_rec_is_allocated(h, type, static_cast<gio_record_id>(id)))
-        gio_text_free_text(h, type, static_cast<gio_record_id>(id));
-  }
-}
-
 void free_drawing_memory(gio_drawing_handle h) {
   gio_db_inst& d = gio_inst(h);
   ge_free_alloc_ptr(&d.bands);
-  free_all_texts(h);
+  // Every text buffer of the drawing is in its store: they go together.
+  gio_text_store_release(h);
   for (int c = GED_MEM_FIRST_RECORD_CLASS; c < GED_MEM_CLASSES; ++c) ged_u_mem_free(d.mem, c);
   for (unsigned char*& s : d.storage) s = nullptr;
 }

@@ -482,7 +482,10 @@ class bulk_builder {
   // growing the pools one entry at a time hands them out, without going
   // through their free lists; `finish` links the free list of each pool's
   // last block as growing it left it.
-  explicit bulk_builder(gio_drawing_handle h) : h_(h) {
+  explicit bulk_builder(gio_drawing_handle h)
+      : h_(h),
+        sheet_(&gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, gio_sym_get_drawing_id(h))),
+        unit_mode_(gio_db_get_unit_mode(h)) {
     const gio_db_inst& d = gio_inst(h);
     // The hints of both entry pools are kept at hand: the table of hints
     // holds the drawing's slots from here on, so that it does not move.
@@ -579,7 +582,7 @@ class bulk_builder {
         if (tail.entry != 0 && tail.key < key) entry = append(pool, band, tail, id, key);
       }
       if (entry == 0) entry = enter_record(type, id, border);
-      if (type != GIO_DLINE && line.first_text != 0) enter_sub_list(type, id, GIO_LINETEXT);
+      if (type != GIO_DLINE && line.first_text != 0) enter_line_texts(line.first_text);
       gio_head_set_lookup(line.b.head, entry);
     }
   }
@@ -651,12 +654,38 @@ class bulk_builder {
   void enter_kids(gio_record_type type, gio_record_id id) {
     if (type == GIO_HLINE || type == GIO_VLINE) {
       // Most lines have no texts: their kid list is empty.
-      if (gio_rec<gio_line_rec>(h_, type, id).first_text != 0) enter_sub_list(type, id, GIO_LINETEXT);
+      const gio_record_id first = gio_rec<gio_line_rec>(h_, type, id).first_text;
+      if (first != 0) enter_line_texts(first);
     } else if (type == GIO_SYMBOL) {
       const gio_symbol_rec& symbol = gio_rec<gio_symbol_rec>(h_, GIO_SYMBOL, id);
       const bool any = symbol.kid_first[0] != 0 || symbol.kid_first[1] != 0 || symbol.kid_first[2] != 0;
       if (any)
         for (gio_record_type kid : {GIO_SYMTEXT, GIO_ASGTEXT, GIO_PROPTEXT}) enter_sub_list(type, id, kid);
+    }
+  }
+
+  // gio_find_enter_sub_list for a line's texts, from its first one on: the
+  // texts' pool does not move while the lookup is built, and the drawing's
+  // own symbol and unit mode, which place every line text, stay the same.
+  void enter_line_texts(gio_record_id first) {
+    unsigned char* const texts = gio_inst(h_).storage[GIO_LINETEXT];
+    auto text_at = [texts](gio_record_id id) -> gio_linetext_rec& {
+      return *reinterpret_cast<gio_linetext_rec*>(texts +
+                                                  static_cast<std::size_t>(id) * sizeof(gio_linetext_rec));
+    };
+    auto live = [&text_at](gio_record_id id) {
+      while (id != 0 && ((text_at(id).t.head.state >> GIO_ST_VISIBLE_SHIFT) & 3u) == 1)
+        id = gio_head_next(text_at(id).t.head);
+      return id;
+    };
+    for (gio_record_id kid = live(first); kid != 0; kid = live(gio_head_next(text_at(kid).t.head))) {
+      gio_text_base& text = text_at(kid).t;
+      if (gio_head_lookup(text.head) != 0) continue;
+      const gio_rect border = sheet_->orientation == 0 ? gio_text_line_text_box(*sheet_, unit_mode_, text, h_)
+                                                       : border_of(h_, GIO_LINETEXT, kid);
+      gio_record_id entry = append_at_tails(GIO_LINETEXT, kid, border.y1, border.y2, border.x1);
+      if (entry == 0) entry = enter_record(GIO_LINETEXT, kid, border);
+      gio_head_set_lookup(text_at(kid).t.head, entry);
     }
   }
 
@@ -758,6 +787,8 @@ class bulk_builder {
   }
 
   gio_drawing_handle h_;
+  const gio_symbol_rec* sheet_;
+  int unit_mode_;
   bool in_order_[2];
   std::int32_t next_[2];
   std::int32_t capacity_[2];

@@ -238,6 +238,8 @@ inline constexpr int GIO_BAND_COLUMNS = 13;  // record types 0 to 12
 inline constexpr int GIO_NAME_SIZE = 256;
 inline constexpr int GIO_DESIGNER_SIZE = 39;  // 38 characters and a terminator
 
+struct gio_text_store;
+
 struct gio_db_inst {
   std::int32_t editor_kind;
   std::int32_t use_count;
@@ -271,6 +273,7 @@ struct gio_db_inst {
   ged_err_id err;
   char designer[GIO_DESIGNER_SIZE];
   std::uint16_t link;
+  gio_text_store* text_store;  // every text buffer of the drawing (null until the first)
 };
 
 // The per-type record data.
@@ -364,6 +367,18 @@ inline bool gio_is_used_port_attr(int attr) { return attr >= 2 && attr <= 4; }
 int gio_state_visible(gio_record_state state);
 int gio_state_select(gio_record_state state);
 
+// Text buffers (gio_text.cpp).  Every text buffer of a drawing comes from
+// its store: a buffer of a power-of-two size from 8 to 2048 bytes, its
+// capacity that size less one, carved from large blocks and given back to
+// a free list of its size; the store goes whole with the drawing.
+// A buffer holding `length` characters and a terminator; its capacity less
+// one in *capacity.
+char* gio_text_buffer_alloc(gio_drawing_handle h, std::uint16_t length, std::uint16_t* capacity);
+// Gives a buffer of the capacity back to the drawing's store (null: nothing).
+void gio_text_buffer_free(gio_drawing_handle h, char* buffer, std::uint16_t capacity);
+// Releases the drawing's store with every buffer in it.
+void gio_text_store_release(gio_drawing_handle h);
+
 // Predecessor hints (gio_rec.cpp): where each record of a singly linked
 // list was last seen following another, kept beside the pools (never in a
 // record, never written), so that unlinking a record of a long list need
@@ -384,7 +399,8 @@ inline void gio_hint_previous(gio_drawing_handle h, gio_record_type type, gio_re
     gio_previous_hints[k][id] = previous;
     return;
   }
-  gio_hint_previous_growing(h, type, id, previous);
+  // A hint of 0 past the hints held is what an absent hint reads as.
+  if (previous != 0) gio_hint_previous_growing(h, type, id, previous);
 }
 gio_record_id gio_hinted_previous(gio_drawing_handle h, gio_record_type type, gio_record_id id);
 void gio_hints_forget(gio_drawing_handle h);
@@ -466,6 +482,16 @@ inline gio_rect gio_sym_boundary(gio_drawing_handle h, gio_record_id symbol) {
 // directly while the drawing's own symbol stands unturned; false, the
 // boundary untouched, when it is turned (gio_text.cpp).
 bool gio_text_line_text_boundary(gio_drawing_handle h, gio_record_id id, gio_rect* boundary);
+// The same from the records at hand: the drawing's own symbol (unturned)
+// and unit mode, taken once by a caller that measures many line texts.
+gio_rect gio_text_line_text_box(const gio_symbol_rec& sheet, int unit_mode, const gio_text_base& text,
+                                gio_drawing_handle h);
+// A line text made as gio_text_create makes it from the fields of a text
+// record read (attribute, font below 4, start point, flag word, no font
+// description), its string the `length` characters at `chars`, none of
+// them a terminator; not connected, no parent.
+gio_record_id gio_text_make_line_text(gio_drawing_handle h, int attr, int font, gio_point start, int flags,
+                                      const char* chars, std::uint16_t length);
 
 // ---------------------------------------------------------------------------
 // Record readers and writers of the drawing format (gio_read.cpp,

@@ -542,10 +542,61 @@ void gio_read_symbol_record(gio_drawing_handle h, ged_io_channel channel, gio_re
   gio_sym_set_orientation(h, symbol, orientation);
 }
 
+namespace {
+
+// A line text record of a line's group read straight from the channel's
+// buffer while it holds the whole record and the byte after it: a node name
+// (or the group's first text) of a font without description, its string
+// not blank and followed by no alternate text.  It is made, given its line
+// and linked last in the line's texts as gio_read_text_record makes and
+// links it.  False, with nothing read, for any other record: the general
+// way reads it.
+bool read_plain_line_text(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type,
+                          gio_record_id line, bool first) {
+  std::size_t buffered = 0;
+  const unsigned char* const bytes = ged_u_io_peek_buffered(io_of(h), channel, &buffered);
+  // Label, attribute, font, start point, flags, and the string's label and
+  // length.
+  constexpr std::size_t kFixed = 9;
+  if (bytes == nullptr || buffered <= kFixed + 3 || bytes[0] != GIO_L_TEXT) return false;
+  const int attr = bytes[1];
+  const int font = bytes[2];
+  if (font >= 4 || (!first && attr != GIO_ATTR_NODE_NAME)) return false;
+  const int label = bytes[kFixed];
+  if (label != GIO_L_STRING && label != GIO_L_SHORT_STRING) return false;
+  const std::size_t head = label == GIO_L_STRING ? 3 : 2;
+  const std::size_t n =
+      label == GIO_L_STRING ? (bytes[kFixed + 1] | (bytes[kFixed + 2] << 8)) : bytes[kFixed + 1];
+  const std::size_t used = kFixed + head + n + 1;
+  if (n > static_cast<std::size_t>(GIO_TEXT_MAX) || used >= buffered) return false;
+  if (bytes[used] == GIO_L_STRING || bytes[used] == GIO_L_SHORT_STRING) return false;
+  const char* const chars = reinterpret_cast<const char*>(bytes + kFixed + head);
+  // The text ends at its first terminator, as copying it out ends it.
+  const auto length = static_cast<std::uint16_t>(strnlen(chars, n));
+  bool blank_text = true;
+  for (std::size_t i = 0; blank_text && i < length; ++i)
+    blank_text = std::isspace(static_cast<unsigned char>(chars[i])) != 0;
+  if (blank_text) return false;
+  const gio_record_id t =
+      gio_text_make_line_text(h, attr, font, point_at(bytes + 3), bytes[7] | (bytes[8] << 8), chars, length);
+  gio_linetext_rec& text = gio_rec<gio_linetext_rec>(h, GIO_LINETEXT, t);
+  text.parent = line;
+  text.parent_type = static_cast<std::uint8_t>(line_type);
+  gio_rec_connect_line_text(h, t);
+  ged_u_io_take_buffered(io_of(h), channel, used);
+  return true;
+}
+
+}  // namespace
+
 gio_record_id gio_read_line_text_records(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type,
                                          gio_record_id line) {
   bool first = true;
   while (next_is(channel, GIO_L_TEXT)) {
+    if (line != 0 && read_plain_line_text(h, channel, line_type, line, first)) {
+      first = false;
+      continue;
+    }
     gio_record_type kind = GIO_LINETEXT;
     gio_record_id t = gio_read_text_record(h, channel, GIO_LINETEXT, line, line_type, first, 0, &kind);
     first = false;

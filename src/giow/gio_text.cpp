@@ -4,9 +4,11 @@
 // mirrored symbol are computed through the symbol's transform.
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_string.h"
@@ -71,12 +73,19 @@ std::int32_t* offset_field(gio_drawing_handle h, gio_record_type type, gio_recor
 void store_string(gio_drawing_handle h, char** buffer, std::uint16_t* capacity, const char* text) {
   // At most GIO_TEXT_MAX characters.  A text taken from the buffer itself
   // is no longer than its capacity, so that the buffer does not move under
-  // it; it is moved within the buffer.
+  // it; it is moved within the buffer.  A buffer that grows is replaced
+  // (its old content is overwritten anyway) and given back once the text
+  // is copied.
   const char* source = text != nullptr ? text : "";
   const auto length = static_cast<std::uint16_t>(strnlen(source, GIO_TEXT_MAX));
   if (*buffer == nullptr || *capacity < length) {
-    *capacity = length;
-    ged_u_mem_alloc_text(gio_db_get_mem_id(h), buffer, capacity);
+    char* const old = *buffer;
+    const std::uint16_t old_capacity = *capacity;
+    *buffer = gio_text_buffer_alloc(h, length, capacity);
+    std::memcpy(*buffer, source, length);
+    (*buffer)[length] = '\0';
+    gio_text_buffer_free(h, old, old_capacity);
+    return;
   }
   std::memmove(*buffer, source, length);
   (*buffer)[length] = '\0';
@@ -140,6 +149,25 @@ gio_record_id gio_text_create(gio_drawing_handle h, gio_record_type type, gio_po
   t.width = -1;
   t.height = -1;
   store_string(h, &t.text, &t.capacity, text);
+  return id;
+}
+
+gio_record_id gio_text_make_line_text(gio_drawing_handle h, int attr, int font, gio_point start, int flags,
+                                      const char* chars, std::uint16_t length) {
+  const gio_record_id id = gio_rec_take(h, GIO_LINETEXT, sizeof(gio_linetext_rec));
+  gio_text_base& t = gio_text(h, GIO_LINETEXT, id);
+  t.start = start;
+  t.attr = static_cast<std::uint16_t>(
+      ((flags & 1) << kEditShift) | ((font & 3) << kFontShift) | (((flags >> 1) & 15) << kColourShift) |
+      (((flags >> 5) & 1) << kDisplayShift) | (((flags >> 6) & 1) << kZoomShift) | (attr & 127));
+  t.orientation = static_cast<std::uint8_t>((flags >> 7) & 7);
+  t.width = -1;
+  t.height = -1;
+  // The buffer comes from the drawing's store, which does not move the pool.
+  char* const buffer = gio_text_buffer_alloc(h, length, &t.capacity);
+  std::memcpy(buffer, chars, length);
+  buffer[length] = '\0';
+  t.text = buffer;
   return id;
 }
 
@@ -278,12 +306,86 @@ void gio_pinstub_set_text_rec_id(gio_drawing_handle h, gio_record_id stub, gio_r
 
 // --- Buffers and copies -------------------------------------------------------------------
 
+// A drawing's text buffers: blocks carved from the front, a free list per
+// buffer size (8 to 2048 bytes), each free buffer holding the next one's
+// address in its first bytes.  The blocks double from 8 KB to 512 KB.
+struct gio_text_store {
+  static constexpr int kSizes = 9;
+  char* free[kSizes] = {};
+  char* next = nullptr;  // the unused part of the last block
+  char* end = nullptr;
+  std::size_t block_bytes = 8192;
+  std::vector<char*> blocks;
+};
+
+namespace {
+
+// The size class of a buffer whose capacity is `capacity` (size less one).
+int size_class(std::uint16_t capacity) {
+  return std::bit_width(static_cast<unsigned>(capacity)) - 3;  // 7 -> 0, ..., 2047 -> 8
+}
+
+char* new_block(gio_drawing_handle h, gio_text_store& store, std::size_t bytes) {
+  const std::size_t size = std::max(bytes, store.block_bytes);
+  store.blocks.reserve(store.blocks.size() + 1);
+  auto* block = static_cast<char*>(ge_alloc_uncleared(size));
+  ged_u_err_haveto(gio_inst(h).err, block != nullptr, GED_ST_OUT_OF_MEMORY);
+  store.blocks.push_back(block);
+  store.next = block + bytes;
+  store.end = block + size;
+  store.block_bytes = std::min<std::size_t>(2 * store.block_bytes, 512 * 1024);
+  return block;
+}
+
+}  // namespace
+
+char* gio_text_buffer_alloc(gio_drawing_handle h, std::uint16_t length, std::uint16_t* capacity) {
+  gio_db_inst& d = gio_inst(h);
+  if (d.text_store == nullptr) d.text_store = new gio_text_store;
+  gio_text_store& store = *d.text_store;
+  // The smallest power of two of at least 8 bytes above the length.
+  const unsigned size = std::max(8u, std::bit_ceil(static_cast<unsigned>(length) + 1));
+  *capacity = static_cast<std::uint16_t>(size - 1);
+  char*& free = store.free[size_class(*capacity)];
+  if (free != nullptr) {
+    char* const buffer = free;
+    std::memcpy(&free, buffer, sizeof free);
+    return buffer;
+  }
+  if (static_cast<std::size_t>(store.end - store.next) >= size) {
+    char* const buffer = store.next;
+    store.next += size;
+    return buffer;
+  }
+  return new_block(h, store, size);
+}
+
+void gio_text_buffer_free(gio_drawing_handle h, char* buffer, std::uint16_t capacity) {
+  if (buffer == nullptr) return;
+  char*& free = gio_inst(h).text_store->free[size_class(capacity)];
+  std::memcpy(buffer, &free, sizeof free);
+  free = buffer;
+}
+
+void gio_text_store_release(gio_drawing_handle h) {
+  gio_db_inst& d = gio_inst(h);
+  if (d.text_store == nullptr) return;
+  for (char*& block : d.text_store->blocks) ge_free_alloc_ptr(&block);
+  delete d.text_store;
+  d.text_store = nullptr;
+}
+
 void gio_text_free_text(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
   gio_text_base& t = gio_text(h, type, id);
-  ged_u_mem_free_text(&t.text, &t.capacity);
+  gio_text_buffer_free(h, t.text, t.capacity);
+  t.text = nullptr;
+  t.capacity = 0;
   char** buffer = nullptr;
   std::uint16_t* capacity = nullptr;
-  if (alt_fields(h, type, id, &buffer, &capacity)) ged_u_mem_free_text(buffer, capacity);
+  if (!alt_fields(h, type, id, &buffer, &capacity)) return;
+  gio_text_buffer_free(h, *buffer, *capacity);
+  *buffer = nullptr;
+  *capacity = 0;
 }
 
 void gio_text_free_text_list(gio_drawing_handle h, gio_record_type type, gio_record_id first) {
@@ -498,15 +600,18 @@ void gio_text_get_boundary(gio_drawing_handle h, gio_record_type type, gio_recor
 bool gio_text_line_text_boundary(gio_drawing_handle h, gio_record_id id, gio_rect* boundary) {
   const gio_symbol_rec& sheet = gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, gio_sym_get_drawing_id(h));
   if (sheet.orientation != 0) return false;
-  const gio_text_base& t = gio_text(h, GIO_LINETEXT, id);
-  const int unit_mode = gio_db_get_unit_mode(h);
+  *boundary = gio_text_line_text_box(sheet, gio_db_get_unit_mode(h), gio_text(h, GIO_LINETEXT, id), h);
+  return true;
+}
+
+gio_rect gio_text_line_text_box(const gio_symbol_rec& sheet, int unit_mode, const gio_text_base& t,
+                                gio_drawing_handle h) {
   const ged_size s = text_size(h, GIO_LINETEXT, t, unit_mode);
   const bool vertical = t.orientation == 1;
   gio_point p = placed_by_attribute(t.start, s, t.attr & 127, sheet.ext_left, vertical, unit_mode == 0);
   p = gio_point{sheet.loc.x + p.x, sheet.loc.y + p.y};
   const gio_point q{p.x + (vertical ? s.height : s.width), p.y + (vertical ? s.width : s.height)};
-  *boundary = gio_rect{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
-  return true;
+  return gio_rect{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
 }
 
 void gio_text_set_bubble_text_loc(gio_drawing_handle h, gio_record_id symbol, gio_record_id stub, gio_record_id text) {

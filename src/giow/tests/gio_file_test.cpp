@@ -255,6 +255,169 @@ TEST_F(Reading, LineRecordsAcrossTheReadBufferKeepTheirFields) {
   }
 }
 
+// Line texts of every form a line's group holds, read straight from the
+// read buffer where they can be and the general way where they cannot (a
+// font description, a blank string, an alternate text after the string, a
+// record across the buffer's end): a node name of 1 to 22 characters on the
+// first line moves the records after it over every place of the buffer's
+// end.  Each text comes back on its line, in file order, with its fields.
+TEST_F(Reading, LineTextsOfEveryFormKeepTheirFieldsAcrossTheReadBuffer) {
+  struct form {
+    int attr;
+    int font;  // 4: with a font description and a size
+    int flags;
+    std::string text;
+    std::string alt;  // empty: none follows
+    bool short_string;
+    std::string expected;
+  };
+  const form forms[] = {
+      {GIO_ATTR_FREE, 0, 0x61, "n1", "", false, "n1"},
+      {GIO_ATTR_NODE_NAME, 3, 0x3FF, "net_a", "", false, "net_a"},
+      {GIO_ATTR_NODE_NAME, 1, 0x80, std::string(300, 'w'), "", false, std::string(300, 'w')},
+      {GIO_ATTR_NODE_NAME, 2, 0x61, " \t ", "", false, "???"},
+      {GIO_ATTR_NODE_NAME, 0, 0x61, "al", "alternate", false, "al"},
+      {GIO_ATTR_NODE_NAME, 0, 0x1E, "sh", "", true, "sh"},
+      {GIO_ATTR_NODE_NAME, 0, 0x61, std::string("a\0b", 3), "", false, "a"},
+      {GIO_ATTR_NODE_NAME, 4, 0x61, "big", "", false, "big"},
+      {GIO_ATTR_NODE_NAME, 0, 0x61, std::string(2047, 'z'), "", false, std::string(2047, 'z')},
+  };
+  constexpr int kLines = 30;
+  constexpr int kForms = static_cast<int>(sizeof forms / sizeof forms[0]);
+  auto line_y = [](int k) { return 32 + 24 * k; };
+  for (int shift = 1; shift <= 22; ++shift) {
+    bytes b;
+    b.header("GDF", 6).info().sheet(1904, 1232);
+    for (int k = 0; k < kLines; ++k) {
+      b.line(107, 40, line_y(k), 400, line_y(k), 0).u8(105);
+      if (k == 0) b.text(GIO_ATTR_NODE_NAME, 40, 8, std::string(static_cast<std::size_t>(shift), 'n'));
+      for (int j = 0; j < 2; ++j) {
+        const form& f = forms[(k + j) % kForms];
+        const int attr = k == 0 || j != 0 ? GIO_ATTR_NODE_NAME : f.attr;
+        b.u8(113).u8(attr).u8(f.font).s16(48 + 8 * j).s16(line_y(k) + 2).u16(f.flags);
+        if (f.font == 4) b.str("Arial,7").s16(48).s16(7);
+        if (f.short_string) {
+          b.u8(115).u8(static_cast<int>(f.text.size())).chars(f.text).u8(0);
+        } else {
+          b.str(f.text);
+        }
+        if (!f.alt.empty()) b.str(f.alt);
+      }
+    }
+    gio_drawing_handle h = read(b.u8(116));
+    ASSERT_EQ(status_, 0) << ged_u_err_last_msg() << " shift " << shift;
+    int k = 0;
+    for (gio_record_id line = gio_rec_first(h, GIO_HLINE); line != 0;
+         line = gio_rec_next(h, GIO_HLINE, line), ++k) {
+      gio_record_id t = gio_rec_first_kid(h, GIO_HLINE, line, GIO_LINETEXT);
+      if (k == 0) {
+        ASSERT_NE(t, 0);
+        EXPECT_EQ(std::string(gio_text_get_text(h, GIO_LINETEXT, t)),
+                  std::string(static_cast<std::size_t>(shift), 'n'));
+        t = gio_rec_next(h, GIO_LINETEXT, t);
+      }
+      for (int j = 0; j < 2; ++j, t = gio_rec_next(h, GIO_LINETEXT, t)) {
+        const form& f = forms[(k + j) % kForms];
+        const std::string where =
+            "line " + std::to_string(k) + " text " + std::to_string(j) + " shift " + std::to_string(shift);
+        ASSERT_NE(t, 0) << where;
+        EXPECT_EQ(std::string(gio_text_get_text(h, GIO_LINETEXT, t)), f.expected) << where;
+        EXPECT_EQ(gio_text_get_attr_type(h, GIO_LINETEXT, t), k == 0 || j != 0 ? GIO_ATTR_NODE_NAME : f.attr)
+            << where;
+        EXPECT_EQ(gio_text_get_attr_font(h, GIO_LINETEXT, t), f.font == 4 ? 0 : f.font) << where;
+        EXPECT_EQ(gio_text_get_attr_edit(h, GIO_LINETEXT, t), f.flags & 1) << where;
+        EXPECT_EQ(gio_text_get_attr_color(h, GIO_LINETEXT, t), (f.flags >> 1) & 15) << where;
+        EXPECT_EQ(gio_text_get_attr_display(h, GIO_LINETEXT, t), (f.flags >> 5) & 1) << where;
+        EXPECT_EQ(gio_text_get_attr_zoom(h, GIO_LINETEXT, t), (f.flags >> 6) & 1) << where;
+        EXPECT_EQ(gio_text_get_orientation(h, GIO_LINETEXT, t), (f.flags >> 7) & 7) << where;
+        const gio_point at = gio_text_get_start_point(h, GIO_LINETEXT, t);
+        EXPECT_TRUE(at.x == 48 + 8 * j && at.y == line_y(k) + 2) << where;
+        EXPECT_STREQ(gio_text_get_attr_font_string(h, GIO_LINETEXT, t), f.font == 4 ? "Arial,7" : "")
+            << where;
+        const ged_size size = gio_text_get_attr_size(h, GIO_LINETEXT, t);
+        EXPECT_TRUE(f.font == 4 ? size.width == 48 && size.height == 7
+                                : size.width == -1 && size.height == -1)
+            << where;
+        gio_record_type parent_type = 0;
+        EXPECT_EQ(gio_rec_get_parent(h, GIO_LINETEXT, t, &parent_type), line) << where;
+        EXPECT_EQ(parent_type, GIO_HLINE) << where;
+      }
+      EXPECT_EQ(t, 0) << "line " << k << " shift " << shift;
+    }
+    EXPECT_EQ(k, kLines) << "shift " << shift;
+    EXPECT_EQ(count(h, GIO_TEXT), 0) << "shift " << shift;
+  }
+}
+
+// Text buffers live with their drawing: a text made longer, shorter, from a
+// part of its own string or emptied, texts copied with their lines, deleted
+// one by one and with everything, and a drawing read again in their place,
+// each keep the strings they were given.
+TEST_F(Reading, TextBuffersFollowEditsCopiesDeletionsAndRereads) {
+  bytes b;
+  b.header("GDF", 6).info().sheet(1904, 1232);
+  for (int k = 0; k < 40; ++k)
+    b.line(107, 40, 32 + 24 * k, 400, 32 + 24 * k, 0)
+        .u8(105)
+        .text(GIO_ATTR_NODE_NAME, 48, 34 + 24 * k, "n" + std::to_string(k));
+  b.text(GIO_ATTR_FREE, 600, 600, "free");
+  const bytes file = b.u8(116);
+  gio_drawing_handle h = read(file);
+  ASSERT_EQ(status_, 0) << ged_u_err_last_msg();
+  auto text_of_line = [&](gio_record_id line) { return gio_rec_first_kid(h, GIO_HLINE, line, GIO_LINETEXT); };
+  const gio_record_id first = gio_rec_first(h, GIO_HLINE);
+  const gio_record_id second = gio_rec_next(h, GIO_HLINE, first);
+  const std::string longest(2047, 'q');
+  const struct {
+    std::string set;
+    std::string expected;
+    bool own_tail;  // the new text is the tail of the text's own string
+  } edits[] = {{longest, longest, false}, {"x", "x", false},
+               {"", "", false},           {"abcdefgh", "abcdefgh", false},
+               {"", "efgh", true},        {std::string(300, 'r'), std::string(300, 'r'), false}};
+  for (const auto& e : edits) {
+    const gio_record_id t = text_of_line(first);
+    if (e.own_tail) {
+      gio_text_set_text(h, GIO_LINETEXT, t, gio_text_get_text(h, GIO_LINETEXT, t) + 4);
+    } else {
+      gio_text_set_text(h, GIO_LINETEXT, t, e.set.c_str());
+    }
+    EXPECT_EQ(std::string(gio_text_get_text(h, GIO_LINETEXT, t)), e.expected);
+    EXPECT_STREQ(gio_text_get_text(h, GIO_LINETEXT, text_of_line(second)), "n1") << "a neighbour stays";
+  }
+  const gio_record_id copy = gio_rec_duplicate(h, GIO_HLINE, second);
+  gio_rec_connect(h, GIO_HLINE, copy, false);
+  gio_text_set_text(h, GIO_LINETEXT, text_of_line(second), "changed");
+  EXPECT_STREQ(gio_text_get_text(h, GIO_LINETEXT, text_of_line(copy)), "n1") << "the copy has its own buffer";
+  gio_rec_delete(h, GIO_HLINE, copy);
+  gio_rec_delete(h, GIO_HLINE, first);
+  gio_text_set_text(h, GIO_TEXT, gio_rec_first(h, GIO_TEXT), std::string(700, 'f').c_str());
+  // New texts take the buffers given back; the others keep theirs.
+  gio_record_id made[5];
+  for (int k = 0; k < 5; ++k) {
+    made[k] = gio_text_create(h, GIO_TEXT, {8, 8}, 0, 0, 1, 1, 0, GIO_ATTR_FREE, 0, "",
+                              ("made" + std::to_string(k)).c_str());
+    gio_rec_connect(h, GIO_TEXT, made[k], false);
+  }
+  int k = 2;
+  for (gio_record_id line = gio_rec_next(h, GIO_HLINE, second); line != 0;
+       line = gio_rec_next(h, GIO_HLINE, line), ++k)
+    EXPECT_EQ(std::string(gio_text_get_text(h, GIO_LINETEXT, text_of_line(line))), "n" + std::to_string(k));
+  for (int m = 0; m < 5; ++m)
+    EXPECT_EQ(std::string(gio_text_get_text(h, GIO_TEXT, made[m])), "made" + std::to_string(m));
+  EXPECT_EQ(std::string(gio_text_get_text(h, GIO_TEXT, gio_rec_first(h, GIO_TEXT))), std::string(700, 'f'));
+  // Read again into the same drawing, twice: the same texts as the first read.
+  for (int again = 0; again < 2; ++again) {
+    ASSERT_EQ(read_into(h), 0) << ged_u_err_last_msg();
+    k = 0;
+    for (gio_record_id line = gio_rec_first(h, GIO_HLINE); line != 0;
+         line = gio_rec_next(h, GIO_HLINE, line), ++k)
+      EXPECT_EQ(std::string(gio_text_get_text(h, GIO_LINETEXT, text_of_line(line))), "n" + std::to_string(k));
+    EXPECT_EQ(k, 40);
+    EXPECT_STREQ(gio_text_get_text(h, GIO_TEXT, gio_rec_first(h, GIO_TEXT)), "free");
+  }
+}
+
 // Further instances of a symbol group read straight from the read buffer
 // when they carry no texts, the general way when they do or when their body
 // has port texts: 300 instances of each body, every seventh with a text of

@@ -243,6 +243,9 @@ void ged_u_mem_free_temp();
 // and its terminator, *capacity that size less one.
 void ged_u_mem_alloc_text(ged_mem_id id, char** buffer, std::uint16_t* capacity);
 void ged_u_mem_free_text(char** buffer, std::uint16_t* capacity);
+// Counts text buffers held elsewhere (a drawing's own store of them):
+// bytes taken (positive) or given back (negative).
+void ged_u_mem_count_text(long bytes);
 // Bytes held in text buffers.
 long ged_u_mem_total_text_mem();
 

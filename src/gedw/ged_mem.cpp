@@ -232,4 +232,6 @@ void ged_u_mem_free_text(char** buffer, std::uint16_t* capacity) {
   *capacity = 0;
 }
 
+void ged_u_mem_count_text(long bytes) { total_text_mem += bytes; }
+
 long ged_u_mem_total_text_mem() { return total_text_mem; }

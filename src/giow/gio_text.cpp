@@ -316,6 +316,7 @@ struct gio_text_store {
   char* end = nullptr;
   std::size_t block_bytes = 8192;
   std::vector<char*> blocks;
+  long held = 0;  // bytes of the buffers handed out and not given back
 };
 
 namespace {
@@ -346,6 +347,9 @@ char* gio_text_buffer_alloc(gio_drawing_handle h, std::uint16_t length, std::uin
   // The smallest power of two of at least 8 bytes above the length.
   const unsigned size = std::max(8u, std::bit_ceil(static_cast<unsigned>(length) + 1));
   *capacity = static_cast<std::uint16_t>(size - 1);
+  // The editor's count of bytes held in text buffers.
+  store.held += size;
+  ged_u_mem_count_text(static_cast<long>(size));
   char*& free = store.free[size_class(*capacity)];
   if (free != nullptr) {
     char* const buffer = free;
@@ -362,7 +366,10 @@ char* gio_text_buffer_alloc(gio_drawing_handle h, std::uint16_t length, std::uin
 
 void gio_text_buffer_free(gio_drawing_handle h, char* buffer, std::uint16_t capacity) {
   if (buffer == nullptr) return;
-  char*& free = gio_inst(h).text_store->free[size_class(capacity)];
+  gio_text_store& store = *gio_inst(h).text_store;
+  store.held -= static_cast<long>(capacity) + 1;
+  ged_u_mem_count_text(-(static_cast<long>(capacity) + 1));
+  char*& free = store.free[size_class(capacity)];
   std::memcpy(buffer, &free, sizeof free);
   free = buffer;
 }
@@ -370,6 +377,7 @@ void gio_text_buffer_free(gio_drawing_handle h, char* buffer, std::uint16_t capa
 void gio_text_store_release(gio_drawing_handle h) {
   gio_db_inst& d = gio_inst(h);
   if (d.text_store == nullptr) return;
+  ged_u_mem_count_text(-d.text_store->held);
   for (char*& block : d.text_store->blocks) ge_free_alloc_ptr(&block);
   delete d.text_store;
   d.text_store = nullptr;

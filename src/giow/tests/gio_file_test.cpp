@@ -362,8 +362,12 @@ TEST_F(Reading, TextBuffersFollowEditsCopiesDeletionsAndRereads) {
         .text(GIO_ATTR_NODE_NAME, 48, 34 + 24 * k, "n" + std::to_string(k));
   b.text(GIO_ATTR_FREE, 600, 600, "free");
   const bytes file = b.u8(116);
+  // The editor's count of bytes held in text buffers follows the drawing's.
+  const long held_before = ged_u_mem_total_text_mem();
   gio_drawing_handle h = read(file);
   ASSERT_EQ(status_, 0) << ged_u_err_last_msg();
+  const long held_read = ged_u_mem_total_text_mem() - held_before;
+  EXPECT_EQ(held_read, 41 * 8) << "41 texts of up to 7 characters";
   auto text_of_line = [&](gio_record_id line) { return gio_rec_first_kid(h, GIO_HLINE, line, GIO_LINETEXT); };
   const gio_record_id first = gio_rec_first(h, GIO_HLINE);
   const gio_record_id second = gio_rec_next(h, GIO_HLINE, first);
@@ -415,7 +419,10 @@ TEST_F(Reading, TextBuffersFollowEditsCopiesDeletionsAndRereads) {
       EXPECT_EQ(std::string(gio_text_get_text(h, GIO_LINETEXT, text_of_line(line))), "n" + std::to_string(k));
     EXPECT_EQ(k, 40);
     EXPECT_STREQ(gio_text_get_text(h, GIO_TEXT, gio_rec_first(h, GIO_TEXT)), "free");
+    EXPECT_EQ(ged_u_mem_total_text_mem() - held_before, held_read);
   }
+  gio_db_delete_instance(h, false);
+  EXPECT_EQ(ged_u_mem_total_text_mem(), held_before);
 }
 
 // Further instances of a symbol group read straight from the read buffer

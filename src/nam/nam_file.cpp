@@ -711,18 +711,9 @@ int fill_fresh_record(const nam_info_table& table, std::uint32_t order, nam_name
   try {
     info->name.append(f.name.data(), f.name.size());
     if (!f.original_name.empty()) info->original_name.assign(f.original_name);
-    if (!f.fan_outs.empty() || !f.shareable_expanders.empty() || f.direct_expander_count != 0 ||
-        f.parallel_expander_count != 0) {
-      name_info_fans& fans = info->fan_data_to_change();
-      fans.fan_outs = std::move(f.fan_outs);
-      fans.shareable_expanders = std::move(f.shareable_expanders);
-      fans.direct_expander_count = f.direct_expander_count;
-      fans.parallel_expander_count = f.parallel_expander_count;
-    }
+    nam_move_fans(info, f);
   } catch (const std::bad_alloc&) {
-    std::string().swap(info->name);
-    info->original_name.clear();
-    info->fans.reset();
+    nam_drop_filled(info);
     return 0;
   }
   return 1;

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "msgw/msg_id.h"
@@ -368,6 +369,24 @@ struct nam_name_info_fields {
 };
 // Fills the record that the table holds for the order; 1, or 0 when memory ran out.
 int nam_initialize_name_info(nam_info_table& table, std::uint32_t order, nam_name_info_fields& fields);
+// The two steps every filling of a record shares: the fields' fan-outs and
+// expanders moved into the record (nothing made when there are none), and,
+// when memory ran out part way, the record's strings and fan data dropped.
+inline void nam_move_fans(name_info* info, nam_name_info_fields& fields) {
+  if (fields.fan_outs.empty() && fields.shareable_expanders.empty() && fields.direct_expander_count == 0 &&
+      fields.parallel_expander_count == 0)
+    return;
+  name_info_fans& fans = info->fan_data_to_change();
+  fans.fan_outs = std::move(fields.fan_outs);
+  fans.shareable_expanders = std::move(fields.shareable_expanders);
+  fans.direct_expander_count = fields.direct_expander_count;
+  fans.parallel_expander_count = fields.parallel_expander_count;
+}
+inline void nam_drop_filled(name_info* info) {
+  std::string().swap(info->name);
+  info->original_name.clear();
+  info->fans.reset();
+}
 // Renumbers the names 1 to n in name order.
 void nam_reset_insertion_orders(nam_db* db);
 std::uint32_t nam_recursively_reset_insertion_orders(nam_tree_node* subtree, std::uint32_t first);

@@ -564,18 +564,9 @@ int nam_initialize_name_info(nam_info_table& table, std::uint32_t order, nam_nam
     info->name.assign(fields.name);
     info->original_name.assign(fields.original_name);
     info->fans.reset();
-    if (!fields.fan_outs.empty() || !fields.shareable_expanders.empty() || fields.direct_expander_count != 0 ||
-        fields.parallel_expander_count != 0) {
-      name_info_fans& fans = info->fan_data_to_change();
-      fans.fan_outs = std::move(fields.fan_outs);
-      fans.shareable_expanders = std::move(fields.shareable_expanders);
-      fans.direct_expander_count = fields.direct_expander_count;
-      fans.parallel_expander_count = fields.parallel_expander_count;
-    }
+    nam_move_fans(info, fields);
   } catch (const std::bad_alloc&) {
-    std::string().swap(info->name);
-    info->original_name.clear();
-    info->fans.reset();
+    nam_drop_filled(info);
     return 0;
   }
   info->database_id = fields.database_id;

@@ -314,12 +314,17 @@ struct RowPinTable {
 };
 
 // The table as a walk from every macrocell, made now, fills it.
-RowPinTable walked() {
-  RowPinTable table;
+// The table filled by a fresh walk from every macrocell, over what it holds.
+void walk_into(RowPinTable& table) {
   const MUX_ELEMENT_TYPE_CLASS* t = mux_device_info.get_mcell_element_type();
   for (int i = t->min_index; i <= t->max_index; ++i)
     for (int g = t->min_group; g <= t->max_group; ++g)
       mux_find_hio_fed_by_mcell(t->get_element_in_group(g, i), table.data());
+}
+
+RowPinTable walked() {
+  RowPinTable table;
+  walk_into(table);
   return table;
 }
 
@@ -371,10 +376,7 @@ TEST_F(MuxParts, RowPinTableFromKeptWalksEqualsFreshWalks) {
       RowPinTable held, walks;
       held.cells[row][pin][0] = walks.cells[row][pin][0] = 999999;
       mux_init_horizontal_io_to_vpin(held.data());
-      const MUX_ELEMENT_TYPE_CLASS* types = mux_device_info.get_mcell_element_type();
-      for (int i = types->min_index; i <= types->max_index; ++i)
-        for (int g = types->min_group; g <= types->max_group; ++g)
-          mux_find_hio_fed_by_mcell(types->get_element_in_group(g, i), walks.data());
+      walk_into(walks);
       EXPECT_EQ(held.cells, walks.cells);
       EXPECT_EQ(kept().cells, swapped.cells);  // the kept fill still serves empty tables
     }
@@ -417,10 +419,7 @@ TEST_F(MuxParts, RowPinTableKeptFillServesOnlyTheSameEmptyTable) {
       t->cells[static_cast<std::size_t>(first.row)][static_cast<std::size_t>(first.index)][0] = at(fresh);
     mux_hio_filled.slots[0] = kMark;
     mux_init_horizontal_io_to_vpin(held.data());
-    const MUX_ELEMENT_TYPE_CLASS* types = mux_device_info.get_mcell_element_type();
-    for (int i = types->min_index; i <= types->max_index; ++i)
-      for (int g = types->min_group; g <= types->max_group; ++g)
-        mux_find_hio_fed_by_mcell(types->get_element_in_group(g, i), walks.data());
+    walk_into(walks);
     EXPECT_EQ(held.cells, walks.cells);
     EXPECT_EQ(held.cells, fresh.cells);
     mux_hio_filled.slots[0] = real;

@@ -348,11 +348,7 @@ TEST_F(Xnf, PinsFindTheirNetsWhateverTheLookAheadAsked) {
   text += "SYM, last, BUF\nPIN, I, I, n0\nPIN, O, O, tail";
   ++fanout["n0"];
   ASSERT_GE(text.size(), X2C_PINS_AHEAD_FROM);
-  const std::unique_ptr<char[]> bytes(new char[text.size()]);
-  std::memcpy(bytes.get(), text.data(), text.size());
-  x2c_begin();
-  shell_->clear();
-  x2c_load_xnf_text(std::string_view(bytes.get(), text.size()), "t.xnf");
+  load_exact(text);
   for (int k = 0; k < made; ++k) {
     const std::string net = "n" + std::to_string(k);
     x2c_primitive* p = find(net.c_str());
@@ -438,11 +434,7 @@ TEST_F(Xnf, FieldsReadAheadGiveWhatFieldsReadInTurnGive) {
     big += "SYM, f" + std::to_string(k) + ", AND\nPIN, 1, I, a\nPIN, 2, I, f" + std::to_string(k > 0 ? k - 1 : 0) +
            "\nPIN, O, O, f" + std::to_string(k) + "\nEND\n";
   const std::string text = big + quirky + "EOF\n";
-  const std::unique_ptr<char[]> bytes(new char[text.size()]);  // an exact copy: a read past its end is caught
-  std::memcpy(bytes.get(), text.data(), text.size());
-  x2c_begin();
-  shell_->clear();
-  ASSERT_EQ(x2c_load_xnf_text(std::string_view(bytes.get(), text.size()), "t.xnf"), 1);
+  ASSERT_EQ(load_exact(text), 1);
   EXPECT_EQ(shell_->count(MSG_TYPE_ERROR), 0) << ::testing::PrintToString(texts());
   auto large = records(lines + 1);
   // The filler reads a too: its fanout differs, nothing else.
@@ -505,11 +497,7 @@ TEST_F(Xnf, FieldsReadAheadAtEveryPlaceOfAWindow) {
     big += "SYM, f" + std::to_string(k) + ", BUF\nPIN, I, I, f" + std::to_string(k > 0 ? k - 1 : 0) +
            "\nPIN, O, O, f" + std::to_string(k) + "\nEND\n";
   const std::string text = big + block + "EOF";  // the last line without its end
-  const std::unique_ptr<char[]> bytes(new char[text.size()]);  // an exact copy: a read past its end is caught
-  std::memcpy(bytes.get(), text.data(), text.size());
-  x2c_begin();
-  shell_->clear();
-  ASSERT_EQ(x2c_load_xnf_text(std::string_view(bytes.get(), text.size()), "t.xnf"), 1);
+  ASSERT_EQ(load_exact(text), 1);
   EXPECT_EQ(shell_->count(MSG_TYPE_ERROR), 0) << ::testing::PrintToString(texts());
   EXPECT_EQ(records(lines + 1), small);
 }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qls_compile_shell.h"
@@ -34,10 +36,20 @@ class Xnf : public ::testing::Test {
     shell_->clear();
     return x2c_load_xnf_text(text, "t.xnf");
   }
+  // The same from an exact copy of the text, kept to the test's end: a read
+  // past its end is caught.
+  int load_exact(const std::string& text) {
+    exact_.reset(new char[text.size()]);
+    std::memcpy(exact_.get(), text.data(), text.size());
+    x2c_begin();
+    shell_->clear();
+    return x2c_load_xnf_text(std::string_view(exact_.get(), text.size()), "t.xnf");
+  }
   x2c_primitive* find(const char* name) { return x2c_find_primitive(name); }
   std::vector<std::string> texts(msg_type type = 0) const { return shell_->texts(type); }
 
   std::unique_ptr<qls_cnf::CompileShell> shell_;
+  std::unique_ptr<char[]> exact_;
 };
 
 }  // namespace x2c_test

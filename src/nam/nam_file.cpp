@@ -335,13 +335,15 @@ struct nam_reader {
   // Every such character lies at or below the blank, and nearly every
   // character read lies above it: one comparison passes over those.
   // The test of those at or below it is one shift of a mask of them.
+  static constexpr std::uint64_t kSpaces = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+                                           (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\v') |
+                                           (std::uint64_t{1} << '\f') | (std::uint64_t{1} << '\r');
   static bool space(char c) {
-    constexpr std::uint64_t kSpaces = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
-                                      (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\v') |
-                                      (std::uint64_t{1} << '\f') | (std::uint64_t{1} << '\r');
     const auto u = static_cast<unsigned char>(c);
     return u <= ' ' && ((kSpaces >> u) & 1) != 0;
   }
+  // The same for a character known to lie at or below the blank.
+  static bool low_space(char c) { return ((kSpaces >> static_cast<unsigned char>(c)) & 1) != 0; }
   // The position of the first character from `from` that is not white
   // space.  (The scans keep their position apart from `pos`: a store of it
   // on every character would have to wait behind the loads of the text.)
@@ -433,13 +435,15 @@ struct nam_reader {
   if (std::size_t at = in.pos; at + 8 <= text.size()) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + at, 8);
-    if (const char first = text[at]; static_cast<unsigned char>(first) <= ' ' && nam_reader::space(first)) {
+    if (nam_reader::space(text[at])) {
       word >>= 8;  // the token's bytes follow the separator (a zero byte at the top ends them)
       ++at;
     }
     const std::uint64_t low = below_bang(word);
     const std::size_t length = static_cast<std::size_t>(__builtin_ctzll(low | (std::uint64_t{1} << 63))) / 8;
-    if (length - 1 < 4 && nam_reader::space(text[at + length])) {
+    // The byte that ends the digits lies below '!' (below_bang marks the
+    // first such byte exactly), so only the white space among those is told.
+    if (length - 1 < 4 && nam_reader::low_space(text[at + length])) {
       in.pos = at + length;
       *value = base_94_short(word, length);
       return 1;
@@ -503,7 +507,6 @@ int nam_fread_symbol_table(nam_reader& in, nam_sym_table* table, int version) {
   try {
     table->indices.resize(static_cast<std::size_t>(entries));
     table->hpaths.resize(static_cast<std::size_t>(length));
-    table->lookup.reserve(static_cast<std::size_t>(entries));
   } catch (const std::bad_alloc&) {
     return kReadMemory;
   }
@@ -693,12 +696,15 @@ struct nam_claims {
 // out (the record is left empty but for its plain fields).
 int fill_fresh_record(const nam_info_table& table, std::uint32_t order, nam_name_info_fields& f) {
   name_info* info = table[order];
-  auto link = [&table](std::uint32_t at) { return at != 0 ? table[at] : nullptr; };
   info->insertion_order = order;
-  info->next_syn = link(f.next_syn);
-  info->syn_parent = link(f.syn_parent);
-  info->next_chain = link(f.next_chain);
-  info->chain_parent = link(f.chain_parent);
+  // A fresh record links to none; most names are in no class or chain.
+  if ((f.next_syn | f.syn_parent | f.next_chain | f.chain_parent) != 0) {
+    auto link = [&table](std::uint32_t at) { return at != 0 ? table[at] : nullptr; };
+    info->next_syn = link(f.next_syn);
+    info->syn_parent = link(f.syn_parent);
+    info->next_chain = link(f.next_chain);
+    info->chain_parent = link(f.chain_parent);
+  }
   info->bit_field = f.bit_field;
   info->sym_table_index = f.sym_table_index;
   info->path_size = f.path_size;
@@ -931,7 +937,8 @@ struct nam_names_read {
 // Whether record a's name comes before record b's when both are of one
 // path: nam_compare_records(a, b, symbols) < 0, with the leaves of names
 // that are not too long compared here, as nam_stricmp compares them.
-bool leaf_before(const name_info* a, const name_info* b, const nam_sym_table& symbols) {
+[[gnu::always_inline]] inline bool leaf_before(const name_info* a, const name_info* b,
+                                               const nam_sym_table& symbols) {
   const std::string_view x = a->name, y = b->name;
   if (a->path_size + std::max(x.size(), y.size()) >= NAM_MAX_NAME) return nam_compare_records(a, b, symbols) < 0;
   const std::size_t n = std::min(x.size(), y.size());

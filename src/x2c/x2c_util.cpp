@@ -49,12 +49,17 @@ class Arena {
  public:
   ~Arena() { clear(); }
   x2c_primitive& emplace_back() {
-    if (used_ == kBlock * blocks_.size())
+    if (left_ == 0) {
       blocks_.push_back(static_cast<unsigned char*>(x2c_take_huge_room(X2C_HUGE_BLOCK)));
-    unsigned char* block = blocks_[used_ / kBlock];
-    const size_t k = used_ % kBlock;
-    x2c_primitive* p = new (block + k * sizeof(x2c_primitive)) x2c_primitive();
-    new (block + X2C_COLD_PARTS_AT + k * sizeof(x2c_primitive_cold)) x2c_primitive_cold();
+      next_hot_ = blocks_.back();
+      next_cold_ = blocks_.back() + X2C_COLD_PARTS_AT;
+      left_ = kBlock;
+    }
+    x2c_primitive* p = new (next_hot_) x2c_primitive();
+    new (next_cold_) x2c_primitive_cold();
+    next_hot_ += sizeof(x2c_primitive);
+    next_cold_ += sizeof(x2c_primitive_cold);
+    --left_;
     ++used_;
     return *p;
   }
@@ -70,6 +75,8 @@ class Arena {
     for (unsigned char* block : blocks_) x2c_give_huge_room(block, X2C_HUGE_BLOCK);
     blocks_.clear();
     used_ = 0;
+    left_ = 0;
+    next_hot_ = next_cold_ = nullptr;
   }
   template <class Visit>
   void for_each(Visit&& visit) {
@@ -94,6 +101,10 @@ class Arena {
   static constexpr size_t kBlock = X2C_RECORDS_PER_BLOCK;
   std::vector<unsigned char*> blocks_;
   size_t used_ = 0;
+  // Where the last block's next record goes, and how many more it holds.
+  unsigned char* next_hot_ = nullptr;
+  unsigned char* next_cold_ = nullptr;
+  size_t left_ = 0;
 };
 Arena arena;
 std::vector<x2c_primitive*> free_records;

@@ -7,6 +7,7 @@
 // their bucket.
 
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
@@ -48,36 +49,62 @@ class Arena {
  public:
   ~Arena() { clear(); }
   x2c_primitive& emplace_back() {
-    if (used_ == kBlock * blocks_.size())
+    if (left_ == 0) {
       blocks_.push_back(static_cast<unsigned char*>(x2c_take_huge_room(X2C_HUGE_BLOCK)));
-    unsigned char* block = blocks_[used_ / kBlock];
-    const size_t k = used_ % kBlock;
-    x2c_primitive* p = new (block + k * sizeof(x2c_primitive)) x2c_primitive();
-    new (block + X2C_COLD_PARTS_AT + k * sizeof(x2c_primitive_cold)) x2c_primitive_cold();
+      next_hot_ = blocks_.back();
+      next_cold_ = blocks_.back() + X2C_COLD_PARTS_AT;
+      left_ = kBlock;
+    }
+    x2c_primitive* p = new (next_hot_) x2c_primitive();
+    new (next_cold_) x2c_primitive_cold();
+    next_hot_ += sizeof(x2c_primitive);
+    next_cold_ += sizeof(x2c_primitive_cold);
+    --left_;
     ++used_;
     return *p;
   }
   size_t size() const { return used_; }
   // The records go in the order they were made, then their blocks.
   void clear() {
-    for_each([](x2c_primitive& p) {
-      p.cold().~x2c_primitive_cold();
-      p.~x2c_primitive();
+    for_each_block([](x2c_primitive* hot, x2c_primitive_cold* cold, size_t n) {
+      for (size_t k = 0; k < n; ++k) {
+        cold[k].~x2c_primitive_cold();
+        hot[k].~x2c_primitive();
+      }
     });
     for (unsigned char* block : blocks_) x2c_give_huge_room(block, X2C_HUGE_BLOCK);
     blocks_.clear();
     used_ = 0;
+    left_ = 0;
+    next_hot_ = next_cold_ = nullptr;
   }
   template <class Visit>
   void for_each(Visit&& visit) {
-    for (size_t k = 0; k < used_; ++k)
-      visit(*reinterpret_cast<x2c_primitive*>(blocks_[k / kBlock] + (k % kBlock) * sizeof(x2c_primitive)));
+    for_each_block([&visit](x2c_primitive* hot, x2c_primitive_cold*, size_t n) {
+      for (size_t k = 0; k < n; ++k) visit(hot[k]);
+    });
+  }
+  // Block by block: its hot parts, its cold parts in the same order and how
+  // many records it holds.
+  template <class Visit>
+  void for_each_block(Visit&& visit) {
+    size_t left = used_;
+    for (size_t b = 0; left > 0; ++b) {
+      const size_t n = std::min(left, kBlock);
+      visit(reinterpret_cast<x2c_primitive*>(blocks_[b]),
+            reinterpret_cast<x2c_primitive_cold*>(blocks_[b] + X2C_COLD_PARTS_AT), n);
+      left -= n;
+    }
   }
 
  private:
   static constexpr size_t kBlock = X2C_RECORDS_PER_BLOCK;
   std::vector<unsigned char*> blocks_;
   size_t used_ = 0;
+  // Where the last block's next record goes, and how many more it holds.
+  unsigned char* next_hot_ = nullptr;
+  unsigned char* next_cold_ = nullptr;
+  size_t left_ = 0;
 };
 Arena arena;
 std::vector<x2c_primitive*> free_records;
@@ -549,16 +576,25 @@ void x2c_release_primitive(x2c_primitive* p) {
 
 int x2c_get_hash_key(std::string_view name) {
   if (hash_calls++ % 20 == 0) mdp_AdvanceClock();
-  // Groups of four bytes, the first the least significant, padded with zeros.
+  // Groups of four bytes, the first the least significant, padded with zeros:
+  // whole groups read as one word each, the last one to three bytes alone.
+  const auto* at = reinterpret_cast<const unsigned char*>(name.data());
+  size_t left = name.size();
   uint32_t sum = 0;
-  for (size_t offset = 0; offset < name.size(); offset += 4) {
-    uint32_t group = 0;
-    for (size_t k = 0; k < 4 && offset + k < name.size(); ++k) {
-      group |= static_cast<uint32_t>(static_cast<unsigned char>(name[offset + k])) << (8 * k);
-    }
+  for (; left >= 4; at += 4, left -= 4) {
+    uint32_t group;
+    std::memcpy(&group, at, 4);
+    if constexpr (std::endian::native == std::endian::big) group = __builtin_bswap32(group);
     sum += group;
   }
-  return static_cast<int>(sum % X2C_HASH_BUCKETS);
+  uint32_t last = 0;
+  switch (left) {
+    case 3: last |= static_cast<uint32_t>(at[2]) << 16; [[fallthrough]];
+    case 2: last |= static_cast<uint32_t>(at[1]) << 8; [[fallthrough]];
+    case 1: last |= at[0]; break;
+    default: break;
+  }
+  return static_cast<int>((sum + last) % X2C_HASH_BUCKETS);
 }
 
 void x2c_add_primitive(x2c_primitive* p) { x2c_add_primitive(p, NameIndex::hash(p->name)); }

@@ -27,6 +27,13 @@ TEST(X2cHash, KeysAreSumsOfLittleEndianWordsModulo1009) {
       {"AB", 0x4241 % 1009},                                   // 817
       {"ABCD", 0x44434241u % 1009},
       {"ABCDE", static_cast<int>((0x44434241u + 0x45u) % 1009)},
+      // Bytes above 127 count unsigned, every length of the last group, and
+      // a sum past 32 bits wraps.
+      {"\xFF", 255},
+      {"abc", 0x636261 % 1009},                                // 154
+      {"abcdefgh", static_cast<int>((0x64636261u + 0x68676665u) % 1009)},  // 988
+      {"\x80\x81\x82\x83\x84\x85\x86", 307},                // 0x83828180 + 0x868584
+      {"\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 253},         // (2 * 0xFFFFFFFF + 0xFF) mod 2^32
   };
   for (const Case& c : cases) EXPECT_EQ(x2c_get_hash_key(c.name), c.key) << c.name;
   EXPECT_EQ(x2c_get_hash_key("AB"), 817);

@@ -705,12 +705,7 @@ int fill_fresh_record(const nam_info_table& table, std::uint32_t order, nam_name
     info->next_chain = link(f.next_chain);
     info->chain_parent = link(f.chain_parent);
   }
-  info->bit_field = f.bit_field;
-  info->sym_table_index = f.sym_table_index;
-  info->path_size = f.path_size;
-  info->original_sym_table_index = f.original_sym_table_index;
-  info->row = f.row;
-  info->column = f.column;
+  nam_copy_plain_fields(info, f);
   info->chain_type = f.chain_type;
   info->database_id = f.database_id;
   info->ram_cells = f.ram_cells;

@@ -369,9 +369,18 @@ struct nam_name_info_fields {
 };
 // Fills the record that the table holds for the order; 1, or 0 when memory ran out.
 int nam_initialize_name_info(nam_info_table& table, std::uint32_t order, nam_name_info_fields& fields);
-// The two steps every filling of a record shares: the fields' fan-outs and
-// expanders moved into the record (nothing made when there are none), and,
-// when memory ran out part way, the record's strings and fan data dropped.
+// The steps every filling of a record shares: the plain fields copied, the
+// fields' fan-outs and expanders moved into the record (nothing made when
+// there are none), and, when memory ran out part way, the record's strings
+// and fan data dropped.
+inline void nam_copy_plain_fields(name_info* info, const nam_name_info_fields& fields) {
+  info->bit_field = fields.bit_field;
+  info->sym_table_index = fields.sym_table_index;
+  info->path_size = fields.path_size;
+  info->original_sym_table_index = fields.original_sym_table_index;
+  info->row = fields.row;
+  info->column = fields.column;
+}
 inline void nam_move_fans(name_info* info, nam_name_info_fields& fields) {
   if (fields.fan_outs.empty() && fields.shareable_expanders.empty() && fields.direct_expander_count == 0 &&
       fields.parallel_expander_count == 0)

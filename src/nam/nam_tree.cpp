@@ -551,12 +551,7 @@ int nam_initialize_name_info(nam_info_table& table, std::uint32_t order, nam_nam
   info->syn_parent = link(fields.syn_parent);
   info->next_chain = link(fields.next_chain);
   info->chain_parent = link(fields.chain_parent);
-  info->bit_field = fields.bit_field;
-  info->sym_table_index = fields.sym_table_index;
-  info->path_size = fields.path_size;
-  info->original_sym_table_index = fields.original_sym_table_index;
-  info->row = fields.row;
-  info->column = fields.column;
+  nam_copy_plain_fields(info, fields);
   nam_require(fields.chain_type >= NAME_NULL_CHAIN, "chain_type >= NAME_NULL_CHAIN");
   nam_require(fields.chain_type < NAME_MAX_CHAIN, "chain_type < NAME_MAX_CHAIN");
   info->chain_type = fields.chain_type;

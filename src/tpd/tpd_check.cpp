@@ -339,17 +339,17 @@ namespace {
 
 // The text of a requirement's value, formatted once for the many rows that
 // show the same requirement.
-const std::string& required_text(const tpd_user_spec& spec) {
+const std::string& required_text(const tpd_user_spec& requirement) {
   static bool known = false;
   static std::int64_t value = 0;
   static int unit = 0;
   static std::string value_text, shown;
-  if (!known || spec.value != value || spec.unit != unit || spec.value_text != value_text) {
-    shown = tpd_spec_to_string(spec.value, spec.unit, spec.value_text);
+  if (!known || requirement.value != value || requirement.unit != unit || requirement.value_text != value_text) {
+    shown = tpd_spec_to_string(requirement.value, requirement.unit, requirement.value_text);
     known = true;
-    value = spec.value;
-    unit = spec.unit;
-    value_text = spec.value_text;
+    value = requirement.value;
+    unit = requirement.unit;
+    value_text = requirement.value_text;
   }
   return shown;
 }

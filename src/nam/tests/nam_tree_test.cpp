@@ -219,7 +219,8 @@ TEST_F(TreeTest, RenumberingFollowsTheTreeOrder) {
 // the first difference at either side of an eight-byte step, in the path or
 // the leaf, differences of letter case alone before and after it, a key
 // that ends inside the path or the leaf or runs past the name, the null
-// path, and keys at the length limit.  Every search start at or below the
+// path, texts that repeat (a word read a byte off would match), and keys
+// at the length limit.  Every search start at or below the
 // equal prefix gives the same sign and the same equal prefix.
 TEST(SearchCompare, MatchesTheFoldedTextsFromEveryStart) {
   struct Case {
@@ -245,6 +246,8 @@ TEST(SearchCompare, MatchesTheFoldedTextsFromEveryStart) {
       {"|abcdefgh|", "ijklmnopqrstu", "|abcdefgh|ijklmnopqrstU"},
       {"|abcdefgh|", "ijklmnopqrstu", "|abcdefgh|ijklmnopqrstv"},
       {"|abcdefgh|", "ijklmnopqrstu", "|abcdefgh|ijklmnopqrst"},
+      {"|abcdefgh|", "abababababababab", "|abcdefgh|babababababababa"},
+      {"|abababab|", "abababab", "|babababa|babababa"},
       {"|a[1]|", "b", "|a{1}|b"},
       {"&null_hpath&", "Plain", "plain"},
       {"&null_hpath&", "plain", "plaiN2"},

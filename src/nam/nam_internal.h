@@ -273,6 +273,11 @@ void nam_free_alloc_ptr(void** pointer);
 // The same for a block known to be a record or a tree node.
 void nam_free_record_block(void* block);
 void nam_free_node_block(void* block);
+// A record's or a tree node's block as the pool holds it, not zeroed, or
+// null: a record must be made with placement new, a node have every field
+// set.  Released as any record or node.
+void* nam_take_record_block();
+void* nam_take_node_block();
 // Frees the whole pool at once, with the memory the file reader keeps.
 void nam_free_all_memory();
 // Gives back the memory that the file reader keeps from one read for the

@@ -75,15 +75,16 @@ int nam_qls_exit() {
 
 // --- Memory ---------------------------------------------------------------------------
 
+// The record's constructor and the node's initializer set every field:
+// their blocks need no zeroing first.
 name_info* nam_new_name_info() {
-  void* block = nam_alloc(sizeof(name_info));
+  void* block = nam_take_record_block();
   return block != nullptr ? new (block) name_info : nullptr;
 }
 
 nam_tree_node* nam_new_tree_node(name_info* info) {
-  auto* node = static_cast<nam_tree_node*>(nam_alloc(sizeof(nam_tree_node)));
-  if (node != nullptr) node->info = info;
-  return node;
+  void* block = nam_take_node_block();
+  return block != nullptr ? new (block) nam_tree_node{nullptr, nullptr, nullptr, 0, info} : nullptr;
 }
 
 void nam_release_name_info(name_info** info) {

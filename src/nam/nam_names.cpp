@@ -217,9 +217,15 @@ void nam_split_hpath(const char* full_name, char* path, unsigned path_size, char
 
 int nam_get_sym_table_index(const nam_sym_table& table, std::string_view hpath, std::int32_t* offset) {
   // Names arrive block by block: most often the path is the one last found.
-  if (table.last_found >= 0 && nam_stricmp(hpath, table.text_at(table.last_found)) == 0) {
-    *offset = table.last_found;
-    return 1;
+  // Texts of another length differ; texts of the same bytes are equal.
+  if (table.last_found >= 0) {
+    const char* last = table.text_at(table.last_found);
+    const std::size_t size = std::strlen(last);
+    if (size == hpath.size() &&
+        (std::memcmp(last, hpath.data(), size) == 0 || nam_stricmp(hpath, std::string_view(last, size)) == 0)) {
+      *offset = table.last_found;
+      return 1;
+    }
   }
   auto it = table.lookup.find(hpath);
   if (it == table.lookup.end()) return 0;

@@ -75,6 +75,16 @@ class block_class {
     return block;
   }
 
+  // A block as it lies, for a caller that sets every field; null when no
+  // memory is left.
+  void* take_as_is() {
+    void* block = free_;
+    if (block == nullptr) return take_run(1, &block) != 0 ? block : nullptr;
+    std::memcpy(&free_, block, sizeof free_);
+    ++live_;
+    return block;
+  }
+
   // Up to n blocks side by side from the current chunk, not zeroed; how
   // many, 0 when no memory is left.
   std::size_t take_run(std::size_t n, void** run) {
@@ -202,6 +212,10 @@ void nam_free_alloc_ptr(void** pointer) {
 }
 
 void nam_free_record_block(void* block) { record_class().give(block); }
+
+void* nam_take_record_block() { return record_class().take_as_is(); }
+
+void* nam_take_node_block() { return node_class().take_as_is(); }
 
 std::size_t nam_take_record_run(std::size_t count, name_info** run) {
   static_assert(sizeof(name_info) % 8 == 0, "records lie a record's size apart in their class");

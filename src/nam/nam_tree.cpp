@@ -7,6 +7,7 @@
 // the symbol table followed by its leaf, compared piece by piece.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -172,7 +173,8 @@ std::string_view nam_name_view(const char* text) {
 int nam_stricmp(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i)
-    if (int d = fold(a[i]) - fold(b[i]); d != 0) return d;
+    if (a[i] != b[i])
+      if (int d = fold(a[i]) - fold(b[i]); d != 0) return d;
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
@@ -181,29 +183,62 @@ int nam_compare_with_record(std::string_view key, const name_info* info, const n
   return nam_compare_with_record_from(key, info, table, 0, &common);
 }
 
-// The hot comparison of every search: equal characters are passed over
-// before any folding, and a search that knows the first `from` characters
-// equal starts behind them.
-int nam_compare_with_record_from(std::string_view key, const name_info* info, const nam_sym_table& table,
-                                 std::size_t from, std::size_t* common) {
-  const std::string_view path(table.text_at(info->sym_table_index), info->path_size);
-  const std::string_view leaf = info->name;
-  const std::size_t size = path.size() + leaf.size();
-  std::size_t i = from;
-  for (; i < size; ++i) {
-    if (i == key.size()) {
-      *common = i;
-      // A key of 1,024 characters equals a longer name cut to that length.
-      return key.size() >= NAM_MAX_NAME ? 0 : -1;
-    }
-    const char c = i < path.size() ? path[i] : leaf[i - path.size()];
+namespace {
+
+// Passes over the characters of key, from *at on, that equal (but for the
+// case of letters) those of a piece of a record's full name: the piece's
+// text holds the name's characters from `start` to `end`.  Stops at the
+// piece's end, the key's end or the first difference, at *at; the
+// difference, 0 when none.  Equal bytes are passed over eight at a time
+// and only the first that differ are folded.
+inline int pass_equal(std::string_view key, const char* piece, std::size_t start, std::size_t end, std::size_t* at) {
+  std::size_t i = *at;
+  const std::size_t stop = std::min(end, key.size());
+  while (i + 8 <= stop) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, key.data() + i, 8);
+    std::memcpy(&y, piece + (i - start), 8);
+    if (x != y) break;
+    i += 8;
+  }
+  for (; i < stop; ++i) {
+    const char c = piece[i - start];
     if (key[i] != c)
       if (const int d = fold(key[i]) - fold(c); d != 0) {
-        *common = i;
+        *at = i;
         return d;
       }
   }
+  *at = i;
+  return 0;
+}
+
+}  // namespace
+
+// The hot comparison of every search: the path's piece and then the
+// leaf's, and a search that knows the first `from` characters equal
+// starts behind them.
+int nam_compare_with_record_from(std::string_view key, const name_info* info, const nam_sym_table& table,
+                                 std::size_t from, std::size_t* common) {
+  const char* path = table.text_at(info->sym_table_index);
+  const std::size_t path_size = info->path_size;
+  const std::string_view leaf = info->name;
+  const std::size_t size = path_size + leaf.size();
+  std::size_t i = from;
+  if (i < path_size)
+    if (const int d = pass_equal(key, path, 0, path_size, &i); d != 0) {
+      *common = i;
+      return d;
+    }
+  if (i >= path_size && i < size)
+    if (const int d = pass_equal(key, leaf.data(), path_size, size, &i); d != 0) {
+      *common = i;
+      return d;
+    }
   *common = i;
+  // Short of the name's end the key has ended: a key of 1,024 characters
+  // equals a longer name cut to that length.
+  if (i < size) return key.size() >= NAM_MAX_NAME ? 0 : -1;
   return i < key.size() ? 1 : 0;
 }
 
@@ -295,9 +330,16 @@ nam_place nam_find_place(std::string_view key, nam_tree_node* root, const nam_sy
   nam_place place{nullptr, nullptr, false};
   std::size_t low = 0, high = 0;
   for (nam_tree_node* node = root; node != nullptr;) {
-    // Both children are fetched while the record is compared.
-    __builtin_prefetch(node->left);
-    __builtin_prefetch(node->right);
+    // While the record is compared, the memory is asked for the next two
+    // levels: the children's records and the grandchildren.  The children
+    // themselves were asked for one level up, so reading their links
+    // mostly finds them at hand.
+    for (const nam_tree_node* child : {node->left, node->right}) {
+      if (child == nullptr) continue;
+      __builtin_prefetch(child->info);
+      __builtin_prefetch(child->left);
+      __builtin_prefetch(child->right);
+    }
     std::size_t common = 0;
     const int c = nam_compare_with_record_from(key, node->info, table, std::min(low, high), &common);
     if (c == 0) {

@@ -1,6 +1,8 @@
 // The balanced tree of names: order, insertion, removal with its rotations,
 // and what removing a record does to its classes, chains and fan lists.
 
+#include <cctype>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <strings.h>
@@ -210,6 +212,85 @@ TEST_F(TreeTest, RenumberingFollowsTheTreeOrder) {
   }
   EXPECT_EQ(orders, (std::vector<std::uint32_t>{1, 2, 3, 4}));
   EXPECT_EQ(nam_find_db(id)->next_insertion_order, 4u);
+}
+
+// The comparison of every search against a plain reference: the key beside
+// the record's path and leaf, folded character by character.  The cases put
+// the first difference at either side of an eight-byte step, in the path or
+// the leaf, differences of letter case alone before and after it, a key
+// that ends inside the path or the leaf or runs past the name, the null
+// path, texts that repeat (a word read a byte off would match), and keys
+// at the length limit.  Every search start at or below the
+// equal prefix gives the same sign and the same equal prefix.
+TEST(SearchCompare, MatchesTheFoldedTextsFromEveryStart) {
+  struct Case {
+    std::string path, leaf, key;
+  };
+  const std::string long_path = "|" + std::string(1010, 'k') + "|";
+  const std::vector<Case> cases = {
+      {"|top|Unit1_1:4|", "n3", "|top|Unit1_1:4|n3"},
+      {"|top|Unit1_1:4|", "n3", "|TOP|unit1_1:4|N3"},
+      {"|top|Unit1_1:4|", "n3", "|top|Unit1_1:4|n4"},
+      {"|top|Unit1_1:4|", "n3", "|top|Unit1_1:4|n"},
+      {"|top|Unit1_1:4|", "n3", "|top|Unit1_1:4|n30"},
+      {"|top|Unit1_1:4|", "n3", "|top|Unit1_1:4"},
+      {"|top|Unit1_1:4|", "n3", "|top|Un"},
+      {"|top|Unit1_1:4|", "n3", "|top|Unit2_1:4|n3"},
+      {"|top|Unit1_1:4|", "n3", "|top|unIt1_1:5|n3"},
+      {"|abcdefg|", "h", "|abcdefg|i"},
+      {"|abcdefg|", "h", "|abcdefG|H"},
+      {"|abcdef|", "gh", "|abcdefg|h"},
+      {"|abcdefghijklmno|", "p", "|abcdefghijklmnP|p"},
+      {"|abcdefghijklmno|", "p", "|ABCDEFGhijklmno_p"},
+      {"|abcdefghijklmno|", "p", "|abcdefghijklmno|"},
+      {"|abcdefgh|", "ijklmnopqrstu", "|abcdefgh|ijklmnopqrstU"},
+      {"|abcdefgh|", "ijklmnopqrstu", "|abcdefgh|ijklmnopqrstv"},
+      {"|abcdefgh|", "ijklmnopqrstu", "|abcdefgh|ijklmnopqrst"},
+      {"|abcdefgh|", "abababababababab", "|abcdefgh|babababababababa"},
+      {"|abababab|", "abababab", "|babababa|babababa"},
+      {"|a[1]|", "b", "|a{1}|b"},
+      {"&null_hpath&", "Plain", "plain"},
+      {"&null_hpath&", "plain", "plaiN2"},
+      {"&null_hpath&", "plain", "|plain"},
+      {long_path, std::string(30, 'x'), long_path + std::string(30, 'x')},
+      {long_path, std::string(30, 'x'), long_path + std::string(11, 'x') + "y"},
+      {long_path, std::string(30, 'x'), long_path + std::string(12, 'X')},
+      {long_path, "ab", long_path + "aB"},
+  };
+  auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (const Case& c : cases) {
+    nam_sym_table table;
+    table.hpaths.assign(c.path.begin(), c.path.end());
+    table.hpaths.push_back('\0');
+    name_info record;
+    record.path_size = static_cast<std::uint16_t>(c.path == NAM_NULL_HPATH ? 0 : c.path.size());
+    record.name = c.leaf;
+    // The reference: the full name cut to 1,024 characters, and a key of
+    // that length equal to any name it begins.
+    const std::string full = (record.path_size == 0 ? std::string() : c.path) + c.leaf;
+    const std::string key = c.key.substr(0, NAM_MAX_NAME);
+    const std::string name = full.substr(0, NAM_MAX_NAME);
+    std::size_t equal = 0;
+    while (equal < key.size() && equal < name.size() &&
+           std::tolower(static_cast<unsigned char>(key[equal])) == std::tolower(static_cast<unsigned char>(name[equal])))
+      ++equal;
+    int expected = 0;
+    if (equal < key.size() && equal < name.size())
+      expected = std::tolower(static_cast<unsigned char>(key[equal])) - std::tolower(static_cast<unsigned char>(name[equal]));
+    else if (equal < name.size() && key.size() < NAM_MAX_NAME)
+      expected = -1;
+    else if (equal < key.size())
+      expected = 1;
+    for (std::size_t from = 0; from <= equal; ++from) {
+      std::size_t common = SIZE_MAX;
+      const int got = nam_compare_with_record_from(key, &record, table, from, &common);
+      ASSERT_EQ(sign(got), sign(expected)) << c.key.substr(0, 40) << " from " << from;
+      ASSERT_EQ(common, equal) << c.key.substr(0, 40) << " from " << from;
+    }
+    if (key.size() < NAM_MAX_NAME && name.size() < NAM_MAX_NAME) {
+      EXPECT_EQ(sign(nam_stricmp(key, name)), sign(expected)) << c.key.substr(0, 40);
+    }
+  }
 }
 
 }  // namespace

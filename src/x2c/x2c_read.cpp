@@ -360,8 +360,8 @@ class Fields {
   // it is read, and their drivers' records at the next refill, when the
   // slots have had a batch's time to arrive and the reader is still a
   // batch or more behind.
-  static constexpr uint32_t kRing = 64;  // a power of two
-  static constexpr uint32_t kBatch = 16;
+  static constexpr uint32_t kRing = 128;  // a power of two
+  static constexpr uint32_t kBatch = 32;
   static constexpr uint32_t kLow = kRing - kBatch;  // fields kept read ahead of the reader at least
   static_assert(kLow >= 2 * kBatch);
 

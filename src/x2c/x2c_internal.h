@@ -335,10 +335,17 @@ void x2c_reserve_names(size_t n);
 // Hints for a lookup to come: the name index's hash of a name, a request
 // for the index slot where its lookup starts, and (once that slot has had
 // time to arrive) one for its newest driver's record.  They change nothing
-// but what is in the cache.
-uint64_t x2c_name_hash(std::string_view name);
-void x2c_fetch_name_slot(uint64_t hash);
-void x2c_fetch_name_driver(uint64_t hash);
+// but what is in the cache.  The hash is in line: the reader hashes every
+// net its look ahead reads.
+inline uint64_t x2c_name_hash(std::string_view name) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h ^ (h >> 29);
+}
+// The slots and drivers are asked for n hashes at once (a batch of the
+// look ahead).
+void x2c_fetch_name_slots(const uint64_t* hashes, size_t n);
+void x2c_fetch_name_drivers(const uint64_t* hashes, size_t n);
 // x2c_find_primitive of p's name, through p's own entry in the table.
 x2c_primitive* x2c_newest_of(const x2c_primitive* p);
 // The netlist is complete: names and drivers no longer change, so each

@@ -268,13 +268,36 @@ inline int hot_record_type(std::string_view keyword) {
   }
 }
 
+int port_type_of(std::string_view name);
+
+// The rows of the ports of one byte (most are), made once from port_type_of.
+const std::array<int8_t, 256>& one_byte_ports() {
+  static const std::array<int8_t, 256> rows = [] {
+    std::array<int8_t, 256> r{};
+    for (int c = 0; c < 256; ++c) {
+      const char b = static_cast<char>(c);
+      r[static_cast<size_t>(c)] = static_cast<int8_t>(port_type_of(std::string_view(&b, 1)));
+    }
+    return r;
+  }();
+  return rows;
+}
+
+// x2c_get_port_type in line: every PIN line asks it.
+inline int port_type(std::string_view name) {
+  static const std::array<int8_t, 256>& one_byte = one_byte_ports();
+  if (name.size() == 1) return one_byte[static_cast<unsigned char>(name[0])];
+  return port_type_of(name);
+}
+
 // The fields of the text in turn.  A large netlist's fields are read a few
 // lines ahead of the reader, so that the nets its PIN lines name are asked
 // for in the cache before the reader looks them up: each pin names a net
 // filed far back, and its index slot and driver's record are otherwise
 // each waited for in turn.  Only a hint: what the look ahead asked for
-// changes nothing but what is in the cache.  The line and column counts
-// are those after the field the reader took last.
+// changes nothing but what is in the cache.  The line count is that after
+// the field the reader took last, and so is the column count once the
+// reading is done (finish: nothing reads it before).
 class Fields {
  public:
   void reset(std::string_view text) {
@@ -285,15 +308,21 @@ class Fields {
     tail_ = 0;
     index_ = 0;
     pin_line_ = false;
-    hashed_ = false;
     asked_ = 0;
     scanner_.reset();
+  }
+  // The column count after the field taken last (unchanged when none was).
+  void finish() const {
+    if (!ahead_)
+      x2c_char_count = static_cast<long>(next_.pos) - next_.column_origin;
+    else if (head_ != 0)
+      x2c_char_count = ring_[(head_ - 1) & (kRing - 1)].column;
   }
   // The next field; false at the text's end (or a NUL byte before a field).
   bool take(std::string_view* field, bool* end_of_line) {
     if (!ahead_) {
       const Field f = scan_field(text_.data(), text_.size(), next_);
-      publish(next_.line, static_cast<long>(next_.pos) - next_.column_origin);
+      x2c_line_count = next_.line;
       if (field != nullptr) *field = f.text;
       *end_of_line = f.eol;
       return f.found;
@@ -301,15 +330,19 @@ class Fields {
     if (tail_ - head_ <= kLow) refill();
     const Token& t = ring_[head_ & (kRing - 1)];
     ++head_;
-    publish(t.line, t.column);
+    x2c_line_count = t.line;
     if (field != nullptr) *field = std::string_view(t.text, t.size);
     *end_of_line = t.eol;
-    hashed_ = t.hashed;
-    hash_ = t.hash;
     return t.found;
   }
-  // The index hash of the field taken last, when the look ahead made it.
-  const uint64_t* hash_of_last() const { return ahead_ && hashed_ ? &hash_ : nullptr; }
+  // The index hash of the field taken last, when the look ahead made it
+  // (read from the ring, where it stays until the next field is taken).
+  bool hash_of_last(uint64_t* hash) const {
+    if (!ahead_) return false;
+    const Token& t = ring_[(head_ - 1) & (kRing - 1)];
+    *hash = t.hash;
+    return t.hashed;
+  }
 
  private:
   struct Token {
@@ -327,19 +360,15 @@ class Fields {
   // it is read, and their drivers' records at the next refill, when the
   // slots have had a batch's time to arrive and the reader is still a
   // batch or more behind.
-  static constexpr uint32_t kRing = 64;  // a power of two
-  static constexpr uint32_t kBatch = 16;
+  static constexpr uint32_t kRing = 128;  // a power of two
+  static constexpr uint32_t kBatch = 32;
   static constexpr uint32_t kLow = kRing - kBatch;  // fields kept read ahead of the reader at least
   static_assert(kLow >= 2 * kBatch);
 
-  static void publish(long line, long column) {
-    x2c_line_count = line;
-    x2c_char_count = column;
-  }
   // Reads fields ahead until the ring is full (kept out of line: it runs
   // once for every kRing - kLow fields).
   __attribute__((noinline)) void refill() {
-    for (uint32_t k = 0; k < asked_; ++k) x2c_fetch_name_driver(asked_hash_[k]);
+    if (asked_ != 0) x2c_fetch_name_drivers(asked_hash_.data(), asked_);
     uint32_t asked = 0;
     const char* const bytes = text_.data();
     const size_t size = text_.size();
@@ -389,11 +418,11 @@ class Fields {
       } else if (index == 3 && pin_line && !text.empty() && text.size() <= X2C_NAME_LIMIT) {
         t.hash = x2c_name_hash(text);
         t.hashed = true;
-        x2c_fetch_name_slot(t.hash);
         asked_hash_[asked++] = t.hash;
       }
       index = eol ? 0 : index + 1;
     }
+    if (asked != 0) x2c_fetch_name_slots(asked_hash_.data(), asked);
     tail_ = tail;
     asked_ = asked;
     next_ = Place{pos, line, origin};
@@ -410,8 +439,6 @@ class Fields {
   uint32_t tail_ = 0;  // fields read
   int index_ = 0;      // the next field's place in its line
   bool pin_line_ = false;
-  bool hashed_ = false;
-  uint64_t hash_ = 0;
   // The hashes of the nets read by the last refill.
   std::array<uint64_t, kRing> asked_hash_{};
   uint32_t asked_ = 0;
@@ -452,11 +479,27 @@ std::string_view sanitized(std::string_view name) {
   return kept;
 }
 
-void x2c_read_to_end_of_record(bool end_of_line) {
-  bool eol = end_of_line;
+// The fields left on a line, passed over (out of line: most records end
+// with their last field read).
+__attribute__((noinline)) void read_rest_of_record() {
+  bool eol = false;
   while (!eol) {
     if (!x2c_get_token(nullptr, &eol)) break;
   }
+}
+
+inline void x2c_read_to_end_of_record(bool end_of_line) {
+  if (!end_of_line) read_rest_of_record();
+}
+
+// A record's name set from the text: a short name into an empty string (as
+// a record's names start) by the plain append rather than the general
+// assignment.
+inline void set_name(std::string& to, std::string_view name) {
+  if (to.empty())
+    to.append(name.data(), name.size());
+  else
+    to.assign(name.data(), name.size());
 }
 
 // Number of fields left on the line, consumed.
@@ -593,7 +636,7 @@ x2c_primitive* find_or_make_net(std::string_view net, int pins, const uint64_t* 
   x2c_primitive* q = hash != nullptr ? x2c_find_name(net, *hash) : x2c_find_name(net);
   if (q == nullptr) {
     q = x2c_allocate_primitive(pins);
-    q->name = net;
+    set_name(q->name, net);
     q->line = static_cast<int32_t>(x2c_line_count);
     x2c_add_primitive(q);
   }
@@ -610,7 +653,7 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
   std::string_view net;
   bool valid = false;
   if (!eol && x2c_get_token(&port_name, &eol)) {
-    int port = x2c_get_port_type(port_name);
+    int port = port_type(port_name);
     if (port == 0) {
       x2c_syntax_error("Unknown port type \"%s\"", std::string(port_name).c_str());
       x2c_read_to_end_of_record(eol);
@@ -622,7 +665,8 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
         x2c_syntax_error("Port type \"%s\" doesn't agree with port name \"%s\"", std::string(direction).c_str(),
                          std::string(port_name).c_str());
       } else if (!eol && x2c_get_token(&net, &eol)) {
-        const uint64_t* hash = fields.hash_of_last();
+        uint64_t net_hash = 0;
+        const uint64_t* hash = fields.hash_of_last(&net_hash) ? &net_hash : nullptr;
         if (net.size() > X2C_NAME_LIMIT) {
           net = sanitized(net);
           hash = nullptr;
@@ -641,7 +685,7 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
         if (x2c_port_info[port].direction == 0) {
           if (x2c_type_ignored(p->type) ||
               (x2c_primitive_info[p->type].class_flags & x2c_port_info[port].class_mask) != 0) {
-            p->name = net;
+            set_name(p->name, net);
           } else {
             x2c_primitive* buffer = find_or_make_net(net, 1, hash);
             buffer->line = p->line;
@@ -755,7 +799,7 @@ int x2c_process_sym_record(bool end_of_line) {
   p->line = static_cast<int32_t>(sym_line);
   x2c_primitive_cold& cold = p->cold();
   cold.sym_line = p->line;
-  cold.instance_name = sanitized(instance);
+  set_name(cold.instance_name, sanitized(instance));
   p->type = x2c_get_primitive_type(type_name);
   bool dropped = false;
   if (p->type == 0) {
@@ -1075,19 +1119,7 @@ int x2c_get_primitive_type(std::string_view name) {
   return names.find(name);
 }
 
-int x2c_get_port_type(std::string_view name) {
-  // A port of one byte (most are) by a table of the answers below.
-  static const std::array<int8_t, 256> one_byte = [] {
-    std::array<int8_t, 256> rows{};
-    for (int c = 0; c < 256; ++c) {
-      const char b = static_cast<char>(c);
-      rows[static_cast<size_t>(c)] = static_cast<int8_t>(port_type_of(std::string_view(&b, 1)));
-    }
-    return rows;
-  }();
-  if (name.size() == 1) return one_byte[static_cast<unsigned char>(name[0])];
-  return port_type_of(name);
-}
+int x2c_get_port_type(std::string_view name) { return port_type(name); }
 
 namespace {
 
@@ -1164,6 +1196,7 @@ int x2c_load_xnf_text(std::string_view text, const char* file) {
         break;
     }
   }
+  fields.finish();
   fields.reset({});
   if (result != 0) {
     if (!x2c_xnf_generated_by_lca2xnf || !x2c_found_lcanet_record) {

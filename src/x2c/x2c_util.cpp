@@ -161,11 +161,7 @@ class NameIndex {
       return;
     }
   }
-  static uint64_t hash(std::string_view name) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return h ^ (h >> 29);
-  }
+  static uint64_t hash(std::string_view name) { return x2c_name_hash(name); }
   // Files p under its name; p becomes the name's newest driver when
   // driver is set.
   Entry& file(x2c_primitive* p, bool driver) { return file(p, driver, hash(p->name)); }
@@ -630,9 +626,12 @@ x2c_primitive* x2c_find_name(std::string_view name, uint64_t hash) {
 
 void x2c_reserve_names(size_t n) { by_name.reserve(n); }
 
-uint64_t x2c_name_hash(std::string_view name) { return NameIndex::hash(name); }
-void x2c_fetch_name_slot(uint64_t hash) { by_name.fetch_slot(hash); }
-void x2c_fetch_name_driver(uint64_t hash) { by_name.fetch_driver(hash); }
+void x2c_fetch_name_slots(const uint64_t* hashes, size_t n) {
+  for (size_t k = 0; k < n; ++k) by_name.fetch_slot(hashes[k]);
+}
+void x2c_fetch_name_drivers(const uint64_t* hashes, size_t n) {
+  for (size_t k = 0; k < n; ++k) by_name.fetch_driver(hashes[k]);
+}
 
 x2c_primitive* x2c_newest_of(const x2c_primitive* p) {
   if (names_frozen) return p->newest;

@@ -502,6 +502,33 @@ TEST_F(Xnf, FieldsReadAheadAtEveryPlaceOfAWindow) {
   EXPECT_EQ(records(lines + 1), small);
 }
 
+// The column count the reading leaves is that after the field it took last,
+// whether the fields were read in turn or ahead (a large text), also when it
+// stops at an error with fields still read ahead.
+TEST_F(Xnf, ColumnCountAfterTheLastFieldTaken) {
+  std::string big = kHeader;
+  for (int k = 0; big.size() < X2C_PINS_AHEAD_FROM + 1000; ++k)
+    big += "SYM, f" + std::to_string(k) + ", BUF\nPIN, I, I, f" + std::to_string(k > 0 ? k - 1 : 0) +
+           "\nPIN, O, O, f" + std::to_string(k) + "\nEND\n";
+  const struct {
+    const char* tail;
+    int result;
+    long column;
+  } cases[] = {
+      {"EOF\n", 1, 1},     {"EOF", 1, 4},        {"EOF\r\n", 1, 1},         {"EOF, x", 1, 7},
+      {"EOF,", 1, 5},       {"EOF\n  ", 1, 3},   {"EOF\nZZZ, y, z\n", 0, 5},  // stops after ZZZ
+  };
+  for (const auto& c : cases) {
+    for (const bool large : {false, true}) {
+      SCOPED_TRACE(std::string(c.tail) + (large ? " (large)" : ""));
+      const std::string text = (large ? big : std::string(kHeader)) + c.tail;
+      ASSERT_EQ(large, text.size() >= X2C_PINS_AHEAD_FROM);
+      EXPECT_EQ(load_exact(text), c.result);
+      EXPECT_EQ(x2c_char_count, c.column);
+    }
+  }
+}
+
 TEST_F(Xnf, MissingFileIsFatal) {
   x2c_begin();
   EXPECT_EQ(x2c_load_xnf("/nonexistent/dir/design"), 0);

@@ -139,10 +139,23 @@ enum : int { PH_TPD_ARR, PH_TPD_REQ, PH_TCO_ARR_A, PH_TCO_ARR_B, PH_TCO_REQ_B, P
 tape tapes[PH_SEARCHES][3];
 int replay_depth = 0;
 tape* recording = nullptr;
+// The lengths of each tape when last dropped, with the port counts of its
+// netlist: a recording over a netlist of those counts reserves them, so that
+// its tape is written in one block, not grown and copied step by step (the
+// storage itself goes with the tapes).
+struct tape_size {
+  std::int64_t iports = -1, oports = -1;
+  std::size_t ops = 0, charges = 0;
+};
+tape_size last_sizes[PH_SEARCHES][3];
 
 void drop_tapes() {
-  for (auto& row : tapes)
-    for (tape& t : row) t = tape{};
+  for (int id = 0; id < PH_SEARCHES; ++id)
+    for (int s = 0; s < 3; ++s) {
+      tape& t = tapes[id][s];
+      if (t.state == tape::READY) last_sizes[id][s] = {tpr_iport_total, tpr_oport_total, t.ops.size(), t.charges.size()};
+      t = tape{};
+    }
 }
 
 inline void emit(op_kind kind, tpr_cell* c, int port, int a = 0, int b = 0) {
@@ -684,6 +697,10 @@ void search(int id, int s, F&& run) {
   } guard{t};
   t.ops.clear();
   t.charges.clear();
+  if (const tape_size& last = last_sizes[id][s]; last.iports == tpr_iport_total && last.oports == tpr_oport_total) {
+    t.ops.reserve(last.ops);
+    t.charges.reserve(last.charges);
+  }
   recording = &t;
   run();
   guard.done = true;

@@ -104,6 +104,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
           r.run_name.function_name + (r.run_name.args.empty() ? std::string() : "/" + r.run_name.args);
       if (r.aggregate_name == "median") {
         times_[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+        for (const auto& [key, c] : r.counters) counters_[name][key] = c.value;
         medians_.insert(name);
       } else if (r.aggregate_name.empty() && medians_.count(name) == 0) {
         times_[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
@@ -118,11 +119,19 @@ class MedianReporter : public benchmark::ConsoleReporter {
   bool has(const std::string& name) const { return times_.count(name) != 0; }
   double real(const std::string& name) const { return has(name) ? times_.at(name).first : 0; }
   double cpu(const std::string& name) const { return has(name) ? times_.at(name).second : 0; }
+  // The median of a benchmark's counter over its repetitions; 0 without one.
+  double counter(const std::string& name, const std::string& key) const {
+    const auto it = counters_.find(name);
+    if (it == counters_.end()) return 0;
+    const auto c = it->second.find(key);
+    return c == it->second.end() ? 0 : c->second;
+  }
 
  private:
   std::function<void(const MedianReporter&)> finish_;
   std::map<std::string, std::pair<double, double>> times_;
   std::set<std::string> medians_;
+  std::map<std::string, std::map<std::string, double>> counters_;
 };
 
 // The verdict of two benchmarks the reporter kept, ours against the

@@ -15,6 +15,7 @@
 // the same in every repetition.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -345,11 +346,67 @@ void BM_CellWouldBeLegal(benchmark::State& state) {
   state.counters["legal"] = legal;
 }
 
-// range(0): -1 entering and leaving the guide; 0 or 4 a guide run at that level.
+// The preparation of a guide run's rounds at `level`: the path weights and quotas.
+void prepare_rounds(int level) {
+  tpr_init(0);
+  tpr_compute_routing_delay(level);
+  tpr_compute_conn_weight(level);
+  tpr_compute_path_weight();
+  tpr_compute_quota(0);
+}
+
+// The slack rounds a guide run at `level` makes over the part.
+int rounds_of(std::int32_t part, int level) {
+  fit_bme_tpr_enter(part);
+  prepare_rounds(level);
+  int rounds = 0;
+  for (int i = 1; i <= tpr_max_iteration; ++i) {
+    rounds = i;
+    tpr_compute_slack();
+    if (tpr_check_slack(0) == 1) break;
+    tpr_allocate_slack(0);
+  }
+  fit_bme_tpr_exit();
+  return rounds;
+}
+
+// Wall and CPU clocks, in microseconds.
+struct clocks {
+  double wall, cpu;
+};
+clocks now() {
+  timespec w{}, c{};
+  clock_gettime(CLOCK_MONOTONIC, &w);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c);
+  return {w.tv_sec * 1e6 + w.tv_nsec / 1e3, c.tv_sec * 1e6 + c.tv_nsec / 1e3};
+}
+
+// One slack round after the run's preparation, replayed or searched afresh: its times.
+clocks timed_round(std::int32_t part, int level, bool replayed) {
+  fit_bme_tpr_enter(part);
+  std::optional<tpr_replay_scope> scope;
+  if (replayed) scope.emplace();
+  prepare_rounds(level);
+  const clocks start = now();
+  tpr_compute_slack();
+  const clocks end = now();
+  scope.reset();
+  fit_bme_tpr_exit();
+  return {end.wall - start.wall, end.cpu - start.cpu};
+}
+
+// range(0): -1 entering and leaving the guide; 0 or 4 a guide run at that
+// level.  After each timed run, untimed by the library, its floor is timed
+// beside it: a searched round and the replayed rounds the run makes (see
+// BM_SlackRound); the counters floor_wall and floor_cpu hold its mean a
+// repetition, so that the run and its floor share the machine's states.
 void BM_Guide(benchmark::State& state) {
   const std::int32_t part = placed_design();
   const int level = static_cast<int>(state.range(0));
+  const int rounds = level < 0 ? 0 : rounds_of(part, level);
   int result = 0;
+  clocks floor{0, 0};
+  std::int64_t runs = 0;
   for (auto _ : state) {
     if (level < 0) {
       result = fit_bme_tpr_enter(part);
@@ -362,12 +419,20 @@ void BM_Guide(benchmark::State& state) {
     result = tpr_guide(level);
     state.PauseTiming();
     fit_bme_tpr_exit();
+    const clocks searched = timed_round(part, level, false), replayed = timed_round(part, level, true);
+    floor.wall += searched.wall + rounds * replayed.wall;
+    floor.cpu += searched.cpu + rounds * replayed.cpu;
+    ++runs;
     state.ResumeTiming();
   }
   close_chip();
   db_end();
   state.SetLabel(level < 0 ? "tpr_enter" : level == 0 ? "tpr_guide(0)" : "tpr_guide(4)");
   state.counters["result"] = result;
+  if (runs > 0) {
+    state.counters["floor_wall"] = floor.wall / static_cast<double>(runs);
+    state.counters["floor_cpu"] = floor.cpu / static_cast<double>(runs);
+  }
 }
 
 // One slack round of the guide at range(0)'s level (Tpd, Tsu, Tco and
@@ -384,23 +449,7 @@ std::map<int, int> rounds_made;
 void BM_SlackRound(benchmark::State& state) {
   const std::int32_t part = placed_design();
   const int level = static_cast<int>(state.range(0));
-  auto prepare = [level] {
-    tpr_init(0);
-    tpr_compute_routing_delay(level);
-    tpr_compute_conn_weight(level);
-    tpr_compute_path_weight();
-    tpr_compute_quota(0);
-  };
-  fit_bme_tpr_enter(part);
-  prepare();
-  int rounds = 0;
-  for (int i = 1; i <= tpr_max_iteration; ++i) {
-    rounds = i;
-    tpr_compute_slack();
-    if (tpr_check_slack(0) == 1) break;
-    tpr_allocate_slack(0);
-  }
-  fit_bme_tpr_exit();
+  const int rounds = rounds_of(part, level);
   rounds_made[level] = rounds;
   const bool replayed = state.range(1) != 0;
   for (auto _ : state) {
@@ -408,7 +457,7 @@ void BM_SlackRound(benchmark::State& state) {
     fit_bme_tpr_enter(part);
     std::optional<tpr_replay_scope> scope;
     if (replayed) scope.emplace();
-    prepare();
+    prepare_rounds(level);
     state.ResumeTiming();
     tpr_compute_slack();
     state.PauseTiming();
@@ -466,10 +515,13 @@ int main(int argc, char** argv) {
                   level, floor / 1000, r.real(searched) / 1000, rounds, r.real(replayed) / 1000, tpr_max_iteration,
                   floor / random, r.real(guide) / floor);
       // The run beside its floor, wall and CPU: the target of a run held
-      // to what the analysis it must repeat costs.
-      const double cpu_floor = r.cpu(searched) + rounds * r.cpu(replayed);
+      // to what the analysis it must repeat costs, the floor timed beside
+      // each run (the medians above come from other moments of the machine).
+      const double beside = r.counter(guide, "floor_wall"), beside_cpu = r.counter(guide, "floor_cpu");
+      std::printf("guide run at level %d: floor timed beside each run %.1f ms, the run at %.2fx that floor\n", level,
+                  beside / 1000, beside > 0 ? r.real(guide) / beside : 0.0);
       bench_verdict::print_times("guide run at level " + std::to_string(level) + " beside its floor", r.real(guide) / 1000,
-                                 floor / 1000, r.cpu(guide) / 1000, cpu_floor / 1000, 1.25);
+                                 beside / 1000, r.cpu(guide) / 1000, beside_cpu / 1000, 1.25);
     }
   });
 }

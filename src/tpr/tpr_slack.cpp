@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 
 #include "tpr/tpr_internal.h"
 
@@ -128,10 +129,44 @@ struct op {
   tpr_cell* c;
 };
 
+// The steps of a tape, appended one by one: an append is a store and a
+// count while there is room, the growth out of line, so that recording
+// adds little to the searches it records.
+template <class T>
+class steps {
+ public:
+  void push_back(const T& x) {
+    if (size_ == capacity_) [[unlikely]]
+      grow(size_ + 1);
+    data_[size_++] = x;
+  }
+  T& back() { return data_[size_ - 1]; }
+  const T& operator[](std::size_t k) const { return data_[k]; }
+  const T* begin() const { return data_.get(); }
+  const T* end() const { return data_.get() + size_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+  void reserve(std::size_t n) {
+    if (n > capacity_) grow(n);
+  }
+
+ private:
+  [[gnu::noinline]] void grow(std::size_t n) {
+    const std::size_t capacity = std::max({n, 2 * capacity_, std::size_t{64}});
+    auto data = std::make_unique_for_overwrite<T[]>(capacity);
+    std::copy(data_.get(), data_.get() + size_, data.get());
+    data_ = std::move(data);
+    capacity_ = capacity;
+  }
+  std::unique_ptr<T[]> data_;
+  std::size_t size_ = 0, capacity_ = 0;
+};
+
 struct tape {
   enum : int { EMPTY, READY, UNUSABLE } state = EMPTY;
-  std::vector<op> ops;
-  std::vector<std::int32_t> charges;  // the charges of the OP_CHARGE steps one by one
+  steps<op> ops;
+  steps<std::int32_t> charges;  // the charges of the OP_CHARGE steps one by one
 };
 // A tape per search of a pass and requirement record.
 enum : int { PH_TPD_ARR, PH_TPD_REQ, PH_TCO_ARR_A, PH_TCO_ARR_B, PH_TCO_REQ_B, PH_TCO_REQ_A, PH_TSU_ARR, PH_TSU_REQ,
@@ -139,10 +174,24 @@ enum : int { PH_TPD_ARR, PH_TPD_REQ, PH_TCO_ARR_A, PH_TCO_ARR_B, PH_TCO_REQ_B, P
 tape tapes[PH_SEARCHES][3];
 int replay_depth = 0;
 tape* recording = nullptr;
+// The lengths of each tape when last dropped, with the port counts of its
+// netlist: a recording over a netlist of those counts reserves them, so that
+// its tape is written in one block, not grown and copied step by step (the
+// storage itself goes with the tapes).
+struct tape_size {
+  std::int64_t iports = -1, oports = -1;
+  std::size_t ops = 0, charges = 0;
+};
+tape_size last_sizes[PH_SEARCHES][3];
 
 void drop_tapes() {
-  for (auto& row : tapes)
-    for (tape& t : row) t = tape{};
+  for (int id = 0; id < PH_SEARCHES; ++id)
+    for (int s = 0; s < 3; ++s) {
+      tape& t = tapes[id][s];
+      if (t.state == tape::READY)
+        last_sizes[id][s] = {tpr_iport_total, tpr_oport_total, t.ops.size(), t.charges.size()};
+      t = tape{};
+    }
 }
 
 inline void emit(op_kind kind, tpr_cell* c, int port, int a = 0, int b = 0) {
@@ -155,7 +204,7 @@ inline void emit(op_kind kind, tpr_cell* c, int port, int a = 0, int b = 0) {
 inline void charge(int n) {
   tpr_charge(n);
   if (recording == nullptr) return;
-  std::vector<op>& ops = recording->ops;
+  steps<op>& ops = recording->ops;
   if (ops.empty() || ops.back().kind != OP_CHARGE)
     ops.push_back({OP_CHARGE, 0, 0, 0, 0, static_cast<std::int32_t>(recording->charges.size()), 0, nullptr});
   ops.back().n += n;
@@ -684,6 +733,11 @@ void search(int id, int s, F&& run) {
   } guard{t};
   t.ops.clear();
   t.charges.clear();
+  const tape_size& last = last_sizes[id][s];
+  if (last.iports == tpr_iport_total && last.oports == tpr_oport_total) {
+    t.ops.reserve(last.ops);
+    t.charges.reserve(last.charges);
+  }
   recording = &t;
   run();
   guard.done = true;

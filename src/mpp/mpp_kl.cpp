@@ -265,7 +265,9 @@ void mpp_net_update(int net, int cell, int from, int to, mpp_partition* p) {
   n->binding[0] = n->cell_count[1] > 0 ? MPP_INFINITE_BINDING : n->cell_count[0];
   n->binding[1] = n->cell_count[3] > 0 ? MPP_INFINITE_BINDING : n->cell_count[2];
   const int na = n->binding[0], nb = n->binding[1];
-  if ((oa != na || ob != nb) && std::min({oa, na, ob, nb}) <= mpp_max_gain)
+  // The members' vectors hold levels below mpp_max_gain; a change whose
+  // every level lies at or above it leaves them all as they are.
+  if ((oa != na || ob != nb) && std::min({oa, na, ob, nb}) < mpp_max_gain)
     mpp_net_gain_update(net, cell, p, oa, na, ob, nb);
   if (to == 0 || to == 2) {
     const int own = n->binding[to / 2], other = n->binding[1 - to / 2];
@@ -349,7 +351,8 @@ void mpp_net_gain_update(int net, int cell, mpp_partition* p, int oa, int na, in
   // level its vector holds: the changes of each side are worked out once,
   // and a side without any leaves its cells as they are.
   side_change change_a, change_b;
-  mpp_clear_clique_visits();
+  // The clique marks matter only where there are cliques.
+  if (mpp_first_clique != nullptr) mpp_clear_clique_visits();
   const mpp_clique* moved = mpp_cell[cell]->clique;
   auto moving = [&](int m) { return moved != nullptr ? mpp_cell[m]->clique == moved : m == cell; };
   int count = 0;

@@ -51,16 +51,6 @@ void add_gain(int cell, int level, int delta) {
   g = static_cast<std::int16_t>(g + delta);
 }
 
-// rescore on a vector already at hand.
-void rescore_own(std::int16_t* gain, int state, int w, int oa, int na, int ob, int nb) {
-  const bool side_a = state == 0;
-  const int level[4] = {side_a ? oa : ob, (side_a ? ob : oa) + 1, side_a ? na : nb, (side_a ? nb : na) + 1};
-  const int delta[4] = {-w, w, w, -w};
-  const int n = mpp_max_gain;
-  for (int i = 0; i < 4; ++i)
-    if (level[i] < n) gain[level[i]] = static_cast<std::int16_t>(gain[level[i]] + delta[i]);
-}
-
 // Gives a net's new binding numbers to one free unit of it.
 void rescore(int cell, int state, int w, int oa, int na, int ob, int nb) {
   const bool side_a = state == 0;
@@ -275,7 +265,9 @@ void mpp_net_update(int net, int cell, int from, int to, mpp_partition* p) {
   n->binding[0] = n->cell_count[1] > 0 ? MPP_INFINITE_BINDING : n->cell_count[0];
   n->binding[1] = n->cell_count[3] > 0 ? MPP_INFINITE_BINDING : n->cell_count[2];
   const int na = n->binding[0], nb = n->binding[1];
-  if ((oa != na || ob != nb) && std::min({oa, na, ob, nb}) <= mpp_max_gain)
+  // The members' vectors hold levels below mpp_max_gain; a change whose
+  // every level lies at or above it leaves them all as they are.
+  if ((oa != na || ob != nb) && std::min({oa, na, ob, nb}) < mpp_max_gain)
     mpp_net_gain_update(net, cell, p, oa, na, ob, nb);
   if (to == 0 || to == 2) {
     const int own = n->binding[to / 2], other = n->binding[1 - to / 2];
@@ -294,15 +286,77 @@ void mpp_net_update(int net, int cell, int from, int to, mpp_partition* p) {
   }
 }
 
+namespace {
+
+// What rescore does to every free unit of one side for one net change: the
+// levels inside the vector whose changes do not cancel, with their summed
+// changes, the lowest level first: it decides the way the vector moved.
+// Worked out when the first free cell of the side is met.
+struct side_change {
+  int count = -1;  // not yet worked out
+  int level[4];
+  int delta[4];
+};
+
+void work_out(side_change* c, int state, int w, int oa, int na, int ob, int nb) {
+  const bool side_a = state == 0;
+  const int level[4] = {side_a ? oa : ob, (side_a ? ob : oa) + 1, side_a ? na : nb, (side_a ? nb : na) + 1};
+  const int delta[4] = {-w, w, w, -w};
+  const int n = mpp_max_gain;
+  int count = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (level[i] >= n) continue;
+    int j = 0;
+    while (j < count && c->level[j] != level[i]) ++j;
+    if (j == count) {
+      c->level[count] = level[i];
+      c->delta[count++] = 0;
+    }
+    c->delta[j] += delta[i];
+  }
+  int kept = 0, lowest = -1;
+  for (int j = 0; j < count; ++j) {
+    if (c->delta[j] == 0) continue;
+    c->level[kept] = c->level[j];
+    c->delta[kept] = c->delta[j];
+    if (lowest < 0 || c->level[kept] < c->level[lowest]) lowest = kept;
+    ++kept;
+  }
+  if (lowest > 0) {
+    std::swap(c->level[0], c->level[lowest]);
+    std::swap(c->delta[0], c->delta[lowest]);
+  }
+  c->count = kept;
+}
+
+// Applies a side's changes to one vector (16-bit levels wrap as rescore's
+// single steps do) and re-sorts the cell the way its lowest changed level
+// moved, as rescore_direction finds it.
+void apply_side_change(const side_change& c, mpp_heap* heap, int cell, std::int16_t* gain) {
+  if (c.count == 0) return;
+  for (int i = 0; i < c.count; ++i)
+    gain[c.level[i]] = static_cast<std::int16_t>(gain[c.level[i]] + c.delta[i]);
+  const std::int16_t after = gain[c.level[0]];
+  const auto before = static_cast<std::int16_t>(after - c.delta[0]);
+  mpp_heap_rekey(heap, cell, after > before ? 1 : -1);
+}
+
+}  // namespace
+
 void mpp_net_gain_update(int net, int cell, mpp_partition* p, int oa, int na, int ob, int nb) {
   const mpp_cell_t* n = mpp_cell[net];
   const int w = mpp_net_weight(n);
-  mpp_clear_clique_visits();
+  const bool plain_levels = mpp_max_gain <= kMaxLevels;
+  // A free cell of its own changes only where the net's change reaches a
+  // level its vector holds: the changes of each side are worked out once,
+  // and a side without any leaves its cells as they are.
+  side_change change_a, change_b;
+  // The clique marks matter only where there are cliques.
+  if (mpp_first_clique != nullptr) mpp_clear_clique_visits();
   const mpp_clique* moved = mpp_cell[cell]->clique;
   auto moving = [&](int m) { return moved != nullptr ? mpp_cell[m]->clique == moved : m == cell; };
   int count = 0;
   const int* members = mpp_pair_members(net, &count);
-  const bool plain_levels = mpp_max_gain <= kMaxLevels;
   for (int k = 0; k < count; ++k) {
     const int m = members[k];
     mpp_cell_t* mc = mpp_cell[m];
@@ -325,11 +379,11 @@ void mpp_net_gain_update(int net, int cell, mpp_partition* p, int oa, int na, in
     // state its flags give first, rescored and re-sorted the way its
     // vector moved.
     if (f & MPP_AF) {
-      rescore_own(mc->gain, 0, w, oa, na, ob, nb);
-      mpp_heap_rekey(p->af_heap, m, rescore_direction(mc->gain, 0, w, oa, na, ob, nb));
+      if (change_a.count < 0) work_out(&change_a, 0, w, oa, na, ob, nb);
+      apply_side_change(change_a, p->af_heap, m, mc->gain);
     } else if (!(f & MPP_AL)) {
-      rescore_own(mc->gain, 2, w, oa, na, ob, nb);
-      mpp_heap_rekey(p->bf_heap, m, rescore_direction(mc->gain, 2, w, oa, na, ob, nb));
+      if (change_b.count < 0) work_out(&change_b, 2, w, oa, na, ob, nb);
+      apply_side_change(change_b, p->bf_heap, m, mc->gain);
     }
   }
   if (!moving(net) && (n->flags & (MPP_AF | MPP_BF))) mpp_update_net_member(p, net, w, oa, na, ob, nb);

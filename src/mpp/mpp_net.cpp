@@ -84,60 +84,84 @@ bool view_assigned_elsewhere(const unit_view& mv, int out, const mpp_cell_t* sou
   return assigned_elsewhere(mpp_cell[out], source, a, b);
 }
 
-// The net flags a net collects while its units are counted.
-struct net_scan {
-  bool noc = false, lock_a = false, lock_b = false, member_a = false, member_b = false, nhd = false;
-};
-
 void set_flag(std::uint32_t& flags, std::uint32_t bit, bool on) { flags = on ? flags | bit : flags & ~bit; }
+
+// The four states inside the pair counted at once: a unit's AF, AL, BF and
+// BL bits pick the word that adds one to each of its states' 16-bit
+// fields (AF lowest).  The state bits lie together, BL lowest.
+static_assert(MPP_BL == 1u << 24 && MPP_BF == 1u << 25 && MPP_AL == 1u << 26 && MPP_AF == 1u << 27);
+constexpr int kSideShift = 24;
+constexpr std::uint64_t side_counts_of(unsigned bits) {
+  return ((bits & 8u) ? 1ull : 0) | ((bits & 4u) ? 1ull << 16 : 0) | ((bits & 2u) ? 1ull << 32 : 0) |
+         ((bits & 1u) ? 1ull << 48 : 0);
+}
+constexpr std::uint64_t kSideCounts[16] = {
+    side_counts_of(0),  side_counts_of(1),  side_counts_of(2),  side_counts_of(3),
+    side_counts_of(4),  side_counts_of(5),  side_counts_of(6),  side_counts_of(7),
+    side_counts_of(8),  side_counts_of(9),  side_counts_of(10), side_counts_of(11),
+    side_counts_of(12), side_counts_of(13), side_counts_of(14), side_counts_of(15)};
+constexpr int kFieldLimit = 0xFFFF;  // units a field holds before it is added up
+
+void add_fields(int* count, std::uint64_t fields) {
+  for (int s = 0; s < 4; ++s) count[s] += static_cast<int>((fields >> (16 * s)) & 0xFFFF);
+}
 
 void count_net(int i, int a, int b) {
   mpp_cell_t* src = mpp_cell[i];
   // The counts and flags gather in locals and are stored once: the pair
   // list's growth could otherwise make every step store and reload them.
   int count[5] = {};
-  auto add_unit = [&](std::uint32_t f) {
-    for (int s = 0; s < 5; ++s) count[s] += (f & kStateFlag[s]) != 0;
-  };
   const std::uint32_t f = src->flags;
-  add_unit(f);
+  for (int s = 0; s < 5; ++s) count[s] += (f & kStateFlag[s]) != 0;
   mpp_clear_clique_visits();
   if (src->clique != nullptr) mpp_mark_clique(src->clique);
   const bool src_out = (f & MPP_CL) != 0;
   const bool feeds_oe = (f & MPP_FEEDS_OE_OUTPUT) != 0;
-  net_scan s;
+  bool noc = false;
+  // The units' state bits gather by OR: a lock or a member on a side is a
+  // bit of `any`; a unit on both sides sets bit 24 of `both` (its A bits
+  // folded onto 26, its B bits onto 24, 26 shifted onto 24).
+  std::uint32_t any = 0, both = 0;
+  std::uint64_t fields = 0;
+  int in_fields = 0;
   const int n = src->outputs.count;
   const int* items = src->outputs.items;
   const unit_view* views = unit_views.data();
   for (int k = 0; k < n; ++k) {
     const int out = items[k];
     const unit_view& m = views[out];
+    const std::uint32_t mf = m.flags;
     // Every member inside the pair joins the net's pair list, clique
     // members each, in the order of the outputs.
-    if (m.flags & kStateBits) pair_list.push_back(out);
+    if (mf & kStateBits) pair_list.push_back(out);
     if (m.clique != nullptr) {
       if (mpp_clique_visited(m.clique)) continue;
       mpp_mark_clique(m.clique);
     }
-    add_unit(m.flags);
-    const bool m_out = (m.flags & MPP_CL) != 0;
-    if (!s.noc) s.noc = feeds_oe || src_out != m_out || (src_out && view_assigned_elsewhere(m, out, src, a, b));
-    s.lock_a = s.lock_a || (m.flags & MPP_AL) != 0;
-    s.lock_b = s.lock_b || (m.flags & MPP_BL) != 0;
-    const bool ma = on_a(m.flags), mb = on_b(m.flags);
-    s.member_a = s.member_a || ma;
-    s.member_b = s.member_b || mb;
-    s.nhd = s.nhd || (ma && mb);
+    fields += kSideCounts[(mf >> kSideShift) & 15u];
+    count[4] += (mf & MPP_CL) != 0;
+    if (++in_fields == kFieldLimit) {
+      add_fields(count, fields);
+      fields = 0;
+      in_fields = 0;
+    }
+    const bool m_out = (mf & MPP_CL) != 0;
+    if (!noc) noc = feeds_oe || src_out != m_out || (src_out && view_assigned_elsewhere(m, out, src, a, b));
+    any |= mf;
+    const std::uint32_t sides = mf | (mf >> 1);
+    both |= sides & (sides >> 2);
   }
+  add_fields(count, fields);
   for (int k = 0; k < 5; ++k) src->cell_count[k] = count[k];
+  const bool member_a = on_a(any), member_b = on_b(any);
   const bool src_only_a = on_a(f) && !on_b(f), src_only_b = on_b(f) && !on_a(f);
-  const bool locked_a = s.lock_a || (src_only_a && (f & MPP_UL));
-  const bool locked_b = s.lock_b || (src_only_b && (f & MPP_UL));
+  const bool locked_a = (any & MPP_AL) != 0 || (src_only_a && (f & MPP_UL));
+  const bool locked_b = (any & MPP_BL) != 0 || (src_only_b && (f & MPP_UL));
   std::uint32_t flags = f;
   set_flag(flags, MPP_NL, locked_a && locked_b);
-  set_flag(flags, MPP_NOC, s.noc);
-  set_flag(flags, MPP_NC, (s.member_a && src_only_b) || (s.member_b && src_only_a) || (s.member_a && s.member_b));
-  set_flag(flags, MPP_NHD, (on_a(f) && on_b(f)) || s.nhd);
+  set_flag(flags, MPP_NOC, noc);
+  set_flag(flags, MPP_NC, (member_a && src_only_b) || (member_b && src_only_a) || (member_a && member_b));
+  set_flag(flags, MPP_NHD, (on_a(f) && on_b(f)) || (both & MPP_BL) != 0);
   src->flags = flags;
   src->binding[0] = count[1] > 0 ? MPP_INFINITE_BINDING : count[0];
   src->binding[1] = count[3] > 0 ? MPP_INFINITE_BINDING : count[2];

@@ -489,6 +489,49 @@ TEST_F(MppEngine, EveryNetsCountsAndFlagsFollowItsMembersRecords) {
   EXPECT_GT(unplaced_units, 0);
 }
 
+// A net with more units in one state than a 16-bit count holds (the
+// counting adds the states up in 16-bit parts): every state's count, the
+// binding numbers and the net flags come out whole.  The cell table holds
+// fewer cells than that, so the fan-out lists one sink in each state many
+// times over, each entry counted as a unit.
+TEST_F(MppEngine, ANetWithMoreUnitsInOneStateThanSixteenBitsHoldIsCountedWhole) {
+  constexpr int kFreeOnA = 65600, kEachOther = 100;
+  constexpr int kEntries = kFreeOnA + 4 * kEachOther;
+  start_cells(6);
+  start_chips(6, 3);
+  roomy_chips(10);
+  const int src = cell();
+  int sink[5] = {};
+  // Free on A, fixed on A, free on B, fixed on B, outside the pair.
+  for (int state = 0; state < 5; ++state) {
+    sink[state] = cell();
+    mpp_cell_t* c = mpp_cell[sink[state]];
+    c->inputs = {1, 1, mpp_alloc_of<int>(MPP_POOL_MPPID, 2)};
+    c->inputs.items[0] = src;
+    place(sink[state], state == 4 ? 3 : 1 + state / 2, state == 1 || state == 3);
+  }
+  place(src, 1);
+  mpp_cell_list& out = mpp_cell[src]->outputs;
+  out = {0, kEntries, mpp_alloc_of<int>(MPP_POOL_MPPID, kEntries + 1)};
+  int expected[5] = {1, 0, 0, 0, 0};  // the source, free on side A
+  for (int k = 0; k < kEntries; ++k) {
+    const int state = k < kFreeOnA ? 0 : 1 + (k - kFreeOnA) / kEachOther;
+    out.items[out.count++] = sink[state];
+    ++expected[state];
+  }
+  partition(1, 2);
+  const mpp_cell_t* net = mpp_cell[src];
+  for (int s = 0; s < 5; ++s) EXPECT_EQ(net->cell_count[s], expected[s]) << "state " << s;
+  EXPECT_EQ(net->binding[0], MPP_INFINITE_BINDING);
+  EXPECT_EQ(net->binding[1], MPP_INFINITE_BINDING);
+  EXPECT_NE(net->flags & MPP_NL, 0u) << "fixed units on both sides";
+  EXPECT_NE(net->flags & MPP_NC, 0u) << "units on both sides";
+  EXPECT_NE(net->flags & MPP_NOC, 0u) << "units outside the pair";
+  EXPECT_EQ(net->flags & MPP_NHD, 0u) << "no unit on both sides";
+  mpp_partition_free(&p_);
+  free_model();
+}
+
 TEST_F(MppEngine, HeapMisuseIsAnInternalErrorAndAFreedSlotIsTakenAgain) {
   mpp_internal_to_debug = 1;
   start_cells(2);

@@ -199,8 +199,15 @@ void BM_InvertFloor(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_DragOverwriteAndUndo)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_DragFloor)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// The drag and its floor each spend most of a step (about 0.1 ms) in the
+// same walk of the row's 7,900 pages after the Undo, about a megabyte of
+// page heads: twice a core's own cache.  A neighbour sharing the core or
+// the last-level cache for a while slows whichever of the two runs then by
+// half: with five repetitions of each, one such spell moved a median and
+// the ratio swung from 0.7x to 1.5x between whole runs.  Eleven short ones
+// of each, interleaved, keep the medians side by side.
+BENCHMARK(BM_DragOverwriteAndUndo)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(11);
+BENCHMARK(BM_DragFloor)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(11);
 // The invert and its floor both swing with the load of the machine by a
 // third from one repetition to the next: eleven of each, interleaved, for
 // medians that hold from run to run.

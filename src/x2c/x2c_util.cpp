@@ -112,32 +112,10 @@ std::vector<x2c_primitive*> free_records;
 // whose pins were fitted, for the next symbol read.
 x2c_pin_list spare_pins;
 std::array<std::vector<x2c_primitive*>, X2C_HASH_BUCKETS> buckets;  // oldest first
-// Whether the n bytes at a and b are the same.  Net names are short: up to
-// 16 bytes are compared in two loads of each side that may overlap (no
-// call out), a longer name by memcmp.
-inline bool same_bytes(const char* a, const char* b, size_t n) {
-  const auto load8 = [](const char* at) {
-    uint64_t w;
-    std::memcpy(&w, at, 8);
-    return w;
-  };
-  const auto load4 = [](const char* at) {
-    uint32_t w;
-    std::memcpy(&w, at, 4);
-    return w;
-  };
-  if (n >= 8) {
-    if (n > 16) return std::memcmp(a, b, n) == 0;
-    return ((load8(a) ^ load8(b)) | (load8(a + n - 8) ^ load8(b + n - 8))) == 0;
-  }
-  if (n >= 4) return ((load4(a) ^ load4(b)) | (load4(a + n - 4) ^ load4(b + n - 4))) == 0;
-  if (n == 0) return true;
-  // The first, middle and last bytes: every byte of up to three.
-  const size_t mid = n / 2;
-  return ((a[0] ^ b[0]) | (a[mid] ^ b[mid]) | (a[n - 1] ^ b[n - 1])) == 0;
-}
+
+// Names compared in line (a lookup compares the name it finds).
 inline bool same_name(const std::string& a, std::string_view b) {
-  return a.size() == b.size() && same_bytes(a.data(), b.data(), b.size());
+  return a.size() == b.size() && x2c_same_bytes(a.data(), b.data(), b.size());
 }
 
 // The index of exact names: entries in creation order (they never move),

@@ -644,18 +644,29 @@ void create_connected_pins() {
 
 // The netlist file's buffer: a netlist of 100,000 symbols is about 8 MB,
 // which the stream's own block of a few KB would hand to the system in
-// some two thousand writes.  Kept for the next netlist; the stream is
-// closed before the next one is opened.
+// some two thousand writes.  The records are gathered into it and handed
+// to the system a buffer at a time: a stream write for each record costs
+// several times the copy of its few dozen bytes.  Kept for the next
+// netlist; the stream is closed before the next one is opened.
 constexpr size_t kWriteBuffer = size_t{1} << 19;
-char* write_buffer() {
-  static char* const buffer = new char[kWriteBuffer];
+unsigned char* write_buffer() {
+  static unsigned char* const buffer = new unsigned char[kWriteBuffer];
   return buffer;
 }
 
 bool write_records(std::FILE* file) {
-  // Before the stream's first write, as the buffer must be.
-  std::setvbuf(file, write_buffer(), _IOFBF, kWriteBuffer);
+  // The stream unbuffered (the records are gathered here), before its
+  // first write, as the setting must be.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   if (ge_fwrite_header(file, kCnfFileType) != 0) return false;
+  constexpr size_t kGather = kWriteBuffer;
+  unsigned char* const gather = write_buffer();
+  size_t gathered = 0;
+  const auto write_gathered = [&] {
+    const bool written = gathered == 0 || std::fwrite(gather, 1, gathered, file) == gathered;
+    gathered = 0;
+    return written;
+  };
   for (const x2c_cnf_node& n : nodes) {
     const int32_t type = get32(n.record, 0);
     const bool valid = type >= 1 && type < DB_NUMBER_OF_TYPES &&
@@ -663,12 +674,23 @@ bool write_records(std::FILE* file) {
                        ((db_record_info_array[type].flags & DB_VARIABLE_LENGTH) != 0 ||
                         static_cast<int64_t>(n.record.size()) == db_record_info_array[type].size);
     if (!valid) {
+      // The records before it are written, as each one was.
+      if (!write_gathered()) return false;
       x2c_internal_error("x2ccnf", __LINE__, "Bad call to x2c_write_cnf_record");
       return false;
     }
-    if (std::fwrite(n.record.data(), 1, n.record.size(), file) != n.record.size()) return false;
+    const size_t size = n.record.size();
+    if (size > kGather - gathered) {
+      if (!write_gathered()) return false;
+      if (size > kGather) {
+        if (std::fwrite(n.record.data(), 1, size, file) != size) return false;
+        continue;
+      }
+    }
+    std::memcpy(gather + gathered, n.record.data(), size);
+    gathered += size;
   }
-  return true;
+  return write_gathered();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -341,6 +342,30 @@ inline uint64_t x2c_name_hash(std::string_view name) {
   uint64_t h = 1469598103934665603ull;  // FNV-1a
   for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   return h ^ (h >> 29);
+}
+// Whether the n bytes at a and b are the same.  Net names are short: up to
+// 16 bytes are compared in two loads of each side that may overlap (no
+// call out), a longer name by memcmp.
+inline bool x2c_same_bytes(const char* a, const char* b, size_t n) {
+  const auto load8 = [](const char* at) {
+    uint64_t w;
+    std::memcpy(&w, at, 8);
+    return w;
+  };
+  const auto load4 = [](const char* at) {
+    uint32_t w;
+    std::memcpy(&w, at, 4);
+    return w;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    return ((load8(a) ^ load8(b)) | (load8(a + n - 8) ^ load8(b + n - 8))) == 0;
+  }
+  if (n >= 4) return ((load4(a) ^ load4(b)) | (load4(a + n - 4) ^ load4(b + n - 4))) == 0;
+  if (n == 0) return true;
+  // The first, middle and last bytes: every byte of up to three.
+  const size_t mid = n / 2;
+  return ((a[0] ^ b[0]) | (a[mid] ^ b[mid]) | (a[n - 1] ^ b[n - 1])) == 0;
 }
 // The slots and drivers are asked for n hashes at once (a batch of the
 // look ahead).

@@ -117,6 +117,25 @@ inline Field scan_field(const char* text, size_t size, Place& at) {
   return f;
 }
 
+// scan_field for a text whose byte after its last is readable and a NUL
+// (a file read whole): that byte ends the loops, which then need no bound
+// check of their own.  A NUL within a field is one of its bytes, as there.
+inline Field scan_terminated_field(const char* text, size_t size, Place& at) {
+  size_t k = at.pos;
+  while ((kByteClass[static_cast<unsigned char>(text[k])] & kBlank) != 0) ++k;
+  Field f;
+  if (!begin_field(text, size, k, at, f)) return f;
+  const size_t from = k++;
+  for (;;) {
+    while ((kByteClass[static_cast<unsigned char>(text[k])] & (kFieldEnd | kFirstEnds)) == 0) ++k;
+    if (text[k] != '\0' || k >= size) break;
+    ++k;
+  }
+  f.text = std::string_view(text + from, k - from);
+  end_field(text, size, k, at, f);
+  return f;
+}
+
 // scan_field over a window of 64 bytes of the text whose blanks and field
 // ends are known as bit masks, made once for the window: a field (two
 // bytes on average, and a blank before it) is then found by two bit scans
@@ -300,8 +319,10 @@ inline int port_type(std::string_view name) {
 // reading is done (finish: nothing reads it before).
 class Fields {
  public:
-  void reset(std::string_view text) {
+  // terminated: the byte after the text is readable and a NUL.
+  void reset(std::string_view text, bool terminated = false) {
     text_ = text;
+    terminated_ = terminated;
     next_ = Place{0, x2c_line_count, -x2c_char_count};
     ahead_ = text.size() >= X2C_PINS_AHEAD_FROM;
     head_ = 0;
@@ -321,7 +342,8 @@ class Fields {
   // The next field; false at the text's end (or a NUL byte before a field).
   bool take(std::string_view* field, bool* end_of_line) {
     if (!ahead_) {
-      const Field f = scan_field(text_.data(), text_.size(), next_);
+      const Field f = terminated_ ? scan_terminated_field(text_.data(), text_.size(), next_)
+                                  : scan_field(text_.data(), text_.size(), next_);
       x2c_line_count = next_.line;
       if (field != nullptr) *field = f.text;
       *end_of_line = f.eol;
@@ -434,6 +456,7 @@ class Fields {
   FieldScanner scanner_;
   Place next_;  // where the next field to read ahead begins
   bool ahead_ = false;
+  bool terminated_ = false;
   std::array<Token, kRing> ring_{};
   uint32_t head_ = 0;  // fields taken (the ring's index of the next, kRing - 1 masked)
   uint32_t tail_ = 0;  // fields read
@@ -633,12 +656,14 @@ int x2c_process_pwr_record(bool end_of_line) {
 
 // hash: the net's index hash when the look ahead made it.
 x2c_primitive* find_or_make_net(std::string_view net, int pins, const uint64_t* hash = nullptr) {
-  x2c_primitive* q = hash != nullptr ? x2c_find_name(net, *hash) : x2c_find_name(net);
+  // Hashed once: a net not found yet is filed under the same hash.
+  const uint64_t h = hash != nullptr ? *hash : x2c_name_hash(net);
+  x2c_primitive* q = x2c_find_name(net, h);
   if (q == nullptr) {
     q = x2c_allocate_primitive(pins);
     set_name(q->name, net);
     q->line = static_cast<int32_t>(x2c_line_count);
-    x2c_add_primitive(q);
+    x2c_add_primitive(q, h);
   }
   return q;
 }
@@ -1158,9 +1183,13 @@ void x2c_set_primitive_attribute(x2c_primitive* p, std::string_view field) {
   }
 }
 
-int x2c_load_xnf_text(std::string_view text, const char* file) {
+namespace {
+
+// x2c_load_xnf_text; terminated: the byte after the text is readable and a
+// NUL.
+int load_text(std::string_view text, const char* file, bool terminated) {
   if (file != nullptr) x2c_xnf_filename = file;
-  fields.reset(text);
+  fields.reset(text, terminated);
   // About one net for every 80 bytes of netlist (a symbol, its pins and its
   // END), so that the name index starts about a quarter full.
   x2c_reserve_names(text.size() / 80);
@@ -1207,6 +1236,10 @@ int x2c_load_xnf_text(std::string_view text, const char* file) {
   return result;
 }
 
+}  // namespace
+
+int x2c_load_xnf_text(std::string_view text, const char* file) { return load_text(text, file, false); }
+
 int x2c_load_xnf(const char* xnf_path) {
   std::string path = xnf_path != nullptr ? xnf_path : "";
   const size_t slash = path.find_last_of('/');
@@ -1218,8 +1251,9 @@ int x2c_load_xnf(const char* xnf_path) {
     x2c_fatal_error(kX2cFOpenFailed, x2c_xnf_filename.c_str());
     return 0;
   }
-  // The whole file in one read into room of its size (no growing stream,
-  // no copy of its text, and room kept from the conversion before).
+  // The whole file in one read into room of its size and a NUL after it
+  // (no growing stream, no copy of its text, and room kept from the
+  // conversion before).
   file.seekg(0, std::ios::end);
   const std::streamoff size = file.tellg();
   file.seekg(0, std::ios::beg);
@@ -1229,8 +1263,11 @@ int x2c_load_xnf(const char* xnf_path) {
       char* text;
       size_t bytes;
       ~Room() { x2c_give_huge_room(text, bytes); }
-    } room{static_cast<char*>(x2c_take_huge_room(bytes)), bytes};
-    if (file.read(room.text, size)) return x2c_load_xnf_text(std::string_view(room.text, bytes), nullptr);
+    } room{static_cast<char*>(x2c_take_huge_room(bytes + 1)), bytes + 1};
+    if (file.read(room.text, size)) {
+      room.text[bytes] = '\0';
+      return load_text(std::string_view(room.text, bytes), nullptr, true);
+    }
   }
   // A file whose size cannot be asked (a pipe) is read as a stream.
   file.clear();
@@ -1238,5 +1275,5 @@ int x2c_load_xnf(const char* xnf_path) {
   std::ostringstream text;
   text << file.rdbuf();
   const std::string whole = text.str();
-  return x2c_load_xnf_text(whole, nullptr);
+  return load_text(whole, nullptr, true);  // a string's text ends in a NUL
 }

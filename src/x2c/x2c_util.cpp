@@ -112,6 +112,12 @@ std::vector<x2c_primitive*> free_records;
 // whose pins were fitted, for the next symbol read.
 x2c_pin_list spare_pins;
 std::array<std::vector<x2c_primitive*>, X2C_HASH_BUCKETS> buckets;  // oldest first
+
+// Names compared in line (a lookup compares the name it finds).
+inline bool same_name(const std::string& a, std::string_view b) {
+  return a.size() == b.size() && x2c_same_bytes(a.data(), b.data(), b.size());
+}
+
 // The index of exact names: entries in creation order (they never move),
 // found through an open-addressing table whose slots hold the entry's
 // number, a tag from the name's hash and the name's newest driver.  A
@@ -205,7 +211,7 @@ class NameIndex {
       if (s.entry == 0) return nullptr;
       if (s.tag != tag) continue;
       const std::string& text = s.driver != nullptr ? s.driver->name : entries_[s.entry - 1].first;
-      if (text == name) return &s;
+      if (same_name(text, name)) return &s;
     }
   }
   Slot* place(uint64_t h, uint32_t entry, x2c_primitive* driver) {
@@ -635,7 +641,7 @@ void x2c_fetch_name_drivers(const uint64_t* hashes, size_t n) {
 
 x2c_primitive* x2c_newest_of(const x2c_primitive* p) {
   if (names_frozen) return p->newest;
-  if (p->name_entry == nullptr || p->name_entry->first != p->name) return x2c_find_primitive(p->name.c_str());
+  if (p->name_entry == nullptr || !same_name(p->name_entry->first, p->name)) return x2c_find_primitive(p->name.c_str());
   for (x2c_primitive* q = p->name_entry->second; q != nullptr; q = q->same_name_next) {
     if (!x2c_type_ignored(q->type)) return q;
   }

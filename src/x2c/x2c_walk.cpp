@@ -201,6 +201,7 @@ int x2c_walk_pins(x2c_walk_hooks& hooks, x2c_primitive* p) {
 
 std::vector<x2c_primitive*> x2c_driver_chain(x2c_primitive* p) {
   std::vector<x2c_primitive*> chain;
+  chain.reserve(4);  // one room for a bus of a few drivers, not one for each size it grows through
   for (x2c_primitive* d = next_driver(x2c_newest_of(p)); d != nullptr; d = next_driver(d->same_name_next)) {
     chain.push_back(d);
   }

@@ -529,6 +529,75 @@ TEST_F(Xnf, ColumnCountAfterTheLastFieldTaken) {
   }
 }
 
+// A file read whole is scanned with the NUL put after its text ending the
+// loops: it gives the records, messages, lines and columns its text gives
+// read from memory, also for a NUL within a field or before one, and a
+// last line that ends inside a field, after a comma, a CR or blanks.
+TEST_F(Xnf, FileReadWholeGivesWhatItsTextGives) {
+  using namespace std::string_literals;
+  const std::string body =
+      "SYM, g1, AND\nPIN, 1, I, a\nPIN, 2, I, b, INV\nPIN, O, O, y\nEND\nEXT, a, I\nEXT, b, I\n";
+  const std::string cases[] = {
+      body + "EOF\n",
+      body + "EOF",
+      body + "EXT, y, O",
+      body + "EXT, y,",
+      body + "EXT, y\r",
+      body + "EOF\n  \t",
+      body + "SYM, g2, INV\nPIN, I, I, y\nPIN, O, O, z\0w\nEND\nEXT, z\0w, O\n"s,
+      body + "SYM, g2, INV\nPIN, I, I, y\nPIN, O, O,\0z\nEND\n"s,
+      body + "\0EXT, y, O\n"s,
+      body + "SYM, g2, INV\r\nPIN, I, I, y\rX\nPIN, O, O, z\r\nEND\r\nZZZ, q\n",
+      body + "SYM, g2, INV\nPIN, I, I, y\nPIN, O, O, z",
+  };
+  struct Outcome {
+    int result;
+    long line;
+    long column;
+    std::vector<std::string> messages;  // text and every location
+    std::vector<std::string> records;   // name, instance, pins' nets
+  };
+  const auto outcome = [&](int result) {
+    Outcome o{result, x2c_line_count, x2c_char_count, {}, {}};
+    for (const auto& m : shell_->messages) {
+      std::string shown = std::to_string(static_cast<int>(m.type)) + " " + m.text;
+      for (const auto& l : m.locations) shown += " @" + std::to_string(l.line) + ":" + std::to_string(l.column);
+      o.messages.push_back(shown);
+    }
+    for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
+      std::string r = p->name + "/" + p->cold().instance_name + "/" + std::to_string(p->line);
+      for (int k = 0; k < p->pin_count; ++k) {
+        const x2c_pin& pin = p->pins[static_cast<size_t>(k)];
+        r += " " + (pin.net != nullptr ? pin.net->name : "-") + ":" + std::to_string(pin.inverted);
+      }
+      o.records.push_back(r);
+    }
+    return o;
+  };
+  qls_test::TempDir dir;
+  const std::string path = dir.file("whole.xnf");
+  for (const std::string& tail : cases) {
+    const std::string text = kHeader + tail;
+    SCOPED_TRACE(tail.substr(body.size()));
+    x2c_begin();
+    shell_->clear();
+    const Outcome from_text = outcome(x2c_load_xnf_text(text, path.c_str()));
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << text;
+    }
+    x2c_begin();
+    shell_->clear();
+    const Outcome from_file = outcome(x2c_load_xnf(path.c_str()));
+    EXPECT_EQ(from_file.result, from_text.result);
+    EXPECT_EQ(from_file.line, from_text.line);
+    EXPECT_EQ(from_file.column, from_text.column);
+    EXPECT_EQ(from_file.messages, from_text.messages);
+    EXPECT_EQ(from_file.records, from_text.records);
+    EXPECT_GT(from_text.records.size(), 2u);
+  }
+}
+
 TEST_F(Xnf, MissingFileIsFatal) {
   x2c_begin();
   EXPECT_EQ(x2c_load_xnf("/nonexistent/dir/design"), 0);

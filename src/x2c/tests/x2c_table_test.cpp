@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -37,6 +39,28 @@ TEST(X2cHash, KeysAreSumsOfLittleEndianWordsModulo1009) {
   };
   for (const Case& c : cases) EXPECT_EQ(x2c_get_hash_key(c.name), c.key) << c.name;
   EXPECT_EQ(x2c_get_hash_key("AB"), 817);
+}
+
+// Names of every length up to past the longest compared in line, equal and
+// with one byte changed in each place (a high bit, a low bit): the loads
+// that overlap cover every byte and read none outside the names.
+TEST(X2cLookups, SameBytesSeesEveryByteOfAName) {
+  for (size_t n = 0; n <= 20; ++n) {
+    SCOPED_TRACE(n);
+    // Exact copies, so that a read past either end is caught.
+    std::unique_ptr<char[]> a(new char[n]), b(new char[n]);
+    for (size_t k = 0; k < n; ++k) a[k] = static_cast<char>('a' + k);
+    std::memcpy(b.get(), a.get(), n);
+    EXPECT_TRUE(x2c_same_bytes(a.get(), b.get(), n));
+    for (size_t k = 0; k < n; ++k) {
+      for (const int bit : {0x01, 0x80}) {
+        b[k] = static_cast<char>(a[k] ^ bit);
+        EXPECT_FALSE(x2c_same_bytes(a.get(), b.get(), n)) << "byte " << k << " bit " << bit;
+        EXPECT_FALSE(x2c_same_bytes(b.get(), a.get(), n)) << "byte " << k << " bit " << bit;
+        b[k] = a[k];
+      }
+    }
+  }
 }
 
 TEST(X2cLookups, PortsTypesAndKeywords) {

@@ -414,6 +414,17 @@ void olm_update_row_io(int e);
 void olm_update_column_io(int e);
 void olm_update_gh(int e);
 void olm_update_fast_gh(int e);
+// While one lives, the row lines' updates keep the PIA node each PIA
+// element they name resolves to, so that the many lines feeding one PIA
+// find it without its element, LAB and table again.  The node tables must
+// stay as they are meanwhile.
+class olm_row_line_links {
+ public:
+  olm_row_line_links();
+  ~olm_row_line_links();
+  olm_row_line_links(const olm_row_line_links&) = delete;
+  olm_row_line_links& operator=(const olm_row_line_links&) = delete;
+};
 void olm_update_gv(int e);
 void olm_update_peripheral_signal(int e);
 void olm_update_fast_input(int e);

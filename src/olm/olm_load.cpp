@@ -7,10 +7,11 @@
 // while the part and the 2x2 setting stay the same.  Also the configuration
 // bits of one connection for the assembler.
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <strings.h>
-#include <vector>
 
 #include "cmpw/cmp.h"
 #include "database/db.h"
@@ -38,6 +39,37 @@ constexpr std::uint32_t kParseNoMemory = 0x460D0010;
   if (failure == kParseBadHeader) olm_stop(OLM_F_HEADER, path);
   if (failure == kParseNoMemory) olm_stop(OLM_F_MEMORY);
   olm_stop(OLM_F_READ, path);
+}
+
+// The bytes of `f` from where it stands to its end.  Read straight into a
+// buffer of the file's size (one byte more, so that the read that finds the
+// end needs no growth) that nothing clears first; a file that has no size to
+// tell, or grows meanwhile, is read on in doubling steps.
+struct file_bytes {
+  std::unique_ptr<std::uint8_t[]> data;
+  std::size_t size = 0;
+};
+
+file_bytes read_whole_file(std::FILE* f) {
+  std::size_t capacity = 8192;
+  const long here = std::ftell(f);
+  if (here >= 0 && std::fseek(f, 0, SEEK_END) == 0) {
+    const long end = std::ftell(f);
+    if (std::fseek(f, here, SEEK_SET) == 0 && end > here) capacity = static_cast<std::size_t>(end - here) + 1;
+  }
+  file_bytes bytes{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[capacity]), 0};
+  for (;;) {
+    if (bytes.size == capacity) {
+      std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[2 * capacity]);
+      std::memcpy(grown.get(), bytes.data.get(), bytes.size);
+      bytes.data = std::move(grown);
+      capacity *= 2;
+    }
+    const std::size_t n = std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, f);
+    if (n == 0) break;
+    bytes.size += n;
+  }
+  return bytes;
 }
 
 // Frees the parser's record however the copy ends.
@@ -144,6 +176,7 @@ olm_update_fn update_of(int code) {
 }
 
 void build_nodes() {
+  const olm_row_line_links links;
   for (int e = 0; e < olm_num_elements; ++e) {
     advance_clock(e);
     const olm_update_fn update = update_of(olm_element_code(e));
@@ -223,13 +256,11 @@ void olm_read_maf(const char* name) {
   char path[GE_PATH_SIZE];
   olm_maf_path(path, name);
   mafp = olm_open_file(path, "rb");
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[8192];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, mafp)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+  const file_bytes bytes = read_whole_file(mafp);
   std::FILE* f = mafp;
   mafp = nullptr;
   olm_close_file(f, path);
-  olm_read_maf_image(bytes.data(), bytes.size(), path);
+  olm_read_maf_image(bytes.data.get(), bytes.size, path);
 }
 
 void olm_create_device(const char* name, int force_reload) {

@@ -3,11 +3,32 @@
 // linked to the nodes the element can drive.  Every destination is found in
 // its own table by its own coordinates.
 
+#include <algorithm>
+#include <vector>
+
 #include "olm/olm_internal.h"
 
 namespace {
 
 const olm_maf_element& element_of(int e) { return *olm_element_list[e]; }
+
+// olm_element_code in line for the elements it accepts; any other goes to
+// it, to be reported as it reports it.  The row lines alone have hundreds
+// of thousands of destinations on a large part.
+int code_of(int e) {
+  if (e >= 0 && e < olm_num_elements) {
+    const int type = olm_element_list[e]->element_type;
+    if (type >= 0 && type < olm_maf_header_read.element_types) return olm_element_type_array[type].type;
+  }
+  return olm_element_code(e);
+}
+
+// olm_row_col_to_lab in line likewise.
+int lab_of(int row, int col) {
+  if (row >= 0 && row < olm_number_of_rows && col >= 0 && col < olm_number_of_columns)
+    return row * olm_number_of_columns + col;
+  return olm_row_col_to_lab(row, col);
+}
 
 // The destination elements of e, with their codes.
 template <class F>
@@ -15,7 +36,7 @@ void each_destination(int e, F&& f) {
   const olm_maf_element& element = element_of(e);
   for (int k = 0; k < element.dest_count; ++k) {
     const int d = element.destinations[k];
-    f(olm_element_code(d), element_of(d));
+    f(code_of(d), element_of(d));
   }
 }
 
@@ -69,14 +90,14 @@ olm_io* column_io_at(const olm_maf_element& d) {
 }
 
 olm_pia* pia_at(const olm_maf_element& d) {
-  const int lab = olm_row_col_to_lab(d.row, d.column);
+  const int lab = lab_of(d.row, d.column);
   if (!(d.index >= 0 && d.index < olm_number_of_pia_per_lab))
     olm_check_failed("pia_index >= 0 && pia_index < olm_number_of_pia_per_lab", __LINE__, OLM_DEV);
   return olm_pia_array[lab][d.index];
 }
 
 olm_pia_input* pia_input_at(const olm_maf_element& d) {
-  const int lab = olm_row_col_to_lab(d.row, d.column);
+  const int lab = lab_of(d.row, d.column);
   if (!(d.index >= 0 && d.index < olm_pia_inputs_per_lab))
     olm_check_failed("pia_input_index >= 0 && pia_input_index < olm_pia_inputs_per_lab", __LINE__, OLM_DEV);
   return olm_pia_input_array[lab][d.index];
@@ -101,13 +122,36 @@ void put_next(T* (&slots)[N], T* node, const char* check, int line) {
   olm_check_failed(check, line, OLM_DEV);
 }
 
+// The PIA node of each PIA element a row line has named while an
+// olm_row_line_links lives (none yet: a null node), with the element's
+// column; empty otherwise.
+struct pia_link {
+  olm_pia* pia;
+  std::int32_t column;
+};
+std::vector<pia_link> pia_links;
+
 // A row line's destinations other than row lines; `fast` accepts PIAs and
 // peripheral signals only.
 void link_gh(olm_gh* gh, bool fast, int e) {
-  each_destination(e, [&](int code, const olm_maf_element& d) {
+  const olm_maf_element& element = element_of(e);
+  const std::size_t known = pia_links.size();
+  auto link_pia = [gh](int column, olm_pia* pia) { put_next(gh->pia[column], pia, "found", __LINE__); };
+  for (int k = 0; k < element.dest_count; ++k) {
+    const int dest = element.destinations[k];
+    if (static_cast<std::size_t>(dest) < known) {
+      const pia_link link = pia_links[static_cast<std::size_t>(dest)];
+      if (link.pia != nullptr) {
+        link_pia(link.column, link.pia);
+        continue;
+      }
+    }
+    const int code = code_of(dest);
+    const olm_maf_element& d = element_of(dest);
     if (code == OLM_PIA) {
       olm_pia* pia = pia_at(d);
-      put_next(gh->pia[d.column], pia, "found", __LINE__);
+      if (static_cast<std::size_t>(dest) < known) pia_links[static_cast<std::size_t>(dest)] = {pia, d.column};
+      link_pia(d.column, pia);
     } else if (code == OLM_ROW_IO && !fast) {
       put_next(gh->io, row_io_at(d), "pin_index < MAX_IO_FED_BY_SOURCE", __LINE__);
     } else if (is_peripheral(code)) {
@@ -120,7 +164,7 @@ void link_gh(olm_gh* gh, bool fast, int e) {
     } else {
       bad_destination(code, __LINE__);
     }
-  });
+  }
 }
 
 // The section of a line: -1 when it feeds PIAs in no column or in all,
@@ -259,6 +303,13 @@ void olm_update_column_io(int e) {
     gv->input_line = 1;
     count_gv_source(gv);
   });
+}
+
+olm_row_line_links::olm_row_line_links() { pia_links.assign(static_cast<std::size_t>(std::max(olm_num_elements, 0)), {nullptr, 0}); }
+
+olm_row_line_links::~olm_row_line_links() {
+  pia_links.clear();
+  pia_links.shrink_to_fit();
 }
 
 void olm_update_gh(int e) { update_row_line(e, false); }

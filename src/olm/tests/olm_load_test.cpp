@@ -227,6 +227,29 @@ TEST_F(OlmLoad, TheMafNameIsKeptWholeAndAPartWithoutOneIsNamed) {
 }
 
 // ---- Refused files and models ---------------------------------------------------------------------------
+// The row lines keep the PIA nodes they resolve while the model is built;
+// a load stopped among the lines (row 0's linked, a line of row 1 naming a
+// macrocell) must leave none of them to the next load, whose lines link to
+// its own nodes and dump as a first load does.
+TEST_F(OlmLoad, ALoadStoppedAmongTheRowLinesLeavesNoLinksToTheNext) {
+  Part bad = olm_part::two_section_part();
+  bad.maf.connect(bad.maf.find(olm_part::GH, 1, -1, 5), bad.maf.find(olm_part::MCELL, 1, 0, 0));
+  EXPECT_NE(load(bad).find("unexpected value 1 of 'type'"), std::string::npos);
+  olm_free_device_info();
+  ASSERT_EQ(load(olm_part::two_section_part()), "");
+  for (int r = 0; r < olm_number_of_rows; ++r)
+    for (int g = 0; g < olm_number_of_gh_per_row; ++g)
+      for (int c = 0; c < olm_number_of_columns; ++c)
+        for (const olm_pia* pia : olm_gh_array[r][g]->pia[c])
+          if (pia != nullptr) {
+            SCOPED_TRACE(testing::Message() << "line " << r << "/" << g << ", column " << c);
+            ASSERT_EQ(pia->column, c);
+            EXPECT_EQ(pia, olm_pia_array[olm_row_col_to_lab(pia->row, c)][pia->index]);
+          }
+  olm_dump_device("again");
+  EXPECT_EQ(dump_file("again"), qls_test::read_file(golden_dir + "two_section.dmp"));
+}
+
 struct LoadCase {
   const char* what;
   std::function<void(Part&)> change;

@@ -286,9 +286,14 @@ void BM_OutlinesBaseline(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
-BENCHMARK(BM_OutlinesBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
-BENCHMARK(BM_DragMoveOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+// From one repetition to the next a step's time and its baseline's swing
+// by up to twice on a loaded machine: with five repetitions of a second
+// each, a couple of slow or fast ones moved a median and the step's ratio
+// swung from 2.3x to 3.2x between whole runs of the same code.  Eleven
+// short ones of each, interleaved, keep the medians side by side.
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(11);
+BENCHMARK(BM_OutlinesBaseline)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(11);
+BENCHMARK(BM_DragMoveOnly)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(11);
 
 int main(int argc, char** argv) {
   print_digest();

@@ -289,22 +289,17 @@ inline int hot_record_type(std::string_view keyword) {
 
 int port_type_of(std::string_view name);
 
-// The rows of the ports of one byte (most are), made once from port_type_of.
-const std::array<int8_t, 256>& one_byte_ports() {
-  static const std::array<int8_t, 256> rows = [] {
-    std::array<int8_t, 256> r{};
+// x2c_get_port_type in line: every PIN line asks it.  A port of one byte
+// (most are) by a table of port_type_of's answers, made once.
+inline int port_type(std::string_view name) {
+  static const std::array<int8_t, 256> one_byte = [] {
+    std::array<int8_t, 256> rows{};
     for (int c = 0; c < 256; ++c) {
       const char b = static_cast<char>(c);
-      r[static_cast<size_t>(c)] = static_cast<int8_t>(port_type_of(std::string_view(&b, 1)));
+      rows[static_cast<size_t>(c)] = static_cast<int8_t>(port_type_of(std::string_view(&b, 1)));
     }
-    return r;
+    return rows;
   }();
-  return rows;
-}
-
-// x2c_get_port_type in line: every PIN line asks it.
-inline int port_type(std::string_view name) {
-  static const std::array<int8_t, 256>& one_byte = one_byte_ports();
   if (name.size() == 1) return one_byte[static_cast<unsigned char>(name[0])];
   return port_type_of(name);
 }
@@ -1128,8 +1123,6 @@ FoldedNames folded_names_of(const Row* rows) {
   for (int k = 1; k <= Rows; ++k) folded.add(names[static_cast<size_t>(k)], k);
   return folded;
 }
-
-int port_type_of(std::string_view name);
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 #include "nam/nam.h"
 
 struct asg_search_rows {
-  nam_names_list* names = nullptr;       // the query's entries
+  nam_names_block names;                 // the query's entries, ascending (the rows' texts point into it)
   std::vector<const char*> row_text;     // one per row: a name or a synonym's name
   std::vector<bool> synonym;             // set for the synonym rows
   int longest = 0;                       // the longest row in characters (a synonym row counts 4 more)
@@ -20,9 +20,11 @@ struct asg_search_rows {
 
 // The query of the List button: pattern, synonyms flag, required mask and
 // the type bits wanted (0x80 is added); with observable_only, the names
-// entered by the dialogs come in front.  False when a query failed.
+// entered by the dialogs come in front (the listing reads the block from
+// its last entry to its first).  False, and the block empty, when a query
+// failed.
 bool asg_search_query(nam_db_id id, const char* pattern, bool synonyms, bool observable_only, std::uint32_t types,
-                      nam_names_list** names);
+                      nam_names_block* names);
 // Sorts the entries and builds the rows; false when memory ran out.
 bool asg_search_build_rows(asg_search_rows* rows);
 // The row of a row's default name (the name a synonym row belongs to).

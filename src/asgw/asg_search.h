@@ -42,6 +42,12 @@ class asg_name_sorter {
     std::uint32_t key;   // offset of the name's key in the block (it ends in a zero byte)
     std::uint32_t item;  // the name's index
   };
+  // Where a name's key stood at one of its separators: the key of
+  // everything before the separator (a digit run's flag included).
+  struct separator {
+    std::uint32_t at;   // the separator's index in the name
+    std::uint32_t key;  // the key's length before it
+  };
   // Room for count more names of so many characters in all.
   void reserve(std::size_t count, std::size_t characters);
   // Keys the next name (followed by a NUL and kept until the sort); false,
@@ -53,11 +59,19 @@ class asg_name_sorter {
   bool sort(std::vector<std::uint32_t>* order);
 
  private:
+  // Moves the keys to a block of room bytes.
+  void grow(std::size_t room);
+
   std::unique_ptr<unsigned char[]> keys_;
   std::size_t room_ = 0, used_ = 0;
   std::vector<record> records_;
   std::vector<std::string_view> names_;
   bool failed_ = false;
+  // The name added last, where its key starts, and the key at each of its
+  // separators.
+  std::string_view last_name_;
+  std::size_t last_key_ = 0;
+  std::vector<separator> seps_;
 };
 // The indexes of names (each followed by a NUL) in that order, by their
 // keys; false when a key could not be made.

@@ -4,17 +4,21 @@
 // the rows with their synonyms) beside nam_read_ndb_file of the database's
 // .ndb; and the Timing Requirements dialog gathering 20,000 per-node
 // requirements from the assignment store and sorting them by tpd beside
-// acf_read_file of the .acf that holds them.  The repetitions of all
-// benchmarks run interleaved; the verdicts compare the medians' wall and
-// CPU times with their targets.
+// acf_read_file of the .acf that holds them.  Before the runs it prints a
+// digest of the listing's rows (their texts and which are synonyms), which
+// a speed-up must leave as it was.  The repetitions of all benchmarks run
+// interleaved; the verdicts compare the medians' wall and CPU times with
+// their targets.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bench_digest.h"
 #include "bench_verdict.h"
 #include "acf/acf.h"
 #include "asgw/asg_internal.h"
@@ -64,6 +68,33 @@ void BM_NamReadNdb(benchmark::State& state) {
     if (nam_read_ndb_file(kNdb.c_str(), &id) != NAME_OK) state.SkipWithError("the .ndb did not read");
     nam_close_names_db(id);
   }
+}
+
+// The listing the benchmark times, made once and digested row by row.
+void print_listing_digest() {
+  write_names_db();
+  nam_db_id id = NAM_NULL_DB_ID;
+  nam_read_ndb_file(kNdb.c_str(), &id);
+  nam_lock_names_db(id);
+  asg_search_rows list;
+  if (!asg_search_query(id, "*", true, false, 0x1 | 0x2 | 0x4 | 0x10 | 0x20, &list.names) || !asg_search_build_rows(&list)) {
+    std::printf("listing: the listing failed\n");
+  } else {
+    bench_digest::fnv d;
+    std::size_t synonyms = 0;
+    for (std::size_t k = 0; k < list.row_text.size(); ++k) {
+      d.step(list.synonym[k] ? 1 : 0);
+      d.bytes(list.row_text[k], std::strlen(list.row_text[k]) + 1);
+      synonyms += list.synonym[k] ? 1 : 0;
+    }
+    d.step(static_cast<std::uint64_t>(list.longest));
+    std::printf("listing: %zu rows (%zu synonyms), longest %d, digest %016llx\n", list.row_text.size(), synonyms,
+                list.longest, static_cast<unsigned long long>(d.value));
+  }
+  std::fflush(stdout);
+  asg_search_free_rows(&list);
+  nam_unlock_names_db(id);
+  nam_close_names_db(id);
 }
 
 void BM_SearchListing(benchmark::State& state) {
@@ -164,6 +195,7 @@ int answer_box(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
 int main(int argc, char** argv) {
   MwSetMessageBoxHook(answer_box);
   nam_qls_init(nullptr, nullptr, nullptr);
+  print_listing_digest();
   const int status = bench_verdict::run_with_verdicts(&argc, argv, finish);
   nam_qls_exit();
   return status;

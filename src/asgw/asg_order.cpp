@@ -56,8 +56,8 @@ class Sorter {
         low = std::min(low, b);
         high = std::max(high, b);
       }
-      if (low == high && low != 0) {  // one byte for all: on to the next
-        ++depth;
+      if (low == high && low != 0) {  // one byte for all: on to the first where they part
+        depth += 1 + shared_from(a, n, depth + 1);
         continue;
       }
       std::size_t start[256];
@@ -86,6 +86,28 @@ class Sorter {
   // A key is never read past its zero byte: the keys that end go to
   // bucket 0, which is not sorted further.
   std::size_t bucket(const Record& r, std::size_t depth) const { return keys_[r.key + depth]; }
+  // How many bytes from depth on every key of a[0, n) shares with the first
+  // (none past its end), eight at a time: the block holds eight bytes more
+  // after its last key.
+  std::size_t shared_from(const Record* a, std::size_t n, std::size_t depth) const {
+    const unsigned char* first = keys_ + a[0].key + depth;
+    std::size_t limit = std::strlen(reinterpret_cast<const char*>(first));
+    for (std::size_t i = 1; i < n && limit > 0; ++i) {
+      const unsigned char* other = keys_ + a[i].key + depth;
+      std::size_t k = 0;
+      for (; k < limit; k += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, first + k, 8);
+        std::memcpy(&y, other + k, 8);
+        if (x != y) {
+          k += static_cast<std::size_t>(__builtin_ctzll(x ^ y)) / 8;
+          break;
+        }
+      }
+      limit = std::min(limit, k);
+    }
+    return limit;
+  }
   // Keys compared from depth on (the bytes before are equal), then the names.
   bool less(const Record& x, const Record& y, std::size_t depth) const {
     const int c = std::strcmp(reinterpret_cast<const char*>(keys_ + x.key + depth),
@@ -115,6 +137,10 @@ namespace {
 // characters.
 std::size_t longest_key(std::size_t size) { return size * 2 + 8; }
 
+// The bytes the block keeps after its last key, which the sort reads a
+// word at a time.
+constexpr std::size_t kTail = 8;
+
 // What each byte is to the order: 0 a separator, 1 a digit, else the
 // letter's key byte (its upper case).
 struct CharClasses {
@@ -126,40 +152,62 @@ struct CharClasses {
 };
 constexpr CharClasses kClasses;
 
-// The key of name written at out (room for longest_key, without the zero
-// byte); its end, or nullptr for a digit run too long for its length.
-unsigned char* write_key(std::string_view name, unsigned char* out) {
+using Separator = asg_name_sorter::separator;
+
+// The key of name from index `from` on (a separator or the start lies just
+// before it) written at out, which follows `written` key bytes of what lies
+// before (room for longest_key, without the zero byte); each separator met
+// recorded in seps when given.  Returns its end, or nullptr for a digit run
+// too long for its length.
+unsigned char* write_key(std::string_view name, std::size_t from, unsigned char* out, std::size_t written,
+                         std::vector<Separator>* seps) {
   const auto* s = reinterpret_cast<const unsigned char*>(name.data());
   const std::size_t size = name.size();
-  for (std::size_t i = 0; i < size;) {
+  unsigned char* const base = out - written;
+  for (std::size_t i = from; i < size;) {
     const unsigned char k = kClasses.of[s[i]];
     if (k > 1) {
       *out++ = k;
       ++i;
     } else if (k == 1) {
-      std::size_t end = i + 1;
-      while (end < size && kClasses.of[s[end]] == 1) ++end;
-      std::size_t first = i;
-      while (first + 1 < end && s[first] == '0') ++first;
-      const std::size_t length = end - first;
+      // Leading zeros passed over (one digit stays), the digits copied
+      // behind a byte kept for the length, which is known at the run's end.
+      while (s[i] == '0' && i + 1 < size && kClasses.of[s[i + 1]] == 1) ++i;
+      unsigned char* const head = out++;
+      while (i < size && kClasses.of[s[i]] == 1) *out++ = s[i++];
+      const std::size_t length = static_cast<std::size_t>(out - head - 1);
       if (length > kLongestRun) return nullptr;
       if (length <= kShortRun) {
-        *out++ = static_cast<unsigned char>(0x60 + length);
+        *head = static_cast<unsigned char>(0x60 + length);
       } else {
-        *out++ = 0xFF;
-        *out++ = static_cast<unsigned char>(0x80 | (length >> 14));
-        *out++ = static_cast<unsigned char>(0x80 | ((length >> 7) & 0x7F));
-        *out++ = static_cast<unsigned char>(0x80 | (length & 0x7F));
+        std::memmove(head + 4, head + 1, length);
+        head[0] = 0xFF;
+        head[1] = static_cast<unsigned char>(0x80 | (length >> 14));
+        head[2] = static_cast<unsigned char>(0x80 | ((length >> 7) & 0x7F));
+        head[3] = static_cast<unsigned char>(0x80 | (length & 0x7F));
+        out += 3;
       }
-      std::memcpy(out, s + first, length);
-      out += length;
-      *out++ = end < size && kClasses.of[s[end]] == 0 ? 0x01 : 0x02;  // 0x01: a separator follows
-      i = end;
+      *out++ = i < size && kClasses.of[s[i]] == 0 ? 0x01 : 0x02;  // 0x01: a separator follows
     } else {
+      if (seps != nullptr) seps->push_back(Separator{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(out - base)});
       ++i;
     }
   }
   return out;
+}
+
+// How many characters two names share at their start, eight at a time.
+std::size_t shared_start(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return i + static_cast<std::size_t>(__builtin_ctzll(x ^ y)) / 8;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
 }
 
 }  // namespace
@@ -167,7 +215,7 @@ unsigned char* write_key(std::string_view name, unsigned char* out) {
 bool asg_name_order_key(std::string_view name, std::vector<unsigned char>* key) {
   const std::size_t at = key->size();
   key->resize(at + longest_key(name.size()));
-  unsigned char* end = write_key(name, key->data() + at);
+  unsigned char* end = write_key(name, 0, key->data() + at, 0, nullptr);
   if (end == nullptr) {
     key->resize(at);
     return false;
@@ -176,14 +224,18 @@ bool asg_name_order_key(std::string_view name, std::vector<unsigned char>* key) 
   return true;
 }
 
+// Moves the keys to a block of room bytes, left unset: only the bytes
+// written are read.
+void asg_name_sorter::grow(std::size_t room) {
+  auto keys = std::make_unique_for_overwrite<unsigned char[]>(room);
+  if (used_ != 0) std::memcpy(keys.get(), keys_.get(), used_);
+  keys_ = std::move(keys);
+  room_ = room;
+}
+
 void asg_name_sorter::reserve(std::size_t count, std::size_t characters) {
-  const std::size_t room = characters * 2 + count * 8;  // longest_key of each name
-  if (room > room_) {
-    auto keys = std::make_unique_for_overwrite<unsigned char[]>(room);
-    if (used_ != 0) std::memcpy(keys.get(), keys_.get(), used_);
-    keys_ = std::move(keys);
-    room_ = room;
-  }
+  const std::size_t room = characters * 2 + count * 8 + kTail;  // longest_key of each name
+  if (room > room_) grow(room);
   records_.reserve(count);
   names_.reserve(count);
 }
@@ -191,17 +243,26 @@ void asg_name_sorter::reserve(std::size_t count, std::size_t characters) {
 bool asg_name_sorter::add(std::string_view name) {
   names_.push_back(name);
   if (failed_) return false;
-  const std::size_t need = longest_key(name.size());
+  const std::size_t need = longest_key(name.size()) + kTail;
   if (room_ - used_ < need) {
     std::size_t room = std::max<std::size_t>(room_ * 2, 1 << 16);
     while (room - used_ < need) room *= 2;
-    // Left unset: only the bytes written are read.
-    auto keys = std::make_unique_for_overwrite<unsigned char[]>(room);
-    if (used_ != 0) std::memcpy(keys.get(), keys_.get(), used_);
-    keys_ = std::move(keys);
-    room_ = room;
+    grow(room);
   }
-  unsigned char* end = write_key(name, keys_.get() + used_);
+  // The key of the part before the last separator this name shares with
+  // the one added before is that name's: names of one path are keyed from
+  // their separator behind it on.
+  const std::size_t shared = shared_start(name, last_name_);
+  while (!seps_.empty() && seps_.back().at >= shared) seps_.pop_back();
+  std::size_t from = 0, copied = 0;
+  if (!seps_.empty()) {
+    from = seps_.back().at + 1;
+    copied = seps_.back().key;
+    std::memcpy(keys_.get() + used_, keys_.get() + last_key_, copied);
+  }
+  unsigned char* end = write_key(name, from, keys_.get() + used_ + copied, copied, &seps_);
+  last_name_ = name;
+  last_key_ = used_;
   if (end == nullptr || used_ > 0xFFFFFFFFu || names_.size() > 0xFFFFFFFFu) {
     failed_ = true;
     return false;
@@ -214,8 +275,9 @@ bool asg_name_sorter::add(std::string_view name) {
 
 bool asg_name_sorter::sort(std::vector<std::uint32_t>* order) {
   if (failed_) return false;
-  std::vector<record> scratch(records_.size());
-  Sorter(keys_.get(), names_).sort(records_.data(), records_.size(), 0, scratch.data());
+  if (used_ != 0) std::memset(keys_.get() + used_, 0, kTail);
+  auto scratch = std::make_unique_for_overwrite<record[]>(records_.size());
+  Sorter(keys_.get(), names_).sort(records_.data(), records_.size(), 0, scratch.get());
   order->resize(records_.size());
   for (std::size_t i = 0; i < records_.size(); ++i) (*order)[i] = records_[i].item;
   return true;

@@ -43,57 +43,40 @@ int asg_cmp_names(const void* a, const void* b) {
 // --- Rows -------------------------------------------------------------------------------------
 
 bool asg_search_query(nam_db_id id, const char* pattern, bool synonyms, bool observable_only, std::uint32_t types,
-                      nam_names_list** names) {
-  *names = nullptr;
+                      nam_names_block* names) {
+  *names = nam_names_block{};
   const std::uint32_t required = observable_only ? 0x40 : 0;
-  if (!nam_get_list_for_search_dlg_box(id, pattern, 0, synonyms ? 1 : 0, required, 0, 0x80 | types, names)) return false;
-  if (!observable_only) return true;
-  nam_names_list* entered = nullptr;
-  if (!nam_get_list_for_search_dlg_box(id, pattern, 0, synonyms ? 1 : 0, 0, 0, 0x80, &entered)) {
-    nam_free_names_list(names);
-    return false;
-  }
-  if (entered != nullptr) {
-    nam_names_list* last = entered;
-    while (last->next != nullptr) last = last->next;
-    last->next = *names;
-    *names = entered;
-  }
-  return true;
+  // The block runs in ascending order, so the entered names that lead the
+  // listing come after the others.
+  if (nam_get_block_for_search_dlg_box(id, pattern, 0, synonyms ? 1 : 0, required, 0, 0x80 | types, names) &&
+      (!observable_only || nam_get_block_for_search_dlg_box(id, pattern, 0, synonyms ? 1 : 0, 0, 0, 0x80, names)))
+    return true;
+  *names = nam_names_block{};
+  return false;
 }
 
 bool asg_search_build_rows(asg_search_rows* r) {
   r->row_text.clear();
   r->synonym.clear();
   r->longest = 0;
+  const nam_names_block& block = r->names;
+  const std::vector<nam_names_block::entry>& entries = block.entries;
   try {
-    // What the rows need of each entry, gathered in the list's order (the
-    // order its memory was made in), each name keyed as it is read: the walk
-    // in row order then reads these arrays instead of entries spread over
-    // the heap.  The keys order the names as asg_cmp_names does (a list of
-    // 100,000 names sorts several times faster that way); a name whose key
-    // cannot be made leaves the list to the comparison sort.
-    // A first walk counts, so that nothing grows by copying in the second.
-    std::size_t entries = 0, characters = 0, count = 0;
-    for (nam_names_list* e = r->names; e != nullptr; e = e->next) {
-      ++entries;
-      characters += e->name.size();
-      ++count;
-      r->longest = std::max(r->longest, static_cast<int>(e->name.size()));
-      for (nam_names_list_syn* s = e->synonyms; s != nullptr; s = s->next) {
-        ++count;
-        r->longest = std::max(r->longest, static_cast<int>(s->name.size()) + 4);
-      }
+    // The names are keyed in the listing's order (the block's from its end)
+    // and the keys order them as asg_cmp_names does (a list of 100,000 names
+    // sorts several times faster that way); a name whose key cannot be made
+    // leaves the list to the comparison sort.
+    std::size_t characters = 0;
+    for (const nam_names_block::entry& e : entries) {
+      characters += e.full.size;
+      r->longest = std::max(r->longest, static_cast<int>(e.full.size));
     }
-    std::vector<nam_names_list_syn*> synonyms;
-    synonyms.reserve(entries);
+    for (const nam_names_block::name& s : block.synonyms) r->longest = std::max(r->longest, static_cast<int>(s.size) + 4);
     asg_name_sorter sorter;
-    sorter.reserve(entries, characters);
+    sorter.reserve(entries.size(), characters);
     bool keyed = true;
-    for (nam_names_list* e = r->names; e != nullptr; e = e->next) {
-      synonyms.push_back(e->synonyms);
-      keyed = sorter.add(e->name) && keyed;
-    }
+    for (std::size_t k = entries.size(); k-- > 0;)
+      keyed = sorter.add(std::string_view(block.c_str(entries[k].full), entries[k].full.size)) && keyed;
     const std::vector<std::string_view>& names = sorter.names();
     std::vector<std::uint32_t> order;
     if (!keyed || !sorter.sort(&order)) {
@@ -104,18 +87,18 @@ bool asg_search_build_rows(asg_search_rows* r) {
       order.clear();
       for (const std::string_view* item : items) order.push_back(static_cast<std::uint32_t>(item - names.data()));
     }
+    const std::size_t count = entries.size() + block.synonyms.size();
     r->row_text.reserve(count);
     r->synonym.reserve(count);
     for (std::uint32_t k : order) {
+      const nam_names_block::entry& e = entries[entries.size() - 1 - k];
       r->row_text.push_back(names[k].data());
       r->synonym.push_back(false);
-      for (nam_names_list_syn* s = synonyms[k]; s != nullptr; s = s->next) {
-        r->row_text.push_back(s->name.c_str());
+      for (std::size_t s = e.synonyms_begin; s < e.synonyms_end; ++s) {
+        r->row_text.push_back(block.c_str(block.synonyms[s]));
         r->synonym.push_back(true);
       }
     }
-    // The list keeps the query's order: it is freed in the order it was
-    // made, which for a long list is about twice as fast as in row order.
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -133,7 +116,7 @@ const asg_search_rows& asg_search_current_rows() { return rows; }
 void asg_search_free_rows(asg_search_rows* r) {
   r->row_text.clear();
   r->synonym.clear();
-  nam_free_names_list(&r->names);
+  r->names = nam_names_block{};
 }
 
 // --- The result store ---------------------------------------------------------------------------
@@ -156,11 +139,7 @@ namespace {
 
 bool fill_list(HWND dialog) {
   SendDlgItemMessage(dialog, ASG_SR_LIST, ASG_LB_RESET, 0, 0);
-  std::size_t count = 0;
-  for (nam_names_list* e = rows.names; e != nullptr; e = e->next) {
-    ++count;
-    for (nam_names_list_syn* s = e->synonyms; s != nullptr; s = s->next) ++count;
-  }
+  const std::size_t count = rows.names.entries.size() + rows.names.synonyms.size();
   rows.row_text.clear();
   rows.synonym.clear();
   const LRESULT answer = SendDlgItemMessage(dialog, ASG_SR_LIST, ASG_LB_SETCOUNT, count, 0);

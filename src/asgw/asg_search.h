@@ -12,7 +12,7 @@
 #include "nam/nam.h"
 
 struct asg_search_rows {
-  nam_names_list* names = nullptr;       // the query's entries
+  nam_names_block names;                 // the query's entries, ascending (the rows' texts point into it)
   std::vector<const char*> row_text;     // one per row: a name or a synonym's name
   std::vector<bool> synonym;             // set for the synonym rows
   int longest = 0;                       // the longest row in characters (a synonym row counts 4 more)
@@ -20,9 +20,11 @@ struct asg_search_rows {
 
 // The query of the List button: pattern, synonyms flag, required mask and
 // the type bits wanted (0x80 is added); with observable_only, the names
-// entered by the dialogs come in front.  False when a query failed.
+// entered by the dialogs come in front (the listing reads the block from
+// its last entry to its first).  False, and the block empty, when a query
+// failed.
 bool asg_search_query(nam_db_id id, const char* pattern, bool synonyms, bool observable_only, std::uint32_t types,
-                      nam_names_list** names);
+                      nam_names_block* names);
 // Sorts the entries and builds the rows; false when memory ran out.
 bool asg_search_build_rows(asg_search_rows* rows);
 // The row of a row's default name (the name a synonym row belongs to).
@@ -40,6 +42,12 @@ class asg_name_sorter {
     std::uint32_t key;   // offset of the name's key in the block (it ends in a zero byte)
     std::uint32_t item;  // the name's index
   };
+  // Where a name's key stood at one of its separators: the key of
+  // everything before the separator (a digit run's flag included).
+  struct separator {
+    std::uint32_t at;   // the separator's index in the name
+    std::uint32_t key;  // the key's length before it
+  };
   // Room for count more names of so many characters in all.
   void reserve(std::size_t count, std::size_t characters);
   // Keys the next name (followed by a NUL and kept until the sort); false,
@@ -51,11 +59,19 @@ class asg_name_sorter {
   bool sort(std::vector<std::uint32_t>* order);
 
  private:
+  // Moves the keys to a block of room bytes.
+  void grow(std::size_t room);
+
   std::unique_ptr<unsigned char[]> keys_;
   std::size_t room_ = 0, used_ = 0;
   std::vector<record> records_;
   std::vector<std::string_view> names_;
   bool failed_ = false;
+  // The name added last, where its key starts, and the key at each of its
+  // separators.
+  std::string_view last_name_;
+  std::size_t last_key_ = 0;
+  std::vector<separator> seps_;
 };
 // The indexes of names (each followed by a NUL) in that order, by their
 // keys; false when a key could not be made.

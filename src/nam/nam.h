@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "mw/mw_types.h"
 
@@ -121,6 +122,27 @@ struct nam_names_list {
   nam_names_list* next = nullptr;
 };
 
+// A names list in one block (nam_get_block_for_search_dlg_box): the
+// entries and synonyms a nam_names_list would hold, with their names alone,
+// each name followed by a NUL in one text.  A long listing so takes a few
+// allocations instead of two per name.
+struct nam_names_block {
+  struct name {
+    std::uint32_t offset = 0;  // where the name starts in text
+    std::uint32_t size = 0;    // its length (the NUL after it not counted)
+  };
+  struct entry {
+    name full;                         // full name (the class head in synonyms mode)
+    std::uint32_t synonyms_begin = 0;  // synonyms[synonyms_begin, synonyms_end) are the class's other members
+    std::uint32_t synonyms_end = 0;
+  };
+  std::string text;  // at most 4 GiB: a longer listing is refused as memory run out
+  std::vector<entry> entries;  // ascending name order: a nam_names_list's entries reversed
+  std::vector<name> synonyms;
+  // The text of a name of this block, followed by its NUL.
+  const char* c_str(const name& n) const { return text.data() + n.offset; }
+};
+
 // --- Module entry points (nam_module.cpp) ---------------------------------------------
 
 int nam_DllEntry();                               // 1
@@ -184,7 +206,7 @@ int nam_get_unique_id_for_name(nam_db_id id, const char* name, std::uint32_t* un
 std::int32_t nam_get_database_id_for_name(nam_db_id id, const char* name);
 
 // --- Name lists and locations (nam_lists.cpp) ----------------------------------------
-// All five require the lock.  The lists: TRUE when built (maybe empty),
+// All six require the lock.  The lists: TRUE when built (maybe empty),
 // FALSE when memory ran out; *list is empty first in every case.
 
 // Selects by mask: with mask_required every bit of mask, else any of them.
@@ -193,6 +215,11 @@ int nam_get_names_list(nam_db_id id, const char* pattern, int reserved, std::uin
 int nam_get_list_for_search_dlg_box(nam_db_id id, const char* pattern, int reserved, int synonyms,
                                     std::uint32_t must_have, std::uint32_t must_not_have, std::uint32_t any_of,
                                     nam_names_list** list);
+// The list of nam_get_list_for_search_dlg_box appended to a block (its
+// entries in ascending order); on FALSE the block is left as it was.
+int nam_get_block_for_search_dlg_box(nam_db_id id, const char* pattern, int reserved, int synonyms,
+                                     std::uint32_t must_have, std::uint32_t must_not_have, std::uint32_t any_of,
+                                     nam_names_block* block);
 // Every matching name gets its own entry, synonyms included.
 int nam_get_list_with_masks(nam_db_id id, const char* pattern, int reserved, std::uint32_t must_have,
                             std::uint32_t must_not_have, std::uint32_t any_of, nam_names_list** list);

@@ -322,6 +322,8 @@ char* nam_get_full_source_name(const name_info* info, const nam_sym_table& table
 char* nam_get_full_text(std::int32_t offset, std::string_view leaf, const nam_sym_table& table, char* buffer,
                         std::size_t size);
 std::string nam_full_name(const name_info* info, const nam_sym_table& table);
+// The same name appended to text.
+void nam_append_full_name(const name_info* info, const nam_sym_table& table, std::string* text);
 
 // Where a search for key ended: the node holding it, or the parent below
 // which it would be linked (none for an empty tree) and on which side.
@@ -488,6 +490,15 @@ int nam_process_subtree_for_syns(const char* pattern, std::uint32_t must_have, s
 int nam_process_one_name_info(const char* pattern, std::uint32_t must_have, std::uint32_t must_not_have,
                               std::uint32_t any_of, name_info* info, const nam_sym_table& table,
                               nam_names_list** list);
+// The synonyms-mode walks (as the two above) with the entries appended to a
+// block; an allocation that fails throws std::bad_alloc.
+void nam_add_name_info_to_block(nam_names_block* block, name_info* info, const nam_sym_table& table, int synonyms);
+void nam_process_one_name_info_for_block(const char* pattern, std::uint32_t must_have, std::uint32_t must_not_have,
+                                         std::uint32_t any_of, int synonyms, name_info* info,
+                                         const nam_sym_table& table, nam_names_block* block);
+void nam_process_subtree_for_block(const char* pattern, std::uint32_t must_have, std::uint32_t must_not_have,
+                                   std::uint32_t any_of, int synonyms, nam_tree_node* subtree,
+                                   const nam_sym_table& table, nam_names_block* block);
 int nam_process_subtree(const char* pattern, std::uint32_t must_have, std::uint32_t must_not_have,
                         std::uint32_t any_of, nam_tree_node* subtree, const nam_sym_table& table,
                         nam_names_list** list);

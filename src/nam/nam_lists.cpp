@@ -1,7 +1,8 @@
-// The three entry points that list names by pattern and masks, and the
+// The four entry points that list names by pattern and masks, and the
 // fitted or assigned location of a name.
 
 #include <cstring>
+#include <new>
 
 #include "nam/nam_internal.h"
 #include "nam/nam_messages.h"
@@ -31,6 +32,13 @@ int build_list(nam_db_id id, const char* pattern, int reserved, std::uint32_t mu
   return nam_process_one_name_info_for_syns(pattern, must_have, must_not_have, any_of, synonyms, info, table, list);
 }
 
+// A block put back to the sizes it had: shrinking allocates nothing.
+void truncate_block(nam_names_block* block, std::size_t text, std::size_t entries, std::size_t synonyms) {
+  block->text.resize(text);
+  block->entries.resize(entries);
+  block->synonyms.resize(synonyms);
+}
+
 }  // namespace
 
 int nam_get_names_list(nam_db_id id, const char* pattern, int reserved, std::uint32_t mask, int mask_required,
@@ -43,6 +51,35 @@ int nam_get_list_for_search_dlg_box(nam_db_id id, const char* pattern, int reser
                                     std::uint32_t must_have, std::uint32_t must_not_have, std::uint32_t any_of,
                                     nam_names_list** list) {
   return build_list(id, pattern, reserved, must_have, must_not_have, any_of, synonyms, false, list);
+}
+
+int nam_get_block_for_search_dlg_box(nam_db_id id, const char* pattern, int reserved, int synonyms,
+                                     std::uint32_t must_have, std::uint32_t must_not_have, std::uint32_t any_of,
+                                     nam_names_block* block) {
+  nam_db* db = nam_find_locked_db(id);
+  if (reserved != 0) nam_internal_error_at();
+  nam_require(pattern != nullptr, "name_1 != NULL");
+  nam_clear_mask_for_all_names(id, NAMC_IN_LIST);
+  const nam_sym_table& table = db->sym_table;
+  const std::size_t text = block->text.size(), entries = block->entries.size(), syns = block->synonyms.size();
+  try {
+    if (is_wildcard(pattern)) {
+      // Room for every record, which a pattern may list, and their names at
+      // 24 characters on average: a long listing then grows neither by
+      // copying, and pages not written are not taken.
+      block->entries.reserve(entries + db->num_name_infos);
+      block->text.reserve(text + std::size_t{db->num_name_infos} * 24);
+      nam_tree_node* subtree = nam_find_wc_subtree(pattern, db->root[NAME_NAME_KEY], table);
+      nam_process_subtree_for_block(pattern, must_have, must_not_have, any_of, synonyms, subtree, table, block);
+    } else if (name_info* info = nam_lookup(db, pattern); info != nullptr) {
+      nam_process_one_name_info_for_block(pattern, must_have, must_not_have, any_of, synonyms, info, table, block);
+    }
+  } catch (const std::bad_alloc&) {
+    truncate_block(block, text, entries, syns);
+    nam_out_of_memory();
+    return 0;
+  }
+  return 1;
 }
 
 int nam_get_list_with_masks(nam_db_id id, const char* pattern, int reserved, std::uint32_t must_have,

@@ -3,7 +3,8 @@
 // prefix narrows a search to, and the in-order walks that build a list.
 //
 // A list grows at its front while the tree is walked in ascending order, so
-// it ends in descending name order.  NAMC_IN_LIST marks what a list already
+// it ends in descending name order; a block grows at its back and stays in
+// ascending order.  NAMC_IN_LIST marks what a list or a block already
 // covers.
 
 #include <cstring>
@@ -41,6 +42,30 @@ bool candidate_matches(const char* pattern, std::uint32_t must_have, std::uint32
   if (matches_everything(pattern)) return true;
   char name[NAM_MAX_NAME + 1];
   return nam_wildcard_text_compare(pattern, nam_get_full_source_name(info, table, name, sizeof name));
+}
+
+// The synonyms-mode walk of one record and of a subtree in ascending order,
+// each name that passes given to add (which returns 0 when it failed).
+template <class Add>
+int list_one_for_syns(const char* pattern, std::uint32_t must_have, std::uint32_t must_not_have, std::uint32_t any_of,
+                      int synonyms, name_info* info, const nam_sym_table& table, Add& add) {
+  if (info->bit_field & NAMC_IN_LIST) return 1;
+  if (!synonyms && info->syn_parent != nullptr) return 1;
+  if (!candidate_matches(pattern, must_have, must_not_have, any_of, info, table)) return 1;
+  const int added = add(info);
+  mark_class(info);
+  return added;
+}
+
+template <class Add>
+int list_subtree_for_syns(const char* pattern, std::uint32_t must_have, std::uint32_t must_not_have,
+                          std::uint32_t any_of, int synonyms, nam_tree_node* subtree, const nam_sym_table& table,
+                          Add& add) {
+  for (nam_tree_node* node = subtree; node != nullptr; node = node->right) {
+    if (!list_subtree_for_syns(pattern, must_have, must_not_have, any_of, synonyms, node->left, table, add)) return 0;
+    if (!list_one_for_syns(pattern, must_have, must_not_have, any_of, synonyms, node->info, table, add)) return 0;
+  }
+  return 1;
 }
 
 }  // namespace
@@ -117,25 +142,54 @@ int nam_add_name_info_to_list(nam_names_list** list, name_info* info, const nam_
 int nam_process_one_name_info_for_syns(const char* pattern, std::uint32_t must_have, std::uint32_t must_not_have,
                                        std::uint32_t any_of, int synonyms, name_info* info,
                                        const nam_sym_table& table, nam_names_list** list) {
-  if (info->bit_field & NAMC_IN_LIST) return 1;
-  if (!synonyms && info->syn_parent != nullptr) return 1;
-  if (!candidate_matches(pattern, must_have, must_not_have, any_of, info, table)) return 1;
-  const int added = nam_add_name_info_to_list(list, info, table, synonyms);
-  mark_class(info);
-  return added;
+  auto add = [&](name_info* found) { return nam_add_name_info_to_list(list, found, table, synonyms); };
+  return list_one_for_syns(pattern, must_have, must_not_have, any_of, synonyms, info, table, add);
 }
 
 int nam_process_subtree_for_syns(const char* pattern, std::uint32_t must_have, std::uint32_t must_not_have,
                                  std::uint32_t any_of, int synonyms, nam_tree_node* subtree,
                                  const nam_sym_table& table, nam_names_list** list) {
-  for (nam_tree_node* node = subtree; node != nullptr; node = node->right) {
-    if (!nam_process_subtree_for_syns(pattern, must_have, must_not_have, any_of, synonyms, node->left, table, list))
-      return 0;
-    if (!nam_process_one_name_info_for_syns(pattern, must_have, must_not_have, any_of, synonyms, node->info, table,
-                                            list))
-      return 0;
+  auto add = [&](name_info* found) { return nam_add_name_info_to_list(list, found, table, synonyms); };
+  return list_subtree_for_syns(pattern, must_have, must_not_have, any_of, synonyms, subtree, table, add);
+}
+
+void nam_add_name_info_to_block(nam_names_block* block, name_info* info, const nam_sym_table& table, int synonyms) {
+  if (synonyms && info->syn_parent != nullptr) {
+    info = info->syn_parent;
+    nam_require(info->syn_parent == nullptr, "info->syn_parent == NULL");
   }
-  return 1;
+  // The block's offsets and counts take 32 bits: a listing past them is
+  // refused as one that memory could not hold.
+  auto append = [block, &table](const name_info* record) {
+    const std::size_t start = block->text.size();
+    nam_append_full_name(record, table, &block->text);
+    const std::size_t end = block->text.size();
+    block->text.push_back('\0');
+    if (end >= 0xFFFFFFFFu) throw std::bad_alloc();
+    return nam_names_block::name{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)};
+  };
+  nam_names_block::entry entry;
+  entry.full = append(info);
+  entry.synonyms_begin = static_cast<std::uint32_t>(block->synonyms.size());
+  if (synonyms)
+    for (const name_info* m = info->next_syn; m != nullptr; m = m->next_syn) block->synonyms.push_back(append(m));
+  if (block->synonyms.size() >= 0xFFFFFFFFu) throw std::bad_alloc();
+  entry.synonyms_end = static_cast<std::uint32_t>(block->synonyms.size());
+  block->entries.push_back(entry);
+}
+
+void nam_process_one_name_info_for_block(const char* pattern, std::uint32_t must_have, std::uint32_t must_not_have,
+                                         std::uint32_t any_of, int synonyms, name_info* info,
+                                         const nam_sym_table& table, nam_names_block* block) {
+  auto add = [&](name_info* found) { return nam_add_name_info_to_block(block, found, table, synonyms), 1; };
+  list_one_for_syns(pattern, must_have, must_not_have, any_of, synonyms, info, table, add);
+}
+
+void nam_process_subtree_for_block(const char* pattern, std::uint32_t must_have, std::uint32_t must_not_have,
+                                   std::uint32_t any_of, int synonyms, nam_tree_node* subtree,
+                                   const nam_sym_table& table, nam_names_block* block) {
+  auto add = [&](name_info* found) { return nam_add_name_info_to_block(block, found, table, synonyms), 1; };
+  list_subtree_for_syns(pattern, must_have, must_not_have, any_of, synonyms, subtree, table, add);
 }
 
 int nam_process_one_name_info(const char* pattern, std::uint32_t must_have, std::uint32_t must_not_have,

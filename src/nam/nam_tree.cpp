@@ -320,6 +320,16 @@ std::string nam_full_name(const name_info* info, const nam_sym_table& table) {
   return out;
 }
 
+void nam_append_full_name(const name_info* info, const nam_sym_table& table, std::string* text) {
+  const full_name_pieces name = pieces_of(info, table);
+  const std::size_t from_path = std::min(name.path.size(), NAM_MAX_NAME);
+  const std::size_t from_leaf = std::min(name.leaf.size(), NAM_MAX_NAME - from_path);
+  const std::size_t start = text->size();
+  text->append(name.path.data(), from_path);
+  text->append(name.leaf.data(), from_leaf);
+  if (const std::size_t nul = text->find('\0', start); nul != std::string::npos) text->resize(nul);
+}
+
 // --- Searching ----------------------------------------------------------------------------
 
 // Every name below a node lies between the nearest ancestors where the

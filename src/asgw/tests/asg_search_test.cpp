@@ -10,6 +10,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace asg_test;
@@ -223,6 +225,41 @@ TEST(SearchOrder, TheSortByKeysListsAsTheComparisonSort) {
     ASSERT_EQ(order.size(), compared.size());
     for (std::size_t i = 0; i < order.size(); ++i)
       ASSERT_EQ(ge_lexicmp(names[order[i]].c_str(), compared[i]), 0) << "round " << round << " row " << i;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Names fed in the names database's order share their beginnings with the
+// name before them, and the sort keys them from the last separator they
+// share: the order stays that of the comparison sort, whatever digit runs,
+// leading zeros or separators lie about that point.
+TEST(SearchOrder, NamesSharingTheirPathsSortAsTheComparisonSort) {
+  static const char* const kPieces[] = {"|", ":", "a", "B", "1", "12", "012", "0", "9", "x|", "1|", "12:", "0|0", "q"};
+  std::uint32_t seed = 7;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  std::vector<std::string> names;
+  for (int i = 0; i < 4000; ++i) {
+    std::string name = "|top";
+    for (int k = static_cast<int>(next() % 7); k >= 0; --k) name += kPieces[next() % (sizeof kPieces / sizeof *kPieces)];
+    names.push_back(name);
+  }
+  for (const bool descending : {false, true}) {
+    std::sort(names.begin(), names.end(), [descending](const std::string& a, const std::string& b) {
+      return descending ? strcasecmp(a.c_str(), b.c_str()) > 0 : strcasecmp(a.c_str(), b.c_str()) < 0;
+    });
+    std::vector<std::string_view> views(names.begin(), names.end());
+    std::vector<std::size_t> order;
+    ASSERT_TRUE(asg_sort_names_by_key(views, &order));
+    std::vector<char*> compared;
+    for (std::string& n : names) compared.push_back(n.data());
+    ge_sort(reinterpret_cast<void**>(compared.data()), static_cast<int>(compared.size()),
+            [](const void* a, const void* b) { return ge_lexicmp(static_cast<const char*>(a), static_cast<const char*>(b)); });
+    ASSERT_EQ(order.size(), compared.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+      ASSERT_EQ(ge_lexicmp(names[order[i]].c_str(), compared[i]), 0) << (descending ? "descending" : "ascending") << " row " << i;
   }
 }
 

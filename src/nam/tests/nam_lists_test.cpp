@@ -105,6 +105,62 @@ TEST_F(ListTest, SearchListsTakeTheThreeMasksAndEveryNameListsItsOwn) {
   nam_free_names_list(&result);
 }
 
+// The block's entries in the same "name[synonym,...]" form, from its last to
+// its first (a list's order), each name checked against its NUL.
+std::vector<std::string> entries(const nam_names_block& block) {
+  std::vector<std::string> out;
+  auto text = [&block](const nam_names_block::name& n) {
+    EXPECT_EQ(block.c_str(n)[n.size], '\0');
+    return std::string(block.c_str(n), n.size);
+  };
+  for (std::size_t k = block.entries.size(); k-- > 0;) {
+    const nam_names_block::entry& e = block.entries[k];
+    std::string line = text(e.full);
+    if (e.synonyms_begin != e.synonyms_end) {
+      line += "[";
+      for (std::size_t s = e.synonyms_begin; s < e.synonyms_end; ++s)
+        line += text(block.synonyms[s]) + (s + 1 < e.synonyms_end ? "," : "");
+      line += "]";
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+// The block holds what the search list holds, for wildcards, exact names and
+// both modes, and a second query appends behind the first.
+TEST_F(ListTest, ASearchBlockHoldsTheSearchListInAscendingOrder) {
+  struct Case {
+    const char* pattern;
+    int synonyms;
+    std::uint32_t must, must_not, any;
+  };
+  const Case cases[] = {
+      {"*", 1, 0, 0, 0},
+      {"*", 0, 0, 0, 0},
+      {"*", 1, NAMC_COMPILER_ENTERED, NAMC_INPUT_NODE, NAMC_OUTPUT_NODE | NAMC_BURIED_NODE},
+      {"|TOP:1|?", 1, 0, 0, 0},
+      {"|top:1|s", 1, NAMC_IS_SYNONYM, 0, 0},
+      {"|top:1|s", 0, 0, 0, 0},
+      {"|nobar", 0, 0, 0, 0},
+      {"|zz*", 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    nam_names_list* list = nullptr;
+    ASSERT_EQ(nam_get_list_for_search_dlg_box(id_, c.pattern, 0, c.synonyms, c.must, c.must_not, c.any, &list), 1);
+    const std::vector<std::string> expected = entries(list);
+    nam_free_names_list(&list);
+    nam_names_block block;
+    ASSERT_EQ(nam_get_block_for_search_dlg_box(id_, c.pattern, 0, c.synonyms, c.must, c.must_not, c.any, &block), 1);
+    EXPECT_EQ(entries(block), expected) << c.pattern << " " << c.synonyms;
+  }
+  nam_names_block block;
+  ASSERT_EQ(nam_get_block_for_search_dlg_box(id_, "|top:1|*", 0, 1, 0, 0, 0, &block), 1);
+  ASSERT_EQ(nam_get_block_for_search_dlg_box(id_, "|a", 0, 1, 0, 0, 0, &block), 1);
+  EXPECT_EQ(entries(block), (std::vector<std::string>{"|a", "|top:1|g", "|top:1|q[|top:1|d,|top:1|s]"}))
+      << "the second query's entries behind the first's, which a list would put in front";
+}
+
 TEST(NamQuery, MasksMatchAsMustHaveMustNotHaveAndAnyOf) {
   struct Case {
     std::uint32_t bits, must, must_not, any;

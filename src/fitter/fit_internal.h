@@ -226,10 +226,14 @@ extern bool fit_partners_in_one_walk;
 // keys of the name sort must order them.
 extern bool fit_lex_sort_by_keys;
 void Fit_Init_Cells();
+// Tests: false names the cells of a list made from empty in the walks of
+// Fit_Cache_Cell_Names after the fill, and walks every cell for partners.
+extern bool fit_names_in_the_fill;
 // The RDFs of the chip's part in id order (db_find_next_rdf's walk), and
-// the cells made from those of them that are not expanders.
+// the cells made from those of them that are not expanders, linked to their
+// partners; with `name_them`, named as Fit_Cache_Cell_Names names them.
 std::vector<std::int32_t> fit_part_rdfs();
-void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs);
+void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs, bool name_them = false);
 // The same RDFs, with every product term's marks cleared (fit_clear_term_marks)
 // in the same walk over the records: what building the input lists clears
 // first, for a caller that builds them next without touching a term between.
@@ -288,6 +292,15 @@ int fit_cell_in_ilist(const fit_cell* cell, std::int32_t rdf);
 void fit_build_ilist_from_lut(fit_cell* cell);
 void fit_make_olist();
 int fit_num_expanders_in_database();
+// Asks for every cache line the `bytes` at `record` lie on, for reading
+// (Write 0) or for writing (1).  A record that starts inside a line ends
+// on the line after the one its length alone would reach.
+template <int Write = 0>
+inline void fit_fetch_lines(const void* record, std::size_t bytes) {
+  const char* at = static_cast<const char*>(record);
+  for (std::size_t k = 0; k < bytes; k += 64) __builtin_prefetch(at + k, Write);
+  __builtin_prefetch(at + bytes - 1, Write);
+}
 // Asks for the records of the cells a few places ahead in a null-ended
 // cell list while a loop works on the current one: the cell records, their
 // engine records and their logic records lie apart in the heap, and a loop

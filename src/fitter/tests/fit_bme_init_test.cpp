@@ -373,6 +373,51 @@ TEST_F(FitBmeInit, PartnersFoundInOneWalkLeaveTheSameModel) {
   EXPECT_EQ(models[1], models[0]);
 }
 
+// Naming the cells as they are made, and walking only the cells linked to
+// a partner, leave the model (names and links) that the naming walks and
+// the partner walk over every cell leave: with an expander among the
+// records (it makes no cell), empty cells that take their carry partner's
+// name or the empty name, a carry pair linked from one side, a dual pair
+// and a lender chain.
+TEST_F(FitBmeInit, CellsNamedAsTheyAreMadeLeaveTheModelOfTheNamingWalks) {
+  std::string models[2];
+  for (int m = 0; m < 2; ++m) {
+    SCOPED_TRACE(m);
+    fit_test::Env::TearDown();
+    SetUp();
+    install(0x480000);
+    const std::int32_t a = rdf("a", RDFPIN | RDFINP), b = rdf("b", RDFMC | RDFCOM);
+    R(a)->dualio_id = b;
+    R(b)->dualio_id = a;
+    R(a)->userpin = 2;
+    const std::int32_t x = rdf("x", RDFMC | RDFCOM);
+    R(x)->more_bits |= DB_RDF_EXP;
+    const std::int32_t e1 = rdf("e1", RDFMC | RDFCOM), c1 = rdf("c1", RDFMC | RDFCOM);
+    R(e1)->mode_bits |= DB_RDF_IS_EMPTY | DB_RDF_CARRY;
+    R(c1)->mode_bits |= DB_RDF_CARRY;
+    R(c1)->dual_carry_id = e1;
+    R(c1)->input_eqs[0] = eq({{a}});
+    const std::int32_t e2 = rdf("e2", RDFMC | RDFCOM);
+    R(e2)->mode_bits |= DB_RDF_IS_EMPTY;
+    const std::int32_t l1 = rdf("l1", RDFMC | RDFCOM), l2 = rdf("l2", RDFMC | RDFCOM);
+    R(l2)->lender = l1;
+    R(l2)->input_eqs[0] = eq({{l1}, {-c1}});
+    fit_names_in_the_fill = m == 1;
+    Fit_Init();
+    fit_names_in_the_fill = true;
+    models[m] = whole_model();
+    EXPECT_EQ(cell(x), nullptr);
+    EXPECT_EQ(fit_list_length(Single_Cell_List), 7);
+    EXPECT_STREQ(cell(e1)->name, "c1");
+    EXPECT_STREQ(cell(e2)->name, "");
+    EXPECT_STREQ(cell(l2)->name, "l2");
+    EXPECT_EQ(cell(e1)->carry_partner, cell(c1));
+    EXPECT_EQ(cell(l1)->borrower, cell(l2));
+    EXPECT_EQ(cell(b)->userpin, 2);
+  }
+  EXPECT_EQ(models[1], models[0]);
+}
+
 // The walk that finds the part's cells clears the marks of every product
 // term, as building the input lists did: terms made before the first cell
 // and after the last, read by a cell or by none, and the cells of another

@@ -77,6 +77,7 @@ namespace {
 // blocks of their own, their arrays after the record.
 char* cell_block = nullptr;
 std::size_t cell_block_bytes = 0;
+std::size_t cell_block_made = 0;  // the records handed out, from the first
 char* cell_tails = nullptr;
 std::size_t cell_tails_bytes = 0;
 
@@ -203,9 +204,24 @@ void fit_free_cell_record(fit_cell** cell) {
   fit_free(cell);
 }
 
+bool fit_cells_in_block_order(const void** first, const void** end) {
+  if (Single_Cell_List == nullptr || cell_block == nullptr) return false;
+  const fit_cell* last = nullptr;
+  std::size_t k = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p, ++k) {
+    const fit_cell* c = *p;
+    if (!in_cell_block(c) || c <= last || c->secondary_index != static_cast<int>(k)) return false;
+    last = c;
+  }
+  if (k != cell_block_made) return false;
+  *first = cell_block;
+  *end = cell_block + cell_block_bytes;
+  return true;
+}
+
 void fit_free_cell_block() {
   fit_free(&cell_block);
-  cell_block_bytes = 0;
+  cell_block_bytes = cell_block_made = 0;
   ge_unmap_huge(cell_tails, cell_tails_bytes);
   cell_tails = nullptr;
   cell_tails_bytes = 0;
@@ -355,6 +371,7 @@ void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs, bool name_the
     fit_heartbeat(n);
     fit_cell* c = block ? block_cell(made) : fit_new_cell_record();
     ++made;
+    if (block) cell_block_made = made;
     init_cell(c, n, rdf);
     append_at(c, n);
     ++n;

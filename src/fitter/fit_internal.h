@@ -217,6 +217,11 @@ void fit_free_cell_record(fit_cell** cell);
 // Frees the block holding the records of the cells Fit_Init_Cells made
 // (after each of them went through fit_free_cell_record).
 void fit_free_cell_block();
+// Whether the list holds exactly the cells of that block, each after the
+// one before it, its secondary index its place in the list: then a cell
+// lies in the block [*first, *end) when it is on the list, and the order
+// of the cells' addresses is the order of their secondary indexes.
+bool fit_cells_in_block_order(const void** first, const void** end);
 // Tests: false gives every cell record a block of its own, as cells made
 // after the set-up have.
 extern bool fit_cells_in_one_block;
@@ -225,6 +230,9 @@ extern bool fit_partners_in_one_walk;
 // Tests: false sorts the cells by comparing their names as text, as the
 // keys of the name sort must order them.
 extern bool fit_lex_sort_by_keys;
+// Tests: false sorts every list of fit_sort_cell_lists on the cells'
+// secondary indexes read from the cells.
+extern bool fit_sort_lists_by_address;
 void Fit_Init_Cells();
 // Tests: false names the cells of a list made from empty in the walks of
 // Fit_Cache_Cell_Names after the fill, and walks every cell for partners.

@@ -373,6 +373,61 @@ TEST_F(FitBmeInit, PartnersFoundInOneWalkLeaveTheSameModel) {
   EXPECT_EQ(models[1], models[0]);
 }
 
+// The lists sorted on the cells' addresses (the names already in order,
+// the cells in the set-up's block) come out as sorting on the cells'
+// indexes leaves them: input lists of two to six sources and one of
+// thirty-five met out of order, and a source read by forty cells.
+TEST_F(FitBmeInit, ListsSortedOnAddressesAsOnIndexes) {
+  std::string models[2];
+  for (int m = 0; m < 2; ++m) {
+    SCOPED_TRACE(m);
+    fit_test::Env::TearDown();
+    SetUp();
+    install(0x480000);
+    std::vector<std::int32_t> src;
+    char name[16];
+    for (int k = 0; k < 40; ++k) {
+      std::snprintf(name, sizeof name, "a%02d", k);
+      src.push_back(rdf(name, RDFMC | RDFCOM));
+    }
+    const std::vector<std::vector<int>> reads = {{1, 0}, {2, 0, 1}, {3, 1, 0, 2}, {5, 2, 4, 0, 3, 1}};
+    int n = 0;
+    for (const std::vector<int>& r : reads) {
+      std::vector<std::int32_t> factors;
+      for (int k : r) factors.push_back(src[static_cast<std::size_t>(k + 10)]);
+      std::snprintf(name, sizeof name, "b%02d", n++);
+      R(rdf(name, RDFMC | RDFCOM))->input_eqs[0] = eq({factors});
+    }
+    std::vector<std::int32_t> many;
+    for (int k = 0; k < 35; ++k) many.push_back(src[static_cast<std::size_t>((k * 13) % 35)]);
+    std::snprintf(name, sizeof name, "b%02d", n++);
+    R(rdf(name, RDFMC | RDFCOM))->input_eqs[0] = eq({many});
+    for (int k = 0; k < 40; ++k) {
+      std::snprintf(name, sizeof name, "c%02d", k);
+      R(rdf(name, RDFMC | RDFCOM))->input_eqs[0] = eq({{src[39]}});
+    }
+    fit_sort_lists_by_address = m == 1;
+    Fit_Init();
+    Fit_Lex_Sort_Cells();
+    const void* first = nullptr;
+    const void* end = nullptr;
+    EXPECT_TRUE(fit_cells_in_block_order(&first, &end));  // the lists are sorted on addresses
+    fit_sort_cell_lists();
+    fit_sort_lists_by_address = true;
+    models[m] = whole_model();
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+      for (fit_cell** i = (*p)->ilist; i[0] != nullptr && i[1] != nullptr; ++i)
+        EXPECT_LT(i[0]->secondary_index, i[1]->secondary_index) << (*p)->name;
+      for (int k = 1; k < (*p)->olist_count; ++k)
+        EXPECT_LT((*p)->olist[k - 1]->secondary_index, (*p)->olist[k]->secondary_index) << (*p)->name;
+    }
+    EXPECT_EQ(fit_list_length(cell(many[0])->olist), 1);
+    EXPECT_EQ(cell(src[39])->olist_count, 40);
+    EXPECT_EQ(fit_list_length(Single_Cell_List), 85);
+  }
+  EXPECT_EQ(models[1], models[0]);
+}
+
 // Naming the cells as they are made, and walking only the cells linked to
 // a partner, leave the model (names and links) that the naming walks and
 // the partner walk over every cell leave: with an expander among the

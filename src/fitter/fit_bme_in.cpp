@@ -261,9 +261,13 @@ void give_bme_records() {
       bme_block_bytes = cells * bme_record_stride();
     }
   }
+  // A record is asked for, to be written, a few records before its turn.
+  constexpr std::size_t kAhead = 4;
   int number = 0;
   for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p, ++number) {
     if (block != nullptr) {
+      if (static_cast<std::size_t>(number) + kAhead < cells)
+        fit_fetch_lines<1>(block + (static_cast<std::size_t>(number) + kAhead) * bme_record_stride(), bme_record_stride());
       char* record = block + static_cast<std::size_t>(number) * bme_record_stride();
       std::memset(record, 0, bme_record_stride());
       (*p)->bme = reinterpret_cast<fit_bme_cell*>(record);

@@ -77,6 +77,7 @@ namespace {
 // blocks of their own, their arrays after the record.
 char* cell_block = nullptr;
 std::size_t cell_block_bytes = 0;
+std::size_t cell_block_made = 0;  // the records handed out, from the first
 char* cell_tails = nullptr;
 std::size_t cell_tails_bytes = 0;
 
@@ -145,11 +146,9 @@ fit_cell* block_cell(std::size_t k) {
 constexpr std::size_t kFillAhead = 4;
 
 void fetch_ahead(std::int32_t rdf_id, std::size_t block_index) {
-  const char* r = reinterpret_cast<const char*>(fit_rdf(rdf_id));
-  for (std::size_t b = 0; b < sizeof(db_rdf); b += 64) __builtin_prefetch(r + b);
+  fit_fetch_lines(fit_rdf(rdf_id), sizeof(db_rdf));
   if (cell_block == nullptr || block_index >= cell_block_bytes / aligned(sizeof(fit_cell))) return;
-  const char* c = cell_block + block_index * aligned(sizeof(fit_cell));
-  for (std::size_t b = 0; b < sizeof(fit_cell); b += 64) __builtin_prefetch(c + b, 1);
+  fit_fetch_lines<1>(cell_block + block_index * aligned(sizeof(fit_cell)), sizeof(fit_cell));
 }
 
 // Fills a zeroed record from its RDF.
@@ -205,9 +204,24 @@ void fit_free_cell_record(fit_cell** cell) {
   fit_free(cell);
 }
 
+bool fit_cells_in_block_order(const void** first, const void** end) {
+  if (Single_Cell_List == nullptr || cell_block == nullptr) return false;
+  const fit_cell* last = nullptr;
+  std::size_t k = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p, ++k) {
+    const fit_cell* c = *p;
+    if (!in_cell_block(c) || c <= last || c->secondary_index != static_cast<int>(k)) return false;
+    last = c;
+  }
+  if (k != cell_block_made) return false;
+  *first = cell_block;
+  *end = cell_block + cell_block_bytes;
+  return true;
+}
+
 void fit_free_cell_block() {
   fit_free(&cell_block);
-  cell_block_bytes = 0;
+  cell_block_bytes = cell_block_made = 0;
   ge_unmap_huge(cell_tails, cell_tails_bytes);
   cell_tails = nullptr;
   cell_tails_bytes = 0;
@@ -253,6 +267,13 @@ std::vector<std::int32_t> fit_part_rdfs() {
   return rdfs;
 }
 
+namespace {
+
+// How many ids ahead the walk over the records asks for a record.
+constexpr std::int32_t kWalkAhead = 12;
+
+}  // namespace
+
 std::vector<std::int32_t> fit_part_rdfs_clearing_terms() {
   std::vector<std::int32_t> rdfs;
   if (db_record_type == nullptr) {
@@ -269,7 +290,15 @@ std::vector<std::int32_t> fit_part_rdfs_clearing_terms() {
       first = std::min(first, e->first);
       last = std::max(last, e->last);
     }
-  for (std::int32_t n = std::max(first, std::int32_t{DB_FIRST_ID}); n <= last && n < db_next_record_id; ++n) {
+  // The records lie apart in the heap: each is asked for a few ids ahead,
+  // its first two lines (a logic record's part lies on its second).
+  const std::int32_t end = std::min(last + 1, db_next_record_id);
+  for (std::int32_t n = std::max(first, std::int32_t{DB_FIRST_ID}); n < end; ++n) {
+    if (n + kWalkAhead < end)
+      if (const char* ahead = reinterpret_cast<const char*>(db_record_ptr[n + kWalkAhead]); ahead != nullptr) {
+        __builtin_prefetch(ahead, 1);
+        __builtin_prefetch(ahead + 64, 1);
+      }
     db_record* record = db_record_ptr[n];
     if (record == nullptr) continue;
     if (record->type == DBRT_RDF) {
@@ -283,29 +312,87 @@ std::vector<std::int32_t> fit_part_rdfs_clearing_terms() {
 
 void Fit_Init_Cells() { fit_init_cells_of(fit_part_rdfs()); }
 
-void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs) {
+bool fit_names_in_the_fill = true;
+
+namespace {
+
+void find_partners_of(fit_cell* c, const db_rdf* r);
+
+// Whether the record links its cell to another: a dual, a packed partner,
+// a carry partner, a lender or a borrower.  A cell without a link gains
+// nothing from its own partner steps (they leave its partner fields as
+// cleared), though the steps of another cell may link to it.
+bool has_partner_link(const db_rdf* r) {
+  return (r->dualio_id | r->packed_dual | r->dual_carry_id | r->lender | r->borrower) != 0;
+}
+
+// The first step of Fit_Cache_Cell_Names for one cell: the name its
+// record gives, when it gives one; `buffer` holds kNameSize bytes.
+void name_from_record(fit_cell* c, char* buffer) {
+  fit_cell_name(buffer, c);
+  if (buffer[0] != '\0') c->name = fit_pool_text(buffer);
+}
+
+// The second step for one cell its record gave no name: its carry
+// partner's name, else the empty name.
+void name_from_partner(fit_cell* c) {
+  if (c->carry_partner != nullptr && c->carry_partner->name != nullptr) {
+    c->name = fit_pool_text(c->carry_partner->name);
+  } else {
+    c->name = kEmptyName;
+  }
+}
+
+}  // namespace
+
+void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs, bool name_them) {
   // The count is kept here: counting the list at each append made this quadratic.
   int n = list_count();
-  std::vector<std::int32_t> rdfs;
-  for (std::int32_t rdf : part_rdfs)
-    if (!(fit_rdf(rdf)->more_bits & DB_RDF_EXP)) rdfs.push_back(rdf);
+  const bool fresh = n == 0;
   // One block for the records, unless one from an earlier set-up is still
-  // held (its cells are freed through it).
-  const bool block = fit_cells_in_one_block && cell_block == nullptr && rdfs.size() > 1 && take_cell_block(rdfs.size());
-  for (std::size_t k = 0; k < rdfs.size(); ++k) {
+  // held (its cells are freed through it).  It has room for every record
+  // of the part; the expanders among them, which make no cell, are passed
+  // over in the fill, which reads their records anyway.
+  const bool block =
+      fit_cells_in_one_block && cell_block == nullptr && part_rdfs.size() > 1 && take_cell_block(part_rdfs.size());
+  // A list made from empty is named as it is made, each cell while its
+  // logic record is at hand, and only the cells a record links to another
+  // are walked for partners (in list order, as the walk over every cell
+  // takes them) and for the names of partners.
+  const bool in_fill = fresh && fit_names_in_the_fill, name_in_fill = name_them && in_fill;
+  std::vector<fit_cell*> linked, unnamed;
+  char name[kNameSize];
+  std::size_t made = 0;
+  for (std::size_t k = 0; k < part_rdfs.size(); ++k) {
+    if (k + kFillAhead < part_rdfs.size()) fetch_ahead(part_rdfs[k + kFillAhead], block ? made + kFillAhead : part_rdfs.size());
+    const std::int32_t rdf = part_rdfs[k];
+    const db_rdf* r = fit_rdf(rdf);
+    if (r->more_bits & DB_RDF_EXP) continue;
     fit_heartbeat(n);
-    if (k + kFillAhead < rdfs.size()) fetch_ahead(rdfs[k + kFillAhead], block ? k + kFillAhead : rdfs.size());
-    fit_cell* c = block ? block_cell(k) : fit_new_cell_record();
-    init_cell(c, n, rdfs[k]);
+    fit_cell* c = block ? block_cell(made) : fit_new_cell_record();
+    ++made;
+    if (block) cell_block_made = made;
+    init_cell(c, n, rdf);
     append_at(c, n);
     ++n;
+    if (has_partner_link(r)) linked.push_back(c);
+    if (!name_in_fill) continue;
+    name_from_record(c, name);
+    if (c->name == nullptr) unnamed.push_back(c);
   }
-  if (fit_partners_in_one_walk) {
+  if (fit_partners_in_one_walk && in_fill) {
+    for (fit_cell* c : linked) find_partners_of(c, fit_rdf(c->rdf_id));
+  } else if (fit_partners_in_one_walk) {
     fit_find_partners();
   } else {
     fit_find_duals();
     fit_find_carrys();
     fit_find_hw_chains();
+  }
+  if (name_in_fill) {
+    for (fit_cell* c : unnamed) name_from_partner(c);
+  } else if (name_them) {
+    Fit_Cache_Cell_Names();
   }
 }
 
@@ -376,15 +463,21 @@ void fit_find_hw_chains() {
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) find_hw_chain_of(*p, fit_rdf((*p)->rdf_id));
 }
 
+namespace {
+
+void find_partners_of(fit_cell* c, const db_rdf* r) {
+  find_duals_of(c, r);
+  find_carry_of(c, r);
+  find_hw_chain_of(c, r);
+}
+
+}  // namespace
+
 void fit_find_partners() {
   fit_cell_lookahead ahead(Single_Cell_List);
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     ahead.step();
-    fit_cell* c = *p;
-    const db_rdf* r = fit_rdf(c->rdf_id);
-    find_duals_of(c, r);
-    find_carry_of(c, r);
-    find_hw_chain_of(c, r);
+    find_partners_of(*p, fit_rdf((*p)->rdf_id));
   }
 }
 
@@ -404,19 +497,9 @@ const char* fit_pool_text(const char* text) {
 
 void Fit_Cache_Cell_Names() {
   char buffer[kNameSize];
-  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
-    fit_cell_name(buffer, *p);
-    if (buffer[0] != '\0') (*p)->name = fit_pool_text(buffer);
-  }
-  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
-    fit_cell* c = *p;
-    if (c->name != nullptr) continue;
-    if (c->carry_partner != nullptr && c->carry_partner->name != nullptr) {
-      c->name = fit_pool_text(c->carry_partner->name);
-    } else {
-      c->name = kEmptyName;
-    }
-  }
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) name_from_record(*p, buffer);
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if ((*p)->name == nullptr) name_from_partner(*p);
 }
 
 void fit_init_cell_list() {

@@ -94,8 +94,7 @@ void Fit_Init() {
   Single_Cell_List = static_cast<fit_cell**>(fit_alloc(static_cast<std::size_t>(rdfs + 1) * sizeof(fit_cell*)));
   io_used = static_cast<fit_cell**>(fit_alloc(static_cast<std::size_t>(fit_hdr().VPNum + 1) * sizeof(fit_cell*)));
   mc_used = static_cast<fit_cell**>(fit_alloc(static_cast<std::size_t>(fit_hdr().TotalMC + 1) * sizeof(fit_cell*)));
-  fit_init_cells_of(part_rdfs);
-  Fit_Cache_Cell_Names();
+  fit_init_cells_of(part_rdfs, true);
   fit_build_input_and_exp_lists(part_rdfs, true);
   fit_make_olist();
   fit_modify_global_bits();

@@ -217,6 +217,11 @@ void fit_free_cell_record(fit_cell** cell);
 // Frees the block holding the records of the cells Fit_Init_Cells made
 // (after each of them went through fit_free_cell_record).
 void fit_free_cell_block();
+// Whether the list holds exactly the cells of that block, each after the
+// one before it, its secondary index its place in the list: then a cell
+// lies in the block [*first, *end) when it is on the list, and the order
+// of the cells' addresses is the order of their secondary indexes.
+bool fit_cells_in_block_order(const void** first, const void** end);
 // Tests: false gives every cell record a block of its own, as cells made
 // after the set-up have.
 extern bool fit_cells_in_one_block;
@@ -225,11 +230,18 @@ extern bool fit_partners_in_one_walk;
 // Tests: false sorts the cells by comparing their names as text, as the
 // keys of the name sort must order them.
 extern bool fit_lex_sort_by_keys;
+// Tests: false sorts every list of fit_sort_cell_lists on the cells'
+// secondary indexes read from the cells.
+extern bool fit_sort_lists_by_address;
 void Fit_Init_Cells();
+// Tests: false names the cells of a list made from empty in the walks of
+// Fit_Cache_Cell_Names after the fill, and walks every cell for partners.
+extern bool fit_names_in_the_fill;
 // The RDFs of the chip's part in id order (db_find_next_rdf's walk), and
-// the cells made from those of them that are not expanders.
+// the cells made from those of them that are not expanders, linked to their
+// partners; with `name_them`, named as Fit_Cache_Cell_Names names them.
 std::vector<std::int32_t> fit_part_rdfs();
-void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs);
+void fit_init_cells_of(const std::vector<std::int32_t>& part_rdfs, bool name_them = false);
 // The same RDFs, with every product term's marks cleared (fit_clear_term_marks)
 // in the same walk over the records: what building the input lists clears
 // first, for a caller that builds them next without touching a term between.
@@ -288,6 +300,15 @@ int fit_cell_in_ilist(const fit_cell* cell, std::int32_t rdf);
 void fit_build_ilist_from_lut(fit_cell* cell);
 void fit_make_olist();
 int fit_num_expanders_in_database();
+// Asks for every cache line the `bytes` at `record` lie on, for reading
+// (Write 0) or for writing (1).  A record that starts inside a line ends
+// on the line after the one its length alone would reach.
+template <int Write = 0>
+inline void fit_fetch_lines(const void* record, std::size_t bytes) {
+  const char* at = static_cast<const char*>(record);
+  for (std::size_t k = 0; k < bytes; k += 64) __builtin_prefetch(at + k, Write);
+  __builtin_prefetch(at + bytes - 1, Write);
+}
 // Asks for the records of the cells a few places ahead in a null-ended
 // cell list while a loop works on the current one: the cell records, their
 // engine records and their logic records lie apart in the heap, and a loop

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "fitter/fit_internal.h"
@@ -479,14 +480,21 @@ void stable_sort_cells(fit_cell** first, int n, Less less) {
   }
 }
 
-}  // namespace
-
-void fit_sort_cell_lists() {
-  auto by_index = [](const fit_cell* a, const fit_cell* b) { return a->secondary_index < b->secondary_index; };
+// The lists of every cell sorted on the cells' secondary indexes: by
+// `by_index`, or by `on_address` where `in_order` finds a list's cells.
+template <class Less, class InOrder, class OnAddress>
+void sort_cell_lists(Less by_index, InOrder in_order, OnAddress on_address) {
+  const auto sort = [&](fit_cell** first, int n) {
+    if (in_order(first, n)) {
+      on_address(first, n);
+    } else {
+      stable_sort_cells(first, n, by_index);
+    }
+  };
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* c = *p;
     const int ni = fit_list_length(c->ilist);
-    if (ni > 1) stable_sort_cells(c->ilist, ni, by_index);
+    if (ni > 1) sort(c->ilist, ni);
     const int no = c->olist_count;
     for (int k = 0; k < no; ++k)
       if (c->olist[k] == nullptr) {
@@ -496,10 +504,63 @@ void fit_sort_cell_lists() {
     if (no <= 1) continue;
     if (c->olist_reads_self != nullptr && c->packed_dual != nullptr && !fit_is_packed(c))
       for (int k = 0; k < no; ++k) c->olist[k]->visited = c->olist_reads_self[k];
-    stable_sort_cells(c->olist, no, by_index);
+    sort(c->olist, no);
     if (c->olist_reads_self != nullptr && c->packed_dual != nullptr && !fit_is_packed(c))
       for (int k = 0; k < no; ++k) c->olist_reads_self[k] = static_cast<std::uint8_t>(c->olist[k]->visited);
   }
+}
+
+// A list of cells sorted on their addresses.  Equal addresses are the
+// same cell, so that any sort gives the stable sort's list: short lists go
+// through a network of compare-exchanges (no branch on the cells' order),
+// the rest as stable_sort_cells sorts them.
+void sort_on_address(fit_cell** cells, int n) {
+  const auto exchange = [cells](int i, int j) {
+    const auto a = reinterpret_cast<std::uintptr_t>(cells[i]), b = reinterpret_cast<std::uintptr_t>(cells[j]);
+    cells[i] = reinterpret_cast<fit_cell*>(std::min(a, b));
+    cells[j] = reinterpret_cast<fit_cell*>(std::max(a, b));
+  };
+  switch (n) {
+    case 2:
+      exchange(0, 1);
+      return;
+    case 3:
+      exchange(0, 1);
+      exchange(1, 2);
+      exchange(0, 1);
+      return;
+    case 4:
+      exchange(0, 1);
+      exchange(2, 3);
+      exchange(0, 2);
+      exchange(1, 3);
+      exchange(1, 2);
+      return;
+    default:
+      stable_sort_cells(cells, n, std::less<const fit_cell*>());
+  }
+}
+
+}  // namespace
+
+bool fit_sort_lists_by_address = true;
+
+void fit_sort_cell_lists() {
+  const auto by_index = [](const fit_cell* a, const fit_cell* b) { return a->secondary_index < b->secondary_index; };
+  // Where the cells' addresses rise with their indexes (the set-up's block,
+  // the names already in order), a list whose cells all lie in the block
+  // is sorted on their addresses, as on their indexes, reading no cell.
+  const void* first = nullptr;
+  const void* end = nullptr;
+  const bool block = fit_sort_lists_by_address && fit_cells_in_block_order(&first, &end);
+  const auto lo = reinterpret_cast<std::uintptr_t>(first), hi = reinterpret_cast<std::uintptr_t>(end);
+  const auto in_block = [block, lo, hi](fit_cell* const* cells, int n) {
+    if (!block) return false;
+    for (int k = 0; k < n; ++k)
+      if (const auto at = reinterpret_cast<std::uintptr_t>(cells[k]); at < lo || at >= hi) return false;
+    return true;
+  };
+  sort_cell_lists(by_index, in_block, [](fit_cell** cells, int n) { sort_on_address(cells, n); });
 }
 
 void Fit_Cache_Pterm_Factors(std::int32_t* buffer, std::int32_t pterm) {

@@ -373,6 +373,106 @@ TEST_F(FitBmeInit, PartnersFoundInOneWalkLeaveTheSameModel) {
   EXPECT_EQ(models[1], models[0]);
 }
 
+// The lists sorted on the cells' addresses (the names already in order,
+// the cells in the set-up's block) come out as sorting on the cells'
+// indexes leaves them: input lists of two to six sources and one of
+// thirty-five met out of order, and a source read by forty cells.
+TEST_F(FitBmeInit, ListsSortedOnAddressesAsOnIndexes) {
+  std::string models[2];
+  for (int m = 0; m < 2; ++m) {
+    SCOPED_TRACE(m);
+    fit_test::Env::TearDown();
+    SetUp();
+    install(0x480000);
+    std::vector<std::int32_t> src;
+    char name[16];
+    for (int k = 0; k < 40; ++k) {
+      std::snprintf(name, sizeof name, "a%02d", k);
+      src.push_back(rdf(name, RDFMC | RDFCOM));
+    }
+    const std::vector<std::vector<int>> reads = {{1, 0}, {2, 0, 1}, {3, 1, 0, 2}, {5, 2, 4, 0, 3, 1}};
+    int n = 0;
+    for (const std::vector<int>& r : reads) {
+      std::vector<std::int32_t> factors;
+      for (int k : r) factors.push_back(src[static_cast<std::size_t>(k + 10)]);
+      std::snprintf(name, sizeof name, "b%02d", n++);
+      R(rdf(name, RDFMC | RDFCOM))->input_eqs[0] = eq({factors});
+    }
+    std::vector<std::int32_t> many;
+    for (int k = 0; k < 35; ++k) many.push_back(src[static_cast<std::size_t>((k * 13) % 35)]);
+    std::snprintf(name, sizeof name, "b%02d", n++);
+    R(rdf(name, RDFMC | RDFCOM))->input_eqs[0] = eq({many});
+    for (int k = 0; k < 40; ++k) {
+      std::snprintf(name, sizeof name, "c%02d", k);
+      R(rdf(name, RDFMC | RDFCOM))->input_eqs[0] = eq({{src[39]}});
+    }
+    fit_sort_lists_by_address = m == 1;
+    Fit_Init();
+    Fit_Lex_Sort_Cells();
+    const void* first = nullptr;
+    const void* end = nullptr;
+    EXPECT_TRUE(fit_cells_in_block_order(&first, &end));  // the lists are sorted on addresses
+    fit_sort_cell_lists();
+    fit_sort_lists_by_address = true;
+    models[m] = whole_model();
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+      for (fit_cell** i = (*p)->ilist; i[0] != nullptr && i[1] != nullptr; ++i)
+        EXPECT_LT(i[0]->secondary_index, i[1]->secondary_index) << (*p)->name;
+      for (int k = 1; k < (*p)->olist_count; ++k)
+        EXPECT_LT((*p)->olist[k - 1]->secondary_index, (*p)->olist[k]->secondary_index) << (*p)->name;
+    }
+    EXPECT_EQ(fit_list_length(cell(many[0])->olist), 1);
+    EXPECT_EQ(cell(src[39])->olist_count, 40);
+    EXPECT_EQ(fit_list_length(Single_Cell_List), 85);
+  }
+  EXPECT_EQ(models[1], models[0]);
+}
+
+// Naming the cells as they are made, and walking only the cells linked to
+// a partner, leave the model (names and links) that the naming walks and
+// the partner walk over every cell leave: with an expander among the
+// records (it makes no cell), empty cells that take their carry partner's
+// name or the empty name, a carry pair linked from one side, a dual pair
+// and a lender chain.
+TEST_F(FitBmeInit, CellsNamedAsTheyAreMadeLeaveTheModelOfTheNamingWalks) {
+  std::string models[2];
+  for (int m = 0; m < 2; ++m) {
+    SCOPED_TRACE(m);
+    fit_test::Env::TearDown();
+    SetUp();
+    install(0x480000);
+    const std::int32_t a = rdf("a", RDFPIN | RDFINP), b = rdf("b", RDFMC | RDFCOM);
+    R(a)->dualio_id = b;
+    R(b)->dualio_id = a;
+    R(a)->userpin = 2;
+    const std::int32_t x = rdf("x", RDFMC | RDFCOM);
+    R(x)->more_bits |= DB_RDF_EXP;
+    const std::int32_t e1 = rdf("e1", RDFMC | RDFCOM), c1 = rdf("c1", RDFMC | RDFCOM);
+    R(e1)->mode_bits |= DB_RDF_IS_EMPTY | DB_RDF_CARRY;
+    R(c1)->mode_bits |= DB_RDF_CARRY;
+    R(c1)->dual_carry_id = e1;
+    R(c1)->input_eqs[0] = eq({{a}});
+    const std::int32_t e2 = rdf("e2", RDFMC | RDFCOM);
+    R(e2)->mode_bits |= DB_RDF_IS_EMPTY;
+    const std::int32_t l1 = rdf("l1", RDFMC | RDFCOM), l2 = rdf("l2", RDFMC | RDFCOM);
+    R(l2)->lender = l1;
+    R(l2)->input_eqs[0] = eq({{l1}, {-c1}});
+    fit_names_in_the_fill = m == 1;
+    Fit_Init();
+    fit_names_in_the_fill = true;
+    models[m] = whole_model();
+    EXPECT_EQ(cell(x), nullptr);
+    EXPECT_EQ(fit_list_length(Single_Cell_List), 7);
+    EXPECT_STREQ(cell(e1)->name, "c1");
+    EXPECT_STREQ(cell(e2)->name, "");
+    EXPECT_STREQ(cell(l2)->name, "l2");
+    EXPECT_EQ(cell(e1)->carry_partner, cell(c1));
+    EXPECT_EQ(cell(l1)->borrower, cell(l2));
+    EXPECT_EQ(cell(b)->userpin, 2);
+  }
+  EXPECT_EQ(models[1], models[0]);
+}
+
 // The walk that finds the part's cells clears the marks of every product
 // term, as building the input lists did: terms made before the first cell
 // and after the last, read by a cell or by none, and the cells of another

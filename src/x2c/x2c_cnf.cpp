@@ -192,7 +192,9 @@ int32_t x2c_get_cnf_id(x2c_primitive* p) {
     x2c_internal_error("x2ccnf", __LINE__, "NULL primitive in x2c_get_cnf_id");
     return 0;
   }
-  if (found->cnf_record != nullptr) return found->cnf_id;
+  // Read from the record's first line (ids start above 0): its second
+  // line, with the link, is not fetched for a pin's source.
+  if (found->cnf_id != 0) return found->cnf_id;
   if ((found->flags & X2C_F_VCC) != 0) return 1;
   if ((found->flags & X2C_F_GND) != 0) return -1;
   const auto* io = static_cast<const x2c_cnf_node*>(found->io_cnf_record);

@@ -86,7 +86,10 @@ struct x2c_primitive_cold;
 // record kinds; it lies in the same block as the hot part, found from the
 // hot part's place there.
 struct alignas(128) x2c_primitive {
-  int32_t id = 0;
+  // The id of cnf_record's record (0 while it has none), kept with the
+  // fields a lookup of a net's newest driver reads: the writer asks a pin's
+  // source for its id once for every pin that reads it.
+  int32_t cnf_id = 0;
   uint32_t flags = 0;
   int32_t type = 0;
   int32_t pin_count = 0;
@@ -102,9 +105,7 @@ struct alignas(128) x2c_primitive {
   std::string name;
   void* cnf_record = nullptr;
   void* io_cnf_record = nullptr;
-  // The id of cnf_record's record, kept beside the link: a pin's source is
-  // asked for its id once for every pin that reads it.
-  int32_t cnf_id = 0;
+  int32_t id = 0;
   int32_t line = 0;
   // The table's entry of the name the primitive was filed under.
   std::pair<const std::string, x2c_primitive*>* name_entry = nullptr;
@@ -115,6 +116,8 @@ struct alignas(128) x2c_primitive {
 static_assert(offsetof(x2c_primitive, same_name_next) + sizeof(x2c_primitive*) <= 64,
               "the fields the walks read share the record's first cache line");
 static_assert(offsetof(x2c_primitive, name) == 64, "the name begins the record's second cache line");
+static_assert(offsetof(x2c_primitive, cnf_id) < 64 && offsetof(x2c_primitive, newest) < 64,
+              "a pin's source and its newest driver's id share the record's first cache line");
 static_assert(sizeof(x2c_primitive) == 128, "a record's hot part is two cache lines");
 
 // What a record keeps besides its hot part.

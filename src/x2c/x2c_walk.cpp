@@ -92,6 +92,45 @@ void fetch_sources(const x2c_primitive* r) {
     if (pins[k].net != nullptr) prefetch(pins[k].net);
 }
 
+// The same, and then the pin lists of those records not yet visited: the
+// walk opens each of them (or passes through it) next and reads its pins
+// first.  The records' lines are waited for here together rather than one
+// by one as each is reached.
+void fetch_sources_and_pins(const x2c_primitive* r) {
+  fetch_sources(r);
+  const x2c_pin* pins = r->pins.data();
+  for (int32_t k = 0; k < r->pin_count; ++k)
+    if (const x2c_primitive* q = pins[k].net; q != nullptr && (q->flags & X2C_F_VISITED) == 0 && q->pin_count > 0)
+      prefetch(q->pins.data());
+}
+
+// The fewest records for which the walk asks for its sources' pin lists
+// and the next pin's sources ahead: a smaller netlist's records stay in
+// the caches, and the requests would only add work (measured: the walk
+// of 10,000 symbols about as fast without them, of 100,000 about 7 %
+// faster with them).
+constexpr size_t kDeepFetchFrom = 25000;
+
+// What the walk asks for before it walks pin k of r: r's sources at its
+// first pin, and the pin list of the next pin's source; deep, the sources'
+// pin lists at the first pin and the records the next pin's source reads.
+template <bool Deep>
+void fetch_for_pin(const x2c_primitive* r, size_t k) {
+  if (k == 0) {
+    if constexpr (Deep)
+      fetch_sources_and_pins(r);
+    else
+      fetch_sources(r);
+  }
+  if (k + 1 >= static_cast<size_t>(r->pin_count)) return;
+  const x2c_primitive* next = r->pins[k + 1].net;
+  if (next == nullptr) return;
+  if constexpr (!Deep)
+    prefetch(next->pins.data());
+  else if ((next->flags & X2C_F_VISITED) == 0 && next->pin_count > 0)
+    fetch_sources(next);
+}
+
 struct Frame {
   x2c_primitive* q;
   x2c_primitive* r;  // the driver whose pins are being walked
@@ -100,10 +139,13 @@ struct Frame {
 };
 
 // Opens q and walks back from every pin of its drivers, depth first; each
-// primitive is closed after everything it reads.
-int walk_from(x2c_walk_hooks& hooks, x2c_primitive* start) {
+// primitive is closed after everything it reads.  Deep: fetch_for_pin's
+// deep requests.  Kept out of line, so that each of the two compiles as
+// one walk alone (in line, the smaller netlists' walk took more work).
+template <bool Deep>
+__attribute__((noinline)) int walk_from(x2c_walk_hooks& hooks, x2c_primitive* start) {
   std::vector<Frame> stack;
-  auto open = [&](x2c_primitive* q) {
+  auto open = [&](x2c_primitive* q) __attribute__((always_inline)) {
     note(X2C_WALK_OPEN, q);
     if (hooks.open(q) == 0) return false;
     x2c_primitive* newest = next_driver(x2c_newest_of(q));
@@ -122,14 +164,8 @@ int walk_from(x2c_walk_hooks& hooks, x2c_primitive* start) {
         f.k = 0;
         continue;
       }
-      if (f.k == 0) {
-        if (f.first) r->flags |= X2C_F_NODE;
-        fetch_sources(r);
-      }
-      // The next pin's source (asked for when r's pins were first walked)
-      // is opened next if anything is: its pins now, read as it opens.
-      if (f.k + 1 < static_cast<size_t>(r->pin_count))
-        if (const x2c_primitive* next = r->pins[f.k + 1].net; next != nullptr) prefetch(next->pins.data());
+      if (f.k == 0 && f.first) r->flags |= X2C_F_NODE;
+      fetch_for_pin<Deep>(r, f.k);
       x2c_pin& pin = r->pins[f.k++];
       bool failed = false;
       x2c_primitive* child = resolve_pin(hooks, r, pin, &failed);
@@ -147,13 +183,17 @@ int walk_from(x2c_walk_hooks& hooks, x2c_primitive* start) {
 
 // Walks back from each of p's pins, p marked visited from its first.
 int walk_each_pin(x2c_walk_hooks& hooks, x2c_primitive* p) {
-  fetch_sources(p);
+  const bool deep = x2c_primitive_count() >= kDeepFetchFrom;
+  if (deep)
+    fetch_sources_and_pins(p);
+  else
+    fetch_sources(p);
   for (int k = 0; k < p->pin_count; ++k) {
     bool failed = false;
     x2c_primitive* child = resolve_pin(hooks, p, p->pins[static_cast<size_t>(k)], &failed);
     p->flags |= X2C_F_VISITED;
     if (failed) return 0;
-    if (child != nullptr && walk_from(hooks, child) == 0) return 0;
+    if (child != nullptr && (deep ? walk_from<true>(hooks, child) : walk_from<false>(hooks, child)) == 0) return 0;
   }
   p->flags |= X2C_F_VISITED;
   return 1;

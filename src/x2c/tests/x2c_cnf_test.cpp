@@ -128,7 +128,11 @@ TEST_F(Cnf, EveryLinkKeepsItsRecordsId) {
             1);
   size_t linked = 0;
   for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
-    if (p->cnf_record == nullptr) continue;
+    // A pin's source is asked for its id by the id alone: none without a record.
+    if (p->cnf_record == nullptr) {
+      EXPECT_EQ(p->cnf_id, 0) << p->name;
+      continue;
+    }
     ++linked;
     EXPECT_EQ(p->cnf_id, static_cast<x2c_cnf_node*>(p->cnf_record)->cnf_id) << p->name;
     if (x2c_newest_of(p) == p) EXPECT_EQ(x2c_get_cnf_id(p), p->cnf_id) << p->name;

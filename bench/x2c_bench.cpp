@@ -232,6 +232,12 @@ void finish(const bench_verdict::MedianReporter& r) {
                     r.cpu(c) / r.cpu(f));
       bench_verdict::print_times(std::string(n) + " symbols: convert beside plain read and write", convert, plain,
                                  r.cpu(c), r.cpu(p), 20);
+      // At 100,000 symbols the floor alone is 10-14x the plain read and
+      // write's CPU, with its table of net names out of the cache, so the
+      // conversion is also held against the floor itself.
+      if (std::string(n) == "100000" && r.has(f) && r.real(f) > 0)
+        bench_verdict::print_times(std::string(n) + " symbols: convert beside its floor", convert, r.real(f),
+                                   r.cpu(c), r.cpu(f), 2.5);
     }
   }
   const double small = r.real("BM_ConvertXnf/10000"), large = r.real("BM_ConvertXnf/100000");

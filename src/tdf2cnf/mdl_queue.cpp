@@ -452,13 +452,16 @@ void mdl_set_yylval() {
   };
   switch (mdl_token) {
     case IDENTIFIER_TOK:
-      mdl_yylval.info = mdl_lookup_symbol(mdl_token_buffer);
+      // Names and numbers hold no zero: the text's length is its index.
+      mdl_yylval.info =
+          mdl_lookup_symbol_of_length(mdl_token_buffer, static_cast<std::size_t>(mdl_token_buffer_index));
       mdl_yylval.upper_case = !has_lower_case(mdl_token_buffer);
       if (mdl_saw_inst_name) mdl_yylval.instance_name = take_instance_name_entry();
       break;
     case NUMBER_TOK:
     case BASED_NUMBER_TOK:
-      mdl_yylval.info = mdl_lookup_symbol(mdl_token_buffer);
+      mdl_yylval.info =
+          mdl_lookup_symbol_of_length(mdl_token_buffer, static_cast<std::size_t>(mdl_token_buffer_index));
       break;
     case STRING_TOK:
       mdl_yylval.info = mdl_lookup_param(mdl_token_buffer);

@@ -171,39 +171,61 @@ Parser::Step Parser::error() {
 }
 
 // The moves from the state on top of the stack up to an accept, an abort
-// or a syntax error (which is left to error()).  The depth is kept in a
-// local while the moves go on: the rule actions and the scanner, which see
-// the stack's values, cannot move it.
+// or a syntax error (which is left to error()).  The depth, the state on
+// top, the look-ahead's column and the count of the states entered since
+// the last shift are kept in locals while the moves go on: the rule actions
+// and the scanner, which see the stack's values, cannot move them, and
+// only a syntax error reads that list.
 Parser::Step Parser::moves() {
   int depth = stack_.depth;
+  int state = stack_.states[depth - 1];
+  int entered = mdl_yyslisti < MDL_YYSLIST_SIZE ? mdl_yyslisti : MDL_YYSLIST_SIZE;
+  int column = lookahead_column;
+  const auto note = [&entered](int s) {
+    if (entered < MDL_YYSLIST_SIZE) mdl_yyslist[entered++] = s;
+  };
+  const auto leave = [&] {
+    stack_.depth = depth;
+    mdl_yyslisti = entered;
+  };
   for (;;) {
-    const int state = stack_.states[depth - 1];
     const tables::Row& row = tables::kStateRow[state];
     int action = 0;
     if (row.base >= 0) {
-      read_lookahead();
-      if (lookahead_column != tables::kNoColumn) action = packed_action(state, row, lookahead_column);
+      if (mdl_yychar == kNoToken) {
+        read_lookahead();
+        column = lookahead_column;
+      }
+      if (column != tables::kNoColumn) action = packed_action(state, row, column);
     }
     int rule;
     if (action == 0) {
       const int fallback = row.fallback;
-      if (fallback == tables::kAccept) return Step::accept;
+      if (fallback == tables::kAccept) {
+        leave();
+        return Step::accept;
+      }
       if (fallback == 0) break;
       rule = fallback;
     } else if (action == tables::kAccept) {
+      leave();
       return Step::accept;
     } else if (action == tables::kExplicitError) {
       break;
     } else if (action > 0) {
       // Shift.
-      mdl_yyslisti = 0;
+      entered = 0;
       mdl_yychar = kNoToken;
       if (error_state_ > 0) --error_state_;
-      if (full(depth)) return Step::abort;
+      if (full(depth)) {
+        leave();
+        return Step::abort;
+      }
+      state = action - 1;
       stack_.values[depth] = mdl_yylval;
-      stack_.states[depth] = action - 1;
+      stack_.states[depth] = state;
       ++depth;
-      note_entered(action - 1);
+      note(state);
       continue;
     } else {
       rule = -action;
@@ -211,27 +233,30 @@ Parser::Step Parser::moves() {
     // Reduce.
     const int length = tables::kRuleLength[rule];
     depth -= length;
-    const int target = goto_of(stack_.states[depth - 1], tables::kRuleLhs[rule]);
+    state = goto_of(stack_.states[depth - 1], tables::kRuleLhs[rule]);
     const Reduce by = kReduceBy[rule];
-    if (by == Reduce::keep) {
-      mdl_yyval = stack_.values[depth];  // left in the place of the symbols just taken off
-    } else if (by == Reduce::tree) {
+    if (by == Reduce::tree) {
       mdl_tree* const built = mdl_reduce_rule_to_tree(rule, &stack_.values[depth], length);
-      if (full(depth)) return Step::abort;
-      mdl_yyval = mdl_null_yacc_tree;
-      mdl_yyval.tree = built;
+      if (full(depth)) {
+        leave();
+        return Step::abort;
+      }
       stack_.values[depth] = mdl_null_yacc_tree;
       stack_.values[depth].tree = built;
-    } else {
+    } else if (by == Reduce::run) {
       mdl_yyval = mdl_reduce_rule(rule, &stack_.values[depth], length);
-      if (full(depth)) return Step::abort;
+      if (full(depth)) {
+        leave();
+        return Step::abort;
+      }
       stack_.values[depth] = mdl_yyval;
     }
-    stack_.states[depth] = target;
+    // Reduce::keep leaves the value in the place of the symbols just taken off.
+    stack_.states[depth] = state;
     ++depth;
-    note_entered(target);
+    note(state);
   }
-  stack_.depth = depth;
+  leave();
   return Step::next;
 }
 

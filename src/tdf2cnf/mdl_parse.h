@@ -28,7 +28,7 @@ inline constexpr int MDL_YYSLIST_SIZE = 20;
 inline constexpr int MDL_YYTLIST_SIZE = 25;
 
 extern mdl_yacc_tree mdl_yylval;  // value of the token last read
-extern mdl_yacc_tree mdl_yyval;   // value of the rule being reduced
+extern mdl_yacc_tree mdl_yyval;   // value of the rule last reduced by a written-out action
 extern int mdl_yychar;            // the look-ahead token, -1 when none is held
 extern int mdl_yynerrs;
 extern int mdl_yyslist[MDL_YYSLIST_SIZE];  // states entered since the last shift

@@ -32,11 +32,14 @@ constexpr msg_id kIncludeWithoutString = 0x451F0036;
 constexpr msg_id kIncludeWithoutSemicolon = 0x451F0039;
 constexpr msg_id kIncludeContent = 0x571F008D;
 
-// The circular queue; elements are kept in their slots.
+// The circular queue; elements are kept in their slots.  The oldest is at
+// tail, the newest count - 1 slots after it; an emptied queue keeps its
+// tail, where the next element goes.
 mdl_tokelem mdl_token_queue[MDL_MAX_QUEUE_LEN];
-int head = 0;
 int tail = 0;
-bool empty = true;
+int count = 0;
+
+constexpr int slot_after(int slot, int n) { return (slot + n) & (MDL_MAX_QUEUE_LEN - 1); }
 
 constexpr int MDL_OPER_NAME_PATRN[3] = {IDENTIFIER_TOK, ':', BINARY_OPERATOR_TOK};
 constexpr int MDL_FUNC_NAME_PATRN[4] = {IDENTIFIER_TOK, ':', IDENTIFIER_TOK, '('};
@@ -183,14 +186,14 @@ void dequeue_into_current_token();
 // patterns; on a match the name becomes the pending instance name and the
 // ':' is dropped.
 bool take_instance_name() {
-  while (mdl_queue_length() < MDL_MAX_QUEUE_LEN) {
+  while (count < MDL_MAX_QUEUE_LEN) {
     mdl_tdf_lexer();
     enqueue_current_token();
   }
   // Both patterns are a name and a ':' first; most names are followed by
   // something else.
   static_assert(MDL_OPER_NAME_PATRN[1] == ':' && MDL_FUNC_NAME_PATRN[1] == ':');
-  if (mdl_token_queue[(tail + 1) & (MDL_MAX_QUEUE_LEN - 1)].code != ':') return false;
+  if (mdl_token_queue[slot_after(tail, 1)].code != ':') return false;
   if (!mdl_queue_matches_pattern(MDL_OPER_NAME_PATRN, 3) &&
       !mdl_queue_matches_pattern(MDL_FUNC_NAME_PATRN, 4)) {
     return false;
@@ -213,7 +216,7 @@ bool obtain_token() {
       mdl_saved_colon_lexer();
       return false;
     }
-    if (mdl_is_qempty()) {
+    if (count == 0) {
       if (mdl_use_device_tokens) {
         mdl_gdf_lexer();
         return false;
@@ -221,7 +224,8 @@ bool obtain_token() {
       mdl_tdf_lexer();
       return true;
     }
-    const bool look = mdl_queue_tail_is_identifier() && !mdl_in_ternary_context && !mdl_use_device_tokens;
+    const bool look =
+        mdl_token_queue[tail].code == IDENTIFIER_TOK && !mdl_in_ternary_context && !mdl_use_device_tokens;
     if (!look || !take_instance_name()) {
       dequeue_into_current_token();
       return false;
@@ -229,10 +233,7 @@ bool obtain_token() {
   }
 }
 
-void empty_token_queue() {
-  head = tail = 0;
-  empty = true;
-}
+void empty_token_queue() { tail = count = 0; }
 
 void close_include_file() {
   mdl_close_include_file();
@@ -284,16 +285,11 @@ namespace {
 
 // The slot the next queued element goes to, or null when the queue is full.
 mdl_tokelem* next_free_slot() {
-  if (mdl_queue_length() >= MDL_MAX_QUEUE_LEN) {
+  if (count >= MDL_MAX_QUEUE_LEN) {
     mdl_internal_error();
     return nullptr;
   }
-  if (empty) {
-    empty = false;
-  } else {
-    head = (head + 1) & (MDL_MAX_QUEUE_LEN - 1);
-  }
-  return &mdl_token_queue[head];
+  return &mdl_token_queue[slot_after(tail, count++)];
 }
 
 // Makes a queued token the current one: its code, text and place.
@@ -308,11 +304,8 @@ void set_current_token(const mdl_tokelem& element) {
 
 void dequeue_into_current_token() {
   const mdl_tokelem& element = mdl_token_queue[tail];
-  if (head == tail) {
-    empty = true;
-  } else {
-    tail = (tail + 1) & (MDL_MAX_QUEUE_LEN - 1);
-  }
+  if (count > 1) tail = slot_after(tail, 1);
+  --count;
   set_current_token(element);
 }
 
@@ -335,34 +328,28 @@ void mdl_enqueue_token(const mdl_tokelem& element) {
 
 const mdl_tokelem& mdl_dequeue_token() {
   static const mdl_tokelem end_of_input{MDL_END_OF_INPUT, 0, 0, 0, 0, ""};
-  if (empty) {
+  if (count == 0) {
     mdl_internal_error();
     return end_of_input;
   }
   const mdl_tokelem& element = mdl_token_queue[tail];
-  if (head == tail) {
-    empty = true;
-  } else {
-    tail = (tail + 1) & (MDL_MAX_QUEUE_LEN - 1);
-  }
+  if (count > 1) tail = slot_after(tail, 1);
+  --count;
   return element;
 }
 
-int mdl_is_qempty() { return empty ? 1 : 0; }
+int mdl_is_qempty() { return count == 0 ? 1 : 0; }
 
-int mdl_queue_length() {
-  if (empty) return 0;
-  return ((head - tail) & (MDL_MAX_QUEUE_LEN - 1)) + 1;
-}
+int mdl_queue_length() { return count; }
 
-int mdl_queue_tail_is_identifier() { return !empty && mdl_token_queue[tail].code == IDENTIFIER_TOK; }
+int mdl_queue_tail_is_identifier() { return count != 0 && mdl_token_queue[tail].code == IDENTIFIER_TOK; }
 
 int mdl_nthqelem_toktype(int n) {
-  if (empty) {
+  if (count == 0) {
     mdl_internal_error();
     return MDL_END_OF_INPUT;
   }
-  return mdl_token_queue[(tail + n - 1) & (MDL_MAX_QUEUE_LEN - 1)].code;
+  return mdl_token_queue[slot_after(tail, n - 1)].code;
 }
 
 int mdl_is_instname_operator(int code) {
@@ -452,13 +439,16 @@ void mdl_set_yylval() {
   };
   switch (mdl_token) {
     case IDENTIFIER_TOK:
-      mdl_yylval.info = mdl_lookup_symbol(mdl_token_buffer);
+      // Names and numbers hold no zero: the text's length is its index.
+      mdl_yylval.info =
+          mdl_lookup_symbol_of_length(mdl_token_buffer, static_cast<std::size_t>(mdl_token_buffer_index));
       mdl_yylval.upper_case = !has_lower_case(mdl_token_buffer);
       if (mdl_saw_inst_name) mdl_yylval.instance_name = take_instance_name_entry();
       break;
     case NUMBER_TOK:
     case BASED_NUMBER_TOK:
-      mdl_yylval.info = mdl_lookup_symbol(mdl_token_buffer);
+      mdl_yylval.info =
+          mdl_lookup_symbol_of_length(mdl_token_buffer, static_cast<std::size_t>(mdl_token_buffer_index));
       break;
     case STRING_TOK:
       mdl_yylval.info = mdl_lookup_param(mdl_token_buffer);

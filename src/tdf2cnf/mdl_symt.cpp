@@ -9,6 +9,7 @@
 // design with many thousands of names does not walk long chains.
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -16,7 +17,6 @@
 #include <vector>
 
 #include "database/db_types.h"
-#include "genlib/ge_string.h"
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_pool.h"
 #include "tdf2cnf/mdl_ram.h"
@@ -36,49 +36,98 @@ bool same_name(const char* a, const char* b) {
   }
 }
 
+// n (1 to 8) bytes of text as one word, the rest zero.
+inline std::uint64_t load_word(const char* text, std::size_t n) {
+  std::uint64_t word = 0;
+  if (n == 8) {
+    std::memcpy(&word, text, 8);
+  } else if (n >= 4) {
+    std::uint32_t low = 0, high = 0;
+    std::memcpy(&low, text, 4);
+    std::memcpy(&high, text + n - 4, 4);
+    word = low | static_cast<std::uint64_t>(high) << (8 * (n - 4));
+  } else {
+    const auto byte = [text](std::size_t i) {
+      return static_cast<std::uint64_t>(static_cast<unsigned char>(text[i]));
+    };
+    word = byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
+  }
+  return word;
+}
+
+// Whether two texts of length bytes are the same bytes.
+inline bool same_bytes(const char* a, const char* b, std::size_t length) {
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    if (load_word(a + i, 8) != load_word(b + i, 8)) return false;
+  }
+  return i == length || load_word(a + i, length - i) == load_word(b + i, length - i);
+}
+
+// Names of equal length compare equal without regard to case: the same
+// bytes first (a name is mostly written as it was declared), then letter by
+// letter.
+bool same_name_of_length(const char* a, const char* b, std::size_t length) {
+  return same_bytes(a, b, length) || same_name(a, b);
+}
+
 // The lookup index: entries by (parent, name without regard to case).  Each
-// slot keeps its entry's whole hash, so that a probe reads only the entries
-// whose hash agrees.
+// slot keeps its entry's hash and the length of its name, so that a probe
+// reads only the entries whose hash and length agree.
 class SymbolIndex {
  public:
-  mdl_symbol* find(const mdl_symbol* parent, const char* name, std::size_t hash) const {
+  mdl_symbol* find(const mdl_symbol* parent, const char* name, std::size_t length, std::uint32_t hash) const {
     if (slots_.empty()) return nullptr;
     for (std::size_t i = hash & mask(); slots_[i].entry != nullptr; i = (i + 1) & mask()) {
-      if (slots_[i].hash != hash) continue;
+      if (slots_[i].hash != hash || slots_[i].length != length) continue;
       mdl_symbol* s = slots_[i].entry;
-      if (s->parent == parent && same_name(s->string.text, name)) return s;
+      if (s->parent == parent && same_name_of_length(s->string.text, name, length)) return s;
     }
     return nullptr;
   }
-  bool insert(mdl_symbol* entry, std::size_t hash) {
+  bool insert(mdl_symbol* entry, std::size_t length, std::uint32_t hash) {
     if ((count_ + 1) * 2 > slots_.size() && !grow()) return false;
-    place(entry, hash);
+    place(Slot{entry, hash, static_cast<std::uint32_t>(length)});
     ++count_;
     return true;
   }
-  static std::size_t seed(const mdl_symbol* parent) {
-    return reinterpret_cast<std::uintptr_t>(parent) * 0x9E3779B97F4A7C15ull;
+  // The hash of a name under a parent, eight characters at a time.  Bit 5
+  // of every byte cleared folds the case of letters (and merges a few other
+  // pairs of characters, which only share a hash): names equal without
+  // regard to case hash alike.  A padded name can be read in whole words up
+  // to the next multiple of eight bytes past its end.
+  template <bool kPadded>
+  static std::uint32_t hash_of(const mdl_symbol* parent, const char* name, std::size_t length) {
+    constexpr std::uint64_t kFold = 0xDFDFDFDFDFDFDFDFull;
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(parent) * 0x9E3779B97F4A7C15ull ^ length;
+    const auto mix = [&h](std::uint64_t word) {
+      h = (h ^ (word & kFold)) * 0x9E3779B97F4A7C15ull;
+      h = h << 31 | h >> 33;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) mix(load_word(name + i, 8));
+    if (i < length && kPadded) {
+      std::uint64_t word;
+      std::memcpy(&word, name + i, 8);
+      mix(word & (~0ull >> (8 * (8 - (length - i)))));
+    } else if (i < length) {
+      mix(load_word(name + i, length - i));
+    }
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::uint32_t>(h ^ (h >> 33));
   }
-  // Bit 5 cleared folds the case of letters (and merges a few other pairs of
-  // characters, which only share a hash): names equal without regard to case
-  // hash alike.
-  static std::size_t step(std::size_t h, char c) {
-    return (h ^ (static_cast<unsigned char>(c) & 0xDFu)) * 0x100000001B3ull;
-  }
-  static std::size_t finish(std::size_t h) { return h ^ (h >> 29); }
 
  private:
-  // The whole hash is kept (the slot is 16 bytes either way), so that
-  // growing re-places the slots without reading the entries themselves.
   struct Slot {
     mdl_symbol* entry = nullptr;
-    std::size_t hash = 0;
+    std::uint32_t hash = 0;
+    std::uint32_t length = 0;
   };
   std::size_t mask() const { return slots_.size() - 1; }
-  void place(mdl_symbol* entry, std::size_t hash) {
-    std::size_t i = hash & mask();
+  void place(const Slot& slot) {
+    std::size_t i = slot.hash & mask();
     while (slots_[i].entry != nullptr) i = (i + 1) & mask();
-    slots_[i] = Slot{entry, hash};
+    slots_[i] = slot;
   }
   bool grow() {
     std::vector<Slot> old;
@@ -90,7 +139,7 @@ class SymbolIndex {
       return false;
     }
     for (const Slot& s : old) {
-      if (s.entry != nullptr) place(s.entry, s.hash);
+      if (s.entry != nullptr) place(s);
     }
     return true;
   }
@@ -99,12 +148,15 @@ class SymbolIndex {
   std::size_t count_ = 0;
 };
 
-unsigned lookup_calls = 0;
-unsigned iteration_calls = 0;
+// Calls left before an operation beats the heartbeat next: every 50th call does.
+constexpr unsigned kCallsPerBeat = 50;
+unsigned lookup_calls_left = kCallsPerBeat;
+unsigned iteration_calls_left = kCallsPerBeat;
 
-// Every 50th call of an operation beats the heartbeat.
-void count_call(unsigned& calls) {
-  if (++calls % 50 == 0 && !mdl_supress_clk) mdl_advance_clock();
+void count_call(unsigned& calls_left) {
+  if (--calls_left != 0) return;
+  calls_left = kCallsPerBeat;
+  if (!mdl_supress_clk) mdl_advance_clock();
 }
 
 // The entries of the table, given back all at once with it.
@@ -123,7 +175,9 @@ mdl_symbol* allocate_entry(const char* name, std::size_t length, bool in_table) 
   entry->string.text = reinterpret_cast<char*>(entry + 1);
   std::memcpy(entry->string.text, name, length);
   entry->string.text[length] = '\0';
-  ge_strncpy(entry->string.cnf_name, "INVALID", sizeof entry->string.cnf_name);
+  static constexpr char kInvalid[] = "INVALID";
+  static_assert(sizeof kInvalid <= sizeof entry->string.cnf_name);
+  std::memcpy(entry->string.cnf_name, kInvalid, sizeof kInvalid);
   return entry;
 }
 
@@ -206,15 +260,44 @@ int mdl_get_hash_index(const mdl_symbol* parent, const char* name) {
   return static_cast<int>(h & 127u);
 }
 
+namespace {
+
+// The entry of a name of length characters (no zero among them, one after
+// them) under a parent (padded: see hash_of), made when it is missing; the
+// entry it stands for when it is an alias.
+template <bool kPadded>
+mdl_symbol* find_or_add_entry(mdl_symbol* parent, const char* name, std::size_t length) {
+  const std::uint32_t hash = SymbolIndex::hash_of<kPadded>(parent, name, length);
+  if (mdl_symbol_table == nullptr) {
+    mdl_internal_error();
+    return nullptr;
+  }
+  mdl_symbol* entry = mdl_symbol_table->index.find(parent, name, length, hash);
+  if (entry == nullptr) {
+    entry = allocate_entry(name, length, true);
+    entry->parent = parent;
+    mdl_symbol*& head = mdl_symbol_table->bucket[mdl_get_hash_index(parent, name)];
+    entry->hash_next = head;
+    head = entry;
+    if (!mdl_symbol_table->index.insert(entry, length, hash)) mdl_msg(MDL_MSG_OUT_OF_MEMORY);
+    try {
+      mdl_symbol_table->created.push_back(entry);
+    } catch (const std::bad_alloc&) {
+      mdl_msg(MDL_MSG_OUT_OF_MEMORY);
+    }
+    if (parent != nullptr) append_sub_symbol(parent, entry);
+  }
+  return entry->alias != nullptr ? entry->alias : entry;
+}
+
+}  // namespace
+
 mdl_symbol* mdl_lookup_sub_symbol(mdl_symbol* parent, const char* name) {
   // The name as looked up: at most 1024 characters, a "~" added for a state
-  // bit.  Its length and index hash are taken in one pass.
+  // bit.
   char buffer[MDL_MAX_NAME + 2];
   const char* working = name;
-  std::size_t hash = SymbolIndex::seed(parent);
-  std::size_t length = 0;
-  for (; length < MDL_MAX_NAME && name[length] != '\0'; ++length)
-    hash = SymbolIndex::step(hash, name[length]);
+  std::size_t length = strnlen(name, MDL_MAX_NAME);
   if (name[length] != '\0') {
     std::memcpy(buffer, name, length);
     buffer[length] = '\0';
@@ -226,31 +309,19 @@ mdl_symbol* mdl_lookup_sub_symbol(mdl_symbol* parent, const char* name) {
     buffer[length++] = '~';
     buffer[length] = '\0';
     working = buffer;
-    hash = SymbolIndex::step(hash, '~');
   }
-  hash = SymbolIndex::finish(hash);
-  if (mdl_symbol_table == nullptr) {
-    mdl_internal_error();
-    return nullptr;
-  }
-  mdl_symbol* entry = mdl_symbol_table->index.find(parent, working, hash);
-  if (entry == nullptr) {
-    entry = allocate_entry(working, length, true);
-    entry->parent = parent;
-    mdl_symbol*& head = mdl_symbol_table->bucket[mdl_get_hash_index(parent, working)];
-    entry->hash_next = head;
-    head = entry;
-    if (!mdl_symbol_table->index.insert(entry, hash)) mdl_msg(MDL_MSG_OUT_OF_MEMORY);
-    try {
-      mdl_symbol_table->created.push_back(entry);
-    } catch (const std::bad_alloc&) {
-      mdl_msg(MDL_MSG_OUT_OF_MEMORY);
-    }
-    if (parent != nullptr) append_sub_symbol(parent, entry);
-  }
-  if (entry->alias != nullptr) entry = entry->alias;
+  mdl_symbol* entry = find_or_add_entry<false>(parent, working, length);
+  if (entry == nullptr) return nullptr;
   if (tilde) entry->flags2.tilde_state_bit = 1;
-  count_call(lookup_calls);
+  count_call(lookup_calls_left);
+  return entry;
+}
+
+mdl_symbol* mdl_lookup_symbol_of_length(const char* name, std::size_t length) {
+  if (length >= MDL_MAX_NAME) return mdl_lookup_symbol(name);
+  mdl_symbol* entry = find_or_add_entry<true>(nullptr, name, length);
+  if (entry == nullptr) return nullptr;
+  count_call(lookup_calls_left);
   return entry;
 }
 
@@ -267,7 +338,7 @@ mdl_symbol* mdl_find_next_symbol(mdl_symbol* entry) {
     } else {
       next = next->hash_next;
     }
-    count_call(iteration_calls);
+    count_call(iteration_calls_left);
   } while (next != nullptr && next->alias != nullptr);
   return next;
 }

@@ -311,6 +311,10 @@ int mdl_get_hash_index(const mdl_symbol* parent, const char* name);
 // Finds or creates the entry of the name under the parent (none: top level).
 mdl_symbol* mdl_lookup_sub_symbol(mdl_symbol* parent, const char* name);
 mdl_symbol* mdl_lookup_symbol(const char* name);
+// The same for a name of length characters, none of them a zero, with a zero
+// after them, in a buffer that can be read up to the next multiple of eight
+// bytes past the name (a token's text).
+mdl_symbol* mdl_lookup_symbol_of_length(const char* name, std::size_t length);
 // Iterates over the whole table in bucket order; none starts and ends it.
 mdl_symbol* mdl_find_next_symbol(mdl_symbol* entry);
 // Visits the same entries as that iteration, in the order they were made,

@@ -90,6 +90,36 @@ TEST_F(Model, ManyNamesAreFoundAgainAcrossTheIndexGrowing) {
   EXPECT_EQ(mdl_lookup_symbol("P1"), parents[1]);
 }
 
+// Names of every length up to three words, each differing from the others
+// of its length in one character only: all distinct, each found again in
+// another case, and the same entries whether the length is given (a
+// token's text, read in whole words) or not.
+TEST_F(Model, NamesOfEveryLengthDifferingInOneCharacterStayApart) {
+  std::vector<mdl_symbol*> made;
+  std::vector<std::string> names;
+  for (std::size_t length = 1; length <= 24; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string name(length, 'q');
+      name[at] = 'r';
+      names.push_back(name);
+      made.push_back(mdl_lookup_symbol(name.c_str()));
+    }
+  }
+  EXPECT_EQ(std::set<mdl_symbol*>(made.begin(), made.end()).size(), made.size());
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    std::string upper = names[k];
+    for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+    ASSERT_EQ(mdl_lookup_symbol(upper.c_str()), made[k]) << upper;
+    char token[64] = {};  // a token buffer: zeros after the text
+    upper.copy(token, upper.size());
+    ASSERT_EQ(mdl_lookup_symbol_of_length(token, upper.size()), made[k]) << upper;
+  }
+  char fresh[64] = "someNewName";
+  mdl_symbol* entry = mdl_lookup_symbol_of_length(fresh, 11);
+  EXPECT_STREQ(entry->string.text, "someNewName");
+  EXPECT_EQ(mdl_lookup_symbol("SOMENEWNAME"), entry);
+}
+
 TEST_F(Model, BucketsFollowTheHashOfTheWholeNameChain) {
   EXPECT_EQ(mdl_get_hash_index(nullptr, "A"), 34);
   EXPECT_EQ(mdl_get_hash_index(nullptr, "a"), 34);

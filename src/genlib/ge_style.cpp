@@ -28,9 +28,8 @@ constexpr int word3_options[16] = {18, 19, 20, 21, 22, 23, 24, 25, 26, 28, 29, 3
 constexpr int word4_options[3] = {42, 43, 44};  // after the spare field at bits 31-30
 constexpr std::uint32_t word4_mask = 0xFF000000u;
 
-// The place of an option; `known` is false for numbers outside 0-44.
-FieldPlace place_of(int option, bool* known) {
-  *known = option >= 0 && option < GE_AT_OPTION_COUNT;
+// The place of an option found in the tables above.
+constexpr FieldPlace search_place(int option) {
   if (option == GE_AT_CARRY_LENGTH) return {FieldPlace::WHOLE, 0, 0};
   if (option == GE_AT_CASC_LENGTH) return {FieldPlace::WHOLE, 1, 0};
   for (int i = 0; i < 16; ++i) {
@@ -40,6 +39,25 @@ FieldPlace place_of(int option, bool* known) {
   for (int i = 0; i < 3; ++i)
     if (word4_options[i] == option) return {FieldPlace::FIELD, 2, 28 - 2 * i};
   return {FieldPlace::NONE, 0, 0};
+}
+
+// Every option's place, searched once at compile time (the lookups run for
+// every node in the synthesis passes).
+struct PlaceTable {
+  FieldPlace at[GE_AT_OPTION_COUNT];
+};
+constexpr PlaceTable make_place_table() {
+  PlaceTable t{};
+  for (int option = 0; option < GE_AT_OPTION_COUNT; ++option) t.at[option] = search_place(option);
+  return t;
+}
+constexpr PlaceTable places = make_place_table();
+
+// The place of an option; `known` is false for numbers outside 0-44.
+FieldPlace place_of(int option, bool* known) {
+  *known = option >= 0 && option < GE_AT_OPTION_COUNT;
+  if (!*known) return search_place(option);
+  return places.at[option];
 }
 
 std::int32_t& whole_word(at_struct* rec, int word) { return word == 0 ? rec->carry_length : rec->cascade_length; }

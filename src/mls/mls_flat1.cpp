@@ -633,6 +633,95 @@ bool meets_complement(const mls_node* x, const mls_node* y) {
   return false;
 }
 
+// --- Summing two lists ------------------------------------------------------------------------------
+//
+// mls_or_nodes reads every product of one list for each product of the
+// other, to drop those another absorbs.  The first list's literal sets are
+// held in a compact array meanwhile: the same comparisons in the same
+// order as a walk of the linked list, and the same products deleted at the
+// same points; the list's links are written once the scan is over.
+
+template <int W>
+struct SumEntry {
+  std::uint64_t t[W], c[W];
+  mls_node* node;
+  bool exact;
+  bool alive;
+};
+template <int W>
+std::vector<SumEntry<W>> sum_entries;
+
+template <int W>
+SumEntry<W> sum_entry(mls_node* p) {
+  SumEntry<W> e;
+  for (int w = 0; w < W; ++w) {
+    e.t[w] = p->cube_true[w];
+    e.c[w] = p->cube_complemented[w];
+  }
+  e.node = p;
+  e.exact = p->cube_exact;
+  e.alive = true;
+  return e;
+}
+
+// Bit 2: the entry's literal sets within q's; bit 1: q's within the
+// entry's (as signed_absorbed(entry, q) for signed products).
+template <int W>
+int entry_absorbed(const SumEntry<W>& e, const SumEntry<W>& q) {
+  if (!(e.exact && q.exact)) return mls_absorbed(e.node, q.node);
+  mls_charge(1);
+  std::uint64_t e_extra = 0, q_extra = 0;
+  for (int w = 0; w < W; ++w) {
+    e_extra |= (e.t[w] & ~q.t[w]) | (e.c[w] & ~q.c[w]);
+    q_extra |= (q.t[w] & ~e.t[w]) | (q.c[w] & ~e.c[w]);
+  }
+  return (e_extra == 0 ? 2 : 0) | (q_extra == 0 ? 1 : 0);
+}
+
+// For two signed lists whose sets use W words: deletes each product of *a
+// that a product of *b absorbs, and each product of *b that a remaining
+// product of *a absorbs, in the order of the walk (b's products in turn,
+// each against a's); returns the number of b's products kept.
+template <int W>
+int absorb_sum(mls_node** a, mls_node** b) {
+  std::vector<SumEntry<W>>& entries = sum_entries<W>;
+  entries.clear();
+  for (mls_node* p = *a; p != nullptr; p = p->chain_next) entries.push_back(sum_entry<W>(p));
+  int kept_b = 0;
+  for (mls_node** qlink = b; *qlink != nullptr;) {
+    const SumEntry<W> q = sum_entry<W>(*qlink);
+    bool q_absorbed = false;
+    for (SumEntry<W>& e : entries) {
+      if (!e.alive) continue;
+      const int r = entry_absorbed(e, q);
+      if (r & 1) {
+        e.alive = false;
+        e.node->chain_next = nullptr;
+        mls_dlt_node(&e.node);
+        continue;
+      }
+      if (r & 2) {
+        q_absorbed = true;
+        break;
+      }
+    }
+    if (q_absorbed) {
+      drop(qlink);
+    } else {
+      ++kept_b;
+      qlink = &(*qlink)->chain_next;
+    }
+  }
+  mls_node** link = a;
+  for (SumEntry<W>& e : entries) {
+    if (!e.alive) continue;
+    *link = e.node;
+    link = &e.node->chain_next;
+  }
+  *link = nullptr;
+  return kept_b;
+}
+
 // --- Multiplying two lists ------------------------------------------------------------------------
 //
 // The products of the rows and columns are judged against the result list
@@ -1195,27 +1284,19 @@ mls_node* mls_or_nodes(mls_node* a, mls_node* b) {
   sign_list(a);
   sign_list(b);
   int kept_b = 0;
-  for (mls_node** qlink = &b; *qlink != nullptr;) {
-    mls_node* q = *qlink;
-    bool q_absorbed = false;
-    for (mls_node** plink = &a; *plink != nullptr;) {
-      const int r = signed_absorbed(*plink, q);
-      if (r & 1) {
-        drop(plink);
-        continue;
-      }
-      if (r & 2) {
-        q_absorbed = true;
-        break;
-      }
-      plink = &(*plink)->chain_next;
-    }
-    if (q_absorbed) {
-      drop(qlink);
-    } else {
-      ++kept_b;
-      qlink = &q->chain_next;
-    }
+  switch (words_in_use()) {
+    case 1:
+      kept_b = absorb_sum<1>(&a, &b);
+      break;
+    case 2:
+      kept_b = absorb_sum<2>(&a, &b);
+      break;
+    case 3:
+      kept_b = absorb_sum<3>(&a, &b);
+      break;
+    default:
+      kept_b = absorb_sum<4>(&a, &b);
+      break;
   }
   if (kept_b + list_length(a) > mls_max_terms_in_flatten_node) {
     mls_delete_aux1_node_list(&a);

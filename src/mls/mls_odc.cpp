@@ -20,7 +20,6 @@
 // literals need not hold there: every node below an unwalked place is
 // recorded as not reduced in the cone.
 
-#include <deque>
 #include <vector>
 
 #include "database/db_types.h"
@@ -88,8 +87,12 @@ void record_unwalked(const mls_term* terms, int count) {
     pending.pop_back();
     if (m == nullptr || !record_once(m)) continue;
     mls_charge(1);
-    const mls_term self{0, m};
-    mls_set_reduced_new_term(&self, &self);
+    // mls_set_reduced_new_term of the node by itself, and TMP2 cleared
+    // whatever it did: a node not yet met in the cone keeps itself.
+    if (!(m->flags & MLS_NF_REPORTED) && m->visit_node != mls_current_cone) {
+      m->visit_node = mls_current_cone;
+      m->new_term = {0, m};
+    }
     m->flags &= ~MLS_NF_TMP2;
     if (m->flags & MLS_NF_REPORTED) pending.push_back(m->new_term.node);
     if ((m->flags & MLS_NF_FIXED) || reduce_logic_off(m)) continue;
@@ -99,23 +102,27 @@ void record_unwalked(const mls_term* terms, int count) {
 
 // One node being reduced (the steps of mls_odc_recurse).
 struct Frame {
-  mls_term* target;  // T: overwritten with the reduction
-  mls_node* node;
-  int depth;
-  std::int32_t op;
-  bool same_gate;
-  int scan;       // index of the scan running
-  int scans;      // 1 for a node continuing its gate, 2 for a new gate
-  int replace;    // the replace value of the running scan
-  bool replacing; // entered with replacing on
-  int next;       // the next term of the scan
-  int live;       // non-constant inputs seen
-  bool inv;
-  bool reduced;
   mls_term result;  // R
   mls_term r;       // the reduced term of the input being looked at
+  mls_node* node;
+  int parent;       // T is the parent frame's r; the walk's target for the first frame
+  int depth;
+  std::int32_t op;
+  int scan;         // index of the scan running
+  int scans;        // 1 for a node continuing its gate, 2 for a new gate
+  int replace;      // the replace value of the running scan
+  int next;         // the next term of the scan
+  int live;         // non-constant inputs seen
+  bool same_gate;
+  bool replacing;   // entered with replacing on
+  bool inv;
+  bool reduced;
   bool waiting;     // a child frame reduces r
 };
+
+// The frames of the walk running, kept between walks so that a cone does
+// not allocate them again.
+std::vector<Frame> walk_frames;
 
 class OdcWalk {
  public:
@@ -123,7 +130,9 @@ class OdcWalk {
   // holds the reduction).
   bool run(mls_term* target, int depth, std::int32_t context, int replace) {
     bool value = false;
-    enter(target, depth, context, replace, &value);
+    frames_.clear();
+    root_target_ = target;
+    enter(-1, depth, context, replace, &value);
     while (!frames_.empty()) {
       mls_charge(1);
       Frame& f = frames_.back();
@@ -137,10 +146,17 @@ class OdcWalk {
   }
 
  private:
-  std::deque<Frame> frames_;
+  std::vector<Frame>& frames_ = walk_frames;
+  mls_term* root_target_ = nullptr;
 
-  // Steps 1 to 3 of a node; pushes its frame, or answers at once.
-  void enter(mls_term* target, int depth, std::int32_t ctx, int replace, bool* value) {
+  // T of a frame: its parent's r (frames move as the stack grows, so the
+  // parent is named by its index).
+  mls_term* target_of(int parent) { return parent < 0 ? root_target_ : &frames_[static_cast<std::size_t>(parent)].r; }
+
+  // Steps 1 to 3 of a node, T being target_of(parent); pushes its frame,
+  // or answers at once.
+  void enter(int parent, int depth, std::int32_t ctx, int replace, bool* value) {
+    const mls_term* target = target_of(parent);
     mls_node* n = target->node;
     std::int32_t op = n->op;
     if (mls_is_inverted(*target)) ctx = swap_context(ctx);
@@ -150,8 +166,18 @@ class OdcWalk {
       ++mls_odc_gate_level;
       if (depth >= fanout_depth_threshold) ++mls_odc_gate_level_after_fanout;
     }
-    Frame f{};
-    f.target = target;
+    const bool skip =
+        mls_odc_gate_level_after_fanout > after_fanout_level_limit || (replace == 0 && !same_gate);
+    if (skip) {
+      if (replace == 1 && mls_first_pass_through_cone) record_unwalked(n->terms, n->term_count);
+      leave(same_gate, depth);
+      *value = false;
+      return;
+    }
+    // Built in place: a frame copied in just after its fields were written
+    // one by one reads them back before the stores complete.
+    Frame& f = frames_.emplace_back();
+    f.parent = parent;
     f.node = n;
     f.depth = depth;
     f.op = op;
@@ -159,23 +185,13 @@ class OdcWalk {
     f.scans = same_gate ? 1 : 2;
     f.replace = same_gate ? replace : 0;
     f.replacing = replace == 1;
-    f.result = {};
-    const bool skip =
-        mls_odc_gate_level_after_fanout > after_fanout_level_limit || (replace == 0 && !same_gate);
-    if (skip) {
-      if (f.replacing && mls_first_pass_through_cone) record_unwalked(n->terms, n->term_count);
-      leave(f);
-      *value = false;
-      return;
-    }
     start_scan(f);
-    frames_.push_back(f);
   }
 
   void start_scan(Frame& f) {
     f.next = 0;
     f.live = 0;
-    f.inv = mls_is_inverted(*f.target);
+    f.inv = mls_is_inverted(*target_of(f.parent));
     if (f.node->is_register != 0 && f.node->term_count > MLS_CLR)
       mls_push_on_odc_stack(&f.node->terms[MLS_CLR], MLS_OP_AND, &f.node->terms[MLS_CLR]);
   }
@@ -193,8 +209,8 @@ class OdcWalk {
         f.waiting = true;
         bool child = false;
         const std::size_t before = frames_.size();
-        enter(&f.r, f.depth + met, f.op, f.replace, &child);
-        if (frames_.size() > before) return false;
+        enter(static_cast<int>(before) - 1, f.depth + met, f.op, f.replace, &child);
+        if (frames_.size() > before) return false;  // f moved with the stack; the child runs first
         f.waiting = false;
       }
       after_input(f);
@@ -212,9 +228,10 @@ class OdcWalk {
       record_unwalked(f.node->terms + walked, f.node->term_count - walked);
     }
     *value = f.reduced;
-    Frame done = f;
+    const bool same_gate = f.same_gate;
+    const int depth = f.depth;
     frames_.pop_back();
-    leave(done);
+    leave(same_gate, depth);
     return true;
   }
 
@@ -256,18 +273,18 @@ class OdcWalk {
   }
 
   // Steps 6 and 7.
-  static void finish(Frame& f) {
+  void finish(Frame& f) {
     if (f.inv) mls_invert(&f.result);
     if (f.node->visit_node == mls_current_cone && (f.node->flags & MLS_NF_TMP1)) f.reduced = false;
-    if (f.reduced) *f.target = f.result;
+    if (f.reduced) *target_of(f.parent) = f.result;
   }
 
   // Step 8.
-  static void leave(const Frame& f) {
-    if (f.same_gate) return;
+  static void leave(bool same_gate, int depth) {
+    if (same_gate) return;
     mls_pop_odc_stack();
     --mls_odc_gate_level;
-    if (f.depth >= fanout_depth_threshold) --mls_odc_gate_level_after_fanout;
+    if (depth >= fanout_depth_threshold) --mls_odc_gate_level_after_fanout;
   }
 };
 

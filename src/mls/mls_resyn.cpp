@@ -63,7 +63,6 @@ int collapse_precheck(mls_node* n, int inner) {
 // the node's fanins are to be tried instead.
 bool resyn_one(mls_node* n) {
   ++top_rank;
-  mls_clear_descendent_counts(n, 0);
   mls_set_descendent_counts(n, 0);
   n->pos_count = n->fanout;
   if (!mls_node_is_collapsable(n, 0)) return false;
@@ -141,7 +140,8 @@ void mls_resyn_fanins(mls_node* node) {
 // --- Cone preparation --------------------------------------------------------------------------------
 
 void mls_clear_descendent_counts(mls_node* node, int inner) {
-  std::vector<std::pair<mls_node*, int>> stack{{node, inner}};
+  static std::vector<std::pair<mls_node*, int>> stack;  // kept between calls, as each cone needs one
+  stack.assign(1, {node, inner});
   while (!stack.empty()) {
     auto [n, in] = stack.back();
     stack.pop_back();
@@ -155,15 +155,39 @@ void mls_clear_descendent_counts(mls_node* node, int inner) {
   }
 }
 
+namespace {
+
+// Clears a node's counts the first time the count walk of this rank meets
+// it, as mls_clear_descendent_counts run before the walk would have.  A
+// node another pass left marked as on a walk's stack is not expanded by
+// the count walk, so the clearing walk is run from it, to clear the nodes
+// below it too.
+void meet(mls_node* n, int inner) {
+  if (n->neg_count == top_rank) return;
+  if ((n->flags & MLS_NF_TMP3) && !below_root_boundary(n, inner)) {
+    mls_clear_descendent_counts(n, inner);
+    return;
+  }
+  mls_charge(1);
+  n->pos_count = n->work_count1 = 0;
+  n->neg_count = top_rank;
+}
+
+}  // namespace
+
 // Each node is expanded once, before its first use is counted, so that
-// `pos_count` ends as the number of terms inside the cone naming it.
+// `pos_count` ends as the number of terms inside the cone naming it.  The
+// nodes of the cone are cleared as the walk meets them (a node met once
+// in this rank keeps its counts).
 void mls_set_descendent_counts(mls_node* node, int inner) {
+  meet(node, inner);
   if (node->pos_count != 0 || below_root_boundary(node, inner)) return;
   struct Frame {
     mls_node* node;
     int next;
   };
-  std::vector<Frame> stack{{node, 0}};
+  static std::vector<Frame> stack;  // kept between calls, as each cone needs one
+  stack.assign(1, {node, 0});
   node->flags |= MLS_NF_TMP3;
   while (!stack.empty()) {
     Frame& f = stack.back();
@@ -179,6 +203,7 @@ void mls_set_descendent_counts(mls_node* node, int inner) {
     mls_charge(1);
     mls_node* c = f.node->terms[f.next++].node;
     if (c == nullptr) continue;
+    meet(c, 1);
     if (c->pos_count == 0 && !mls_is_module(c) && !(c->flags & MLS_NF_TMP3)) {
       c->flags |= MLS_NF_TMP3;
       stack.push_back({c, 0});
@@ -232,7 +257,8 @@ int mls_node_is_collapsable(mls_node* node, int inner) {
 // --- Area -----------------------------------------------------------------------------------------------
 
 void mls_comp_net_area(mls_node* node, int* connections, int* nodes) {
-  std::vector<mls_node*> stack{node};
+  static std::vector<mls_node*> stack;  // kept between calls, as each cone needs one
+  stack.assign(1, node);
   while (!stack.empty()) {
     mls_node* n = stack.back();
     stack.pop_back();

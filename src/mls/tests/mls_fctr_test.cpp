@@ -177,6 +177,72 @@ TEST_F(Fctr, ProductsAreComparedLiteralByLiteral) {
   }
 }
 
+// The sum of two product lists: each product of the second list in turn
+// deletes the products of the first it absorbs, and is deleted itself by
+// one of the first that absorbs it; the products kept of the second list
+// come first, then those of the first, each list in its order.
+TEST_F(Fctr, SummingProductListsKeepsTheProductsNoneAbsorbsInListOrder) {
+  using Product = std::vector<int>;  // variable k, or -(k + 1) for its complement
+  struct Case {
+    const char* what;
+    std::vector<Product> a, b, sum;
+  };
+  const Case cases[] = {
+      {"a product of b inside one of a", {{0}}, {{0, 1}}, {{0}}},
+      {"products of a inside one of b", {{0, 1}, {2}, {0, -3}}, {{0}}, {{0}, {2}}},
+      {"equal products: a's gives way", {{0, 1}}, {{0, 1}}, {{0, 1}}},
+      {"none absorbs another", {{0}, {1, 2}}, {{-1}, {3}}, {{-1}, {3}, {0}, {1, 2}}},
+      {"absorbed both ways", {{0, 1}, {2}}, {{0}, {2, 3}, {1, 3}}, {{0}, {1, 3}, {2}}},
+      {"a complement is no absorption", {{0, 1}}, {{0, -2}}, {{0, -2}, {0, 1}}},
+      {"a literal twice is compared by the walk", {{1, 1, 2}}, {{1}, {0}}, {{1}, {0}}},
+  };
+  rank({});
+  // The variables stand for signals read elsewhere too: the products
+  // deleted leave them in the network.
+  for (mls_node* v : v_) ++v->fanout;
+  auto product = [&](const Product& literals) {
+    std::vector<mls_term> terms;
+    for (int l : literals) terms.push_back(lit(v_[l < 0 ? -l - 1 : l], l < 0));
+    mls_node* p = mls_create_node(terms.data(), static_cast<int>(terms.size()), nullptr);
+    p->op = MLS_OP_AND;
+    mls_sort_terms(p);
+    return p;
+  };
+  auto list = [&](const std::vector<Product>& products) {
+    mls_node* head = nullptr;
+    mls_node** tail = &head;
+    for (const Product& p : products) {
+      *tail = product(p);
+      tail = &(*tail)->chain_next;
+    }
+    return head;
+  };
+  auto literals = [&](const mls_node* p) {
+    Product out;
+    for (int i = 0; i < p->term_count; ++i) {
+      const int k = static_cast<int>(std::find(v_, v_ + 4, p->terms[i].node) - v_);
+      out.push_back(mls_is_inverted(p->terms[i]) ? -k - 1 : k);
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    auto sorted = [&](const std::vector<Product>& products) {
+      std::vector<Product> out;
+      for (const Product& p : products) {
+        mls_node* n = product(p);
+        out.push_back(literals(n));
+        mls_dlt_node(&n);
+      }
+      return out;
+    };
+    mls_node* sum = mls_or_nodes(list(c.a), list(c.b));
+    std::vector<Product> got;
+    for (mls_node* p = sum; p != nullptr; p = p->chain_next) got.push_back(literals(p));
+    EXPECT_EQ(got, sorted(c.sum)) << c.what;
+    mls_delete_aux1_node_list(&sum);
+  }
+}
+
 TEST_F(Fctr, EqualNodesAreFoundUpToComplementButNeverForNoDuplicateNodes) {
   mls_node* a = v_[0];
   mls_node* b = v_[1];

@@ -206,6 +206,20 @@ TEST(SearchOrder, KeysOrderNamesAsGeLexicmp) {
   EXPECT_FALSE(asg_name_order_key("a" + std::string(70000, '7'), &key)) << "a run too long for its length";
 }
 
+// The order the keys give a list of names lists them as the comparison
+// sort does (names equal but for case may come in either order).
+void expect_sorted_as_the_comparison_sort(std::vector<std::string>& names) {
+  std::vector<std::string_view> views(names.begin(), names.end());
+  std::vector<std::size_t> order;
+  ASSERT_TRUE(asg_sort_names_by_key(views, &order));
+  std::vector<char*> compared;
+  for (std::string& n : names) compared.push_back(n.data());
+  ge_sort(reinterpret_cast<void**>(compared.data()), static_cast<int>(compared.size()),
+          [](const void* a, const void* b) { return ge_lexicmp(static_cast<const char*>(a), static_cast<const char*>(b)); });
+  ASSERT_EQ(order.size(), compared.size());
+  for (std::size_t i = 0; i < order.size(); ++i) ASSERT_EQ(ge_lexicmp(names[order[i]].c_str(), compared[i]), 0) << "row " << i;
+}
+
 // The sort by keys lists names as ge_sort with ge_lexicmp does (names equal
 // by that order are equal but for case, and may come in either order).
 TEST(SearchOrder, TheSortByKeysListsAsTheComparisonSort) {
@@ -215,16 +229,8 @@ TEST(SearchOrder, TheSortByKeysListsAsTheComparisonSort) {
     const int count = round == 0 ? 0 : round == 1 ? 1 : 3000;
     const std::string common = round % 2 ? "|top|unit" : "";
     for (int i = 0; i < count; ++i) names.push_back(common + make.piece(6) + make.piece(6));
-    std::vector<std::string_view> views(names.begin(), names.end());
-    std::vector<std::size_t> order;
-    ASSERT_TRUE(asg_sort_names_by_key(views, &order));
-    std::vector<char*> compared;
-    for (std::string& n : names) compared.push_back(n.data());
-    ge_sort(reinterpret_cast<void**>(compared.data()), static_cast<int>(compared.size()),
-            [](const void* a, const void* b) { return ge_lexicmp(static_cast<const char*>(a), static_cast<const char*>(b)); });
-    ASSERT_EQ(order.size(), compared.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-      ASSERT_EQ(ge_lexicmp(names[order[i]].c_str(), compared[i]), 0) << "round " << round << " row " << i;
+    SCOPED_TRACE("round " + std::to_string(round));
+    expect_sorted_as_the_comparison_sort(names);
   }
 }
 
@@ -250,16 +256,8 @@ TEST(SearchOrder, NamesSharingTheirPathsSortAsTheComparisonSort) {
     std::sort(names.begin(), names.end(), [descending](const std::string& a, const std::string& b) {
       return descending ? strcasecmp(a.c_str(), b.c_str()) > 0 : strcasecmp(a.c_str(), b.c_str()) < 0;
     });
-    std::vector<std::string_view> views(names.begin(), names.end());
-    std::vector<std::size_t> order;
-    ASSERT_TRUE(asg_sort_names_by_key(views, &order));
-    std::vector<char*> compared;
-    for (std::string& n : names) compared.push_back(n.data());
-    ge_sort(reinterpret_cast<void**>(compared.data()), static_cast<int>(compared.size()),
-            [](const void* a, const void* b) { return ge_lexicmp(static_cast<const char*>(a), static_cast<const char*>(b)); });
-    ASSERT_EQ(order.size(), compared.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-      ASSERT_EQ(ge_lexicmp(names[order[i]].c_str(), compared[i]), 0) << (descending ? "descending" : "ascending") << " row " << i;
+    SCOPED_TRACE(descending ? "descending" : "ascending");
+    expect_sorted_as_the_comparison_sort(names);
   }
 }
 

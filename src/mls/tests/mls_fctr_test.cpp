@@ -31,6 +31,16 @@ class Fctr : public mls_test::Run {
     mls_rank_nodes();
     for (mls_node* g : gates) mls_sort_terms(g);
   }
+  // A product of the variables, its terms sorted: variable k, or -(k + 1)
+  // for its complement.
+  mls_node* product(const std::vector<int>& literals) {
+    std::vector<mls_term> terms;
+    for (int l : literals) terms.push_back(lit(v_[l < 0 ? -l - 1 : l], l < 0));
+    mls_node* p = mls_create_node(terms.data(), static_cast<int>(terms.size()), nullptr);
+    p->op = MLS_OP_AND;
+    mls_sort_terms(p);
+    return p;
+  }
   mls_node* v_[4];
 };
 
@@ -165,14 +175,6 @@ TEST_F(Fctr, ProductsAreComparedLiteralByLiteral) {
   };
   rank({});
   for (const Case& c : cases) {
-    auto product = [&](const std::vector<int>& literals) {
-      std::vector<mls_term> terms;
-      for (int l : literals) terms.push_back(lit(v_[l < 0 ? -l - 1 : l], l < 0));
-      mls_node* p = mls_create_node(terms.data(), static_cast<int>(terms.size()), nullptr);
-      p->op = MLS_OP_AND;
-      mls_sort_terms(p);
-      return p;
-    };
     EXPECT_EQ(mls_absorbed(product(c.x), product(c.y)), c.result) << c.what;
   }
 }
@@ -200,14 +202,6 @@ TEST_F(Fctr, SummingProductListsKeepsTheProductsNoneAbsorbsInListOrder) {
   // The variables stand for signals read elsewhere too: the products
   // deleted leave them in the network.
   for (mls_node* v : v_) ++v->fanout;
-  auto product = [&](const Product& literals) {
-    std::vector<mls_term> terms;
-    for (int l : literals) terms.push_back(lit(v_[l < 0 ? -l - 1 : l], l < 0));
-    mls_node* p = mls_create_node(terms.data(), static_cast<int>(terms.size()), nullptr);
-    p->op = MLS_OP_AND;
-    mls_sort_terms(p);
-    return p;
-  };
   auto list = [&](const std::vector<Product>& products) {
     mls_node* head = nullptr;
     mls_node** tail = &head;

@@ -177,7 +177,9 @@ void mls_get_all_trivial_supports() {
 
 int mls_count_shared_terms(mls_node* n) {
   int count = 0;
-  std::vector<mls_node*> stack{n};
+  // The cone walks' stacks are kept between calls; no walk re-enters.
+  static std::vector<mls_node*> stack;
+  stack.assign(1, n);
   while (!stack.empty()) {
     mls_node* x = stack.back();
     stack.pop_back();
@@ -196,7 +198,8 @@ int mls_count_shared_terms(mls_node* n) {
 }
 
 void mls_clear_internal_flags(mls_node* n, std::uint32_t mask) {
-  std::vector<mls_node*> stack{n};
+  static std::vector<mls_node*> stack;
+  stack.assign(1, n);
   while (!stack.empty()) {
     mls_node* x = stack.back();
     stack.pop_back();
@@ -235,8 +238,9 @@ void mls_check_module_fanout() {
 
 void mls_mark_used_support_recurse(mls_node* root) {
   // Each inner node is walked once (MARK2 while the walk lasts).
-  std::vector<mls_node*> stack{root};
-  std::vector<mls_node*> walked;
+  static std::vector<mls_node*> stack, walked;
+  stack.assign(1, root);
+  walked.clear();
   while (!stack.empty()) {
     mls_node* x = stack.back();
     stack.pop_back();

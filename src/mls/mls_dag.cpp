@@ -126,7 +126,10 @@ void mls_find_lut_tables_recurse(mls_node* root) {
     x->flags |= MLS_NF_VISIT;
   };
   enter(root);
-  std::vector<Frame> stack{{root, 0}};
+  // The walk's stack is kept between calls: the walk runs once per hard
+  // node and pass, and never re-enters itself.
+  static std::vector<Frame> stack;
+  stack.assign(1, {root, 0});
   while (!stack.empty()) {
     Frame& f = stack.back();
     mls_node* x = f.node;
@@ -159,7 +162,9 @@ void mls_dag_map_recurse(mls_node* root, int final, int depth) {
     if (final == 0) mls_find_lut_support(x, d);
   };
   enter(root, depth);
-  std::vector<Frame> stack{{root, depth, 0}};
+  // Kept between calls, as the walk above.
+  static std::vector<Frame> stack;
+  stack.assign(1, {root, depth, 0});
   while (!stack.empty()) {
     Frame& f = stack.back();
     mls_node* x = f.node;
@@ -455,7 +460,9 @@ int mls_get_area_cost_recurse(mls_node* node, int weight, int duplicated) {
 }
 
 void mls_clear_inside_flags(mls_node* node, std::uint32_t mask) {
-  std::vector<mls_node*> stack{node};
+  // Kept between calls: the walk runs once per cover scored.
+  static std::vector<mls_node*> stack;
+  stack.assign(1, node);
   while (!stack.empty()) {
     mls_node* x = stack.back();
     stack.pop_back();

@@ -37,7 +37,10 @@ void walk_cone(mls_node* top, Enter&& enter, Leave&& leave) {
     mls_node* node;
     int next;
   };
-  std::vector<Frame> stack{{top, 0}};
+  // The stack is kept between walks (one per module and pass); the
+  // callbacks never start another walk.
+  static std::vector<Frame> stack;
+  stack.assign(1, {top, 0});
   top->flags |= kOnPath;
   while (!stack.empty()) {
     Frame& f = stack.back();

@@ -305,29 +305,33 @@ char* nam_get_full_text(std::int32_t offset, std::string_view leaf, const nam_sy
   return write_full_name(pieces_at(offset, leaf, table), buffer, size);
 }
 
-// The two pieces put together directly, as nam_get_full_source_name spells
-// them (at most NAM_MAX_NAME characters, ended by the first NUL): a list
-// of every name spells each once.
-std::string nam_full_name(const name_info* info, const nam_sym_table& table) {
-  const full_name_pieces name = pieces_of(info, table);
-  const std::size_t from_path = std::min(name.path.size(), NAM_MAX_NAME);
-  const std::size_t from_leaf = std::min(name.leaf.size(), NAM_MAX_NAME - from_path);
-  std::string out;
-  out.reserve(from_path + from_leaf);
-  out.append(name.path.data(), from_path);
-  out.append(name.leaf.data(), from_leaf);
-  if (const std::size_t nul = out.find('\0'); nul != std::string::npos) out.resize(nul);
-  return out;
-}
+namespace {
 
-void nam_append_full_name(const name_info* info, const nam_sym_table& table, std::string* text) {
-  const full_name_pieces name = pieces_of(info, table);
+// The two pieces put together directly and appended to text, as
+// nam_get_full_source_name spells them (at most NAM_MAX_NAME characters,
+// ended by the first NUL).
+void append_full_name(const full_name_pieces& name, std::string* text) {
   const std::size_t from_path = std::min(name.path.size(), NAM_MAX_NAME);
   const std::size_t from_leaf = std::min(name.leaf.size(), NAM_MAX_NAME - from_path);
   const std::size_t start = text->size();
   text->append(name.path.data(), from_path);
   text->append(name.leaf.data(), from_leaf);
   if (const std::size_t nul = text->find('\0', start); nul != std::string::npos) text->resize(nul);
+}
+
+}  // namespace
+
+// A list of every name spells each once.
+std::string nam_full_name(const name_info* info, const nam_sym_table& table) {
+  const full_name_pieces name = pieces_of(info, table);
+  std::string out;
+  out.reserve(std::min(name.path.size() + name.leaf.size(), NAM_MAX_NAME));
+  append_full_name(name, &out);
+  return out;
+}
+
+void nam_append_full_name(const name_info* info, const nam_sym_table& table, std::string* text) {
+  append_full_name(pieces_of(info, table), text);
 }
 
 // --- Searching ----------------------------------------------------------------------------

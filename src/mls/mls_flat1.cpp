@@ -141,16 +141,23 @@ bool sets_hold(const mls_node* x, const mls_node* y) {
 // the words past the last index given are 0 in every exact set.
 int words_in_use() { return std::max(1, (indices_given + 63) / 64); }
 
-// Bit 2: x's literal sets within y's; bit 1: y's within x's; over the
-// first W words.
+// For literal sets (true, complemented) over their first W words: bit 2,
+// x's within y's; bit 1, y's within x's.
 template <int W>
-int sets_absorbed(const mls_node* x, const mls_node* y) {
+int arrays_absorbed(const std::uint64_t* xt, const std::uint64_t* xc, const std::uint64_t* yt,
+                    const std::uint64_t* yc) {
   std::uint64_t x_extra = 0, y_extra = 0;
   for (int w = 0; w < W; ++w) {
-    x_extra |= (x->cube_true[w] & ~y->cube_true[w]) | (x->cube_complemented[w] & ~y->cube_complemented[w]);
-    y_extra |= (y->cube_true[w] & ~x->cube_true[w]) | (y->cube_complemented[w] & ~x->cube_complemented[w]);
+    x_extra |= (xt[w] & ~yt[w]) | (xc[w] & ~yc[w]);
+    y_extra |= (yt[w] & ~xt[w]) | (yc[w] & ~xc[w]);
   }
   return (x_extra == 0 ? 2 : 0) | (y_extra == 0 ? 1 : 0);
+}
+
+// The same for two products' sets.
+template <int W>
+int sets_absorbed(const mls_node* x, const mls_node* y) {
+  return arrays_absorbed<W>(x->cube_true, x->cube_complemented, y->cube_true, y->cube_complemented);
 }
 
 // mls_absorbed for two signed products.  Sets of this flattening are
@@ -670,12 +677,7 @@ template <int W>
 int entry_absorbed(const SumEntry<W>& e, const SumEntry<W>& q) {
   if (!(e.exact && q.exact)) return mls_absorbed(e.node, q.node);
   mls_charge(1);
-  std::uint64_t e_extra = 0, q_extra = 0;
-  for (int w = 0; w < W; ++w) {
-    e_extra |= (e.t[w] & ~q.t[w]) | (e.c[w] & ~q.c[w]);
-    q_extra |= (q.t[w] & ~e.t[w]) | (q.c[w] & ~e.c[w]);
-  }
-  return (e_extra == 0 ? 2 : 0) | (q_extra == 0 ? 1 : 0);
+  return arrays_absorbed<W>(e.t, e.c, q.t, q.c);
 }
 
 // For two signed lists whose sets use W words: deletes each product of *a

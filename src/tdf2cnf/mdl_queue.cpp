@@ -428,6 +428,11 @@ void mdl_get_token() {
   if (mdl_token == ';' && !mdl_supress_clk) mdl_advance_clock();
 }
 
+// A token's name or number is looked up by its length, its text read in
+// whole words up to the next multiple of eight bytes past its end: the
+// token buffer holds whole words.
+static_assert(MDL_TOKEN_BUFFER_SIZE % 8 == 0, "the token buffer ends on a word");
+
 void mdl_set_yylval() {
   mdl_yylval = mdl_null_yacc_tree;
   mdl_yylval.location = token_location();

@@ -267,7 +267,6 @@ struct mdl_symbol {
   int pending_condition;
   int first_index, last_index, index_digits;
   int first_row, last_row, row_digits;
-  mdl_ram* ram;  // owned; released with the table
   mdl_location def_location;
   int default_seed;
   int default_value;  // from DEFAULTS: 0 none, 1, -1, 9 or -9
@@ -275,9 +274,14 @@ struct mdl_symbol {
   int accumulated_value;
   int prev_pass_value;
   mdl_tree* proto_tree;     // owned by the tree list
-  mdl_tree* macro_body;     // on a DEFINE macro entry: its DEFINE_BODY_OP
+  mdl_ram* ram;             // owned; released with the table
   mdl_id_list* driver_ids;  // owned; released with the table
+  mdl_tree* macro_body;     // on a DEFINE macro entry: its DEFINE_BODY_OP
 };
+// The two fields the table's release reads of every entry share one cache
+// line (entries start on 16-byte boundaries).
+static_assert(offsetof(mdl_symbol, ram) % 16 == 0 &&
+              offsetof(mdl_symbol, driver_ids) == offsetof(mdl_symbol, ram) + 8);
 
 // --- Parse trees (mdl_tree.cpp) -------------------------------------------------------------
 

@@ -84,7 +84,7 @@ mdl_tree* mdl_build_yacc_node(int type, const mdl_yacc_tree& token) {
   mdl_tree* node = mdl_new_tree(type);
   node->location = token.location;
   node->info = token.info;
-  node->instance_name = token.instance_name;
+  if (token.instance_name != nullptr) mdl_set_instance_name(node, token.instance_name);
   node->flags.upper_case = token.upper_case ? 1 : 0;
   return node;
 }

@@ -62,7 +62,7 @@ std::vector<mdl_tree*> written_options(mdl_tree* list) {
 }
 
 const char* kind_text(const mdl_tree* kind) {
-  switch (kind != nullptr ? kind->type : NULL_OP) {
+  switch (kind != nullptr ? int{kind->type} : NULL_OP) {
     case INPUT_OP: return "INPUT";
     case OUTPUT_OP: return "OUTPUT";
     case BIDIR_OP: return "BIDIR";
@@ -157,7 +157,7 @@ void mdl_process_arch_list_op(mdl_tree* list) {
   for (mdl_tree* node = list; node != nullptr; node = node->right) {
     mdl_yield_step();
     mdl_tree* item = node->left;
-    switch (item != nullptr ? item->type : NULL_OP) {
+    switch (item != nullptr ? int{item->type} : NULL_OP) {
       case OPTION_LIST_OP:
         mdl_process_option_list_op(item, true, "OPTIONS ", ";");
         break;

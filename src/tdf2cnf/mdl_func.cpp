@@ -17,8 +17,9 @@ constexpr msg_id kInputWidth = 0x451F000B;
 
 // The instance symbol of a reference: its written name, or a new one.
 mdl_symbol* instance_of(mdl_tree* call, mdl_tree* name) {
-  if (name->instance_name == nullptr) return mdl_make_unique_symbol();
-  mdl_symbol* instance = mdl_lookup_symbol(name->instance_name->string.text);
+  const mdl_symbol* written = mdl_instance_name(name);
+  if (written == nullptr) return mdl_make_unique_symbol();
+  mdl_symbol* instance = mdl_lookup_symbol(written->string.text);
   if (!instance->flags.defined && !instance->flags.prototype) return instance;
   mdl_double_def_msg(call->location, instance);
   return mdl_make_unique_symbol();

@@ -50,7 +50,7 @@ constexpr int kGioSourceTextDesign = 3;
 
 // The DBRT code of a port-type node; 0 after an internal error.
 int port_code(const mdl_tree* kind) {
-  switch (kind != nullptr ? kind->type : NULL_OP) {
+  switch (kind != nullptr ? int{kind->type} : NULL_OP) {
     case INPUT_OP: return DBRT_INPUT;
     case OUTPUT_OP: return DBRT_OUTPUT;
     case BIDIR_OP: return DBRT_BIDIR;

@@ -138,7 +138,9 @@ class mdl_record_pool {
   // own alignment (less memory to stream through).
   static constexpr std::size_t kChunk = 256;
 
-  bool take_chunk() {
+  // Once a chunk: kept out of take(), whose common path is then a few
+  // instructions without registers to save.
+  [[gnu::noinline]] bool take_chunk() {
     void* chunk = arena_.take(kChunk * sizeof(T), alignof(T));
     if (chunk == nullptr) return false;
     cursor_ = static_cast<std::byte*>(chunk);

@@ -3,6 +3,7 @@
 // moving and copying subtrees, and the table of node-type names.
 
 #include <new>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -149,6 +150,10 @@ mdl_tree* allocate_node() {
 
 long live_trees = 0;
 
+// The instance names of the nodes marked named_instance: few nodes have one,
+// so the node does not carry the pointer.
+std::unordered_map<const mdl_tree*, mdl_symbol*> instance_names;
+
 }  // namespace
 
 void mdl_init_tree_list() {
@@ -161,6 +166,7 @@ void mdl_init_tree_list() {
 void mdl_free_all_trees() {
   // Every live node goes with the pool.
   node_pool.release();
+  instance_names.clear();
   live_trees = 0;
   mdl_list_of_trees = nullptr;
   mdl_parse_tree = nullptr;
@@ -188,6 +194,7 @@ void mdl_free_tree(mdl_tree** node) {
     if (current->left != nullptr) pending.push_back(current->left);
     if (current->right != nullptr) pending.push_back(current->right);
     --live_trees;
+    if (current->flags.named_instance) instance_names.erase(current);
     node_pool.give(current);
     mdl_yield_step();
   }
@@ -200,7 +207,11 @@ void mdl_copy_tree(mdl_tree* target, mdl_tree* source) {
   }
   mdl_free_tree(&target->left);
   mdl_free_tree(&target->right);
+  mdl_symbol* const instance = mdl_instance_name(source);
+  mdl_set_instance_name(target, nullptr);
   *target = *source;
+  target->flags.named_instance = 0;
+  mdl_set_instance_name(target, instance);
   source->left = source->right = nullptr;
 }
 
@@ -216,6 +227,10 @@ mdl_tree* mdl_duplicate_copy_of_tree(const mdl_tree* source) {
     mdl_tree* node = mdl_new_tree(from->type);
     *node = *from;
     node->left = node->right = nullptr;
+    if (from->flags.named_instance) {
+      node->flags.named_instance = 0;
+      mdl_set_instance_name(node, mdl_instance_name(from));
+    }
     *slot = node;
     if (from->right != nullptr) pending.emplace_back(from->right, &node->right);
     if (from->left != nullptr) pending.emplace_back(from->left, &node->left);
@@ -230,6 +245,26 @@ mdl_symbol* mdl_info(const mdl_tree* node) {
 }
 
 void mdl_set_info(mdl_tree* node, mdl_symbol* entry) { node->info = entry; }
+
+mdl_symbol* mdl_instance_name(const mdl_tree* node) {
+  if (node == nullptr || !node->flags.named_instance) return nullptr;
+  const auto found = instance_names.find(node);
+  if (found == instance_names.end()) {
+    mdl_internal_error();
+    return nullptr;
+  }
+  return found->second;
+}
+
+void mdl_set_instance_name(mdl_tree* node, mdl_symbol* entry) {
+  if (entry == nullptr) {
+    if (node->flags.named_instance) instance_names.erase(node);
+    node->flags.named_instance = 0;
+    return;
+  }
+  instance_names[node] = entry;
+  node->flags.named_instance = 1;
+}
 
 const char* mdl_string_of_type(int type) {
   for (const mdl_type_row& row : mdl_type_table) {

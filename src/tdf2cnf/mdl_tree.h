@@ -151,26 +151,52 @@ struct mdl_id_list;
 struct mdl_ram;  // memory descriptor of a MEMORY symbol
 
 struct mdl_tree_flags {
-  unsigned parenthesized : 1;    // a group or expression written in parentheses
-  unsigned chained_operand : 1;  // left operand of an unparenthesised AND, OR or XOR of its own type
-  unsigned has_dont_cares : 1;   // the number's text holds don't-care digits
-  unsigned split_number : 1;     // a number the parser split off the end of a name (a3_[..])
-  unsigned upper_case : 1;       // a name written without lower-case letters (symbols keep the
-                                 // first spelling of a name, whatever case later ones use)
+  std::uint8_t parenthesized : 1;    // a group or expression written in parentheses
+  std::uint8_t chained_operand : 1;  // left operand of an unparenthesised AND, OR or XOR of its own type
+  std::uint8_t has_dont_cares : 1;   // the number's text holds don't-care digits
+  std::uint8_t split_number : 1;     // a number the parser split off the end of a name (a3_[..])
+  std::uint8_t upper_case : 1;       // a name written without lower-case letters (symbols keep the
+                                     // first spelling of a name, whatever case later ones use)
+  std::uint8_t named_instance : 1;   // an instance name is kept for the node (mdl_instance_name)
 };
 
+// A node's source location: the fields of an mdl_location without the
+// padding after its column, so that the node's flags and type fill the rest
+// of its first eight bytes.  It reads and assigns as an mdl_location.
+struct [[gnu::packed]] mdl_tree_location {
+  std::int32_t line;
+  mdl_file_id file_id;
+  std::uint8_t column;
+
+  mdl_tree_location() = default;
+  explicit mdl_tree_location(const mdl_location& at)
+      : line(at.line), file_id(at.file_id), column(at.column) {}
+  mdl_tree_location& operator=(const mdl_location& at) {
+    line = at.line;
+    file_id = at.file_id;
+    column = at.column;
+    return *this;
+  }
+  operator mdl_location() const { return {line, column, file_id}; }
+};
+static_assert(sizeof(mdl_tree_location) == 9);
+
 // A parse-tree node.  Lists in trees are right-linked: the element in left,
-// the rest of the list in right.
+// the rest of the list in right.  A parse makes hundreds of thousands of
+// them, so the node is kept to 40 bytes: location, flags and type share its
+// first eight (a type fits in 16 bits), and the rare instance name written
+// before a function's name is kept beside the nodes (mdl_instance_name).
 struct mdl_tree {
-  int type;
+  mdl_tree_location location;
+  mdl_tree_flags flags;
+  std::int16_t type;
   int width;  // bits, from semantic analysis; negative while still stretchable
-  mdl_location location;
   mdl_tree* left;
   mdl_tree* right;
-  mdl_symbol* info;           // read through mdl_info, which follows the alias
-  mdl_symbol* instance_name;  // of a function call or a named operator
-  mdl_tree_flags flags;
+  mdl_symbol* info;  // read through mdl_info, which follows the alias
 };
+static_assert(MDL_NUMBER_OF_TREE_TYPES <= INT16_MAX && sizeof(mdl_tree_flags) == 1);
+static_assert(offsetof(mdl_tree, type) == 10 && offsetof(mdl_tree, width) == 12 && sizeof(mdl_tree) == 40);
 
 // The name record of an entry, allocated with it.
 struct mdl_string {
@@ -241,7 +267,6 @@ struct mdl_symbol {
   int pending_condition;
   int first_index, last_index, index_digits;
   int first_row, last_row, row_digits;
-  mdl_ram* ram;  // owned; released with the table
   mdl_location def_location;
   int default_seed;
   int default_value;  // from DEFAULTS: 0 none, 1, -1, 9 or -9
@@ -249,9 +274,14 @@ struct mdl_symbol {
   int accumulated_value;
   int prev_pass_value;
   mdl_tree* proto_tree;     // owned by the tree list
-  mdl_tree* macro_body;     // on a DEFINE macro entry: its DEFINE_BODY_OP
+  mdl_ram* ram;             // owned; released with the table
   mdl_id_list* driver_ids;  // owned; released with the table
+  mdl_tree* macro_body;     // on a DEFINE macro entry: its DEFINE_BODY_OP
 };
+// The two fields the table's release reads of every entry share one cache
+// line (entries start on 16-byte boundaries).
+static_assert(offsetof(mdl_symbol, ram) % 16 == 0 &&
+              offsetof(mdl_symbol, driver_ids) == offsetof(mdl_symbol, ram) + 8);
 
 // --- Parse trees (mdl_tree.cpp) -------------------------------------------------------------
 
@@ -279,10 +309,15 @@ mdl_tree* mdl_duplicate_copy_of_tree(const mdl_tree* source);
 // The node's entry, or its alias (one step); none for no entry.
 mdl_symbol* mdl_info(const mdl_tree* node);
 void mdl_set_info(mdl_tree* node, mdl_symbol* entry);
+// The instance name written before a function's name in a call (u2: f(...)),
+// or none.  Copies and moves of the node keep it.
+mdl_symbol* mdl_instance_name(const mdl_tree* node);
+// Gives the node its instance name (none: takes it away).
+void mdl_set_instance_name(mdl_tree* node, mdl_symbol* entry);
 // The name of a node type; null for an unknown code.
 const char* mdl_string_of_type(int type);
 
-inline int& TYPE(mdl_tree* t) { return t->type; }
+inline std::int16_t& TYPE(mdl_tree* t) { return t->type; }
 inline mdl_tree*& LEFT(mdl_tree* t) { return t->left; }
 inline mdl_tree*& RIGHT(mdl_tree* t) { return t->right; }
 inline mdl_symbol* INFO(const mdl_tree* t) { return mdl_info(t); }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -228,6 +229,49 @@ TEST_F(Model, CopyTreeMovesTheChildren) {
   mdl_tree* copy = mdl_duplicate_copy_of_tree(a);
   EXPECT_NE(copy->left, a->left);
   EXPECT_EQ(copy->left->type, NUMBER_OP);
+}
+
+// A node keeps its place, type, width, flags and instance name whole through
+// a copy and a move, for places at the ends of their ranges; a node given
+// back and made again, and a node a nameless one is moved into, have none.
+TEST_F(Model, NodesKeepTheirFieldsThroughCopiesAndMoves) {
+  const mdl_location places[] = {
+      {1, 1, 1}, {INT32_MAX, 255, UINT32_MAX}, {0x01020304, 0x80, 0x0A0B0C0D}, {70000, 254, 65537}};
+  mdl_symbol* const instance = mdl_lookup_param("u1");
+  for (const mdl_location& at : places) {
+    SCOPED_TRACE(at.line);
+    mdl_tree* a = mdl_new_tree(PLACEHOLDER_OP);
+    a->location = at;
+    a->width = -7;
+    a->flags.parenthesized = 1;
+    a->flags.upper_case = 1;
+    mdl_set_instance_name(a, instance);
+    a->left = mdl_new_tree(NUMBER_OP);
+    const auto expect_whole = [&](const mdl_tree* t) {
+      const mdl_location read = t->location;
+      EXPECT_EQ(read.line, at.line);
+      EXPECT_EQ(read.column, at.column);
+      EXPECT_EQ(read.file_id, at.file_id);
+      EXPECT_EQ(t->type, PLACEHOLDER_OP);
+      EXPECT_EQ(t->width, -7);
+      EXPECT_TRUE(t->flags.parenthesized && t->flags.upper_case);
+      EXPECT_FALSE(t->flags.chained_operand || t->flags.has_dont_cares || t->flags.split_number);
+      EXPECT_EQ(mdl_instance_name(t), instance);
+      ASSERT_NE(t->left, nullptr);
+      EXPECT_EQ(t->left->type, NUMBER_OP);
+    };
+    expect_whole(a);
+    mdl_tree* const copy = mdl_duplicate_copy_of_tree(a);
+    expect_whole(copy);
+    mdl_tree* const moved = mdl_new_tree(NUMBER_OP);
+    mdl_copy_tree(moved, copy);
+    expect_whole(moved);
+    mdl_copy_tree(moved, mdl_new_tree(NUMBER_OP));
+    EXPECT_EQ(mdl_instance_name(moved), nullptr);
+    mdl_tree* given_back = a;
+    mdl_free_tree(&given_back);
+    EXPECT_EQ(mdl_instance_name(mdl_new_tree(PLACEHOLDER_OP)), nullptr);
+  }
 }
 
 TEST_F(Model, DeepTreesAreFreedWithoutRecursion) {

@@ -221,7 +221,8 @@ std::string node_line(const mdl_tree* t, bool widths) {
       name = std::string(p->string.text) + "." + name;
     line += " '" + name + "'";
   }
-  if (t->instance_name != nullptr) line += " inst='" + std::string(t->instance_name->string.text) + "'";
+  if (const mdl_symbol* instance = mdl_instance_name(t))
+    line += " inst='" + std::string(instance->string.text) + "'";
   if (t->location.line != 0) {
     line += ' ';
     line += std::to_string(t->location.line);

@@ -124,7 +124,13 @@ inline Field scan_terminated_field(const char* text, size_t size, Place& at) {
   size_t k = at.pos;
   while ((kByteClass[static_cast<unsigned char>(text[k])] & kBlank) != 0) ++k;
   Field f;
-  if (!begin_field(text, size, k, at, f)) return f;
+  // A comma, a line end or a NUL (as after the text) makes no field of
+  // bytes: begin_field takes it.  Any other byte begins the field's own.
+  if ((kByteClass[static_cast<unsigned char>(text[k])] & kFirstEnds) != 0) {
+    begin_field(text, size, k, at, f);
+    return f;
+  }
+  f.found = true;
   const size_t from = k++;
   for (;;) {
     while ((kByteClass[static_cast<unsigned char>(text[k])] & (kFieldEnd | kFirstEnds)) == 0) ++k;
@@ -132,7 +138,19 @@ inline Field scan_terminated_field(const char* text, size_t size, Place& at) {
     ++k;
   }
   f.text = std::string_view(text + from, k - from);
-  end_field(text, size, k, at, f);
+  // A comma or a line end, as most fields end, here; the others (a CR, the
+  // text's end) by end_field.
+  const char c = text[k];
+  if (c == ',') {
+    f.eol = false;
+    at.pos = k + 1;
+  } else if (c == '\n') {
+    ++at.line;
+    at.column_origin = static_cast<long>(k);
+    at.pos = k + 1;
+  } else {
+    end_field(text, size, k, at, f);
+  }
   return f;
 }
 
@@ -347,6 +365,7 @@ class Fields {
     ahead_ = text.size() >= X2C_PINS_AHEAD_FROM;
     head_ = 0;
     tail_ = 0;
+    refill_at_ = 0;
     index_ = 0;
     pin_line_ = false;
     asked_ = 0;
@@ -369,7 +388,7 @@ class Fields {
       *end_of_line = f.eol;
       return f.found;
     }
-    if (tail_ - head_ <= kLow) refill();
+    if (head_ == refill_at_) refill();
     const Token& t = ring_[head_ & (kRing - 1)];
     ++head_;
     x2c_line_count = t.line;
@@ -483,6 +502,7 @@ class Fields {
     }
     if (asked != 0) x2c_fetch_name_slots(asked_hash_.data(), asked);
     tail_ = tail;
+    refill_at_ = tail - kLow;
     asked_ = asked;
     next_ = Place{pos, line, origin};
     index_ = index;
@@ -497,6 +517,7 @@ class Fields {
   std::array<Token, kRing> ring_{};
   uint32_t head_ = 0;  // fields taken (the ring's index of the next, kRing - 1 masked)
   uint32_t tail_ = 0;  // fields read
+  uint32_t refill_at_ = 0;  // head_ when kLow fields are left read ahead
   int index_ = 0;      // the next field's place in its line
   bool pin_line_ = false;
   // The hashes of the nets read by the last refill.

@@ -552,8 +552,13 @@ inline bool x2c_get_token(std::string_view* field, bool* end_of_line) { return f
 
 // A name of at most X2C_NAME_LIMIT bytes: a longer one keeps its last
 // ones, with a warning unless internal nodes are renamed.
-std::string_view sanitized(std::string_view name) {
-  if (name.size() <= X2C_NAME_LIMIT) return name;
+__attribute__((noinline)) std::string_view shortened(std::string_view name);
+inline std::string_view sanitized(std::string_view name) {
+  return name.size() <= X2C_NAME_LIMIT ? name : shortened(name);  // nearly every name is short
+}
+
+// sanitized for a name longer than X2C_NAME_LIMIT.
+std::string_view shortened(std::string_view name) {
   const std::string_view kept = name.substr(name.size() - X2C_NAME_LIMIT);
   if (!x2c_translate_nodenames)
     x2c_syntax_warning(kX2cWShortened, std::string(name.substr(0, X2C_NAME_LIMIT)).c_str(), std::string(kept).c_str());

@@ -146,6 +146,11 @@ void BM_PlainReadWrite(benchmark::State& state) {
   const std::string xnf = xnf_path(symbols), out = cnf_path(symbols) + ".plain";
   const long written = file_size(cnf_path(symbols));
   std::vector<char> buffer;
+  // Made once: a block of megabytes made anew in every iteration costs as
+  // much as the reading and writing or nothing, as the allocator's state
+  // that the conversion run before it leaves makes it (mapped afresh, its
+  // pages faulted in, or reused), and so would the ratio to the conversion.
+  const std::vector<char> bytes(static_cast<std::size_t>(written), 'x');
   for (auto _ : state) {
     std::FILE* in = std::fopen(xnf.c_str(), "rb");
     std::fseek(in, 0, SEEK_END);
@@ -154,7 +159,6 @@ void BM_PlainReadWrite(benchmark::State& state) {
     benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), in));
     std::fclose(in);
     std::FILE* o = std::fopen(out.c_str(), "wb");
-    std::vector<char> bytes(static_cast<std::size_t>(written), 'x');
     std::fwrite(bytes.data(), 1, bytes.size(), o);
     std::fclose(o);
   }
@@ -166,6 +170,7 @@ void BM_ParseFloor(benchmark::State& state) {
   const std::string xnf = xnf_path(symbols), out = cnf_path(symbols) + ".floor";
   const long written = file_size(cnf_path(symbols));
   std::vector<char> buffer;
+  const std::vector<char> bytes(static_cast<std::size_t>(written), 'x');  // made once, as for the plain write
   std::size_t pins = 0;
   for (auto _ : state) {
     std::FILE* in = std::fopen(xnf.c_str(), "rb");
@@ -199,7 +204,6 @@ void BM_ParseFloor(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(nets.size());
     std::FILE* o = std::fopen(out.c_str(), "wb");
-    std::vector<char> bytes(static_cast<std::size_t>(written), 'x');
     std::fwrite(bytes.data(), 1, bytes.size(), o);
     std::fclose(o);
   }

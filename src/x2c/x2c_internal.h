@@ -336,14 +336,62 @@ x2c_primitive* x2c_find_name(std::string_view name);
 x2c_primitive* x2c_find_name(std::string_view name, uint64_t hash);
 // Makes room in the name index for about n names.
 void x2c_reserve_names(size_t n);
+// The n bytes at text (n at most 8) as one word, the first byte lowest
+// and the bytes above the last cleared: read by loads that may overlap,
+// none of them past the n bytes.
+inline uint64_t x2c_short_word(const char* text, size_t n) {
+  const auto load4 = [](const char* at) {
+    uint32_t w;
+    std::memcpy(&w, at, 4);
+    return uint64_t{w};
+  };
+  if (n >= 4) return load4(text) | load4(text + n - 4) << (8 * (n - 4));
+  if (n == 0) return 0;
+  const auto byte = [text](size_t k) { return uint64_t{static_cast<unsigned char>(text[k])} << (8 * k); };
+  return byte(0) | byte(n / 2) | byte(n - 1);  // every byte of up to three
+}
+// A word with each small ASCII letter among its bytes made a capital, all
+// eight bytes at once.
+inline uint64_t x2c_capitals(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t low = w & (0x7F * kOnes);                // each byte without its top bit, so no carries
+  const uint64_t from_a = low + (0x80 - 'a') * kOnes;     // top bit: at least 'a'
+  const uint64_t past_z = low + (0x80 - 'z' - 1) * kOnes;  // top bit: above 'z'
+  const uint64_t small = from_a & ~past_z & ~w & (0x80 * kOnes);
+  return w ^ (small >> 2);  // 0x20 off each small letter
+}
 // Hints for a lookup to come: the name index's hash of a name, a request
 // for the index slot where its lookup starts, and (once that slot has had
 // time to arrive) one for its newest driver's record.  They change nothing
 // but what is in the cache.  The hash is in line: the reader hashes every
 // net its look ahead reads.
 inline uint64_t x2c_name_hash(std::string_view name) {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a
-  for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  const auto load8 = [](const char* at) {
+    uint64_t w;
+    std::memcpy(&w, at, 8);
+    return w;
+  };
+  const char* const at = name.data();
+  const size_t n = name.size();
+  constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+  // Net names are short: a name of up to 8 bytes is taken as one word of
+  // its bytes, a longer one 8 bytes at a time.
+  uint64_t h = n;
+  if (n <= 8) {
+    // The length in the top byte, which no name of fewer than 8 bytes
+    // fills: no two such names make the same word.
+    h = (x2c_short_word(at, n) ^ (h << 56)) * kOdd;
+  } else {
+    for (size_t k = 0; k + 8 < n; k += 8) {
+      h = (h ^ load8(at + k)) * kOdd;
+      h ^= h >> 31;
+    }
+    h = (h ^ load8(at + n - 8)) * kOdd;
+  }
+  // Every bit of the word reaches both the low bits (the slot) and the
+  // high ones (the tag).
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
   return h ^ (h >> 29);
 }
 // Whether the n bytes at a and b are the same.  Net names are short: up to

@@ -124,7 +124,13 @@ inline Field scan_terminated_field(const char* text, size_t size, Place& at) {
   size_t k = at.pos;
   while ((kByteClass[static_cast<unsigned char>(text[k])] & kBlank) != 0) ++k;
   Field f;
-  if (!begin_field(text, size, k, at, f)) return f;
+  // A comma, a line end or a NUL (as after the text) makes no field of
+  // bytes: begin_field takes it.  Any other byte begins the field's own.
+  if ((kByteClass[static_cast<unsigned char>(text[k])] & kFirstEnds) != 0) {
+    begin_field(text, size, k, at, f);
+    return f;
+  }
+  f.found = true;
   const size_t from = k++;
   for (;;) {
     while ((kByteClass[static_cast<unsigned char>(text[k])] & (kFieldEnd | kFirstEnds)) == 0) ++k;
@@ -132,7 +138,19 @@ inline Field scan_terminated_field(const char* text, size_t size, Place& at) {
     ++k;
   }
   f.text = std::string_view(text + from, k - from);
-  end_field(text, size, k, at, f);
+  // A comma or a line end, as most fields end, here; the others (a CR, the
+  // text's end) by end_field.
+  const char c = text[k];
+  if (c == ',') {
+    f.eol = false;
+    at.pos = k + 1;
+  } else if (c == '\n') {
+    ++at.line;
+    at.column_origin = static_cast<long>(k);
+    at.pos = k + 1;
+  } else {
+    end_field(text, size, k, at, f);
+  }
   return f;
 }
 
@@ -159,25 +177,37 @@ class FieldScanner {
     uint64_t ends;
   };
   Window window() const { return Window{start_, blank_, ends_}; }
+  // What quick makes of a field.
+  enum class Quick {
+    kTaken,       // the field is the window's, and taken
+    kPastWindow,  // the field or its blanks reach past the window (or pos lies outside it)
+    kOther,       // an empty field, one at a NUL byte or one ended by a CR: for scan
+  };
   // The field at pos when the window w holds it whole and it ends at a
   // comma or a line end, as most fields do: its first byte (*from) and the
-  // comma or line end (*end).  False otherwise (the field is then for
-  // scan).
-  __attribute__((always_inline)) static bool quick(const Window& w, const char* text, size_t pos, size_t* from,
-                                                   size_t* end) {
+  // comma or line end (*end).
+  __attribute__((always_inline)) static Quick quick(const Window& w, const char* text, size_t pos, size_t* from,
+                                                    size_t* end) {
     const size_t r = pos - w.start;  // below start: far above the window
-    if (r >= kWindow) return false;
+    if (r >= kWindow) return Quick::kPastWindow;
     const uint64_t solid = ~w.blank >> r;
-    if (solid == 0) return false;
+    if (solid == 0) return Quick::kPastWindow;
     const size_t first = r + static_cast<size_t>(__builtin_ctzll(solid));
     const uint64_t ends = (w.ends >> first) >> 1;  // after the field's first byte
-    if (ends == 0) return false;
+    if (ends == 0) return Quick::kPastWindow;
     const size_t k = w.start + first;
-    if ((kByteClass[static_cast<unsigned char>(text[k])] & kFirstEnds) != 0) return false;
+    if ((kByteClass[static_cast<unsigned char>(text[k])] & kFirstEnds) != 0) return Quick::kOther;
     const size_t e = k + 1 + static_cast<size_t>(__builtin_ctzll(ends));
-    if (text[e] == '\r') return false;
+    if (text[e] == '\r') return Quick::kOther;
     *from = k;
     *end = e;
+    return Quick::kTaken;
+  }
+  // A window that starts at pos, when the text holds one there and the
+  // window is not already there; false otherwise.
+  bool move_to(const char* text, size_t size, size_t pos) {
+    if (pos + kWindow > size || pos == start_) return false;
+    load(text, pos);
     return true;
   }
 
@@ -210,15 +240,16 @@ class FieldScanner {
     *ends = static_cast<uint32_t>(_mm_movemask_epi8(end));
   }
   void load(const char* text, size_t start) {
-    start_ = start;
-    blank_ = 0;
-    ends_ = 0;
+    uint64_t blank = 0, ends = 0;  // made in registers, then stored once
     for (size_t part = 0; part < kWindow; part += 16) {
       uint64_t b = 0, e = 0;
       classify(text + start + part, &b, &e);
-      blank_ |= b << part;
-      ends_ |= e << part;
+      blank |= b << part;
+      ends |= e << part;
     }
+    start_ = start;
+    blank_ = blank;
+    ends_ = ends;
   }
   // False, with at unchanged, when the field's blanks or bytes reach the
   // window's end (or at lies outside the window).  The window lies wholly
@@ -275,6 +306,13 @@ constexpr uint32_t word3(const char (&w)[4]) {
          static_cast<uint32_t>(static_cast<unsigned char>(w[2])) << 16;
 }
 
+// The four bytes at, the first lowest.
+inline uint32_t load4(const char* at) {
+  uint32_t w;
+  std::memcpy(&w, at, 4);
+  return w;
+}
+
 // PIN, END or SYM (nearly every record of a netlist is one of them), or 0
 // for another keyword.
 inline int hot_record_type(std::string_view keyword) {
@@ -289,18 +327,23 @@ inline int hot_record_type(std::string_view keyword) {
 
 int port_type_of(std::string_view name);
 
+// port_type_of's answers for the ports of one byte (most are).
+std::array<int8_t, 256> one_byte_port_types() {
+  std::array<int8_t, 256> rows{};
+  for (int c = 0; c < 256; ++c) {
+    const char b = static_cast<char>(c);
+    rows[static_cast<size_t>(c)] = static_cast<int8_t>(port_type_of(std::string_view(&b, 1)));
+  }
+  return rows;
+}
+// Made as the program starts rather than on first use, so that a lookup
+// in it needs no check of its own and stays small enough to be in line.
+const std::array<int8_t, 256> kOneBytePortTypes = one_byte_port_types();
+
 // x2c_get_port_type in line: every PIN line asks it.  A port of one byte
-// (most are) by a table of port_type_of's answers, made once.
+// by the table above.
 inline int port_type(std::string_view name) {
-  static const std::array<int8_t, 256> one_byte = [] {
-    std::array<int8_t, 256> rows{};
-    for (int c = 0; c < 256; ++c) {
-      const char b = static_cast<char>(c);
-      rows[static_cast<size_t>(c)] = static_cast<int8_t>(port_type_of(std::string_view(&b, 1)));
-    }
-    return rows;
-  }();
-  if (name.size() == 1) return one_byte[static_cast<unsigned char>(name[0])];
+  if (name.size() == 1) return kOneBytePortTypes[static_cast<unsigned char>(name[0])];
   return port_type_of(name);
 }
 
@@ -322,6 +365,7 @@ class Fields {
     ahead_ = text.size() >= X2C_PINS_AHEAD_FROM;
     head_ = 0;
     tail_ = 0;
+    refill_at_ = 0;
     index_ = 0;
     pin_line_ = false;
     asked_ = 0;
@@ -344,7 +388,7 @@ class Fields {
       *end_of_line = f.eol;
       return f.found;
     }
-    if (tail_ - head_ <= kLow) refill();
+    if (head_ == refill_at_) refill();
     const Token& t = ring_[head_ & (kRing - 1)];
     ++head_;
     x2c_line_count = t.line;
@@ -362,7 +406,9 @@ class Fields {
   }
 
  private:
-  struct Token {
+  // On a stride of 64 bytes: the reader and the look ahead find a field's
+  // place in the ring by a shift.
+  struct alignas(64) Token {
     const char* text;
     size_t size;
     bool found;
@@ -403,7 +449,16 @@ class Fields {
       size_t from = 0, field_end = 0;
       std::string_view text;
       bool eol = false;
-      if (FieldScanner::quick(window, bytes, pos, &from, &field_end)) {
+      // A field past the window is taken from one that starts at it, made
+      // here rather than by scan, which would first look for the field in
+      // the window it has.
+      FieldScanner::Quick quick = FieldScanner::quick(window, bytes, pos, &from, &field_end);
+      if (quick == FieldScanner::Quick::kPastWindow && scanner_.move_to(bytes, size, pos)) {
+        window = scanner_.window();
+        quick = FieldScanner::quick(window, bytes, pos, &from, &field_end);
+      }
+      const bool taken = quick == FieldScanner::Quick::kTaken;
+      if (taken) {
         text = std::string_view(bytes + from, field_end - from);
         eol = bytes[field_end] == '\n';
         if (eol) {
@@ -431,7 +486,13 @@ class Fields {
       t.column = static_cast<long>(pos) - origin;
       // A PIN line's fourth field names the net the pin reads or drives.
       if (index == 0) {
-        pin_line = hot_record_type(text) == X2C_R_PIN;
+        // A field the window held is followed by its comma or line end
+        // there: a keyword of three bytes is read with that byte in one
+        // load.
+        if (taken)
+          pin_line = text.size() == 3 && (load4(text.data()) & 0xDFDFDFu) == word3("PIN");
+        else
+          pin_line = hot_record_type(text) == X2C_R_PIN;
       } else if (index == 3 && pin_line && !text.empty() && text.size() <= X2C_NAME_LIMIT) {
         t.hash = x2c_name_hash(text);
         t.hashed = true;
@@ -441,6 +502,7 @@ class Fields {
     }
     if (asked != 0) x2c_fetch_name_slots(asked_hash_.data(), asked);
     tail_ = tail;
+    refill_at_ = tail - kLow;
     asked_ = asked;
     next_ = Place{pos, line, origin};
     index_ = index;
@@ -455,6 +517,7 @@ class Fields {
   std::array<Token, kRing> ring_{};
   uint32_t head_ = 0;  // fields taken (the ring's index of the next, kRing - 1 masked)
   uint32_t tail_ = 0;  // fields read
+  uint32_t refill_at_ = 0;  // head_ when kLow fields are left read ahead
   int index_ = 0;      // the next field's place in its line
   bool pin_line_ = false;
   // The hashes of the nets read by the last refill.
@@ -489,8 +552,13 @@ inline bool x2c_get_token(std::string_view* field, bool* end_of_line) { return f
 
 // A name of at most X2C_NAME_LIMIT bytes: a longer one keeps its last
 // ones, with a warning unless internal nodes are renamed.
-std::string_view sanitized(std::string_view name) {
-  if (name.size() <= X2C_NAME_LIMIT) return name;
+__attribute__((noinline)) std::string_view shortened(std::string_view name);
+inline std::string_view sanitized(std::string_view name) {
+  return name.size() <= X2C_NAME_LIMIT ? name : shortened(name);  // nearly every name is short
+}
+
+// sanitized for a name longer than X2C_NAME_LIMIT.
+std::string_view shortened(std::string_view name) {
   const std::string_view kept = name.substr(name.size() - X2C_NAME_LIMIT);
   if (!x2c_translate_nodenames)
     x2c_syntax_warning(kX2cWShortened, std::string(name.substr(0, X2C_NAME_LIMIT)).c_str(), std::string(kept).c_str());
@@ -1102,13 +1170,7 @@ class FoldedNames {
   }
   static bool fold(std::string_view text, uint64_t* word) {
     if (text.size() > 8) return false;
-    uint64_t w = 0;
-    for (size_t k = 0; k < text.size(); ++k) {
-      unsigned char c = static_cast<unsigned char>(text[k]);
-      if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
-      w |= static_cast<uint64_t>(c) << (8 * k);
-    }
-    *word = w;
+    *word = x2c_capitals(x2c_short_word(text.data(), text.size()));
     return true;
   }
   std::vector<Row> rows_;

@@ -210,10 +210,14 @@ class NameIndex {
       Slot& s = slots_[at];
       if (s.entry == 0) return nullptr;
       if (s.tag != tag) continue;
-      const std::string& text = s.driver != nullptr ? s.driver->name : entries_[s.entry - 1].first;
+      const std::string& text = s.driver != nullptr ? s.driver->name : entry_name(s.entry);
       if (same_name(text, name)) return &s;
     }
   }
+  // The name of an entry without a driver (out of line: the deque's
+  // indexing would otherwise be made ready in every lookup, which nearly
+  // always compares the driver's own name).
+  __attribute__((noinline)) const std::string& entry_name(uint32_t entry) const { return entries_[entry - 1].first; }
   Slot* place(uint64_t h, uint32_t entry, x2c_primitive* driver) {
     size_t at = h & (slots_.size() - 1);
     while (slots_[at].entry != 0) at = (at + 1) & (slots_.size() - 1);

@@ -531,8 +531,9 @@ TEST_F(Xnf, ColumnCountAfterTheLastFieldTaken) {
 
 // A file read whole is scanned with the NUL put after its text ending the
 // loops: it gives the records, messages, lines and columns its text gives
-// read from memory, also for a NUL within a field or before one, and a
-// last line that ends inside a field, after a comma, a CR or blanks.
+// read from memory, also for a NUL within a field or before one, empty
+// fields and lines, and a last line that ends inside a field, after a
+// comma, a CR or blanks.
 TEST_F(Xnf, FileReadWholeGivesWhatItsTextGives) {
   using namespace std::string_literals;
   const std::string body =
@@ -549,6 +550,7 @@ TEST_F(Xnf, FileReadWholeGivesWhatItsTextGives) {
       body + "\0EXT, y, O\n"s,
       body + "SYM, g2, INV\r\nPIN, I, I, y\rX\nPIN, O, O, z\r\nEND\r\nZZZ, q\n",
       body + "SYM, g2, INV\nPIN, I, I, y\nPIN, O, O, z",
+      body + "SYM, g2, INV\n\n ,\nPIN, I, I, y, , INV\nPIN, O, O, z,\nEND\n",  // empty fields and lines
   };
   struct Outcome {
     int result;

@@ -63,6 +63,54 @@ TEST(X2cLookups, SameBytesSeesEveryByteOfAName) {
   }
 }
 
+// The word of a short text and its capitals, for every length up to a word
+// and every byte value in each place, against byte-by-byte answers: the
+// loads that overlap place every byte and read none outside the text, and
+// no byte's folding spills into its neighbours (the bytes next to 'a' and
+// 'z', and those above 127, stay as they are).  A name's hash is the same
+// wherever its bytes lie and whatever follows them.
+TEST(X2cLookups, ShortWordsAndTheirCapitalsTakeEveryByteAlone) {
+  const auto expected_word = [](const char* text, size_t n, bool capitals) {
+    uint64_t w = 0;
+    for (size_t k = 0; k < n; ++k) {
+      unsigned char c = static_cast<unsigned char>(text[k]);
+      if (capitals && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+      w |= uint64_t{c} << (8 * k);
+    }
+    return w;
+  };
+  for (size_t n = 0; n <= 8; ++n) {
+    SCOPED_TRACE(n);
+    std::unique_ptr<char[]> text(new char[n]);  // exactly n bytes, so that a read past them is caught
+    for (size_t k = 0; k < n; ++k) text[k] = static_cast<char>("zA`a{Z@["[k]);
+    for (size_t at = 0; at < n; ++at) {
+      for (int b = 0; b < 256; ++b) {
+        const char kept = text[at];
+        text[at] = static_cast<char>(b);
+        const uint64_t w = x2c_short_word(text.get(), n);
+        ASSERT_EQ(w, expected_word(text.get(), n, false)) << "byte " << at << " = " << b;
+        ASSERT_EQ(x2c_capitals(w), expected_word(text.get(), n, true)) << "byte " << at << " = " << b;
+        text[at] = kept;
+      }
+    }
+    EXPECT_EQ(x2c_short_word(text.get(), n), expected_word(text.get(), n, false));
+  }
+  for (size_t n = 0; n <= 20; ++n) {
+    SCOPED_TRACE(n);
+    std::string name;
+    for (size_t k = 0; k < n; ++k) name.push_back(static_cast<char>('a' + k));
+    const std::string padded = "#" + name + "\xFF\x01garbage";
+    const uint64_t h = x2c_name_hash(name);
+    EXPECT_EQ(x2c_name_hash(std::string_view(padded).substr(1, n)), h);
+    if (n > 0) {
+      EXPECT_NE(x2c_name_hash(std::string_view(name).substr(0, n - 1)), h);
+      std::string other = name;
+      other[n - 1] ^= 1;
+      EXPECT_NE(x2c_name_hash(other), h);
+    }
+  }
+}
+
 TEST(X2cLookups, PortsTypesAndKeywords) {
   struct Port {
     const char* name;

@@ -786,13 +786,16 @@ int read_fields_before_leaf(nam_reader& in, nam_db* db, std::uint32_t count, nam
                                                  nam_claims& seen, nam_name_info_fields& f, std::uint32_t& order) {
   const auto count = static_cast<std::uint32_t>(db->name_infos.size() - 1);
   clear_fields(f);
-  if (!read_reference(in, count, &order) || !seen.claim(order)) return kReadFormat;
-  // Lines read in pieces find every record's block in place, and make the
-  // record there as its line is read, so that it is written once.
-  if (seen.in_pieces)
-    new (db->name_infos[order]) name_info;
-  else if (record_at(db, order) == nullptr)
-    return kReadMemory;
+  if (!read_reference(in, count, &order)) return kReadFormat;
+  // Lines read in pieces find every record's block in place, and claim the
+  // order and make the record there once the whole line is read, so that
+  // the record is written once and the reading stores nothing before (a
+  // mark or a record stored could be the reader's own state, for all the
+  // compiler knows, which would then go through memory).
+  if (!seen.in_pieces) {
+    if (!seen.claim(order)) return kReadFormat;
+    if (record_at(db, order) == nullptr) return kReadMemory;
+  }
   if (!nam_fread_value(in, &f.bit_field, kVersion6) || !read_path_offset(in, starts, &f.sym_table_index, &f.path_size))
     return kReadFormat;
   const std::uint32_t bits = f.bit_field;
@@ -816,7 +819,11 @@ int read_fields_before_leaf(nam_reader& in, nam_db* db, std::uint32_t count, nam
     if (!nam_fread_value(in, &id, kVersion6)) return kReadFormat;
     f.database_id = static_cast<std::int32_t>(id);
   }
-  if (seen.in_pieces) return fill_fresh_record(db->name_infos, order, f) ? kReadOk : kReadMemory;
+  if (seen.in_pieces) {
+    if (!seen.claim(order)) return kReadFormat;
+    new (db->name_infos[order]) name_info;
+    return fill_fresh_record(db->name_infos, order, f) ? kReadOk : kReadMemory;
+  }
   for (std::uint32_t linked : {f.next_syn, f.syn_parent, f.next_chain, f.chain_parent})
     if (linked != 0 && record_at(db, linked) == nullptr) return kReadMemory;
   return nam_initialize_name_info(db->name_infos, order, f) ? kReadOk : kReadMemory;

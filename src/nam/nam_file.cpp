@@ -406,7 +406,7 @@ struct nam_reader {
   // as token() or nam_has_legal_name_characters() would refuse it.
   // Paths (`wide`) are told sixteen bytes at once, the short leaves of
   // names one byte at a time.
-  bool legal_token(std::size_t max, std::string_view* out, bool wide = false) {
+  [[gnu::always_inline]] bool legal_token(std::size_t max, std::string_view* out, bool wide = false) {
     const std::size_t start = after_space(pos);
     const char* data = text.data();
     const std::size_t size = text.size();
@@ -628,7 +628,6 @@ class nam_entry_starts {
   return true;
 }
 
-// Reads the fields of one name line; kReadOk, kReadMemory or kReadFormat.
 // The record of an insertion order, made when the order first turns up (its
 // own line or a reference to it), so that each record is filled while it is
 // fresh in the cache; null when memory ran out.
@@ -638,10 +637,27 @@ name_info* record_at(nam_db* db, std::uint32_t order) {
   return slot;
 }
 
+// The bits of the fields that a name line holds between its path and its leaf.
+constexpr std::uint32_t kFieldsBeforeLeaf =
+    NAMC_CONTAINS_NEXT_SYN | NAMC_CONTAINS_SYN_PARENT | NAMC_CONTAINS_LOCATION | NAMC_CONTAINS_NEXT_CHAIN |
+    NAMC_CONTAINS_CHAIN_PARENT | NAMC_CONTAINS_FAN_OUT | NAMC_CONTAINS_DIRECT_EXPANDERS |
+    NAMC_CONTAINS_PARALLEL_EXPANDERS | NAMC_CONTAINS_SHAREABLE_EXPANDERS;
+
 // Makes the fields as a new line finds them, for one set of fields to serve
-// every line: zeroing a fresh set for each line is a cost that shows.
+// every line: zeroing a fresh set for each line is a cost that shows.  The
+// set is fresh or was last filled by a line read into it, whose bits (still
+// in it) tell which of the fields before the leaf that line set: the others
+// are as a fresh set has them, and most lines set none.
 void clear_fields(nam_name_info_fields& f) {
-  f.next_syn = f.syn_parent = f.next_chain = f.chain_parent = 0;
+  if (f.bit_field & kFieldsBeforeLeaf) {
+    f.next_syn = f.syn_parent = f.next_chain = f.chain_parent = 0;
+    f.row = NAMC_NULL_ROW;
+    f.column = NAMC_NULL_COLUMN;
+    f.chain_type = NAME_NULL_CHAIN;
+    f.fan_outs.clear();
+    f.direct_expander_count = f.parallel_expander_count = 0;
+    f.shareable_expanders.clear();
+  }
   f.bit_field = 0;
   f.sym_table_index = f.original_sym_table_index = 0;
   f.path_size = 0;
@@ -649,12 +665,6 @@ void clear_fields(nam_name_info_fields& f) {
   // the stores before it.
   f.name = {};
   f.original_name = {};
-  f.row = NAMC_NULL_ROW;
-  f.column = NAMC_NULL_COLUMN;
-  f.chain_type = NAME_NULL_CHAIN;
-  f.fan_outs.clear();
-  f.direct_expander_count = f.parallel_expander_count = 0;
-  f.shareable_expanders.clear();
   f.database_id = 0;
   f.ram_cells = 0;
 }
@@ -697,8 +707,10 @@ struct nam_claims {
 int fill_fresh_record(const nam_info_table& table, std::uint32_t order, nam_name_info_fields& f) {
   name_info* info = table[order];
   info->insertion_order = order;
-  // A fresh record links to none; most names are in no class or chain.
-  if ((f.next_syn | f.syn_parent | f.next_chain | f.chain_parent) != 0) {
+  // A fresh record links to none and holds no fan data; the links and the
+  // fan data are fields before the leaf, of which most names have none.
+  const bool before_leaf = (f.bit_field & kFieldsBeforeLeaf) != 0;
+  if (before_leaf) {
     auto link = [&table](std::uint32_t at) { return at != 0 ? table[at] : nullptr; };
     info->next_syn = link(f.next_syn);
     info->syn_parent = link(f.syn_parent);
@@ -712,7 +724,7 @@ int fill_fresh_record(const nam_info_table& table, std::uint32_t order, nam_name
   try {
     info->name.append(f.name.data(), f.name.size());
     if (!f.original_name.empty()) info->original_name.assign(f.original_name);
-    nam_move_fans(info, f);
+    if (before_leaf) nam_move_fans(info, f);
   } catch (const std::bad_alloc&) {
     nam_drop_filled(info);
     return 0;
@@ -720,19 +732,10 @@ int fill_fresh_record(const nam_info_table& table, std::uint32_t order, nam_name
   return 1;
 }
 
-int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts, nam_claims& seen,
-                   nam_name_info_fields& f, std::uint32_t& order) {
-  const auto count = static_cast<std::uint32_t>(db->name_infos.size() - 1);
-  clear_fields(f);
-  if (!read_reference(in, count, &order) || !seen.claim(order)) return kReadFormat;
-  // Lines read in pieces find every record's block in place, and make the
-  // record there as its line is read, so that it is written once.
-  if (seen.in_pieces)
-    new (db->name_infos[order]) name_info;
-  else if (record_at(db, order) == nullptr)
-    return kReadMemory;
-  if (!nam_fread_value(in, &f.bit_field, kVersion6) || !read_path_offset(in, starts, &f.sym_table_index, &f.path_size))
-    return kReadFormat;
+// The fields of a name line between its path and its leaf, each there when
+// its bit is set: links, location, chain, fan-outs and expanders.
+// kReadOk, kReadMemory or kReadFormat.
+int read_fields_before_leaf(nam_reader& in, nam_db* db, std::uint32_t count, nam_name_info_fields& f) {
   const std::uint32_t bits = f.bit_field;
   if ((bits & NAMC_CONTAINS_NEXT_SYN) && !read_reference(in, count, &f.next_syn)) return kReadFormat;
   if ((bits & NAMC_CONTAINS_SYN_PARENT) && !read_reference(in, count, &f.syn_parent)) return kReadFormat;
@@ -773,6 +776,33 @@ int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts, nam_cla
     for (std::int32_t& expander : f.shareable_expanders)
       if (!in.decimal(&expander)) return kReadFormat;
   }
+  return kReadOk;
+}
+
+// Reads the fields of one name line; kReadOk, kReadMemory or kReadFormat.
+// Made in place at both of its callers: a call for every line is a cost
+// that shows.
+[[gnu::always_inline]] inline int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts,
+                                                 nam_claims& seen, nam_name_info_fields& f, std::uint32_t& order) {
+  const auto count = static_cast<std::uint32_t>(db->name_infos.size() - 1);
+  clear_fields(f);
+  if (!read_reference(in, count, &order)) return kReadFormat;
+  // Lines read in pieces find every record's block in place, and claim the
+  // order and make the record there once the whole line is read, so that
+  // the record is written once and the reading stores nothing before (a
+  // mark or a record stored could be the reader's own state, for all the
+  // compiler knows, which would then go through memory).
+  if (!seen.in_pieces) {
+    if (!seen.claim(order)) return kReadFormat;
+    if (record_at(db, order) == nullptr) return kReadMemory;
+  }
+  if (!nam_fread_value(in, &f.bit_field, kVersion6) || !read_path_offset(in, starts, &f.sym_table_index, &f.path_size))
+    return kReadFormat;
+  const std::uint32_t bits = f.bit_field;
+  // Most names have none of the fields before the leaf.
+  if (bits & kFieldsBeforeLeaf) {
+    if (const int status = read_fields_before_leaf(in, db, count, f); status != kReadOk) return status;
+  }
   if (!in.legal_token(NAM_MAX_NAME, &f.name)) return kReadFormat;
   if (bits & NAMC_CONTAINS_ORIGINAL_NAME) {
     if (!read_path_offset(in, starts, &f.original_sym_table_index) || !in.token(NAM_MAX_NAME, &f.original_name) ||
@@ -780,6 +810,7 @@ int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts, nam_cla
       return kReadFormat;
   }
   if (bits & NAMC_RAM_NODE) {
+    std::int32_t number = 0;
     if (!in.decimal(&number)) return kReadFormat;
     f.ram_cells = static_cast<std::uint8_t>(number & 0xFF);
   }
@@ -788,7 +819,11 @@ int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts, nam_cla
     if (!nam_fread_value(in, &id, kVersion6)) return kReadFormat;
     f.database_id = static_cast<std::int32_t>(id);
   }
-  if (seen.in_pieces) return fill_fresh_record(db->name_infos, order, f) ? kReadOk : kReadMemory;
+  if (seen.in_pieces) {
+    if (!seen.claim(order)) return kReadFormat;
+    new (db->name_infos[order]) name_info;
+    return fill_fresh_record(db->name_infos, order, f) ? kReadOk : kReadMemory;
+  }
   for (std::uint32_t linked : {f.next_syn, f.syn_parent, f.next_chain, f.chain_parent})
     if (linked != 0 && record_at(db, linked) == nullptr) return kReadMemory;
   return nam_initialize_name_info(db->name_infos, order, f) ? kReadOk : kReadMemory;
@@ -890,19 +925,33 @@ bool build_sorted_tree(nam_info_table& table, std::size_t count, nam_tree_node**
   std::size_t top = 0;
   stack[top++] = {1, count, nullptr, root};
   nam_node_runs nodes(count);
+  // The node of record k, linked below parent in slot.
+  auto make = [&](std::size_t k, nam_tree_node* parent, nam_tree_node** slot, std::int32_t balance) {
+    nam_tree_node* node = nodes.take(table[k]);
+    if (node == nullptr) return node;
+    node->parent = parent;
+    node->balance = balance;
+    *slot = node;
+    return node;
+  };
   while (top > 0) {
     subtree s = stack[--top];
     // Down the left side of the subtree, its right subtrees left on the stack.
     for (;;) {
-      const std::size_t middle = s.low + (s.high - s.low) / 2;
-      nam_tree_node* node = nodes.take(table[middle]);
-      if (node == nullptr) return false;
-      node->parent = s.parent;
-      *s.slot = node;
       const std::size_t n = s.high - s.low + 1;
-      node->balance = sorted_height(n / 2) - sorted_height((n - 1) / 2);
-      if (middle < s.high) stack[top++] = {middle + 1, s.high, node, &node->right};
-      if (middle == s.low) break;
+      // A subtree of three records or fewer is made at once: below its root
+      // lie leaves alone (of two records, the second on the right).
+      if (n <= 3) {
+        nam_tree_node* node = make(s.low + (n - 1) / 2, s.parent, s.slot, n == 2 ? 1 : 0);
+        if (node == nullptr || (n == 3 && make(s.low, node, &node->left, 0) == nullptr) ||
+            (n >= 2 && make(s.high, node, &node->right, 0) == nullptr))
+          return false;
+        break;
+      }
+      const std::size_t middle = s.low + (s.high - s.low) / 2;
+      nam_tree_node* node = make(middle, s.parent, s.slot, sorted_height(n / 2) - sorted_height((n - 1) / 2));
+      if (node == nullptr) return false;
+      stack[top++] = {middle + 1, s.high, node, &node->right};
       s = {s.low, middle - 1, node, &node->left};
     }
   }

@@ -199,6 +199,47 @@ TEST_F(FileTest, NameLinesReadInPiecesGiveTheSameDatabase) {
   }
 }
 
+// The reader keeps one set of fields for all the lines it reads: a name with
+// every field that comes before the leaf (class, location, chain, fan-outs
+// and expanders), followed by names with none of them, gives them none, not
+// even the row and column that only the name lists show of a name without
+// a location.
+TEST_F(FileTest, FieldsBeforeTheLeafStayWithTheirOwnLine) {
+  const char* const names[] = {"|p|a", "|p|b", "|p|c", "|p|y", "|p|z"};
+  auto places = [&names](nam_db_id id) {
+    std::string text;
+    for (const char* name : names) {
+      const name_info* record = nam_find_record(id, name);
+      text += std::string(name) + "@" + std::to_string(record->row) + "," + std::to_string(record->column) + " ";
+    }
+    return text;
+  };
+  const nam_db_id built = open_new();
+  for (const char* name : {"|p|a", "|p|b", "|p|c", "|p|y"}) add(built, name, kRegQ);
+  add(built, "|p|z", kWire);
+  ASSERT_EQ(nam_make_names_equivalent(built, "|p|a", "|p|z"), NAME_OK);
+  ASSERT_EQ(nam_set_location_for_name(built, "|p|a", 2, 3), NAME_OK);
+  ASSERT_EQ(nam_set_chain_nodes(built, "|p|a", "|p|y", NAME_CARRY_CHAIN), NAME_OK);
+  ASSERT_EQ(nam_increment_fan_out_count(built, "|p|a", 1), NAME_OK);
+  nam_add_source_destination_pair(built, "|p|a", "|p|c");
+  nam_set_direct_expander_count(built, "|p|a", 2);
+  nam_set_parallel_expander_count(built, "|p|a", 1);
+  ASSERT_EQ(nam_set_shareable_expander_count(built, "|p|a", 1), NAME_OK);
+  nam_add_shareable_expander(built, "|p|a", 7);
+  const std::string expected = describe(built), expected_places = places(built);
+  ASSERT_EQ(nam_write_names_db(built), NAME_OK);
+  const std::string text = qls_test::read_file(ndb());
+  for (std::size_t pieces : {1, 2, 3}) {
+    read_in_pieces(pieces);
+    nam_db_id read = NAM_INVALID_NAM_ID;
+    ASSERT_EQ(read_text(text, &read, "fields"), NAME_OK) << "pieces " << pieces;
+    EXPECT_EQ(describe(read), expected) << "pieces " << pieces;
+    EXPECT_EQ(places(read), expected_places) << "pieces " << pieces;
+    nam_unlock_names_db(read);
+    nam_close_names_db(read);
+  }
+}
+
 // A database of a few thousand names with synonyms, chains, fan-outs and
 // locations reads the same in one piece and in several.
 TEST_F(FileTest, ALargerFileReadsTheSameInPieces) {

@@ -238,6 +238,17 @@ std::int32_t placed_design() {
   return part;
 }
 
+// Wall and CPU clocks, in microseconds.
+struct clocks {
+  double wall, cpu;
+};
+clocks now() {
+  timespec w{}, c{};
+  clock_gettime(CLOCK_MONOTONIC, &w);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c);
+  return {w.tv_sec * 1e6 + w.tv_nsec / 1e3, c.tv_sec * 1e6 + c.tv_nsec / 1e3};
+}
+
 void BM_RandomPlacement(benchmark::State& state) {
   environment();
   synthesis_bench::begin_database();
@@ -259,6 +270,34 @@ void BM_RandomPlacement(benchmark::State& state) {
   state.counters["wirelength"] = static_cast<double>(length);
 }
 
+// The random placement as BM_RandomPlacement repeats it (placed, its
+// wirelength read, taken out) over the model just set up: rounds enough
+// to bring the caches and branch predictors to the loop's state (the first
+// round after a set-up runs half as slow again, the fifth 3% slower than
+// the loop, the ninth within 1% of it), then rounds timed.  The mean time
+// of a timed round.
+clocks placement_beside() {
+  constexpr int kWarm = 8, kTimed = 4;
+  clocks sum{0, 0};
+  for (int k = 0; k < kWarm + kTimed; ++k) {
+    const clocks start = now();
+    place_randomly(1);
+    const clocks end = now();
+    benchmark::DoNotOptimize(wirelength());
+    unplace_all();
+    if (k < kWarm) continue;
+    sum.wall += end.wall - start.wall;
+    sum.cpu += end.cpu - start.cpu;
+  }
+  return {sum.wall / kTimed, sum.cpu / kTimed};
+}
+
+// After each timed set-up, untimed by the library, its floor is timed
+// beside it (see placement_beside): the counters floor_wall and floor_cpu
+// hold its mean a repetition.  The machine's memory runs for spells of tens
+// of milliseconds to seconds at up to 1.8x its best times, and the set-up
+// and the placement slow alike; medians of the two taken at other moments
+// land in different spells, the placement's beside each set-up does not.
 void BM_InitAndPrechecks(benchmark::State& state) {
   environment();
   synthesis_bench::begin_database();
@@ -266,20 +305,30 @@ void BM_InitAndPrechecks(benchmark::State& state) {
   int status = 0;
   std::uint64_t digest = 0;
   bool same = true;
+  clocks floor{0, 0};
+  std::int64_t runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     open_chip(part, kPart);
     state.ResumeTiming();
     status = initialise();
     state.PauseTiming();
-    const std::uint64_t now = model_digest();
-    same = same && (digest == 0 || now == digest);
-    digest = now;
+    const std::uint64_t model = model_digest();
+    same = same && (digest == 0 || model == digest);
+    digest = model;
+    const clocks beside = placement_beside();
+    floor.wall += beside.wall;
+    floor.cpu += beside.cpu;
+    ++runs;
     close_chip();
     state.ResumeTiming();
   }
   db_end();
   state.counters["status"] = status;
+  if (runs > 0) {
+    state.counters["floor_wall"] = floor.wall / static_cast<double>(runs);
+    state.counters["floor_cpu"] = floor.cpu / static_cast<double>(runs);
+  }
   if (!same) state.SkipWithError("the initialisations of one run left different models");
   char label[40];
   std::snprintf(label, sizeof label, "model %016llx", static_cast<unsigned long long>(digest));
@@ -368,17 +417,6 @@ int rounds_of(std::int32_t part, int level) {
   }
   fit_bme_tpr_exit();
   return rounds;
-}
-
-// Wall and CPU clocks, in microseconds.
-struct clocks {
-  double wall, cpu;
-};
-clocks now() {
-  timespec w{}, c{};
-  clock_gettime(CLOCK_MONOTONIC, &w);
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c);
-  return {w.tv_sec * 1e6 + w.tv_nsec / 1e3, c.tv_sec * 1e6 + c.tv_nsec / 1e3};
 }
 
 // One slack round after the run's preparation, replayed or searched afresh: its times.
@@ -470,12 +508,12 @@ void BM_SlackRound(benchmark::State& state) {
   state.counters["rounds"] = rounds;
 }
 
-// The initialisation's verdict compares medians taken over seconds of a
-// shared machine whose speed changes from one second to the next (the
-// placement's repetitions alone range over 1.7x): many short repetitions
-// of the two, interleaved with each other and the rest, put both medians
-// on the same mix of the machine's states.  Each repetition does the same
-// work as before, for a fifth of the time.
+// The placement's loop and the set-up run in many short repetitions,
+// interleaved with each other and the rest, on a shared machine whose speed
+// changes from one moment to the next (the placement's repetitions alone
+// range over 1.8x); the initialisation's verdict holds the set-up to the
+// placement timed beside each set-up (see BM_InitAndPrechecks), the
+// placement's own median is the floor of the guide's lines.
 BENCHMARK(BM_RandomPlacement)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.1)->Repetitions(25);
 BENCHMARK(BM_InitAndPrechecks)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.1)->Repetitions(25);
 BENCHMARK(BM_EquationWalk)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
@@ -489,8 +527,23 @@ BENCHMARK(BM_SlackRound)->Args({0, 0})->Args({0, 1})->Args({4, 0})->Args({4, 1})
 // placement, the floor.
 int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
-    bench_verdict::print_kept(r, "initialisation and prechecks beside a random placement", "BM_InitAndPrechecks",
-                              "BM_RandomPlacement", 20.0, true, 0.001);
+    // The set-up beside the placement timed after each set-up (the medians
+    // of the two benchmarks come from other moments of the machine); the
+    // ratio to the placement's own loop is printed beside it.
+    const double beside = r.counter("BM_InitAndPrechecks", "floor_wall");
+    const double beside_cpu = r.counter("BM_InitAndPrechecks", "floor_cpu");
+    if (r.has("BM_InitAndPrechecks") && beside > 0) {
+      std::printf("initialisation: random placement timed beside each set-up %.1f us, the set-up at %.1fx it; "
+                  "the placement's own loop %.1f us, the set-up at %.1fx it\n",
+                  beside, r.real("BM_InitAndPrechecks") / beside, r.real("BM_RandomPlacement"),
+                  r.real("BM_RandomPlacement") > 0 ? r.real("BM_InitAndPrechecks") / r.real("BM_RandomPlacement") : 0.0);
+      bench_verdict::print_times("initialisation and prechecks beside a random placement",
+                                 r.real("BM_InitAndPrechecks") / 1000, beside / 1000, r.cpu("BM_InitAndPrechecks") / 1000,
+                                 beside_cpu / 1000, 20.0);
+    } else {
+      bench_verdict::print_not_measured("initialisation and prechecks beside a random placement",
+                                        "BM_InitAndPrechecks did not run", 20.0);
+    }
     if (r.has("BM_EquationWalk") && r.has("BM_InitAndPrechecks") && r.has("BM_RandomPlacement"))
       std::printf("initialisation: lower bound %.3f ms = one walk over every cell's equations, product terms and "
                   "factors, reading each record once and building nothing (the lists are built from these records), "

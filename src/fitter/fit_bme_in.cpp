@@ -269,7 +269,7 @@ void give_bme_records() {
       if (static_cast<std::size_t>(number) + kAhead < cells)
         fit_fetch_lines<1>(block + (static_cast<std::size_t>(number) + kAhead) * bme_record_stride(), bme_record_stride());
       char* record = block + static_cast<std::size_t>(number) * bme_record_stride();
-      std::memset(record, 0, bme_record_stride());
+      fit_zero_record(record, bme_record_stride());
       (*p)->bme = reinterpret_cast<fit_bme_cell*>(record);
     } else {
       (*p)->bme = static_cast<fit_bme_cell*>(fit_alloc(sizeof(fit_bme_cell)));

@@ -136,7 +136,7 @@ bool take_cell_block(std::size_t cells) {
 // that its lines are written once while they are at hand.
 fit_cell* block_cell(std::size_t k) {
   char* record = cell_block + k * aligned(sizeof(fit_cell));
-  std::memset(record, 0, aligned(sizeof(fit_cell)));
+  fit_zero_record(record, aligned(sizeof(fit_cell)));
   return lay_out_cell_record(record, cell_tails + k * aligned(cell_tail_bytes()));
 }
 

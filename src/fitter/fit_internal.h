@@ -165,6 +165,11 @@ inline void* fit_mem_alloc(std::size_t size) {
   fit_mem_mgr.lost += pad + r - static_cast<std::int32_t>(size);
   return p;
 }
+// Zeroes the `bytes` bytes of a record at `record`, out of line.  A memset
+// of a size known where it is written becomes the compiler's inline string
+// store, which takes four times as long over a record of a few hundred
+// bytes as the library's vector stores, which a size known only here gets.
+void fit_zero_record(void* record, std::size_t bytes);
 // Cleared pool memory, 8-aligned, freed with the pool; none for 0 bytes.
 // A request of more than half a pool block has a block of its own, so that
 // the block being filled keeps its room; a smaller one is fit_mem_alloc's.

@@ -221,6 +221,8 @@ void fit_free_report_buffers() {
 
 void fit_mem_init() { fit_mem_mgr = fit_mem_manager{}; }
 
+void fit_zero_record(void* record, std::size_t bytes) { std::memset(record, 0, bytes); }
+
 void* fit_mem_alloc_in_new_block(std::size_t size) {
   if (size == 0) return nullptr;
   const auto r = static_cast<std::int32_t>((size + 3) & ~std::size_t{3});

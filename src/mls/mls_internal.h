@@ -381,6 +381,10 @@ void mls_push_on_odc_stack(const mls_term* r, std::int32_t context, mls_term* by
 void mls_pop_odc_stack();
 void mls_set_reduced_new_term(const mls_term* term, const mls_term* reduced);
 int mls_replace_term_if_applicable(mls_term* term, const mls_term* reduced);
+// Sets the memory a pass's fan-in sets may take, in 64-bit words (beyond
+// it, or at 0, every node below a place left unwalked is recorded at
+// once); returns the limit it replaces.
+std::size_t mls_odc_set_word_budget(std::size_t words);
 
 // --- State-bit factoring and RAM checks (mls_state.cpp)
 // -----------------------------------------------------------------------

@@ -182,9 +182,17 @@ struct mls_node {
   std::uint64_t cube_true[4], cube_complemented[4];
   std::uint32_t cube_stamp;
   bool cube_exact;
-  // Don't-care reduction: the cone scan that recorded the node as not
-  // reduced (mls_odc.cpp).
-  std::uint32_t odc_unwalked_stamp;
+  // Don't-care reduction (mls_odc.cpp): the cone scan that recorded the
+  // node as not reduced, and the one it last waited in to be; the part of
+  // the pass's fan-in graph the node is in, and the next node waiting in
+  // that part; whether the node is on the pass's list of nodes whose TMP2
+  // was set; whether the walk stops at the node (fixed, or its logic left
+  // alone).
+  std::uint32_t odc_unwalked_stamp, odc_waiting_stamp;
+  std::uint32_t odc_part;
+  mls_node* odc_next_waiting;
+  bool odc_tmp2_listed;
+  bool odc_stops;
   // Carry and sum merging: the walk that last reached the node
   // (mls_carrym.cpp).
   std::uint32_t carry_walk_stamp;

@@ -20,6 +20,9 @@
 // literals need not hold there: every node below an unwalked place is
 // recorded as not reduced in the cone.
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "database/db_types.h"
@@ -48,7 +51,8 @@ std::uint32_t unwalked_stamp = 0;
 
 void new_unwalked_stamp() {
   if (++unwalked_stamp == 0) {
-    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->odc_unwalked_stamp = 0;
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
+      n->odc_unwalked_stamp = n->odc_waiting_stamp = 0;
     unwalked_stamp = 1;
   }
 }
@@ -64,6 +68,15 @@ bool is_state_bit(const mls_node* n) { return n->db_type == DBRT_STATE && n->mac
 
 bool reduce_logic_off(const mls_node* n) { return mls_option(n, GE_AT_REDUCE_LOGIC) == MLS_OPTION_OFF; }
 
+// Whether the walk and recording stop at the node: fixed, or its logic
+// left alone (odc_stops, kept for the pass).
+bool stops_at(const mls_node* n) { return n->odc_stops; }
+
+void note_stops() {
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
+    n->odc_stops = (n->flags & MLS_NF_FIXED) || reduce_logic_off(n);
+}
+
 std::int32_t swap_context(std::int32_t ctx) {
   if (ctx == MLS_OP_AND) return MLS_OP_OR;
   if (ctx == MLS_OP_OR) return MLS_OP_AND;
@@ -75,29 +88,325 @@ mls_term with_inversion(mls_term t, bool invert) {
   return t;
 }
 
+// --- Recording below unwalked places ---------------------------------------------------------------
+//
+// Recording a node changes only what the cone itself reads of it (its
+// visit_node, new_term and TMP2), and recording reaches the whole fan-in
+// below a place, most of which the cone never reads again.  So the nodes
+// to record wait, and a node is recorded when the cone is about to read or
+// change it and a waiting node may lie above it: the waiting nodes above
+// it are recorded, the nearest first, until it is recorded or none is
+// left above it.  A node waits unchanged, as what would change it settles
+// it first, so it is recorded as it was when its place was left.  What
+// never comes up is dropped at the cone's end, where recording would have
+// left nothing read later but a cleared TMP2: the nodes whose TMP2 is set
+// are settled then.
+//
+// "Above" is read from sets built at the start of a pass over the graph
+// recording follows (a node's terms unless the walk stops at the node, a
+// node's exact equivalent): its strongly connected parts, numbered so
+// that no part lies below one of lower number, each with the set of parts
+// below it and the set above it.  The pass only moves a term to a node
+// already below the term's node, so what lies below a node later lies in
+// its set; where it would not (a root walked though its logic is left
+// alone), or where the sets would take too much memory, recording is done
+// at once.
+
+// Whether recording waits (within a pass, while the sets hold).
+bool defer_records = false;
+// The nodes whose TMP2 was set in the pass (some cleared since).
+std::vector<mls_node*> tmp2_nodes;
+
+// The sets of the pass, `words` words per set and bit k for part k; and
+// the nodes waiting in the current cone, listed by part.
+struct FaninSets {
+  std::size_t words = 0;
+  std::vector<std::uint64_t> below_rows, above_rows;  // by part, each part in both of its own
+  std::vector<std::uint64_t> below_places;  // the union of the rows below the cone's places
+  std::vector<std::uint64_t> waiting;       // the parts with a node waiting
+  std::vector<mls_node*> first_waiting;     // by part, the list through odc_next_waiting
+
+  const std::uint64_t* below(const mls_node* n) const { return &below_rows[n->odc_part * words]; }
+  const std::uint64_t* above(const mls_node* n) const { return &above_rows[n->odc_part * words]; }
+  static bool has(const std::uint64_t* set, std::size_t k) { return (set[k >> 6] >> (k & 63)) & 1; }
+  bool lies_below(const mls_node* upper, const mls_node* n) const { return has(below(upper), n->odc_part); }
+  bool below_a_place(const mls_node* n) const { return has(below_places.data(), n->odc_part); }
+  // A place below one already added adds nothing.
+  void add_place(const mls_node* n) {
+    if (below_a_place(n)) return;
+    const std::uint64_t* r = below(n);
+    for (std::size_t k = 0; k < words; ++k) below_places[k] |= r[k];
+  }
+  void add_waiting(mls_node* n) {
+    const std::size_t p = n->odc_part;
+    n->odc_next_waiting = first_waiting[p];
+    first_waiting[p] = n;
+    waiting[p >> 6] |= std::uint64_t{1} << (p & 63);
+  }
+  // Takes the list of part p's waiting nodes.
+  mls_node* take_waiting(std::size_t p) {
+    mls_node* list = first_waiting[p];
+    first_waiting[p] = nullptr;
+    waiting[p >> 6] &= ~(std::uint64_t{1} << (p & 63));
+    return list;
+  }
+  // The lowest part from `from` up with a node waiting that lies above n;
+  // SIZE_MAX when there is none.
+  std::size_t nearest_waiting_above(const mls_node* n) const {
+    const std::uint64_t* up = above(n);
+    const std::size_t from = n->odc_part;
+    std::uint64_t mask = ~std::uint64_t{0} << (from & 63);
+    for (std::size_t w = from >> 6; w < words; ++w, mask = ~std::uint64_t{0})
+      if (const std::uint64_t hit = waiting[w] & up[w] & mask)
+        return w * 64 + static_cast<std::size_t>(std::countr_zero(hit));
+    return SIZE_MAX;
+  }
+  // The highest part with a node waiting; SIZE_MAX when there is none.
+  std::size_t highest_waiting() const {
+    for (std::size_t w = words; w-- > 0;)
+      if (waiting[w] != 0) return w * 64 + 63 - static_cast<std::size_t>(std::countl_zero(waiting[w]));
+    return SIZE_MAX;
+  }
+  void clear_cone() {
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t bits = waiting[w]; bits != 0; bits &= bits - 1)
+        first_waiting[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))] = nullptr;
+      waiting[w] = 0;
+      below_places[w] = 0;
+    }
+  }
+};
+FaninSets fanin;
+// The words both tables of sets may take (64 MiB).
+std::size_t word_budget = std::size_t{1} << 23;
+// The nodes waiting while recording is done at once.
+std::vector<mls_node*> unrecorded;
+
+bool is_recorded(const mls_node* m) { return m->odc_unwalked_stamp == unwalked_stamp; }
+
+// The nodes recording goes on to from m.
+template <class Visit>
+void for_each_below(mls_node* m, Visit visit) {
+  if ((m->flags & MLS_NF_REPORTED) && m->new_term.node != nullptr) visit(m->new_term.node);
+  if (stops_at(m)) return;
+  for (int k = 0; k < m->term_count; ++k)
+    if (m->terms[k].node != nullptr) visit(m->terms[k].node);
+}
+
+// Puts the node to wait, once in a cone; false when it waits or was
+// recorded already.
+bool wait_to_record(mls_node* m) {
+  if (is_recorded(m) || m->odc_waiting_stamp == unwalked_stamp) return false;
+  m->odc_waiting_stamp = unwalked_stamp;
+  if (defer_records)
+    fanin.add_waiting(m);
+  else
+    unrecorded.push_back(m);
+  return true;
+}
+
+// Records the node as not reduced in the current cone.
+void record(mls_node* m) {
+  if (!record_once(m)) return;
+  mls_charge(1);
+  // mls_set_reduced_new_term of the node by itself, and TMP2 cleared
+  // whatever it did: a node not yet met in the cone keeps itself.
+  if (!(m->flags & MLS_NF_REPORTED) && m->visit_node != mls_current_cone) {
+    m->visit_node = mls_current_cone;
+    m->new_term = {0, m};
+  }
+  m->flags &= ~MLS_NF_TMP2;
+  for_each_below(m, wait_to_record);
+}
+
+void record_part(std::size_t p) {
+  for (mls_node* m = fanin.take_waiting(p); m != nullptr;) {
+    mls_node* next = m->odc_next_waiting;
+    record(m);
+    m = next;
+  }
+}
+
+// Records every waiting node and every node below them.
+void record_waiting() {
+  while (!unrecorded.empty()) {
+    mls_node* m = unrecorded.back();
+    unrecorded.pop_back();
+    record(m);
+  }
+  if (!defer_records) return;
+  // Recording a part's nodes puts nodes to wait in that part or lower.
+  for (std::size_t p = fanin.highest_waiting(); p != SIZE_MAX; p = fanin.highest_waiting()) record_part(p);
+}
+
+void record_at_once() {
+  record_waiting();
+  defer_records = false;
+}
+
+// Brings the node up to date before the cone reads or changes it.
+void settle(const mls_node* m) {
+  if (!defer_records || is_recorded(m) || !fanin.below_a_place(m)) return;
+  for (std::size_t p = fanin.nearest_waiting_above(m); p != SIZE_MAX; p = fanin.nearest_waiting_above(m)) {
+    record_part(p);
+    if (is_recorded(m)) return;
+  }
+}
+
 // Records every node below the given terms as not reduced in the current
 // cone, down to the nodes the walk never enters, and on through the exact
 // equivalents of nodes that reduced as a whole.
 void record_unwalked(const mls_term* terms, int count) {
-  static std::vector<mls_node*> pending;
-  pending.clear();
-  for (int k = 0; k < count; ++k) pending.push_back(terms[k].node);
-  while (!pending.empty()) {
-    mls_node* m = pending.back();
-    pending.pop_back();
-    if (m == nullptr || !record_once(m)) continue;
-    mls_charge(1);
-    // mls_set_reduced_new_term of the node by itself, and TMP2 cleared
-    // whatever it did: a node not yet met in the cone keeps itself.
-    if (!(m->flags & MLS_NF_REPORTED) && m->visit_node != mls_current_cone) {
-      m->visit_node = mls_current_cone;
-      m->new_term = {0, m};
-    }
-    m->flags &= ~MLS_NF_TMP2;
-    if (m->flags & MLS_NF_REPORTED) pending.push_back(m->new_term.node);
-    if ((m->flags & MLS_NF_FIXED) || reduce_logic_off(m)) continue;
-    for (int k = 0; k < m->term_count; ++k) pending.push_back(m->terms[k].node);
+  for (int k = 0; k < count; ++k) {
+    mls_node* m = terms[k].node;
+    if (m != nullptr && wait_to_record(m) && defer_records) fanin.add_place(m);
   }
+  if (!defer_records) record_waiting();
+}
+
+// A term of n moves to `to`: recording stops waiting unless `to` lies in
+// the set below n.
+void check_new_term(mls_node* n, const mls_node* to) {
+  if (defer_records && to != nullptr && !fanin.lies_below(n, to)) record_at_once();
+}
+
+// The end of a cone: the nodes whose TMP2 recording would have cleared
+// are recorded, the rest dropped.
+void end_cone_records() {
+  std::size_t kept = 0;
+  for (mls_node* m : tmp2_nodes) {
+    if (m->flags & MLS_NF_TMP2) settle(m);
+    if (m->flags & MLS_NF_TMP2)
+      tmp2_nodes[kept++] = m;
+    else
+      m->odc_tmp2_listed = false;
+  }
+  tmp2_nodes.resize(kept);
+  if (defer_records) fanin.clear_cone();
+}
+
+void list_tmp2(mls_node* m) {
+  if (m->odc_tmp2_listed) return;
+  m->odc_tmp2_listed = true;
+  tmp2_nodes.push_back(m);
+}
+
+// Numbers the strongly connected parts of the recording graph in reverse
+// topological order (Tarjan's algorithm on an explicit stack): a part is
+// numbered once every part below it is.  Returns the number of parts.
+class PartNumbering {
+ public:
+  std::uint32_t run() {
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->odc_part = 0;
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
+      if (n->odc_part == 0) search(n);
+    // odc_part held the search index + 1; the part's number replaces it.
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->odc_part = part_[n->odc_part - 1];
+    return parts_;
+  }
+
+ private:
+  struct Frame {
+    mls_node* node;
+    std::size_t begin, next;  // the node's entries of below_, and the next to follow
+  };
+  static constexpr std::uint32_t kOpen = UINT32_MAX;
+  std::vector<std::uint32_t> low_, part_;  // by search index
+  std::vector<mls_node*> path_, below_;
+  std::vector<Frame> frames_;
+  std::uint32_t parts_ = 0;
+
+  static std::uint32_t index_of(const mls_node* n) { return n->odc_part - 1; }
+
+  void open(mls_node* n) {
+    mls_charge(1);
+    n->odc_part = static_cast<std::uint32_t>(low_.size()) + 1;
+    low_.push_back(index_of(n));
+    part_.push_back(kOpen);
+    path_.push_back(n);
+    const std::size_t begin = below_.size();
+    for_each_below(n, [&](mls_node* m) { below_.push_back(m); });
+    frames_.push_back({n, begin, begin});
+  }
+
+  void close(mls_node* n) {
+    const std::uint32_t index = index_of(n);
+    if (!frames_.empty()) {
+      std::uint32_t& parent = low_[index_of(frames_.back().node)];
+      parent = std::min(parent, low_[index]);
+    }
+    if (low_[index] != index) return;
+    mls_node* m = nullptr;
+    do {
+      m = path_.back();
+      path_.pop_back();
+      part_[index_of(m)] = parts_;
+    } while (m != n);
+    ++parts_;
+  }
+
+  void search(mls_node* root) {
+    open(root);
+    while (!frames_.empty()) {
+      Frame& f = frames_.back();
+      if (f.next < below_.size()) {
+        mls_node* m = below_[f.next++];
+        if (m->odc_part == 0) {
+          open(m);
+        } else if (part_[index_of(m)] == kOpen) {
+          std::uint32_t& low = low_[index_of(f.node)];
+          low = std::min(low, index_of(m));
+        }
+        continue;
+      }
+      mls_node* n = f.node;
+      below_.resize(f.begin);
+      frames_.pop_back();
+      close(n);
+    }
+  }
+};
+
+// Builds the pass's sets; false when they would take too much memory.
+// A part's set below is built after those of the parts below it, its set
+// above after those of the parts above it.
+bool build_fanin_sets() {
+  const std::size_t parts = PartNumbering().run();
+  const std::size_t words = (parts + 63) / 64;
+  fanin.words = words;
+  if (2 * parts * words > word_budget) {
+    fanin.below_rows.clear();
+    fanin.above_rows.clear();
+    return false;
+  }
+  fanin.below_rows.assign(parts * words, 0);
+  fanin.above_rows.assign(parts * words, 0);
+  fanin.below_places.assign(words, 0);
+  fanin.waiting.assign(words, 0);
+  fanin.first_waiting.assign(parts, nullptr);
+  // The edges between parts, from the upper part to the lower.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    mls_charge(1);
+    for_each_below(n, [&](const mls_node* m) {
+      if (m->odc_part != n->odc_part) edges.emplace_back(n->odc_part, m->odc_part);
+    });
+  }
+  const auto or_into = [words](std::vector<std::uint64_t>& rows, std::size_t to, std::size_t from) {
+    for (std::size_t w = 0; w < words; ++w) rows[to * words + w] |= rows[from * words + w];
+  };
+  for (std::size_t p = 0; p < parts; ++p) {
+    fanin.below_rows[p * words + (p >> 6)] |= std::uint64_t{1} << (p & 63);
+    fanin.above_rows[p * words + (p >> 6)] |= std::uint64_t{1} << (p & 63);
+  }
+  std::sort(edges.begin(), edges.end());
+  for (const auto& [upper, lower] : edges) or_into(fanin.below_rows, upper, lower);
+  // By the lower part, the highest first: the sets above are built top down.
+  std::sort(edges.begin(), edges.end(), [](const auto& a, const auto& b) {
+    return a.second > b.second || (a.second == b.second && a.first > b.first);
+  });
+  for (const auto& [upper, lower] : edges) or_into(fanin.above_rows, lower, upper);
+  return true;
 }
 
 // One node being reduced (the steps of mls_odc_recurse).
@@ -119,6 +428,13 @@ struct Frame {
   bool reduced;
   bool waiting;     // a child frame reduces r
 };
+
+// Rewrites a term of a node the walk is in (mls_replace_term_if_applicable).
+void replace_term(mls_node* n, mls_term* c, const mls_term& r) {
+  settle(n);
+  if (!stops_at(n)) check_new_term(n, r.node);
+  mls_replace_term_if_applicable(c, &r);
+}
 
 // The frames of the walk running, kept between walks so that a cone does
 // not allocate them again.
@@ -205,7 +521,7 @@ class OdcWalk {
       c->term_flags |= MLS_TF_MARKED;
       const int met = mls_get_reduced_term(c, &f.r);
       mls_node* m = f.r.node;
-      if (m != nullptr && !(m->flags & MLS_NF_FIXED) && !reduce_logic_off(m)) {
+      if (m != nullptr && !stops_at(m)) {
         f.waiting = true;
         bool child = false;
         const std::size_t before = frames_.size();
@@ -241,7 +557,7 @@ class OdcWalk {
     const mls_term r = f.r;
     if (r.node != nullptr) mls_push_on_odc_stack(&f.r, f.op, c);
     if (c->node != nullptr && f.replace == 1) {
-      if (f.depth == 0) mls_replace_term_if_applicable(c, &f.r);
+      if (f.depth == 0) replace_term(f.node, c, f.r);
       mls_set_reduced_new_term(c, &f.r);
     }
     if (f.live == 0) f.result = r;
@@ -274,6 +590,8 @@ class OdcWalk {
 
   // Steps 6 and 7.
   void finish(Frame& f) {
+    // Recording would only make a node met first here read as met.
+    if ((f.node->flags & MLS_NF_TMP1) && f.node->visit_node != mls_current_cone) settle(f.node);
     if (f.inv) mls_invert(&f.result);
     if (f.node->visit_node == mls_current_cone && (f.node->flags & MLS_NF_TMP1)) f.reduced = false;
     if (f.reduced) *target_of(f.parent) = f.result;
@@ -289,10 +607,13 @@ class OdcWalk {
 };
 
 void clear_pass_flags() {
+  tmp2_nodes.clear();
+  unrecorded.clear();
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     n->flags &= ~(MLS_NF_ODC | MLS_NF_GLOBAL | MLS_NF_TMP1 | MLS_NF_TMP2);
     n->aux_terms = nullptr;
     n->visit_node = nullptr;
+    n->odc_tmp2_listed = false;
     if (is_state_bit(n)) n->machine->busy = 0;
     for (int i = 0; i < n->term_count; ++i)
       if (n->terms[i].node != nullptr) n->terms[i].term_flags &= ~MLS_TF_MARKED;
@@ -321,11 +642,13 @@ void reduce_cone(mls_node* q) {
     reduced = walk.run(&t, 0, MLS_OP_BUFFER, 1);
     check_counters();
   }
+  end_cone_records();
   const bool whole = t.node == nullptr ||
                      (reduced && !(q->flags & (MLS_NF_BOUNDARY | MLS_NF_KEEP)) && !is_state_bit(q) &&
                       !(t.node->flags & (MLS_NF_CARRY | MLS_NF_CASCADE)));
   if (!whole) return;
   if (t.node == q) mls_internal_error("mlsodc", __LINE__);
+  check_new_term(q, t.node);
   q->flags |= MLS_NF_REPORTED;
   q->new_term = t;
 }
@@ -354,6 +677,14 @@ void mls_odc_reduce(int mode) {
 
 int mls_do_odc_reduce_pass() {
   mls_init_nodes_for_odc_pass(0);
+  // The sets hold for this pass only, however it ends.
+  struct PassSets {
+    PassSets() { defer_records = build_fanin_sets(); }
+    ~PassSets() {
+      defer_records = false;
+      fanin = FaninSets{};
+    }
+  } sets;
   for (mls_node* q = mls_node_list; q != nullptr; q = q->next) {
     mls_charge(2);
     if (is_cone_root(q)) reduce_cone(q);
@@ -364,10 +695,12 @@ int mls_do_odc_reduce_pass() {
 
 int mls_init_nodes_for_odc_pass(int value) {
   clear_pass_flags();
+  note_stops();
   return value;
 }
 
 int mls_odc_recurse(mls_term* term, int fanout_depth, std::int32_t context, int replace) {
+  note_stops();
   OdcWalk walk;
   return walk.run(term, fanout_depth, context, replace) ? 1 : 0;
 }
@@ -378,6 +711,8 @@ int mls_get_reduced_term(const mls_term* term, mls_term* out) {
   while (out->node != nullptr) {
     mls_charge(1);
     mls_node* m = out->node;
+    // Recording would only clear TMP2: a node without it reads alike.
+    if (!mls_first_pass_through_cone && (m->flags & MLS_NF_TMP2)) settle(m);
     const bool inverted = mls_is_inverted(*out);
     if (m->fanout > 1) met = 1;
     bool followed = false;
@@ -394,12 +729,15 @@ int mls_get_reduced_term(const mls_term* term, mls_term* out) {
         mls_term known{};
         if (!(m->flags & MLS_NF_ODC)) mls_set_gnd(&known);
         *out = with_inversion(known, inverted);
+        settle(m);
         m->flags &= ~MLS_NF_TMP2;
         m->flags |= MLS_NF_TMP1;
         m->visit_node = mls_current_cone;
       } else if (is_state_bit(m) && m->machine->busy && m->machine->odc_node != m &&
                  m->machine->odc_node != nullptr) {
         mls_node* active = m->machine->odc_node;
+        settle(m);
+        settle(active);
         mls_term inactive{};
         mls_set_gnd(&inactive);
         *out = with_inversion(inactive, inverted != ((m->flags & MLS_NF_ACTIVE_LOW) != 0));
@@ -465,6 +803,9 @@ void mls_set_reduced_new_term(const mls_term* term, const mls_term* reduced) {
   // A node that reduced as a whole keeps its exact equivalent: a reduction
   // that holds in one cone only must not replace it.
   if (m == nullptr || (m->flags & MLS_NF_REPORTED)) return;
+  // Met before in the cone, the node ends the same whether it is recorded
+  // before or after.
+  if (m->visit_node != mls_current_cone) settle(m);
   const mls_term stored = with_inversion(*reduced, mls_is_inverted(*term));
   const bool differs =
       m->new_term.node != stored.node || ((m->new_term.term_flags ^ stored.term_flags) & MLS_TF_INVERT) != 0;
@@ -476,10 +817,17 @@ void mls_set_reduced_new_term(const mls_term* term, const mls_term* reduced) {
   } else if (mls_first_pass_through_cone) {
     m->flags |= MLS_NF_TMP2;
     m->flags &= ~MLS_NF_TMP1;
+    list_tmp2(m);
   } else {
     m->flags &= ~MLS_NF_TMP2;
   }
   m->new_term = {stored.term_flags & MLS_TF_INVERT, stored.node};
+}
+
+std::size_t mls_odc_set_word_budget(std::size_t words) {
+  const std::size_t before = word_budget;
+  word_budget = words;
+  return before;
 }
 
 int mls_replace_term_if_applicable(mls_term* term, const mls_term* reduced) {

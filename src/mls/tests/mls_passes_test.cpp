@@ -434,6 +434,54 @@ TEST_F(Passes, AReductionMadeUnderOneLiteralIsNotFollowedWhereItDoesNotHold) {
   EXPECT_NE(shown(y), "VCC");
 }
 
+// The whole network as text: every node in list order by kind, operator
+// and flags, its terms by the list position of their node and inversion.
+std::string network_text() {
+  std::map<const mls_node*, int> position;
+  for (const mls_node* n = mls_node_list; n != nullptr; n = n->next)
+    position.emplace(n, static_cast<int>(position.size()));
+  std::string text;
+  for (const mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    text += std::to_string(n->db_type) + " " + std::to_string(n->op) + " " + std::to_string(n->flags) + ":";
+    for (int k = 0; k < n->term_count; ++k) {
+      const mls_term& t = n->terms[k];
+      text += mls_is_inverted(t) ? " !" : " ";
+      text += t.node == nullptr ? "c" : std::to_string(position.at(t.node));
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+// Below a place its first scan leaves unwalked, a cone records a node only
+// when it reads it; recording every node at once (no memory for the sets
+// that find them) must leave the same network, on a multiplier (paths
+// that reconverge everywhere), random gates and a ring of registers.
+TEST_F(Passes, RecordingBelowUnwalkedPlacesWhenReadLeavesWhatRecordingAtOnceLeaves) {
+  const std::pair<const char*, mls_gen::Circuit (*)()> designs[] = {
+      {"multiplier5", [] { return mls_gen::multiplier(5); }},
+      {"random200", [] { return mls_gen::random_gates(7, 200, 16, 8); }},
+      {"ring12", [] { return mls_gen::one_hot(12); }},
+  };
+  for (const auto& [name, make] : designs) {
+    fresh_database();
+    make();
+    std::string before, reduced[2];
+    for (int at_once = 0; at_once < 2; ++at_once) {
+      const std::size_t budget = mls_odc_set_word_budget(at_once ? 0 : std::size_t{1} << 20);
+      prepare();
+      before = network_text();
+      mls_odc_reduce(0);
+      reduced[at_once] = network_text();
+      mls_odc_set_word_budget(budget);
+      if (!at_once) settle();
+      mls_clean_up();
+    }
+    EXPECT_NE(reduced[0], before) << name << ": the reduction changed nothing";
+    EXPECT_EQ(reduced[0], reduced[1]) << name;
+  }
+}
+
 // --- Flattening and primes ------------------------------------------------------------------------
 
 TEST_F(Passes, FlatteningGivesPrimeSumsOrGivesUpOverTheProductLimit) {

@@ -70,6 +70,23 @@ inline void end_field(const char* text, size_t size, size_t k, Place& at, Field&
   at.pos = k;
 }
 
+// end_field where the byte at k is readable (a NUL after the text's last
+// byte): a comma or a line end, as most fields end, here without the test
+// for the text's end; the others (a CR, the text's end) by end_field.
+inline void end_readable_field(const char* text, size_t size, size_t k, Place& at, Field& f) {
+  const char c = text[k];
+  if (c == ',') {
+    f.eol = false;
+    at.pos = k + 1;
+  } else if (c == '\n') {
+    ++at.line;
+    at.column_origin = static_cast<long>(k);
+    at.pos = k + 1;
+  } else {
+    end_field(text, size, k, at, f);
+  }
+}
+
 // The field's first byte, once the blanks before it are passed: at the
 // text's end or on a NUL byte nothing is taken, a line end or a comma ends
 // an empty field.  True when the field has bytes of its own (from k).
@@ -138,19 +155,7 @@ inline Field scan_terminated_field(const char* text, size_t size, Place& at) {
     ++k;
   }
   f.text = std::string_view(text + from, k - from);
-  // A comma or a line end, as most fields end, here; the others (a CR, the
-  // text's end) by end_field.
-  const char c = text[k];
-  if (c == ',') {
-    f.eol = false;
-    at.pos = k + 1;
-  } else if (c == '\n') {
-    ++at.line;
-    at.column_origin = static_cast<long>(k);
-    at.pos = k + 1;
-  } else {
-    end_field(text, size, k, at, f);
-  }
+  end_readable_field(text, size, k, at, f);
   return f;
 }
 
@@ -270,17 +275,7 @@ class FieldScanner {
     f.found = true;
     const size_t end = k + 1 + static_cast<size_t>(__builtin_ctzll(ends));
     f.text = std::string_view(text + k, end - k);
-    const char c = text[end];
-    if (c == ',') {
-      f.eol = false;
-      at.pos = end + 1;
-    } else if (c == '\n') {
-      ++at.line;
-      at.column_origin = static_cast<long>(end);
-      at.pos = end + 1;
-    } else {
-      end_field(text, size, end, at, f);
-    }
+    end_readable_field(text, size, end, at, f);
     return true;
   }
 

@@ -8,8 +8,12 @@
 // connection dots and node numbering each ask the drawing's lookup at the
 // moved wires, and a lookup walks a band list of 64 units of the drawing
 // up to the point asked.  Those lookups alone, made once for each moved
-// wire, are timed too and printed beside each figure as its floor.
+// wire, are timed too and printed beside each figure as its floor: timed
+// on the drawing each close or undo works on, right beside it, so that a
+// slow spell of the machine's memory falls on both and the ratio of the
+// two is taken at one moment.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -187,9 +191,85 @@ bool wires_to_move(Opened& d) {
   return true;
 }
 
+// The 1,000 wires move_wires moves, as they lie before the move.
+std::vector<std::pair<gio_record_type, gio_record_id>> moved_wires(Opened& d) {
+  std::vector<std::pair<gio_record_type, gio_record_id>> wires;
+  for (gio_record_type type : {GIO_HLINE, GIO_VLINE}) {
+    int k = 0;
+    for (gio_record_id id = gio_rec_first(d.h, type); id != 0 && wires.size() < (type == GIO_HLINE ? 500u : 1000u);
+         id = gio_rec_next(d.h, type, id), ++k)
+      if (k % kWireStride == 0) wires.emplace_back(type, id);
+  }
+  return wires;
+}
+
+// The lookups of the floors, for each wire by itself: when `closing`, an
+// area query over its border for each kind of line (merging) and a point
+// query at each end for each kind of line (connection dots); then, for node
+// numbering, the lines at each end (the walk of a wire's net asks at each
+// end of its lines; a bus pass only clears ids, asking nothing).
+void lookups(gio_drawing_handle h, const std::vector<std::pair<gio_record_type, gio_record_id>>& wires,
+             bool closing) {
+  for (const auto& [type, id] : wires) {
+    gio_point a{}, b{};
+    gio_line_get_points(h, type, id, &a, &b);
+    if (closing) {
+      gio_rect border{};
+      gio_obj_get_border(h, type, id, &border);
+      for (gio_record_type t : {GIO_HLINE, GIO_VLINE, GIO_DLINE, GIO_ARC}) gio_find_records_area(h, t, border, false);
+      gio_rec_delete_list(h, GIO_FIND);
+      for (gio_point p : {a, b}) {
+        for (gio_record_type t : {GIO_HLINE, GIO_VLINE, GIO_DLINE, GIO_ARC}) gio_find_records(h, t, p);
+        gio_rec_delete_list(h, GIO_FIND);
+      }
+    }
+    for (gio_point p : {a, b}) {
+      gio_find_lines(h, p);
+      gio_rec_delete_list(h, GIO_FIND);
+    }
+  }
+}
+
+// Wall and CPU time of the floor's lookups and of the figure beside them,
+// summed over a repetition's iterations.
+struct Beside {
+  double figure_ms = 0;
+  double floor_ms = 0;
+  double floor_cpu_ms = 0;
+
+  static double clock_ms(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+  }
+  static double wall_now_ms() { return clock_ms(CLOCK_MONOTONIC); }
+  // Times the lookups at the wires move_wires moves on the drawing as it
+  // is now; false when they failed.
+  bool time_floor(Opened& d, bool closing) {
+    const auto wires = moved_wires(d);
+    const double wall = wall_now_ms(), cpu = clock_ms(CLOCK_THREAD_CPUTIME_ID);
+    const ged_status status = ged_run_caught(d.point, [&] { lookups(d.h, wires, closing); });
+    floor_ms += wall_now_ms() - wall;
+    floor_cpu_ms += clock_ms(CLOCK_THREAD_CPUTIME_ID) - cpu;
+    return status == 0 && wires.size() == 1000;
+  }
+  // The floor per iteration and the figure against it, as counters whose
+  // medians over the repetitions the closing lines print.
+  void report(benchmark::State& state) const {
+    if (state.iterations() == 0 || floor_ms <= 0) return;
+    const double n = static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = floor_ms / n;
+    state.counters["floor_cpu_ms"] = floor_cpu_ms / n;
+    state.counters["x_floor"] = figure_ms / floor_ms;
+  }
+};
+
+// Each close has its floor timed just before, outside the close's timing,
+// on the same drawing: the lookups at the wires the move then moves.
 void BM_CloseMoveOf1000Wires(benchmark::State& state) {
   auto d = std::make_unique<Opened>();
   int dy = 8;
+  Beside beside;
   for (auto _ : state) {
     state.PauseTiming();
     // A drawing run short of lines is read afresh, outside the timing.
@@ -198,21 +278,28 @@ void BM_CloseMoveOf1000Wires(benchmark::State& state) {
       d = std::make_unique<Opened>();
       dy = 8;
     }
+    if (!beside.time_floor(*d, true)) {
+      state.SkipWithError("the lookups of the floor failed");
+      break;
+    }
     if (ged_run_caught(d->point, [&] { move_wires(*d, dy); }) != 0) {
       state.SkipWithError(ged_u_err_last_msg());
       break;
     }
     dy = -dy;
     state.ResumeTiming();
+    const double wall = Beside::wall_now_ms();
     const ged_status status = ged_run_caught(d->point, [&] {
       if (ged_o_obj_move_need_merge() == 1) ged_o_line_merge(1);
       ged_o_obj_save_last_command();
     });
+    beside.figure_ms += Beside::wall_now_ms() - wall;
     if (status != 0) {
       state.SkipWithError(ged_u_err_last_msg());
       break;
     }
   }
+  beside.report(state);
 }
 
 void BM_UndoMoveOf1000Wires(benchmark::State& state) {
@@ -225,19 +312,35 @@ void BM_UndoMoveOf1000Wires(benchmark::State& state) {
     gio_rec_delete_list(d.h, GIO_SELECT);
   });
   if (made != 0 || gio_rec_first(d.h, GIO_UNDO) == 0) state.SkipWithError("the move to undo was not made");
+  // Each undo has its floor timed just after, outside the undo's timing,
+  // on the drawing it left.
+  Beside beside;
   for (auto _ : state) {
+    const double wall = Beside::wall_now_ms();
     const ged_status status = ged_run_caught(d.point, [&] {
       ged_o_obj_undo_redo();
       ged_o_line_update_all_node_id(1);
       ged_o_line_update_all_node_id(0);
       gio_db_set_undo_status(d.h, gio_db_get_undo_status(d.h) == 1 ? 2 : 1);
+      beside.figure_ms += Beside::wall_now_ms() - wall;
       state.PauseTiming();
       ged_o_obj_clear_selections(0, 0);
       gio_rec_delete_list(d.h, GIO_SELECT);
       state.ResumeTiming();
     });
-    if (status != 0) state.SkipWithError(ged_u_err_last_msg());
+    if (status != 0) {
+      state.SkipWithError(ged_u_err_last_msg());
+      break;
+    }
+    state.PauseTiming();
+    const bool floor_made = beside.time_floor(d, false);
+    state.ResumeTiming();
+    if (!floor_made) {
+      state.SkipWithError("the lookups of the floor failed");
+      break;
+    }
   }
+  beside.report(state);
 }
 
 // What closing leaves, so that a faster close can be checked against an
@@ -294,69 +397,12 @@ void print_close_result() {
               static_cast<unsigned long long>(file_hash), lines, static_cast<unsigned long long>(lines_hash));
 }
 
-// The 1,000 wires move_wires moves, as they lie before the move.
-std::vector<std::pair<gio_record_type, gio_record_id>> moved_wires(Opened& d) {
-  std::vector<std::pair<gio_record_type, gio_record_id>> wires;
-  for (gio_record_type type : {GIO_HLINE, GIO_VLINE}) {
-    int k = 0;
-    for (gio_record_id id = gio_rec_first(d.h, type); id != 0 && wires.size() < (type == GIO_HLINE ? 500u : 1000u);
-         id = gio_rec_next(d.h, type, id), ++k)
-      if (k % kWireStride == 0) wires.emplace_back(type, id);
-  }
-  return wires;
-}
-
-// The lookups of the floors, for each wire by itself: when `closing`, an
-// area query over its border for each kind of line (merging) and a point
-// query at each end for each kind of line (connection dots); then, for node
-// numbering, the lines at each end (the walk of a wire's net asks at each
-// end of its lines; a bus pass only clears ids, asking nothing).
-void lookups(gio_drawing_handle h, const std::vector<std::pair<gio_record_type, gio_record_id>>& wires,
-             bool closing) {
-  for (const auto& [type, id] : wires) {
-    gio_point a{}, b{};
-    gio_line_get_points(h, type, id, &a, &b);
-    if (closing) {
-      gio_rect border{};
-      gio_obj_get_border(h, type, id, &border);
-      for (gio_record_type t : {GIO_HLINE, GIO_VLINE, GIO_DLINE, GIO_ARC}) gio_find_records_area(h, t, border, false);
-      gio_rec_delete_list(h, GIO_FIND);
-      for (gio_point p : {a, b}) {
-        for (gio_record_type t : {GIO_HLINE, GIO_VLINE, GIO_DLINE, GIO_ARC}) gio_find_records(h, t, p);
-        gio_rec_delete_list(h, GIO_FIND);
-      }
-    }
-    for (gio_point p : {a, b}) {
-      gio_find_lines(h, p);
-      gio_rec_delete_list(h, GIO_FIND);
-    }
-  }
-}
-
-void BM_CloseLookupFloor(benchmark::State& state) {
-  Opened d;
-  const auto wires = moved_wires(d);
-  if (wires.size() != 1000) state.SkipWithError("fewer than 1,000 wires");
-  for (auto _ : state)
-    if (ged_run_caught(d.point, [&] { lookups(d.h, wires, true); }) != 0) state.SkipWithError(ged_u_err_last_msg());
-}
-
-void BM_UndoLookupFloor(benchmark::State& state) {
-  Opened d;
-  const auto wires = moved_wires(d);
-  if (wires.size() != 1000) state.SkipWithError("fewer than 1,000 wires");
-  for (auto _ : state)
-    if (ged_run_caught(d.point, [&] { lookups(d.h, wires, false); }) != 0) state.SkipWithError(ged_u_err_last_msg());
-}
-
 }  // namespace
 
 BENCHMARK(BM_ReadDrawing)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
 BENCHMARK(BM_CloseMoveOf1000Wires)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
 BENCHMARK(BM_UndoMoveOf1000Wires)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
-BENCHMARK(BM_CloseLookupFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
-BENCHMARK(BM_UndoLookupFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
 
 namespace {
 
@@ -366,24 +412,27 @@ void finish(const bench_verdict::MedianReporter& r) {
     const char* name;
     const char* what;
     double target;
-    const char* floor;
+    bool floor;
     const char* reason;
   } targets[] = {
-      {"BM_DragStep", "drag step of 100 symbols and 100 wires beside reading the file", 0.5, nullptr, nullptr},
-      {"BM_CloseMoveOf1000Wires", "closing a move of 1,000 wires beside reading the file", 2.0, "BM_CloseLookupFloor",
+      {"BM_DragStep", "drag step of 100 symbols and 100 wires beside reading the file", 0.5, false, nullptr},
+      {"BM_CloseMoveOf1000Wires", "closing a move of 1,000 wires beside reading the file", 2.0, true,
        "the lookups merging, connection dots and node numbering must make at each moved wire"},
-      {"BM_UndoMoveOf1000Wires", "undo of a move of 1,000 wires beside reading the file", 0.5, "BM_UndoLookupFloor",
+      {"BM_UndoMoveOf1000Wires", "undo of a move of 1,000 wires beside reading the file", 0.5, true,
        "the lookups node numbering must make at both ends of each line brought back"},
   };
   const double read = r.real("BM_ReadDrawing");
   for (const Target& t : targets) {
     bench_verdict::print_kept(r, t.what, t.name, "BM_ReadDrawing", t.target);
-    if (t.floor == nullptr || !r.has(t.floor) || !r.has(t.name) || read <= 0) continue;
-    const double floor = r.real(t.floor);
+    // The floor was timed beside each run of ours: its figures and the
+    // ratio are the medians of the repetitions' own.
+    const double floor = r.counter(t.name, "floor_ms");
+    if (!t.floor || !r.has(t.name) || floor <= 0 || read <= 0) continue;
+    const double floor_cpu = r.counter(t.name, "floor_cpu_ms");
     std::printf("floor: %s: %.3f ms wall, %.3f ms CPU, %.2fx the read (%.2fx CPU), ours %.2fx the floor: %s, each "
                 "walking a band list of 64 units of the drawing up to the point asked\n",
-                t.what, floor, r.cpu(t.floor), floor / read, r.cpu(t.floor) / r.cpu("BM_ReadDrawing"),
-                r.real(t.name) / floor, t.reason);
+                t.what, floor, floor_cpu, floor / read, floor_cpu / r.cpu("BM_ReadDrawing"),
+                r.counter(t.name, "x_floor"), t.reason);
   }
 }
 

@@ -336,16 +336,23 @@ x2c_primitive* x2c_find_name(std::string_view name);
 x2c_primitive* x2c_find_name(std::string_view name, uint64_t hash);
 // Makes room in the name index for about n names.
 void x2c_reserve_names(size_t n);
+// The four and the eight bytes at `at` as one word, the first byte lowest
+// (loads of any alignment).
+inline uint32_t x2c_load4(const char* at) {
+  uint32_t w;
+  std::memcpy(&w, at, 4);
+  return w;
+}
+inline uint64_t x2c_load8(const char* at) {
+  uint64_t w;
+  std::memcpy(&w, at, 8);
+  return w;
+}
 // The n bytes at text (n at most 8) as one word, the first byte lowest
 // and the bytes above the last cleared: read by loads that may overlap,
 // none of them past the n bytes.
 inline uint64_t x2c_short_word(const char* text, size_t n) {
-  const auto load4 = [](const char* at) {
-    uint32_t w;
-    std::memcpy(&w, at, 4);
-    return uint64_t{w};
-  };
-  if (n >= 4) return load4(text) | load4(text + n - 4) << (8 * (n - 4));
+  if (n >= 4) return uint64_t{x2c_load4(text)} | uint64_t{x2c_load4(text + n - 4)} << (8 * (n - 4));
   if (n == 0) return 0;
   const auto byte = [text](size_t k) { return uint64_t{static_cast<unsigned char>(text[k])} << (8 * k); };
   return byte(0) | byte(n / 2) | byte(n - 1);  // every byte of up to three
@@ -366,11 +373,6 @@ inline uint64_t x2c_capitals(uint64_t w) {
 // but what is in the cache.  The hash is in line: the reader hashes every
 // net its look ahead reads.
 inline uint64_t x2c_name_hash(std::string_view name) {
-  const auto load8 = [](const char* at) {
-    uint64_t w;
-    std::memcpy(&w, at, 8);
-    return w;
-  };
   const char* const at = name.data();
   const size_t n = name.size();
   constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
@@ -383,10 +385,10 @@ inline uint64_t x2c_name_hash(std::string_view name) {
     h = (x2c_short_word(at, n) ^ (h << 56)) * kOdd;
   } else {
     for (size_t k = 0; k + 8 < n; k += 8) {
-      h = (h ^ load8(at + k)) * kOdd;
+      h = (h ^ x2c_load8(at + k)) * kOdd;
       h ^= h >> 31;
     }
-    h = (h ^ load8(at + n - 8)) * kOdd;
+    h = (h ^ x2c_load8(at + n - 8)) * kOdd;
   }
   // Every bit of the word reaches both the low bits (the slot) and the
   // high ones (the tag).
@@ -398,21 +400,11 @@ inline uint64_t x2c_name_hash(std::string_view name) {
 // 16 bytes are compared in two loads of each side that may overlap (no
 // call out), a longer name by memcmp.
 inline bool x2c_same_bytes(const char* a, const char* b, size_t n) {
-  const auto load8 = [](const char* at) {
-    uint64_t w;
-    std::memcpy(&w, at, 8);
-    return w;
-  };
-  const auto load4 = [](const char* at) {
-    uint32_t w;
-    std::memcpy(&w, at, 4);
-    return w;
-  };
   if (n >= 8) {
     if (n > 16) return std::memcmp(a, b, n) == 0;
-    return ((load8(a) ^ load8(b)) | (load8(a + n - 8) ^ load8(b + n - 8))) == 0;
+    return ((x2c_load8(a) ^ x2c_load8(b)) | (x2c_load8(a + n - 8) ^ x2c_load8(b + n - 8))) == 0;
   }
-  if (n >= 4) return ((load4(a) ^ load4(b)) | (load4(a + n - 4) ^ load4(b + n - 4))) == 0;
+  if (n >= 4) return ((x2c_load4(a) ^ x2c_load4(b)) | (x2c_load4(a + n - 4) ^ x2c_load4(b + n - 4))) == 0;
   if (n == 0) return true;
   // The first, middle and last bytes: every byte of up to three.
   const size_t mid = n / 2;

@@ -301,13 +301,6 @@ constexpr uint32_t word3(const char (&w)[4]) {
          static_cast<uint32_t>(static_cast<unsigned char>(w[2])) << 16;
 }
 
-// The four bytes at, the first lowest.
-inline uint32_t load4(const char* at) {
-  uint32_t w;
-  std::memcpy(&w, at, 4);
-  return w;
-}
-
 // PIN, END or SYM (nearly every record of a netlist is one of them), or 0
 // for another keyword.
 inline int hot_record_type(std::string_view keyword) {
@@ -485,7 +478,7 @@ class Fields {
         // there: a keyword of three bytes is read with that byte in one
         // load.
         if (taken)
-          pin_line = text.size() == 3 && (load4(text.data()) & 0xDFDFDFu) == word3("PIN");
+          pin_line = text.size() == 3 && (x2c_load4(text.data()) & 0xDFDFDFu) == word3("PIN");
         else
           pin_line = hot_record_type(text) == X2C_R_PIN;
       } else if (index == 3 && pin_line && !text.empty() && text.size() <= X2C_NAME_LIMIT) {

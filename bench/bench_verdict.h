@@ -9,6 +9,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <cstdio>
 #include <functional>
@@ -22,6 +23,14 @@ namespace bench_verdict {
 // Whether the ratio must stay at or below the target (a cost against its
 // baseline) or reach it (a speed-up).
 enum class Goal { kAtMost, kAtLeast };
+
+// The time of a clock (CLOCK_MONOTONIC, CLOCK_THREAD_CPUTIME_ID, ...), in
+// milliseconds: for benches that time a part of a repetition themselves.
+inline double clock_ms(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 inline std::string ms(double milliseconds) {
   char text[32];

@@ -13,7 +13,6 @@
 // slow spell of the machine's memory falls on both and the ratio of the
 // two is taken at one moment.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -237,20 +236,15 @@ struct Beside {
   double floor_ms = 0;
   double floor_cpu_ms = 0;
 
-  static double clock_ms(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
-  }
-  static double wall_now_ms() { return clock_ms(CLOCK_MONOTONIC); }
+  static double wall_now_ms() { return bench_verdict::clock_ms(CLOCK_MONOTONIC); }
   // Times the lookups at the wires move_wires moves on the drawing as it
   // is now; false when they failed.
   bool time_floor(Opened& d, bool closing) {
     const auto wires = moved_wires(d);
-    const double wall = wall_now_ms(), cpu = clock_ms(CLOCK_THREAD_CPUTIME_ID);
+    const double wall = wall_now_ms(), cpu = bench_verdict::clock_ms(CLOCK_THREAD_CPUTIME_ID);
     const ged_status status = ged_run_caught(d.point, [&] { lookups(d.h, wires, closing); });
     floor_ms += wall_now_ms() - wall;
-    floor_cpu_ms += clock_ms(CLOCK_THREAD_CPUTIME_ID) - cpu;
+    floor_cpu_ms += bench_verdict::clock_ms(CLOCK_THREAD_CPUTIME_ID) - cpu;
     return status == 0 && wires.size() == 1000;
   }
   // The floor per iteration and the figure against it, as counters whose
@@ -412,13 +406,12 @@ void finish(const bench_verdict::MedianReporter& r) {
     const char* name;
     const char* what;
     double target;
-    bool floor;
-    const char* reason;
+    const char* reason;  // what the floor timed beside ours is; none without a floor
   } targets[] = {
-      {"BM_DragStep", "drag step of 100 symbols and 100 wires beside reading the file", 0.5, false, nullptr},
-      {"BM_CloseMoveOf1000Wires", "closing a move of 1,000 wires beside reading the file", 2.0, true,
+      {"BM_DragStep", "drag step of 100 symbols and 100 wires beside reading the file", 0.5, nullptr},
+      {"BM_CloseMoveOf1000Wires", "closing a move of 1,000 wires beside reading the file", 2.0,
        "the lookups merging, connection dots and node numbering must make at each moved wire"},
-      {"BM_UndoMoveOf1000Wires", "undo of a move of 1,000 wires beside reading the file", 0.5, true,
+      {"BM_UndoMoveOf1000Wires", "undo of a move of 1,000 wires beside reading the file", 0.5,
        "the lookups node numbering must make at both ends of each line brought back"},
   };
   const double read = r.real("BM_ReadDrawing");
@@ -427,7 +420,7 @@ void finish(const bench_verdict::MedianReporter& r) {
     // The floor was timed beside each run of ours: its figures and the
     // ratio are the medians of the repetitions' own.
     const double floor = r.counter(t.name, "floor_ms");
-    if (!t.floor || !r.has(t.name) || floor <= 0 || read <= 0) continue;
+    if (t.reason == nullptr || !r.has(t.name) || floor <= 0 || read <= 0) continue;
     const double floor_cpu = r.counter(t.name, "floor_cpu_ms");
     std::printf("floor: %s: %.3f ms wall, %.3f ms CPU, %.2fx the read (%.2fx CPU), ours %.2fx the floor: %s, each "
                 "walking a band list of 64 units of the drawing up to the point asked\n",

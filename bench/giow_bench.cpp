@@ -315,11 +315,7 @@ struct copy_halves {
 };
 copy_halves plain_copy_halves;
 
-double clock_ms(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using bench_verdict::clock_ms;
 
 void BM_PlainCopy(benchmark::State& state) {
   std::vector<char> buffer;

@@ -59,19 +59,31 @@ bool cursor_in_client(HWND hwnd) {
 
 }  // namespace
 
+namespace {
+
+// The zoom table's entry for a level; a level outside the table is the
+// display's internal error (the level setters never store one), not a read
+// past the table's end.
+const scale_entry& scale_of(ged_dsp_id d, int level) {
+  ged_d_must(d, level >= 0 && level < GED_ZOOM_LEVELS, "ged_d_map: zoom level outside the table");
+  return scale_map_table[level];
+}
+
+}  // namespace
+
 std::int32_t ged_d_map_rel_phy_to_log(ged_dsp_id d, std::int32_t value) {
-  const scale_entry& s = scale_map_table[ged_d_inst(d).zoom_level];
+  const scale_entry& s = scale_of(d, ged_d_inst(d).zoom_level);
   return value * s.units / s.pixels;
 }
 
 std::int32_t ged_d_map_rel_log_to_phy(ged_dsp_id d, std::int32_t value) {
-  const scale_entry& s = scale_map_table[ged_d_inst(d).zoom_level];
+  const scale_entry& s = scale_of(d, ged_d_inst(d).zoom_level);
   return value * s.pixels / s.units;
 }
 
 std::int32_t ged_d_map_scale_after_zoom(std::int32_t value, int old_level, int new_level) {
-  const scale_entry& o = scale_map_table[old_level];
-  const scale_entry& n = scale_map_table[new_level];
+  const scale_entry& o = scale_of(0, old_level);
+  const scale_entry& n = scale_of(0, new_level);
   return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * (o.pixels * n.units) / (o.units * n.pixels));
 }
 
@@ -95,21 +107,15 @@ POINT log_to_phy_levels(const ged_dsp_inst& p, gio_point point, std::integer_seq
   return by_level[p.zoom_level](p, point);
 }
 
-POINT log_to_phy(const ged_dsp_inst& p, gio_point point) {
-  if (p.zoom_level < 0 || p.zoom_level >= GED_ZOOM_LEVELS) {
-    // As the table lookup of ged_d_map_rel_log_to_phy would read it.
-    const scale_entry& s = scale_map_table[p.zoom_level];
-    const std::int32_t x = p.a * point.x + p.c * point.y + p.tx;
-    const std::int32_t y = p.b * point.x + p.d * point.y + p.ty;
-    return POINT{x * s.pixels / s.units, p.phy_win_size.height - y * s.pixels / s.units};
-  }
+POINT log_to_phy(ged_dsp_id d, const ged_dsp_inst& p, gio_point point) {
+  if (p.zoom_level < 0 || p.zoom_level >= GED_ZOOM_LEVELS) scale_of(d, p.zoom_level);
   return log_to_phy_levels(p, point, std::make_integer_sequence<int, GED_ZOOM_LEVELS>{});
 }
 
 }  // namespace
 
 ged_dsp_id ged_d_map_log_to_phy_point(ged_dsp_id d, gio_point point, POINT* out) {
-  *out = log_to_phy(ged_d_inst(d), point);
+  *out = log_to_phy(d, ged_d_inst(d), point);
   return d;
 }
 
@@ -128,8 +134,8 @@ POINT ged_d_map_point(ged_dsp_id d, gio_point point) {
 
 ged_dsp_id ged_d_map_log_to_phy_rect(ged_dsp_id d, const gio_rect& rect, RECT* out) {
   const ged_dsp_inst& p = ged_d_inst(d);
-  const POINT a = log_to_phy(p, gio_point{rect.x1, rect.y1});
-  const POINT b = log_to_phy(p, gio_point{rect.x2, rect.y2});
+  const POINT a = log_to_phy(d, p, gio_point{rect.x1, rect.y1});
+  const POINT b = log_to_phy(d, p, gio_point{rect.x2, rect.y2});
   *out = RECT{a.x, b.y, b.x, a.y};
   return d;
 }

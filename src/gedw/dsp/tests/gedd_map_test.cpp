@@ -117,6 +117,13 @@ TEST_F(Display, ZoomStepsKeepThePointAndStopAtTheirLimits) {
     EXPECT_EQ(ged_d_map_rel_phy_to_log(d, c.level == 0 ? 100 : 5), c.pixels_to_units) << c.level;
     EXPECT_EQ(ged_d_map_rel_log_to_phy(d, c.level == 0 ? 100 : 5), c.units_to_pixels) << c.level;
   }
+  // A level outside the table is the display's internal error, never a read past its end.
+  for (const int level : {-1, GED_ZOOM_LEVELS}) {
+    ged_d_inst(d).zoom_level = level;
+    EXPECT_EQ(run([&] { ged_d_map_rel_phy_to_log(d, 5); }), GED_ST_INTERNAL_DISPLAY) << level;
+    POINT out{};
+    EXPECT_EQ(run([&] { ged_d_map_log_to_phy_point(d, gio_point{1, 1}, &out); }), GED_ST_INTERNAL_DISPLAY) << level;
+  }
   ged_d_map_set_zoom_level(d, GED_ZOOM_NORMAL);
   EXPECT_EQ(ged_d_map_can_zoom(d, 0), 1);
   EXPECT_EQ(ged_d_map_can_zoom(d, 1), 1) << "the sheet is larger than the window";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tdf2cnf/mdl.h"
+#include "tdf2cnf/mdl_nodes.h"
 #include "tdf2cnf/mdl_parse.h"
 #include "tdf2cnf/mdl_tree.h"
 
@@ -47,7 +48,7 @@ const char* text_of(const mdl_tree* node) {
 // The split mark sits on this occurrence: the symbol of the digits is
 // shared by every number written alike.
 mdl_yacc_tree single_index_range(const std::string& digits, mdl_location location, bool split) {
-  mdl_tree* d = mdl_new_tree(NUMBER_OP);
+  mdl_tree* d = mdl_make_tree(NUMBER_OP);
   d->location = location;
   mdl_set_info(d, mdl_lookup_symbol(digits.c_str()));
   d->flags.split_number = split ? 1 : 0;
@@ -81,7 +82,7 @@ mdl_tree* mdl_build_yacc_node(int type, const mdl_yacc_tree& token) {
     mdl_internal_error();
     return nullptr;
   }
-  mdl_tree* node = mdl_new_tree(type);
+  mdl_tree* node = mdl_make_tree(type);
   node->location = token.location;
   node->info = token.info;
   if (token.instance_name != nullptr) mdl_set_instance_name(node, token.instance_name);
@@ -101,7 +102,7 @@ mdl_tree* mdl_build_yacc_tree(int type, const mdl_yacc_tree& left, const mdl_yac
     mdl_check_failed("a child carries a tree");
     return nullptr;
   }
-  mdl_tree* node = mdl_new_tree(type);
+  mdl_tree* node = mdl_make_tree(type);
   if (middle.tree != nullptr) {
     node->location = middle.tree->location;
     node->info = middle.tree->info;
@@ -130,7 +131,7 @@ mdl_tree* mdl_roll_chain_into_list(int type, const mdl_yacc_tree& chain) {
     mdl_check_failed("a list chain carries a tree");
     return nullptr;
   }
-  mdl_tree* last = mdl_new_tree(type);
+  mdl_tree* last = mdl_make_tree(type);
   last->location = chain.tree->location;
   last->left = chain.tree;
   mdl_tree* current = last;
@@ -163,7 +164,7 @@ mdl_yacc_tree mdl_second_brackets_case(const mdl_yacc_tree& bracket, const mdl_y
   const mdl_location location = name.tree->location;
   mdl_tree* old_name = name.tree;
   mdl_free_tree(&old_name);
-  mdl_tree* new_name = mdl_new_tree(IDENTIFIER_OP);
+  mdl_tree* new_name = mdl_make_tree(IDENTIFIER_OP);
   new_name->location = location;
   mdl_set_info(new_name, mdl_lookup_symbol(prefix.c_str()));
   const mdl_yacc_tree row = single_index_range(digits, location, true);

@@ -256,16 +256,22 @@ KeywordIndex make_keyword_index() {
 
 const KeywordIndex keyword_index = make_keyword_index();
 
+// False when no keyword has the name's length and its first and last
+// characters (most names).
+inline bool may_be_keyword(const char* text, std::size_t length) {
+  constexpr std::size_t kShortest = 2, kLongest = 14;
+  if (length < kShortest || length > kLongest) return false;
+  const std::size_t first = upper_byte(text[0]), last = upper_byte(text[length - 1]);
+  if (first >= 128 || last >= 128) return false;
+  const unsigned lengths = keyword_index.lengths_by_first[first] & keyword_index.lengths_by_last[last];
+  return (lengths >> length & 1u) != 0;
+}
+
 // The row of a keyword in mdl_keyword_table, or -1, as the binary search
 // over the sorted table would answer.  Most names are turned away by their
 // length and their first and last characters alone.
 inline int find_keyword(const char* text, std::size_t length) {
-  constexpr std::size_t kShortest = 2, kLongest = 14;
-  if (length < kShortest || length > kLongest) return -1;
-  const std::size_t first = upper_byte(text[0]), last = upper_byte(text[length - 1]);
-  if (first >= 128 || last >= 128) return -1;
-  const unsigned lengths = keyword_index.lengths_by_first[first] & keyword_index.lengths_by_last[last];
-  if ((lengths >> length & 1u) == 0) return -1;
+  if (!may_be_keyword(text, length)) return -1;
   const PackedName p = pack_name(text, length);
   for (std::size_t s = KeywordIndex::slot_of(p); keyword_index.slots[s].row >= 0;
        s = (s + 1) % KeywordIndex::kSlots) {
@@ -311,22 +317,28 @@ SourceText current_text;  // of mdl_tdf_fp
 SourceText saved_text;    // of mdl_saved_tdf_fp
 
 // Reads the whole of an open file as its text: what could be read, as the
-// end of input comes where reading fails.
+// end of input comes where reading fails.  The file is read straight into
+// the text's storage (kept from the file read before), sized by the file's
+// size and one byte more, which shows the end of a file that did not grow.
 void read_whole_file(std::FILE* file, SourceText& text) {
-  text.bytes.clear();
+  constexpr std::size_t kMore = 65536;  // bytes asked for again while the file goes on
   text.size = 0;
   text.next = 0;
   try {
+    std::size_t wanted = kMore;
     struct stat st {};
     if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-      text.bytes.reserve(static_cast<std::size_t>(st.st_size) + kPadding);
+      wanted = static_cast<std::size_t>(st.st_size) + 1;
     }
-    char chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-      text.bytes.insert(text.bytes.end(), chunk, chunk + n);
-    text.size = text.bytes.size();
-    text.bytes.resize(text.size + kPadding, '\0');
+    std::size_t size = 0;
+    for (;;) {
+      if (text.bytes.size() < wanted + kPadding) text.bytes.resize(wanted + kPadding);
+      size += std::fread(text.bytes.data() + size, 1, wanted - size, file);
+      if (size < wanted) break;
+      wanted += kMore;
+    }
+    text.size = size;
+    std::memset(text.bytes.data() + size, 0, kPadding);
   } catch (const std::bad_alloc&) {
     text.bytes.clear();
     text.size = 0;
@@ -634,6 +646,12 @@ int scan_letter_name() {
   // The name, its letter first, and a zero after it (the zero after that
   // as take_name_run leaves it); the character after it is given back.
   take_short_run(data, start, end, size);
+  // A name no keyword could be is a name (keyword_of_name's answer without
+  // the call).
+  if (!may_be_keyword(mdl_token_buffer, run + 1)) {
+    mdl_yield_step();
+    return IDENTIFIER_TOK;
+  }
   return keyword_of_name(mdl_token_buffer, run + 1);
 }
 
@@ -963,8 +981,8 @@ void mdl_close_yylex() {
   mdl_tdf_fp = nullptr;
   if (mdl_saved_tdf_fp != nullptr) std::fclose(mdl_saved_tdf_fp);
   mdl_saved_tdf_fp = nullptr;
-  // The main file's storage is kept for the next compile.
-  current_text.bytes.clear();
+  // The main file's storage is kept for the next compile (read_whole_file
+  // reads into it and writes the zeros after each text).
   current_text.size = 0;
   current_text.next = 0;
   saved_text = SourceText{};

@@ -9,6 +9,7 @@
 #include "tdf2cnf/mdl_parse.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "mdl_yacc_tables.h"
@@ -58,14 +59,6 @@ int action_of(int state, int code) {
   return column == tables::kNoColumn || row.base < 0 ? 0 : packed_action(state, row, column);
 }
 
-// The state after reducing to a nonterminal from a state (one that has a
-// goto on it).
-inline int goto_of(int state, int nonterminal) {
-  const tables::Row& row = tables::kGotoRow[nonterminal];
-  const tables::Packed& entry = tables::kPackedGoto[row.base + state];
-  return entry.check == nonterminal ? entry.value : row.fallback;
-}
-
 // How a rule's value is made.  keep: a rule of length one or more whose
 // action passes $1 up and does nothing else; reducing it leaves the value on
 // the stack where it is.  tree: the action builds a tree and the value is
@@ -83,6 +76,34 @@ const auto kReduceBy = [] {
   }
   return by;
 }();
+
+// What a reduction by a rule reads, in one eight-byte record: the symbols it
+// takes off, how its value is made, and the packed goto row of its
+// left-hand side.
+struct RuleStep {
+  std::uint8_t length;
+  Reduce by;
+  std::int16_t lhs;
+  std::int16_t goto_base;
+  std::int16_t goto_fallback;
+};
+static_assert(sizeof(RuleStep) == 8);
+const auto kRuleStep = [] {
+  std::array<RuleStep, tables::kRules> steps{};
+  for (int r = 0; r < tables::kRules; ++r) {
+    const int lhs = tables::kRuleLhs[r];
+    steps[r] = {static_cast<std::uint8_t>(tables::kRuleLength[r]), kReduceBy[r],
+                static_cast<std::int16_t>(lhs), tables::kGotoRow[lhs].base, tables::kGotoRow[lhs].fallback};
+  }
+  return steps;
+}();
+
+// The state after reducing by a rule from a state (one that has a goto on
+// its left-hand side).
+inline int goto_after(const RuleStep& step, int state) {
+  const tables::Packed& entry = tables::kPackedGoto[step.goto_base + state];
+  return entry.check == step.lhs ? entry.value : step.goto_fallback;
+}
 
 bool is_shift(int action) { return action > 0 && action != tables::kAccept; }
 
@@ -172,21 +193,23 @@ Parser::Step Parser::error() {
 
 // The moves from the state on top of the stack up to an accept, an abort
 // or a syntax error (which is left to error()).  The depth, the state on
-// top, the look-ahead's column and the count of the states entered since
-// the last shift are kept in locals while the moves go on: the rule actions
-// and the scanner, which see the stack's values, cannot move them, and
-// only a syntax error reads that list.
+// top, the look-ahead's column, the error state and the count of the states
+// entered since the last shift are kept in locals while the moves go on:
+// the rule actions and the scanner, which see the stack's values, cannot
+// move them, and only a syntax error reads that list.
 Parser::Step Parser::moves() {
   int depth = stack_.depth;
   int state = stack_.states[depth - 1];
   int entered = mdl_yyslisti < MDL_YYSLIST_SIZE ? mdl_yyslisti : MDL_YYSLIST_SIZE;
   int column = lookahead_column;
+  int error_state = error_state_;
   const auto note = [&entered](int s) {
     if (entered < MDL_YYSLIST_SIZE) mdl_yyslist[entered++] = s;
   };
   const auto leave = [&] {
     stack_.depth = depth;
     mdl_yyslisti = entered;
+    error_state_ = error_state;
   };
   for (;;) {
     const tables::Row& row = tables::kStateRow[state];
@@ -216,7 +239,7 @@ Parser::Step Parser::moves() {
       // Shift.
       entered = 0;
       mdl_yychar = kNoToken;
-      if (error_state_ > 0) --error_state_;
+      if (error_state > 0) --error_state;
       if (full(depth)) {
         leave();
         return Step::abort;
@@ -231,10 +254,11 @@ Parser::Step Parser::moves() {
       rule = -action;
     }
     // Reduce.
-    const int length = tables::kRuleLength[rule];
+    const RuleStep& step = kRuleStep[rule];
+    const int length = step.length;
     depth -= length;
-    state = goto_of(stack_.states[depth - 1], tables::kRuleLhs[rule]);
-    const Reduce by = kReduceBy[rule];
+    state = goto_after(step, stack_.states[depth - 1]);
+    const Reduce by = step.by;
     if (by == Reduce::tree) {
       mdl_tree* const built = mdl_reduce_rule_to_tree(rule, &stack_.values[depth], length);
       if (full(depth)) {

@@ -76,6 +76,18 @@ bool same_name_of_length(const char* a, const char* b, std::size_t length) {
 // reads only the entries whose hash and length agree.
 class SymbolIndex {
  public:
+  SymbolIndex() = default;
+  SymbolIndex(const SymbolIndex&) = delete;
+  SymbolIndex& operator=(const SymbolIndex&) = delete;
+  // The next table's index starts at the size this one's entries need: a
+  // pass over the same design then builds its index without growing it
+  // step by step (and a smaller design's pass shrinks it again).
+  ~SymbolIndex() {
+    std::size_t size = kFirstSize;
+    while (size < kLargestFirstSize && (count_ + 1) * 2 > size) size *= 2;
+    next_first_size = size;
+  }
+
   mdl_symbol* find(const mdl_symbol* parent, const char* name, std::size_t length, std::uint32_t hash) const {
     if (slots_.empty()) return nullptr;
     for (std::size_t i = hash & mask(); slots_[i].entry != nullptr; i = (i + 1) & mask()) {
@@ -123,6 +135,10 @@ class SymbolIndex {
     std::uint32_t hash = 0;
     std::uint32_t length = 0;
   };
+  static constexpr std::size_t kFirstSize = 1024;
+  static constexpr std::size_t kLargestFirstSize = std::size_t{1} << 18;
+  static inline std::size_t next_first_size = kFirstSize;
+
   std::size_t mask() const { return slots_.size() - 1; }
   void place(const Slot& slot) {
     std::size_t i = slot.hash & mask();
@@ -133,7 +149,7 @@ class SymbolIndex {
     std::vector<Slot> old;
     old.swap(slots_);
     try {
-      slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+      slots_.assign(old.empty() ? next_first_size : old.size() * 2, Slot{});
     } catch (const std::bad_alloc&) {
       slots_.swap(old);
       return false;

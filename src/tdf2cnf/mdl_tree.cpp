@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tdf2cnf/mdl.h"
+#include "tdf2cnf/mdl_nodes.h"
 #include "tdf2cnf/mdl_pool.h"
 #include "tdf2cnf/mdl_tree.h"
 
@@ -134,21 +135,20 @@ const mdl_type_row mdl_type_table[MDL_NUMBER_OF_TREE_TYPES] = {
     {PLACEHOLDER_OP, "PLACEHOLDER_OP"},
 };
 
+// Every node of a pass comes from here; the clean-up gives them all back at once.
+mdl_record_pool<mdl_tree> mdl_node_pool;
+long mdl_live_trees = 0;
+
 namespace {
 
-// Every node of a pass comes from here; the clean-up gives them all back at once.
-mdl_record_pool<mdl_tree> node_pool;
-
 mdl_tree* allocate_node() {
-  void* memory = node_pool.take();
+  void* memory = mdl_node_pool.take();
   if (memory == nullptr) {
     mdl_msg(MDL_MSG_OUT_OF_MEMORY);
     return nullptr;
   }
   return new (memory) mdl_tree{};
 }
-
-long live_trees = 0;
 
 // The instance names of the nodes marked named_instance: few nodes have one,
 // so the node does not carry the pointer.
@@ -159,15 +159,15 @@ std::unordered_map<const mdl_tree*, mdl_symbol*> instance_names;
 void mdl_init_tree_list() {
   if (mdl_list_of_trees == nullptr) {
     mdl_list_of_trees = allocate_node();
-    live_trees = 0;
+    mdl_live_trees = 0;
   }
 }
 
 void mdl_free_all_trees() {
   // Every live node goes with the pool.
-  node_pool.release();
+  mdl_node_pool.release();
   instance_names.clear();
-  live_trees = 0;
+  mdl_live_trees = 0;
   mdl_list_of_trees = nullptr;
   mdl_parse_tree = nullptr;
   mdl_function_tree = nullptr;
@@ -177,11 +177,11 @@ mdl_tree* mdl_new_tree(int type) {
   if (mdl_list_of_trees == nullptr) mdl_internal_error();
   mdl_tree* node = allocate_node();
   node->type = type;
-  ++live_trees;
+  ++mdl_live_trees;
   return node;
 }
 
-long mdl_live_tree_count() { return live_trees; }
+long mdl_live_tree_count() { return mdl_live_trees; }
 
 void mdl_free_tree(mdl_tree** node) {
   // With a stack of its own: expression chains nest as deep as they are long.
@@ -193,9 +193,9 @@ void mdl_free_tree(mdl_tree** node) {
     pending.pop_back();
     if (current->left != nullptr) pending.push_back(current->left);
     if (current->right != nullptr) pending.push_back(current->right);
-    --live_trees;
+    --mdl_live_trees;
     if (current->flags.named_instance) instance_names.erase(current);
-    node_pool.give(current);
+    mdl_node_pool.give(current);
     mdl_yield_step();
   }
 }

@@ -251,12 +251,12 @@ struct mdl_symbol_flags2 {
 struct mdl_symbol {
   mdl_string string;
   mdl_symbol* parent;           // owner of a sub-symbol; none at top level
+  mdl_symbol* alias;            // the entry this one stands for
   mdl_symbol* hash_next;        // next in the bucket; next in the parameter or macro list
   mdl_symbol* next_variable;    // next of the design's variable list
   mdl_symbol* next_sub_symbol;  // on a parent its first sub-symbol, on a sub-symbol the next
   mdl_symbol* next_lpm;         // next of the library-module list
   mdl_symbol* property;         // first property of an instance or prototype; on a property the next
-  mdl_symbol* alias;            // the entry this one stands for
   mdl_symbol_flags flags;
   int operator_instance;  // 1 on the instance name of a named operator
   mdl_symbol_flags2 flags2;
@@ -282,6 +282,10 @@ struct mdl_symbol {
 // line (entries start on 16-byte boundaries).
 static_assert(offsetof(mdl_symbol, ram) % 16 == 0 &&
               offsetof(mdl_symbol, driver_ids) == offsetof(mdl_symbol, ram) + 8);
+// What a lookup reads of an entry it finds (the name's address, the parent
+// and the alias) lies within 24 bytes, mostly in one cache line.
+static_assert(offsetof(mdl_symbol, parent) == offsetof(mdl_symbol, string.text) + 8 &&
+              offsetof(mdl_symbol, alias) == offsetof(mdl_symbol, parent) + 8);
 
 // --- Parse trees (mdl_tree.cpp) -------------------------------------------------------------
 

@@ -204,6 +204,21 @@ TEST(Lexer, TokensAndMessagesOfEveryCase) {
   }
 }
 
+// The text of a file is read into the storage the file before left: a short
+// file read after a longer one ends at its own end, its last name not run
+// on into what the longer one left there.
+TEST(Lexer, AShortFileAfterALongerOneEndsAtItsOwnEnd) {
+  qls_test::TempDir dir;
+  mdl_test::Shell shell;
+  const std::string q(100, 'q'), r(100, 'r');
+  qls_test::write_file(dir.file("long.tdf"), q + " " + r);
+  qls_test::write_file(dir.file("short.tdf"), "ab");
+  EXPECT_EQ(mdl_test::dump_tokens(dir.file("long.tdf")),
+            "1:1 IDENTIFIER " + q + "\n1:102 IDENTIFIER " + r + "\n");
+  EXPECT_EQ(mdl_test::dump_tokens(dir.file("short.tdf")), "1:1 IDENTIFIER ab\n");
+  EXPECT_TRUE(shell.texts().empty());
+}
+
 TEST(Lexer, MessagesInAnIncludeFileNameTheIncludeFile) {
   qls_test::TempDir dir;
   mdl_test::Shell shell;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -89,6 +90,28 @@ TEST_F(Model, ManyNamesAreFoundAgainAcrossTheIndexGrowing) {
           << upper_name << " under parent " << p;
   }
   EXPECT_EQ(mdl_lookup_symbol("P1"), parents[1]);
+}
+
+// Each pass's index starts at the size the previous pass's names needed:
+// a pass after a large one, and one after that with few names, find their
+// names again and keep them apart, whatever size their index started at.
+TEST_F(Model, PassesAfterALargeOneFindTheirNamesAgain) {
+  const auto names_found_again = [](int count, const char* stem) {
+    std::set<mdl_symbol*> made;
+    for (int k = 0; k < count; ++k) made.insert(mdl_lookup_symbol((stem + std::to_string(k)).c_str()));
+    if (made.size() != static_cast<std::size_t>(count)) return false;
+    for (int k = 0; k < count; ++k) {
+      std::string name = stem + std::to_string(k);
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (made.count(mdl_lookup_symbol(name.c_str())) == 0) return false;
+    }
+    return true;
+  };
+  for (const int count : {20000, 30, 3000, 0, 20}) {
+    EXPECT_TRUE(names_found_again(count, "sig")) << count << " names";
+    mdl_clean_up();
+    mdl_init();
+  }
 }
 
 // Names of every length up to three words, each differing from the others

@@ -1115,6 +1115,11 @@ BOOL Rectangle(HDC dc, int l, int t, int r, int b) {
     fillRectRop(*d, RECT{L, T, R - 1, B - 1}, br, rop);
     return TRUE;
   }
+  // A one-pixel outline with a hollow brush (outlines and moving images) in
+  // one clip rectangle, or outside the clip: its frame alone, as below but
+  // without the empty fill and the bands.
+  const bool outline = pen.style == PS_SOLID && pen.width <= 1 && br.style == BS_NULL && d->surface;
+  if (outline && frameInOneClip(*d, RECT{L, T, R, B}, surfColor(*d, pen.color), rop)) return TRUE;
   int w = pen.style == PS_INSIDEFRAME || pen.width <= 1 ? 1 : pen.width;
   int in = pen.style == PS_INSIDEFRAME ? std::max(1, pen.width) : w;
   RECT outer = pen.style == PS_INSIDEFRAME ? RECT{L, T, R, B}

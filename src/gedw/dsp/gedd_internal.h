@@ -139,6 +139,19 @@ void ged_d_text_load_fontfaces(const LOGFONT* faces, int count);
 void ged_d_grid_image_dots(int zoom_level, std::int32_t length, std::int32_t step_units, std::int32_t* dots,
                            int capacity, int* count);
 
+// The moving pen and the hollow brush, as a moving image's outline is drawn.
+inline void ged_d_select_moving_outline(const ged_dsp_inst& p) {
+  ged_d_select(p, GED_GDI_MOVING_PEN);
+  ged_d_select(p, GED_GDI_NULL_BRUSH);
+}
+// True when all a symbol draws of itself is its moving image's outline: it
+// is shown moving (visible status 2) and has no pin stubs and no assignment
+// or property texts.
+bool ged_d_sym_is_bare_moving(ged_dsp_id d, gio_record_id symbol);
+// The outline of a symbol's moving image, in the DC's pen and raster
+// operation as they are (ged_d_select_moving_outline under an XOR scope).
+void ged_d_sym_draw_moving_outline(ged_dsp_id d, gio_record_id symbol);
+
 // An XOR raster operation for the life of the object.
 class ged_d_xor_scope {
  public:

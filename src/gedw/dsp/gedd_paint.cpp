@@ -4,6 +4,8 @@
 // order or only the objects found in the invalid area (the window system
 // clips to it); and the borders objects occupy on screen.
 
+#include <optional>
+
 #include "gedw/dsp/gedd_internal.h"
 #include "genlib/app/ge_meter.h"
 
@@ -72,6 +74,32 @@ void draw_history_object(ged_dsp_id d, gio_record_id record, bool saved) {
   if (saved) gio_his_get_save_rec(ged_d_inst(d).db_id, GIO_HISTORY, record, &type, &id);
   else gio_his_get_object_rec(ged_d_inst(d).db_id, GIO_HISTORY, record, &type, &id);
   if (type != 0 && id != 0) ged_d_obj_draw_obj(d, type, id);
+}
+
+// The moving images of a move or copy drag, in history order.  A run of
+// symbols that draw their outline alone is drawn under one XOR scope with
+// the moving pen and hollow brush selected once: the window gets the same
+// outlines in the same order, and is left in the same state, as when each
+// symbol sets them for itself.
+void draw_moving_images(ged_dsp_id d) {
+  const gio_drawing_handle db = ged_d_inst(d).db_id;
+  std::optional<ged_d_xor_scope> run;
+  for (gio_record_id r = gio_rec_first(db, GIO_HISTORY); r != 0; r = gio_rec_next(db, GIO_HISTORY, r)) {
+    gio_record_type type = 0;
+    gio_record_id id = 0;
+    gio_his_get_object_rec(db, GIO_HISTORY, r, &type, &id);
+    if (type == GIO_SYMBOL && id != 0 && ged_d_sym_is_bare_moving(d, id)) {
+      if (!run) {
+        const ged_dsp_inst& p = ged_d_inst(d);
+        run.emplace(p.hdc, true);
+        ged_d_select_moving_outline(p);
+      }
+      ged_d_sym_draw_moving_outline(d, id);
+      continue;
+    }
+    run.reset();
+    if (type != 0 && id != 0) ged_d_obj_draw_obj(d, type, id);
+  }
 }
 
 // Feedback of the line entry: the crosshair, then the entered and the
@@ -415,13 +443,16 @@ int ged_d_draw_inv_changes(ged_dsp_id d) {
   const gio_drawing_handle db = ged_d_inst(d).db_id;
   const int command = gio_db_get_command_type(db);
   const int status = gio_db_get_command_status(db);
+  if ((command == 0 || command == 2) && status == 2) {
+    draw_moving_images(d);
+    return 0;
+  }
   bool any = false;
   for (gio_record_id r = gio_rec_first(db, GIO_HISTORY); r != 0; r = gio_rec_next(db, GIO_HISTORY, r)) {
     switch (command) {
       case 0:
       case 2:
-        if (status == 2) draw_history_object(d, r, false);
-        else if (status == 3) any = invalidate_borders(d, GIO_HISTORY, r) || any;
+        if (status == 3) any = invalidate_borders(d, GIO_HISTORY, r) || any;
         else ged_d_must(d, false, "ged_d_draw_inv_changes: a move in no known status");
         break;
       case 10: case 14: case 17: case 18: case 19: case 20: case 21: case 24: case 25: case 26: case 27: case 30:

@@ -62,9 +62,8 @@ void ged_d_sym_draw_db_sym(ged_dsp_id d, gio_record_id symbol) {
   if (visible == 2) {
     {
       ged_d_xor_scope mode(p.hdc, true);
-      ged_d_select(p, GED_GDI_MOVING_PEN);
-      ged_d_select(p, GED_GDI_NULL_BRUSH);
-      outline(p.hdc, boundary_rect(d, symbol));
+      ged_d_select_moving_outline(p);
+      ged_d_sym_draw_moving_outline(d, symbol);
       ged_d_sym_draw_pinstubs(d, symbol);
     }
     draw_kid_texts(d, symbol, GIO_ASGTEXT);
@@ -75,6 +74,18 @@ void ged_d_sym_draw_db_sym(ged_dsp_id d, gio_record_id symbol) {
   ged_d_sym_draw_border(d, symbol);
   if (ged_d_inst(d).zoom_level >= GED_ZOOM_TEXT) draw_body(d, symbol);
   draw_selected_symbol(d, symbol);
+}
+
+bool ged_d_sym_is_bare_moving(ged_dsp_id d, gio_record_id symbol) {
+  const gio_drawing_handle db = ged_d_inst(d).db_id;
+  return gio_obj_get_visible_status(db, GIO_SYMBOL, symbol) == 2 &&
+         gio_rec_first_kid(db, GIO_SYMBOL, symbol, GIO_PINSTUB) == 0 &&
+         gio_rec_first_kid(db, GIO_SYMBOL, symbol, GIO_ASGTEXT) == 0 &&
+         gio_rec_first_kid(db, GIO_SYMBOL, symbol, GIO_PROPTEXT) == 0;
+}
+
+void ged_d_sym_draw_moving_outline(ged_dsp_id d, gio_record_id symbol) {
+  outline(ged_d_inst(d).hdc, boundary_rect(d, symbol));
 }
 
 void ged_d_sym_draw_border(ged_dsp_id d, gio_record_id symbol) {

@@ -119,6 +119,69 @@ TEST_F(Edit, RubberbandedDragOfSymbolsStopsAtTheSheetStepAfterStep) {
   EXPECT_LT(near.y1, 16);
 }
 
+// The feedback of a drag draws runs of symbols that are outlines alone
+// under one raster-operation scope: what lands in the window must be what
+// drawing each moving image on its own leaves, with symbols that carry pin
+// stubs or property texts and a line between those runs, and the window's
+// raster operation back to copying after it.
+TEST_F(Edit, DragFeedbackDrawsWhatEachMovingImageDrawsOnItsOwn) {
+  std::vector<gio_record_id> order;
+  open([&](g2c_test::Sheet& s) {
+    const gio_record_id a = s.place("A", GIO_ATTR_SYMBOL_NAME, {}, {40, 40});
+    const gio_record_id b = s.place("B", GIO_ATTR_SYMBOL_NAME, {}, {440, 40});
+    const gio_record_id gate = s.primitive("AND2", {40, 240}, {"2", "3"});
+    const gio_record_id c = s.place("C", GIO_ATTR_SYMBOL_NAME, {}, {840, 40});
+    s.properties(c, "N=1");
+    const gio_record_id e = s.place("E", GIO_ATTR_SYMBOL_NAME, {}, {440, 240});
+    const gio_record_id f = s.place("F", GIO_ATTR_SYMBOL_NAME, {}, {444, 244});
+    order = {a, b, gate, c, e, f};
+  });
+  const Rec wire = hline({600, 400}, {700, 400});
+  for (gio_record_id s : order) select({GIO_SYMBOL, s});
+  select(wire);
+  const HDC dc = ged_d_inst(d_).hdc;
+  RECT client{};
+  GetClientRect(ged_d_inst(d_).hwnd, &client);
+  auto clear = [&] { FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))); };
+  auto pixels = [&] {
+    HDC copy = CreateCompatibleDC(dc);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(copy, bmp);
+    BitBlt(copy, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    SelectObject(copy, old);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(client.right) * client.bottom);
+    GetBitmapBits(bmp, static_cast<LONG>(out.size() * sizeof out[0]), out.data());
+    DeleteObject(bmp);
+    DeleteDC(copy);
+    return out;
+  };
+  step([&] {
+    ged_o_obj_move_start({40, 40}, 2);
+    if (ged_o_obj_can_move({56, 48}, nullptr) == 1) ged_o_obj_move_cont();
+  });
+  std::vector<int> bare;
+  std::vector<std::uint32_t> fed, each;
+  step([&] {
+    clear();
+    const std::vector<std::uint32_t> blank = pixels();
+    ged_d_draw_inv_changes(d_);
+    fed = pixels();
+    EXPECT_NE(fed, blank);
+    EXPECT_EQ(GetROP2(dc), R2_COPYPEN);
+    clear();
+    for (gio_record_id r = gio_rec_first(h_, GIO_HISTORY); r != 0; r = gio_rec_next(h_, GIO_HISTORY, r)) {
+      gio_record_type type = 0;
+      gio_record_id id = 0;
+      gio_his_get_object_rec(h_, GIO_HISTORY, r, &type, &id);
+      if (type == GIO_SYMBOL) bare.push_back(ged_d_sym_is_bare_moving(d_, id) ? 1 : 0);
+      if (type != 0 && id != 0) ged_d_obj_draw_obj(d_, type, id);
+    }
+    each = pixels();
+  });
+  EXPECT_EQ(bare, (std::vector<int>{1, 1, 0, 0, 1, 1}));
+  EXPECT_TRUE(fed == each) << "the feedback differs from the moving images drawn one by one";
+}
+
 TEST_F(Edit, DragBackToItsStartChangesNothingAndKeepsTheUndo) {
   open([](g2c_test::Sheet&) {});
   const Rec l = hline({200, 300}, {240, 300});

@@ -56,8 +56,12 @@ class Arena {
       next_cold_ = blocks_.back() + X2C_COLD_PARTS_AT;
       left_ = kBlock;
     }
-    x2c_primitive* p = new (next_hot_) x2c_primitive();
-    new (next_cold_) x2c_primitive_cold();
+    // Made by their members' own initializers (every member has one), not
+    // cleared whole first: the compiler clears a part whole by a block
+    // store that is slow to start for a few lines, before the initializers
+    // write the members again, and every record of a netlist is made here.
+    x2c_primitive* p = new (next_hot_) x2c_primitive;
+    new (next_cold_) x2c_primitive_cold;
     next_hot_ += sizeof(x2c_primitive);
     next_cold_ += sizeof(x2c_primitive_cold);
     --left_;
@@ -551,8 +555,13 @@ void x2c_internal_error(const char* source_unit, int line, const char* format, .
 // --- Primitive table ----------------------------------------------------------------------------
 
 void x2c_clear_primitive(x2c_primitive* p) {
-  *p = x2c_primitive{};
-  p->cold() = x2c_primitive_cold{};
+  // Made anew in place (by the members' initializers) rather than assigned
+  // from a record cleared whole.
+  x2c_primitive_cold& cold = p->cold();
+  p->~x2c_primitive();
+  new (p) x2c_primitive;
+  cold.~x2c_primitive_cold();
+  new (&cold) x2c_primitive_cold;
 }
 
 namespace {

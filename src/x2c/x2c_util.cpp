@@ -40,6 +40,13 @@ int x2c_ram_block_count = 0;
 
 namespace {
 
+// Asks for the cache line at p without waiting for it (the empty asm
+// keeps the request in a loop that otherwise only reads).
+inline void prefetch(const void* p) {
+  __builtin_prefetch(p);
+  asm volatile("" : : "r"(p));
+}
+
 constexpr int kXnfSourceType = 9;
 constexpr size_t kTextLimit = 1024;
 
@@ -700,13 +707,20 @@ void x2c_freeze_names() {
   // Every filed record, in the arena's order rather than the table's: each
   // record's driver is its own, and the arena is walked in memory order.
   // The walk's marks are cleared in the same sweep: the walk that follows
-  // would clear them in a sweep of its own.
-  arena.for_each([](x2c_primitive& p) {
-    if (!p.filed) return;
-    p.flags &= ~X2C_F_WALK_MARKS;
-    p.newest = x2c_newest_of(&p);
-    if (p.type == X2C_PULLUP) pullup_names.insert(p.name);
-    if ((p.flags & X2C_F_DESIGN_PIN) != 0) frozen_pins.push_back(&p);
+  // would clear them in a sweep of its own.  Each record's newest driver
+  // is found through its name's entry, which lies apart from the records:
+  // the entries of the records a few places on are asked for ahead.
+  constexpr size_t kAhead = 8;
+  arena.for_each_block([](x2c_primitive* hot, x2c_primitive_cold*, size_t n) {
+    for (size_t k = 0; k < n; ++k) {
+      if (k + kAhead < n) prefetch(hot[k + kAhead].name_entry);
+      x2c_primitive& p = hot[k];
+      if (!p.filed) continue;
+      p.flags &= ~X2C_F_WALK_MARKS;
+      p.newest = x2c_newest_of(&p);
+      if (p.type == X2C_PULLUP) pullup_names.insert(p.name);
+      if ((p.flags & X2C_F_DESIGN_PIN) != 0) frozen_pins.push_back(&p);
+    }
   });
   sort_in_table_order(frozen_pins);
   names_frozen = true;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -39,6 +40,13 @@ int x2c_ram_block_count = 0;
 
 namespace {
 
+// Asks for the cache line at p without waiting for it (the empty asm
+// keeps the request in a loop that otherwise only reads).
+inline void prefetch(const void* p) {
+  __builtin_prefetch(p);
+  asm volatile("" : : "r"(p));
+}
+
 constexpr int kXnfSourceType = 9;
 constexpr size_t kTextLimit = 1024;
 
@@ -55,8 +63,12 @@ class Arena {
       next_cold_ = blocks_.back() + X2C_COLD_PARTS_AT;
       left_ = kBlock;
     }
-    x2c_primitive* p = new (next_hot_) x2c_primitive();
-    new (next_cold_) x2c_primitive_cold();
+    // Made by their members' own initializers (every member has one), not
+    // cleared whole first: the compiler clears a part whole by a block
+    // store that is slow to start for a few lines, before the initializers
+    // write the members again, and every record of a netlist is made here.
+    x2c_primitive* p = new (next_hot_) x2c_primitive;
+    new (next_cold_) x2c_primitive_cold;
     next_hot_ += sizeof(x2c_primitive);
     next_cold_ += sizeof(x2c_primitive_cold);
     --left_;
@@ -119,19 +131,23 @@ inline bool same_name(const std::string& a, std::string_view b) {
 }
 
 // The index of exact names: entries in creation order (they never move),
-// found through an open-addressing table whose slots hold the entry's
-// number, a tag from the name's hash and the name's newest driver.  A
-// filed record keeps the name it was filed under, so a lookup compares the
-// name held in the driver's own record (read with the fields the caller
-// reads next) and reaches the entry itself only for a name without a
-// driver.
+// found through an open-addressing table of one word a slot: the name's
+// newest driver, or the entry's number for a name without a driver, and a
+// tag from the name's hash in the word's top bits.  Eight slots share a
+// cache line, so that a probe nearly always reads one line, and the table
+// takes half the room it would with the entry's number beside the driver
+// (the lookups of a large netlist's names miss the caches less often).
+// A filed record keeps the name it was filed under, so a lookup compares
+// the name held in the driver's own record (read with the fields the
+// caller reads next) and reaches the entry itself only for a name without
+// a driver.
 class NameIndex {
  public:
   using Entry = std::pair<const std::string, x2c_primitive*>;  // name, newest not-ignored driver
 
   void clear() {
     entries_.clear();
-    slots_.assign(kInitialSlots, Slot{});
+    slots_.assign(kInitialSlots, 0);
   }
   void reserve(size_t n) {
     size_t want = kInitialSlots;
@@ -141,8 +157,8 @@ class NameIndex {
   // The newest driver of name: null when it has none or is not filed.
   x2c_primitive* driver(std::string_view name) { return driver(name, hash(name)); }
   x2c_primitive* driver(std::string_view name, uint64_t h) {
-    const Slot* s = find_slot(name, h);
-    return s != nullptr ? s->driver : nullptr;
+    const uint64_t* s = find_slot(name, h);
+    return s != nullptr ? driver_of(*s) : nullptr;
   }
   // Asks for the slot where a lookup of a name hashed to h starts, without
   // waiting for it.
@@ -154,15 +170,15 @@ class NameIndex {
   // asked for before), without waiting for it.
   void fetch_driver(uint64_t h) const {
     if (slots_.empty()) return;
-    const uint32_t tag = tag_of(h);
+    const uint64_t tag = tag_of(h);
     size_t at = h & (slots_.size() - 1);
     for (int probes = 0; probes < 4; ++probes, at = (at + 1) & (slots_.size() - 1)) {
-      const Slot& s = slots_[at];
-      if (s.entry == 0) return;
-      if (s.tag != tag) continue;
-      if (s.driver != nullptr) {
-        fetch(s.driver);
-        fetch(reinterpret_cast<const char*>(s.driver) + 64);
+      const uint64_t s = slots_[at];
+      if (s == 0) return;
+      if ((s & kTagBits) != tag) continue;
+      if (const x2c_primitive* d = driver_of(s)) {
+        fetch(d);
+        fetch(reinterpret_cast<const char*>(d) + 64);
       }
       return;
     }
@@ -173,27 +189,33 @@ class NameIndex {
   Entry& file(x2c_primitive* p, bool driver) { return file(p, driver, hash(p->name)); }
   // The same, h being the hash of p's name.
   Entry& file(x2c_primitive* p, bool driver, uint64_t h) {
-    Slot* s = find_slot(p->name, h);
+    uint64_t* s = find_slot(p->name, h);
+    Entry* e;
     if (s == nullptr) {
       if (2 * (entries_.size() + 1) > slots_.size()) rehash(slots_.empty() ? kInitialSlots : 2 * slots_.size());
       entries_.emplace_back(p->name, nullptr);
-      s = place(h, static_cast<uint32_t>(entries_.size()), nullptr);
+      e = &entries_.back();
+      s = place(h, entry_word(entries_.size()));
+    } else {
+      e = &entry_of(*s);
     }
-    Entry& e = entries_[s->entry - 1];
     if (driver) {
-      p->same_name_next = e.second;
-      e.second = p;
-      s->driver = p;
+      p->same_name_next = e->second;
+      e->second = p;
+      *s = driver_word(p) | tag_of(h);
     }
-    return e;
+    return *e;
   }
 
  private:
-  struct Slot {
-    uint32_t entry = 0;  // 1 + the entry's number; 0 for a free slot
-    uint32_t tag = 0;    // high bits of the name's hash
-    x2c_primitive* driver = nullptr;  // the entry's newest driver
-  };
+  // A slot's word: 0 for a free slot; else the tag in the top 16 bits and
+  // below them either the driver's address (its low bit clear: a record is
+  // aligned on 128 bytes) or, with the low bit set, 1 + the entry's number
+  // shifted up by one.  Addresses of user memory take at most 48 bits on
+  // the systems built for (x86-64 and AArch64 with 4-level tables).
+  static constexpr unsigned kTagShift = 48;
+  static constexpr uint64_t kTagBits = ~uint64_t{0} << kTagShift;
+  static_assert(alignof(x2c_primitive) > 1, "the low bit of a driver's address is clear");
   static constexpr size_t kInitialSlots = 1024;
   // A prefetch the compiler keeps (the empty asm stops it from dropping a
   // read-only helper's prefetches).
@@ -201,37 +223,58 @@ class NameIndex {
     __builtin_prefetch(p);
     asm volatile("" : : "r"(p));
   }
-  static uint32_t tag_of(uint64_t h) { return static_cast<uint32_t>(h >> 32); }
-  Slot* find_slot(std::string_view name) { return find_slot(name, hash(name)); }
-  Slot* find_slot(std::string_view name, uint64_t h) {
+  static uint64_t tag_of(uint64_t h) { return h & kTagBits; }
+  static uint64_t driver_word(const x2c_primitive* p) {
+    const uint64_t at = reinterpret_cast<uintptr_t>(p);
+    if ((at & kTagBits) != 0) address_too_wide();
+    return at;
+  }
+  static uint64_t entry_word(size_t entry) { return uint64_t{entry} << 1 | 1; }
+  static x2c_primitive* driver_of(uint64_t s) {
+    return (s & 1) != 0 ? nullptr : reinterpret_cast<x2c_primitive*>(static_cast<uintptr_t>(s & ~kTagBits));
+  }
+  // The entry of an occupied slot: a driver's is the entry it was filed
+  // under (the one whose slot names it).
+  Entry& entry_of(uint64_t s) {
+    if (x2c_primitive* d = driver_of(s)) return *d->name_entry;
+    return entries_[((s & ~kTagBits) >> 1) - 1];
+  }
+  [[noreturn]] __attribute__((noinline, cold)) static void address_too_wide() {
+    x2c_internal_error("x2cutil", __LINE__, "a record's address takes more than %u bits", kTagShift);
+    std::abort();
+  }
+  uint64_t* find_slot(std::string_view name, uint64_t h) {
     if (slots_.empty()) return nullptr;
-    const uint32_t tag = tag_of(h);
+    const uint64_t tag = tag_of(h);
     for (size_t at = h & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-      Slot& s = slots_[at];
-      if (s.entry == 0) return nullptr;
-      if (s.tag != tag) continue;
-      const std::string& text = s.driver != nullptr ? s.driver->name : entry_name(s.entry);
+      uint64_t& s = slots_[at];
+      if (s == 0) return nullptr;
+      if ((s & kTagBits) != tag) continue;
+      const x2c_primitive* d = driver_of(s);
+      const std::string& text = d != nullptr ? d->name : entry_name(s);
       if (same_name(text, name)) return &s;
     }
   }
   // The name of an entry without a driver (out of line: the deque's
   // indexing would otherwise be made ready in every lookup, which nearly
   // always compares the driver's own name).
-  __attribute__((noinline)) const std::string& entry_name(uint32_t entry) const { return entries_[entry - 1].first; }
-  Slot* place(uint64_t h, uint32_t entry, x2c_primitive* driver) {
+  __attribute__((noinline)) const std::string& entry_name(uint64_t s) { return entry_of(s).first; }
+  uint64_t* place(uint64_t h, uint64_t word) {
     size_t at = h & (slots_.size() - 1);
-    while (slots_[at].entry != 0) at = (at + 1) & (slots_.size() - 1);
-    slots_[at] = Slot{entry, tag_of(h), driver};
+    while (slots_[at] != 0) at = (at + 1) & (slots_.size() - 1);
+    slots_[at] = word | tag_of(h);
     return &slots_[at];
   }
   void rehash(size_t size) {
-    slots_.assign(size, Slot{});
-    for (size_t k = 0; k < entries_.size(); ++k)
-      place(hash(entries_[k].first), static_cast<uint32_t>(k + 1), entries_[k].second);
+    slots_.assign(size, 0);
+    for (size_t k = 0; k < entries_.size(); ++k) {
+      const Entry& e = entries_[k];
+      place(hash(e.first), e.second != nullptr ? driver_word(e.second) : entry_word(k + 1));
+    }
   }
 
   std::deque<Entry> entries_;
-  std::vector<Slot, x2c_huge_allocator<Slot>> slots_;
+  std::vector<uint64_t, x2c_huge_allocator<uint64_t>> slots_;
 };
 NameIndex by_name;
 
@@ -519,8 +562,13 @@ void x2c_internal_error(const char* source_unit, int line, const char* format, .
 // --- Primitive table ----------------------------------------------------------------------------
 
 void x2c_clear_primitive(x2c_primitive* p) {
-  *p = x2c_primitive{};
-  p->cold() = x2c_primitive_cold{};
+  // Made anew in place (by the members' initializers) rather than assigned
+  // from a record cleared whole.
+  x2c_primitive_cold& cold = p->cold();
+  p->~x2c_primitive();
+  new (p) x2c_primitive;
+  cold.~x2c_primitive_cold();
+  new (&cold) x2c_primitive_cold;
 }
 
 namespace {
@@ -659,13 +707,20 @@ void x2c_freeze_names() {
   // Every filed record, in the arena's order rather than the table's: each
   // record's driver is its own, and the arena is walked in memory order.
   // The walk's marks are cleared in the same sweep: the walk that follows
-  // would clear them in a sweep of its own.
-  arena.for_each([](x2c_primitive& p) {
-    if (!p.filed) return;
-    p.flags &= ~X2C_F_WALK_MARKS;
-    p.newest = x2c_newest_of(&p);
-    if (p.type == X2C_PULLUP) pullup_names.insert(p.name);
-    if ((p.flags & X2C_F_DESIGN_PIN) != 0) frozen_pins.push_back(&p);
+  // would clear them in a sweep of its own.  Each record's newest driver
+  // is found through its name's entry, which lies apart from the records:
+  // the entries of the records a few places on are asked for ahead.
+  constexpr size_t kAhead = 8;
+  arena.for_each_block([](x2c_primitive* hot, x2c_primitive_cold*, size_t n) {
+    for (size_t k = 0; k < n; ++k) {
+      if (k + kAhead < n) prefetch(hot[k + kAhead].name_entry);
+      x2c_primitive& p = hot[k];
+      if (!p.filed) continue;
+      p.flags &= ~X2C_F_WALK_MARKS;
+      p.newest = x2c_newest_of(&p);
+      if (p.type == X2C_PULLUP) pullup_names.insert(p.name);
+      if ((p.flags & X2C_F_DESIGN_PIN) != 0) frozen_pins.push_back(&p);
+    }
   });
   sort_in_table_order(frozen_pins);
   names_frozen = true;

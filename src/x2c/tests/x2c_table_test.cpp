@@ -332,11 +332,13 @@ TEST(X2cHugeRoom, RoomsAreAlignedWholeBlocksAndNeverShared) {
 // nothing.
 TEST_F(Xnf, EveryNameFindsItsNewestDriverAndNearNamesMiss) {
   std::map<std::string, x2c_primitive*> newest;  // null: only ignored records
+  std::vector<x2c_primitive*> filed;
   auto file = [&](const std::string& name, int type) {
     x2c_primitive* p = x2c_allocate_primitive(1);
     p->name = name;
     p->type = type;
     x2c_add_primitive(p);
+    filed.push_back(p);
     if (!x2c_type_ignored(type)) newest[name] = p;
     else newest.try_emplace(name, nullptr);
     return p;
@@ -373,6 +375,9 @@ TEST_F(Xnf, EveryNameFindsItsNewestDriverAndNearNamesMiss) {
   }
   EXPECT_EQ(x2c_find_name(""), nullptr);
   EXPECT_EQ(x2c_find_name(std::string_view("net0\0", 5)), nullptr);
+  // Every record, older drivers and ignored ones among them, reaches its
+  // name's newest driver through the entry it was filed under.
+  for (x2c_primitive* p : filed) EXPECT_EQ(x2c_newest_of(p), newest[p->name]) << p->name;
 }
 
 // Whether a pull-up stands on a bus is answered alike before the names are

@@ -385,6 +385,11 @@ int mls_replace_term_if_applicable(mls_term* term, const mls_term* reduced);
 // it, or at 0, every node below a place left unwalked is recorded at
 // once); returns the limit it replaces.
 std::size_t mls_odc_set_word_budget(std::size_t words);
+// Turns on or off the skipping of a walk that repeats one of the same
+// cone scan whose result it must share; returns the setting it replaces.
+bool mls_odc_set_repeat_skipping(bool on);
+// The walks skipped since the setting was last made.
+std::size_t mls_odc_repeats_skipped();
 
 // --- State-bit factoring and RAM checks (mls_state.cpp)
 // -----------------------------------------------------------------------

@@ -187,8 +187,10 @@ struct mls_node {
   // the pass's fan-in graph the node is in, and the next node waiting in
   // that part; whether the node is on the pass's list of nodes whose TMP2
   // was set; whether the walk stops at the node (fixed, or its logic left
-  // alone).
+  // alone); where the node last went in the log of the nodes the walks
+  // of a cone scan read.
   std::uint32_t odc_unwalked_stamp, odc_waiting_stamp;
+  std::uint64_t odc_read_at;
   std::uint32_t odc_part;
   mls_node* odc_next_waiting;
   bool odc_tmp2_listed;

@@ -427,13 +427,147 @@ struct Frame {
   bool inv;
   bool reduced;
   bool waiting;     // a child frame reduces r
+  bool hit;           // a repeat of the frame's walk is not to be skipped
+  int pushed_inside;  // the lowest gate level at which the frame's walk pushes
+  int lowest_read;    // the lowest gate level of a known literal the walk read
+  std::uint32_t reads_begin;  // the frame's first entry in the walk's read log
+  std::uint32_t memo_key;     // the frame's entry state (see RepeatMemo)
 };
+
+// --- Repeated walks ----------------------------------------------------------------------------
+//
+// The walk is a tree walk: below a fanout node a cone enters the same node
+// again and again, in the same context and with the same gate levels
+// left, in one scan and in both.  A walk from a new gate past fanout, or
+// from a node continuing an exclusive-or there, that read only nodes that
+// were not known literals pushed outside it and read as themselves (no
+// constant, no reduction, no register, no node reduced as a whole or, in
+// the second scan, to be followed to its recorded reduction) leaves
+// nothing that a second walk would change: every node it read the cone
+// has met already, as itself with TMP2 cleared; every place it left
+// unwalked waits already; what it pushed it popped.  So a second walk
+// from the node in the same state reads the same nodes and ends alike,
+// not reduced, provided the network is unchanged and none of those nodes
+// has since become a known literal, a state of a machine known busy or
+// (in the second scan) a node with TMP2; it is skipped.  The nodes a walk
+// read are kept in a log per cone, each walk's nodes one range of it.
+
+// The walks of the running cone that can be skipped, by node and entry
+// state: the range of the log that holds the nodes each read.  An open
+// table whose entries carry the number of the memo they belong to, so that
+// a new cone or a change of the network empties it at once.
+class RepeatMemo {
+ public:
+  struct Range {
+    std::uint32_t begin, end;
+  };
+  void clear() {
+    count_ = 0;
+    if (++memo_ != 0) return;
+    for (Slot& s : slots_) s.memo = 0;
+    memo_ = 1;
+  }
+  bool find(const mls_node* n, std::uint32_t key, Range* range) const {
+    if (count_ == 0) return false;
+    for (std::size_t i = hash(n, key) & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.memo != memo_) return false;
+      if (s.node == n && s.key == key) {
+        *range = s.range;
+        return true;
+      }
+    }
+  }
+  // Keeps the range of the latest walk from the node in that state.
+  void add(const mls_node* n, std::uint32_t key, Range range) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    for (std::size_t i = hash(n, key) & mask_;; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (s.memo != memo_) {
+        s = {n, key, memo_, range};
+        ++count_;
+        return;
+      }
+      if (s.node == n && s.key == key) {
+        s.range = range;
+        return;
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    const mls_node* node;
+    std::uint32_t key, memo;
+    Range range;
+  };
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0, count_ = 0;
+  std::uint32_t memo_ = 1;
+
+  static std::size_t hash(const mls_node* n, std::uint32_t key) {
+    const std::uint64_t h = (reinterpret_cast<std::uintptr_t>(n) >> 4 ^ key) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> 32);
+  }
+  void grow() {
+    std::vector<Slot> old(std::max<std::size_t>(1024, 2 * slots_.size()), Slot{nullptr, 0, 0, {0, 0}});
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    count_ = 0;
+    for (const Slot& s : old)
+      if (s.memo == memo_) add(s.node, s.key, s.range);
+  }
+};
+RepeatMemo repeat_memo;
+bool skip_repeats = true;
+std::size_t repeats_skipped = 0;
+// The nodes the running cone's walks read, in order; a node goes in once
+// in the range of the walk that reads it and of every walk it is in (see
+// log_read).  Entry k has the position read_log_base + k, counted on over
+// every cone, so that a node's odc_read_at from an earlier cone lies
+// before any of this one.
+std::vector<mls_node*> read_log;
+std::uint64_t read_log_base = 1;
+
+void clear_read_log() {
+  read_log_base += read_log.size() + 1;
+  read_log.clear();
+}
+
+// Logs a node read by the walk whose range starts at `from`, unless it is
+// in that range already (and so in the range of every walk the walk is in).
+void log_read(mls_node* m, std::uint32_t from) {
+  if (m->odc_read_at >= read_log_base + from) return;
+  m->odc_read_at = read_log_base + read_log.size();
+  read_log.push_back(m);
+}
+
+// Starts the memo and the log of a cone, or of a walk made on its own.
+void clear_repeats() {
+  repeat_memo.clear();
+  clear_read_log();
+}
+
+// Whether a walk that read these nodes reads them alike now.  In the
+// second scan a node with TMP2 may be followed to the reduction the first
+// recorded.
+bool reads_alike(const RepeatMemo::Range& r) {
+  const std::uint32_t changes =
+      MLS_NF_ODC | MLS_NF_GLOBAL | (mls_first_pass_through_cone ? 0u : MLS_NF_TMP2);
+  for (std::uint32_t k = r.begin; k < r.end; ++k) {
+    const mls_node* m = read_log[k];
+    if (m->flags & changes) return false;
+    if (is_state_bit(m) && m->machine->busy) return false;
+  }
+  return true;
+}
 
 // Rewrites a term of a node the walk is in (mls_replace_term_if_applicable).
 void replace_term(mls_node* n, mls_term* c, const mls_term& r) {
   settle(n);
   if (!stops_at(n)) check_new_term(n, r.node);
-  mls_replace_term_if_applicable(c, &r);
+  // The network changed: a walk read before may read differently.
+  if (mls_replace_term_if_applicable(c, &r)) repeat_memo.clear();
 }
 
 // The frames of the walk running, kept between walks so that a cone does
@@ -447,6 +581,8 @@ class OdcWalk {
   bool run(mls_term* target, int depth, std::int32_t context, int replace) {
     bool value = false;
     frames_.clear();
+    all_hit_ = 0;
+    follows_ = MLS_NF_REPORTED | (mls_first_pass_through_cone ? 0u : MLS_NF_TMP2);
     root_target_ = target;
     enter(-1, depth, context, replace, &value);
     while (!frames_.empty()) {
@@ -464,6 +600,46 @@ class OdcWalk {
  private:
   std::vector<Frame>& frames_ = walk_frames;
   mls_term* root_target_ = nullptr;
+  // The frames below this index read something that rules out skipping a
+  // repeat of their walk.
+  std::size_t all_hit_ = 0;
+
+  void hit_all() { all_hit_ = frames_.size(); }
+
+  // The flags of a node read that rule out skipping a repeat: a node that
+  // reduced as a whole, and in the second scan one that waits for its TMP2
+  // to be settled and may yet read as its recorded reduction.
+  std::uint32_t follows_ = 0;
+
+  // Notes the term the top frame f read and what it read as.
+  void note_read(Frame& f, const mls_term* c) {
+    mls_node* m = c->node;
+    if (m == nullptr || f.r.node != m || ((f.r.term_flags ^ c->term_flags) & MLS_TF_INVERT) ||
+        (m->flags & follows_)) {
+      hit_all();
+      return;
+    }
+    log_read(m, f.reads_begin);
+    if (m->flags & (MLS_NF_ODC | MLS_NF_GLOBAL)) f.lowest_read = std::min(f.lowest_read, m->work3);
+  }
+  // The memo key of a walk: its context, its replace value and the gate
+  // levels past fanout counted before it.
+  static std::uint32_t memo_key(std::int32_t ctx, int replace) {
+    return static_cast<std::uint32_t>(ctx) << 16 | static_cast<std::uint32_t>(replace) << 15 |
+           static_cast<std::uint32_t>(mls_odc_gate_level_after_fanout);
+  }
+  // Skips a repeat of a walk that left nothing a second walk would change
+  // (see RepeatMemo); the node then reads as not reduced.
+  bool skip_repeat(const mls_node* n, std::uint32_t key) {
+    RepeatMemo::Range range;
+    if (!repeat_memo.find(n, key, &range)) return false;
+    if (!reads_alike(range)) return false;
+    // The walks above read these nodes too.
+    const std::uint32_t from = frames_.back().reads_begin;
+    for (std::uint32_t k = range.begin; k < range.end; ++k) log_read(read_log[k], from);
+    ++repeats_skipped;
+    return true;
+  }
 
   // T of a frame: its parent's r (frames move as the stack grows, so the
   // parent is named by its index).
@@ -478,6 +654,9 @@ class OdcWalk {
     if (mls_is_inverted(*target)) ctx = swap_context(ctx);
     if (n->op == MLS_OP_BUFFER || n->term_count == 1) op = ctx;
     const bool same_gate = ctx != MLS_OP_BUFFER && op == ctx;
+    const bool memo =
+        skip_repeats && parent >= 0 && depth >= 1 && (same_gate ? ctx == MLS_OP_XOR : replace == 1);
+    const std::uint32_t key = memo ? memo_key(ctx, replace) : 0;
     if (!same_gate) {
       ++mls_odc_gate_level;
       if (depth >= fanout_depth_threshold) ++mls_odc_gate_level_after_fanout;
@@ -486,6 +665,11 @@ class OdcWalk {
         mls_odc_gate_level_after_fanout > after_fanout_level_limit || (replace == 0 && !same_gate);
     if (skip) {
       if (replace == 1 && mls_first_pass_through_cone) record_unwalked(n->terms, n->term_count);
+      leave(same_gate, depth);
+      *value = false;
+      return;
+    }
+    if (memo && skip_repeat(n, key)) {
       leave(same_gate, depth);
       *value = false;
       return;
@@ -501,6 +685,13 @@ class OdcWalk {
     f.scans = same_gate ? 1 : 2;
     f.replace = same_gate ? replace : 0;
     f.replacing = replace == 1;
+    f.hit = !memo;
+    // A new gate pushes at its own level; a node continuing an exclusive-or
+    // pushes nothing there, its new gates above it.
+    f.pushed_inside = same_gate ? mls_odc_gate_level + 1 : mls_odc_gate_level;
+    f.reads_begin = static_cast<std::uint32_t>(read_log.size());
+    f.memo_key = key;
+    f.lowest_read = INT32_MAX;
     start_scan(f);
   }
 
@@ -508,8 +699,10 @@ class OdcWalk {
     f.next = 0;
     f.live = 0;
     f.inv = mls_is_inverted(*target_of(f.parent));
-    if (f.node->is_register != 0 && f.node->term_count > MLS_CLR)
+    if (f.node->is_register != 0 && f.node->term_count > MLS_CLR) {
+      hit_all();
       mls_push_on_odc_stack(&f.node->terms[MLS_CLR], MLS_OP_AND, &f.node->terms[MLS_CLR]);
+    }
   }
 
   // Runs the top frame until it waits for a child (false) or ends (true,
@@ -520,6 +713,7 @@ class OdcWalk {
       mls_term* c = &f.node->terms[f.next];
       c->term_flags |= MLS_TF_MARKED;
       const int met = mls_get_reduced_term(c, &f.r);
+      note_read(f, c);
       mls_node* m = f.r.node;
       if (m != nullptr && !stops_at(m)) {
         f.waiting = true;
@@ -544,9 +738,19 @@ class OdcWalk {
       record_unwalked(f.node->terms + walked, f.node->term_count - walked);
     }
     *value = f.reduced;
+    if (f.reduced) hit_all();
+    const std::size_t index = frames_.size() - 1;
+    // A known literal pushed outside the walk decided what it read.
+    if (!f.hit && index >= all_hit_ && f.lowest_read >= f.pushed_inside)
+      repeat_memo.add(f.node, f.memo_key, {f.reads_begin, static_cast<std::uint32_t>(read_log.size())});
+    if (index > 0) {
+      int& lowest = frames_[index - 1].lowest_read;
+      lowest = std::min(lowest, f.lowest_read);
+    }
     const bool same_gate = f.same_gate;
     const int depth = f.depth;
     frames_.pop_back();
+    all_hit_ = std::min(all_hit_, frames_.size());
     leave(same_gate, depth);
     return true;
   }
@@ -633,6 +837,7 @@ void check_counters() {
 void reduce_cone(mls_node* q) {
   mls_current_cone = q;
   new_unwalked_stamp();
+  clear_repeats();
   mls_term t{};
   bool reduced = false;
   for (int pass = 1; pass >= 0; --pass) {
@@ -701,6 +906,7 @@ int mls_init_nodes_for_odc_pass(int value) {
 
 int mls_odc_recurse(mls_term* term, int fanout_depth, std::int32_t context, int replace) {
   note_stops();
+  clear_repeats();
   OdcWalk walk;
   return walk.run(term, fanout_depth, context, replace) ? 1 : 0;
 }
@@ -829,6 +1035,15 @@ std::size_t mls_odc_set_word_budget(std::size_t words) {
   word_budget = words;
   return before;
 }
+
+bool mls_odc_set_repeat_skipping(bool on) {
+  const bool before = skip_repeats;
+  skip_repeats = on;
+  repeats_skipped = 0;
+  return before;
+}
+
+std::size_t mls_odc_repeats_skipped() { return repeats_skipped; }
 
 int mls_replace_term_if_applicable(mls_term* term, const mls_term* reduced) {
   if (term->node == nullptr) return 0;

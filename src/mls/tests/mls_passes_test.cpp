@@ -482,6 +482,46 @@ TEST_F(Passes, RecordingBelowUnwalkedPlacesWhenReadLeavesWhatRecordingAtOnceLeav
   }
 }
 
+// A cone scan skips a walk below a fanout node that repeats one it made
+// from the same node in the same state, where nothing that walk read has
+// become a known literal since; without the skipping every walk is made.
+// The networks must be the same, on designs whose paths reconverge below
+// fanout (a multiplier, an adder with a comparison, an ALU, random gates)
+// and on registers and a one-hot machine, and the skipping must have
+// happened where repeats abound.
+TEST_F(Passes, SkippingARepeatedWalkLeavesWhatMakingItLeaves) {
+  struct Design {
+    const char* name;
+    mls_gen::Circuit (*make)();
+    bool repeats;  // walks are skipped
+  };
+  const Design designs[] = {
+      {"multiplier6", [] { return mls_gen::multiplier(6); }, true},
+      {"adder_compare8", [] { return mls_gen::adder_compare(8); }, false},
+      {"alu8", [] { return mls_gen::alu(8); }, false},
+      {"random300", [] { return mls_gen::random_gates(3, 300, 12, 10); }, true},
+      {"registered", [] { return mls_gen::random_registered(5, 150, 10, 12); }, false},
+      {"ring8", [] { return mls_gen::one_hot(8); }, false},
+  };
+  for (const Design& d : designs) {
+    fresh_database();
+    d.make();
+    std::string reduced[2];
+    std::size_t skipped = 0;
+    for (int skipping = 0; skipping < 2; ++skipping) {
+      const bool before = mls_odc_set_repeat_skipping(skipping == 1);
+      prepare();
+      mls_odc_reduce(0);
+      reduced[skipping] = network_text();
+      skipped = mls_odc_repeats_skipped();
+      mls_odc_set_repeat_skipping(before);
+      mls_clean_up();
+    }
+    EXPECT_EQ(reduced[0], reduced[1]) << d.name;
+    if (d.repeats) EXPECT_GT(skipped, 0u) << d.name;
+  }
+}
+
 // --- Flattening and primes ------------------------------------------------------------------------
 
 TEST_F(Passes, FlatteningGivesPrimeSumsOrGivesUpOverTheProductLimit) {

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "acf/acf.h"
 #include "cmpw/cmp_sequencer.h"
@@ -27,6 +29,24 @@ struct ram_config {
 };
 constexpr ram_config kConfigs[] = {{0x100000, 10}, {0x80000, 8}, {0x40000, 4}, {0x20000, 2}, {0x10000, 1}};
 
+// The variable's number in the assignment-file table (0 for none).  The
+// table is fixed, so the number of a keyword is searched once and kept.
+int variable_number(const char* variable) {
+  struct known_variable {
+    std::string keyword;
+    int id;
+  };
+  static std::vector<known_variable> known;
+  for (const known_variable& k : known)
+    if (k.keyword == variable) return k.id;
+  int count = 0, id = 0;
+  const acf_variable_row* rows = acf_sem_variable_table(&count);
+  for (int k = 0; k < count && id == 0; ++k)
+    if (rows[k].keyword != nullptr && std::strcmp(rows[k].keyword, variable) == 0) id = rows[k].id;
+  known.push_back({variable, id});
+  return id;
+}
+
 int option(const char* variable) { return fit_bme_get_user_option_value("OTHER_CONFIGURATION", variable); }
 
 }  // namespace
@@ -34,11 +54,7 @@ int option(const char* variable) { return fit_bme_get_user_option_value("OTHER_C
 int fit_bme_get_user_option_value(const char* section, const char* variable) {
   const hrw_hnode_id node = hrw_get_compiler_hnode_id();
   if (node == nullptr) return 0;
-  // The variable's number in the assignment-file table.
-  int count = 0, id = 0;
-  const acf_variable_row* rows = acf_sem_variable_table(&count);
-  for (int k = 0; k < count && id == 0; ++k)
-    if (rows[k].keyword != nullptr && std::strcmp(rows[k].keyword, variable) == 0) id = rows[k].id;
+  const int id = variable_number(variable);
   if (id == 0) return 0;
   acf_assignment_info query{};
   query.file_types = ACF_FILE_COMPILER;

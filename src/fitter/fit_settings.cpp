@@ -7,6 +7,9 @@
 #include <cstring>
 #include <strings.h>
 
+#include <string>
+#include <vector>
+
 #include "fitter/fit_internal.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
@@ -27,9 +30,26 @@ struct found_value {
   bool from_ini = false;
 };
 
+// Whether the key names an assignment-file variable, so that the project
+// may set it.  The variable table is fixed, so its answer for a key text is
+// too: it is searched once a key and kept (the engine asks for a few dozen
+// keys, each set-up again, and a search compares the key with every row).
+bool is_project_key(const char* key) {
+  struct known_key {
+    std::string text;
+    bool project;
+  };
+  static std::vector<known_key> known;
+  for (const known_key& k : known)
+    if (k.text == key) return k.project;
+  const bool project = hrw_old_string_to_variable_type(0, key) != 0;
+  known.push_back({key, project});
+  return project;
+}
+
 found_value look_up(const char* key) {
   found_value v;
-  if (hrw_old_string_to_variable_type(0, key) != 0) v.text = ge_get_prj_cfg(key);
+  if (is_project_key(key)) v.text = ge_get_prj_cfg(key);
   if (v.text == nullptr) {
     v.text = ge_get_cfg(key);
     v.from_ini = v.text != nullptr;

@@ -235,6 +235,25 @@ TEST_F(FitSettings, OnOffTextsAndNumbers) {
   ge_put_cfg("FIT_1WIRE_PINS_TO_CREATE", nullptr);
 }
 
+// Only a key of the assignment-file table is looked for in the project
+// (here the ini file's [project] section, where an empty project sends it),
+// on every asking alike; and each asking reads the ini file again, so an
+// edit between two askings is seen.
+TEST_F(FitSettings, OnlyTableKeysReachTheProjectOnEveryAsking) {
+  ge_put_app_cfg("project", "FIT_IGNORE_LEGAL_MCELLS", "ON");  // in the table
+  ge_put_app_cfg("project", "FIT_MAX_LOGIC_FANOUT", "7");      // not in it
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(fit_cfg_variable_is_on("FIT_IGNORE_LEGAL_MCELLS", "OFF", 0), 1);
+    EXPECT_EQ(fit_cfg_variable_value("FIT_MAX_LOGIC_FANOUT", 40, 0), round == 0 ? 40 : 9);
+    ge_put_cfg("FIT_MAX_LOGIC_FANOUT", "9");
+  }
+  ge_put_app_cfg("project", "FIT_IGNORE_LEGAL_MCELLS", nullptr);
+  ge_put_app_cfg("project", "FIT_MAX_LOGIC_FANOUT", nullptr);
+  ge_put_cfg("FIT_MAX_LOGIC_FANOUT", nullptr);
+  EXPECT_EQ(fit_cfg_variable_is_on("FIT_IGNORE_LEGAL_MCELLS", "OFF", 0), 0);
+}
+
 TEST_F(FitSettings, TheChipsSwitchesAndTheirConditions) {
   ge_put_cfg("FIT_RANDOM_PIN_ASSIGN_SEED", "9");
   ge_put_prj_cfg("FIT_EXTRA_AGP_EDGE_WEIGHT_INPUT", "7");

@@ -32,19 +32,15 @@ constexpr ram_config kConfigs[] = {{0x100000, 10}, {0x80000, 8}, {0x40000, 4}, {
 // The variable's number in the assignment-file table (0 for none).  The
 // table is fixed, so the number of a keyword is searched once and kept.
 int variable_number(const char* variable) {
-  struct known_variable {
-    std::string keyword;
-    int id;
-  };
-  static std::vector<known_variable> known;
-  for (const known_variable& k : known)
-    if (k.keyword == variable) return k.id;
-  int count = 0, id = 0;
-  const acf_variable_row* rows = acf_sem_variable_table(&count);
-  for (int k = 0; k < count && id == 0; ++k)
-    if (rows[k].keyword != nullptr && std::strcmp(rows[k].keyword, variable) == 0) id = rows[k].id;
-  known.push_back({variable, id});
-  return id;
+  static fit_kept_answers<int> known;
+  return known.get(variable, [](const char* keyword) {
+    int count = 0;
+    const acf_variable_row* rows = acf_sem_variable_table(&count);
+    for (int k = 0; k < count; ++k)
+      if (rows[k].id != 0 && rows[k].keyword != nullptr && std::strcmp(rows[k].keyword, keyword) == 0)
+        return rows[k].id;
+    return 0;
+  });
 }
 
 int option(const char* variable) { return fit_bme_get_user_option_value("OTHER_CONFIGURATION", variable); }

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/db.h"
@@ -12,6 +13,26 @@
 #include "fitter/fit_bme.h"
 #include "fitter/fit_msg_ids.h"
 #include "mux/mux.h"
+
+// ---- Answers of fixed tables, kept per key text ------------------------------------------------
+// A fixed table's answer for a key text, searched for once a key and kept:
+// the fitter asks the same few dozen keys at every set-up, and a search
+// compares the key with every row of its table.
+template <typename T>
+class fit_kept_answers {
+ public:
+  template <typename Search>
+  T get(const char* key, Search search) {
+    for (const auto& k : known_)
+      if (k.first == key) return k.second;
+    const T answer = search(key);
+    known_.emplace_back(key, answer);
+    return answer;
+  }
+
+ private:
+  std::vector<std::pair<std::string, T>> known_;
+};
 
 // ---- What ran short on a row/column part (fit_bme_short.cpp) ---------------------------------
 // The name the design gave a cell's signal ("q3" for "q3~1"; logic the

@@ -35,16 +35,8 @@ struct found_value {
 // too: it is searched once a key and kept (the engine asks for a few dozen
 // keys, each set-up again, and a search compares the key with every row).
 bool is_project_key(const char* key) {
-  struct known_key {
-    std::string text;
-    bool project;
-  };
-  static std::vector<known_key> known;
-  for (const known_key& k : known)
-    if (k.text == key) return k.project;
-  const bool project = hrw_old_string_to_variable_type(0, key) != 0;
-  known.push_back({key, project});
-  return project;
+  static fit_kept_answers<bool> known;
+  return known.get(key, [](const char* text) { return hrw_old_string_to_variable_type(0, text) != 0; });
 }
 
 found_value look_up(const char* key) {

@@ -312,8 +312,9 @@ TEST(Lexer, ScannedNamesAreKeywordsAsTheirSpellingsAre) {
     std::string mixed = lower;
     mixed[0] = k.spelling[0];
     const std::string spelling = k.spelling;
-    for (const std::string& w : {spelling, lower, mixed, spelling + "x", spelling.substr(1),
-                                 spelling.substr(0, spelling.size() - 1) + "_", spelling + "0123456789ABCDEF"}) {
+    for (const std::string& w :
+         {spelling, lower, mixed, spelling + "x", spelling.substr(1),
+          spelling.substr(0, spelling.size() - 1) + "_", spelling + "0123456789ABCDEF"}) {
       if (!w.empty() && std::isalpha(static_cast<unsigned char>(w[0]))) words.push_back(w);
     }
   }

@@ -304,6 +304,25 @@ int mdl_get_hash_index(const mdl_symbol* parent, const char* name) {
 
 namespace {
 
+// A new entry of the table, made once for each name: kept out of the
+// lookups, which mostly find theirs.
+[[gnu::noinline]] mdl_symbol* add_entry(mdl_symbol* parent, const char* name, std::size_t length,
+                                        std::uint32_t hash) {
+  mdl_symbol* entry = allocate_entry(name, length, true);
+  entry->parent = parent;
+  mdl_symbol*& head = mdl_symbol_table->bucket[mdl_get_hash_index(parent, name)];
+  entry->hash_next = head;
+  head = entry;
+  if (!mdl_symbol_table->index.insert(entry, length, hash)) mdl_msg(MDL_MSG_OUT_OF_MEMORY);
+  try {
+    mdl_symbol_table->created.push_back(entry);
+  } catch (const std::bad_alloc&) {
+    mdl_msg(MDL_MSG_OUT_OF_MEMORY);
+  }
+  if (parent != nullptr) append_sub_symbol(parent, entry);
+  return entry;
+}
+
 // The entry of a name of length characters (no zero among them, one after
 // them) under a parent (padded: see hash_of), made when it is missing; the
 // entry it stands for when it is an alias.
@@ -315,20 +334,7 @@ mdl_symbol* find_or_add_entry(mdl_symbol* parent, const char* name, std::size_t 
     return nullptr;
   }
   mdl_symbol* entry = mdl_symbol_table->index.find<kPadded>(parent, name, length, hash);
-  if (entry == nullptr) {
-    entry = allocate_entry(name, length, true);
-    entry->parent = parent;
-    mdl_symbol*& head = mdl_symbol_table->bucket[mdl_get_hash_index(parent, name)];
-    entry->hash_next = head;
-    head = entry;
-    if (!mdl_symbol_table->index.insert(entry, length, hash)) mdl_msg(MDL_MSG_OUT_OF_MEMORY);
-    try {
-      mdl_symbol_table->created.push_back(entry);
-    } catch (const std::bad_alloc&) {
-      mdl_msg(MDL_MSG_OUT_OF_MEMORY);
-    }
-    if (parent != nullptr) append_sub_symbol(parent, entry);
-  }
+  if (entry == nullptr) entry = add_entry(parent, name, length, hash);
   return entry->alias != nullptr ? entry->alias : entry;
 }
 

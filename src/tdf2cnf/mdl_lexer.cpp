@@ -256,10 +256,12 @@ KeywordIndex make_keyword_index() {
 
 const KeywordIndex keyword_index = make_keyword_index();
 
+constexpr std::size_t kLongestKeyword = 14;  // CONNECTED_PINS
+
 // False when no keyword has the name's length and its first and last
 // characters (most names).
 inline bool may_be_keyword(const char* text, std::size_t length) {
-  constexpr std::size_t kShortest = 2, kLongest = 14;
+  constexpr std::size_t kShortest = 2, kLongest = kLongestKeyword;
   if (length < kShortest || length > kLongest) return false;
   const std::size_t first = upper_byte(text[0]), last = upper_byte(text[length - 1]);
   if (first >= 128 || last >= 128) return false;
@@ -267,12 +269,36 @@ inline bool may_be_keyword(const char* text, std::size_t length) {
   return (lengths >> length & 1u) != 0;
 }
 
+// pack_name of a text that can be read 16 bytes from its start whatever
+// its length (the token buffer), for at most 16 characters: the bytes past
+// the length masked off and the letters a to z moved to upper case, all
+// sixteen at once.
+inline PackedName pack_padded_name(const char* text, std::size_t length) {
+#if defined(__SSE2__)
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i kept = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)), index);
+  const __m128i bytes = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), kept);
+  // Signed compares: bytes from 128 up are negative, so never lower case.
+  const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('a' - 1)),
+                                      _mm_cmplt_epi8(bytes, _mm_set1_epi8('z' + 1)));
+  const __m128i upper = _mm_sub_epi8(bytes, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+  PackedName p;
+  p.low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(upper));
+  p.high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(upper, upper)));
+  return p;
+#else
+  return pack_name(text, length);
+#endif
+}
+
 // The row of a keyword in mdl_keyword_table, or -1, as the binary search
 // over the sorted table would answer.  Most names are turned away by their
-// length and their first and last characters alone.
+// length and their first and last characters alone.  A padded text is read
+// as pack_padded_name reads it.
+template <bool kPadded>
 inline int find_keyword(const char* text, std::size_t length) {
   if (!may_be_keyword(text, length)) return -1;
-  const PackedName p = pack_name(text, length);
+  const PackedName p = kPadded ? pack_padded_name(text, length) : pack_name(text, length);
   for (std::size_t s = KeywordIndex::slot_of(p); keyword_index.slots[s].row >= 0;
        s = (s + 1) % KeywordIndex::kSlots) {
     if (keyword_index.slots[s].name == p) return keyword_index.slots[s].row;
@@ -280,9 +306,11 @@ inline int find_keyword(const char* text, std::size_t length) {
   return -1;
 }
 
-// The code of a name that may be a keyword, with the FOR ... IN state kept.
+// The code of a name that may be a keyword, with the FOR ... IN state kept;
+// a padded text is read as pack_padded_name reads it.
+template <bool kPadded = false>
 int keyword_of_name(const char* text, std::size_t length) {
-  const int row = find_keyword(text, length);
+  const int row = find_keyword<kPadded>(text, length);
   int code = row >= 0 ? mdl_keyword_table[row].code : IDENTIFIER_TOK;
   if (code == FOR_TOK) {
     mdl_lexer_state = 2;
@@ -298,6 +326,11 @@ int keyword_of_name(const char* text, std::size_t length) {
   mdl_yield_step();
   return code;
 }
+
+// keyword_of_name of the first length characters of the token buffer,
+// which can be read 16 bytes from its start.
+static_assert(kLongestKeyword <= 16 && MDL_TOKEN_BUFFER_SIZE >= 16);
+int token_keyword(std::size_t length) { return keyword_of_name<true>(mdl_token_buffer, length); }
 
 // --- Source text ---
 
@@ -576,7 +609,7 @@ void take_name_run() {
 // The keyword of the token text, with the character after it given back.
 int give_back_and_look_up() {
   unget_ch();
-  return keyword_of_name(mdl_token_buffer, static_cast<std::size_t>(mdl_token_buffer_index));
+  return token_keyword(static_cast<std::size_t>(mdl_token_buffer_index));
 }
 
 int scan_after_letter();
@@ -652,7 +685,7 @@ int scan_letter_name() {
     mdl_yield_step();
     return IDENTIFIER_TOK;
   }
-  return keyword_of_name(mdl_token_buffer, run + 1);
+  return token_keyword(run + 1);
 }
 
 // The rest of a name in design-text mode, then its keyword.

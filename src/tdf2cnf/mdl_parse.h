@@ -10,14 +10,17 @@
 
 #include "tdf2cnf/mdl_tree.h"
 
-// The value every grammar symbol carries.
+// The value every grammar symbol carries; the parser copies one at every
+// shift and reduction, so the flag sits beside the location, in the bytes
+// before the first pointer.
 struct mdl_yacc_tree {
   mdl_location location;
+  bool upper_case;            // a name written without lower-case letters
   mdl_symbol* info;           // entry the token stream attached to a token
   mdl_symbol* instance_name;  // of a function called after an instance name
   mdl_tree* tree;             // the node built for the symbol; none for a token
-  bool upper_case;            // a name written without lower-case letters
 };
+static_assert(sizeof(void*) != 8 || sizeof(mdl_yacc_tree) == 40, "five words on a 64-bit target");
 
 inline constexpr mdl_yacc_tree mdl_null_yacc_tree{};
 

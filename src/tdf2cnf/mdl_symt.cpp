@@ -71,6 +71,23 @@ bool same_name_of_length(const char* a, const char* b, std::size_t length) {
   return same_bytes(a, b, length) || same_name(a, b);
 }
 
+// same_name_of_length of an entry's name and a padded name (both can be
+// read in whole words up to the next multiple of eight bytes past their
+// end, see allocate_entry): the same bytes compared a word at a time, the
+// bytes past the end masked off.
+inline bool same_padded_name(const char* entry_name, const char* name, std::size_t length) {
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    if (load_word(entry_name + i, 8) != load_word(name + i, 8)) return same_name(entry_name, name);
+  }
+  if (i < length) {
+    const std::uint64_t kept = ~0ull >> (8 * (8 - (length - i)));
+    if (((load_word(entry_name + i, 8) ^ load_word(name + i, 8)) & kept) != 0)
+      return same_name(entry_name, name);
+  }
+  return true;
+}
+
 // The lookup index: entries by (parent, name without regard to case).  Each
 // slot keeps its entry's hash and the length of its name, so that a probe
 // reads only the entries whose hash and length agree.
@@ -88,12 +105,17 @@ class SymbolIndex {
     next_first_size = size;
   }
 
+  // A padded name is read as hash_of reads it.
+  template <bool kPadded>
   mdl_symbol* find(const mdl_symbol* parent, const char* name, std::size_t length, std::uint32_t hash) const {
     if (slots_.empty()) return nullptr;
     for (std::size_t i = hash & mask(); slots_[i].entry != nullptr; i = (i + 1) & mask()) {
       if (slots_[i].hash != hash || slots_[i].length != length) continue;
       mdl_symbol* s = slots_[i].entry;
-      if (s->parent == parent && same_name_of_length(s->string.text, name, length)) return s;
+      if (s->parent != parent) continue;
+      if (kPadded ? same_padded_name(s->string.text, name, length)
+                  : same_name_of_length(s->string.text, name, length))
+        return s;
     }
     return nullptr;
   }
@@ -179,7 +201,11 @@ void count_call(unsigned& calls_left) {
 mdl_arena table_entries;
 
 // One allocation holds the entry and its name: from the table's arena, or
-// (parameter and macro entries) from the heap.
+// (parameter and macro entries) from the heap.  The name of a table entry
+// starts on a word and can be read in whole words up to the next multiple
+// of eight bytes past its end: the arena hands out whole multiples of its
+// alignment.
+static_assert(sizeof(mdl_symbol) % 8 == 0 && alignof(std::max_align_t) % 8 == 0);
 mdl_symbol* allocate_entry(const char* name, std::size_t length, bool in_table) {
   const std::size_t size = sizeof(mdl_symbol) + length + 1;
   void* memory = in_table ? table_entries.take(size) : ::operator new(size, std::nothrow);
@@ -278,6 +304,25 @@ int mdl_get_hash_index(const mdl_symbol* parent, const char* name) {
 
 namespace {
 
+// A new entry of the table, made once for each name: kept out of the
+// lookups, which mostly find theirs.
+[[gnu::noinline]] mdl_symbol* add_entry(mdl_symbol* parent, const char* name, std::size_t length,
+                                        std::uint32_t hash) {
+  mdl_symbol* entry = allocate_entry(name, length, true);
+  entry->parent = parent;
+  mdl_symbol*& head = mdl_symbol_table->bucket[mdl_get_hash_index(parent, name)];
+  entry->hash_next = head;
+  head = entry;
+  if (!mdl_symbol_table->index.insert(entry, length, hash)) mdl_msg(MDL_MSG_OUT_OF_MEMORY);
+  try {
+    mdl_symbol_table->created.push_back(entry);
+  } catch (const std::bad_alloc&) {
+    mdl_msg(MDL_MSG_OUT_OF_MEMORY);
+  }
+  if (parent != nullptr) append_sub_symbol(parent, entry);
+  return entry;
+}
+
 // The entry of a name of length characters (no zero among them, one after
 // them) under a parent (padded: see hash_of), made when it is missing; the
 // entry it stands for when it is an alias.
@@ -288,21 +333,8 @@ mdl_symbol* find_or_add_entry(mdl_symbol* parent, const char* name, std::size_t 
     mdl_internal_error();
     return nullptr;
   }
-  mdl_symbol* entry = mdl_symbol_table->index.find(parent, name, length, hash);
-  if (entry == nullptr) {
-    entry = allocate_entry(name, length, true);
-    entry->parent = parent;
-    mdl_symbol*& head = mdl_symbol_table->bucket[mdl_get_hash_index(parent, name)];
-    entry->hash_next = head;
-    head = entry;
-    if (!mdl_symbol_table->index.insert(entry, length, hash)) mdl_msg(MDL_MSG_OUT_OF_MEMORY);
-    try {
-      mdl_symbol_table->created.push_back(entry);
-    } catch (const std::bad_alloc&) {
-      mdl_msg(MDL_MSG_OUT_OF_MEMORY);
-    }
-    if (parent != nullptr) append_sub_symbol(parent, entry);
-  }
+  mdl_symbol* entry = mdl_symbol_table->index.find<kPadded>(parent, name, length, hash);
+  if (entry == nullptr) entry = add_entry(parent, name, length, hash);
   return entry->alias != nullptr ? entry->alias : entry;
 }
 

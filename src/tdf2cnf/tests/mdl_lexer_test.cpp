@@ -299,6 +299,44 @@ TEST(Lexer, EveryKeywordAndNoNameNearOne) {
   }
 }
 
+// A name scanned from the text is a keyword exactly when the lookup of its
+// spelling says so, whatever its case and length (the scanner reads the
+// name from its token buffer sixteen bytes at a time).
+TEST(Lexer, ScannedNamesAreKeywordsAsTheirSpellingsAre) {
+  qls_test::TempDir dir;
+  mdl_test::Shell shell;
+  std::vector<std::string> words;
+  for (const mdl_keyword& k : mdl_keyword_table) {
+    std::string lower = k.spelling;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string mixed = lower;
+    mixed[0] = k.spelling[0];
+    const std::string spelling = k.spelling;
+    for (const std::string& w :
+         {spelling, lower, mixed, spelling + "x", spelling.substr(1),
+          spelling.substr(0, spelling.size() - 1) + "_", spelling + "0123456789ABCDEF"}) {
+      if (!w.empty() && std::isalpha(static_cast<unsigned char>(w[0]))) words.push_back(w);
+    }
+  }
+  words.insert(words.end(), {"connected_pinz", "CONNECTED_PINSX", "ConNecTed_PinS", "ab", "x"});
+  for (const std::string& w : words) {
+    SCOPED_TRACE(w);
+    mdl_lexer_state = 0;
+    const int code = mdl_keyword_of_string(w.c_str());
+    // FOR, IN and TO keep a state of their own; INCLUDE is read by the stream.
+    if (code == IN_TOK || code == TO_TOK || code == FOR_TOK || code == INCLUDE_TOK) continue;
+    qls_test::write_file(dir.file("main.tdf"), w);
+    const std::string tokens = mdl_test::dump_tokens(dir.file("main.tdf"));
+    if (code == IDENTIFIER_TOK) {
+      EXPECT_EQ(tokens, "1:1 IDENTIFIER " + w + "\n");
+    } else {
+      EXPECT_EQ(tokens.find("IDENTIFIER"), std::string::npos) << tokens;
+      EXPECT_EQ(tokens.rfind("1:1 ", 0), 0u) << tokens;
+    }
+  }
+  mdl_lexer_state = 0;
+}
+
 TEST(Lexer, TokenNames) {
   EXPECT_STREQ(mdl_string_of_token(';'), "';'");
   EXPECT_STREQ(mdl_string_of_token(IDENTIFIER_TOK), "a symbolic name");

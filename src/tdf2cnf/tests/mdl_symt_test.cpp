@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -117,7 +119,8 @@ TEST_F(Model, PassesAfterALargeOneFindTheirNamesAgain) {
 // Names of every length up to three words, each differing from the others
 // of its length in one character only: all distinct, each found again in
 // another case, and the same entries whether the length is given (a
-// token's text, read in whole words) or not.
+// token's text, read in whole words, whatever its buffer holds past them)
+// or not.
 TEST_F(Model, NamesOfEveryLengthDifferingInOneCharacterStayApart) {
   std::vector<mdl_symbol*> made;
   std::vector<std::string> names;
@@ -137,6 +140,12 @@ TEST_F(Model, NamesOfEveryLengthDifferingInOneCharacterStayApart) {
     char token[64] = {};  // a token buffer: zeros after the text
     upper.copy(token, upper.size());
     ASSERT_EQ(mdl_lookup_symbol_of_length(token, upper.size()), made[k]) << upper;
+    // What a token buffer holds past the zero after the text is not read.
+    char used[64];
+    std::fill(std::begin(used), std::end(used), 'r');
+    names[k].copy(used, names[k].size());
+    used[names[k].size()] = '\0';
+    ASSERT_EQ(mdl_lookup_symbol_of_length(used, names[k].size()), made[k]) << names[k];
   }
   char fresh[64] = "someNewName";
   mdl_symbol* entry = mdl_lookup_symbol_of_length(fresh, 11);

@@ -75,6 +75,27 @@ struct x2c_pin_allocator {
 };
 using x2c_pin_list = std::vector<x2c_pin, x2c_pin_allocator<x2c_pin>>;
 
+// Room for the table's buckets, taken from huge blocks in rooms of a power
+// of two entries, with one free list for each such size: every record
+// filed appends to one of X2C_HASH_BUCKETS lists, and with the lists on the
+// heap's small pages nearly every append of a large netlist missed the
+// address translation cache.  The room is kept for reuse while the program
+// runs, as the buckets keep their capacity from one conversion to the next.
+void* x2c_take_bucket_room(size_t entries);
+void x2c_give_bucket_room(void* room, size_t entries);
+template <class T>
+struct x2c_bucket_allocator {
+  static_assert(sizeof(T) == sizeof(void*), "the room is counted in pointers");
+  using value_type = T;
+  x2c_bucket_allocator() = default;
+  template <class U>
+  x2c_bucket_allocator(const x2c_bucket_allocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(x2c_take_bucket_room(n)); }
+  void deallocate(T* room, size_t n) { x2c_give_bucket_room(room, n); }
+  friend bool operator==(const x2c_bucket_allocator&, const x2c_bucket_allocator&) { return true; }
+};
+using x2c_bucket = std::vector<x2c_primitive*, x2c_bucket_allocator<x2c_primitive*>>;
+
 struct x2c_primitive_cold;
 
 // A record is split in two.  Its hot part (this one, two cache lines on a
@@ -425,7 +446,7 @@ bool x2c_frozen_pullup_on(const std::string& name, bool* known);
 x2c_primitive* x2c_first_primitive();
 size_t x2c_primitive_count();
 // The primitives filed in p's bucket, oldest first.
-const std::vector<x2c_primitive*>& x2c_bucket_of(const x2c_primitive* p);
+const x2c_bucket& x2c_bucket_of(const x2c_primitive* p);
 x2c_primitive* x2c_next_primitive(x2c_primitive* p);
 // The filed primitives with any of the flags in mask, in table order (as
 // x2c_first_primitive and x2c_next_primitive give them), found by one walk

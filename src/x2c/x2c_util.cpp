@@ -123,7 +123,7 @@ std::vector<x2c_primitive*> free_records;
 // The room for the most pins a symbol may have, kept from the last symbol
 // whose pins were fitted, for the next symbol read.
 x2c_pin_list spare_pins;
-std::array<std::vector<x2c_primitive*>, X2C_HASH_BUCKETS> buckets;  // oldest first
+std::array<x2c_bucket, X2C_HASH_BUCKETS> buckets;  // oldest first
 
 // Names compared in line (a lookup compares the name it finds).
 inline bool same_name(const std::string& a, std::string_view b) {
@@ -337,6 +337,57 @@ class PinRoom {
   size_t live_ = 0;
   bool dropping_ = false;
 };
+// The buckets' room: rooms of up to kHugeFrom bytes cut from huge blocks,
+// larger ones huge rooms of their own.  A block's end too short for the
+// room asked is left unused.
+class BucketRoom {
+ public:
+  void* take(size_t entries) {
+    const size_t c = size_class(entries);
+    const size_t bytes = sizeof(void*) << c;
+    if (bytes > kHugeFrom) return x2c_take_huge_room(bytes);
+    if (Free* f = free_[c]) {
+      free_[c] = f->next;
+      return f;
+    }
+    if (left_ < bytes) {
+      next_ = static_cast<unsigned char*>(x2c_take_huge_room(X2C_HUGE_BLOCK));
+      left_ = X2C_HUGE_BLOCK;
+    }
+    unsigned char* room = next_;
+    next_ += bytes;
+    left_ -= bytes;
+    return room;
+  }
+  void give(void* room, size_t entries) {
+    const size_t c = size_class(entries);
+    const size_t bytes = sizeof(void*) << c;
+    if (bytes > kHugeFrom) {
+      x2c_give_huge_room(room, bytes);
+      return;
+    }
+    Free* f = static_cast<Free*>(room);
+    f->next = free_[c];
+    free_[c] = f;
+  }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  static constexpr size_t kHugeFrom = X2C_HUGE_BLOCK / 4;
+  // The power of two entries that holds entries (at least one).
+  static size_t size_class(size_t entries) { return entries <= 1 ? 0 : static_cast<size_t>(std::bit_width(entries - 1)); }
+  std::array<Free*, 64> free_{};
+  unsigned char* next_ = nullptr;
+  size_t left_ = 0;
+};
+BucketRoom& bucket_room() {
+  // Never destroyed: the buckets give their room back while the program
+  // ends.
+  static BucketRoom* const room = new BucketRoom;
+  return *room;
+}
 PinRoom& pin_room() {
   // Never destroyed: records of the module's globals give their pins back
   // while the program ends.
@@ -430,6 +481,11 @@ void x2c_give_huge_room(void* room, size_t bytes) {
   ge_unmap_huge(room, size);
 }
 
+void* x2c_take_bucket_room(size_t entries) {
+  if (entries > (size_t{1} << 60)) throw std::bad_alloc();
+  return bucket_room().take(entries);
+}
+void x2c_give_bucket_room(void* room, size_t entries) { bucket_room().give(room, entries); }
 void* x2c_take_pin_room(size_t pins) { return pin_room().take(pins); }
 void x2c_give_pin_room(void* room, size_t pins) { pin_room().give(room, pins); }
 
@@ -747,7 +803,7 @@ x2c_primitive* x2c_first_primitive() { return first_from_bucket(0); }
 
 size_t x2c_primitive_count() { return arena.size(); }
 
-const std::vector<x2c_primitive*>& x2c_bucket_of(const x2c_primitive* p) {
+const x2c_bucket& x2c_bucket_of(const x2c_primitive* p) {
   return buckets[static_cast<size_t>(p->cold().bucket)];
 }
 

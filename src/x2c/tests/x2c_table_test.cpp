@@ -324,6 +324,38 @@ TEST(X2cHugeRoom, RoomsAreAlignedWholeBlocksAndNeverShared) {
   }
 }
 
+// Bucket rooms of every size class, up to and past those taken as huge
+// rooms of their own: each holds its entries apart from every other room
+// taken at once, alike when rooms given back are taken again; and a bucket
+// grown one record at a time through all of them keeps its records.
+TEST(X2cBucketRoom, RoomsOfEverySizeHoldTheirEntriesApart) {
+  const std::vector<size_t> sizes = {1, 2, 3, 5, 8, 9, 100, 1000, 65536, 65537, 200000, 1, 3};
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::pair<uintptr_t*, size_t>> taken;
+    for (size_t k = 0; k < sizes.size(); ++k) {
+      auto* room = static_cast<uintptr_t*>(x2c_take_bucket_room(sizes[k]));
+      ASSERT_NE(room, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(room) % alignof(void*), 0u);
+      for (size_t at = 0; at < sizes[k]; ++at) room[at] = k << 32 | at;
+      taken.emplace_back(room, sizes[k]);
+    }
+    for (size_t k = 0; k < taken.size(); ++k) {
+      const auto [room, n] = taken[k];
+      for (size_t at = 0; at < n; ++at) ASSERT_EQ(room[at], k << 32 | at) << k << " at " << at;
+    }
+    std::vector<std::pair<uintptr_t*, size_t>> sorted = taken;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t k = 1; k < sorted.size(); ++k) EXPECT_LE(sorted[k - 1].first + sorted[k - 1].second, sorted[k].first);
+    for (const auto& [room, n] : taken) x2c_give_bucket_room(room, n);
+  }
+  x2c_bucket bucket;
+  std::vector<x2c_primitive> records(4);
+  for (size_t k = 0; k < 150000; ++k) bucket.push_back(&records[k % 4]);
+  ASSERT_EQ(bucket.size(), 150000u);
+  for (size_t k = 0; k < bucket.size(); ++k) ASSERT_EQ(bucket[k], &records[k % 4]) << k;
+}
+
 // Thousands of names filed while the index grows: short and long ones,
 // names of one text in other cases, names filed twice, names whose only
 // record is of an ignored type and which later get a driver.  Every name

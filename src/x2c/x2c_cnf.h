@@ -14,18 +14,8 @@
 // records a primitive and keeps them all until it ends).
 void* x2c_take_record_room(size_t bytes);
 void x2c_give_record_room(void* room, size_t bytes);
-template <class T>
-struct x2c_record_allocator {
-  static_assert(sizeof(T) == 1, "the room is counted in bytes");
-  using value_type = T;
-  x2c_record_allocator() = default;
-  template <class U>
-  x2c_record_allocator(const x2c_record_allocator<U>&) {}
-  T* allocate(size_t n) { return static_cast<T*>(x2c_take_record_room(n)); }
-  void deallocate(T* room, size_t n) { x2c_give_record_room(room, n); }
-  friend bool operator==(const x2c_record_allocator&, const x2c_record_allocator&) { return true; }
-};
-using x2c_record_bytes = std::vector<unsigned char, x2c_record_allocator<unsigned char>>;
+using x2c_record_bytes =
+    std::vector<unsigned char, x2c_room_allocator<unsigned char, x2c_take_record_room, x2c_give_record_room>>;
 
 struct x2c_cnf_node {
   int32_t cnf_id = 0;

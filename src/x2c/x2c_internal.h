@@ -50,6 +50,23 @@ struct x2c_huge_allocator {
   friend bool operator==(const x2c_huge_allocator&, const x2c_huge_allocator&) { return true; }
 };
 
+// A standard allocator whose room comes from one of the module's stores:
+// Take and Give count the room in elements of T.
+template <class T, void* (*Take)(size_t), void (*Give)(void*, size_t)>
+struct x2c_room_allocator {
+  using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = x2c_room_allocator<U, Take, Give>;
+  };
+  x2c_room_allocator() = default;
+  template <class U>
+  x2c_room_allocator(const x2c_room_allocator<U, Take, Give>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(Take(n)); }
+  void deallocate(T* room, size_t n) { Give(room, n); }
+  friend bool operator==(const x2c_room_allocator&, const x2c_room_allocator&) { return true; }
+};
+
 struct x2c_pin {
   x2c_primitive* net = nullptr;
   int32_t port = 0;
@@ -62,18 +79,7 @@ struct x2c_pin {
 // pins then lie next to those of the records read before it.
 void* x2c_take_pin_room(size_t pins);
 void x2c_give_pin_room(void* room, size_t pins);
-template <class T>
-struct x2c_pin_allocator {
-  static_assert(sizeof(T) == sizeof(x2c_pin), "the room is counted in pins");
-  using value_type = T;
-  x2c_pin_allocator() = default;
-  template <class U>
-  x2c_pin_allocator(const x2c_pin_allocator<U>&) {}
-  T* allocate(size_t n) { return static_cast<T*>(x2c_take_pin_room(n)); }
-  void deallocate(T* room, size_t n) { x2c_give_pin_room(room, n); }
-  friend bool operator==(const x2c_pin_allocator&, const x2c_pin_allocator&) { return true; }
-};
-using x2c_pin_list = std::vector<x2c_pin, x2c_pin_allocator<x2c_pin>>;
+using x2c_pin_list = std::vector<x2c_pin, x2c_room_allocator<x2c_pin, x2c_take_pin_room, x2c_give_pin_room>>;
 
 // Room for the table's buckets, taken from huge blocks in rooms of a power
 // of two entries, with one free list for each such size: every record
@@ -83,18 +89,7 @@ using x2c_pin_list = std::vector<x2c_pin, x2c_pin_allocator<x2c_pin>>;
 // runs, as the buckets keep their capacity from one conversion to the next.
 void* x2c_take_bucket_room(size_t entries);
 void x2c_give_bucket_room(void* room, size_t entries);
-template <class T>
-struct x2c_bucket_allocator {
-  static_assert(sizeof(T) == sizeof(void*), "the room is counted in pointers");
-  using value_type = T;
-  x2c_bucket_allocator() = default;
-  template <class U>
-  x2c_bucket_allocator(const x2c_bucket_allocator<U>&) {}
-  T* allocate(size_t n) { return static_cast<T*>(x2c_take_bucket_room(n)); }
-  void deallocate(T* room, size_t n) { x2c_give_bucket_room(room, n); }
-  friend bool operator==(const x2c_bucket_allocator&, const x2c_bucket_allocator&) { return true; }
-};
-using x2c_bucket = std::vector<x2c_primitive*, x2c_bucket_allocator<x2c_primitive*>>;
+using x2c_bucket = std::vector<x2c_primitive*, x2c_room_allocator<x2c_primitive*, x2c_take_bucket_room, x2c_give_bucket_room>>;
 
 struct x2c_primitive_cold;
 

@@ -389,7 +389,8 @@ void build_list(int kind, bool walk, bool terms_clear = false) {
   int position = 0;
   fit_cell** no_cells = nullptr;
   std::int32_t* no_expanders = nullptr;
-  fit_cell_lookahead ahead(Single_Cell_List);
+  // Unwalked, a pass writes two fields of each cell and reads no record of it.
+  fit_cell_lookahead ahead(walk ? Single_Cell_List : nullptr);
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp, ++position) {
     fit_cell* c = *cp;
     ahead.step();

@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <unordered_map>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "cmpw/cmp_options.h"
@@ -51,6 +52,30 @@ int vpin_weight(int v) {
   return ((m & kClockBit) ? 4 : 0) + ((m & kOeBit) ? 1 : 0) + ((m & kPresetBit) ? 2 : 0) + ((m & kClearBit) ? 2 : 0) +
          ((m & kAloadBit) ? 2 : 0);
 }
+
+// The places of the candidate cells in their list, looked up by cell: a
+// few dozen entries, sorted once all are in and searched by halving (a hash
+// map's node for each candidate cost more than every look-up made).  A cell
+// added twice keeps its first place.
+class candidate_slots {
+ public:
+  void add(const fit_cell* c, std::size_t slot) { entries_.emplace_back(c, slot); }
+  void seal() { std::sort(entries_.begin(), entries_.end(), before); }
+  // The place of cell c, or -1.
+  std::ptrdiff_t find(const fit_cell* c) const {
+    if (c == nullptr) return -1;
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), entry{c, 0}, before);
+    return it != entries_.end() && it->first == c ? static_cast<std::ptrdiff_t>(it->second) : -1;
+  }
+
+ private:
+  using entry = std::pair<const fit_cell*, std::size_t>;
+  static bool before(const entry& a, const entry& b) {
+    if (a.first != b.first) return std::less<const fit_cell*>()(a.first, b.first);
+    return a.second < b.second;
+  }
+  std::vector<entry> entries_;
+};
 
 // Removes entry i of a null-terminated list, moving the later ones down.
 void list_remove(fit_cell** list, int i) {
@@ -174,23 +199,21 @@ fit_cell* cell_global_at_vpin(int vpin, const global_scan& g) {
     if (c->userpin == vpin) return c;
   std::vector<fit_cell*> candidates;
   std::vector<char> matches;
-  std::unordered_map<const fit_cell*, std::size_t> slot_of;
+  candidate_slots slot_of;
   for (fit_cell* c : g.inputs) {
     if (!(c->rdfbits & RDFINP) || io_reg(c) || c->bme == nullptr) continue;
     if ((c->rdfbits & FIT_GLOBAL_MASK & ~k) != 0) continue;
     if (c->userpin != 0 || c->bme->user_row != 0 || c->bme->user_col != 0) continue;
-    slot_of.emplace(c, candidates.size());
+    slot_of.add(c, candidates.size());
     candidates.push_back(c);
     matches.push_back((c->rdfbits & k) != 0);
   }
   if (candidates.empty()) return nullptr;
+  slot_of.seal();
   // [no_io_regs][candidate]
   std::vector<int> score[2] = {std::vector<int>(candidates.size(), 0), std::vector<int>(candidates.size(), 0)};
   std::vector<char> rejected[2] = {std::vector<char>(candidates.size(), 0), std::vector<char>(candidates.size(), 0)};
-  const auto slot = [&](const fit_cell* source) -> std::ptrdiff_t {
-    const auto it = source != nullptr ? slot_of.find(source) : slot_of.end();
-    return it != slot_of.end() ? static_cast<std::ptrdiff_t>(it->second) : -1;
-  };
+  const auto slot = [&](const fit_cell* source) { return slot_of.find(source); };
   // Counts a use of candidate s by d both ways: always where I/O registers
   // count, and where they do not unless d is one.
   const auto credit = [&](std::ptrdiff_t s, const fit_cell* d, bool global, bool auto_on) {
@@ -243,26 +266,24 @@ fit_cell* fit_bme_find_best_cell_global_at_vpin(int vpin, int must_match, int no
   const std::uint32_t k = fit_vp(vpin).mask & FIT_GLOBAL_MASK;
   const bool clock_only = fit_is_weave() && k == kClockBit;
   std::vector<fit_cell*> candidates;
-  std::unordered_map<const fit_cell*, std::size_t> slot_of;
+  candidate_slots slot_of;
   each_cell([&](fit_cell* c) {
     if (!(c->rdfbits & RDFINP) || io_reg(c) || c->bme == nullptr) return;
     if ((c->rdfbits & FIT_GLOBAL_MASK & ~k) != 0) return;
     if (must_match && !(c->rdfbits & k)) return;
     if (c->userpin != 0 || c->bme->user_row != 0 || c->bme->user_col != 0) return;
-    slot_of.emplace(c, candidates.size());
+    slot_of.add(c, candidates.size());
     candidates.push_back(c);
   });
   if (candidates.empty()) return nullptr;
+  slot_of.seal();
   std::vector<int> score(candidates.size(), 0);
   std::vector<char> rejected(candidates.size(), 0);
   const auto counts = [&](const fit_cell* d, bool global, bool auto_on) {
     return (global || auto_on) && !(no_io_regs && io_reg(d));
   };
   // The candidate slot of a source, or -1.
-  const auto slot = [&](const fit_cell* source) -> std::ptrdiff_t {
-    const auto it = source != nullptr ? slot_of.find(source) : slot_of.end();
-    return it != slot_of.end() ? static_cast<std::ptrdiff_t>(it->second) : -1;
-  };
+  const auto slot = [&](const fit_cell* source) { return slot_of.find(source); };
   each_cell([&](fit_cell* d) {
     if (d->bme == nullptr) return;
     const fit_bme_cell& b = *d->bme;

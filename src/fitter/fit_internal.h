@@ -313,6 +313,8 @@ void fit_build_input_and_exp_lists(const std::vector<std::int32_t>& part_rdfs, b
 void fit_clear_term_marks(db_pterm* p);
 // The same for every product term of the database.
 void fit_clear_every_term_marks();
+// The lists of one kind for every cell: 0 the input lists, 1 the direct
+// input lists, 2 the shared expanders.
 void fit_build_list(int kind);
 // Tests: every kind of list walks its equations: the direct lists are not
 // made from the sources the input walk recorded, and the expander walk runs

@@ -78,24 +78,29 @@ void direct_source(fit_cell* owner, std::int32_t s, bool listed_checked) {
   ++cell->direct_olist_count;
 }
 
-void walk_slots(int kind, fit_cell* c) {
+template <int Kind>
+void walk_equation(fit_cell* owner, fit_cell* f, int slot, std::int32_t eq);
+
+// The slots of cell c walked for lists of kind `Kind`.
+template <int Kind>
+void walk_slots(fit_cell* c) {
   if (c->ram_rdf != 0 && fit_is_record(c->ram_rdf, DBRT_RDF_RAM)) {
     const db_rdf_ram* ram = db_rec<db_rdf_ram>(c->ram_rdf);
-    for (int k = 0; k < 17; ++k) fit_build_list_from_equation(kind, c, c, 11 + k, ram->source_eqs[k]);
+    for (int k = 0; k < 17; ++k) walk_equation<Kind>(c, c, 11 + k, ram->source_eqs[k]);
     return;
   }
   // A cell with neither partner walks its own slots; an empty slot (id 0)
   // holds no equation.
   if (c->carry_partner == nullptr && c->packed_dual == nullptr) {
     for (int k = 0; k < FIT_SLOTS; ++k)
-      if (c->input_eqs[k] != 0) fit_build_list_from_equation(kind, c, c, k, c->input_eqs[k]);
+      if (c->input_eqs[k] != 0) walk_equation<Kind>(c, c, k, c->input_eqs[k]);
     return;
   }
   for (int k = 0; k < FIT_SLOTS; ++k) {
-    fit_build_list_from_equation(kind, c, c, k, c->input_eqs[k]);
-    if (c->carry_partner != nullptr) fit_build_list_from_equation(kind, c, c, k, c->carry_partner->input_eqs[k]);
+    walk_equation<Kind>(c, c, k, c->input_eqs[k]);
+    if (c->carry_partner != nullptr) walk_equation<Kind>(c, c, k, c->carry_partner->input_eqs[k]);
     if (c->packed_dual != nullptr)
-      fit_build_list_from_equation(kind, c, c->packed_dual, k, c->packed_dual->input_eqs[k]);
+      walk_equation<Kind>(c, c->packed_dual, k, c->packed_dual->input_eqs[k]);
   }
 }
 
@@ -199,16 +204,18 @@ fit_cell* cell_of_record(std::int32_t s, const db_rdf* r) {
 }
 
 // The logic-record step of fit_build_list_from_rdf for a source s known to
-// be a logic record (`r` its record), s as the caller gave it.
-void rdf_step(int kind, fit_cell* owner, fit_cell* f, int slot, std::int32_t s, db_rdf* r) {
+// be a logic record (`r` its record), s as the caller gave it.  Inline in
+// the walk of each kind: the input walk takes it for nearly every factor.
+template <int Kind>
+[[gnu::always_inline]] inline void rdf_step(fit_cell* owner, fit_cell* f, int slot, std::int32_t s, db_rdf* r) {
+  if constexpr (Kind == 2) return;
   const std::int32_t p = r->packed_dual;
   const bool packed_local = p != 0 && (r->mode_bits & DB_RDF_PACKED_LOCAL);
-  if (kind == 0 && recorded_sources != nullptr) recorded_sources->push_back(static_cast<std::uint32_t>(packed_local ? p : s));
-  if (kind == 1) {
+  if constexpr (Kind == 1) {
     direct_source(owner, packed_local ? p : s, false);
     return;
   }
-  if (kind == 2) return;
+  if (recorded_sources != nullptr) recorded_sources->push_back(static_cast<std::uint32_t>(packed_local ? p : s));
   if (r->temp_id == owner->rdf_id) return;
   fit_cell* cell = cell_of_record(s, r);
   if (cell == nullptr) return;
@@ -237,13 +244,22 @@ int fit_cell_in_ilist(const fit_cell* cell, std::int32_t rdf) {
   return 0;
 }
 
-void fit_build_list_from_equation(int kind, fit_cell* owner, fit_cell* f, int slot, std::int32_t eq) {
+namespace {
+
+template <int Kind>
+void walk_pterm(fit_cell* owner, fit_cell* f, int slot, std::int32_t pt);
+
+template <int Kind>
+void walk_equation(fit_cell* owner, fit_cell* f, int slot, std::int32_t eq) {
   const std::int32_t* terms = nullptr;
   const int n = fit_eq_terms(eq, &terms);
-  for (int k = 0; k < n && terms[k] != 0; ++k) fit_build_list_from_pterm(kind, owner, f, slot, DB_ABS(terms[k]));
+  for (int k = 0; k < n && terms[k] != 0; ++k) walk_pterm<Kind>(owner, f, slot, DB_ABS(terms[k]));
 }
 
-void fit_build_list_from_pterm(int kind, fit_cell* owner, fit_cell* f, int slot, std::int32_t pt) {
+// The walk of fit_build_list_from_pterm for lists of kind `Kind`.
+template <int Kind>
+void walk_pterm(fit_cell* owner, fit_cell* f, int slot, std::int32_t pt) {
+  constexpr int kind = Kind;
   if (pt == DB_NO_ID) {
     if (owner != nullptr) {
       fit_internal(FIT_I_ASSERT_CELL, "pt_id != DB_NO_ID", __LINE__, fit_source_name(__FILE__), owner->name);
@@ -269,7 +285,7 @@ void fit_build_list_from_pterm(int kind, fit_cell* owner, fit_cell* f, int slot,
       db_rdf* r = fit_rdf(v);
       const std::int32_t e = r->expander;
       if (e == 0) {
-        rdf_step(kind, owner, f, slot, v, r);
+        rdf_step<Kind>(owner, f, slot, v, r);
         continue;
       }
       v = DB_ABS(e);
@@ -291,7 +307,29 @@ void fit_build_list_from_pterm(int kind, fit_cell* owner, fit_cell* f, int slot,
       ++p->dest_as_exp;
     }
     p->temp_id = owner->rdf_id;
-    fit_build_list_from_pterm(kind, owner, f, slot, v);
+    walk_pterm<Kind>(owner, f, slot, v);
+  }
+}
+
+}  // namespace
+
+void fit_build_list_from_equation(int kind, fit_cell* owner, fit_cell* f, int slot, std::int32_t eq) {
+  if (kind == 0) {
+    walk_equation<0>(owner, f, slot, eq);
+  } else if (kind == 1) {
+    walk_equation<1>(owner, f, slot, eq);
+  } else {
+    walk_equation<2>(owner, f, slot, eq);
+  }
+}
+
+void fit_build_list_from_pterm(int kind, fit_cell* owner, fit_cell* f, int slot, std::int32_t pt) {
+  if (kind == 0) {
+    walk_pterm<0>(owner, f, slot, pt);
+  } else if (kind == 1) {
+    walk_pterm<1>(owner, f, slot, pt);
+  } else {
+    walk_pterm<2>(owner, f, slot, pt);
   }
 }
 
@@ -302,7 +340,11 @@ void fit_build_list_from_rdf(int kind, fit_cell* owner, fit_cell* f, int slot, s
                  __LINE__, fit_source_name(__FILE__), owner != nullptr ? owner->name : "");
     return;
   }
-  rdf_step(kind, owner, f, slot, s, fit_rdf(s));
+  if (kind == 0) {
+    rdf_step<0>(owner, f, slot, s, fit_rdf(s));
+  } else if (kind == 1) {
+    rdf_step<1>(owner, f, slot, s, fit_rdf(s));
+  }
 }
 
 void fit_build_ilist_from_lut(fit_cell* c) {
@@ -347,7 +389,8 @@ void build_list(int kind, bool walk, bool terms_clear = false) {
   int position = 0;
   fit_cell** no_cells = nullptr;
   std::int32_t* no_expanders = nullptr;
-  fit_cell_lookahead ahead(Single_Cell_List);
+  // Unwalked, a pass writes two fields of each cell and reads no record of it.
+  fit_cell_lookahead ahead(walk ? Single_Cell_List : nullptr);
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp, ++position) {
     fit_cell* c = *cp;
     ahead.step();
@@ -368,7 +411,15 @@ void build_list(int kind, bool walk, bool terms_clear = false) {
       c->shared_exp_count = 0;
     }
     if (kind == 0 && recorded_sources != nullptr) sources_of_cell.push_back(recorded_sources->size());
-    if (walk) walk_slots(kind, c);
+    if (walk) {
+      if (kind == 0) {
+        walk_slots<0>(c);
+      } else if (kind == 1) {
+        walk_slots<1>(c);
+      } else {
+        walk_slots<2>(c);
+      }
+    }
     if (kind == 0 && !(c->rdfbits & FIT_RDF_IOREG)) fit_build_ilist_from_lut(c);
     if (kind == 0 && recorded_sources != nullptr) drop_sources_on_input_list(temp_inputs);
     if (kind == 0) {

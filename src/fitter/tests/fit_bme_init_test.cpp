@@ -696,6 +696,30 @@ TEST_F(FitBmeInit, EqualScoresGoToTheEarlierCell) {
   EXPECT_EQ(cell(b)->userpin, 0);
 }
 
+// Three input pins clocking different numbers of registers: the busiest
+// takes the clock pin wherever it stands in the list, the others none.
+TEST_F(FitBmeInit, TheBusiestInputTakesTheClockPin) {
+  const int cases[][3] = {{3, 1, 2}, {1, 3, 2}, {1, 2, 3}, {2, 1, 3}};
+  for (const auto& fanouts : cases) {
+    SCOPED_TRACE(testing::Message() << fanouts[0] << " " << fanouts[1] << " " << fanouts[2]);
+    fit_test::Env::TearDown();
+    SetUp();
+    install(0x480000);
+    std::int32_t inputs[3];
+    int busiest = 0;
+    for (int k = 0; k < 3; ++k) {
+      inputs[k] = rdf(("in" + std::to_string(k)).c_str(), RDFPIN | RDFINP);
+      if (fanouts[k] > fanouts[busiest]) busiest = k;
+    }
+    for (int k = 0; k < 3; ++k)
+      for (int n = 0; n < fanouts[k]; ++n) reg(("r" + std::to_string(k) + std::to_string(n)).c_str(), 2, inputs[k]);
+    cmp_get_options()->auto_global_clock = 1;
+    ASSERT_EQ(start(), FIT_GOOD);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(cell(inputs[k])->userpin, k == busiest ? device_.first_dedicated() : 0) << "input " << k;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -43,15 +43,7 @@ class RecordRoom {
     ++live_;
     const size_t size = (bytes + 7) & ~size_t{7};
     if (size > kBlock / 4) return ::operator new(size);
-    if (left_ < size) {
-      blocks_.push_back(static_cast<unsigned char*>(x2c_take_huge_room(kBlock)));
-      next_ = blocks_.back();
-      left_ = kBlock;
-    }
-    unsigned char* room = next_;
-    next_ += size;
-    left_ -= size;
-    return room;
+    return cursor_.cut(size);
   }
   void give(void* room, size_t bytes) {
     --live_;
@@ -59,17 +51,12 @@ class RecordRoom {
   }
   void drop_if_unused() {
     if (live_ != 0) return;
-    for (unsigned char* block : blocks_) x2c_give_huge_room(block, kBlock);
-    blocks_.clear();
-    next_ = nullptr;
-    left_ = 0;
+    cursor_.drop();
   }
 
  private:
   static constexpr size_t kBlock = X2C_HUGE_BLOCK;
-  std::vector<unsigned char*> blocks_;
-  unsigned char* next_ = nullptr;
-  size_t left_ = 0;
+  x2c_block_cursor cursor_{kBlock};
   size_t live_ = 0;
 };
 RecordRoom& record_room() {

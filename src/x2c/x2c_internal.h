@@ -28,6 +28,37 @@ struct x2c_primitive;
 inline constexpr size_t X2C_HUGE_BLOCK = GE_HUGE_PAGE;
 void* x2c_take_huge_room(size_t bytes);
 void x2c_give_huge_room(void* room, size_t bytes);
+// Rooms cut one after another from whole blocks of huge room, kept until
+// dropped; a block's end too short for the room asked is left unused.
+class x2c_block_cursor {
+ public:
+  explicit x2c_block_cursor(size_t block_bytes) : block_(block_bytes) {}
+  // Room of bytes, at most a block's.
+  unsigned char* cut(size_t bytes) {
+    if (left_ < bytes) {
+      blocks_.push_back(static_cast<unsigned char*>(x2c_take_huge_room(block_)));
+      next_ = blocks_.back();
+      left_ = block_;
+    }
+    unsigned char* room = next_;
+    next_ += bytes;
+    left_ -= bytes;
+    return room;
+  }
+  // Every block given back.
+  void drop() {
+    for (unsigned char* block : blocks_) x2c_give_huge_room(block, block_);
+    blocks_.clear();
+    next_ = nullptr;
+    left_ = 0;
+  }
+
+ private:
+  size_t block_;
+  std::vector<unsigned char*> blocks_;
+  unsigned char* next_ = nullptr;
+  size_t left_ = 0;
+};
 // For a large table: room of a megabyte or more in huge blocks, less from
 // the heap.
 template <class T>

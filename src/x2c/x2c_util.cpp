@@ -288,16 +288,8 @@ class PinRoom {
       free_[pins] = f->next;
       return f;
     }
-    if (left_ < pins) {
-      // Raw room: the lists make their pins in it.
-      blocks_.push_back(static_cast<unsigned char*>(x2c_take_huge_room(kBlockPins * sizeof(x2c_pin))));
-      next_ = blocks_.back();
-      left_ = kBlockPins;
-    }
-    unsigned char* room = next_;
-    next_ += pins * sizeof(x2c_pin);
-    left_ -= pins;
-    return room;
+    // Raw room: the lists make their pins in it.
+    return cursor_.cut(pins * sizeof(x2c_pin));
   }
   void give(void* room, size_t pins) {
     --live_;
@@ -316,11 +308,8 @@ class PinRoom {
   void end_dropping() {
     dropping_ = false;
     if (live_ != 0) return;
-    for (unsigned char* block : blocks_) x2c_give_huge_room(block, kBlockPins * sizeof(x2c_pin));
-    blocks_.clear();
+    cursor_.drop();
     free_.fill(nullptr);
-    next_ = nullptr;
-    left_ = 0;
   }
 
  private:
@@ -330,10 +319,8 @@ class PinRoom {
   static_assert(sizeof(Free) <= sizeof(x2c_pin));
   static constexpr size_t kLongest = X2C_MAX_PINS;
   static constexpr size_t kBlockPins = X2C_HUGE_BLOCK / sizeof(x2c_pin);
-  std::vector<unsigned char*> blocks_;
+  x2c_block_cursor cursor_{kBlockPins * sizeof(x2c_pin)};
   std::array<Free*, kLongest + 1> free_{};
-  unsigned char* next_ = nullptr;
-  size_t left_ = 0;
   size_t live_ = 0;
   bool dropping_ = false;
 };
@@ -350,14 +337,7 @@ class BucketRoom {
       free_[c] = f->next;
       return f;
     }
-    if (left_ < bytes) {
-      next_ = static_cast<unsigned char*>(x2c_take_huge_room(X2C_HUGE_BLOCK));
-      left_ = X2C_HUGE_BLOCK;
-    }
-    unsigned char* room = next_;
-    next_ += bytes;
-    left_ -= bytes;
-    return room;
+    return cursor_.cut(bytes);
   }
   void give(void* room, size_t entries) {
     const size_t c = size_class(entries);
@@ -379,8 +359,7 @@ class BucketRoom {
   // The power of two entries that holds entries (at least one).
   static size_t size_class(size_t entries) { return entries <= 1 ? 0 : static_cast<size_t>(std::bit_width(entries - 1)); }
   std::array<Free*, 64> free_{};
-  unsigned char* next_ = nullptr;
-  size_t left_ = 0;
+  x2c_block_cursor cursor_{X2C_HUGE_BLOCK};
 };
 BucketRoom& bucket_room() {
   // Never destroyed: the buckets give their room back while the program

@@ -477,13 +477,6 @@ struct CnfHooks final : x2c_walk_hooks {
 
 namespace {
 
-// Asks for the cache line at p without waiting for it (the empty asm
-// keeps the request in a function that only reads).
-inline void prefetch(const void* p) {
-  __builtin_prefetch(p);
-  asm volatile("" : : "r"(p));
-}
-
 x2c_primitive* event_primitive(uintptr_t e) { return reinterpret_cast<x2c_primitive*>(e & ~X2C_WALK_KIND_MASK); }
 
 // What the record makers read of the primitive of the event at k, asked for
@@ -495,15 +488,15 @@ void fetch_ahead(const std::vector<uintptr_t>& events, size_t k) {
   constexpr size_t kRecord = 12, kPins = 8, kSources = 4;
   if (k + kRecord < events.size()) {
     const x2c_primitive* q = event_primitive(events[k + kRecord]);
-    prefetch(q);
-    prefetch(reinterpret_cast<const char*>(q) + 64);
+    x2c_prefetch(q);
+    x2c_prefetch(reinterpret_cast<const char*>(q) + 64);
   }
-  if (k + kPins < events.size()) prefetch(event_primitive(events[k + kPins])->pins.data());
+  if (k + kPins < events.size()) x2c_prefetch(event_primitive(events[k + kPins])->pins.data());
   if (k + kSources < events.size()) {
     const x2c_primitive* q = event_primitive(events[k + kSources]);
     const x2c_pin* pins = q->pins.data();
     for (int32_t j = 0; j < q->pin_count; ++j)
-      if (pins[j].net != nullptr) prefetch(pins[j].net);
+      if (pins[j].net != nullptr) x2c_prefetch(pins[j].net);
   }
 }
 

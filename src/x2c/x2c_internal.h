@@ -28,6 +28,14 @@ struct x2c_primitive;
 inline constexpr size_t X2C_HUGE_BLOCK = GE_HUGE_PAGE;
 void* x2c_take_huge_room(size_t bytes);
 void x2c_give_huge_room(void* room, size_t bytes);
+// Asks for the cache line at p without waiting for it.  The empty asm
+// keeps the request: GCC takes a function that only reads and prefetches
+// for one without effects and drops the calls to it.
+inline void x2c_prefetch(const void* p) {
+  __builtin_prefetch(p);
+  asm volatile("" : : "r"(p));
+}
+
 // Rooms cut one after another from whole blocks of huge room, kept until
 // dropped; a block's end too short for the room asked is left unused.
 class x2c_block_cursor {

@@ -40,13 +40,6 @@ int x2c_ram_block_count = 0;
 
 namespace {
 
-// Asks for the cache line at p without waiting for it (the empty asm
-// keeps the request in a loop that otherwise only reads).
-inline void prefetch(const void* p) {
-  __builtin_prefetch(p);
-  asm volatile("" : : "r"(p));
-}
-
 constexpr int kXnfSourceType = 9;
 constexpr size_t kTextLimit = 1024;
 
@@ -163,7 +156,7 @@ class NameIndex {
   // Asks for the slot where a lookup of a name hashed to h starts, without
   // waiting for it.
   void fetch_slot(uint64_t h) const {
-    if (!slots_.empty()) fetch(&slots_[h & (slots_.size() - 1)]);
+    if (!slots_.empty()) x2c_prefetch(&slots_[h & (slots_.size() - 1)]);
   }
   // Asks for the record of the newest driver of the name hashed to h (the
   // first slot on its probe path with the name's tag; the slot itself was
@@ -177,8 +170,8 @@ class NameIndex {
       if (s == 0) return;
       if ((s & kTagBits) != tag) continue;
       if (const x2c_primitive* d = driver_of(s)) {
-        fetch(d);
-        fetch(reinterpret_cast<const char*>(d) + 64);
+        x2c_prefetch(d);
+        x2c_prefetch(reinterpret_cast<const char*>(d) + 64);
       }
       return;
     }
@@ -217,12 +210,6 @@ class NameIndex {
   static constexpr uint64_t kTagBits = ~uint64_t{0} << kTagShift;
   static_assert(alignof(x2c_primitive) > 1, "the low bit of a driver's address is clear");
   static constexpr size_t kInitialSlots = 1024;
-  // A prefetch the compiler keeps (the empty asm stops it from dropping a
-  // read-only helper's prefetches).
-  static void fetch(const void* p) {
-    __builtin_prefetch(p);
-    asm volatile("" : : "r"(p));
-  }
   static uint64_t tag_of(uint64_t h) { return h & kTagBits; }
   static uint64_t driver_word(const x2c_primitive* p) {
     const uint64_t at = reinterpret_cast<uintptr_t>(p);
@@ -748,7 +735,7 @@ void x2c_freeze_names() {
   constexpr size_t kAhead = 8;
   arena.for_each_block([](x2c_primitive* hot, x2c_primitive_cold*, size_t n) {
     for (size_t k = 0; k < n; ++k) {
-      if (k + kAhead < n) prefetch(hot[k + kAhead].name_entry);
+      if (k + kAhead < n) x2c_prefetch(hot[k + kAhead].name_entry);
       x2c_primitive& p = hot[k];
       if (!p.filed) continue;
       p.flags &= ~X2C_F_WALK_MARKS;

@@ -75,21 +75,13 @@ x2c_primitive* next_driver(x2c_primitive* d) {
   return d;
 }
 
-// Asks for the cache line at p without waiting for it.  The empty asm
-// keeps the request: GCC takes a function that only reads and prefetches
-// for one without effects and drops the calls to it.
-inline void prefetch(const void* p) {
-  __builtin_prefetch(p);
-  asm volatile("" : : "r"(p));
-}
-
 // Asks for the records that r's pins read before they are walked one by
 // one: the walk reaches each through a pin, and records read in turn lie
 // far apart in a large netlist.
 void fetch_sources(const x2c_primitive* r) {
   const x2c_pin* pins = r->pins.data();
   for (int32_t k = 0; k < r->pin_count; ++k)
-    if (pins[k].net != nullptr) prefetch(pins[k].net);
+    if (pins[k].net != nullptr) x2c_prefetch(pins[k].net);
 }
 
 // The same, and then the pin lists of those records not yet visited: the
@@ -101,7 +93,7 @@ void fetch_sources_and_pins(const x2c_primitive* r) {
   const x2c_pin* pins = r->pins.data();
   for (int32_t k = 0; k < r->pin_count; ++k)
     if (const x2c_primitive* q = pins[k].net; q != nullptr && (q->flags & X2C_F_VISITED) == 0 && q->pin_count > 0)
-      prefetch(q->pins.data());
+      x2c_prefetch(q->pins.data());
 }
 
 // The fewest records for which the walk asks for its sources' pin lists
@@ -126,7 +118,7 @@ void fetch_for_pin(const x2c_primitive* r, size_t k) {
   const x2c_primitive* next = r->pins[k + 1].net;
   if (next == nullptr) return;
   if constexpr (!Deep)
-    prefetch(next->pins.data());
+    x2c_prefetch(next->pins.data());
   else if ((next->flags & X2C_F_VISITED) == 0 && next->pin_count > 0)
     fetch_sources(next);
 }

@@ -5,6 +5,7 @@
 // the cell being processed, so that each list is built in one walk.
 
 #include <cstring>
+#include <type_traits>
 
 #include "cmpw/cmp.h"
 #include "fitter/fit_internal.h"
@@ -12,6 +13,20 @@
 int Expander_Index = 0;
 
 namespace {
+
+// Calls f with the list kind (0 the input lists, 1 the direct lists, 2 the
+// shared expander lists) as a compile-time constant, so that each kind's
+// walk is made for it alone.
+template <class F>
+void with_list_kind(int kind, F&& f) {
+  if (kind == 0) {
+    f(std::integral_constant<int, 0>{});
+  } else if (kind == 1) {
+    f(std::integral_constant<int, 1>{});
+  } else {
+    f(std::integral_constant<int, 2>{});
+  }
+}
 
 // The temporary lists of the cell being processed; they grow with the
 // design (a cell may have more sources than the part has pins).
@@ -314,23 +329,11 @@ void walk_pterm(fit_cell* owner, fit_cell* f, int slot, std::int32_t pt) {
 }  // namespace
 
 void fit_build_list_from_equation(int kind, fit_cell* owner, fit_cell* f, int slot, std::int32_t eq) {
-  if (kind == 0) {
-    walk_equation<0>(owner, f, slot, eq);
-  } else if (kind == 1) {
-    walk_equation<1>(owner, f, slot, eq);
-  } else {
-    walk_equation<2>(owner, f, slot, eq);
-  }
+  with_list_kind(kind, [&](auto k) { walk_equation<decltype(k)::value>(owner, f, slot, eq); });
 }
 
 void fit_build_list_from_pterm(int kind, fit_cell* owner, fit_cell* f, int slot, std::int32_t pt) {
-  if (kind == 0) {
-    walk_pterm<0>(owner, f, slot, pt);
-  } else if (kind == 1) {
-    walk_pterm<1>(owner, f, slot, pt);
-  } else {
-    walk_pterm<2>(owner, f, slot, pt);
-  }
+  with_list_kind(kind, [&](auto k) { walk_pterm<decltype(k)::value>(owner, f, slot, pt); });
 }
 
 void fit_build_list_from_rdf(int kind, fit_cell* owner, fit_cell* f, int slot, std::int32_t s) {
@@ -340,11 +343,7 @@ void fit_build_list_from_rdf(int kind, fit_cell* owner, fit_cell* f, int slot, s
                  __LINE__, fit_source_name(__FILE__), owner != nullptr ? owner->name : "");
     return;
   }
-  if (kind == 0) {
-    rdf_step<0>(owner, f, slot, s, fit_rdf(s));
-  } else if (kind == 1) {
-    rdf_step<1>(owner, f, slot, s, fit_rdf(s));
-  }
+  with_list_kind(kind, [&](auto k) { rdf_step<decltype(k)::value>(owner, f, slot, s, fit_rdf(s)); });
 }
 
 void fit_build_ilist_from_lut(fit_cell* c) {
@@ -411,15 +410,7 @@ void build_list(int kind, bool walk, bool terms_clear = false) {
       c->shared_exp_count = 0;
     }
     if (kind == 0 && recorded_sources != nullptr) sources_of_cell.push_back(recorded_sources->size());
-    if (walk) {
-      if (kind == 0) {
-        walk_slots<0>(c);
-      } else if (kind == 1) {
-        walk_slots<1>(c);
-      } else {
-        walk_slots<2>(c);
-      }
-    }
+    if (walk) with_list_kind(kind, [&](auto k) { walk_slots<decltype(k)::value>(c); });
     if (kind == 0 && !(c->rdfbits & FIT_RDF_IOREG)) fit_build_ilist_from_lut(c);
     if (kind == 0 && recorded_sources != nullptr) drop_sources_on_input_list(temp_inputs);
     if (kind == 0) {

@@ -61,11 +61,15 @@ bool cursor_in_client(HWND hwnd) {
 
 namespace {
 
-// The zoom table's entry for a level; a level outside the table is the
-// display's internal error (the level setters never store one), not a read
-// past the table's end.
+// A level outside the zoom table is the display's internal error (the
+// level setters never store one), never a read past the table's end.
+void check_zoom_level(ged_dsp_id d, int level) {
+  if (level < 0 || level >= GED_ZOOM_LEVELS) ged_d_must(d, false, "ged_d_map: zoom level outside the table");
+}
+
+// The zoom table's entry for a level.
 const scale_entry& scale_of(ged_dsp_id d, int level) {
-  ged_d_must(d, level >= 0 && level < GED_ZOOM_LEVELS, "ged_d_map: zoom level outside the table");
+  check_zoom_level(d, level);
   return scale_map_table[level];
 }
 
@@ -108,7 +112,7 @@ POINT log_to_phy_levels(const ged_dsp_inst& p, gio_point point, std::integer_seq
 }
 
 POINT log_to_phy(ged_dsp_id d, const ged_dsp_inst& p, gio_point point) {
-  if (p.zoom_level < 0 || p.zoom_level >= GED_ZOOM_LEVELS) scale_of(d, p.zoom_level);
+  check_zoom_level(d, p.zoom_level);
   return log_to_phy_levels(p, point, std::make_integer_sequence<int, GED_ZOOM_LEVELS>{});
 }
 

@@ -8,10 +8,13 @@
 // Vetter's time in walks of every record's sources to the records they
 // name, the step each of its checks repeats, and the Vetter beside its
 // floor: the hazard rules alone and one such walk for each other pass the
-// rules make over the design.  Before the timed runs of each repetition one
-// run is watched: the count and a checksum of every message it sends (id,
-// arguments, located records, in order) are printed, and any repetition
-// that differs is flagged.
+// rules make over the design.  That floor is given twice: from the medians
+// of the benchmarks that time its parts alone, and timed beside the check
+// in the same iterations on the same design (the verdict against the
+// floor's target, 1.6, uses the latter).  Before the timed runs of each
+// repetition one run is watched: the count and a checksum of every message
+// it sends (id, arguments, located records, in order) are printed, and any
+// repetition that differs is flagged.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -169,16 +172,31 @@ struct size_digest {
 };
 std::map<long, size_digest> digests;
 
-void BM_VetterBothStages(benchmark::State& state) {
-  build(static_cast<int>(state.range(0)));
-  cmp_get_options()->drc_rule_set = DRC_RULES_MPLD;
+// One watched run of both stages under the options as they stand: its
+// messages against the size's first digest.
+void watch_both_stages(long size) {
   watched = {};
   drc_set_report_observer(watch);
   drc_entry(1);
   drc_entry(2);
   drc_set_report_observer(nullptr);
-  if (auto [d, fresh] = digests.try_emplace(state.range(0), size_digest{watched, false}); !fresh)
+  if (auto [d, fresh] = digests.try_emplace(size, size_digest{watched, false}); !fresh)
     d->second.differed |= d->second.first.count != watched.count || d->second.first.value != watched.value;
+}
+
+// The two hazard rules alone (a custom rule set).
+void use_hazard_rules_only(cmp_options* o) {
+  o->drc_rule_set = DRC_RULES_CUSTOM;
+  o->drc_ripple_clocks = o->drc_gated_clocks = o->drc_multi_level_clocks = o->drc_multi_clock_nets = 0;
+  o->drc_preset_and_clear = o->drc_asynch_inputs = o->drc_race = o->drc_delay_chains = 0;
+  o->drc_expanders = o->drc_master_reset = 0;
+  o->drc_user_hazards = o->drc_logsyn_hazards = 1;
+}
+
+void BM_VetterBothStages(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)));
+  cmp_get_options()->drc_rule_set = DRC_RULES_MPLD;
+  watch_both_stages(state.range(0));
   for (auto _ : state) {
     drc_entry(1);
     drc_entry(2);
@@ -192,11 +210,7 @@ void BM_VetterHazardsOnly(benchmark::State& state) {
   build(static_cast<int>(state.range(0)));
   cmp_options* o = cmp_get_options();
   const cmp_options kept = *o;
-  o->drc_rule_set = DRC_RULES_CUSTOM;
-  o->drc_ripple_clocks = o->drc_gated_clocks = o->drc_multi_level_clocks = o->drc_multi_clock_nets = 0;
-  o->drc_preset_and_clear = o->drc_asynch_inputs = o->drc_race = o->drc_delay_chains = 0;
-  o->drc_expanders = o->drc_master_reset = 0;
-  o->drc_user_hazards = o->drc_logsyn_hazards = 1;
+  use_hazard_rules_only(o);
   for (auto _ : state) {
     drc_entry(1);
     drc_entry(2);
@@ -204,10 +218,92 @@ void BM_VetterHazardsOnly(benchmark::State& state) {
   *o = kept;
 }
 
+// Wall and CPU microseconds summed over the runs of one part of an iteration.
+struct part_time {
+  double real = 0;
+  double cpu = 0;
+  template <class Run>
+  void add(Run run) {
+    const double wall = bench_verdict::clock_ms(CLOCK_MONOTONIC);
+    const double cpu_start = bench_verdict::clock_ms(CLOCK_THREAD_CPUTIME_ID);
+    run();
+    cpu += 1e3 * (bench_verdict::clock_ms(CLOCK_THREAD_CPUTIME_ID) - cpu_start);
+    real += 1e3 * (bench_verdict::clock_ms(CLOCK_MONOTONIC) - wall);
+  }
+};
+
+constexpr int kOtherPasses = 9;
+
+// The Vetter and its floor timed side by side on one design: each iteration
+// runs both stages under the MPLD rules and under the hazard rules alone
+// (taking turns at going first) and one walk of every record's sources, so
+// that the check and its floor see the same data, equally warm, at the same
+// moment of the machine's load.  The counters give each repetition's
+// times per iteration and its ratio of the Vetter to the floor (the hazard
+// rules plus one walk for each of the other passes).
+void BM_VetterBesideFloor(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)));
+  cmp_options* o = cmp_get_options();
+  const cmp_options kept = *o;
+  o->drc_rule_set = DRC_RULES_MPLD;
+  watch_both_stages(state.range(0));
+  part_time vetter, hazards, walk;
+  auto run_vetter = [&] {
+    *o = kept;
+    o->drc_rule_set = DRC_RULES_MPLD;
+    vetter.add([] {
+      drc_entry(1);
+      drc_entry(2);
+    });
+  };
+  auto run_hazards = [&] {
+    use_hazard_rules_only(o);
+    hazards.add([] {
+      drc_entry(1);
+      drc_entry(2);
+    });
+  };
+  long sum = 0;
+  bool vetter_first = true;
+  for (auto _ : state) {
+    if (vetter_first) {
+      run_vetter();
+      run_hazards();
+    } else {
+      run_hazards();
+      run_vetter();
+    }
+    vetter_first = !vetter_first;
+    walk.add([&] {
+      for_each_source([&](std::int32_t s) {
+        const std::int32_t source = DB_ABS(s);
+        if (db_is_valid_record(source) != 0) sum += db_ptr(source)->type;
+      });
+    });
+    benchmark::DoNotOptimize(sum);
+  }
+  *o = kept;
+  const double n = static_cast<double>(state.iterations());
+  const double floor_real = hazards.real + kOtherPasses * walk.real;
+  const double floor_cpu = hazards.cpu + kOtherPasses * walk.cpu;
+  state.counters["vetter_us"] = vetter.real / n;
+  state.counters["vetter_cpu_us"] = vetter.cpu / n;
+  state.counters["hazards_us"] = hazards.real / n;
+  state.counters["hazards_cpu_us"] = hazards.cpu / n;
+  state.counters["walk_us"] = walk.real / n;
+  state.counters["walk_cpu_us"] = walk.cpu / n;
+  state.counters["ratio"] = floor_real > 0 ? vetter.real / floor_real : 0;
+  state.counters["ratio_cpu"] = floor_cpu > 0 ? vetter.cpu / floor_cpu : 0;
+}
+
 BENCHMARK(BM_SourcePass)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_SourceWalk)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_VetterBothStages)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_VetterHazardsOnly)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_VetterBesideFloor)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// The Vetter's time against its floor, timed together.
+constexpr double kFloorTarget = 1.6;
 
 // The closing comparisons: medians of the interleaved repetitions, wall
 // and CPU time.
@@ -238,7 +334,6 @@ void finish(const bench_verdict::MedianReporter& r) {
     // over the design the rules call for.
     const std::string hazards = "BM_VetterHazardsOnly/" + std::string(size);
     if (r.has(walk) && r.has(hazards) && r.real(hazards) > 0 && r.cpu(hazards) > 0) {
-      constexpr int kOtherPasses = 9;
       const double floor_real = r.real(hazards) + kOtherPasses * r.real(walk);
       const double floor_cpu = r.cpu(hazards) + kOtherPasses * r.cpu(walk);
       std::printf("floor: %s records, the hazard rules alone %.1f us real, %.1f us cpu (the sums of products of "
@@ -253,6 +348,24 @@ void finish(const bench_verdict::MedianReporter& r) {
     }
     bench_verdict::print_kept(r, std::string(size) + " records: Vetter beside a source pass", vetter, pass, 30, true,
                               0.001);
+    // The same floor timed beside the check in every iteration: the
+    // medians of the repetitions' times and of their ratios.
+    const std::string beside = "BM_VetterBesideFloor/" + std::string(size);
+    if (r.has(beside) && r.counter(beside, "ratio") > 0) {
+      auto c = [&](const char* key) { return r.counter(beside, key); };
+      std::printf("floor timed beside the check: %s records, the Vetter %.1f us real, %.1f us cpu; the hazard rules "
+                  "alone %.1f us real, %.1f us cpu plus %d walks of %.1f us real, %.1f us cpu; the Vetter is "
+                  "%.2fx / %.2fx its floor (median of the repetitions' ratios)\n",
+                  size, c("vetter_us"), c("vetter_cpu_us"), c("hazards_us"), c("hazards_cpu_us"), kOtherPasses,
+                  c("walk_us"), c("walk_cpu_us"), c("ratio"), c("ratio_cpu"));
+      const double floor_real = c("hazards_us") + kOtherPasses * c("walk_us");
+      bench_verdict::print(std::string(size) + " records: Vetter beside its floor, timed together",
+                           bench_verdict::ms(0.001 * c("vetter_us")), bench_verdict::ms(0.001 * floor_real),
+                           c("ratio"), c("ratio_cpu"), kFloorTarget);
+    } else {
+      bench_verdict::print_not_measured(std::string(size) + " records: Vetter beside its floor, timed together",
+                                        beside + " did not run", kFloorTarget);
+    }
   }
 }
 

@@ -78,6 +78,26 @@ bool remove_entry(std::int32_t*& list, std::int32_t& count, std::int32_t id) {
   return false;
 }
 
+// Removes id from a node's input list (which 1) or output list (else) and
+// counts one live edge fewer that way; false when the list lacks it.  The
+// peels take this step for every edge of the graph, so it stays inline.
+bool drop_edge(drc_graph_node* node, std::int32_t id, int which) {
+  if (which == 1) {
+    if (!remove_entry(node->inputs, node->input_count, id)) return false;
+    if (node->live_inputs > 0) --node->live_inputs;
+  } else {
+    if (!remove_entry(node->outputs, node->output_count, id)) return false;
+    if (node->live_outputs > 0) --node->live_outputs;
+  }
+  return true;
+}
+
+// A peel's removal of one edge: as drc_remove_pin, without a call.
+drc_graph_node* peel_edge(drc_graph_node* node, std::int32_t id, int which) {
+  if (node == nullptr || !drop_edge(node, id, which)) return drc_remove_pin(node, id, which);
+  return node;
+}
+
 // The node of a record, handed out when it has none yet.
 drc_graph_node* node_or_new(std::int32_t id) {
   drc_graph_node* node = drc_node_of(id);
@@ -227,29 +247,21 @@ drc_graph_node* drc_remove_pin(drc_graph_node* node, std::int32_t id, int which)
     DRC_CHECK_FAILED("drcmisc");
     return node;
   }
-  if (which == 1) {
-    if (!remove_entry(node->inputs, node->input_count, id)) {
-      DRC_CHECK_FAILED("drcmisc");
-      return node;
-    }
-    if (node->live_inputs > 0) --node->live_inputs;
-  } else {
-    if (!remove_entry(node->outputs, node->output_count, id)) {
-      DRC_CHECK_FAILED("drcmisc");
-      return node;
-    }
-    if (node->live_outputs > 0) --node->live_outputs;
-  }
+  if (!drop_edge(node, id, which)) DRC_CHECK_FAILED("drcmisc");
   return node;
 }
 
 // Peels record id out of the graph in one direction; a neighbour left
 // without live edges that way is peeled first (depth first, no recursion).
+// A record's own list that way is walked in order and emptied as a whole
+// when its last neighbour is done: each entry would go as the list's first
+// (the peels of the neighbours change only other records' lists that way
+// and their own), so the list ends where removing them one by one leaves it.
 void drc_push_pull_gate(std::int32_t id, int forward) {
   struct frame {
     std::int32_t id;
     drc_graph_node* node;
-    std::int32_t neighbour;  // the neighbour being peeled before its edge goes
+    std::int32_t next;  // the entry of the record's own list to follow next
   };
   auto enter = [](std::int32_t x) {
     drc_advance_clock();
@@ -264,22 +276,19 @@ void drc_push_pull_gate(std::int32_t id, int forward) {
   while (!stack.empty()) {
     frame& f = stack.back();
     drc_graph_node* node = f.node;
-    if (f.neighbour != 0) {
-      drc_remove_pin(node, f.neighbour, forward ? 0 : 1);
-      f.neighbour = 0;
-      continue;
-    }
-    const std::int32_t count = forward ? node->output_count : node->input_count;
-    if (count <= 0) {
+    std::int32_t*& list = forward ? node->outputs : node->inputs;
+    std::int32_t& count = forward ? node->output_count : node->input_count;
+    if (f.next >= count) {
+      if (count > 0) list += count;
+      count = 0;
       (forward ? node->live_outputs : node->live_inputs) = 0;
       drc_mark_path.clear(f.id);
       stack.pop_back();
       continue;
     }
-    const std::int32_t n = forward ? node->outputs[0] : node->inputs[0];
-    f.neighbour = n;
+    const std::int32_t n = list[f.next++];
     if (!forward && (n == DB_VCC_ID || n == DB_GND_ID)) continue;
-    drc_graph_node* other = drc_remove_pin(drc_node_of(n), f.id, forward ? 1 : 0);
+    drc_graph_node* other = peel_edge(drc_node_of(n), f.id, forward ? 1 : 0);
     if (other == nullptr) continue;
     const std::int32_t live = forward ? other->live_inputs : other->live_outputs;
     if (live == 0 && !drc_mark_path.test(n)) {

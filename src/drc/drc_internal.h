@@ -202,12 +202,12 @@ inline const std::int32_t* drc_sources(std::int32_t id) {
 // Properties of each record type, for the predicates below.
 inline constexpr std::uint8_t DRC_TYPE_LOGIC = 1, DRC_TYPE_SYNCHRONOUS = 2, DRC_TYPE_TEMP_PTR = 4,
                               DRC_TYPE_INPUT_PIN = 8, DRC_TYPE_BUFFER = 16;
-// The table, made on first use from the record-type table.
+// The table, made from the record-type table before the program starts
+// (the walks ask it for nearly every record they meet, so no first-use
+// test stands in front of it).
 const std::uint8_t* drc_make_type_properties();
-inline const std::uint8_t* drc_type_properties() {
-  static const std::uint8_t* const table = drc_make_type_properties();
-  return table;
-}
+extern const std::uint8_t* const drc_type_property_table;
+inline const std::uint8_t* drc_type_properties() { return drc_type_property_table; }
 inline bool drc_type_has(std::int32_t id, std::uint8_t property) {
   return (drc_type_properties()[drc_type(DB_ABS(id))] & property) != 0;
 }
@@ -223,13 +223,13 @@ inline std::int32_t& drc_temp_ptr(std::int32_t id) { return db_rec<db_node>(id)-
 inline bool drc_has_temp_ptr(std::int32_t id) { return drc_type_has(id, DRC_TYPE_TEMP_PTR); }
 int drc_synchronous_ram(std::int32_t id);
 // The number of inputs of a record by its type (buffers and TRI one, else
-// the record-type table's), from a table made on first use.
+// the record-type table's), from a table made before the program starts.
 int drc_type_pin_count(std::int32_t type);
 const std::int32_t* drc_make_pin_counts();
+extern const std::int32_t* const drc_pin_count_table;
 inline int drc_get_input_pin_count(std::int32_t id) {
-  static const std::int32_t* const counts = drc_make_pin_counts();
   const std::int32_t type = drc_type(DB_ABS(id));
-  return type >= 0 && type < DB_NUMBER_OF_TYPES ? counts[type] : drc_type_pin_count(type);
+  return type >= 0 && type < DB_NUMBER_OF_TYPES ? drc_pin_count_table[type] : drc_type_pin_count(type);
 }
 // Clears the per-record word of every logic element and pin.
 void drc_clear_temp_ptrs();
@@ -247,7 +247,12 @@ class drc_mark {
     const std::size_t i = static_cast<std::size_t>(id);
     return i < stamps_.size() && stamps_[i] == epoch_;
   }
-  void set(std::int32_t id);
+  void set(std::int32_t id) {
+    const std::size_t i = static_cast<std::size_t>(id);
+    if (i >= stamps_.size()) grow(i);
+    stamps_[i] = epoch_;
+    used_ = true;
+  }
   void clear(std::int32_t id) {
     const std::size_t i = static_cast<std::size_t>(id);
     if (i < stamps_.size()) stamps_[i] = 0;
@@ -255,9 +260,16 @@ class drc_mark {
   void clear_all();
   std::uint32_t bit() const { return bit_; }
   bool used() const { return used_; }
+  // Forgets every mark and that the mark was used, keeping the storage for
+  // the next stage (a new epoch, as clear_all).
+  void forget() {
+    clear_all();
+    used_ = false;
+  }
   void release();  // forgets every mark and the storage
 
  private:
+  void grow(std::size_t id);  // room for id and every record of the design
   std::vector<std::uint32_t> stamps_;
   std::uint32_t epoch_ = 1;
   std::uint32_t bit_;
@@ -271,7 +283,8 @@ extern drc_mark drc_mark_link;     // 0x8000000
 inline constexpr std::uint32_t DRC_MARK_BITS = 0x0F000001u;
 // Clears, on every record, the bits of the marks used since the last call
 // (after a stage, on the records that held one when its table was made and
-// on those made since).
+// on those made since), and forgets every mark; their storage stays for
+// the next stage, as large as the largest design met.
 void drc_flush_marks();
 // Forgets every mark and clears all five bits on every record.
 void drc_release_marks();

@@ -504,6 +504,8 @@ const std::uint8_t* drc_make_type_properties() {
   return table.data();
 }
 
+const std::uint8_t* const drc_type_property_table = drc_make_type_properties();
+
 
 
 
@@ -542,6 +544,8 @@ const std::int32_t* drc_make_pin_counts() {
   return counts.data();
 }
 
+const std::int32_t* const drc_pin_count_table = drc_make_pin_counts();
+
 
 namespace {
 
@@ -565,11 +569,8 @@ void drc_clear_all_temp_ptrs() { clear_temp_ptrs_where(drc_has_temp_ptr); }
 
 // --- Marks ------------------------------------------------------------------------------------------------
 
-void drc_mark::set(std::int32_t id) {
-  const std::size_t i = static_cast<std::size_t>(id);
-  if (i >= stamps_.size()) stamps_.resize(std::max<std::size_t>(i + 1, static_cast<std::size_t>(db_get_last_record())), 0);
-  stamps_[i] = epoch_;
-  used_ = true;
+void drc_mark::grow(std::size_t id) {
+  stamps_.resize(std::max<std::size_t>(id + 1, static_cast<std::size_t>(db_get_last_record())), 0);
 }
 
 void drc_mark::clear_all() {
@@ -596,7 +597,7 @@ void drc_flush_marks() {
   std::uint32_t bits = 0;
   for (drc_mark* m : kMarks) {
     if (m->used()) bits |= m->bit();
-    m->release();
+    m->forget();
   }
   if (bits != 0 && db_record_ptr != nullptr) {
     if (flags_scanned) {

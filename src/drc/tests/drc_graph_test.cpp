@@ -52,6 +52,69 @@ TEST_F(Graph, PeelingLeavesOnlyLoopsAndTheirListsHoldEveryUse) {
   expect_nothing_left();
 }
 
+// Peeling from both sides leaves exactly the loops, whatever hangs on them:
+// one design of several pieces, each with the records it must leave.
+TEST_F(Graph, PeelingLeavesEachLoopWithoutWhatHangsOnIt) {
+  const std::int32_t clk = input(), x = input();
+  struct piece {
+    const char* what;
+    std::vector<std::int32_t> records;
+    std::vector<std::int32_t> left;
+  };
+  std::vector<piece> pieces;
+  {
+    const std::int32_t s = gate(DBRT_AND2, {x, 0});
+    set_source(s, 1, s);
+    pieces.push_back({"a gate feeding itself", {s}, {s}});
+  }
+  {
+    const std::int32_t h = gate(DBRT_NOT, {x});
+    const std::int32_t g1 = gate(DBRT_AND2, {h, 0});
+    const std::int32_t g2 = gate(DBRT_OR2, {g1, x});
+    const std::int32_t g3 = gate(DBRT_NOT, {g2});
+    set_source(g1, 1, g3);
+    const std::int32_t t = gate(DBRT_AND2, {g3, x});
+    const std::int32_t o = output(t);
+    pieces.push_back({"a ring with a gate before it and one after", {h, g1, g2, g3, t, o}, {g1, g2, g3}});
+  }
+  {
+    const std::int32_t c = gate(DBRT_AND2, {0, 0});
+    const std::int32_t p = gate(DBRT_NOT, {c});
+    const std::int32_t q = gate(DBRT_NOT, {c});
+    set_source(c, 0, p);
+    set_source(c, 1, q);
+    pieces.push_back({"two rings through one gate", {c, p, q}, {c, p, q}});
+  }
+  {
+    const std::int32_t r = dff(0, clk);
+    const std::int32_t a = gate(DBRT_NOT, {r});
+    set_source(r, 0, a);
+    pieces.push_back({"a ring through a register", {r, a}, {}});
+  }
+  {
+    const std::int32_t u = gate(DBRT_AND2, {0, 0});
+    const std::int32_t v = gate(DBRT_OR2, {u, u});
+    set_source(u, 0, v);
+    set_source(u, 1, v);
+    pieces.push_back({"two gates feeding each other twice", {u, v}, {u, v}});
+  }
+  {
+    const std::int32_t w1 = gate(DBRT_NOT, {0});
+    const std::int32_t w2 = gate(DBRT_NOT, {w1});
+    set_source(w1, 0, w2);
+    const std::int32_t z = gate(DBRT_AND2, {w2, -w2});
+    pieces.push_back({"a ring driving a gate that drives nothing", {w1, w2, z}, {w1, w2}});
+  }
+  const std::vector<std::int32_t> left = left_after_peeling();
+  for (const piece& p : pieces) {
+    std::vector<std::int32_t> kept;
+    for (std::int32_t id : p.records)
+      if (std::count(left.begin(), left.end(), id) != 0) kept.push_back(id);
+    EXPECT_EQ(kept, p.left) << p.what;
+  }
+  expect_nothing_left();
+}
+
 // Nodes are found by record id: each record's own node (the one its word
 // numbers), the same for the complemented id, none for records without a
 // node and none once the graph is gone.

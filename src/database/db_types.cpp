@@ -163,8 +163,10 @@ constexpr std::array<db_record_info_t, DB_NUMBER_OF_TYPES> build_table() {
 
 }  // namespace
 
-constinit const std::array<db_record_info_t, DB_NUMBER_OF_TYPES> kTable = build_table();
-const db_record_info_t db_record_info_array[DB_NUMBER_OF_TYPES] = {
+constexpr std::array<db_record_info_t, DB_NUMBER_OF_TYPES> kTable = build_table();
+// Constant-initialised, so the tables other modules build from it at start-up
+// (before main, in any order of their translation units) read it filled in.
+constinit const db_record_info_t db_record_info_array[DB_NUMBER_OF_TYPES] = {
 #define E(i) kTable[i]
 #define E10(i) E(i), E(i + 1), E(i + 2), E(i + 3), E(i + 4), E(i + 5), E(i + 6), E(i + 7), E(i + 8), E(i + 9)
     E10(0), E10(10), E10(20), E10(30), E10(40), E10(50), E10(60), E10(70), E10(80), E10(90), E10(100),

@@ -241,10 +241,11 @@ std::vector<x2c_primitive*> x2c_driver_chain(x2c_primitive* p) {
 }
 
 bool x2c_bus_has_pullup(const x2c_primitive* h) {
-  // A frozen netlist files and retypes nothing, so its pull-ups' names
-  // answer without a walk over h's bucket.
+  // A frozen netlist files and retypes nothing, so the mark its freezing
+  // left on the newest driver of h's name answers without a walk over h's
+  // bucket.
   bool known = false;
-  const bool frozen_answer = x2c_frozen_pullup_on(h->name, &known);
+  const bool frozen_answer = x2c_frozen_pullup_on(h, &known);
   if (known) return frozen_answer;
   const auto& bucket = x2c_bucket_of(h);
   return std::any_of(bucket.begin(), bucket.end(),

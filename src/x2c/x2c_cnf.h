@@ -81,6 +81,15 @@ void x2c_walk_log_clear();
 
 // The drivers of p's net, newest first, ignored types left out.
 std::vector<x2c_primitive*> x2c_driver_chain(x2c_primitive* p);
+// The same one by one, without a list made (the walks ask at every net
+// they open, the netlist writer for a bus two or three times over): the
+// first driver of p's net, and the one after d; null past the last.
+inline x2c_primitive* x2c_driver_at_or_after(x2c_primitive* d) {
+  while (d != nullptr && x2c_type_ignored(d->type)) d = d->same_name_next;
+  return d;
+}
+inline x2c_primitive* x2c_first_driver(x2c_primitive* p) { return x2c_driver_at_or_after(x2c_newest_of(p)); }
+inline x2c_primitive* x2c_next_driver(const x2c_primitive* d) { return x2c_driver_at_or_after(d->same_name_next); }
 // Whether a PULLUP stands on the net of h (wherever it is in the file).
 bool x2c_bus_has_pullup(const x2c_primitive* h);
 // The pins of p that map into a primitive's inputs, by pin position: the

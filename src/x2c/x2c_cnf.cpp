@@ -396,7 +396,7 @@ int complete_simple_logic(x2c_primitive* p) {
 // Fills the inputs of a primitive record (or the inner register of an
 // OUTFFT) from the pins whose ports map into it.
 void fill_inputs(x2c_primitive* p, x2c_record_bytes& r, uint32_t mask, int target_pins, bool outfft) {
-  const std::vector<x2c_pin_slot> slots = x2c_pin_positions(p, mask, target_pins);
+  const x2c_pin_slots slots = x2c_pin_positions(p, mask);
   for (int j = 0; j < target_pins; ++j) {
     const size_t input = static_cast<size_t>(j == 0 ? 0 : j + 1);
     if (j == 0 && outfft) {

@@ -2,6 +2,7 @@
 // images, the sorted pin lists and the symbol table.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -93,11 +94,15 @@ inline x2c_primitive* x2c_next_driver(const x2c_primitive* d) { return x2c_drive
 // Whether a PULLUP stands on the net of h (wherever it is in the file).
 bool x2c_bus_has_pullup(const x2c_primitive* h);
 // The pins of p that map into a primitive's inputs, by pin position: the
-// first and second pin at each of at least target_pins positions.
+// first and second pin at each position up to the most pins a symbol has
+// (a record's target pins and the ports' positions lie below it).  Made in
+// place rather than on the heap: the netlist writer asks for those of every
+// function record.
 struct x2c_pin_slot {
   const x2c_pin* first = nullptr;
   const x2c_pin* second = nullptr;
 };
-std::vector<x2c_pin_slot> x2c_pin_positions(const x2c_primitive* p, uint32_t class_mask, int target_pins);
+using x2c_pin_slots = std::array<x2c_pin_slot, X2C_MAX_PINS>;
+x2c_pin_slots x2c_pin_positions(const x2c_primitive* p, uint32_t class_mask);
 int x2c_cnf_trace_outputs_and_bidir();
 int x2c_write_cnf(const char* cnf_path);

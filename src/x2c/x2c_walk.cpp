@@ -246,8 +246,8 @@ bool x2c_bus_has_pullup(const x2c_primitive* h) {
                      [h](const x2c_primitive* q) { return q->type == X2C_PULLUP && q->name == h->name; });
 }
 
-std::vector<x2c_pin_slot> x2c_pin_positions(const x2c_primitive* p, uint32_t class_mask, int target_pins) {
-  std::vector<x2c_pin_slot> slots(static_cast<size_t>(std::max(target_pins, 5)));
+x2c_pin_slots x2c_pin_positions(const x2c_primitive* p, uint32_t class_mask) {
+  x2c_pin_slots slots{};
   for (const x2c_pin& pin : std::span(p->pins.data(), static_cast<size_t>(p->pin_count))) {
     if (pin.port <= 0 || pin.port > X2C_PORT_TYPES || (x2c_port_info[pin.port].class_mask & class_mask) == 0) continue;
     const int j = x2c_port_info[pin.port].pin_position;

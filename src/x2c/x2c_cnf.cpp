@@ -217,55 +217,81 @@ struct Equation {
   int32_t capacity;
 };
 
-// net: the net of the pin whose source value is (named when it has none);
-// its name is read only then, its record's second line being cold here.
-int add_element(x2c_cnf_node* n, bool negate, int32_t value, x2c_primitive* owner, const x2c_primitive* net = nullptr) {
-  x2c_record_bytes& r = n->record;
-  const int32_t capacity = static_cast<int32_t>((r.size() - 76) / 4);
-  int32_t count = get32(r, 72);
-  if (count == 0) count = 1;
-  const int32_t magnitude = value < 0 ? -value : value;
-  if (magnitude == 0) {
-    // A source without a driver: located at the symbol that reads it.
-    x2c_report_undriven(owner, net != nullptr ? net->name.c_str() : "", true);
-    return 0;
-  }
-  if (count + (negate ? 1 : 0) > capacity - 1) {
-    x2c_internal_error("x2ccnf", __LINE__, "Source equation buffer overflow");
-    return 0;
-  }
-  if (magnitude >= 8 && magnitude <= 23) {
-    x2c_internal_error("x2ccnf", __LINE__, "Illegal element inserted in source equation: %ld",
-                       static_cast<long>(magnitude));
-    return 0;
-  }
-  if (negate) put32(r, 76 + 4 * static_cast<size_t>(count - 1), kOpNot), ++count;
-  put32(r, 76 + 4 * static_cast<size_t>(count - 1), value);
-  put32(r, 72, count + 1);
-  return 1;
-}
-
-int add_op(x2c_cnf_node* n, int32_t op) { return add_element(n, false, op, nullptr); }
-
 int32_t pin_source(const x2c_pin& pin) {
   if (pin.net == nullptr) return 0;
   const int32_t id = x2c_get_cnf_id(pin.net);
   return pin.inverted ? -id : id;
 }
 
-int add_pin(x2c_cnf_node* n, const x2c_pin& pin, x2c_primitive* owner) {
-  if (pin.net == nullptr) return add_element(n, false, 0, owner);
-  const int32_t id = x2c_get_cnf_id(pin.net);
-  return add_element(n, false, pin.inverted != 0 ? -id : id, owner, pin.net);
-}
+// An equation record's elements appended in turn, and the equation then
+// shrunk to them.  The element count (the record's word at 72) is kept
+// here and stored once, when the equation is finished or the writer goes:
+// stored at every append, it was read back from the record's bytes before
+// the next, and as those bytes may alias anything the record's size was
+// read again too.
+class EquationWriter {
+ public:
+  explicit EquationWriter(x2c_cnf_node* n)
+      : n_(n),
+        bytes_(n->record.data()),
+        capacity_(static_cast<int32_t>((n->record.size() - 76) / 4)),
+        count_(get32(n->record, 72)) {}
+  EquationWriter(const EquationWriter&) = delete;
+  EquationWriter& operator=(const EquationWriter&) = delete;
+  ~EquationWriter() {
+    if (!finished_) store_count();
+  }
 
-// Shrinks a completed equation to its elements and the closing 0.
-void finish_equation(x2c_cnf_node* n) {
-  const int32_t count = get32(n->record, 72);
-  const size_t size = 76 + 4 * static_cast<size_t>(count);
-  x2c_cnf_bytes -= static_cast<int64_t>(n->record.size() - size);
-  n->record.resize(size);
-}
+  // net: the net of the pin whose source value is (named when it has
+  // none); its name is read only then, its record's second line being
+  // cold here.
+  int element(bool negate, int32_t value, x2c_primitive* owner, const x2c_primitive* net = nullptr) {
+    int32_t count = count_ == 0 ? 1 : count_;
+    const int32_t magnitude = value < 0 ? -value : value;
+    if (magnitude == 0) {
+      // A source without a driver: located at the symbol that reads it.
+      x2c_report_undriven(owner, net != nullptr ? net->name.c_str() : "", true);
+      return 0;
+    }
+    if (count + (negate ? 1 : 0) > capacity_ - 1) {
+      x2c_internal_error("x2ccnf", __LINE__, "Source equation buffer overflow");
+      return 0;
+    }
+    if (magnitude >= 8 && magnitude <= 23) {
+      x2c_internal_error("x2ccnf", __LINE__, "Illegal element inserted in source equation: %ld",
+                         static_cast<long>(magnitude));
+      return 0;
+    }
+    if (negate) put(76 + 4 * static_cast<size_t>(count - 1), kOpNot), ++count;
+    put(76 + 4 * static_cast<size_t>(count - 1), value);
+    count_ = count + 1;
+    return 1;
+  }
+  int op(int32_t op) { return element(false, op, nullptr); }
+  int pin(const x2c_pin& pin, x2c_primitive* owner) {
+    if (pin.net == nullptr) return element(false, 0, owner);
+    const int32_t id = x2c_get_cnf_id(pin.net);
+    return element(false, pin.inverted != 0 ? -id : id, owner, pin.net);
+  }
+  // Shrinks the completed equation to its elements and the closing 0.
+  void finish() {
+    store_count();
+    finished_ = true;
+    const size_t size = 76 + 4 * static_cast<size_t>(count_);
+    x2c_cnf_bytes -= static_cast<int64_t>(n_->record.size() - size);
+    n_->record.resize(size);
+  }
+
+ private:
+  void put(size_t offset, int32_t v) { std::memcpy(bytes_ + offset, &v, 4); }
+  void store_count() { put(72, count_); }
+
+  x2c_cnf_node* n_;
+  unsigned char* bytes_;
+  int32_t capacity_;
+  int32_t count_;  // as the record's word at 72: the elements and one, or 0 for none
+  bool finished_ = false;
+};
 
 // --- Record makers, first phase -------------------------------------------------------------------
 
@@ -287,11 +313,17 @@ int make_record(x2c_primitive* p) {
     x2c_add_cnf_record(named_record(code, static_cast<size_t>(db_record_info_array[code].size), p), p);
     return 1;
   } else if ((cls & X2C_T_TBUF) != 0) {
+    // The net's one record is its newest driver's: made when the first of
+    // the drivers was met.
+    if (x2c_newest_of(p)->cnf_record != nullptr) return 1;
     capacity = 4;
-    for (x2c_primitive* d : x2c_driver_chain(p)) capacity += 3 * d->pin_count + 6;
+    for (const x2c_primitive* d = x2c_first_driver(p); d != nullptr; d = x2c_next_driver(d))
+      capacity += 3 * d->pin_count + 6;
     p = x2c_newest_of(p);
   } else if ((cls & X2C_T_WAND) != 0) {
-    capacity = 1 + 3 * static_cast<int32_t>(x2c_driver_chain(p).size());
+    if (x2c_newest_of(p)->cnf_record != nullptr) return 1;
+    capacity = 1;
+    for (const x2c_primitive* d = x2c_first_driver(p); d != nullptr; d = x2c_next_driver(d)) capacity += 3;
     p = x2c_newest_of(p);
   } else {
     // A type with no record of its own cannot drive a net the design reads.
@@ -308,7 +340,7 @@ int make_record(x2c_primitive* p) {
 // --- Record makers, second phase ------------------------------------------------------------------
 
 int complete_simple_logic(x2c_primitive* p) {
-  x2c_cnf_node* n = node_of(p);
+  EquationWriter out(node_of(p));
   const auto& t = info(p);
   const uint32_t cls = t.class_flags;
   int ok = 1;
@@ -322,7 +354,7 @@ int complete_simple_logic(x2c_primitive* p) {
       std::string token;
       for (int code; ok != 0 && (code = x2c_get_eqn_token(&cursor, &token)) != 0;) {
         if (code != 24) {
-          ok = add_op(n, code);
+          ok = out.op(code);
           continue;
         }
         int index = 0;
@@ -335,36 +367,36 @@ int complete_simple_logic(x2c_primitive* p) {
           x2c_fatal_error(kX2cEBadEquation, p->cold().equation.c_str());
           continue;
         }
-        ok = add_pin(n, p->pins[static_cast<size_t>(index)], p);
+        ok = out.pin(p->pins[static_cast<size_t>(index)], p);
       }
     }
   } else if ((cls & X2C_T_GATE) != 0) {
-    if (t.operator2 != 0) ok = add_op(n, t.operator2) && add_op(n, kOpOpen);
+    if (t.operator2 != 0) ok = out.op(t.operator2) && out.op(kOpOpen);
     for (int k = 0; ok != 0 && k < p->pin_count; ++k) {
-      if (k > 0) ok = add_op(n, t.op);
-      if (ok != 0) ok = add_pin(n, p->pins[static_cast<size_t>(k)], p);
+      if (k > 0) ok = out.op(t.op);
+      if (ok != 0) ok = out.pin(p->pins[static_cast<size_t>(k)], p);
     }
-    if (ok != 0 && t.operator2 != 0) ok = add_op(n, kOpClose);
+    if (ok != 0 && t.operator2 != 0) ok = out.op(kOpClose);
   } else if ((cls & X2C_T_BUFFER) != 0 || p->type == X2C_MD1) {
     // A design output marker is written as a plain connection, like a buffer.
     if (p->pin_count != 1) {
       x2c_internal_error("x2ccnf", __LINE__, "Bad Unary operator for %s", x2c_printable_primitive_name(p));
       return 0;
     }
-    if (t.op != 0) ok = add_op(n, t.op);
-    if (ok != 0) ok = add_pin(n, p->pins[0], p);
+    if (t.op != 0) ok = out.op(t.op);
+    if (ok != 0) ok = out.pin(p->pins[0], p);
   } else {
     x2c_internal_error("x2ccnf", __LINE__, "Illegal simple logic flags: %s", x2c_printable_primitive_name(p));
     return 0;
   }
-  finish_equation(n);
+  out.finish();
   return ok;
 }
 
 // Fills the inputs of a primitive record (or the inner register of an
 // OUTFFT) from the pins whose ports map into it.
 void fill_inputs(x2c_primitive* p, x2c_record_bytes& r, uint32_t mask, int target_pins, bool outfft) {
-  const std::vector<x2c_pin_slot> slots = x2c_pin_positions(p, mask, target_pins);
+  const x2c_pin_slots slots = x2c_pin_positions(p, mask);
   for (int j = 0; j < target_pins; ++j) {
     const size_t input = static_cast<size_t>(j == 0 ? 0 : j + 1);
     if (j == 0 && outfft) {
@@ -400,37 +432,36 @@ int complete_tri_bus(x2c_primitive* p) {
   x2c_cnf_node* n = node_of(h);
   // Met again through another of its drivers: the equation is complete.
   if (get32(n->record, 72) != 0) return 1;
+  EquationWriter out(n);
   const auto& t = info(h);
-  const std::vector<x2c_primitive*> chain = x2c_driver_chain(h);
+  x2c_primitive* const first = x2c_first_driver(h);
   int ok = 1;
-  for (size_t k = 0; ok != 0 && k < chain.size(); ++k) {
-    x2c_primitive* d = chain[k];
-    if (k > 0) ok = add_op(n, t.operator2);
-    if (ok != 0) ok = add_op(n, kOpOpen);
+  for (x2c_primitive* d = first; ok != 0 && d != nullptr; d = x2c_next_driver(d)) {
+    if (d != first) ok = out.op(t.operator2);
+    if (ok != 0) ok = out.op(kOpOpen);
     for (int i = 0; ok != 0 && i < d->pin_count; ++i) {
-      if (i > 0 && i < h->pin_count) ok = add_op(n, t.op);
-      if (ok != 0) ok = add_pin(n, d->pins[static_cast<size_t>(i)], d);
+      if (i > 0 && i < h->pin_count) ok = out.op(t.op);
+      if (ok != 0) ok = out.pin(d->pins[static_cast<size_t>(i)], d);
     }
-    if (ok != 0) ok = add_op(n, kOpClose);
+    if (ok != 0) ok = out.op(kOpClose);
   }
   if (ok != 0 && x2c_bus_has_pullup(h)) {
-    ok = add_op(n, kOpOr) && add_op(n, kOpOpen);
+    ok = out.op(kOpOr) && out.op(kOpOpen);
     const int t_pin = x2c_port_info[X2C_P_T].pin_position;
-    for (size_t k = 0; ok != 0 && k < chain.size(); ++k) {
-      if (k > 0) ok = add_op(n, kOpAnd);
-      const x2c_primitive* d = chain[k];
+    for (x2c_primitive* d = first; ok != 0 && d != nullptr; d = x2c_next_driver(d)) {
+      if (d != first) ok = out.op(kOpAnd);
       if (ok == 0) break;
       if (t_pin >= d->pin_count) {
-        ok = add_element(n, false, 0, chain[k]);
+        ok = out.element(false, 0, d);
         break;
       }
       const x2c_pin& pin = d->pins[static_cast<size_t>(t_pin)];
       const int32_t id = pin.net != nullptr ? x2c_get_cnf_id(pin.net) : 0;
-      ok = add_element(n, false, pin.inverted == 0 ? -id : id, chain[k], pin.net);
+      ok = out.element(false, pin.inverted == 0 ? -id : id, d, pin.net);
     }
-    if (ok != 0) ok = add_op(n, kOpClose);
+    if (ok != 0) ok = out.op(kOpClose);
   }
-  finish_equation(n);
+  out.finish();
   return ok;
 }
 
@@ -438,20 +469,21 @@ int complete_wand(x2c_primitive* p) {
   x2c_primitive* h = x2c_newest_of(p);
   x2c_cnf_node* n = node_of(h);
   if (get32(n->record, 72) != 0) return 1;
+  EquationWriter out(n);
   int ok = 1;
   bool first = true;
-  for (x2c_primitive* d : x2c_driver_chain(h)) {
+  for (x2c_primitive* d = x2c_first_driver(h); d != nullptr; d = x2c_next_driver(d)) {
     if (d->pin_count != 1) {
       x2c_internal_error("x2ccnf", __LINE__, "WAND primitive doesn't have 1 source: %s",
                          x2c_printable_primitive_name(d));
       return 0;
     }
-    if (!first) ok = add_op(n, info(h).op);
-    if (ok != 0) ok = add_pin(n, d->pins[0], d);
+    if (!first) ok = out.op(info(h).op);
+    if (ok != 0) ok = out.pin(d->pins[0], d);
     first = false;
     if (ok == 0) break;
   }
-  finish_equation(n);
+  out.finish();
   return ok;
 }
 

@@ -2,6 +2,7 @@
 // images, the sorted pin lists and the symbol table.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -81,14 +82,27 @@ void x2c_walk_log_clear();
 
 // The drivers of p's net, newest first, ignored types left out.
 std::vector<x2c_primitive*> x2c_driver_chain(x2c_primitive* p);
+// The same one by one, without a list made (the walks ask at every net
+// they open, the netlist writer for a bus two or three times over): the
+// first driver of p's net, and the one after d; null past the last.
+inline x2c_primitive* x2c_driver_at_or_after(x2c_primitive* d) {
+  while (d != nullptr && x2c_type_ignored(d->type)) d = d->same_name_next;
+  return d;
+}
+inline x2c_primitive* x2c_first_driver(x2c_primitive* p) { return x2c_driver_at_or_after(x2c_newest_of(p)); }
+inline x2c_primitive* x2c_next_driver(const x2c_primitive* d) { return x2c_driver_at_or_after(d->same_name_next); }
 // Whether a PULLUP stands on the net of h (wherever it is in the file).
 bool x2c_bus_has_pullup(const x2c_primitive* h);
 // The pins of p that map into a primitive's inputs, by pin position: the
-// first and second pin at each of at least target_pins positions.
+// first and second pin at each position up to the most pins a symbol has
+// (a record's target pins and the ports' positions lie below it).  Made in
+// place rather than on the heap: the netlist writer asks for those of every
+// function record.
 struct x2c_pin_slot {
   const x2c_pin* first = nullptr;
   const x2c_pin* second = nullptr;
 };
-std::vector<x2c_pin_slot> x2c_pin_positions(const x2c_primitive* p, uint32_t class_mask, int target_pins);
+using x2c_pin_slots = std::array<x2c_pin_slot, X2C_MAX_PINS>;
+x2c_pin_slots x2c_pin_positions(const x2c_primitive* p, uint32_t class_mask);
 int x2c_cnf_trace_outputs_and_bidir();
 int x2c_write_cnf(const char* cnf_path);

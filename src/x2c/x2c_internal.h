@@ -151,6 +151,9 @@ struct alignas(128) x2c_primitive {
   int32_t fanout = 0;
   bool filed = false;
   bool has_equation = false;
+  // While names are frozen, in a name's newest driver: a PULLUP record is
+  // filed under the name.
+  bool pulled_up = false;
   x2c_pin_list pins;
   // The newest driver of the name, kept once the netlist is complete.
   x2c_primitive* newest = nullptr;
@@ -474,9 +477,10 @@ x2c_primitive* x2c_newest_of(const x2c_primitive* p);
 // The netlist is complete: names and drivers no longer change, so each
 // primitive keeps its newest driver (until x2c_end).
 void x2c_freeze_names();
-// Once the names are frozen: whether a PULLUP record is filed under name
-// (*known set), taken from the frozen netlist; *known is cleared before.
-bool x2c_frozen_pullup_on(const std::string& name, bool* known);
+// Once the names are frozen: whether a PULLUP record is filed under h's
+// name (*known set), taken from the frozen netlist, where the name has a
+// newest driver; *known is cleared before.
+bool x2c_frozen_pullup_on(const x2c_primitive* h, bool* known);
 x2c_primitive* x2c_first_primitive();
 size_t x2c_primitive_count();
 // The primitives filed in p's bucket, oldest first.

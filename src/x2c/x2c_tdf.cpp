@@ -179,7 +179,7 @@ namespace {
 void print_instance_inputs(std::FILE* file, const x2c_primitive* p, uint32_t class_flags, int target_pins,
                            int type, int n, int first) {
   const VariableInfo& v = variable_info[type];
-  const std::vector<x2c_pin_slot> slots = x2c_pin_positions(p, class_flags, target_pins);
+  const x2c_pin_slots slots = x2c_pin_positions(p, class_flags);
   for (int j = first; j < target_pins && j < 5; ++j) {
     const x2c_pin_slot& s = slots[static_cast<size_t>(j)];
     if (s.first == nullptr) continue;

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <unordered_set>
 
 #include "cmpw/cmp_options.h"
 #include "dbb/dbb.h"
@@ -365,8 +364,6 @@ bool names_frozen = false;
 // Flags that no filed record has, as far as x2c_clear_all_flags and the
 // freezing of the names know (x2c_flags_may_be_set takes them back).
 uint32_t flags_known_clear = 0;
-// The names that PULLUP records are filed under, while names are frozen.
-std::unordered_set<std::string_view> pullup_names;
 // While names are frozen: the filed records with any of X2C_F_DESIGN_PIN, in
 // table order (the walks and writers ask for them several times, and the
 // arena need not be swept for each).
@@ -458,7 +455,6 @@ void x2c_give_pin_room(void* room, size_t pins) { pin_room().give(room, pins); }
 void x2c_end() {
   names_frozen = false;
   flags_known_clear = 0;
-  pullup_names.clear();
   frozen_pins.clear();
   x2c_cnf_reset();
   pin_room().begin_dropping();
@@ -724,8 +720,10 @@ x2c_primitive* x2c_newest_of(const x2c_primitive* p) {
 
 void x2c_freeze_names() {
   names_frozen = false;
-  pullup_names.clear();
   frozen_pins.clear();
+  // The newest drivers of the names that PULLUP records are filed under,
+  // marked once the sweep has cleared every record's mark.
+  std::vector<x2c_primitive*> pulled_up;
   // Every filed record, in the arena's order rather than the table's: each
   // record's driver is its own, and the arena is walked in memory order.
   // The walk's marks are cleared in the same sweep: the walk that follows
@@ -733,25 +731,29 @@ void x2c_freeze_names() {
   // is found through its name's entry, which lies apart from the records:
   // the entries of the records a few places on are asked for ahead.
   constexpr size_t kAhead = 8;
-  arena.for_each_block([](x2c_primitive* hot, x2c_primitive_cold*, size_t n) {
+  arena.for_each_block([&pulled_up](x2c_primitive* hot, x2c_primitive_cold*, size_t n) {
     for (size_t k = 0; k < n; ++k) {
       if (k + kAhead < n) x2c_prefetch(hot[k + kAhead].name_entry);
       x2c_primitive& p = hot[k];
       if (!p.filed) continue;
       p.flags &= ~X2C_F_WALK_MARKS;
+      p.pulled_up = false;
       p.newest = x2c_newest_of(&p);
-      if (p.type == X2C_PULLUP) pullup_names.insert(p.name);
+      if (p.type == X2C_PULLUP && p.newest != nullptr) pulled_up.push_back(p.newest);
       if ((p.flags & X2C_F_DESIGN_PIN) != 0) frozen_pins.push_back(&p);
     }
   });
+  for (x2c_primitive* d : pulled_up) d->pulled_up = true;
   sort_in_table_order(frozen_pins);
   names_frozen = true;
   flags_known_clear = X2C_F_WALK_MARKS;
 }
 
-bool x2c_frozen_pullup_on(const std::string& name, bool* known) {
-  *known = names_frozen;
-  return names_frozen && pullup_names.count(name) != 0;
+bool x2c_frozen_pullup_on(const x2c_primitive* h, bool* known) {
+  // A name with no newest driver (only ignored types) is left to the
+  // caller's own search.
+  *known = names_frozen && h->newest != nullptr;
+  return *known && h->newest->pulled_up;
 }
 
 namespace {

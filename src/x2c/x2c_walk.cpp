@@ -69,12 +69,6 @@ x2c_primitive* resolve_pin(x2c_walk_hooks& hooks, x2c_primitive* owner, x2c_pin&
   }
 }
 
-// The next driver of a net along its chain, ignored types left out.
-x2c_primitive* next_driver(x2c_primitive* d) {
-  while (d != nullptr && x2c_type_ignored(d->type)) d = d->same_name_next;
-  return d;
-}
-
 // Asks for the records that r's pins read before they are walked one by
 // one: the walk reaches each through a pin, and records read in turn lie
 // far apart in a large netlist.
@@ -140,8 +134,8 @@ __attribute__((noinline)) int walk_from(x2c_walk_hooks& hooks, x2c_primitive* st
   auto open = [&](x2c_primitive* q) __attribute__((always_inline)) {
     note(X2C_WALK_OPEN, q);
     if (hooks.open(q) == 0) return false;
-    x2c_primitive* newest = next_driver(x2c_newest_of(q));
-    for (x2c_primitive* d = newest; d != nullptr; d = next_driver(d->same_name_next)) d->flags |= X2C_F_VISITED;
+    x2c_primitive* newest = x2c_first_driver(q);
+    for (x2c_primitive* d = newest; d != nullptr; d = x2c_next_driver(d)) d->flags |= X2C_F_VISITED;
     stack.push_back(Frame{q, newest});
     return true;
   };
@@ -151,7 +145,7 @@ __attribute__((noinline)) int walk_from(x2c_walk_hooks& hooks, x2c_primitive* st
     if (f.r != nullptr) {
       x2c_primitive* r = f.r;
       if (f.k >= static_cast<size_t>(r->pin_count)) {
-        f.r = next_driver(r->same_name_next);
+        f.r = x2c_next_driver(r);
         f.first = false;
         f.k = 0;
         continue;
@@ -234,25 +228,26 @@ int x2c_walk_pins(x2c_walk_hooks& hooks, x2c_primitive* p) {
 std::vector<x2c_primitive*> x2c_driver_chain(x2c_primitive* p) {
   std::vector<x2c_primitive*> chain;
   chain.reserve(4);  // one room for a bus of a few drivers, not one for each size it grows through
-  for (x2c_primitive* d = next_driver(x2c_newest_of(p)); d != nullptr; d = next_driver(d->same_name_next)) {
+  for (x2c_primitive* d = x2c_first_driver(p); d != nullptr; d = x2c_next_driver(d)) {
     chain.push_back(d);
   }
   return chain;
 }
 
 bool x2c_bus_has_pullup(const x2c_primitive* h) {
-  // A frozen netlist files and retypes nothing, so its pull-ups' names
-  // answer without a walk over h's bucket.
+  // A frozen netlist files and retypes nothing, so the mark its freezing
+  // left on the newest driver of h's name answers without a walk over h's
+  // bucket.
   bool known = false;
-  const bool frozen_answer = x2c_frozen_pullup_on(h->name, &known);
+  const bool frozen_answer = x2c_frozen_pullup_on(h, &known);
   if (known) return frozen_answer;
   const auto& bucket = x2c_bucket_of(h);
   return std::any_of(bucket.begin(), bucket.end(),
                      [h](const x2c_primitive* q) { return q->type == X2C_PULLUP && q->name == h->name; });
 }
 
-std::vector<x2c_pin_slot> x2c_pin_positions(const x2c_primitive* p, uint32_t class_mask, int target_pins) {
-  std::vector<x2c_pin_slot> slots(static_cast<size_t>(std::max(target_pins, 5)));
+x2c_pin_slots x2c_pin_positions(const x2c_primitive* p, uint32_t class_mask) {
+  x2c_pin_slots slots{};
   for (const x2c_pin& pin : std::span(p->pins.data(), static_cast<size_t>(p->pin_count))) {
     if (pin.port <= 0 || pin.port > X2C_PORT_TYPES || (x2c_port_info[pin.port].class_mask & class_mask) == 0) continue;
     const int j = x2c_port_info[pin.port].pin_position;

@@ -409,7 +409,11 @@ void mdl_saved_colon_lexer() {
   current->file_id = mdl_colon_file_id;
 }
 
-void mdl_get_token() {
+namespace {
+
+// mdl_get_token and mdl_set_yylval, written out in mdl_yylex, which calls
+// them for every token.
+inline void next_token() {
   for (;;) {
     const bool fresh = obtain_token();
     switch_context_flags(current->code);
@@ -423,12 +427,18 @@ void mdl_get_token() {
   if (current->code == ';' && !mdl_supress_clk) mdl_advance_clock();
 }
 
+}  // namespace
+
+void mdl_get_token() { next_token(); }
+
 // A token's name or number is looked up by its length, its text read in
 // whole words up to the next multiple of eight bytes past its end: the
 // token buffer holds whole words.
 static_assert(MDL_TOKEN_BUFFER_SIZE % 8 == 0, "the token buffer ends on a word");
 
-void mdl_set_yylval() {
+namespace {
+
+inline void fill_value() {
   mdl_yylval = mdl_null_yacc_tree;
   mdl_yylval.location = token_location();
   const auto take_instance_name_entry = [] {
@@ -468,6 +478,10 @@ void mdl_set_yylval() {
   }
 }
 
+}  // namespace
+
+void mdl_set_yylval() { fill_value(); }
+
 void mdl_report_wrong_include_info(mdl_location location) {
   if (mdl_reported_wrong_include_info) return;
   mdl_reported_wrong_include_info = 1;
@@ -477,7 +491,7 @@ void mdl_report_wrong_include_info(mdl_location location) {
 const mdl_tokelem& mdl_current_token() { return *current; }
 
 int mdl_yylex() {
-  mdl_get_token();
+  next_token();
   for (;;) {
     if (current->code == INCLUDE_TOK) {
       if (!process_include_statement()) break;
@@ -492,7 +506,7 @@ int mdl_yylex() {
       break;
     }
   }
-  mdl_set_yylval();
+  fill_value();
   if (mdl_reading_from_include_file && !is_include_token(current->code)) {
     mdl_report_wrong_include_info(mdl_yylval.location);
   }

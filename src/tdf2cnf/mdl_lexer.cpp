@@ -443,8 +443,9 @@ void mark_token_start() {
 void error_at_ch(msg_id id) { mdl_lcf_locate_msg(mdl_ch_line, mdl_ch_column, mdl_ch_file_id, id); }
 
 // Skips blanks and control characters; leaves the first other character in
-// mdl_ch with the token started at it.
-void skip_space() {
+// mdl_ch with the token started at it.  Written out in the scanners' loops,
+// which run it before every token and then read what it left in mdl_ch.
+[[gnu::always_inline]] inline void skip_space() {
   // The characters read as read_ch would read them (a character given back
   // is read again first), with the position kept in locals; the token text
   // is then just the first character that is not a blank.

@@ -33,12 +33,6 @@ std::int32_t mdl_ch_line = 1;
 std::uint8_t mdl_ch_column = 0;
 mdl_file_id mdl_ch_file_id = 0;
 int mdl_unget_ch_was_called = 0;
-char mdl_token_buffer[MDL_TOKEN_BUFFER_SIZE] = "";
-int mdl_token_buffer_index = 0;
-int mdl_token = 0;
-std::int32_t mdl_token_line = 0;
-std::uint8_t mdl_token_column = 0;
-mdl_file_id mdl_token_file_id = 0;
 std::FILE* mdl_saved_tdf_fp = nullptr;
 int mdl_saved_ch = 0;
 std::int32_t mdl_saved_ch_line = 0;
@@ -157,6 +151,10 @@ struct mdl_file_msg {
   std::intptr_t hierarchy_id;
   const char* path;
 };
+
+// The token being scanned: the token stream's element that the scanner
+// writes its code, text and place into (a slot of the look-ahead queue).
+mdl_tokelem* scanned = nullptr;
 
 // --- Character classes (ASCII; 128..255 belong to no class) ---
 
@@ -330,7 +328,7 @@ int keyword_of_name(const char* text, std::size_t length) {
 // keyword_of_name of the first length characters of the token buffer,
 // which can be read 16 bytes from its start.
 static_assert(kLongestKeyword <= 16 && MDL_TOKEN_BUFFER_SIZE >= 16);
-int token_keyword(std::size_t length) { return keyword_of_name<true>(mdl_token_buffer, length); }
+int token_keyword(std::size_t length) { return keyword_of_name<true>(scanned->text, length); }
 
 // --- Source text ---
 
@@ -382,9 +380,9 @@ void read_whole_file(std::FILE* file, SourceText& text) {
 // --- Characters ---
 
 inline void append_to_token(int c) {
-  mdl_token_buffer[mdl_token_buffer_index] = static_cast<char>(c & 0xFF);
-  if (mdl_token_buffer_index < MDL_TOKEN_TEXT_LIMIT) ++mdl_token_buffer_index;
-  mdl_token_buffer[mdl_token_buffer_index] = '\0';
+  scanned->text[scanned->length] = static_cast<char>(c & 0xFF);
+  if (scanned->length < MDL_TOKEN_TEXT_LIMIT) ++scanned->length;
+  scanned->text[scanned->length] = '\0';
 }
 
 // Moves a position past the character c: a line feed starts the next line
@@ -420,33 +418,34 @@ inline void read_ch() {
 
 inline void unget_ch() {
   mdl_unget_ch_was_called = 1;
-  if (mdl_token_buffer_index > 0) --mdl_token_buffer_index;
-  mdl_token_buffer[mdl_token_buffer_index] = '\0';
+  if (scanned->length > 0) --scanned->length;
+  scanned->text[scanned->length] = '\0';
 }
 
 // Drops the last character of the token text (a quote or an underscore).
 inline void drop_last_char() {
-  if (mdl_token_buffer_index > 0) --mdl_token_buffer_index;
-  mdl_token_buffer[mdl_token_buffer_index] = '\0';
+  if (scanned->length > 0) --scanned->length;
+  scanned->text[scanned->length] = '\0';
 }
 
 inline void clear_token() {
-  mdl_token_buffer_index = 0;
-  mdl_token_buffer[0] = '\0';
+  scanned->length = 0;
+  scanned->text[0] = '\0';
 }
 
 void mark_token_start() {
-  mdl_token_line = mdl_ch_line;
-  mdl_token_column = mdl_ch_column;
-  mdl_token_file_id = mdl_ch_file_id;
+  scanned->line = mdl_ch_line;
+  scanned->column = mdl_ch_column;
+  scanned->file_id = mdl_ch_file_id;
 }
 
 // Reports a lexical error at the current character.
 void error_at_ch(msg_id id) { mdl_lcf_locate_msg(mdl_ch_line, mdl_ch_column, mdl_ch_file_id, id); }
 
 // Skips blanks and control characters; leaves the first other character in
-// mdl_ch with the token started at it.
-void skip_space() {
+// mdl_ch with the token started at it.  Written out in the scanners' loops,
+// which run it before every token and then read what it left in mdl_ch.
+[[gnu::always_inline]] inline void skip_space() {
   // The characters read as read_ch would read them (a character given back
   // is read again first), with the position kept in locals; the token text
   // is then just the first character that is not a blank.
@@ -473,12 +472,12 @@ void skip_space() {
   // The token text so far, the character and zeros, as one 16-byte store
   // (see put_short_name).
 #if defined(__SSE2__)
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(mdl_token_buffer), _mm_cvtsi32_si128(c & 0xFF));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(scanned->text), _mm_cvtsi32_si128(c & 0xFF));
 #else
-  mdl_token_buffer[0] = static_cast<char>(c & 0xFF);
-  mdl_token_buffer[1] = '\0';
+  scanned->text[0] = static_cast<char>(c & 0xFF);
+  scanned->text[1] = '\0';
 #endif
-  mdl_token_buffer_index = 1;
+  scanned->length = 1;
   mark_token_start();
 }
 
@@ -486,8 +485,8 @@ void skip_space() {
 
 // A "%" comment; false (and the end of input) when the file ends inside it.
 bool skip_percent_comment() {
-  const std::int32_t line = mdl_token_line;
-  const int column = mdl_token_column, file = mdl_token_file_id;
+  const std::int32_t line = scanned->line;
+  const int column = scanned->column, file = scanned->file_id;
   do {
     clear_token();
     read_ch();
@@ -583,33 +582,33 @@ void take_name_run() {
   current_text.next = end < size ? end + 1 : end;
   const std::size_t run = end - start;
   const std::size_t column = mdl_ch_column + run + 1;
-  int index = mdl_token_buffer_index;
+  int index = scanned->length;
   constexpr std::size_t kWord = 16;
   if (static_cast<std::size_t>(index) + run + 1 <= MDL_TOKEN_TEXT_LIMIT) {
-    if (run <= kWord && static_cast<std::size_t>(index) + kWord <= sizeof mdl_token_buffer) {
-      std::memcpy(mdl_token_buffer + index, data + start, kWord);  // one move; the rest is written over
+    if (run <= kWord && static_cast<std::size_t>(index) + kWord <= sizeof scanned->text) {
+      std::memcpy(scanned->text + index, data + start, kWord);  // one move; the rest is written over
     } else {
-      std::memcpy(mdl_token_buffer + index, data + start, run);
+      std::memcpy(scanned->text + index, data + start, run);
     }
     index += static_cast<int>(run);
-    mdl_token_buffer[index++] = static_cast<char>(c & 0xFF);
+    scanned->text[index++] = static_cast<char>(c & 0xFF);
   } else {
     // Past the limit the last place is written over, as append_to_token does.
     for (std::size_t i = 0; i <= run; ++i) {
-      mdl_token_buffer[index] = i < run ? data[start + i] : static_cast<char>(c & 0xFF);
+      scanned->text[index] = i < run ? data[start + i] : static_cast<char>(c & 0xFF);
       if (index < MDL_TOKEN_TEXT_LIMIT) ++index;
     }
   }
-  mdl_token_buffer[index] = '\0';
+  scanned->text[index] = '\0';
   mdl_ch = c;
   mdl_ch_column = static_cast<std::uint8_t>(column < 255 ? column : 255);
-  mdl_token_buffer_index = index;
+  scanned->length = index;
 }
 
 // The keyword of the token text, with the character after it given back.
 int give_back_and_look_up() {
   unget_ch();
-  return token_keyword(static_cast<std::size_t>(mdl_token_buffer_index));
+  return token_keyword(static_cast<std::size_t>(scanned->length));
 }
 
 int scan_after_letter();
@@ -628,12 +627,12 @@ inline void put_short_name(const char* text, std::size_t length) {
   const __m128i n = _mm_set1_epi8(static_cast<char>(length));
   const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
   const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(mdl_token_buffer), _mm_and_si128(low, _mm_cmpgt_epi8(n, index)));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(mdl_token_buffer + 16),
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(scanned->text), _mm_and_si128(low, _mm_cmpgt_epi8(n, index)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(scanned->text + 16),
                    _mm_and_si128(high, _mm_cmpgt_epi8(n, _mm_add_epi8(index, _mm_set1_epi8(16)))));
 #else
-  std::memcpy(mdl_token_buffer, text, length);
-  std::memset(mdl_token_buffer + length, 0, kShortName - length);
+  std::memcpy(scanned->text, text, length);
+  std::memset(scanned->text + length, 0, kShortName - length);
 #endif
 }
 
@@ -647,11 +646,11 @@ inline void take_short_run(const char* data, std::size_t start, std::size_t end,
   if (start > 0 && data[start - 1] == static_cast<char>(mdl_ch)) {
     put_short_name(data + start - 1, run + 1);
   } else {
-    std::memcpy(mdl_token_buffer + 1, data + start, run);
-    mdl_token_buffer[run + 1] = '\0';
-    mdl_token_buffer[run + 2] = '\0';
+    std::memcpy(scanned->text + 1, data + start, run);
+    scanned->text[run + 1] = '\0';
+    scanned->text[run + 2] = '\0';
   }
-  mdl_token_buffer_index = static_cast<int>(run + 1);
+  scanned->length = static_cast<int>(run + 1);
   const std::size_t column = mdl_ch_column + run + 1;
   mdl_ch = end < size ? static_cast<unsigned char>(data[end]) : -1;
   mdl_ch_column = static_cast<std::uint8_t>(column < 255 ? column : 255);
@@ -681,7 +680,7 @@ int scan_letter_name() {
   take_short_run(data, start, end, size);
   // A name no keyword could be is a name (keyword_of_name's answer without
   // the call).
-  if (!may_be_keyword(mdl_token_buffer, run + 1)) {
+  if (!may_be_keyword(scanned->text, run + 1)) {
     mdl_yield_step();
     return IDENTIFIER_TOK;
   }
@@ -710,8 +709,8 @@ int scan_based_number() {
     unget_ch();
     return ERROR_TOK;
   }
-  if (mdl_token_buffer_index == 3) {
-    mdl_lcf_locate_msg(mdl_token_line, mdl_token_column, mdl_token_file_id, kBadConstant, mdl_token_buffer);
+  if (scanned->length == 3) {
+    mdl_lcf_locate_msg(scanned->line, scanned->column, scanned->file_id, kBadConstant, scanned->text);
   }
   return BASED_NUMBER_TOK;
 }
@@ -747,7 +746,7 @@ int scan_after_letter() {
   if (mdl_ch == '"') return scan_based_number();
   if (is_name_char(mdl_ch)) return finish_name();
   unget_ch();
-  return mdl_keyword_of_string(mdl_token_buffer);
+  return mdl_keyword_of_string(scanned->text);
 }
 
 int scan_after_digit() {
@@ -855,7 +854,7 @@ int scan_tdf_token() {
 // The rest of a device name: device-name characters and '|', with a ':'
 // taken in only after a '|' that no ':' followed.
 int finish_device_name() {
-  bool bar_open = std::strchr(mdl_token_buffer, '|') != nullptr;
+  bool bar_open = std::strchr(scanned->text, '|') != nullptr;
   for (;;) {
     read_ch();
     if (is_device_char(mdl_ch)) continue;
@@ -879,10 +878,10 @@ int finish_device_name() {
     mdl_colon_column = column;
     mdl_colon_file_id = file;
     mdl_gdf_lexer_gobbled_a_colon = 1;
-    return mdl_keyword_of_string(mdl_token_buffer);
+    return mdl_keyword_of_string(scanned->text);
   }
   unget_ch();
-  return mdl_keyword_of_string(mdl_token_buffer);
+  return mdl_keyword_of_string(scanned->text);
 }
 
 int scan_gdf_token() {
@@ -939,22 +938,24 @@ void reset_position_for_new_file() {
 
 }  // namespace
 
-void mdl_tdf_lexer() {
+void mdl_tdf_lexer(mdl_tokelem& into) {
+  scanned = &into;
   int token;
   do {
     skip_space();
     token = is_letter(mdl_ch) ? scan_letter_name() : scan_tdf_token();
   } while (token == -2);
-  mdl_token = token;
+  into.code = token;
 }
 
-void mdl_gdf_lexer() {
+void mdl_gdf_lexer(mdl_tokelem& into) {
+  scanned = &into;
   int token;
   do {
     skip_space();
     token = scan_gdf_token();
   } while (token == -2);
-  mdl_token = token;
+  into.code = token;
 }
 
 int mdl_keyword_of_string(const char* text) { return keyword_of_name(text, std::strlen(text)); }

@@ -127,18 +127,23 @@ inline constexpr int MDL_TOKEN_BUFFER_SIZE = 256;
 inline constexpr int MDL_TOKEN_TEXT_LIMIT = 254;  // characters a token keeps at most
 inline constexpr int MDL_MAX_PATH = 1024;
 
+// One token: its code, place and text (what the scanner writes, and each
+// slot of the token stream's look-ahead queue).
+struct mdl_tokelem {
+  int code;
+  std::int32_t line;
+  std::uint8_t column;
+  mdl_file_id file_id;
+  int length;  // characters of text
+  char text[MDL_TOKEN_BUFFER_SIZE];
+};
+
 extern std::FILE* mdl_tdf_fp;
 extern int mdl_ch;
 extern std::int32_t mdl_ch_line;
 extern std::uint8_t mdl_ch_column;
 extern mdl_file_id mdl_ch_file_id;
 extern int mdl_unget_ch_was_called;
-extern char mdl_token_buffer[MDL_TOKEN_BUFFER_SIZE];
-extern int mdl_token_buffer_index;
-extern int mdl_token;
-extern std::int32_t mdl_token_line;
-extern std::uint8_t mdl_token_column;
-extern mdl_file_id mdl_token_file_id;
 extern std::FILE* mdl_saved_tdf_fp;
 extern int mdl_saved_ch;
 extern std::int32_t mdl_saved_ch_line;
@@ -160,9 +165,9 @@ int mdl_init_yylex_is_ok(const char* path);
 // Closes whatever the scanner holds open; mdl_clean_up_lexer is the same.
 void mdl_close_yylex();
 void mdl_clean_up_lexer();
-// Scans one token into mdl_token, mdl_token_buffer and the token position.
-void mdl_tdf_lexer();  // design-text mode
-void mdl_gdf_lexer();  // device-name mode
+// Scans one token into the element: its code, text and position.
+void mdl_tdf_lexer(mdl_tokelem& into);  // design-text mode
+void mdl_gdf_lexer(mdl_tokelem& into);  // device-name mode
 // The keyword's code, else IDENTIFIER_TOK; keeps the FOR ... IN state.
 int mdl_keyword_of_string(const char* text);
 // The printable name of a token for messages; null when it has none.
@@ -179,16 +184,6 @@ void mdl_pop_source_file_info();
 
 inline constexpr int MDL_MAX_QUEUE_LEN = 4;
 
-// One queued token.
-struct mdl_tokelem {
-  int code;
-  std::int32_t line;
-  std::uint8_t column;
-  mdl_file_id file_id;
-  int length;  // characters of text
-  char text[MDL_TOKEN_BUFFER_SIZE];
-};
-
 extern int mdl_use_device_tokens;
 extern int mdl_in_ternary_context;
 extern int mdl_reduced_expression_context;
@@ -201,12 +196,14 @@ extern mdl_file_id mdl_inst_token_file_id;
 
 // The next token for the parser, with mdl_yylval filled; -1 at the end.
 int mdl_yylex();
-// The next token of the stream into the current token of the scanner.
+// The token last delivered (its text among the rest), valid until the next.
+const mdl_tokelem& mdl_current_token();
+// Makes the next token of the stream the current token.
 void mdl_get_token();
 void mdl_set_yylval();
 void mdl_saved_colon_lexer();
-// Moves the oldest queued token into the current token (kind 1) or the
-// pending instance name (kind 2).
+// Makes the oldest queued token the current token (kind 1) or moves it
+// into the pending instance name (kind 2).
 void mdl_store_dequeued_token(int kind);
 // 1 when the n oldest queued codes match the pattern.
 int mdl_queue_matches_pattern(const int* pattern, int n);

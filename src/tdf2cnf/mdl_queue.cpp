@@ -34,10 +34,15 @@ constexpr msg_id kIncludeContent = 0x571F008D;
 
 // The circular queue; elements are kept in their slots.  The oldest is at
 // tail, the newest count - 1 slots after it; an emptied queue keeps its
-// tail, where the next element goes.
+// tail, where the next element goes.  The scanner writes each token
+// straight into the slot it is queued in, and a token taken from the queue
+// stays in its slot as the current token: the next token is scanned only
+// once the current one has been delivered, and an element is scanned into
+// a slot only when that slot holds no queued token.
 mdl_tokelem mdl_token_queue[MDL_MAX_QUEUE_LEN];
 int tail = 0;
 int count = 0;
+mdl_tokelem* current = &mdl_token_queue[0];  // the token last delivered
 
 constexpr int slot_after(int slot, int n) { return (slot + n) & (MDL_MAX_QUEUE_LEN - 1); }
 
@@ -100,7 +105,7 @@ bool has_lower_case(const char* text) {
   return false;
 }
 
-mdl_location token_location() { return {mdl_token_line, mdl_token_column, mdl_token_file_id}; }
+mdl_location token_location() { return {current->line, current->column, current->file_id}; }
 
 // Switches the context flags by the current token.
 void switch_context_flags(int token) {
@@ -166,8 +171,12 @@ void fill_element(mdl_tokelem& element, int code, std::int32_t line, int column,
   element.text[element.length] = '\0';
 }
 
-// Queues the scanner's current token, written straight into its slot.
+// Queues the current token, which was scanned into the queue's next slot
+// while the queue was empty.
 void enqueue_current_token();
+
+// The slot the next queued element goes to, or null when the queue is full.
+mdl_tokelem* next_free_slot();
 
 // Copies an element with only as much of its text as it holds.
 void copy_element(mdl_tokelem& target, const mdl_tokelem& source) {
@@ -179,17 +188,14 @@ void copy_element(mdl_tokelem& target, const mdl_tokelem& source) {
   copy_token_text(target.text, source.text, source.length);
 }
 
-// Moves the oldest queued token into the current token (the queue holds one).
+// Makes the oldest queued token the current token (the queue holds one).
 void dequeue_into_current_token();
 
 // Fills the queue with scanned tokens and tests the two instance-name
 // patterns; on a match the name becomes the pending instance name and the
 // ':' is dropped.
 bool take_instance_name() {
-  while (count < MDL_MAX_QUEUE_LEN) {
-    mdl_tdf_lexer();
-    enqueue_current_token();
-  }
+  while (count < MDL_MAX_QUEUE_LEN) mdl_tdf_lexer(*next_free_slot());
   // Both patterns are a name and a ':' first; most names are followed by
   // something else.
   static_assert(MDL_OPER_NAME_PATRN[1] == ':' && MDL_FUNC_NAME_PATRN[1] == ':');
@@ -217,11 +223,13 @@ bool obtain_token() {
       return false;
     }
     if (count == 0) {
+      // Scanned into the slot where it is queued if it is a name to look past.
+      current = &mdl_token_queue[tail];
       if (mdl_use_device_tokens) {
-        mdl_gdf_lexer();
+        mdl_gdf_lexer(*current);
         return false;
       }
-      mdl_tdf_lexer();
+      mdl_tdf_lexer(*current);
       return true;
     }
     const bool look =
@@ -244,23 +252,23 @@ void close_include_file() {
 bool process_include_statement() {
   if (mdl_reading_from_include_file) {
     mdl_locate_msg(token_location(), kNestedInclude);
-    mdl_token = ERROR_TOK;
+    current->code = ERROR_TOK;
     return false;
   }
   mdl_get_token();
-  if (mdl_token != STRING_TOK) {
+  if (current->code != STRING_TOK) {
     mdl_locate_msg(token_location(), kIncludeWithoutString);
-    mdl_token = ERROR_TOK;
+    current->code = ERROR_TOK;
     return false;
   }
   const mdl_location string_location = token_location();
   char name[MDL_MAX_PATH + 16];
-  ge_strncpy(name, mdl_token_buffer, MDL_MAX_PATH + 1);
+  ge_strncpy(name, current->text, MDL_MAX_PATH + 1);
   ge_convert_path_case(name);
   mdl_get_token();
-  if (mdl_token != ';') {
+  if (current->code != ';') {
     mdl_locate_msg(token_location(), kIncludeWithoutSemicolon);
-    mdl_token = ERROR_TOK;
+    current->code = ERROR_TOK;
     return false;
   }
   if (!mdl_open_include_file_is_ok(name)) mdl_locate_msg(string_location, MDL_MSG_CANNOT_OPEN, name);
@@ -283,7 +291,6 @@ mdl_tokelem mdl_create_tokelem(int code, std::int32_t line, int column, int file
 
 namespace {
 
-// The slot the next queued element goes to, or null when the queue is full.
 mdl_tokelem* next_free_slot() {
   if (count >= MDL_MAX_QUEUE_LEN) {
     mdl_internal_error();
@@ -292,32 +299,19 @@ mdl_tokelem* next_free_slot() {
   return &mdl_token_queue[slot_after(tail, count++)];
 }
 
-// Makes a queued token the current one: its code, text and place.
-void set_current_token(const mdl_tokelem& element) {
-  mdl_token = element.code;
-  mdl_token_buffer_index = element.length;
-  copy_token_text(mdl_token_buffer, element.text, element.length);
-  mdl_token_line = element.line;
-  mdl_token_column = element.column;
-  mdl_token_file_id = element.file_id;
-}
-
-void dequeue_into_current_token() {
-  const mdl_tokelem& element = mdl_token_queue[tail];
+// The oldest element, taken off the queue (which holds one); it stays in
+// its slot until an element is queued there.
+mdl_tokelem& take_oldest() {
+  mdl_tokelem& element = mdl_token_queue[tail];
   if (count > 1) tail = slot_after(tail, 1);
   --count;
-  set_current_token(element);
+  return element;
 }
 
+void dequeue_into_current_token() { current = &take_oldest(); }
+
 void enqueue_current_token() {
-  mdl_tokelem* slot = next_free_slot();
-  if (slot == nullptr) return;
-  slot->code = mdl_token;
-  slot->line = mdl_token_line;
-  slot->column = mdl_token_column;
-  slot->file_id = mdl_token_file_id;
-  slot->length = mdl_token_buffer_index;
-  copy_token_text(slot->text, mdl_token_buffer, mdl_token_buffer_index);
+  if (next_free_slot() != current) mdl_internal_error();
 }
 
 }  // namespace
@@ -332,10 +326,7 @@ const mdl_tokelem& mdl_dequeue_token() {
     mdl_internal_error();
     return end_of_input;
   }
-  const mdl_tokelem& element = mdl_token_queue[tail];
-  if (count > 1) tail = slot_after(tail, 1);
-  --count;
-  return element;
+  return take_oldest();
 }
 
 int mdl_is_qempty() { return count == 0 ? 1 : 0; }
@@ -393,9 +384,13 @@ void mdl_store_dequeued_token(int kind) {
     mdl_internal_error();
     return;
   }
-  const mdl_tokelem& element = mdl_dequeue_token();
+  if (count == 0) {
+    mdl_internal_error();
+    return;
+  }
+  mdl_tokelem& element = take_oldest();
   if (kind == 1) {
-    set_current_token(element);
+    current = &element;
   } else {
     copy_token_text(mdl_inst_token_buffer, element.text, element.length);
     mdl_inst_token_line = element.line;
@@ -408,32 +403,42 @@ void mdl_store_dequeued_token(int kind) {
 
 void mdl_saved_colon_lexer() {
   mdl_gdf_lexer_gobbled_a_colon = 0;
-  mdl_token = ':';
-  mdl_token_line = mdl_colon_line;
-  mdl_token_column = mdl_colon_column;
-  mdl_token_file_id = mdl_colon_file_id;
+  current->code = ':';
+  current->line = mdl_colon_line;
+  current->column = mdl_colon_column;
+  current->file_id = mdl_colon_file_id;
 }
 
-void mdl_get_token() {
+namespace {
+
+// mdl_get_token and mdl_set_yylval, written out in mdl_yylex, which calls
+// them for every token.
+inline void next_token() {
   for (;;) {
     const bool fresh = obtain_token();
-    switch_context_flags(mdl_token);
-    if (fresh && mdl_token == IDENTIFIER_TOK && !mdl_in_ternary_context && !mdl_use_device_tokens) {
+    switch_context_flags(current->code);
+    if (fresh && current->code == IDENTIFIER_TOK && !mdl_in_ternary_context && !mdl_use_device_tokens) {
       // Look past the name before it is delivered.
       enqueue_current_token();
       continue;
     }
     break;
   }
-  if (mdl_token == ';' && !mdl_supress_clk) mdl_advance_clock();
+  if (current->code == ';' && !mdl_supress_clk) mdl_advance_clock();
 }
+
+}  // namespace
+
+void mdl_get_token() { next_token(); }
 
 // A token's name or number is looked up by its length, its text read in
 // whole words up to the next multiple of eight bytes past its end: the
 // token buffer holds whole words.
 static_assert(MDL_TOKEN_BUFFER_SIZE % 8 == 0, "the token buffer ends on a word");
 
-void mdl_set_yylval() {
+namespace {
+
+inline void fill_value() {
   mdl_yylval = mdl_null_yacc_tree;
   mdl_yylval.location = token_location();
   const auto take_instance_name_entry = [] {
@@ -442,21 +447,21 @@ void mdl_set_yylval() {
     mdl_saw_inst_name = 0;
     return entry;
   };
-  switch (mdl_token) {
+  switch (current->code) {
     case IDENTIFIER_TOK:
       // Names and numbers hold no zero: the text's length is its index.
       mdl_yylval.info =
-          mdl_lookup_symbol_of_length(mdl_token_buffer, static_cast<std::size_t>(mdl_token_buffer_index));
-      mdl_yylval.upper_case = !has_lower_case(mdl_token_buffer);
+          mdl_lookup_symbol_of_length(current->text, static_cast<std::size_t>(current->length));
+      mdl_yylval.upper_case = !has_lower_case(current->text);
       if (mdl_saw_inst_name) mdl_yylval.instance_name = take_instance_name_entry();
       break;
     case NUMBER_TOK:
     case BASED_NUMBER_TOK:
       mdl_yylval.info =
-          mdl_lookup_symbol_of_length(mdl_token_buffer, static_cast<std::size_t>(mdl_token_buffer_index));
+          mdl_lookup_symbol_of_length(current->text, static_cast<std::size_t>(current->length));
       break;
     case STRING_TOK:
-      mdl_yylval.info = mdl_lookup_param(mdl_token_buffer);
+      mdl_yylval.info = mdl_lookup_param(current->text);
       break;
     case '/':
     case DIV_TOK:
@@ -465,7 +470,7 @@ void mdl_set_yylval() {
       mdl_yylval.info = mdl_make_unique_symbol();
       break;
     default:
-      if (mdl_is_instname_operator(mdl_token) && mdl_saw_inst_name) {
+      if (mdl_is_instname_operator(current->code) && mdl_saw_inst_name) {
         mdl_yylval.info = take_instance_name_entry();
         mdl_yylval.info->operator_instance = 1;
       }
@@ -473,31 +478,37 @@ void mdl_set_yylval() {
   }
 }
 
+}  // namespace
+
+void mdl_set_yylval() { fill_value(); }
+
 void mdl_report_wrong_include_info(mdl_location location) {
   if (mdl_reported_wrong_include_info) return;
   mdl_reported_wrong_include_info = 1;
   mdl_locate_msg(location, kIncludeContent);
 }
 
+const mdl_tokelem& mdl_current_token() { return *current; }
+
 int mdl_yylex() {
-  mdl_get_token();
+  next_token();
   for (;;) {
-    if (mdl_token == INCLUDE_TOK) {
+    if (current->code == INCLUDE_TOK) {
       if (!process_include_statement()) break;
-      if (mdl_token == MDL_END_OF_INPUT && mdl_reading_from_include_file) {
+      if (current->code == MDL_END_OF_INPUT && mdl_reading_from_include_file) {
         close_include_file();
         mdl_get_token();
       }
-    } else if (mdl_token == MDL_END_OF_INPUT && mdl_reading_from_include_file) {
+    } else if (current->code == MDL_END_OF_INPUT && mdl_reading_from_include_file) {
       close_include_file();
       mdl_get_token();
     } else {
       break;
     }
   }
-  mdl_set_yylval();
-  if (mdl_reading_from_include_file && !is_include_token(mdl_token)) {
+  fill_value();
+  if (mdl_reading_from_include_file && !is_include_token(current->code)) {
     mdl_report_wrong_include_info(mdl_yylval.location);
   }
-  return mdl_token;
+  return current->code;
 }

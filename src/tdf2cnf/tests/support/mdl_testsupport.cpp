@@ -193,7 +193,7 @@ std::string dump_tokens(const std::string& path) {
       out += token_name(code);
       if (code == IDENTIFIER_TOK || code == NUMBER_TOK || code == BASED_NUMBER_TOK || code == STRING_TOK) {
         out += ' ';
-        out += mdl_token_buffer;
+        out += mdl_current_token().text;
       }
       if (mdl_yylval.instance_name != nullptr)
         out += " inst=" + std::string(mdl_yylval.instance_name->string.text);

@@ -161,15 +161,18 @@ int fit_bme_max_mc() { return fit_ddf.hdr.MaxMC; }
 void fit_bme_alloc_tables(int periphery_room) {
   const int rows = fit_bme_rows(), cols = fit_bme_columns(), ram = fit_bme_ram_columns();
   fit_bme_cells_per_row = fit_bme_max_mc() * cols;
+  // A RAM column holds every RAM cell of its row: room for the whole cell list.
+  const int ram_room = ram > 0 ? std::max(fit_list_length(Single_Cell_List), 1) : 0;
   fit_bme_chip.row.clear();
+  fit_bme_chip.row.reserve(static_cast<std::size_t>(std::max(rows + 1, 0)));
   for (int r = 0; r <= rows; ++r) {
     auto row = std::make_unique<fit_bme_row>();
     row->num = row->phys = r;
     row->unlocked = 1;
     row->members.reserve(fit_bme_cells_per_row);
-    // A RAM column holds every RAM cell of its row: room for the whole cell list.
-    for (int c = 0; c <= cols + ram; ++c)
-      row->col.push_back(new_col(c, c > cols ? std::max(fit_list_length(Single_Cell_List), 1) : fit_bme_max_mc()));
+    // The column table is taken at its size at once, not grown column by column.
+    row->col.reserve(static_cast<std::size_t>(std::max(cols + ram + 1, 0)));
+    for (int c = 0; c <= cols + ram; ++c) row->col.push_back(new_col(c, c > cols ? ram_room : fit_bme_max_mc()));
     fit_bme_chip.row.push_back(std::move(row));
   }
   fit_bme_chip.periphery = std::make_unique<fit_bme_periphery>();

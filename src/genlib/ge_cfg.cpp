@@ -51,6 +51,21 @@ const char* map_family(const char* value, bool from_acf) {
   return value;
 }
 
+// The ini file's path, whether the file is there or not; false (path
+// empty) when there is no usable location.
+bool ini_location(char* path) {
+  path[0] = '\0';
+  const char* dir = std::getenv("QUELLIS_INI");
+  if (dir == nullptr) dir = std::getenv("HOME");
+  if (dir == nullptr || *dir == '\0') return false;
+  std::string full = dir;
+  if (full.back() != '/') full += '/';
+  full += kIniName;
+  if (full.size() >= kIniPathSize) return false;
+  std::memcpy(path, full.c_str(), full.size() + 1);
+  return true;
+}
+
 // Locates the ini file and creates it empty when missing; false when there is
 // no location at all.
 bool prepare_ini(char* path) {
@@ -107,15 +122,7 @@ int parse_int(const char* text, int* value) {
 // --- The ini file --------------------------------------------------------------
 
 int ge_locate_system_ini_file(char* path) {
-  path[0] = '\0';
-  const char* dir = std::getenv("QUELLIS_INI");
-  if (dir == nullptr) dir = std::getenv("HOME");
-  if (dir == nullptr || *dir == '\0') return 0;
-  std::string full = dir;
-  if (full.back() != '/') full += '/';
-  full += kIniName;
-  if (full.size() >= kIniPathSize) return 0;  // no usable location
-  std::memcpy(path, full.c_str(), full.size() + 1);
+  if (!ini_location(path)) return 0;
   return ge_access(path, F_OK) == 0 ? 1 : 0;
 }
 
@@ -141,11 +148,17 @@ int ge_get_private_profile_string(const char* section, const char* key, const ch
                                   int size) {
   if (buffer == nullptr || size <= 0) return 0;
   char path[kIniPathSize];
-  if (!prepare_ini(path)) {
+  if (!ini_location(path)) {
     ge_strncpy(buffer, def, static_cast<unsigned>(size));
     return static_cast<int>(std::strlen(buffer));
   }
-  return static_cast<int>(GetPrivateProfileString(section, key, def, buffer, static_cast<DWORD>(size), path));
+  // The read's own look at the file tells whether it is there: a missing
+  // file reads as an empty one and is then created empty, as a write would
+  // find it, without a look of its own before each read.
+  bool missing = false;
+  const auto n = mw_get_profile_string(section, key, def, buffer, static_cast<DWORD>(size), path, &missing);
+  if (missing) ge_create_system_ini_file(path);
+  return static_cast<int>(n);
 }
 
 const char* ge_get_profile_string(const char* section, const char* key) {

@@ -130,13 +130,15 @@ void forget_kept() {
   kept = Kept{};
 }
 
-// Reads the file's lines.  A missing file has none; any other failure to
-// read gives nothing, so that a write never replaces a file it could not read.
-std::shared_ptr<const Lines> read_lines(const char* file) {
+// Reads the file's lines.  A missing file has none (and sets *missing when
+// given); any other failure to read gives nothing, so that a write never
+// replaces a file it could not read.
+std::shared_ptr<const Lines> read_lines(const char* file, bool* missing = nullptr) {
   struct stat status {};
   if (::stat(file, &status) != 0) {
-    if (errno == ENOENT) return std::make_shared<const Lines>();
-    return nullptr;
+    if (errno != ENOENT) return nullptr;
+    if (missing != nullptr) *missing = true;
+    return std::make_shared<const Lines>();
   }
   if (!S_ISREG(status.st_mode)) return nullptr;
   {
@@ -321,8 +323,14 @@ bool remove_entry(Lines& lines, const char* section, const char* key) {
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, DWORD size,
                                LPCSTR file) {
+  return mw_get_profile_string(section, key, def, buffer, size, file, nullptr);
+}
+
+DWORD mw_get_profile_string(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, DWORD size, LPCSTR file,
+                            bool* missing) {
+  if (missing != nullptr) *missing = false;
   if (buffer == nullptr || size == 0) return 0;
-  const std::shared_ptr<const Lines> read = file != nullptr ? read_lines(file) : nullptr;
+  const std::shared_ptr<const Lines> read = file != nullptr ? read_lines(file, missing) : nullptr;
   const Lines& lines = read != nullptr ? *read : kNoLines;
   if (section == nullptr) return copy_list(section_names(lines), buffer, size);
   if (key == nullptr) return copy_list(key_names(lines, section), buffer, size);

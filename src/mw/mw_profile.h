@@ -14,6 +14,10 @@
 // number of characters copied, without the final NUL.
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, DWORD size,
                                LPCSTR file);
+// As GetPrivateProfileStringA, and *missing tells whether the file was
+// absent (then the value is def, as from an empty file).
+DWORD mw_get_profile_string(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, DWORD size, LPCSTR file,
+                            bool* missing);
 // Writes key=value into section (both created when missing).  A null value
 // removes the key, a null key removes the whole section.  TRUE on success.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -84,6 +85,10 @@ TEST_F(GeCfgTest, MissingIniIsCreatedEmpty) {
   struct stat status {};
   ASSERT_EQ(stat(ini.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0644u);  // 0666 less the umask, never executable
+  // Each read looks again: a file removed meanwhile is created again.
+  ASSERT_EQ(std::remove(ini.c_str()), 0);
+  EXPECT_EQ(ge_get_cfg("ANY"), nullptr);
+  EXPECT_TRUE(qls_test::file_exists(ini));
   // An existing file is not truncated.
   qls_test::write_file(ini, "[system]\nA=1\n");
   EXPECT_EQ(ge_create_system_ini_file(ini.c_str()), 1);

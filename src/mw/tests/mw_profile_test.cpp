@@ -103,6 +103,33 @@ TEST_F(MwProfileTest, MissingFileGivesDefaults) {
   EXPECT_FALSE(qls_test::file_exists(ini));
 }
 
+// The read that tells whether its file was there: missing only for an
+// absent file, whatever the file holds or the lookup finds.
+TEST_F(MwProfileTest, ReadTellsWhetherTheFileWasMissing) {
+  struct Case {
+    const char* contents;  // null: no file
+    const char* key;
+    const char* expected;
+    bool missing;
+  };
+  const Case cases[] = {
+      {nullptr, "k", "d", true},
+      {"", "k", "d", false},
+      {"[s]\nk=v\n", "k", "v", false},
+      {"[s]\nk=v\n", "other", "d", false},
+  };
+  for (const Case& c : cases) {
+    std::remove(ini.c_str());
+    if (c.contents != nullptr) qls_test::write_file(ini, c.contents);
+    char buffer[64];
+    bool missing = !c.missing;
+    mw_get_profile_string("s", c.key, "d", buffer, sizeof buffer, ini.c_str(), &missing);
+    EXPECT_EQ(std::string(buffer), c.expected) << (c.contents != nullptr ? c.contents : "(no file)") << c.key;
+    EXPECT_EQ(missing, c.missing) << (c.contents != nullptr ? c.contents : "(no file)") << c.key;
+  }
+  EXPECT_TRUE(qls_test::file_exists(ini));  // a read never creates or removes the file
+}
+
 TEST_F(MwProfileTest, Enumeration) {
   // Empty names would end a list early and are left out.
   qls_test::write_file(ini, "[one]\na=1\n=nameless\nB = 2\n;c=3\n[two]\n[ ]\n[Three]\nx=\n");

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "mpp/mpp_internal.h"
@@ -447,6 +448,14 @@ void gather_changed(int a0, int b0, int a, int b) {
   add_changed(0);
 }
 
+// The cells the lists of the chips hold, each chip counted once.
+int cells_on_chips(std::initializer_list<int> chips) {
+  int cells = 0;
+  for (auto chip = chips.begin(); chip != chips.end(); ++chip)
+    if (std::find(chips.begin(), chip, *chip) == chip) cells += mpp_chip_of(*chip)->cells.count;
+  return cells;
+}
+
 // Counts again the marked nets, in net order so that the pair lists come
 // out as a count of every net leaves them; every other net keeps its
 // counts and its empty pair list.  The locked nets' weights add up to the
@@ -551,7 +560,10 @@ void mpp_set_partition(mpp_partition* p, int a, int b) {
 }
 
 void mpp_set_next_partition(mpp_partition* p, int a, int b) {
-  if (last_setup.p != p || last_setup.table != mpp_cell || last_setup.cell_count != mpp_cell_count) {
+  // Where the chips of both pairs hold most of the cells, as on few chips,
+  // counting every net costs no more.
+  const bool known = last_setup.p == p && last_setup.table == mpp_cell && last_setup.cell_count == mpp_cell_count;
+  if (!known || 2 * cells_on_chips({last_setup.a, last_setup.b, a, b}) > mpp_cell_count) {
     mpp_set_partition(p, a, b);
     return;
   }

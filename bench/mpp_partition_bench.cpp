@@ -10,8 +10,8 @@
 // Target: the partition within 0.25x of stage 3.
 //
 // The floor the partition loop's own passes set, timed in the same rounds:
-// on the partitioned result, each pair of its chips set up once (every net
-// of the design counted for the pair) and given one pass (free cells moved
+// on the partitioned result, each pair of its chips set up once (as the
+// loop's round sets them up) and given one pass (free cells moved
 // across one at a time, best gain first, the gains of their nets' members
 // updated), which is the least the loop does before it can stop.
 #include <benchmark/benchmark.h>
@@ -192,8 +192,8 @@ int main(int argc, char** argv) {
                   "%.1f ms CPU = %.2fx / %.2fx stage 3; the loop at %.1fx / %.1fx its floor\n",
                   floor_pairs, floor_moves, wall, cpu, wall / r.real("BM_Stage3"), cpu / r.cpu("BM_Stage3"),
                   r.real("BM_Partition") / wall, r.cpu("BM_Partition") / cpu);
-      std::printf("floor: reason: the loop sets up every pair of chips, counting every net of the design for it, "
-                  "and makes at least one pass on it, moving free cells across one at a time and updating the "
+      std::printf("floor: reason: the loop sets up every pair of chips, counting the nets of its chips and of "
+                  "the pair before it (every net where those chips hold most cells), and makes at least one pass on it, moving free cells across one at a time and updating the "
                   "gains of their nets' members, before it can stop\n");
     } else {
       std::printf("floor: not measured\n");

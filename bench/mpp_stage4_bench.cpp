@@ -11,8 +11,8 @@
 // Target: stage 4 within 0.5x of stage 3.
 //
 // The floor the partition loop's own passes set, timed in the same rounds:
-// on the partitioned model, each pair of its chips set up once (every net
-// of the design counted for the pair) and given one pass (free cells moved
+// on the partitioned model, each pair of its chips set up once (as the
+// loop's round sets them up) and given one pass (free cells moved
 // across one at a time, best gain first, the gains of their nets' members
 // updated), which is the least the loop inside mpp does before it can stop.
 // And the partition loop itself, run to its end as mpp runs it: every pass
@@ -208,8 +208,8 @@ int main(int argc, char** argv) {
                   "%.2f ms CPU = %.2fx / %.2fx stage 3; stage 4 at %.1fx / %.1fx this floor\n",
                   floor_pairs, floor_moves, wall, cpu, wall / r.real("BM_Stage3"), cpu / r.cpu("BM_Stage3"),
                   r.real("BM_Stage4") / wall, r.cpu("BM_Stage4") / cpu);
-      std::printf("floor: reason: the partition loop sets up every pair of chips, counting every net of the "
-                  "design for it, and makes at least one pass on it, moving free cells across one at a time and "
+      std::printf("floor: reason: the partition loop sets up every pair of chips, counting the nets of its "
+                  "chips and of the pair before it (every net where those chips hold most cells), and makes at least one pass on it, moving free cells across one at a time and "
                   "updating the gains of their nets' members, before it can stop; preprocessing, the per-chip "
                   "rewrite, verification and the fits come on top\n");
     } else {

@@ -836,6 +836,12 @@ struct mpp_scoped_partition {
 };
 mpp_partition* mpp_assign_partition(mpp_partition* dst, const mpp_partition* src);
 void mpp_set_partition(mpp_partition* p, int a, int b);
+// Sets p up for the pair (a, b) as mpp_set_partition does, counting again
+// only the nets of the cells of this pair's chips and of the pair p was
+// set up for last: for the next pair of a round, when only that pair's
+// passes and mpp_set_chips ran since.  Without such a set-up on p (a new
+// partition, another cell table, the variant's halves), the full set-up.
+void mpp_set_next_partition(mpp_partition* p, int a, int b);
 void mpp_set_net_info(mpp_partition* p, int a, int b);
 int mpp_set_net_flags(int a, int b);
 // The outputs of a net that were inside the pair when its nets were last

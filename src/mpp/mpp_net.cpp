@@ -4,10 +4,13 @@
 // state, binding numbers, the net flags), and the multi-level gain vector
 // of every free cell.  A clique counts as one unit of a net; the cliques
 // met while one net is counted are marked with the current generation of
-// the visit counter, so starting a new net costs nothing.
+// the visit counter, so starting a new net costs nothing.  The set-up of
+// the next pair in a round over the pairs counts again only the nets that
+// reach the chips of that pair and of the one before it.
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "mpp/mpp_internal.h"
@@ -64,13 +67,13 @@ struct unit_view {
 };
 std::vector<unit_view> unit_views;
 
+unit_view view_of(const mpp_cell_t* c) {
+  return {c->flags, c->assign.count > 0 ? c->assign.chips[0] : 0, c->assign.count, c->clique};
+}
+
 void copy_unit_views() {
   unit_views.resize(static_cast<std::size_t>(mpp_cell_count) + 1);
-  for (int k = 0; k <= mpp_cell_count; ++k) {
-    const mpp_cell_t* c = mpp_cell[k];
-    unit_views[static_cast<std::size_t>(k)] = {c->flags, c->assign.count > 0 ? c->assign.chips[0] : 0,
-                                               c->assign.count, c->clique};
-  }
+  for (int k = 0; k <= mpp_cell_count; ++k) unit_views[static_cast<std::size_t>(k)] = view_of(mpp_cell[k]);
 }
 
 // assigned_elsewhere for an output seen through its copy.
@@ -188,6 +191,24 @@ void clear_cells() {
   for (int k = 0; k <= mpp_cell_count; ++k) clear_cell(mpp_cell[k]);
 }
 
+// Per cell, whether the last set-up found it on a chip outside its pair
+// (the cells of the outside heap): the next set-up rebuilds that heap in
+// cell order from it.
+std::vector<char> outside_pair;
+
+// Clears a cell and marks it outside when one of its chips lies outside
+// the pair; whether it does.
+bool reset_cell(mpp_cell_t* c, int a, int b) {
+  clear_cell(c);
+  for (int e = 0; e < c->assign.count; ++e) {
+    const int chip = c->assign.chips[e];
+    if (chip == a || chip == b) continue;
+    c->flags |= MPP_CL;
+    return true;
+  }
+  return false;
+}
+
 void clear_tables(mpp_partition* p) {
   mpp_clear_global_table(p->a_globals);
   mpp_clear_global_table(p->b_globals);
@@ -251,6 +272,210 @@ int pins_of_net(mpp_partition* p, int i) {
   return pins;
 }
 
+// Gives a cell its vector unless it is fixed or outside, and puts a free
+// one in its side's heap.
+void score_cell(mpp_partition* p, int k) {
+  const std::uint32_t f = mpp_cell[k]->flags;
+  if (!(f & (MPP_UL | MPP_CL))) mpp_set_gain_vector(k);
+  if (f & MPP_AF) {
+    mpp_heap_insert(p->af_heap, k);
+    add_to_side(p, k, 0);
+  } else if (f & MPP_BF) {
+    mpp_heap_insert(p->bf_heap, k);
+    add_to_side(p, k, 1);
+  }
+}
+
+void count_pair_pins(mpp_partition* p, int a, int b) {
+  int ia = 0, oa = 0, ba = 0, ib = 0, ob = 0, bb = 0;
+  mpp_pin_counts(a, &ia, &oa, &ba);
+  mpp_pin_counts(b, &ib, &ob, &bb);
+  p->pins = ia + oa + ib + ob - ba - bb;
+}
+
+// --- The next pair's set-up ------------------------------------------------------------------------
+//
+// A set-up leaves every cell's pair state (its state bits, the counts,
+// binding numbers and flags of its net, its vector) as the pair defines
+// it.  The passes on a pair and mpp_set_chips after them change the
+// states of the pair's cells and of the nets they belong to, nothing
+// else.  So the set-up of the next pair needs to set again only the cells
+// the chips of both pairs list (and the few cells whose chips and lists
+// disagree), and count again only the nets with such a cell as source or
+// output: every other cell lies on a chip outside both pairs, and its
+// net's members too, so that it keeps exactly what the set-up before gave
+// it.
+
+// The pair a partition was last set up for, in the cell table and count
+// it was set up in; p is nullptr when no set-up is known to hold.
+struct last_setup_t {
+  const mpp_partition* p = nullptr;
+  const void* table = nullptr;
+  int cell_count = -1;
+  int a = 0, b = 0;
+  bool indexed = false;  // the sources and odd cells below are found for this round
+};
+last_setup_t last_setup;
+
+void remember_setup(const mpp_partition* p, int a, int b, bool indexed) {
+  last_setup = {p, mpp_cell, mpp_cell_count, a, b, indexed};
+}
+
+void forget_setup(const mpp_partition* p) {
+  if (last_setup.p == p) last_setup = {};
+}
+
+// Per cell, the nets whose outputs hold it: source_list[source_start[k]]
+// up to source_list[source_start[k + 1]].
+std::vector<int> source_start, source_list;
+
+void index_sources() {
+  const auto n = static_cast<std::size_t>(mpp_cell_count);
+  source_start.assign(n + 2, 0);
+  for (int i = 1; i <= mpp_cell_count; ++i) {
+    const mpp_cell_list& outputs = mpp_cell[i]->outputs;
+    for (int k = 0; k < outputs.count; ++k) ++source_start[static_cast<std::size_t>(outputs.items[k]) + 1];
+  }
+  for (std::size_t k = 1; k < n + 2; ++k) source_start[k] += source_start[k - 1];
+  source_list.resize(static_cast<std::size_t>(source_start[n + 1]));
+  std::vector<int> next(source_start.begin(), source_start.end() - 1);
+  for (int i = 1; i <= mpp_cell_count; ++i) {
+    const mpp_cell_list& outputs = mpp_cell[i]->outputs;
+    for (int k = 0; k < outputs.count; ++k)
+      source_list[static_cast<std::size_t>(next[static_cast<std::size_t>(outputs.items[k])]++)] = i;
+  }
+}
+
+// The cells whose state may change with the pair although no chip of
+// either pair lists them: a cell on several lists, on a chip that does
+// not list it, on no chip (its vector is scored for every pair), or in a
+// clique whose members lie on different lists.  The round's moves only
+// give the cells of a pair's lists the pair's chips, so that they stay
+// odd or not as they are.
+std::vector<int> odd_cells;
+
+void find_odd_cells() {
+  const auto n = static_cast<std::size_t>(mpp_cell_count);
+  std::vector<int> listed(n + 1, 0);  // the chip whose list holds the cell, -1 for several
+  for (int chip = 1; chip <= mpp_chips_used.count; ++chip) {
+    const mpp_cell_list& cells = mpp_chip_of(chip)->cells;
+    for (int k = 0; k < cells.count; ++k) {
+      int& l = listed[static_cast<std::size_t>(cells.items[k])];
+      l = l == 0 ? chip : -1;
+    }
+  }
+  // A clique whose members lie on different lists, by its first member.
+  std::vector<char> mixed(n + 1, 0);
+  for (std::size_t k = 0; k <= n; ++k) {
+    const mpp_clique* q = mpp_cell[k]->clique;
+    if (q != nullptr && q->members.count > 0) {
+      const auto first = static_cast<std::size_t>(q->members.items[0]);
+      if (listed[first] != listed[k]) mixed[first] = 1;
+    }
+  }
+  odd_cells.clear();
+  for (std::size_t k = 0; k <= n; ++k) {
+    const mpp_cell_t* c = mpp_cell[k];
+    const int l = listed[k];
+    bool odd = l < 0 || (c->assign.count == 0 && !(c->flags & MPP_I));
+    for (int e = 0; e < c->assign.count && !odd; ++e) odd = c->assign.chips[e] != 0 && c->assign.chips[e] != l;
+    const mpp_clique* q = c->clique;
+    if (q != nullptr && q->members.count > 0 && mixed[static_cast<std::size_t>(q->members.items[0])]) odd = true;
+    if (odd) odd_cells.push_back(static_cast<int>(k));
+  }
+}
+
+// The cells the next set-up sets again and the nets it counts again, each
+// marked with the current generation.
+std::vector<std::uint32_t> cell_seen, net_seen;
+std::uint32_t seen_generation = 0;
+std::vector<int> changed_cells;
+
+void start_seen() {
+  const std::size_t n = static_cast<std::size_t>(mpp_cell_count) + 1;
+  cell_seen.assign(n, 0);
+  net_seen.assign(n, 0);
+  seen_generation = 0;
+}
+
+void next_seen_generation() {
+  if (++seen_generation != 0) return;
+  std::fill(cell_seen.begin(), cell_seen.end(), 0);
+  std::fill(net_seen.begin(), net_seen.end(), 0);
+  seen_generation = 1;
+}
+
+void add_changed(int cell) {
+  std::uint32_t& seen = cell_seen[static_cast<std::size_t>(cell)];
+  if (seen == seen_generation) return;
+  seen = seen_generation;
+  changed_cells.push_back(cell);
+}
+
+void count_again(int net) {
+  if (net >= 1) net_seen[static_cast<std::size_t>(net)] = seen_generation;
+}
+
+// The cells of the chips of both pairs, the odd cells and every member of
+// their cliques; the nets they belong to as source or output, the nets
+// feeding them (a move updates those), and the outside cell, which no net
+// counts.
+void gather_changed(int a0, int b0, int a, int b) {
+  next_seen_generation();
+  changed_cells.clear();
+  for (const int chip : {a0, b0, a, b}) {
+    const mpp_cell_list& cells = mpp_chip_of(chip)->cells;
+    for (int k = 0; k < cells.count; ++k) add_changed(cells.items[k]);
+  }
+  for (const int cell : odd_cells) add_changed(cell);
+  mpp_clear_clique_visits();
+  for (std::size_t i = 0; i < changed_cells.size(); ++i) {
+    mpp_clique* q = mpp_cell[changed_cells[i]]->clique;
+    if (q == nullptr || mpp_clique_visited(q)) continue;
+    mpp_mark_clique(q);
+    for (int k = 0; k < q->members.count; ++k) add_changed(q->members.items[k]);
+  }
+  for (const int cell : changed_cells) {
+    const mpp_cell_t* c = mpp_cell[cell];
+    count_again(cell);
+    for (int k = 0; k < c->inputs.count; ++k) count_again(c->inputs.items[k]);
+    const auto at = static_cast<std::size_t>(cell);
+    for (int k = source_start[at]; k < source_start[at + 1]; ++k)
+      count_again(source_list[static_cast<std::size_t>(k)]);
+    if (c->clique != nullptr)
+      for (int k = 0; k < c->clique->in.count; ++k) count_again(c->clique->in.items[k]);
+  }
+  add_changed(0);
+}
+
+// The cells the lists of the chips hold, each chip counted once.
+int cells_on_chips(std::initializer_list<int> chips) {
+  int cells = 0;
+  for (auto chip = chips.begin(); chip != chips.end(); ++chip)
+    if (std::find(chips.begin(), chip, *chip) == chip) cells += mpp_chip_of(*chip)->cells.count;
+  return cells;
+}
+
+// Counts again the marked nets, in net order so that the pair lists come
+// out as a count of every net leaves them; every other net keeps its
+// counts and its empty pair list.  The locked nets' weights add up to the
+// locked cut.
+void count_marked_nets(mpp_partition* p, int a, int b) {
+  pair_list.clear();
+  pair_start.resize(static_cast<std::size_t>(mpp_cell_count) + 2);
+  int counted = 0;
+  for (int i = 1; i <= mpp_cell_count; ++i) {
+    pair_start[static_cast<std::size_t>(i)] = static_cast<int>(pair_list.size());
+    if (net_seen[static_cast<std::size_t>(i)] != seen_generation) continue;
+    if ((counted++ & 31) == 0) mdp_AdvanceClock();
+    count_net(i, a, b);
+    if (mpp_cell[i]->flags & MPP_NL) p->locked_cut += mpp_net_weight(mpp_cell[i]);
+  }
+  pair_start[static_cast<std::size_t>(mpp_cell_count) + 1] = static_cast<int>(pair_list.size());
+  pair_table = mpp_cell;
+  pair_cell_count = mpp_cell_count;
+}
+
 }  // namespace
 
 void mpp_clear_clique_visits() {
@@ -265,6 +490,7 @@ bool mpp_clique_visited(const mpp_clique* clique) { return clique->visit == visi
 void mpp_mark_clique(mpp_clique* clique) { clique->visit = visit_generation; }
 
 mpp_partition* mpp_partition_new(mpp_partition* p) {
+  forget_setup(p);
   *p = mpp_partition{};
   const int side = std::max(2 * mpp_max_cells_per_chip, mpp_cell_count + 1);
   p->al_heap = mpp_heap_new(side, 0);
@@ -278,6 +504,7 @@ mpp_partition* mpp_partition_new(mpp_partition* p) {
 }
 
 mpp_partition* mpp_partition_free(mpp_partition* p) {
+  forget_setup(p);
   for (mpp_heap** heap : {&p->al_heap, &p->af_heap, &p->bl_heap, &p->bf_heap, &p->cl_heap})
     mpp_heap_free(heap);
   mpp_free_func(&p->a_globals);
@@ -287,6 +514,7 @@ mpp_partition* mpp_partition_free(mpp_partition* p) {
 }
 
 mpp_partition* mpp_assign_partition(mpp_partition* dst, const mpp_partition* src) {
+  forget_setup(dst);
   for (mpp_heap** heap : {&dst->al_heap, &dst->af_heap, &dst->bl_heap, &dst->bf_heap, &dst->cl_heap})
     mpp_heap_free(heap);
   dst->al_heap = mpp_heap_copy(src->al_heap);
@@ -311,16 +539,11 @@ void mpp_set_partition(mpp_partition* p, int a, int b) {
   for (mpp_heap* heap : {p->al_heap, p->af_heap, p->bl_heap, p->bf_heap, p->cl_heap}) mpp_heap_reset(heap);
   // One walk clears every cell and marks the cells on a chip outside the
   // pair (their marks do not depend on the pair's own states, set next).
+  outside_pair.assign(static_cast<std::size_t>(mpp_cell_count) + 1, 0);
   for (int k = 0; k <= mpp_cell_count; ++k) {
-    mpp_cell_t* c = mpp_cell[k];
-    clear_cell(c);
-    for (int e = 0; e < c->assign.count; ++e) {
-      const int chip = c->assign.chips[e];
-      if (chip == a || chip == b) continue;
-      c->flags |= MPP_CL;
-      mpp_heap_insert(p->cl_heap, k);
-      break;
-    }
+    if (!reset_cell(mpp_cell[k], a, b)) continue;
+    outside_pair[static_cast<std::size_t>(k)] = 1;
+    mpp_heap_insert(p->cl_heap, k);
   }
   load_chip(p, a, 0);
   load_chip(p, b, 1);
@@ -329,25 +552,48 @@ void mpp_set_partition(mpp_partition* p, int a, int b) {
   // heaps in cell order: a cell's vector reads only the nets' counts, and
   // the heap compares it only with the cells before it, already scored.
   for (int k = 0; k <= mpp_cell_count; ++k) {
-    const mpp_cell_t* c = mpp_cell[k];
-    const std::uint32_t f = c->flags;
-    if (!(f & (MPP_UL | MPP_CL))) mpp_set_gain_vector(k);
-    if (f & MPP_AF) {
-      mpp_heap_insert(p->af_heap, k);
-      add_to_side(p, k, 0);
-    } else if (f & MPP_BF) {
-      mpp_heap_insert(p->bf_heap, k);
-      add_to_side(p, k, 1);
-    }
-    if (k >= 1 && (f & MPP_NL)) p->locked_cut += mpp_net_weight(c);
+    score_cell(p, k);
+    if (k >= 1 && (mpp_cell[k]->flags & MPP_NL)) p->locked_cut += mpp_net_weight(mpp_cell[k]);
   }
-  int ia = 0, oa = 0, ba = 0, ib = 0, ob = 0, bb = 0;
-  mpp_pin_counts(a, &ia, &oa, &ba);
-  mpp_pin_counts(b, &ib, &ob, &bb);
-  p->pins = ia + oa + ib + ob - ba - bb;
+  count_pair_pins(p, a, b);
+  remember_setup(p, a, b, false);
+}
+
+void mpp_set_next_partition(mpp_partition* p, int a, int b) {
+  // Where the chips of both pairs hold most of the cells, as on few chips,
+  // counting every net costs no more.
+  const bool known = last_setup.p == p && last_setup.table == mpp_cell && last_setup.cell_count == mpp_cell_count;
+  if (!known || 2 * cells_on_chips({last_setup.a, last_setup.b, a, b}) > mpp_cell_count) {
+    mpp_set_partition(p, a, b);
+    return;
+  }
+  if (!last_setup.indexed) {
+    index_sources();
+    find_odd_cells();
+    start_seen();
+  }
+  gather_changed(last_setup.a, last_setup.b, a, b);
+  clear_tables(p);
+  p->a_mcells = p->b_mcells = p->a_pterms = p->b_pterms = p->locked_cut = 0;
+  for (mpp_heap* heap : {p->al_heap, p->af_heap, p->bl_heap, p->bf_heap, p->cl_heap}) mpp_heap_reset(heap);
+  for (const int k : changed_cells) outside_pair[static_cast<std::size_t>(k)] = reset_cell(mpp_cell[k], a, b);
+  load_chip(p, a, 0);
+  load_chip(p, b, 1);
+  for (const int k : changed_cells) unit_views[static_cast<std::size_t>(k)] = view_of(mpp_cell[k]);
+  for (int k = 0; k <= mpp_cell_count; ++k)
+    if (outside_pair[static_cast<std::size_t>(k)]) mpp_heap_insert(p->cl_heap, k);
+  count_marked_nets(p, a, b);
+  // The free cells go in their heaps in cell order, as the full set-up
+  // puts them.
+  std::sort(changed_cells.begin(), changed_cells.end());
+  for (const int k : changed_cells) score_cell(p, k);
+  count_pair_pins(p, a, b);
+  remember_setup(p, a, b, true);
 }
 
 void mpp_set_net_info(mpp_partition* p, int a, int b) {
+  // Every cell's state is set for this partition alone.
+  last_setup = {};
   mdp_AdvanceClock();
   clear_tables(p);
   clear_cells();

@@ -561,7 +561,7 @@ int mpp_design_improvement(int percent) {
         mpp_chip* b = mpp_chip_of(j);
         if (!a->changed && !b->changed) continue;
         mpp_advance_meter(base + step * pair / pairs, 1);
-        mpp_set_partition(&p, i, j);
+        mpp_set_next_partition(&p, i, j);
         mpp_debug_dump_cell_list(dump++);
         if (mpp_bipartition(&p, i, j)) {
           mpp_set_chips(&p, i, j);

@@ -56,11 +56,12 @@ class MppEngine : public mpp_test::Env {
   // --- Random pairs ---------------------------------------------------------------------------------
 
   // A random model of about n cells on chips 1 and 2 (and a few on chip 3,
-  // outside the pair): input and output pins, one to three inputs a cell,
-  // a few cliques, a few fixed cells; limits roomy or tight.
-  void random_model(std::mt19937& rng, int n, bool tight) {
+  // outside the pair), or spread over `chips` chips: input and output
+  // pins, one to three inputs a cell, a few cliques, a few fixed cells;
+  // limits roomy or tight.
+  void random_model(std::mt19937& rng, int n, bool tight, int chips = 3) {
     start_cells(n + 1);
-    start_chips(n, 3);
+    start_chips(n, chips);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int k = 1; k <= n; ++k) {
       const int roll = pick(0, 99);
@@ -87,11 +88,11 @@ class MppEngine : public mpp_test::Env {
       }
     }
     mpp_clique_setup();
-    std::vector<int> used(4, 0);
+    std::vector<int> used(static_cast<std::size_t>(chips) + 1, 0);
     for (int k = 1; k <= n; ++k) {
       mpp_cell_t* c = mpp_cell[k];
       if ((c->flags & MPP_I) || c->assign.count > 0) continue;
-      const int chip = pick(0, 9) == 0 ? 3 : pick(1, 2);
+      const int chip = chips != 3 ? pick(1, chips) : pick(0, 9) == 0 ? 3 : pick(1, 2);
       const bool fixed = pick(0, 11) == 0;
       if (c->clique == nullptr) {
         place(k, chip, fixed);
@@ -827,6 +828,85 @@ TEST_F(MppEngine, APassWithoutFreeCellsEndsAtOnceWithoutADraw) {
   const int draws = mpp_rand_count;
   EXPECT_EQ(mpp_bipartition(&p_, 1, 2), 0);
   EXPECT_EQ(mpp_rand_count, draws);
+}
+
+// --- Set-ups of the pairs of a round -----------------------------------------------------------------
+
+// Everything a set-up gives the pair: every cell's flags, binding numbers,
+// net counts, vector and pair members, the heaps in their order, the side
+// sums, the pins and the locked cut.
+std::vector<std::vector<int>> pair_state(const mpp_partition& p) {
+  std::vector<std::vector<int>> state;
+  for (int k = 0; k <= mpp_cell_count; ++k) {
+    const mpp_cell_t* c = mpp_cell[k];
+    std::vector<int> cell = {static_cast<int>(c->flags), c->binding[0], c->binding[1]};
+    cell.insert(cell.end(), c->cell_count, c->cell_count + 5);
+    cell.insert(cell.end(), c->gain, c->gain + mpp_max_gain);
+    int count = 0;
+    const int* members = k >= 1 ? mpp_pair_members(k, &count) : nullptr;
+    cell.insert(cell.end(), members, members + count);
+    state.push_back(cell);
+  }
+  for (const mpp_heap* heap : {p.al_heap, p.af_heap, p.bl_heap, p.bf_heap, p.cl_heap})
+    state.emplace_back(heap->element + 1, heap->element + 1 + heap->count);
+  state.push_back({p.pins, p.locked_cut, p.a_mcells, p.b_mcells, p.a_pterms, p.b_pterms});
+  return state;
+}
+
+// Rounds over the pairs of four chips as the partition loop makes them
+// (a pass on each pair, the chips set again where it improved), on random
+// models with cliques, fixed cells, input pins on no chip and a cell on a
+// chip that does not list it: a round whose set-ups count again only the
+// nets of the chips of the pair and of the pair before leaves, after every
+// set-up, the very state a set-up counting every net leaves, and so makes
+// the same moves and the same chips.
+TEST_F(MppEngine, TheNextPairsSetUpLeavesEveryCellAsAFullSetUpDoes) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const std::mt19937 model_rng = rng;
+    rng.discard(1);
+    std::vector<std::vector<std::vector<int>>> states[2];
+    std::vector<std::vector<int>> chips[2];
+    for (const bool next : {false, true}) {
+      std::mt19937 r = model_rng;
+      random_model(r, 24 + round, round % 3 == 0, 4);
+      // Two cells of their own taken off their chips' lists: one keeps its
+      // chip, one is on no chip.
+      int taken = 0;
+      for (int k = mpp_cell_count; k >= 1 && taken < 2; --k) {
+        mpp_cell_t* c = mpp_cell[k];
+        if (c->clique != nullptr || c->assign.count != 1 || (c->flags & MPP_UL)) continue;
+        mpp_cell_list& cells = mpp_chip_of(c->assign.chips[0])->cells;
+        cells.count = static_cast<int>(std::remove(cells.items, cells.items + cells.count, k) - cells.items);
+        if (taken++ == 1) c->assign.count = 0;
+      }
+      mpp_partition_new(&p_);
+      for (int pass = 0; pass < 2; ++pass) {
+        for (int a = 1; a <= 4; ++a) {
+          for (int b = a + 1; b <= 4; ++b) {
+            if (next) {
+              mpp_set_next_partition(&p_, a, b);
+            } else {
+              mpp_set_partition(&p_, a, b);
+            }
+            states[next].push_back(pair_state(p_));
+            if (mpp_bipartition(&p_, a, b)) mpp_set_chips(&p_, a, b);
+          }
+        }
+      }
+      for (int chip = 1; chip <= 4; ++chip) {
+        const mpp_cell_list& cells = mpp_chip_of(chip)->cells;
+        chips[next].emplace_back(cells.items, cells.items + cells.count);
+      }
+      mpp_partition_free(&p_);
+      free_model();
+    }
+    ASSERT_EQ(states[1].size(), states[0].size());
+    for (std::size_t k = 0; k < states[0].size(); ++k) ASSERT_EQ(states[1][k], states[0][k]) << "set-up " << k;
+    EXPECT_EQ(chips[1], chips[0]);
+  }
+  EXPECT_TRUE(mpp_test::ids_of_kind('I').empty());
 }
 
 // --- Chips' pin counts and signal tables ------------------------------------------------------------

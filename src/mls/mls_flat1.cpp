@@ -11,6 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "database/db_types.h"
 #include "mls/mls_internal.h"
 
@@ -122,6 +126,64 @@ bool sets_meet_complement(const mls_node* x, const mls_node* y) {
   for (int w = 0; w < kSetWords; ++w)
     any |= (x->cube_true[w] & y->cube_complemented[w]) | (x->cube_complemented[w] & y->cube_true[w]);
   return any != 0;
+}
+
+// --- Literal sets two words at a time -----------------------------------------------------------------
+//
+// The scans of summing and multiplying compare one product's literal sets
+// with many others' held in compact arrays, 2W words a product (the true
+// words, then the complemented ones).  With SSE2 the fixed product's words
+// are held in W vector registers and each other product's are read two
+// words at a time; the outcome is that of the word-by-word comparison.
+
+template <int W>
+struct WideSets {
+#if defined(__SSE2__)
+  __m128i v[W];
+#else
+  std::uint64_t words[2 * W];
+#endif
+};
+
+template <int W>
+WideSets<W> wide_sets(const std::uint64_t* t, const std::uint64_t* c) {
+  std::uint64_t words[2 * W];
+  for (int w = 0; w < W; ++w) {
+    words[w] = t[w];
+    words[W + w] = c[w];
+  }
+  WideSets<W> x;
+#if defined(__SSE2__)
+  for (int i = 0; i < W; ++i) x.v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 2 * i));
+#else
+  for (int i = 0; i < 2 * W; ++i) x.words[i] = words[i];
+#endif
+  return x;
+}
+
+// For x's sets and the 2W words of sets at y: bit 2, x's within y's; bit
+// 1, y's within x's.
+template <int W>
+int wide_absorbed(const WideSets<W>& x, const std::uint64_t* y) {
+#if defined(__SSE2__)
+  __m128i x_extra = _mm_setzero_si128(), y_extra = _mm_setzero_si128();
+  for (int i = 0; i < W; ++i) {
+    const __m128i yv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 2 * i));
+    x_extra = _mm_or_si128(x_extra, _mm_andnot_si128(yv, x.v[i]));
+    y_extra = _mm_or_si128(y_extra, _mm_andnot_si128(x.v[i], yv));
+  }
+  const __m128i zero = _mm_setzero_si128();
+  const bool x_within = _mm_movemask_epi8(_mm_cmpeq_epi8(x_extra, zero)) == 0xFFFF;
+  const bool y_within = _mm_movemask_epi8(_mm_cmpeq_epi8(y_extra, zero)) == 0xFFFF;
+  return (x_within ? 2 : 0) | (y_within ? 1 : 0);
+#else
+  std::uint64_t x_extra = 0, y_extra = 0;
+  for (int i = 0; i < 2 * W; ++i) {
+    x_extra |= x.words[i] & ~y[i];
+    y_extra |= y[i] & ~x.words[i];
+  }
+  return (x_extra == 0 ? 2 : 0) | (y_extra == 0 ? 1 : 0);
+#endif
 }
 
 // For literal sets (true, complemented): y's a subset of x's.
@@ -650,7 +712,7 @@ bool meets_complement(const mls_node* x, const mls_node* y) {
 
 template <int W>
 struct SumEntry {
-  std::uint64_t t[W], c[W];
+  std::uint64_t sets[2 * W];  // the true words, then the complemented ones
   mls_node* node;
   bool exact;
   bool alive;
@@ -662,8 +724,8 @@ template <int W>
 SumEntry<W> sum_entry(mls_node* p) {
   SumEntry<W> e;
   for (int w = 0; w < W; ++w) {
-    e.t[w] = p->cube_true[w];
-    e.c[w] = p->cube_complemented[w];
+    e.sets[w] = p->cube_true[w];
+    e.sets[W + w] = p->cube_complemented[w];
   }
   e.node = p;
   e.exact = p->cube_exact;
@@ -672,12 +734,14 @@ SumEntry<W> sum_entry(mls_node* p) {
 }
 
 // Bit 2: the entry's literal sets within q's; bit 1: q's within the
-// entry's (as signed_absorbed(entry, q) for signed products).
+// entry's (as signed_absorbed(entry, q) for signed products), q's sets
+// held as qs.
 template <int W>
-int entry_absorbed(const SumEntry<W>& e, const SumEntry<W>& q) {
+int entry_absorbed(const SumEntry<W>& e, const SumEntry<W>& q, const WideSets<W>& qs) {
   if (!(e.exact && q.exact)) return mls_absorbed(e.node, q.node);
   mls_charge(1);
-  return arrays_absorbed<W>(e.t, e.c, q.t, q.c);
+  const int r = wide_absorbed<W>(qs, e.sets);
+  return ((r & 1) << 1) | (r >> 1);
 }
 
 // For two signed lists whose sets use W words: deletes each product of *a
@@ -692,10 +756,11 @@ int absorb_sum(mls_node** a, mls_node** b) {
   int kept_b = 0;
   for (mls_node** qlink = b; *qlink != nullptr;) {
     const SumEntry<W> q = sum_entry<W>(*qlink);
+    const WideSets<W> qs = wide_sets<W>(q.sets, q.sets + W);
     bool q_absorbed = false;
     for (SumEntry<W>& e : entries) {
       if (!e.alive) continue;
-      const int r = entry_absorbed(e, q);
+      const int r = entry_absorbed(e, q, qs);
       if (r & 1) {
         e.alive = false;
         e.node->chain_next = nullptr;
@@ -807,15 +872,11 @@ bool operands_meet_complement(const Operand<W>& x, const Operand<W>& y) {
 template <int W>
 std::ptrdiff_t scan_packed(const std::uint64_t* packed, std::size_t from, std::size_t to, const std::uint64_t* ut,
                            const std::uint64_t* uc, int* r) {
+  const WideSets<W> u = wide_sets<W>(ut, uc);
   for (std::size_t k = from; k-- > to;) {
-    const std::uint64_t* e = packed + k * 2 * W;
-    std::uint64_t outside_s = 0, outside_u = 0;
-    for (int w = 0; w < W; ++w) {
-      outside_s |= (ut[w] & ~e[w]) | (uc[w] & ~e[W + w]);
-      outside_u |= (e[w] & ~ut[w]) | (e[W + w] & ~uc[w]);
-    }
-    if (outside_s == 0 || outside_u == 0) {
-      *r = (outside_s == 0 ? 2 : 0) | (outside_u == 0 ? 1 : 0);
+    const int found = wide_absorbed<W>(u, packed + k * 2 * W);
+    if (found != 0) {
+      *r = found;
       return static_cast<std::ptrdiff_t>(k);
     }
   }

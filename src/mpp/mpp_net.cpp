@@ -286,6 +286,13 @@ void score_cell(mpp_partition* p, int k) {
   }
 }
 
+// Empties a partition's tables, counts and heaps before a set-up fills them.
+void empty_partition(mpp_partition* p) {
+  clear_tables(p);
+  p->a_mcells = p->b_mcells = p->a_pterms = p->b_pterms = p->locked_cut = 0;
+  for (mpp_heap* heap : {p->al_heap, p->af_heap, p->bl_heap, p->bf_heap, p->cl_heap}) mpp_heap_reset(heap);
+}
+
 void count_pair_pins(mpp_partition* p, int a, int b) {
   int ia = 0, oa = 0, ba = 0, ib = 0, ob = 0, bb = 0;
   mpp_pin_counts(a, &ia, &oa, &ba);
@@ -534,9 +541,7 @@ mpp_partition* mpp_assign_partition(mpp_partition* dst, const mpp_partition* src
 }
 
 void mpp_set_partition(mpp_partition* p, int a, int b) {
-  clear_tables(p);
-  p->a_mcells = p->b_mcells = p->a_pterms = p->b_pterms = p->locked_cut = 0;
-  for (mpp_heap* heap : {p->al_heap, p->af_heap, p->bl_heap, p->bf_heap, p->cl_heap}) mpp_heap_reset(heap);
+  empty_partition(p);
   // One walk clears every cell and marks the cells on a chip outside the
   // pair (their marks do not depend on the pair's own states, set next).
   outside_pair.assign(static_cast<std::size_t>(mpp_cell_count) + 1, 0);
@@ -573,9 +578,7 @@ void mpp_set_next_partition(mpp_partition* p, int a, int b) {
     start_seen();
   }
   gather_changed(last_setup.a, last_setup.b, a, b);
-  clear_tables(p);
-  p->a_mcells = p->b_mcells = p->a_pterms = p->b_pterms = p->locked_cut = 0;
-  for (mpp_heap* heap : {p->al_heap, p->af_heap, p->bl_heap, p->bf_heap, p->cl_heap}) mpp_heap_reset(heap);
+  empty_partition(p);
   for (const int k : changed_cells) outside_pair[static_cast<std::size_t>(k)] = reset_cell(mpp_cell[k], a, b);
   load_chip(p, a, 0);
   load_chip(p, b, 1);

@@ -193,10 +193,12 @@ Parser::Step Parser::error() {
 
 // The moves from the state on top of the stack up to an accept, an abort
 // or a syntax error (which is left to error()).  The depth, the state on
-// top, the look-ahead's column, the error state and the count of the states
-// entered since the last shift are kept in locals while the moves go on:
-// the rule actions and the scanner, which see the stack's values, cannot
-// move them, and only a syntax error reads that list.
+// top, the look-ahead's column, the error state and the count of the
+// states entered since the last shift are kept in locals while the moves
+// go on: the rule actions and the scanner, which see the stack's values,
+// cannot move them, and only a syntax error reads that list.  Shifts are
+// told apart first, then reductions by an action of the state, then its
+// default.
 Parser::Step Parser::moves() {
   int depth = stack_.depth;
   int state = stack_.states[depth - 1];
@@ -221,25 +223,16 @@ Parser::Step Parser::moves() {
       }
       if (column != tables::kNoColumn) action = packed_action(state, row, column);
     }
-    int rule;
-    if (action == 0) {
-      const int fallback = row.fallback;
-      if (fallback == tables::kAccept) {
+    if (action > 0) {
+      if (action == tables::kAccept) {
         leave();
         return Step::accept;
       }
-      if (fallback == 0) break;
-      rule = fallback;
-    } else if (action == tables::kAccept) {
-      leave();
-      return Step::accept;
-    } else if (action == tables::kExplicitError) {
-      break;
-    } else if (action > 0) {
       // Shift.
       entered = 0;
       mdl_yychar = kNoToken;
-      if (error_state > 0) --error_state;
+      if (error_state != 0) [[unlikely]]
+        --error_state;
       if (full(depth)) {
         leave();
         return Step::abort;
@@ -250,8 +243,19 @@ Parser::Step Parser::moves() {
       ++depth;
       note(state);
       continue;
-    } else {
+    }
+    int rule;
+    if (action < 0) {
+      if (action == tables::kExplicitError) break;
       rule = -action;
+    } else {
+      const int fallback = row.fallback;
+      if (fallback == tables::kAccept) {
+        leave();
+        return Step::accept;
+      }
+      if (fallback == 0) break;
+      rule = fallback;
     }
     // Reduce.
     const RuleStep& step = kRuleStep[rule];

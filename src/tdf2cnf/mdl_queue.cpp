@@ -470,7 +470,7 @@ inline void fill_value() {
       mdl_yylval.info = mdl_make_unique_symbol();
       break;
     default:
-      if (mdl_is_instname_operator(current->code) && mdl_saw_inst_name) {
+      if (mdl_saw_inst_name && mdl_is_instname_operator(current->code)) {
         mdl_yylval.info = take_instance_name_entry();
         mdl_yylval.info->operator_instance = 1;
       }

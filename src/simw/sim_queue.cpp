@@ -139,8 +139,15 @@ sim_event_header* header_for(sim_time t) {
   // The hint answers as header_for would: a later header than the first one, at t.
   sim_event_header* header = sim_queue_hint;
   const sim_event_header* first = sim_event_list;
-  if (header == nullptr || first == nullptr || header == first || header->time != t || t <= first->time)
-    header = header_for(t);
+  if (header == nullptr || first == nullptr || header == first || header->time != t || t <= first->time) {
+    // A result for the time being applied joins the next pass's header, as
+    // header_for would give it.
+    if (first != nullptr && t == first->time && first->next != nullptr &&
+        first->next->time == sim_current_time)
+      header = first->next;
+    else
+      header = header_for(t);
+  }
   if (header == nullptr) {
     cell->next = sim_next_free_ecell;
     sim_next_free_ecell = cell;

@@ -43,6 +43,7 @@ struct tbl_group_entry {
   int width = 1;
   std::int32_t iob_type = 0;
   std::vector<std::uint16_t> members;
+  std::vector<tbl_node_entry*> member_nodes;  // the members' entries (null for none), listed with the rows
   int radix = SCA_HEX;
   // The member levels and text of the last row written: a row whose member
   // levels are the same takes the text again instead of converting them.
@@ -399,10 +400,8 @@ bool vec_get_tbl_value_string(tbl_writer& w, const tbl_column& c, sca_time t, st
   tbl_group_entry& g = *w.group(c.id);
   std::vector<std::int16_t>& levels = w.levels;
   levels.clear();
-  for (std::uint16_t m : g.members) {
-    tbl_node_entry* n = w.node(m);
+  for (tbl_node_entry* n : g.member_nodes)
     levels.push_back(n != nullptr ? vec_get_tbl_node_value(w, *n, t) : SCA_LEVEL_X);
-  }
   if (g.has_last && levels == g.last_levels) {
     *text = g.last_text;
     return true;
@@ -451,12 +450,19 @@ bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
   return true;
 }
 
+// Lists the columns' nodes for the rows: the flat list of shown nodes and
+// each group's member entries.
 void vec_tbl_list_shown_nodes(tbl_writer& w) {
   w.shown.clear();
   for (const tbl_column& c : w.columns) {
     if (c.is_group) {
-      for (std::uint16_t m : w.group(c.id)->members)
-        if (const tbl_node_entry* n = w.node(m)) w.shown.push_back(n);
+      tbl_group_entry& g = *w.group(c.id);
+      g.member_nodes.clear();
+      for (std::uint16_t m : g.members) {
+        tbl_node_entry* n = w.node(m);
+        g.member_nodes.push_back(n);
+        if (n != nullptr) w.shown.push_back(n);
+      }
     } else {
       w.shown.push_back(w.node(c.id));
     }

@@ -104,28 +104,28 @@ std::uint32_t input_delay_parameter(int i) {
 bool timing_input_stage(sim_model_data_rec* m, int count, bool enabled_type, int* delayed) {
   bool run = m->mode == SIM_MODE_INIT;
   int written = 0;
-  // The buried pins' node ids, found once: the results written below could
-  // alias the record's words as far as the compiler knows.
-  const snf_device* const record = m->device;
-  const std::uint32_t* const buried_pins =
-      record->pins() + (record->pin_count() - static_cast<std::uint32_t>(sim_procedure_reference[record->type].buried));
+  // The pin records and the time, read once: the results and levels written
+  // below could alias them as far as the compiler knows.
+  sim_node_data* const* const inputs = sim_input_node_data;
+  sim_node_data* const* const copies = sim_buried_node_data;
+  const sim_time now = sim_current_time;
   for (int i = 0; i < count; ++i) {
-    const logic_level level = input(i).level;
-    sim_node_data& copy = buried(i);
+    const logic_level level = inputs[i]->level;
+    sim_node_data& copy = *copies[i];
     if (level != copy.projected_level) {
       sim_time delay = param(m, input_delay_parameter(i));
       const bool released = (i == kClrn || i == kPrn) && level == L1 && copy.level == L0 &&
                             (enabled_type || copy.projected_level == L0);
       if (released) delay = 0;
       if (delay != 0) {
-        put(m, ++written, buried_pins[i], level, sim_current_time + delay, &copy);
+        put(m, ++written, buried_pin(m, static_cast<std::uint32_t>(i)), level, now + delay, &copy);
       } else {
         copy.level = copy.projected_level = level;
-        copy.last_change = sim_current_time;
+        copy.last_change = now;
         run = true;
       }
     }
-    if (copy.last_change == sim_current_time) run = true;
+    if (copy.last_change == now) run = true;
   }
   *delayed = written;
   return run;

@@ -124,6 +124,45 @@ sim_event_header* header_for(sim_time t) {
   return h;
 }
 
+// Appends an event to the header of its time.  The header the last event
+// joined is tried first: a device's results and the next device's mostly go
+// to the same time.  Every result comes here, so it is kept inline in the
+// evaluation loop.
+[[gnu::always_inline]] inline int queue_event(logic_level level, std::uint32_t node, sim_time time,
+                                              sim_node_data* data, bool input) {
+  sim_event_cell* cell = sim_get_ecell();
+  if (cell == nullptr) return SIM_OUT_OF_MEMORY;
+  cell->level = level;
+  cell->node = node;
+  cell->data = data;
+  const sim_time t = time & SIM_TIME_MASK;
+  // The hint answers as header_for would: a later header than the first one, at t.
+  sim_event_header* header = sim_queue_hint;
+  const sim_event_header* first = sim_event_list;
+  if (header == nullptr || first == nullptr || header == first || header->time != t || t <= first->time) {
+    // A result for the time being applied joins the next pass's header, as
+    // header_for would give it.
+    if (first != nullptr && t == first->time && first->next != nullptr &&
+        first->next->time == sim_current_time)
+      header = first->next;
+    else
+      header = header_for(t);
+  }
+  if (header == nullptr) {
+    cell->next = sim_next_free_ecell;
+    sim_next_free_ecell = cell;
+    return SIM_OUT_OF_MEMORY;
+  }
+  sim_queue_hint = header;
+  if (header->last != nullptr)
+    header->last->next = cell;
+  else
+    header->first = cell;
+  header->last = cell;
+  if (input) header->input = 1;
+  return SIM_OK;
+}
+
 // Nodes of the cells of headers at the current time, nearest named node
 // each, without duplicates, newest first.
 void collect_oscillating(const sim_event_header* header, std::vector<std::uint32_t>* nodes) {
@@ -140,12 +179,13 @@ void report_oscillation(const std::vector<std::uint32_t>& nodes) {
   sim_warning(SIM_W_OSCILLATION, sim_time_text(sim_current_time).c_str(), names.c_str());
 }
 
-void list_fanout(const sim_node_data* node) {
+// Puts the devices a node feeds on the active list headed by *first, each once.
+void list_fanout(const sim_node_data* node, std::int32_t* first) {
   for (const sim_fanlist_cell* c = node->fanout; c != nullptr; c = c->next) {
     sim_device_data* device = c->data;
     if (device->next_active != 0) continue;
-    device->next_active = sim_first_active_device;
-    sim_first_active_device = static_cast<std::int32_t>(c->device);
+    device->next_active = *first;
+    *first = static_cast<std::int32_t>(c->device);
   }
 }
 
@@ -166,7 +206,7 @@ void drop_current_time_point(std::vector<std::uint32_t>* nodes) {
       if (node->channel_index > 0) sim_record_output(node, node->channel_index, SIM_LEVEL_X, sim_current_time);
       node->level = node->projected_level = SIM_LEVEL_X;
       node->last_change = sim_current_time;
-      if (!hardware) list_fanout(node);
+      if (!hardware) list_fanout(node, &sim_first_active_device);
     }
     sim_event_list = h->next;
     sim_destroy_event_queue(h);
@@ -189,8 +229,7 @@ bool evaluate_plain_gate(sim_device_data* device, const snf_device* record, int*
   if (!sim_model::plain_gate_level(device->type, device->inputs, inputs, &level)) return false;
   sim_node_data* out = device->outputs[0];
   if (level == out->projected_level) return true;
-  const sim_result result{level, record->pins()[0], sim_current_time + sim_param(record, 0), out};
-  *r = sim_schedule_transition(&result, 0);
+  *r = queue_event(level, record->pins()[0], sim_current_time + sim_param(record, 0), out, false);
   if (*r == SIM_OK) out->projected_level = level;
   return true;
 }
@@ -205,8 +244,7 @@ int schedule_results() {
     if (r == SIM_OK) {
       sim_node_data* node = result.data != nullptr ? result.data : sim_node_data_pointers[result.node];
       if (result.level != node->projected_level) {
-        result.data = node;
-        r = sim_schedule_transition(&result, 0);
+        r = queue_event(result.level, result.node, result.time, node, false);
         if (r == SIM_OK) node->projected_level = result.level;
       }
     }
@@ -298,25 +336,8 @@ void sim_free_event_pools() {
 // --- Scheduling ------------------------------------------------------------------------------
 
 int sim_schedule_transition(const sim_result* result, int input) {
-  sim_event_cell* cell = sim_get_ecell();
-  if (cell == nullptr) return SIM_OUT_OF_MEMORY;
-  cell->level = result->level;
-  cell->node = result->node;
-  cell->data = result->data != nullptr ? result->data : sim_node_data_pointers[result->node];
-  sim_event_header* header = header_for(result->time & SIM_TIME_MASK);
-  if (header == nullptr) {
-    cell->next = sim_next_free_ecell;
-    sim_next_free_ecell = cell;
-    return SIM_OUT_OF_MEMORY;
-  }
-  sim_queue_hint = header;
-  if (header->last != nullptr)
-    header->last->next = cell;
-  else
-    header->first = cell;
-  header->last = cell;
-  if (input) header->input = 1;
-  return SIM_OK;
+  sim_node_data* data = result->data != nullptr ? result->data : sim_node_data_pointers[result->node];
+  return queue_event(result->level, result->node, result->time, data, input != 0);
 }
 
 int sim_schedule_input(sim_result* result) {
@@ -334,19 +355,25 @@ int sim_schedule_input_at(std::uint32_t node, logic_level level, sim_time time) 
 // --- Applying and evaluating -----------------------------------------------------------------
 
 int sim_generate_active_list(sim_event_header* header) {
-  sim_first_active_device = -1;
   const bool hardware = (sim_options & SIM_OPT_HARDWARE) != 0;
+  // The list head, the time and the count kept in locals: the node records
+  // written below could alias them as far as the compiler knows.
+  std::int32_t first_active = -1;
+  const sim_time now = sim_current_time;
+  std::uint64_t applied = 0;
   for (const sim_event_cell* c = header->first; c != nullptr; c = c->next) {
     sim_node_data* node = c->data;
     if (node->channel_index > 0)
-      sim_record_output(node, node->channel_index, c->level, sim_current_time);
+      sim_record_output(node, node->channel_index, c->level, now);
     else if (node->channel_index < 0)
       decrement_pending(node->channel_index, true);
     node->level = c->level;
-    if (!hardware) list_fanout(node);
-    node->last_change = sim_current_time;
-    ++sim_event_count;
+    if (!hardware) list_fanout(node, &first_active);
+    node->last_change = now;
+    ++applied;
   }
+  sim_first_active_device = first_active;
+  sim_event_count += applied;
   return SIM_OK;
 }
 
@@ -355,7 +382,7 @@ int sim_gen_init_active_list(sim_event_header* header) {
     sim_node_data* node = c->data;
     if (node->channel_index < 0) decrement_pending(node->channel_index, false);
     if (sim_init_value(c->node) == -1) node->level = node->projected_level = c->level;
-    list_fanout(node);
+    list_fanout(node, &sim_first_active_device);
     node->last_change = sim_current_time;
   }
   return SIM_OK;

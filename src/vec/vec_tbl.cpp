@@ -30,6 +30,7 @@ struct tbl_node_entry {
   std::string name;
   int width = 1;
   sca_trans_ref cursor;
+  std::int16_t level = SCA_LEVEL_X;  // the level of the cursor's transition, kept as it moves
   std::int32_t iob_type = 0;
   std::int32_t attributes = 0;
   std::array<std::string, 3> secondary;
@@ -42,6 +43,7 @@ struct tbl_group_entry {
   int width = 1;
   std::int32_t iob_type = 0;
   std::vector<std::uint16_t> members;
+  std::vector<tbl_node_entry*> member_nodes;  // the members' entries (null for none), listed with the rows
   int radix = SCA_HEX;
   // The member levels and text of the last row written: a row whose member
   // levels are the same takes the text again instead of converting them.
@@ -69,6 +71,9 @@ struct tbl_writer {
   std::vector<std::unique_ptr<tbl_group_entry>> groups; // by id
   std::vector<tbl_column> columns;
   int machine_width = 1;
+  // The nodes of the columns (a group's members in its place), for the
+  // search for the next change, which runs at every row.
+  std::vector<const tbl_node_entry*> shown;
   // Reused from row to row: a group's member levels, a value's text, a row.
   std::vector<std::int16_t> levels;
   std::string value;
@@ -154,6 +159,7 @@ bool vec_create_tbl_node_table(tbl_writer& w, const scf_info& info) {
       return false;
     }
     e->change = e->cursor ? start + sca_trans_at(e->cursor).duration() : w.end;
+    if (e->cursor) e->level = sca_trans_at(e->cursor).level;
     w.nodes[id] = std::move(e);
   }
   return true;
@@ -344,11 +350,13 @@ std::int16_t vec_get_tbl_node_value(tbl_writer& w, tbl_node_entry& n, sca_time t
       n.change = w.end;
       return SCA_LEVEL_X;
     }
-    const sca_time d = sca_trans_at(n.cursor).duration();
+    const scf_transition& next = sca_trans_at(n.cursor);
+    const sca_time d = next.duration();
     if (n.change + d > SCA_TIME_MAX) vec_internal_error(VEC_I_OVERFLOW, "vec_get_tbl_node_value");
     n.change += d;
+    n.level = next.level;
   }
-  return sca_trans_at(n.cursor).level;
+  return n.level;
 }
 
 // A group's value as shown in a row: its alias for these member levels, or
@@ -392,10 +400,8 @@ bool vec_get_tbl_value_string(tbl_writer& w, const tbl_column& c, sca_time t, st
   tbl_group_entry& g = *w.group(c.id);
   std::vector<std::int16_t>& levels = w.levels;
   levels.clear();
-  for (std::uint16_t m : g.members) {
-    tbl_node_entry* n = w.node(m);
+  for (tbl_node_entry* n : g.member_nodes)
     levels.push_back(n != nullptr ? vec_get_tbl_node_value(w, *n, t) : SCA_LEVEL_X);
-  }
   if (g.has_last && levels == g.last_levels) {
     *text = g.last_text;
     return true;
@@ -444,20 +450,33 @@ bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
   return true;
 }
 
-sca_time vec_tbl_find_next_change_time(const tbl_writer& w) {
-  sca_time next = w.end;
+// Lists the columns' nodes for the rows: the flat list of shown nodes and
+// each group's member entries.
+void vec_tbl_list_shown_nodes(tbl_writer& w) {
+  w.shown.clear();
   for (const tbl_column& c : w.columns) {
     if (c.is_group) {
-      for (std::uint16_t m : w.group(c.id)->members)
-        if (const tbl_node_entry* n = w.node(m)) next = std::min(next, n->change);
+      tbl_group_entry& g = *w.group(c.id);
+      g.member_nodes.clear();
+      for (std::uint16_t m : g.members) {
+        tbl_node_entry* n = w.node(m);
+        g.member_nodes.push_back(n);
+        if (n != nullptr) w.shown.push_back(n);
+      }
     } else {
-      next = std::min(next, w.node(c.id)->change);
+      w.shown.push_back(w.node(c.id));
     }
   }
+}
+
+sca_time vec_tbl_find_next_change_time(const tbl_writer& w) {
+  sca_time next = w.end;
+  for (const tbl_node_entry* n : w.shown) next = std::min(next, n->change);
   return next;
 }
 
 bool vec_write_tbl_pattern_body(tbl_writer& w) {
+  vec_tbl_list_shown_nodes(w);
   sca_time t = 0;
   while (t < w.end) {
     if (!vec_write_tbl_pattern_row(w, t, false)) return false;

@@ -104,6 +104,18 @@ TEST_F(TimingTest, TheLaterResultOfOnePassWins) {
   EXPECT_EQ(waves[0], "0@0 1@110");
 }
 
+TEST_F(TimingTest, ResultsOfNoDelayMakeTheNextPassBesideDelayedResults) {
+  // a feeds m (no delay) and z (delay 10) in one pass; m's change is the
+  // next pass of the same time point, where y and z are evaluated again and
+  // their results join those already queued for 10 ns later.  z's first
+  // result is overtaken by its second at the same time, so z never rises.
+  const std::vector<std::string> waves =
+      simulate("input a\noutput y z\nnot m = a delay 0\nnot y = m delay 10\nand z = a m delay 10\n", 400,
+               {{"a", SCA_INPUT, steps(0, {100, 200}, 400)}}, {"y", "z"});
+  EXPECT_EQ(waves[0], "0@0 1@110 0@210");
+  EXPECT_EQ(waves[1], "0@0");
+}
+
 TEST_F(TimingTest, SettlingGivesLatchesXAndKeepsTheUsersValuesInPhaseOne) {
   netlist(
       "input d en clk\noutput l q r osc\n"

@@ -412,6 +412,72 @@ TEST_F(Xnf, EveryNameFindsItsNewestDriverAndNearNamesMiss) {
   for (x2c_primitive* p : filed) EXPECT_EQ(x2c_newest_of(p), newest[p->name]) << p->name;
 }
 
+// A name filed where its lookup ended, and lookups that no longer hold
+// when it is filed: another name filed between (it may take the free slot
+// the lookup ended at), the index grown between, a lookup of a name that
+// has a driver (the new record becomes its newest), one of a name whose
+// only record is ignored.  Every name then finds its newest driver, and
+// the index still tells every name apart.
+TEST_F(Xnf, NamesFiledWhereTheirLookupEndedAreFoundWhateverCameBetween) {
+  const auto record = [](const std::string& name, int type = X2C_BUF) {
+    x2c_primitive* p = x2c_allocate_primitive(1);
+    p->name = name;
+    p->type = type;
+    return p;
+  };
+  enum Between { kNothing, kAnotherName, kGrowth };
+  struct Case {
+    const char* what;
+    Between between;
+    bool filed_before;  // the name has a driver when it is looked up
+    int type_before;
+  };
+  const Case cases[] = {
+      {"a new name", kNothing, false, 0},
+      {"a new name, another filed between", kAnotherName, false, 0},
+      {"a new name, the index grown between", kGrowth, false, 0},
+      {"a driven name", kNothing, true, X2C_BUF},
+      {"a driven name, another filed between", kAnotherName, true, X2C_BUF},
+      {"a driven name, the index grown between", kGrowth, true, X2C_BUF},
+      {"a name of a pull-up only", kNothing, true, X2C_PULLUP},
+  };
+  std::map<std::string, x2c_primitive*> newest;
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "net" + std::to_string(k++);
+    x2c_primitive* older = nullptr;
+    if (c.filed_before) {
+      older = record(name, c.type_before);
+      x2c_add_primitive(older);
+    }
+    const uint64_t hash = x2c_name_hash(name);
+    x2c_name_probe probe;
+    x2c_find_name(name, hash, &probe);
+    if (c.between == kAnotherName) {
+      // A name whose lookup starts at the same slot (for an index of up to
+      // 65,536 slots): filed, it takes the free slot this lookup ended at.
+      std::string other;
+      for (int j = 0; other.empty(); ++j) {
+        const std::string candidate = name + "_" + std::to_string(j);
+        if (((x2c_name_hash(candidate) ^ hash) & 0xFFFF) == 0) other = candidate;
+      }
+      x2c_primitive* o = record(other);
+      x2c_add_primitive(o);
+      newest[other] = o;
+    } else if (c.between == kGrowth) {
+      x2c_reserve_names(8 * (x2c_primitive_count() + 1024));
+    }
+    x2c_primitive* p = record(name);
+    x2c_add_primitive(p, hash, &probe);
+    newest[name] = p;
+    EXPECT_EQ(x2c_find_name(name), p);
+    EXPECT_EQ(x2c_newest_of(p), p);
+    if (older != nullptr && c.type_before == X2C_BUF) EXPECT_EQ(p->same_name_next, older);
+  }
+  for (const auto& [name, driver] : newest) EXPECT_EQ(x2c_find_name(name), driver) << name;
+}
+
 // Whether a pull-up stands on a bus is answered alike before the names are
 // frozen (by the bucket's records) and after (by the frozen pull-ups'
 // names), for every record: buses with and without one, two buses of one

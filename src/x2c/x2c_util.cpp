@@ -861,6 +861,17 @@ std::vector<x2c_primitive*> x2c_filed_in_table_order(bool (*keep)(const x2c_prim
   return found;
 }
 
+std::vector<x2c_primitive*> x2c_kept_in_table_order(const std::vector<x2c_primitive*>& candidates,
+                                                   bool (*keep)(const x2c_primitive&)) {
+  std::vector<x2c_primitive*> found;
+  for (x2c_primitive* p : candidates)
+    if (p->filed && keep(*p)) found.push_back(p);
+  // A record's place in the table is its own: its copies sort together.
+  sort_in_table_order(found);
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
 void x2c_clear_all_flags(uint32_t mask) {
   // Nothing to do when every filed record has them clear already.
   if ((mask & ~flags_known_clear) == 0) return;

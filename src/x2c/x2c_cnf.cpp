@@ -191,6 +191,18 @@ int32_t x2c_get_cnf_id(x2c_primitive* p) {
 
 namespace {
 
+// x2c_add_symbol of p's printable name, written straight into the table
+// when it has room for the longest (it grows then as it would for the
+// name itself: not at all), rather than into the shared buffer first.
+int32_t add_printable_symbol(x2c_primitive* p) {
+  const int64_t longest = static_cast<int64_t>(x2c_symbol_table_offset) + static_cast<int64_t>(X2C_NAME_LIMIT) + 1;
+  if (longest >= static_cast<int64_t>(x2c_symbol_table.size())) return x2c_add_symbol(x2c_printable_primitive_name(p));
+  const int32_t offset = x2c_symbol_table_offset;
+  const size_t n = x2c_write_printable_primitive_name(p, &x2c_symbol_table[static_cast<size_t>(offset)]);
+  x2c_symbol_table_offset += static_cast<int32_t>(n) + 1;
+  return offset;
+}
+
 x2c_record_bytes blank_record(int32_t type, size_t size, const x2c_primitive* p) {
   x2c_record_bytes r(size, 0);
   put32(r, 0, type);
@@ -206,7 +218,7 @@ x2c_record_bytes blank_record(int32_t type, size_t size, const x2c_primitive* p)
 // keep symbol 0 (the pin record carries the name).
 x2c_record_bytes named_record(int32_t type, size_t size, x2c_primitive* p) {
   x2c_record_bytes r = blank_record(type, size, p);
-  const int32_t symbol = x2c_add_symbol(x2c_printable_primitive_name(p));
+  const int32_t symbol = add_printable_symbol(p);
   if (p->type != X2C_OBUF && p->type != X2C_OBUFT) put32(r, 24, symbol);
   return r;
 }
@@ -625,7 +637,7 @@ int create_pins() {
                             std::pair{&x2c_output_pins, kOutput}}) {
     for (x2c_primitive* p : *list) {
       x2c_record_bytes r = blank_record(type, 92, p);
-      const int32_t symbol = x2c_add_symbol(x2c_printable_primitive_name(p));
+      const int32_t symbol = add_printable_symbol(p);
       put32(r, 24, symbol);
       put32(r, 80, symbol);
       x2c_add_cnf_record(std::move(r), p);

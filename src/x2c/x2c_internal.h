@@ -517,6 +517,9 @@ void x2c_flags_may_be_set(uint32_t mask);
 // names freeze).
 inline constexpr uint32_t X2C_F_WALK_MARKS = X2C_F_VISITED | X2C_F_UNDRIVEN_REPORTED;
 const char* x2c_printable_primitive_name(x2c_primitive* p);
+// The same written at to, which has room for X2C_NAME_LIMIT bytes and a
+// NUL after them, rather than in the shared buffer; its length.
+size_t x2c_write_printable_primitive_name(x2c_primitive* p, char* to);
 // The same for a symbol that may drive nothing a lookup finds (a pull-up
 // or another ignored type): named after its own net then.
 const char* x2c_printable_symbol_name(x2c_primitive* p);

@@ -473,7 +473,9 @@ TEST_F(Xnf, NamesFiledWhereTheirLookupEndedAreFoundWhateverCameBetween) {
     newest[name] = p;
     EXPECT_EQ(x2c_find_name(name), p);
     EXPECT_EQ(x2c_newest_of(p), p);
-    if (older != nullptr && c.type_before == X2C_BUF) EXPECT_EQ(p->same_name_next, older);
+    if (older != nullptr && c.type_before == X2C_BUF) {
+      EXPECT_EQ(p->same_name_next, older);
+    }
   }
   for (const auto& [name, driver] : newest) EXPECT_EQ(x2c_find_name(name), driver) << name;
 }

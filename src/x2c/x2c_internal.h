@@ -384,26 +384,14 @@ void x2c_clear_primitive(x2c_primitive* p);
 // room a symbol was read with is kept for the next one.
 void x2c_fit_pins(x2c_primitive* p);
 int x2c_get_hash_key(std::string_view name);
-// Where a lookup in the name index ended: the slot that holds the name,
-// or the free slot where it would be filed.  Filing the name it looked up
-// then starts there rather than probing again, as long as the index has
-// filed no new name, grown or been cleared since.
-struct x2c_name_probe {
-  uint64_t hash = 0;
-  size_t at = 0;
-  uint64_t generation = 0;  // the index's then (0: no lookup)
-  bool found = false;
-};
 void x2c_add_primitive(x2c_primitive* p);
-// The same, name_hash being x2c_name_hash of p's name; probe, when given,
-// that of the last lookup of p's name (by x2c_find_name).
-void x2c_add_primitive(x2c_primitive* p, uint64_t name_hash, const x2c_name_probe* probe = nullptr);
+// The same, name_hash being x2c_name_hash of p's name.
+void x2c_add_primitive(x2c_primitive* p, uint64_t name_hash);
 x2c_primitive* x2c_find_primitive(const char* name);
 // The same for a name whose length is known.
 x2c_primitive* x2c_find_name(std::string_view name);
-// The same for a name whose x2c_name_hash is known; probe, when given,
-// keeps where the lookup ended.
-x2c_primitive* x2c_find_name(std::string_view name, uint64_t hash, x2c_name_probe* probe = nullptr);
+// The same for a name whose x2c_name_hash is known.
+x2c_primitive* x2c_find_name(std::string_view name, uint64_t hash);
 // Makes room in the name index for about n names.
 void x2c_reserve_names(size_t n);
 // The four and the eight bytes at `at` as one word, the first byte lowest

@@ -724,13 +724,12 @@ int x2c_process_pwr_record(bool end_of_line) {
 x2c_primitive* find_or_make_net(std::string_view net, int pins, const uint64_t* hash = nullptr) {
   // Hashed once: a net not found yet is filed under the same hash.
   const uint64_t h = hash != nullptr ? *hash : x2c_name_hash(net);
-  x2c_name_probe probe;  // a net not found yet is filed where its lookup ended
-  x2c_primitive* q = x2c_find_name(net, h, &probe);
+  x2c_primitive* q = x2c_find_name(net, h);
   if (q == nullptr) {
     q = x2c_allocate_primitive(pins);
     set_name(q->name, net);
     q->line = static_cast<int32_t>(x2c_line_count);
-    x2c_add_primitive(q, h, &probe);
+    x2c_add_primitive(q, h);
   }
   return q;
 }
@@ -986,16 +985,15 @@ int x2c_process_sym_record(bool end_of_line) {
   if (p->type == X2C_MD1) p->flags |= X2C_F_OUTPUT_PIN;
   if (p->type == X2C_TBUF && x2c_setup_tbuf_emulation(p) == 0) return 0;
   const uint64_t name_hash = x2c_name_hash(p->name);  // for the lookup and the filing
-  x2c_name_probe probe;  // and the filing starts where the lookup ended
   if (!x2c_type_ignored(p->type)) {
-    x2c_primitive* existing = x2c_find_name(p->name, name_hash, &probe);
+    x2c_primitive* existing = x2c_find_name(p->name, name_hash);
     if (existing != nullptr && existing->cold().instance_name.empty()) {
       take_over(existing, p, true);
       return 1;
     }
   }
   x2c_fit_pins(p);  // symbols are read with room for the most pins
-  x2c_add_primitive(p, name_hash, &probe);
+  x2c_add_primitive(p, name_hash);
   note_may_warn(p);
   return 1;
 }

@@ -140,7 +140,6 @@ class NameIndex {
   void clear() {
     entries_.clear();
     slots_.assign(kInitialSlots, 0);
-    ++generation_;
   }
   void reserve(size_t n) {
     size_t want = kInitialSlots;
@@ -152,21 +151,6 @@ class NameIndex {
   x2c_primitive* driver(std::string_view name, uint64_t h) {
     const uint64_t* s = find_slot(name, h);
     return s != nullptr ? driver_of(*s) : nullptr;
-  }
-  // The same, *probe keeping where the lookup ended.
-  x2c_primitive* driver(std::string_view name, uint64_t h, x2c_name_probe* probe) {
-    *probe = x2c_name_probe{};
-    if (slots_.empty()) return nullptr;
-    const uint64_t tag = tag_of(h);
-    for (size_t at = h & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-      const uint64_t s = slots_[at];
-      const bool found = s != 0 && (s & kTagBits) == tag &&
-                         same_name(driver_of(s) != nullptr ? driver_of(s)->name : entry_name(s), name);
-      if (s == 0 || found) {
-        *probe = x2c_name_probe{h, at, generation_, found};
-        return found ? driver_of(s) : nullptr;
-      }
-    }
   }
   // Asks for the slot where a lookup of a name hashed to h starts, without
   // waiting for it.
@@ -196,29 +180,14 @@ class NameIndex {
   // driver is set.
   Entry& file(x2c_primitive* p, bool driver) { return file(p, driver, hash(p->name)); }
   // The same, h being the hash of p's name.
-  // probe: that of the last lookup of p's name, or null.
-  Entry& file(x2c_primitive* p, bool driver, uint64_t h, const x2c_name_probe* probe = nullptr) {
-    // The lookup's probe still holds while no name has been filed since (a
-    // free slot stays free) and the index has neither grown nor been
-    // cleared.
-    const bool probed = probe != nullptr && probe->generation == generation_ && probe->hash == h;
-    uint64_t* s = probed ? (probe->found ? &slots_[probe->at] : nullptr) : find_slot(p->name, h);
+  Entry& file(x2c_primitive* p, bool driver, uint64_t h) {
+    uint64_t* s = find_slot(p->name, h);
     Entry* e;
     if (s == nullptr) {
-      uint64_t* free_slot = probed ? &slots_[probe->at] : nullptr;
-      if (2 * (entries_.size() + 1) > slots_.size()) {
-        rehash(slots_.empty() ? kInitialSlots : 2 * slots_.size());
-        free_slot = nullptr;
-      }
+      if (2 * (entries_.size() + 1) > slots_.size()) rehash(slots_.empty() ? kInitialSlots : 2 * slots_.size());
       entries_.emplace_back(p->name, nullptr);
-      ++generation_;
       e = &entries_.back();
-      if (free_slot != nullptr) {
-        *free_slot = entry_word(entries_.size()) | tag_of(h);
-        s = free_slot;
-      } else {
-        s = place(h, entry_word(entries_.size()));
-      }
+      s = place(h, entry_word(entries_.size()));
     } else {
       e = &entry_of(*s);
     }
@@ -283,7 +252,6 @@ class NameIndex {
     return &slots_[at];
   }
   void rehash(size_t size) {
-    ++generation_;
     slots_.assign(size, 0);
     for (size_t k = 0; k < entries_.size(); ++k) {
       const Entry& e = entries_[k];
@@ -293,9 +261,6 @@ class NameIndex {
 
   std::deque<Entry> entries_;
   std::vector<uint64_t, x2c_huge_allocator<uint64_t>> slots_;
-  // Moved on by every new entry, growth and clearing: a probe of another
-  // generation no longer holds (0 is no lookup's).
-  uint64_t generation_ = 1;
 };
 NameIndex by_name;
 
@@ -706,7 +671,7 @@ int x2c_get_hash_key(std::string_view name) {
 
 void x2c_add_primitive(x2c_primitive* p) { x2c_add_primitive(p, NameIndex::hash(p->name)); }
 
-void x2c_add_primitive(x2c_primitive* p, uint64_t name_hash, const x2c_name_probe* probe) {
+void x2c_add_primitive(x2c_primitive* p, uint64_t name_hash) {
   const int key = x2c_get_hash_key(p->name);
   x2c_primitive_cold& cold = p->cold();
   cold.bucket = key;
@@ -714,7 +679,7 @@ void x2c_add_primitive(x2c_primitive* p, uint64_t name_hash, const x2c_name_prob
   p->same_name_next = nullptr;
   cold.bucket_slot = static_cast<int32_t>(buckets[static_cast<size_t>(key)].size());
   buckets[static_cast<size_t>(key)].push_back(p);
-  p->name_entry = &by_name.file(p, !x2c_type_ignored(p->type), name_hash, probe);
+  p->name_entry = &by_name.file(p, !x2c_type_ignored(p->type), name_hash);
 }
 
 x2c_primitive* x2c_find_primitive(const char* name) {
@@ -727,10 +692,9 @@ x2c_primitive* x2c_find_primitive(const char* name) {
 
 x2c_primitive* x2c_find_name(std::string_view name) { return x2c_find_name(name, NameIndex::hash(name)); }
 
-x2c_primitive* x2c_find_name(std::string_view name, uint64_t hash, x2c_name_probe* probe) {
+x2c_primitive* x2c_find_name(std::string_view name, uint64_t hash) {
   // A driver whose type became ignored after filing is skipped.
-  x2c_primitive* newest = probe != nullptr ? by_name.driver(name, hash, probe) : by_name.driver(name, hash);
-  for (x2c_primitive* p = newest; p != nullptr; p = p->same_name_next) {
+  for (x2c_primitive* p = by_name.driver(name, hash); p != nullptr; p = p->same_name_next) {
     if (!x2c_type_ignored(p->type)) return p;
   }
   return nullptr;

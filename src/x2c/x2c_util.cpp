@@ -874,6 +874,8 @@ const char* printable_name_of(const x2c_primitive* found) {
   return printable;
 }
 
+// The record whose name p is printed by: its name's newest driver, or p
+// itself (reported) when the name has none.
 x2c_primitive* printable_source_of(x2c_primitive* p) {
   x2c_primitive* found = x2c_newest_of(p);
   if (found == nullptr) {

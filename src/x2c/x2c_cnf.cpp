@@ -112,6 +112,61 @@ int x2c_lexcmp(const x2c_primitive* a, const x2c_primitive* b) {
   return d != 0 ? d : std::strcmp(a->name.c_str(), b->name.c_str());
 }
 
+namespace {
+
+// A pin in the sort by name: its name's sort key (ge_lexkey), the key's
+// first eight bytes as a number for the quick test; a name without a key
+// is compared as text.
+struct NameSortEntry {
+  x2c_primitive* p;
+  uint64_t head;
+  const unsigned char* key;
+  uint32_t length;
+};
+
+// The same answer as x2c_lexcmp(a, b) < 0 for every pair, so that the
+// stable sort makes the same order: the keys compare as ge_lexdiff does
+// (memcmp over the shorter, then the shorter first), and equal keys fall
+// to the names' bytes.
+bool name_entry_less(const NameSortEntry& a, const NameSortEntry& b) {
+  if (a.key == nullptr || b.key == nullptr) return x2c_lexcmp(a.p, b.p) < 0;
+  if (a.head != b.head) return a.head < b.head;
+  const uint32_t n = std::min(a.length, b.length);
+  if (n > 8)
+    if (const int d = std::memcmp(a.key + 8, b.key + 8, n - 8); d != 0) return d < 0;
+  if (a.length != b.length) return a.length < b.length;
+  return std::strcmp(a.p->name.c_str(), b.p->name.c_str()) < 0;
+}
+
+// Sorts pins by x2c_lexcmp of their names, stably, each name's key made
+// once rather than the names compared symbol by symbol at every step.
+void sort_by_name(std::vector<x2c_primitive*>& pins) {
+  std::vector<size_t> at(pins.size());
+  size_t bytes = 0;
+  for (size_t k = 0; k < pins.size(); ++k) {
+    at[k] = bytes;
+    bytes += ge_lexkey_bound(std::strlen(pins[k]->name.c_str()));
+  }
+  std::vector<unsigned char> keys(bytes);
+  std::vector<NameSortEntry> entries(pins.size());
+  for (size_t k = 0; k < pins.size(); ++k) {
+    x2c_primitive* p = pins[k];
+    unsigned char* key = keys.data() + at[k];
+    const unsigned long room = ge_lexkey_bound(std::strlen(p->name.c_str()));
+    const unsigned long length = ge_lexkey(p->name.c_str(), key, room);
+    NameSortEntry& e = entries[k];
+    e.p = p;
+    e.key = length > 0 ? key : nullptr;
+    e.length = static_cast<uint32_t>(length);
+    e.head = 0;
+    for (unsigned long b = 0; b < 8; ++b) e.head = e.head << 8 | (b < length ? key[b] : 0u);
+  }
+  std::stable_sort(entries.begin(), entries.end(), name_entry_less);
+  for (size_t k = 0; k < pins.size(); ++k) pins[k] = entries[k].p;
+}
+
+}  // namespace
+
 int x2c_make_sorted_pin_lists() {
   x2c_input_pins.clear();
   x2c_bidir_pins.clear();
@@ -121,10 +176,7 @@ int x2c_make_sorted_pin_lists() {
     if ((p->flags & X2C_F_BIDIR_PIN) != 0) x2c_bidir_pins.push_back(p);
     if ((p->flags & X2C_F_OUTPUT_PIN) != 0) x2c_output_pins.push_back(p);
   }
-  for (auto* list : {&x2c_input_pins, &x2c_bidir_pins, &x2c_output_pins}) {
-    std::stable_sort(list->begin(), list->end(),
-                     [](const x2c_primitive* a, const x2c_primitive* b) { return x2c_lexcmp(a, b) < 0; });
-  }
+  for (auto* list : {&x2c_input_pins, &x2c_bidir_pins, &x2c_output_pins}) sort_by_name(*list);
   return !x2c_input_pins.empty() + !x2c_bidir_pins.empty() > 0 &&
          !x2c_output_pins.empty() + !x2c_bidir_pins.empty() > 0;
 }
@@ -191,6 +243,18 @@ int32_t x2c_get_cnf_id(x2c_primitive* p) {
 
 namespace {
 
+// x2c_add_symbol of p's printable name, written straight into the table
+// when it has room for the longest (it grows then as it would for the
+// name itself: not at all), rather than into the shared buffer first.
+int32_t add_printable_symbol(x2c_primitive* p) {
+  const int64_t longest = static_cast<int64_t>(x2c_symbol_table_offset) + static_cast<int64_t>(X2C_NAME_LIMIT) + 1;
+  if (longest >= static_cast<int64_t>(x2c_symbol_table.size())) return x2c_add_symbol(x2c_printable_primitive_name(p));
+  const int32_t offset = x2c_symbol_table_offset;
+  const size_t n = x2c_write_printable_primitive_name(p, &x2c_symbol_table[static_cast<size_t>(offset)]);
+  x2c_symbol_table_offset += static_cast<int32_t>(n) + 1;
+  return offset;
+}
+
 x2c_record_bytes blank_record(int32_t type, size_t size, const x2c_primitive* p) {
   x2c_record_bytes r(size, 0);
   put32(r, 0, type);
@@ -206,7 +270,7 @@ x2c_record_bytes blank_record(int32_t type, size_t size, const x2c_primitive* p)
 // keep symbol 0 (the pin record carries the name).
 x2c_record_bytes named_record(int32_t type, size_t size, x2c_primitive* p) {
   x2c_record_bytes r = blank_record(type, size, p);
-  const int32_t symbol = x2c_add_symbol(x2c_printable_primitive_name(p));
+  const int32_t symbol = add_printable_symbol(p);
   if (p->type != X2C_OBUF && p->type != X2C_OBUFT) put32(r, 24, symbol);
   return r;
 }
@@ -625,7 +689,7 @@ int create_pins() {
                             std::pair{&x2c_output_pins, kOutput}}) {
     for (x2c_primitive* p : *list) {
       x2c_record_bytes r = blank_record(type, 92, p);
-      const int32_t symbol = x2c_add_symbol(x2c_printable_primitive_name(p));
+      const int32_t symbol = add_printable_symbol(p);
       put32(r, 24, symbol);
       put32(r, 80, symbol);
       x2c_add_cnf_record(std::move(r), p);

@@ -492,6 +492,11 @@ x2c_primitive* x2c_next_primitive(x2c_primitive* p);
 std::vector<x2c_primitive*> x2c_flagged_in_table_order(uint32_t mask);
 // The same for the filed primitives for which keep answers true.
 std::vector<x2c_primitive*> x2c_filed_in_table_order(bool (*keep)(const x2c_primitive&));
+// The same among candidates (a record may be among them more than once),
+// without the walk over every record: equal to x2c_filed_in_table_order
+// when the candidates hold every filed record for which keep answers true.
+std::vector<x2c_primitive*> x2c_kept_in_table_order(const std::vector<x2c_primitive*>& candidates,
+                                                   bool (*keep)(const x2c_primitive&));
 void x2c_clear_all_flags(uint32_t mask);
 // Whoever may set any of mask's flags in a filed record says so first, so
 // that x2c_clear_all_flags clears them again.
@@ -500,6 +505,9 @@ void x2c_flags_may_be_set(uint32_t mask);
 // names freeze).
 inline constexpr uint32_t X2C_F_WALK_MARKS = X2C_F_VISITED | X2C_F_UNDRIVEN_REPORTED;
 const char* x2c_printable_primitive_name(x2c_primitive* p);
+// The same written at to, which has room for X2C_NAME_LIMIT bytes and a
+// NUL after them, rather than in the shared buffer; its length.
+size_t x2c_write_printable_primitive_name(x2c_primitive* p, char* to);
 // The same for a symbol that may drive nothing a lookup finds (a pull-up
 // or another ignored type): named after its own net then.
 const char* x2c_printable_symbol_name(x2c_primitive* p);

@@ -626,6 +626,20 @@ int x2c_process_part_record(bool end_of_line) {
   return 1;
 }
 
+// Whether a filed record warns once the netlist is read (a pull-up or
+// pull-down on a bus or a design input, a flip-flop set at power-up).
+bool may_warn(const x2c_primitive& p) {
+  return p.type == X2C_PULLDOWN || p.type == X2C_PULLUP || (p.flags & X2C_F_INIT_S) != 0;
+}
+// The records that may warn, gathered as they are filed or take such a type
+// or flag when filed already, so that finding them needs no walk over every
+// record.  Only symbols have those types and that flag, set before they are
+// filed: a symbol filed, and a placeholder or bus net a symbol takes over.
+std::vector<x2c_primitive*> may_warn_records;
+inline void note_may_warn(x2c_primitive* p) {
+  if (may_warn(*p)) may_warn_records.push_back(p);
+}
+
 // Copies a new driver over a placeholder (or bus net) of the same net, so
 // that every pin pointing at the placeholder now points at the driver.
 void take_over(x2c_primitive* existing, x2c_primitive* p, bool keep_fanout) {
@@ -648,6 +662,7 @@ void take_over(x2c_primitive* existing, x2c_primitive* p, bool keep_fanout) {
   if (keep_fanout) existing->fanout = fanout;
   if (bus_kept) cold.bus_next = bus_next;
   x2c_fit_pins(existing);
+  note_may_warn(existing);
   x2c_clear_primitive(p);
   p->filed = false;
   x2c_release_primitive(p);
@@ -979,6 +994,7 @@ int x2c_process_sym_record(bool end_of_line) {
   }
   x2c_fit_pins(p);  // symbols are read with room for the most pins
   x2c_add_primitive(p, name_hash);
+  note_may_warn(p);
   return 1;
 }
 
@@ -1022,13 +1038,11 @@ int x2c_process_ext_record(bool end_of_line) {
 }
 
 void x2c_warn_unsupported() {
-  // The records that may warn, found by one walk over the records in
-  // memory and then taken in table order: a walk in table order would read
-  // every record's type in scattered order.
-  const auto may_warn = [](const x2c_primitive& p) {
-    return p.type == X2C_PULLDOWN || p.type == X2C_PULLUP || (p.flags & X2C_F_INIT_S) != 0;
-  };
-  for (x2c_primitive* p : x2c_filed_in_table_order(may_warn)) {
+  // The records that may warn, gathered as the netlist was read (those that
+  // still may) and taken in table order: a walk in table order would read
+  // every record's type in scattered order, and one in memory order every
+  // record's first line.
+  for (x2c_primitive* p : x2c_kept_in_table_order(may_warn_records, may_warn)) {
     if (p->type == X2C_PULLDOWN || p->type == X2C_PULLUP) {
       x2c_primitive* net = x2c_find_name(p->name);
       if (net != nullptr && ((x2c_primitive_info[net->type].class_flags & X2C_T_TRISTATE) != 0 ||
@@ -1233,6 +1247,7 @@ namespace {
 int load_text(std::string_view text, const char* file, bool terminated) {
   if (file != nullptr) x2c_xnf_filename = file;
   fields.reset(text, terminated);
+  may_warn_records.clear();
   // About one net for every 80 bytes of netlist (a symbol, its pins and its
   // END), so that the name index starts about a quarter full.
   x2c_reserve_names(text.size() / 80);

@@ -825,6 +825,17 @@ std::vector<x2c_primitive*> x2c_filed_in_table_order(bool (*keep)(const x2c_prim
   return found;
 }
 
+std::vector<x2c_primitive*> x2c_kept_in_table_order(const std::vector<x2c_primitive*>& candidates,
+                                                   bool (*keep)(const x2c_primitive&)) {
+  std::vector<x2c_primitive*> found;
+  for (x2c_primitive* p : candidates)
+    if (p->filed && keep(*p)) found.push_back(p);
+  // A record's place in the table is its own: its copies sort together.
+  sort_in_table_order(found);
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
 void x2c_clear_all_flags(uint32_t mask) {
   // Nothing to do when every filed record has them clear already.
   if ((mask & ~flags_known_clear) == 0) return;
@@ -839,32 +850,47 @@ void x2c_flags_may_be_set(uint32_t mask) { flags_known_clear &= ~mask; }
 
 namespace {
 
-// The printable form of found's net name, in the one static buffer.
-const char* printable_name_of(const x2c_primitive* found) {
+// The printable form of found's net name written at to (room for
+// X2C_NAME_LIMIT bytes and a NUL after them); its length.
+size_t printable_name_into(const x2c_primitive* found, char* to) {
   if (x2c_translate_nodenames && (found->flags & X2C_F_NODE) != 0) {
-    std::snprintf(printable, sizeof printable, "N~%ld", static_cast<long>(found->id));
-    return printable;
+    const int n = std::snprintf(to, X2C_NAME_LIMIT + 1, "N~%ld", static_cast<long>(found->id));
+    return static_cast<size_t>(n);
   }
   size_t n = 0;
   for (char c : found->name) {
     if (n == X2C_NAME_LIMIT) break;
     const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
                       c == '_';
-    printable[n++] = keep ? c : '~';
+    to[n++] = keep ? c : '~';
   }
-  printable[n] = '\0';
+  to[n] = '\0';
+  return n;
+}
+
+// The same in the one static buffer.
+const char* printable_name_of(const x2c_primitive* found) {
+  printable_name_into(found, printable);
   return printable;
 }
 
-}  // namespace
-
-const char* x2c_printable_primitive_name(x2c_primitive* p) {
+// The record whose name p is printed by: its name's newest driver, or p
+// itself (reported) when the name has none.
+x2c_primitive* printable_source_of(x2c_primitive* p) {
   x2c_primitive* found = x2c_newest_of(p);
   if (found == nullptr) {
     x2c_internal_error("x2cutil", __LINE__, "Can't find primitive %s", p->name.c_str());
     found = p;
   }
-  return printable_name_of(found);
+  return found;
+}
+
+}  // namespace
+
+const char* x2c_printable_primitive_name(x2c_primitive* p) { return printable_name_of(printable_source_of(p)); }
+
+size_t x2c_write_printable_primitive_name(x2c_primitive* p, char* to) {
+  return printable_name_into(printable_source_of(p), to);
 }
 
 const char* x2c_printable_symbol_name(x2c_primitive* p) {

@@ -50,6 +50,41 @@ class Cnf : public Xnf {
   qls_test::TempDir dir_;
 };
 
+// The design's pins are listed in name order (x2c_lexcmp), names equal in
+// that order in the order of the table: numbers by value whatever their
+// leading zeros, letters in either case, separators counting only after a
+// digit, and names equal but for those taken by their bytes.  Names made
+// of such pieces at random, and a few by hand.
+TEST_F(Cnf, PinsAreListedInNameOrder) {
+  std::vector<std::string> names = {"a1",   "a01",  "A1",   "a001", "a1_",  "a_1", "a1/2", "a1/10", "a1/02",
+                                    "x",    "X",    "x0",   "x00",  "a9b",  "a9_b", "a10", "a9",   "A9",
+                                    "n" + std::string(200, '7'), "n0" + std::string(200, '7') + "_"};
+  std::mt19937 random(7);
+  static const char kPieces[] = "aAbB0019_/-.";
+  for (int k = 0; k < 600; ++k) {
+    std::string name(1, "abAB"[random() % 4]);
+    for (size_t n = 1 + random() % 8; n > 0; --n) name.push_back(kPieces[random() % (sizeof kPieces - 1)]);
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  std::string body;
+  for (size_t k = 0; k < names.size(); ++k) {
+    const std::string out = "o" + names[k];
+    body += "SYM, b" + std::to_string(k) + ", BUF\nPIN, I, I, " + names[k] + "\nPIN, O, O, " + out + "\nEND\n";
+    body += "EXT, " + names[k] + ", I\nEXT, " + out + ", O\n";
+  }
+  ASSERT_NE(load(std::string(kHeader) + body), 0);
+  ASSERT_NE(x2c_make_sorted_pin_lists(), 0);
+  for (auto [list, flag] : {std::pair{&x2c_input_pins, X2C_F_INPUT_PIN}, std::pair{&x2c_output_pins, X2C_F_OUTPUT_PIN}}) {
+    std::vector<x2c_primitive*> expected = x2c_flagged_in_table_order(flag);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const x2c_primitive* a, const x2c_primitive* b) { return x2c_lexcmp(a, b) < 0; });
+    ASSERT_EQ(list->size(), names.size());
+    EXPECT_EQ(*list, expected);
+  }
+}
+
 // Records of many sizes, from a few bytes to more than a quarter of the
 // records' block, keep the bytes written into them wherever their room
 // lies, a record grown after others were made included; a copy kept past

@@ -240,12 +240,15 @@ TEST_F(Xnf, PowerOnPresetOfAnIgnoredSymbolNamesItsOwnNet) {
 }
 
 // Many warnings of pull-ups, pull-downs and power-on presets come in the
-// table's order, each naming its own net, whatever the order of the file.
+// table's order, each naming its own net, whatever the order of the file;
+// among them flip-flops whose nets were read before them (each takes over
+// its net's placeholder).
 TEST_F(Xnf, ReadersWarningsComeInTableOrder) {
   std::string text = kHeader;
   for (int k = 0; k < 400; ++k) {
     const std::string n = std::to_string(k);
     if (k % 3 == 0) {
+      if (k % 2 == 0) text += "SYM, r" + n + ", BUF\nPIN, I, I, q" + n + "\nPIN, O, O, r" + n + "\nEND\n";
       text += "SYM, f" + n + ", DFF, INIT=S\nPIN, D, I, d\nPIN, C, I, c\nPIN, Q, O, q" + n + "\nEND\n";
     } else {
       text += "SYM, t" + n + ", OBUFT\nPIN, I, I, d\nPIN, T, I, e\nPIN, O, O, p" + n + "\nEND\n";

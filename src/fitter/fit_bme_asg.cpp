@@ -436,6 +436,10 @@ void fit_bme_get_user_assign() {
     return fit_bme_is_paired(c) || (fit_rdf(c->rdf_id)->mode_bits & FIT_RDF_ASSIGNMENT_IGNORED);
   };
   int position = 0;
+  // Whether a cell the walks below would take has a pin, LAB or row: each
+  // of them acts only on such a cell, and nothing else changes what they
+  // test, so that without one none of them does anything.
+  bool assigned = false;
   each_cell([&](fit_cell* c) {
     fit_heartbeat(position++);
     fit_bme_cell& b = *c->bme;
@@ -447,7 +451,13 @@ void fit_bme_get_user_assign() {
     b.user_row = r->userrow;
     b.user_col = r->usercolumn;
     b.user_section = b.user_col >= 1 ? fit_bme_section_of_col(b.user_col) : 0;
+    assigned = assigned || c->userpin != 0 || c->lab != 0 || b.user_row > 0;
   });
+  if (!assigned) {
+    // The walks' beats, without the walks.
+    for (const int end = 4 * position; position < end; ++position) fit_heartbeat(position);
+    return;
+  }
   // The tests read the cell before its logic record: most cells have no
   // assignment, and the record is read only for those that have one.
   each_cell([&](fit_cell* c) {

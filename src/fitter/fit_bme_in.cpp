@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "cmpw/cmp_sequencer.h"
@@ -177,52 +178,70 @@ void fit_bme_init_chip_sections() {
 
 bool fit_bme_mark_sources_by_table = true;
 
+namespace {
+
+// Marks source s when a cell it feeds names it as its clock, clear or load
+// source (a RAM cell: feeds its clock or write enable).
+void mark_if_core_secondary_src(fit_cell* s) {
+  for (fit_cell** o = s->olist; o != nullptr && *o != nullptr; ++o) {
+    const fit_cell* d = *o;
+    if (fit_is_pin_cell(d) || fit_bme_is_paired(d) || d->bme == nullptr) continue;
+    bool mark;
+    if (fit_bme_is_ram_cell(d)) {
+      const bool clock = (fit_rdf1_feeds_eq_of_rdf2(s->rdf_id, d->rdf_id, 12, 1) ||
+                          fit_rdf1_feeds_eq_of_rdf2(s->rdf_id, d->rdf_id, 13, 1)) &&
+                         !(s->rdfbits & RDFCLK);
+      const bool we = fit_rdf1_feeds_eq_of_rdf2(s->rdf_id, d->rdf_id, 14, 1) && !(s->rdfbits & 0x800u);
+      mark = clock || we;
+    } else {
+      mark = (d->bme->clk_src == s && !(d->rdfbits & RDFSYN)) ||
+             (d->bme->clr_src == s && !(d->rdfbits & RDFGLCLR_CELL)) ||
+             (d->bme->aload_src == s && !(d->rdfbits & RDFGLALOAD_CELL));
+    }
+    if (mark) s->bme->bme_flags |= FIT_BME_CORE_SECONDARY_SRC;
+  }
+}
+
+}  // namespace
+
 void fit_bme_mark_core_secondary_src() {
   // Without RAM cells a cell marks its source only where it names it as its
   // clock, clear or load source: a source no cell names that way (by its
   // engine record's number) is passed over without a walk of its fan-outs.
   // Any RAM cell, or a number out of the table's range, walks as before.
-  std::vector<char> named;
-  bool by_table = fit_bme_mark_sources_by_table;
-  const auto slot = [&named](const fit_cell* c) -> std::ptrdiff_t {
-    const std::int32_t n = c->bme->cell_number;
-    return n >= 0 && static_cast<std::size_t>(n) < named.size() ? n : -1;
-  };
-  if (by_table) {
-    named.assign(static_cast<std::size_t>(fit_list_length(Single_Cell_List)) + 2, 0);
+  // A cell marks only itself, so that the order of the walks is free; the
+  // cells are taken in list order all the same.
+  if (fit_bme_mark_sources_by_table) {
+    // The cells with engine records and their numbers, read while the
+    // table is made (the number lies beside the sources read there), so
+    // that choosing the cells to walk reads no record again.
+    std::vector<std::pair<fit_cell*, std::int32_t>> numbered;
+    std::vector<char> named(static_cast<std::size_t>(fit_list_length(Single_Cell_List)) + 2, 0);
+    const auto slot = [&named](std::int32_t n) -> std::ptrdiff_t {
+      return n >= 0 && static_cast<std::size_t>(n) < named.size() ? n : -1;
+    };
+    numbered.reserve(named.size());
+    bool by_table = true;
     for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr && by_table; ++p) {
-      const fit_cell* d = *p;
+      fit_cell* d = *p;
       if (fit_bme_is_ram_cell(d)) by_table = false;
       if (d->bme == nullptr) continue;
+      numbered.emplace_back(d, d->bme->cell_number);
       for (const fit_cell* src : {d->bme->clk_src, d->bme->clr_src, d->bme->aload_src})
         if (src != nullptr && src->bme != nullptr)
-          if (const std::ptrdiff_t k = slot(src); k >= 0) named[static_cast<std::size_t>(k)] = 1;
+          if (const std::ptrdiff_t k = slot(src->bme->cell_number); k >= 0) named[static_cast<std::size_t>(k)] = 1;
+    }
+    if (by_table) {
+      for (const auto& [s, n] : numbered)
+        if (const std::ptrdiff_t k = slot(n); k < 0 || named[static_cast<std::size_t>(k)] != 0)
+          mark_if_core_secondary_src(s);
+      return;
     }
   }
   fit_cell_lookahead ahead(Single_Cell_List);
   for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) {
     ahead.step();
-    fit_cell* s = *p;
-    if (s->bme == nullptr) continue;
-    if (by_table)
-      if (const std::ptrdiff_t k = slot(s); k >= 0 && named[static_cast<std::size_t>(k)] == 0) continue;
-    for (fit_cell** o = s->olist; o != nullptr && *o != nullptr; ++o) {
-      const fit_cell* d = *o;
-      if (fit_is_pin_cell(d) || fit_bme_is_paired(d) || d->bme == nullptr) continue;
-      bool mark;
-      if (fit_bme_is_ram_cell(d)) {
-        const bool clock = (fit_rdf1_feeds_eq_of_rdf2(s->rdf_id, d->rdf_id, 12, 1) ||
-                            fit_rdf1_feeds_eq_of_rdf2(s->rdf_id, d->rdf_id, 13, 1)) &&
-                           !(s->rdfbits & RDFCLK);
-        const bool we = fit_rdf1_feeds_eq_of_rdf2(s->rdf_id, d->rdf_id, 14, 1) && !(s->rdfbits & 0x800u);
-        mark = clock || we;
-      } else {
-        mark = (d->bme->clk_src == s && !(d->rdfbits & RDFSYN)) ||
-               (d->bme->clr_src == s && !(d->rdfbits & RDFGLCLR_CELL)) ||
-               (d->bme->aload_src == s && !(d->rdfbits & RDFGLALOAD_CELL));
-      }
-      if (mark) s->bme->bme_flags |= FIT_BME_CORE_SECONDARY_SRC;
-    }
+    if ((*p)->bme != nullptr) mark_if_core_secondary_src(*p);
   }
 }
 

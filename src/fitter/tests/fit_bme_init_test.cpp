@@ -1,7 +1,7 @@
 // The row/column engine's initialisation on fixture cells: secondary-signal
 // numbering per source, kind and polarity with its debug line, LAB and row
-// assignments that do not fit, promotion of input pins to global pins, and
-// the clean-up.  The router's device data is stood in here.
+// assignments that do not fit and single assignments taken, promotion of
+// input pins to global pins, and the clean-up.  The router's device data is stood in here.
 
 #include <algorithm>
 #include <vector>
@@ -137,6 +137,44 @@ TEST_F(FitBmeInit, LabAndRowAssignmentsThatDoNotFitAreDroppedWithWarnings) {
   EXPECT_EQ(fit_bme_row_rec(3)->unlocked, 0);
   EXPECT_EQ(cell(row_cells[8])->bme->user_row, 0);
   EXPECT_EQ(texts(FIT_W_ROW_FULL).size(), 1u);
+}
+
+// A single assignment of each kind, the only one of the design, is taken:
+// without any the assignment walks are passed over, and one of any kind
+// must still bring them in.
+TEST_F(FitBmeInit, ASingleAssignmentOfEachKindIsTaken) {
+  enum class Kind { pin, lab, row };
+  for (const Kind kind : {Kind::pin, Kind::lab, Kind::row}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    fit_test::Env::TearDown();
+    SetUp();
+    install(0x480000);
+    rdf("free", RDFMC | RDFCOM);
+    const std::int32_t x = kind == Kind::pin ? rdf("x", RDFPIN | RDFINP) : rdf("x", RDFMC | RDFCOM);
+    rdf("other", RDFMC | RDFCOM);
+    if (kind == Kind::pin) R(x)->userpin = 1;
+    if (kind == Kind::row) R(x)->userrow = 3;
+    Fit_Init();
+    if (kind == Kind::lab) cell(x)->lab = 2;
+    ASSERT_EQ(fit_bme_init(), FIT_GOOD);
+    const fit_bme_cell& b = *cell(x)->bme;
+    switch (kind) {
+      case Kind::pin:
+        EXPECT_EQ(cell(x)->pin, 1);
+        EXPECT_EQ(io_used[1], cell(x));
+        break;
+      case Kind::lab:
+        EXPECT_EQ(b.user_row, 1) << "LAB 2 is row 1";
+        EXPECT_EQ(b.col, 1) << "and column 1";
+        EXPECT_EQ(fit_bme_col_rec(1, 1)->unlocked, 0);
+        break;
+      case Kind::row:
+        EXPECT_EQ(b.row, 3);
+        EXPECT_EQ(fit_bme_row_rec(3)->mcell_count, 1);
+        EXPECT_EQ(fit_bme_row_rec(3)->unlocked, 0);
+        break;
+    }
+  }
 }
 
 TEST_F(FitBmeInit, AnInputPinClockingRegistersIsPromotedToTheClockPin) {

@@ -280,15 +280,42 @@ void mls_comp_net_area(mls_node* node, int* connections, int* nodes) {
   }
 }
 
+namespace {
+
+// Clears the counts of the nodes mls_comp_net_area reads from `root`: the
+// root and the unmarked nodes reached through unmarked nodes, cells not
+// entered, as mls_clear_descendent_counts clears them.  Below a marked node
+// the counts are left as they are: no walk of this rank reads them, and
+// the next cone's count walk clears each node as it meets it.
+void clear_area_counts(mls_node* root) {
+  static std::vector<std::pair<mls_node*, int>> stack;  // kept between calls, as each cone needs one
+  stack.assign(1, {root, 0});
+  while (!stack.empty()) {
+    auto [n, in] = stack.back();
+    stack.pop_back();
+    if (n->neg_count == top_rank) continue;
+    mls_charge(1);
+    n->pos_count = n->work_count1 = 0;
+    n->neg_count = top_rank;
+    if (below_root_boundary(n, in) || (n->flags & MLS_NF_MARK)) continue;
+    for (int i = n->term_count - 1; i >= 0; --i) {
+      mls_node* f = n->terms[i].node;
+      if (f != nullptr && !(f->flags & MLS_NF_MARK)) stack.push_back({f, 1});
+    }
+  }
+}
+
+}  // namespace
+
 int mls_replace_network(mls_node* old_root, mls_node* new_root) {
   if (new_root == nullptr) return 0;
   if (old_root == nullptr) return 1;
   int old_connections = 0, old_nodes = 0, new_connections = 0, new_nodes = 0;
   ++top_rank;
-  mls_clear_descendent_counts(old_root, 0);
+  clear_area_counts(old_root);
   mls_comp_net_area(old_root, &old_connections, &old_nodes);
   ++top_rank;
-  mls_clear_descendent_counts(new_root, 0);
+  clear_area_counts(new_root);
   mls_comp_net_area(new_root, &new_connections, &new_nodes);
   return new_connections < old_connections || (new_connections == old_connections && new_nodes < old_nodes)
              ? 1

@@ -167,6 +167,7 @@ struct mls_node {
   std::int32_t id;  // serial number; the short name is "_" and the id
   mls_node* buffer_node;
   char name_suffix;  // tag of the short name (q, t, r, V, s, o, f ...)
+  std::uint8_t peripheral_flags;
   std::int32_t work1, work2, work3;
   std::int32_t count;
   std::int32_t merge_count;
@@ -205,7 +206,11 @@ struct mls_node {
   mls_node* child;
   mls_node* list_next;
   mls_node* stack_next;
-  std::uint8_t peripheral_flags;
+  // Resynthesis (mls_resyn.cpp): the node's place in an order that puts
+  // every gate before the nodes it reads, and the count walk that last met
+  // it, with what that walk knows of it.
+  std::int32_t resyn_depth;
+  std::int32_t resyn_walk;
   mls_node* dual_io;     // partner placed with an I/O pin
   mls_node* tri_pin;     // pin a tri-state drives
   mls_node* carry_dual;  // partner of a carry module (mutual)

@@ -151,8 +151,8 @@ struct mls_node {
   mls_term* terms;  // owned term array: term_count terms and the end word
   std::int32_t rank;
   std::int32_t work_count1, pos_count, neg_count, work_count2, work_count3;
-  std::int32_t src_id;   // the record the node was read from or stands for
-  std::int32_t rdf_id;   // the logic cell written for the node (an expander: its PTERM)
+  std::int32_t src_id;           // the record the node was read from or stands for
+  std::int32_t rdf_id;           // the logic cell written for the node (an expander: its PTERM)
   std::uint32_t rdf_flags;       // logic-cell bits gathered before write-back
   std::int32_t true_literal_eq;  // one-literal equation of the node used true
   std::int32_t inv_literal_eq;   // ... used inverted

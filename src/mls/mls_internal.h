@@ -432,6 +432,10 @@ void mls_convert_clear_to_aload(mls_node* reg);
 // -----------------------------------------------------------------------
 
 void mls_resynthesize_all_nodes();
+// A cone's use counts are taken in depth order, only as far down as the
+// collapse test reads them (on; off: every cone counted down to the cells;
+// the same result either way).
+extern bool mls_resyn_depth_order;
 void mls_resyn_node(mls_node* node);
 void mls_resyn_fanins(mls_node* node);
 int mls_set_all_nodes_pcounts(int value);

@@ -143,8 +143,16 @@ struct mls_node {
   std::uint32_t flags;   // MLS_NF_*
   std::int32_t db_type;  // record type of the primitive the node stands for; WIRE when made without template
   std::int32_t op;       // MLS_OP_*
-  std::int32_t src_id;   // the record the node was read from or stands for
-  std::int32_t rdf_id;   // the logic cell written for the node (an expander: its PTERM)
+  // The fields the network's walks read at every node, kept together at
+  // the front so that a visit touches as few cache lines as it can.
+  std::int32_t fanout;
+  std::int32_t spt_fanout;
+  std::int32_t term_count;
+  mls_term* terms;  // owned term array: term_count terms and the end word
+  std::int32_t rank;
+  std::int32_t work_count1, pos_count, neg_count, work_count2, work_count3;
+  std::int32_t src_id;           // the record the node was read from or stands for
+  std::int32_t rdf_id;           // the logic cell written for the node (an expander: its PTERM)
   std::uint32_t rdf_flags;       // logic-cell bits gathered before write-back
   std::int32_t true_literal_eq;  // one-literal equation of the node used true
   std::int32_t inv_literal_eq;   // ... used inverted
@@ -154,19 +162,15 @@ struct mls_node {
   mls_support_set shared;         // supports shared with other modules
   mls_support_set* support_list;  // owned list of support records
   mls_term lut_inputs[4];
-  std::int32_t fanout;
-  std::int32_t spt_fanout;
-  std::int32_t term_count;
   mls_machine* machine;  // state bits of one machine share it
-  std::int32_t rank;
   std::int32_t aux_rank;
   std::int32_t id;  // serial number; the short name is "_" and the id
   mls_node* buffer_node;
   char name_suffix;  // tag of the short name (q, t, r, V, s, o, f ...)
+  std::uint8_t peripheral_flags;
   std::int32_t work1, work2, work3;
   std::int32_t count;
   std::int32_t merge_count;
-  std::int32_t work_count1, pos_count, neg_count, work_count2, work_count3;
   char name[MLS_NAME_SIZE];  // pin name of an INPUT, OUTPUT or BIDIR node
   mls_term new_term;         // replacement term; the node itself outside rewriting passes
   mls_node* inverted_twin;   // node carrying this node's complement
@@ -202,7 +206,11 @@ struct mls_node {
   mls_node* child;
   mls_node* list_next;
   mls_node* stack_next;
-  std::uint8_t peripheral_flags;
+  // Resynthesis (mls_resyn.cpp): the node's place in an order that puts
+  // every gate before the nodes it reads, and the count walk that last met
+  // it, with what that walk knows of it.
+  std::int32_t resyn_depth;
+  std::int32_t resyn_walk;
   mls_node* dual_io;     // partner placed with an I/O pin
   mls_node* tri_pin;     // pin a tri-state drives
   mls_node* carry_dual;  // partner of a carry module (mutual)
@@ -243,7 +251,6 @@ struct mls_node {
   std::int32_t pd_out_slack, su_out_slack, co_out_slack, co_pd_out_slack, d_out_slack;
   std::int32_t tpd, tsu, tco, t_cycle;
   std::uint32_t timing_flags;
-  mls_term* terms;  // owned term array: term_count terms and the end word
 };
 
 // --- Globals of the network (mls_root.cpp) -------------------------------------------------------

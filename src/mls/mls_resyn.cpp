@@ -4,8 +4,13 @@
 // cheaper by entering connections, then by node count.  Cone walks use a
 // visit number instead of clearing marks, memoise the collapse decision in
 // `neg_count`, and run on explicit stacks, so the depth of the network is
-// no limit.  Also the small operations two-level minimisation borrows.
+// no limit; the use counts of a cone are taken in depth order, only as far
+// down as the collapse test can read them.  Also the small operations
+// two-level minimisation borrows.
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "database/db_types.h"
@@ -18,6 +23,161 @@ std::int32_t top_rank = 0;
 constexpr std::int32_t kCollapsable = -2, kNotCollapsable = -3;
 
 bool below_root_boundary(const mls_node* n, int inner) { return inner != 0 && mls_is_module(n); }
+
+// --- Depth order -------------------------------------------------------------------------------------
+//
+// The count walk of a cone needs the exact number of uses inside the cone
+// of the nodes the collapse test reads: the root's fanins, and the fanins
+// of each node it goes on through.  Walked in an order that puts every
+// gate before the nodes it reads, a node's count is complete once the walk
+// reaches it, so the walk stops once every node whose count can be read
+// has been reached, instead of going on down to the cells.  `resyn_depth`
+// gives that order: larger than the depth of every gate reading the node
+// (a cell's own terms are not followed by the walks and give no bound).
+// It is numbered for the whole network when the pass starts, with room
+// between the depths, and a replaced node's new fanins are placed between
+// the node and the nodes they read; when there is no room left the
+// network is numbered again.  0 is a node not yet placed.
+
+bool depths_valid = false;
+
+bool follows_terms(const mls_node* n) { return !mls_is_module(n); }
+
+// Numbers the depths of the whole network; false when the gates read
+// round a loop (the walks then keep to the full cone).
+bool number_depths() {
+  struct Frame {
+    mls_node* node;
+    int next;
+  };
+  constexpr std::int32_t kOpen = 1, kDone = 2;
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->resyn_depth = n->resyn_walk = 0;
+  std::vector<mls_node*> order;  // every fanin before the gates reading it
+  std::vector<Frame> stack;
+  bool loop = false;
+  for (mls_node* s = mls_node_list; s != nullptr && !loop; s = s->next) {
+    if (s->resyn_walk != 0) continue;
+    s->resyn_walk = kOpen;
+    stack.assign(1, {s, 0});
+    while (!stack.empty() && !loop) {
+      Frame& f = stack.back();
+      if (!follows_terms(f.node) || f.next >= f.node->term_count) {
+        f.node->resyn_walk = kDone;
+        order.push_back(f.node);
+        stack.pop_back();
+        continue;
+      }
+      mls_node* c = f.node->terms[f.next++].node;
+      if (c == nullptr || c->resyn_walk == kDone) continue;
+      if (c->resyn_walk == kOpen) {
+        loop = true;
+        break;
+      }
+      c->resyn_walk = kOpen;
+      stack.push_back({c, 0});
+    }
+  }
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->resyn_walk = 0;
+  if (loop) {
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->resyn_depth = 0;
+    return false;
+  }
+  std::int32_t deepest = 0;  // levels first, from the gates down
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    mls_node* n = *it;
+    deepest = std::max(deepest, n->resyn_depth);
+    if (!follows_terms(n)) continue;
+    for (int i = 0; i < n->term_count; ++i)
+      if (mls_node* c = n->terms[i].node) c->resyn_depth = std::max(c->resyn_depth, n->resyn_depth + 1);
+  }
+  const std::int64_t room = (INT32_MAX - 1) / (static_cast<std::int64_t>(deepest) + 2);
+  for (mls_node* n : order) n->resyn_depth = static_cast<std::int32_t>((n->resyn_depth + 1) * room);
+  return room >= 2;
+}
+
+// Places the nodes below `n` that have no depth yet (the cone a
+// replacement gave it) between their readers and the nodes they read;
+// false when some interval has no room.
+bool place_new_nodes(mls_node* n) {
+  struct Fresh {
+    mls_node* node;
+    std::int64_t lo, limit;
+    std::int32_t height;
+  };
+  std::vector<Fresh> fresh;  // post-order: every new fanin before its readers
+  std::vector<std::pair<mls_node*, int>> stack;
+  constexpr std::int32_t kOpen = INT32_MIN;
+  auto index_of = [](const mls_node* x) { return -x->resyn_walk - 1; };
+  stack.push_back({n, 0});
+  bool ok = true;
+  while (!stack.empty()) {
+    auto& [x, next] = stack.back();
+    if (next < x->term_count) {
+      mls_node* c = x->terms[next++].node;
+      if (c == nullptr || c->resyn_depth != 0) continue;
+      if (c->resyn_walk == kOpen) {
+        ok = false;
+        break;
+      }
+      if (c->resyn_walk < 0) continue;  // placed in the list already
+      c->resyn_walk = kOpen;
+      stack.push_back({c, 0});
+      continue;
+    }
+    if (x != n) {
+      Fresh f{x, 0, INT32_MAX, 0};
+      if (follows_terms(x)) {
+        for (int i = 0; i < x->term_count; ++i) {
+          const mls_node* c = x->terms[i].node;
+          if (c == nullptr) continue;
+          if (c->resyn_depth != 0) {
+            f.limit = std::min<std::int64_t>(f.limit, c->resyn_depth);
+          } else {
+            const Fresh& below = fresh[static_cast<std::size_t>(index_of(c))];
+            f.limit = std::min(f.limit, below.limit);
+            f.height = std::max(f.height, below.height + 1);
+          }
+        }
+      }
+      fresh.push_back(f);
+      x->resyn_walk = -static_cast<std::int32_t>(fresh.size());
+    }
+    stack.pop_back();
+  }
+  if (ok) {
+    for (int i = 0; i < n->term_count; ++i) {
+      const mls_node* c = n->terms[i].node;
+      if (c != nullptr && c->resyn_depth == 0 && follows_terms(n))
+        fresh[static_cast<std::size_t>(index_of(c))].lo = n->resyn_depth;
+    }
+    for (auto it = fresh.rbegin(); it != fresh.rend() && ok; ++it) {
+      const std::int64_t depth = it->lo + (it->limit - it->lo) / (it->height + 2);
+      if (depth <= it->lo || depth >= it->limit) {
+        ok = false;
+        break;
+      }
+      it->node->resyn_depth = static_cast<std::int32_t>(depth);
+      if (!follows_terms(it->node)) continue;
+      for (int i = 0; i < it->node->term_count; ++i) {
+        const mls_node* c = it->node->terms[i].node;
+        if (c != nullptr && c->resyn_walk < 0 && c->resyn_walk != kOpen) {
+          Fresh& below = fresh[static_cast<std::size_t>(index_of(c))];
+          below.lo = std::max(below.lo, depth);
+        }
+      }
+    }
+  }
+  for (auto& [x, next] : stack) x->resyn_walk = 0;
+  for (const Fresh& f : fresh) f.node->resyn_walk = 0;
+  return ok;
+}
+
+// After `n` took a new cone: the cone's nodes placed, or the network
+// numbered again.
+void renumber_after_replacement(mls_node* n) {
+  if (!depths_valid) return;
+  if (!place_new_nodes(n)) depths_valid = number_depths();
+}
 
 bool resynthesis_on(const mls_node* n) {
   return mls_option(n, GE_AT_RESYNTHESIZE_NETWORK) == MLS_OPTION_ON;
@@ -70,6 +230,7 @@ bool resyn_one(mls_node* n) {
   if (f == nullptr) return true;
   if (f->term_count > 0 && f->terms[0].node == nullptr) {
     mls_replace_node(n, &f);
+    renumber_after_replacement(n);
     return false;
   }
   if (mls_node* m = mls_minexp(f, 0)) {
@@ -79,10 +240,12 @@ bool resyn_one(mls_node* n) {
       mls_dlt_node(&m);
   }
   if (mls_node* d = mls_check_and_decomp(f)) mls_replace_node(f, &d);
-  if (mls_replace_network(n, f))
+  if (mls_replace_network(n, f)) {
     mls_replace_node(n, &f);
-  else
+    renumber_after_replacement(n);
+  } else {
     mls_dlt_node(&f);
+  }
   return false;
 }
 
@@ -90,12 +253,16 @@ bool fanins_wanted(const mls_node* n) { return n->db_type != DBRT_INPUT && resyn
 
 }  // namespace
 
+bool mls_resyn_depth_order = true;
+
 void mls_resynthesize_all_nodes() {
   mls_set_all_nodes_pcounts(0);
+  depths_valid = mls_resyn_depth_order && number_depths();
   for (mls_node* q = mls_node_list; q != nullptr; q = q->next) {
     mls_charge(2);
     if (mls_node* t = target_of(q)) mls_resyn_node(t);
   }
+  depths_valid = false;
 }
 
 int mls_set_all_nodes_pcounts(int value) {
@@ -173,15 +340,91 @@ void meet(mls_node* n, int inner) {
   n->neg_count = top_rank;
 }
 
+bool first_term_constant(const mls_node* n) { return n->term_count > 0 && n->terms[0].node == nullptr; }
+
+// A node the count walk counts but does not enter: a cell, or a node
+// another pass left marked as on a walk's stack.  Of such a fanin the
+// collapse test reads only whether it has more than one use.
+bool only_counted(const mls_node* n) { return mls_is_module(n) || (n->flags & MLS_NF_TMP3) != 0; }
+
+// The count walk in depth order from `root` (met, its counts clear): each
+// node reached is entered (a cell or a node another pass left marked is
+// only counted) and counts one use for each of its terms.  A node is
+// reached after every gate of the cone reading it, so its count is then
+// complete.  The walk ends once every node whose count the collapse test
+// may read has been reached: the root's fanins, and the fanins of each such
+// node the test may go on through (all its uses inside the cone, or a
+// constant first term); a fanin the walk only counts is done with as soon
+// as it has two uses.  Should a node be counted after it was reached,
+// the order is broken: the walk then goes on through the whole cone, whose
+// counts are exact in any order, and the network is numbered again.
+void count_in_depth_order(mls_node* root) {
+  struct Entry {
+    std::int32_t depth;
+    mls_node* node;
+  };
+  auto later = [](const Entry& a, const Entry& b) { return a.depth > b.depth; };
+  static std::vector<Entry> heap;  // kept between calls, as each cone needs one
+  const std::int32_t queued = 3 * top_rank, read = queued + 1, reached = queued + 2;
+  heap.assign(1, {root->resyn_depth, root});
+  root->resyn_walk = read;
+  int open = 1;  // nodes queued whose counts may be read
+  bool in_order = true;
+  while (!heap.empty() && (open > 0 || !in_order)) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    mls_node* x = heap.back().node;
+    heap.pop_back();
+    const bool counts_read = x->resyn_walk == read;
+    if (counts_read) --open;
+    x->resyn_walk = reached;
+    if (x != root && only_counted(x)) continue;
+    const bool fanins_read =
+        counts_read && (x == root || x->fanout == x->pos_count || first_term_constant(x));
+    const bool ordered = follows_terms(x);
+    for (int i = 0; i < x->term_count; ++i) {
+      mls_charge(1);
+      mls_node* c = x->terms[i].node;
+      if (c == nullptr) continue;
+      meet(c, 1);
+      ++c->pos_count;
+      if (c->resyn_walk == reached) {
+        if (c != root) in_order = false;
+        continue;
+      }
+      if (ordered && c->resyn_depth <= x->resyn_depth) in_order = false;
+      const bool queued_before = c->resyn_walk == queued || c->resyn_walk == read;
+      if (!queued_before) {
+        c->resyn_walk = queued;
+        heap.push_back({c->resyn_depth, c});
+        std::push_heap(heap.begin(), heap.end(), later);
+      }
+      if (fanins_read && c->resyn_walk == queued && !(only_counted(c) && c->pos_count > 1)) {
+        c->resyn_walk = read;
+        ++open;
+      } else if (c->resyn_walk == read && only_counted(c) && c->pos_count > 1) {
+        c->resyn_walk = queued;  // all the test reads of it: more than one use
+        --open;
+      }
+    }
+  }
+  root->flags &= ~MLS_NF_TMP3;
+  if (!in_order) depths_valid = number_depths();
+}
+
 }  // namespace
 
 // Each node is expanded once, before its first use is counted, so that
 // `pos_count` ends as the number of terms inside the cone naming it.  The
 // nodes of the cone are cleared as the walk meets them (a node met once
-// in this rank keeps its counts).
+// in this rank keeps its counts).  While the pass keeps its depth order,
+// the walk runs in that order and only as far as the collapse test reads.
 void mls_set_descendent_counts(mls_node* node, int inner) {
   meet(node, inner);
   if (node->pos_count != 0 || below_root_boundary(node, inner)) return;
+  if (depths_valid) {
+    count_in_depth_order(node);
+    return;
+  }
   struct Frame {
     mls_node* node;
     int next;
@@ -280,15 +523,42 @@ void mls_comp_net_area(mls_node* node, int* connections, int* nodes) {
   }
 }
 
+namespace {
+
+// Clears the counts of the nodes mls_comp_net_area reads from `root`: the
+// root and the unmarked nodes reached through unmarked nodes, cells not
+// entered, as mls_clear_descendent_counts clears them.  Below a marked node
+// the counts are left as they are: no walk of this rank reads them, and
+// the next cone's count walk clears each node as it meets it.
+void clear_area_counts(mls_node* root) {
+  static std::vector<std::pair<mls_node*, int>> stack;  // kept between calls, as each cone needs one
+  stack.assign(1, {root, 0});
+  while (!stack.empty()) {
+    auto [n, in] = stack.back();
+    stack.pop_back();
+    if (n->neg_count == top_rank) continue;
+    mls_charge(1);
+    n->pos_count = n->work_count1 = 0;
+    n->neg_count = top_rank;
+    if (below_root_boundary(n, in) || (n->flags & MLS_NF_MARK)) continue;
+    for (int i = n->term_count - 1; i >= 0; --i) {
+      mls_node* f = n->terms[i].node;
+      if (f != nullptr && !(f->flags & MLS_NF_MARK)) stack.push_back({f, 1});
+    }
+  }
+}
+
+}  // namespace
+
 int mls_replace_network(mls_node* old_root, mls_node* new_root) {
   if (new_root == nullptr) return 0;
   if (old_root == nullptr) return 1;
   int old_connections = 0, old_nodes = 0, new_connections = 0, new_nodes = 0;
   ++top_rank;
-  mls_clear_descendent_counts(old_root, 0);
+  clear_area_counts(old_root);
   mls_comp_net_area(old_root, &old_connections, &old_nodes);
   ++top_rank;
-  mls_clear_descendent_counts(new_root, 0);
+  clear_area_counts(new_root);
   mls_comp_net_area(new_root, &new_connections, &new_nodes);
   return new_connections < old_connections || (new_connections == old_connections && new_nodes < old_nodes)
              ? 1

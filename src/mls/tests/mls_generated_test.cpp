@@ -4,7 +4,7 @@
 // write-back (43), the network computes what the database does; on the
 // product-term parts the logic cells written back compute what the network
 // read does; and a second run on the same database writes the same
-// equation dump.
+// equation dump, also when resynthesis counts every cone down to the cells.
 
 #include "database/db.h"
 #include "genlib/ge_cfg.h"
@@ -75,6 +75,11 @@ TEST_P(Generated, EveryOptimisationStepKeepsTheLogicAndTwoRunsAgree) {
   EXPECT_NE(first.find("INORDER"), std::string::npos);
   mls_test::stop_watching();
   EXPECT_TRUE(run_stage());
+  EXPECT_EQ(qls_test::read_file(dir_.file("top.eqn")), first);
+  // Resynthesis counting every cone down to the cells writes the same.
+  mls_resyn_depth_order = false;
+  EXPECT_TRUE(run_stage());
+  mls_resyn_depth_order = true;
   EXPECT_EQ(qls_test::read_file(dir_.file("top.eqn")), first);
 }
 

@@ -306,7 +306,14 @@ void mls_resyn_fanins(mls_node* node) {
 
 // --- Cone preparation --------------------------------------------------------------------------------
 
-void mls_clear_descendent_counts(mls_node* node, int inner) {
+namespace {
+
+// Clears the counts of `node` and of the nodes below it down to the root
+// boundary, each once in this rank; kThroughMarks false: a marked node is
+// neither cleared nor entered below the start, and the start is not
+// entered when marked.
+template <bool kThroughMarks>
+void clear_counts_below(mls_node* node, int inner) {
   static std::vector<std::pair<mls_node*, int>> stack;  // kept between calls, as each cone needs one
   stack.assign(1, {node, inner});
   while (!stack.empty()) {
@@ -316,11 +323,17 @@ void mls_clear_descendent_counts(mls_node* node, int inner) {
     mls_charge(1);
     n->pos_count = n->work_count1 = 0;
     n->neg_count = top_rank;
-    if (below_root_boundary(n, in)) continue;
-    for (int i = n->term_count - 1; i >= 0; --i)
-      if (mls_node* f = n->terms[i].node) stack.push_back({f, 1});
+    if (below_root_boundary(n, in) || (!kThroughMarks && (n->flags & MLS_NF_MARK))) continue;
+    for (int i = n->term_count - 1; i >= 0; --i) {
+      mls_node* f = n->terms[i].node;
+      if (f != nullptr && (kThroughMarks || !(f->flags & MLS_NF_MARK))) stack.push_back({f, 1});
+    }
   }
 }
+
+}  // namespace
+
+void mls_clear_descendent_counts(mls_node* node, int inner) { clear_counts_below<true>(node, inner); }
 
 namespace {
 
@@ -530,23 +543,7 @@ namespace {
 // entered, as mls_clear_descendent_counts clears them.  Below a marked node
 // the counts are left as they are: no walk of this rank reads them, and
 // the next cone's count walk clears each node as it meets it.
-void clear_area_counts(mls_node* root) {
-  static std::vector<std::pair<mls_node*, int>> stack;  // kept between calls, as each cone needs one
-  stack.assign(1, {root, 0});
-  while (!stack.empty()) {
-    auto [n, in] = stack.back();
-    stack.pop_back();
-    if (n->neg_count == top_rank) continue;
-    mls_charge(1);
-    n->pos_count = n->work_count1 = 0;
-    n->neg_count = top_rank;
-    if (below_root_boundary(n, in) || (n->flags & MLS_NF_MARK)) continue;
-    for (int i = n->term_count - 1; i >= 0; --i) {
-      mls_node* f = n->terms[i].node;
-      if (f != nullptr && !(f->flags & MLS_NF_MARK)) stack.push_back({f, 1});
-    }
-  }
-}
+void clear_area_counts(mls_node* root) { clear_counts_below<false>(root, 0); }
 
 }  // namespace
 

@@ -371,14 +371,11 @@ bool fit_lex_sort_by_keys = true;
 
 namespace {
 
-// A cell in the name sort: its name's sort key (ge_lexkey), the key's first
-// eight bytes as a number for the quick test, and the carry flag that comes
+// A cell in the name sort: its name's key, and the carry flag that comes
 // first in the order.  A name without a key is compared as text.
 struct sort_entry {
   fit_cell* cell;
-  std::uint64_t head;
-  const unsigned char* key;
-  std::uint32_t length;
+  ge_lexkey_entry name;
   bool carry;
 };
 
@@ -386,24 +383,16 @@ struct sort_entry {
 // sort makes the same comparisons and the same moves.
 bool entry_less(const sort_entry& a, const sort_entry& b) {
   if (a.carry != b.carry) return b.carry;
-  if (a.key == nullptr || b.key == nullptr) return fit_lcmp(a.cell, b.cell) < 0;
-  if (a.head != b.head) return a.head < b.head;
-  const std::uint32_t n = a.length < b.length ? a.length : b.length;
-  if (n > 8)
-    if (const int d = std::memcmp(a.key + 8, b.key + 8, n - 8); d != 0) return d < 0;
-  if (a.length != b.length) return a.length < b.length;
+  if (a.name.key == nullptr || b.name.key == nullptr) return fit_lcmp(a.cell, b.cell) < 0;
+  if (const int d = ge_lexkey_entry_diff(a.name, b.name); d != 0) return d < 0;
   return std::strcmp(a.cell->name != nullptr ? a.cell->name : "", b.cell->name != nullptr ? b.cell->name : "") < 0;
 }
 
 // The entry of cell c, its key written to `key` (room for `size` bytes).
 void fill_entry(sort_entry& e, fit_cell* c, unsigned char* key, std::size_t size) {
-  const unsigned long length = ge_lexkey(c->name, key, size);
   e.cell = c;
   e.carry = fit_is_carry(c);
-  e.key = length > 0 ? key : nullptr;
-  e.length = static_cast<std::uint32_t>(length);
-  e.head = 0;
-  for (unsigned long b = 0; b < 8; ++b) e.head = e.head << 8 | (b < length ? key[b] : 0u);
+  ge_lexkey_entry_make(e.name, c->name, key, size);
 }
 
 std::size_t key_room(const fit_cell* c) { return ge_lexkey_bound(c->name != nullptr ? std::strlen(c->name) : 0); }

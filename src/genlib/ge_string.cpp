@@ -264,6 +264,14 @@ unsigned long ge_lexkey(const char* name, unsigned char* key, unsigned long size
   return n;
 }
 
+void ge_lexkey_entry_make(ge_lexkey_entry& e, const char* name, unsigned char* key, unsigned long room) {
+  const unsigned long length = ge_lexkey(name, key, room);
+  e.key = length > 0 ? key : nullptr;
+  e.length = static_cast<std::uint32_t>(length);
+  e.head = 0;
+  for (unsigned long b = 0; b < 8; ++b) e.head = e.head << 8 | (b < length ? key[b] : 0u);
+}
+
 int ge_lexcmp(const char* a, const char* b) {
   int d = ge_lexdiff(a, b);
   if (d != 0) return d;

@@ -7,6 +7,9 @@
 // a9 < a10 and x_1 equals x1.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 // --- Bounded copies into fixed buffers --------------------------------------
 
 // Copies src into dst (at most size - 1 characters) and terminates it.  A null
@@ -61,3 +64,27 @@ int ge_lexicmp(const char* a, const char* b);
 // digit run of the name has 65,536 digits or more (no key).
 unsigned long ge_lexkey(const char* name, unsigned char* key, unsigned long size);
 constexpr unsigned long ge_lexkey_bound(unsigned long length) { return 3 * length + 2; }
+
+// A name's key held for a sort in name order: the key (null when the name
+// has none), its length, and its first eight bytes as one number for the
+// quick test.
+struct ge_lexkey_entry {
+  std::uint64_t head;
+  const unsigned char* key;
+  std::uint32_t length;
+};
+
+// Makes e for name, its key written at key (room bytes, at least
+// ge_lexkey_bound(strlen(name))).
+void ge_lexkey_entry_make(ge_lexkey_entry& e, const char* name, unsigned char* key, unsigned long room);
+
+// ge_lexdiff's sign for the names of a and b, from their keys; both must
+// have one.
+inline int ge_lexkey_entry_diff(const ge_lexkey_entry& a, const ge_lexkey_entry& b) {
+  if (a.head != b.head) return a.head < b.head ? -1 : 1;
+  const std::uint32_t n = a.length < b.length ? a.length : b.length;
+  if (n > 8)
+    if (const int d = std::memcmp(a.key + 8, b.key + 8, n - 8); d != 0) return d < 0 ? -1 : 1;
+  if (a.length != b.length) return a.length < b.length ? -1 : 1;
+  return 0;
+}

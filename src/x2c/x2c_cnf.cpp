@@ -114,27 +114,19 @@ int x2c_lexcmp(const x2c_primitive* a, const x2c_primitive* b) {
 
 namespace {
 
-// A pin in the sort by name: its name's sort key (ge_lexkey), the key's
-// first eight bytes as a number for the quick test; a name without a key
-// is compared as text.
+// A pin in the sort by name: its name's key; a name without a key is
+// compared as text.
 struct NameSortEntry {
   x2c_primitive* p;
-  uint64_t head;
-  const unsigned char* key;
-  uint32_t length;
+  ge_lexkey_entry name;
 };
 
 // The same answer as x2c_lexcmp(a, b) < 0 for every pair, so that the
-// stable sort makes the same order: the keys compare as ge_lexdiff does
-// (memcmp over the shorter, then the shorter first), and equal keys fall
-// to the names' bytes.
+// stable sort makes the same order: the keys give ge_lexdiff's sign, and
+// equal keys fall to the names' bytes.
 bool name_entry_less(const NameSortEntry& a, const NameSortEntry& b) {
-  if (a.key == nullptr || b.key == nullptr) return x2c_lexcmp(a.p, b.p) < 0;
-  if (a.head != b.head) return a.head < b.head;
-  const uint32_t n = std::min(a.length, b.length);
-  if (n > 8)
-    if (const int d = std::memcmp(a.key + 8, b.key + 8, n - 8); d != 0) return d < 0;
-  if (a.length != b.length) return a.length < b.length;
+  if (a.name.key == nullptr || b.name.key == nullptr) return x2c_lexcmp(a.p, b.p) < 0;
+  if (const int d = ge_lexkey_entry_diff(a.name, b.name); d != 0) return d < 0;
   return std::strcmp(a.p->name.c_str(), b.p->name.c_str()) < 0;
 }
 
@@ -151,15 +143,9 @@ void sort_by_name(std::vector<x2c_primitive*>& pins) {
   std::vector<NameSortEntry> entries(pins.size());
   for (size_t k = 0; k < pins.size(); ++k) {
     x2c_primitive* p = pins[k];
-    unsigned char* key = keys.data() + at[k];
-    const unsigned long room = ge_lexkey_bound(std::strlen(p->name.c_str()));
-    const unsigned long length = ge_lexkey(p->name.c_str(), key, room);
-    NameSortEntry& e = entries[k];
-    e.p = p;
-    e.key = length > 0 ? key : nullptr;
-    e.length = static_cast<uint32_t>(length);
-    e.head = 0;
-    for (unsigned long b = 0; b < 8; ++b) e.head = e.head << 8 | (b < length ? key[b] : 0u);
+    entries[k].p = p;
+    ge_lexkey_entry_make(entries[k].name, p->name.c_str(), keys.data() + at[k],
+                         ge_lexkey_bound(std::strlen(p->name.c_str())));
   }
   std::stable_sort(entries.begin(), entries.end(), name_entry_less);
   for (size_t k = 0; k < pins.size(); ++k) pins[k] = entries[k].p;

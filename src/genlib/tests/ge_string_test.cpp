@@ -228,7 +228,13 @@ int key_order(const std::string& a, const std::string& b) {
   EXPECT_GT(na, 0u);
   EXPECT_LE(na, ka.size());
   const int d = std::memcmp(ka.data(), kb.data(), std::min(na, nb));
-  return d != 0 ? sign(d) : (na < nb ? -1 : (na > nb ? 1 : 0));
+  const int order = d != 0 ? sign(d) : (na < nb ? -1 : (na > nb ? 1 : 0));
+  // The keys held for a sort give the same order as the keys compared whole.
+  ge_lexkey_entry ea, eb;
+  ge_lexkey_entry_make(ea, a.c_str(), ka.data(), ka.size());
+  ge_lexkey_entry_make(eb, b.c_str(), kb.data(), kb.size());
+  EXPECT_EQ(ge_lexkey_entry_diff(ea, eb), order) << a << " vs " << b;
+  return order;
 }
 
 // The keys order names as the name comparison does: the table above, and

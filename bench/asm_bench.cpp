@@ -8,7 +8,8 @@
 // up; a run assembles the chip of a PART record (every pass, the bit array
 // preset by the default groups), writes its POF and converts it to the
 // JEDEC file.  The baseline writes two files of the POF's and the JEDEC
-// file's sizes; BM_FuseMapFloor measures the floor the format sets.
+// file's sizes; BM_FuseMapFloor measures the floor the format sets, and the
+// assembly is also held to that floor (target: within three times it).
 // Counters: the part's bits and the bytes written.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -253,5 +254,6 @@ int main(int argc, char** argv) {
                   r.cpu("BM_FuseMapFloor") / r.cpu(plain), r.real(ours) / r.real("BM_FuseMapFloor"),
                   r.cpu(ours) / r.cpu("BM_FuseMapFloor"));
     bench_verdict::print_kept(r, "assembly and JEDEC file beside a plain write", ours, plain, 5.0);
+    bench_verdict::print_kept(r, "assembly and JEDEC file beside its floor", ours, "BM_FuseMapFloor", 3.0);
   });
 }

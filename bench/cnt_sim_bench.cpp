@@ -9,8 +9,10 @@
 // run once before and are reported apart.  Both sides must end at 0x86A0
 // (100,000 counts of 16 bits), and each side's outputs (the channel file and
 // the table file) are printed as a digest, the same in every round.  Target:
-// the batch run within Icarus's time (at most 1x).  Without Icarus the
-// comparison is "not measured" and the bench exits 2.
+// the batch run within Icarus's time (at most 1x); and, against the line
+// the floor below sets, the functional run within 5 times it and the timing
+// run within 9 times.  Without Icarus the comparisons are "not measured"
+// and the bench exits 2.
 //
 // Two more figures are timed in the same rounds.  The floor: the vector
 // file's grammar-table parse alone (in this process, the table the program
@@ -45,6 +47,10 @@ namespace {
 constexpr int kClocks = 100000;
 constexpr int kRounds = 5;
 constexpr const char* kExpected = "86A0";
+// Beside vvp, the lines the grammar-table parse of the vector file sets: the
+// functional run and the timing run within these times vvp's.
+constexpr double kFunctionalLine = 5.0;
+constexpr double kTimingLine = 9.0;
 
 const char* const kDesign = R"(SUBDESIGN cnt16
 (
@@ -257,6 +263,13 @@ std::string outputs_digest(const std::string& dir) {
   return text;
 }
 
+// A side's verdict beside vvp held to the line the grammar-table parse of
+// the vector file sets.
+std::string floor_line_what(const char* side) {
+  return std::string("counter batch run, ") + side +
+         ", beside vvp with a VCD, against the line its grammar-table parse sets";
+}
+
 struct Side {
   const char* name;
   std::string dir;
@@ -374,6 +387,9 @@ int main() {
     for (Side* s : {&functional, &timing})
       bench_verdict::print_not_measured(std::string("counter batch run, ") + s->name + ", beside vvp with a VCD",
                                         "Icarus not measured", 1.0);
+    bench_verdict::print_not_measured(floor_line_what(functional.name), "Icarus not measured",
+                                      kFunctionalLine);
+    bench_verdict::print_not_measured(floor_line_what(timing.name), "Icarus not measured", kTimingLine);
     return rc != 0 ? rc : 2;
   }
   std::printf("vvp -n cnt16.vvp with a VCD of q: %.3f s wall, %.3f s CPU (median of %d); final value %s%s\n",
@@ -390,5 +406,10 @@ int main() {
       bench_verdict::print_times(std::string("counter batch run, ") + s->name + ", beside vvp with a VCD",
                                  median(s->wall) * 1e3, median(vvp_wall) * 1e3, median(s->cpu) * 1e3,
                                  median(vvp_cpu) * 1e3, 1.0);
+  for (Side* s : {&functional, &timing})
+    if (!s->failed)
+      bench_verdict::print_times(floor_line_what(s->name), median(s->wall) * 1e3, median(vvp_wall) * 1e3,
+                                 median(s->cpu) * 1e3, median(vvp_cpu) * 1e3,
+                                 s == &functional ? kFunctionalLine : kTimingLine);
   return rc;
 }

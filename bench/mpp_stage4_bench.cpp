@@ -16,7 +16,8 @@
 // across one at a time, best gain first, the gains of their nets' members
 // updated), which is the least the loop inside mpp does before it can stop.
 // And the partition loop itself, run to its end as mpp runs it: every pass
-// the method makes, which alone lies above the target.
+// the method makes, which alone lies above the target; stage 4 is also held
+// to it (target: within 2x of the loop run to its end).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -228,5 +229,7 @@ int main(int argc, char** argv) {
     } else {
       std::printf("floor: partition loop not measured\n");
     }
+    bench_verdict::print_kept(r, "stage 4 beside its partition loop run to the end", "BM_Stage4",
+                              "BM_Stage4Loop", 2.0);
   });
 }

@@ -10,6 +10,9 @@
 // measures the floor the netlist formats set: the XNF file read, every
 // record cut into its fields, every pin's net found or filed by name in a
 // hash table (pins join by net name), and the netlist's bytes written.
+// Against it (targets: the conversion of 100,000 symbols within 2.5 times
+// the floor; its scaling from 10,000 to 100,000 within 1.5 times the
+// floor's own).
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -247,10 +250,13 @@ void finish(const bench_verdict::MedianReporter& r) {
   const double small = r.real("BM_ConvertXnf/10000"), large = r.real("BM_ConvertXnf/100000");
   if (small > 0) {
     std::printf("100000 against 10000 symbols: ratio %.2f (target 12)\n", large / small);
-    if (r.real("BM_ParseFloor/10000") > 0 && r.cpu("BM_ParseFloor/10000") > 0 && r.cpu("BM_ConvertXnf/10000") > 0) {
-      const double floor_real = r.real("BM_ParseFloor/100000") / r.real("BM_ParseFloor/10000");
-      const double floor_cpu = r.cpu("BM_ParseFloor/100000") / r.cpu("BM_ParseFloor/10000");
-      const double cpu = r.cpu("BM_ConvertXnf/100000") / r.cpu("BM_ConvertXnf/10000");
+    const bool floor_scaled = r.real("BM_ParseFloor/10000") > 0 && r.cpu("BM_ParseFloor/10000") > 0 &&
+                              r.cpu("BM_ConvertXnf/10000") > 0;
+    double floor_real = 0, floor_cpu = 0, cpu = 0;
+    if (floor_scaled) {
+      floor_real = r.real("BM_ParseFloor/100000") / r.real("BM_ParseFloor/10000");
+      floor_cpu = r.cpu("BM_ParseFloor/100000") / r.cpu("BM_ParseFloor/10000");
+      cpu = r.cpu("BM_ConvertXnf/100000") / r.cpu("BM_ConvertXnf/10000");
       std::printf("floor: the floor's own scaling, 100000 against 10000 symbols, %.1fx real, %.1fx cpu (the same "
                   "work per record, its table of net names ten times larger and out of the cache); the "
                   "conversion's scaling at %.2fx / %.2fx the floor's\n",
@@ -258,6 +264,15 @@ void finish(const bench_verdict::MedianReporter& r) {
     }
     bench_verdict::print_times("convert 100000 beside 10000 symbols", large, small, r.cpu("BM_ConvertXnf/100000"),
                                r.cpu("BM_ConvertXnf/10000"), 12);
+    // The scaling held against the floor's own: the figure and its baseline
+    // are the two scalings (wall), the ratios that of wall and that of CPU.
+    const std::string scaled = "convert 100000 beside 10000 symbols, against its floor's own scaling";
+    if (floor_scaled && floor_real > 0 && floor_cpu > 0)
+      bench_verdict::print(scaled, bench_verdict::ratio_text(large / small),
+                           bench_verdict::ratio_text(floor_real), (large / small) / floor_real,
+                           cpu / floor_cpu, 1.5);
+    else
+      bench_verdict::print_not_measured(scaled, "BM_ParseFloor did not run", 1.5);
   }
 }
 

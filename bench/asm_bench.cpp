@@ -9,7 +9,8 @@
 // preset by the default groups), writes its POF and converts it to the
 // JEDEC file.  The baseline writes two files of the POF's and the JEDEC
 // file's sizes; BM_FuseMapFloor measures the floor the format sets, and the
-// assembly is also held to that floor (target: within three times it).
+// assembly is also held to that floor on CPU time, the floor writing no file
+// (target: within three times it).
 // Counters: the part's bits and the bytes written.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -254,6 +255,14 @@ int main(int argc, char** argv) {
                   r.cpu("BM_FuseMapFloor") / r.cpu(plain), r.real(ours) / r.real("BM_FuseMapFloor"),
                   r.cpu(ours) / r.cpu("BM_FuseMapFloor"));
     bench_verdict::print_kept(r, "assembly and JEDEC file beside a plain write", ours, plain, 5.0);
-    bench_verdict::print_kept(r, "assembly and JEDEC file beside its floor", ours, "BM_FuseMapFloor", 3.0);
+    // The floor writes no file, so the assembly is held to it on CPU time.
+    const char* floor = "BM_FuseMapFloor";
+    const char* beside_floor = "assembly and JEDEC file beside its floor, on CPU time";
+    if (r.has(ours) && r.has(floor) && r.real(floor) > 0 && r.cpu(floor) > 0)
+      bench_verdict::print(beside_floor, bench_verdict::ms(r.real(ours)), bench_verdict::ms(r.real(floor)),
+                           r.real(ours) / r.real(floor), r.cpu(ours) / r.cpu(floor), 3.0,
+                           bench_verdict::Goal::kAtMost, bench_verdict::Decide::kCpuOnly);
+    else
+      bench_verdict::print_not_measured(beside_floor, "the assembly or its floor did not run", 3.0);
   });
 }

@@ -54,11 +54,19 @@ inline std::string target_text(double target, Goal goal) {
   return (goal == Goal::kAtMost ? "<= " : ">= ") + ratio_text(target);
 }
 
+// Which of the ratios a verdict is decided on: both (the default), or CPU
+// time alone where the baseline does no input or output that the figure's
+// wall time takes in (its wall ratio is then shown and not judged).
+enum class Decide { kWallAndCpu, kCpuOnly };
+
 // A measured target; cpu_ratio < 0 when CPU time was not measured.  Returns
 // whether it was met.
 inline bool print(const std::string& what, const std::string& figure, const std::string& baseline,
-                  double wall_ratio, double cpu_ratio, double target, Goal goal = Goal::kAtMost) {
-  const bool met = meets(wall_ratio, target, goal) && (cpu_ratio < 0 || meets(cpu_ratio, target, goal));
+                  double wall_ratio, double cpu_ratio, double target, Goal goal = Goal::kAtMost,
+                  Decide decide = Decide::kWallAndCpu) {
+  const bool met = decide == Decide::kCpuOnly
+                       ? cpu_ratio >= 0 && meets(cpu_ratio, target, goal)
+                       : meets(wall_ratio, target, goal) && (cpu_ratio < 0 || meets(cpu_ratio, target, goal));
   std::printf("verdict: %s | %s | %s | %s | %s | %s | %s\n", what.c_str(), figure.c_str(), baseline.c_str(),
               ratio_text(wall_ratio).c_str(), ratio_text(cpu_ratio).c_str(), target_text(target, goal).c_str(),
               met ? "met" : "not met");

@@ -10,11 +10,12 @@
 // medians of wall and CPU time compare.  Counters: cut nets, cut weight,
 // wirelength (half-perimeter of each net's (row, LAB) positions on the
 // grid; rows only for the large problem).  Targets: cut and wirelength
-// <= 0.5x random; cut <= 1.5x and time <= 20x METIS's.  Beside the time
+// <= 0.5x random; cut <= 1x and time <= 20x METIS's.  Beside the time
 // the output shows the floor the partitioner's own passes set: the time of
 // its searches in pop order for a cell that may move, its time without
 // them (what a free search would leave), and how each grows from the same
-// row problem at a fifth of the cells (agp and METIS run there too).
+// row problem at a fifth of the cells (agp and METIS run there too); the
+// large problem's time is also held to that floor (target: within 15x).
 #include <benchmark/benchmark.h>
 #include <metis.h>
 
@@ -393,7 +394,7 @@ void verdicts(const bench_verdict::MedianReporter& r, const std::string& bench, 
   bench_verdict::print(problem + ": agp's wirelength beside random", count_text(a.wirelength),
                        count_text(x.wirelength), ratio(a.wirelength, x.wirelength), -1, 0.5);
   bench_verdict::print(problem + ": agp's cut nets beside METIS", count_text(a.cut_nets), count_text(m.cut_nets),
-                       ratio(a.cut_nets, m.cut_nets), -1, 1.5);
+                       ratio(a.cut_nets, m.cut_nets), -1, 1.0);
   // The floor the partitioner's passes set: every move whose best free
   // cells the limits hold back searches the free heaps in pop order for the
   // first cell that may move, and moves keep coming back to the same cells
@@ -420,6 +421,8 @@ void floor_lines(const bench_verdict::MedianReporter& r, const std::string& benc
   const std::string small_agp = "BM_Growth/agp", small_metis = "BM_Growth/metis";
   if (!kept.count(agp) || !r.has(metis) || r.real(metis) <= 0 || !r.has(agp)) {
     std::printf("floor: %s: not measured (agp or METIS did not run)\n", problem.c_str());
+    bench_verdict::print_not_measured(problem + ": agp's time beside its free-search floor", "agp or METIS did not run",
+                                      15.0);
     return;
   }
   struct split {
@@ -446,6 +449,14 @@ void floor_lines(const bench_verdict::MedianReporter& r, const std::string& benc
               problem.c_str(), kept[agp].run_seconds.size(), big.rest, big.rest_cpu, big.rest / m_wall,
               m_cpu > 0 ? big.rest_cpu / m_cpu : -1, m_wall, m_cpu, big.total / m_wall,
               big.search, big.total > 0 ? 100.0 * big.search / big.total : 0, big.per_search);
+  // METIS's own time grows more slowly than the method's floor, so the large
+  // problem's time is held to that floor instead of a multiple of METIS.
+  if (big.rest > 0 && big.rest_cpu > 0)
+    bench_verdict::print_times(problem + ": agp's time beside its free-search floor", 1000 * big.total,
+                               1000 * big.rest, 1000 * big.total_cpu, 1000 * big.rest_cpu, 15.0);
+  else
+    bench_verdict::print_not_measured(problem + ": agp's time beside its free-search floor",
+                                      "agp's passes took no time outside the search", 15.0);
   const int small_cells = growth_cells();
   if (!kept.count(small_agp) || !r.has(small_metis) || r.real(small_metis) <= 0 || small_cells >= cells) {
     std::printf("floor: %s: growth not measured (the problem at a fifth of the cells did not run)\n", problem.c_str());
@@ -476,8 +487,8 @@ void floor_lines(const bench_verdict::MedianReporter& r, const std::string& benc
 
 int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
-    std::printf("\nagp against its baselines (medians; targets: cut and wirelength <= 0.5x random, cut <= 1.5x and "
-                "time <= 20x METIS)\n");
+    std::printf("\nagp against its baselines (medians; targets: cut and wirelength <= 0.5x random, cut <= 1x and "
+                "time <= 20x METIS; the large problem's time <= 15x its free-search floor)\n");
     verdicts(r, "BM_Design", "design on " + the_part().name);
     const int cells = large_cells();
     const std::string large = cells == 50000 ? std::string("50,000-cell row problem")

@@ -419,10 +419,10 @@ void floor_lines(const bench_verdict::MedianReporter& r, const std::string& benc
                  int cells) {
   const std::string agp = bench + "/agp", metis = bench + "/metis";
   const std::string small_agp = "BM_Growth/agp", small_metis = "BM_Growth/metis";
+  const std::string beside_floor = problem + ": agp's time beside its free-search floor";
   if (!kept.count(agp) || !r.has(metis) || r.real(metis) <= 0 || !r.has(agp)) {
     std::printf("floor: %s: not measured (agp or METIS did not run)\n", problem.c_str());
-    bench_verdict::print_not_measured(problem + ": agp's time beside its free-search floor", "agp or METIS did not run",
-                                      15.0);
+    bench_verdict::print_not_measured(beside_floor, "agp or METIS did not run", 15.0);
     return;
   }
   struct split {
@@ -452,11 +452,10 @@ void floor_lines(const bench_verdict::MedianReporter& r, const std::string& benc
   // METIS's own time grows more slowly than the method's floor, so the large
   // problem's time is held to that floor instead of a multiple of METIS.
   if (big.rest > 0 && big.rest_cpu > 0)
-    bench_verdict::print_times(problem + ": agp's time beside its free-search floor", 1000 * big.total,
-                               1000 * big.rest, 1000 * big.total_cpu, 1000 * big.rest_cpu, 15.0);
+    bench_verdict::print_times(beside_floor, 1000 * big.total, 1000 * big.rest, 1000 * big.total_cpu,
+                               1000 * big.rest_cpu, 15.0);
   else
-    bench_verdict::print_not_measured(problem + ": agp's time beside its free-search floor",
-                                      "agp's passes took no time outside the search", 15.0);
+    bench_verdict::print_not_measured(beside_floor, "agp's passes took no time outside the search", 15.0);
   const int small_cells = growth_cells();
   if (!kept.count(small_agp) || !r.has(small_metis) || r.real(small_metis) <= 0 || small_cells >= cells) {
     std::printf("floor: %s: growth not measured (the problem at a fifth of the cells did not run)\n", problem.c_str());

@@ -256,13 +256,7 @@ int main(int argc, char** argv) {
                   r.cpu(ours) / r.cpu("BM_FuseMapFloor"));
     bench_verdict::print_kept(r, "assembly and JEDEC file beside a plain write", ours, plain, 5.0);
     // The floor writes no file, so the assembly is held to it on CPU time.
-    const char* floor = "BM_FuseMapFloor";
-    const char* beside_floor = "assembly and JEDEC file beside its floor, on CPU time";
-    if (r.has(ours) && r.has(floor) && r.real(floor) > 0 && r.cpu(floor) > 0)
-      bench_verdict::print(beside_floor, bench_verdict::ms(r.real(ours)), bench_verdict::ms(r.real(floor)),
-                           r.real(ours) / r.real(floor), r.cpu(ours) / r.cpu(floor), 3.0,
-                           bench_verdict::Goal::kAtMost, bench_verdict::Decide::kCpuOnly);
-    else
-      bench_verdict::print_not_measured(beside_floor, "the assembly or its floor did not run", 3.0);
+    bench_verdict::print_kept(r, "assembly and JEDEC file beside its floor, on CPU time", ours, "BM_FuseMapFloor",
+                              3.0, true, 1, bench_verdict::Goal::kAtMost, bench_verdict::Decide::kCpuOnly);
   });
 }

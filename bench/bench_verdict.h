@@ -77,9 +77,10 @@ inline bool print(const std::string& what, const std::string& figure, const std:
 // Times in milliseconds, ours against the baseline's (CPU times < 0 when
 // not measured).
 inline bool print_times(const std::string& what, double ours_ms, double base_ms, double ours_cpu_ms,
-                        double base_cpu_ms, double target, Goal goal = Goal::kAtMost) {
+                        double base_cpu_ms, double target, Goal goal = Goal::kAtMost,
+                        Decide decide = Decide::kWallAndCpu) {
   const double cpu = ours_cpu_ms >= 0 && base_cpu_ms > 0 ? ours_cpu_ms / base_cpu_ms : -1;
-  return print(what, ms(ours_ms), ms(base_ms), base_ms > 0 ? ours_ms / base_ms : -1, cpu, target, goal);
+  return print(what, ms(ours_ms), ms(base_ms), base_ms > 0 ? ours_ms / base_ms : -1, cpu, target, goal, decide);
 }
 
 // A target the run could not measure (its peer is missing or failed).
@@ -157,14 +158,14 @@ class MedianReporter : public benchmark::ConsoleReporter {
 // milliseconds (0.001 for microseconds).
 inline bool print_kept(const MedianReporter& r, const std::string& what, const std::string& ours,
                        const std::string& base, double target, bool with_cpu = true, double ms_per_unit = 1,
-                       Goal goal = Goal::kAtMost) {
+                       Goal goal = Goal::kAtMost, Decide decide = Decide::kWallAndCpu) {
   if (!r.has(ours) || !r.has(base) || r.real(base) <= 0) {
     print_not_measured(what, !r.has(ours) ? ours + " did not run" : base + " did not run", target, goal);
     return false;
   }
   const double k = ms_per_unit;
   return print_times(what, k * r.real(ours), k * r.real(base), with_cpu ? k * r.cpu(ours) : -1,
-                     with_cpu ? k * r.cpu(base) : -1, target, goal);
+                     with_cpu ? k * r.cpu(base) : -1, target, goal, decide);
 }
 
 // Runs the registered benchmarks, their repetitions interleaved, through

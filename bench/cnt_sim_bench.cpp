@@ -263,11 +263,11 @@ std::string outputs_digest(const std::string& dir) {
   return text;
 }
 
-// A side's verdict beside vvp held to the line the grammar-table parse of
-// the vector file sets.
-std::string floor_line_what(const char* side) {
-  return std::string("counter batch run, ") + side +
-         ", beside vvp with a VCD, against the line its grammar-table parse sets";
+// A side's verdict beside vvp: at 1x, or held to the line the grammar-table
+// parse of the vector file sets.
+std::string beside_vvp_what(const char* side, bool against_floor) {
+  return std::string("counter batch run, ") + side + ", beside vvp with a VCD" +
+         (against_floor ? ", against the line its grammar-table parse sets" : "");
 }
 
 struct Side {
@@ -289,6 +289,9 @@ int main() {
   const std::string vec = vectors();
   Side functional{"functional", root + "/functional", {}, {}, "", "", false, false};
   Side timing{"timing", root + "/timing", {}, {}, "", "", false, false};
+  auto target_of = [&](const Side* s, bool against_floor) {
+    return !against_floor ? 1.0 : s == &functional ? kFunctionalLine : kTimingLine;
+  };
   Side fixed{"functional, three rows", root + "/fixed", {}, {}, "", "", false, false};
   for (Side* s : {&functional, &timing, &fixed}) {
     std::filesystem::create_directories(s->dir);
@@ -384,12 +387,10 @@ int main() {
   }
   if (!icarus) {
     std::printf("Icarus vvp: not measured (%s)\n", why_not.c_str());
-    for (Side* s : {&functional, &timing})
-      bench_verdict::print_not_measured(std::string("counter batch run, ") + s->name + ", beside vvp with a VCD",
-                                        "Icarus not measured", 1.0);
-    bench_verdict::print_not_measured(floor_line_what(functional.name), "Icarus not measured",
-                                      kFunctionalLine);
-    bench_verdict::print_not_measured(floor_line_what(timing.name), "Icarus not measured", kTimingLine);
+    for (const bool against_floor : {false, true})
+      for (Side* s : {&functional, &timing})
+        bench_verdict::print_not_measured(beside_vvp_what(s->name, against_floor), "Icarus not measured",
+                                          target_of(s, against_floor));
     return rc != 0 ? rc : 2;
   }
   std::printf("vvp -n cnt16.vvp with a VCD of q: %.3f s wall, %.3f s CPU (median of %d); final value %s%s\n",
@@ -401,15 +402,11 @@ int main() {
                 median(floor_wall) / median(vvp_wall), median(floor_cpu) / median(vvp_cpu),
                 fixed.wall.empty() ? 0.0 : median(fixed.wall) / median(vvp_wall),
                 fixed.cpu.empty() ? 0.0 : median(fixed.cpu) / median(vvp_cpu));
-  for (Side* s : {&functional, &timing})
-    if (!s->failed)
-      bench_verdict::print_times(std::string("counter batch run, ") + s->name + ", beside vvp with a VCD",
-                                 median(s->wall) * 1e3, median(vvp_wall) * 1e3, median(s->cpu) * 1e3,
-                                 median(vvp_cpu) * 1e3, 1.0);
-  for (Side* s : {&functional, &timing})
-    if (!s->failed)
-      bench_verdict::print_times(floor_line_what(s->name), median(s->wall) * 1e3, median(vvp_wall) * 1e3,
-                                 median(s->cpu) * 1e3, median(vvp_cpu) * 1e3,
-                                 s == &functional ? kFunctionalLine : kTimingLine);
+  for (const bool against_floor : {false, true})
+    for (Side* s : {&functional, &timing})
+      if (!s->failed)
+        bench_verdict::print_times(beside_vvp_what(s->name, against_floor), median(s->wall) * 1e3,
+                                   median(vvp_wall) * 1e3, median(s->cpu) * 1e3, median(vvp_cpu) * 1e3,
+                                   target_of(s, against_floor));
   return rc;
 }

@@ -490,11 +490,10 @@ x2c_primitive* x2c_next_primitive(x2c_primitive* p);
 // x2c_first_primitive and x2c_next_primitive give them), found by one walk
 // over the records in memory rather than bucket by bucket.
 std::vector<x2c_primitive*> x2c_flagged_in_table_order(uint32_t mask);
-// The same for the filed primitives for which keep answers true.
-std::vector<x2c_primitive*> x2c_filed_in_table_order(bool (*keep)(const x2c_primitive&));
-// The same among candidates (a record may be among them more than once),
-// without the walk over every record: equal to x2c_filed_in_table_order
-// when the candidates hold every filed record for which keep answers true.
+// The filed primitives among candidates for which keep answers true, in
+// table order, without a walk over every record (a candidate may be among
+// them more than once, or released since): every such record when the
+// candidates hold them all.
 std::vector<x2c_primitive*> x2c_kept_in_table_order(const std::vector<x2c_primitive*>& candidates,
                                                    bool (*keep)(const x2c_primitive&));
 void x2c_clear_all_flags(uint32_t mask);

@@ -816,15 +816,6 @@ std::vector<x2c_primitive*> x2c_flagged_in_table_order(uint32_t mask) {
   return found;
 }
 
-std::vector<x2c_primitive*> x2c_filed_in_table_order(bool (*keep)(const x2c_primitive&)) {
-  std::vector<x2c_primitive*> found;
-  arena.for_each([&](x2c_primitive& p) {
-    if (p.filed && keep(p)) found.push_back(&p);
-  });
-  sort_in_table_order(found);
-  return found;
-}
-
 std::vector<x2c_primitive*> x2c_kept_in_table_order(const std::vector<x2c_primitive*>& candidates,
                                                    bool (*keep)(const x2c_primitive&)) {
   std::vector<x2c_primitive*> found;

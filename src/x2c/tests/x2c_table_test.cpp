@@ -477,12 +477,16 @@ TEST_F(Xnf, FlaggedRecordsComeInTableOrder) {
   }
 }
 
-// The records a test picks, in table order, are those the table's own walk
-// gives with the same test, in its order: types and flags spread over many
-// buckets, names filed twice, records taken and released unfiled.
+// The records a test picks among the candidates, in table order, are those
+// the table's own walk gives with the same test, in its order: types and
+// flags spread over many buckets, names filed twice, records taken and
+// released unfiled, candidates listed twice.
 TEST_F(Xnf, PickedRecordsComeInTableOrder) {
+  std::vector<x2c_primitive*> candidates;  // every record made, released ones and repeats among them
   for (int k = 0; k < 3000; ++k) {
     x2c_primitive* p = x2c_allocate_primitive(0);
+    candidates.push_back(p);
+    if (k % 5 == 0) candidates.push_back(p);
     p->name = "p" + std::to_string(k % 2300);
     p->type = k % 11 == 0 ? X2C_PULLUP : k % 13 == 0 ? X2C_PULLDOWN : X2C_BUF;
     p->flags = k % 7 == 0 ? X2C_F_INIT_S : 0;
@@ -504,7 +508,7 @@ TEST_F(Xnf, PickedRecordsComeInTableOrder) {
     std::vector<x2c_primitive*> walked;
     for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p))
       if (tests[t](*p)) walked.push_back(p);
-    EXPECT_EQ(x2c_filed_in_table_order(tests[t]), walked) << t;
+    EXPECT_EQ(x2c_kept_in_table_order(candidates, tests[t]), walked) << t;
   }
 }
 

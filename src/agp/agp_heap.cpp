@@ -19,6 +19,12 @@ struct agp_heap_journal {
 namespace {
 
 agp_heap_journal* journals[AGP_NUM_HEAPS] = {};
+agp_heap_journal journal_store[AGP_NUM_HEAPS];  // kept, so that their room is reused
+
+agp_heap_journal* journal_of(const agp_heap* h) {
+  agp_heap_journal* j = journals[h->number];
+  return j != nullptr && j->heap == h ? j : nullptr;
+}
 
 bool better(const agp_cell* a, const agp_cell* b) {
   for (int k = 0; k < agp_max_gain; ++k)
@@ -27,13 +33,16 @@ bool better(const agp_cell* a, const agp_cell* b) {
 }
 
 void write(agp_heap* h, int pos, agp_cell* cell) {
-  if (agp_heap_journal* j = journals[h->number]; j != nullptr && j->heap == h) j->saved.emplace_back(pos, h->elems[pos]);
+  if (agp_heap_journal* j = journal_of(h); j != nullptr) j->saved.emplace_back(pos, h->elems[pos]);
   h->elems[pos] = cell;
 }
 
+// A walk through a journal leaves the cells' positions alone: the journal
+// puts every cell back where it was, and nothing reads a position while
+// the walk is open.
 void place(agp_heap* h, int pos, agp_cell* cell) {
   write(h, pos, cell);
-  cell->heap_index[h->number] = pos;
+  if (journal_of(h) == nullptr) cell->heap_index[h->number] = pos;
 }
 
 // The sifts move the cells they pass over into the hole and place the
@@ -173,7 +182,7 @@ void agp_heap_reheapify_all(agp_heap* h) {
 agp_cell* agp_heap_pop(agp_heap* h) {
   if (h == nullptr || !check_ordered(h) || h->count == 0) return nullptr;
   agp_cell* top = h->elems[1];
-  top->heap_index[h->number] = 0;
+  if (journal_of(h) == nullptr) top->heap_index[h->number] = 0;
   if (h->count > 1) place(h, 1, h->elems[h->count]);
   write(h, h->count--, nullptr);
   if (h->count > 1) sift_down(h, 1);
@@ -233,12 +242,14 @@ void agp_dump_heap(const agp_heap* h) {
 // --- Pops that can be taken back ------------------------------------------------------------
 // Walking a free heap in pop order normally pops a copy of it.  A journal
 // pops the heap itself and notes every position it overwrites, so that the
-// heap, its cells' positions included, comes back exactly as it was.
+// heap comes back exactly as it was; the cells' positions are not touched
+// while it is open.
 
 agp_heap_journal* agp_heap_journal_start(agp_heap* heap) {
-  auto* j = new agp_heap_journal;
+  agp_heap_journal* j = &journal_store[heap->number];
   j->heap = heap;
   j->count = heap->count;
+  j->saved.clear();
   journals[heap->number] = j;
   return j;
 }
@@ -250,7 +261,6 @@ void agp_heap_journal_restore(agp_heap_journal* j) {
   journals[h->number] = nullptr;
   for (auto it = j->saved.rbegin(); it != j->saved.rend(); ++it) h->elems[it->first] = it->second;
   h->count = j->count;
-  for (const auto& entry : j->saved)
-    if (agp_cell* cell = h->elems[entry.first]; cell != nullptr) cell->heap_index[h->number] = entry.first;
-  delete j;
+  j->saved.clear();
+  j->heap = nullptr;
 }

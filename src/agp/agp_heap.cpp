@@ -254,7 +254,37 @@ agp_heap_journal* agp_heap_journal_start(agp_heap* heap) {
   return j;
 }
 
-agp_cell* agp_heap_journal_pop(agp_heap_journal* j) { return agp_heap_pop(j->heap); }
+// agp_heap_pop through the journal, its writes noted in line: the same
+// arrangement, with the old cell of every position it overwrites saved.
+agp_cell* agp_heap_journal_pop(agp_heap_journal* j) {
+  agp_heap* h = j->heap;
+  if (!h->ordered || h->count < 2) return agp_heap_pop(h);
+  agp_cell** elems = h->elems;
+  auto& saved = j->saved;
+  agp_cell* top = elems[1];
+  const int last = h->count;
+  agp_cell* cell = elems[last];
+  saved.emplace_back(1, top);
+  elems[1] = cell;
+  saved.emplace_back(last, cell);
+  elems[last] = nullptr;
+  const int count = h->count = last - 1;
+  int pos = 1;
+  while (2 * pos <= count) {
+    int child = 2 * pos;
+    if (child + 1 <= count && better(elems[child + 1], elems[child])) child += 1;
+    if (!better(elems[child], cell)) break;
+    saved.emplace_back(pos, elems[pos]);
+    elems[pos] = elems[child];
+    pos = child;
+  }
+  if (pos != 1) {
+    saved.emplace_back(pos, elems[pos]);
+    elems[pos] = cell;
+  }
+  if (count > 0 && better(elems[1], top)) agp_internal(AGP_I_HEAP_ORDER, "agpheap", h->number);
+  return top;
+}
 
 void agp_heap_journal_restore(agp_heap_journal* j) {
   agp_heap* h = j->heap;

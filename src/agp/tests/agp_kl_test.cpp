@@ -383,4 +383,46 @@ TEST(AgpHeap, RandomOperationsKeepTheOrderAndThePositions) {
   agp_heap_free(&h);
 }
 
+// A walk through the journal pops what pops of a copy give, ties and all,
+// and puts the heap back as it was, every cell's position included.
+TEST(AgpHeap, JournalPopsMatchACopyAndPutTheHeapBack) {
+  agp_problem_prepare_process();
+  agp_built_problem b;
+  agp_problem_build(agp_problem_rows(200, 2, 5), b);
+  agp_instance* inst = b.instance;
+  std::mt19937 rng(7);
+  agp_heap* h = agp_heap_new(inst->ncells + 1, 1);
+  for (int id = 1; id <= inst->ncells; ++id) {
+    agp_cell* c = inst->cells[id];
+    for (long long& g : c->gain) g = static_cast<long long>(rng() % 3) - 1;  // many ties
+    agp_heap_insert(h, c);
+  }
+  for (int round = 0; round < 40; ++round) {
+    // Change some gains so that the arrangement differs from round to round.
+    for (int k = 0; k < 10; ++k) {
+      agp_cell* c = h->elems[1 + static_cast<int>(rng() % static_cast<unsigned>(h->count))];
+      c->gain[rng() % 3] += static_cast<long long>(rng() % 3) - 1;
+      agp_heap_reheapify(h, c);
+    }
+    const std::vector<agp_cell*> before(h->elems + 1, h->elems + h->count + 1);
+    const int count = h->count;
+    agp_heap* copy = agp_heap_copy(h);
+    agp_heap_journal* j = agp_heap_journal_start(h);
+    const int pops = round % 4 == 0 ? count + 1 : 1 + static_cast<int>(rng() % static_cast<unsigned>(count));
+    for (int k = 0; k < pops; ++k) {
+      agp_cell* from_copy = agp_heap_pop(copy);
+      ASSERT_EQ(agp_heap_journal_pop(j), from_copy) << "round " << round << " pop " << k;
+    }
+    agp_heap_journal_restore(j);
+    agp_heap_free(&copy);
+    ASSERT_EQ(h->count, count);
+    for (int i = 1; i <= count; ++i) {
+      ASSERT_EQ(h->elems[i], before[static_cast<std::size_t>(i - 1)]) << "round " << round << " position " << i;
+      ASSERT_EQ(h->elems[i]->heap_index[h->number], i) << "round " << round;
+    }
+    expect_heap_in_order(h, round);
+  }
+  agp_heap_free(&h);
+}
+
 }  // namespace

@@ -94,8 +94,19 @@ int agp_size_is_legal(const agp_size* used, const agp_slot_limits* limits) {
   return 1;
 }
 
+// No kind over its limit (the excess sum zero), the first kind over ending the check.
 int agp_size_would_be_legal(const agp_size* used, const agp_size* size, const agp_slot_limits* limits) {
-  return size_excess_sum(used, size, limits) > 0 ? 0 : 1;
+  static const agp_size none{};
+  const agp_size& add = size != nullptr ? *size : none;
+  auto fits = [](int u, int a, int limit) { return static_cast<long long>(u) + a <= limit; };
+  return fits(used->mcells, add.mcells, limits->mcells) && fits(used->pterms, add.pterms, limits->pterms) &&
+                 fits(used->bidir_source, add.bidir_source, limits->bidir_source) &&
+                 fits(used->output_source, add.output_source, limits->output_source) &&
+                 fits(used->oe_source, add.oe_source, limits->oe_source) &&
+                 fits(used->exp_chain, add.exp_chain, limits->exp_chain) &&
+                 fits(used->ram_bits, add.ram_bits, limits->ram_bits)
+             ? 1
+             : 0;
 }
 
 int agp_size_would_be_legal_eval(const agp_size* used, const agp_size* size, const agp_slot_limits* limits) {

@@ -60,16 +60,34 @@ void walk_ties(agp_partition* p, agp_heap* heap, agp_cell* cell, int to_side, ca
   }
 }
 
+bool legal_in_search(const agp_cell* cell, int to_side, agp_partition* p);
+
 // Pops in order from a copy of the free heap, or from the heap itself
 // through a journal that puts it back.
+// A walk through the journal leaves the cells' positions as they were, so
+// a cell ahead of the first legal one in the heap's order was found held
+// back by the scan, and is not checked again.
 struct pop_walk {
   agp_heap* copy = nullptr;
   agp_heap_journal* journal = nullptr;
-  void start(agp_heap* heap) {
-    if (agp_speedups & AGP_FAST_INFERIOR_WALK)
+  int number = 0;
+  int first_legal = -1;  // position of the scan's first legal cell, or -1
+  void start(agp_heap* heap, int scanned_first_legal) {
+    if (agp_speedups & AGP_FAST_INFERIOR_WALK) {
       journal = agp_heap_journal_start(heap);
-    else
+      number = heap->number;
+      first_legal = scanned_first_legal;
+    } else {
       copy = agp_heap_copy(heap);
+    }
+  }
+  bool legal(const agp_cell* cell, int to_side, agp_partition* p) const {
+    if (first_legal > 0) {
+      const int pos = cell->heap_index[number];
+      if (pos < first_legal) return false;
+      if (pos == first_legal) return true;
+    }
+    return legal_in_search(cell, to_side, p);
   }
   bool active() const { return copy != nullptr || journal != nullptr; }
   agp_cell* pop() {
@@ -153,13 +171,14 @@ bool legal_in_search(const agp_cell* cell, int to_side, agp_partition* p) {
 // checks change nothing, so a heap none of whose cells may move there is
 // not walked at all: late in a pass, when every free cell is held back by
 // the other side's limits, popping it whole for each move made the passes
-// quadratic in the pair's size.  The scan stops at the first legal cell.
-bool may_accept(agp_heap* heap, int to_side, agp_partition* p) {
-  if (!(agp_speedups & AGP_FAST_LEGAL_SCAN)) return true;
+// quadratic in the pair's size.  The scan stops at the first legal cell and
+// gives its position (0 when there is none, -1 when the scan is off).
+int first_legal_position(agp_heap* heap, int to_side, agp_partition* p) {
+  if (!(agp_speedups & AGP_FAST_LEGAL_SCAN)) return -1;
   for (int i = 1; i <= heap->count; ++i)
-    if (legal_in_search(heap->elems[i], to_side, p)) return true;
+    if (legal_in_search(heap->elems[i], to_side, p)) return i;
   agp_walk_stats.skipped += 1;
-  return false;
+  return 0;
 }
 
 void append_move(agp_cell* cell, int from, int to, bool* full) {
@@ -339,8 +358,14 @@ agp_cell* inferior_cell_to_move(agp_partition* p) {
   memo.next_search();
   const bool a_room = side_has_room(p->side[0]), b_room = side_has_room(p->side[1]);
   pop_walk walk_a, walk_b;
-  if (b_room && may_accept(p->heaps[AGP_HEAP_FREE_A], 1, p)) walk_a.start(p->heaps[AGP_HEAP_FREE_A]);
-  if (a_room && may_accept(p->heaps[AGP_HEAP_FREE_B], 0, p)) walk_b.start(p->heaps[AGP_HEAP_FREE_B]);
+  if (b_room) {
+    if (const int first = first_legal_position(p->heaps[AGP_HEAP_FREE_A], 1, p); first != 0)
+      walk_a.start(p->heaps[AGP_HEAP_FREE_A], first);
+  }
+  if (a_room) {
+    if (const int first = first_legal_position(p->heaps[AGP_HEAP_FREE_B], 0, p); first != 0)
+      walk_b.start(p->heaps[AGP_HEAP_FREE_B], first);
+  }
   agp_cell* accepted = nullptr;
   bool a_left = walk_a.active(), b_left = walk_b.active();
   while (accepted == nullptr && (a_left || b_left)) {
@@ -348,14 +373,14 @@ agp_cell* inferior_cell_to_move(agp_partition* p) {
       agp_cell* c = walk_a.pop();
       if (c == nullptr)
         a_left = false;
-      else if (legal_in_search(c, 1, p))
+      else if (walk_a.legal(c, 1, p))
         accepted = c;
     }
     if (accepted == nullptr && b_left) {
       agp_cell* c = walk_b.pop();
       if (c == nullptr)
         b_left = false;
-      else if (legal_in_search(c, 0, p))
+      else if (walk_b.legal(c, 0, p))
         accepted = c;
     }
   }

@@ -175,8 +175,14 @@ bool legal_in_search(const agp_cell* cell, int to_side, agp_partition* p) {
 // gives its position (0 when there is none, -1 when the scan is off).
 int first_legal_position(agp_heap* heap, int to_side, agp_partition* p) {
   if (!(agp_speedups & AGP_FAST_LEGAL_SCAN)) return -1;
-  for (int i = 1; i <= heap->count; ++i)
+  // The cells lie far apart in memory: the ones a few steps ahead are
+  // fetched while these are checked.
+  constexpr int kAhead = 8;
+  const int count = heap->count;
+  for (int i = 1; i <= count; ++i) {
+    if (i + kAhead <= count) __builtin_prefetch(&heap->elems[i + kAhead]->slot);
     if (legal_in_search(heap->elems[i], to_side, p)) return i;
+  }
   agp_walk_stats.skipped += 1;
   return 0;
 }

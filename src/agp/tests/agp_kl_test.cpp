@@ -350,13 +350,25 @@ cell 7 name count5 chip 2 mcells 1 fanin 1,2,3,4,5,6,7
 
 // --- Heaps ---------------------------------------------------------------------------------
 
-TEST(AgpHeap, RandomOperationsKeepTheOrderAndThePositions) {
-  agp_problem_prepare_process();
+// A rows problem's cells and an ordered heap with room for all of them.
+struct heap_of_cells {
   agp_built_problem b;
-  agp_problem_build(agp_problem_rows(60, 2, 9), b);
-  agp_instance* inst = b.instance;
+  agp_instance* inst = nullptr;
+  agp_heap* h = nullptr;
+  heap_of_cells(int cells, unsigned seed) {
+    agp_problem_prepare_process();
+    agp_problem_build(agp_problem_rows(cells, 2, seed), b);
+    inst = b.instance;
+    h = agp_heap_new(inst->ncells + 1, 1);
+  }
+  ~heap_of_cells() { agp_heap_free(&h); }
+};
+
+TEST(AgpHeap, RandomOperationsKeepTheOrderAndThePositions) {
+  heap_of_cells setup(60, 9);
+  agp_instance* inst = setup.inst;
+  agp_heap* h = setup.h;
   std::mt19937 rng(3);
-  agp_heap* h = agp_heap_new(inst->ncells + 1, 1);
   std::set<agp_cell*> inside;
   for (int step = 0; step < 2000; ++step) {
     agp_cell* c = inst->cells[1 + static_cast<int>(rng() % static_cast<unsigned>(inst->ncells))];
@@ -380,18 +392,15 @@ TEST(AgpHeap, RandomOperationsKeepTheOrderAndThePositions) {
     expect_heap_in_order(h, step);
     if (HasFailure()) break;
   }
-  agp_heap_free(&h);
 }
 
 // A walk through the journal pops what pops of a copy give, ties and all,
 // and puts the heap back as it was, every cell's position included.
 TEST(AgpHeap, JournalPopsMatchACopyAndPutTheHeapBack) {
-  agp_problem_prepare_process();
-  agp_built_problem b;
-  agp_problem_build(agp_problem_rows(200, 2, 5), b);
-  agp_instance* inst = b.instance;
+  heap_of_cells setup(200, 5);
+  agp_instance* inst = setup.inst;
+  agp_heap* h = setup.h;
   std::mt19937 rng(7);
-  agp_heap* h = agp_heap_new(inst->ncells + 1, 1);
   for (int id = 1; id <= inst->ncells; ++id) {
     agp_cell* c = inst->cells[id];
     for (long long& g : c->gain) g = static_cast<long long>(rng() % 3) - 1;  // many ties
@@ -422,7 +431,6 @@ TEST(AgpHeap, JournalPopsMatchACopyAndPutTheHeapBack) {
     }
     expect_heap_in_order(h, round);
   }
-  agp_heap_free(&h);
 }
 
 }  // namespace

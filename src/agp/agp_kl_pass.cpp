@@ -63,10 +63,10 @@ void walk_ties(agp_partition* p, agp_heap* heap, agp_cell* cell, int to_side, ca
 bool legal_in_search(const agp_cell* cell, int to_side, agp_partition* p);
 
 // Pops in order from a copy of the free heap, or from the heap itself
-// through a journal that puts it back.
-// A walk through the journal leaves the cells' positions as they were, so
-// a cell ahead of the first legal one in the heap's order was found held
-// back by the scan, and is not checked again.
+// through a journal that puts it back.  A walk through the journal leaves
+// the cells' positions as they were, so a cell ahead of the scan's first
+// legal cell in the heap's order, which the scan found held back, is not
+// checked again.
 struct pop_walk {
   agp_heap* copy = nullptr;
   agp_heap_journal* journal = nullptr;

@@ -18,13 +18,7 @@ struct agp_heap_journal {
 
 namespace {
 
-agp_heap_journal* journals[AGP_NUM_HEAPS] = {};
 agp_heap_journal journal_store[AGP_NUM_HEAPS];  // kept, so that their room is reused
-
-agp_heap_journal* journal_of(const agp_heap* h) {
-  agp_heap_journal* j = journals[h->number];
-  return j != nullptr && j->heap == h ? j : nullptr;
-}
 
 bool better(const agp_cell* a, const agp_cell* b) {
   for (int k = 0; k < agp_max_gain; ++k)
@@ -32,17 +26,11 @@ bool better(const agp_cell* a, const agp_cell* b) {
   return false;
 }
 
-void write(agp_heap* h, int pos, agp_cell* cell) {
-  if (agp_heap_journal* j = journal_of(h); j != nullptr) j->saved.emplace_back(pos, h->elems[pos]);
-  h->elems[pos] = cell;
-}
+void write(agp_heap* h, int pos, agp_cell* cell) { h->elems[pos] = cell; }
 
-// A walk through a journal leaves the cells' positions alone: the journal
-// puts every cell back where it was, and nothing reads a position while
-// the walk is open.
 void place(agp_heap* h, int pos, agp_cell* cell) {
   write(h, pos, cell);
-  if (journal_of(h) == nullptr) cell->heap_index[h->number] = pos;
+  cell->heap_index[h->number] = pos;
 }
 
 // The sifts move the cells they pass over into the hole and place the
@@ -182,7 +170,7 @@ void agp_heap_reheapify_all(agp_heap* h) {
 agp_cell* agp_heap_pop(agp_heap* h) {
   if (h == nullptr || !check_ordered(h) || h->count == 0) return nullptr;
   agp_cell* top = h->elems[1];
-  if (journal_of(h) == nullptr) top->heap_index[h->number] = 0;
+  top->heap_index[h->number] = 0;
   if (h->count > 1) place(h, 1, h->elems[h->count]);
   write(h, h->count--, nullptr);
   if (h->count > 1) sift_down(h, 1);
@@ -242,23 +230,25 @@ void agp_dump_heap(const agp_heap* h) {
 // --- Pops that can be taken back ------------------------------------------------------------
 // Walking a free heap in pop order normally pops a copy of it.  A journal
 // pops the heap itself and notes every position it overwrites, so that the
-// heap comes back exactly as it was; the cells' positions are not touched
-// while it is open.
+// heap comes back exactly as it was.  Only its own pops write the heap while
+// it is open, and they leave the cells' positions alone: the journal puts
+// every cell back where it was, and nothing reads a position meanwhile.
 
 agp_heap_journal* agp_heap_journal_start(agp_heap* heap) {
   agp_heap_journal* j = &journal_store[heap->number];
   j->heap = heap;
   j->count = heap->count;
   j->saved.clear();
-  journals[heap->number] = j;
   return j;
 }
 
 // agp_heap_pop through the journal, its writes noted in line: the same
-// arrangement, with the old cell of every position it overwrites saved.
+// arrangement, with the old cell of every position it overwrites saved (a
+// heap of one cell ends empty the same way).  An empty or unordered heap
+// gives no cell and is not written.
 agp_cell* agp_heap_journal_pop(agp_heap_journal* j) {
   agp_heap* h = j->heap;
-  if (!h->ordered || h->count < 2) return agp_heap_pop(h);
+  if (!h->ordered || h->count == 0) return agp_heap_pop(h);
   agp_cell** elems = h->elems;
   auto& saved = j->saved;
   agp_cell* top = elems[1];
@@ -288,7 +278,6 @@ agp_cell* agp_heap_journal_pop(agp_heap_journal* j) {
 
 void agp_heap_journal_restore(agp_heap_journal* j) {
   agp_heap* h = j->heap;
-  journals[h->number] = nullptr;
   for (auto it = j->saved.rbegin(); it != j->saved.rend(); ++it) h->elems[it->first] = it->second;
   h->count = j->count;
   j->saved.clear();

@@ -15,22 +15,27 @@
 namespace {
 
 
-int size_excess_sum(const agp_size* used, const agp_size* size, const agp_slot_limits* limits) {
+// Calls fn(used, added, limit) for each kind in the order of
+// agp_size_field, as long as it returns true; whether every call did.
+template <class Fn>
+bool each_kind(const agp_size* used, const agp_size* size, const agp_slot_limits* limits, Fn fn) {
   static const agp_size none{};
   const agp_size& add = size != nullptr ? *size : none;
+  return fn(used->mcells, add.mcells, limits->mcells) && fn(used->pterms, add.pterms, limits->pterms) &&
+         fn(used->bidir_source, add.bidir_source, limits->bidir_source) &&
+         fn(used->output_source, add.output_source, limits->output_source) &&
+         fn(used->oe_source, add.oe_source, limits->oe_source) &&
+         fn(used->exp_chain, add.exp_chain, limits->exp_chain) &&
+         fn(used->ram_bits, add.ram_bits, limits->ram_bits);
+}
+
+int size_excess_sum(const agp_size* used, const agp_size* size, const agp_slot_limits* limits) {
   long long sum = 0;
-  auto over = [&sum](int u, int a, int limit) {
+  each_kind(used, size, limits, [&sum](int u, int a, int limit) {
     const long long v = static_cast<long long>(u) + a - limit;
     if (v > 0) sum += v;
-  };
-  // The kinds in the order of agp_size_field.
-  over(used->mcells, add.mcells, limits->mcells);
-  over(used->pterms, add.pterms, limits->pterms);
-  over(used->bidir_source, add.bidir_source, limits->bidir_source);
-  over(used->output_source, add.output_source, limits->output_source);
-  over(used->oe_source, add.oe_source, limits->oe_source);
-  over(used->exp_chain, add.exp_chain, limits->exp_chain);
-  over(used->ram_bits, add.ram_bits, limits->ram_bits);
+    return true;
+  });
   return agp_to_int(sum);
 }
 
@@ -96,15 +101,8 @@ int agp_size_is_legal(const agp_size* used, const agp_slot_limits* limits) {
 
 // No kind over its limit (the excess sum zero), the first kind over ending the check.
 int agp_size_would_be_legal(const agp_size* used, const agp_size* size, const agp_slot_limits* limits) {
-  static const agp_size none{};
-  const agp_size& add = size != nullptr ? *size : none;
-  auto fits = [](int u, int a, int limit) { return static_cast<long long>(u) + a <= limit; };
-  return fits(used->mcells, add.mcells, limits->mcells) && fits(used->pterms, add.pterms, limits->pterms) &&
-                 fits(used->bidir_source, add.bidir_source, limits->bidir_source) &&
-                 fits(used->output_source, add.output_source, limits->output_source) &&
-                 fits(used->oe_source, add.oe_source, limits->oe_source) &&
-                 fits(used->exp_chain, add.exp_chain, limits->exp_chain) &&
-                 fits(used->ram_bits, add.ram_bits, limits->ram_bits)
+  return each_kind(used, size, limits,
+                   [](int u, int a, int limit) { return static_cast<long long>(u) + a <= limit; })
              ? 1
              : 0;
 }

@@ -208,9 +208,14 @@ void Simulator::step() {
 
 // --- Comparison -------------------------------------------------------------------------------------
 
-std::map<std::string, int> fit_pins(const std::string& fit_text, const GridPins& grid) {
-  // "name" : INPUT_PIN = 12 ;  (also OUTPUT_PIN and BIDIR_PIN)
-  std::map<std::string, int> pins;
+namespace {
+
+// Every "name" : INPUT_PIN = 12 ; line of a fit file (also OUTPUT_PIN and
+// BIDIR_PIN), in file order: the name in upper case and its pin.  A signal
+// that reaches several pins (a clock on the clock pin of each LAB) has one
+// line for each.
+std::vector<std::pair<std::string, int>> fit_pin_lines(const std::string& fit_text, const GridPins& grid) {
+  std::vector<std::pair<std::string, int>> lines;
   std::istringstream in(fit_text);
   for (std::string line; std::getline(in, line);) {
     const std::size_t open = line.find('"'), close = line.find('"', open + 1);
@@ -224,15 +229,25 @@ std::map<std::string, int> fit_pins(const std::string& fit_text, const GridPins&
     std::string at;
     value >> at;
     at = at.substr(0, at.find(';'));
-    pins[name] = !at.empty() && std::isalpha(static_cast<unsigned char>(at[0])) ? (grid ? grid(at) : 0)
-                                                                               : std::atoi(at.c_str());
+    lines.emplace_back(name, !at.empty() && std::isalpha(static_cast<unsigned char>(at[0])) ? (grid ? grid(at) : 0)
+                                                                                             : std::atoi(at.c_str()));
   }
+  return lines;
+}
+
+}  // namespace
+
+std::map<std::string, int> fit_pins(const std::string& fit_text, const GridPins& grid) {
+  std::map<std::string, int> pins;
+  for (const auto& [name, pin] : fit_pin_lines(fit_text, grid)) pins[name] = pin;
   return pins;
 }
 
 std::vector<std::vector<int>> fit_connected_pins(const std::string& fit_text, const GridPins& grid) {
-  // CONNECTED_PINS "group" BEGIN "name" : INPUT_PIN; ... END;
-  const std::map<std::string, int> pins = fit_pins(fit_text, grid);
+  // CONNECTED_PINS "group" BEGIN "name" : INPUT_PIN; ... END;  A name stands
+  // for every pin the fit gives it.
+  std::multimap<std::string, int> pins;
+  for (const auto& [name, pin] : fit_pin_lines(fit_text, grid)) pins.emplace(name, pin);
   std::vector<std::vector<int>> groups;
   std::istringstream in(fit_text);
   bool inside = false;
@@ -245,7 +260,10 @@ std::vector<std::vector<int>> fit_connected_pins(const std::string& fit_text, co
     } else if (const std::size_t open = line.find('"'); inside && open != std::string::npos) {
       std::string name = line.substr(open + 1, line.find('"', open + 1) - open - 1);
       for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      if (auto p = pins.find(name); p != pins.end()) groups.back().push_back(p->second);
+      const auto [first, last] = pins.equal_range(name);
+      for (auto p = first; p != last; ++p)
+        if (std::find(groups.back().begin(), groups.back().end(), p->second) == groups.back().end())
+          groups.back().push_back(p->second);
     }
   }
   return groups;

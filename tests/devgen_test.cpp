@@ -95,6 +95,10 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
        "10 1  0 0  0 0  0 0 0 0 0 0 0 0  11 1",
        "part BW0610, lcport 10 (output enable): record type 19 reads its product term at position 0, but the pterm "
        "table puts it at position 11"},
+      {"an inverting second input without the data-inversion record", bw0610, "arch1    4 5 8 19 21 23",
+       "arch1    4 8 19 21 23",
+       "part BW0610, lcport 1 (second data input): offers VCC or the register's inverted output without a product "
+       "term, but no architecture record (type 5) inverts the register's data"},
       {"no data product terms", rg1032, ridge_pterm, "pterm    1 0  6 1  7 1  8 1  9 1",
        "part RG1032, pterm type 0: no data product terms"},
       {"a control term on a data-sum position", rg1032, ridge_pterm, "pterm    1 5  6 1  7 1  3 1  9 1",

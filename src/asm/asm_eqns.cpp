@@ -119,7 +119,8 @@ bool program_slot_terms(std::int32_t cell, std::int32_t host, int m, int l, int 
 
 // Whether equation `eq` of input `slot` of a cell needs no product term of
 // its own: absent; a constant of a control input, which the architecture
-// bits give; a register's own output toggling it; or a clock, clear,
+// bits give; a register's own output toggling it (its complement is the
+// toggle with the data inverted, which the records give); or a clock, clear,
 // preset, asynchronous load or output enable the cell takes from a
 // dedicated global line.
 bool carried_without_terms(std::int32_t cell, int slot, std::int32_t eq) {
@@ -131,7 +132,7 @@ bool carried_without_terms(std::int32_t cell, int slot, std::int32_t eq) {
   const std::int32_t f = single ? asm_pterm_factor(p, 0) : 0;
   if (single && (f == DB_VCC_ID || f == DB_GND_ID)) return true;
   switch (slot) {
-    case 1: return single && f == cell && (bits & RDFTFF);
+    case 1: return single && DB_ABS(f) == cell && (bits & RDFTFF);
     case 2: return (bits & RDFSYN) != 0;
     case 3: return (bits & RDFGLCLR_CELL) != 0;
     case 4: return (bits & RDFGLPRE_CELL) != 0;

@@ -126,6 +126,12 @@ void check_inputs(const Device& d) {
     if (global) check_selects(d, r, r.for_global, "a global pin");
     if (r.slot == 1 && (direct & 0x18) && !has_record(d, 4))
       refuse(d, field_of(r), "offers the register's own output (toggle), but no architecture record (type 4) selects it");
+    // Without a term of its own the second input inverts the sum (VCC, or
+    // the register's inverted output) only through the record that
+    // complements the register's data.
+    if (r.slot == 1 && !term && ((forms | direct) & 0x12) && !has_record(d, 5))
+      refuse(d, field_of(r), "offers VCC or the register's inverted output without a product term, but no architecture "
+                             "record (type 5) inverts the register's data");
     if (r.slot == 2 && global && dedicated_count(d, {"GCLK", "GOECLK"}) > 1 && !(has_record(d, 72) && has_record(d, 69)))
       refuse(d, field_of(r), "offers several global clock pins, but records type 72 and 69 do not both tell them apart");
     if (r.slot == 10 && global && dedicated_count(d, {"GOE", "GOECLK"}) > 1 && !has_record(d, 33))

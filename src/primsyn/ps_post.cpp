@@ -108,14 +108,11 @@ void separate_pin(std::int32_t r) {
 void post_process_cell(std::int32_t r) {
   ps_clock();
   db_rdf* c = ps_rdf(r);
-  if (!(ps_flags(r) & PS_PROCESSED)) {
-    if (ps_input_reduces_to_gnd(r) && (c->rdf_bits & RDFOUT)) {
-      c->input_eqs[PS_IN1] = c->input_eqs[PS_IN2] = ps_gnd_eq();
-      c->rdf_bits &= ~(RDFXORINV | RDFCOM | RDFMC);
-    } else if (c->rdf_bits & RDFOUT) {
-      separate_pin(r);
-    }
-  }
+  // A pin's I/O cell drives what its row or column line carries and
+  // nothing when no macrocell drives that line: a pin that is constantly 0
+  // (an open-drain output among them) keeps the macrocell that computes the
+  // 0, as every other driven pin does.
+  if (!(ps_flags(r) & PS_PROCESSED) && (c->rdf_bits & RDFOUT)) separate_pin(r);
   c = ps_rdf(r);
   if (c->reg_id != 0 && c->reg_sfx != 0 && c->Assign == 0) db_find_matching_assignment(r);
 }

@@ -69,11 +69,17 @@ TEST_F(Basalt, PinsGetIoCellsOfTheirOwn) {
   for (std::int32_t c : cells())
     if (cell(c)->pin_id == combinational && ps_simple_eq(c, PS_IN1) == logic) ++io_cells;
   EXPECT_EQ(io_cells, 1);
-  // A pin of constant 0 keeps one cell driving GND.
-  std::int32_t g = ps_node(grounded)->rdf_id;
-  EXPECT_EQ(cell(g)->pin_id, grounded);
-  EXPECT_EQ(ps_simple_eq(g, PS_IN1), DB_GND_ID);
-  EXPECT_EQ(cell(g)->rdf_bits & RDFMC, 0u);
+  // A pin of constant 0 is fed, as every driven pin is, by a macrocell
+  // that computes the 0 (named after the pin, which names it): an I/O cell
+  // drives nothing from a line that no macrocell drives.
+  std::int32_t zero = ps_node(grounded)->rdf_id;
+  EXPECT_EQ(cell(zero)->reg_id, grounded);
+  EXPECT_NE(cell(zero)->rdf_bits & RDFMC, 0u);
+  EXPECT_EQ(ps_simple_eq(zero, PS_IN1), DB_GND_ID);
+  int grounded_io = 0;
+  for (std::int32_t c : cells())
+    if (cell(c)->pin_id == grounded && ps_simple_eq(c, PS_IN1) == zero) ++grounded_io;
+  EXPECT_EQ(grounded_io, 1);
   expect_consistent();
 }
 

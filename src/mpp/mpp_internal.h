@@ -1201,6 +1201,9 @@ std::int32_t mpp_search_for_identical_eq(const std::int32_t* list, int count, st
 std::int32_t mpp_insert_lcell_for_input_eq(std::int32_t rdf, int slot);
 void mpp_pre_process_unused_inputs();
 void mpp_preprocess_database();
+// The second-input fold of primitive synthesis on the cells the passes
+// inserted, for the forms the family's macrocells take.
+void mpp_fold_inserted_second_inputs();
 void mpp_preprocess_db_slate_oe();
 void mpp_preprocess_db_optimize_oe();
 // Look-up-table parts: an output enable straight from an input pin is

@@ -11,6 +11,7 @@
 
 #include "logsyn/ls_run.h"
 #include "mpp/mpp_internal.h"
+#include "primsyn/ps.h"
 
 std::int32_t mpp_vcc_eq = 0, mpp_gnd_eq = 0;
 int mpp_first_auto_pin_num = 1;
@@ -241,4 +242,15 @@ void mpp_preprocess_database() {
     for (pass_fn pass : f.passes)
       if (pass != nullptr && !mpp_missing_pass) pass();
   }
+  mpp_fold_inserted_second_inputs();
+}
+
+void mpp_fold_inserted_second_inputs() {
+  // The cells the passes insert invert with the XOR's second input (VCC);
+  // where the part's macrocells take no VCC there, the inversion goes into
+  // the sum of products.
+  ddf device{};
+  if (mpp_open_first_part_ddf(&device) == 0) return;
+  ps_fold_second_inputs(&device);
+  ge_close_ddf(&device);
 }

@@ -54,6 +54,18 @@ std::int32_t ps_get_source(std::int32_t id);
 // describe every input (row/column and look-up-table parts) are not checked.
 int ps_check_cell_inputs(const ddf* device);
 
+// --- Sums of products rewritten for the part (ps_fold.cpp) -------------------------------------
+
+// Folds the XOR's second input into the first wherever the macrocells of
+// `device` cannot take the second input's form: the cell's first input
+// becomes the XOR of both as one sum of products and its second GND.
+// Returns the number of cells folded; a cell whose sum grows too large
+// keeps its equations (the input check then refuses it).
+int ps_fold_second_inputs(const ddf* device);
+// A new equation holding the complement of `eq` (a negative id stands for
+// the complement) as one sum of products; 0 when it would grow too large.
+std::int32_t ps_complement_equation(std::int32_t eq);
+
 // --- Primitive reduction (ps_reduce.cpp) --------------------------------------------------------
 
 // What a primitive reduces to: 1 (VCC), -1 (GND), or the id of the record

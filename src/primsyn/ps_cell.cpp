@@ -237,6 +237,10 @@ int ps_invertible(std::int32_t prim) {
   int type = ps_type(prim);
   if (type == DBRT_DFFE && db_get_synthesis_option(DB_ABS(prim), kPushBackRow, 0) == 1) return 0;
   if (ps_simple_eq(prim, 0) == 0 && ps_simple_eq(prim, 1) == 0) result = 0;
+  // Without an inverting second input the data sum itself would have to be
+  // complemented, which can take many more product terms than the cell
+  // saves: only a single literal or constant is.
+  if (!ps_second_input_inverts() && ps_simple_eq(prim, 0) == 0) result = 0;
   if (ps_ddf == nullptr) return result;
   if (ps_source_count(type) <= 4) return result;
   // Inverting exchanges clear and preset: each source must suit the other

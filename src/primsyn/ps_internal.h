@@ -51,6 +51,14 @@ int ps_slot_value(int slot, int value);
 std::uint32_t ps_ddf_flags();
 // The compiler clock, advanced once.
 void ps_clock();
+// Whether the XOR's second input accepts GND alone (no product term, no
+// toggle feedback, no VCC): in1 then keeps the whole data function, a
+// constant or the cell's own output included.
+bool ps_second_input_is_gnd_only();
+// Whether the XOR's second input can invert the data (a product term or
+// VCC); where it cannot, complementing a cell's data means complementing
+// its sum of products.
+bool ps_second_input_inverts();
 
 // --- Messages (ps_msg.cpp) -----------------------------------------------------------------------
 

@@ -86,17 +86,9 @@ void exchange_data_inputs(std::int32_t r, bool into_register) {
   ps_source(c->reg_id, 1) = c->input_eqs[PS_IN2];
 }
 
-// A part whose second XOR input accepts GND alone (no product term, no
-// toggle feedback, no VCC) has nothing to move there: in1 keeps the whole
-// data function, a constant or the cell's own output included.
-bool second_input_is_gnd_only() {
-  if (ps_ddf == nullptr || ps_ddf->lc_port_count <= PS_IN2) return false;
-  return (ps_slot_value(PS_IN2, 4) & 0x3) == 0 && (ps_slot_value(PS_IN2, 5) & 0x1A) == 0;
-}
-
 // Moves a constant or the cell's own output from in1 into in2.
 void normalise_xor_inputs(std::int32_t r) {
-  if (second_input_is_gnd_only()) return;
+  if (ps_second_input_is_gnd_only()) return;
   db_rdf* c = ps_rdf(r);
   std::int32_t s2 = ps_simple_eq(r, PS_IN2);
   if (own_output_is_toggle(r, s2)) {
@@ -223,6 +215,16 @@ std::uint32_t ps_ddf_flags() { return ps_ddf != nullptr ? ps_ddf->hdr.flags : 0;
 
 void ps_clock() { mdp_AdvanceClock(); }
 
+bool ps_second_input_is_gnd_only() {
+  if (ps_ddf == nullptr || ps_ddf->lc_port_count <= PS_IN2) return false;
+  return (ps_slot_value(PS_IN2, 4) & 0x3) == 0 && (ps_slot_value(PS_IN2, 5) & 0x1A) == 0;
+}
+
+bool ps_second_input_inverts() {
+  if (ps_ddf == nullptr || ps_ddf->lc_port_count <= PS_IN2) return true;
+  return ((ps_slot_value(PS_IN2, 4) | ps_slot_value(PS_IN2, 5)) & 0x3) != 0;
+}
+
 std::int32_t ps_simple_eq(std::int32_t id, int slot) {
   std::int32_t eq = DB_ABS(slot_equation(DB_ABS(id), slot));
   if (eq == 0 || !ps_is_type(eq, DBRT_DB_EQUATION)) return 0;
@@ -280,11 +282,12 @@ int ps_prim_synthesize(int value) {
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) finish_cell(r);
   ps_clear_eq_hash_link();
   ps_correct_global_equations();
-  ps_check_cell_inputs(ps_ddf);
   if (ps_ddf_flags() & GE_DDF_BASALT) {
     ps_postprocess_basalt_rdfs();
     if (cmp_get_options()->auto_io_cell_registers) ps_auto_peripheral_registers();
   }
+  ps_fold_second_inputs(ps_ddf);
+  ps_check_cell_inputs(ps_ddf);
   if (ps_number_of_errors == 0) ps_report_not_gate_pushback_info();
   ls_end(0);
   return value;

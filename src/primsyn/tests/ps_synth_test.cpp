@@ -3,6 +3,8 @@
 // copies for a second pin, bidirectional halves, global and logic clocks,
 // NOT-gate push-back and the records no cell can implement.
 
+#include <map>
+
 #include "ps_testenv.h"
 
 namespace {
@@ -204,6 +206,58 @@ TEST_F(PsSynth, AGlobalOfAPolarityTheInputRefusesIsAnError) {
   ps_prim_synthesize(0);
   EXPECT_EQ(ps_test::count(PS_E_GLOBAL_INVERTED), 1);
   EXPECT_EQ(cell(cell_of(r))->rdf_bits & RDFSYN, 0u);
+}
+
+// The value of a cell's equation for inputs given by cell: each factor a
+// literal of an input cell.
+bool value_of(std::int32_t eq, const std::map<std::int32_t, bool>& inputs) {
+  bool sum = false;
+  for (int k = 0; k < ps_eq_pterms(DB_ABS(eq)); ++k) {
+    bool term = true;
+    for (const std::int32_t* f = ps_pt_factors(DB_ABS(ps_eq_terms(DB_ABS(eq))[k])); *f != 0; ++f)
+      term = term && (*f == DB_VCC_ID || (*f != DB_GND_ID && inputs.at(DB_ABS(*f)) == (*f > 0)));
+    sum = sum || term;
+  }
+  return eq < 0 ? !sum : sum;
+}
+
+// Where the second XOR input takes GND alone (Basalt), a second input that
+// holds anything else goes into the sum: the first input becomes the XOR of
+// both, the second GND.  A part whose second input takes VCC (Barrow)
+// keeps it.
+TEST_F(PsSynth, ASecondInputThePartCannotTakeIsFoldedIntoTheSum) {
+  struct Case {
+    const char* what;
+    int forms;         // of the slot's port row
+    int second;        // 0 VCC, 1 the pin z
+    bool folded;
+  };
+  for (const Case& k : {Case{"VCC on a GND-only input", 0x04, 0, true}, Case{"a pin on a GND-only input", 0x04, 1, true},
+                        Case{"VCC where VCC is taken", 0x1E, 0, false}}) {
+    SCOPED_TRACE(k.what);
+    std::int32_t z = make_input();
+    ls_ddf.lc_ports[PS_IN2] = ddf_port{{0, 0, 0, 0, static_cast<std::int16_t>(k.forms), 0}};
+    std::int32_t r = reg(ls_test::make_db_equation({{x, -y}}), lit(k.second == 0 ? DB_VCC_ID : z));
+    output(r);
+    ps_prim_synthesize(0);
+    std::int32_t c = cell_of(r);
+    EXPECT_EQ(ps_test::count(PS_E_NO_SUCH_INPUT), 0);
+    if (!k.folded) {
+      EXPECT_EQ(ps_simple_eq(c, PS_IN2), DB_VCC_ID);
+    } else {
+      EXPECT_EQ(ps_simple_eq(c, PS_IN2), DB_GND_ID);
+      EXPECT_EQ(cell(c)->rdf_bits & (RDFXORINV | RDFTOGGLE), 0u);
+      const std::int32_t cx = ps_node(x)->rdf_id, cy = ps_node(y)->rdf_id, cz = ps_node(z)->rdf_id;
+      for (int v = 0; v < 8; ++v) {
+        const bool a = v & 1, b = v & 2, d = v & 4;
+        const bool expected = (a && !b) != (k.second == 0 ? true : d);
+        EXPECT_EQ(value_of(cell(c)->input_eqs[PS_IN1], {{cx, a}, {cy, b}, {cz, d}}), expected) << v;
+      }
+    }
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    begin_with_inputs();
+  }
 }
 
 // A control input the macrocells cannot program is refused with an error

@@ -1,0 +1,293 @@
+// Sums of products rewritten in primitive synthesis, where the macrocell
+// cannot take an equation in the form the earlier steps left it in.
+//
+// The XOR's second data input: on a part whose macrocell takes only some
+// forms there (Basalt: GND alone; Barrow: the constants and the register's
+// own output), a cell whose second input holds anything else gets the XOR
+// of its two inputs as one sum of products in its first input, and GND in
+// its second.  NOT-gate push-back, the inverting cells of the Basalt
+// output-enable and clear corrections and an XOR the design writes into a
+// register all leave such cells.
+//
+// The complement of an equation, as one sum of products, for an input
+// that must take the other polarity (the preset of a register built
+// inverted becomes its clear).
+//
+// The sums are computed on literals (signed cell ids): an expander factor
+// (a product term used as a factor) is opened into the literals of its
+// term.  The complement splits on the variable that most terms name
+// (Shannon expansion), and every result is kept free of contained terms
+// and of pairs that differ in one literal's sign; a sum that grows beyond
+// kMaxTerms is given up and the equation left as it was, for the checks
+// that follow to refuse.
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "primsyn/ps_internal.h"
+
+namespace {
+
+constexpr std::size_t kMaxTerms = 512;
+
+using Cube = std::vector<std::int32_t>;  // sorted by magnitude; no variable twice
+using Sop = std::vector<Cube>;           // {} is GND, {{}} is VCC
+
+bool by_magnitude(std::int32_t a, std::int32_t b) { return DB_ABS(a) != DB_ABS(b) ? DB_ABS(a) < DB_ABS(b) : a < b; }
+
+// The AND of two cubes; none when they hold a literal and its complement.
+std::optional<Cube> cube_and(const Cube& a, const Cube& b) {
+  Cube c;
+  c.reserve(a.size() + b.size());
+  std::size_t i = 0, j = 0;
+  while (i < a.size() || j < b.size()) {
+    if (j == b.size() || (i < a.size() && DB_ABS(a[i]) < DB_ABS(b[j]))) {
+      c.push_back(a[i++]);
+    } else if (i == a.size() || DB_ABS(b[j]) < DB_ABS(a[i])) {
+      c.push_back(b[j++]);
+    } else {
+      if (a[i] != b[j]) return std::nullopt;
+      c.push_back(a[i++]);
+      ++j;
+    }
+  }
+  return c;
+}
+
+// Whether every literal of a is in b (a covers b).
+bool covers(const Cube& a, const Cube& b) {
+  return a.size() <= b.size() && std::includes(b.begin(), b.end(), a.begin(), a.end(), by_magnitude);
+}
+
+// a and b the same but for the sign of one literal: its index, else -1.
+int differs_in_one_sign(const Cube& a, const Cube& b) {
+  if (a.size() != b.size()) return -1;
+  int at = -1;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (a[k] == b[k]) continue;
+    if (a[k] != -b[k] || at >= 0) return -1;
+    at = static_cast<int>(k);
+  }
+  return at;
+}
+
+// Drops the terms another term covers and merges the pairs that differ in
+// one sign, until neither applies.
+void tidy(Sop& f) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    std::sort(f.begin(), f.end(), [](const Cube& a, const Cube& b) { return a.size() < b.size(); });
+    Sop kept;
+    for (const Cube& c : f)
+      if (std::none_of(kept.begin(), kept.end(), [&](const Cube& k) { return covers(k, c); })) kept.push_back(c);
+    for (std::size_t i = 0; i < kept.size() && !changed; ++i)
+      for (std::size_t j = i + 1; j < kept.size() && !changed; ++j)
+        if (const int at = differs_in_one_sign(kept[i], kept[j]); at >= 0) {
+          kept[i].erase(kept[i].begin() + at);
+          kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(j));
+          changed = true;
+        }
+    f = std::move(kept);
+  }
+}
+
+std::optional<Sop> sop_or(Sop a, const Sop& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  tidy(a);
+  if (a.size() > kMaxTerms) return std::nullopt;
+  return a;
+}
+
+std::optional<Sop> sop_and(const Sop& a, const Sop& b) {
+  Sop f;
+  for (const Cube& x : a)
+    for (const Cube& y : b) {
+      if (std::optional<Cube> c = cube_and(x, y)) f.push_back(std::move(*c));
+      if (f.size() > 4 * kMaxTerms) return std::nullopt;
+    }
+  tidy(f);
+  if (f.size() > kMaxTerms) return std::nullopt;
+  return f;
+}
+
+// The terms of f where literal v holds, with v taken out.
+Sop cofactor(const Sop& f, std::int32_t v) {
+  Sop out;
+  for (const Cube& c : f) {
+    if (std::find(c.begin(), c.end(), -v) != c.end()) continue;
+    Cube d;
+    for (std::int32_t l : c)
+      if (l != v) d.push_back(l);
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+std::optional<Sop> sop_not(const Sop& f) {
+  if (f.empty()) return Sop{Cube{}};
+  if (std::any_of(f.begin(), f.end(), [](const Cube& c) { return c.empty(); })) return Sop{};
+  if (f.size() == 1) {
+    Sop out;
+    for (std::int32_t l : f.front()) out.push_back(Cube{-l});
+    return out;
+  }
+  std::map<std::int32_t, int> uses;
+  for (const Cube& c : f)
+    for (std::int32_t l : c) ++uses[DB_ABS(l)];
+  const std::int32_t v =
+      std::max_element(uses.begin(), uses.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+  std::optional<Sop> high = sop_not(cofactor(f, v)), low = sop_not(cofactor(f, -v));
+  if (!high || !low) return std::nullopt;
+  std::optional<Sop> a = sop_and(*high, Sop{Cube{v}}), b = sop_and(*low, Sop{Cube{-v}});
+  if (!a || !b) return std::nullopt;
+  return sop_or(*a, *b);
+}
+
+std::optional<Sop> xor_of(const Sop& a, const Sop& b) {
+  std::optional<Sop> na = sop_not(a), nb = sop_not(b);
+  if (!na || !nb) return std::nullopt;
+  std::optional<Sop> x = sop_and(a, *nb), y = sop_and(*na, b);
+  if (!x || !y) return std::nullopt;
+  return sop_or(*x, *y);
+}
+
+std::optional<Sop> term_value(std::int32_t term, int depth);
+
+// A factor of a product term: a constant, a literal, or an expander (the
+// product term it names, complemented when the factor is).
+std::optional<Sop> factor_value(std::int32_t f, int depth) {
+  if (f == DB_VCC_ID) return Sop{Cube{}};
+  if (f == DB_GND_ID) return Sop{};
+  if (!ps_is_type(f, DBRT_PTERM)) return Sop{Cube{f}};
+  std::optional<Sop> t = term_value(DB_ABS(f), depth + 1);
+  if (!t || f > 0) return t;
+  return sop_not(*t);
+}
+
+std::optional<Sop> term_value(std::int32_t term, int depth) {
+  if (depth > 8 || !ps_is_type(term, DBRT_PTERM)) return std::nullopt;
+  Sop f{Cube{}};
+  for (const std::int32_t* x = ps_pt_factors(term); *x != 0; ++x) {
+    std::optional<Sop> v = factor_value(*x, depth);
+    if (!v) return std::nullopt;
+    std::optional<Sop> g = sop_and(f, *v);
+    if (!g) return std::nullopt;
+    f = std::move(*g);
+  }
+  return f;
+}
+
+// The value of an equation (complemented for a negative id).
+std::optional<Sop> equation_value(std::int32_t eq) {
+  if (eq == 0 || !ps_is_type(eq, DBRT_DB_EQUATION)) return std::nullopt;
+  Sop f;
+  for (int k = 0; k < ps_eq_pterms(DB_ABS(eq)); ++k) {
+    const std::int32_t t = ps_eq_terms(DB_ABS(eq))[k];
+    std::optional<Sop> v = term_value(DB_ABS(t), 0);
+    if (v && t < 0) v = sop_not(*v);
+    if (!v) return std::nullopt;
+    std::optional<Sop> g = sop_or(f, *v);
+    if (!g) return std::nullopt;
+    f = std::move(*g);
+  }
+  if (eq > 0) return f;
+  return sop_not(f);
+}
+
+std::int32_t new_pterm(const Cube& c) {
+  const Cube factors = c.empty() ? Cube{DB_VCC_ID} : c;
+  const std::int32_t term =
+      db_malloc_record(DBRT_PTERM, static_cast<std::uint32_t>(sizeof(db_pterm) + sizeof(std::int32_t) * (factors.size() + 1)));
+  if (term == 0) return 0;
+  for (std::size_t k = 0; k < factors.size(); ++k) ps_pt_factors(term)[k] = factors[k];
+  ps_pt_factors(term)[factors.size()] = 0;
+  db_rec<db_pterm>(term)->count = static_cast<std::int32_t>(factors.size() + 1);
+  ps_flags(term) |= PS_VISITED | PS_PROCESSED;
+  return term;
+}
+
+// A new equation holding f, of the type and source of `like`.
+std::int32_t new_equation(const Sop& f, std::int32_t like) {
+  if (f.empty()) return ps_gnd_eq();
+  if (f.size() == 1 && f.front().empty()) return ps_vcc_eq();
+  const std::size_t slots = f.size() + 1;
+  const std::int32_t eq =
+      db_malloc_record(DBRT_DB_EQUATION, static_cast<std::uint32_t>(sizeof(db_db_equation) + sizeof(std::int32_t) * (slots + 1)));
+  if (eq == 0) {
+    ps_handle_error(PS_F_OUT_OF_MEMORY);
+    return 0;
+  }
+  db_db_equation* e = db_rec<db_db_equation>(eq);
+  if (ps_is_type(like, DBRT_DB_EQUATION)) {
+    const db_db_equation* l = db_rec<db_db_equation>(DB_ABS(like));
+    e->eq_type = l->eq_type;
+    e->src1 = l->src1;
+    e->src2 = l->src2;
+    e->output = l->output;
+  }
+  e->count = static_cast<std::int32_t>(slots);
+  for (std::size_t k = 0; k < f.size(); ++k) {
+    const std::int32_t t = new_pterm(f[k]);
+    if (t == 0) {
+      ps_handle_error(PS_F_OUT_OF_MEMORY);
+      return 0;
+    }
+    ps_eq_terms(eq)[k] = t;
+  }
+  ps_eq_terms(eq)[f.size()] = 0;
+  return eq;
+}
+
+// The mask of forms slot 1 of the part's macrocell takes (any form: 1).
+unsigned second_input_forms(const ddf* device) {
+  if (device == nullptr || device->lc_ports == nullptr || device->lc_port_count <= PS_IN2) return 1;
+  const ddf_port& p = device->lc_ports[PS_IN2];
+  if (p.w[0] > 0) return 1;
+  return static_cast<unsigned>(static_cast<std::uint16_t>(p.w[4]) | static_cast<std::uint16_t>(p.w[5]));
+}
+
+bool folds(const ddf* device, std::int32_t cell, unsigned forms) {
+  const db_rdf* c = ps_rdf(cell);
+  if (c->input_eqs[PS_IN2] == 0 || c->input_eqs[PS_IN1] == 0) return false;
+  return db_does_eq_match_mask(device, cell, PS_IN2, forms) == 0;
+}
+
+// One cell: in1 := in1 XOR in2, in2 := GND; false when the sum could not
+// be made.
+bool fold_cell(std::int32_t cell) {
+  db_rdf* c = ps_rdf(cell);
+  const std::int32_t in1 = c->input_eqs[PS_IN1], in2 = c->input_eqs[PS_IN2];
+  std::optional<Sop> a = equation_value(in1), b = equation_value(in2);
+  if (!a || !b) return false;
+  std::optional<Sop> x = xor_of(*a, *b);
+  if (!x) return false;
+  const std::int32_t eq = new_equation(*x, in1);
+  if (eq == 0) return false;
+  c = ps_rdf(cell);
+  c->input_eqs[PS_IN1] = eq;
+  c->input_eqs[PS_IN2] = ps_gnd_eq();
+  c->rdf_bits &= ~(RDFXORINV | RDFTOGGLE);
+  return true;
+}
+
+}  // namespace
+
+int ps_fold_second_inputs(const ddf* device) {
+  const unsigned forms = second_input_forms(device);
+  if (forms & 0x1) return 0;
+  int folded = 0;
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+    ps_clock();
+    if (folds(device, r, forms) && fold_cell(r)) ++folded;
+  }
+  return folded;
+}
+
+std::int32_t ps_complement_equation(std::int32_t eq) {
+  std::optional<Sop> f = equation_value(eq);
+  if (!f) return 0;
+  std::optional<Sop> n = sop_not(*f);
+  return n ? new_equation(*n, eq) : 0;
+}

@@ -1,7 +1,8 @@
 // The checks of programmed product-term chips that fail today, each with
 // what the decoder of pt_chip_decoder.h finds: the part sweep
-// (tests/pt_sweep_test.cpp), the planted faults beside it and the
-// assembler's decoder tests look their cases up here.  A listed case that
+// (tests/pt_sweep_test.cpp), the planted faults beside it, the designs
+// that fit (tests/pt_fit_cases_test.cpp) and the assembler's decoder tests
+// look their cases up here.  A listed case that
 // fails is reported, not counted; a listed case that passes fails its test,
 // so that its entry is taken out as the fixes of the device data and of
 // synthesis land.
@@ -23,6 +24,16 @@ struct KnownFailure {
 
 inline constexpr KnownFailure kKnownFailures[] = {
     {"RG2016D24", "comparator", "refused: logic cell 'eq' could not be given a pin (17 pins of 20)"},
+    {"RG2016D24", "fit case up/down counter", "refused: logic cell 'q4' could not be given a pin (15 pins of 20)"},
+    {"RG2016D24", "fit case accumulator", "refused: logic cell 'v1' could not be given a pin (13 pins of 20)"},
+    {"RG2016D24", "fit case comparator", "refused: logic cell 'eq' could not be given a pin (17 pins of 20)"},
+    {"RG2016D24", "fit case multiplier", "refused: logic cell 'p2' could not be given a pin (12 pins of 20)"},
+    {"BW0610D24", "fit case preset", "refused: the macrocells have no preset"},
+    {"BW0610J28", "fit case preset", "refused: the macrocells have no preset"},
+    {"BW0948J68", "fit case preset", "refused: the macrocells have no preset"},
+    {"BW0610D24", "fit case accumulator", "refused: 'clrn' could not be placed (13 pins of 20)"},
+    {"BW0610J28", "fit case accumulator", "refused: 'clrn' could not be placed (13 pins of 20)"},
+    {"RG1256Q208", "fit case rm11", "refused: a cell needs a feature that no part the project may use offers"},
 };
 
 inline const KnownFailure* known_failure(const std::string& part, const std::string& check) {

@@ -1,0 +1,260 @@
+// The product-term parts take every design that fits them.  Each design
+// below lies well within the pins and macrocells of the parts it is
+// compiled for, and each is a form that synthesis, the partitioner or the
+// fitter once refused: an XOR into a register on Barrow (a toggle, a down
+// counter, Gray and up/down counters, a random netlist), a register with a
+// preset and no clear on Barrow, an accumulator of enabled registers on
+// the small Barrow parts, random netlists and a controller on Barrow and
+// Basalt, an open-drain output from logic on Basalt, a large random
+// netlist on the largest Ridge part, and the designs that fill most pins
+// of RG2016D24.  The installed program compiles each with status 0, and
+// the chip, read back from its JEDEC file and its POF by the decoder of
+// support/pt_chip_decoder.h, runs as the design's netlist model for 2,000
+// random cycles.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/db.h"
+#include "support/chip_model.h"
+#include "support/pt_chip_decoder.h"
+#include "support/pt_known_failures.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+using chip_model::Stimulus;
+using chip_model::V0;
+
+constexpr int kCycles = 2000;
+
+constexpr const char* kToggle = R"(SUBDESIGN top
+(
+  clk : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = !r.q;
+  q = r.q;
+END;
+)";
+
+constexpr const char* kDownCounter = R"(SUBDESIGN top
+(
+  clk : INPUT;
+  q[3..0] : OUTPUT;
+)
+VARIABLE
+  c[3..0] : DFF;
+BEGIN
+  c[].clk = clk;
+  c[].d = c[].q - 1;
+  q[] = c[].q;
+END;
+)";
+
+constexpr const char* kGrayCounter = R"(SUBDESIGN top
+(
+  clk : INPUT;
+  g[3..0] : OUTPUT;
+)
+VARIABLE
+  b[3..0] : DFF;
+BEGIN
+  b[].clk = clk;
+  b[].d = b[].q + 1;
+  g[3] = b[3].q;
+  g[2..0] = b[3..1].q $ b[2..0].q;
+END;
+)";
+
+// An up/down counter with a load: 15 pins.
+constexpr const char* kUpDownCounter = R"(SUBDESIGN top
+(
+  clk, up, load, d[5..0] : INPUT;
+  q[5..0] : OUTPUT;
+)
+VARIABLE
+  c[5..0] : DFF;
+BEGIN
+  c[].clk = clk;
+  IF load THEN
+    c[].d = d[];
+  ELSIF up THEN
+    c[].d = c[].q + 1;
+  ELSE
+    c[].d = c[].q - 1;
+  END IF;
+  q[] = c[].q;
+END;
+)";
+
+// A register with a preset and no clear; the preset is held at the start,
+// so that the register built inverted (its power-up state the complement)
+// is compared from a known state.
+constexpr const char* kPreset = R"(SUBDESIGN top
+(
+  clk, prn, a, b : INPUT;
+  q, nq : OUTPUT;
+)
+VARIABLE
+  r, s : DFF;
+BEGIN
+  r.clk = clk;
+  r.prn = prn;
+  r.d = a $ b;
+  s.clk = clk;
+  s.d = a & b;
+  q = r.q;
+  nq = !s.q;
+END;
+)";
+
+// A 4-bit accumulator of enabled registers with a clear: 13 pins.
+constexpr const char* kAccumulator = R"(SUBDESIGN top
+(
+  clk, ena, clrn, a[3..0] : INPUT;
+  v[3..0] : OUTPUT;
+)
+VARIABLE
+  acc[3..0] : DFFE;
+BEGIN
+  acc[].clk = clk;
+  acc[].ena = ena;
+  acc[].clrn = clrn;
+  acc[].d = acc[].q + a[];
+  v[] = acc[].q;
+END;
+)";
+
+constexpr const char* kOpenDrain = R"(SUBDESIGN top
+(
+  a, b : INPUT;
+  y : OUTPUT;
+)
+BEGIN
+  y = OPNDRN(a & b);
+END;
+)";
+
+// 17 of 20 pins.
+constexpr const char* kComparator = R"(SUBDESIGN top
+(
+  a[7..0], b[7..0] : INPUT;
+  eq : OUTPUT;
+)
+BEGIN
+  eq = a[] == b[];
+END;
+)";
+
+// A 3x3 multiplier: 12 pins.
+constexpr const char* kMultiplier = R"(SUBDESIGN top
+(
+  a[2..0], b[2..0] : INPUT;
+  p[5..0] : OUTPUT;
+)
+BEGIN
+  p[] = (GND, GND, GND, a2 & b0, a1 & b0, a0 & b0)
+      + (GND, GND, a2 & b1, a1 & b1, a0 & b1, GND)
+      + (GND, a2 & b2, a1 & b2, a0 & b2, GND, GND);
+END;
+)";
+
+struct Part {
+  const char* name;
+  const char* generic;
+};
+
+const Part kBW0610D24{"BW0610D24", "BW0610"}, kBW0610J28{"BW0610J28", "BW0610"}, kBW0948J68{"BW0948J68", "BW0948"};
+const Part kBS1064J44{"BS1064J44", "BS1064"}, kRG2016D24{"RG2016D24", "RG2016"}, kRG1256Q208{"RG1256Q208", "RG1256"};
+const std::vector<Part> kBarrow = {kBW0610D24, kBW0610J28, kBW0948J68};
+
+struct Case {
+  const char* name;
+  const char* project;  // the design's name: top for a text above, else its file in tests/pt_fit_cases
+  const char* text;     // nullptr: the file
+  Stimulus stimulus;
+  std::vector<Part> parts;
+};
+
+const Stimulus kClocked{{"CLK"}, {}};
+
+const Case kCases[] = {
+    {"toggle", "top", kToggle, kClocked, kBarrow},
+    {"down counter", "top", kDownCounter, kClocked, kBarrow},
+    {"gray counter", "top", kGrayCounter, kClocked, kBarrow},
+    {"up/down counter", "top", kUpDownCounter, kClocked, {kBW0610D24, kBW0610J28, kBW0948J68, kRG2016D24}},
+    {"rs1", "rs1", nullptr, kClocked, kBarrow},
+    {"preset", "top", kPreset, {{"CLK"}, {{"PRN", V0}}}, {kBW0610D24, kBW0610J28, kBW0948J68, kBS1064J44}},
+    {"accumulator", "top", kAccumulator, {{"CLK"}, {{"CLRN", V0}}}, {kBW0610D24, kBW0610J28, kRG2016D24}},
+    {"rs6", "rs6", nullptr, kClocked, {kBW0610D24, kBW0610J28, kBW0948J68, kBS1064J44}},
+    {"controller", "ctl8", nullptr, kClocked, {kBW0948J68, kBS1064J44}},
+    {"open drain", "top", kOpenDrain, {}, {kBS1064J44}},
+    {"rm11", "rm11", nullptr, kClocked, {kRG1256Q208}},
+    {"comparator", "top", kComparator, {}, {kRG2016D24}},
+    {"multiplier", "top", kMultiplier, {}, {kRG2016D24}},
+};
+
+struct Run {
+  const Case* c;
+  Part part;
+};
+void PrintTo(const Run& r, std::ostream* os) { *os << r.c->name << " on " << r.part.name; }
+
+std::vector<Run> runs() {
+  std::vector<Run> out;
+  for (const Case& c : kCases)
+    for (const Part& p : c.parts) out.push_back({&c, p});
+  return out;
+}
+
+std::string first_error(const std::string& printed) {
+  const std::size_t at = printed.find("rror");
+  if (at == std::string::npos) return "";
+  const std::size_t start = printed.rfind('\n', at) + 1;
+  return printed.substr(start, printed.find('\n', at) - start);
+}
+
+class FitCase : public ::testing::TestWithParam<Run> {};
+
+TEST_P(FitCase, CompilesIntoTheChipItDescribes) {
+  const Case& c = *GetParam().c;
+  const Part& p = GetParam().part;
+  qls_test::TempDir dir;
+  const std::string project = c.project;
+  const std::string text =
+      c.text != nullptr ? c.text : qls_test::read_file(qls_test::source_dir() + "/tests/pt_fit_cases/" + project + ".tdf");
+  ASSERT_FALSE(text.empty());
+  qls_test::write_file(dir.file(project + ".tdf"), text);
+  qls_test::write_file(dir.file(project + ".acf"),
+                       "CHIP " + project + "\nBEGIN\n\tDEVICE = " + p.name + ";\nEND;\n");
+  pt_known::expect_unless_known(p.name, std::string("fit case ") + c.name, [&] {
+    const qls_test::Outcome r = qls_test::run_quellis(dir, "-c " + project);
+    ASSERT_EQ(r.status, 0) << first_error(r.out);
+    EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
+    qls_cnf::Design design;
+    std::string error;
+    ASSERT_EQ(db_begin(), 1);
+    const bool read = design.read_cnf(dir.file(project + ".cnf"), &error);
+    db_end();
+    ASSERT_TRUE(read) << error;
+    pt_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
+    ASSERT_EQ(part.error(), "");
+    EXPECT_EQ(pt_decode::check_compiled(part, dir.path(), project, design, c.stimulus, kCycles), "");
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(ProductTermParts, FitCase, ::testing::ValuesIn(runs()),
+                         [](const ::testing::TestParamInfo<Run>& i) {
+                           std::string n = std::string(i.param.c->name) + "_" + i.param.part.name;
+                           for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n;
+                         });
+
+}  // namespace

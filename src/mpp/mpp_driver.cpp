@@ -282,6 +282,10 @@ int mpp() {
   if (mpp_error_set) mpp_error_set = mpp_ignore_necessary() ? 0 : 1;
   mpp_debug_dump_cell_list(1);
   bool failed = false;
+  // A design the partitioner refused ends the compile with the errors that
+  // say why: the fitter, handed chips that cannot hold it, would only add
+  // errors of its own about cells that were never meant to fit.
+  bool refused = false;
   if (!mpp_error_set) {
     if (mpp_partition_precheck()) {
       if (!mpp_assign_all_cells()) {
@@ -289,20 +293,23 @@ int mpp() {
         // fit the part, and the chip's fit for the report says what is
         // short ("The design needs 97 logic cells, but the part has 96");
         // the partitioner has nothing to add.
-        if (mpp_one_fixed_chip())
+        if (mpp_one_fixed_chip()) {
           mpp_forget_declined_reason();
-        else
+        } else {
           mpp_cannot_partition();
+          refused = true;
+        }
         failed = true;
       }
     } else {
       mpp_design_initial_placement(0);
       cmp_show_stop_status_button(1);
       failed = true;
+      refused = true;
     }
     mpp_modify_database();
     mpp_verify_database(0);
-    mpp_error_set = 0;
+    mpp_error_set = refused ? 1 : 0;
   }
   mdp_AdvanceMeter(100);
   mpp_next_chip_to_fit = mpp_get_next_chip_to_fit();

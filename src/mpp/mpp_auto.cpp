@@ -24,11 +24,12 @@ bool available(const mpp_avail_part& a) {
   return a.allowed == -1 || a.used < a.allowed || (a.allowed != 0 && a.used == a.allowed && mpp_fit_set_auto);
 }
 
-// Under the restriction rule a chip on an unrestricted part that holds
-// restricted cells may only move to unrestricted parts.
+// Under the restriction rule a chip whose part offers what its restricted
+// cells need may only move to parts that offer it too.
 bool qualifies(int chip, int k) {
   const mpp_chip* c = mpp_chip_of(chip);
-  if (c->cap.restricted == 0 && mpp_is_restricted_cells_in_chip(chip)) return entry(k).cap.restricted == 0;
+  const std::uint32_t needs = mpp_is_restricted_cells_in_chip(chip);
+  if (needs != 0 && mpp_part_may_hold(c->cap.restricted, needs)) return mpp_part_may_hold(entry(k).cap.restricted, needs);
   return true;
 }
 
@@ -157,12 +158,15 @@ int mpp_auto_set_new_part_silent(int chip, int index) {
   return 1;
 }
 
-int mpp_is_restricted_cells_in_chip(int chip) {
+std::uint32_t mpp_is_restricted_cells_in_chip(int chip) {
   if (!mpp_restricted_cells) return 0;
   const mpp_chip* c = mpp_chip_of(chip);
-  for (int k = 0; k < c->cells.count; ++k)
-    if (mpp_cell[c->cells.items[k]]->flags & MPP_RESTRICTED) return 1;
-  return 0;
+  std::uint32_t needs = 0;
+  for (int k = 0; k < c->cells.count; ++k) {
+    const mpp_cell_t* m = mpp_cell[c->cells.items[k]];
+    if (m->flags & MPP_RESTRICTED) needs |= m->needs;
+  }
+  return needs;
 }
 
 int mpp_auto_ignore_pin_warning(int x) {

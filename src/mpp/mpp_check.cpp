@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <string>
+#include <vector>
 
 #include "genlib/ge_part.h"
 #include "mpp/mpp_internal.h"
@@ -16,11 +18,27 @@ namespace {
 
 constexpr const char* kUnit = "mppfit";
 
-// Names of the equation kinds, in slot order.
-constexpr const char* kEquationKinds[DB_MAXIMUM_RESOURCE_EQS] = {
-    "Primary Input",     "Secondary Input",   "Clock",            "Clear",
-    "Preset",            "Clock Enable",      "Asynchronous Data", "Asynchronous Load",
-    "Synchronous Clear", "Synchronous Load",  "Output Enable"};
+// The inputs of a logic cell in the user's words, in slot order.
+constexpr const char* kInputWords[DB_MAXIMUM_RESOURCE_EQS] = {
+    "a data input",       "an XOR input",        "a clock",           "a clear",
+    "a preset",           "a clock enable",      "an asynchronous data input", "an asynchronous load",
+    "a synchronous clear", "a synchronous load", "an output enable"};
+
+// What an input whose allowed-form mask is `mask` takes, for a message:
+// "they have none" when it takes its inactive constant alone.
+std::string forms_text(unsigned mask) {
+  if ((mask & ~0x6u) == 0) return "they have none";
+  static constexpr std::pair<unsigned, const char*> kForms[] = {
+      {0x4, "GND"}, {0x2, "VCC"}, {0x8, "the register's own output"}, {0x10, "its complement"},
+      {0x20, "a dedicated input pin"}, {0x40, "the complement of a dedicated input pin"}};
+  std::vector<const char*> taken;
+  for (const auto& [bit, text] : kForms)
+    if (mask & bit) taken.push_back(text);
+  std::string t = "they take only ";
+  for (std::size_t k = 0; k < taken.size(); ++k)
+    t += std::string(k == 0 ? "" : k + 1 == taken.size() ? " or " : ", ") + taken[k];
+  return t;
+}
 
 const char* family_name() {
   const char* name = ge_family_name_of_family(mpp_family_code());
@@ -64,14 +82,61 @@ bool array_clock(std::int32_t rdf) {
   return true;
 }
 
-void mark_restricted(int cell) {
+int usable_part_count() { return mpp_chips_avail.count; }
+
+void mark_restricted(int cell, std::uint32_t feature) {
   mpp_cell[cell]->flags |= MPP_RESTRICTED;
+  mpp_cell[cell]->needs |= feature;
   mpp_restricted_cells = 1;
 }
 
-int usable_part_count() { return mpp_chips_avail.count; }
+// What a restricted cell needs, in the words of its message.
+const char* feature_text(const mpp_cell_t* m) {
+  if (m->needs & MPP_NEEDS_CLOCK_PIN_LOGIC) return "its dedicated clock input to feed logic as well as clocks";
+  return "more shareable expanders in its LAB than the parts hold";
+}
+
+// Whether some part the project may use, or some chip, lacks none of what
+// `needs` names.
+bool some_part_may_hold(std::uint32_t needs) {
+  for (int k = 1; k < usable_part_count(); ++k)
+    if (mpp_chips_avail.items[k].allowed != 0 && mpp_part_may_hold(mpp_chips_avail.items[k].cap.restricted, needs))
+      return true;
+  for (int chip = 1; chip <= mpp_chips_used.count; ++chip)
+    if (mpp_part_may_hold(mpp_chip_of(chip)->cap.restricted, needs)) return true;
+  return false;
+}
 
 }  // namespace
+
+std::string mpp_design_name(int cell) {
+  auto strip = [](std::string n) {
+    // The copies and parts synthesis makes of a signal carry "~k" suffixes.
+    for (std::size_t at; (at = n.rfind('~')) != std::string::npos && at > 0 &&
+                         n.find_first_not_of("0123456789", at + 1) == std::string::npos && at + 1 < n.size();)
+      n.erase(at);
+    return n;
+  };
+  auto named = [](const std::string& n) { return !n.empty() && n.find('~') == std::string::npos; };
+  // A cell synthesis made on its own is named by the design signal it
+  // feeds (the nearest one), else by one that feeds it.
+  std::vector<int> seen{cell}, next{cell};
+  for (int depth = 0; depth < 8 && !next.empty() && seen.size() < 256; ++depth) {
+    std::vector<int> around;
+    for (int c : next) {
+      const std::string n = strip(mpp_cell_name(c));
+      if (named(n)) return n;
+      for (const mpp_cell_list* l : {&mpp_cell[c]->outputs, &mpp_cell[c]->inputs})
+        for (int k = 0; k < l->count; ++k)
+          if (const int o = l->items[k]; o > 0 && o <= mpp_cell_count && std::find(seen.begin(), seen.end(), o) == seen.end()) {
+            seen.push_back(o);
+            around.push_back(o);
+          }
+    }
+    next = std::move(around);
+  }
+  return mpp_cell_name(cell);
+}
 
 unsigned mpp_eq_form_mask(const ddf* device, int kind) {
   if (device == nullptr || kind < 0 || kind >= device->lc_port_count) return 0;
@@ -117,11 +182,15 @@ int mpp_check_restricted(int chip, char** text) {
   const mpp_chip* c = mpp_chip_of(chip);
   if (!mpp_restricted_cells || !c->cap.restricted) return 1;
   for (int k = 0; k < c->cells.count; ++k) {
-    const mpp_cell_t* m = mpp_cell[c->cells.items[k]];
-    if (!(m->flags & MPP_RESTRICTED)) continue;
-    if (m->dualio_cell != 0) return mpp_check_failed(text, MPP_E_RESTRICTED_DUAL);
+    const int cell = c->cells.items[k];
+    const mpp_cell_t* m = mpp_cell[cell];
+    if (!(m->flags & MPP_RESTRICTED) || mpp_part_may_hold(c->cap.restricted, m->needs)) continue;
+    const std::string name = mpp_design_name(cell);
+    if (m->needs & c->cap.restricted & MPP_NEEDS_DUAL_IO) return mpp_check_failed(text, MPP_E_RESTRICTED_DUAL, name.c_str());
     const int per_lab = c->device != nullptr ? c->device->hdr.MaxExp : 0;
-    return mpp_check_failed(text, m->exp_inputs.count > per_lab ? MPP_E_RESTRICTED_EXP : MPP_E_RESTRICTED);
+    if (m->exp_inputs.count > per_lab)
+      return mpp_check_failed(text, MPP_E_RESTRICTED_EXP, name.c_str(), m->exp_inputs.count, per_lab);
+    return mpp_check_failed(text, MPP_E_RESTRICTED, name.c_str(), feature_text(m));
   }
   return 1;
 }
@@ -197,7 +266,7 @@ int mpp_partition_check_eqs() {
     for (int cell = 1; cell <= mpp_cell_count; ++cell) {
       if (db_does_eq_match_mask(mpp_auto_ddf, mpp_cell[cell]->rdf_id, kind, mask)) continue;
       mpp_locate_rdf(mpp_cell[cell]->rdf_id);
-      mpp_error(MPP_E_EQ_FORM, family_name(), kEquationKinds[kind], static_cast<int>(mask));
+      mpp_error(MPP_E_EQ_FORM, mpp_design_name(cell).c_str(), kInputWords[kind], family_name(), forms_text(mask).c_str());
       ok = 0;
       break;
     }
@@ -209,6 +278,13 @@ int mpp_partition_check_pia() {
   const ddf* d = mpp_auto_ddf;
   if (d == nullptr) return 1;
   const bool local = (d->hdr.flags & 0x80) != 0;
+  // The parts of a family differ in their LAB inputs (BW0948 takes 24, the
+  // family's first part 20): a cell is refused only when no part the
+  // project may use takes its inputs.
+  int lab_inputs = d->hdr.MaxLABIn;
+  for (int k = 1; k < usable_part_count(); ++k)
+    if (mpp_chips_avail.items[k].allowed != 0 && mpp_chips_avail.items[k].device != nullptr)
+      lab_inputs = std::max(lab_inputs, static_cast<int>(mpp_chips_avail.items[k].device->hdr.MaxLABIn));
   if (local && mpp_family_code() != 1) return 1;
   int ok = 1;
   for (int cell = 1; cell <= mpp_cell_count; ++cell) {
@@ -219,15 +295,15 @@ int mpp_partition_check_pia() {
       int l = 0;
       for (int i = 0; i < c->inputs.count; ++i) l += (mpp_cell[c->inputs.items[i]]->rdf_bits & RDFMC) != 0;
       l = std::min(l, static_cast<int>(d->hdr.MaxMC));
-      failed = l + d->hdr.MaxLABIn + d->hdr.TotalDINum < k;
+      failed = l + lab_inputs + d->hdr.TotalDINum < k;
     } else {
       k = 0;
       for (int i = 0; i < c->inputs.count; ++i) k += (mpp_cell[c->inputs.items[i]]->rdf_bits & 0x4E000808u) == 0;
-      failed = k > d->hdr.MaxLABIn;
+      failed = k > lab_inputs;
     }
     if (!failed) continue;
     mpp_locate_rdf(c->rdf_id);
-    mpp_error(MPP_E_CELL_PIA, mpp_cell_name(cell), k, static_cast<int>(d->hdr.MaxLABIn));
+    mpp_error(MPP_E_CELL_PIA, mpp_design_name(cell).c_str(), k, lab_inputs);
     ok = 0;
   }
   return ok;
@@ -256,7 +332,7 @@ int mpp_partition_check_exp() {
     const int sum = c->exp_inputs.count + mpp_expanders_eaten(c->rdf_id);
     if (sum <= limit) continue;
     mpp_locate_rdf(c->rdf_id);
-    mpp_error(MPP_E_CELL_EXPANDERS, mpp_cell_name(cell), sum, limit);
+    mpp_error(MPP_E_CELL_EXPANDERS, mpp_design_name(cell).c_str(), sum, limit);
     ok = 0;
   }
   return ok;
@@ -290,14 +366,21 @@ int mpp_partition_check_pterm_share() {
 
 int mpp_partition_check_restricted() {
   if (!mpp_restricted_cells) return 1;
-  for (int k = 1; k < usable_part_count(); ++k)
-    if (!mpp_chips_avail.items[k].cap.restricted && mpp_chips_avail.items[k].allowed != 0) return 1;
-  for (int chip = 1; chip <= mpp_chips_used.count; ++chip)
-    if (!mpp_chip_of(chip)->cap.restricted) return 1;
-  bool dual = false;
-  for (int cell = 1; cell <= mpp_cell_count; ++cell) dual = dual || mpp_cell[cell]->dualio_cell != 0;
-  mpp_error(dual ? MPP_E_RESTRICTED_DUAL : MPP_E_RESTRICTED);
-  return 0;
+  // Each restricted cell needs a part that offers every feature it needs:
+  // a part that lacks one feature may well hold the cells that need
+  // another.  The first cell no part can hold is named, with what it needs.
+  for (int cell = 1; cell <= mpp_cell_count; ++cell) {
+    const mpp_cell_t* m = mpp_cell[cell];
+    if (!(m->flags & MPP_RESTRICTED) || some_part_may_hold(m->needs)) continue;
+    mpp_locate_rdf(m->rdf_id);
+    const std::string name = mpp_design_name(cell);
+    if (m->needs & MPP_NEEDS_DUAL_IO)
+      mpp_error(MPP_E_RESTRICTED_DUAL, name.c_str());
+    else
+      mpp_error(MPP_E_RESTRICTED, name.c_str(), feature_text(m));
+    return 0;
+  }
+  return 1;
 }
 
 void mpp_set_restricted_cells() {
@@ -310,29 +393,33 @@ void mpp_set_restricted_cells() {
     flag1 = flag1 || (d->hdr.flags & 0x1);
     flag10 = flag10 || (d->hdr.flags & 0x10);
   }
-  auto restrict_where = [](auto test) {
+  // Each part and chip is restricted for the features it lacks, each
+  // feature apart, so that a cell is kept only off the parts that lack
+  // what it needs.
+  auto restrict_where = [](auto test, std::uint32_t feature) {
     bool any = false;
     for (int k = 1; k < mpp_chips_avail.count; ++k)
       if (mpp_chips_avail.items[k].device != nullptr && test(mpp_chips_avail.items[k].device)) {
-        mpp_chips_avail.items[k].cap.restricted = 1;
+        mpp_chips_avail.items[k].cap.restricted |= static_cast<int>(feature);
         any = true;
       }
     for (int chip = 1; chip <= mpp_chips_used.count; ++chip)
       if (mpp_chip_of(chip)->device != nullptr && test(mpp_chip_of(chip)->device)) {
-        mpp_chip_of(chip)->cap.restricted = 1;
+        mpp_chip_of(chip)->cap.restricted |= static_cast<int>(feature);
         any = true;
       }
     return any;
   };
-  if (flag10) restrict_where([](const ddf* d) { return (d->hdr.flags & 0x10) != 0; });
-  if (flag1) restrict_where([](const ddf* d) { return (d->hdr.flags & 0x1) != 0; });
+  if (flag10) restrict_where([](const ddf* d) { return (d->hdr.flags & 0x10) != 0; }, MPP_NEEDS_DUAL_IO);
+  if (flag1) restrict_where([](const ddf* d) { return (d->hdr.flags & 0x1) != 0; }, MPP_NEEDS_CLOCK_PIN_LOGIC);
   bool by_expanders = false;
   int smallest = 0;
   if (x >= 1) {
-    by_expanders = restrict_where([x](const ddf* d) { return d->hdr.MaxExp < x; });
+    by_expanders = restrict_where([x](const ddf* d) { return d->hdr.MaxExp < x; }, MPP_NEEDS_EXPANDERS);
     smallest = x;
     auto consider = [&](const mpp_capacity& cap, const ddf* d) {
-      if (d != nullptr && cap.restricted && d->hdr.MaxExp < x) smallest = std::min(smallest, static_cast<int>(d->hdr.MaxExp));
+      if (d != nullptr && (cap.restricted & MPP_NEEDS_EXPANDERS) && d->hdr.MaxExp < x)
+        smallest = std::min(smallest, static_cast<int>(d->hdr.MaxExp));
     };
     for (int k = 1; k < mpp_chips_avail.count; ++k) consider(mpp_chips_avail.items[k].cap, mpp_chips_avail.items[k].device);
     for (int chip = 1; chip <= mpp_chips_used.count; ++chip) consider(mpp_chip_of(chip)->cap, mpp_chip_of(chip)->device);
@@ -344,7 +431,7 @@ void mpp_set_restricted_cells() {
 
 void mpp_mark_restricted_dual() {
   for (int cell = 1; cell <= mpp_cell_count; ++cell)
-    if (mpp_cell[cell]->dualio_cell != 0) mark_restricted(cell);
+    if (mpp_cell[cell]->dualio_cell != 0) mark_restricted(cell, MPP_NEEDS_DUAL_IO);
 }
 
 void mpp_mark_restricted_clkio() {
@@ -352,13 +439,13 @@ void mpp_mark_restricted_clkio() {
     const mpp_cell_t* c = mpp_cell[cell];
     if (!(c->rdf_bits & RDFCLK) || !mpp_pin_drives_array(cell)) continue;
     for (int k = 0; k < c->outputs.count; ++k)
-      if (c->outputs.items[k] != 0) mark_restricted(c->outputs.items[k]);
+      if (c->outputs.items[k] != 0) mark_restricted(c->outputs.items[k], MPP_NEEDS_CLOCK_PIN_LOGIC);
   }
 }
 
 void mpp_mark_restricted_exp(int limit) {
   for (int cell = 1; cell <= mpp_cell_count; ++cell)
-    if (mpp_cell[cell]->exp_inputs.count > limit) mark_restricted(cell);
+    if (mpp_cell[cell]->exp_inputs.count > limit) mark_restricted(cell, MPP_NEEDS_EXPANDERS);
 }
 
 int mpp_pin_drives_array(int cell) {

@@ -376,7 +376,10 @@ void mpp_clique_set_flags(mpp_clique* clique) {
     const mpp_cell_t* m = mpp_cell[clique->members.items[k]];
     clique->mcells += m->mcells;
     clique->pterms += m->pterms;
-    if (m->flags & MPP_RESTRICTED) clique->flags |= MPP_CQ_RESTRICTED;
+    if (m->flags & MPP_RESTRICTED) {
+      clique->flags |= MPP_CQ_RESTRICTED;
+      clique->needs |= m->needs;
+    }
   }
   if (clique->merge != nullptr) return;
   const ddf* d = mpp_auto_ddf;

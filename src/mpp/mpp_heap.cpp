@@ -234,10 +234,13 @@ mpp_heap* mpp_heap_copy_to_pop(const mpp_heap* heap) {
 
 int mpp_heap_member(const mpp_heap* heap, int cell) { return holds(heap, cell) ? 1 : 0; }
 
-int mpp_heap_check_restricted(const mpp_heap* heap) {
-  for (int k = 1; k <= heap->count; ++k)
-    if (mpp_cell[heap->element[k]]->flags & MPP_RESTRICTED) return 1;
-  return 0;
+std::uint32_t mpp_heap_check_restricted(const mpp_heap* heap) {
+  std::uint32_t needs = 0;
+  for (int k = 1; k <= heap->count; ++k) {
+    const mpp_cell_t* m = mpp_cell[heap->element[k]];
+    if (m->flags & MPP_RESTRICTED) needs |= m->needs;
+  }
+  return needs;
 }
 
 void mpp_dump_heap(const mpp_heap* heap) {

@@ -90,7 +90,7 @@ struct mpp_capacity {
   int gl_clk, gl_oe, gl_clr, gl_pre, gl_poe, gl_aload, gl_we, gl_clk_and_oe, gl_total;
   int pe_clk, pe_clr, pe_oe, pe_clk_oe, pe_clr_oe, pe_clk_ce, pe_clr_ce, pe_oe_ce, pe_sync_clk, pe_async_clk;
   int eab_count, eab_bits;
-  int restricted;  // the part may not hold restricted cells
+  int restricted;  // the features the part lacks (MPP_NEEDS_...): it may not hold the cells that need them
 };
 static_assert(sizeof(mpp_capacity) == 33 * sizeof(int));
 
@@ -155,6 +155,12 @@ using mpp_global_table = mpp_global_row;  // MPP_GLOBAL_ROWS rows
 
 struct mpp_clique;
 
+// Features some parts lack and some cells need (the restricted mask of a
+// part and the needs of a cell): a dual-I/O pair, a dedicated clock input
+// that also feeds the logic array, more shareable expanders in a LAB than
+// the smallest part holds.
+inline constexpr std::uint32_t MPP_NEEDS_DUAL_IO = 0x1, MPP_NEEDS_CLOCK_PIN_LOGIC = 0x2, MPP_NEEDS_EXPANDERS = 0x4;
+
 // Cell flags.
 inline constexpr std::uint32_t MPP_NL = 1u << 31, MPP_NOC = 1u << 30, MPP_NC = 1u << 29, MPP_NHD = 1u << 28,
                                MPP_AF = 1u << 27, MPP_AL = 1u << 26, MPP_BF = 1u << 25, MPP_BL = 1u << 24,
@@ -214,6 +220,7 @@ struct mpp_cell {
   std::uint32_t flags;
   mpp_clique* clique;
   std::int16_t* gain;           // mpp_max_gain levels, allocated with the cell
+  std::uint32_t needs;          // MPP_NEEDS_... of a restricted cell (flag MPP_RESTRICTED)
 };
 using mpp_cell_t = struct mpp_cell;
 
@@ -244,6 +251,7 @@ struct mpp_clique {
   // The clique must share one LAB (the narrower user clique types 2, 3 and
   // 5); set when its CLIQUE record is written, cleared when it is dissolved.
   int lab_clique;
+  std::uint32_t needs;  // what its restricted members need (MPP_CQ_RESTRICTED)
 };
 
 // --- Units: a cell, or the clique it moves with ---------------------------------------------
@@ -262,11 +270,15 @@ void mpp_for_unit(const mpp_cell_t* cell, int number, Visit visit) {
 inline bool mpp_unit_fixed(const mpp_cell_t* c) {
   return (c->flags & MPP_UL) || (c->clique != nullptr && (c->clique->flags & MPP_CQ_FIXED));
 }
-// A cell whose unit holds a restricted cell.
-inline bool mpp_unit_restricted(const mpp_cell_t* c) {
-  return c->clique != nullptr ? (c->clique->flags & MPP_CQ_RESTRICTED) != 0
-                              : (c->flags & MPP_RESTRICTED) != 0;
+// The features that a cell's unit (the cell, or its clique) needs.
+inline std::uint32_t mpp_unit_needs(const mpp_cell_t* c) {
+  if (c->clique != nullptr) return (c->clique->flags & MPP_CQ_RESTRICTED) ? c->clique->needs : 0;
+  return (c->flags & MPP_RESTRICTED) ? c->needs : 0;
 }
+// A cell whose unit holds a restricted cell.
+inline bool mpp_unit_restricted(const mpp_cell_t* c) { return mpp_unit_needs(c) != 0; }
+// Whether a part lacking the features `lacks` may hold a unit needing `needs`.
+inline bool mpp_part_may_hold(int lacks, std::uint32_t needs) { return (static_cast<std::uint32_t>(lacks) & needs) == 0; }
 
 // --- Chips ------------------------------------------------------------------------------------
 
@@ -658,7 +670,8 @@ int mpp_auto_get_more_pins(int chip);
 int mpp_auto_get_auto_part(int chip);
 int mpp_auto_set_new_part(int chip, int index);
 int mpp_auto_set_new_part_silent(int chip, int index);
-int mpp_is_restricted_cells_in_chip(int chip);
+// The features the chip's restricted cells need (0 for none).
+std::uint32_t mpp_is_restricted_cells_in_chip(int chip);
 int mpp_auto_ignore_pin_warning(int x);
 
 // --- Prechecks and restricted cells (mpp_check.cpp) --------------------------------------------------
@@ -791,7 +804,8 @@ mpp_heap* mpp_heap_copy(const mpp_heap* heap);
 // them in order without disturbing the heap (a smaller block to clear).
 mpp_heap* mpp_heap_copy_to_pop(const mpp_heap* heap);
 int mpp_heap_member(const mpp_heap* heap, int cell);
-int mpp_heap_check_restricted(const mpp_heap* heap);
+// The features the heap's restricted cells need (0 for none).
+std::uint32_t mpp_heap_check_restricted(const mpp_heap* heap);
 void mpp_dump_heap(const mpp_heap* heap);
 
 // --- Nets, partitions and gain vectors (mpp_net.cpp) -------------------------------------------------------
@@ -1351,6 +1365,10 @@ inline bool mpp_is_rdf(std::int32_t id) { return DB_ABS(id) > 1 && mpp_is_type(i
 inline constexpr std::uint32_t MPP_RDFPERIPH = 0x80000000u;  // rdf_bits: a register in an I/O cell
 // A cell's hierarchical name for messages, empty when it has none.
 inline const char* mpp_cell_name(int cell) { return mpp_cell[cell]->hier != nullptr ? mpp_cell[cell]->hier : ""; }
+// The design signal a message names for a cell: its name without the
+// "~k" suffixes of synthesized copies; a cell synthesis made on its own
+// takes the name of the nearest named cell it feeds, else of one feeding it.
+std::string mpp_design_name(int cell);
 // Family flags: the flags word of the family's reference device.
 inline std::uint32_t mpp_family_flags() { return mpp_auto_ddf != nullptr ? mpp_auto_ddf->hdr.flags : 0; }
 inline int mpp_family_code() { return mpp_cmp_options != nullptr ? mpp_cmp_options->family : cmp_get_options()->family; }

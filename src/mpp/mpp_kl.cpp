@@ -596,9 +596,9 @@ int mpp_balanced(int cell, int to_b, mpp_partition* p) {
     mpp_for_unit(mpp_cell[cell], cell, [&](int m) { mpp_delete_global(m, table); });
     if (!fits) return 0;
   }
-  const bool restricted =
-      q != nullptr ? (q->flags & MPP_CQ_RESTRICTED) != 0 : (c->flags & MPP_RESTRICTED) != 0;
-  return l.restricted && restricted ? 0 : 1;
+  const std::uint32_t needs = q != nullptr ? ((q->flags & MPP_CQ_RESTRICTED) ? q->needs : 0)
+                                          : ((c->flags & MPP_RESTRICTED) ? c->needs : 0);
+  return mpp_part_may_hold(l.restricted, needs) ? 1 : 0;
 }
 
 int mpp_currently_balanced(const mpp_partition* p) {
@@ -610,9 +610,9 @@ int mpp_currently_balanced(const mpp_partition* p) {
       !mpp_check_globals(p->b_globals, &lb, nullptr, nullptr))
     return 0;
   if (!mpp_restricted_cells) return 1;
-  if (la.restricted && (mpp_heap_check_restricted(p->af_heap) || mpp_heap_check_restricted(p->al_heap)))
+  if (!mpp_part_may_hold(la.restricted, mpp_heap_check_restricted(p->af_heap) | mpp_heap_check_restricted(p->al_heap)))
     return 0;
-  if (lb.restricted && (mpp_heap_check_restricted(p->bf_heap) || mpp_heap_check_restricted(p->bl_heap)))
+  if (!mpp_part_may_hold(lb.restricted, mpp_heap_check_restricted(p->bf_heap) | mpp_heap_check_restricted(p->bl_heap)))
     return 0;
   return 1;
 }

@@ -253,7 +253,7 @@ int mpp_current_cell_cost(int chip, int cell, int check) {
     if (ch->mcells_used > ch->cap.usable_mcells || ch->pterms_used > ch->cap.usable_pterms ||
         !mpp_check_globals(ch->globals, &ch->cap, nullptr, nullptr))
       return -1;
-    if (ch->cap.restricted && mpp_unit_restricted(mpp_cell[cell])) return -1;
+    if (!mpp_part_may_hold(ch->cap.restricted, mpp_unit_needs(mpp_cell[cell]))) return -1;
   }
   return cell_affinity(ch, cell);
 }
@@ -267,7 +267,7 @@ int mpp_cell_cost(int chip, int cell, int check) {
     const int pterms = q != nullptr ? q->pterms : c->pterms;
     if (ch->mcells_used + mcells > ch->cap.usable_mcells || ch->pterms_used + pterms > ch->cap.usable_pterms)
       return -1;
-    if (ch->cap.restricted && mpp_unit_restricted(mpp_cell[cell])) return -1;
+    if (!mpp_part_may_hold(ch->cap.restricted, mpp_unit_needs(mpp_cell[cell]))) return -1;
     if (!signals_fit(ch, cell)) return -1;
   }
   return q != nullptr ? clique_affinity(ch, q) : cell_affinity(ch, cell);

@@ -33,7 +33,6 @@ inline constexpr KnownFailure kKnownFailures[] = {
     {"BW0948J68", "fit case preset", "refused: the macrocells have no preset"},
     {"BW0610D24", "fit case accumulator", "refused: 'clrn' could not be placed (13 pins of 20)"},
     {"BW0610J28", "fit case accumulator", "refused: 'clrn' could not be placed (13 pins of 20)"},
-    {"RG1256Q208", "fit case rm11", "refused: a cell needs a feature that no part the project may use offers"},
 };
 
 inline const KnownFailure* known_failure(const std::string& part, const std::string& check) {

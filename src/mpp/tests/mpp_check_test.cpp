@@ -122,9 +122,10 @@ TEST_F(MppPartitionCheck, AnEquationFormTheFamilyLacksIsReportedOnceAKind) {
   // A family whose cells take presets and clock enables in no form.
   for (int kind : {4, 5}) mpp_auto_ddf->lc_ports[kind].w[4] = mpp_auto_ddf->lc_ports[kind].w[5] = 0;
   EXPECT_EQ(mpp_partition_precheck(), 0);
-  EXPECT_EQ(texts(MPP_E_EQ_FORM), (std::vector<std::string>{
-                                      "The RIDGE family cannot implement the form of this Preset equation (allowed forms 0)",
-                                      "The RIDGE family cannot implement the form of this Clock Enable equation (allowed forms 0)"}));
+  EXPECT_EQ(texts(MPP_E_EQ_FORM),
+            (std::vector<std::string>{"'p1' uses a preset that the macrocells of RIDGE parts cannot take (they have none)",
+                                      "'c1' uses a clock enable that the macrocells of RIDGE parts cannot take (they "
+                                      "have none)"}));
   EXPECT_EQ(texts(MPP_E_CANNOT_PARTITION).size(), 1u);
 }
 
@@ -169,7 +170,41 @@ TEST_F(MppPartitionCheck, RestrictedCellsWithNoUnrestrictedPartLeftAreReported) 
   mpp_add_member(1, 1);
   char* text = nullptr;
   EXPECT_EQ(mpp_check_restricted(1, &text), 0);
-  EXPECT_EQ(mpp_test::shown(text), "A dual I/O cell cannot go on any part the project may use");
+  EXPECT_EQ(mpp_test::shown(text),
+            "'y' is a dual I/O cell (a bidirectional pin beside a buried register), which no part the project may use "
+            "takes");
+}
+
+// A part restricted for one feature still takes the cells that need
+// another: every Ridge part lacks dual-I/O pairs, and RG2016 holds 8
+// shareable expanders in a LAB where the others hold 16, so a cell of 12
+// expanders goes on RG1256 but not on RG2016.
+class MppRestricted : public MppCheck {
+ public:
+  int cell_of_12_expanders_on(const char* part_name) {
+    chip_on(part_name);
+    const int cell = member(1, 1);
+    expanders(cell, 12);
+    mpp_set_restricted_cells();
+    EXPECT_NE(mpp_cell[cell]->flags & MPP_RESTRICTED, 0u);
+    EXPECT_EQ(mpp_cell[cell]->needs, MPP_NEEDS_EXPANDERS);
+    EXPECT_NE(mpp_chip_of(1)->cap.restricted & static_cast<int>(MPP_NEEDS_DUAL_IO), 0);
+    return cell;
+  }
+};
+
+TEST_F(MppRestricted, APartLackingOneFeatureTakesTheCellsThatNeedAnother) {
+  cell_of_12_expanders_on("RG1256Q208");
+  EXPECT_EQ(mpp_partition_check_restricted(), 1);
+  EXPECT_EQ(mpp_check_restricted(1, nullptr), 1);
+}
+
+TEST_F(MppRestricted, APartLackingTheFeatureRefusesTheCellByName) {
+  const int cell = cell_of_12_expanders_on("RG2016D24");
+  char* text = nullptr;
+  EXPECT_EQ(mpp_check_restricted(1, &text), 0);
+  EXPECT_EQ(mpp_test::shown(text),
+            "'m" + std::to_string(cell) + "' uses 12 shareable expanders, but a LAB of its part holds 8");
 }
 
 }  // namespace

@@ -94,13 +94,14 @@ BEGIN
 END;
 )";
 
-// A register with a preset and no clear; the preset is held at the start,
-// so that the register built inverted (its power-up state the complement)
-// is compared from a known state.
+// Registers with a preset and no clear, one preset from logic and read
+// through logic; the presets are held at the start, so that a register
+// built inverted (its power-up state the complement) is compared from a
+// known state.
 constexpr const char* kPreset = R"(SUBDESIGN top
 (
-  clk, prn, a, b : INPUT;
-  q, nq : OUTPUT;
+  clk, prn, c, a, b : INPUT;
+  q, y : OUTPUT;
 )
 VARIABLE
   r, s : DFF;
@@ -109,9 +110,10 @@ BEGIN
   r.prn = prn;
   r.d = a $ b;
   s.clk = clk;
-  s.d = a & b;
+  s.prn = prn # c;
+  s.d = b & !s.q;
   q = r.q;
-  nq = !s.q;
+  y = s.q & a;
 END;
 )";
 
@@ -191,7 +193,7 @@ const Case kCases[] = {
     {"gray counter", "top", kGrayCounter, kClocked, kBarrow},
     {"up/down counter", "top", kUpDownCounter, kClocked, {kBW0610D24, kBW0610J28, kBW0948J68, kRG2016D24}},
     {"rs1", "rs1", nullptr, kClocked, kBarrow},
-    {"preset", "top", kPreset, {{"CLK"}, {{"PRN", V0}}}, {kBW0610D24, kBW0610J28, kBW0948J68, kBS1064J44}},
+    {"preset", "top", kPreset, {{"CLK"}, {{"PRN", V0}, {"C", V0}}}, {kBW0610D24, kBW0610J28, kBW0948J68, kBS1064J44}},
     {"accumulator", "top", kAccumulator, {{"CLK"}, {{"CLRN", V0}}}, {kBW0610D24, kBW0610J28, kRG2016D24}},
     {"rs6", "rs6", nullptr, kClocked, {kBW0610D24, kBW0610J28, kBW0948J68, kBS1064J44}},
     {"controller", "ctl8", nullptr, kClocked, {kBW0948J68, kBS1064J44}},

@@ -65,6 +65,9 @@ int ps_fold_second_inputs(const ddf* device);
 // A new equation holding the complement of `eq` (a negative id stands for
 // the complement) as one sum of products; 0 when it would grow too large.
 std::int32_t ps_complement_equation(std::int32_t eq);
+// The number of product terms of that complement; -1 when it would grow
+// too large.
+int ps_complement_terms(std::int32_t eq);
 
 // --- Primitive reduction (ps_reduce.cpp) --------------------------------------------------------
 

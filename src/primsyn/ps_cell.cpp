@@ -50,6 +50,32 @@ bool complementable(std::int32_t prim, int slot) {
   return source_of(prim, slot) == 0 || ps_simple_eq(prim, slot) != 0;
 }
 
+// Whether slot `slot` of the primitive holds its inactive constant (or
+// nothing): the equations hold the form of the input as the device takes
+// it, so an input with forced inversion is inactive at GND.
+bool inactive(std::int32_t prim, int slot) {
+  if (source_of(prim, slot) == 0) return true;
+  return ps_simple_eq(prim, slot) == (ls_ddf_force_invert(slot) ? DB_GND_ID : DB_VCC_ID);
+}
+
+// Whether the macrocell takes no equation in the slot but its inactive
+// constant, and whether it has a product term there.
+bool lacks_input(int slot) {
+  const int forms = ps_slot_value(slot, 4) | ps_slot_value(slot, 5);
+  return ps_slot_value(slot, 0) <= 0 && (forms & ~0x6) == 0;
+}
+bool has_term(int slot) { return ps_slot_value(slot, 0) > 0; }
+
+// The complement of a clear or preset equation as the other input takes
+// it: a simple equation by its factor, any other as a sum of products
+// (0 when that grows too large).
+std::int32_t complement(std::int32_t eq) {
+  if (eq == 0) return 0;
+  const std::int32_t first = ps_eq_terms(DB_ABS(eq))[0];
+  if (eq > 0 && ps_eq_pterms(eq) == 1 && db_rec<db_pterm>(DB_ABS(first))->count == 2) return ps_invert_equation(eq);
+  return ps_complement_equation(eq);
+}
+
 // Allowances of a primitive's data equations, larger first.
 std::pair<int, int> data_allowances(std::int32_t prim) {
   int a = allowance(source_of(prim, 0)), b = allowance(source_of(prim, 1));
@@ -159,8 +185,8 @@ void ps_add_rdf_resource(std::int32_t cell, std::int32_t prim, int type, int neg
     if (inverted(cell)) {
       std::swap(clr, pre);
       if (clear_and_preset_differ()) {
-        if (clr != 0) clr = ps_invert_equation(clr);
-        if (pre != 0) pre = ps_invert_equation(pre);
+        if (clr != 0) clr = complement(clr);
+        if (pre != 0) pre = complement(pre);
       }
     }
     ps_rdf(cell)->input_eqs[PS_CLR] = clr;
@@ -231,7 +257,21 @@ std::int32_t ps_eliminate_soft_buffers(std::int32_t prim, std::int32_t cell) {
   return current;
 }
 
+int ps_preset_as_clear(std::int32_t prim) {
+  if (ps_ddf == nullptr || !ps_is_register(ps_type(prim)) || ps_source_count(ps_type(prim)) <= 4) return 0;
+  if (!lacks_input(PS_PRE) || !has_term(PS_CLR) || inactive(prim, PS_PRE) || !inactive(prim, PS_CLR)) return 0;
+  // The preset's complement must fit the clear's product terms.
+  if (clear_and_preset_differ() && ps_simple_eq(prim, PS_PRE) == 0) {
+    const int terms = ps_complement_terms(source_of(prim, PS_PRE));
+    if (terms < 0 || terms > ps_slot_value(PS_CLR, 0)) return 0;
+  }
+  // The inverted register takes the complement of its data: a simple
+  // equation, or any with an inverting second input.
+  return ps_simple_eq(prim, 0) != 0 || (ps_simple_eq(prim, 1) != 0 && ps_second_input_inverts()) ? 1 : 0;
+}
+
 int ps_invertible(std::int32_t prim) {
+  if (ps_preset_as_clear(prim)) return 1;
   int result = 1;
   if (ps_flags(prim) & PS_NOT_INVERTIBLE) result = 0;
   int type = ps_type(prim);

@@ -204,7 +204,6 @@ std::int32_t new_pterm(const Cube& c) {
   for (std::size_t k = 0; k < factors.size(); ++k) ps_pt_factors(term)[k] = factors[k];
   ps_pt_factors(term)[factors.size()] = 0;
   db_rec<db_pterm>(term)->count = static_cast<std::int32_t>(factors.size() + 1);
-  ps_flags(term) |= PS_VISITED | PS_PROCESSED;
   return term;
 }
 
@@ -283,6 +282,13 @@ int ps_fold_second_inputs(const ddf* device) {
     if (folds(device, r, forms) && fold_cell(r)) ++folded;
   }
   return folded;
+}
+
+int ps_complement_terms(std::int32_t eq) {
+  std::optional<Sop> f = equation_value(eq);
+  if (!f) return -1;
+  std::optional<Sop> n = sop_not(*f);
+  return n ? static_cast<int>(n->size()) : -1;
 }
 
 std::int32_t ps_complement_equation(std::int32_t eq) {

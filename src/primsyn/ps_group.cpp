@@ -116,7 +116,9 @@ bool follow_tristate(std::int32_t pin, std::int32_t cell, std::int32_t tri, int 
     negated = 1;
   }
   std::int32_t b = DB_ABS(s2);
-  if (inverted && !ps_invertible(b)) return true;
+  // A register built inverted (a preset the part lacks, as a clear) drives
+  // the pin only where the pin takes its complement.
+  if ((inverted && !ps_invertible(b)) || (!inverted && ps_preset_as_clear(b))) return true;
   int type = ps_type(b);
   if (ps_is_cell_primitive(type)) {
     ps_add_rdf_resource(cell, b, type, negated);
@@ -255,12 +257,13 @@ std::int32_t ps_group_rdf(std::int32_t id, int separate) {
   if (pin) {
     ps_check_connections(id, f, separate);
   } else {
-    ps_add_rdf_resource(f, id, type, 0);
+    ps_add_rdf_resource(f, id, type, ps_preset_as_clear(id));
     ps_rdf(f)->input_eqs[PS_OE] = ps_get_true_oe_equation(DB_GND_ID, ps_rdf(f)->rdf_bits);
     if (separate) ps_separate_rdf(f, separate);
   }
   if (type == DBRT_BIDIR) add_input_half(id, f);
-  return f;
+  // Its readers take the complement of a cell that holds the inverted register.
+  return !pin && (ps_rdf(f)->rdf_bits & RDFWLINV) ? -f : f;
 }
 
 void ps_check_connections(std::int32_t pin, std::int32_t cell, int separate) {
@@ -276,7 +279,7 @@ void ps_check_connections(std::int32_t pin, std::int32_t cell, int separate) {
     if (negated) inverted = !inverted;
     std::int32_t a = DB_ABS(s);
     int type = ps_type(a);
-    if (!ps_valid_source_iopin(p, a) || (inverted && !ps_invertible(a))) {
+    if (!ps_valid_source_iopin(p, a) || (inverted && !ps_invertible(a)) || (!inverted && ps_preset_as_clear(a))) {
       done = true;
     } else if (is_tri_type(type)) {
       done = follow_tristate(p, cell, a, negated, separate);

@@ -87,6 +87,10 @@ std::int32_t ps_add_tristate(std::int32_t cell, std::int32_t tri, int negated);
 void ps_add_rdf_resource(std::int32_t cell, std::int32_t prim, int type, int negated);
 std::int32_t ps_eliminate_soft_buffers(std::int32_t prim, std::int32_t cell);
 int ps_invertible(std::int32_t prim);
+// 1 when the register has a preset and no clear on a part whose macrocells
+// have a clear and no preset: its cell holds the inverted register, whose
+// clear is the preset (its data and every reader of it inverted).
+int ps_preset_as_clear(std::int32_t prim);
 std::int32_t ps_invert_equation(std::int32_t equation);
 std::int32_t ps_get_true_oe_equation(std::int32_t value, std::uint32_t rdf_bits);
 void ps_set_rdf_reg_id_suffix(std::int32_t cell, std::int32_t prim);

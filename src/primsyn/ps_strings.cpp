@@ -47,6 +47,7 @@ const MwStringEntry kPsStrings[] = {
     {40, "\1EPS 40\2'%s' can't be implemented in a logic cell"},  // qls-extra-args
     {41, "\1EPS 41\2The %s of '%s' can't be programmed: the macrocells of %s parts have no such input"},
     {42, "\1EPS 42\2The %s of '%s' can't be programmed: the macrocells of %s parts take it only from a dedicated input pin"},
+    {43, "\1WPS 43\2Register '%s' has a preset, which the part's macrocells lack: it is built inverted with the preset as its clear, and powers up high"},  // qls-extra-args
     {139, "\1DPS 139\2%s %d %s"},
 };
 

@@ -145,8 +145,17 @@ void finish_cell(std::int32_t r) {
 
 bool pushback_register(std::int32_t r) {
   std::int32_t reg = ps_rdf(r)->reg_id;
-  if (reg <= DB_FIRST_ID || !db_is_valid_record(reg)) return false;
+  if (reg <= DB_FIRST_ID || !db_is_valid_record(reg) || ps_preset_as_clear(reg)) return false;
   return ps_is_register(ps_type(reg)) && (ps_rdf(r)->rdf_bits & RDFWLINV);
+}
+
+// W 43/43 for each register built inverted for its preset.
+void report_presets_as_clears() {
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+    const std::int32_t reg = ps_rdf(r)->reg_id;
+    if (reg > DB_FIRST_ID && db_is_valid_record(reg) && (ps_rdf(r)->rdf_bits & RDFWLINV) && ps_preset_as_clear(reg))
+      ps_locate_error(PS_W_PRESET_AS_CLEAR, reg, 0);
+  }
 }
 
 bool uses_preset_or_clear(std::int32_t r) {
@@ -296,6 +305,7 @@ int ps_prim_synthesize(int value) {
 void ps_report_not_gate_pushback_info() {
   report_pushback_pass(true, PS_M_PUSHBACK_PRESET_CLEAR);
   report_pushback_pass(false, PS_M_PUSHBACK_POWER_UP);
+  report_presets_as_clears();
 }
 
 // --- Use marking ------------------------------------------------------------------------------------

@@ -260,6 +260,36 @@ TEST_F(PsSynth, ASecondInputThePartCannotTakeIsFoldedIntoTheSum) {
   }
 }
 
+// On a part whose macrocells have a clear and no preset (Barrow), a
+// register with a preset and no clear is built inverted: its cell holds the
+// complement, with the preset (complemented into the clear's active-high
+// form) as its clear and its data inverted; the pin that reads it true gets
+// a cell of its own reading the complement, and the build is reported.
+TEST_F(PsSynth, ARegisterWithAPresetThePartLacksIsBuiltInvertedWithAClear) {
+  ls_ddf.lc_ports[PS_PRE] = ddf_port{{0, 0, 0, 0, 2, 0}};
+  ls_ddf.lc_ports[PS_CLR] = ddf_port{{1, 0, 0, 1, 1, 0}};
+  ls_ddf.lc_ports[PS_IN2] = ddf_port{{0, 0, 0, 0, 0x1E, 0x18}};
+  // The clear slot holds its active-high form: GND is no clear.
+  std::int32_t r = make_gate(DBRT_DFFE, {lit(x), lit(DB_GND_ID), lit(clk), lit(DB_GND_ID), lit(y), 0});
+  db_ptr(r)->flags |= LS_FLAG_CALCULATED;
+  std::int32_t pin = output(r);
+  ps_prim_synthesize(0);
+  std::int32_t c = ps_node(r)->rdf_id;
+  ASSERT_LT(c, 0) << "the register's readers take the complement of its cell";
+  EXPECT_NE(cell(c)->rdf_bits & RDFWLINV, 0u);
+  EXPECT_EQ(ps_simple_eq(c, PS_CLR), -ps_node(y)->rdf_id);
+  EXPECT_EQ(ps_simple_eq(c, PS_PRE), DB_VCC_ID);
+  // The data inverted, in either XOR input.
+  const std::int32_t cx = ps_node(x)->rdf_id, in1 = ps_simple_eq(c, PS_IN1), in2 = ps_simple_eq(c, PS_IN2);
+  EXPECT_TRUE((in1 == -cx && in2 == DB_GND_ID) || (in1 == cx && in2 == DB_VCC_ID)) << in1 << " " << in2;
+  std::int32_t p = ps_node(pin)->rdf_id;
+  ASSERT_NE(DB_ABS(p), DB_ABS(c));
+  EXPECT_EQ(ps_simple_eq(p, PS_IN1), c);
+  EXPECT_EQ(ps_test::count(PS_E_NO_SUCH_INPUT), 0);
+  EXPECT_EQ(ps_test::count(PS_W_PRESET_AS_CLEAR), 1);
+  EXPECT_EQ(ps_test::count(PS_M_PUSHBACK_PRESET_CLEAR), 0);
+}
+
 // A control input the macrocells cannot program is refused with an error
 // located at its primitive: an input the port table gives no product term,
 // or one it feeds only from a dedicated input pin, driven by logic.

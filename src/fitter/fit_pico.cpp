@@ -10,8 +10,18 @@ namespace {
 
 bool is_input_cell(const fit_cell* c) { return (c->rdfbits & RDFINP) && c->dual == nullptr; }
 
-bool has_room(const fit_lab_info& L, const fit_cell* c) {
-  return L.mcells + c->mcells_needed <= fit_hdr().MaxMC && L.pins + c->pins_needed <= L.pin_capacity;
+// Where a pin and its macrocell serve one cell (flag 0x10), an input on a
+// logic LAB's I/O pin takes that pin's macrocell as well.
+int macrocells_taken(const fit_cell* c) {
+  if (is_input_cell(c)) return fit_mask_any(0x10) ? c->pins_needed : 0;
+  return c->mcells_needed;
+}
+
+bool has_room(int lab, const fit_cell* c) {
+  const fit_lab_info& L = LABInfo[lab];
+  const int inputs = lab >= 2 && fit_mask_any(0x10) ? L.inputs : 0;
+  return L.mcells + inputs + (lab >= 2 ? macrocells_taken(c) : c->mcells_needed) <= fit_hdr().MaxMC &&
+         L.pins + c->pins_needed <= L.pin_capacity;
 }
 
 // The preferences of the first sweep: inputs and combinatorial cells wait,
@@ -41,7 +51,7 @@ int Fit_Pico() {
       for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
         fit_cell* c = *p;
         const fit_lab_info& L = LABInfo[lab];
-        if (c->lab != 0 || !has_room(L, c) || (sweep == 0 && !preferred(L, c))) continue;
+        if (c->lab != 0 || !has_room(lab, c) || (sweep == 0 && !preferred(L, c))) continue;
         Fit_Place_Cell(c, lab);
         show_progress();
       }

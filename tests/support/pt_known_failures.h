@@ -23,11 +23,6 @@ struct KnownFailure {
 };
 
 inline constexpr KnownFailure kKnownFailures[] = {
-    {"RG2016D24", "comparator", "refused: logic cell 'eq' could not be given a pin (17 pins of 20)"},
-    {"RG2016D24", "fit case up/down counter", "refused: logic cell 'q4' could not be given a pin (15 pins of 20)"},
-    {"RG2016D24", "fit case accumulator", "refused: logic cell 'v1' could not be given a pin (13 pins of 20)"},
-    {"RG2016D24", "fit case comparator", "refused: logic cell 'eq' could not be given a pin (17 pins of 20)"},
-    {"RG2016D24", "fit case multiplier", "refused: logic cell 'p2' could not be given a pin (12 pins of 20)"},
     {"BW0610D24", "fit case accumulator", "refused: 'clrn' could not be placed (13 pins of 20)"},
     {"BW0610J28", "fit case accumulator", "refused: 'clrn' could not be placed (13 pins of 20)"},
 };

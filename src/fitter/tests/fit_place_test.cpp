@@ -286,6 +286,26 @@ TEST_F(FitPlace, PicoTakesSurplusInputsOnlyInItsSecondSweep) {
   for (std::int32_t id : {i0, i1, r0, r1}) EXPECT_NE(cell(id)->pin, 0) << cell(id)->name;
 }
 
+// Where a pin and its macrocell serve one cell (flag 0x10), an input on a
+// logic LAB's I/O pin takes the pin's macrocell: the first-fit sweep keeps
+// a LAB's inputs and logic cells within its macrocells, so that every cell
+// finds a pin or a macrocell of its own.
+TEST_F(FitPlace, PicoCountsTheMacrocellsOfInputsOnIoPins) {
+  device_.cells = 2;
+  device_.io = 2;
+  device_.dedicated = 0;
+  device_.part_mask |= 0x10;
+  device_.install();
+  const std::int32_t i0 = input("i0"), i1 = input("i1");
+  const std::int32_t buried = logic("b", {i0, i1});
+  const std::int32_t y = logic("y", {buried}, RDFPIN | RDFOUT);
+  build();
+  Fit_Pico();
+  for (int lab = 2; lab <= 3; ++lab) EXPECT_LE(LABInfo[lab].mcells + LABInfo[lab].inputs, 2) << "LAB " << lab;
+  for (std::int32_t id : {i0, i1, y}) EXPECT_NE(cell(id)->pin, 0) << cell(id)->name;
+  EXPECT_NE(cell(buried)->mcell, 0);
+}
+
 // The same design fitted twice gets the same placement and pins.
 TEST_F(FitPlace, FittingTwiceGivesTheSamePlacement) {
   device_.labs = 3;

@@ -117,12 +117,49 @@ void free_input_half(std::int32_t r, std::int32_t d) {
   db_free_record(d);
 }
 
+// On a part whose pin and macrocell serve one cell (flag 0x10: no dual
+// I/O pairs), a bidirectional pin whose driving cell logic reads as well
+// as the pin: the driving cell moves into a buried cell of its own, which
+// every reader of the cell now names, and the pin's cell passes it to the
+// pin, free to serve as the pin's input.
+void bury_pin_driver(std::int32_t r) {
+  const std::int32_t b = ps_new_rdf();
+  if (b == 0) return ps_handle_error(PS_F_OUT_OF_MEMORY);
+  db_rdf* c = ps_rdf(r);
+  db_rdf* n = ps_rdf(b);
+  constexpr std::uint32_t kPinBits = RDFPIN | RDFOUT | RDFIO | RDFDUAL | RDFGLOE_CELL;
+  n->resource = c->resource;
+  n->reg_id = c->reg_id;
+  n->reg_sfx = c->reg_sfx;
+  n->rdf_bits = (c->rdf_bits & ~kPinBits) | RDFMC;
+  n->mode_bits = c->mode_bits;
+  for (int slot = 0; slot < PS_SLOTS; ++slot) n->input_eqs[slot] = slot == PS_OE ? 0 : c->input_eqs[slot];
+  n->input_eqs[PS_OE] = ps_get_true_oe_equation(DB_GND_ID, n->rdf_bits);
+  ps_flags(b) |= ps_flags(r) & (PS_USED | PS_VISITED);
+  ps_point_to_new_rdf(b, r);
+  if (DB_ABS(n->reg_id) >= DB_FIRST_ID && DB_ABS(ps_node(n->reg_id)->rdf_id) == r)
+    ps_node(n->reg_id)->rdf_id = ps_node(n->reg_id)->rdf_id < 0 ? -b : b;
+  c = ps_rdf(r);
+  c->rdf_bits = (c->rdf_bits & kPinBits) | RDFMC | RDFCOM;
+  c->resource = DBRT_MCELL;
+  c->reg_id = 0;
+  for (int slot = 0; slot < PS_SLOTS; ++slot)
+    if (slot != PS_OE) c->input_eqs[slot] = 0;
+  c->input_eqs[PS_IN1] = ps_create_simple_equation(b, 0);
+  c->input_eqs[PS_IN2] = ps_gnd_eq();
+}
+
 void merge_bidirectional_halves(std::int32_t r) {
   db_rdf* c = ps_rdf(r);
   std::int32_t d = c->dualio_id;
   if (d == 0 || !(c->rdf_bits & RDFMC) || !ps_is_type(d, DBRT_RDF)) return;
   bool u = ps_flags(r) & PS_USED;
   bool v = ps_flags(d) & PS_USED;
+  if (u && v && (ps_ddf_flags() & 0x10)) {
+    bury_pin_driver(r);
+    u = false;
+    c = ps_rdf(r);
+  }
   if (!u && v) {
     c->rdf_bits |= RDFIO;
     ps_point_to_new_rdf(r, d);

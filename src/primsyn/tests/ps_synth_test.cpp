@@ -136,32 +136,58 @@ TEST_F(PsSynth, BidirectionalHalvesAreKeptWhereLogicReadsThem) {
   struct Case {
     const char* what;
     bool input_read, output_read;
+    bool dual_pairs;  // the part's pin and macrocell may serve two cells (no flag 0x10)
   };
-  for (const Case& k : {Case{"input never read", false, false}, Case{"only the input read", true, false},
-                        Case{"both read", true, true}}) {
+  for (const Case& k : {Case{"input never read", false, false, true}, Case{"only the input read", true, false, true},
+                        Case{"both read", true, true, true}, Case{"both read, no dual pairs", true, true, false}}) {
     SCOPED_TRACE(k.what);
+    if (k.dual_pairs) ls_ddf.hdr.flags &= ~0x10u;
+    else ls_ddf.hdr.flags |= 0x10u;
     std::int32_t oe = make_input();
     // The pin's buffer is fed by a register, which logic may read as well.
     std::int32_t r = reg(lit(x), lit(DB_GND_ID));
     std::int32_t tri = make_gate(DBRT_TRI, {lit(r), lit(DB_GND_ID), lit(oe)});
     std::int32_t pin = make_gate(DBRT_BIDIR, {lit(tri), lit(DB_GND_ID)});
     db_ptr(tri)->flags |= PS_DRIVES_BIDIR;
-    if (k.input_read) make_gate(DBRT_OUTPUT, {ls_test::make_db_equation({{tri, y}}), lit(DB_GND_ID)});
-    if (k.output_read) make_gate(DBRT_OUTPUT, {ls_test::make_db_equation({{r, y}}), lit(DB_GND_ID)});
+    std::int32_t pin_reader = 0, reg_reader = 0;
+    if (k.input_read) pin_reader = make_gate(DBRT_OUTPUT, {ls_test::make_db_equation({{tri, y}}), lit(DB_GND_ID)});
+    if (k.output_read) reg_reader = make_gate(DBRT_OUTPUT, {ls_test::make_db_equation({{r, y}}), lit(DB_GND_ID)});
     ps_prim_synthesize(0);
     std::int32_t out_cell = ps_node(pin)->rdf_id;
     ASSERT_GT(out_cell, 0);
     EXPECT_EQ(cell(out_cell)->tri_id, tri);
-    EXPECT_EQ(cell(out_cell)->reg_id, r);
     std::vector<std::int32_t> inputs_of_pin;
     for (std::int32_t id : cells())
       if ((cell(id)->rdf_bits & RDFINP) && cell(id)->pin_id == pin) inputs_of_pin.push_back(id);
-    if (k.output_read) {
+    if (!k.dual_pairs) {
+      // The register moves into a buried cell, which its reader names; the
+      // pin's cell passes it to the pin and serves as the pin's input.
+      const std::int32_t buried = ps_node(r)->rdf_id;
+      ASSERT_GT(buried, 0);
+      EXPECT_NE(buried, out_cell);
+      EXPECT_EQ(cell(buried)->reg_id, r);
+      EXPECT_EQ(cell(buried)->rdf_bits & (RDFPIN | RDFOUT), 0u);
+      EXPECT_EQ(ps_simple_eq(out_cell, PS_IN1), buried);
+      EXPECT_TRUE(inputs_of_pin.empty());
+      EXPECT_EQ(cell(out_cell)->dualio_id, 0);
+      EXPECT_EQ(cell(out_cell)->rdf_bits & RDFDUAL, 0u);
+      EXPECT_NE(cell(out_cell)->rdf_bits & RDFIO, 0u);
+      const std::int32_t read_pin = ps_rdf(ps_node(pin_reader)->rdf_id)->input_eqs[PS_IN1];
+      const std::int32_t read_reg = ps_rdf(ps_node(reg_reader)->rdf_id)->input_eqs[PS_IN1];
+      EXPECT_EQ(ps_pt_factors(ps_eq_terms(read_pin)[0])[0] == out_cell ||
+                    ps_pt_factors(ps_eq_terms(read_pin)[0])[1] == out_cell,
+                true);
+      EXPECT_EQ(ps_pt_factors(ps_eq_terms(read_reg)[0])[0] == buried ||
+                    ps_pt_factors(ps_eq_terms(read_reg)[0])[1] == buried,
+                true);
+    } else if (k.output_read) {
+      EXPECT_EQ(cell(out_cell)->reg_id, r);
       ASSERT_EQ(inputs_of_pin.size(), 1u);
       EXPECT_EQ(cell(out_cell)->dualio_id, inputs_of_pin[0]);
       EXPECT_NE(cell(out_cell)->rdf_bits & RDFDUAL, 0u);
       EXPECT_EQ(DB_ABS(ps_node(tri)->rdf_id), inputs_of_pin[0]);
     } else {
+      EXPECT_EQ(cell(out_cell)->reg_id, r);
       EXPECT_TRUE(inputs_of_pin.empty());
       EXPECT_EQ(cell(out_cell)->dualio_id, 0);
       // Logic reading the pin reads the output cell, which serves as its input.

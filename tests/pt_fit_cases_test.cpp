@@ -10,7 +10,8 @@
 // of RG2016D24.  The installed program compiles each with status 0, and
 // the chip, read back from its JEDEC file and its POF by the decoder of
 // support/pt_chip_decoder.h, runs as the design's netlist model for 2,000
-// random cycles.
+// random cycles; a design that synthesis makes larger than the part is
+// refused with an error that gives both figures.
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,9 @@ struct Case {
   const char* text;     // nullptr: the file
   Stimulus stimulus;
   std::vector<Part> parts;
+  // The error of a design larger than the part, with both figures ("": it
+  // compiles).
+  const char* refusal = "";
 };
 
 const Stimulus kClocked{{"CLK"}, {}};
@@ -194,7 +198,13 @@ const Case kCases[] = {
     {"up/down counter", "top", kUpDownCounter, kClocked, {kBW0610D24, kBW0610J28, kBW0948J68, kRG2016D24}},
     {"rs1", "rs1", nullptr, kClocked, kBarrow},
     {"preset", "top", kPreset, {{"CLK"}, {{"PRN", V0}, {"C", V0}}}, {kBW0610D24, kBW0610J28, kBW0948J68, kBS1064J44}},
-    {"accumulator", "top", kAccumulator, {{"CLK"}, {{"CLRN", V0}}}, {kBW0610D24, kBW0610J28, kRG2016D24}},
+    {"accumulator", "top", kAccumulator, {{"CLK"}, {{"CLRN", V0}}}, {kRG2016D24}},
+    // Its 14 logic cells (the sums folded into sums of products, with their
+    // carries) and the 3 inputs on I/O pins, each taking its pin's
+    // macrocell, are one more than the 16 macrocells.
+    {"accumulator", "top", kAccumulator, {}, {kBW0610D24, kBW0610J28},
+     "Error: The design needs 17 macrocells, for its 14 logic cells and the 3 inputs that the dedicated inputs do "
+     "not take, but the part has 16"},
     {"rs6", "rs6", nullptr, kClocked, {kBW0610D24, kBW0610J28, kBW0948J68, kBS1064J44}},
     {"controller", "ctl8", nullptr, kClocked, {kBW0948J68, kBS1064J44}},
     {"open drain", "top", kOpenDrain, {}, {kBS1064J44}},
@@ -238,6 +248,11 @@ TEST_P(FitCase, CompilesIntoTheChipItDescribes) {
                        "CHIP " + project + "\nBEGIN\n\tDEVICE = " + p.name + ";\nEND;\n");
   pt_known::expect_unless_known(p.name, std::string("fit case ") + c.name, [&] {
     const qls_test::Outcome r = qls_test::run_quellis(dir, "-c " + project);
+    if (c.refusal[0] != '\0') {
+      EXPECT_NE(r.status, 0);
+      EXPECT_EQ(first_error(r.out), c.refusal);
+      return;
+    }
     ASSERT_EQ(r.status, 0) << first_error(r.out);
     EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
     qls_cnf::Design design;

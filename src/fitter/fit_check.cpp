@@ -5,11 +5,13 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
 #include "fitter/fit_internal.h"
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_part.h"
 
 namespace {
 
@@ -263,6 +265,27 @@ int further_tests(fit_cell* c, int r, std::uint32_t P, int S, const fit_cell* K)
   return r;
 }
 
+// Why the pins do not go round, with the figures where the design needs
+// more than the part has: its pins, or the macrocells of its logic cells
+// and of the inputs the dedicated inputs do not take.
+void report_io_count() {
+  const ddf_hdr& h = fit_hdr();
+  int pins = 0, inputs = 0, cells = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    if (c->rdfbits & RDFOUT) pins += c->pins_needed;
+    if ((c->rdfbits & RDFINP) && c->dual == nullptr) ++inputs;
+    if (c->mcells_needed != 0 && !fit_is_packed(c)) ++cells;
+  }
+  const int extra = std::max(0, inputs - static_cast<int>(h.TotalDINum));
+  if (pins + inputs > h.IONum + h.TotalDINum)
+    fit_msg(FIT_E_ALL_PINS, pins + inputs, h.IONum + h.TotalDINum);
+  else if (fit_inputs_take_macrocells() && cells + extra > h.TotalMC)
+    fit_msg(FIT_E_INPUT_MACROCELLS, cells + extra, cells, extra, static_cast<int>(h.TotalMC));
+  else
+    fit_msg(FIT_E_IO_COUNT);
+}
+
 // Step 9: the whole-chip I/O count.
 int io_count(int r) {
   int q = FIT_GOOD;
@@ -285,7 +308,7 @@ int io_count(int r) {
     fit_msg(FIT_E_IO_COUNT_USER);
     return FIT_USER;
   }
-  fit_msg(FIT_E_IO_COUNT);
+  report_io_count();
   return FIT_BAD;
 }
 
@@ -465,4 +488,9 @@ void Fit_Check_User_Pins() {
     ++moved;
   }
   if (moved > 0) fit_msg(FIT_M_USER_LOCATIONS_NOT_KEPT);
+}
+
+bool fit_inputs_take_macrocells() {
+  const int type = ge_generic_part_type(fit_part_name);
+  return fit_mask_any(0x10) || (type >= 27 && type <= 29);
 }

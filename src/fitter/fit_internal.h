@@ -38,6 +38,11 @@ class fit_kept_answers {
 // The name the design gave a cell's signal ("q3" for "q3~1"; logic the
 // synthesis made is named after the nearest design signal it feeds); "" none.
 std::string fit_design_name(const fit_cell* c);
+// Whether an input on an I/O pin takes the pin's macrocell: a part whose
+// pin and macrocell serve one cell (flag 0x10), and the small EPROM Barrow
+// parts (types 27 to 29), whose macrocell feeds the array from its pin or
+// from its logic.
+bool fit_inputs_take_macrocells();
 // "'a', 'b', 'c' and 4 more": the first design names of the cells' signals.
 std::string fit_name_list(const std::vector<const fit_cell*>& cells);
 // Routing failures collected by resource and place, then told once each.

@@ -241,12 +241,13 @@ void check_counts(const counters& n, int& r) {
     fit_msg(FIT_E_LCELLS_PER_ROW, fit_settings_value.lcells_per_row_percent,
             ((n.macrocells - 1) * 100) / h.TotalMC + 1);
     fail();
-  } else if (fit_mask_any(0x10) && !fit_mask_any(0x80000) &&
+  } else if (fit_inputs_take_macrocells() && !fit_mask_any(0x80000) &&
              n.inputs - h.TotalDINum + n.out_pins + n.buried > h.TotalMC) {
     if (n.out_pins + n.buried > h.TotalMC) {
       fit_msg(FIT_E_MACROCELLS, n.out_pins + n.buried, static_cast<int>(h.TotalMC));
     } else {
-      fit_msg(FIT_E_IO_COUNT);
+      fit_msg(FIT_E_INPUT_MACROCELLS, n.inputs - h.TotalDINum + n.out_pins + n.buried, n.out_pins + n.buried,
+              n.inputs - h.TotalDINum, static_cast<int>(h.TotalMC));
     }
     fail();
   }

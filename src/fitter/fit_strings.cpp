@@ -210,6 +210,7 @@ const MwStringEntry kFitStrings[] = {
     {245, "\1EFIT 245\2%s needs %d %s for %s; the part has %d"},
     {246, "\1EFIT 246\2%s need %s %s for %s; the part has %d a row"},
     {247, "\1EFIT 247\2%s need %s %s for %s; the part has %d a column"},
+    {270, "\1EFIT 270\2The design needs %d macrocells, for its %d logic cells and the %d inputs that the dedicated inputs do not take, but the part has %d"},
 };
 
 }  // namespace

@@ -23,8 +23,6 @@ struct KnownFailure {
 };
 
 inline constexpr KnownFailure kKnownFailures[] = {
-    {"BW0610D24", "fit case accumulator", "refused: 'clrn' could not be placed (13 pins of 20)"},
-    {"BW0610J28", "fit case accumulator", "refused: 'clrn' could not be placed (13 pins of 20)"},
 };
 
 inline const KnownFailure* known_failure(const std::string& part, const std::string& check) {

@@ -79,7 +79,9 @@ void check_global_limits(const counters& n, int& r, int& g) {
          RDFCLK | RDFGLOE_SOURCE);
   for (int k : {kPreset, kClear, kAload})
     if (n.sources[k] > limit_of(k)) fail(n.sources[k], limit_of(k), kKinds[k].text, kKinds[k].cell_bit);
-  if (fit_is_row_col() && n.sources[kClock] > fit_global_limit.clock)
+  // The clock check that follows tells a row/column part's clock shortage
+  // where the part has peripheral clock lines.
+  if (fit_is_row_col() && n.sources[kClock] > fit_global_limit.clock && fit_periph == nullptr)
     fail(n.sources[kClock], fit_global_limit.clock, kKinds[kClock].text, RDFCLK);
   if (g == 0 && n.global_cells > fit_global_limit.any &&
       (fit_is_row_col() || fit_sclock_count <= fit_global_limit.clock + 1))

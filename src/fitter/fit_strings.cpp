@@ -128,7 +128,7 @@ const MwStringEntry kFitStrings[] = {
     {121, "\1EFIT 121\2A clock source cannot also be an output enable, clear or preset source"},
     {122, "\1EFIT 122\2An output enable source cannot also be a clear or preset source"},
     {124, "\1EFIT 124\2A source cannot be both a global preset and a global clear"},
-    {125, "\1EFIT 125\2The design has %d sources, but the part has %d pins for %s signals"},
+    {125, "\1EFIT 125\2The design needs %d sources, but the part has %d pins for %s signals"},
     {126, "\1EFIT 126\2The design uses %d distinct signals where the LABs of the part take %d: %s signals"},
     {127, "\1EFIT 127\2A %s source is assigned to a pin that cannot carry it"},
     {128, "\1EFIT 128\2Global signal '%s' could not be placed"},

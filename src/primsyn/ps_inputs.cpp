@@ -9,6 +9,9 @@
 // from logic) is refused here with an error that locates the primitive,
 // never handed on for the assembler to drop.
 
+#include <set>
+#include <utility>
+
 #include "cmpw/cmp.h"
 #include "genlib/ge_devname.h"
 #include "genlib/ge_part.h"
@@ -40,6 +43,14 @@ bool programmable(const ddf* device, std::int32_t cell, int slot) {
   return direct != 0 && db_does_eq_match_mask(device, cell, slot, direct) != 0;
 }
 
+// Whether the cell's clear acts (its equation other than the inactive
+// constant of the slot's form).
+bool has_active_clear(const ddf* device, std::int32_t cell) {
+  if (ps_rdf(cell)->input_eqs[PS_CLR] == 0) return false;
+  const std::int32_t inactive = ge_force_invert(device, static_cast<int>(ps_rdf(cell)->rdf_bits), PS_CLR) ? DB_GND_ID : DB_VCC_ID;
+  return ps_simple_eq(cell, PS_CLR) != inactive;
+}
+
 // The primitive a message about the cell's input locates and names.
 std::int32_t named_primitive(std::int32_t cell, int slot) {
   const db_rdf* c = ps_rdf(cell);
@@ -54,13 +65,19 @@ int ps_check_cell_inputs(const ddf* device) {
   if (!ge_port_table_is_complete(device)) return 0;
   const char* family = ge_family_name_of_family(cmp_get_options()->family);
   int refused = 0;
+  // One message for each primitive and input: a register that drives two
+  // pins has a cell for each.
+  std::set<std::pair<std::int32_t, int>> told;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     for (int slot = PS_IN2; slot < PS_SLOTS; ++slot) {
       if (programmable(device, r, slot)) continue;
-      bool from_pin_only = (ge_port_direct_mask(device, slot) & 0x60) != 0;
-      ps_locate_input_error(from_pin_only ? PS_E_INPUT_FROM_PIN_ONLY : PS_E_NO_SUCH_INPUT, named_primitive(r, slot),
-                            kInputs[slot], family != nullptr ? family : "");
       ++refused;
+      const std::int32_t named = named_primitive(r, slot);
+      if (!told.insert({named, slot}).second) continue;
+      bool from_pin_only = (ge_port_direct_mask(device, slot) & 0x60) != 0;
+      msg_id id = from_pin_only ? PS_E_INPUT_FROM_PIN_ONLY : PS_E_NO_SUCH_INPUT;
+      if (slot == PS_PRE && !from_pin_only && has_active_clear(device, r)) id = PS_E_CLEAR_AND_PRESET;
+      ps_locate_input_error(id, named, kInputs[slot], family != nullptr ? family : "");
     }
     ps_clock();
   }

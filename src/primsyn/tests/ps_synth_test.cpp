@@ -345,10 +345,12 @@ TEST_F(PsSynth, ControlInputsTheMacrocellsCannotProgramAreRefused) {
     ddf_port port;  // the device's entry for the slot
     int source;     // 0 the pin x, 1 VCC, 2 logic (x AND y), 3 a global signal of the pin y
     msg_id refused; // 0 when the input is programmed
+    bool cleared = false;  // a register with a preset has a clear too (from the pin y)
   };
   const ddf_port none{{0, 0, 0, 0, 1, 0}}, term{{1, 0, 0, 0, 1, 0}}, pin_only{{0, 0, 0, 0, 1, 0x20}};
   const Case cases[] = {
       {"a preset without an input", PS_PRE, none, 0, PS_E_NO_SUCH_INPUT},
+      {"a preset without an input beside a clear", PS_PRE, none, 0, PS_E_CLEAR_AND_PRESET, true},
       {"a preset on an input with a product term", PS_PRE, term, 0, 0},
       {"a preset that never acts", PS_PRE, none, 1, 0},
       {"a clear from logic on a pin-only input", PS_CLR, pin_only, 2, PS_E_INPUT_FROM_PIN_ONLY},
@@ -373,14 +375,17 @@ TEST_F(PsSynth, ControlInputsTheMacrocellsCannotProgramAreRefused) {
       tri = make_gate(DBRT_TRI, {lit(r), lit(DB_GND_ID), control});
       output(tri);
     } else {
-      std::int32_t clear = k.slot == PS_CLR ? control : lit(DB_VCC_ID);
+      // The clear slot holds the clear as the part takes it: with a forced
+      // inversion, GND clears never.
+      const std::int32_t no_clear = ls_ddf_force_invert(PS_CLR) ? DB_GND_ID : DB_VCC_ID;
+      std::int32_t clear = k.slot == PS_CLR ? control : k.cleared ? lit(y) : lit(no_clear);
       std::int32_t preset = k.slot == PS_PRE ? control : lit(DB_VCC_ID);
       r = make_gate(DBRT_DFFE, {lit(y), lit(DB_GND_ID), lit(clk), clear, preset, 0});
       db_ptr(r)->flags |= LS_FLAG_CALCULATED;
       output(r);
     }
     ps_prim_synthesize(0);
-    for (msg_id id : {PS_E_NO_SUCH_INPUT, PS_E_INPUT_FROM_PIN_ONLY})
+    for (msg_id id : {PS_E_NO_SUCH_INPUT, PS_E_INPUT_FROM_PIN_ONLY, PS_E_CLEAR_AND_PRESET})
       EXPECT_EQ(ps_test::count(id), id == k.refused ? 1 : 0) << std::hex << id;
     db_end();
     ASSERT_EQ(db_begin(), 1);

@@ -4,6 +4,8 @@
 // virtual LABs onto the device's LABs, and the automatic pin assignment
 // after product-term placement.
 
+#include <bit>
+
 #include "fitter/fit_internal.h"
 
 namespace {
@@ -30,11 +32,20 @@ fit_cell* mc_holder(int v) {
   return mc > 0 && mc <= fit_hdr().TotalMC ? mc_used[mc] : nullptr;
 }
 
-// Step 3 of Fit_Pins: the first legal pin from the top, or the user's pin.
+// The global kinds a pin can carry that the cell does not need: a pin that
+// also serves others is kept for them where another pin will do (a clock
+// takes GCLK rather than GOECLK, which an output enable may need).
+int spare_kinds(const fit_cell* c, int v) {
+  constexpr std::uint32_t kKinds = RDFCLK | RDFGLOE_SOURCE | RDFGLCLR_SOURCE | RDFGLPRE_SOURCE;
+  return std::popcount(fit_vp(v).mask & kKinds & ~(c->rdfbits & kKinds));
+}
+
+// Step 3 of Fit_Pins: the first legal pin from the top of those that serve
+// the fewest other kinds, or the user's pin.
 void assign_global_source_pin(fit_cell* c) {
   int candidate = 0;
-  for (int v = fit_hdr().VPNum; v >= 1 && candidate == 0; --v)
-    if (legal(c, v)) candidate = v;
+  for (int v = fit_hdr().VPNum; v >= 1; --v)
+    if (legal(c, v) && (candidate == 0 || spare_kinds(c, v) < spare_kinds(c, candidate))) candidate = v;
   if (c->userpin != 0 && legal(c, c->userpin)) candidate = c->userpin;
   if (candidate != 0) Fit_Assign_Pin(c, candidate);
   if (c->pin == 0) fit_internal(FIT_I_NO_GLOBAL_PIN, c->name);
@@ -42,10 +53,12 @@ void assign_global_source_pin(fit_cell* c) {
 
 bool is_global_source(const fit_cell* c) { return (c->rdfbits & (RDFGLOE_SOURCE | RDFGLCLR_SOURCE | RDFGLPRE_SOURCE)) != 0; }
 
-void assign_clock_pin(fit_cell* c) {
+bool serves_output_enables(int v) { return (fit_vp(v).mask & RDFGLOE_SOURCE) != 0; }
+
+void assign_clock_pin_of(fit_cell* c, bool clocks_only) {
   int candidate = 0;
   for (int v = fit_hdr().VPNum; v >= 1; --v) {
-    if (!legal(c, v)) continue;
+    if (!legal(c, v) || (clocks_only && serves_output_enables(v) && v != c->userpin)) continue;
     if (candidate == 0) {
       candidate = v;
       continue;
@@ -64,6 +77,14 @@ void assign_clock_pin(fit_cell* c) {
     }
   }
   if (candidate != 0) Fit_Assign_Pin(c, candidate);
+}
+
+// A clock takes a pin that serves clocks alone where one is legal, so that
+// a pin that can also carry an output enable (Slate's GOECLK) stays for the
+// output enables.
+void assign_clock_pin(fit_cell* c) {
+  for (bool clocks_only : {true, false})
+    if (c->pin == 0) assign_clock_pin_of(c, clocks_only);
 }
 
 void assign_global_cell_pin(fit_cell* c) {

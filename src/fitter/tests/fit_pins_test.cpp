@@ -46,6 +46,29 @@ TEST_F(FitPins, APinOfAnotherLabOrWithoutTheCapabilityIsRefused) {
   EXPECT_EQ(Fit_Check_Pin(cell(out), device_.first_dedicated()), FIT_BAD);
 }
 
+// A global source takes, of the pins that can carry it, one that serves
+// the fewest other kinds: the clock takes the clock pin and leaves the pin
+// of clocks and output enables (Slate's GOECLK) to the second output enable.
+TEST_F(FitPins, GlobalSourcesLeaveSharedPinsToTheKindsThatNeedThem) {
+  device_.dedicated = 3;
+  device_.install();
+  const int gclk = device_.first_dedicated(), goeclk = gclk + 1, goe = gclk + 2;
+  device_.vp[static_cast<std::size_t>(goeclk)].mask = 0x0200000Du;
+  device_.vp[static_cast<std::size_t>(goe)].mask = 0x02000005u;
+  const std::int32_t clk = rdf("clk", RDFPIN | RDFINP | RDFCLK);
+  const std::int32_t oe1 = rdf("oe1", RDFPIN | RDFINP | RDFGLOE_SOURCE), oe2 = rdf("oe2", RDFPIN | RDFINP | RDFGLOE_SOURCE);
+  build();
+  for (std::int32_t id : {clk, oe1, oe2}) Fit_Place_Cell(cell(id), 1);
+  LABInfo[1].real_lab = 1;
+  // The cells as the global-signal set-up leaves them.
+  cell(clk)->rdfbits |= RDFCLK;
+  for (std::int32_t id : {oe1, oe2}) cell(id)->rdfbits |= RDFGLOE_SOURCE;
+  fit_assign_global_pins();
+  EXPECT_EQ(cell(clk)->pin, gclk);
+  EXPECT_EQ(cell(oe1)->pin, goe);
+  EXPECT_EQ(cell(oe2)->pin, goeclk);
+}
+
 TEST_F(FitPins, VirtualLabsMapByPinsWhenLabSizesDiffer) {
   device_.labs = 3;
   device_.install();

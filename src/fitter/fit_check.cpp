@@ -60,7 +60,7 @@ int first_failure(fit_cell* c, int r, std::uint32_t P, fit_lab_info* L, std::uin
     r = fit_merge(r, FIT_BAD);
     if (!fit_mask_any(0x80000) && c->name[0] != '\0') {
       fit_locate(c->reg_id);
-      fit_msg(c->is_global ? FIT_E_NOT_PLACED_GLOBAL : FIT_E_NOT_PLACED, c->name);
+      fit_msg(c->is_global ? FIT_E_NOT_PLACED_GLOBAL : FIT_E_NOT_PLACED, shown_name_of(c).c_str());
     }
     return r;
   }

@@ -131,7 +131,7 @@ int fit_precheck_cliques() {
       r = FIT_BAD;
       if (fit_cell* m = fit_clique_mark_members_bad(q); m != nullptr) {
         fit_locate(m->reg_id);
-        fit_msg(FIT_E_CELL_EXPANDERS, m->name, expanders, static_cast<int>(h.MaxExp));
+        fit_msg(FIT_E_CELL_EXPANDERS, fit_shown_name(m).c_str(), expanders, static_cast<int>(h.MaxExp));
       }
     }
     if (q->min_opin > h.LABPins) ++big_needed;

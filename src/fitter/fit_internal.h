@@ -38,6 +38,11 @@ class fit_kept_answers {
 // The name the design gave a cell's signal ("q3" for "q3~1"; logic the
 // synthesis made is named after the nearest design signal it feeds); "" none.
 std::string fit_design_name(const fit_cell* c);
+// The name a refusal gives a cell: its design name, else its own name.
+inline std::string fit_shown_name(const fit_cell* c) {
+  std::string n = fit_design_name(c);
+  return !n.empty() ? n : c->name != nullptr ? c->name : "";
+}
 // Whether an input on an I/O pin takes the pin's macrocell: a part whose
 // pin and macrocell serve one cell (flag 0x10), and the small EPROM Barrow
 // parts (types 27 to 29), whose macrocell feeds the array from its pin or

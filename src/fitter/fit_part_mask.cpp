@@ -70,19 +70,19 @@ void check_forms(fit_cell* c, int& r) {
       r = fit_merge(r, FIT_BAD);
       const std::int32_t* terms = nullptr;
       if (F == 4 || F == 2) {
-        fit_msg(FIT_E_SLOT_FORM, slot_text(k), c->name);
+        fit_msg(FIT_E_SLOT_FORM, slot_text(k), fit_shown_name(c).c_str());
       } else if (fit_eq_terms(e, &terms) > fit_sec_sig(k, FIT_SEC_PTERM_LIMIT)) {
         fit_internal(FIT_I_SLOT_TERMS, slot_text(k), c->name);
       } else if (F == 6) {
-        fit_msg(FIT_E_SLOT_CONSTANT, slot_text(k), c->name);
+        fit_msg(FIT_E_SLOT_CONSTANT, slot_text(k), fit_shown_name(c).c_str());
       } else if (F == 30) {
-        fit_msg(FIT_E_SLOT_LITERAL, slot_text(k), c->name);
+        fit_msg(FIT_E_SLOT_LITERAL, slot_text(k), fit_shown_name(c).c_str());
       } else if (k == 2 && (c->rdfbits & RDFASY) && (F & 0x60)) {
         fit_msg(FIT_E_ASY_CLOCK_GLOBAL);
       } else if (k == 10 && (F & 0x60)) {
         fit_msg(FIT_E_OE_GLOBAL);
       } else {
-        fit_msg(FIT_E_SLOT_FORM, slot_text(k), c->name);
+        fit_msg(FIT_E_SLOT_FORM, slot_text(k), fit_shown_name(c).c_str());
       }
     }
     const bool constant = fit_eqn_is_GND(e) || fit_eqn_is_VCC(e);

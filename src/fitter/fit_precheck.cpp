@@ -178,7 +178,7 @@ void check_cells(counters& n, int g, int& r) {
     if (c->clique == c && c->exp_count + c->shared_exp_count > h.MaxExp) {
       r = fit_merge(r, FIT_BAD);
       fit_locate(c->reg_id);
-      fit_msg(FIT_E_CELL_EXPANDERS, c->name, c->exp_count + c->shared_exp_count, static_cast<int>(h.MaxExp));
+      fit_msg(FIT_E_CELL_EXPANDERS, fit_shown_name(c).c_str(), c->exp_count + c->shared_exp_count, static_cast<int>(h.MaxExp));
     }
     if (c->rdfbits & kAnyGlobal) {
       const bool accepted = c->dual != nullptr && fit_is_slate() &&

@@ -156,7 +156,8 @@ int mpp_fit_precheck(int chip, char** text) {
   const char* name = c->pof_name;
   const int extra = mpp_extra_mcell_count(chip);
   if (c->mcells_used + extra > cap.mcells) return mpp_check_failed(text, MPP_E_MCELLS, name, c->mcells_used + extra, cap.mcells);
-  if (c->pterms_used + extra * mpp_pterms_per_cell > cap.pterms) return mpp_check_failed(text, MPP_E_PTERMS, name);
+  if (c->pterms_used + extra * mpp_pterms_per_cell > cap.pterms)
+    return mpp_check_failed(text, MPP_E_PTERMS, name, c->pterms_used + extra * mpp_pterms_per_cell, cap.pterms);
   int inputs = 0, outputs = 0, bidirs = 0;
   mpp_pin_counts(chip, &inputs, &outputs, &bidirs);
   const std::uint32_t flags = c->device != nullptr ? c->device->hdr.flags : 0;
@@ -230,7 +231,8 @@ int mpp_check_expanders(int chip, char** text) {
   for (int k = 0; k < c->cells.count; ++k) {
     const int cell = c->cells.items[k];
     const int n = mpp_cell[cell]->exp_inputs.count;
-    if (n > per_lab) result = mpp_check_failed(text, MPP_E_CELL_LAB_EXPANDERS, mpp_cell_name(cell), c->pof_name, n, per_lab);
+    if (n > per_lab)
+      result = mpp_check_failed(text, MPP_E_CELL_LAB_EXPANDERS, mpp_design_name(cell).c_str(), c->pof_name, n, per_lab);
   }
   return result;
 }

@@ -56,7 +56,7 @@ const MwStringEntry kMppStrings[] = {
     {44, "\1EMPP 44\2The chips do not have room for the whole design"},
     {45, "\1EMPP 45\2Chip \'%s\' is over its limits and none of its cells can move"},
     {46, "\1EMPP 46\2Chip '%s' needs %d logic cells, but its part has %d"},
-    {47, "\1EMPP 47\2Chip '%s' needs more product terms than its part has"},
+    {47, "\1EMPP 47\2Chip '%s' needs %d product terms, but its part has %d"},
     {48, "\1EMPP 48\2Chip '%s' needs %d shareable expanders, but its part has %d"},
     {49, "\1EMPP 49\2'%s' on chip '%s' uses %d shareable expanders, but a LAB holds %d"},
     {50, "\1EMPP 50\2Chip '%s' needs %d output pins, but its part has %d"},

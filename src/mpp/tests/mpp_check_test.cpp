@@ -61,7 +61,7 @@ const PrecheckCase kPrecheckCases[] = {
      },
      "Chip 'top' needs 20 logic cells, but its part has 16"},
     {"product terms beyond the part", "RG1116J28", [](MppCheck& t) { t.member(2, 81); },
-     "Chip 'top' needs more product terms than its part has"},
+     "Chip 'top' needs 81 product terms, but its part has 80"},
     {"more output pins than the part's I/O pins", "RG1116J28",
      [](MppCheck& t) {
        for (int k = 0; k < 16; ++k) t.member(0, 1, RDFPIN | RDFOUT, MPP_O);

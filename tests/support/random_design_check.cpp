@@ -441,6 +441,11 @@ std::string refusal_fault(const std::string& output, const Resources& r) {
       return given && std::any_of(figures.begin(), figures.end(), [&](long f) { return f > has; });
     };
     if (shows("cell", r.cells) || shows("pin", r.pins)) return "";
+    // The output-enable, clock and clear lines a look-up-table part gives
+    // its pins: the part's own figure, which the device files give only
+    // through the routing.
+    if (lower.find("peripheral lines") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])
+      return "";
   }
   return "no error shows the design larger than the part (" + std::to_string(r.cells) + " logic cells, " +
          std::to_string(r.pins) + " pins):\n" + joined(errors);

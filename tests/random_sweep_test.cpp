@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "database/db.h"
+#include "support/chip_model.h"
 #include "support/qls_testutil.h"
 #include "support/random_design.h"
 #include "support/random_design_check.h"
@@ -292,6 +294,173 @@ TEST(SweepTable, PrintAndFindStaleKnownFailures) {
                     << " parts any more (" << random_check::result_name(k.result) << ", '" << k.detail
                     << "'): take its entry out of random_known::kKnownFailures";
 }
+
+// --- Faults the sweep found -----------------------------------------------------------------------
+
+// An output that shows what a bidirectional pin reads (y = io) compiled
+// into an output driven by the pin's tri-state buffer itself, which every
+// family refused as a buffer driving two pins; it is the read-back, as
+// any other logic reading the pin.  A tri-state buffer whose output is
+// wired to an output and a bidirectional pin is still refused.
+constexpr const char* kReadBack = R"(SUBDESIGN top
+(
+  a, oe, b : INPUT;
+  y, z : OUTPUT;
+  io : BIDIR;
+)
+BEGIN
+  io = TRI(a $ b, oe);
+  y = io;
+  z = io & b;
+END;
+)";
+constexpr const char* kReadBackVectors = R"(UNIT ns;
+INPUTS a oe b io;
+PATTERN
+  0> 0 0 0 0
+  1000> 0 0 1 1
+  2000> 1 0 0 1
+  3000> 1 1 1 Z
+  4000> 0 1 1 Z
+  5000> 1 1 0 Z
+  6000> 0 0 1 0
+  7000> 1 0 1 1;
+OUTPUTS y z io;
+)";
+constexpr const char* kTwoPins = R"(SUBDESIGN top
+(
+  a, oe : INPUT;
+  y : OUTPUT;
+  io : BIDIR;
+)
+VARIABLE
+  t : TRI;
+BEGIN
+  t.in = a;
+  t.oe = oe;
+  io = t.out;
+  y = t.out;
+END;
+)";
+
+TEST(ReadBack, AnOutputShowingABidirectionalPinIsProgrammedOnEveryFamily) {
+  for (const char* name : {"BW0948J68", "RG1032J44", "SL2064J68", "BS1064J44", "LM1048J44", "WV1064Q100"}) {
+    const Part& part = *random_check::part_named(name);
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("top.tdf"), kReadBack);
+    qls_test::write_file(dir.file("top.vec"), kReadBackVectors);
+    const Outcome o = random_check::run(part, dir.path(), "top");
+    EXPECT_EQ(random_check::result_name(o.result), std::string("ok")) << name << "\n" << o.detail;
+    qls_test::TempDir two;
+    qls_test::write_file(two.file("top.tdf"), kTwoPins);
+    qls_test::write_file(two.file("top.vec"), kReadBackVectors);
+    const Outcome t = random_check::run(part, two.path(), "top");
+    EXPECT_NE(t.detail.find("Tri-state buffer 't' drives"), std::string::npos) << name << "\n" << t.detail;
+  }
+}
+
+// --- Planted faults -------------------------------------------------------------------------------
+
+// A design of a family that compiles and reads back as itself on a part
+// gets a fault planted in each chip read back, of the kind the family
+// holds; the comparison must find it.
+struct Planted {
+  const char* name;
+  const char* part;
+  const Family* family;
+  std::uint32_t seed;
+  // Plants the fault in a chip; false when the chip holds nothing to plant it in.
+  bool (*plant)(chip_model::Netlist* chip, const std::map<std::string, int>& pins, std::string* where);
+};
+void PrintTo(const Planted& p, std::ostream* os) { *os << p.name << " on " << p.part; }
+
+// Every latch held in clear.
+bool latch_clear(chip_model::Netlist* chip, const std::map<std::string, int>&, std::string* where) {
+  for (chip_model::Cell& c : chip->cells)
+    if (c.kind == chip_model::Cell::Kind::Latch) {
+      c.clear = chip_model::Ref::constant(true);
+      *where += c.name + " ";
+    }
+  return !where->empty();
+}
+
+// The first open-drain output enabled always.
+bool open_drain_enable(chip_model::Netlist* chip, const std::map<std::string, int>& pins, std::string* where) {
+  const auto od = pins.find("OD0");
+  if (od == pins.end() || chip->drivers.count(od->second) == 0) return false;
+  chip->drivers[od->second].enable = chip_model::Ref::constant(true);
+  *where = "OD0 on pin " + std::to_string(od->second);
+  return true;
+}
+
+// Whether a look-up table's output depends on its input k.
+bool depends_on(const chip_model::Cell& c, std::size_t k) {
+  for (unsigned i = 0; i < (1u << c.inputs.size()) && i < 32; ++i)
+    if (((c.mask >> i) & 1u) != ((c.mask >> (i ^ (1u << k))) & 1u)) return true;
+  return false;
+}
+
+// One input of the XOR that drives the first output: a macrocell's second
+// XOR input, or an input of a look-up table the output reads.
+bool xor_input(chip_model::Netlist* chip, const std::map<std::string, int>& pins, std::string* where) {
+  const auto o = pins.find("O0");
+  if (o == pins.end() || chip->drivers.count(o->second) == 0) return false;
+  const chip_model::Ref data = chip->drivers[o->second].data;
+  if (data.kind != chip_model::Ref::Kind::Cell) return false;
+  chip_model::Cell& c = chip->cells.at(static_cast<std::size_t>(data.index));
+  if (c.kind == chip_model::Cell::Kind::Xor) {
+    c.b = !c.b;
+    *where = c.name + ", its second input";
+    return true;
+  }
+  if (c.kind == chip_model::Cell::Kind::Lut)
+    for (std::size_t k = 0; k < c.inputs.size(); ++k)
+      if (depends_on(c, k)) {
+        c.inputs[k] = !c.inputs[k];
+        *where = c.name + ", its input " + std::to_string(k);
+        return true;
+      }
+  return false;
+}
+
+const Planted kPlanted[] = {
+    {"latch clear", "BS1064J44", &random_design::kLatchFamily, 41, latch_clear},
+    {"open-drain enable", "RG1032J44", &random_design::kOpenDrainFamily, 42, open_drain_enable},
+    {"XOR input", "RG1032J44", &random_design::kOpenDrainFamily, 43, xor_input},
+    {"XOR input", "LM0896J84", &random_design::kRegisterFamily, 44, xor_input},
+};
+
+class PlantedFault : public ::testing::TestWithParam<Planted> {};
+
+TEST_P(PlantedFault, IsFoundByTheComparison) {
+  const Planted& p = GetParam();
+  const Part& part = *random_check::part_named(p.part);
+  const random_check::Resources r = random_check::resources(part);
+  random_design::Options o = random_check::sized_for(part, r, 0.25, *p.family, p.seed);
+  o.vectors = kVectors;
+  const random_design::Design d = random_design::generate(o);
+  qls_test::TempDir dir;
+  ASSERT_TRUE(random_design::write(d, dir.path()));
+  const Outcome clean = random_check::run(part, dir.path(), d.name);
+  ASSERT_EQ(clean.result, Result::Ok) << "the chip before the fault: " << clean.detail << d.text;
+  std::string where;
+  bool planted = false;
+  random_check::Plant plant;
+  plant.chip = [&](chip_model::Netlist* chip, const std::map<std::string, int>& pins) {
+    where.clear();
+    planted = p.plant(chip, pins, &where) || planted;
+  };
+  const Outcome faulty = random_check::run(part, dir.path(), d.name, "", plant);
+  ASSERT_TRUE(planted) << "the chip holds nothing to plant the fault in\n" << d.text;
+  EXPECT_EQ(random_check::result_name(faulty.result), std::string("chip differs")) << where << "\n" << faulty.detail;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PlantedFault, ::testing::ValuesIn(kPlanted),
+                         [](const ::testing::TestParamInfo<Planted>& i) {
+                           std::string n = std::string(i.param.name) + "_" + i.param.part;
+                           for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n;
+                         });
 
 }  // namespace
 

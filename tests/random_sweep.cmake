@@ -41,3 +41,10 @@ if(TARGET quellis AND QLS_TESTS)
   set_tests_properties(random_sweep.table PROPERTIES FIXTURES_CLEANUP random_sweep
                        ENVIRONMENT "QLS_BIN_DIR=${QLS_BIN_DIR};QLS_RANDOM_SWEEP_DIR=${random_sweep_results}")
 endif()
+
+# The designs from outside the project (tests/designs) on every part whose
+# pins they fit.
+if(TARGET quellis AND QLS_TESTS)
+  qls_test(outside_designs_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/outside_designs_test.cpp DEPS qls_random_check)
+  add_dependencies(outside_designs_test quellis device_data)
+endif()

@@ -274,6 +274,10 @@ Simulator::Simulator(const Design& design) : design_(design) {
 
 void Simulator::set(const std::string& pin, Value value) { inputs_[upper(pin)] = value; }
 
+void Simulator::power_up_unknown() {
+  for (auto& [id, v] : state_) v = VX;
+}
+
 Value Simulator::value(std::int32_t id) {
   if (id == DB_VCC_ID) return V1;
   if (id == DB_GND_ID) return V0;

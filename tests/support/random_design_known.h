@@ -31,39 +31,48 @@ using namespace random_design;
 // A latch on the product-term parts: its clear term is left erased, so the
 // latch is held in clear (Ridge, Barrow and Slate parts); on the look-up-
 // table parts the fitter stops at an internal error.
-#define QLS_LATCH_CLEAR "a latch's clear term is left erased: the latch is held in clear (issue 139)"
-#define QLS_LATCH_FIT "a latch stops the fitter: unexpected case in fitbmein (issue 139)"
+inline constexpr const char* kLatchClear = "a latch's clear term is left erased: the latch is held in clear (issue 139)";
+inline constexpr const char* kLatchFit = "a latch stops the fitter: unexpected case in fitbmein (issue 139)";
 // A pin whose data is constant (an open-drain output, a tri-state output of
 // a constant, an output that synthesis finds constant): the Loom pin's
 // routing element selects no data source, so the pin never drives; the
 // Weave pin drives without its enable; Basalt's pin multiplexer selects
 // nothing either.  The rule of such a pin is being written for the
 // assembler and the decoders (issue 139).
-#define QLS_CONSTANT_PIN "a pin whose data is constant: no data source or no enable programmed (issue 139)"
+inline constexpr const char* kConstantPin = "a pin whose data is constant: no data source or no enable programmed (issue 139)";
+// c499 (tests/designs) on LM1536Q208: three neighbouring outputs of the
+// fitted chip differ from the design (issue 139).
+inline constexpr const char* kC499 = "c499: outputs of the fitted chip differ, three neighbours at a time (issue 139)";
+// Logic synthesis gives the XOR's second input of a Barrow macrocell an
+// equation, which the part has no product term for: refused, or the
+// fitter's internal error on the inverse equation (issue 140).
+inline constexpr const char* kBarrowXor = "an equation in the XOR's second input of a Barrow macrocell (issue 140)";
 // Product-term parts refusing designs within their resources (issue 140).
-#define QLS_PT_REFUSAL "a design within the part's resources is refused (issue 140)"
+inline constexpr const char* kPtRefusal = "a design within the part's resources is refused (issue 140)";
 // Look-up-table parts whose routing runs out for irregular logic within
 // the part (issue 141).
-#define QLS_LUT_ROUTING "the routing runs out for logic within the part (issue 141)"
+inline constexpr const char* kLutRouting = "the routing runs out for logic within the part (issue 141)";
 
 inline constexpr KnownFailure kKnownFailures[] = {
-    {"RG", kLatch, Result::Differs, "", QLS_LATCH_CLEAR},
-    {"BW", kLatch, Result::Differs, "", QLS_LATCH_CLEAR},
-    {"SL", kLatch, Result::Differs, "", QLS_LATCH_CLEAR},
-    {"LM", kLatch, Result::InternalError, "fitbmein", QLS_LATCH_FIT},
-    {"WV", kLatch, Result::InternalError, "fitbmein", QLS_LATCH_FIT},
-    {"LM", 0, Result::Differs, "is Z on the chip and 0 in the design", QLS_CONSTANT_PIN},
-    {"WV", 0, Result::Differs, "on the chip and Z in the design", QLS_CONSTANT_PIN},
-    {"WV", 0, Result::Differs, "is Z on the chip and", QLS_CONSTANT_PIN},
-    {"BS", 0, Result::Differs, "is Z on the chip and 0 in the design", QLS_CONSTANT_PIN},
-    {"BW", 0, Result::BadRefusal, "", QLS_PT_REFUSAL},
-    {"RG", 0, Result::BadRefusal, "", QLS_PT_REFUSAL},
-    {"SL", 0, Result::BadRefusal, "", QLS_PT_REFUSAL},
-    {"BS", 0, Result::BadRefusal, "", QLS_PT_REFUSAL},
-    {"LM", 0, Result::BadRefusal, "column lines", QLS_LUT_ROUTING},
-    {"LM", 0, Result::BadRefusal, "row lines", QLS_LUT_ROUTING},
-    {"WV", 0, Result::BadRefusal, "column lines", QLS_LUT_ROUTING},
-    {"WV", 0, Result::BadRefusal, "row lines", QLS_LUT_ROUTING},
+    {"RG", kLatch, Result::Differs, "", kLatchClear},
+    {"BW", kLatch, Result::Differs, "", kLatchClear},
+    {"SL", kLatch, Result::Differs, "", kLatchClear},
+    {"LM", kLatch, Result::InternalError, "fitbmein", kLatchFit},
+    {"WV", kLatch, Result::InternalError, "fitbmein", kLatchFit},
+    {"LM", 0, Result::Differs, "is Z on the chip and", kConstantPin},
+    {"WV", 0, Result::Differs, "on the chip and Z in the design", kConstantPin},
+    {"WV", 0, Result::Differs, "is Z on the chip and", kConstantPin},
+    {"BS", 0, Result::Differs, "is Z on the chip and 0 in the design", kConstantPin},
+    {"LM1536Q208", 0, Result::Differs, "O_GOD", kC499},
+    {"BW", 0, Result::InternalError, "inverse equation", kBarrowXor},
+    {"BW", 0, Result::BadRefusal, "", kPtRefusal},
+    {"RG", 0, Result::BadRefusal, "", kPtRefusal},
+    {"SL", 0, Result::BadRefusal, "", kPtRefusal},
+    {"BS", 0, Result::BadRefusal, "", kPtRefusal},
+    {"LM", 0, Result::BadRefusal, "column lines", kLutRouting},
+    {"LM", 0, Result::BadRefusal, "row lines", kLutRouting},
+    {"WV", 0, Result::BadRefusal, "column lines", kLutRouting},
+    {"WV", 0, Result::BadRefusal, "row lines", kLutRouting},
 };
 
 // The entry that matches a failure, null when none does.

@@ -109,12 +109,20 @@ void keep(const Settings& s, const std::string& dir, std::uint32_t seed, const r
 
 }  // namespace
 
-// Checks a kept design again in a scratch copy of its folder.
+// Checks a kept design again in a scratch copy of its folder (the design
+// is the folder's one .tdf file, with the .vec file of its name).
 int again(const Settings& s) {
+  std::string project;
+  for (const auto& f : std::filesystem::directory_iterator(s.again))
+    if (f.path().extension() == ".tdf") project = f.path().stem().string();
+  if (project.empty()) {
+    std::cerr << s.again << " holds no design (.tdf)\n";
+    return 2;
+  }
   qls_test::TempDir dir;
   for (const char* ext : {".tdf", ".vec"})
-    std::filesystem::copy_file(s.again + "/top" + ext, dir.file(std::string("top") + ext));
-  const random_check::Outcome o = random_check::run(*s.parts.front(), dir.path(), "top");
+    std::filesystem::copy_file(s.again + "/" + project + ext, dir.file(project + ext));
+  const random_check::Outcome o = random_check::run(*s.parts.front(), dir.path(), project);
   std::cout << s.parts.front()->name << ": " << random_check::result_name(o.result) << " (" << o.cells
             << " logic cells)\n" << o.detail;
   return o.failed() ? 1 : 0;

@@ -359,6 +359,45 @@ TEST(ReadBack, AnOutputShowingABidirectionalPinIsProgrammedOnEveryFamily) {
   }
 }
 
+// A register on the global clock and two tri-state outputs enabled from
+// two pins take the three global pins of a Slate part; the clock took the
+// pin that can also carry an output enable, and the second enable found
+// no pin: an internal error.  The clock now yields it.
+constexpr const char* kTwoEnablesAndAClock = R"(SUBDESIGN top
+(
+  clk0, oe0, a, b, c : INPUT;
+  t0 : OUTPUT;
+  io0 : BIDIR;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  io0 = TRI(a, oe0);
+  r.d = b;
+  r.clk = clk0;
+  t0 = TRI(r.q, c);
+END;
+)";
+
+TEST(SlateGlobalPins, AClockYieldsThePinAnOutputEnableNeeds) {
+  std::string vectors = "UNIT ns;\nINPUTS clk0;\nPATTERN\n";
+  for (int k = 0; k < 64; ++k) vectors += "  " + std::to_string(k * 500) + "> " + std::to_string(k & 1) + "\n";
+  vectors += "  32000> 0;\nINPUTS oe0 a b c io0;\nPATTERN\n";
+  for (int k = 0; k < 32; ++k) {
+    const int oe = (k * 7) % 3 == 0, a = k & 1, b = (k >> 1) & 1, c = (k * 5) % 4 != 0;
+    vectors += "  " + std::to_string(k * 1000) + "> " + std::to_string(oe) + " " + std::to_string(a) + " " +
+               std::to_string(b) + " " + std::to_string(c) + (oe ? " Z" : " " + std::to_string(b ^ a)) + "\n";
+  }
+  vectors += "  32000> 0 0 0 0 0;\nOUTPUTS t0 io0;\n";
+  for (const char* name : {"SL2064J68", "SL2128J84"}) {
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("top.tdf"), kTwoEnablesAndAClock);
+    qls_test::write_file(dir.file("top.vec"), vectors);
+    const Outcome o = random_check::run(*random_check::part_named(name), dir.path(), "top");
+    EXPECT_EQ(random_check::result_name(o.result), std::string("ok")) << name << "\n" << o.detail;
+  }
+}
+
 // --- Planted faults -------------------------------------------------------------------------------
 
 // A design of a family that compiles and reads back as itself on a part

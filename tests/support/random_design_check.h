@@ -84,10 +84,15 @@ struct Comparison {
 // leaves unknown is not compared; a bidirectional pin the design does not
 // drive shows what drives it from outside (the vectors leave a pin the
 // design drives undriven).
+// With `unknown_power_up` the design's registers start unknown (the
+// compile reported registers that NOT-gate push-back powers up high), so
+// that outputs are compared from the steps that give them a value.
 Comparison compare_chip(const chip_model::Netlist& chip, const qls_cnf::Design& design,
-                        const std::map<std::string, int>& pins, const Vectors& vectors);
+                        const std::map<std::string, int>& pins, const Vectors& vectors,
+                        bool unknown_power_up = false);
 // The timing netlist at `snf_path` beside the design over the vectors.
-Comparison compare_snf(const std::string& snf_path, const qls_cnf::Design& design, const Vectors& vectors);
+Comparison compare_snf(const std::string& snf_path, const qls_cnf::Design& design, const Vectors& vectors,
+                       bool unknown_power_up = false);
 
 // --- One design on one part -----------------------------------------------------------------------
 
@@ -113,9 +118,10 @@ struct Outcome {
 };
 
 // Hooks for the planted-fault tests: an edit of each chip read back before
-// it is compared, and of the design's model.
+// it is compared (with the package pin of each design pin, upper case),
+// and of the design's model.
 struct Plant {
-  std::function<void(chip_model::Netlist*)> chip;
+  std::function<void(chip_model::Netlist*, const std::map<std::string, int>& pins)> chip;
   std::function<void(qls_cnf::Design*)> design;
 };
 

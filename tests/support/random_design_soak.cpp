@@ -12,6 +12,9 @@
 //
 //   random_design_soak [--seconds N] [--count N] [--parts A,B|all] [--seed S]
 //                      [--stride K] [--sizes 0.25,0.5] [--families a,b] [--keep DIR]
+//   random_design_soak --again DIR --parts A
+// The second form checks a kept design again (DIR/top.tdf with its
+// vector file, on the part given) and prints its outcome in full.
 
 #include <chrono>
 #include <cstdlib>
@@ -43,7 +46,7 @@ struct Settings {
   std::uint32_t seed = 1, stride = 1;
   std::vector<double> sizes = {0.25, 0.5};
   std::vector<random_design::Family> families;
-  std::string keep;
+  std::string keep, again;
 };
 
 bool parse(int argc, char** argv, Settings* s) {
@@ -60,6 +63,7 @@ bool parse(int argc, char** argv, Settings* s) {
       for (const std::string& x : split(value)) s->sizes.push_back(std::atof(x.c_str()));
     } else if (key == "--families") families = value;
     else if (key == "--keep") s->keep = value;
+    else if (key == "--again") s->again = value;
     else {
       std::cerr << "unknown option " << key << "\n";
       return false;
@@ -105,9 +109,29 @@ void keep(const Settings& s, const std::string& dir, std::uint32_t seed, const r
 
 }  // namespace
 
+// Checks a kept design again in a scratch copy of its folder (the design
+// is the folder's one .tdf file, with the .vec file of its name).
+int again(const Settings& s) {
+  std::string project;
+  for (const auto& f : std::filesystem::directory_iterator(s.again))
+    if (f.path().extension() == ".tdf") project = f.path().stem().string();
+  if (project.empty()) {
+    std::cerr << s.again << " holds no design (.tdf)\n";
+    return 2;
+  }
+  qls_test::TempDir dir;
+  for (const char* ext : {".tdf", ".vec"})
+    std::filesystem::copy_file(s.again + "/" + project + ext, dir.file(project + ext));
+  const random_check::Outcome o = random_check::run(*s.parts.front(), dir.path(), project);
+  std::cout << s.parts.front()->name << ": " << random_check::result_name(o.result) << " (" << o.cells
+            << " logic cells)\n" << o.detail;
+  return o.failed() ? 1 : 0;
+}
+
 int main(int argc, char** argv) {
   Settings s;
   if (!parse(argc, argv, &s)) return 2;
+  if (!s.again.empty()) return again(s);
   const auto start = std::chrono::steady_clock::now();
   const std::size_t n_parts = s.parts.size(), n_sizes = s.sizes.size();
   for (std::uint32_t seed = s.seed; s.count != 0; seed += s.stride, s.count -= s.count > 0 ? 1 : 0) {

@@ -128,8 +128,10 @@ void bury_pin_driver(std::int32_t r) {
   db_rdf* c = ps_rdf(r);
   db_rdf* n = ps_rdf(b);
   constexpr std::uint32_t kPinBits = RDFPIN | RDFOUT | RDFIO | RDFDUAL | RDFGLOE_CELL;
-  n->resource = c->resource;
-  n->reg_id = c->reg_id;
+  // A register keeps its name; logic that only fed the pin is named after
+  // the pin (a copy of its name, the pin's cell keeping the name itself).
+  n->resource = c->reg_id != 0 ? c->resource : DBRT_MCELL;
+  n->reg_id = c->reg_id != 0 ? c->reg_id : c->pin_id;
   n->reg_sfx = c->reg_sfx;
   n->rdf_bits = (c->rdf_bits & ~kPinBits) | RDFMC;
   n->mode_bits = c->mode_bits;
@@ -139,10 +141,12 @@ void bury_pin_driver(std::int32_t r) {
   ps_point_to_new_rdf(b, r);
   if (DB_ABS(n->reg_id) >= DB_FIRST_ID && DB_ABS(ps_node(n->reg_id)->rdf_id) == r)
     ps_node(n->reg_id)->rdf_id = ps_node(n->reg_id)->rdf_id < 0 ? -b : b;
+  if (n->reg_id == c->pin_id) ps_set_rdf_reg_id_suffix(b, c->pin_id);
   c = ps_rdf(r);
   c->rdf_bits = (c->rdf_bits & kPinBits) | RDFMC | RDFCOM;
   c->resource = DBRT_MCELL;
-  c->reg_id = 0;
+  c->reg_id = c->pin_id;
+  c->reg_sfx = 0;
   for (int slot = 0; slot < PS_SLOTS; ++slot)
     if (slot != PS_OE) c->input_eqs[slot] = 0;
   c->input_eqs[PS_IN1] = ps_create_simple_equation(b, 0);

@@ -169,6 +169,25 @@ BEGIN
 END;
 )";
 
+// A register on the global clock and one on a clock from logic: on a part
+// of one LAB they share it.
+constexpr const char* kTwoClockKinds = R"(SUBDESIGN top
+(
+  clk, a, b : INPUT;
+  q1, q2 : OUTPUT;
+)
+VARIABLE
+  r1, r2 : DFF;
+BEGIN
+  r1.clk = clk;
+  r1.d = a $ b;
+  r2.clk = a & b;
+  r2.d = !r2.q;
+  q1 = r1.q;
+  q2 = r2.q;
+END;
+)";
+
 struct Part {
   const char* name;
   const char* generic;
@@ -176,6 +195,7 @@ struct Part {
 
 const Part kBW0610D24{"BW0610D24", "BW0610"}, kBW0610J28{"BW0610J28", "BW0610"}, kBW0948J68{"BW0948J68", "BW0948"};
 const Part kBS1064J44{"BS1064J44", "BS1064"}, kRG2016D24{"RG2016D24", "RG2016"}, kRG1256Q208{"RG1256Q208", "RG1256"};
+const Part kRG1116J28{"RG1116J28", "RG1116"};
 const std::vector<Part> kBarrow = {kBW0610D24, kBW0610J28, kBW0948J68};
 
 struct Case {
@@ -211,6 +231,7 @@ const Case kCases[] = {
     {"rm11", "rm11", nullptr, kClocked, {kRG1256Q208}},
     {"comparator", "top", kComparator, {}, {kRG2016D24}},
     {"multiplier", "top", kMultiplier, {}, {kRG2016D24}},
+    {"two clock kinds", "top", kTwoClockKinds, kClocked, {kRG1116J28, kRG2016D24}},
 };
 
 struct Run {

@@ -118,6 +118,23 @@ BEGIN
 END;
 )";
 
+// A preset from logic whose complement, the clear of the register built
+// inverted, takes two product terms where a Barrow clear has one.
+constexpr const char* kWidePreset = R"(SUBDESIGN top
+(
+  clk, prn, c, b : INPUT;
+  y : OUTPUT;
+)
+VARIABLE
+  s : DFF;
+BEGIN
+  s.clk = clk;
+  s.prn = prn & c;
+  s.d = b;
+  y = s.q;
+END;
+)";
+
 // A 4-bit accumulator of enabled registers with a clear: 13 pins.
 constexpr const char* kAccumulator = R"(SUBDESIGN top
 (
@@ -218,6 +235,7 @@ const Case kCases[] = {
     {"up/down counter", "top", kUpDownCounter, kClocked, {kBW0610D24, kBW0610J28, kBW0948J68, kRG2016D24}},
     {"rs1", "rs1", nullptr, kClocked, kBarrow},
     {"preset", "top", kPreset, {{"CLK"}, {{"PRN", V0}, {"C", V0}}}, {kBW0610D24, kBW0610J28, kBW0948J68, kBS1064J44}},
+    {"wide preset", "top", kWidePreset, {{"CLK"}, {{"PRN", V0}}}, kBarrow},
     {"accumulator", "top", kAccumulator, {{"CLK"}, {{"CLRN", V0}}}, {kRG2016D24}},
     // Its 14 logic cells (the sums folded into sums of products, with their
     // carries) and the 3 inputs on I/O pins, each taking its pin's

@@ -127,6 +127,28 @@ bool pterm_names(std::int32_t pterm, std::int32_t prim) {
   return false;
 }
 
+// A clear of more product terms than the macrocell's clear takes: a
+// combinational cell computes it, named after the register, and the clear
+// reads that cell.
+std::int32_t clear_from_cell(std::int32_t cell, std::int32_t eq) {
+  const std::int32_t x = ps_new_rdf();
+  if (x == 0) {
+    ps_handle_error(PS_F_OUT_OF_MEMORY);
+    return eq;
+  }
+  db_rdf* n = ps_rdf(x);
+  n->rdf_bits = RDFAUTO | RDFCOM | RDFMC;
+  n->resource = DBRT_MCELL;
+  n->input_eqs[PS_IN1] = eq;
+  n->input_eqs[PS_IN2] = ps_gnd_eq();
+  n->input_eqs[PS_OE] = ps_get_true_oe_equation(DB_GND_ID, n->rdf_bits);
+  n->reg_id = ps_rdf(cell)->reg_id;
+  ps_set_rdf_reg_id_suffix(x, n->reg_id);
+  db_find_matching_assignment(x);
+  ps_separate_rdf(x, 1);
+  return ps_create_simple_equation(x, 0);
+}
+
 }  // namespace
 
 std::int32_t ps_add_out_pin(std::int32_t cell, std::int32_t pin) {
@@ -188,6 +210,7 @@ void ps_add_rdf_resource(std::int32_t cell, std::int32_t prim, int type, int neg
         if (clr != 0) clr = complement(clr);
         if (pre != 0) pre = complement(pre);
       }
+      if (ps_preset_as_clear(prim) && ps_eq_pterms(clr) > ps_slot_value(PS_CLR, 0)) clr = clear_from_cell(cell, clr);
     }
     ps_rdf(cell)->input_eqs[PS_CLR] = clr;
     ps_rdf(cell)->input_eqs[PS_PRE] = pre;
@@ -260,11 +283,10 @@ std::int32_t ps_eliminate_soft_buffers(std::int32_t prim, std::int32_t cell) {
 int ps_preset_as_clear(std::int32_t prim) {
   if (ps_ddf == nullptr || !ps_is_register(ps_type(prim)) || ps_source_count(ps_type(prim)) <= 4) return 0;
   if (!lacks_input(PS_PRE) || !has_term(PS_CLR) || inactive(prim, PS_PRE) || !inactive(prim, PS_CLR)) return 0;
-  // The preset's complement must fit the clear's product terms.
-  if (clear_and_preset_differ() && ps_simple_eq(prim, PS_PRE) == 0) {
-    const int terms = ps_complement_terms(source_of(prim, PS_PRE));
-    if (terms < 0 || terms > ps_slot_value(PS_CLR, 0)) return 0;
-  }
+  // The preset's complement must be one that can be made (a clear of more
+  // terms than the macrocell's clear takes comes from a cell of its own).
+  if (clear_and_preset_differ() && ps_simple_eq(prim, PS_PRE) == 0 && ps_complement_terms(source_of(prim, PS_PRE)) < 0)
+    return 0;
   // The inverted register takes the complement of its data: a simple
   // equation, or any with an inverting second input.
   return ps_simple_eq(prim, 0) != 0 || (ps_simple_eq(prim, 1) != 0 && ps_second_input_inverts()) ? 1 : 0;

@@ -117,9 +117,20 @@ void free_input_half(std::int32_t r, std::int32_t d) {
   db_free_record(d);
 }
 
-// On a part whose pin and macrocell serve one cell (flag 0x10: no dual
-// I/O pairs), a bidirectional pin whose driving cell logic reads as well
-// as the pin: the driving cell moves into a buried cell of its own, which
+// Whether a pin of the part may serve a dual I/O pair, the pin's input
+// beside a buried macrocell (a pin whose mask has the dual bit); Basalt's
+// pins are I/O cells apart from the macrocells, which its post-processing
+// splits off.
+bool pins_take_dual_pairs() {
+  if (ps_ddf == nullptr || ps_ddf->vp == nullptr || (ps_ddf_flags() & GE_DDF_BASALT)) return true;
+  for (int v = 1; v <= ps_ddf->hdr.VPNum; ++v)
+    if (ps_ddf->vp[v].mask & RDFDUAL) return true;
+  return false;
+}
+
+// On a part whose pins serve no dual I/O pair (its pin and macrocell serve
+// one cell), a bidirectional pin whose driving cell logic reads as well as
+// the pin: the driving cell moves into a buried cell of its own, which
 // every reader of the cell now names, and the pin's cell passes it to the
 // pin, free to serve as the pin's input.
 void bury_pin_driver(std::int32_t r) {
@@ -159,7 +170,7 @@ void merge_bidirectional_halves(std::int32_t r) {
   if (d == 0 || !(c->rdf_bits & RDFMC) || !ps_is_type(d, DBRT_RDF)) return;
   bool u = ps_flags(r) & PS_USED;
   bool v = ps_flags(d) & PS_USED;
-  if (u && v && (ps_ddf_flags() & 0x10)) {
+  if (u && v && !pins_take_dual_pairs()) {
     bury_pin_driver(r);
     u = false;
     c = ps_rdf(r);

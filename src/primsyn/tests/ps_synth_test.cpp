@@ -136,13 +136,13 @@ TEST_F(PsSynth, BidirectionalHalvesAreKeptWhereLogicReadsThem) {
   struct Case {
     const char* what;
     bool input_read, output_read;
-    bool dual_pairs;  // the part's pin and macrocell may serve two cells (no flag 0x10)
+    bool dual_pairs;  // a pin of the part may serve a dual I/O pair (its mask has the dual bit)
   };
   for (const Case& k : {Case{"input never read", false, false, true}, Case{"only the input read", true, false, true},
                         Case{"both read", true, true, true}, Case{"both read, no dual pairs", true, true, false}}) {
     SCOPED_TRACE(k.what);
-    if (k.dual_pairs) ls_ddf.hdr.flags &= ~0x10u;
-    else ls_ddf.hdr.flags |= 0x10u;
+    // The run ends by closing the device, which the next case opens afresh.
+    if (k.dual_pairs) ls_ddf.vp[1].mask |= RDFDUAL;
     std::int32_t oe = make_input();
     // The pin's buffer is fed by a register, which logic may read as well.
     std::int32_t r = reg(lit(x), lit(DB_GND_ID));

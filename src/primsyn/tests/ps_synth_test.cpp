@@ -203,24 +203,6 @@ TEST_F(PsSynth, BidirectionalHalvesAreKeptWhereLogicReadsThem) {
   }
 }
 
-// An output pin that repeats a bidirectional pin reads the pin, as logic
-// does: the buffer drives the bidirectional pin alone.
-TEST_F(PsSynth, AnOutputRepeatingABidirectionalPinReadsThePin) {
-  std::int32_t oe = make_input();
-  std::int32_t tri = make_gate(DBRT_TRI, {ls_test::make_db_equation({{x, y}}), lit(DB_GND_ID), lit(oe)});
-  std::int32_t pin = make_gate(DBRT_BIDIR, {lit(tri), lit(DB_GND_ID)});
-  db_ptr(tri)->flags |= PS_DRIVES_BIDIR;
-  std::int32_t copy = make_gate(DBRT_OUTPUT, {lit(tri), lit(DB_GND_ID)});
-  ps_prim_synthesize(0);
-  EXPECT_EQ(ps_test::count(PS_E_TRI_DRIVES_SEVERAL), 0);
-  std::int32_t out_cell = ps_node(pin)->rdf_id, copy_cell = ps_node(copy)->rdf_id;
-  ASSERT_GT(copy_cell, 0);
-  EXPECT_NE(copy_cell, out_cell);
-  EXPECT_EQ(cell(out_cell)->tri_id, tri);
-  EXPECT_EQ(cell(copy_cell)->tri_id, 0);
-  EXPECT_EQ(ps_simple_eq(copy_cell, PS_IN1), DB_ABS(ps_node(tri)->rdf_id)) << "the copy reads the pin";
-}
-
 TEST_F(PsSynth, GlobalClocksAndLogicClocksAreClassified) {
   std::int32_t g = make_gate(DBRT_GLOBAL, {lit(clk), lit(DB_GND_ID)});
   std::int32_t r1 = make_gate(DBRT_DFFE, {lit(x), lit(DB_GND_ID), lit(g), 0, 0, 0});

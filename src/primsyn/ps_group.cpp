@@ -81,6 +81,13 @@ std::int32_t group_global(std::int32_t id, int separate) {
 
 // A tri-state buffer reached as a factor stands for the input of its
 // bidirectional pin.
+// Whether a tri-state buffer drives a bidirectional pin whose input half
+// stands for it (the pins are grouped before the outputs).
+bool reads_bidir_pin(std::int32_t tri) {
+  const std::int32_t r = DB_ABS(ps_node(tri)->rdf_id);
+  return ps_is_type(r, DBRT_RDF) && (ps_rdf(r)->rdf_bits & RDFINP) && ps_rdf(r)->dualio_id != 0;
+}
+
 std::int32_t group_tristate_factor(std::int32_t id) {
   std::int32_t r = DB_ABS(ps_node(id)->rdf_id);
   if (r == 0) {
@@ -280,6 +287,12 @@ void ps_check_connections(std::int32_t pin, std::int32_t cell, int separate) {
     std::int32_t a = DB_ABS(s);
     int type = ps_type(a);
     if (!ps_valid_source_iopin(p, a) || (inverted && !ps_invertible(a)) || (!inverted && ps_preset_as_clear(a))) {
+      done = true;
+    } else if (is_tri_type(type) && negated && ps_is_type(p, DBRT_OUTPUT) && reads_bidir_pin(a)) {
+      // An output of the complement of a bidirectional pin reads the pin,
+      // as logic does: its equation names the tri-state buffer, whose input
+      // half the separation finds.  (An output of the buffer itself is a
+      // second pin the buffer drives.)
       done = true;
     } else if (is_tri_type(type)) {
       done = follow_tristate(p, cell, a, negated, separate);

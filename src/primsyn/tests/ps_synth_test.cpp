@@ -203,6 +203,32 @@ TEST_F(PsSynth, BidirectionalHalvesAreKeptWhereLogicReadsThem) {
   }
 }
 
+// An output pin of the complement of a bidirectional pin reads the pin, as
+// logic does; an output of the pin's buffer itself is a second pin the
+// buffer drives, and refused.
+TEST_F(PsSynth, AnOutputOfABidirectionalPinsComplementReadsThePin) {
+  for (bool complement : {true, false}) {
+    SCOPED_TRACE(complement ? "the complement" : "the buffer itself");
+    std::int32_t oe = make_input();
+    std::int32_t tri = make_gate(DBRT_TRI, {ls_test::make_db_equation({{x, y}}), lit(DB_GND_ID), lit(oe)});
+    std::int32_t pin = make_gate(DBRT_BIDIR, {lit(tri), lit(DB_GND_ID)});
+    db_ptr(tri)->flags |= PS_DRIVES_BIDIR;
+    std::int32_t copy = make_gate(DBRT_OUTPUT, {lit(complement ? -tri : tri), lit(DB_GND_ID)});
+    ps_prim_synthesize(0);
+    EXPECT_EQ(ps_test::count(PS_E_TRI_DRIVES_SEVERAL), complement ? 0 : 1);
+    if (complement) {
+      std::int32_t out_cell = ps_node(pin)->rdf_id, copy_cell = ps_node(copy)->rdf_id;
+      ASSERT_GT(copy_cell, 0);
+      EXPECT_NE(copy_cell, out_cell);
+      EXPECT_EQ(cell(copy_cell)->tri_id, 0);
+      EXPECT_EQ(ps_simple_eq(copy_cell, PS_IN1), -DB_ABS(ps_node(tri)->rdf_id)) << "the copy reads the pin";
+    }
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    begin_with_inputs();
+  }
+}
+
 TEST_F(PsSynth, GlobalClocksAndLogicClocksAreClassified) {
   std::int32_t g = make_gate(DBRT_GLOBAL, {lit(clk), lit(DB_GND_ID)});
   std::int32_t r1 = make_gate(DBRT_DFFE, {lit(x), lit(DB_GND_ID), lit(g), 0, 0, 0});

@@ -73,12 +73,14 @@ const Known kKnown[] = {
      "logic enable"},
     // The chips below differ from their designs as they did before these
     // designs were taken: the faults of the chips, not of fitting.
-    {"RG1164", "registers 50%", Result::Differs, "T1", "a tri-state output enabled by a shareable expander is never driven"},
-    {"RG1256Q208", "registers 25%", Result::Differs, "IO0", "a bidirectional pin driven from logic differs from the first step"},
-    {"RG1256Q208", "registers 50%", Result::Differs, "O3", "an output of an XOR with a register through expanders differs"},
-    {"RG1256Q208", "open-drain 50%", Result::Differs, "differs in 3 of 400 steps",
-     "a register inverted by NOT-gate push-back powers up high until its first clock"},
-    {"SL2128J84", "registers 25%", Result::Differs, "O4", "a toggling register on a product-term clock differs"},
+    {"RG1164", "registers 50%", Result::Differs, "O0",
+     "an output of toggling registers with presets differs (the same design without its bidirectional read-back "
+     "differed before, at a tri-state output enabled by a shareable expander)"},
+    // An output of a double complement of a bidirectional pin: synthesis
+    // leaves the output naming the pin's tri-state buffer, which then drives
+    // two pins.
+    {"SL2128J84", "logic 50%", Result::BadRefusal, "drives more than one pin",
+     "an output of the double complement of a bidirectional pin is taken as a second pin of its buffer"},
 };
 
 const Known* known(const std::string& part, const std::string& slot, const random_check::Outcome& o) {

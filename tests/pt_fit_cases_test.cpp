@@ -217,7 +217,7 @@ const std::vector<Part> kBarrow = {kBW0610D24, kBW0610J28, kBW0948J68};
 
 struct Case {
   const char* name;
-  const char* project;  // the design's name: top for a text above, else its file in tests/pt_fit_cases
+  const char* project;  // the design's name: top for a text above, else its file in tests/pt_fit_cases or tests/designs
   const char* text;     // nullptr: the file
   Stimulus stimulus;
   std::vector<Part> parts;
@@ -279,8 +279,11 @@ TEST_P(FitCase, CompilesIntoTheChipItDescribes) {
   const Part& p = GetParam().part;
   qls_test::TempDir dir;
   const std::string project = c.project;
-  const std::string text =
-      c.text != nullptr ? c.text : qls_test::read_file(qls_test::source_dir() + "/tests/pt_fit_cases/" + project + ".tdf");
+  std::string text = c.text != nullptr ? c.text : "";
+  for (const char* folder : {"/tests/pt_fit_cases/", "/tests/designs/"}) {
+    const std::string path = qls_test::source_dir() + folder + project + ".tdf";
+    if (text.empty() && qls_test::file_exists(path)) text = qls_test::read_file(path);
+  }
   ASSERT_FALSE(text.empty());
   qls_test::write_file(dir.file(project + ".tdf"), text);
   qls_test::write_file(dir.file(project + ".acf"),

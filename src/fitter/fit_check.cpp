@@ -278,12 +278,21 @@ void report_io_count() {
     if (c->mcells_needed != 0 && !fit_is_packed(c)) ++cells;
   }
   const int extra = std::max(0, inputs - static_cast<int>(h.TotalDINum));
-  if (pins + inputs > h.IONum + h.TotalDINum)
+  // Located at the pins, or at the logic cells and inputs, that make up
+  // the need.
+  auto locate = [](std::uint32_t bits) {
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+      if ((*p)->rdfbits & bits) fit_locate(((*p)->rdfbits & RDFMC) ? (*p)->reg_id : (*p)->pin_id);
+  };
+  if (pins + inputs > h.IONum + h.TotalDINum) {
+    locate(RDFOUT | RDFINP);
     fit_msg(FIT_E_ALL_PINS, pins + inputs, h.IONum + h.TotalDINum);
-  else if (fit_inputs_take_macrocells() && cells + extra > h.TotalMC)
+  } else if (fit_inputs_take_macrocells() && cells + extra > h.TotalMC) {
+    locate(RDFMC | RDFINP);
     fit_msg(FIT_E_INPUT_MACROCELLS, cells + extra, cells, extra, static_cast<int>(h.TotalMC));
-  else
+  } else {
     fit_msg(FIT_E_IO_COUNT);
+  }
 }
 
 // Step 9: the whole-chip I/O count.

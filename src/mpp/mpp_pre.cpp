@@ -251,6 +251,7 @@ void mpp_fold_inserted_second_inputs() {
   // the sum of products.
   ddf device{};
   if (mpp_open_first_part_ddf(&device) == 0) return;
-  ps_fold_second_inputs(&device);
+  // Look-up-table cells have no XOR pair.
+  if ((device.hdr.flags & 0x4400000u) == 0) ps_fold_second_inputs(&device);
   ge_close_ddf(&device);
 }

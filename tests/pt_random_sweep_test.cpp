@@ -47,6 +47,11 @@ const Slot kSlots[] = {
     {&kRegisterFamily, 0.5, 14},   {&kOpenDrainFamily, 0.5, 15},
 };
 
+// The largest parts take designs of at most kMostCells cells here, so
+// that the sweep stays short (scripts/soak gives them their full sizes).
+constexpr int kMostCells = 48;
+constexpr int kVectors = 150;
+
 std::string slot_name(const Slot& s) {
   std::ostringstream n;
   n << s.family->name << " " << static_cast<int>(s.size * 100) << "%";
@@ -184,7 +189,10 @@ TEST_P(PtRandomSweep, DesignsThatFitArePlacedAsWritten) {
   for (const Slot& s : kSlots) {
     const std::string slot = slot_name(s);
     qls_test::TempDir dir;
-    const Design d = generate(random_check::sized_for(part, r, s.size, *s.family, s.seed), "top");
+    random_design::Options options = random_check::sized_for(part, r, s.size, *s.family, s.seed);
+    options.cells = std::min(options.cells, kMostCells);
+    options.vectors = kVectors;
+    const Design d = generate(options, "top");
     ASSERT_TRUE(random_design::write(d, dir.path()));
     random_check::Outcome o = random_check::run(part, dir.path(), "top");
     // A refusal that shows the design larger than the part in any resource

@@ -340,7 +340,12 @@ int ps_prim_synthesize(int value) {
   ps_make_rdf();
   ps_mark_used_rdfs();
   db_clear_all_flags(PS_VISITED);
-  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) finish_cell(r);
+  // The cells as grouping left them: a cell made while one is finished
+  // (the buried driver of a bidirectional pin) holds finished equations.
+  std::vector<std::int32_t> grouped;
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) grouped.push_back(r);
+  for (std::int32_t r : grouped)
+    if (ps_is_type(r, DBRT_RDF)) finish_cell(r);  // an input half merged into its pin's cell is gone
   ps_clear_eq_hash_link();
   ps_correct_global_equations();
   if (ps_ddf_flags() & GE_DDF_BASALT) {

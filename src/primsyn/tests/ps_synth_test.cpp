@@ -31,6 +31,19 @@ class PsSynth : public ps_test::Synth {
   std::int32_t cell_of(std::int32_t prim) { return ps_node(prim)->rdf_id; }
 };
 
+// The value of a cell's equation for inputs given by cell: each factor a
+// literal of an input cell.
+bool value_of(std::int32_t eq, const std::map<std::int32_t, bool>& inputs) {
+  bool sum = false;
+  for (int k = 0; k < ps_eq_pterms(DB_ABS(eq)); ++k) {
+    bool term = true;
+    for (const std::int32_t* f = ps_pt_factors(DB_ABS(ps_eq_terms(DB_ABS(eq))[k])); *f != 0; ++f)
+      term = term && (*f == DB_VCC_ID || (*f != DB_GND_ID && inputs.at(DB_ABS(*f)) == (*f > 0)));
+    sum = sum || term;
+  }
+  return eq < 0 ? !sum : sum;
+}
+
 TEST_F(PsSynth, PinsOfConstantValueAreReported) {
   make_gate(DBRT_OUTPUT, {lit(DB_VCC_ID), lit(DB_GND_ID)});
   make_gate(DBRT_OUTPUT, {lit(DB_GND_ID), lit(DB_GND_ID)});
@@ -203,6 +216,28 @@ TEST_F(PsSynth, BidirectionalHalvesAreKeptWhereLogicReadsThem) {
   }
 }
 
+// The register a bidirectional pin reads through an inverter, pushed back
+// into its cell, keeps the one inversion when it moves into a buried cell
+// of its own (a part without dual I/O pairs): its data complemented once.
+TEST_F(PsSynth, ABuriedPinDriverPushedBackIsInvertedOnce) {
+  std::int32_t oe = make_input();
+  std::int32_t r = reg(lit(x), lit(DB_GND_ID));
+  std::int32_t tri = make_gate(DBRT_TRI, {lit(-r), lit(DB_GND_ID), lit(oe)});
+  make_gate(DBRT_BIDIR, {lit(tri), lit(DB_GND_ID)});
+  db_ptr(tri)->flags |= PS_DRIVES_BIDIR;
+  make_gate(DBRT_OUTPUT, {ls_test::make_db_equation({{tri, y}}), lit(DB_GND_ID)});
+  make_gate(DBRT_OUTPUT, {ls_test::make_db_equation({{r, y}}), lit(DB_GND_ID)});
+  ps_prim_synthesize(0);
+  const std::int32_t buried = ps_node(r)->rdf_id;
+  ASSERT_LT(buried, 0) << "the buried cell holds the complement";
+  const std::int32_t cx = ps_node(x)->rdf_id;
+  for (bool v : {false, true}) {
+    const bool in1 = value_of(cell(buried)->input_eqs[PS_IN1], {{cx, v}});
+    const bool in2 = value_of(cell(buried)->input_eqs[PS_IN2], {{cx, v}});
+    EXPECT_EQ(in1 != in2, !v) << "x = " << v;
+  }
+}
+
 // An output pin of the complement of a bidirectional pin reads the pin, as
 // logic does; an output of the pin's buffer itself is a second pin the
 // buffer drives, and refused.
@@ -258,19 +293,6 @@ TEST_F(PsSynth, AGlobalOfAPolarityTheInputRefusesIsAnError) {
   ps_prim_synthesize(0);
   EXPECT_EQ(ps_test::count(PS_E_GLOBAL_INVERTED), 1);
   EXPECT_EQ(cell(cell_of(r))->rdf_bits & RDFSYN, 0u);
-}
-
-// The value of a cell's equation for inputs given by cell: each factor a
-// literal of an input cell.
-bool value_of(std::int32_t eq, const std::map<std::int32_t, bool>& inputs) {
-  bool sum = false;
-  for (int k = 0; k < ps_eq_pterms(DB_ABS(eq)); ++k) {
-    bool term = true;
-    for (const std::int32_t* f = ps_pt_factors(DB_ABS(ps_eq_terms(DB_ABS(eq))[k])); *f != 0; ++f)
-      term = term && (*f == DB_VCC_ID || (*f != DB_GND_ID && inputs.at(DB_ABS(*f)) == (*f > 0)));
-    sum = sum || term;
-  }
-  return eq < 0 ? !sum : sum;
 }
 
 // Where the second XOR input takes GND alone (Basalt), a second input that

@@ -81,11 +81,6 @@ const Known kKnown[] = {
     {"RG1164", "registers 50%", Result::Differs, "O0",
      "an output of toggling registers with presets differs (the same design without its bidirectional read-back "
      "differed before, at a tri-state output enabled by a shareable expander)"},
-    // An output of a double complement of a bidirectional pin: synthesis
-    // leaves the output naming the pin's tri-state buffer, which then drives
-    // two pins.
-    {"SL2128J84", "logic 50%", Result::BadRefusal, "drives more than one pin",
-     "an output of the double complement of a bidirectional pin is taken as a second pin of its buffer"},
 };
 
 const Known* known(const std::string& part, const std::string& slot, const random_check::Outcome& o) {

@@ -108,7 +108,6 @@ const std::vector<Refusal>& refusals() {
        "Error: The design needs 17 macrocells, for its 14 logic cells and the 3 inputs that the dedicated inputs do "
        "not take, but the part has 16"},
       {"LAB inputs", "SL2064J68", wide_and_design(37), "Error: LAB A needs 37 interconnect inputs, but it has 36"},
-      {"LAB inputs", "BW0948J68", wide_and_design(25), "Error: 'y' has 25 interconnect inputs, but a LAB takes 24"},
       {"clocks", "SL2064J68", global_clocks_design(3),
        "Error: The design needs 3 sources, but the part has 2 pins for global Clock signals"},
       {"clocks", "BS1064J44", global_clocks_design(2),
@@ -138,6 +137,20 @@ TEST_P(PtRefusal, GivesTheDesignsNeedAndThePartsResource) {
   EXPECT_EQ(o.out.find("Internal Error"), std::string::npos);
   EXPECT_FALSE(qls_test::file_exists(dir.file("top.pof")));
   EXPECT_FALSE(qls_test::file_exists(dir.file("top.jed")));
+}
+
+// A design the partitioner refuses ends the compile there, with the
+// errors that say why: the fitter does not run on chips that cannot hold
+// it (it used to, and ended in an internal error of its own).
+TEST(PtRefusalOfThePartitioner, EndsTheCompileBeforeTheFitter) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), wide_and_design(25));
+  qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = BW0948J68;\nEND;\n");
+  const qls_test::Outcome o = qls_test::run_quellis(dir, "-c top");
+  EXPECT_NE(o.status, 0);
+  EXPECT_NE(o.out.find("Error: 'y' has 25 interconnect inputs, but a LAB takes 24"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("Error: The design cannot be partitioned"), std::string::npos) << o.out;
+  EXPECT_EQ(o.out.find("**** Fitter"), std::string::npos) << o.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(ProductTermParts, PtRefusal, ::testing::ValuesIn(refusals()),

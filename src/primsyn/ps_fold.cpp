@@ -18,8 +18,9 @@
 // term.  The complement splits on the variable that most terms name
 // (Shannon expansion), and every result is kept free of contained terms
 // and of pairs that differ in one literal's sign; a sum that grows beyond
-// kMaxTerms is given up and the equation left as it was, for the checks
-// that follow to refuse.
+// kMaxTerms, or a complement that takes more than kMaxSplits splits, is
+// given up and the equation left as it was, for the checks that follow to
+// refuse.
 
 #include <algorithm>
 #include <map>
@@ -31,6 +32,9 @@
 namespace {
 
 constexpr std::size_t kMaxTerms = 512;
+// The splits one complement may take before it is given up.
+constexpr int kMaxSplits = 20000;
+int splits_left = kMaxSplits;
 
 using Cube = std::vector<std::int32_t>;  // sorted by magnitude; no variable twice
 using Sop = std::vector<Cube>;           // {} is GND, {{}} is VCC
@@ -126,6 +130,7 @@ Sop cofactor(const Sop& f, std::int32_t v) {
 }
 
 std::optional<Sop> sop_not(const Sop& f) {
+  if (--splits_left < 0) return std::nullopt;
   if (f.empty()) return Sop{Cube{}};
   if (std::any_of(f.begin(), f.end(), [](const Cube& c) { return c.empty(); })) return Sop{};
   if (f.size() == 1) {
@@ -256,6 +261,7 @@ bool folds(const ddf* device, std::int32_t cell, unsigned forms) {
 // One cell: in1 := in1 XOR in2, in2 := GND; false when the sum could not
 // be made.
 bool fold_cell(std::int32_t cell) {
+  splits_left = kMaxSplits;
   db_rdf* c = ps_rdf(cell);
   const std::int32_t in1 = c->input_eqs[PS_IN1], in2 = c->input_eqs[PS_IN2];
   std::optional<Sop> a = equation_value(in1), b = equation_value(in2);
@@ -285,6 +291,7 @@ int ps_fold_second_inputs(const ddf* device) {
 }
 
 int ps_complement_terms(std::int32_t eq) {
+  splits_left = kMaxSplits;
   std::optional<Sop> f = equation_value(eq);
   if (!f) return -1;
   std::optional<Sop> n = sop_not(*f);
@@ -292,6 +299,7 @@ int ps_complement_terms(std::int32_t eq) {
 }
 
 std::int32_t ps_complement_equation(std::int32_t eq) {
+  splits_left = kMaxSplits;
   std::optional<Sop> f = equation_value(eq);
   if (!f) return 0;
   std::optional<Sop> n = sop_not(*f);

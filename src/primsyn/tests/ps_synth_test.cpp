@@ -311,7 +311,7 @@ TEST_F(PsSynth, ASecondInputThePartCannotTakeIsFoldedIntoTheSum) {
     SCOPED_TRACE(k.what);
     std::int32_t z = make_input();
     ls_ddf.lc_ports[PS_IN2] = ddf_port{{0, 0, 0, 0, static_cast<std::int16_t>(k.forms), 0}};
-    std::int32_t r = reg(ls_test::make_db_equation({{x, -y}}), lit(k.second == 0 ? DB_VCC_ID : z));
+    std::int32_t r = reg(ls_test::make_db_equation({{x, -y}, {-x, z}}), lit(k.second == 0 ? DB_VCC_ID : z));
     output(r);
     ps_prim_synthesize(0);
     std::int32_t c = cell_of(r);
@@ -324,7 +324,7 @@ TEST_F(PsSynth, ASecondInputThePartCannotTakeIsFoldedIntoTheSum) {
       const std::int32_t cx = ps_node(x)->rdf_id, cy = ps_node(y)->rdf_id, cz = ps_node(z)->rdf_id;
       for (int v = 0; v < 8; ++v) {
         const bool a = v & 1, b = v & 2, d = v & 4;
-        const bool expected = (a && !b) != (k.second == 0 ? true : d);
+        const bool expected = ((a && !b) || (!a && d)) != (k.second == 0 ? true : d);
         EXPECT_EQ(value_of(cell(c)->input_eqs[PS_IN1], {{cx, a}, {cy, b}, {cz, d}}), expected) << v;
       }
     }

@@ -637,7 +637,10 @@ void runTracker(Tracker& t) {
         DispatchMessage(&msg);
         break;
     }
-    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) TranslateMessage(&msg);
+    // The key that chose an item or closed the menu brings no character:
+    // the Enter that runs a command must not be typed into the window
+    // beneath afterwards.
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && !t.done) TranslateMessage(&msg);
   }
   closeLevelsFrom(t, 0);
   t.barSel = -1;

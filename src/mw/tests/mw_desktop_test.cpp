@@ -353,4 +353,61 @@ TEST_F(DesktopTest, AThreeStateBoxShowsItsThirdState) {
   DestroyWindow(dlg);
 }
 
+// ---- what a closed window covered ------------------------------------------------
+
+// The pixels of a screen rectangle.
+std::vector<COLORREF> screenArea(const RECT& r) {
+  std::vector<COLORREF> px;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) px.push_back(MwScreenPixel(x, y));
+  return px;
+}
+
+std::intptr_t closeProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+// A window with a scroll bar laid one pixel into its frame, as the text
+// editor lays its own: a box, a dialog and a menu over it come and go, and
+// the window, frame and scroll bar alike, shows again as before, painted
+// by its owners.
+TEST_F(DesktopTest, WhatAClosedWindowCoveredIsPaintedAgain) {
+  HWND h = makeRecorder(nullptr);
+  SetWindowLong(h, GWL_STYLE, GetWindowLong(h, GWL_STYLE) | WS_CLIPCHILDREN);
+  MoveWindow(h, 40, 40, 220, 160, TRUE);
+  RECT client;
+  GetClientRect(h, &client);
+  CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, client.right - 16, 0, 17, client.bottom, h,
+               reinterpret_cast<HMENU>(std::intptr_t(1)), nullptr, nullptr);
+  pump();
+  RECT whole;
+  GetWindowRect(h, &whole);
+  const std::vector<COLORREF> before = screenArea(whole);
+
+  MwRegisterDialog(inst(), "COVER", {WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME, 0, 0, 200, 120, "Cover"},
+                   {{"LISTBOX", "", kList, WS_BORDER, 4, 4, 190, 100}});
+  HWND cover = CreateDialogParam(inst(), "COVER", nullptr, closeProc, 0);
+  SetWindowPos(cover, HWND_TOP, 100, 20, 0, 0, SWP_NOSIZE);
+  pump();
+  ASSERT_NE(screenArea(whole), before) << "the dialog covers the window";
+  DestroyWindow(cover);
+  pump();
+  EXPECT_EQ(screenArea(whole), before) << "after a dialog";
+
+  MwUseDialogMessageBoxes();
+  key(VK_RETURN, '\r');
+  MessageBoxA(h, "A box over the window, long enough to reach past its frame on either side", "Box", MB_OK);
+  MwSetMessageBoxHook(nullptr);
+  pump();
+  EXPECT_EQ(screenArea(whole), before) << "after a box";
+
+  HMENU menu = CreatePopupMenu();
+  for (const char* item : {"&One", "&Two", "T&hree", "&Four", "Fi&ve"}) AppendMenu(menu, MF_STRING, 1, item);
+  key(VK_ESCAPE, 27);
+  TrackPopupMenu(menu, 0, whole.right - 40, whole.top + 30, 0, h, nullptr);
+  DestroyMenu(menu);
+  pump();
+  EXPECT_EQ(screenArea(whole), before) << "after a menu";
+  DestroyWindow(h);
+  UnregisterClass("DeskRecord", nullptr);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // the modal tracking of menu bars and popups by keyboard and mouse.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -667,7 +668,38 @@ void setupBar(Tracker& t, HWND hwnd) {
   t.barItems = barLayout(hwnd, t.bar, t.barRect);
 }
 
+// One line of the window report for an item of a bar or a popup.
+void appendMenuItem(std::string& out, const char* kind, int level, std::size_t index, const MenuItem& it,
+                    const RECT& r) {
+  char b[96];
+  std::snprintf(b, sizeof b, "%s\t%d\t%zu\t%x\t%d,%d,%d,%d\t", kind, level, index, unsigned(it.flags), int(r.left),
+                int(r.top), int(r.right), int(r.bottom));
+  out += b;
+  for (char c : it.text) out += (c == '\t') ? ' ' : c;
+  out += '\n';
+}
+
+void appendTracker(std::string& out, const Tracker& t) {
+  if (const Menu* b = menuOf(t.bar))
+    for (std::size_t i = 0; i < b->items.size() && i < t.barItems.size(); ++i)
+      appendMenuItem(out, "B", t.barSel, i, b->items[i], t.barItems[i]);
+  for (std::size_t lv = 0; lv < t.levels.size(); ++lv)
+    if (const Menu* m = menuOf(t.levels[lv].menu))
+      for (std::size_t i = 0; i < m->items.size() && i < t.levels[lv].items.size(); ++i)
+        appendMenuItem(out, "P", int(lv), i, m->items[i], t.levels[lv].items[i]);
+}
+
 }  // namespace
+
+void appendMenuReport(std::string& out) {
+  if (!activeTrackers().empty()) {
+    appendTracker(out, *activeTrackers().back());
+    return;
+  }
+  Tracker t;
+  setupBar(t, GetActiveWindow());
+  appendTracker(out, t);
+}
 
 void MessageBeepInternal() { MessageBeep(0); }
 

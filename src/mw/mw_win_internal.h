@@ -114,6 +114,13 @@ LRESULT systemMenuLoop(HWND h, const POINT* at = nullptr);  // the window's syst
 // while they are open (visibleRegion leaves them out).
 const std::vector<RECT>& openPopupAreas();
 
+// The window report (mw_report.cpp), when MW_WINDOW_REPORT names a file:
+// SIGUSR1 asks for it, the display's idle wait writes it.
+void startWindowReport();
+int windowReportWakeFd();            // -1 when no report was asked for
+void writeWindowReportIfAsked();
+void appendMenuReport(std::string& out);   // the bar and open menus (mw_menu.cpp)
+
 // Modal loops (menus) share this step: gets one message for the loop and
 // passes it to the message-filter hook.  False when nothing can arrive.
 bool modalGetMessage(MSG* msg, int filterCode);

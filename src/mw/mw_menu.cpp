@@ -626,7 +626,10 @@ void runTracker(Tracker& t) {
         break;
       case WM_KEYUP:
       case WM_SYSKEYUP: break;
+      // A quick second press is a double click for the window beneath; in
+      // a menu it is a press like any other.
       case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN:
+      case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDBLCLK:
         handleClick(t, msg.pt, true);
         break;
       case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_NCLBUTTONUP: case WM_NCRBUTTONUP:
@@ -675,7 +678,8 @@ void appendMenuItem(std::string& out, const char* kind, int level, std::size_t i
   std::snprintf(b, sizeof b, "%s\t%d\t%zu\t%x\t%d,%d,%d,%d\t", kind, level, index, unsigned(it.flags), int(r.left),
                 int(r.top), int(r.right), int(r.bottom));
   out += b;
-  for (char c : it.text) out += (c == '\t') ? ' ' : c;
+  out += it.text;   // its accelerator after a tab: a field of its own
+  if (it.text.find('\t') == std::string::npos) out += '\t';
   out += '\n';
 }
 
@@ -704,6 +708,8 @@ void appendMenuReport(std::string& out) {
 void MessageBeepInternal() { MessageBeep(0); }
 
 const std::vector<RECT>& openPopupAreas() { return popupAreas(); }
+
+bool menuTracking() { return !activeTrackers().empty(); }
 
 int menuBarHeight(HWND h) {
   Window* w = win(h);

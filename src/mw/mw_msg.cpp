@@ -228,6 +228,9 @@ bool consumeInput(const RawInput& in, MSG& m) {
   LastClick& c = q.click;
   bool wasDouble = m.message == in.kind + 2 || m.message == in.kind + 2 - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
   c = wasDouble ? LastClick{} : LastClick{in.kind, m.hwnd, in.time, in.pt};
+  // While a menu is open, a click belongs to the menu, though a window lies
+  // beneath the popup: nothing is activated by it.
+  if (menuTracking()) return true;
   HWND top = topLevelOf(m.hwnd);
   if (top && top != GetActiveWindow()) {
     int hit = m.message >= WM_MOUSEFIRST ? HTCLIENT : int(m.wParam);

@@ -110,6 +110,8 @@ void destroyMenuTree(HMENU m);
 LRESULT menuKeyLoop(HWND h, int ch);            // SC_KEYMENU
 LRESULT menuMouseLoop(HWND h, POINT screenPt);  // SC_MOUSEMENU / click in the bar
 LRESULT systemMenuLoop(HWND h, const POINT* at = nullptr);  // the window's system menu, by key or click
+// Whether a menu (bar or popup) is being tracked now.
+bool menuTracking();
 // The screen rectangles of the open popup menus: no window paints there
 // while they are open (visibleRegion leaves them out).
 const std::vector<RECT>& openPopupAreas();

@@ -410,4 +410,50 @@ TEST_F(DesktopTest, WhatAClosedWindowCoveredIsPaintedAgain) {
   UnregisterClass("DeskRecord", nullptr);
 }
 
+// A menu's item lies over another window: the click chooses the item, and
+// the window beneath is neither activated nor clicked, also when the press
+// comes quickly after one on that window, at its place: a double click for
+// the window, a plain press for the menu.
+UINT g_beneathDouble = 0;
+LRESULT beneathProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_LBUTTONDBLCLK || m == WM_NCLBUTTONDBLCLK) ++g_beneathDouble;
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST_F(DesktopTest, AClickOnAMenuItemStaysInTheMenu) {
+  HWND owner = makeRecorder(nullptr);
+  WNDCLASS wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = beneathProc;
+  wc.lpszClassName = "DeskBeneath";
+  RegisterClass(&wc);
+  HWND beneath = CreateWindow("DeskBeneath", "beneath", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 450, 200, 300, 200,
+                              nullptr, nullptr, nullptr, nullptr);
+  HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING, 0x201, "&First");
+  AppendMenu(menu, MF_STRING, 0x202, "&Second");
+  // The menu opens at (460, 210), inside `beneath` (beside `owner`): its first item's middle
+  // is 12 pixels down, the second's 20 below that.
+  SetActiveWindow(owner);
+  pump();
+  mw::deliverPointer(RECT{}, 1, true, 480, 242);
+  mw::deliverPointer(RECT{}, 1, false, 480, 242);
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 460, 210, 0, owner, nullptr), 0x202);
+  EXPECT_EQ(GetActiveWindow(), owner) << "the window beneath the item was activated";
+
+  clickAt(POINT{480, 222});   // on the window itself: it is activated
+  SetActiveWindow(owner);
+  g_beneathDouble = 0;
+  mw::deliverPointer(RECT{}, 1, true, 480, 222);
+  mw::deliverPointer(RECT{}, 1, false, 480, 222);
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 460, 210, 0, owner, nullptr), 0x201);
+  pump();
+  EXPECT_EQ(g_beneathDouble, 0u) << "the press in the menu reached the window as a double click";
+  DestroyMenu(menu);
+  DestroyWindow(beneath);
+  DestroyWindow(owner);
+  UnregisterClass("DeskBeneath", nullptr);
+  UnregisterClass("DeskRecord", nullptr);
+}
+
 }  // namespace

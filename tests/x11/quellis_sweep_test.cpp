@@ -44,6 +44,9 @@ using x11_test::ReportedWindow;
 struct Group {
   const char* name;
   std::vector<const char*> tools;  // labels in the Quellis menu; "" for the Manager alone
+  const char* device = "RG1032J44";  // the chip's device
+  std::set<std::string> only = {};   // the dialogs swept ("Title > Item"), none of
+                                     // the Manager's passed over; empty for all
 };
 
 void PrintTo(const Group& g, std::ostream* os) { *os << g.name; }
@@ -54,6 +57,12 @@ const Group kGroups[] = {
     {"TextAndWaveformEditors", {"Text Editor", "Waveform Editor"}},
     {"FloorplanEditor", {"Floorplan Editor"}},
     {"Analysis", {"Simulator", "Timing Analyzer", "Programmer"}},
+    // The assignment dialogs once more with a look-up-table part, whose
+    // device options hold the reserve and tri-state boxes of its pins.
+    {"AssignLookUpTablePart",
+     {""},
+     "LM0896J84",
+     {"Assign > Device...", "Assign > Global Project Device Options...", "Assign > Pin/Location/Chip..."}},
 };
 
 // Dialogs whose pictures before and after the clicks are kept and compared.
@@ -104,7 +113,8 @@ class MouseSweep : public x11_test::DisplayTest, public ::testing::WithParamInte
     project_ = quellis_help_test::write_counter_project(tmp_.path());
     // A device for the chip: the Pin/Location/Chip dialog then offers its
     // chip resources.
-    qls_test::write_file(project_ + ".acf", "CHIP counter\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n");
+    qls_test::write_file(project_ + ".acf",
+                         std::string("CHIP counter\nBEGIN\n\tDEVICE = ") + GetParam().device + ";\nEND;\n");
     quellis_help_test::write_logging_viewer(tmp_.file("viewer.sh"), tmp_.file("viewer.log"));
     qls_test::write_file(tmp_.file("quellis.ini"),
                          "[system]\nDESIGN_NAME=" + project_ + "\nHELP_VIEWER=" + tmp_.file("viewer.sh") + "\n");
@@ -226,14 +236,17 @@ class MouseSweep : public x11_test::DisplayTest, public ::testing::WithParamInte
   }
   bool shown(const std::string& handle) const { return report_.window(handle) != nullptr; }
 
-  // Closes top-level windows other than the frame and `keep`: their Cancel
-  // (or No, or OK) is clicked, else Escape pressed.
+  // Closes top-level windows other than the frame, `keep` and the windows
+  // that own it: their Cancel (or No, or OK) is clicked, else Escape pressed.
   void closeOthers(const std::string& keep = "") {
     for (int round = 0; round < 6; ++round) {
       if (!now()) return;
+      std::set<std::string> kept;
+      for (const ReportedWindow* k = report_.window(keep); k != nullptr && kept.insert(k->handle).second;)
+        k = report_.window(k->parent);
       const ReportedWindow* extra = nullptr;
       for (const ReportedWindow* w : others())
-        if (w->handle != keep) extra = w;
+        if (!kept.count(w->handle) && extra == nullptr) extra = w;
       if (extra == nullptr) return;
       const ReportedWindow* button = nullptr;
       for (const char* name : {"Cancel", "No", "OK", "Close"})
@@ -289,9 +302,13 @@ class MouseSweep : public x11_test::DisplayTest, public ::testing::WithParamInte
       return row;
     }
     if (kind == "radio button") {
+      // Checked; or, where the dialog takes the choice away at once (its
+      // group disabled by the click), pushed is enough.
       const bool checked = after != nullptr && after->get("check") == 1;
-      row.took = pushed && checked;
-      row.outcome = std::string(pushed ? "pushed, " : "not pushed, ") + (checked ? "checked" : "not checked");
+      const bool disabled = after != nullptr && !after->enabled;
+      row.took = pushed && (checked || disabled);
+      row.outcome = std::string(pushed ? "pushed, " : "not pushed, ") +
+                    (checked ? "checked" : disabled ? "disabled by the dialog" : "not checked");
     } else if (kind == "check box") {
       // (A dialog may keep a box as it was, "All" while nothing else is
       // asked for, say: pushed, the box took the click.)
@@ -324,7 +341,6 @@ class MouseSweep : public x11_test::DisplayTest, public ::testing::WithParamInte
       row.took = pushed;
       row.outcome = std::string(pushed ? "pushed, " : "not pushed, ") +
                     (opened ? "opened a window" : stateOf(dialog) != before ? "changed the dialog" : "nothing else");
-      if (opened) closeOthers(dialog);
     }
     return row;
   }
@@ -400,6 +416,60 @@ class MouseSweep : public x11_test::DisplayTest, public ::testing::WithParamInte
         << "the dialog " << path << " " << when << " its clicks differs from " << golden;
   }
 
+  // The dialog a button of `dialog` opened, when it is one of the program's
+  // dialogs (not a box) not swept before; "" else.
+  std::string subDialog(const std::string& dialog) {
+    for (const ReportedWindow* w : others())
+      if (w->parent == dialog && w->cls == "#32770" && !isBox(w->handle) && sweptTitles_.insert(w->text).second)
+        return w->handle;
+    return "";
+  }
+
+  // Clicks every control of a shown dialog in turn.  A dialog that one of
+  // its buttons opens is swept as well (one level down, once each) and
+  // cancelled; any other window it opens is closed.
+  void sweepControls(const std::string& name, const std::string& dialog, std::vector<Row>* rows, int depth) {
+    std::set<std::string> done;
+    for (int pass = 0; pass < 60; ++pass) {
+      if (!now() || !shown(dialog)) return;
+      closeOthers(dialog);
+      bool clicked = false;
+      for (const ReportedWindow& c : targets(dialog)) {
+        if (done.count(c.handle)) continue;
+        done.insert(c.handle);
+        rows->push_back(clickControl(name, dialog, c));
+        // What the screen showed when a control did not take its click.
+        if (!rows->back().took) keepShot(peer_->shot(), "missed_" + std::to_string(rows->size()) + ".png");
+        if (depth == 0 && shown(dialog)) {
+          const std::string sub = subDialog(dialog);
+          if (!sub.empty()) {
+            const std::string subName = name + " > " + rows->back().control;
+            sweepControls(subName, sub, rows, depth + 1);
+            cancel(subName, sub, rows);
+          }
+        }
+        clicked = true;
+        break;   // the dialog may have changed: its controls are read again
+      }
+      if (!clicked) return;
+    }
+  }
+
+  // Cancel, clicked (Escape where the dialog has none): the dialog goes.
+  void cancel(const std::string& name, const std::string& dialog, std::vector<Row>* rows) {
+    if (!now() || !shown(dialog)) return;
+    closeOthers(dialog);
+    const ReportedWindow* button = nullptr;
+    for (const ReportedWindow* c : report_.childrenOf(dialog))
+      if (c->cls == "BUTTON" && (plain(c->text) == "Cancel" || c->id == 2)) button = c;
+    if (button != nullptr && button->enabled) click(button->box.x(), button->box.y());
+    else key("Escape");
+    bool gone = false;
+    for (int i = 0; i < 50 && !gone; ++i) gone = now() && !shown(dialog);
+    EXPECT_TRUE(gone) << name << ": the dialog stayed after Cancel";
+    if (!gone) keepShot(peer_->shot(), "stayed_" + std::to_string(rows->size()) + ".png");
+  }
+
   // Every control of one dialog, clicked; the dialog cancelled.
   void sweepDialog(const std::vector<std::string>& path, std::vector<Row>* rows) {
     std::string name = path[0];
@@ -417,39 +487,15 @@ class MouseSweep : public x11_test::DisplayTest, public ::testing::WithParamInte
       closeOthers();
       return;
     }
-    const bool pictured = kPictured.count(name) != 0;
+    if (const ReportedWindow* d = report_.window(dialog)) sweptTitles_.insert(d->text);
+    const bool pictured = kPictured.count(name) != 0 && std::string(GetParam().device) == Group{}.device;
     if (pictured) keepPicture(name, dialog, "before");
-    std::set<std::string> done;
-    for (int pass = 0; pass < 40; ++pass) {
-      if (!now() || !shown(dialog)) break;
-      bool clicked = false;
-      for (const ReportedWindow& c : targets(dialog)) {
-        if (done.count(c.handle)) continue;
-        done.insert(c.handle);
-        rows->push_back(clickControl(name, dialog, c));
-        // What the screen showed when a control did not take its click.
-        if (!rows->back().took) keepShot(peer_->shot(), "missed_" + std::to_string(rows->size()) + ".png");
-        clicked = true;
-        break;   // the dialog may have changed: its controls are read again
-      }
-      if (!clicked) break;
+    sweepControls(name, dialog, rows, 0);
+    if (now() && shown(dialog)) {
+      closeOthers(dialog);
+      if (pictured) keepPicture(name, dialog, "after");
+      cancel(name, dialog, rows);
     }
-    if (!shown(dialog)) {
-      closeOthers();
-      return;
-    }
-    closeOthers(dialog);
-    if (pictured) keepPicture(name, dialog, "after");
-    // Cancel, clicked; Escape where the dialog has none.
-    const ReportedWindow* cancel = nullptr;
-    for (const ReportedWindow* c : report_.childrenOf(dialog))
-      if (c->cls == "BUTTON" && (plain(c->text) == "Cancel" || c->id == 2)) cancel = c;
-    if (cancel != nullptr && cancel->enabled) click(cancel->box.x(), cancel->box.y());
-    else key("Escape");
-    bool gone = false;
-    for (int i = 0; i < 50 && !gone; ++i) gone = now() && !shown(dialog);
-    EXPECT_TRUE(gone) << name << ": the dialog stayed after Cancel";
-    if (!gone) keepShot(peer_->shot(), "stayed_" + std::to_string(rows->size()) + ".png");
     closeOthers();
   }
 
@@ -475,12 +521,39 @@ class MouseSweep : public x11_test::DisplayTest, public ::testing::WithParamInte
     return false;
   }
 
+  // The Waveform Editor on the project's waveforms, three of its nodes
+  // selected by a drag down their names (Edit Node and Enter Group want a
+  // selection): the file chosen in File > Open by its name.
+  bool openWaveforms() {
+    closeOthers();
+    std::string note;
+    const std::string open = openDialog({"File", "Open..."}, &note);
+    if (open.empty()) return false;
+    EXPECT_EQ(xdotool("type --delay 5 " + project_ + ".scf"), 0);
+    key("Return");
+    const ReportedWindow* editor = nullptr;
+    for (int i = 0; i < 100 && editor == nullptr; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      if (!now()) return false;
+      for (const ReportedWindow& w : report_.windows)
+        if (w.text == "Waveform Editor - counter.scf") editor = &w;
+    }
+    if (editor == nullptr || !others().empty()) return false;
+    const int x = editor->box.left + 25, top = editor->box.top + 95;
+    EXPECT_EQ(xdotool("mousemove " + std::to_string(x) + " " + std::to_string(top) + " mousedown 1 mousemove " +
+                      std::to_string(x) + " " + std::to_string(top + 20) + " mousemove " + std::to_string(x) + " " +
+                      std::to_string(top + 40) + " mouseup 1"),
+              0);
+    return now();
+  }
+
   qls_test::TempDir tmp_;
   std::string project_;
   std::unique_ptr<x11_test::ReportReader> reader_;
   Report report_;
   std::string frame_;
   int screenW_ = 0, screenH_ = 0;
+  std::set<std::string> sweptTitles_;   // dialogs swept, by title
 };
 
 TEST_P(MouseSweep, EveryControlOfEveryDialogTakesAClick) {
@@ -492,7 +565,7 @@ TEST_P(MouseSweep, EveryControlOfEveryDialogTakesAClick) {
   std::set<std::vector<std::string>> swept;
   std::vector<Row> rows;
   for (const std::string tool : group.tools) {
-    if (!tool.empty() && !openTool(tool)) {
+    if (!tool.empty() && !(tool == "Waveform Editor" ? openWaveforms() : openTool(tool))) {
       ADD_FAILURE() << "the " << tool << " window did not open";
       continue;
     }
@@ -500,6 +573,7 @@ TEST_P(MouseSweep, EveryControlOfEveryDialogTakesAClick) {
     const auto dialogs = tool.empty() ? std::vector<std::vector<std::string>>(managers.begin(), managers.end())
                                       : walkMenus(name);
     for (const auto& path : dialogs) {
+      if (!group.only.empty() && !group.only.count(path[0] + " > " + path.back())) continue;
       if (!tool.empty() && managers.count(path)) continue;
       if (!swept.insert(path).second) continue;
       sweepDialog(path, &rows);

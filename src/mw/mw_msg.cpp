@@ -110,6 +110,25 @@ bool takesInput(HWND h) {
   return true;
 }
 
+// The window a key goes to when the focus window takes none (it or a
+// parent disabled): the nearest window above that takes input.  A dialog
+// whose disabled control holds the focus so still takes Enter, Escape, Tab
+// and its Alt+letters; nothing takes keys while the top-level window itself
+// is disabled.
+HWND keyHolder(HWND h) {
+  while (h && !takesInput(h) && (GetWindowLong(h, GWL_STYLE) & WS_CHILD)) h = GetParent(h);
+  return h && takesInput(h) ? h : nullptr;
+}
+
+// A key that types a character, which is never handed on from a disabled
+// window: the letters typed "into" it must not act as the dialog's own.
+bool typesCharacter(const RawInput& in) {
+  if (in.ch) return in.ch >= ' ' && in.ch != 0x7F;
+  const int vk = in.code;
+  return (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') || vk == VK_SPACE ||
+         (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE) || (vk >= 0xBA && vk <= 0xDF);
+}
+
 // Converts the key event at the head of the input queue into a message.
 bool keyMessage(const RawInput& in, MSG& m) {
   if (in.kind == WM_CHAR) {
@@ -131,7 +150,12 @@ bool keyMessage(const RawInput& in, MSG& m) {
   if (keyDown(in.code)) lp |= LPARAM(1) << 30;
   if (!down) lp |= LPARAM(1) << 30 | LPARAM(1) << 31;
   m.lParam = lp;
-  return m.hwnd != nullptr && takesInput(m.hwnd);
+  if (m.hwnd && !takesInput(m.hwnd)) {
+    HWND holder = keyHolder(m.hwnd);
+    if (!holder || (!alt && !keyDown(VK_CONTROL) && typesCharacter(in))) return false;
+    m.hwnd = holder;
+  }
+  return m.hwnd != nullptr;
 }
 
 bool isButtonDown(UINT msg) {

@@ -477,7 +477,9 @@ class MouseSweep : public x11_test::DisplayTest, public ::testing::WithParamInte
     std::string note;
     const std::string dialog = openDialog(path, &note);
     if (dialog.empty()) {
-      rows->push_back({name, "", "", note, true});
+      // (An item may start something else, the help viewer, say; but an
+      // item the walk found must be found again.)
+      rows->push_back({name, "", "", note, note.find("not found") == std::string::npos});
       closeOthers();
       return;
     }

@@ -199,19 +199,20 @@ TEST_F(DesktopTest, ADisabledEditTakesNoKeysAndLooksDisabled) {
   key(VK_TAB);
   pump();
   EXPECT_NE(GetFocus(), edit) << "Tab passes the disabled control by";
-  // A disabled window that still holds the focus (no other control to
-  // take it) gets none of the keys.
-  EnableWindow(GetDlgItem(dlg, kLog), FALSE);
-  EnableWindow(GetDlgItem(dlg, kNew), FALSE);
-  EnableWindow(GetDlgItem(dlg, IDOK), FALSE);
-  EnableWindow(edit, TRUE);
+  // A disabled window given the focus (as a dialog may, pointing at a
+  // field it finds wrong) gets none of the keys; the letters do not act as
+  // the dialog's own either, but Enter presses its default button.
   SetFocus(edit);
-  EnableWindow(edit, FALSE);
   g_chars.clear();
   type("xy");
   GetWindowText(edit, text, sizeof text);
   EXPECT_STREQ(text, "vectors.vec");
   for (const auto& c : g_chars) EXPECT_NE(c.first, edit) << "a character reached the disabled edit";
+  EXPECT_TRUE(g_chars.empty()) << "the letters acted as the dialog's own";
+  g_commands.clear();
+  key(VK_RETURN, '\r');
+  pump();
+  EXPECT_EQ(g_commands, (std::vector<int>{IDOK})) << "Enter with the focus on a disabled control";
   DestroyWindow(dlg);
 }
 

@@ -572,8 +572,15 @@ TEST_P(MouseSweep, EveryControlOfEveryDialogTakesAClick) {
       continue;
     }
     const std::string name = tool.empty() ? "Manager" : tool;
-    const auto dialogs = tool.empty() ? std::vector<std::vector<std::string>>(managers.begin(), managers.end())
-                                      : walkMenus(name);
+    auto dialogs = tool.empty() ? std::vector<std::vector<std::string>>(managers.begin(), managers.end())
+                                : walkMenus(name);
+    // The pictured dialogs first, before the others' buttons (a Delete in
+    // Device, say) change what they show.
+    std::stable_partition(dialogs.begin(), dialogs.end(), [](const std::vector<std::string>& p) {
+      std::string n = p[0];
+      for (std::size_t i = 1; i < p.size(); ++i) n += " > " + p[i];
+      return kPictured.count(n) != 0;
+    });
     for (const auto& path : dialogs) {
       if (!group.only.empty() && !group.only.count(path[0] + " > " + path.back())) continue;
       if (!tool.empty() && managers.count(path)) continue;

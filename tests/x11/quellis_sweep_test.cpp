@@ -588,15 +588,23 @@ TEST_P(MouseSweep, EveryControlOfEveryDialogTakesAClick) {
       sweepDialog(path, &rows);
     }
   }
-  std::printf("%-48s %-28s %-13s %s\n", "dialog", "control", "kind", "took the click");
+  // The table, printed and kept beside the screenshots.
+  std::string table;
+  char line[512];
+  std::snprintf(line, sizeof line, "%-62s %-28s %-13s %s\n", "dialog", "control", "kind", "took the click");
+  table += line;
   int took = 0;
   for (const Row& r : rows) {
-    std::printf("%-48s %-28s %-13s %s%s\n", r.dialog.c_str(), r.control.c_str(), r.kind.c_str(),
-                r.took ? "yes" : "NO", r.outcome.empty() ? "" : (" (" + r.outcome + ")").c_str());
+    std::snprintf(line, sizeof line, "%-62s %-28s %-13s %s%s\n", r.dialog.c_str(), r.control.c_str(), r.kind.c_str(),
+                  r.took ? "yes" : "NO", r.outcome.empty() ? "" : (" (" + r.outcome + ")").c_str());
+    table += line;
     took += r.took;
     EXPECT_TRUE(r.took) << r.dialog << ": " << r.kind << " \"" << r.control << "\": " << r.outcome;
   }
-  std::printf("%d of %zu took the click\n", took, rows.size());
+  std::snprintf(line, sizeof line, "%d of %zu took the click\n", took, rows.size());
+  table += line;
+  std::fputs(table.c_str(), stdout);
+  qls_test::write_file(x11_test::artifactDir("quellis_sweep") + "/table_" + group.name + ".txt", table);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, MouseSweep, ::testing::ValuesIn(kGroups),

@@ -115,6 +115,7 @@ struct DisplayWatch::Impl {
 };
 
 DisplayWatch::DisplayWatch(const std::string& display) : impl_(new Impl) {
+  XInitThreads();   // the watch's thread beside the test's own connections
   impl_->d = XOpenDisplay(display.c_str());
   if (impl_->d == nullptr || pipe(impl_->wake) != 0) return;
   {

@@ -69,6 +69,37 @@ inline constexpr int AED_CMD_LOCATE_IN_FLOORPLAN = 24705;
 inline constexpr int AED_CMD_LOCATE_IN_FLOORPLAN_2 = 24706;
 inline constexpr int AED_CMD_SHOW_ROUTING_IN_FLOORPLAN = 24709;
 inline constexpr int AED_CMD_GRAY_MOVED_CELLS = 24710;
+inline constexpr int AED_CMD_FIND_LAST_EDIT = 20549;
+// The timing analyzer's requests: the selection's names as source,
+// destination or cut-off, the delay prediction and clearing the nodes.
+inline constexpr int AED_CMD_TIMING_SOURCE = 20551;
+inline constexpr int AED_CMD_TIMING_DESTINATION = 20552;
+inline constexpr int AED_CMD_TIMING_CUTOFF = 20553;
+inline constexpr int AED_CMD_DELAY_ANALYSIS = 20560;
+inline constexpr int AED_CMD_CLEAR_TIMING_NODES = 20561;
+// The Assign menu: its dialogs (20513 to 20533) and the conversion of older
+// assignments (20532), which the shell does.
+inline constexpr int AED_CMD_ASSIGN_DEVICE = 20513;
+inline constexpr int AED_CMD_ASSIGN_PIN_LOC_CHIP = 20514;
+inline constexpr int AED_CMD_ASSIGN_TIMING = 20515;
+inline constexpr int AED_CMD_ASSIGN_CLIQUE = 20516;
+inline constexpr int AED_CMD_ASSIGN_LOGIC_OPTIONS = 20517;
+inline constexpr int AED_CMD_ASSIGN_PROBE = 20518;
+inline constexpr int AED_CMD_ASSIGN_CONNECTED_PINS = 20519;
+inline constexpr int AED_CMD_ASSIGN_DEVICE_OPTIONS = 20520;
+inline constexpr int AED_CMD_ASSIGN_GLOBAL_TIMING = 20521;
+inline constexpr int AED_CMD_ASSIGN_GLOBAL_SYNTHESIS = 20528;
+inline constexpr int AED_CMD_ASSIGN_IGNORE = 20529;
+inline constexpr int AED_CMD_ASSIGN_CLEAR = 20530;
+inline constexpr int AED_CMD_ASSIGN_BACK_ANNOTATE = 20531;
+inline constexpr int AED_CMD_CONVERT_OLD = 20532;
+inline constexpr int AED_CMD_ASSIGN_GLOBAL_PARAMETERS = 20533;
+// The shell's question whether a background task runs (wParam 1: any).
+inline constexpr UINT AED_QLSM_TA_SOURCE = 1049;
+inline constexpr UINT AED_QLSM_TA_DESTINATION = 1050;
+inline constexpr UINT AED_QLSM_TA_CUTOFF = 1051;
+inline constexpr UINT AED_QLSM_TASK_RUNNING = 1053;
+inline constexpr UINT AED_QLSM_CONVERT_OLD = 1076;
 
 // --- Menu state (aedcmd.cpp) ----------------------------------------------------------------------
 
@@ -87,6 +118,9 @@ void aed_set_menu_state(int dsp_id);
 void aed_set_menu_items(int dsp_id, HMENU menu);
 // Runs a command on the display's window; 0 when the state refuses it.
 int aed_process_command(int dsp_id, int command);
+// Hands the names of the selection (or the one name chosen in the
+// assignment field) to the assignment dialogs' selected-names list.
+void aed_add_selected_names_to_dlg_box(int dsp_id);
 
 // --- Windows (aedroot.cpp) ----------------------------------------------------------------------
 

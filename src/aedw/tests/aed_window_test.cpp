@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <deque>
 #include <functional>
 #include <string>
@@ -178,6 +179,65 @@ TEST_F(FloorplanWindow, TheHandlerRefusesWhatTheMenuStateDisables) {
   const aed_ratio fitted{d->fit_num, d->fit_den};
   SendMessage(w, WM_COMMAND, AED_CMD_ZOOM_IN, 0);
   EXPECT_LE(fitted.num * aed_scale_info[d->zoom_level].den, fitted.den * aed_scale_info[d->zoom_level].num);
+}
+
+// Every command of the editor can be reached: from the menu bar (with the
+// optional command its ini key adds), the context menu, a key or a button.
+TEST_F(FloorplanWindow, EveryCommandHasAMenuItemAKeyOrAButton) {
+  std::set<int> reachable;
+  std::function<void(HMENU)> walk = [&](HMENU m) {
+    for (int i = 0; i < GetMenuItemCount(m); ++i) {
+      if (HMENU sub = GetSubMenu(m, i)) walk(sub);
+      else reachable.insert(static_cast<int>(GetMenuItemID(m, i)));
+    }
+  };
+  ge_put_app_cfg("Floorplan Editor", "SHOW_ROUTING_IN_FLOORPLAN", "ON");
+  HMENU bar = LoadMenu(instance, "qlsmenu");
+  ASSERT_NE(bar, nullptr);
+  aed_set_optional_menus(bar);
+  walk(bar);
+  walk(LoadMenu(instance, "aed_context_sensitive_menu"));
+  ACCEL keys[64] = {};
+  const int n = CopyAcceleratorTable(LoadAccelerators(instance, "accelerators"), keys, 64);
+  for (int i = 0; i < n; ++i) reachable.insert(keys[i].cmd);
+  mapp_attrib_rec attributes{};
+  aed_qls_attributes(&attributes);
+  for (const tlm_tool_desc* table : {attributes.toolbar_buttons, attributes.palette_buttons})
+    for (const tlm_tool_desc* t = table; t->button_id != 0; ++t) reachable.insert(static_cast<int>(t->wparam));
+  const std::vector<std::pair<int, int>> ranges{{20481, 20485}, {20497, 20502}, {20513, 20521}, {20528, 20533},
+                                                {20545, 20553}, {20560, 20561}, {20577, 20577}, {24689, 24697},
+                                                {24705, 24711}};
+  for (const auto& [first, last] : ranges)
+    for (int command = first; command <= last; ++command) EXPECT_TRUE(reachable.count(command)) << command;
+}
+
+// The Assign menu's dialogs, the timing requests and Find Last Edit are
+// commands of the editor's own: the state offers them, as the table says.
+TEST_F(FloorplanWindow, TheAssignDialogsAndTheTimingRequestsAreOffered) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  for (int command : {AED_CMD_ASSIGN_DEVICE, AED_CMD_ASSIGN_PIN_LOC_CHIP, AED_CMD_ASSIGN_TIMING,
+                      AED_CMD_ASSIGN_GLOBAL_PARAMETERS, AED_CMD_CONVERT_OLD, AED_CMD_DELAY_ANALYSIS,
+                      AED_CMD_CLEAR_TIMING_NODES})
+    EXPECT_TRUE(aed_menu_state_of(d, command).enabled) << command;
+  // Without a selection there is no node to time, and no edit to find.
+  for (int command : {AED_CMD_TIMING_SOURCE, AED_CMD_TIMING_DESTINATION, AED_CMD_TIMING_CUTOFF,
+                      AED_CMD_FIND_LAST_EDIT})
+    EXPECT_FALSE(aed_menu_state_of(d, command).enabled) << command;
+  AEDS_OBJECT* named = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (named == nullptr && aed_object_get_assignment_count(o) != 0) named = o;
+  });
+  ASSERT_NE(named, nullptr);
+  aed_add_to_selected_lists(d->db_id, AEDC_LAB_VIEW, named);
+  EXPECT_TRUE(aed_menu_state_of(d, AED_CMD_TIMING_SOURCE).enabled);
+  // The prediction reaches the frame as the timing analyzer's request.
+  env.supervisor();
+  SendMessage(w, WM_COMMAND, AED_CMD_DELAY_ANALYSIS, 0);
+  bool predicted = false;
+  for (unsigned m : env.supervisor()) predicted = predicted || m == 1052;
+  EXPECT_TRUE(predicted);
 }
 
 TEST_F(FloorplanWindow, ATwentiethWindowIsRefusedWithAMessage) {
@@ -1618,10 +1678,13 @@ TEST_F(FloorplanWindow, TheButtonsFollowTheStateWhereTheToolbarKnowsTheModule) {
   EXPECT_EQ(tlm_api_is_button_toggled(AED_MODULE_ID, AED_CMD_CURRENT_ASSIGNMENTS), 1);
   EXPECT_EQ(tlm_api_is_button_toggled(AED_MODULE_ID, AED_CMD_LAST_COMPILATION), 0);
   EXPECT_TRUE(env.boxes().empty()) << "no toolbar error";
-  // The button table of a window without a model: nothing on but the two floorplans.
+  // The button table of a window without a model: nothing on but the two
+  // floorplans and Find Node, which asks for a name then.
   aed_display none{};
   for (const aed_button_state& b : aed_button_states(&none))
-    EXPECT_EQ(b.on, b.command == AED_CMD_CURRENT_ASSIGNMENTS || b.command == AED_CMD_LAST_COMPILATION) << b.command;
+    EXPECT_EQ(b.on, b.command == AED_CMD_CURRENT_ASSIGNMENTS || b.command == AED_CMD_LAST_COMPILATION ||
+                        b.command == AED_CMD_FIND_NODE_BUTTON)
+        << b.command;
 }
 
 TEST_F(FloorplanWindow, FullScreenShowsTheMenusOwnTextAndTheBubbleComesBackAfterAPress) {

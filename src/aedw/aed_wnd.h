@@ -135,6 +135,11 @@ void aed_delete_viewer_model(int dsp_id);
 // A project or design was opened: names database, name table, controls and
 // model anew, zoom level 4, the route-information mode kept.
 void aed_process_design_change(int dsp_id);
+// The assignments or the fit changed (or the floorplan was switched): the
+// chip box refilled for the devices now assigned, the names, the device
+// model and the assignments loaded anew, the viewer and the list repainted
+// whole.
+void aed_process_isp_edit(int dsp_id);
 // The names database changed: a new name table and list, the assignments
 // and lines loaded again on the same device model; the undo record stays.
 void aed_process_names_update(int dsp_id);

@@ -91,7 +91,14 @@ bool selection_has_names(const aed_display* d) {
   return false;
 }
 
+// A tool tip names what lay under the pointer before the view changed.
+void drop_tool_tip(aed_display* d) {
+  aed_hide_bubble(d);
+  aed_forget_pointed_object();
+}
+
 void refresh_view(int dsp_id, aed_display* d) {
+  drop_tool_tip(d);
   RECT r = d->client_rect;
   aed_position_view(dsp_id);
   r.top += 1;
@@ -101,6 +108,7 @@ void refresh_view(int dsp_id, aed_display* d) {
 
 void change_view(int dsp_id, int view_type, int last_compilation) {
   aed_display* d = aed_get_display(dsp_id);
+  drop_tool_tip(d);
   if (view_type != d->view_type && (view_type == AEDC_DSP_DEVICE_VIEW || view_type == AEDC_DSP_LAB_VIEW)) {
     d->view_type = view_type;
     if (d->db_id != nullptr) {
@@ -116,12 +124,7 @@ void change_view(int dsp_id, int view_type, int last_compilation) {
   if (last_compilation != d->last_compilation) {
     d->last_compilation = last_compilation;
     // The model of the other floorplan, as a reload builds it.
-    aed_delete_viewer_model(dsp_id);
-    aed_init_viewer_window(dsp_id);
-    aed_position_view(dsp_id);
-    aed_update_color_legend(dsp_id);
-    InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
-    aed_set_title(dsp_id);
+    aed_process_isp_edit(dsp_id);
   }
 }
 
@@ -307,6 +310,7 @@ int aed_process_command(int dsp_id, int command) {
       refresh_view(dsp_id, d);
       break;
     case AED_CMD_FIT:
+      drop_tool_tip(d);
       GetClientRect(d->child_hwnd[1], &d->client_rect);
       if (d->client_rect.right > d->client_rect.left && d->client_rect.bottom > d->client_rect.top &&
           !IsIconic(d->main_hwnd) && aed_map_fit_view(d) >= 0) {
@@ -316,6 +320,7 @@ int aed_process_command(int dsp_id, int command) {
       }
       break;
     case AED_CMD_FULL_SCREEN: {
+      drop_tool_tip(d);
       d->full_screen = d->full_screen ? 0 : 1;
       ShowWindow(d->child_hwnd[0], d->full_screen ? SW_HIDE : SW_SHOW);
       RECT c{};

@@ -365,24 +365,7 @@ LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         if ((message == AED_QLSM_FIT_UPDATE && !d->last_compilation) ||
             (message == AED_QLSM_ISP_EDIT && d->last_compilation))
           return 1;
-        const int route_info = d->db_id != nullptr && aed_object_table_is_route_info_view_mode(d->db_id->object_table);
-        aed_delete_viewer_model(id);
-        if (message == AED_QLSM_FIT_UPDATE) {
-          const std::string chip = selected_chip(d);
-          fill_chip_box(id);
-          const LRESULT again = SendMessage(child(d, 2), CB_FINDSTRING, static_cast<WPARAM>(-1),
-                                            reinterpret_cast<LPARAM>((chip + " (").c_str()));
-          if (again >= 0) SendMessage(child(d, 2), CB_SETCURSEL, static_cast<WPARAM>(again), 0);
-          aed_set_current_chip_name(id, selected_chip(d).c_str());
-        }
-        aed_init_viewer_window(id);
-        if (route_info && d->db_id != nullptr && !aed_object_table_is_route_info_view_mode(d->db_id->object_table))
-          aed_object_table_toggle_route_info_view_mode(id, d->db_id->object_table);
-        aed_position_view(id);
-        aed_update_color_legend(id);
-        InvalidateRect(child(d, 1), nullptr, TRUE);
-        aed_eqv_reload(id);
-        aed_set_title(id);
+        aed_process_isp_edit(id);
         return 1;
       }
       case AED_QLSM_NAMES_DB_UPDATE: {
@@ -952,6 +935,37 @@ void aed_process_names_update(int dsp_id) {
   ge_unset_hourglass();
 }
 
+void aed_process_isp_edit(int dsp_id) {
+  aed_display* d = aed_get_display(dsp_id);
+  ge_set_hourglass();
+  // The chip box anew, for the devices now assigned; the chip stays chosen
+  // while it exists, else the first one is.
+  const std::string chip = selected_chip(d);
+  fill_chip_box(dsp_id);
+  const LRESULT again = SendMessage(child(d, 2), CB_FINDSTRING, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>((chip + " (").c_str()));
+  SendMessage(child(d, 2), CB_SETCURSEL, static_cast<WPARAM>(again >= 0 ? again : 0), 0);
+  aed_set_current_chip_name(dsp_id, selected_chip(d).c_str());
+  const int route_info = d->db_id != nullptr && aed_object_table_is_route_info_view_mode(d->db_id->object_table);
+  aed_delete_viewer_model(dsp_id);
+  // The names anew: a dialog may have entered names the table has not seen.
+  aed_init_list_window(dsp_id);
+  aed_init_viewer_window(dsp_id);
+  if (route_info && d->db_id != nullptr && !aed_object_table_is_route_info_view_mode(d->db_id->object_table))
+    aed_object_table_toggle_route_info_view_mode(dsp_id, d->db_id->object_table);
+  aed_position_view(dsp_id);
+  aed_update_color_legend(dsp_id);
+  aed_update_selected_asgn_display(d);
+  aed_eqv_reload(dsp_id);
+  for (int i : {AEDC_CHILD_VIEWER, AEDC_CHILD_LIST}) {
+    InvalidateRect(child(d, i), nullptr, TRUE);
+    UpdateWindow(child(d, i));
+  }
+  aed_set_menu_state(dsp_id);
+  aed_set_title(dsp_id);
+  ge_unset_hourglass();
+}
+
 void aed_position_view(int dsp_id) {
   if (dsp_id == 0) return;
   aed_display* d = aed_get_display(dsp_id);
@@ -990,6 +1004,9 @@ void aed_scroll_vertical_view(HWND viewer, int code, int position) {
   const int dy = aed_scroll_delta(code, position, d->vscroll_pos, d->vscroll_range,
                                   d->client_rect.bottom - d->client_rect.top);
   if (dy == 0) return;
+  // The tip names what lay under the pointer before the view moved.
+  aed_hide_bubble(d);
+  aed_forget_pointed_object();
   d->view_org.y -= dy;
   RECT r = d->client_rect;
   r.top += d->top_strip_height;
@@ -1010,6 +1027,9 @@ void aed_scroll_horizontal_view(HWND viewer, int code, int position) {
   const int dx = aed_scroll_delta(code, position, d->hscroll_pos, d->hscroll_range,
                                   d->client_rect.right - d->client_rect.left);
   if (dx == 0) return;
+  // The tip names what lay under the pointer before the view moved.
+  aed_hide_bubble(d);
+  aed_forget_pointed_object();
   d->view_org.x -= dx;
   RECT r = d->client_rect;
   r.left += d->left_strip_width;

@@ -381,6 +381,45 @@ TEST_F(FloorplanWindow, ALocationAddedThroughTheStoreShowsOnItsCellInTheCurrentA
   EXPECT_EQ(holder(last), compiled) << "the last fit stays as it was compiled";
 }
 
+// The pixels of a window's client area as they stand.
+std::vector<COLORREF> client_pixels(HWND window) {
+  RECT c{};
+  GetClientRect(window, &c);
+  std::vector<COLORREF> out;
+  HDC dc = GetDC(window);
+  for (int y = 0; y < c.bottom; ++y)
+    for (int x = 0; x < c.right; ++x) out.push_back(GetPixel(dc, x, y));
+  ReleaseDC(window, dc);
+  return out;
+}
+
+// The same after a repaint of the whole client area: what a window shows
+// after a change must be what it paints anew.
+std::vector<COLORREF> repainted_pixels(HWND window) {
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
+  return client_pixels(window);
+}
+
+// Switching the floorplan fills the list with the names the current
+// assignments leave unplaced: the list shows them whole, and shows an
+// empty list whole again after switching back.
+TEST_F(FloorplanWindow, TheListIsRepaintedWholeWhenTheFloorplanChanges) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND list = d->child_hwnd[AEDC_CHILD_LIST];
+  UpdateWindow(w);
+  ASSERT_EQ(aed_get_name_list_count(d->name_table_id), 0u) << "the last fit places every name";
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  ASSERT_GT(aed_get_name_list_count(d->name_table_id), 0u);
+  std::vector<COLORREF> shown = client_pixels(list);
+  EXPECT_EQ(shown, repainted_pixels(list)) << "the names of the current assignments";
+  SendMessage(w, WM_COMMAND, AED_CMD_LAST_COMPILATION, 0);
+  shown = client_pixels(list);
+  EXPECT_EQ(shown, repainted_pixels(list)) << "the emptied list";
+}
+
 // The counter on a Loom part, with rows and columns.
 class LoomWindow : public FloorplanWindow {
  protected:
@@ -438,6 +477,41 @@ TEST_F(LoomWindow, RouteInformationModeDrawsUsageBarsAndKeepsOnAReload) {
   ASSERT_NE(d->db_id, nullptr);
   EXPECT_TRUE(aed_object_table_is_route_info_view_mode(d->db_id->object_table));
   EXPECT_EQ(title(w), "Floorplan Editor - (Last Compilation [Successful])");
+}
+
+// A device changed in the assignments (a chip moved to the pin-grid
+// package of its part): the reload builds the new device and the chip box
+// names it.
+TEST_F(LoomWindow, AnotherDeviceOfTheChipShowsInTheChipBoxAfterTheNotice) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_display* d = display(w);
+  auto entry = [&] {
+    char text[300] = "";
+    const LRESULT sel = SendMessage(d->child_hwnd[2], CB_GETCURSEL, 0, 0);
+    SendMessage(d->child_hwnd[2], CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  ASSERT_EQ(entry(), "top (LM0896J84)");
+  acf_assignment_info info{};
+  info.file_types = aed_get_current_acf_type(id(w));
+  info.section_type = 2;
+  info.section_id = "top";
+  info.variable = 56;  // DEVICE
+  info.quiet = 1;
+  acf_delete_assignment(aed_get_current_inode_id(id(w)), &info);
+  info.value = "LM0896G100";
+  ASSERT_NE(acf_add_assignment(aed_get_current_inode_id(id(w)), &info), 0) << info.status;
+  // A notice from elsewhere, not the one of an edit in this window.
+  aed_load_assignments = 1;
+  aed_edit_display = 0;
+  SendMessage(w, AED_QLSM_ISP_EDIT, 0, 0);
+  ASSERT_NE(d->db_id, nullptr);
+  EXPECT_EQ(entry(), "top (LM0896G100)");
+  char chip[AEDC_CHIP_NAME_SIZE] = "";
+  EXPECT_EQ(aed_get_current_chip_name(id(w), chip, sizeof chip), 1);
+  EXPECT_STREQ(chip, "top");
 }
 
 TEST_F(LoomWindow, TheOptionalCommandFollowsItsIniKey) {
@@ -750,6 +824,22 @@ TEST_F(FloorplanWindow, TheBubbleNamesTheObjectUnderThePointerAndGoesWhenThePoin
   EXPECT_TRUE(IsWindowVisible(bubble));
   SendMessage(viewer, WM_MOUSEMOVE, 0, at(empty_point(d)));
   EXPECT_FALSE(IsWindowVisible(bubble));
+  // A view that changes under the resting pointer takes the tip with it:
+  // the other view, a zoom, a fit.
+  SetCursorPos(origin.x + p.x, origin.y + p.y);
+  for (auto change : std::vector<std::function<void()>>{
+           [&] { SendMessage(w, WM_COMMAND, AED_CMD_DEVICE_VIEW, 0); },
+           [&] { SendMessage(w, WM_COMMAND, AED_CMD_ZOOM_IN, 0); },
+           [&] { SendMessage(w, WM_COMMAND, AED_CMD_FIT, 0); }}) {
+    SendMessage(w, WM_COMMAND, AED_CMD_LAB_VIEW, 0);
+    SendMessage(w, WM_COMMAND, AED_CMD_NORMAL_SIZE, 0);
+    ASSERT_TRUE(point_on(d, named, &p));
+    SendMessage(viewer, WM_MOUSEMOVE, 0, at(p));
+    ASSERT_TRUE(IsWindowVisible(bubble));
+    change();
+    EXPECT_FALSE(IsWindowVisible(bubble));
+    EXPECT_EQ(d->bubble_timer, 0);
+  }
 }
 
 TEST_F(FloorplanWindow, DoubleClicksSwitchTheViewOrAskForTheRoutingStatistics) {

@@ -465,9 +465,12 @@ void drawTextRun(Dc& dc, int x, int y, std::string_view text, const INT* dx, UIN
   if (dc.surface->mono) color = (GetRValue(dc.st.textColor) + GetGValue(dc.st.textColor) + GetBValue(dc.st.textColor)) >= 384 ? 0xFFFFFF : 0;
   const RECT* clip = (rc && (options & ETO_CLIPPED)) ? &devRc : nullptr;
   double penX = bx, penY = by;
+  // A face made with an escapement of 900 has its glyphs turned already:
+  // upward text in it needs them as they are.
+  const bool turnGlyphs = turned && ff->escapement != 900;
   for (std::size_t i = 0; i < text.size(); i++) {
     const Glyph& g = glyphOf(*ff, BYTE(text[i]));
-    if (turned) drawGlyphTurned(dc, g, int(std::lround(penX)), int(std::lround(penY)), color, clip);
+    if (turnGlyphs) drawGlyphTurned(dc, g, int(std::lround(penX)), int(std::lround(penY)), color, clip);
     else drawGlyph(dc, g, int(std::lround(penX)), int(std::lround(penY)), color, clip);
     penX += ux * adv[i];
     penY += uy * adv[i];

@@ -461,6 +461,12 @@ void drawTextRun(Dc& dc, int x, int y, std::string_view text, const INT* dx, UIN
   }
   if (dc.print && !rotated && total > 0)
     printerText(dc, bx, by - ff->ascent, total, ff->ascent + ff->descent, text);
+  if (total > 0 && (!rotated || esc == 900)) {
+    const int cx = int(std::lround(bx)), cy = int(std::lround(by));
+    const RECT cell = rotated ? RECT{cx - ff->ascent, cy - total, cx + ff->descent, cy}
+                              : RECT{cx, cy - ff->ascent, cx + total, cy + ff->descent};
+    textLogRun(dc, cell, text, (rc && (options & ETO_CLIPPED)) ? &devRc : nullptr, rotated);
+  }
   std::uint32_t color = toPixel(dc.st.textColor);
   if (dc.surface->mono) color = (GetRValue(dc.st.textColor) + GetGValue(dc.st.textColor) + GetBValue(dc.st.textColor)) >= 384 ? 0xFFFFFF : 0;
   const RECT* clip = (rc && (options & ETO_CLIPPED)) ? &devRc : nullptr;

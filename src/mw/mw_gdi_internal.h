@@ -181,6 +181,14 @@ HFONT printerDefaultFont();
 // PDF text; nothing for other DCs (mw_print.cpp).
 void printerText(Dc& dc, double x, double y, double width, double height, std::string_view text);
 
+// The shown-text record (mw_textlog.cpp): a text run drawn on a DC (its
+// cell in device pixels, the ExtTextOut clip rectangle or null), a window
+// beginning to paint (its update region in screen coordinates), the end of
+// a paint.
+void textLogRun(Dc& dc, const RECT& box, std::string_view text, const RECT* clip, bool upward);
+void textLogPaintBegin(HWND hwnd, const Rgn& update);
+void textLogPaintEnd(HWND hwnd);
+
 // The screen buffer that window DCs draw into.
 std::shared_ptr<Surface> screen();
 void setScreenSize(int cx, int cy);

@@ -317,6 +317,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   Rgn su = upd;
   su.offset(cs.left, cs.top);
   d->vis = Rgn::combine(d->vis, su, RGN_AND);
+  textLogPaintBegin(hwnd, su);
   childrenPaintAfter(*w, su);
   // The desktop's DC reaches the whole screen (menus draw through it), but
   // its own painting must not cover the top-level windows.
@@ -334,6 +335,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (Dc* d = dcOf(ps->hdc); d && d->ownDc) d->paint = false;
   ReleaseDC(hwnd, ps->hdc);
   caretPaintEnd(hwnd);
+  textLogPaintEnd(hwnd);
   return TRUE;
 }
 

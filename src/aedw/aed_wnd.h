@@ -140,6 +140,10 @@ void aed_process_design_change(int dsp_id);
 // model and the assignments loaded anew, the viewer and the list repainted
 // whole.
 void aed_process_isp_edit(int dsp_id);
+// The width of a pin label in logical units, measured in the viewer with
+// the display's pin-label font (4 without one); the measure every editor
+// window gives its display for the relayout of the pin labels.
+int aed_measure_pin_label(const aed_display* display, const char* text, int vertical);
 // The names database changed: a new name table and list, the assignments
 // and lines loaded again on the same device model; the undo record stays.
 void aed_process_names_update(int dsp_id);
@@ -176,6 +180,15 @@ extern HBITMAP aed_hatch_bitmaps[6];
 extern HCURSOR aed_drag_drop_cursor, aed_invalid_move_cursor;
 extern int aed_mono_in_use;
 void aed_create_resources();
+// A caption and the size of the control that shows it (word-wrapped).
+struct aed_caption_box {
+  const char* caption;
+  int width, height;
+};
+// Makes the control panel's font narrow enough for every caption to fit
+// its box: the platform's faces may draw wider than the width asked for;
+// from the asked width down, the first that fits is kept.
+void aed_fit_control_panel_font(const std::vector<aed_caption_box>& captions);
 // 1 the coloured set, 0 the black-and-white one; nothing when it is in use.
 void aed_use_color(int use_colour);
 // The module's pictures (aedpics.cpp): hatches "horz", "vert", "fdiag",

@@ -63,6 +63,9 @@ HFONT viewer_font(int height, int escapement, int weight) {
   return CreateFont(height, 0, escapement, 0, weight, 0, 0, 0, 0, 3, 2, 1, 0x22, "Arial");
 }
 
+// The control panel's font as the module asks for it.
+constexpr int kPanelFontHeight = 15, kPanelFontWidth = 8, kPanelFontWeight = 700;
+
 HFONT fixed_font(int height, int width, int weight) {
   return CreateFont(height, width, 0, 0, weight, 0, 0, 0, 0, 3, 2, 2, 0x22, "MS Sans Serif");
 }
@@ -117,7 +120,7 @@ void aed_create_resources() {
   aed_large_horiz_font = viewer_font(large, 0, 700);
   aed_large_vert_font = viewer_font(large, 900, 700);
   aed_control_window_font = fixed_font(17, 8, 400);
-  aed_control_panel_font = fixed_font(15, 8, 700);
+  aed_control_panel_font = fixed_font(kPanelFontHeight, kPanelFontWidth, kPanelFontWeight);
   aed_legend_font = fixed_font(8, 4, 700);
   if (info != nullptr) {
     TEXTMETRIC tm{};
@@ -133,6 +136,38 @@ void aed_create_resources() {
   }
   aed_drag_drop_cursor = LoadCursor(aed_current_instance, "drag");
   aed_invalid_move_cursor = LoadCursor(aed_current_instance, "no");
+}
+
+namespace {
+
+bool captions_fit(HDC dc, HFONT font, const std::vector<aed_caption_box>& captions) {
+  HGDIOBJ old = SelectObject(dc, font);
+  bool fit = true;
+  for (const aed_caption_box& c : captions) {
+    RECT r{0, 0, c.width, 0};
+    DrawText(dc, c.caption, -1, &r, DT_WORDBREAK | DT_CALCRECT);
+    fit = fit && r.right <= c.width && r.bottom <= c.height;
+  }
+  SelectObject(dc, old);
+  return fit;
+}
+
+}  // namespace
+
+void aed_fit_control_panel_font(const std::vector<aed_caption_box>& captions) {
+  HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  if (dc == nullptr) return;
+  for (int width = kPanelFontWidth; width > kPanelFontWidth / 2; --width) {
+    HFONT font = fixed_font(kPanelFontHeight, width, kPanelFontWeight);
+    if (!captions_fit(dc, font, captions) && width > kPanelFontWidth / 2 + 1) {
+      DeleteObject(font);
+      continue;
+    }
+    drop(aed_control_panel_font);
+    aed_control_panel_font = font;
+    break;
+  }
+  DeleteDC(dc);
 }
 
 void aed_use_color(int use_colour) {

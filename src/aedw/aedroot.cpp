@@ -75,12 +75,12 @@ const control_row kControls[31] = {
     {0, "Static", "Color Legend", 15, 35, 80, 18},
     {0, "Static", "Unassigned", 41, 54, 120, 20},
     {0, "Static", "Unrouted", 41, 76, 120, 20},
-    {0, "Static", "Moved", 41, 98, 120, 20},
+    {0, "Static", "Moved", 41, 98, 120, 15},
     {0, "Static", "Nonassignable", 41, 120, 120, 20},
     {0, "Static", "Carry/Cascade Chains", 41, 113, 120, 30},
     {0, "Static", "Parallel Expanders", 41, 120, 120, 20},
-    {0, "Static", "Row Spanline", 186, 76, 130, 20},
-    {0, "Static", "Column Spanline", 186, 98, 130, 20},
+    {0, "Static", "Row Spanline", 186, 77, 130, 19},
+    {0, "Static", "Column Spanline", 186, 98, 130, 15},
     {0, "Static", "Local LAB Fan-Out Only", 186, 113, 130, 30},
     {0, "Static", "Device-Wide Fan-Out", 186, 54, 130, 20},
     {0, "Static", "Row && Col. Spanline/ Dedicated Input", 186, 47, 130, 30},
@@ -98,6 +98,17 @@ const control_row kControls[31] = {
     {SS_CENTER, "Static", "Equations (0)", 0, 0, 80, 20},
     {SS_CENTER, "Static", "Fan-Out (0)", 0, 0, 80, 20},
 };
+
+// The control panel's captions in its font: the captions and the legend,
+// whose entries of one line (20 high or less) must not break.  The legend
+// entries of one column do not overlap, so none erases the next.
+constexpr int kPanelFontChildren[] = {3, 4, 5, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+
+std::vector<aed_caption_box> panel_captions() {
+  std::vector<aed_caption_box> out;
+  for (int i : kPanelFontChildren) out.push_back({kControls[i].caption, kControls[i].cx, kControls[i].cy});
+  return out;
+}
 
 // The point of a mouse message: x and y as signed 16-bit numbers.
 POINT point_of(LPARAM lparam) { return POINT{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))}; }
@@ -167,7 +178,8 @@ std::string selected_chip(const aed_display* d) {
 void init_controls(int dsp_id) {
   aed_display* d = aed_get_display(dsp_id);
   if (d->last_compilation) d->last_compilation = aed_is_fit_available("", nullptr) ? 1 : 0;
-  for (int i : {3, 4, 5, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 26, 27, 28, 29, 30})
+  for (int i : kPanelFontChildren) SendMessage(child(d, i), WM_SETFONT, reinterpret_cast<WPARAM>(aed_control_panel_font), 0);
+  for (int i : {26, 27, 28, 29, 30})
     SendMessage(child(d, i), WM_SETFONT, reinterpret_cast<WPARAM>(aed_control_panel_font), 0);
   for (int i : {2, 6, 7, 8, 23, 24, 25})
     SendMessage(child(d, i), WM_SETFONT, reinterpret_cast<WPARAM>(aed_control_window_font), 0);
@@ -210,6 +222,7 @@ LRESULT create_main(HWND window) {
   d->view_equation = s.view_equation;
   d->last_compilation = aed_is_fit_available("", nullptr) ? 1 : 0;
   if (!s.keep_last_compilation) d->last_compilation = 0;
+  d->measure_label = aed_measure_pin_label;
   aed_open_names_db(&d->name_db_id);
   d->name_table_id = aed_create_unassigned_names_info(d->name_db_id);
   // Children 0 to 30 from the table, then the hidden tool-tip of the viewer.
@@ -713,7 +726,10 @@ int aed_qls_init(HWND frame, HWND client, HINSTANCE instance) {
   aed_current_instance = instance;
   aed_register_string_table();
   aed_display_init();
-  if (aed_fonts[0] == nullptr) aed_create_resources();
+  if (aed_fonts[0] == nullptr) {
+    aed_create_resources();
+    aed_fit_control_panel_font(panel_captions());
+  }
   aed_database_init(0);
   aed_names_init(0);
   aed_routing_init();
@@ -933,6 +949,26 @@ void aed_process_names_update(int dsp_id) {
   UpdateWindow(child(d, 9));
   aed_set_menu_state(dsp_id);
   ge_unset_hourglass();
+}
+
+int aed_measure_pin_label(const aed_display* d, const char* text, int vertical) {
+  HFONT font = aed_map_get_font_handle(d, AED_FONT_PIN_TEXT, 0, vertical);
+  if (font == nullptr || text == nullptr) return 4;
+  // The viewer's own context, or the screen's before the viewer exists.
+  HWND viewer = child(d, AEDC_CHILD_VIEWER);
+  HDC dc = viewer != nullptr ? GetDC(viewer) : CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  if (dc == nullptr) return 4;
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{0, 0};
+  GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &extent);
+  SelectObject(dc, old);
+  if (viewer != nullptr)
+    ReleaseDC(viewer, dc);
+  else
+    DeleteDC(dc);
+  POINT width{extent.cx, 0};
+  aed_map_physical_to_logical_pt(d, 0, &width);
+  return width.x;
 }
 
 void aed_process_isp_edit(int dsp_id) {

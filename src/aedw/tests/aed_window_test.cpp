@@ -703,6 +703,74 @@ TEST_F(LoomWindow, APartialRepaintGivesTheSamePixelsAsAFullOne) {
   }
 }
 
+// The pin labels of a full paint of the view, in logical units: none
+// overlaps another or reaches out of the view.  The window measures its
+// labels, so the layout leaves each the room it needs.
+void expect_labels_apart(aed_display* d, const char* what) {
+  Bitmap canvas(2000, 1600);
+  const RECT client = d->client_rect;
+  const POINT org = d->view_org;
+  d->client_rect = RECT{0, 0, 2000, 1600};
+  d->view_org = POINT{0, 0};
+  aed_draw_viewer(aed_get_display_id_from_window(d->main_hwnd), canvas.dc, nullptr);
+  d->client_rect = client;
+  d->view_org = org;
+  RECT view{};
+  aed_get_view_bounding_rect(d->db_id, d->view_type == AEDC_DSP_DEVICE_VIEW ? 1 : 0, &view);
+  std::vector<std::pair<std::string, RECT>> labels;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (o->base.type != AEDE_PIN_OBJECT) return;
+    RECT r{};
+    aed_object_pin_get_text_rect(o, &r);
+    if (!IsRectEmpty(&r)) labels.emplace_back(aed_object_get_text(o), r);
+  });
+  ASSERT_GT(labels.size(), 10u) << what;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    RECT inside{};
+    IntersectRect(&inside, &labels[i].second, &view);
+    EXPECT_TRUE(EqualRect(&inside, &labels[i].second)) << what << ": the label of pin " << labels[i].first;
+    for (std::size_t j = i + 1; j < labels.size(); ++j) {
+      RECT both{};
+      EXPECT_FALSE(IntersectRect(&both, &labels[i].second, &labels[j].second))
+          << what << ": pins " << labels[i].first << " and " << labels[j].first;
+    }
+  }
+}
+
+TEST_F(FloorplanWindow, PinLabelsAreMeasuredAndTheLabsMakeRoomForThem) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  ASSERT_NE(d->db_id, nullptr);
+  ASSERT_EQ(d->measure_label, &aed_measure_pin_label);
+  // The widest label at zoom 4, as the viewer's font draws it.
+  aed_object_table* t = d->db_id->object_table;
+  const int zoom = d->zoom_level;
+  d->zoom_level = 4;
+  int widest = 0;
+  for (AEDS_OBJECT* p = t->chip->record.chip->pin; p != nullptr; p = p->record.pin->next_pin) {
+    const int side = aed_object_pin_get_pos(p, t->view_type);
+    if (side == AEDE_NO_SIDE) continue;
+    aed_name* first = aed_object_get_next_assignment(p, nullptr);
+    const bool vertical = side == AEDE_TOP || side == AEDE_BOTTOM;
+    widest = std::max(widest, aed_measure_pin_label(d, first != nullptr ? first->text : p->record.pin->label, vertical));
+  }
+  d->zoom_level = zoom;
+  EXPECT_GT(widest, 4);
+  EXPECT_EQ(t->cur_max_length, widest + 4);
+  // LAB A and B: 200 units apart as built, and 2 units more for each unit
+  // the widest label is wider than the 61 the build leaves.
+  AEDS_OBJECT* a = aed_object_table_hash_table_lookup_by_text(t, "A", AEDE_LAB_OBJECT);
+  AEDS_OBJECT* b = aed_object_table_hash_table_lookup_by_text(t, "B", AEDE_LAB_OBJECT);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->graphic.rect_offset.x - a->graphic.rect_offset.x, 200 + 2 * (t->cur_max_length - 61));
+  expect_labels_apart(d, "the last compilation");
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  expect_labels_apart(d, "the current assignments");
+}
+
+
 }  // namespace
 
 // --- The pointer, help, names and equations --------------------------------------------------

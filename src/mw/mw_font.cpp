@@ -459,8 +459,19 @@ void drawTextRun(Dc& dc, int x, int y, std::string_view text, const INT* dx, UIN
       fillRectRop(dc, RECT{cx - ff->ascent, cy - total, cx + ff->descent, cy}, bk, R2_COPYPEN);
     }
   }
-  if (dc.print && !rotated && total > 0)
+  // A page's text is what its clip lets it show.
+  auto shows = [&](double x, double y, double w, double h) {
+    const RECT cell{LONG(std::lround(x)), LONG(std::lround(y)), LONG(std::lround(x + w)), LONG(std::lround(y + h))};
+    for (const RECT& r : dc.clipRects) {
+      RECT both;
+      if (IntersectRect(&both, &r, &cell)) return true;
+    }
+    return false;
+  };
+  if (dc.print && !rotated && total > 0 && shows(bx, by - ff->ascent, total, ff->ascent + ff->descent))
     printerText(dc, bx, by - ff->ascent, total, ff->ascent + ff->descent, text);
+  if (dc.print && rotated && esc == 900 && total > 0 && shows(bx - ff->ascent, by - total, ff->ascent + ff->descent, total))
+    printerText(dc, bx - ff->ascent, by - total, ff->ascent + ff->descent, total, text, true);
   if (total > 0 && (!rotated || esc == 900)) {
     const int cx = int(std::lround(bx)), cy = int(std::lround(by));
     const RECT cell = rotated ? RECT{cx - ff->ascent, cy - total, cx + ff->descent, cy}

@@ -563,16 +563,22 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update) {
   p.clip_region = CreateRectRgn(0, 0, 1, 1);
   // A partial repaint paints only what meets the update rectangle (a top
   // of 1 counts as 0), clipped to it; no rectangle, or the whole client,
-  // paints everything.
+  // paints everything.  On screen the rectangle is in window pixels; a
+  // print passes its page in the view's units, mapped onto the paper by
+  // the context, and clips to the paper itself.
   RECT area = d->client_rect;
   const bool partial = update != nullptr && !EqualRect(update, &d->client_rect) && !IsRectEmpty(update);
   int clip_level = 0;
   if (partial) {
     area = *update;
-    if (area.top == 1) area.top = 0;
+    if (area.top == 1 && !d->printing) area.top = 0;
     clip_level = SaveDC(dc);
-    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    if (!d->printing) IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   }
+  // What meets the area, in the view's units.
+  RECT view_area = area;
+  if (!d->printing) OffsetRect(&view_area, -d->view_org.x, -d->view_org.y);
+  const bool cull = !d->printing || partial;
   POINT old_org{};
   init_viewer_paint(p, &old_org);
   aed_object_table* t = d->db_id->object_table;
@@ -604,16 +610,14 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update) {
     if (grid) draw_pga_text(p);
   } else {
     const bool route_info = aed_object_table_is_route_info_view_mode(t) != 0;
-    // Objects wholly outside the client area are not painted (a pin's label
-    // may reach far beyond its box, hence the margin).
-    const RECT client = area;
+    // Objects wholly outside the area are not painted (a pin's label may
+    // reach far beyond its box, hence the margin).
     auto in_view = [&](const AEDS_OBJECT* o, int margin) {
-      if (client.right <= client.left || client.bottom <= client.top) return true;
+      if (!cull || view_area.right <= view_area.left || view_area.bottom <= view_area.top) return true;
       RECT r = mapped_rect(p, o, 0);
-      OffsetRect(&r, d->view_org.x, d->view_org.y);
       InflateRect(&r, margin, margin);
       RECT both{};
-      return IntersectRect(&both, &r, &client) != 0;
+      return IntersectRect(&both, &r, &view_area) != 0;
     };
     auto info = [&](AEDS_OBJECT* o) {
       if (route_info) draw_route_info(p, o);
@@ -665,9 +669,8 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update) {
     if (partial) {
       // Only the visible lines that cross the update rectangle.
       // Wide pens reach a few pixels beyond a line.
-      RECT logical = area;
+      RECT logical = view_area;
       InflateRect(&logical, 4, 4);
-      OffsetRect(&logical, -d->view_org.x, -d->view_org.y);
       aed_map_physical_to_logical_rect(d, 0, &logical);
       InflateRect(&logical, 1, 1);
       aed_line** lines = d->line_table != nullptr ? aed_graphics_table_get_visible_line_array(d->line_table) : nullptr;

@@ -19,6 +19,8 @@ HPEN aed_fanin_pen = nullptr, aed_fanout_pen = nullptr, aed_path_pen = nullptr, 
 HPEN aed_alternate_pens[AED_MAX_PEN_TYPE] = {};
 HBRUSH aed_alternate_brushes[AED_MAX_BRUSH_TYPE] = {};
 HPEN aed_fanin_alternate_pen = nullptr, aed_fanout_alternate_pen = nullptr;
+// A black-and-white print shows no colour: the selection and the path in black.
+HPEN aed_selection_alternate_pen = nullptr, aed_selection_thin_alternate_pen = nullptr, aed_path_alternate_pen = nullptr;
 HBITMAP aed_hatch_bitmaps[6] = {};
 HCURSOR aed_drag_drop_cursor = nullptr, aed_invalid_move_cursor = nullptr;
 int aed_mono_in_use = 0;
@@ -112,6 +114,9 @@ void aed_create_resources() {
   aed_area_select_pen = CreatePen(PS_SOLID, 1, sixteen ? RGB(0, 0, 127) : RGB(255, 255, 0));
   aed_fanin_alternate_pen = CreatePen(PS_DASH, 1, RGB(0, 0, 0));
   aed_fanout_alternate_pen = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+  aed_selection_alternate_pen = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
+  aed_selection_thin_alternate_pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
+  aed_path_alternate_pen = CreatePen(PS_DASHDOT, 1, RGB(0, 0, 0));
   const int dpi = info != nullptr ? GetDeviceCaps(info, LOGPIXELSY) : 96;
   for (int i = 0; i < AED_VIEWER_FONTS; ++i)
     aed_fonts[i] = viewer_font(aed_viewer_font_height(i, dpi), (i % 2) != 0 ? 900 : 0, i < 4 ? 400 : 700);
@@ -179,6 +184,9 @@ void aed_use_color(int use_colour) {
     if (aed_alternate_brushes[i] != nullptr) std::swap(aed_brushes[i], aed_alternate_brushes[i]);
   std::swap(aed_fanin_pen, aed_fanin_alternate_pen);
   std::swap(aed_fanout_pen, aed_fanout_alternate_pen);
+  std::swap(aed_selection_pen, aed_selection_alternate_pen);
+  std::swap(aed_selection_pen_thin, aed_selection_thin_alternate_pen);
+  std::swap(aed_path_pen, aed_path_alternate_pen);
   aed_mono_in_use = mono;
 }
 
@@ -196,6 +204,9 @@ void aed_free_resources() {
   }
   drop(aed_fanin_alternate_pen);
   drop(aed_fanout_alternate_pen);
+  drop(aed_selection_alternate_pen);
+  drop(aed_selection_thin_alternate_pen);
+  drop(aed_path_alternate_pen);
   for (HBITMAP& b : aed_hatch_bitmaps) drop(b);
   aed_drag_drop_cursor = aed_invalid_move_cursor = nullptr;  // shared resources, not deleted
   for (HFONT& f : aed_fonts) drop(f);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <deque>
 #include <functional>
 #include <string>
@@ -1735,7 +1736,151 @@ int pdf_pages(const std::string& pdf, std::string* text = nullptr) {
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
+// One word of a PDF page as pdftotext -bbox gives it.
+struct pdf_word {
+  int page;
+  double x0, y0, x1, y1;
+  std::string text;
+};
+
+struct pdf_text {
+  std::vector<std::pair<double, double>> pages;  // width, height
+  std::vector<pdf_word> words;
+};
+
+double attribute(const std::string& line, const std::string& name) {
+  const std::size_t at = line.find(name + "=\"");
+  return at == std::string::npos ? 0 : std::atof(line.c_str() + at + name.size() + 2);
+}
+
+pdf_text pdf_words(const std::string& pdf) {
+  pdf_text out;
+  std::string html;
+  qls_test::run_command("pdftotext -bbox '" + pdf + "' -", &html);
+  std::istringstream in(html);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("<page ") != std::string::npos) {
+      out.pages.emplace_back(attribute(line, "width"), attribute(line, "height"));
+    } else if (line.find("<word ") != std::string::npos && !out.pages.empty()) {
+      const std::size_t open = line.find('>'), close = line.rfind("</word>");
+      std::string word = line.substr(open + 1, close - open - 1);
+      for (const auto& [entity, c] : std::vector<std::pair<std::string, std::string>>{
+               {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}})
+        for (std::size_t at; (at = word.find(entity)) != std::string::npos;) word.replace(at, entity.size(), c);
+      out.words.push_back({static_cast<int>(out.pages.size()), attribute(line, "xMin"), attribute(line, "yMin"),
+                           attribute(line, "xMax"), attribute(line, "yMax"), word});
+    }
+  }
+  return out;
+}
+
+// Each page rendered small: the share of its pixels that are not white,
+// and the number that are plainly blue.
+struct pdf_page_ink {
+  double dark;
+  int blue;
+};
+
+std::vector<pdf_page_ink> pdf_ink(const std::string& pdf, const std::string& dir) {
+  std::vector<pdf_page_ink> ink;
+  qls_test::run_command("pdftoppm -r 36 '" + pdf + "' '" + dir + "/ink'", nullptr);
+  for (int page = 1;; ++page) {
+    std::string name;
+    for (const char* pattern : {"%s/ink-%d.ppm", "%s/ink-%02d.ppm"}) {
+      char path[1200];
+      std::snprintf(path, sizeof path, pattern, dir.c_str(), page);
+      if (std::filesystem::exists(path)) name = path;
+    }
+    if (name.empty()) break;
+    const std::string ppm = qls_test::read_file(name);
+    std::filesystem::remove(name);
+    // "P6\n<w> <h>\n255\n" then the pixels, three bytes each.
+    std::istringstream head(ppm);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    head >> magic >> w >> h >> max;
+    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    const std::size_t start = ppm.size() - 3 * n;
+    int dark = 0, blue = 0;
+    for (std::size_t i = start; i + 2 < ppm.size(); i += 3) {
+      const int r = static_cast<unsigned char>(ppm[i]), g = static_cast<unsigned char>(ppm[i + 1]),
+                b = static_cast<unsigned char>(ppm[i + 2]);
+      dark += r + g + b < 600;
+      blue += b > r + 80 && b > g + 80;
+    }
+    ink.push_back({n > 0 ? static_cast<double>(dark) / static_cast<double>(n) : 0, blue});
+  }
+  return ink;
+}
+
 }  // namespace
+
+// A print of the device view (vertical labels on the top and bottom pins)
+// on one page and on four: every page holds part of the view, and every
+// pin label the fitted view shows on the screen is in the pages' text,
+// whole and inside its page; a black-and-white print draws the selection
+// without colour.
+TEST_F(LoomWindow, APrintHoldsTheViewAndEveryLabelOnItsPages) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  SendMessage(w, WM_COMMAND, AED_CMD_DEVICE_VIEW, 0);
+  MwRecordShownTexts(true);
+  SendMessage(w, WM_COMMAND, AED_CMD_FIT, 0);
+  UpdateWindow(w);
+  std::map<std::string, int> shown;
+  bool upward = false;
+  for (const MwShownText& t : MwShownTexts())
+    if (t.window == d->child_hwnd[AEDC_CHILD_VIEWER]) {
+      std::istringstream words(t.text);
+      for (std::string word; words >> word;) ++shown[word];
+      upward = upward || t.upward;
+    }
+  MwRecordShownTexts(false);
+  ASSERT_GT(shown.size(), 5u);
+  EXPECT_TRUE(upward) << "the top and bottom pins' labels";
+  // A selected pin: drawn with the selection pen.
+  AEDS_OBJECT* pin = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (pin == nullptr && o->base.type == AEDE_PIN_OBJECT) pin = o;
+  });
+  ASSERT_NE(pin, nullptr);
+  aed_add_to_selected_lists(d->db_id, AEDC_DEVICE_VIEW, pin);
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(env.dir().path());
+  for (const char* pages : {"3", "4"}) {  // PRINT_SCALE: 100 % on one page, four pages
+    ge_put_app_cfg("Floorplan Editor", "PRINT_SCALE", pages);
+    ge_put_app_cfg("Floorplan Editor", "PRINT_COPIES", "1");
+    ge_put_app_cfg("Floorplan Editor", "FLED_PRINT_LEGEND", "OFF");
+    ge_put_app_cfg("Floorplan Editor", "PRINT_PAGE_HEADER", "ON");
+    std::filesystem::remove(env.dir().file("top.pdf"));
+    SendMessage(w, WM_COMMAND, AED_CMD_PRINT_DIRECT, 0);
+    const std::string pdf = env.dir().file("top.pdf");
+    const pdf_text text = pdf_words(pdf);
+    const std::size_t count = std::string(pages) == "4" ? 4 : 1;
+    ASSERT_EQ(text.pages.size(), count) << pages;
+    const std::vector<pdf_page_ink> ink = pdf_ink(pdf, env.dir().path());
+    ASSERT_EQ(ink.size(), count);
+    std::map<std::string, int> printed;
+    std::vector<int> view_words(count + 1, 0);
+    for (const pdf_word& word : text.words) {
+      const auto [pw, ph] = text.pages[static_cast<std::size_t>(word.page - 1)];
+      EXPECT_TRUE(word.x0 >= 0 && word.y0 >= 0 && word.x1 <= pw && word.y1 <= ph)
+          << pages << " pages: \"" << word.text << "\" on page " << word.page << " at " << word.x0 << " " << word.y0;
+      if (shown.count(word.text)) {
+        ++printed[word.text];
+        ++view_words[static_cast<std::size_t>(word.page)];
+      }
+    }
+    for (std::size_t page = 1; page <= count; ++page) {
+      EXPECT_GT(view_words[page], 0) << pages << " pages: labels on page " << page;
+      EXPECT_GT(ink[page - 1].dark, 0.005) << pages << " pages: the view on page " << page;
+      EXPECT_EQ(ink[page - 1].blue, 0) << pages << " pages: no colour in black and white, page " << page;
+    }
+    for (const auto& [word, n] : shown) EXPECT_GE(printed[word], n) << pages << " pages: \"" << word << "\"";
+  }
+  std::filesystem::current_path(cwd);
+}
 
 // Print without the dialog, three copies of four pages with the legend
 // page: 13 pages, in black and white only while the copy paints; a

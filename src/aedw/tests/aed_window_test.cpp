@@ -515,6 +515,83 @@ TEST_F(LoomWindow, AnotherDeviceOfTheChipShowsInTheChipBoxAfterTheNotice) {
   EXPECT_STREQ(chip, "top");
 }
 
+// What a window and its children show after painting them all anew.
+std::vector<MwShownText> shown_after_repaint(HWND window) {
+  MwRecordShownTexts(true);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  std::vector<MwShownText> out = MwShownTexts();
+  MwRecordShownTexts(false);
+  return out;
+}
+
+bool inside(HWND window, HWND ancestor) {
+  for (HWND w = window; w != nullptr; w = GetParent(w))
+    if (w == ancestor) return true;
+  return false;
+}
+
+// Every text of the control panel whole in its control, none over another,
+// the legend's two-line entries on their two lines: on a device with rows
+// and columns (its legend) and in both views.
+TEST_F(LoomWindow, TheControlPanelShowsEveryCaptionWhole) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  for (int view : {AED_CMD_LAB_VIEW, AED_CMD_DEVICE_VIEW}) {
+    SendMessage(w, WM_COMMAND, view, 0);
+    std::vector<MwShownText> panel;
+    for (const MwShownText& t : shown_after_repaint(w))
+      if (inside(t.window, d->child_hwnd[0])) panel.push_back(t);
+    std::set<std::string> texts;
+    for (const MwShownText& t : panel) {
+      texts.insert(t.text);
+      EXPECT_FALSE(t.cut) << view << ": \"" << t.text << "\" is cut";
+    }
+    for (const char* caption : {"Chip Name:", "Unassigned Nodes & Pins:", "Color Legend", "Row & Col. Spanline/",
+                                "Dedicated Input", "Row Spanline", "Column Spanline"})
+      EXPECT_TRUE(texts.count(caption)) << view << ": " << caption;
+    for (std::size_t i = 0; i < panel.size(); ++i)
+      for (std::size_t j = i + 1; j < panel.size(); ++j) {
+        RECT both{};
+        EXPECT_FALSE(IntersectRect(&both, &panel[i].box, &panel[j].box))
+            << view << ": \"" << panel[i].text << "\" and \"" << panel[j].text << "\"";
+      }
+  }
+}
+
+// The selectors' labels stand above their bin boxes (columns, the
+// any-column bin and the device's corner of a device with rows and
+// columns), whole.
+TEST_F(LoomWindow, SelectorLabelsStandAboveTheirBins) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  SendMessage(w, WM_COMMAND, AED_CMD_NORMAL_SIZE, 0);
+  SendMessage(w, WM_COMMAND, AED_CMD_ZOOM_OUT, 0);
+  SendMessage(w, WM_COMMAND, AED_CMD_ZOOM_OUT, 0);
+  ASSERT_EQ(d->zoom_level, 2);
+  ASSERT_GT(d->view_org.y, 0) << "the whole view in the window, nothing pinned";
+  POINT origin{0, 0};
+  ClientToScreen(viewer, &origin);
+  int checked = 0;
+  for (const MwShownText& t : shown_after_repaint(w)) {
+    if (t.window != viewer) continue;
+    AEDS_OBJECT* o = nullptr;
+    for (int type : {AEDE_COLUMN_OBJECT, AEDE_ANY_COLUMN_OBJECT, AEDE_CHIP_OBJECT})
+      if (o == nullptr) o = aed_object_table_hash_table_lookup_by_text(d->db_id->object_table, t.text.c_str(), type);
+    if (o == nullptr) continue;
+    RECT bin{};
+    aed_object_table_get_object_hit_rect(d->db_id->object_table, o, &bin);
+    aed_map_logical_to_physical_rect(d, 0, &bin);
+    OffsetRect(&bin, d->view_org.x + origin.x, d->view_org.y + origin.y);
+    EXPECT_LE(t.box.bottom, bin.top) << t.text;
+    EXPECT_FALSE(t.cut) << t.text;
+    ++checked;
+  }
+  EXPECT_GE(checked, 4) << "the columns' and the corner's labels";
+}
+
 TEST_F(LoomWindow, TheOptionalCommandFollowsItsIniKey) {
   HMENU menu = CreatePopupMenu();
   AppendMenu(menu, MF_STRING, AED_CMD_SHOW_FAN_IN, "Show Node Fan-&In");

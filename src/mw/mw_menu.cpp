@@ -2,6 +2,7 @@
 // the modal tracking of menu bars and popups by keyboard and mouse.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -625,7 +626,10 @@ void runTracker(Tracker& t) {
         break;
       case WM_KEYUP:
       case WM_SYSKEYUP: break;
+      // A quick second press is a double click for the window beneath; in
+      // a menu it is a press like any other.
       case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN:
+      case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDBLCLK:
         handleClick(t, msg.pt, true);
         break;
       case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_NCLBUTTONUP: case WM_NCRBUTTONUP:
@@ -637,7 +641,10 @@ void runTracker(Tracker& t) {
         DispatchMessage(&msg);
         break;
     }
-    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) TranslateMessage(&msg);
+    // The key that chose an item or closed the menu brings no character:
+    // the Enter that runs a command must not be typed into the window
+    // beneath afterwards.
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && !t.done) TranslateMessage(&msg);
   }
   closeLevelsFrom(t, 0);
   t.barSel = -1;
@@ -664,11 +671,45 @@ void setupBar(Tracker& t, HWND hwnd) {
   t.barItems = barLayout(hwnd, t.bar, t.barRect);
 }
 
+// One line of the window report for an item of a bar or a popup.
+void appendMenuItem(std::string& out, const char* kind, int level, std::size_t index, const MenuItem& it,
+                    const RECT& r) {
+  char b[96];
+  std::snprintf(b, sizeof b, "%s\t%d\t%zu\t%x\t%d,%d,%d,%d\t", kind, level, index, unsigned(it.flags), int(r.left),
+                int(r.top), int(r.right), int(r.bottom));
+  out += b;
+  out += it.text;   // its accelerator after a tab: a field of its own
+  if (it.text.find('\t') == std::string::npos) out += '\t';
+  out += '\n';
+}
+
+void appendTracker(std::string& out, const Tracker& t) {
+  if (const Menu* b = menuOf(t.bar))
+    for (std::size_t i = 0; i < b->items.size() && i < t.barItems.size(); ++i)
+      appendMenuItem(out, "B", t.barSel, i, b->items[i], t.barItems[i]);
+  for (std::size_t lv = 0; lv < t.levels.size(); ++lv)
+    if (const Menu* m = menuOf(t.levels[lv].menu))
+      for (std::size_t i = 0; i < m->items.size() && i < t.levels[lv].items.size(); ++i)
+        appendMenuItem(out, "P", int(lv), i, m->items[i], t.levels[lv].items[i]);
+}
+
 }  // namespace
+
+void appendMenuReport(std::string& out) {
+  if (!activeTrackers().empty()) {
+    appendTracker(out, *activeTrackers().back());
+    return;
+  }
+  Tracker t;
+  setupBar(t, GetActiveWindow());
+  appendTracker(out, t);
+}
 
 void MessageBeepInternal() { MessageBeep(0); }
 
 const std::vector<RECT>& openPopupAreas() { return popupAreas(); }
+
+bool menuTracking() { return !activeTrackers().empty(); }
 
 int menuBarHeight(HWND h) {
   Window* w = win(h);

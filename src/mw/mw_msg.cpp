@@ -102,6 +102,14 @@ WPARAM mouseKeys() {
   return k;
 }
 
+// Whether a window and every parent it has are enabled: a disabled window
+// takes no keys, also when it held the focus as it was disabled.
+bool takesInput(HWND h) {
+  for (HWND a = h; a; a = (GetWindowLong(a, GWL_STYLE) & WS_CHILD) ? GetParent(a) : nullptr)
+    if (!IsWindowEnabled(a)) return false;
+  return true;
+}
+
 // Converts the key event at the head of the input queue into a message.
 bool keyMessage(const RawInput& in, MSG& m) {
   if (in.kind == WM_CHAR) {
@@ -109,7 +117,7 @@ bool keyMessage(const RawInput& in, MSG& m) {
     m.message = GetFocus() ? WM_CHAR : WM_SYSCHAR;
     m.wParam = WPARAM(BYTE(in.code));
     m.lParam = 1;
-    return m.hwnd != nullptr;
+    return m.hwnd != nullptr && takesInput(m.hwnd);
   }
   bool down = in.kind == WM_KEYDOWN;
   bool alt = keyDown(VK_MENU) || in.code == VK_MENU;
@@ -123,7 +131,7 @@ bool keyMessage(const RawInput& in, MSG& m) {
   if (keyDown(in.code)) lp |= LPARAM(1) << 30;
   if (!down) lp |= LPARAM(1) << 30 | LPARAM(1) << 31;
   m.lParam = lp;
-  return m.hwnd != nullptr;
+  return m.hwnd != nullptr && takesInput(m.hwnd);
 }
 
 bool isButtonDown(UINT msg) {
@@ -189,13 +197,19 @@ int buttonVk(UINT kind) {
 
 // Side effects of taking an input message off the queue: key state, the
 // click-activation of windows.  False when the click was eaten.
+// The key state follows every key, also one no window takes.
+void noteKeyState(const RawInput& in) {
+  QueueState& q = qs();
+  BYTE& k = q.keys[in.code & 0xFF];
+  if (in.kind == WM_KEYDOWN) k = BYTE((k & 0x80) ? k : ((k ^ 1) | 0x80));
+  else k &= 0x7F;
+  if (in.kind == WM_KEYDOWN) q.keyChar = KeyChar{in.code, in.ch, in.time};
+}
+
 bool consumeInput(const RawInput& in, MSG& m) {
   QueueState& q = qs();
   if (in.kind == WM_KEYDOWN || in.kind == WM_KEYUP) {
-    BYTE& k = q.keys[in.code & 0xFF];
-    if (in.kind == WM_KEYDOWN) k = BYTE((k & 0x80) ? k : ((k ^ 1) | 0x80));
-    else k &= 0x7F;
-    if (in.kind == WM_KEYDOWN) q.keyChar = KeyChar{in.code, in.ch, in.time};
+    noteKeyState(in);
     return true;
   }
   if (in.kind == WM_CHAR) return true;
@@ -214,6 +228,9 @@ bool consumeInput(const RawInput& in, MSG& m) {
   LastClick& c = q.click;
   bool wasDouble = m.message == in.kind + 2 || m.message == in.kind + 2 - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
   c = wasDouble ? LastClick{} : LastClick{in.kind, m.hwnd, in.time, in.pt};
+  // While a menu is open, a click belongs to the menu, though a window lies
+  // beneath the popup: nothing is activated by it.
+  if (menuTracking()) return true;
   HWND top = topLevelOf(m.hwnd);
   if (top && top != GetActiveWindow()) {
     int hit = m.message >= WM_MOUSEFIRST ? HTCLIENT : int(m.wParam);
@@ -249,7 +266,10 @@ bool takeInput(const Filter& f, MSG* msg, bool remove) {
                                                                       : keyMessage(in, m);
     if (ok && !f.matches(m.hwnd, m.message)) return false;
     if (!ok || remove) q.input.pop_front();
-    if (!ok) continue;
+    if (!ok) {
+      if (in.kind == WM_KEYDOWN || in.kind == WM_KEYUP) noteKeyState(in);
+      continue;
+    }
     if (remove && !consumeInput(in, m)) continue;
     *msg = m;
     q.lastTime = m.time;
@@ -446,6 +466,10 @@ BOOL TranslateMessage(const MSG* msg) {
   const KeyChar& kc = qs().keyChar;
   bool fromDisplay = kc.ch > 0 && kc.vk == int(msg->wParam) && kc.time == msg->time;
   int ch = fromDisplay ? kc.ch : charOfKey(int(msg->wParam));
+  // With Ctrl held (and not Alt), a key brings a control character or
+  // none: Ctrl+1 is a command, never a typed "1", though the display's
+  // layout still names the key's printable character.
+  if (fromDisplay && keyDown(VK_CONTROL) && !keyDown(VK_MENU) && ch >= ' ' && ch != 0x7F) ch = -1;
   if (ch < 0) return FALSE;
   UINT m = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
   qs().posted.push_back(MSG{msg->hwnd, m, WPARAM(ch), msg->lParam, msg->time, msg->pt});

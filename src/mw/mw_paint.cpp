@@ -161,11 +161,19 @@ Rgn visibleRegion(HWND hwnd, bool client, bool clipChildren) {
   auto scr = screen();
   r = Rgn::combine(r, Rgn(RECT{0, 0, scr->w, scr->h}), RGN_AND);
   for (const RECT& popup : openPopupAreas()) subtractRect(r, popup);
-  if (clipChildren)
+  // A child shows only inside its parent's client area: a child that
+  // reaches past it into the frame (a scroll bar laid one pixel too wide)
+  // takes nothing of the frame from the parent's own painting.
+  if (clipChildren) {
+    const RECT inside = clientRectScreen(*w);
     for (HWND c : w->children) {
       Window* cw = win(c);
-      if (cw && (cw->style & WS_VISIBLE)) subtractRect(r, windowRectScreen(*cw));
+      if (!cw || !(cw->style & WS_VISIBLE)) continue;
+      const RECT whole = windowRectScreen(*cw);
+      RECT shown;
+      if (IntersectRect(&shown, &inside, &whole)) subtractRect(r, shown);
     }
+  }
   return r;
 }
 

@@ -189,6 +189,8 @@ void printerText(Dc& dc, double x, double y, double width, double height, std::s
 // a paint.
 void textLogRun(Dc& dc, const RECT& box, std::string_view text, const RECT* clip, bool upward);
 void textLogPaintBegin(HWND hwnd, const Rgn& update);
+// A window's contents moved by (dx, dy) inside `moved` (client coordinates).
+void textLogScroll(HWND hwnd, int dx, int dy, const RECT& moved);
 void textLogPaintEnd(HWND hwnd);
 
 // The screen buffer that window DCs draw into.

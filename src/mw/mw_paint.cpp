@@ -431,6 +431,9 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   caretPaintBegin(hwnd);
   blitScreen(dst, dx, dy);
   caretPaintEnd(hwnd);
+  RECT moved{};
+  IntersectRect(&moved, &area, &cl);
+  textLogScroll(hwnd, dx, dy, moved);
   // The update region moves with the contents inside the scrolled area.
   Rgn inside = Rgn::combine(w->update, Rgn(area), RGN_AND);
   Rgn outside = Rgn::combine(w->update, Rgn(area), RGN_DIFF);

@@ -1,7 +1,8 @@
 // The texts the windows show: while recording is on, every text run drawn
 // on a window's context is kept with its window (in the window's client
 // coordinates, so that a moved window keeps its texts), until the window
-// paints over that place again.  What windows show can then be checked as
+// paints over that place again (its texts move with the window's contents
+// when it scrolls).  What windows show can then be checked as
 // words: where each lies, which way it reads and whether its window or its
 // clip rectangle cut part of it.  With MW_TEXT_LOG naming a file in the
 // environment, recording starts at once and the file is written anew (a
@@ -104,9 +105,11 @@ void writeFile(const TextLog& log) {
   std::FILE* f = std::fopen(temp.c_str(), "w");
   if (f == nullptr) return;
   for (const MwShownText& t : MwShownTexts())
-    std::fprintf(f, "%s\t%d\t%d\t%ld %ld %ld %ld\t%s\n", pathOf(t.window).c_str(), t.upward ? 1 : 0, t.cut ? 1 : 0,
-                 static_cast<long>(t.box.left), static_cast<long>(t.box.top), static_cast<long>(t.box.right),
-                 static_cast<long>(t.box.bottom), clean(t.text).c_str());
+    std::fprintf(f, "%s\t%d\t%d\t%ld %ld %ld %ld\t%ld %ld %ld %ld\t%s\n", pathOf(t.window).c_str(), t.upward ? 1 : 0,
+                 t.cut ? 1 : 0, static_cast<long>(t.box.left), static_cast<long>(t.box.top),
+                 static_cast<long>(t.box.right), static_cast<long>(t.box.bottom), static_cast<long>(t.area.left),
+                 static_cast<long>(t.area.top), static_cast<long>(t.area.right), static_cast<long>(t.area.bottom),
+                 clean(t.text).c_str());
   const bool ok = std::fclose(f) == 0;
   if (ok) std::rename(temp.c_str(), log.file.c_str());
 }
@@ -123,14 +126,12 @@ void textLogRun(Dc& dc, const RECT& box, std::string_view text, const RECT* clip
   if (paint != log.painting.end() ? !paint->second.whole && !paint->second.update.intersects(box)
                                   : !dc.vis.intersects(box))
     return;
+  // Cut by the window or by the run's own clip rectangle.  A clip region
+  // the painter chose (a part repainted) is no cut: what lies outside it
+  // stays on the screen as it was.
   RECT area = drawableArea(dc.hwnd);
   if (clip != nullptr) IntersectRect(&area, &area, clip);
-  bool cut = !within(box, area);
-  if (!cut && dc.st.hasClip) {
-    Rgn allowed = dc.st.clip;
-    allowed.offset(dc.origin.x, dc.origin.y);
-    cut = !Rgn::combine(Rgn(box), allowed, RGN_DIFF).empty();
-  }
+  const bool cut = !within(box, area);
   POINT o{0, 0};
   ClientToScreen(dc.hwnd, &o);
   RECT local = box;
@@ -154,6 +155,18 @@ void textLogPaintBegin(HWND hwnd, const Rgn& update) {
     RECT screenBox = kept[i].box;
     OffsetRect(&screenBox, o.x, o.y);
     if (whole || update.intersects(screenBox)) kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  log.dirty = true;
+}
+
+void textLogScroll(HWND hwnd, int dx, int dy, const RECT& moved) {
+  TextLog& log = textLog();
+  if (!log.on) return;
+  auto it = log.texts.find(hwnd);
+  if (it == log.texts.end()) return;
+  for (Kept& k : it->second) {
+    RECT both{};
+    if (IntersectRect(&both, &k.box, &moved)) OffsetRect(&k.box, dx, dy);
   }
   log.dirty = true;
 }
@@ -182,10 +195,11 @@ std::vector<MwShownText> MwShownTexts() {
     if (!IsWindow(window) || !IsWindowVisible(window)) continue;
     POINT o{0, 0};
     ClientToScreen(window, &o);
+    const RECT area = drawableArea(window);
     for (const Kept& k : kept) {
       RECT box = k.box;
       OffsetRect(&box, o.x, o.y);
-      out.push_back({window, k.text, box, k.upward, k.cut});
+      out.push_back({window, k.text, box, k.upward, k.cut, area});
     }
   }
   return out;

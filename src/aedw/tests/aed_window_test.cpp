@@ -1979,6 +1979,10 @@ TEST_F(FloorplanWindow, PrintWithoutTheDialogSpreadsTheCopiesOverPagesAndHoldsNo
   std::filesystem::current_path(cwd);
   std::string text;
   EXPECT_EQ(pdf_pages(env.dir().file("top.pdf"), &text), 13);
+  // No page blank: the legend and each copy's four quarters of the view.
+  const std::vector<pdf_page_ink> ink = pdf_ink(env.dir().file("top.pdf"), env.dir().path());
+  ASSERT_EQ(ink.size(), 13u);
+  for (std::size_t page = 0; page < ink.size(); ++page) EXPECT_GT(ink[page].dark, 0.0035) << "page " << page + 1 << " (a header alone is 0.002)";
   // Headers on the drawing pages, in the order 1, 2 / 3, 4; not on the legend page.
   const std::size_t legend = text.find("Unassigned"), one = text.find("Page: 1"), four = text.find("Page: 4");
   ASSERT_NE(legend, std::string::npos) << text;

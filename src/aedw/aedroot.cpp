@@ -985,6 +985,9 @@ void aed_process_isp_edit(int dsp_id) {
   const int route_info = d->db_id != nullptr && aed_object_table_is_route_info_view_mode(d->db_id->object_table);
   aed_delete_viewer_model(dsp_id);
   // The names anew: a dialog may have entered names the table has not seen.
+  // The last edit, whose record names the old table's names, can no longer
+  // be undone.
+  if (d->undo_db != nullptr) aed_undo_db_advance_undo_info(d->undo_db);
   aed_init_list_window(dsp_id);
   aed_init_viewer_window(dsp_id);
   if (route_info && d->db_id != nullptr && !aed_object_table_is_route_info_view_mode(d->db_id->object_table))

@@ -1028,6 +1028,34 @@ TEST_F(FloorplanWindow, DoubleClicksSwitchTheViewOrAskForTheRoutingStatistics) {
   EXPECT_EQ(d->button_down, 1);
 }
 
+// The Assign menu's dialogs start with the names of the floorplan's
+// selection: the Timing Requirements dialog opened on an object with one
+// name names its node.
+TEST_F(FloorplanWindow, AnAssignDialogStartsWithTheSelectedNames) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  AEDS_OBJECT* named = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (named == nullptr && aed_object_get_assignment_count(o) == 1) named = o;
+  });
+  ASSERT_NE(named, nullptr);
+  aed_add_to_selected_lists(d->db_id, AEDC_LAB_VIEW, named);
+  const std::string name = aed_name_get_text(aed_object_get_next_assignment(named, nullptr));
+  std::string caption, node;
+  checkpoint([&] {
+    char text[1100] = "";
+    GetWindowText(GetActiveWindow(), text, sizeof text);
+    caption = text;
+    GetDlgItemText(GetActiveWindow(), 419, text, sizeof text);  // the node-name field
+    node = text;
+  });
+  close_dialog();
+  SendMessage(w, WM_COMMAND, AED_CMD_ASSIGN_TIMING, 0);
+  EXPECT_EQ(caption, "Timing Requirements");
+  EXPECT_NE(node.find(name[0] == '|' ? name.substr(1) : name), std::string::npos) << node << " for " << name;
+}
+
 TEST_F(FloorplanWindow, HelpClicksAboveTheViewerGoToTheControlPanel) {
   hlp_viewer_call previous = hlp_set_viewer_call(record_help);
   HWND w = open();

@@ -6,14 +6,17 @@
 // and at the normal size, no two texts overlap, no text is cut by its box
 // or its window (at the normal size only the window's edge may cut the
 // view), and the labels of the top and bottom pins, turned a quarter,
-// read as the same labels beside the side pins do.  The fitted views are
-// also kept as pictures beside the test (tests/x11/golden/aed_picture_*;
+// read as the same labels beside the side pins do.  The editor's menu bar,
+// read from the program's window report (MW_WINDOW_REPORT), holds its own
+// Edit, Assign and Utilities menus.  The fitted views are also kept as
+// pictures beside the test (tests/x11/golden/aed_picture_*;
 // QLS_UPDATE_GOLDEN=1 writes them anew); the screenshots of a run are in
 // <build>/tests/quellis_aed_picture/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -123,9 +126,12 @@ class FloorplanPicture : public x11_test::DisplayTest {
     const std::string project = dir + "/" + design;
     qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + project + "\n");
     log_ = tmp_.file("texts.log");
+    report_ = tmp_.file("windows.txt");
     setenv("MW_TEXT_LOG", log_.c_str(), 1);
+    setenv("MW_WINDOW_REPORT", report_.c_str(), 1);
     app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
     unsetenv("MW_TEXT_LOG");
+    unsetenv("MW_WINDOW_REPORT");
     const Window frame = startedFrame(project);
     ASSERT_NE(frame, 0u) << "the frame";
     ASSERT_EQ(xdotool("windowsize " + std::to_string(frame) + " 1024 768"), 0);
@@ -171,6 +177,26 @@ class FloorplanPicture : public x11_test::DisplayTest {
       for (std::size_t j = i + 1; j < texts.size(); ++j)
         EXPECT_FALSE(texts[i].visible().overlaps(texts[j].visible()))
             << what << ": \"" << texts[i].text << "\" and \"" << texts[j].text << "\" overlap";
+  }
+
+  // The items of the menu bar, as the program's window report gives them.
+  std::vector<std::string> menuBar() {
+    std::filesystem::remove(report_);
+    kill(app_->pid(), SIGUSR1);
+    std::vector<std::string> items;
+    x11_test::eventually([&] {
+      const std::string r = qls_test::file_exists(report_) ? qls_test::read_file(report_) : "";
+      if (r.find("\nE\t") == std::string::npos) return false;
+      std::istringstream in(r);
+      for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string part; std::getline(fields, part, '\t');) f.push_back(part);
+        if (f.size() >= 6 && f[0] == "B") items.push_back(f[5]);
+      }
+      return true;
+    });
+    return items;
   }
 
   // The viewer's texts.
@@ -255,7 +281,7 @@ class FloorplanPicture : public x11_test::DisplayTest {
   }
 
   qls_test::TempDir tmp_;
-  std::string log_;
+  std::string log_, report_;
 };
 
 TEST_F(FloorplanPicture, AProductTermPart) {
@@ -271,6 +297,10 @@ TEST_F(FloorplanPicture, AProductTermPart) {
 TEST_F(FloorplanPicture, ALoomPart) {
   open("counter", "LM0896J84");
   if (HasFatalFailure()) return;
+  // The editor's own menus between the shell's: Print on File, Edit,
+  // Assign and Utilities with every command.
+  EXPECT_EQ(menuBar(), (std::vector<std::string>{"&Quellis", "&File", "&Edit", "&Layout", "&View", "&Assign",
+                                                 "&Utilities", "&Options", "&Window", "&Help"}));
   keys("alt+l l");
   checkFitted("lm0896j84_lab");
   keys("ctrl+1");

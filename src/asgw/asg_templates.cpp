@@ -413,6 +413,8 @@ void product_term_options(HINSTANCE i, const char* name, bool global, bool jtag)
     y += 32;
   }
   if (global) {
+    // The percentages reach across the dialog: below OK and Cancel.
+    y = std::max<short>(y, 58);
     add_percentages(items, y);
     y += 18;
   }

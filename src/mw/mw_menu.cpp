@@ -353,12 +353,20 @@ void sendSelect(Tracker& t, HMENU menu, int index) {
               reinterpret_cast<LPARAM>(menu));
 }
 
-void openPopup(Tracker& t, HMENU sub, POINT at, int indexInParent) {
+// Opens a popup with its top-left corner at `at`.  One that would reach
+// past the bottom or the right of the screen opens the other way instead:
+// ending at `flip` (the top of the title or caption it drops from, the left
+// of the menu it comes out of), or as near as the screen allows.
+void openPopup(Tracker& t, HMENU sub, POINT at, int indexInParent, POINT flip) {
   SendMessage(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub),
               MAKELPARAM(std::max(0, indexInParent), t.system));
   Level l;
   l.menu = sub;
   SIZE total;
+  popupLayout(sub, at, &total);
+  auto s = screen();
+  if (at.y + total.cy > s->h) at.y = flip.y - total.cy >= 0 ? flip.y - total.cy : std::max(0, int(s->h - total.cy));
+  if (at.x + total.cx > s->w) at.x = flip.x - total.cx >= 0 ? flip.x - total.cx : std::max(0, int(s->w - total.cx));
   l.items = popupLayout(sub, at, &total);
   l.frame = RECT{at.x, at.y, at.x + total.cx, at.y + total.cy};
   reservePopupArea(l);
@@ -415,7 +423,7 @@ void selectBar(Tracker& t, int index, bool open) {
   const MenuItem& it = m->items[std::size_t(t.barSel)];
   if (open && (it.flags & MF_POPUP)) {
     const RECT& r = t.barItems[std::size_t(t.barSel)];
-    openPopup(t, it.sub, POINT{r.left, r.bottom}, t.barSel);
+    openPopup(t, it.sub, POINT{r.left, r.bottom}, t.barSel, POINT{r.right, r.top});
   }
 }
 
@@ -438,7 +446,7 @@ void activateItem(Tracker& t, int index) {
   }
   if (it.flags & MF_POPUP) {
     RECT r = l.items[std::size_t(index)];
-    openPopup(t, it.sub, POINT{r.right, r.top}, index);
+    openPopup(t, it.sub, POINT{r.right, r.top}, index, POINT{l.frame.left, r.bottom});
     return;
   }
   choose(t, it.id);
@@ -761,7 +769,7 @@ LRESULT systemMenuLoop(HWND h, const POINT* at) {
   RECT wr = windowRectScreen(*w);
   int border = w->client.left;
   POINT under{wr.left + border, wr.top + border + GetSystemMetrics(SM_CYCAPTION)};
-  openPopup(t, sys, at ? *at : under, 0);
+  openPopup(t, sys, at ? *at : under, 0, at ? *at : POINT{under.x, wr.top + border});
   runTracker(t);
   deliver(t);
   return 0;
@@ -1024,11 +1032,12 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   SIZE total;
   popupLayout(menu, POINT{0, 0}, &total);
+  const POINT asked{x, y};
   if (flags & TPM_RIGHTALIGN) x -= total.cx;
   else if (flags & TPM_CENTERALIGN) x -= total.cx / 2;
   if (flags & TPM_BOTTOMALIGN) y -= total.cy;
   else if (flags & TPM_VCENTERALIGN) y -= total.cy / 2;
-  openPopup(t, menu, POINT{x, y}, 0);
+  openPopup(t, menu, POINT{x, y}, 0, asked);
   runTracker(t);
   if (flags & TPM_RETURNCMD) return t.chosen ? BOOL(t.result) : 0;
   if (!(flags & TPM_NONOTIFY)) deliver(t);

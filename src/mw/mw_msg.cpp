@@ -138,10 +138,13 @@ bool isButtonDown(UINT msg) {
   return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
 }
 
-UINT doubleClickOf(UINT msg, HWND h, const RawInput& in) {
+// A second press soon after the first, near it, on the same window, is a
+// double click: in the client area for classes that ask for them, on a
+// window's frame (its caption, its boxes) always.
+UINT doubleClickOf(UINT msg, HWND h, const RawInput& in, bool frame) {
   LastClick& c = qs().click;
   Window* w = win(h);
-  if (!isButtonDown(msg) || !w || !(w->cls->wc.style & CS_DBLCLKS)) return msg;
+  if (!isButtonDown(msg) || !w || !(frame || (w->cls->wc.style & CS_DBLCLKS))) return msg;
   bool dbl = c.msg == msg && c.hwnd == h && in.time - c.time <= 500 &&
              std::abs(in.pt.x - c.pt.x) <= 4 && std::abs(in.pt.y - c.pt.y) <= 4;
   return dbl ? msg + 2 : msg;
@@ -166,7 +169,7 @@ bool mouseMessage(const RawInput& in, MSG& m) {
   }
   Window* w = win(h);
   int hit = cap ? HTCLIENT : hitTest(*w, in.pt);
-  UINT msg = doubleClickOf(in.kind, h, in);
+  UINT msg = doubleClickOf(in.kind, h, in, hit != HTCLIENT);
   m.hwnd = h;
   if (hit == HTCLIENT) {
     POINT p = in.pt;

@@ -69,7 +69,8 @@ std::string controlState(HWND h) {
   const std::string cls = className(h);
   char b[160] = "";
   if (cls == "BUTTON") {
-    std::snprintf(b, sizeof b, "check=%d", int(SendMessage(h, BM_GETCHECK, 0, 0)));
+    std::snprintf(b, sizeof b, "check=%d pushed=%d", int(SendMessage(h, BM_GETCHECK, 0, 0)),
+                  (SendMessage(h, BM_GETSTATE, 0, 0) & BST_PUSHED) ? 1 : 0);
   } else if (cls == "LISTBOX") {
     std::snprintf(b, sizeof b, "sel=%d count=%d top=%d", int(SendMessage(h, LB_GETCURSEL, 0, 0)),
                   int(SendMessage(h, LB_GETCOUNT, 0, 0)), int(SendMessage(h, LB_GETTOPINDEX, 0, 0)));

@@ -456,4 +456,39 @@ TEST_F(DesktopTest, AClickOnAMenuItemStaysInTheMenu) {
   UnregisterClass("DeskRecord", nullptr);
 }
 
+// A menu that would reach past the screen's bottom right opens the other
+// way, up and to the left of the point it was asked for, so that all of it
+// can be seen and clicked.
+TEST_F(DesktopTest, AMenuNearTheScreensCornerOpensWithinIt) {
+  HWND owner = makeRecorder(nullptr);
+  HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING, 0x301, "&First");
+  AppendMenu(menu, MF_STRING, 0x302, "&Second");
+  // Two items of 20 pixels in a frame of 2: the first ends 44 pixels above
+  // the point, 10 pixels into it is its middle.
+  mw::deliverPointer(RECT{}, 1, true, 990, 760 - 44 + 12);
+  mw::deliverPointer(RECT{}, 1, false, 990, 760 - 44 + 12);
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 1000, 760, 0, owner, nullptr), 0x301);
+  DestroyMenu(menu);
+  DestroyWindow(owner);
+  UnregisterClass("DeskRecord", nullptr);
+}
+
+// A minimised window comes back with a double click on its caption, also
+// when its class asks for no double clicks (those are for its client area).
+TEST_F(DesktopTest, ADoubleClickOnAMinimisedWindowRestoresIt) {
+  HWND h = makeRecorder(nullptr);
+  ShowWindow(h, SW_MINIMIZE);
+  pump();
+  ASSERT_TRUE(IsIconic(h));
+  RECT r;
+  GetWindowRect(h, &r);
+  const POINT caption{(r.left + r.right) / 2, r.top + GetSystemMetrics(SM_CYFRAME) + 4};
+  clickAt(caption);
+  clickAt(caption);
+  EXPECT_FALSE(IsIconic(h)) << "restored";
+  DestroyWindow(h);
+  UnregisterClass("DeskRecord", nullptr);
+}
+
 }  // namespace

@@ -402,6 +402,36 @@ std::vector<COLORREF> repainted_pixels(HWND window) {
   return client_pixels(window);
 }
 
+// The number of pixels by which the window, as it stands, differs from
+// its fresh repaint.
+int stale_pixels(HWND window) {
+  const std::vector<COLORREF> shown = client_pixels(window), fresh = repainted_pixels(window);
+  if (shown.size() != fresh.size()) return -1;
+  int differ = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) differ += shown[i] != fresh[i];
+  return differ;
+}
+
+// After a scroll the viewer shows what it paints anew: the selectors
+// pinned to the edges (on a device without rows and columns the device's
+// own) leave no copies behind, and nothing is missing.
+TEST_F(FloorplanWindow, AScrolledViewerShowsWhatItPaintsAnew) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  SendMessage(w, WM_COMMAND, AED_CMD_LARGEST_SIZE, 0);
+  UpdateWindow(viewer);
+  ASSERT_GT(d->vscroll_range, 0) << "a view larger than the window";
+  for (const auto& [bar, code] : std::vector<std::pair<UINT, int>>{
+           {WM_VSCROLL, SB_TOP}, {WM_VSCROLL, SB_LINEDOWN}, {WM_VSCROLL, SB_PAGEDOWN}, {WM_HSCROLL, SB_PAGEDOWN},
+           {WM_VSCROLL, SB_LINEUP}}) {
+    SendMessage(viewer, bar, static_cast<WPARAM>(code), 0);
+    UpdateWindow(viewer);
+    EXPECT_EQ(stale_pixels(viewer), 0) << (bar == WM_VSCROLL ? "down " : "across ") << code;
+  }
+}
+
 // Switching the floorplan fills the list with the names the current
 // assignments leave unplaced: the list shows them whole, and shows an
 // empty list whole again after switching back.
@@ -414,11 +444,9 @@ TEST_F(FloorplanWindow, TheListIsRepaintedWholeWhenTheFloorplanChanges) {
   ASSERT_EQ(aed_get_name_list_count(d->name_table_id), 0u) << "the last fit places every name";
   SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
   ASSERT_GT(aed_get_name_list_count(d->name_table_id), 0u);
-  std::vector<COLORREF> shown = client_pixels(list);
-  EXPECT_EQ(shown, repainted_pixels(list)) << "the names of the current assignments";
+  EXPECT_EQ(stale_pixels(list), 0) << "the names of the current assignments";
   SendMessage(w, WM_COMMAND, AED_CMD_LAST_COMPILATION, 0);
-  shown = client_pixels(list);
-  EXPECT_EQ(shown, repainted_pixels(list)) << "the emptied list";
+  EXPECT_EQ(stale_pixels(list), 0) << "the emptied list";
 }
 
 // The counter on a Loom part, with rows and columns.

@@ -325,6 +325,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   Rgn su = upd;
   su.offset(cs.left, cs.top);
   d->vis = Rgn::combine(d->vis, su, RGN_AND);
+  textLogPaintBegin(hwnd, su);
   childrenPaintAfter(*w, su);
   // The desktop's DC reaches the whole screen (menus draw through it), but
   // its own painting must not cover the top-level windows.
@@ -342,6 +343,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (Dc* d = dcOf(ps->hdc); d && d->ownDc) d->paint = false;
   ReleaseDC(hwnd, ps->hdc);
   caretPaintEnd(hwnd);
+  textLogPaintEnd(hwnd);
   return TRUE;
 }
 
@@ -429,6 +431,9 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   caretPaintBegin(hwnd);
   blitScreen(dst, dx, dy);
   caretPaintEnd(hwnd);
+  RECT moved{};
+  IntersectRect(&moved, &area, &cl);
+  textLogScroll(hwnd, dx, dy, moved);
   // The update region moves with the contents inside the scrolled area.
   Rgn inside = Rgn::combine(w->update, Rgn(area), RGN_AND);
   Rgn outside = Rgn::combine(w->update, Rgn(area), RGN_DIFF);

@@ -28,9 +28,11 @@ inline constexpr int AEDC_DSP_LAB_VIEW = 2;
 inline constexpr int AEDC_CHILD_VIEWER = 1;
 inline constexpr int AEDC_CHILD_LIST = 9;
 
-// The width in logical units of a pin label as the viewer's font draws it
-// at zoom level 4 (vertical set for labels of top and bottom pins).
-using aed_label_measure = int (*)(const char* text, int vertical);
+struct aed_display;
+// The width in logical units of a pin label as the display's viewer font
+// draws it at the display's zoom level (vertical set for labels of top and
+// bottom pins).
+using aed_label_measure = int (*)(const aed_display* display, const char* text, int vertical);
 
 struct aed_display {
   int printing = 0;

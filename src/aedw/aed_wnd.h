@@ -69,6 +69,37 @@ inline constexpr int AED_CMD_LOCATE_IN_FLOORPLAN = 24705;
 inline constexpr int AED_CMD_LOCATE_IN_FLOORPLAN_2 = 24706;
 inline constexpr int AED_CMD_SHOW_ROUTING_IN_FLOORPLAN = 24709;
 inline constexpr int AED_CMD_GRAY_MOVED_CELLS = 24710;
+inline constexpr int AED_CMD_FIND_LAST_EDIT = 20549;
+// The timing analyzer's requests: the selection's names as source,
+// destination or cut-off, the delay prediction and clearing the nodes.
+inline constexpr int AED_CMD_TIMING_SOURCE = 20551;
+inline constexpr int AED_CMD_TIMING_DESTINATION = 20552;
+inline constexpr int AED_CMD_TIMING_CUTOFF = 20553;
+inline constexpr int AED_CMD_DELAY_ANALYSIS = 20560;
+inline constexpr int AED_CMD_CLEAR_TIMING_NODES = 20561;
+// The Assign menu: its dialogs (20513 to 20533) and the conversion of older
+// assignments (20532), which the shell does.
+inline constexpr int AED_CMD_ASSIGN_DEVICE = 20513;
+inline constexpr int AED_CMD_ASSIGN_PIN_LOC_CHIP = 20514;
+inline constexpr int AED_CMD_ASSIGN_TIMING = 20515;
+inline constexpr int AED_CMD_ASSIGN_CLIQUE = 20516;
+inline constexpr int AED_CMD_ASSIGN_LOGIC_OPTIONS = 20517;
+inline constexpr int AED_CMD_ASSIGN_PROBE = 20518;
+inline constexpr int AED_CMD_ASSIGN_CONNECTED_PINS = 20519;
+inline constexpr int AED_CMD_ASSIGN_DEVICE_OPTIONS = 20520;
+inline constexpr int AED_CMD_ASSIGN_GLOBAL_TIMING = 20521;
+inline constexpr int AED_CMD_ASSIGN_GLOBAL_SYNTHESIS = 20528;
+inline constexpr int AED_CMD_ASSIGN_IGNORE = 20529;
+inline constexpr int AED_CMD_ASSIGN_CLEAR = 20530;
+inline constexpr int AED_CMD_ASSIGN_BACK_ANNOTATE = 20531;
+inline constexpr int AED_CMD_CONVERT_OLD = 20532;
+inline constexpr int AED_CMD_ASSIGN_GLOBAL_PARAMETERS = 20533;
+// The shell's question whether a background task runs (wParam 1: any).
+inline constexpr UINT AED_QLSM_TA_SOURCE = 1049;
+inline constexpr UINT AED_QLSM_TA_DESTINATION = 1050;
+inline constexpr UINT AED_QLSM_TA_CUTOFF = 1051;
+inline constexpr UINT AED_QLSM_TASK_RUNNING = 1053;
+inline constexpr UINT AED_QLSM_CONVERT_OLD = 1076;
 
 // --- Menu state (aedcmd.cpp) ----------------------------------------------------------------------
 
@@ -87,6 +118,9 @@ void aed_set_menu_state(int dsp_id);
 void aed_set_menu_items(int dsp_id, HMENU menu);
 // Runs a command on the display's window; 0 when the state refuses it.
 int aed_process_command(int dsp_id, int command);
+// Hands the names of the selection (or the one name chosen in the
+// assignment field) to the assignment dialogs' selected-names list.
+void aed_add_selected_names_to_dlg_box(int dsp_id);
 
 // --- Windows (aedroot.cpp) ----------------------------------------------------------------------
 
@@ -101,6 +135,15 @@ void aed_delete_viewer_model(int dsp_id);
 // A project or design was opened: names database, name table, controls and
 // model anew, zoom level 4, the route-information mode kept.
 void aed_process_design_change(int dsp_id);
+// The assignments or the fit changed (or the floorplan was switched): the
+// chip box refilled for the devices now assigned, the names, the device
+// model and the assignments loaded anew, the viewer and the list repainted
+// whole.
+void aed_process_isp_edit(int dsp_id);
+// The width of a pin label in logical units, measured in the viewer with
+// the display's pin-label font (4 without one); the measure every editor
+// window gives its display for the relayout of the pin labels.
+int aed_measure_pin_label(const aed_display* display, const char* text, int vertical);
 // The names database changed: a new name table and list, the assignments
 // and lines loaded again on the same device model; the undo record stays.
 void aed_process_names_update(int dsp_id);
@@ -137,6 +180,15 @@ extern HBITMAP aed_hatch_bitmaps[6];
 extern HCURSOR aed_drag_drop_cursor, aed_invalid_move_cursor;
 extern int aed_mono_in_use;
 void aed_create_resources();
+// A caption and the size of the control that shows it (word-wrapped).
+struct aed_caption_box {
+  const char* caption;
+  int width, height;
+};
+// Makes the control panel's font narrow enough for every caption to fit
+// its box: the platform's faces may draw wider than the width asked for;
+// from the asked width down, the first that fits is kept.
+void aed_fit_control_panel_font(const std::vector<aed_caption_box>& captions);
 // 1 the coloured set, 0 the black-and-white one; nothing when it is in use.
 void aed_use_color(int use_colour);
 // The module's pictures (aedpics.cpp): hatches "horz", "vert", "fdiag",

@@ -11,6 +11,8 @@
 #include "aedw/aed_asg.h"
 #include "aedw/aed_ltbl.h"
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_module.h"
+#include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
 #include "aedw/aed_db.h"
 #include "aedw/aed_names.h"
@@ -33,8 +35,54 @@ constexpr int kCommands[] = {
     AED_CMD_LAB_VIEW,    AED_CMD_CURRENT_ASSIGNMENTS, AED_CMD_LAST_COMPILATION, AED_CMD_GRAY_MOVED_CELLS,
     AED_CMD_SHOW_ROUTING_IN_FLOORPLAN, AED_CMD_ROUTING_STATISTICS, AED_CMD_DEMOTE,
     AED_CMD_FIND_TEXT, AED_CMD_FIND_NEXT, AED_CMD_FIND_PREVIOUS, AED_CMD_FIND_NODE, AED_CMD_FIND_NODE_BUTTON,
-    AED_CMD_PRINT_SETUP, AED_CMD_PRINT,
+    AED_CMD_PRINT_SETUP, AED_CMD_PRINT, AED_CMD_FIND_LAST_EDIT, AED_CMD_TIMING_SOURCE, AED_CMD_TIMING_DESTINATION,
+    AED_CMD_TIMING_CUTOFF, AED_CMD_DELAY_ANALYSIS, AED_CMD_CLEAR_TIMING_NODES, AED_CMD_LOCATE_IN_FLOORPLAN,
 };
+
+// The Assign menu's dialogs, each run on the project with the names chosen
+// in the floorplan as the dialog's starting selection.
+struct assign_dialog {
+  int command;
+  int (*run)(void* hier, HWND owner);
+};
+
+int device_dialog(void* hier, HWND owner) { return asg_device_dlg_box(hier, 1, owner); }
+int device_options_dialog(void* hier, HWND owner) { return asg_device_options_dlg_box(hier, 1, owner); }
+
+constexpr assign_dialog kAssignDialogs[] = {
+    {AED_CMD_ASSIGN_DEVICE, device_dialog},
+    {AED_CMD_ASSIGN_PIN_LOC_CHIP, asg_pin_loc_chip_dlg_box},
+    {AED_CMD_ASSIGN_TIMING, asg_timing_specs_dlg_box},
+    {AED_CMD_ASSIGN_CLIQUE, asg_clique_dlg_box},
+    {AED_CMD_ASSIGN_LOGIC_OPTIONS, asg_logic_options_dlg_box},
+    {AED_CMD_ASSIGN_PROBE, asg_probe_dlg_box},
+    {AED_CMD_ASSIGN_CONNECTED_PINS, asg_cpins_dlg_box},
+    {AED_CMD_ASSIGN_DEVICE_OPTIONS, device_options_dialog},
+    {AED_CMD_ASSIGN_GLOBAL_TIMING, asg_gtime_dlg_box},
+    {AED_CMD_ASSIGN_GLOBAL_SYNTHESIS, asg_global_logic_synthesis_dlg_box},
+    {AED_CMD_ASSIGN_IGNORE, asg_ignore_assignments_dlg_box},
+    {AED_CMD_ASSIGN_CLEAR, asg_clear_assignments_dlg_box},
+    {AED_CMD_ASSIGN_BACK_ANNOTATE, asg_back_annotate_dlg_box},
+    {AED_CMD_ASSIGN_GLOBAL_PARAMETERS, asg_global_prj_parameters_dlg_box},
+};
+
+const assign_dialog* assign_dialog_of(int command) {
+  for (const assign_dialog& a : kAssignDialogs)
+    if (a.command == command) return &a;
+  return nullptr;
+}
+
+void run_assign_dialog(int dsp_id, const assign_dialog& a) {
+  aed_display* d = aed_get_display(dsp_id);
+  asg_clear_selected_names(0);
+  aed_add_selected_names_to_dlg_box(dsp_id);
+  a.run(hrw_get_project_tree_id(), d->main_hwnd);
+}
+
+// True while the compiler, simulator, timing analyzer or programmer runs.
+bool task_running() {
+  return aed_mdi_frame_window != nullptr && ge_send_message(aed_mdi_frame_window, AED_QLSM_TASK_RUNNING, 1, 0) != 0;
+}
 
 bool selection_has_names(const aed_display* d) {
   if (d->db_id == nullptr) return false;
@@ -43,7 +91,14 @@ bool selection_has_names(const aed_display* d) {
   return false;
 }
 
+// A tool tip names what lay under the pointer before the view changed.
+void drop_tool_tip(aed_display* d) {
+  aed_hide_bubble(d);
+  aed_forget_pointed_object();
+}
+
 void refresh_view(int dsp_id, aed_display* d) {
+  drop_tool_tip(d);
   RECT r = d->client_rect;
   aed_position_view(dsp_id);
   r.top += 1;
@@ -53,6 +108,7 @@ void refresh_view(int dsp_id, aed_display* d) {
 
 void change_view(int dsp_id, int view_type, int last_compilation) {
   aed_display* d = aed_get_display(dsp_id);
+  drop_tool_tip(d);
   if (view_type != d->view_type && (view_type == AEDC_DSP_DEVICE_VIEW || view_type == AEDC_DSP_LAB_VIEW)) {
     d->view_type = view_type;
     if (d->db_id != nullptr) {
@@ -68,12 +124,7 @@ void change_view(int dsp_id, int view_type, int last_compilation) {
   if (last_compilation != d->last_compilation) {
     d->last_compilation = last_compilation;
     // The model of the other floorplan, as a reload builds it.
-    aed_delete_viewer_model(dsp_id);
-    aed_init_viewer_window(dsp_id);
-    aed_position_view(dsp_id);
-    aed_update_color_legend(dsp_id);
-    InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
-    aed_set_title(dsp_id);
+    aed_process_isp_edit(dsp_id);
   }
 }
 
@@ -187,13 +238,20 @@ aed_menu_item_state aed_menu_state_of(const aed_display* d, int command) {
     }
     case AED_CMD_GRAY_MOVED_CELLS: return {true, d->moved_cell_gray != 0};
     case AED_CMD_PRINT_SETUP: return {true, false};
+    case AED_CMD_FIND_LAST_EDIT: return {model && d->undo_db != nullptr && aed_undo_db_undo_available(d->undo_db), false};
+    case AED_CMD_TIMING_SOURCE:
+    case AED_CMD_TIMING_DESTINATION:
+    case AED_CMD_TIMING_CUTOFF: return {selection_has_names(d) && !task_running(), false};
+    case AED_CMD_DELAY_ANALYSIS:
+    case AED_CMD_CLEAR_TIMING_NODES: return {!task_running(), false};
+    case AED_CMD_CONVERT_OLD: return {true, false};
     case AED_CMD_PRINT:
     case AED_CMD_PRINT_DIRECT: return {model && !aed_print_job_running(), false};
     case AED_CMD_SHOW_ROUTING_IN_FLOORPLAN: {
       const bool row_col = model && aed_db_device_has_row_col(d->db_id);
       return {row_col, row_col && aed_object_table_is_route_info_view_mode(d->db_id->object_table) != 0};
     }
-    default: return {false, false};
+    default: return {assign_dialog_of(command) != nullptr, false};
   }
 }
 
@@ -203,7 +261,7 @@ std::vector<aed_button_state> aed_button_states(const aed_display* d) {
   const bool model = d->db_id != nullptr;
   std::vector<aed_button_state> out;
   for (int command : {AED_CMD_ZOOM_IN, AED_CMD_ZOOM_OUT, AED_CMD_FIT, AED_CMD_UNDO, AED_CMD_CUT, AED_CMD_COPY,
-                      AED_CMD_PASTE, AED_CMD_FIND_TEXT})
+                      AED_CMD_PASTE, AED_CMD_FIND_TEXT, AED_CMD_FIND_NODE_BUTTON})
     out.push_back({command, on(command), false, false});
   out.push_back({AED_CMD_PRINT_DIRECT, model, false, false});
   for (int command : {AED_CMD_SHOW_PATH, AED_CMD_SHOW_FAN_IN, AED_CMD_SHOW_FAN_OUT})
@@ -252,6 +310,7 @@ int aed_process_command(int dsp_id, int command) {
       refresh_view(dsp_id, d);
       break;
     case AED_CMD_FIT:
+      drop_tool_tip(d);
       GetClientRect(d->child_hwnd[1], &d->client_rect);
       if (d->client_rect.right > d->client_rect.left && d->client_rect.bottom > d->client_rect.top &&
           !IsIconic(d->main_hwnd) && aed_map_fit_view(d) >= 0) {
@@ -261,6 +320,7 @@ int aed_process_command(int dsp_id, int command) {
       }
       break;
     case AED_CMD_FULL_SCREEN: {
+      drop_tool_tip(d);
       d->full_screen = d->full_screen ? 0 : 1;
       ShowWindow(d->child_hwnd[0], d->full_screen ? SW_HIDE : SW_SHOW);
       RECT c{};
@@ -325,13 +385,35 @@ int aed_process_command(int dsp_id, int command) {
     case AED_CMD_PRINT_DIRECT: aed_print(d->main_hwnd, dsp_id, command == AED_CMD_PRINT ? 1 : 0); break;
     case AED_CMD_LOCATE_IN_FLOORPLAN:
     case AED_CMD_LOCATE_IN_FLOORPLAN_2: aed_process_find_node_in_fled(dsp_id, 0); break;
+    case AED_CMD_FIND_LAST_EDIT: aed_find_last_edit(dsp_id); break;
+    case AED_CMD_TIMING_SOURCE: aed_process_delay(dsp_id, AED_QLSM_TA_SOURCE); break;
+    case AED_CMD_TIMING_DESTINATION: aed_process_delay(dsp_id, AED_QLSM_TA_DESTINATION); break;
+    case AED_CMD_TIMING_CUTOFF: aed_process_delay(dsp_id, AED_QLSM_TA_CUTOFF); break;
+    case AED_CMD_DELAY_ANALYSIS: aed_delay_predict(0); break;
+    case AED_CMD_CLEAR_TIMING_NODES: aed_delay_clear(0); break;
+    case AED_CMD_CONVERT_OLD: ge_send_message(aed_mdi_frame_window, AED_QLSM_CONVERT_OLD, 0, 0); break;
     case AED_CMD_GRAY_MOVED_CELLS:
       d->moved_cell_gray = d->moved_cell_gray ? 0 : 1;
       aed_update_color_legend(dsp_id);
       InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
       break;
-    default: break;
+    default:
+      if (const assign_dialog* a = assign_dialog_of(command)) run_assign_dialog(dsp_id, *a);
+      break;
   }
   set_frame_menu(d);
   return 1;
+}
+
+void aed_add_selected_names_to_dlg_box(int dsp_id) {
+  aed_display* d = aed_get_display(dsp_id);
+  if (d->db_id == nullptr) return;
+  char chosen[AEDC_NODE_NAME_SIZE] = "";
+  const bool all = aed_all_assignments_selected(d, chosen, sizeof chosen) != 0;
+  for (AEDS_OBJECT* o = aed_get_first_selected_rec_id(d->db_id); o != nullptr; o = aed_get_next_selected_rec_id(d->db_id))
+    for (aed_name* n = aed_object_get_next_assignment(o, nullptr); n != nullptr; n = aed_object_get_next_assignment(o, n)) {
+      char text[AEDC_NODE_NAME_SIZE] = "";
+      ge_strncpy(text, aed_name_get_text(n), sizeof text);
+      if (all || strcasecmp(text, chosen) == 0) asg_add_selected_name(text);
+    }
 }

@@ -239,13 +239,28 @@ void pin_rect(const paint_state& p, int type, RECT* r) {
   if (p.fix_y && pinned_to_left(type)) OffsetRect(r, -p.d->view_org.x, 0);
 }
 
+// A column's box keeps its clamped width in the middle of its unclamped
+// place, a row's its clamped height.
+void recentre_bin(int type, POINT size, RECT* area) {
+  if (type == AEDE_COLUMN_OBJECT || type == AEDE_ANY_COLUMN_OBJECT) {
+    area->left = (area->left + area->right - size.x) / 2;
+    area->right = area->left + size.x;
+  } else if (type == AEDE_ROW_OBJECT || type == AEDE_ANY_ROW_OBJECT) {
+    area->top = (area->top + area->bottom - size.y) / 2;
+    area->bottom = area->top + size.y;
+  }
+}
+
 void draw_bin(const paint_state& p, AEDS_OBJECT* o) {
   const int type = o->base.type;
   const int clamps = aed_map_clamps_of_type(type);
   RECT area{};
   aed_object_table_get_object_hit_rect(p.d->db_id->object_table, o, &area);
   if (area.right <= area.left || area.bottom <= area.top) return;
+  POINT size{area.right - area.left, area.bottom - area.top};
   aed_map_logical_to_physical_rect(p.d, clamps, &area);
+  aed_map_logical_to_physical_pt(p.d, clamps, &size);
+  recentre_bin(type, size, &area);
   POINT depth{2, 2};
   aed_map_logical_to_physical_pt(p.d, clamps, &depth);
   pin_rect(p, type, &area);
@@ -279,10 +294,68 @@ void draw_bin(const paint_state& p, AEDS_OBJECT* o) {
               DT_SINGLELINE | DT_CENTER | DT_VCENTER);
 }
 
+// The clamps of a selector's own rectangle by its bin kind: its outer
+// edges stop growing beyond the 3:2 scale, as its bin does.
+int selector_clamps(int bin_kind) {
+  switch (bin_kind) {
+    case AEDE_BIN_ROW: return AED_CLAMP_RIGHT;
+    case AEDE_BIN_COLUMN: return AED_CLAMP_BOTTOM;
+    case AEDE_BIN_ANY_ROW: return AED_CLAMP_TOP | AED_CLAMP_RIGHT;
+    case AEDE_BIN_ANY_COLUMN: return AED_CLAMP_LEFT | AED_CLAMP_BOTTOM;
+    case AEDE_BIN_DEVICE: return AED_CLAMP_RIGHT | AED_CLAMP_BOTTOM;
+    default: return 0;
+  }
+}
+
+// The clamps of its bin, its size and depth.
+int bin_clamps(int bin_kind) {
+  switch (bin_kind) {
+    case AEDE_BIN_ROW:
+    case AEDE_BIN_ANY_ROW: return AED_CLAMP_HORIZONTAL;
+    case AEDE_BIN_COLUMN: return AED_CLAMP_VERTICAL;
+    case AEDE_BIN_ANY_COLUMN: return AED_CLAMP_ANY_COLUMN;
+    case AEDE_BIN_DEVICE: return AED_CLAMP_ALL;
+    default: return 0;
+  }
+}
+
+// The selector's label: above its bin box, two lines for rows ("Row" over
+// the letter), centred on the bin for the any-column bin, else across the
+// selector.
+RECT selector_label_rect(const paint_state& p, AEDS_OBJECT* o, int bin_kind, const RECT& s, HFONT font,
+                         const char* label) {
+  const int own = selector_clamps(bin_kind), other = bin_clamps(bin_kind);
+  RECT h{};
+  aed_object_table_get_object_hit_rect(p.d->db_id->object_table, o, &h);
+  POINT size{h.right - h.left, h.bottom - h.top};
+  aed_map_logical_to_physical_rect(p.d, other, &h);
+  aed_map_logical_to_physical_pt(p.d, other, &size);
+  POINT margin{0, 2};
+  aed_map_logical_to_physical_pt(p.d, own | AED_CLAMP_Y, &margin);
+  if (bin_kind == AEDE_BIN_ANY_COLUMN) {
+    POINT depth{2, 2};
+    aed_map_logical_to_physical_pt(p.d, other, &depth);
+    recentre_bin(AEDE_ANY_COLUMN_OBJECT, size, &h);
+    h.right -= depth.x;
+  }
+  pin_rect(p, o->base.type, &h);
+  const std::string first_line(label, std::strcspn(label, "\n"));
+  const SIZE t = text_size(p.dc, font, first_line.empty() ? std::string(label) : first_line);
+  const bool two_lines = bin_kind == AEDE_BIN_ROW || bin_kind == AEDE_BIN_ANY_ROW;
+  RECT r{s.left + 1, 0, s.right, (h.top + h.bottom - size.y) / 2 - margin.y};
+  r.top = r.bottom - (two_lines ? 2 : 1) * t.cy;
+  if (bin_kind == AEDE_BIN_ANY_COLUMN) {
+    const int centre = (h.left + h.right) / 2;
+    r.left = centre - t.cx / 2;
+    r.right = r.left + t.cx;
+  }
+  return r;
+}
+
 void draw_selector(const paint_state& p, AEDS_OBJECT* o) {
   const int type = o->base.type;
-  const int clamps = aed_map_clamps_of_type(type);
-  RECT s = mapped_rect(p, o, clamps);
+  const int bin_kind = aed_obj_get_bin_type(p.d->db_id, o);
+  RECT s = mapped_rect(p, o, selector_clamps(bin_kind));
   pin_rect(p, type, &s);
   if (s.right <= s.left || s.bottom <= s.top) return;
   {
@@ -298,19 +371,21 @@ void draw_selector(const paint_state& p, AEDS_OBJECT* o) {
     if (p.clip_region != nullptr && p.client_region != nullptr)
       CombineRgn(p.clip_region, p.client_region, p.exclude_region, RGN_DIFF);
   }
-  if (p.fix_x && pinned_to_top(type) && type != AEDE_CHIP_OBJECT) {
+  // The device's selector (in the corner) counts too: on a device without
+  // rows and columns it is the only pinned one, and scrolling must spare it.
+  if (p.fix_x && pinned_to_top(type)) {
     p.d->top_strip_height = std::max(p.d->top_strip_height, static_cast<int>(s.bottom + 1 + p.d->view_org.y));
     p.d->top_strip_right = std::max(p.d->top_strip_right, static_cast<int>(s.right + 1 + p.d->view_org.x));
   }
-  if (p.fix_y && pinned_to_left(type) && type != AEDE_CHIP_OBJECT) {
+  if (p.fix_y && pinned_to_left(type)) {
     p.d->left_strip_width = std::max(p.d->left_strip_width, static_cast<int>(s.right + 1 + p.d->view_org.x));
     p.d->left_strip_bottom = std::max(p.d->left_strip_bottom, static_cast<int>(s.bottom + 1 + p.d->view_org.y));
   }
   char label[21] = "";
   aed_obj_get_selector_text(p.d->db_id, o, label, sizeof label);
-  RECT inner{s.left + 1, s.top + 1, s.right, s.bottom};
-  draw_text(p.dc, aed_map_get_font_handle(p.d, AED_FONT_LABEL, AED_CLAMP_FONT, 0), label, inner,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  HFONT font = aed_map_get_font_handle(p.d, AED_FONT_LABEL, AED_CLAMP_FONT, 0);
+  const RECT r = selector_label_rect(p, o, bin_kind, s, font, label);
+  draw_text(p.dc, font, label, r, DT_CENTER | DT_NOPREFIX);
 }
 
 void draw_pga_text(const paint_state& p) {
@@ -488,16 +563,22 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update) {
   p.clip_region = CreateRectRgn(0, 0, 1, 1);
   // A partial repaint paints only what meets the update rectangle (a top
   // of 1 counts as 0), clipped to it; no rectangle, or the whole client,
-  // paints everything.
+  // paints everything.  On screen the rectangle is in window pixels; a
+  // print passes its page in the view's units, mapped onto the paper by
+  // the context, and clips to the paper itself.
   RECT area = d->client_rect;
   const bool partial = update != nullptr && !EqualRect(update, &d->client_rect) && !IsRectEmpty(update);
   int clip_level = 0;
   if (partial) {
     area = *update;
-    if (area.top == 1) area.top = 0;
+    if (area.top == 1 && !d->printing) area.top = 0;
     clip_level = SaveDC(dc);
-    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    if (!d->printing) IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   }
+  // What meets the area, in the view's units.
+  RECT view_area = area;
+  if (!d->printing) OffsetRect(&view_area, -d->view_org.x, -d->view_org.y);
+  const bool cull = !d->printing || partial;
   POINT old_org{};
   init_viewer_paint(p, &old_org);
   aed_object_table* t = d->db_id->object_table;
@@ -529,16 +610,14 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update) {
     if (grid) draw_pga_text(p);
   } else {
     const bool route_info = aed_object_table_is_route_info_view_mode(t) != 0;
-    // Objects wholly outside the client area are not painted (a pin's label
-    // may reach far beyond its box, hence the margin).
-    const RECT client = area;
+    // Objects wholly outside the area are not painted (a pin's label may
+    // reach far beyond its box, hence the margin).
     auto in_view = [&](const AEDS_OBJECT* o, int margin) {
-      if (client.right <= client.left || client.bottom <= client.top) return true;
+      if (!cull || view_area.right <= view_area.left || view_area.bottom <= view_area.top) return true;
       RECT r = mapped_rect(p, o, 0);
-      OffsetRect(&r, d->view_org.x, d->view_org.y);
       InflateRect(&r, margin, margin);
       RECT both{};
-      return IntersectRect(&both, &r, &client) != 0;
+      return IntersectRect(&both, &r, &view_area) != 0;
     };
     auto info = [&](AEDS_OBJECT* o) {
       if (route_info) draw_route_info(p, o);
@@ -590,9 +669,8 @@ void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update) {
     if (partial) {
       // Only the visible lines that cross the update rectangle.
       // Wide pens reach a few pixels beyond a line.
-      RECT logical = area;
+      RECT logical = view_area;
       InflateRect(&logical, 4, 4);
-      OffsetRect(&logical, -d->view_org.x, -d->view_org.y);
       aed_map_physical_to_logical_rect(d, 0, &logical);
       InflateRect(&logical, 1, 1);
       aed_line** lines = d->line_table != nullptr ? aed_graphics_table_get_visible_line_array(d->line_table) : nullptr;

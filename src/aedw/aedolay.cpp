@@ -1,6 +1,7 @@
 // Relayouts of a display's LAB view, in place: fitting the layout to the
 // widest pin label (each label measured by the display's measuring
-// function; without one a label counts 4 units), and the route-information
+// function, which the editor window installs; without one a label counts
+// 4 units), and the route-information
 // view mode of row/column devices, which widens columns, cells and I/O
 // cells for the bars beside them, places those bars and loads the routing
 // counts they show.  The measured width and the saved sizes belong to the
@@ -35,7 +36,7 @@ std::int32_t widest_label(const aed_object_table* table, const aed_display* disp
     aed_name* first = p->assignments != nullptr ? p->assignments->data : nullptr;
     const char* text = first != nullptr ? first->text : p->record.pin->label;
     const int vertical = side == AEDE_TOP || side == AEDE_BOTTOM ? 1 : 0;
-    const std::int32_t width = display != nullptr && display->measure_label != nullptr ? display->measure_label(text, vertical) : 4;
+    const std::int32_t width = display != nullptr && display->measure_label != nullptr ? display->measure_label(display, text, vertical) : 4;
     widest = std::max(widest, width);
   }
   return widest + 4;

@@ -468,15 +468,20 @@ int aed_print_drawing(int dsp_id, aed_print_record* r) {
         {
           monochrome_scope m(mono);
           aed_print_set_extent(copy, dc, page);
+          // The drawing starts below the header.
+          copy->view_org.y += header;
           if (r->pages == 1) {
             aed_draw_viewer(copy_id, dc, nullptr);
           } else {
+            // The page's part of the view, clipped to the paper below the
+            // header: what lies beyond it is the next page's.
+            SetViewportOrgEx(dc, copy->view_org.x, copy->view_org.y, nullptr);
             POINT corners[2] = {{page.left, page.top}, {page.right, page.bottom}};
             LPtoDP(dc, corners, 2);
-            RECT area{corners[0].x, corners[0].y + header, corners[1].x, corners[1].y + header};
-            HRGN clip = CreateRectRgn(area.left, area.top, pw + 1, ph + header + 1);
+            HRGN clip = CreateRectRgn(std::max<int>(corners[0].x, 0), std::max<int>(corners[0].y, header),
+                                      std::min<int>(corners[1].x, pw) + 1, std::min<int>(corners[1].y, ph + header) + 1);
             SelectClipRgn(dc, clip);
-            aed_draw_viewer(copy_id, dc, &area);
+            aed_draw_viewer(copy_id, dc, &page);
             SelectClipRgn(dc, nullptr);
             DeleteObject(clip);
           }

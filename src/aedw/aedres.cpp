@@ -19,6 +19,8 @@ HPEN aed_fanin_pen = nullptr, aed_fanout_pen = nullptr, aed_path_pen = nullptr, 
 HPEN aed_alternate_pens[AED_MAX_PEN_TYPE] = {};
 HBRUSH aed_alternate_brushes[AED_MAX_BRUSH_TYPE] = {};
 HPEN aed_fanin_alternate_pen = nullptr, aed_fanout_alternate_pen = nullptr;
+// A black-and-white print shows no colour: the selection and the path in black.
+HPEN aed_selection_alternate_pen = nullptr, aed_selection_thin_alternate_pen = nullptr, aed_path_alternate_pen = nullptr;
 HBITMAP aed_hatch_bitmaps[6] = {};
 HCURSOR aed_drag_drop_cursor = nullptr, aed_invalid_move_cursor = nullptr;
 int aed_mono_in_use = 0;
@@ -62,6 +64,9 @@ const colour_row kBrushes[AED_MAX_BRUSH_TYPE] = {
 HFONT viewer_font(int height, int escapement, int weight) {
   return CreateFont(height, 0, escapement, 0, weight, 0, 0, 0, 0, 3, 2, 1, 0x22, "Arial");
 }
+
+// The control panel's font as the module asks for it.
+constexpr int kPanelFontHeight = 15, kPanelFontWidth = 8, kPanelFontWeight = 700;
 
 HFONT fixed_font(int height, int width, int weight) {
   return CreateFont(height, width, 0, 0, weight, 0, 0, 0, 0, 3, 2, 2, 0x22, "MS Sans Serif");
@@ -109,6 +114,9 @@ void aed_create_resources() {
   aed_area_select_pen = CreatePen(PS_SOLID, 1, sixteen ? RGB(0, 0, 127) : RGB(255, 255, 0));
   aed_fanin_alternate_pen = CreatePen(PS_DASH, 1, RGB(0, 0, 0));
   aed_fanout_alternate_pen = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+  aed_selection_alternate_pen = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
+  aed_selection_thin_alternate_pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
+  aed_path_alternate_pen = CreatePen(PS_DASHDOT, 1, RGB(0, 0, 0));
   const int dpi = info != nullptr ? GetDeviceCaps(info, LOGPIXELSY) : 96;
   for (int i = 0; i < AED_VIEWER_FONTS; ++i)
     aed_fonts[i] = viewer_font(aed_viewer_font_height(i, dpi), (i % 2) != 0 ? 900 : 0, i < 4 ? 400 : 700);
@@ -117,7 +125,7 @@ void aed_create_resources() {
   aed_large_horiz_font = viewer_font(large, 0, 700);
   aed_large_vert_font = viewer_font(large, 900, 700);
   aed_control_window_font = fixed_font(17, 8, 400);
-  aed_control_panel_font = fixed_font(15, 8, 700);
+  aed_control_panel_font = fixed_font(kPanelFontHeight, kPanelFontWidth, kPanelFontWeight);
   aed_legend_font = fixed_font(8, 4, 700);
   if (info != nullptr) {
     TEXTMETRIC tm{};
@@ -135,6 +143,38 @@ void aed_create_resources() {
   aed_invalid_move_cursor = LoadCursor(aed_current_instance, "no");
 }
 
+namespace {
+
+bool captions_fit(HDC dc, HFONT font, const std::vector<aed_caption_box>& captions) {
+  HGDIOBJ old = SelectObject(dc, font);
+  bool fit = true;
+  for (const aed_caption_box& c : captions) {
+    RECT r{0, 0, c.width, 0};
+    DrawText(dc, c.caption, -1, &r, DT_WORDBREAK | DT_CALCRECT);
+    fit = fit && r.right <= c.width && r.bottom <= c.height;
+  }
+  SelectObject(dc, old);
+  return fit;
+}
+
+}  // namespace
+
+void aed_fit_control_panel_font(const std::vector<aed_caption_box>& captions) {
+  HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  if (dc == nullptr) return;
+  for (int width = kPanelFontWidth; width > kPanelFontWidth / 2; --width) {
+    HFONT font = fixed_font(kPanelFontHeight, width, kPanelFontWeight);
+    if (!captions_fit(dc, font, captions) && width > kPanelFontWidth / 2 + 1) {
+      DeleteObject(font);
+      continue;
+    }
+    drop(aed_control_panel_font);
+    aed_control_panel_font = font;
+    break;
+  }
+  DeleteDC(dc);
+}
+
 void aed_use_color(int use_colour) {
   const int mono = use_colour ? 0 : 1;
   if (mono == aed_mono_in_use) return;
@@ -144,6 +184,9 @@ void aed_use_color(int use_colour) {
     if (aed_alternate_brushes[i] != nullptr) std::swap(aed_brushes[i], aed_alternate_brushes[i]);
   std::swap(aed_fanin_pen, aed_fanin_alternate_pen);
   std::swap(aed_fanout_pen, aed_fanout_alternate_pen);
+  std::swap(aed_selection_pen, aed_selection_alternate_pen);
+  std::swap(aed_selection_pen_thin, aed_selection_thin_alternate_pen);
+  std::swap(aed_path_pen, aed_path_alternate_pen);
   aed_mono_in_use = mono;
 }
 
@@ -161,6 +204,9 @@ void aed_free_resources() {
   }
   drop(aed_fanin_alternate_pen);
   drop(aed_fanout_alternate_pen);
+  drop(aed_selection_alternate_pen);
+  drop(aed_selection_thin_alternate_pen);
+  drop(aed_path_alternate_pen);
   for (HBITMAP& b : aed_hatch_bitmaps) drop(b);
   aed_drag_drop_cursor = aed_invalid_move_cursor = nullptr;  // shared resources, not deleted
   for (HFONT& f : aed_fonts) drop(f);

@@ -75,12 +75,12 @@ const control_row kControls[31] = {
     {0, "Static", "Color Legend", 15, 35, 80, 18},
     {0, "Static", "Unassigned", 41, 54, 120, 20},
     {0, "Static", "Unrouted", 41, 76, 120, 20},
-    {0, "Static", "Moved", 41, 98, 120, 20},
+    {0, "Static", "Moved", 41, 98, 120, 15},
     {0, "Static", "Nonassignable", 41, 120, 120, 20},
     {0, "Static", "Carry/Cascade Chains", 41, 113, 120, 30},
     {0, "Static", "Parallel Expanders", 41, 120, 120, 20},
-    {0, "Static", "Row Spanline", 186, 76, 130, 20},
-    {0, "Static", "Column Spanline", 186, 98, 130, 20},
+    {0, "Static", "Row Spanline", 186, 77, 130, 19},
+    {0, "Static", "Column Spanline", 186, 98, 130, 15},
     {0, "Static", "Local LAB Fan-Out Only", 186, 113, 130, 30},
     {0, "Static", "Device-Wide Fan-Out", 186, 54, 130, 20},
     {0, "Static", "Row && Col. Spanline/ Dedicated Input", 186, 47, 130, 30},
@@ -98,6 +98,17 @@ const control_row kControls[31] = {
     {SS_CENTER, "Static", "Equations (0)", 0, 0, 80, 20},
     {SS_CENTER, "Static", "Fan-Out (0)", 0, 0, 80, 20},
 };
+
+// The control panel's captions in its font: the captions and the legend,
+// whose entries of one line (20 high or less) must not break.  The legend
+// entries of one column do not overlap, so none erases the next.
+constexpr int kPanelFontChildren[] = {3, 4, 5, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+
+std::vector<aed_caption_box> panel_captions() {
+  std::vector<aed_caption_box> out;
+  for (int i : kPanelFontChildren) out.push_back({kControls[i].caption, kControls[i].cx, kControls[i].cy});
+  return out;
+}
 
 // The point of a mouse message: x and y as signed 16-bit numbers.
 POINT point_of(LPARAM lparam) { return POINT{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))}; }
@@ -167,7 +178,8 @@ std::string selected_chip(const aed_display* d) {
 void init_controls(int dsp_id) {
   aed_display* d = aed_get_display(dsp_id);
   if (d->last_compilation) d->last_compilation = aed_is_fit_available("", nullptr) ? 1 : 0;
-  for (int i : {3, 4, 5, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 26, 27, 28, 29, 30})
+  for (int i : kPanelFontChildren) SendMessage(child(d, i), WM_SETFONT, reinterpret_cast<WPARAM>(aed_control_panel_font), 0);
+  for (int i : {26, 27, 28, 29, 30})
     SendMessage(child(d, i), WM_SETFONT, reinterpret_cast<WPARAM>(aed_control_panel_font), 0);
   for (int i : {2, 6, 7, 8, 23, 24, 25})
     SendMessage(child(d, i), WM_SETFONT, reinterpret_cast<WPARAM>(aed_control_window_font), 0);
@@ -210,6 +222,7 @@ LRESULT create_main(HWND window) {
   d->view_equation = s.view_equation;
   d->last_compilation = aed_is_fit_available("", nullptr) ? 1 : 0;
   if (!s.keep_last_compilation) d->last_compilation = 0;
+  d->measure_label = aed_measure_pin_label;
   aed_open_names_db(&d->name_db_id);
   d->name_table_id = aed_create_unassigned_names_info(d->name_db_id);
   // Children 0 to 30 from the table, then the hidden tool-tip of the viewer.
@@ -365,24 +378,7 @@ LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         if ((message == AED_QLSM_FIT_UPDATE && !d->last_compilation) ||
             (message == AED_QLSM_ISP_EDIT && d->last_compilation))
           return 1;
-        const int route_info = d->db_id != nullptr && aed_object_table_is_route_info_view_mode(d->db_id->object_table);
-        aed_delete_viewer_model(id);
-        if (message == AED_QLSM_FIT_UPDATE) {
-          const std::string chip = selected_chip(d);
-          fill_chip_box(id);
-          const LRESULT again = SendMessage(child(d, 2), CB_FINDSTRING, static_cast<WPARAM>(-1),
-                                            reinterpret_cast<LPARAM>((chip + " (").c_str()));
-          if (again >= 0) SendMessage(child(d, 2), CB_SETCURSEL, static_cast<WPARAM>(again), 0);
-          aed_set_current_chip_name(id, selected_chip(d).c_str());
-        }
-        aed_init_viewer_window(id);
-        if (route_info && d->db_id != nullptr && !aed_object_table_is_route_info_view_mode(d->db_id->object_table))
-          aed_object_table_toggle_route_info_view_mode(id, d->db_id->object_table);
-        aed_position_view(id);
-        aed_update_color_legend(id);
-        InvalidateRect(child(d, 1), nullptr, TRUE);
-        aed_eqv_reload(id);
-        aed_set_title(id);
+        aed_process_isp_edit(id);
         return 1;
       }
       case AED_QLSM_NAMES_DB_UPDATE: {
@@ -570,9 +566,23 @@ bool register_class(HINSTANCE instance, const char* name, WNDPROC proc, UINT sty
   return RegisterClass(&wc) != 0;
 }
 
+// The menu bar: the shell completes File, Options, Window and Help with
+// its own items; Assign is the editor's own (the shell gives editors none).
 void register_menu(HINSTANCE instance) {
   MwRegisterMenu(instance, "qlsmenu",
-                 {{MF_POPUP, 0, "&Layout"},
+                 {{MF_POPUP, 0, "&File"},
+                  {MF_STRING, AED_CMD_PRINT, "&Print...\tCtrl+P"},
+                  {MF_STRING | MF_END, AED_CMD_PRINT_SETUP, "Print Set&up..."},
+                  {MF_POPUP, 0, "&Edit"},
+                  {MF_STRING, AED_CMD_UNDO, "&Undo\tCtrl+Z"},
+                  {MF_SEPARATOR, 0, nullptr},
+                  {MF_STRING, AED_CMD_CUT, "Cu&t\tCtrl+X"},
+                  {MF_STRING, AED_CMD_COPY, "&Copy\tCtrl+C"},
+                  {MF_STRING, AED_CMD_PASTE, "&Paste\tCtrl+V"},
+                  {MF_STRING, AED_CMD_DELETE, "&Delete\tDel"},
+                  {MF_SEPARATOR, 0, nullptr},
+                  {MF_STRING | MF_END, AED_CMD_DEMOTE, "De&mote Assignments..."},
+                  {MF_POPUP, 0, "&Layout"},
                   {MF_STRING, AED_CMD_DEVICE_VIEW, "&Device View"},
                   {MF_STRING, AED_CMD_LAB_VIEW, "&LAB View"},
                   {MF_SEPARATOR, 0, nullptr},
@@ -588,6 +598,41 @@ void register_menu(HINSTANCE instance) {
                   {MF_STRING, AED_CMD_VIEW_EQUATIONS, "View &Equations"},
                   {MF_STRING, AED_CMD_ZOOM_IN, "Zoom &In\tCtrl+Space"},
                   {MF_STRING | MF_END, AED_CMD_ZOOM_OUT, "Zoom &Out\tCtrl+Shift+Space"},
+                  {MF_POPUP, 0, "&Assign"},
+                  {MF_STRING, AED_CMD_ASSIGN_DEVICE, "&Device..."},
+                  {MF_STRING, AED_CMD_ASSIGN_PIN_LOC_CHIP, "&Pin/Location/Chip..."},
+                  {MF_STRING, AED_CMD_ASSIGN_TIMING, "&Timing Requirements..."},
+                  {MF_STRING, AED_CMD_ASSIGN_CLIQUE, "&Clique..."},
+                  {MF_STRING, AED_CMD_ASSIGN_LOGIC_OPTIONS, "Logic &Options..."},
+                  {MF_STRING, AED_CMD_ASSIGN_PROBE, "Pro&be..."},
+                  {MF_STRING, AED_CMD_ASSIGN_CONNECTED_PINS, "Co&nnected Pins..."},
+                  {MF_SEPARATOR, 0, nullptr},
+                  {MF_STRING, AED_CMD_ASSIGN_DEVICE_OPTIONS, "&Global Project Device Options..."},
+                  {MF_STRING, AED_CMD_ASSIGN_GLOBAL_PARAMETERS, "G&lobal Project Parameters..."},
+                  {MF_STRING, AED_CMD_ASSIGN_GLOBAL_TIMING, "Global Project Timing &Requirements..."},
+                  {MF_STRING, AED_CMD_ASSIGN_GLOBAL_SYNTHESIS, "Global Project Logic &Synthesis..."},
+                  {MF_SEPARATOR, 0, nullptr},
+                  {MF_STRING, AED_CMD_ASSIGN_IGNORE, "&Ignore Project Assignments..."},
+                  {MF_STRING, AED_CMD_ASSIGN_CLEAR, "Cl&ear Project Assignments..."},
+                  {MF_STRING, AED_CMD_ASSIGN_BACK_ANNOTATE, "Bac&k-Annotate Project..."},
+                  {MF_SEPARATOR, 0, nullptr},
+                  {MF_STRING | MF_END, AED_CMD_CONVERT_OLD, "Convert Obsolete Assignment &Format"},
+                  {MF_POPUP, 0, "&Utilities"},
+                  {MF_STRING, AED_CMD_FIND_TEXT, "&Find Text..."},
+                  {MF_STRING, AED_CMD_FIND_NODE, "Find &Node in Design File"},
+                  {MF_STRING, AED_CMD_LOCATE_IN_FLOORPLAN, "Find Node in F&loorplan..."},
+                  {MF_SEPARATOR, 0, nullptr},
+                  {MF_STRING, AED_CMD_FIND_NEXT, "Find Ne&xt\tF3"},
+                  {MF_STRING, AED_CMD_FIND_PREVIOUS, "Find &Previous\tShift+F3"},
+                  {MF_STRING, AED_CMD_FIND_LAST_EDIT, "Find Last &Edit"},
+                  {MF_SEPARATOR, 0, nullptr},
+                  {MF_STRING, AED_CMD_ROUTING_STATISTICS, "&Routing Statistics..."},
+                  {MF_SEPARATOR, 0, nullptr},
+                  {MF_STRING, AED_CMD_TIMING_SOURCE, "Delay &Source"},
+                  {MF_STRING, AED_CMD_TIMING_DESTINATION, "Delay &Target"},
+                  {MF_STRING, AED_CMD_TIMING_CUTOFF, "Delay &Cut"},
+                  {MF_STRING, AED_CMD_DELAY_ANALYSIS, "Delay Pre&dict"},
+                  {MF_STRING | MF_END, AED_CMD_CLEAR_TIMING_NODES, "Delay Cle&ar"},
                   {MF_POPUP | MF_END, 0, "&Options"},
                   {MF_STRING, AED_CMD_SHOW_FAN_IN, "Show Node Fan-&In"},
                   {MF_STRING, AED_CMD_SHOW_FAN_OUT, "Show Node Fan-&Out"},
@@ -609,14 +654,21 @@ void register_menu(HINSTANCE instance) {
                   {MF_STRING, AED_CMD_SHOW_FAN_OUT, "Show Node Fan-&Out"},
                   {MF_STRING | MF_END, AED_CMD_SHOW_PATH, "Show P&ath"}});
   MwRegisterAccelerators(instance, "accelerators",
-                         {{FVIRTKEY | FCONTROL, 'W', AED_CMD_FIT},
+                         {{FVIRTKEY | FCONTROL, 'Z', AED_CMD_UNDO},
+                          {FVIRTKEY | FCONTROL, 'X', AED_CMD_CUT},
+                          {FVIRTKEY | FCONTROL, 'C', AED_CMD_COPY},
+                          {FVIRTKEY | FCONTROL, 'V', AED_CMD_PASTE},
+                          {FVIRTKEY, VK_DELETE, AED_CMD_DELETE},
+                          {FVIRTKEY | FCONTROL, 'P', AED_CMD_PRINT},
+                          {FVIRTKEY, VK_F3, AED_CMD_FIND_NEXT},
+                          {FVIRTKEY | FSHIFT, VK_F3, AED_CMD_FIND_PREVIOUS},
+                          {FVIRTKEY | FCONTROL, 'W', AED_CMD_FIT},
                           {FVIRTKEY | FCONTROL, '1', AED_CMD_NORMAL_SIZE},
                           {FVIRTKEY | FCONTROL, VK_SPACE, AED_CMD_ZOOM_IN},
                           {FVIRTKEY | FCONTROL | FSHIFT, VK_SPACE, AED_CMD_ZOOM_OUT}});
 }
 
 // The buttons (command, picture, help text, toggle, message and its wParam).
-// Find Node in Design File comes with the node finder.
 const tlm_tool_desc kToolbar[] = {
     {AED_CMD_UNDO, "undo", "FED Edit Undo", 0, WM_COMMAND, AED_CMD_UNDO, 0},
     {AED_CMD_CUT, "cut", "FED Edit Cut", 0, WM_COMMAND, AED_CMD_CUT, 0},
@@ -624,6 +676,8 @@ const tlm_tool_desc kToolbar[] = {
     {AED_CMD_PASTE, "paste", "FED Edit Paste", 0, WM_COMMAND, AED_CMD_PASTE, 0},
     {20545, "find_text", "FED Utilities Find Text...", 0, WM_COMMAND, 20545, 0},
     {24711, "fprint", "FED File Print", 0, WM_COMMAND, 24711, 0},
+    {AED_CMD_FIND_NODE_BUTTON, "find_node", "FED Utilities Find Node in Design File...", 0, WM_COMMAND,
+     AED_CMD_FIND_NODE_BUTTON, 0},
     {24706, "find_fled", "FED Utilities Find Node in Floorplan...", 0, WM_COMMAND, 24706, 0},
     {0, "", "", 0, 0, 0, 0},
 };
@@ -672,7 +726,10 @@ int aed_qls_init(HWND frame, HWND client, HINSTANCE instance) {
   aed_current_instance = instance;
   aed_register_string_table();
   aed_display_init();
-  if (aed_fonts[0] == nullptr) aed_create_resources();
+  if (aed_fonts[0] == nullptr) {
+    aed_create_resources();
+    aed_fit_control_panel_font(panel_captions());
+  }
   aed_database_init(0);
   aed_names_init(0);
   aed_routing_init();
@@ -894,6 +951,60 @@ void aed_process_names_update(int dsp_id) {
   ge_unset_hourglass();
 }
 
+int aed_measure_pin_label(const aed_display* d, const char* text, int vertical) {
+  HFONT font = aed_map_get_font_handle(d, AED_FONT_PIN_TEXT, 0, vertical);
+  if (font == nullptr || text == nullptr) return 4;
+  // The viewer's own context, or the screen's before the viewer exists.
+  HWND viewer = child(d, AEDC_CHILD_VIEWER);
+  HDC dc = viewer != nullptr ? GetDC(viewer) : CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  if (dc == nullptr) return 4;
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{0, 0};
+  GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &extent);
+  SelectObject(dc, old);
+  if (viewer != nullptr)
+    ReleaseDC(viewer, dc);
+  else
+    DeleteDC(dc);
+  POINT width{extent.cx, 0};
+  aed_map_physical_to_logical_pt(d, 0, &width);
+  return width.x;
+}
+
+void aed_process_isp_edit(int dsp_id) {
+  aed_display* d = aed_get_display(dsp_id);
+  ge_set_hourglass();
+  // The chip box anew, for the devices now assigned; the chip stays chosen
+  // while it exists, else the first one is.
+  const std::string chip = selected_chip(d);
+  fill_chip_box(dsp_id);
+  const LRESULT again = SendMessage(child(d, 2), CB_FINDSTRING, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>((chip + " (").c_str()));
+  SendMessage(child(d, 2), CB_SETCURSEL, static_cast<WPARAM>(again >= 0 ? again : 0), 0);
+  aed_set_current_chip_name(dsp_id, selected_chip(d).c_str());
+  const int route_info = d->db_id != nullptr && aed_object_table_is_route_info_view_mode(d->db_id->object_table);
+  aed_delete_viewer_model(dsp_id);
+  // The names anew: a dialog may have entered names the table has not seen.
+  // The last edit, whose record names the old table's names, can no longer
+  // be undone.
+  if (d->undo_db != nullptr) aed_undo_db_advance_undo_info(d->undo_db);
+  aed_init_list_window(dsp_id);
+  aed_init_viewer_window(dsp_id);
+  if (route_info && d->db_id != nullptr && !aed_object_table_is_route_info_view_mode(d->db_id->object_table))
+    aed_object_table_toggle_route_info_view_mode(dsp_id, d->db_id->object_table);
+  aed_position_view(dsp_id);
+  aed_update_color_legend(dsp_id);
+  aed_update_selected_asgn_display(d);
+  aed_eqv_reload(dsp_id);
+  for (int i : {AEDC_CHILD_VIEWER, AEDC_CHILD_LIST}) {
+    InvalidateRect(child(d, i), nullptr, TRUE);
+    UpdateWindow(child(d, i));
+  }
+  aed_set_menu_state(dsp_id);
+  aed_set_title(dsp_id);
+  ge_unset_hourglass();
+}
+
 void aed_position_view(int dsp_id) {
   if (dsp_id == 0) return;
   aed_display* d = aed_get_display(dsp_id);
@@ -932,6 +1043,9 @@ void aed_scroll_vertical_view(HWND viewer, int code, int position) {
   const int dy = aed_scroll_delta(code, position, d->vscroll_pos, d->vscroll_range,
                                   d->client_rect.bottom - d->client_rect.top);
   if (dy == 0) return;
+  // The tip names what lay under the pointer before the view moved.
+  aed_hide_bubble(d);
+  aed_forget_pointed_object();
   d->view_org.y -= dy;
   RECT r = d->client_rect;
   r.top += d->top_strip_height;
@@ -952,6 +1066,9 @@ void aed_scroll_horizontal_view(HWND viewer, int code, int position) {
   const int dx = aed_scroll_delta(code, position, d->hscroll_pos, d->hscroll_range,
                                   d->client_rect.right - d->client_rect.left);
   if (dx == 0) return;
+  // The tip names what lay under the pointer before the view moved.
+  aed_hide_bubble(d);
+  aed_forget_pointed_object();
   d->view_org.x -= dx;
   RECT r = d->client_rect;
   r.left += d->left_strip_width;

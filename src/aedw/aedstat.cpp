@@ -120,11 +120,12 @@ void register_template(HINSTANCE instance) {
   items.push_back({"STATIC", "", 24661, SS_LEFT, 200, 218, 66, 9});
   items.push_back({"STATIC", "", 24679, SS_LEFT, 104, 229, 60, 9});
   items.push_back({"STATIC", "", 24678, SS_LEFT, 200, 229, 66, 9});
-  items.push_back({"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 278, 6, 60, 14});
-  items.push_back({"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 278, 24, 60, 14});
-  items.push_back({"BUTTON", "&Most Congested Areas", kCongested, BS_PUSHBUTTON | WS_TABSTOP, 278, 42, 60, 24});
+  // The buttons as wide as "Most Congested Areas" needs on one line.
+  items.push_back({"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 278, 6, 92, 14});
+  items.push_back({"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 278, 24, 92, 14});
+  items.push_back({"BUTTON", "&Most Congested Areas", kCongested, BS_PUSHBUTTON | WS_TABSTOP, 278, 42, 92, 14});
   MwRegisterDialog(instance, kTemplate,
-                   MwDlgTemplate{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE, 0, 0, 344, 250,
+                   MwDlgTemplate{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE, 0, 0, 376, 250,
                                  "Routing Statistics"},
                    std::span<const MwDlgItem>(items));
 }

@@ -5,12 +5,14 @@
 
 #include <cstring>
 
+#include "acf/acf.h"
 #include "asgw/asg_ids.h"
 #include "asgw/asg_internal.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
+#include "hrw/hrw_acf_variables.h"
 #include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_asg_style.h"
 #include "msgw/msg.h"
@@ -25,19 +27,40 @@ int changes_flag() {
   return changed;
 }
 
+// What a dialog changed reaches the assignment file when it closes, as
+// the floorplan's edits do at once: a batch compile or confedit sees it
+// then, and a crash later loses nothing.  The file is written whole beside
+// itself and renamed over the old one; an unchanged store writes nothing.
+// (The dialog may have been opened for another design's store; the node
+// recorded when it opened is the one written.)
+int written(int result, hrw_hnode_id node) {
+  if (node != nullptr) hrw_acf_write_file(node, ACF_FILE_ACF, nullptr);
+  return result;
+}
+
+int dialog(const char* name, HWND owner, GeDlgProc procedure) {
+  const hrw_hnode_id node = asg_edited_node();
+  return written(ge_dialog_box(asg_dialog_instance(), name, owner, procedure), node);
+}
+
+int dialog_param(const char* name, HWND owner, GeDlgProc procedure, LPARAM param) {
+  const hrw_hnode_id node = asg_edited_node();
+  return written(ge_dialog_box_param(asg_dialog_instance(), name, owner, procedure, param), node);
+}
+
 // The entries that answer whether the assignment file changed.
 int run_for_changes(void* hier, HWND owner, const char* name, GeDlgProc procedure) {
   if (!asg_set_hrw_ids_and_project_state(static_cast<hrw_hnode_id>(hier))) return 0;
   int zero = 0;
   asg_set_n_get_changes_made_to_acf(1, &zero);
-  ge_dialog_box(asg_dialog_instance(), name, owner, procedure);
+  dialog(name, owner, procedure);
   return changes_flag();
 }
 
 // The entries that answer the dialog's own result.
 int run_for_result(void* hier, HWND owner, const char* name, GeDlgProc procedure) {
   if (!asg_set_hrw_ids_and_project_state(static_cast<hrw_hnode_id>(hier))) return 0;
-  return ge_dialog_box(asg_dialog_instance(), name, owner, procedure);
+  return dialog(name, owner, procedure);
 }
 
 char asg_full_hpath[ASG_NAME_SIZE] = "";
@@ -78,7 +101,7 @@ int asg_global_logic_synthesis_dlg_box(void* hier, HWND owner) {
 int asg_device_dlg_box(void* hier, int default_flag, HWND owner) {
   if (!asg_set_hrw_ids_and_project_state(static_cast<hrw_hnode_id>(hier))) return 0;
   asg_set_n_get_default_flag(1, &default_flag);
-  return ge_dialog_box(asg_dialog_instance(), ASG_T_DEVICE, owner, asg_device_dlg_proc);
+  return dialog(ASG_T_DEVICE, owner, asg_device_dlg_proc);
 }
 
 // The device options dialog of the family: the project's DEVICE_FAMILY
@@ -94,18 +117,16 @@ int asg_device_options_dlg_box(void* hier, int default_flag, HWND owner) {
   const int code = ge_mode_family_of_family_name(GE_FRONT_END_MODE, family[0] != '\0' ? family : nullptr);
   const bool global = default_flag != 0;
   if (code == 6 || code == 12)
-    return ge_dialog_box(asg_dialog_instance(), global ? ASG_T_LOOM_GLOBAL_OPTIONS : ASG_T_LOOM_INDIVIDUAL_OPTIONS,
-                         owner, asg_lattix_device_options_dlg_proc);
+    return dialog(global ? ASG_T_LOOM_GLOBAL_OPTIONS : ASG_T_LOOM_INDIVIDUAL_OPTIONS, owner,
+                  asg_lattix_device_options_dlg_proc);
   if (code == 16)
-    return ge_dialog_box(asg_dialog_instance(), global ? ASG_T_WEAVE_GLOBAL_OPTIONS : ASG_T_WEAVE_INDIVIDUAL_OPTIONS,
-                         owner, asg_lattix_device_options_dlg_proc);
+    return dialog(global ? ASG_T_WEAVE_GLOBAL_OPTIONS : ASG_T_WEAVE_INDIVIDUAL_OPTIONS, owner,
+                  asg_lattix_device_options_dlg_proc);
   if (code == 15)
-    return ge_dialog_box_param(asg_dialog_instance(),
-                               global ? ASG_T_SLATES_GLOBAL_OPTIONS : ASG_T_SLATES_INDIVIDUAL_OPTIONS, owner,
-                               asg_device_options_dlg_proc, 1);
-  return ge_dialog_box_param(asg_dialog_instance(),
-                             global ? ASG_T_BARROW_GLOBAL_OPTIONS : ASG_T_BARROW_INDIVIDUAL_OPTIONS, owner,
-                             asg_device_options_dlg_proc, 0);
+    return dialog_param(global ? ASG_T_SLATES_GLOBAL_OPTIONS : ASG_T_SLATES_INDIVIDUAL_OPTIONS, owner,
+                        asg_device_options_dlg_proc, 1);
+  return dialog_param(global ? ASG_T_BARROW_GLOBAL_OPTIONS : ASG_T_BARROW_INDIVIDUAL_OPTIONS, owner,
+                      asg_device_options_dlg_proc, 0);
 }
 
 int asg_pin_loc_chip_dlg_box(void* hier, HWND owner) {

@@ -347,7 +347,8 @@ void auto_device_selection(HINSTANCE i) {
 }
 
 // The chip-editing controls lie below the maintain box, Delete lowest, so
-// that the compact height hides them.
+// that the compact height hides them; Edit Chips, which shows them, lies
+// above it.
 void device(HINSTANCE i) {
   MwRegisterDialog(i, ASG_T_DEVICE, MwDlgTemplate{kDialog, 0, 0, 330, 262, "Device"},
                    {{"STATIC", "", ASG_ID_PATH, kPath, 6, 4, 250, 9},
@@ -362,7 +363,7 @@ void device(HINSTANCE i) {
                     {"BUTTON", "Cancel", IDCANCEL, kButton, 264, 21, 60, 14},
                     {"BUTTON", "A&uto Device...", ASG_DV_AUTO, kButton, 264, 38, 60, 14},
                     {"BUTTON", "Device &Options...", ASG_DV_OPTIONS, kButton, 264, 55, 60, 14},
-                    {"BUTTON", "Edit &Chips >>", ASG_DV_EDIT_CHIPS, kButton, 264, 72, 60, 14},
+                    {"BUTTON", "Edit &Chips >>", ASG_DV_EDIT_CHIPS, kButton, 194, 43, 60, 14},
                     {"STATIC", "C&hip Name:", -1, kLabel, 6, 94, 100, 9},
                     {"COMBOBOX", "", ASG_DV_CHIP, kCombo, 6, 104, 180, 100},
                     {"BUTTON", "&Rename Chip...", ASG_DV_RENAME, kButton, 194, 103, 60, 14},
@@ -412,6 +413,8 @@ void product_term_options(HINSTANCE i, const char* name, bool global, bool jtag)
     y += 32;
   }
   if (global) {
+    // The percentages reach across the dialog: below OK and Cancel.
+    y = std::max<short>(y, 58);
     add_percentages(items, y);
     y += 18;
   }

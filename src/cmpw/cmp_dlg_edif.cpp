@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -495,7 +496,10 @@ void cmp_resize_edf_dialog(HWND dialog, int advanced) {
     RECT d{}, e{};
     GetWindowRect(dialog, &d);
     GetWindowRect(edge, &e);
-    SetWindowPos(dialog, nullptr, 0, 0, d.right - d.left, e.bottom - d.top + 10, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Enlarged, the dialog moves up as far as it must to stay on the screen.
+    const int height = e.bottom - d.top + 10;
+    const int top = std::max(0, std::min(int(d.top), GetSystemMetrics(SM_CYSCREEN) - height));
+    SetWindowPos(dialog, nullptr, d.left, top, d.right - d.left, height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   enable(dialog, kAdvanced, true);
 }

@@ -2,7 +2,9 @@
 #include "mw/mw_box.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <span>
+#include <string>
 
 namespace {
 
@@ -31,6 +33,23 @@ std::span<const int> buttons_of(UINT style) {
   }
 }
 
+// One line in the box log named by MW_BOX_LOG, if any.
+void log_box(LPCSTR caption, LPCSTR text) {
+  const char* path = std::getenv("MW_BOX_LOG");
+  if (path == nullptr || *path == 0) return;
+  std::string line = caption;
+  line += '\t';
+  for (const char* p = text; *p; ++p) {
+    if (*p == '\n') line += "\\n";
+    else if (*p != '\r') line += *p;
+  }
+  line += '\n';
+  if (std::FILE* f = std::fopen(path, "a")) {
+    std::fputs(line.c_str(), f);
+    std::fclose(f);
+  }
+}
+
 }  // namespace
 
 int MwMessageBoxDefaultAnswer(UINT style) {
@@ -44,6 +63,7 @@ int MwMessageBoxDefaultAnswer(UINT style) {
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   if (!caption) caption = "Error";
   if (!text) text = "";
+  log_box(caption, text);
   if (box_hook) return box_hook(owner, text, caption, style);
   std::fprintf(stderr, "%s : %s\n", caption, text);
   std::fflush(stderr);

@@ -5,6 +5,11 @@
 // (or on a host without a display) the box is written to standard error as
 // "caption : text" and answered with its default button, so that a program
 // run without a display neither blocks nor loses the message.
+//
+// When MW_BOX_LOG names a file, every box is also appended to it, shown or
+// not, as one line "caption<TAB>text" with the text's line breaks written
+// as "\n": the tests that drive the program on a display read it to know
+// which boxes came up.
 #pragma once
 
 #include "mw/mw_types.h"

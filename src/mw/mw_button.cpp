@@ -107,26 +107,47 @@ void drawPush(HWND h, HDC dc, RECT rc, const Button& b, const char* text) {
   }
 }
 
+// The box or circle of a check box or radio button.  A disabled one is
+// drawn on the face colour with its frame and mark grayed; the third state
+// of a three-state box is a gray square in the box, never a tick, so that
+// "no value" cannot be taken for "on".
 void drawMark(HWND h, HDC dc, const RECT& box, const Button& b) {
+  const bool enabled = IsWindowEnabled(h) != 0;
+  const int face = enabled ? COLOR_WINDOW : COLOR_BTNFACE;
+  const int ink = enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT;
   if (isRadio(kindOf(h))) {
-    SelectObject(dc, GetStockObject(WHITE_BRUSH));
-    SelectObject(dc, GetStockObject(BLACK_PEN));
+    HBRUSH faceBrush = GetSysColorBrush(face), inkBrush = GetSysColorBrush(ink);
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, faceBrush);
     Ellipse(dc, box.left, box.top, box.right, box.bottom);
     if (b.check) {
-      SelectObject(dc, GetStockObject(BLACK_BRUSH));
+      SelectObject(dc, inkBrush);
       Ellipse(dc, box.left + 4, box.top + 4, box.right - 4, box.bottom - 4);
     }
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
     return;
   }
-  FillRect(dc, &box, GetSysColorBrush(b.check == BST_INDETERMINATE ? COLOR_BTNFACE : COLOR_WINDOW));
-  FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  FillRect(dc, &box, GetSysColorBrush(face));
+  FrameRect(dc, &box, GetSysColorBrush(enabled ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW));
   if (b.check == BST_UNCHECKED) return;
-  SelectObject(dc, GetStockObject(BLACK_PEN));
+  if (b.check == BST_INDETERMINATE) {
+    RECT square = box;
+    InflateRect(&square, -3, -3);
+    FillRect(dc, &square, GetSysColorBrush(COLOR_BTNSHADOW));
+    return;
+  }
+  HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(ink));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
   for (int d = 0; d < 2; ++d) {  // a two-pixel wide tick
     MoveToEx(dc, box.left + 3, box.top + 6 + d, nullptr);
     LineTo(dc, box.left + 5, box.top + 8 + d);
     LineTo(dc, box.right - 3, box.top + 3 + d);
   }
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
 }
 
 void drawCheck(HWND h, HDC dc, RECT rc, const Button& b, const char* text, HBRUSH bg) {
@@ -148,7 +169,7 @@ void drawCheck(HWND h, HDC dc, RECT rc, const Button& b, const char* text, HBRUS
   }
 }
 
-void drawGroup(HDC dc, RECT rc, const char* text, HBRUSH bg) {
+void drawGroup(HWND h, HDC dc, RECT rc, const char* text, HBRUSH bg) {
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
   RECT frame = rc;
@@ -160,7 +181,7 @@ void drawGroup(HDC dc, RECT rc, const char* text, HBRUSH bg) {
   RECT tr{rc.left + 6, rc.top, rc.left + 10 + sz.cx, rc.top + tm.tmHeight};
   FillRect(dc, &tr, bg);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  SetTextColor(dc, GetSysColor(IsWindowEnabled(h) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   TextOut(dc, tr.left + 2, tr.top, text, int(std::strlen(text)));
 }
 
@@ -177,7 +198,7 @@ void paint(HWND h) {
   HBRUSH bg = controlBrush(h, dc, WM_CTLCOLORBTN);
   if (kind == BS_OWNERDRAW) drawOwner(h, dc, rc, b);
   else if (isPush(kind)) drawPush(h, dc, rc, b, text);
-  else if (kind == BS_GROUPBOX) drawGroup(dc, rc, text, bg);
+  else if (kind == BS_GROUPBOX) drawGroup(h, dc, rc, text, bg);
   else drawCheck(h, dc, rc, b, text, bg);
   EndPaint(h, &ps);
 }
@@ -285,6 +306,9 @@ LRESULT CALLBACK buttonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCCREATE: buttons()[h] = Button{}; return DefWindowProc(h, msg, wp, lp);
     case WM_NCDESTROY: buttons().erase(h); return DefWindowProc(h, msg, wp, lp);
     case WM_GETDLGCODE: return dlgCode(h);
+    // A group box only frames other controls: the mouse goes through it.
+    case WM_NCHITTEST:
+      return kindOf(h) == BS_GROUPBOX ? LRESULT(HTTRANSPARENT) : DefWindowProc(h, msg, wp, lp);
     case WM_PAINT: paint(h); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_ENABLE: InvalidateRect(h, nullptr, FALSE); return 0;

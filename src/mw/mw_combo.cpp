@@ -206,18 +206,22 @@ void paint(HWND h) {
   RECT rc;
   GetClientRect(h, &rc);
   RECT field = fieldRect(h, c);
+  // A disabled combo box shows its arrow and text grayed, its field on the
+  // face colour.
+  const bool enabled = IsWindowEnabled(h) != 0;
   if (kindOf(h) != CBS_SIMPLE) {
     RECT button{field.right, 0, rc.right, c.fieldHeight};
     FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
     FrameRect(dc, &button, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     int cx = (button.left + button.right) / 2, cy = c.fieldHeight / 2 - 1;
+    HBRUSH arrow = enabled ? static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)) : GetSysColorBrush(COLOR_GRAYTEXT);
     for (int d = 0; d < 4; ++d) {  // the down arrow
       RECT row{cx - 3 + d, cy - 1 + d, cx + 4 - d, cy + d};
-      FillRect(dc, &row, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      FillRect(dc, &row, arrow);
     }
   }
   if (kindOf(h) == CBS_DROPDOWNLIST) {
-    FillRect(dc, &field, controlBrush(h, dc, WM_CTLCOLORLISTBOX));
+    FillRect(dc, &field, enabled ? controlBrush(h, dc, WM_CTLCOLORLISTBOX) : GetSysColorBrush(COLOR_BTNFACE));
     FrameRect(dc, &field, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     RECT inner = field;
     InflateRect(&inner, -2, -2);
@@ -225,7 +229,7 @@ void paint(HWND h) {
     char text[256] = "";
     GetWindowText(h, text, sizeof text);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(c.focus ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    SetTextColor(dc, GetSysColor(c.focus ? COLOR_HIGHLIGHTTEXT : enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     inner.left += 2;
     DrawText(dc, text, -1, &inner, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
@@ -395,6 +399,7 @@ LRESULT CALLBACK comboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ENABLE:
       if (c.edit) EnableWindow(c.edit, wp != 0);
       EnableWindow(c.list, wp != 0);
+      InvalidateRect(h, nullptr, FALSE);
       return 0;
     default:
       if (msg >= CB_GETEDITSEL && msg <= CB_FINDSTRINGEXACT) return comboMessage(h, c, msg, wp, lp);

@@ -153,7 +153,10 @@ HWND createDialog(HINSTANCE inst, LPCSTR name, HWND owner, DLGPROC proc, LPARAM 
   if (font) SendMessage(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   createItems(dlg, t, base, inst, font);
   HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
-  if (SendMessage(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && first && IsWindow(dlg))
+  // The dialog's own set-up may disable or hide controls (the first among
+  // them): the focus goes to the first control that takes it afterwards.
+  if (SendMessage(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && IsWindow(dlg) &&
+      (first = GetNextDlgTabItem(dlg, nullptr, FALSE)))
     dialogSetFocus(dlg, first);
   if (!IsWindow(dlg)) return nullptr;
   if ((t.dlg.style & WS_VISIBLE) && !dialogs()[dlg].ended) ShowWindow(dlg, SW_SHOWNORMAL);

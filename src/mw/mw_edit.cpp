@@ -287,7 +287,8 @@ LRESULT mouse(HWND h, Edit& e, UINT msg, LPARAM lp) {
 }
 
 // ---- painting ------------------------------------------------------------
-void paintLine(HDC dc, const Edit& e, int from, int to, int x, int y, int lh, int selFrom, int selTo, bool showSel) {
+void paintLine(HDC dc, const Edit& e, int from, int to, int x, int y, int lh, int selFrom, int selTo, bool showSel,
+               int textColour) {
   for (int p = from; p < to;) {
     bool sel = showSel && p >= selFrom && p < selTo;
     bool tab = e.text[size_t(p)] == '\t' && !e.password;
@@ -303,7 +304,7 @@ void paintLine(HDC dc, const Edit& e, int from, int to, int x, int y, int lh, in
       }
     } else {
       std::string s = shown(e, p, q);
-      SetTextColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      SetTextColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : textColour));
       SetBkColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHT : COLOR_WINDOW));
       SetBkMode(dc, sel ? OPAQUE : TRANSPARENT);
       TextOut(dc, x + textX(dc, e, from, p), y, s.c_str(), int(s.size()));
@@ -319,7 +320,10 @@ void paint(HWND h) {
   RECT rc;
   GetClientRect(h, &rc);
   selectControlFont(h, dc, e.font);
-  FillRect(dc, &rc, controlBrush(h, dc, WM_CTLCOLOREDIT));
+  // A disabled edit takes the colours of static text, as its parent gives
+  // them (the face colour by default), with its text grayed.
+  const bool enabled = IsWindowEnabled(h) != 0;
+  FillRect(dc, &rc, controlBrush(h, dc, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC));
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
   int lh = std::max(1, int(tm.tmHeight));
@@ -330,7 +334,8 @@ void paint(HWND h) {
   int top = multi(h) ? 0 : std::max(0, (int(rc.bottom) - lh) / 2);
   for (int line = first; line < int(starts.size()) && (line - first) * lh < rc.bottom; ++line) {
     int y = top + (line - first) * lh;
-    paintLine(dc, e, starts[size_t(line)], lineEnd(e, starts, line), 2 - e.xOffset, y, lh, selFrom, selTo, showSel);
+    paintLine(dc, e, starts[size_t(line)], lineEnd(e, starts, line), 2 - e.xOffset, y, lh, selFrom, selTo, showSel,
+              enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
   }
   int cl = lineOf(starts, e.caret);
   if (e.focus && cl >= first) {

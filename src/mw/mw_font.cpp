@@ -459,15 +459,35 @@ void drawTextRun(Dc& dc, int x, int y, std::string_view text, const INT* dx, UIN
       fillRectRop(dc, RECT{cx - ff->ascent, cy - total, cx + ff->descent, cy}, bk, R2_COPYPEN);
     }
   }
-  if (dc.print && !rotated && total > 0)
+  // A page's text is what its clip lets it show.
+  auto shows = [&](double x, double y, double w, double h) {
+    const RECT cell{LONG(std::lround(x)), LONG(std::lround(y)), LONG(std::lround(x + w)), LONG(std::lround(y + h))};
+    for (const RECT& r : dc.clipRects) {
+      RECT both;
+      if (IntersectRect(&both, &r, &cell)) return true;
+    }
+    return false;
+  };
+  if (dc.print && !rotated && total > 0 && shows(bx, by - ff->ascent, total, ff->ascent + ff->descent))
     printerText(dc, bx, by - ff->ascent, total, ff->ascent + ff->descent, text);
+  if (dc.print && rotated && esc == 900 && total > 0 && shows(bx - ff->ascent, by - total, ff->ascent + ff->descent, total))
+    printerText(dc, bx - ff->ascent, by - total, ff->ascent + ff->descent, total, text, true);
+  if (total > 0 && (!rotated || esc == 900)) {
+    const int cx = int(std::lround(bx)), cy = int(std::lround(by));
+    const RECT cell = rotated ? RECT{cx - ff->ascent, cy - total, cx + ff->descent, cy}
+                              : RECT{cx, cy - ff->ascent, cx + total, cy + ff->descent};
+    textLogRun(dc, cell, text, (rc && (options & ETO_CLIPPED)) ? &devRc : nullptr, rotated);
+  }
   std::uint32_t color = toPixel(dc.st.textColor);
   if (dc.surface->mono) color = (GetRValue(dc.st.textColor) + GetGValue(dc.st.textColor) + GetBValue(dc.st.textColor)) >= 384 ? 0xFFFFFF : 0;
   const RECT* clip = (rc && (options & ETO_CLIPPED)) ? &devRc : nullptr;
   double penX = bx, penY = by;
+  // A face made with an escapement of 900 has its glyphs turned already:
+  // upward text in it needs them as they are.
+  const bool turnGlyphs = turned && ff->escapement != 900;
   for (std::size_t i = 0; i < text.size(); i++) {
     const Glyph& g = glyphOf(*ff, BYTE(text[i]));
-    if (turned) drawGlyphTurned(dc, g, int(std::lround(penX)), int(std::lround(penY)), color, clip);
+    if (turnGlyphs) drawGlyphTurned(dc, g, int(std::lround(penX)), int(std::lround(penY)), color, clip);
     else drawGlyph(dc, g, int(std::lround(penX)), int(std::lround(penY)), color, clip);
     penX += ux * adv[i];
     penY += uy * adv[i];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "mw/mw_winconst.h"
 
@@ -206,3 +207,22 @@ bool MwSaveBitmapPng(HBITMAP bmp, const char* path);   // the pixels of a bitmap
 bool MwBitmapPngBytes(HBITMAP bmp, std::string* bytes);  // the same as PNG bytes in memory
 // Reads one pixel of the screen buffer (0x00RRGGBB as a COLORREF).
 COLORREF MwScreenPixel(int x, int y);
+// The texts the visible windows show, as drawn since recording began
+// (MwRecordShownTexts, or MW_TEXT_LOG in the environment, which also names
+// a file rewritten after each paint): each run with its window, its cell
+// in screen coordinates, whether it reads upward, and whether its window
+// (within its parents) or its clip rectangle cut part of it.  A text goes
+// when its window paints over its place again.  The file has a line per
+// text: the window's classes from the top ("A>B#id", id its control id),
+// upward 0/1, cut 0/1, the cell and the window's area (left top right
+// bottom each) and the text, separated by tabs.
+struct MwShownText {
+  HWND window;
+  std::string text;
+  RECT box;
+  bool upward;
+  bool cut;
+  RECT area;  // what the window may show: its client area within its parents', screen coordinates
+};
+void MwRecordShownTexts(bool on);  // off forgets what was kept
+std::vector<MwShownText> MwShownTexts();

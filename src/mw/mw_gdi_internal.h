@@ -177,9 +177,21 @@ bool printerCaps(const Dc& dc, int index, int* value);
 // the stock DEVICE_DEFAULT_FONT stands for it there, as a device's default
 // font is the device's own, sized for its resolution.
 HFONT printerDefaultFont();
-// Keeps a text a printer DC drew (device pixels, top left) for the page's
-// PDF text; nothing for other DCs (mw_print.cpp).
-void printerText(Dc& dc, double x, double y, double width, double height, std::string_view text);
+// Keeps a text a printer DC drew (device pixels, top left of its cell;
+// upward: the cell of text that reads upward) for the page's PDF text;
+// nothing for other DCs (mw_print.cpp).
+void printerText(Dc& dc, double x, double y, double width, double height, std::string_view text,
+                 bool upward = false);
+
+// The shown-text record (mw_textlog.cpp): a text run drawn on a DC (its
+// cell in device pixels, the ExtTextOut clip rectangle or null), a window
+// beginning to paint (its update region in screen coordinates), the end of
+// a paint.
+void textLogRun(Dc& dc, const RECT& box, std::string_view text, const RECT* clip, bool upward);
+void textLogPaintBegin(HWND hwnd, const Rgn& update);
+// A window's contents moved by (dx, dy) inside `moved` (client coordinates).
+void textLogScroll(HWND hwnd, int dx, int dy, const RECT& moved);
+void textLogPaintEnd(HWND hwnd);
 
 // The screen buffer that window DCs draw into.
 std::shared_ptr<Surface> screen();

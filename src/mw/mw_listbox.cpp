@@ -350,7 +350,7 @@ void drawItem(HWND h, HDC dc, const ListBox& lb, int i, RECT rc) {
   }
   if (sel) FillRect(dc, &rc, GetSysColorBrush(COLOR_HIGHLIGHT));
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  SetTextColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
   if (!(styleOf(h) & LBS_USETABSTOPS) || it.text.find('\t') == std::string::npos) {
     TextOut(dc, rc.left + 2, rc.top, it.text.c_str(), int(it.text.size()));
   } else {
@@ -500,6 +500,7 @@ LRESULT CALLBACK listBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       notify(h, lb.focus ? LBN_SETFOCUS : LBN_KILLFOCUS);
       return 0;
     case WM_KEYDOWN: return keyDown(h, lb, wp);
+    case WM_ENABLE: InvalidateRect(h, nullptr, FALSE); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:

@@ -2,6 +2,7 @@
 // the modal tracking of menu bars and popups by keyboard and mouse.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -352,12 +353,20 @@ void sendSelect(Tracker& t, HMENU menu, int index) {
               reinterpret_cast<LPARAM>(menu));
 }
 
-void openPopup(Tracker& t, HMENU sub, POINT at, int indexInParent) {
+// Opens a popup with its top-left corner at `at`.  One that would reach
+// past the bottom or the right of the screen opens the other way instead:
+// ending at `flip` (the top of the title or caption it drops from, the left
+// of the menu it comes out of), or as near as the screen allows.
+void openPopup(Tracker& t, HMENU sub, POINT at, int indexInParent, POINT flip) {
   SendMessage(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub),
               MAKELPARAM(std::max(0, indexInParent), t.system));
   Level l;
   l.menu = sub;
   SIZE total;
+  popupLayout(sub, at, &total);
+  auto s = screen();
+  if (at.y + total.cy > s->h) at.y = flip.y - total.cy >= 0 ? flip.y - total.cy : std::max(0, int(s->h - total.cy));
+  if (at.x + total.cx > s->w) at.x = flip.x - total.cx >= 0 ? flip.x - total.cx : std::max(0, int(s->w - total.cx));
   l.items = popupLayout(sub, at, &total);
   l.frame = RECT{at.x, at.y, at.x + total.cx, at.y + total.cy};
   reservePopupArea(l);
@@ -414,7 +423,7 @@ void selectBar(Tracker& t, int index, bool open) {
   const MenuItem& it = m->items[std::size_t(t.barSel)];
   if (open && (it.flags & MF_POPUP)) {
     const RECT& r = t.barItems[std::size_t(t.barSel)];
-    openPopup(t, it.sub, POINT{r.left, r.bottom}, t.barSel);
+    openPopup(t, it.sub, POINT{r.left, r.bottom}, t.barSel, POINT{r.right, r.top});
   }
 }
 
@@ -437,7 +446,7 @@ void activateItem(Tracker& t, int index) {
   }
   if (it.flags & MF_POPUP) {
     RECT r = l.items[std::size_t(index)];
-    openPopup(t, it.sub, POINT{r.right, r.top}, index);
+    openPopup(t, it.sub, POINT{r.right, r.top}, index, POINT{l.frame.left, r.bottom});
     return;
   }
   choose(t, it.id);
@@ -625,7 +634,10 @@ void runTracker(Tracker& t) {
         break;
       case WM_KEYUP:
       case WM_SYSKEYUP: break;
+      // A quick second press is a double click for the window beneath; in
+      // a menu it is a press like any other.
       case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN:
+      case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDBLCLK:
         handleClick(t, msg.pt, true);
         break;
       case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_NCLBUTTONUP: case WM_NCRBUTTONUP:
@@ -637,7 +649,10 @@ void runTracker(Tracker& t) {
         DispatchMessage(&msg);
         break;
     }
-    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) TranslateMessage(&msg);
+    // The key that chose an item or closed the menu brings no character:
+    // the Enter that runs a command must not be typed into the window
+    // beneath afterwards.
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && !t.done) TranslateMessage(&msg);
   }
   closeLevelsFrom(t, 0);
   t.barSel = -1;
@@ -664,11 +679,45 @@ void setupBar(Tracker& t, HWND hwnd) {
   t.barItems = barLayout(hwnd, t.bar, t.barRect);
 }
 
+// One line of the window report for an item of a bar or a popup.
+void appendMenuItem(std::string& out, const char* kind, int level, std::size_t index, const MenuItem& it,
+                    const RECT& r) {
+  char b[96];
+  std::snprintf(b, sizeof b, "%s\t%d\t%zu\t%x\t%d,%d,%d,%d\t", kind, level, index, unsigned(it.flags), int(r.left),
+                int(r.top), int(r.right), int(r.bottom));
+  out += b;
+  out += it.text;   // its accelerator after a tab: a field of its own
+  if (it.text.find('\t') == std::string::npos) out += '\t';
+  out += '\n';
+}
+
+void appendTracker(std::string& out, const Tracker& t) {
+  if (const Menu* b = menuOf(t.bar))
+    for (std::size_t i = 0; i < b->items.size() && i < t.barItems.size(); ++i)
+      appendMenuItem(out, "B", t.barSel, i, b->items[i], t.barItems[i]);
+  for (std::size_t lv = 0; lv < t.levels.size(); ++lv)
+    if (const Menu* m = menuOf(t.levels[lv].menu))
+      for (std::size_t i = 0; i < m->items.size() && i < t.levels[lv].items.size(); ++i)
+        appendMenuItem(out, "P", int(lv), i, m->items[i], t.levels[lv].items[i]);
+}
+
 }  // namespace
+
+void appendMenuReport(std::string& out) {
+  if (!activeTrackers().empty()) {
+    appendTracker(out, *activeTrackers().back());
+    return;
+  }
+  Tracker t;
+  setupBar(t, GetActiveWindow());
+  appendTracker(out, t);
+}
 
 void MessageBeepInternal() { MessageBeep(0); }
 
 const std::vector<RECT>& openPopupAreas() { return popupAreas(); }
+
+bool menuTracking() { return !activeTrackers().empty(); }
 
 int menuBarHeight(HWND h) {
   Window* w = win(h);
@@ -720,7 +769,7 @@ LRESULT systemMenuLoop(HWND h, const POINT* at) {
   RECT wr = windowRectScreen(*w);
   int border = w->client.left;
   POINT under{wr.left + border, wr.top + border + GetSystemMetrics(SM_CYCAPTION)};
-  openPopup(t, sys, at ? *at : under, 0);
+  openPopup(t, sys, at ? *at : under, 0, at ? *at : POINT{under.x, wr.top + border});
   runTracker(t);
   deliver(t);
   return 0;
@@ -983,11 +1032,12 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   SIZE total;
   popupLayout(menu, POINT{0, 0}, &total);
+  const POINT asked{x, y};
   if (flags & TPM_RIGHTALIGN) x -= total.cx;
   else if (flags & TPM_CENTERALIGN) x -= total.cx / 2;
   if (flags & TPM_BOTTOMALIGN) y -= total.cy;
   else if (flags & TPM_VCENTERALIGN) y -= total.cy / 2;
-  openPopup(t, menu, POINT{x, y}, 0);
+  openPopup(t, menu, POINT{x, y}, 0, asked);
   runTracker(t);
   if (flags & TPM_RETURNCMD) return t.chosen ? BOOL(t.result) : 0;
   if (!(flags & TPM_NONOTIFY)) deliver(t);

@@ -102,6 +102,33 @@ WPARAM mouseKeys() {
   return k;
 }
 
+// Whether a window and every parent it has are enabled: a disabled window
+// takes no keys, also when it held the focus as it was disabled.
+bool takesInput(HWND h) {
+  for (HWND a = h; a; a = (GetWindowLong(a, GWL_STYLE) & WS_CHILD) ? GetParent(a) : nullptr)
+    if (!IsWindowEnabled(a)) return false;
+  return true;
+}
+
+// The window a key goes to when the focus window takes none (it or a
+// parent disabled): the nearest window above that takes input.  A dialog
+// whose disabled control holds the focus so still takes Enter, Escape, Tab
+// and its Alt+letters; nothing takes keys while the top-level window itself
+// is disabled.
+HWND keyHolder(HWND h) {
+  while (h && !takesInput(h) && (GetWindowLong(h, GWL_STYLE) & WS_CHILD)) h = GetParent(h);
+  return h && takesInput(h) ? h : nullptr;
+}
+
+// A key that types a character, which is never handed on from a disabled
+// window: the letters typed "into" it must not act as the dialog's own.
+bool typesCharacter(const RawInput& in) {
+  if (in.ch) return in.ch >= ' ' && in.ch != 0x7F;
+  const int vk = in.code;
+  return (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') || vk == VK_SPACE ||
+         (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE) || (vk >= 0xBA && vk <= 0xDF);
+}
+
 // Converts the key event at the head of the input queue into a message.
 bool keyMessage(const RawInput& in, MSG& m) {
   if (in.kind == WM_CHAR) {
@@ -109,7 +136,7 @@ bool keyMessage(const RawInput& in, MSG& m) {
     m.message = GetFocus() ? WM_CHAR : WM_SYSCHAR;
     m.wParam = WPARAM(BYTE(in.code));
     m.lParam = 1;
-    return m.hwnd != nullptr;
+    return m.hwnd != nullptr && takesInput(m.hwnd);
   }
   bool down = in.kind == WM_KEYDOWN;
   bool alt = keyDown(VK_MENU) || in.code == VK_MENU;
@@ -123,6 +150,11 @@ bool keyMessage(const RawInput& in, MSG& m) {
   if (keyDown(in.code)) lp |= LPARAM(1) << 30;
   if (!down) lp |= LPARAM(1) << 30 | LPARAM(1) << 31;
   m.lParam = lp;
+  if (m.hwnd && !takesInput(m.hwnd)) {
+    HWND holder = keyHolder(m.hwnd);
+    if (!holder || (!alt && !keyDown(VK_CONTROL) && typesCharacter(in))) return false;
+    m.hwnd = holder;
+  }
   return m.hwnd != nullptr;
 }
 
@@ -130,10 +162,13 @@ bool isButtonDown(UINT msg) {
   return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
 }
 
-UINT doubleClickOf(UINT msg, HWND h, const RawInput& in) {
+// A second press soon after the first, near it, on the same window, is a
+// double click: in the client area for classes that ask for them, on a
+// window's frame (its caption, its boxes) always.
+UINT doubleClickOf(UINT msg, HWND h, const RawInput& in, bool frame) {
   LastClick& c = qs().click;
   Window* w = win(h);
-  if (!isButtonDown(msg) || !w || !(w->cls->wc.style & CS_DBLCLKS)) return msg;
+  if (!isButtonDown(msg) || !w || !(frame || (w->cls->wc.style & CS_DBLCLKS))) return msg;
   bool dbl = c.msg == msg && c.hwnd == h && in.time - c.time <= 500 &&
              std::abs(in.pt.x - c.pt.x) <= 4 && std::abs(in.pt.y - c.pt.y) <= 4;
   return dbl ? msg + 2 : msg;
@@ -158,7 +193,7 @@ bool mouseMessage(const RawInput& in, MSG& m) {
   }
   Window* w = win(h);
   int hit = cap ? HTCLIENT : hitTest(*w, in.pt);
-  UINT msg = doubleClickOf(in.kind, h, in);
+  UINT msg = doubleClickOf(in.kind, h, in, hit != HTCLIENT);
   m.hwnd = h;
   if (hit == HTCLIENT) {
     POINT p = in.pt;
@@ -189,13 +224,19 @@ int buttonVk(UINT kind) {
 
 // Side effects of taking an input message off the queue: key state, the
 // click-activation of windows.  False when the click was eaten.
+// The key state follows every key, also one no window takes.
+void noteKeyState(const RawInput& in) {
+  QueueState& q = qs();
+  BYTE& k = q.keys[in.code & 0xFF];
+  if (in.kind == WM_KEYDOWN) k = BYTE((k & 0x80) ? k : ((k ^ 1) | 0x80));
+  else k &= 0x7F;
+  if (in.kind == WM_KEYDOWN) q.keyChar = KeyChar{in.code, in.ch, in.time};
+}
+
 bool consumeInput(const RawInput& in, MSG& m) {
   QueueState& q = qs();
   if (in.kind == WM_KEYDOWN || in.kind == WM_KEYUP) {
-    BYTE& k = q.keys[in.code & 0xFF];
-    if (in.kind == WM_KEYDOWN) k = BYTE((k & 0x80) ? k : ((k ^ 1) | 0x80));
-    else k &= 0x7F;
-    if (in.kind == WM_KEYDOWN) q.keyChar = KeyChar{in.code, in.ch, in.time};
+    noteKeyState(in);
     return true;
   }
   if (in.kind == WM_CHAR) return true;
@@ -214,6 +255,9 @@ bool consumeInput(const RawInput& in, MSG& m) {
   LastClick& c = q.click;
   bool wasDouble = m.message == in.kind + 2 || m.message == in.kind + 2 - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
   c = wasDouble ? LastClick{} : LastClick{in.kind, m.hwnd, in.time, in.pt};
+  // While a menu is open, a click belongs to the menu, though a window lies
+  // beneath the popup: nothing is activated by it.
+  if (menuTracking()) return true;
   HWND top = topLevelOf(m.hwnd);
   if (top && top != GetActiveWindow()) {
     int hit = m.message >= WM_MOUSEFIRST ? HTCLIENT : int(m.wParam);
@@ -249,7 +293,10 @@ bool takeInput(const Filter& f, MSG* msg, bool remove) {
                                                                       : keyMessage(in, m);
     if (ok && !f.matches(m.hwnd, m.message)) return false;
     if (!ok || remove) q.input.pop_front();
-    if (!ok) continue;
+    if (!ok) {
+      if (in.kind == WM_KEYDOWN || in.kind == WM_KEYUP) noteKeyState(in);
+      continue;
+    }
     if (remove && !consumeInput(in, m)) continue;
     *msg = m;
     q.lastTime = m.time;
@@ -446,6 +493,10 @@ BOOL TranslateMessage(const MSG* msg) {
   const KeyChar& kc = qs().keyChar;
   bool fromDisplay = kc.ch > 0 && kc.vk == int(msg->wParam) && kc.time == msg->time;
   int ch = fromDisplay ? kc.ch : charOfKey(int(msg->wParam));
+  // With Ctrl held (and not Alt), a key brings a control character or
+  // none: Ctrl+1 is a command, never a typed "1", though the display's
+  // layout still names the key's printable character.
+  if (fromDisplay && keyDown(VK_CONTROL) && !keyDown(VK_MENU) && ch >= ' ' && ch != 0x7F) ch = -1;
   if (ch < 0) return FALSE;
   UINT m = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
   qs().posted.push_back(MSG{msg->hwnd, m, WPARAM(ch), msg->lParam, msg->time, msg->pt});

@@ -161,11 +161,19 @@ Rgn visibleRegion(HWND hwnd, bool client, bool clipChildren) {
   auto scr = screen();
   r = Rgn::combine(r, Rgn(RECT{0, 0, scr->w, scr->h}), RGN_AND);
   for (const RECT& popup : openPopupAreas()) subtractRect(r, popup);
-  if (clipChildren)
+  // A child shows only inside its parent's client area: a child that
+  // reaches past it into the frame (a scroll bar laid one pixel too wide)
+  // takes nothing of the frame from the parent's own painting.
+  if (clipChildren) {
+    const RECT inside = clientRectScreen(*w);
     for (HWND c : w->children) {
       Window* cw = win(c);
-      if (cw && (cw->style & WS_VISIBLE)) subtractRect(r, windowRectScreen(*cw));
+      if (!cw || !(cw->style & WS_VISIBLE)) continue;
+      const RECT whole = windowRectScreen(*cw);
+      RECT shown;
+      if (IntersectRect(&shown, &inside, &whole)) subtractRect(r, shown);
     }
+  }
   return r;
 }
 
@@ -317,6 +325,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   Rgn su = upd;
   su.offset(cs.left, cs.top);
   d->vis = Rgn::combine(d->vis, su, RGN_AND);
+  textLogPaintBegin(hwnd, su);
   childrenPaintAfter(*w, su);
   // The desktop's DC reaches the whole screen (menus draw through it), but
   // its own painting must not cover the top-level windows.
@@ -334,6 +343,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (Dc* d = dcOf(ps->hdc); d && d->ownDc) d->paint = false;
   ReleaseDC(hwnd, ps->hdc);
   caretPaintEnd(hwnd);
+  textLogPaintEnd(hwnd);
   return TRUE;
 }
 
@@ -421,6 +431,9 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   caretPaintBegin(hwnd);
   blitScreen(dst, dx, dy);
   caretPaintEnd(hwnd);
+  RECT moved{};
+  IntersectRect(&moved, &area, &cl);
+  textLogScroll(hwnd, dx, dy, moved);
   // The update region moves with the contents inside the scrolled area.
   Rgn inside = Rgn::combine(w->update, Rgn(area), RGN_AND);
   Rgn outside = Rgn::combine(w->update, Rgn(area), RGN_DIFF);

@@ -308,12 +308,12 @@ HFONT printerDefaultFont() {
   return font;
 }
 
-void printerText(Dc& dc, double x, double y, double width, double height, std::string_view text) {
+void printerText(Dc& dc, double x, double y, double width, double height, std::string_view text, bool upward) {
   if (!dc.print || !dc.print->inDoc) return;
   // Control characters and bytes above ASCII are no text a PDF reader needs.
   std::string plain;
   for (char c : text) plain += static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 127 ? c : ' ';
-  dc.print->texts.push_back({x, y, width, height, plain});
+  dc.print->texts.push_back({x, y, width, height, plain, upward});
 }
 
 }  // namespace mw

@@ -49,6 +49,7 @@ struct PageText {
   double width;    // device pixels
   double height;   // ascent plus descent, device pixels
   std::string text;
+  bool upward = false;  // reads upward: width is then the cell's ascent plus descent, height its length
 };
 
 // ---- the PDF writer -------------------------------------------------------------------

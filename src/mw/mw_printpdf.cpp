@@ -99,7 +99,17 @@ int PdfWriter::addPage(Surface& page, int dpi, const std::vector<PageText>& text
   (void)caches_released_at_exit;
   cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   for (const PageText& t : texts) {
-    if (t.text.empty() || t.height <= 0) continue;
+    if (t.text.empty() || t.height <= 0 || t.width <= 0) continue;
+    if (t.upward) {
+      // The baseline runs up the cell, the glyphs' tops facing left.
+      cairo_save(cr);
+      cairo_set_font_size(cr, t.width * 0.8);
+      cairo_move_to(cr, t.x + t.width * 0.8, t.y + t.height);
+      cairo_rotate(cr, -3.14159265358979323846 / 2);
+      cairo_show_text(cr, t.text.c_str());
+      cairo_restore(cr);
+      continue;
+    }
     cairo_set_font_size(cr, t.height * 0.8);
     cairo_move_to(cr, t.x, t.y + t.height * 0.8);
     cairo_show_text(cr, t.text.c_str());

@@ -761,12 +761,23 @@ HWND FindWindow(LPCSTR className, LPCSTR title) {
 
 namespace {
 
-HWND childAt(HWND parent, POINT screenPt, bool skipHidden) {
+// Whether a child lets the mouse through to what lies beneath it at a
+// point: a group box does, over the controls inside its frame, whatever
+// their order among the siblings; so does a plain label.
+bool transparentAt(HWND c, POINT screenPt) {
+  return SendMessage(c, WM_NCHITTEST, 0, MAKELPARAM(screenPt.x, screenPt.y)) == HTTRANSPARENT;
+}
+
+// The child under a screen point, topmost first.  For the mouse (`pointer`)
+// hidden children and children transparent there are passed over.
+HWND childAt(HWND parent, POINT screenPt, bool pointer) {
   for (HWND c : childrenOf(parent)) {
     Window* w = win(c);
-    if (skipHidden && !(w->style & WS_VISIBLE)) continue;
+    if (!w || (pointer && !(w->style & WS_VISIBLE))) continue;
     RECT r = windowRectScreen(*w);
-    if (PtInRect(&r, screenPt)) return c;
+    if (!PtInRect(&r, screenPt)) continue;
+    if (pointer && (w->style & WS_CHILD) && transparentAt(c, screenPt)) continue;
+    return c;
   }
   return nullptr;
 }

@@ -110,9 +110,18 @@ void destroyMenuTree(HMENU m);
 LRESULT menuKeyLoop(HWND h, int ch);            // SC_KEYMENU
 LRESULT menuMouseLoop(HWND h, POINT screenPt);  // SC_MOUSEMENU / click in the bar
 LRESULT systemMenuLoop(HWND h, const POINT* at = nullptr);  // the window's system menu, by key or click
+// Whether a menu (bar or popup) is being tracked now.
+bool menuTracking();
 // The screen rectangles of the open popup menus: no window paints there
 // while they are open (visibleRegion leaves them out).
 const std::vector<RECT>& openPopupAreas();
+
+// The window report (mw_report.cpp), when MW_WINDOW_REPORT names a file:
+// SIGUSR1 asks for it, the display's idle wait writes it.
+void startWindowReport();
+int windowReportWakeFd();            // -1 when no report was asked for
+void writeWindowReportIfAsked();
+void appendMenuReport(std::string& out);   // the bar and open menus (mw_menu.cpp)
 
 // Modal loops (menus) share this step: gets one message for the loop and
 // passes it to the message-filter hook.  False when nothing can arrive.

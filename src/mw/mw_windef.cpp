@@ -623,7 +623,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_WINDOWPOSCHANGED: return defPositionChanged(hwnd, reinterpret_cast<WINDOWPOS*>(lp));
     case WM_SYSCOMMAND: return defSysCommand(hwnd, wp, lp);
     case WM_NCLBUTTONDOWN: return defNcButtonDown(hwnd, wp, lp);
+    // A double click on the caption restores a minimised or maximised
+    // window, and maximises another.
     case WM_NCLBUTTONDBLCLK:
+      if (wp == HTCAPTION && IsIconic(hwnd)) return SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, lp);
       if (wp == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
         return SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lp);
       if (wp == HTSYSMENU) return SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lp);

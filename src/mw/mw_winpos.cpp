@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mw/mw_dlg_internal.h"
 #include "mw/mw_win_internal.h"
 
 namespace mw {
@@ -368,6 +369,25 @@ BOOL AdjustWindowRect(RECT* rc, DWORD style, BOOL menu) {
 
 // ---- enabling, activation and focus ------------------------------------
 
+namespace {
+
+// A control of a dialog that is disabled while it has the focus hands it on
+// to the dialog's next control that takes it, so that the keyboard goes on
+// working in the dialog; elsewhere the focus goes.
+void focusAwayFrom(HWND hwnd) {
+  HWND parent = GetParent(hwnd);
+  if ((GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) && dialogData(parent)) {
+    HWND next = GetNextDlgTabItem(parent, hwnd, FALSE);
+    if (next && next != hwnd && IsWindowEnabled(next)) {
+      dialogSetFocus(parent, next);
+      return;
+    }
+  }
+  SetFocus(nullptr);
+}
+
+}  // namespace
+
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
   Window* w = win(hwnd);
   if (!w) return FALSE;
@@ -377,7 +397,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   else w->style |= WS_DISABLED;
   if (!enable) {
     HWND f = fs().focus;
-    if (f == hwnd || IsChild(hwnd, f)) SetFocus(nullptr);
+    if (f == hwnd || IsChild(hwnd, f)) focusAwayFrom(hwnd);
     if (fs().capture == hwnd) ReleaseCapture();
   }
   SendMessage(hwnd, WM_ENABLE, enable, 0);

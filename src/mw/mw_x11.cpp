@@ -785,9 +785,11 @@ bool idleWait(DWORD timeoutMs) {
   if (!st) return false;
   if (!st->busy) flush(*st);
   if (XEventsQueued(st->c.dpy, QueuedAfterReading) == 0) {
-    pollfd p{ConnectionNumber(st->c.dpy), POLLIN, 0};
+    // Idle with all input handled: the moment for a window report asked for.
+    writeWindowReportIfAsked();
+    pollfd p[2] = {{ConnectionNumber(st->c.dpy), POLLIN, 0}, {windowReportWakeFd(), POLLIN, 0}};
     int ms = timeoutMs == 0xFFFFFFFF ? -1 : int(std::min<DWORD>(timeoutMs, 0x7FFFFFFF));
-    poll(&p, 1, ms);
+    poll(p, p[1].fd >= 0 ? 2 : 1, ms);
   }
   processPending(*st);
   return true;
@@ -893,6 +895,7 @@ BOOL MwOpenDisplay(LPCSTR name) {
   // With a display, message boxes are dialogs the user sees and answers.
   s.oldBoxes = MwSetMessageBoxHook(nullptr);
   MwUseDialogMessageBoxes();
+  startWindowReport();
   std::string fonts = MwProgramFontDirectory();
   if (!fonts.empty()) MwAddFontDirectory(fonts.c_str());
   // The new screen buffer gets its background now: what differs from it

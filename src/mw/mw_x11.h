@@ -3,6 +3,10 @@
 // X input, focus, window-manager moves and the CLIPBOARD selection reach the
 // program through the message queue.  Without DISPLAY, or in a batch run,
 // nothing of X is touched.
+//
+// With MW_WINDOW_REPORT naming a file, the program with a display writes
+// its shown windows, controls and menus there each time it is sent SIGUSR1,
+// once it has handled its input (for the tests that drive it by the mouse).
 #pragma once
 
 #include <string>

@@ -40,7 +40,7 @@ void register_menu(HINSTANCE instance) {
                   {MF_STRING, TAN_CMD_SOURCES, "Timing &Source..."},
                   {MF_STRING, TAN_CMD_DESTINATIONS, "Timing &Destination..."},
                   {MF_STRING | MF_END, TAN_CMD_CUTOFFS, "Timing &Cut-Off..."},
-                  {MF_POPUP, 0, "&Analysis"},
+                  {MF_POPUP, 0, "Ana&lysis"},
                   {MF_STRING, TAN_CMD_DELAY_MATRIX, "&Delay Matrix"},
                   {MF_STRING, TAN_CMD_SETUP_HOLD, "&Setup/Hold Matrix"},
                   {MF_STRING, TAN_CMD_REG_PERF, "&Registered Performance"},

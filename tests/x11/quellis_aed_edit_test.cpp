@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,8 +70,13 @@ class QuellisFloorplanEdit : public x11_test::DisplayTest {
     ASSERT_EQ(xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"), 0);
   }
   // The program on the project, the Floorplan Editor opened from its button.
+  // The program records the texts it shows, so that the test finds LAB B
+  // by its label wherever the layout puts it.
   Window open() {
+    log_ = tmp_.file("texts.log");
+    setenv("MW_TEXT_LOG", log_.c_str(), 1);
     app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
+    unsetenv("MW_TEXT_LOG");
     frame_ = startedFrame(project_);
     EXPECT_NE(frame_, 0u) << "the frame";
     if (frame_ == 0) return 0;
@@ -108,8 +114,24 @@ class QuellisFloorplanEdit : public x11_test::DisplayTest {
     return title;
   }
 
+  // The screen box of a text the viewer shows (all 0 when it shows none).
+  Box viewerText(const std::string& text) {
+    std::istringstream in(qls_test::file_exists(log_) ? qls_test::read_file(log_) : "");
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> f;
+      std::istringstream fields(line);
+      for (std::string part; std::getline(fields, part, '\t');) f.push_back(part);
+      if (f.size() < 6 || f[0].find("AED_VIEWER") == std::string::npos || f[5] != text) continue;
+      std::istringstream box(f[3]);
+      Box b{0, 0, 0, 0};
+      box >> b.left >> b.top >> b.right >> b.bottom;
+      return b;
+    }
+    return Box{0, 0, 0, 0};
+  }
+
   qls_test::TempDir tmp_;
-  std::string dir_, project_;
+  std::string dir_, project_, log_;
   Window frame_ = 0;
 };
 
@@ -129,13 +151,15 @@ TEST_F(QuellisFloorplanEdit, ANameDraggedOntoLabBIsPlacedThereAndTheCompileKeeps
   const Shot before = keep("opened.png", 800);
   const std::string acf = qls_test::read_file(dir_ + "/top.acf");
   const Box f = geometry(frame_);
-  // The list's fourth row (q0, an output) and LAB B's bin, where the window lays them out.
+  // The list's fourth row (q0, an output) and LAB B's bin, below its label.
   const Box list{f.left + 381, f.top + 114, f.left + 742, f.top + 177};
+  const Box b = viewerText("B");
+  ASSERT_GT(b.right, 0) << "LAB B's label (opened.png)";
   auto drop_q0 = [&] {
     click(f.left + 420, f.top + 172);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::string from = std::to_string(f.left + 388) + " " + std::to_string(f.top + 172);
-    const std::string to = std::to_string(f.left + 368) + " " + std::to_string(f.top + 273);
+    const std::string to = std::to_string((b.left + b.right) / 2) + " " + std::to_string(b.bottom + 15);
     ASSERT_EQ(
         xdotool("mousemove " + from + " mousedown 1 sleep 0.2 mousemove_relative 3 3 sleep 0.2 mousemove " +
                 to + " sleep 0.3 mouseup 1"),
@@ -196,9 +220,12 @@ TEST_F(QuellisFloorplanEdit, TwoNamesOnOneCellAreRefusedAndASelectionDroppedOnTh
             0);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   keep("two_selected.png");
-  // Onto a free cell of LAB B.
+  // Onto a free cell of LAB B: the fourth of its left column, below and
+  // left of its label.
+  const Box b = viewerText("B");
+  ASSERT_GT(b.right, 0) << "LAB B's label (two_selected.png)";
   const std::multiset<std::string> before = peer_->shown_titles();
-  drag(f.left + 388, f.top + 141, f.left + 334, f.top + 355);
+  drag(f.left + 388, f.top + 141, (b.left + b.right) / 2 - 36, b.bottom + 97);
   const std::string box = newTitle(before);
   EXPECT_EQ(box, "Quellis - Floorplan Editor") << "the message box (refused.png)";
   keep("refused.png");

@@ -441,7 +441,11 @@ TEST_F(QuellisGedFlow, SourceOnTwoSymbolsPutsBothIntoTheTimingAnalyzer) {
   shot("source_3_sent");
   // The analyzer opened minimised behind the editor; restored, its delay
   // matrix lists the sources.
+  // A double click on its icon restores it, one on its caption then
+  // maximises it.
   act("mousemove 100 537 click --repeat 2 --delay 80 1");
+  settle(500);
+  act("mousemove 220 108 click --repeat 2 --delay 80 1");
   settle(1000);
   const x11_test::Shot analyzer = DisplayTest::keep("source_4_analyzer.png", 300);
   // The restored window fills the frame: the first two source rows' labels

@@ -618,7 +618,7 @@ TEST_F(QuellisEditors, DerivedFilesEditSymbolAndTheHierarchy) {
   struct Derived {
     const char* keys;
     const char* file;
-  } derived[] = {{"alt+f s s Return", "top.sym"}, {"alt+f i i Return", "top.inc"}};  // after Save, Info
+  } derived[] = {{"alt+f b", "top.sym"}, {"alt+f f", "top.inc"}};
   for (const Derived& d : derived) {
     SCOPED_TRACE(d.file);
     key(d.keys);
@@ -649,7 +649,7 @@ TEST_F(QuellisEditors, DerivedFilesEditSymbolAndTheHierarchy) {
   // Hierarchy Project Top.  (Hierarchy Up and Top need a window opened below
   // its parent: the next test opens one from the Hierarchy Display.)
   open("sub.gdf", "Graphic Editor - sub.gdf");
-  key("alt+f o o Return");  // after Open
+  key("alt+f t");
   ASSERT_TRUE(active_is("Graphic Editor - top.gdf")) << frame_title();
   EXPECT_EQ(windows_listed(), 2);
 }
@@ -668,15 +668,15 @@ TEST_F(QuellisEditors, HierarchyUpAndTopFromASubDesignOpenedBelowItsParent) {
   ASSERT_EQ(xdotool("mousemove 209 82 click 1"), 0);
   settle();
   DisplayTest::keep("hierarchy_selected.png", 300);
-  key("alt+f o o Return");  // after Open
+  key("alt+f e");
   ASSERT_TRUE(active_is("Graphic Editor - sub.gdf")) << frame_title();
-  key("alt+f u Return");  // after Print Setup
+  key("alt+f u");
   EXPECT_TRUE(active_is("Graphic Editor - top.gdf")) << "Up: the parent's window; " << frame_title();
   // With the parent's window closed, Hierarchy Top opens the top's file.
   key("ctrl+F4");
   for (int i = 0; i < 2 && !active_is("Graphic Editor - sub.gdf", 1000); ++i) key("ctrl+F6");
   ASSERT_TRUE(active_is("Graphic Editor - sub.gdf")) << frame_title();
-  key("alt+f p Return");  // before Print
+  key("alt+f h");
   EXPECT_TRUE(active_is("Graphic Editor - top.gdf")) << "Top: the top's file opened again; " << frame_title();
 }
 

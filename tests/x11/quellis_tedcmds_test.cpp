@@ -201,7 +201,11 @@ TEST_F(QuellisTextCommands, ANameSentAsDelaySourceBecomesASourceOfTheTimingAnaly
   // The analyzer opened minimised behind the editor; restored, its delay
   // matrix shows the source.
   DisplayTest::keep("delay_source.png", 300);
+  // A double click on its icon restores it, one on its caption then
+  // maximises it.
   ASSERT_EQ(xdotool("mousemove 100 537 click --repeat 2 --delay 80 1"), 0);
+  settle(500);
+  ASSERT_EQ(xdotool("mousemove 220 108 click --repeat 2 --delay 80 1"), 0);
   settle(1000);
   const Shot analyzer = DisplayTest::keep("analyzer_sources.png", 300);
   // The restored window fills the frame: the first source row's label

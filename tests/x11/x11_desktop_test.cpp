@@ -298,15 +298,13 @@ TEST_F(Program, AMaximisedToolWindowIsRestoredAndClosedByTheMenuBarsBoxes) {
     if (runs(shot, y, f.left, f.right, kCyan) >= 3) boxRow = y + 1;   // above the boxes' texts; the toolbar has fewer
   ASSERT_GT(boxRow, 0) << "the Compiler window's boxes (compiler.png)";
   EXPECT_EQ(runs(shot, boxRow, f.left, f.right, kCyan), 7);
-  // Processing > Functional SNF Extractor; its letter is shared with
-  // Generate OHDL TDO File, so it is selected and Enter chooses it.
-  steps({"key alt+p", "key f", "key Return"});
+  // Processing > Functional SNF Extractor, by its letter.
+  steps({"key alt+p", "key f"});
   shot = keep("compiler_functional.png", 800);
   EXPECT_EQ(runs(shot, boxRow, f.left, f.right, kCyan), 3) << "laid out without a resize (compiler_functional.png)";
-  steps({"key alt+p", "key f", "key Return"});
-  // Processing > Fitter Settings (its letter, shared with Timing SNF
-  // Extractor, pressed twice): within the screen, and after Customize too.
-  steps({"key alt+p", "key t", "key t", "key Return"});
+  steps({"key alt+p", "key f"});
+  // Processing > Fitter Settings: within the screen, and after Customize too.
+  steps({"key alt+p", "key i"});
   Window dialog = 0;
   ASSERT_TRUE(eventually([&] { return (dialog = peer_->find("Fitter Settings")) != 0; }));
   const RECT basic = geometry(dialog);

@@ -44,6 +44,7 @@ class DisplayTest : public ::testing::Test {
     peer_ = std::make_unique<Peer>(xvfb_->name());
   }
   void TearDown() override {
+    if (xvfb_) xvfb_->checkInternalErrors();
     if (HasFailure() && app_ != nullptr)
       for (const std::string& l : app_->lines()) std::printf("program: %s\n", l.c_str());
     app_.reset();
@@ -51,6 +52,11 @@ class DisplayTest : public ::testing::Test {
     xvfb_.reset();
   }
   bool ready() const { return !IsSkipped() && !HasFatalFailure(); }
+  // The test's own steps are known to raise an internal error (`why` says
+  // which and where it is being mended): it is printed, not failed.
+  void tolerateInternalErrors(const std::string& why) {
+    if (xvfb_) xvfb_->tolerate(why);
+  }
 
   int xdotool(const std::string& args) {
     std::string out;

@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "x11/x11_testutil.h"
+// Xlib last: it defines short macros.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-#include "x11/x11_testutil.h"
 
 namespace x11_test {
 

@@ -1,6 +1,11 @@
 // Helpers of the tests that need an X server: child processes with a pipe
-// on their output, and a virtual display (Xvfb) started for one test.
+// on their output, and a virtual display (Xvfb) started for one test.  The
+// display keeps watch for internal errors: a test on it fails when a box
+// reporting one (or any window titled "Internal Error") comes up while it
+// runs, whatever the test itself checks.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -132,8 +138,46 @@ class Child {
   std::vector<std::string> lines_;
 };
 
+// A connection of its own to a display, on a thread of its own, that notes
+// every top-level window shown or retitled with "Internal Error" in its
+// title (x11_watch.cpp).
+class DisplayWatch {
+ public:
+  explicit DisplayWatch(const std::string& display);
+  ~DisplayWatch();
+  DisplayWatch(const DisplayWatch&) = delete;
+  DisplayWatch& operator=(const DisplayWatch&) = delete;
+  bool watching() const;
+  // What was seen, one line each ("a window titled ...").
+  std::vector<std::string> internalErrors() const;
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+// The box log of the window layer: while the object lives, MW_BOX_LOG names
+// a fresh file, so that the test process and every program it starts write
+// each message box they raise there (x11_watch.cpp).
+class BoxLog {
+ public:
+  BoxLog();
+  ~BoxLog();
+  BoxLog(const BoxLog&) = delete;
+  BoxLog& operator=(const BoxLog&) = delete;
+  // Every box so far, one line each ("caption<TAB>text").
+  std::vector<std::string> boxes() const;
+  // The boxes whose caption or text names an internal error.
+  std::vector<std::string> internalErrors() const;
+
+ private:
+  std::string dir_, path_, old_;
+  bool hadOld_ = false;
+};
+
 // A virtual X display on a number Xvfb picks itself (it writes the number
-// on descriptor 3 once it accepts connections); gone with the object.
+// on descriptor 3 once it accepts connections); gone with the object.  The
+// test fails when an internal error came up on it (see checkInternalErrors).
 class VirtualDisplay {
  public:
   static bool available() { return onPath("Xvfb"); }
@@ -143,13 +187,52 @@ class VirtualDisplay {
                                     "", true);
     std::string n = xvfb_->waitLine("", 15000);
     if (!n.empty()) name_ = ":" + n;
+    if (!name_.empty()) watch_ = std::make_unique<DisplayWatch>(name_);
   }
+  ~VirtualDisplay() { checkInternalErrors(); }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
   // ":N", empty when the server did not start.
   const std::string& name() const { return name_; }
 
+  // The internal errors seen so far: boxes whose caption or text names one,
+  // windows titled with it.
+  std::vector<std::string> internalErrors() const {
+    std::vector<std::string> all = boxes_.internalErrors();
+    if (watch_)
+      for (const std::string& w : watch_->internalErrors()) all.push_back(w);
+    return all;
+  }
+  // Fails the running test for each internal error that came up since the
+  // last check (once each); the display's end checks too.  A test whose
+  // own steps are known to raise one marks that with tolerate(): its errors
+  // are then printed, not failed.
+  void checkInternalErrors() {
+    const std::vector<std::string> all = internalErrors();
+    for (std::size_t i = reported_; i < all.size(); ++i) {
+      if (!tolerated_.empty())
+        std::printf("tolerated internal error (%s): %s\n", tolerated_.c_str(), all[i].c_str());
+      else
+        ADD_FAILURE() << "an internal error came up on the display: " << all[i];
+    }
+    if (!tolerated_.empty() && all.empty() && !toleranceNoted_) {
+      std::printf("no internal error came up: the tolerance (%s) may go\n", tolerated_.c_str());
+      toleranceNoted_ = true;
+    }
+    reported_ = all.size();
+  }
+  void tolerate(const std::string& why) { tolerated_ = why; }
+  // Every box raised so far ("caption<TAB>text").
+  std::vector<std::string> boxes() const { return boxes_.boxes(); }
+
  private:
+  BoxLog boxes_;
   std::unique_ptr<Child> xvfb_;
   std::string name_;
+  std::unique_ptr<DisplayWatch> watch_;
+  std::size_t reported_ = 0;
+  std::string tolerated_;
+  bool toleranceNoted_ = false;
 };
 
 }  // namespace x11_test

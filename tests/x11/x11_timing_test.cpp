@@ -230,7 +230,7 @@ TEST_F(TimingWindow, TheWorkedExampleAnalysedListedPrintedAndItsSourcesKept) {
   // Registered performance: the dial with its red needle, printed.
   click(60, 9);  // the analyzer's title bar brings it to the front
   title_ = active_title(peer_->shot());
-  key("alt+a");
+  key("alt+l");
   key("r");
   start();
   box("perf_done.png");
@@ -244,7 +244,7 @@ TEST_F(TimingWindow, TheWorkedExampleAnalysedListedPrintedAndItsSourcesKept) {
   EXPECT_NE(dial.find("Clock: clk"), std::string::npos) << dial;
 
   // The sources of the delay matrix chosen in the dialog: listed, all added, OK.
-  key("alt+a");
+  key("alt+l");
   key("d");
   key("alt+n");
   key("s");

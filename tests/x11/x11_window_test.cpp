@@ -280,4 +280,27 @@ TEST_F(X11WindowTest, DrawingOutsideWindowsShowsWhileItIsThere) {
   DestroyWindow(h);
 }
 
+// The display's watch: a box whose text names an internal error and a
+// window titled with one are both noted, so that the test running would
+// fail; this one raises them itself and tolerates them.
+int answerAtOnce(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
+
+TEST_F(X11WindowTest, InternalErrorsOnTheDisplayAreNoted) {
+  EXPECT_TRUE(xvfb_->internalErrors().empty());
+  MwMessageBoxHook old = MwSetMessageBoxHook(answerAtOnce);
+  MessageBoxA(nullptr, "Internal Error: (QLS) Something\nsecond line", "Quellis Manager", MB_OK);
+  MessageBoxA(nullptr, "Nothing wrong", "Quellis Manager", MB_OK);
+  MwSetMessageBoxHook(old);
+  HWND h = CreateWindow("X11Plain", "Quellis - Internal Error", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20,
+                        200, 150, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(until([&] { return xvfb_->internalErrors().size() == 2; }));
+  const std::vector<std::string> seen = xvfb_->internalErrors();
+  EXPECT_NE(seen[0].find("Quellis Manager\tInternal Error: (QLS) Something\\nsecond line"), std::string::npos)
+      << seen[0];
+  EXPECT_NE(seen[1].find("Quellis - Internal Error"), std::string::npos) << seen[1];
+  EXPECT_EQ(xvfb_->boxes().size(), 2u) << "every box is in the log";
+  xvfb_->tolerate("raised by the test itself");
+  DestroyWindow(h);
+}
+
 }  // namespace

@@ -249,7 +249,7 @@ TEST(RouteInformationView, WidensAndRestoresTheSizes) {
   env.write("top.acf", "CHIP top\nBEGIN\n\tDEVICE = WX1066Q100;\nEND;\n");
   env.open_project();
   // Labels as wide as the layout starts with: the load moves nothing.
-  const int dsp = aed_test::open_display(0, "", [](const char*, int) { return 38; });
+  const int dsp = aed_test::open_display(0, "", [](const aed_display*, const char*, int) { return 38; });
   aed_display* d = aed_get_display(dsp);
   aed_object_table* t = d->db_id->object_table;
   const aed_size_tables& s = d->db_id->sizes;

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sstream>
 #include <deque>
 #include <functional>
 #include <string>
@@ -180,6 +182,65 @@ TEST_F(FloorplanWindow, TheHandlerRefusesWhatTheMenuStateDisables) {
   EXPECT_LE(fitted.num * aed_scale_info[d->zoom_level].den, fitted.den * aed_scale_info[d->zoom_level].num);
 }
 
+// Every command of the editor can be reached: from the menu bar (with the
+// optional command its ini key adds), the context menu, a key or a button.
+TEST_F(FloorplanWindow, EveryCommandHasAMenuItemAKeyOrAButton) {
+  std::set<int> reachable;
+  std::function<void(HMENU)> walk = [&](HMENU m) {
+    for (int i = 0; i < GetMenuItemCount(m); ++i) {
+      if (HMENU sub = GetSubMenu(m, i)) walk(sub);
+      else reachable.insert(static_cast<int>(GetMenuItemID(m, i)));
+    }
+  };
+  ge_put_app_cfg("Floorplan Editor", "SHOW_ROUTING_IN_FLOORPLAN", "ON");
+  HMENU bar = LoadMenu(instance, "qlsmenu");
+  ASSERT_NE(bar, nullptr);
+  aed_set_optional_menus(bar);
+  walk(bar);
+  walk(LoadMenu(instance, "aed_context_sensitive_menu"));
+  ACCEL keys[64] = {};
+  const int n = CopyAcceleratorTable(LoadAccelerators(instance, "accelerators"), keys, 64);
+  for (int i = 0; i < n; ++i) reachable.insert(keys[i].cmd);
+  mapp_attrib_rec attributes{};
+  aed_qls_attributes(&attributes);
+  for (const tlm_tool_desc* table : {attributes.toolbar_buttons, attributes.palette_buttons})
+    for (const tlm_tool_desc* t = table; t->button_id != 0; ++t) reachable.insert(static_cast<int>(t->wparam));
+  const std::vector<std::pair<int, int>> ranges{{20481, 20485}, {20497, 20502}, {20513, 20521}, {20528, 20533},
+                                                {20545, 20553}, {20560, 20561}, {20577, 20577}, {24689, 24697},
+                                                {24705, 24711}};
+  for (const auto& [first, last] : ranges)
+    for (int command = first; command <= last; ++command) EXPECT_TRUE(reachable.count(command)) << command;
+}
+
+// The Assign menu's dialogs, the timing requests and Find Last Edit are
+// commands of the editor's own: the state offers them, as the table says.
+TEST_F(FloorplanWindow, TheAssignDialogsAndTheTimingRequestsAreOffered) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  for (int command : {AED_CMD_ASSIGN_DEVICE, AED_CMD_ASSIGN_PIN_LOC_CHIP, AED_CMD_ASSIGN_TIMING,
+                      AED_CMD_ASSIGN_GLOBAL_PARAMETERS, AED_CMD_CONVERT_OLD, AED_CMD_DELAY_ANALYSIS,
+                      AED_CMD_CLEAR_TIMING_NODES})
+    EXPECT_TRUE(aed_menu_state_of(d, command).enabled) << command;
+  // Without a selection there is no node to time, and no edit to find.
+  for (int command : {AED_CMD_TIMING_SOURCE, AED_CMD_TIMING_DESTINATION, AED_CMD_TIMING_CUTOFF,
+                      AED_CMD_FIND_LAST_EDIT})
+    EXPECT_FALSE(aed_menu_state_of(d, command).enabled) << command;
+  AEDS_OBJECT* named = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (named == nullptr && aed_object_get_assignment_count(o) != 0) named = o;
+  });
+  ASSERT_NE(named, nullptr);
+  aed_add_to_selected_lists(d->db_id, AEDC_LAB_VIEW, named);
+  EXPECT_TRUE(aed_menu_state_of(d, AED_CMD_TIMING_SOURCE).enabled);
+  // The prediction reaches the frame as the timing analyzer's request.
+  env.supervisor();
+  SendMessage(w, WM_COMMAND, AED_CMD_DELAY_ANALYSIS, 0);
+  bool predicted = false;
+  for (unsigned m : env.supervisor()) predicted = predicted || m == 1052;
+  EXPECT_TRUE(predicted);
+}
+
 TEST_F(FloorplanWindow, ATwentiethWindowIsRefusedWithAMessage) {
   for (int i = 0; i < 19; ++i) ASSERT_NE(open(), nullptr) << i;
   env.boxes();
@@ -321,6 +382,73 @@ TEST_F(FloorplanWindow, ALocationAddedThroughTheStoreShowsOnItsCellInTheCurrentA
   EXPECT_EQ(holder(last), compiled) << "the last fit stays as it was compiled";
 }
 
+// The pixels of a window's client area as they stand.
+std::vector<COLORREF> client_pixels(HWND window) {
+  RECT c{};
+  GetClientRect(window, &c);
+  std::vector<COLORREF> out;
+  HDC dc = GetDC(window);
+  for (int y = 0; y < c.bottom; ++y)
+    for (int x = 0; x < c.right; ++x) out.push_back(GetPixel(dc, x, y));
+  ReleaseDC(window, dc);
+  return out;
+}
+
+// The same after a repaint of the whole client area: what a window shows
+// after a change must be what it paints anew.
+std::vector<COLORREF> repainted_pixels(HWND window) {
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
+  return client_pixels(window);
+}
+
+// The number of pixels by which the window, as it stands, differs from
+// its fresh repaint.
+int stale_pixels(HWND window) {
+  const std::vector<COLORREF> shown = client_pixels(window), fresh = repainted_pixels(window);
+  if (shown.size() != fresh.size()) return -1;
+  int differ = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) differ += shown[i] != fresh[i];
+  return differ;
+}
+
+// After a scroll the viewer shows what it paints anew: the selectors
+// pinned to the edges (on a device without rows and columns the device's
+// own) leave no copies behind, and nothing is missing.
+TEST_F(FloorplanWindow, AScrolledViewerShowsWhatItPaintsAnew) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  SendMessage(w, WM_COMMAND, AED_CMD_LARGEST_SIZE, 0);
+  UpdateWindow(viewer);
+  ASSERT_GT(d->vscroll_range, 0) << "a view larger than the window";
+  for (const auto& [bar, code] : std::vector<std::pair<UINT, int>>{
+           {WM_VSCROLL, SB_TOP}, {WM_VSCROLL, SB_LINEDOWN}, {WM_VSCROLL, SB_PAGEDOWN}, {WM_HSCROLL, SB_PAGEDOWN},
+           {WM_VSCROLL, SB_LINEUP}}) {
+    SendMessage(viewer, bar, static_cast<WPARAM>(code), 0);
+    UpdateWindow(viewer);
+    EXPECT_EQ(stale_pixels(viewer), 0) << (bar == WM_VSCROLL ? "down " : "across ") << code;
+  }
+}
+
+// Switching the floorplan fills the list with the names the current
+// assignments leave unplaced: the list shows them whole, and shows an
+// empty list whole again after switching back.
+TEST_F(FloorplanWindow, TheListIsRepaintedWholeWhenTheFloorplanChanges) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND list = d->child_hwnd[AEDC_CHILD_LIST];
+  UpdateWindow(w);
+  ASSERT_EQ(aed_get_name_list_count(d->name_table_id), 0u) << "the last fit places every name";
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  ASSERT_GT(aed_get_name_list_count(d->name_table_id), 0u);
+  EXPECT_EQ(stale_pixels(list), 0) << "the names of the current assignments";
+  SendMessage(w, WM_COMMAND, AED_CMD_LAST_COMPILATION, 0);
+  EXPECT_EQ(stale_pixels(list), 0) << "the emptied list";
+}
+
 // The counter on a Loom part, with rows and columns.
 class LoomWindow : public FloorplanWindow {
  protected:
@@ -378,6 +506,118 @@ TEST_F(LoomWindow, RouteInformationModeDrawsUsageBarsAndKeepsOnAReload) {
   ASSERT_NE(d->db_id, nullptr);
   EXPECT_TRUE(aed_object_table_is_route_info_view_mode(d->db_id->object_table));
   EXPECT_EQ(title(w), "Floorplan Editor - (Last Compilation [Successful])");
+}
+
+// A device changed in the assignments (a chip moved to the pin-grid
+// package of its part): the reload builds the new device and the chip box
+// names it.
+TEST_F(LoomWindow, AnotherDeviceOfTheChipShowsInTheChipBoxAfterTheNotice) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  aed_display* d = display(w);
+  auto entry = [&] {
+    char text[300] = "";
+    const LRESULT sel = SendMessage(d->child_hwnd[2], CB_GETCURSEL, 0, 0);
+    SendMessage(d->child_hwnd[2], CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  ASSERT_EQ(entry(), "top (LM0896J84)");
+  acf_assignment_info info{};
+  info.file_types = aed_get_current_acf_type(id(w));
+  info.section_type = 2;
+  info.section_id = "top";
+  info.variable = 56;  // DEVICE
+  info.quiet = 1;
+  acf_delete_assignment(aed_get_current_inode_id(id(w)), &info);
+  info.value = "LM0896G100";
+  ASSERT_NE(acf_add_assignment(aed_get_current_inode_id(id(w)), &info), 0) << info.status;
+  // A notice from elsewhere, not the one of an edit in this window.
+  aed_load_assignments = 1;
+  aed_edit_display = 0;
+  SendMessage(w, AED_QLSM_ISP_EDIT, 0, 0);
+  ASSERT_NE(d->db_id, nullptr);
+  EXPECT_EQ(entry(), "top (LM0896G100)");
+  char chip[AEDC_CHIP_NAME_SIZE] = "";
+  EXPECT_EQ(aed_get_current_chip_name(id(w), chip, sizeof chip), 1);
+  EXPECT_STREQ(chip, "top");
+}
+
+// What a window and its children show after painting them all anew.
+std::vector<MwShownText> shown_after_repaint(HWND window) {
+  MwRecordShownTexts(true);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  std::vector<MwShownText> out = MwShownTexts();
+  MwRecordShownTexts(false);
+  return out;
+}
+
+bool inside(HWND window, HWND ancestor) {
+  for (HWND w = window; w != nullptr; w = GetParent(w))
+    if (w == ancestor) return true;
+  return false;
+}
+
+// Every text of the control panel whole in its control, none over another,
+// the legend's two-line entries on their two lines: on a device with rows
+// and columns (its legend) and in both views.
+TEST_F(LoomWindow, TheControlPanelShowsEveryCaptionWhole) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  for (int view : {AED_CMD_LAB_VIEW, AED_CMD_DEVICE_VIEW}) {
+    SendMessage(w, WM_COMMAND, view, 0);
+    std::vector<MwShownText> panel;
+    for (const MwShownText& t : shown_after_repaint(w))
+      if (inside(t.window, d->child_hwnd[0])) panel.push_back(t);
+    std::set<std::string> texts;
+    for (const MwShownText& t : panel) {
+      texts.insert(t.text);
+      EXPECT_FALSE(t.cut) << view << ": \"" << t.text << "\" is cut";
+    }
+    for (const char* caption : {"Chip Name:", "Unassigned Nodes & Pins:", "Color Legend", "Row & Col. Spanline/",
+                                "Dedicated Input", "Row Spanline", "Column Spanline"})
+      EXPECT_TRUE(texts.count(caption)) << view << ": " << caption;
+    for (std::size_t i = 0; i < panel.size(); ++i)
+      for (std::size_t j = i + 1; j < panel.size(); ++j) {
+        RECT both{};
+        EXPECT_FALSE(IntersectRect(&both, &panel[i].box, &panel[j].box))
+            << view << ": \"" << panel[i].text << "\" and \"" << panel[j].text << "\"";
+      }
+  }
+}
+
+// The selectors' labels stand above their bin boxes (columns, the
+// any-column bin and the device's corner of a device with rows and
+// columns), whole.
+TEST_F(LoomWindow, SelectorLabelsStandAboveTheirBins) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  SendMessage(w, WM_COMMAND, AED_CMD_NORMAL_SIZE, 0);
+  SendMessage(w, WM_COMMAND, AED_CMD_ZOOM_OUT, 0);
+  SendMessage(w, WM_COMMAND, AED_CMD_ZOOM_OUT, 0);
+  ASSERT_EQ(d->zoom_level, 2);
+  ASSERT_GT(d->view_org.y, 0) << "the whole view in the window, nothing pinned";
+  POINT origin{0, 0};
+  ClientToScreen(viewer, &origin);
+  int checked = 0;
+  for (const MwShownText& t : shown_after_repaint(w)) {
+    if (t.window != viewer) continue;
+    AEDS_OBJECT* o = nullptr;
+    for (int type : {AEDE_COLUMN_OBJECT, AEDE_ANY_COLUMN_OBJECT, AEDE_CHIP_OBJECT})
+      if (o == nullptr) o = aed_object_table_hash_table_lookup_by_text(d->db_id->object_table, t.text.c_str(), type);
+    if (o == nullptr) continue;
+    RECT bin{};
+    aed_object_table_get_object_hit_rect(d->db_id->object_table, o, &bin);
+    aed_map_logical_to_physical_rect(d, 0, &bin);
+    OffsetRect(&bin, d->view_org.x + origin.x, d->view_org.y + origin.y);
+    EXPECT_LE(t.box.bottom, bin.top) << t.text;
+    EXPECT_FALSE(t.cut) << t.text;
+    ++checked;
+  }
+  EXPECT_GE(checked, 4) << "the columns' and the corner's labels";
 }
 
 TEST_F(LoomWindow, TheOptionalCommandFollowsItsIniKey) {
@@ -569,6 +809,74 @@ TEST_F(LoomWindow, APartialRepaintGivesTheSamePixelsAsAFullOne) {
   }
 }
 
+// The pin labels of a full paint of the view, in logical units: none
+// overlaps another or reaches out of the view.  The window measures its
+// labels, so the layout leaves each the room it needs.
+void expect_labels_apart(aed_display* d, const char* what) {
+  Bitmap canvas(2000, 1600);
+  const RECT client = d->client_rect;
+  const POINT org = d->view_org;
+  d->client_rect = RECT{0, 0, 2000, 1600};
+  d->view_org = POINT{0, 0};
+  aed_draw_viewer(aed_get_display_id_from_window(d->main_hwnd), canvas.dc, nullptr);
+  d->client_rect = client;
+  d->view_org = org;
+  RECT view{};
+  aed_get_view_bounding_rect(d->db_id, d->view_type == AEDC_DSP_DEVICE_VIEW ? 1 : 0, &view);
+  std::vector<std::pair<std::string, RECT>> labels;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (o->base.type != AEDE_PIN_OBJECT) return;
+    RECT r{};
+    aed_object_pin_get_text_rect(o, &r);
+    if (!IsRectEmpty(&r)) labels.emplace_back(aed_object_get_text(o), r);
+  });
+  ASSERT_GT(labels.size(), 10u) << what;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    RECT inside{};
+    IntersectRect(&inside, &labels[i].second, &view);
+    EXPECT_TRUE(EqualRect(&inside, &labels[i].second)) << what << ": the label of pin " << labels[i].first;
+    for (std::size_t j = i + 1; j < labels.size(); ++j) {
+      RECT both{};
+      EXPECT_FALSE(IntersectRect(&both, &labels[i].second, &labels[j].second))
+          << what << ": pins " << labels[i].first << " and " << labels[j].first;
+    }
+  }
+}
+
+TEST_F(FloorplanWindow, PinLabelsAreMeasuredAndTheLabsMakeRoomForThem) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  ASSERT_NE(d->db_id, nullptr);
+  ASSERT_EQ(d->measure_label, &aed_measure_pin_label);
+  // The widest label at zoom 4, as the viewer's font draws it.
+  aed_object_table* t = d->db_id->object_table;
+  const int zoom = d->zoom_level;
+  d->zoom_level = 4;
+  int widest = 0;
+  for (AEDS_OBJECT* p = t->chip->record.chip->pin; p != nullptr; p = p->record.pin->next_pin) {
+    const int side = aed_object_pin_get_pos(p, t->view_type);
+    if (side == AEDE_NO_SIDE) continue;
+    aed_name* first = aed_object_get_next_assignment(p, nullptr);
+    const bool vertical = side == AEDE_TOP || side == AEDE_BOTTOM;
+    widest = std::max(widest, aed_measure_pin_label(d, first != nullptr ? first->text : p->record.pin->label, vertical));
+  }
+  d->zoom_level = zoom;
+  EXPECT_GT(widest, 4);
+  EXPECT_EQ(t->cur_max_length, widest + 4);
+  // LAB A and B: 200 units apart as built, and 2 units more for each unit
+  // the widest label is wider than the 61 the build leaves.
+  AEDS_OBJECT* a = aed_object_table_hash_table_lookup_by_text(t, "A", AEDE_LAB_OBJECT);
+  AEDS_OBJECT* b = aed_object_table_hash_table_lookup_by_text(t, "B", AEDE_LAB_OBJECT);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->graphic.rect_offset.x - a->graphic.rect_offset.x, 200 + 2 * (t->cur_max_length - 61));
+  expect_labels_apart(d, "the last compilation");
+  SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+  expect_labels_apart(d, "the current assignments");
+}
+
+
 }  // namespace
 
 // --- The pointer, help, names and equations --------------------------------------------------
@@ -690,6 +998,22 @@ TEST_F(FloorplanWindow, TheBubbleNamesTheObjectUnderThePointerAndGoesWhenThePoin
   EXPECT_TRUE(IsWindowVisible(bubble));
   SendMessage(viewer, WM_MOUSEMOVE, 0, at(empty_point(d)));
   EXPECT_FALSE(IsWindowVisible(bubble));
+  // A view that changes under the resting pointer takes the tip with it:
+  // the other view, a zoom, a fit.
+  SetCursorPos(origin.x + p.x, origin.y + p.y);
+  for (auto change : std::vector<std::function<void()>>{
+           [&] { SendMessage(w, WM_COMMAND, AED_CMD_DEVICE_VIEW, 0); },
+           [&] { SendMessage(w, WM_COMMAND, AED_CMD_ZOOM_IN, 0); },
+           [&] { SendMessage(w, WM_COMMAND, AED_CMD_FIT, 0); }}) {
+    SendMessage(w, WM_COMMAND, AED_CMD_LAB_VIEW, 0);
+    SendMessage(w, WM_COMMAND, AED_CMD_NORMAL_SIZE, 0);
+    ASSERT_TRUE(point_on(d, named, &p));
+    SendMessage(viewer, WM_MOUSEMOVE, 0, at(p));
+    ASSERT_TRUE(IsWindowVisible(bubble));
+    change();
+    EXPECT_FALSE(IsWindowVisible(bubble));
+    EXPECT_EQ(d->bubble_timer, 0);
+  }
 }
 
 TEST_F(FloorplanWindow, DoubleClicksSwitchTheViewOrAskForTheRoutingStatistics) {
@@ -730,6 +1054,34 @@ TEST_F(FloorplanWindow, DoubleClicksSwitchTheViewOrAskForTheRoutingStatistics) {
   EXPECT_EQ(d->view_type, AEDC_DSP_LAB_VIEW);
   EXPECT_TRUE(aed_object_is_selected(cell));
   EXPECT_EQ(d->button_down, 1);
+}
+
+// The Assign menu's dialogs start with the names of the floorplan's
+// selection: the Timing Requirements dialog opened on an object with one
+// name names its node.
+TEST_F(FloorplanWindow, AnAssignDialogStartsWithTheSelectedNames) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  AEDS_OBJECT* named = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (named == nullptr && aed_object_get_assignment_count(o) == 1) named = o;
+  });
+  ASSERT_NE(named, nullptr);
+  aed_add_to_selected_lists(d->db_id, AEDC_LAB_VIEW, named);
+  const std::string name = aed_name_get_text(aed_object_get_next_assignment(named, nullptr));
+  std::string caption, node;
+  checkpoint([&] {
+    char text[1100] = "";
+    GetWindowText(GetActiveWindow(), text, sizeof text);
+    caption = text;
+    GetDlgItemText(GetActiveWindow(), 419, text, sizeof text);  // the node-name field
+    node = text;
+  });
+  close_dialog();
+  SendMessage(w, WM_COMMAND, AED_CMD_ASSIGN_TIMING, 0);
+  EXPECT_EQ(caption, "Timing Requirements");
+  EXPECT_NE(node.find(name[0] == '|' ? name.substr(1) : name), std::string::npos) << node << " for " << name;
 }
 
 TEST_F(FloorplanWindow, HelpClicksAboveTheViewerGoToTheControlPanel) {
@@ -1517,7 +1869,151 @@ int pdf_pages(const std::string& pdf, std::string* text = nullptr) {
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
+// One word of a PDF page as pdftotext -bbox gives it.
+struct pdf_word {
+  int page;
+  double x0, y0, x1, y1;
+  std::string text;
+};
+
+struct pdf_text {
+  std::vector<std::pair<double, double>> pages;  // width, height
+  std::vector<pdf_word> words;
+};
+
+double attribute(const std::string& line, const std::string& name) {
+  const std::size_t at = line.find(name + "=\"");
+  return at == std::string::npos ? 0 : std::atof(line.c_str() + at + name.size() + 2);
+}
+
+pdf_text pdf_words(const std::string& pdf) {
+  pdf_text out;
+  std::string html;
+  qls_test::run_command("pdftotext -bbox '" + pdf + "' -", &html);
+  std::istringstream in(html);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("<page ") != std::string::npos) {
+      out.pages.emplace_back(attribute(line, "width"), attribute(line, "height"));
+    } else if (line.find("<word ") != std::string::npos && !out.pages.empty()) {
+      const std::size_t open = line.find('>'), close = line.rfind("</word>");
+      std::string word = line.substr(open + 1, close - open - 1);
+      for (const auto& [entity, c] : std::vector<std::pair<std::string, std::string>>{
+               {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}})
+        for (std::size_t at; (at = word.find(entity)) != std::string::npos;) word.replace(at, entity.size(), c);
+      out.words.push_back({static_cast<int>(out.pages.size()), attribute(line, "xMin"), attribute(line, "yMin"),
+                           attribute(line, "xMax"), attribute(line, "yMax"), word});
+    }
+  }
+  return out;
+}
+
+// Each page rendered small: the share of its pixels that are not white,
+// and the number that are plainly blue.
+struct pdf_page_ink {
+  double dark;
+  int blue;
+};
+
+std::vector<pdf_page_ink> pdf_ink(const std::string& pdf, const std::string& dir) {
+  std::vector<pdf_page_ink> ink;
+  qls_test::run_command("pdftoppm -r 36 '" + pdf + "' '" + dir + "/ink'", nullptr);
+  for (int page = 1;; ++page) {
+    std::string name;
+    for (const char* pattern : {"%s/ink-%d.ppm", "%s/ink-%02d.ppm"}) {
+      char path[1200];
+      std::snprintf(path, sizeof path, pattern, dir.c_str(), page);
+      if (std::filesystem::exists(path)) name = path;
+    }
+    if (name.empty()) break;
+    const std::string ppm = qls_test::read_file(name);
+    std::filesystem::remove(name);
+    // "P6\n<w> <h>\n255\n" then the pixels, three bytes each.
+    std::istringstream head(ppm);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    head >> magic >> w >> h >> max;
+    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    const std::size_t start = ppm.size() - 3 * n;
+    int dark = 0, blue = 0;
+    for (std::size_t i = start; i + 2 < ppm.size(); i += 3) {
+      const int r = static_cast<unsigned char>(ppm[i]), g = static_cast<unsigned char>(ppm[i + 1]),
+                b = static_cast<unsigned char>(ppm[i + 2]);
+      dark += r + g + b < 600;
+      blue += b > r + 80 && b > g + 80;
+    }
+    ink.push_back({n > 0 ? static_cast<double>(dark) / static_cast<double>(n) : 0, blue});
+  }
+  return ink;
+}
+
 }  // namespace
+
+// A print of the device view (vertical labels on the top and bottom pins)
+// on one page and on four: every page holds part of the view, and every
+// pin label the fitted view shows on the screen is in the pages' text,
+// whole and inside its page; a black-and-white print draws the selection
+// without colour.
+TEST_F(LoomWindow, APrintHoldsTheViewAndEveryLabelOnItsPages) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  SendMessage(w, WM_COMMAND, AED_CMD_DEVICE_VIEW, 0);
+  MwRecordShownTexts(true);
+  SendMessage(w, WM_COMMAND, AED_CMD_FIT, 0);
+  UpdateWindow(w);
+  std::map<std::string, int> shown;
+  bool upward = false;
+  for (const MwShownText& t : MwShownTexts())
+    if (t.window == d->child_hwnd[AEDC_CHILD_VIEWER]) {
+      std::istringstream words(t.text);
+      for (std::string word; words >> word;) ++shown[word];
+      upward = upward || t.upward;
+    }
+  MwRecordShownTexts(false);
+  ASSERT_GT(shown.size(), 5u);
+  EXPECT_TRUE(upward) << "the top and bottom pins' labels";
+  // A selected pin: drawn with the selection pen.
+  AEDS_OBJECT* pin = nullptr;
+  aed_object_table_for_each(d->db_id->object_table, [&](AEDS_OBJECT* o) {
+    if (pin == nullptr && o->base.type == AEDE_PIN_OBJECT) pin = o;
+  });
+  ASSERT_NE(pin, nullptr);
+  aed_add_to_selected_lists(d->db_id, AEDC_DEVICE_VIEW, pin);
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(env.dir().path());
+  for (const char* pages : {"3", "4"}) {  // PRINT_SCALE: 100 % on one page, four pages
+    ge_put_app_cfg("Floorplan Editor", "PRINT_SCALE", pages);
+    ge_put_app_cfg("Floorplan Editor", "PRINT_COPIES", "1");
+    ge_put_app_cfg("Floorplan Editor", "FLED_PRINT_LEGEND", "OFF");
+    ge_put_app_cfg("Floorplan Editor", "PRINT_PAGE_HEADER", "ON");
+    std::filesystem::remove(env.dir().file("top.pdf"));
+    SendMessage(w, WM_COMMAND, AED_CMD_PRINT_DIRECT, 0);
+    const std::string pdf = env.dir().file("top.pdf");
+    const pdf_text text = pdf_words(pdf);
+    const std::size_t count = std::string(pages) == "4" ? 4 : 1;
+    ASSERT_EQ(text.pages.size(), count) << pages;
+    const std::vector<pdf_page_ink> ink = pdf_ink(pdf, env.dir().path());
+    ASSERT_EQ(ink.size(), count);
+    std::map<std::string, int> printed;
+    std::vector<int> view_words(count + 1, 0);
+    for (const pdf_word& word : text.words) {
+      const auto [pw, ph] = text.pages[static_cast<std::size_t>(word.page - 1)];
+      EXPECT_TRUE(word.x0 >= 0 && word.y0 >= 0 && word.x1 <= pw && word.y1 <= ph)
+          << pages << " pages: \"" << word.text << "\" on page " << word.page << " at " << word.x0 << " " << word.y0;
+      if (shown.count(word.text)) {
+        ++printed[word.text];
+        ++view_words[static_cast<std::size_t>(word.page)];
+      }
+    }
+    for (std::size_t page = 1; page <= count; ++page) {
+      EXPECT_GT(view_words[page], 0) << pages << " pages: labels on page " << page;
+      EXPECT_GT(ink[page - 1].dark, 0.005) << pages << " pages: the view on page " << page;
+      EXPECT_EQ(ink[page - 1].blue, 0) << pages << " pages: no colour in black and white, page " << page;
+    }
+    for (const auto& [word, n] : shown) EXPECT_GE(printed[word], n) << pages << " pages: \"" << word << "\"";
+  }
+  std::filesystem::current_path(cwd);
+}
 
 // Print without the dialog, three copies of four pages with the legend
 // page: 13 pages, in black and white only while the copy paints; a
@@ -1539,6 +2035,10 @@ TEST_F(FloorplanWindow, PrintWithoutTheDialogSpreadsTheCopiesOverPagesAndHoldsNo
   std::filesystem::current_path(cwd);
   std::string text;
   EXPECT_EQ(pdf_pages(env.dir().file("top.pdf"), &text), 13);
+  // No page blank: the legend and each copy's four quarters of the view.
+  const std::vector<pdf_page_ink> ink = pdf_ink(env.dir().file("top.pdf"), env.dir().path());
+  ASSERT_EQ(ink.size(), 13u);
+  for (std::size_t page = 0; page < ink.size(); ++page) EXPECT_GT(ink[page].dark, 0.0035) << "page " << page + 1 << " (a header alone is 0.002)";
   // Headers on the drawing pages, in the order 1, 2 / 3, 4; not on the legend page.
   const std::size_t legend = text.find("Unassigned"), one = text.find("Page: 1"), four = text.find("Page: 4");
   ASSERT_NE(legend, std::string::npos) << text;
@@ -1618,10 +2118,13 @@ TEST_F(FloorplanWindow, TheButtonsFollowTheStateWhereTheToolbarKnowsTheModule) {
   EXPECT_EQ(tlm_api_is_button_toggled(AED_MODULE_ID, AED_CMD_CURRENT_ASSIGNMENTS), 1);
   EXPECT_EQ(tlm_api_is_button_toggled(AED_MODULE_ID, AED_CMD_LAST_COMPILATION), 0);
   EXPECT_TRUE(env.boxes().empty()) << "no toolbar error";
-  // The button table of a window without a model: nothing on but the two floorplans.
+  // The button table of a window without a model: nothing on but the two
+  // floorplans and Find Node, which asks for a name then.
   aed_display none{};
   for (const aed_button_state& b : aed_button_states(&none))
-    EXPECT_EQ(b.on, b.command == AED_CMD_CURRENT_ASSIGNMENTS || b.command == AED_CMD_LAST_COMPILATION) << b.command;
+    EXPECT_EQ(b.on, b.command == AED_CMD_CURRENT_ASSIGNMENTS || b.command == AED_CMD_LAST_COMPILATION ||
+                        b.command == AED_CMD_FIND_NODE_BUTTON)
+        << b.command;
 }
 
 TEST_F(FloorplanWindow, FullScreenShowsTheMenusOwnTextAndTheBubbleComesBackAfterAPress) {

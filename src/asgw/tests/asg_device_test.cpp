@@ -67,6 +67,13 @@ TEST_F(Device, AProjectWithoutChipsOpensCompactOnAutoAndOkWritesTheDevice) {
     EXPECT_EQ(combo_items(ASG_DV_DEVICE).front(), "AUTO");
     EXPECT_FALSE(enabled(ASG_DV_MAINTAIN)) << "Slate is a product-term family";
     compact = height();
+    // Edit Chips, the way to the chips, lies whole in the compact dialog.
+    RECT box{}, button{}, both{};
+    GetClientRect(dialog(), &box);
+    GetWindowRect(GetDlgItem(dialog(), ASG_DV_EDIT_CHIPS), &button);
+    MapWindowPoints(nullptr, dialog(), reinterpret_cast<POINT*>(&button), 2);
+    IntersectRect(&both, &box, &button);
+    EXPECT_TRUE(EqualRect(&both, &button)) << button.top << " to " << button.bottom << " in " << box.bottom;
     pick(ASG_DV_DEVICE, "SL2064J68");
     EXPECT_TRUE(enabled(ASG_ID_ADD));
     EXPECT_EQ(add_caption(), "Change");

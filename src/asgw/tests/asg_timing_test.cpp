@@ -159,4 +159,41 @@ TEST_F(Timing, CancelKeepsTheFileAndAnAddDeletedAgainGivesItsBytesBack) {
   EXPECT_EQ(written_acf(), original);
 }
 
+// The Cut box shows the third state for a node without a CUT assignment,
+// on or off for one with it; a click moves it on from the third state.
+TEST_F(Timing, TheCutBoxShowsItsThirdStateWithoutACutAssignment) {
+  open_project(kRequirements);
+  struct Case {
+    const char* node;
+    UINT state;
+  } cases[] = {{"a", BST_INDETERMINATE}, {"e", BST_CHECKED}, {"f", BST_UNCHECKED}, {"new", BST_INDETERMINATE}};
+  for (const Case& c : cases) {
+    select({c.node});
+    at([c] {
+      EXPECT_EQ((GetWindowLong(GetDlgItem(dialog(), ASG_TM_CUT), GWL_STYLE) & 0x0F), BS_AUTO3STATE);
+      EXPECT_EQ(static_cast<UINT>(checked(ASG_TM_CUT)), c.state) << c.node;
+    });
+    key(VK_ESCAPE);
+    run();
+  }
+}
+
+// What Add/Change did is in the .acf on disk once the dialog is closed,
+// before anyone else writes the store.
+TEST_F(Timing, AnEditReachesTheFileWhenTheDialogCloses) {
+  open_project();
+  const std::string before = qls_test::read_file(acf_path());
+  select({"q"});
+  at([] {
+    put(ASG_TM_TPD, "7");
+    click(ASG_ID_ADD);
+  });
+  key(VK_RETURN);
+  EXPECT_EQ(run(), 1);
+  const std::string after = qls_test::read_file(acf_path());
+  EXPECT_NE(after, before);
+  EXPECT_NE(after.find("TPD = 7ns"), std::string::npos) << after;
+  EXPECT_FALSE(qls_test::file_exists(acf_path() + ".tmp")) << "written beside, then renamed";
+}
+
 }  // namespace

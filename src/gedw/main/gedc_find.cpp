@@ -600,7 +600,7 @@ void ged_c_find_init_menu() {
   }
   static const char* const kWhat[4] = {"", " Text", " Node Destination", " Node Source"};
   const char* what = ged_find_type >= 0 && ged_find_type <= 3 ? kWhat[ged_find_type] : "";
-  const std::string next = std::string("Find &Next") + what + "\tCtrl+N";
+  const std::string next = std::string("Find Ne&xt") + what + "\tCtrl+N";
   const std::string previous = std::string("Find &Previous") + what + "\tCtrl+Shift+N";
   const UINT state = ged_find_type == 0 ? MF_GRAYED : MF_ENABLED;
   ModifyMenu(menu, 0x4143, MF_BYCOMMAND | MF_STRING | state, 0x4143, next.c_str());

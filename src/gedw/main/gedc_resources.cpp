@@ -26,11 +26,11 @@ constexpr MwMenuItemDef kSep{MF_SEPARATOR, 0, nullptr};
       {kPopup, 0, "&Line Style"}, {kString, 16726, "&Solid"}, {kString, 16727, "&Dashed"},                     \
       {kString, 16728, "D&otted"}, {kString, 16729, "Dash-Do&t"}, {kString, 16730, "Dash-Dot-Do&t"},           \
       {kString | kEnd, 16731, "&Bus"}, kSep, {kString, 0x4163, "&Rubberbanding"}, kSep,                       \
-      {kString, 0x4164, "Show &Probes"}, {kString, 0x4165, "Show Pins/&Locations/Chips"},                     \
+      {kString, 0x4164, "Show &Probes"}, {kString, 0x4165, "Show P&ins/Locations/Chips"},                     \
       {kString, 0x4166, "Show &Cliques && Timing Requirements"}, {kString, 0x4167, "Show Logic &Options"},    \
-      {kString, 0x4169, "Show P&arameters"}, {kString, 0x4168, "Show &All"}, kSep,                            \
-      {kString, 0x4171, "Show &Guidelines"}, {kString, 0x4172, "Guideline &Spacing..."}, kSep,                \
-      {kString | kEnd, 0x4170, "Snap to &Grid"}
+      {kString, 0x4169, "Show Para&meters"}, {kString, 0x4168, "Show &All"}, kSep,                            \
+      {kString, 0x4171, "Show &Guidelines"}, {kString, 0x4172, "Gui&deline Spacing..."}, kSep,                \
+      {kString | kEnd, 0x4170, "S&nap to Grid"}
 
 #define GED_VIEW_MENU                                                                                         \
   {kPopup, 0, "&View"}, {kString, 0x4122, "&Fit in Window\tCtrl+W"}, {kString, 0x4123, "Zoom &In"},           \
@@ -39,7 +39,7 @@ constexpr MwMenuItemDef kSep{MF_SEPARATOR, 0, nullptr};
 
 #define GED_UTILITIES_MENU                                                                                    \
   {kPopup, 0, "&Utilities"}, {kString, 0x4139, "&Find Text..."},                                              \
-      {kString, 0x4140, "Find &Node in Design File"}, {kString, 0x4300, "Find Node in &Floorplan"},            \
+      {kString, 0x4140, "Find &Node in Design File"}, {kString, 0x4300, "Find Node in Fl&oorplan"},            \
       {kString, 0x4141, "Find &Source"}, {kString, 0x4142, "Find &Destination"}, kSep,                        \
       {kString, 0x4143, "Find Ne&xt"}, {kString, 0x4144, "Find &Previous"}, {kString, 0x4145, "Find &Last Edit"}, \
       kSep, {kString | kEnd, 0x4146, "Search && &Replace..."}
@@ -47,19 +47,19 @@ constexpr MwMenuItemDef kSep{MF_SEPARATOR, 0, nullptr};
 void register_graphic_menu(HINSTANCE instance) {
   MwRegisterMenu(instance, "qlsmenu",
                  {{kPopup, 0, "&File"},
-                  {kString, 0x4101, "Create Default &Symbol"},
-                  {kString, 0x4103, "Create Default &Include File"},
+                  {kString, 0x4101, "Create Default Sym&bol"},
+                  {kString, 0x4103, "Create Default Include &File"},
                   {kString, 0x4102, "&Edit Symbol"},
                   kSep,
                   {kString, 0x4104, "Hierarchy &Up"},
                   {kString, 0x4105, "Hierarchy &Down"},
-                  {kString, 0x4106, "Hierarchy To&p"},
-                  {kString, 0x4107, "Hierarchy Project T&op"},
+                  {kString, 0x4106, "&Hierarchy Top"},
+                  {kString, 0x4107, "Hierarchy Project &Top"},
                   kSep,
                   {kString, 0x4100, "Si&ze..."},
                   kSep,
                   {kString, 0x4109, "&Print...\tCtrl+P"},
-                  {kString | kEnd, 0x410a, "Print Set&up..."},
+                  {kString | kEnd, 0x410a, "P&rint Setup..."},
                   {kPopup, 0, "&Edit"},
                   {kString, 0x4110, "&Undo\tCtrl+Z"},
                   kSep,
@@ -110,7 +110,7 @@ void register_symbol_menu(HINSTANCE instance) {
                   {kString, 0x4100, "Si&ze..."},
                   kSep,
                   {kString, 0x4109, "&Print...\tCtrl+P"},
-                  {kString | kEnd, 0x410a, "Print Set&up..."},
+                  {kString | kEnd, 0x410a, "P&rint Setup..."},
                   {kPopup, 0, "&Edit"},
                   {kString, 0x4110, "&Undo\tCtrl+Z"},
                   kSep,

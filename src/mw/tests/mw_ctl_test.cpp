@@ -728,4 +728,42 @@ TEST_F(CtlTest, TickCountFollowsTheLayerClock) {
   EXPECT_EQ(codes(60), std::vector<UINT>{BN_CLICKED}) << "Yield handles what is queued";
 }
 
+// The shown texts: a caption that wraps past its static's height has its
+// last line cut; a static that paints again keeps one copy of each line;
+// a hidden static shows nothing; a text whose static is cut by its parent
+// is cut too.
+TEST_F(CtlTest, ShownTextsTellWhatAWindowCutsAway) {
+  MwRecordShownTexts(true);
+  HWND fits = CreateWindow("STATIC", "One line", WS_CHILD | WS_VISIBLE, 10, 10, 200, 20, parent,
+                           reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  HWND wraps = CreateWindow("STATIC", "A caption far too long for its box", WS_CHILD | WS_VISIBLE, 10, 40, 90, 20,
+                            parent, reinterpret_cast<HMENU>(2), nullptr, nullptr);
+  HWND past = CreateWindow("STATIC", "Past the edge", WS_CHILD | WS_VISIBLE, 460, 80, 200, 20, parent,
+                           reinterpret_cast<HMENU>(3), nullptr, nullptr);
+  UpdateWindow(parent);
+  auto of = [](HWND w) {
+    std::vector<MwShownText> out;
+    for (const MwShownText& t : MwShownTexts())
+      if (t.window == w) out.push_back(t);
+    return out;
+  };
+  ASSERT_EQ(of(fits).size(), 1u);
+  EXPECT_EQ(of(fits)[0].text, "One line");
+  EXPECT_FALSE(of(fits)[0].cut);
+  EXPECT_FALSE(of(fits)[0].upward);
+  const std::vector<MwShownText> lines = of(wraps);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_FALSE(lines[0].cut);
+  EXPECT_TRUE(lines.back().cut) << lines.back().text;
+  ASSERT_EQ(of(past).size(), 1u);
+  EXPECT_TRUE(of(past)[0].cut) << "the parent ends before the text does";
+  InvalidateRect(fits, nullptr, TRUE);
+  UpdateWindow(fits);
+  EXPECT_EQ(of(fits).size(), 1u) << "painted again, still one";
+  ShowWindow(fits, SW_HIDE);
+  EXPECT_TRUE(of(fits).empty());
+  MwRecordShownTexts(false);
+  EXPECT_TRUE(MwShownTexts().empty());
+}
+
 }  // namespace

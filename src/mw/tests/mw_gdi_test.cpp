@@ -896,6 +896,36 @@ TEST(GdiText, VerticalTextIsTheHorizontalTextTurnedAQuarterToTheLeft) {
   DeleteObject(f);
 }
 
+// A font made turned (escapement 900) already has upward glyphs: vertical
+// text in it reads as the horizontal font's text turned, not with each
+// glyph turned once more.
+TEST(GdiText, VerticalTextInATurnedFontReadsUpwards) {
+  HFONT flat = CreateFont(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  HFONT turned = CreateFont(-16, 0, 900, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  auto ink = [](HFONT f) {
+    auto cv = std::make_unique<Canvas>(40, 80);
+    SelectObject(cv->dc, f);
+    SetBkMode(cv->dc, TRANSPARENT);
+    SetTextAlign(cv->dc, TA_BOTTOM | TA_LEFT);
+    MwVerticalTextOut(cv->dc, 10, 70, "LF7", 3);
+    std::vector<bool> mask;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 40; ++x) mask.push_back(GetRValue(GetPixel(cv->dc, x, y)) < 128);
+    SelectObject(cv->dc, GetStockObject(SYSTEM_FONT));
+    return mask;
+  };
+  const std::vector<bool> want = ink(flat), got = ink(turned);
+  int both = 0, either = 0;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    both += want[i] && got[i];
+    either += want[i] || got[i];
+  }
+  ASSERT_GT(either, 40);
+  EXPECT_GT(both * 10, either * 7) << "the same upward text, " << both << " of " << either << " ink pixels shared";
+  DeleteObject(flat);
+  DeleteObject(turned);
+}
+
 // Upward text under a clip (one box, several bands with a hole, a box
 // cutting the run's first cell) leaves the unclipped run's pixels inside the
 // clip and nothing outside it.

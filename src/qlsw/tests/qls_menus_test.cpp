@@ -70,7 +70,7 @@ TEST_F(MenusTest, TheInitMenuHoldsTheSystemPopups) {
             (texts{"&Search for Help on...", "-", "Qu&ellis Table of Contents", "Quellis Manager He&lp", "-",
                    "OH&DL", "&VHDL", "Megaf&unctions/LPM", "Old-Style Macro&functions", "&Primitives",
                    "Devi&ces && Adapters", "-", "&Messages", "&Glossary", "-", "&READ.ME",
-                   "&New Features in This Release", "How to &Use Quellis Help", "-", "&How to Use Help",
+                   "&New Features in This Release", "How &to Use Quellis Help", "-", "&How to Use Help",
                    "&About Quellis..."}));
   EXPECT_EQ(menu_texts(popup(help, "Quellis Manager He&lp")),
             (texts{"&Table of Contents", "&Introduction", "&Basic Tools", "&Commands", "&Procedures",

@@ -240,7 +240,7 @@ class Runner {
     return kept;
   }
 
-  static int measure(const char* text, int) { return static_cast<int>(std::string(text).size()) * unit_; }
+  static int measure(const aed_display*, const char* text, int) { return static_cast<int>(std::string(text).size()) * unit_; }
 
   Environment env_;
   std::unique_ptr<qls_test::TempDir> parts_;

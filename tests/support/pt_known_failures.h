@@ -23,6 +23,7 @@ struct KnownFailure {
 };
 
 inline constexpr KnownFailure kKnownFailures[] = {
+    {"", "", ""},  // none: an entry of no part matches nothing
 };
 
 inline const KnownFailure* known_failure(const std::string& part, const std::string& check) {

@@ -67,7 +67,9 @@ Simulator::Simulator(const Netlist& chip)
       state_(chip.cells.size(), V0),
       last_clock_(chip.cells.size(), V0),
       memo_(chip.cells.size(), kUnknown),
-      busy_(chip.cells.size(), 0) {}
+      busy_(chip.cells.size(), 0),
+      held_(chip.cells.size(), V0),
+      looped_(chip.cells.size(), 0) {}
 
 void Simulator::set(int pin, Value v) { outside_[pin] = v; }
 
@@ -113,10 +115,16 @@ Value Simulator::value(const Ref& r) {
   return r.inverted ? invert(v) : v;
 }
 
-// A cell's output; a combinational loop reads as unknown.
+// A cell's output.  A combinational cell read again while its own value is
+// being worked out (a loop, such as a latch built from logic feeding its
+// output back) reads the value it held at the last settling.
 Value Simulator::eval(int cell) {
   const auto k = static_cast<std::size_t>(cell);
-  if (k >= chip_.cells.size() || busy_[k]) return VX;
+  if (k >= chip_.cells.size()) return VX;
+  if (busy_[k]) {
+    looped_[k] = 1;
+    return held_[k];
+  }
   const Cell& c = chip_.cells[k];
   if (c.kind == Cell::Kind::Register || c.kind == Cell::Kind::Latch) return state_[k];
   if (memo_[k] != kUnknown) return static_cast<Value>(memo_[k]);
@@ -162,18 +170,34 @@ Value Simulator::lut(const Cell& c) {
   return seen == 1 ? V1 : V0;
 }
 
+// Open latches follow their data and combinational loops take the values
+// their cells reach, round after round until nothing changes.  The first
+// settling reads every cell, so that every loop is known; a loop that has
+// not come to rest after the last round (one that oscillates) is unknown.
 void Simulator::settle() {
-  for (int round = 0; round < 64; ++round) {
+  bool changed = true;
+  for (int round = 0; round < 64 && changed; ++round) {
     std::fill(memo_.begin(), memo_.end(), kUnknown);
-    bool changed = false;
+    changed = false;
     for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
       const Cell& c = chip_.cells[k];
       if (c.kind != Cell::Kind::Latch || value(c.clock) != V1) continue;
       const Value d = value(c.d);
       if (state_[k] != d) state_[k] = d, changed = true;
     }
-    if (!changed) break;
+    for (std::size_t k = 0; k < chip_.cells.size(); ++k)
+      if (looped_[k] || !loops_known_) eval(static_cast<int>(k));
+    loops_known_ = true;
+    for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
+      if (memo_[k] == kUnknown) continue;
+      const Value v = static_cast<Value>(memo_[k]);
+      if (looped_[k] && held_[k] != v) changed = true;
+      held_[k] = v;
+    }
   }
+  if (changed)
+    for (std::size_t k = 0; k < chip_.cells.size(); ++k)
+      if (looped_[k]) held_[k] = VX;
   std::fill(memo_.begin(), memo_.end(), kUnknown);
 }
 

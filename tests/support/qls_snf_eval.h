@@ -96,6 +96,9 @@ class Simulator {
   std::map<std::uint32_t, Value> last_clock_;
   std::map<std::uint32_t, Value> memo_;
   std::set<std::uint32_t> busy_;
+  std::map<std::uint32_t, Value> held_;  // nodes' values at the last settling (0 before)
+  std::set<std::uint32_t> looped_;       // nodes found on a combinational loop
+  bool loops_known_ = false;             // every node has been read once
 };
 
 // Options of a comparison.

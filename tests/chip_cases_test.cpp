@@ -1,0 +1,201 @@
+// Chips that compiled "successfully" and did not do what their design says:
+// each case is compiled by the installed program for the parts it went
+// wrong on and their neighbours, the chip read back from its programming
+// files by the decoders of support/ (pt_chip_decoder for JEDEC files and
+// POFs, lut_chip_decoder for SRAM object files), which know nothing but the
+// part's device files, and run beside the design's own netlist model (the
+// text design compiler's netlist, before synthesis) over random cycles; the
+// fitted timing netlist is run beside the same model.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "database/db.h"
+#include "support/chip_model.h"
+#include "support/lut_chip_decoder.h"
+#include "support/pt_chip_decoder.h"
+#include "support/qls_snf_eval.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+using chip_model::Stimulus;
+using chip_model::V0;
+using chip_model::V1;
+
+constexpr int kCycles = 1000;
+
+struct Part {
+  const char* name;
+  const char* generic;
+  bool lut;  // a look-up-table part, read back from its SOF
+};
+
+const Part kRidge[] = {{"RG2016D24", "RG2016", false}, {"RG1032J44", "RG1032", false},
+                       {"RG1116J28", "RG1116", false}, {"RG1164J68", "RG1164", false},
+                       {"RG1064J84", "RG1064", false}, {"RG1256Q208", "RG1256", false},
+                       {"RG3064J84", "RG3064", false}};
+const Part kBarrow[] = {{"BW0610D24", "BW0610", false}, {"BW0948J68", "BW0948", false}};
+const Part kSlate[] = {{"SL2064J68", "SL2064", false}, {"SL2128J84", "SL2128", false}};
+const Part kBasalt[] = {{"BS1064J44", "BS1064", false}};
+const Part kLoom[] = {{"LM0896J84", "LM0896", true}, {"LM1048J44", "LM1048", true},
+                      {"LM1536Q208", "LM1536", true}};
+const Part kWeave[] = {{"WV1064Q100", "WV1064", true}, {"WV4000Q100", "WV4000", true}};
+
+std::vector<Part> parts_of(std::initializer_list<std::span<const Part>> families) {
+  std::vector<Part> all;
+  for (std::span<const Part> f : families) all.insert(all.end(), f.begin(), f.end());
+  return all;
+}
+
+std::string first_line_with(const std::string& text, const std::string& what) {
+  const std::size_t at = text.find(what);
+  if (at == std::string::npos) return "";
+  const std::size_t start = text.rfind('\n', at) + 1;
+  return text.substr(start, text.find('\n', at) - start);
+}
+
+// The chip read back from its programming files against the design: ""
+// when they agree.
+std::string chip_against_design(const Part& p, const qls_test::TempDir& dir, const qls_cnf::Design& design,
+                                const Stimulus& stimulus) {
+  if (p.lut) {
+    lut_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
+    if (!part.error().empty()) return part.error();
+    return lut_decode::check_compiled(part, dir.path(), "top", design, stimulus, kCycles);
+  }
+  pt_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
+  if (!part.error().empty()) return part.error();
+  return pt_decode::check_compiled(part, dir.path(), "top", design, stimulus, kCycles);
+}
+
+// The fitted timing netlist against the design: "" when they agree.
+std::string netlist_against_design(const qls_test::TempDir& dir, const qls_cnf::Design& design) {
+  qls_snf::Netlist netlist;
+  std::string error;
+  if (!netlist.load(dir.file("top.snf"), &error)) return error;
+  return qls_snf::compare(netlist, design, {kCycles, 1, {}});
+}
+
+// Compiles the design for the part; "" when it compiled with status 0 and
+// its chip and its timing netlist are the design.
+std::string compile_and_check(const Part& p, const std::string& text, const Stimulus& stimulus,
+                              const std::string& assignments = "") {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), text);
+  qls_test::write_file(dir.file("top.acf"),
+                       std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\nEND;\n" + assignments);
+  const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
+  if (const std::string line = first_line_with(r.out, "Internal Error"); !line.empty()) return line;
+  if (r.status != 0) return "status " + std::to_string(r.status) + ": " + first_line_with(r.out, "rror");
+  if (db_begin() != 1) return "no database";
+  qls_cnf::Design design;
+  std::string error, out;
+  if (!design.read_cnf(dir.file("top.cnf"), &error)) out = "the design's netlist: " + error;
+  if (out.empty()) {
+    if (const std::string chip = chip_against_design(p, dir, design, stimulus); !chip.empty())
+      out += "chip: " + chip;
+    if (const std::string snf = netlist_against_design(dir, design); !snf.empty())
+      out += "timing netlist: " + snf + "\n";
+  }
+  db_end();
+  return out;
+}
+
+struct Case {
+  const char* name;
+  const char* text;
+  Stimulus stimulus;
+  std::vector<Part> parts;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// --- Latches ---------------------------------------------------------------------------------------------
+
+constexpr const char* kLatch = R"(SUBDESIGN top
+(
+  d, g : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  f : LATCH;
+BEGIN
+  f.d = d;
+  f.ena = g;
+  q = f.q;
+END;
+)";
+
+// Latches whose data and gate come from logic, one of them read by logic
+// rather than by a pin.
+constexpr const char* kLatchesInLogic = R"(SUBDESIGN top
+(
+  a, b, c, d, e : INPUT;
+  u, v : OUTPUT;
+)
+VARIABLE
+  f, h : LATCH;
+BEGIN
+  f.d = a & b;
+  f.ena = c # d;
+  h.d = f.q $ e;
+  h.ena = !c;
+  u = f.q $ h.q;
+  v = h.q;
+END;
+)";
+
+// Every register kind without a clear or a preset.
+constexpr const char* kRegisterKinds = R"(SUBDESIGN top
+(
+  clk, a, b, en : INPUT;
+  qd, qe, qt, qte, qjk, qsr : OUTPUT;
+)
+VARIABLE
+  rd : DFF;
+  re : DFFE;
+  rt : TFF;
+  rte : TFFE;
+  rjk : JKFF;
+  rsr : SRFF;
+BEGIN
+  rd.clk = clk;  rd.d = a;
+  re.clk = clk;  re.d = a $ b;  re.ena = en;
+  rt.clk = clk;  rt.t = a;
+  rte.clk = clk;  rte.t = b;  rte.ena = en;
+  rjk.clk = clk;  rjk.j = a;  rjk.k = b;
+  rsr.clk = clk;  rsr.s = a & !b;  rsr.r = b & !a;
+  qd = rd.q;  qe = re.q;  qt = rt.q;  qte = rte.q;  qjk = rjk.q;  qsr = rsr.q;
+END;
+)";
+
+const std::vector<Part> kEveryFamily = parts_of({kRidge, kBarrow, kSlate, kBasalt, kLoom, kWeave});
+
+const Case kCases[] = {
+    {"latch", kLatch, {}, kEveryFamily},
+    {"latches in logic", kLatchesInLogic, {}, kEveryFamily},
+    {"register kinds", kRegisterKinds, {{"CLK"}, {}}, kEveryFamily},
+};
+
+class ChipCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ChipCase, ProgramsTheDesignOnEveryPart) {
+  const Case& c = GetParam();
+  for (const Part& p : c.parts) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(compile_and_check(p, c.text, c.stimulus), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, ChipCase, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n;
+                         });
+
+}  // namespace

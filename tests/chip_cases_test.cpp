@@ -81,16 +81,31 @@ std::string netlist_against_design(const qls_test::TempDir& dir, const qls_cnf::
   return qls_snf::compare(netlist, design, {kCycles, 1, {}});
 }
 
+// A design that needs what some parts lack: on parts whose name begins with
+// `prefix` it is refused with an error that holds `error`.
+struct Refusal {
+  const char* prefix;
+  const char* error;
+};
+
+bool refused_as_expected(const Part& p, const std::vector<Refusal>& refusals, const std::string& out) {
+  for (const Refusal& r : refusals)
+    if (std::string(p.name).rfind(r.prefix, 0) == 0 && out.find(r.error) != std::string::npos) return true;
+  return false;
+}
+
 // Compiles the design for the part; "" when it compiled with status 0 and
-// its chip and its timing netlist are the design.
+// its chip and its timing netlist are the design, or when it was refused
+// as `refusals` expect.
 std::string compile_and_check(const Part& p, const std::string& text, const Stimulus& stimulus,
-                              const std::string& assignments = "") {
+                              const std::vector<Refusal>& refusals = {}) {
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("top.tdf"), text);
   qls_test::write_file(dir.file("top.acf"),
-                       std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\nEND;\n" + assignments);
+                       std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\nEND;\n");
   const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
   if (const std::string line = first_line_with(r.out, "Internal Error"); !line.empty()) return line;
+  if (r.status != 0 && refused_as_expected(p, refusals, r.out)) return "";
   if (r.status != 0) return "status " + std::to_string(r.status) + ": " + first_line_with(r.out, "rror");
   if (db_begin() != 1) return "no database";
   qls_cnf::Design design;
@@ -111,6 +126,7 @@ struct Case {
   const char* text;
   Stimulus stimulus;
   std::vector<Part> parts;
+  std::vector<Refusal> refusals = {};
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -173,12 +189,108 @@ BEGIN
 END;
 )";
 
+// --- Pins whose data is constant ------------------------------------------------------------------------
+
+// An open-drain output from logic: it pulls low while a & b is 0.
+constexpr const char* kOpenDrain = R"(SUBDESIGN top
+(
+  a, b : INPUT;
+  y : OUTPUT;
+)
+BEGIN
+  y = OPNDRN(a & b);
+END;
+)";
+
+// Open-drain outputs from an input pin, from a register and from an
+// inverted product.
+constexpr const char* kOpenDrains = R"(SUBDESIGN top
+(
+  clk, a, b, c : INPUT;
+  y1, y2, y3 : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = a $ b;
+  y1 = OPNDRN(c);
+  y2 = OPNDRN(r.q);
+  y3 = OPNDRN(!(b & c));
+END;
+)";
+
+// Tri-state outputs enabled by the complement of an input pin, of a
+// register and of logic.
+constexpr const char* kInvertedEnables = R"(SUBDESIGN top
+(
+  clk, a, b, c, d : INPUT;
+  y1, y2, y3 : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+  t1, t2, t3 : TRI;
+BEGIN
+  r.clk = clk;
+  r.d = a # b;
+  t1.in = a $ b;
+  t1.oe = !d;
+  t2.in = b & c;
+  t2.oe = !r.q;
+  t3.in = a # c;
+  t3.oe = !(b & d);
+  y1 = t1.out;
+  y2 = t2.out;
+  y3 = t3.out;
+END;
+)";
+
+// Tri-state outputs that drive a constant while enabled from logic.
+constexpr const char* kTristateConstants = R"(SUBDESIGN top
+(
+  a, b, c : INPUT;
+  lo, hi : OUTPUT;
+)
+VARIABLE
+  tl, th : TRI;
+BEGIN
+  tl.in = GND;
+  tl.oe = a & b;
+  th.in = VCC;
+  th.oe = b # c;
+  lo = tl.out;
+  hi = th.out;
+END;
+)";
+
+// Outputs that are constants, beside one that is not.
+constexpr const char* kConstantOutputs = R"(SUBDESIGN top
+(
+  a, b : INPUT;
+  zero, one, y : OUTPUT;
+)
+BEGIN
+  zero = GND;
+  one = VCC;
+  y = a $ b;
+END;
+)";
+
 const std::vector<Part> kEveryFamily = parts_of({kRidge, kBarrow, kSlate, kBasalt, kLoom, kWeave});
+const std::vector<Part> kOutputEnableFamilies = parts_of({kRidge, kSlate, kLoom, kWeave});
+
+// A Slate output enable comes from a global output-enable pin alone.
+const std::vector<Refusal> kSlateEnables = {{"SL", "pins for global Output Enable signals"}};
 
 const Case kCases[] = {
     {"latch", kLatch, {}, kEveryFamily},
     {"latches in logic", kLatchesInLogic, {}, kEveryFamily},
     {"register kinds", kRegisterKinds, {{"CLK"}, {}}, kEveryFamily},
+    {"open drain", kOpenDrain, {}, kOutputEnableFamilies},
+    {"open drains", kOpenDrains, {{"CLK"}, {}}, kOutputEnableFamilies, kSlateEnables},
+    {"inverted enables", kInvertedEnables, {{"CLK"}, {}}, kOutputEnableFamilies, kSlateEnables},
+    {"tri-state constants", kTristateConstants, {}, kOutputEnableFamilies},
+    {"constant outputs", kConstantOutputs, {}, parts_of({kRidge, kSlate, kBasalt, kLoom, kWeave})},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};
@@ -187,7 +299,7 @@ TEST_P(ChipCase, ProgramsTheDesignOnEveryPart) {
   const Case& c = GetParam();
   for (const Part& p : c.parts) {
     SCOPED_TRACE(p.name);
-    EXPECT_EQ(compile_and_check(p, c.text, c.stimulus), "");
+    EXPECT_EQ(compile_and_check(p, c.text, c.stimulus, c.refusals), "");
   }
 }
 

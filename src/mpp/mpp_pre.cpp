@@ -117,7 +117,7 @@ void name_inserted_cell(std::int32_t rdf, std::int32_t cell, char* text) {
 using pass_fn = void (*)();
 struct family_passes {
   int family;
-  pass_fn passes[4];
+  pass_fn passes[5];
 };
 
 }  // namespace
@@ -222,13 +222,13 @@ void mpp_pre_process_unused_inputs() {
 void mpp_preprocess_database() {
   static const family_passes kPasses[] = {
       {2, {mpp_preprocess_db_slate_oe, nullptr, nullptr, nullptr}},
-      {6, {mpp_preprocess_db_optimize_oe, mpp_preprocess_db_lut_oe, nullptr, nullptr}},
-      {10, {mpp_preprocess_db_basalt_oe, mpp_preprocess_db_basalt_periphery, nullptr, nullptr}},
+      {6, {mpp_preprocess_db_optimize_oe, mpp_preprocess_db_lut_oe, mpp_preprocess_db_constant_outputs, nullptr}},
+      {10, {mpp_preprocess_db_basalt_oe, mpp_preprocess_db_basalt_periphery, mpp_preprocess_db_constant_outputs, nullptr}},
       {11, {mpp_preprocess_db_new_slate_oe, mpp_preprocess_db_new_slate_input_reg, nullptr, nullptr}},
       {15, {mpp_preprocess_db_open_drain, mpp_preprocess_db_new_slate_oe, mpp_preprocess_db_new_slate_input_reg,
             nullptr}},
       {16, {mpp_preprocess_db_optimize_oe, mpp_preprocess_db_open_drain, mpp_preprocess_db_lut_oe,
-            mpp_preprocess_db_secondary_fanout}},
+            mpp_preprocess_db_constant_outputs, mpp_preprocess_db_secondary_fanout}},
   };
   const int family = cmp_get_options()->family;
   mpp_gnd_eq = ls_get_db_id(DBRT_DB_EQUATION, -1);

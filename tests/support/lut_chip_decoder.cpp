@@ -44,6 +44,7 @@ enum Type : int {
   kClockPolarity = 46,
   kClearPolarity = 47,
   kSlewRate = 50,
+  kDataInverted = 57,
   kFastClock = 58,
   kFastClear = 59,
   kCellRegister = 70,
@@ -60,14 +61,16 @@ enum Type : int {
   kPeriphClockWeave = 92,
   kPeriphClearWeave = 95,
   kPeriphCeWeave = 96,
-  kOutputEnableWeave = 97
+  kOutputEnableWeave = 97,
+  kPushPull = 117
 };
 const std::set<int> kRead = {kMask,           kClockLine2,      kClearLine2,      kCounter,         kAsyncLoad,
                              kSyncClear,      kArithmetic,      kCascadeIn,       kClockPolarity,   kClearPolarity,
                              kSlewRate,       kFastClock,       kFastClear,       kCellRegister,    kPeriphClockLoom,
                              kLutDrivesLines, kLutFeedsLab,     kOutputEnableLoom, kPacked,         kClockEnable,
                              kNoClear,        kLutInput,        kClockInput,      kClearInput,      kPeriphClockWeave,
-                             kPeriphClearWeave, kPeriphCeWeave, kOutputEnableWeave};
+                             kPeriphClearWeave, kPeriphCeWeave, kOutputEnableWeave, kPushPull,
+                             kDataInverted};
 // Records of peripheral (I/O-cell) registers, which the checker does not read.
 const int kPeripheralRegister[] = {kPeriphClockLoom, kPeriphClockWeave, kPeriphClearWeave, kPeriphCeWeave};
 
@@ -585,6 +588,19 @@ class Builder {
     return Ref::unknown();
   }
 
+  // An open-drain pin (record 117 clear on a driven pin, where the part
+  // has the record) drives 0 while its data is 0 and it is enabled.
+  void make_open_drain(int vpin, chip_model::Driver* d) {
+    const daf_arch* a = chip_.record(kPushPull);
+    if (a == nullptr || value_of(chip_, a, vpin) != 0) return;
+    Cell pull;
+    pull.kind = Cell::Kind::Sum;
+    pull.name = d->name + " open drain";
+    pull.products = {{d->enable, !d->data}};
+    d->enable = Ref::cell(net_.add(std::move(pull)));
+    d->data = Ref::constant(false);
+  }
+
   void build_pins() {
     const maf_record& m = routing_.maf();
     for (int e = 0; e < m.num_elements; ++e) {
@@ -593,7 +609,9 @@ class Builder {
       const maf_element& x = routing_.element(e);
       std::string why;
       const int source = routing_.selected(e, [this](std::int64_t a) { return chip_.bit(a); }, &why);
-      if (source < 0) continue;  // the pin is not driven: an input
+      // A pin that selects no source drives nothing, whatever its output
+      // enable: an input.
+      if (source < 0) continue;
       const int vpin = part_.pin_vpin(code, x.row, x.column, x.index);
       const int package = part_.package_pin(vpin);
       if (package == 0) {
@@ -603,7 +621,9 @@ class Builder {
       chip_model::Driver d;
       d.name = routing_.name(e);
       d.data = driver_of(source, "data", &d.notes);
+      if (on(chip_, kDataInverted, vpin)) d.data = !d.data;
       d.enable = output_enable(vpin, code, x, &d.notes);
+      make_open_drain(vpin, &d);
       for (int type : kPeripheralRegister)
         if (value_of(chip_, chip_.record(type), vpin) != 0)
           d.notes.push_back("record type " + std::to_string(type) + ": a peripheral register, which the checker does not read");

@@ -107,7 +107,10 @@ constexpr TypeLayout kTypes[] = {
     // to seven output-enable lines.
     {77, Rows::Pin, Shape::Patterns, 9},
     {50, Rows::Pin, Shape::Bit, 1},            {54, Rows::Pin, Shape::Bit, 1},
-    {72, Rows::Chip, Shape::Patterns, 6},      {117, Rows::Pin, Shape::Bit, 1},
+    {72, Rows::Chip, Shape::Patterns, 6},
+    // A pin that drives both levels (else open drain), a pin that drives the
+    // complement of its data.
+    {117, Rows::Pin, Shape::Bit, 1},           {57, Rows::Pin, Shape::Bit, 1},
     // Look-up-table parts: which LAB line or cell output feeds each input of
     // a cell's look-up table (one record an input), and each of its LAB's
     // clock and clear lines (one record a line); which dedicated input feeds

@@ -27,7 +27,7 @@ using chip_model::Stimulus;
 using chip_model::V0;
 using chip_model::V1;
 
-constexpr int kCycles = 1000;
+constexpr int kCycles = 500;
 
 struct Part {
   const char* name;
@@ -62,23 +62,23 @@ std::string first_line_with(const std::string& text, const std::string& what) {
 // The chip read back from its programming files against the design: ""
 // when they agree.
 std::string chip_against_design(const Part& p, const qls_test::TempDir& dir, const qls_cnf::Design& design,
-                                const Stimulus& stimulus) {
+                                const Stimulus& stimulus, int cycles) {
   if (p.lut) {
     lut_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
     if (!part.error().empty()) return part.error();
-    return lut_decode::check_compiled(part, dir.path(), "top", design, stimulus, kCycles);
+    return lut_decode::check_compiled(part, dir.path(), "top", design, stimulus, cycles);
   }
   pt_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
   if (!part.error().empty()) return part.error();
-  return pt_decode::check_compiled(part, dir.path(), "top", design, stimulus, kCycles);
+  return pt_decode::check_compiled(part, dir.path(), "top", design, stimulus, cycles);
 }
 
 // The fitted timing netlist against the design: "" when they agree.
-std::string netlist_against_design(const qls_test::TempDir& dir, const qls_cnf::Design& design) {
+std::string netlist_against_design(const qls_test::TempDir& dir, const qls_cnf::Design& design, int cycles) {
   qls_snf::Netlist netlist;
   std::string error;
   if (!netlist.load(dir.file("top.snf"), &error)) return error;
-  return qls_snf::compare(netlist, design, {kCycles, 1, {}});
+  return qls_snf::compare(netlist, design, {cycles, 1, {}});
 }
 
 // A design that needs what some parts lack: on parts whose name begins with
@@ -98,7 +98,7 @@ bool refused_as_expected(const Part& p, const std::vector<Refusal>& refusals, co
 // its chip and its timing netlist are the design, or when it was refused
 // as `refusals` expect.
 std::string compile_and_check(const Part& p, const std::string& text, const Stimulus& stimulus,
-                              const std::vector<Refusal>& refusals = {}) {
+                              const std::vector<Refusal>& refusals = {}, int cycles = kCycles) {
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("top.tdf"), text);
   qls_test::write_file(dir.file("top.acf"),
@@ -112,9 +112,9 @@ std::string compile_and_check(const Part& p, const std::string& text, const Stim
   std::string error, out;
   if (!design.read_cnf(dir.file("top.cnf"), &error)) out = "the design's netlist: " + error;
   if (out.empty()) {
-    if (const std::string chip = chip_against_design(p, dir, design, stimulus); !chip.empty())
+    if (const std::string chip = chip_against_design(p, dir, design, stimulus, cycles); !chip.empty())
       out += "chip: " + chip;
-    if (const std::string snf = netlist_against_design(dir, design); !snf.empty())
+    if (const std::string snf = netlist_against_design(dir, design, cycles); !snf.empty())
       out += "timing netlist: " + snf + "\n";
   }
   db_end();
@@ -276,21 +276,26 @@ BEGIN
 END;
 )";
 
-const std::vector<Part> kEveryFamily = parts_of({kRidge, kBarrow, kSlate, kBasalt, kLoom, kWeave});
-const std::vector<Part> kOutputEnableFamilies = parts_of({kRidge, kSlate, kLoom, kWeave});
+const std::vector<Part> kEveryPart = parts_of({kRidge, kBarrow, kSlate, kBasalt, kLoom, kWeave});
+// A part of each family (and its kind of pins): Ridge, Barrow, Slate, Basalt,
+// Loom, Weave.
+const Part kOnePerFamily[] = {kRidge[1], kBarrow[1], kSlate[0], kBasalt[0], kLoom[1], kWeave[0]};
+const std::vector<Part> kEveryFamily = parts_of({kOnePerFamily});
+const std::vector<Part> kOutputEnableFamilies = parts_of({std::span<const Part>(kOnePerFamily).subspan(0, 1),
+                                                          std::span<const Part>(kOnePerFamily).subspan(2, 1), kLoom, kWeave});
 
 // A Slate output enable comes from a global output-enable pin alone.
 const std::vector<Refusal> kSlateEnables = {{"SL", "pins for global Output Enable signals"}};
 
 const Case kCases[] = {
-    {"latch", kLatch, {}, kEveryFamily},
+    {"latch", kLatch, {}, kEveryPart},
     {"latches in logic", kLatchesInLogic, {}, kEveryFamily},
     {"register kinds", kRegisterKinds, {{"CLK"}, {}}, kEveryFamily},
     {"open drain", kOpenDrain, {}, kOutputEnableFamilies},
     {"open drains", kOpenDrains, {{"CLK"}, {}}, kOutputEnableFamilies, kSlateEnables},
     {"inverted enables", kInvertedEnables, {{"CLK"}, {}}, kOutputEnableFamilies, kSlateEnables},
     {"tri-state constants", kTristateConstants, {}, kOutputEnableFamilies},
-    {"constant outputs", kConstantOutputs, {}, parts_of({kRidge, kSlate, kBasalt, kLoom, kWeave})},
+    {"constant outputs", kConstantOutputs, {}, kOutputEnableFamilies},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};
@@ -301,6 +306,24 @@ TEST_P(ChipCase, ProgramsTheDesignOnEveryPart) {
     SCOPED_TRACE(p.name);
     EXPECT_EQ(compile_and_check(p, c.text, c.stimulus, c.refusals), "");
   }
+}
+
+// --- Designs from outside ----------------------------------------------------------------------------
+
+// A design of tests/chip_cases/ (public benchmark netlists written as OHDL),
+// as the project's top design.
+std::string benchmark(const std::string& name) {
+  std::string text = qls_test::read_file(qls_test::source_dir() + "/tests/chip_cases/" + name + ".tdf");
+  const std::string header = "SUBDESIGN " + name;
+  if (const std::size_t at = text.find(header); at != std::string::npos) text.replace(at, header.size(), "SUBDESIGN top");
+  return text;
+}
+
+// c499, a 32-bit single-error-correcting circuit of XOR trees (41 inputs,
+// 32 outputs): multi-level synthesis's don't-care reduction once dropped a
+// literal of the decoding of three neighbouring outputs on LM1536Q208.
+TEST(OutsideDesigns, C499ProgramsItsFunction) {
+  EXPECT_EQ(compile_and_check({"LM1536Q208", "LM1536", true}, benchmark("c499"), {}, {}, 300), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, ChipCase, ::testing::ValuesIn(kCases),

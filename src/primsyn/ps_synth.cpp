@@ -94,6 +94,18 @@ bool second_input_is_gnd_only() {
   return (ps_slot_value(PS_IN2, 4) & 0x3) == 0 && (ps_slot_value(PS_IN2, 5) & 0x1A) == 0;
 }
 
+// Whether the second XOR input takes the constant: its form mask offers
+// logic (0x1) or the constant (0x2 VCC and 0x4 GND, the other way round
+// under a forced inversion).  Barrow's takes GND and the register's own
+// output alone, so a VCC stays the data sum.
+bool in2_takes(std::int32_t constant) {
+  if (ps_ddf == nullptr || ps_ddf->lc_port_count <= PS_IN2) return true;
+  const int form = ps_slot_value(PS_IN2, 4);
+  const bool vcc_bit_first = ps_slot_value(PS_IN2, 3) == 0;
+  const int bit = (constant == DB_VCC_ID) == vcc_bit_first ? 0x2 : 0x4;
+  return (form & 0x1) || (form & bit);
+}
+
 // Moves a constant or the cell's own output from in1 into in2.
 void normalise_xor_inputs(std::int32_t r) {
   if (second_input_is_gnd_only()) return;
@@ -110,7 +122,7 @@ void normalise_xor_inputs(std::int32_t r) {
     exchange_data_inputs(r, true);
     c->rdf_bits |= RDFTOGGLE;
     set_bit(c->rdf_bits, RDFXORINV, s1 == -r);
-  } else if (is_constant(s1) && DB_ABS(s2) != r) {
+  } else if (is_constant(s1) && DB_ABS(s2) != r && in2_takes(s1)) {
     exchange_data_inputs(r, false);
     set_bit(c->rdf_bits, RDFXORINV, s1 == DB_VCC_ID);
   }

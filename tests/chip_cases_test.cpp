@@ -281,8 +281,9 @@ const std::vector<Part> kEveryPart = parts_of({kRidge, kBarrow, kSlate, kBasalt,
 // Loom, Weave.
 const Part kOnePerFamily[] = {kRidge[1], kBarrow[1], kSlate[0], kBasalt[0], kLoom[1], kWeave[0]};
 const std::vector<Part> kEveryFamily = parts_of({kOnePerFamily});
-const std::vector<Part> kOutputEnableFamilies = parts_of({std::span<const Part>(kOnePerFamily).subspan(0, 1),
-                                                          std::span<const Part>(kOnePerFamily).subspan(2, 1), kLoom, kWeave});
+// The parts of the pins' cases: one of each family, every look-up-table part.
+const std::vector<Part> kPinParts = parts_of({std::span<const Part>(kOnePerFamily).first(4), kLoom, kWeave});
+const std::vector<Part> kPinPartsButBasalt = parts_of({std::span<const Part>(kOnePerFamily).first(3), kLoom, kWeave});
 
 // A Slate output enable comes from a global output-enable pin alone.
 const std::vector<Refusal> kSlateEnables = {{"SL", "pins for global Output Enable signals"}};
@@ -291,11 +292,11 @@ const Case kCases[] = {
     {"latch", kLatch, {}, kEveryPart},
     {"latches in logic", kLatchesInLogic, {}, kEveryFamily},
     {"register kinds", kRegisterKinds, {{"CLK"}, {}}, kEveryFamily},
-    {"open drain", kOpenDrain, {}, kOutputEnableFamilies},
-    {"open drains", kOpenDrains, {{"CLK"}, {}}, kOutputEnableFamilies, kSlateEnables},
-    {"inverted enables", kInvertedEnables, {{"CLK"}, {}}, kOutputEnableFamilies, kSlateEnables},
-    {"tri-state constants", kTristateConstants, {}, kOutputEnableFamilies},
-    {"constant outputs", kConstantOutputs, {}, kOutputEnableFamilies},
+    {"open drain", kOpenDrain, {}, kPinParts},
+    {"open drains", kOpenDrains, {{"CLK"}, {}}, kPinPartsButBasalt, kSlateEnables},
+    {"inverted enables", kInvertedEnables, {{"CLK"}, {}}, kPinPartsButBasalt, kSlateEnables},
+    {"tri-state constants", kTristateConstants, {}, kPinParts},
+    {"constant outputs", kConstantOutputs, {}, kPinParts},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};

@@ -1,8 +1,9 @@
 // A zero-delay evaluator of simulator netlists (SNF files) for the tests:
 // the devices of the netlist (gates, buffers, wired-AND, tri-state
 // buffers, flip-flops and latches, memories) are evaluated without delays,
-// registers take their inputs on rising clock edges, and memories start
-// with the contents of the netlist's memory table.  A netlist is compared
+// registers take their inputs on rising clock edges, memories start with
+// the contents of the netlist's memory table, and a combinational loop (a
+// latch built from logic) holds the value it settled to, 0 at first.  A netlist is compared
 // cycle by cycle with the compiler-netlist model (qls_cnf_eval.h) of the
 // design it was made from.
 #pragma once

@@ -122,6 +122,7 @@ Value Simulator::eval(int cell) {
   const auto k = static_cast<std::size_t>(cell);
   if (k >= chip_.cells.size()) return VX;
   if (busy_[k]) {
+    if (!looped_[k] && loops_known_) loops_.push_back(cell);
     looped_[k] = 1;
     return held_[k];
   }
@@ -134,6 +135,7 @@ Value Simulator::eval(int cell) {
                                               : xor2(value(c.a), value(c.b));
   busy_[k] = 0;
   memo_[k] = static_cast<signed char>(v);
+  touched_.push_back(cell);
   return v;
 }
 
@@ -178,6 +180,7 @@ void Simulator::settle() {
   bool changed = true;
   for (int round = 0; round < 64 && changed; ++round) {
     std::fill(memo_.begin(), memo_.end(), kUnknown);
+    touched_.clear();
     changed = false;
     for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
       const Cell& c = chip_.cells[k];
@@ -185,19 +188,24 @@ void Simulator::settle() {
       const Value d = value(c.d);
       if (state_[k] != d) state_[k] = d, changed = true;
     }
-    for (std::size_t k = 0; k < chip_.cells.size(); ++k)
-      if (looped_[k] || !loops_known_) eval(static_cast<int>(k));
-    loops_known_ = true;
-    for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
-      if (memo_[k] == kUnknown) continue;
-      const Value v = static_cast<Value>(memo_[k]);
-      if (looped_[k] && held_[k] != v) changed = true;
-      held_[k] = v;
+    if (!loops_known_) {
+      for (std::size_t k = 0; k < chip_.cells.size(); ++k) eval(static_cast<int>(k));
+      for (std::size_t k = 0; k < chip_.cells.size(); ++k)
+        if (looped_[k]) loops_.push_back(static_cast<int>(k));
+      loops_known_ = true;
+    }
+    for (int k : loops_) eval(k);
+    // The cells read this round hold their values for the next; a loop that
+    // changed goes round again.
+    for (int k : touched_) {
+      const auto i = static_cast<std::size_t>(k);
+      const Value v = static_cast<Value>(memo_[i]);
+      if (looped_[i] && held_[i] != v) changed = true;
+      held_[i] = v;
     }
   }
   if (changed)
-    for (std::size_t k = 0; k < chip_.cells.size(); ++k)
-      if (looped_[k]) held_[k] = VX;
+    for (int k : loops_) held_[static_cast<std::size_t>(k)] = VX;
   std::fill(memo_.begin(), memo_.end(), kUnknown);
 }
 

@@ -131,6 +131,8 @@ class Simulator {
   std::vector<char> busy_;
   std::vector<Value> held_;    // combinational cells: their value at the last settling (0 at power-up)
   std::vector<char> looped_;   // combinational cells found on a loop
+  std::vector<int> loops_;     // those cells
+  std::vector<int> touched_;   // the cells read since the settling's round began
   bool loops_known_ = false;   // every cell has been read once
 };
 

@@ -346,9 +346,10 @@ void Simulator::settle() {
   bool changed = true;
   for (int round = 0; round < 64 && changed; ++round) {
     changed = settle_round();
-    for (std::uint32_t n = 1; n < netlist_.nodes().size(); ++n)
-      if (!loops_known_ || looped_.count(n)) value(n);
+    if (!loops_known_)
+      for (std::uint32_t n = 1; n < netlist_.nodes().size(); ++n) value(n);
     loops_known_ = true;
+    for (std::uint32_t n : std::vector<std::uint32_t>(looped_.begin(), looped_.end())) value(n);
     for (const auto& [node, v] : memo_) {
       auto h = held_.find(node);
       if (looped_.count(node) && (h == held_.end() ? V0 : h->second) != v) changed = true;

@@ -44,7 +44,6 @@ enum Type : int {
   kClockPolarity = 46,
   kClearPolarity = 47,
   kSlewRate = 50,
-  kDataInverted = 57,
   kFastClock = 58,
   kFastClear = 59,
   kCellRegister = 70,
@@ -61,16 +60,16 @@ enum Type : int {
   kPeriphClockWeave = 92,
   kPeriphClearWeave = 95,
   kPeriphCeWeave = 96,
-  kOutputEnableWeave = 97,
-  kPushPull = 117
+  kOutputEnableWeave = 97
 };
 const std::set<int> kRead = {kMask,           kClockLine2,      kClearLine2,      kCounter,         kAsyncLoad,
                              kSyncClear,      kArithmetic,      kCascadeIn,       kClockPolarity,   kClearPolarity,
                              kSlewRate,       kFastClock,       kFastClear,       kCellRegister,    kPeriphClockLoom,
                              kLutDrivesLines, kLutFeedsLab,     kOutputEnableLoom, kPacked,         kClockEnable,
                              kNoClear,        kLutInput,        kClockInput,      kClearInput,      kPeriphClockWeave,
-                             kPeriphClearWeave, kPeriphCeWeave, kOutputEnableWeave, kPushPull,
-                             kDataInverted};
+                             kPeriphClearWeave, kPeriphCeWeave, kOutputEnableWeave};
+// Weave's output-enable patterns of an open-drain pin.
+constexpr unsigned kOpenDrain = 13, kOpenDrainOfComplement = 14;
 // Records of peripheral (I/O-cell) registers, which the checker does not read.
 const int kPeripheralRegister[] = {kPeriphClockLoom, kPeriphClockWeave, kPeriphClearWeave, kPeriphCeWeave};
 
@@ -582,22 +581,19 @@ class Builder {
         return !driver_of(e, where, notes);
       }
       if (pattern == 2 || pattern == 3) return line(kPeriphCe, pattern == 2 ? 1 : 3);
+      if (pattern == kOpenDrain || pattern == kOpenDrainOfComplement) return Ref::constant(true);
       return line(kPeriphOe, static_cast<int>(pattern) - 4);
     }
     notes->push_back(where + ": the part has no output-enable record");
     return Ref::unknown();
   }
 
-  // An open-drain pin (record 117 clear on a driven pin, where the part
-  // has the record) drives 0 while its data is 0 and it is enabled.
+  // An open-drain pin (Weave's output-enable patterns 13 and 14) drives 0
+  // while its data is 0 (13) or 1 (14), and floats otherwise.
   void make_open_drain(int vpin, chip_model::Driver* d) {
-    const daf_arch* a = chip_.record(kPushPull);
-    if (a == nullptr || value_of(chip_, a, vpin) != 0) return;
-    Cell pull;
-    pull.kind = Cell::Kind::Sum;
-    pull.name = d->name + " open drain";
-    pull.products = {{d->enable, !d->data}};
-    d->enable = Ref::cell(net_.add(std::move(pull)));
+    const unsigned pattern = value_of(chip_, chip_.record(kOutputEnableWeave), vpin);
+    if (pattern != kOpenDrain && pattern != kOpenDrainOfComplement) return;
+    d->enable = pattern == kOpenDrain ? !d->data : d->data;
     d->data = Ref::constant(false);
   }
 
@@ -621,7 +617,6 @@ class Builder {
       chip_model::Driver d;
       d.name = routing_.name(e);
       d.data = driver_of(source, "data", &d.notes);
-      if (on(chip_, kDataInverted, vpin)) d.data = !d.data;
       d.enable = output_enable(vpin, code, x, &d.notes);
       make_open_drain(vpin, &d);
       for (int type : kPeripheralRegister)

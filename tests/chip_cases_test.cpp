@@ -245,6 +245,23 @@ BEGIN
 END;
 )";
 
+// Six tri-state outputs, each enabled from logic of its own: as many output
+// enables as Basalt's peripheral lines, whose feeding macrocells all lie in
+// a row's last LAB.
+constexpr const char* kSixEnables = R"(SUBDESIGN top
+(
+  a[5..0], b[5..0], w : INPUT;
+  y[5..0] : OUTPUT;
+)
+VARIABLE
+  t[5..0] : TRI;
+BEGIN
+  t[].in = w $ a[];
+  t[].oe = a[] & b[];
+  y[] = t[].out;
+END;
+)";
+
 // Tri-state outputs that drive a constant while enabled from logic.
 constexpr const char* kTristateConstants = R"(SUBDESIGN top
 (
@@ -283,7 +300,13 @@ const Part kOnePerFamily[] = {kRidge[1], kBarrow[1], kSlate[0], kBasalt[0], kLoo
 const std::vector<Part> kEveryFamily = parts_of({kOnePerFamily});
 // The parts of the pins' cases: one of each family, every look-up-table part.
 const std::vector<Part> kPinParts = parts_of({std::span<const Part>(kOnePerFamily).first(4), kLoom, kWeave});
-const std::vector<Part> kPinPartsButBasalt = parts_of({std::span<const Part>(kOnePerFamily).first(3), kLoom, kWeave});
+
+// The pins' parts but WV1064Q100, where six output enables from logic are
+// refused today: its peripheral output enables are fed by the last four
+// cells of the second and fourth LAB of a row, and the placement puts
+// their sources elsewhere ("could not be reached").
+const std::vector<Part> kSixEnableParts = parts_of({std::span<const Part>(kOnePerFamily).first(4), kLoom,
+                                                     std::span<const Part>(kWeave).last(1)});
 
 // A Slate output enable comes from a global output-enable pin alone.
 const std::vector<Refusal> kSlateEnables = {{"SL", "pins for global Output Enable signals"}};
@@ -293,8 +316,9 @@ const Case kCases[] = {
     {"latches in logic", kLatchesInLogic, {}, kEveryFamily},
     {"register kinds", kRegisterKinds, {{"CLK"}, {}}, kEveryFamily},
     {"open drain", kOpenDrain, {}, kPinParts},
-    {"open drains", kOpenDrains, {{"CLK"}, {}}, kPinPartsButBasalt, kSlateEnables},
-    {"inverted enables", kInvertedEnables, {{"CLK"}, {}}, kPinPartsButBasalt, kSlateEnables},
+    {"open drains", kOpenDrains, {{"CLK"}, {}}, kPinParts, kSlateEnables},
+    {"inverted enables", kInvertedEnables, {{"CLK"}, {}}, kPinParts, kSlateEnables},
+    {"six enables", kSixEnables, {}, kSixEnableParts, kSlateEnables},
     {"tri-state constants", kTristateConstants, {}, kPinParts},
     {"constant outputs", kConstantOutputs, {}, kPinParts},
 };

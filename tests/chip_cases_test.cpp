@@ -335,10 +335,10 @@ TEST_P(ChipCase, ProgramsTheDesignOnEveryPart) {
 
 // --- Designs from outside ----------------------------------------------------------------------------
 
-// A design of tests/chip_cases/ (public benchmark netlists written as OHDL),
+// A design of tests/designs/ (public benchmark netlists written as OHDL),
 // as the project's top design.
 std::string benchmark(const std::string& name) {
-  std::string text = qls_test::read_file(qls_test::source_dir() + "/tests/chip_cases/" + name + ".tdf");
+  std::string text = qls_test::read_file(qls_test::source_dir() + "/tests/designs/" + name + ".tdf");
   const std::string header = "SUBDESIGN " + name;
   if (const std::size_t at = text.find(header); at != std::string::npos) text.replace(at, header.size(), "SUBDESIGN top");
   return text;

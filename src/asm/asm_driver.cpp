@@ -291,9 +291,40 @@ bool has_arch1_type(std::initializer_list<int> types) {
   return false;
 }
 
+// Whether the part's pins can be open drain: Weave's output-enable record
+// has the open-drain patterns (13 and 14, the second for the complement of
+// the data).
+bool has_open_drain_pins() {
+  for (int i = 1; i <= daf.hdr.arch1_bits; ++i)
+    if (daf.arch_hdr1[i].arch_type == 97 && daf.arch_hdr1[i].num_select >= 14) return true;
+  return false;
+}
+
+// A pin that is an I/O cell of its own (Loom, Weave, Basalt) drives only
+// what its routing brings it: a constant must come from a logic cell (the
+// partitioner gives it one); on a look-up-table part an open-drain output
+// needs the open-drain patterns of the pins' output enable, and the
+// complement of a signal is taken only by such a pin.  A pin that cannot be
+// programmed as the design says stops the chip before a programming file
+// is written.
+void check_pin_data(std::int32_t r) {
+  const db_rdf* c = asm_rdf(r);
+  if (!(c->rdf_bits & RDFOUT) || (c->rdf_bits & (RDFMC | RDFPERIPH))) return;
+  const std::int32_t oe = asm_get_simple_equation(r, 10, 0);
+  const bool open_drain = (c->more_bits & DB_RDF_OPEN_DRAIN) != 0;
+  if (oe == -1 && !open_drain) return;  // never enabled
+  const bool lut = as_ddf.hdr.LUTInputs > 0;
+  if (open_drain && lut && !has_open_drain_pins()) asm_msg(ASM_F_NO_ARCH, asm_part_name(), "open-drain outputs");
+  const std::int32_t data = asm_get_simple_equation(r, 0, 0);
+  if (data == 1 || data == -1 || data == 0) asm_msg(ASM_F_CONSTANT_PIN, asm_part_name(), asm_cell_name(r).c_str());
+  if (lut && data < 0 && !open_drain) asm_msg(ASM_F_NO_ARCH, asm_part_name(), "the complemented data of pins");
+}
+
 }  // namespace
 
 void asm_check_arch_coverage() {
+  if (GE_DDF_ROW_COL_ROUTING(&as_ddf) && as_ddf.hdr.LUTInputs <= 0)
+    for (std::int32_t r = 0; (r = db_find_next_rdf(r, as_current_part_id)) != 0;) check_pin_data(r);
   if (as_ddf.hdr.LUTInputs <= 0) return;
   static const asm_arch_need needs[] = {
       {RDFMC | RDFCOM, true, {38}, "the look-up-table masks"},
@@ -308,6 +339,7 @@ void asm_check_arch_coverage() {
       used = (asm_rdf(r)->rdf_bits & n.rdf_bits) != 0 && (!n.on_macrocell || asm_rdf(r)->mc > 0);
     if (used && !has_arch1_type(n.types)) asm_msg(ASM_F_NO_ARCH, asm_part_name(), n.what);
   }
+  for (std::int32_t r = 0; (r = db_find_next_rdf(r, as_current_part_id)) != 0;) check_pin_data(r);
 }
 
 // --- Shared queries ----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "asm/asm_internal.h"
 #include "cmpw/cmp.h"
+#include "genlib/ge_devname.h"
 
 namespace {
 
@@ -92,12 +93,27 @@ int routed_line(std::int32_t s, int l, int* inverted) {
   return w >= 0 ? w : local_or_pia_line(s, l, inverted);
 }
 
+constexpr int kClearSlot = 3, kPresetSlot = 4;
+
+// The constant a register's or latch's clear or preset term holds when the
+// cell has no such input (a latch has neither), 0 for other slots and
+// cells: the inactive port level VCC, complemented under the slot's forced
+// inversion.  Left erased, the clear term (forced inversion) would be 1 and
+// hold the register cleared.
+std::int32_t absent_control_literal(std::int32_t cell, int slot) {
+  if (slot != kClearSlot && slot != kPresetSlot) return 0;
+  const std::uint32_t bits = asm_rdf(cell)->rdf_bits;
+  if ((bits & RDFCOM) || !(bits & RDFMC)) return 0;
+  return ge_force_invert(&as_ddf, static_cast<int>(bits), slot) ? -1 : 1;
+}
+
 // The host's product terms for slot `slot` of `cell`, from term number *n
 // on; whether the equation went into one of them.  *written is set when any
 // term of the slot was programmed, from the equation or as a constant.
 bool program_slot_terms(std::int32_t cell, std::int32_t host, int m, int l, int d, int slot, std::int32_t eq, int* n,
                         bool* written) {
   bool used = false;
+  const std::int32_t absent = eq == 0 ? absent_control_literal(cell, slot) : 0;
   for (int t = asm_find_next_vpterm(0, slot); t != 0; t = asm_find_next_vpterm(t, slot)) {
     std::int64_t r = vpterm_row(m, t);
     switch (vpterm_program.at(m, t)) {
@@ -105,7 +121,11 @@ bool program_slot_terms(std::int32_t cell, std::int32_t host, int m, int l, int 
       case 0: asm_wordline(r, -1, l, d), ++*n, *written = true; break;
       case 1: asm_wordline(r, 1, l, d), ++*n, *written = true; break;
       case 2:
-        if (asm_pterm_okay_to_use(t, cell, host, slot)) {
+        if (absent != 0 && asm_pterm_okay_to_use(t, cell, host, slot)) {
+          asm_wordline(r, absent, l, d);
+          ++*n;
+          *written = true;
+        } else if (asm_pterm_okay_to_use(t, cell, host, slot)) {
           asm_input_eqns(eq, r, *n, l, d);
           ++*n;
           used = *written = true;

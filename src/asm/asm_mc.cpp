@@ -172,8 +172,15 @@ void select_peripheral_clear(const McRule& r, int t) {
   r.fail("couldn't find peripheral CLR in DAF_AT_SELECT_PERIPHERAL_CLEAR");
 }
 
+// Weave's output-enable patterns after those of the lines: an open-drain
+// pin, pulling low while its data is 0, or while it is 1 (the complement of
+// its data, as the open-drain conversion writes it).
+constexpr int kOpenDrainPattern = 13, kOpenDrainOfComplementPattern = 14;
+
 void select_oe_ce(const McRule& r, int t) {
   std::int32_t e = r.eq(10);
+  if (t == 97 && (r.c->more_bits & DB_RDF_OPEN_DRAIN))
+    return r.pat(r.P, r.eq(0, 0) < 0 ? kOpenDrainOfComplementPattern : kOpenDrainPattern);
   if (e == 1 || e == -1) return;
   if (e == 0) return r.fail("invalid OE equation in DAF_AT_SELECT_OUTPUT_ENABLE");
   if (std::int32_t m = search_use(e, ASM_MT_POE, ASM_OE_P, ASM_OE_N)) return r.pat(r.P, index_of(m) + 4);

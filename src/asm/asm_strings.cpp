@@ -43,6 +43,7 @@ const MwStringEntry kAsmStrings[] = {
     {38, "\1EASM 38\2Part %s has no product term for the %s equation of %s: no programming file is written"},
     {39, "\1FASM 39\2Part %s has no interconnect line that brings %s into LAB %d"},
     {40, "\1FASM 40\2Part %s: its device data gives no architecture records for %s, so no programming file is written"},
+    {41, "\1FASM 41\2Part %s: output %s drives a constant that no logic cell holds, and a pin drives only what its routing brings it, so no programming file is written"},
 };
 
 }  // namespace

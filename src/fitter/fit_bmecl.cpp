@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "fitter/fit_bme_walk.h"
+#include "mux/mux.h"
 
 namespace w = fit_bme_walk;
 
@@ -23,6 +27,57 @@ bool table_in_force(const fit_cell* c) {
 bool is_mc_position(int v) { return v > 0 && v <= fit_ddf.hdr.VPNum && (fit_vp(v).mask & 0x10u) != 0; }
 int lab_count(int row, int col) { return fit_bme_col_rec(row, col)->mcell_count; }
 
+// The peripheral classes a macrocell reaches (the router's destination
+// bits: clock 0x4, clear 0x8, output enable 0x10).
+constexpr int kPeriphClass[] = {0x10, 0x4, 0x8};  // by fit_bme_periph_kind: OE, clock, clear
+
+// The classes of the peripheral signals a cell drives.
+int periph_classes(const fit_cell* c) {
+  const fit_bme_periphery& p = *fit_bme_chip.periphery;
+  int classes = 0;
+  for (int kind : {FIT_BME_PERIPH_OE, FIT_BME_PERIPH_CLK, FIT_BME_PERIPH_CLR})
+    for (int i = 0; i < p.count[kind]; ++i)
+      if (p.source[kind][i] == c) classes |= kPeriphClass[kind];
+  return classes;
+}
+
+// On Basalt a peripheral signal is fed by the row line of one macrocell
+// (data/devices/README.md: the n-th signal by a last line of row n mod R,
+// counting down), all of them in the last LAB of the row: the periphery
+// sources of a row without a pin of their own are dealt the macrocells of
+// their row that reach their peripheral classes, one each, so that the
+// LABs' partition puts them there.  A source left without one keeps the
+// last macrocell of every LAB.
+class BasaltPeripheryPositions {
+ public:
+  BasaltPeripheryPositions() {
+    for (int v = 1; v <= fit_ddf.hdr.VPNum; ++v) {
+      const ddf_vp& p = fit_vp(v);
+      if ((p.mask & 0x10u) && p.cell_row >= 0 && p.cell_col >= 0)
+        feeders_[p.cell_row + 1].push_back({p.cell_col + 1, p.cell_index + 1, mux_mcell_feeds_periphery(v) & 0x3C});
+    }
+  }
+  // The LAB column and macrocell of the cell's feeder; false when none is left.
+  bool deal(const fit_cell* c, int* col, int* mc) {
+    const int classes = periph_classes(c);
+    for (Feeder& f : feeders_[c->bme->row])
+      if (!f.taken && classes != 0 && (f.classes & classes) == classes) {
+        f.taken = true;
+        *col = f.col;
+        *mc = f.mc;
+        return true;
+      }
+    return false;
+  }
+
+ private:
+  struct Feeder {
+    int col, mc, classes;
+    bool taken = false;
+  };
+  std::map<int, std::vector<Feeder>> feeders_;  // by row, in LAB and macrocell order
+};
+
 }  // namespace
 
 int fit_bme_may_ignore_legal_mcells() { return fit_mask_any(0x1000000u | 0x4000000u | 0x20000000u) ? 1 : 0; }
@@ -30,6 +85,8 @@ int fit_bme_may_ignore_legal_mcells() { return fit_mask_any(0x1000000u | 0x40000
 // ---- Legal macrocells -----------------------------------------------------------------------------------------------
 void fit_bme_setup_legal_mcells_for_cells() {
   const int cols = fit_bme_columns();
+  std::unique_ptr<BasaltPeripheryPositions> basalt;
+  if (fit_is_basalt()) basalt = std::make_unique<BasaltPeripheryPositions>();
   w::cells([&](fit_cell* c) {
     if (c->bme == nullptr) return;
     if (fit_bme_legal_mcells_exist(c)) fit_bme_legal_mcells_clear(c);
@@ -45,7 +102,14 @@ void fit_bme_setup_legal_mcells_for_cells() {
         fit_internal(FIT_I_ASSERT_CELL, "cell->bme->col == vp->col + 1", __LINE__, fit_source_name(__FILE__), c->name);
       fill(v.cell_index + 1);
     } else if ((c->rdfbits & RDFMC) != 0 && fit_bme_periph_source(c)) {
-      fill(fit_is_basalt() ? 16 : 1);
+      int col = 0, mc = 0;
+      if (basalt != nullptr && c->bme->row > 0 && basalt->deal(c, &col, &mc)) {
+        fit_bme_legal_mcells_init(c);
+        fit_bme_legal_mcells_clear(c);
+        fit_bme_legal_mcells_set(c, col, mc);
+      } else {
+        fill(fit_is_basalt() ? 16 : 1);
+      }
     } else if (c->bme->legal_vpins != nullptr) {
       fit_bme_legal_mcells_init(c);
       fit_bme_legal_mcells_clear(c);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fitter/fit_bme_walk.h"
+#include "mux/mux.h"
 #include "tpr/tpr.h"
 
 namespace w = fit_bme_walk;
@@ -164,6 +165,20 @@ long long core_demand() {
   return sum;
 }
 
+// The output-enable sources a row takes: one a LAB (a LAB's first or last
+// macrocell feeds the periphery); on Basalt, whose peripheral signals are
+// fed by single macrocells of the row, the macrocells of the row that reach
+// a peripheral output enable (the router's destination bit 0x10).
+int oe_sources_per_row(int row) {
+  if (!fit_is_basalt()) return fit_bme_columns();
+  int n = 0;
+  for (int v = 1; v <= fit_ddf.hdr.VPNum; ++v) {
+    const ddf_vp& p = fit_vp(v);
+    if ((p.mask & 0x10u) && p.cell_row + 1 == row && (mux_mcell_feeds_periphery(v) & 0x10)) ++n;
+  }
+  return n;
+}
+
 }  // namespace
 
 int fit_bme_soft_mc_per_row_will_change(int tpr_on) {
@@ -186,7 +201,7 @@ int fit_bme_init_agp_row_chips(long long total, int tpr_on) {
     l.expanders = fit_bme_exp_per_row(r);
     l.inputs = fit_bme_row_input_lines();
     l.output_source = fit_bme_output_per_row(r);
-    l.oe_source = fit_bme_columns();
+    l.oe_source = oe_sources_per_row(r);
     l.cell_capacity = fit_bme_cells_per_row;
     l.clock = fit_bme_gl_clk_per_row(r);
     l.preset = 0;

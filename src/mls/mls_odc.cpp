@@ -574,6 +574,19 @@ void replace_term(mls_node* n, mls_term* c, const mls_term& r) {
 // not allocate them again.
 std::vector<Frame> walk_frames;
 
+// Whether the last term mls_get_reduced_term read was followed to a
+// reduction the first scan recorded in the cone (not an exact equivalent).
+// Such a reduction holds under the known literals it was made under, some
+// of them inputs of the gate the walk is in: the node it leads to is walked
+// as a gate of its own, so that its inputs, which the network does not
+// give the gate (a node past fanout keeps its terms), are never known
+// literals of the gate's other inputs.  Continuing the gate, a product
+// reached under a literal of the gate would lend that very literal back,
+// and the gate would drop it: AND(s, w) with w = AND(x, u) shared and u
+// reducing to the product of s and y under s, would read s as 1 and become
+// w, which is not s & w where u is not that product.
+bool read_through_recorded = false;
+
 class OdcWalk {
  public:
   // Reduces the node of *target; true when it was reduced (then *target
@@ -646,14 +659,15 @@ class OdcWalk {
   mls_term* target_of(int parent) { return parent < 0 ? root_target_ : &frames_[static_cast<std::size_t>(parent)].r; }
 
   // Steps 1 to 3 of a node, T being target_of(parent); pushes its frame,
-  // or answers at once.
-  void enter(int parent, int depth, std::int32_t ctx, int replace, bool* value) {
+  // or answers at once.  A node walked as a gate of its own (own_gate)
+  // never continues the gate of its parent.
+  void enter(int parent, int depth, std::int32_t ctx, int replace, bool* value, bool own_gate = false) {
     const mls_term* target = target_of(parent);
     mls_node* n = target->node;
     std::int32_t op = n->op;
     if (mls_is_inverted(*target)) ctx = swap_context(ctx);
     if (n->op == MLS_OP_BUFFER || n->term_count == 1) op = ctx;
-    const bool same_gate = ctx != MLS_OP_BUFFER && op == ctx;
+    const bool same_gate = ctx != MLS_OP_BUFFER && op == ctx && !own_gate;
     const bool memo =
         skip_repeats && parent >= 0 && depth >= 1 && (same_gate ? ctx == MLS_OP_XOR : replace == 1);
     const std::uint32_t key = memo ? memo_key(ctx, replace) : 0;
@@ -713,13 +727,14 @@ class OdcWalk {
       mls_term* c = &f.node->terms[f.next];
       c->term_flags |= MLS_TF_MARKED;
       const int met = mls_get_reduced_term(c, &f.r);
+      const bool own_gate = read_through_recorded;
       note_read(f, c);
       mls_node* m = f.r.node;
       if (m != nullptr && !stops_at(m)) {
         f.waiting = true;
         bool child = false;
         const std::size_t before = frames_.size();
-        enter(static_cast<int>(before) - 1, f.depth + met, f.op, f.replace, &child);
+        enter(static_cast<int>(before) - 1, f.depth + met, f.op, f.replace, &child, own_gate);
         if (frames_.size() > before) return false;  // f moved with the stack; the child runs first
         f.waiting = false;
       }
@@ -914,6 +929,7 @@ int mls_odc_recurse(mls_term* term, int fanout_depth, std::int32_t context, int 
 int mls_get_reduced_term(const mls_term* term, mls_term* out) {
   *out = *term;
   int met = 0;
+  read_through_recorded = false;
   while (out->node != nullptr) {
     mls_charge(1);
     mls_node* m = out->node;
@@ -922,9 +938,11 @@ int mls_get_reduced_term(const mls_term* term, mls_term* out) {
     const bool inverted = mls_is_inverted(*out);
     if (m->fanout > 1) met = 1;
     bool followed = false;
-    if ((m->flags & MLS_NF_REPORTED) ||
-        (!mls_first_pass_through_cone && m->visit_node == mls_current_cone && (m->flags & MLS_NF_TMP2))) {
+    const bool recorded =
+        !mls_first_pass_through_cone && m->visit_node == mls_current_cone && (m->flags & MLS_NF_TMP2);
+    if ((m->flags & MLS_NF_REPORTED) || recorded) {
       if (m->new_term.node == m) mls_internal_error("mlsodc", __LINE__);
+      if (recorded && !(m->flags & MLS_NF_REPORTED)) read_through_recorded = true;
       *out = with_inversion(m->new_term, inverted);
       out->term_flags &= MLS_TF_INVERT;
       followed = true;

@@ -1228,6 +1228,10 @@ void mpp_preprocess_db_basalt_periphery();
 void mpp_preprocess_db_new_slate_oe();
 void mpp_preprocess_db_new_slate_input_reg();
 void mpp_preprocess_db_open_drain();
+// Parts whose pins are I/O cells of their own (Loom, Weave, Basalt): a pin
+// drives only what its routing brings it, so an output whose data is a
+// constant (VCC or GND) is given a logic cell of its own that holds it.
+void mpp_preprocess_db_constant_outputs();
 void mpp_preprocess_db_secondary_fanout();
 void mpp_sort_parallel_expanders();  // mpp_pre_order.cpp
 

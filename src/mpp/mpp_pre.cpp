@@ -19,6 +19,8 @@ int mpp_missing_pass = 0;
 
 namespace {
 
+constexpr int kBasaltFamily = 10;
+
 constexpr const char* kSlotNames[DB_MAXIMUM_RESOURCE_EQS] = {
     "IN1",        "IN2",        "CLOCK",     "CLEAR",     "PRESET",        "CLOCK ENABLE",
     "ASYNC DATA", "ASYNC LOAD", "SYNC CLEAR", "SYNC LOAD", "OUTPUT ENABLE"};
@@ -118,7 +120,7 @@ void name_inserted_cell(std::int32_t rdf, std::int32_t cell, char* text) {
 using pass_fn = void (*)();
 struct family_passes {
   int family;
-  pass_fn passes[4];
+  pass_fn passes[5];
 };
 
 }  // namespace
@@ -166,9 +168,13 @@ std::int32_t mpp_insert_lcell_for_input_eq(std::int32_t rdf, int slot) {
   cell->input_eqs[10] = low ? mpp_vcc_eq : mpp_gnd_eq;
   cell->mode_bits |= consumer->mode_bits & (DB_RDF_TURBO_BIT | DB_RDF_SLOW_SLEW);
   if (slot == 10) cell->mode_bits |= DB_RDF_OE_SOURCE;
+  // A shareable expander (the complement of a product) becomes the product
+  // with the cell's data inverted through VCC on its second XOR input,
+  // except on Basalt, whose second XOR input takes GND alone and whose
+  // macrocells have no data inversion: there the cell's sum is the expander.
   const bool expander_term = mpp_is_type(e, DBRT_DB_EQUATION) && db_rec<db_db_equation>(e)->count == 2 &&
                              mpp_is_type(p, DBRT_PTERM) && db_rec<db_pterm>(p)->count == 2 && DB_ABS(lit) != 1 &&
-                             mpp_is_type(DB_ABS(lit), DBRT_PTERM);
+                             mpp_is_type(DB_ABS(lit), DBRT_PTERM) && cmp_get_options()->family != kBasaltFamily;
   if (expander_term) {
     const std::int32_t own = mpp_single_term_equation(DB_ABS(lit));
     cell = mpp_rdf(n);
@@ -223,13 +229,13 @@ void mpp_pre_process_unused_inputs() {
 void mpp_preprocess_database() {
   static const family_passes kPasses[] = {
       {2, {mpp_preprocess_db_slate_oe, nullptr, nullptr, nullptr}},
-      {6, {mpp_preprocess_db_optimize_oe, mpp_preprocess_db_lut_oe, nullptr, nullptr}},
-      {10, {mpp_preprocess_db_basalt_oe, mpp_preprocess_db_basalt_periphery, nullptr, nullptr}},
+      {6, {mpp_preprocess_db_optimize_oe, mpp_preprocess_db_lut_oe, mpp_preprocess_db_constant_outputs, nullptr}},
+      {10, {mpp_preprocess_db_basalt_oe, mpp_preprocess_db_basalt_periphery, mpp_preprocess_db_constant_outputs, nullptr}},
       {11, {mpp_preprocess_db_new_slate_oe, mpp_preprocess_db_new_slate_input_reg, nullptr, nullptr}},
       {15, {mpp_preprocess_db_open_drain, mpp_preprocess_db_new_slate_oe, mpp_preprocess_db_new_slate_input_reg,
             nullptr}},
       {16, {mpp_preprocess_db_optimize_oe, mpp_preprocess_db_open_drain, mpp_preprocess_db_lut_oe,
-            mpp_preprocess_db_secondary_fanout}},
+            mpp_preprocess_db_constant_outputs, mpp_preprocess_db_secondary_fanout}},
   };
   const int family = cmp_get_options()->family;
   mpp_gnd_eq = ls_get_db_id(DBRT_DB_EQUATION, -1);

@@ -3,7 +3,8 @@
 // enable of a register in an I/O cell become single signals (Basalt), and
 // outputs in the open-drain form become open-drain outputs, after which
 // every output pin gets a driving logic cell of its own (look-up-table
-// families).
+// families), and an output whose data is a constant gets a cell that holds
+// it (the families whose pins are I/O cells of their own).
 
 #include <strings.h>
 
@@ -40,6 +41,25 @@ int entry_location(std::int32_t a, int k, const ddf* device) {
   if (e->mc != 0) v = mpp_get_mcell_vpin(a, k, nullptr, device);
   if (v <= 0 && e->pin_assignment != 0) v = mpp_get_pin_vpin(a, k, nullptr, device);
   return v;
+}
+
+// The value (0 or 1) of an output's data, the XOR of its two data inputs,
+// when both are constants (an absent input is GND); -1 when it is a signal.
+int constant_data(const db_rdf* r) {
+  int value = 0;
+  for (int slot : {0, 1}) {
+    const std::int32_t t = mpp_get_trivial_eq(r->input_eqs[slot]);
+    if (t != 0 && t != 1 && t != -1) return -1;
+    value ^= t == 1 ? 1 : 0;
+  }
+  return value;
+}
+
+// An output that can drive its pin: its enable is not the constant off,
+// or it is an open-drain output.
+bool may_drive(const db_rdf* r) {
+  const std::int32_t oe = mpp_get_trivial_eq(r->input_eqs[10]);
+  return oe != -1 || (r->more_bits & DB_RDF_OPEN_DRAIN) != 0;
 }
 
 bool auto_open_drain_allowed() {
@@ -278,5 +298,24 @@ void mpp_preprocess_db_open_drain() {
     } else {
       mpp_rdf(t)->h.flags |= kDrivesOutput;
     }
+  }
+}
+
+void mpp_preprocess_db_constant_outputs() {
+  for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) {
+    const db_rdf* x = mpp_rdf(r);
+    if (!(x->rdf_bits & RDFOUT) || (x->rdf_bits & (RDFMC | MPP_RDFPERIPH)) || !may_drive(x)) continue;
+    const int value = constant_data(x);
+    if (value < 0) continue;
+    mpp_rdf(r)->input_eqs[0] = value != 0 ? mpp_vcc_eq : mpp_gnd_eq;
+    mpp_rdf(r)->input_eqs[1] = mpp_gnd_eq;
+    const std::int32_t d = mpp_insert_lcell_for_input_eq(r, 0);
+    if (d == 0) return;
+    db_rdf* cell = mpp_rdf(d);
+    cell->lut_inputs[0] = cell->lut_inputs[1] = cell->lut_inputs[2] = cell->lut_inputs[3] = 0;
+    cell->lut_mask = value != 0 ? 0xFFFF : 0x0000;
+    db_rdf* pin = mpp_rdf(r);
+    pin->lut_inputs[0] = d;
+    pin->lut_inputs[1] = pin->lut_inputs[2] = pin->lut_inputs[3] = 0;
   }
 }

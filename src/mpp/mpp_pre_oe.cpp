@@ -416,9 +416,12 @@ void mpp_preprocess_db_basalt_oe() {
 void mpp_preprocess_db_lut_oe() {
   // On look-up-table parts the output enables are driven by logic cells
   // (a dedicated output-enable input reaches no enable through the
-  // interconnect): an enable straight from an input pin goes through a
-  // logic cell, one for each input pin.
-  std::map<std::int32_t, std::int32_t> buffers;
+  // interconnect), and the peripheral output-enable lines carry their
+  // signal as it is: an enable straight from an input pin goes through a
+  // logic cell, and a complemented enable through a cell that computes the
+  // complement, one cell for each signal and polarity.
+  std::map<std::int32_t, std::int32_t> buffers;  // by the enable's literal
+  std::vector<std::int32_t> pins;
   for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) {
     const std::int32_t oe = mpp_rdf(r)->input_eqs[kOeSlot];
     if (constant_or_none(oe) || !is_eq(oe)) continue;
@@ -426,24 +429,27 @@ void mpp_preprocess_db_lut_oe() {
     const std::int32_t s = DB_ABS(lit);
     if (s <= 1 || !mpp_is_rdf(s)) continue;
     const std::uint32_t bits = mpp_rdf(s)->rdf_bits;
-    if (!(bits & RDFINP) || (bits & RDFMC)) continue;
-    std::int32_t& buffer = buffers[s];
+    const bool pin = (bits & RDFINP) && !(bits & RDFMC);
+    if (!pin && lit > 0) continue;
+    std::int32_t& buffer = buffers[lit];
     if (buffer == 0) {
       buffer = mpp_lattix_insert_lcell(s);
       if (buffer == 0) return;
       db_rdf* x = mpp_rdf(buffer);
       x->lut_inputs[3] = s;
-      x->lut_mask = 0xFF00;
+      x->lut_mask = lit > 0 ? 0xFF00 : 0x00FF;
       x->mode_bits |= DB_RDF_OE_SOURCE;
+      if (lit < 0) x->input_eqs[0] = mpp_new_literal_equation(lit, x->part);
+      if (pin) pins.push_back(s);
     }
-    const std::int32_t enable = mpp_new_literal_equation(lit < 0 ? -buffer : buffer, mpp_rdf(r)->part);
+    const std::int32_t enable = mpp_new_literal_equation(buffer, mpp_rdf(r)->part);
     if (enable == 0) return;
     db_rdf* x = mpp_rdf(r);
     x->input_eqs[kOeSlot] = enable;
     x->rdf_bits &= ~RDFGLOE_CELL;
   }
   // A pin left driving no enable is no global enable source.
-  for (const auto& [pin, buffer] : buffers) mpp_rdf(pin)->rdf_bits &= ~RDFGLOE_SOURCE;
+  for (std::int32_t pin : pins) mpp_rdf(pin)->rdf_bits &= ~RDFGLOE_SOURCE;
 }
 
 void mpp_preprocess_db_optimize_oe() {

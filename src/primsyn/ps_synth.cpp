@@ -76,6 +76,18 @@ bool own_output_is_toggle(std::int32_t r, std::int32_t s) {
   return DB_ABS(s) == r && !(ps_rdf(r)->rdf_bits & RDFCOM) && !(ps_ddf_flags() & 0x2);
 }
 
+// Whether the second XOR input takes the constant: its form mask offers
+// logic (0x1) or the constant (0x2 VCC and 0x4 GND, the other way round
+// under a forced inversion).  Barrow's takes GND and the register's own
+// output alone, so a VCC stays the data sum.
+bool in2_takes(std::int32_t constant) {
+  if (ps_ddf == nullptr || ps_ddf->lc_port_count <= PS_IN2) return true;
+  const int form = ps_slot_value(PS_IN2, 4);
+  const bool vcc_bit_first = ps_slot_value(PS_IN2, 3) == 0;
+  const int bit = (constant == DB_VCC_ID) == vcc_bit_first ? 0x2 : 0x4;
+  return (form & 0x1) || (form & bit);
+}
+
 void set_bit(std::uint32_t& bits, std::uint32_t bit, bool on) { bits = on ? bits | bit : bits & ~bit; }
 
 void exchange_data_inputs(std::int32_t r, bool into_register) {
@@ -102,7 +114,7 @@ void normalise_xor_inputs(std::int32_t r) {
     exchange_data_inputs(r, true);
     c->rdf_bits |= RDFTOGGLE;
     set_bit(c->rdf_bits, RDFXORINV, s1 == -r);
-  } else if (is_constant(s1) && DB_ABS(s2) != r) {
+  } else if (is_constant(s1) && DB_ABS(s2) != r && in2_takes(s1)) {
     exchange_data_inputs(r, false);
     set_bit(c->rdf_bits, RDFXORINV, s1 == DB_VCC_ID);
   }

@@ -67,7 +67,9 @@ Simulator::Simulator(const Netlist& chip)
       state_(chip.cells.size(), V0),
       last_clock_(chip.cells.size(), V0),
       memo_(chip.cells.size(), kUnknown),
-      busy_(chip.cells.size(), 0) {}
+      busy_(chip.cells.size(), 0),
+      held_(chip.cells.size(), V0),
+      looped_(chip.cells.size(), 0) {}
 
 void Simulator::set(int pin, Value v) { outside_[pin] = v; }
 
@@ -113,10 +115,17 @@ Value Simulator::value(const Ref& r) {
   return r.inverted ? invert(v) : v;
 }
 
-// A cell's output; a combinational loop reads as unknown.
+// A cell's output.  A combinational cell read again while its own value is
+// being worked out (a loop, such as a latch built from logic feeding its
+// output back) reads the value it held at the last settling.
 Value Simulator::eval(int cell) {
   const auto k = static_cast<std::size_t>(cell);
-  if (k >= chip_.cells.size() || busy_[k]) return VX;
+  if (k >= chip_.cells.size()) return VX;
+  if (busy_[k]) {
+    if (!looped_[k] && loops_known_) loops_.push_back(cell);
+    looped_[k] = 1;
+    return held_[k];
+  }
   const Cell& c = chip_.cells[k];
   if (c.kind == Cell::Kind::Register || c.kind == Cell::Kind::Latch) return state_[k];
   if (memo_[k] != kUnknown) return static_cast<Value>(memo_[k]);
@@ -126,6 +135,7 @@ Value Simulator::eval(int cell) {
                                               : xor2(value(c.a), value(c.b));
   busy_[k] = 0;
   memo_[k] = static_cast<signed char>(v);
+  touched_.push_back(cell);
   return v;
 }
 
@@ -162,18 +172,40 @@ Value Simulator::lut(const Cell& c) {
   return seen == 1 ? V1 : V0;
 }
 
+// Open latches follow their data and combinational loops take the values
+// their cells reach, round after round until nothing changes.  The first
+// settling reads every cell, so that every loop is known; a loop that has
+// not come to rest after the last round (one that oscillates) is unknown.
 void Simulator::settle() {
-  for (int round = 0; round < 64; ++round) {
+  bool changed = true;
+  for (int round = 0; round < 64 && changed; ++round) {
     std::fill(memo_.begin(), memo_.end(), kUnknown);
-    bool changed = false;
+    touched_.clear();
+    changed = false;
     for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
       const Cell& c = chip_.cells[k];
       if (c.kind != Cell::Kind::Latch || value(c.clock) != V1) continue;
       const Value d = value(c.d);
       if (state_[k] != d) state_[k] = d, changed = true;
     }
-    if (!changed) break;
+    if (!loops_known_) {
+      for (std::size_t k = 0; k < chip_.cells.size(); ++k) eval(static_cast<int>(k));
+      for (std::size_t k = 0; k < chip_.cells.size(); ++k)
+        if (looped_[k]) loops_.push_back(static_cast<int>(k));
+      loops_known_ = true;
+    }
+    for (int k : loops_) eval(k);
+    // The cells read this round hold their values for the next; a loop that
+    // changed goes round again.
+    for (int k : touched_) {
+      const auto i = static_cast<std::size_t>(k);
+      const Value v = static_cast<Value>(memo_[i]);
+      if (looped_[i] && held_[i] != v) changed = true;
+      held_[i] = v;
+    }
   }
+  if (changed)
+    for (int k : loops_) held_[static_cast<std::size_t>(k)] = VX;
   std::fill(memo_.begin(), memo_.end(), kUnknown);
 }
 

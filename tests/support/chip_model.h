@@ -11,6 +11,8 @@
 // pins, settles the logic, clocks every register whose clock rose since the
 // last step (from the values before the edge), applies the asynchronous
 // clears, presets and loads, and settles again, as the design's model does.
+// A combinational loop (a latch built from a cell that feeds its output
+// back) holds the value it settled to, 0 at power-up.
 #pragma once
 
 #include <cstddef>
@@ -127,6 +129,11 @@ class Simulator {
   static constexpr signed char kUnknown = -1;
   std::vector<signed char> memo_;  // combinational cells: their value this settling, kUnknown before
   std::vector<char> busy_;
+  std::vector<Value> held_;    // combinational cells: their value at the last settling (0 at power-up)
+  std::vector<char> looped_;   // combinational cells found on a loop
+  std::vector<int> loops_;     // those cells
+  std::vector<int> touched_;   // the cells read since the settling's round began
+  bool loops_known_ = false;   // every cell has been read once
 };
 
 // How the comparison drives the design's input pins: the clocks toggle at

@@ -68,6 +68,8 @@ const std::set<int> kRead = {kMask,           kClockLine2,      kClearLine2,    
                              kLutDrivesLines, kLutFeedsLab,     kOutputEnableLoom, kPacked,         kClockEnable,
                              kNoClear,        kLutInput,        kClockInput,      kClearInput,      kPeriphClockWeave,
                              kPeriphClearWeave, kPeriphCeWeave, kOutputEnableWeave};
+// Weave's output-enable patterns of an open-drain pin.
+constexpr unsigned kOpenDrain = 13, kOpenDrainOfComplement = 14;
 // Records of peripheral (I/O-cell) registers, which the checker does not read.
 const int kPeripheralRegister[] = {kPeriphClockLoom, kPeriphClockWeave, kPeriphClearWeave, kPeriphCeWeave};
 
@@ -579,10 +581,20 @@ class Builder {
         return !driver_of(e, where, notes);
       }
       if (pattern == 2 || pattern == 3) return line(kPeriphCe, pattern == 2 ? 1 : 3);
+      if (pattern == kOpenDrain || pattern == kOpenDrainOfComplement) return Ref::constant(true);
       return line(kPeriphOe, static_cast<int>(pattern) - 4);
     }
     notes->push_back(where + ": the part has no output-enable record");
     return Ref::unknown();
+  }
+
+  // An open-drain pin (Weave's output-enable patterns 13 and 14) drives 0
+  // while its data is 0 (13) or 1 (14), and floats otherwise.
+  void make_open_drain(int vpin, chip_model::Driver* d) {
+    const unsigned pattern = value_of(chip_, chip_.record(kOutputEnableWeave), vpin);
+    if (pattern != kOpenDrain && pattern != kOpenDrainOfComplement) return;
+    d->enable = pattern == kOpenDrain ? !d->data : d->data;
+    d->data = Ref::constant(false);
   }
 
   void build_pins() {
@@ -593,7 +605,9 @@ class Builder {
       const maf_element& x = routing_.element(e);
       std::string why;
       const int source = routing_.selected(e, [this](std::int64_t a) { return chip_.bit(a); }, &why);
-      if (source < 0) continue;  // the pin is not driven: an input
+      // A pin that selects no source drives nothing, whatever its output
+      // enable: an input.
+      if (source < 0) continue;
       const int vpin = part_.pin_vpin(code, x.row, x.column, x.index);
       const int package = part_.package_pin(vpin);
       if (package == 0) {
@@ -604,6 +618,7 @@ class Builder {
       d.name = routing_.name(e);
       d.data = driver_of(source, "data", &d.notes);
       d.enable = output_enable(vpin, code, x, &d.notes);
+      make_open_drain(vpin, &d);
       for (int type : kPeripheralRegister)
         if (value_of(chip_, chip_.record(type), vpin) != 0)
           d.notes.push_back("record type " + std::to_string(type) + ": a peripheral register, which the checker does not read");

@@ -41,8 +41,11 @@
 //   element selects a source; its output enable (Loom 79: peripheral clock
 //   1, clear 1, output enables 0 to 7 in its columns; Weave 97: pattern 1
 //   its own single-pin line while that is low, 2 and 3 peripheral clock
-//   enables 1 and 3, 4 + k output enable k) is always on when no column or
-//   pattern is set.
+//   enables 1 and 3, 4 + k output enable k; 13 and 14 open drain, the pin
+//   drives 0 while its data is 0, or 1, and floats otherwise) is always on
+//   when no column or pattern is set.  A pin whose element selects no
+//   source drives nothing, whatever its output enable (a constant comes
+//   from a logic cell that holds it).
 #pragma once
 
 #include <cstdint>

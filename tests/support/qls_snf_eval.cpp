@@ -200,7 +200,13 @@ Value Simulator::value(std::uint32_t node) {
   if (auto forced = drive_.find(node); forced != drive_.end() && !netlist_.is_input_pin(node)) return forced->second;
   if (node == 0 || node >= netlist_.nodes().size()) return VZ;
   if (auto m = memo_.find(node); m != memo_.end()) return m->second;
-  if (busy_.count(node)) return VX;
+  if (busy_.count(node)) {
+    // A loop (a latch built from logic that feeds its output back): the
+    // value the node held at the last settling.
+    looped_.insert(node);
+    auto h = held_.find(node);
+    return h != held_.end() ? h->second : V0;
+  }
   busy_.insert(node);
   Value v = VZ;
   const Node& n = netlist_.nodes()[node];
@@ -331,9 +337,27 @@ bool Simulator::settle_round() {
   return changed;
 }
 
+// Rounds of the level-sensitive storage and of the combinational loops,
+// which take the values their nodes reach, until nothing changes.  The
+// first settling reads every node, so that every loop is known; a loop
+// that has not come to rest after the last round (one that oscillates) is
+// unknown.
 void Simulator::settle() {
-  for (int round = 0; round < 64 && settle_round(); ++round) {
+  bool changed = true;
+  for (int round = 0; round < 64 && changed; ++round) {
+    changed = settle_round();
+    if (!loops_known_)
+      for (std::uint32_t n = 1; n < netlist_.nodes().size(); ++n) value(n);
+    loops_known_ = true;
+    for (std::uint32_t n : std::vector<std::uint32_t>(looped_.begin(), looped_.end())) value(n);
+    for (const auto& [node, v] : memo_) {
+      auto h = held_.find(node);
+      if (looped_.count(node) && (h == held_.end() ? V0 : h->second) != v) changed = true;
+      held_[node] = v;
+    }
   }
+  if (changed)
+    for (std::uint32_t n : looped_) held_[n] = VX;
   memo_.clear();
 }
 

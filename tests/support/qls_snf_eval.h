@@ -1,8 +1,9 @@
 // A zero-delay evaluator of simulator netlists (SNF files) for the tests:
 // the devices of the netlist (gates, buffers, wired-AND, tri-state
 // buffers, flip-flops and latches, memories) are evaluated without delays,
-// registers take their inputs on rising clock edges, and memories start
-// with the contents of the netlist's memory table.  A netlist is compared
+// registers take their inputs on rising clock edges, memories start with
+// the contents of the netlist's memory table, and a combinational loop (a
+// latch built from logic) holds the value it settled to, 0 at first.  A netlist is compared
 // cycle by cycle with the compiler-netlist model (qls_cnf_eval.h) of the
 // design it was made from.
 #pragma once
@@ -96,6 +97,9 @@ class Simulator {
   std::map<std::uint32_t, Value> last_clock_;
   std::map<std::uint32_t, Value> memo_;
   std::set<std::uint32_t> busy_;
+  std::map<std::uint32_t, Value> held_;  // nodes' values at the last settling (0 before)
+  std::set<std::uint32_t> looped_;       // nodes found on a combinational loop
+  bool loops_known_ = false;             // every node has been read once
 };
 
 // Options of a comparison.

@@ -98,10 +98,11 @@ constexpr TypeLayout kTypes[] = {
     {46, Rows::Lab, Shape::OneHot, 2},         {47, Rows::Lab, Shape::OneHot, 2},
     // Pins: the Loom output enable (global clock, global clear, then the
     // eight peripheral output enables) and peripheral clock; the Weave
-    // peripheral clock, clear, clock enable and output enable.
+    // peripheral clock, clear, clock enable and output enable (its last two
+    // patterns the open-drain pins).
     {79, Rows::Pin, Shape::OneHot, 10},        {73, Rows::Pin, Shape::Patterns, 4},
     {92, Rows::Pin, Shape::Patterns, 4},       {95, Rows::Pin, Shape::Patterns, 2},
-    {96, Rows::Pin, Shape::Patterns, 4},       {97, Rows::Pin, Shape::Patterns, 12},
+    {96, Rows::Pin, Shape::Patterns, 4},       {97, Rows::Pin, Shape::Patterns, 14},
     {49, Rows::Pin, Shape::Bit, 1},
     // The Basalt pin's output enable: always, clear line 1, or one of up
     // to seven output-enable lines.

@@ -434,6 +434,25 @@ TEST_F(Passes, AReductionMadeUnderOneLiteralIsNotFollowedWhereItDoesNotHold) {
   EXPECT_NE(shown(y), "VCC");
 }
 
+// The decoding of a 32-bit error-correcting circuit: w = s3·u is shared by
+// e6 = s6·w and e7 = s7·w, and u = t4 + t5 with t4 = !s6·s7·!s4·!s5 and
+// t5 = s6·!s7·!s4·!s5.  Inside e6, u reduces to t5 under s6; the second
+// scan follows that reduction into w, which keeps its terms (it is shared).
+// t5 continued e6's gate and lent it s6 back: e6 read its own s6 as 1 and
+// became w, which is not s6·w where u is t4.
+TEST_F(Passes, AReductionFollowedPastFanoutLendsTheGateNoLiteralItWasMadeUnder) {
+  std::int32_t s[8];
+  for (int k = 3; k < 8; ++k) s[k] = in("s" + std::to_string(k));
+  const std::int32_t t4 = tree(DBRT_AND2, {-s[6], s[7], -s[4], -s[5]});
+  const std::int32_t t5 = tree(DBRT_AND2, {s[6], -s[7], -s[4], -s[5]});
+  const std::int32_t w = and2(s[3], or2(t4, t5));
+  out(make_gate(DBRT_XOR, {in("d6"), and2(s[6], w)}), "o6");
+  out(make_gate(DBRT_XOR, {in("d7"), and2(s[7], w)}), "o7");
+  prepare();
+  mls_odc_reduce(0);
+  settle();
+}
+
 // The whole network as text: every node in list order by kind, operator
 // and flags, its terms by the list position of their node and inversion.
 std::string network_text() {

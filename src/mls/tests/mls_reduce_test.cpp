@@ -15,6 +15,7 @@ using mls_test::node_of;
 
 class Reduce : public mls_test::Run {
  protected:
+  explicit Reduce(int family = mls_test::kLoom) : mls_test::Run(family) {}
   // Reads the network, reduces it and checks that its logic stayed.
   void reduce_keeping_logic() {
     read_network();
@@ -171,7 +172,14 @@ TEST_F(Reduce, ARegisterThatCanNeverBeSetIsGnd) {
   EXPECT_EQ(count(MLS_W_REGISTER_GND), 2);
 }
 
-TEST_F(Reduce, ALatchAlwaysEnabledBecomesABufferOfItsData) {
+// Latches that stay latches: a product-term part (Loom and Weave build
+// every latch from logic, and their latches are reduced as that logic).
+class ReduceRidge : public Reduce {
+ protected:
+  ReduceRidge() : Reduce(mls_test::kRidge) {}
+};
+
+TEST_F(ReduceRidge, ALatchAlwaysEnabledBecomesABufferOfItsData) {
   const std::int32_t d = make_input("d");
   const std::int32_t open = mls_test::make_register(DBRT_LATCH, {d, 0, 1});
   const std::int32_t o = make_output(open, "q");
@@ -184,7 +192,7 @@ TEST_F(Reduce, ALatchAlwaysEnabledBecomesABufferOfItsData) {
   mls_test::expect_same_logic(*reference);
 }
 
-TEST_F(Reduce, ALatchNeverEnabledIsGnd) {
+TEST_F(ReduceRidge, ALatchNeverEnabledIsGnd) {
   const std::int32_t shut = mls_test::make_register(DBRT_LATCH, {make_input("d"), 0, -1});
   const std::int32_t o = make_output(shut, "q");
   read_network();

@@ -1,0 +1,361 @@
+// Chips that compiled "successfully" and did not do what their design says:
+// each case is compiled by the installed program for the parts it went
+// wrong on and their neighbours, the chip read back from its programming
+// files by the decoders of support/ (pt_chip_decoder for JEDEC files and
+// POFs, lut_chip_decoder for SRAM object files), which know nothing but the
+// part's device files, and run beside the design's own netlist model (the
+// text design compiler's netlist, before synthesis) over random cycles; the
+// fitted timing netlist is run beside the same model.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "database/db.h"
+#include "support/chip_model.h"
+#include "support/lut_chip_decoder.h"
+#include "support/pt_chip_decoder.h"
+#include "support/qls_snf_eval.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+using chip_model::Stimulus;
+using chip_model::V0;
+using chip_model::V1;
+
+constexpr int kCycles = 500;
+
+struct Part {
+  const char* name;
+  const char* generic;
+  bool lut;  // a look-up-table part, read back from its SOF
+};
+
+const Part kRidge[] = {{"RG2016D24", "RG2016", false}, {"RG1032J44", "RG1032", false},
+                       {"RG1116J28", "RG1116", false}, {"RG1164J68", "RG1164", false},
+                       {"RG1064J84", "RG1064", false}, {"RG1256Q208", "RG1256", false},
+                       {"RG3064J84", "RG3064", false}};
+const Part kBarrow[] = {{"BW0610D24", "BW0610", false}, {"BW0948J68", "BW0948", false}};
+const Part kSlate[] = {{"SL2064J68", "SL2064", false}, {"SL2128J84", "SL2128", false}};
+const Part kBasalt[] = {{"BS1064J44", "BS1064", false}};
+const Part kLoom[] = {{"LM0896J84", "LM0896", true}, {"LM1048J44", "LM1048", true},
+                      {"LM1536Q208", "LM1536", true}};
+const Part kWeave[] = {{"WV1064Q100", "WV1064", true}, {"WV4000Q100", "WV4000", true}};
+
+std::vector<Part> parts_of(std::initializer_list<std::span<const Part>> families) {
+  std::vector<Part> all;
+  for (std::span<const Part> f : families) all.insert(all.end(), f.begin(), f.end());
+  return all;
+}
+
+std::string first_line_with(const std::string& text, const std::string& what) {
+  const std::size_t at = text.find(what);
+  if (at == std::string::npos) return "";
+  const std::size_t start = text.rfind('\n', at) + 1;
+  return text.substr(start, text.find('\n', at) - start);
+}
+
+// The chip read back from its programming files against the design: ""
+// when they agree.
+std::string chip_against_design(const Part& p, const qls_test::TempDir& dir, const qls_cnf::Design& design,
+                                const Stimulus& stimulus, int cycles) {
+  if (p.lut) {
+    lut_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
+    if (!part.error().empty()) return part.error();
+    return lut_decode::check_compiled(part, dir.path(), "top", design, stimulus, cycles);
+  }
+  pt_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
+  if (!part.error().empty()) return part.error();
+  return pt_decode::check_compiled(part, dir.path(), "top", design, stimulus, cycles);
+}
+
+// The fitted timing netlist against the design: "" when they agree.
+std::string netlist_against_design(const qls_test::TempDir& dir, const qls_cnf::Design& design, int cycles) {
+  qls_snf::Netlist netlist;
+  std::string error;
+  if (!netlist.load(dir.file("top.snf"), &error)) return error;
+  return qls_snf::compare(netlist, design, {cycles, 1, {}});
+}
+
+// A design that needs what some parts lack: on parts whose name begins with
+// `prefix` it is refused with an error that holds `error`.
+struct Refusal {
+  const char* prefix;
+  const char* error;
+};
+
+bool refused_as_expected(const Part& p, const std::vector<Refusal>& refusals, const std::string& out) {
+  for (const Refusal& r : refusals)
+    if (std::string(p.name).rfind(r.prefix, 0) == 0 && out.find(r.error) != std::string::npos) return true;
+  return false;
+}
+
+// Compiles the design for the part; "" when it compiled with status 0 and
+// its chip and its timing netlist are the design, or when it was refused
+// as `refusals` expect.
+std::string compile_and_check(const Part& p, const std::string& text, const Stimulus& stimulus,
+                              const std::vector<Refusal>& refusals = {}, int cycles = kCycles) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), text);
+  qls_test::write_file(dir.file("top.acf"),
+                       std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\nEND;\n");
+  const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
+  if (const std::string line = first_line_with(r.out, "Internal Error"); !line.empty()) return line;
+  if (r.status != 0 && refused_as_expected(p, refusals, r.out)) return "";
+  if (r.status != 0) return "status " + std::to_string(r.status) + ": " + first_line_with(r.out, "rror");
+  if (db_begin() != 1) return "no database";
+  qls_cnf::Design design;
+  std::string error, out;
+  if (!design.read_cnf(dir.file("top.cnf"), &error)) out = "the design's netlist: " + error;
+  if (out.empty()) {
+    if (const std::string chip = chip_against_design(p, dir, design, stimulus, cycles); !chip.empty())
+      out += "chip: " + chip;
+    if (const std::string snf = netlist_against_design(dir, design, cycles); !snf.empty())
+      out += "timing netlist: " + snf + "\n";
+  }
+  db_end();
+  return out;
+}
+
+struct Case {
+  const char* name;
+  const char* text;
+  Stimulus stimulus;
+  std::vector<Part> parts;
+  std::vector<Refusal> refusals = {};
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// --- Latches ---------------------------------------------------------------------------------------------
+
+constexpr const char* kLatch = R"(SUBDESIGN top
+(
+  d, g : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  f : LATCH;
+BEGIN
+  f.d = d;
+  f.ena = g;
+  q = f.q;
+END;
+)";
+
+// Latches whose data and gate come from logic, one of them read by logic
+// rather than by a pin.
+constexpr const char* kLatchesInLogic = R"(SUBDESIGN top
+(
+  a, b, c, d, e : INPUT;
+  u, v : OUTPUT;
+)
+VARIABLE
+  f, h : LATCH;
+BEGIN
+  f.d = a & b;
+  f.ena = c # d;
+  h.d = f.q $ e;
+  h.ena = !c;
+  u = f.q $ h.q;
+  v = h.q;
+END;
+)";
+
+// Every register kind without a clear or a preset.
+constexpr const char* kRegisterKinds = R"(SUBDESIGN top
+(
+  clk, a, b, en : INPUT;
+  qd, qe, qt, qte, qjk, qsr : OUTPUT;
+)
+VARIABLE
+  rd : DFF;
+  re : DFFE;
+  rt : TFF;
+  rte : TFFE;
+  rjk : JKFF;
+  rsr : SRFF;
+BEGIN
+  rd.clk = clk;  rd.d = a;
+  re.clk = clk;  re.d = a $ b;  re.ena = en;
+  rt.clk = clk;  rt.t = a;
+  rte.clk = clk;  rte.t = b;  rte.ena = en;
+  rjk.clk = clk;  rjk.j = a;  rjk.k = b;
+  rsr.clk = clk;  rsr.s = a & !b;  rsr.r = b & !a;
+  qd = rd.q;  qe = re.q;  qt = rt.q;  qte = rte.q;  qjk = rjk.q;  qsr = rsr.q;
+END;
+)";
+
+// --- Pins whose data is constant ------------------------------------------------------------------------
+
+// An open-drain output from logic: it pulls low while a & b is 0.
+constexpr const char* kOpenDrain = R"(SUBDESIGN top
+(
+  a, b : INPUT;
+  y : OUTPUT;
+)
+BEGIN
+  y = OPNDRN(a & b);
+END;
+)";
+
+// Open-drain outputs from an input pin, from a register and from an
+// inverted product.
+constexpr const char* kOpenDrains = R"(SUBDESIGN top
+(
+  clk, a, b, c : INPUT;
+  y1, y2, y3 : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = a $ b;
+  y1 = OPNDRN(c);
+  y2 = OPNDRN(r.q);
+  y3 = OPNDRN(!(b & c));
+END;
+)";
+
+// Tri-state outputs enabled by the complement of an input pin, of a
+// register and of logic.
+constexpr const char* kInvertedEnables = R"(SUBDESIGN top
+(
+  clk, a, b, c, d : INPUT;
+  y1, y2, y3 : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+  t1, t2, t3 : TRI;
+BEGIN
+  r.clk = clk;
+  r.d = a # b;
+  t1.in = a $ b;
+  t1.oe = !d;
+  t2.in = b & c;
+  t2.oe = !r.q;
+  t3.in = a # c;
+  t3.oe = !(b & d);
+  y1 = t1.out;
+  y2 = t2.out;
+  y3 = t3.out;
+END;
+)";
+
+// Six tri-state outputs, each enabled from logic of its own: as many output
+// enables as Basalt's peripheral lines, whose feeding macrocells all lie in
+// a row's last LAB.
+constexpr const char* kSixEnables = R"(SUBDESIGN top
+(
+  a[5..0], b[5..0], w : INPUT;
+  y[5..0] : OUTPUT;
+)
+VARIABLE
+  t[5..0] : TRI;
+BEGIN
+  t[].in = w $ a[];
+  t[].oe = a[] & b[];
+  y[] = t[].out;
+END;
+)";
+
+// Tri-state outputs that drive a constant while enabled from logic.
+constexpr const char* kTristateConstants = R"(SUBDESIGN top
+(
+  a, b, c : INPUT;
+  lo, hi : OUTPUT;
+)
+VARIABLE
+  tl, th : TRI;
+BEGIN
+  tl.in = GND;
+  tl.oe = a & b;
+  th.in = VCC;
+  th.oe = b # c;
+  lo = tl.out;
+  hi = th.out;
+END;
+)";
+
+// Outputs that are constants, beside one that is not.
+constexpr const char* kConstantOutputs = R"(SUBDESIGN top
+(
+  a, b : INPUT;
+  zero, one, y : OUTPUT;
+)
+BEGIN
+  zero = GND;
+  one = VCC;
+  y = a $ b;
+END;
+)";
+
+const std::vector<Part> kEveryPart = parts_of({kRidge, kBarrow, kSlate, kBasalt, kLoom, kWeave});
+// A part of each family (and its kind of pins): Ridge, Barrow, Slate, Basalt,
+// Loom, Weave.
+const Part kOnePerFamily[] = {kRidge[1], kBarrow[1], kSlate[0], kBasalt[0], kLoom[1], kWeave[0]};
+const std::vector<Part> kEveryFamily = parts_of({kOnePerFamily});
+// The parts of the pins' cases: one of each family, every look-up-table part.
+const std::vector<Part> kPinParts = parts_of({std::span<const Part>(kOnePerFamily).first(4), kLoom, kWeave});
+
+// The pins' parts but WV1064Q100, where six output enables from logic are
+// refused today: its peripheral output enables are fed by the last four
+// cells of the second and fourth LAB of a row, and the placement puts
+// their sources elsewhere ("could not be reached").
+const std::vector<Part> kSixEnableParts = parts_of({std::span<const Part>(kOnePerFamily).first(4), kLoom,
+                                                     std::span<const Part>(kWeave).last(1)});
+
+// A Slate output enable comes from a global output-enable pin alone.
+const std::vector<Refusal> kSlateEnables = {{"SL", "pins for global Output Enable signals"}};
+
+const Case kCases[] = {
+    {"latch", kLatch, {}, kEveryPart},
+    {"latches in logic", kLatchesInLogic, {}, kEveryFamily},
+    {"register kinds", kRegisterKinds, {{"CLK"}, {}}, kEveryFamily},
+    {"open drain", kOpenDrain, {}, kPinParts},
+    {"open drains", kOpenDrains, {{"CLK"}, {}}, kPinParts, kSlateEnables},
+    {"inverted enables", kInvertedEnables, {{"CLK"}, {}}, kPinParts, kSlateEnables},
+    {"six enables", kSixEnables, {}, kSixEnableParts, kSlateEnables},
+    {"tri-state constants", kTristateConstants, {}, kPinParts},
+    {"constant outputs", kConstantOutputs, {}, kPinParts},
+};
+
+class ChipCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ChipCase, ProgramsTheDesignOnEveryPart) {
+  const Case& c = GetParam();
+  for (const Part& p : c.parts) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(compile_and_check(p, c.text, c.stimulus, c.refusals), "");
+  }
+}
+
+// --- Designs from outside ----------------------------------------------------------------------------
+
+// A design of tests/designs/ (public benchmark netlists written as OHDL),
+// as the project's top design.
+std::string benchmark(const std::string& name) {
+  std::string text = qls_test::read_file(qls_test::source_dir() + "/tests/designs/" + name + ".tdf");
+  const std::string header = "SUBDESIGN " + name;
+  if (const std::size_t at = text.find(header); at != std::string::npos) text.replace(at, header.size(), "SUBDESIGN top");
+  return text;
+}
+
+// c499, a 32-bit single-error-correcting circuit of XOR trees (41 inputs,
+// 32 outputs): multi-level synthesis's don't-care reduction once dropped a
+// literal of the decoding of three neighbouring outputs on LM1536Q208.
+TEST(OutsideDesigns, C499ProgramsItsFunction) {
+  EXPECT_EQ(compile_and_check({"LM1536Q208", "LM1536", true}, benchmark("c499"), {}, {}, 300), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, ChipCase, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n;
+                         });
+
+}  // namespace

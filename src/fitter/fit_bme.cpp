@@ -296,6 +296,7 @@ int fit_bme_handle_errors(int tpr_on) {
     go = false;
   }
   if (go && error_recoverable && fit_bme_verify(30)) {
+    fit_bme_bound_start_attempt(fit_current_attempt, Fit_Number_Of_RDF);
     route = fit_bme_mux_and_move(0, 0, 1, 0);
     mux_free_design_info();
     if (from == 40) {
@@ -461,6 +462,7 @@ int fit_bme() {
         fit_bme_verify(30);
         save_on_entry(30, 40);
         if (ignore_assignments) fit_bme_clear_non_user_pins();
+        fit_bme_bound_start_attempt(mux_passes + 1, Fit_Number_Of_RDF);
         status = fit_bme_mux_and_move(ignore_assignments, 1, 0, 4);
         // What the pass message counts: the cells the router could not
         // serve and those the Fit Editor left parked.
@@ -470,7 +472,7 @@ int fit_bme() {
         int next;
         if (status == 1) {
           next = 100;
-        } else if (status == 3 || mux_passes >= fit_settings_value.attempt_limit) {
+        } else if (status == 3 || mux_passes >= fit_settings_value.attempt_limit || fit_bme_fit_bound_reached()) {
           next = 90;
         } else {
           row_attempts = 0;
@@ -486,6 +488,7 @@ int fit_bme() {
         } else if ((next == 100 || next == 90) && status == 1) {
           result = 1;
         }
+        if (status != 1) fit_bme_bound_tell();
         if (next != 40 && status != 1) fit_bme_info_message_on_pass(mux_passes, unplaced);
         if (fit_stop_and_gen_rpt && next != 40 && status != 1) {
           next = 90;

@@ -435,3 +435,18 @@ int fit_bme_reduce_lab(int row, int col);
 int fit_bme_mux_and_move(int ignore_assignments, int place_labs, int write_records, int repair_passes);
 int fit_bme_mux_failed(int* failed_row);  // the next state: 12 after adding slop, 10 after clearing the rows
 int fit_bme_illegal_routing_count();
+
+// ---- The work bound of a fit (fit_bme_bound.cpp) -----------------------------------------------------------------------------
+// Reads the fit's bound settings and clears its count (at the start of a fit).
+void fit_bme_bound_start_fit();
+// Sizes the bound of the attempt that starts, by the design's cells and pins.
+void fit_bme_bound_start_attempt(int attempt, int cells);
+// Before a routing call: the router may take what the attempt and the fit have left.
+void fit_bme_bound_arm();
+// After a routing call: its steps are charged to the attempt and the fit.
+void fit_bme_bound_charge();
+// 1 when the attempt, or the whole fit, has used its bound.
+int fit_bme_attempt_bound_reached();
+int fit_bme_fit_bound_reached();
+// Tells, once each, that the attempt or the fit stopped at its bound.
+void fit_bme_bound_tell();

@@ -210,6 +210,9 @@ const MwStringEntry kFitStrings[] = {
     {245, "\1EFIT 245\2%s needs %d %s for %s; the part has %d"},
     {246, "\1EFIT 246\2%s need %s %s for %s; the part has %d a row"},
     {247, "\1EFIT 247\2%s need %s %s for %s; the part has %d a column"},
+    {248, "\1MFIT 248\2Fitting attempt %d has used %d%% of its bound: %d of %d pins and logic cells routed"},
+    {249, "\1MFIT 249\2Fitting attempt %d stopped at its bound of %s routing steps (%d a logic cell or pin)"},
+    {250, "\1MFIT 250\2The fit stopped at its bound of %s routing steps (%d attempts' worth); no further attempt is made"},
 };
 
 }  // namespace

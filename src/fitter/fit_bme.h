@@ -275,6 +275,14 @@ int fit_bme_gh_row_count(int row, int section, int whole_row);  // stored in the
 // cells drive a line each, the through lines and the dedicated inputs'
 // lines that bring signals in from other rows and from pins.
 int fit_bme_row_input_lines();
+// The row lines a row's logic cells drive (Loom: one a cell; Weave: one
+// for each two partner cells; others every row line): the lines beyond
+// them are through lines, which only column lines and pins drive.
+int fit_bme_row_cell_lines();
+// 1 when a part's rows have through lines and a signal of cell `source`
+// enters the row of cell `reader` over one of them (a logic cell of another
+// row: its column line lands there), so that it needs no cell line.
+int fit_bme_enters_on_through_line(const fit_cell* source, const fit_cell* reader);
 // On Loom: the distinct signals a row's cells read from other rows, pins
 // and memory, each on a through or dedicated-input line.
 int fit_bme_loom_row_inputs(int row);

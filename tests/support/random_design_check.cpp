@@ -1,0 +1,497 @@
+#include "random_design_check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <set>
+#include <sstream>
+
+#include "database/db.h"
+#include "lut_chip_decoder.h"
+#include "prog_file_readers.h"
+#include "pt_chip_decoder.h"
+#include "qls_snf_eval.h"
+#include "qls_testutil.h"
+
+namespace random_check {
+
+using qls_cnf::V0;
+using qls_cnf::V1;
+using qls_cnf::VX;
+using qls_cnf::VZ;
+
+namespace {
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+const char* text(Value v) { return v == V0 ? "0" : v == V1 ? "1" : v == VZ ? "Z" : "X"; }
+
+}  // namespace
+
+// --- Parts ----------------------------------------------------------------------------------------
+
+const std::vector<Part>& default_parts() {
+  static const std::vector<Part> parts = {
+      {"BW0610D24", "BW0610", Kind::ProductTerm},  {"BW0610J28", "BW0610", Kind::ProductTerm},
+      {"BW0948J68", "BW0948", Kind::ProductTerm},  {"RG2016D24", "RG2016", Kind::ProductTerm},
+      {"RG1032J44", "RG1032", Kind::ProductTerm},  {"RG1116J28", "RG1116", Kind::ProductTerm},
+      {"RG1164J68", "RG1164", Kind::ProductTerm},  {"RG1164Q100", "RG1164", Kind::ProductTerm},
+      {"RG1064J84", "RG1064", Kind::ProductTerm},  {"RG1256Q208", "RG1256", Kind::ProductTerm},
+      {"RG3064J84", "RG3064", Kind::ProductTerm},  {"SL2064J68", "SL2064", Kind::ProductTerm},
+      {"SL2128J84", "SL2128", Kind::ProductTerm},  {"BS1064J44", "BS1064", Kind::ProductTerm},
+      {"LM0896J84", "LM0896", Kind::LookUpTable},  {"LM0896G100", "LM0896", Kind::LookUpTable},
+      {"LM1048J44", "LM1048", Kind::LookUpTable},  {"WV1064Q100", "WV1064", Kind::LookUpTable},
+      {"LM1536Q208", "LM1536", Kind::LookUpTable}, {"WV4000Q100", "WV4000", Kind::LookUpTable},
+  };
+  return parts;
+}
+
+const Part* part_named(const std::string& name) {
+  for (const Part& p : default_parts())
+    if (upper(name) == p.name) return &p;
+  return nullptr;
+}
+
+Resources resources(const Part& part) {
+  Resources r;
+  auto read = [&](const auto& p) {
+    if (!p.error().empty()) {
+      r.error = p.error();
+      return;
+    }
+    r.cells = p.daf().hdr.n_mcs;
+    r.pins = p.device().hdr.IONum + p.device().hdr.TotalDINum;
+  };
+  if (part.kind == Kind::ProductTerm) read(pt_decode::Part(qls_test::bin_dir(), part.name, part.generic));
+  else read(lut_decode::Part(qls_test::bin_dir(), part.name, part.generic));
+  return r;
+}
+
+random_design::Options sized_for(const Part& part, const Resources& r, double fraction,
+                                 const random_design::Family& family, std::uint32_t seed) {
+  random_design::Options o;
+  o.seed = seed;
+  o.family = family;
+  o.cells = std::max(2, static_cast<int>(std::lround(r.cells * fraction)));
+  o.pins = std::max(6, static_cast<int>(std::lround(r.pins * std::min(0.9, fraction * 1.4))));
+  if (part.kind == Kind::LookUpTable) {
+    o.cells_per_gate = 0.6;
+    o.cells_per_xor_tree = 1.5;
+    o.cells_per_adder_bit = 1.5;
+    o.cells_per_compare_bit = 0.7;
+  } else {
+    o.cells_per_gate = 0.9;
+    o.cells_per_xor_tree = 4;
+    o.cells_per_adder_bit = 2.5;
+    o.cells_per_compare_bit = 1.5;
+  }
+  return o;
+}
+
+// --- Vector files ---------------------------------------------------------------------------------
+
+namespace {
+
+// The statements of a vector file (text up to each ';', comments between
+// '%' signs left out), with the line each starts on.
+std::vector<std::pair<int, std::string>> statements(const std::string& text) {
+  std::vector<std::pair<int, std::string>> out;
+  std::string current;
+  int line = 1, start = 1;
+  bool comment = false;
+  for (char c : text) {
+    if (c == '\n') ++line;
+    if (c == '%') {
+      comment = !comment;
+      continue;
+    }
+    if (comment) continue;
+    if (c == ';') {
+      out.push_back({start, current});
+      current.clear();
+      start = line;
+      continue;
+    }
+    if (current.find_first_not_of(" \t\r\n") == std::string::npos && !std::isspace(static_cast<unsigned char>(c)))
+      start = line;
+    current += c;
+  }
+  return out;
+}
+
+std::vector<std::string> words(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::string> w;
+  for (std::string x; in >> x;) w.push_back(x);
+  return w;
+}
+
+bool value_of(const std::string& word, Value* v) {
+  const std::string u = upper(word);
+  if (u == "0") *v = V0;
+  else if (u == "1") *v = V1;
+  else if (u == "X") *v = VX;
+  else if (u == "Z") *v = VZ;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+bool read_vectors(const std::string& text, Vectors* vectors, std::string* error) {
+  *vectors = {};
+  // Each group's rows: (time, values), the group's inputs as indexes.
+  struct Group {
+    std::vector<std::size_t> inputs;
+    std::vector<std::pair<long, std::vector<Value>>> rows;
+  };
+  std::vector<Group> groups;
+  std::vector<std::size_t> pending;  // the last INPUTS statement's inputs
+  for (const auto& [line, statement] : statements(text)) {
+    std::string s = statement;
+    for (std::size_t at = 0; (at = s.find('>', at)) != std::string::npos; at += 3) s.replace(at, 1, " > ");
+    const std::vector<std::string> w = words(s);
+    if (w.empty()) continue;
+    const std::string key = upper(w[0]);
+    auto fail = [&, line = line](const std::string& what) {
+      *error = "line " + std::to_string(line) + ": " + what;
+      return false;
+    };
+    if (key == "UNIT" || key == "START" || key == "STOP" || key == "INTERVAL" || key == "OUTPUTS") continue;
+    if (key == "INPUTS") {
+      pending.clear();
+      for (std::size_t k = 1; k < w.size(); ++k) {
+        const std::string name = upper(w[k]);
+        auto at = std::find(vectors->inputs.begin(), vectors->inputs.end(), name);
+        if (at == vectors->inputs.end()) at = vectors->inputs.insert(vectors->inputs.end(), name);
+        pending.push_back(static_cast<std::size_t>(at - vectors->inputs.begin()));
+      }
+      continue;
+    }
+    if (key != "PATTERN") return fail("'" + w[0] + "' is no statement of a vector file");
+    if (pending.empty()) return fail("a PATTERN without INPUTS before it");
+    Group g{pending, {}};
+    for (std::size_t k = 1; k < w.size();) {
+      char* end = nullptr;
+      const long t = std::strtol(w[k].c_str(), &end, 10);
+      if (*end != '\0' || k + 1 >= w.size() || w[k + 1] != ">") return fail("'" + w[k] + "' is not a time and '>'");
+      if (!g.rows.empty() && t <= g.rows.back().first) return fail("time " + w[k] + " is not after the one before");
+      std::vector<Value> row;
+      for (k += 2; row.size() < g.inputs.size(); ++k) {
+        Value v = VX;
+        if (k >= w.size() || !value_of(w[k], &v)) return fail("a pattern row at " + std::to_string(t) + " needs " +
+                                                              std::to_string(g.inputs.size()) + " values of 0, 1, X or Z");
+        row.push_back(v);
+      }
+      g.rows.push_back({t, row});
+    }
+    groups.push_back(g);
+    pending.clear();
+  }
+  std::set<long> times;
+  for (const Group& g : groups)
+    for (const auto& row : g.rows) times.insert(row.first);
+  std::vector<Value> now(vectors->inputs.size(), VX);
+  std::vector<std::size_t> next(groups.size(), 0);
+  for (long t : times) {
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      const Group& group = groups[g];
+      if (next[g] < group.rows.size() && group.rows[next[g]].first == t) {
+        for (std::size_t k = 0; k < group.inputs.size(); ++k) now[group.inputs[k]] = group.rows[next[g]].second[k];
+        ++next[g];
+      }
+    }
+    vectors->times.push_back(t);
+    vectors->steps.push_back(now);
+  }
+  if (vectors->steps.empty()) {
+    *error = "the vector file gives no pattern";
+    return false;
+  }
+  return true;
+}
+
+// --- Comparisons ----------------------------------------------------------------------------------
+
+namespace {
+
+bool is_bidir(const qls_cnf::Design& design, const std::string& pin) {
+  const std::int32_t id = design.pin(pin);
+  return id != 0 && design.nodes().at(id).type == DBRT_BIDIR;
+}
+
+// The stimulus text of a step, for a failure report (inputs that changed).
+std::string changes(const Vectors& v, std::size_t k) {
+  std::string s;
+  for (std::size_t i = 0; i < v.inputs.size(); ++i)
+    if (k == 0 || v.steps[k][i] != v.steps[k - 1][i]) s += " " + v.inputs[i] + "=" + text(v.steps[k][i]);
+  return s;
+}
+
+}  // namespace
+
+Comparison compare_chip(const chip_model::Netlist& chip, const qls_cnf::Design& design,
+                        const std::map<std::string, int>& pins, const Vectors& vectors) {
+  Comparison result;
+  const std::vector<std::string> outputs = design.outputs();
+  for (const std::string& name : outputs)
+    if (pins.count(name) == 0) {
+      result.first = "the design's pin " + name + " is on no package pin";
+      return result;
+    }
+  qls_cnf::Simulator model(design);
+  chip_model::Simulator programmed(chip);
+  for (std::size_t k = 0; k < vectors.steps.size(); ++k) {
+    std::map<std::string, Value> driven;
+    for (std::size_t i = 0; i < vectors.inputs.size(); ++i) {
+      const std::string& in = vectors.inputs[i];
+      const Value v = vectors.steps[k][i];
+      driven[in] = v;
+      model.set(in, v);
+      if (const auto p = pins.find(in); p != pins.end()) programmed.set(p->second, v);
+    }
+    model.step();
+    programmed.step();
+    ++result.steps;
+    bool differs = false;
+    for (const std::string& out : outputs) {
+      Value want = model.output(out);
+      if (want == VZ && is_bidir(design, out)) want = driven.count(out) ? driven[out] : VZ;
+      if (want == VX) continue;
+      const int p = pins.at(out);
+      const Value got = programmed.pin(p);
+      if (got == want) continue;
+      differs = true;
+      if (!result.first.empty()) continue;
+      result.first = "at " + std::to_string(vectors.times[k]) + " (step " + std::to_string(k) + "): " + out + " (pin " +
+                     std::to_string(p) + ") is " + text(got) + " on the chip and " + text(want) +
+                     " in the design, after" + changes(vectors, k);
+      for (const std::string& n : chip.notes_behind(p)) result.first += "\n  " + n;
+    }
+    if (differs) ++result.differing;
+  }
+  return result;
+}
+
+Comparison compare_snf(const std::string& snf_path, const qls_cnf::Design& design, const Vectors& vectors) {
+  Comparison result;
+  qls_snf::Netlist netlist;
+  std::string error;
+  if (!netlist.load(snf_path, &error)) {
+    result.first = error;
+    return result;
+  }
+  qls_snf::Simulator snf(netlist);
+  qls_cnf::Simulator model(design);
+  const std::vector<std::string> outputs = design.outputs();
+  // The output node of each pin (a bidirectional pin has an input node of
+  // the same name too).
+  std::map<std::string, std::uint32_t> output_node;
+  for (std::uint32_t n = 1; n < netlist.nodes().size(); ++n)
+    if (netlist.is_output_pin(n) && !netlist.nodes()[n].names.empty())
+      output_node.emplace(upper(netlist.nodes()[n].names.front()), n);
+  for (std::size_t k = 0; k < vectors.steps.size(); ++k) {
+    std::map<std::string, Value> driven;
+    for (std::size_t i = 0; i < vectors.inputs.size(); ++i) {
+      driven[vectors.inputs[i]] = vectors.steps[k][i];
+      model.set(vectors.inputs[i], vectors.steps[k][i]);
+      snf.set(vectors.inputs[i], vectors.steps[k][i]);
+    }
+    model.step();
+    snf.step();
+    ++result.steps;
+    bool differs = false;
+    for (const std::string& out : outputs) {
+      Value want = model.output(out);
+      if (want == VZ && is_bidir(design, out)) want = driven.count(out) ? driven[out] : VZ;
+      if (want == VX) continue;
+      const auto node = output_node.find(out);
+      const Value got = node != output_node.end() ? snf.value(node->second) : VX;
+      if (got == want || (want == VZ && got == VX)) continue;
+      differs = true;
+      if (result.first.empty())
+        result.first = "at " + std::to_string(vectors.times[k]) + " (step " + std::to_string(k) + "): " + out + " is " +
+                       text(got) + " in the timing netlist and " + text(want) + " in the design, after" +
+                       changes(vectors, k);
+    }
+    if (differs) ++result.differing;
+  }
+  return result;
+}
+
+// --- One design on one part -----------------------------------------------------------------------
+
+const char* result_name(Result r) {
+  switch (r) {
+    case Result::Ok: return "ok";
+    case Result::Refused: return "refused";
+    case Result::BadRefusal: return "bad refusal";
+    case Result::InternalError: return "internal error";
+    case Result::Differs: return "chip differs";
+    case Result::SnfDiffers: return "snf differs";
+    case Result::Broken: return "broken";
+  }
+  return "?";
+}
+
+namespace {
+
+std::vector<std::string> lines_with(const std::string& text, const std::string& what) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(what) != std::string::npos) out.push_back(line);
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+// A figure of the report ("Total logic cells required:"), -1 when absent.
+int report_figure(const std::string& report, const std::string& key) {
+  const std::size_t at = report.find(key);
+  return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + key.size());
+}
+
+bool read_model(const std::string& path, qls_cnf::Design* design, std::string* error) {
+  if (db_begin() != 1) return *error = "no database", false;
+  const bool ok = design->read_cnf(path, error);
+  db_end();
+  return ok;
+}
+
+// The chips the part's programming files program, each with its file's
+// name; an unreadable file gives its reason in place of a chip.
+struct Chip {
+  std::string file;
+  chip_model::Netlist netlist;
+  std::string error;
+};
+
+std::vector<Chip> read_chips(const Part& p, const std::string& base, std::map<std::string, int>* pins) {
+  std::vector<Chip> chips;
+  const std::string fit = qls_test::read_file(base + ".fit");
+  if (p.kind == Kind::ProductTerm) {
+    pt_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
+    if (!part.error().empty()) return {{"device files", {}, part.error()}};
+    *pins = chip_model::fit_pins(fit);
+    const std::pair<const char*, pt_decode::Bits> files[] = {
+        {".jed", pt_decode::jedec_bits(part, qls_test::read_file(base + ".jed"))},
+        {".pof", pt_decode::pof_bits(part, qls_test::read_bytes(base + ".pof"))}};
+    for (const auto& [name, bits] : files) {
+      Chip c{name, {}, bits.error};
+      if (bits.error.empty()) {
+        c.netlist = pt_decode::ChipDecoder(part, bits.bits).netlist();
+        c.netlist.connected = chip_model::fit_connected_pins(fit);
+      }
+      chips.push_back(std::move(c));
+    }
+    return chips;
+  }
+  lut_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
+  if (!part.error().empty()) return {{"device files", {}, part.error()}};
+  *pins = lut_decode::fit_pins(part, fit);
+  const lut_decode::Bits bits = lut_decode::sof_bits(part, qls_test::read_bytes(base + ".sof"));
+  Chip c{".sof", {}, bits.error};
+  if (bits.error.empty()) {
+    c.netlist = lut_decode::ChipDecoder(part, bits.bits).netlist();
+    c.netlist.connected =
+        chip_model::fit_connected_pins(fit, [&part](const std::string& name) { return part.grid_pin(name); });
+  }
+  chips.push_back(std::move(c));
+  return chips;
+}
+
+std::string differs_text(const std::string& what, const Comparison& c) {
+  return what + ": differs in " + std::to_string(c.differing) + " of " + std::to_string(c.steps) + " steps; " +
+         c.first + "\n";
+}
+
+}  // namespace
+
+std::string refusal_fault(const std::string& output, const Resources& r) {
+  const std::vector<std::string> errors = lines_with(output, "Error:");
+  if (errors.empty()) return "the compile failed without an error";
+  for (const std::string& line : errors) {
+    std::vector<long> figures;
+    for (std::size_t k = 0; k < line.size();) {
+      if (!std::isdigit(static_cast<unsigned char>(line[k]))) {
+        ++k;
+        continue;
+      }
+      std::size_t end = k;
+      while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+      figures.push_back(std::atol(line.substr(k, end - k).c_str()));
+      k = end;
+    }
+    const std::string lower = [&] {
+      std::string s = line;
+      for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return s;
+    }();
+    auto shows = [&](const char* resource, long has) {
+      if (lower.find(resource) == std::string::npos || has <= 0) return false;
+      const bool given = std::find(figures.begin(), figures.end(), has) != figures.end();
+      return given && std::any_of(figures.begin(), figures.end(), [&](long f) { return f > has; });
+    };
+    if (shows("cell", r.cells) || shows("pin", r.pins)) return "";
+  }
+  return "no error shows the design larger than the part (" + std::to_string(r.cells) + " logic cells, " +
+         std::to_string(r.pins) + " pins):\n" + joined(errors);
+}
+
+Outcome run(const Part& part, const std::string& dir, const std::string& project, const std::string& assignments,
+            const Plant& plant) {
+  Outcome o;
+  const Resources r = resources(part);
+  if (!r.error.empty()) return {Result::Broken, "device files: " + r.error};
+  qls_test::write_file(dir + "/" + project + ".acf",
+                       "CHIP " + project + "\nBEGIN\n\tDEVICE = " + part.name + ";\nEND;\n" + assignments);
+  std::string out, err;
+  const int status = qls_test::run_command("cd '" + dir + "' && QUELLIS_INI='" + dir + "' '" + qls_test::bin_dir() +
+                                               "/quellis' -c " + project + " </dev/null",
+                                           &out, &err);
+  out += err;
+  const std::string base = dir + "/" + project;
+  o.cells = report_figure(qls_test::read_file(base + ".rpt"), "Total logic cells required:");
+  if (const auto internal = lines_with(out, "Internal Error"); !internal.empty())
+    return {Result::InternalError, joined(internal), o.cells};
+  if (const auto left_out = lines_with(out, "does not implement"); !left_out.empty())
+    return {Result::Broken, joined(left_out), o.cells};
+  qls_cnf::Design design;
+  std::string error;
+  if (!read_model(base + ".cnf", &design, &error)) return {Result::Broken, "no netlist: " + error, o.cells};
+  if (plant.design) plant.design(&design);
+  if (status != 0) {
+    const std::string fault = refusal_fault(out, r);
+    if (fault.empty()) return {Result::Refused, joined(lines_with(out, "Error:")), o.cells};
+    return {Result::BadRefusal, fault, o.cells};
+  }
+  Vectors vectors;
+  if (!read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error))
+    return {Result::Broken, project + ".vec: " + error, o.cells};
+  std::map<std::string, int> pins;
+  std::vector<Chip> chips = read_chips(part, base, &pins);
+  std::string differs;
+  for (Chip& c : chips) {
+    if (!c.error.empty()) {
+      differs += c.file + ": " + c.error + "\n";
+      continue;
+    }
+    if (plant.chip) plant.chip(&c.netlist);
+    const Comparison cmp = compare_chip(c.netlist, design, pins, vectors);
+    if (!cmp.same()) differs += differs_text(c.file, cmp);
+  }
+  if (!differs.empty()) return {Result::Differs, differs, o.cells};
+  const Comparison snf = compare_snf(base + ".snf", design, vectors);
+  if (!snf.same()) return {Result::SnfDiffers, differs_text(".snf", snf), o.cells};
+  return o;
+}
+
+}  // namespace random_check

@@ -1,0 +1,133 @@
+// A design compiled for one part by the installed program and checked as a
+// user would meet it (the random sweep, scripts/soak and the outside
+// designs' test share it): the compile either ends with status 0, or it is
+// refused with an error that shows the design larger than the part (a
+// figure of the part's logic cells or pins beside the larger figure the
+// design needs).  A compiled chip is read back from its programming files
+// by the decoders of pt_chip_decoder.h (JEDEC file and POF of a product-term
+// part, Basalt's among them) and lut_chip_decoder.h (SRAM object file of a
+// look-up-table part), and stepped beside the design's netlist model
+// (qls_cnf_eval.h) over the design's vector file; the timing netlist (.snf)
+// is run over the same vectors with the zero-delay evaluator of
+// qls_snf_eval.h and compared with the same model.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chip_model.h"
+#include "qls_cnf_eval.h"
+#include "random_design.h"
+
+namespace random_check {
+
+using qls_cnf::Value;
+
+// --- Parts ----------------------------------------------------------------------------------------
+
+enum class Kind { ProductTerm, LookUpTable };
+
+struct Part {
+  const char* name;
+  const char* generic;
+  Kind kind;
+};
+
+// The parts of the default list (data/devices/README.md) that designs
+// target: every product-term and look-up-table part.
+const std::vector<Part>& default_parts();
+// The part of a name, null when it is not in the default list.
+const Part* part_named(const std::string& name);
+
+// What a part offers a design: its logic cells (macrocells) and the pins a
+// design may use (I/O pins and dedicated inputs).
+struct Resources {
+  int cells = 0;
+  int pins = 0;
+  std::string error;  // the device files could not be read
+};
+Resources resources(const Part& part);
+
+// Generator options for a design of about `fraction` of the part's cells
+// (and as large a share of its pins), with the cells per unit measured on
+// the part's kind.
+random_design::Options sized_for(const Part& part, const Resources& r, double fraction,
+                                 const random_design::Family& family, std::uint32_t seed);
+
+// --- Vector files ---------------------------------------------------------------------------------
+
+// The steps a vector file gives: one at every time at which some input
+// changes, each with every input's value from then on (upper-case names).
+struct Vectors {
+  std::vector<std::string> inputs;
+  std::vector<long> times;
+  std::vector<std::vector<Value>> steps;  // steps[k][i]: inputs[i] at times[k]
+};
+// Reads the INPUTS and PATTERN groups of a vector file (values 0, 1, X, Z;
+// times in the file's unit); false with the line and what is wrong.
+bool read_vectors(const std::string& text, Vectors* vectors, std::string* error);
+
+// --- Comparisons ----------------------------------------------------------------------------------
+
+struct Comparison {
+  int steps = 0;
+  int differing = 0;  // steps at which some output differs
+  std::string first;  // the first difference
+  bool same() const { return differing == 0 && first.empty(); }
+};
+
+// A chip netlist beside the design over the vectors; `pins` names the
+// package pin of every design pin (upper case).  An output the design
+// leaves unknown is not compared; a bidirectional pin the design does not
+// drive shows what drives it from outside (the vectors leave a pin the
+// design drives undriven).
+Comparison compare_chip(const chip_model::Netlist& chip, const qls_cnf::Design& design,
+                        const std::map<std::string, int>& pins, const Vectors& vectors);
+// The timing netlist at `snf_path` beside the design over the vectors.
+Comparison compare_snf(const std::string& snf_path, const qls_cnf::Design& design, const Vectors& vectors);
+
+// --- One design on one part -----------------------------------------------------------------------
+
+// What a design came to.
+enum class Result {
+  Ok,             // compiled, and the chip and the timing netlist are the design
+  Refused,        // refused as larger than the part
+  BadRefusal,     // refused without showing the design larger than the part
+  InternalError,  // an internal error, whatever the status
+  Differs,        // a programming file's chip differs from the design
+  SnfDiffers,     // the timing netlist differs from the design
+  Broken,         // no netlist, an unreadable file, a status without an error
+};
+const char* result_name(Result r);
+inline constexpr Result kResults[] = {Result::Ok,      Result::Refused,    Result::BadRefusal, Result::InternalError,
+                                      Result::Differs, Result::SnfDiffers, Result::Broken};
+
+struct Outcome {
+  Result result = Result::Ok;
+  std::string detail;  // the failure, or the refusal, in full
+  int cells = -1;      // the logic cells the report gives, -1 when none
+  bool failed() const { return result != Result::Ok && result != Result::Refused; }
+};
+
+// Hooks for the planted-fault tests: an edit of each chip read back before
+// it is compared, and of the design's model.
+struct Plant {
+  std::function<void(chip_model::Netlist*)> chip;
+  std::function<void(qls_cnf::Design*)> design;
+};
+
+// Compiles <dir>/<project>.tdf for the part with the installed program
+// (the assignment file is written here, with `assignments` appended) and
+// checks the result over <dir>/<project>.vec.
+Outcome run(const Part& part, const std::string& dir, const std::string& project,
+            const std::string& assignments = "", const Plant& plant = {});
+
+// Why a refusal is not in order ("" when it is): some error line gives a
+// figure the design needs of the part's logic cells or pins, above the
+// part's own figure, which the line also gives.
+std::string refusal_fault(const std::string& output, const Resources& r);
+
+}  // namespace random_check

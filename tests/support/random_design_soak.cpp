@@ -1,0 +1,135 @@
+// The random sweep at length (run by scripts/soak): random designs, one a
+// seed, compiled for the parts given and checked as the sweep checks them,
+// until the time is up or the designs are done.  Seed s goes to part
+// s mod (parts), at the size and family its quotient picks, so that a run
+// of consecutive seeds spreads evenly over parts, sizes and families.  One
+// line a design on standard output:
+//   seed <TAB> part <TAB> size <TAB> family <TAB> outcome <TAB> cells (estimated/reported) <TAB> first line of the detail
+// where the outcome is a result of random_design_check.h, "known: " and
+// the result for a failure the table of known failures lists.  Every design
+// that fails, known or not, is kept with its vector file, assignments and
+// outcome in <keep>/<seed>-<part>/.
+//
+//   random_design_soak [--seconds N] [--count N] [--parts A,B|all] [--seed S]
+//                      [--stride K] [--sizes 0.25,0.5] [--families a,b] [--keep DIR]
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "random_design.h"
+#include "random_design_check.h"
+#include "random_design_known.h"
+#include "qls_testutil.h"
+
+namespace {
+
+std::vector<std::string> split(const std::string& s) {
+  std::vector<std::string> out;
+  std::istringstream in(s);
+  for (std::string x; std::getline(in, x, ',');)
+    if (!x.empty()) out.push_back(x);
+  return out;
+}
+
+struct Settings {
+  double seconds = 60;
+  long count = -1;
+  std::vector<const random_check::Part*> parts;
+  std::uint32_t seed = 1, stride = 1;
+  std::vector<double> sizes = {0.25, 0.5};
+  std::vector<random_design::Family> families;
+  std::string keep;
+};
+
+bool parse(int argc, char** argv, Settings* s) {
+  std::string parts = "all", families = "logic,registers,latch,open-drain,everything";
+  for (int k = 1; k + 1 < argc; k += 2) {
+    const std::string key = argv[k], value = argv[k + 1];
+    if (key == "--seconds") s->seconds = std::atof(value.c_str());
+    else if (key == "--count") s->count = std::atol(value.c_str());
+    else if (key == "--parts") parts = value;
+    else if (key == "--seed") s->seed = static_cast<std::uint32_t>(std::atol(value.c_str()));
+    else if (key == "--stride") s->stride = static_cast<std::uint32_t>(std::max(1L, std::atol(value.c_str())));
+    else if (key == "--sizes") {
+      s->sizes.clear();
+      for (const std::string& x : split(value)) s->sizes.push_back(std::atof(x.c_str()));
+    } else if (key == "--families") families = value;
+    else if (key == "--keep") s->keep = value;
+    else {
+      std::cerr << "unknown option " << key << "\n";
+      return false;
+    }
+  }
+  if (argc % 2 == 0) {
+    std::cerr << "option " << argv[argc - 1] << " has no value\n";
+    return false;
+  }
+  for (const std::string& name : parts == "all" ? std::vector<std::string>{} : split(parts)) {
+    const random_check::Part* p = random_check::part_named(name);
+    if (p == nullptr) {
+      std::cerr << name << " is not a part of the default list\n";
+      return false;
+    }
+    s->parts.push_back(p);
+  }
+  if (s->parts.empty())
+    for (const random_check::Part& p : random_check::default_parts()) s->parts.push_back(&p);
+  for (const std::string& name : split(families)) {
+    const random_design::Family* f = random_design::family_named(name);
+    if (f == nullptr) {
+      std::cerr << name << " is not a family of designs\n";
+      return false;
+    }
+    s->families.push_back(*f);
+  }
+  return !s->sizes.empty() && !s->families.empty();
+}
+
+std::string first_line(const std::string& s) { return s.substr(0, s.find('\n')); }
+
+void keep(const Settings& s, const std::string& dir, std::uint32_t seed, const random_check::Part& part,
+          const std::string& outcome) {
+  if (s.keep.empty()) return;
+  const std::filesystem::path to = std::filesystem::path(s.keep) / (std::to_string(seed) + "-" + part.name);
+  std::filesystem::create_directories(to);
+  for (const char* ext : {".tdf", ".vec", ".acf"})
+    std::filesystem::copy_file(dir + "/top" + ext, to / (std::string("top") + ext),
+                               std::filesystem::copy_options::overwrite_existing);
+  qls_test::write_file((to / "outcome.txt").string(), outcome);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings s;
+  if (!parse(argc, argv, &s)) return 2;
+  const auto start = std::chrono::steady_clock::now();
+  const std::size_t n_parts = s.parts.size(), n_sizes = s.sizes.size();
+  for (std::uint32_t seed = s.seed; s.count != 0; seed += s.stride, s.count -= s.count > 0 ? 1 : 0) {
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (elapsed >= s.seconds) break;
+    const random_check::Part& part = *s.parts[seed % n_parts];
+    const double size = s.sizes[(seed / n_parts) % n_sizes];
+    const random_design::Family& family = s.families[(seed / n_parts / n_sizes) % s.families.size()];
+    const random_check::Resources r = random_check::resources(part);
+    const random_design::Design d = random_design::generate(random_check::sized_for(part, r, size, family, seed));
+    qls_test::TempDir dir;
+    random_design::write(d, dir.path());
+    const random_check::Outcome o = random_check::run(part, dir.path(), d.name);
+    const random_known::KnownFailure* known = random_known::known_failure(part.name, d.features, o);
+    std::string outcome = random_check::result_name(o.result);
+    if (known != nullptr) outcome = "known: " + outcome;
+    std::cout << seed << "\t" << part.name << "\t" << size << "\t" << family.name << "\t" << outcome << "\t"
+              << d.estimated_cells << "/" << o.cells << "\t" << first_line(o.detail) << std::endl;
+    if (o.failed())
+      keep(s, dir.path(), seed, part,
+           outcome + (known ? std::string(" (") + known->reason + ")" : "") + "\nfeatures: " +
+               random_design::feature_names(d.features) + "\n" + o.detail);
+  }
+  return 0;
+}

@@ -75,7 +75,7 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
   const std::string bs1064 = description("basalt_bs1064.dev");
   const std::string lm0896 = description("loom_lm0896.dev"), wv1064 = description("weave_wv1064.dev");
   const char* loom_route = "route    gh 104 gv 16";
-  const char* weave_route = "route    gh 48 gv 8 hh 8 rv 4";
+  const char* weave_route = "route    gh 56 gv 8 hh 8 rv 4";
   const char* ridge_pterm = "pterm    1 5  6 1  7 1  8 1  9 1";
   const char* basalt_pterm = "pterm    1 5 2 0 3 1 2 1 4 1 1 5";
   const Case cases[] = {
@@ -172,15 +172,15 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
        "part LM0896: route gh 56 breaks the Loom rule: a row has 32 lines of its cells, 8 of its row pins and a "
        "through line for each of the 64 column lines of its columns, 104"},
       {"Weave row lines without through lines", wv1064, weave_route, "route    gh 16 gv 8 hh 8 rv 4",
-       "part WV1064: route gh 16 breaks the Weave rule: a row has 16 lines of its partner cells and a through line "
-       "for each of the 32 column lines of its columns, 48"},
-      {"Weave column lines above the rule", wv1064, weave_route, "route    gh 80 gv 16 hh 8 rv 4",
+       "part WV1064: route gh 16 breaks the Weave rule: a row has 16 lines of its partner cells, 8 of its row pins "
+       "and a through line for each of the 32 column lines of its columns, 56"},
+      {"Weave column lines above the rule", wv1064, weave_route, "route    gh 88 gv 16 hh 8 rv 4",
        "part WV1064: route gv 16 breaks the Weave rule: a column of 2 rows of 8 cells has 1 group of 8 column lines, "
        "8"},
       {"memory words wider than a block's cells", wv1064, "config_flags 0x000D000F", "config_flags 0x001D000F",
        "part WV1064, ram config_flags: offer words of 10 bits, but a block has 8 embedded cells (max_bits 2048 >> "
        "max_width 8)"},
-      {"Weave half-row lines of eight macrocells", wv1064, weave_route, "route    gh 48 gv 8 hh 2 rv 4",
+      {"Weave half-row lines of eight macrocells", wv1064, weave_route, "route    gh 56 gv 8 hh 2 rv 4",
        "part WV1064: the Weave rule needs half-row lines shared by the columns k and k + C/4 of a half, at most "
        "four macrocells a line (4 columns of 8 cells, route hh 2)"},
   };

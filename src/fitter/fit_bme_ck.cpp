@@ -469,7 +469,9 @@ int fit_bme_row_cell_lines() {
   const int cells = fit_bme_columns() * fit_bme_max_mc();
   if (fit_is_loom()) return std::min(fit_mux_hdr.gh_per_row, cells);
   if (fit_is_weave()) {
-    const int through = fit_bme_columns() * fit_mux_hdr.gv_per_col;
+    // The through lines: one for each column line of the row's columns and
+    // one for each row pin slot.
+    const int through = fit_bme_columns() * fit_mux_hdr.gv_per_col + std::max(fit_mux_hdr.io_per_row, 0);
     return fit_mux_hdr.gh_per_row > through ? fit_mux_hdr.gh_per_row - through : fit_mux_hdr.gh_per_row;
   }
   return fit_mux_hdr.gh_per_row;

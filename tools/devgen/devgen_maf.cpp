@@ -140,6 +140,10 @@ struct Plan {
     if (basalt) return lines.landing_line(c, j);
     return cell_lines() + (c * V + j) % (G - cell_lines());
   }
+  // The through line of row pin slot position s in the rows of the pin's
+  // window (Weave; on Loom pin_gh, which the pin also drives and is driven
+  // by in its own row).
+  int pin_window_gh(int s) const { return loom ? pin_gh(s) : cell_lines() + C * V + s; }
   // The column lines of its column a macrocell position drives: one in
   // each group of M lines, line i + k x M of group k on Loom, line i x g + k
   // on Weave (g groups; the cells of one index in the column's rows share
@@ -179,7 +183,7 @@ LutLines lut_lines(const Device& d, const Plan& p) {
   const int through = p.C * l.V;
   if (p.loom) l.G = p.C * p.M + through + static_cast<int>(d.row_slots.size());
   if (p.weave) {
-    l.G = p.C * p.M / 2 + through;
+    l.G = p.C * p.M / 2 + through + static_cast<int>(d.row_slots.size());
     l.H = p.C * p.M / 4;
   }
   return l;
@@ -194,9 +198,9 @@ void check_lut_rule(const Device& d, const Plan& p) {
                   std::to_string(p.R) + " rows of " + std::to_string(p.M) + " cells has " + std::to_string(l.groups) +
                   (l.groups == 1 ? " group of " : " groups of ") + std::to_string(p.M) + " column lines, " +
                   std::to_string(l.V));
-  const std::string cells = p.loom ? std::to_string(p.C * p.M) + " lines of its cells, " +
-                                         std::to_string(d.row_slots.size()) + " of its row pins"
-                                   : std::to_string(p.C * p.M / 2) + " lines of its partner cells";
+  const std::string cells = (p.loom ? std::to_string(p.C * p.M) + " lines of its cells, "
+                                    : std::to_string(p.C * p.M / 2) + " lines of its partner cells, ") +
+                            std::to_string(d.row_slots.size()) + " of its row pins";
   if (p.G != l.G)
     refuse(d, part + "route gh " + std::to_string(p.G) + " breaks the " + family + " rule: a row has " + cells +
                   " and a through line for each of the " + std::to_string(p.C * l.V) + " column lines of its columns, " +
@@ -429,7 +433,10 @@ void connect_lab_inputs(const Plan& p, Maf& m) {
 // driven by every row line (through lines too) and every half-row line l
 // with l mod n = s, so that the cells of every column pair, and signals
 // from other rows, reach a pin of their row; row line s also feeds the
-// pin's single-pin output and clock enables.
+// pin's single-pin output and clock enables.  In the other rows of its
+// window the pin drives its slot's through line, as a Loom pin does.
+void connect_loom_row_pin(const Plan& p, Maf& m, int r, int s, int pin);
+
 void connect_weave_row_pins(const Device& d, const Plan& p, Maf& m) {
   const int n = static_cast<int>(d.row_slots.size());
   for (int r = 0; r < p.R; ++r)
@@ -440,11 +447,12 @@ void connect_weave_row_pins(const Device& d, const Plan& p, Maf& m) {
       for (int h = s; h < 2 * p.H; h += n) m.connect(m.find(h < p.H ? HHL : HHR, r, -1, h), pin);
       m.connect(pin, line);
       for (int code : {SPOE, SPCE}) m.connect(line, m.find(code, r, -1, k));
+      connect_loom_row_pin(p, m, r, s, pin);
     }
 }
 
-// Loom: a row pin also drives its slot's through line in the other rows
-// of its window, the four rows nearest it (every row of a part of four
+// Loom and Weave: a row pin also drives its slot's through line in the
+// other rows of its window, the four rows nearest it (every row of a part of four
 // rows or fewer), so that a row's logic reaches more pins than its own
 // row's, its columns' and the dedicated inputs: on LM1048 a row holds 24
 // cells but reached 24 pins, and a 9-cell carry chain with 16 inputs and 9
@@ -459,7 +467,7 @@ std::pair<int, int> loom_pin_rows(const Plan& p, int r) {
 void connect_loom_row_pin(const Plan& p, Maf& m, int r, int s, int pin) {
   const auto [lo, hi] = loom_pin_rows(p, r);
   for (int other = lo; other < hi; ++other)
-    if (other != r) m.connect(pin, m.find(GH, other, -1, p.pin_gh(s)));
+    if (other != r) m.connect(pin, m.find(GH, other, -1, p.pin_window_gh(s)));
 }
 
 void connect_pins(const Device& d, const Plan& p, Maf& m) {

@@ -748,6 +748,10 @@ void fit_lcell_peripheral();
 int fit_lcell_mark_multi_row_cells(int report);
 int fit_lcell_bad_legal_mcells(int report);
 void fit_lcell_ram_outputs();
+// Look-up-table parts: a routing cell in front of every output pin whose
+// equation is a constant (no pin of these parts drives a constant of its
+// own); the cells made.
+int fit_insert_constant_output_cells();
 void fit_lcell_high_fanout();
 int fit_bme_pin_feeds_periph_legal(const fit_cell* cell);
 int fit_mark_peripheral_used(int pin_row, int kind);

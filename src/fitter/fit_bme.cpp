@@ -296,7 +296,7 @@ int fit_bme_handle_errors(int tpr_on) {
     go = false;
   }
   if (go && error_recoverable && fit_bme_verify(30)) {
-    fit_bme_bound_start_attempt(fit_current_attempt, Fit_Number_Of_RDF);
+    fit_bme_bound_start_replay(Fit_Number_Of_RDF);
     route = fit_bme_mux_and_move(0, 0, 1, 0);
     mux_free_design_info();
     if (from == 40) {

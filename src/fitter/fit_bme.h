@@ -449,6 +449,9 @@ int fit_bme_illegal_routing_count();
 void fit_bme_bound_start_fit();
 // Sizes the bound of the attempt that starts, by the design's cells and pins.
 void fit_bme_bound_start_attempt(int attempt, int cells);
+// Sizes the bound of the replay of a failed fit for its report: one
+// attempt's share, whatever the fit has left, and nothing told.
+void fit_bme_bound_start_replay(int cells);
 // Before a routing call: the router may take what the attempt and the fit have left.
 void fit_bme_bound_arm();
 // After a routing call: its steps are charged to the attempt and the fit.

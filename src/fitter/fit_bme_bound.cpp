@@ -5,8 +5,10 @@
 // attempt FIT_ROUTING_STEPS_PER_CELL steps for each of its logic cells and
 // pins, the fit FIT_ROUTING_ATTEMPTS_PER_FIT attempts' worth.  An attempt at
 // its bound ends with what the router has; a fit at its bound makes no
-// further attempt and fails with what ran short.  While an attempt routes,
-// each quarter of its bound used is told with the cells routed so far.
+// further attempt and fails with what ran short (the replay that gives the
+// report its failures takes one attempt's share more).  While a long
+// attempt routes, each quarter of its bound used is told with the cells
+// routed so far.
 
 #include <algorithm>
 #include <string>
@@ -30,6 +32,8 @@ struct bound_state {
   // An attempt that starts with the fit's bound used up: the one attempt
   // of a pass that reports the failure, bound by its own share alone.
   bool reporting = false;
+  // The replay of a failed fit for its report (not an attempt of its own).
+  bool replay = false;
   bool attempt_told = false, fit_told = false;
 };
 
@@ -37,7 +41,7 @@ bound_state state;
 
 long long remaining() {
   const long long attempt = state.attempt_bound - state.attempt_used, fit = state.fit_bound - state.fit_used;
-  return std::max(1LL, state.reporting ? attempt : std::min(attempt, fit));
+  return std::max(1LL, state.reporting || state.replay ? attempt : std::min(attempt, fit));
 }
 
 std::string steps_text(long long n) {
@@ -49,8 +53,13 @@ std::string steps_text(long long n) {
   return text;
 }
 
+// Below this bound an attempt ends within about a second: its quarters are
+// not told.
+constexpr long long kToldBound = 1000000;
+
 // The router's report of each further quarter of the attempt's bound.
 void on_router_progress(long long steps, int routed, int cells) {
+  if (state.attempt_bound < kToldBound || state.replay) return;
   const long long used = state.attempt_used + steps;
   const int quarter = state.attempt_bound > 0 ? static_cast<int>(4 * used / state.attempt_bound) : 0;
   if (quarter <= state.quarters_told || quarter > 3) return;
@@ -75,9 +84,15 @@ void fit_bme_bound_start_attempt(int attempt, int cells) {
   // cells inserted by a later pass enlarge the design).
   state.fit_bound = std::max(state.fit_bound, state.attempt_bound * state.attempts_per_fit);
   state.attempt_used = 0;
+  state.replay = false;
   state.attempt = attempt;
   state.quarters_told = 0;
   state.attempt_told = false;
+}
+
+void fit_bme_bound_start_replay(int cells) {
+  fit_bme_bound_start_attempt(state.attempt, cells);
+  state.replay = true;
 }
 
 void fit_bme_bound_arm() {
@@ -100,6 +115,7 @@ int fit_bme_attempt_bound_reached() {
 int fit_bme_fit_bound_reached() { return state.fit_bound > 0 && state.fit_used >= state.fit_bound ? 1 : 0; }
 
 void fit_bme_bound_tell() {
+  if (state.replay) return;
   if (fit_bme_attempt_bound_reached() && !state.attempt_told) {
     state.attempt_told = true;
     fit_msg(FIT_M_ATTEMPT_BOUND, state.attempt, steps_text(state.attempt_bound).c_str(),

@@ -243,8 +243,9 @@ TEST_P(RouteFailure, FailsWithOneMessageNamingTheResource) {
 // from anywhere in the part (92 logic cells of 96, which the default bound
 // routes): the first attempt stops at its bound and the fit at its own,
 // each told once, no further attempt starts, and the compile fails naming
-// what ran short and the signals, by their names in the design (counted in
-// attempts and messages, never in seconds).
+// what ran short and the signals, by their names in the design, and the
+// other fit option that may help (counted in attempts and messages, never
+// in seconds).
 constexpr const char* kTinyBound = "[system]\nFIT_ROUTING_STEPS_PER_CELL=1\nFIT_ROUTING_ATTEMPTS_PER_FIT=1\n";
 
 TEST(RoutingBound, AFitAtItsBoundMakesNoFurtherAttemptAndFails) {
@@ -264,6 +265,11 @@ TEST(RoutingBound, AFitAtItsBoundMakesNoFurtherAttemptAndFails) {
   EXPECT_EQ(count(std::regex(R"(Fitting attempt \d+ ended at)")), 1) << "no attempt after the bound";
   EXPECT_EQ(count(std::regex(R"(Fitting attempt \d+ has used \d+% of its bound)")), 0) << "a bound of one step a cell is used up at once";
   EXPECT_GE(count(std::regex(R"(\nError: [^\n]*LAB inputs: 'r\d+'[^\n]*could not be routed)")), 1) << r.out;
+  // The LAB inputs ran short, which every part of the family has as many
+  // of: the other option told, once, is the ADVANCED setting; and the fit
+  // does not claim that no other attempt can help.
+  EXPECT_EQ(count(std::regex(R"(Info: The ADVANCED fitter setting[^\n]*may fit the design)")), 1) << r.out;
+  EXPECT_EQ(r.out.find("no other attempt can help"), std::string::npos);
   EXPECT_EQ(r.out.find("Internal Error"), std::string::npos);
   EXPECT_FALSE(qls_test::file_exists(dir.file("top.sof")));
 }

@@ -519,6 +519,10 @@ int fit_bme() {
     }
   }
   fit_vdebug("BME state = %d;  saved state = %d", state, fit_bme_saved.state);
+  // A fit that failed in placement or routing, not by the user's
+  // assignments, might fit under other settings or in another part: it is
+  // no failure that no other attempt can help (a precheck's is).
+  if (result != 1 && result != 3 && fit_bme_saved.state > 1) fit_failure_is_deterministic = 0;
   fit_bme_exit_state_machine(result, tpr_on);
   if (attempt_observer != nullptr) attempt_observer(result);
   return result;

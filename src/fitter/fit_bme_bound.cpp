@@ -71,6 +71,7 @@ void on_router_progress(long long steps, int routed, int cells) {
 
 void fit_bme_bound_start_fit() {
   state = bound_state{};
+  fit_bme_hint_start_fit();
   state.per_cell = std::max(1, fit_cfg_variable_value("FIT_ROUTING_STEPS_PER_CELL", kDefaultStepsPerCell, 1));
   state.attempts_per_fit =
       std::max(1, fit_cfg_variable_value("FIT_ROUTING_ATTEMPTS_PER_FIT", kDefaultAttemptsPerFit, 1));

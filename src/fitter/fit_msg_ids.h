@@ -211,3 +211,6 @@ inline constexpr msg_id FIT_E_SHORT_COLUMNS = 0x450A00F7;  // E 10/247 (columns,
 inline constexpr msg_id FIT_M_ATTEMPT_PROGRESS = 0x4D0A00F8;  // M 10/248 (attempt, percent, routed, cells)
 inline constexpr msg_id FIT_M_ATTEMPT_BOUND = 0x4D0A00F9;     // M 10/249 (attempt, steps, steps a cell)
 inline constexpr msg_id FIT_M_FIT_BOUND = 0x4D0A00FA;         // M 10/250 (steps, attempts)
+// Another fit option that may take a design that failed (fit_bme_hint.cpp).
+inline constexpr msg_id FIT_M_LARGER_PART = 0x4D0A00FB;     // M 10/251 (part, resource, its figure, this part's)
+inline constexpr msg_id FIT_M_ADVANCED_SETTING = 0x4D0A00FC;  // M 10/252 (none)

@@ -213,6 +213,8 @@ const MwStringEntry kFitStrings[] = {
     {248, "\1MFIT 248\2Fitting attempt %d has used %d%% of its bound: %d of %d pins and logic cells routed"},
     {249, "\1MFIT 249\2Fitting attempt %d stopped at its bound of %s routing steps (%d a logic cell or pin)"},
     {250, "\1MFIT 250\2The fit stopped at its bound of %s routing steps (%d attempts' worth); no further attempt is made"},
+    {251, "\1MFIT 251\2%s, a part of the same family with more %s (%d, where this part has %d), may take the design"},
+    {252, "\1MFIT 252\2The ADVANCED fitter setting, which also tries rows filled less, may fit the design"},
 };
 
 }  // namespace

@@ -541,7 +541,7 @@ void connect_dedicated(const Device& d, const Plan& p, Maf& m) {
   // The n-th peripheral signal is fed by the n / R-th last macrocell row
   // line of row n mod R; Weave's clocks by every clock input instead.
   const int codes[4] = {PCLK, PCLR, POE, PCE};
-  const int cell_lines = p.basalt ? p.C * p.M : p.G;
+  const int cell_lines = p.basalt ? p.C * p.M : p.cell_lines();
   int n = 0;
   for (int kind = 0; kind < 4; ++kind)
     for (int k = 0; k < p.periph[kind]; ++k) {

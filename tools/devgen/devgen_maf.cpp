@@ -555,6 +555,10 @@ void connect_dedicated(const Device& d, const Plan& p, Maf& m) {
         connect_loom_peripheral(p, m, n, signal);
       } else {
         m.connect(m.find(GH, n % p.R, -1, cell_lines - 1 - (n / p.R) % cell_lines), signal);
+        // On Weave also the through line of column line 0 of column
+        // C - 1 - (n / R) mod C, so that a column pin at slot 0 reaches it
+        // (as a pin, it drives no cell line).
+        if (p.weave) m.connect(m.find(GH, n % p.R, -1, p.landing_gh(p.C - 1 - (n / p.R) % p.C, 0)), signal);
       }
       ++n;
     }

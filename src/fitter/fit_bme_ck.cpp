@@ -468,17 +468,14 @@ int line_need(const fit_cell* s, const fit_cell* p, int row) {
 int fit_bme_row_cell_lines() {
   const int cells = fit_bme_columns() * fit_bme_max_mc();
   if (fit_is_loom()) return std::min(fit_mux_hdr.gh_per_row, cells);
-  if (fit_is_weave()) {
-    // The through lines: one for each column line of the row's columns and
-    // one for each row pin slot.
-    const int through = fit_bme_columns() * fit_mux_hdr.gv_per_col + std::max(fit_mux_hdr.io_per_row, 0);
-    return fit_mux_hdr.gh_per_row > through ? fit_mux_hdr.gh_per_row - through : fit_mux_hdr.gh_per_row;
-  }
+  // Weave: one line for each two partner cells; the through lines of the
+  // column lines and row pins follow them.
+  if (fit_is_weave()) return std::min(fit_mux_hdr.gh_per_row, cells / 2);
   return fit_mux_hdr.gh_per_row;
 }
 
 int fit_bme_enters_on_through_line(const fit_cell* source, const fit_cell* reader) {
-  if (!fit_is_weave() || fit_bme_row_cell_lines() == fit_mux_hdr.gh_per_row) return 0;
+  if (!fit_is_weave() || fit_bme_row_cell_lines() >= fit_mux_hdr.gh_per_row) return 0;
   if (source->bme == nullptr || reader->bme == nullptr || fit_is_pin_cell(source) || fit_bme_is_ram_cell(source))
     return 0;
   const int row = source->bme->row;

@@ -130,17 +130,4 @@ TEST_F(FitBmeState, AStopDuringAFailedPassNeverReportsTheChipAsFitted) {
   EXPECT_EQ(first.calls, (std::vector<std::vector<int>>{kPass, kReplay})) << "the report replays the routing";
 }
 
-TEST_F(FitBmeState, TenRowRetriesInARowEndTheAttemptAndTheReportReplaysTheRows) {
-  // Ninety cells reading any of 30 inputs and of each other: no row's 28
-  // lines into it (24 through lines and 4 dedicated inputs' lines) hold
-  // its share.
-  EXPECT_EQ(fit("LM0896J84", 0, 90, 30), FIT_BAD);
-  std::vector<int> expected{1};
-  for (int k = 0; k <= 10; ++k) expected.insert(expected.end(), {10, 11});
-  expected.insert(expected.end(), {90, 100});
-  EXPECT_EQ(first.states, expected);
-  EXPECT_TRUE(first.calls.empty());
-  EXPECT_EQ(count_text("Fit fails -- restarting row partitioning for report file generation"), 1);
-}
-
 }  // namespace

@@ -107,8 +107,14 @@ int fit_bme_stop_on_current_pass() {
 void fit_bme_info_message_on_pass(int pass, int illegal) {
   char now[16];
   clock_text(now, sizeof now);
+  // The attempt's own count, and the best attempt's beside it when that one
+  // left fewer (the best count alone read as if every later attempt had
+  // left the same cells).
   const int best = fit_bme_chip.best_illegal_count;
-  fit_msg(FIT_M_PASS_ENDED, pass, now, best > 0 && best < illegal ? best : illegal);
+  if (best > 0 && best < illegal)
+    fit_msg(FIT_M_PASS_ENDED_BEST, pass, now, illegal, best);
+  else
+    fit_msg(FIT_M_PASS_ENDED, pass, now, illegal);
   fit_vdebug("Fitting attempt %d really ended at %s with %d unplaced pins or logic cells", pass, now, illegal);
 }
 

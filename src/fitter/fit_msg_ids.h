@@ -214,3 +214,5 @@ inline constexpr msg_id FIT_M_FIT_BOUND = 0x4D0A00FA;         // M 10/250 (steps
 // Another fit option that may take a design that failed (fit_bme_hint.cpp).
 inline constexpr msg_id FIT_M_LARGER_PART = 0x4D0A00FB;     // M 10/251 (part, resource, its figure, this part's)
 inline constexpr msg_id FIT_M_ADVANCED_SETTING = 0x4D0A00FC;  // M 10/252 (none)
+// An attempt's end when an earlier attempt left fewer cells (fit_bme.cpp).
+inline constexpr msg_id FIT_M_PASS_ENDED_BEST = 0x4D0A00FD;  // M 10/253 (pass, time, unplaced cells, best)

@@ -215,6 +215,7 @@ const MwStringEntry kFitStrings[] = {
     {250, "\1MFIT 250\2The fit stopped at its bound of %s routing steps (%d attempts' worth); no further attempt is made"},
     {251, "\1MFIT 251\2%s, a part of the same family with more %s (%d, where this part has %d), may take the design"},
     {252, "\1MFIT 252\2The ADVANCED fitter setting, which also tries rows filled less, may fit the design"},
+    {253, "\1MFIT 253\2Fitting attempt %d ended at %s with %d pins or logic cells that could not be placed; the best attempt so far left %d"},
 };
 
 }  // namespace

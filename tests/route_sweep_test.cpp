@@ -274,6 +274,25 @@ TEST(RoutingBound, AFitAtItsBoundMakesNoFurtherAttemptAndFails) {
   EXPECT_FALSE(qls_test::file_exists(dir.file("top.sof")));
 }
 
+// The other option when a part of the family has more of what ran short:
+// the same bound on LM1048J44 leaves a web of 40 registers short of what
+// the part offers (lines into its LABs and the pins its rows reach), and
+// LM0896J84, which has more pins and cells enough, is named once.
+TEST(RoutingBound, AShortageALargerPartOfTheFamilyHasMoreOfNamesThatPart) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), sized_designs::register_web(40, 4).text);
+  qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = LM1048J44;\nEND;\n");
+  qls_test::write_file(dir.file("quellis.ini"), kTinyBound);
+  const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
+  EXPECT_EQ(r.status, 1);
+  const std::regex hint(R"(Info: LM0896J84, a part of the same family with more [a-zA-Z ]+ \((\d+), where this part has (\d+)\), may take the design)");
+  const std::ptrdiff_t told = std::distance(std::sregex_iterator(r.out.begin(), r.out.end(), hint), std::sregex_iterator());
+  EXPECT_EQ(told, 1) << r.out;
+  std::smatch m;
+  if (std::regex_search(r.out, m, hint)) EXPECT_GT(std::stoi(m[1]), std::stoi(m[2]));
+  EXPECT_EQ(r.out.find("ADVANCED"), std::string::npos) << "one other option";
+}
+
 // An output pin of a constant (VCC, GND) on a look-up-table part: no pin
 // there drives a constant of its own, so the fitter puts a cell of that
 // constant in front of it (such pins had floated on the programmed chip).

@@ -82,11 +82,11 @@ bool larger_part(unsigned kinds, Offer* found, fit_short_kind* which) {
   const int count = ge_get_part_info_pointer(&table) ? ge_get_number_of_parts() : 0;
   const int own = ge_part_id_of_part_name(fit_part_name);
   if (table == nullptr || own <= 0 || own > count) return false;
-  const int code = table[own - 1].family_code;
+  const int code = table[own].family_code;  // the table is indexed by part id
   bool any = false;
   for (int id = ge_find_next_part_id(0, GE_PARTS_IN_DEFAULT_LIST, code); id != 0;
        id = ge_find_next_part_id(id, GE_PARTS_IN_DEFAULT_LIST, code)) {
-    const char* name = table[id - 1].part_name;
+    const char* name = table[id].part_name;
     if (std::string(name) == fit_part_name) continue;
     Offer o;
     if (!offer_of(name, &o) || o.cells < cells || o.pins < pins) continue;

@@ -449,6 +449,10 @@ std::string refusal_fault(const std::string& output, const Resources& r) {
     // through the routing.
     if (lower.find("peripheral lines") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])
       return "";
+    // The dedicated pins of global signals of a product-term part (a Slate
+    // part's output enables come from them alone).
+    if (lower.find("pins for global") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])
+      return "";
   }
   return "no error shows the design larger than the part (" + std::to_string(r.cells) + " logic cells, " +
          std::to_string(r.pins) + " pins):\n" + joined(errors);

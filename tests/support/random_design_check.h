@@ -3,7 +3,8 @@
 // designs' test share it): the compile either ends with status 0, or it is
 // refused with an error that shows the design larger than the part (a
 // figure of the part's logic cells or pins beside the larger figure the
-// design needs).  A compiled chip is read back from its programming files
+// design needs, or the part's own count of its peripheral lines or of its
+// pins for global signals beside a larger one).  A compiled chip is read back from its programming files
 // by the decoders of pt_chip_decoder.h (JEDEC file and POF of a product-term
 // part, Basalt's among them) and lut_chip_decoder.h (SRAM object file of a
 // look-up-table part), and stepped beside the design's netlist model
@@ -133,7 +134,8 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
 
 // Why a refusal is not in order ("" when it is): some error line gives a
 // figure the design needs of the part's logic cells or pins, above the
-// part's own figure, which the line also gives.
+// part's own figure, which the line also gives; or it gives the figures of
+// peripheral lines or pins for global signals, the design's the larger.
 std::string refusal_fault(const std::string& output, const Resources& r);
 
 }  // namespace random_check

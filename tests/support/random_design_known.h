@@ -4,9 +4,11 @@
 // failure on a part whose name begins with its prefix, of a design that
 // holds its feature (any design when the feature is 0), with its result
 // and a detail that holds its text.  A failure an entry matches is reported,
-// not counted; an entry that matches no failure of the whole sweep (every
-// part run) is stale, and fails the sweep's table, so that it is taken out
-// as the fixes land.
+// not counted.  An entry that a check of make test meets today and that
+// matches none of its failures any more is stale and fails that check (the
+// random sweep's table, when every part ran; an outside design's test), so
+// that it is taken out as the fixes land; scripts/soak prints how often it
+// met each entry.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +25,17 @@ struct KnownFailure {
   random_check::Result result;
   const char* detail;      // text the failure's detail holds ("" any)
   const char* reason;
+  // The checks that meet it today, separated by spaces: "sweep" (the random
+  // sweep of make test), the name of an outside design (its test), or
+  // "soak" (scripts/soak alone: no check finds it stale).
+  const char* met_by;
 };
+
+// Whether an entry names a check among those that meet it.
+inline bool met_by(const KnownFailure& k, const std::string& check) {
+  const std::string list = std::string(" ") + k.met_by + " ";
+  return list.find(" " + check + " ") != std::string::npos;
+}
 
 using random_check::Result;
 using namespace random_design;
@@ -47,6 +59,12 @@ inline constexpr const char* kC499 = "c499: outputs of the fitted chip differ, t
 // equation, which the part has no product term for: refused, or the
 // fitter's internal error on the inverse equation (issue 140).
 inline constexpr const char* kBarrowXor = "an equation in the XOR's second input of a Barrow macrocell (issue 140)";
+// A register whose output a NOT gate inverts, on a Basalt part: NOT-gate
+// push-back leaves VCC in the XOR's second input, which Basalt takes only
+// as GND, and the fitter's grouping of product terms stops at an internal
+// error where the refusal does not come first.  Not mended yet.
+inline constexpr const char* kBasaltPushBack =
+    "NOT-gate push-back on Basalt: VCC in the XOR's second input (internal error in fit_group)";
 // Product-term parts refusing designs within their resources (issue 140).
 inline constexpr const char* kPtRefusal = "a design within the part's resources is refused (issue 140)";
 // Look-up-table parts whose routing runs out for irregular logic within
@@ -54,25 +72,27 @@ inline constexpr const char* kPtRefusal = "a design within the part's resources 
 inline constexpr const char* kLutRouting = "the routing runs out for logic within the part (issue 141)";
 
 inline constexpr KnownFailure kKnownFailures[] = {
-    {"RG", kLatch, Result::Differs, "", kLatchClear},
-    {"BW", kLatch, Result::Differs, "", kLatchClear},
-    {"SL", kLatch, Result::Differs, "", kLatchClear},
-    {"LM", kLatch, Result::InternalError, "fitbmein", kLatchFit},
-    {"WV", kLatch, Result::InternalError, "fitbmein", kLatchFit},
-    {"LM", 0, Result::Differs, "is Z on the chip and", kConstantPin},
-    {"WV", 0, Result::Differs, "on the chip and Z in the design", kConstantPin},
-    {"WV", 0, Result::Differs, "is Z on the chip and", kConstantPin},
-    {"BS", 0, Result::Differs, "is Z on the chip and 0 in the design", kConstantPin},
-    {"LM1536Q208", 0, Result::Differs, "O_GOD", kC499},
-    {"BW", 0, Result::InternalError, "inverse equation", kBarrowXor},
-    {"BW", 0, Result::BadRefusal, "", kPtRefusal},
-    {"RG", 0, Result::BadRefusal, "", kPtRefusal},
-    {"SL", 0, Result::BadRefusal, "", kPtRefusal},
-    {"BS", 0, Result::BadRefusal, "", kPtRefusal},
-    {"LM", 0, Result::BadRefusal, "column lines", kLutRouting},
-    {"LM", 0, Result::BadRefusal, "row lines", kLutRouting},
-    {"WV", 0, Result::BadRefusal, "column lines", kLutRouting},
-    {"WV", 0, Result::BadRefusal, "row lines", kLutRouting},
+    {"RG", kLatch, Result::Differs, "", kLatchClear, "sweep"},
+    {"BW", kLatch, Result::Differs, "", kLatchClear, "soak"},
+    {"SL", kLatch, Result::Differs, "", kLatchClear, "sweep"},
+    {"LM", kLatch, Result::InternalError, "fitbmein", kLatchFit, "sweep"},
+    {"WV", kLatch, Result::InternalError, "fitbmein", kLatchFit, "sweep"},
+    {"LM", 0, Result::Differs, "is Z on the chip and", kConstantPin, "sweep rs1 rs6 rm11"},
+    {"WV", 0, Result::Differs, "on the chip and Z in the design", kConstantPin, "sweep"},
+    {"WV", 0, Result::Differs, "is Z on the chip and", kConstantPin, "rs1 rs6 rm11"},
+    {"WV", kOpenDrain, Result::Differs, "): OD", kConstantPin, "soak"},
+    {"BS", 0, Result::Differs, "is Z on the chip and 0 in the design", kConstantPin, "sweep rs1 rs6"},
+    {"LM1536Q208", 0, Result::Differs, "O_GOD", kC499, "c499"},
+    {"BW", 0, Result::InternalError, "inverse equation", kBarrowXor, "sweep rs6"},
+    {"BS", 0, Result::InternalError, "fit_group", kBasaltPushBack, "soak"},
+    {"BW", 0, Result::BadRefusal, "", kPtRefusal, "sweep rs1"},
+    {"RG", 0, Result::BadRefusal, "", kPtRefusal, "sweep rm11"},
+    {"SL", 0, Result::BadRefusal, "", kPtRefusal, "sweep"},
+    {"BS", 0, Result::BadRefusal, "", kPtRefusal, "sweep"},
+    {"LM", 0, Result::BadRefusal, "column lines", kLutRouting, "sweep"},
+    {"LM", 0, Result::BadRefusal, "row lines", kLutRouting, "soak"},
+    {"WV", 0, Result::BadRefusal, "column lines", kLutRouting, "sweep"},
+    {"WV", 0, Result::BadRefusal, "row lines", kLutRouting, "sweep"},
 };
 
 // The entry that matches a failure, null when none does.

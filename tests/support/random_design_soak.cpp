@@ -4,7 +4,8 @@
 // s mod (parts), at the size and family its quotient picks, so that a run
 // of consecutive seeds spreads evenly over parts, sizes and families.  One
 // line a design on standard output:
-//   seed <TAB> part <TAB> size <TAB> family <TAB> outcome <TAB> cells (estimated/reported) <TAB> first line of the detail
+//   seed <TAB> part <TAB> size <TAB> family <TAB> outcome <TAB> cells (estimated/reported) <TAB> first line
+//   of the detail <TAB> the known failure's reason
 // where the outcome is a result of random_design_check.h, "known: " and
 // the result for a failure the table of known failures lists.  Every design
 // that fails, known or not, is kept with its vector file, assignments and
@@ -149,7 +150,8 @@ int main(int argc, char** argv) {
     std::string outcome = random_check::result_name(o.result);
     if (known != nullptr) outcome = "known: " + outcome;
     std::cout << seed << "\t" << part.name << "\t" << size << "\t" << family.name << "\t" << outcome << "\t"
-              << d.estimated_cells << "/" << o.cells << "\t" << first_line(o.detail) << std::endl;
+              << d.estimated_cells << "/" << o.cells << "\t" << first_line(o.detail) << "\t"
+              << (known != nullptr ? known->reason : "") << std::endl;
     if (o.failed())
       keep(s, dir.path(), seed, part,
            outcome + (known ? std::string(" (") + known->reason + ")" : "") + "\nfeatures: " +

@@ -336,6 +336,7 @@ const char* result_name(Result r) {
     case Result::Differs: return "chip differs";
     case Result::SnfDiffers: return "snf differs";
     case Result::Broken: return "broken";
+    case Result::Timeout: return "timeout";
   }
   return "?";
 }
@@ -459,17 +460,20 @@ std::string refusal_fault(const std::string& output, const Resources& r) {
 }
 
 Outcome run(const Part& part, const std::string& dir, const std::string& project, const std::string& assignments,
-            const Plant& plant) {
+            const Plant& plant, int seconds) {
   Outcome o;
   const Resources r = resources(part);
   if (!r.error.empty()) return {Result::Broken, "device files: " + r.error};
   qls_test::write_file(dir + "/" + project + ".acf",
                        "CHIP " + project + "\nBEGIN\n\tDEVICE = " + part.name + ";\nEND;\n" + assignments);
   std::string out, err;
-  const int status = qls_test::run_command("cd '" + dir + "' && QUELLIS_INI='" + dir + "' '" + qls_test::bin_dir() +
-                                               "/quellis' -c " + project + " </dev/null",
+  const std::string limit = seconds > 0 ? "timeout -s KILL " + std::to_string(seconds) + " " : "";
+  const int status = qls_test::run_command("cd '" + dir + "' && QUELLIS_INI='" + dir + "' " + limit + "'" +
+                                               qls_test::bin_dir() + "/quellis' -c " + project + " </dev/null",
                                            &out, &err);
   out += err;
+  if (seconds > 0 && (status == 124 || status == 137))
+    return {Result::Timeout, "the compile did not end within " + std::to_string(seconds) + " s", -1};
   const std::string base = dir + "/" + project;
   o.cells = report_figure(qls_test::read_file(base + ".rpt"), "Total logic cells required:");
   if (const auto internal = lines_with(out, "Internal Error"); !internal.empty())

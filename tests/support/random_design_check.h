@@ -106,10 +106,12 @@ enum class Result {
   Differs,        // a programming file's chip differs from the design
   SnfDiffers,     // the timing netlist differs from the design
   Broken,         // no netlist, an unreadable file, a status without an error
+  Timeout,        // the compile did not end within its time limit
 };
 const char* result_name(Result r);
-inline constexpr Result kResults[] = {Result::Ok,      Result::Refused,    Result::BadRefusal, Result::InternalError,
-                                      Result::Differs, Result::SnfDiffers, Result::Broken};
+inline constexpr Result kResults[] = {Result::Ok,         Result::Refused, Result::BadRefusal,
+                                      Result::InternalError, Result::Differs, Result::SnfDiffers,
+                                      Result::Broken,        Result::Timeout};
 
 struct Outcome {
   Result result = Result::Ok;
@@ -128,9 +130,10 @@ struct Plant {
 
 // Compiles <dir>/<project>.tdf for the part with the installed program
 // (the assignment file is written here, with `assignments` appended) and
-// checks the result over <dir>/<project>.vec.
+// checks the result over <dir>/<project>.vec.  A compile still running
+// after `seconds` (0: no limit) is stopped: Timeout.
 Outcome run(const Part& part, const std::string& dir, const std::string& project,
-            const std::string& assignments = "", const Plant& plant = {});
+            const std::string& assignments = "", const Plant& plant = {}, int seconds = 0);
 
 // Why a refusal is not in order ("" when it is): some error line gives a
 // figure the design needs of the part's logic cells or pins, above the

@@ -70,6 +70,9 @@ inline constexpr const char* kPtRefusal = "a design within the part's resources 
 // Look-up-table parts whose routing runs out for irregular logic within
 // the part (issue 141).
 inline constexpr const char* kLutRouting = "the routing runs out for logic within the part (issue 141)";
+// Look-up-table fits of large irregular designs that do not end within the
+// soak's time limit (issue 141).
+inline constexpr const char* kLutEndless = "the fit does not end within the time limit (issue 141)";
 
 inline constexpr KnownFailure kKnownFailures[] = {
     {"RG", kLatch, Result::Differs, "", kLatchClear, "sweep"},
@@ -93,6 +96,8 @@ inline constexpr KnownFailure kKnownFailures[] = {
     {"LM", 0, Result::BadRefusal, "row lines", kLutRouting, "soak"},
     {"WV", 0, Result::BadRefusal, "column lines", kLutRouting, "sweep"},
     {"WV", 0, Result::BadRefusal, "row lines", kLutRouting, "sweep"},
+    {"LM", 0, Result::Timeout, "", kLutEndless, "soak"},
+    {"WV", 0, Result::Timeout, "", kLutEndless, "soak"},
 };
 
 // The entry that matches a failure, null when none does.

@@ -301,15 +301,16 @@ TEST(SweepTable, PrintAndFindStaleKnownFailures) {
 
 // --- Faults the sweep found -----------------------------------------------------------------------
 
-// An output that shows what a bidirectional pin reads (y = io, ny = !io) compiled
-// into an output driven by the pin's tri-state buffer itself, which every
-// family refused as a buffer driving two pins; it is the read-back, as
-// any other logic reading the pin.  A tri-state buffer whose output is
-// wired to an output and a bidirectional pin is still refused.
+// An output that shows what a bidirectional pin reads (y = io, ny = !io,
+// or logic that synthesis reduces to the pin alone, w) compiled into an
+// output driven by the pin's tri-state buffer itself, which every family
+// refused as a buffer driving two pins; it is the read-back, as any other
+// logic reading the pin.  A tri-state buffer whose output is wired to an
+// output and a bidirectional pin is still refused.
 constexpr const char* kReadBack = R"(SUBDESIGN top
 (
   a, oe, b : INPUT;
-  y, ny, z : OUTPUT;
+  y, ny, z, w : OUTPUT;
   io : BIDIR;
 )
 BEGIN
@@ -317,6 +318,7 @@ BEGIN
   y = io;
   ny = !io;
   z = io & b;
+  w = io & (b # !b);
 END;
 )";
 constexpr const char* kReadBackVectors = R"(UNIT ns;
@@ -330,7 +332,7 @@ PATTERN
   5000> 1 1 0 Z
   6000> 0 0 1 0
   7000> 1 0 1 1;
-OUTPUTS y ny z io;
+OUTPUTS y ny z w io;
 )";
 constexpr const char* kTwoPins = R"(SUBDESIGN top
 (

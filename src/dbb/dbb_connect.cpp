@@ -321,6 +321,22 @@ int dbb_check_for_sourceless_nodes() {
   dbb_tr_depth = dbb_tr_deepest = 0;
   const std::int32_t first = top->first_record;
   const std::int32_t count = top->record_count;
+  // A tri-state buffer wired to a bidirectional pin and to an output pin
+  // is refused here: past the trace below, the output would read as the
+  // bidirectional pin's read-back.
+  for (std::int32_t id = first; id < first + count; ++id) {
+    if (dbb_type(id) != DBRT_BIDIR) continue;
+    const std::int32_t tri = dbb_abs(dbb_trace_through_wires(*db_source(db_ptr(id), 0)));
+    if (!dbb_is_valid(tri) || (dbb_type(tri) != DBRT_TRI && dbb_type(tri) != DBRT_OPNDRN)) continue;
+    for (std::int32_t out = first; out < first + count; ++out) {
+      if (dbb_type(out) != DBRT_OUTPUT || dbb_abs(dbb_trace_through_wires(*db_source(db_ptr(out), 0))) != tri)
+        continue;
+      db_locate(tri);
+      db_locate(out);
+      dbb_check_error(kDbbTriTwoPins, dbb_get_object_hpath_of_id(tri).c_str(),
+                      dbb_string(out, db_rec<db_node>(out)->symbol).c_str());
+    }
+  }
   // An output pin that shows what a bidirectional pin of the design reads,
   // as it is or through NOT gates, takes it through a cell of its own:
   // traced through the pin, it would name the pin's tri-state buffer

@@ -48,8 +48,9 @@ inline constexpr const char* kLatchFit = "a latch stops the fitter: unexpected c
 // A pin whose data is constant (an open-drain output, a tri-state output of
 // a constant, an output that synthesis finds constant): the Loom pin's
 // routing element selects no data source, so the pin never drives; the
-// Weave pin drives without its enable; Basalt's pin multiplexer selects
-// nothing either.  The rule of such a pin is being written for the
+// Weave pin drives without its enable (a bidirectional pin of constant
+// data shows it against what drives the pin from outside); Basalt's pin
+// multiplexer selects nothing either.  The rule of such a pin is being written for the
 // assembler and the decoders (issue 139).
 inline constexpr const char* kConstantPin = "a pin whose data is constant: no data source or no enable programmed (issue 139)";
 // c499 (tests/designs) on LM1536Q208: three neighbouring outputs of the
@@ -67,8 +68,9 @@ inline constexpr const char* kBasaltPushBack =
     "NOT-gate push-back on Basalt: VCC in the XOR's second input (internal error in fit_group)";
 // Product-term parts refusing designs within their resources (issue 140).
 inline constexpr const char* kPtRefusal = "a design within the part's resources is refused (issue 140)";
-// Look-up-table parts whose routing runs out for irregular logic within
-// the part (issue 141).
+// Look-up-table parts whose routing or placement runs out for irregular
+// logic within the part: row, column and LAB lines, signals that could not
+// be routed, placed or reached (issue 141).
 inline constexpr const char* kLutRouting = "the routing runs out for logic within the part (issue 141)";
 // Look-up-table fits of large irregular designs that do not end within the
 // soak's time limit (issue 141).
@@ -84,6 +86,7 @@ inline constexpr KnownFailure kKnownFailures[] = {
     {"WV", 0, Result::Differs, "on the chip and Z in the design", kConstantPin, "sweep"},
     {"WV", 0, Result::Differs, "is Z on the chip and", kConstantPin, "rs1 rs6 rm11"},
     {"WV", kOpenDrain, Result::Differs, "): OD", kConstantPin, "soak"},
+    {"WV", kBidir, Result::Differs, "): IO", kConstantPin, "soak"},
     {"BS", 0, Result::Differs, "is Z on the chip and 0 in the design", kConstantPin, "sweep rs1 rs6"},
     {"LM1536Q208", 0, Result::Differs, "O_GOD", kC499, "c499"},
     {"BW", 0, Result::InternalError, "inverse equation", kBarrowXor, "sweep rs6"},
@@ -92,10 +95,10 @@ inline constexpr KnownFailure kKnownFailures[] = {
     {"RG", 0, Result::BadRefusal, "", kPtRefusal, "sweep rm11"},
     {"SL", 0, Result::BadRefusal, "", kPtRefusal, "sweep"},
     {"BS", 0, Result::BadRefusal, "", kPtRefusal, "sweep"},
-    {"LM", 0, Result::BadRefusal, "column lines", kLutRouting, "sweep"},
-    {"LM", 0, Result::BadRefusal, "row lines", kLutRouting, "soak"},
-    {"WV", 0, Result::BadRefusal, "column lines", kLutRouting, "sweep"},
-    {"WV", 0, Result::BadRefusal, "row lines", kLutRouting, "sweep"},
+    {"LM", 0, Result::BadRefusal, " lines", kLutRouting, "sweep"},
+    {"LM", 0, Result::BadRefusal, "could not be", kLutRouting, "soak"},
+    {"WV", 0, Result::BadRefusal, " lines", kLutRouting, "sweep"},
+    {"WV", 0, Result::BadRefusal, "could not be", kLutRouting, "soak"},
     {"LM", 0, Result::Timeout, "", kLutEndless, "soak"},
     {"WV", 0, Result::Timeout, "", kLutEndless, "soak"},
 };

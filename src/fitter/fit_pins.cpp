@@ -30,17 +30,54 @@ fit_cell* mc_holder(int v) {
   return mc > 0 && mc <= fit_hdr().TotalMC ? mc_used[mc] : nullptr;
 }
 
-// Step 3 of Fit_Pins: the first legal pin from the top, or the user's pin.
+constexpr std::uint32_t kGlobalSourceBits = RDFGLOE_SOURCE | RDFGLCLR_SOURCE | RDFGLPRE_SOURCE;
+
+int first_legal_from_top(const fit_cell* c) {
+  for (int v = fit_hdr().VPNum; v >= 1; --v)
+    if (legal(c, v)) return v;
+  return 0;
+}
+
+// A clock that step 2 gave a pin which can also carry the global source c
+// moves to another legal pin where one is free, so that c takes the pin
+// (a Slate part's GOECLK pin serves a clock or an output enable): true
+// when c has its pin then.  A clock the user placed stays.
+bool free_a_clock_pin_for(fit_cell* c) {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* k = *p;
+    if (!(k->rdfbits & RDFCLK) || k->pin == 0 || k->pin == k->userpin || k == c) continue;
+    const int held = k->pin;
+    if ((c->rdfbits & kGlobalSourceBits & ~fit_vp(held).mask) != 0) continue;
+    fit_unassign_pin(k);
+    if (!legal(c, held)) {
+      Fit_Assign_Pin(k, held);
+      continue;
+    }
+    int other = 0;
+    for (int v = fit_hdr().VPNum; v >= 1 && other == 0; --v)
+      if (v != held && legal(k, v)) other = v;
+    if (other == 0) {
+      Fit_Assign_Pin(k, held);
+      continue;
+    }
+    Fit_Assign_Pin(k, other);
+    Fit_Assign_Pin(c, held);
+    return true;
+  }
+  return false;
+}
+
+// Step 3 of Fit_Pins: the first legal pin from the top, or the user's pin;
+// when there is none, a pin a clock took that the source can use.
 void assign_global_source_pin(fit_cell* c) {
-  int candidate = 0;
-  for (int v = fit_hdr().VPNum; v >= 1 && candidate == 0; --v)
-    if (legal(c, v)) candidate = v;
+  int candidate = first_legal_from_top(c);
   if (c->userpin != 0 && legal(c, c->userpin)) candidate = c->userpin;
   if (candidate != 0) Fit_Assign_Pin(c, candidate);
+  if (c->pin == 0 && !(c->rdfbits & RDFCLK)) free_a_clock_pin_for(c);
   if (c->pin == 0) fit_internal(FIT_I_NO_GLOBAL_PIN, c->name);
 }
 
-bool is_global_source(const fit_cell* c) { return (c->rdfbits & (RDFGLOE_SOURCE | RDFGLCLR_SOURCE | RDFGLPRE_SOURCE)) != 0; }
+bool is_global_source(const fit_cell* c) { return (c->rdfbits & kGlobalSourceBits) != 0; }
 
 void assign_clock_pin(fit_cell* c) {
   int candidate = 0;

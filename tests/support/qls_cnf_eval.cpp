@@ -274,6 +274,10 @@ Simulator::Simulator(const Design& design) : design_(design) {
 
 void Simulator::set(const std::string& pin, Value value) { inputs_[upper(pin)] = value; }
 
+void Simulator::power_up_unknown() {
+  for (auto& [id, v] : state_) v = VX;
+}
+
 Value Simulator::value(std::int32_t id) {
   if (id == DB_VCC_ID) return V1;
   if (id == DB_GND_ID) return V0;
@@ -589,8 +593,10 @@ void Simulator::settle() {
     clear_memo();
     for (const auto& [id, n] : design_.nodes()) {
       if (n.type != DBRT_LATCH) continue;
-      if (source(n, 2, V1) != V1) continue;
-      const Value d = source(n, 0, VX);
+      const Value enable = source(n, 2, V1);
+      if (enable == V0) continue;
+      // An unknown enable leaves the latch unknown where d differs from it.
+      const Value d = enable == V1 ? source(n, 0, VX) : source(n, 0, VX) == state_[id] ? state_[id] : VX;
       if (state_[id] != d) {
         state_[id] = d;
         changed = true;
@@ -609,22 +615,33 @@ std::map<std::int32_t, Value> Simulator::clock_registers() {
     const Value before = last_clock_.count(id) ? last_clock_[id] : V0;
     last_clock_[id] = clk;
     Value q = state_[id];
-    const bool enabled = n.sources.size() < 6 || source(n, 5, V1) == V1;
-    if (before == V0 && clk == V1 && enabled) {
+    // An unknown clock or enable may or may not take the new value: where
+    // it differs from the old one, the register becomes unknown.
+    const Value enable = n.sources.size() < 6 ? V1 : source(n, 5, V1);
+    const bool edge = before == V0 && clk == V1;
+    const bool maybe_edge = !edge && before != V1 && clk != V0;
+    if ((edge || maybe_edge) && enable != V0) {
       const Value a = source(n, 0, VX), b = source(n, 1, VX);
+      Value taken = q;
       switch (n.type) {
-        case DBRT_DFFE: case DBRT_DFF: q = a; break;
-        case DBRT_TFFE: case DBRT_TFF: q = a == V1 ? invert(q) : a == V0 ? q : VX; break;
+        case DBRT_DFFE: case DBRT_DFF: taken = a; break;
+        case DBRT_TFFE: case DBRT_TFF: taken = a == V1 ? invert(q) : a == V0 ? q : VX; break;
         case DBRT_JKFFE: case DBRT_JKFF:
-          q = (a == V1 && b == V1) ? invert(q) : a == V1 ? V1 : b == V1 ? V0 : (a == V0 && b == V0) ? q : VX;
+          taken = (a == V1 && b == V1) ? invert(q) : a == V1 ? V1 : b == V1 ? V0 : (a == V0 && b == V0) ? q : VX;
           break;
         default:
-          q = (a == V1 && b == V1) ? VX : a == V1 ? V1 : b == V1 ? V0 : (a == V0 && b == V0) ? q : VX;
+          taken = (a == V1 && b == V1) ? VX : a == V1 ? V1 : b == V1 ? V0 : (a == V0 && b == V0) ? q : VX;
           break;
       }
+      q = edge && enable == V1 ? taken : taken == q ? q : VX;
     }
-    if (source(n, 3, V1) == V0) q = V0;
-    else if (source(n, 4, V1) == V0) q = V1;
+    // Clears and presets are active low; an unknown one leaves the register
+    // unknown unless it already holds what the input would give it.
+    const Value clear = source(n, 3, V1), preset = source(n, 4, V1);
+    if (clear == V0) q = V0;
+    else if (clear == VX) q = q == V0 && preset == V1 ? V0 : VX;
+    else if (preset == V0) q = V1;
+    else if (preset == VX) q = q == V1 ? V1 : VX;
     next[id] = q;
   }
   return next;

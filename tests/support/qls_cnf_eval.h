@@ -85,6 +85,9 @@ class Simulator {
   explicit Simulator(const Design& design);
   // Drives an input or bidirectional pin from outside.
   void set(const std::string& pin, Value value);
+  // Every register and latch starts unknown rather than at 0 (for a chip
+  // whose registers may power up high: NOT-gate push-back).
+  void power_up_unknown();
   // Settles the logic, clocks the registers whose clock rose since the last
   // step, and settles again.
   void step();

@@ -99,9 +99,11 @@ void Builder::plan_pins() {
     for (int k = 0; k < n && budget > 3; ++k, --budget) pins->push_back(stem + std::to_string(k));
   };
   if (storage) take(&clocks_, "clk", budget >= 24 && chance(0.5) ? 2 : 1);
-  if (storage && has(kClears) && chance(0.8)) take(&clears_, "clrn", 1);
-  if (storage && has(kPresets) && chance(0.7)) take(&presets_, "prn", 1);
-  if (has(kDffe | kTffe | kLatch) && chance(0.8)) take(&enables_, "en", budget >= 20 ? 2 : 1);
+  // Controls come from pins when the family keeps them out of logic.
+  const bool pins_only = !has(kLogicControls);
+  if (has(kFlipFlops) && has(kClears) && (pins_only || chance(0.8))) take(&clears_, "clrn", 1);
+  if (has(kFlipFlops) && has(kPresets) && (pins_only || chance(0.7))) take(&presets_, "prn", 1);
+  if (has(kDffe | kTffe | kLatch) && (pins_only || chance(0.8))) take(&enables_, "en", budget >= 20 ? 2 : 1);
   if (has(kBidir) || (has(kTristate) && chance(0.7))) take(&output_enables_, "oe", budget >= 20 ? 2 : 1);
   int outputs = std::max(1, static_cast<int>(std::lround(budget * 0.4)));
   int inputs = std::max(2, budget - outputs);
@@ -180,6 +182,7 @@ std::string Builder::pick_distinct(std::vector<std::string>* taken) {
 // logic, active low when `active_low` (clears and presets: rarely active).
 std::string Builder::pin_or_logic(const std::vector<std::string>& pins, bool logic_allowed, bool active_low) {
   if (!pins.empty() && (!logic_allowed || chance(0.5))) return one_of(pins);
+  if (&pins != &output_enables_) use(kLogicControls);
   std::vector<std::string> taken;
   const std::string a = pick_distinct(&taken), b = pick_distinct(&taken);
   return active_low ? "!(" + a + " & " + b + ")" : a + " # " + b;
@@ -291,7 +294,13 @@ void Builder::add_register(int k) {
     if (kind == "DFF" || kind == "DFFE") line("d", pick());
     if (kind == "TFF" || kind == "TFFE") line("t", pick());
     if (kind == "JKFF") line("j", pick()), line("k", pick());
-    if (kind == "SRFF") line("s", pick()), line("r", pick());
+    // S and R both 1 leave an SR flip-flop undefined: R is taken only
+    // while S is 0.
+    if (kind == "SRFF") {
+      const std::string set = pick();
+      line("s", set);
+      line("r", pick() + " & !" + set);
+    }
     const bool logic_clock = has(kLogicClocks) && chance(0.15);
     line("clk", logic_clock ? pick() : one_of(clocks_));
     if (logic_clock) use(kLogicClocks);
@@ -410,11 +419,11 @@ std::string Builder::text(const std::string& name) const {
   return t.str();
 }
 
-// Vectors of 1,000 ns: clocks rise at 500 and fall at 1,000; clears and
-// presets (active low) are held active in the first vector and are active
-// one vector in sixteen; other inputs take random values at each vector's
-// start, but a bidirectional pin is left undriven (Z) while its output
-// enable pin is 1.
+// Vectors of 1,000 ns: clocks rise at 500 and fall at 1,000; clears (active
+// low) are held active in the first vector, presets in the second, and then
+// each is active one vector in sixteen, a preset never with a clear; other
+// inputs take random values at each vector's start, but a bidirectional pin
+// is left undriven (Z) while its output enable pin is 1.
 std::string Builder::vectors() const {
   std::mt19937 random(o_.seed * 40503u + 11u);
   const int n = std::max(o_.vectors, 2);
@@ -440,7 +449,17 @@ std::string Builder::vectors() const {
   v << ";\nPATTERN\n";
   for (int k = 0; k < n; ++k) {
     v << "  " << k * 1000 << ">";
-    for (std::size_t r = 0; r < resets.size(); ++r) v << " " << (k == 0 || random() % 16 == 0 ? 0 : 1);
+    // Clears first, then presets; never a clear and a preset at once,
+    // which registers resolve as their part does.
+    std::vector<int> active(resets.size());
+    for (std::size_t r = 0; r < resets.size(); ++r) {
+      const bool preset = r >= clears_.size();
+      active[r] = (k == (preset ? 1 : 0)) || (k > 1 && random() % 16 == 0);
+    }
+    const bool clearing = std::any_of(active.begin(), active.begin() + static_cast<long>(clears_.size()),
+                                      [](int a) { return a != 0; });
+    for (std::size_t r = 0; r < resets.size(); ++r)
+      v << " " << (active[r] && !(clearing && r >= clears_.size()) ? 0 : 1);
     std::vector<int> oe;
     for (std::size_t r = 0; r < rest.size(); ++r) {
       const int value = static_cast<int>(random() & 1);

@@ -26,8 +26,9 @@
 // tri-state outputs t<k>, open-drain outputs od<k>, bidirectional io<k>.
 // The vector file drives the clocks with a rising edge in the middle of
 // each 1,000 ns vector and every other input at the start of a vector:
-// clears and presets held active in the first vector and active one vector
-// in sixteen after it, the rest random.
+// clears held active in the first vector and presets in the second, then
+// each active one vector in sixteen (a preset never with a clear), the rest
+// random; a bidirectional pin is undriven while its enable pin is 1.
 #pragma once
 
 #include <cstdint>

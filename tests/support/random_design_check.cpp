@@ -234,7 +234,7 @@ std::string changes(const Vectors& v, std::size_t k) {
 }  // namespace
 
 Comparison compare_chip(const chip_model::Netlist& chip, const qls_cnf::Design& design,
-                        const std::map<std::string, int>& pins, const Vectors& vectors) {
+                        const std::map<std::string, int>& pins, const Vectors& vectors, bool unknown_power_up) {
   Comparison result;
   const std::vector<std::string> outputs = design.outputs();
   for (const std::string& name : outputs)
@@ -243,6 +243,7 @@ Comparison compare_chip(const chip_model::Netlist& chip, const qls_cnf::Design& 
       return result;
     }
   qls_cnf::Simulator model(design);
+  if (unknown_power_up) model.power_up_unknown();
   chip_model::Simulator programmed(chip);
   for (std::size_t k = 0; k < vectors.steps.size(); ++k) {
     std::map<std::string, Value> driven;
@@ -276,7 +277,8 @@ Comparison compare_chip(const chip_model::Netlist& chip, const qls_cnf::Design& 
   return result;
 }
 
-Comparison compare_snf(const std::string& snf_path, const qls_cnf::Design& design, const Vectors& vectors) {
+Comparison compare_snf(const std::string& snf_path, const qls_cnf::Design& design, const Vectors& vectors,
+                       bool unknown_power_up) {
   Comparison result;
   qls_snf::Netlist netlist;
   std::string error;
@@ -286,6 +288,7 @@ Comparison compare_snf(const std::string& snf_path, const qls_cnf::Design& desig
   }
   qls_snf::Simulator snf(netlist);
   qls_cnf::Simulator model(design);
+  if (unknown_power_up) model.power_up_unknown();
   const std::vector<std::string> outputs = design.outputs();
   // The output node of each pin (a bidirectional pin has an input node of
   // the same name too).
@@ -333,6 +336,7 @@ const char* result_name(Result r) {
     case Result::Differs: return "chip differs";
     case Result::SnfDiffers: return "snf differs";
     case Result::Broken: return "broken";
+    case Result::Timeout: return "timeout";
   }
   return "?";
 }
@@ -441,23 +445,35 @@ std::string refusal_fault(const std::string& output, const Resources& r) {
       return given && std::any_of(figures.begin(), figures.end(), [&](long f) { return f > has; });
     };
     if (shows("cell", r.cells) || shows("pin", r.pins)) return "";
+    // The output-enable, clock and clear lines a look-up-table part gives
+    // its pins: the part's own figure, which the device files give only
+    // through the routing.
+    if (lower.find("peripheral lines") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])
+      return "";
+    // The dedicated pins of global signals of a product-term part (a Slate
+    // part's output enables come from them alone).
+    if (lower.find("pins for global") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])
+      return "";
   }
   return "no error shows the design larger than the part (" + std::to_string(r.cells) + " logic cells, " +
          std::to_string(r.pins) + " pins):\n" + joined(errors);
 }
 
 Outcome run(const Part& part, const std::string& dir, const std::string& project, const std::string& assignments,
-            const Plant& plant) {
+            const Plant& plant, int seconds) {
   Outcome o;
   const Resources r = resources(part);
   if (!r.error.empty()) return {Result::Broken, "device files: " + r.error};
   qls_test::write_file(dir + "/" + project + ".acf",
                        "CHIP " + project + "\nBEGIN\n\tDEVICE = " + part.name + ";\nEND;\n" + assignments);
   std::string out, err;
-  const int status = qls_test::run_command("cd '" + dir + "' && QUELLIS_INI='" + dir + "' '" + qls_test::bin_dir() +
-                                               "/quellis' -c " + project + " </dev/null",
+  const std::string limit = seconds > 0 ? "timeout -s KILL " + std::to_string(seconds) + " " : "";
+  const int status = qls_test::run_command("cd '" + dir + "' && QUELLIS_INI='" + dir + "' " + limit + "'" +
+                                               qls_test::bin_dir() + "/quellis' -c " + project + " </dev/null",
                                            &out, &err);
   out += err;
+  if (seconds > 0 && (status == 124 || status == 137))
+    return {Result::Timeout, "the compile did not end within " + std::to_string(seconds) + " s", -1};
   const std::string base = dir + "/" + project;
   o.cells = report_figure(qls_test::read_file(base + ".rpt"), "Total logic cells required:");
   if (const auto internal = lines_with(out, "Internal Error"); !internal.empty())
@@ -476,6 +492,8 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
   Vectors vectors;
   if (!read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error))
     return {Result::Broken, project + ".vec: " + error, o.cells};
+  // NOT-gate push-back powers the registers it inverts up high, and says so.
+  const bool pushed_back = out.find("push-back power up high") != std::string::npos;
   std::map<std::string, int> pins;
   std::vector<Chip> chips = read_chips(part, base, &pins);
   std::string differs;
@@ -484,12 +502,12 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
       differs += c.file + ": " + c.error + "\n";
       continue;
     }
-    if (plant.chip) plant.chip(&c.netlist);
-    const Comparison cmp = compare_chip(c.netlist, design, pins, vectors);
+    if (plant.chip) plant.chip(&c.netlist, pins);
+    const Comparison cmp = compare_chip(c.netlist, design, pins, vectors, pushed_back);
     if (!cmp.same()) differs += differs_text(c.file, cmp);
   }
   if (!differs.empty()) return {Result::Differs, differs, o.cells};
-  const Comparison snf = compare_snf(base + ".snf", design, vectors);
+  const Comparison snf = compare_snf(base + ".snf", design, vectors, pushed_back);
   if (!snf.same()) return {Result::SnfDiffers, differs_text(".snf", snf), o.cells};
   return o;
 }

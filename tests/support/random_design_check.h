@@ -3,7 +3,8 @@
 // designs' test share it): the compile either ends with status 0, or it is
 // refused with an error that shows the design larger than the part (a
 // figure of the part's logic cells or pins beside the larger figure the
-// design needs).  A compiled chip is read back from its programming files
+// design needs, or the part's own count of its peripheral lines or of its
+// pins for global signals beside a larger one).  A compiled chip is read back from its programming files
 // by the decoders of pt_chip_decoder.h (JEDEC file and POF of a product-term
 // part, Basalt's among them) and lut_chip_decoder.h (SRAM object file of a
 // look-up-table part), and stepped beside the design's netlist model
@@ -84,10 +85,15 @@ struct Comparison {
 // leaves unknown is not compared; a bidirectional pin the design does not
 // drive shows what drives it from outside (the vectors leave a pin the
 // design drives undriven).
+// With `unknown_power_up` the design's registers start unknown (the
+// compile reported registers that NOT-gate push-back powers up high), so
+// that outputs are compared from the steps that give them a value.
 Comparison compare_chip(const chip_model::Netlist& chip, const qls_cnf::Design& design,
-                        const std::map<std::string, int>& pins, const Vectors& vectors);
+                        const std::map<std::string, int>& pins, const Vectors& vectors,
+                        bool unknown_power_up = false);
 // The timing netlist at `snf_path` beside the design over the vectors.
-Comparison compare_snf(const std::string& snf_path, const qls_cnf::Design& design, const Vectors& vectors);
+Comparison compare_snf(const std::string& snf_path, const qls_cnf::Design& design, const Vectors& vectors,
+                       bool unknown_power_up = false);
 
 // --- One design on one part -----------------------------------------------------------------------
 
@@ -100,10 +106,12 @@ enum class Result {
   Differs,        // a programming file's chip differs from the design
   SnfDiffers,     // the timing netlist differs from the design
   Broken,         // no netlist, an unreadable file, a status without an error
+  Timeout,        // the compile did not end within its time limit
 };
 const char* result_name(Result r);
-inline constexpr Result kResults[] = {Result::Ok,      Result::Refused,    Result::BadRefusal, Result::InternalError,
-                                      Result::Differs, Result::SnfDiffers, Result::Broken};
+inline constexpr Result kResults[] = {Result::Ok,         Result::Refused, Result::BadRefusal,
+                                      Result::InternalError, Result::Differs, Result::SnfDiffers,
+                                      Result::Broken,        Result::Timeout};
 
 struct Outcome {
   Result result = Result::Ok;
@@ -113,21 +121,24 @@ struct Outcome {
 };
 
 // Hooks for the planted-fault tests: an edit of each chip read back before
-// it is compared, and of the design's model.
+// it is compared (with the package pin of each design pin, upper case),
+// and of the design's model.
 struct Plant {
-  std::function<void(chip_model::Netlist*)> chip;
+  std::function<void(chip_model::Netlist*, const std::map<std::string, int>& pins)> chip;
   std::function<void(qls_cnf::Design*)> design;
 };
 
 // Compiles <dir>/<project>.tdf for the part with the installed program
 // (the assignment file is written here, with `assignments` appended) and
-// checks the result over <dir>/<project>.vec.
+// checks the result over <dir>/<project>.vec.  A compile still running
+// after `seconds` (0: no limit) is stopped: Timeout.
 Outcome run(const Part& part, const std::string& dir, const std::string& project,
-            const std::string& assignments = "", const Plant& plant = {});
+            const std::string& assignments = "", const Plant& plant = {}, int seconds = 0);
 
 // Why a refusal is not in order ("" when it is): some error line gives a
 // figure the design needs of the part's logic cells or pins, above the
-// part's own figure, which the line also gives.
+// part's own figure, which the line also gives; or it gives the figures of
+// peripheral lines or pins for global signals, the design's the larger.
 std::string refusal_fault(const std::string& output, const Resources& r);
 
 }  // namespace random_check

@@ -1,0 +1,515 @@
+// The random sweep: random designs (support/random_design.h) at about a
+// quarter and a half of each part of the default list, compiled by the
+// installed program and checked as support/random_design_check.h checks
+// them: a design compiles with status 0 and its chip, read back from every
+// programming file, and its timing netlist step beside the design's netlist
+// model over its vector file; or it is refused with an error that shows it
+// larger than the part.  Each part is one test, over a fixed set of seeds
+// and families; the part x outcome table is printed by the last test (the
+// rows meet in a folder of the build tree).  Failures that are known today
+// are listed in support/random_design_known.h; a listed failure that no
+// longer happens fails its part.  scripts/soak runs the same check on any
+// number of seeds.
+//
+// And the generator itself (same options, same design; families kept;
+// vector files that drive what the design reads), and planted faults of the
+// families (a latch held in clear, an open-drain pin always enabled, an XOR
+// input inverted) that the comparison finds.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "database/db.h"
+#include "support/chip_model.h"
+#include "support/qls_testutil.h"
+#include "support/random_design.h"
+#include "support/random_design_check.h"
+#include "support/random_design_known.h"
+
+namespace {
+
+using random_check::Outcome;
+using random_check::Part;
+using random_check::Result;
+using random_design::Family;
+
+// --- The generator --------------------------------------------------------------------------------
+
+random_design::Options options(std::uint32_t seed, const Family& family, int cells = 40, int pins = 30) {
+  random_design::Options o;
+  o.seed = seed;
+  o.family = family;
+  o.cells = cells;
+  o.pins = pins;
+  o.vectors = 40;
+  return o;
+}
+
+TEST(RandomDesign, TheSameOptionsGiveTheSameDesignAndOtherSeedsOthers) {
+  const random_design::Design a = random_design::generate(options(7, random_design::kEverythingFamily));
+  const random_design::Design b = random_design::generate(options(7, random_design::kEverythingFamily));
+  const random_design::Design c = random_design::generate(options(8, random_design::kEverythingFamily));
+  EXPECT_EQ(a.text, b.text);
+  EXPECT_EQ(a.vectors, b.vectors);
+  EXPECT_NE(a.text, c.text);
+}
+
+// Over a run of seeds a family's designs hold only its features, and hold
+// each of them in some design.
+TEST(RandomDesign, FamiliesHoldTheirFeaturesAndNoOthers) {
+  for (const Family& f : random_design::kFamilies) {
+    SCOPED_TRACE(f.name);
+    std::uint32_t seen = 0;
+    for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+      const random_design::Design d = random_design::generate(options(seed, f));
+      EXPECT_EQ(d.features & ~f.features, 0u) << random_design::feature_names(d.features & ~f.features);
+      seen |= d.features;
+    }
+    EXPECT_EQ(seen, f.features) << "never used: " << random_design::feature_names(f.features & ~seen);
+  }
+}
+
+// The size is near the logic cells asked for, and the pins stay within the
+// number asked for.
+TEST(RandomDesign, SizeFollowsTheCellsAndPinsAskedFor) {
+  for (int cells : {8, 40, 200}) {
+    for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+      const random_design::Design d = random_design::generate(options(seed, random_design::kRegisterFamily, cells, 40));
+      EXPECT_GE(d.estimated_cells, cells * 0.8) << cells << " cells, seed " << seed;
+      EXPECT_LE(d.estimated_cells, cells * 1.3 + 4) << cells << " cells, seed " << seed;
+      EXPECT_LE(d.pins, 41) << cells << " cells, seed " << seed;
+    }
+  }
+}
+
+// The text design compiler takes every family's designs, and the vector
+// file drives every input pin the netlist has; a bidirectional pin is
+// undriven exactly while the design drives it.
+TEST(RandomDesign, DesignsCompileAndTheirVectorsDriveTheirInputs) {
+  const Part& part = *random_check::part_named("WV4000Q100");
+  for (const Family& f : random_design::kFamilies) {
+    SCOPED_TRACE(f.name);
+    qls_test::TempDir dir;
+    const random_design::Design d = random_design::generate(options(11, f, 24, 40));
+    ASSERT_TRUE(random_design::write(d, dir.path()));
+    const Outcome o = random_check::run(part, dir.path(), d.name);
+    EXPECT_NE(o.result, Result::Broken) << o.detail << d.text;
+    random_check::Vectors v;
+    std::string error;
+    ASSERT_TRUE(random_check::read_vectors(d.vectors, &v, &error)) << error;
+    EXPECT_EQ(v.steps.size(), d.clocks.empty() ? 40u : 80u);
+    ASSERT_EQ(db_begin(), 1);
+    qls_cnf::Design model;
+    const bool read = model.read_cnf(dir.file("top.cnf"), &error);
+    db_end();
+    ASSERT_TRUE(read) << error;
+    for (const std::string& in : model.inputs())
+      EXPECT_NE(std::find(v.inputs.begin(), v.inputs.end(), in), v.inputs.end()) << in;
+  }
+}
+
+// --- Vector files ---------------------------------------------------------------------------------
+
+TEST(VectorFile, GroupsMeetInOneStepAtEachTime) {
+  random_check::Vectors v;
+  std::string error;
+  ASSERT_TRUE(random_check::read_vectors("UNIT ns; START 0; STOP 2000;\n"
+                                         "INPUTS clk; PATTERN 0> 0 500> 1 1000> 0 1500> 1;\n"
+                                         "% a comment; with a semicolon %\n"
+                                         "INPUTS a b; PATTERN 0> 1 Z\n 1000> 0 x;\nOUTPUTS y;\n",
+                                         &v, &error))
+      << error;
+  EXPECT_EQ(v.inputs, (std::vector<std::string>{"CLK", "A", "B"}));
+  EXPECT_EQ(v.times, (std::vector<long>{0, 500, 1000, 1500}));
+  using qls_cnf::V0, qls_cnf::V1, qls_cnf::VX, qls_cnf::VZ;
+  EXPECT_EQ(v.steps, (std::vector<std::vector<qls_cnf::Value>>{{V0, V1, VZ}, {V1, V1, VZ}, {V0, V0, VX}, {V1, V0, VX}}));
+}
+
+TEST(VectorFile, FaultsAreLocated) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"INPUTS a;\nPATTERN 0> 1\n 1000> 2;", "line 2: a pattern row at 1000 needs 1 values"},
+      {"INPUTS a;\nPATTERN 0> 1\n 0> 0;", "line 2: time 0 is not after"},
+      {"PATTERN 0> 1;", "line 1: a PATTERN without INPUTS"},
+      {"INPUTS a;\n\nSTEPS 4;", "line 3: 'STEPS' is no statement"},
+      {"UNIT ns;", "gives no pattern"},
+  };
+  for (const auto& [text, want] : cases) {
+    random_check::Vectors v;
+    std::string error;
+    EXPECT_FALSE(random_check::read_vectors(text, &v, &error)) << text;
+    EXPECT_NE(error.find(want), std::string::npos) << text << "\n" << error;
+  }
+}
+
+// --- Refusals -------------------------------------------------------------------------------------
+
+TEST(Refusal, IsInOrderOnlyWithTheLargerFigureBesideThePartsOwn) {
+  const random_check::Resources r{64, 68, ""};
+  const std::pair<const char*, bool> cases[] = {
+      {"Error: The design needs 103 logic cells, but the part has 64", true},
+      {"Error: The design needs 72 pins, but the part has 68", true},
+      {"Error: The design needs 60 logic cells, but the part has 64", false},
+      {"Error: The design needs 103 logic cells, but a LAB has 16", false},
+      {"Error: The design has 3 sources, but the part has 2 pins for global Output Enable signals", true},
+      {"Error: The design has 2 sources, but the part has 2 pins for global Output Enable signals", false},
+      {"Error: The design needs 9 peripheral lines where the part has 8: Output Enable signals", true},
+      {"Error: Not enough pins are left for the inputs and outputs", false},
+      {"Info: The design needs 103 logic cells, but the part has 64", false},
+      {"Project compilation was unsuccessful", false},
+  };
+  for (const auto& [text, in_order] : cases) EXPECT_EQ(random_check::refusal_fault(text, r).empty(), in_order) << text;
+}
+
+// --- The sweep ------------------------------------------------------------------------------------
+
+// The designs each part gets: a family at a fraction of the part.  The two
+// largest parts take designs of at most kMostCells cells here, so that the
+// sweep stays short; scripts/soak gives them their full sizes.
+struct Case {
+  const Family* family;
+  double size;
+};
+const Case kCases[] = {{&random_design::kLogicFamily, 0.25},
+                       {&random_design::kRegisterFamily, 0.5},
+                       {&random_design::kRegisterFamily, 0.25},
+                       {&random_design::kLatchFamily, 0.25},
+                       {&random_design::kOpenDrainFamily, 0.5}};
+constexpr int kMostCells = 48;
+constexpr int kVectors = 150;
+
+std::string results_dir() {
+  const char* dir = std::getenv("QLS_RANDOM_SWEEP_DIR");
+  return dir != nullptr ? dir : "";
+}
+
+// The table's outcomes: the results, and "known" for the failures the
+// table of known failures lists.
+std::vector<std::string> outcome_names() {
+  std::vector<std::string> names;
+  for (Result r : random_check::kResults) {
+    names.push_back(random_check::result_name(r));
+    if (r == Result::Refused) names.push_back("known");
+  }
+  return names;
+}
+
+// With QLS_RANDOM_SWEEP_KEEP set, a failing design is kept there with its
+// vector file and outcome (<folder>/<seed>-<part>/), as scripts/soak keeps
+// them.
+void keep(const qls_test::TempDir& dir, const Part& part, std::uint32_t seed, const Outcome& out) {
+  const char* folder = std::getenv("QLS_RANDOM_SWEEP_KEEP");
+  if (folder == nullptr || *folder == '\0') return;
+  const std::filesystem::path to = std::filesystem::path(folder) / (std::to_string(seed) + "-" + part.name);
+  std::filesystem::create_directories(to);
+  for (const char* ext : {".tdf", ".vec", ".acf"})
+    std::filesystem::copy_file(dir.file(std::string("top") + ext), to / (std::string("top") + ext),
+                               std::filesystem::copy_options::overwrite_existing);
+  qls_test::write_file((to / "outcome.txt").string(),
+                       std::string(random_check::result_name(out.result)) + "\n" + out.detail);
+}
+
+class Sweep : public ::testing::TestWithParam<Part> {};
+
+TEST_P(Sweep, EveryDesignIsRefusedAsLargerThanThePartOrProgrammedAsWritten) {
+  const Part& part = GetParam();
+  const random_check::Resources r = random_check::resources(part);
+  ASSERT_EQ(r.error, "");
+  std::map<std::string, int> counts;
+  std::set<const random_known::KnownFailure*> matched;
+  std::uint32_t seed = 1000;
+  for (const Part& p : random_check::default_parts()) {
+    if (std::string(p.name) == part.name) break;
+    seed += 100;
+  }
+  for (const Case& c : kCases) {
+    ++seed;
+    random_design::Options o = random_check::sized_for(part, r, c.size, *c.family, seed);
+    o.cells = std::min(o.cells, kMostCells);
+    o.vectors = kVectors;
+    const random_design::Design d = random_design::generate(o);
+    qls_test::TempDir dir;
+    ASSERT_TRUE(random_design::write(d, dir.path()));
+    const Outcome out = random_check::run(part, dir.path(), d.name);
+    const std::string what = std::string(c.family->name) + " design of seed " + std::to_string(seed) + " (" +
+                             std::to_string(d.estimated_cells) + " cells, " + std::to_string(d.pins) + " pins)";
+    if (const random_known::KnownFailure* k = random_known::known_failure(part.name, d.features, out)) {
+      matched.insert(k);
+      ++counts["known"];
+      std::cout << part.name << ": " << what << " fails as known (" << k->reason << "):\n" << out.detail << "\n";
+      continue;
+    }
+    ++counts[random_check::result_name(out.result)];
+    if (out.failed()) keep(dir, part, seed, out);
+    if (out.failed())
+      ADD_FAILURE() << part.name << ": " << what << ": " << random_check::result_name(out.result) << "\n"
+                    << out.detail << "\n" << d.text;
+  }
+  std::ostringstream row;
+  row << part.name;
+  for (const std::string& name : outcome_names()) row << "\t" << counts[name];
+  std::cout << row.str() << "\n";
+  if (!results_dir().empty()) {
+    std::filesystem::create_directories(results_dir());
+    qls_test::write_file(results_dir() + "/" + part.name, row.str() + "\n");
+    std::string known;
+    for (const random_known::KnownFailure* k : matched)
+      known += std::to_string(k - random_known::kKnownFailures) + "\n";
+    qls_test::write_file(results_dir() + "/" + part.name + ".known", known);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultParts, Sweep, ::testing::ValuesIn(random_check::default_parts()),
+                         [](const ::testing::TestParamInfo<Part>& i) { return std::string(i.param.name); });
+
+// Prints the table from the rows the part tests left (ctest runs it after
+// them); a part whose test did not run is "not run".  When every part ran,
+// an entry of the known failures that the sweep should meet and no part
+// met is stale.
+TEST(SweepTable, PrintAndFindStaleKnownFailures) {
+  if (results_dir().empty()) GTEST_SKIP() << "QLS_RANDOM_SWEEP_DIR names no folder";
+  std::ostringstream table;
+  table << "part";
+  for (const std::string& name : outcome_names()) table << "\t" << name;
+  table << "\n";
+  bool all_ran = true;
+  std::set<long> met;
+  for (const Part& p : random_check::default_parts()) {
+    const std::string path = results_dir() + "/" + p.name;
+    all_ran = all_ran && qls_test::file_exists(path);
+    table << (qls_test::file_exists(path) ? qls_test::read_file(path) : std::string(p.name) + "\tnot run\n");
+    std::istringstream known(qls_test::file_exists(path + ".known") ? qls_test::read_file(path + ".known") : "");
+    for (long k; known >> k;) met.insert(k);
+  }
+  std::cout << table.str();
+  if (!all_ran) return;
+  for (const random_known::KnownFailure& k : random_known::kKnownFailures)
+    if (random_known::met_by(k, "sweep") && met.count(&k - random_known::kKnownFailures) == 0)
+      ADD_FAILURE() << "no design of the sweep fails as '" << k.reason << "' on the " << k.part
+                    << " parts any more (" << random_check::result_name(k.result) << ", '" << k.detail
+                    << "'): take its entry out of random_known::kKnownFailures";
+}
+
+// --- Faults the sweep found -----------------------------------------------------------------------
+
+// An output that shows what a bidirectional pin reads (y = io, ny = !io,
+// or logic that synthesis reduces to the pin alone, w) compiled into an
+// output driven by the pin's tri-state buffer itself, which every family
+// refused as a buffer driving two pins; it is the read-back, as any other
+// logic reading the pin.  A tri-state buffer whose output is wired to an
+// output and a bidirectional pin is still refused.
+constexpr const char* kReadBack = R"(SUBDESIGN top
+(
+  a, oe, b : INPUT;
+  y, ny, z, w : OUTPUT;
+  io : BIDIR;
+)
+BEGIN
+  io = TRI(a $ b, oe);
+  y = io;
+  ny = !io;
+  z = io & b;
+  w = io & (b # !b);
+END;
+)";
+constexpr const char* kReadBackVectors = R"(UNIT ns;
+INPUTS a oe b io;
+PATTERN
+  0> 0 0 0 0
+  1000> 0 0 1 1
+  2000> 1 0 0 1
+  3000> 1 1 1 Z
+  4000> 0 1 1 Z
+  5000> 1 1 0 Z
+  6000> 0 0 1 0
+  7000> 1 0 1 1;
+OUTPUTS y ny z w io;
+)";
+constexpr const char* kTwoPins = R"(SUBDESIGN top
+(
+  a, oe : INPUT;
+  y : OUTPUT;
+  io : BIDIR;
+)
+VARIABLE
+  t : TRI;
+BEGIN
+  t.in = a;
+  t.oe = oe;
+  io = t.out;
+  y = t.out;
+END;
+)";
+
+TEST(ReadBack, AnOutputShowingABidirectionalPinIsProgrammedOnEveryFamily) {
+  for (const char* name : {"BW0948J68", "RG1032J44", "SL2064J68", "BS1064J44", "LM1048J44", "WV1064Q100"}) {
+    const Part& part = *random_check::part_named(name);
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("top.tdf"), kReadBack);
+    qls_test::write_file(dir.file("top.vec"), kReadBackVectors);
+    const Outcome o = random_check::run(part, dir.path(), "top");
+    EXPECT_EQ(random_check::result_name(o.result), std::string("ok")) << name << "\n" << o.detail;
+    qls_test::TempDir two;
+    qls_test::write_file(two.file("top.tdf"), kTwoPins);
+    qls_test::write_file(two.file("top.vec"), kReadBackVectors);
+    const Outcome t = random_check::run(part, two.path(), "top");
+    EXPECT_NE(t.detail.find("Tri-state buffer 't' drives"), std::string::npos) << name << "\n" << t.detail;
+  }
+}
+
+// A register on the global clock and two tri-state outputs enabled from
+// two pins take the three global pins of a Slate part; the clock took the
+// pin that can also carry an output enable, and the second enable found
+// no pin: an internal error.  The clock now yields it.
+constexpr const char* kTwoEnablesAndAClock = R"(SUBDESIGN top
+(
+  clk0, oe0, a, b, c : INPUT;
+  t0 : OUTPUT;
+  io0 : BIDIR;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  io0 = TRI(a, oe0);
+  r.d = b;
+  r.clk = clk0;
+  t0 = TRI(r.q, c);
+END;
+)";
+
+TEST(SlateGlobalPins, AClockYieldsThePinAnOutputEnableNeeds) {
+  std::string vectors = "UNIT ns;\nINPUTS clk0;\nPATTERN\n";
+  for (int k = 0; k < 64; ++k) vectors += "  " + std::to_string(k * 500) + "> " + std::to_string(k & 1) + "\n";
+  vectors += "  32000> 0;\nINPUTS oe0 a b c io0;\nPATTERN\n";
+  for (int k = 0; k < 32; ++k) {
+    const int oe = (k * 7) % 3 == 0, a = k & 1, b = (k >> 1) & 1, c = (k * 5) % 4 != 0;
+    vectors += "  " + std::to_string(k * 1000) + "> " + std::to_string(oe) + " " + std::to_string(a) + " " +
+               std::to_string(b) + " " + std::to_string(c) + (oe ? " Z" : " " + std::to_string(b ^ a)) + "\n";
+  }
+  vectors += "  32000> 0 0 0 0 0;\nOUTPUTS t0 io0;\n";
+  for (const char* name : {"SL2064J68", "SL2128J84"}) {
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("top.tdf"), kTwoEnablesAndAClock);
+    qls_test::write_file(dir.file("top.vec"), vectors);
+    const Outcome o = random_check::run(*random_check::part_named(name), dir.path(), "top");
+    EXPECT_EQ(random_check::result_name(o.result), std::string("ok")) << name << "\n" << o.detail;
+  }
+}
+
+// --- Planted faults -------------------------------------------------------------------------------
+
+// A design of a family that compiles and reads back as itself on a part
+// gets a fault planted in each chip read back, of the kind the family
+// holds; the comparison must find it.
+struct Planted {
+  const char* name;
+  const char* part;
+  const Family* family;
+  std::uint32_t seed;
+  // Plants the fault in a chip; false when the chip holds nothing to plant it in.
+  bool (*plant)(chip_model::Netlist* chip, const std::map<std::string, int>& pins, std::string* where);
+};
+void PrintTo(const Planted& p, std::ostream* os) { *os << p.name << " on " << p.part; }
+
+// Every latch held in clear.
+bool latch_clear(chip_model::Netlist* chip, const std::map<std::string, int>&, std::string* where) {
+  for (chip_model::Cell& c : chip->cells)
+    if (c.kind == chip_model::Cell::Kind::Latch) {
+      c.clear = chip_model::Ref::constant(true);
+      *where += c.name + " ";
+    }
+  return !where->empty();
+}
+
+// The first open-drain output enabled always.
+bool open_drain_enable(chip_model::Netlist* chip, const std::map<std::string, int>& pins, std::string* where) {
+  const auto od = pins.find("OD0");
+  if (od == pins.end() || chip->drivers.count(od->second) == 0) return false;
+  chip->drivers[od->second].enable = chip_model::Ref::constant(true);
+  *where = "OD0 on pin " + std::to_string(od->second);
+  return true;
+}
+
+// Whether a look-up table's output depends on its input k.
+bool depends_on(const chip_model::Cell& c, std::size_t k) {
+  for (unsigned i = 0; i < (1u << c.inputs.size()) && i < 32; ++i)
+    if (((c.mask >> i) & 1u) != ((c.mask >> (i ^ (1u << k))) & 1u)) return true;
+  return false;
+}
+
+// One input of the XOR that drives the first output: a macrocell's second
+// XOR input, or an input of a look-up table the output reads.
+bool xor_input(chip_model::Netlist* chip, const std::map<std::string, int>& pins, std::string* where) {
+  const auto o = pins.find("O0");
+  if (o == pins.end() || chip->drivers.count(o->second) == 0) return false;
+  const chip_model::Ref data = chip->drivers[o->second].data;
+  if (data.kind != chip_model::Ref::Kind::Cell) return false;
+  chip_model::Cell& c = chip->cells.at(static_cast<std::size_t>(data.index));
+  if (c.kind == chip_model::Cell::Kind::Xor) {
+    c.b = !c.b;
+    *where = c.name + ", its second input";
+    return true;
+  }
+  if (c.kind == chip_model::Cell::Kind::Lut)
+    for (std::size_t k = 0; k < c.inputs.size(); ++k)
+      if (depends_on(c, k)) {
+        c.inputs[k] = !c.inputs[k];
+        *where = c.name + ", its input " + std::to_string(k);
+        return true;
+      }
+  return false;
+}
+
+const Planted kPlanted[] = {
+    {"latch clear", "BS1064J44", &random_design::kLatchFamily, 41, latch_clear},
+    {"open-drain enable", "RG1032J44", &random_design::kOpenDrainFamily, 42, open_drain_enable},
+    {"XOR input", "RG1032J44", &random_design::kOpenDrainFamily, 43, xor_input},
+    {"XOR input", "LM0896J84", &random_design::kRegisterFamily, 44, xor_input},
+};
+
+class PlantedFault : public ::testing::TestWithParam<Planted> {};
+
+TEST_P(PlantedFault, IsFoundByTheComparison) {
+  const Planted& p = GetParam();
+  const Part& part = *random_check::part_named(p.part);
+  const random_check::Resources r = random_check::resources(part);
+  random_design::Options o = random_check::sized_for(part, r, 0.25, *p.family, p.seed);
+  o.vectors = kVectors;
+  const random_design::Design d = random_design::generate(o);
+  qls_test::TempDir dir;
+  ASSERT_TRUE(random_design::write(d, dir.path()));
+  const Outcome clean = random_check::run(part, dir.path(), d.name);
+  ASSERT_EQ(clean.result, Result::Ok) << "the chip before the fault: " << clean.detail << d.text;
+  std::string where;
+  bool planted = false;
+  random_check::Plant plant;
+  plant.chip = [&](chip_model::Netlist* chip, const std::map<std::string, int>& pins) {
+    where.clear();
+    planted = p.plant(chip, pins, &where) || planted;
+  };
+  const Outcome faulty = random_check::run(part, dir.path(), d.name, "", plant);
+  ASSERT_TRUE(planted) << "the chip holds nothing to plant the fault in\n" << d.text;
+  EXPECT_EQ(random_check::result_name(faulty.result), std::string("chip differs")) << where << "\n" << faulty.detail;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PlantedFault, ::testing::ValuesIn(kPlanted),
+                         [](const ::testing::TestParamInfo<Planted>& i) {
+                           std::string n = std::string(i.param.name) + "_" + i.param.part;
+                           for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n;
+                         });
+
+}  // namespace
+
+namespace random_check {
+void PrintTo(const Part& p, std::ostream* os) { *os << p.name; }
+}  // namespace random_check

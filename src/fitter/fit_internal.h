@@ -761,9 +761,10 @@ void fit_lcell_peripheral();
 int fit_lcell_mark_multi_row_cells(int report);
 int fit_lcell_bad_legal_mcells(int report);
 void fit_lcell_ram_outputs();
-// Look-up-table parts: a routing cell in front of every output pin whose
-// equation is a constant (no pin of these parts drives a constant of its
-// own); the cells made.
+// Look-up-table parts: a routing cell in front of every output pin that
+// always drives a constant (no pin of these parts drives a constant of its
+// own; a pin with an output enable is left to the pin's rule); the cells
+// made.
 int fit_insert_constant_output_cells();
 void fit_lcell_high_fanout();
 int fit_bme_pin_feeds_periph_legal(const fit_cell* cell);

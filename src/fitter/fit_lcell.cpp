@@ -262,8 +262,12 @@ int fit_insert_constant_output_cells() {
   for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) {
     const std::int32_t rdf = (*p)->rdf_id;
     db_rdf* r = fit_rdf(rdf);
-    if (!(r->rdf_bits & RDFOUT) || (r->mode_bits & DB_RDF_WAS_BEFORE)) continue;
+    if (!(r->rdf_bits & RDFOUT) || (r->rdf_bits & RDFINP) || (r->mode_bits & DB_RDF_WAS_BEFORE)) continue;
     if (DB_ABS(Fit_Trivial_Source(r->input_eqs[0])) != DB_VCC_ID) continue;
+    // Only a pin that always drives its constant: an output enable (a
+    // tri-state or open-drain pin of constant data) is the pin's own rule.
+    const std::int32_t enable = r->input_eqs[10] != 0 ? Fit_Trivial_Source(r->input_eqs[10]) : DB_VCC_ID;
+    if (enable != DB_VCC_ID) continue;
     r->mode_bits |= DB_RDF_WAS_BEFORE;
     if (fit_rdf_lcell_field(r, DB_RDF_LCELL_INSERT_BEFORE_SHIFT) == 0)
       fit_rdf_set_lcell_field(r, DB_RDF_LCELL_INSERT_BEFORE_SHIFT, FIT_LCELL_BY_FITTER);

@@ -514,6 +514,13 @@ void connect_loom_peripheral(const Plan& p, Maf& m, int n, int signal) {
   for (int c = 0; c < p.C; ++c) m.connect(m.find(GH, n % p.R, -1, p.gh_of(c, 0)), signal);
 }
 
+// The through lines, in row n mod R, of column line 0 of every column (the
+// line its column pin at slot position 0 drives): each feeds the n-th
+// peripheral signal.
+void connect_column_pins_to_peripheral(const Plan& p, Maf& m, int n, int signal) {
+  for (int c = 0; c < p.C; ++c) m.connect(m.find(GH, n % p.R, -1, p.landing_gh(c, 0)), signal);
+}
+
 // Dedicated input k enters every row: on Basalt straight into a row line
 // of its own, on Loom into its FINPGH line, on Weave into
 // its DCLKGH line (a clock input) or through its buffer into its FINPGH
@@ -555,11 +562,12 @@ void connect_dedicated(const Device& d, const Plan& p, Maf& m) {
         connect_loom_peripheral(p, m, n, signal);
       } else {
         m.connect(m.find(GH, n % p.R, -1, cell_lines - 1 - (n / p.R) % cell_lines), signal);
-        // On Weave also the through line of column line 0 of column
-        // C - 1 - (n / R) mod C, so that a column pin at slot 0 reaches it
-        // (as a pin, it drives no cell line).
-        if (p.weave) m.connect(m.find(GH, n % p.R, -1, p.landing_gh(p.C - 1 - (n / p.R) % p.C, 0)), signal);
       }
+      // On Loom and Weave also the through lines, in row n mod R, of column
+      // line 0 of every column, so that the column pin at slot position 0
+      // of any column reaches every peripheral signal (an output enable from
+      // an input pin; a pin drives no cell line).
+      if (p.loom || p.weave) connect_column_pins_to_peripheral(p, m, n, signal);
       ++n;
     }
 }

@@ -74,8 +74,8 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
   const std::string sl2064 = description("slate_sl2064.dev"), bw0610 = description("barrow_bw0610.dev");
   const std::string bs1064 = description("basalt_bs1064.dev");
   const std::string lm0896 = description("loom_lm0896.dev"), wv1064 = description("weave_wv1064.dev");
-  const char* loom_route = "route    gh 56 gv 4";
-  const char* weave_route = "route    gh 16 gv 4 hh 8 rv 4";
+  const char* loom_route = "route    gh 104 gv 16";
+  const char* weave_route = "route    gh 56 gv 8 hh 8 rv 4";
   const char* ridge_pterm = "pterm    1 5  6 1  7 1  8 1  9 1";
   const char* basalt_pterm = "pterm    1 5 2 0 3 1 2 1 4 1 1 5";
   const Case cases[] = {
@@ -161,19 +161,30 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
        "part RG1064, hdr PTAllocNum: product-term borrowing needs records"},
       // Loom has no LAB-local feedback: a row of 32 cells needs a line for
       // each and at least one through line for its pins.
-      {"Loom row lines shared by cells", lm0896, loom_route, "route    gh 8 gv 4",
+      {"Loom row lines shared by cells", lm0896, loom_route, "route    gh 8 gv 16",
        "part LM0896: a Loom row of 32 logic cells has no LAB-local feedback and needs a row line for each cell's "
        "output and through lines for its pins and column lines: route gh 8 is below 33"},
-      {"Loom row lines without a through line", lm0896, loom_route, "route    gh 32 gv 4",
+      {"Loom row lines without a through line", lm0896, loom_route, "route    gh 32 gv 16",
        "part LM0896: a Loom row of 32 logic cells has no LAB-local feedback and needs a row line for each cell's "
        "output and through lines for its pins and column lines: route gh 32 is below 33"},
-      {"Weave row lines of eight macrocells", wv1064, weave_route, "route    gh 4 gv 4 hh 8 rv 4",
-       "part WV1064: the Weave rule needs row lines shared by partner columns, at most four macrocells a line (4 "
-       "columns of 8 cells, route gh 4)"},
+      // The look-up-table families' rule: a group of M column lines for
+      // every two rows, a through line in every row for each column line.
+      {"Loom column lines below the rule", lm0896, loom_route, "route    gh 104 gv 4",
+       "part LM0896: route gv 4 breaks the Loom rule: a column of 3 rows of 8 cells has 2 groups of 8 column lines, "
+       "16"},
+      {"Loom row lines without a through line for each column line", lm0896, loom_route, "route    gh 56 gv 16",
+       "part LM0896: route gh 56 breaks the Loom rule: a row has 32 lines of its cells, 8 of its row pins and a "
+       "through line for each of the 64 column lines of its columns, 104"},
+      {"Weave row lines without through lines", wv1064, weave_route, "route    gh 16 gv 8 hh 8 rv 4",
+       "part WV1064: route gh 16 breaks the Weave rule: a row has 16 lines of its partner cells, 8 of its row pins "
+       "and a through line for each of the 32 column lines of its columns, 56"},
+      {"Weave column lines above the rule", wv1064, weave_route, "route    gh 88 gv 16 hh 8 rv 4",
+       "part WV1064: route gv 16 breaks the Weave rule: a column of 2 rows of 8 cells has 1 group of 8 column lines, "
+       "8"},
       {"memory words wider than a block's cells", wv1064, "config_flags 0x000D000F", "config_flags 0x001D000F",
        "part WV1064, ram config_flags: offer words of 10 bits, but a block has 8 embedded cells (max_bits 2048 >> "
        "max_width 8)"},
-      {"Weave half-row lines of eight macrocells", wv1064, weave_route, "route    gh 16 gv 4 hh 2 rv 4",
+      {"Weave half-row lines of eight macrocells", wv1064, weave_route, "route    gh 56 gv 8 hh 2 rv 4",
        "part WV1064: the Weave rule needs half-row lines shared by the columns k and k + C/4 of a half, at most "
        "four macrocells a line (4 columns of 8 cells, route hh 2)"},
   };

@@ -5,7 +5,8 @@
 // chip of every programming file and the timing netlist follow the design's
 // own netlist model over the design's vector file, or it is refused with an
 // error that shows it larger than the part.  Failures known today are in
-// support/random_design_known.h.  The designs the sanitized build compiles
+// support/random_design_known.h; an entry that names a design which no
+// longer meets it fails that design's test.  The designs the sanitized build compiles
 // too slowly (kSlow) run only with QLS_OUTSIDE_ALL set (scripts/soak
 // --outside sets it).
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <string>
 
 #include "database/db.h"
@@ -63,6 +65,7 @@ TEST_P(OutsideDesign, IsProgrammedAsWrittenOnEveryPartWhosePinsItFits) {
   const int pins = pins_of(fixtures, d.name, &error);
   ASSERT_GT(pins, 0) << error;
   std::string row = d.name;
+  std::set<const random_known::KnownFailure*> matched;
   for (const Part& part : random_check::default_parts()) {
     const random_check::Resources r = random_check::resources(part);
     ASSERT_EQ(r.error, "") << part.name;
@@ -73,6 +76,7 @@ TEST_P(OutsideDesign, IsProgrammedAsWrittenOnEveryPartWhosePinsItFits) {
     const random_check::Outcome o = random_check::run(part, dir.path(), d.name);
     std::string outcome = random_check::result_name(o.result);
     if (const random_known::KnownFailure* k = random_known::known_failure(part.name, 0, o)) {
+      matched.insert(k);
       outcome = "known: " + outcome;
       std::cout << d.name << " on " << part.name << " fails as known (" << k->reason << "):\n" << o.detail << "\n";
     } else if (o.failed()) {
@@ -81,6 +85,10 @@ TEST_P(OutsideDesign, IsProgrammedAsWrittenOnEveryPartWhosePinsItFits) {
     row += std::string("\t") + part.name + " " + outcome;
   }
   std::cout << row << "\n";
+  for (const random_known::KnownFailure& k : random_known::kKnownFailures)
+    if (random_known::met_by(k, d.name) && matched.count(&k) == 0)
+      ADD_FAILURE() << d.name << " no longer fails as '" << k.reason << "' on the " << k.part
+                    << " parts: take the design's name out of the entry in random_known::kKnownFailures";
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, OutsideDesign, ::testing::ValuesIn(kDesigns),

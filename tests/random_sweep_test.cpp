@@ -160,6 +160,9 @@ TEST(Refusal, IsInOrderOnlyWithTheLargerFigureBesideThePartsOwn) {
       {"Error: The design needs 72 pins, but the part has 68", true},
       {"Error: The design needs 60 logic cells, but the part has 64", false},
       {"Error: The design needs 103 logic cells, but a LAB has 16", false},
+      {"Error: The design has 3 sources, but the part has 2 pins for global Output Enable signals", true},
+      {"Error: The design has 2 sources, but the part has 2 pins for global Output Enable signals", false},
+      {"Error: The design needs 9 peripheral lines where the part has 8: Output Enable signals", true},
       {"Error: Not enough pins are left for the inputs and outputs", false},
       {"Info: The design needs 103 logic cells, but the part has 64", false},
       {"Project compilation was unsuccessful", false},
@@ -270,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(DefaultParts, Sweep, ::testing::ValuesIn(random_check::
 
 // Prints the table from the rows the part tests left (ctest runs it after
 // them); a part whose test did not run is "not run".  When every part ran,
-// an entry of the known failures that no part met is stale.
+// an entry of the known failures that the sweep should meet and no part
+// met is stale.
 TEST(SweepTable, PrintAndFindStaleKnownFailures) {
   if (results_dir().empty()) GTEST_SKIP() << "QLS_RANDOM_SWEEP_DIR names no folder";
   std::ostringstream table;
@@ -289,7 +293,7 @@ TEST(SweepTable, PrintAndFindStaleKnownFailures) {
   std::cout << table.str();
   if (!all_ran) return;
   for (const random_known::KnownFailure& k : random_known::kKnownFailures)
-    if (k.reason[0] != '\0' && met.count(&k - random_known::kKnownFailures) == 0)
+    if (random_known::met_by(k, "sweep") && met.count(&k - random_known::kKnownFailures) == 0)
       ADD_FAILURE() << "no design of the sweep fails as '" << k.reason << "' on the " << k.part
                     << " parts any more (" << random_check::result_name(k.result) << ", '" << k.detail
                     << "'): take its entry out of random_known::kKnownFailures";
@@ -297,21 +301,24 @@ TEST(SweepTable, PrintAndFindStaleKnownFailures) {
 
 // --- Faults the sweep found -----------------------------------------------------------------------
 
-// An output that shows what a bidirectional pin reads (y = io) compiled
-// into an output driven by the pin's tri-state buffer itself, which every
-// family refused as a buffer driving two pins; it is the read-back, as
-// any other logic reading the pin.  A tri-state buffer whose output is
-// wired to an output and a bidirectional pin is still refused.
+// An output that shows what a bidirectional pin reads (y = io, ny = !io,
+// or logic that synthesis reduces to the pin alone, w) compiled into an
+// output driven by the pin's tri-state buffer itself, which every family
+// refused as a buffer driving two pins; it is the read-back, as any other
+// logic reading the pin.  A tri-state buffer whose output is wired to an
+// output and a bidirectional pin is still refused.
 constexpr const char* kReadBack = R"(SUBDESIGN top
 (
   a, oe, b : INPUT;
-  y, z : OUTPUT;
+  y, ny, z, w : OUTPUT;
   io : BIDIR;
 )
 BEGIN
   io = TRI(a $ b, oe);
   y = io;
+  ny = !io;
   z = io & b;
+  w = io & (b # !b);
 END;
 )";
 constexpr const char* kReadBackVectors = R"(UNIT ns;
@@ -325,7 +332,7 @@ PATTERN
   5000> 1 1 0 Z
   6000> 0 0 1 0
   7000> 1 0 1 1;
-OUTPUTS y z io;
+OUTPUTS y ny z w io;
 )";
 constexpr const char* kTwoPins = R"(SUBDESIGN top
 (

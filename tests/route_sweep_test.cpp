@@ -32,6 +32,8 @@
 #include "support/lut_chip_decoder.h"
 #include "support/pt_chip_decoder.h"
 #include "support/qls_testutil.h"
+#include "support/random_design.h"
+#include "support/random_design_check.h"
 #include "support/sized_designs.h"
 
 namespace {
@@ -196,9 +198,9 @@ struct Failure {
   std::vector<const char*> words;  // the one error holds each
   const char* device = "LM0896J84";
   const char* assignments = "";  // added to the project's assignment file
+  const char* ini = "";          // the project's ini file (quellis.ini)
 };
 
-constexpr const char* kFastStyle = "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n";
 void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
 
 const Failure kFailures[] = {
@@ -206,20 +208,10 @@ const Failure kFailures[] = {
     {"OneCellLargerThanThePart",
      sized_designs::counter_chain(16, true),
      {"97 logic cells", "the part has 96"}},
-    // Sixty registers of four of 32 inputs each: every row reads nearly every
-    // input, more than its 24 through lines and 4 dedicated inputs' lines
-    // carry.
-    {"RowsOutOfLines", sized_designs::crossbar(32, 60, 6), {"lines into the row", "the part has 28 a row"}},
-    // Five units of mixed logic in the FAST style on LM0896J84: the parity
-    // line's chain pieces and the state machines that read their taps sit in
-    // different rows, each tap over the column line of its cell (cells i and
-    // i + 4 of a column share line i mod 4), and three columns need five,
-    // five and seven lines.
-    // The message counts what the columns need.  (Half of LM1536Q208 in the
-    // same style ran out of column 2's lines while twelve columns used none,
-    // until the LAB placement could move the chains: FastMixedLogic.)
-    {"ColumnsOutOfLines", sized_designs::mixed_logic(5, 0), {"need 5, 5 and 7 column lines", "the part has 4 a column"},
-     "LM0896J84", kFastStyle},
+    // (Two cases left with the routing rule of the look-up-table parts: a
+    // crossbar of 60 registers of 32 inputs had run out of the 24 through
+    // lines of its rows, and five units of FAST mixed logic out of the four
+    // column lines of LM0896J84's columns; both take their lines now.)
 };
 
 class RouteFailure : public ::testing::TestWithParam<Failure> {};
@@ -230,6 +222,7 @@ TEST_P(RouteFailure, FailsWithOneMessageNamingTheResource) {
   qls_test::write_file(dir.file("top.tdf"), f.design.text);
   qls_test::write_file(dir.file("top.acf"),
                        std::string("CHIP top\nBEGIN\n\tDEVICE = ") + f.device + ";\nEND;\n" + f.assignments);
+  if (f.ini[0] != '\0') qls_test::write_file(dir.file("quellis.ini"), f.ini);
   const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
   EXPECT_EQ(r.status, 1);
   std::vector<std::string> errors;
@@ -241,6 +234,80 @@ TEST_P(RouteFailure, FailsWithOneMessageNamingTheResource) {
   EXPECT_EQ(r.out.find("Internal Error"), std::string::npos);
   for (const char* file : {"top.sof", "top.pof", "top.hex", "top.ttf"})
     EXPECT_FALSE(qls_test::file_exists(dir.file(file))) << file;
+}
+
+// The fit's bound.  With a bound of one router step a cell for each
+// attempt and one attempt's worth for the fit (FIT_ROUTING_STEPS_PER_CELL,
+// FIT_ROUTING_ATTEMPTS_PER_FIT in the ini file) the router can search no
+// alternative for the registers of a web of 88, each reading four others
+// from anywhere in the part (92 logic cells of 96, which the default bound
+// routes): the first attempt stops at its bound and the fit at its own,
+// each told once, no further attempt starts, and the compile fails naming
+// what ran short and the signals, by their names in the design, and the
+// other fit option that may help (counted in attempts and messages, never
+// in seconds).
+constexpr const char* kTinyBound = "[system]\nFIT_ROUTING_STEPS_PER_CELL=1\nFIT_ROUTING_ATTEMPTS_PER_FIT=1\n";
+
+TEST(RoutingBound, AFitAtItsBoundMakesNoFurtherAttemptAndFails) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), sized_designs::register_web(88, 4).text);
+  qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n");
+  qls_test::write_file(dir.file("quellis.ini"), kTinyBound);
+  const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
+  EXPECT_EQ(r.status, 1);
+  auto count = [&](const std::regex& line) {
+    const std::string& out = r.out;
+    return std::distance(std::sregex_iterator(out.begin(), out.end(), line), std::sregex_iterator());
+  };
+  EXPECT_EQ(count(std::regex(R"(Fitting attempt 1 stopped at its bound of 1\d\d routing steps \(1 a logic cell or pin\))")), 1)
+      << r.out;
+  EXPECT_EQ(count(std::regex(R"(The fit stopped at its bound of 1\d\d routing steps \(1 attempts' worth\))")), 1) << r.out;
+  EXPECT_EQ(count(std::regex(R"(Fitting attempt \d+ ended at)")), 1) << "no attempt after the bound";
+  EXPECT_EQ(count(std::regex(R"(Fitting attempt \d+ has used \d+% of its bound)")), 0) << "a bound of one step a cell is used up at once";
+  EXPECT_GE(count(std::regex(R"(\nError: [^\n]*LAB inputs: 'r\d+'[^\n]*could not be routed)")), 1) << r.out;
+  // The LAB inputs ran short, which every part of the family has as many
+  // of: the other option told, once, is the ADVANCED setting; and the fit
+  // does not claim that no other attempt can help.
+  EXPECT_EQ(count(std::regex(R"(Info: The ADVANCED fitter setting[^\n]*may fit the design)")), 1) << r.out;
+  EXPECT_EQ(r.out.find("no other attempt can help"), std::string::npos);
+  EXPECT_EQ(r.out.find("Internal Error"), std::string::npos);
+  EXPECT_FALSE(qls_test::file_exists(dir.file("top.sof")));
+}
+
+// The other option when a part of the family has more of what ran short:
+// the same bound on LM1048J44 leaves a web of 40 registers short of what
+// the part offers (lines into its LABs and the pins its rows reach), and
+// LM0896J84, which has more pins and cells enough, is named once.
+TEST(RoutingBound, AShortageALargerPartOfTheFamilyHasMoreOfNamesThatPart) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), sized_designs::register_web(40, 4).text);
+  qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = LM1048J44;\nEND;\n");
+  qls_test::write_file(dir.file("quellis.ini"), kTinyBound);
+  const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
+  EXPECT_EQ(r.status, 1);
+  const std::regex hint(R"(Info: LM0896J84, a part of the same family with more [a-zA-Z ]+ \((\d+), where this part has (\d+)\), may take the design)");
+  const std::ptrdiff_t told = std::distance(std::sregex_iterator(r.out.begin(), r.out.end(), hint), std::sregex_iterator());
+  EXPECT_EQ(told, 1) << r.out;
+  std::smatch m;
+  if (std::regex_search(r.out, m, hint)) EXPECT_GT(std::stoi(m[1]), std::stoi(m[2]));
+  EXPECT_EQ(r.out.find("ADVANCED"), std::string::npos) << "one other option";
+}
+
+// An output pin of a constant (VCC, GND) on a look-up-table part: no pin
+// there drives a constant of its own, so the fitter puts a cell of that
+// constant in front of it (such pins had floated on the programmed chip).
+TEST(ConstantOutputs, AreDrivenOnTheProgrammedChip) {
+  for (const Part& p : {kParts[0], kParts[3]}) {
+    SCOPED_TRACE(p.name);
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("top.tdf"),
+                         "SUBDESIGN top\n(\n  a : INPUT;\n  y, z, w : OUTPUT;\n)\nBEGIN\n  y = a;\n  z = GND;\n  w = VCC;\nEND;\n");
+    qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\nEND;\n");
+    const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
+    ASSERT_EQ(r.status, 0) << first_error(r.out);
+    sized_designs::Design d;
+    EXPECT_EQ(read_back(p, dir, d), "") << "the programmed chip is not the design";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, RouteFailure, ::testing::ValuesIn(kFailures),
@@ -293,30 +360,6 @@ INSTANTIATE_TEST_SUITE_P(LargeParts, FastMixedLogic,
                          [](const ::testing::TestParamInfo<FastMixed>& i) {
                            return std::string(i.param.part.name) + "_" + std::to_string(i.param.units) + "Units";
                          });
-
-// Several columns short of column lines are told in one message, each
-// column with what it needs (FAST mixed-logic units on LM0896J84 told each
-// column apart, one error a column).  Five units: six take more logic cells
-// than the part has, since no carry and sum are paired into a cell whose
-// inputs read the pair round a loop.
-TEST(RouteFailureColumns, ColumnsShortOfLinesAreToldInOneMessage) {
-  qls_test::TempDir dir;
-  qls_test::write_file(dir.file("top.tdf"), sized_designs::mixed_logic(5, 0).text);
-  qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n") + kFastStyle);
-  const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out.find("Internal Error"), std::string::npos);
-  std::vector<std::string> columns;
-  std::istringstream in(r.out);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("Error:", 0) == 0 && line.find("column lines") != std::string::npos) columns.push_back(line);
-  ASSERT_FALSE(columns.empty()) << r.out;
-  EXPECT_TRUE(std::regex_search(columns[0], std::regex(R"(Columns \d+(, \d+)* and \d+ need \d+(, \d+)* and \d+ column lines for .*; the part has 4 a column)")))
-      << columns[0];
-  for (std::size_t k = 1; k < columns.size(); ++k)
-    EXPECT_EQ(columns[k].find("needs"), std::string::npos) << "a short column told apart: " << columns[k];
-  EXPECT_FALSE(qls_test::file_exists(dir.file("top.sof")));
-}
 
 // The older router (CMP_USE_OLD_MUX on) places the fitter's LABs and
 // routes counters at half of a Loom and of the Basalt part; the chip read
@@ -377,6 +420,113 @@ TEST(LargeWeavePart, TakesADecoderInAMemoryBlock) {
       << "the decoder in a block";
 }
 
+// The routing sweep of random netlists (support/random_design.h: gates,
+// XOR trees and comparators, each reading mostly the signals built just
+// before it, and D flip-flops) at one half and three quarters
+// of every Loom and Weave part and at one half of BS1064J44, compiled by
+// the installed program with the default options: each compiles with
+// status 0, and its chip, read back from its programming file by the
+// decoders that know the device files alone, runs as the design over the
+// design's vector file (support/random_design_check.h).  A design takes
+// the logic cells of its fraction (within a tenth of the part, the
+// generator's estimate scaled by the measured figure of the case).  Each
+// part is one test; its rows join the table below.
+struct RandomCase {
+  const char* part;
+  const char* fraction;
+  double share;      // of the part's cells
+  std::uint32_t seed;
+  double scale;      // the generator's cell estimate taken as this share of what the case needs
+  bool long_run = false;  // run only with QLS_LONG_SWEEPS (its read-back takes most of a minute)
+};
+
+// Gates, XOR trees, comparisons and D flip-flops: what routing meets in
+// irregular logic.  (Sums are left out: the carry out of a sum read at a
+// pin differs from the design already in the timing netlist, a fault of
+// synthesis that the routing sweep does not measure.)
+constexpr random_design::Family kRoutingFamily{
+    "routing", random_design::kGates | random_design::kXorTrees | random_design::kComparisons | random_design::kDff};
+
+const RandomCase kRandomCases[] = {
+    {"LM0896J84", "1/2", 0.5, 1, 1.2},   {"LM0896J84", "3/4", 0.75, 1, 1.1},
+    {"LM0896G100", "1/2", 0.5, 2, 0.9},  {"LM0896G100", "3/4", 0.75, 2, 1.0},
+    {"LM1048J44", "1/2", 0.5, 1, 1.0},   {"LM1048J44", "3/4", 0.75, 1, 1.05},
+    {"WV1064Q100", "1/2", 0.5, 1, 1.2},  {"WV1064Q100", "3/4", 0.75, 1, 1.0},
+    {"LM1536Q208", "1/2", 0.5, 1, 1.15}, {"LM1536Q208", "3/4", 0.75, 1, 1.2, true},
+    {"WV4000Q100", "1/2", 0.5, 1, 1.08}, {"WV4000Q100", "3/4", 0.75, 1, 1.16, true},
+    {"BS1064J44", "1/2", 0.5, 1, 0.75},
+};
+
+std::vector<RandomCase> random_cases_of(const std::string& part) {
+  std::vector<RandomCase> out;
+  for (const RandomCase& c : kRandomCases)
+    if (part == c.part) out.push_back(c);
+  return out;
+}
+
+class RandomRouteSweep : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RandomRouteSweep, IrregularLogicRoutesAtHalfAndThreeQuartersAndReadsBackAsTheDesign) {
+  const random_check::Part* part = random_check::part_named(GetParam());
+  ASSERT_NE(part, nullptr);
+  const random_check::Resources r = random_check::resources(*part);
+  ASSERT_EQ(r.error, "");
+  std::ostringstream rows;
+  for (const RandomCase& c : random_cases_of(GetParam())) {
+    SCOPED_TRACE(std::string(c.part) + " " + c.fraction);
+    if (c.long_run && std::getenv("QLS_LONG_SWEEPS") == nullptr) {
+      rows << std::left << std::setw(12) << c.part << std::setw(5) << c.fraction
+           << "random    (QLS_LONG_SWEEPS runs it: scripts/route_sweep)\n";
+      continue;
+    }
+    random_design::Options o = random_check::sized_for(*part, r, c.share * c.scale, kRoutingFamily, c.seed);
+    // The large parts' chips take long to read back and step: fewer vectors.
+    if (r.cells > 256) o.vectors = 40;
+    const random_design::Design d = random_design::generate(o);
+    qls_test::TempDir dir;
+    ASSERT_TRUE(random_design::write(d, dir.path()));
+    const auto start = std::chrono::steady_clock::now();
+    const random_check::Outcome outcome = random_check::run(*part, dir.path(), d.name);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(outcome.result, random_check::Result::Ok)
+        << random_check::result_name(outcome.result) << ": " << outcome.detail;
+    const int target = static_cast<int>(r.cells * c.share);
+    EXPECT_NEAR(outcome.cells, target, r.cells / 10) << "the design does not fill the part as far as the case says";
+    std::ostringstream row;
+    row << std::left << std::setw(12) << c.part << std::setw(5) << c.fraction << std::setw(10) << "random"
+        << std::right << std::setw(6) << outcome.cells << "/" << std::left << std::setw(6) << r.cells
+        << std::setw(20) << random_check::result_name(outcome.result) << std::right << std::fixed
+        << std::setprecision(1) << std::setw(6) << seconds << " s";
+    std::cout << row.str() << "\n";
+    rows << row.str() << "\n";
+  }
+  if (!results_dir().empty()) {
+    std::filesystem::create_directories(results_dir());
+    qls_test::write_file(results_dir() + "/random-" + GetParam(), rows.str());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RowColumnParts, RandomRouteSweep,
+                         ::testing::Values("LM0896J84", "LM0896G100", "LM1048J44", "WV1064Q100", "LM1536Q208",
+                                           "WV4000Q100", "BS1064J44"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+// A circuit from outside the project, an 8-bit ALU of 1,669 gates
+// (tests/designs/c3540), on the large Loom part: it compiles with status 0
+// (its fit had left the same cells unplaced in attempts 2 and 3 and then
+// searched without end in attempt 4), and the chip read back from its
+// programming file runs as the design over the design's own vectors.
+TEST(OutsideDesign, C3540FitsTheLargeLoomPartAndReadsBackOnItsVectors) {
+  qls_test::TempDir dir;
+  for (const char* f : {"c3540.tdf", "c3540.vec"})
+    qls_test::write_file(dir.file(f), qls_test::read_file(qls_test::source_dir() + "/tests/designs/" + f));
+  const random_check::Part* part = random_check::part_named("LM1536Q208");
+  ASSERT_NE(part, nullptr);
+  const random_check::Outcome o = random_check::run(*part, dir.path(), "c3540");
+  EXPECT_EQ(o.result, random_check::Result::Ok) << random_check::result_name(o.result) << ": " << o.detail;
+  EXPECT_GT(o.cells, 0);
+}
+
 // Prints the table from the rows the part tests left (ctest runs it after
 // them); a part whose test did not run is "not run".
 TEST(RouteSweepTable, Print) {
@@ -385,6 +535,11 @@ TEST(RouteSweepTable, Print) {
   table << "part        frac design     cells used  status    fitter    compile  read-back\n";
   for (const Part& p : kParts) {
     const std::string path = results_dir() + "/" + p.name;
+    table << (qls_test::file_exists(path) ? qls_test::read_file(path) : std::string(p.name) + "\tnot run\n");
+  }
+  table << "\nrandom netlists (time: compile and read-back)\n";
+  for (const Part& p : kParts) {
+    const std::string path = results_dir() + "/random-" + p.name;
     table << (qls_test::file_exists(path) ? qls_test::read_file(path) : std::string(p.name) + "\tnot run\n");
   }
   std::cout << table.str();

@@ -294,20 +294,20 @@ void dbb_resolve_state_machines() {
   }
 }
 
-std::int32_t dbb_add_read_back_cell(std::int32_t pin, std::int32_t bidir) {
+std::int32_t dbb_add_read_back_cell(std::int32_t fed, std::int32_t bidir) {
   dbb_trace("dbb_add_read_back_cell()");
   const std::int32_t id =
       db_malloc_record(DBRT_MCELL, static_cast<std::uint32_t>(db_record_info_array[DBRT_MCELL].size));
   if (id == 0) dbb_fatal(kSyOutOfMemory);
   ++dbb_last_record;
   auto* cell = db_rec<db_node>(id);
-  cell->h.symbol_table = db_ptr(pin)->symbol_table;
+  cell->h.symbol_table = db_ptr(fed)->symbol_table;
   cell->h.flags |= DBB_FLAG_ADDED;
   *db_source(cell, 0) = bidir;
   cell->net_id = id;
   cell->synthesis_suffix = 1;
-  cell->synthesized_from = pin;
-  *db_source(db_ptr(pin), 0) = id;
+  cell->synthesized_from = fed;
+  *db_source(db_ptr(fed), 0) = id;
   return id;
 }
 
@@ -321,14 +321,37 @@ int dbb_check_for_sourceless_nodes() {
   dbb_tr_depth = dbb_tr_deepest = 0;
   const std::int32_t first = top->first_record;
   const std::int32_t count = top->record_count;
-  // An output pin that shows what a bidirectional pin of the design reads
-  // takes it through a cell of its own: traced through the pin, it would
-  // name the pin's tri-state buffer itself, as an output that buffer drives.
+  // A tri-state buffer wired to a bidirectional pin and to an output pin
+  // is refused here: past the trace below, the output would read as the
+  // bidirectional pin's read-back.
+  for (std::int32_t id = first; id < first + count; ++id) {
+    if (dbb_type(id) != DBRT_BIDIR) continue;
+    const std::int32_t tri = dbb_abs(dbb_trace_through_wires(*db_source(db_ptr(id), 0)));
+    if (!dbb_is_valid(tri) || (dbb_type(tri) != DBRT_TRI && dbb_type(tri) != DBRT_OPNDRN)) continue;
+    for (std::int32_t out = first; out < first + count; ++out) {
+      if (dbb_type(out) != DBRT_OUTPUT || dbb_abs(dbb_trace_through_wires(*db_source(db_ptr(out), 0))) != tri)
+        continue;
+      db_locate(tri);
+      db_locate(out);
+      dbb_check_error(kDbbTriTwoPins, dbb_get_object_hpath_of_id(tri).c_str(),
+                      dbb_string(out, db_rec<db_node>(out)->symbol).c_str());
+    }
+  }
+  // An output pin that shows what a bidirectional pin of the design reads,
+  // as it is or through NOT gates, takes it through a cell of its own:
+  // traced through the pin, it would name the pin's tri-state buffer
+  // itself, as an output that buffer drives.
   for (std::int32_t id = first; id < first + count; ++id) {
     if (dbb_type(id) != DBRT_OUTPUT) continue;
-    const std::int32_t source = dbb_trace_through_wires(*db_source(db_ptr(id), 0));
+    std::int32_t fed = id;  // the record whose first source leads to the pin
+    std::int32_t source = dbb_trace_through_wires(*db_source(db_ptr(id), 0));
+    for (int steps = 0; steps < count && dbb_is_valid(dbb_abs(source)) && dbb_type(dbb_abs(source)) == DBRT_NOT;
+         ++steps) {
+      fed = dbb_abs(source);
+      source = dbb_trace_through_wires(*db_source(db_ptr(fed), 0));
+    }
     const std::int32_t a = dbb_abs(source);
-    if (a >= first && a < first + count && dbb_type(a) == DBRT_BIDIR) dbb_add_read_back_cell(id, source);
+    if (a >= first && a < first + count && dbb_type(a) == DBRT_BIDIR) dbb_add_read_back_cell(fed, source);
   }
   for (std::int32_t id = first; id < first + count; ++id) {
     dbb_tick();

@@ -59,9 +59,10 @@ std::string dbb_param_value(std::int32_t id);
 int dbb_check_inter_netlist_connectivity(std::int32_t subnet, const std::string& path, std::int32_t desc);
 int dbb_check_if_port_needs_inversion(std::int32_t port);
 std::int32_t dbb_add_not_gate(std::int32_t source, std::int32_t fed, std::int32_t origin);
-// Makes an MCELL between an output pin and the bidirectional pin (signed
-// reference) whose read-back it shows; returns the cell.
-std::int32_t dbb_add_read_back_cell(std::int32_t pin, std::int32_t bidir);
+// Makes an MCELL between a record (an output pin, or a NOT gate before one)
+// and the bidirectional pin (signed reference) whose read-back its first
+// source is; returns the cell.
+std::int32_t dbb_add_read_back_cell(std::int32_t fed, std::int32_t bidir);
 int dbb_check_for_sourceless_nodes();
 std::int32_t dbb_trace_to_input_pin(std::int32_t reference);
 void dbb_resolve_state_machines();

@@ -139,6 +139,7 @@ inline constexpr msg_id kDbbArgNetDesc = 0x415E0099;      // A 94/153 id, name
 inline constexpr msg_id kDbbNoExtractor = 0x455E00A0;     // E 94/160 file, extractor, entry
 inline constexpr msg_id kDbbNotBuilt = 0x455E00A1;        // E 94/161 step, function
 inline constexpr msg_id kDbbNoNetlist = 0x455E00A2;       // E 94/162 extractor, file
+inline constexpr msg_id kDbbTriTwoPins = 0x455E00A3;      // E 94/163 tri-state buffer, pin
 inline constexpr msg_id kSyOpenFailed = 0x460D0002;       // F 13/2 path
 inline constexpr msg_id kSyBadHeader = 0x460D0007;        // F 13/7 path
 inline constexpr msg_id kSyDamaged = 0x460D0009;          // F 13/9 path

@@ -119,6 +119,7 @@ const MwStringEntry kDbbStrings[] = {
     {160, "\1EDBB 160\2Can't extract design file '%s': the %s (%s) is not available in this build"},
     {161, "\1EDBB 161\2The %s of the Database Builder (%s) is not available in this build"},
     {162, "\1EDBB 162\2The %s wrote no netlist file for design file '%s'"},
+    {163, "\1EDBB 163\2Tri-state buffer '%s' drives a bidirectional pin and also pin '%s'"},
 };
 
 }  // namespace

@@ -107,8 +107,14 @@ int fit_bme_stop_on_current_pass() {
 void fit_bme_info_message_on_pass(int pass, int illegal) {
   char now[16];
   clock_text(now, sizeof now);
+  // The attempt's own count, and the best attempt's beside it when that one
+  // left fewer (the best count alone read as if every later attempt had
+  // left the same cells).
   const int best = fit_bme_chip.best_illegal_count;
-  fit_msg(FIT_M_PASS_ENDED, pass, now, best > 0 && best < illegal ? best : illegal);
+  if (best > 0 && best < illegal)
+    fit_msg(FIT_M_PASS_ENDED_BEST, pass, now, illegal, best);
+  else
+    fit_msg(FIT_M_PASS_ENDED, pass, now, illegal);
   fit_vdebug("Fitting attempt %d really ended at %s with %d unplaced pins or logic cells", pass, now, illegal);
 }
 
@@ -296,6 +302,7 @@ int fit_bme_handle_errors(int tpr_on) {
     go = false;
   }
   if (go && error_recoverable && fit_bme_verify(30)) {
+    fit_bme_bound_start_replay(Fit_Number_Of_RDF);
     route = fit_bme_mux_and_move(0, 0, 1, 0);
     mux_free_design_info();
     if (from == 40) {
@@ -461,6 +468,7 @@ int fit_bme() {
         fit_bme_verify(30);
         save_on_entry(30, 40);
         if (ignore_assignments) fit_bme_clear_non_user_pins();
+        fit_bme_bound_start_attempt(mux_passes + 1, Fit_Number_Of_RDF);
         status = fit_bme_mux_and_move(ignore_assignments, 1, 0, 4);
         // What the pass message counts: the cells the router could not
         // serve and those the Fit Editor left parked.
@@ -470,7 +478,7 @@ int fit_bme() {
         int next;
         if (status == 1) {
           next = 100;
-        } else if (status == 3 || mux_passes >= fit_settings_value.attempt_limit) {
+        } else if (status == 3 || mux_passes >= fit_settings_value.attempt_limit || fit_bme_fit_bound_reached()) {
           next = 90;
         } else {
           row_attempts = 0;
@@ -486,6 +494,7 @@ int fit_bme() {
         } else if ((next == 100 || next == 90) && status == 1) {
           result = 1;
         }
+        if (status != 1) fit_bme_bound_tell();
         if (next != 40 && status != 1) fit_bme_info_message_on_pass(mux_passes, unplaced);
         if (fit_stop_and_gen_rpt && next != 40 && status != 1) {
           next = 90;
@@ -516,6 +525,10 @@ int fit_bme() {
     }
   }
   fit_vdebug("BME state = %d;  saved state = %d", state, fit_bme_saved.state);
+  // A fit that failed in placement or routing, not by the user's
+  // assignments, might fit under other settings or in another part: it is
+  // no failure that no other attempt can help (a precheck's is).
+  if (result != 1 && result != 3 && fit_bme_saved.state > 1) fit_failure_is_deterministic = 0;
   fit_bme_exit_state_machine(result, tpr_on);
   if (attempt_observer != nullptr) attempt_observer(result);
   return result;

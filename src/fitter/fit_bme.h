@@ -275,6 +275,14 @@ int fit_bme_gh_row_count(int row, int section, int whole_row);  // stored in the
 // cells drive a line each, the through lines and the dedicated inputs'
 // lines that bring signals in from other rows and from pins.
 int fit_bme_row_input_lines();
+// The row lines a row's logic cells drive (Loom: one a cell; Weave: one
+// for each two partner cells; others every row line): the lines beyond
+// them are through lines, which only column lines and pins drive.
+int fit_bme_row_cell_lines();
+// 1 when a part's rows have through lines and a signal of cell `source`
+// enters the row of cell `reader` over one of them (a logic cell of another
+// row: its column line lands there), so that it needs no cell line.
+int fit_bme_enters_on_through_line(const fit_cell* source, const fit_cell* reader);
 // On Loom: the distinct signals a row's cells read from other rows, pins
 // and memory, each on a through or dedicated-input line.
 int fit_bme_loom_row_inputs(int row);
@@ -435,3 +443,21 @@ int fit_bme_reduce_lab(int row, int col);
 int fit_bme_mux_and_move(int ignore_assignments, int place_labs, int write_records, int repair_passes);
 int fit_bme_mux_failed(int* failed_row);  // the next state: 12 after adding slop, 10 after clearing the rows
 int fit_bme_illegal_routing_count();
+
+// ---- The work bound of a fit (fit_bme_bound.cpp) -----------------------------------------------------------------------------
+// Reads the fit's bound settings and clears its count (at the start of a fit).
+void fit_bme_bound_start_fit();
+// Sizes the bound of the attempt that starts, by the design's cells and pins.
+void fit_bme_bound_start_attempt(int attempt, int cells);
+// Sizes the bound of the replay of a failed fit for its report: one
+// attempt's share, whatever the fit has left, and nothing told.
+void fit_bme_bound_start_replay(int cells);
+// Before a routing call: the router may take what the attempt and the fit have left.
+void fit_bme_bound_arm();
+// After a routing call: its steps are charged to the attempt and the fit.
+void fit_bme_bound_charge();
+// 1 when the attempt, or the whole fit, has used its bound.
+int fit_bme_attempt_bound_reached();
+int fit_bme_fit_bound_reached();
+// Tells, once each, that the attempt or the fit stopped at its bound.
+void fit_bme_bound_tell();

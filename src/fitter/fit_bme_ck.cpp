@@ -452,6 +452,7 @@ int line_need(const fit_cell* s, const fit_cell* p, int row) {
   const fit_bme_cell& pb = *p->bme;
   if (fit_bme_is_ram_cell(s)) return 2;
   if (sb.row == pb.row && sb.col == pb.col && sb.col > 0) return 0;
+  if (fit_bme_enters_on_through_line(s, p)) return 0;
   if (fit_bme_chip.max_section <= 1 || (sb.section != 0 && pb.section != 0 && sb.section != pb.section) ||
       (sb.col == FIT_BME_PERIPHERY && sb.row != FIT_BME_PERIPHERY))
     return 2;
@@ -463,6 +464,23 @@ int line_need(const fit_cell* s, const fit_cell* p, int row) {
 }
 
 }  // namespace
+
+int fit_bme_row_cell_lines() {
+  const int cells = fit_bme_columns() * fit_bme_max_mc();
+  if (fit_is_loom()) return std::min(fit_mux_hdr.gh_per_row, cells);
+  // Weave: one line for each two partner cells; the through lines of the
+  // column lines and row pins follow them.
+  if (fit_is_weave()) return std::min(fit_mux_hdr.gh_per_row, cells / 2);
+  return fit_mux_hdr.gh_per_row;
+}
+
+int fit_bme_enters_on_through_line(const fit_cell* source, const fit_cell* reader) {
+  if (!fit_is_weave() || fit_bme_row_cell_lines() >= fit_mux_hdr.gh_per_row) return 0;
+  if (source->bme == nullptr || reader->bme == nullptr || fit_is_pin_cell(source) || fit_bme_is_ram_cell(source))
+    return 0;
+  const int row = source->bme->row;
+  return row > 0 && row <= fit_bme_rows() && row != reader->bme->row ? 1 : 0;
+}
 
 int fit_bme_row_input_lines() {
   if (!fit_is_loom()) return fit_mux_hdr.gh_per_row;
@@ -544,7 +562,7 @@ int fit_bme_gh_row_count(int row, int section, int whole_row) {
     fit_bme_row& r = *fit_bme_row_rec(row);
     if (fit_bme_chip.max_section > 1)
       for (int k = 1; k <= fit_bme_chip.max_section && static_cast<std::size_t>(k) < r.section_gh_count.size(); ++k)
-        excess += std::max(r.section_gh_count[static_cast<std::size_t>(k)] - fit_mux_hdr.gh_per_row / 4, 0);
+        excess += std::max(r.section_gh_count[static_cast<std::size_t>(k)] - fit_bme_row_cell_lines() / 4, 0);
   }
   const int result = fit_bme_count_buffer() + excess;
   fit_bme_row& r = *fit_bme_row_rec(row);

@@ -267,8 +267,28 @@ void fit_bme_short_position(fit_cell* c) {
   }
 }
 
+namespace {
+
+// The kinds of routing resource the groups tell of.
+unsigned short_kinds() {
+  unsigned kinds = 0;
+  for (const auto& [key, g] : groups) {
+    switch (std::get<0>(key)) {
+      case Kind::ColumnLines: kinds |= FIT_SHORT_COLUMN_LINES; break;
+      case Kind::RowLines: kinds |= FIT_SHORT_ROW_LINES; break;
+      case Kind::LabInputs: kinds |= FIT_SHORT_LAB_INPUTS; break;
+      case Kind::InputRows: case Kind::Pin: case Kind::ToPins: kinds |= FIT_SHORT_PINS; break;
+      default: break;
+    }
+  }
+  return kinds;
+}
+
+}  // namespace
+
 int fit_bme_short_print() {
   int printed = 0;
+  const unsigned kinds = short_kinds();
   // Columns that need more column lines than the part has, each with its
   // count: one message for all of them.
   std::vector<std::pair<int, int>> short_columns;  // column, demand
@@ -346,6 +366,7 @@ int fit_bme_short_print() {
     }
   }
   groups.clear();
+  if (printed > 0) fit_bme_hint_tell(kinds);
   return printed;
 }
 

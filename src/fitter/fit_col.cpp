@@ -35,7 +35,7 @@ int fit_bme_row_mux_precheck(int row, int section) {
   const char letter = w::row_letter(row);
   if (sections > 1) {
     const int count = fit_bme_gh_row_count(row, section, 0);
-    const int hh = std::min(count, fit_mux_hdr.gh_per_row / 4);
+    const int hh = std::min(count, fit_bme_row_cell_lines() / 4);
     fit_vdebug("Row %c Section %d:  soft mc = %d,  HH count = %d+%d", letter, section, fit_bme_mcell_count(row, section),
                hh, count - hh);
     if (section != sections) return 1;
@@ -44,7 +44,9 @@ int fit_bme_row_mux_precheck(int row, int section) {
   fit_vdebug("Row %c:  soft mc = %d,  GH count = %d", letter, fit_bme_row_rec(row)->mcell_count, count);
   // Loom's count and limit hold the dedicated inputs' lines already.
   const int extra = fit_is_loom() ? 0 : fit_ddf.hdr.TotalDINum;
-  const int limit = sections > 1 ? fit_mux_hdr.gh_per_row / 2 : fit_bme_row_input_lines();
+  // A Weave row's signals that need a full row line take its cell lines,
+  // one a signal (those from other rows ride the through lines).
+  const int limit = sections > 1 ? fit_bme_row_cell_lines() : fit_bme_row_input_lines();
   if (count <= limit + extra) return 1;
   fit_vdebug("Row %c:  Partition failed -- row has too many (%d/%d+%d) GH", letter, count, limit, extra);
   return 2;

@@ -113,6 +113,7 @@ fit_return_value fit_with_strategy(std::int32_t part_id, int gen_errors, int gen
   fit_return.status = 0;
   ge_open_ddf(&fit_ddf, fit_part_name);
   fit_get_cfg_values();
+  fit_bme_bound_start_fit();
   fit_tpr_on = (fit_is_loom() || fit_is_weave()) && cmp_get_options()->has_timing_requirements ? 1 : 0;
   switch (strategy) {
     case CMP_FITTER_NORMAL: fit_normal(gen_errors, gen_report, report_path); break;
@@ -251,7 +252,8 @@ void fit_try_harder(int gen_errors, int gen_report, const char* report_path, con
   int attempt = 1;
   const int percent = utilisation_percent();
   bool ran = false;
-  for (int i = 0; i < rows && !stop_requested(); ++i) {
+  // A fit at its bound tries no further row; the reporting pass below still runs.
+  for (int i = 0; i < rows && !stop_requested() && !fit_bme_fit_bound_reached(); ++i) {
     fit_settings_value = table[i];
     if (fit_settings_value.lcells_per_row_percent < percent) continue;
     if (fit_create_random_pin_assign) fit_settings_value.flags |= FIT_SET_RANDOM_PINS;

@@ -67,6 +67,19 @@ void fit_bme_short_agp_clear();
 void fit_bme_short_agp_note(int code, const std::string& place, int needs, int has,
                             const std::vector<const fit_cell*>& signals);
 void fit_bme_short_print_agp_errors(fit_error_list* list);
+// The kinds of routing resource a failed fit ran short of (fit_bme_hint.cpp).
+enum fit_short_kind : unsigned {
+  FIT_SHORT_COLUMN_LINES = 1,
+  FIT_SHORT_ROW_LINES = 2,
+  FIT_SHORT_LAB_INPUTS = 4,
+  FIT_SHORT_PINS = 8,
+};
+// Forgets that the fit has told of another option (at the start of a fit).
+void fit_bme_hint_start_fit();
+// Once a fit, after the shortages are told: a part of the same family with
+// more of the first resource of `kinds` that takes the design, else the
+// ADVANCED fitter setting when the fit runs under another.
+void fit_bme_hint_tell(unsigned kinds);
 
 // ---- Device record of the chip (fit_entry.cpp) -------------------------------------------------
 extern ddf fit_ddf;
@@ -758,6 +771,11 @@ void fit_lcell_peripheral();
 int fit_lcell_mark_multi_row_cells(int report);
 int fit_lcell_bad_legal_mcells(int report);
 void fit_lcell_ram_outputs();
+// Look-up-table parts: a routing cell in front of every output pin that
+// always drives a constant (no pin of these parts drives a constant of its
+// own; a pin with an output enable is left to the pin's rule); the cells
+// made.
+int fit_insert_constant_output_cells();
 void fit_lcell_high_fanout();
 int fit_bme_pin_feeds_periph_legal(const fit_cell* cell);
 int fit_mark_peripheral_used(int pin_row, int kind);

@@ -220,12 +220,16 @@ void wire_before(std::int32_t source, std::int32_t id) {
                  fit_source_name(__FILE__));
   db_rdf* s = fit_rdf(source);
   s->original_id = s->input_eqs[0];
-  const std::int32_t in1 = fit_make_equation(driver);
+  // A constant source (an output pin of VCC or GND) is a cell of no input
+  // whose table holds the constant, which the pin takes as it is (a pin
+  // inverts nothing).
+  const bool constant = driver == DB_VCC_ID;
+  const std::int32_t in1 = fit_make_equation(constant ? t : driver);
   db_rdf* n = fit_rdf(id);
   n->input_eqs[0] = in1;
-  n->lut_inputs[3] = driver;
-  n->lut_mask = 0xFF00;
-  const std::int32_t source_in1 = fit_make_equation(t < 0 ? -id : id);
+  n->lut_inputs[3] = constant ? 0 : driver;
+  n->lut_mask = !constant ? 0xFF00 : t < 0 ? 0x0000 : 0xFFFF;
+  const std::int32_t source_in1 = fit_make_equation(t < 0 && !constant ? -id : id);
   s = fit_rdf(source);
   s->input_eqs[0] = source_in1;
   for (std::int32_t& input : s->lut_inputs)
@@ -250,6 +254,26 @@ std::int32_t fit_create_routing_rdf(std::int32_t source, int position, int dupli
   }
   debug_insertion(copy, id, position, name);
   return id;
+}
+
+int fit_insert_constant_output_cells() {
+  if (!fit_is_loom() && !fit_is_weave()) return 0;
+  int made = 0;
+  for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) {
+    const std::int32_t rdf = (*p)->rdf_id;
+    db_rdf* r = fit_rdf(rdf);
+    if (!(r->rdf_bits & RDFOUT) || (r->rdf_bits & RDFINP) || (r->mode_bits & DB_RDF_WAS_BEFORE)) continue;
+    if (DB_ABS(Fit_Trivial_Source(r->input_eqs[0])) != DB_VCC_ID) continue;
+    // Only a pin that always drives its constant: an output enable (a
+    // tri-state or open-drain pin of constant data) is the pin's own rule.
+    const std::int32_t enable = r->input_eqs[10] != 0 ? Fit_Trivial_Source(r->input_eqs[10]) : DB_VCC_ID;
+    if (enable != DB_VCC_ID) continue;
+    r->mode_bits |= DB_RDF_WAS_BEFORE;
+    if (fit_rdf_lcell_field(r, DB_RDF_LCELL_INSERT_BEFORE_SHIFT) == 0)
+      fit_rdf_set_lcell_field(r, DB_RDF_LCELL_INSERT_BEFORE_SHIFT, FIT_LCELL_BY_FITTER);
+    made += fit_create_routing_rdf(rdf, FIT_LCELL_BEFORE, 0, 0) != 0 ? 1 : 0;
+  }
+  return made;
 }
 
 std::int32_t fit_create_routing_cell(std::int32_t rdf, int kind) {

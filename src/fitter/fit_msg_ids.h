@@ -208,3 +208,12 @@ inline constexpr msg_id FIT_E_SHORT_FEW = 0x450A00F4;         // E 10/244 (place
 inline constexpr msg_id FIT_E_SHORT_NEEDED_FOR = 0x450A00F5;  // E 10/245 (place, needed, resource, names, limit)
 inline constexpr msg_id FIT_E_SHORT_ROWS = 0x450A00F6;  // E 10/246 (rows, counts, resource, names, limit)
 inline constexpr msg_id FIT_E_SHORT_COLUMNS = 0x450A00F7;  // E 10/247 (columns, counts, resource, names, limit)
+// The work bound of a row/column fit (fit_bme_bound.cpp).
+inline constexpr msg_id FIT_M_ATTEMPT_PROGRESS = 0x4D0A00F8;  // M 10/248 (attempt, percent, routed, cells)
+inline constexpr msg_id FIT_M_ATTEMPT_BOUND = 0x4D0A00F9;     // M 10/249 (attempt, steps, steps a cell)
+inline constexpr msg_id FIT_M_FIT_BOUND = 0x4D0A00FA;         // M 10/250 (steps, attempts)
+// Another fit option that may take a design that failed (fit_bme_hint.cpp).
+inline constexpr msg_id FIT_M_LARGER_PART = 0x4D0A00FB;     // M 10/251 (part, resource, its figure, this part's)
+inline constexpr msg_id FIT_M_ADVANCED_SETTING = 0x4D0A00FC;  // M 10/252 (none)
+// An attempt's end when an earlier attempt left fewer cells (fit_bme.cpp).
+inline constexpr msg_id FIT_M_PASS_ENDED_BEST = 0x4D0A00FD;  // M 10/253 (pass, time, unplaced cells, best)

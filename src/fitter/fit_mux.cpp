@@ -38,7 +38,9 @@ int fit_bme_mux(int place_labs, int ignore_assignments) {
   fit_bme_unlock_all_empty_labs();
   fit_bme_check_lender_borrower("mux", 1);
   const int missing = cmp_service_unavailable_calls();
+  fit_bme_bound_arm();
   const int r = mux_route_design(place_labs, ignore_assignments, error_recovery_mode);
+  fit_bme_bound_charge();
   fit_bme_renumber_labs();
   fit_msg(r == 0 ? FIT_D_ROUTED : FIT_D_NOT_ROUTED);
   // The stage has said that the router is not available: no cell has a
@@ -181,7 +183,8 @@ int fit_bme_mux_and_move(int ignore_assignments, int place_labs, int always_reco
   const bool once = is_on("CALL_VIEWER_ONCE_PER_PASS");
   fit_bme_set_mux_ignore_legal_mcells(0);
   int status = route_and_keep(place_labs, ignore_assignments, once);
-  if (fit_current_attempt == 1 && status != FIT_GOOD && fit_has_mux_routing_info(0)) {
+  if (fit_current_attempt == 1 && status != FIT_GOOD && fit_has_mux_routing_info(0) &&
+      !fit_bme_attempt_bound_reached()) {
     fit_vdebug("Clear MUX routing info and call MUX again");
     fit_clear_mux_routing_info();
     mux_free_design_info();
@@ -190,7 +193,8 @@ int fit_bme_mux_and_move(int ignore_assignments, int place_labs, int always_reco
   }
   if (max_passes > 0) {
     int before = 1, after = 0;
-    for (int pass = 0; status != FIT_GOOD && (pass < max_passes || after < before); ++pass) {
+    for (int pass = 0; status != FIT_GOOD && (pass < max_passes || after < before) && !fit_bme_attempt_bound_reached();
+         ++pass) {
       before = after = fit_bme_illegal_routing_count();
       if (fit_bme_mv_illegal_cells()) {
         mux_free_design_info();

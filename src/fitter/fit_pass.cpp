@@ -166,6 +166,7 @@ bool insert_routing_cells() {
   if (flag(FIT_SET_CARRY_OUT_INSERTION) || fit_insert_lcells_all_carry_out)
     inserted |= fit_insert_routing_cells_carry(fit_insert_lcells_all_carry_out ? 0 : 1) != 0;
   if (!fit_assume_global_routing) inserted |= fit_insert_routing_where_needed() != 0;
+  if (!fit_assume_global_routing) inserted |= fit_insert_constant_output_cells() != 0;
   inserted |= fit_qls_insert_user_assigned_lcells() != 0;
   if (fit_1wire_pins_to_create > 0 && fit_1wire_cells_to_create > 0)
     inserted |= fit_gen_1wires(fit_1wire_pins_to_create, fit_1wire_cells_to_create) != 0;

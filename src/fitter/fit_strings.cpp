@@ -210,6 +210,12 @@ const MwStringEntry kFitStrings[] = {
     {245, "\1EFIT 245\2%s needs %d %s for %s; the part has %d"},
     {246, "\1EFIT 246\2%s need %s %s for %s; the part has %d a row"},
     {247, "\1EFIT 247\2%s need %s %s for %s; the part has %d a column"},
+    {248, "\1MFIT 248\2Fitting attempt %d has used %d%% of its bound: %d of %d pins and logic cells routed"},
+    {249, "\1MFIT 249\2Fitting attempt %d stopped at its bound of %s routing steps (%d a logic cell or pin)"},
+    {250, "\1MFIT 250\2The fit stopped at its bound of %s routing steps (%d attempts' worth); no further attempt is made"},
+    {251, "\1MFIT 251\2%s, a part of the same family with more %s (%d, where this part has %d), may take the design"},
+    {252, "\1MFIT 252\2The ADVANCED fitter setting, which also tries rows filled less, may fit the design"},
+    {253, "\1MFIT 253\2Fitting attempt %d ended at %s with %d pins or logic cells that could not be placed; the best attempt so far left %d"},
     {270, "\1EFIT 270\2The design needs %d macrocells, for its %d logic cells and the %d inputs that the dedicated inputs do not take, but the part has %d"},
 };
 

@@ -169,6 +169,23 @@ void check_bidir_drivers() {
   }
 }
 
+// An output pin that reads a tri-state buffer driving a bidirectional pin
+// shows the pin's read-back (logic that read the pin reduced to the pin
+// alone; the database builder has refused a buffer wired to both pins):
+// a cell of its own reads it, as any other logic reading the pin.
+void read_back_through_cell(mls_node* output, int i) {
+  mls_node* tri = output->terms[i].node;
+  const mls_term term{0, tri};
+  mls_node* cell = mls_create_node(&term, 1, output);
+  cell->db_type = mls_is_lut_device() ? DBRT_LCELL : DBRT_MCELL;
+  cell->op = MLS_OP_BUFFER;
+  cell->flags &= ~(MLS_NF_PERIPHERAL | MLS_NF_PIN);
+  make_hard(cell, MLS_NF_FIXED | MLS_NF_KEEP | MLS_NF_NO_DUP);
+  mls_clear_support_table(&cell->support);
+  mls_add_node_to_support(tri, &cell->support);
+  mls_replace_term_node(&output->terms[i], cell);
+}
+
 void check_tri_users() {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     if (n->db_type == DBRT_BIDIR) continue;
@@ -178,9 +195,7 @@ void check_tri_users() {
       if (!mls_is_tri_or_opndrn(d)) continue;
       Names names;
       if (n->db_type == DBRT_OUTPUT) {
-        if (!(d->flags & MLS_NF_MARK)) continue;
-        name_all(names, {d, d->fanout_list, n});
-        mls_msg(MLS_E_TRI_TWO_PINS, names.text[0], names.text[1], names.text[2]);
+        if (d->flags & MLS_NF_MARK) read_back_through_cell(n, i);
         continue;
       }
       if (d->flags & (MLS_NF_MARK | MLS_NF_DONE)) continue;

@@ -34,6 +34,18 @@ void mux_init_design_info(fit_cell** cell_list, void* chip);
 int mux_route_design(int place_labs, int ignore_assigns, int recovery_mode);
 // Writes the routing result into the database.
 void mux_create_mux_records();
+// The work bound of the routing calls that follow (mux_route.cpp): at most
+// `steps` search steps (0: unbounded), counted from 0; past it no cell is
+// ripped up or moved again, so the routing ends with what it has.
+void mux_set_work_bound(long long steps);
+// Search steps taken since the bound was set.
+long long mux_work_done();
+// 1 when the steps have reached the bound.
+int mux_work_bound_reached();
+// Called every `interval` search steps with the steps taken and the cells
+// routed of all (null: none); the fitter tells a long routing's progress.
+using mux_work_observer = void (*)(long long steps, int routed, int cells);
+void mux_set_work_observer(mux_work_observer observer, long long interval);
 // Releases the design's cells (safe without a design).
 void mux_free_design_info();
 // The fitter's placement calls the router makes; the fitter fills them at

@@ -163,6 +163,7 @@ void mux_path_element_metric(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMEN
   MUX_CELL_DESTINATION_CLASS* dest = info->dest;
   const int depth = mux_undo_stack->get_depth();
   mux_yield();
+  mux_charge_work_step();
   ++mux_function_call_info.path_element_metric_calls;
   element->hold();
   element->assign_cell(cell);
@@ -293,6 +294,7 @@ int mux_valid_dest_metric(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_C
   MUX_CELL_CLASS* cell = info->cell;
   MUX_CELL_DESTINATION_CLASS* dest = info->dest;
   int result = MUX_NULL_METRIC;
+  mux_charge_work_step();
   ++mux_function_call_info.valid_dest_metric_calls;
   const int depth = mux_undo_stack->get_depth();
   if (element->is_used()) mux_bump_routing_element_source(element);

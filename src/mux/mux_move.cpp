@@ -62,7 +62,7 @@ int mux_move_blocking_cell(MUX_CELL_CLASS* cell) {
   MUXT_REASSIGNMENT_INFO& ri = mux_reassignment_info;
   const int row = cell->row, column = cell->column;
   MUX_CELL_CLASS* head = cell->get_first_cell_to_be_placed();
-  if (ri.cell_move_total >= MUX_MAX_CELL_MOVES || ri.cell_move_depth >= 1) return 0;
+  if (ri.cell_move_total >= MUX_MAX_CELL_MOVES || ri.cell_move_depth >= 1 || mux_work_bound_reached()) return 0;
   ++ri.cell_move_total;
   ++ri.cell_move_depth;
   int moved = 0;

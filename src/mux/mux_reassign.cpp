@@ -19,6 +19,7 @@ void mux_bump_routing_element_source(MUX_ROUTING_ELEMENT_CLASS* root) {
       mux_routing_element_queue_bank->get_free_item_with_size(mux_maf_info.num_elements);
   MUX_ROUTING_ELEMENT_LIST_CLASS* held_sources = mux_routing_element_list_bank->get_free_item_with_size(50);
   MUX_ROUTING_ELEMENT_LIST_CLASS* leaves = mux_routing_element_list_bank->get_free_item_with_size(50);
+  mux_charge_work_step();
   ++mux_function_call_info.bump_calls;
   const int depth = mux_undo_stack->get_depth();
   root->replace_parent(nullptr);
@@ -148,6 +149,9 @@ int mux_can_reassign_source(MUX_ROUTING_ELEMENT_CLASS* element) {
   if (ri.level >= ri.max_level) return 0;
   // Past this nesting a reassignment is blocked like any other.
   if (ri.depth >= MUX_MAX_REASSIGNMENT_DEPTH) return 0;
+  // Past the work bound no cell is ripped up again: what is left routes
+  // without reassignment or fails, so that the routing ends.
+  if (mux_work_bound_reached()) return 0;
   return 1;
 }
 

@@ -17,6 +17,21 @@ namespace {
 
 constexpr const char* kUnit = "muxroute";
 
+// The search steps (path elements tried, destinations scored, bumps) taken
+// since the bound was set, and the bound (0: none).
+long long work_steps = 0, work_bound = 0;
+mux_work_observer work_observer = nullptr;
+long long work_interval = 0, work_next_report = 0;
+
+void report_work() {
+  int routed = 0, cells = 0;
+  for (int k = 0; mux_cell_list != nullptr && k < mux_cell_list->size(); ++k) {
+    ++cells;
+    routed += mux_cell_list->array[k]->routing_element != nullptr ? 1 : 0;
+  }
+  work_observer(work_steps, routed, cells);
+}
+
 // Runs f with undo recording switched to `on`, restoring it afterwards.
 template <class F>
 void with_recording(int on, F&& f) {
@@ -36,6 +51,29 @@ int mux_2x2_routing_active() {
 void mux_yield() {
   static std::uint8_t counter = 0;
   if (counter++ == 0) mdp_AdvanceClock();
+}
+
+// ---- Work bound --------------------------------------------------------------------------------
+void mux_set_work_bound(long long steps) {
+  work_steps = 0;
+  work_next_report = work_interval;
+  work_bound = steps > 0 ? steps : 0;
+}
+
+long long mux_work_done() { return work_steps; }
+
+int mux_work_bound_reached() { return work_bound > 0 && work_steps >= work_bound ? 1 : 0; }
+
+void mux_set_work_observer(mux_work_observer observer, long long interval) {
+  work_observer = observer;
+  work_interval = interval > 0 ? interval : 1;
+  work_next_report = work_steps + work_interval;
+}
+
+void mux_charge_work_step() {
+  if (++work_steps < work_next_report || work_observer == nullptr) return;
+  work_next_report = work_steps + work_interval;
+  report_work();
 }
 
 // ---- Undo-stack operations ---------------------------------------------------------------------
@@ -173,7 +211,7 @@ int mux_route_cell(MUX_CELL_CLASS* cell) {
   MUX_CELL_CLASS* head = cell->get_first_cell_to_be_placed();
   head->mark_cell_group(1);
   int routed = 0;
-  if (mux_allow_moving_cells && ri.level < ri.max_level) {
+  if (mux_allow_moving_cells && ri.level < ri.max_level && !mux_work_bound_reached()) {
     const int raised = mux_increment_level(nullptr);
     routed = mux_move_blocking_cell(head);
     mux_decrement_level(raised);

@@ -68,6 +68,8 @@ void mux_undo_and_save_routing_element_stack(int depth, MUX_UNDO_STACK_CLASS* sa
 void mux_save_routing_element_stack(int depth, MUX_UNDO_STACK_CLASS* save_stack);
 MUX_UNDO_STACK_CLASS* mux_redo_routing_element_stack(MUX_UNDO_STACK_CLASS* save_stack);
 void mux_yield();
+// One step of the search, counted against the work bound (mux.h).
+void mux_charge_work_step();
 
 // ---- Bumping and reassignment (mux_reassign.cpp) ----
 void mux_bump_routing_element_source(MUX_ROUTING_ELEMENT_CLASS* root);

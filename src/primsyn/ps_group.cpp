@@ -286,15 +286,20 @@ void ps_check_connections(std::int32_t pin, std::int32_t cell, int separate) {
     if (negated) inverted = !inverted;
     std::int32_t a = DB_ABS(s);
     int type = ps_type(a);
+    // An output pin whose source is a tri-state buffer that drives a
+    // bidirectional pin shows that pin's read-back (logic that read the
+    // pin reduced to the pin alone; the database builder refuses a buffer
+    // wired to both pins): the cell takes it as a factor, as any logic
+    // reading the pin.
+    const bool read_back = is_tri_type(type) && ps_is_type(p, DBRT_OUTPUT) && (ps_flags(a) & PS_DRIVES_BIDIR);
     if (!ps_valid_source_iopin(p, a) || (inverted && !ps_invertible(a)) || (!inverted && ps_preset_as_clear(a))) {
       done = true;
     } else if (is_tri_type(type) && negated && ps_is_type(p, DBRT_OUTPUT) && reads_bidir_pin(a)) {
       // An output of the complement of a bidirectional pin reads the pin,
       // as logic does: its equation names the tri-state buffer, whose input
-      // half the separation finds.  (An output of the buffer itself is a
-      // second pin the buffer drives.)
+      // half the separation finds.
       done = true;
-    } else if (is_tri_type(type)) {
+    } else if (is_tri_type(type) && !read_back) {
       done = follow_tristate(p, cell, a, negated, separate);
     } else {
       done = ps_is_cell_primitive(type);

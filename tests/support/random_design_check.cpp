@@ -336,6 +336,7 @@ const char* result_name(Result r) {
     case Result::Differs: return "chip differs";
     case Result::SnfDiffers: return "snf differs";
     case Result::Broken: return "broken";
+    case Result::Timeout: return "timeout";
   }
   return "?";
 }
@@ -449,23 +450,30 @@ std::string refusal_fault(const std::string& output, const Resources& r) {
     // through the routing.
     if (lower.find("peripheral lines") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])
       return "";
+    // The dedicated pins of global signals of a product-term part (a Slate
+    // part's output enables come from them alone).
+    if (lower.find("pins for global") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])
+      return "";
   }
   return "no error shows the design larger than the part (" + std::to_string(r.cells) + " logic cells, " +
          std::to_string(r.pins) + " pins):\n" + joined(errors);
 }
 
 Outcome run(const Part& part, const std::string& dir, const std::string& project, const std::string& assignments,
-            const Plant& plant) {
+            const Plant& plant, int seconds) {
   Outcome o;
   const Resources r = resources(part);
   if (!r.error.empty()) return {Result::Broken, "device files: " + r.error};
   qls_test::write_file(dir + "/" + project + ".acf",
                        "CHIP " + project + "\nBEGIN\n\tDEVICE = " + part.name + ";\nEND;\n" + assignments);
   std::string out, err;
-  const int status = qls_test::run_command("cd '" + dir + "' && QUELLIS_INI='" + dir + "' '" + qls_test::bin_dir() +
-                                               "/quellis' -c " + project + " </dev/null",
+  const std::string limit = seconds > 0 ? "timeout -s KILL " + std::to_string(seconds) + " " : "";
+  const int status = qls_test::run_command("cd '" + dir + "' && QUELLIS_INI='" + dir + "' " + limit + "'" +
+                                               qls_test::bin_dir() + "/quellis' -c " + project + " </dev/null",
                                            &out, &err);
   out += err;
+  if (seconds > 0 && (status == 124 || status == 137))
+    return {Result::Timeout, "the compile did not end within " + std::to_string(seconds) + " s", -1};
   const std::string base = dir + "/" + project;
   o.cells = report_figure(qls_test::read_file(base + ".rpt"), "Total logic cells required:");
   if (const auto internal = lines_with(out, "Internal Error"); !internal.empty())

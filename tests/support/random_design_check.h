@@ -3,7 +3,8 @@
 // designs' test share it): the compile either ends with status 0, or it is
 // refused with an error that shows the design larger than the part (a
 // figure of the part's logic cells or pins beside the larger figure the
-// design needs).  A compiled chip is read back from its programming files
+// design needs, or the part's own count of its peripheral lines or of its
+// pins for global signals beside a larger one).  A compiled chip is read back from its programming files
 // by the decoders of pt_chip_decoder.h (JEDEC file and POF of a product-term
 // part, Basalt's among them) and lut_chip_decoder.h (SRAM object file of a
 // look-up-table part), and stepped beside the design's netlist model
@@ -105,10 +106,12 @@ enum class Result {
   Differs,        // a programming file's chip differs from the design
   SnfDiffers,     // the timing netlist differs from the design
   Broken,         // no netlist, an unreadable file, a status without an error
+  Timeout,        // the compile did not end within its time limit
 };
 const char* result_name(Result r);
-inline constexpr Result kResults[] = {Result::Ok,      Result::Refused,    Result::BadRefusal, Result::InternalError,
-                                      Result::Differs, Result::SnfDiffers, Result::Broken};
+inline constexpr Result kResults[] = {Result::Ok,         Result::Refused, Result::BadRefusal,
+                                      Result::InternalError, Result::Differs, Result::SnfDiffers,
+                                      Result::Broken,        Result::Timeout};
 
 struct Outcome {
   Result result = Result::Ok;
@@ -127,13 +130,15 @@ struct Plant {
 
 // Compiles <dir>/<project>.tdf for the part with the installed program
 // (the assignment file is written here, with `assignments` appended) and
-// checks the result over <dir>/<project>.vec.
+// checks the result over <dir>/<project>.vec.  A compile still running
+// after `seconds` (0: no limit) is stopped: Timeout.
 Outcome run(const Part& part, const std::string& dir, const std::string& project,
-            const std::string& assignments = "", const Plant& plant = {});
+            const std::string& assignments = "", const Plant& plant = {}, int seconds = 0);
 
 // Why a refusal is not in order ("" when it is): some error line gives a
 // figure the design needs of the part's logic cells or pins, above the
-// part's own figure, which the line also gives.
+// part's own figure, which the line also gives; or it gives the figures of
+// peripheral lines or pins for global signals, the design's the larger.
 std::string refusal_fault(const std::string& output, const Resources& r);
 
 }  // namespace random_check

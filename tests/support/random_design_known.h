@@ -4,9 +4,11 @@
 // failure on a part whose name begins with its prefix, of a design that
 // holds its feature (any design when the feature is 0), with its result
 // and a detail that holds its text.  A failure an entry matches is reported,
-// not counted; an entry that matches no failure of the whole sweep (every
-// part run) is stale, and fails the sweep's table, so that it is taken out
-// as the fixes land.
+// not counted.  An entry that a check of make test meets today and that
+// matches none of its failures any more is stale and fails that check (the
+// random sweep's table, when every part ran; an outside design's test), so
+// that it is taken out as the fixes land; scripts/soak prints how often it
+// met each entry.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +25,17 @@ struct KnownFailure {
   random_check::Result result;
   const char* detail;      // text the failure's detail holds ("" any)
   const char* reason;
+  // The checks that meet it today, separated by spaces: "sweep" (the random
+  // sweep of make test), the name of an outside design (its test), or
+  // "soak" (scripts/soak alone: no check finds it stale).
+  const char* met_by;
 };
+
+// Whether an entry names a check among those that meet it.
+inline bool met_by(const KnownFailure& k, const std::string& check) {
+  const std::string list = std::string(" ") + k.met_by + " ";
+  return list.find(" " + check + " ") != std::string::npos;
+}
 
 using random_check::Result;
 using namespace random_design;
@@ -36,45 +48,61 @@ inline constexpr const char* kLatchFit = "a latch stops the fitter: unexpected c
 // A pin whose data is constant (an open-drain output, a tri-state output of
 // a constant, an output that synthesis finds constant): the Loom pin's
 // routing element selects no data source, so the pin never drives; the
-// Weave pin drives without its enable; Basalt's pin multiplexer selects
-// nothing either.  The rule of such a pin is being written for the
+// Weave pin drives without its enable (a bidirectional pin of constant
+// data shows it against what drives the pin from outside); Basalt's pin
+// multiplexer selects nothing either.  The rule of such a pin is being written for the
 // assembler and the decoders (issue 139).
 inline constexpr const char* kConstantPin = "a pin whose data is constant: no data source or no enable programmed (issue 139)";
 // c499 (tests/designs) on LM1536Q208: three neighbouring outputs of the
 // fitted chip differ from the design (issue 139).
 inline constexpr const char* kC499 = "c499: outputs of the fitted chip differ, three neighbours at a time (issue 139)";
+// Logic synthesis gives the XOR's second input of a Barrow macrocell an
+// equation, which the part has no product term for: refused, or the
+// fitter's internal error on the inverse equation (issue 140).
+inline constexpr const char* kBarrowXor = "an equation in the XOR's second input of a Barrow macrocell (issue 140)";
+// A register whose output a NOT gate inverts, on a Basalt part: NOT-gate
+// push-back leaves VCC in the XOR's second input, which Basalt takes only
+// as GND, and the fitter's grouping of product terms stops at an internal
+// error where the refusal does not come first.  Not mended yet.
+inline constexpr const char* kBasaltPushBack =
+    "NOT-gate push-back on Basalt: VCC in the XOR's second input (internal error in fit_group)";
 // A bidirectional pin of RG1256Q208 read by logic, its driver moved into a
 // buried cell: the pin differs from the design in a design of registers
 // read through toggling registers (issue 139).
 inline constexpr const char* kRidgeBidir = "a bidirectional pin among toggling registers differs (issue 139)";
-// Product-term parts refusing designs within their resources (issue 140):
-// Barrow registers with a clear and a preset (the macrocell has no preset),
-// Slate output enables beyond its two pins, Basalt output-enable lines the
-// routing does not reach.
+// Product-term parts refusing designs within their resources (issue 140).
 inline constexpr const char* kPtRefusal = "a design within the part's resources is refused (issue 140)";
-// Look-up-table parts whose routing runs out for irregular logic within
-// the part (issue 141).
+// Look-up-table parts whose routing or placement runs out for irregular
+// logic within the part: row, column and LAB lines, signals that could not
+// be routed, placed or reached (issue 141).
 inline constexpr const char* kLutRouting = "the routing runs out for logic within the part (issue 141)";
+// Look-up-table fits of large irregular designs that do not end within the
+// soak's time limit (issue 141).
+inline constexpr const char* kLutEndless = "the fit does not end within the time limit (issue 141)";
 
 inline constexpr KnownFailure kKnownFailures[] = {
-    {"RG", kLatch, Result::Differs, "", kLatchClear},
-    {"BW", kLatch, Result::Differs, "", kLatchClear},
-    {"SL", kLatch, Result::Differs, "", kLatchClear},
-    {"LM", kLatch, Result::InternalError, "fitbmein", kLatchFit},
-    {"WV", kLatch, Result::InternalError, "fitbmein", kLatchFit},
-    {"LM", 0, Result::Differs, "is Z on the chip and", kConstantPin},
-    {"WV", 0, Result::Differs, "on the chip and Z in the design", kConstantPin},
-    {"WV", 0, Result::Differs, "is Z on the chip and", kConstantPin},
-    {"BS", 0, Result::Differs, "is Z on the chip and 0 in the design", kConstantPin},
-    {"LM1536Q208", 0, Result::Differs, "O_GOD", kC499},
-    {"BW", 0, Result::BadRefusal, "", kPtRefusal},
-    {"RG1256Q208", kBidir, Result::Differs, "IO2", kRidgeBidir},
-    {"SL", 0, Result::BadRefusal, "", kPtRefusal},
-    {"BS", 0, Result::BadRefusal, "", kPtRefusal},
-    {"LM", 0, Result::BadRefusal, "column lines", kLutRouting},
-    {"LM", 0, Result::BadRefusal, "row lines", kLutRouting},
-    {"WV", 0, Result::BadRefusal, "column lines", kLutRouting},
-    {"WV", 0, Result::BadRefusal, "row lines", kLutRouting},
+    {"RG", kLatch, Result::Differs, "", kLatchClear, "sweep"},
+    {"BW", kLatch, Result::Differs, "", kLatchClear, "soak"},
+    {"SL", kLatch, Result::Differs, "", kLatchClear, "sweep"},
+    {"LM", kLatch, Result::InternalError, "fitbmein", kLatchFit, "sweep"},
+    {"WV", kLatch, Result::InternalError, "fitbmein", kLatchFit, "sweep"},
+    {"LM", 0, Result::Differs, "is Z on the chip and", kConstantPin, "sweep"},
+    {"WV", 0, Result::Differs, "on the chip and Z in the design", kConstantPin, "sweep"},
+    {"WV", kOpenDrain, Result::Differs, "): OD", kConstantPin, "soak"},
+    {"WV", kBidir, Result::Differs, "): IO", kConstantPin, "soak"},
+    {"BS", 0, Result::Differs, "is Z on the chip and 0 in the design", kConstantPin, "sweep rs1 rs6"},
+    {"LM1536Q208", 0, Result::Differs, "O_GOD", kC499, "c499"},
+    {"BW", 0, Result::InternalError, "inverse equation", kBarrowXor, "sweep rs6"},
+    {"BS", 0, Result::InternalError, "fit_group", kBasaltPushBack, "soak"},
+    {"RG1256Q208", kBidir, Result::Differs, "IO2", kRidgeBidir, "sweep"},
+    {"BW", 0, Result::BadRefusal, "", kPtRefusal, "sweep rs1"},
+    {"RG", 0, Result::BadRefusal, "", kPtRefusal, "sweep rm11"},
+    {"SL", 0, Result::BadRefusal, "", kPtRefusal, "sweep"},
+    {"BS", 0, Result::BadRefusal, "", kPtRefusal, "sweep"},
+    {"LM", 0, Result::BadRefusal, "could not be", kLutRouting, "soak"},
+    {"WV", 0, Result::BadRefusal, "could not be", kLutRouting, "soak"},
+    {"LM", 0, Result::Timeout, "", kLutEndless, "soak"},
+    {"WV", 0, Result::Timeout, "", kLutEndless, "soak"},
 };
 
 // The entry that matches a failure, null when none does.

@@ -4,7 +4,8 @@
 // s mod (parts), at the size and family its quotient picks, so that a run
 // of consecutive seeds spreads evenly over parts, sizes and families.  One
 // line a design on standard output:
-//   seed <TAB> part <TAB> size <TAB> family <TAB> outcome <TAB> cells (estimated/reported) <TAB> first line of the detail
+//   seed <TAB> part <TAB> size <TAB> family <TAB> outcome <TAB> cells (estimated/reported) <TAB> first line
+//   of the detail <TAB> the known failure's reason
 // where the outcome is a result of random_design_check.h, "known: " and
 // the result for a failure the table of known failures lists.  Every design
 // that fails, known or not, is kept with its vector file, assignments and
@@ -12,10 +13,15 @@
 //
 //   random_design_soak [--seconds N] [--count N] [--parts A,B|all] [--seed S]
 //                      [--stride K] [--sizes 0.25,0.5] [--families a,b] [--keep DIR]
+//                      [--most-cells N] [--limit S]
+// --most-cells caps a design's logic cells (the largest parts' halves take
+// minutes a compile); --limit stops a compile after S seconds (default
+// 600), a "timeout".
 //   random_design_soak --again DIR --parts A
 // The second form checks a kept design again (DIR/top.tdf with its
 // vector file, on the part given) and prints its outcome in full.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +53,8 @@ struct Settings {
   std::vector<double> sizes = {0.25, 0.5};
   std::vector<random_design::Family> families;
   std::string keep, again;
+  int most_cells = 0;  // 0: no cap
+  int limit = 600;
 };
 
 bool parse(int argc, char** argv, Settings* s) {
@@ -64,6 +72,8 @@ bool parse(int argc, char** argv, Settings* s) {
     } else if (key == "--families") families = value;
     else if (key == "--keep") s->keep = value;
     else if (key == "--again") s->again = value;
+    else if (key == "--most-cells") s->most_cells = std::atoi(value.c_str());
+    else if (key == "--limit") s->limit = std::atoi(value.c_str());
     else {
       std::cerr << "unknown option " << key << "\n";
       return false;
@@ -122,7 +132,7 @@ int again(const Settings& s) {
   qls_test::TempDir dir;
   for (const char* ext : {".tdf", ".vec"})
     std::filesystem::copy_file(s.again + "/" + project + ext, dir.file(project + ext));
-  const random_check::Outcome o = random_check::run(*s.parts.front(), dir.path(), project);
+  const random_check::Outcome o = random_check::run(*s.parts.front(), dir.path(), project, "", {}, s.limit);
   std::cout << s.parts.front()->name << ": " << random_check::result_name(o.result) << " (" << o.cells
             << " logic cells)\n" << o.detail;
   return o.failed() ? 1 : 0;
@@ -141,15 +151,18 @@ int main(int argc, char** argv) {
     const double size = s.sizes[(seed / n_parts) % n_sizes];
     const random_design::Family& family = s.families[(seed / n_parts / n_sizes) % s.families.size()];
     const random_check::Resources r = random_check::resources(part);
-    const random_design::Design d = random_design::generate(random_check::sized_for(part, r, size, family, seed));
+    random_design::Options options = random_check::sized_for(part, r, size, family, seed);
+    if (s.most_cells > 0) options.cells = std::min(options.cells, s.most_cells);
+    const random_design::Design d = random_design::generate(options);
     qls_test::TempDir dir;
     random_design::write(d, dir.path());
-    const random_check::Outcome o = random_check::run(part, dir.path(), d.name);
+    const random_check::Outcome o = random_check::run(part, dir.path(), d.name, "", {}, s.limit);
     const random_known::KnownFailure* known = random_known::known_failure(part.name, d.features, o);
     std::string outcome = random_check::result_name(o.result);
     if (known != nullptr) outcome = "known: " + outcome;
     std::cout << seed << "\t" << part.name << "\t" << size << "\t" << family.name << "\t" << outcome << "\t"
-              << d.estimated_cells << "/" << o.cells << "\t" << first_line(o.detail) << std::endl;
+              << d.estimated_cells << "/" << o.cells << "\t" << first_line(o.detail) << "\t"
+              << (known != nullptr ? known->reason : "") << std::endl;
     if (o.failed())
       keep(s, dir.path(), seed, part,
            outcome + (known ? std::string(" (") + known->reason + ")" : "") + "\nfeatures: " +

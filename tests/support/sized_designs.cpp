@@ -74,6 +74,38 @@ Design crossbar(int inputs, int nodes, int outputs, unsigned seed) {
   return {"crossbar", t.str(), n, 0, n + out, {"CLK"}};
 }
 
+Design register_web(int registers, int outputs, unsigned seed) {
+  const int n = std::max(8, registers), out = std::max(1, outputs);
+  std::uint32_t state = seed * 2654435761u + 1;
+  auto draw = [&state](int bound) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(bound));
+  };
+  std::ostringstream t;
+  t << "SUBDESIGN top\n(\n  clk, a[3..0] : INPUT;\n  y[" << out - 1 << "..0] : OUTPUT;\n)\nVARIABLE\n"
+    << "  r[" << n - 1 << "..0] : DFF;\nBEGIN\n  r[].clk = clk;\n";
+  for (int k = 0; k < n; ++k) {
+    int s[4];
+    for (int j = 0; j < 4; ++j) {
+      bool again = true;
+      while (again) {
+        s[j] = draw(n);
+        again = s[j] == k || std::find(s, s + j, s[j]) != s + j;
+      }
+    }
+    t << "  r[" << k << "].d = r[" << s[0] << "].q $ (r[" << s[1] << "].q & r[" << s[2] << "].q) $ !r[" << s[3] << "].q";
+    if (k < 4) t << " $ a[" << k << "]";
+    t << ";\n";
+  }
+  for (int k = 0; k < out; ++k) {
+    t << "  y[" << k << "] = ";
+    for (int j = 0; j < 4; ++j) t << (j > 0 ? " $ " : "") << "r[" << (4 * k + j) % n << "].q";
+    t << ";\n";
+  }
+  t << "END;\n";
+  return {"web", t.str(), n, 0, n + out, {"CLK"}};
+}
+
 Design mixed_logic(int units, int padding_counters) {
   const int n = std::max(1, units);
   std::ostringstream vars, body;

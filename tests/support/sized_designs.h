@@ -44,6 +44,10 @@ Design mixed_logic(int units, int padding_counters);
 // reads inputs from all over: the lines that bring signals into a row run
 // out long before its cells do.
 Design crossbar(int inputs, int nodes, int outputs, unsigned seed = 3);
+// `registers` D flip-flops, each loading a function of four others drawn
+// from all of them (the first four also read an input), and `outputs`
+// outputs, each the parity of four of them: a netlist with no locality.
+Design register_web(int registers, int outputs, unsigned seed = 3);
 
 // The largest design of the kind that the cells per unit put at or below
 // `cells` logic cells (at least one unit).

@@ -112,8 +112,12 @@ struct Plan {
   // on Weave one of its pair's G/(C/2) lines.
   int gh_of(int c, int i) const {
     if (own_lines()) return c * M + i;
-    return pair(c) * (G / (C / 2)) + i % (G / (C / 2));
+    return pair(c) * (weave_gh_per_pair()) + i % (weave_gh_per_pair());
   }
+  // The lines macrocells drive: every cell's own line on Loom, C x M / 2
+  // shared by partner columns on Weave; the row's through lines follow.
+  int cell_lines() const { return loom ? C * M : weave ? C * M / 2 : G; }
+  int weave_gh_per_pair() const { return cell_lines() / (C / 2); }
   // The half-row line of a Weave macrocell (HHL index below H, HHR index
   // from H on): columns k and k + C/4 of a half (neighbours on a part of
   // four columns) share H / (C/4) lines of their own half.
@@ -128,14 +132,29 @@ struct Plan {
   int pin_gh(int s) const {
     if (basalt) return lines.pin_line(s);
     if (loom) return C * M + (C * V + s) % (G - C * M);
-    return s % G;
+    return s % cell_lines();
   }
   // The row line column line j of column c drives in every row: on Basalt
   // a line of its own, on Loom a through line.
   int landing_gh(int c, int j) const {
     if (basalt) return lines.landing_line(c, j);
-    if (loom) return C * M + (c * V + j) % (G - C * M);
-    return (c * V + j) % G;
+    return cell_lines() + (c * V + j) % (G - cell_lines());
+  }
+  // The through line of row pin slot position s in the rows of the pin's
+  // window (Weave; on Loom pin_gh, which the pin also drives and is driven
+  // by in its own row).
+  int pin_window_gh(int s) const { return loom ? pin_gh(s) : cell_lines() + C * V + s; }
+  // The column lines of its column a macrocell position drives: one in
+  // each group of M lines, line i + k x M of group k on Loom, line i x g + k
+  // on Weave (g groups; the cells of one index in the column's rows share
+  // a line); line i mod V of a part of fewer lines than cells a LAB.
+  std::vector<int> gv_of(int c, int i) const {
+    (void)c;
+    if (V < M) return {i % V};
+    const int groups = V / M;
+    std::vector<int> lines;
+    for (int k = 0; k < groups; ++k) lines.push_back(weave ? i * groups + k : i + k * M);
+    return lines;
   }
   // Whether some dedicated input enters its rows over a line of this kind.
   bool uses(int code) const { return std::find(ded_codes.begin(), ded_codes.end(), code) != ded_codes.end(); }
@@ -145,11 +164,57 @@ struct Plan {
 
 void refuse(const Device& d, const std::string& what) { throw std::runtime_error(d.source + ": " + what); }
 
+// The rule of the look-up-table families (data/devices/README.md, "The
+// rule of each look-up-table family"): a column has a group of M column
+// lines for every two rows, at most four groups (a cell takes one line of
+// each group, and the router's macrocell record holds four column lines);
+// every column line has a through line of its own in each row; Loom rows
+// have a line for each cell and each row pin besides, Weave rows one for
+// each pair of partner cells and half-row lines for each pair of
+// neighbours in a half.
+struct LutLines {
+  int groups = 0, V = 0, G = 0, H = 0;
+};
+
+LutLines lut_lines(const Device& d, const Plan& p) {
+  LutLines l;
+  l.groups = std::min(4, (p.R + 1) / 2);
+  l.V = l.groups * p.M;
+  const int through = p.C * l.V;
+  if (p.loom) l.G = p.C * p.M + through + static_cast<int>(d.row_slots.size());
+  if (p.weave) {
+    l.G = p.C * p.M / 2 + through + static_cast<int>(d.row_slots.size());
+    l.H = p.C * p.M / 4;
+  }
+  return l;
+}
+
+void check_lut_rule(const Device& d, const Plan& p) {
+  const LutLines l = lut_lines(d, p);
+  const std::string family = p.loom ? "Loom" : "Weave";
+  const std::string part = "part " + d.generic + ": ";
+  if (p.V != l.V)
+    refuse(d, part + "route gv " + std::to_string(p.V) + " breaks the " + family + " rule: a column of " +
+                  std::to_string(p.R) + " rows of " + std::to_string(p.M) + " cells has " + std::to_string(l.groups) +
+                  (l.groups == 1 ? " group of " : " groups of ") + std::to_string(p.M) + " column lines, " +
+                  std::to_string(l.V));
+  const std::string cells = (p.loom ? std::to_string(p.C * p.M) + " lines of its cells, "
+                                    : std::to_string(p.C * p.M / 2) + " lines of its partner cells, ") +
+                            std::to_string(d.row_slots.size()) + " of its row pins";
+  if (p.G != l.G)
+    refuse(d, part + "route gh " + std::to_string(p.G) + " breaks the " + family + " rule: a row has " + cells +
+                  " and a through line for each of the " + std::to_string(p.C * l.V) + " column lines of its columns, " +
+                  std::to_string(l.G));
+  if (p.weave && p.H != l.H)
+    refuse(d, part + "route hh " + std::to_string(p.H) + " breaks the Weave rule: a half of a row has a half-row line "
+                  "for each two cells of neighbouring columns, " + std::to_string(l.H));
+}
+
 // Weave: row lines shared by partner columns (c and c + C/2), half-row
 // lines by the columns k and k + C/4 of one half, at most four macrocells
 // a line.
 void check_weave_lines(const Device& d, const Plan& p) {
-  if (p.C % 4 || p.G % (p.C / 2) || p.G / (p.C / 2) == 0 || 2 * p.M / (p.G / (p.C / 2)) > 4)
+  if (p.C % 4 || p.weave_gh_per_pair() == 0 || 2 * p.M / p.weave_gh_per_pair() > 4)
     refuse(d, "part " + d.generic + ": the Weave rule needs row lines shared by partner columns, at most four "
                   "macrocells a line (" + std::to_string(p.C) + " columns of " + std::to_string(p.M) +
                   " cells, route gh " + std::to_string(p.G) + ")");
@@ -157,6 +222,7 @@ void check_weave_lines(const Device& d, const Plan& p) {
     refuse(d, "part " + d.generic + ": the Weave rule needs half-row lines shared by the columns k and k + C/4 of a half, at most four "
                   "macrocells a line (" + std::to_string(p.C) + " columns of " + std::to_string(p.M) +
                   " cells, route hh " + std::to_string(p.H) + ")");
+  check_lut_rule(d, p);
 }
 
 // Loom has no LAB-local feedback: a cell's output reaches even its own LAB
@@ -170,6 +236,7 @@ void check_loom_lines(const Device& d, const Plan& p) {
                   " logic cells has no LAB-local feedback and needs a row line for each cell's output and through "
                   "lines for its pins and column lines: route gh " + std::to_string(p.G) + " is below " +
                   std::to_string(cells + 1));
+  check_lut_rule(d, p);
 }
 
 Plan make_plan(const Device& d) {
@@ -316,7 +383,7 @@ void connect_cells(const Plan& p, Maf& m) {
           const int hh = p.hh_of(c, i);
           m.connect(driver, m.find(hh < p.H ? HHL : HHR, r, -1, hh));
         }
-        m.connect(driver, m.find(GV, -1, c, i % p.V));
+        for (int line : p.gv_of(c, i)) m.connect(driver, m.find(GV, -1, c, line));
       }
 }
 
@@ -326,14 +393,20 @@ void connect_cells(const Plan& p, Maf& m) {
 // Look-up-table parts: every input line reaches two LAB inputs of each
 // LAB of its row, l mod P and P/2 to P - 1 inputs further on, the step
 // changing with l / P, so that lines that share one input share no second.
-void connect_lut_lab_inputs(int r, int c, const std::vector<int>& lines, const Plan& p, Maf& m) {
-  const int n = static_cast<int>(lines.size()), half = std::max(1, p.P / 2);
-  if (2 * n < p.P) throw std::runtime_error("devgen: a row line would drive more than two LAB inputs a column");
+// `input(x)` is input x of the P inputs (a LAB's, or a memory block's).
+template <class Input>
+void connect_two_inputs_a_line(const std::vector<int>& lines, int P, Input input, Maf& m) {
+  const int n = static_cast<int>(lines.size()), half = std::max(1, P / 2);
+  if (2 * n < P) throw std::runtime_error("devgen: a row line would drive more than two LAB inputs a column");
   for (int l = 0; l < n; ++l) {
-    const int a = l % p.P, b = (a + half + (l / p.P) % std::max(1, p.P - half)) % p.P;
-    m.connect(lines[static_cast<std::size_t>(l)], m.find(PIA, r, c, a));
-    if (b != a) m.connect(lines[static_cast<std::size_t>(l)], m.find(PIA, r, c, b));
+    const int a = l % P, b = (a + half + (l / P) % std::max(1, P - half)) % P;
+    m.connect(lines[static_cast<std::size_t>(l)], input(a));
+    if (b != a) m.connect(lines[static_cast<std::size_t>(l)], input(b));
   }
+}
+
+void connect_lut_lab_inputs(int r, int c, const std::vector<int>& lines, const Plan& p, Maf& m) {
+  connect_two_inputs_a_line(lines, p.P, [&](int x) { return m.find(PIA, r, c, x); }, m);
 }
 
 void connect_lab_inputs(const Plan& p, Maf& m) {
@@ -357,24 +430,29 @@ void connect_lab_inputs(const Plan& p, Maf& m) {
 }
 
 // Weave: the row pin at slot position s of n drives row line s and is
-// driven by every row line and every half-row line l with l mod n = s, so
-// that the cells of every column pair reach a pin of their row; row line s
-// also feeds the pin's single-pin output and clock enables.
+// driven by every row line (through lines too) and every half-row line l
+// with l mod n = s, so that the cells of every column pair, and signals
+// from other rows, reach a pin of their row; row line s also feeds the
+// pin's single-pin output and clock enables.  In the other rows of its
+// window the pin drives its slot's through line, as a Loom pin does.
+void connect_loom_row_pin(const Plan& p, Maf& m, int r, int s, int pin);
+
 void connect_weave_row_pins(const Device& d, const Plan& p, Maf& m) {
   const int n = static_cast<int>(d.row_slots.size());
   for (int r = 0; r < p.R; ++r)
     for (int s = 0; s < n; ++s) {
       const int k = d.row_slots[static_cast<std::size_t>(s)];
-      const int pin = m.find(HIO, r, -1, k), line = m.find(GH, r, -1, s % p.G);
+      const int pin = m.find(HIO, r, -1, k), line = m.find(GH, r, -1, p.pin_gh(s));
       for (int l = s; l < p.G; l += n) m.connect(m.find(GH, r, -1, l), pin);
       for (int h = s; h < 2 * p.H; h += n) m.connect(m.find(h < p.H ? HHL : HHR, r, -1, h), pin);
       m.connect(pin, line);
       for (int code : {SPOE, SPCE}) m.connect(line, m.find(code, r, -1, k));
+      connect_loom_row_pin(p, m, r, s, pin);
     }
 }
 
-// Loom: a row pin also drives its slot's through line in the other rows
-// of its window, the four rows nearest it (every row of a part of four
+// Loom and Weave: a row pin also drives its slot's through line in the
+// other rows of its window, the four rows nearest it (every row of a part of four
 // rows or fewer), so that a row's logic reaches more pins than its own
 // row's, its columns' and the dedicated inputs: on LM1048 a row holds 24
 // cells but reached 24 pins, and a 9-cell carry chain with 16 inputs and 9
@@ -389,7 +467,7 @@ std::pair<int, int> loom_pin_rows(const Plan& p, int r) {
 void connect_loom_row_pin(const Plan& p, Maf& m, int r, int s, int pin) {
   const auto [lo, hi] = loom_pin_rows(p, r);
   for (int other = lo; other < hi; ++other)
-    if (other != r) m.connect(pin, m.find(GH, other, -1, p.pin_gh(s)));
+    if (other != r) m.connect(pin, m.find(GH, other, -1, p.pin_window_gh(s)));
 }
 
 void connect_pins(const Device& d, const Plan& p, Maf& m) {
@@ -436,6 +514,13 @@ void connect_loom_peripheral(const Plan& p, Maf& m, int n, int signal) {
   for (int c = 0; c < p.C; ++c) m.connect(m.find(GH, n % p.R, -1, p.gh_of(c, 0)), signal);
 }
 
+// The through lines, in row n mod R, of column line 0 of every column (the
+// line its column pin at slot position 0 drives): each feeds the n-th
+// peripheral signal.
+void connect_column_pins_to_peripheral(const Plan& p, Maf& m, int n, int signal) {
+  for (int c = 0; c < p.C; ++c) m.connect(m.find(GH, n % p.R, -1, p.landing_gh(c, 0)), signal);
+}
+
 // Dedicated input k enters every row: on Basalt straight into a row line
 // of its own, on Loom into its FINPGH line, on Weave into
 // its DCLKGH line (a clock input) or through its buffer into its FINPGH
@@ -463,7 +548,7 @@ void connect_dedicated(const Device& d, const Plan& p, Maf& m) {
   // The n-th peripheral signal is fed by the n / R-th last macrocell row
   // line of row n mod R; Weave's clocks by every clock input instead.
   const int codes[4] = {PCLK, PCLR, POE, PCE};
-  const int cell_lines = p.basalt ? p.C * p.M : p.G;
+  const int cell_lines = p.basalt ? p.C * p.M : p.cell_lines();
   int n = 0;
   for (int kind = 0; kind < 4; ++kind)
     for (int k = 0; k < p.periph[kind]; ++k) {
@@ -478,6 +563,11 @@ void connect_dedicated(const Device& d, const Plan& p, Maf& m) {
       } else {
         m.connect(m.find(GH, n % p.R, -1, cell_lines - 1 - (n / p.R) % cell_lines), signal);
       }
+      // On Loom and Weave also the through lines, in row n mod R, of column
+      // line 0 of every column, so that the column pin at slot position 0
+      // of any column reaches every peripheral signal (an output enable from
+      // an input pin; a pin drives no cell line).
+      if (p.loom || p.weave) connect_column_pins_to_peripheral(p, m, n, signal);
       ++n;
     }
 }
@@ -486,14 +576,20 @@ void connect_memory(const Device& d, const Plan& p, Maf& m) {
   for (int e = 0; e < d.eabs; ++e) {
     for (int i = 0; i < p.ram_cells; ++i) {
       const int bit = m.find(RAMBIT, e, -1, i);
-      m.connect(bit, m.find(GH, e, -1, i % p.G));
+      m.connect(bit, m.find(GH, e, -1, i % p.cell_lines()));
       m.connect(bit, m.find(RAMGV, -1, 0, p.rv + i % p.rv));
     }
-    for (int j = 0; j < p.ram_pias; ++j) m.connect(m.find(GH, e, -1, j % p.G), m.find(RAMPIA, e, -1, j));
+    // The block's inputs take the row lines of its row as a LAB's inputs
+    // do, two inputs a line: its own row's cell lines and the through lines
+    // that bring signals from other rows.
+    std::vector<int> lines;
+    for (int j = 0; j < p.G; ++j) lines.push_back(m.find(GH, e, -1, j));
+    if (p.ram_pias > 0) connect_two_inputs_a_line(lines, p.ram_pias, [&](int x) { return m.find(RAMPIA, e, -1, x); }, m);
   }
-  // A memory column line k brings the bits to row line k mod G of every row.
+  // A memory column line k brings the bits to cell line k mod the row's
+  // cell lines of every row.
   for (int k = p.rv; k < 2 * p.rv && d.eabs; ++k)
-    for (int r = 0; r < p.R; ++r) m.connect(m.find(RAMGV, -1, 0, k), m.find(GH, r, -1, k % p.G));
+    for (int r = 0; r < p.R; ++r) m.connect(m.find(RAMGV, -1, 0, k), m.find(GH, r, -1, k % p.cell_lines()));
 }
 
 // The old-format tables' slot limits, which the router checks again.

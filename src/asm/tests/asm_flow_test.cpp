@@ -319,7 +319,11 @@ TEST_P(AssemblerFlowLut, ItsSofProgramsEveryFittedCell) {
   const std::vector<int> registers = rows_set(70);
   EXPECT_EQ(registers, fitted) << "every logic cell's register (no peripheral register)";
   EXPECT_EQ(rows_set(39).size(), 0u) << "LAB clock line 1 for every register";
-  EXPECT_EQ(rows_set(50).size(), 4u) << "fast slew for the four output pins";
+  // Fast slew for every I/O pin the fit uses: the four outputs, and ena
+  // where the fit gives it an I/O pin rather than the dedicated input (on
+  // WV1064, whose row pins reach both rows).
+  EXPECT_GE(rows_set(50).size(), 4u) << "fast slew for the four output pins";
+  EXPECT_LE(rows_set(50).size(), 5u) << "fast slew for the output pins and ena";
   EXPECT_LT(rows_set(38).size(), static_cast<std::size_t>(h.n_mcs));
   ge_free_daf(&daf);
   EXPECT_FALSE(qls_test::file_exists(dir.file("counter.jed")));

@@ -77,7 +77,8 @@ void engine_answered(int result) {
   first.done = true;
   first.result = result;
   first.calls = script.calls;
-  first.pass_messages = fit_test::texts(FIT_M_PASS_ENDED).size();
+  // An attempt worse than an earlier one ends with the message that gives both counts.
+  first.pass_messages = fit_test::texts(FIT_M_PASS_ENDED).size() + fit_test::texts(FIT_M_PASS_ENDED_BEST).size();
   first.states = traced_states();
   if (inspect) inspect();
 }

@@ -130,17 +130,27 @@ TEST_F(FitBmeState, AStopDuringAFailedPassNeverReportsTheChipAsFitted) {
   EXPECT_EQ(first.calls, (std::vector<std::vector<int>>{kPass, kReplay})) << "the report replays the routing";
 }
 
-TEST_F(FitBmeState, TenRowRetriesInARowEndTheAttemptAndTheReportReplaysTheRows) {
-  // Ninety cells reading any of 30 inputs and of each other: no row's 28
-  // lines into it (24 through lines and 4 dedicated inputs' lines) hold
-  // its share.
-  EXPECT_EQ(fit("LM0896J84", 0, 90, 30), FIT_BAD);
-  std::vector<int> expected{1};
-  for (int k = 0; k <= 10; ++k) expected.insert(expected.end(), {10, 11});
-  expected.insert(expected.end(), {90, 100});
-  EXPECT_EQ(first.states, expected);
-  EXPECT_TRUE(first.calls.empty());
-  EXPECT_EQ(count_text("Fit fails -- restarting row partitioning for report file generation"), 1);
+// An attempt that leaves more cells than an earlier one says so with its
+// own count beside the best (the best count alone, which the message gave,
+// read as if attempts 2 and 3 of c3540 had both left the same 20 cells when
+// the third had left 31); an attempt that is the best so far tells its own.
+TEST_F(FitBmeState, AnAttemptWorseThanAnEarlierOneTellsItsOwnCountBesideTheBest) {
+  fit_test::messages().clear();
+  const int saved = fit_bme_chip.best_illegal_count;
+  fit_bme_chip.best_illegal_count = 20;
+  fit_bme_info_message_on_pass(3, 31);
+  fit_bme_info_message_on_pass(4, 20);
+  fit_bme_chip.best_illegal_count = saved;
+  const std::vector<std::string> worse = fit_test::texts(FIT_M_PASS_ENDED_BEST);
+  ASSERT_EQ(worse.size(), 1u);
+  EXPECT_NE(worse[0].find("Fitting attempt 3 ended at "), std::string::npos) << worse[0];
+  EXPECT_NE(worse[0].find(" with 31 pins or logic cells that could not be placed; the best attempt so far left 20"),
+            std::string::npos)
+      << worse[0];
+  const std::vector<std::string> best = fit_test::texts(FIT_M_PASS_ENDED);
+  ASSERT_EQ(best.size(), 1u);
+  EXPECT_NE(best[0].find("Fitting attempt 4 ended at "), std::string::npos) << best[0];
+  EXPECT_NE(best[0].find(" with 20 pins or logic cells that could not be placed"), std::string::npos) << best[0];
 }
 
 }  // namespace

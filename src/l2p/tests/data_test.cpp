@@ -48,7 +48,7 @@ TEST_F(InstalledData, LookUpTablePartsAreWholeFramesOfTheirControlFiles) {
   const Case cases[] = {{"LM0896J84", 34, 6, 64, "SP0064D8"},
                         {"LM0896G100", 34, 6, 64, "SP0064D8"},
                         {"LM1048J44", 35, 6, 32, "SP0064D8"},
-                        {"LM1536Q208", 36, 6, 944, "SP0128D8"},
+                        {"LM1536Q208", 36, 6, 1008, "SP0128D8"},
                         {"WV1064Q100", 96, 16, 40, "SP1024D8"},
                         {"WV4000Q100", 112, 16, 5808, "SP1024D8"}};
   for (const Case& c : cases) {
@@ -159,9 +159,9 @@ TEST(Devgen, RefusesALookUpTablePartWhoseBitsAreNotWholeFrames) {
     const char* frames;  // replaces the frames line
     const char* complaint;
   };
-  const Case cases[] = {{"", "16592 configuration bits are not whole frames of 281 bits"},
+  const Case cases[] = {{"", "17136 configuration bits are not whole frames of 281 bits"},
                         {"frames   63\n", "63 frames are not whole data words"},
-                        {"frames   1\n", "1 frames hold 281 bits, fewer than the 16592 the part uses"},
+                        {"frames   1\n", "1 frames hold 281 bits, fewer than the 17132 the part uses"},
                         {"frames   80\n", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frames);

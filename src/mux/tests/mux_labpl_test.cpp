@@ -1054,22 +1054,21 @@ TEST_F(MuxLabSmall, SwappingNeverMovesChainedOrLockedLabsAndNothingOnOneColumn) 
   EXPECT_EQ(chip_.physical_column(1, 0), 0);
 }
 
-// Section 0 of WV1064 (columns 0 and 1, four column lines each): row 0's
-// LABs need 3 and 3 column lines, row 1's 2 and 0.  No placement keeps
-// every column within 4, but the two columns together hold the 8 when they
+// Section 0 of WV1064 (columns 0 and 1, eight column lines each): row 0's
+// LABs need 6 and 6 column lines, row 1's 4 and 0.  No placement keeps
+// every column within 8, but the two columns together hold the 16 when they
 // share their lines: the second pass of the search (neighbour columns on)
 // finds it.
 TEST_F(MuxLab, AWeaveDesignNeedsItsNeighbourColumnsAndDumpsThem) {
   load_part("WV1064Q100");
   HandDesign d;
   std::vector<fit_cell*> row1a, row1b;
-  for (int k = 0; k < 3; ++k) row1a.push_back(d.mcell(1, 0));
+  for (int k = 0; k < 6; ++k) row1a.push_back(d.mcell(1, 0));
   fit_cell* row1_quiet = d.mcell(1, 1);
   for (int column : {0, 1})
-    for (int k = 0; k < 3; ++k) d.feed(d.mcell(0, column), {row1a[static_cast<std::size_t>(k)]});
+    for (int k = 0; k < 6; ++k) d.feed(d.mcell(0, column), {row1a[static_cast<std::size_t>(k)]});
   fit_cell* row0_target = d.mcell(0, 0);
-  d.feed(row1a[0], {row0_target});
-  d.feed(row1a[1], {row0_target});
+  for (int k = 0; k < 4; ++k) d.feed(row1a[static_cast<std::size_t>(k)], {row0_target});
   (void)row1_quiet;
   mux_init_design_info(d.list(), &chip_);
   const Begun begun;

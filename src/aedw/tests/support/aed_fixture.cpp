@@ -101,7 +101,7 @@ gnd      6
 hdr      MaxLABIn 22 LUTInputs 4
 aux      periph_clk 2 periph_clr 2 periph_oe 8 periph_global_clk 4 lut_model 1 lab_clocks 2 lab_clears 1 lab_aloads 1
 ram      max_width 8 min_width 1 max_bits 2048 eab_clocks 2 eab_pia_lines 22 config_flags 0x000D000F
-route    gh 16 gv 4 hh 8 rv 4
+route    gh 168 gv 16 hh 16 rv 4
 lcport   0   1 0 0 0 1 0
 lcport   3   1 0 0 0 1 0x60
 ecport   3   1 0 0 0 1 0
@@ -130,7 +130,7 @@ vcc      8
 gnd      8
 hdr      MaxLABIn 24 LUTInputs 4
 aux      periph_clk 2 periph_clr 2 periph_oe 8 periph_global_clk 4 lut_model 1 lab_clocks 2 lab_clears 1 lab_aloads 1
-route    gh 56 gv 4
+route    gh 152 gv 16
 lcport   0   1 0 0 0 1 0
 lcport   2   1 0 8 0 1 0x60
 lcport   3   1 0 0 0 1 0x60

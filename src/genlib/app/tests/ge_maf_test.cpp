@@ -71,8 +71,8 @@ TEST_F(MafTest, EveryRoutingPartLoadsAndCountsItsChannels) {
     int rows, cols, gh, gv, hhl, hhr, hio, vio;
   };
   const Row rows[] = {{"BS1064J44", 2, 2, 74, 16, 0, 0, 6, 6},
-                      {"LM0896J84", 3, 4, 56, 4, 0, 0, 8, 4},
-                      {"WV1064Q100", 2, 4, 16, 4, 8, 8, 12, 4}};
+                      {"LM0896J84", 3, 4, 104, 16, 0, 0, 8, 4},
+                      {"WV1064Q100", 2, 4, 56, 8, 8, 8, 12, 4}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.part);
     for (int header_only : {1, 0}) {
@@ -190,12 +190,13 @@ TEST_F(MafTest, EveryTruncationIsRefused) {
 // Every row channel lists the cells and pins that drive it directly, but
 // a Basalt row line of its own for a column line or a dedicated input,
 // which only that line or input drives (two columns of 16 column lines and
-// four dedicated inputs in each of BS1064's two rows), and LM0896's
-// through lines of its column lines (16 a row; its 8 row pins have through
-// lines of their own), which only column lines drive.
+// four dedicated inputs in each of BS1064's two rows), and the through
+// lines of the look-up-table parts' column lines (LM0896 4 x 16 a row,
+// WV1064 4 x 8; their row pins have through lines of their own), which only
+// column lines drive.
 TEST_F(MafTest, DirectSourcesOfEveryRoutingPart) {
   const std::pair<const char*, int> parts[] = {
-      {"BS1064J44", 2 * (2 * 16 + 4)}, {"LM0896J84", 3 * 16}, {"WV1064Q100", 0}};
+      {"BS1064J44", 2 * (2 * 16 + 4)}, {"LM0896J84", 3 * 4 * 16}, {"WV1064Q100", 2 * 4 * 8}};
   for (const auto& [part, undriven] : parts) {
     SCOPED_TRACE(part);
     ASSERT_EQ(ge_open_maf(&maf_, part, 0, 0), 1);

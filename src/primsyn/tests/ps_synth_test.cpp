@@ -238,10 +238,10 @@ TEST_F(PsSynth, ABuriedPinDriverPushedBackIsInvertedOnce) {
   }
 }
 
-// An output pin of the complement of a bidirectional pin reads the pin, as
-// logic does; an output of the pin's buffer itself is a second pin the
-// buffer drives, and refused.
-TEST_F(PsSynth, AnOutputOfABidirectionalPinsComplementReadsThePin) {
+// An output pin of a bidirectional pin's buffer, or of its complement,
+// reads the pin, as logic does (logic that read the pin reduced to the pin
+// alone; the database builder refuses a buffer wired to two pins).
+TEST_F(PsSynth, AnOutputOfABidirectionalPinsBufferReadsThePin) {
   for (bool complement : {true, false}) {
     SCOPED_TRACE(complement ? "the complement" : "the buffer itself");
     std::int32_t oe = make_input();
@@ -250,14 +250,13 @@ TEST_F(PsSynth, AnOutputOfABidirectionalPinsComplementReadsThePin) {
     db_ptr(tri)->flags |= PS_DRIVES_BIDIR;
     std::int32_t copy = make_gate(DBRT_OUTPUT, {lit(complement ? -tri : tri), lit(DB_GND_ID)});
     ps_prim_synthesize(0);
-    EXPECT_EQ(ps_test::count(PS_E_TRI_DRIVES_SEVERAL), complement ? 0 : 1);
-    if (complement) {
-      std::int32_t out_cell = ps_node(pin)->rdf_id, copy_cell = ps_node(copy)->rdf_id;
-      ASSERT_GT(copy_cell, 0);
-      EXPECT_NE(copy_cell, out_cell);
-      EXPECT_EQ(cell(copy_cell)->tri_id, 0);
-      EXPECT_EQ(ps_simple_eq(copy_cell, PS_IN1), -DB_ABS(ps_node(tri)->rdf_id)) << "the copy reads the pin";
-    }
+    EXPECT_EQ(ps_test::count(PS_E_TRI_DRIVES_SEVERAL), 0);
+    std::int32_t out_cell = ps_node(pin)->rdf_id, copy_cell = ps_node(copy)->rdf_id;
+    ASSERT_GT(copy_cell, 0);
+    EXPECT_NE(copy_cell, out_cell);
+    EXPECT_EQ(cell(copy_cell)->tri_id, 0);
+    const std::int32_t read = DB_ABS(ps_node(tri)->rdf_id);
+    EXPECT_EQ(ps_simple_eq(copy_cell, PS_IN1), complement ? -read : read) << "the copy reads the pin";
     db_end();
     ASSERT_EQ(db_begin(), 1);
     begin_with_inputs();

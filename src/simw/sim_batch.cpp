@@ -24,10 +24,14 @@ std::string batch_path(const char* given, int type) {
   return path;
 }
 
-// Step 3: the input file; false when it could not be set.
+// Step 3: the input file; false when it could not be set.  A vector file's
+// STOP ends the run, whatever end time an earlier run left.
 bool choose_input(const std::string& channel, const std::string& vector) {
-  if (!vector.empty())
-    return sim_vec_to_scf(vector.c_str()) && sim_set_input_filename(vector.c_str(), 1) == SIM_OK;
+  if (!vector.empty()) {
+    if (!sim_vec_to_scf(vector.c_str())) return false;
+    sim_end_time = 0;
+    return sim_set_input_filename(vector.c_str(), 1) == SIM_OK;
+  }
   if (!channel.empty()) return sim_set_input_filename(channel.c_str(), 1) == SIM_OK;
   return true;
 }

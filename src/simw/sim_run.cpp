@@ -158,6 +158,12 @@ int sim_begin_simulation() {
     } else {
       sim_append_both("SIMULATE %s TO %s\n", sim_time_text(sim_start_time).c_str(),
                       sim_time_text(sim_end_time).c_str());
+      // An end time kept from an earlier run (or typed in the window) that
+      // stops before the stimuli do is said, so that the results' end is no
+      // surprise; a command file's SIMULATE names its end itself.
+      if (sim_end_time < sim_scf_info.end_time && !sim_command_mode)
+        sim_warning(SIM_W_END_BEFORE_STIMULI, sim_time_text(sim_end_time).c_str(),
+                    sim_time_text(sim_scf_info.end_time).c_str());
       r = sim_initialize_simulator();
       if (r != SIM_OK) {
         sim_unlock_files();

@@ -1,0 +1,108 @@
+// What a batch run of quellis reports, run as a user runs it in a scratch
+// project: results of a netlist that no longer describes the design are
+// refused, a run ends where its stimuli do, and every warning printed is
+// counted in the result line.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/qls_testutil.h"
+
+namespace {
+
+using qls_test::Outcome;
+
+// The counter of examples/counter widened to n registers and outputs.
+std::string counter(int n) {
+  const std::string top = std::to_string(n - 1);
+  return "SUBDESIGN counter\n(\n  clk, ena, clrn : input;\n  q[" + top + "..0] : output;\n)\nVARIABLE\n  count[" + top +
+         "..0] : DFF;\nBEGIN\n  count[].clk = clk;\n  count[].clrn = clrn;\n"
+         "  IF ena THEN count[].d = count[].q + 1; ELSE count[].d = count[].q; END IF;\n  q[] = count[].q;\nEND;\n";
+}
+
+std::string acf(const std::string& part) { return "CHIP counter\nBEGIN\n\tDEVICE = " + part + ";\nEND;\n"; }
+
+// The lines of a text that hold a piece.
+std::vector<std::string> lines_with(const std::string& text, const std::string& piece) {
+  std::vector<std::string> found;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(piece) != std::string::npos) found.push_back(line);
+  return found;
+}
+
+class BatchOutcome : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qls_test::write_file(dir.file("counter.vec"),
+                         qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.vec"));
+  }
+  Outcome run(const std::string& args) { return qls_test::run_quellis(dir, args); }
+  qls_test::TempDir dir;
+};
+
+TEST_F(BatchOutcome, ANetlistOlderThanTheDesignOrAFailedCompileIsRefused) {
+  qls_test::write_file(dir.file("counter.tdf"), counter(40));
+  qls_test::write_file(dir.file("counter.acf"), acf("RG1064J84"));
+  ASSERT_EQ(run("-c counter").status, 0);
+  ASSERT_EQ(run("-ta_delay counter").status, 0);
+  // The same design on a part it does not fit: the compile fails and the
+  // netlist of the part before is left.
+  qls_test::write_file(dir.file("counter.acf"), acf("RG1032J44"));
+  ASSERT_EQ(run("-c counter").status, 1);
+  ASSERT_TRUE(qls_test::file_exists(dir.file("counter.snf")));
+  const std::string failed = "older than the last compile, which failed (see '" + dir.file("counter.rpt") + "')";
+  // Then the design changed (and not compiled).
+  qls_test::write_file(dir.file("counter.tdf"), counter(4));
+  const std::string changed = "older than the design file '" + dir.file("counter.tdf") + "'";
+  for (int stage = 0; stage < 2; ++stage) {
+    const std::string& why = stage == 0 ? changed : failed;
+    if (stage == 1) {
+      // Back to the design the failed compile saw, written before the netlist.
+      qls_test::write_file(dir.file("counter.tdf"), counter(40));
+      ASSERT_EQ(qls_test::run_command("touch -d '2000-01-01' " + dir.file("counter.tdf"), nullptr), 0);
+    }
+    for (const char* args : {"-ta_delay counter", "-s counter -vec"}) {
+      const Outcome r = run(args);
+      EXPECT_EQ(r.status, 1) << args << "\n" << r.out;
+      EXPECT_EQ(lines_with(r.out, why).size(), 1u) << args << "\n" << r.out;
+      EXPECT_TRUE(lines_with(r.out, "successful").empty()) << args << "\n" << r.out;
+      EXPECT_TRUE(lines_with(r.out, "analysis is complete").empty()) << args << "\n" << r.out;
+    }
+  }
+}
+
+TEST_F(BatchOutcome, AVectorFilesStopEndsTheRunAndAnEndTimeThatCutsItIsAWarning) {
+  qls_test::write_file(dir.file("counter.tdf"), counter(4));
+  qls_test::write_file(dir.file("counter.acf"), acf("RG1032J44"));
+  ASSERT_EQ(run("-c counter").status, 0);
+  ASSERT_EQ(run("-s counter -vec").status, 0);  // leaves END_TIME 400 ns in the project
+  std::string vectors = qls_test::read_file(dir.file("counter.vec"));
+  vectors.replace(vectors.find("STOP 400;"), 9, "STOP 800;");
+  qls_test::write_file(dir.file("counter.vec"), vectors);
+  Outcome r = run("-s counter -vec -tbl");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(lines_with(r.out, "simulation ended at 800.0ns, coverage").size(), 1u) << r.out;
+  // The counter holds its value (E) to the end, unknown only at the end time itself.
+  const std::string table = qls_test::read_file(dir.file("counter.tbl"));
+  EXPECT_EQ(lines_with(table, "790.0> 1 0 1 = E").size(), 1u) << table;
+  // A command file's end time is its own; kept for the next run, which it
+  // cuts short, it is a warning, counted.
+  qls_test::write_file(dir.file("cut.cmd"), "SIMULATE TO 300ns\n");
+  r = run("-s counter -cmd cut");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(lines_with(r.out, "Warning").empty()) << r.out;
+  r = run("-s counter -scf counter");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(lines_with(r.out, "Warning: The simulation ends at 300.0ns, before the input file's stimuli end at 800.0ns")
+                .size(),
+            1u)
+      << r.out;
+  EXPECT_EQ(lines_with(r.out, "simulation ended at 300.0ns, coverage 80 percent, 0 errors, 1 warnings").size(), 1u)
+      << r.out;
+}
+
+}  // namespace

@@ -105,4 +105,43 @@ TEST_F(BatchOutcome, AVectorFilesStopEndsTheRunAndAnEndTimeThatCutsItIsAWarning)
       << r.out;
 }
 
+// A small design of its own: pins a, b, e1, e2 in, y out, and the body.
+std::string design(const std::string& name, const std::string& variables, const std::string& body) {
+  return "SUBDESIGN " + name + "\n(\n  a, b, e1, e2 : input;\n  y : output;\n)\nVARIABLE\n" + variables + "BEGIN\n" +
+         body + "END;\n";
+}
+
+TEST_F(BatchOutcome, AGateLoopIsAWarningAndTwoAlwaysEnabledDriversOfANodeAnError) {
+  struct Case {
+    const char* name;
+    std::string tdf;
+    int status;
+    std::string message;  // a line of the output
+    const char* result;
+  } cases[] = {
+      {"loop", design("loop", "  n, m : NODE;\n", "  n = m $ a;\n  m = !n;\n  y = n # b # e1 # e2;\n"), 0,
+       "Warning: The logic of 'n', 'm' forms a combinational loop", "0 errors, 1 warnings"},
+      {"wired", design("wired", "  t1, t2 : TRI;\n", "  t1.in = a;\n  t2.in = b;\n  y = t1.out;\n  y = t2.out;\n"), 1,
+       "drive one node and their output enables are always on", "1 errors"},
+      {"onbus",
+       design("onbus", "  t1, t2 : TRI;\n  n : TRI_STATE_NODE;\n",
+              "  t1.in = a;\n  t2.in = b;\n  n = t1.out;\n  n = t2.out;\n  y = n;\n"),
+       1, "drive one node and their output enables are always on", "1 errors"},
+      // Enabled by pins, the buffers make a tri-state node as the design says.
+      {"enabled",
+       design("enabled", "  t1, t2 : TRI;\n  n : TRI_STATE_NODE;\n",
+              "  t1.in = a;  t1.oe = e1;\n  t2.in = b;  t2.oe = e2;\n  n = t1.out;\n  n = t2.out;\n  y = n;\n"),
+       0, "", "0 errors, 0 warnings"},
+  };
+  for (const Case& c : cases) {
+    qls_test::write_file(dir.file(std::string(c.name) + ".tdf"), c.tdf);
+    qls_test::write_file(dir.file(std::string(c.name) + ".acf"),
+                         "CHIP " + std::string(c.name) + "\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n");
+    const Outcome r = run(std::string("-c ") + c.name);
+    EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.out;
+    if (!c.message.empty()) EXPECT_EQ(lines_with(r.out, c.message).size(), 1u) << c.name << "\n" << r.out;
+    EXPECT_EQ(lines_with(r.out, c.result).size(), 1u) << c.name << "\n" << r.out;
+  }
+}
+
 }  // namespace

@@ -119,6 +119,8 @@ const MwStringEntry kDbbStrings[] = {
     {160, "\1EDBB 160\2Can't extract design file '%s': the %s (%s) is not available in this build"},
     {161, "\1EDBB 161\2The %s of the Database Builder (%s) is not available in this build"},
     {162, "\1EDBB 162\2The %s wrote no netlist file for design file '%s'"},
+    {163, "\1WDBB 163\2The logic of %s forms a combinational loop"},
+    {164, "\1EDBB 164\2Tri-state buffers %s drive one node and their output enables are always on: they would drive against each other"},
 };
 
 }  // namespace

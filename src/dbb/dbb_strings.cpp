@@ -31,7 +31,7 @@ const MwStringEntry kDbbStrings[] = {
     {24, "\1EDBB 24\2Device or family '%s' assigned to '%s' is not known"},
     {26, "\1EDBB 26\2Chip assignment in a property has no chip name or no location after '@'"},
     {29, "\1EDBB 29\2State machine '%s' can't be used as an input of a primitive"},
-    {30, "\1EDBB 30\2Name '%s' is longer than 32 characters"},
+    {30, "\1EDBB 30\2%sName '%s' is longer than 32 characters"},
     {31, "\1EDBB 31\2'%s' is not the source file of a design"},
     {32, "\1EDBB 32\2More than one primitive has the name '%s'"},
     {33, "\1EDBB 33\2Memory initialization file '%s' can't be read"},
@@ -121,6 +121,8 @@ const MwStringEntry kDbbStrings[] = {
     {162, "\1EDBB 162\2The %s wrote no netlist file for design file '%s'"},
     {163, "\1WDBB 163\2The logic of %s forms a combinational loop"},
     {164, "\1EDBB 164\2Tri-state buffers %s drive one node and their output enables are always on: they would drive against each other"},
+    {165, "\1FDBB 165\2%sDesign '%s' instantiates itself%s: its hierarchy would have no end"},
+    {166, "\1FDBB 166\2Design file '%s' cannot be read: %s"},
 };
 
 }  // namespace

@@ -156,6 +156,7 @@ inline constexpr msg_id SIM_N_OSCILLATION = 0x4E190042;          // time
 inline constexpr msg_id SIM_W_GROUP_IGNORED = 0x5719001E;       // group
 inline constexpr msg_id SIM_M_GROUPS_REPAIRED = 0x4D190037;     // group names
 inline constexpr msg_id SIM_M_BREAKPOINT = 0x4D190035;          // name, time
+inline constexpr msg_id SIM_M_OSCILLATIONS = 0x4D190064;        // oscillations found, loops warned about
 inline constexpr msg_id SIM_S_BREAKPOINT = 0x53190036;          // name, time
 inline constexpr msg_id SIM_S_NO_NETLIST = 0x53190047;
 inline constexpr msg_id SIM_S_NO_INPUT = 0x53190048;
@@ -393,6 +394,10 @@ void sim_chk_glitch_violation();
 void sim_chk_osc_violation();
 int sim_clear_oscillation();
 void sim_generate_oscillation_names(const std::vector<std::uint32_t>& nodes, std::string* text);
+// The run's count of oscillations (when more than one was found), then
+// the count and the nodes named are forgotten for the next run.
+void sim_report_oscillations();
+void sim_forget_oscillations();
 int sim_alloc_eheader_pool();
 int sim_alloc_ecell_pool();
 sim_event_header* sim_get_eheader();
@@ -735,6 +740,9 @@ int sim_make_lists(const std::vector<std::string>& names, const std::vector<std:
 extern msg_handle sim_msg_handle;
 extern std::uint32_t sim_error_count;
 extern std::uint32_t sim_warning_count;
+// Messages reported before the run that the run's result line counts too
+// (a batch run's vector file conversion); the report takes them.
+extern std::uint32_t sim_carried_error_count, sim_carried_warning_count;
 extern int sim_debug_messages;
 extern int sim_internal_to_debug;
 

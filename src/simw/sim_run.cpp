@@ -144,6 +144,7 @@ int sim_start_simulation() {
 
 int sim_begin_simulation() {
   sim_trace("sim_begin_simulation");
+  sim_forget_oscillations();
   sim_newest_input_file = 1;
   sim_ram_already_initialized = 0;
   sim_nodes_already_initialized = 0;
@@ -397,6 +398,10 @@ std::uint16_t sim_calculate_coverage() {
 }
 
 void sim_report_results() {
+  sim_report_oscillations();
+  sim_error_count += sim_carried_error_count;
+  sim_warning_count += sim_carried_warning_count;
+  sim_carried_error_count = sim_carried_warning_count = 0;
   const std::string stable = sim_time_text(sim_current_time);
   const std::string end = sim_time_text(sim_end_time);
   const unsigned coverage = sim_calculate_coverage();

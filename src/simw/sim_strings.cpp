@@ -111,6 +111,7 @@ const MwStringEntry kSimStrings[] = {
     {97, "\1SSIM97\2The simulator netlist '%s' is older than the design file '%s': compile the project again"},
     {98, "\1SSIM98\2The simulator netlist '%s' is older than the last compile, which failed (see '%s'): compile the project again"},
     {99, "\1WSIM99\2The simulation ends at %s, before the input file's stimuli end at %s"},
+    {100, "\1MSIM100\2%u oscillations were found in all; each loop is warned about once, at its first (%u warnings)"},
 };
 
 }  // namespace

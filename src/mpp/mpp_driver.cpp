@@ -283,7 +283,8 @@ int mpp() {
   mpp_debug_dump_cell_list(1);
   bool failed = false;
   if (!mpp_error_set) {
-    if (mpp_partition_precheck()) {
+    // A clique larger than any part is refused before chips are added for it.
+    if (mpp_cliques_fit_a_part() && mpp_partition_precheck()) {
       if (!mpp_assign_all_cells()) {
         // One chip of a fixed part that may not grow: the design does not
         // fit the part, and the chip's fit for the report says what is

@@ -144,4 +144,109 @@ TEST_F(BatchOutcome, AGateLoopIsAWarningAndTwoAlwaysEnabledDriversOfANodeAnError
   }
 }
 
+// The number a result line gives for its warnings ("..., 3 warnings").
+int warnings_in_result(const std::string& out) {
+  const std::size_t at = out.rfind(" warnings");
+  if (at == std::string::npos) return -1;
+  const std::size_t start = out.rfind(' ', at - 1);
+  return std::stoi(out.substr(start + 1, at - start - 1));
+}
+
+TEST_F(BatchOutcome, WrongInputsNameTheFileTriedAndTheLine) {
+  qls_test::write_file(dir.file("empty.tdf"), "");
+  qls_test::write_file(dir.file("long.tdf"), "SUBDESIGN long\n( " + std::string(100000, 'p') +
+                                                 " : input; y : output; )\nBEGIN\n  y = " + std::string(100000, 'p') +
+                                                 ";\nEND;\n");
+  qls_test::write_file(dir.file("self.tdf"),
+                       "FUNCTION self (a) RETURNS (y);\nSUBDESIGN self\n( a : input; y : output; )\nVARIABLE\n"
+                       "  s : self;\nBEGIN\n  s.a = a;\n  y = s.y;\nEND;\n");
+  ASSERT_EQ(qls_test::run_command("mkdir " + dir.file("dir") + " " + dir.file("dir/top.tdf") + " " +
+                                      dir.file("link") + " " + dir.file("fifo") + " && ln -s " +
+                                      dir.file("nowhere.tdf") + " " + dir.file("link/top.tdf") + " && mkfifo " +
+                                      dir.file("fifo/top.tdf"),
+                                  nullptr),
+            0);
+  const struct {
+    std::string project, error;
+  } cases[] = {
+      {"empty", "Error: Line 1, File " + dir.file("empty.tdf") +
+                    ": Expected CONSTANT, DESIGN, FUNCTION, OPTIONS, SUBDESIGN, or TITLE, but found end of file"},
+      {"long", "Error: Line 2, File " + dir.file("long.tdf") + ": Name '" + std::string(32, 'p') +
+                   "...' is longer than 32 characters"},
+      {"self", "Error: Line 5, File " + dir.file("self.tdf") +
+                   ": Design 'self' instantiates itself (instance 's'): its hierarchy would have no end"},
+      {"dir/top", "Error: Design file '" + dir.file("dir/top.tdf") + "' cannot be read: it is a directory"},
+      {"link/top", "Error: Design file '" + dir.file("link/top.tdf") + "' cannot be read: it is a link to '" +
+                       dir.file("nowhere.tdf") + "', which does not exist"},
+      {"fifo/top", "Error: Design file '" + dir.file("fifo/top.tdf") + "' cannot be read: it is a FIFO, not a file"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = run("-c " + c.project);
+    EXPECT_EQ(r.status, 1) << c.project << "\n" << r.out.substr(0, 4000);
+    const std::vector<std::string> errors = lines_with(r.out, "Error:");
+    ASSERT_FALSE(errors.empty()) << c.project << "\n" << r.out.substr(0, 4000);
+    EXPECT_EQ(errors.front(), c.error) << c.project;
+  }
+}
+
+TEST_F(BatchOutcome, EveryWarningPrintedIsCountedAndAVectorFilesFaultHasItsLine) {
+  qls_test::write_file(dir.file("counter.tdf"), counter(4));
+  qls_test::write_file(dir.file("counter.acf"),
+                       acf("RG1032J44") + "\nTIMING_POINT\nBEGIN\n\t|q0 : TCO = 5.0ns;\nEND;\n");
+  Outcome r = run("-c counter");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(lines_with(r.out, "Warning: Timing requirements are not checked for this device family").size(), 1u)
+      << r.out;
+  EXPECT_EQ(warnings_in_result(r.out), 1) << r.out;
+  // A vector file naming a node the netlist does not have.
+  qls_test::write_file(dir.file("missing.vec"),
+                       "UNIT ns;\nSTOP 100;\nINPUTS clk nothere;\nPATTERN\n0> 0 0\n50> 1 1;\nOUTPUTS q[3..0];\n");
+  r = run("-s counter -vec missing");
+  EXPECT_EQ(lines_with(r.out, "Warning: File '" + dir.file("missing.vec") +
+                                  "', line 3: Node 'nothere' is not in the simulator netlist")
+                .size(),
+            1u)
+      << r.out;
+  EXPECT_EQ(warnings_in_result(r.out), static_cast<int>(lines_with(r.out, "Warning:").size())) << r.out;
+  // A value that is no level: the file and its line, and no run.
+  std::string vectors = qls_test::read_file(dir.file("counter.vec"));
+  vectors.replace(vectors.find("20>  1 1"), 8, "20>  1 2");
+  qls_test::write_file(dir.file("bad.vec"), vectors);
+  r = run("-s counter -vec bad");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(lines_with(r.out, "Error: File '" + dir.file("bad.vec") +
+                                  "', line 19: '2' is neither a binary value nor a known state name")
+                .size(),
+            1u)
+      << r.out;
+}
+
+TEST_F(BatchOutcome, OrdinaryCompilesAndAnOscillatingLoopSayWhatMatters) {
+  // The device options' defaults ask for nothing the Weave parts lack.
+  qls_test::write_file(dir.file("counter.tdf"), counter(4));
+  for (const char* part : {"WV1064Q100", "WV4000Q100"}) {
+    qls_test::write_file(dir.file("counter.acf"), acf(part));
+    const Outcome r = run("-c counter");
+    EXPECT_EQ(r.status, 0) << part << "\n" << r.out;
+    EXPECT_TRUE(lines_with(r.out, "Warning").empty()) << part << "\n" << r.out;
+  }
+  // A NAND gate fed back on itself oscillates whenever its enable is high:
+  // the loop is warned about once, and the count of its oscillations follows.
+  qls_test::write_file(dir.file("ring.tdf"),
+                       "SUBDESIGN ring\n( a : input; y : output; )\nVARIABLE\n  n : NODE;\nBEGIN\n"
+                       "  n = !(n & a);\n  y = n;\nEND;\n");
+  qls_test::write_file(dir.file("ring.acf"), "CHIP ring\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n\n"
+                                             "SIMULATOR_CONFIGURATION\nBEGIN\n\tOSCILLATION_TIME = 5.0ns;\n"
+                                             "\tOSCILLATION = ON;\nEND;\n");
+  qls_test::write_file(dir.file("ring.vec"),
+                       "UNIT ns;\nSTOP 1000;\nINTERVAL 100;\nINPUTS a;\nPATTERN\n0 1 0 1 0 1 0 1 0 1;\nOUTPUTS y;\n");
+  ASSERT_EQ(run("-c ring").status, 0);
+  const Outcome r = run("-s ring -vec");
+  EXPECT_EQ(lines_with(r.out, "Warning: Oscillation at time").size(), 1u) << r.out;
+  const std::vector<std::string> summary = lines_with(r.out, "oscillations were found in all");
+  ASSERT_EQ(summary.size(), 1u) << r.out;
+  EXPECT_EQ(summary[0].find("Info: "), 0u) << summary[0];
+  EXPECT_EQ(warnings_in_result(r.out), 1) << r.out;
+}
+
 }  // namespace

@@ -509,7 +509,9 @@ TEST(CompileCases, AFunctionalOscillationLeavesItsNodesUnknownUntilTheyAreDriven
   qls_test::write_file(dir.file("run.cmd"), "OSCILLATION 10ns\nSIMULATE\n");
   const Outcome r = quellis(dir, "-s top -vec -cmd run.cmd -tbl");
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(lines_starting(r.out, "Warning: Oscillation at time"), 2) << r.out;
+  // The loop is warned about once, at its first oscillation; the count says both.
+  EXPECT_EQ(lines_starting(r.out, "Warning: Oscillation at time"), 1) << r.out;
+  EXPECT_EQ(lines_starting(r.out, "Info: 2 oscillations were found in all"), 1) << r.out;
   const std::string table = qls_test::read_file(dir.file("top.tbl"));
   for (const char* row : {"  0.0> 0 = 1 \n", "100.0> 1 = X \n", "200.0> 0 = 1 \n", "300.0> 1 = X \n"})
     EXPECT_NE(table.find(row), std::string::npos) << row << table;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "msgw/msg.h"
 #include "support/qls_testutil.h"
 
 namespace {
@@ -247,6 +248,35 @@ TEST_F(BatchOutcome, OrdinaryCompilesAndAnOscillatingLoopSayWhatMatters) {
   ASSERT_EQ(summary.size(), 1u) << r.out;
   EXPECT_EQ(summary[0].find("Info: "), 0u) << summary[0];
   EXPECT_EQ(warnings_in_result(r.out), 1) << r.out;
+}
+
+// The fitter writes an initialised memory's contents beside the text design
+// output (.mio); when that file cannot be made the message carries the
+// file's location into the project's message file, where Locate finds it.
+TEST_F(BatchOutcome, TheFittersMemoryContentMessagesAreLocatedAtTheirFile) {
+  qls_test::write_file(dir.file("rom.tdf"),
+                       "SUBDESIGN rom\n( a : INPUT; y : OUTPUT; )\nVARIABLE\n"
+                       "  m : MEMORY (WIDTH = 1; DEPTH = 2; SEGMENTSIZE = 2; MODE = 4; FILE = \"rom.mif\";) OF "
+                       "SEGMENTS (s);\n  z : NODE;\nBEGIN\n  z = LCELL(GND);\n  s.d = z;\n  s.we = z;\n  s.be = VCC;\n"
+                       "  s.a[0] = a;\n  s.a[10..1] = VCC;\n  y = s;\nEND;\n");
+  qls_test::write_file(dir.file("rom.mif"), "WIDTH = 1;\nDEPTH = 2;\nCONTENT BEGIN\n\t0 : 1;\n\t1 : 0;\nEND;\n");
+  qls_test::write_file(dir.file("rom.acf"), "CHIP rom\nBEGIN\n\tDEVICE = WV1064Q100;\nEND;\n\n"
+                                            "COMPILER_PROCESSING_CONFIGURATION\nBEGIN\n"
+                                            "\tGENERATE_OHDL_TDO_FILE = ON;\nEND;\n");
+  ASSERT_EQ(qls_test::run_command("mkdir " + dir.file("rom.mio"), nullptr), 0);  // in the way of the file
+  const Outcome r = run("-c rom");
+  EXPECT_EQ(lines_with(r.out, "Error: Can't open or create file 'rom.mio'").size(), 1u) << r.out;
+  msg_error_struct* list = static_cast<msg_error_struct*>(msg_alloc(sizeof(msg_error_struct)));
+  ASSERT_NE(list, nullptr);
+  list->module = 47;
+  ASSERT_EQ(msg_restore_error_list(nullptr, dir.file("rom.mmf").c_str(), 47, nullptr, list), 1);
+  const msg_error_msg* error = nullptr;
+  for (const msg_error_msg* m = list->first; m != nullptr; m = m->next)
+    if (std::string(m->text).find("rom.mio") != std::string::npos) error = m;
+  ASSERT_NE(error, nullptr);
+  ASSERT_GE(error->location_count, 1);
+  EXPECT_STREQ(error->locations->location.file, "rom.mio");
+  msg_free_error_structure(list, 1);
 }
 
 }  // namespace

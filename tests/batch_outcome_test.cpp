@@ -76,6 +76,24 @@ TEST_F(BatchOutcome, ANetlistOlderThanTheDesignOrAFailedCompileIsRefused) {
   }
 }
 
+// A subdesign of the hierarchy counts as the design does; another design
+// file of the directory, no part of the hierarchy, does not.
+TEST_F(BatchOutcome, ASubdesignChangedAfterTheCompileMakesTheNetlistOld) {
+  const std::string sub = "SUBDESIGN sub\n( a, b : input; y : output; )\nBEGIN\n  y = a & b;\nEND;\n";
+  qls_test::write_file(dir.file("sub.tdf"), sub);
+  qls_test::write_file(dir.file("top.tdf"), "FUNCTION sub (a, b) RETURNS (y);\nSUBDESIGN top\n( a, b : input; "
+                                            "y : output; )\nVARIABLE\n  s : sub;\nBEGIN\n  s.a = a; s.b = b;\n"
+                                            "  y = s.y;\nEND;\n");
+  qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n");
+  ASSERT_EQ(run("-c top").status, 0);
+  qls_test::write_file(dir.file("other.tdf"), "SUBDESIGN other\n( a : input; y : output; )\nBEGIN\n  y = a;\nEND;\n");
+  EXPECT_EQ(run("-ta_delay top").status, 0);
+  qls_test::write_file(dir.file("sub.tdf"), sub);
+  const Outcome r = run("-ta_delay top");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(lines_with(r.out, "older than the design file '" + dir.file("sub.tdf") + "'").size(), 1u) << r.out;
+}
+
 TEST_F(BatchOutcome, AVectorFilesStopEndsTheRunAndAnEndTimeThatCutsItIsAWarning) {
   qls_test::write_file(dir.file("counter.tdf"), counter(4));
   qls_test::write_file(dir.file("counter.acf"), acf("RG1032J44"));

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_filetype.h"
@@ -36,7 +37,18 @@ bool report_says_failed(const std::string& path) {
   return false;
 }
 
-// A design file of the project newer than the time; empty for none.
+// The design files of the nodes of a hierarchy, depth first.
+void collect_design_files(const hdb_inode* node, std::vector<const hdb_file*>* files) {
+  for (; node != nullptr; node = node->next_sibling) {
+    for (const hdb_ieditor* e = node->first_ieditor; e != nullptr; e = e->next_of_inode)
+      if (e->file != nullptr && hdb_design_type_of_file_type(e->file->file_type) != 0) files->push_back(e->file);
+    collect_design_files(node->first_child, files);
+  }
+}
+
+// A design file of the project's hierarchy (the compiled one, else the
+// user's) newer than the time; empty for none.  Other files open in the
+// project are no part of what was compiled.
 std::string newer_design_file(long long netlist_time) {
   std::string newest;
   long long newest_time = netlist_time;
@@ -47,9 +59,11 @@ std::string newer_design_file(long long netlist_time) {
   char top[GE_PATH_SIZE] = "";
   hrw_get_full_path_name(hrw_get_project_tree_id(), top, sizeof top);
   if (top[0] != '\0') consider(top);
-  if (hdb_project* project = hdb_current_project(); project != nullptr)
-    for (const hdb_file* f = project->files; f != nullptr; f = f->next)
-      if (hdb_design_type_of_file_type(f->file_type) != 0) consider(f->full_path);
+  if (const hdb_project* project = hdb_current_project(); project != nullptr) {
+    std::vector<const hdb_file*> files;
+    collect_design_files(project->compiler_root != nullptr ? project->compiler_root : project->user_root, &files);
+    for (const hdb_file* f : files) consider(f->full_path);
+  }
   return newest;
 }
 

@@ -119,10 +119,10 @@ const MwStringEntry kDbbStrings[] = {
     {160, "\1EDBB 160\2Can't extract design file '%s': the %s (%s) is not available in this build"},
     {161, "\1EDBB 161\2The %s of the Database Builder (%s) is not available in this build"},
     {162, "\1EDBB 162\2The %s wrote no netlist file for design file '%s'"},
-    {163, "\1WDBB 163\2The logic of %s forms a combinational loop"},
-    {164, "\1EDBB 164\2Tri-state buffers %s drive one node and their output enables are always on: they would drive against each other"},
-    {165, "\1FDBB 165\2%sDesign '%s' instantiates itself%s: its hierarchy would have no end"},
-    {166, "\1FDBB 166\2Design file '%s' cannot be read: %s"},
+    {170, "\1WDBB 170\2The logic of %s forms a combinational loop"},
+    {171, "\1EDBB 171\2Tri-state buffers %s drive one node and their output enables are always on: they would drive against each other"},
+    {172, "\1FDBB 172\2%sDesign '%s' instantiates itself%s: its hierarchy would have no end"},
+    {173, "\1FDBB 173\2Design file '%s' cannot be read: %s"},
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 
-.PHONY: all bootstrap build test bench fuzz demo clean
+.PHONY: all bootstrap build test bench fuzz fuzz-check demo clean
 
 all: build
 
@@ -53,6 +53,14 @@ fuzz: bootstrap
 	  [ -d $$top/build-fuzz/seeds/$$n ] && seeds="$$seeds $$top/build-fuzz/seeds/$$n"; \
 	  echo "== $$n"; "$$f" -max_total_time=$(FUZZ_SECONDS) $$top/build-fuzz/corpus/$$n $$seeds || exit 1; \
 	done
+
+# The fuzz targets' sources compiled by clang (syntax only) with the flags
+# of the test build, which `make test` leaves: what CI keeps of `make fuzz`
+# (a whole clang build of the targets would double its time).  The modules
+# they link are held to clang's rule on narrowing by the test build's gcc
+# flags.
+fuzz-check:
+	./scripts/fuzz_clang_check build-test $(JOBS)
 
 demo: build
 	./scripts/demo

@@ -132,6 +132,12 @@ constexpr int kCommands[] = {0x4200, 0x4201, 0x4202, 0x4203, 0x4204, 0x4205, 0x4
 
 }  // namespace
 
+// Fontconfig keeps records of its own configuration that it frees only at
+// its shutdown, after the leak check: blocks allocated inside libfontconfig
+// are not findings (the suppression names that library and nothing else),
+// every other leak is.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = set_up();
   if (!ready) return 0;

@@ -388,8 +388,8 @@ TEST(CompileCases, PartitionerKeysOutOfRangeAreRefusedByName) {
   }
 }
 
-// In batch the partitioner's declined question is the reason it gives: a
-// clique larger than any chip.
+// A clique larger than any part the chips may take is refused at once,
+// naming it, before any chip is added for it.
 TEST(CompileCases, TheBatchPartitionerSaysWhyItFailed) {
   qls_test::TempDir dir;
   std::string tdf = "SUBDESIGN top ( clk : INPUT; q : OUTPUT; )\nVARIABLE c[39..0] : DFF;\nBEGIN\n"
@@ -400,7 +400,9 @@ TEST(CompileCases, TheBatchPartitionerSaysWhyItFailed) {
   project(dir, tdf, acf);
   const Outcome r = quellis(dir, "-c top");
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("Error: The cliques of the design cannot be placed on the chips"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Error: Clique 'big' needs 40 logic cells; the largest part holds 32"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("received no logic"), std::string::npos) << r.out;
   EXPECT_EQ(counted_errors(r.out), lines_starting(r.out, "Error:")) << r.out;
 }
 
@@ -507,7 +509,9 @@ TEST(CompileCases, AFunctionalOscillationLeavesItsNodesUnknownUntilTheyAreDriven
   qls_test::write_file(dir.file("run.cmd"), "OSCILLATION 10ns\nSIMULATE\n");
   const Outcome r = quellis(dir, "-s top -vec -cmd run.cmd -tbl");
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(lines_starting(r.out, "Warning: Oscillation at time"), 2) << r.out;
+  // The loop is warned about once, at its first oscillation; the count says both.
+  EXPECT_EQ(lines_starting(r.out, "Warning: Oscillation at time"), 1) << r.out;
+  EXPECT_EQ(lines_starting(r.out, "Info: 2 oscillations were found in all"), 1) << r.out;
   const std::string table = qls_test::read_file(dir.file("top.tbl"));
   for (const char* row : {"  0.0> 0 = 1 \n", "100.0> 1 = X \n", "200.0> 0 = 1 \n", "300.0> 1 = X \n"})
     EXPECT_NE(table.find(row), std::string::npos) << row << table;

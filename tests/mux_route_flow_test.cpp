@@ -5,9 +5,9 @@
 // router records that the route checker finds in agreement with the part's
 // routing architecture, and that a write and a read give back unchanged.
 // With MUX_DUMP_DESIGN on, the router's cell dump is the golden one and two
-// runs repeat it and the records; with the older router selected the Slate
-// fit is routed by its whole-chip run, and the Loom fit is placed and
-// routed by it with records the route checker accepts.
+// runs repeat it and the records; with the older router selected the parts
+// it has no routing architecture for are refused up front, and the Loom fit
+// is placed and routed by it with records the route checker accepts.
 
 #include <cstdlib>
 #include <map>
@@ -114,19 +114,36 @@ TEST_F(MuxRouteFlow, ALoomCompileIsRouted) {
   EXPECT_TRUE(qls_test::file_exists(p.dir.file("cell.dmp")));
 }
 
-TEST_F(MuxRouteFlow, TheOlderRouterRoutesTheSlateFitAndFailsItOnItsRoutingErrors) {
-  Project p;
-  write_counter(p, "[project]\nCMP_USE_OLD_MUX=ON\n");
-  const qls_test::Outcome r = compile(p);
-  // The older router's whole-chip run routes the chip.  The old flavour of
-  // the Slate parts has no path from a macrocell to its pin, so the
-  // counter's outputs stay unrouted: the fitter's routing errors, no
-  // programming file, never a "not available" or an internal error.
-  EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_EQ(r.out.find("not available"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Error: 'q0' could not be routed to LAB"), std::string::npos) << r.out;
-  EXPECT_FALSE(qls_test::file_exists(p.dir.file("counter.pof")));
+TEST_F(MuxRouteFlow, TheOlderRouterRefusesUpFrontThePartsItHasNoRoutingArchitectureFor) {
+  // The old flavour of the Slate parts reaches none of their pins (a Slate
+  // macrocell drives its own pin, which the older router's row and column
+  // model cannot say), and devgen writes none for LM1536 (its row pins
+  // reach a window of four rows): each compile is refused before the
+  // fitter places anything, with that one error, and writes no
+  // programming file.
+  const struct {
+    const char* part;
+    const char* why;
+  } cases[] = {
+      {"SL2064J68", " (its model has no path from the macrocells to the pins)"},
+      {"SL2128J84", " (its model has no path from the macrocells to the pins)"},
+      {"LM1536Q208", ""},
+  };
+  for (const auto& c : cases) {
+    Project p;
+    write_counter(p, "[project]\nCMP_USE_OLD_MUX=ON\n");
+    qls_test::write_file(p.dir.file("counter.acf"),
+                         std::string("CHIP counter\nBEGIN\n\tDEVICE = ") + c.part + ";\nEND;\n");
+    const qls_test::Outcome r = compile(p);
+    EXPECT_EQ(r.status, 1) << c.part << "\n" << r.out;
+    EXPECT_NE(r.out.find(std::string("Error: The older router (CMP_USE_OLD_MUX = ON) has no routing architecture for part ") +
+                         c.part + c.why + ": compile the project with CMP_USE_OLD_MUX = OFF\n"),
+              std::string::npos)
+        << c.part << "\n" << r.out;
+    EXPECT_NE(r.out.find("unsuccessful: 1 errors"), std::string::npos) << c.part << "\n" << r.out;
+    EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
+    EXPECT_FALSE(qls_test::file_exists(p.dir.file("counter.pof"))) << c.part;
+  }
 }
 
 }  // namespace

@@ -64,6 +64,11 @@ std::string block_part(const aed_clip_entry& e) {
 
 bool cell_or_bin(const aed_clip_entry& e) { return e.outside_kind == AEDE_REC_CELL || e.outside_kind == AEDE_REC_BIN; }
 
+// Up to n characters of a text from a position; empty past its end.
+std::string part_of(const std::string& text, std::size_t at, std::size_t n) {
+  return at < text.size() ? text.substr(at, n) : std::string();
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> aed_clip_block(const aed_clip_data& clip) {
@@ -109,6 +114,9 @@ bool aed_clip_parse(const std::uint8_t* data, std::size_t size, aed_clip_data* c
     const std::uint32_t unrouted = get32(p + 20);
     if (!text_at(data, size, texts, get32(p), &e.name) || e.name.empty()) return false;
     if (location != 0 && !text_at(data, size, texts, location, &e.location)) return false;
+    // Copy gives every cell and bin the block it sits in: an entry of
+    // either kind without one is damaged.
+    if (cell_or_bin(e) && block_part(e).empty()) return false;
     if (e.outside_kind < 0 || e.outside_kind > 3 || e.bin_kind < 0 || e.bin_kind > 6 || e.name_type < 0 ||
         e.name_type > 7 || unrouted > 1)
       return false;
@@ -140,10 +148,10 @@ int aed_check_clipboard(const aed_clip_data& clip, int by_row_or_column, int by_
       if (!cell_or_bin(e)) continue;  // a pin or I/O cell is passed over
       const std::string text = block_part(e);
       if (by_block) {
-        if (text.substr(0, 11) != reference.substr(0, 11)) return 0;
+        if (part_of(text, 0, 11) != part_of(reference, 0, 11)) return 0;
       } else if (by_row_or_column) {
-        row_same = row_same && text.substr(0, 1) == reference.substr(0, 1);
-        column_same = column_same && text.substr(1, 11) == reference.substr(1, 11);
+        row_same = row_same && part_of(text, 0, 1) == part_of(reference, 0, 1);
+        column_same = column_same && part_of(text, 1, 11) == part_of(reference, 1, 11);
         if (!row_same && !column_same) return 0;
       }
     } else if (e.outside_kind != first.outside_kind) {

@@ -593,20 +593,22 @@ int add_to_table(std::int16_t table_id, std::string&& name, std::string&& equati
 // Stores one node's equation (production 10); false stops the parse.
 bool store(const value& node_name, const value& eqn_name, std::int32_t type, const value& text) {
   if (text.text.empty() || !ctx.chip_match) return true;
+  // Both texts end at a zero byte, as they would as C strings; an equation
+  // that leaves nothing is stored nowhere, and makes no table.
+  std::string formatted = format_equation(text.text);
+  formatted.resize(std::strlen(formatted.c_str()));
+  if (formatted.empty()) return true;
   if (!ctx.table_created) {
     *ctx.table_id = aed_eqn_create_table(ctx.dsp_id);
     ctx.table_created = true;
   }
-  std::string formatted = format_equation(text.text);
   if (*ctx.table_id == AEDC_NULL_EQDB_ID) {
     aed_message(AED_S_OUT_OF_MEMORY);
     return false;
   }
   std::uint32_t index = 0;
-  // Both texts end at a zero byte, as they would as C strings.
   std::string name(eqn_name.text);
   name.resize(std::strlen(name.c_str()));
-  formatted.resize(std::strlen(formatted.c_str()));
   if (!add_to_table(*ctx.table_id, std::move(name), std::move(formatted), &index)) {
     aed_message(AED_S_OUT_OF_MEMORY);
     return false;

@@ -101,7 +101,7 @@ void register_template(HINSTANCE instance) {
   done = instance;
   std::vector<MwDlgItem> items;
   for (int i = 0; i < 16; ++i) {
-    const int y = 6 + i * 11;
+    const short y = static_cast<short>(6 + i * 11);
     items.push_back({"STATIC", kSlots[i].text, kSlots[i].label, SS_LEFT, 6, y, 150, 9});
     items.push_back({"STATIC", "", kSlots[i].value, SS_LEFT | SS_NOPREFIX, 160, y, 110, 9});
   }

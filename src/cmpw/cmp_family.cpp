@@ -178,7 +178,7 @@ void cmp_check_for_timing_compile() {
   if (!o.has_timing_requirements || o.do_func_snf || o.do_snf_linker) return;
   if (!cmp_is_lut_family(o.family)) {
     o.has_timing_requirements = 0;
-    msg_msg(cmp_msg_handle, kCmpNoTimingCheck);
+    eh_msg(kCmpNoTimingCheck);
     return;
   }
   if (o.ignore_timing_assignments) {

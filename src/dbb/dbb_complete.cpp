@@ -156,6 +156,7 @@ int dbb_check_netlist_and_add_names(int action) {
       if (action != DBBE_SAVE_AND_CHECK) {
         if (dbb_allow_port_and_pin_shorting) dbb_delete_unused_records();
         dbb_apply_primitive_defaults();
+        dbb_warn_combinational_loops();
         dbb_tick();
         mdp_AdvanceMeter(75);
       }

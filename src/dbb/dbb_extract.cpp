@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -80,6 +81,25 @@ bool file_exists(const std::string& path) { return !path.empty() && access(path.
     }
   }
   dbb_fatal(kDbbNoSource, base_name(source).c_str());
+}
+
+// Why a design file that is there cannot be read; empty when it can.
+std::string unreadable_reason(const std::string& path) {
+  struct stat link {};
+  if (lstat(path.c_str(), &link) != 0) return "";
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    if (!S_ISLNK(link.st_mode)) return std::strerror(errno);
+    char target[DBB_PATH_SIZE] = "";
+    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    if (n > 0) target[n] = '\0';
+    return "it is a link to '" + std::string(target) + "', which does not exist";
+  }
+  if (S_ISDIR(st.st_mode)) return "it is a directory";
+  if (S_ISFIFO(st.st_mode)) return "it is a FIFO, not a file";
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+  return "";
 }
 
 void add_lmf_include_files() {
@@ -204,6 +224,10 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
   const int top = is_top_of_tree(hid) ? 1 : 0;
   const bool table_action = action == DBBE_NETLIST_EXTRACTION || action == DBBE_SAVE_AND_CHECK;
   if (dbb_need_to_compile(source, cnf_known, cnf_path, hid, type, action)) {
+    // Named but unreadable (a directory, a link to nothing, a FIFO): said
+    // so, before any extractor opens it.
+    if (const std::string why = unreadable_reason(source); !why.empty())
+      dbb_fatal(kDbbUnreadableSource, source.c_str(), why.c_str());
     if (!file_exists(source)) report_missing_source(source, hid);
     if (type < 0 || type > DBB_SRC_ACF || extractors[static_cast<std::size_t>(type)].name == nullptr)
       dbb_fatal(kDbbBadSourceType, type);

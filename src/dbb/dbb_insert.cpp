@@ -250,6 +250,22 @@ void dbb_mark_if_output_port(std::int32_t id) {
     port->port_flags |= DBB_PORT_READ;
 }
 
+namespace {
+
+// "Line n, File f: " of a record's place in its design.
+std::string place_of(std::int32_t id) {
+  const std::int32_t n = db_get_net_desc(id);
+  char hpath[DBB_PATH_SIZE] = "";
+  if (n == 0 || !db_get_hierarchy(nullptr, hpath, db_rec<db_net_desc>(n)->instance)) return "";
+  char name[DBB_PATH_SIZE] = "";
+  std::int32_t line = 0;
+  std::int16_t col = 0;
+  db_get_name_and_netid_l_c(id, name, &line, &col);
+  return dbb_place_text(hpath, line);
+}
+
+}  // namespace
+
 int dbb_check_for_long_node_names(std::int32_t desc) {
   bool reported = false;
   const std::int32_t end = db_get_last_record();
@@ -257,9 +273,11 @@ int dbb_check_for_long_node_names(std::int32_t desc) {
     dbb_tick_at_record(id);
     const std::uint32_t index = name_to_check(id);
     if (index == 0 || dbb_string_length(id, index) <= static_cast<std::size_t>(DBB_MAX_NODE_NAME)) continue;
+    // The name is shown cut short: it may run to any length.
     const std::string name = dbb_string(id, index);
+    const std::string shown = name.substr(0, DBB_MAX_NODE_NAME) + "...";
     db_locate(id);
-    dbb_check_error(kDbbLongName, name.c_str());
+    dbb_check_error(kDbbLongName, place_of(id).c_str(), shown.c_str());
     reported = true;
   }
   return reported ? 0 : 1;

@@ -119,6 +119,8 @@ void dbb_delete_unused_records();
 void dbb_apply_primitive_defaults();
 void dbb_update_group_record_ids();
 std::int32_t dbb_short_out_state_ref(std::int32_t ref);
+// dbb_loops.cpp: one warning for each loop of gates that feed themselves.
+void dbb_warn_combinational_loops();
 
 // ---------------------------------------------------------------------------
 // dbb_acf.cpp: the compiler's working copy of the project's assignments.

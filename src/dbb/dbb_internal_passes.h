@@ -48,6 +48,9 @@ int dbb_get_cnf_name(std::int32_t parent_subnet, dbb_design_info* info, const st
 std::string dbb_get_path_from_cnf_index(int index);
 int dbb_hrw_add_subdesign(std::int32_t subnet, hdb_hid parent_hid);
 std::string dbb_get_new_hpath_to_extract(std::int32_t subnet, const std::string& path);
+// "Line n, File f: " of a line of the design at the hierarchy path, for a
+// message's front; empty when the design's file is not known.
+std::string dbb_place_text(const std::string& hpath, std::int32_t line);
 std::int32_t dbb_extract_if_implement_in_eab(std::int32_t subnet, hdb_hid hid, const std::string& path,
                                              std::int32_t id, std::size_t mark);
 void dbb_check_if_auto_eab();

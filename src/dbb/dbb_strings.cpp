@@ -31,7 +31,7 @@ const MwStringEntry kDbbStrings[] = {
     {24, "\1EDBB 24\2Device or family '%s' assigned to '%s' is not known"},
     {26, "\1EDBB 26\2Chip assignment in a property has no chip name or no location after '@'"},
     {29, "\1EDBB 29\2State machine '%s' can't be used as an input of a primitive"},
-    {30, "\1EDBB 30\2Name '%s' is longer than 32 characters"},
+    {30, "\1EDBB 30\2%sName '%s' is longer than 32 characters"},
     {31, "\1EDBB 31\2'%s' is not the source file of a design"},
     {32, "\1EDBB 32\2More than one primitive has the name '%s'"},
     {33, "\1EDBB 33\2Memory initialization file '%s' can't be read"},
@@ -120,6 +120,10 @@ const MwStringEntry kDbbStrings[] = {
     {161, "\1EDBB 161\2The %s of the Database Builder (%s) is not available in this build"},
     {162, "\1EDBB 162\2The %s wrote no netlist file for design file '%s'"},
     {163, "\1EDBB 163\2Tri-state buffer '%s' drives a bidirectional pin and also pin '%s'"},
+    {170, "\1WDBB 170\2The logic of %s forms a combinational loop"},
+    {171, "\1EDBB 171\2Tri-state buffers %s drive one node and their output enables are always on: they would drive against each other"},
+    {172, "\1FDBB 172\2%sDesign '%s' instantiates itself%s: its hierarchy would have no end"},
+    {173, "\1FDBB 173\2Design file '%s' cannot be read: %s"},
 };
 
 }  // namespace

@@ -7,6 +7,9 @@
 // bus read by logic becomes an AND of its buffers, each buffer an OR of its
 // data and its inverted enable (a disabled buffer gives 1).
 
+#include <algorithm>
+#include <vector>
+
 #include "dbb/dbb_internal.h"
 
 namespace {
@@ -280,6 +283,51 @@ std::int32_t dbb_tri_get_updated_id(std::int32_t id) {
   return end != 0 && end != driver ? end : 0;
 }
 
+// The tri-state buffer a source comes from when its output enable is
+// always on (an open enable is on); 0 for any other source.
+std::int32_t always_enabled_tri(std::int32_t source) {
+  const std::int32_t driver = names_record(source) ? dbb_trace_through_ports(source) : 0;
+  const db_tri* t = driver > 0 ? tri(driver) : nullptr;
+  if (t == nullptr) return 0;
+  const std::int32_t oe = t->source[kTriOe];
+  return oe == DB_VCC_ID || (names_record(oe) && dbb_trace_through_ports(oe) == DB_VCC_ID) ? driver : 0;
+}
+
+// A record's name as the user wrote it, else its hierarchical path.
+std::string user_name(std::int32_t id) {
+  char name[DBB_PATH_SIZE] = "";
+  std::int32_t line = 0;
+  std::int16_t col = 0;
+  db_get_name_and_netid_l_c(id, name, &line, &col);
+  return name[0] != '\0' ? std::string(name) : dbb_get_object_hpath_of_id(id);
+}
+
+// Two or more tri-state buffers that are always enabled and meet on one
+// node (a tri-state bus, or a node assigned from each, which merges them in
+// a gate) drive against each other: the part would make a wired OR of them,
+// which is not what the design says.
+void check_always_enabled_drivers() {
+  for (std::int32_t id = dbb_next(top_netlist()); id != 0; id = dbb_next(id)) {
+    const std::int32_t type = db_ptr(id)->type;
+    std::vector<std::int32_t> sources;
+    if (bus(id) != nullptr) {
+      int count = 0;
+      const std::int32_t* s = bus_sources(id, &count);
+      sources.assign(s, s + count);
+    } else if ((db_record_info_array[type].flags & DB_LOGIC_GATE) != 0 && type != DBRT_WIRE) {
+      for (int k = 0; k < db_record_info_array[type].inputs; ++k) sources.push_back(*db_source(db_ptr(id), k));
+    }
+    std::vector<std::int32_t> always;
+    for (std::int32_t s : sources)
+      if (const std::int32_t t = always_enabled_tri(s); t != 0) always.push_back(t);
+    if (always.size() < 2) continue;
+    std::string names;
+    for (std::size_t k = 0; k < always.size(); ++k) names += (k ? ", '" : "'") + user_name(always[k]) + "'";
+    db_locate(always.front());
+    dbb_check_error(kDbbDriversAlwaysOn, names.c_str());
+  }
+}
+
 // --- The steps ------------------------------------------------------------------------------
 
 int dbb_tri_pre_process() {
@@ -522,7 +570,9 @@ int dbb_process_tri_state_nodes() {
   dbb_trace("dbb_process_tri_state_nodes()");
   const db_net_desc* top = dbb_net_desc(dbb_top_level_net_desc);
   DBB_ASSERT(top != nullptr && db_is_valid_record(top->first_record));
-  if (!dbb_tri_pre_process()) {
+  const int buses = dbb_tri_pre_process();
+  check_always_enabled_drivers();
+  if (!buses) {
     dbb_trace("NO TRI_BUSES found");
     return 1;
   }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 #include "dbb/dbb_internal.h"
 #include "genlib/ge_file.h"
@@ -247,12 +248,51 @@ int dbb_hrw_add_subdesign(std::int32_t subnet, hdb_hid parent_hid) {
   return result;
 }
 
+namespace {
+
+// Whether the design is the top design or the design of an instance on the
+// hierarchy path ("|name:net|name:net|...").
+bool is_ancestor(const std::string& path, const std::string& design) {
+  char base[GE_BASE_SIZE] = "";
+  ge_splitpath(dbb_project_path.c_str(), nullptr, nullptr, base, nullptr);
+  if (strcasecmp(base, design.c_str()) == 0) return true;
+  for (std::size_t at = 1; at < path.size();) {
+    const std::size_t end = path.find('|', at);
+    const std::string part = path.substr(at, (end == std::string::npos ? path.size() : end) - at);
+    if (strcasecmp(part.substr(0, part.find(':')).c_str(), design.c_str()) == 0) return true;
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string dbb_place_text(const std::string& hpath, std::int32_t line) {
+  hrw_location location{};
+  ge_strncpy(location.hierarchy_path, hpath.c_str(), sizeof location.hierarchy_path);
+  const hdb_hid tree = hrw_get_compiler_tree_id();
+  std::string file;
+  if (tree != nullptr && hrw_hpath_to_hid(tree, &location))
+    dbb_source_design_info(static_cast<hdb_hid>(location.hierarchy_node), nullptr, &file);
+  if (file.empty()) return "";
+  return line > 0 ? "Line " + std::to_string(line) + ", File " + file + ": " : "File " + file + ": ";
+}
+
 std::string dbb_get_new_hpath_to_extract(std::int32_t subnet, const std::string& path) {
   DBB_ASSERT(subnet > DB_FIRST_ID);
   const auto* rec = dbb_rec<db_sub_net>(subnet, {DBRT_SUB_NET});
   DBB_ASSERT(rec != nullptr);
   DBB_ASSERT(!path.empty() && path[0] == '|');
   const std::string name(rec->net_name, strnlen(rec->net_name, sizeof rec->net_name));
+  // A design that instantiates itself, directly or through its subdesigns,
+  // would make the hierarchy endless.
+  if (is_ancestor(path, name)) {
+    const std::string instance = dbb_string(subnet, rec->instance_name);
+    const std::string which = instance.empty() ? "" : " (instance '" + instance + "')";
+    db_locate(subnet);
+    dbb_fatal(kDbbRecursive, dbb_place_text(path, rec->line).c_str(), name.c_str(), which.c_str());
+  }
   if (path.size() + name.size() > static_cast<std::size_t>(DBB_MAX_HPATH)) {
     db_locate(subnet);
     dbb_fatal(kDbbPathTooLong);

@@ -495,5 +495,10 @@ void fit_bme_reserved_pins() {
     ++made;
   }
   if (made != expected) fit_internal(FIT_I_UNEXPECTED, "fitbmein", __LINE__);
-  if (!has_function_pin && part != nullptr && (part->lattix_devopt_options & 0x100u)) fit_msg(FIT_W_NO_RESERVED_FUNCTION, fit_part_name);
+  // ENABLE_JTAG (option 0x100) reserves the pins of function 0x2000000.
+  // Weave and Basalt parts have JTAG whatever the options say, on pins of
+  // their own outside the user's: there the option asks for nothing.
+  const bool jtag_asked = part != nullptr && (part->lattix_devopt_options & 0x100u) != 0;
+  if (!has_function_pin && jtag_asked && !fit_is_weave() && !fit_is_basalt())
+    fit_msg(FIT_W_NO_RESERVED_FUNCTION, fit_part_name);
 }

@@ -98,7 +98,7 @@ const MwStringEntry kFitStrings[] = {
     {88, "\1WFIT 88\2LAB assignment of '%s' to LAB %s ignored: the LAB is full"},
     {89, "\1WFIT 89\2Row assignment of '%s' to row %s ignored: the row is full"},
     {90, "\1WFIT 90\2The turbo bit of '%s' is switched on so that it can share product terms with '%s'"},
-    {92, "\1WFIT 92\2Part %s has no pin for the programming function its options ask for"},
+    {92, "\1WFIT 92\2Part %s has no JTAG pin to reserve for its device option ENABLE_JTAG = ON"},
     {95, "\1WFIT 95\2%s = %d is above the default fan-out limit %d of the part"},
     {96, "\1MFIT 96\2Secondary clock '%s' is driven from pins %s and %s"},
     {97, "\1MFIT 97\2Secondary clock '%s' is driven from pins %s, %s and %s"},

@@ -189,7 +189,9 @@ char* ge_ResolvePath(char* path) {
   if (path == nullptr || *path == '\0') return path;
   char dir[GE_DIR_SIZE];
   ge_splitpath(path, nullptr, dir, nullptr, nullptr);
-  if (dir[0] != '/') {
+  // A path from the root is whole as it is, whatever colon it holds (the
+  // split takes the text up to the last one for a drive).
+  if (path[0] != '/' && dir[0] != '/') {
     char joined[GE_PATH_SIZE];
     ge_get_src_path(joined, path, nullptr);
     std::memcpy(path, joined, std::strlen(joined) + 1);

@@ -30,9 +30,13 @@ bool directory_scan = false;
 
 hdb_setting_reader setting_reader = nullptr;
 
+// A design file is there when its name is, whatever it names: a directory,
+// a link to nothing or a FIFO of the design's name is the file the compile
+// tries (and says why it cannot be read), not a reason to take another kind
+// of design file in its place.
 bool exists(const std::string& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return lstat(path.c_str(), &st) == 0;
 }
 
 void read_case_mode() {

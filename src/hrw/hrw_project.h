@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "acf/acf.h"
 #include "hrw/hrw_tree.h"
@@ -42,6 +43,19 @@ acf_database* hrw_get_acf_db(hrw_hnode_id node);  // the same
 void hrw_b_inod_get_inode_hpath(hrw_hnode_id node, char* buffer, int size);
 // Copies the full path of the file the record names (empty for none).
 void hrw_get_full_path_name(hrw_hnode_id hid, char* buffer, int size);
+
+// --- The compiled netlist (hrw_netlist.cpp) ------------------------------------------
+
+inline constexpr int HRW_NETLIST_CURRENT = 0;
+inline constexpr int HRW_NETLIST_DESIGN_CHANGED = 1;  // a design file is newer
+inline constexpr int HRW_NETLIST_COMPILE_FAILED = 2;  // a later compile failed (its report)
+struct hrw_netlist_state {
+  int kind = HRW_NETLIST_CURRENT;
+  std::string newer_file;  // the design file or the report that is newer
+};
+// Whether the current project's netlist file at the path still describes
+// the project; current for a path that names no file.
+hrw_netlist_state hrw_netlist_currency(const char* netlist_path);
 
 // --- ACF variables (assignment layer) -------------------------------------------------
 

@@ -498,6 +498,38 @@ int mpp_clique_has_ram(const mpp_clique* clique) {
   return 0;
 }
 
+namespace {
+
+// The most logic cells a chip may hold: a chip's fixed part, or when chips
+// may be automatic (any is, or more may be added), the largest part of the
+// automatic list.
+int largest_usable_chip() {
+  int largest = 0;
+  bool automatic = mpp_ok_to_add_chips != 0;
+  for (int chip = 1; chip <= mpp_chips_used.count; ++chip) {
+    const mpp_chip* ch = mpp_chip_of(chip);
+    if (ch->is_auto) automatic = true;
+    else largest = std::max(largest, ch->cap.usable_mcells);
+  }
+  for (int k = 1; automatic && k < mpp_chips_avail.count; ++k)
+    if (mpp_chips_avail.items[k].allowed != 0) largest = std::max(largest, mpp_chips_avail.items[k].cap.usable_mcells);
+  return largest;
+}
+
+}  // namespace
+
+int mpp_cliques_fit_a_part() {
+  const int largest = largest_usable_chip();
+  if (largest <= 0) return 1;
+  int fits = 1;
+  for (const mpp_clique* q = mpp_first_clique; q != nullptr; q = q->next) {
+    if (q->merge != nullptr || q->mcells <= largest) continue;
+    mpp_error(MPP_E_CLIQUE_TOO_LARGE, q->name != nullptr ? q->name : "", q->mcells, largest);
+    fits = 0;
+  }
+  return fits;
+}
+
 int mpp_cell_is_buried_periph(int cell) {
   const std::uint32_t b = mpp_cell[cell]->rdf_bits;
   return (b & 0x80000000u) && !(b & RDFOUT) ? 1 : 0;

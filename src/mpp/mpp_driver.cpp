@@ -287,7 +287,8 @@ int mpp() {
   // errors of its own about cells that were never meant to fit.
   bool refused = false;
   if (!mpp_error_set) {
-    if (mpp_partition_precheck()) {
+    // A clique larger than any part is refused before chips are added for it.
+    if (mpp_cliques_fit_a_part() && mpp_partition_precheck()) {
       if (!mpp_assign_all_cells()) {
         // One chip of a fixed part that may not grow: the design does not
         // fit the part, and the chip's fit for the report says what is

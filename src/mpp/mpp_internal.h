@@ -656,6 +656,9 @@ mpp_clique* mpp_separate_packed_cliques(mpp_clique* old);
 int mpp_is_output_clique(const mpp_clique* clique);
 int mpp_global_signal_feeds_clique(const mpp_clique* clique);
 int mpp_clique_has_ram(const mpp_clique* clique);
+// Every clique fits the largest part a chip of the project may take; one
+// that does not is an error naming it, and the answer is 0.
+int mpp_cliques_fit_a_part();
 int mpp_cell_is_buried_periph(int cell);
 std::uint32_t mpp_reserve_pins_caused_by_dev_opts(std::uint32_t reserved, std::uint32_t options);
 

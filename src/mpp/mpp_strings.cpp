@@ -186,6 +186,7 @@ const MwStringEntry kMppStrings[] = {
     {181, "\1DMPP 181\2Register packing packed %d pairs in all"},
     {183, "\1DMPP 183\2%s"},
     {184, "\1AMPP 184\2%s"},
+    {185, "\1EMPP 185\2Clique '%s' needs %d logic cells; the largest part holds %d"},
 };
 
 }  // namespace

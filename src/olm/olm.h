@@ -25,6 +25,10 @@ void olm_bind_to_newer_router();
 // ---- Device model and design (olm_root.cpp) ------------------------------------------------
 // Loads the part's device model, or keeps it for the same part and 2x2 setting.
 void olm_init_device_info(std::int32_t part_record_id, ddf* record, int ignore_2x2);
+// The same for a compile: a part the older router has no routing
+// architecture for (no old-flavour file, or one that reaches no pin) is
+// refused first, with a fatal message naming it.
+void olm_compile_init_device_info(std::int32_t part_record_id, ddf* record, int ignore_2x2);
 // Binds the fitter's cells and chip record (or null) and builds the router cells.
 void olm_init_design_info(fit_cell** cell_list, void* chip);
 // Frees the design data of a run (safe without one).

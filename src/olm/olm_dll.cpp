@@ -30,7 +30,7 @@ int olm_qls_init(HWND, HWND, HINSTANCE) {
 
 void olm_bind_to_newer_router() {
   mux_older_router entries;
-  entries.init_device_info = olm_init_device_info;
+  entries.init_device_info = olm_compile_init_device_info;
   entries.free_device_info = olm_free_device_info;
   entries.clean_up = olm_clean_up;
   entries.init_design_info = olm_init_design_info;
@@ -43,7 +43,7 @@ void olm_bind_to_newer_router() {
   entries.horizontals_feed_every_row = olm_horizontals_feed_every_row;
   entries.section_feeding_pin_via_hh = olm_section_feeding_pin_via_hh;
   entries.route_design = olm_route_design;
-  entries.entry = olm_entry;
+  entries.entry = olm_compile_entry;
   entries.create_mux_records = olm_create_mux_records;
   mux_bind_older_router(entries);
 }

@@ -61,6 +61,7 @@ inline constexpr msg_id OLM_M_INI_SETTING = 0x4D610036; // M 97/54 (key, value)
 inline constexpr msg_id OLM_W_ON_OFF = 0x57610037;      // W 97/55 (key, value, default)
 inline constexpr msg_id OLM_W_BAD_VALUE = 0x57610038;   // W 97/56 (key, value)
 inline constexpr msg_id OLM_F_PIA_OVERFED = 0x46610034; // F 97/52 (PIA index, LAB)
+inline constexpr msg_id OLM_F_NO_ARCHITECTURE = 0x46610039;  // F 97/57 (part, why)
 inline constexpr msg_id OLM_F_OPEN = 0x460D0002;        // F 13/2 (path)
 inline constexpr msg_id OLM_F_HEADER = 0x460D0007;      // F 13/7 (path)
 inline constexpr msg_id OLM_F_READ = 0x460D0009;        // F 13/9 (path)
@@ -653,6 +654,10 @@ void olm_create_mux_records();
 int olm_route_design(int place_labs, int ignore_assigns_if_necessary);
 int olm_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, void* chip, fit_periphery* periphery,
               int ignore_assigns_if_necessary, int ignore_2x2);
+// The same for a compile: the part is refused first when the older router
+// has no routing architecture for it (olm_compile_init_device_info).
+int olm_compile_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, void* chip,
+                      fit_periphery* periphery, int ignore_assigns_if_necessary, int ignore_2x2);
 int olm_place_all_virtual_labs();
 void olm_free_virtual_lab_info();
 void olm_kernighan_lin(int m);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <unistd.h>
 
 #include "cmpw/cmp.h"
 #include "database/db.h"
@@ -253,6 +254,37 @@ int olm_route_design(int place_labs, int ignore_assigns_if_necessary) {
   return result;
 }
 
+namespace {
+
+// Whether a pin of the loaded model can be driven: a row or column line
+// reaches it (olm_mark_dedicated_inputs leaves only the others inputs).
+bool model_drives_a_pin() {
+  for (int r = 0; r < olm_number_of_rows; ++r)
+    for (int i = 0; i < olm_number_of_io_per_row; ++i)
+      if (!olm_row_io_array[r][i]->dedicated_input) return true;
+  for (int c = 0; c < olm_number_of_columns; ++c)
+    for (int i = 0; i < olm_number_of_io_per_column; ++i)
+      if (!olm_column_io_array[c][i]->dedicated_input) return true;
+  return false;
+}
+
+}  // namespace
+
+void olm_compile_init_device_info(std::int32_t part_record_id, ddf* record, int ignore_2x2) {
+  // A part the old flavour was not written for (devgen says why it could
+  // not express the part's routing) is refused before anything is placed.
+  const std::string part = part_name_of(part_record_id);
+  char name[9] = "";
+  maf_name_of(part, name);
+  char path[GE_PATH_SIZE] = "";
+  olm_maf_path(path, name);
+  if (access(path, R_OK) != 0) olm_stop(OLM_F_NO_ARCHITECTURE, part.c_str(), "");
+  olm_init_device_info(part_record_id, record, ignore_2x2);
+  // So is one whose model reaches no pin: every output would stay unrouted.
+  if (olm_number_of_io_per_row + olm_number_of_io_per_column > 0 && !model_drives_a_pin())
+    olm_stop(OLM_F_NO_ARCHITECTURE, part.c_str(), " (its model has no path from the macrocells to the pins)");
+}
+
 int olm_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, void* chip, fit_periphery* periphery,
               int ignore_assigns_if_necessary, int ignore_2x2) {
   olm_fitter_bme_periphery = periphery;
@@ -262,6 +294,12 @@ int olm_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, vo
   if (result == 0) olm_create_mux_records();
   olm_free_design_info();
   return result;
+}
+
+int olm_compile_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, void* chip,
+                      fit_periphery* periphery, int ignore_assigns_if_necessary, int ignore_2x2) {
+  olm_compile_init_device_info(part_record_id, record, ignore_2x2);
+  return olm_entry(part_record_id, cell_list, record, chip, periphery, ignore_assigns_if_necessary, ignore_2x2);
 }
 
 void olm_free_design_info() {

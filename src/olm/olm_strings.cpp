@@ -54,6 +54,7 @@ const MwStringEntry kOlmStrings[] = {
     {54, "\1MOLM 54\2The ini file sets %s to %s for the older router"},
     {55, "\1WOLM 55\2Setting %s is %s, which is neither ON nor OFF; the older router takes the opposite of its default %s"},
     {56, "\1WOLM 56\2Setting %s has the value %s, which the older router does not accept"},  // qls-extra-args
+    {57, "\1FOLM 57\2The older router (CMP_USE_OLD_MUX = ON) has no routing architecture for part %s%s: compile the project with CMP_USE_OLD_MUX = OFF"},
 };
 
 }  // namespace

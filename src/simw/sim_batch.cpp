@@ -24,10 +24,14 @@ std::string batch_path(const char* given, int type) {
   return path;
 }
 
-// Step 3: the input file; false when it could not be set.
+// Step 3: the input file; false when it could not be set.  A vector file's
+// STOP ends the run, whatever end time an earlier run left.
 bool choose_input(const std::string& channel, const std::string& vector) {
-  if (!vector.empty())
-    return sim_vec_to_scf(vector.c_str()) && sim_set_input_filename(vector.c_str(), 1) == SIM_OK;
+  if (!vector.empty()) {
+    if (!sim_vec_to_scf(vector.c_str())) return false;
+    sim_end_time = 0;
+    return sim_set_input_filename(vector.c_str(), 1) == SIM_OK;
+  }
   if (!channel.empty()) return sim_set_input_filename(channel.c_str(), 1) == SIM_OK;
   return true;
 }
@@ -44,6 +48,9 @@ int sim_start_command_line_simulation(const char* table, const char* history, co
   sim_run_errors = 0;
   sim_init(nullptr);
   bool failed = !choose_input(scf, vec);
+  // What the conversion of the vector file reported belongs to the run.
+  sim_carried_error_count = sim_error_count;
+  sim_carried_warning_count = sim_warning_count;
   if (!failed) {
     if (!hst.empty()) sim_set_history(1, 1, hst.c_str());
     const int r = cmd.empty() ? sim_start_simulation() : sim_begin_command_file(cmd.c_str());
@@ -58,7 +65,8 @@ int sim_start_command_line_simulation(const char* table, const char* history, co
     failed = !sim_scf_to_tbl(source.c_str(), tbl.c_str());
   }
   // A run that reported errors fails as a compile with errors does.
-  if (sim_run_errors + sim_error_count > 0) failed = true;
+  if (sim_run_errors + sim_error_count + sim_carried_error_count > 0) failed = true;
+  sim_carried_error_count = sim_carried_warning_count = 0;
   sim_terminate();
   return failed ? 1 : 0;
 }

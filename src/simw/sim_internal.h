@@ -132,6 +132,7 @@ inline constexpr msg_id SIM_W_OSCILLATION = 0x5719001A;          // time, " name
 inline constexpr msg_id SIM_W_BAD_SETTING = 0x5719001B;          // key, value
 inline constexpr msg_id SIM_W_NO_NODE = 0x5719001D;              // "input"/"output"/"buried", channel
 inline constexpr msg_id SIM_W_SETUP = 0x57190023;                // time, node
+inline constexpr msg_id SIM_W_END_BEFORE_STIMULI = 0x57190063;   // end time, input file's end
 inline constexpr msg_id SIM_W_HOLD = 0x57190024;                 // time, node
 inline constexpr msg_id SIM_W_PRESET_CLEAR = 0x57190025;         // time, node
 inline constexpr msg_id SIM_W_CONTENTION = 0x57190026;           // time, node
@@ -155,12 +156,15 @@ inline constexpr msg_id SIM_N_OSCILLATION = 0x4E190042;          // time
 inline constexpr msg_id SIM_W_GROUP_IGNORED = 0x5719001E;       // group
 inline constexpr msg_id SIM_M_GROUPS_REPAIRED = 0x4D190037;     // group names
 inline constexpr msg_id SIM_M_BREAKPOINT = 0x4D190035;          // name, time
+inline constexpr msg_id SIM_M_OSCILLATIONS = 0x4D190064;        // oscillations found, loops warned about
 inline constexpr msg_id SIM_S_BREAKPOINT = 0x53190036;          // name, time
 inline constexpr msg_id SIM_S_NO_NETLIST = 0x53190047;
 inline constexpr msg_id SIM_S_NO_INPUT = 0x53190048;
 inline constexpr msg_id SIM_S_NOTHING_LOADED = 0x53190049;
 inline constexpr msg_id SIM_S_EDIT_LOCK = 0x5319004F;        // file
 inline constexpr msg_id SIM_S_NETLIST_IN_USE = 0x53190050;   // path
+inline constexpr msg_id SIM_S_NETLIST_OLDER = 0x53190061;    // netlist path, design file
+inline constexpr msg_id SIM_S_NETLIST_FAILED_COMPILE = 0x53190062;  // netlist path, report
 inline constexpr msg_id SIM_S_NOTHING_MAPPED = 0x53190051;   // input file, netlist file
 inline constexpr msg_id SIM_S_START_CORRECTED = 0x53190056;  // start, file end
 inline constexpr msg_id SIM_S_NOT_AVAILABLE = 0x5319005D;    // what
@@ -390,6 +394,10 @@ void sim_chk_glitch_violation();
 void sim_chk_osc_violation();
 int sim_clear_oscillation();
 void sim_generate_oscillation_names(const std::vector<std::uint32_t>& nodes, std::string* text);
+// The run's count of oscillations (when more than one was found), then
+// the count and the nodes named are forgotten for the next run.
+void sim_report_oscillations();
+void sim_forget_oscillations();
 int sim_alloc_eheader_pool();
 int sim_alloc_ecell_pool();
 sim_event_header* sim_get_eheader();
@@ -732,6 +740,9 @@ int sim_make_lists(const std::vector<std::string>& names, const std::vector<std:
 extern msg_handle sim_msg_handle;
 extern std::uint32_t sim_error_count;
 extern std::uint32_t sim_warning_count;
+// Messages reported before the run that the run's result line counts too
+// (a batch run's vector file conversion); the report takes them.
+extern std::uint32_t sim_carried_error_count, sim_carried_warning_count;
 extern int sim_debug_messages;
 extern int sim_internal_to_debug;
 

@@ -19,6 +19,7 @@
 msg_handle sim_msg_handle = 0;
 std::uint32_t sim_error_count = 0;
 std::uint32_t sim_warning_count = 0;
+std::uint32_t sim_carried_error_count = 0, sim_carried_warning_count = 0;
 int sim_debug_messages = 0;
 int sim_internal_to_debug = 0;
 

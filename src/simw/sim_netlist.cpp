@@ -12,6 +12,7 @@
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_string.h"
+#include "hrw/hrw_project.h"
 #include "simw/sim_internal.h"
 
 sim_globals_rec sim_globals{};
@@ -184,6 +185,15 @@ int sim_load_snf(int quiet) {
   char path[GE_PATH_SIZE];
   ge_get_src_path(path, design, ge_get_file_ext(SIM_FT_SNF));
   ge_strncpy(sim_netlist_file, path, sizeof sim_netlist_file);
+  // A netlist that no longer describes the project is refused, saying why
+  // (at start-up quietly: the run that needs it says so).
+  const hrw_netlist_state state = hrw_netlist_currency(sim_netlist_file);
+  if (state.kind != HRW_NETLIST_CURRENT) {
+    if (!quiet)
+        sim_error(state.kind == HRW_NETLIST_DESIGN_CHANGED ? SIM_S_NETLIST_OLDER : SIM_S_NETLIST_FAILED_COMPILE,
+                sim_netlist_file, state.newer_file.c_str());
+    return SIM_NO_FILE;
+  }
   sim_status_text status("Loading SNF...");
   const sna_error_code code = sna_load_snf(sim_netlist_file, sizeof(sim_node_data), sizeof(sim_device_data),
                                            &sim_snf_handle, sim_current_window);

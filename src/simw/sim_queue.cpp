@@ -173,7 +173,27 @@ void collect_oscillating(const sim_event_header* header, std::vector<std::uint32
   }
 }
 
+// The oscillations of the run: the nodes of the loops already warned
+// about and how many oscillations were found.  A loop goes on oscillating
+// at every stimulus that drives it, each time through some of its nodes: an
+// oscillation through a node of a loop already warned about is that loop
+// again, and the run's end says how many there were in all
+// (sim_report_oscillations).
+std::vector<std::uint32_t> oscillation_nodes;
+std::uint32_t oscillations_found = 0, oscillation_loops = 0;
+
 void report_oscillation(const std::vector<std::uint32_t>& nodes) {
+  ++oscillations_found;
+  bool known = false;
+  for (std::uint32_t n : nodes) {
+    if (std::find(oscillation_nodes.begin(), oscillation_nodes.end(), n) != oscillation_nodes.end()) {
+      known = true;
+    } else {
+      oscillation_nodes.push_back(n);
+    }
+  }
+  if (known) return;
+  ++oscillation_loops;
   std::string names;
   sim_generate_oscillation_names(nodes, &names);
   sim_warning(SIM_W_OSCILLATION, sim_time_text(sim_current_time).c_str(), names.c_str());
@@ -529,6 +549,18 @@ void sim_chk_osc_violation() {
   std::vector<std::uint32_t> nodes;
   collect_oscillating(sim_event_list, &nodes);
   report_oscillation(nodes);
+}
+
+void sim_report_oscillations() {
+  if (oscillations_found > oscillation_loops)
+    sim_info(SIM_M_OSCILLATIONS, static_cast<unsigned>(oscillations_found),
+             static_cast<unsigned>(oscillation_loops));
+  sim_forget_oscillations();
+}
+
+void sim_forget_oscillations() {
+  oscillation_nodes.clear();
+  oscillations_found = oscillation_loops = 0;
 }
 
 void sim_generate_oscillation_names(const std::vector<std::uint32_t>& nodes, std::string* text) {

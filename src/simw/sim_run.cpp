@@ -144,6 +144,7 @@ int sim_start_simulation() {
 
 int sim_begin_simulation() {
   sim_trace("sim_begin_simulation");
+  sim_forget_oscillations();
   sim_newest_input_file = 1;
   sim_ram_already_initialized = 0;
   sim_nodes_already_initialized = 0;
@@ -158,6 +159,12 @@ int sim_begin_simulation() {
     } else {
       sim_append_both("SIMULATE %s TO %s\n", sim_time_text(sim_start_time).c_str(),
                       sim_time_text(sim_end_time).c_str());
+      // An end time kept from an earlier run (or typed in the window) that
+      // stops before the stimuli do is said, so that the results' end is no
+      // surprise; a command file's SIMULATE names its end itself.
+      if (sim_end_time < sim_scf_info.end_time && !sim_command_mode)
+        sim_warning(SIM_W_END_BEFORE_STIMULI, sim_time_text(sim_end_time).c_str(),
+                    sim_time_text(sim_scf_info.end_time).c_str());
       r = sim_initialize_simulator();
       if (r != SIM_OK) {
         sim_unlock_files();
@@ -391,6 +398,10 @@ std::uint16_t sim_calculate_coverage() {
 }
 
 void sim_report_results() {
+  sim_report_oscillations();
+  sim_error_count += sim_carried_error_count;
+  sim_warning_count += sim_carried_warning_count;
+  sim_carried_error_count = sim_carried_warning_count = 0;
   const std::string stable = sim_time_text(sim_current_time);
   const std::string end = sim_time_text(sim_end_time);
   const unsigned coverage = sim_calculate_coverage();

@@ -108,6 +108,10 @@ const MwStringEntry kSimStrings[] = {
     {94, "\1WSIM94\2Group '%s' of the channel file has more than 256 members; the Simulator does not use it"},
     {95, "\1WSIM95\2The Simulator still held %u bytes in %u blocks when it ended"},
     {96, "\1WSIM96\2Memory '%s' of the initialization file does not match the netlist; it is skipped"},
+    {97, "\1SSIM97\2The simulator netlist '%s' is older than the design file '%s': compile the project again"},
+    {98, "\1SSIM98\2The simulator netlist '%s' is older than the last compile, which failed (see '%s'): compile the project again"},
+    {99, "\1WSIM99\2The simulation ends at %s, before the input file's stimuli end at %s"},
+    {100, "\1MSIM100\2%u oscillations were found in all; each loop is warned about once, at its first (%u warnings)"},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "genlib/ge_path.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
+#include "hrw/hrw_project.h"
 #include "mw/mw_windows.h"
 #include "tanw/tan_internal.h"
 
@@ -128,6 +129,19 @@ int tan_end() {
 
 // --- The netlist -------------------------------------------------------------------------------
 
+namespace {
+
+// A netlist that no longer describes the project is refused, saying why.
+bool netlist_current(const char* path) {
+  const hrw_netlist_state state = hrw_netlist_currency(path);
+  if (state.kind == HRW_NETLIST_DESIGN_CHANGED) tan_message(TAN_S_NETLIST_OLDER, path, state.newer_file.c_str());
+  if (state.kind == HRW_NETLIST_COMPILE_FAILED)
+    tan_message(TAN_S_NETLIST_FAILED_COMPILE, path, state.newer_file.c_str());
+  return state.kind == HRW_NETLIST_CURRENT;
+}
+
+}  // namespace
+
 int tan_load_snf(int report_missing) {
   if (tan_running) {
     tan_internal_error(TAN_I_LOAD_DURING_RUN);
@@ -138,6 +152,7 @@ int tan_load_snf(int report_missing) {
   const char* design = ge_get_design_name();
   ge_get_src_path(path, design != nullptr ? design : "", ge_get_file_ext(kSnfFileType));
   tan_snf_filename = path;
+  if (!netlist_current(path)) return 0;
   const sna_error_code code = sna_load_snf(path, 36, 0, &tan_snf_handle, tan_window);
   if (code != SNA_OK) {
     if (code != SNA_NO_FILE || report_missing) tan_sna_error(code);

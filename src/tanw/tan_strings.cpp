@@ -54,6 +54,8 @@ const MwStringEntry kTanStrings[] = {
     {43, "\1ITAN43\2Pin %d is no input of a device of type %u"},
     {45, "\1WTAN45\2The Timing Analyzer still held %u bytes in %u blocks when it ended"},
     {46, "\1ITAN46\2%s (%d) [%s]"},
+    {47, "\1STAN47\2The timing netlist '%s' is older than the design file '%s': compile the project again"},
+    {48, "\1STAN48\2The timing netlist '%s' is older than the last compile, which failed (see '%s'): compile the project again"},
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "genlib/ge_string.h"
 #include "giow/gio.h"
 #include "tdf2cnf/mdl.h"
+#include "tdf2cnf/mdl_lexer.h"
 #include "tdf2cnf/mdl_gdfw.h"
 #include "tdf2cnf/mdl_phases.h"
 #include "tdf2cnf/mdl_sem.h"
@@ -265,11 +266,12 @@ void mdl_sym_semantic_analysis() {
   mdl_pre_declare_primitives();
   mdl_pre_declare_macros();
   if (mdl_parse_tree->type != DESIGN_LIST_OP) {
-    mdl_msg(kNoConstruct, "CONSTANT, DESIGN, FUNCTION, OPTIONS, SUBDESIGN, or TITLE", "end of file");
+    mdl_locate_msg(mdl_end_of_file_location(), kNoConstruct, "CONSTANT, DESIGN, FUNCTION, OPTIONS, SUBDESIGN, or TITLE",
+                   "end of file");
   } else {
     mdl_sym_design_list_op(mdl_parse_tree);
   }
-  if (mdl_sym_number_of_behavior_def_ops == 0) mdl_msg(kNoSubdesign);
+  if (mdl_sym_number_of_behavior_def_ops == 0) mdl_locate_msg(mdl_end_of_file_location(), kNoSubdesign);
 }
 
 void mdl_sym_design_list_op(mdl_tree* list) {

@@ -1023,6 +1023,8 @@ void mdl_close_yylex() {
   mdl_reading_from_include_file = 0;
 }
 
+mdl_location mdl_end_of_file_location() { return {mdl_ch_line > 0 ? mdl_ch_line : 1, 1, mdl_ch_file_id}; }
+
 void mdl_clean_up_lexer() { mdl_close_yylex(); }
 
 void mdl_push_source_file_info() {

@@ -165,6 +165,9 @@ int mdl_init_yylex_is_ok(const char* path);
 // Closes whatever the scanner holds open; mdl_clean_up_lexer is the same.
 void mdl_close_yylex();
 void mdl_clean_up_lexer();
+// Where the scanner stopped: the end of the design file after a whole parse
+// (line 1 of an empty file).
+mdl_location mdl_end_of_file_location();
 // Scans one token into the element: its code, text and position.
 void mdl_tdf_lexer(mdl_tokelem& into);  // design-text mode
 void mdl_gdf_lexer(mdl_tokelem& into);  // device-name mode

@@ -9,6 +9,7 @@
 
 #include "database/db_types.h"
 #include "tdf2cnf/mdl.h"
+#include "tdf2cnf/mdl_lexer.h"
 
 int mdl_bit0_option = MDL_BIT0_LSB;
 int mdl_number_of_arch_def_ops = 0;
@@ -65,12 +66,13 @@ void analyse_for_netlist() {
   if (mdl_parse_tree->type == DESIGN_LIST_OP) {
     mdl_design_list_op(mdl_parse_tree);
   } else {
-    mdl_msg(kNoConstruct, "CONSTANT, DESIGN, FUNCTION, OPTIONS, SUBDESIGN, or TITLE", "end of file");
+    mdl_locate_msg(mdl_end_of_file_location(), kNoConstruct, "CONSTANT, DESIGN, FUNCTION, OPTIONS, SUBDESIGN, or TITLE",
+                   "end of file");
   }
   if (mdl_number_of_behavior_def_ops > 0) {
     mdl_report_unreferenced_nodes();
   } else {
-    mdl_msg(kNoSubdesign);
+    mdl_locate_msg(mdl_end_of_file_location(), kNoSubdesign);
   }
 }
 

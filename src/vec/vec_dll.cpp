@@ -85,7 +85,11 @@ msg_id vec_vmessage(int handle, msg_id id, va_list args) {
   msg_vget_text_msg(0, raw, sizeof raw, id, args);
   char text[VEC_MESSAGE_SIZE];
   msg_strip_msg_names(text, raw);
-  const std::string line = "File '" + c->vec_path + "': " + text;
+  // A message about one line says which (a syntax error's text says it itself).
+  const bool on_a_line = c->message_line != 0 && id != VEC_E_SYNTAX;
+  const std::string line =
+      "File '" + c->vec_path + "'" + (on_a_line ? ", line " + std::to_string(c->message_line) : "") + ": " + text;
+  c->message_line = 0;
   msg_id carrier = 0;
   const char* handed = line.c_str();
   switch (msg_get_msg_type(id)) {
@@ -125,6 +129,7 @@ msg_id vec_internal_error(msg_id id, ...) {
 
 void vec_add_file_location(int handle, std::uint32_t line, const char* word) {
   vec_converter* c = vec_conv(handle);
+  if (c != nullptr) c->message_line = line;
   if (c == nullptr || c->location_callback == nullptr) return;
   msg_location location;
   msg_clear_location(&location);

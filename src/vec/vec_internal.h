@@ -144,6 +144,7 @@ struct vec_wed_envir {
 struct vec_converter {
   pg_env parser{};
   std::uint32_t parse_state = 0;  // 0 running, 1 aborted, 2 syntax error seen
+  std::uint32_t message_line = 0;  // the line the next message is about (0 none)
   std::string vec_path;
   std::string scf_name;
   vec_message_func message_callback = nullptr;

@@ -194,6 +194,9 @@ TEST_F(QuellisTextCommands, ANameSentAsDelaySourceBecomesASourceOfTheTimingAnaly
       << error;
   ASSERT_NO_FATAL_FAILURE(
       open("SUBDESIGN top\n(\nb, a : INPUT;\ny : OUTPUT;\n)\nBEGIN\ny = a & b;\nEND;\n"));
+  // The netlist is the design's as it now is: no older than the file just
+  // written (the analyzer refuses a netlist older than its design).
+  std::filesystem::last_write_time(file("top.snf"), std::filesystem::file_time_type::clock::now());
   // "b" selected at the start of line 3, then Utilities, Delay Source.
   key("ctrl+Home Down Down shift+Right");
   key("alt+u s");

@@ -171,6 +171,8 @@ TEST_F(Equations, OnlyTheDisplaysChipIsStoredAndItsNodesLearnTheirIndex) {
   aed_set_current_chip_name(dsp, "top");
   EXPECT_EQ(read(chip_header("top") + block("q", "output", "-- only a comment") + block("r", "buried", "")),
             AEDC_NULL_EQDB_ID);
+  // Nor do equation lines that are unreadable as text (they begin with a NUL byte).
+  EXPECT_EQ(read(chip_header("top") + block("q", "output", std::string("\0\0 q = 1;", 9))), AEDC_NULL_EQDB_ID);
   EXPECT_EQ(unreadable(), 0);
 }
 

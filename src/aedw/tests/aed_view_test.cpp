@@ -506,6 +506,13 @@ TEST(AedClipboard, TheBlockRoundTripsAndAnythingDamagedIsRefused) {
     b.back() = 'x';  // the last text loses its end
     damaged.push_back(b);
   }
+  // A cell or bin entry that names no block it sits in (Copy always gives one).
+  for (const aed_clip_entry& e : {cell("N3", ""), cell("N3", "LC1_"), cell("N3", "LC1:"), bin("N3", 1)}) {
+    aed_clip_data odd;
+    odd.entries = {cell("N1", "LC1_A"), e};
+    if (e.outside_kind == AEDE_REC_BIN) odd.entries[1].location.clear();
+    damaged.push_back(aed_clip_block(odd));
+  }
   for (std::size_t i = 0; i < damaged.size(); ++i) {
     aed_clip_data out;
     EXPECT_FALSE(aed_clip_parse(damaged[i].data(), damaged[i].size(), &out)) << i;
@@ -533,6 +540,12 @@ TEST(AedClipboard, WhereACopyMayBePasted) {
   };
   for (std::size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(aed_is_valid_paste(*cases[i].clip, cases[i].kind, cases[i].bin_kind), cases[i].valid) << i;
+  // Block texts shorter than the parts compared are compared as they are.
+  aed_clip_data short_block{false, {cell("a", "LC1_A"), cell("b", "LC2_A")}};
+  EXPECT_EQ(aed_check_clipboard(short_block, 1, 0), 1);
+  short_block.entries[1].location = "LC2_";
+  EXPECT_EQ(aed_check_clipboard(short_block, 1, 0), 1);
+  EXPECT_EQ(aed_check_clipboard(short_block, 0, 1), 0);
 }
 
 }  // namespace

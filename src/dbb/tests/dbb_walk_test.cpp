@@ -226,7 +226,7 @@ TEST_F(WalkTest, WithoutShortingOnlyTheTopDesignIsInserted) {
   EXPECT_EQ(fake_.extracted, (std::vector<std::string>{"top"}));
 }
 
-// A design that instantiates itself is stopped by the length of its path.
+// A design that instantiates itself is refused as it is found, naming itself.
 TEST_F(WalkTest, ARecursiveDesignEndsAtTheLongestPath) {
   Netlist top("top");
   const std::int32_t a = top.input("a");
@@ -234,7 +234,8 @@ TEST_F(WalkTest, ARecursiveDesignEndsAtTheLongestPath) {
   (void)r;
   project({top});
   EXPECT_EQ(run(DBBE_NETLIST_EXTRACTION), -2);
-  EXPECT_TRUE(said("Hierarchy path of the instance is longer than 960 characters")) << out_;
+  EXPECT_TRUE(said("Design 'top' instantiates itself: its hierarchy would have no end")) << out_;
+  EXPECT_FALSE(said("Hierarchy path of the instance is longer than 960 characters")) << out_;
 }
 
 TEST_F(WalkTest, OneDesignIsExtractedForTheDefaultSymbolWhateverItsNetlist) {

@@ -667,7 +667,7 @@ class FitBmeReservedPins : public FitBmeInit {};
 // Two reserved programming pins (functions "nCONFIG" and "DATA0"), the second tri-stated;
 // then a part whose options ask for a function no pin carries.
 TEST_F(FitBmeReservedPins, ACellPerReservedPinAndW92) {
-  install(0x4080000);
+  install(0x480000);
   ddf_pin_rec recs[2] = {};
   std::snprintf(recs[0].func, sizeof recs[0].func, "nCONFIG");
   std::snprintf(recs[1].func, sizeof recs[1].func, "DATA0");

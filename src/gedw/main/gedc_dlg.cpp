@@ -66,7 +66,8 @@ void register_find(HINSTANCE instance, const char* name, bool replace, bool kind
     items.push_back({"BUTTON", "C&omments", 109, kCheck, 120, 96, 90, 10});
     items.push_back({"BUTTON", "A&ll", 110, kCheck, 6, 108, 90, 10});
   }
-  MwRegisterDialog(instance, name, {kModal, 0, 0, 266, kinds ? 124 : 84, replace ? "Search and Replace" : "Find Text"},
+  const short height = kinds ? 124 : 84;
+  MwRegisterDialog(instance, name, {kModal, 0, 0, 266, height, replace ? "Search and Replace" : "Find Text"},
                    items);
 }
 

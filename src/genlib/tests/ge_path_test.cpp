@@ -192,6 +192,7 @@ TEST_F(GePathTest, ProjectDirectoryAndDesignName) {
       {"sub/x.tdf", dir.file("x.tdf")},  // a relative directory is dropped
       {"/p/sub/../top.gdf", "/p/top.gdf"},
       {"/a/..", "/"},
+      {"/p/ic:bl/ym", "/p/ic:bl/ym"},  // a colon inside an absolute path names no drive
   };
   for (const Case& c : cases) {
     char path[GE_PATH_SIZE];

@@ -146,9 +146,11 @@ TEST_P(FunctionalOscillation, AsksWhetherToGoOnAndLeavesTheLoopUnknown) {
   EXPECT_EQ(run(), SIM_OK);
   // The question is a box (its help name is not shown); No drops the time
   // point, its nodes unknown as a timing run leaves them, and y is 1 again
-  // while en is 0.
+  // while en is 0.  The loop oscillates twice and is warned about once; the
+  // run's end counts both.
   EXPECT_EQ(with(messages(), "The circuit oscillates at time 10.0ns").size(), 1u);
-  EXPECT_EQ(with(messages(), "WSIM26").size(), 2u);
+  EXPECT_EQ(with(messages(), "WSIM26").size(), 1u);
+  EXPECT_EQ(with(messages(), "2 oscillations were found in all").size(), 1u);
   EXPECT_EQ(text(output("y")), "1@0 X@100 1@200 X@300");
 }
 

@@ -55,9 +55,10 @@ class Diagnostics : public ::testing::Test {
 
 TEST_F(Diagnostics, Declarations) {
   run({
-      {"empty file", "", {"E53 0: Expected CONSTANT, DESIGN, FUNCTION, OPTIONS, SUBDESIGN, or TITLE, but found end of file",
-                          "E97 0: The design holds no SUBDESIGN section"}},
-      {"only prototypes", "FUNCTION f (a) RETURNS (b);\n", {"E97 0: The design holds no SUBDESIGN section"}},
+      // Located at the end of the file: line 1 of an empty one.
+      {"empty file", "", {"E53 1: Expected CONSTANT, DESIGN, FUNCTION, OPTIONS, SUBDESIGN, or TITLE, but found end of file",
+                          "E97 1: The design holds no SUBDESIGN section"}},
+      {"only prototypes", "FUNCTION f (a) RETURNS (b);\n", {"E97 2: The design holds no SUBDESIGN section"}},
       {"SUBDESIGN named unlike its file",
        "SUBDESIGN other (a : INPUT; b : OUTPUT)\nBEGIN\n  b = a;\nEND;\n",
        {"E106 1: SUBDESIGN name other differs from the design file's name t"}},

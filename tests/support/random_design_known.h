@@ -56,6 +56,12 @@ inline constexpr const char* kConstantPin = "a pin whose data is constant: no da
 // c499 (tests/designs) on LM1536Q208: three neighbouring outputs of the
 // fitted chip differ from the design (issue 139).
 inline constexpr const char* kC499 = "c499: outputs of the fitted chip differ, three neighbours at a time (issue 139)";
+// Look-up-table parts where the fitted netlist, and the chip with it,
+// differ from the design while the functional netlist is the design: the
+// case of c499 on LM1536Q208, met by random logic with XOR trees on the
+// Loom and Weave parts (issue 139).
+inline constexpr const char* kFittedNetlist =
+    "the fitted netlist differs from the design, the functional one does not (as c499, issue 139)";
 // Logic synthesis gives the XOR's second input of a Barrow macrocell an
 // equation, which the part has no product term for: refused, or the
 // fitter's internal error on the inverse equation (issue 140).
@@ -89,6 +95,8 @@ inline constexpr KnownFailure kKnownFailures[] = {
     {"WV", kBidir, Result::Differs, "): IO", kConstantPin, "soak"},
     {"BS", 0, Result::Differs, "is Z on the chip and 0 in the design", kConstantPin, "sweep rs1 rs6"},
     {"LM1536Q208", 0, Result::Differs, "O_GOD", kC499, "c499"},
+    {"LM", 0, Result::Differs, ".snf: differs", kFittedNetlist, "soak"},
+    {"WV", 0, Result::Differs, ".snf: differs", kFittedNetlist, "soak"},
     {"BW", 0, Result::InternalError, "inverse equation", kBarrowXor, "sweep rs6"},
     {"BS", 0, Result::InternalError, "fit_group", kBasaltPushBack, "soak"},
     {"BW", 0, Result::BadRefusal, "", kPtRefusal, "sweep rs1"},

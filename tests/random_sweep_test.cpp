@@ -405,6 +405,40 @@ TEST(SlateGlobalPins, AClockYieldsThePinAnOutputEnableNeeds) {
   }
 }
 
+// A register read through a NOT gate, on a Basalt part: NOT-gate push-back
+// left VCC in the XOR's second input, which a Basalt macrocell takes only
+// as GND, and nothing else there complements the data: the design was
+// refused.  The NOT gate now stays in logic.
+constexpr const char* kInvertedRegister = R"(SUBDESIGN top
+(
+  clk, a, b, c : INPUT;
+  nq, y : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = a & b;
+  nq = !r.q;
+  y = r.q $ c;
+END;
+)";
+
+TEST(BasaltPushBack, ARegisterReadThroughANotGateIsProgrammed) {
+  std::string vectors = "UNIT ns;\nINPUTS clk;\nPATTERN\n";
+  for (int k = 0; k < 64; ++k) vectors += "  " + std::to_string(k * 500) + "> " + std::to_string(k & 1) + "\n";
+  vectors += "  32000> 0;\nINPUTS a b c;\nPATTERN\n";
+  for (int k = 0; k < 32; ++k)
+    vectors += "  " + std::to_string(k * 1000) + "> " + std::to_string(k & 1) + " " + std::to_string((k >> 1) & 1) +
+               " " + std::to_string((k >> 2) & 1) + "\n";
+  vectors += "  32000> 0 0 0;\nOUTPUTS nq y;\n";
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), kInvertedRegister);
+  qls_test::write_file(dir.file("top.vec"), vectors);
+  const Outcome o = random_check::run(*random_check::part_named("BS1064J44"), dir.path(), "top");
+  EXPECT_EQ(random_check::result_name(o.result), std::string("ok")) << o.detail;
+}
+
 // --- Planted faults -------------------------------------------------------------------------------
 
 // A design of a family that compiles and reads back as itself on a part

@@ -238,6 +238,12 @@ int ps_invertible(std::int32_t prim) {
   if (type == DBRT_DFFE && db_get_synthesis_option(DB_ABS(prim), kPushBackRow, 0) == 1) return 0;
   if (ps_simple_eq(prim, 0) == 0 && ps_simple_eq(prim, 1) == 0) result = 0;
   if (ps_ddf == nullptr) return result;
+  // A Basalt macrocell has no setting that complements its register's data
+  // and its XOR's second input takes GND alone: nothing there can carry
+  // the inversion, so the NOT gate stays in logic.
+  if ((ps_ddf_flags() & GE_DDF_BASALT) && ps_is_register(type) && (ps_slot_value(PS_IN2, 4) & 0x3) == 0 &&
+      (ps_slot_value(PS_IN2, 5) & 0x1A) == 0)
+    return 0;
   if (ps_source_count(type) <= 4) return result;
   // Inverting exchanges clear and preset: each source must suit the other
   // input.

@@ -66,12 +66,11 @@ inline constexpr const char* kFittedNetlist =
 // equation, which the part has no product term for: refused, or the
 // fitter's internal error on the inverse equation (issue 140).
 inline constexpr const char* kBarrowXor = "an equation in the XOR's second input of a Barrow macrocell (issue 140)";
-// A register whose output a NOT gate inverts, on a Basalt part: NOT-gate
-// push-back leaves VCC in the XOR's second input, which Basalt takes only
-// as GND, and the fitter's grouping of product terms stops at an internal
-// error where the refusal does not come first.  Not mended yet.
-inline constexpr const char* kBasaltPushBack =
-    "NOT-gate push-back on Basalt: VCC in the XOR's second input (internal error in fit_group)";
+// Basalt: after the partitioner refuses a secondary input's form (issue
+// 140), the fitter's grouping of product terms stops at an internal error.
+// Not mended yet.
+inline constexpr const char* kBasaltGroup =
+    "Basalt: an internal error in fit_group after the partitioner's refusal";
 // Product-term parts refusing designs within their resources (issue 140).
 inline constexpr const char* kPtRefusal = "a design within the part's resources is refused (issue 140)";
 // Look-up-table parts whose routing or placement runs out for irregular
@@ -98,7 +97,7 @@ inline constexpr KnownFailure kKnownFailures[] = {
     {"LM", 0, Result::Differs, ".snf: differs", kFittedNetlist, "soak"},
     {"WV", 0, Result::Differs, ".snf: differs", kFittedNetlist, "soak"},
     {"BW", 0, Result::InternalError, "inverse equation", kBarrowXor, "sweep rs6"},
-    {"BS", 0, Result::InternalError, "fit_group", kBasaltPushBack, "soak"},
+    {"BS", 0, Result::InternalError, "fit_group", kBasaltGroup, "soak"},
     {"BW", 0, Result::BadRefusal, "", kPtRefusal, "sweep rs1"},
     {"RG", 0, Result::BadRefusal, "", kPtRefusal, "sweep rm11"},
     {"SL", 0, Result::BadRefusal, "", kPtRefusal, "sweep"},

@@ -136,9 +136,18 @@ int again(const Settings& s) {
     std::filesystem::copy_file(s.again + "/" + project + ext, dir.file(project + ext));
   const std::string assignments = s.assign.empty() ? "" : qls_test::read_file(s.assign);
   const random_check::Outcome o = random_check::run(*s.parts.front(), dir.path(), project, assignments, {}, s.limit);
-  std::cout << s.parts.front()->name << ": " << random_check::result_name(o.result) << " (" << o.cells
-            << " logic cells)\n" << o.detail;
-  return o.failed() ? 1 : 0;
+  // A kept design's outcome file names its features: its failure may be a
+  // known one.
+  std::uint32_t features = 0;
+  std::istringstream kept(qls_test::file_exists(s.again + "/outcome.txt") ? qls_test::read_file(s.again + "/outcome.txt")
+                                                                          : "");
+  for (std::string line; std::getline(kept, line);)
+    if (line.rfind("features: ", 0) == 0) features = random_design::features_named(line.substr(10));
+  const random_known::KnownFailure* known = random_known::known_failure(s.parts.front()->name, features, o);
+  std::cout << s.parts.front()->name << ": " << (known != nullptr ? "known: " : "") << random_check::result_name(o.result)
+            << " (" << o.cells << " logic cells)" << (known != nullptr ? std::string(", ") + known->reason : "")
+            << "\n" << o.detail;
+  return o.failed() && known == nullptr ? 1 : 0;
 }
 
 int main(int argc, char** argv) {

@@ -439,6 +439,30 @@ TEST(BasaltPushBack, ARegisterReadThroughANotGateIsProgrammed) {
   EXPECT_EQ(random_check::result_name(o.result), std::string("ok")) << o.detail;
 }
 
+// A latch read through a NOT gate is inverted by NOT-gate push-back as a
+// register is, and powers up holding the complement as well; the compile
+// said so for registers only, and the latch's power-up changed silently.
+TEST(LatchPushBack, IsReportedAsARegisterIs) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), R"(SUBDESIGN top
+(
+  g, d : INPUT;
+  nq : OUTPUT;
+)
+VARIABLE
+  l : LATCH;
+BEGIN
+  l.d = d;
+  l.ena = g;
+  nq = !l.q;
+END;
+)");
+  qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = BS1064J44;\nEND;\n");
+  const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Registers inverted by NOT-gate push-back power up high"), std::string::npos) << r.out;
+}
+
 // --- Planted faults -------------------------------------------------------------------------------
 
 // A design of a family that compiles and reads back as itself on a part

@@ -46,8 +46,10 @@ using namespace random_design;
 inline constexpr const char* kLatchClear = "a latch's clear term is left erased: the latch is held in clear (issue 139)";
 inline constexpr const char* kLatchFit = "a latch stops the fitter: unexpected case in fitbmein (issue 139)";
 // A pin whose data is constant (an open-drain output, a tri-state output of
-// a constant, an output that synthesis finds constant): the Loom pin's
-// routing element selects no data source, so the pin never drives; the
+// a constant, an output that synthesis finds constant), or whose enable is
+// (a tri-state buffer never enabled, which a Loom or Weave pin drives
+// anyway): the Loom pin's routing element selects no data source, so the
+// pin never drives; the
 // Weave pin drives without its enable (a bidirectional pin of constant
 // data shows it against what drives the pin from outside); Basalt's pin
 // multiplexer selects nothing either.  The rule of such a pin is being written for the
@@ -88,6 +90,7 @@ inline constexpr KnownFailure kKnownFailures[] = {
     {"LM", kLatch, Result::InternalError, "fitbmein", kLatchFit, "sweep"},
     {"WV", kLatch, Result::InternalError, "fitbmein", kLatchFit, "sweep"},
     {"LM", 0, Result::Differs, "is Z on the chip and", kConstantPin, "sweep rs1 rs6 rm11"},
+    {"LM", 0, Result::Differs, "on the chip and Z in the design", kConstantPin, "soak"},
     {"WV", 0, Result::Differs, "on the chip and Z in the design", kConstantPin, "sweep"},
     {"WV", 0, Result::Differs, "is Z on the chip and", kConstantPin, "rs1 rs6 rm11"},
     {"WV", kOpenDrain, Result::Differs, "): OD", kConstantPin, "soak"},

@@ -49,11 +49,11 @@ inline constexpr const char* kLatchFit = "a latch stops the fitter: unexpected c
 // a constant, an output that synthesis finds constant), or whose enable is
 // (a tri-state buffer never enabled, which a Loom or Weave pin drives
 // anyway): the Loom pin's routing element selects no data source, so the
-// pin never drives; the
-// Weave pin drives without its enable (a bidirectional pin of constant
-// data shows it against what drives the pin from outside); Basalt's pin
-// multiplexer selects nothing either.  The rule of such a pin is being written for the
-// assembler and the decoders (issue 139).
+// pin never drives; the Weave pin drives without its enable (a
+// bidirectional pin of constant data shows it against what drives the pin
+// from outside); Basalt's pin multiplexer selects nothing either.  The rule
+// of such a pin is being written for the assembler and the decoders
+// (issue 139).
 inline constexpr const char* kConstantPin = "a pin whose data is constant: no data source or no enable programmed (issue 139)";
 // c499 (tests/designs) on LM1536Q208: three neighbouring outputs of the
 // fitted chip differ from the design (issue 139).

@@ -528,7 +528,7 @@ bool xor_input(chip_model::Netlist* chip, const std::map<std::string, int>& pins
 }
 
 const Planted kPlanted[] = {
-    {"latch clear", "BS1064J44", &random_design::kLatchFamily, 41, latch_clear},
+    {"latch clear", "BS1064J44", &random_design::kLatchFamily, 45, latch_clear},
     {"open-drain enable", "RG1032J44", &random_design::kOpenDrainFamily, 42, open_drain_enable},
     {"XOR input", "RG1032J44", &random_design::kOpenDrainFamily, 43, xor_input},
     {"XOR input", "LM0896J84", &random_design::kRegisterFamily, 44, xor_input},

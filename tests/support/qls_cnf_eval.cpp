@@ -644,7 +644,9 @@ std::map<std::int32_t, Value> Simulator::clock_registers() {
   for (const auto& [id, n] : design_.nodes()) {
     if (!is_register(n.type)) continue;
     const Value clk = source(n, 2, VX);
-    const Value before = last_clock_.count(id) ? last_clock_[id] : V0;
+    // At the first step there is no earlier level: a clock already 1 has
+    // not risen.
+    const Value before = last_clock_.count(id) ? last_clock_[id] : clk;
     last_clock_[id] = clk;
     Value q = state_[id];
     // An unknown clock or enable may or may not take the new value: where
@@ -741,7 +743,9 @@ std::map<std::int32_t, std::int32_t> Simulator::clock_machines() {
   for (const auto& [id, n] : design_.nodes()) {
     if (n.type != DBRT_MACHINE) continue;
     const Value clk = source(n, kMachineClock, VX);
-    const Value before = last_clock_.count(id) ? last_clock_[id] : V0;
+    // At the first step there is no earlier level: a clock already 1 has
+    // not risen.
+    const Value before = last_clock_.count(id) ? last_clock_[id] : clk;
     last_clock_[id] = clk;
     next[id] = source(n, kMachineReset, V1) == V0 ? n.reset_state
                : before == V0 && clk == V1     ? next_state(id, n)

@@ -7,14 +7,15 @@
 // larger than the part.  Each part is one test, over a fixed set of seeds
 // and families; the part x outcome table is printed by the last test (the
 // rows meet in a folder of the build tree).  Failures that are known today
-// are listed in support/random_design_known.h; a listed failure that no
-// longer happens fails its part.  scripts/soak runs the same check on any
-// number of seeds.
+// are listed in support/random_design_known.h; a listed failure that the
+// sweep no longer meets fails the table test.  scripts/soak runs the same
+// check on any number of seeds.
 //
 // And the generator itself (same options, same design; families kept;
-// vector files that drive what the design reads), and planted faults of the
-// families (a latch held in clear, an open-drain pin always enabled, an XOR
-// input inverted) that the comparison finds.
+// vector files that drive what the design reads), the vector reader and the
+// refusal rule, the faults the sweep found (each as a small design), and
+// planted faults of the families (a latch held in clear, an open-drain pin
+// always enabled, an XOR input inverted) that the comparison finds.
 
 #include <gtest/gtest.h>
 
@@ -172,8 +173,9 @@ TEST(Refusal, IsInOrderOnlyWithTheLargerFigureBesideThePartsOwn) {
 
 // --- The sweep ------------------------------------------------------------------------------------
 
-// The designs each part gets: a family at a fraction of the part.  The two
-// largest parts take designs of at most kMostCells cells here, so that the
+// The designs each part gets: a family at a fraction of the part.  No
+// design takes more than kMostCells cells here (the halves of the parts of
+// more than 96 logic cells, the quarters of the two largest), so that the
 // sweep stays short; scripts/soak gives them their full sizes.
 struct Case {
   const Family* family;

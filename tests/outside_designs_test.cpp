@@ -35,6 +35,10 @@ void PrintTo(const Outside& d, std::ostream* os) { *os << d.name; }
 
 const Outside kDesigns[] = {{"c499", false}, {"rs1", false}, {"rs6", false}, {"rm11", false}, {"c3540", true}};
 
+// A compile still running after this many seconds is stopped (a fit that
+// does not end is a failure of its own).
+constexpr int kLimit = 900;
+
 // The design's pins, from its netlist model.
 int pins_of(const std::string& dir, const std::string& name, std::string* error) {
   qls_test::TempDir scratch;
@@ -73,7 +77,7 @@ TEST_P(OutsideDesign, IsProgrammedAsWrittenOnEveryPartWhosePinsItFits) {
     qls_test::TempDir dir;
     for (const char* ext : {".tdf", ".vec"})
       std::filesystem::copy_file(fixtures + "/" + d.name + ext, dir.file(std::string(d.name) + ext));
-    const random_check::Outcome o = random_check::run(part, dir.path(), d.name);
+    const random_check::Outcome o = random_check::run(part, dir.path(), d.name, "", {}, kLimit);
     std::string outcome = random_check::result_name(o.result);
     if (const random_known::KnownFailure* k = random_known::known_failure(part.name, 0, o)) {
       matched.insert(k);

@@ -7,14 +7,15 @@
 // larger than the part.  Each part is one test, over a fixed set of seeds
 // and families; the part x outcome table is printed by the last test (the
 // rows meet in a folder of the build tree).  Failures that are known today
-// are listed in support/random_design_known.h; a listed failure that no
-// longer happens fails its part.  scripts/soak runs the same check on any
-// number of seeds.
+// are listed in support/random_design_known.h; a listed failure that the
+// sweep no longer meets fails the table test.  scripts/soak runs the same
+// check on any number of seeds.
 //
 // And the generator itself (same options, same design; families kept;
-// vector files that drive what the design reads), and planted faults of the
-// families (a latch held in clear, an open-drain pin always enabled, an XOR
-// input inverted) that the comparison finds.
+// vector files that drive what the design reads), the vector reader and the
+// refusal rule, the faults the sweep found (each as a small design), and
+// planted faults of the families (a latch held in clear, an open-drain pin
+// always enabled, an XOR input inverted) that the comparison finds.
 
 #include <gtest/gtest.h>
 
@@ -172,8 +173,9 @@ TEST(Refusal, IsInOrderOnlyWithTheLargerFigureBesideThePartsOwn) {
 
 // --- The sweep ------------------------------------------------------------------------------------
 
-// The designs each part gets: a family at a fraction of the part.  The two
-// largest parts take designs of at most kMostCells cells here, so that the
+// The designs each part gets: a family at a fraction of the part.  No
+// design takes more than kMostCells cells here (the halves of the parts of
+// more than 96 logic cells, the quarters of the two largest), so that the
 // sweep stays short; scripts/soak gives them their full sizes.
 struct Case {
   const Family* family;
@@ -405,6 +407,64 @@ TEST(SlateGlobalPins, AClockYieldsThePinAnOutputEnableNeeds) {
   }
 }
 
+// A register read through a NOT gate, on a Basalt part: NOT-gate push-back
+// left VCC in the XOR's second input, which a Basalt macrocell takes only
+// as GND, and nothing else there complements the data: the design was
+// refused.  The NOT gate now stays in logic.
+constexpr const char* kInvertedRegister = R"(SUBDESIGN top
+(
+  clk, a, b, c : INPUT;
+  nq, y : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = a & b;
+  nq = !r.q;
+  y = r.q $ c;
+END;
+)";
+
+TEST(BasaltPushBack, ARegisterReadThroughANotGateIsProgrammed) {
+  std::string vectors = "UNIT ns;\nINPUTS clk;\nPATTERN\n";
+  for (int k = 0; k < 64; ++k) vectors += "  " + std::to_string(k * 500) + "> " + std::to_string(k & 1) + "\n";
+  vectors += "  32000> 0;\nINPUTS a b c;\nPATTERN\n";
+  for (int k = 0; k < 32; ++k)
+    vectors += "  " + std::to_string(k * 1000) + "> " + std::to_string(k & 1) + " " + std::to_string((k >> 1) & 1) +
+               " " + std::to_string((k >> 2) & 1) + "\n";
+  vectors += "  32000> 0 0 0;\nOUTPUTS nq y;\n";
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), kInvertedRegister);
+  qls_test::write_file(dir.file("top.vec"), vectors);
+  const Outcome o = random_check::run(*random_check::part_named("BS1064J44"), dir.path(), "top");
+  EXPECT_EQ(random_check::result_name(o.result), std::string("ok")) << o.detail;
+}
+
+// A latch read through a NOT gate is inverted by NOT-gate push-back as a
+// register is, and powers up holding the complement as well; the compile
+// said so for registers only, and the latch's power-up changed silently.
+TEST(LatchPushBack, IsReportedAsARegisterIs) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), R"(SUBDESIGN top
+(
+  g, d : INPUT;
+  nq : OUTPUT;
+)
+VARIABLE
+  l : LATCH;
+BEGIN
+  l.d = d;
+  l.ena = g;
+  nq = !l.q;
+END;
+)");
+  qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = BS1064J44;\nEND;\n");
+  const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Registers inverted by NOT-gate push-back power up high"), std::string::npos) << r.out;
+}
+
 // --- Planted faults -------------------------------------------------------------------------------
 
 // A design of a family that compiles and reads back as itself on a part
@@ -470,7 +530,7 @@ bool xor_input(chip_model::Netlist* chip, const std::map<std::string, int>& pins
 }
 
 const Planted kPlanted[] = {
-    {"latch clear", "BS1064J44", &random_design::kLatchFamily, 41, latch_clear},
+    {"latch clear", "BS1064J44", &random_design::kLatchFamily, 45, latch_clear},
     {"open-drain enable", "RG1032J44", &random_design::kOpenDrainFamily, 42, open_drain_enable},
     {"XOR input", "RG1032J44", &random_design::kOpenDrainFamily, 43, xor_input},
     {"XOR input", "LM0896J84", &random_design::kRegisterFamily, 44, xor_input},

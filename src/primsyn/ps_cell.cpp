@@ -304,6 +304,12 @@ int ps_invertible(std::int32_t prim) {
   // saves: only a single literal or constant is.
   if (!ps_second_input_inverts() && ps_simple_eq(prim, 0) == 0) result = 0;
   if (ps_ddf == nullptr) return result;
+  // A Basalt macrocell has no setting that complements its register's data
+  // and its XOR's second input takes GND alone: nothing there can carry
+  // the inversion, so the NOT gate stays in logic.
+  if ((ps_ddf_flags() & GE_DDF_BASALT) && ps_is_register(type) && (ps_slot_value(PS_IN2, 4) & 0x3) == 0 &&
+      (ps_slot_value(PS_IN2, 5) & 0x1A) == 0)
+    return 0;
   if (ps_source_count(type) <= 4) return result;
   // Inverting exchanges clear and preset: each source must suit the other
   // input.

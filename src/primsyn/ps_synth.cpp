@@ -207,10 +207,13 @@ void finish_cell(std::int32_t r) {
 
 // --- Push-back report -----------------------------------------------------------------------------
 
+// A register or latch that push-back inverts: it powers up holding the
+// complement of what its output shows, and the user is told so.
 bool pushback_register(std::int32_t r) {
   std::int32_t reg = ps_rdf(r)->reg_id;
   if (reg <= DB_FIRST_ID || !db_is_valid_record(reg) || ps_preset_as_clear(reg)) return false;
-  return ps_is_register(ps_type(reg)) && (ps_rdf(r)->rdf_bits & RDFWLINV);
+  const int type = ps_type(reg);
+  return (ps_is_register(type) || type == DBRT_LATCH) && (ps_rdf(r)->rdf_bits & RDFWLINV);
 }
 
 // W 43/43 for each register built inverted for its preset.

@@ -65,7 +65,7 @@ std::vector<std::string> Netlist::notes_behind(int pin, int readings) const {
 Simulator::Simulator(const Netlist& chip)
     : chip_(chip),
       state_(chip.cells.size(), V0),
-      last_clock_(chip.cells.size(), V0),
+      last_clock_(chip.cells.size(), VZ),
       memo_(chip.cells.size(), kUnknown),
       busy_(chip.cells.size(), 0),
       held_(chip.cells.size(), V0),
@@ -218,6 +218,8 @@ void Simulator::step() {
     Value q = state_[k];
     if (c.kind == Cell::Kind::Register) {
       const Value clock = value(c.clock);
+      // At the first step there is no earlier level (Z): a clock already 1
+      // has not risen.
       const bool edge = last_clock_[k] == V0 && clock == V1;
       last_clock_[k] = clock;
       if (edge && value(c.enable) == V1) {

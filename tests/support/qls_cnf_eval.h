@@ -89,7 +89,8 @@ class Simulator {
   // whose registers may power up high: NOT-gate push-back).
   void power_up_unknown();
   // Settles the logic, clocks the registers whose clock rose since the last
-  // step, and settles again.
+  // step (a clock already 1 at the first step has not risen), and settles
+  // again.
   void step();
   // The value an output or bidirectional pin shows.
   Value output(const std::string& pin);
@@ -111,6 +112,9 @@ class Simulator {
   // The states registers and machines take at this step's clock edges,
   // all from the values before the edge.
   std::map<std::int32_t, Value> clock_registers();
+  // What a register of a type takes at a clock edge from its data inputs
+  // and value, any of them unknown.
+  static Value clocked_value(std::int32_t type, Value a, Value b, Value q);
   std::map<std::int32_t, std::int32_t> clock_machines();
   // Pins tied together: the join group of a pin (-1 for none) and its net.
   int join_of(std::int32_t pin) const;
@@ -120,7 +124,7 @@ class Simulator {
     std::vector<Value> words;
     Value d = V0, we = V0, be = V0, q = V0;
     std::vector<Value> address;
-    Value last_in = V0, last_out = V0;
+    Value last_in = VZ, last_out = VZ;  // Z before the first step: a clock already 1 has not risen
   };
   Slice& slice(std::int32_t id, const Node& n);
   long slice_address(std::int32_t id, const Node& n);

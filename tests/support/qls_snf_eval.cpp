@@ -370,7 +370,9 @@ void Simulator::step() {
     const bool jk = d.type == SNF_JKFF || d.type == SNF_JKFFE;
     const std::size_t clk_pin = jk ? 3 : 2;
     const Value clk = level(pin(d, clk_pin, VX));
-    const Value before = last_clock_.count(id) ? last_clock_[id] : V0;
+    // At the first step there is no earlier level: a clock already 1 has
+    // not risen.
+    const Value before = last_clock_.count(id) ? last_clock_[id] : clk;
     last_clock_[id] = clk;
     const std::size_t ena_pin = jk ? 6 : 5;
     const bool has_ena = d.type == SNF_DFFEF || d.type == SNF_JKFFE || d.type == SNF_DFFE;

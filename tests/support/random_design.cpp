@@ -543,6 +543,15 @@ std::string feature_names(std::uint32_t features) {
   return s;
 }
 
+std::uint32_t features_named(const std::string& names) {
+  std::uint32_t features = 0;
+  std::istringstream in(names);
+  for (std::string word; in >> word;)
+    for (const auto& f : kFeatureNames)
+      if (word == f.name) features |= f.feature;
+  return features;
+}
+
 Design generate(const Options& options, const std::string& name) { return Builder(options).build(name); }
 
 bool write(const Design& design, const std::string& dir) {

@@ -83,8 +83,10 @@ inline constexpr Family kFamilies[] = {kLogicFamily, kRegisterFamily, kLatchFami
 
 // The family of a name, null when none.
 const Family* family_named(const std::string& name);
-// The names of the features of a set, separated by spaces.
+// The names of the features of a set, separated by spaces, and the set
+// of such names (unknown names are left out).
 std::string feature_names(std::uint32_t features);
+std::uint32_t features_named(const std::string& names);
 
 struct Options {
   std::uint32_t seed = 1;

@@ -234,7 +234,8 @@ std::string changes(const Vectors& v, std::size_t k) {
 }  // namespace
 
 Comparison compare_chip(const chip_model::Netlist& chip, const qls_cnf::Design& design,
-                        const std::map<std::string, int>& pins, const Vectors& vectors, bool unknown_power_up) {
+                        const std::map<std::string, int>& pins, const Vectors& vectors, bool unknown_power_up,
+                        const std::multimap<std::string, int>& more_pins) {
   Comparison result;
   const std::vector<std::string> outputs = design.outputs();
   for (const std::string& name : outputs)
@@ -253,6 +254,7 @@ Comparison compare_chip(const chip_model::Netlist& chip, const qls_cnf::Design& 
       driven[in] = v;
       model.set(in, v);
       if (const auto p = pins.find(in); p != pins.end()) programmed.set(p->second, v);
+      for (auto [at, end] = more_pins.equal_range(in); at != end; ++at) programmed.set(at->second, v);
     }
     model.step();
     programmed.step();
@@ -378,13 +380,25 @@ struct Chip {
   std::string error;
 };
 
-std::vector<Chip> read_chips(const Part& p, const std::string& base, std::map<std::string, int>* pins) {
+// The package pins of every design pin the fit file places on more than
+// one (pins: the last of them; more: the others), a line at a time.
+void more_pins_of(const std::string& fit, const std::function<std::map<std::string, int>(const std::string&)>& read,
+                  const std::map<std::string, int>& pins, std::multimap<std::string, int>* more) {
+  std::istringstream in(fit);
+  for (std::string line; std::getline(in, line);)
+    for (const auto& [name, pin] : read(line))
+      if (const auto p = pins.find(name); p != pins.end() && p->second != pin) more->emplace(name, pin);
+}
+
+std::vector<Chip> read_chips(const Part& p, const std::string& base, std::map<std::string, int>* pins,
+                             std::multimap<std::string, int>* more) {
   std::vector<Chip> chips;
   const std::string fit = qls_test::read_file(base + ".fit");
   if (p.kind == Kind::ProductTerm) {
     pt_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
     if (!part.error().empty()) return {{"device files", {}, part.error()}};
     *pins = chip_model::fit_pins(fit);
+    more_pins_of(fit, [](const std::string& line) { return chip_model::fit_pins(line); }, *pins, more);
     const std::pair<const char*, pt_decode::Bits> files[] = {
         {".jed", pt_decode::jedec_bits(part, qls_test::read_file(base + ".jed"))},
         {".pof", pt_decode::pof_bits(part, qls_test::read_bytes(base + ".pof"))}};
@@ -401,6 +415,7 @@ std::vector<Chip> read_chips(const Part& p, const std::string& base, std::map<st
   lut_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
   if (!part.error().empty()) return {{"device files", {}, part.error()}};
   *pins = lut_decode::fit_pins(part, fit);
+  more_pins_of(fit, [&part](const std::string& line) { return lut_decode::fit_pins(part, line); }, *pins, more);
   const lut_decode::Bits bits = lut_decode::sof_bits(part, qls_test::read_bytes(base + ".sof"));
   Chip c{".sof", {}, bits.error};
   if (bits.error.empty()) {
@@ -492,10 +507,12 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
   Vectors vectors;
   if (!read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error))
     return {Result::Broken, project + ".vec: " + error, o.cells};
-  // NOT-gate push-back powers the registers it inverts up high, and says so.
-  const bool pushed_back = out.find("push-back power up high") != std::string::npos;
+  // NOT-gate push-back powers the registers it inverts up high, and says so
+  // (for registers with a preset or clear too, in other words).
+  const bool pushed_back = out.find("inverted by NOT-gate push-back") != std::string::npos;
   std::map<std::string, int> pins;
-  std::vector<Chip> chips = read_chips(part, base, &pins);
+  std::multimap<std::string, int> more_pins;
+  std::vector<Chip> chips = read_chips(part, base, &pins, &more_pins);
   std::string differs;
   for (Chip& c : chips) {
     if (!c.error.empty()) {
@@ -503,11 +520,15 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
       continue;
     }
     if (plant.chip) plant.chip(&c.netlist, pins);
-    const Comparison cmp = compare_chip(c.netlist, design, pins, vectors, pushed_back);
+    const Comparison cmp = compare_chip(c.netlist, design, pins, vectors, pushed_back, more_pins);
     if (!cmp.same()) differs += differs_text(c.file, cmp);
   }
-  if (!differs.empty()) return {Result::Differs, differs, o.cells};
+  // The timing netlist tells a fault of the programming files from one of
+  // the stages before them: a chip that differs says which it is.
   const Comparison snf = compare_snf(base + ".snf", design, vectors, pushed_back);
+  if (!differs.empty())
+    return {Result::Differs, differs + (snf.same() ? ".snf: the same as the design\n" : differs_text(".snf", snf)),
+            o.cells};
   if (!snf.same()) return {Result::SnfDiffers, differs_text(".snf", snf), o.cells};
   return o;
 }

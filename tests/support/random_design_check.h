@@ -88,9 +88,13 @@ struct Comparison {
 // With `unknown_power_up` the design's registers start unknown (the
 // compile reported registers that NOT-gate push-back powers up high), so
 // that outputs are compared from the steps that give them a value.
+// `more_pins` gives the further package pins of an input the fit places
+// on several (a clock brought to the clock pin of every LAB that needs it):
+// the vectors drive them all.
 Comparison compare_chip(const chip_model::Netlist& chip, const qls_cnf::Design& design,
                         const std::map<std::string, int>& pins, const Vectors& vectors,
-                        bool unknown_power_up = false);
+                        bool unknown_power_up = false,
+                        const std::multimap<std::string, int>& more_pins = {});
 // The timing netlist at `snf_path` beside the design over the vectors.
 Comparison compare_snf(const std::string& snf_path, const qls_cnf::Design& design, const Vectors& vectors,
                        bool unknown_power_up = false);

@@ -17,9 +17,10 @@
 // --most-cells caps a design's logic cells (the largest parts' halves take
 // minutes a compile); --limit stops a compile after S seconds (default
 // 600), a "timeout".
-//   random_design_soak --again DIR --parts A
+//   random_design_soak --again DIR --parts A [--assign FILE]
 // The second form checks a kept design again (DIR/top.tdf with its
-// vector file, on the part given) and prints its outcome in full.
+// vector file, on the part given, FILE's assignments added to the
+// project's) and prints its outcome in full.
 
 #include <algorithm>
 #include <chrono>
@@ -52,7 +53,7 @@ struct Settings {
   std::uint32_t seed = 1, stride = 1;
   std::vector<double> sizes = {0.25, 0.5};
   std::vector<random_design::Family> families;
-  std::string keep, again;
+  std::string keep, again, assign;
   int most_cells = 0;  // 0: no cap
   int limit = 600;
 };
@@ -72,6 +73,7 @@ bool parse(int argc, char** argv, Settings* s) {
     } else if (key == "--families") families = value;
     else if (key == "--keep") s->keep = value;
     else if (key == "--again") s->again = value;
+    else if (key == "--assign") s->assign = value;
     else if (key == "--most-cells") s->most_cells = std::atoi(value.c_str());
     else if (key == "--limit") s->limit = std::atoi(value.c_str());
     else {
@@ -132,10 +134,20 @@ int again(const Settings& s) {
   qls_test::TempDir dir;
   for (const char* ext : {".tdf", ".vec"})
     std::filesystem::copy_file(s.again + "/" + project + ext, dir.file(project + ext));
-  const random_check::Outcome o = random_check::run(*s.parts.front(), dir.path(), project, "", {}, s.limit);
-  std::cout << s.parts.front()->name << ": " << random_check::result_name(o.result) << " (" << o.cells
-            << " logic cells)\n" << o.detail;
-  return o.failed() ? 1 : 0;
+  const std::string assignments = s.assign.empty() ? "" : qls_test::read_file(s.assign);
+  const random_check::Outcome o = random_check::run(*s.parts.front(), dir.path(), project, assignments, {}, s.limit);
+  // A kept design's outcome file names its features: its failure may be a
+  // known one.
+  std::uint32_t features = 0;
+  std::istringstream kept(qls_test::file_exists(s.again + "/outcome.txt") ? qls_test::read_file(s.again + "/outcome.txt")
+                                                                          : "");
+  for (std::string line; std::getline(kept, line);)
+    if (line.rfind("features: ", 0) == 0) features = random_design::features_named(line.substr(10));
+  const random_known::KnownFailure* known = random_known::known_failure(s.parts.front()->name, features, o);
+  std::cout << s.parts.front()->name << ": " << (known != nullptr ? "known: " : "") << random_check::result_name(o.result)
+            << " (" << o.cells << " logic cells)" << (known != nullptr ? std::string(", ") + known->reason : "")
+            << "\n" << o.detail;
+  return o.failed() && known == nullptr ? 1 : 0;
 }
 
 int main(int argc, char** argv) {

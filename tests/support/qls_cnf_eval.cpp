@@ -607,6 +607,38 @@ void Simulator::settle() {
   clear_memo();
 }
 
+namespace {
+
+// What a register of a type takes at a clock edge from its data inputs a
+// (D, T, J or S) and b (K or R) and its value q, each 0 or 1.
+Value clocked_known(std::int32_t type, Value a, Value b, Value q) {
+  switch (type) {
+    case DBRT_DFFE: case DBRT_DFF: return a;
+    case DBRT_TFFE: case DBRT_TFF: return a == V1 ? invert(q) : q;
+    case DBRT_JKFFE: case DBRT_JKFF: return a == V1 && b == V1 ? invert(q) : a == V1 ? V1 : b == V1 ? V0 : q;
+    default: return a == V1 && b == V1 ? VX : a == V1 ? V1 : b == V1 ? V0 : q;  // SR: both 1 is undefined
+  }
+}
+
+}  // namespace
+
+// The same where an input or the value is unknown: the one value every
+// choice of the unknown ones gives, else unknown.
+Value Simulator::clocked_value(std::int32_t type, Value a, Value b, Value q) {
+  const Value as[2] = {a == VX ? V0 : a, a == VX ? V1 : a};
+  const Value bs[2] = {b == VX ? V0 : b, b == VX ? V1 : b};
+  const Value qs[2] = {q == VX ? V0 : q, q == VX ? V1 : q};
+  Value result = VZ;
+  for (Value x : as)
+    for (Value y : bs)
+      for (Value z : qs) {
+        const Value v = clocked_known(type, x, y, z);
+        if (v == VX || (result != VZ && v != result)) return VX;
+        result = v;
+      }
+  return result;
+}
+
 std::map<std::int32_t, Value> Simulator::clock_registers() {
   std::map<std::int32_t, Value> next;
   for (const auto& [id, n] : design_.nodes()) {
@@ -621,18 +653,7 @@ std::map<std::int32_t, Value> Simulator::clock_registers() {
     const bool edge = before == V0 && clk == V1;
     const bool maybe_edge = !edge && before != V1 && clk != V0;
     if ((edge || maybe_edge) && enable != V0) {
-      const Value a = source(n, 0, VX), b = source(n, 1, VX);
-      Value taken = q;
-      switch (n.type) {
-        case DBRT_DFFE: case DBRT_DFF: taken = a; break;
-        case DBRT_TFFE: case DBRT_TFF: taken = a == V1 ? invert(q) : a == V0 ? q : VX; break;
-        case DBRT_JKFFE: case DBRT_JKFF:
-          taken = (a == V1 && b == V1) ? invert(q) : a == V1 ? V1 : b == V1 ? V0 : (a == V0 && b == V0) ? q : VX;
-          break;
-        default:
-          taken = (a == V1 && b == V1) ? VX : a == V1 ? V1 : b == V1 ? V0 : (a == V0 && b == V0) ? q : VX;
-          break;
-      }
+      const Value taken = clocked_value(n.type, source(n, 0, VX), source(n, 1, VX), q);
       q = edge && enable == V1 ? taken : taken == q ? q : VX;
     }
     // Clears and presets are active low; an unknown one leaves the register

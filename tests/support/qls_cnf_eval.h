@@ -111,6 +111,9 @@ class Simulator {
   // The states registers and machines take at this step's clock edges,
   // all from the values before the edge.
   std::map<std::int32_t, Value> clock_registers();
+  // What a register of a type takes at a clock edge from its data inputs
+  // and value, any of them unknown.
+  static Value clocked_value(std::int32_t type, Value a, Value b, Value q);
   std::map<std::int32_t, std::int32_t> clock_machines();
   // Pins tied together: the join group of a pin (-1 for none) and its net.
   int join_of(std::int32_t pin) const;

@@ -43,10 +43,6 @@ inline constexpr const char* kConstantPin = "a pin whose data is constant: no da
 // c499 (tests/designs) on LM1536Q208: three neighbouring outputs of the
 // fitted chip differ from the design (issue 139).
 inline constexpr const char* kC499 = "c499: outputs of the fitted chip differ, three neighbours at a time (issue 139)";
-// A bidirectional pin of RG1256Q208 read by logic, its driver moved into a
-// buried cell: the pin differs from the design in a design of registers
-// read through toggling registers (issue 139).
-inline constexpr const char* kRidgeBidir = "a bidirectional pin among toggling registers differs (issue 139)";
 // Product-term parts refusing designs within their resources (issue 140):
 // Barrow registers with a clear and a preset (the macrocell has no preset),
 // Slate output enables beyond its two pins, Basalt output-enable lines the
@@ -68,7 +64,6 @@ inline constexpr KnownFailure kKnownFailures[] = {
     {"BS", 0, Result::Differs, "is Z on the chip and 0 in the design", kConstantPin},
     {"LM1536Q208", 0, Result::Differs, "O_GOD", kC499},
     {"BW", 0, Result::BadRefusal, "", kPtRefusal},
-    {"RG1256Q208", kBidir, Result::Differs, "IO2", kRidgeBidir},
     {"SL", 0, Result::BadRefusal, "", kPtRefusal},
     {"BS", 0, Result::BadRefusal, "", kPtRefusal},
     {"LM", 0, Result::BadRefusal, "column lines", kLutRouting},

@@ -189,6 +189,31 @@ BEGIN
 END;
 )";
 
+// --- NOT-gate push-back --------------------------------------------------------------------------------
+
+// A register of the complement of logic that other logic reads as well:
+// the register's cell takes the logic's equations, which NOT-gate push-back
+// complements back, so that the cell holds the register itself.  Its
+// readers once took the cell's complement, the first of them or all.
+constexpr const char* kRegisterOfSharedNot = R"(SUBDESIGN top
+(
+  clk, a, b, c, d, e, f, g, h, k : INPUT;
+  v, u : OUTPUT;
+)
+VARIABLE
+  p, np, w : NODE;
+  r : DFF;
+BEGIN
+  p = a $ b $ c;
+  np = !p;
+  r.clk = clk;
+  r.d = np;
+  w = d $ e $ f $ g $ h $ np;
+  v = w & k;
+  u = r.q $ d;
+END;
+)";
+
 // --- Pins whose data is constant ------------------------------------------------------------------------
 
 // An open-drain output from logic: it pulls low while a & b is 0.
@@ -311,10 +336,15 @@ const std::vector<Part> kSixEnableParts = parts_of({std::span<const Part>(kOnePe
 // A Slate output enable comes from a global output-enable pin alone.
 const std::vector<Refusal> kSlateEnables = {{"SL", "pins for global Output Enable signals"}};
 
+// The product-term families and the largest Ridge part.
+const std::vector<Part> kProductTermFamilies =
+    parts_of({std::span<const Part>(kOnePerFamily).first(4), std::span<const Part>(kRidge).subspan(5, 1)});
+
 const Case kCases[] = {
     {"latch", kLatch, {}, kEveryPart},
     {"latches in logic", kLatchesInLogic, {}, kEveryFamily},
     {"register kinds", kRegisterKinds, {{"CLK"}, {}}, kEveryFamily},
+    {"register of a shared NOT", kRegisterOfSharedNot, {{"CLK"}, {}}, kProductTermFamilies},
     {"open drain", kOpenDrain, {}, kPinParts},
     {"open drains", kOpenDrains, {{"CLK"}, {}}, kPinParts, kSlateEnables},
     {"inverted enables", kInvertedEnables, {{"CLK"}, {}}, kPinParts, kSlateEnables},

@@ -76,11 +76,6 @@ const Known kKnown[] = {
     {"BS1064J44", "logic 50%", Result::BadRefusal, "could not be reached from 'oe0'",
      "the routing reaches no peripheral output-enable line from an output-enable pin beside a second pin and a "
      "logic enable"},
-    // The chips below differ from their designs as they did before these
-    // designs were taken: the faults of the chips, not of fitting.
-    {"RG1164", "registers 50%", Result::Differs, "O0",
-     "an output of toggling registers with presets differs (the same design without its bidirectional read-back "
-     "differed before, at a tri-state output enabled by a shareable expander)"},
 };
 
 const Known* known(const std::string& part, const std::string& slot, const random_check::Outcome& o) {

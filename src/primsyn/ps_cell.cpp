@@ -4,6 +4,7 @@
 // whether a primitive may be implemented inverted (NOT-gate push-back), and
 // the name suffix of every further cell made from one primitive.
 
+#include <set>
 #include <utility>
 
 #include "genlib/ge_devname.h"
@@ -18,6 +19,11 @@ static_assert(PS_NOT_INVERTIBLE == DBRF_NOT_INVERTIBLE);
 bool inverted(std::int32_t cell) { return (ps_rdf(cell)->rdf_bits & RDFWLINV) != 0; }
 
 void toggle_inverted(std::int32_t cell) { ps_rdf(cell)->rdf_bits ^= RDFWLINV; }
+
+// The cells whose register or buffer took the equations of a soft buffer
+// reached through an odd number of NOT gates: their RDFWLINV stands for the
+// complement push-back must apply, not for what the cell holds.
+std::set<std::int32_t> folded_complements;
 
 // The product-term allowance of an equation (low 8 bits of its type).
 int allowance(std::int32_t eq) {
@@ -216,12 +222,24 @@ void ps_add_rdf_resource(std::int32_t cell, std::int32_t prim, int type, int neg
     ps_rdf(cell)->input_eqs[PS_PRE] = pre;
   }
   if (n > 5) ps_rdf(cell)->input_eqs[PS_CLKEN] = ps_get_real_equation(prim, 5, previous);
+  // The polarity the cell holds its primitive in is settled: a soft buffer
+  // behind a NOT gate folded in below leaves its data to complement back.
+  const bool holds = inverted(cell);
   std::int32_t a = DB_ABS(ps_eliminate_soft_buffers(prim, cell));
+  if (inverted(cell) != holds && !folded_complements.erase(DB_ABS(cell))) folded_complements.insert(DB_ABS(cell));
   std::int32_t in1 = ps_get_real_equation(a, 0, previous);
   std::int32_t in2 = ps_get_real_equation(a, 1, previous);
   ps_rdf(cell)->input_eqs[PS_IN1] = in1;
   ps_rdf(cell)->input_eqs[PS_IN2] = in2;
 }
+
+bool ps_holds_complement(std::int32_t cell) { return inverted(cell) != (folded_complements.count(DB_ABS(cell)) != 0); }
+
+void ps_settle_complement(std::int32_t cell) {
+  if (folded_complements.erase(DB_ABS(cell)) != 0) toggle_inverted(cell);
+}
+
+void ps_forget_folded_complements() { folded_complements.clear(); }
 
 std::int32_t ps_get_real_equation(std::int32_t prim, int slot, std::int32_t previous) {
   std::int32_t eq = source_of(prim, slot);

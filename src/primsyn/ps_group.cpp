@@ -200,7 +200,7 @@ void classify_control(std::int32_t cell, int slot) {
 // register's first cell when that one's polarity differs.
 std::int32_t feedback_factor(std::int32_t cell, std::int32_t a, int sign) {
   std::int32_t v = ps_node(a)->rdf_id;
-  bool inv = (ps_rdf(cell)->rdf_bits & RDFWLINV) != 0;
+  bool inv = ps_holds_complement(cell);
   if ((v < 0 && !inv) || (v > 0 && inv)) return sign * v;
   return inv ? -sign * cell : sign * cell;
 }
@@ -270,7 +270,7 @@ std::int32_t ps_group_rdf(std::int32_t id, int separate) {
   }
   if (type == DBRT_BIDIR) add_input_half(id, f);
   // Its readers take the complement of a cell that holds the inverted register.
-  return !pin && (ps_rdf(f)->rdf_bits & RDFWLINV) ? -f : f;
+  return !pin && ps_holds_complement(f) ? -f : f;
 }
 
 void ps_check_connections(std::int32_t pin, std::int32_t cell, int separate) {

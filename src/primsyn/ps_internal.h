@@ -86,6 +86,17 @@ std::int32_t ps_add_out_pin(std::int32_t cell, std::int32_t pin);
 std::int32_t ps_add_tristate(std::int32_t cell, std::int32_t tri, int negated);
 void ps_add_rdf_resource(std::int32_t cell, std::int32_t prim, int type, int negated);
 std::int32_t ps_eliminate_soft_buffers(std::int32_t prim, std::int32_t cell);
+// Whether a cell holds the complement of the primitive it is named after
+// (its register or buffer), which its readers then take.  A cell whose
+// primitive's data it took from a soft buffer behind a NOT gate has
+// RDFWLINV set until NOT-gate push-back complements that data back: it
+// holds its primitive in the polarity it had before the soft buffer was
+// folded in.
+bool ps_holds_complement(std::int32_t cell);
+// After push-back: RDFWLINV says again what the cell holds.
+void ps_settle_complement(std::int32_t cell);
+// Forgets the cells of the last run whose soft buffers came through NOT gates.
+void ps_forget_folded_complements();
 int ps_invertible(std::int32_t prim);
 // 1 when the register has a preset and no clear on a part whose macrocells
 // have a clear and no preset: its cell holds the inverted register, whose

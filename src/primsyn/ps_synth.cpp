@@ -59,17 +59,21 @@ void report_machine_pushback(std::int32_t r) {
   ps_flags(machine) |= PS_VISITED;
 }
 
-// NOT-gate push-back: the cell holds the complement of its primitive.
+// NOT-gate push-back: the cell's data is complemented where RDFWLINV asks
+// for it, so that the cell holds the complement of its primitive, or, where
+// its register's data came from behind a NOT gate, the primitive itself.
 void push_back_not_gate(std::int32_t r) {
   db_rdf* c = ps_rdf(r);
-  if (!(c->rdf_bits & RDFWLINV)) return;
-  int slot = ps_simple_eq(r, PS_IN1) != 0 ? PS_IN1 : PS_IN2;
-  if (ps_simple_eq(r, slot) == 0) {
-    ps_handle_error(PS_I_NOT_INVERTIBLE, r);
-  } else {
-    c->input_eqs[slot] = ps_invert_equation(c->input_eqs[slot]);
+  if (c->rdf_bits & RDFWLINV) {
+    int slot = ps_simple_eq(r, PS_IN1) != 0 ? PS_IN1 : PS_IN2;
+    if (ps_simple_eq(r, slot) == 0) {
+      ps_handle_error(PS_I_NOT_INVERTIBLE, r);
+    } else {
+      c->input_eqs[slot] = ps_invert_equation(c->input_eqs[slot]);
+    }
   }
-  report_machine_pushback(r);
+  ps_settle_complement(r);
+  if (ps_rdf(r)->rdf_bits & RDFWLINV) report_machine_pushback(r);
 }
 
 bool own_output_is_toggle(std::int32_t r, std::int32_t s) {
@@ -350,6 +354,7 @@ int ps_prim_synthesize(int value) {
   ddf* device = nullptr;
   ps_ddf = *ls_get_ddf_ptr(&device);
   db_clear_all_flags(kStartFlags);
+  ps_forget_folded_complements();
   warn_constant_pins(DBRT_OUTPUT);
   warn_constant_pins(DBRT_BIDIR);
   ps_make_rdf();
@@ -361,6 +366,7 @@ int ps_prim_synthesize(int value) {
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) grouped.push_back(r);
   for (std::int32_t r : grouped)
     if (ps_is_type(r, DBRT_RDF)) finish_cell(r);  // an input half merged into its pin's cell is gone
+  ps_forget_folded_complements();
   ps_clear_eq_hash_link();
   ps_correct_global_equations();
   if (ps_ddf_flags() & GE_DDF_BASALT) {

@@ -73,11 +73,10 @@ inline constexpr const char* kBarrowXor = "an equation in the XOR's second input
 // Not mended yet.
 inline constexpr const char* kBasaltGroup =
     "Basalt: an internal error in fit_group after the partitioner's refusal";
-// A bidirectional pin of RG1256Q208 read by logic, its driver moved into a
-// buried cell: the pin differs from the design in a design of registers
-// read through toggling registers (issue 139).
-inline constexpr const char* kRidgeBidir = "a bidirectional pin among toggling registers differs (issue 139)";
-// Product-term parts refusing designs within their resources (issue 140).
+// Product-term parts refusing designs within their resources (issue 140):
+// Barrow registers with a clear and a preset (the macrocell has no preset),
+// Slate output enables beyond its two pins, Basalt output-enable lines the
+// routing does not reach.
 inline constexpr const char* kPtRefusal = "a design within the part's resources is refused (issue 140)";
 // Look-up-table parts whose routing or placement runs out for irregular
 // logic within the part: row, column and LAB lines, signals that could not
@@ -104,7 +103,6 @@ inline constexpr KnownFailure kKnownFailures[] = {
     {"WV", 0, Result::Differs, ".snf: differs", kFittedNetlist, "soak"},
     {"BW", 0, Result::InternalError, "inverse equation", kBarrowXor, "sweep rs6"},
     {"BS", 0, Result::InternalError, "fit_group", kBasaltGroup, "soak"},
-    {"RG1256Q208", kBidir, Result::Differs, "IO2", kRidgeBidir, "sweep"},
     {"BW", 0, Result::BadRefusal, "", kPtRefusal, "sweep rs1"},
     {"RG", 0, Result::BadRefusal, "", kPtRefusal, "sweep rm11"},
     {"SL", 0, Result::BadRefusal, "", kPtRefusal, "sweep"},

@@ -238,6 +238,54 @@ TEST_F(PsSynth, ABuriedPinDriverPushedBackIsInvertedOnce) {
   }
 }
 
+// A register whose data is the complement of a soft buffer takes the
+// buffer's equations, which NOT-gate push-back complements back: the cell
+// holds the register itself, so every reader names it true, whichever
+// groups it first, and it is not reported as pushed back (it powers up as
+// the design says).  With a preset the part lacks, the register is built
+// inverted all the same: the buffer's equations are its complement as they
+// stand, and every reader names the cell's complement.
+TEST_F(PsSynth, ARegisterOfTheComplementOfASoftBufferKeepsItsPolarity) {
+  for (bool preset : {false, true}) {
+    SCOPED_TRACE(preset ? "a preset the part lacks" : "no preset");
+    if (preset) {  // Barrow's macrocell: a clear and no preset
+      ls_ddf.lc_ports[PS_PRE] = ddf_port{{0, 0, 0, 0, 2, 0}};
+      ls_ddf.lc_ports[PS_CLR] = ddf_port{{1, 0, 0, 1, 1, 0}};
+      ls_ddf.lc_ports[PS_IN2] = ddf_port{{0, 0, 0, 0, 0x1E, 0x18}};
+    }
+    const std::int32_t soft = make_gate(DBRT_SOFT, {lit(x), lit(y)});  // x XOR y
+    const std::int32_t prn = make_input();
+    const std::int32_t r = make_gate(
+        DBRT_DFFE, {lit(-soft), lit(DB_GND_ID), lit(clk), preset ? lit(DB_GND_ID) : 0, preset ? lit(prn) : 0, 0});
+    db_ptr(r)->flags |= LS_FLAG_CALCULATED;
+    for (int slot : {0, 1}) db_rec<db_db_equation>(DB_ABS(ps_source(r, slot)))->eq_type |= 4;
+    std::vector<std::int32_t> pins;
+    for (std::int32_t other : {x, y})
+      pins.push_back(make_gate(DBRT_OUTPUT, {ls_test::make_db_equation({{r, other}}), lit(DB_GND_ID)}));
+    ps_prim_synthesize(0);
+    const std::int32_t c = cell_of(r);
+    ASSERT_NE(c, 0);
+    EXPECT_EQ(c < 0, preset);
+    EXPECT_EQ((cell(c)->rdf_bits & RDFWLINV) != 0, preset);
+    for (std::int32_t pin : pins) {
+      const std::int32_t eq = cell(ps_node(pin)->rdf_id)->input_eqs[PS_IN1];
+      EXPECT_EQ(ps_pt_factors(ps_eq_terms(DB_ABS(eq))[0])[0], c) << "pin " << pin;
+    }
+    // The cell's data: the register's own, or its complement.
+    const std::int32_t cx = ps_node(x)->rdf_id, cy = ps_node(y)->rdf_id;
+    for (int v = 0; v < 4; ++v) {
+      const std::map<std::int32_t, bool> in = {{cx, (v & 1) != 0}, {cy, (v & 2) != 0}};
+      const bool data = value_of(cell(c)->input_eqs[PS_IN1], in) != value_of(cell(c)->input_eqs[PS_IN2], in);
+      EXPECT_EQ(data, (((v & 1) != 0) == ((v & 2) != 0)) != preset) << "x, y = " << (v & 1) << ", " << v / 2;
+    }
+    EXPECT_EQ(ps_test::count(PS_M_PUSHBACK_POWER_UP), 0);
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    begin_with_inputs();
+    ps_test::reported().clear();
+  }
+}
+
 // An output pin of a bidirectional pin's buffer, or of its complement,
 // reads the pin, as logic does (logic that read the pin reduced to the pin
 // alone; the database builder refuses a buffer wired to two pins).

@@ -3,7 +3,7 @@
 # of its own so that they run side by side: the faults that lost work, each
 # as the user met it, and random editing sessions from fixed seeds.
 if(TARGET quellis)
-  foreach(editor ted)
+  foreach(editor ted wed)
     qls_test(quellis_keepwork_${editor}_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/quellis_keepwork_${editor}_test.cpp
              DEPS scaw snfgen_lib mw X11::X11 PNG::PNG)
     if(TARGET quellis_keepwork_${editor}_test)

@@ -3,9 +3,12 @@
 # of its own so that they run side by side: the faults that lost work, each
 # as the user met it, and random editing sessions from fixed seeds.
 if(TARGET quellis)
-  foreach(editor ted wed)
+  set(keepwork_deps_ted mw)
+  set(keepwork_deps_wed scaw snfgen_lib mw)
+  set(keepwork_deps_ged g2cw_testsupport gedobj giow gedw orcgen_lib)
+  foreach(editor ted wed ged)
     qls_test(quellis_keepwork_${editor}_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/quellis_keepwork_${editor}_test.cpp
-             DEPS scaw snfgen_lib mw X11::X11 PNG::PNG)
+             DEPS ${keepwork_deps_${editor}} X11::X11 PNG::PNG)
     if(TARGET quellis_keepwork_${editor}_test)
       add_dependencies(quellis_keepwork_${editor}_test quellis status_texts toolbar_layout x11_fonts raster_fonts
                        help_files device_data ted_data lib_prim lib_mega an_gram_ptf orcad_lmf)

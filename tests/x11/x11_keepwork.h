@@ -184,17 +184,21 @@ class KeepWorkTest : public DisplayTest {
     return found;
   }
   // Ends the program with Alt+F4, each box that comes answered with
-  // `answer`; its exit status.
+  // `answer` (Return for a box that does not take it); its exit status, -1
+  // while it still runs after 20 s (it is then left running, its screen
+  // as it is).
   int quit(const std::string& answer = "Return") {
     act("key alt+F4");
-    for (int box = 0; box < 6; ++box) {
+    for (int box = 0; box < 8; ++box) {
       Window shown = 0;
       if (!eventually([&] { return (shown = other_window()) != 0 || !running(app_->pid()); }, 3000) || shown == 0)
         break;
       act("key " + answer);
-      eventually([&] { return other_window() != shown; }, 3000);
+      if (!eventually([&] { return other_window() != shown; }, 2000)) act("key Return");
+      eventually([&] { return other_window() != shown; }, 2000);
     }
-    return app_->waitExit(20000);
+    if (!eventually([&] { return !running(app_->pid()); }, 20000)) return -1;
+    return app_->waitExit(1000);
   }
 
   qls_test::TempDir tmp_;

@@ -3,16 +3,22 @@
 // OUTPUT whose wire ends in a short vertical piece at its pin, dragged up
 // (the corner of the wire inside the OUTPUT's box), stays connected: the
 // piece stretches and its corner stays, and the saved drawing compiles to
-// the logic it shows.
+// the logic it shows.  And random editing sessions (x11_random_edit.h) in a
+// Graphic Editor window and a Symbol Editor window, with a compile in
+// between: after each Save, close and open again the window shows what a
+// new window on its document showed, and so it does at the end.
 // Screenshots are kept in <build>/tests/quellis_keepwork_ged/.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "database/db.h"
 #include "g2c_testsupport.h"
+#include "giow/tests/gio_fixtures.h"
 #include "giow/tests/gio_orc_support.h"
 #include "giow/tests/gio_test_support.h"
 #include "support/qls_cnf_eval.h"
@@ -20,6 +26,7 @@
 // Xlib last: it defines short macros.
 #include "x11/x11_ged_app.h"
 #include "x11/x11_keepwork.h"
+#include "x11/x11_random_edit.h"
 
 namespace fs = std::filesystem;
 
@@ -140,6 +147,178 @@ TEST_F(QuellisKeepWorkGed, OutputsDraggedUpKeepTheirWiresWhoseLastPieceIsVertica
   x11_ged::copy_settings(ohdl);
   ASSERT_EQ(qls_test::run_quellis(ohdl, "-c top").status, 0);
   EXPECT_EQ(qls_cnf::compare(x11_ged::built(compile), x11_ged::built(ohdl)), "");
+}
+
+// --- Random editing ----------------------------------------------------------------------
+
+// The maximized window's client area, the palette's tools, a point of the
+// grey below the sheet once it is fitted to the window.
+constexpr int kAreaLeft = 36, kAreaTop = 72, kAreaRight = 745, kAreaBottom = 530;
+const std::vector<int> kToolY = {84, 105, 127, 148, 169, 190, 216, 237, 258, 300, 321, 342};
+
+class QuellisRandomGed : public x11_test::RandomEditTest {
+ protected:
+  QuellisRandomGed() : RandomEditTest("quellis_keepwork_ged") {}
+  void SetUp() override {
+    RandomEditTest::SetUp();
+    if (!ready()) return;
+    gedutil_qls_init(nullptr, nullptr, nullptr);
+    gio_qls_init(nullptr, nullptr, nullptr);
+  }
+  void TearDown() override {
+    RandomEditTest::TearDown();
+    gedutil_qls_exit();
+  }
+  // The active window's file, and the editor it is in.
+  std::string active_file() {
+    std::string title;
+    peer_->each_shown([&](Window w, const char* name) {
+      if (w == frame_) title = name;
+      return title.empty();
+    });
+    for (const char* mark : {"[Graphic Editor - ", "[Symbol Editor - "}) {
+      const std::size_t at = title.find(mark);
+      if (at == std::string::npos) continue;
+      const std::size_t from = at + std::strlen(mark), end = title.find(']', from);
+      return title.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    }
+    return "";
+  }
+  // The active window fitted to its drawing, the selection cleared.
+  x11_test::Shot shown() {
+    xdotool("key Escape mousemove 18 84 click 1 sleep 0.2 key ctrl+w");
+    settle(500);
+    xdotool("mousemove 18 84 click 1 sleep 0.2 mousemove 740 528 click 1");
+    settle(400);
+    after_action(scratch_);
+    return x11_test::crop(peer_->shot(), kAreaLeft, kAreaTop, kAreaRight, kAreaBottom);
+  }
+  static int differing(const x11_test::Shot& a, const x11_test::Shot& b) {
+    if (a.w != b.w || a.h != b.h) return -1;
+    int n = 0;
+    for (std::size_t i = 0; i < a.px.size(); ++i) n += a.px[i] != b.px[i];
+    return n;
+  }
+  // Saved; what a new window on the document shows; closed and opened
+  // again: the window shows the same.
+  std::string reopened_shows_the_same(x11_test::EditLog& log, const std::string& when) {
+    const std::string name = active_file();
+    log.note(when + ": Save, close and open " + name + " again");
+    if (name.empty()) return "";
+    xdotool("key ctrl+s");
+    settle(600);
+    if (std::string t = after_action(log); !t.empty()) return t;
+    xdotool("key alt+w n");
+    settle(700);
+    const x11_test::Shot before = shown();
+    xdotool("key ctrl+F4");
+    settle(500);
+    xdotool("key ctrl+F4");
+    settle(700);
+    if (const Window box = other_window(); box != 0) {
+      x11_test::writePng(in_session("asked.png"), peer_->shot());
+      return when + ": closing " + name + " right after Save asks about changes (a box shows)";
+    }
+    open_file(in_session(name));
+    if (std::string t = after_action(log); !t.empty()) return t;
+    const x11_test::Shot again = shown();
+    const int n = differing(before, again);
+    if (n == 0) return "";
+    x11_test::writePng(in_session("before.png"), before);
+    x11_test::writePng(in_session("again.png"), again);
+    return when + ": opened again, " + name + " shows " + std::to_string(n) + " pixels otherwise than before";
+  }
+
+  std::string session(x11_test::EditLog& log, int actions) {
+    const std::string dir = session_dir();
+    const ged_status drawn = gio_test::write_new_file(GIO_GRAPHIC_EDITOR, dir + "/top.gdf", [&](gio_drawing_handle h) {
+      gio_db_set_sheet_name(h, 'B');
+      g2c_test::Sheet s(h);
+      const gio_record_id a = s.input("a", {40, 440}), b = s.input("b", {40, 280});
+      const gio_record_id g = s.primitive("AND2", {320, 360}, {"2", "3"});
+      const gio_record_id y = s.output("y", {560, 360});
+      s.connect(a, "PIN", g, "3");
+      s.connect(b, "PIN", g, "2");
+      s.connect(g, "1", y, "PIN");
+    });
+    const ged_status symbol = gio_test::write_new_file(GIO_SYMBOL_EDITOR, dir + "/gate.sym",
+                                                        [&](gio_drawing_handle h) { gio_test::build_symbol(h); });
+    if (drawn != GED_ST_NONE || symbol != GED_ST_NONE) return std::string("fixture: ") + ged_u_err_last_msg();
+    x11_ged::copy_settings(tmp_);
+    ini(dir + "/top");
+    if (!start()) return "the frame did not come up";
+    open_file(dir + "/top.gdf");
+    xdotool(std::string("mousemove ") + std::to_string(kMaximizeX) + " " + std::to_string(kMaximizeY) + " click 1");
+    settle(400);
+    open_file(dir + "/gate.sym");
+    if (::testing::Test::HasFatalFailure()) return "the files did not open";
+    int names = 0;
+    for (int i = 0; i < actions; ++i) {
+      const auto point = [&] {
+        return std::to_string(log.between(kAreaLeft + 5, kAreaRight)) + " " + std::to_string(log.between(kAreaTop, kAreaBottom));
+      };
+      std::string command;
+      switch (log.weighted({8, 14, 8, 2, 6, 10, 5, 8, 5, 3, 3, 1, 1, 1})) {
+        case 0: command = "mousemove 18 " + std::to_string(log.one_of(kToolY)) + " click 1"; break;
+        case 1: command = "mousemove " + point() + " mousedown 1 sleep 0.1 mousemove " + point() + " sleep 0.1 mouseup 1"; break;
+        case 2: command = "mousemove " + point() + " click 1"; break;
+        case 3: command = "mousemove " + point() + " click --repeat 2 --delay 60 1"; break;
+        case 4: command = "type --delay 10 " + x11_test::quoted(x11_test::random_words(log, 1)) + " sleep 0.1 key Return"; break;
+        case 5: {
+          static const std::vector<std::string> keys = {"Delete", "ctrl+w", "ctrl+space", "ctrl+shift+space", "ctrl+1",
+                                                        "Home", "ctrl+Home", "Left", "Right", "Up", "Down", "Escape",
+                                                        "F2", "F3", "F4"};
+          command = "key " + log.one_of(keys);
+          break;
+        }
+        case 6: command = "key ctrl+z"; break;
+        case 7: command = "key " + log.one_of(std::vector<std::string>{"ctrl+c", "ctrl+x", "ctrl+v", "ctrl+v"}); break;
+        case 8: command = "key alt+e " + log.one_of(std::vector<std::string>{"h", "v", "o", "r 9", "r 1", "d"}); break;
+        case 9: command = "key ctrl+F6"; break;
+        case 10: command = "key ctrl+s"; break;
+        case 11: {
+          const std::string name = active_file();
+          const std::string ext = name.size() > 4 ? name.substr(name.size() - 4) : ".gdf";
+          const std::string fresh = "n" + std::to_string(++names) + ext;
+          log.note("File > Save As " + fresh);
+          save_as(dir + "/" + fresh);
+          break;
+        }
+        case 12:
+          if (std::string t = reopened_shows_the_same(log, "on the way"); !t.empty()) return t;
+          break;
+        case 13:
+          // The project compiled from the Compiler window (Quellis > Compiler;
+          // Start is its default button).
+          command = "key alt+q c sleep 1.5 key Return sleep 5";
+          break;
+      }
+      if (!command.empty()) {
+        log.note(command);
+        xdotool(command);
+      }
+      if (std::string t = after_action(log); !t.empty()) return t;
+    }
+    std::set<std::string> checked;
+    for (int w = 0; w < 4; ++w) {
+      const std::string name = active_file();
+      if (name.empty() || !checked.insert(name).second) break;
+      if (std::string t = reopened_shows_the_same(log, "at the end"); !t.empty()) return t;
+      xdotool("key ctrl+F6");
+      settle(300);
+    }
+    log.note("Alt+F4");
+    if (const int status = quit("n"); status != 0)
+      return "the program ended with status " + std::to_string(status) + "\n" + reports();
+    return "";
+  }
+  x11_test::EditLog scratch_{0};
+};
+
+TEST_F(QuellisRandomGed, RandomEditingLosesNothing) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  const x11_test::EditPlan plan = x11_test::edit_plan({1, 2}, 40);
+  run_sessions(plan, [&](x11_test::EditLog& log) { return session(log, plan.actions); });
 }
 
 }  // namespace

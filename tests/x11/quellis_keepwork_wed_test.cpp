@@ -6,7 +6,10 @@
 // saved; Save As under the same name in another letter case, then Alt+F4,
 // end the program without an internal error; Save As under a new name
 // writes the assignment file beside it with every assignment of the
-// project's, or leaves one that is there alone.
+// project's, or leaves one that is there alone.  And random editing
+// sessions (x11_random_edit.h) in two windows with the Simulator run in
+// between: after each Save, close and open again the window shows what it
+// showed, and so it does at the end.
 // Screenshots are kept in <build>/tests/quellis_keepwork_wed/.
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "scaw/sca.h"
 #include "snfgen.h"
@@ -21,6 +25,7 @@
 #include "support/qls_testutil.h"
 // Xlib last: it defines short macros.
 #include "x11/x11_keepwork.h"
+#include "x11/x11_random_edit.h"
 
 namespace fs = std::filesystem;
 
@@ -199,6 +204,216 @@ TEST_F(QuellisKeepWorkWed, SaveAsUnderANewNameCarriesEveryAssignment) {
   const std::set<std::string> other = assignments_of(file("other.acf"), "other");
   EXPECT_TRUE(other.count("CHIP <design> / DEVICE = RG1032J44;"));
   EXPECT_FALSE(other.count("CHIP <design> / |clk :\tINPUT_PIN = 43;")) << "nothing of counter's";
+}
+
+// --- Random editing ----------------------------------------------------------------------
+
+// The maximized window's client area (the rows and the waveforms), the first
+// window's maximize button, the palette's tools, the time scale's row.
+constexpr int kAreaLeft = 40, kAreaTop = 110, kAreaRight = 745, kAreaBottom = 530;
+constexpr const char* kMaximize = "567 84";
+const std::vector<int> kToolY = {84, 105, 127, 153, 174, 195, 221, 242, 264, 285, 307, 329, 350, 371, 392};
+constexpr int kZeroNs = 193, kRefHandleY = 108;  // 0 ns after Fit, the reference cursor's handle
+constexpr int kValueLeft = 137;                   // the value column's left edge
+constexpr const char* kScrollUp = "756 94";       // the vertical scroll bar's up arrow
+
+class QuellisRandomWed : public x11_test::RandomEditTest {
+ protected:
+  QuellisRandomWed() : RandomEditTest("quellis_keepwork_wed") {}
+  x11_test::EditLog scratch_{0};  // boxes closed while looking
+
+  std::string active_file() {
+    std::string title;
+    peer_->each_shown([&](Window w, const char* name) {
+      if (w == frame_) title = name;
+      return title.empty();
+    });
+    const std::string mark = "[Waveform Editor - ";
+    const std::size_t at = title.find(mark);
+    if (at == std::string::npos) return "";
+    const std::size_t end = title.find(']', at);
+    return title.substr(at + mark.size(), end == std::string::npos ? std::string::npos : end - at - mark.size());
+  }
+  // The active window as it shows its whole file: fitted, the selection
+  // gone, the time cursor at the start.
+  x11_test::Shot shown() {
+    // A text being typed ended, the Selection Tool taken, View > Fit in Window.
+    xdotool("key Escape mousemove 18 84 click 1 sleep 0.2 key alt+v f");
+    settle(400);
+    // The first rows in view.
+    xdotool(std::string("mousemove ") + kScrollUp + " click --repeat 15 --delay 30 1");
+    settle(200);
+    // A double click on the time scale clears the selection.
+    xdotool("mousemove 192 " + std::to_string(kAreaTop + 13) + " click --repeat 2 --delay 60 1");
+    settle(300);
+    // The reference cursor dragged by its handle back to 0 ns, where a new
+    // window has it.
+    const x11_test::Shot screen = peer_->shot();
+    for (int x = kZeroNs + 2; x < kAreaRight; ++x)
+      if ((screen.at(x, kRefHandleY) & 0xFFFF00) == 0 && (screen.at(x, kRefHandleY) & 0xFF) > 0x80) {
+        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(kRefHandleY) + " mousedown 1 sleep 0.1 mousemove " +
+                std::to_string(kZeroNs + 20) + " " + std::to_string(kRefHandleY) + " sleep 0.1 mousemove " +
+                std::to_string(kZeroNs) + " " + std::to_string(kRefHandleY) + " sleep 0.1 mouseup 1");
+        settle(300);
+        break;
+      }
+    after_action(scratch_);
+    xdotool("key Home");
+    settle(300);
+    const x11_test::Shot s = peer_->shot();
+    return x11_test::crop(s, kAreaLeft, kAreaTop, kAreaRight, kAreaBottom);
+  }
+  // The pixels that differ, but for the value column and the columns at
+  // 0 ns where the reference cursor stands with the insertion point of a
+  // selected row (the values are the levels at the reference cursor, which
+  // the file does not keep).
+  static int differing(const x11_test::Shot& a, const x11_test::Shot& b) {
+    if (a.w != b.w || a.h != b.h) return -1;
+    int n = 0;
+    for (int y = 0; y < a.h; ++y)
+      for (int x = 0; x < a.w; ++x) {
+        const int sx = x + kAreaLeft;
+        if (sx >= kValueLeft && sx <= kZeroNs + 8) continue;
+        n += a.at(x, y) != b.at(x, y);
+      }
+    return n;
+  }
+  // Saved, closed and opened again: what the window shows then, against
+  // what it showed; "" when they agree.
+  std::string reopened_shows_the_same(x11_test::EditLog& log, const std::string& when) {
+    const std::string name = active_file();
+    log.note(when + ": Save, close and open " + name + " again");
+    if (name.empty()) return "";
+    xdotool("key ctrl+s");
+    settle(500);
+    if (std::string t = after_action(log); !t.empty()) return t;
+    // The document as a new window on it shows it (Window > New Window):
+    // what the editor holds, whatever the old window's pixels.
+    xdotool("key alt+w n");
+    settle(600);
+    const x11_test::Shot before = shown();
+    xdotool("key ctrl+F4");
+    settle(400);
+    xdotool("key ctrl+F4");
+    settle(600);
+    // Right after a Save, closing has nothing to ask.
+    if (const Window box = other_window(); box != 0) {
+      keepShot(peer_->shot(), "seed" + std::to_string(log.seed()) + "_asked.png");
+      x11_test::writePng(in_session("asked.png"), peer_->shot());
+      return when + ": closing " + name + " right after Save asks about changes (a box shows)";
+    }
+    open_file(in_session(name));
+    if (std::string t = after_action(log); !t.empty()) return t;
+    const x11_test::Shot again = shown();
+    const int n = differing(before, again);
+    if (n == 0) return "";
+    x11_test::writePng(in_session("before.png"), before);
+    x11_test::writePng(in_session("again.png"), again);
+    keepShot(before, "seed" + std::to_string(log.seed()) + "_before.png");
+    keepShot(again, "seed" + std::to_string(log.seed()) + "_again.png");
+    return when + ": opened again, " + name + " shows " + std::to_string(n) + " pixels otherwise than before";
+  }
+
+  std::string session(x11_test::EditLog& log, int actions) {
+    const std::string dir = session_dir();
+    qls_test::write_file(dir + "/counter.tdf",
+                         qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
+    std::string error;
+    if (!snfgen::write_snf(qls_test::read_file(qls_test::source_dir() + "/tests/simulate/counter.snd"), "counter.snd",
+                           dir + "/counter.snf", &error))
+      return error;
+    std::string clock = "node clk in";
+    for (int t = 0; t < 4000; t += 100) clock += " " + std::to_string(t) + ":" + std::to_string((t / 100) % 2);
+    if (!qls_scf_text::write(dir + "/counter.scf",
+                             "end 4000\n" + clock +
+                                 "\nnode ena in 0:1\nnode clrn in 0:0 200:1\nnode q3 out\nnode q2 out\n"
+                                 "node q1 out\nnode q0 out\ngroup q[3..0] hex q3 q2 q1 q0\n",
+                             &error) ||
+        !qls_scf_text::write(dir + "/other.scf", "end 10000\nnode P in 0:0 2000:1\nnode Q in 0:1 5000:0\n", &error))
+      return error;
+    ini(dir + "/counter");
+    if (!start()) return "the frame did not come up";
+    open_file(dir + "/counter.scf");
+    xdotool(std::string("mousemove ") + kMaximize + " click 1");
+    settle(400);
+    open_file(dir + "/other.scf");
+    if (::testing::Test::HasFatalFailure()) return "the files did not open";
+    int names = 0;
+    for (int i = 0; i < actions; ++i) {
+      const auto x = [&] { return std::to_string(log.between(200, kAreaRight)); };
+      const auto y = [&] { return std::to_string(log.between(kAreaTop + 40, kAreaTop + 200)); };
+      std::string command;
+      switch (log.weighted({8, 16, 8, 3, 10, 5, 8, 3, 4, 3, 1, 1, 1, 2})) {
+        case 0: command = "mousemove 18 " + std::to_string(log.one_of(kToolY)) + " click 1"; break;
+        case 1: {
+          const std::string row = y();
+          command = "mousemove " + x() + " " + row + " mousedown 1 sleep 0.1 mousemove " + x() + " " +
+                    (log.chance(70) ? row : y()) + " sleep 0.1 mouseup 1";
+          break;
+        }
+        case 2: command = "mousemove " + std::to_string(log.between(kAreaLeft, kAreaRight)) + " " + y() + " click 1"; break;
+        case 3: command = "mousemove " + std::to_string(log.between(kAreaLeft, kAreaRight)) + " " + y() +
+                          " click --repeat 2 --delay 60 1";
+          break;
+        case 4: {
+          static const std::vector<std::string> keys = {"ctrl+w", "ctrl+space", "ctrl+shift+space", "Home", "End",
+                                                        "Left", "Right", "shift+Right", "shift+Left", "Up", "Down",
+                                                        "Delete", "ctrl+1"};
+          command = "key " + log.one_of(keys);
+          break;
+        }
+        case 5: command = "key ctrl+z"; break;
+        case 6: command = "key " + log.one_of(std::vector<std::string>{"ctrl+c", "ctrl+x", "ctrl+v", "ctrl+v"}); break;
+        case 7: command = "key alt+e " + log.one_of(std::vector<std::string>{"u", "0", "1", "x", "z", "i", "a"}); break;
+        case 8: command = "key ctrl+F6"; break;
+        case 9: command = "key ctrl+s"; break;
+        case 10: {
+          const std::string name = "n" + std::to_string(++names) + ".scf";
+          log.note("File > Save As " + name);
+          save_as(dir + "/" + name);
+          break;
+        }
+        case 11:
+          if (std::string t = reopened_shows_the_same(log, "on the way"); !t.empty()) return t;
+          break;
+        case 12: {
+          // The Simulator from the toolbar, started on the project's file.
+          log.note("Simulator: open, Start");
+          xdotool("mousemove 377 56 click 1");
+          settle(1500);
+          if (std::string t = after_action(log); !t.empty()) return t;
+          xdotool("key alt+s s");
+          settle(2000);
+          break;
+        }
+        case 13: command = "key alt+n i sleep 0.5 type --delay 10 n" + std::to_string(i) + " sleep 0.2 key Return"; break;
+      }
+      if (!command.empty()) {
+        log.note(command);
+        xdotool(command);
+      }
+      if (std::string t = after_action(log); !t.empty()) return t;
+    }
+    // Each window's file shows, opened again, what the window showed.
+    std::set<std::string> checked;
+    for (int w = 0; w < 4; ++w) {
+      const std::string name = active_file();
+      if (name.empty() || !checked.insert(name).second) break;
+      if (std::string t = reopened_shows_the_same(log, "at the end"); !t.empty()) return t;
+      xdotool("key ctrl+F6");
+      settle(300);
+    }
+    log.note("Alt+F4");
+    if (const int status = quit("n"); status != 0)
+      return "the program ended with status " + std::to_string(status) + "\n" + reports();
+    return "";
+  }
+};
+
+TEST_F(QuellisRandomWed, RandomEditingLosesNothing) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  const x11_test::EditPlan plan = x11_test::edit_plan({1, 2}, 40);
+  run_sessions(plan, [&](x11_test::EditLog& log) { return session(log, plan.actions); });
 }
 
 }  // namespace

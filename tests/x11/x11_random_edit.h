@@ -164,6 +164,8 @@ class RandomEditTest : public KeepWorkTest {
         return title.empty();
       });
       log.note("(closed \"" + title + "\" with " + (round < 3 ? "Escape" : "Return") + ")");
+      // The box as it was, kept with the session's other pictures.
+      writePng(session_dir_ + "/box_" + std::to_string(log.count()) + ".png", peer_->shot());
       xdotool(round < 3 ? "key Escape" : "key Return");
       settle(300);
     }
@@ -194,6 +196,10 @@ class RandomEditTest : public KeepWorkTest {
       std::filesystem::copy_file(f.path(), dir + "/" + f.path().filename().string(),
                                  std::filesystem::copy_options::overwrite_existing, ec);
     writePng(dir + "/screen.png", screen);
+    for (const auto& f : std::filesystem::directory_iterator(session_dir_, ec))
+      if (f.path().extension() == ".png")
+        std::filesystem::copy_file(f.path(), dir + "/" + f.path().filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
     std::printf("random edit failure kept in %s\n", dir.c_str());
   }
   std::string folder_name() const {

@@ -206,6 +206,36 @@ TEST_F(QuellisKeepWorkWed, SaveAsUnderANewNameCarriesEveryAssignment) {
   EXPECT_FALSE(other.count("CHIP <design> / |clk :\tINPUT_PIN = 43;")) << "nothing of counter's";
 }
 
+// A node's name being typed over with the Text Tool is in the file that
+// Ctrl+S saves, and a close while one is typed asks about it.
+TEST_F(QuellisKeepWorkWed, ANameBeingTypedIsSavedAndAskedAbout) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  ASSERT_NO_FATAL_FAILURE(open_counter());
+  const auto rename = [&](const char* name) {
+    act("mousemove " + std::to_string(kWaveToolX) + " 105 click 1");  // the Text Tool
+    act("mousemove 64 " + std::to_string(kRowClk) + " click 1");
+    settle(300);
+    act("key End shift+Home");
+    act(std::string("type --delay 20 ") + name);
+    settle(300);
+  };
+  rename("clock");
+  keep("name_typed.png");
+  act("key ctrl+s");
+  EXPECT_TRUE(eventually([&] { return level_at(file("counter.scf"), "clock", 2500) == 1; }, 5000))
+      << "the typed name saved";
+  // Typed again and the window closed: the question comes, Yes saves it.
+  rename("tick");
+  act("key ctrl+F4");
+  ASSERT_TRUE(eventually([&] { return other_window() != 0; }, 5000)) << "asked about the typed name";
+  keep("name_question.png");
+  act("key y");
+  EXPECT_TRUE(eventually([&] { return level_at(file("counter.scf"), "tick", 2500) == 1; }, 5000))
+      << "the name typed before the close saved";
+  EXPECT_EQ(problems(), "");
+  EXPECT_EQ(quit(), 0);
+}
+
 // --- Random editing ----------------------------------------------------------------------
 
 // The maximized window's client area (the rows and the waveforms), the first
@@ -284,9 +314,12 @@ class QuellisRandomWed : public x11_test::RandomEditTest {
     const std::string name = active_file();
     log.note(when + ": Save, close and open " + name + " again");
     if (name.empty()) return "";
+    const std::string path = in_session(name);
+    const auto written = fs::exists(path) ? fs::last_write_time(path) : fs::file_time_type{};
     xdotool("key ctrl+s");
     settle(500);
     if (std::string t = after_action(log); !t.empty()) return t;
+    const bool saved = fs::exists(path) && fs::last_write_time(path) != written;
     // The document as a new window on it shows it (Window > New Window):
     // what the editor holds, whatever the old window's pixels.
     xdotool("key alt+w n");
@@ -300,7 +333,8 @@ class QuellisRandomWed : public x11_test::RandomEditTest {
     if (const Window box = other_window(); box != 0) {
       keepShot(peer_->shot(), "seed" + std::to_string(log.seed()) + "_asked.png");
       x11_test::writePng(in_session("asked.png"), peer_->shot());
-      return when + ": closing " + name + " right after Save asks about changes (a box shows)";
+      return when + ": closing " + name + " right after Save asks about changes (a box shows; the Save " +
+             (saved ? "wrote the file" : "did not write the file") + ")";
     }
     open_file(in_session(name));
     if (std::string t = after_action(log); !t.empty()) return t;

@@ -193,10 +193,13 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
     after_action(scratch_);
     return x11_test::crop(peer_->shot(), kAreaLeft, kAreaTop, kAreaRight, kAreaBottom);
   }
+  // The pixels that differ, the selection's blue (a text the click on the
+  // grey left selected) counting as the black it is drawn in otherwise.
   static int differing(const x11_test::Shot& a, const x11_test::Shot& b) {
     if (a.w != b.w || a.h != b.h) return -1;
+    const auto ink = [](std::uint32_t p) { return p == 0x0000FF ? 0u : p; };
     int n = 0;
-    for (std::size_t i = 0; i < a.px.size(); ++i) n += a.px[i] != b.px[i];
+    for (std::size_t i = 0; i < a.px.size(); ++i) n += ink(a.px[i]) != ink(b.px[i]);
     return n;
   }
   // Saved; what a new window on the document shows; closed and opened

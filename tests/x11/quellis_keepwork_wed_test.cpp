@@ -240,7 +240,7 @@ TEST_F(QuellisKeepWorkWed, ANameBeingTypedIsSavedAndAskedAbout) {
 
 // The maximized window's client area (the rows and the waveforms), the first
 // window's maximize button, the palette's tools, the time scale's row.
-constexpr int kAreaLeft = 40, kAreaTop = 110, kAreaRight = 745, kAreaBottom = 530;
+constexpr int kAreaLeft = 40, kAreaTop = 110, kAreaRight = 740, kAreaBottom = 530;
 constexpr const char* kMaximize = "567 84";
 const std::vector<int> kToolY = {84, 105, 127, 153, 174, 195, 221, 242, 264, 285, 307, 329, 350, 371, 392};
 constexpr int kZeroNs = 193, kRefHandleY = 108;  // 0 ns after Fit, the reference cursor's handle

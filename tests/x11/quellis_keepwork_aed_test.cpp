@@ -51,9 +51,27 @@ class QuellisRandomAed : public x11_test::RandomEditTest {
   }
   // The window maximized (its system menu, Alt+minus) on the current
   // assignments, nothing selected.
+  // The frame's title, which names a maximized window.
+  std::string frame_title() {
+    std::string title;
+    peer_->each_shown([&](Window w, const char* name) {
+      if (w == frame_) title = name;
+      return title.empty();
+    });
+    return title;
+  }
+  // The Floorplan Editor maximized in front (a compile leaves its windows there).
+  void front() {
+    for (int i = 0; i < 5; ++i) {
+      xdotool("key Escape alt+minus x");
+      settle(500);
+      if (frame_title().find("[Floorplan Editor") != std::string::npos) return;
+      xdotool("key ctrl+F6");
+      settle(300);
+    }
+  }
   x11_test::Shot shown() {
-    xdotool("key Escape alt+minus x");
-    settle(500);
+    front();
     xdotool("key alt+l c");
     settle(500);
     // Normal size, scrolled to the device's upper left corner by the scroll
@@ -86,6 +104,7 @@ class QuellisRandomAed : public x11_test::RandomEditTest {
     log.note(when + ": close the Floorplan Editor and open it again");
     // What the editor holds, as a new window on it shows it (Window > New
     // Window), whatever the old window's pixels.
+    front();
     xdotool("key alt+w n");
     settle(1000);
     const x11_test::Shot before = shown();

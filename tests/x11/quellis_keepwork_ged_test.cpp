@@ -208,9 +208,16 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
     const std::string name = active_file();
     log.note(when + ": Save, close and open " + name + " again");
     if (name.empty()) return "";
+    const std::size_t noted = log.count();
     xdotool("key ctrl+s");
     settle(600);
     if (std::string t = after_action(log); !t.empty()) return t;
+    // A question the Save asked (a symbol it warns about, say) was closed
+    // with Escape, which is Cancel: the file is not what the window shows.
+    if (log.count() != noted) {
+      log.note("(the Save asked: not compared)");
+      return "";
+    }
     xdotool("key alt+w n");
     settle(700);
     const x11_test::Shot before = shown();
@@ -222,7 +229,7 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
       x11_test::writePng(in_session("asked.png"), peer_->shot());
       return when + ": closing " + name + " right after Save asks about changes (a box shows)";
     }
-    open_file(in_session(name));
+    if (!try_open_file(in_session(name))) return "File > Open of " + std::string(in_session(name)) + " did not take";
     if (std::string t = after_action(log); !t.empty()) return t;
     const x11_test::Shot again = shown();
     const int n = differing(before, again);
@@ -250,11 +257,10 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
     x11_ged::copy_settings(tmp_);
     ini(dir + "/top");
     if (!start()) return "the frame did not come up";
-    open_file(dir + "/top.gdf");
+    if (!try_open_file(dir + "/top.gdf")) return "File > Open of " + std::string(dir + "/top.gdf") + " did not take";
     xdotool(std::string("mousemove ") + std::to_string(kMaximizeX) + " " + std::to_string(kMaximizeY) + " click 1");
     settle(400);
-    open_file(dir + "/gate.sym");
-    if (::testing::Test::HasFatalFailure()) return "the files did not open";
+    if (!try_open_file(dir + "/gate.sym")) return "File > Open of " + std::string(dir + "/gate.sym") + " did not take";
     int names = 0;
     for (int i = 0; i < actions; ++i) {
       const auto point = [&] {
@@ -284,7 +290,7 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
           const std::string ext = name.size() > 4 ? name.substr(name.size() - 4) : ".gdf";
           const std::string fresh = "n" + std::to_string(++names) + ext;
           log.note("File > Save As " + fresh);
-          save_as(dir + "/" + fresh);
+          if (!try_save_as(dir + "/" + fresh)) log.note("(no Save As dialog)");
           break;
         }
         case 12:

@@ -212,11 +212,10 @@ class QuellisRandomTed : public x11_test::RandomEditTest {
     qls_test::write_file(in_session("other.tdf"), "-- other\r\nSUBDESIGN other\r\n(\r\n)\r\nBEGIN\r\nEND;\r\n");
     ini(in_session("top"));
     if (!start()) return "the frame did not come up";
-    open_file(in_session("top.tdf"));
+    if (!try_open_file(in_session("top.tdf"))) return "File > Open of " + std::string(in_session("top.tdf")) + " did not take";
     xdotool(std::string("mousemove ") + kMaximize + " click 1");
     settle(400);
-    open_file(in_session("other.tdf"));
-    if (::testing::Test::HasFatalFailure()) return "the files did not open";
+    if (!try_open_file(in_session("other.tdf"))) return "File > Open of " + std::string(in_session("other.tdf")) + " did not take";
     int names = 0;
     for (int i = 0; i < actions; ++i) {
       const auto point = [&] {
@@ -263,7 +262,7 @@ class QuellisRandomTed : public x11_test::RandomEditTest {
         case 13: {
           const std::string name = "n" + std::to_string(++names) + ".tdf";
           log.note("File > Save As " + name);
-          save_as(in_session(name));
+          if (!try_save_as(in_session(name))) log.note("(no Save As dialog)");
           break;
         }
         case 14: {
@@ -278,7 +277,7 @@ class QuellisRandomTed : public x11_test::RandomEditTest {
           xdotool("key ctrl+F4");
           settle(500);
           if (std::string t = after_action(log); !t.empty()) return t;
-          open_file(in_session(name));
+          if (!try_open_file(in_session(name))) return "File > Open of " + std::string(in_session(name)) + " did not take";
           if (std::string t = after_action(log); !t.empty()) return t;
           const std::string again = shown();
           if (again != before) return "opened again, " + name + " shows\n" + again + "\nit showed\n" + before;

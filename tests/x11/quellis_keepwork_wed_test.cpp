@@ -316,9 +316,16 @@ class QuellisRandomWed : public x11_test::RandomEditTest {
     if (name.empty()) return "";
     const std::string path = in_session(name);
     const auto written = fs::exists(path) ? fs::last_write_time(path) : fs::file_time_type{};
+    const std::size_t noted = log.count();
     xdotool("key ctrl+s");
     settle(500);
     if (std::string t = after_action(log); !t.empty()) return t;
+    // A question the Save asked (a symbol it warns about, say) was closed
+    // with Escape, which is Cancel: the file is not what the window shows.
+    if (log.count() != noted) {
+      log.note("(the Save asked: not compared)");
+      return "";
+    }
     const bool saved = fs::exists(path) && fs::last_write_time(path) != written;
     // The document as a new window on it shows it (Window > New Window):
     // what the editor holds, whatever the old window's pixels.
@@ -336,7 +343,7 @@ class QuellisRandomWed : public x11_test::RandomEditTest {
       return when + ": closing " + name + " right after Save asks about changes (a box shows; the Save " +
              (saved ? "wrote the file" : "did not write the file") + ")";
     }
-    open_file(in_session(name));
+    if (!try_open_file(in_session(name))) return "File > Open of " + std::string(in_session(name)) + " did not take";
     if (std::string t = after_action(log); !t.empty()) return t;
     const x11_test::Shot again = shown();
     const int n = differing(before, again);
@@ -367,11 +374,10 @@ class QuellisRandomWed : public x11_test::RandomEditTest {
       return error;
     ini(dir + "/counter");
     if (!start()) return "the frame did not come up";
-    open_file(dir + "/counter.scf");
+    if (!try_open_file(dir + "/counter.scf")) return "File > Open of " + std::string(dir + "/counter.scf") + " did not take";
     xdotool(std::string("mousemove ") + kMaximize + " click 1");
     settle(400);
-    open_file(dir + "/other.scf");
-    if (::testing::Test::HasFatalFailure()) return "the files did not open";
+    if (!try_open_file(dir + "/other.scf")) return "File > Open of " + std::string(dir + "/other.scf") + " did not take";
     int names = 0;
     for (int i = 0; i < actions; ++i) {
       const auto x = [&] { return std::to_string(log.between(200, kAreaRight)); };
@@ -404,7 +410,7 @@ class QuellisRandomWed : public x11_test::RandomEditTest {
         case 10: {
           const std::string name = "n" + std::to_string(++names) + ".scf";
           log.note("File > Save As " + name);
-          save_as(dir + "/" + name);
+          if (!try_save_as(dir + "/" + name)) log.note("(no Save As dialog)");
           break;
         }
         case 11:

@@ -151,28 +151,34 @@ class KeepWorkTest : public DisplayTest {
     return out;
   }
 
-  // The Open dialog of File > Open (Ctrl+O) given a path.
-  void open_file(const std::string& path) {
+  // The Open dialog of File > Open (Ctrl+O) given a path; false when the
+  // dialog did not come or did not take the path.
+  bool try_open_file(const std::string& path) {
     // A key the program gets while it still loads its modules is lost: asked again.
     for (int tries = 0; tries < 3 && peer_->find("Open") == 0; ++tries) {
-      act("key ctrl+o");
+      xdotool("key ctrl+o");
       eventually([&] { return peer_->find("Open") != 0; }, 5000);
     }
-    ASSERT_NE(peer_->find("Open"), 0u) << "the Open dialog";
-    act("type --delay 10 " + path);
-    act("key Return");
-    ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; })) << "the dialog took " << path;
+    if (peer_->find("Open") == 0) return false;
+    xdotool("type --delay 10 " + path);
+    xdotool("key Return");
+    const bool taken = eventually([&] { return peer_->find("Open") == 0; });
     settle(600);
+    return taken;
   }
-  // File > Save As given a path.
-  void save_as(const std::string& path) {
-    act("key alt+f a");
-    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") != 0; })) << "the Save As dialog";
-    act("type --delay 10 " + path);
-    act("key Return");
-    ASSERT_TRUE(eventually([&] { return peer_->find("Save As") == 0; })) << "the dialog took " << path;
+  void open_file(const std::string& path) { ASSERT_TRUE(try_open_file(path)) << "File > Open of " << path; }
+  // File > Save As given a path; false when the dialog did not come or did
+  // not take the path.
+  bool try_save_as(const std::string& path) {
+    xdotool("key alt+f a");
+    if (!eventually([&] { return peer_->find("Save As") != 0; })) return false;
+    xdotool("type --delay 10 " + path);
+    xdotool("key Return");
+    const bool taken = eventually([&] { return peer_->find("Save As") == 0; });
     settle(500);
+    return taken;
   }
+  void save_as(const std::string& path) { ASSERT_TRUE(try_save_as(path)) << "File > Save As " << path; }
   // A top-level window other than the frame that shows now (a box or a
   // dialog), 0 when none.
   Window other_window() const {

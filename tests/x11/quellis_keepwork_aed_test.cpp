@@ -74,14 +74,15 @@ class QuellisRandomAed : public x11_test::RandomEditTest {
     front();
     xdotool("key alt+l c");
     settle(500);
-    // Normal size, scrolled to the device's upper left corner by the scroll
-    // bars' arrows (a fit depends on the zoom it starts from).
-    xdotool("key ctrl+1");
+    // Normal size, scrolled to the device's upper left corner (a fit depends
+    // on the zoom it starts from); the pointer off the view, which labels
+    // what lies under it.
+    // A click on the unassigned-node list's first row takes the view's
+    // selection away.
+    xdotool("mousemove 560 99 click 1 sleep 0.3 mousemove 300 10 key ctrl+1");
     settle(500);
-    xdotool("mousemove 756 228 click --repeat 25 --delay 20 1 mousemove 42 543 click --repeat 25 --delay 20 1");
+    xdotool("key ctrl+Home");
     settle(500);
-    xdotool("mousemove 700 500 click 1");
-    settle(400);
     after_action(scratch_);
     return x11_test::crop(peer_->shot(), kAreaLeft, kViewTop, kAreaRight, kAreaBottom);
   }

@@ -188,7 +188,7 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
   x11_test::Shot shown() {
     xdotool("key Escape mousemove 18 84 click 1 sleep 0.2 key ctrl+w");
     settle(500);
-    xdotool("mousemove 18 84 click 1 sleep 0.2 mousemove 740 528 click 1");
+    xdotool("mousemove 18 84 click 1 sleep 0.2 mousemove 740 528 click 1 sleep 0.2 mousemove 300 10");
     settle(400);
     after_action(scratch_);
     return x11_test::crop(peer_->shot(), kAreaLeft, kAreaTop, kAreaRight, kAreaBottom);

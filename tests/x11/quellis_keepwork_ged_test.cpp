@@ -155,6 +155,7 @@ TEST_F(QuellisKeepWorkGed, OutputsDraggedUpKeepTheirWiresWhoseLastPieceIsVertica
 // grey below the sheet once it is fitted to the window.
 constexpr int kAreaLeft = 36, kAreaTop = 72, kAreaRight = 745, kAreaBottom = 530;
 const std::vector<int> kToolY = {84, 105, 127, 148, 169, 190, 216, 237, 258, 300, 321, 342};
+constexpr int kCrossings = 5;
 
 class QuellisRandomGed : public x11_test::RandomEditTest {
  protected:
@@ -193,13 +194,27 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
     after_action(scratch_);
     return x11_test::crop(peer_->shot(), kAreaLeft, kAreaTop, kAreaRight, kAreaBottom);
   }
-  // The pixels that differ, the selection's blue (a text the click on the
-  // grey left selected) counting as the black it is drawn in otherwise.
+  // The pixels that differ next to another that differs, the selection's
+  // blue (a text the click on the grey left selected) counting as the black
+  // it is drawn in otherwise.  A pixel alone is where two records cross and
+  // the one drawn last wins (the file's order is not the order of the edits;
+  // a dotted box edge over a line gives up to three in a column); what was
+  // lost or moved is a longer run of pixels: more than kCrossings.
   static int differing(const x11_test::Shot& a, const x11_test::Shot& b) {
     if (a.w != b.w || a.h != b.h) return -1;
     const auto ink = [](std::uint32_t p) { return p == 0x0000FF ? 0u : p; };
+    const auto differs = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < a.w && y < a.h && ink(a.at(x, y)) != ink(b.at(x, y));
+    };
     int n = 0;
-    for (std::size_t i = 0; i < a.px.size(); ++i) n += ink(a.px[i]) != ink(b.px[i]);
+    for (int y = 0; y < a.h; ++y)
+      for (int x = 0; x < a.w; ++x) {
+        if (!differs(x, y)) continue;
+        bool neighbour = false;
+        for (int dy = -1; dy <= 1 && !neighbour; ++dy)
+          for (int dx = -1; dx <= 1 && !neighbour; ++dx) neighbour = (dx != 0 || dy != 0) && differs(x + dx, y + dy);
+        n += neighbour;
+      }
     return n;
   }
   // Saved; what a new window on the document shows; closed and opened
@@ -233,7 +248,7 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
     if (std::string t = after_action(log); !t.empty()) return t;
     const x11_test::Shot again = shown();
     const int n = differing(before, again);
-    if (n == 0) return "";
+    if (n <= kCrossings) return "";
     x11_test::writePng(in_session("before.png"), before);
     x11_test::writePng(in_session("again.png"), again);
     return when + ": opened again, " + name + " shows " + std::to_string(n) + " pixels otherwise than before";

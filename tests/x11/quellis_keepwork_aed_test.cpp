@@ -74,14 +74,16 @@ class QuellisRandomAed : public x11_test::RandomEditTest {
     front();
     xdotool("key alt+l c");
     settle(500);
-    // Normal size, scrolled to the device's upper left corner (a fit depends
-    // on the zoom it starts from); the pointer off the view, which labels
-    // what lies under it.
+    // Normal size (a fit depends on the zoom it starts from); the pointer
+    // off the view, which labels what lies under it.
     // A click on the unassigned-node list's first row takes the view's
     // selection away.
     xdotool("mousemove 560 99 click 1 sleep 0.3 mousemove 300 10 key ctrl+1");
     settle(500);
-    xdotool("key ctrl+Home");
+    // Scrolled to the upper left by the view's scroll bars' arrows (the keys
+    // go to the list, which has the focus now).
+    xdotool("mousemove 756 228 click --repeat 40 --delay 15 1 mousemove 42 543 click --repeat 40 --delay 15 1 "
+            "mousemove 300 10");
     settle(500);
     after_action(scratch_);
     return x11_test::crop(peer_->shot(), kAreaLeft, kViewTop, kAreaRight, kAreaBottom);
@@ -143,8 +145,9 @@ class QuellisRandomAed : public x11_test::RandomEditTest {
       // A name of the unassigned-node list (its rows beside the device).
       const auto list_row = [&] { return std::to_string(log.between(400, 700)) + " " + std::to_string(log.between(120, 175)); };
       std::string command;
-      // (Options > Show Node Fan-In, Fan-Out and Path change what the view
-      // draws, which a new window does not take over: they are left out.)
+      // (Options > Show Node Fan-In, Fan-Out and Path, and Layout > Gray
+      // Moved Cells, change what the view draws, which a window opened anew
+      // does not take over: they are left out.)
       switch (log.weighted({12, 12, 10, 3, 8, 6, 6, 4, 0, 1, 1})) {
         case 0: command = "mousemove " + point() + " click 1"; break;
         case 1: command = "mousemove " + list_row() + " click 1 sleep 0.2 mousedown 1 sleep 0.1 mousemove_relative 3 3 "
@@ -162,7 +165,7 @@ class QuellisRandomAed : public x11_test::RandomEditTest {
         }
         case 5: command = "key ctrl+z"; break;
         case 6: command = "key " + log.one_of(std::vector<std::string>{"ctrl+c", "ctrl+x", "ctrl+v"}); break;
-        case 7: command = "key alt+l " + log.one_of(std::vector<std::string>{"d", "l", "c", "m", "g"}); break;
+        case 7: command = "key alt+l " + log.one_of(std::vector<std::string>{"d", "l", "c", "m"}); break;
         case 8: command = "key alt+o " + log.one_of(std::vector<std::string>{"i", "o", "p"}); break;
         case 9:
           if (std::string t = reopened_shows_the_same(log, "on the way"); !t.empty()) return t;

@@ -197,7 +197,7 @@ class RandomEditTest : public KeepWorkTest {
                                  std::filesystem::copy_options::overwrite_existing, ec);
     writePng(dir + "/screen.png", screen);
     for (const auto& f : std::filesystem::directory_iterator(session_dir_, ec))
-      if (f.path().extension() == ".png")
+      if (f.path().extension() == ".png" || f.path().extension() == ".acf")
         std::filesystem::copy_file(f.path(), dir + "/" + f.path().filename().string(),
                                    std::filesystem::copy_options::overwrite_existing, ec);
     std::printf("random edit failure kept in %s\n", dir.c_str());

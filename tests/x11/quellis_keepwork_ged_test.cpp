@@ -240,21 +240,30 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
     settle(500);
     xdotool("key ctrl+F4");
     settle(700);
-    if (const Window box = other_window(); box != 0) {
+    // Right after a Save, closing has nothing to ask; when it asks, No
+    // closes, and the file opened again says what the Save wrote.
+    const bool asked = other_window() != 0;
+    if (asked) {
       x11_test::writePng(in_session("asked.png"), peer_->shot());
-      return when + ": closing " + name + " right after Save asks about changes (a box shows)";
+      xdotool("key n");
+      settle(600);
     }
     if (!try_open_file(in_session(name))) return "File > Open of " + std::string(in_session(name)) + " did not take";
     if (std::string t = after_action(log); !t.empty()) return t;
     const x11_test::Shot again = shown();
     const int n = differing(before, again);
+    if (asked)
+      return when + ": closing " + name + " right after Save asks about changes (a box shows), and the file " +
+             (n <= kCrossings ? "shows what the window showed" : "differs from what the window showed");
     if (n <= kCrossings) return "";
     x11_test::writePng(in_session("before.png"), before);
     x11_test::writePng(in_session("again.png"), again);
     return when + ": opened again, " + name + " shows " + std::to_string(n) + " pixels otherwise than before";
   }
 
-  std::string session(x11_test::EditLog& log, int actions) {
+  // The session's project: the gate drawing and a symbol, the first open
+  // maximized, the second open in front of it; "" or what went wrong.
+  std::string set_up() {
     const std::string dir = session_dir();
     const ged_status drawn = gio_test::write_new_file(GIO_GRAPHIC_EDITOR, dir + "/top.gdf", [&](gio_drawing_handle h) {
       gio_db_set_sheet_name(h, 'B');
@@ -276,6 +285,12 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
     xdotool(std::string("mousemove ") + std::to_string(kMaximizeX) + " " + std::to_string(kMaximizeY) + " click 1");
     settle(400);
     if (!try_open_file(dir + "/gate.sym")) return "File > Open of " + std::string(dir + "/gate.sym") + " did not take";
+    return "";
+  }
+
+  std::string session(x11_test::EditLog& log, int actions) {
+    const std::string dir = session_dir();
+    if (std::string t = set_up(); !t.empty()) return t;
     int names = 0;
     for (int i = 0; i < actions; ++i) {
       const auto point = [&] {
@@ -338,6 +353,27 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
   }
   x11_test::EditLog scratch_{0};
 };
+
+// Found by the random editing test (seed 2027): a name typed on a wire the
+// pointer picked after cuts and deletions, then Save: the window closed
+// right after asked about changes, though the file held them all.
+TEST_F(QuellisRandomGed, ASaveAfterTypingLeavesNothingToAskAbout) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  const std::vector<std::string> actions = {
+      "key ctrl+x", "key ctrl+F6", "mousemove 415 430 click --repeat 2 --delay 60 1", "key alt+e d", "key Escape",
+      "mousemove 204 129 mousedown 1 sleep 0.1 mousemove 634 365 sleep 0.1 mouseup 1", "mousemove 77 460 click 1",
+      "key alt+e d", "mousemove 669 464 click 1", "key ctrl+x", "mousemove 527 314 click 1",
+      "type --delay 10 '--' sleep 0.1 key Return"};
+  run_sessions(x11_test::EditPlan{{2027}, 0, 0, x11_test::edit_plan({}, 0).keep}, [&](x11_test::EditLog& log) {
+    if (std::string t = set_up(); !t.empty()) return t;
+    for (const std::string& a : actions) {
+      log.note(a);
+      xdotool(a);
+      if (std::string t = after_action(log); !t.empty()) return t;
+    }
+    return reopened_shows_the_same(log, "after the actions");
+  });
+}
 
 TEST_F(QuellisRandomGed, RandomEditingLosesNothing) {
   if (!ready()) GTEST_SKIP() << "no virtual display";

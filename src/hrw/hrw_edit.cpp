@@ -70,7 +70,10 @@ bool acf_beside(const char* path) {
 }
 
 // The user's assignments of the old top node become the new project's, with
-// the chips named after the old design renamed after the new one.
+// the chips named after the old design renamed after the new one; the new
+// project's assignment file is written with them at once (its load wrote
+// the defaults of a new project there), so that it never holds less than
+// the project it was copied from.
 void copy_project_assignments(hdb_hid from, hdb_hid to) {
   hrw_hnode_id old_node = hrw_b_ied_get_inode_id(from);
   hrw_hnode_id new_node = hrw_b_ied_get_inode_id(to);
@@ -84,6 +87,7 @@ void copy_project_assignments(hdb_hid from, hdb_hid to) {
   }
   hrw_acf_update_all_chip_group_names(new_node, kUserKind, from->inode->macro_name.c_str(),
                                       to->inode->macro_name.c_str());
+  acf_write_file(new_node, ACF_FILE_ACF, "");
 }
 
 // Replaces the new node's children by copies of the old node's instances

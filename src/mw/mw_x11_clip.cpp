@@ -165,7 +165,7 @@ bool request(Conn& c, Atom target, int format, Atom* type, std::string* out) {
 bool convert(Conn& c, Atom target, std::string* out) {
   Atom type = None;
   if (!request(c, target, 8, &type, out)) return false;
-  if (type == c.atoms.utf8String) *out = utf8ToLatin1(*out);
+  if (type == c.atoms.utf8String) *out = clipTextIn(*out);
   return true;
 }
 
@@ -222,7 +222,7 @@ Atom answer(Conn& c, const XSelectionRequestEvent& r) {
   std::string data;
   Atom type = r.target;
   if (s.offer.hasText && r.target == a.utf8String) {
-    data = latin1ToUtf8(s.offer.text);
+    data = clipTextOut(s.offer.text);
   } else if (s.offer.hasText && (r.target == a.string || r.target == a.text)) {
     data = s.offer.text;
     type = a.string;

@@ -69,5 +69,12 @@ std::string lfToCrlf(const std::string& s);
 // Latin-1 become '?'.
 std::string latin1ToUtf8(const std::string& s);
 std::string utf8ToLatin1(const std::string& s);
+// Text between the clipboard of other clients (UTF-8) and the program's:
+// coming in, text that Latin-1 holds becomes Latin-1 and any other text
+// stays UTF-8 (the documents keep UTF-8 bytes as they stand), so nothing
+// is lost to '?'; going out, text that is UTF-8 with a multi-byte
+// character goes as it is, other text is Latin-1 made UTF-8.
+std::string clipTextIn(const std::string& utf8);
+std::string clipTextOut(const std::string& text);
 
 }  // namespace mw

@@ -120,6 +120,50 @@ std::string latin1ToUtf8(const std::string& s) {
   return out;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 character at s[i] (its code point in
+// *cp), 0 when the bytes there are not one.
+std::size_t utf8Char(const std::string& s, std::size_t i, unsigned* cp) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (len == 0 || i + len > s.size()) return 0;
+  unsigned v = len == 1 ? c : c & (0x7Fu >> len);
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (b & 0x3Fu);
+  }
+  static constexpr unsigned kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (v < kLeast[len] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+  *cp = v;
+  return len;
+}
+
+}  // namespace
+
+std::string clipTextIn(const std::string& utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    unsigned cp = 0;
+    const std::size_t len = utf8Char(utf8, i, &cp);
+    if (len == 0 || cp > 0xFF) return utf8;
+    i += len;
+  }
+  return utf8ToLatin1(utf8);
+}
+
+std::string clipTextOut(const std::string& text) {
+  bool multi = false;
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned cp = 0;
+    const std::size_t len = utf8Char(text, i, &cp);
+    if (len == 0) return latin1ToUtf8(text);
+    multi = multi || len > 1;
+    i += len;
+  }
+  return multi ? text : latin1ToUtf8(text);
+}
+
 std::string utf8ToLatin1(const std::string& s) {
   std::string out;
   for (std::size_t i = 0; i < s.size();) {

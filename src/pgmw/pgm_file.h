@@ -26,6 +26,9 @@ extern int pgm_last_command;
 int pgm_print_report(int arg);
 // Opens the log (appending unless new_file); pgm_logfile_on.
 int pgm_open_logfile(const char* path, int new_file);
+// Whether the file is one the log may go into: missing, empty, or a log
+// the Programmer wrote (its first lines are the log's header).
+bool pgm_is_logfile(const char* path);
 // Appends one message to the log; 1 when written.
 int pgm_log_printf(msg_id id, ...);
 int pgm_log_vprintf(msg_id id, va_list args);

@@ -115,6 +115,20 @@ int pgm_print_report(int arg) {
   return arg;
 }
 
+bool pgm_is_logfile(const char* path) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return true;
+  char first[128] = "", second[128] = "";
+  const bool empty = std::fgetc(f) == EOF;
+  std::rewind(f);
+  const bool read = std::fgets(first, sizeof first, f) != nullptr && std::fgets(second, sizeof second, f) != nullptr;
+  std::fclose(f);
+  if (empty) return true;
+  // The header write_header puts at the top of a new log.
+  return read && std::strncmp(first, "Quellis Programmer ", 19) == 0 &&
+         std::strncmp(second, "Programmer Log File - ", 22) == 0;
+}
+
 int pgm_open_logfile(const char* path, int new_file) {
   std::FILE* f = std::fopen(path, new_file ? "w+" : "a+");
   if (f == nullptr) {

@@ -158,6 +158,8 @@ const MwStringEntry kPgmStrings[] = {
     {116, "\1QPGM 116\2A pin of the device makes no contact. Go on anyway?"},
     {147, "\1DPGM 147\2Running the test vectors"},
     {152, "\1DPGM 152\2%u test vectors run"},
+    {160, "\1YPGM 160\2'%s' is not a Programmer log file. Replace it with a new log?"},
+    {161, "\1YPGM 161\2'%s' is not a Programmer log file. Add the log to its end?"},
     {200, "\1SPGM 200\2Programming files '%s' and '%s' have the same name: the archive can't hold both"},
     {201, "\1SPGM 201\2%s is not available in this build of Quellis"},
 };

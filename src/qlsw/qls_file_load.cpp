@@ -99,7 +99,9 @@ int qls_unload_file(HWND window, int with_hierarchy) {
   } else {
     r->is_file_loaded = 0;
   }
-  if (with_hierarchy == 0) return ok;
+  // An editor that still holds its file still needs its hierarchy: the
+  // record keeps both, and a later close asks again.
+  if (with_hierarchy == 0 || reply == 0) return ok;
   const std::intptr_t released = unload_hierarchy(r->hierarchy_id, path.c_str());
   if (released == 0) {
     qls_internal_error("Internal Error: Can't unload hierarchy: %s", path.c_str());

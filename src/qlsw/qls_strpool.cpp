@@ -1,8 +1,11 @@
 // The string pool: interns the texts the shell keeps for the whole run and
-// names each by a 16-bit id.  Texts equal but for letter case share one id
-// and the spelling seen first.  Texts live back to back in 8,000-byte blocks;
-// their records (block, offset, next in chain) live in a block table; 20 hash
-// chains, each sorted without regard to case, find a text again.
+// names each by a 16-bit id.  Texts are equal only letter for letter: on
+// this platform two paths that differ in letter case name two files, and
+// an editor's Save As under another case must get a record of its own.
+// Texts live back to back in 8,000-byte blocks; their records (block,
+// offset, next in chain) live in a block table; 20 hash chains (the hash
+// ignores case) find a text again, each sorted without regard to case and
+// then letter for letter.
 
 #include <cstring>
 #include <strings.h>
@@ -145,7 +148,9 @@ qls_string_id qls_get_string_id(const char* text) {
   qls_string_id at = qls_string_table[bucket];
   int order = 1;
   while (at != 0) {
-    order = strcasecmp(qls_get_string(at), text);
+    const char* stored = qls_get_string(at);
+    order = strcasecmp(stored, text);
+    if (order == 0) order = std::strcmp(stored, text);
     if (order >= 0) break;
     previous = at;
     at = qls_get_string_rec_ptr(at)->next;

@@ -32,6 +32,9 @@ constexpr msg_id kToolMissing = 0x53010025;        // S/1/37
 
 app_info* last_active_app_info = nullptr;
 bool forced_close_started = false;
+bool forced_close_posted = false;
+// QLSM_CLOSE's code for the forced close that the frame posts itself.
+constexpr int kForcedCloseFromLoop = 2;
 
 app_info* app_info_of(HWND window) {
   return IsWindow(window) ? reinterpret_cast<app_info*>(GetWindowLongPtr(window, 0)) : nullptr;
@@ -322,8 +325,16 @@ void qls_msg_mdi_child_destroy(HWND window) {
 void qls_msg_close(int close_all, HWND window) {
   if (window != nullptr) {
     close_one(window);
-  } else if (close_all != 0) {
+  } else if (close_all == kForcedCloseFromLoop) {
     close_all_now();
+  } else if (close_all != 0) {
+    // The forced close after an internal error runs from the message loop:
+    // the code that reported the error (an editor's mouse operation, say)
+    // is still running and must not find its window and documents gone.
+    qls_set_ending_session_on_ie(1);
+    if (!forced_close_posted)
+      forced_close_posted = qls_post_message(qls_get_frame_window(), QLSM_CLOSE, kForcedCloseFromLoop, 0) != 0;
+    if (!forced_close_posted) close_all_now();
   } else if (SendMessageA(qls_get_frame_window(), WM_QUERYENDSESSION, 0, 0) != 0) {
     qls_post_message(qls_get_frame_window(), WM_ENDSESSION, 1, 0);
   }

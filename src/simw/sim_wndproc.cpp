@@ -9,6 +9,7 @@
 
 #include "clrw/clr.h"
 #include "genlib/app/ge_meter.h"
+#include "genlib/ge_alloc.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_file.h"
 #include "genlib/ge_module.h"
@@ -149,7 +150,10 @@ void file_changed(WPARAM wparam, LPARAM lparam) {
     sim_change_netlists(0);
   } else if (wparam == SIM_FT_SCF) {
     sim_process_scf_change();
-    std::free(reinterpret_cast<void*>(lparam));
+    // The channel library posts its notice in a block of the general
+    // allocator: it goes back there.
+    void* notice = reinterpret_cast<void*>(lparam);
+    ge_free_alloc_ptr(&notice);
   }
   sim_set_open_scf_enable();
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <string>
 
 #include "tedw/ted.h"
@@ -265,6 +266,7 @@ struct ted_doc {
   ted_point last_edit;
   const ted_color_scheme* color_scheme;
   std::uint8_t live;
+  std::uint8_t crlf;  // the file's lines end in CR LF: read without the CR, written with it
 };
 
 extern ted_doc* ted_db_inst_table;
@@ -332,6 +334,10 @@ struct ted_read_state {
   std::uint32_t next_line;              // number of the next line to add
   bool dropping;                        // the rest of a cut line is being dropped
   bool line_started;                    // the unfinished line has a byte in the file
+  bool strip_cr;                        // a CR before a line feed is taken off the line
+  std::uint32_t crlf_lines;             // lines that ended in CR LF
+  std::uint32_t lf_lines;               // lines that ended in a line feed alone
+  std::vector<std::uint32_t> stripped;  // the lines whose CR was taken off
 };
 int ted_b_add_buffer_to_db(ted_doc_id document, const char* chunk, std::size_t length, ted_read_state& state,
                            int end_of_file);

@@ -1,7 +1,10 @@
 // Text files into documents and back.  A file is plain bytes with lines
-// ended by a line feed; every other byte (carriage returns, form feeds,
-// UTF-8 text) is kept as it stands and written back unchanged, each line
-// followed by one line feed.  Reading goes through slot 0 of the document's
+// ended by a line feed; every other byte (form feeds, UTF-8 text) is kept
+// as it stands and written back unchanged, each line followed by one line
+// feed.  A file whose every line ends in CR LF is read without the CRs and
+// written with them, so that the line ends stay whole whatever the editing
+// does at a line's end; a file that mixes both kinds keeps its CRs as
+// characters of the lines.  Reading goes through slot 0 of the document's
 // file instance in chunks of 10000 bytes.
 
 #include <cstdint>
@@ -23,9 +26,44 @@ constexpr unsigned char kFormFeed = 12;
 constexpr std::uint32_t kKeptOfLongLine = TED_MAX_LINE_LENGTH - 1;
 constexpr std::uint32_t kBatch = 64 * 1024;
 
-// Ends the unfinished line: adds it as the next line.
-bool add_carried(ted_doc_id document, ted_read_state& s) {
-  if (ted_b_add_line_n_to_db(document, s.carry, s.carry_length, s.next_line) == 0) return false;
+// A file that mixes line ends after all: the lines read so far get their
+// CR back, and the rest of the file keeps its CRs as they stand.
+bool give_back_crs(ted_doc_id document, ted_read_state& s) {
+  for (std::uint32_t n : s.stripped) {
+    ted_line* rec = ted_b_get_memline(document, n);
+    if (rec == nullptr) return false;
+    const auto length = static_cast<std::uint32_t>(std::strlen(rec->text()));
+    rec = length + 2 <= TED_MAX_LINE_LENGTH ? ted_b_alloc_line(document, n, length + 2, rec) : nullptr;
+    if (rec == nullptr) return false;
+    rec->text()[length] = '\r';
+    rec->text()[length + 1] = '\0';
+  }
+  s.stripped.clear();
+  s.strip_cr = false;
+  return true;
+}
+
+// The length of the next line, which a line feed ended, counted by its line
+// end: without the CR before the line feed while every line so far ended in
+// CR LF.
+std::size_t ended_line(ted_doc_id document, ted_read_state& s, const char* text, std::size_t length) {
+  if (length == 0 || text[length - 1] != '\r') {
+    ++s.lf_lines;
+    if (s.strip_cr && !s.stripped.empty() && !give_back_crs(document, s)) ted_u_err_ask_user(TED_MSG_LINE_STORE);
+    s.strip_cr = false;
+    return length;
+  }
+  ++s.crlf_lines;
+  if (!s.strip_cr) return length;
+  s.stripped.push_back(s.next_line);
+  return length - 1;
+}
+
+// Ends the unfinished line: adds it as the next line (`lf`: a line feed
+// ended it).
+bool add_carried(ted_doc_id document, ted_read_state& s, bool lf) {
+  const std::size_t length = lf && !s.dropping ? ended_line(document, s, s.carry, s.carry_length) : s.carry_length;
+  if (ted_b_add_line_n_to_db(document, s.carry, length, s.next_line) == 0) return false;
   ++s.next_line;
   s.carry_length = 0;
   s.dropping = false;
@@ -135,18 +173,19 @@ int ted_b_add_buffer_to_db(ted_doc_id document, const char* chunk, std::size_t l
     const std::size_t n = end - at;
     if (lf && !state.line_started && n <= TED_MAX_LINE_LENGTH &&
         (nul_free || std::memchr(chunk + at, '\0', n) == nullptr)) {
-      if (ted_b_add_line_n_to_db(document, chunk + at, n, state.next_line) == 0) return 0;
+      if (ted_b_add_line_n_to_db(document, chunk + at, ended_line(document, state, chunk + at, n), state.next_line) == 0)
+        return 0;
       ++state.next_line;
       at = end + 1;
       continue;
     }
     take_bytes(state, chunk + at, n);
     if (!lf) break;
-    if (!add_carried(document, state)) return 0;
+    if (!add_carried(document, state, true)) return 0;
     at = end + 1;
   }
   // A file that ends without a line feed ends with its unfinished line.
-  if (end_of_file != 0 && state.line_started && !add_carried(document, state)) return 0;
+  if (end_of_file != 0 && state.line_started && !add_carried(document, state, false)) return 0;
   return 1;
 }
 
@@ -161,6 +200,7 @@ int ted_b_read_file(ted_doc_id document, const char* path) {
   static ted_read_state state;
   state = ted_read_state{};
   state.next_line = 1;
+  state.strip_cr = true;
   bool ok = ted_u_io_open_file(io, kSlot, TED_IO_READ) != 0;
   static char chunk[kChunk];
   for (int end_of_file = 0; ok && end_of_file == 0;) {
@@ -171,6 +211,8 @@ int ted_b_read_file(ted_doc_id document, const char* path) {
     ok = ted_b_add_buffer_to_db(document, chunk, count, state, end_of_file) != 0;
   }
   ted_u_io_close_file(io, kSlot);
+  ted_b_doc(document).crlf = ok && state.strip_cr && !state.stripped.empty() ? 1 : 0;
+  state.stripped.clear();
   // No line read (an empty file, or one that could not be read): the
   // document keeps its one empty line.
   if (ted_b_get_max_lines(document) == 0) ted_b_set_max_lines(document, 1);
@@ -226,12 +268,18 @@ int ted_b_write_file(ted_doc_id document, const char* path) {
   bool ok = true;
   // Lines are gathered, each with its line feed, and handed to the file
   // service a batch at a time.
-  static char batch[kBatch + TED_MAX_LINE_LENGTH + 2];
+  static char batch[kBatch + TED_MAX_LINE_LENGTH + 3];
   std::uint32_t used = 0;
+  const bool crlf = d.crlf != 0;
   for (std::uint32_t b = d.info_uselist.first; ok && b != 0; b = d.info.blocks[b].next) {
     const ted_lineblock& block = d.info.blocks[b];
     for (std::uint32_t slot = 1; ok && slot <= block.count; ++slot) {
       used = gather_line(batch, used, block.lines[slot]->text());
+      if (crlf) {
+        // The line feed becomes CR LF again.
+        batch[used - 1] = '\r';
+        batch[used++] = '\n';
+      }
       if (used >= kBatch) {
         ted_b_write_set_page_break_to_form_feed(batch, used);
         ok = ted_u_io_write_file(io, kSlot, batch, used) != 0;

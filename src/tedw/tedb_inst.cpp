@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "tedw/ted_internal.h"
 #include "tedw/teds.h"
@@ -188,7 +187,7 @@ ted_doc_id ted_b_exist_inst(const char* path, ted_io_id* io, ted_mem_id* mem, te
   if (path == nullptr || std::strlen(path) >= TED_PATH_SIZE) return 0;
   for (std::uint32_t p = ted_db_uselist.first; p != 0; p = ted_db_inst_table[p].next_instance) {
     const ted_doc& d = ted_db_inst_table[p];
-    if (strcasecmp(d.filename, path) != 0) continue;
+    if (std::strcmp(d.filename, path) != 0) continue;  // another letter case is another file
     *io = d.io_id;
     *mem = d.mem_id;
     *err = d.err_id;

@@ -500,9 +500,14 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, wed_ct
     case WED_QLSM_DESIGN_CHANGE:
     case WED_QLSM_QUERY_DESIGN_CHANGE: return 1;
     case WED_QLSM_FILE_MODIFIED: {
+      // A name or text being typed is part of the work the question is about.
+      wed_c_inst_cleanup(window);
       const wed_file_request& r = request_of(lparam);
       return wed_c_file_modified(window, r.hierarchy_id, r.path);
     }
+    // Before a Save, Save As or close: a name or text being typed is stored,
+    // so that the file gets it.
+    case WED_QLSM_END_COMMAND: wed_c_inst_cleanup(window); return 0;
     case WED_QLSM_HELP: wed_c_help_context(window, wparam, lparam); return 1;
     case WED_QLSM_LOAD_FILE: {
       const wed_file_request& r = request_of(lparam);

@@ -450,6 +450,11 @@ int ged_c_proc_end_command(int value) {
   if (state != 0) {
     ged_c_obj_clear_selections(0, 0, 1);
     ged_c_obj_set_ins_sel_point(0, 1);
+  } else if (ged_c_obj_get_ins_sel_point(nullptr) == 3) {
+    // A text being typed ends as a menu command ends it, so that the Save
+    // that ends the command writes it and leaves no entry open that marks
+    // the saved drawing changed again.
+    ged_c_obj_set_ins_sel_point(0, 1);
   }
   return value;
 }

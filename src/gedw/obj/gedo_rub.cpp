@@ -105,9 +105,12 @@ int ged_o_rub_is_fixed_point(gio_record_type type, gio_record_id line, gio_point
     if (s.type == GIO_SYMBOL) {
       if (ged_o_rub_is_line_on_stub(type, line, s.id) == 0) continue;
       *symbol = s.id;
+      // A symbol that stays holds the end; one that moves along takes
+      // nothing away from what else holds it (a wire's corner inside the
+      // moved symbol's box is still held by the wire that meets it there).
       const bool unselected = gio_obj_get_select_status(ged_db_id, GIO_SYMBOL, s.id) == 0;
-      fixed = unselected;
-      by_symbol = unselected;
+      fixed = fixed || unselected;
+      by_symbol = by_symbol || unselected;
     } else if (gedo::is_line(s.type)) {
       if (gio_obj_get_select_status(ged_db_id, s.type, s.id) != 0) continue;
       if (s.type == type && s.id == line) continue;

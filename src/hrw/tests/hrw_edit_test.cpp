@@ -121,6 +121,11 @@ TEST_F(EditTest, SaveAsOfTheTopTakesTheAssignmentsWithRenamedChips) {
   EXPECT_EQ(fresh->inode->project->name, dir.file("copy"));
   EXPECT_EQ(chips_of(fresh), "copy1 fixed ");
   EXPECT_EQ(fresh->open, 1);
+  // The new project's assignment file holds them at once, not only once the
+  // project is written at its end.
+  const std::string written = qls_test::read_file(dir.file("copy.acf"));
+  EXPECT_NE(written.find("CHIP copy1"), std::string::npos) << written;
+  EXPECT_NE(written.find("CHIP fixed"), std::string::npos) << written;
 }
 
 TEST_F(EditTest, SaveAsBesideAnAssignmentFileCopiesNothing) {

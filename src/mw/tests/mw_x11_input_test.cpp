@@ -205,6 +205,27 @@ TEST(X11Text, LineEndsAndLatin1) {
   EXPECT_EQ(mw::utf8ToLatin1("\xC3"), "?") << "truncated sequence";
 }
 
+// Clipboard text of other clients in and out: nothing outside Latin-1 turns
+// into '?', and what came in as UTF-8 goes out as it came.
+TEST(X11Text, ClipboardTextKeepsCharactersOutsideLatin1) {
+  struct Case {
+    const char* foreign;  // UTF-8 on the other client's clipboard
+    const char* program;  // the program's text
+  } cases[] = {
+      {"plain", "plain"},
+      {"caf\xC3\xA9", "caf\xE9"},                                  // Latin-1 holds it
+      {"e\xE2\x82\xACu \xE4\xB8\xAD", "e\xE2\x82\xACu \xE4\xB8\xAD"},  // kept as UTF-8
+      {"\xC3\xA9\xE2\x82\xAC", "\xC3\xA9\xE2\x82\xAC"},              // one beyond: all kept
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mw::clipTextIn(c.foreign), c.program) << c.foreign;
+    EXPECT_EQ(mw::clipTextOut(c.program), c.foreign) << c.foreign;
+  }
+  EXPECT_EQ(mw::clipTextIn("a\xC3"), "a\xC3") << "a broken sequence is kept, not guessed at";
+  EXPECT_EQ(mw::clipTextOut("\xE9t\xE9"), "\xC3\xA9t\xC3\xA9") << "Latin-1 text goes out as UTF-8";
+}
+
 // The clipboard's display seam with a stand-in display.
 std::vector<std::string> g_offered;
 bool g_foreignOwner = false;

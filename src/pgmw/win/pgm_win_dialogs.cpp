@@ -60,6 +60,9 @@ constexpr int kServeVectors = 17936, kServeLog = 17937;
 constexpr int kFromScf = 17938, kFromVec = 17939, kFromPof = 17956;
 constexpr int kLogAnew = 17940, kUseVectors = 17941, kWriteLog = 17942;
 constexpr int kScfType = 23, kVecType = 22, kLogType = 13;
+// The questions before the log goes into a file that is not a log.
+constexpr msg_id kReplaceOtherFile = 0x590800A0;   // Y/8/160, path
+constexpr msg_id kAppendToOtherFile = 0x590800A1;  // Y/8/161, path
 
 char* io_path_of(int box) { return box == kVectorBox ? pgm_channel_path : pgm_dialog_file; }
 const char* io_ext_of(int box) { return ge_get_file_ext(box == kVectorBox ? kScfType : kLogType); }
@@ -291,7 +294,13 @@ int io_ok_for_ok(HWND dialog) {
   }
   if (checked(dialog, kWriteLog)) {
     int answer = ge_ok_to_save_file(pgm_dialog_file, 1);
-    if (answer == GE_SAVE_GO_AHEAD && checked(dialog, kLogAnew)) {
+    // A file that is there and is not a log of ours is the user's: it is
+    // replaced, or written into, only when the user says so.
+    const bool anew = checked(dialog, kLogAnew);
+    if (answer == GE_SAVE_GO_AHEAD && !wildcard(pgm_dialog_file) && !pgm_is_logfile(pgm_dialog_file) &&
+        !pgm_get_y_n_response(anew ? kReplaceOtherFile : kAppendToOtherFile, pgm_dialog_file))
+      answer = 1;
+    if (answer == GE_SAVE_GO_AHEAD && anew) {
       std::FILE* f = std::fopen(pgm_dialog_file, "w+");
       if (f == nullptr) {
         pgm_message(PGM_S_CANT_OPEN, pgm_dialog_file);

@@ -1,6 +1,7 @@
 // The shell's utilities and string pool: the text hash, the removal of menu
 // marks, the allocation list (freed entries are reused, so long sessions do
-// not run out of it), interning without regard to case, and the
+// not run out of it), interning letter for letter (two paths in another
+// letter case are two files here), and the
 // classification of paths by their whole extension.
 
 #include <gtest/gtest.h>
@@ -57,11 +58,19 @@ TEST(QlsStrip, AmpersandsAreRemovedInPlace) {
   EXPECT_EQ(std::strlen(qls_strip_ampersands(long_text.data())), 1000u);
 }
 
-TEST_F(PoolTest, TextsAreInternedWithoutRegardToCase) {
+TEST_F(PoolTest, TextsAreInternedLetterForLetter) {
   const qls_string_id first = qls_get_string_id("/Work/Top");
   EXPECT_EQ(first, 1) << "the first text added after initialisation";
-  EXPECT_EQ(qls_get_string_id("/work/TOP"), first);
-  EXPECT_STREQ(qls_get_string(first), "/Work/Top") << "the spelling seen first";
+  EXPECT_EQ(qls_get_string_id("/Work/Top"), first);
+  // Another letter case is another file: its own id and its own spelling,
+  // in the same hash chain, found again both ways round.
+  const qls_string_id other = qls_get_string_id("/work/TOP");
+  EXPECT_NE(other, first);
+  EXPECT_STREQ(qls_get_string(first), "/Work/Top");
+  EXPECT_STREQ(qls_get_string(other), "/work/TOP");
+  EXPECT_EQ(qls_get_string_id("/work/TOP"), other);
+  EXPECT_EQ(qls_get_string_id("/WORK/top"), qls_get_string_id("/WORK/top"));
+  EXPECT_EQ(qls_get_string_id("/Work/Top"), first);
   EXPECT_NE(qls_get_string_id("/work/top2"), first);
   EXPECT_EQ(qls_get_string(0), nullptr);
   EXPECT_EQ(qls_get_string(qls_query_string_id()), nullptr);

@@ -1,5 +1,6 @@
 // The project and its recent list: PROJECT_NAMEn and DESIGN_NAME written and
-// read back, duplicates (in any letter case) kept once, and a design change
+// read back, duplicates kept once (a name in another letter case is another
+// project on this platform), and a design change
 // whose project cannot be opened going back to the previous project, or
 // stopping with a message when that cannot be opened either.
 
@@ -73,15 +74,21 @@ TEST_F(ProjectTest, RecentListKeepsTheLastEightOnceEach) {
   EXPECT_EQ(cfg("PROJECT_NAME2"), p[7]);
   EXPECT_EQ(cfg("PROJECT_NAME8"), p[1]);
 
-  // A name already listed, in another letter case, moves to the top once.
-  std::string upper = p[3];
-  upper.back() = 'P';
-  qls_update_project_list(upper.c_str());
-  EXPECT_EQ(list()[0], p[3]) << "the spelling seen first";
+  // A name already listed moves to the top once.
+  qls_update_project_list(p[3].c_str());
+  EXPECT_EQ(list()[0], p[3]);
   EXPECT_EQ(list()[1], p[8]);
   EXPECT_EQ(list()[5], p[4]);
   EXPECT_EQ(list()[6], p[2]) << "the old place of d3 is gone";
   EXPECT_EQ(list()[7], p[1]);
+  // The same name in another letter case names another file: a project of
+  // its own, which takes the top and pushes the oldest out.
+  std::string upper = p[3];
+  upper.back() = 'P';
+  qls_update_project_list(upper.c_str());
+  EXPECT_EQ(list()[0], upper);
+  EXPECT_EQ(list()[1], p[3]);
+  EXPECT_EQ(list()[7], p[2]);
 
   // Refused names change nothing.
   const std::vector<std::string> before = list();
@@ -97,14 +104,16 @@ TEST_F(ProjectTest, StartUpReadsTheListAndTheProjectBack) {
   std::string b_upper = b;
   b_upper.replace(b_upper.size() - 3, 3, "TWO");
   ge_put_cfg("PROJECT_NAME2", b.c_str());
-  ge_put_cfg("PROJECT_NAME3", b_upper.c_str());  // the same project again
-  ge_put_cfg("PROJECT_NAME4", "a:/floppy/top");
+  ge_put_cfg("PROJECT_NAME3", b_upper.c_str());  // another project, in another letter case
+  ge_put_cfg("PROJECT_NAME4", b.c_str());        // the same project again
+  ge_put_cfg("PROJECT_NAME5", "a:/floppy/top");
   ge_put_cfg("DESIGN_NAME", (a + ".tdf").c_str());
   qls_initialize_project_list();
   EXPECT_STREQ(qls_get_project_name(), a.c_str());
-  EXPECT_EQ(list(), (std::vector<std::string>{a, b_upper, "", "", "", "", "", ""}));
-  EXPECT_EQ(cfg("PROJECT_NAME2"), b_upper);
-  EXPECT_EQ(cfg("PROJECT_NAME3"), "(absent)");
+  EXPECT_EQ(list(), (std::vector<std::string>{a, b, b_upper, "", "", "", "", ""}));
+  EXPECT_EQ(cfg("PROJECT_NAME2"), b);
+  EXPECT_EQ(cfg("PROJECT_NAME3"), b_upper);
+  EXPECT_EQ(cfg("PROJECT_NAME4"), "(absent)");
 }
 
 TEST_F(ProjectTest, StartUpWithoutAUsableDesignNameIsUntitled) {

@@ -99,6 +99,9 @@ TEST_F(SessionTest, ForcedCloseSavesOrDropsAsAnsweredWithoutCancel) {
   saved_files().clear();
   answers() = {IDNO, IDYES};  // b first (the highest id), then a
   SendMessage(frame(), QLSM_CLOSE, 1, 0);
+  EXPECT_TRUE(boxes().empty()) << "the forced close runs from the message loop";
+  EXPECT_TRUE(IsWindow(a));
+  pump();
   ASSERT_EQ(boxes().size(), 2u);
   for (const box& x : boxes()) EXPECT_EQ(x.style & 0xF, UINT(MB_YESNO)) << "there is no Cancel to offer";
   EXPECT_NE(boxes()[0].text.find("b.tdf"), std::string::npos);
@@ -108,6 +111,7 @@ TEST_F(SessionTest, ForcedCloseSavesOrDropsAsAnsweredWithoutCancel) {
   EXPECT_EQ(saved_files(), std::vector<std::string>{file("a.tdf")}) << "Yes saved a; No dropped b";
   EXPECT_TRUE(IsWindow(compiler)) << "a compile in progress is not cut off";
   SendMessage(frame(), QLSM_CLOSE, 1, 0);
+  pump();
   EXPECT_TRUE(IsWindow(compiler)) << "a second forced close does nothing";
   SendMessage(compiler, QLSM_CLOSE, 1, 0);
   pump();
@@ -120,9 +124,12 @@ TEST_F(SessionTest, AnUnknownCodeIsAnInternalErrorThatEndsTheProgram) {
   const auto texts = take_boxes();
   ASSERT_FALSE(texts.empty());
   EXPECT_NE(texts[0].find("Internal Error: Unprocessed QLSM_...(1030)"), std::string::npos) << texts[0];
-  EXPECT_FALSE(IsWindow(editor));
-  EXPECT_TRUE(IsWindow(frame())) << "the frame goes from the message loop";
+  // The code that reported the error still runs: its windows stay until
+  // control is back in the message loop, which closes them and the frame.
+  EXPECT_TRUE(IsWindow(editor));
+  EXPECT_TRUE(IsWindow(frame()));
   pump();
+  EXPECT_FALSE(IsWindow(editor));
   EXPECT_FALSE(IsWindow(qls_get_frame_window()));
   EXPECT_TRUE(quit_posted());
 }

@@ -363,11 +363,12 @@ TEST_F(SysMsgTest, EveryCodeOfTheFrameReachesItsHandler) {
              fake(tools[Tool::acf_editor])->modified = false;
            }},
       {.code = QLSM_SAVE_FILE,
-       .lparam = file_record(none, upper_top),
+       .lparam = file_record(none, top),
        .answer = value(1),
        .reached = {Tool::editor},
-       .effect =
-           [&] { EXPECT_EQ(saved_files().back(), top) << "the path is compared without regard to case"; }},
+       .effect = [&] { EXPECT_EQ(saved_files().back(), top); }},
+      // Another letter case is another file here, which no editor has.
+      {.code = QLSM_SAVE_FILE, .lparam = file_record(none, upper_top), .answer = value(1)},
       {.code = QLSM_QUERY_FILE_SAVE,
        .lparam = file_record(none, top),
        .before = [&] { fake(tools[Tool::editor])->modified = true; },

@@ -74,13 +74,15 @@ TEST_F(Doc, FindingALineWalksTheBlocks) {
   EXPECT_EQ(slot, 7499u);
 }
 
-TEST_F(Doc, DocumentsAreFoundByPathWithoutRegardToCase) {
+TEST_F(Doc, DocumentsAreFoundByTheirExactPath) {
   ted_b_set_filename_and_color_scheme(win_.doc, "/p/Counter.TDF");
   ted_test::Window other = ted_test::Window::open();
   ted_io_id io = 9;
   ted_mem_id mem = 9;
   ted_err_id err = 9;
-  EXPECT_EQ(ted_b_exist_inst("/P/counter.tdf", &io, &mem, &err), win_.doc);
+  EXPECT_EQ(ted_b_exist_inst("/P/counter.tdf", &io, &mem, &err), 0) << "another letter case is another file";
+  EXPECT_EQ(io + mem + err, 0);
+  EXPECT_EQ(ted_b_exist_inst("/p/Counter.TDF", &io, &mem, &err), win_.doc);
   EXPECT_EQ(io, win_.io);
   EXPECT_EQ(mem, win_.mem);
   EXPECT_EQ(err, win_.err);

@@ -51,6 +51,45 @@ TEST_F(File, ReadThenWritten) {
   EXPECT_STREQ(ted_b_get_line(load(across), 101), line_of(40, 'b').c_str());
 }
 
+// A file of CR LF lines is edited as lines without their CR (the caret's
+// line end is before the line end, where typing belongs) and written with
+// CR LF again; a file that mixes line ends keeps its CRs as characters.
+TEST_F(File, CrLfLinesAreReadWithoutTheirCrAndWrittenWithIt) {
+  std::string across;  // the CR of a line is the last byte of the first chunk
+  while (across.size() < 9900) across += line_of(98, 'a') + "\r\n";
+  const std::size_t b_length = 9999 - across.size();
+  across += line_of(b_length, 'b') + "\r\nend\r\n";
+  const struct {
+    const char* what;
+    std::string in, out;
+    std::vector<std::string> lines;  // the first lines of the document
+  } cases[] = {
+      {"CR LF lines", "a\r\nb\r\n\r\n", "a\r\nb\r\n\r\n", {"a", "b", ""}},
+      {"a CR inside a line", "a\rb\r\n", "a\rb\r\n", {"a\rb"}},
+      {"no final line end", "a\r\nb", "a\r\nb\r\n", {"a", "b"}},
+      {"LF after CR LF lines", "a\r\nb\r\nc\nd\r\n", "a\r\nb\r\nc\nd\r\n", {"a\r", "b\r", "c", "d\r"}},
+      {"CR LF after an LF line", "a\nb\r\n", "a\nb\r\n", {"a", "b\r"}},
+      {"a CR LF across chunks", across, across, {line_of(98, 'a')}},
+  };
+  for (const auto& c : cases) {
+    const ted_doc_id doc = load(c.in);
+    for (std::size_t i = 0; i < c.lines.size(); ++i)
+      EXPECT_EQ(std::string(ted_b_get_line(doc, static_cast<std::uint32_t>(i + 1))), c.lines[i]) << c.what << " " << i;
+    EXPECT_TRUE(ted_test::same_bytes(saved(), c.out)) << c.what;
+    EXPECT_EQ(ted_test::check_store(doc), "") << c.what;
+  }
+  const ted_doc_id doc = load(across);
+  const auto lines = static_cast<std::uint32_t>(ted_b_get_max_lines(doc));
+  EXPECT_EQ(std::string(ted_b_get_line(doc, lines)), "end");
+  EXPECT_EQ(std::string(ted_b_get_line(doc, lines - 1)), line_of(b_length, 'b'));
+  // Text typed at a line's end stays before its line end.
+  ted_point end{2, 2};
+  const ted_doc_id crlf = load("a\r\nb\r\n");
+  ASSERT_EQ(ted_b_insert_at_position(crlf, &end, 1, "Z", 0), 1);
+  EXPECT_TRUE(ted_test::same_bytes(saved(), "a\r\nbZ\r\n"));
+  EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(File, EveryLineEndsAtItsOwnLineFeedWhateverItsLengthAndPlace) {
   // Lines of 0 to 80 bytes, each length once from every byte offset modulo
   // 8, over several chunks; their bytes lie near a line feed in value (9,

@@ -1,17 +1,18 @@
 // The shell's file requests to a text editor window: load, unload, save and
 // Save As, the modified query, close and a new hierarchy id.
 
-#include <strings.h>
-
 #include <string>
 
+#include "genlib/ge_path.h"
 #include "genlib/ge_ui.h"
 #include "tedw/win/tedc_internal.h"
 
 namespace {
 
+// Paths compare letter for letter: in another letter case they name
+// another file, and Save As under it must write that file.
 bool same_name(const char* a, const char* b) {
-  return strcasecmp(a != nullptr ? a : "", b != nullptr ? b : "") == 0;
+  return ge_strcmp_paths(a != nullptr ? a : "", b != nullptr ? b : "") == 0;
 }
 
 bool check(bool condition, int line) {

@@ -744,7 +744,15 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
     cancel(window, *r);
     return 0;
   }
-  if (!commands) return DefMDIChildProc(window, message, wparam, lparam);
+  // The shell's file requests end a mouse operation first (one whose button
+  // release never came, after a box took the pointer): a close, unload or
+  // save is never refused for it.
+  if (!commands && (message == TED_QLSM_UNLOAD_FILE || message == TED_QLSM_SAVE_FILE ||
+                    message == TED_QLSM_FILE_MODIFIED || message == TED_QLSM_CLOSE)) {
+    cancel(window, *r);
+    if (GetCapture() == window) ReleaseCapture();
+  }
+  if (r->state > 2) return DefMDIChildProc(window, message, wparam, lparam);
   switch (message) {
     case WM_SIZE: {
       ted_w_wgt_resize(window, r->gadgets);

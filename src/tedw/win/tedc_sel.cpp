@@ -42,10 +42,12 @@ void start(HWND window, ted_window_record& r, ted_point cell, HWND capture, int 
   ted_w_wgt_pos_paint(r.gadgets);
   const int selected = ted_o_selection_start(r.db_id);
   if (GetFocus() == window) ted_d_text_destroy_cursor(r.dsp_id);
+  // The insert mode tells the display how to draw the selection: it is set
+  // before the selection of a word or line is painted.
+  ted_b_set_insert_mode(r.db_id, column != 0 ? 2 : 1);
   const int mode = ted_b_get_select_mode(r.db_id);
   if ((mode == 0 || mode == 2) && (selected != 0 || column != 0))
     ted_d_draw_paint(r.dsp_id, TED_PAINT_SEL_MOVED);
-  ted_b_set_insert_mode(r.db_id, column != 0 ? 2 : 1);
   SetCapture(capture);
 }
 

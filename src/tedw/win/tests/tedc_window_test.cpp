@@ -125,6 +125,42 @@ TEST_F(TextWindow, MouseDragsSelectTextOrAColumn) {
   EXPECT_EQ(ted_c_rec(w)->state, 0);
 }
 
+// A double click selects the word under it, painted as a selection (no
+// internal error of the display); the shell's file requests in the middle
+// of a mouse operation end it and are answered, as a close after a box
+// that took the pointer needs.
+TEST_F(TextWindow, ADoubleClickSelectsAWordAndFileRequestsEndAMouseOperation) {
+  const std::string f = path("w.tdf");
+  qls_test::write_file(f, "alpha beta\ngamma\n");
+  HWND w = open_window();
+  ASSERT_EQ(request(w, TED_QLSM_LOAD_FILE, 4, f), 4);
+  const ted_doc_id db = ted_c_rec(w)->db_id;
+  const auto internal_errors = [&] {
+    std::string texts;
+    for (const auto& b : shell_.rec.boxes)
+      if (b.text.find("Internal Error") != std::string::npos) texts += b.text + "\n";
+    return texts;
+  };
+  SendMessage(w, WM_LBUTTONDBLCLK, MK_LBUTTON, at(w, {8, 1}));
+  SendMessage(w, WM_LBUTTONUP, 0, at(w, {8, 1}));
+  pump();
+  EXPECT_EQ(internal_errors(), "");
+  EXPECT_EQ(ted_b_get_insert_mode(db), 1) << "the word selected";
+  command(w, 0x4102);
+  EXPECT_EQ(ted_test::doc_text(db), "alpha \ngamma\n");
+  // Pressed and never released: Save and Unload are still answered.
+  for (const WPARAM held : {WPARAM{0}, WPARAM{MK_CONTROL}}) {
+    SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON | held, at(w, {2, 2}));
+    ASSERT_NE(ted_c_rec(w)->state, 0);
+    EXPECT_EQ(request(w, TED_QLSM_SAVE_FILE, 4, f), 4);
+    EXPECT_EQ(ted_c_rec(w)->state, 0) << "the mouse operation ended";
+  }
+  EXPECT_EQ(qls_test::read_file(f), "alpha \ngamma\n");
+  SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, at(w, {2, 2}));
+  EXPECT_EQ(request(w, TED_QLSM_UNLOAD_FILE, 4, f), 4);
+  EXPECT_EQ(internal_errors(), "");
+}
+
 TEST_F(TextWindow, TwoWindowsOnOneFileShareTheDocument) {
   const std::string sub = path("sub.tdf");
   qls_test::write_file(sub, "one\n");

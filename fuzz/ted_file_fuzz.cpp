@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string written;
   for (int c; f != nullptr && (c = std::fgetc(f)) != EOF;) written += static_cast<char>(c);
   if (f != nullptr) std::fclose(f);
-  if (written != text) std::abort();
+  std::string expected;
+  for (char c : text) expected += c == '\n' && ted_b_doc(first.doc).crlf != 0 ? std::string("\r\n") : std::string(1, c);
+  if (written != expected) std::abort();
   first.close();
   second.close();
   return 0;

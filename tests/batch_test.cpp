@@ -260,8 +260,9 @@ TEST_F(BatchTest, DesignChangesWriteTheProjectAndItsRecentList) {
   const std::string ini = qls_test::read_file(tmp.file("quellis.ini"));
   EXPECT_NE(ini.find("DESIGN_NAME=" + tmp.path() + "/a/ONE\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("PROJECT_NAME2=" + tmp.path() + "/b/two\n"), std::string::npos) << ini;
-  // a/one and a/ONE are one project: listed once, on top.
-  EXPECT_EQ(ini.find("PROJECT_NAME3"), std::string::npos) << ini;
+  // a/one and a/ONE name two files here: two projects, the later on top.
+  EXPECT_NE(ini.find("PROJECT_NAME3=" + tmp.path() + "/a/one\n"), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("PROJECT_NAME4"), std::string::npos) << ini;
 
   // The next run starts with the project of the ini file.
   Outcome next = quellis(tmp, "-dry_run -s");

@@ -508,8 +508,10 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
   if (!read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error))
     return {Result::Broken, project + ".vec: " + error, o.cells};
   // NOT-gate push-back powers the registers it inverts up high, and says so
-  // (for registers with a preset or clear too, in other words).
-  const bool pushed_back = out.find("inverted by NOT-gate push-back") != std::string::npos;
+  // (for registers with a preset or clear too, in other words); so does a
+  // register built inverted for a preset that the part's macrocells lack.
+  const bool pushed_back = out.find("inverted by NOT-gate push-back") != std::string::npos ||
+                           out.find("powers up high") != std::string::npos;
   std::map<std::string, int> pins;
   std::multimap<std::string, int> more_pins;
   std::vector<Chip> chips = read_chips(part, base, &pins, &more_pins);

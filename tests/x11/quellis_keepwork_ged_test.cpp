@@ -171,20 +171,7 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
     gedutil_qls_exit();
   }
   // The active window's file, and the editor it is in.
-  std::string active_file() {
-    std::string title;
-    peer_->each_shown([&](Window w, const char* name) {
-      if (w == frame_) title = name;
-      return title.empty();
-    });
-    for (const char* mark : {"[Graphic Editor - ", "[Symbol Editor - "}) {
-      const std::size_t at = title.find(mark);
-      if (at == std::string::npos) continue;
-      const std::size_t from = at + std::strlen(mark), end = title.find(']', from);
-      return title.substr(from, end == std::string::npos ? std::string::npos : end - from);
-    }
-    return "";
-  }
+  std::string active_file() { return RandomEditTest::active_file({"[Graphic Editor - ", "[Symbol Editor - "}); }
   // The active window fitted to its drawing, the selection cleared.
   x11_test::Shot shown() {
     xdotool("key Escape mousemove 18 84 click 1 sleep 0.2 key ctrl+w");
@@ -338,18 +325,9 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
       }
       if (std::string t = after_action(log); !t.empty()) return t;
     }
-    std::set<std::string> checked;
-    for (int w = 0; w < 4; ++w) {
-      const std::string name = active_file();
-      if (name.empty() || !checked.insert(name).second) break;
-      if (std::string t = reopened_shows_the_same(log, "at the end"); !t.empty()) return t;
-      xdotool("key ctrl+F6");
-      settle(300);
-    }
-    log.note("Alt+F4");
-    if (const int status = quit("n"); status != 0)
-      return "the program ended with status " + std::to_string(status) + "\n" + reports();
-    return "";
+    return check_windows_and_quit(log, [&] { return active_file(); }, [&](const std::string&) {
+      return reopened_shows_the_same(log, "at the end");
+    });
   }
   x11_test::EditLog scratch_{0};
 };

@@ -169,18 +169,7 @@ class QuellisRandomTed : public x11_test::RandomEditTest {
   QuellisRandomTed() : RandomEditTest("quellis_keepwork_ted") {}
 
   // The file the active (maximized) window shows, from the frame's title.
-  std::string active_file() {
-    std::string title;
-    peer_->each_shown([&](Window w, const char* name) {
-      if (w == frame_) title = name;
-      return title.empty();
-    });
-    const std::string mark = "[Text Editor - ";
-    const std::size_t at = title.find(mark);
-    if (at == std::string::npos) return "";
-    const std::size_t end = title.find(']', at);
-    return title.substr(at + mark.size(), end == std::string::npos ? std::string::npos : end - at - mark.size());
-  }
+  std::string active_file() { return RandomEditTest::active_file({"[Text Editor - "}); }
   // What the active window shows, as it copies it (select all, copy).
   std::string shown() {
     { x11_test::ClipboardOwner sentinel(xvfb_->name(), {{"UTF8_STRING", "\x01"}}); }
@@ -292,19 +281,10 @@ class QuellisRandomTed : public x11_test::RandomEditTest {
       if (std::string t = after_action(log); !t.empty()) return t;
     }
     // Each window's file holds what the window shows.
-    std::set<std::string> checked;
-    for (int w = 0; w < 4; ++w) {
-      const std::string name = active_file();
-      if (name.empty() || !checked.insert(name).second) break;
+    return check_windows_and_quit(log, [&] { return active_file(); }, [&](const std::string& name) {
       log.note("end: Save " + name + " and compare");
-      if (std::string t = saved_as_shown(log, "at the end"); !t.empty()) return t;
-      xdotool("key ctrl+F6");
-      settle(300);
-    }
-    log.note("Alt+F4");
-    if (const int status = quit("n"); status != 0)
-      return "the program ended with status " + std::to_string(status) + "\n" + reports();
-    return "";
+      return saved_as_shown(log, "at the end");
+    });
   }
 };
 

@@ -252,18 +252,7 @@ class QuellisRandomWed : public x11_test::RandomEditTest {
   QuellisRandomWed() : RandomEditTest("quellis_keepwork_wed") {}
   x11_test::EditLog scratch_{0};  // boxes closed while looking
 
-  std::string active_file() {
-    std::string title;
-    peer_->each_shown([&](Window w, const char* name) {
-      if (w == frame_) title = name;
-      return title.empty();
-    });
-    const std::string mark = "[Waveform Editor - ";
-    const std::size_t at = title.find(mark);
-    if (at == std::string::npos) return "";
-    const std::size_t end = title.find(']', at);
-    return title.substr(at + mark.size(), end == std::string::npos ? std::string::npos : end - at - mark.size());
-  }
+  std::string active_file() { return RandomEditTest::active_file({"[Waveform Editor - "}); }
   // The active window as it shows its whole file: fitted, the selection
   // gone, the time cursor at the start.
   x11_test::Shot shown() {
@@ -435,18 +424,9 @@ class QuellisRandomWed : public x11_test::RandomEditTest {
       if (std::string t = after_action(log); !t.empty()) return t;
     }
     // Each window's file shows, opened again, what the window showed.
-    std::set<std::string> checked;
-    for (int w = 0; w < 4; ++w) {
-      const std::string name = active_file();
-      if (name.empty() || !checked.insert(name).second) break;
-      if (std::string t = reopened_shows_the_same(log, "at the end"); !t.empty()) return t;
-      xdotool("key ctrl+F6");
-      settle(300);
-    }
-    log.note("Alt+F4");
-    if (const int status = quit("n"); status != 0)
-      return "the program ended with status " + std::to_string(status) + "\n" + reports();
-    return "";
+    return check_windows_and_quit(log, [&] { return active_file(); }, [&](const std::string&) {
+      return reopened_shows_the_same(log, "at the end");
+    });
   }
 };
 

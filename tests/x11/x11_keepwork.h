@@ -100,7 +100,9 @@ class KeepWorkTest : public DisplayTest {
     }
   }
   void TearDown() override {
-    if (app_ != nullptr && ready()) EXPECT_EQ(reports(), "") << "reports of the program's run";
+    if (app_ != nullptr && ready()) {
+      EXPECT_EQ(reports(), "") << "reports of the program's run";
+    }
     pinger_.reset();  // before the display goes
     DisplayTest::TearDown();
   }

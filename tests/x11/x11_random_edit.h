@@ -21,7 +21,10 @@
 #include <functional>
 #include <random>
 #include <sstream>
+#include <initializer_list>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "x11/x11_keepwork.h"
@@ -109,6 +112,42 @@ inline std::string quoted(const std::string& s) {
 class RandomEditTest : public KeepWorkTest {
  protected:
   explicit RandomEditTest(std::string folder) : KeepWorkTest(std::move(folder)) {}
+
+  // The file of the active document window, as the frame's title names it
+  // after one of `marks` ("[Text Editor - " ...); "" when none does.
+  std::string active_file(std::initializer_list<std::string_view> marks) {
+    std::string title;
+    peer_->each_shown([&](Window w, const char* name) {
+      if (w == frame_) title = name;
+      return title.empty();
+    });
+    for (std::string_view mark : marks) {
+      const std::size_t at = title.find(mark);
+      if (at == std::string::npos) continue;
+      const std::size_t from = at + mark.size(), end = title.find(']', from);
+      return title.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    }
+    return "";
+  }
+
+  // The end of a session: `check` on each open document window in turn
+  // (the one `active` names; Ctrl+F6 to the next, each file once), then
+  // Alt+F4 answered No.  What went wrong, or "".
+  std::string check_windows_and_quit(EditLog& log, const std::function<std::string()>& active,
+                                     const std::function<std::string(const std::string&)>& check) {
+    std::set<std::string> checked;
+    for (int w = 0; w < 4; ++w) {
+      const std::string name = active();
+      if (name.empty() || !checked.insert(name).second) break;
+      if (std::string t = check(name); !t.empty()) return t;
+      xdotool("key ctrl+F6");
+      settle(300);
+    }
+    log.note("Alt+F4");
+    if (const int status = quit("n"); status != 0)
+      return "the program ended with status " + std::to_string(status) + "\n" + reports();
+    return "";
+  }
 
   // The folder of the session that runs (its project and files).
   const std::string& session_dir() const { return session_dir_; }

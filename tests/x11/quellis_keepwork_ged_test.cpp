@@ -298,13 +298,18 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
       const auto point = [&] {
         return std::to_string(log.between(kAreaLeft + 5, kAreaRight)) + " " + std::to_string(log.between(kAreaTop, kAreaBottom));
       };
-      std::string command;
+      std::string command, then;
       switch (log.weighted({8, 14, 8, 2, 6, 10, 5, 8, 5, 3, 3, 1, 1, 1})) {
         case 0: command = "mousemove 18 " + std::to_string(log.one_of(kToolY)) + " click 1"; break;
         case 1: command = "mousemove " + point() + " mousedown 1 sleep 0.1 mousemove " + point() + " sleep 0.1 mouseup 1"; break;
         case 2: command = "mousemove " + point() + " click 1"; break;
         case 3: command = "mousemove " + point() + " click --repeat 2 --delay 60 1"; break;
-        case 4: command = "type --delay 10 " + x11_test::quoted(x11_test::random_words(log, 1)) + " sleep 0.1 key Return"; break;
+        // xdotool types every word after "type": Return goes in a call of
+        // its own.
+        case 4:
+          command = "type --delay 10 " + x11_test::quoted(x11_test::random_words(log, 1));
+          then = "sleep 0.1 key Return";
+          break;
         case 5: {
           static const std::vector<std::string> keys = {"Delete", "ctrl+w", "ctrl+space", "ctrl+shift+space", "ctrl+1",
                                                         "Home", "ctrl+Home", "Left", "Right", "Up", "Down", "Escape",
@@ -334,9 +339,10 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
           command = "key alt+q c sleep 1.5 key Return sleep 5";
           break;
       }
-      if (!command.empty()) {
-        log.note(command);
-        xdotool(command);
+      for (const std::string& c : {command, then}) {
+        if (c.empty()) continue;
+        log.note(c);
+        xdotool(c);
       }
       if (std::string t = after_action(log); !t.empty()) return t;
     }

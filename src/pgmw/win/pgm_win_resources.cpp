@@ -178,11 +178,11 @@ void register_io_and_save(HINSTANCE instance) {
 void register_jtag_dialogs(HINSTANCE instance) {
   MwRegisterDialog(
       instance, "PGM_JTAG_SETUP", {kModal, 0, 0, 330, 200, "Multi-Device JTAG Chain Setup"},
-      {{"STATIC", "Device &Name:", -1, SS_LEFT, 8, 8, 60, 10},
-       {"COMBOBOX", "", PGM_ID_JS_DEVICE, kDropList, 70, 6, 110, 80},
-       {"STATIC", "Programming &File:", -1, SS_LEFT, 8, 24, 60, 10},
-       {"EDIT", "", PGM_ID_JS_FILE, kEdit, 70, 22, 180, 12},
-       {"BUTTON", "Select &Programming File...", PGM_ID_JS_SELECT_FILE, kButton, 70, 38, 100, 14},
+      {{"STATIC", "Device &Name:", -1, SS_LEFT, 8, 8, 76, 10},
+       {"COMBOBOX", "", PGM_ID_JS_DEVICE, kDropList, 86, 6, 110, 80},
+       {"STATIC", "Programming &File:", -1, SS_LEFT, 8, 24, 76, 10},
+       {"EDIT", "", PGM_ID_JS_FILE, kEdit, 86, 22, 164, 12},
+       {"BUTTON", "Select &Programming File...", PGM_ID_JS_SELECT_FILE, kButton, 86, 38, 108, 14},
        {"BUTTON", "&Add", PGM_ID_JS_ADD, kButton, 256, 20, 66, 14},
        {"LISTBOX", "", PGM_ID_JS_LIST,
         WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_USETABSTOPS, 8, 56, 242, 80},

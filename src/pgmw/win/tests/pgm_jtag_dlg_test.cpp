@@ -122,6 +122,40 @@ TEST_F(JtagDialogs, RowsAreNumberedAndCounted) {
   EXPECT_STREQ(ge_get_cfg("PGM_JTAG_COUNT"), "2");
 }
 
+// Every label and button text of the chain dialog fits on one line of its
+// control in the dialog's font with a tenth to spare, so that none is cut
+// where the display's font is a little wider than the one measured here.
+TEST_F(JtagDialogs, EveryLabelFitsItsControl) {
+  start(Hardware::none);
+  std::vector<std::string> cut;
+  with_steps({look([&](HWND d) {
+                const HFONT font = reinterpret_cast<HFONT>(SendMessage(d, WM_GETFONT, 0, 0));
+                for (HWND c = GetWindow(d, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+                  char cls[32] = "", text[256] = "";
+                  GetClassName(c, cls, sizeof cls);
+                  GetWindowText(c, text, sizeof text);
+                  if ((std::string(cls) != "STATIC" && std::string(cls) != "BUTTON") || text[0] == '\0') continue;
+                  std::string shown;
+                  for (const char* t = text; *t; ++t)
+                    if (*t != '&') shown += *t;
+                  HDC dc = GetDC(c);
+                  HGDIOBJ old = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+                  SIZE size{};
+                  GetTextExtentPoint(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+                  SelectObject(dc, old);
+                  ReleaseDC(c, dc);
+                  RECT rc;
+                  GetClientRect(c, &rc);
+                  // A button keeps a few pixels for its frame.
+                  const int room = rc.right - rc.left - (std::string(cls) == "BUTTON" ? 4 : 0);
+                  if (size.cx * 10 > room * 9) cut.push_back(shown + " (" + std::to_string(size.cx) + " > " + std::to_string(room) + ")");
+                }
+              }),
+              click(IDCANCEL)},
+             [&] { pgm_jtag_setup(window); });
+  EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+}
+
 TEST_F(JtagDialogs, OkRefusesUnknownDevicesAndUnsuitedFiles) {
   start(Hardware::none);
   const std::string other = pof("other.pof", "RG1032J44");

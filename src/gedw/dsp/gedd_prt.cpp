@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -288,5 +289,7 @@ std::int32_t ged_d_prt_phy_to_log(ged_dsp_id d, std::int32_t v) {
   HDC dc = ged_d_inst(d).hdc;
   SIZE viewport{}, window{};
   if (GetViewportExtEx(dc, &viewport) == 0 || GetWindowExtEx(dc, &window) == 0 || viewport.cx == 0) return v;
-  return v * (2 * window.cx) / viewport.cx;
+  // Rounded, so that the dot keeps its size in device pixels whatever the
+  // page's scale makes of a window unit.
+  return static_cast<std::int32_t>(std::lround(double(v) * 2 * window.cx / viewport.cx));
 }

@@ -185,7 +185,7 @@ void register_jtag_dialogs(HINSTANCE instance) {
        {"BUTTON", "Select &Programming File...", PGM_ID_JS_SELECT_FILE, kButton, 86, 38, 108, 14},
        {"BUTTON", "&Add", PGM_ID_JS_ADD, kButton, 256, 20, 66, 14},
        {"LISTBOX", "", PGM_ID_JS_LIST,
-        WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_USETABSTOPS, 8, 56, 242, 80},
+        WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_USETABSTOPS, 8, 56, 242, 80},
        {"BUTTON", "&Delete", PGM_ID_JS_DELETE, kButton, 256, 56, 66, 14},
        {"BUTTON", "&Clear", PGM_ID_JS_CLEAR, kButton, 256, 72, 66, 14},
        {"BUTTON", "Move &Up", PGM_ID_JS_UP, kButton, 256, 88, 66, 14},

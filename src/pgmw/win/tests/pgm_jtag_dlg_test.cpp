@@ -156,6 +156,40 @@ TEST_F(JtagDialogs, EveryLabelFitsItsControl) {
   EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
 }
 
+// A path longer than the chain list is wide scrolls sideways into view:
+// the list's extent takes in the whole row, and scrolled to its right end
+// the row ends at the list's right edge.
+TEST_F(JtagDialogs, ALongPathScrollsIntoTheChainList) {
+  start(Hardware::none);
+  const std::string path = "/" + std::string(60, 'd') + "/" + std::string(60, 'e') + "/chain_device.pof";
+  with_steps({add("MYDEV", path),
+              look([&](HWND d) {
+                HWND list = GetDlgItem(d, PGM_ID_JS_LIST);
+                RECT box{}, row{};
+                GetClientRect(list, &box);
+                const LRESULT extent = SendMessage(list, LB_GETHORIZONTALEXTENT, 0, 0);
+                EXPECT_GT(extent, box.right) << "the row is wider than the list";
+                HDC dc = GetDC(list);
+                HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(d, WM_GETFONT, 0, 0)));
+                SIZE size{};
+                GetTextExtentPoint32(dc, path.c_str(), static_cast<int>(path.size()), &size);
+                SelectObject(dc, old);
+                ReleaseDC(list, dc);
+                EXPECT_GE(extent, size.cx) << "the extent takes in the whole path";
+                SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+                EXPECT_EQ(row.left, 0);
+                SendMessage(list, WM_HSCROLL, SB_RIGHT, 0);
+                EXPECT_GT(GetScrollPos(list, SB_HORZ), 0);
+                SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+                EXPECT_EQ(row.right, box.right) << "the row's end in view";
+                SendMessage(list, WM_HSCROLL, SB_LEFT, 0);
+                SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+                EXPECT_EQ(row.left, 0);
+              }),
+              click(IDCANCEL)},
+             [&] { pgm_jtag_setup(window); });
+}
+
 TEST_F(JtagDialogs, OkRefusesUnknownDevicesAndUnsuitedFiles) {
   start(Hardware::none);
   const std::string other = pof("other.pof", "RG1032J44");

@@ -157,7 +157,12 @@ void draw_wave(wed_dsp_inst* d, int row, int compare, std::uint16_t group_id, sc
     }
     levels_at(h, m, n, w);
     if (same(w, m->levels, m->count)) continue;
-    const sca_time narrow = add(s, 2 * tpp);
+    // A box is narrow by the width it shows, not by the part of it a
+    // repaint covers: the own waveform's first box is drawn from its value
+    // start (or the display's start), so a repaint beginning a pixel before
+    // a change keeps the box before it and its label.
+    const sca_time shown = !compare && s > r && s > d->start_time ? tmax(r, d->start_time) : s;
+    const sca_time narrow = add(shown, 2 * tpp);
     if (n < narrow) {
       if (narrow >= t2) return;
       levels_at(h, m, narrow, m->levels);

@@ -443,4 +443,49 @@ TEST_F(EditorTest, ARepaintedStripOfALongBusBoxEqualsTheWholeRepaint) {
   EXPECT_EQ(differ, 0u);
 }
 
+// The pixels of one row's waveform area.
+std::vector<COLORREF> row_pixels(HWND w, int row) {
+  wed_dsp_inst* d = wed_c_inst_get_dsp_id(w);
+  const int top = wed_d_map_find_y_coord(d, row), left = wed_d_map_get_wdsp_left(d), right = wed_d_map_get_wdsp_right(d);
+  std::vector<COLORREF> out;
+  for (int y = top; y < top + d->row_height; ++y)
+    for (int x = left; x < right; ++x) out.push_back(GetPixel(d->hdc, x, y));
+  return out;
+}
+
+// Repaints of a counting bus whose left edge falls at every column of two
+// short boxes (a menu closed over the window leaves such a rectangle): each
+// must leave the row as the whole repaint drew it, labels included.
+TEST_F(EditorTest, ARepaintStartingAnywhereInShortBusBoxesEqualsTheWholeRepaint) {
+  const std::string path = fixture("count.scf",
+                                   "end 3200\nnode q0 out 0:0 200:1 400:0 600:1 800:0 1000:1 1200:0 1400:1 1600:0 "
+                                   "1800:1 2000:0 2200:1 2400:0 2600:1 2800:0 3000:1\n"
+                                   "node q1 out 0:0 400:1 800:0 1200:1 1600:0 2000:1 2400:0 2800:1\n"
+                                   "node q2 out 0:0 800:1 1600:0 2400:1\nnode q3 out 0:0 1600:1\n"
+                                   "group q hex q3 q2 q1 q0\n");
+  HWND w = open(path);
+  wed_dsp_inst* d = dsp(w);
+  d->scale_time = 5;
+  d->scale_pixel = 1;
+  d->start_time = 0;
+  wed_d_map_set_display_end_time(d);
+  repaint(w);
+  const std::vector<COLORREF> whole = row_pixels(w, 1);
+  const int top = wed_d_map_find_y_coord(d, 1);
+  const sca_time a = 800, b = 1200;
+  const int xa = wed_d_map_find_x_coord(d, &a), xb = wed_d_map_find_x_coord(d, &b);
+  ASSERT_GT(xb - xa, 3 * d->char_width) << "boxes wide enough for their labels";
+  std::vector<int> wrong;
+  for (int x = xa - 2; x <= xb + 2; ++x) {
+    const RECT r{x, top, wed_d_map_get_wdsp_right(d), top + d->row_height};
+    stain(w, r);
+    InvalidateRect(w, &r, TRUE);
+    UpdateWindow(w);
+    if (row_pixels(w, 1) != whole) wrong.push_back(x - xa);
+    repaint(w);
+  }
+  EXPECT_TRUE(wrong.empty()) << "first left edge that differs: " << (wrong.empty() ? 0 : wrong.front())
+                             << " pixels after the change at 80 ns, " << wrong.size() << " in all";
+}
+
 }  // namespace

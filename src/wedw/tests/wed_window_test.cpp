@@ -488,4 +488,46 @@ TEST_F(EditorTest, ARepaintStartingAnywhereInShortBusBoxesEqualsTheWholeRepaint)
                              << " pixels after the change at 80 ns, " << wrong.size() << " in all";
 }
 
+// The information band's pixels, from the first box's label to the last value.
+std::vector<COLORREF> band_pixels(HWND w) {
+  wed_dsp_inst* d = wed_c_inst_get_dsp_id(w);
+  const RECT& a = d->info_rect[WED_INFO_REF_LABEL];
+  const RECT& b = d->info_rect[WED_INFO_INT_VALUE];
+  std::vector<COLORREF> out;
+  for (int y = a.top - 1; y <= b.bottom; ++y)
+    for (int x = a.left - 1; x <= b.right; ++x) out.push_back(GetPixel(d->hdc, x, y));
+  return out;
+}
+
+// The band changes mode (a signal gets selected) without being drawn; a
+// repaint of a strip through its first box (a menu closed over it) must
+// not leave the rest showing the other mode: the band ends up as a whole
+// repaint draws it, in both directions of the change.
+TEST_F(EditorTest, ARepaintedStripOfTheBandAfterAModeChangeEqualsTheWholeRepaint) {
+  const std::string path = fixture("band.scf", "end 10000\nnode a in 0:0 4000:1\nnode b in 0:1\n");
+  HWND w = open(path);
+  wed_dsp_inst* d = dsp(w);
+  const wed_db_id db = doc(w);
+  const sca_handle h = wed_c_inst_get_scf_handle(w);
+  wed_b_inst_set_ref_cursor(db, 4000);
+  repaint(w);
+  const RECT label = d->info_rect[WED_INFO_REF_LABEL];
+  const RECT strip{(label.left + label.right) / 2, label.top, d->info_rect[WED_INFO_REF_VALUE].right, label.bottom};
+  for (const bool select : {true, false}) {
+    SCOPED_TRACE(select ? "into the selection's boxes" : "back to the cursor's boxes");
+    if (select) {
+      ASSERT_EQ(wed_b_sel_select_signal(db, h, 1), 1);
+    } else {
+      wed_b_sel_clear_selection(db);
+    }
+    stain(w, strip);
+    InvalidateRect(w, &strip, TRUE);
+    UpdateWindow(w);
+    pump();
+    const std::vector<COLORREF> partial = band_pixels(w);
+    repaint(w);
+    EXPECT_TRUE(partial == band_pixels(w));
+  }
+}
+
 }  // namespace

@@ -188,6 +188,39 @@ TEST_F(EditorTest, SaveAsAChannelFileDropsTheStateMachines) {
   EXPECT_EQ(file_message(w, WED_QLSM_FILE_MODIFIED, target), 0);
 }
 
+// Save As under a name of the same type shows the new document: the
+// compare overlay and the selection of the old one are gone from the
+// picture, which equals a whole repaint.
+TEST_F(EditorTest, SaveAsUnderTheSameTypeRepaintsTheNewDocument) {
+  const std::string path = fixture("own.scf", "end 10000\nnode a in 0:0\nnode b in 0:1\ngroup g bin a b\n");
+  const std::string other = fixture("other.scf", "end 10000\nnode a in 0:1 3000:0\nnode b in 0:0\ngroup g bin a b\n");
+  HWND w = open(path);
+  ASSERT_EQ(wed_c_file_cmp_start(w, other.c_str()), 1);
+  ASSERT_TRUE(wed_b_inst_get_cmp_mode(doc(w)));
+  ASSERT_EQ(wed_b_sel_select_signal(doc(w), wed_c_inst_get_scf_handle(w), 1), 1);
+  repaint(w);
+  RECT client{};
+  GetClientRect(w, &client);
+  auto picture = [&] {
+    std::vector<COLORREF> out;
+    for (int y = client.top; y < client.bottom; y += 1)
+      for (int x = client.left; x < client.right; ++x) out.push_back(pixel(w, x, y));
+    return out;
+  };
+  const std::vector<COLORREF> compared = picture();
+  const std::string target = file("copy.scf");
+  const std::intptr_t id = ++next_hrw_id_;
+  wed_file_request r{0, id, target.c_str()};
+  ASSERT_EQ(SendMessage(w, WED_QLSM_SAVE_FILE, 0, reinterpret_cast<LPARAM>(&r)), id);
+  pump();
+  EXPECT_FALSE(wed_b_inst_get_cmp_mode(doc(w)));
+  EXPECT_EQ(wed_b_sel_get_signal_count(doc(w), wed_c_inst_get_scf_handle(w)), 0);
+  const std::vector<COLORREF> after = picture();
+  repaint(w);
+  EXPECT_TRUE(after == picture()) << "the picture after Save As is the new document's";
+  EXPECT_FALSE(after == compared);
+}
+
 // --- Change notices --------------------------------------------------------------------------------------
 
 constexpr const char* kRun = "end 100000\nnode a in 0:0\nnode b in 0:1\nprogress 1000\n";

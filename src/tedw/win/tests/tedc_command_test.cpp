@@ -546,6 +546,43 @@ TEST_F(TextCommands, FontAndSizeCommandsKeepTheMenuChecks) {
   EXPECT_TRUE(boxed("no 12-point size"));
 }
 
+// The toolbar's size box hands its text with the command (a typed size is
+// not among its items, so it is not the box's default text): the size is
+// set, or refused with a message; the font box's items are unchanged.
+TEST_F(TextCommands, ASizeTypedInTheSizeBoxIsSetOrRefusedWithAMessage) {
+  HWND w = open_window();
+  const ted_dsp_id dsp = rec(w).dsp_id;
+  auto typed = [&](const char* text) {
+    shell_->rec.boxes.clear();
+    SendMessage(w, WM_COMMAND, 0x4901, reinterpret_cast<LPARAM>(text));
+  };
+  const struct {
+    const char* font;
+    const char* text;
+    int size;          // the size afterwards
+    const char* said;  // part of the message, or "" for none
+  } cases[] = {
+      {"Fixedsys", "12", 10, "no 12-point size"},
+      {"Courier New", "5", 10, "between 6 and 96"},
+      {"Courier New", "97", 10, "between 6 and 96"},
+      {"Courier New", "big", 10, "between 6 and 96"},
+      {"Courier New", "13", 13, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.font) + " " + c.text);
+    command(w, ted_d_text_get_menuid_from_font_name(c.font));
+    ASSERT_STREQ(ted_d_text_get_font_name(dsp), c.font);
+    command(w, 0x460A);
+    typed(c.text);
+    EXPECT_EQ(ted_d_text_get_font_size(dsp), c.size);
+    if (*c.said != '\0') {
+      EXPECT_TRUE(boxed(c.said)) << (messages().empty() ? "no message" : messages().front());
+    } else {
+      EXPECT_TRUE(messages().empty()) << messages().front();
+    }
+  }
+}
+
 TEST_F(TextCommands, DefaultFilesHierarchyDownAndTheVersion) {
   HWND w = open_file("top.tdf", "SUBDESIGN top\n(\n)\n\nBEGIN\nEND;\n");
   qls_test::write_file(path("top.sym"), "symbol");

@@ -4,6 +4,7 @@
 // hierarchy commands, the shell's version query and printing.
 
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -581,6 +582,36 @@ TEST_F(TextCommands, ASizeTypedInTheSizeBoxIsSetOrRefusedWithAMessage) {
       EXPECT_TRUE(messages().empty()) << messages().front();
     }
   }
+}
+
+// Every label of the text editor's dialogs holds its text in the dialog's
+// font, so that none is clipped ("Replace with:" was).
+TEST_F(TextCommands, TheDialogsLabelsHoldTheirTexts) {
+  std::vector<std::string> clipped;
+  for (const char* name : {"TED_DLG_VIEW_GOTO", "TED_DLG_OPT_TABSPACE", "TED_DLG_FILE_HRKYNAME", "TED_DLG_FIND",
+                           "TED_DLG_FIND_REPLACE", "TED_DLG_FIND_CONFIRM", "TED_DLG_PRINT"}) {
+    HWND dialog = CreateDialog(instance_, name, frame_, [](HWND, UINT, WPARAM, LPARAM) -> std::intptr_t { return 0; });
+    ASSERT_NE(dialog, nullptr) << name;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+      char cls[32] = "", text[128] = "";
+      GetClassName(c, cls, sizeof cls);
+      GetWindowText(c, text, sizeof text);
+      if (strcasecmp(cls, "STATIC") != 0 || text[0] == '\0') continue;
+      std::string shown;
+      for (const char* p = text; *p != '\0'; ++p)
+        if (*p != '&') shown += *p;
+      HDC dc = GetDC(c);
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0)));
+      SIZE size{};
+      GetTextExtentPoint32(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+      ReleaseDC(c, dc);
+      RECT r{};
+      GetClientRect(c, &r);
+      if (size.cx > r.right) clipped.push_back(std::string(name) + ": " + shown);
+    }
+    DestroyWindow(dialog);
+  }
+  EXPECT_TRUE(clipped.empty()) << clipped.front();
 }
 
 TEST_F(TextCommands, DefaultFilesHierarchyDownAndTheVersion) {

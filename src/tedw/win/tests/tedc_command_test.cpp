@@ -674,6 +674,54 @@ TEST_F(TextCommands, PrintingWritesPagesWithHeaders) {
   EXPECT_GT(text.find("second page"), page2) << "the form feed starts page 2";
 }
 
+// Printed lines keep apart: a line of underscores and the line of accented
+// capitals under it have blank pixel rows between them on the page (at
+// least a hundredth of an inch), in the fixed-size face and a scalable one.
+TEST_F(TextCommands, PrintedUnderscoresDoNotTouchTheNextLine) {
+  HWND w = open_file("under.tdf", "________\n||||||||\n________\n\xC9\xC5\xC9\xC5[[]]\n");
+  ge_put_app_cfg("Text Editor", "TED_PRINT_PAGE_HEADER", "OFF");
+  for (const char* face : {"Fixedsys", "Courier New"}) {
+    SCOPED_TRACE(face);
+    command(w, ted_d_text_get_menuid_from_font_name(face));
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().extension() == ".pdf" || entry.path().extension() == ".pgm")
+        std::filesystem::remove(entry.path());
+    const std::string cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir_.path());
+    command(w, 0x4010);
+    std::filesystem::current_path(cwd);
+    std::string pdf;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().extension() == ".pdf") pdf = entry.path().string();
+    ASSERT_FALSE(pdf.empty()) << "a PDF file";
+    // The page as a grey picture at 300 dots an inch.
+    std::string out;
+    ASSERT_EQ(
+        qls_test::run_command("pdftoppm -gray -r 300 -f 1 -l 1 '" + pdf + "' '" + dir_.file("page") + "'", &out), 0);
+    std::string pgm;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().extension() == ".pgm") pgm = qls_test::read_file(entry.path().string());
+    int width = 0, height = 0, max = 0, used = 0;
+    ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &used), 3);
+    ASSERT_GE(pgm.size(), static_cast<std::size_t>(used + 1) + static_cast<std::size_t>(width) * height);
+    const unsigned char* px = reinterpret_cast<const unsigned char*>(pgm.data()) + used + 1;
+    // Runs of pixel rows holding ink, from the top.
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < height; ++y) {
+      bool ink = false;
+      for (int x = 0; x < width && !ink; ++x) ink = px[static_cast<std::size_t>(y) * width + x] < 128;
+      if (!ink) continue;
+      if (!runs.empty() && runs.back().second == y - 1)
+        runs.back().second = y;
+      else
+        runs.emplace_back(y, y);
+    }
+    ASSERT_EQ(runs.size(), 4u) << "four lines, none touching the next";
+    for (std::size_t k = 1; k < runs.size(); ++k)
+      EXPECT_GE(runs[k].first - runs[k - 1].second - 1, 3) << "blank rows above line " << k + 1;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -4,6 +4,7 @@
 // boundaries, pages broken when full and at page-break marks, an optional
 // header line on every page.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

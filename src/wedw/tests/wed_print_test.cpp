@@ -212,4 +212,45 @@ TEST_F(PrintTest, TheNameHeadingPrintsAtTheNamesSize) {
   EXPECT_EQ(xml.find(">Value:<"), std::string::npos);
 }
 
+// In compare mode a bus box holds the own value and the compare value side
+// by side: the printed words do not lie over each other.
+TEST_F(PrintTest, CompareModeBusValuesPrintSideBySide) {
+  const std::string own = fixture("own.scf", "end 100000\nnode a in 0:1\nnode b in 0:0\nnode c in 0:1\ngroup q hex a b c\n");
+  const std::string other =
+      fixture("other.scf", "end 100000\nnode a in 0:1\nnode b in 0:1\nnode c in 0:1\ngroup q hex a b c\n");
+  HWND w = open(own);
+  ASSERT_EQ(wed_c_file_cmp_start(w, other.c_str()), 1);
+  ASSERT_TRUE(wed_b_inst_get_cmp_mode(doc(w)));
+  wed_c_prt_register_services();
+  wpr_dialogue_entry e;
+  e.range_chosen = 1;  // the whole file, named
+  e.to = 100000;
+  ASSERT_EQ(wpr_print(w, wed_c_inst_get_scf_handle(w), wed_b_inst_get_fname(doc(w)), wed_b_env_get_dsp_rows(doc(w)), e), 1);
+  std::string xml;
+  ASSERT_EQ(qls_test::run_command("pdftotext -bbox '" + file("own.scf.pdf") + "' -", &xml), 0);
+  struct Box {
+    double x0, x1, y0, y1;
+  };
+  auto boxes_of = [&](const std::string& word) {
+    std::vector<Box> found;
+    for (std::size_t at = 0; (at = xml.find(">" + word + "</word>", at)) != std::string::npos; ++at) {
+      const std::size_t begin = xml.rfind("<word", at);
+      auto field = [&](const char* name) {
+        const std::size_t f = xml.find(std::string(name) + "=\"", begin);
+        return std::stod(xml.substr(f + std::strlen(name) + 2));
+      };
+      found.push_back({field("xMin"), field("xMax"), field("yMin"), field("yMax")});
+    }
+    return found;
+  };
+  const std::vector<Box> fives = boxes_of("5"), sevens = boxes_of("7");
+  ASSERT_FALSE(fives.empty()) << xml;
+  ASSERT_FALSE(sevens.empty()) << xml;
+  for (const Box& a : fives)
+    for (const Box& b : sevens) {
+      const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+      EXPECT_TRUE(apart) << "5 at " << a.x0 << ".." << a.x1 << ", 7 at " << b.x0 << ".." << b.x1;
+    }
+}
+
 }  // namespace

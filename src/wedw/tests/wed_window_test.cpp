@@ -521,6 +521,37 @@ TEST_F(EditorTest, ARepaintStartingAnywhereInShortBusBoxesEqualsTheWholeRepaint)
                              << " pixels after the change at 80 ns, " << wrong.size() << " in all";
 }
 
+// The same for a state machine's row: a repaint whose left edge falls at
+// any column of two short state boxes leaves the row as a whole repaint drew it.
+TEST_F(EditorTest, ARepaintStartingAnywhereInShortStateBoxesEqualsTheWholeRepaint) {
+  const std::string path =
+      fixture("states.wdf", "end 3200\nnode s out machine 0:IDLE 200:RUN 400:WAIT 600:RUN 800:IDLE 1000:RUN 1200:WAIT "
+                            "1400:IDLE\n");
+  HWND w = open(path);
+  wed_dsp_inst* d = dsp(w);
+  ASSERT_EQ(rows_of_type(doc(w), WED_MACHINE_ITEM), 1);
+  d->scale_time = 5;
+  d->scale_pixel = 1;
+  d->start_time = 0;
+  wed_d_map_set_display_end_time(d);
+  repaint(w);
+  const std::vector<COLORREF> whole = row_pixels(w, 1);
+  const int top = wed_d_map_find_y_coord(d, 1);
+  const sca_time a = 800, b = 1200;
+  const int xa = wed_d_map_find_x_coord(d, &a), xb = wed_d_map_find_x_coord(d, &b);
+  std::vector<int> wrong;
+  for (int x = xa - 2; x <= xb + 2; ++x) {
+    const RECT r{x, top, wed_d_map_get_wdsp_right(d), top + d->row_height};
+    stain(w, r);
+    InvalidateRect(w, &r, TRUE);
+    UpdateWindow(w);
+    if (row_pixels(w, 1) != whole) wrong.push_back(x - xa);
+    repaint(w);
+  }
+  EXPECT_TRUE(wrong.empty()) << "first left edge that differs: " << (wrong.empty() ? 0 : wrong.front())
+                             << " pixels after the change at 80 ns, " << wrong.size() << " in all";
+}
+
 // The information band's pixels, from the first box's label to the last value.
 std::vector<COLORREF> band_pixels(HWND w) {
   wed_dsp_inst* d = wed_c_inst_get_dsp_id(w);

@@ -46,6 +46,7 @@ const Tool kTools[] = {
     {"TimingAnalyzer", "alt+q a", "TAN"},
     {"TextEditor", "alt+q t", "TED"},
     {"WaveformEditor", "", "WED", ".scf"},
+    {"FloorplanEditor", "alt+q f", "FED"},
 };
 
 void PrintTo(const Tool& tool, std::ostream* os) { *os << tool.name; }

@@ -47,6 +47,7 @@ const Tool kTools[] = {
     {"TextEditor", "alt+q t", "TED"},
     {"WaveformEditor", "", "WED", ".scf"},
     {"FloorplanEditor", "alt+q f", "FED"},
+    {"GraphicEditor", "alt+q g", "GED"},
 };
 
 void PrintTo(const Tool& tool, std::ostream* os) { *os << tool.name; }

@@ -114,11 +114,17 @@ void erase_span(wed_dsp_inst* d, int row, const sca_time* a, const sca_time* b, 
 
 void draw_interval(wed_dsp_inst* d, int row, std::uint16_t group_id, int compare, sca_time s, sca_time e,
                    const std::int16_t* levels, sca_time r, sca_time n) {
+  sca_time d1 = s, d2 = e;
   if (compare) {
-    draw_int_and_value(d, row, group_id, compare, &s, &e, levels, &r, &n);
+    // The compare chain is drawn over the own one, so it erases nothing;
+    // but a repaint that shows a compare box in part draws it over its
+    // visible extent too, so that its outline and value come out as a
+    // whole repaint draws them (the paint's clipping keeps the rest).
+    if (s > r && s > d->start_time) d1 = tmax(r, d->start_time);
+    if (e < n && e < d->end_time) d2 = tmin(n, d->end_time);
+    draw_int_and_value(d, row, group_id, compare, &d1, &d2, levels, &r, &n);
     return;
   }
-  sca_time d1 = s, d2 = e;
   bool left = false, right = false;
   if (s > r && s > d->start_time && !wed_b_find_stitch_at_time(d->db_id, d->scf_handle, s - 1, s - 1)) {
     d1 = tmax(r, d->start_time);
@@ -158,10 +164,10 @@ void draw_wave(wed_dsp_inst* d, int row, int compare, std::uint16_t group_id, sc
     levels_at(h, m, n, w);
     if (same(w, m->levels, m->count)) continue;
     // A box is narrow by the width it shows, not by the part of it a
-    // repaint covers: the own waveform's first box is drawn from its value
-    // start (or the display's start), so a repaint beginning a pixel before
-    // a change keeps the box before it and its label.
-    const sca_time shown = !compare && s > r && s > d->start_time ? tmax(r, d->start_time) : s;
+    // repaint covers: the first box is drawn from its value start (or the
+    // display's start), so a repaint beginning a pixel before a change
+    // keeps the box before it and its label.
+    const sca_time shown = s > r && s > d->start_time ? tmax(r, d->start_time) : s;
     const sca_time narrow = add(shown, 2 * tpp);
     if (n < narrow) {
       if (narrow >= t2) return;

@@ -521,6 +521,40 @@ TEST_F(EditorTest, ARepaintStartingAnywhereInShortBusBoxesEqualsTheWholeRepaint)
                              << " pixels after the change at 80 ns, " << wrong.size() << " in all";
 }
 
+// And for a counting bus shown with its compare chain (the compare file
+// counts from another start): the compare boxes and values come out whole.
+TEST_F(EditorTest, ARepaintStartingAnywhereInComparedBusBoxesEqualsTheWholeRepaint) {
+  const std::string path = fixture("own.scf",
+                                   "end 3200\nnode q0 out 0:0 200:1 400:0 600:1 800:0 1000:1 1200:0 1400:1\n"
+                                   "node q1 out 0:0 400:1 800:0 1200:1\ngroup q hex q1 q0\n");
+  const std::string other = fixture("other.scf",
+                                    "end 3200\nnode q0 out 0:1 300:0 500:1 700:0 900:1 1100:0 1300:1\n"
+                                    "node q1 out 0:0 500:1 900:0 1300:1\ngroup q hex q1 q0\n");
+  HWND w = open(path);
+  ASSERT_EQ(wed_c_file_cmp_start(w, other.c_str()), 1);
+  wed_dsp_inst* d = dsp(w);
+  d->scale_time = 5;
+  d->scale_pixel = 1;
+  d->start_time = 0;
+  wed_d_map_set_display_end_time(d);
+  repaint(w);
+  const std::vector<COLORREF> whole = row_pixels(w, 1);
+  const int top = wed_d_map_find_y_coord(d, 1);
+  const sca_time a = 800, b = 1200;
+  const int xa = wed_d_map_find_x_coord(d, &a), xb = wed_d_map_find_x_coord(d, &b);
+  std::vector<int> wrong;
+  for (int x = xa - 2; x <= xb + 2; ++x) {
+    const RECT r{x, top, wed_d_map_get_wdsp_right(d), top + d->row_height};
+    stain(w, r);
+    InvalidateRect(w, &r, TRUE);
+    UpdateWindow(w);
+    if (row_pixels(w, 1) != whole) wrong.push_back(x - xa);
+    repaint(w);
+  }
+  EXPECT_TRUE(wrong.empty()) << "first left edge that differs: " << (wrong.empty() ? 0 : wrong.front())
+                             << " pixels after the change at 80 ns, " << wrong.size() << " in all";
+}
+
 // The same for a state machine's row: a repaint whose left edge falls at
 // any column of two short state boxes leaves the row as a whole repaint drew it.
 TEST_F(EditorTest, ARepaintStartingAnywhereInShortStateBoxesEqualsTheWholeRepaint) {

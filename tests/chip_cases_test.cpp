@@ -98,11 +98,12 @@ bool refused_as_expected(const Part& p, const std::vector<Refusal>& refusals, co
 // its chip and its timing netlist are the design, or when it was refused
 // as `refusals` expect.
 std::string compile_and_check(const Part& p, const std::string& text, const Stimulus& stimulus,
-                              const std::vector<Refusal>& refusals = {}, int cycles = kCycles) {
+                              const std::vector<Refusal>& refusals = {}, int cycles = kCycles,
+                              const std::string& assignments = "") {
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("top.tdf"), text);
   qls_test::write_file(dir.file("top.acf"),
-                       std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\nEND;\n");
+                       std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\nEND;\n" + assignments);
   const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
   if (const std::string line = first_line_with(r.out, "Internal Error"); !line.empty()) return line;
   if (r.status != 0 && refused_as_expected(p, refusals, r.out)) return "";
@@ -127,6 +128,7 @@ struct Case {
   Stimulus stimulus;
   std::vector<Part> parts;
   std::vector<Refusal> refusals = {};
+  const char* assignments = "";  // appended to the assignment file
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -318,12 +320,46 @@ BEGIN
 END;
 )";
 
+// --- Sums ------------------------------------------------------------------------------------------------
+
+// Zero-extended sums and a difference, as random designs write them, over
+// inputs and XORs they share: a bit and the borrow of the difference read
+// at pins.  The XOR feeding the difference holds i3 and j twice; the
+// constant sweep after look-up-table mapping once left such a cancelled
+// pair marked, and the next gate lost its literal of it: the difference's
+// pins differed on every Loom and Weave part, in both styles.
+constexpr const char* kSharedSums = R"(SUBDESIGN top
+(
+  i0, i1, i2, i3, i4, i5, j : INPUT;
+  o0, t0 : OUTPUT;
+)
+VARIABLE
+  m, q, n6, n7, n8 : NODE;
+  s0x[3..0] : NODE;
+  s1x[3..0] : NODE;
+BEGIN
+  n6 = i0 $ j;
+  m = i2 $ i3 $ i4;
+  q = !(i5 # m # !(i0 $ i1));
+  s0x[] = (GND, m, j, q) + (GND, i1, i3, n6);
+  n7 = !(i3 # j);
+  n8 = i3 $ s0x[1] $ n6 $ m $ j $ n7 $ s0x[2];
+  s1x[] = (GND, s0x[0], s0x[1], s0x[3]) - (GND, i3, n8, j);
+  o0 = s1x[1] $ s1x[0];
+  t0 = s1x[2];
+END;
+)";
+
+// The FAST style: sums in carry chains on the look-up-table parts.
+constexpr const char* kFastStyle = "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n";
+
 const std::vector<Part> kEveryPart = parts_of({kRidge, kBarrow, kSlate, kBasalt, kLoom, kWeave});
 // A part of each family (and its kind of pins): Ridge, Barrow, Slate, Basalt,
 // Loom, Weave.
 const Part kOnePerFamily[] = {kRidge[1], kBarrow[1], kSlate[0], kBasalt[0], kLoom[1], kWeave[0]};
 const std::vector<Part> kEveryFamily = parts_of({kOnePerFamily});
-// The parts of the pins' cases: one of each family, every look-up-table part.
+// The parts of the pins' and sums' cases: one of each family, every
+// look-up-table part.
 const std::vector<Part> kPinParts = parts_of({std::span<const Part>(kOnePerFamily).first(4), kLoom, kWeave});
 
 // The pins' parts but WV1064Q100, where six output enables from logic are
@@ -332,6 +368,9 @@ const std::vector<Part> kPinParts = parts_of({std::span<const Part>(kOnePerFamil
 // their sources elsewhere ("could not be reached").
 const std::vector<Part> kSixEnableParts = parts_of({std::span<const Part>(kOnePerFamily).first(4), kLoom,
                                                      std::span<const Part>(kWeave).last(1)});
+
+// The look-up-table parts.
+const std::vector<Part> kLutParts = parts_of({kLoom, kWeave});
 
 // A Slate output enable comes from a global output-enable pin alone.
 const std::vector<Refusal> kSlateEnables = {{"SL", "pins for global Output Enable signals"}};
@@ -351,6 +390,8 @@ const Case kCases[] = {
     {"six enables", kSixEnables, {}, kSixEnableParts, kSlateEnables},
     {"tri-state constants", kTristateConstants, {}, kPinParts},
     {"constant outputs", kConstantOutputs, {}, kPinParts},
+    {"shared sums", kSharedSums, {}, kPinParts},
+    {"shared sums fast", kSharedSums, {}, kLutParts, {}, kFastStyle},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};
@@ -359,7 +400,7 @@ TEST_P(ChipCase, ProgramsTheDesignOnEveryPart) {
   const Case& c = GetParam();
   for (const Part& p : c.parts) {
     SCOPED_TRACE(p.name);
-    EXPECT_EQ(compile_and_check(p, c.text, c.stimulus, c.refusals), "");
+    EXPECT_EQ(compile_and_check(p, c.text, c.stimulus, c.refusals, kCycles, c.assignments), "");
   }
 }
 

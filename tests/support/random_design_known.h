@@ -43,7 +43,12 @@ using namespace random_design;
 // Look-up-table parts where the fitted netlist, and the chip with it,
 // differ from the design while the functional netlist is the design: the
 // case of c499 on LM1536Q208, met by random logic with XOR trees on the
-// Loom and Weave parts (issue 139).
+// Loom and Weave parts (issue 139).  XORs whose literals cancel in pairs
+// (sums over shared signals) no longer cost the next gate a literal; what
+// the soak still meets is a register whose clock from logic rises as its
+// clear from the same signals releases: synthesis finds the register never
+// set ("always 0"), while the netlist model lets the edge through at the
+// step both change.
 inline constexpr const char* kFittedNetlist =
     "the fitted netlist differs from the design, the functional one does not (as c499, issue 139)";
 // Basalt: after the partitioner refuses a secondary input's form (issue

@@ -305,6 +305,21 @@ BEGIN
 END;
 )";
 
+// Tri-state pins whose enables fold to GND: an output that never drives
+// and a bidirectional pin that is only ever an input.
+constexpr const char* kNeverEnabled = R"(SUBDESIGN top
+(
+  a, b, c : INPUT;
+  never, y : OUTPUT;
+  io : BIDIR;
+)
+BEGIN
+  never = TRI(a & b, b & !b);
+  io = TRI(c, a & !a);
+  y = io $ a;
+END;
+)";
+
 // Outputs that are constants, beside one that is not.
 constexpr const char* kConstantOutputs = R"(SUBDESIGN top
 (
@@ -351,6 +366,7 @@ const Case kCases[] = {
     {"six enables", kSixEnables, {}, kSixEnableParts, kSlateEnables},
     {"tri-state constants", kTristateConstants, {}, kPinParts},
     {"constant outputs", kConstantOutputs, {}, kPinParts},
+    {"never enabled", kNeverEnabled, {}, kPinParts},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};

@@ -51,6 +51,24 @@ std::int32_t next_element(std::int32_t signal, std::int32_t previous, std::int32
   return 0;
 }
 
+// Whether routing element x is the element of an output pin whose enable is
+// GND on a look-up-table part.  Such a pin never drives, but its record
+// cannot say so (Loom's and Weave's output-enable selects with nothing set
+// enable the pin always); a pin whose element selects no source drives
+// nothing, so the element is left unprogrammed.  The pin's element is the
+// one its own record points to (its source is the pin itself); a
+// bidirectional pin keeps the elements it feeds as an input.
+bool is_never_driven_pin_element(std::int32_t x) {
+  if (as_ddf.hdr.LUTInputs <= 0) return false;
+  const std::int32_t pin = asm_mux(x)->source_rdf;
+  if (pin <= 0 || !asm_is_type(pin, DBRT_RDF)) return false;
+  const db_rdf* c = asm_rdf(pin);
+  if (c->mux != x || !(c->rdf_bits & RDFPIN) || !(c->rdf_bits & RDFOUT) || (c->rdf_bits & (RDFMC | RDFPERIPH)))
+    return false;
+  if (c->more_bits & DB_RDF_OPEN_DRAIN) return false;
+  return asm_get_simple_equation(pin, 10, 0) == -1;
+}
+
 }  // namespace
 
 int asm_select_lab_clock_signal(std::int32_t cell) {
@@ -109,7 +127,7 @@ void asm_preprocess_lab_aload() {
 
 void asm_assemble_mux(std::int32_t element) {
   std::int32_t b = asm_mux(element)->bit_address_info;
-  if (b == 0 || !asm_is_type(b, DBRT_BIT_ADDRESS)) return;
+  if (b == 0 || !asm_is_type(b, DBRT_BIT_ADDRESS) || is_never_driven_pin_element(element)) return;
   const db_bit_address* info = db_rec<db_bit_address>(b);
   const auto* e = db_tail<db_bit_address_entry>(info);
   for (int i = 0; i < info->count; ++i) {

@@ -320,6 +320,29 @@ BEGIN
 END;
 )";
 
+// Six registers with a preset of their own and six with a clear of their
+// own: on LM1048J44 exactly one clear and one load for each of its six
+// LABs, as a preset is a load and a register without a clear takes no
+// clear line.
+constexpr const char* kPresetsAndClears = R"(SUBDESIGN top
+(
+  clk, d, p[5..0], c[5..0] : INPUT;
+  qp[5..0], qc[5..0] : OUTPUT;
+)
+VARIABLE
+  rp[5..0], rc[5..0] : DFF;
+BEGIN
+  rp[].clk = clk;
+  rp[].d = d;
+  rp[].prn = p[];
+  rc[].clk = clk;
+  rc[].d = !d;
+  rc[].clrn = c[];
+  qp[] = rp[].q;
+  qc[] = rc[].q;
+END;
+)";
+
 // Outputs that are constants, beside one that is not.
 constexpr const char* kConstantOutputs = R"(SUBDESIGN top
 (
@@ -367,6 +390,7 @@ const Case kCases[] = {
     {"tri-state constants", kTristateConstants, {}, kPinParts},
     {"constant outputs", kConstantOutputs, {}, kPinParts},
     {"never enabled", kNeverEnabled, {}, kPinParts},
+    {"presets and clears", kPresetsAndClears, {{"CLK"}, {}}, parts_of({kLoom, kWeave})},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};

@@ -30,6 +30,12 @@ int line_holding(asm_table& table, int l, int lines, std::int32_t s) {
 
 int free_line(asm_table& table, int l, int lines) { return line_holding(table, l, lines, 0); }
 
+bool has_no_clear_record() {
+  for (int i = 1; i <= daf.hdr.arch1_bits; ++i)
+    if (daf.arch_hdr1[i].arch_type == 87) return true;
+  return false;
+}
+
 template <class Match>
 std::int32_t next_element(std::int32_t signal, std::int32_t previous, std::int32_t element, const Match& match) {
   if (!asm_is_type(element, DBRT_MUX_ELEMENT)) return 0;
@@ -93,6 +99,11 @@ int asm_select_lab_clear_signal(std::int32_t cell) {
                  "!(AS_TEST_RDF(rdfid, RDFSYN | RDFASY) && (factor_id ==DB_NO_ID))", kUnit);
   ASM_CHECK_TEXT(!(asm_test(cell, RDFCOM) && s != 0), "!(AS_TEST_RDF(rdfid, RDFCOM) && (factor_id != DB_NO_ID))", kUnit);
   if (s == 0) return 1;
+  // A register cleared by VCC has no clear where its no-clear record
+  // (type 87) says so: it reads no line, and takes none from the LAB's
+  // other registers.  Elsewhere VCC shares line 1, except on Loom parts
+  // without that record, where it holds a line of its own.
+  if (s == DB_VCC_ID && has_no_clear_record()) return 1;
   const bool vcc_shares = s == DB_VCC_ID && !(as_ddf.hdr.flags & 0x400000u);
   if (int k = line_holding(asm_lab_clears, l, lines, s)) return k;
   if (int k = free_line(asm_lab_clears, l, lines)) {

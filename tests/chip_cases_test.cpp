@@ -307,6 +307,44 @@ BEGIN
 END;
 )";
 
+// Tri-state pins whose enables fold to GND: an output that never drives
+// and a bidirectional pin that is only ever an input.
+constexpr const char* kNeverEnabled = R"(SUBDESIGN top
+(
+  a, b, c : INPUT;
+  never, y : OUTPUT;
+  io : BIDIR;
+)
+BEGIN
+  never = TRI(a & b, b & !b);
+  io = TRI(c, a & !a);
+  y = io $ a;
+END;
+)";
+
+// Six registers with a preset of their own and six with a clear of their
+// own: on LM1048J44 exactly one clear and one load for each of its six
+// LABs, as a preset is a load and a register without a clear takes no
+// clear line.
+constexpr const char* kPresetsAndClears = R"(SUBDESIGN top
+(
+  clk, d, p[5..0], c[5..0] : INPUT;
+  qp[5..0], qc[5..0] : OUTPUT;
+)
+VARIABLE
+  rp[5..0], rc[5..0] : DFF;
+BEGIN
+  rp[].clk = clk;
+  rp[].d = d;
+  rp[].prn = p[];
+  rc[].clk = clk;
+  rc[].d = !d;
+  rc[].clrn = c[];
+  qp[] = rp[].q;
+  qc[] = rc[].q;
+END;
+)";
+
 // Outputs that are constants, beside one that is not.
 constexpr const char* kConstantOutputs = R"(SUBDESIGN top
 (
@@ -458,6 +496,8 @@ const Case kCases[] = {
     {"shared sums fast", kSharedSums, {}, kLutParts, {}, kFastStyle},
     {"clocked as the clear is released", kClockedAsClearIsReleased, {{"CLK"}, {}}, kEveryFamily},
     {"random latches", kRandomLatches, {{"CLK0"}, {}}, kLutParts},
+    {"never enabled", kNeverEnabled, {}, kPinParts},
+    {"presets and clears", kPresetsAndClears, {{"CLK"}, {}}, parts_of({kLoom, kWeave})},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};

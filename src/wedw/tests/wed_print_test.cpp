@@ -2,6 +2,7 @@
 // holds, and jobs printed to PDF from an editor window under a stand-in
 // shell (headless): pages across and down, names on the first page only,
 // page headers numbered over copies, a names width without room.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -205,7 +206,9 @@ TEST_F(PrintTest, TheNameHeadingPrintsAtTheNamesSize) {
     };
     return field("yMax") - field("yMin");
   };
-  const double heading = height("Name:"), name = height("[I]alpha");
+  // The type mark and the name may print as one word or two, as the text
+  // layer spaces them.
+  const double heading = height("Name:"), name = std::max(height("[I]alpha"), height("alpha"));
   ASSERT_GT(heading, 0) << xml;
   ASSERT_GT(name, 0) << xml;
   EXPECT_NEAR(heading, name, name * 0.2);

@@ -6,8 +6,9 @@
 // preset and no clear on Barrow, an accumulator of enabled registers on
 // the small Barrow parts, random netlists and a controller on Barrow and
 // Basalt, an open-drain output from logic on Basalt, a large random
-// netlist on the largest Ridge part, and the designs that fill most pins
-// of RG2016D24.  The installed program compiles each with status 0, and
+// netlist on the largest Ridge part, the designs that fill most pins
+// of RG2016D24, and a netlist whose inputs on I/O pins and logic cells
+// fill most places of a Ridge part's LABs.  The installed program compiles each with status 0, and
 // the chip, read back from its JEDEC file and its POF by the decoder of
 // support/pt_chip_decoder.h, runs as the design's netlist model for 2,000
 // random cycles; a design that synthesis makes larger than the part is
@@ -212,7 +213,7 @@ struct Part {
 
 const Part kBW0610D24{"BW0610D24", "BW0610"}, kBW0610J28{"BW0610J28", "BW0610"}, kBW0948J68{"BW0948J68", "BW0948"};
 const Part kBS1064J44{"BS1064J44", "BS1064"}, kRG2016D24{"RG2016D24", "RG2016"}, kRG1256Q208{"RG1256Q208", "RG1256"};
-const Part kRG1116J28{"RG1116J28", "RG1116"};
+const Part kRG1116J28{"RG1116J28", "RG1116"}, kRG1164J68{"RG1164J68", "RG1164"};
 const std::vector<Part> kBarrow = {kBW0610D24, kBW0610J28, kBW0948J68};
 
 struct Case {
@@ -250,6 +251,9 @@ const Case kCases[] = {
     {"comparator", "top", kComparator, {}, {kRG2016D24}},
     {"multiplier", "top", kMultiplier, {}, {kRG2016D24}},
     {"two clock kinds", "top", kTwoClockKinds, kClocked, {kRG1116J28, kRG2016D24}},
+    // An input on an I/O pin takes its pin's macrocell: the LABs' places
+    // hold the inputs and the logic cells together.
+    {"inputs on macrocells", "latches36", nullptr, {{"CLK0"}, {{"CLRN0", V0}}}, {kRG1164J68}},
 };
 
 struct Run {

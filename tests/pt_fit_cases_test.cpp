@@ -23,6 +23,7 @@
 #include "support/chip_model.h"
 #include "support/pt_chip_decoder.h"
 #include "support/pt_known_failures.h"
+#include "support/random_design_check.h"
 #include "support/qls_testutil.h"
 
 namespace {
@@ -254,6 +255,9 @@ const Case kCases[] = {
     // An input on an I/O pin takes its pin's macrocell: the LABs' places
     // hold the inputs and the logic cells together.
     {"inputs on macrocells", "latches36", nullptr, {{"CLK0"}, {{"CLRN0", V0}}}, {kRG1164J68}},
+    // Each input on an I/O pin costs its LAB an expander: the inputs that
+    // the LAB of the comparator's expanders cannot pay for go to the other.
+    {"inputs beside expanders", "cmp8io", nullptr, {}, {kRG2016D24}},
 };
 
 struct Run {
@@ -290,6 +294,17 @@ TEST_P(FitCase, CompilesIntoTheChipItDescribes) {
   }
   ASSERT_FALSE(text.empty());
   qls_test::write_file(dir.file(project + ".tdf"), text);
+  // A design kept with its vector file (one with bidirectional pins, which
+  // the vectors drive while their tri-states are off) is checked as the
+  // random sweep checks its designs: the chip read back against the
+  // vectors and the netlist model.
+  const std::string vectors = qls_test::source_dir() + "/tests/pt_fit_cases/" + project + ".vec";
+  if (c.text == nullptr && qls_test::file_exists(vectors)) {
+    qls_test::write_file(dir.file(project + ".vec"), qls_test::read_file(vectors));
+    const random_check::Outcome o = random_check::run(*random_check::part_named(p.name), dir.path(), project);
+    EXPECT_EQ(random_check::result_name(o.result), std::string("ok")) << o.detail;
+    return;
+  }
   qls_test::write_file(dir.file(project + ".acf"),
                        "CHIP " + project + "\nBEGIN\n\tDEVICE = " + p.name + ";\nEND;\n");
   pt_known::expect_unless_known(p.name, std::string("fit case ") + c.name, [&] {

@@ -155,7 +155,7 @@ TEST(VectorFile, FaultsAreLocated) {
 // --- Refusals -------------------------------------------------------------------------------------
 
 TEST(Refusal, IsInOrderOnlyWithTheLargerFigureBesideThePartsOwn) {
-  const random_check::Resources r{64, 68, ""};
+  const random_check::Resources r{64, 68, "", 64};
   const std::pair<const char*, bool> cases[] = {
       {"Error: The design needs 103 logic cells, but the part has 64", true},
       {"Error: The design needs 72 pins, but the part has 68", true},
@@ -164,6 +164,11 @@ TEST(Refusal, IsInOrderOnlyWithTheLargerFigureBesideThePartsOwn) {
       {"Error: The design has 3 sources, but the part has 2 pins for global Output Enable signals", true},
       {"Error: The design has 2 sources, but the part has 2 pins for global Output Enable signals", false},
       {"Error: The design needs 9 peripheral lines where the part has 8: Output Enable signals", true},
+      {"Error: The design needs 65 shareable expanders, but the part has 64", true},
+      {"Error: Chip 'top' needs 70 shareable expanders, but its part has 64", true},
+      {"Error: The design needs 65 shareable expanders, but the part has 16", false},
+      {"Error: The design needs 60 shareable expanders, but the part has 64", false},
+      {"Error: LAB B needs 65 expanders, but it has 64", false},
       {"Error: Not enough pins are left for the inputs and outputs", false},
       {"Info: The design needs 103 logic cells, but the part has 64", false},
       {"Project compilation was unsuccessful", false},

@@ -64,6 +64,7 @@ Resources resources(const Part& part) {
     }
     r.cells = p.daf().hdr.n_mcs;
     r.pins = p.device().hdr.IONum + p.device().hdr.TotalDINum;
+    r.expanders = p.device().hdr.TotalExpNum;
   };
   if (part.kind == Kind::ProductTerm) read(pt_decode::Part(qls_test::bin_dir(), part.name, part.generic));
   else read(lut_decode::Part(qls_test::bin_dir(), part.name, part.generic));
@@ -460,6 +461,11 @@ std::string refusal_fault(const std::string& output, const Resources& r) {
       return given && std::any_of(figures.begin(), figures.end(), [&](long f) { return f > has; });
     };
     if (shows("cell", r.cells) || shows("pin", r.pins)) return "";
+    // The shareable expanders of the whole part, which the design's logic
+    // cells and its inputs on I/O pins (one each) draw on: no placement
+    // changes their sum.  A LAB's figure is no such limit (the cells may
+    // spread over the LABs), and the part's figure must be the part's own.
+    if (shows("shareable expanders", r.expanders) && lower.find("lab") == std::string::npos) return "";
     // The output-enable, clock and clear lines a look-up-table part gives
     // its pins: the part's own figure, which the device files give only
     // through the routing.

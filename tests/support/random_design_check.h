@@ -49,6 +49,7 @@ struct Resources {
   int cells = 0;
   int pins = 0;
   std::string error;  // the device files could not be read
+  int expanders = 0;  // shareable expanders of the whole part (product-term parts)
 };
 Resources resources(const Part& part);
 

@@ -258,6 +258,8 @@ const Case kCases[] = {
     // Each input on an I/O pin costs its LAB an expander: the inputs that
     // the LAB of the comparator's expanders cannot pay for go to the other.
     {"inputs beside expanders", "cmp8io", nullptr, {}, {kRG2016D24}},
+    // Rows filled to the last cell leave no way to the output pins.
+    {"rows filled less", "regs20", nullptr, {}, {kBS1064J44}},
 };
 
 struct Run {

@@ -176,6 +176,21 @@ TEST(Refusal, IsInOrderOnlyWithTheLargerFigureBesideThePartsOwn) {
   for (const auto& [text, in_order] : cases) EXPECT_EQ(random_check::refusal_fault(text, r).empty(), in_order) << text;
 }
 
+// The logic cells the fitter inserted, which a refusal for logic cells may
+// count: each named once, wherever the report lists it.
+TEST(Refusal, CountsTheLogicCellsTheFitterInsertedOnce) {
+  const char* report =
+      "** INPUTS **\n"
+      "  14      9    B      BIDIR              4      3     8    0    2    0  io0\n"
+      "** BURIED LOGIC **\n"
+      "   -     ??    ?    ?        SOFT   s    r     0      0     0    1    0    9  io0~fit~out\n"
+      "   -     ??    ?    ?        SOFT   s    r     0      0     1    0    0   29  i1~fit~out\n"
+      "   -     12    A            SOFT   s    r     0      0     1    0    0   29  i1~fit~out  \n"
+      "   -     13    A            SOFT   s          0      0     1    0    0    2  ~91~1\n";
+  EXPECT_EQ(random_check::fitter_inserted_cells(report), 2);
+  EXPECT_EQ(random_check::fitter_inserted_cells("Total logic cells required: 70\n"), 0);
+}
+
 // --- The sweep ------------------------------------------------------------------------------------
 
 // The designs each part gets: a family at a fraction of the part.  No

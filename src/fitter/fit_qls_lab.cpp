@@ -210,17 +210,18 @@ int Fit_Choose_Best_LAB(fit_cell* u, int relaxed) {
 // --- Remaining inputs ---------------------------------------------------------------------------------------
 
 // An input goes to the first LAB with a free pin and, where an input pin
-// holds its macrocell, a free place; when no LAB has both, to the first with
-// a free pin, and the repair moves a cell out of that LAB.
+// holds its macrocell (part-mask 0x10), a free place; when no LAB has both,
+// to the first with a free pin, and the repair moves a cell out of that LAB.
 void Fit_Place_Inputs() {
   const ddf_hdr& h = fit_hdr();
   auto has_pin = [](const fit_lab_info& L) { return L.pins < L.pin_capacity && L.min_opins < L.pin_capacity; };
+  auto has_place = [&h](int n) { return n == 1 || !fit_mask_any(0x10) || fit_lab_mcells(LABInfo[n]) < h.MaxMC; };
   for (fit_cell** p = Cell_List; *p != nullptr; ++p) {
     fit_cell* u = *p;
     if (u->lab != 0 || !fit_unit_is_input(u)) continue;
     int lab = 0;
     for (int n = 1; n <= h.LABNum && lab == 0; ++n)
-      if (has_pin(LABInfo[n]) && (n == 1 || fit_lab_mcells(LABInfo[n]) < h.MaxMC)) lab = n;
+      if (has_pin(LABInfo[n]) && has_place(n)) lab = n;
     for (int n = 1; n <= h.LABNum && lab == 0; ++n)
       if (has_pin(LABInfo[n])) lab = n;
     if (lab != 0) Fit_Place_Cell(u, lab);

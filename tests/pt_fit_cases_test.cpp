@@ -215,6 +215,7 @@ struct Part {
 const Part kBW0610D24{"BW0610D24", "BW0610"}, kBW0610J28{"BW0610J28", "BW0610"}, kBW0948J68{"BW0948J68", "BW0948"};
 const Part kBS1064J44{"BS1064J44", "BS1064"}, kRG2016D24{"RG2016D24", "RG2016"}, kRG1256Q208{"RG1256Q208", "RG1256"};
 const Part kRG1116J28{"RG1116J28", "RG1116"}, kRG1164J68{"RG1164J68", "RG1164"};
+const Part kSL2064J68{"SL2064J68", "SL2064"};
 const std::vector<Part> kBarrow = {kBW0610D24, kBW0610J28, kBW0948J68};
 
 struct Case {
@@ -260,6 +261,9 @@ const Case kCases[] = {
     {"inputs beside expanders", "cmp8io", nullptr, {}, {kRG2016D24}},
     // Rows filled to the last cell leave no way to the output pins.
     {"rows filled less", "regs20", nullptr, {}, {kBS1064J44}},
+    // On Slate the inputs left at the end go to the first LAB with a free
+    // pin, whose expanders pay for them.
+    {"inputs at the end", "slate42", nullptr, {}, {kSL2064J68}},
 };
 
 struct Run {

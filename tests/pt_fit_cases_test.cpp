@@ -6,13 +6,16 @@
 // preset and no clear on Barrow, an accumulator of enabled registers on
 // the small Barrow parts, random netlists and a controller on Barrow and
 // Basalt, an open-drain output from logic on Basalt, a large random
-// netlist on the largest Ridge part, the designs that fill most pins
-// of RG2016D24, and a netlist whose inputs on I/O pins and logic cells
-// fill most places of a Ridge part's LABs.  The installed program compiles each with status 0, and
-// the chip, read back from its JEDEC file and its POF by the decoder of
-// support/pt_chip_decoder.h, runs as the design's netlist model for 2,000
-// random cycles; a design that synthesis makes larger than the part is
-// refused with an error that gives both figures.
+// netlist on the largest Ridge part, the designs that fill most pins of
+// RG2016D24, and random netlists whose inputs and logic cells fill a
+// Ridge part's LABs, whose inputs cost a small Ridge part's LAB its
+// expanders, whose rows a Basalt part fills, and whose last inputs a
+// Slate part places.  The installed program compiles each with status 0,
+// and the chip, read back from its JEDEC file and its POF by the decoder
+// of support/pt_chip_decoder.h, runs as the design's netlist model for
+// 2,000 random cycles (a design kept with its vector file is checked as
+// the random sweep checks its designs); a design that synthesis makes
+// larger than the part is refused with an error that gives both figures.
 
 #include <gtest/gtest.h>
 

@@ -61,8 +61,14 @@ std::size_t ended_line(ted_doc_id document, ted_read_state& s, const char* text,
 
 // Ends the unfinished line: adds it as the next line (`lf`: a line feed
 // ended it).
+// A line kept in part (cut at a NUL or its length) or left unfinished at
+// the file's end is written back with a line feed: one that ends in a CR is
+// judged as a CR LF line, so that the file written reads back as the same
+// document.
 bool add_carried(ted_doc_id document, ted_read_state& s, bool lf) {
-  const std::size_t length = lf && !s.dropping ? ended_line(document, s, s.carry, s.carry_length) : s.carry_length;
+  const bool cr_end = s.carry_length > 0 && s.carry[s.carry_length - 1] == '\r';
+  const std::size_t length =
+      (lf && !s.dropping) || cr_end ? ended_line(document, s, s.carry, s.carry_length) : s.carry_length;
   if (ted_b_add_line_n_to_db(document, s.carry, length, s.next_line) == 0) return false;
   ++s.next_line;
   s.carry_length = 0;

@@ -67,6 +67,11 @@ TEST_F(File, CrLfLinesAreReadWithoutTheirCrAndWrittenWithIt) {
       {"CR LF lines", "a\r\nb\r\n\r\n", "a\r\nb\r\n\r\n", {"a", "b", ""}},
       {"a CR inside a line", "a\rb\r\n", "a\rb\r\n", {"a\rb"}},
       {"no final line end", "a\r\nb", "a\r\nb\r\n", {"a", "b"}},
+      // Written with its line feed, a last line that ends in a CR reads back
+      // as a CR LF line: it is one already.
+      {"a CR at the file's end", "a\r\nb\r", "a\r\nb\r\n", {"a", "b"}},
+      {"one line ending in a CR", "ab\r", "ab\r\n", {"ab"}},
+      {"a CR at the end of an LF file", "a\nb\r", "a\nb\r\n", {"a", "b\r"}},
       {"LF after CR LF lines", "a\r\nb\r\nc\nd\r\n", "a\r\nb\r\nc\nd\r\n", {"a\r", "b\r", "c", "d\r"}},
       {"CR LF after an LF line", "a\nb\r\n", "a\nb\r\n", {"a", "b\r"}},
       {"a CR LF across chunks", across, across, {line_of(98, 'a')}},

@@ -90,7 +90,9 @@ class Simulator {
   void power_up_unknown();
   // Settles the logic, clocks the registers whose clock rose since the last
   // step (a clock already 1 at the first step has not risen), and settles
-  // again.
+  // again.  What the design leaves to the part's timing is unknown: a latch
+  // that closes while its data changes, a register cleared and preset at
+  // once.
   void step();
   // The value an output or bidirectional pin shows.
   Value output(const std::string& pin);
@@ -137,6 +139,7 @@ class Simulator {
   std::map<std::int32_t, Value> state_;      // registers and latches
   std::map<std::int32_t, std::int32_t> machines_;  // each machine's present state
   std::map<std::int32_t, Value> last_clock_;
+  std::map<std::int32_t, Value> latch_open_;  // each latch's enable at the last settling
   // The values settled since the memo was last cleared, by record id: a
   // value counts when its stamp is the memo's present one, so clearing is a
   // new stamp (the memo is cleared for every pin read).

@@ -3,9 +3,9 @@
 // power up high): a register takes the value that every choice of the
 // unknown ones gives, and is unknown where two choices differ.  A model
 // that settles on one choice reads a right chip as wrong.  What the design
-// leaves to the part's timing is unknown too: a latch that closes while its
-// data changes, a register cleared and preset at once; and a latch's value
-// never depends on the order in which the models visit the latches.
+// leaves to the part is unknown too: a register cleared and preset at once;
+// and a latch's value never depends on the order in which the models visit
+// the latches.
 
 #include <gtest/gtest.h>
 
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegisterEdge, ::testing::ValuesIn(kEdges),
                                   text(i.param.b);
                          });
 
-// --- What the design leaves to the part -------------------------------------------------------------
+// --- What the design leaves to the part, and latches in any order -------------------------------------------------------------
 
 qls_cnf::Design compiled(const qls_test::TempDir& dir, const char* text) {
   qls_cnf::CompileShell shell;
@@ -149,32 +149,10 @@ std::string step(qls_cnf::Simulator* s, const std::string& inputs, const char* o
   return text(s->output(output));
 }
 
-TEST(UndefinedByTheDesign, ALatchClosingWhileItsDataChangesIsUnknown) {
-  qls_test::TempDir dir;
-  const qls_cnf::Design design = compiled(dir, R"(SUBDESIGN top
-(
-  d, g : INPUT;
-  q : OUTPUT;
-)
-VARIABLE
-  l : LATCH;
-BEGIN
-  l.d = d;  l.ena = g;  q = l.q;
-END;
-)");
-  qls_cnf::Simulator s(design);
-  EXPECT_EQ(step(&s, "d=1 g=1", "q"), "1");
-  EXPECT_EQ(step(&s, "d=1 g=0", "q"), "1") << "closed with its data unchanged: it holds";
-  EXPECT_EQ(step(&s, "d=0 g=0", "q"), "1") << "closed before its data changed";
-  EXPECT_EQ(step(&s, "d=1 g=1", "q"), "1");
-  EXPECT_EQ(step(&s, "d=0 g=0", "q"), "X") << "closing as its data changes";
-  EXPECT_EQ(step(&s, "d=0 g=1", "q"), "0");
-}
-
 // A latch whose enable reads another latch that changes at the same step,
 // with the enable 0 before and after: it stays closed, whichever latch the
 // model visits first (the designs declare them in both orders).
-TEST(UndefinedByTheDesign, ALatchEnabledByAnotherLatchStaysClosedInEitherOrder) {
+TEST(LatchOrder, ALatchEnabledByAnotherLatchStaysClosedInEitherOrder) {
   for (const char* order : {"first, second", "second, first"}) {
     SCOPED_TRACE(order);
     qls_test::TempDir dir;
@@ -220,7 +198,7 @@ END;
 
 // The chip's model: a latch visited before the latch its enable reads is not
 // opened by that latch's old value.
-TEST(UndefinedByTheDesign, AChipLatchEnabledByALaterLatchStaysClosed) {
+TEST(LatchOrder, AChipLatchEnabledByALaterLatchStaysClosed) {
   chip_model::Netlist chip;
   chip_model::Cell second, enable, first;
   second.kind = chip_model::Cell::Kind::Latch;

@@ -181,9 +181,8 @@ Value Simulator::lut(const Cell& c) {
 // has settled follows its data, any other keeps what it held at the last
 // settling.  Every round works from those held values, so that a latch
 // visited before the latch its enable reads is not opened by that latch's
-// old value; and a latch that closes while its data changes keeps its old
-// value (the design's model leaves that race unknown, so any one choice
-// here is compared only where it cannot matter).
+// old value; and a latch that closes as its data changes keeps its old
+// value, as in the design's model.
 void Simulator::settle() {
   const std::vector<Value> held = state_;
   bool changed = true;

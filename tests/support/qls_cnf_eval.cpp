@@ -587,12 +587,11 @@ Value Simulator::tokens(const Node& n) {
 }
 
 // Each settling is one instant: the inputs' change, or the clock edges.  A
-// latch open at the last settling follows its data; one that closes in
-// this settling keeps what it held, but where its data changes at the same
-// instant the latch races its own enable (which value it keeps is the
-// part's timing, not the design's) and is unknown.  Every round works from
-// the latches' values at the last settling, so that the order in which the
-// latches are visited does not choose the winner.
+// latch whose enable is 1 once the logic has settled follows its data; any
+// other keeps what it held at the last settling (a latch that closes as its
+// data changes keeps its old value, as the chip's model has it).  Every
+// round works from those held values, so that a latch visited before the
+// latch its enable reads is not opened by that latch's old value.
 void Simulator::settle() {
   std::map<std::int32_t, Value> held;
   for (const auto& [id, n] : design_.nodes())
@@ -604,11 +603,8 @@ void Simulator::settle() {
     for (const auto& [id, n] : design_.nodes()) {
       if (n.type != DBRT_LATCH) continue;
       const Value enable = source(n, 2, V1), d = source(n, 0, VX), before = held[id];
-      const auto was = latch_open_.find(id);
-      const bool was_open = was != latch_open_.end() && was->second != V0;
-      Value next = enable == V1 ? d : !was_open || d == before ? before : VX;
       // An unknown enable leaves the latch unknown where d differs from it.
-      if (enable == VX && next != d) next = VX;
+      const Value next = enable == V1 ? d : enable == V0 || d == before ? before : VX;
       if (state_[id] != next) {
         state_[id] = next;
         changed = true;
@@ -616,9 +612,6 @@ void Simulator::settle() {
     }
     if (!changed) break;
   }
-  clear_memo();
-  for (const auto& [id, n] : design_.nodes())
-    if (n.type == DBRT_LATCH) latch_open_[id] = source(n, 2, V1);
   clear_memo();
 }
 

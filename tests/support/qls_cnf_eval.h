@@ -90,9 +90,8 @@ class Simulator {
   void power_up_unknown();
   // Settles the logic, clocks the registers whose clock rose since the last
   // step (a clock already 1 at the first step has not risen), and settles
-  // again.  What the design leaves to the part's timing is unknown: a latch
-  // that closes while its data changes, a register cleared and preset at
-  // once.
+  // again.  A register cleared and preset at once is unknown (which wins is
+  // the part's, and synthesis may exchange them).
   void step();
   // The value an output or bidirectional pin shows.
   Value output(const std::string& pin);
@@ -139,7 +138,6 @@ class Simulator {
   std::map<std::int32_t, Value> state_;      // registers and latches
   std::map<std::int32_t, std::int32_t> machines_;  // each machine's present state
   std::map<std::int32_t, Value> last_clock_;
-  std::map<std::int32_t, Value> latch_open_;  // each latch's enable at the last settling
   // The values settled since the memo was last cleared, by record id: a
   // value counts when its stamp is the memo's present one, so clearing is a
   // new stamp (the memo is cleared for every pin read).

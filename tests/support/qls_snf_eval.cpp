@@ -317,8 +317,8 @@ Value Simulator::eval_device(std::uint32_t id) {
 // and enabled memories take their data; true when anything changed.  A
 // latch that is not open keeps what it held at the settling's start, so
 // that a latch visited before the latch its enable reads is not opened by
-// that latch's old value (a latch closing while its data changes keeps its
-// old value: the design's model leaves that race unknown).
+// that latch's old value (a latch closing as its data changes keeps its
+// old value, as in the design's model).
 bool Simulator::settle_round() {
   memo_.clear();
   bool changed = false;
@@ -412,8 +412,8 @@ Value Simulator::output(const std::string& name) {
 namespace {
 
 // `b_decides`: b is the design, whose unknown value (what it leaves to the
-// part's timing: a latch closing as its data changes, a register cleared and
-// preset at once) any level of a matches.
+// part, such as a register cleared and preset at once) any level of a
+// matches.
 template <class A, class B>
 std::string run(A& a, B& b, const std::set<std::string>& inputs, const std::set<std::string>& outputs,
                 const CompareOptions& options, bool b_decides = false) {

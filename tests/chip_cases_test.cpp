@@ -101,11 +101,11 @@ bool refused_as_expected(const Part& p, const std::vector<Refusal>& refusals, co
 // on random inputs alone, may power up its registers high (built inverted).
 std::string compile_and_check(const Part& p, const std::string& text, const Stimulus& stimulus,
                               const std::vector<Refusal>& refusals = {}, int cycles = kCycles,
-                              bool powers_up_high = false) {
+                              const std::string& assignments = "", bool powers_up_high = false) {
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("top.tdf"), text);
   qls_test::write_file(dir.file("top.acf"),
-                       std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\nEND;\n");
+                       std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\nEND;\n" + assignments);
   const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
   if (const std::string line = first_line_with(r.out, "Internal Error"); !line.empty()) return line;
   if (r.status != 0 && refused_as_expected(p, refusals, r.out)) return "";
@@ -130,6 +130,7 @@ struct Case {
   Stimulus stimulus;
   std::vector<Part> parts;
   std::vector<Refusal> refusals = {};
+  const char* assignments = "";  // appended to the assignment file
   bool powers_up_high = false;  // registers built inverted: see compile_and_check
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -309,6 +310,44 @@ BEGIN
 END;
 )";
 
+// Tri-state pins whose enables fold to GND: an output that never drives
+// and a bidirectional pin that is only ever an input.
+constexpr const char* kNeverEnabled = R"(SUBDESIGN top
+(
+  a, b, c : INPUT;
+  never, y : OUTPUT;
+  io : BIDIR;
+)
+BEGIN
+  never = TRI(a & b, b & !b);
+  io = TRI(c, a & !a);
+  y = io $ a;
+END;
+)";
+
+// Six registers with a preset of their own and six with a clear of their
+// own: on LM1048J44 exactly one clear and one load for each of its six
+// LABs, as a preset is a load and a register without a clear takes no
+// clear line.
+constexpr const char* kPresetsAndClears = R"(SUBDESIGN top
+(
+  clk, d, p[5..0], c[5..0] : INPUT;
+  qp[5..0], qc[5..0] : OUTPUT;
+)
+VARIABLE
+  rp[5..0], rc[5..0] : DFF;
+BEGIN
+  rp[].clk = clk;
+  rp[].d = d;
+  rp[].prn = p[];
+  rc[].clk = clk;
+  rc[].d = !d;
+  rc[].clrn = c[];
+  qp[] = rp[].q;
+  qc[] = rc[].q;
+END;
+)";
+
 // Outputs that are constants, beside one that is not.
 constexpr const char* kConstantOutputs = R"(SUBDESIGN top
 (
@@ -321,6 +360,103 @@ BEGIN
   y = a $ b;
 END;
 )";
+
+// --- Sums ------------------------------------------------------------------------------------------------
+
+// Zero-extended sums and a difference, as random designs write them, over
+// inputs and XORs they share: a bit and the borrow of the difference read
+// at pins.  The XOR feeding the difference holds i3 and j twice; the
+// constant sweep after look-up-table mapping once left such a cancelled
+// pair marked, and the next gate lost its literal of it: the difference's
+// pins differed on every Loom and Weave part, in both styles.
+constexpr const char* kSharedSums = R"(SUBDESIGN top
+(
+  i0, i1, i2, i3, i4, i5, j : INPUT;
+  o0, t0 : OUTPUT;
+)
+VARIABLE
+  m, q, n6, n7, n8 : NODE;
+  s0x[3..0] : NODE;
+  s1x[3..0] : NODE;
+BEGIN
+  n6 = i0 $ j;
+  m = i2 $ i3 $ i4;
+  q = !(i5 # m # !(i0 $ i1));
+  s0x[] = (GND, m, j, q) + (GND, i1, i3, n6);
+  n7 = !(i3 # j);
+  n8 = i3 $ s0x[1] $ n6 $ m $ j $ n7 $ s0x[2];
+  s1x[] = (GND, s0x[0], s0x[1], s0x[3]) - (GND, i3, n8, j);
+  o0 = s1x[1] $ s1x[0];
+  t0 = s1x[2];
+END;
+)";
+
+// --- Registers cleared and clocked by logic ---------------------------------------------------------
+
+// A register cleared while b is high and clocked by g while b is low: b's
+// fall releases the clear and makes the clock's rising edge at once, which
+// stores d.  The don't-care reduction read the clock under the clear
+// inactive (as a register's data is read) and made it g, which has no edge
+// there: the register kept its cleared value.
+constexpr const char* kClockedAsClearIsReleased = R"(SUBDESIGN top
+(
+  clk, d, s, g : INPUT;
+  q, p : OUTPUT;
+)
+VARIABLE
+  b, r : DFF;
+BEGIN
+  b.clk = clk;
+  b.d = s;
+  r.clk = g & !b.q;
+  r.clrn = !b.q;
+  r.d = d;
+  q = r.q;
+  p = b.q;
+END;
+)";
+
+// A random design (seed 8896 of the random sweep, 18 logic cells on
+// LM1048J44): latches and registers feeding sums whose XORs hold a literal
+// twice.  The constant sweep left the cancelled pair's node marked, and a
+// latch read by a sum was dropped from the sums after it.
+constexpr const char* kRandomLatches = R"(SUBDESIGN top
+(
+  clk0, clrn0, en0, i0, i1, i2, i3, i4 : INPUT;
+  o0, o1, o2 : OUTPUT;
+)
+VARIABLE
+  n0, n1, n2 : NODE;
+  s0x[4..0] : NODE;
+  s1x[4..0] : NODE;
+  l0 : LATCH;
+  r1 : DFF;
+  l2 : LATCH;
+  r3 : DFF;
+BEGIN
+  n0 = i0 & i1 & i2 & i3;  % AND of 4 %
+  n1 = i4 & n0 & n0 & i3;  % AND of 4 %
+  l0.d = n1;
+  l0.ena = clk0;
+  n2 = !(i2 $ l0.q $ n1 $ r3.q);  % XNOR of 4 %
+  s0x[] = (GND, n1, i0, l0.q, i4) + (GND, n0, l0.q, r1.q, n2);
+  r1.d = s0x[3];
+  r1.clk = clk0;
+  l2.d = l0.q;
+  l2.ena = en0;
+  r3.d = n2;
+  r3.clk = clk0;
+  r3.clrn = clrn0;
+  s1x[] = (GND, r1.q, s0x[0], s0x[4], r3.q) + (GND, l2.q, l2.q, r3.q, s0x[1]);
+  o0 = s0x[2] $ s1x[4];
+  o1 = s1x[3] $ s1x[2];
+  o2 = s1x[1] $ s1x[0];
+END;
+)";
+
+// The FAST style: sums in carry chains on the look-up-table parts.
+constexpr const char* kFastStyle =
+    "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n";
 
 // --- Registers and latches from logic -------------------------------------------------------------
 
@@ -369,7 +505,8 @@ const std::vector<Part> kEveryPart = parts_of({kRidge, kBarrow, kSlate, kBasalt,
 // Loom, Weave.
 const Part kOnePerFamily[] = {kRidge[1], kBarrow[1], kSlate[0], kBasalt[0], kLoom[1], kWeave[0]};
 const std::vector<Part> kEveryFamily = parts_of({kOnePerFamily});
-// The parts of the pins' cases: one of each family, every look-up-table part.
+// The parts of the pins' and sums' cases: one of each family, every
+// look-up-table part.
 const std::vector<Part> kPinParts = parts_of({std::span<const Part>(kOnePerFamily).first(4), kLoom, kWeave});
 
 // The pins' parts but WV1064Q100, where six output enables from logic are
@@ -378,6 +515,9 @@ const std::vector<Part> kPinParts = parts_of({std::span<const Part>(kOnePerFamil
 // their sources elsewhere ("could not be reached").
 const std::vector<Part> kSixEnableParts = parts_of({std::span<const Part>(kOnePerFamily).first(4), kLoom,
                                                      std::span<const Part>(kWeave).last(1)});
+
+// The look-up-table parts.
+const std::vector<Part> kLutParts = parts_of({kLoom, kWeave});
 
 // A Slate output enable comes from a global output-enable pin alone.
 const std::vector<Refusal> kSlateEnables = {{"SL", "pins for global Output Enable signals"}};
@@ -397,7 +537,13 @@ const Case kCases[] = {
     {"six enables", kSixEnables, {}, kSixEnableParts, kSlateEnables},
     {"tri-state constants", kTristateConstants, {}, kPinParts},
     {"constant outputs", kConstantOutputs, {}, kPinParts},
-    {"wide preset from a parity", kWidePresetFromParity, {{"CLK"}, {{"PRN", V0}}}, parts_of({kBarrow}), {}, true},
+    {"shared sums", kSharedSums, {}, kPinParts},
+    {"shared sums fast", kSharedSums, {}, kLutParts, {}, kFastStyle},
+    {"clocked as the clear is released", kClockedAsClearIsReleased, {{"CLK"}, {}}, kEveryFamily},
+    {"random latches", kRandomLatches, {{"CLK0"}, {}}, kLutParts},
+    {"never enabled", kNeverEnabled, {}, kPinParts},
+    {"presets and clears", kPresetsAndClears, {{"CLK"}, {}}, parts_of({kLoom, kWeave})},
+    {"wide preset from a parity", kWidePresetFromParity, {{"CLK"}, {{"PRN", V0}}}, parts_of({kBarrow}), {}, "", true},
     {"latch enabled through a latch", kLatchEnabledThroughALatch, {}, {kRidge[3], kBasalt[0]}},
 };
 
@@ -407,7 +553,7 @@ TEST_P(ChipCase, ProgramsTheDesignOnEveryPart) {
   const Case& c = GetParam();
   for (const Part& p : c.parts) {
     SCOPED_TRACE(p.name);
-    EXPECT_EQ(compile_and_check(p, c.text, c.stimulus, c.refusals, kCycles, c.powers_up_high), "");
+    EXPECT_EQ(compile_and_check(p, c.text, c.stimulus, c.refusals, kCycles, c.assignments, c.powers_up_high), "");
   }
 }
 

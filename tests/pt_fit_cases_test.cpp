@@ -136,6 +136,24 @@ END;
 )";
 
 // A 4-bit accumulator of enabled registers with a clear: 13 pins.
+// A preset of the XOR of four inputs: on Barrow its complement, the clear
+// of the inverted register, takes 8 product terms, a cell of its own (one
+// more input and it is refused with both figures: pt_refusal_test.cpp).
+constexpr const char* kXorPreset = R"(SUBDESIGN top
+(
+  clk, d, a0, a1, a2, a3 : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = d;
+  r.prn = a0 $ a1 $ a2 $ a3;
+  q = r.q;
+END;
+)";
+
 constexpr const char* kAccumulator = R"(SUBDESIGN top
 (
   clk, ena, clrn, a[3..0] : INPUT;
@@ -236,19 +254,18 @@ const Case kCases[] = {
     {"rs1", "rs1", nullptr, kClocked, kBarrow},
     {"preset", "top", kPreset, {{"CLK"}, {{"PRN", V0}, {"C", V0}}}, {kBW0610D24, kBW0610J28, kBW0948J68, kBS1064J44}},
     {"wide preset", "top", kWidePreset, {{"CLK"}, {{"PRN", V0}}}, kBarrow},
-    {"accumulator", "top", kAccumulator, {{"CLK"}, {{"CLRN", V0}}}, {kRG2016D24}},
-    // Its 14 logic cells (the sums folded into sums of products, with their
-    // carries) and the 3 inputs on I/O pins, each taking its pin's
-    // macrocell, are one more than the 16 macrocells.
-    {"accumulator", "top", kAccumulator, {}, {kBW0610D24, kBW0610J28},
-     "Error: The design needs 17 macrocells, for its 14 logic cells and the 3 inputs that the dedicated inputs do "
-     "not take, but the part has 16"},
+    {"xor preset", "top", kXorPreset, {{"CLK"}, {{"A0", V0}, {"A1", V0}, {"A2", V0}, {"A3", V0}}}, kBarrow},
+    // On BW0610 the 3 inputs that the dedicated inputs do not take each take
+    // an I/O pin's macrocell; the adder's cells open into the registers'
+    // sums (the low bits as toggles), so that the rest fits.
+    {"accumulator", "top", kAccumulator, {{"CLK"}, {{"CLRN", V0}}}, {kRG2016D24, kBW0610D24, kBW0610J28, kBW0948J68}},
     {"rs6", "rs6", nullptr, kClocked, {kBW0610D24, kBW0610J28, kBW0948J68, kBS1064J44}},
     {"controller", "ctl8", nullptr, kClocked, {kBW0948J68, kBS1064J44}},
     {"open drain", "top", kOpenDrain, {}, {kBS1064J44}},
     {"rm11", "rm11", nullptr, kClocked, {kRG1256Q208}},
     {"comparator", "top", kComparator, {}, {kRG2016D24}},
-    {"multiplier", "top", kMultiplier, {}, {kRG2016D24}},
+    // Its partial products and carries open into the sums of the outputs.
+    {"multiplier", "top", kMultiplier, {}, {kRG2016D24, kBW0610D24, kBW0610J28, kBW0948J68}},
     {"two clock kinds", "top", kTwoClockKinds, kClocked, {kRG1116J28, kRG2016D24}},
 };
 

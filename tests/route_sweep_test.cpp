@@ -421,8 +421,8 @@ TEST(LargeWeavePart, TakesADecoderInAMemoryBlock) {
 }
 
 // The routing sweep of random netlists (support/random_design.h: gates,
-// XOR trees and comparators, each reading mostly the signals built just
-// before it, and D flip-flops) at one half and three quarters
+// XOR trees, sums and comparators, each reading mostly the signals built
+// just before it, and D flip-flops) at one half and three quarters
 // of every Loom and Weave part and at one half of BS1064J44, compiled by
 // the installed program with the default options: each compiles with
 // status 0, and its chip, read back from its programming file by the
@@ -440,18 +440,17 @@ struct RandomCase {
   bool long_run = false;  // run only with QLS_LONG_SWEEPS (its read-back takes most of a minute)
 };
 
-// Gates, XOR trees, comparisons and D flip-flops: what routing meets in
-// irregular logic.  (Sums are left out: the carry out of a sum read at a
-// pin differs from the design already in the timing netlist, a fault of
-// synthesis that the routing sweep does not measure.)
+// Gates, XOR trees, sums and differences, comparisons and D flip-flops:
+// what routing meets in irregular logic.
 constexpr random_design::Family kRoutingFamily{
-    "routing", random_design::kGates | random_design::kXorTrees | random_design::kComparisons | random_design::kDff};
+    "routing", random_design::kGates | random_design::kXorTrees | random_design::kArithmetic |
+                   random_design::kComparisons | random_design::kDff};
 
 const RandomCase kRandomCases[] = {
-    {"LM0896J84", "1/2", 0.5, 1, 1.2},   {"LM0896J84", "3/4", 0.75, 1, 1.1},
+    {"LM0896J84", "1/2", 0.5, 1, 1.0},   {"LM0896J84", "3/4", 0.75, 1, 1.1},
     {"LM0896G100", "1/2", 0.5, 2, 0.9},  {"LM0896G100", "3/4", 0.75, 2, 1.0},
     {"LM1048J44", "1/2", 0.5, 1, 1.0},   {"LM1048J44", "3/4", 0.75, 1, 1.05},
-    {"WV1064Q100", "1/2", 0.5, 1, 1.2},  {"WV1064Q100", "3/4", 0.75, 1, 1.0},
+    {"WV1064Q100", "1/2", 0.5, 1, 1.0},  {"WV1064Q100", "3/4", 0.75, 1, 1.0},
     {"LM1536Q208", "1/2", 0.5, 1, 1.15}, {"LM1536Q208", "3/4", 0.75, 1, 1.2, true},
     {"WV4000Q100", "1/2", 0.5, 1, 1.08}, {"WV4000Q100", "3/4", 0.75, 1, 1.16, true},
     {"BS1064J44", "1/2", 0.5, 1, 0.75},

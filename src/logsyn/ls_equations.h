@@ -182,6 +182,15 @@ int ls_fan_in_ok(std::int32_t pt, const ls_ps_entry* entry, std::int32_t repl);
 // 1 when the logic of the SOFT factor may be pulled into the expression.
 int ls_soft_in_expr_fan_in_ok(const ls_expr* expr, std::int32_t soft);
 
+// --- Opening cells into their readers (ls_open.cpp) -----------------------------------------------
+
+// On a part whose macrocells have no shareable expanders (Barrow), opens
+// SOFT buffers and expanders into all their readers where each reader's
+// minimised sum still fits its budget and fan-in (a register's data sum as
+// its toggle where that fits and a D input does not); the number of cells
+// opened.  Elsewhere it does nothing.
+int ls_open_cells();
+
 // --- Product-term substitution (ls_subst.cpp) ----------------------------------------------------
 
 // Substitutes into every product term of the pass; the number rewritten in

@@ -275,6 +275,7 @@ void ls_process() {
   }
   ls_ps_tab = nullptr;
   ls_num_ps_tab_entries = LS_PS_TAB_ENTRIES;
+  ls_open_cells();
   mdp_AdvanceMeter(90);
 }
 

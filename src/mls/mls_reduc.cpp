@@ -346,6 +346,10 @@ int mls_node_reduces_to_vcc_or_gnd(mls_node* node) {
         if (op == MLS_OP_XOR) {
           *first = constant(opposite(*first, t));
           t.node->fanout -= 2;
+          // The pair is gone: its node is no longer a term here, and its
+          // mark would make a later literal of it (in this gate, or in the
+          // next gate the sweep reduces) a repeat of the constant.
+          t.node->flags &= ~MLS_NF_MARK;
           changed = true;
         } else if (opposite(*first, t)) {
           decided = op == MLS_OP_AND || op == MLS_OP_OR;

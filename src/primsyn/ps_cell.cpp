@@ -339,13 +339,30 @@ std::int32_t ps_eliminate_soft_buffers(std::int32_t prim, std::int32_t cell) {
   return current;
 }
 
+int ps_preset_clear_terms(std::int32_t prim) {
+  if (ps_simple_eq(prim, PS_PRE) != 0) return 0;
+  const std::int32_t pre = source_of(prim, PS_PRE);
+  return clear_and_preset_differ() ? ps_complement_terms(pre) : ps_eq_pterms(pre);
+}
+
+namespace {
+
+// A clear of more terms than the macrocell's clear takes comes from a cell
+// of its own, whose data takes no more terms than a macrocell has.
+bool too_wide_for_a_clear(int terms) {
+  return terms > ps_slot_value(PS_CLR, 0) && terms > ps_slot_value(PS_IN1, 0);
+}
+
+}  // namespace
+
+bool ps_preset_clear_too_wide(std::int32_t prim) { return too_wide_for_a_clear(ps_preset_clear_terms(prim)); }
+
 int ps_preset_as_clear(std::int32_t prim) {
   if (ps_ddf == nullptr || !ps_is_register(ps_type(prim)) || ps_source_count(ps_type(prim)) <= 4) return 0;
   if (!lacks_input(PS_PRE) || !has_term(PS_CLR) || inactive(prim, PS_PRE) || !inactive(prim, PS_CLR)) return 0;
-  // The preset's complement must be one that can be made (a clear of more
-  // terms than the macrocell's clear takes comes from a cell of its own).
-  if (clear_and_preset_differ() && ps_simple_eq(prim, PS_PRE) == 0 && ps_complement_terms(source_of(prim, PS_PRE)) < 0)
-    return 0;
+  // The clear made from the preset must be one that can be built.
+  const int clear_terms = ps_preset_clear_terms(prim);
+  if (clear_terms < 0 || too_wide_for_a_clear(clear_terms)) return 0;
   // The inverted register takes the complement of its data: a simple
   // equation, or any with an inverting second input.
   return ps_simple_eq(prim, 0) != 0 || (ps_simple_eq(prim, 1) != 0 && ps_second_input_inverts()) ? 1 : 0;

@@ -9,6 +9,7 @@
 // from logic) is refused here with an error that locates the primitive,
 // never handed on for the assembler to drop.
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -77,6 +78,14 @@ int ps_check_cell_inputs(const ddf* device) {
       bool from_pin_only = (ge_port_direct_mask(device, slot) & 0x60) != 0;
       msg_id id = from_pin_only ? PS_E_INPUT_FROM_PIN_ONLY : PS_E_NO_SUCH_INPUT;
       if (slot == PS_PRE && !from_pin_only && has_active_clear(device, r)) id = PS_E_CLEAR_AND_PRESET;
+      // A preset alone is built as the clear of the inverted register
+      // unless that clear takes more product terms than a macrocell has.
+      if (id == PS_E_NO_SUCH_INPUT && slot == PS_PRE && named == ps_rdf(r)->reg_id && ps_preset_clear_too_wide(named)) {
+        const int has = std::max(ps_slot_value(PS_CLR, 0), ps_slot_value(PS_IN1, 0));
+        ps_locate_size_error(PS_E_PRESET_CLEAR_TOO_WIDE, named, family != nullptr ? family : "",
+                             ps_preset_clear_terms(named), has);
+        continue;
+      }
       ps_locate_input_error(id, named, kInputs[slot], family != nullptr ? family : "");
     }
     ps_clock();

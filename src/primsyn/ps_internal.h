@@ -67,6 +67,10 @@ void ps_locate_error(msg_id id, std::int32_t a, std::int32_t b);
 // Issues a message about input `input` of the primitive `record` (located,
 // named second) on parts of `family` (third); counts it.
 void ps_locate_input_error(msg_id id, std::int32_t record, const char* input, const char* family);
+// Issues a message about the register `record` (located, named first) on
+// parts of `family` with two figures, its need and what a macrocell has;
+// counts it.
+void ps_locate_size_error(msg_id id, std::int32_t record, const char* family, int needs, int has);
 // Passes a message and its arguments unchanged to the compiler layer.
 void ps_handle_error(msg_id id, ...);
 // D 43/139 with the text, the number and the name of id.
@@ -102,6 +106,13 @@ int ps_invertible(std::int32_t prim);
 // have a clear and no preset: its cell holds the inverted register, whose
 // clear is the preset (its data and every reader of it inverted).
 int ps_preset_as_clear(std::int32_t prim);
+// The product terms of the clear a register's preset becomes when the
+// register is built inverted: 0 for a constant or single signal, -1 when
+// its complement cannot be made.
+int ps_preset_clear_terms(std::int32_t prim);
+// Whether that clear takes more product terms than the macrocell's clear
+// and than a cell of its own: the register cannot be built inverted then.
+bool ps_preset_clear_too_wide(std::int32_t prim);
 std::int32_t ps_invert_equation(std::int32_t equation);
 std::int32_t ps_get_true_oe_equation(std::int32_t value, std::uint32_t rdf_bits);
 void ps_set_rdf_reg_id_suffix(std::int32_t cell, std::int32_t prim);

@@ -72,6 +72,14 @@ void ps_locate_input_error(msg_id id, std::int32_t record, const char* input, co
   eh_msg(id, input, name, family);
 }
 
+void ps_locate_size_error(msg_id id, std::int32_t record, const char* family, int needs, int has) {
+  char name[kNameSize];
+  name_of(record, name);
+  if (is_error_kind(id)) ++ps_number_of_errors;
+  if (report_observer != nullptr) report_observer(id);
+  eh_msg(id, name, family, needs, has);
+}
+
 void ps_handle_error(msg_id id, ...) {
   if (report_observer != nullptr) report_observer(id);
   va_list args;

@@ -465,6 +465,11 @@ std::string refusal_fault(const std::string& output, const Resources& r) {
     // through the routing.
     if (lower.find("peripheral lines") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])
       return "";
+    // The clock, clear and load lines of all the LABs of a look-up-table
+    // part together: the part's own figure.
+    if (lower.find("where the labs of the part take") != std::string::npos && figures.size() >= 2 &&
+        figures[0] > figures[1])
+      return "";
     // The dedicated pins of global signals of a product-term part (a Slate
     // part's output enables come from them alone).
     if (lower.find("pins for global") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])

@@ -13,10 +13,11 @@
 //
 //   random_design_soak [--seconds N] [--count N] [--parts A,B|all] [--seed S]
 //                      [--stride K] [--sizes 0.25,0.5] [--families a,b] [--keep DIR]
-//                      [--most-cells N] [--limit S]
+//                      [--most-cells N] [--limit S] [--assign FILE]
 // --most-cells caps a design's logic cells (the largest parts' halves take
 // minutes a compile); --limit stops a compile after S seconds (default
-// 600), a "timeout".
+// 600), a "timeout"; --assign adds FILE's assignments to every project's
+// (a synthesis style, say).
 //   random_design_soak --again DIR --parts A [--assign FILE]
 // The second form checks a kept design again (DIR/top.tdf with its
 // vector file, on the part given, FILE's assignments added to the
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
   Settings s;
   if (!parse(argc, argv, &s)) return 2;
   if (!s.again.empty()) return again(s);
+  const std::string assignments = s.assign.empty() ? "" : qls_test::read_file(s.assign);
   const auto start = std::chrono::steady_clock::now();
   const std::size_t n_parts = s.parts.size(), n_sizes = s.sizes.size();
   for (std::uint32_t seed = s.seed; s.count != 0; seed += s.stride, s.count -= s.count > 0 ? 1 : 0) {
@@ -168,7 +170,7 @@ int main(int argc, char** argv) {
     const random_design::Design d = random_design::generate(options);
     qls_test::TempDir dir;
     random_design::write(d, dir.path());
-    const random_check::Outcome o = random_check::run(part, dir.path(), d.name, "", {}, s.limit);
+    const random_check::Outcome o = random_check::run(part, dir.path(), d.name, assignments, {}, s.limit);
     const random_known::KnownFailure* known = random_known::known_failure(part.name, d.features, o);
     std::string outcome = random_check::result_name(o.result);
     if (known != nullptr) outcome = "known: " + outcome;

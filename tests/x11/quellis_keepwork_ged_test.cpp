@@ -155,7 +155,7 @@ TEST_F(QuellisKeepWorkGed, OutputsDraggedUpKeepTheirWiresWhoseLastPieceIsVertica
 // grey below the sheet once it is fitted to the window.
 constexpr int kAreaLeft = 36, kAreaTop = 72, kAreaRight = 745, kAreaBottom = 530;
 const std::vector<int> kToolY = {84, 105, 127, 148, 169, 190, 216, 237, 258, 300, 321, 342};
-constexpr int kCrossings = 5;
+constexpr int kCrossings = 8;
 
 class QuellisRandomGed : public x11_test::RandomEditTest {
  protected:
@@ -181,26 +181,41 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
     after_action(scratch_);
     return x11_test::crop(peer_->shot(), kAreaLeft, kAreaTop, kAreaRight, kAreaBottom);
   }
-  // The pixels that differ next to another that differs, the selection's
-  // blue (a text the click on the grey left selected) counting as the black
-  // it is drawn in otherwise.  A pixel alone is where two records cross and
-  // the one drawn last wins (the file's order is not the order of the edits;
-  // a dotted box edge over a line gives up to three in a column); what was
-  // lost or moved is a longer run of pixels: more than kCrossings.
+  // The pixels of the differing patches larger than a crossing, the
+  // selection's blue (a text the click on the grey left selected) counting
+  // as the black it is drawn in otherwise.  Where two records cross, the
+  // one drawn last wins (the file's order is not the order of the edits): a
+  // patch of up to kCrossings pixels, several where an arc runs along a
+  // dotted box edge, one patch a crossing.  What was lost or moved is a
+  // longer run of pixels: a patch larger than that.
   static int differing(const x11_test::Shot& a, const x11_test::Shot& b) {
     if (a.w != b.w || a.h != b.h) return -1;
     const auto ink = [](std::uint32_t p) { return p == 0x0000FF ? 0u : p; };
     const auto differs = [&](int x, int y) {
       return x >= 0 && y >= 0 && x < a.w && y < a.h && ink(a.at(x, y)) != ink(b.at(x, y));
     };
+    std::vector<char> seen(static_cast<std::size_t>(a.w) * a.h, 0);
     int n = 0;
     for (int y = 0; y < a.h; ++y)
       for (int x = 0; x < a.w; ++x) {
-        if (!differs(x, y)) continue;
-        bool neighbour = false;
-        for (int dy = -1; dy <= 1 && !neighbour; ++dy)
-          for (int dx = -1; dx <= 1 && !neighbour; ++dx) neighbour = (dx != 0 || dy != 0) && differs(x + dx, y + dy);
-        n += neighbour;
+        if (seen[static_cast<std::size_t>(y) * a.w + x] || !differs(x, y)) continue;
+        // The patch of differing pixels that touch this one.
+        std::vector<std::pair<int, int>> todo = {{x, y}};
+        seen[static_cast<std::size_t>(y) * a.w + x] = 1;
+        int size = 0;
+        while (!todo.empty()) {
+          const auto [px, py] = todo.back();
+          todo.pop_back();
+          ++size;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              const int qx = px + dx, qy = py + dy;
+              if (!differs(qx, qy) || seen[static_cast<std::size_t>(qy) * a.w + qx]) continue;
+              seen[static_cast<std::size_t>(qy) * a.w + qx] = 1;
+              todo.push_back({qx, qy});
+            }
+        }
+        if (size > kCrossings) n += size;
       }
     return n;
   }
@@ -241,8 +256,8 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
     const int n = differing(before, again);
     if (asked)
       return when + ": closing " + name + " right after Save asks about changes (a box shows), and the file " +
-             (n <= kCrossings ? "shows what the window showed" : "differs from what the window showed");
-    if (n <= kCrossings) return "";
+             (n == 0 ? "shows what the window showed" : "differs from what the window showed");
+    if (n == 0) return "";
     x11_test::writePng(in_session("before.png"), before);
     x11_test::writePng(in_session("again.png"), again);
     return when + ": opened again, " + name + " shows " + std::to_string(n) + " pixels otherwise than before";
@@ -283,13 +298,18 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
       const auto point = [&] {
         return std::to_string(log.between(kAreaLeft + 5, kAreaRight)) + " " + std::to_string(log.between(kAreaTop, kAreaBottom));
       };
-      std::string command;
+      std::string command, then;
       switch (log.weighted({8, 14, 8, 2, 6, 10, 5, 8, 5, 3, 3, 1, 1, 1})) {
         case 0: command = "mousemove 18 " + std::to_string(log.one_of(kToolY)) + " click 1"; break;
         case 1: command = "mousemove " + point() + " mousedown 1 sleep 0.1 mousemove " + point() + " sleep 0.1 mouseup 1"; break;
         case 2: command = "mousemove " + point() + " click 1"; break;
         case 3: command = "mousemove " + point() + " click --repeat 2 --delay 60 1"; break;
-        case 4: command = "type --delay 10 " + x11_test::quoted(x11_test::random_words(log, 1)) + " sleep 0.1 key Return"; break;
+        // xdotool types every word after "type": Return goes in a call of
+        // its own.
+        case 4:
+          command = "type --delay 10 " + x11_test::quoted(x11_test::random_words(log, 1));
+          then = "sleep 0.1 key Return";
+          break;
         case 5: {
           static const std::vector<std::string> keys = {"Delete", "ctrl+w", "ctrl+space", "ctrl+shift+space", "ctrl+1",
                                                         "Home", "ctrl+Home", "Left", "Right", "Up", "Down", "Escape",
@@ -319,9 +339,10 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
           command = "key alt+q c sleep 1.5 key Return sleep 5";
           break;
       }
-      if (!command.empty()) {
-        log.note(command);
-        xdotool(command);
+      for (const std::string& c : {command, then}) {
+        if (c.empty()) continue;
+        log.note(c);
+        xdotool(c);
       }
       if (std::string t = after_action(log); !t.empty()) return t;
     }

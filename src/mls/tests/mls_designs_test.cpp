@@ -110,6 +110,30 @@ BEGIN
 END;
 )";
 
+// A difference of two zero-extended sums' bits, its borrow read beside
+// its low bits, over inputs the sums share.
+constexpr const char* kSharedSums = R"(SUBDESIGN top
+(
+  i0, i1, i2, i3, i4, i5, j : INPUT;
+  o0, t0 : OUTPUT;
+)
+VARIABLE
+  m, q, n6, n7, n8 : NODE;
+  s0x[3..0] : NODE;
+  s1x[3..0] : NODE;
+BEGIN
+  n6 = i0 $ j;
+  m = i2 $ i3 $ i4;
+  q = !(i5 # m # !(i0 $ i1));
+  s0x[] = (GND, m, j, q) + (GND, i1, i3, n6);
+  n7 = !(i3 # j);
+  n8 = i3 $ s0x[1] $ n6 $ m $ j $ n7 $ s0x[2];
+  s1x[] = (GND, s0x[0], s0x[1], s0x[3]) - (GND, i3, n8, j);
+  o0 = s1x[1] $ s1x[0];
+  t0 = s1x[2];
+END;
+)";
+
 std::vector<Design> designs() {
   return {{"counter", "counter", read_source("tests/compile/ladder/3_mls_loom/counter.tdf")},
           {"gates", "top", read_source("tests/compile/ladder/3_mls_ridge/top.tdf")},
@@ -125,7 +149,8 @@ std::vector<Design> designs() {
           {"counters", "top", read_source("tests/compile/ladder/3_mls_loom_debug_counter_modes/top.tdf"), true},
           {"registered_cascades", "top",
            read_source("tests/compile/ladder/3_mls_loom_debug_register_cascades/top.tdf"), true},
-          {"cascade_into_and", "top", kCascadeIntoAnd, true}};
+          {"cascade_into_and", "top", kCascadeIntoAnd, true},
+          {"shared_sums", "top", kSharedSums}};
 }
 
 // The project variables of the fitter settings.
@@ -305,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{10, mls_test::kLoom, "LM0896J84"}, Setting{10, mls_test::kWeave, "WV1064Q100"},
                       Setting{11, mls_test::kLoom, "LM0896J84"}, Setting{11, mls_test::kWeave, "WV1064Q100"},
                       Setting{12, mls_test::kLoom, "LM0896J84"}, Setting{12, mls_test::kWeave, "WV1064Q100"},
-                      Setting{13, mls_test::kLoom, "LM0896J84"}, Setting{13, mls_test::kWeave, "WV1064Q100"}),
+                      Setting{13, mls_test::kLoom, "LM0896J84"}, Setting{13, mls_test::kWeave, "WV1064Q100"},
+                      Setting{14, mls_test::kLoom, "LM0896J84"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

@@ -4,6 +4,8 @@
 // Every reduction keeps the logic of the pins and registers (the oracle
 // compares the network before and after).
 
+#include <set>
+
 #include "mls_testenv.h"
 
 namespace {
@@ -298,6 +300,62 @@ TEST_F(Reduce, TheConstantSweepDropsConstantsAndDecidesGates) {
     } else {
       EXPECT_EQ(g->term_count, c.left);
     }
+  }
+}
+
+// The sweep reduces gate after gate without clearing its marks between
+// them: a pair of literals an XOR cancels leaves no mark behind, so that
+// neither a third literal of the same node in that XOR nor a later gate
+// reading the node takes it for a repeat of the cancelled pair (a sum's
+// XOR of x, x and y once made the AND of x and z that followed it z).
+TEST_F(Reduce, AnXorsCancelledPairLeavesNoMarkForTheNextLiteralOrGate) {
+  struct Case {
+    const char* what;
+    std::vector<int> xor_terms;  // 2 x, -2 !x, 3 y
+    int left;                    // the XOR's terms left
+    bool x_left;                 // x is among them
+  };
+  const Case cases[] = {
+      {"x ^ x ^ y", {2, 2, 3}, 1, false},
+      {"x ^ !x ^ y", {2, -2, 3}, 1, false},
+      {"x ^ x ^ x ^ y", {2, 2, 2, 3}, 2, true},
+      {"x ^ y ^ !x ^ x", {2, 3, -2, 2}, 2, true},
+  };
+  const std::int32_t x = make_input("x"), y = make_input("y"), z = make_input("z");
+  make_output(make_gate(DBRT_AND2, {x, y}), "o");
+  make_output(z, "p");
+  read_network();
+  auto literal = [&](int t) -> mls_term {
+    return {t < 0 ? MLS_TF_INVERT : 0u, t == 2 || t == -2 ? node_of(x) : node_of(y)};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mls_clear_all_node_flags(MLS_NF_MARK | MLS_NF_DONE);
+    std::vector<mls_term> terms;
+    for (int t : c.xor_terms) terms.push_back(literal(t));
+    mls_node* g = mls_create_node(terms.data(), static_cast<int>(terms.size()), nullptr);
+    g->op = MLS_OP_XOR;
+    g->new_term = {0, g};
+    mls_term and_terms[] = {literal(2), {0, node_of(z)}};
+    mls_node* a = mls_create_node(and_terms, 2, nullptr);
+    a->op = MLS_OP_AND;
+    a->new_term = {0, a};
+    mls_node_reduces_to_vcc_or_gnd(g);
+    // The XOR's constant from the pair is dropped when the node is swept
+    // again; what counts is the literals it keeps.
+    int literals = 0;
+    bool has_x = false;
+    for (int k = 0; k < g->term_count; ++k) {
+      if (g->terms[k].node == nullptr) continue;
+      ++literals;
+      has_x |= g->terms[k].node == node_of(x);
+    }
+    EXPECT_EQ(literals, c.left);
+    EXPECT_EQ(has_x, c.x_left);
+    EXPECT_EQ(mls_node_reduces_to_vcc_or_gnd(a), 0);
+    ASSERT_EQ(a->term_count, 2) << "the AND of x and z lost a literal";
+    const std::set<const mls_node*> read = {a->terms[0].node, a->terms[1].node};
+    EXPECT_EQ(read, (std::set<const mls_node*>{node_of(x), node_of(z)}));
   }
 }
 

@@ -1,0 +1,149 @@
+// Opening SOFT buffers and expanders into their readers on a part without
+// shareable expanders: the logic of every output and register is kept
+// (checked by the oracle against a copy of the design that synthesis does
+// not reach), the cells go where their readers take them, a register's sum
+// becomes its toggle where that is what fits, and a cell read where it
+// cannot be opened (a clear) stays.
+
+#include <functional>
+#include <set>
+
+#include "logsyn/ls_internal.h"
+#include "ls_oracle.h"
+#include "ls_testenv.h"
+
+namespace {
+
+using ls_test::make_gate;
+
+// A 3-bit accumulator r[] = r[] + a[] on a clock, with the carries and sums
+// in SOFT buffers, and an output of a carry ANDed with a fourth input.
+// `shared_clear`: the last carry is also the clear of the first register,
+// which cannot take it opened.
+struct Design {
+  std::vector<std::int32_t> in, regs, reg_data, outs, out_data, softs;
+  std::int32_t last_carry = 0;
+};
+
+Design build(bool shared_clear) {
+  Design d;
+  for (int k = 0; k < 5; ++k) d.in.push_back(ls_test::make_input());
+  auto soft = [&](std::int32_t s) {
+    std::int32_t id = make_gate(DBRT_SOFT, {s, 0});
+    d.softs.push_back(id);
+    return id;
+  };
+  std::int32_t clk = d.in[4];
+  for (int k = 0; k < 3; ++k) d.regs.push_back(make_gate(DBRT_DFFE, {0, 0, clk}));
+  std::int32_t carry = 0;
+  for (int k = 0; k < 3; ++k) {
+    std::int32_t r = d.regs[k], a = d.in[k];
+    std::int32_t half = soft(make_gate(DBRT_XOR, {r, a}));
+    std::int32_t sum = carry == 0 ? half : soft(make_gate(DBRT_XOR, {half, carry}));
+    ls_source(r, 0) = sum;
+    d.reg_data.push_back(sum);
+    std::int32_t generate = make_gate(DBRT_AND2, {r, a});
+    carry = carry == 0 ? soft(generate)
+                       : soft(make_gate(DBRT_OR2, {generate, make_gate(DBRT_AND2, {half, carry})}));
+  }
+  d.last_carry = carry;
+  if (shared_clear) ls_source(d.regs[0], 3) = carry;
+  std::int32_t o = make_gate(DBRT_AND2, {carry, d.in[3]});
+  d.outs.push_back(make_gate(DBRT_OUTPUT, {o}));
+  d.out_data.push_back(o);
+  return d;
+}
+
+class Open : public ls_test::Run {
+ protected:
+  Open() : Run(ls_test::kBarrow) {}
+
+  // Builds the design twice (the copy's outputs turned into wires, so that
+  // synthesis leaves it), calculates and processes the first, and checks
+  // that its outputs and register data equal the copy's.
+  void run(bool shared_clear) {
+    done_ = build(shared_clear);
+    source_ = build(shared_clear);
+    for (std::int32_t o : source_.outs) db_change_type(o, DBRT_WIRE);
+    begin();
+    ls_calc_all_equations();
+    ls_process();
+    std::vector<std::int32_t> cut = done_.in, source_cut = source_.in;
+    cut.insert(cut.end(), done_.regs.begin(), done_.regs.end());
+    source_cut.insert(source_cut.end(), source_.regs.begin(), source_.regs.end());
+    auto same = [&](const char* what, const ls_oracle::Function& now, const ls_oracle::Function& wanted) {
+      ls_oracle::Evaluator ev(cut), src(source_cut);
+      auto in_source = [&](ls_oracle::Evaluator& e) {
+        for (std::size_t k = 0; k < cut.size(); ++k) src.set_input(k, e.value(cut[k]));
+        return wanted(src);
+      };
+      auto diff = ls_oracle::find_difference(ev, now, in_source);
+      EXPECT_FALSE(diff.has_value()) << what << " differs at " << *diff;
+      EXPECT_TRUE(ev.errors().empty()) << what << ": " << ev.errors().front();
+    };
+    for (std::size_t k = 0; k < done_.outs.size(); ++k)
+      same(
+          "output", [&](auto& ev) { return ls_oracle::pair(ev, done_.outs[k]); },
+          [&](auto& ev) { return ev.value(source_.out_data[k]); });
+    for (std::size_t k = 0; k < done_.regs.size(); ++k)
+      same(
+          "register", [&](auto& ev) { return ls_oracle::pair(ev, done_.regs[k]); },
+          [&](auto& ev) { return ev.value(source_.reg_data[k]); });
+  }
+
+  // The SOFT buffers and expanders the data inputs of the live records
+  // read, found by walking their equations' product terms.
+  std::set<std::int32_t> cells_read() {
+    std::set<std::int32_t> cells, seen;
+    std::vector<std::int32_t> todo(done_.outs.begin(), done_.outs.end());
+    std::function<void(std::int32_t)> term = [&](std::int32_t p) {
+      for (const std::int32_t* f = ls_dbpt_factors(p); *f != 0; ++f) {
+        std::int32_t m = DB_ABS(*f);
+        if (m <= 1) continue;
+        if (ls_record_type(m) == DBRT_PTERM) {
+          if (*f < 0) cells.insert(m);
+          term(m);
+        } else {
+          if (ls_record_type(m) == DBRT_SOFT) cells.insert(m);
+          if (seen.insert(m).second) todo.push_back(m);
+        }
+      }
+    };
+    while (!todo.empty()) {
+      std::int32_t id = todo.back();
+      todo.pop_back();
+      for (int k = 0; k < ls_max_sources(ls_record_type(id)); ++k) {
+        std::int32_t s = DB_ABS(ls_source(id, k));
+        if (s <= 1) continue;
+        if (ls_record_type(s) != DBRT_DB_EQUATION) {
+          if (seen.insert(s).second) todo.push_back(s);
+          continue;
+        }
+        for (const std::int32_t* p = ls_dbeq_pterms(s); *p != 0; ++p)
+          if (DB_ABS(*p) > 1) term(*p);
+      }
+    }
+    return cells;
+  }
+
+  // Whether the register's second data input is its own output.
+  bool toggles(std::int32_t reg) { return ls_does_eq_match_mask(ls_source(reg, 1), 0x8, reg) != 0; }
+
+  Design done_, source_;
+};
+
+TEST_F(Open, TheAdderOpensIntoTheRegistersAndTheLogicStays) {
+  run(false);
+  EXPECT_EQ(cells_read(), std::set<std::int32_t>{}) << "every cell opens into its readers";
+  int toggles_ = 0;
+  for (std::int32_t r : done_.regs) toggles_ += toggles(r);
+  EXPECT_GE(toggles_, 1) << "a register's sum is taken as its toggle";
+  EXPECT_EQ(ls_open_cells(), 0) << "a second run finds nothing left to open";
+}
+
+TEST_F(Open, ACellAClearReadsStays) {
+  run(true);
+  EXPECT_EQ(cells_read(), std::set<std::int32_t>{done_.last_carry}) << "the others still open";
+}
+
+}  // namespace

@@ -348,9 +348,12 @@ int ps_preset_clear_terms(std::int32_t prim) {
 namespace {
 
 // A clear of more terms than the macrocell's clear takes comes from a cell
-// of its own, whose data takes no more terms than a macrocell has.
+// of its own, or a tree of them where it takes more terms than a data sum
+// (sum_from_cells): only a part whose data sum takes a single term cannot
+// build one.
 bool too_wide_for_a_clear(int terms) {
-  return terms > ps_slot_value(PS_CLR, 0) && terms > ps_slot_value(PS_IN1, 0);
+  const int sum = ps_slot_value(PS_IN1, 0);
+  return terms > ps_slot_value(PS_CLR, 0) && terms > sum && sum <= 1;
 }
 
 }  // namespace

@@ -74,11 +74,12 @@ std::string chip_against_design(const Part& p, const qls_test::TempDir& dir, con
 }
 
 // The fitted timing netlist against the design: "" when they agree.
-std::string netlist_against_design(const qls_test::TempDir& dir, const qls_cnf::Design& design, int cycles) {
+std::string netlist_against_design(const qls_test::TempDir& dir, const qls_cnf::Design& design, int cycles,
+                                   bool unknown_power_up) {
   qls_snf::Netlist netlist;
   std::string error;
   if (!netlist.load(dir.file("top.snf"), &error)) return error;
-  return qls_snf::compare(netlist, design, {cycles, 1, {}});
+  return qls_snf::compare(netlist, design, {cycles, 1, {}, unknown_power_up});
 }
 
 // A design that needs what some parts lack: on parts whose name begins with
@@ -96,10 +97,11 @@ bool refused_as_expected(const Part& p, const std::vector<Refusal>& refusals, co
 
 // Compiles the design for the part; "" when it compiled with status 0 and
 // its chip and its timing netlist are the design, or when it was refused
-// as `refusals` expect.
+// as `refusals` expect.  With `powers_up_high` the timing netlist, stepped
+// on random inputs alone, may power up its registers high (built inverted).
 std::string compile_and_check(const Part& p, const std::string& text, const Stimulus& stimulus,
                               const std::vector<Refusal>& refusals = {}, int cycles = kCycles,
-                              const std::string& assignments = "") {
+                              const std::string& assignments = "", bool powers_up_high = false) {
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("top.tdf"), text);
   qls_test::write_file(dir.file("top.acf"),
@@ -115,7 +117,7 @@ std::string compile_and_check(const Part& p, const std::string& text, const Stim
   if (out.empty()) {
     if (const std::string chip = chip_against_design(p, dir, design, stimulus, cycles); !chip.empty())
       out += "chip: " + chip;
-    if (const std::string snf = netlist_against_design(dir, design, cycles); !snf.empty())
+    if (const std::string snf = netlist_against_design(dir, design, cycles, powers_up_high); !snf.empty())
       out += "timing netlist: " + snf + "\n";
   }
   db_end();
@@ -129,6 +131,7 @@ struct Case {
   std::vector<Part> parts;
   std::vector<Refusal> refusals = {};
   const char* assignments = "";  // appended to the assignment file
+  bool powers_up_high = false;  // registers built inverted: see compile_and_check
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -455,6 +458,48 @@ END;
 constexpr const char* kFastStyle =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n";
 
+// --- Registers and latches from logic -------------------------------------------------------------
+
+// A preset from a pin and a parity of five inputs on Barrow, whose
+// macrocells have a clear and no preset: the register is built inverted
+// (powering up high, so the pin presets it first) with the preset's
+// complement as its clear, a sum of 17 product terms where a macrocell's
+// data sum has 8, so it comes from a tree of cells.
+constexpr const char* kWidePresetFromParity = R"(SUBDESIGN top
+(
+  clk, prn, a, b, c, d, e, w : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = w;
+  r.prn = prn & !(a $ b $ c $ d $ e);
+  q = r.q;
+END;
+)";
+
+// A latch enabled by a comparison that reads another latch: when the other
+// latch and an input change together, the comparison is 0 before and after,
+// and the latch stays closed (its enable is no glitch of the order in which
+// the models visit the latches).
+constexpr const char* kLatchEnabledThroughALatch = R"(SUBDESIGN top
+(
+  en, a, b, c, d, e : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  first, second : LATCH;
+BEGIN
+  first.d = !a;
+  first.ena = en;
+  second.d = e;
+  second.ena = (c, first.q, b) >= (!a, d, e);
+  q = second.q;
+END;
+)";
+
 const std::vector<Part> kEveryPart = parts_of({kRidge, kBarrow, kSlate, kBasalt, kLoom, kWeave});
 // A part of each family (and its kind of pins): Ridge, Barrow, Slate, Basalt,
 // Loom, Weave.
@@ -498,6 +543,8 @@ const Case kCases[] = {
     {"random latches", kRandomLatches, {{"CLK0"}, {}}, kLutParts},
     {"never enabled", kNeverEnabled, {}, kPinParts},
     {"presets and clears", kPresetsAndClears, {{"CLK"}, {}}, parts_of({kLoom, kWeave})},
+    {"wide preset from a parity", kWidePresetFromParity, {{"CLK"}, {{"PRN", V0}}}, parts_of({kBarrow}), {}, "", true},
+    {"latch enabled through a latch", kLatchEnabledThroughALatch, {}, {kRidge[3], kBasalt[0]}},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};
@@ -506,7 +553,7 @@ TEST_P(ChipCase, ProgramsTheDesignOnEveryPart) {
   const Case& c = GetParam();
   for (const Part& p : c.parts) {
     SCOPED_TRACE(p.name);
-    EXPECT_EQ(compile_and_check(p, c.text, c.stimulus, c.refusals, kCycles, c.assignments), "");
+    EXPECT_EQ(compile_and_check(p, c.text, c.stimulus, c.refusals, kCycles, c.assignments, c.powers_up_high), "");
   }
 }
 

@@ -30,5 +30,6 @@ add_library(qls_chip_model STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/chip_model
                                   ${CMAKE_CURRENT_SOURCE_DIR}/support/pt_chip_decoder.cpp)
 target_link_libraries(qls_chip_model PUBLIC qls_cnf_eval genlib genlibapp)
 
-# The netlist model itself where its registers' inputs are unknown.
-qls_test(cnf_eval_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/cnf_eval_test.cpp DEPS qls_ohdl)
+# The netlist model itself where its registers' inputs are unknown, and
+# the two models where the design leaves a value to the part.
+qls_test(cnf_eval_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/cnf_eval_test.cpp DEPS qls_ohdl qls_chip_model)

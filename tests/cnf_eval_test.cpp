@@ -2,14 +2,19 @@
 // value are unknown (registers start unknown for a chip whose registers may
 // power up high): a register takes the value that every choice of the
 // unknown ones gives, and is unknown where two choices differ.  A model
-// that settles on one choice reads a right chip as wrong.
+// that settles on one choice reads a right chip as wrong.  What the design
+// leaves to the part is unknown too: a register cleared and preset at once;
+// and a latch's value never depends on the order in which the models visit
+// the latches.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
 #include "database/db.h"
+#include "support/chip_model.h"
 #include "support/qls_cnf_eval.h"
 #include "support/qls_compile_shell.h"
 #include "support/qls_ohdl.h"
@@ -119,5 +124,102 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegisterEdge, ::testing::ValuesIn(kEdges),
                            return std::string(i.param.output) + "_" + text(i.param.q) + text(i.param.a) +
                                   text(i.param.b);
                          });
+
+// --- What the design leaves to the part, and latches in any order -------------------------------------------------------------
+
+qls_cnf::Design compiled(const qls_test::TempDir& dir, const char* text) {
+  qls_cnf::CompileShell shell;
+  qls_test::write_file(dir.file("top.tdf"), text);
+  qls_cnf::Design design;
+  EXPECT_EQ(db_begin(), 1);
+  std::string error;
+  EXPECT_TRUE(qls_ohdl::compile(dir.file("top.tdf"), dir.path(), &design, &error)) << error;
+  db_end();
+  return design;
+}
+
+// One step: the inputs named in `inputs` ("d=1 g=0") set, then the output.
+std::string step(qls_cnf::Simulator* s, const std::string& inputs, const char* output) {
+  for (std::size_t at = 0; at < inputs.size();) {
+    const std::size_t eq = inputs.find('=', at), end = std::min(inputs.find(' ', at), inputs.size());
+    s->set(inputs.substr(at, eq - at), inputs[eq + 1] == '1' ? V1 : V0);
+    at = end + 1;
+  }
+  s->step();
+  return text(s->output(output));
+}
+
+// A latch whose enable reads another latch that changes at the same step,
+// with the enable 0 before and after: it stays closed, whichever latch the
+// model visits first (the designs declare them in both orders).
+TEST(LatchOrder, ALatchEnabledByAnotherLatchStaysClosedInEitherOrder) {
+  for (const char* order : {"first, second", "second, first"}) {
+    SCOPED_TRACE(order);
+    qls_test::TempDir dir;
+    const std::string text = std::string(R"(SUBDESIGN top
+(
+  a, e, b, d : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  )") + order + R"( : LATCH;
+BEGIN
+  first.d = a;  first.ena = e;
+  second.d = d;  second.ena = first.q & b;
+  q = second.q;
+END;
+)";
+    const qls_cnf::Design design = compiled(dir, text.c_str());
+    qls_cnf::Simulator s(design);
+    EXPECT_EQ(step(&s, "a=1 e=1 b=0 d=0", "q"), "0");
+    EXPECT_EQ(step(&s, "a=0 e=1 b=1 d=1", "q"), "0");
+  }
+}
+
+TEST(UndefinedByTheDesign, ARegisterClearedAndPresetAtOnceIsUnknown) {
+  qls_test::TempDir dir;
+  const qls_cnf::Design design = compiled(dir, R"(SUBDESIGN top
+(
+  clk, d, c, p : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;  r.d = d;  r.clrn = c;  r.prn = p;  q = r.q;
+END;
+)");
+  qls_cnf::Simulator s(design);
+  EXPECT_EQ(step(&s, "clk=0 d=0 c=1 p=0", "q"), "1");
+  EXPECT_EQ(step(&s, "c=0 p=1", "q"), "0");
+  EXPECT_EQ(step(&s, "c=0 p=0", "q"), "X");
+  EXPECT_EQ(step(&s, "c=1 p=0", "q"), "1");
+}
+
+// The chip's model: a latch visited before the latch its enable reads is not
+// opened by that latch's old value.
+TEST(LatchOrder, AChipLatchEnabledByALaterLatchStaysClosed) {
+  chip_model::Netlist chip;
+  chip_model::Cell second, enable, first;
+  second.kind = chip_model::Cell::Kind::Latch;
+  second.d = chip_model::Ref::pin(4);
+  second.clock = chip_model::Ref::cell(1);
+  enable.products = {{chip_model::Ref::cell(2), chip_model::Ref::pin(3)}};
+  first.kind = chip_model::Cell::Kind::Latch;
+  first.d = chip_model::Ref::pin(1);
+  first.clock = chip_model::Ref::pin(2);
+  chip.add(second);
+  chip.add(enable);
+  chip.add(first);
+  chip.drivers[10].data = chip_model::Ref::cell(0);
+  chip_model::Simulator s(chip);
+  auto step = [&](Value a, Value b, Value d) {
+    s.set(1, a), s.set(2, V1), s.set(3, b), s.set(4, d);
+    s.step();
+    return text(s.pin(10));
+  };
+  EXPECT_EQ(step(V1, V0, V0), std::string("0"));
+  EXPECT_EQ(step(V0, V1, V1), std::string("0"));
+}
 
 }  // namespace

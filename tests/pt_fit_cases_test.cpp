@@ -143,7 +143,7 @@ END;
 // A 4-bit accumulator of enabled registers with a clear: 13 pins.
 // A preset of the XOR of four inputs: on Barrow its complement, the clear
 // of the inverted register, takes 8 product terms, a cell of its own (one
-// more input and it is refused with both figures: pt_refusal_test.cpp).
+// more input and it comes from a tree of cells: chip_cases_test.cpp).
 constexpr const char* kXorPreset = R"(SUBDESIGN top
 (
   clk, d, a0, a1, a2, a3 : INPUT;

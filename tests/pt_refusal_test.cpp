@@ -89,20 +89,6 @@ std::string inputs_and_cells_design(int registers) {
   return t.str();
 }
 
-// A register with a preset alone, the XOR of n inputs: on a part whose
-// macrocells have a clear and no preset it is built inverted, the preset's
-// complement (2^(n-1) product terms) as its clear, from a cell of its own
-// when the clear's terms do not take it.
-std::string preset_design(int inputs) {
-  std::ostringstream t;
-  t << "SUBDESIGN top\n(\n  clk, d";
-  for (int k = 0; k < inputs; ++k) t << ", a" << k;
-  t << " : INPUT;\n  q : OUTPUT;\n)\nVARIABLE\n  r : DFF;\nBEGIN\n  r.clk = clk;\n  r.d = d;\n  r.prn = a0";
-  for (int k = 1; k < inputs; ++k) t << " $ a" << k;
-  t << ";\n  q = r.q;\nEND;\n";
-  return t.str();
-}
-
 struct Refusal {
   const char* resource;
   const char* part;
@@ -121,9 +107,6 @@ const std::vector<Refusal>& refusals() {
       {"macrocells with inputs on I/O pins", "BW0610D24", inputs_and_cells_design(14),
        "Error: The design needs 17 macrocells, for its 14 logic cells and the 3 inputs that the dedicated inputs do "
        "not take, but the part has 16"},
-      {"the clear of a preset", "BW0610D24", preset_design(5),
-       "Error: The preset of 'r' can't be programmed: the macrocells of BARROW parts have no preset, and the clear of "
-       "the inverted register would need 16 product terms, but a macrocell has 8"},
       {"LAB inputs", "SL2064J68", wide_and_design(37), "Error: LAB A needs 37 interconnect inputs, but it has 36"},
       {"clocks", "SL2064J68", global_clocks_design(3),
        "Error: The design needs 3 sources, but the part has 2 pins for global Clock signals"},

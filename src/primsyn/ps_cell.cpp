@@ -4,8 +4,10 @@
 // whether a primitive may be implemented inverted (NOT-gate push-back), and
 // the name suffix of every further cell made from one primitive.
 
+#include <algorithm>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "genlib/ge_devname.h"
 #include "logsyn/ls.h"
@@ -133,27 +135,66 @@ bool pterm_names(std::int32_t pterm, std::int32_t prim) {
   return false;
 }
 
-// A clear of more product terms than the macrocell's clear takes: a
-// combinational cell computes it, named after the register, and the clear
-// reads that cell.
-std::int32_t clear_from_cell(std::int32_t cell, std::int32_t eq) {
+// A new equation, the OR of the product terms given (which it shares with
+// the equation they came from).
+std::int32_t sum_of(const std::vector<std::int32_t>& terms) {
+  const auto n = static_cast<std::int32_t>(terms.size());
+  const std::int32_t eq =
+      db_malloc_record(DBRT_DB_EQUATION, static_cast<std::uint32_t>(sizeof(db_db_equation) + (n + 1) * sizeof(std::int32_t)));
+  if (eq == 0) {
+    ps_handle_error(PS_F_OUT_OF_MEMORY);
+    return 0;
+  }
+  db_rec<db_db_equation>(eq)->count = n + 1;
+  std::int32_t* tail = ps_eq_terms(eq);
+  for (std::int32_t k = 0; k < n; ++k) tail[k] = terms[static_cast<std::size_t>(k)];
+  tail[n] = 0;
+  return eq;
+}
+
+// A combinational cell named after the register `cell` whose data sum is
+// `eq`: the simple equation that reads it.  A sum of more product terms
+// than a macrocell's data sum takes is built as a tree: cells of at most
+// that many terms each, and a cell above that ORs their outputs.
+std::int32_t sum_from_cells(std::int32_t cell, std::int32_t eq) {
+  const int most = ps_slot_value(PS_IN1, 0);
+  const int n = ps_eq_pterms(eq);
+  if (most > 1 && n > most) {
+    // Copied out first: making records may move the database.
+    const std::vector<std::int32_t> terms(ps_eq_terms(eq), ps_eq_terms(eq) + n);
+    std::vector<std::int32_t> outputs;
+    for (int k = 0; k < n; k += most) {
+      const std::int32_t part = sum_of({terms.begin() + k, terms.begin() + std::min(n, k + most)});
+      const std::int32_t read = part != 0 ? sum_from_cells(cell, part) : 0;
+      if (read == 0) return eq;
+      outputs.push_back(ps_eq_terms(read)[0]);
+    }
+    const std::int32_t top = sum_of(outputs);
+    return top != 0 ? sum_from_cells(cell, top) : eq;
+  }
   const std::int32_t x = ps_new_rdf();
   if (x == 0) {
     ps_handle_error(PS_F_OUT_OF_MEMORY);
     return eq;
   }
-  db_rdf* n = ps_rdf(x);
-  n->rdf_bits = RDFAUTO | RDFCOM | RDFMC;
-  n->resource = DBRT_MCELL;
-  n->input_eqs[PS_IN1] = eq;
-  n->input_eqs[PS_IN2] = ps_gnd_eq();
-  n->input_eqs[PS_OE] = ps_get_true_oe_equation(DB_GND_ID, n->rdf_bits);
-  n->reg_id = ps_rdf(cell)->reg_id;
-  ps_set_rdf_reg_id_suffix(x, n->reg_id);
+  db_rdf* r = ps_rdf(x);
+  r->rdf_bits = RDFAUTO | RDFCOM | RDFMC;
+  r->resource = DBRT_MCELL;
+  r->input_eqs[PS_IN1] = eq;
+  r->input_eqs[PS_IN2] = ps_gnd_eq();
+  r->input_eqs[PS_OE] = ps_get_true_oe_equation(DB_GND_ID, r->rdf_bits);
+  r->reg_id = ps_rdf(cell)->reg_id;
+  ps_set_rdf_reg_id_suffix(x, r->reg_id);
   db_find_matching_assignment(x);
   ps_separate_rdf(x, 1);
   return ps_create_simple_equation(x, 0);
 }
+
+// A clear of more product terms than the macrocell's clear takes: a
+// combinational cell computes it (a tree of them where it takes more terms
+// than one cell's data sum), named after the register, and the clear reads
+// that cell.
+std::int32_t clear_from_cell(std::int32_t cell, std::int32_t eq) { return sum_from_cells(cell, eq); }
 
 }  // namespace
 
@@ -307,9 +348,12 @@ int ps_preset_clear_terms(std::int32_t prim) {
 namespace {
 
 // A clear of more terms than the macrocell's clear takes comes from a cell
-// of its own, whose data takes no more terms than a macrocell has.
+// of its own, or a tree of them where it takes more terms than a data sum
+// (sum_from_cells): only a part whose data sum takes a single term cannot
+// build one.
 bool too_wide_for_a_clear(int terms) {
-  return terms > ps_slot_value(PS_CLR, 0) && terms > ps_slot_value(PS_IN1, 0);
+  const int sum = ps_slot_value(PS_IN1, 0);
+  return terms > ps_slot_value(PS_CLR, 0) && terms > sum && sum <= 1;
 }
 
 }  // namespace

@@ -176,7 +176,15 @@ Value Simulator::lut(const Cell& c) {
 // their cells reach, round after round until nothing changes.  The first
 // settling reads every cell, so that every loop is known; a loop that has
 // not come to rest after the last round (one that oscillates) is unknown.
+//
+// Each settling is one instant: a latch whose enable is 1 once the logic
+// has settled follows its data, any other keeps what it held at the last
+// settling.  Every round works from those held values, so that a latch
+// visited before the latch its enable reads is not opened by that latch's
+// old value; and a latch that closes as its data changes keeps its old
+// value, as in the design's model.
 void Simulator::settle() {
+  const std::vector<Value> held = state_;
   bool changed = true;
   for (int round = 0; round < 64 && changed; ++round) {
     std::fill(memo_.begin(), memo_.end(), kUnknown);
@@ -184,9 +192,9 @@ void Simulator::settle() {
     changed = false;
     for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
       const Cell& c = chip_.cells[k];
-      if (c.kind != Cell::Kind::Latch || value(c.clock) != V1) continue;
-      const Value d = value(c.d);
-      if (state_[k] != d) state_[k] = d, changed = true;
+      if (c.kind != Cell::Kind::Latch) continue;
+      const Value next = value(c.clock) == V1 ? value(c.d) : held[k];
+      if (state_[k] != next) state_[k] = next, changed = true;
     }
     if (!loops_known_) {
       for (std::size_t k = 0; k < chip_.cells.size(); ++k) eval(static_cast<int>(k));

@@ -13,7 +13,9 @@
 // first step has not risen), applies the asynchronous clears, presets and
 // loads, and settles again, as the design's model does.  A combinational
 // loop (a latch built from a cell that feeds its output back) holds the
-// value it settled to, 0 at power-up.
+// value it settled to, 0 at power-up.  A latch follows its data while its
+// enable, once the logic has settled, is 1, and otherwise keeps what it
+// held at the last settling, whatever order the latches are visited in.
 #pragma once
 
 #include <cstddef>

@@ -586,19 +586,27 @@ Value Simulator::tokens(const Node& n) {
   return or_expr();
 }
 
+// Each settling is one instant: the inputs' change, or the clock edges.  A
+// latch whose enable is 1 once the logic has settled follows its data; any
+// other keeps what it held at the last settling (a latch that closes as its
+// data changes keeps its old value, as the chip's model has it).  Every
+// round works from those held values, so that a latch visited before the
+// latch its enable reads is not opened by that latch's old value.
 void Simulator::settle() {
+  std::map<std::int32_t, Value> held;
+  for (const auto& [id, n] : design_.nodes())
+    if (n.type == DBRT_LATCH) held[id] = state_[id];
   for (int round = 0; round < 64; ++round) {
     clear_memo();
     bool changed = write_slices();
     clear_memo();
     for (const auto& [id, n] : design_.nodes()) {
       if (n.type != DBRT_LATCH) continue;
-      const Value enable = source(n, 2, V1);
-      if (enable == V0) continue;
+      const Value enable = source(n, 2, V1), d = source(n, 0, VX), before = held[id];
       // An unknown enable leaves the latch unknown where d differs from it.
-      const Value d = enable == V1 ? source(n, 0, VX) : source(n, 0, VX) == state_[id] ? state_[id] : VX;
-      if (state_[id] != d) {
-        state_[id] = d;
+      const Value next = enable == V1 ? d : enable == V0 || d == before ? before : VX;
+      if (state_[id] != next) {
+        state_[id] = next;
         changed = true;
       }
     }
@@ -659,9 +667,11 @@ std::map<std::int32_t, Value> Simulator::clock_registers() {
       q = edge && enable == V1 ? taken : taken == q ? q : VX;
     }
     // Clears and presets are active low; an unknown one leaves the register
-    // unknown unless it already holds what the input would give it.
+    // unknown unless it already holds what the input would give it.  Both
+    // active at once is left to the part (synthesis may build the register
+    // inverted, its clear and preset exchanged): the register is unknown.
     const Value clear = source(n, 3, V1), preset = source(n, 4, V1);
-    if (clear == V0) q = V0;
+    if (clear == V0) q = preset == V1 ? V0 : VX;
     else if (clear == VX) q = q == V0 && preset == V1 ? V0 : VX;
     else if (preset == V0) q = V1;
     else if (preset == VX) q = q == V1 ? V1 : VX;

@@ -90,7 +90,8 @@ class Simulator {
   void power_up_unknown();
   // Settles the logic, clocks the registers whose clock rose since the last
   // step (a clock already 1 at the first step has not risen), and settles
-  // again.
+  // again.  A register cleared and preset at once is unknown (which wins is
+  // the part's, and synthesis may exchange them).
   void step();
   // The value an output or bidirectional pin shows.
   Value output(const std::string& pin);

@@ -314,14 +314,18 @@ Value Simulator::eval_device(std::uint32_t id) {
 }
 
 // One round of the level-sensitive storage: open latches follow their data
-// and enabled memories take their data; true when anything changed.
+// and enabled memories take their data; true when anything changed.  A
+// latch that is not open keeps what it held at the settling's start, so
+// that a latch visited before the latch its enable reads is not opened by
+// that latch's old value (a latch closing as its data changes keeps its
+// old value, as in the design's model).
 bool Simulator::settle_round() {
   memo_.clear();
   bool changed = false;
   for (std::uint32_t id = 1; id < devices_.size(); ++id) {
     Device& d = devices_[id];
-    if (d.type == SNF_LATCH && level(pin(d, 2, V1)) == V1) {
-      const Value q = level(pin(d, 1, VX));
+    if (d.type == SNF_LATCH) {
+      const Value q = level(pin(d, 2, V1)) == V1 ? level(pin(d, 1, VX)) : latch_held_[id];
       if (state_[id] != q) state_[id] = q, changed = true;
     }
     if (d.type == SNF_RAM && level(pin(d, kRamWrite, V0)) != V0) {
@@ -343,6 +347,9 @@ bool Simulator::settle_round() {
 // that has not come to rest after the last round (one that oscillates) is
 // unknown.
 void Simulator::settle() {
+  latch_held_.clear();
+  for (std::uint32_t id = 1; id < devices_.size(); ++id)
+    if (devices_[id].type == SNF_LATCH) latch_held_[id] = state_[id];
   bool changed = true;
   for (int round = 0; round < 64 && changed; ++round) {
     changed = settle_round();
@@ -404,9 +411,12 @@ Value Simulator::output(const std::string& name) {
 
 namespace {
 
+// `b_decides`: b is the design, whose unknown value (what it leaves to the
+// part, such as a register cleared and preset at once) any level of a
+// matches.
 template <class A, class B>
 std::string run(A& a, B& b, const std::set<std::string>& inputs, const std::set<std::string>& outputs,
-                const CompareOptions& options) {
+                const CompareOptions& options, bool b_decides = false) {
   std::mt19937 random(options.seed);
   for (int k = 0; k < options.steps; ++k) {
     std::string stimulus;
@@ -420,6 +430,7 @@ std::string run(A& a, B& b, const std::set<std::string>& inputs, const std::set<
     b.step();
     for (const std::string& out : outputs) {
       const Value va = a.output(out), vb = b.output(out);
+      if (b_decides && vb == VX) continue;
       if (!same_level(va, vb))
         return "step " + std::to_string(k) + ": " + out + " is " + std::to_string(va) + " and " + std::to_string(vb) +
                " after " + stimulus;
@@ -440,7 +451,8 @@ std::string compare(const Netlist& netlist, const qls_cnf::Design& design, const
     if (n.type == 40) options.undriven.insert(upper(n.name));  // BIDIR
   Simulator a(netlist);
   qls_cnf::Simulator b(design);
-  return run(a, b, inputs, outputs, options);
+  if (options.unknown_power_up) b.power_up_unknown();
+  return run(a, b, inputs, outputs, options, true);
 }
 
 std::string compare(const Netlist& x, const Netlist& y, const CompareOptions& options) {

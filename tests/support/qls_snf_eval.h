@@ -94,6 +94,7 @@ class Simulator {
   std::vector<Device> devices_;  // own copy: memories change
   std::map<std::uint32_t, Value> drive_;
   std::map<std::uint32_t, Value> state_;
+  std::map<std::uint32_t, Value> latch_held_;  // latches at the start of the settling
   std::map<std::uint32_t, Value> last_clock_;
   std::map<std::uint32_t, Value> memo_;
   std::set<std::uint32_t> busy_;
@@ -108,12 +109,16 @@ struct CompareOptions {
   unsigned seed = 1;
   // Names (upper case) of inputs left undriven (high impedance) in both.
   std::set<std::string> undriven;
+  // The design's registers start unknown (a netlist whose registers built
+  // inverted power up high).
+  bool unknown_power_up = false;
 };
 
 // Runs the netlist and the design on the same pseudo-random inputs (every
 // input pin of either; bidirectional pins undriven); "" when every output
 // pin of the design shows the same level in both at every step (high
-// impedance and unknown count as one), else the first difference.
+// impedance and unknown count as one; where the design's value is unknown,
+// any level), else the first difference.
 std::string compare(const Netlist& netlist, const qls_cnf::Design& design, const CompareOptions& options = {});
 // The same for two netlists (a linked one and a flattened one).
 std::string compare(const Netlist& a, const Netlist& b, const CompareOptions& options = {});

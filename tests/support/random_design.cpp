@@ -306,12 +306,23 @@ void Builder::add_register(int k) {
     if (logic_clock) use(kLogicClocks);
     if (kind == "DFFE" || kind == "TFFE")
       line("ena", pin_or_logic(enables_, has(kLogicControls) || enables_.empty(), false));
+    std::string clear;
     if (has(kClears) && chance(0.4)) {
-      line("clrn", pin_or_logic(clears_, has(kLogicControls) || clears_.empty(), true));
+      clear = pin_or_logic(clears_, has(kLogicControls) || clears_.empty(), true);
+      line("clrn", clear);
       use(kClears);
     }
     if (has(kPresets) && chance(0.3)) {
-      line("prn", pin_or_logic(presets_, has(kLogicControls) || presets_.empty(), true));
+      std::string preset = pin_or_logic(presets_, has(kLogicControls) || presets_.empty(), true);
+      // A register cleared and preset at once is left to the part (which
+      // input wins is the macrocell's, and synthesis exchanges them where
+      // it builds the register inverted): a preset beside a clear from
+      // logic acts only while the clear does not.  The vectors never
+      // activate a clear pin and a preset pin at once.
+      const bool pins = std::find(clears_.begin(), clears_.end(), clear) != clears_.end() &&
+                        std::find(presets_.begin(), presets_.end(), preset) != presets_.end();
+      if (!clear.empty() && !pins) preset = "(" + preset + ") # !(" + clear + ")";
+      line("prn", preset);
       use(kPresets);
     }
     for (auto [f, name] : {std::pair{kDff, "DFF"}, {kDffe, "DFFE"}, {kTff, "TFF"}, {kTffe, "TFFE"},

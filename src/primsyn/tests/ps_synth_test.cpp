@@ -3,6 +3,7 @@
 // copies for a second pin, bidirectional halves, global and logic clocks,
 // NOT-gate push-back and the records no cell can implement.
 
+#include <functional>
 #include <map>
 
 #include "ps_testenv.h"
@@ -409,6 +410,52 @@ TEST_F(PsSynth, ARegisterWithAPresetThePartLacksIsBuiltInvertedWithAClear) {
   EXPECT_EQ(ps_test::count(PS_E_NO_SUCH_INPUT), 0);
   EXPECT_EQ(ps_test::count(PS_W_PRESET_AS_CLEAR), 1);
   EXPECT_EQ(ps_test::count(PS_M_PUSHBACK_PRESET_CLEAR), 0);
+}
+
+// The clear of a register built inverted for its preset, of more product
+// terms than one cell's data sum takes, comes from a tree of combinational
+// cells: none holds more terms than the data sum takes, and the register's
+// clear reads the tree's top, which computes the preset's complement.
+TEST_F(PsSynth, AClearWiderThanACellComesFromATreeOfCells) {
+  ls_ddf.lc_ports[PS_PRE] = ddf_port{{0, 0, 0, 0, 2, 0}};
+  ls_ddf.lc_ports[PS_CLR] = ddf_port{{1, 0, 0, 1, 1, 0}};
+  ls_ddf.lc_ports[PS_IN2] = ddf_port{{0, 0, 0, 0, 0x1E, 0x18}};
+  ls_ddf.lc_ports[PS_IN1].w[0] = 2;  // two product terms a data sum
+  // The preset port (active low) is the AND of five pins: the preset acts
+  // while any of them is 0, and the clear, the port's complement, is a sum
+  // of five terms: cells of 2, 2 and 1 terms, two above them and the top.
+  std::vector<std::int32_t> pins = {x, y, make_input(), make_input(), make_input()};
+  std::int32_t r = make_gate(DBRT_DFFE, {lit(x), lit(DB_GND_ID), lit(clk), lit(DB_GND_ID),
+                                         ls_test::make_db_equation({{pins[0], pins[1], pins[2], pins[3], pins[4]}}), 0});
+  db_ptr(r)->flags |= LS_FLAG_CALCULATED;
+  output(r);
+  ps_prim_synthesize(0);
+  const std::int32_t c = ps_node(r)->rdf_id;
+  ASSERT_NE(cell(c)->rdf_bits & RDFWLINV, 0u);
+  const std::int32_t top = ps_simple_eq(c, PS_CLR);
+  ASSERT_GT(top, 0) << "the clear reads one cell";
+  std::map<std::int32_t, int> pin_of;
+  for (int k = 0; k < 5; ++k) pin_of[DB_ABS(ps_node(pins[static_cast<std::size_t>(k)])->rdf_id)] = k;
+  int tree = 0;
+  std::function<bool(std::int32_t, unsigned)> value = [&](std::int32_t id, unsigned v) -> bool {
+    const std::int32_t a = DB_ABS(id);
+    if (pin_of.count(a)) return (((v >> pin_of[a]) & 1) != 0) == (id > 0);
+    const std::int32_t eq = cell(a)->input_eqs[PS_IN1];
+    EXPECT_LE(ps_eq_pterms(DB_ABS(eq)), 2) << "cell " << a;
+    bool sum = false;
+    for (int k = 0; k < ps_eq_pterms(DB_ABS(eq)); ++k) {
+      bool term = true;
+      for (const std::int32_t* f = ps_pt_factors(DB_ABS(ps_eq_terms(DB_ABS(eq))[k])); *f != 0; ++f)
+        term = term && value(*f, v);
+      sum = sum || term;
+    }
+    return (eq < 0 ? !sum : sum) == (id > 0);
+  };
+  for (std::int32_t id : cells())
+    if (id != DB_ABS(c) && pin_of.count(id) == 0 && cell(id)->reg_id == cell(DB_ABS(c))->reg_id) ++tree;
+  EXPECT_EQ(tree, 6);
+  for (unsigned v = 0; v < 32; ++v) EXPECT_EQ(value(top, v), v != 31) << "pins " << v;
+  EXPECT_EQ(ps_test::count(PS_W_PRESET_AS_CLEAR), 1);
 }
 
 // A control input the macrocells cannot program is refused with an error

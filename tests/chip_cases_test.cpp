@@ -307,6 +307,44 @@ BEGIN
 END;
 )";
 
+// Tri-state pins whose enables fold to GND: an output that never drives
+// and a bidirectional pin that is only ever an input.
+constexpr const char* kNeverEnabled = R"(SUBDESIGN top
+(
+  a, b, c : INPUT;
+  never, y : OUTPUT;
+  io : BIDIR;
+)
+BEGIN
+  never = TRI(a & b, b & !b);
+  io = TRI(c, a & !a);
+  y = io $ a;
+END;
+)";
+
+// Six registers with a preset of their own and six with a clear of their
+// own: on LM1048J44 exactly one clear and one load for each of its six
+// LABs, as a preset is a load and a register without a clear takes no
+// clear line.
+constexpr const char* kPresetsAndClears = R"(SUBDESIGN top
+(
+  clk, d, p[5..0], c[5..0] : INPUT;
+  qp[5..0], qc[5..0] : OUTPUT;
+)
+VARIABLE
+  rp[5..0], rc[5..0] : DFF;
+BEGIN
+  rp[].clk = clk;
+  rp[].d = d;
+  rp[].prn = p[];
+  rc[].clk = clk;
+  rc[].d = !d;
+  rc[].clrn = c[];
+  qp[] = rp[].q;
+  qc[] = rc[].q;
+END;
+)";
+
 // Outputs that are constants, beside one that is not.
 constexpr const char* kConstantOutputs = R"(SUBDESIGN top
 (
@@ -379,6 +417,69 @@ END;
 constexpr const char* kMultiLevel =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
 
+// --- Registers cleared and clocked by logic ---------------------------------------------------------
+
+// A register cleared while b is high and clocked by g while b is low: b's
+// fall releases the clear and makes the clock's rising edge at once, which
+// stores d.  The don't-care reduction read the clock under the clear
+// inactive (as a register's data is read) and made it g, which has no edge
+// there: the register kept its cleared value.
+constexpr const char* kClockedAsClearIsReleased = R"(SUBDESIGN top
+(
+  clk, d, s, g : INPUT;
+  q, p : OUTPUT;
+)
+VARIABLE
+  b, r : DFF;
+BEGIN
+  b.clk = clk;
+  b.d = s;
+  r.clk = g & !b.q;
+  r.clrn = !b.q;
+  r.d = d;
+  q = r.q;
+  p = b.q;
+END;
+)";
+
+// A random design (seed 8896 of the random sweep, 18 logic cells on
+// LM1048J44): latches and registers feeding sums whose XORs hold a literal
+// twice.  The constant sweep left the cancelled pair's node marked, and a
+// latch read by a sum was dropped from the sums after it.
+constexpr const char* kRandomLatches = R"(SUBDESIGN top
+(
+  clk0, clrn0, en0, i0, i1, i2, i3, i4 : INPUT;
+  o0, o1, o2 : OUTPUT;
+)
+VARIABLE
+  n0, n1, n2 : NODE;
+  s0x[4..0] : NODE;
+  s1x[4..0] : NODE;
+  l0 : LATCH;
+  r1 : DFF;
+  l2 : LATCH;
+  r3 : DFF;
+BEGIN
+  n0 = i0 & i1 & i2 & i3;  % AND of 4 %
+  n1 = i4 & n0 & n0 & i3;  % AND of 4 %
+  l0.d = n1;
+  l0.ena = clk0;
+  n2 = !(i2 $ l0.q $ n1 $ r3.q);  % XNOR of 4 %
+  s0x[] = (GND, n1, i0, l0.q, i4) + (GND, n0, l0.q, r1.q, n2);
+  r1.d = s0x[3];
+  r1.clk = clk0;
+  l2.d = l0.q;
+  l2.ena = en0;
+  r3.d = n2;
+  r3.clk = clk0;
+  r3.clrn = clrn0;
+  s1x[] = (GND, r1.q, s0x[0], s0x[4], r3.q) + (GND, l2.q, l2.q, r3.q, s0x[1]);
+  o0 = s0x[2] $ s1x[4];
+  o1 = s1x[3] $ s1x[2];
+  o2 = s1x[1] $ s1x[0];
+END;
+)";
+
 // The FAST style: sums in carry chains on the look-up-table parts.
 constexpr const char* kFastStyle =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n";
@@ -423,6 +524,10 @@ const Case kCases[] = {
     {"shared sums", kSharedSums, {}, kPinParts},
     {"shared sums fast", kSharedSums, {}, kLutParts, {}, kFastStyle},
     {"sum over a reduced XOR", kSumOverReducedXor, {}, kProductTermFamilies, {}, kMultiLevel},
+    {"clocked as the clear is released", kClockedAsClearIsReleased, {{"CLK"}, {}}, kEveryFamily},
+    {"random latches", kRandomLatches, {{"CLK0"}, {}}, kLutParts},
+    {"never enabled", kNeverEnabled, {}, kPinParts},
+    {"presets and clears", kPresetsAndClears, {{"CLK"}, {}}, parts_of({kLoom, kWeave})},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};

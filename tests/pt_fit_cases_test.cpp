@@ -6,12 +6,16 @@
 // preset and no clear on Barrow, an accumulator of enabled registers on
 // the small Barrow parts, random netlists and a controller on Barrow and
 // Basalt, an open-drain output from logic on Basalt, a large random
-// netlist on the largest Ridge part, and the designs that fill most pins
-// of RG2016D24.  The installed program compiles each with status 0, and
-// the chip, read back from its JEDEC file and its POF by the decoder of
-// support/pt_chip_decoder.h, runs as the design's netlist model for 2,000
-// random cycles; a design that synthesis makes larger than the part is
-// refused with an error that gives both figures.
+// netlist on the largest Ridge part, the designs that fill most pins of
+// RG2016D24, and random netlists whose inputs and logic cells fill a
+// Ridge part's LABs, whose inputs cost a small Ridge part's LAB its
+// expanders, whose rows a Basalt part fills, and whose last inputs a
+// Slate part places.  The installed program compiles each with status 0,
+// and the chip, read back from its JEDEC file and its POF by the decoder
+// of support/pt_chip_decoder.h, runs as the design's netlist model for
+// 2,000 random cycles (a design kept with its vector file is checked as
+// the random sweep checks its designs); a design that synthesis makes
+// larger than the part is refused with an error that gives both figures.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,7 @@
 #include "support/chip_model.h"
 #include "support/pt_chip_decoder.h"
 #include "support/pt_known_failures.h"
+#include "support/random_design_check.h"
 #include "support/qls_testutil.h"
 
 namespace {
@@ -230,7 +235,8 @@ struct Part {
 
 const Part kBW0610D24{"BW0610D24", "BW0610"}, kBW0610J28{"BW0610J28", "BW0610"}, kBW0948J68{"BW0948J68", "BW0948"};
 const Part kBS1064J44{"BS1064J44", "BS1064"}, kRG2016D24{"RG2016D24", "RG2016"}, kRG1256Q208{"RG1256Q208", "RG1256"};
-const Part kRG1116J28{"RG1116J28", "RG1116"};
+const Part kRG1116J28{"RG1116J28", "RG1116"}, kRG1164J68{"RG1164J68", "RG1164"};
+const Part kSL2064J68{"SL2064J68", "SL2064"};
 const std::vector<Part> kBarrow = {kBW0610D24, kBW0610J28, kBW0948J68};
 
 struct Case {
@@ -267,6 +273,17 @@ const Case kCases[] = {
     // Its partial products and carries open into the sums of the outputs.
     {"multiplier", "top", kMultiplier, {}, {kRG2016D24, kBW0610D24, kBW0610J28, kBW0948J68}},
     {"two clock kinds", "top", kTwoClockKinds, kClocked, {kRG1116J28, kRG2016D24}},
+    // An input on an I/O pin takes its pin's macrocell: the LABs' places
+    // hold the inputs and the logic cells together.
+    {"inputs on macrocells", "latches36", nullptr, {{"CLK0"}, {{"CLRN0", V0}}}, {kRG1164J68}},
+    // Each input on an I/O pin costs its LAB an expander: the inputs that
+    // the LAB of the comparator's expanders cannot pay for go to the other.
+    {"inputs beside expanders", "cmp8io", nullptr, {}, {kRG2016D24}},
+    // Rows filled to the last cell leave no way to the output pins.
+    {"rows filled less", "regs20", nullptr, {}, {kBS1064J44}},
+    // On Slate the inputs left at the end go to the first LAB with a free
+    // pin, whose expanders pay for them.
+    {"inputs at the end", "slate42", nullptr, {}, {kSL2064J68}},
 };
 
 struct Run {
@@ -303,6 +320,17 @@ TEST_P(FitCase, CompilesIntoTheChipItDescribes) {
   }
   ASSERT_FALSE(text.empty());
   qls_test::write_file(dir.file(project + ".tdf"), text);
+  // A design kept with its vector file (one with bidirectional pins, which
+  // the vectors drive while their tri-states are off) is checked as the
+  // random sweep checks its designs: the chip read back against the
+  // vectors and the netlist model.
+  const std::string vectors = qls_test::source_dir() + "/tests/pt_fit_cases/" + project + ".vec";
+  if (c.text == nullptr && qls_test::file_exists(vectors)) {
+    qls_test::write_file(dir.file(project + ".vec"), qls_test::read_file(vectors));
+    const random_check::Outcome o = random_check::run(*random_check::part_named(p.name), dir.path(), project);
+    EXPECT_EQ(random_check::result_name(o.result), std::string("ok")) << o.detail;
+    return;
+  }
   qls_test::write_file(dir.file(project + ".acf"),
                        "CHIP " + project + "\nBEGIN\n\tDEVICE = " + p.name + ";\nEND;\n");
   pt_known::expect_unless_known(p.name, std::string("fit case ") + c.name, [&] {

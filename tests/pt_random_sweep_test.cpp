@@ -73,9 +73,6 @@ const Known kKnown[] = {
     {"BW0948J68", "open-drain 50%", Result::BadRefusal, "could not be given a pin",
      "the placer of the 48-macrocell Barrow part finds pins for none of a design of 43 logic cells, 20 inputs and "
      "two clocks"},
-    {"BS1064J44", "logic 50%", Result::BadRefusal, "could not be reached from 'oe0'",
-     "the routing reaches no peripheral output-enable line from an output-enable pin beside a second pin and a "
-     "logic enable"},
 };
 
 const Known* known(const std::string& part, const std::string& slot, const random_check::Outcome& o) {

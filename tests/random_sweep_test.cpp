@@ -155,7 +155,7 @@ TEST(VectorFile, FaultsAreLocated) {
 // --- Refusals -------------------------------------------------------------------------------------
 
 TEST(Refusal, IsInOrderOnlyWithTheLargerFigureBesideThePartsOwn) {
-  const random_check::Resources r{64, 68, ""};
+  const random_check::Resources r{64, 68, "", 64};
   const std::pair<const char*, bool> cases[] = {
       {"Error: The design needs 103 logic cells, but the part has 64", true},
       {"Error: The design needs 72 pins, but the part has 68", true},
@@ -164,11 +164,34 @@ TEST(Refusal, IsInOrderOnlyWithTheLargerFigureBesideThePartsOwn) {
       {"Error: The design has 3 sources, but the part has 2 pins for global Output Enable signals", true},
       {"Error: The design has 2 sources, but the part has 2 pins for global Output Enable signals", false},
       {"Error: The design needs 9 peripheral lines where the part has 8: Output Enable signals", true},
+      {"Error: The design uses 13 distinct signals where the LABs of the part take 12: Clear and load signals", true},
+      {"Error: The design uses 12 distinct signals where the LABs of the part take 12: Clear and load signals", false},
+      {"Error: LAB A1 needs 3 clear and load signals, but it has 2 clear and load lines", false},
+      {"Error: The design needs 65 shareable expanders, but the part has 64", true},
+      {"Error: Chip 'top' needs 70 shareable expanders, but its part has 64", true},
+      {"Error: The design needs 65 shareable expanders, but the part has 16", false},
+      {"Error: The design needs 60 shareable expanders, but the part has 64", false},
+      {"Error: LAB B needs 65 expanders, but it has 64", false},
       {"Error: Not enough pins are left for the inputs and outputs", false},
       {"Info: The design needs 103 logic cells, but the part has 64", false},
       {"Project compilation was unsuccessful", false},
   };
   for (const auto& [text, in_order] : cases) EXPECT_EQ(random_check::refusal_fault(text, r).empty(), in_order) << text;
+}
+
+// The logic cells the fitter inserted, which a refusal for logic cells may
+// count: each named once, wherever the report lists it.
+TEST(Refusal, CountsTheLogicCellsTheFitterInsertedOnce) {
+  const char* report =
+      "** INPUTS **\n"
+      "  14      9    B      BIDIR              4      3     8    0    2    0  io0\n"
+      "** BURIED LOGIC **\n"
+      "   -     ??    ?    ?        SOFT   s    r     0      0     0    1    0    9  io0~fit~out\n"
+      "   -     ??    ?    ?        SOFT   s    r     0      0     1    0    0   29  i1~fit~out\n"
+      "   -     12    A            SOFT   s    r     0      0     1    0    0   29  i1~fit~out  \n"
+      "   -     13    A            SOFT   s          0      0     1    0    0    2  ~91~1\n";
+  EXPECT_EQ(random_check::fitter_inserted_cells(report), 2);
+  EXPECT_EQ(random_check::fitter_inserted_cells("Total logic cells required: 70\n"), 0);
 }
 
 // --- The sweep ------------------------------------------------------------------------------------

@@ -30,6 +30,12 @@ int line_holding(asm_table& table, int l, int lines, std::int32_t s) {
 
 int free_line(asm_table& table, int l, int lines) { return line_holding(table, l, lines, 0); }
 
+bool has_no_clear_record() {
+  for (int i = 1; i <= daf.hdr.arch1_bits; ++i)
+    if (daf.arch_hdr1[i].arch_type == 87) return true;
+  return false;
+}
+
 template <class Match>
 std::int32_t next_element(std::int32_t signal, std::int32_t previous, std::int32_t element, const Match& match) {
   if (!asm_is_type(element, DBRT_MUX_ELEMENT)) return 0;
@@ -49,6 +55,24 @@ std::int32_t next_element(std::int32_t signal, std::int32_t previous, std::int32
     if (std::int32_t r = next_element(signal, previous, f, match)) return r;
   }
   return 0;
+}
+
+// Whether routing element x is the element of an output pin whose enable is
+// GND on a look-up-table part.  Such a pin never drives, but its record
+// cannot say so (Loom's and Weave's output-enable selects with nothing set
+// enable the pin always); a pin whose element selects no source drives
+// nothing, so the element is left unprogrammed.  The pin's element is the
+// one its own record points to (its source is the pin itself); a
+// bidirectional pin keeps the elements it feeds as an input.
+bool is_never_driven_pin_element(std::int32_t x) {
+  if (as_ddf.hdr.LUTInputs <= 0) return false;
+  const std::int32_t pin = asm_mux(x)->source_rdf;
+  if (pin <= 0 || !asm_is_type(pin, DBRT_RDF)) return false;
+  const db_rdf* c = asm_rdf(pin);
+  if (c->mux != x || !(c->rdf_bits & RDFPIN) || !(c->rdf_bits & RDFOUT) || (c->rdf_bits & (RDFMC | RDFPERIPH)))
+    return false;
+  if (c->more_bits & DB_RDF_OPEN_DRAIN) return false;
+  return asm_get_simple_equation(pin, 10, 0) == -1;
 }
 
 }  // namespace
@@ -75,6 +99,11 @@ int asm_select_lab_clear_signal(std::int32_t cell) {
                  "!(AS_TEST_RDF(rdfid, RDFSYN | RDFASY) && (factor_id ==DB_NO_ID))", kUnit);
   ASM_CHECK_TEXT(!(asm_test(cell, RDFCOM) && s != 0), "!(AS_TEST_RDF(rdfid, RDFCOM) && (factor_id != DB_NO_ID))", kUnit);
   if (s == 0) return 1;
+  // A register cleared by VCC has no clear where its no-clear record
+  // (type 87) says so: it reads no line, and takes none from the LAB's
+  // other registers.  Elsewhere VCC shares line 1, except on Loom parts
+  // without that record, where it holds a line of its own.
+  if (s == DB_VCC_ID && has_no_clear_record()) return 1;
   const bool vcc_shares = s == DB_VCC_ID && !(as_ddf.hdr.flags & 0x400000u);
   if (int k = line_holding(asm_lab_clears, l, lines, s)) return k;
   if (int k = free_line(asm_lab_clears, l, lines)) {
@@ -109,7 +138,7 @@ void asm_preprocess_lab_aload() {
 
 void asm_assemble_mux(std::int32_t element) {
   std::int32_t b = asm_mux(element)->bit_address_info;
-  if (b == 0 || !asm_is_type(b, DBRT_BIT_ADDRESS)) return;
+  if (b == 0 || !asm_is_type(b, DBRT_BIT_ADDRESS) || is_never_driven_pin_element(element)) return;
   const db_bit_address* info = db_rec<db_bit_address>(b);
   const auto* e = db_tail<db_bit_address_entry>(info);
   for (int i = 0; i < info->count; ++i) {

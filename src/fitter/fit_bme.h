@@ -188,12 +188,19 @@ inline constexpr int FIT_BME_LAB_INPUTS = 0x001, FIT_BME_LAB_UNPLACED_INPUTS = 0
                      FIT_BME_LAB_CLOCK_ENABLES = 0x100, FIT_BME_LAB_CHAIN_SOURCE = 0x200;
 // A cell's combined clear-and-load value (a clear its source also serves as a load takes the load's index).
 int fit_bme_clr_aload_value(const fit_cell* cell);
+// Whether a register's clear takes one of its LAB's clear lines: a clear
+// from a cell, or on Loom any clear but VCC (a register cleared by VCC has
+// no clear and reads no line).
+bool fit_bme_clear_takes_lab_line(const fit_bme_cell& b);
 int fit_bme_lab_inputs_of(int row, int col);         // distinct cells feeding the LAB from outside
 int fit_bme_lab_inputs_unplaced(int row, int col);   // distinct unplaced feeders, input pins excepted
 int fit_bme_clk_lab_count_of(int row, int col);
 int fit_bme_clr_lab_count(int row, int col);
 int fit_bme_async_lab_count(int row, int col);
 int fit_bme_clr_aload_lab_count_of(int row, int col);
+// The distinct clear and load signals of the chip's registers that take LAB
+// lines (the values the LAB count adds up).
+int fit_bme_clr_aload_chip_count();
 int fit_bme_ce_lab_count(int row, int col);
 int fit_bme_clk_eab_count(int row, int col);
 int fit_bme_control_eab_count(int row, int col);

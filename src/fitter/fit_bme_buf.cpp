@@ -137,7 +137,7 @@ int fit_bme_chain_count_2nd_signal(const fit_cell* head, int kind) {
     const fit_bme_cell& b = *c->bme;
     int v = 0;
     if (kind == 2) v = b.clk_index;
-    if (kind == 3 && (b.clr_src != nullptr || fit_is_loom())) v = b.clr_index;
+    if (kind == 3 && fit_bme_clear_takes_lab_line(b)) v = b.clr_index;
     if (kind == 4) v = b.aload_index;
     if (v != 0) fit_bme_add_to_buffer(v);
   }

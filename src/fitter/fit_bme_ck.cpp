@@ -100,11 +100,16 @@ int count_distinct(Visit&& visit, Value&& value) {
 
 int fit_bme_aload_index = 1;
 
+bool fit_bme_clear_takes_lab_line(const fit_bme_cell& b) {
+  if (b.clr_src != nullptr) return true;
+  return fit_is_loom() && b.clr_index != 0 && b.clr_index != fit_clr_vcc_index;
+}
+
 int fit_bme_clr_aload_value(const fit_cell* c) {
   const fit_bme_cell& b = *c->bme;
   const int g = b.clr_index;
   const fit_cell* s = b.clr_src;
-  if (s == nullptr || s->bme == nullptr) return fit_is_loom() && g != 0 ? g + fit_bme_aload_index : 0;
+  if (s == nullptr || s->bme == nullptr) return fit_bme_clear_takes_lab_line(b) && g != 0 ? g + fit_bme_aload_index : 0;
   const fit_bme_cell& sb = *s->bme;
   if (g == sb.pgclr && sb.pgaload != 0) return sb.pgaload;
   if (g == sb.ngclr && sb.ngaload != 0) return sb.ngaload;
@@ -148,7 +153,7 @@ int fit_bme_clk_lab_count_of(int row, int col) {
 }
 int fit_bme_clr_lab_count(int row, int col) {
   return count_distinct([&](auto f) { each_lab_cell(row, col, f); }, [](const fit_cell* c) {
-    return c->bme->clr_src != nullptr || fit_is_loom() ? c->bme->clr_index : 0;
+    return fit_bme_clear_takes_lab_line(*c->bme) ? c->bme->clr_index : 0;
   });
 }
 int fit_bme_async_lab_count(int row, int col) {
@@ -162,6 +167,18 @@ int fit_bme_clr_aload_lab_count_of(int row, int col) {
     if (const int v = fit_bme_clr_aload_value(c); v != 0) fit_bme_add_to_buffer(v);
   });
   return fit_bme_count_buffer();
+}
+int fit_bme_clr_aload_chip_count() {
+  fit_bme_clear_buffer(0);
+  for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    if (c->bme == nullptr) continue;
+    if (c->bme->aload_index != 0) fit_bme_add_to_buffer(c->bme->aload_index);
+    if (const int v = fit_bme_clr_aload_value(c); v != 0) fit_bme_add_to_buffer(v);
+  }
+  const int n = fit_bme_count_buffer();
+  fit_bme_clear_buffer(0);
+  return n;
 }
 int fit_bme_ce_lab_count(int row, int col) {
   return count_distinct([&](auto f) { each_lab_cell(row, col, f); }, [](const fit_cell* c) { return c->bme->ce_index; });

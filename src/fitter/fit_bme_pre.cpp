@@ -154,8 +154,10 @@ int fit_bme_precheck_lab_secondary() {
     int count, limit;
     const char* word;
   };
+  // Clears and loads share a LAB's clear lines (a load takes the last).
   const Check checks[] = {{fit_bme_clock_index - 1, labs * fit_bme_lab_clocks(), "Clock"},
-                          {fit_bme_clear_index - 1, labs * (fit_bme_lab_clears() + fit_bme_lab_aloads()), "Clear"},
+                          {fit_bme_clr_aload_chip_count(), labs * (fit_bme_lab_clears() + fit_bme_lab_aloads()),
+                           "Clear and load"},
                           {fit_bme_aload_index - 1, labs * fit_bme_lab_aloads(), "Preset"},
                           {fit_bme_ce_index - 1, labs * 2, "Clock Enable"}};
   int result = 1;

@@ -35,6 +35,28 @@ void run_pass(int gen_errors, int gen_report, const char* report_path) {
 
 bool stop_requested() { return fit_stop_after_current_pass || fit_stop_and_gen_rpt; }
 
+void undo_pass();
+
+// The normal setting on a Basalt part.  Its passes fill the rows to the
+// last cell, and a design well within the part's cells and pins may then
+// find no way to its output pins or to the peripheral lines; the rows
+// filled less of the ADVANCED setting place it.  A design that fits in
+// neither way ends with a pass of the normal setting, as does one that
+// fails for a reason no other placement helps (a precheck, the user's
+// assignments).
+void basalt_normal(int gen_errors, int gen_report, const char* report_path) {
+  fit_normal(0, 0, report_path);
+  if (fit_return.status == FIT_GOOD || stop_requested()) return;
+  const bool harder = fit_return.status != FIT_USER && !fit_failure_is_deterministic;
+  undo_pass();
+  if (harder) {
+    fit_advanced(0, 0, report_path);
+    if (fit_return.status == FIT_GOOD || stop_requested()) return;
+    undo_pass();
+  }
+  fit_normal(gen_errors, gen_report, report_path);
+}
+
 // Undoes a failed pass so that the next starts from the database as the
 // partitioner left it.
 void undo_pass() {
@@ -116,7 +138,13 @@ fit_return_value fit_with_strategy(std::int32_t part_id, int gen_errors, int gen
   fit_bme_bound_start_fit();
   fit_tpr_on = (fit_is_loom() || fit_is_weave()) && cmp_get_options()->has_timing_requirements ? 1 : 0;
   switch (strategy) {
-    case CMP_FITTER_NORMAL: fit_normal(gen_errors, gen_report, report_path); break;
+    case CMP_FITTER_NORMAL:
+      if (fit_is_basalt()) {
+        basalt_normal(gen_errors, gen_report, report_path);
+      } else {
+        fit_normal(gen_errors, gen_report, report_path);
+      }
+      break;
     case CMP_FITTER_ADVANCED: fit_advanced(gen_errors, gen_report, report_path); break;
     case CMP_FITTER_CUSTOM: fit_custom(gen_errors, gen_report, report_path); break;
     default: fit_internal(FIT_I_UNEXPECTED, "fitter", __LINE__);

@@ -632,7 +632,8 @@ bool fit_unit_is_input(const fit_cell* unit);
 bool fit_unit_has_pin(const fit_cell* unit);           // a member holds a pin: it cannot move
 int fit_unit_mcells(const fit_cell* unit);             // its macrocells and extra macrocells
 int fit_max_pia();                                     // MaxPIA, or no limit when 0
-int fit_lab_mcells(const fit_lab_info& lab);           // macrocells and extra macrocells of a LAB
+int fit_lab_mcells(const fit_lab_info& lab);           // macrocells and extra macrocells of a LAB, and its
+                                                      // input pins where each pin holds its macrocell
 int fit_pins_over(const fit_lab_info& lab);            // output pins beyond its capacity
 // Calls body for every olist entry of every member of a unit.
 template <class F>

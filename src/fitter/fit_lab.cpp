@@ -304,7 +304,7 @@ int Fit_Count_PIA(fit_lab_info* L) {
 int Fit_LAB_OK(int lab) {
   const ddf_hdr& h = fit_hdr();
   fit_lab_info& L = LABInfo[lab];
-  if (L.mcells + L.extra_mcells > h.MaxMC) return FIT_BAD;
+  if (fit_lab_mcells(L) > h.MaxMC) return FIT_BAD;
   if (L.shared_exps + L.exp_count > h.MaxExp) return FIT_BAD;
   if (h.MaxLABIn != 0 && Fit_Count_PIA(&L) > h.MaxLABIn) return FIT_BAD;
   if (fit_check_cliques(lab) == FIT_BAD) return FIT_BAD;
@@ -322,7 +322,7 @@ void fit_get_lab_problem(int lab) {
   const ddf_hdr& h = fit_hdr();
   fit_lab_info& L = LABInfo[lab];
   L.problems = 0;
-  if (L.mcells + L.extra_mcells > h.MaxMC) L.problems |= FIT_LAB_MCELLS_OVER;
+  if (fit_lab_mcells(L) > h.MaxMC) L.problems |= FIT_LAB_MCELLS_OVER;
   if (L.shared_exps + L.exp_count > h.MaxExp) L.problems |= FIT_LAB_EXPANDERS_OVER;
   if (Fit_Count_PIA(&L) > L.pia_limit) L.problems |= FIT_LAB_PIA_OVER;
   if (L.pins > L.pin_capacity || L.min_opins > L.pin_capacity) L.problems |= FIT_LAB_PINS_OVER;

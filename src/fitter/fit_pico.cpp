@@ -24,6 +24,13 @@ bool has_room(int lab, const fit_cell* c) {
          L.pins + c->pins_needed <= L.pin_capacity;
 }
 
+// Whether the LAB's expanders still take the cell's: its own, the shared
+// ones the LAB does not hold yet, and what an input on an I/O pin costs.
+bool has_expanders(int lab, const fit_cell* c) {
+  const ddf_hdr& h = fit_hdr();
+  return lab < 2 || h.MaxExp <= 0 || Fit_Count_Expanders(c, lab) <= h.MaxExp;
+}
+
 // The preferences of the first sweep: inputs and combinatorial cells wait,
 // and synchronous and asynchronous registers keep apart.
 bool preferred(const fit_lab_info& L, const fit_cell* c) {
@@ -46,12 +53,16 @@ int Fit_Pico() {
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) fit_place_global_sources(*p);
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
     if (is_input_cell(*p) && (*p)->lab == 0 && LABInfo[1].pins < h.TotalDINum) Fit_Place_Cell(*p, 1);
-  for (int sweep = 0; sweep < 2; ++sweep)
+  // The first two sweeps keep within each LAB's expanders, so that a LAB
+  // filled first does not take the inputs whose expanders another LAB has
+  // to spare; the last places what is left wherever it fits.
+  for (int sweep = 0; sweep < 3; ++sweep)
     for (int lab = h.LABNum; lab >= 1; --lab)
       for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
         fit_cell* c = *p;
         const fit_lab_info& L = LABInfo[lab];
         if (c->lab != 0 || !has_room(lab, c) || (sweep == 0 && !preferred(L, c))) continue;
+        if (sweep < 2 && !has_expanders(lab, c)) continue;
         Fit_Place_Cell(c, lab);
         show_progress();
       }

@@ -49,7 +49,11 @@ int fit_unit_mcells(const fit_cell* u) { return u->mcells_needed + u->extra_mcel
 
 int fit_max_pia() { return fit_hdr().MaxLABIn > 0 ? fit_hdr().MaxLABIn : 1 << 20; }
 
-int fit_lab_mcells(const fit_lab_info& L) { return L.mcells + L.extra_mcells; }
+// On parts whose pins are tied to their macrocells (part-mask 0x10) an
+// input pin takes its macrocell's place: the LAB's input pins count with its
+// macrocells, or a LAB that looks full is given more cells and pins than it
+// has places, and the pin assignment finds no place for the last cell.
+int fit_lab_mcells(const fit_lab_info& L) { return L.mcells + L.extra_mcells + (fit_mask_any(0x10) ? L.inputs : 0); }
 
 int fit_pins_over(const fit_lab_info& L) { return L.max_opins > L.pin_capacity ? L.max_opins - L.pin_capacity : 0; }
 
@@ -205,17 +209,22 @@ int Fit_Choose_Best_LAB(fit_cell* u, int relaxed) {
 
 // --- Remaining inputs ---------------------------------------------------------------------------------------
 
+// An input goes to the first LAB with a free pin and, where an input pin
+// holds its macrocell (part-mask 0x10), a free place; when no LAB has both,
+// to the first with a free pin, and the repair moves a cell out of that LAB.
 void Fit_Place_Inputs() {
+  const ddf_hdr& h = fit_hdr();
+  auto has_pin = [](const fit_lab_info& L) { return L.pins < L.pin_capacity && L.min_opins < L.pin_capacity; };
+  auto has_place = [&h](int n) { return n == 1 || !fit_mask_any(0x10) || fit_lab_mcells(LABInfo[n]) < h.MaxMC; };
   for (fit_cell** p = Cell_List; *p != nullptr; ++p) {
     fit_cell* u = *p;
     if (u->lab != 0 || !fit_unit_is_input(u)) continue;
-    for (int n = 1; n <= fit_hdr().LABNum; ++n) {
-      const fit_lab_info& L = LABInfo[n];
-      if (L.pins < L.pin_capacity && L.min_opins < L.pin_capacity) {
-        Fit_Place_Cell(u, n);
-        break;
-      }
-    }
+    int lab = 0;
+    for (int n = 1; n <= h.LABNum && lab == 0; ++n)
+      if (has_pin(LABInfo[n]) && has_place(n)) lab = n;
+    for (int n = 1; n <= h.LABNum && lab == 0; ++n)
+      if (has_pin(LABInfo[n])) lab = n;
+    if (lab != 0) Fit_Place_Cell(u, lab);
   }
 }
 

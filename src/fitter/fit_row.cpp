@@ -93,7 +93,7 @@ int fit_bme_reset_secondary_per_row() {
   mx.output_source = fit_ddf.hdr.IONum;
   // The indexes of initialisation are the next free ones: the counts are one less.
   const int signals[4] = {fit_bme_clock_index - 1, fit_bme_aload_index - 1, fit_bme_ce_index - 1,
-                          fit_bme_clear_index - 1 + fit_bme_aload_index - 1};
+                          fit_bme_clr_aload_chip_count()};
   int agp_slot_limits::*const kinds[4] = {&agp_slot_limits::clock, &agp_slot_limits::aload, &agp_slot_limits::ce,
                                           &agp_slot_limits::clear_aload};
   int answer = 1;

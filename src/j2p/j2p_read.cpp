@@ -1,9 +1,9 @@
 // The JEDEC-to-POF converter's driver and JEDEC reader: the file is read
 // whole and scanned field by field (a field runs from one '*' to the next);
 // the device, the fuse count, the security fuse, the default fuse state, the
-// fuse list and the transmission checksum, each from the first field that
-// names it (the fuse list from every L field); then the part's control file
-// and architecture file.
+// fuse list, the fuse checksum (C) and the transmission checksum, each from
+// the first field that names it (the fuse list from every L field); then
+// the part's control file and architecture file.
 
 #include <strings.h>
 
@@ -238,18 +238,21 @@ int hex_digit(int c) {
 }
 
 // The transmission checksum: the sum from STX to ETX of the bytes as signed
-// values, each line feed counted as CR LF; a file whose line ends are CR LF
-// passes with the plain byte sum as well.  A stated 0 is not tested.
+// values, a line feed without a CR before it counted as CR LF (so a file
+// whose line ends were turned into LF on the way keeps its checksum); a
+// file with LF line ends passes with the plain byte sum as well.  A stated
+// 0 is not tested.
 bool test_checksum(j2p_stream& in, std::int32_t* stated, std::int32_t* computed) {
   in.rewind();
   std::int32_t sum = 0;
   std::uint32_t plain = 0;
-  int c;
+  int c, previous = J2P_EOF;
   while ((c = j2p_get_next_char(in)) != J2P_EOF) {
     sum += c >= 0x80 ? c - 256 : c;
     plain += static_cast<std::uint32_t>(c);
-    if (c == '\n') sum += 13;
+    if (c == '\n' && previous != '\r') sum += 13;
     if (c == 3) break;
+    previous = c;
   }
   if (c == J2P_EOF) {
     *stated = 0;
@@ -263,6 +266,28 @@ bool test_checksum(j2p_stream& in, std::int32_t* stated, std::int32_t* computed)
   *stated = value;
   *computed = sum;
   return value == 0 || value == sum || value == static_cast<std::int32_t>(plain % 65536);
+}
+
+// The fuse checksum of the first C field: four hexadecimal digits.  -1
+// when the file has none, -2 when the field holds anything else.
+std::int32_t get_fuse_checksum(j2p_stream& in) {
+  std::int32_t value = -1;
+  each_field(in, [&](int c1, int c2, bool* done) {
+    if (c1 != 'C') return false;
+    value = -2;
+    if (*done || hex_digit(c2) < 0) return true;
+    std::int32_t v = hex_digit(c2);
+    for (int k = 1; k < 4; ++k) {
+      const int d = hex_digit(j2p_get_next_char(in));
+      if (d < 0) return true;
+      v = v * 16 + d;
+    }
+    if (j2p_get_next_real_char(in) != '*') return true;
+    *done = true;
+    value = v;
+    return true;
+  });
+  return value;
 }
 
 void put_checksums(char* text, std::int32_t stated, std::int32_t computed) {
@@ -406,7 +431,15 @@ int j2p_read_jed(j2p_stream& in, char* text, std::int32_t* fuse_checksum, int sk
   j2p.jedec_bits = static_cast<std::int32_t>(fuses);
   if (!get_security_bit(in)) return J2P_FORMAT;
   if (int r = j2p_read_test_vectors(in)) return r;
-  if (int r = read_in_jedec_array(in, fuse_checksum)) return r;
+  std::int32_t fuse_sum = 0;
+  if (int r = read_in_jedec_array(in, &fuse_sum)) return r;
+  if (fuse_checksum != nullptr) *fuse_checksum = fuse_sum;
+  const std::int32_t stated_fuse_sum = get_fuse_checksum(in);
+  if (stated_fuse_sum == -2) return J2P_FORMAT;
+  if (!skip_checksum && stated_fuse_sum >= 0 && stated_fuse_sum != (fuse_sum & 0xFFFF)) {
+    put_checksums(text, stated_fuse_sum, fuse_sum & 0xFFFF);
+    return J2P_FUSE_CHECKSUM;
+  }
   if (!skip_checksum) {
     std::int32_t stated = 0, computed = 0;
     if (!test_checksum(in, &stated, &computed)) {

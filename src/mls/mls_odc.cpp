@@ -709,6 +709,17 @@ class OdcWalk {
     start_scan(f);
   }
 
+  // Whether the frame's input is the clock of a register with a clear.  A
+  // clock counts by its edges: one that the clear's own release makes (the
+  // clock an AND of the clear's inactive level and another signal, say)
+  // stores the data.  Read under the clear inactive, as the register's other
+  // inputs are, the clock would lose that edge; so the clear's literal is
+  // marked on the walk's path while the clock is walked, and not read there.
+  static bool clock_of_register(const Frame& f) {
+    return f.node->is_register != 0 && f.next == MLS_CLK && f.node->term_count > MLS_CLR &&
+           f.node->terms[MLS_CLR].node != nullptr;
+  }
+
   void start_scan(Frame& f) {
     f.next = 0;
     f.live = 0;
@@ -726,6 +737,7 @@ class OdcWalk {
     while (f.next < f.node->term_count && !f.reduced) {
       mls_term* c = &f.node->terms[f.next];
       c->term_flags |= MLS_TF_MARKED;
+      if (clock_of_register(f)) f.node->terms[MLS_CLR].term_flags |= MLS_TF_MARKED;
       const int met = mls_get_reduced_term(c, &f.r);
       const bool own_gate = read_through_recorded;
       note_read(f, c);
@@ -794,6 +806,7 @@ class OdcWalk {
       f.result = r;
     }
     c->term_flags &= ~MLS_TF_MARKED;
+    if (clock_of_register(f)) f.node->terms[MLS_CLR].term_flags &= ~MLS_TF_MARKED;
     ++f.next;
   }
 
@@ -998,8 +1011,12 @@ void mls_push_on_odc_stack(const mls_term* r, std::int32_t context, mls_term* by
         machine->odc_node = m;
       }
     }
+    // The term the literal came from: inside its walk the literal is not
+    // read.  A node known already keeps the term it first came from (a gate
+    // below pushing it again is inside that term's walk, or inside a walk
+    // that must not read it, such as a register's clock).
+    m->aux_terms = by_term;
   }
-  m->aux_terms = by_term;
 }
 
 void mls_pop_odc_stack() {

@@ -30,6 +30,7 @@ struct ListBox {
   int top = 0;
   int itemHeight = 0;
   int hExtent = 0;
+  int left = 0;  // pixels scrolled off to the left (WS_HSCROLL, within hExtent)
   std::vector<int> tabStops;  // dialog units; empty: every 32
   bool focus = false;
   bool tracking = false;
@@ -78,7 +79,7 @@ RECT itemRect(HWND h, const ListBox& lb, int i) {
     for (int k = lb.top; k < i; ++k) y += heightOf(h, lb, k);
   else
     for (int k = i; k < lb.top; ++k) y -= heightOf(h, lb, k);
-  return RECT{rc.left, y, std::max(int(rc.right), lb.hExtent), y + heightOf(h, lb, i)};
+  return RECT{rc.left - lb.left, y, std::max(int(rc.right), lb.hExtent) - lb.left, y + heightOf(h, lb, i)};
 }
 
 int itemAt(HWND h, const ListBox& lb, int y) {
@@ -105,6 +106,44 @@ void ensureVisible(HWND h, ListBox& lb, int i) {
   if (i < lb.top) lb.top = i;
   while (i >= lb.top + visibleCount(h, lb) && lb.top < i) ++lb.top;
   InvalidateRect(h, nullptr, TRUE);
+}
+
+// ---- horizontal scrolling ------------------------------------------------------
+// With WS_HSCROLL, rows wider than the box (its horizontal extent) scroll
+// sideways: the bar spans the extent, a page is the box's width.
+void updateHorizontalBar(HWND h, ListBox& lb) {
+  if (!(styleOf(h) & WS_HSCROLL)) {
+    lb.left = 0;
+    return;
+  }
+  RECT rc;
+  GetClientRect(h, &rc);
+  const int width = std::max(1, int(rc.right - rc.left));
+  lb.left = std::clamp(lb.left, 0, std::max(0, lb.hExtent - width));
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, std::max(0, lb.hExtent - 1), UINT(width), lb.left, 0};
+  SetScrollInfo(h, SB_HORZ, &si, TRUE);
+}
+
+LRESULT scrollSideways(HWND h, ListBox& lb, WPARAM wp) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  const int width = std::max(1, int(rc.right - rc.left)), step = std::max(1, int(LOWORD(GetDialogBaseUnits())));
+  int left = lb.left;
+  switch (LOWORD(wp)) {
+    case SB_LINELEFT: left -= step; break;
+    case SB_LINERIGHT: left += step; break;
+    case SB_PAGELEFT: left -= width; break;
+    case SB_PAGERIGHT: left += width; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: left = HIWORD(wp); break;
+    case SB_LEFT: left = 0; break;
+    case SB_RIGHT: left = lb.hExtent; break;
+    default: return 0;
+  }
+  lb.left = left;
+  updateHorizontalBar(h, lb);
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
 }
 
 // ---- contents ------------------------------------------------------------
@@ -452,7 +491,11 @@ LRESULT listMessage(HWND h, ListBox& lb, UINT msg, WPARAM wp, LPARAM lp) {
       ensureVisible(h, lb, lb.cur);
       return 0;
     case LB_GETCARETINDEX: return lb.cur < 0 ? 0 : lb.cur;
-    case LB_SETHORIZONTALEXTENT: lb.hExtent = int(wp); return 0;
+    case LB_SETHORIZONTALEXTENT:
+      lb.hExtent = int(wp);
+      updateHorizontalBar(h, lb);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
     case LB_SETTABSTOPS: {
       if (!(styleOf(h) & LBS_USETABSTOPS)) return FALSE;
       const int* stops = reinterpret_cast<const int*>(lp);
@@ -506,6 +549,7 @@ LRESULT CALLBACK listBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDBLCLK:
     case WM_MOUSEMOVE: return mouse(h, lb, msg, lp);
     case WM_CAPTURECHANGED: lb.tracking = false; return 0;
+    case WM_HSCROLL: return scrollSideways(h, lb, wp);
     default:
       if (msg >= LB_ADDSTRING && msg <= LB_FINDSTRINGEXACT) return listMessage(h, lb, msg, wp, lp);
       return DefWindowProc(h, msg, wp, lp);

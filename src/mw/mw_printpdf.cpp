@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "mw/mw_print_internal.h"
@@ -26,6 +27,31 @@ mode_t fileMode(const std::string& path) {
   mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
+}
+
+// The face of the text layer: one the program's fonts come in, named, so
+// that the layer does not change with what "monospace" means on a machine.
+constexpr const char* kTextLayerFace = "DejaVu Sans Mono";
+
+// Shows a text so that it fills a cell of a length along its baseline and a
+// depth across it, with the cell's top left at the origin: the font's own
+// ascent and descent (whatever face fontconfig gives) span the depth, its
+// advance the length.  A reader then finds each word where the picture
+// shows it, and no box reaches outside its cell.
+void showInCell(cairo_t* cr, const std::string& text, double length, double depth) {
+  cairo_set_font_size(cr, 100.0);
+  cairo_font_extents_t font;
+  cairo_text_extents_t run;
+  cairo_font_extents(cr, &font);
+  cairo_text_extents(cr, text.c_str(), &run);
+  const double tall = font.ascent + font.descent;
+  if (tall <= 0 || run.x_advance <= 0) return;
+  const double size = 100.0 * depth / tall;
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, 100.0 * length / run.x_advance, size);
+  cairo_set_font_matrix(cr, &m);
+  cairo_move_to(cr, 0, font.ascent * size / 100.0);
+  cairo_show_text(cr, text.c_str());
 }
 
 }  // namespace
@@ -97,22 +123,20 @@ int PdfWriter::addPage(Surface& page, int dpi, const std::vector<PageText>& text
   // before fontconfig itself ends (mw_font.cpp), so nothing is left behind.
   static const bool caches_released_at_exit = std::atexit(cairo_debug_reset_static_data) == 0;
   (void)caches_released_at_exit;
-  cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_select_font_face(cr, kTextLayerFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   for (const PageText& t : texts) {
     if (t.text.empty() || t.height <= 0 || t.width <= 0) continue;
+    cairo_save(cr);
     if (t.upward) {
       // The baseline runs up the cell, the glyphs' tops facing left.
-      cairo_save(cr);
-      cairo_set_font_size(cr, t.width * 0.8);
-      cairo_move_to(cr, t.x + t.width * 0.8, t.y + t.height);
+      cairo_translate(cr, t.x, t.y + t.height);
       cairo_rotate(cr, -3.14159265358979323846 / 2);
-      cairo_show_text(cr, t.text.c_str());
-      cairo_restore(cr);
-      continue;
+      showInCell(cr, t.text, t.height, t.width);
+    } else {
+      cairo_translate(cr, t.x, t.y);
+      showInCell(cr, t.text, t.width, t.height);
     }
-    cairo_set_font_size(cr, t.height * 0.8);
-    cairo_move_to(cr, t.x, t.y + t.height * 0.8);
-    cairo_show_text(cr, t.text.c_str());
+    cairo_restore(cr);
   }
   cairo_set_source_surface(cr, img, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);

@@ -44,7 +44,8 @@ int guarded(F f) {
 void pgd_get_attributes(phm_hw_attributes* a) {
   a->description = pgd_description;
   a->address_list = pgd_address_table;
-  a->port_list = pgd_port_table;
+  const char* const* ports = pgd_port_table();
+  a->port_list = ports;
   a->baud_list = pgd_baud_table;
   a->status = pgd_status;
   a->card_type = 0;
@@ -52,7 +53,7 @@ void pgd_get_attributes(phm_hw_attributes* a) {
   a->adapter_type = 11;
   a->adapter_id = 0;
   a->address = 4095;
-  a->port = pgd_port[0] != '\0' ? pgd_port : pgd_port_table[0];
+  a->port = pgd_port[0] != '\0' ? pgd_port : ports[0];
   a->baud_rate = pgd_baud != 0 ? pgd_baud : pgd_baud_table[0];
   a->flags = 0x28;
   a->reserved = 0;
@@ -84,8 +85,10 @@ int pgd_reset() {
   return 1;
 }
 
-int pgd_request_hardware(std::intptr_t client) {
-  if (pgd_status != 1 || pgd_client_handle != 0 || pgd_open_com_port(nullptr) == 0) return 0;
+// Grants the cable when it is free and its port opens; why the port did
+// not open goes into `error` (an extended error record) when one is given.
+int pgd_request_hardware(std::intptr_t client, void* error) {
+  if (pgd_status != 1 || pgd_client_handle != 0 || pgd_open_com_port(error) == 0) return 0;
   pgd_status = 2;
   pgd_client_handle = client;
   return 1;
@@ -317,7 +320,7 @@ int setup_operation(int op, std::intptr_t arg, void* record) {
     case PGD_SETUP_SHUTDOWN: return pgd_shutdown();
     case PGD_SETUP_PART_TYPE: return pgd_set_part_type(static_cast<int>(arg));
     case PGD_SETUP_LED: return pgd_led(static_cast<int>(arg));
-    case PGD_SETUP_REQUEST: return pgd_request_hardware(arg);
+    case PGD_SETUP_REQUEST: return pgd_request_hardware(arg, record);
     case PGD_SETUP_RELEASE: return pgd_release_hardware(arg);
     case PGD_SETUP_GET_ATTRIBUTES:
       if (arg != PHM_ATTRIBUTES_SIZE || record == nullptr) return 0;

@@ -35,7 +35,9 @@ extern int pgd_part_type;
 extern std::uint32_t pgd_one_ms;
 extern std::uint32_t pgd_100_us;
 extern const char* const pgd_description;
-extern const char* const pgd_port_table[];
+// The serial ports of the machine, element 0 the one proposed, ended by a
+// null pointer; the list stays valid for the rest of the run.
+const char* const* pgd_port_table();
 extern const std::uint32_t pgd_baud_table[];
 extern const std::uint32_t pgd_address_table[];
 

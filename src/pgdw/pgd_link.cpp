@@ -14,6 +14,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <list>
+#include <string>
+#include <vector>
 
 #include "mw/mw_box.h"
 #include "mw/mw_kernel.h"
@@ -39,9 +42,27 @@ int pgd_part_type = 0;
 std::uint32_t pgd_one_ms = 0;
 std::uint32_t pgd_100_us = 0;
 const char* const pgd_description = "SerialWand";
-const char* const pgd_port_table[] = {"COM1:", "COM1:", "COM2:", "COM3:", "COM4:", nullptr};
 const std::uint32_t pgd_baud_table[] = {38400, 9600, 19200, 38400, 0};
 const std::uint32_t pgd_address_table[] = {0x280, 0xFFF, 0, 0};
+
+// The port list of the machine as it is now.  A list that changed is made
+// anew and the earlier ones are kept, since attribute records handed out
+// before still point into them.
+const char* const* pgd_port_table() {
+  struct table {
+    std::vector<std::string> names;
+    std::vector<const char*> pointers;
+  };
+  static std::list<table> tables;
+  std::vector<std::string> ports = pgm_list_serial_ports();
+  if (tables.empty() || tables.back().names != ports) {
+    table& t = tables.emplace_back();
+    t.names = std::move(ports);
+    for (const std::string& n : t.names) t.pointers.push_back(n.c_str());
+    t.pointers.push_back(nullptr);
+  }
+  return tables.back().pointers.data();
+}
 
 namespace {
 

@@ -32,6 +32,8 @@ inline constexpr msg_id PGM_S_CANT_READ = 0x530D000A;   // path
 inline constexpr msg_id PGM_S_CANT_WRITE = 0x530D000C;  // path
 inline constexpr msg_id PGM_S_BAD_FILE = 0x530D000E;    // path
 inline constexpr msg_id PGM_S_NO_MEMORY = 0x530D0011;
+inline constexpr msg_id PGM_C_TRANSMISSION_CHECKSUM = 0x4308004A;  // path, stated, computed
+inline constexpr msg_id PGM_C_FUSE_CHECKSUM = 0x430800A2;          // path, stated, computed
 
 // Thrown after an internal error has been reported: the operation ends
 // and the caller's catch point takes over.

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The device-control record in the layout of the Win32 DCB.  Only BaudRate
 // is read: the port is always 8 data bits, no parity, one stop bit.
@@ -63,3 +65,10 @@ void pgm_set_user_abort(int value);
 void pgm_show_unix_error(const char* function);
 // The descriptor of the open port (-1 when none is open).
 int pgm_comm_fd();
+// The serial ports the machine has, as a port list: element 0 the port to
+// propose, then every port.  "COMn:" for each /dev/ttyS(n-1) with a UART
+// behind it (its type in sys_dir not 0; without sys_dir, ttyS0 to ttyS3
+// when present), then each /dev/ttyUSBn and /dev/ttyACMn by its path, in
+// number order.  The proposal is the first USB device, else the first COM
+// port, else "COM1:" when the machine has none.
+std::vector<std::string> pgm_list_serial_ports(const char* dev_dir = "/dev", const char* sys_dir = "/sys/class/tty");

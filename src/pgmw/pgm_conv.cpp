@@ -72,7 +72,7 @@ std::string make_name(std::string* dir) {
 
 std::uint32_t le32(const char* p) { return pgm_le(reinterpret_cast<const std::uint8_t*>(p), 4); }
 
-// The message of a JEDEC-to-POF result other than 0 and 18.
+// The message of a JEDEC-to-POF result other than 0, 18 and 19.
 void report_j2p(int result, const std::string& jedec, const std::string& pof, const char* text) {
   switch (result) {
     case 1: pgm_message(PGM_S_NO_MEMORY); return;
@@ -107,18 +107,21 @@ void report_p2j(int result, const std::string& pof, const std::string& intermedi
 }
 
 // Runs the JEDEC-to-POF converter on the copy; 1 with the POF beside it.
+// A file whose fuse checksum (C field) or transmission checksum disagrees
+// with its contents is used only when the user says so.
 int convert_copy(const std::string& jedec, const std::string& copy, const std::string& pof, std::int32_t* sum) {
   char text[1100] = {};
   pgm_debug_message("Converting JEDEC to POF: %s", copy.c_str());
   int result = j2p_convert_jedec_to_pof(copy.c_str(), text, sum, 0);
-  if (result != J2P_CHECKSUM) {
+  if (result != J2P_CHECKSUM && result != J2P_FUSE_CHECKSUM) {
     delete_temporary(copy);
     if (result == J2P_OK) return 1;
     report_j2p(result, jedec, pof, text);
     return 0;
   }
   int ok = 0;
-  if (pgm_get_y_n_response(0x4308004A, jedec.c_str(), static_cast<unsigned>(le32(text)),
+  const msg_id question = result == J2P_FUSE_CHECKSUM ? PGM_C_FUSE_CHECKSUM : PGM_C_TRANSMISSION_CHECKSUM;
+  if (pgm_get_y_n_response(question, jedec.c_str(), static_cast<unsigned>(le32(text)),
                            static_cast<unsigned>(le32(text + 4)))) {
     result = j2p_convert_jedec_to_pof(copy.c_str(), text, sum, 1);
     ok = result == J2P_OK;

@@ -37,7 +37,9 @@ int programmer_vmessage(msg_id id, va_list args) {
   va_list copy;
   va_copy(copy, args);
   const int answer = msg_vmsg(pgm_message_handle, id, args);
-  msg_done(pgm_message_handle);
+  // Without the Programmer window (the cable used from Hardware Setup
+  // alone) there is no handle of its own to finish.
+  if (pgm_message_handle != 0) msg_done(pgm_message_handle);
   if (pgm_logfile_on) pgm_log_vprintf(id, copy);
   va_end(copy);
   return answer;

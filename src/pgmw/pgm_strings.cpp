@@ -110,6 +110,7 @@ const MwStringEntry kPgmStrings[] = {
     {63, "\1SPGM 63\2The JTAG chain found matches the list"},
     {73, "\1CPGM 73\2Stop the operation that is running?"},
     {74, "\1CPGM 74\2The transmission checksum of JEDEC file '%s' is %04X, but its contents add up to %04X. Use the file anyway?"},
+    {162, "\1CPGM 162\2The fuse checksum of JEDEC file '%s' is %04X, but its fuses add up to %04X. Use the file anyway?"},
     {76, "\1CPGM 76\2Change the attributes of device '%s'?"},
     {77, "\1CPGM 77\2Add device '%s'?"},
     {78, "\1CPGM 78\2Directory '%s' already holds files. Archive into it anyway?"},

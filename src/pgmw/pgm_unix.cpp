@@ -5,17 +5,22 @@
 // bytes unchanged in both directions: no echo, no line editing, no
 // translation, no flow control.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <strings.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mw/mw_win.h"
 #include "pgmw/pgm_comm.h"
@@ -87,7 +92,51 @@ void wait_port(short events, int ms) {
   if (comm_id < 0 || poll(&p, 1, ms) < 0) note_errno();
 }
 
+// The number of a device name "<prefix><digits>"; -1 for any other name.
+long device_number(const std::string& name, const std::string& prefix) {
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
+  long n = 0;
+  for (std::size_t k = prefix.size(); k < name.size(); ++k) {
+    if (!std::isdigit(static_cast<unsigned char>(name[k])) || n > 100000) return -1;
+    n = n * 10 + (name[k] - '0');
+  }
+  return n;
+}
+
+// True when the kernel knows a UART behind ttyS<n>: its type is not 0.
+// Without the class folder the first four count, as on machines of old.
+bool uart_behind(const char* sys_dir, long n, bool have_sys) {
+  if (!have_sys) return n < 4;
+  std::ifstream type(std::string(sys_dir) + "/ttyS" + std::to_string(n) + "/type");
+  long t = 0;
+  return static_cast<bool>(type >> t) && t != 0;
+}
+
 }  // namespace
+
+std::vector<std::string> pgm_list_serial_ports(const char* dev_dir, const char* sys_dir) {
+  std::vector<long> com, usb, acm;
+  if (DIR* d = opendir(dev_dir)) {
+    DIR* sys = opendir(sys_dir);
+    const bool have_sys = sys != nullptr;
+    if (sys != nullptr) closedir(sys);
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      long n;
+      if ((n = device_number(name, "ttyS")) >= 0 && uart_behind(sys_dir, n, have_sys)) com.push_back(n);
+      else if ((n = device_number(name, "ttyUSB")) >= 0) usb.push_back(n);
+      else if ((n = device_number(name, "ttyACM")) >= 0) acm.push_back(n);
+    }
+    closedir(d);
+  }
+  std::vector<std::string> ports(1);
+  for (std::vector<long>* v : {&com, &usb, &acm}) std::sort(v->begin(), v->end());
+  for (long n : com) ports.push_back("COM" + std::to_string(n + 1) + ":");
+  for (auto [list, prefix] : {std::pair{&usb, "ttyUSB"}, std::pair{&acm, "ttyACM"}})
+    for (long n : *list) ports.push_back(std::string(dev_dir) + "/" + prefix + std::to_string(n));
+  ports[0] = !usb.empty() || !acm.empty() ? ports[1 + com.size()] : ports.size() > 1 ? ports[1] : "COM1:";
+  return ports;
+}
 
 int pgm_OpenComm(const char* port) {
   const std::string path = device_path(port != nullptr ? port : "");

@@ -248,6 +248,23 @@ int phm_release_handle(phm_client* client) {
 
 // ---- Exclusive use ------------------------------------------------------------------------------------
 
+namespace {
+
+// Why a free driver refused a request: its port missing, busy or not
+// taking the rate, or the hardware silent behind it.  Only a driver held
+// by another client is "in use".
+void report_refused_request(const std::uint8_t* error) {
+  const pgd_extended_error e = pgd_read_extended_error(error);
+  switch (e.kind) {
+    case 1: phm_message(PHM_S_NO_PORT, e.port); return;
+    case 2: phm_message(PHM_S_PORT_BUSY, e.port); return;
+    case 3: phm_message(PHM_S_PORT_RATE, e.port, static_cast<unsigned>(e.rate)); return;
+    default: phm_message(PHM_S_NO_ANSWER); return;
+  }
+}
+
+}  // namespace
+
 int phm_request_hardware(phm_client* client) {
   if (client == nullptr || client->handle == nullptr || *client->handle == 0 || client->operations == nullptr ||
       client->operations->setup == nullptr) {
@@ -259,11 +276,12 @@ int phm_request_hardware(phm_client* client) {
     return 0;
   }
   const HWND window = window_of(client);
-  bool ok = attributes(client) != 0 && client->attributes->status == PHM_STATUS_READY;
-  ok = ok && setup(client, PGD_SETUP_REQUEST, reinterpret_cast<std::intptr_t>(window), nullptr) != 0;
-  ok = ok && attributes(client) != 0 && client->attributes->status == PHM_STATUS_IN_USE;
-  if (!ok) {
-    phm_message(client->attributes->status == PHM_STATUS_UNAVAILABLE ? PHM_S_NO_HARDWARE : PHM_S_IN_USE);
+  const bool ready = attributes(client) != 0 && client->attributes->status == PHM_STATUS_READY;
+  std::uint8_t error[PGD_EXTENDED_ERROR_SIZE] = {};
+  const bool granted = ready && setup(client, PGD_SETUP_REQUEST, reinterpret_cast<std::intptr_t>(window), error) != 0;
+  if (!granted || attributes(client) == 0 || client->attributes->status != PHM_STATUS_IN_USE) {
+    if (ready && !granted) report_refused_request(error);
+    else phm_message(client->attributes->status == PHM_STATUS_UNAVAILABLE ? PHM_S_NO_HARDWARE : PHM_S_IN_USE);
     return 0;
   }
   phm_registration* r = find(window, *client->handle);

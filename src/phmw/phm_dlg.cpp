@@ -134,6 +134,25 @@ void fill_bauds(HWND dialog, const phm_driver_entry* e, std::uint32_t current) {
   select(dialog, PHM_ID_BAUD, decimal(among(e->baud_list, current) ? current : e->baud_list[0]));
 }
 
+// The cable's ports as the port box's choices; the box keeps its text, and
+// the entry matching it (any letter case) is selected, so that a search
+// takes it for a valid port.
+void fill_ports(HWND dialog, const phm_driver_entry* e) {
+  char text[1025] = "";
+  GetDlgItemText(dialog, PHM_ID_PORT, text, sizeof text);
+  reset(dialog, PHM_ID_PORT);
+  for (std::size_t k = 1; e != nullptr && k < e->port_list.size(); ++k) add(dialog, PHM_ID_PORT, e->port_list[k]);
+  if (!select(dialog, PHM_ID_PORT, text, false)) SetDlgItemText(dialog, PHM_ID_PORT, text);
+}
+
+// The port the box shows when no key names one: the cable's proposal (a
+// port the machine has), else the first serial port.
+std::string default_port(const std::vector<phm_driver_entry>& list) {
+  for (const phm_driver_entry& e : list)
+    if (e.kind == 2 && !e.port_list.empty()) return e.port_list[0];
+  return PHM_DEFAULT_PORT;
+}
+
 // PGD_SETUP_CHECK and then PGD_SETUP_DIAGNOSTIC of a card address.
 bool check_and_diagnose(int driver, std::uint32_t address) {
   return phm_driver_setup(driver, PGD_SETUP_CHECK, address, nullptr) != 0 &&
@@ -296,12 +315,14 @@ void phm_hw_init_dialog(HWND dialog) {
   }
   const char* port = ge_get_cfg("PROGRAMMER_COM_PORT");
   const bool port_set = port != nullptr && *port != '\0' && strcasecmp(port, "NONE") != 0;
-  SetDlgItemText(dialog, PHM_ID_PORT, port_set ? port : PHM_DEFAULT_PORT);
+  const std::string shown_port = port_set ? std::string(port) : default_port(list);
+  SetDlgItemText(dialog, PHM_ID_PORT, shown_port.c_str());
   reset(dialog, PHM_ID_BAUD);
   if (chosen == nullptr) {
     single(dialog, PHM_ID_ADDRESS, "0");
     single(dialog, PHM_ID_BAUD, "0");
   } else if (chosen->kind == 2) {
+    fill_ports(dialog, chosen);
     fill_bauds(dialog, chosen, current_baud);
     single(dialog, PHM_ID_ADDRESS, "0");
   } else {
@@ -339,6 +360,7 @@ int phm_hw_driver_clb_msg(HWND dialog, int notification) {
   else fill_addresses(dialog, e, e->address_list[0]);
   if (e->baud_list.empty()) single(dialog, PHM_ID_BAUD, "0");
   else fill_bauds(dialog, e, e->baud_list[0]);
+  if (e->kind == 2) fill_ports(dialog, e);
   repaint(dialog);
   return 1;
 }

@@ -25,6 +25,8 @@ inline constexpr msg_id PHM_S_TEST_UNKNOWN = 0x535B0011;     // description
 inline constexpr msg_id PHM_S_TEST_PASSED = 0x535B0012;
 inline constexpr msg_id PHM_S_NO_PORT = 0x535B0013;          // port
 inline constexpr msg_id PHM_S_PORT_BUSY = 0x535B0014;        // port
+inline constexpr msg_id PHM_S_PORT_RATE = 0x535B0015;        // port, rate
+inline constexpr msg_id PHM_S_NO_ANSWER = 0x535B0016;
 inline constexpr msg_id PHM_S_NO_MEMORY = 0x530D0011;
 
 // One driver of the driver information list.
@@ -96,7 +98,7 @@ inline constexpr const char* PHM_SETUP_TEMPLATE = "PHM_IDD_HW_SETUP";
 inline constexpr int PHM_ID_DRIVER = 9101, PHM_ID_ADDRESS_LABEL = 9102, PHM_ID_ADDRESS = 9103, PHM_ID_PORT = 9104,
                      PHM_ID_BAUD = 9105, PHM_ID_DETECT = 9106, PHM_ID_TEST = 9107;
 inline constexpr const char* PHM_NO_HARDWARE = "No Hardware";
-inline constexpr const char* PHM_DEFAULT_PORT = "/dev/term/a";
+inline constexpr const char* PHM_DEFAULT_PORT = "COM1:";
 // Registers the dialog's template under an instance (once).
 void phm_register_setup_template(HINSTANCE instance);
 std::intptr_t phm_hw_setup_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);

@@ -27,6 +27,8 @@ const MwStringEntry kPhmStrings[] = {
     {18, "\1SPHM 18\2Hardware test passed"},
     {19, "\1SPHM 19\2Serial port '%s' does not exist"},
     {20, "\1SPHM 20\2Serial port '%s' is busy, or access to it is denied"},
+    {21, "\1SPHM 21\2Serial port '%s' can't be set to %u bps"},
+    {22, "\1SPHM 22\2The programming hardware does not answer"},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The JEDEC fuse file (JESD3) as this system writes it: STX, the design
 // specification, QF, QP and QV, the ND and NV notes, G, the fuse list from
-// L0, the test vectors and their pin names, "*", ETX and the transmission
-// checksum.  Lines end in CR LF, so the checksum (the sum of the bytes from
+// L0, the fuse checksum (C), the test vectors and their pin names, "*", ETX
+// and the transmission checksum.  Lines end in CR LF, so the checksum (the sum of the bytes from
 // STX to ETX) is also the plain byte sum of the file.  The file is written
 // whole through a temporary file.
 
@@ -192,6 +192,12 @@ void fuse_list(Jed& j) {
   j.out.resize(static_cast<std::size_t>(o - j.out.data()));
 }
 
+// The C field: the 16-bit sum of the fuse list taken as bytes, fuse 0 the
+// lowest bit of the first, the fuses past the last one 0 (the checksum the
+// callers are given).  It stays open: the vectors' "*" or the closing "*"
+// ends it.
+void fuse_checksum(Jed& j) { j.printf("*\nC%04X", static_cast<unsigned>(p2j_fuse_checksum()) & 0xFFFFu); }
+
 int vectors(Jed& j, int pins) {
   j.put("*\n");
   std::vector<int> symbol_of(static_cast<std::size_t>(pins) + 1, -1);
@@ -238,6 +244,7 @@ int p2j_write_jed() {
   header(j, pins);
   set_fuses();
   fuse_list(j);
+  fuse_checksum(j);
   if (pins > 0)
     if (int r = vectors(j, pins)) return r;
   checksum(j);

@@ -22,6 +22,7 @@ inline constexpr msg_id SVF_S_NO_JTAG = 0x53620004;         // S 98/4 (object fi
 inline constexpr msg_id SVF_S_UNSUPPORTED = 0x53620005;     // S 98/5 (device)
 inline constexpr msg_id SVF_S_UNKNOWN_DEVICE = 0x53620006;  // S 98/6 (device)
 inline constexpr msg_id SVF_C_CHECKSUM = 0x43620007;        // C 98/7 (path, stated, computed)
+inline constexpr msg_id SVF_C_TRANSMISSION_CHECKSUM = 0x4362000C;  // C 98/12 (path, stated, computed)
 inline constexpr msg_id SVF_S_BAD_DEVICE = 0x53620008;      // S 98/8 (path, device)
 inline constexpr msg_id SVF_Q_CONTINUE = 0x5162000A;        // Q 98/10
 inline constexpr msg_id SVF_S_DEBUG = 0x5362000B;           // S 98/11 (text)

@@ -80,7 +80,8 @@ int svf_vmessage(msg_id id, va_list args) {
       id = SVF_S_DEBUG;
       break;
     case PGM_S_UNKNOWN_PART: id = SVF_S_UNKNOWN_DEVICE; break;
-    case 0x4308004A: id = SVF_C_CHECKSUM; break;
+    case PGM_C_FUSE_CHECKSUM: id = SVF_C_CHECKSUM; break;
+    case PGM_C_TRANSMISSION_CHECKSUM: id = SVF_C_TRANSMISSION_CHECKSUM; break;
     case 0x5308001F: id = SVF_S_BAD_DEVICE; break;
     case PGM_D_CRC:
     case PGM_M_SETTING: return 0;

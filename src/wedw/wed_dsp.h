@@ -83,6 +83,8 @@ struct wed_dsp_inst {
   int clip_signals;
   int request_edit;  // an edit rebuilds the display table: paints only validate
   int paint_refused;  // a paint found the file busy: the next change notice repaints all
+  int band_mode;  // the information band's boxes last drawn: 0 none yet, 1 cursor, 2 selection
+  int split_box_text;  // a row drawn with its compare chain: own box texts left, compare texts right
 };
 
 extern wed_dsp_inst* dsp_inst_head;

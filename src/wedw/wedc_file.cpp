@@ -82,6 +82,9 @@ std::intptr_t save_titled_as(HWND window, wed_ctrl_inst* c, std::intptr_t hrw_id
   const int old_type = wed_b_inst_get_file_type(c->db_id);
   const int new_type = wed_u_gen_get_file_type(path);
   if (old_type == WED_WDF_FILE && new_type == WED_SCF_FILE) wed_o_cmd_remove_machine_nodes(c->db_id, c->scf_handle);
+  // The new document starts without compare mode: a compare file held by the
+  // document this window alone used is closed with it.
+  if (wed_b_inst_get_use_count(c->db_id) == 1 && c->db_id->cmp_scf_handle != WED_NULL_SCF) wed_c_file_cmp_end(window);
   release_document(c);
   bind_document(window, c, wed_b_inst_create_inst());
   if (!WED_MUST(c->scf_handle != 0, kUnit)) return 0;
@@ -93,8 +96,11 @@ std::intptr_t save_titled_as(HWND window, wed_ctrl_inst* c, std::intptr_t hrw_id
   }
   const int written = read && wed_c_file_write_file(window);
   if (read) c->hrw_id = hrw_id;
-  if (read && old_type != new_type) {
-    wed_d_map_set_default_from_scf(c->dsp_id);
+  // The window shows a new document (no compare, no selection, the rows
+  // read back from the new file) whatever its type: everything is painted
+  // again; a change of type also resets the layout from the file.
+  if (read) {
+    if (old_type != new_type) wed_d_map_set_default_from_scf(c->dsp_id);
     wed_d_map_set_hscroll_bar(c->dsp_id);
     wed_d_map_set_vscroll_bar(c->dsp_id);
     wed_d_draw_paint(c->dsp_id, WED_PAINT_ALL);

@@ -106,6 +106,8 @@ void find_and_show(HWND window) {
     wed_d_sel_clear_selection(wed_c_inst_get_dsp_id(window), 0);
     wed_o_cmd_select_find_text(window);
     wed_c_opt_draw_found_text(window);
+    // The found text is selected: the band shows the selection now.
+    wed_d_wgt_paint_controls(window);
   } else {
     report_not_found(db_id);
   }

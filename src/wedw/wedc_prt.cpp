@@ -78,6 +78,15 @@ void wed_c_prt_print(HWND window, int with_dialog) {
   } else {
     wed_d_map_get_dsp_start_time(d, &start);
     wed_d_map_get_dsp_end_time(d, &end);
+    // The view reaches past the file's end by up to a pixel column (or
+    // further, zoomed out): the proposed range is the part inside the file,
+    // so that it prints as proposed.
+    sca_time first = 0, last = 0;
+    wed_b_inst_get_start_time(db, &first);
+    wed_b_inst_get_end_time(db, &last);
+    start = std::clamp(start, first, last);
+    end = std::clamp(end, first, last);
+    if (start >= end) start = first, end = last;
   }
   if (start > end) std::swap(start, end);
   const int rows = wed_b_env_get_dsp_rows(db);

@@ -166,6 +166,8 @@ HWND active_child() {
 }
 
 void draw_caption(wed_dsp_inst* d, const char* text, int left, int right) {
+  // A column without width (a printed page has no value column) has no heading.
+  if (right <= left) return;
   const int bottom = wed_d_map_get_wdsp_top(d) - d->label_gap;
   RECT r{left, bottom - d->char_height, right, bottom};
   DrawText(d->hdc, text, -1, &r, DT_SINGLELINE | DT_VCENTER);
@@ -318,7 +320,9 @@ void wed_d_draw_wave_display(wed_dsp_inst* d, int row, const sca_time* t0, const
 }
 
 void wed_d_draw_name_type_value_labels(wed_dsp_inst* d) {
-  SelectObject(d->hdc, wed_d_obj_get_font_handle(d));
+  // A printer page keeps the font the job chose for its rows: the headings
+  // come out the size of the names under them.
+  if (d->kind != WED_DSP_PRINTER) SelectObject(d->hdc, wed_d_obj_get_font_handle(d));
   SetTextColor(d->hdc, d->color[4]);
   draw_caption(d, "Name:", wed_d_map_get_bdsp_left(d) + d->char_width, wed_d_map_get_ndsp_right(d));
   if (wed_b_inst_get_file_type(d->db_id) == WED_WDF_FILE)

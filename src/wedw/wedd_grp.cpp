@@ -114,11 +114,17 @@ void erase_span(wed_dsp_inst* d, int row, const sca_time* a, const sca_time* b, 
 
 void draw_interval(wed_dsp_inst* d, int row, std::uint16_t group_id, int compare, sca_time s, sca_time e,
                    const std::int16_t* levels, sca_time r, sca_time n) {
+  sca_time d1 = s, d2 = e;
   if (compare) {
-    draw_int_and_value(d, row, group_id, compare, &s, &e, levels, &r, &n);
+    // The compare chain is drawn over the own one, so it erases nothing;
+    // but a repaint that shows a compare box in part draws it over its
+    // visible extent too, so that its outline and value come out as a
+    // whole repaint draws them (the paint's clipping keeps the rest).
+    if (s > r && s > d->start_time) d1 = tmax(r, d->start_time);
+    if (e < n && e < d->end_time) d2 = tmin(n, d->end_time);
+    draw_int_and_value(d, row, group_id, compare, &d1, &d2, levels, &r, &n);
     return;
   }
-  sca_time d1 = s, d2 = e;
   bool left = false, right = false;
   if (s > r && s > d->start_time && !wed_b_find_stitch_at_time(d->db_id, d->scf_handle, s - 1, s - 1)) {
     d1 = tmax(r, d->start_time);
@@ -157,7 +163,12 @@ void draw_wave(wed_dsp_inst* d, int row, int compare, std::uint16_t group_id, sc
     }
     levels_at(h, m, n, w);
     if (same(w, m->levels, m->count)) continue;
-    const sca_time narrow = add(s, 2 * tpp);
+    // A box is narrow by the width it shows, not by the part of it a
+    // repaint covers: the first box is drawn from its value start (or the
+    // display's start), so a repaint beginning a pixel before a change
+    // keeps the box before it and its label.
+    const sca_time shown = s > r && s > d->start_time ? tmax(r, d->start_time) : s;
+    const sca_time narrow = add(shown, 2 * tpp);
     if (n < narrow) {
       if (narrow >= t2) return;
       levels_at(h, m, narrow, m->levels);
@@ -202,8 +213,14 @@ void wed_d_grp_draw_grp(wed_dsp_inst* d, int row, const sca_time* t1, const sca_
   auto m = std::make_unique<members>();
   // A group that can't be read (gone, or over 256 members) has no waveform.
   if (!read_members(d, group_id, false, m.get()) || !position(d->scf_handle, m.get(), *t1)) return;
+  // With a compare chain over the row, the two chains' value texts share
+  // each box's one line of text side by side instead of on top of each other.
+  const bool compared = wed_b_inst_get_cmp_mode(d->db_id) && wed_d_cmp_handle(d) != WED_NULL_SCF &&
+                        wed_b_grp_is_in_cmp_file(d->db_id, d->scf_handle, group_id);
+  d->split_box_text = compared ? 1 : 0;
   draw_wave(d, row, 0, group_id, *t1, *t2, m.get(), value_start(d, *m));
-  if (wed_b_inst_get_cmp_mode(d->db_id)) draw_cmp_grp(d, row, group_id, t1, t2);
+  if (compared) draw_cmp_grp(d, row, group_id, t1, t2);
+  d->split_box_text = 0;
 }
 
 void wed_d_grp_draw_int_int(wed_dsp_inst* d, int row, int compare, const sca_time* s, const sca_time* e,
@@ -241,9 +258,16 @@ void wed_d_grp_draw_int_int(wed_dsp_inst* d, int row, int compare, const sca_tim
 
 void wed_d_grp_draw_int_value(wed_dsp_inst* d, int row, int compare, const sca_time* s, const sca_time* e, char* text) {
   if (!doc_ok(d)) return;
-  const int x1 = wed_d_map_find_x_coord(d, s);
-  const int w = wed_d_map_find_x_coord(d, e) - x1;
-  const int room = w - 2 * (d->char_width / 2);
+  int x1 = wed_d_map_find_x_coord(d, s);
+  int w = wed_d_map_find_x_coord(d, e) - x1;
+  int room = w - 2 * (d->char_width / 2);
+  if (d->split_box_text) {
+    // The own text in the box's left half, the compare text in its right
+    // half, each half keeping room for the crossing on its outer side.
+    w /= 2;
+    if (compare) x1 += w;
+    room = w - d->char_width / 2;
+  }
   if (d->char_width >= room) return;
   int x = 0;
   if (room < wed_d_obj_get_string_width(d, text)) {

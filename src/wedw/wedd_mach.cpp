@@ -137,10 +137,12 @@ int value_text(wed_dsp_inst* d, std::uint16_t id, char* text, int size) {
 void wed_d_mach_draw_mach(wed_dsp_inst* d, int row, const sca_time* t1, const sca_time* t2) {
   if (!doc_ok(d) || !WED_MUST(d->scf_handle != SCA_NULL_ID, kUnit)) return;
   const std::uint16_t id = wed_b_dsp_get_id(d->db_id, row);
+  // With a compare chain the state names share each box side by side.
+  const std::uint16_t partner = wed_b_inst_get_cmp_mode(d->db_id) ? wed_b_cmp_map_scf_id(d->db_id, id) : 0;
+  d->split_box_text = partner != 0 ? 1 : 0;
   draw_chain(d, row, id, 0, *t1, *t2);
-  if (!wed_b_inst_get_cmp_mode(d->db_id)) return;
-  if (const std::uint16_t partner = wed_b_cmp_map_scf_id(d->db_id, id); partner != 0)
-    draw_chain(d, row, partner, 1, *t1, *t2);
+  if (partner != 0) draw_chain(d, row, partner, 1, *t1, *t2);
+  d->split_box_text = 0;
 }
 
 int wed_d_mach_value_text(wed_dsp_inst* d, std::uint16_t id, char* text, int size) {

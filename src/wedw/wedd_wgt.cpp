@@ -73,6 +73,8 @@ void draw_box(HWND window, int label_rect, int value_rect, const char* label, co
   SelectObject(d->hdc, wed_d_obj_get_font_handle(d));
   RECT lr = d->info_rect[label_rect];
   const RECT vr = d->info_rect[value_rect];
+  // The first two boxes tell the mode the band now shows.
+  if (label_rect != WED_INFO_INT_LABEL) d->band_mode = label[0] == 'S' || label[0] == 'E' ? 2 : 1;
   // The label is erased before it is written again in every mode: text
   // drawn over itself would darken its smoothed edges.
   wed_d_obj_draw_filled_rect(d, lr.left, lr.top, lr.right - 1, lr.bottom - 1, R2_COPYPEN, WED_BRUSH_BACKGROUND);
@@ -424,7 +426,19 @@ int wed_d_wgt_paint_controls(HWND window) {
   const bool dragging = (s == WED_SEL_AREA_STATE || s == WED_OVRT_NODE_STATE || s == WED_OVRT_MACH_STATE ||
                          s == WED_OVRT_GROUP_STATE) &&
                         wed_mouse_move;
-  if (dragging || wed_b_sel_is_wave(db, h) || wed_b_sel_is_signal(db, h)) {
+  const int mode = dragging || wed_b_sel_is_wave(db, h) || wed_b_sel_is_signal(db, h) ? 2 : 1;
+  // A paint draws only inside its update region: when the boxes changed
+  // mode since they were last drawn, the part of the band outside it still
+  // shows the other mode's labels and values, so the whole band is painted
+  // again.
+  wed_dsp_inst* d = dsp_of(window);
+  if (d->band_mode != 0 && d->band_mode != mode) {
+    const RECT& first = d->info_rect[WED_INFO_REF_LABEL];
+    const RECT& last = d->info_rect[WED_INFO_INT_VALUE];
+    const RECT band{first.left - 1, first.top - 1, last.right + 1, last.bottom + 1};
+    InvalidateRect(window, &band, FALSE);
+  }
+  if (mode == 2) {
     wed_d_wgt_updt_sel_boxes(window, 0);
   } else {
     wed_d_wgt_updt_ref_cursor_box(window, 0);

@@ -322,6 +322,7 @@ std::vector<Comparison> compare(const std::vector<const Netlist*>& chips, const 
   for (const Netlist* chip : chips) programmed.emplace_back(*chip);
   for (int k = 0; k < steps; ++k) {
     std::string stimulus_text;
+    std::map<std::string, Value> outside;
     for (const std::string& in : inputs) {
       Value v = (random() & 1) ? V1 : V0;
       if (std::find(stimulus.clocks.begin(), stimulus.clocks.end(), in) != stimulus.clocks.end())
@@ -332,13 +333,20 @@ std::vector<Comparison> compare(const std::vector<const Netlist*>& chips, const 
         v = active ? r->second : invert(r->second);
       }
       model.set(in, v);
+      outside[in] = v;
       if (const auto pin = pins.find(in); pin != pins.end())
         for (Simulator& chip : programmed) chip.set(pin->second, v);
       stimulus_text += " " + in + "=" + text(v);
     }
     model.step();
     std::vector<Value> want;
-    for (const std::string& out : outputs) want.push_back(model.output(out));
+    // A bidirectional pin the design leaves undriven shows what the outside
+    // drives on it, as the chip's pin does.
+    for (const std::string& out : outputs) {
+      const Value v = model.output(out);
+      const auto o = outside.find(out);
+      want.push_back(v == VZ && o != outside.end() ? o->second : v);
+    }
     for (std::size_t c = 0; c < chips.size(); ++c) {
       programmed[c].step();
       Comparison& result = results[c];

@@ -104,7 +104,9 @@ struct Jedec {
 
 // Reads a JEDEC file: every line ends in CR LF, STX first, the ETX followed
 // by four hexadecimal digits that equal the plain byte sum from STX to ETX,
-// a QF field, and L fields that name every fuse exactly once.
+// a QF field, L fields that name every fuse exactly once, and one C field of
+// four hexadecimal digits: the 16-bit sum of the fuses taken eight at a
+// time as bytes, fuse 0 the lowest bit of the first, missing fuses 0.
 inline Jedec read_jedec(const std::string& s) {
   Jedec j;
   for (std::size_t i = 0; i < s.size(); ++i)
@@ -144,6 +146,19 @@ inline Jedec read_jedec(const std::string& s) {
   }
   for (int v : j.fuses)
     if (v < 0) return j.error = "a fuse no L field lists", j;
+  unsigned fuse_sum = 0;
+  for (std::size_t k = 0; k < j.fuses.size(); ++k) fuse_sum += static_cast<unsigned>(j.fuses[k]) << (k % 8);
+  int c_fields = 0;
+  for (const std::string& f : j.fields) {
+    if (f[0] != 'C') continue;
+    ++c_fields;
+    const std::string digits = f.substr(1, f.find_last_not_of(" \r\n"));
+    if (digits.size() != 4 || digits.find_first_not_of("0123456789ABCDEF") != std::string::npos)
+      return j.error = "a C field that is not four hexadecimal digits: " + f, j;
+    if (std::stoul(digits, nullptr, 16) != (fuse_sum & 0xFFFF))
+      return j.error = "the C field " + digits + " is not the fuses' sum", j;
+  }
+  if (c_fields != 1) return j.error = "not exactly one C field", j;
   return j;
 }
 

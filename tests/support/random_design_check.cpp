@@ -64,6 +64,7 @@ Resources resources(const Part& part) {
     }
     r.cells = p.daf().hdr.n_mcs;
     r.pins = p.device().hdr.IONum + p.device().hdr.TotalDINum;
+    r.expanders = p.device().hdr.TotalExpNum;
   };
   if (part.kind == Kind::ProductTerm) read(pt_decode::Part(qls_test::bin_dir(), part.name, part.generic));
   else read(lut_decode::Part(qls_test::bin_dir(), part.name, part.generic));
@@ -434,6 +435,19 @@ std::string differs_text(const std::string& what, const Comparison& c) {
 
 }  // namespace
 
+int fitter_inserted_cells(const std::string& report) {
+  std::set<std::string> names;
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t end = line.find_last_not_of(" \t\r");
+    if (end == std::string::npos) continue;
+    const std::size_t start = line.find_last_of(" \t", end) + 1;
+    const std::string name = line.substr(start, end + 1 - start);
+    if (name.find("~fit~") != std::string::npos) names.insert(name);
+  }
+  return static_cast<int>(names.size());
+}
+
 std::string refusal_fault(const std::string& output, const Resources& r) {
   const std::vector<std::string> errors = lines_with(output, "Error:");
   if (errors.empty()) return "the compile failed without an error";
@@ -460,10 +474,20 @@ std::string refusal_fault(const std::string& output, const Resources& r) {
       return given && std::any_of(figures.begin(), figures.end(), [&](long f) { return f > has; });
     };
     if (shows("cell", r.cells) || shows("pin", r.pins)) return "";
+    // The shareable expanders of the whole part, which the design's logic
+    // cells and its inputs on I/O pins (one each) draw on: no placement
+    // changes their sum.  A LAB's figure is no such limit (the cells may
+    // spread over the LABs), and the part's figure must be the part's own.
+    if (shows("shareable expanders", r.expanders) && lower.find("lab") == std::string::npos) return "";
     // The output-enable, clock and clear lines a look-up-table part gives
     // its pins: the part's own figure, which the device files give only
     // through the routing.
     if (lower.find("peripheral lines") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])
+      return "";
+    // The clock, clear and load lines of all the LABs of a look-up-table
+    // part together: the part's own figure.
+    if (lower.find("where the labs of the part take") != std::string::npos && figures.size() >= 2 &&
+        figures[0] > figures[1])
       return "";
     // The dedicated pins of global signals of a product-term part (a Slate
     // part's output enables come from them alone).
@@ -500,7 +524,16 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
   if (!read_model(base + ".cnf", &design, &error)) return {Result::Broken, "no netlist: " + error, o.cells};
   if (plant.design) plant.design(&design);
   if (status != 0) {
-    const std::string fault = refusal_fault(out, r);
+    std::string fault = refusal_fault(out, r);
+    // Logic cells the fitter inserted for its routing are no part of the
+    // design's size: a refusal for logic cells that counts them, where the
+    // design's own cells fit the part, is no refusal for size.
+    const int inserted = fitter_inserted_cells(qls_test::read_file(base + ".rpt"));
+    if (fault.empty() && inserted > 0 && o.cells - inserted <= r.cells &&
+        joined(lines_with(out, "Error:")).find("logic cells") != std::string::npos)
+      fault = "the refusal counts the " + std::to_string(inserted) + " logic cells the fitter inserted; the design's " +
+              std::to_string(o.cells - inserted) + " fit the part's " + std::to_string(r.cells) + ":\n" +
+              joined(lines_with(out, "Error:"));
     if (fault.empty()) return {Result::Refused, joined(lines_with(out, "Error:")), o.cells};
     return {Result::BadRefusal, fault, o.cells};
   }

@@ -49,6 +49,7 @@ struct Resources {
   int cells = 0;
   int pins = 0;
   std::string error;  // the device files could not be read
+  int expanders = 0;  // shareable expanders of the whole part (product-term parts)
 };
 Resources resources(const Part& part);
 
@@ -144,5 +145,8 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
 // part's own figure, which the line also gives; or it gives the figures of
 // peripheral lines or pins for global signals, the design's the larger.
 std::string refusal_fault(const std::string& output, const Resources& r);
+// The logic cells a compile report lists that the fitter inserted for its
+// routing (named <node>~fit~<slot>), each counted once.
+int fitter_inserted_cells(const std::string& report);
 
 }  // namespace random_check

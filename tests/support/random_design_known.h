@@ -40,17 +40,6 @@ inline bool met_by(const KnownFailure& k, const std::string& check) {
 using random_check::Result;
 using namespace random_design;
 
-// Look-up-table parts where the fitted netlist, and the chip with it,
-// differ from the design while the functional netlist is the design: the
-// case of c499 on LM1536Q208, met by random logic with XOR trees on the
-// Loom and Weave parts (issue 139).  XORs whose literals cancel in pairs
-// (sums over shared signals) no longer cost the next gate a literal; what
-// the soak still meets is a register whose clock from logic rises as its
-// clear from the same signals releases: synthesis finds the register never
-// set ("always 0"), while the netlist model lets the edge through at the
-// step both change.
-inline constexpr const char* kFittedNetlist =
-    "the fitted netlist differs from the design, the functional one does not (as c499, issue 139)";
 // Basalt: after the partitioner refuses a secondary input's form (issue
 // 140), the fitter's grouping of product terms stops at an internal error.
 // Not mended yet.
@@ -68,8 +57,6 @@ inline constexpr const char* kLutRouting = "the routing runs out for logic withi
 inline constexpr const char* kLutEndless = "the fit does not end within the time limit (issue 141)";
 
 inline constexpr KnownFailure kKnownFailures[] = {
-    {"LM", 0, Result::Differs, ".snf: differs", kFittedNetlist, "soak"},
-    {"WV", 0, Result::Differs, ".snf: differs", kFittedNetlist, "soak"},
     {"BS", 0, Result::InternalError, "fit_group", kBasaltGroup, "soak"},
     {"BW", 0, Result::BadRefusal, "", kPtRefusal, "sweep"},
     {"LM", 0, Result::BadRefusal, "could not be", kLutRouting, "soak"},

@@ -589,6 +589,14 @@ std::vector<std::vector<Word>> words_of(const std::string& pdf) {
 struct Raster {
   int w = 0, h = 0;
   std::vector<unsigned char> px;
+  // Whether anything is inked within `margin` points of the page's edges.
+  bool inked_near_edge(int margin) const {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if ((y < margin || y >= h - margin || x < margin || x >= w - margin) && px[std::size_t(y) * w + x] < 128)
+          return true;
+    return false;
+  }
   // Whether anything is inked inside a box.
   bool inked(const Word& b) const {
     for (int y = std::max(0, int(b.y0)); y < std::min(h, int(b.y1) + 1); ++y)
@@ -619,12 +627,14 @@ Raster raster(const std::string& pdf, int page, const std::string& scratch) {
 // shows, in page order, and whether the page's header stands below its
 // drawing.  Every word of the drawing listed is also inked where it lies.
 class QuellisGedPrint : public QuellisGedFlow {
- protected:
+ public:
   struct Page {
     std::set<std::string> corners;
     bool header_below;
     bool operator==(const Page& o) const { return corners == o.corners && header_below == o.header_below; }
   };
+
+ protected:
   std::vector<Page> print(int scale) {
     EXPECT_TRUE(x11_test::onPath("pdftotext") && x11_test::onPath("pdftoppm")) << "poppler-utils read the printout";
     const ged_status status =
@@ -638,7 +648,7 @@ class QuellisGedPrint : public QuellisGedFlow {
         });
     EXPECT_EQ(status, GED_ST_NONE) << ged_u_err_last_msg();
     qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + file("top") +
-                                                        "\n[Graphic Editor]\nPRINT_PAGE_HEADER=ON\nPRINT_SCALE=" +
+                                                        "\n[Graphic Editor]\nPRINT_PAGE_HEADER=ON\nPRINT_SHEET_BORDER=ON\nPRINT_SCALE=" +
                                                         std::to_string(scale) + "\n");
     std::vector<Page> out;
     start();
@@ -666,7 +676,20 @@ class QuellisGedPrint : public QuellisGedFlow {
       const Raster r = raster(pdf, int(p + 1), tmp_.path());
       Page page{{}, false};
       double header = -1, drawing = -1;
+      // Nothing is printed within an eighth of an inch of the paper's edge,
+      // whatever fonts the machine has: on one page neither the sheet
+      // border nor any word; on every page no word of the header (a piece of
+      // several pages runs on past its cut edges, as its neighbours do).
+      constexpr int kMargin = 9;
+      if (pages.size() == 1) {
+        EXPECT_FALSE(r.inked_near_edge(kMargin)) << "the page is inked at its edge";
+      }
       for (const Word& w : pages[p]) {
+        const bool in_header = w.text == "Page:" || w.text == "File:" || w.text == "Date:";
+        if (pages.size() == 1 || in_header) {
+          EXPECT_TRUE(w.x0 >= kMargin && w.y0 >= kMargin && w.x1 <= r.w - kMargin && w.y1 <= r.h - kMargin)
+              << "page " << p + 1 << ": " << w.text << " at " << w.x0 << "," << w.y0 << " " << w.x1 << "," << w.y1;
+        }
         if (w.text == "Page:") header = w.y0;
         if (w.text.find("WEST") != std::string::npos || w.text.find("EAST") != std::string::npos) {
           page.corners.insert(w.text);
@@ -677,9 +700,11 @@ class QuellisGedPrint : public QuellisGedFlow {
           drawing = w.y0;
         }
       }
-      for (const Word& w : pages[p])
-        if (page.corners.count(w.text) != 0)
+      for (const Word& w : pages[p]) {
+        if (page.corners.count(w.text) != 0) {
           EXPECT_TRUE(r.inked(w)) << "page " << p + 1 << ": " << w.text << " is not inked where it lies";
+        }
+      }
       EXPECT_GE(header, 0) << "page " << p + 1 << " has no header";
       page.header_below = drawing >= 0 && header > drawing;
       out.push_back(page);
@@ -688,17 +713,16 @@ class QuellisGedPrint : public QuellisGedFlow {
   }
 };
 
-TEST_F(QuellisGedPrint, OnePage) {
-  const std::vector<Page> pages = print(3);
-  const std::vector<Page> want = {{{"NORTHWEST", "NORTHEAST", "SOUTHWEST", "SOUTHEAST", "MIDDLE"}, false}};
+// What the prints of 1, 4 and 9 pages must show.
+void expect_one_page(const std::vector<QuellisGedPrint::Page>& pages) {
+  const std::vector<QuellisGedPrint::Page> want = {{{"NORTHWEST", "NORTHEAST", "SOUTHWEST", "SOUTHEAST", "MIDDLE"}, false}};
   EXPECT_TRUE(pages == want) << pages.size() << " pages";
 }
 
 // Four pages: up the left column, down the right; the pages that lie
 // against the paper's top edge have their header at the bottom.
-TEST_F(QuellisGedPrint, FourPages) {
-  const std::vector<Page> pages = print(4);
-  const std::vector<Page> want = {
+void expect_four_pages(const std::vector<QuellisGedPrint::Page>& pages) {
+  const std::vector<QuellisGedPrint::Page> want = {
       {{"SOUTHWEST"}, true}, {{"NORTHWEST"}, false}, {{"NORTHEAST"}, false}, {{"SOUTHEAST"}, true}};
   ASSERT_EQ(pages.size(), want.size());
   for (std::size_t p = 0; p < want.size(); ++p)
@@ -707,8 +731,7 @@ TEST_F(QuellisGedPrint, FourPages) {
 }
 
 // Nine pages: up the left column, down the middle, up the right.
-TEST_F(QuellisGedPrint, NinePages) {
-  const std::vector<Page> pages = print(5);
+void expect_nine_pages(const std::vector<QuellisGedPrint::Page>& pages) {
   ASSERT_EQ(pages.size(), 9u);
   const std::map<std::size_t, std::string> word = {
       {0, "SOUTHWEST"}, {2, "NORTHWEST"}, {4, "MIDDLE"}, {6, "SOUTHEAST"}, {8, "NORTHEAST"}};
@@ -722,6 +745,57 @@ TEST_F(QuellisGedPrint, NinePages) {
   EXPECT_FALSE(pages[2].header_below);
   EXPECT_FALSE(pages[8].header_below);
 }
+
+TEST_F(QuellisGedPrint, OnePage) { expect_one_page(print(3)); }
+TEST_F(QuellisGedPrint, FourPages) { expect_four_pages(print(4)); }
+TEST_F(QuellisGedPrint, NinePages) { expect_nine_pages(print(5)); }
+
+// The same prints on a machine whose fonts answer the program's faces
+// otherwise: a private font folder of the Debian fonts the machine has,
+// with a configuration that gives each face another family (as a desktop's
+// own choices do).  The layout and the words found stay as they were.
+class QuellisGedPrintOtherFonts : public QuellisGedPrint {
+ protected:
+  void SetUp() override {
+    QuellisGedPrint::SetUp();
+    const std::string fonts = tmp_.file("fonts");
+    fs::create_directory(fonts);
+    std::error_code ec;
+    int linked = 0;
+    for (const char* from : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation"})
+      for (const auto& f : fs::directory_iterator(from, ec))
+        if (f.path().extension() == ".ttf") {
+          fs::create_symlink(f.path(), fonts + "/" + f.path().filename().string(), ec);
+          linked += !ec;
+        }
+    ASSERT_GT(linked, 0) << "the Debian fonts (fonts-dejavu-core, fonts-liberation) are installed";
+    auto swap = [](const char* face, const char* other) {
+      return std::string("  <alias binding=\"strong\"><family>") + face + "</family><prefer><family>" + other +
+             "</family></prefer></alias>\n";
+    };
+    const std::string conf = tmp_.file("fonts.conf");
+    qls_test::write_file(conf, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n  <dir>" +
+                                   fonts + "</dir>\n  <cachedir>" + tmp_.file("fontcache") + "</cachedir>\n" +
+                                   swap("Liberation Sans", "DejaVu Sans") + swap("Liberation Mono", "DejaVu Sans Mono") +
+                                   swap("DejaVu Sans Mono", "Liberation Serif") + swap("monospace", "DejaVu Serif") +
+                                   swap("sans-serif", "Liberation Serif") + "</fontconfig>\n");
+    const char* before = std::getenv("FONTCONFIG_FILE");
+    had_ = before != nullptr;
+    saved_ = had_ ? before : "";
+    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+  }
+  void TearDown() override {
+    if (had_) setenv("FONTCONFIG_FILE", saved_.c_str(), 1);
+    else unsetenv("FONTCONFIG_FILE");
+    QuellisGedPrint::TearDown();
+  }
+  bool had_ = false;
+  std::string saved_;
+};
+
+TEST_F(QuellisGedPrintOtherFonts, OnePage) { expect_one_page(print(3)); }
+TEST_F(QuellisGedPrintOtherFonts, FourPages) { expect_four_pages(print(4)); }
+TEST_F(QuellisGedPrintOtherFonts, NinePages) { expect_nine_pages(print(5)); }
 
 // The pages a PDF file written so far holds.
 int pages_in(const std::string& path) {

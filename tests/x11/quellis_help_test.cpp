@@ -2,7 +2,8 @@
 // asks: with each tool's window active (none: the Manager), the test walks
 // the frame's menu bar from the keyboard (F10, Down, Right into a submenu,
 // Escape and Right to the next menu) and presses F1 on every title and
-// every item.  A stand-in viewer logs the keyword each F1 asks for; every
+// every item (the Waveform Editor's window opened on the project's channel
+// file by File > Open).  A stand-in viewer logs the keyword each F1 asks for; every
 // keyword must have its topic in the installed help file, quellis.hlp.
 // The Help menu's own commands, chosen in the Manager, each show a page the
 // help files hold.  The help file is read here from its plain format
@@ -33,6 +34,7 @@ struct Tool {
   const char* name;  // the test's name for it
   const char* keys;  // what opens its window from the Manager ("" for none)
   const char* prefix;  // the keywords' prefix while it is active
+  const char* file = nullptr;  // the project's file File > Open opens in its window, if any
 };
 
 const Tool kTools[] = {
@@ -43,6 +45,9 @@ const Tool kTools[] = {
     {"Simulator", "alt+q s s Return", "SIM"},
     {"TimingAnalyzer", "alt+q a", "TAN"},
     {"TextEditor", "alt+q t", "TED"},
+    {"WaveformEditor", "", "WED", ".scf"},
+    {"FloorplanEditor", "alt+q f", "FED"},
+    {"GraphicEditor", "alt+q g", "GED"},
 };
 
 void PrintTo(const Tool& tool, std::ostream* os) { *os << tool.name; }
@@ -144,6 +149,14 @@ TEST_P(EveryMenuCommand, HasAHelpTopic) {
         << "the tool's window is active";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
+  if (tool.file != nullptr) {
+    press("alt+f o");
+    ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
+    ASSERT_EQ(xdotool("type --delay 20 " + project_ + tool.file), 0);
+    press("Return");
+    ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; })) << "the dialog took the file";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
   const auto started = x11_test::Clock::now();
   const std::vector<std::string> found = walk_menu_bar();
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(x11_test::Clock::now() - started).count();
@@ -204,6 +217,49 @@ TEST_F(TheHelpMenusCommands, ShowAPage) {
     }
   }
   EXPECT_GE(pages, 17) << "the tool's seven pages and ten of the Help menu's";
+  ASSERT_EQ(xdotool("key alt+F4"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_EQ(app_->waitExit(15000), 0);
+}
+
+// F1 in the Waveform Editor's dialogs, each opened from its menu with the
+// editor's window on the project's channel file: the keyword is the
+// editor's prefix and the dialog's title, and the help file has its topic.
+TEST_F(TheHelpMenusCommands, TheWaveformEditorsDialogsHaveTopics) {
+  app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
+  ASSERT_NE(startedFrame(project_), 0u);
+  press("alt+f o");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
+  ASSERT_EQ(xdotool("type --delay 20 " + project_ + ".scf"), 0);
+  press("Return");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; })) << "the dialog took the file";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::set<std::string> topics = quellis_help_test::help_topics(qls_test::bin_dir() + "/quellis.hlp");
+  const struct {
+    const char* keys;
+    const char* title;
+  } kDialogs[] = {
+      {"alt+f e", "End Time"},       {"alt+f m", "Compare"},          {"alt+f f", "Import Vector File"},
+      {"alt+f b", "Create Table File"}, {"alt+f p", "Print"},         {"alt+v t", "Time Range"},
+      {"alt+n i", "Insert Node"},    {"alt+u g", "Go To"},            {"alt+u f", "Find Text"},
+      {"alt+u r", "Search & Replace"}, {"alt+o z", "Grid Size"},
+  };
+  for (const auto& dialog : kDialogs) {
+    SCOPED_TRACE(dialog.title);
+    press(dialog.keys);
+    if (!eventually([&] { return peer_->find(dialog.title) != 0; })) {
+      ADD_FAILURE() << "the dialog did not open";
+      press("Escape");
+      continue;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string keyword = ask("F1");
+    EXPECT_EQ(keyword, std::string("WED ") + dialog.title);
+    EXPECT_EQ(topics.count(quellis_help_test::lower(keyword)), 1u) << "no topic \"" << keyword << "\"";
+    press("Escape");
+    EXPECT_TRUE(eventually([&] { return peer_->find(dialog.title) == 0; })) << "the dialog closed";
+  }
   ASSERT_EQ(xdotool("key alt+F4"), 0);
   ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
   ASSERT_EQ(xdotool("key Return"), 0);

@@ -27,6 +27,7 @@
 #include "genlib/ge_path.h"
 #include "j2p/j2p.h"
 #include "pof2jed/p2j.h"
+#include "support/lut_chip_decoder.h"
 #include "support/qls_testutil.h"
 
 namespace {
@@ -540,6 +541,36 @@ TEST(AssemblerFlowLutOutputEnable, WeavePinSelectsThePeripheralLineItsLogicDrive
   ASSERT_EQ(selected.size(), 1u) << "one output pin";
   EXPECT_GE(selected[0].second, 4u) << "row " << selected[0].first;
   EXPECT_LT(selected[0].second, 4u + 8u) << "row " << selected[0].first;
+}
+
+// A tri-state output whose enable synthesis folds to GND never drives, yet
+// the output-enable selects of Loom and Weave pins enable a pin when
+// nothing is set: the chip read back must leave that pin's routing element
+// selecting no source (an input), while the pin enabled from an input pin
+// drives, and a bidirectional pin whose enable folds to GND still reads in.
+TEST(AssemblerFlowLutOutputEnable, APinNeverEnabledSelectsNoSource) {
+  for (const auto& [part, generic] : {std::pair{"LM1048J44", "LM1048"}, std::pair{"WV1064Q100", "WV1064"}}) {
+    SCOPED_TRACE(part);
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("tri.tdf"), "SUBDESIGN tri\n(\n  d, a, b : INPUT;\n  never, sometimes, y : OUTPUT;\n"
+                                              "  io : BIDIR;\n)\nBEGIN\n  never = TRI(d & b, a & !a);\n"
+                                              "  sometimes = TRI(d $ b, a);\n  io = TRI(d, b & !b);\n"
+                                              "  y = io & a;\nEND;\n");
+    qls_test::write_file(dir.file("tri.acf"), std::string("CHIP tri\nBEGIN\n\tDEVICE = ") + part + ";\nEND;\n");
+    std::string out;
+    ASSERT_EQ(compile(dir, &out, "tri"), 0) << out;
+    lut_decode::Part p(qls_test::bin_dir(), part, generic);
+    ASSERT_EQ(p.error(), "");
+    const lut_decode::Bits bits = lut_decode::sof_bits(p, qls_test::read_bytes(dir.file("tri.sof")));
+    ASSERT_EQ(bits.error, "");
+    const chip_model::Netlist chip = lut_decode::ChipDecoder(p, bits.bits).netlist();
+    const std::map<std::string, int> pins = lut_decode::fit_pins(p, qls_test::read_file(dir.file("tri.fit")));
+    for (const char* name : {"NEVER", "SOMETIMES", "Y", "IO"}) ASSERT_EQ(pins.count(name), 1u) << name;
+    EXPECT_EQ(chip.drivers.count(pins.at("NEVER")), 0u) << "the pin never enabled drives";
+    EXPECT_EQ(chip.drivers.count(pins.at("IO")), 0u) << "the bidirectional pin never enabled drives";
+    EXPECT_EQ(chip.drivers.count(pins.at("SOMETIMES")), 1u);
+    EXPECT_EQ(chip.drivers.count(pins.at("Y")), 1u);
+  }
 }
 
 // The shipped counter on the Basalt part BS1064J44, and the same counter

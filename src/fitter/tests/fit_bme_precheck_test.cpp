@@ -135,9 +135,9 @@ TEST_F(FitBmePrecheck, LabSecondarySignalsOfTheWholeChip) {
     int count;
     const char* word;
   };
-  // 8 LABs: 16 clocks, 32 clears, 16 presets, 16 clock enables.
-  for (const Case& k : {Case{&fit_bme_clock_index, 17, "Clock"}, Case{&fit_bme_clear_index, 33, "Clear"},
-                        Case{&fit_bme_aload_index, 17, "Preset"}, Case{&fit_bme_ce_index, 17, "Clock Enable"}}) {
+  // 8 LABs: 16 clocks, 16 presets, 16 clock enables (clears below).
+  for (const Case& k : {Case{&fit_bme_clock_index, 17, "Clock"}, Case{&fit_bme_aload_index, 17, "Preset"},
+                        Case{&fit_bme_ce_index, 17, "Clock Enable"}}) {
     fit_test::messages().clear();
     *k.counter = k.count;
     EXPECT_EQ(fit_bme_precheck_lab_secondary(), 1) << k.word << " at the limit";
@@ -147,6 +147,38 @@ TEST_F(FitBmePrecheck, LabSecondarySignalsOfTheWholeChip) {
     EXPECT_NE(texts(FIT_E_LAB_SIGNALS)[0].find(std::string(": ") + k.word + " signals"), std::string::npos);
     *k.counter = 1;
   }
+}
+
+// Clears and loads share the LABs' 32 clear lines (2 clear and 2 load lines
+// a LAB): the distinct signals the registers take count, a register
+// cleared by VCC (no clear) takes none, and an index no register uses (a
+// pin's index before it became a global clear) is not counted.
+TEST_F(FitBmePrecheck, ClearsAndLoadsOfTheWholeChipShareTheLabsClearLines) {
+  chip();
+  std::vector<fit_cell*> regs;
+  for (int k = 0; k < 18; ++k) regs.push_back(core("r" + std::to_string(k)));
+  build();
+  fit_clr_vcc_index = 40;
+  fit_bme_clear_index = 42;
+  fit_bme_aload_index = 17;
+  // 16 registers with a clear and a load of their own, one cleared by VCC
+  // with the load of the first: 32 signals.
+  for (int k = 0; k < 16; ++k) {
+    regs[k]->bme->clr_index = 2 + k;
+    regs[k]->bme->aload_index = 1 + k;
+  }
+  regs[16]->bme->clr_index = fit_clr_vcc_index;
+  regs[16]->bme->aload_index = 1;
+  EXPECT_EQ(fit_bme_precheck_lab_secondary(), 1) << "at the limit";
+  EXPECT_TRUE(texts(FIT_E_LAB_SIGNALS).empty());
+  EXPECT_EQ(fit_bme_clr_aload_value(regs[16]), 0) << "a clear of VCC takes no line of its LAB";
+  EXPECT_NE(fit_bme_clr_aload_value(regs[0]), 0);
+  regs[17]->bme->clr_index = 41;
+  EXPECT_EQ(fit_bme_precheck_lab_secondary(), 6);
+  ASSERT_EQ(texts(FIT_E_LAB_SIGNALS).size(), 1u);
+  EXPECT_EQ(texts(FIT_E_LAB_SIGNALS)[0],
+            "The design uses 33 distinct signals where the LABs of the part take 32: Clear and load signals");
+  fit_clr_vcc_index = 0;
 }
 
 TEST_F(FitBmePrecheck, ChainedPinsFollowTheDevicesChain) {

@@ -5,6 +5,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -21,6 +23,9 @@ namespace {
 
 POINT page_size{0, 0};
 POINT page_offset{0, 0};
+// Where the laid-out page starts on the device: the margin the layout keeps
+// beyond the device's own unprintable one.
+POINT page_shift{0, 0};
 int page_header_height = 0;
 bool print_thick_bus_lines = false;
 
@@ -37,6 +42,17 @@ std::string file_name_of(ged_dsp_id d) {
 
 ged_size region_size(const gio_rect& r) { return ged_size{std::abs(r.x2 - r.x1), std::abs(r.y2 - r.y1)}; }
 
+// A page keeps a quarter of an inch clear at each edge of the paper, so
+// that a device that prints to the edge cuts neither the sheet border nor
+// the header: the device's unprintable margin counts toward it, and the
+// layout, made for a margin of page_offset, moves in by the rest.
+void set_margin(HDC dc) {
+  const POINT device = page_offset;
+  const POINT margin{GetDeviceCaps(dc, LOGPIXELSX) / 4, GetDeviceCaps(dc, LOGPIXELSY) / 4};
+  page_offset = POINT{std::max(device.x, margin.x), std::max(device.y, margin.y)};
+  page_shift = POINT{page_offset.x - device.x, page_offset.y - device.y};
+}
+
 void print_page_header(ged_dsp_id d, int page_number, int n, int page) {
   HDC dc = ged_d_inst(d).hdc;
   SetMapMode(dc, MM_TEXT);
@@ -46,9 +62,9 @@ void print_page_header(ged_dsp_id d, int page_number, int n, int page) {
   HFONT font = CreateFont(height, 0, 0, 0, 400, 0, 0, 0, 0, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY,
                           VARIABLE_PITCH | FF_SWISS, "Arial");
   HGDIOBJ old = SelectObject(dc, font);
-  int x = 1, y = 1;
+  int x = page_shift.x + 1, y = page_shift.y + 1;
   if (n > 1 && ged_d_prt_header_at_bottom(n, page)) {
-    y = page_size.y - 2 * page_offset.y;
+    y = page_shift.y + page_size.y - 2 * page_offset.y;
     SetTextAlign(dc, TA_BOTTOM);
   } else {
     SetTextAlign(dc, TA_TOP | TA_LEFT);
@@ -74,7 +90,7 @@ void map_area_to_page(ged_dsp_id d, int scale, const gio_rect& piece, int n, int
   int h = 0, v = 0;
   if (n > 1) ged_d_prt_placement(n, page, &h, &v);
   const POINT at = ged_d_prt_place(h, v, ged_size{page_size.x, page_size.y}, page_offset, extent, device);
-  SetViewportOrgEx(dc, at.x, at.y + page_header_height, nullptr);
+  SetViewportOrgEx(dc, page_shift.x + at.x, page_shift.y + at.y + page_header_height, nullptr);
   ged_d_obj_delete_pens(d);
   ged_d_obj_create_pens(d);
 }
@@ -132,6 +148,7 @@ int print_drawing(ged_dsp_id d, int options, int scale) {
   HDC dc = ged_d_inst(d).hdc;
   Escape(dc, GETPHYSPAGESIZE, 0, nullptr, &page_size);
   Escape(dc, GETPRINTINGOFFSET, 0, nullptr, &page_offset);
+  set_margin(dc);
   auto draw = [&] {
     if (area) draw_area(d, area_rect, &grid_offset, grid_x, grid_y);
     else ged_d_draw_database(d);
@@ -263,6 +280,7 @@ void ged_d_prt_map_area_to_page(ged_dsp_id d, int scale, const gio_rect& piece, 
   HDC dc = ged_d_inst(d).hdc;
   Escape(dc, GETPHYSPAGESIZE, 0, nullptr, &page_size);
   Escape(dc, GETPRINTINGOFFSET, 0, nullptr, &page_offset);
+  set_margin(dc);
   map_area_to_page(d, scale, piece, scale == 4 ? 2 : scale == 5 ? 3 : 1, page);
 }
 
@@ -271,5 +289,7 @@ std::int32_t ged_d_prt_phy_to_log(ged_dsp_id d, std::int32_t v) {
   HDC dc = ged_d_inst(d).hdc;
   SIZE viewport{}, window{};
   if (GetViewportExtEx(dc, &viewport) == 0 || GetWindowExtEx(dc, &window) == 0 || viewport.cx == 0) return v;
-  return v * (2 * window.cx) / viewport.cx;
+  // Rounded, so that the dot keeps its size in device pixels whatever the
+  // page's scale makes of a window unit.
+  return static_cast<std::int32_t>(std::lround(double(v) * 2 * window.cx / viewport.cx));
 }

@@ -68,7 +68,9 @@ void ged_c_area_define_start(gio_point point, const ged_key_status& keys, int on
   SetCapture(ged_main_hwnd);
   area.ctrl_flag = keys.ctrl;
   area.shift_flag = keys.shift != 0 && keys.ctrl == 0 ? 1 : 0;
-  const int kind = gio_db_get_ins_sel_point(ged_db_id, nullptr);
+  // A single selected line is kept as kind 6 and counts as a selection
+  // (kind 1): it is cleared, and repainted, like any other.
+  const int kind = ged_c_obj_get_ins_sel_point(nullptr);
   if (kind == 5) ged_c_area_undefine(area.shift_flag == 0 ? 1 : 0);
   else if (kind == 1 && area.shift_flag == 0) ged_c_obj_clear_selections(0, 0, 1);
   ged_c_obj_set_ins_sel_point(5, area.shift_flag == 0 ? 1 : 0);

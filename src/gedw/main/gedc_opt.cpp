@@ -396,8 +396,9 @@ void ged_c_opt_init_menu(HWND window) {
     check(bar, id, on);
   }
   check(bar, 16739, ged_c_obj_get_rub_flag() != 0);
+  // Both editors snap while the unit mode is 0, and both show it.
+  check(bar, 16752, ged_d_map_get_unit_mode(ged_dsp_id_current) == 0);
   if (ged_editor == GED_SYMBOL) {
-    check(bar, 16752, ged_d_map_get_unit_mode(ged_dsp_id_current) == 0);
     check(bar, 16745, ged_d_text_get_isp_flag(ged_dsp_id_current, 50) != 0);
   } else {
     bool all = true;

@@ -348,11 +348,15 @@ void ged_c_file_sheet_resize_cont(LPARAM position) {
 }
 
 void ged_c_file_sheet_resize_end(int) {
-  if (ged_o_brd_resize_end() != 0) {
+  // The objects moved with the border are drawn in the moving colour until
+  // the whole window is painted again, as it is once the size changed (or
+  // once a drag brought the border back to where it was).
+  const bool changed = ged_o_brd_resize_end() == 0;
+  if (changed) {
     ged_d_map_set_sheet_size(ged_dsp_id_current);
-    ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_ALL);
     gio_db_set_modified_flag(ged_db_id, 1);
   }
+  if (changed || pointer_was_moved) ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_ALL);
   if (!pointer_was_moved) {
     ged_c_obj_clear_selections(0, 0, 1);
     ged_c_obj_set_ins_sel_point(2, 1);

@@ -241,8 +241,12 @@ void on_ok(HWND dialog) {
     enter_directory(dialog, directory);
     return;
   }
+  // A name alone is looked for in the library path and the current
+  // directory; an entry that names a folder is the file in that folder.
+  const std::string typed = entry_shown(entry);
+  const bool names_folder = typed.find('/') != std::string::npos;
   char found[kNameMax + 1] = "";
-  if (ged_o_sym_file_name(last.c_str(), found) != 0) {
+  if (ged_o_sym_file_name(names_folder ? path.c_str() : last.c_str(), found) != 0) {
     std::snprintf(sym_name, sizeof sym_name, "%s", found);
     EndDialog(dialog, 1);
     return;

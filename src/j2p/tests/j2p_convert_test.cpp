@@ -55,8 +55,8 @@ std::string standard_fields(const std::string& extra = "") {
   return std::string("QF ") + kFuses + " *\nND RG1032J44 *\nG0*\nF0*\n" + extra + "L0 1011*\n";
 }
 
-// The Part's transmission checksum of a text: its bytes from STX to ETX, each
-// line feed counted as CR LF.
+// The transmission checksum of a text with LF line ends as it is once they
+// are CR LF: its bytes from STX to ETX, each line feed counted with a CR.
 unsigned part_sum(const std::string& s) {
   unsigned sum = 0;
   for (std::size_t i = 0; i <= s.find('\x03'); ++i) sum += static_cast<unsigned char>(s[i]) + (s[i] == '\n' ? 13 : 0);
@@ -128,24 +128,70 @@ TEST_F(J2pConvert, ResultCodesOfShortTexts) {
   for (const Case& c : cases) EXPECT_EQ(convert(c.text), c.result) << c.what;
 }
 
-TEST_F(J2pConvert, CrLfFilesPassWithEitherChecksum) {
+TEST_F(J2pConvert, CrLfFilesAreCheckedByTheirOwnBytes) {
   std::string lf = jedec(standard_fields());
   std::string crlf;
   for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   unsigned plain = 0;
   for (std::size_t i = 0; i <= crlf.find('\x03'); ++i) plain += static_cast<unsigned char>(crlf[i]);
-  // A CR LF file checksummed by its own bytes passes; checksummed by the
-  // LF rule it counts 13 more a line and fails.
-  EXPECT_EQ(convert(with_checksum(crlf, plain & 0xFFFF)), J2P_OK);
-  EXPECT_EQ(convert(with_checksum(crlf, part_sum(crlf) ^ 0x100)), J2P_CHECKSUM);
-  // The stated and the computed value reach the caller, and the checksum
-  // test can be switched off.
+  plain &= 0xFFFF;
+  // A CR LF file checksummed by its own bytes passes; one whose checksum
+  // counts a second CR at every line end does not, and the computed value
+  // the caller is given is the file's own byte sum.
+  EXPECT_EQ(convert(with_checksum(crlf, plain)), J2P_OK);
+  ASSERT_NE(part_sum(crlf), plain);
+  EXPECT_EQ(convert(with_checksum(crlf, part_sum(crlf))), J2P_CHECKSUM);
   std::int32_t stated, computed;
   std::memcpy(&stated, buffer_, 4);
   std::memcpy(&computed, buffer_ + 4, 4);
-  EXPECT_EQ(stated, static_cast<std::int32_t>(part_sum(crlf) ^ 0x100));
-  EXPECT_EQ(computed, static_cast<std::int32_t>(part_sum(crlf)));
+  EXPECT_EQ(stated, static_cast<std::int32_t>(part_sum(crlf)));
+  EXPECT_EQ(computed, static_cast<std::int32_t>(plain));
+  // The checksum test can be switched off.
   EXPECT_EQ(convert(with_checksum(crlf, 0x1234), 1), J2P_OK);
+  // A file with CR LF at some line ends and LF at others counts a CR only
+  // where one is missing.
+  std::string mixed = lf;
+  mixed.insert(mixed.find('\n'), "\r");
+  EXPECT_EQ(convert(with_checksum(mixed, part_sum(lf))), J2P_OK);
+}
+
+// The C field: four hexadecimal digits, the 16-bit sum of the fuse map's
+// bytes.  A sum that disagrees is reported with both values unless the
+// checksum tests are off; a field that is not four digits is a bad file.
+TEST_F(J2pConvert, FuseChecksumField) {
+  const std::string qf = std::string("QF ") + kFuses + " *\nND RG1032J44 *\n";
+  // Fuses 0, 2 and 3 set: 0x0D.  Every fuse but fuse 0 set: 12,734 bytes
+  // of 0xFF less one, 0x318C41, of which 0x8C41 is kept.
+  struct Case {
+    const char* what;
+    std::string fields;
+    int skip, result;
+    std::int32_t stated, computed;
+  } cases[] = {
+      {"a matching C field", standard_fields("C000D*\n"), 0, J2P_OK, 0, 0},
+      {"lower-case digits", standard_fields("C000d*\n"), 0, J2P_OK, 0, 0},
+      {"after the fuse list", standard_fields() + "C000D*\n", 0, J2P_OK, 0, 0},
+      {"a sum past 16 bits", qf + "F1*\nL0 0*\nC8C41*\n", 0, J2P_OK, 0, 0},
+      {"a wrong C field", standard_fields("C0001*\n"), 0, J2P_FUSE_CHECKSUM, 0x0001, 0x000D},
+      {"the whole sum stated", qf + "F1*\nL0 0*\nC318C41*\n", 0, J2P_FORMAT, 0, 0},
+      {"only the first C field counts", standard_fields("C000D*\nC0001*\n"), 0, J2P_OK, 0, 0},
+      {"a wrong C field, tests off", standard_fields("C0001*\n"), 1, J2P_OK, 0, 0},
+      {"three digits", standard_fields("C00D*\n"), 0, J2P_FORMAT, 0, 0},
+      {"no digits", standard_fields("C*\n"), 0, J2P_FORMAT, 0, 0},
+      {"not hexadecimal", standard_fields("C00G0*\n"), 0, J2P_FORMAT, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(convert(jedec(c.fields), c.skip), c.result) << c.what;
+    if (c.result != J2P_FUSE_CHECKSUM) continue;
+    std::int32_t stated, computed;
+    std::memcpy(&stated, buffer_, 4);
+    std::memcpy(&computed, buffer_ + 4, 4);
+    EXPECT_EQ(stated, c.stated) << c.what;
+    EXPECT_EQ(computed, c.computed) << c.what;
+    EXPECT_EQ(fuse_checksum_, c.computed) << c.what;
+  }
+  // The fuse checksum is tested before the transmission checksum.
+  EXPECT_EQ(convert(with_checksum(jedec(standard_fields("C0001*\n")), 0x1234)), J2P_FUSE_CHECKSUM);
 }
 
 TEST_F(J2pConvert, TextBufferNamesWhatIsMissing) {

@@ -453,6 +453,46 @@ TEST_F(Passes, AReductionFollowedPastFanoutLendsTheGateNoLiteralItWasMadeUnder) 
   settle();
 }
 
+// A register's inputs matter only while its clear is inactive, and its data
+// is reduced so; its clock is not.  A clock counts by its edges: where b
+// clears q and clocks it only while b is low, b's fall releases the clear
+// and makes the clock's rising edge at once, which stores x.  Reduced under
+// !b the clock would lose that edge (a random design's register then kept
+// its cleared value where the design's stored its data, on LM1536Q208).
+TEST_F(Passes, ARegistersClockIsNotReducedUnderItsClearInactive) {
+  struct Case {
+    const char* what;
+    bool clear_from_gate;  // the clear an OR with another input
+    bool inverted;         // b clears while high (else while low)
+  };
+  const Case cases[] = {
+      {"cleared by b, clocked by g·!b", false, false},
+      {"cleared by !b, clocked by g·b", false, true},
+      {"cleared by b·(b + u), clocked by g·!b", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mls_clean_up();
+    fresh_database();
+    names_.clear();
+    const std::int32_t clk = in("clk"), x = in("x"), y = in("y"), g = in("g"), u = in("u");
+    const std::int32_t b = mls_test::make_register(DBRT_DFFE, {y, 0, clk});
+    const std::int32_t off = c.inverted ? b : -b;  // the level at which b leaves q alone
+    // From a gate: cleared by b·(b + u), which the clear's own walk reduces
+    // to b before the clock is walked.
+    const std::int32_t clear = c.clear_from_gate ? or2(off, -or2(-off, u)) : off;
+    const std::int32_t q = mls_test::make_register(DBRT_DFFE, {and2(x, off), 0, and2(g, off), clear});
+    out(q, "q");
+    out(b, "b");
+    prepare();
+    mls_odc_reduce(0);
+    settle();
+    // The data is still read under the clear inactive.
+    if (!c.clear_from_gate) EXPECT_EQ(show(node_of(q)->terms[MLS_IN1]), "x");
+    EXPECT_NE(show(node_of(q)->terms[MLS_CLK]), "g");
+  }
+}
+
 // The whole network as text: every node in list order by kind, operator
 // and flags, its terms by the list position of their node and inversion.
 std::string network_text() {

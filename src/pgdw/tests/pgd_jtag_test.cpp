@@ -371,7 +371,7 @@ TEST_F(JtagTest, ControlOperations) {
   phm_hw_attributes a;
   ASSERT_EQ(pgd_setup(PGD_SETUP_GET_ATTRIBUTES, 68, &a), 1);
   EXPECT_EQ(a.status, 1);
-  EXPECT_STREQ(a.port, "COM1:");
+  EXPECT_EQ(a.port, pgm_list_serial_ports()[0]) << "a port the machine has";
   EXPECT_EQ(a.baud_rate, 38400u);
   EXPECT_EQ(a.calibration, 0);
   EXPECT_EQ(a.flags, 0x28u);

@@ -199,5 +199,44 @@ TEST_F(Comm, PortNamesOpenErrorsAndClosing) {
   pgm_CloseComm();
 }
 
+
+// The port list from a device folder and a tty class folder of the test's
+// own: UARTs the kernel knows, USB serial devices by path, in number order,
+// and the proposal a port that exists.
+TEST_F(Comm, SerialPortsOfTheMachine) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> devices;
+    std::vector<std::pair<const char*, const char*>> uart_types;  // null: no class folder
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"UARTs with a type only", {"ttyS0", "ttyS1", "ttyS10", "ttyS2", "tty0", "ttySX"},
+       {{"ttyS0", "4"}, {"ttyS1", "0"}, {"ttyS10", "4"}, {"ttyS2", "4"}}, {"COM1:", "COM1:", "COM3:", "COM11:"}},
+      {"USB devices proposed first", {"ttyS0", "ttyACM0", "ttyUSB10", "ttyUSB2", "ttyUSB"},
+       {{"ttyS0", "4"}}, {"@/ttyUSB2", "COM1:", "@/ttyUSB2", "@/ttyUSB10", "@/ttyACM0"}},
+      {"no class folder: ttyS0 to ttyS3", {"ttyS0", "ttyS3", "ttyS4"}, {{nullptr, nullptr}}, {"COM1:", "COM1:", "COM4:"}},
+      {"no serial port at all", {"null", "tty1"}, {}, {"COM1:"}},
+  };
+  for (const Case& c : cases) {
+    qls_test::TempDir root;
+    const std::string dev = root.file("dev"), sys = root.file("tty");
+    std::filesystem::create_directory(dev);
+    for (const char* d : c.devices) qls_test::write_file(dev + "/" + d, "");
+    bool have_sys = true;
+    for (auto [name, type] : c.uart_types) {
+      if (name == nullptr) {
+        have_sys = false;
+        continue;
+      }
+      std::filesystem::create_directories(sys + "/" + name);
+      qls_test::write_file(sys + "/" + name + "/type", std::string(type) + "\n");
+    }
+    if (have_sys) std::filesystem::create_directories(sys);
+    std::vector<std::string> expected;
+    for (const std::string& e : c.expected) expected.push_back(e[0] == '@' ? dev + e.substr(1) : e);
+    EXPECT_EQ(pgm_list_serial_ports(dev.c_str(), sys.c_str()), expected) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace pgmtest

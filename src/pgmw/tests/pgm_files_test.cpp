@@ -1,6 +1,7 @@
 // The design checksums, the report and the log, temporary names and
 // copies, the records of a JTAG chain and the tree order, and the device
 // data checks.
+#include <filesystem>
 #include <regex>
 
 #include "genlib/ge_cfg.h"
@@ -132,6 +133,46 @@ TEST_F(Files, TemporaryNamesAndCopies) {
     EXPECT_EQ(qls_test::read_bytes(dir.file("to")), bytes) << size;
   }
   EXPECT_EQ(pgm_copy_file(dir.file("none").c_str(), dir.file("to").c_str()), 0);
+}
+
+// A JEDEC file is used only when its fuse checksum (C field) and its
+// transmission checksum agree with its contents, or when the user says to
+// use it anyway; each question names the checksum that disagrees.
+TEST_F(Files, AJedecFileWhoseChecksumDisagreesIsAskedAbout) {
+  for (const char* f : {"partinfo.crf", "RG1032.pcf", "RG1032.daf", "RG1032.ddf"})
+    std::filesystem::copy_file(qls_test::bin_dir() + "/" + f, dir.file(f));
+  ge_free_part_and_family_info();
+  // Fuses 0, 2 and 3 set: a fuse checksum of 000D.
+  auto jedec = [](const std::string& c, const std::string& sum) {
+    return "\x02" "chip*\r\nQF 101872 *\r\nND RG1032J44 *\r\nG0*\r\nF0*\r\nL0 1011*\r\n" + c + "\x03" + sum + "\r\n";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    int answer;
+    msg_id question;  // 0: none asked
+    const char* values;
+    int loaded;
+  } cases[] = {
+      {"both checksums agree", jedec("C000D*\r\n", "0000"), MSG_ANSWER_NO, 0, "", 1},
+      {"a wrong C field, refused", jedec("C0001*\r\n", "0000"), MSG_ANSWER_NO, PGM_C_FUSE_CHECKSUM, "is 0001, but its fuses add up to 000D", 0},
+      {"a wrong C field, used anyway", jedec("C0001*\r\n", "0000"), MSG_ANSWER_YES, PGM_C_FUSE_CHECKSUM, "", 1},
+      {"a wrong transmission checksum", jedec("C000D*\r\n", "1234"), MSG_ANSWER_NO, PGM_C_TRANSMISSION_CHECKSUM, "is 1234", 0},
+  };
+  for (const Case& c : cases) {
+    said().clear();
+    answer() = c.answer;
+    qls_test::write_file(dir.file("chip.jed"), c.text);
+    std::string pof;
+    EXPECT_EQ(pgm_convert_jedec_to_pof(dir.file("chip.jed").c_str(), &pof), c.loaded) << c.what;
+    EXPECT_EQ(c.loaded ? qls_test::file_exists(pof) : pof.empty(), true) << c.what;
+    const bool asked = said_id(PGM_C_FUSE_CHECKSUM) || said_id(PGM_C_TRANSMISSION_CHECKSUM);
+    EXPECT_EQ(asked, c.question != 0) << c.what;
+    if (c.question != 0) EXPECT_TRUE(said_id(c.question)) << c.what;
+    if (*c.values) EXPECT_TRUE(said_text(c.values)) << c.what;
+    if (c.loaded) EXPECT_EQ(pgm_tree_info->checksum, 0x000D) << c.what;
+    pgm_release_temp_names();
+  }
 }
 
 TEST_F(Files, EachChainDeviceWithAFileGetsARecordOfItsPlace) {

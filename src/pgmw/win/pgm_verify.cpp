@@ -366,7 +366,10 @@ void pgm_examine() {
       pgm_copy_buffer(tree);
       pgm_update_tree(tree);
       info.file_loaded = 1;
+      // The examined data is programmed unsecured: the box says so, so that
+      // a Program of it does not run under a box still showing secured.
       pgm_security_bit = 0;
+      if (pgm_security_checkbox != nullptr) SendMessage(pgm_security_checkbox, BM_SETCHECK, 0, 0);
       pgm_scf_loaded = 0;
       info.file_name = ge_generate_untitled_name();
       info.file_date = 0;

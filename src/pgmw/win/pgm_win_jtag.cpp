@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,7 +89,38 @@ void renumber(HWND dialog, int index) {
   if (sel) send(dialog, PGM_ID_JS_LIST, LB_SETSEL, TRUE, index);
 }
 
-void suspend(HWND dialog, int id, bool off) { send(dialog, id, WM_SETREDRAW, off ? FALSE : TRUE); }
+// The chain list's tab stops, in dialog units: number, device, file.
+constexpr int kChainTabStops[2] = {18, 94};
+
+// The chain list's horizontal extent: its widest row, the file path from
+// the second tab stop on, so that a long path scrolls into view instead of
+// being cut at the list's edge.
+void fit_chain_list(HWND dialog) {
+  HWND list = GetDlgItem(dialog, PGM_ID_JS_LIST);
+  if (list == nullptr) return;
+  HDC dc = GetDC(list);
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessage(list, WM_GETFONT, 0, 0));
+  if (font == nullptr) font = reinterpret_cast<HGDIOBJ>(SendMessage(dialog, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+  const int path_at = kChainTabStops[1] * LOWORD(GetDialogBaseUnits()) / 4;
+  int widest = 0;
+  for (int k = 0; k < row_count(dialog); ++k) {
+    const std::string t = row_at(dialog, k);
+    const std::size_t tab = t.rfind('\t');
+    const std::string path = tab == std::string::npos ? t : t.substr(tab + 1);
+    SIZE size{};
+    GetTextExtentPoint32(dc, path.c_str(), static_cast<int>(path.size()), &size);
+    widest = std::max(widest, path_at + static_cast<int>(size.cx) + 6);
+  }
+  if (old != nullptr) SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  send(dialog, PGM_ID_JS_LIST, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest));
+}
+
+void suspend(HWND dialog, int id, bool off) {
+  send(dialog, id, WM_SETREDRAW, off ? FALSE : TRUE);
+  if (!off && id == PGM_ID_JS_LIST) fit_chain_list(dialog);
+}
 
 std::string selected_device(HWND dialog) {
   const LRESULT index = send(dialog, PGM_ID_JS_DEVICE, CB_GETCURSEL);
@@ -684,8 +716,7 @@ void setup_init(HWND dialog) {
   fill_devices(dialog);
   suspend(dialog, PGM_ID_JS_LIST, true);
   send(dialog, PGM_ID_JS_LIST, LB_RESETCONTENT);
-  const int stops[2] = {18, 94};
-  send(dialog, PGM_ID_JS_LIST, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
+  send(dialog, PGM_ID_JS_LIST, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(kChainTabStops));
   int position = 1;
   for (const pgm_jtag_chain_entry& e : pgm_jtag_chain_list) {
     const std::string t = row_text(position++, e.device_name, e.has_file ? e.file_path : std::string());

@@ -12,6 +12,7 @@
 #include "genlib/ge_cfg.h"
 #include "msgw/tests/msg_test_support.h"
 #include "pgdw/pgd_internal.h"
+#include "pgmw/pgm_comm.h"
 #include "phmw/phm_internal.h"
 #include "support/cable_emulator.h"
 #include "support/pgm_unit_model.h"
@@ -141,6 +142,34 @@ TEST_F(ManagerTest, Table) {
          phm_release_hardware(&a.client);
          return text;
        }, "10 notices 2+0 The programming hardware is in use, or it was asked for with other settings"},
+      // A free cable whose port does not open says why, once, and is not
+      // called in use.
+      {"request on a port that does not exist", [&] {
+         Client a;
+         phm_register_module(&a.client);
+         phm_request_handle(&a.client, "", reinterpret_cast<std::intptr_t>("/dev/qls-no-such-port"), 38400, 1);
+         boxes();
+         const int r = phm_request_hardware(&a.client);
+         const std::vector<std::string> shown = boxes();
+         std::string text = std::to_string(r);
+         for (const std::string& b : shown) text += " | " + b;
+         return text;
+       }, "0 | Serial port '/dev/qls-no-such-port' does not exist"},
+      {"request on a port that is no terminal", [&] {
+         qls_test::TempDir dir;
+         const std::string plain = dir.file("plain");
+         qls_test::write_file(plain, "x");
+         Client a;
+         phm_register_module(&a.client);
+         phm_request_handle(&a.client, "", reinterpret_cast<std::intptr_t>(plain.c_str()), 38400, 1);
+         boxes();
+         const int r = phm_request_hardware(&a.client);
+         const std::vector<std::string> shown = boxes();
+         std::string all;
+         for (const std::string& b : shown) all += " | " + b.substr(0, 60);
+         return std::to_string(r) + " " + std::to_string(shown.size()) + " " +
+                (shown.size() == 1 && shown[0].find("in use") == std::string::npos ? "not in use" : "?" + all);
+       }, "0 1 not in use"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -276,12 +305,15 @@ TEST_F(SetupTest, ChoicesAndTheirKeys) {
   phm_register_module(&opener.client);
   qls_test::at([&] {
     EXPECT_EQ(items(PHM_ID_DRIVER), (std::vector<std::string>{"No Hardware", "SerialWand"}));
-    EXPECT_EQ(qls_test::text_of(PHM_ID_PORT), "/dev/term/a");
+    // A port the machine has is proposed.
+    const std::vector<std::string> ports = pgm_list_serial_ports();
+    EXPECT_EQ(qls_test::text_of(PHM_ID_PORT), ports[0]);
     EXPECT_FALSE(enabled(PHM_ID_DETECT));
     EXPECT_FALSE(enabled(PHM_ID_TEST));
     EXPECT_FALSE(enabled(PHM_ID_ADDRESS));
     choose(PHM_ID_DRIVER, "SerialWand");
     EXPECT_EQ(items(PHM_ID_BAUD), (std::vector<std::string>{"9600", "19200", "38400"}));
+    EXPECT_EQ(items(PHM_ID_PORT), std::vector<std::string>(ports.begin() + 1, ports.end())) << "every port to choose";
     // The cable's test fails at its first step.
     phm_test_hardware(qls_test::dialog());
     const std::vector<std::string> shown = boxes();

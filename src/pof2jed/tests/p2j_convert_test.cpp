@@ -17,6 +17,7 @@
 #include "genlib/ge_pcf.h"
 #include "genlib/ge_pof.h"
 #include "pof2jed/p2j_internal.h"
+#include "support/prog_file_readers.h"
 #include "support/qls_testutil.h"
 
 namespace {
@@ -176,7 +177,9 @@ TEST(P2jWriter, TenFusesInLinesOfFourAndTheirChecksum) {
   ASSERT_EQ(jed.substr(0, body.size()), body);
   const std::size_t list = jed.find("G1*\r\nL0 \r\n");
   ASSERT_NE(list, std::string::npos);
-  EXPECT_EQ(jed.substr(list + 10), "1111\r\n1111\r\n11\r\n*\x03" + jed.substr(jed.size() - 6));
+  // The fuse list, then the C field: 258 = 0x0102.
+  EXPECT_EQ(jed.substr(list + 10), "1111\r\n1111\r\n11\r\n*\r\nC0102*\x03" + jed.substr(jed.size() - 6));
+  EXPECT_EQ(prog_files::read_jedec(jed).error, "");
   unsigned sum = 0;
   for (std::size_t i = 0; i <= jed.find('\x03'); ++i) sum += static_cast<unsigned char>(jed[i]);
   char tail[8];
@@ -249,6 +252,7 @@ TEST(P2jWriter, PacketsSetTheirFusesOverWhatTheGroupsSet) {
     std::string expected;
     for (int v : want) expected += v ? '1' : '0';
     EXPECT_EQ(jed.substr(list + 5, 26), expected + "\r\n") << c.what;
+    EXPECT_EQ(prog_files::read_jedec(jed).error, "") << c.what;
   }
   p2j = p2j_state{};
   daf = daf_record{};

@@ -14,6 +14,7 @@
 #include "genlib/ge_part.h"
 #include "genlib/ge_pcf.h"
 #include "pof2jed/p2j.h"
+#include "support/prog_file_readers.h"
 #include "svf_fixture.h"
 
 namespace svftest {
@@ -285,19 +286,25 @@ TEST_F(Files, JedecFilesGoThroughTemporaryFilesThatAreRemoved) {
   pgm_free_all_trees(pgm_tree_info, 1);
   EXPECT_TRUE(boxes.empty());
 
-  // A spoiled transmission checksum: the question, then no file on Cancel.
-  std::string text = qls_test::read_file(jed);
-  const std::size_t etx = text.find('\x03');
+  // A spoiled transmission checksum, then a spoiled fuse checksum (C
+  // field): each its own question, then no file on Cancel.
+  const std::string good = qls_test::read_file(jed);
+  const std::size_t etx = good.find('\x03'), c_field = good.find("\nC");
   ASSERT_NE(etx, std::string::npos);
-  text[etx + 1] = text[etx + 1] == '0' ? '1' : '0';
-  qls_test::write_file(jed, text);
-  for (int ok : {0, 1}) {
-    boxes.clear();
-    answer = ok ? IDOK : IDCANCEL;
-    EXPECT_EQ(svf_generate_tree(jed.c_str()), ok);
-    EXPECT_TRUE(shown("The fuse checksum of JEDEC file")) << (boxes.empty() ? "" : boxes.front());
-    pgm_free_all_trees(pgm_tree_info, 1);
-    EXPECT_TRUE(tmp_empty());
+  ASSERT_NE(c_field, std::string::npos);
+  for (auto [at, question] : {std::pair{etx + 1, "The transmission checksum of JEDEC file"},
+                              std::pair{c_field + 2, "The fuse checksum of JEDEC file"}}) {
+    std::string text = good;
+    text[at] = text[at] == '0' ? '1' : '0';
+    qls_test::write_file(jed, text);
+    for (int ok : {0, 1}) {
+      boxes.clear();
+      answer = ok ? IDOK : IDCANCEL;
+      EXPECT_EQ(svf_generate_tree(jed.c_str()), ok) << question;
+      EXPECT_TRUE(shown(question)) << (boxes.empty() ? "" : boxes.front());
+      pgm_free_all_trees(pgm_tree_info, 1);
+      EXPECT_TRUE(tmp_empty());
+    }
   }
 }
 
@@ -499,9 +506,9 @@ TEST_F(CrossCheck, TheTreesGiveBackTheFusesOfTheJedecFileAndAJedecFileGivesTheSa
 
     ASSERT_EQ(p2j_convert_pof_to_jedec(dir.file("design.pof").c_str(), 0, nullptr, nullptr), P2J_OK);
     const std::string jed = qls_test::read_file(dir.file("design.jed"));
-    EXPECT_EQ(jed.find("\nC"), std::string::npos) << "no fuse checksum field";
-    for (std::size_t k = jed.find('\n'); k != std::string::npos && k < jed.find('\x03'); k = jed.find('\n', k + 1))
-      ASSERT_EQ(jed[k - 1], '\r') << "line ends in CR LF";
+    // CR LF line ends, both checksums and one C field, by a reader of
+    // its own.
+    EXPECT_EQ(prog_files::read_jedec(jed).error, "");
     ASSERT_EQ(svf_generate_tree(dir.file("design.pof").c_str()), 1);
     std::vector<std::uint8_t> trees(pgm_tree_info->fuse_buffer.begin(),
                                     pgm_tree_info->fuse_buffer.begin() + (p.fuse_count + 7) / 8);

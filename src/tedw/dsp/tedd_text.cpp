@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_string.h"
@@ -316,6 +317,23 @@ int ted_d_text_set_font_name(ted_dsp_id dsp, const char* face, void (*size_to_te
   return 1;
 }
 
+namespace {
+
+// The characters of a run as drawn: a form feed shows as the page-break
+// character "§" (167) that Insert Page Break types, and a carriage return
+// (the end of a CR LF line in a file whose other lines end otherwise) as a
+// blank, where the font has no glyph for either and would draw a box.
+std::string shown_run(const char* text, int length) {
+  std::string run(text, static_cast<std::size_t>(length));
+  for (char& c : run) {
+    if (c == '\f') c = static_cast<char>(0xA7);
+    else if (c == '\r') c = ' ';
+  }
+  return run;
+}
+
+}  // namespace
+
 int ted_d_text_draw_text(ted_dsp_id dsp, const char* text, int start, ted_point cell) {
   ted_dsp_inst* d = ted_d_dsp(dsp);
   if (d == nullptr) return 0;
@@ -344,7 +362,7 @@ int ted_d_text_draw_text(ted_dsp_id dsp, const char* text, int start, ted_point 
       int end = i + 1;
       while (end < length && (end >= row_end ? colors[row_end - 1] : colors[end]) == cls) ++end;
       SetTextColor(d->hdc, class_color(cls));
-      TextOut(d->hdc, at.x, at.y, text + i, end - i);
+      TextOut(d->hdc, at.x, at.y, shown_run(text + i, end - i).c_str(), end - i);
       at.x += (end - i) * d->char_width;
       i = end;
     }

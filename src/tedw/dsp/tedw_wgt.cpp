@@ -40,6 +40,28 @@ void fill(HWND w, HDC dc, const RECT& rc, HBRUSH brush) {
   FillRect(dc, &rc, brush);
 }
 
+// One half of the position gadget, from x `left` to before `right`: the
+// label and the number padded to five digits, or, when the number is
+// longer than that half holds, the number unpadded and then without its
+// label; never drawn into the other half.
+void draw_field(HDC dc, int left, int right, const char* label, unsigned value) {
+  char forms[3][32];
+  std::snprintf(forms[0], sizeof forms[0], "%s %5u", label, value);
+  std::snprintf(forms[1], sizeof forms[1], "%s %u", label, value);
+  std::snprintf(forms[2], sizeof forms[2], "%u", value);
+  const char* text = forms[2];
+  for (const char* f : {forms[0], forms[1]}) {
+    SIZE size{};
+    GetTextExtentPoint32(dc, f, static_cast<int>(std::strlen(f)), &size);
+    if (left + size.cx <= right) {
+      text = f;
+      break;
+    }
+  }
+  RECT clip{left, 0, right, bar_height()};
+  ExtTextOut(dc, left, 0, ETO_CLIPPED, &clip, text, static_cast<UINT>(std::strlen(text)), nullptr);
+}
+
 void paint_pos(HWND w) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(w, &ps);
@@ -52,12 +74,8 @@ void paint_pos(HWND w) {
   if (dsp != 0) {
     ted_point a{};
     ted_b_get_anchor_point(ted_d_draw_get_db_id(dsp), &a);
-    char text[32];
-    std::snprintf(text, sizeof text, "Line %5u", static_cast<unsigned>(a.line));
-    TextOut(dc, 5, 0, text, static_cast<int>(std::strlen(text)));
-    std::snprintf(text, sizeof text, "Col %5u",
-                  static_cast<unsigned>(ted_d_map_calc_screen_col(dsp, a.col, a.line)));
-    TextOut(dc, 92, 0, text, static_cast<int>(std::strlen(text)));
+    draw_field(dc, 5, TED_POS_CENTER - 1, "Line", static_cast<unsigned>(a.line));
+    draw_field(dc, 92, kPosWidth - 1, "Col", static_cast<unsigned>(ted_d_map_calc_screen_col(dsp, a.col, a.line)));
   }
   EndPaint(w, &ps);
 }

@@ -106,6 +106,9 @@ void ted_c_sel_set_margin_hooks(ted_wgt_hooks* hooks);
 // --- Menus, options and the toolbar (tedc_menu.cpp) -------------------------------------
 int ted_c_proc_other_command(HWND window, UINT id);
 void ted_c_proc_update_toolbar(HWND window);
+// A size typed or chosen in the toolbar's size box: set, or refused with
+// the display's message and the box showing the size in force again.
+void ted_c_proc_change_text_size_typed(HWND window, const char* text);
 void ted_c_proc_right_button_down(HWND window, LPARAM lparam);
 void ted_c_text_update_edit_menu(HWND window);
 void ted_c_text_update_right_button_menu(HWND window, HMENU menu);

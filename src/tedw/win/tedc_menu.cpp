@@ -245,6 +245,19 @@ void ted_c_proc_update_toolbar(HWND window) {
   tlm_api_set_cbox_default_string(kModule, 0x4901, size);
 }
 
+void ted_c_proc_change_text_size_typed(HWND window, const char* text) {
+  ted_window_record* r = ted_c_rec(window);
+  if (r == nullptr || text == nullptr) return;
+  // A text that is no number is no size the display offers: it says so.
+  int size = 0;
+  if (std::sscanf(text, "%d", &size) != 1) size = 0;
+  ted_c_opt_text_size(window, size);
+  // A size refused leaves the box showing the size in force.
+  char shown[16];
+  std::snprintf(shown, sizeof shown, "%d", ted_d_text_get_font_size(r->dsp_id));
+  if (std::strcmp(shown, text) != 0) tlm_api_set_cbox_default_string(kModule, 0x4901, shown);
+}
+
 void ted_c_text_update_edit_menu(HWND window) {
   ted_window_record* r = ted_c_rec(window);
   HMENU bar = frame_menu();
@@ -411,8 +424,7 @@ int ted_c_proc_other_command(HWND window, UINT id) {
     case 0x4901: {
       char text[33] = "";
       tlm_api_get_cbox_default_string(kModule, 0x4901, text);
-      int size = 0;
-      if (std::sscanf(text, "%d", &size) == 1) ted_c_opt_text_size(window, size);
+      ted_c_proc_change_text_size_typed(window, text);
       return 1;  // the size box is not refreshed after its own change
     }
     case 0x5003:

@@ -4,6 +4,7 @@
 // boundaries, pages broken when full and at page-break marks, an optional
 // header line on every page.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,7 +157,10 @@ void select_font(page_run& run) {
   TEXTMETRIC tm{};
   GetTextMetrics(run.dc, &tm);
   run.w = tm.tmMaxCharWidth > 0 ? tm.tmMaxCharWidth : 1;
-  run.h = tm.tmHeight + tm.tmExternalLeading;
+  // A font without external leading would set an underscore on the last
+  // row of its line right above the next line's accents: lines keep at
+  // least a tenth of the font's height (and a pixel) between them.
+  run.h = tm.tmHeight + std::max<int>(tm.tmExternalLeading, std::max<int>(1, tm.tmHeight / 10));
   if (run.h <= 0) run.h = 1;
 }
 

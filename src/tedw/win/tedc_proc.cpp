@@ -813,6 +813,14 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
     case WM_MBUTTONDBLCLK:
       return 0;
     case WM_COMMAND:
+      // The toolbar's size box sends its text with the command: a typed
+      // size that is none of the box's items is not its default text.
+      if (LOWORD(wparam) == 0x4901 && lparam != 0) {
+        if (r->state == 2) ted_c_sel_text_end(window, 0);
+        end_typing(*r);
+        ted_c_proc_change_text_size_typed(window, reinterpret_cast<const char*>(lparam));
+        return 0;
+      }
       on_command(window, *r, LOWORD(wparam));
       return 0;
     case WM_INITMENU:

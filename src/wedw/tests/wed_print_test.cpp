@@ -2,11 +2,14 @@
 // holds, and jobs printed to PDF from an editor window under a stand-in
 // shell (headless): pages across and down, names on the first page only,
 // page headers numbered over copies, a names width without room.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "cprw/wpr.h"
+#include "wedw/tests/wed_dialog_script.h"
 #include "wedw/tests/wed_window_support.h"
 
 namespace {
@@ -147,6 +150,110 @@ TEST_F(PrintTest, PrintWithoutTheDialogIsTheWholeFileOnOnePage) {
   ASSERT_GE(pages.size(), 1u);
   EXPECT_NE(pages[0].find("delta"), std::string::npos) << pages[0];
   EXPECT_NE(pages[0].find("Page: 1"), std::string::npos) << pages[0];
+}
+
+// A view reaching past the file's end (as Fit in Window leaves it, or
+// zoomed out) proposes the part of it inside the file: Time Range then OK
+// prints it as proposed, with no refusal.
+TEST_F(PrintTest, TheProposedRangeLiesWithinTheFileAndPrintsUnedited) {
+  HWND w = open(fixture("range.scf", kRows));
+  wed_dsp_inst* d = dsp(w);
+  MwSetClock(wed_dlgtest::fast_clock);
+  for (const sca_time start : {sca_time{0}, sca_time{40000}}) {
+    SCOPED_TRACE(start);
+    d->start_time = start;
+    d->scale_time = 400;  // 40 ns a pixel: the view ends far past the file's 10 us
+    d->scale_pixel = 1;
+    wed_d_map_set_display_end_time(d);
+    ASSERT_GT(d->end_time, 100000);
+    wed_wtest::shell.boxes.clear();
+    std::string from, to;
+    wed_dlgtest::scripted({[&](HWND dialog) {
+                             from = wed_dlgtest::text_of(dialog, 105);
+                             to = wed_dlgtest::text_of(dialog, 106);
+                             wed_dlgtest::click(dialog, 124);
+                           },
+                           [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDOK, 0); }},
+                          [&] {
+                            wed_c_prt_print(w, 1);
+                            return 1;
+                          });
+    EXPECT_EQ(from, start == 0 ? "0.0ns" : "4.0us");
+    EXPECT_EQ(to, "10.0us") << "the file's end, not the view's";
+    // A refused range would have left a message and the dialog open.
+    EXPECT_TRUE(wed_wtest::shell.boxes.empty()) << wed_wtest::shell.boxes.front();
+  }
+  MwSetClock(nullptr);
+}
+
+// The printed "Name:" heading is as large as the names under it; a page
+// has no value column, so no "Value:" heading either.
+TEST_F(PrintTest, TheNameHeadingPrintsAtTheNamesSize) {
+  HWND w = open(fixture("heading.scf", kRows));
+  wed_c_prt_register_services();
+  wpr_dialogue_entry e;
+  ASSERT_EQ(wpr_print(w, wed_c_inst_get_scf_handle(w), wed_b_inst_get_fname(doc(w)), 4, e), 1);
+  std::string xml;
+  ASSERT_EQ(qls_test::run_command("pdftotext -bbox '" + file("heading.scf.pdf") + "' -", &xml), 0);
+  // The height of a word's box in the bounding-box listing.
+  auto height = [&](const std::string& word) {
+    const std::size_t at = xml.find(">" + word + "</word>");
+    if (at == std::string::npos) return -1.0;
+    const std::size_t begin = xml.rfind("<word", at);
+    auto field = [&](const char* name) {
+      const std::size_t f = xml.find(std::string(name) + "=\"", begin);
+      return std::stod(xml.substr(f + std::strlen(name) + 2));
+    };
+    return field("yMax") - field("yMin");
+  };
+  // The type mark and the name may print as one word or two, as the text
+  // layer spaces them.
+  const double heading = height("Name:"), name = std::max(height("[I]alpha"), height("alpha"));
+  ASSERT_GT(heading, 0) << xml;
+  ASSERT_GT(name, 0) << xml;
+  EXPECT_NEAR(heading, name, name * 0.2);
+  EXPECT_EQ(xml.find(">Value:<"), std::string::npos);
+}
+
+// In compare mode a bus box holds the own value and the compare value side
+// by side: the printed words do not lie over each other.
+TEST_F(PrintTest, CompareModeBusValuesPrintSideBySide) {
+  const std::string own = fixture("own.scf", "end 100000\nnode a in 0:1\nnode b in 0:0\nnode c in 0:1\ngroup q hex a b c\n");
+  const std::string other =
+      fixture("other.scf", "end 100000\nnode a in 0:1\nnode b in 0:1\nnode c in 0:1\ngroup q hex a b c\n");
+  HWND w = open(own);
+  ASSERT_EQ(wed_c_file_cmp_start(w, other.c_str()), 1);
+  ASSERT_TRUE(wed_b_inst_get_cmp_mode(doc(w)));
+  wed_c_prt_register_services();
+  wpr_dialogue_entry e;
+  e.range_chosen = 1;  // the whole file, named
+  e.to = 100000;
+  ASSERT_EQ(wpr_print(w, wed_c_inst_get_scf_handle(w), wed_b_inst_get_fname(doc(w)), wed_b_env_get_dsp_rows(doc(w)), e), 1);
+  std::string xml;
+  ASSERT_EQ(qls_test::run_command("pdftotext -bbox '" + file("own.scf.pdf") + "' -", &xml), 0);
+  struct Box {
+    double x0, x1, y0, y1;
+  };
+  auto boxes_of = [&](const std::string& word) {
+    std::vector<Box> found;
+    for (std::size_t at = 0; (at = xml.find(">" + word + "</word>", at)) != std::string::npos; ++at) {
+      const std::size_t begin = xml.rfind("<word", at);
+      auto field = [&](const char* name) {
+        const std::size_t f = xml.find(std::string(name) + "=\"", begin);
+        return std::stod(xml.substr(f + std::strlen(name) + 2));
+      };
+      found.push_back({field("xMin"), field("xMax"), field("yMin"), field("yMax")});
+    }
+    return found;
+  };
+  const std::vector<Box> fives = boxes_of("5"), sevens = boxes_of("7");
+  ASSERT_FALSE(fives.empty()) << xml;
+  ASSERT_FALSE(sevens.empty()) << xml;
+  for (const Box& a : fives)
+    for (const Box& b : sevens) {
+      const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+      EXPECT_TRUE(apart) << "5 at " << a.x0 << ".." << a.x1 << ", 7 at " << b.x0 << ".." << b.x1;
+    }
 }
 
 }  // namespace

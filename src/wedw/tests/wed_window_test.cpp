@@ -188,6 +188,39 @@ TEST_F(EditorTest, SaveAsAChannelFileDropsTheStateMachines) {
   EXPECT_EQ(file_message(w, WED_QLSM_FILE_MODIFIED, target), 0);
 }
 
+// Save As under a name of the same type shows the new document: the
+// compare overlay and the selection of the old one are gone from the
+// picture, which equals a whole repaint.
+TEST_F(EditorTest, SaveAsUnderTheSameTypeRepaintsTheNewDocument) {
+  const std::string path = fixture("own.scf", "end 10000\nnode a in 0:0\nnode b in 0:1\ngroup g bin a b\n");
+  const std::string other = fixture("other.scf", "end 10000\nnode a in 0:1 3000:0\nnode b in 0:0\ngroup g bin a b\n");
+  HWND w = open(path);
+  ASSERT_EQ(wed_c_file_cmp_start(w, other.c_str()), 1);
+  ASSERT_TRUE(wed_b_inst_get_cmp_mode(doc(w)));
+  ASSERT_EQ(wed_b_sel_select_signal(doc(w), wed_c_inst_get_scf_handle(w), 1), 1);
+  repaint(w);
+  RECT client{};
+  GetClientRect(w, &client);
+  auto picture = [&] {
+    std::vector<COLORREF> out;
+    for (int y = client.top; y < client.bottom; y += 1)
+      for (int x = client.left; x < client.right; ++x) out.push_back(pixel(w, x, y));
+    return out;
+  };
+  const std::vector<COLORREF> compared = picture();
+  const std::string target = file("copy.scf");
+  const std::intptr_t id = ++next_hrw_id_;
+  wed_file_request r{0, id, target.c_str()};
+  ASSERT_EQ(SendMessage(w, WED_QLSM_SAVE_FILE, 0, reinterpret_cast<LPARAM>(&r)), id);
+  pump();
+  EXPECT_FALSE(wed_b_inst_get_cmp_mode(doc(w)));
+  EXPECT_EQ(wed_b_sel_get_signal_count(doc(w), wed_c_inst_get_scf_handle(w)), 0);
+  const std::vector<COLORREF> after = picture();
+  repaint(w);
+  EXPECT_TRUE(after == picture()) << "the picture after Save As is the new document's";
+  EXPECT_FALSE(after == compared);
+}
+
 // --- Change notices --------------------------------------------------------------------------------------
 
 constexpr const char* kRun = "end 100000\nnode a in 0:0\nnode b in 0:1\nprogress 1000\n";
@@ -441,6 +474,158 @@ TEST_F(EditorTest, ARepaintedStripOfALongBusBoxEqualsTheWholeRepaint) {
   for (int y = top; y < top + d->row_height; ++y)
     for (int x = left; x < right; ++x) differ += pixel(w, x, y) != whole[k++];
   EXPECT_EQ(differ, 0u);
+}
+
+// The pixels of one row's waveform area.
+std::vector<COLORREF> row_pixels(HWND w, int row) {
+  wed_dsp_inst* d = wed_c_inst_get_dsp_id(w);
+  const int top = wed_d_map_find_y_coord(d, row), left = wed_d_map_get_wdsp_left(d), right = wed_d_map_get_wdsp_right(d);
+  std::vector<COLORREF> out;
+  for (int y = top; y < top + d->row_height; ++y)
+    for (int x = left; x < right; ++x) out.push_back(GetPixel(d->hdc, x, y));
+  return out;
+}
+
+// Repaints of a counting bus whose left edge falls at every column of two
+// short boxes (a menu closed over the window leaves such a rectangle): each
+// must leave the row as the whole repaint drew it, labels included.
+TEST_F(EditorTest, ARepaintStartingAnywhereInShortBusBoxesEqualsTheWholeRepaint) {
+  const std::string path = fixture("count.scf",
+                                   "end 3200\nnode q0 out 0:0 200:1 400:0 600:1 800:0 1000:1 1200:0 1400:1 1600:0 "
+                                   "1800:1 2000:0 2200:1 2400:0 2600:1 2800:0 3000:1\n"
+                                   "node q1 out 0:0 400:1 800:0 1200:1 1600:0 2000:1 2400:0 2800:1\n"
+                                   "node q2 out 0:0 800:1 1600:0 2400:1\nnode q3 out 0:0 1600:1\n"
+                                   "group q hex q3 q2 q1 q0\n");
+  HWND w = open(path);
+  wed_dsp_inst* d = dsp(w);
+  d->scale_time = 5;
+  d->scale_pixel = 1;
+  d->start_time = 0;
+  wed_d_map_set_display_end_time(d);
+  repaint(w);
+  const std::vector<COLORREF> whole = row_pixels(w, 1);
+  const int top = wed_d_map_find_y_coord(d, 1);
+  const sca_time a = 800, b = 1200;
+  const int xa = wed_d_map_find_x_coord(d, &a), xb = wed_d_map_find_x_coord(d, &b);
+  ASSERT_GT(xb - xa, 3 * d->char_width) << "boxes wide enough for their labels";
+  std::vector<int> wrong;
+  for (int x = xa - 2; x <= xb + 2; ++x) {
+    const RECT r{x, top, wed_d_map_get_wdsp_right(d), top + d->row_height};
+    stain(w, r);
+    InvalidateRect(w, &r, TRUE);
+    UpdateWindow(w);
+    if (row_pixels(w, 1) != whole) wrong.push_back(x - xa);
+    repaint(w);
+  }
+  EXPECT_TRUE(wrong.empty()) << "first left edge that differs: " << (wrong.empty() ? 0 : wrong.front())
+                             << " pixels after the change at 80 ns, " << wrong.size() << " in all";
+}
+
+// And for a counting bus shown with its compare chain (the compare file
+// counts from another start): the compare boxes and values come out whole.
+TEST_F(EditorTest, ARepaintStartingAnywhereInComparedBusBoxesEqualsTheWholeRepaint) {
+  const std::string path = fixture("own.scf",
+                                   "end 3200\nnode q0 out 0:0 200:1 400:0 600:1 800:0 1000:1 1200:0 1400:1\n"
+                                   "node q1 out 0:0 400:1 800:0 1200:1\ngroup q hex q1 q0\n");
+  const std::string other = fixture("other.scf",
+                                    "end 3200\nnode q0 out 0:1 300:0 500:1 700:0 900:1 1100:0 1300:1\n"
+                                    "node q1 out 0:0 500:1 900:0 1300:1\ngroup q hex q1 q0\n");
+  HWND w = open(path);
+  ASSERT_EQ(wed_c_file_cmp_start(w, other.c_str()), 1);
+  wed_dsp_inst* d = dsp(w);
+  d->scale_time = 5;
+  d->scale_pixel = 1;
+  d->start_time = 0;
+  wed_d_map_set_display_end_time(d);
+  repaint(w);
+  const std::vector<COLORREF> whole = row_pixels(w, 1);
+  const int top = wed_d_map_find_y_coord(d, 1);
+  const sca_time a = 800, b = 1200;
+  const int xa = wed_d_map_find_x_coord(d, &a), xb = wed_d_map_find_x_coord(d, &b);
+  std::vector<int> wrong;
+  for (int x = xa - 2; x <= xb + 2; ++x) {
+    const RECT r{x, top, wed_d_map_get_wdsp_right(d), top + d->row_height};
+    stain(w, r);
+    InvalidateRect(w, &r, TRUE);
+    UpdateWindow(w);
+    if (row_pixels(w, 1) != whole) wrong.push_back(x - xa);
+    repaint(w);
+  }
+  EXPECT_TRUE(wrong.empty()) << "first left edge that differs: " << (wrong.empty() ? 0 : wrong.front())
+                             << " pixels after the change at 80 ns, " << wrong.size() << " in all";
+}
+
+// The same for a state machine's row: a repaint whose left edge falls at
+// any column of two short state boxes leaves the row as a whole repaint drew it.
+TEST_F(EditorTest, ARepaintStartingAnywhereInShortStateBoxesEqualsTheWholeRepaint) {
+  const std::string path =
+      fixture("states.wdf", "end 3200\nnode s out machine 0:IDLE 200:RUN 400:WAIT 600:RUN 800:IDLE 1000:RUN 1200:WAIT "
+                            "1400:IDLE\n");
+  HWND w = open(path);
+  wed_dsp_inst* d = dsp(w);
+  ASSERT_EQ(rows_of_type(doc(w), WED_MACHINE_ITEM), 1);
+  d->scale_time = 5;
+  d->scale_pixel = 1;
+  d->start_time = 0;
+  wed_d_map_set_display_end_time(d);
+  repaint(w);
+  const std::vector<COLORREF> whole = row_pixels(w, 1);
+  const int top = wed_d_map_find_y_coord(d, 1);
+  const sca_time a = 800, b = 1200;
+  const int xa = wed_d_map_find_x_coord(d, &a), xb = wed_d_map_find_x_coord(d, &b);
+  std::vector<int> wrong;
+  for (int x = xa - 2; x <= xb + 2; ++x) {
+    const RECT r{x, top, wed_d_map_get_wdsp_right(d), top + d->row_height};
+    stain(w, r);
+    InvalidateRect(w, &r, TRUE);
+    UpdateWindow(w);
+    if (row_pixels(w, 1) != whole) wrong.push_back(x - xa);
+    repaint(w);
+  }
+  EXPECT_TRUE(wrong.empty()) << "first left edge that differs: " << (wrong.empty() ? 0 : wrong.front())
+                             << " pixels after the change at 80 ns, " << wrong.size() << " in all";
+}
+
+// The information band's pixels, from the first box's label to the last value.
+std::vector<COLORREF> band_pixels(HWND w) {
+  wed_dsp_inst* d = wed_c_inst_get_dsp_id(w);
+  const RECT& a = d->info_rect[WED_INFO_REF_LABEL];
+  const RECT& b = d->info_rect[WED_INFO_INT_VALUE];
+  std::vector<COLORREF> out;
+  for (int y = a.top - 1; y <= b.bottom; ++y)
+    for (int x = a.left - 1; x <= b.right; ++x) out.push_back(GetPixel(d->hdc, x, y));
+  return out;
+}
+
+// The band changes mode (a signal gets selected) without being drawn; a
+// repaint of a strip through its first box (a menu closed over it) must
+// not leave the rest showing the other mode: the band ends up as a whole
+// repaint draws it, in both directions of the change.
+TEST_F(EditorTest, ARepaintedStripOfTheBandAfterAModeChangeEqualsTheWholeRepaint) {
+  const std::string path = fixture("band.scf", "end 10000\nnode a in 0:0 4000:1\nnode b in 0:1\n");
+  HWND w = open(path);
+  wed_dsp_inst* d = dsp(w);
+  const wed_db_id db = doc(w);
+  const sca_handle h = wed_c_inst_get_scf_handle(w);
+  wed_b_inst_set_ref_cursor(db, 4000);
+  repaint(w);
+  const RECT label = d->info_rect[WED_INFO_REF_LABEL];
+  const RECT strip{(label.left + label.right) / 2, label.top, d->info_rect[WED_INFO_REF_VALUE].right, label.bottom};
+  for (const bool select : {true, false}) {
+    SCOPED_TRACE(select ? "into the selection's boxes" : "back to the cursor's boxes");
+    if (select) {
+      ASSERT_EQ(wed_b_sel_select_signal(db, h, 1), 1);
+    } else {
+      wed_b_sel_clear_selection(db);
+    }
+    stain(w, strip);
+    InvalidateRect(w, &strip, TRUE);
+    UpdateWindow(w);
+    pump();
+    const std::vector<COLORREF> partial = band_pixels(w);
+    repaint(w);
+    EXPECT_TRUE(partial == band_pixels(w));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Rotate and Flip items are enabled, what Paste does where the user is,
 // one level of undo and the undo of the undo, typing and deleting in a
 // text, areas, and the clipboard between two windows.
+#include <algorithm>
 #include <cstdio>
 
 #include "clpw/clp.h"
@@ -84,6 +85,68 @@ std::string undo_item(HWND frame, HWND window, bool* grayed) {
   GetMenuString(GetMenu(frame), 16656, text, sizeof text, MF_BYCOMMAND);
   *grayed = (GetMenuState(GetMenu(frame), 16656, MF_BYCOMMAND) & MF_GRAYED) != 0;
   return text;
+}
+
+// The window procedure's paints of a window as the Symbol Editor's border
+// drag leaves them: the parameter of each WM_PAINT (1 a whole repaint).
+std::vector<WPARAM>& paints() {
+  static std::vector<WPARAM> p;
+  return p;
+}
+WNDPROC editor_proc = nullptr;
+LRESULT CALLBACK counting_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) paints().push_back(wparam);
+  return CallWindowProc(editor_proc, w, message, wparam, lparam);
+}
+
+// A drag of the Symbol Editor's sheet border that changes the size repaints
+// the whole window (the pin stubs moved with the border were drawn in the
+// moving colour until then) and marks the drawing modified; a press on the
+// border that moves nothing marks nothing.
+TEST_F(Editing, ABorderDragRepaintsTheWholeSymbolAndMarksOnlyAChange) {
+  const std::string path = dir_.file("part.sym");
+  ASSERT_EQ(gio_test::write_new_file(GIO_SYMBOL_EDITOR, path,
+                                     [](gio_drawing_handle h) {
+                                       gio_db_set_sheet_size(h, ged_size{320, 240});
+                                       gio_test::add_line(h, GIO_HLINE, {80, 80}, {240, 80});
+                                     }),
+            GED_ST_NONE)
+      << ged_u_err_last_msg();
+  HWND s = open(GED_SYMBOL, path);
+  command(s, GED_CMD_NORMAL);
+  gio_point centre{160, 120};
+  ged_d_map_center_view(display(s), &centre);
+  pump();
+  auto at = [&](gio_point p) {
+    POINT d{};
+    ged_d_map_log_to_phy_point(display(s), p, &d);
+    return static_cast<LPARAM>(MAKELPARAM(static_cast<WORD>(d.x), static_cast<WORD>(d.y)));
+  };
+  editor_proc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(s, GWL_WNDPROC, reinterpret_cast<std::intptr_t>(counting_proc)));
+  auto whole_repaints = [] { return std::count(paints().begin(), paints().end(), WPARAM{1}); };
+  // The right edge pressed and let go where it was.
+  gio_db_set_modified_flag(drawing(s), 0);
+  paints().clear();
+  SendMessage(s, WM_LBUTTONDOWN, MK_LBUTTON, at({320, 120}));
+  SendMessage(s, WM_LBUTTONUP, 0, at({320, 120}));
+  pump();
+  ged_size size{};
+  gio_db_get_sheet_size(drawing(s), &size);
+  EXPECT_EQ(size.width, 320);
+  EXPECT_EQ(gio_db_get_modified_flag(drawing(s)), 0) << "nothing changed";
+  // Dragged 64 to the right.
+  paints().clear();
+  SendMessage(s, WM_LBUTTONDOWN, MK_LBUTTON, at({320, 120}));
+  SendMessage(s, WM_MOUSEMOVE, MK_LBUTTON, at({352, 120}));
+  SendMessage(s, WM_MOUSEMOVE, MK_LBUTTON, at({384, 120}));
+  const auto before_release = whole_repaints();
+  SendMessage(s, WM_LBUTTONUP, 0, at({384, 120}));
+  pump();
+  gio_db_get_sheet_size(drawing(s), &size);
+  EXPECT_EQ(size.width, 384);
+  EXPECT_EQ(gio_db_get_modified_flag(drawing(s)), 1);
+  EXPECT_GT(whole_repaints(), before_release) << "the whole window painted once the drag ended";
+  SetWindowLongPtr(s, GWL_WNDPROC, reinterpret_cast<std::intptr_t>(editor_proc));
 }
 
 TEST_F(Editing, UndoTakesTheMoveBackAndASecondUndoRedoesIt) {

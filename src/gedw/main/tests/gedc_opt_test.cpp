@@ -122,6 +122,25 @@ TEST_F(Editing, EveryChangeIsWrittenAndTheNextWindowStartsWithIt) {
   EXPECT_STREQ(ge_get_app_cfg("Graphic Editor", "RUBBERBANDING"), "ON");
 }
 
+// Snap to Grid is checked while positions snap, in either editor, and its
+// command takes the mark away with the snapping.
+TEST_F(Editing, SnapToGridIsCheckedWhileItSnaps) {
+  for (int editor : {GED_GRAPHIC, GED_SYMBOL}) {
+    HWND w = open_window(editor);
+    auto checked = [&] {
+      SendMessage(w, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(frame_)), 0);
+      return (GetMenuState(GetMenu(frame_), 16752, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    ASSERT_EQ(ged_d_map_get_unit_mode(display(w)), 0) << editor;
+    EXPECT_TRUE(checked()) << editor;
+    command(w, 16752);
+    EXPECT_EQ(ged_d_map_get_unit_mode(display(w)), 1) << editor;
+    EXPECT_FALSE(checked()) << editor;
+    command(w, 16752);
+    EXPECT_TRUE(checked()) << editor;
+  }
+}
+
 TEST_F(Editing, ShowAllSetsAllFiveWhenOneIsOffAndClearsThemOtherwise) {
   command(w_, 16740);
   EXPECT_STREQ(ge_get_app_cfg("Graphic Editor", "SHOW_PROBES"), "OFF");

@@ -3,6 +3,8 @@
 // drag threshold in grid mode, lines drawn from pins, the sticky tools, the
 // restart of a figure begun on a pin, Ctrl during a move, and the question
 // about wires lying on other lines after a rubberbanding symbol move.
+#include <functional>
+#include <vector>
 #include "gedc_edit_fixture.h"
 #include "genlib/ge_cfg.h"
 
@@ -10,6 +12,57 @@ namespace {
 
 using gedc_test::Editing;
 namespace at = gedc_test::at;
+
+// The window's picture: its client area read back pixel by pixel.
+std::vector<COLORREF> picture(HWND w) {
+  RECT rc{};
+  GetClientRect(w, &rc);
+  HDC dc = GetDC(w);
+  std::vector<COLORREF> px;
+  for (int y = 0; y < rc.bottom; ++y)
+    for (int x = 0; x < rc.right; ++x) px.push_back(GetPixel(dc, x, y));
+  ReleaseDC(w, dc);
+  return px;
+}
+
+// After each way of selecting and clearing, what the window shows is what
+// a whole repaint of it shows: nothing stays in the selection colour.
+TEST_F(Editing, ClearingASelectionLeavesThePictureOfAWholeRepaint) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  } cases[] = {
+      {"a wire clicked, then the empty sheet", [&] { click(gio_point{200, 200}); click(at::kEmpty); }},
+      {"a wire end clicked, then the empty sheet", [&] { click(at::kWireA); click(at::kEmpty); }},
+      {"a gate clicked, then the empty sheet", [&] { click(at::kGate); click(at::kEmpty); }},
+      {"a wire, then a gate", [&] { click(gio_point{200, 200}); click(at::kGate); click(at::kEmpty); }},
+      {"a wire shift-clicked to a gate", [&] {
+         click(gio_point{200, 200});
+         key(VK_SHIFT, true);
+         click(at::kGate);
+         key(VK_SHIFT, false);
+         click(at::kEmpty);
+       }},
+      {"a text, then the empty sheet", [&] { click(at::kText); click(at::kEmpty); }},
+      {"a short wire, then the empty sheet", [&] { click(at::kShortA); click(at::kEmpty); }},
+  };
+  auto repaint_whole = [&] {
+    InvalidateRect(w_, nullptr, TRUE);
+    UpdateWindow(w_);
+    gedc_test::pump();
+  };
+  repaint_whole();
+  for (const Case& c : cases) {
+    c.act();
+    const std::vector<COLORREF> shown = picture(w_);
+    repaint_whole();
+    const std::vector<COLORREF> whole = picture(w_);
+    ASSERT_EQ(shown.size(), whole.size());
+    std::size_t differ = 0;
+    for (std::size_t k = 0; k < shown.size(); ++k) differ += shown[k] != whole[k];
+    EXPECT_EQ(differ, 0u) << c.what;
+  }
+}
 
 TEST_F(Editing, AClickPicksLinesThroughTheGridPointButTextsOnlyWhereTheyAre) {
   struct Case {

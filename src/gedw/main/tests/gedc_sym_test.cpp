@@ -109,6 +109,29 @@ TEST_F(Commands, ASymbolFileTakesItsFileNameAndCancelEntersNothing) {
   EXPECT_EQ(symbol_names().size(), 2U);
 }
 
+// A typed path keeps its folder: the symbol file there is entered, whether
+// the path is full or relative to the design's directory.
+TEST_F(Commands, ATypedPathEntersTheSymbolOfItsFolder) {
+  std::filesystem::create_directory(dir_.file("other"));
+  std::filesystem::copy_file(ge_installed_lib_dir("prim") + "/NOT.sym", dir_.file("other/MYNOT.sym"));
+  std::filesystem::copy_file(ge_installed_lib_dir("prim") + "/NOT.sym", dir_.file("other/THEIRS.sym"));
+  gio_db_set_ins_sel_point(drawing(w_), 2, gio_point{320, 160});
+  enter(dir_.file("other/MYNOT"));
+  EXPECT_EQ(symbol_names(), (std::vector<std::string>{"AND2", "MYNOT"}));
+  gio_db_set_ins_sel_point(drawing(w_), 2, gio_point{320, 300});
+  enter("other/THEIRS.sym");
+  EXPECT_EQ(symbol_names(), (std::vector<std::string>{"AND2", "MYNOT", "THEIRS"}));
+  // A folder that does not hold the name enters nothing.
+  gio_db_set_ins_sel_point(drawing(w_), 2, gio_point{320, 400});
+  at([this] {
+    put(143, dir_.file("other/OR2"));
+    click(IDOK);
+    click(IDCANCEL);
+  });
+  command(w_, 0x4127);
+  EXPECT_EQ(symbol_names().size(), 3U);
+}
+
 TEST_F(Commands, GoToCentresTheViewOnTheGridLocation) {
   ged_d_map_set_zoom_level(display(w_), 13);
   struct Case {

@@ -122,6 +122,74 @@ TEST_F(JtagDialogs, RowsAreNumberedAndCounted) {
   EXPECT_STREQ(ge_get_cfg("PGM_JTAG_COUNT"), "2");
 }
 
+// Every label and button text of the chain dialog fits on one line of its
+// control in the dialog's font with a tenth to spare, so that none is cut
+// where the display's font is a little wider than the one measured here.
+TEST_F(JtagDialogs, EveryLabelFitsItsControl) {
+  start(Hardware::none);
+  std::vector<std::string> cut;
+  with_steps({look([&](HWND d) {
+                const HFONT font = reinterpret_cast<HFONT>(SendMessage(d, WM_GETFONT, 0, 0));
+                for (HWND c = GetWindow(d, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+                  char cls[32] = "", text[256] = "";
+                  GetClassName(c, cls, sizeof cls);
+                  GetWindowText(c, text, sizeof text);
+                  if ((std::string(cls) != "STATIC" && std::string(cls) != "BUTTON") || text[0] == '\0') continue;
+                  std::string shown;
+                  for (const char* t = text; *t; ++t)
+                    if (*t != '&') shown += *t;
+                  HDC dc = GetDC(c);
+                  HGDIOBJ old = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+                  SIZE size{};
+                  GetTextExtentPoint(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+                  SelectObject(dc, old);
+                  ReleaseDC(c, dc);
+                  RECT rc;
+                  GetClientRect(c, &rc);
+                  // A button keeps a few pixels for its frame.
+                  const int room = rc.right - rc.left - (std::string(cls) == "BUTTON" ? 4 : 0);
+                  if (size.cx * 10 > room * 9) cut.push_back(shown + " (" + std::to_string(size.cx) + " > " + std::to_string(room) + ")");
+                }
+              }),
+              click(IDCANCEL)},
+             [&] { pgm_jtag_setup(window); });
+  EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+}
+
+// A path longer than the chain list is wide scrolls sideways into view:
+// the list's extent takes in the whole row, and scrolled to its right end
+// the row ends at the list's right edge.
+TEST_F(JtagDialogs, ALongPathScrollsIntoTheChainList) {
+  start(Hardware::none);
+  const std::string path = "/" + std::string(60, 'd') + "/" + std::string(60, 'e') + "/chain_device.pof";
+  with_steps({add("MYDEV", path),
+              look([&](HWND d) {
+                HWND list = GetDlgItem(d, PGM_ID_JS_LIST);
+                RECT box{}, row{};
+                GetClientRect(list, &box);
+                const LRESULT extent = SendMessage(list, LB_GETHORIZONTALEXTENT, 0, 0);
+                EXPECT_GT(extent, box.right) << "the row is wider than the list";
+                HDC dc = GetDC(list);
+                HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(d, WM_GETFONT, 0, 0)));
+                SIZE size{};
+                GetTextExtentPoint32(dc, path.c_str(), static_cast<int>(path.size()), &size);
+                SelectObject(dc, old);
+                ReleaseDC(list, dc);
+                EXPECT_GE(extent, size.cx) << "the extent takes in the whole path";
+                SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+                EXPECT_EQ(row.left, 0);
+                SendMessage(list, WM_HSCROLL, SB_RIGHT, 0);
+                EXPECT_GT(GetScrollPos(list, SB_HORZ), 0);
+                SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+                EXPECT_EQ(row.right, box.right) << "the row's end in view";
+                SendMessage(list, WM_HSCROLL, SB_LEFT, 0);
+                SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+                EXPECT_EQ(row.left, 0);
+              }),
+              click(IDCANCEL)},
+             [&] { pgm_jtag_setup(window); });
+}
+
 TEST_F(JtagDialogs, OkRefusesUnknownDevicesAndUnsuitedFiles) {
   start(Hardware::none);
   const std::string other = pof("other.pof", "RG1032J44");

@@ -545,17 +545,36 @@ TEST_F(OpsTest, UltravioletErase) {
 
 TEST_F(OpsTest, ExamineMakesAnUntitledDesignThatSavesWithItsChecksum) {
   const std::vector<std::uint32_t> cols = data_columns();
-  for (int k = 0; k < 6; ++k) pgm_unit::unit().device.words[{0, static_cast<int>(cols[k]), 3 * k}] = 0x0F0F;
+  const device_tree& tree = pgm_tree_info->trees[0];
+  // Six words the device holds inverted from the loaded design, in the
+  // bits the examine reads.
+  std::vector<std::uint16_t> want;
+  for (std::size_t k = 0; k < 6; ++k) {
+    const column_record& c = tree.columns[cols[k]];
+    const std::size_t row = 3 * k;
+    ASSERT_NE(c.prog_mask()[row], 0) << k;
+    const auto inverted = static_cast<std::uint16_t>(~c.prog_data()[row]);
+    pgm_unit::unit().device.words[{0, static_cast<int>(cols[k]), static_cast<int>(c.first_row + row)}] = inverted;
+    want.push_back(static_cast<std::uint16_t>(inverted & c.prog_mask()[row]));
+  }
   const std::int32_t before = pgm_tree_info->checksum;
+  // The Security Bit box checked as a user checks it.
+  SendMessage(window, WM_COMMAND, PGM_CMD_SECURITY_BIT, 0);
+  ASSERT_EQ(pgm_security_bit, 1);
+  ASSERT_EQ(SendMessage(pgm_security_checkbox, BM_GETCHECK, 0, 0), 1);
   EXPECT_TRUE(command(PGM_CMD_EXAMINE));
   EXPECT_TRUE(shown("Examined 1 of 1")) << texts();
   const pgm_tree_info_rec& info = *pgm_tree_info;
   EXPECT_TRUE(ge_is_untitled_name(info.file_name.c_str())) << info.file_name;
   EXPECT_EQ(info.file_loaded, 1);
+  // The setting is off and the box shows it.
   EXPECT_EQ(pgm_security_bit, 0);
-  (void)before;
+  EXPECT_EQ(SendMessage(pgm_security_checkbox, BM_GETCHECK, 0, 0), 0);
   EXPECT_EQ(pgm_pass_count, 1u) << "counted as examined";
+  // What the device held became the design, with a checksum of its own.
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(tree.columns[cols[k]].prog_data()[3 * k], want[k]) << k;
   const std::int32_t examined = info.checksum;
+  EXPECT_NE(examined, before);
   const std::string saved = file("examined.pof");
   ASSERT_EQ(pgm_write_object_file(saved.c_str(), 0), 1) << texts();
   ASSERT_EQ(pgm_generate_tree(saved.c_str(), 1), 1) << texts();

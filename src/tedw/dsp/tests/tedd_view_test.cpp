@@ -453,6 +453,29 @@ TEST_F(View, IniDefaultsOfTheFont) {
   }
 }
 
+// A form feed shows as the page-break character "§" and the carriage return
+// of a CR LF line (in a file whose lines end both ways) as nothing: neither
+// draws the box of a character the font lacks.
+TEST_F(View, AFormFeedShowsAsThePageBreakSignAndACarriageReturnAsNothing) {
+  const ted_doc_id doc = load("a\fb\nx\r\ny\n" + std::string("a\xA7") + "b\nx\n");
+  const ted_dsp_id d = display(doc, 20, 6);
+  paint_now(d);
+  auto cell_pixels = [&](ted_point cell) {
+    const ted_dsp_inst& r = *ted_d_dsp(d);
+    POINT at{};
+    ted_d_map_log_screen_to_phy(d, cell, &at);
+    std::vector<COLORREF> out;
+    for (int y = at.y; y < at.y + r.char_height; ++y)
+      for (int x = at.x; x < at.x + r.char_width; ++x) out.push_back(pixel(d, x, y));
+    return out;
+  };
+  ASSERT_GT(ink(d, ted_point{2, 4}), 0) << "the font draws the page-break sign";
+  EXPECT_TRUE(cell_pixels(ted_point{2, 1}) == cell_pixels(ted_point{2, 4})) << "the form feed as the sign";
+  EXPECT_GT(ink(d, ted_point{1, 2}), 0);
+  EXPECT_EQ(ink(d, ted_point{2, 2}), 0) << "the carriage return";
+  EXPECT_TRUE(cell_pixels(ted_point{2, 2}) == cell_pixels(ted_point{2, 5})) << "as the end of a line without one";
+}
+
 TEST_F(View, PaintsTextSelectionsAndLongLines) {
   const ted_doc_id doc = load("HHHH\n\tH\n" + std::string(600, '\t') + "H\n");
   const ted_dsp_id d = display(doc, 40, 10);

@@ -148,6 +148,21 @@ TEST_F(Gadgets, CreatedGadgetsFeedTheDisplayAndAnswerClicks) {
   EXPECT_GT(ovr, 20);
   EXPECT_GT(ins_ink, 20);
   EXPECT_NE(ovr, ins_ink);
+  // Long line numbers stay in their half: the column half looks the same
+  // for line 1 and line 1000000, and the line half shows more digits.
+  auto column_half_at = [&](std::int32_t line) {
+    ted_point a{1, line};
+    ted_b_set_anchor_point(doc, &a);
+    ted_w_wgt_pos_paint(g);
+    return std::pair{ink(g.pos, 3, TED_POS_CENTER - 1), ink(g.pos, TED_POS_CENTER + 2, 173)};
+  };
+  const auto [line_one, col_one] = column_half_at(1);
+  for (const std::int32_t line : {200000, 1000000}) {
+    const auto [line_ink, col_ink] = column_half_at(line);
+    EXPECT_EQ(col_ink, col_one) << "line " << line;
+    EXPECT_GT(line_ink, line_one) << "line " << line;
+  }
+  column_half_at(1);
   // A resize moves the bar but not the two gadgets' widths.
   MoveWindow(e, 0, 0, 800, 400, TRUE);
   ted_w_wgt_resize(e, g);

@@ -4,6 +4,7 @@
 // hierarchy commands, the shell's version query and printing.
 
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -546,6 +547,73 @@ TEST_F(TextCommands, FontAndSizeCommandsKeepTheMenuChecks) {
   EXPECT_TRUE(boxed("no 12-point size"));
 }
 
+// The toolbar's size box hands its text with the command (a typed size is
+// not among its items, so it is not the box's default text): the size is
+// set, or refused with a message; the font box's items are unchanged.
+TEST_F(TextCommands, ASizeTypedInTheSizeBoxIsSetOrRefusedWithAMessage) {
+  HWND w = open_window();
+  const ted_dsp_id dsp = rec(w).dsp_id;
+  auto typed = [&](const char* text) {
+    shell_->rec.boxes.clear();
+    SendMessage(w, WM_COMMAND, 0x4901, reinterpret_cast<LPARAM>(text));
+  };
+  const struct {
+    const char* font;
+    const char* text;
+    int size;          // the size afterwards
+    const char* said;  // part of the message, or "" for none
+  } cases[] = {
+      {"Fixedsys", "12", 10, "no 12-point size"},
+      {"Courier New", "5", 10, "between 6 and 96"},
+      {"Courier New", "97", 10, "between 6 and 96"},
+      {"Courier New", "big", 10, "between 6 and 96"},
+      {"Courier New", "13", 13, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.font) + " " + c.text);
+    command(w, ted_d_text_get_menuid_from_font_name(c.font));
+    ASSERT_STREQ(ted_d_text_get_font_name(dsp), c.font);
+    command(w, 0x460A);
+    typed(c.text);
+    EXPECT_EQ(ted_d_text_get_font_size(dsp), c.size);
+    if (*c.said != '\0') {
+      EXPECT_TRUE(boxed(c.said)) << (messages().empty() ? "no message" : messages().front());
+    } else {
+      EXPECT_TRUE(messages().empty()) << messages().front();
+    }
+  }
+}
+
+// Every label of the text editor's dialogs holds its text in the dialog's
+// font, so that none is clipped ("Replace with:" was).
+TEST_F(TextCommands, TheDialogsLabelsHoldTheirTexts) {
+  std::vector<std::string> clipped;
+  for (const char* name : {"TED_DLG_VIEW_GOTO", "TED_DLG_OPT_TABSPACE", "TED_DLG_FILE_HRKYNAME", "TED_DLG_FIND",
+                           "TED_DLG_FIND_REPLACE", "TED_DLG_FIND_CONFIRM", "TED_DLG_PRINT"}) {
+    HWND dialog = CreateDialog(instance_, name, frame_, [](HWND, UINT, WPARAM, LPARAM) -> std::intptr_t { return 0; });
+    ASSERT_NE(dialog, nullptr) << name;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+      char cls[32] = "", text[128] = "";
+      GetClassName(c, cls, sizeof cls);
+      GetWindowText(c, text, sizeof text);
+      if (strcasecmp(cls, "STATIC") != 0 || text[0] == '\0') continue;
+      std::string shown;
+      for (const char* p = text; *p != '\0'; ++p)
+        if (*p != '&') shown += *p;
+      HDC dc = GetDC(c);
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0)));
+      SIZE size{};
+      GetTextExtentPoint32(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+      ReleaseDC(c, dc);
+      RECT r{};
+      GetClientRect(c, &r);
+      if (size.cx > r.right) clipped.push_back(std::string(name) + ": " + shown);
+    }
+    DestroyWindow(dialog);
+  }
+  EXPECT_TRUE(clipped.empty()) << clipped.front();
+}
+
 TEST_F(TextCommands, DefaultFilesHierarchyDownAndTheVersion) {
   HWND w = open_file("top.tdf", "SUBDESIGN top\n(\n)\n\nBEGIN\nEND;\n");
   qls_test::write_file(path("top.sym"), "symbol");
@@ -604,6 +672,54 @@ TEST_F(TextCommands, PrintingWritesPagesWithHeaders) {
   ASSERT_NE(page2, std::string::npos) << text;
   EXPECT_LT(text.find("first page"), page2);
   EXPECT_GT(text.find("second page"), page2) << "the form feed starts page 2";
+}
+
+// Printed lines keep apart: a line of underscores and the line of accented
+// capitals under it have blank pixel rows between them on the page (at
+// least a hundredth of an inch), in the fixed-size face and a scalable one.
+TEST_F(TextCommands, PrintedUnderscoresDoNotTouchTheNextLine) {
+  HWND w = open_file("under.tdf", "________\n||||||||\n________\n\xC9\xC5\xC9\xC5[[]]\n");
+  ge_put_app_cfg("Text Editor", "TED_PRINT_PAGE_HEADER", "OFF");
+  for (const char* face : {"Fixedsys", "Courier New"}) {
+    SCOPED_TRACE(face);
+    command(w, ted_d_text_get_menuid_from_font_name(face));
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().extension() == ".pdf" || entry.path().extension() == ".pgm")
+        std::filesystem::remove(entry.path());
+    const std::string cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir_.path());
+    command(w, 0x4010);
+    std::filesystem::current_path(cwd);
+    std::string pdf;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().extension() == ".pdf") pdf = entry.path().string();
+    ASSERT_FALSE(pdf.empty()) << "a PDF file";
+    // The page as a grey picture at 300 dots an inch.
+    std::string out;
+    ASSERT_EQ(
+        qls_test::run_command("pdftoppm -gray -r 300 -f 1 -l 1 '" + pdf + "' '" + dir_.file("page") + "'", &out), 0);
+    std::string pgm;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().extension() == ".pgm") pgm = qls_test::read_file(entry.path().string());
+    int width = 0, height = 0, max = 0, used = 0;
+    ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &used), 3);
+    ASSERT_GE(pgm.size(), static_cast<std::size_t>(used + 1) + static_cast<std::size_t>(width) * height);
+    const unsigned char* px = reinterpret_cast<const unsigned char*>(pgm.data()) + used + 1;
+    // Runs of pixel rows holding ink, from the top.
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < height; ++y) {
+      bool ink = false;
+      for (int x = 0; x < width && !ink; ++x) ink = px[static_cast<std::size_t>(y) * width + x] < 128;
+      if (!ink) continue;
+      if (!runs.empty() && runs.back().second == y - 1)
+        runs.back().second = y;
+      else
+        runs.emplace_back(y, y);
+    }
+    ASSERT_EQ(runs.size(), 4u) << "four lines, none touching the next";
+    for (std::size_t k = 1; k < runs.size(); ++k)
+      EXPECT_GE(runs[k].first - runs[k - 1].second - 1, 3) << "blank rows above line " << k + 1;
+  }
 }
 
 }  // namespace

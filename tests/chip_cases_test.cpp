@@ -391,6 +391,35 @@ BEGIN
 END;
 )";
 
+// A bit of a sum whose second operand holds an XOR that reduces to one of
+// the first operand's inputs (n7 is n1), compiled with multi-level
+// synthesis: the bit's second XOR input is a product term the carry shares
+// (a shared expander on the chip), once read in the wrong polarity, so
+// that the bit's pin differed on every cycle on the Ridge and Slate parts.
+constexpr const char* kSumOverReducedXor = R"(SUBDESIGN top
+(
+  i0, i1, i2, i3, j : INPUT;
+  o1, t1 : OUTPUT;
+)
+VARIABLE
+  n1, n2, n3, n5, n7 : NODE;
+  s0x[3..0] : NODE;
+BEGIN
+  n1 = i2 $ i3;
+  n2 = !(i0 & i1);
+  n3 = !(j & n2 & n1);
+  n5 = !n3;
+  n7 = !(n5 $ n1 $ n3);
+  s0x[] = (GND, i1, n1, j) + (GND, n2, n5, n7);
+  t1 = s0x[3];
+  o1 = s0x[2];
+END;
+)";
+
+// Multi-level synthesis in place of the product-term minimiser.
+constexpr const char* kMultiLevel =
+    "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
+
 // --- Registers cleared and clocked by logic ---------------------------------------------------------
 
 // A register cleared while b is high and clocked by g while b is low: b's
@@ -539,6 +568,7 @@ const Case kCases[] = {
     {"constant outputs", kConstantOutputs, {}, kPinParts},
     {"shared sums", kSharedSums, {}, kPinParts},
     {"shared sums fast", kSharedSums, {}, kLutParts, {}, kFastStyle},
+    {"sum over a reduced XOR", kSumOverReducedXor, {}, kProductTermFamilies, {}, kMultiLevel},
     {"clocked as the clear is released", kClockedAsClearIsReleased, {{"CLK"}, {}}, kEveryFamily},
     {"random latches", kRandomLatches, {{"CLK0"}, {}}, kLutParts},
     {"never enabled", kNeverEnabled, {}, kPinParts},

@@ -464,6 +464,43 @@ TEST(BasaltPushBack, ARegisterReadThroughANotGateIsProgrammed) {
   EXPECT_EQ(random_check::result_name(o.result), std::string("ok")) << o.detail;
 }
 
+// Pins driving the complement of a bidirectional pin, with multi-level
+// synthesis: NOT-gate push-back took the bidirectional pin for logic it
+// could invert, so that the pin drove the complement of its data and its
+// readers were turned round as well: io, y and t differed on every Ridge
+// and Slate part (seed 10083 on SL2064J68).
+constexpr const char* kReadersOfAnInvertedPad = R"(SUBDESIGN top
+(
+  oe, a, b : INPUT;
+  y, t : OUTPUT;
+  io : BIDIR;
+)
+BEGIN
+  io = TRI(a, oe);
+  y = io & !b;
+  t = TRI(!io, (io & !b) # !io);
+END;
+)";
+
+TEST(MultiLevelPushBack, PinsReadingABidirectionalPinInvertedReadItsPad) {
+  std::string vectors = "UNIT ns;\nINPUTS oe a b io;\nPATTERN\n";
+  for (int k = 0; k < 32; ++k) {
+    const int oe = (k * 5) % 3 == 0, a = k & 1, b = (k >> 1) & 1, pad = (k >> 2) & 1;
+    vectors += "  " + std::to_string(k * 1000) + "> " + std::to_string(oe) + " " + std::to_string(a) + " " +
+               std::to_string(b) + (oe ? " Z" : " " + std::to_string(pad)) + "\n";
+  }
+  vectors += "  32000> 0 0 0 0;\nOUTPUTS y t io;\n";
+  const std::string multi_level =
+      "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
+  for (const char* name : {"RG1032J44", "SL2064J68"}) {
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("top.tdf"), kReadersOfAnInvertedPad);
+    qls_test::write_file(dir.file("top.vec"), vectors);
+    const Outcome o = random_check::run(*random_check::part_named(name), dir.path(), "top", multi_level);
+    EXPECT_EQ(random_check::result_name(o.result), std::string("ok")) << name << "\n" << o.detail;
+  }
+}
+
 // A latch read through a NOT gate is inverted by NOT-gate push-back as a
 // register is, and powers up holding the complement as well; the compile
 // said so for registers only, and the latch's power-up changed silently.

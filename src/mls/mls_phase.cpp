@@ -273,6 +273,9 @@ void mls_push_back_not_on_fanins_of_pins() {
 int mls_invertible(const mls_node* node) {
   if (mls_option(node, GE_AT_NOT_GATE_PUSH_BACK) == MLS_OPTION_OFF) return 0;
   if (node->db_type == DBRT_EXP || node->db_type == DBRT_INPUT) return 0;
+  // A pin is no logic a NOT can be pushed into: its pad drives the data the
+  // design gives it, and its readers (a bidirectional pin's) read the pad.
+  if (node->flags & MLS_NF_PIN) return 0;
   if (node->db_type != DBRT_DFFE) return 1;
   // The clear becomes the preset and the preset the clear.
   auto accepted = [](const mls_term& t, int row) {

@@ -277,13 +277,14 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
   if (mls_is_buffer_node(n)) return;
   if (!mls_is_user_expander(m)) {
     mls_node* r = m;
+    mls_node* b = nullptr;  // the buffer between the node and its source
     mls_node* own_copy = nullptr;
     bool take_replacement = false;
     const int k = m->fanout;
     if (mls_is_buffer_node(m)) {
       term->term_flags = t0->term_flags & MLS_TF_INVERT;
       t0 = &m->terms[0];
-      mls_node* b = m;
+      b = m;
       m = t0->node;
       if (k <= 1 || (b->flags & MLS_NF_HARD)) {
         r = m;
@@ -329,6 +330,14 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
     if (r == m || (own_copy != nullptr && r == own_copy)) {
       term->term_flags ^= t0->term_flags & MLS_TF_INVERT;
       if (f & MLS_FF_COMPL) mls_invert(term);
+    } else if (r == b && (f & MLS_FF_COMPL)) {
+      // The buffer stays the macrocell this node reads, and its readers
+      // take its own value: the term, which reads the node's value through
+      // it, takes the complement the fit delivers, as a term reading the
+      // buffer's source does above.  (An XOR input fitted by its fanin
+      // through a soft buffer once kept the node's value where its XOR
+      // counted the complement.)
+      mls_invert(term);
     }
     term->node = r;
     if (r == n) {

@@ -134,6 +134,30 @@ BEGIN
 END;
 )";
 
+// A bit of a sum whose second operand holds an XOR that reduces to one of
+// the first operand's inputs: the bit's cell takes a product term that the
+// carry's sum shares as its second XOR input, through the soft buffer of
+// the product in the complement that its fit counts.
+constexpr const char* kSumOverReducedXor = R"(SUBDESIGN top
+(
+  i0, i1, i2, i3, j : INPUT;
+  o1, t1 : OUTPUT;
+)
+VARIABLE
+  n1, n2, n3, n5, n7 : NODE;
+  s0x[3..0] : NODE;
+BEGIN
+  n1 = i2 $ i3;
+  n2 = !(i0 & i1);
+  n3 = !(j & n2 & n1);
+  n5 = !n3;
+  n7 = !(n5 $ n1 $ n3);
+  s0x[] = (GND, i1, n1, j) + (GND, n2, n5, n7);
+  t1 = s0x[3];
+  o1 = s0x[2];
+END;
+)";
+
 std::vector<Design> designs() {
   return {{"counter", "counter", read_source("tests/compile/ladder/3_mls_loom/counter.tdf")},
           {"gates", "top", read_source("tests/compile/ladder/3_mls_ridge/top.tdf")},
@@ -150,7 +174,8 @@ std::vector<Design> designs() {
           {"registered_cascades", "top",
            read_source("tests/compile/ladder/3_mls_loom_debug_register_cascades/top.tdf"), true},
           {"cascade_into_and", "top", kCascadeIntoAnd, true},
-          {"shared_sums", "top", kSharedSums}};
+          {"shared_sums", "top", kSharedSums},
+          {"sum_over_reduced_xor", "top", kSumOverReducedXor}};
 }
 
 // The project variables of the fitter settings.
@@ -331,7 +356,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{11, mls_test::kLoom, "LM0896J84"}, Setting{11, mls_test::kWeave, "WV1064Q100"},
                       Setting{12, mls_test::kLoom, "LM0896J84"}, Setting{12, mls_test::kWeave, "WV1064Q100"},
                       Setting{13, mls_test::kLoom, "LM0896J84"}, Setting{13, mls_test::kWeave, "WV1064Q100"},
-                      Setting{14, mls_test::kLoom, "LM0896J84"}),
+                      Setting{14, mls_test::kLoom, "LM0896J84"}, Setting{15, mls_test::kRidge, "RG1032J44"},
+                      Setting{15, mls_test::kSlate, "SL2064J68"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

@@ -113,6 +113,24 @@ TEST_F(PhaseProductTerm, AnInvertedPinIsAbsorbedByItsDriverOrMakesItAMacrocell) 
   mls_test::expect_same_logic(*reference);
 }
 
+// A pin is no logic to push a NOT into: pins driving the complement of a
+// bidirectional pin, directly or through a tri-state buffer, keep reading
+// its pad inverted, and the bidirectional pin drives its data as it is.
+TEST_F(PhaseProductTerm, APinReadInvertedByAnotherPinIsNoNodeToPushANotInto) {
+  const std::int32_t d = make_input("d"), en = make_input("en"), f = make_input("f");
+  const std::int32_t io = mls_test::make_bidir(mls_test::make_tri(d, en), "io");
+  const std::int32_t o = make_output(-io, "o");
+  const std::int32_t t = make_output(mls_test::make_tri(-io, f), "t");
+  prepare();
+  mls_push_back_not_on_fanins_of_pins();
+  const mls_node* bidir = node_of(io);
+  EXPECT_EQ(bidir->flags & (MLS_NF_ACTIVE_LOW | MLS_NF_POLARITY), 0u);
+  EXPECT_FALSE(mls_is_inverted(bidir->terms[0].node->terms[0]));
+  EXPECT_TRUE(mls_is_inverted(node_of(o)->terms[0]));
+  EXPECT_TRUE(mls_is_inverted(node_of(t)->terms[0].node->terms[0]));
+  EXPECT_EQ(mls_invertible(bidir), 0);
+}
+
 TEST_F(Phase, NotPushBackOnPinsIsForProductTermDevicesOnly) {
   make_output(-make_input("a"), "o");
   prepare();

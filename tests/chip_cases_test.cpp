@@ -445,6 +445,29 @@ BEGIN
 END;
 )";
 
+// Registers whose clock enable folds to GND: they never load and change by
+// their preset and clear alone.  A look-up-table cell kept the GND enable,
+// which no input of the cell can carry, and the assembler's check of the
+// cells ended in an internal error.
+constexpr const char* kNeverLoaded = R"(SUBDESIGN top
+(
+  clk, d, p, c, e : INPUT;
+  q, t, u : OUTPUT;
+)
+VARIABLE
+  off : NODE;
+  re : DFFE;
+  rt : TFFE;
+  rc : DFFE;
+BEGIN
+  off = !(e # !e);
+  re.clk = clk;  re.d = d;  re.ena = off;  re.prn = p;
+  rt.clk = clk;  rt.t = d;  rt.ena = GND;  rt.prn = p;
+  rc.clk = clk;  rc.d = !d;  rc.ena = off & d;  rc.prn = c;
+  q = re.q;  t = rt.q;  u = rc.q $ d;
+END;
+)";
+
 // A random design (seed 8896 of the random sweep, 18 logic cells on
 // LM1048J44): latches and registers feeding sums whose XORs hold a literal
 // twice.  The constant sweep left the cancelled pair's node marked, and a
@@ -548,6 +571,13 @@ const std::vector<Part> kSixEnableParts = parts_of({std::span<const Part>(kOnePe
 // The look-up-table parts.
 const std::vector<Part> kLutParts = parts_of({kLoom, kWeave});
 
+// A family of each kind but Barrow: a Barrow register with a preset is
+// built inverted on a clear, and its timing netlist powers up at 1 where
+// the design's registers power up at 0 (the chip is compared after a
+// preset, the timing netlist from power-up).
+const Part kNeverLoadedFamilies[] = {kRidge[1], kSlate[0], kBasalt[0], kLoom[1], kWeave[0]};
+const std::vector<Part> kNeverLoadedParts = parts_of({kNeverLoadedFamilies});
+
 // A Slate output enable comes from a global output-enable pin alone.
 const std::vector<Refusal> kSlateEnables = {{"SL", "pins for global Output Enable signals"}};
 
@@ -575,6 +605,7 @@ const Case kCases[] = {
     {"presets and clears", kPresetsAndClears, {{"CLK"}, {}}, parts_of({kLoom, kWeave})},
     {"wide preset from a parity", kWidePresetFromParity, {{"CLK"}, {{"PRN", V0}}}, parts_of({kBarrow}), {}, "", true},
     {"latch enabled through a latch", kLatchEnabledThroughALatch, {}, {kRidge[3], kBasalt[0]}},
+    {"never loaded", kNeverLoaded, {{"CLK"}, {{"P", V0}, {"C", V0}}}, kNeverLoadedParts},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};

@@ -331,19 +331,27 @@ TEST(SweepTable, PrintAndFindStaleKnownFailures) {
 // output driven by the pin's tri-state buffer itself, which every family
 // refused as a buffer driving two pins; it is the read-back, as any other
 // logic reading the pin.  A tri-state buffer whose output is wired to an
-// output and a bidirectional pin is still refused.
+// output and a bidirectional pin is still refused.  Sums over the pin that
+// reduce to its complement only in the later optimisation (v, from seed
+// 20542 of the soak) made the look-up-table parts copy the pin's tri-state
+// buffer into the output: v floated while oe was 0.
 constexpr const char* kReadBack = R"(SUBDESIGN top
 (
   a, oe, b : INPUT;
-  y, ny, z, w : OUTPUT;
+  y, ny, z, w, v : OUTPUT;
   io : BIDIR;
 )
+VARIABLE
+  d[2..0], s[2..0] : NODE;
 BEGIN
   io = TRI(a $ b, oe);
   y = io;
   ny = !io;
   z = io & b;
   w = io & (b # !b);
+  d[] = (GND, GND, io) - (GND, b, GND);
+  s[] = (GND, d[0], d[2]) + (GND, !d[2], d[1]);
+  v = s[1];
 END;
 )";
 constexpr const char* kReadBackVectors = R"(UNIT ns;
@@ -357,7 +365,7 @@ PATTERN
   5000> 1 1 0 Z
   6000> 0 0 1 0
   7000> 1 0 1 1;
-OUTPUTS y ny z w io;
+OUTPUTS y ny z w v io;
 )";
 constexpr const char* kTwoPins = R"(SUBDESIGN top
 (

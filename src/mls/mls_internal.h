@@ -214,6 +214,10 @@ int mls_mark_hard_buffers(int value);
 int mls_io_no_duplicate(int value);
 void mls_check_network();
 void mls_check_tri_buffers();
+// Gives every output pin that reads a bidirectional pin's tri-state buffer
+// (logic that optimisation reduced to the pin's read-back after the
+// network check) a cell of its own that reads it.
+void mls_read_back_bidir_pins();
 void mls_push_back_not_on_tri();
 void mls_mark_secondary_inputs();
 int mls_buffer_io_pins(int value);

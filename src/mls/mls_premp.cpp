@@ -47,6 +47,11 @@ int mls_does_fanin_match_mask(int position, int mask, const mls_node* reg) {
 
 int mls_local_make_clk_ena(const mls_node* reg) {
   if (!mls_is_a_ff(reg)) mls_internal_error("mlspremp", __LINE__);
+  // A look-up-table cell's register is enabled by look-up-table input a,
+  // which carries a signal or, with nothing selected, 1: an enable tied to
+  // GND (a register that never loads) goes into the data, where the
+  // register holds its own output.
+  if (mls_is_lut_device() && mls_is_gnd(reg->terms[MLS_CLKEN])) return 1;
   // A device whose cells have no enable input builds every enable but VCC
   // into the data equation.
   const bool no_input = ge_port_table_is_complete(&mls_ddf) && ge_port_terms(&mls_ddf, MLS_CLKEN) <= 0;

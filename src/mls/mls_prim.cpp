@@ -450,6 +450,23 @@ void mls_check_tri_buffers() {
   check_tri_users();
 }
 
+void mls_read_back_bidir_pins() {
+  mls_clear_all_node_flags(MLS_NF_MARK);
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    mls_charge(1);
+    if (n->db_type == DBRT_BIDIR && mls_is_tri_or_opndrn(n->terms[0].node)) n->terms[0].node->flags |= MLS_NF_MARK;
+  }
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    if (n->db_type != DBRT_OUTPUT) continue;
+    for (int i = 0; i < n->term_count; ++i) {
+      mls_charge(1);
+      const mls_node* d = n->terms[i].node;
+      if (mls_is_tri_or_opndrn(d) && (d->flags & MLS_NF_MARK)) read_back_through_cell(n, i);
+    }
+  }
+  mls_clear_all_node_flags(MLS_NF_MARK);
+}
+
 void mls_push_back_not_on_tri() {
   for (mls_node* p = mls_node_list; p != nullptr; p = p->next) {
     mls_charge(1);

@@ -174,7 +174,10 @@ void mls_run_optimisation_steps(bool lut) {
   }
   step_done(29);
   mls_mark_secondary_inputs();
-  if (lut) mls_mark_user_peripheral_dffs();
+  if (lut) {
+    mls_mark_user_peripheral_dffs();
+    mls_read_back_bidir_pins();
+  }
   step_done(30);
   meter(85);
   ge_check_heap("Just before mls_decompose_network\n");

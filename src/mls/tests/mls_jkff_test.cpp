@@ -70,6 +70,31 @@ TEST_F(Registers, AnEnableTheRegisterCanTakeStays) {
   mls_test::expect_same_logic(*reference);
 }
 
+// A look-up-table register is enabled by its cell's input a, which cannot
+// carry GND: a register whose enable is GND (set by its preset alone) holds
+// its own output with no enable.
+TEST_F(Registers, ANeverEnabledRegisterHoldsItsOwnOutput) {
+  const std::int32_t clk = make_input("clk"), d = make_input("d"), p = make_input("p");
+  const std::int32_t r = mls_test::make_register(DBRT_DFFE, {d, 0, clk, 1, p, -1});
+  const std::int32_t t = mls_test::make_register(DBRT_TFFE, {d, 0, clk, 1, p, -1});
+  for (std::int32_t x : {r, t}) make_output(x, "q");
+  read_network();
+  mark_network();
+  auto reference = mls_eval::network_model();
+  for (std::int32_t x : {r, t}) EXPECT_EQ(mls_local_make_clk_ena(node_of(x)), 1);
+  mls_reduce_jkffs(0);
+  mls_reduce();
+  mls_test::expect_same_logic(*reference);
+  for (std::int32_t x : {r, t}) {
+    SCOPED_TRACE(x == r ? "DFFE" : "TFFE");
+    const mls_node* n = node_of(x);
+    EXPECT_TRUE(mls_is_vcc(n->terms[MLS_CLKEN]));
+    EXPECT_EQ(n->terms[MLS_IN1].node, n);
+    EXPECT_FALSE(mls_is_inverted(n->terms[MLS_IN1]));
+    EXPECT_EQ(n->terms[MLS_PRE].node, node_of(p));
+  }
+}
+
 // A product-term device keeps an enable on the register only when its
 // macrocells give the ENA input a product term; without one the enable goes
 // into the data, whatever the expression mask of the input says.

@@ -243,6 +243,38 @@ TEST_F(Prim, AnOutputPinDrivenByAnInputPinGetsABufferCell) {
   mls_test::expect_same_logic(*reference);
 }
 
+// Logic over a bidirectional pin that optimisation reduces to the pin's
+// read-back after the network check leaves an output reading the pin's
+// tri-state buffer.  The output takes a cell of its own that reads the
+// buffer, so that the copies of the pins' drivers give it no tri-state
+// buffer of its own; a tri-state output keeps its buffer.
+TEST_F(Prim, AnOutputReducedToABidirectionalPinsReadBackReadsItThroughACell) {
+  const std::int32_t a = make_input("a"), b = make_input("b"), oe = make_input("oe");
+  const std::int32_t t = make_tri(a, oe), u = make_tri(b, oe);
+  const std::int32_t io = make_bidir(t, "io");
+  const std::int32_t o = make_output(make_gate(DBRT_NOT, {t}), "o");
+  const std::int32_t to = make_output(u, "to");
+  marked();
+  auto reference = mls_eval::network_model();
+  // The NOT gate collapsed into the output.
+  mls_node* out = node_of(o);
+  ASSERT_NE(out->terms[0].node, node_of(t));
+  mls_replace_term_node(&out->terms[0], node_of(t));
+  out->terms[0].term_flags |= MLS_TF_INVERT;
+  mls_read_back_bidir_pins();
+  const mls_node* cell = out->terms[0].node;
+  ASSERT_NE(cell, node_of(t));
+  EXPECT_EQ(cell->db_type, DBRT_LCELL);
+  EXPECT_EQ(cell->terms[0].node, node_of(t));
+  EXPECT_TRUE(mls_is_inverted(out->terms[0]));
+  EXPECT_EQ(node_of(io)->terms[0].node, node_of(t));
+  EXPECT_EQ(node_of(to)->terms[0].node, node_of(u));
+  mls_test::expect_same_logic(*reference);
+  mls_duplicate_io_fanin();
+  EXPECT_EQ(nodes_count_of_type(DBRT_TRI), 2);
+  mls_test::expect_same_logic(*reference);
+}
+
 TEST_F(Prim, APinsSharedDriverIsCopiedWithAPrivateCone) {
   const std::int32_t a = make_input("a"), b = make_input("b");
   const std::int32_t g = make_gate(DBRT_AND2, {a, b});

@@ -486,6 +486,42 @@ std::vector<COLORREF> row_pixels(HWND w, int row) {
   return out;
 }
 
+// Shows the file at one pixel for 5 ns from its start, then repaints the
+// first row from each left edge between 80 and 120 ns (two pixels either
+// side), as a menu closed over the window leaves such a rectangle: the
+// offsets from 80 ns whose repaint left the row otherwise than the whole
+// repaint drew it.
+std::vector<int> repaints_that_differ(HWND w, bool labels_fit = false) {
+  wed_dsp_inst* d = wed_c_inst_get_dsp_id(w);
+  d->scale_time = 5;
+  d->scale_pixel = 1;
+  d->start_time = 0;
+  wed_d_map_set_display_end_time(d);
+  InvalidateRect(w, nullptr, TRUE);
+  UpdateWindow(w);
+  const std::vector<COLORREF> whole = row_pixels(w, 1);
+  const int top = wed_d_map_find_y_coord(d, 1);
+  const sca_time a = 800, b = 1200;
+  const int xa = wed_d_map_find_x_coord(d, &a), xb = wed_d_map_find_x_coord(d, &b);
+  if (labels_fit) EXPECT_GT(xb - xa, 3 * d->char_width) << "boxes wide enough for their labels";
+  std::vector<int> wrong;
+  for (int x = xa - 2; x <= xb + 2; ++x) {
+    const RECT r{x, top, wed_d_map_get_wdsp_right(d), top + d->row_height};
+    stain(w, r);
+    InvalidateRect(w, &r, TRUE);
+    UpdateWindow(w);
+    if (row_pixels(w, 1) != whole) wrong.push_back(x - xa);
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+  }
+  return wrong;
+}
+
+std::string first_of(const std::vector<int>& wrong) {
+  return "first left edge that differs: " + std::to_string(wrong.empty() ? 0 : wrong.front()) +
+         " pixels after the change at 80 ns, " + std::to_string(wrong.size()) + " in all";
+}
+
 // Repaints of a counting bus whose left edge falls at every column of two
 // short boxes (a menu closed over the window leaves such a rectangle): each
 // must leave the row as the whole repaint drew it, labels included.
@@ -497,28 +533,8 @@ TEST_F(EditorTest, ARepaintStartingAnywhereInShortBusBoxesEqualsTheWholeRepaint)
                                    "node q2 out 0:0 800:1 1600:0 2400:1\nnode q3 out 0:0 1600:1\n"
                                    "group q hex q3 q2 q1 q0\n");
   HWND w = open(path);
-  wed_dsp_inst* d = dsp(w);
-  d->scale_time = 5;
-  d->scale_pixel = 1;
-  d->start_time = 0;
-  wed_d_map_set_display_end_time(d);
-  repaint(w);
-  const std::vector<COLORREF> whole = row_pixels(w, 1);
-  const int top = wed_d_map_find_y_coord(d, 1);
-  const sca_time a = 800, b = 1200;
-  const int xa = wed_d_map_find_x_coord(d, &a), xb = wed_d_map_find_x_coord(d, &b);
-  ASSERT_GT(xb - xa, 3 * d->char_width) << "boxes wide enough for their labels";
-  std::vector<int> wrong;
-  for (int x = xa - 2; x <= xb + 2; ++x) {
-    const RECT r{x, top, wed_d_map_get_wdsp_right(d), top + d->row_height};
-    stain(w, r);
-    InvalidateRect(w, &r, TRUE);
-    UpdateWindow(w);
-    if (row_pixels(w, 1) != whole) wrong.push_back(x - xa);
-    repaint(w);
-  }
-  EXPECT_TRUE(wrong.empty()) << "first left edge that differs: " << (wrong.empty() ? 0 : wrong.front())
-                             << " pixels after the change at 80 ns, " << wrong.size() << " in all";
+  const std::vector<int> wrong = repaints_that_differ(w, true);
+  EXPECT_TRUE(wrong.empty()) << first_of(wrong);
 }
 
 // And for a counting bus shown with its compare chain (the compare file
@@ -532,27 +548,8 @@ TEST_F(EditorTest, ARepaintStartingAnywhereInComparedBusBoxesEqualsTheWholeRepai
                                     "node q1 out 0:0 500:1 900:0 1300:1\ngroup q hex q1 q0\n");
   HWND w = open(path);
   ASSERT_EQ(wed_c_file_cmp_start(w, other.c_str()), 1);
-  wed_dsp_inst* d = dsp(w);
-  d->scale_time = 5;
-  d->scale_pixel = 1;
-  d->start_time = 0;
-  wed_d_map_set_display_end_time(d);
-  repaint(w);
-  const std::vector<COLORREF> whole = row_pixels(w, 1);
-  const int top = wed_d_map_find_y_coord(d, 1);
-  const sca_time a = 800, b = 1200;
-  const int xa = wed_d_map_find_x_coord(d, &a), xb = wed_d_map_find_x_coord(d, &b);
-  std::vector<int> wrong;
-  for (int x = xa - 2; x <= xb + 2; ++x) {
-    const RECT r{x, top, wed_d_map_get_wdsp_right(d), top + d->row_height};
-    stain(w, r);
-    InvalidateRect(w, &r, TRUE);
-    UpdateWindow(w);
-    if (row_pixels(w, 1) != whole) wrong.push_back(x - xa);
-    repaint(w);
-  }
-  EXPECT_TRUE(wrong.empty()) << "first left edge that differs: " << (wrong.empty() ? 0 : wrong.front())
-                             << " pixels after the change at 80 ns, " << wrong.size() << " in all";
+  const std::vector<int> wrong = repaints_that_differ(w);
+  EXPECT_TRUE(wrong.empty()) << first_of(wrong);
 }
 
 // The same for a state machine's row: a repaint whose left edge falls at
@@ -562,28 +559,9 @@ TEST_F(EditorTest, ARepaintStartingAnywhereInShortStateBoxesEqualsTheWholeRepain
       fixture("states.wdf", "end 3200\nnode s out machine 0:IDLE 200:RUN 400:WAIT 600:RUN 800:IDLE 1000:RUN 1200:WAIT "
                             "1400:IDLE\n");
   HWND w = open(path);
-  wed_dsp_inst* d = dsp(w);
   ASSERT_EQ(rows_of_type(doc(w), WED_MACHINE_ITEM), 1);
-  d->scale_time = 5;
-  d->scale_pixel = 1;
-  d->start_time = 0;
-  wed_d_map_set_display_end_time(d);
-  repaint(w);
-  const std::vector<COLORREF> whole = row_pixels(w, 1);
-  const int top = wed_d_map_find_y_coord(d, 1);
-  const sca_time a = 800, b = 1200;
-  const int xa = wed_d_map_find_x_coord(d, &a), xb = wed_d_map_find_x_coord(d, &b);
-  std::vector<int> wrong;
-  for (int x = xa - 2; x <= xb + 2; ++x) {
-    const RECT r{x, top, wed_d_map_get_wdsp_right(d), top + d->row_height};
-    stain(w, r);
-    InvalidateRect(w, &r, TRUE);
-    UpdateWindow(w);
-    if (row_pixels(w, 1) != whole) wrong.push_back(x - xa);
-    repaint(w);
-  }
-  EXPECT_TRUE(wrong.empty()) << "first left edge that differs: " << (wrong.empty() ? 0 : wrong.front())
-                             << " pixels after the change at 80 ns, " << wrong.size() << " in all";
+  const std::vector<int> wrong = repaints_that_differ(w);
+  EXPECT_TRUE(wrong.empty()) << first_of(wrong);
 }
 
 // The information band's pixels, from the first box's label to the last value.

@@ -382,16 +382,22 @@ TEST_F(FloorplanWindow, ALocationAddedThroughTheStoreShowsOnItsCellInTheCurrentA
   EXPECT_EQ(holder(last), compiled) << "the last fit stays as it was compiled";
 }
 
+// A window's pixels as they stand, in the rectangle from its client
+// area's origin `width` by `height`, row by row.
+std::vector<COLORREF> pixels_from_origin(HWND window, int width, int height) {
+  std::vector<COLORREF> out;
+  HDC dc = GetDC(window);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) out.push_back(GetPixel(dc, x, y));
+  ReleaseDC(window, dc);
+  return out;
+}
+
 // The pixels of a window's client area as they stand.
 std::vector<COLORREF> client_pixels(HWND window) {
   RECT c{};
   GetClientRect(window, &c);
-  std::vector<COLORREF> out;
-  HDC dc = GetDC(window);
-  for (int y = 0; y < c.bottom; ++y)
-    for (int x = 0; x < c.right; ++x) out.push_back(GetPixel(dc, x, y));
-  ReleaseDC(window, dc);
-  return out;
+  return pixels_from_origin(window, c.right, c.bottom);
 }
 
 // The same after a repaint of the whole client area: what a window shows
@@ -686,14 +692,7 @@ TEST_F(LoomWindow, AssignedPinsPointTheWayOfTheirNodes) {
 }
 
 // The viewer's pixels in a square from the origin.
-std::vector<COLORREF> viewer_pixels(HWND viewer, int size) {
-  std::vector<COLORREF> out;
-  HDC dc = GetDC(viewer);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) out.push_back(GetPixel(dc, x, y));
-  ReleaseDC(viewer, dc);
-  return out;
-}
+std::vector<COLORREF> viewer_pixels(HWND viewer, int size) { return pixels_from_origin(viewer, size, size); }
 
 TEST_F(LoomWindow, TheAreaFrameComesAndGoesAndSparesThePinnedStrips) {
   HWND w = open();

@@ -2,24 +2,26 @@
 // the written cells (step 39), timed through the step hook, on generated
 // designs for a Loom part (a 64-bit ALU, 16x16 and 32x32 multipliers, a
 // 64-bit counter, 5,000 random gates, a 16-bit adder and a 32-bit
-// comparator); beside ABC on the same circuits
-// as BLIF with two scripts, `strash; dch; if -K 4` and `strash; <resyn2>;
-// if -K 4`, each ABC run a child process.  Both sides are timed alike by
-// this bench, wall and CPU time, in interleaved rounds (mls_bench_rounds.h);
-// ABC's own `time` figure is printed beside.  After the times, a table
-// gives each design's LUT count and depth beside ABC's: our depth in cells
-// between pins and registers, split into LUT levels and carry or cascade
-// hops; ABC's levels from print_stats.  One more run per design under the
-// FAST style (carry and cascade chains) and one with the optimize setting
-// 10 give their LUTs and depth.  A line per design then sets our LUTs,
-// depth and time beside ABC dch's (its own time), and each design's depth
-// and LUTs under the default settings get a verdict, the depth counted as
-// the part counts it (a carry or cascade hop as its delay over a LUT
-// level's); where the depth is missed, the line after says which of the
-// other two settings reach it.  The time of don't-care reduction and
-// resynthesis is printed as the floor.  Targets: our time summed over the
-// set at most ABC's dch script's (1x), wall and CPU; per design, depth at
-// most 1.5x ABC dch's levels and LUTs at most 1.1x its LUTs.
+// comparator); beside ABC on the same circuits as BLIF with two scripts,
+// `strash; dch; if -K 4` and `strash; <resyn2>; if -K 4`, each ABC run a
+// child process.  Both sides are timed alike by this bench, wall and CPU
+// time, in interleaved rounds (mls_bench_rounds.h); ABC's own `time`
+// figure (its script alone, without start-up or reading the BLIF) is
+// printed beside and is the baseline of the time verdict.  After the
+// times, a table gives each design's LUT count and depth beside ABC's: our
+// depth in cells between pins and registers, split into LUT levels and
+// carry or cascade hops; ABC's levels from print_stats.  One more run per
+// design under the FAST style (carry and cascade chains) and one with the
+// optimize setting 10 give their LUTs and depth.  A line per design then
+// sets our LUTs, depth and time beside ABC dch's (its own time), and each
+// design's depth and LUTs under the default settings get a verdict, the
+// depth counted as the part counts it (a carry or cascade hop weighed
+// against a LUT level as synthesis's delay table weighs them); where the
+// depth is missed, the line after says which of the other two settings
+// reach it.  The time of don't-care reduction and resynthesis is printed
+// as the floor.  Targets: our time summed over the set at most ABC's dch
+// script's own (1x), wall and CPU; per design, depth at most 1.5x ABC
+// dch's levels and LUTs at most 1.1x its LUTs.
 
 #include <algorithm>
 #include <cstdio>
@@ -67,6 +69,7 @@ struct Design {
   std::function<mls_gen::Circuit()> make;
   std::string blif;
   mls_rounds::Side ours, dch, resyn2;
+  mls_rounds::Side dch_script;  // ABC dch's own time, wall and CPU alike
   std::vector<double> dch_own, resyn2_own, mapping;  // ABC's own figures; our mapping share
   mls_bench::Figures figures;
   std::vector<double> odc, resynthesis;  // the two passes' wall times
@@ -242,13 +245,12 @@ int main(int argc, char** argv) {
   for (Design* d : run) run_once(*d, d->speed, d->speed_ms);
   mls_bench::set_optimize_for_speed(5);
   std::printf("\nmedians over the rounds, wall and CPU (ABC a child process; its own time command in brackets)\n");
-  std::vector<const mls_rounds::Side*> ours, dch;
+  std::vector<const mls_rounds::Side*> ours;
   for (const Design* d : run) {
     mls_rounds::print_time_row(d->name, {{"ours", &d->ours}, {"ABC dch", &d->dch}, {"ABC resyn2", &d->resyn2}});
     std::printf("%-18s  ours mapping and write-back %.1f ms; ABC's own: dch %.1f ms, resyn2 %.1f ms\n", "",
                 mls_rounds::median(d->mapping), mls_rounds::median(d->dch_own), mls_rounds::median(d->resyn2_own));
     ours.push_back(&d->ours);
-    dch.push_back(&d->dch);
   }
   std::vector<mls_bench::Figures> table;
   for (const Design& d : all) table.push_back(d.figures);
@@ -256,8 +258,21 @@ int main(int argc, char** argv) {
   print_variant("under the FAST style", run, &Design::fast, &Design::fast_ms);
   print_variant("with the optimize setting 10", run, &Design::speed, &Design::speed_ms);
   print_design_verdicts(run);
-  mls_rounds::print_pass_floor(run, [](const Design& d) -> const mls_rounds::Side& { return d.dch; }, "ABC dch");
+  // ABC's side of the verdict is its script's own time, as a library call
+  // beside ours; the child process's time (start-up and BLIF reading
+  // included) is printed beside.
+  double child_ms = 0;
+  for (Design* d : run) {
+    d->dch_script.wall = d->dch_script.cpu = d->dch_own;
+    d->dch_script.failed = d->dch.failed;
+    child_ms += d->dch.measured() ? d->dch.median_wall() : 0;
+  }
+  std::vector<const mls_rounds::Side*> dch_script;
+  for (const Design* d : run) dch_script.push_back(&d->dch_script);
+  mls_rounds::print_pass_floor(
+      run, [](const Design& d) -> const mls_rounds::Side& { return d.dch_script; }, "ABC dch's own time");
+  std::printf("ABC dch as a child process, summed medians: %.1f ms\n", child_ms);
   const bool measured = mls_rounds::print_sum_verdict("LUT mapping summed over the designs beside ABC dch; if -K 4",
-                                                      ours, dch, "ABC dch", 1.0);
+                                                      ours, dch_script, "ABC dch's own time", 1.0);
   return measured ? 0 : 2;
 }

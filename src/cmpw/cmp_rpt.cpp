@@ -116,10 +116,12 @@ void write_other_synthesis_settings(std::FILE* f) {
 // are in force.
 void write_depth_settings(std::FILE* f, const char* style) {
   if (!cmp_family_is_lut()) return;
-  std::string text;
-  if (cmp_opt.optimize_for_speed < 10) text = "Optimize = 10";
-  if (upper(style) != "FAST") text += (text.empty() ? "" : ", or ") + std::string("style FAST (carry and cascade chains)");
-  if (!text.empty()) option(f, "Shorter Look-Up-Table Depth", text.c_str());
+  const bool speed = cmp_opt.optimize_for_speed >= 10, fast = upper(style) == "FAST";
+  const char* text = !speed && !fast ? "Optimize = 10, or style FAST (carry and cascade chains)"
+                     : !speed        ? "Optimize = 10"
+                     : !fast         ? "style FAST (carry and cascade chains)"
+                                     : nullptr;
+  if (text != nullptr) option(f, "Shorter Look-Up-Table Depth", text);
 }
 
 void write_memory(std::FILE* f) {

@@ -270,9 +270,9 @@ int main(int argc, char** argv) {
   std::vector<const mls_rounds::Side*> dch_script;
   for (const Design* d : run) dch_script.push_back(&d->dch_script);
   mls_rounds::print_pass_floor(
-      run, [](const Design& d) -> const mls_rounds::Side& { return d.dch_script; }, "ABC dch's own time");
+      run, [](const Design& d) -> const mls_rounds::Side& { return d.dch_script; }, "ABC dch's script");
   std::printf("ABC dch as a child process, summed medians: %.1f ms\n", child_ms);
   const bool measured = mls_rounds::print_sum_verdict("LUT mapping summed over the designs beside ABC dch; if -K 4",
-                                                      ours, dch_script, "ABC dch's own time", 1.0);
+                                                      ours, dch_script, "ABC dch's script", 1.0);
   return measured ? 0 : 2;
 }

@@ -67,9 +67,13 @@ void wed_d_grid_draw_grid_line(wed_dsp_inst* d, int first_row, int, const sca_ti
   // A grid of 0 (a damaged file) has no lines; nor do lines under four pixels apart.
   if (g == 0 || static_cast<wide>(r) * 4 > g) return;
   const int y0 = wed_d_map_find_y_coord(d, first_row), y1 = wed_d_map_get_wdsp_bottom(d);
-  // The dots keep their places on the screen whichever row a repaint starts
-  // at: the copy starts at the dot phase of the waveform area's top.
-  const int phase = ((y0 - wed_d_map_get_wdsp_top(d)) % 4 + 4) % 4;
+  // The dots keep their places in the rows whichever row a repaint starts
+  // at and however far the rows were scrolled (a scroll moves the dots
+  // drawn with the rows): the copy starts at the dot phase of the row's
+  // place in the whole list of rows.
+  const long long from_first = static_cast<long long>(y0 - wed_d_map_get_wdsp_top(d)) +
+                               static_cast<long long>(d->top_row - 1) * d->row_height;
+  const int phase = static_cast<int>((from_first % 4 + 4) % 4);
   if (d->kind == WED_DSP_PRINTER)
     wed_d_grid_delete_grid_bmp();
   else

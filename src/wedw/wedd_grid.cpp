@@ -119,7 +119,11 @@ void wed_d_grid_draw_marks(wed_dsp_inst* d) {
   wed_d_map_get_scale_interval(d, &interval);
   interval = guard(interval);
   const sca_time end = wed_d_doc_end(d);
-  sca_time t = t48(static_cast<wide>(d->start_time / interval + 1) * interval);
+  // From the mark before the one at or left of the view's start: its label,
+  // centred on it, may reach into the area, where a scroll leaves it (the
+  // scale is clipped to the area).  The mark at 0 is never drawn.
+  const sca_time before = d->start_time / interval;
+  sca_time t = t48(static_cast<wide>(before > 1 ? before - 1 : 1) * interval);
   // Never more marks than pixels: a view whose scale maps every time to one
   // column (a scale of 0 over 0) ends there.
   for (int marks = wed_d_map_get_wdsp_right(d) - wed_d_map_get_wdsp_left(d) + 2; marks > 0; --marks) {

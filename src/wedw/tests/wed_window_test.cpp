@@ -647,22 +647,44 @@ std::string listed(const std::vector<std::string>& items) {
   return out;
 }
 
-// Rows scrolled down by a line and a page: the grid's dots move with the
-// rows they were drawn in, so the rows a repaint adds continue them.
-TEST_F(EditorTest, RowsScrolledDownLeaveTheWindowOfAWholeRepaint) {
+// Line scrolls right, rows scrolled down by a line and a page, and the
+// thumbs: the time scale's labels that a scroll moves left of the area's
+// edge are the ones a whole repaint draws there, and the grid's dots move
+// with the rows they were drawn in, so the rows a repaint adds continue
+// them.  Then the arrows: each step of the cursor draws the band's three
+// boxes again, the interval's included.
+TEST_F(EditorTest, ScrollsAndArrowsLeaveTheWindowOfAWholeRepaint) {
   HWND w = open(fixture("scroll.scf", many_rows()));
   const std::vector<std::string> wrong = scrolls_that_differ(
-      w, {{"a row down", WM_VSCROLL, SB_LINEDOWN, 0}, {"another row down", WM_VSCROLL, SB_LINEDOWN, 0},
-          {"a page down", WM_VSCROLL, SB_PAGEDOWN, 0}});
+      w, {{"a line right", WM_HSCROLL, SB_LINEDOWN, 0},
+          {"another line right", WM_HSCROLL, SB_LINEDOWN, 0},
+          {"the thumb to the middle", WM_HSCROLL, SB_THUMBPOSITION, -1},
+          {"a row down", WM_VSCROLL, SB_LINEDOWN, 0},
+          {"another row down", WM_VSCROLL, SB_LINEDOWN, 0},
+          {"a page down", WM_VSCROLL, SB_PAGEDOWN, 0},
+          {"the thumb to the end", WM_HSCROLL, SB_THUMBPOSITION, -2},
+          {"the thumb to the start", WM_HSCROLL, SB_THUMBPOSITION, 0}});
   EXPECT_TRUE(wrong.empty()) << "scrolls whose window differs from a whole repaint:\n" << listed(wrong);
+  HWND right = GetDlgItem(w, WED_ID_RIGHT_ARROW), left = GetDlgItem(w, WED_ID_LEFT_ARROW);
+  ASSERT_NE(right, nullptr);
+  ASSERT_NE(left, nullptr);
+  for (HWND arrow : {right, right, left}) {
+    sca_time before = 0, after = 0;
+    wed_b_inst_get_ref_cursor(doc(w), &before);
+    SendMessage(arrow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessage(arrow, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    pump();
+    wed_b_inst_get_ref_cursor(doc(w), &after);
+    EXPECT_NE(after, before) << "the cursor stepped";
+    EXPECT_EQ(pixels_off_whole_repaint(w), 0u) << (arrow == right ? "the right arrow" : "the left arrow");
+  }
 }
 
-// Not mended yet: a line scroll right leaves a bus value's label at the
-// waveforms' left edge (pixels 162-179, 70-78 of the window), a page right
-// and a line left one pixel of a level line, a row up and the thumb to a
-// row four pixel lines at the top of a row, and the arrows draw the band's
-// value otherwise than a whole repaint.
-TEST_F(EditorTest, DISABLED_EveryScrollLeavesTheWindowOfAWholeRepaint) {
+// Not mended yet: after two line scrolls right, a page right and then a
+// line left each leave one pixel of the waveforms' first column otherwise
+// than a whole repaint; a row scrolled up (by a line or the thumb) leaves
+// four pixel lines at the top of a row further down.
+TEST_F(EditorTest, DISABLED_ScrollsLeftAndUpLeaveTheWindowOfAWholeRepaint) {
   HWND w = open(fixture("scroll.scf", many_rows()));
   const std::vector<std::string> wrong = scrolls_that_differ(
       w, {{"a line right", WM_HSCROLL, SB_LINEDOWN, 0},
@@ -670,23 +692,10 @@ TEST_F(EditorTest, DISABLED_EveryScrollLeavesTheWindowOfAWholeRepaint) {
           {"a page right", WM_HSCROLL, SB_PAGEDOWN, 0},
           {"a line left", WM_HSCROLL, SB_LINEUP, 0},
           {"a page left", WM_HSCROLL, SB_PAGEUP, 0},
-          {"the thumb to the middle", WM_HSCROLL, SB_THUMBPOSITION, -1},
-          {"a row down", WM_VSCROLL, SB_LINEDOWN, 0},
           {"a page down", WM_VSCROLL, SB_PAGEDOWN, 0},
           {"a row up", WM_VSCROLL, SB_LINEUP, 0},
-          {"the thumb to row 20", WM_VSCROLL, SB_THUMBTRACK, 20},
-          {"the thumb to the end", WM_HSCROLL, SB_THUMBPOSITION, -2},
-          {"the thumb to the start", WM_HSCROLL, SB_THUMBPOSITION, 0}});
+          {"the thumb to row 20", WM_VSCROLL, SB_THUMBTRACK, 20}});
   EXPECT_TRUE(wrong.empty()) << "scrolls whose window differs from a whole repaint:\n" << listed(wrong);
-  HWND right = GetDlgItem(w, WED_ID_RIGHT_ARROW), left = GetDlgItem(w, WED_ID_LEFT_ARROW);
-  ASSERT_NE(right, nullptr);
-  ASSERT_NE(left, nullptr);
-  for (HWND arrow : {right, left}) {
-    SendMessage(arrow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-    SendMessage(arrow, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-    pump();
-    EXPECT_EQ(pixels_off_whole_repaint(w), 0u) << (arrow == right ? "the right arrow" : "the left arrow");
-  }
 }
 
 // The information band's pixels, from the first box's label to the last value.

@@ -394,16 +394,24 @@ namespace {
 
 void blitScreen(const Rgn& dstArea, int dx, int dy) {
   auto s = screen();
-  // Copy row order so that overlapping source and destination are safe.
-  for (const RECT& r : dstArea.rects()) {
-    int w = r.right - r.left;
+  // Every source pixel is read before any is written: a region of several
+  // rectangles (one cut by a child window) would otherwise have the copy
+  // into one rectangle overwrite the source of the next.
+  const std::vector<RECT>& rects = dstArea.rects();
+  std::vector<std::uint32_t> saved;
+  for (const RECT& r : rects) {
+    const int w = r.right - r.left;
     if (w <= 0) continue;
-    bool down = dy > 0;
-    for (int i = 0; i < r.bottom - r.top; i++) {
-      int y = down ? r.bottom - 1 - i : r.top + i;
-      std::vector<std::uint32_t> tmp(s->row(y - dy) + r.left - dx, s->row(y - dy) + r.left - dx + w);
-      std::copy(tmp.begin(), tmp.end(), s->row(y) + r.left);
+    for (int y = r.top; y < r.bottom; y++) {
+      const std::uint32_t* from = s->row(y - dy) + r.left - dx;
+      saved.insert(saved.end(), from, from + w);
     }
+  }
+  const std::uint32_t* next = saved.data();
+  for (const RECT& r : rects) {
+    const int w = r.right - r.left;
+    if (w <= 0) continue;
+    for (int y = r.top; y < r.bottom; y++, next += w) std::copy(next, next + w, s->row(y) + r.left);
   }
 }
 

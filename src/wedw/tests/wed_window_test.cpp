@@ -647,11 +647,11 @@ std::string listed(const std::vector<std::string>& items) {
   return out;
 }
 
-// Line scrolls right, rows scrolled down by a line and a page, and the
-// thumbs: the time scale's labels that a scroll moves left of the area's
-// edge are the ones a whole repaint draws there, and the grid's dots move
-// with the rows they were drawn in, so the rows a repaint adds continue
-// them.  Then the arrows: each step of the cursor draws the band's three
+// Line scrolls right, rows scrolled by a line, a page and the thumb, and
+// the thumbs of the time bar: the time scale's labels that a scroll moves
+// left of the area's edge are the ones a whole repaint draws there, the
+// grid's dots move with the rows they were drawn in, so the rows a repaint
+// adds continue them, and rows moved down around the gadgets come whole.  Then the arrows: each step of the cursor draws the band's three
 // boxes again, the interval's included.
 TEST_F(EditorTest, ScrollsAndArrowsLeaveTheWindowOfAWholeRepaint) {
   HWND w = open(fixture("scroll.scf", many_rows()));
@@ -662,6 +662,9 @@ TEST_F(EditorTest, ScrollsAndArrowsLeaveTheWindowOfAWholeRepaint) {
           {"a row down", WM_VSCROLL, SB_LINEDOWN, 0},
           {"another row down", WM_VSCROLL, SB_LINEDOWN, 0},
           {"a page down", WM_VSCROLL, SB_PAGEDOWN, 0},
+          {"a row up", WM_VSCROLL, SB_LINEUP, 0},
+          {"the thumb to row 20", WM_VSCROLL, SB_THUMBTRACK, 20},
+          {"a page up", WM_VSCROLL, SB_PAGEUP, 0},
           {"the thumb to the end", WM_HSCROLL, SB_THUMBPOSITION, -2},
           {"the thumb to the start", WM_HSCROLL, SB_THUMBPOSITION, 0}});
   EXPECT_TRUE(wrong.empty()) << "scrolls whose window differs from a whole repaint:\n" << listed(wrong);
@@ -682,8 +685,7 @@ TEST_F(EditorTest, ScrollsAndArrowsLeaveTheWindowOfAWholeRepaint) {
 
 // Not mended yet: after two line scrolls right, a page right and then a
 // line left each leave one pixel of the waveforms' first column otherwise
-// than a whole repaint; a row scrolled up (by a line or the thumb) leaves
-// four pixel lines at the top of a row further down.
+// than a whole repaint.
 TEST_F(EditorTest, DISABLED_ScrollsLeftAndUpLeaveTheWindowOfAWholeRepaint) {
   HWND w = open(fixture("scroll.scf", many_rows()));
   const std::vector<std::string> wrong = scrolls_that_differ(
@@ -691,10 +693,7 @@ TEST_F(EditorTest, DISABLED_ScrollsLeftAndUpLeaveTheWindowOfAWholeRepaint) {
           {"another line right", WM_HSCROLL, SB_LINEDOWN, 0},
           {"a page right", WM_HSCROLL, SB_PAGEDOWN, 0},
           {"a line left", WM_HSCROLL, SB_LINEUP, 0},
-          {"a page left", WM_HSCROLL, SB_PAGEUP, 0},
-          {"a page down", WM_VSCROLL, SB_PAGEDOWN, 0},
-          {"a row up", WM_VSCROLL, SB_LINEUP, 0},
-          {"the thumb to row 20", WM_VSCROLL, SB_THUMBTRACK, 20}});
+          {"a page left", WM_HSCROLL, SB_PAGEUP, 0}});
   EXPECT_TRUE(wrong.empty()) << "scrolls whose window differs from a whole repaint:\n" << listed(wrong);
 }
 

@@ -683,6 +683,28 @@ TEST_F(EditorTest, ScrollsAndArrowsLeaveTheWindowOfAWholeRepaint) {
   }
 }
 
+// Bus and state boxes longer than a line step, cut by the window's edges
+// before and after each scroll: their labels sit in the middle of what
+// they show, and a scroll redraws the boxes whose shown part it changed.
+TEST_F(EditorTest, ScrollsOverLongBoxesLeaveTheWindowOfAWholeRepaint) {
+  // Enough plain rows that a scroll copies the pixels that stay.
+  std::string rows;
+  for (int n = 0; n < 12; ++n) rows += "node c" + std::to_string(n) + " out 0:0 " + std::to_string(5000 + 900 * n) + ":1\n";
+  HWND w = open(fixture("long.scf",
+                        "end 100000\nnode a out 0:0 9000:1 23000:0 31000:1 52000:0\n"
+                        "node b out 0:1 14000:0 40000:1\ngroup g hex a b\n"
+                        "node s out machine 0:IDLE 12000:RUN 27000:WAIT 45000:IDLE\n" + rows));
+  ASSERT_EQ(wed_d_scrl_update_whole_wave(dsp(w)), 0) << "the scroll copies what stays";
+  const std::vector<std::string> wrong = scrolls_that_differ(
+      w, {{"a line right", WM_HSCROLL, SB_LINEDOWN, 0},
+          {"another line right", WM_HSCROLL, SB_LINEDOWN, 0},
+          {"a third line right", WM_HSCROLL, SB_LINEDOWN, 0},
+          {"a page right", WM_HSCROLL, SB_PAGEDOWN, 0},
+          {"the thumb to the middle", WM_HSCROLL, SB_THUMBPOSITION, -1},
+          {"a line right from there", WM_HSCROLL, SB_LINEDOWN, 0}});
+  EXPECT_TRUE(wrong.empty()) << "scrolls whose window differs from a whole repaint:\n" << listed(wrong);
+}
+
 // Not mended yet: after two line scrolls right, a page right and then a
 // line left each leave one pixel of the waveforms' first column otherwise
 // than a whole repaint.

@@ -10,36 +10,31 @@
 
 namespace {
 
-// One word of the pattern text and the line it stands on: a part of the
-// text of a pattern word of the statement's tree, which lives as long as
-// the statement is carried out.
-struct pattern_word {
-  const char* data = "";
-  std::uint32_t size = 0;
-  std::uint32_t line = 0;
-  std::string_view text() const { return {data, size}; }
-};
+// One word of the pattern text and the line it stands on: a part of a
+// token of the statement, which lives as long as the statement is carried
+// out.
+using pattern_word = vec_pattern_token;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The pattern text cut into words: at white space, and right after a ">".
 // The words are counted first, so that the list is made at its size once.
-std::vector<pattern_word> pattern_words(const pg_tree* first) {
+std::vector<pattern_word> pattern_words(const std::vector<vec_pattern_token>& tokens) {
   std::vector<pattern_word> words;
   for (int pass = 0; pass < 2; ++pass) {
     std::size_t count = 0;
-    for (const pg_tree* w = first; w != nullptr && w->symbol == VEC_PATTERN_TEXT; w = w->next) {
-      if (w->text == nullptr) continue;
-      const char* p = w->text;
-      while (*p != '\0') {
-        while (is_blank(*p)) ++p;
-        if (*p == '\0') break;
+    for (const vec_pattern_token& w : tokens) {
+      const char* p = w.data;
+      const char* const end = w.data + w.size;
+      while (p != end) {
+        while (p != end && is_blank(*p)) ++p;
+        if (p == end) break;
         const char* start = p;
-        while (*p != '\0' && !is_blank(*p)) {
+        while (p != end && !is_blank(*p)) {
           if (*p++ == '>') break;
         }
         if (pass == 0) ++count;
-        else words.push_back({start, static_cast<std::uint32_t>(p - start), static_cast<std::uint32_t>(w->line)});
+        else words.push_back({start, static_cast<std::uint32_t>(p - start), w.line});
       }
     }
     if (pass == 0) words.reserve(count);
@@ -509,18 +504,19 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
 
 }  // namespace
 
-int vec_process_pattern(int handle, const pg_tree* statement, vec_environment& env, sca_handle scf_handle) {
+int vec_process_pattern_tokens(int handle, vec_scanned_pattern& pattern, vec_environment& env,
+                               sca_handle scf_handle) {
   pattern_state st;
   st.handle = handle;
   st.scf = scf_handle;
-  const pg_tree* first = statement->next;
-  st.first_line = static_cast<std::uint32_t>(first != nullptr ? first->line : statement->line);
+  st.first_line = pattern.line;
   if (env.inputs.empty() && env.outputs.empty()) {
     vec_add_file_location(handle, st.first_line, nullptr);
     vec_message(handle, VEC_E_NO_LISTS);
     return 0;
   }
-  st.words = pattern_words(first);
+  if (pattern.words) st.words = std::move(pattern.tokens);
+  else st.words = pattern_words(pattern.tokens);
   if (st.words.empty()) {
     vec_add_file_location(handle, st.first_line, nullptr);
     vec_message(handle, VEC_E_BAD_ROW);
@@ -528,4 +524,15 @@ int vec_process_pattern(int handle, const pg_tree* statement, vec_environment& e
   }
   if (st.words[0].text().find('>') != std::string_view::npos) return vec_create_absolute_pattern(st, env);
   return vec_create_relative_pattern(st, env);
+}
+
+int vec_process_pattern(int handle, const pg_tree* statement, vec_environment& env, sca_handle scf_handle) {
+  vec_scanned_pattern pattern;
+  const pg_tree* first = statement->next;
+  pattern.line = static_cast<std::uint32_t>(first != nullptr ? first->line : statement->line);
+  for (const pg_tree* w = first; w != nullptr && w->symbol == VEC_PATTERN_TEXT; w = w->next)
+    if (w->text != nullptr)
+      pattern.tokens.push_back({w->text, static_cast<std::uint32_t>(std::strlen(w->text)),
+                                static_cast<std::uint32_t>(w->line)});
+  return vec_process_pattern_tokens(handle, pattern, env, scf_handle);
 }

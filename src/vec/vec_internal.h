@@ -153,6 +153,11 @@ struct vec_converter {
   vec_progress_func progress_callback = nullptr;
   std::uint32_t use_netlist = 0;
   std::uint32_t progress = 0;
+  // The percentage the progress callback was last given, its answer and the
+  // steps since it was asked (vec_yield).
+  int reported_percent = -1;
+  int last_answer = 1;
+  int unasked_steps = 0;
   std::vector<vec_display_row> display_rows = std::vector<vec_display_row>(VEC_DISPLAY_ROWS);
   std::uint32_t display_count = 0;
 };

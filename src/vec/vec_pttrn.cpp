@@ -61,6 +61,10 @@ struct vec_column {
   std::string last_word;
   std::vector<std::int16_t> last_levels;
   bool has_last = false;
+  // The column's channels end in last_levels, appended since their
+  // transitions were last written out: a repeated word of no duration
+  // changes nothing.
+  bool levels_at_end = false;
 };
 
 struct vec_trans_list {
@@ -199,13 +203,12 @@ void keep_levels(vec_column& col, const pattern_word& word, const std::vector<st
   col.has_last = true;
 }
 
-// The levels of one value word for a column: false after E 70/32.
-bool column_levels(pattern_state& st, vec_column& col, const pattern_word& word,
-                   std::vector<std::int16_t>& levels) {
-  if (col.has_last && word.text() == col.last_word) {
-    levels = col.last_levels;
-    return true;
-  }
+// The levels of one value word for a column: the column's last levels
+// (when the word was read as levels in its radix) or the state's scratch
+// levels; null after E 70/32.
+const std::vector<std::int16_t>* column_levels(pattern_state& st, vec_column& col, const pattern_word& word) {
+  if (col.has_last && word.text() == col.last_word) return &col.last_levels;
+  std::vector<std::int16_t>& levels = st.levels;
   const char* text = st.c_text(word);
   levels.assign(col.channels.size(), SCA_LEVEL_X);
   if (col.is_group) {
@@ -213,44 +216,43 @@ bool column_levels(pattern_state& st, vec_column& col, const pattern_word& word,
         sca_string_to_level(text, levels.data(), static_cast<int>(col.radix),
                             static_cast<int>(levels.size()))) {
       keep_levels(col, word, levels);
-      return true;
+      return &col.last_levels;
     }
-    if (sca_group_value_from_alias(st.scf, col.id, text, levels.data()) == SCA_OK) return true;
+    if (sca_group_value_from_alias(st.scf, col.id, text, levels.data()) == SCA_OK) return &levels;
     vec_add_file_location(st.handle, word.line, text);
     vec_message(st.handle, VEC_E_BAD_VALUE, text, radix_name(col.radix));
-    return false;
+    return nullptr;
   }
   if (sca_string_to_level(text, levels.data(), SCA_BINARY, 1)) {
     keep_levels(col, word, levels);
-    return true;
+    return &col.last_levels;
   }
   const vec_channel& ch = st.channels[col.channels[0]];
   if (ch.attributes == 2) {
     std::int32_t value = 0;
     if (sca_node_value_from_alias(st.scf, text, &value) == SCA_OK) {
       levels[0] = static_cast<std::int16_t>(value);
-      return true;
+      return &levels;
     }
-    if (!vec_request_edit(st.handle, st.scf)) return false;
+    if (!vec_request_edit(st.handle, st.scf)) return nullptr;
     const sca_error_code rc = sca_create_node_value_alias(st.scf, text, &value);
     sca_end_edit(st.scf);
     if (rc == SCA_OK) {
       levels[0] = static_cast<std::int16_t>(value);
-      return true;
+      return &levels;
     }
     if (rc == SCA_OUT_OF_MEMORY) {
       msg_msg(0, VEC_S_NO_MEMORY);
-      return false;
+      return nullptr;
     }
   }
   vec_add_file_location(st.handle, word.line, text);
   vec_message(st.handle, VEC_E_BAD_VALUE, text, "binary");
-  return false;
+  return nullptr;
 }
 
 // One side of a row: 1 read, 0 failed, -1 nothing there (the pattern ended).
 int vec_read_pattern_segment(pattern_state& st, vec_trans_list& list, sca_time duration, bool output_side) {
-  std::vector<std::int16_t>& levels = st.levels;
   bool read_any = false;
   for (vec_column& col : list.columns) {
     if (st.pos >= st.words.size()) {
@@ -262,9 +264,13 @@ int vec_read_pattern_segment(pattern_state& st, vec_trans_list& list, sca_time d
     }
     const pattern_word& word = st.words[st.pos++];
     read_any = true;
-    if (!column_levels(st, col, word, levels)) return 0;
-    for (std::size_t i = 0; i < col.channels.size(); ++i)
-      if (!append_level(st, st.channels[col.channels[i]], duration, levels[i])) return 0;
+    if (duration != 0 || !col.levels_at_end || word.text() != col.last_word) {
+      const std::vector<std::int16_t>* levels = column_levels(st, col, word);
+      if (levels == nullptr) return 0;
+      for (std::size_t i = 0; i < col.channels.size(); ++i)
+        if (!append_level(st, st.channels[col.channels[i]], duration, (*levels)[i])) return 0;
+      col.levels_at_end = levels == &col.last_levels;
+    }
     if (!vec_yield(st.handle)) return 0;
   }
   return 1;
@@ -486,6 +492,8 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
       if (full) {
         if (!lengthen_file(st, next) || !vec_write_page(st, first, next - first)) return 0;
         for (vec_channel& ch : st.channels) ch.transitions.clear();
+        for (vec_trans_list* list : {&st.inputs, &st.outputs})
+          for (vec_column& col : list->columns) col.levels_at_end = false;
         first = next;
       }
       t = next;

@@ -257,6 +257,14 @@ TEST_F(VecConvert, TimedPatterns) {
   ASSERT_EQ(convert(rows + ";\n"), 1) << ::testing::PrintToString(g_messages);
   EXPECT_EQ(info().end_time, 29900u);
   EXPECT_EQ(channel("a"), expected);
+  // A group's word repeated over rows that are written in several pages:
+  // its levels hold in each page.
+  rows = "GROUP CREATE g = b c;\nINPUTS a g;\nPATTERN\n";
+  for (int i = 0; i < 300; ++i) rows += std::to_string(i * 10) + "> " + std::to_string(i % 2) + (i < 150 ? " 3\n" : " 1\n");
+  ASSERT_EQ(convert(rows + ";\n"), 1) << ::testing::PrintToString(g_messages);
+  EXPECT_EQ(channel("a"), expected);
+  EXPECT_EQ(channel("b"), (wave{{15000, 1}, {14900, 0}}));
+  EXPECT_EQ(channel("c"), (wave{{29900, 1}}));
   // A time and a value without a space between them.
   ASSERT_EQ(convert("STOP 20;\nINPUTS a;\nPATTERN 0>1 10>0;\n"), 1);
   EXPECT_EQ(channel("a"), (wave{{100, 1}, {100, 0}}));

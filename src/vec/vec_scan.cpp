@@ -20,7 +20,20 @@ constexpr unsigned char kEndMarker = 0xFF;
 // The most words reserved for a pattern before its list grows as it must.
 constexpr std::size_t kReservedWords = std::size_t{1} << 24;
 
-bool is_blank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// What each byte is to a pattern's text, looked up once per character.
+enum : unsigned char { kOther = 0, kBlank = 1, kWord = 2 };
+struct char_classes {
+  unsigned char of[256];
+  constexpr char_classes() : of() {
+    for (int c = 0; c < 256; ++c) {
+      const auto b = static_cast<unsigned char>(c);
+      of[c] = b == ' ' || (b >= '\t' && b <= '\r') ? kBlank
+              : b != '\0' && b != 0xFF && b != '%' && b != ';' ? kWord
+                                                              : kOther;
+    }
+  }
+};
+constexpr char_classes kClasses;
 
 // A character of a node or group name: what may not follow a keyword.
 bool is_name_char(unsigned char c) {
@@ -29,7 +42,7 @@ bool is_name_char(unsigned char c) {
 }
 
 // A character of a pattern word: anything but NUL, blanks, "%" and ";".
-bool is_word_char(unsigned char c) { return c != '\0' && c != kEndMarker && !is_blank(c) && c != '%' && c != ';'; }
+bool is_word_char(unsigned char c) { return kClasses.of[c] == kWord; }
 
 struct scanner {
   const unsigned char* p;
@@ -40,10 +53,7 @@ struct scanner {
   // report (not closed, or holding a NUL).
   bool skip_blanks() {
     for (;;) {
-      while (p < end && is_blank(*p)) {
-        if (*p == '\n') ++line;
-        ++p;
-      }
+      while (p < end && kClasses.of[*p] == kBlank) line += *p++ == '\n';
       if (p == end || *p != '%') return true;
       const unsigned char* q = p + 1;
       int lines = 0;

@@ -277,8 +277,8 @@ std::string read_all(std::FILE* file) {
 // the direct reading stopped.
 class statement_source {
  public:
-  statement_source(vec_converter* c, std::FILE* file) : c_(c), file_(file) {
-    if (vec_read_patterns_directly) text_ = read_all(file);
+  statement_source(vec_converter* c, std::FILE* file) : c_(c), file_(file), direct_(vec_read_patterns_directly) {
+    if (direct_) text_ = read_all(file);
   }
   ~statement_source() { close_rest(); }
   statement_source(const statement_source&) = delete;
@@ -287,17 +287,20 @@ class statement_source {
   // The next statement read directly: end_input or pattern (in *pattern),
   // else grammar, and parse() reads it.
   vec_scan_result scan(int* line, vec_scanned_pattern* pattern) {
-    if (!vec_read_patterns_directly) return vec_scan_result::grammar;
+    if (!direct_) return vec_scan_result::grammar;
     const vec_scan_result r = vec_scan_statement(text_, &pos_, line, pattern);
     if (r != vec_scan_result::grammar) close_rest();
     return r;
   }
 
   pg_tree* parse(int* line) {
-    if (!vec_read_patterns_directly) return pg_fparse(&c_->parser, file_, vecpgf_grammar::START_vec_statement, line);
+    if (!direct_) return pg_fparse(&c_->parser, file_, vecpgf_grammar::START_vec_statement, line);
     if (rest_ == nullptr) {
       rest_ = fmemopen(text_.data() + pos_, text_.size() - pos_, "rb");
-      if (rest_ == nullptr) return nullptr;
+      if (rest_ == nullptr) {
+        msg_msg(0, VEC_S_NO_MEMORY);
+        return nullptr;
+      }
       rest_pos_ = pos_;
       rest_consumed_ = c_->parser.consumed;
       // A new stream may take a closed one's address: the parser must not
@@ -317,6 +320,7 @@ class statement_source {
 
   vec_converter* c_;
   std::FILE* file_;
+  const bool direct_;  // statements are read directly where they can be
   std::string text_;
   std::size_t pos_ = 0;           // where the next statement starts
   std::FILE* rest_ = nullptr;     // the text from rest_pos_ on, for the grammar table

@@ -625,13 +625,6 @@ const std::vector<Part> kEveryFamily = parts_of({kOnePerFamily});
 // look-up-table part.
 const std::vector<Part> kPinParts = parts_of({std::span<const Part>(kOnePerFamily).first(4), kLoom, kWeave});
 
-// The pins' parts but WV1064Q100, where six output enables from logic are
-// refused today: its peripheral output enables are fed by the last four
-// cells of the second and fourth LAB of a row, and the placement puts
-// their sources elsewhere ("could not be reached").
-const std::vector<Part> kSixEnableParts = parts_of({std::span<const Part>(kOnePerFamily).first(4), kLoom,
-                                                     std::span<const Part>(kWeave).last(1)});
-
 // The look-up-table parts.
 const std::vector<Part> kLutParts = parts_of({kLoom, kWeave});
 
@@ -657,7 +650,7 @@ const Case kCases[] = {
     {"open drain", kOpenDrain, {}, kPinParts},
     {"open drains", kOpenDrains, {{"CLK"}, {}}, kPinParts, kSlateEnables},
     {"inverted enables", kInvertedEnables, {{"CLK"}, {}}, kPinParts, kSlateEnables},
-    {"six enables", kSixEnables, {}, kSixEnableParts, kSlateEnables},
+    {"six enables", kSixEnables, {}, kPinParts, kSlateEnables},
     {"tri-state constants", kTristateConstants, {}, kPinParts},
     {"constant outputs", kConstantOutputs, {}, kPinParts},
     {"shared sums", kSharedSums, {}, kPinParts},

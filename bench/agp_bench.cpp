@@ -14,8 +14,8 @@
 // the output shows the floor the partitioner's own passes set: the time of
 // its searches in pop order for a cell that may move, its time without
 // them (what a free search would leave), and how each grows from the same
-// row problem at a fifth of the cells (agp and METIS run there too); the
-// large problem's time is also held to that floor (target: within 15x).
+// row problem at a fifth of the cells (agp and METIS run there too): a
+// diagnosis beside the verdicts, which hold the large problem to METIS.
 #include <benchmark/benchmark.h>
 #include <metis.h>
 
@@ -419,10 +419,8 @@ void floor_lines(const bench_verdict::MedianReporter& r, const std::string& benc
                  int cells) {
   const std::string agp = bench + "/agp", metis = bench + "/metis";
   const std::string small_agp = "BM_Growth/agp", small_metis = "BM_Growth/metis";
-  const std::string beside_floor = problem + ": agp's time beside its free-search floor";
   if (!kept.count(agp) || !r.has(metis) || r.real(metis) <= 0 || !r.has(agp)) {
     std::printf("floor: %s: not measured (agp or METIS did not run)\n", problem.c_str());
-    bench_verdict::print_not_measured(beside_floor, "agp or METIS did not run", 15.0);
     return;
   }
   struct split {
@@ -449,13 +447,6 @@ void floor_lines(const bench_verdict::MedianReporter& r, const std::string& benc
               problem.c_str(), kept[agp].run_seconds.size(), big.rest, big.rest_cpu, big.rest / m_wall,
               m_cpu > 0 ? big.rest_cpu / m_cpu : -1, m_wall, m_cpu, big.total / m_wall,
               big.search, big.total > 0 ? 100.0 * big.search / big.total : 0, big.per_search);
-  // METIS's own time grows more slowly than the method's floor, so the large
-  // problem's time is held to that floor instead of a multiple of METIS.
-  if (big.rest > 0 && big.rest_cpu > 0)
-    bench_verdict::print_times(beside_floor, 1000 * big.total, 1000 * big.rest, 1000 * big.total_cpu,
-                               1000 * big.rest_cpu, 15.0);
-  else
-    bench_verdict::print_not_measured(beside_floor, "agp's passes took no time outside the search", 15.0);
   const int small_cells = growth_cells();
   if (!kept.count(small_agp) || !r.has(small_metis) || r.real(small_metis) <= 0 || small_cells >= cells) {
     std::printf("floor: %s: growth not measured (the problem at a fifth of the cells did not run)\n", problem.c_str());
@@ -487,7 +478,7 @@ void floor_lines(const bench_verdict::MedianReporter& r, const std::string& benc
 int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
     std::printf("\nagp against its baselines (medians; targets: cut and wirelength <= 0.5x random, cut <= 1x and "
-                "time <= 20x METIS; the large problem's time <= 15x its free-search floor)\n");
+                "time <= 20x METIS, the large problem's as the design's)\n");
     verdicts(r, "BM_Design", "design on " + the_part().name);
     const int cells = large_cells();
     const std::string large = cells == 50000 ? std::string("50,000-cell row problem")

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_verdict.h"
 #include "genlib/ge_path.h"
 #include "l2p/l2p.h"
 #include "mw/mw_box.h"
@@ -79,4 +80,11 @@ BENCHMARK(BM_SrecCatBinaryToHex)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    // Ours is called as the program calls it; srec_cat runs as a user runs
+    // it, a process of its own.
+    bench_verdict::print_kept(r, "POF set, Intel HEX and TTF beside srec_cat's one Intel HEX", "BM_SofToPofHexTtf",
+                              "BM_SrecCatBinaryToHex", 1.0, false);
+  });
+}

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_pcf.h"
@@ -122,4 +123,9 @@ BENCHMARK(BM_ReadAndWriteTheSameBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    bench_verdict::print_kept(r, "Ridge POF loaded and written back beside a plain read and write",
+                              "BM_PgmLoadRidgePofAndWriteBack", "BM_ReadAndWriteTheSameBytes", 5.0);
+  });
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "genlib/ge_module.h"
 #include "mw/mw_box.h"
 #include "mw/mw_windows.h"
@@ -110,4 +111,9 @@ void BM_FullRepaint(benchmark::State& state) {
 BENCHMARK(BM_LineScroll)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    bench_verdict::print_kept(r, "line scroll step beside a full repaint", "BM_LineScroll", "BM_FullRepaint", 0.5, true,
+                              0.001);
+  });
+}

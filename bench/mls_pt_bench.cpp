@@ -14,7 +14,8 @@
 // each run is printed too (one for ours, the same in every round, and one
 // for the two-level route), so that a speed-up can be seen to leave the
 // written result unchanged.  Target: our time summed over the set
-// at most twice ABC's, wall and CPU.
+// at most twice ABC's own time (its `time` command after reading the BLIF:
+// ours is a library call that reads no file), wall and CPU.
 
 #include <unistd.h>
 
@@ -251,6 +252,7 @@ int main(int argc, char** argv) {
   for (Design* d : run) std::remove(d->blif.c_str());
   std::printf("\nmedians over the rounds, wall and CPU (ABC a child process; its own time command in brackets)\n");
   std::vector<const mls_rounds::Side*> ours, abc;
+  std::vector<const std::vector<double>*> abc_own;
   for (const Design* d : run) {
     mls_rounds::print_time_row(d->name, {{"ours", &d->ours}, {"ABC", &d->abc}});
     std::printf("%-18s  [ABC's own %.1f ms]  ours %d macrocells, %d shared expanders\n", "",
@@ -260,6 +262,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", d->digests.size() > 1 ? "  (differs between rounds)" : "");
     ours.push_back(&d->ours);
     abc.push_back(&d->abc);
+    abc_own.push_back(&d->abc_own);
   }
   // The two-level route beside ours.
   for (const Design* d : run) {
@@ -273,7 +276,7 @@ int main(int argc, char** argv) {
                   t.cells.macrocells, t.cells.expanders, static_cast<unsigned long long>(t.digest));
   }
   std::printf("\n");
-  const bool measured = mls_rounds::print_sum_verdict(
-      "stage 3 summed over the designs beside ABC strash; dch; if -K 4", ours, abc, "ABC", 2.0);
+  const bool measured = mls_rounds::print_sum_verdict_own(
+      "stage 3 summed over the designs beside ABC's own time for strash; dch; if -K 4", ours, abc, abc_own, "ABC", 2.0);
   return measured ? 0 : 2;
 }

@@ -473,6 +473,32 @@ void floor_lines(const bench_verdict::MedianReporter& r, const std::string& benc
               "that may move; the moves and the cells ahead both grow with the cells\n");
 }
 
+// What a user can ask of the partitioner: the fitter poses one problem per
+// level of one chip, so no problem has more cells than the largest part.
+// Beside agp's ratio to METIS on that part's design, the size of row problem
+// up to which agp stays within the 20x target, its ratio taken to grow as a
+// power of the cells from the problem at a fifth of the cells to the large.
+void bound_line(const bench_verdict::MedianReporter& r, int cells) {
+  const part_shape& s = the_part();
+  const int part_cells = s.rows * s.columns * s.cells;
+  auto ratio_of = [&](const std::string& bench) {
+    return r.real(bench + "/metis") > 0 && r.has(bench + "/agp") ? r.real(bench + "/agp") / r.real(bench + "/metis")
+                                                                 : 0.0;
+  };
+  const double design = ratio_of("BM_Design"), big = ratio_of("BM_Large"), small = ratio_of("BM_Growth");
+  const int small_cells = growth_cells();
+  if (design <= 0 || big <= 0 || small <= 0 || small_cells >= cells) {
+    std::printf("bound: not measured (a run did not end)\n");
+    return;
+  }
+  const double slope = std::log(big / small) / std::log(static_cast<double>(cells) / small_cells);
+  const double at_target = slope > 0 ? cells * std::pow(20.0 / big, 1.0 / slope) : -1;
+  std::printf("bound: the fitter asks the partitioner for one chip's cells at a time, at most %d on %s, the "
+              "largest part, where agp is %.1fx METIS on its design; on the row problem agp's ratio to METIS "
+              "grows as n^%.2f (%.1fx at %d cells, %.0fx at %d), within 20x up to about %.0f cells\n",
+              part_cells, s.name.c_str(), design, slope, small, small_cells, big, cells, at_target);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -485,5 +511,6 @@ int main(int argc, char** argv) {
                                              : std::to_string(cells) + "-cell row problem (smaller, asked by AGP_BENCH_CELLS)";
     verdicts(r, "BM_Large", large);
     floor_lines(r, "BM_Large", large, cells);
+    bound_line(r, cells);
   });
 }

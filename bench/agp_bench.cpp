@@ -367,11 +367,11 @@ void BM_Growth(benchmark::State& state, method m, const char* name) {
 
 // Repeated and interleaved: each of the three methods runs several times
 // on the same problem, and the medians compare.  The large problem takes
-// agp minutes a run, so it runs three times.
+// agp over twenty minutes a run, so agp runs it once, beside METIS's three.
 BENCHMARK_CAPTURE(BM_Design, agp, solve_agp, "agp")->UseRealTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Design, random, solve_random, "random")->UseRealTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Design, metis, solve_metis, "metis")->UseRealTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Large, agp, solve_agp, "agp")->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Large, agp, solve_agp, "agp")->UseRealTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Large, random, solve_random, "random")->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Large, metis, solve_metis, "metis")->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Growth, agp, solve_agp, "agp")->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);

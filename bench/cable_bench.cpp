@@ -183,6 +183,9 @@ int main(int argc, char** argv) {
       const double wall = r.real(name);
       bench_verdict::print(std::string(what) + " beside its wire time", bench_verdict::ms(wall * 1e3),
                            "the wire " + bench_verdict::ms(wire * 1e3), wall / wire, -1, 1.05);
+      if (r.counter(name, "pulses_s") > 0)
+        std::printf("%s: %.3fx the wire time and the %.0f ms of pulses the driver waits for together\n", what,
+                    r.counter(name, "wall_over_wire_and_pulses"), r.counter(name, "pulses_s") * 1e3);
       bench_verdict::print(std::string(what) + ": the process's CPU beside its wall time",
                            bench_verdict::ms(share * wall * 1e3), "the wall " + bench_verdict::ms(wall * 1e3), share,
                            -1, 0.05);

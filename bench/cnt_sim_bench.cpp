@@ -12,6 +12,11 @@
 // the batch run within Icarus's time (at most 1x).  Without Icarus the comparisons are "not measured"
 // and the bench exits 2.
 //
+// The same clock is also written as a repeating clock (INTERVAL 50 and a
+// relative pattern of two rows over the whole run, the clear as a timed
+// pattern of its own), run on both netlists and held to 1x vvp alike; its
+// table file is the same as the row-by-row form's.
+//
 // Two more figures are timed in the same rounds.  The floor: the vector
 // file's grammar-table parse alone (in this process, the table the program
 // loads, every statement asked for and freed as the converter does), which
@@ -121,6 +126,13 @@ std::string vectors() {
   }
   text += ";\n";
   return text;
+}
+
+// The same stimulus as a repeating clock: a row of 50 ns low and one high
+// from START to STOP, the clear low until 20 ns.
+std::string repeating_clock() {
+  return "UNIT ns;\nSTART 0;\nSTOP 10000000;\nINTERVAL 50;\nINPUTS clk;\nOUTPUTS q[15..0];\nPATTERN\n0 = X\n1 = X\n;\n"
+         "INPUTS clrn;\nPATTERN\n0> 0\n20> 1\n;\n";
 }
 
 // The same design's shortest run: cleared, released, one clock.
@@ -283,12 +295,17 @@ int main() {
   Side functional{"functional", root + "/functional", {}, {}, "", "", false, false};
   Side timing{"timing", root + "/timing", {}, {}, "", "", false, false};
   Side fixed{"functional, three rows", root + "/fixed", {}, {}, "", "", false, false};
-  for (Side* s : {&functional, &timing, &fixed}) {
+  Side rep_functional{"functional, repeating clock", root + "/rep_functional", {}, {}, "", "", false, false};
+  Side rep_timing{"timing, repeating clock", root + "/rep_timing", {}, {}, "", "", false, false};
+  const std::vector<Side*> sides = {&functional, &timing, &rep_functional, &rep_timing, &fixed};
+  const std::vector<Side*> compared = {&functional, &timing, &rep_functional, &rep_timing};
+  for (Side* s : sides) {
     std::filesystem::create_directories(s->dir);
     write(s->dir + "/cnt16.tdf", kDesign);
-    write(s->dir + "/cnt16.vec", s == &fixed ? few_rows() : vec);
+    const bool repeating = s == &rep_functional || s == &rep_timing;
+    write(s->dir + "/cnt16.vec", s == &fixed ? few_rows() : repeating ? repeating_clock() : vec);
     std::string acf = "CHIP cnt16\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n";
-    if (s != &timing) acf += "COMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tFUNCTIONAL_SNF_EXTRACTOR = ON;\nEND;\n";
+    if (s != &timing && s != &rep_timing) acf += "COMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tFUNCTIONAL_SNF_EXTRACTOR = ON;\nEND;\n";
     write(s->dir + "/cnt16.acf", acf);
     const Timed c = run(s->dir, quellis + " -c cnt16", s->dir + "/compile.out");
     if (c.status != 0) {
@@ -321,7 +338,7 @@ int main() {
       floor_wall.push_back(parsed.wall);
       floor_cpu.push_back(parsed.cpu);
     }
-    for (Side* s : {&functional, &timing, &fixed}) {
+    for (Side* s : sides) {
       const Timed t = run(s->dir, quellis + " -s cnt16 -vec -tbl", s->dir + "/simulate.out");
       if (t.status != 0) {
         s->failed = true;
@@ -350,7 +367,7 @@ int main() {
     }
   }
   int rc = 0;
-  for (Side* s : {&functional, &timing, &fixed}) {
+  for (Side* s : sides) {
     if (s->failed) {
       std::printf("our %s batch run failed (%s/simulate.out)\n", s->name, s->dir.c_str());
       rc = 1;
@@ -377,8 +394,7 @@ int main() {
   }
   if (!icarus) {
     std::printf("Icarus vvp: not measured (%s)\n", why_not.c_str());
-    for (Side* s : {&functional, &timing})
-      bench_verdict::print_not_measured(beside_vvp_what(s->name), "Icarus not measured", 1.0);
+    for (Side* s : compared) bench_verdict::print_not_measured(beside_vvp_what(s->name), "Icarus not measured", 1.0);
     return rc != 0 ? rc : 2;
   }
   std::printf("vvp -n cnt16.vvp with a VCD of q: %.3f s wall, %.3f s CPU (median of %d); final value %s%s\n",
@@ -390,7 +406,7 @@ int main() {
                 median(floor_wall) / median(vvp_wall), median(floor_cpu) / median(vvp_cpu),
                 fixed.wall.empty() ? 0.0 : median(fixed.wall) / median(vvp_wall),
                 fixed.cpu.empty() ? 0.0 : median(fixed.cpu) / median(vvp_cpu));
-  for (Side* s : {&functional, &timing})
+  for (Side* s : compared)
     if (!s->failed)
       bench_verdict::print_times(beside_vvp_what(s->name), median(s->wall) * 1e3, median(vvp_wall) * 1e3,
                                  median(s->cpu) * 1e3, median(vvp_cpu) * 1e3, 1.0);

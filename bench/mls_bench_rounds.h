@@ -186,38 +186,6 @@ inline bool print_sum_verdict(const std::string& what, const std::vector<const S
   return true;
 }
 
-// The same sum beside the peer's own time for its script (`own`: each
-// design's figures of its `time` command after reading its input, in ms):
-// the baseline of a library call of ours, which reads no file and starts no
-// process.  The peer's whole process is printed beside it.
-inline bool print_sum_verdict_own(const std::string& what, const std::vector<const Side*>& ours,
-                                  const std::vector<const Side*>& peer,
-                                  const std::vector<const std::vector<double>*>& own, const std::string& peer_name,
-                                  double target) {
-  double ow = 0, oc = 0, pw = 0, po = 0;
-  for (std::size_t k = 0; k < ours.size(); ++k) {
-    if (!ours[k]->measured()) {
-      bench_verdict::print_not_measured(what, "ours failed on a design", target);
-      return false;
-    }
-    if (!peer[k]->measured() || own[k]->empty()) {
-      bench_verdict::print_not_measured(what, peer_name + " not measured", target);
-      return false;
-    }
-    ow += ours[k]->median_wall();
-    oc += ours[k]->median_cpu();
-    pw += peer[k]->median_wall();
-    po += median(*own[k]);
-  }
-  std::printf("summed medians: ours %.1f ms (CPU %.1f ms), %s's own time %.1f ms, its whole process %.1f ms (ours "
-              "at %.2fx the process)\n",
-              ow, oc, peer_name.c_str(), po, pw, pw > 0 ? ow / pw : -1.0);
-  // The peer's own figure is its process's CPU time, which its wall time
-  // matches on one thread.
-  bench_verdict::print_times(what, ow, po, oc, po, target);
-  return true;
-}
-
 // The floor of the LUT and the optimisation benches: don't-care reduction
 // (step 15) and resynthesis (step 26) alone, as the passes walk the
 // network, each design's medians summed beside the peer's (`peer` gives a

@@ -140,6 +140,7 @@ struct Design {
   std::string blif;
   mls_rounds::Side ours, abc;
   std::vector<double> abc_own;
+  mls_rounds::Side abc_script;  // ABC's own time, wall and CPU alike
   Cells cells;
   std::set<std::uint64_t> digests;  // of the database after each of our runs
   bool two_level_done = false;
@@ -252,8 +253,7 @@ int main(int argc, char** argv) {
   for (Design* d : run) std::remove(d->blif.c_str());
   std::printf("\nmedians over the rounds, wall and CPU (ABC a child process; its own time command in brackets)\n");
   std::vector<const mls_rounds::Side*> ours, abc;
-  std::vector<const std::vector<double>*> abc_own;
-  for (const Design* d : run) {
+  for (Design* d : run) {
     mls_rounds::print_time_row(d->name, {{"ours", &d->ours}, {"ABC", &d->abc}});
     std::printf("%-18s  [ABC's own %.1f ms]  ours %d macrocells, %d shared expanders\n", "",
                 mls_rounds::median(d->abc_own), d->cells.macrocells, d->cells.expanders);
@@ -261,8 +261,12 @@ int main(int argc, char** argv) {
     for (std::uint64_t digest : d->digests) std::printf(" %016llx", static_cast<unsigned long long>(digest));
     std::printf("%s\n", d->digests.size() > 1 ? "  (differs between rounds)" : "");
     ours.push_back(&d->ours);
-    abc.push_back(&d->abc);
-    abc_own.push_back(&d->abc_own);
+    // ABC's side of the verdict is its script's own time, as a library call
+    // of ours reads no file and starts no process; its own figure is its
+    // CPU time, which its wall time matches on one thread.
+    d->abc_script.failed = !d->abc.measured();
+    d->abc_script.wall = d->abc_script.cpu = d->abc_own;
+    abc.push_back(&d->abc_script);
   }
   // The two-level route beside ours.
   for (const Design* d : run) {
@@ -276,7 +280,7 @@ int main(int argc, char** argv) {
                   t.cells.macrocells, t.cells.expanders, static_cast<unsigned long long>(t.digest));
   }
   std::printf("\n");
-  const bool measured = mls_rounds::print_sum_verdict_own(
-      "stage 3 summed over the designs beside ABC's own time for strash; dch; if -K 4", ours, abc, abc_own, "ABC", 2.0);
+  const bool measured = mls_rounds::print_sum_verdict(
+      "stage 3 summed over the designs beside ABC's own time for strash; dch; if -K 4", ours, abc, "ABC's script", 2.0);
   return measured ? 0 : 2;
 }

@@ -19,10 +19,11 @@
 //
 // Two more figures are timed in the same rounds.  The floor: the vector
 // file's grammar-table parse alone (in this process, the table the program
-// loads, every statement asked for and freed as the converter does), which
-// the converter cannot go below, since the language is read one character
-// at a time through the table and every pattern word becomes a tree node
-// (a diagnosis, not a verdict).
+// loads, every statement asked for and freed), which the converter once
+// could not go below, since the language is read one character at a time
+// through the table and every pattern word becomes a tree node; it now
+// reads plain patterns directly, and the figure shows what that saves (a
+// diagnosis, not a verdict).
 // And our fixed cost: the same batch run on a vector file of three rows.
 
 #include <sys/resource.h>
@@ -386,8 +387,8 @@ int main() {
     std::printf("floor: the grammar-table parse of cnt16.vec alone, %ld statements, %ld tree nodes: %.3f s wall, "
                 "%.3f s CPU (median of %d)\n",
                 parsed.statements, parsed.words, median(floor_wall), median(floor_cpu), kRounds);
-    std::printf("floor: reason: the converter reads the vector file through the language's grammar table one "
-                "character at a time and makes every pattern word a tree node before the pattern is carried out\n");
+    std::printf("floor: reason: the grammar table reads the vector file one character at a time and makes every "
+                "pattern word a tree node; the converter reads plain patterns directly and is not held to it\n");
   } else {
     std::printf("floor: the grammar-table parse of cnt16.vec failed (%s)\n", table.c_str());
     rc = 1;

@@ -9,9 +9,7 @@
 // run once before and are reported apart.  Both sides must end at 0x86A0
 // (100,000 counts of 16 bits), and each side's outputs (the channel file and
 // the table file) are printed as a digest, the same in every round.  Target:
-// the batch run within Icarus's time (at most 1x); and, against the line
-// the floor below sets, the functional run within 5 times it and the timing
-// run within 9 times.  Without Icarus the comparisons are "not measured"
+// the batch run within Icarus's time (at most 1x).  Without Icarus the comparisons are "not measured"
 // and the bench exits 2.
 //
 // The same clock is also written as a repeating clock (INTERVAL 50 and a
@@ -24,7 +22,8 @@
 // loads, every statement asked for and freed), which the converter once
 // could not go below, since the language is read one character at a time
 // through the table and every pattern word becomes a tree node; it now
-// reads plain patterns directly, and the figure shows what that saves.
+// reads plain patterns directly, and the figure shows what that saves (a
+// diagnosis, not a verdict).
 // And our fixed cost: the same batch run on a vector file of three rows.
 
 #include <sys/resource.h>
@@ -53,10 +52,6 @@ namespace {
 constexpr int kClocks = 100000;
 constexpr int kRounds = 5;
 constexpr const char* kExpected = "86A0";
-// Beside vvp, the lines the grammar-table parse of the vector file sets: the
-// functional run and the timing run within these times vvp's.
-constexpr double kFunctionalLine = 5.0;
-constexpr double kTimingLine = 9.0;
 
 const char* const kDesign = R"(SUBDESIGN cnt16
 (
@@ -276,11 +271,9 @@ std::string outputs_digest(const std::string& dir) {
   return text;
 }
 
-// A side's verdict beside vvp: at 1x, or held to the line the grammar-table
-// parse of the vector file sets.
-std::string beside_vvp_what(const char* side, bool against_floor) {
-  return std::string("counter batch run, ") + side + ", beside vvp with a VCD" +
-         (against_floor ? ", against the line its grammar-table parse sets" : "");
+// A side's verdict beside vvp.
+std::string beside_vvp_what(const char* side) {
+  return std::string("counter batch run, ") + side + ", beside vvp with a VCD";
 }
 
 struct Side {
@@ -302,9 +295,6 @@ int main() {
   const std::string vec = vectors();
   Side functional{"functional", root + "/functional", {}, {}, "", "", false, false};
   Side timing{"timing", root + "/timing", {}, {}, "", "", false, false};
-  auto target_of = [&](const Side* s, bool against_floor) {
-    return !against_floor ? 1.0 : s == &functional ? kFunctionalLine : kTimingLine;
-  };
   Side fixed{"functional, three rows", root + "/fixed", {}, {}, "", "", false, false};
   Side rep_functional{"functional, repeating clock", root + "/rep_functional", {}, {}, "", "", false, false};
   Side rep_timing{"timing, repeating clock", root + "/rep_timing", {}, {}, "", "", false, false};
@@ -405,11 +395,7 @@ int main() {
   }
   if (!icarus) {
     std::printf("Icarus vvp: not measured (%s)\n", why_not.c_str());
-    for (const bool against_floor : {false, true})
-      for (Side* s : compared)
-        if (!against_floor || s == &functional || s == &timing)
-          bench_verdict::print_not_measured(beside_vvp_what(s->name, against_floor), "Icarus not measured",
-                                            target_of(s, against_floor));
+    for (Side* s : compared) bench_verdict::print_not_measured(beside_vvp_what(s->name), "Icarus not measured", 1.0);
     return rc != 0 ? rc : 2;
   }
   std::printf("vvp -n cnt16.vvp with a VCD of q: %.3f s wall, %.3f s CPU (median of %d); final value %s%s\n",
@@ -421,11 +407,9 @@ int main() {
                 median(floor_wall) / median(vvp_wall), median(floor_cpu) / median(vvp_cpu),
                 fixed.wall.empty() ? 0.0 : median(fixed.wall) / median(vvp_wall),
                 fixed.cpu.empty() ? 0.0 : median(fixed.cpu) / median(vvp_cpu));
-  for (const bool against_floor : {false, true})
-    for (Side* s : compared)
-      if (!s->failed && (!against_floor || s == &functional || s == &timing))
-        bench_verdict::print_times(beside_vvp_what(s->name, against_floor), median(s->wall) * 1e3,
-                                   median(vvp_wall) * 1e3, median(s->cpu) * 1e3, median(vvp_cpu) * 1e3,
-                                   target_of(s, against_floor));
+  for (Side* s : compared)
+    if (!s->failed)
+      bench_verdict::print_times(beside_vvp_what(s->name), median(s->wall) * 1e3, median(vvp_wall) * 1e3,
+                                 median(s->cpu) * 1e3, median(vvp_cpu) * 1e3, 1.0);
   return rc;
 }

@@ -58,8 +58,13 @@ void basalt_normal(int gen_errors, int gen_report, const char* report_path) {
 }
 
 // Undoes a failed pass so that the next starts from the database as the
-// partitioner left it.
+// partitioner left it.  A failed pass takes out the cells it inserted
+// before cells and in front of their inputs; on a Basalt part, whose
+// strategies run pass after pass, the routing cells it made after cells
+// (row pins with fan-out, fan-out splits) go too, so that no later pass
+// or refusal counts them.
 void undo_pass() {
+  if (fit_is_basalt()) fit_remove_routing_cells_after();
   fit_delete_all_reserved_pins();
   fit_grp_undo_borrow_lender();
   fit_reset_rdf_records();

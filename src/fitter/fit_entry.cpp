@@ -40,7 +40,8 @@ void undo_pass();
 // The chip's logic cells, those the fitter inserted included.
 int logic_cells_in_use() {
   int count = 0;
-  for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0; rdf = db_find_next_rdf(rdf, fit_part_record_id)) {
+  for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0;
+       rdf = db_find_next_rdf(rdf, fit_part_record_id)) {
     const db_rdf* r = fit_rdf(rdf);
     if ((r->rdf_bits & (RDFMC | RDFCOM)) && !(r->mode_bits & (DB_RDF_PACKED_LOCAL | DB_RDF_CARRY))) ++count;
   }

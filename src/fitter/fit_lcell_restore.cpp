@@ -118,14 +118,16 @@ void drop_records_still_read(std::set<std::int32_t>& records) {
 // followed through routing cells made after routing cells.
 std::map<std::int32_t, std::int32_t> cells_made_after() {
   std::map<std::int32_t, std::int32_t> made;
-  for (std::int32_t r = db_find_next_rdf(0, fit_part_record_id); r != 0; r = db_find_next_rdf(r, fit_part_record_id)) {
+  for (std::int32_t r = db_find_next_rdf(0, fit_part_record_id); r != 0;
+       r = db_find_next_rdf(r, fit_part_record_id)) {
     const db_rdf* x = fit_rdf(r);
     if (!(x->mode_bits & DB_RDF_ROUTING_CELL) || (x->more_bits & FIT_RDF_INPUT_EQ_CELL)) continue;
     const std::int32_t original = x->original_id;
     if (original > DB_VCC_ID && original != r && fit_is_rdf(original)) made[r] = original;
   }
   for (auto& [cell, original] : made)
-    for (std::size_t hops = 0; made.count(original) != 0 && hops < made.size(); ++hops) original = made.at(original);
+    for (std::size_t hops = 0; made.count(original) != 0 && hops < made.size(); ++hops)
+      original = made.at(original);
   return made;
 }
 
@@ -188,7 +190,8 @@ int fit_remove_routing_cells_after() {
   const std::map<std::int32_t, std::int32_t> made = cells_made_after();
   if (made.empty()) return 0;
   std::set<std::int32_t> seen, records;
-  for (std::int32_t r = db_find_next_rdf(0, fit_part_record_id); r != 0; r = db_find_next_rdf(r, fit_part_record_id)) {
+  for (std::int32_t r = db_find_next_rdf(0, fit_part_record_id); r != 0;
+       r = db_find_next_rdf(r, fit_part_record_id)) {
     if (made.count(r) != 0) continue;
     db_rdf* x = fit_rdf(r);
     for (std::int32_t eq : x->input_eqs) {

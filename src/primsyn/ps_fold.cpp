@@ -292,7 +292,8 @@ int sum_budget(const ddf* device, std::int32_t cell) {
   if (device->pterm_tab == nullptr || device->pterm_count <= 0) return device->hdr.PTPerMC;
   const int positions = device->pterm_tab[0].b;
   std::vector<int> taken;
-  for (int k = PS_CLK; k < device->pterm_count && k < device->lc_port_count && k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
+  for (int k = PS_CLK; k < device->pterm_count && k < device->lc_port_count && k < DB_MAXIMUM_RESOURCE_EQS;
+       ++k) {
     const ddf_pterm& t = device->pterm_tab[k];
     if (t.b <= 0 || ps_rdf(cell)->input_eqs[k] == 0) continue;
     const unsigned forms = static_cast<std::uint16_t>(device->lc_ports[k].w[5]);
@@ -306,8 +307,9 @@ int sum_budget(const ddf* device, std::int32_t cell) {
 // `like`.
 std::int32_t new_equation_of_terms(const std::vector<std::int32_t>& terms, std::int32_t like) {
   const std::size_t slots = terms.size() + 1;
-  const std::int32_t eq =
-      db_malloc_record(DBRT_DB_EQUATION, static_cast<std::uint32_t>(sizeof(db_db_equation) + sizeof(std::int32_t) * (slots + 1)));
+  const std::int32_t eq = db_malloc_record(
+      DBRT_DB_EQUATION,
+      static_cast<std::uint32_t>(sizeof(db_db_equation) + sizeof(std::int32_t) * (slots + 1)));
   if (eq == 0) {
     ps_handle_error(PS_F_OUT_OF_MEMORY);
     return 0;

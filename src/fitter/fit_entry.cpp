@@ -76,9 +76,11 @@ void basalt_normal(int gen_errors, int gen_report, const char* report_path) {
 // takes out the cells it inserted before cells and in front of their
 // inputs itself.  On a Basalt part, whose strategies run pass after pass,
 // the kept cells go once they and the design's cells fill more than the
-// part's logic cells: every later pass would stop at that count.
+// part's logic cells (every later pass would stop at that count), but for
+// those that drive output enables: an input pin off the global pin reaches
+// the peripheral output-enable lines through a logic cell alone.
 void undo_pass() {
-  if (fit_is_basalt() && logic_cells_in_use() > fit_hdr().TotalMC) fit_remove_routing_cells_after();
+  if (fit_is_basalt() && logic_cells_in_use() > fit_hdr().TotalMC) fit_remove_routing_cells_after(1);
   fit_delete_all_reserved_pins();
   fit_grp_undo_borrow_lender();
   fit_reset_rdf_records();

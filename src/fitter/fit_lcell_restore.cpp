@@ -115,13 +115,15 @@ void drop_records_still_read(std::set<std::int32_t>& records) {
 
 // The routing cells made after a cell of the part (buffers and copies that
 // took over its fan-out), each with the cell it stands for: its original,
-// followed through routing cells made after routing cells.
-std::map<std::int32_t, std::int32_t> cells_made_after() {
+// followed through routing cells made after routing cells.  Those that
+// took over an output-enable source are left out when asked.
+std::map<std::int32_t, std::int32_t> cells_made_after(bool keep_enables) {
   std::map<std::int32_t, std::int32_t> made;
   for (std::int32_t r = db_find_next_rdf(0, fit_part_record_id); r != 0;
        r = db_find_next_rdf(r, fit_part_record_id)) {
     const db_rdf* x = fit_rdf(r);
     if (!(x->mode_bits & DB_RDF_ROUTING_CELL) || (x->more_bits & FIT_RDF_INPUT_EQ_CELL)) continue;
+    if (keep_enables && (x->mode_bits & DB_RDF_OE_SOURCE)) continue;
     const std::int32_t original = x->original_id;
     if (original > DB_VCC_ID && original != r && fit_is_rdf(original)) made[r] = original;
   }
@@ -186,8 +188,8 @@ void fit_qls_remove_all_inserted_lcells() {
   }
 }
 
-int fit_remove_routing_cells_after() {
-  const std::map<std::int32_t, std::int32_t> made = cells_made_after();
+int fit_remove_routing_cells_after(int keep_enables) {
+  const std::map<std::int32_t, std::int32_t> made = cells_made_after(keep_enables != 0);
   if (made.empty()) return 0;
   std::set<std::int32_t> seen, records;
   for (std::int32_t r = db_find_next_rdf(0, fit_part_record_id); r != 0;

@@ -271,10 +271,11 @@ TEST_F(FitLcell, AnAfterCellRoundTripLeavesTheDatabaseAsItWas) {
   const std::int32_t n = fit_create_routing_cell(src, FIT_LCELL_AFTER);
   ASSERT_NE(n, 0);
   ASSERT_EQ(literal(R(a)->input_eqs[0]), n);
-  EXPECT_EQ(fit_remove_routing_cells_after(), 1);
+  EXPECT_EQ(fit_remove_routing_cells_after(1), 0) << "a cell that drives an output enable may stay";
+  EXPECT_EQ(fit_remove_routing_cells_after(0), 1);
   EXPECT_FALSE(db_is_valid_record(n));
   EXPECT_EQ(database_dump(), before);
-  EXPECT_EQ(fit_remove_routing_cells_after(), 0) << "a second removal finds nothing";
+  EXPECT_EQ(fit_remove_routing_cells_after(0), 0) << "a second removal finds nothing";
   EXPECT_NE(fit_create_routing_cell(src, FIT_LCELL_AFTER), 0) << "the next pass may insert it again";
 }
 

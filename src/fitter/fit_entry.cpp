@@ -54,8 +54,10 @@ int logic_cells_in_use() {
 // filled less of the ADVANCED setting place it.  A design that fits in
 // neither way ends with a pass of the normal setting, as does one that
 // fails for a reason no other placement helps (a precheck, the user's
-// assignments).  That pass keeps the routing cells the failed passes made
-// after cells while they leave room for the design's own (see undo_pass).
+// assignments).  That pass first runs with the routing cells the failed
+// passes made after cells and kept (see undo_pass), which may place the
+// design; when it still fails, the pass whose errors the user reads starts
+// from the design alone, so that they tell of the design's own logic cells.
 void basalt_normal(int gen_errors, int gen_report, const char* report_path) {
   fit_normal(0, 0, report_path);
   if (fit_return.status == FIT_GOOD || stop_requested()) return;
@@ -65,6 +67,12 @@ void basalt_normal(int gen_errors, int gen_report, const char* report_path) {
     fit_advanced(0, 0, report_path);
     if (fit_return.status == FIT_GOOD || stop_requested()) return;
     undo_pass();
+  }
+  if (fit_count_routing_cells_after() > 0) {
+    fit_normal(0, 0, report_path);
+    if (fit_return.status == FIT_GOOD || stop_requested()) return;
+    undo_pass();
+    fit_remove_routing_cells_after(0);
   }
   fit_normal(gen_errors, gen_report, report_path);
 }

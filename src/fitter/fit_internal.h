@@ -809,6 +809,8 @@ void fit_delete_all_input_eq_lcells();
 // cell again, which keeps no mark of the insertion.  Returns the number
 // taken out.
 int fit_remove_routing_cells_after(int keep_enables);
+// The number of those routing cells in the part.
+int fit_count_routing_cells_after();
 int fit_restore_fitter_inserted_lcell();
 std::int32_t fit_restore_inserted_lcell_for_rdf(std::int32_t rdf, int slot, int inverted);
 // Splits "<node>~fit~[n]<slot>" into its parts; false for any other name.

@@ -188,6 +188,8 @@ void fit_qls_remove_all_inserted_lcells() {
   }
 }
 
+int fit_count_routing_cells_after() { return static_cast<int>(cells_made_after(false).size()); }
+
 int fit_remove_routing_cells_after(int keep_enables) {
   const std::map<std::int32_t, std::int32_t> made = cells_made_after(keep_enables != 0);
   if (made.empty()) return 0;

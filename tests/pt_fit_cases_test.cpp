@@ -5,7 +5,9 @@
 // counter, Gray and up/down counters, a random netlist), a register with a
 // preset and no clear on Barrow, an accumulator of enabled registers on
 // the small Barrow parts, random netlists and a controller on Barrow and
-// Basalt, an open-drain output from logic on Basalt, a large random
+// Basalt, an open-drain output from logic on Basalt, sums wider than a
+// Basalt macrocell's free product-term positions, tri-state outputs
+// enabled from two input pins on Basalt, a large random
 // netlist on the largest Ridge part, the designs that fill most pins of
 // RG2016D24, and random netlists whose inputs and logic cells fill a
 // Ridge part's LABs, whose inputs cost a small Ridge part's LAB its
@@ -228,6 +230,51 @@ BEGIN
 END;
 )";
 
+// The complement of a product of six inputs: folded into the sum, six
+// terms where a Basalt macrocell has five positions.
+constexpr const char* kWideNand = R"(SUBDESIGN top
+(
+  a, b, c, d, e, f : INPUT;
+  y : OUTPUT;
+)
+BEGIN
+  y = !(a & b & c & d & e & f);
+END;
+)";
+
+// A register's sum of five terms beside a clear from logic, which takes
+// one of the five positions.
+constexpr const char* kSumBesideClear = R"(SUBDESIGN top
+(
+  clk, a, b, c, d, e, f, g : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = a # b # c # d # e;
+  r.clrn = !(f & g);
+  q = r.q;
+END;
+)";
+
+// Two tri-state outputs enabled from two input pins, one of which logic
+// also reads: that one takes the global output-enable pin, the other
+// reaches its peripheral line through a routing cell that a failed pass
+// made and the next keeps.
+constexpr const char* kTwoPinEnables = R"(SUBDESIGN top
+(
+  e1, e2, a, b : INPUT;
+  y1, y2, o : OUTPUT;
+)
+BEGIN
+  y1 = TRI(a $ b, e1);
+  y2 = TRI(a & b, e2);
+  o = e2 $ a;
+END;
+)";
+
 struct Part {
   const char* name;
   const char* generic;
@@ -279,6 +326,11 @@ const Case kCases[] = {
     // Each input on an I/O pin costs its LAB an expander: the inputs that
     // the LAB of the comparator's expanders cannot pay for go to the other.
     {"inputs beside expanders", "cmp8io", nullptr, {}, {kRG2016D24}},
+    // Sums wider than a Basalt macrocell's free positions take the rest
+    // through a shareable expander.
+    {"wide nand", "top", kWideNand, {}, {kBS1064J44}},
+    {"sum beside a clear", "top", kSumBesideClear, kClocked, {kBS1064J44}},
+    {"two pin enables", "top", kTwoPinEnables, {}, {kBS1064J44}},
     // Rows filled to the last cell leave no way to the output pins.
     {"rows filled less", "regs20", nullptr, {}, {kBS1064J44}},
     // On Slate the inputs left at the end go to the first LAB with a free

@@ -803,6 +803,14 @@ int fit_rdf_fed_by_inserted_lcell(std::int32_t rdf);
 // ---- Removing and restoring inserted cells (fit_lcell_restore.cpp) -----------------------------------------------------
 void fit_qls_remove_all_inserted_lcells();
 void fit_delete_all_input_eq_lcells();
+// Takes out the routing cells made after cells of the part (the buffers and
+// copies that took over a cell's fan-out), but for those that took over an
+// output-enable source when keep_enables is set: their readers read the
+// cell again, which keeps no mark of the insertion.  Returns the number
+// taken out.
+int fit_remove_routing_cells_after(int keep_enables);
+// The number of those routing cells in the part.
+int fit_count_routing_cells_after();
 int fit_restore_fitter_inserted_lcell();
 std::int32_t fit_restore_inserted_lcell_for_rdf(std::int32_t rdf, int slot, int inverted);
 // Splits "<node>~fit~[n]<slot>" into its parts; false for any other name.

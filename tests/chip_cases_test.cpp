@@ -506,6 +506,31 @@ BEGIN
 END;
 )";
 
+// A random design (seed 70314 of the soak, 55 logic cells on LM0896J84)
+// shrunk to the comparison and parity that went wrong: the sum behind
+// n10 continues past fanout into the comparison's shared sum, and the
+// don't-care reduction knew that sum's product by its reduction recorded
+// under the parity, so it reduced the parity under a literal that held only
+// where the parity was 0 (o was 0 where a and r.q are 1, b and d 0).
+constexpr const char* kComparedParity = R"(SUBDESIGN top
+(
+  clk, a, b, d : INPUT;
+  o : OUTPUT;
+)
+VARIABLE
+  n2, n3, n5, n10 : NODE;
+  r : DFF;
+BEGIN
+  r.d = VCC;
+  r.clk = clk;
+  n2 = b $ d;
+  n3 = !(n2 $ a);
+  n5 = (d == n3) & r.q;
+  n10 = !(a & n3 & n5);
+  o = (n10 & (n5 # n10)) $ n2;
+END;
+)";
+
 // The FAST style: sums in carry chains on the look-up-table parts.
 constexpr const char* kFastStyle =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n";
@@ -601,6 +626,7 @@ const Case kCases[] = {
     {"sum over a reduced XOR", kSumOverReducedXor, {}, kProductTermFamilies, {}, kMultiLevel},
     {"clocked as the clear is released", kClockedAsClearIsReleased, {{"CLK"}, {}}, kEveryFamily},
     {"random latches", kRandomLatches, {{"CLK0"}, {}}, kLutParts},
+    {"compared parity", kComparedParity, {{"CLK"}, {}}, kEveryFamily},
     {"never enabled", kNeverEnabled, {}, kPinParts},
     {"presets and clears", kPresetsAndClears, {{"CLK"}, {}}, parts_of({kLoom, kWeave})},
     {"wide preset from a parity", kWidePresetFromParity, {{"CLK"}, {{"PRN", V0}}}, parts_of({kBarrow}), {}, "", true},

@@ -427,6 +427,7 @@ struct Frame {
   bool inv;
   bool reduced;
   bool waiting;     // a child frame reduces r
+  bool recorded;    // r is the input's reduction recorded in the cone
   bool hit;           // a repeat of the frame's walk is not to be skipped
   int pushed_inside;  // the lowest gate level at which the frame's walk pushes
   int lowest_read;    // the lowest gate level of a known literal the walk read
@@ -740,6 +741,7 @@ class OdcWalk {
       if (clock_of_register(f)) f.node->terms[MLS_CLR].term_flags |= MLS_TF_MARKED;
       const int met = mls_get_reduced_term(c, &f.r);
       const bool own_gate = read_through_recorded;
+      f.recorded = read_through_recorded;
       note_read(f, c);
       mls_node* m = f.r.node;
       if (m != nullptr && !stops_at(m)) {
@@ -786,7 +788,17 @@ class OdcWalk {
   void after_input(Frame& f) {
     mls_term* c = &f.node->terms[f.next];
     const mls_term r = f.r;
-    if (r.node != nullptr) mls_push_on_odc_stack(&f.r, f.op, c);
+    // The known literal is what the gate holds: past fanout a node keeps
+    // its terms, and an input's recorded reduction holds only under the
+    // literals it was made under, which may include the gate's other
+    // inputs.  s = !x + e + c with c = !z·!e + z·e + !r continuing the gate
+    // and !z·!e recorded as !z under e = 0: known as !z = 0, it would give
+    // z = 1, a fact only where e is 0, and e would be reduced under it.
+    if (f.recorded && f.depth > 0) {
+      if (c->node != nullptr) mls_push_on_odc_stack(c, f.op, c);
+    } else if (r.node != nullptr) {
+      mls_push_on_odc_stack(&f.r, f.op, c);
+    }
     if (c->node != nullptr && f.replace == 1) {
       if (f.depth == 0) replace_term(f.node, c, f.r);
       mls_set_reduced_new_term(c, &f.r);

@@ -89,6 +89,11 @@ void set_default_style(const char* style) {
   hrw_acf_set_variable(hrw_b_ied_get_inode_id(hrw_get_compiler_tree_id()), 1, 1, HRW_VAR_DEFAULT_STYLE, style);
 }
 
+void set_optimize_for_speed(int value) {
+  environment();
+  cmp_get_options()->optimize_for_speed = value;
+}
+
 void fresh_database() {
   environment();
   db_end();

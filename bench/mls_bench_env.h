@@ -22,6 +22,8 @@ void fresh_database();
 // Sets the project's default synthesis style ("NORMAL", "FAST"), which
 // decides every logic option the design leaves unset.
 void set_default_style(const char* style);
+// Sets the compile's optimize setting (0 area to 10 speed; 5 unless set).
+void set_optimize_for_speed(int value);
 // The circuit written as BLIF into the scratch folder; the file's path.
 std::string write_blif(const mls_gen::Circuit& c, const std::string& name);
 // ABC run on a BLIF file as a child process, timed by the bench (wall and

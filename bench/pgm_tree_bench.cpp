@@ -3,7 +3,10 @@
 // file's packets, loaded into the device trees with the CRC checked and the
 // design checksum computed, then written back as a POF.  Baseline: reading
 // the POF's bytes and writing as many to a file.  Target: within five times
-// the baseline.  Counter: the POF's bytes.
+// the baseline.  Counter: the POF's bytes.  The baseline is a few file
+// system calls whose time swings from run to run: both are repeated nine
+// times, interleaved, and their medians compared, so that one slow spell
+// of the file system does not decide the verdict.
 #include <benchmark/benchmark.h>
 
 #include <cstdarg>
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_pcf.h"
@@ -102,7 +106,7 @@ void BM_PgmLoadRidgePofAndWriteBack(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(s.bytes.size());
   state.counters["fuses"] = 304640;
 }
-BENCHMARK(BM_PgmLoadRidgePofAndWriteBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgmLoadRidgePofAndWriteBack)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
 
 void BM_ReadAndWriteTheSameBytes(benchmark::State& state) {
   Setup& s = setup();
@@ -118,8 +122,13 @@ void BM_ReadAndWriteTheSameBytes(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(s.bytes.size());
 }
-BENCHMARK(BM_ReadAndWriteTheSameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndWriteTheSameBytes)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    bench_verdict::print_kept(r, "Ridge POF loaded into its trees and written back beside reading and writing as many bytes",
+                              "BM_PgmLoadRidgePofAndWriteBack", "BM_ReadAndWriteTheSameBytes", 5.0);
+  });
+}

@@ -3,8 +3,9 @@
 //    file holding 100,000 matches, in a text window, beside GNU sed -i doing
 //    the same on a copy of the file in the same run (target: within 3 times).
 //  - The colour states of every line of a 1,000,000-line OHDL file, by the
-//    installed token file's scheme, beside reading the file into a document
-//    (target: within 2 times).
+//    installed token file's scheme, beside a plain read of the file's bytes
+//    (target: within 2 times); the editor's own read of the file into a
+//    document is printed beside it as a diagnosis.
 // The repetitions of all four run interleaved in random order, and the
 // verdicts compare medians.  sed runs as a child process: its CPU time is
 // the children's (getrusage), taken around each run of the command.
@@ -183,10 +184,30 @@ void BM_TedReadBaseline(benchmark::State& state) {
   }
 }
 
+// The file's bytes read into memory, as any program reads it.
+void BM_PlainReadBaseline(benchmark::State& state) {
+  start();
+  const std::string path = scratch("states.tdf");
+  std::vector<char> buffer;
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+      state.SkipWithError("can't open the file");
+      break;
+    }
+    buffer.resize(1 << 20);
+    std::size_t total = 0;
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0;) total += n;
+    std::fclose(f);
+    benchmark::DoNotOptimize(total);
+  }
+}
+
 BENCHMARK(BM_TedReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
 BENCHMARK(BM_SedReplaceBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
 BENCHMARK(BM_TedColorStates)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(21);
 BENCHMARK(BM_TedReadBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(21);
+BENCHMARK(BM_PlainReadBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(21);
 
 void verdicts(const bench_verdict::MedianReporter& r) {
   if (r.has("BM_TedReplaceAll") && r.has("BM_SedReplaceBaseline") && !sed_cpu_ms().empty()) {
@@ -202,8 +223,12 @@ void verdicts(const bench_verdict::MedianReporter& r) {
   }
   std::printf("colour states: check value %016llx over every line's start and end states\n",
               static_cast<unsigned long long>(colour_state_check()));
-  bench_verdict::print_kept(r, "colour states beside reading the file, 1,000,000 lines", "BM_TedColorStates",
-                            "BM_TedReadBaseline", 2);
+  if (r.has("BM_TedColorStates") && r.real("BM_TedReadBaseline") > 0)
+    std::printf("colour states: %.1f ms, %.2f x the editor's own read of the file into a document (%.1f ms)\n",
+                r.real("BM_TedColorStates"), r.real("BM_TedColorStates") / r.real("BM_TedReadBaseline"),
+                r.real("BM_TedReadBaseline"));
+  bench_verdict::print_kept(r, "colour states beside a plain read of the file, 1,000,000 lines", "BM_TedColorStates",
+                            "BM_PlainReadBaseline", 2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The channel file the waveform editor's benches show: `nodes` nodes of
-// `runs` alternating runs of `length` units each (node k shifted by k
-// units, so that no two nodes change together), and `buses` buses of 8 of
+// `runs` alternating runs of `length` units each (node k shifted by
+// k mod (length - 1) + 1 units, so that no two of the first length - 1
+// nodes change together), and `buses` buses of 8 of
 // those nodes, shown in hexadecimal, member m of bus b being node
 // member(b, m).
 #pragma once
@@ -33,12 +34,18 @@ void write_channel_file(const std::string& path, int nodes, int runs, sca_time l
     info.iob_type = iob_type;
     std::uint16_t id = 0;
     sca_create_node(h, &info, 0, &id);
+    // The shift stays inside one run, however many nodes there are.
+    const sca_time shift = static_cast<sca_time>(k) % (length - 1) + 1;
     wave.clear();
-    wave.push_back(sca_transition(static_cast<sca_time>(k + 1), 0));
+    wave.push_back(sca_transition(shift, 0));
     for (int i = 1; i < runs; ++i) wave.push_back(sca_transition(length, static_cast<std::int16_t>(i & 1)));
-    wave.push_back(sca_transition(length - static_cast<sca_time>(k + 1), static_cast<std::int16_t>(runs & 1)));
+    wave.push_back(sca_transition(length - shift, static_cast<std::int16_t>(runs & 1)));
     sca_delete_transitions(h, id, 0, end);
-    sca_insert_transitions(h, wave.data(), wave.size(), id, 0);
+    if (const sca_error_code rc = sca_insert_transitions(h, wave.data(), wave.size(), id, 0); rc != SCA_OK) {
+      std::fprintf(stderr, "%s: node %d of %d: the channel file refused its transitions (%d)\n", path.c_str(), k,
+                   nodes, static_cast<int>(rc));
+      std::abort();
+    }
     ids.push_back(id);
   }
   for (int b = 0; b < buses; ++b) {

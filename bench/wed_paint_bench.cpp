@@ -4,8 +4,9 @@
 // members, zoomed to the whole file on a 1000-pixel waveform area (so that
 // about 1000 transitions fall in every pixel column), painted whole; beside
 // the same rows with one change per pixel column, which is as much drawing.
-// Target: within 2x.  (Ten channels of 10^6 transitions are shown ten times
-// each: the walk of a row is the same, the memory a tenth.)
+// Target: within 2x.  Each row is a channel of its own (10^8 transitions
+// in all, about 800 MB in memory), so that a repaint reads every row's
+// pages from memory as a file of that size makes it.
 //
 // Following a writer: 10^4 intervals appended to a file by another handle,
 // each in an edit session of its own (as the simulator writes its
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_module.h"
 #include "mw/mw_box.h"
@@ -46,16 +48,14 @@ void init_module() {
 
 constexpr int kWidth = 1000;  // pixels of the waveform area
 constexpr int kRows = 100;
-constexpr int kChannels = 10;
 constexpr int kBuses = 20;
 
-// A channel file of `channels` nodes of `runs` alternating runs of `length`
-// (node k shifted by k units), its rows (each node shown kRows / channels
-// times) and 20 buses of 8 of those nodes.
+// A channel file of kRows nodes of `runs` alternating runs of `length`
+// (node k shifted by k units) and 20 buses of 8 of those nodes.
 std::string write_file(const char* name, int runs, sca_time length) {
   const std::string path = qls_scratch::scratch_dir() + "/" + name;
-  wed_bench::write_channel_file(path, kChannels, runs, length, SCA_OUTPUT, kBuses,
-                                [](int b, int m) { return (b + m) % kChannels; });
+  wed_bench::write_channel_file(path, kRows, runs, length, SCA_OUTPUT, kBuses,
+                                [](int b, int m) { return (b * wed_bench::kBusWidth + m) % kRows; });
   return path;
 }
 
@@ -71,12 +71,12 @@ struct painted_view {
   explicit painted_view(const std::string& path) {
     int check = 0;
     wed_b_file_read(db, path.c_str(), &h, nullptr, 0, 0, &check);
-    // Rows: every node ten times, then the buses.
+    // Rows: every node once, then the buses.
     std::vector<wed_dsp_entry> buses;
     for (int row = 1; row <= wed_b_dsp_get_row_count(db); ++row)
       if (wed_b_dsp_get_dsp_type(db, row) == WED_GROUP_ITEM) buses.push_back(db->dsp_tab[row]);
     for (int row = 1; row <= kRows; ++row)
-      wed_b_dsp_set_row(db, row, static_cast<std::uint16_t>((row - 1) % kChannels + 1), WED_NODE_ITEM);
+      wed_b_dsp_set_row(db, row, static_cast<std::uint16_t>(row), WED_NODE_ITEM);
     for (std::size_t b = 0; b < buses.size(); ++b)
       wed_b_dsp_set_row(db, kRows + 1 + static_cast<int>(b), buses[b].id, WED_GROUP_ITEM);
     wed_b_env_set_dsp_rows(db, wed_b_dsp_get_row_count(db));
@@ -280,4 +280,16 @@ BENCHMARK(BM_WriterAlone)->Arg(1)->Arg(kIntervals)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    bench_verdict::print_kept(r, "dense repaint beside one change per pixel column", "BM_RepaintDense",
+                              "BM_RepaintOneChangePerPixel", 2.0);
+    for (const int every : {1, kIntervals}) {
+      const std::string arg = "/" + std::to_string(every);
+      bench_verdict::print_kept(r,
+                                std::string("writer with two editor windows beside the writer alone, yielding ") +
+                                    (every == 1 ? "after every interval" : "at the end"),
+                                "BM_WriterWithTwoWindows" + arg, "BM_WriterAlone" + arg, 1.5);
+    }
+  });
+}

@@ -1,14 +1,17 @@
 // The waveform editor's horizontal scrolling: line steps to the right and
 // back of a window of 60 rows (50 nodes and 10 buses of 8 more, 10^5
 // changes a node) that copy the pixels which stay and repaint what is
-// uncovered plus the bus rows, beside full repaints of the same window in
-// the same run.  Target: a scroll step within 0.5x of a full repaint.
+// uncovered plus the bus boxes the window's edges cut, beside full
+// repaints of the same window in the same run.  Target: a scroll step
+// within 0.5x of a full repaint.  The repetitions of both run interleaved
+// and their medians are compared.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "genlib/ge_module.h"
 #include "mw/mw_box.h"
 #include "mw/mw_windows.h"
@@ -107,7 +110,12 @@ void BM_FullRepaint(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LineScroll)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineScroll)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(9);
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(9);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    bench_verdict::print_kept(r, "line scroll step beside a full repaint", "BM_LineScroll", "BM_FullRepaint", 0.5, true,
+                              0.001);
+  });
+}

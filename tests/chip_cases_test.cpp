@@ -560,6 +560,45 @@ BEGIN
 END;
 )";
 
+// A random design (seed 91996 of the soak, 27 logic cells on LM1048J44)
+// shrunk: four output enables, one of them a pin's relayed by a cell.  A
+// cell that drives the periphery sits on a LAB's first macrocell, so a
+// row of three LABs takes three; the row partition counted only cells
+// flagged as output-enable sources, put four in one row and refused the
+// design ("'oe0' and 'r0' could not be placed in a LAB").
+constexpr const char* kFourEnablesInTwoRows = R"(SUBDESIGN top
+(
+  clk0, clrn0, prn0, en0, oe0, i0, i1, i2, i3, i4, i5, i6, i7, i8, i9 : INPUT;
+  o0, o1, t0, t1, od0, od1 : OUTPUT;
+  io0 : BIDIR;
+)
+VARIABLE
+  s0x[2..0] : NODE;
+  r0 : SRFF;
+  r1 : DFF;
+  r5 : TFF;
+  r6 : DFFE;
+BEGIN
+  s0x[] = (GND, i3, i4) + (GND, i5, i6);
+  r0.s = VCC;
+  r0.r = VCC;
+  r0.clk = clk0;
+  r1.d = VCC;
+  r1.clk = clk0;
+  io0 = TRI(r1.q, oe0);
+  r5.t = VCC;
+  r5.clk = clk0;
+  r6.d = VCC;
+  r6.clk = clk0;
+  t0 = GND;
+  t1 = TRI((i4, io0) == (s0x[2], !s0x[2]), r0.q # r5.q);
+  od0 = OPNDRN(r0.q);
+  od1 = OPNDRN(r5.q);
+  o0 = GND;
+  o1 = !r6.q;
+END;
+)";
+
 // The FAST style: sums in carry chains on the look-up-table parts.
 constexpr const char* kFastStyle =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n";
@@ -615,13 +654,6 @@ const std::vector<Part> kEveryFamily = parts_of({kOnePerFamily});
 // look-up-table part.
 const std::vector<Part> kPinParts = parts_of({std::span<const Part>(kOnePerFamily).first(4), kLoom, kWeave});
 
-// The pins' parts but WV1064Q100, where six output enables from logic are
-// refused today: its peripheral output enables are fed by the last four
-// cells of the second and fourth LAB of a row, and the placement puts
-// their sources elsewhere ("could not be reached").
-const std::vector<Part> kSixEnableParts = parts_of({std::span<const Part>(kOnePerFamily).first(4), kLoom,
-                                                     std::span<const Part>(kWeave).last(1)});
-
 // The look-up-table parts.
 const std::vector<Part> kLutParts = parts_of({kLoom, kWeave});
 
@@ -647,7 +679,7 @@ const Case kCases[] = {
     {"open drain", kOpenDrain, {}, kPinParts},
     {"open drains", kOpenDrains, {{"CLK"}, {}}, kPinParts, kSlateEnables},
     {"inverted enables", kInvertedEnables, {{"CLK"}, {}}, kPinParts, kSlateEnables},
-    {"six enables", kSixEnables, {}, kSixEnableParts, kSlateEnables},
+    {"six enables", kSixEnables, {}, kPinParts, kSlateEnables},
     {"tri-state constants", kTristateConstants, {}, kPinParts},
     {"constant outputs", kConstantOutputs, {}, kPinParts},
     {"shared sums", kSharedSums, {}, kPinParts},
@@ -656,6 +688,7 @@ const Case kCases[] = {
     {"clocked as the clear is released", kClockedAsClearIsReleased, {{"CLK"}, {}}, kEveryFamily},
     {"random latches", kRandomLatches, {{"CLK0"}, {}}, kLutParts},
     {"compared parity", kComparedParity, {{"CLK"}, {}}, kEveryFamily},
+    {"four enables in two rows", kFourEnablesInTwoRows, {{"CLK0"}, {}}, kLutParts},
     {"never enabled", kNeverEnabled, {}, kPinParts},
     {"presets and clears", kPresetsAndClears, {{"CLK"}, {}}, parts_of({kLoom, kWeave})},
     {"wide preset from a parity", kWidePresetFromParity, {{"CLK"}, {{"PRN", V0}}}, parts_of({kBarrow}), {}, "", true},

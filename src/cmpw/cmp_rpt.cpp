@@ -1,7 +1,8 @@
 // The compilation settings and times page appended to the project's report
 // file at the end of a compile that wrote one: the options that governed
-// the run, the logic-synthesis settings of the family, the default timing
-// requirements, the time of each stage and the peak memory.
+// the run, the logic-synthesis settings of the family (on a look-up-table
+// family, with the settings that give a shorter logic depth), the default
+// timing requirements, the time of each stage and the peak memory.
 
 #include <cctype>
 #include <cstdio>
@@ -109,6 +110,20 @@ void write_other_synthesis_settings(std::FILE* f) {
   option(f, "Optimize", optimize);
 }
 
+// On a look-up-table family, which settings map for a shorter logic depth
+// than the ones in force: the optimize setting 10 weighs each cover's
+// depth, the FAST style builds carry and cascade chains; no line when both
+// are in force.
+void write_depth_settings(std::FILE* f, const char* style) {
+  if (!cmp_family_is_lut()) return;
+  const bool speed = cmp_opt.optimize_for_speed >= 10, fast = upper(style) == "FAST";
+  const char* text = !speed && !fast ? "Optimize = 10, or style FAST (carry and cascade chains)"
+                     : !speed        ? "Optimize = 10"
+                     : !fast         ? "style FAST (carry and cascade chains)"
+                                     : nullptr;
+  if (text != nullptr) option(f, "Shorter Look-Up-Table Depth", text);
+}
+
 void write_memory(std::FILE* f) {
   const long kilobytes = ge_get_cmp_maxmem() / 1024;
   char text[32];
@@ -141,6 +156,7 @@ std::FILE* cmp_rpt_write_synth_opts(std::FILE* f) {
                upper(ge_mode_family_name_of_family(GE_FRONT_END_MODE, family)).c_str());
   write_logic_options(f, family, style);
   write_other_synthesis_settings(f);
+  write_depth_settings(f, style);
   return f;
 }
 

@@ -1,6 +1,7 @@
 // Painting: update regions, WM_PAINT and WM_ERASEBKGND, window DCs and their
 // visible regions, scrolling window contents.
 #include <algorithm>
+#include <cstring>
 
 #include "mw/mw_gdi.h"
 #include "mw/mw_win_internal.h"
@@ -394,16 +395,41 @@ namespace {
 
 void blitScreen(const Rgn& dstArea, int dx, int dy) {
   auto s = screen();
-  // Copy row order so that overlapping source and destination are safe.
-  for (const RECT& r : dstArea.rects()) {
-    int w = r.right - r.left;
-    if (w <= 0) continue;
-    bool down = dy > 0;
+  // Every source pixel is read before any is written: a region of several
+  // rectangles (one cut by a child window) would otherwise have the copy
+  // into one rectangle overwrite the source of the next.
+  const std::vector<RECT>& rects = dstArea.rects();
+  if (rects.size() == 1) {
+    // One rectangle: rows in the order that reads each before it is
+    // overwritten, each moved as a whole (memmove allows the overlap).
+    const RECT& r = rects.front();
+    const int w = r.right - r.left;
+    if (w <= 0) return;
     for (int i = 0; i < r.bottom - r.top; i++) {
-      int y = down ? r.bottom - 1 - i : r.top + i;
-      std::vector<std::uint32_t> tmp(s->row(y - dy) + r.left - dx, s->row(y - dy) + r.left - dx + w);
-      std::copy(tmp.begin(), tmp.end(), s->row(y) + r.left);
+      const int y = dy > 0 ? r.bottom - 1 - i : r.top + i;
+      std::memmove(s->row(y) + r.left, s->row(y - dy) + r.left - dx, sizeof(std::uint32_t) * static_cast<std::size_t>(w));
     }
+    return;
+  }
+  std::size_t total = 0;
+  for (const RECT& r : rects)
+    if (r.right > r.left && r.bottom > r.top)
+      total += static_cast<std::size_t>(r.right - r.left) * static_cast<std::size_t>(r.bottom - r.top);
+  std::vector<std::uint32_t> saved;
+  saved.reserve(total);
+  for (const RECT& r : rects) {
+    const int w = r.right - r.left;
+    if (w <= 0) continue;
+    for (int y = r.top; y < r.bottom; y++) {
+      const std::uint32_t* from = s->row(y - dy) + r.left - dx;
+      saved.insert(saved.end(), from, from + w);
+    }
+  }
+  const std::uint32_t* next = saved.data();
+  for (const RECT& r : rects) {
+    const int w = r.right - r.left;
+    if (w <= 0) continue;
+    for (int y = r.top; y < r.bottom; y++, next += w) std::copy(next, next + w, s->row(y) + r.left);
   }
 }
 

@@ -321,7 +321,11 @@ void wed_d_scrl_setup_auto(wed_dsp_inst* dsp_id, int x, int y);
 void wed_d_scrl_timer_proc(HWND window);
 void wed_d_scrl_button1_up(wed_dsp_inst* dsp_id);
 int wed_d_scrl_update_whole_wave(wed_dsp_inst* dsp_id);
-void wed_d_scrl_fix_grp_after(wed_dsp_inst* dsp_id, int direction);
+// After a scroll by `moved` in `direction` (the pixels that stay copied):
+// the bus and state rows' boxes whose shown part the scroll changed are
+// drawn again (their labels sit in the middle of what is shown); text
+// rows, and every row in compare mode or when `moved` is 0, whole.
+void wed_d_scrl_fix_grp_after(wed_dsp_inst* dsp_id, int direction, sca_time moved = 0);
 int wed_d_scrl_timer_running();
 void wed_erase_images_from_screen(wed_dsp_inst* dsp_id);
 

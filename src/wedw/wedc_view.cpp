@@ -175,8 +175,6 @@ void wed_c_view_move_cursor(HWND window, int direction) {
     wed_d_mark_delete_ref_cursor(v.d);
     wed_b_inst_set_ref_cursor(v.db_id, t);
     wed_d_mark_draw_ref_cursor(v.d);
-    wed_d_wgt_updt_ref_cursor_box(window, 1);
-    wed_d_wgt_updt_time_value_box(window, 1);
   } else {
     wed_d_mark_delete_ref_cursor(v.d);
     wed_b_inst_set_ref_cursor(v.db_id, t);
@@ -184,6 +182,9 @@ void wed_c_view_move_cursor(HWND window, int direction) {
     wed_d_draw_paint(v.d, WED_PAINT_WAVES);
     wed_d_map_set_hscroll_bar(v.d);
   }
+  // The band's boxes in the mode it shows: the interval runs from the
+  // cursor, so its box changes with the cursor's.
+  wed_d_wgt_paint_controls(window);
   wed_d_draw_paint(v.d, WED_PAINT_VALUES);
 }
 

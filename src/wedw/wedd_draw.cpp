@@ -278,6 +278,17 @@ void wed_d_draw_paint_rgns(wed_dsp_inst* d, int names, int types, int values, in
                            int last_row, const sca_time* t0, const sca_time* t1) {
   const sca_handle cmp = wed_d_cmp_handle(d);
   wed_d_obj_draw_borders(d);
+  if (d->kind == WED_DSP_WINDOW && d->scale_time != 0) {
+    // The hatching of unknown levels keeps its phase in the waveforms, not
+    // on the screen: a scroll moves the hatching drawn before with the
+    // waveforms, and what a repaint adds beside it must continue it.
+    const sca_time from_zero =
+        wed_time::mul_div(d->start_time, static_cast<sca_time>(d->scale_pixel), d->scale_time) % 8;
+    const long long above = static_cast<long long>(d->top_row - 1) * d->row_height;
+    const int ox = static_cast<int>(((wed_d_map_get_wdsp_left(d) - static_cast<long long>(from_zero)) % 8 + 8) % 8);
+    const int oy = static_cast<int>(((wed_d_map_get_wdsp_top(d) - above) % 8 + 8) % 8);
+    SetBrushOrgEx(d->hdc, ox, oy, nullptr);
+  }
   if (wed_d_read_begin(d, d->scf_handle)) {
     if (cmp == WED_NULL_SCF || wed_d_read_begin(d, cmp)) {
       const int last = std::min(last_row, WED_LAST_ROW);

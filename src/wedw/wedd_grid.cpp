@@ -67,9 +67,13 @@ void wed_d_grid_draw_grid_line(wed_dsp_inst* d, int first_row, int, const sca_ti
   // A grid of 0 (a damaged file) has no lines; nor do lines under four pixels apart.
   if (g == 0 || static_cast<wide>(r) * 4 > g) return;
   const int y0 = wed_d_map_find_y_coord(d, first_row), y1 = wed_d_map_get_wdsp_bottom(d);
-  // The dots keep their places on the screen whichever row a repaint starts
-  // at: the copy starts at the dot phase of the waveform area's top.
-  const int phase = ((y0 - wed_d_map_get_wdsp_top(d)) % 4 + 4) % 4;
+  // The dots keep their places in the rows whichever row a repaint starts
+  // at and however far the rows were scrolled (a scroll moves the dots
+  // drawn with the rows): the copy starts at the dot phase of the row's
+  // place in the whole list of rows.
+  const long long from_first = static_cast<long long>(y0 - wed_d_map_get_wdsp_top(d)) +
+                               static_cast<long long>(d->top_row - 1) * d->row_height;
+  const int phase = static_cast<int>((from_first % 4 + 4) % 4);
   if (d->kind == WED_DSP_PRINTER)
     wed_d_grid_delete_grid_bmp();
   else
@@ -115,7 +119,11 @@ void wed_d_grid_draw_marks(wed_dsp_inst* d) {
   wed_d_map_get_scale_interval(d, &interval);
   interval = guard(interval);
   const sca_time end = wed_d_doc_end(d);
-  sca_time t = t48(static_cast<wide>(d->start_time / interval + 1) * interval);
+  // From the mark before the one at or left of the view's start: its label,
+  // centred on it, may reach into the area, where a scroll leaves it (the
+  // scale is clipped to the area).  The mark at 0 is never drawn.
+  const sca_time before = d->start_time / interval;
+  sca_time t = t48(static_cast<wide>(before > 1 ? before - 1 : 1) * interval);
   // Never more marks than pixels: a view whose scale maps every time to one
   // column (a scale of 0 over 0) ends there.
   for (int marks = wed_d_map_get_wdsp_right(d) - wed_d_map_get_wdsp_left(d) + 2; marks > 0; --marks) {

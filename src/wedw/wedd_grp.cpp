@@ -96,9 +96,30 @@ int value_string(wed_dsp_inst* d, std::uint16_t group_id, const std::int16_t* le
   return wed_b_grp_value_to_string(d->db_id, d->scf_handle, group_id, shown, text, prefix);
 }
 
+// Where a box's value text goes: the left edge and width of the box (its
+// half in a split box) and the room for the text inside it.
+struct label_place {
+  int x1, w, room;
+};
+label_place place_of_label(wed_dsp_inst* d, int compare, const sca_time* s, const sca_time* e) {
+  label_place p{wed_d_map_find_x_coord(d, s), 0, 0};
+  p.w = wed_d_map_find_x_coord(d, e) - p.x1;
+  p.room = p.w - 2 * (d->char_width / 2);
+  if (d->split_box_text) {
+    // The own text in the box's left half, the compare text in its right
+    // half, each half keeping room for the crossing on its outer side.
+    p.w /= 2;
+    if (compare) p.x1 += p.w;
+    p.room = p.w - d->char_width / 2;
+  }
+  return p;
+}
+
 void draw_int_and_value(wed_dsp_inst* d, int row, std::uint16_t group_id, int compare, const sca_time* s,
                         const sca_time* e, const std::int16_t* levels, const sca_time* r, const sca_time* n) {
   wed_d_grp_draw_int_int(d, row, compare, s, e, r, n);
+  // A box too narrow for any text shows none: its value is not worked out.
+  if (d->char_width >= place_of_label(d, compare, s, e).room) return;
   char text[kTextSize] = "";
   if (value_string(d, group_id, levels, text, 0) == 1)
     wed_d_grp_draw_int_value(d, row, compare, s, e, text);
@@ -258,16 +279,8 @@ void wed_d_grp_draw_int_int(wed_dsp_inst* d, int row, int compare, const sca_tim
 
 void wed_d_grp_draw_int_value(wed_dsp_inst* d, int row, int compare, const sca_time* s, const sca_time* e, char* text) {
   if (!doc_ok(d)) return;
-  int x1 = wed_d_map_find_x_coord(d, s);
-  int w = wed_d_map_find_x_coord(d, e) - x1;
-  int room = w - 2 * (d->char_width / 2);
-  if (d->split_box_text) {
-    // The own text in the box's left half, the compare text in its right
-    // half, each half keeping room for the crossing on its outer side.
-    w /= 2;
-    if (compare) x1 += w;
-    room = w - d->char_width / 2;
-  }
+  const label_place p = place_of_label(d, compare, s, e);
+  const int x1 = p.x1, w = p.w, room = p.room;
   if (d->char_width >= room) return;
   int x = 0;
   if (room < wed_d_obj_get_string_width(d, text)) {

@@ -72,18 +72,44 @@ int wed_d_scrl_update_whole_wave(wed_dsp_inst* d) {
   return average <= 2 ? 1 : 0;
 }
 
-void wed_d_scrl_fix_grp_after(wed_dsp_inst* d, int) {
+void wed_d_scrl_fix_grp_after(wed_dsp_inst* d, int direction, sca_time moved) {
   if (!WED_MUST(d != WED_NULL_INST, kUnit) || !WED_MUST(d->scf_handle != WED_NULL_SCF, kUnit)) return;
   if (!wed_d_read_begin(d, d->scf_handle)) return;
   const int last = std::min(wed_b_env_get_dsp_rows(d->db_id), wed_d_map_get_bottom_dsp_row(d));
   const int state = window_state(d);
   int skipped = 0;
   if (overwriting(state)) skipped = wed_b_asel_get_start_row(d->db_id);
+  // The boxes a scroll changed: the one the new edge cuts, and the one the
+  // old edge cut, which the uncovered strip now continues (the moved
+  // pixels of the boxes in between are what a repaint would draw).
+  const bool whole = moved == 0 || wed_b_inst_get_cmp_mode(d->db_id);
+  sca_time edges[2] = {d->start_time, d->end_time};
+  if (direction > 0) {
+    edges[1] = d->end_time > moved ? d->end_time - moved : d->start_time;
+  } else {
+    edges[0] = d->end_time;
+    edges[1] = add(d->start_time, moved);
+  }
   for (int row = d->top_row; row <= last; ++row) {
     if (overwriting(state) && row == skipped) continue;
     const int type = wed_b_dsp_get_dsp_type(d->db_id, row);
-    if (type != 2 && type != 3 && type != 5) continue;
-    wed_d_rect_invalid_partial_wave(d, 0, row, row, &d->start_time, &d->end_time);
+    if (type != WED_MACHINE_ITEM && type != WED_GROUP_ITEM && type != WED_TEXT_ITEM) continue;
+    if (whole || type == WED_TEXT_ITEM) {
+      wed_d_rect_invalid_partial_wave(d, 0, row, row, &d->start_time, &d->end_time);
+    } else {
+      for (sca_time edge : edges) {
+        const sca_time t = tmin(tmax(edge, d->start_time), d->end_time);
+        sca_time a = d->start_time, b = d->end_time;
+        if (type == WED_GROUP_ITEM)
+          wed_d_rect_get_group_area(d, row, &t, &t, &a, &b);
+        else
+          wed_d_rect_get_machine_area(d, row, &t, &t, &a, &b);
+        wed_d_rect_invalid_partial_wave(d, 0, row, row, &a, &b);
+        // Each box painted on its own: together they would be painted as
+        // the one rectangle holding both, the row's whole width.
+        if (d->window != nullptr) UpdateWindow(d->window);
+      }
+    }
     if (d->window != nullptr) UpdateWindow(d->window);
   }
   wed_d_read_end(d, d->scf_handle);
@@ -185,7 +211,7 @@ void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
         InvalidateRect(d->window, &now, TRUE);
         UpdateWindow(d->window);
       }
-      wed_d_scrl_fix_grp_after(d, dir);
+      wed_d_scrl_fix_grp_after(d, dir, delta);
       wed_erase_images_from_screen(d);
     }
   } else if (cursor_left) {

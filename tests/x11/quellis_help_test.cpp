@@ -35,6 +35,8 @@ struct Tool {
   const char* keys;  // what opens its window from the Manager ("" for none)
   const char* prefix;  // the keywords' prefix while it is active
   const char* file = nullptr;  // the project's file File > Open opens in its window, if any
+  const char* also = nullptr;  // a second prefix the tool's own commands keep, if any
+  const char* dialog = nullptr;  // a dialog the window may open at once, closed with Escape
 };
 
 const Tool kTools[] = {
@@ -48,6 +50,11 @@ const Tool kTools[] = {
     {"WaveformEditor", "", "WED", ".scf"},
     {"FloorplanEditor", "alt+q f", "FED"},
     {"GraphicEditor", "alt+q g", "GED"},
+    // The Symbol Editor shares the Graphic Editor's topics, but for the
+    // commands the help module keeps under its own prefix.
+    {"SymbolEditor", "alt+q b", "GED", nullptr, "SED"},
+    // The Programmer asks for its hardware while none was ever chosen.
+    {"Programmer", "alt+q p", "PGM", nullptr, nullptr, "Hardware Setup"},
 };
 
 void PrintTo(const Tool& tool, std::ostream* os) { *os << tool.name; }
@@ -112,9 +119,18 @@ class HelpTest : public x11_test::DisplayTest {
       const std::string next = ask(back + "Down F1");
       back.clear();
       ++downs;
-      if (next == first || found.size() > 2000) break;
+      if (next == first || found.size() > 2000 || stuck(found, next)) break;
       k = next;
     }
+  }
+  // Whether the keys no longer move through the menus: the same keyword
+  // asked a third time running (a window that took the keys answers each
+  // F1 alike, and the walk would never come back to its first entry).
+  static bool stuck(const std::vector<std::string>& found, const std::string& next) {
+    const std::size_t n = found.size();
+    if (n < 2 || found[n - 1] != next || found[n - 2] != next) return false;
+    ADD_FAILURE() << "the walk stopped moving at " << next;
+    return true;
   }
   // Every title of the bar and everything under it.
   std::vector<std::string> walk_menu_bar() {
@@ -124,7 +140,7 @@ class HelpTest : public x11_test::DisplayTest {
       found.push_back(title);
       walk_dropdown(found);
       const std::string next = ask("Escape Right F1");
-      if (next == first || found.size() > 2000) break;
+      if (next == first || found.size() > 2000 || stuck(found, next)) break;
       title = next;
     }
     press("Escape Escape");
@@ -149,6 +165,11 @@ TEST_P(EveryMenuCommand, HasAHelpTopic) {
         << "the tool's window is active";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
+  if (tool.dialog != nullptr && eventually([&] { return peer_->find(tool.dialog) != 0; }, 5000)) {
+    press("Escape");
+    ASSERT_TRUE(eventually([&] { return peer_->find(tool.dialog) == 0; })) << tool.dialog << " closed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
   if (tool.file != nullptr) {
     press("alt+f o");
     ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
@@ -162,8 +183,11 @@ TEST_P(EveryMenuCommand, HasAHelpTopic) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(x11_test::Clock::now() - started).count();
   std::printf("walked %zu menu entries in %lld ms\n", found.size(), static_cast<long long>(ms));
   ASSERT_GT(found.size(), 20u) << "the walk went through the menus";
+  auto has_prefix = [](const std::string& k, const char* prefix) {
+    return prefix != nullptr && strncasecmp(k.c_str(), prefix, std::strlen(prefix)) == 0;
+  };
   for (const std::string& k : found)
-    EXPECT_EQ(strncasecmp(k.c_str(), tool.prefix, std::strlen(tool.prefix)), 0) << k << ": the tool's prefix";
+    EXPECT_TRUE(has_prefix(k, tool.prefix) || has_prefix(k, tool.also)) << k << ": the tool's prefix";
   const std::set<std::string> topics = quellis_help_test::help_topics(qls_test::bin_dir() + "/quellis.hlp");
   ASSERT_GT(topics.size(), 5u) << "the help file's topics";
   std::string missing;

@@ -92,6 +92,36 @@ TEST_F(ReportPage, PeakMemoryInKilobytes) {
   }
 }
 
+TEST_F(ReportPage, ALookUpTableFamilyNamesTheSettingsForAShorterDepth) {
+  cmp_read_option_file();
+  constexpr const char* kLabel = "      Shorter Look-Up-Table Depth         = ";
+  const struct {
+    int family, optimize;
+    const char* value;  // nullptr: no line
+  } cases[] = {
+      {6, 5, "Optimize = 10, or style FAST (carry and cascade chains)"},
+      {6, 0, "Optimize = 10, or style FAST (carry and cascade chains)"},
+      {6, 10, "style FAST (carry and cascade chains)"},
+      {16, 9, "Optimize = 10, or style FAST (carry and cascade chains)"},
+      {1, 5, nullptr},
+  };
+  for (const auto& c : cases) {
+    cmp_opt.family = c.family;
+    cmp_opt.optimize_for_speed = c.optimize;
+    const std::string text = page();
+    const std::size_t at = text.find(kLabel);
+    if (c.value == nullptr) {
+      EXPECT_EQ(at, std::string::npos) << c.family << "\n" << text;
+      continue;
+    }
+    // The line closes the other settings, after the optimize setting.
+    EXPECT_NE(text.find("Optimize                            = 5\n" + std::string(kLabel) + c.value + "\n\n"),
+              std::string::npos)
+        << c.family << " " << c.optimize << "\n"
+        << text;
+  }
+}
+
 TEST_F(ReportPage, AReportThatCannotBeOpenedIsLeftAlone) {
   EXPECT_EQ(cmp_rpt_write_comp_opts(""), std::string(""));
   const std::string missing = dir_.file("no/such/dir/top.rpt");

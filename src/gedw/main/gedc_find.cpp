@@ -38,8 +38,15 @@ const char* off_on(bool value) { return value ? "ON" : "OFF"; }
 
 void copy_limited(char* out, const char* in) { std::snprintf(out, GED_FIND_TEXT_SIZE, "%s", in != nullptr ? in : ""); }
 
-void clear_selection() {
-  ged_o_obj_clear_selections(0, 0);
+// The selection's records lose their mark (repainted without it unless the
+// caller repaints later) and leave the selection list, so that the next
+// found record is the only one selected.
+void clear_selection(bool repaint = true) {
+  if (gio_rec_first(ged_db_id, GIO_SELECT) != 0) {
+    ged_o_obj_clear_selections(0, 0);
+    if (repaint) ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_SELECTION);
+    gio_rec_delete_list(ged_db_id, GIO_SELECT);
+  }
   ged_c_obj_set_ins_sel_point(0, 1);
 }
 
@@ -50,12 +57,6 @@ void set_start_point() {
 
 bool is_line_or_arc(gio_record_type type) { return type >= GIO_HLINE && type <= GIO_ARC; }
 bool is_text(gio_record_type type) { return type >= GIO_TEXT && type <= GIO_LINETEXT; }
-
-void select_record(gio_record_type type, gio_record_id id) {
-  ged_o_obj_select(type, id);
-  ged_c_obj_set_ins_sel_point(1, 1);
-  ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_SELECTION);
-}
 
 // The first word of a text.
 std::string first_word(const char* text) {
@@ -178,8 +179,13 @@ gio_record_id ged_c_find_in_save_list(gio_record_type* type) {
   return 0;
 }
 
-void ged_c_find_select_found_text(gio_record_type type, gio_record_id id) {
-  clear_selection();
+namespace {
+
+// Selects the found record (a text by the range its pattern matches)
+// without painting it or bringing it into view; the records selected
+// before are repainted without their mark when `repaint` is set.
+void select_found(gio_record_type type, gio_record_id id, bool repaint) {
+  clear_selection(repaint);
   if (is_text(type)) {
     const char* text = gio_text_get_text(ged_db_id, type, id);
     std::int32_t start = 0, end = text != nullptr ? static_cast<std::int32_t>(std::strlen(text)) : 0;
@@ -192,10 +198,17 @@ void ged_c_find_select_found_text(gio_record_type type, gio_record_id id) {
     }
     ged_o_text_select_range(type, id, start, end);
     ged_c_obj_set_ins_sel_point(4, 0);
-    ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_SELECTION);
   } else {
-    select_record(type, id);
+    ged_o_obj_select(type, id);
+    ged_c_obj_set_ins_sel_point(1, 1);
   }
+}
+
+}  // namespace
+
+void ged_c_find_select_found_text(gio_record_type type, gio_record_id id) {
+  select_found(type, id, true);
+  ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_SELECTION);
   ged_d_map_visible_obj(ged_dsp_id_current, type, id);
 }
 
@@ -364,7 +377,13 @@ void ged_c_find_replace_pass() {
   ged_o_text_find_text(text_find_str, text_mask & ~GED_KIND_ASSIGNMENTS, find_options | GED_FIND_REPLACE);
   std::size_t beyond = 0;
   const std::vector<found_record> order = visit_order(&beyond);
+  // A pass that asks before each replacement shows each one as it asks;
+  // one that does not is shown once, at its end, with the last text found
+  // selected and in view (a whole repaint of the window each time is what
+  // a pass over many texts would otherwise cost).
+  const bool show_each = (find_options & GED_FIND_CONFIRM) != 0;
   bool any = false, changed = false, stopped = false;
+  found_record last{};
   for (std::size_t i = 0; i < order.size() && !stopped; ++i) {
     if (i == beyond && (find_options & GED_FIND_PAUSE) != 0 && ask(search_direction == 0 ? 8 : 9) != MSG_ANSWER_YES) {
       stopped = true;
@@ -374,9 +393,13 @@ void ged_c_find_replace_pass() {
     if (!gio_rec_is_allocated(ged_db_id, r.type, r.id)) continue;
     any = true;
     ged_find_point = search_direction == 0 ? gio_point{r.border.x1, r.border.y2} : gio_point{r.border.x2, r.border.y1};
-    ged_c_find_select_found_text(r.type, r.id);
+    last = r;
+    if (show_each)
+      ged_c_find_select_found_text(r.type, r.id);
+    else
+      select_found(r.type, r.id, false);
     int replace = 1;
-    if ((find_options & GED_FIND_CONFIRM) != 0) {
+    if (show_each) {
       int options = find_options;
       if (ged_w_dlg_confirm_replace(&replace, &options) == 0) {
         stopped = true;
@@ -387,9 +410,17 @@ void ged_c_find_replace_pass() {
     // Object editing answers 0 when it changed the text.
     if (replace != 0 && ged_o_text_replace(r.type, r.id, text_replace_str) == 0) {
       changed = true;
-      ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_CHANGES);
-      ged_d_text_display_cursor(ged_dsp_id_current, 4);
+      if (show_each) {
+        ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_CHANGES);
+        ged_d_text_display_cursor(ged_dsp_id_current, 4);
+      }
     }
+  }
+  if (!show_each && any) {
+    if (gio_rec_is_allocated(ged_db_id, last.type, last.id))
+      ged_d_map_visible_obj(ged_dsp_id_current, last.type, last.id);
+    ged_d_draw_paint(ged_dsp_id_current, GED_PAINT_ALL);
+    ged_d_text_display_cursor(ged_dsp_id_current, 4);
   }
   // With the pause, the end of the list asks once more before the pass ends,
   // as every search that finds nothing beyond the point does.

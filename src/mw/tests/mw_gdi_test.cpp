@@ -1140,6 +1140,45 @@ TEST_F(PaintTest, ScrollWindowMovesPixelsAndInvalidatesTheRest) {
   EXPECT_EQ(upd.right, 3);
 }
 
+// A child window cuts the scrolled area into several rectangles: each
+// moved pixel still comes from where the contents were before the scroll,
+// whichever way the scroll goes (a copy into one rectangle must not
+// overwrite the source of the next).
+TEST_F(PaintTest, ScrollWindowAroundAChildMovesEveryPixelFromItsOldPlace) {
+  struct Case {
+    int dx, dy;
+  } cases[] = {{0, 7}, {0, -7}, {5, 0}, {-5, 0}, {4, 6}, {-4, -6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+    HWND h = CreateWindow("PaintWindow", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 60, 60, nullptr, nullptr,
+                          nullptr, nullptr);
+    HWND child =
+        CreateWindow("PaintWindow", "", WS_CHILD | WS_VISIBLE, 24, 20, 8, 4, h, nullptr, nullptr, nullptr);
+    pump();
+    // Every pixel outside the child its own colour, from its place.
+    auto colour = [](int x, int y) { return RGB(x * 4, y * 4, 100); };
+    HDC dc = GetDC(h);
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x) SetPixel(dc, x, y, colour(x, y));
+    ReleaseDC(h, dc);
+    // With a scroll rectangle, the window's children keep their pixels.
+    const RECT all{0, 0, 60, 60};
+    ScrollWindow(h, c.dx, c.dy, &all, &all);
+    int wrong = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const int fx = x - c.dx, fy = y - c.dy;
+        const bool in_child = x >= 24 && x < 32 && y >= 20 && y < 24;
+        const bool from_child = fx >= 24 && fx < 32 && fy >= 20 && fy < 24;
+        if (in_child || from_child || fx < 0 || fy < 0 || fx >= 60 || fy >= 60) continue;
+        wrong += MwScreenPixel(x, y) != colour(fx, fy);
+      }
+    EXPECT_EQ(wrong, 0);
+    DestroyWindow(child);
+    DestroyWindow(h);
+  }
+}
+
 TEST_F(PaintTest, WindowAndScreenSaveAsPng) {
   qls_test::TempDir dir;
   HWND h = CreateWindow("PaintWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);

@@ -59,6 +59,35 @@ class Find : public Dialogs {
     std::sort(out.begin(), out.end());
     return out;
   }
+  // How many records the selection list holds.
+  int selected_count() {
+    int n = 0;
+    for (gio_record_id e = gio_rec_first(drawing(w_), GIO_SELECT); e != 0; e = gio_rec_next(drawing(w_), GIO_SELECT, e))
+      ++n;
+    return n;
+  }
+  // The window's client area, pixel by pixel.
+  std::vector<COLORREF> picture() {
+    RECT rc{};
+    GetClientRect(w_, &rc);
+    HDC dc = GetDC(w_);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < rc.bottom; ++y)
+      for (int x = 0; x < rc.right; ++x) px.push_back(GetPixel(dc, x, y));
+    ReleaseDC(w_, dc);
+    return px;
+  }
+  // How many pixels of the window differ from a whole repaint of it.
+  std::size_t pixels_off_whole_repaint() {
+    const std::vector<COLORREF> shown = picture();
+    InvalidateRect(w_, nullptr, TRUE);
+    UpdateWindow(w_);
+    pump();
+    const std::vector<COLORREF> whole = picture();
+    std::size_t differ = shown.size() == whole.size() ? 0 : shown.size() + whole.size();
+    for (std::size_t k = 0; k < shown.size() && k < whole.size(); ++k) differ += shown[k] != whole[k];
+    return differ;
+  }
   HWND w_ = nullptr;
 };
 
@@ -116,9 +145,15 @@ TEST_F(Find, FindTextSelectsTheMatchAndFindNextWrapsSilently) {
   command(w_, 0x4143);
   gio_ref_get_obj_rec(drawing(w_), GIO_SELECT, gio_rec_first(drawing(w_), GIO_SELECT), &type, &id);
   EXPECT_NE(id, first);
+  // The match found before is no longer selected, nor drawn so.
+  EXPECT_EQ(selected_count(), 1);
+  EXPECT_EQ(gio_obj_get_select_status(drawing(w_), GIO_TEXT, first), 0);
+  EXPECT_EQ(pixels_off_whole_repaint(), 0u) << "Find Next";
   command(w_, 0x4143);
   gio_ref_get_obj_rec(drawing(w_), GIO_SELECT, gio_rec_first(drawing(w_), GIO_SELECT), &type, &id);
   EXPECT_EQ(id, first) << "wrapped to the first match";
+  EXPECT_EQ(selected_count(), 1);
+  EXPECT_EQ(pixels_off_whole_repaint(), 0u) << "Find Next after the wrap";
   EXPECT_TRUE(take_boxes().empty());
 }
 
@@ -133,6 +168,14 @@ TEST_F(Find, ReplaceChangesEachMatchOnceAsOneUndoStep) {
   command(w_, 0x4146);
   EXPECT_EQ(free_texts(), (std::vector<std::string>{"ABAB1", "ABAB2", "QQ", "xABAB"})) << "each text once";
   EXPECT_EQ(take_names(), std::vector<std::string>{"H-48-41"});
+  // The pass ends on the last text it replaced, the only one selected, and
+  // the window shows every replacement as a whole repaint does.
+  ASSERT_EQ(selected_count(), 1);
+  gio_record_type type = 0;
+  gio_record_id id = 0;
+  gio_ref_get_obj_rec(drawing(w_), GIO_SELECT, gio_rec_first(drawing(w_), GIO_SELECT), &type, &id);
+  EXPECT_EQ(std::string(gio_text_get_text(drawing(w_), type, id)), "ABAB2");
+  EXPECT_EQ(pixels_off_whole_repaint(), 0u) << "after the pass";
   EXPECT_EQ(gio_db_get_undo_command_type(drawing(w_)), 4);
   ged_o_obj_undo_redo();
   EXPECT_EQ(free_texts(), (std::vector<std::string>{"AB1", "AB2", "QQ", "xAB"}));

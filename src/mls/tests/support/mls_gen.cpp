@@ -401,6 +401,35 @@ Circuit adder_compare(int bits) {
   return c;
 }
 
+Circuit adder(int bits) {
+  Circuit c;
+  Signal carry = 0;
+  for (int i = 0; i < bits; ++i) {
+    const Signal a = c.input("a" + std::to_string(i)), b = c.input("b" + std::to_string(i));
+    const Signal half = c.xor2(a, b);
+    c.output(carry == 0 ? half : c.xor2(half, carry), "s" + std::to_string(i));
+    const Signal both = c.and2(a, b);
+    carry = carry == 0 ? both : c.or2(both, c.and2(carry, half));
+  }
+  c.output(carry, "cout");
+  return c;
+}
+
+Circuit comparator(int bits) {
+  Circuit c;
+  Signal equal = 0, less = 0;
+  for (int i = 0; i < bits; ++i) {
+    const Signal a = c.input("a" + std::to_string(i)), b = c.input("b" + std::to_string(i));
+    const Signal same = -c.xor2(a, b);
+    equal = equal == 0 ? same : c.and2(equal, same);
+    const Signal below = c.and2(-a, b);
+    less = less == 0 ? below : c.or2(below, c.and2(same, less));
+  }
+  c.output(equal, "eq");
+  c.output(less, "lt");
+  return c;
+}
+
 Circuit parity(int inputs) {
   Circuit c;
   Signal p = c.input("p0");

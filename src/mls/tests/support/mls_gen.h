@@ -89,6 +89,11 @@ Circuit updown_counter(int bits);
 // A bits-wide ripple adder with a carry out, and the equal and less-than
 // compares of its operands.
 Circuit adder_compare(int bits);
+// A bits-wide ripple adder with a carry out.
+Circuit adder(int bits);
+// The equal and less-than compares of two bits-wide operands, each a
+// ripple chain from the lowest bit.
+Circuit comparator(int bits);
 // The XOR of `inputs` inputs.
 Circuit parity(int inputs);
 // Seeded random two-input gates over the inputs and `registers` registers'

@@ -416,6 +416,35 @@ BEGIN
 END;
 )";
 
+// A random design (seed 83054 of the soak, 129 logic cells on WV4000Q100)
+// shrunk to the subtraction and comparison that went wrong: n20 and n46
+// (a product of !i4, i0, i6 and n30) are shared, and the comparison reads
+// their product.  There the don't-care reduction made n30 known as what it
+// reduced to under n20 (i9 = 1) while n46 kept n30, so n20 reduced to VCC
+// and the product became n46 alone, which lost i9.
+constexpr const char* kSubtractionCompared = R"(SUBDESIGN top
+(
+  i0, i3, i4, i6, i9 : INPUT;
+  o3 : OUTPUT;
+)
+VARIABLE
+  n20, n30, n31, n36, n41, n46, n119 : NODE;
+  s1x[4..0] : NODE;
+  s6x[4..0] : NODE;
+BEGIN
+  n20 = i6 & i9;
+  n30 = VCC $ i9 $ n20;
+  n31 = !n30;
+  n36 = i0 & i6 & n30;
+  n41 = !(n36 $ n31);
+  n46 = n36 & !i4;
+  s1x[] = (GND, GND, GND, GND, VCC) - (GND, GND, i6, GND, n46);
+  n119 = (n20, GND) <= (s1x[0], GND);
+  s6x[] = (GND, n41, GND, GND, n119) + (GND, GND, i3, VCC, VCC);
+  o3 = s6x[4] # s6x[1];
+END;
+)";
+
 // Multi-level synthesis in place of the product-term minimiser.
 constexpr const char* kMultiLevel =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
@@ -665,6 +694,7 @@ const Case kCases[] = {
     {"wide preset from a parity", kWidePresetFromParity, {{"CLK"}, {{"PRN", V0}}}, parts_of({kBarrow}), {}, "", true},
     {"latch enabled through a latch", kLatchEnabledThroughALatch, {}, {kRidge[3], kBasalt[0]}},
     {"never loaded", kNeverLoaded, {{"CLK"}, {{"P", V0}, {"C", V0}}}, kNeverLoadedParts},
+    {"subtraction compared", kSubtractionCompared, {}, kLutParts},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};

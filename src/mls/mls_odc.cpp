@@ -794,8 +794,15 @@ class OdcWalk {
     // inputs.  s = !x + e + c with c = !z·!e + z·e + !r continuing the gate
     // and !z·!e recorded as !z under e = 0: known as !z = 0, it would give
     // z = 1, a fact only where e is 0, and e would be reduced under it.
-    if (f.recorded && f.depth > 0) {
-      if (c->node != nullptr) mls_push_on_odc_stack(c, f.op, c);
+    // Nor is an input of a node continuing the gate past fanout known by
+    // its reduction in the walk: that too was made under the gate's other
+    // inputs, and the node keeps the input.  In a·b with b = !i4·i0·i6·x
+    // shared and x = !i9 ^ a, x reduces to i9 under a = 1; known as i9 = 1,
+    // it would reduce a to VCC and leave b, which is 1 where i9 is 0.  An
+    // input that reduced to a constant makes nothing known: it may be a
+    // state of a machine known busy elsewhere, which is never pushed.
+    if (f.depth > 0 && (f.recorded || f.same_gate)) {
+      if (c->node != nullptr && r.node != nullptr) mls_push_on_odc_stack(c, f.op, c);
     } else if (r.node != nullptr) {
       mls_push_on_odc_stack(&f.r, f.op, c);
     }

@@ -474,6 +474,25 @@ TEST_F(Passes, AnInputPastFanoutIsKnownByItsTermsNotByTheirRecordedReductions) {
   settle();
 }
 
+// An input continuing a gate past fanout is reduced under the gate's other
+// inputs, but the node keeps its terms: what it makes known to the gate's
+// other inputs is those terms, not their reductions.  A random design's
+// subtraction and comparison (WV4000Q100): g = a·b·(a + b) with a = i6·i9,
+// b = !i4·p, p = i0·i6·x and x = !i9 ^ a, all shared.  Inside g's gate x
+// reduced to i9 under a = 1; made known as i9 = 1 while p kept x, it
+// reduced a to VCC, and g became b, which is 1 where i9 is 0, i0 and i6 1
+// and i4 0.
+TEST_F(Passes, AnInputPastFanoutMakesKnownItsTermsNotTheirReductions) {
+  const std::int32_t i0 = in("i0"), i3 = in("i3"), i4 = in("i4"), i6 = in("i6"), i9 = in("i9");
+  const std::int32_t a = and2(i6, i9), x = make_gate(DBRT_XOR, {-i9, a});
+  const std::int32_t p = tree(DBRT_AND2, {i0, i6, x}), b = and2(-i4, p);
+  const std::int32_t g = tree(DBRT_AND2, {a, b, or2(a, b)});
+  out(or2(g, tree(DBRT_AND2, {i3, -g, -make_gate(DBRT_XOR, {-x, p})})), "o");
+  prepare();
+  mls_odc_reduce(0);
+  settle();
+}
+
 // A register's inputs matter only while its clear is inactive, and its data
 // is reduced so; its clock is not.  A clock counts by its edges: where b
 // clears q and clocks it only while b is low, b's fall releases the clear

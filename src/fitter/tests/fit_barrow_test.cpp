@@ -1,7 +1,7 @@
 // The Barrow parts: the order of the secondary-clock search, the trial
 // limit of the 48-macrocell part's placer, its global-cell rule, its LAB
-// test of inputs on I/O pins, and the clock pins of a clock serving
-// several LABs.
+// test of inputs on I/O pins, the search it falls back on, and the clock
+// pins of a clock serving several LABs.
 
 #include "fit_testenv.h"
 
@@ -155,6 +155,35 @@ TEST_F(FitBarrow, AnInputOnAnIoPinTakesItsPositionUnlessThePositionServesTwo) {
     L.pin_capacity = 4;
     EXPECT_EQ(fit_barrow_a_check_lab(&L), row.fits ? FIT_GOOD : FIT_BAD);
     EXPECT_EQ(fit_barrow_a_lab_excess(&L) == 0, row.fits);
+  }
+}
+
+// The search the placer falls back on takes cells that fill one LAB past
+// its macrocells and spreads them until the placement test passes; cells
+// beyond the part's places leave it failing.
+TEST_F(FitBarrow, TheFallBackSearchSpreadsAnOverfullLab) {
+  for (int buried : {7, 9}) {
+    SCOPED_TRACE(std::to_string(buried) + " buried cells on 8 places");
+    device_.part_mask = 0x8100;
+    device_.install();
+    fit_ddf.hdr.LABGlobalNum = 2;
+    const std::int32_t d = rdf("d", RDFPIN | RDFINP);
+    std::vector<std::int32_t> cells;
+    for (int k = 0; k < buried; ++k) {
+      cells.push_back(rdf(("c" + std::to_string(k)).c_str(), RDFMC | RDFCOM));
+      R(cells.back())->input_eqs[0] = eq({{d}});
+    }
+    build();
+    Fit_Place_Cell(cell(d), 1);
+    for (std::int32_t c : cells) Fit_Place_Cell(cell(c), 2);
+    ASSERT_EQ(fit_barrow_a_check_lab(&LABInfo[2]), FIT_BAD);
+    const bool fits = buried <= fit_hdr().TotalMC;
+    EXPECT_EQ(fit_barrow_a_anneal(), fits ? FIT_GOOD : FIT_BAD);
+    if (fits) {
+      EXPECT_EQ(fit_barrow_a_check_placement(), FIT_GOOD);
+      EXPECT_EQ(LABInfo[2].mcells + LABInfo[3].mcells, buried);
+    }
+    next_chip();
   }
 }
 

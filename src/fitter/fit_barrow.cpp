@@ -23,10 +23,15 @@ const char* clock_name(int index) {
 }
 
 bool annealing = false;  // the second search: each assignment placed by annealing
+// The second search anneals at most this many assignments, so that a
+// design of several clocks that no placement takes is refused in seconds.
+constexpr int kMostAnnealed = 8;
+int annealed = 0;
 
 int run_placer(int is_barrow_a) {
   if (!is_barrow_a) return fit_barrow_b();
   if (annealing) {
+    if (++annealed > kMostAnnealed) return FIT_BAD;
     fit_barrow_a_all_cells_are_placed = 0;
     fit_update_clock_placement();
     fit_barrow_a_place_dedicated_inputs();
@@ -56,6 +61,7 @@ void fit_barrows(int is_barrow_a) {
   if (fit_barrow_clocks(-1, 2, is_barrow_a) == FIT_GOOD) return;
   if (is_barrow_a && !stop_requested()) {
     annealing = true;
+    annealed = 0;
     const int r = fit_barrow_clocks(-1, 2, is_barrow_a);
     annealing = false;
     if (r == FIT_GOOD) return;

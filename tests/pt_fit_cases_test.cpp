@@ -5,9 +5,10 @@
 // counter, Gray and up/down counters, a random netlist), a register with a
 // preset and no clear on Barrow, an accumulator of enabled registers on
 // the small Barrow parts, random netlists and a controller on Barrow and
-// Basalt, an open-drain output from logic on Basalt, sums wider than a
-// Basalt macrocell's free product-term positions, tri-state outputs
-// enabled from two input pins on Basalt, a large random
+// Basalt, dense random netlists and inputs filling every place on the
+// 48-macrocell Barrow part, an open-drain output from logic on Basalt, sums
+// wider than a Basalt macrocell's free product-term positions, tri-state
+// outputs enabled from two input pins on Basalt, a large random
 // netlist on the largest Ridge part, the designs that fill most pins of
 // RG2016D24, and random netlists whose inputs and logic cells fill a
 // Ridge part's LABs, whose inputs cost a small Ridge part's LAB its
@@ -211,6 +212,39 @@ BEGIN
 END;
 )";
 
+// 31 logic cells and the 17 inputs that the dedicated inputs do not take,
+// each on an I/O pin that takes its macrocell: the 48 places of BW0948J68
+// filled.  kOnePlaceOver needs one more.
+constexpr const char* kFullPlaces = R"(SUBDESIGN top
+(
+  clk, a[23..0] : INPUT;
+  y[23..0] : OUTPUT;
+)
+VARIABLE
+  r[6..0] : DFF;
+BEGIN
+  r[].clk = clk;
+  r[].d = a[6..0] & a[16..10];
+  y[6..0] = r[].q $ a[23..17];
+  y[23..7] = a[23..7] $ a[16..0];
+END;
+)";
+
+constexpr const char* kOnePlaceOver = R"(SUBDESIGN top
+(
+  clk, a[23..0] : INPUT;
+  y[23..0] : OUTPUT;
+)
+VARIABLE
+  r[7..0] : DFF;
+BEGIN
+  r[].clk = clk;
+  r[].d = a[7..0] & a[17..10];
+  y[7..0] = r[].q $ a[23..16];
+  y[23..8] = a[23..8] $ a[15..0];
+END;
+)";
+
 // A register on the global clock and one on a clock from logic: on a part
 // of one LAB they share it.
 constexpr const char* kTwoClockKinds = R"(SUBDESIGN top
@@ -336,6 +370,14 @@ const Case kCases[] = {
     // On Slate the inputs left at the end go to the first LAB with a free
     // pin, whose expanders pay for them.
     {"inputs at the end", "slate42", nullptr, {}, {kSL2064J68}},
+    // The greedy growth of BW0948J68's LABs leaves too many signals
+    // crossing them for the 16 global cells; the search it falls back on
+    // places the cells.
+    {"dense LABs", "dense28", nullptr, {}, {kBW0948J68}},
+    {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
+    {"one place too many", "top", kOnePlaceOver, kClocked, {kBW0948J68},
+     "Error: The design needs 49 macrocells, for its 32 logic cells and the 17 inputs that the dedicated inputs do not "
+     "take, but the part has 48"},
 };
 
 struct Run {

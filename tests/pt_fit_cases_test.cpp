@@ -284,6 +284,9 @@ const Case kCases[] = {
     // On Slate the inputs left at the end go to the first LAB with a free
     // pin, whose expanders pay for them.
     {"inputs at the end", "slate42", nullptr, {}, {kSL2064J68}},
+    // The router gives an input a pin only where the pin's LAB has an
+    // expander left to pay for it.
+    {"input pins within expanders", "slate57", nullptr, {}, {kSL2064J68}},
 };
 
 struct Run {

@@ -378,6 +378,9 @@ const Case kCases[] = {
     {"one place too many", "top", kOnePlaceOver, kClocked, {kBW0948J68},
      "Error: The design needs 49 macrocells, for its 32 logic cells and the 17 inputs that the dedicated inputs do not "
      "take, but the part has 48"},
+    // The router gives an input a pin only where the pin's LAB has an
+    // expander left to pay for it.
+    {"input pins within expanders", "slate57", nullptr, {}, {kSL2064J68}},
 };
 
 struct Run {

@@ -503,6 +503,9 @@ int Fit_LAB_OK(int lab);
 int Fit_Check_It();
 void fit_get_lab_problem(int lab);
 int Fit_Count_Expanders(const fit_cell* cell, int lab);
+// MaxExp less what LAB `lab` spends; a large figure for the dedicated
+// inputs, a part without the limit, or a part placed by rows and columns.
+int fit_lab_spare_expanders(int lab);
 void LABDump();
 void Fit_Lex_Sort_Cells();
 int fit_lcmp(const void* a, const void* b);

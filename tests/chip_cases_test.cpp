@@ -599,6 +599,27 @@ BEGIN
 END;
 )";
 
+// A bidirectional pin's read-back as another pin's output enable.  On the
+// look-up-table parts only a column pin at slot 0 reaches the peripheral
+// lines and only a LAB's first cell drives that pin, so the pin and its
+// driver had one path between them; the fit found none ("The output pins
+// could not be reached from 'io'").  A logic cell relays the read-back.
+constexpr const char* kBidirReadBackAsEnable = R"(SUBDESIGN top
+(
+  a, b, c, oe : INPUT;
+  y, t : OUTPUT;
+  io : BIDIR;
+)
+VARIABLE
+  n : NODE;
+BEGIN
+  n = !(a # b);
+  io = TRI(n, oe);
+  y = n $ c;
+  t = TRI(c, io);
+END;
+)";
+
 // The FAST style: sums in carry chains on the look-up-table parts.
 constexpr const char* kFastStyle =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n";
@@ -689,6 +710,7 @@ const Case kCases[] = {
     {"random latches", kRandomLatches, {{"CLK0"}, {}}, kLutParts},
     {"compared parity", kComparedParity, {{"CLK"}, {}}, kEveryFamily},
     {"four enables in two rows", kFourEnablesInTwoRows, {{"CLK0"}, {}}, kLutParts},
+    {"bidirectional read-back as an enable", kBidirReadBackAsEnable, {}, kLutParts},
     {"never enabled", kNeverEnabled, {}, kPinParts},
     {"presets and clears", kPresetsAndClears, {{"CLK"}, {}}, parts_of({kLoom, kWeave})},
     {"wide preset from a parity", kWidePresetFromParity, {{"CLK"}, {{"PRN", V0}}}, parts_of({kBarrow}), {}, "", true},

@@ -374,8 +374,17 @@ int mls_substitute_reduced_node(mls_node* n) {
       n->terms[0] = n->new_term;
       reduced = 1;
     }
-  } else if (mls_is_output_pin(n) || mls_is_tri_or_opndrn(n) || n->op == MLS_OP_NONE || n->op == MLS_OP_BUFFER) {
+  } else if (mls_is_output_pin(n) || mls_is_tri_or_opndrn(n)) {
     reduced = 0;
+  } else if (n->op == MLS_OP_NONE || n->op == MLS_OP_BUFFER) {
+    // Any other buffer (a wire cutting a loop, a cell kept by its type)
+    // whose input reduced to a constant stands for that constant: a loop
+    // through it is gone, and a buffer of no node is no macrocell.
+    reduced = n->term_count == 1 && n->terms[0].node == nullptr ? 1 : 0;
+    if (reduced) {
+      n->new_term = n->terms[0];
+      n->new_term.term_flags &= MLS_TF_INVERT;
+    }
   } else {
     mls_internal_error(kUnit, 2062);
   }

@@ -442,7 +442,9 @@ void mls_adjust_xor_inputs() {
 
 void mls_adjust_dff_latch_tri_inputs() {
   for (mls_node* r = mls_node_list; r != nullptr; r = r->next) {
-    if (!is_register_or_latch(r) || r->term_count < 2) continue;
+    // A reduced register still in the list (read only by itself) stands
+    // for its replacement; its inputs, reduced with it, are no cells.
+    if (!is_register_or_latch(r) || r->term_count < 2 || (r->flags & MLS_NF_CARRY_REDUCED)) continue;
     mls_term& t0 = r->terms[0];
     mls_term& t1 = r->terms[1];
     mls_node* p = t0.node;

@@ -620,6 +620,25 @@ TEST_F(PtMap, AReducedRootReadOnlyByItselfIsNoUnmappedRoot) {
   EXPECT_TRUE(ends_normally([] { mls_check_mapped_nodes_and_fanins(); }));
 }
 
+// A register reduced while it reads itself stays in the list until the
+// next collection, its data an XOR of two constants reduced with it: the
+// ordering of register inputs passes it by, as the final checks do.
+TEST_F(PtMap, AReducedRegisterReadingItselfAndAConstantXorIsLeftAlone) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* x = gate(MLS_OP_XOR, {{0, nullptr}, {0, nullptr}}, MLS_NF_CARRY_REDUCED);
+  x->new_term = {MLS_TF_INVERT, nullptr};
+  mls_node* r = mls_test::new_dffe({mls_test::use(x), {MLS_TF_INVERT, nullptr}});
+  ++x->fanout;
+  r->terms[2] = mls_test::use(r, true);
+  ++r->fanout;
+  r->flags |= MLS_NF_CARRY_REDUCED;
+  r->new_term = {MLS_TF_INVERT, nullptr};
+  EXPECT_TRUE(ends_normally([] { mls_adjust_dff_latch_tri_inputs(); }));
+  EXPECT_EQ(r->terms[0].node, x);
+}
+
 // A wire cutting a loop (a hard buffer made without a primitive) reads a
 // sum that mapping reduced to a constant (it read its own complement): the
 // wire stands for that constant in its readers, in either polarity, and

@@ -3,7 +3,8 @@
 // compiled for, and each is a form that synthesis, the partitioner or the
 // fitter once refused: an XOR into a register on Barrow (a toggle, a down
 // counter, Gray and up/down counters, a random netlist), a parity of a
-// difference's bits on Barrow (an expander the balancer made a macrocell), a register with a
+// difference's bits on Barrow (an expander the balancer made a macrocell),
+// toggles that pins read true and inverted, a register with a
 // preset and no clear on Barrow, an accumulator of enabled registers on
 // the small Barrow parts, random netlists and a controller on Barrow and
 // Basalt, dense random netlists and inputs filling every place on the
@@ -395,6 +396,7 @@ const Case kCases[] = {
     // places the cells.
     {"dense LABs", "dense28", nullptr, {}, {kBW0948J68}},
     {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
+    {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
     {"one place too many", "top", kOnePlaceOver, kClocked, {kBW0948J68},
      "Error: The design needs 49 macrocells, for its 32 logic cells and the 17 inputs that the dedicated inputs do not "

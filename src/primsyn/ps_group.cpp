@@ -196,12 +196,16 @@ void classify_control(std::int32_t cell, int slot) {
   logic();
 }
 
-// A factor naming a cell's own register: the cell's own output, or the
-// register's first cell when that one's polarity differs.
+// A factor naming a cell's own register: the cell's own output, taken in
+// the polarity the register's record gives when that record names this cell.
 std::int32_t feedback_factor(std::int32_t cell, std::int32_t a, int sign) {
   std::int32_t v = ps_node(a)->rdf_id;
   bool inv = ps_holds_complement(cell);
-  if ((v < 0 && !inv) || (v > 0 && inv)) return sign * v;
+  // A register that another cell holds too (one pin reading it inverted,
+  // another reading it true) feeds back from this cell's own copy: reading
+  // the other copy turned a toggle's XOR into a sum of more product terms
+  // than a macrocell has.
+  if (DB_ABS(v) == DB_ABS(cell) && ((v < 0 && !inv) || (v > 0 && inv))) return sign * v;
   return inv ? -sign * cell : sign * cell;
 }
 

@@ -2,7 +2,9 @@
 // below lies well within the pins and macrocells of the parts it is
 // compiled for, and each is a form that synthesis, the partitioner or the
 // fitter once refused: an XOR into a register on Barrow (a toggle, a down
-// counter, Gray and up/down counters, a random netlist), a register with a
+// counter, Gray and up/down counters, a random netlist), a parity of a
+// difference's bits on Barrow (an expander the balancer made a macrocell),
+// toggles that pins read true and inverted, a register with a
 // preset and no clear on Barrow, an accumulator of enabled registers on
 // the small Barrow parts, random netlists and a controller on Barrow and
 // Basalt, dense random netlists and inputs filling every place on the
@@ -309,6 +311,25 @@ BEGIN
 END;
 )";
 
+// A parity of a difference's bits and inputs: the balancer turns an
+// expander that one cell's sum also meets as a plain factor into a
+// macrocell, named after the cell it feeds.
+constexpr const char* kParityOfDifference = R"(SUBDESIGN top
+(
+  i0, i1, i2, i3, i4, i5, i6, i8, i9, i13, i14, i15 : INPUT;
+  o4 : OUTPUT;
+)
+VARIABLE
+  n0, n1 : NODE;
+  s0x[2..0] : NODE;
+BEGIN
+  n0 = i0 # i1 # i2 # i3;
+  n1 = i4 & i5 & i6;
+  s0x[] = (GND, n0, i8) - (GND, n1, i9);
+  o4 = i13 $ s0x[1] $ s0x[2] $ i14 $ i15;
+END;
+)";
+
 struct Part {
   const char* name;
   const char* generic;
@@ -374,6 +395,8 @@ const Case kCases[] = {
     // crossing them for the 16 global cells; the search it falls back on
     // places the cells.
     {"dense LABs", "dense28", nullptr, {}, {kBW0948J68}},
+    {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
+    {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
     {"one place too many", "top", kOnePlaceOver, kClocked, {kBW0948J68},
      "Error: The design needs 49 macrocells, for its 32 logic cells and the 17 inputs that the dedicated inputs do not "

@@ -620,6 +620,38 @@ BEGIN
 END;
 )";
 
+// A tri-state output whose data, after mapping, reduces to VCC (the cone
+// keeps a sum of a register and its complement until the register's data
+// reduction after mapping): the buffer read the reduced cell, which had no
+// record in the write-back (internal error on LM1048J44 and WV1064Q100).
+constexpr const char* kTristateDataReducedAfterMapping = R"(SUBDESIGN top
+(
+  clk, oe, a, b, c, d, e : INPUT;
+  y, t : OUTPUT;
+)
+VARIABLE
+  n1, n2, n4, n6, n9, n11, n12 : NODE;
+  s[4..0] : NODE;
+  q : DFF;
+  p : DFF;
+BEGIN
+  n1 = !(d # e # (b $ c));
+  n2 = !(a & n1);
+  n4 = n2 $ b;
+  n6 = !q.q $ n4;
+  n9 = !q.q;
+  n11 = a # n6;
+  n12 = b $ n11 $ p.q;
+  s[] = (GND, q.q, !n6, VCC, VCC) + (GND, GND, a, n9, n12);
+  q.d = VCC;
+  q.clk = clk;
+  p.d = n12;
+  p.clk = clk;
+  t = TRI(s[4] # s[3] # s[2], oe);
+  y = s[1] # s[0];
+END;
+)";
+
 // The FAST style: sums in carry chains on the look-up-table parts.
 constexpr const char* kFastStyle =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n";
@@ -717,6 +749,7 @@ const Case kCases[] = {
     {"latch enabled through a latch", kLatchEnabledThroughALatch, {}, {kRidge[3], kBasalt[0]}},
     {"never loaded", kNeverLoaded, {{"CLK"}, {{"P", V0}, {"C", V0}}}, kNeverLoadedParts},
     {"subtraction compared", kSubtractionCompared, {}, kLutParts},
+    {"tri-state data reduced after mapping", kTristateDataReducedAfterMapping, {{"CLK"}, {}}, {kLoom[1], kWeave[0]}},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};

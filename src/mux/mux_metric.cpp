@@ -113,15 +113,13 @@ int try_sources(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates
 // needing more expanders than it has after a "successful" route, so the
 // input is left unrouted and the fitter tries another placement.
 int mux_try_each_source(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates) {
-  for (bool unpaid : {false, true}) {
-    MUX_ROUTING_ELEMENT_LIST_CLASS* kept = paid_pins(cell, candidates, unpaid);
-    if (kept == nullptr) continue;
-    const int routed = try_sources(cell, kept);
-    mux_routing_element_list_bank->put_free_item(kept);
-    if (routed) return 1;
-    if (unpaid) return 0;
-  }
-  return try_sources(cell, candidates);
+  // Only the pins whose LABs can pay for the input are tried; where every
+  // LAB can, the input takes its pin as it would without the limit.
+  MUX_ROUTING_ELEMENT_LIST_CLASS* kept = paid_pins(cell, candidates, true);
+  if (kept == nullptr) return try_sources(cell, candidates);
+  const int routed = try_sources(cell, kept);
+  mux_routing_element_list_bank->put_free_item(kept);
+  return routed;
 }
 
 namespace {

@@ -698,6 +698,43 @@ BEGIN
 END;
 )";
 
+// A tri-state output whose data reads a bidirectional pin through a sum that
+// reduced as a whole: the don't-care reduction read the sum's equivalent
+// in the data and recorded the same node, under the enable's literals, as
+// VCC; the second pass read that record back in the data, and the output
+// was built as one input alone.
+constexpr const char* kTristateDataOverBidir = R"(SUBDESIGN top
+(
+  oe0, i0, i1, i2, i3, i4, i5, i6 : INPUT;
+  o0, o1, t0 : OUTPUT;
+  io0 : BIDIR;
+)
+VARIABLE
+  n0, n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13 : NODE;
+  s0x[4..0] : NODE;
+BEGIN
+  n0 = !(i0 & i1 & i2);
+  n1 = i3 $ i4 $ i5 $ i6 $ n0;
+  n2 = !(i6 & n1 & n0);
+  n3 = !(i4 # n2 # n1 # n0);
+  n4 = !i2;
+  n5 = !n4;
+  n6 = !n4;
+  io0 = TRI(n2, oe0);
+  n7 = n0 & n2 & n4 & n3;
+  n8 = n3 $ io0;
+  n9 = !n6;
+  s0x[] = (GND, n9, n3, n7, n8) - (GND, io0, n6, i6, i4);
+  n10 = !(n6 # s0x[3] # n7);
+  n11 = s0x[4] $ n8;
+  n12 = !n10;
+  n13 = (i2, n1, s0x[3]) != (s0x[0], n2, i0);
+  t0 = TRI(n5 $ s0x[2], s0x[1] # i4);
+  o0 = s0x[1] # n11;
+  o1 = n12 $ n13;
+END;
+)";
+
 const std::vector<Part> kEveryPart = parts_of({kRidge, kBarrow, kSlate, kBasalt, kLoom, kWeave});
 // A part of each family (and its kind of pins): Ridge, Barrow, Slate, Basalt,
 // Loom, Weave.
@@ -750,6 +787,7 @@ const Case kCases[] = {
     {"never loaded", kNeverLoaded, {{"CLK"}, {{"P", V0}, {"C", V0}}}, kNeverLoadedParts},
     {"subtraction compared", kSubtractionCompared, {}, kLutParts},
     {"tri-state data reduced after mapping", kTristateDataReducedAfterMapping, {{"CLK"}, {}}, {kLoom[1], kWeave[0]}},
+    {"tri-state data over a bidirectional pin", kTristateDataOverBidir, {}, {kWeave[0]}},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};

@@ -1062,7 +1062,19 @@ void mls_set_reduced_new_term(const mls_term* term, const mls_term* reduced) {
   mls_node* m = term->node;
   // A node that reduced as a whole keeps its exact equivalent: a reduction
   // that holds in one cone only must not replace it.
-  if (m == nullptr || (m->flags & MLS_NF_REPORTED)) return;
+  if (m == nullptr) return;
+  if (m->flags & MLS_NF_REPORTED) {
+    // The walk read the node's equivalent through it: the equivalent is met
+    // in the cone as itself, so that a reduction recorded for it elsewhere
+    // in the cone, under other known literals, never stands for this read.
+    mls_node* e = m->new_term.node;
+    if (e != nullptr && e != m && !(e->flags & MLS_NF_REPORTED)) {
+      mls_term self{};
+      mls_set_term(&self, e, 0);
+      mls_set_reduced_new_term(&self, &self);
+    }
+    return;
+  }
   // Met before in the cone, the node ends the same whether it is recorded
   // before or after.
   if (m->visit_node != mls_current_cone) settle(m);

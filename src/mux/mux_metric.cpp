@@ -46,12 +46,10 @@ namespace {
 // expanders, the fitter placed each input in a LAB whose expanders pay for
 // it (LAB 1: the dedicated inputs, which cost none); a pin of another LAB
 // spends expanders the fitter gave to that LAB's cells.
-bool pin_outside_inputs_lab(const MUX_CELL_CLASS* cell, const MUX_ROUTING_ELEMENT_CLASS* e) {
+// Whether the input's pins cost its LAB expanders at all.
+bool costs_expanders(const MUX_CELL_CLASS* cell) {
   const CELL* f = cell->fitter_cell;
-  if (e == nullptr || f == nullptr || f->exp_count <= 0 || f->lab < 1 || mux_ddf == nullptr || mux_ddf->vp == nullptr)
-    return false;
-  if (e->vpin <= 0 || e->vpin > static_cast<int>(mux_ddf->hdr.VPNum)) return false;
-  return mux_ddf->vp[e->vpin].lab != f->lab;
+  return f != nullptr && f->exp_count > 0 && f->lab >= 1 && mux_ddf != nullptr && mux_ddf->vp != nullptr;
 }
 
 // The LAB of a pin element; 0 for an element without a pin.
@@ -59,6 +57,12 @@ int lab_of_pin(const MUX_ROUTING_ELEMENT_CLASS* e) {
   if (e == nullptr || mux_ddf == nullptr || mux_ddf->vp == nullptr) return 0;
   if (e->vpin <= 0 || e->vpin > static_cast<int>(mux_ddf->hdr.VPNum)) return 0;
   return mux_ddf->vp[e->vpin].lab;
+}
+
+bool pin_outside_inputs_lab(const MUX_CELL_CLASS* cell, const MUX_ROUTING_ELEMENT_CLASS* e) {
+  if (e == nullptr || !costs_expanders(cell)) return false;
+  if (e->vpin <= 0 || e->vpin > static_cast<int>(mux_ddf->hdr.VPNum)) return false;
+  return lab_of_pin(e) != cell->fitter_cell->lab;
 }
 
 // Each LAB's spare expanders after the inputs routed so far to pins
@@ -79,18 +83,18 @@ std::vector<int> spare_expanders() {
   return spare;
 }
 
-// The candidates of an input without the pins outside its LAB (`unpaid`:
-// without only those of LABs whose expanders cannot pay for the input);
-// nullptr when the cell is no such input or none was left out.
-MUX_ROUTING_ELEMENT_LIST_CLASS* paid_pins(const MUX_CELL_CLASS* cell, const MUX_ROUTING_ELEMENT_LIST_CLASS* candidates,
-                                          bool unpaid) {
-  if (cell->cell_type != MUX_CELL_INPUT) return nullptr;
-  const std::vector<int> spare = unpaid ? spare_expanders() : std::vector<int>{};
+// The candidates of an input without the pins of LABs whose expanders
+// cannot pay for it; nullptr when the cell is no such input or none was
+// left out.
+MUX_ROUTING_ELEMENT_LIST_CLASS* paid_pins(const MUX_CELL_CLASS* cell, const MUX_ROUTING_ELEMENT_LIST_CLASS* candidates) {
+  // Inputs whose pins cost nothing need no count of the LABs' expanders.
+  if (cell->cell_type != MUX_CELL_INPUT || !costs_expanders(cell)) return nullptr;
+  const std::vector<int> spare = spare_expanders();
   MUX_ROUTING_ELEMENT_LIST_CLASS* kept = mux_routing_element_list_bank->get_free_item_with_size(candidates->size());
   for (int i = 0; i < candidates->size(); ++i) {
     MUX_ROUTING_ELEMENT_CLASS* e = candidates->array[i];
     bool keep = !pin_outside_inputs_lab(cell, e);
-    if (!keep && unpaid) {
+    if (!keep) {
       const auto lab = static_cast<std::size_t>(lab_of_pin(e));
       keep = lab < spare.size() && spare[lab] >= cell->fitter_cell->exp_count;
     }
@@ -108,14 +112,13 @@ int try_sources(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates
 }  // namespace
 
 // An input on a part whose I/O-pin inputs cost their LAB expanders tries
-// the pins of its own LAB first, then those of the LABs whose expanders
-// still pay for it, and no others: a pin elsewhere would leave a LAB
-// needing more expanders than it has after a "successful" route, so the
-// input is left unrouted and the fitter tries another placement.
+// only the pins of its own LAB and of the LABs whose expanders still pay
+// for it (where every LAB can, it takes its pin as without the limit): a pin
+// elsewhere would leave a LAB needing more expanders than it has after a
+// "successful" route, so the input is left unrouted and the fitter tries
+// another placement.
 int mux_try_each_source(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates) {
-  // Only the pins whose LABs can pay for the input are tried; where every
-  // LAB can, the input takes its pin as it would without the limit.
-  MUX_ROUTING_ELEMENT_LIST_CLASS* kept = paid_pins(cell, candidates, true);
+  MUX_ROUTING_ELEMENT_LIST_CLASS* kept = paid_pins(cell, candidates);
   if (kept == nullptr) return try_sources(cell, candidates);
   const int routed = try_sources(cell, kept);
   mux_routing_element_list_bank->put_free_item(kept);

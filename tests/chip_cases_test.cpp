@@ -652,6 +652,34 @@ BEGIN
 END;
 )";
 
+// A random design (seed 91844 of the soak with multi-level synthesis, on
+// RG3064J84) shrunk: the comparison's XNORs of pin pairs are sums no
+// macrocell holds yet when z's cell is fitted over them, and its function
+// flattened into one product term.  The minimiser opened the sums and gave
+// back a product of new sums, which the fit took for one product term and
+// no macrocell builds: mapping met a sum inside a product term (an internal
+// error on every Ridge, Slate and Basalt part).
+constexpr const char* kProductOverSums = R"(SUBDESIGN top
+(
+  clk0, clk1, i0, i1, i7, i9, i12, i13, i14 : INPUT;
+  y, z : OUTPUT;
+)
+VARIABLE
+  n : NODE;
+  a, b, c : DFF;
+BEGIN
+  a.d = VCC;
+  a.clk = clk0;
+  n = (!(a.q & b.q), GND, i0, i12) != (VCC, i0 $ i1 $ i7 $ i9, i13, i14);
+  b.d = VCC;
+  b.clk = clk1;
+  c.d = n;
+  c.clk = clk1;
+  z = c.q;
+  y = !(b.q # n);
+END;
+)";
+
 // The FAST style: sums in carry chains on the look-up-table parts.
 constexpr const char* kFastStyle =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n";
@@ -761,6 +789,9 @@ const std::vector<Refusal> kSlateEnables = {{"SL", "pins for global Output Enabl
 const std::vector<Part> kProductTermFamilies =
     parts_of({std::span<const Part>(kOnePerFamily).first(4), std::span<const Part>(kRidge).subspan(5, 1)});
 
+// Multi-level synthesis on product-term parts: Ridge, Slate, Basalt.
+const std::vector<Part> kMultiLevelPtParts = {kRidge[6], kSlate[0], kBasalt[0]};
+
 const Case kCases[] = {
     {"latch", kLatch, {}, kEveryPart},
     {"latches in logic", kLatchesInLogic, {}, kEveryFamily},
@@ -788,6 +819,7 @@ const Case kCases[] = {
     {"subtraction compared", kSubtractionCompared, {}, kLutParts},
     {"tri-state data reduced after mapping", kTristateDataReducedAfterMapping, {{"CLK"}, {}}, {kLoom[1], kWeave[0]}},
     {"tri-state data over a bidirectional pin", kTristateDataOverBidir, {}, {kWeave[0]}},
+    {"product over sums", kProductOverSums, {{"CLK0", "CLK1"}, {}}, kMultiLevelPtParts, {}, kMultiLevel},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};

@@ -381,6 +381,29 @@ BEGIN
 END;
 )";
 
+// Shrunk from random designs (seeds 103820 and 104820): a parity of six
+// signals, synthesised into cells of eight product terms, whose
+// complement a sum's output enable reads as the product of those cells'
+// complements, beside an adder's bits; the enable read more signals than
+// a LAB takes.
+constexpr const char* kParityIntoEnable = R"(SUBDESIGN top
+(
+  i0, i1, i2, i3, i4, i5, i6, i7 : INPUT;
+  t1 : OUTPUT;
+)
+VARIABLE
+  n0, n1, n2, n3 : NODE;
+  s0x[4..0] : NODE;
+BEGIN
+  n0 = !i0;
+  n1 = !(i1 & i2);
+  n2 = i3 $ i4 $ n0 $ i5 $ n1 $ i6;
+  n3 = !(n1 $ n0 $ i7);
+  s0x[] = (GND, n0, i7, n2, n3) + (GND, n1, i4, i7, i2);
+  t1 = TRI(s0x[2] # s0x[1], s0x[2] # n2);
+END;
+)";
+
 struct Part {
   const char* name;
   const char* generic;
@@ -471,6 +494,10 @@ const Case kCases[] = {
     {"shared wide product", "top", kSharedWideProduct, mostly_high({{"A", 22}}), {kBW0948J68}},
     {"wide product", "top", kWideProduct, mostly_high({{"A", 30}}), {kBW0948J68}},
     {"wide output enable", "top", kWideEnable, mostly_high({{"A", 25}}), {kBW0948J68}},
+    {"parity into an enable", "top", kParityIntoEnable, {}, {kBW0948J68}},
+    // The small parts' 16 macrocells do not hold the parity's cells.
+    {"parity into an enable on 16 macrocells", "top", kParityIntoEnable, {}, {kBW0610D24, kBW0610J28},
+     "Error: The design needs 25 logic cells, but the part has 16"},
 };
 
 struct Run {

@@ -1,7 +1,10 @@
 // The split of a cell whose sum reads more signals than a LAB takes: each
 // sum of a table, and random sums, are split as the partitioner splits
 // them (the cells made are split in turn); every cell then reads at most
-// the LAB's inputs and the cell computes what it computed before.
+// the LAB's inputs and the cell computes what it computed before.  The
+// pass before partitioning splits only cells over the LAB's inputs of the
+// part in use, on the parts whose cells reach their LABs through the
+// interconnect alone.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "mpp/mpp_internal.h"
+#include "mpp_testenv.h"
 
 namespace {
 
@@ -159,5 +163,119 @@ TEST(MppSplit, RandomSumsAreSplitWithinTheLabAndKeepTheirFunction) {
     }
   }
 }
+
+// --- The pass on the database ----------------------------------------------------------------
+
+struct PassCase {
+  const char* what;
+  int family;
+  const char* part;
+  int first, second;  // the inputs of the output's two product terms
+  bool enable;        // the second product term is the output enable
+  bool split;         // the pass makes cells
+};
+
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.what; }
+
+class MppSplitPass : public mpp_test::Env, public ::testing::WithParamInterface<PassCase> {
+ public:
+  MppSplitPass() : Env(GetParam().family) {}
+  void SetUp() override {
+    Env::SetUp();
+    part(GetParam().part, "top");
+    mpp_gnd_eq = eq({{DB_GND_ID}});
+    mpp_vcc_eq = eq({{DB_VCC_ID}});
+  }
+  std::int32_t cell(const std::string& name, std::uint32_t bits) {
+    const std::int32_t r = rdf(name.c_str(), bits);
+    const std::int32_t node = db_malloc_record((bits & RDFINP) ? DBRT_INPUT : DBRT_OUTPUT, sizeof(db_node));
+    R(r)->pin_id = node;
+    db_rec<db_node>(node)->rdf_id = r;
+    return r;
+  }
+  // The value of a cell's output: an input's from the assignment, a cell
+  // the pass made from its data sum.
+  bool value(std::int32_t literal, const std::map<std::int32_t, bool>& in) {
+    const std::int32_t id = literal < 0 ? -literal : literal;
+    bool v;
+    if (literal == DB_VCC_ID || literal == DB_GND_ID) {
+      v = literal == DB_VCC_ID;
+    } else if (auto at = in.find(id); at != in.end()) {
+      v = at->second;
+    } else {
+      EXPECT_NE(R(id)->rdf_bits & RDFAUTO, 0u) << id;
+      v = eval(R(id)->input_eqs[0], in);
+    }
+    return literal < 0 && literal != DB_GND_ID ? !v : v;
+  }
+  bool eval(std::int32_t eq, const std::map<std::int32_t, bool>& in) {
+    for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
+      bool all = true;
+      for (const std::int32_t* f = mpp_factors(*t); *f != 0; ++f) all = all && value(*f, in);
+      if (all) return true;
+    }
+    return false;
+  }
+  std::set<std::int32_t> reads(std::int32_t r) {
+    std::set<std::int32_t> s;
+    for (std::int32_t eq : R(r)->input_eqs) {
+      if (eq <= 1 || !mpp_is_type(eq, DBRT_DB_EQUATION)) continue;
+      for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t)
+        for (const std::int32_t* f = mpp_factors(*t); *f != 0; ++f)
+          if ((*f < 0 ? -*f : *f) > 1) s.insert(*f < 0 ? -*f : *f);
+    }
+    return s;
+  }
+};
+
+TEST_P(MppSplitPass, OnlyACellOverThePartsLabInputsIsSplitAndKeepsItsFunction) {
+  const PassCase& c = GetParam();
+  std::vector<std::int32_t> a, b;
+  for (int k = 0; k < c.first; ++k) a.push_back(cell("a" + std::to_string(k), RDFPIN | RDFINP));
+  for (int k = 0; k < c.second; ++k) b.push_back(cell("b" + std::to_string(k), RDFPIN | RDFINP));
+  const std::int32_t y = cell("y", RDFPIN | RDFOUT | RDFMC | RDFCOM);
+  const std::int32_t data = c.enable ? eq({a}) : eq({a, b});
+  const std::int32_t enable = c.enable ? eq({b}) : mpp_vcc_eq;
+  R(y)->input_eqs[0] = data;
+  R(y)->input_eqs[1] = mpp_gnd_eq;
+  R(y)->input_eqs[10] = enable;
+  const int limit = std::string(c.part).rfind("BW0610", 0) == 0 ? 20 : 24;
+  mpp_preprocess_split_wide_cells();
+  std::vector<std::int32_t> made;
+  for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF))
+    if (R(r)->rdf_bits & RDFAUTO) made.push_back(r);
+  if (!c.split) {
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(R(y)->input_eqs[0], data);
+    EXPECT_EQ(R(y)->input_eqs[10], enable);
+    return;
+  }
+  ASSERT_FALSE(made.empty());
+  EXPECT_LE(static_cast<int>(reads(y).size()), limit);
+  for (std::int32_t m : made) {
+    EXPECT_LE(static_cast<int>(reads(m).size()), limit);
+    EXPECT_EQ(R(m)->rdf_bits, RDFAUTO | RDFCOM | RDFMC);
+    EXPECT_EQ(R(m)->reg_id, R(y)->pin_id);  // named after the cell it serves
+  }
+  std::mt19937 random(7);
+  for (int k = 0; k < 500; ++k) {
+    std::map<std::int32_t, bool> in;
+    for (std::int32_t v : a) in[v] = random() % 16 != 0;
+    for (std::int32_t v : b) in[v] = random() % 16 != 0;
+    ASSERT_EQ(eval(R(y)->input_eqs[0], in), eval(data, in)) << k;
+    ASSERT_EQ(eval(R(y)->input_eqs[10], in), eval(enable, in)) << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, MppSplitPass,
+    ::testing::Values(PassCase{"two products of 13 on BW0948", ls_test::kBarrow, "BW0948J68", 13, 13, false, true},
+                      PassCase{"24 inputs on BW0948", ls_test::kBarrow, "BW0948J68", 12, 12, false, false},
+                      PassCase{"21 inputs on BW0610", ls_test::kBarrow, "BW0610D24", 11, 10, false, true},
+                      PassCase{"an enable of 25 beside a product of 2 on BW0948", ls_test::kBarrow, "BW0948J68", 2,
+                               25, true, true},
+                      PassCase{"40 inputs on a Ridge part (expanders)", ls_test::kRidge, "RG2016D24", 20, 20, false,
+                               false}),
+    [](const ::testing::TestParamInfo<PassCase>& i) { return "case" + std::to_string(i.index); });
 
 }  // namespace

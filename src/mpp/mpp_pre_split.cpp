@@ -40,7 +40,9 @@ Cube intersection(const Cube& a, const Cube& b) {
   return c;
 }
 
-bool contains(const Cube& big, const Cube& part) { return std::includes(big.begin(), big.end(), part.begin(), part.end()); }
+bool contains(const Cube& big, const Cube& part) {
+  return std::includes(big.begin(), big.end(), part.begin(), part.end());
+}
 
 // The sum with every product term that holds the product `p` reading the
 // literal y instead of it.
@@ -250,7 +252,8 @@ std::int32_t new_equation(const Sum& sum, std::int32_t like) {
     terms.push_back(t);
   }
   const auto n = static_cast<std::uint32_t>(terms.size());
-  const std::int32_t eq = db_malloc_record(DBRT_DB_EQUATION, sizeof(db_db_equation) + (n + 1) * sizeof(std::int32_t));
+  const std::int32_t eq =
+      db_malloc_record(DBRT_DB_EQUATION, sizeof(db_db_equation) + (n + 1) * sizeof(std::int32_t));
   if (eq == 0) return 0;
   db_db_equation* e = db_rec<db_db_equation>(eq);
   if (like != 0) {

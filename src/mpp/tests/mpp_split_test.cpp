@@ -106,7 +106,7 @@ const Case kCases[] = {
     {"one product of 30 inputs, a LAB of 8", {product(2, 30)}, {}, {}, 8, true, 6},
     {"inputs that the LAB does not count", {product(2, 26)}, {}, {2, 3, 4}, 24, true, 0},
     {"the other slots' inputs count", {product(2, 20)}, {30, 31, 32, 33, 34}, {}, 24, true, 1},
-    {"the other slots' inputs alone fill the LAB", {product(2, 4)}, {20, 21, 22, 23, 24, 25, 26, 27}, {}, 8, false, 4},
+    {"the other slots fill the LAB", {product(2, 4)}, {20, 21, 22, 23, 24, 25, 26, 27}, {}, 8, false, 4},
 };
 
 TEST(MppSplit, EachSumIsSplitWithinTheLabAndKeepsItsFunction) {
@@ -125,7 +125,8 @@ TEST(MppSplit, EachSumIsSplitWithinTheLabAndKeepsItsFunction) {
     }
     for (int k = 0; k < 2000; ++k) {
       std::vector<bool> in(64);
-      for (std::size_t v = 0; v < in.size(); ++v) in[v] = (random() % 8) != 0;  // wide products true now and then
+      // Inputs mostly true, so that wide products are true now and then.
+      for (std::size_t v = 0; v < in.size(); ++v) in[v] = (random() % 8) != 0;
       ASSERT_EQ(split.eval(sum, in), split.eval(c.sum, in)) << "assignment " << k;
     }
   }
@@ -269,13 +270,14 @@ TEST_P(MppSplitPass, OnlyACellOverThePartsLabInputsIsSplitAndKeepsItsFunction) {
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, MppSplitPass,
-    ::testing::Values(PassCase{"two products of 13 on BW0948", ls_test::kBarrow, "BW0948J68", 13, 13, false, true},
+    ::testing::Values(PassCase{"two products of 13 on BW0948", ls_test::kBarrow, "BW0948J68", 13, 13, false,
+                               true},
                       PassCase{"24 inputs on BW0948", ls_test::kBarrow, "BW0948J68", 12, 12, false, false},
                       PassCase{"21 inputs on BW0610", ls_test::kBarrow, "BW0610D24", 11, 10, false, true},
-                      PassCase{"an enable of 25 beside a product of 2 on BW0948", ls_test::kBarrow, "BW0948J68", 2,
-                               25, true, true},
-                      PassCase{"40 inputs on a Ridge part (expanders)", ls_test::kRidge, "RG2016D24", 20, 20, false,
-                               false}),
+                      PassCase{"an enable of 25 beside a product of 2 on BW0948", ls_test::kBarrow,
+                               "BW0948J68", 2, 25, true, true},
+                      PassCase{"40 inputs on a Ridge part (expanders)", ls_test::kRidge, "RG2016D24", 20, 20,
+                               false, false}),
     [](const ::testing::TestParamInfo<PassCase>& i) { return "case" + std::to_string(i.index); });
 
 }  // namespace

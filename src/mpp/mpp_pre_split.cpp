@@ -157,18 +157,20 @@ bool mpp_split_wide_sum(std::vector<std::vector<std::int32_t>>* sum, const std::
       *sum = rest;
       continue;
     }
-    // Step 3: the literals that only the widest product term reads, as many
-    // as bring the sum within the limit, in a cell of their own.
-    std::size_t widest = 0;
-    for (std::size_t k = 1; k < sum->size(); ++k)
-      if ((*sum)[k].size() > (*sum)[widest].size()) widest = k;
+    // Step 3: the literals that only one product term reads (the term with
+    // the most), as many as bring the sum within the limit, in a cell of
+    // their own.
     if (sum->empty()) return false;
     std::map<std::int32_t, int> uses;
     for (const Cube& c : *sum)
       for (std::int32_t f : c) ++uses[DB_ABS(f)];
     Cube own;
-    for (std::int32_t f : (*sum)[widest])
-      if (uses[DB_ABS(f)] == 1 && counts(DB_ABS(f)) && fixed.count(DB_ABS(f)) == 0) own.push_back(f);
+    for (const Cube& c : *sum) {
+      Cube mine;
+      for (std::int32_t f : c)
+        if (uses[DB_ABS(f)] == 1 && counts(DB_ABS(f)) && fixed.count(DB_ABS(f)) == 0) mine.push_back(f);
+      if (mine.size() > own.size()) own = mine;
+    }
     const std::size_t take = std::min(own.size(), static_cast<std::size_t>(now - limit + 1));
     if (take < 2) return false;
     own.resize(take);

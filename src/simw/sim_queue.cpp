@@ -200,13 +200,18 @@ void report_oscillation(const std::vector<std::uint32_t>& nodes) {
 }
 
 // Puts the devices a node feeds on the active list headed by *first, each once.
-void list_fanout(const sim_node_data* node, std::int32_t* first) {
-  for (const sim_fanlist_cell* c = node->fanout; c != nullptr; c = c->next) {
-    sim_device_data* device = c->data;
+// The cells lie side by side: they are walked as an array, with no load
+// waiting for the one before.
+[[gnu::always_inline]] inline void list_fanout(const sim_node_data* node, std::int32_t* first) {
+  const sim_fanlist_cell* const cells = node->fanout;
+  std::int32_t head = *first;
+  for (std::uint32_t i = 0, n = node->fanout_count; i < n; ++i) {
+    sim_device_data* device = cells[i].data;
     if (device->next_active != 0) continue;
-    device->next_active = *first;
-    *first = static_cast<std::int32_t>(c->device);
+    device->next_active = head;
+    head = static_cast<std::int32_t>(cells[i].device);
   }
+  *first = head;
 }
 
 // Drops every header of the current time point: the nodes of their cells
@@ -412,11 +417,13 @@ int sim_evaluate_active_devices(int init) {
   sim_model_data.mode = init ? SIM_MODE_INIT : 0;
   int r = SIM_OK;
   std::int32_t d = sim_first_active_device;
+  // The table's address read once: the models' stores could alias it as far
+  // as the compiler knows.
+  sim_device_data* const* const devices = sim_device_data_pointers.data();
   while (d > 0) {
-    sim_device_data* device = sim_device_data_pointers[static_cast<std::uint32_t>(d)];
+    sim_device_data* device = devices[static_cast<std::uint32_t>(d)];
     // The next device's record is fetched while this one is evaluated.
-    if (device->next_active > 0)
-      __builtin_prefetch(sim_device_data_pointers[static_cast<std::uint32_t>(device->next_active)]);
+    if (device->next_active > 0) __builtin_prefetch(devices[static_cast<std::uint32_t>(device->next_active)]);
     if (r == SIM_OK) {
       const snf_device* record = device->record;
       const std::uint32_t type = device->type;

@@ -259,6 +259,49 @@ bool evaluate_plain_gate(sim_device_data* device, const snf_device* record, int*
   return true;
 }
 
+// Schedules a result unless the node is already heading for its level.
+[[gnu::always_inline]] inline int schedule_if_new(logic_level level, std::uint32_t node, sim_time time,
+                                                  sim_node_data* data) {
+  if (level == data->projected_level) return SIM_OK;
+  const int r = queue_event(level, node, time, data, false);
+  if (r == SIM_OK) data->projected_level = level;
+  return r;
+}
+
+// The D flip-flops, most of the devices a register-rich netlist evaluates,
+// are evaluated here without the model record and the results array, their
+// results scheduled in the order the scheduler takes them from the model
+// (Q, then the delayed input copies in pin order): true when the device was
+// one.  Their set-up and hold checks need the model record: with the
+// checks on they go through their models.
+bool evaluate_flip_flop(sim_device_data* device, const snf_device* record, bool init, int* r) {
+  const std::uint32_t type = device->type;
+  if (sim_options & SIM_OPT_SETUP_HOLD) return false;
+  if (type == SNF_DFF_F || type == SNF_DFFEF) {
+    sim_node_data* out = device->outputs[0];
+    const logic_level q =
+        sim_functional_d_level(record, device->model_data, device->inputs, out->projected_level, type == SNF_DFFEF);
+    *r = schedule_if_new(q, record->pins()[0], sim_current_time, out);
+    return true;
+  }
+  if (type != SNF_DFF && type != SNF_DFFE) return false;
+  const bool enabled = type == SNF_DFFE;
+  sim_result delayed[5];
+  int written = 0;
+  const bool run = sim_timing_d_input_stage(record, device->inputs, device->buried, enabled ? 5 : 4, enabled, init,
+                                            delayed, &written);
+  int result = SIM_OK;
+  if (run) {
+    sim_node_data* out = device->outputs[0];
+    const logic_level q = sim_timing_d_core(record, device->model_data, device->buried, out->projected_level, enabled);
+    result = schedule_if_new(q, record->pins()[0], sim_current_time + sim_param(record, 5), out);
+  }
+  for (int i = 0; i < written && result == SIM_OK; ++i)
+    result = schedule_if_new(delayed[i].level, delayed[i].node, delayed[i].time, delayed[i].data);
+  *r = result;
+  return true;
+}
+
 // Schedules a device's results whose level differs from the node's projected one.
 int schedule_results() {
   int r = SIM_OK;
@@ -430,7 +473,7 @@ int sim_evaluate_active_devices(int init) {
       if (type == 0 || type >= SIM_DEVICE_TYPES - 1) {
         sim_internal_error(SIM_I_INTERNAL, "simevent", "sim_evaluate_active_devices");
         r = SIM_INTERNAL;
-      } else if (!evaluate_plain_gate(device, record, &r)) {
+      } else if (!evaluate_plain_gate(device, record, &r) && !evaluate_flip_flop(device, record, init != 0, &r)) {
         sim_model_data.device = record;
         sim_model_data.model_data = device->model_data;
         sim_input_node_data = device->inputs;

@@ -561,6 +561,10 @@ void sim_eval_rise_fall(sim_model_data_rec* m);
 void sim_eval_mux21(sim_model_data_rec* m);
 void sim_eval_wire(sim_model_data_rec* m);
 
+// The level a pulse filter passes on at once; a pulse of the output
+// shorter than the filter's limit for its level is reported.
+logic_level sim_filter_level(const snf_device* device, const sim_node_data& in, const sim_node_data& out);
+
 struct sim_rise_fall_state {
   sim_time pending_rise;
   sim_time pending_fall;

@@ -269,13 +269,19 @@ bool evaluate_plain_gate(sim_device_data* device, const snf_device* record, int*
 }
 
 // The D flip-flops, most of the devices a register-rich netlist evaluates,
-// are evaluated here without the model record and the results array, their
-// results scheduled in the order the scheduler takes them from the model
-// (Q, then the delayed input copies in pin order): true when the device was
-// one.  Their set-up and hold checks need the model record: with the
-// checks on they go through their models.
-bool evaluate_flip_flop(sim_device_data* device, const snf_device* record, bool init, int* r) {
+// and the pulse filters are evaluated here without the model record and the
+// results array, their results scheduled in the order the scheduler takes
+// them from the model (Q, then the delayed input copies in pin order): true
+// when the device was one.  The flip-flops' set-up and hold checks need the
+// model record: with the checks on they go through their models.
+bool evaluate_in_loop(sim_device_data* device, const snf_device* record, bool init, int* r) {
   const std::uint32_t type = device->type;
+  if (type == SNF_FILTER) {
+    // The pulse filters of the inputs of a timing netlist: one result, now.
+    sim_node_data* out = device->outputs[0];
+    *r = schedule_if_new(sim_filter_level(record, *device->inputs[0], *out), record->pins()[0], sim_current_time, out);
+    return true;
+  }
   if (sim_options & SIM_OPT_SETUP_HOLD) return false;
   if (type == SNF_DFF_F || type == SNF_DFFEF) {
     sim_node_data* out = device->outputs[0];
@@ -473,7 +479,7 @@ int sim_evaluate_active_devices(int init) {
       if (type == 0 || type >= SIM_DEVICE_TYPES - 1) {
         sim_internal_error(SIM_I_INTERNAL, "simevent", "sim_evaluate_active_devices");
         r = SIM_INTERNAL;
-      } else if (!evaluate_plain_gate(device, record, &r) && !evaluate_flip_flop(device, record, init != 0, &r)) {
+      } else if (!evaluate_plain_gate(device, record, &r) && !evaluate_in_loop(device, record, init != 0, &r)) {
         sim_model_data.device = record;
         sim_model_data.model_data = device->model_data;
         sim_input_node_data = device->inputs;

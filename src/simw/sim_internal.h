@@ -241,7 +241,6 @@ struct sim_node_data {
   logic_level level;
   logic_level projected_level;  // level once the pending events are applied
   std::int16_t channel_index;   // >0 output buffer, <0 minus the input entry, 0 none
-  std::uint32_t fanout_count;   // the cells of the list, which lie side by side from fanout on
   sim_fanlist_cell* fanout;
 };
 static_assert(sizeof(sim_node_data) % 8 == 0, "records of the private space stay aligned");

@@ -400,13 +400,10 @@ int sim_reverse_connectivity(std::uint32_t* pin_total) {
       sim_fanlist_cell& cell = sim_fanlist_pool[next[node]++];
       cell = sim_fanlist_cell{nullptr, d, data};
       sim_node_data* record = sim_get_node_data(node);
-      if (record->fanout == nullptr) {
+      if (record->fanout == nullptr)
         record->fanout = &cell;
-        record->fanout_count = 1;
-      } else {
+      else
         (&cell - 1)->next = &cell;
-        ++record->fanout_count;
-      }
     }
   }
   return SIM_OK;

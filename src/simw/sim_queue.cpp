@@ -200,16 +200,13 @@ void report_oscillation(const std::vector<std::uint32_t>& nodes) {
 }
 
 // Puts the devices a node feeds on the active list headed by *first, each once.
-// The cells lie side by side: they are walked as an array, with no load
-// waiting for the one before.
 [[gnu::always_inline]] inline void list_fanout(const sim_node_data* node, std::int32_t* first) {
-  const sim_fanlist_cell* const cells = node->fanout;
   std::int32_t head = *first;
-  for (std::uint32_t i = 0, n = node->fanout_count; i < n; ++i) {
-    sim_device_data* device = cells[i].data;
+  for (const sim_fanlist_cell* c = node->fanout; c != nullptr; c = c->next) {
+    sim_device_data* device = c->data;
     if (device->next_active != 0) continue;
     device->next_active = head;
-    head = static_cast<std::int32_t>(cells[i].device);
+    head = static_cast<std::int32_t>(c->device);
   }
   *first = head;
 }

@@ -201,11 +201,12 @@ void report_oscillation(const std::vector<std::uint32_t>& nodes) {
 
 // Puts the devices a node feeds on the active list headed by *first, each once.
 [[gnu::always_inline]] inline void list_fanout(const sim_node_data* node, std::int32_t* first) {
+  std::int32_t* const links = sim_active_links.data();
   std::int32_t head = *first;
   for (const sim_fanlist_cell* c = node->fanout; c != nullptr; c = c->next) {
-    sim_device_data* device = c->data;
-    if (device->next_active != 0) continue;
-    device->next_active = head;
+    std::int32_t& link = links[c->device];
+    if (link != 0) continue;
+    link = head;
     head = static_cast<std::int32_t>(c->device);
   }
   *first = head;
@@ -466,10 +467,12 @@ int sim_evaluate_active_devices(int init) {
   // The table's address read once: the models' stores could alias it as far
   // as the compiler knows.
   sim_device_data* const* const devices = sim_device_data_pointers.data();
+  std::int32_t* const links = sim_active_links.data();
   while (d > 0) {
     sim_device_data* device = devices[static_cast<std::uint32_t>(d)];
+    const std::int32_t next = links[d];
     // The next device's record is fetched while this one is evaluated.
-    if (device->next_active > 0) __builtin_prefetch(devices[static_cast<std::uint32_t>(device->next_active)]);
+    if (next > 0) __builtin_prefetch(devices[static_cast<std::uint32_t>(next)]);
     if (r == SIM_OK) {
       const snf_device* record = device->record;
       const std::uint32_t type = device->type;
@@ -486,8 +489,9 @@ int sim_evaluate_active_devices(int init) {
         r = schedule_results();
       }
     }
-    d = device->next_active;
-    device->next_active = 0;
+    const std::int32_t following = links[d];
+    links[d] = 0;
+    d = following;
   }
   sim_first_active_device = -1;
   return r;

@@ -101,12 +101,15 @@ std::uint32_t input_delay_parameter(int i) {
 // written, in pin order, their count into *written: a copy already at the
 // input's level would be passed over by the scheduler, and the results are
 // many (every flip-flop of a timing netlist, at every clock).
-bool sim_timing_d_input_stage(const snf_device* device, sim_node_data* const* inputs, sim_node_data* const* copies,
-                              int count, bool enabled_type, bool init, sim_result* delayed, int* written) {
+namespace {
+
+// The stage for a fixed count of inputs, so that its loop unrolls.
+template <int count>
+bool input_stage(const snf_device* device, sim_node_data* const* inputs, sim_node_data* const* copies,
+                 bool enabled_type, bool init, sim_result* delayed, int* written) {
   bool run = init;
   int n = 0;
   const sim_time now = sim_current_time;
-  const std::uint32_t buried_first = device->pin_count() - static_cast<std::uint32_t>(count);
   for (int i = 0; i < count; ++i) {
     const logic_level level = inputs[i]->level;
     sim_node_data& copy = *copies[i];
@@ -116,7 +119,9 @@ bool sim_timing_d_input_stage(const snf_device* device, sim_node_data* const* in
                             (enabled_type || copy.projected_level == L0);
       if (released) delay = 0;
       if (delay != 0) {
-        delayed[n++] = sim_result{level, device->pins()[buried_first + static_cast<std::uint32_t>(i)], now + delay, &copy};
+        const std::uint32_t buried_first = device->pin_count() - static_cast<std::uint32_t>(count);
+        delayed[n++] =
+            sim_result{level, device->pins()[buried_first + static_cast<std::uint32_t>(i)], now + delay, &copy};
       } else {
         copy.level = copy.projected_level = level;
         copy.last_change = now;
@@ -127,6 +132,14 @@ bool sim_timing_d_input_stage(const snf_device* device, sim_node_data* const* in
   }
   *written = n;
   return run;
+}
+
+}  // namespace
+
+bool sim_timing_d_input_stage(const snf_device* device, sim_node_data* const* inputs, sim_node_data* const* copies,
+                              int count, bool enabled_type, bool init, sim_result* delayed, int* written) {
+  return count == 5 ? input_stage<5>(device, inputs, copies, enabled_type, init, delayed, written)
+                    : input_stage<4>(device, inputs, copies, enabled_type, init, delayed, written);
 }
 
 logic_level sim_timing_d_core(const snf_device* device, void* model, sim_node_data* const* copies,

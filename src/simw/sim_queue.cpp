@@ -243,20 +243,6 @@ void decrement_pending(std::int16_t channel_index, bool refill) {
   if (input.pending > 0 && --input.pending == 0 && refill) sim_inject_inputs(static_cast<int>(entry));
 }
 
-// The plain gates, the bulk of most netlists, are evaluated here with the
-// logic functions their slots use, their one result scheduled at once:
-// true when the device was one.
-bool evaluate_plain_gate(sim_device_data* device, const snf_device* record, int* r) {
-  logic_level level = SIM_LEVEL_X;
-  const std::uint32_t inputs = static_cast<std::uint32_t>(device->outputs - device->inputs);
-  if (!sim_model::plain_gate_level(device->type, device->inputs, inputs, &level)) return false;
-  sim_node_data* out = device->outputs[0];
-  if (level == out->projected_level) return true;
-  *r = queue_event(level, record->pins()[0], sim_current_time + sim_param(record, 0), out, false);
-  if (*r == SIM_OK) out->projected_level = level;
-  return true;
-}
-
 // Schedules a result unless the node is already heading for its level.
 [[gnu::always_inline]] inline int schedule_if_new(logic_level level, std::uint32_t node, sim_time time,
                                                   sim_node_data* data) {
@@ -266,43 +252,85 @@ bool evaluate_plain_gate(sim_device_data* device, const snf_device* record, int*
   return r;
 }
 
-// The D flip-flops, most of the devices a register-rich netlist evaluates,
-// and the pulse filters are evaluated here without the model record and the
-// results array, their results scheduled in the order the scheduler takes
-// them from the model (Q, then the delayed input copies in pin order): true
-// when the device was one.  The flip-flops' set-up and hold checks need the
-// model record: with the checks on they go through their models.
-bool evaluate_in_loop(sim_device_data* device, const snf_device* record, bool init, int* r) {
-  const std::uint32_t type = device->type;
-  if (type == SNF_FILTER) {
-    // The pulse filters of the inputs of a timing netlist: one result, now.
-    sim_node_data* out = device->outputs[0];
-    *r = schedule_if_new(sim_filter_level(record, *device->inputs[0], *out), record->pins()[0], sim_current_time, out);
-    return true;
+// The devices most netlists are made of are evaluated here, dispatched on
+// their type once, without the model record and the results array: the
+// plain gates (one result, after parameter 0), the pulse filters (one
+// result, now) and the D flip-flops, whose results are scheduled in the
+// order the scheduler takes them from their models (Q, then the delayed
+// input copies in pin order).  True when the device was one of them.  The
+// flip-flops' set-up and hold checks need the model record: with the checks
+// on they go through their models.
+bool evaluate_in_loop(sim_device_data* device, const snf_device* record, std::uint32_t type, bool init, int* r) {
+  using namespace sim_model;
+  sim_node_data* const* const in = device->inputs;
+  sim_node_data* const out = device->outputs[0];
+  const auto inputs = [device, in] { return static_cast<std::uint32_t>(device->outputs - in); };
+  logic_level level = LX;
+  switch (type) {
+    case SNF_AND:
+      level = and_of(in, inputs());
+      break;
+    case SNF_NAND:
+      level = invert(and_of(in, inputs()));
+      break;
+    case SNF_OR:
+      level = or_of(in, inputs());
+      break;
+    case SNF_NOR:
+      level = invert(or_of(in, inputs()));
+      break;
+    case SNF_XOR:
+      level = xor_of(in, 2);
+      break;
+    case SNF_XNOR:
+      level = invert(xor_of(in, 2));
+      break;
+    case SNF_NOT:
+      level = invert(in[0]->level);
+      break;
+    case SNF_DELAY:
+      level = z_to_x(in[0]->level);
+      break;
+    case SNF_WIRE:
+      level = in[0]->level;
+      break;
+    case SNF_FILTER:
+      *r = schedule_if_new(sim_filter_level(record, *in[0], *out), record->pins()[0], sim_current_time, out);
+      return true;
+    case SNF_DFF_F:
+    case SNF_DFFEF: {
+      if (sim_options & SIM_OPT_SETUP_HOLD) return false;
+      const logic_level q =
+          sim_functional_d_level(record, device->model_data, in, out->projected_level, type == SNF_DFFEF);
+      *r = schedule_if_new(q, record->pins()[0], sim_current_time, out);
+      return true;
+    }
+    case SNF_DFF:
+    case SNF_DFFE: {
+      if (sim_options & SIM_OPT_SETUP_HOLD) return false;
+      const bool enabled = type == SNF_DFFE;
+      sim_result delayed[5];
+      int written = 0;
+      const bool run = sim_timing_d_input_stage(record, in, device->buried, enabled ? 5 : 4, enabled, init, delayed,
+                                                &written);
+      int result = SIM_OK;
+      if (run) {
+        const logic_level q =
+            sim_timing_d_core(record, device->model_data, device->buried, out->projected_level, enabled);
+        result = schedule_if_new(q, record->pins()[0], sim_current_time + sim_param(record, 5), out);
+      }
+      for (int i = 0; i < written && result == SIM_OK; ++i)
+        result = schedule_if_new(delayed[i].level, delayed[i].node, delayed[i].time, delayed[i].data);
+      *r = result;
+      return true;
+    }
+    default:
+      return false;
   }
-  if (sim_options & SIM_OPT_SETUP_HOLD) return false;
-  if (type == SNF_DFF_F || type == SNF_DFFEF) {
-    sim_node_data* out = device->outputs[0];
-    const logic_level q =
-        sim_functional_d_level(record, device->model_data, device->inputs, out->projected_level, type == SNF_DFFEF);
-    *r = schedule_if_new(q, record->pins()[0], sim_current_time, out);
-    return true;
-  }
-  if (type != SNF_DFF && type != SNF_DFFE) return false;
-  const bool enabled = type == SNF_DFFE;
-  sim_result delayed[5];
-  int written = 0;
-  const bool run = sim_timing_d_input_stage(record, device->inputs, device->buried, enabled ? 5 : 4, enabled, init,
-                                            delayed, &written);
-  int result = SIM_OK;
-  if (run) {
-    sim_node_data* out = device->outputs[0];
-    const logic_level q = sim_timing_d_core(record, device->model_data, device->buried, out->projected_level, enabled);
-    result = schedule_if_new(q, record->pins()[0], sim_current_time + sim_param(record, 5), out);
-  }
-  for (int i = 0; i < written && result == SIM_OK; ++i)
-    result = schedule_if_new(delayed[i].level, delayed[i].node, delayed[i].time, delayed[i].data);
-  *r = result;
+  // A plain gate's one result.
+  if (level == out->projected_level) return true;
+  *r = queue_event(level, record->pins()[0], sim_current_time + sim_param(record, 0), out, false);
+  if (*r == SIM_OK) out->projected_level = level;
   return true;
 }
 
@@ -470,16 +498,13 @@ int sim_evaluate_active_devices(int init) {
   std::int32_t* const links = sim_active_links.data();
   while (d > 0) {
     sim_device_data* device = devices[static_cast<std::uint32_t>(d)];
-    const std::int32_t next = links[d];
-    // The next device's record is fetched while this one is evaluated.
-    if (next > 0) __builtin_prefetch(devices[static_cast<std::uint32_t>(next)]);
     if (r == SIM_OK) {
       const snf_device* record = device->record;
       const std::uint32_t type = device->type;
       if (type == 0 || type >= SIM_DEVICE_TYPES - 1) {
         sim_internal_error(SIM_I_INTERNAL, "simevent", "sim_evaluate_active_devices");
         r = SIM_INTERNAL;
-      } else if (!evaluate_plain_gate(device, record, &r) && !evaluate_in_loop(device, record, init != 0, &r)) {
+      } else if (!evaluate_in_loop(device, record, type, init != 0, &r)) {
         sim_model_data.device = record;
         sim_model_data.model_data = device->model_data;
         sim_input_node_data = device->inputs;

@@ -259,7 +259,9 @@ void decrement_pending(std::int16_t channel_index, bool refill) {
 // order the scheduler takes them from their models (Q, then the delayed
 // input copies in pin order).  True when the device was one of them.  The
 // flip-flops' set-up and hold checks need the model record: with the checks
-// on they go through their models.
+// on they go through their models, and so does a device whose output is
+// node 0 (none), whose results the scheduler takes none of; it stops as well
+// at a delayed copy of node 0.
 bool evaluate_in_loop(sim_device_data* device, const snf_device* record, std::uint32_t type, bool init, int* r) {
   using namespace sim_model;
   sim_node_data* const* const in = device->inputs;
@@ -295,11 +297,12 @@ bool evaluate_in_loop(sim_device_data* device, const snf_device* record, std::ui
       level = in[0]->level;
       break;
     case SNF_FILTER:
+      if (record->pins()[0] == 0) return false;
       *r = schedule_if_new(sim_filter_level(record, *in[0], *out), record->pins()[0], sim_current_time, out);
       return true;
     case SNF_DFF_F:
     case SNF_DFFEF: {
-      if (sim_options & SIM_OPT_SETUP_HOLD) return false;
+      if ((sim_options & SIM_OPT_SETUP_HOLD) || record->pins()[0] == 0) return false;
       const logic_level q =
           sim_functional_d_level(record, device->model_data, in, out->projected_level, type == SNF_DFFEF);
       *r = schedule_if_new(q, record->pins()[0], sim_current_time, out);
@@ -307,7 +310,7 @@ bool evaluate_in_loop(sim_device_data* device, const snf_device* record, std::ui
     }
     case SNF_DFF:
     case SNF_DFFE: {
-      if (sim_options & SIM_OPT_SETUP_HOLD) return false;
+      if ((sim_options & SIM_OPT_SETUP_HOLD) || record->pins()[0] == 0) return false;
       const bool enabled = type == SNF_DFFE;
       sim_result delayed[5];
       int written = 0;
@@ -319,7 +322,7 @@ bool evaluate_in_loop(sim_device_data* device, const snf_device* record, std::ui
             sim_timing_d_core(record, device->model_data, device->buried, out->projected_level, enabled);
         result = schedule_if_new(q, record->pins()[0], sim_current_time + sim_param(record, 5), out);
       }
-      for (int i = 0; i < written && result == SIM_OK; ++i)
+      for (int i = 0; i < written && result == SIM_OK && delayed[i].node != 0; ++i)
         result = schedule_if_new(delayed[i].level, delayed[i].node, delayed[i].time, delayed[i].data);
       *r = result;
       return true;

@@ -247,7 +247,8 @@ static_assert(sizeof(sim_node_data) % 8 == 0, "records of the private space stay
 // The simulator's record of one device (private per-device space).
 struct sim_device_data {
   void* model_data;
-  std::uint32_t type;  // the record's device type
+  std::uint32_t type;         // the record's device type
+  std::uint32_t output_node;  // the node of pin 0, read with the pin records
   sim_node_data** inputs;
   sim_node_data** outputs;
   sim_node_data** buried;

@@ -432,6 +432,7 @@ int sim_cache_device_nodes(std::uint32_t pin_total) {
         sim_device_node_pointers.push_back(sim_get_node_data(device->pins()[p]));
       return start;
     };
+    data->output_node = device->pins()[0];
     data->inputs = place(kind.outputs, inputs_end);
     data->outputs = place(0, kind.outputs);
     data->buried = kind.buried > 0 ? place(inputs_end, pins) : nullptr;

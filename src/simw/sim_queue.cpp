@@ -297,20 +297,20 @@ bool evaluate_in_loop(sim_device_data* device, const snf_device* record, std::ui
       level = in[0]->level;
       break;
     case SNF_FILTER:
-      if (record->pins()[0] == 0) return false;
-      *r = schedule_if_new(sim_filter_level(record, *in[0], *out), record->pins()[0], sim_current_time, out);
+      if (device->output_node == 0) return false;
+      *r = schedule_if_new(sim_filter_level(record, *in[0], *out), device->output_node, sim_current_time, out);
       return true;
     case SNF_DFF_F:
     case SNF_DFFEF: {
-      if ((sim_options & SIM_OPT_SETUP_HOLD) || record->pins()[0] == 0) return false;
+      if ((sim_options & SIM_OPT_SETUP_HOLD) || device->output_node == 0) return false;
       const logic_level q =
           sim_functional_d_level(record, device->model_data, in, out->projected_level, type == SNF_DFFEF);
-      *r = schedule_if_new(q, record->pins()[0], sim_current_time, out);
+      *r = schedule_if_new(q, device->output_node, sim_current_time, out);
       return true;
     }
     case SNF_DFF:
     case SNF_DFFE: {
-      if ((sim_options & SIM_OPT_SETUP_HOLD) || record->pins()[0] == 0) return false;
+      if ((sim_options & SIM_OPT_SETUP_HOLD) || device->output_node == 0) return false;
       const bool enabled = type == SNF_DFFE;
       sim_result delayed[5];
       int written = 0;
@@ -320,7 +320,7 @@ bool evaluate_in_loop(sim_device_data* device, const snf_device* record, std::ui
       if (run) {
         const logic_level q =
             sim_timing_d_core(record, device->model_data, device->buried, out->projected_level, enabled);
-        result = schedule_if_new(q, record->pins()[0], sim_current_time + sim_param(record, 5), out);
+        result = schedule_if_new(q, device->output_node, sim_current_time + sim_param(record, 5), out);
       }
       for (int i = 0; i < written && result == SIM_OK && delayed[i].node != 0; ++i)
         result = schedule_if_new(delayed[i].level, delayed[i].node, delayed[i].time, delayed[i].data);
@@ -332,7 +332,7 @@ bool evaluate_in_loop(sim_device_data* device, const snf_device* record, std::ui
   }
   // A plain gate's one result.
   if (level == out->projected_level) return true;
-  *r = queue_event(level, record->pins()[0], sim_current_time + sim_param(record, 0), out, false);
+  *r = queue_event(level, device->output_node, sim_current_time + sim_param(record, 0), out, false);
   if (*r == SIM_OK) out->projected_level = level;
   return true;
 }

@@ -592,21 +592,6 @@ struct sim_edge_state {
   sim_time edge_time;
 };
 
-// The D flip-flops' cores, shared by their models and by the event loop,
-// which evaluates the flip-flops itself when no set-up and hold check runs.
-// The input stage of a timing DFF (count 4) or DFFE (count 5): the inputs
-// that reach their copies later go to delayed (at most count), their count
-// into *written; true when the core must run.
-bool sim_timing_d_input_stage(const snf_device* device, sim_node_data* const* inputs, sim_node_data* const* copies,
-                              int count, bool enabled_type, bool init, sim_result* delayed, int* written);
-// The level Q of a timing DFF or DFFE heads for, from its copies and Q's
-// projected level q (the clock edge recorded in the model block).
-logic_level sim_timing_d_core(const snf_device* device, void* model, sim_node_data* const* copies, logic_level q,
-                              bool enabled_type);
-// The level Q of a functional DFF_F or DFFEF takes now.
-logic_level sim_functional_d_level(const snf_device* device, void* model, sim_node_data* const* inputs,
-                                   logic_level q, bool enabled_type);
-
 void sim_eval_bdd(sim_model_data_rec* m);
 void sim_eval_tdd(sim_model_data_rec* m);
 void sim_eval_compiled_bdd(sim_model_data_rec* m);

@@ -12,6 +12,7 @@
 
 #include "genlib/ge_module.h"
 #include "simw/sim_debug.h"
+#include "simw/sim_dff.h"
 #include "simw/sim_model.h"
 
 sim_time sim_current_time = 0;
@@ -262,7 +263,8 @@ void decrement_pending(std::int16_t channel_index, bool refill) {
 // on they go through their models, and so does a device whose output is
 // node 0 (none), whose results the scheduler takes none of; it stops as well
 // at a delayed copy of node 0.
-bool evaluate_in_loop(sim_device_data* device, const snf_device* record, std::uint32_t type, bool init, int* r) {
+bool evaluate_in_loop(sim_device_data* device, const snf_device* record, std::uint32_t type, bool init,
+                      int* r) {
   using namespace sim_model;
   sim_node_data* const* const in = device->inputs;
   sim_node_data* const out = device->outputs[0];
@@ -298,13 +300,14 @@ bool evaluate_in_loop(sim_device_data* device, const snf_device* record, std::ui
       break;
     case SNF_FILTER:
       if (device->output_node == 0) return false;
-      *r = schedule_if_new(sim_filter_level(record, *in[0], *out), device->output_node, sim_current_time, out);
+      *r =
+          schedule_if_new(sim_filter_level(record, *in[0], *out), device->output_node, sim_current_time, out);
       return true;
     case SNF_DFF_F:
     case SNF_DFFEF: {
       if ((sim_options & SIM_OPT_SETUP_HOLD) || device->output_node == 0) return false;
       const logic_level q =
-          sim_functional_d_level(record, device->model_data, in, out->projected_level, type == SNF_DFFEF);
+          sim_dff::functional_level(record, device->model_data, in, out->projected_level, type == SNF_DFFEF);
       *r = schedule_if_new(q, device->output_node, sim_current_time, out);
       return true;
     }
@@ -314,12 +317,12 @@ bool evaluate_in_loop(sim_device_data* device, const snf_device* record, std::ui
       const bool enabled = type == SNF_DFFE;
       sim_result delayed[5];
       int written = 0;
-      const bool run = sim_timing_d_input_stage(record, in, device->buried, enabled ? 5 : 4, enabled, init, delayed,
-                                                &written);
+      const bool run = sim_dff::timing_input_stage(record, in, device->buried, enabled ? 5 : 4, enabled, init,
+                                                   delayed, &written);
       int result = SIM_OK;
       if (run) {
         const logic_level q =
-            sim_timing_d_core(record, device->model_data, device->buried, out->projected_level, enabled);
+            sim_dff::timing_core(record, device->model_data, device->buried, out->projected_level, enabled);
         result = schedule_if_new(q, device->output_node, sim_current_time + sim_param(record, 5), out);
       }
       for (int i = 0; i < written && result == SIM_OK && delayed[i].node != 0; ++i)

@@ -272,17 +272,23 @@ TEST_F(TimingTest, FlipFlopsGiveTheSameOutputsThroughTheLoopAndThroughTheirModel
     std::string description;
     std::vector<std::string> inputs;
   } cases[] = {
-      {"DFF", "dff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 10 0 0 4 6 30\n", {"d", "clk", "clrn", "prn"}},
-      {"DFFE", "dffe q = d clk clrn prn ena | d~ clk~ clrn~ prn~ ena~ delay 10 0 0 4 6 30 8\n",
+      {"DFF",
+       "dff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 10 0 0 4 6 30\n",
+       {"d", "clk", "clrn", "prn"}},
+      {"DFFE",
+       "dffe q = d clk clrn prn ena | d~ clk~ clrn~ prn~ ena~ delay 10 0 0 4 6 30 8\n",
        {"d", "clk", "clrn", "prn", "ena"}},
-      {"DFF of no delays", "dff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 0 0 0 0 0 0\n",
+      {"DFF of no delays",
+       "dff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 0 0 0 0 0 0\n",
        {"d", "clk", "clrn", "prn"}},
       {"DFF toggling through a gate",
-       "not n = q delay 15\nand d = n e delay 5\ndff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 10 0 0 4 6 30\n",
+       "not n = q delay 15\nand d = n e delay 5\ndff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 10 0 0 4 "
+       "6 30\n",
        {"e", "clk", "clrn", "prn"}},
       {"DFF_F", "netlist functional\ndff_f q = d clk clrn prn\n", {"d", "clk", "clrn", "prn"}},
       {"DFFEF", "netlist functional\ndffef q = d clk clrn prn ena\n", {"d", "clk", "clrn", "prn", "ena"}},
-      {"DFFEF toggling through a gate", "netlist functional\nnot n = q delay 0\ndffef q = n clk clrn prn ena\n",
+      {"DFFEF toggling through a gate",
+       "netlist functional\nnot n = q delay 0\ndffef q = n clk clrn prn ena\n",
        {"clk", "clrn", "prn", "ena"}},
   };
   std::uint32_t seed = 148;

@@ -31,26 +31,6 @@ bool dsp_ok(const wed_dsp_inst* d) { return WED_MUST(d != WED_NULL_INST, kUnit);
 
 char level_char(int level) { return level >= 0 && level <= 3 ? kLevelChars[level] : 'X'; }
 
-// The column of time t as the middle of the view maps it, not held at the
-// area's left edge: the view's start and the first pixel's time fall in
-// the column before the first (where find_x_coord puts the start on it),
-// and far times a few columns past either edge.  The view's end is held at
-// the area's right edge as find_x_coord holds it (a printed page's lines
-// run to its right edge).
-int column(wed_dsp_inst* d, sca_time t) {
-  constexpr int kBeyond = 8;
-  const int left = wed_d_map_get_wdsp_left(d), right = wed_d_map_get_wdsp_right(d);
-  const wide px = w16(d->scale_pixel), scale = guard(d->scale_time);
-  if (t >= d->start_time) {
-    const wide q = (t - d->start_time) * px / scale;
-    const int x = q > static_cast<wide>(right - left + kBeyond) ? right + kBeyond : left + static_cast<int>(q) - 1;
-    return t >= d->end_time ? std::max(x, right) : x;
-  }
-  // The floor of a negative offset: the pixels before the start, rounded up.
-  const wide q = ((d->start_time - t) * px + scale - 1) / scale;
-  return q > static_cast<wide>(kBeyond) ? left - 1 - kBeyond : left - 1 - static_cast<int>(q);
-}
-
 // The columns a drawing from t1 to t2 touches, as find_x_coord maps the two
 // times: lines stop before hi, blocks take it in.
 struct cut_x {
@@ -83,7 +63,7 @@ bool pair(int a, int b, int u, int v) { return (a == u && b == v) || (a == v && 
 void draw_segment(wed_dsp_inst* d, const cut_x& c, sca_time a, sca_time b, int prev, int level, int row,
                   int compare) {
   const int pen = compare ? WED_PEN_CMP : WED_PEN_NODE;
-  const int x1 = column(d, a), x2 = column(d, b);
+  const int x1 = wed_d_column(d, a), x2 = wed_d_column(d, b);
   const wed_row_band band = wed_d_row_band(d, row);
   if (x1 == x2 && prev != level) {
     cut_vline(d, c, x1, band.top, band.bottom, pen);
@@ -116,7 +96,7 @@ void draw_segment(wed_dsp_inst* d, const cut_x& c, sca_time a, sca_time b, int p
 
 void draw_dense(wed_dsp_inst* d, const cut_x& c, int row, sca_time a, sca_time b) {
   const wed_row_band band = wed_d_row_band(d, row);
-  cut_fill(d, c, column(d, a), column(d, b), band.top, band.bottom, WED_BRUSH_DENSE);
+  cut_fill(d, c, wed_d_column(d, a), wed_d_column(d, b), band.top, band.bottom, WED_BRUSH_DENSE);
 }
 
 

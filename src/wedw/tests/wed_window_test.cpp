@@ -716,10 +716,11 @@ TEST_F(EditorTest, ScrollsOverLongBoxesLeaveTheWindowOfAWholeRepaint) {
 // A file of every kind of waveform row, whose changes fall at every offset
 // within a pixel of the views the scrolls reach: plain rows through 0, 1,
 // Z and X, slow and fast, rows with bursts of changes closer than a pixel,
-// buses of such channels (a bus hides its members' rows), and in a design
-// file state machines, one of them in bursts too.  `shift` moves every
-// change after the start, for a compare file that differs from its own.
-std::string every_kind_of_row(int shift, bool buses, bool machines) {
+// and with `boxes` a bus of slow channels (a bus hides its members' rows)
+// and state machines, slow, fast and in bursts (a design file); with
+// `fast_buses` buses of fast channels and of bursts too.  `shift` moves
+// every change after the start, for a compare file that differs.
+std::string every_kind_of_row(int shift, bool boxes, bool fast_buses) {
   static const char* const kLevels[] = {"0", "1", "Z", "0", "X", "1", "0", "Z", "1", "X"};
   static const int kBurst[] = {0, 3, 7, 12, 18, 25, 33, 42};
   static const char* const kStates[] = {"IDLE", "RUN", "WAIT"};
@@ -742,21 +743,25 @@ std::string every_kind_of_row(int shift, bool buses, bool machines) {
   for (int n = 0; n < 6; ++n) levels("l" + std::to_string(n), 610 + 43 * n, n);
   for (int n = 0; n < 6; ++n) levels("f" + std::to_string(n), 41 + 4 * n, n);
   for (int n = 0; n < 3; ++n) bursts("d" + std::to_string(n), 1000 + 97 * n, 2300 + 131 * n);
-  if (!buses) return description;
-  for (int n = 0; n < 3; ++n) levels("bl" + std::to_string(n), 570 + 61 * n, 2 * n);
-  for (int n = 0; n < 3; ++n) levels("bf" + std::to_string(n), 43 + 6 * n, 3 * n);
-  for (int n = 0; n < 2; ++n) bursts("bd" + std::to_string(n), 1300 + 53 * n, 1900 + 77 * n);
-  description += "group gl hex bl2 bl1 bl0\ngroup gf hex bf2 bf1 bf0\ngroup gd bin bd1 bd0\n";
-  if (!machines) return description;
-  for (int n = 0; n < 2; ++n) {
-    description += "node s" + std::to_string(n) + " out machine";
-    for (int t = 0, k = 0; t < 99000; t += (n == 0 ? 530 : 47)) description += at(t) + kStates[k++ % 3];
+  if (boxes) {
+    for (int n = 0; n < 3; ++n) levels("bl" + std::to_string(n), 570 + 61 * n, 2 * n);
+    description += "group gl hex bl2 bl1 bl0\n";
+    for (int n = 0; n < 2; ++n) {
+      description += "node s" + std::to_string(n) + " out machine";
+      for (int t = 0, k = 0; t < 99000; t += (n == 0 ? 530 : 47)) description += at(t) + kStates[k++ % 3];
+      description += "\n";
+    }
+    description += "node sd out machine 0:IDLE";
+    for (int t = 1500; t < 99000; t += 2900)
+      for (int b = 0; b < 6; ++b) description += at(t + kBurst[b]) + kStates[(b + 1) % 3];
     description += "\n";
   }
-  description += "node sd out machine 0:IDLE";
-  for (int t = 1500; t < 99000; t += 2900)
-    for (int b = 0; b < 6; ++b) description += at(t + kBurst[b]) + kStates[(b + 1) % 3];
-  return description + "\n";
+  if (fast_buses) {
+    for (int n = 0; n < 3; ++n) levels("bf" + std::to_string(n), 43 + 6 * n, 3 * n);
+    for (int n = 0; n < 2; ++n) bursts("bd" + std::to_string(n), 1300 + 53 * n, 1900 + 77 * n);
+    description += "group gf hex bf2 bf1 bf0\ngroup gd bin bd1 bd0\n";
+  }
+  return description;
 }
 
 // Scrolls each way, from the file's start: after two line scrolls right a
@@ -772,8 +777,9 @@ TEST_F(EditorTest, ScrollsLeftAndUpLeaveTheWindowOfAWholeRepaint) {
   const row_kind kinds[] = {
       {"plain rows", fixture("scroll.scf", many_rows()), ""},
       {"nodes of every kind", fixture("kinds.scf", every_kind_of_row(0, false, false)), ""},
-      {"the compare overlay", fixture("own.scf", every_kind_of_row(0, true, false)),
-       fixture("other.scf", every_kind_of_row(9, true, false))},
+      {"buses and state machines", fixture("kinds.wdf", every_kind_of_row(0, true, false)), ""},
+      {"the compare overlay", fixture("own.scf", every_kind_of_row(0, false, true)),
+       fixture("other.scf", every_kind_of_row(9, false, true))},
   };
   for (const row_kind& kind : kinds) {
     SCOPED_TRACE(kind.what);

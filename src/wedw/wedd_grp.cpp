@@ -79,32 +79,32 @@ sca_time next_change(wed_dsp_inst* d, const members& m) {
 
 bool same(const std::int16_t* a, const std::int16_t* b, int n) { return std::equal(a, a + n, b); }
 
-// Values shorter than this are absorbed into the box after them.
-sca_time narrow_span(wed_dsp_inst* d) {
+// Values shorter than two pixels are absorbed into a box: time runs in
+// cells of two pixels' time from 0, and a box begins only at the first
+// change of a cell, so that where boxes begin depends on the file and the
+// zoom alone, not on where a drawing begins (the view's start, a
+// repaint's edge).  The cells' length; 0 (nothing absorbed) without a scale.
+sca_time cell_span(wed_dsp_inst* d) {
   sca_time tpp = 0;
   wed_d_map_find_time_per_pixel(d, &tpp);
   return 2 * tpp;
 }
 
-// Positions the members at the start of the box drawn around the value in
-// force at t, and gives that start: the value's own start, or where the
-// values before it are shorter than two pixels, the start of the first of
-// them (a value after a longer one always begins a box), a few steps back
-// at most.  A drawing that begins anywhere then cuts the boxes where one
-// from further left does.
+// The first change at or after t (the document's end when none).
+sca_time first_change_from(wed_dsp_inst* d, sca_handle h, members* m, sca_time t) {
+  const sca_time first = wed_d_doc_start(d);
+  if (t <= first) return first;
+  if (!position(h, m, t - 1)) return t;
+  return next_change(d, *m);
+}
+
+// Positions the members at the start of the box around t, and gives it:
+// the first change of the cell in which the value in force at t began.
 bool position_at_box(wed_dsp_inst* d, sca_handle h, members* m, sca_time t, sca_time* start) {
-  constexpr int kStepsBack = 8;
   if (!position(h, m, t)) return false;
-  const sca_time narrow = narrow_span(d), first = wed_d_doc_start(d);
-  sca_time r = value_start(d, *m);
-  for (int k = 0; k < kStepsBack && r > first; ++k) {
-    if (!position(h, m, r - 1)) return false;
-    const sca_time p = value_start(d, *m);
-    if (p >= r || r - p >= narrow) break;
-    r = p;
-  }
-  *start = r;
-  return position(h, m, r);
+  const sca_time cell = cell_span(d), r = value_start(d, *m);
+  *start = cell == 0 ? r : tmin(r, first_change_from(d, h, m, r - r % cell));
+  return position(h, m, *start);
 }
 
 // The value text of member levels; a member holding a state value (a
@@ -185,14 +185,27 @@ void draw_wave(wed_dsp_inst* d, int row, int compare, std::uint16_t group_id, sc
     }
     levels_at(h, m, n, w);
     if (same(w, m->levels, m->count)) continue;
-    // A box is narrow by its own width, not by the part of it a repaint
-    // or the view shows: from its start, so that a repaint beginning a
-    // pixel before a change keeps the box before it and its label, and the
-    // view's first box absorbs what it absorbs in the middle of a view.
-    const sca_time narrow = add(r, 2 * tpp);
+    // Changes in the cell of the box's start are absorbed into it,
+    // wherever the drawing began (a repaint beginning a pixel before a
+    // change keeps the box before it and its label).
+    const sca_time cell = 2 * tpp;
+    const sca_time narrow = cell == 0 ? r : add(r - r % cell, cell);
     if (n < narrow) {
-      if (narrow >= t2) return;
-      levels_at(h, m, narrow, m->levels);
+      // The box takes the value in force at its cell's end; a change right
+      // at the end begins the next box.
+      if (narrow >= t2) {
+        // The last box runs past the drawing's end: drawn to its own end, as mid-view.
+        if (narrow >= doc_end) {
+          draw_interval(d, row, group_id, compare, s, t2, m->levels, r, doc_end);
+          return;
+        }
+        levels_at(h, m, narrow - 1, m->levels);
+        std::copy(m->levels, m->levels + m->count, w);
+        const sca_time e = first_change_from(d, h, m, narrow);
+        draw_interval(d, row, group_id, compare, s, t2, w, r, e);
+        return;
+      }
+      levels_at(h, m, narrow - 1, m->levels);
       continue;
     }
     draw_interval(d, row, group_id, compare, s, n, m->levels, r, n);
@@ -307,7 +320,6 @@ void wed_d_grp_draw_int_value(wed_dsp_inst* d, int row, int compare, const sca_t
 int wed_d_grp_value_text(wed_dsp_inst* d, std::uint16_t id, char* text, int size) { return value_text(d, id, text, size); }
 
 void wed_d_grp_get_box(wed_dsp_inst* d, int row, sca_time t, sca_time* from, sca_time* to) {
-  constexpr int kBoxes = 16;
   *from = d->start_time;
   *to = d->end_time;
   if (!doc_ok(d) || d->scf_handle == WED_NULL_SCF) return;
@@ -315,18 +327,10 @@ void wed_d_grp_get_box(wed_dsp_inst* d, int row, sca_time t, sca_time* from, sca
   auto m = std::make_unique<members>();
   sca_time s = 0;
   if (!read_members(d, group_id, false, m.get()) || !position_at_box(d, d->scf_handle, m.get(), t, &s)) return;
-  const sca_time narrow = narrow_span(d), doc_end = wed_d_doc_end(d);
-  // The boxes from there as the walk cuts them, to the one holding t.
-  for (int k = 0; k < kBoxes; ++k) {
-    if (!position(d->scf_handle, m.get(), tmin(add(s, narrow), doc_end))) return;
-    const sca_time e = next_change(d, *m);
-    if (e > t || e >= doc_end) {
-      *from = s;
-      *to = e;
-      return;
-    }
-    s = e;
-  }
+  // It ends at the first change of a later cell.
+  const sca_time cell = cell_span(d);
+  *from = s;
+  *to = first_change_from(d, d->scf_handle, m.get(), cell == 0 ? add(s, 1) : add(s - s % cell, cell));
 }
 
 void wed_d_grp_draw_info(wed_dsp_inst* d, std::uint16_t id, int row, int names, int types, int values) {

@@ -716,10 +716,11 @@ TEST_F(EditorTest, ScrollsOverLongBoxesLeaveTheWindowOfAWholeRepaint) {
 // A file of every kind of waveform row, whose changes fall at every offset
 // within a pixel of the views the scrolls reach: plain rows through 0, 1,
 // Z and X, slow and fast, rows with bursts of changes closer than a pixel,
-// and with `boxes` a bus of slow channels (a bus hides its members' rows)
-// and state machines, slow, fast and in bursts (a design file); with
-// `fast_buses` buses of fast channels and of bursts too.  `shift` moves
-// every change after the start, for a compare file that differs.
+// with `boxes` a bus of slow channels (a bus hides its members' rows) and
+// state machines, slow, fast and in bursts (a design file), and with
+// `fast_buses` buses of fast channels (all their values shorter than two
+// pixels) and of bursts.  `shift` moves every change after the start, for
+// a compare file that differs from its own.
 std::string every_kind_of_row(int shift, bool boxes, bool fast_buses) {
   static const char* const kLevels[] = {"0", "1", "Z", "0", "X", "1", "0", "Z", "1", "X"};
   static const int kBurst[] = {0, 3, 7, 12, 18, 25, 33, 42};
@@ -777,7 +778,7 @@ TEST_F(EditorTest, ScrollsLeftAndUpLeaveTheWindowOfAWholeRepaint) {
   const row_kind kinds[] = {
       {"plain rows", fixture("scroll.scf", many_rows()), ""},
       {"nodes of every kind", fixture("kinds.scf", every_kind_of_row(0, false, false)), ""},
-      {"buses and state machines", fixture("kinds.wdf", every_kind_of_row(0, true, false)), ""},
+      {"buses and state machines", fixture("kinds.wdf", every_kind_of_row(0, true, true)), ""},
       {"the compare overlay", fixture("own.scf", every_kind_of_row(0, false, true)),
        fixture("other.scf", every_kind_of_row(9, false, true))},
   };

@@ -1,10 +1,13 @@
 // Group rows (buses): the text columns and the waveform as a chain of value
 // boxes, one per interval over which the members' levels stay the same,
-// each with its value as text and a crossing where the value changes.  A
-// value shorter than two pixels is absorbed into the box after it; a box
-// that a repaint shows only in part is widened to its visible extent so
-// that its outline and text come out whole.  Members are moved to a time
-// by seeking, not by walking every transition in between.
+// each with its value as text and a crossing where the value changes.
+// Values shorter than two pixels are absorbed into one box (a box begins
+// only at the first change of a two-pixel cell of time); a box that a
+// repaint shows only in part is widened to its visible extent so that its
+// outline and text come out whole, and a box draws only in its own
+// columns, so that a repaint of some boxes leaves the rest as they were.
+// Members are moved to a time by seeking, not by walking every transition
+// in between.
 
 #include <algorithm>
 #include <cstdio>

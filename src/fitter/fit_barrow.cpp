@@ -39,6 +39,9 @@ constexpr int kLongEffort = 16;
 constexpr int kNearEnough = 2;
 int effort = 1;
 int best_left = 0;                 // 0: no assignment annealed yet
+// A placement that passed the test and failed the fit's later checks (its
+// pins): a longer search would not mend what stopped it.
+bool placed_but_refused = false;
 std::vector<std::int32_t> best_sclocks;  // per LAB 2..LABNum, of the nearest
 
 int run_placer(int is_barrow_a) {
@@ -49,7 +52,11 @@ int run_placer(int is_barrow_a) {
     fit_update_clock_placement();
     fit_barrow_a_place_dedicated_inputs();
     int left = 0;
-    if (fit_barrow_a_anneal(effort, &left) == FIT_GOOD) return fit_check_barrow_fit();
+    if (fit_barrow_a_anneal(effort, &left) == FIT_GOOD) {
+      const int r = fit_check_barrow_fit();
+      if (r != FIT_GOOD) placed_but_refused = true;
+      return r;
+    }
     if (best_left == 0 || left < best_left) {
       best_left = left;
       best_sclocks.clear();
@@ -106,8 +113,9 @@ void fit_barrows(int is_barrow_a) {
     annealed = 0;
     effort = 1;
     best_left = 0;
+    placed_but_refused = false;
     int r = fit_barrow_clocks(-1, 2, is_barrow_a);
-    if (r != FIT_GOOD && best_left > 0 && best_left <= kNearEnough && !stop_requested())
+    if (r != FIT_GOOD && best_left > 0 && best_left <= kNearEnough && !placed_but_refused && !stop_requested())
       r = anneal_nearest_at_length();
     annealing = false;
     if (r == FIT_GOOD) return;

@@ -200,9 +200,9 @@ TEST_F(FitBarrow, TheFallBackSearchSpreadsAnOverfullLab) {
 // Where no clock assignment's annealed placement passes, the one that came
 // within two of passing is annealed once more (at length); one further
 // off is refused after the first search.  Either way every clock gives
-// its LABs back.  The register, five buried cells and the inputs that the
-// one dedicated input the clock leaves does not take want more than the
-// part's eight places.
+// its LABs back.  The register, five output cells and the inputs beyond
+// the one dedicated input the clock leaves free want more than the part's
+// eight places: one more with four inputs, five more with eight.
 TEST_F(FitBarrow, TheNearestAssignmentIsAnnealedAgainAtLength) {
   struct Row {
     int inputs;

@@ -484,6 +484,9 @@ const Case kCases[] = {
     {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
     {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
+    // A tri-state output's register read in other LABs: the search charges
+    // each reader outside its LAB, and draws them in.
+    {"tri-state register read elsewhere", "trireg29", nullptr, {}, {kBW0948J68}},
     {"one place too many", "top", kOnePlaceOver, kClocked, {kBW0948J68},
      "Error: The design needs 49 macrocells, for its 32 logic cells and the 17 inputs that the dedicated inputs do not "
      "take, but the part has 48"},

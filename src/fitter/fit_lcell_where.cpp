@@ -279,6 +279,7 @@ int fit_insert_routing_where_needed() {
   if (row_pins || ignoring) fit_lcell_high_fanout();
   if (normal || ignoring) {
     fit_lcell_peripheral();
+    fit_lcell_basalt_bidir();
     fit_lcell_mark_multi_row_cells(0);
     fit_lcell_bad_legal_mcells(0);
     fit_lcell_ram_outputs();
@@ -363,6 +364,35 @@ void fit_lcell_peripheral() {
     if (c->ram_rdf == 0 || marked(c, FIT_CELL_INSERT_AFTER)) continue;
     if ((c->userpin == 0 || c->mux_routing_info_count == 0) && fit_bme_signal_feeds_periph(c))
       c->cell_flags |= FIT_CELL_INSERT_AFTER;
+  }
+}
+
+// A Basalt bidirectional pin's read-back enters its own row alone: a row
+// pin drives a row line of its row, and a column pin's one column line is
+// the line its driver reaches it on.  The clique that keeps the driver and
+// the readers in one row holds only a few cells; a pin read by more gets a
+// logic cell that relays the read-back (in the pin's row, beside the
+// driver) onto its own column line, which every row takes.  Where the part
+// has no macrocell left for a relay, the pin's clique keeps its readers in
+// the driver's row instead (fit_init_bidir_clique).
+void fit_lcell_basalt_bidir() {
+  if (!fit_is_basalt()) return;
+  const int limit = fit_bidir_clique_limit();
+  int free_cells = fit_hdr().TotalMC - fit_logic_cells_in_use();
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if (marked(*p, FIT_CELL_INSERT_AFTER) && !(fit_rdf((*p)->rdf_id)->mode_bits & DB_RDF_WAS_AFTER)) --free_cells;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr && free_cells > 0; ++p) {
+    fit_cell* c = *p;
+    if (!fit_is_pin_cell(c) || !(c->rdfbits & RDFIO) || !(c->rdfbits & RDFOUT) || marked(c, FIT_CELL_INSERT_AFTER) ||
+        c->mux_routing_info_count > 0 || c->olist == nullptr || c->olist[0] == nullptr || c->ilist == nullptr ||
+        c->ilist[0] == nullptr)
+      continue;
+    std::vector<const fit_cell*> group{c->ilist[0]};
+    for (fit_cell** o = c->olist; *o != nullptr; ++o)
+      if (std::find(group.begin(), group.end(), *o) == group.end()) group.push_back(*o);
+    if (static_cast<int>(group.size()) < limit) continue;
+    c->cell_flags |= FIT_CELL_INSERT_AFTER;
+    --free_cells;
   }
 }
 

@@ -351,3 +351,61 @@ TEST_F(FitRowCol, MarkedCellsGetTheirCellsAndNothingTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Basalt pin's read-back reaches its own row alone.  A bidirectional pin
+// read by more cells than its clique holds (8 on a part of 2 columns of 16
+// cells) gets a relay after it while the part has a macrocell for one;
+// without that macrocell its clique keeps every reader in the driver's row.
+// Loom pins, whose read-back reaches other rows, get neither.
+TEST_F(FitRowCol, ABasaltPinReadInManyPlacesIsRelayedOrKeptInItsRow) {
+  struct Row {
+    std::uint32_t mask;
+    int readers, fillers;  // fillers: logic cells besides the driver and the readers
+    bool relay, one_row;
+  };
+  const Row rows[] = {
+      {0x1080000, 6, 0, false, true},    // driver and readers fill 7 of the clique's 8
+      {0x1080000, 7, 0, true, false},    // 8: a relay
+      {0x1080000, 7, 55, true, false},   // the relay takes the last macrocell
+      {0x1080000, 7, 56, false, true},   // the part is full: one row
+      {0x480000, 7, 0, false, false},    // Loom
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << r.mask << std::dec << " " << r.readers << " " << r.fillers);
+    device_.part_mask = r.mask;
+    device_.labs = 4;
+    device_.cells = 16;
+    install();
+    const std::int32_t a = pin_in("a"), oe = pin_in("oe");
+    const std::int32_t driver = reader("d", 0, a);
+    const std::int32_t io = reader("io", 0, driver, RDFPIN | RDFOUT | RDFIO);
+    R(io)->input_eqs[10] = eq({{oe}});
+    std::vector<std::int32_t> readers;
+    for (int k = 0; k < r.readers; ++k) readers.push_back(reader("r", 0, io));
+    for (int k = 0; k < r.fillers; ++k) reader("f", 0, a);
+    // No cell sources a peripheral signal here.
+    auto begin = [&] {
+      start();
+      fit_bme_chip.periphery->count[FIT_BME_PERIPH_OE] = 0;
+    };
+    begin();
+    fit_lcell_basalt_bidir();
+    EXPECT_EQ(marked(io, FIT_CELL_INSERT_AFTER), r.relay);
+    EXPECT_EQ(fit_insert_routing_where_needed(), r.relay ? 1 : 0);
+    const std::vector<std::int32_t> relays = routing_cells();
+    ASSERT_EQ(relays.size(), r.relay ? 1u : 0u);
+    Fit_Clean_Up();
+    begin();
+    fit_init_cliques();
+    const fit_cell* group = cell(driver)->clique;
+    bool together = true;
+    for (std::int32_t x : readers) together &= cell(x)->clique != cell(x) && cell(x)->clique == group;
+    EXPECT_EQ(together, r.one_row);
+    if (r.relay) EXPECT_TRUE(cell(relays[0])->clique == group && group != cell(driver)) << "the relay stays beside the driver";
+    next_chip();
+  }
+}
+
+}  // namespace

@@ -367,20 +367,44 @@ void fit_lcell_peripheral() {
   }
 }
 
+namespace {
+
+// Output enables from input pins beyond the part's global output-enable
+// pins: each reaches the peripheral lines through a logic cell of its own
+// (fit_lcell_peripheral marks it once the pins are placed).
+int enable_relays_to_come() {
+  std::vector<const fit_cell*> pins;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    if (!fit_is_pin_cell(*p) || !((*p)->rdfbits & RDFOUT)) continue;
+    const std::int32_t enable = DB_ABS(Fit_Trivial_Source(fit_rdf((*p)->rdf_id)->input_eqs[10]));
+    const fit_cell* e = enable > 1 && fit_is_rdf(enable) ? fit_cell_of_rdf(enable) : nullptr;
+    if (e != nullptr && fit_is_pin_cell(e) && (e->rdfbits & RDFINP) && !marked(e, FIT_CELL_INSERT_AFTER) &&
+        std::find(pins.begin(), pins.end(), e) == pins.end())
+      pins.push_back(e);
+  }
+  int global_pins = 0;
+  for (int v = 1; v <= fit_hdr().VPNum; ++v) global_pins += (fit_vp(v).mask & GE_VP_GOE) != 0 ? 1 : 0;
+  return std::max(0, static_cast<int>(pins.size()) - global_pins);
+}
+
+}  // namespace
+
 // A Basalt bidirectional pin's read-back enters its own row alone: a row
 // pin drives a row line of its row, and a column pin's one column line is
 // the line its driver reaches it on.  The clique that keeps the driver and
 // the readers in one row holds only a few cells; a pin read by more gets a
 // logic cell that relays the read-back (in the pin's row, beside the
 // driver) onto its own column line, which every row takes.  Where the part
-// has no macrocell left for a relay, the pin's clique keeps its readers in
-// the driver's row instead (fit_init_bidir_clique).
+// has no macrocell left for a relay (the relays of output enables from
+// input pins come first: they have no other way), the pin's clique keeps
+// its readers in the driver's row instead (fit_init_bidir_clique).
 void fit_lcell_basalt_bidir() {
   if (!fit_is_basalt()) return;
   const int limit = fit_bidir_clique_limit();
   int free_cells = fit_hdr().TotalMC - fit_logic_cells_in_use();
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
     if (marked(*p, FIT_CELL_INSERT_AFTER) && !(fit_rdf((*p)->rdf_id)->mode_bits & DB_RDF_WAS_AFTER)) --free_cells;
+  free_cells -= enable_relays_to_come();
   for (fit_cell** p = Single_Cell_List; *p != nullptr && free_cells > 0; ++p) {
     fit_cell* c = *p;
     if (!fit_is_pin_cell(c) || !(c->rdfbits & RDFIO) || !(c->rdfbits & RDFOUT) || marked(c, FIT_CELL_INSERT_AFTER) ||

@@ -356,24 +356,28 @@ namespace {
 
 // A Basalt pin's read-back reaches its own row alone.  A bidirectional pin
 // read by more cells than its clique holds (8 on a part of 2 columns of 16
-// cells) gets a relay after it while the part has a macrocell for one;
-// without that macrocell its clique keeps every reader in the driver's row.
+// cells) gets a relay after it while the part has a macrocell for one
+// (beside the relays that output enables from input pins need); without
+// that macrocell its clique keeps every reader in the driver's row.
 // Loom pins, whose read-back reaches other rows, get neither.
 TEST_F(FitRowCol, ABasaltPinReadInManyPlacesIsRelayedOrKeptInItsRow) {
   struct Row {
     std::uint32_t mask;
     int readers, fillers;  // fillers: logic cells besides the driver and the readers
+    bool pin_enable;       // the pin's enable an input pin (the part has no global one), else the driver
     bool relay, one_row;
   };
   const Row rows[] = {
-      {0x1080000, 6, 0, false, true},    // driver and readers fill 7 of the clique's 8
-      {0x1080000, 7, 0, true, false},    // 8: a relay
-      {0x1080000, 7, 55, true, false},   // the relay takes the last macrocell
-      {0x1080000, 7, 56, false, true},   // the part is full: one row
-      {0x480000, 7, 0, false, false},    // Loom
+      {0x1080000, 6, 0, true, false, true},     // driver and readers fill 7 of the clique's 8
+      {0x1080000, 7, 0, true, true, false},     // 8: a relay
+      {0x1080000, 7, 55, false, true, false},   // the relay takes the last macrocell
+      {0x1080000, 7, 55, true, false, true},    // the enable's relay takes it: one row
+      {0x1080000, 7, 56, false, false, true},   // the part is full: one row
+      {0x480000, 7, 0, true, false, false},     // Loom
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(testing::Message() << std::hex << r.mask << std::dec << " " << r.readers << " " << r.fillers);
+    SCOPED_TRACE(testing::Message() << std::hex << r.mask << std::dec << " " << r.readers << " " << r.fillers << " "
+                                    << r.pin_enable);
     device_.part_mask = r.mask;
     device_.labs = 4;
     device_.cells = 16;
@@ -381,7 +385,7 @@ TEST_F(FitRowCol, ABasaltPinReadInManyPlacesIsRelayedOrKeptInItsRow) {
     const std::int32_t a = pin_in("a"), oe = pin_in("oe");
     const std::int32_t driver = reader("d", 0, a);
     const std::int32_t io = reader("io", 0, driver, RDFPIN | RDFOUT | RDFIO);
-    R(io)->input_eqs[10] = eq({{oe}});
+    R(io)->input_eqs[10] = eq({{r.pin_enable ? oe : driver}});
     std::vector<std::int32_t> readers;
     for (int k = 0; k < r.readers; ++k) readers.push_back(reader("r", 0, io));
     for (int k = 0; k < r.fillers; ++k) reader("f", 0, a);

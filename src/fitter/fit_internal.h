@@ -782,6 +782,7 @@ void fit_name_routing_cell(std::int32_t source, std::int32_t cell, int slot, int
 extern mux_maf_device_data* fit_mux_data;
 int fit_insert_routing_where_needed();
 void fit_lcell_peripheral();
+void fit_lcell_basalt_enables();
 void fit_lcell_basalt_bidir();
 // The chip's logic cells, those the fitter inserted included.
 int fit_logic_cells_in_use();

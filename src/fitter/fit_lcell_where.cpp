@@ -279,6 +279,7 @@ int fit_insert_routing_where_needed() {
   if (row_pins || ignoring) fit_lcell_high_fanout();
   if (normal || ignoring) {
     fit_lcell_peripheral();
+    fit_lcell_basalt_enables();
     fit_lcell_basalt_bidir();
     fit_lcell_mark_multi_row_cells(0);
     fit_lcell_bad_legal_mcells(0);
@@ -369,25 +370,55 @@ void fit_lcell_peripheral() {
 
 namespace {
 
-// Output enables from input pins beyond the part's global output-enable
-// pins: each reaches the peripheral lines through a logic cell of its own
-// (fit_lcell_peripheral marks it once the pins are placed).
-int enable_relays_to_come() {
-  std::vector<const fit_cell*> pins;
+// The input pins that drive output enables, in cell order.
+std::vector<fit_cell*> enable_pins() {
+  std::vector<fit_cell*> pins;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     if (!fit_is_pin_cell(*p) || !((*p)->rdfbits & RDFOUT)) continue;
     const std::int32_t enable = DB_ABS(Fit_Trivial_Source(fit_rdf((*p)->rdf_id)->input_eqs[10]));
-    const fit_cell* e = enable > 1 && fit_is_rdf(enable) ? fit_cell_of_rdf(enable) : nullptr;
-    if (e != nullptr && fit_is_pin_cell(e) && (e->rdfbits & RDFINP) && !marked(e, FIT_CELL_INSERT_AFTER) &&
+    fit_cell* e = enable > 1 && fit_is_rdf(enable) ? fit_cell_of_rdf(enable) : nullptr;
+    if (e != nullptr && fit_is_pin_cell(e) && (e->rdfbits & RDFINP) && !(e->rdfbits & RDFIO) &&
         std::find(pins.begin(), pins.end(), e) == pins.end())
       pins.push_back(e);
   }
-  int global_pins = 0;
-  for (int v = 1; v <= fit_hdr().VPNum; ++v) global_pins += (fit_vp(v).mask & GE_VP_GOE) != 0 ? 1 : 0;
-  return std::max(0, static_cast<int>(pins.size()) - global_pins);
+  return pins;
+}
+
+int global_enable_pins() {
+  int n = 0;
+  for (int v = 1; v <= fit_hdr().VPNum; ++v) n += (fit_vp(v).mask & GE_VP_GOE) != 0 ? 1 : 0;
+  return n;
+}
+
+// Output enables from input pins beyond the part's global output-enable
+// pins that have no relay yet.
+int enable_relays_to_come() {
+  int n = 0;
+  for (const fit_cell* e : enable_pins()) n += marked(e, FIT_CELL_INSERT_AFTER) ? 0 : 1;
+  return std::max(0, n - global_enable_pins());
 }
 
 }  // namespace
+
+// On Basalt an output enable from an input pin reaches the peripheral
+// output-enable lines from the global output-enable pin or through a logic
+// cell: the pins beyond the global ones get a relay each, before their
+// pins are placed (the pins the user put on a global pin keep it).
+void fit_lcell_basalt_enables() {
+  if (!fit_is_basalt()) return;
+  std::vector<fit_cell*> pins = enable_pins();
+  int global = global_enable_pins();
+  for (const fit_cell* e : pins)
+    if (e->userpin > 0 && (fit_vp(e->userpin).mask & GE_VP_GOE)) --global;
+  for (fit_cell* e : pins) {
+    if (e->userpin > 0 && (fit_vp(e->userpin).mask & GE_VP_GOE)) continue;
+    if (global > 0) {
+      --global;
+    } else if (e->mux_routing_info_count == 0) {
+      e->cell_flags |= FIT_CELL_INSERT_AFTER;
+    }
+  }
+}
 
 // A Basalt bidirectional pin's read-back enters its own row alone: a row
 // pin drives a row line of its row, and a column pin's one column line is

@@ -393,6 +393,9 @@ const Case kCases[] = {
     // column line, or, on a full part, its readers kept in the driver's row.
     {"read-back relayed", "readback20", nullptr, {}, {kBS1064J44}},
     {"read-back in one row", "readback_full", nullptr, {}, {kBS1064J44}},
+    // Two enables from input pins: the one off the global pin takes a
+    // relay, which the read-back's relay leaves its macrocell.
+    {"enables beside a read-back", "enables20", nullptr, {}, {kBS1064J44}},
     // On Slate the inputs left at the end go to the first LAB with a free
     // pin, whose expanders pay for them.
     {"inputs at the end", "slate42", nullptr, {}, {kSL2064J68}},

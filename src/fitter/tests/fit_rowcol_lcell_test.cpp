@@ -412,7 +412,8 @@ TEST_F(FitRowCol, ABasaltPinReadInManyPlacesIsRelayedOrKeptInItsRow) {
     bool together = true;
     for (std::int32_t x : readers) together &= cell(x)->clique != cell(x) && cell(x)->clique == group;
     EXPECT_EQ(together, r.one_row);
-    if (r.relay) EXPECT_TRUE(cell(relays[0])->clique == group && group != cell(driver)) << "the relay stays beside the driver";
+    if (r.relay)
+      EXPECT_TRUE(cell(relays[0])->clique == group && group != cell(driver)) << "the relay stays beside the driver";
     next_chip();
   }
 }

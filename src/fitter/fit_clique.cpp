@@ -156,7 +156,8 @@ int fit_bidir_clique_limit() {
 int fit_init_bidir_clique(fit_cell* c, fit_cell* g) {
   // A Basalt pin's read-back reaches no other row: readers left without a
   // relay (fit_lcell_basalt_bidir) stay in the driver's row, as many as it holds.
-  const int limit = fit_is_basalt() ? fit_ddf.aux_hdr.columns * fit_hdr().MaxMC + 1 : fit_bidir_clique_limit();
+  const int limit =
+      fit_is_basalt() ? fit_ddf.aux_hdr.columns * fit_hdr().MaxMC + 1 : fit_bidir_clique_limit();
   fit_cell* s = c->ilist[0];
   fit_bme_clique_clear_mark();
   fit_bme_clique_add_mark(s);

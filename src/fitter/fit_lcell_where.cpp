@@ -434,13 +434,14 @@ void fit_lcell_basalt_bidir() {
   const int limit = fit_bidir_clique_limit();
   int free_cells = fit_hdr().TotalMC - fit_logic_cells_in_use();
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
-    if (marked(*p, FIT_CELL_INSERT_AFTER) && !(fit_rdf((*p)->rdf_id)->mode_bits & DB_RDF_WAS_AFTER)) --free_cells;
+    if (marked(*p, FIT_CELL_INSERT_AFTER) && !(fit_rdf((*p)->rdf_id)->mode_bits & DB_RDF_WAS_AFTER))
+      --free_cells;
   free_cells -= enable_relays_to_come();
   for (fit_cell** p = Single_Cell_List; *p != nullptr && free_cells > 0; ++p) {
     fit_cell* c = *p;
-    if (!fit_is_pin_cell(c) || !(c->rdfbits & RDFIO) || !(c->rdfbits & RDFOUT) || marked(c, FIT_CELL_INSERT_AFTER) ||
-        c->mux_routing_info_count > 0 || c->olist == nullptr || c->olist[0] == nullptr || c->ilist == nullptr ||
-        c->ilist[0] == nullptr)
+    if (!fit_is_pin_cell(c) || !(c->rdfbits & RDFIO) || !(c->rdfbits & RDFOUT) ||
+        marked(c, FIT_CELL_INSERT_AFTER) || c->mux_routing_info_count > 0 || c->olist == nullptr ||
+        c->olist[0] == nullptr || c->ilist == nullptr || c->ilist[0] == nullptr)
       continue;
     std::vector<const fit_cell*> group{c->ilist[0]};
     for (fit_cell** o = c->olist; *o != nullptr; ++o)

@@ -368,16 +368,16 @@ TEST_F(FitRowCol, ABasaltPinReadInManyPlacesIsRelayedOrKeptInItsRow) {
     bool relay, one_row;
   };
   const Row rows[] = {
-      {0x1080000, 6, 0, true, false, true},     // driver and readers fill 7 of the clique's 8
-      {0x1080000, 7, 0, true, true, false},     // 8: a relay
-      {0x1080000, 7, 55, false, true, false},   // the relay takes the last macrocell
-      {0x1080000, 7, 55, true, false, true},    // the enable's relay takes it: one row
-      {0x1080000, 7, 56, false, false, true},   // the part is full: one row
-      {0x480000, 7, 0, true, false, false},     // Loom
+      {0x1080000, 6, 0, true, false, true},    // driver and readers fill 7 of the clique's 8
+      {0x1080000, 7, 0, true, true, false},    // 8: a relay
+      {0x1080000, 7, 55, false, true, false},  // the relay takes the last macrocell
+      {0x1080000, 7, 55, true, false, true},   // the enable's relay takes it: one row
+      {0x1080000, 7, 56, false, false, true},  // the part is full: one row
+      {0x480000, 7, 0, true, false, false},    // Loom
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(testing::Message() << std::hex << r.mask << std::dec << " " << r.readers << " " << r.fillers << " "
-                                    << r.pin_enable);
+    SCOPED_TRACE(testing::Message() << std::hex << r.mask << std::dec << " " << r.readers << " " << r.fillers
+                                    << " " << r.pin_enable);
     device_.part_mask = r.mask;
     device_.labs = 4;
     device_.cells = 16;
@@ -413,7 +413,8 @@ TEST_F(FitRowCol, ABasaltPinReadInManyPlacesIsRelayedOrKeptInItsRow) {
     for (std::int32_t x : readers) together &= cell(x)->clique != cell(x) && cell(x)->clique == group;
     EXPECT_EQ(together, r.one_row);
     if (r.relay)
-      EXPECT_TRUE(cell(relays[0])->clique == group && group != cell(driver)) << "the relay stays beside the driver";
+      EXPECT_TRUE(cell(relays[0])->clique == group && group != cell(driver))
+          << "the relay stays beside the driver";
     next_chip();
   }
 }
@@ -439,7 +440,8 @@ TEST_F(FitRowCol, BasaltEnablesFromInputPinsBeyondTheGlobalPinAreRelayed) {
       {0x480000, 2, -1, {false, false}},  // Loom
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(testing::Message() << std::hex << r.mask << std::dec << " " << r.enables << " " << r.user_on_global);
+    SCOPED_TRACE(testing::Message() << std::hex << r.mask << std::dec << " " << r.enables << " "
+                                    << r.user_on_global);
     device_.part_mask = r.mask;
     install();
     const int global = device_.first_dedicated() + 1;

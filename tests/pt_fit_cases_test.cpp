@@ -15,8 +15,9 @@
 // RG2016D24, and random netlists whose inputs and logic cells fill a
 // Ridge part's LABs, whose inputs cost a small Ridge part's LAB its
 // expanders, whose rows a Basalt part fills, and whose last inputs a
-// Slate part places, and cells that read more signals than a LAB of the
-// 48-macrocell Barrow part takes.  The installed program compiles each with status 0,
+// Slate part places, cells that read more signals than a LAB of the
+// 48-macrocell Barrow part takes, and bidirectional pins read in both rows
+// of a Basalt part.  The installed program compiles each with status 0,
 // and the chip, read back from its JEDEC file and its POF by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
 // 2,000 random cycles (a design kept with its vector file is checked as
@@ -474,6 +475,13 @@ const Case kCases[] = {
     {"two pin enables", "top", kTwoPinEnables, {}, {kBS1064J44}},
     // Rows filled to the last cell leave no way to the output pins.
     {"rows filled less", "regs20", nullptr, {}, {kBS1064J44}},
+    // A bidirectional pin read in both rows: its read-back relayed onto a
+    // column line, or, on a full part, its readers kept in the driver's row.
+    {"read-back relayed", "readback20", nullptr, {}, {kBS1064J44}},
+    {"read-back in one row", "readback_full", nullptr, {}, {kBS1064J44}},
+    // Two enables from input pins: the one off the global pin takes a
+    // relay, which the read-back's relay leaves its macrocell.
+    {"enables beside a read-back", "enables20", nullptr, {}, {kBS1064J44}},
     // On Slate the inputs left at the end go to the first LAB with a free
     // pin, whose expanders pay for them.
     {"inputs at the end", "slate42", nullptr, {}, {kSL2064J68}},

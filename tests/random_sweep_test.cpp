@@ -189,7 +189,9 @@ TEST(Refusal, CountsTheLogicCellsTheFitterInsertedOnce) {
       "   -     ??    ?    ?        SOFT   s    r     0      0     0    1    0    9  io0~fit~out\n"
       "   -     ??    ?    ?        SOFT   s    r     0      0     1    0    0   29  i1~fit~out\n"
       "   -     12    A            SOFT   s    r     0      0     1    0    0   29  i1~fit~out  \n"
-      "   -     13    A            SOFT   s          0      0     1    0    0    2  ~91~1\n";
+      "   -     13    A            SOFT   s          0      0     1    0    0    2  ~91~1\n"
+      "-- Node name is 'io0~fit~out' \n"
+      "-- Equation name is 'io0~fit~out', type is buried \n";
   EXPECT_EQ(random_check::fitter_inserted_cells(report), 2);
   EXPECT_EQ(random_check::fitter_inserted_cells("Total logic cells required: 70\n"), 0);
 }

@@ -148,9 +148,16 @@ void fit_init_add_to_bidir_clique(fit_cell* g, fit_cell* x) {
   fit_bme_clique_add_mark(x);
 }
 
-int fit_init_bidir_clique(fit_cell* c, fit_cell* g) {
+int fit_bidir_clique_limit() {
   const int product = fit_ddf.aux_hdr.columns * fit_hdr().MaxMC;
-  const int limit = 2 * fit_hdr().MaxMC < product / 4 ? 2 * fit_hdr().MaxMC : product / 4;
+  return 2 * fit_hdr().MaxMC < product / 4 ? 2 * fit_hdr().MaxMC : product / 4;
+}
+
+int fit_init_bidir_clique(fit_cell* c, fit_cell* g) {
+  // A Basalt pin's read-back reaches no other row: readers left without a
+  // relay (fit_lcell_basalt_bidir) stay in the driver's row, as many as it holds.
+  const int limit =
+      fit_is_basalt() ? fit_ddf.aux_hdr.columns * fit_hdr().MaxMC + 1 : fit_bidir_clique_limit();
   fit_cell* s = c->ilist[0];
   fit_bme_clique_clear_mark();
   fit_bme_clique_add_mark(s);

@@ -108,6 +108,8 @@ int utilisation_percent() {
 
 }  // namespace
 
+int fit_logic_cells_in_use() { return logic_cells_in_use(); }
+
 fit_design_hook fit_set_design_hook(fit_design_hook hook) {
   const fit_design_hook previous = design_hook;
   design_hook = hook;

@@ -458,6 +458,8 @@ void fit_init_cliques();
 int fit_init_clique_user(fit_cell* cell, fit_cell* group);
 int fit_init_clique_borrower(fit_cell* cell, fit_cell* group);
 int fit_init_bidir_clique(fit_cell* bidir, fit_cell* group);
+// The most cells (a bidirectional pin's driver and readers) its clique holds.
+int fit_bidir_clique_limit();
 void fit_init_add_to_bidir_clique(fit_cell* group, fit_cell* cell);
 void fit_init_clique_member(int index);
 void fit_init_clique_member_ilist(fit_cell* group);
@@ -782,6 +784,10 @@ void fit_name_routing_cell(std::int32_t source, std::int32_t cell, int slot, int
 extern mux_maf_device_data* fit_mux_data;
 int fit_insert_routing_where_needed();
 void fit_lcell_peripheral();
+void fit_lcell_basalt_enables();
+void fit_lcell_basalt_bidir();
+// The chip's logic cells, those the fitter inserted included.
+int fit_logic_cells_in_use();
 int fit_lcell_mark_multi_row_cells(int report);
 int fit_lcell_bad_legal_mcells(int report);
 void fit_lcell_ram_outputs();

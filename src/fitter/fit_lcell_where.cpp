@@ -279,6 +279,8 @@ int fit_insert_routing_where_needed() {
   if (row_pins || ignoring) fit_lcell_high_fanout();
   if (normal || ignoring) {
     fit_lcell_peripheral();
+    fit_lcell_basalt_enables();
+    fit_lcell_basalt_bidir();
     fit_lcell_mark_multi_row_cells(0);
     fit_lcell_bad_legal_mcells(0);
     fit_lcell_ram_outputs();
@@ -363,6 +365,90 @@ void fit_lcell_peripheral() {
     if (c->ram_rdf == 0 || marked(c, FIT_CELL_INSERT_AFTER)) continue;
     if ((c->userpin == 0 || c->mux_routing_info_count == 0) && fit_bme_signal_feeds_periph(c))
       c->cell_flags |= FIT_CELL_INSERT_AFTER;
+  }
+}
+
+namespace {
+
+// The input pins that drive output enables, in cell order.
+std::vector<fit_cell*> enable_pins() {
+  std::vector<fit_cell*> pins;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    if (!fit_is_pin_cell(*p) || !((*p)->rdfbits & RDFOUT)) continue;
+    const std::int32_t enable = DB_ABS(Fit_Trivial_Source(fit_rdf((*p)->rdf_id)->input_eqs[10]));
+    fit_cell* e = enable > 1 && fit_is_rdf(enable) ? fit_cell_of_rdf(enable) : nullptr;
+    if (e != nullptr && fit_is_pin_cell(e) && (e->rdfbits & RDFINP) && !(e->rdfbits & RDFIO) &&
+        std::find(pins.begin(), pins.end(), e) == pins.end())
+      pins.push_back(e);
+  }
+  return pins;
+}
+
+int global_enable_pins() {
+  int n = 0;
+  for (int v = 1; v <= fit_hdr().VPNum; ++v) n += (fit_vp(v).mask & GE_VP_GOE) != 0 ? 1 : 0;
+  return n;
+}
+
+// Output enables from input pins beyond the part's global output-enable
+// pins that have no relay yet.
+int enable_relays_to_come() {
+  int n = 0;
+  for (const fit_cell* e : enable_pins()) n += marked(e, FIT_CELL_INSERT_AFTER) ? 0 : 1;
+  return std::max(0, n - global_enable_pins());
+}
+
+}  // namespace
+
+// On Basalt an output enable from an input pin reaches the peripheral
+// output-enable lines from the global output-enable pin or through a logic
+// cell: the pins beyond the global ones get a relay each, before their
+// pins are placed (the pins the user put on a global pin keep it).
+void fit_lcell_basalt_enables() {
+  if (!fit_is_basalt()) return;
+  std::vector<fit_cell*> pins = enable_pins();
+  int global = global_enable_pins();
+  for (const fit_cell* e : pins)
+    if (e->userpin > 0 && (fit_vp(e->userpin).mask & GE_VP_GOE)) --global;
+  for (fit_cell* e : pins) {
+    if (e->userpin > 0 && (fit_vp(e->userpin).mask & GE_VP_GOE)) continue;
+    if (global > 0) {
+      --global;
+    } else if (e->mux_routing_info_count == 0) {
+      e->cell_flags |= FIT_CELL_INSERT_AFTER;
+    }
+  }
+}
+
+// A Basalt bidirectional pin's read-back enters its own row alone: a row
+// pin drives a row line of its row, and a column pin's one column line is
+// the line its driver reaches it on.  The clique that keeps the driver and
+// the readers in one row holds only a few cells; a pin read by more gets a
+// logic cell that relays the read-back (in the pin's row, beside the
+// driver) onto its own column line, which every row takes.  Where the part
+// has no macrocell left for a relay (the relays of output enables from
+// input pins come first: they have no other way), the pin's clique keeps
+// its readers in the driver's row instead (fit_init_bidir_clique).
+void fit_lcell_basalt_bidir() {
+  if (!fit_is_basalt()) return;
+  const int limit = fit_bidir_clique_limit();
+  int free_cells = fit_hdr().TotalMC - fit_logic_cells_in_use();
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if (marked(*p, FIT_CELL_INSERT_AFTER) && !(fit_rdf((*p)->rdf_id)->mode_bits & DB_RDF_WAS_AFTER))
+      --free_cells;
+  free_cells -= enable_relays_to_come();
+  for (fit_cell** p = Single_Cell_List; *p != nullptr && free_cells > 0; ++p) {
+    fit_cell* c = *p;
+    if (!fit_is_pin_cell(c) || !(c->rdfbits & RDFIO) || !(c->rdfbits & RDFOUT) ||
+        marked(c, FIT_CELL_INSERT_AFTER) || c->mux_routing_info_count > 0 || c->olist == nullptr ||
+        c->olist[0] == nullptr || c->ilist == nullptr || c->ilist[0] == nullptr)
+      continue;
+    std::vector<const fit_cell*> group{c->ilist[0]};
+    for (fit_cell** o = c->olist; *o != nullptr; ++o)
+      if (std::find(group.begin(), group.end(), *o) == group.end()) group.push_back(*o);
+    if (static_cast<int>(group.size()) < limit) continue;
+    c->cell_flags |= FIT_CELL_INSERT_AFTER;
+    --free_cells;
   }
 }
 

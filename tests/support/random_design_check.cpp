@@ -442,7 +442,10 @@ int fitter_inserted_cells(const std::string& report) {
     const std::size_t end = line.find_last_not_of(" \t\r");
     if (end == std::string::npos) continue;
     const std::size_t start = line.find_last_of(" \t", end) + 1;
-    const std::string name = line.substr(start, end + 1 - start);
+    std::string name = line.substr(start, end + 1 - start);
+    // The equations section quotes the name ("-- Node name is 'x~fit~out'").
+    const std::size_t first = name.find_first_not_of("'\","), last = name.find_last_not_of("'\",");
+    name = first == std::string::npos ? "" : name.substr(first, last + 1 - first);
     if (name.find("~fit~") != std::string::npos) names.insert(name);
   }
   return static_cast<int>(names.size());

@@ -351,3 +351,116 @@ TEST_F(FitRowCol, MarkedCellsGetTheirCellsAndNothingTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Basalt pin's read-back reaches its own row alone.  A bidirectional pin
+// read by more cells than its clique holds (8 on a part of 2 columns of 16
+// cells) gets a relay after it while the part has a macrocell for one
+// (beside the relays that output enables from input pins need); without
+// that macrocell its clique keeps every reader in the driver's row.
+// Loom pins, whose read-back reaches other rows, get neither.
+TEST_F(FitRowCol, ABasaltPinReadInManyPlacesIsRelayedOrKeptInItsRow) {
+  struct Row {
+    std::uint32_t mask;
+    int readers, fillers;  // fillers: logic cells besides the driver and the readers
+    bool pin_enable;       // the pin's enable an input pin (the part has no global one), else the driver
+    bool relay, one_row;
+  };
+  const Row rows[] = {
+      {0x1080000, 6, 0, true, false, true},    // driver and readers fill 7 of the clique's 8
+      {0x1080000, 7, 0, true, true, false},    // 8: a relay
+      {0x1080000, 7, 55, false, true, false},  // the relay takes the last macrocell
+      {0x1080000, 7, 55, true, false, true},   // the enable's relay takes it: one row
+      {0x1080000, 7, 56, false, false, true},  // the part is full: one row
+      {0x480000, 7, 0, true, false, false},    // Loom
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << r.mask << std::dec << " " << r.readers << " " << r.fillers
+                                    << " " << r.pin_enable);
+    device_.part_mask = r.mask;
+    device_.labs = 4;
+    device_.cells = 16;
+    install();
+    const std::int32_t a = pin_in("a"), oe = pin_in("oe");
+    const std::int32_t driver = reader("d", 0, a);
+    const std::int32_t io = reader("io", 0, driver, RDFPIN | RDFOUT | RDFIO);
+    R(io)->input_eqs[10] = eq({{r.pin_enable ? oe : driver}});
+    std::vector<std::int32_t> readers;
+    for (int k = 0; k < r.readers; ++k) readers.push_back(reader("r", 0, io));
+    for (int k = 0; k < r.fillers; ++k) reader("f", 0, a);
+    // No cell sources a peripheral signal here.
+    auto begin = [&] {
+      start();
+      fit_bme_chip.periphery->count[FIT_BME_PERIPH_OE] = 0;
+    };
+    begin();
+    fit_lcell_basalt_bidir();
+    EXPECT_EQ(marked(io, FIT_CELL_INSERT_AFTER), r.relay);
+    // A pin enable gets its own relay besides (the part has no global
+    // output-enable pin).
+    fit_insert_routing_where_needed();
+    std::vector<std::int32_t> relays;
+    for (std::int32_t x : routing_cells())
+      if (fit_rdf_found_in_eq(io, R(x)->input_eqs[0], 1)) relays.push_back(x);
+    ASSERT_EQ(relays.size(), r.relay ? 1u : 0u);
+    EXPECT_EQ(routing_cells().size(), relays.size() + (r.mask == 0x1080000 && r.pin_enable ? 1u : 0u));
+    Fit_Clean_Up();
+    begin();
+    fit_init_cliques();
+    const fit_cell* group = cell(driver)->clique;
+    bool together = true;
+    for (std::int32_t x : readers) together &= cell(x)->clique != cell(x) && cell(x)->clique == group;
+    EXPECT_EQ(together, r.one_row);
+    if (r.relay)
+      EXPECT_TRUE(cell(relays[0])->clique == group && group != cell(driver))
+          << "the relay stays beside the driver";
+    next_chip();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// On Basalt the input pins that drive output enables beyond the part's one
+// global output-enable pin get a relay each, the first keeping the global
+// pin, or the pin the user put there.
+TEST_F(FitRowCol, BasaltEnablesFromInputPinsBeyondTheGlobalPinAreRelayed) {
+  struct Row {
+    std::uint32_t mask;
+    int enables;
+    int user_on_global;  // the enable (from 0) the user put on the global pin, -1 none
+    std::vector<bool> relayed;
+  };
+  const Row rows[] = {
+      {0x1080000, 1, -1, {false}},
+      {0x1080000, 3, -1, {false, true, true}},
+      {0x1080000, 2, 1, {true, false}},
+      {0x480000, 2, -1, {false, false}},  // Loom
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << r.mask << std::dec << " " << r.enables << " "
+                                    << r.user_on_global);
+    device_.part_mask = r.mask;
+    install();
+    const int global = device_.first_dedicated() + 1;
+    device_.vp[static_cast<std::size_t>(global)].mask |= GE_VP_GOE;
+    const std::int32_t a = pin_in("a"), d = reader("d", 0, a);
+    std::vector<std::int32_t> enables;
+    for (int k = 0; k < r.enables; ++k) {
+      enables.push_back(pin_in("oe"));
+      const std::int32_t t = pin_out("t", d);
+      R(t)->input_eqs[10] = eq({{enables.back()}});
+    }
+    if (r.user_on_global >= 0) R(enables[static_cast<std::size_t>(r.user_on_global)])->userpin = global;
+    start();
+    fit_lcell_basalt_enables();
+    std::vector<bool> relayed;
+    for (std::int32_t e : enables) relayed.push_back(marked(e, FIT_CELL_INSERT_AFTER));
+    EXPECT_EQ(relayed, r.relayed);
+    next_chip();
+  }
+}
+
+}  // namespace

@@ -420,6 +420,27 @@ END;
 constexpr const char* kMultiLevel =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
 
+// A bidirectional pin driven by a register that logic reads too, and read
+// by logic itself, compiled with multi-level synthesis: on a part whose pin
+// and macrocell serve one cell the register needs a buried cell of its own
+// (it was refused as a dual I/O cell no pin of the part takes).
+constexpr const char* kReadRegisterOnAReadPin = R"(SUBDESIGN top
+(
+  clk, d, e, a : INPUT;
+  q, p : OUTPUT;
+  io : BIDIR;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = d $ io;
+  io = TRI(r.q, e);
+  q = r.q & a;
+  p = io $ a;
+END;
+)";
+
 // --- Registers cleared and clocked by logic ---------------------------------------------------------
 
 // A register cleared while b is high and clocked by g while b is low: b's
@@ -599,6 +620,7 @@ const Case kCases[] = {
     {"shared sums", kSharedSums, {}, kPinParts},
     {"shared sums fast", kSharedSums, {}, kLutParts, {}, kFastStyle},
     {"sum over a reduced XOR", kSumOverReducedXor, {}, kProductTermFamilies, {}, kMultiLevel},
+    {"read register on a read pin", kReadRegisterOnAReadPin, {{"CLK"}, {}}, kProductTermFamilies, {}, kMultiLevel},
     {"clocked as the clear is released", kClockedAsClearIsReleased, {{"CLK"}, {}}, kEveryFamily},
     {"random latches", kRandomLatches, {{"CLK0"}, {}}, kLutParts},
     {"never enabled", kNeverEnabled, {}, kPinParts},

@@ -420,24 +420,29 @@ END;
 constexpr const char* kMultiLevel =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
 
-// A bidirectional pin driven by a register that logic reads too, and read
-// by logic itself, compiled with multi-level synthesis: on a part whose pin
-// and macrocell serve one cell the register needs a buried cell of its own
-// (it was refused as a dual I/O cell no pin of the part takes).
-constexpr const char* kReadRegisterOnAReadPin = R"(SUBDESIGN top
+// Bidirectional pins driven by a register and by a sum that logic reads
+// too, and read by logic themselves, compiled with multi-level synthesis:
+// on a part whose pin and macrocell serve one cell each driver needs a
+// buried cell of its own (they were refused as dual I/O cells no pin of the
+// part takes).
+constexpr const char* kReadDriversOnReadPins = R"(SUBDESIGN top
 (
-  clk, d, e, a : INPUT;
-  q, p : OUTPUT;
-  io : BIDIR;
+  clk, d, e, a, b, c : INPUT;
+  q, p, s : OUTPUT;
+  io, jo : BIDIR;
 )
 VARIABLE
   r : DFF;
+  m : NODE;
 BEGIN
   r.clk = clk;
   r.d = d $ io;
   io = TRI(r.q, e);
   q = r.q & a;
   p = io $ a;
+  m = a & b # c & !d;
+  jo = TRI(m, e);
+  s = m $ jo $ b;
 END;
 )";
 
@@ -620,7 +625,7 @@ const Case kCases[] = {
     {"shared sums", kSharedSums, {}, kPinParts},
     {"shared sums fast", kSharedSums, {}, kLutParts, {}, kFastStyle},
     {"sum over a reduced XOR", kSumOverReducedXor, {}, kProductTermFamilies, {}, kMultiLevel},
-    {"read register on a read pin", kReadRegisterOnAReadPin, {{"CLK"}, {}}, kProductTermFamilies, {}, kMultiLevel},
+    {"read drivers on read pins", kReadDriversOnReadPins, {{"CLK"}, {}}, kProductTermFamilies, {}, kMultiLevel},
     {"clocked as the clear is released", kClockedAsClearIsReleased, {{"CLK"}, {}}, kEveryFamily},
     {"random latches", kRandomLatches, {{"CLK0"}, {}}, kLutParts},
     {"never enabled", kNeverEnabled, {}, kPinParts},

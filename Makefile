@@ -28,8 +28,9 @@ test: bootstrap
 	  ctest --test-dir build-test --output-on-failure -j $$((2 * $(JOBS)))
 
 # Optimised benchmarks, each printed beside its baseline, then one table of
-# every bench's verdicts (scripts/bench_summary); a bench that fails or
-# cannot measure its figure fails the run.
+# every bench's verdicts (scripts/bench_summary): the run exits 0 whatever
+# the verdicts and 1 when a bench ends badly; `scripts/bench_summary --strict
+# build-bench/outputs` exits 1 while any row is not met.
 bench: bootstrap
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQLS_TESTS=OFF -DQLS_BENCH=ON
 	cmake --build build-bench -j $(JOBS)

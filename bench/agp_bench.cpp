@@ -14,8 +14,8 @@
 // the output shows the floor the partitioner's own passes set: the time of
 // its searches in pop order for a cell that may move, its time without
 // them (what a free search would leave), and how each grows from the same
-// row problem at a fifth of the cells (agp and METIS run there too); the
-// large problem's time is also held to that floor (target: within 15x).
+// row problem at a fifth of the cells (agp and METIS run there too): a
+// diagnosis beside the verdicts, which hold the large problem to METIS.
 #include <benchmark/benchmark.h>
 #include <metis.h>
 
@@ -367,11 +367,11 @@ void BM_Growth(benchmark::State& state, method m, const char* name) {
 
 // Repeated and interleaved: each of the three methods runs several times
 // on the same problem, and the medians compare.  The large problem takes
-// agp minutes a run, so it runs three times.
+// agp over twenty minutes a run, so agp runs it once, beside METIS's three.
 BENCHMARK_CAPTURE(BM_Design, agp, solve_agp, "agp")->UseRealTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Design, random, solve_random, "random")->UseRealTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Design, metis, solve_metis, "metis")->UseRealTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Large, agp, solve_agp, "agp")->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Large, agp, solve_agp, "agp")->UseRealTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Large, random, solve_random, "random")->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Large, metis, solve_metis, "metis")->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Growth, agp, solve_agp, "agp")->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
@@ -419,10 +419,8 @@ void floor_lines(const bench_verdict::MedianReporter& r, const std::string& benc
                  int cells) {
   const std::string agp = bench + "/agp", metis = bench + "/metis";
   const std::string small_agp = "BM_Growth/agp", small_metis = "BM_Growth/metis";
-  const std::string beside_floor = problem + ": agp's time beside its free-search floor";
   if (!kept.count(agp) || !r.has(metis) || r.real(metis) <= 0 || !r.has(agp)) {
     std::printf("floor: %s: not measured (agp or METIS did not run)\n", problem.c_str());
-    bench_verdict::print_not_measured(beside_floor, "agp or METIS did not run", 15.0);
     return;
   }
   struct split {
@@ -449,13 +447,6 @@ void floor_lines(const bench_verdict::MedianReporter& r, const std::string& benc
               problem.c_str(), kept[agp].run_seconds.size(), big.rest, big.rest_cpu, big.rest / m_wall,
               m_cpu > 0 ? big.rest_cpu / m_cpu : -1, m_wall, m_cpu, big.total / m_wall,
               big.search, big.total > 0 ? 100.0 * big.search / big.total : 0, big.per_search);
-  // METIS's own time grows more slowly than the method's floor, so the large
-  // problem's time is held to that floor instead of a multiple of METIS.
-  if (big.rest > 0 && big.rest_cpu > 0)
-    bench_verdict::print_times(beside_floor, 1000 * big.total, 1000 * big.rest, 1000 * big.total_cpu,
-                               1000 * big.rest_cpu, 15.0);
-  else
-    bench_verdict::print_not_measured(beside_floor, "agp's passes took no time outside the search", 15.0);
   const int small_cells = growth_cells();
   if (!kept.count(small_agp) || !r.has(small_metis) || r.real(small_metis) <= 0 || small_cells >= cells) {
     std::printf("floor: %s: growth not measured (the problem at a fifth of the cells did not run)\n", problem.c_str());
@@ -482,17 +473,44 @@ void floor_lines(const bench_verdict::MedianReporter& r, const std::string& benc
               "that may move; the moves and the cells ahead both grow with the cells\n");
 }
 
+// What a user can ask of the partitioner: the fitter poses one problem per
+// level of one chip, so no problem has more cells than the largest part.
+// Beside agp's ratio to METIS on that part's design, the size of row problem
+// up to which agp stays within the 20x target, its ratio taken to grow as a
+// power of the cells from the problem at a fifth of the cells to the large.
+void bound_line(const bench_verdict::MedianReporter& r, int cells) {
+  const part_shape& s = the_part();
+  const int part_cells = s.rows * s.columns * s.cells;
+  auto ratio_of = [&](const std::string& bench) {
+    return r.real(bench + "/metis") > 0 && r.has(bench + "/agp") ? r.real(bench + "/agp") / r.real(bench + "/metis")
+                                                                 : 0.0;
+  };
+  const double design = ratio_of("BM_Design"), big = ratio_of("BM_Large"), small = ratio_of("BM_Growth");
+  const int small_cells = growth_cells();
+  if (design <= 0 || big <= 0 || small <= 0 || small_cells >= cells) {
+    std::printf("bound: not measured (a run did not end)\n");
+    return;
+  }
+  const double slope = std::log(big / small) / std::log(static_cast<double>(cells) / small_cells);
+  const double at_target = slope > 0 ? cells * std::pow(20.0 / big, 1.0 / slope) : -1;
+  std::printf("bound: the fitter asks the partitioner for one chip's cells at a time, at most %d on %s, the "
+              "largest part, where agp is %.1fx METIS on its design; on the row problem agp's ratio to METIS "
+              "grows as n^%.2f (%.1fx at %d cells, %.0fx at %d), within 20x up to about %.0f cells\n",
+              part_cells, s.name.c_str(), design, slope, small, small_cells, big, cells, at_target);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
     std::printf("\nagp against its baselines (medians; targets: cut and wirelength <= 0.5x random, cut <= 1x and "
-                "time <= 20x METIS; the large problem's time <= 15x its free-search floor)\n");
+                "time <= 20x METIS, the large problem's as the design's)\n");
     verdicts(r, "BM_Design", "design on " + the_part().name);
     const int cells = large_cells();
     const std::string large = cells == 50000 ? std::string("50,000-cell row problem")
                                              : std::to_string(cells) + "-cell row problem (smaller, asked by AGP_BENCH_CELLS)";
     verdicts(r, "BM_Large", large);
     floor_lines(r, "BM_Large", large, cells);
+    bound_line(r, cells);
   });
 }

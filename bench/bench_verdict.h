@@ -91,6 +91,17 @@ inline void print_not_measured(const std::string& what, const std::string& why, 
   std::fflush(stdout);
 }
 
+// A figure beside a floor of the method's own (what the work it must do
+// costs when done alone): a diagnosis printed beside the verdicts, never a
+// verdict itself, since such a floor moves with the method.
+inline void print_floor(const std::string& what, double ours_ms, double floor_ms, double ours_cpu_ms = -1,
+                        double floor_cpu_ms = -1) {
+  std::printf("floor: %s: %s beside %s: %s wall, %s CPU (a diagnosis, not a verdict)\n", what.c_str(),
+              ms(ours_ms).c_str(), ms(floor_ms).c_str(), ratio_text(floor_ms > 0 ? ours_ms / floor_ms : -1).c_str(),
+              ratio_text(ours_cpu_ms >= 0 && floor_cpu_ms > 0 ? ours_cpu_ms / floor_cpu_ms : -1).c_str());
+  std::fflush(stdout);
+}
+
 // Initialises the benchmark library with the repetitions of all benchmarks
 // run interleaved in random order, so that a slow spell of the machine falls
 // on ours and the baseline alike and their medians compare (an explicit
@@ -126,6 +137,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
         medians_.insert(name);
       } else if (r.aggregate_name.empty() && medians_.count(name) == 0) {
         times_[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+        for (const auto& [key, c] : r.counters) counters_[name][key] = c.value;
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -137,7 +149,8 @@ class MedianReporter : public benchmark::ConsoleReporter {
   bool has(const std::string& name) const { return times_.count(name) != 0; }
   double real(const std::string& name) const { return has(name) ? times_.at(name).first : 0; }
   double cpu(const std::string& name) const { return has(name) ? times_.at(name).second : 0; }
-  // The median of a benchmark's counter over its repetitions; 0 without one.
+  // The median of a benchmark's counter over its repetitions (its run's
+  // value without repetitions); 0 without one.
   double counter(const std::string& name, const std::string& key) const {
     const auto it = counters_.find(name);
     if (it == counters_.end()) return 0;

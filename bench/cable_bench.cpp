@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "pgdw/pgd.h"
 #include "pgdw/pgd_driver.h"
 #include "pgdw/pgd_internal.h"
@@ -164,4 +165,30 @@ BENCHMARK(BM_CableSlate127ProgramAndVerify)->Unit(benchmark::kSecond)->Iteration
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Each run beside its wire time (wall) and the process's CPU beside the
+// run's wall time.
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    const std::pair<const char*, const char*> runs[] = {
+        {"BM_CablePassiveSerialDownload2Mbit", "2-Mbit passive-serial download"},
+        {"BM_CableSlate127ProgramAndVerify", "Slate 127 program and verify"}};
+    for (const auto& [name, what] : runs) {
+      const double wire = r.counter(name, "wire_s"), share = r.counter(name, "cpu_share");
+      if (!r.has(name) || wire <= 0) {
+        bench_verdict::print_not_measured(std::string(what) + " beside its wire time", "the run failed", 1.05);
+        bench_verdict::print_not_measured(std::string(what) + ": the process's CPU beside its wall time",
+                                          "the run failed", 0.05);
+        continue;
+      }
+      const double wall = r.real(name);
+      bench_verdict::print(std::string(what) + " beside its wire time", bench_verdict::ms(wall * 1e3),
+                           "the wire " + bench_verdict::ms(wire * 1e3), wall / wire, -1, 1.05);
+      if (r.counter(name, "pulses_s") > 0)
+        std::printf("%s: %.3fx the wire time and the %.0f ms of pulses the driver waits for together\n", what,
+                    r.counter(name, "wall_over_wire_and_pulses"), r.counter(name, "pulses_s") * 1e3);
+      bench_verdict::print(std::string(what) + ": the process's CPU beside its wall time",
+                           bench_verdict::ms(share * wall * 1e3), "the wall " + bench_verdict::ms(wall * 1e3), share,
+                           -1, 0.05);
+    }
+  });
+}

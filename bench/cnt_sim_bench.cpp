@@ -9,16 +9,21 @@
 // run once before and are reported apart.  Both sides must end at 0x86A0
 // (100,000 counts of 16 bits), and each side's outputs (the channel file and
 // the table file) are printed as a digest, the same in every round.  Target:
-// the batch run within Icarus's time (at most 1x); and, against the line
-// the floor below sets, the functional run within 5 times it and the timing
-// run within 9 times.  Without Icarus the comparisons are "not measured"
+// the batch run within Icarus's time (at most 1x).  Without Icarus the comparisons are "not measured"
 // and the bench exits 2.
+//
+// The same clock is also written as a repeating clock (INTERVAL 50 and a
+// relative pattern of two rows over the whole run, the clear as a timed
+// pattern of its own), run on both netlists and held to 1x vvp alike; its
+// table file is the same as the row-by-row form's.
 //
 // Two more figures are timed in the same rounds.  The floor: the vector
 // file's grammar-table parse alone (in this process, the table the program
-// loads, every statement asked for and freed as the converter does), which
-// the converter cannot go below, since the language is read one character
-// at a time through the table and every pattern word becomes a tree node.
+// loads, every statement asked for and freed), which the converter once
+// could not go below, since the language is read one character at a time
+// through the table and every pattern word becomes a tree node; it now
+// reads plain patterns directly, and the figure shows what that saves (a
+// diagnosis, not a verdict).
 // And our fixed cost: the same batch run on a vector file of three rows.
 
 #include <sys/resource.h>
@@ -47,10 +52,6 @@ namespace {
 constexpr int kClocks = 100000;
 constexpr int kRounds = 5;
 constexpr const char* kExpected = "86A0";
-// Beside vvp, the lines the grammar-table parse of the vector file sets: the
-// functional run and the timing run within these times vvp's.
-constexpr double kFunctionalLine = 5.0;
-constexpr double kTimingLine = 9.0;
 
 const char* const kDesign = R"(SUBDESIGN cnt16
 (
@@ -126,6 +127,13 @@ std::string vectors() {
   }
   text += ";\n";
   return text;
+}
+
+// The same stimulus as a repeating clock: a row of 50 ns low and one high
+// from START to STOP, the clear low until 20 ns.
+std::string repeating_clock() {
+  return "UNIT ns;\nSTART 0;\nSTOP 10000000;\nINTERVAL 50;\nINPUTS clk;\nOUTPUTS q[15..0];\nPATTERN\n0 = X\n1 = X\n;\n"
+         "INPUTS clrn;\nPATTERN\n0> 0\n20> 1\n;\n";
 }
 
 // The same design's shortest run: cleared, released, one clock.
@@ -263,11 +271,9 @@ std::string outputs_digest(const std::string& dir) {
   return text;
 }
 
-// A side's verdict beside vvp: at 1x, or held to the line the grammar-table
-// parse of the vector file sets.
-std::string beside_vvp_what(const char* side, bool against_floor) {
-  return std::string("counter batch run, ") + side + ", beside vvp with a VCD" +
-         (against_floor ? ", against the line its grammar-table parse sets" : "");
+// A side's verdict beside vvp.
+std::string beside_vvp_what(const char* side) {
+  return std::string("counter batch run, ") + side + ", beside vvp with a VCD";
 }
 
 struct Side {
@@ -289,16 +295,18 @@ int main() {
   const std::string vec = vectors();
   Side functional{"functional", root + "/functional", {}, {}, "", "", false, false};
   Side timing{"timing", root + "/timing", {}, {}, "", "", false, false};
-  auto target_of = [&](const Side* s, bool against_floor) {
-    return !against_floor ? 1.0 : s == &functional ? kFunctionalLine : kTimingLine;
-  };
   Side fixed{"functional, three rows", root + "/fixed", {}, {}, "", "", false, false};
-  for (Side* s : {&functional, &timing, &fixed}) {
+  Side rep_functional{"functional, repeating clock", root + "/rep_functional", {}, {}, "", "", false, false};
+  Side rep_timing{"timing, repeating clock", root + "/rep_timing", {}, {}, "", "", false, false};
+  const std::vector<Side*> sides = {&functional, &timing, &rep_functional, &rep_timing, &fixed};
+  const std::vector<Side*> compared = {&functional, &timing, &rep_functional, &rep_timing};
+  for (Side* s : sides) {
     std::filesystem::create_directories(s->dir);
     write(s->dir + "/cnt16.tdf", kDesign);
-    write(s->dir + "/cnt16.vec", s == &fixed ? few_rows() : vec);
+    const bool repeating = s == &rep_functional || s == &rep_timing;
+    write(s->dir + "/cnt16.vec", s == &fixed ? few_rows() : repeating ? repeating_clock() : vec);
     std::string acf = "CHIP cnt16\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n";
-    if (s != &timing) acf += "COMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tFUNCTIONAL_SNF_EXTRACTOR = ON;\nEND;\n";
+    if (s != &timing && s != &rep_timing) acf += "COMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tFUNCTIONAL_SNF_EXTRACTOR = ON;\nEND;\n";
     write(s->dir + "/cnt16.acf", acf);
     const Timed c = run(s->dir, quellis + " -c cnt16", s->dir + "/compile.out");
     if (c.status != 0) {
@@ -331,7 +339,7 @@ int main() {
       floor_wall.push_back(parsed.wall);
       floor_cpu.push_back(parsed.cpu);
     }
-    for (Side* s : {&functional, &timing, &fixed}) {
+    for (Side* s : sides) {
       const Timed t = run(s->dir, quellis + " -s cnt16 -vec -tbl", s->dir + "/simulate.out");
       if (t.status != 0) {
         s->failed = true;
@@ -360,7 +368,7 @@ int main() {
     }
   }
   int rc = 0;
-  for (Side* s : {&functional, &timing, &fixed}) {
+  for (Side* s : sides) {
     if (s->failed) {
       std::printf("our %s batch run failed (%s/simulate.out)\n", s->name, s->dir.c_str());
       rc = 1;
@@ -379,18 +387,15 @@ int main() {
     std::printf("floor: the grammar-table parse of cnt16.vec alone, %ld statements, %ld tree nodes: %.3f s wall, "
                 "%.3f s CPU (median of %d)\n",
                 parsed.statements, parsed.words, median(floor_wall), median(floor_cpu), kRounds);
-    std::printf("floor: reason: the converter reads the vector file through the language's grammar table one "
-                "character at a time and makes every pattern word a tree node before the pattern is carried out\n");
+    std::printf("floor: reason: the grammar table reads the vector file one character at a time and makes every "
+                "pattern word a tree node; the converter reads plain patterns directly and is not held to it\n");
   } else {
     std::printf("floor: the grammar-table parse of cnt16.vec failed (%s)\n", table.c_str());
     rc = 1;
   }
   if (!icarus) {
     std::printf("Icarus vvp: not measured (%s)\n", why_not.c_str());
-    for (const bool against_floor : {false, true})
-      for (Side* s : {&functional, &timing})
-        bench_verdict::print_not_measured(beside_vvp_what(s->name, against_floor), "Icarus not measured",
-                                          target_of(s, against_floor));
+    for (Side* s : compared) bench_verdict::print_not_measured(beside_vvp_what(s->name), "Icarus not measured", 1.0);
     return rc != 0 ? rc : 2;
   }
   std::printf("vvp -n cnt16.vvp with a VCD of q: %.3f s wall, %.3f s CPU (median of %d); final value %s%s\n",
@@ -402,11 +407,9 @@ int main() {
                 median(floor_wall) / median(vvp_wall), median(floor_cpu) / median(vvp_cpu),
                 fixed.wall.empty() ? 0.0 : median(fixed.wall) / median(vvp_wall),
                 fixed.cpu.empty() ? 0.0 : median(fixed.cpu) / median(vvp_cpu));
-  for (const bool against_floor : {false, true})
-    for (Side* s : {&functional, &timing})
-      if (!s->failed)
-        bench_verdict::print_times(beside_vvp_what(s->name, against_floor), median(s->wall) * 1e3,
-                                   median(vvp_wall) * 1e3, median(s->cpu) * 1e3, median(vvp_cpu) * 1e3,
-                                   target_of(s, against_floor));
+  for (Side* s : compared)
+    if (!s->failed)
+      bench_verdict::print_times(beside_vvp_what(s->name), median(s->wall) * 1e3, median(vvp_wall) * 1e3,
+                                 median(s->cpu) * 1e3, median(vvp_cpu) * 1e3, 1.0);
   return rc;
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "cmpw/cmp.h"
 #include "database/db.h"
 #include "dbb/dbb.h"
@@ -281,4 +282,13 @@ BENCHMARK(BM_BuildTheDatabaseFromTheNetlistFiles)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    const char *build = "BM_BuildTheDatabaseFromTheNetlistFiles", *plain = "BM_PlainReadOfTheNetlistFiles",
+               *store = "BM_StoreReadOfTheNetlistFiles";
+    bench_verdict::print_kept(r, "database build beside a plain read of the netlist files", build, plain, 5.0);
+    if (r.has(build) && r.has(store))
+      bench_verdict::print_floor("database build beside the store's read of the same files", r.real(build),
+                                 r.real(store), r.cpu(build), r.cpu(store));
+  });
+}

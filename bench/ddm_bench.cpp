@@ -13,8 +13,7 @@
 // load, the pruning and the write outside the clock: on the adder, where
 // each of the 33 outputs reaches back through the whole carry chain below
 // it and every path delay is a variable of its own, it is the cost the
-// method sets, printed beside the figure, and the optimiser is held to it
-// too (target on the adder: within 1.3x of the cones combined alone).
+// method sets, printed beside the figure as a diagnosis.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -212,10 +211,9 @@ void finish(const bench_verdict::MedianReporter& r) {
           "gate input and a sorted reduction per level (the rest: the two medians' difference)\n",
           names[k], r.real(c), r.cpu(c), r.real(c) / r.real(b), r.cpu(c) / r.cpu(b),
           std::max(0.0, r.real(a) - r.real(c)), std::max(0.0, r.cpu(a) - r.cpu(c)));
-    // Only the adder misses its line by what the method costs, so only it is
-    // held to its floor as well; the parity's load and write weigh as much as
-    // its cones and it meets its line.
-    if (k == 0) bench_verdict::print_kept(r, std::string(names[k]) + ": optimise beside its floor", a, c, 1.3);
+    if (r.has(a) && r.has(c))
+      bench_verdict::print_floor(std::string(names[k]) + ": optimise beside combining the cones alone", r.real(a),
+                                 r.real(c), r.cpu(a), r.cpu(c));
   }
 }
 

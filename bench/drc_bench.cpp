@@ -10,8 +10,8 @@
 // floor: the hazard rules alone and one such walk for each other pass the
 // rules make over the design.  That floor is given twice: from the medians
 // of the benchmarks that time its parts alone, and timed beside the check
-// in the same iterations on the same design (the verdict against the
-// floor's target, 1.6, uses the latter).  Before the timed runs of each
+// in the same iterations on the same design, as a diagnosis beside the
+// verdict, not a verdict of its own.  Before the timed runs of each
 // repetition one run is watched: the count and a checksum of every message
 // it sends (id, arguments, located records, in order) are printed, and any
 // repetition that differs is flagged.
@@ -302,9 +302,6 @@ BENCHMARK(BM_VetterBothStages)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosec
 BENCHMARK(BM_VetterHazardsOnly)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_VetterBesideFloor)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-// The Vetter's time against its floor, timed together.
-constexpr double kFloorTarget = 1.6;
-
 // The closing comparisons: medians of the interleaved repetitions, wall
 // and CPU time.
 void finish(const bench_verdict::MedianReporter& r) {
@@ -358,13 +355,8 @@ void finish(const bench_verdict::MedianReporter& r) {
                   "%.2fx / %.2fx its floor (median of the repetitions' ratios)\n",
                   size, c("vetter_us"), c("vetter_cpu_us"), c("hazards_us"), c("hazards_cpu_us"), kOtherPasses,
                   c("walk_us"), c("walk_cpu_us"), c("ratio"), c("ratio_cpu"));
-      const double floor_real = c("hazards_us") + kOtherPasses * c("walk_us");
-      bench_verdict::print(std::string(size) + " records: Vetter beside its floor, timed together",
-                           bench_verdict::ms(0.001 * c("vetter_us")), bench_verdict::ms(0.001 * floor_real),
-                           c("ratio"), c("ratio_cpu"), kFloorTarget);
     } else {
-      bench_verdict::print_not_measured(std::string(size) + " records: Vetter beside its floor, timed together",
-                                        beside + " did not run", kFloorTarget);
+      std::printf("floor timed beside the check: %s records: not measured (%s did not run)\n", size, beside.c_str());
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "database/db_types.h"
 #include "fed/fed_internal.h"
 #include "fitter/fit_types.h"
@@ -119,4 +120,10 @@ BENCHMARK(BM_BitBltBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    for (const char* scale : {"1", "8"})
+      bench_verdict::print_kept(r, std::string("full repaint of the placed view at scale ") + scale + " beside a BitBlt",
+                                std::string("BM_FedFullRepaint/") + scale, "BM_BitBltBaseline", 20.0, true, 0.001);
+  });
+}

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "balancer/ba.h"
 #include "cmpw/cmp.h"
 #include "database/db.h"
@@ -129,4 +130,12 @@ BENCHMARK(BM_Fit)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    const std::string fit = "BM_Fit/0/" + std::to_string(CMP_FITTER_NORMAL);
+    if (r.has(fit) && r.counter(fit, "status") != 1)
+      std::printf("the 64-macrocell fit under NORMAL ended with status %.0f\n", r.counter(fit, "status"));
+    bench_verdict::print_kept(r, "64-macrocell fit under NORMAL beside its stage 3 (RG1064J84)", fit, "BM_Stage3/0",
+                              1.0);
+  });
+}

@@ -18,6 +18,7 @@
 #include <set>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "cmpw/cmp.h"
 #include "cmpw/cmp_options.h"
 #include "database/db.h"
@@ -175,4 +176,28 @@ BENCHMARK(BM_Placement)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillise
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    const char* parts[] = {"LM1536Q208", "WV1064Q100"};
+    for (int k = 0; k < 2; ++k) {
+      const std::string name = "BM_Placement/" + std::to_string(k), part = parts[k];
+      auto c = [&](const char* key) { return r.counter(name, key); };
+      if (!r.has(name) || c("result") != FIT_GOOD || c("agp_ms") <= 0) {
+        const std::string why = !r.has(name) ? "the placement did not run" : "the placement failed";
+        bench_verdict::print_not_measured(part + ": placement beside its partitioner time", why, 2.0);
+        bench_verdict::print_not_measured(part + ": wirelength beside the random placement's", why, 0.5);
+        bench_verdict::print_not_measured(part + ": LAB span beside the random placement's", why, 0.5);
+        continue;
+      }
+      bench_verdict::print(part + ": placement beside its partitioner time", bench_verdict::ms(r.real(name)),
+                           "agp " + bench_verdict::ms(c("agp_ms")), r.real(name) / c("agp_ms"), -1, 2.0);
+      auto count = [](double n) { return std::to_string(static_cast<long long>(n)); };
+      bench_verdict::print(part + ": wirelength beside the random placement's", count(c("wirelength")),
+                           count(c("wirelength_random")),
+                           c("wirelength_random") > 0 ? c("wirelength") / c("wirelength_random") : -1, -1, 0.5);
+      bench_verdict::print(part + ": LAB span beside the random placement's", count(c("span")),
+                           count(c("span_random")), c("span_random") > 0 ? c("span") / c("span_random") : -1, -1,
+                           0.5);
+    }
+  });
+}

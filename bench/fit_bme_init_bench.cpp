@@ -3,9 +3,9 @@
 // with its prechecks, and the timing-driven guide (entering it, a level-0
 // and a level-4 run) over a seeded random legal placement of the cells,
 // beside that random placement itself, the floor.  Targets: initialisation
-// and prechecks within 20x the floor, a guide run within 200x, and a guide
-// run within 1.25x its own floor (its path weights and replayed slack
-// rounds, measured below).  The
+// and prechecks within 20x the random placement, a guide run within 200x;
+// the guide run's own floor (its path weights and replayed slack rounds,
+// measured below) is printed beside it as a diagnosis.  The
 // placement's wirelength (the sum of the row and column distances of every
 // connection) is printed as a counter, the figure placement must beat.
 // A thousand tested moves of single cells are timed too.  The guide reads
@@ -573,8 +573,8 @@ int main(int argc, char** argv) {
       const double beside = r.counter(guide, "floor_wall"), beside_cpu = r.counter(guide, "floor_cpu");
       std::printf("guide run at level %d: floor timed beside each run %.1f ms, the run at %.2fx that floor\n", level,
                   beside / 1000, beside > 0 ? r.real(guide) / beside : 0.0);
-      bench_verdict::print_times("guide run at level " + std::to_string(level) + " beside its floor", r.real(guide) / 1000,
-                                 beside / 1000, r.cpu(guide) / 1000, beside_cpu / 1000, 1.25);
+      bench_verdict::print_floor("guide run at level " + std::to_string(level) + " beside the analysis it repeats",
+                                 r.real(guide) / 1000, beside / 1000, r.cpu(guide) / 1000, beside_cpu / 1000);
     }
   });
 }

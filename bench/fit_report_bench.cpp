@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "cmpw/cmp.h"
 #include "database/db.h"
 #include "fitter/fit.h"
@@ -210,4 +211,9 @@ BENCHMARK(BM_PlainWriteOfTheSameSize)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    bench_verdict::print_kept(r, "report block of 1,024 cells beside a plain write of its size",
+                              "BM_ReportOf1024Cells", "BM_PlainWriteOfTheSameSize", 10.0);
+  });
+}

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "bench_verdict.h"
 #include "cmpw/cmp.h"
 #include "cmpw/cmp_options.h"
 #include "database/db.h"
@@ -148,4 +149,28 @@ BENCHMARK(BM_FitAndRoute)->Iterations(1)->Unit(benchmark::kMillisecond)->UseReal
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    const char* name = "BM_FitAndRoute";
+    auto c = [&](const char* key) { return r.counter(name, key); };
+    if (!r.has(name)) {
+      bench_verdict::print_not_measured("nets left unrouted", "the fit did not run", 0);
+      bench_verdict::print_not_measured("router time beside nextpnr-generic's router2", "the fit did not run", 2.0);
+      bench_verdict::print_not_measured("routing elements beside router2's", "the fit did not run", 1.1);
+      return;
+    }
+    auto count = [](double n) { return std::to_string(static_cast<long long>(n)); };
+    bench_verdict::print("nets left unrouted", count(c("unrouted")), count(c("nets")) + " nets",
+                         c("nets") > 0 ? c("unrouted") / c("nets") : -1, -1, 0);
+    if (c("nextpnr_ms") <= 0) {
+      bench_verdict::print_not_measured("router time beside nextpnr-generic's router2", "nextpnr did not run", 2.0);
+      bench_verdict::print_not_measured("routing elements beside router2's", "nextpnr did not run", 1.1);
+      return;
+    }
+    // Both are the routers' own times, without set-up or process start.
+    bench_verdict::print("router time beside nextpnr-generic's router2", bench_verdict::ms(c("router_ms")),
+                         bench_verdict::ms(c("nextpnr_ms")), c("router_ms") / c("nextpnr_ms"), -1, 2.0);
+    bench_verdict::print("routing elements beside router2's", count(c("elements")), count(c("nextpnr_elements")),
+                         c("nextpnr_elements") > 0 ? c("elements") / c("nextpnr_elements") : -1, -1, 1.1);
+  });
+}

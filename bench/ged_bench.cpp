@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "clrw/clr.h"
 #include "ged_bench_env.h"
 #include "gedw/dsp/gedd.h"
@@ -368,4 +369,13 @@ BENCHMARK(BM_WindowLayerBaseline)->Arg(12)->Arg(10)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    for (const char* level : {"12", "10"})
+      bench_verdict::print_kept(r, std::string("repaint at zoom level ") + level + " beside the window layer's drawing",
+                                std::string("BM_GedRepaint/") + level, std::string("BM_WindowLayerBaseline/") + level,
+                                2.0);
+    bench_verdict::print_kept(r, "scroll step beside a repaint at zoom level 12", "BM_GedScrollStep",
+                              "BM_GedRepaint/12", 0.2);
+  });
+}

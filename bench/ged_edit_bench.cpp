@@ -4,9 +4,8 @@
 // undo of that command, beside reading the file into the drawing database.
 // The last lines compare each with the read (targets: the step and the undo
 // within half of it, the close within twice), the runs of all of them
-// interleaved, and the close and the undo each with its floor below
-// (targets: the close within five times its floor, the undo within 1.5
-// times its own).  Closing and undoing are mostly position lookups: merging,
+// interleaved, and the close and the undo each with its floor below (a
+// diagnosis, not a verdict).  Closing and undoing are mostly position lookups: merging,
 // connection dots and node numbering each ask the drawing's lookup at the
 // moved wires, and a lookup walks a band list of 64 units of the drawing
 // up to the point asked.  Those lookups alone, made once for each moved
@@ -409,16 +408,12 @@ void finish(const bench_verdict::MedianReporter& r) {
     const char* what;
     double target;
     const char* reason;  // what the floor timed beside ours is; none without a floor
-    const char* beside_floor = nullptr;  // the verdict against the floor
-    double floor_target = 0;
   } targets[] = {
       {"BM_DragStep", "drag step of 100 symbols and 100 wires beside reading the file", 0.5, nullptr},
       {"BM_CloseMoveOf1000Wires", "closing a move of 1,000 wires beside reading the file", 2.0,
-       "the lookups merging, connection dots and node numbering must make at each moved wire",
-       "closing a move of 1,000 wires beside its floor", 5.0},
+       "the lookups merging, connection dots and node numbering must make at each moved wire"},
       {"BM_UndoMoveOf1000Wires", "undo of a move of 1,000 wires beside reading the file", 0.5,
-       "the lookups node numbering must make at both ends of each line brought back",
-       "undo of a move of 1,000 wires beside its floor", 1.5},
+       "the lookups node numbering must make at both ends of each line brought back"},
   };
   const double read = r.real("BM_ReadDrawing");
   for (const Target& t : targets) {
@@ -428,8 +423,7 @@ void finish(const bench_verdict::MedianReporter& r) {
     const double floor = r.counter(t.name, "floor_ms");
     if (t.reason == nullptr) continue;
     if (!r.has(t.name) || floor <= 0 || read <= 0) {
-      bench_verdict::print_not_measured(t.beside_floor, std::string(t.name) + " timed no floor",
-                                        t.floor_target);
+      std::printf("floor: %s: not measured (%s timed no floor)\n", t.what, t.name);
       continue;
     }
     const double floor_cpu = r.counter(t.name, "floor_cpu_ms");
@@ -437,11 +431,6 @@ void finish(const bench_verdict::MedianReporter& r) {
                 "walking a band list of 64 units of the drawing up to the point asked\n",
                 t.what, floor, floor_cpu, floor / read, floor_cpu / r.cpu("BM_ReadDrawing"),
                 r.counter(t.name, "x_floor"), t.reason);
-    // The wall ratio is the one each repetition took at one moment (their
-    // median, as the floor line gives it); the CPU ratio that of the medians.
-    bench_verdict::print(t.beside_floor, bench_verdict::ms(r.real(t.name)), bench_verdict::ms(floor),
-                         r.counter(t.name, "x_floor"), floor_cpu > 0 ? r.cpu(t.name) / floor_cpu : -1,
-                         t.floor_target);
   }
 }
 

@@ -2,7 +2,9 @@
 // frames of 723 bits) into a POF set for Spindle-a EPROMs, an Intel HEX and
 // a TTF file, beside the baseline: srec_cat writing one Intel HEX file of
 // the same configuration bytes (records of 255 bytes).  Target: the three
-// files in no more time than srec_cat's one.
+// files in no more time than srec_cat's one.  Ours is a call in the running
+// program, srec_cat a process: its start-up (the shell and srec_cat asked
+// for its version) is timed too and taken off its time for the verdict.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_verdict.h"
 #include "genlib/ge_path.h"
 #include "l2p/l2p.h"
 #include "mw/mw_box.h"
@@ -77,6 +80,24 @@ void BM_SrecCatBinaryToHex(benchmark::State& state) {
 }
 BENCHMARK(BM_SrecCatBinaryToHex)->Unit(benchmark::kMillisecond);
 
+// srec_cat's process start-up, as the conversion's command starts it.
+void BM_SrecCatStartUp(benchmark::State& state) {
+  for (auto _ : state)
+    if (std::system("srec_cat -VERSion > /dev/null") != 0) state.SkipWithError("srec_cat failed");
+}
+BENCHMARK(BM_SrecCatStartUp)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    const char *ours = "BM_SofToPofHexTtf", *srec = "BM_SrecCatBinaryToHex", *start = "BM_SrecCatStartUp";
+    const std::string what = "POF set, Intel HEX and TTF beside srec_cat's one Intel HEX, less its start-up";
+    if (!r.has(ours) || !r.has(srec) || !r.has(start) || r.real(srec) <= r.real(start)) {
+      bench_verdict::print_not_measured(what, "a run failed", 1.0);
+      return;
+    }
+    std::printf("srec_cat %.1f ms, of which its start-up %.1f ms\n", r.real(srec), r.real(start));
+    bench_verdict::print_times(what, r.real(ours), r.real(srec) - r.real(start), -1, -1, 1.0);
+  });
+}

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "bench_verdict.h"
 #include "database/db.h"
 #include "logsyn/ls.h"
 #include "synthesis_bench_env.h"
@@ -91,4 +92,19 @@ BENCHMARK(BM_CalculationOnly)->Arg(64)->Arg(560)->Unit(benchmark::kMillisecond)-
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    // The 64-macrocell design's stage 3 against its time limit.
+    constexpr double kLimitMs = 50;
+    const char* name = "BM_Stage3/64";
+    if (!r.has(name))
+      bench_verdict::print_not_measured("stage 3 of the 64-macrocell design", "it did not run", 1.0);
+    else
+      bench_verdict::print("stage 3 of the 64-macrocell design beside its limit", bench_verdict::ms(r.real(name)),
+                           bench_verdict::ms(kLimitMs), r.real(name) / kLimitMs, -1, 1.0);
+    for (const char* size : {"64", "560"})
+      if (r.has(std::string("BM_Stage3/") + size) && r.has(std::string("BM_CalculationOnly/") + size))
+        std::printf("%s macrocells: stage 3 at %.2fx equation calculation alone\n", size,
+                    r.real(std::string("BM_Stage3/") + size) / r.real(std::string("BM_CalculationOnly/") + size));
+  });
+}

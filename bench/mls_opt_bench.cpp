@@ -13,7 +13,8 @@
 // more, untimed).  One more untimed run of ours names the steps that
 // grow the network, for a design that ends larger.  The time of don't-care
 // reduction and resynthesis is printed as the floor.  Target: our time
-// summed over the set at most ABC's resyn2's (1x), wall and CPU.
+// summed over the set at most ABC's own time for resyn2 (1x; its `time`
+// command after reading the BLIF, ours being a library call), wall and CPU.
 
 #include <cstdio>
 #include <functional>
@@ -81,6 +82,7 @@ struct Design {
   std::string blif;
   mls_rounds::Side ours, abc;
   std::vector<double> abc_own;
+  mls_rounds::Side abc_script;  // ABC's own time, wall and CPU alike
   Size before, after;
   double aig = -1;
   mls_bench::Figures figures;
@@ -183,7 +185,7 @@ int main(int argc, char** argv) {
   }
   std::printf("\nmedians over the rounds, wall and CPU (ABC a child process; its own time command in brackets)\n");
   std::vector<const mls_rounds::Side*> ours, abc;
-  for (const Design* d : run) {
+  for (Design* d : run) {
     mls_rounds::print_time_row(d->name, {{"ours", &d->ours}, {"ABC resyn2", &d->abc}});
     std::printf("%-18s  [ABC's own %.1f ms]  size %ld -> %ld AND-equivalents, %ld -> %ld literals; ABC AIG %.0f\n",
                 "", mls_rounds::median(d->abc_own), d->before.and_equivalents, d->after.and_equivalents,
@@ -196,13 +198,19 @@ int main(int argc, char** argv) {
                         "nodes; AND-equivalents are not its measure)"
                       : "");
     ours.push_back(&d->ours);
-    abc.push_back(&d->abc);
+    // ABC's side of the verdict is its script's own time, as a library call
+    // of ours reads no file and starts no process; its own figure is its
+    // CPU time, which its wall time matches on one thread.
+    d->abc_script.failed = !d->abc.measured();
+    d->abc_script.wall = d->abc_script.cpu = d->abc_own;
+    abc.push_back(&d->abc_script);
   }
   std::vector<mls_bench::Figures> table;
   for (const Design& d : all) table.push_back(d.figures);
   mls_bench::print_beside_abc(table);
   mls_rounds::print_pass_floor(run, [](const Design& d) -> const mls_rounds::Side& { return d.abc; }, "ABC resyn2");
   const bool measured = mls_rounds::print_sum_verdict(
-      "synthesis before mapping summed over the designs beside ABC resyn2", ours, abc, "ABC resyn2", 1.0);
+      "synthesis before mapping summed over the designs beside ABC's own time for resyn2", ours, abc,
+      "ABC resyn2's script", 1.0);
   return measured ? 0 : 2;
 }

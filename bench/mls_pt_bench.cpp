@@ -14,7 +14,8 @@
 // each run is printed too (one for ours, the same in every round, and one
 // for the two-level route), so that a speed-up can be seen to leave the
 // written result unchanged.  Target: our time summed over the set
-// at most twice ABC's, wall and CPU.
+// at most twice ABC's own time (its `time` command after reading the BLIF:
+// ours is a library call that reads no file), wall and CPU.
 
 #include <unistd.h>
 
@@ -139,6 +140,7 @@ struct Design {
   std::string blif;
   mls_rounds::Side ours, abc;
   std::vector<double> abc_own;
+  mls_rounds::Side abc_script;  // ABC's own time, wall and CPU alike
   Cells cells;
   std::set<std::uint64_t> digests;  // of the database after each of our runs
   bool two_level_done = false;
@@ -251,7 +253,7 @@ int main(int argc, char** argv) {
   for (Design* d : run) std::remove(d->blif.c_str());
   std::printf("\nmedians over the rounds, wall and CPU (ABC a child process; its own time command in brackets)\n");
   std::vector<const mls_rounds::Side*> ours, abc;
-  for (const Design* d : run) {
+  for (Design* d : run) {
     mls_rounds::print_time_row(d->name, {{"ours", &d->ours}, {"ABC", &d->abc}});
     std::printf("%-18s  [ABC's own %.1f ms]  ours %d macrocells, %d shared expanders\n", "",
                 mls_rounds::median(d->abc_own), d->cells.macrocells, d->cells.expanders);
@@ -259,7 +261,12 @@ int main(int argc, char** argv) {
     for (std::uint64_t digest : d->digests) std::printf(" %016llx", static_cast<unsigned long long>(digest));
     std::printf("%s\n", d->digests.size() > 1 ? "  (differs between rounds)" : "");
     ours.push_back(&d->ours);
-    abc.push_back(&d->abc);
+    // ABC's side of the verdict is its script's own time, as a library call
+    // of ours reads no file and starts no process; its own figure is its
+    // CPU time, which its wall time matches on one thread.
+    d->abc_script.failed = !d->abc.measured();
+    d->abc_script.wall = d->abc_script.cpu = d->abc_own;
+    abc.push_back(&d->abc_script);
   }
   // The two-level route beside ours.
   for (const Design* d : run) {
@@ -274,6 +281,6 @@ int main(int argc, char** argv) {
   }
   std::printf("\n");
   const bool measured = mls_rounds::print_sum_verdict(
-      "stage 3 summed over the designs beside ABC strash; dch; if -K 4", ours, abc, "ABC", 2.0);
+      "stage 3 summed over the designs beside ABC's own time for strash; dch; if -K 4", ours, abc, "ABC's script", 2.0);
   return measured ? 0 : 2;
 }

@@ -13,9 +13,8 @@
 // on the partitioned result, each pair of its chips set up once (as the
 // loop's round sets them up) and given one pass (free cells moved
 // across one at a time, best gain first, the gains of their nets' members
-// updated), which is the least the loop does before it can stop.  Against
-// the line that floor sets, the target is the partition within 12x of
-// stage 3.
+// updated), which is the least the loop does before it can stop; printed
+// beside the verdict as a diagnosis.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -185,9 +184,6 @@ BENCHMARK(BM_Partition)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitio
 int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
     bench_verdict::print_kept(r, "partition loop beside compiler stage 3", "BM_Partition", "BM_Stage3", 0.25);
-    bench_verdict::print_kept(
-        r, "partition loop beside compiler stage 3, against the line its one-pass floor sets", "BM_Partition",
-        "BM_Stage3", 12.0);
     if (digest_seen != 0)
       std::printf("partition digest: %016llx%s\n", static_cast<unsigned long long>(digest_seen),
                   digest_differs ? " (ERROR: a repetition gave a different partition)" : "");

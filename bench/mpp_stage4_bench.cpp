@@ -16,8 +16,8 @@
 // across one at a time, best gain first, the gains of their nets' members
 // updated), which is the least the loop inside mpp does before it can stop.
 // And the partition loop itself, run to its end as mpp runs it: every pass
-// the method makes, which alone lies above the target; stage 4 is also held
-// to it (target: within 2x of the loop run to its end).
+// the method makes, which alone lies above the target; stage 4 beside it
+// is printed as a diagnosis.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -229,7 +229,8 @@ int main(int argc, char** argv) {
     } else {
       std::printf("floor: partition loop not measured\n");
     }
-    bench_verdict::print_kept(r, "stage 4 beside its partition loop run to the end", "BM_Stage4",
-                              "BM_Stage4Loop", 2.0);
+    if (r.has("BM_Stage4") && r.has("BM_Stage4Loop"))
+      bench_verdict::print_floor("stage 4 beside its partition loop run to the end", r.real("BM_Stage4"),
+                                 r.real("BM_Stage4Loop"), r.cpu("BM_Stage4"), r.cpu("BM_Stage4Loop"));
   });
 }

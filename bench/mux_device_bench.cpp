@@ -27,8 +27,10 @@ namespace {
 
 constexpr const char* kPart = "LM9999Q1000";
 
-// 728 row lines a row (one for each of its 480 cells, a through line for each
-// of its 240 column lines and for each of its 8 row pins), 4 column pins.
+// 32 column lines a column (four groups of eight, the most the family's rule
+// gives), 2,408 row lines a row (one for each of its 480 cells, a through
+// line for each of its 1,920 column lines and for each of its 8 row pins),
+// 4 column pins.
 constexpr const char* kDescription =
     "family   LOOM 6\n"
     "generic  LM9999\n"
@@ -42,7 +44,7 @@ constexpr const char* kDescription =
     "ded      GCLK GOE GCLR DI\n"
     "hdr      MaxLABIn 24 LUTInputs 4\n"
     "aux      periph_clk 2 periph_clr 2 periph_oe 8 periph_global_clk 4 lut_model 1\n"
-    "route    gh 728 gv 4\n"
+    "route    gh 2408 gv 32\n"
     "databits 8\n"
     "\n"
     "package  LM9999Q1000 Q 1000 250 250\n"

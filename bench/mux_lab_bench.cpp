@@ -29,13 +29,15 @@
 
 namespace {
 
-// A Loom part of rows x columns LABs of eight cells, eight row pins a row
-// and four column lines a column.  Loom has no LAB-local feedback, so a row
-// has the row lines of its family's rule: one for each cell's output, then
-// the through lines, one for each column line of the row and one for each
-// row pin (LM0896, 3 x 4, has 56).
+// A Loom part of rows x columns LABs of eight cells and eight row pins a
+// row, with the column and row lines of its family's rule: a group of eight
+// column lines a column for every two rows, at most four groups; and, Loom
+// having no LAB-local feedback, a row line for each cell's output, then the
+// through lines, one for each column line of the row and one for each row
+// pin (LM0896, 3 x 4: 16 column lines, 104 row lines).
 std::string description(const char* generic, int rows, int columns) {
-  constexpr int kCells = 8, kRowPins = 8, gv = 4;
+  constexpr int kCells = 8, kRowPins = 8;
+  const int gv = std::min(4, (rows + 1) / 2) * kCells;
   const int gh = columns * kCells + columns * gv + kRowPins;
   return std::string("family   LOOM 6\ngeneric  ") + generic + "\nmaf      " + generic +
          "\ntype     64\nflags    0x00780000\narray    " + std::to_string(rows) + " " +

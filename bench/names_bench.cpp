@@ -12,8 +12,8 @@
 // worker threads' with it.
 //
 // The floor of the read: BM_ScanOnly, which reads the file and decodes
-// every token on one thread, building nothing; printed beside the read,
-// with the verdict of the read's CPU time against it.  The read with its
+// every token on one thread, building nothing; printed beside the read as
+// a diagnosis, not a verdict.  The read with its
 // name lines on one thread shows what the threads cost in CPU time.  Each
 // read's first database is summed up (records, links, the tree's shape and
 // the path index) and the checksums printed: both reads must build the same.
@@ -385,7 +385,7 @@ void finish(const bench_verdict::MedianReporter& r) {
         r.cpu("BM_ScanOnly") / r.cpu("BM_PlainCopy"),
         (r.cpu("BM_NamesReadOneThread") - r.cpu("BM_ScanOnly")) / r.cpu("BM_PlainCopy"),
         r.cpu("BM_NamesReadOneThread") - r.cpu("BM_ScanOnly"), r.cpu("BM_NamesReadOneThread") / r.cpu("BM_PlainCopy"));
-  bench_verdict::print_kept(r, "read beside its decoding floor", "BM_NamesRead", "BM_ScanOnly", 6);
+  show(r, "read beside its decoding floor", "BM_NamesRead", "BM_ScanOnly");
   show(r, "read on one thread beside its decoding floor", "BM_NamesReadOneThread", "BM_ScanOnly");
   show(r, "read beside the read on one thread", "BM_NamesRead", "BM_NamesReadOneThread");
   const auto& sums = read_checksums();

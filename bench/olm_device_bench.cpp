@@ -12,8 +12,8 @@
 // The counter gives olm_cumulative_memory.  The settings come from a
 // directory of the benchmark's own, without an ini file.  The part has
 // its family's mask and row lines: each row has a row line for each of its
-// 480 cells, then the through lines, one for each of its 240 column lines
-// and 8 row pins.  Medians of repeated runs, the three interleaved, with
+// 480 cells, then the through lines, one for each of its 960 column lines
+// (two groups of eight a column, for its four rows) and 8 row pins.  Medians of repeated runs, the three interleaved, with
 // CPU time beside wall time (bench_verdict.h).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -53,7 +53,7 @@ constexpr const char* kDescription =
     "ded      GCLK GOE GCLR DI\n"
     "hdr      MaxLABIn 24 LUTInputs 4\n"
     "aux      periph_clk 2 periph_clr 2 periph_oe 8 periph_global_clk 4 lut_model 1\n"
-    "route    gh 728 gv 4\n"
+    "route    gh 1448 gv 16\n"
     "databits 8\n"
     "\n"
     "package  LM9999Q1000 Q 1000 250 250\n"

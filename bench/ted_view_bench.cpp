@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "genlib/ge_module.h"
 #include "mw/mw_box.h"
 #include "mw/mw_windows.h"
@@ -148,4 +149,10 @@ BENCHMARK(BM_TedTextOutBaseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    bench_verdict::print_kept(r, "repaint beside TextOut of the same lines", "BM_TedRepaint", "BM_TedTextOutBaseline",
+                              2.0);
+    bench_verdict::print_kept(r, "page step beside a repaint", "BM_TedPageStep", "BM_TedRepaint", 1.0);
+  });
+}

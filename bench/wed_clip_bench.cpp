@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "clpw/clp.h"
 #include "mw/mw_box.h"
 #include "mw/mw_clip.h"
@@ -161,4 +162,11 @@ BENCHMARK(BM_RepeatFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    bench_verdict::print_kept(r, "copy and paste of 100 rows x 10^5 transitions beside the library's block",
+                              "BM_CopyPaste100x100k", "BM_CopyPasteFloor", 3.0);
+    bench_verdict::print_kept(r, "Repeat x 1,000 of a 10-row clipboard beside the library's block", "BM_Repeat1000",
+                              "BM_RepeatFloor", 3.0);
+  });
+}

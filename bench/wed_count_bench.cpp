@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "mw/mw_box.h"
 #include "support/qls_scratch.h"
 #include "wedw/wed.h"
@@ -114,4 +115,11 @@ BENCHMARK(BM_GeneralCountBy3Floor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    bench_verdict::print_kept(r, "binary count over 10^6 periods beside the library's inserts", "BM_FastBinaryCount",
+                              "BM_FastBinaryFloor", 2.0);
+    bench_verdict::print_kept(r, "count by 3 over 10^5 periods beside the library's inserts", "BM_GeneralCountBy3",
+                              "BM_GeneralCountBy3Floor", 4.0);
+  });
+}

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_verdict.h"
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_module.h"
 #include "mw/mw_box.h"
@@ -279,4 +280,16 @@ BENCHMARK(BM_WriterAlone)->Arg(1)->Arg(kIntervals)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    bench_verdict::print_kept(r, "dense repaint beside one change per pixel column", "BM_RepaintDense",
+                              "BM_RepaintOneChangePerPixel", 2.0);
+    for (const int every : {1, kIntervals}) {
+      const std::string arg = "/" + std::to_string(every);
+      bench_verdict::print_kept(r,
+                                std::string("writer with two editor windows beside the writer alone, yielding ") +
+                                    (every == 1 ? "after every interval" : "at the end"),
+                                "BM_WriterWithTwoWindows" + arg, "BM_WriterAlone" + arg, 1.5);
+    }
+  });
+}

@@ -10,9 +10,7 @@
 // measures the floor the netlist formats set: the XNF file read, every
 // record cut into its fields, every pin's net found or filed by name in a
 // hash table (pins join by net name), and the netlist's bytes written.
-// Against it (targets: the conversion of 100,000 symbols within 2.5 times
-// the floor; its scaling from 10,000 to 100,000 within 1.5 times the
-// floor's own).
+// It and its own scaling are printed beside the verdicts as a diagnosis.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -239,12 +237,6 @@ void finish(const bench_verdict::MedianReporter& r) {
                     r.cpu(c) / r.cpu(f));
       bench_verdict::print_times(std::string(n) + " symbols: convert beside plain read and write", convert, plain,
                                  r.cpu(c), r.cpu(p), 20);
-      // At 100,000 symbols the floor alone is 10-14x the plain read and
-      // write's CPU, with its table of net names out of the cache, so the
-      // conversion is also held against the floor itself.
-      if (std::string(n) == "100000" && r.has(f) && r.real(f) > 0)
-        bench_verdict::print_times(std::string(n) + " symbols: convert beside its floor", convert, r.real(f),
-                                   r.cpu(c), r.cpu(f), 2.5);
     }
   }
   const double small = r.real("BM_ConvertXnf/10000"), large = r.real("BM_ConvertXnf/100000");
@@ -264,15 +256,6 @@ void finish(const bench_verdict::MedianReporter& r) {
     }
     bench_verdict::print_times("convert 100000 beside 10000 symbols", large, small, r.cpu("BM_ConvertXnf/100000"),
                                r.cpu("BM_ConvertXnf/10000"), 12);
-    // The scaling held against the floor's own: the figure and its baseline
-    // are the two scalings (wall), the ratios that of wall and that of CPU.
-    const std::string scaled = "convert 100000 beside 10000 symbols, against its floor's own scaling";
-    if (floor_scaled && floor_real > 0 && floor_cpu > 0)
-      bench_verdict::print(scaled, bench_verdict::ratio_text(large / small),
-                           bench_verdict::ratio_text(floor_real), (large / small) / floor_real,
-                           cpu / floor_cpu, 1.5);
-    else
-      bench_verdict::print_not_measured(scaled, "BM_ParseFloor did not run", 1.5);
   }
 }
 

@@ -3,23 +3,39 @@
 // converts or fails with messages; none may crash, leak, loop or report an
 // internal error.  Times are capped: an input with a time of more than four
 // digits, a unit of its own or a UNIT other than ns is passed over, so that no
-// pattern is repeated beyond 10 us.
+// pattern is repeated beyond 10 us.  Each input is converted twice, once
+// with the plain patterns read directly and once wholly through the grammar
+// table: both must give the same result, messages and channel file.
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdarg>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "genlib/ge_path.h"
 #include "mw/mw_box.h"
 #include "scaw/sca.h"
 #include "support/qls_scratch.h"
 #include "vec/vec.h"
+#include "vec/vec_internal.h"
 
 namespace {
 
 int no_boxes(HWND, LPCSTR, LPCSTR, UINT) { std::abort(); }
 msg_id ignore(msg_id id, ...) { return id; }
+std::vector<std::string> messages;
+msg_id record(msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  const char* text = va_arg(args, const char*);
+  messages.push_back(std::to_string(id) + " " + (text != nullptr ? text : ""));
+  va_end(args);
+  return id;
+}
 int no_location(const msg_location*) { return 0; }
 int go_on(int) { return 1; }
 
@@ -47,6 +63,28 @@ bool capped(const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The conversion read one way: its result, messages and the channel file written.
+std::string converted(const std::string& vec, const std::string& scf, bool directly) {
+  vec_read_patterns_directly = directly;
+  messages.clear();
+  sca_handle h = 0;
+  if (sca_open_scf(nullptr, scf.c_str(), 0, &h, 0) != SCA_OK) std::abort();
+  const int result = vec_convert_vector_file(h, "in.scf", vec.c_str(), record, no_location, go_on, 0);
+  const bool written = result == 1 && sca_write_scf(h) == SCA_OK;
+  sca_close_scf(h);
+  vec_read_patterns_directly = true;
+  std::string all = std::to_string(result) + "\n";
+  for (const std::string& m : messages) all += m + "\n";
+  return all + (written ? file_bytes(scf) : std::string());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,5 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       sca_write_scf(h) == SCA_OK)
     vec_create_table_file(scf.c_str(), (qls_scratch::scratch_dir() + "/in.tbl").c_str(), ignore, go_on);
   sca_close_scf(h);
+  const std::string again = qls_scratch::scratch_dir() + "/again.scf";
+  if (converted(vec, again, true) != converted(vec, again, false)) std::abort();
   return 0;
 }

@@ -416,6 +416,35 @@ BEGIN
 END;
 )";
 
+// A random design (seed 83054 of the soak, 129 logic cells on WV4000Q100)
+// shrunk to the subtraction and comparison that went wrong: n20 and n46
+// (a product of !i4, i0, i6 and n30) are shared, and the comparison reads
+// their product.  There the don't-care reduction made n30 known as what it
+// reduced to under n20 (i9 = 1) while n46 kept n30, so n20 reduced to VCC
+// and the product became n46 alone, which lost i9.
+constexpr const char* kSubtractionCompared = R"(SUBDESIGN top
+(
+  i0, i3, i4, i6, i9 : INPUT;
+  o3 : OUTPUT;
+)
+VARIABLE
+  n20, n30, n31, n36, n41, n46, n119 : NODE;
+  s1x[4..0] : NODE;
+  s6x[4..0] : NODE;
+BEGIN
+  n20 = i6 & i9;
+  n30 = VCC $ i9 $ n20;
+  n31 = !n30;
+  n36 = i0 & i6 & n30;
+  n41 = !(n36 $ n31);
+  n46 = n36 & !i4;
+  s1x[] = (GND, GND, GND, GND, VCC) - (GND, GND, i6, GND, n46);
+  n119 = (n20, GND) <= (s1x[0], GND);
+  s6x[] = (GND, n41, GND, GND, n119) + (GND, GND, i3, VCC, VCC);
+  o3 = s6x[4] # s6x[1];
+END;
+)";
+
 // Multi-level synthesis in place of the product-term minimiser.
 constexpr const char* kMultiLevel =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
@@ -532,6 +561,123 @@ BEGIN
 END;
 )";
 
+// A random design (seed 70314 of the soak, 55 logic cells on LM0896J84)
+// shrunk to the comparison and parity that went wrong: the sum behind
+// n10 continues past fanout into the comparison's shared sum, and the
+// don't-care reduction knew that sum's product by its reduction recorded
+// under the parity, so it reduced the parity under a literal that held only
+// where the parity was 0 (o was 0 where a and r.q are 1, b and d 0).
+constexpr const char* kComparedParity = R"(SUBDESIGN top
+(
+  clk, a, b, d : INPUT;
+  o : OUTPUT;
+)
+VARIABLE
+  n2, n3, n5, n10 : NODE;
+  r : DFF;
+BEGIN
+  r.d = VCC;
+  r.clk = clk;
+  n2 = b $ d;
+  n3 = !(n2 $ a);
+  n5 = (d == n3) & r.q;
+  n10 = !(a & n3 & n5);
+  o = (n10 & (n5 # n10)) $ n2;
+END;
+)";
+
+// A random design (seed 91996 of the soak, 27 logic cells on LM1048J44)
+// shrunk: four output enables, one of them a pin's relayed by a cell.  A
+// cell that drives the periphery sits on a LAB's first macrocell, so a
+// row of three LABs takes three; the row partition counted only cells
+// flagged as output-enable sources, put four in one row and refused the
+// design ("'oe0' and 'r0' could not be placed in a LAB").
+constexpr const char* kFourEnablesInTwoRows = R"(SUBDESIGN top
+(
+  clk0, clrn0, prn0, en0, oe0, i0, i1, i2, i3, i4, i5, i6, i7, i8, i9 : INPUT;
+  o0, o1, t0, t1, od0, od1 : OUTPUT;
+  io0 : BIDIR;
+)
+VARIABLE
+  s0x[2..0] : NODE;
+  r0 : SRFF;
+  r1 : DFF;
+  r5 : TFF;
+  r6 : DFFE;
+BEGIN
+  s0x[] = (GND, i3, i4) + (GND, i5, i6);
+  r0.s = VCC;
+  r0.r = VCC;
+  r0.clk = clk0;
+  r1.d = VCC;
+  r1.clk = clk0;
+  io0 = TRI(r1.q, oe0);
+  r5.t = VCC;
+  r5.clk = clk0;
+  r6.d = VCC;
+  r6.clk = clk0;
+  t0 = GND;
+  t1 = TRI((i4, io0) == (s0x[2], !s0x[2]), r0.q # r5.q);
+  od0 = OPNDRN(r0.q);
+  od1 = OPNDRN(r5.q);
+  o0 = GND;
+  o1 = !r6.q;
+END;
+)";
+
+// A bidirectional pin's read-back as another pin's output enable.  On the
+// look-up-table parts only a column pin at slot 0 reaches the peripheral
+// lines and only a LAB's first cell drives that pin, so the pin and its
+// driver had one path between them; the fit found none ("The output pins
+// could not be reached from 'io'").  A logic cell relays the read-back.
+constexpr const char* kBidirReadBackAsEnable = R"(SUBDESIGN top
+(
+  a, b, c, oe : INPUT;
+  y, t : OUTPUT;
+  io : BIDIR;
+)
+VARIABLE
+  n : NODE;
+BEGIN
+  n = !(a # b);
+  io = TRI(n, oe);
+  y = n $ c;
+  t = TRI(c, io);
+END;
+)";
+
+// A tri-state output whose data, after mapping, reduces to VCC (the cone
+// keeps a sum of a register and its complement until the register's data
+// reduction after mapping): the buffer read the reduced cell, which had no
+// record in the write-back (internal error on LM1048J44 and WV1064Q100).
+constexpr const char* kTristateDataReducedAfterMapping = R"(SUBDESIGN top
+(
+  clk, oe, a, b, c, d, e : INPUT;
+  y, t : OUTPUT;
+)
+VARIABLE
+  n1, n2, n4, n6, n9, n11, n12 : NODE;
+  s[4..0] : NODE;
+  q : DFF;
+  p : DFF;
+BEGIN
+  n1 = !(d # e # (b $ c));
+  n2 = !(a & n1);
+  n4 = n2 $ b;
+  n6 = !q.q $ n4;
+  n9 = !q.q;
+  n11 = a # n6;
+  n12 = b $ n11 $ p.q;
+  s[] = (GND, q.q, !n6, VCC, VCC) + (GND, GND, a, n9, n12);
+  q.d = VCC;
+  q.clk = clk;
+  p.d = n12;
+  p.clk = clk;
+  t = TRI(s[4] # s[3] # s[2], oe);
+  y = s[1] # s[0];
+END;
+)";
+
 // The FAST style: sums in carry chains on the look-up-table parts.
 constexpr const char* kFastStyle =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n";
@@ -578,6 +724,43 @@ BEGIN
 END;
 )";
 
+// A tri-state output whose data reads a bidirectional pin through a sum that
+// reduced as a whole: the don't-care reduction read the sum's equivalent
+// in the data and recorded the same node, under the enable's literals, as
+// VCC; the second pass read that record back in the data, and the output
+// was built as one input alone.
+constexpr const char* kTristateDataOverBidir = R"(SUBDESIGN top
+(
+  oe0, i0, i1, i2, i3, i4, i5, i6 : INPUT;
+  o0, o1, t0 : OUTPUT;
+  io0 : BIDIR;
+)
+VARIABLE
+  n0, n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13 : NODE;
+  s0x[4..0] : NODE;
+BEGIN
+  n0 = !(i0 & i1 & i2);
+  n1 = i3 $ i4 $ i5 $ i6 $ n0;
+  n2 = !(i6 & n1 & n0);
+  n3 = !(i4 # n2 # n1 # n0);
+  n4 = !i2;
+  n5 = !n4;
+  n6 = !n4;
+  io0 = TRI(n2, oe0);
+  n7 = n0 & n2 & n4 & n3;
+  n8 = n3 $ io0;
+  n9 = !n6;
+  s0x[] = (GND, n9, n3, n7, n8) - (GND, io0, n6, i6, i4);
+  n10 = !(n6 # s0x[3] # n7);
+  n11 = s0x[4] $ n8;
+  n12 = !n10;
+  n13 = (i2, n1, s0x[3]) != (s0x[0], n2, i0);
+  t0 = TRI(n5 $ s0x[2], s0x[1] # i4);
+  o0 = s0x[1] # n11;
+  o1 = n12 $ n13;
+END;
+)";
+
 const std::vector<Part> kEveryPart = parts_of({kRidge, kBarrow, kSlate, kBasalt, kLoom, kWeave});
 // A part of each family (and its kind of pins): Ridge, Barrow, Slate, Basalt,
 // Loom, Weave.
@@ -586,13 +769,6 @@ const std::vector<Part> kEveryFamily = parts_of({kOnePerFamily});
 // The parts of the pins' and sums' cases: one of each family, every
 // look-up-table part.
 const std::vector<Part> kPinParts = parts_of({std::span<const Part>(kOnePerFamily).first(4), kLoom, kWeave});
-
-// The pins' parts but WV1064Q100, where six output enables from logic are
-// refused today: its peripheral output enables are fed by the last four
-// cells of the second and fourth LAB of a row, and the placement puts
-// their sources elsewhere ("could not be reached").
-const std::vector<Part> kSixEnableParts = parts_of({std::span<const Part>(kOnePerFamily).first(4), kLoom,
-                                                     std::span<const Part>(kWeave).last(1)});
 
 // The look-up-table parts.
 const std::vector<Part> kLutParts = parts_of({kLoom, kWeave});
@@ -619,7 +795,7 @@ const Case kCases[] = {
     {"open drain", kOpenDrain, {}, kPinParts},
     {"open drains", kOpenDrains, {{"CLK"}, {}}, kPinParts, kSlateEnables},
     {"inverted enables", kInvertedEnables, {{"CLK"}, {}}, kPinParts, kSlateEnables},
-    {"six enables", kSixEnables, {}, kSixEnableParts, kSlateEnables},
+    {"six enables", kSixEnables, {}, kPinParts, kSlateEnables},
     {"tri-state constants", kTristateConstants, {}, kPinParts},
     {"constant outputs", kConstantOutputs, {}, kPinParts},
     {"shared sums", kSharedSums, {}, kPinParts},
@@ -628,11 +804,17 @@ const Case kCases[] = {
     {"read drivers on read pins", kReadDriversOnReadPins, {{"CLK"}, {}}, kProductTermFamilies, {}, kMultiLevel},
     {"clocked as the clear is released", kClockedAsClearIsReleased, {{"CLK"}, {}}, kEveryFamily},
     {"random latches", kRandomLatches, {{"CLK0"}, {}}, kLutParts},
+    {"compared parity", kComparedParity, {{"CLK"}, {}}, kEveryFamily},
+    {"four enables in two rows", kFourEnablesInTwoRows, {{"CLK0"}, {}}, kLutParts},
+    {"bidirectional read-back as an enable", kBidirReadBackAsEnable, {}, kLutParts},
     {"never enabled", kNeverEnabled, {}, kPinParts},
     {"presets and clears", kPresetsAndClears, {{"CLK"}, {}}, parts_of({kLoom, kWeave})},
     {"wide preset from a parity", kWidePresetFromParity, {{"CLK"}, {{"PRN", V0}}}, parts_of({kBarrow}), {}, "", true},
     {"latch enabled through a latch", kLatchEnabledThroughALatch, {}, {kRidge[3], kBasalt[0]}},
     {"never loaded", kNeverLoaded, {{"CLK"}, {{"P", V0}, {"C", V0}}}, kNeverLoadedParts},
+    {"subtraction compared", kSubtractionCompared, {}, kLutParts},
+    {"tri-state data reduced after mapping", kTristateDataReducedAfterMapping, {{"CLK"}, {}}, {kLoom[1], kWeave[0]}},
+    {"tri-state data over a bidirectional pin", kTristateDataOverBidir, {}, {kWeave[0]}},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};

@@ -2,10 +2,15 @@
 // below lies well within the pins and macrocells of the parts it is
 // compiled for, and each is a form that synthesis, the partitioner or the
 // fitter once refused: an XOR into a register on Barrow (a toggle, a down
-// counter, Gray and up/down counters, a random netlist), a register with a
+// counter, Gray and up/down counters, a random netlist), a parity of a
+// difference's bits on Barrow (an expander the balancer made a macrocell),
+// toggles that pins read true and inverted, a register with a
 // preset and no clear on Barrow, an accumulator of enabled registers on
 // the small Barrow parts, random netlists and a controller on Barrow and
-// Basalt, an open-drain output from logic on Basalt, a large random
+// Basalt, dense random netlists and inputs filling every place on the
+// 48-macrocell Barrow part, an open-drain output from logic on Basalt, sums
+// wider than a Basalt macrocell's free product-term positions, tri-state
+// outputs enabled from two input pins on Basalt, a large random
 // netlist on the largest Ridge part, the designs that fill most pins of
 // RG2016D24, and random netlists whose inputs and logic cells fill a
 // Ridge part's LABs, whose inputs cost a small Ridge part's LAB its
@@ -209,6 +214,39 @@ BEGIN
 END;
 )";
 
+// 31 logic cells and the 17 inputs that the dedicated inputs do not take,
+// each on an I/O pin that takes its macrocell: the 48 places of BW0948J68
+// filled.  kOnePlaceOver needs one more.
+constexpr const char* kFullPlaces = R"(SUBDESIGN top
+(
+  clk, a[23..0] : INPUT;
+  y[23..0] : OUTPUT;
+)
+VARIABLE
+  r[6..0] : DFF;
+BEGIN
+  r[].clk = clk;
+  r[].d = a[6..0] & a[16..10];
+  y[6..0] = r[].q $ a[23..17];
+  y[23..7] = a[23..7] $ a[16..0];
+END;
+)";
+
+constexpr const char* kOnePlaceOver = R"(SUBDESIGN top
+(
+  clk, a[23..0] : INPUT;
+  y[23..0] : OUTPUT;
+)
+VARIABLE
+  r[7..0] : DFF;
+BEGIN
+  r[].clk = clk;
+  r[].d = a[7..0] & a[17..10];
+  y[7..0] = r[].q $ a[23..16];
+  y[23..8] = a[23..8] $ a[15..0];
+END;
+)";
+
 // A register on the global clock and one on a clock from logic: on a part
 // of one LAB they share it.
 constexpr const char* kTwoClockKinds = R"(SUBDESIGN top
@@ -225,6 +263,70 @@ BEGIN
   r2.d = !r2.q;
   q1 = r1.q;
   q2 = r2.q;
+END;
+)";
+
+// The complement of a product of six inputs: folded into the sum, six
+// terms where a Basalt macrocell has five positions.
+constexpr const char* kWideNand = R"(SUBDESIGN top
+(
+  a, b, c, d, e, f : INPUT;
+  y : OUTPUT;
+)
+BEGIN
+  y = !(a & b & c & d & e & f);
+END;
+)";
+
+// A register's sum of five terms beside a clear from logic, which takes
+// one of the five positions.
+constexpr const char* kSumBesideClear = R"(SUBDESIGN top
+(
+  clk, a, b, c, d, e, f, g : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = a # b # c # d # e;
+  r.clrn = !(f & g);
+  q = r.q;
+END;
+)";
+
+// Two tri-state outputs enabled from two input pins, one of which logic
+// also reads: that one takes the global output-enable pin, the other
+// reaches its peripheral line through a routing cell that a failed pass
+// made and the next keeps.
+constexpr const char* kTwoPinEnables = R"(SUBDESIGN top
+(
+  e1, e2, a, b : INPUT;
+  y1, y2, o : OUTPUT;
+)
+BEGIN
+  y1 = TRI(a $ b, e1);
+  y2 = TRI(a & b, e2);
+  o = e2 $ a;
+END;
+)";
+
+// A parity of a difference's bits and inputs: the balancer turns an
+// expander that one cell's sum also meets as a plain factor into a
+// macrocell, named after the cell it feeds.
+constexpr const char* kParityOfDifference = R"(SUBDESIGN top
+(
+  i0, i1, i2, i3, i4, i5, i6, i8, i9, i13, i14, i15 : INPUT;
+  o4 : OUTPUT;
+)
+VARIABLE
+  n0, n1 : NODE;
+  s0x[2..0] : NODE;
+BEGIN
+  n0 = i0 # i1 # i2 # i3;
+  n1 = i4 & i5 & i6;
+  s0x[] = (GND, n0, i8) - (GND, n1, i9);
+  o4 = i13 $ s0x[1] $ s0x[2] $ i14 $ i15;
 END;
 )";
 
@@ -279,11 +381,29 @@ const Case kCases[] = {
     // Each input on an I/O pin costs its LAB an expander: the inputs that
     // the LAB of the comparator's expanders cannot pay for go to the other.
     {"inputs beside expanders", "cmp8io", nullptr, {}, {kRG2016D24}},
+    // Sums wider than a Basalt macrocell's free positions take the rest
+    // through a shareable expander.
+    {"wide nand", "top", kWideNand, {}, {kBS1064J44}},
+    {"sum beside a clear", "top", kSumBesideClear, kClocked, {kBS1064J44}},
+    {"two pin enables", "top", kTwoPinEnables, {}, {kBS1064J44}},
     // Rows filled to the last cell leave no way to the output pins.
     {"rows filled less", "regs20", nullptr, {}, {kBS1064J44}},
     // On Slate the inputs left at the end go to the first LAB with a free
     // pin, whose expanders pay for them.
     {"inputs at the end", "slate42", nullptr, {}, {kSL2064J68}},
+    // The greedy growth of BW0948J68's LABs leaves too many signals
+    // crossing them for the 16 global cells; the search it falls back on
+    // places the cells.
+    {"dense LABs", "dense28", nullptr, {}, {kBW0948J68}},
+    {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
+    {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
+    {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
+    {"one place too many", "top", kOnePlaceOver, kClocked, {kBW0948J68},
+     "Error: The design needs 49 macrocells, for its 32 logic cells and the 17 inputs that the dedicated inputs do not "
+     "take, but the part has 48"},
+    // The router gives an input a pin only where the pin's LAB has an
+    // expander left to pay for it.
+    {"input pins within expanders", "slate57", nullptr, {}, {kSL2064J68}},
 };
 
 struct Run {

@@ -69,10 +69,9 @@ struct Known {
   const char* detail;
   const char* reason;
 };
+// None today: an entry with an empty reason matches nothing.
 const Known kKnown[] = {
-    {"BW0948J68", "open-drain 50%", Result::BadRefusal, "could not be given a pin",
-     "the placer of the 48-macrocell Barrow part finds pins for none of a design of 43 logic cells, 20 inputs and "
-     "two clocks"},
+    {"", "", Result::Ok, "", ""},
 };
 
 const Known* known(const std::string& part, const std::string& slot, const random_check::Outcome& o) {

@@ -142,15 +142,27 @@ TEST_P(PtRefusal, GivesTheDesignsNeedAndThePartsResource) {
 // A design the partitioner refuses ends the compile there, with the
 // errors that say why: the fitter does not run on chips that cannot hold
 // it (it used to, and ended in an internal error of its own).
+// The LAB's figure is the assigned part's own, though the project's list
+// of parts to choose from names the family's larger one.
 TEST(PtRefusalOfThePartitioner, EndsTheCompileBeforeTheFitter) {
-  qls_test::TempDir dir;
-  qls_test::write_file(dir.file("top.tdf"), wide_and_design(25));
-  qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = BW0948J68;\nEND;\n");
-  const qls_test::Outcome o = qls_test::run_quellis(dir, "-c top");
-  EXPECT_NE(o.status, 0);
-  EXPECT_NE(o.out.find("Error: 'y' has 25 interconnect inputs, but a LAB takes 24"), std::string::npos) << o.out;
-  EXPECT_NE(o.out.find("Error: The design cannot be partitioned"), std::string::npos) << o.out;
-  EXPECT_EQ(o.out.find("**** Fitter"), std::string::npos) << o.out;
+  struct Case {
+    const char* part;
+    const char* error;
+  };
+  for (const Case& c : {Case{"BW0948J68", "Error: 'y' has 25 interconnect inputs, but a LAB takes 24"},
+                        Case{"BW0610J28", "Error: 'y' has 25 interconnect inputs, but a LAB takes 20"}}) {
+    SCOPED_TRACE(c.part);
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("top.tdf"), wide_and_design(25));
+    qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = ") + c.part +
+                                                  ";\nEND;\n\nDEFAULT_DEVICES\nBEGIN\n\tAUTO_DEVICE = BW0948J68;\n"
+                                                  "\tAUTO_DEVICE = BW0610J28;\nEND;\n");
+    const qls_test::Outcome o = qls_test::run_quellis(dir, "-c top");
+    EXPECT_NE(o.status, 0);
+    EXPECT_NE(o.out.find(c.error), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("Error: The design cannot be partitioned"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("**** Fitter"), std::string::npos) << o.out;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ProductTermParts, PtRefusal, ::testing::ValuesIn(refusals()),

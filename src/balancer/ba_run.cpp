@@ -167,6 +167,10 @@ void ba_recurse(std::int32_t pterm, std::int32_t cell, std::int32_t owner) {
     std::int32_t m = DB_ABS(g);
     if (m == 1) continue;
     if (ba_is_type(m, DBRT_PTERM)) {
+      // A term met first as a plain factor of this cell and then as its
+      // expander still takes the cell's owner: a macrocell made from it is
+      // named after that owner.
+      if (g < 0 && ba_pterm(m)->unnamed == 0) ba_pterm(m)->unnamed = owner;
       if (ba_pterm(m)->temp_id == cell) continue;
       ba_pterm(m)->temp_id = cell;
       db_ptr(m)->flags |= BA_IN_USE;

@@ -3,7 +3,10 @@
 // an assignment of a clock to each LAB that gives every clock enough LABs,
 // and runs the part's placer for each complete assignment until one
 // placement passes the check.  The small parts are placed by one greedy
-// pass per assignment.
+// pass per assignment.  Where no assignment's grown placements pass, the
+// 48-macrocell part's assignments are searched again, each placed by
+// annealing (fit_barrow_a_anneal.cpp), so that a design the greedy
+// placer takes never pays for the search.
 
 #include "cmpw/cmp.h"
 #include "fitter/fit_internal.h"
@@ -19,8 +22,21 @@ const char* clock_name(int index) {
   return fit_clocks[index].cell->name;
 }
 
+bool annealing = false;  // the second search: each assignment placed by annealing
+// The second search anneals at most this many assignments, so that a
+// design of several clocks that no placement takes is refused in seconds.
+constexpr int kMostAnnealed = 8;
+int annealed = 0;
+
 int run_placer(int is_barrow_a) {
   if (!is_barrow_a) return fit_barrow_b();
+  if (annealing) {
+    if (++annealed > kMostAnnealed) return FIT_BAD;
+    fit_barrow_a_all_cells_are_placed = 0;
+    fit_update_clock_placement();
+    fit_barrow_a_place_dedicated_inputs();
+    return fit_barrow_a_anneal() == FIT_GOOD ? fit_check_barrow_fit() : FIT_BAD;
+  }
   int r = fit_barrow_a(1, 0);
   if (fit_barrow_a_global_avail > 0 && r == FIT_BAD) {
     r = fit_barrow_a(1, 1);
@@ -43,6 +59,13 @@ int try_clock(int c, int min_clock, int lab, int is_barrow_a) {
 void fit_barrows(int is_barrow_a) {
   fit_vdebug("fit_barrow_a_global_avail = %d\n", fit_barrow_a_global_avail);
   if (fit_barrow_clocks(-1, 2, is_barrow_a) == FIT_GOOD) return;
+  if (is_barrow_a && !stop_requested()) {
+    annealing = true;
+    annealed = 0;
+    const int r = fit_barrow_clocks(-1, 2, is_barrow_a);
+    annealing = false;
+    if (r == FIT_GOOD) return;
+  }
   for (int n = fit_hdr().LABNum; n >= 2; --n) {
     fit_lab_info& L = LABInfo[n];
     if (L.saved_sclock != 0 && L.saved_sclock != L.sclock) L.sclock = L.saved_sclock;

@@ -166,14 +166,30 @@ int fit_barrow_a_count_illegal_connects() {
 
 // --- LAB tests ---------------------------------------------------------------------------------------------
 
-int fit_barrow_a_check_lab(const fit_lab_info* R) {
-  const ddf_hdr& h = fit_hdr();
-  if (R->mcells > h.MaxMC || R->pins > R->pin_capacity || R->global_count > h.LABGlobalNum ||
-      R->local_cells - h.LABGlobalNum + R->inputs > h.MaxMC)
-    return FIT_BAD;
-  const int q = std::min({R->local_cells, R->inputs, h.LABGlobalNum - (R->global_count - R->global_inputs)});
-  return R->mcells + R->inputs - q > h.MaxMC ? FIT_BAD : FIT_GOOD;
+bool fit_barrow_a_inputs_share_macrocells() {
+  for (int v = fit_hdr().VPNum; v >= 1; --v) {
+    const std::uint32_t m = fit_vp(v).mask;
+    if ((m & FIT_VP_GLOBAL_CELL) && (m & RDFDUAL)) return true;
+  }
+  return false;
 }
+
+// Where the global positions serve a pin and a macrocell apart, an input
+// on such a pin leaves its macrocell to a local buried cell (q of them);
+// elsewhere each input on an I/O pin takes its position whole, as the pin
+// assignment places it.
+int fit_barrow_a_lab_excess(const fit_lab_info* R) {
+  const ddf_hdr& h = fit_hdr();
+  const int max_mc = h.MaxMC, per_lab = h.LABGlobalNum;
+  int e = std::max(R->mcells - max_mc, 0) + std::max(R->pins - R->pin_capacity, 0) +
+          std::max(R->global_count - per_lab, 0) + std::max(R->local_cells - per_lab + R->inputs - max_mc, 0);
+  const int q = fit_barrow_a_inputs_share_macrocells()
+                    ? std::min({R->local_cells, R->inputs, per_lab - (R->global_count - R->global_inputs)})
+                    : 0;
+  return e + std::max(R->mcells + R->inputs - q - max_mc, 0);
+}
+
+int fit_barrow_a_check_lab(const fit_lab_info* R) { return fit_barrow_a_lab_excess(R) == 0 ? FIT_GOOD : FIT_BAD; }
 
 int fit_barrow_a_check_local_lab(const fit_lab_info* R) {
   const ddf_hdr& h = fit_hdr();

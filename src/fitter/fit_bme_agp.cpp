@@ -206,7 +206,12 @@ int fit_bme_init_agp_cells(int level, agp_instance* instance, int timing_driven)
     a->size.pterms = 0;
     if (level == 1) {
       a->size.output_source = fit_bme_output_source(c);
-      a->size.oe_source = (c->cell_flags & FIT_CELL_OE_SOURCE) != 0 ? 1 : 0;
+      // A row gives its periphery as many sources as it has LABs: on Loom
+      // and Weave every cell that drives a peripheral signal (an output
+      // enable, clock or clear, from logic or relaying a pin) sits on a
+      // LAB's first macrocell.
+      const bool periphery = !fit_is_basalt() && (c->rdfbits & RDFMC) && fit_bme_periph_source(c);
+      a->size.oe_source = (c->cell_flags & FIT_CELL_OE_SOURCE) != 0 || periphery ? 1 : 0;
     }
     if (level <= 2 && (c->rdfbits & RDFINP) != 0 && (c->rdfbits & FIT_GLOBAL_MASK) == 0) a->flags |= AGP_INPUT_PIN;
     if (level == 3) {

@@ -501,5 +501,5 @@ void Fit_Check_User_Pins() {
 
 bool fit_inputs_take_macrocells() {
   const int type = ge_generic_part_type(fit_part_name);
-  return fit_mask_any(0x10) || (type >= 27 && type <= 29);
+  return fit_mask_any(0x10) || (type >= 27 && type <= 29) || (type == 30 && !fit_barrow_a_inputs_share_macrocells());
 }

@@ -37,13 +37,27 @@ bool stop_requested() { return fit_stop_after_current_pass || fit_stop_and_gen_r
 
 void undo_pass();
 
+// The chip's logic cells, those the fitter inserted included.
+int logic_cells_in_use() {
+  int count = 0;
+  for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0;
+       rdf = db_find_next_rdf(rdf, fit_part_record_id)) {
+    const db_rdf* r = fit_rdf(rdf);
+    if ((r->rdf_bits & (RDFMC | RDFCOM)) && !(r->mode_bits & (DB_RDF_PACKED_LOCAL | DB_RDF_CARRY))) ++count;
+  }
+  return count;
+}
+
 // The normal setting on a Basalt part.  Its passes fill the rows to the
 // last cell, and a design well within the part's cells and pins may then
 // find no way to its output pins or to the peripheral lines; the rows
 // filled less of the ADVANCED setting place it.  A design that fits in
 // neither way ends with a pass of the normal setting, as does one that
 // fails for a reason no other placement helps (a precheck, the user's
-// assignments).
+// assignments).  That pass first runs with the routing cells the failed
+// passes made after cells and kept (see undo_pass), which may place the
+// design; when it still fails, the pass whose errors the user reads starts
+// from the design alone, so that they tell of the design's own logic cells.
 void basalt_normal(int gen_errors, int gen_report, const char* report_path) {
   fit_normal(0, 0, report_path);
   if (fit_return.status == FIT_GOOD || stop_requested()) return;
@@ -54,12 +68,27 @@ void basalt_normal(int gen_errors, int gen_report, const char* report_path) {
     if (fit_return.status == FIT_GOOD || stop_requested()) return;
     undo_pass();
   }
+  if (fit_count_routing_cells_after() > 0) {
+    fit_normal(0, 0, report_path);
+    if (fit_return.status == FIT_GOOD || stop_requested()) return;
+    undo_pass();
+    fit_remove_routing_cells_after(0);
+  }
   fit_normal(gen_errors, gen_report, report_path);
 }
 
 // Undoes a failed pass so that the next starts from the database as the
-// partitioner left it.
+// partitioner left it, but for the routing cells the pass made after
+// cells (row pins with fan-out, fan-out splits): the next pass keeps those
+// (a signal that found its way through one does so again).  A failed pass
+// takes out the cells it inserted before cells and in front of their
+// inputs itself.  On a Basalt part, whose strategies run pass after pass,
+// the kept cells go once they and the design's cells fill more than the
+// part's logic cells (every later pass would stop at that count), but for
+// those that drive output enables: an input pin off the global pin reaches
+// the peripheral output-enable lines through a logic cell alone.
 void undo_pass() {
+  if (fit_is_basalt() && logic_cells_in_use() > fit_hdr().TotalMC) fit_remove_routing_cells_after(1);
   fit_delete_all_reserved_pins();
   fit_grp_undo_borrow_lender();
   fit_reset_rdf_records();
@@ -72,11 +101,7 @@ const char* yes_no(std::uint32_t bit) { return flag(bit) ? "YES" : "NO"; }
 // Logic cells of the chip as a percentage of the device's (rows x columns
 // x cells per LAB); a device without rows or columns counts as 0 %.
 int utilisation_percent() {
-  int count = 0;
-  for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0; rdf = db_find_next_rdf(rdf, fit_part_record_id)) {
-    const db_rdf* r = fit_rdf(rdf);
-    if ((r->rdf_bits & (RDFMC | RDFCOM)) && !(r->mode_bits & (DB_RDF_PACKED_LOCAL | DB_RDF_CARRY))) ++count;
-  }
+  const int count = logic_cells_in_use();
   const int device = fit_ddf.aux_hdr.rows * fit_ddf.aux_hdr.columns * fit_hdr().MaxMC;
   return device > 0 ? count * 100 / device : 0;
 }

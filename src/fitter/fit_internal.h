@@ -46,7 +46,8 @@ inline std::string fit_shown_name(const fit_cell* c) {
 // Whether an input on an I/O pin takes the pin's macrocell: a part whose
 // pin and macrocell serve one cell (flag 0x10), and the small EPROM Barrow
 // parts (types 27 to 29), whose macrocell feeds the array from its pin or
-// from its logic.
+// from its logic; the 48-macrocell part too, unless its global positions
+// serve a pin and a macrocell apart.
 bool fit_inputs_take_macrocells();
 // "'a', 'b', 'c' and 4 more": the first design names of the cells' signals.
 std::string fit_name_list(const std::vector<const fit_cell*>& cells);
@@ -502,6 +503,9 @@ int Fit_LAB_OK(int lab);
 int Fit_Check_It();
 void fit_get_lab_problem(int lab);
 int Fit_Count_Expanders(const fit_cell* cell, int lab);
+// MaxExp less what LAB `lab` spends; a large figure for the dedicated
+// inputs, a part without the limit, or a part placed by rows and columns.
+int fit_lab_spare_expanders(int lab);
 void LABDump();
 void Fit_Lex_Sort_Cells();
 int fit_lcmp(const void* a, const void* b);
@@ -565,6 +569,10 @@ void fit_barrow_a_mark_globals();
 int fit_barrow_a_count_globals();
 int fit_barrow_a_count_illegal_globals();
 int fit_barrow_a_count_illegal_connects();
+// Whether a global position's pin and macrocell serve two cells (RDFDUAL).
+bool fit_barrow_a_inputs_share_macrocells();
+// How far a LAB exceeds its macrocells, pins and global cells (0: it fits).
+int fit_barrow_a_lab_excess(const fit_lab_info* lab);
 int fit_barrow_a_check_lab(const fit_lab_info* lab);
 int fit_barrow_a_check_local_lab(const fit_lab_info* lab);
 bool fit_barrow_a_must_share(const fit_cell* feeder);  // a feeder that must share its reader's LAB
@@ -576,6 +584,9 @@ void fit_barrow_a_debug_placement(const char* text, const fit_cell* cell, int la
 
 // ---- The 48-macrocell Barrow part: the placer (fit_barrow_a_place.cpp) -------------------------------------------
 int fit_barrow_a(int use_global_cell, int ignore_async);
+// The search that places, by annealing, what the grown placements do not
+// (fit_barrow_a_anneal.cpp): FIT_GOOD where the placement test passes.
+int fit_barrow_a_anneal();
 fit_cell* fit_barrow_a_choose_difficult_cell(std::uint32_t mask);
 int fit_barrow_a_choose_best_lab(fit_cell* cell);
 fit_cell* fit_barrow_a_choose_local_cell(int lab, int inputs_only, int use_global_cell, int ignore_async);
@@ -803,6 +814,14 @@ int fit_rdf_fed_by_inserted_lcell(std::int32_t rdf);
 // ---- Removing and restoring inserted cells (fit_lcell_restore.cpp) -----------------------------------------------------
 void fit_qls_remove_all_inserted_lcells();
 void fit_delete_all_input_eq_lcells();
+// Takes out the routing cells made after cells of the part (the buffers and
+// copies that took over a cell's fan-out), but for those that took over an
+// output-enable source when keep_enables is set: their readers read the
+// cell again, which keeps no mark of the insertion.  Returns the number
+// taken out.
+int fit_remove_routing_cells_after(int keep_enables);
+// The number of those routing cells in the part.
+int fit_count_routing_cells_after();
 int fit_restore_fitter_inserted_lcell();
 std::int32_t fit_restore_inserted_lcell_for_rdf(std::int32_t rdf, int slot, int inverted);
 // Splits "<node>~fit~[n]<slot>" into its parts; false for any other name.

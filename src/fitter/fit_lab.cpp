@@ -329,6 +329,14 @@ void fit_get_lab_problem(int lab) {
   if (fit_check_cliques(lab) == FIT_BAD) L.problems |= FIT_LAB_CLIQUE_BROKEN;
 }
 
+int fit_lab_spare_expanders(int lab) {
+  constexpr int kNoLimit = 1 << 20;
+  const ddf_hdr& h = fit_hdr();
+  if (LABInfo == nullptr || fit_is_row_col() || h.MaxExp <= 0 || lab < 2 || lab > h.LABNum) return kNoLimit;
+  const fit_lab_info& L = LABInfo[lab];
+  return h.MaxExp - L.exp_count - L.shared_exps;
+}
+
 int Fit_Count_Expanders(const fit_cell* c, int lab) {
   const fit_lab_info& L = LABInfo[lab];
   int n = L.exp_count + L.shared_exps;

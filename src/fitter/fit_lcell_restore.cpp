@@ -6,6 +6,7 @@
 // back as assignments, and each names the cell to make again.
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <strings.h>
 
@@ -112,6 +113,44 @@ void drop_records_still_read(std::set<std::int32_t>& records) {
   }
 }
 
+// The routing cells made after a cell of the part (buffers and copies that
+// took over its fan-out), each with the cell it stands for: its original,
+// followed through routing cells made after routing cells.  Those that
+// took over an output-enable source are left out when asked.
+std::map<std::int32_t, std::int32_t> cells_made_after(bool keep_enables) {
+  std::map<std::int32_t, std::int32_t> made;
+  for (std::int32_t r = db_find_next_rdf(0, fit_part_record_id); r != 0;
+       r = db_find_next_rdf(r, fit_part_record_id)) {
+    const db_rdf* x = fit_rdf(r);
+    if (!(x->mode_bits & DB_RDF_ROUTING_CELL) || (x->more_bits & FIT_RDF_INPUT_EQ_CELL)) continue;
+    if (keep_enables && (x->mode_bits & DB_RDF_OE_SOURCE)) continue;
+    const std::int32_t original = x->original_id;
+    if (original > DB_VCC_ID && original != r && fit_is_rdf(original)) made[r] = original;
+  }
+  for (auto& [cell, original] : made)
+    for (std::size_t hops = 0; made.count(original) != 0 && hops < made.size(); ++hops)
+      original = made.at(original);
+  return made;
+}
+
+// Every factor of the term (and of the terms it names) that reads one of
+// the cells gets the cell's original, its sign kept.
+void give_factors_back(std::int32_t term, const std::map<std::int32_t, std::int32_t>& made,
+                       std::set<std::int32_t>& seen) {
+  if (!seen.insert(term).second) return;
+  auto* p = db_rec<db_pterm>(term);
+  std::int32_t* factors = db_tail<std::int32_t>(p);
+  for (int k = 0; k < p->count && factors[k] != 0; ++k) {
+    const std::int32_t v = DB_ABS(factors[k]);
+    if (v <= DB_VCC_ID) continue;
+    if (fit_is_record(v, DBRT_PTERM)) {
+      give_factors_back(v, made, seen);
+    } else if (const auto at = made.find(v); at != made.end()) {
+      factors[k] = factors[k] < 0 ? -at->second : at->second;
+    }
+  }
+}
+
 }  // namespace
 
 bool fit_parse_inserted_lcell_name(const char* name, std::string* node, int* slot, int* inverted) {
@@ -147,6 +186,40 @@ void fit_qls_remove_all_inserted_lcells() {
     free_or_report(term);
     free_or_report(DB_ABS(eq));
   }
+}
+
+int fit_count_routing_cells_after() { return static_cast<int>(cells_made_after(false).size()); }
+
+int fit_remove_routing_cells_after(int keep_enables) {
+  const std::map<std::int32_t, std::int32_t> made = cells_made_after(keep_enables != 0);
+  if (made.empty()) return 0;
+  std::set<std::int32_t> seen, records;
+  for (std::int32_t r = db_find_next_rdf(0, fit_part_record_id); r != 0;
+       r = db_find_next_rdf(r, fit_part_record_id)) {
+    if (made.count(r) != 0) continue;
+    db_rdf* x = fit_rdf(r);
+    for (std::int32_t eq : x->input_eqs) {
+      const std::int32_t* terms = nullptr;
+      if (!fit_is_record(DB_ABS(eq), DBRT_DB_EQUATION)) continue;
+      const int n = fit_eq_terms(DB_ABS(eq), &terms);
+      for (int k = 0; k < n; ++k)
+        if (fit_is_record(DB_ABS(terms[k]), DBRT_PTERM)) give_factors_back(DB_ABS(terms[k]), made, seen);
+    }
+    for (std::int32_t& input : x->lut_inputs)
+      if (const auto at = made.find(input); at != made.end()) input = at->second;
+  }
+  for (const auto& [cell, original] : made) {
+    db_rdf* o = fit_rdf(original);
+    o->mode_bits &= ~DB_RDF_WAS_AFTER;
+    if (fit_rdf_lcell_field(o, DB_RDF_LCELL_INSERT_AFTER_SHIFT) == FIT_LCELL_BY_FITTER)
+      fit_rdf_set_lcell_field(o, DB_RDF_LCELL_INSERT_AFTER_SHIFT, 0);
+    if (fit_rdf(cell)->mode_bits & DB_RDF_OE_SOURCE) o->mode_bits |= DB_RDF_OE_SOURCE;
+    if (fit_rdf(cell)->resource == DBRT_SOFT) add_one_literal_records(fit_rdf(cell)->input_eqs[0], records);
+  }
+  for (const auto& entry : made) free_or_report(entry.first);
+  drop_records_still_read(records);
+  for (std::int32_t id : records) db_free_record(id);
+  return static_cast<int>(made.size());
 }
 
 void fit_delete_all_input_eq_lcells() {

@@ -344,7 +344,14 @@ void fit_lcell_peripheral() {
       continue;
     const int pin = c->userpin;
     const bool drives_pin = fit_bme_signal_feeds_periph(c) != 0;
-    if (pin != 0 && fit_vp(pin).col != -1 && (fit_vp(pin).mask & RDFPIN) && !(c->rdfbits & kClockOrGlobalSource) &&
+    // On Loom and Weave only a column pin at slot 0 reaches the peripheral
+    // lines, and only a LAB's first cell drives that pin: a bidirectional
+    // pin whose read-back drives a peripheral signal would need its driver
+    // and the pin on that one path.  A logic cell relays the read-back.
+    const bool bidir = (c->rdfbits & RDFIO) != 0;
+    if (bidir && drives_pin && (fit_is_loom() || fit_is_weave()) && !(c->rdfbits & kClockOrGlobalSource)) {
+      c->cell_flags |= FIT_CELL_INSERT_AFTER;
+    } else if (pin != 0 && fit_vp(pin).col != -1 && (fit_vp(pin).mask & RDFPIN) && !(c->rdfbits & kClockOrGlobalSource) &&
         drives_pin && !mux_io_feeds_periphery(pin)) {
       c->cell_flags |= FIT_CELL_INSERT_AFTER;
     } else if (user_row(c) > 0 && drives_pin && !fit_bme_pin_feeds_periph_legal(c)) {

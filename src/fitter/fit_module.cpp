@@ -49,6 +49,7 @@ void fit_register_router_services() {
   services.unplace_cell = fit_bme_unplace_cell;
   services.cell_would_be_legal = fit_bme_cell_would_be_legal;
   services.place_and_assign_pin = fit_place_and_assign_pin;
+  services.lab_spare_expanders = fit_lab_spare_expanders;
   services.renumber_labs = fit_bme_renumber_labs;
   services.chip_periphery = [](void* chip) { return fit_bme_router_periphery(*static_cast<fit_bme_chip_rec*>(chip)); };
   services.lab_locked = [](void* chip, int row, int col) {

@@ -427,6 +427,7 @@ struct Frame {
   bool inv;
   bool reduced;
   bool waiting;     // a child frame reduces r
+  bool recorded;    // r is the input's reduction recorded in the cone
   bool hit;           // a repeat of the frame's walk is not to be skipped
   int pushed_inside;  // the lowest gate level at which the frame's walk pushes
   int lowest_read;    // the lowest gate level of a known literal the walk read
@@ -740,6 +741,7 @@ class OdcWalk {
       if (clock_of_register(f)) f.node->terms[MLS_CLR].term_flags |= MLS_TF_MARKED;
       const int met = mls_get_reduced_term(c, &f.r);
       const bool own_gate = read_through_recorded;
+      f.recorded = read_through_recorded;
       note_read(f, c);
       mls_node* m = f.r.node;
       if (m != nullptr && !stops_at(m)) {
@@ -786,7 +788,24 @@ class OdcWalk {
   void after_input(Frame& f) {
     mls_term* c = &f.node->terms[f.next];
     const mls_term r = f.r;
-    if (r.node != nullptr) mls_push_on_odc_stack(&f.r, f.op, c);
+    // The known literal is what the gate holds: past fanout a node keeps
+    // its terms, and an input's recorded reduction holds only under the
+    // literals it was made under, which may include the gate's other
+    // inputs.  s = !x + e + c with c = !z·!e + z·e + !r continuing the gate
+    // and !z·!e recorded as !z under e = 0: known as !z = 0, it would give
+    // z = 1, a fact only where e is 0, and e would be reduced under it.
+    // Nor is an input of a node continuing the gate past fanout known by
+    // its reduction in the walk: that too was made under the gate's other
+    // inputs, and the node keeps the input.  In a·b with b = !i4·i0·i6·x
+    // shared and x = !i9 ^ a, x reduces to i9 under a = 1; known as i9 = 1,
+    // it would reduce a to VCC and leave b, which is 1 where i9 is 0.  An
+    // input that reduced to a constant makes nothing known: it may be a
+    // state of a machine known busy elsewhere, which is never pushed.
+    if (f.depth > 0 && (f.recorded || f.same_gate)) {
+      if (c->node != nullptr && r.node != nullptr) mls_push_on_odc_stack(c, f.op, c);
+    } else if (r.node != nullptr) {
+      mls_push_on_odc_stack(&f.r, f.op, c);
+    }
     if (c->node != nullptr && f.replace == 1) {
       if (f.depth == 0) replace_term(f.node, c, f.r);
       mls_set_reduced_new_term(c, &f.r);
@@ -1043,7 +1062,19 @@ void mls_set_reduced_new_term(const mls_term* term, const mls_term* reduced) {
   mls_node* m = term->node;
   // A node that reduced as a whole keeps its exact equivalent: a reduction
   // that holds in one cone only must not replace it.
-  if (m == nullptr || (m->flags & MLS_NF_REPORTED)) return;
+  if (m == nullptr) return;
+  if (m->flags & MLS_NF_REPORTED) {
+    // The walk read the node's equivalent through it: the equivalent is met
+    // in the cone as itself, so that a reduction recorded for it elsewhere
+    // in the cone, under other known literals, never stands for this read.
+    mls_node* e = m->new_term.node;
+    if (e != nullptr && e != m && !(e->flags & MLS_NF_REPORTED)) {
+      mls_term self{};
+      mls_set_term(&self, e, 0);
+      mls_set_reduced_new_term(&self, &self);
+    }
+    return;
+  }
   // Met before in the cone, the node ends the same whether it is recorded
   // before or after.
   if (m->visit_node != mls_current_cone) settle(m);

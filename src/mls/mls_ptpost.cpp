@@ -374,8 +374,17 @@ int mls_substitute_reduced_node(mls_node* n) {
       n->terms[0] = n->new_term;
       reduced = 1;
     }
-  } else if (mls_is_output_pin(n) || mls_is_tri_or_opndrn(n) || n->op == MLS_OP_NONE || n->op == MLS_OP_BUFFER) {
+  } else if (mls_is_output_pin(n) || mls_is_tri_or_opndrn(n)) {
     reduced = 0;
+  } else if (n->op == MLS_OP_NONE || n->op == MLS_OP_BUFFER) {
+    // Any other buffer (a wire cutting a loop, a cell kept by its type)
+    // whose input reduced to a constant stands for that constant: a loop
+    // through it is gone, and a buffer of no node is no macrocell.
+    reduced = n->term_count == 1 && n->terms[0].node == nullptr ? 1 : 0;
+    if (reduced) {
+      n->new_term = n->terms[0];
+      n->new_term.term_flags &= MLS_TF_INVERT;
+    }
   } else {
     mls_internal_error(kUnit, 2062);
   }
@@ -433,7 +442,9 @@ void mls_adjust_xor_inputs() {
 
 void mls_adjust_dff_latch_tri_inputs() {
   for (mls_node* r = mls_node_list; r != nullptr; r = r->next) {
-    if (!is_register_or_latch(r) || r->term_count < 2) continue;
+    // A reduced register still in the list (read only by itself) stands
+    // for its replacement; its inputs, reduced with it, are no cells.
+    if (!is_register_or_latch(r) || r->term_count < 2 || (r->flags & MLS_NF_CARRY_REDUCED)) continue;
     mls_term& t0 = r->terms[0];
     mls_term& t1 = r->terms[1];
     mls_node* p = t0.node;

@@ -202,7 +202,15 @@ void mls_update_terms(mls_node* node) {
   for (mls_term* t = node->terms; !(t->term_flags & MLS_TF_END); ++t) {
     mls_charge(1);
     if (t->node == nullptr) continue;
-    if ((t->term_flags & MLS_TF_LUT_INPUT) && mls_is_module(t->node)) continue;
+    if ((t->term_flags & MLS_TF_LUT_INPUT) && mls_is_module(t->node)) {
+      // A look-up-table input keeps reading its cell, unless the cell
+      // reduced to a constant: the support has already dropped it, and a
+      // reader left on it would read a node with no cell.
+      if (t->node->new_term.node != nullptr) continue;
+      redirect(t);
+      t->term_flags &= ~MLS_TF_LUT_INPUT;
+      continue;
+    }
     redirect(t);
   }
   if (node->op != MLS_OP_NONE) mls_sort_terms(node);

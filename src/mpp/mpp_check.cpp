@@ -282,9 +282,18 @@ int mpp_partition_check_pia() {
   const bool local = (d->hdr.flags & 0x80) != 0;
   // The parts of a family differ in their LAB inputs (BW0948 takes 24, the
   // family's first part 20): a cell is refused only when no part the
-  // project may use takes its inputs.
+  // project may use takes its inputs.  Where every chip's part is assigned,
+  // those parts are the ones it may use, and the figure is theirs.
   int lab_inputs = d->hdr.MaxLABIn;
-  for (int k = 1; k < usable_part_count(); ++k)
+  bool assigned = mpp_chips_used.items != nullptr && mpp_chips_used.count > 0;
+  for (int chip = 1; assigned && chip <= mpp_chips_used.count; ++chip)
+    assigned = !mpp_chip_of(chip)->is_auto && mpp_chip_of(chip)->device != nullptr;
+  if (assigned) {
+    lab_inputs = 0;
+    for (int chip = 1; chip <= mpp_chips_used.count; ++chip)
+      lab_inputs = std::max(lab_inputs, static_cast<int>(mpp_chip_of(chip)->device->hdr.MaxLABIn));
+  }
+  for (int k = 1; !assigned && k < usable_part_count(); ++k)
     if (mpp_chips_avail.items[k].allowed != 0 && mpp_chips_avail.items[k].device != nullptr)
       lab_inputs = std::max(lab_inputs, static_cast<int>(mpp_chips_avail.items[k].device->hdr.MaxLABIn));
   if (local && mpp_family_code() != 1) return 1;

@@ -56,6 +56,10 @@ struct mux_fitter_services {
   int (*cell_would_be_legal)(fit_cell* cell, int row, int column) = nullptr;
   void (*place_and_assign_pin)(fit_cell* cell, int vpin) = nullptr;
   void (*unassign_pin)(fit_cell* cell) = nullptr;
+  // The shareable expanders a LAB of a product-term part has left as the
+  // fitter placed its cells and inputs (a large figure where there is no
+  // limit); the router spends them when it gives an input a pin of another LAB.
+  int (*lab_spare_expanders)(int lab) = nullptr;
   void (*renumber_labs)() = nullptr;
   // The periphery lists of a row/column chip record.
   fit_periphery* (*chip_periphery)(void* chip) = nullptr;

@@ -61,6 +61,10 @@ void check_maf_limits(const maf_record& m) {
     }
     if (groups > 0 && indexes > 0) slots += groups * (indexes + 1);
     MUX_CHECK(slots <= kMaxSlots, "muxdev.C");
+    // The old-format tables hold every row, column or LAB up to the type's
+    // highest index, whatever its group range: bound them too, so that a
+    // damaged file cannot ask for gigabytes through an empty group range.
+    if (t.max_index >= 0) MUX_CHECK((static_cast<long>(t.max_index) + 1) * rows * columns <= kMaxSlots, "muxdev.C");
   }
   long connections = 0;
   for (int i = 0; i < m.num_elements; ++i) connections += m.elements[i]->num_dests;

@@ -2,6 +2,8 @@
 // destination gets the best path of at most three steps (plus the final
 // element) scored by its metric, and the best source's routes are kept.
 
+#include <vector>
+
 #include "mux/mux_route.h"
 
 namespace {
@@ -38,7 +40,94 @@ int mux_active_source_bonus(int active_sources) {
 }
 
 // ---- Sources -----------------------------------------------------------------------------------
+namespace {
+
+// On a part where an input on an I/O pin costs that pin's LAB shareable
+// expanders, the fitter placed each input in a LAB whose expanders pay for
+// it (LAB 1: the dedicated inputs, which cost none); a pin of another LAB
+// spends expanders the fitter gave to that LAB's cells.
+// Whether the input's pins cost its LAB expanders at all.
+bool costs_expanders(const MUX_CELL_CLASS* cell) {
+  const CELL* f = cell->fitter_cell;
+  return f != nullptr && f->exp_count > 0 && f->lab >= 1 && mux_ddf != nullptr && mux_ddf->vp != nullptr;
+}
+
+// The LAB of a pin element; 0 for an element without a pin.
+int lab_of_pin(const MUX_ROUTING_ELEMENT_CLASS* e) {
+  if (e == nullptr || mux_ddf == nullptr || mux_ddf->vp == nullptr) return 0;
+  if (e->vpin <= 0 || e->vpin > static_cast<int>(mux_ddf->hdr.VPNum)) return 0;
+  return mux_ddf->vp[e->vpin].lab;
+}
+
+bool pin_outside_inputs_lab(const MUX_CELL_CLASS* cell, const MUX_ROUTING_ELEMENT_CLASS* e) {
+  if (e == nullptr || !costs_expanders(cell)) return false;
+  if (e->vpin <= 0 || e->vpin > static_cast<int>(mux_ddf->hdr.VPNum)) return false;
+  return lab_of_pin(e) != cell->fitter_cell->lab;
+}
+
+// Each LAB's spare expanders after the inputs routed so far to pins
+// outside the LABs the fitter gave them.
+std::vector<int> spare_expanders() {
+  const auto spare_of = mux_get_fitter_services().lab_spare_expanders;
+  const int labs = mux_ddf != nullptr ? static_cast<int>(mux_ddf->hdr.LABNum) : 0;
+  std::vector<int> spare(static_cast<std::size_t>(labs + 1), 1 << 20);
+  if (spare_of == nullptr) return spare;
+  for (int n = 0; n <= labs; ++n) spare[static_cast<std::size_t>(n)] = spare_of(n);
+  for (int i = 0; mux_cell_list != nullptr && i < mux_cell_list->size(); ++i) {
+    const MUX_CELL_CLASS* c = mux_cell_list->array[i];
+    if (c->cell_type != MUX_CELL_INPUT || !pin_outside_inputs_lab(c, c->routing_element)) continue;
+    const int to = lab_of_pin(c->routing_element), from = c->fitter_cell->lab;
+    if (to >= 0 && to <= labs) spare[static_cast<std::size_t>(to)] -= c->fitter_cell->exp_count;
+    if (from >= 0 && from <= labs) spare[static_cast<std::size_t>(from)] += c->fitter_cell->exp_count;
+  }
+  return spare;
+}
+
+// The candidates of an input without the pins of LABs whose expanders
+// cannot pay for it; nullptr when the cell is no such input or none was
+// left out.
+MUX_ROUTING_ELEMENT_LIST_CLASS* paid_pins(const MUX_CELL_CLASS* cell, const MUX_ROUTING_ELEMENT_LIST_CLASS* candidates) {
+  // Inputs whose pins cost nothing need no count of the LABs' expanders.
+  if (cell->cell_type != MUX_CELL_INPUT || !costs_expanders(cell)) return nullptr;
+  const std::vector<int> spare = spare_expanders();
+  MUX_ROUTING_ELEMENT_LIST_CLASS* kept = mux_routing_element_list_bank->get_free_item_with_size(candidates->size());
+  for (int i = 0; i < candidates->size(); ++i) {
+    MUX_ROUTING_ELEMENT_CLASS* e = candidates->array[i];
+    bool keep = !pin_outside_inputs_lab(cell, e);
+    if (!keep) {
+      const auto lab = static_cast<std::size_t>(lab_of_pin(e));
+      keep = lab < spare.size() && spare[lab] >= cell->fitter_cell->exp_count;
+    }
+    if (keep) kept->append(e);
+  }
+  if (kept->size() == candidates->size()) {
+    mux_routing_element_list_bank->put_free_item(kept);
+    return nullptr;
+  }
+  return kept;
+}
+
+int try_sources(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates);
+
+}  // namespace
+
+// An input on a part whose I/O-pin inputs cost their LAB expanders tries
+// only the pins of its own LAB and of the LABs whose expanders still pay
+// for it (where every LAB can, it takes its pin as without the limit): a pin
+// elsewhere would leave a LAB needing more expanders than it has after a
+// "successful" route, so the input is left unrouted and the fitter tries
+// another placement.
 int mux_try_each_source(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates) {
+  MUX_ROUTING_ELEMENT_LIST_CLASS* kept = paid_pins(cell, candidates);
+  if (kept == nullptr) return try_sources(cell, candidates);
+  const int routed = try_sources(cell, kept);
+  mux_routing_element_list_bank->put_free_item(kept);
+  return routed;
+}
+
+namespace {
+
+int try_sources(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates) {
   int best = MUX_NULL_METRIC;
   bool saved = false;
   MUX_UNDO_STACK_CLASS* save_stack = mux_undo_stack_bank->get_free_item_with_size(kSaveStackSize);
@@ -69,6 +158,8 @@ int mux_try_each_source(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* ca
   mux_undo_stack_bank->put_free_item(save_stack);
   return best != MUX_NULL_METRIC ? 1 : 0;
 }
+
+}  // namespace
 
 int mux_routing_element_metric(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_CLASS* source,
                                MUXT_ROUTING_ELEMENT_EVALUATION_INFO* info) {

@@ -144,12 +144,24 @@ int mux_int_cfg_variable_value(const char* key, int default_value) {
 }
 
 // ---- Memory ----------------------------------------------------------------------------
+namespace {
+// The cumulative figures and call counts are 32-bit and only ever read as
+// differences over a phase, so they count modulo 2^32: a long session that
+// allocates past 2 GB in all wraps them instead of overflowing.
+void wrap_add(std::int32_t& counter, long amount) {
+  counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + static_cast<std::uint32_t>(amount));
+}
+int wrap_difference(std::int32_t now, std::int32_t then) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(then));
+}
+}  // namespace
+
 void MUX_MEMORY_INFO_CLASS::record_alloc(long memory, long calls) {
   MUX_CHECK(calls >= 0, "muxmem.h");
   MUX_CHECK(memory >= 0, "muxmem.h");
   total += static_cast<std::int32_t>(memory);
-  cumulative += static_cast<std::int32_t>(memory);
-  alloc_calls += static_cast<std::int32_t>(calls);
+  wrap_add(cumulative, memory);
+  wrap_add(alloc_calls, calls);
   if (total > maximum) maximum = total;
 }
 
@@ -157,16 +169,18 @@ void MUX_MEMORY_INFO_CLASS::record_free(long memory, long calls) {
   MUX_CHECK(calls >= 0, "muxmem.h");
   MUX_CHECK(memory >= 0, "muxmem.h");
   total -= static_cast<std::int32_t>(memory);
-  free_calls += static_cast<std::int32_t>(calls);
+  wrap_add(free_calls, calls);
   MUX_CHECK(this->total >= 0, "muxmem.h");
 }
 
 void mux_report_memory(const char* label, const MUX_MEMORY_INFO_CLASS& before) {
   const MUX_MEMORY_INFO_CLASS& m = mux_mem_info;
-  const int ba = m.cumulative - before.cumulative, mi = m.total - before.total;
-  mux_debug_message("%s : BA : %d, BF : %d, MI : %d, NC : %d, DC : %d, AC : %d, FC : %d", label, ba, ba - mi, mi,
-                    m.new_calls - before.new_calls, m.delete_calls - before.delete_calls,
-                    m.alloc_calls - before.alloc_calls, m.free_calls - before.free_calls);
+  const int ba = wrap_difference(m.cumulative, before.cumulative), mi = m.total - before.total;
+  mux_debug_message("%s : BA : %d, BF : %d, MI : %d, NC : %d, DC : %d, AC : %d, FC : %d", label, ba,
+                    wrap_difference(ba, mi), mi, wrap_difference(m.new_calls, before.new_calls),
+                    wrap_difference(m.delete_calls, before.delete_calls),
+                    wrap_difference(m.alloc_calls, before.alloc_calls),
+                    wrap_difference(m.free_calls, before.free_calls));
 }
 
 void* mux_alloc(std::size_t size) {

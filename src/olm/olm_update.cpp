@@ -159,7 +159,10 @@ void link_gh(olm_gh* gh, bool fast, int e) {
       put_next(gh->peripheral_signal, s, "pindex < MAX_PERIPHERAL_SIGNALS_FED_BY_SOURCE", __LINE__);
       s->row = gh->row;
     } else if (code == OLM_PIA_INPUT && !fast) {
-      put_next(gh->pia_inputs[d.column], pia_input_at(d), "found", __LINE__);
+      // The input is looked up first: that checks its row and column,
+      // which then index the line's table.
+      olm_pia_input* input = pia_input_at(d);
+      put_next(gh->pia_inputs[d.column], input, "found", __LINE__);
       gh->uses_2x2 = 1;
     } else {
       bad_destination(code, __LINE__);

@@ -2,7 +2,9 @@
 // read through a buffer that keeps 64 characters of look-back.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "pargen/pg_internal.h"
 
@@ -67,14 +69,60 @@ int pg_next_char_at_marker(pg_env* env) {
   return c;
 }
 
+namespace {
+
+// The bytes that follow the buffered input, read from a stream or
+// descriptor that can seek and given back to it, until a word after blanks
+// is whole (or the input ends): a word that runs past the buffer's end is
+// reported whole, wherever the buffer's blocks happen to fall.
+std::string read_ahead(pg_env* env) {
+  std::string ahead;
+  const bool stream = env->input_kind == PG_INPUT_STREAM;
+  if (env->fatal || (!stream && env->input_kind != PG_INPUT_DESCRIPTOR)) return ahead;
+  if (stream ? std::ftell(env->stream) < 0 : ::lseek(env->descriptor, 0, SEEK_CUR) < 0) return ahead;
+  char block[PG_READ_SIZE];
+  bool word = false;
+  while (ahead.size() < (std::size_t{1} << 16)) {
+    std::size_t n = 0;
+    if (stream) {
+      n = std::fread(block, 1, sizeof block, env->stream);
+    } else {
+      const ssize_t r = ::read(env->descriptor, block, sizeof block);
+      n = r > 0 ? static_cast<std::size_t>(r) : 0;
+    }
+    ahead.append(block, n);
+    std::size_t k = ahead.size() - n;
+    while (k < ahead.size() && !word && is_blank(static_cast<unsigned char>(ahead[k]))) ++k;
+    word = word || k < ahead.size();
+    if (n < sizeof block || (word && ahead.size() - k >= 64)) break;
+  }
+  const auto back = static_cast<long>(ahead.size());
+  if (stream) {
+    std::clearerr(env->stream);
+    std::fseek(env->stream, -back, SEEK_CUR);
+  } else {
+    ::lseek(env->descriptor, -back, SEEK_CUR);
+  }
+  return ahead;
+}
+
+}  // namespace
+
 // The next word of the buffered input, for a syntax-error report; nothing
-// is consumed.
+// is consumed.  A word at the buffer's end goes on in what the input holds
+// after it.
 void pg_next_word(pg_env* env, char* word, int size) {
   int n = 0;
   const unsigned char* p = env->at_end ? nullptr : env->cursor;
   if (p != nullptr) {
-    while (*p != END_MARKER && is_blank(*p)) ++p;
-    while (*p != END_MARKER && !is_blank(*p) && n < size - 1 && n < 64) word[n++] = static_cast<char>(*p++);
+    std::string text;
+    while (*p != END_MARKER) text += static_cast<char>(*p++);
+    if (p == env->input_end) text += read_ahead(env);
+    std::size_t k = 0;
+    while (k < text.size() && is_blank(static_cast<unsigned char>(text[k]))) ++k;
+    while (k < text.size() && static_cast<unsigned char>(text[k]) != END_MARKER &&
+           !is_blank(static_cast<unsigned char>(text[k])) && n < size - 1 && n < 64)
+      word[n++] = text[k++];
   }
   word[n] = '\0';
 }

@@ -62,6 +62,11 @@ int ps_check_cell_inputs(const ddf* device);
 // Returns the number of cells folded; a cell whose sum grows too large
 // keeps its equations (the input check then refuses it).
 int ps_fold_second_inputs(const ddf* device);
+// On a part whose macrocells lend no product terms and take shareable
+// expanders, every macrocell's sum wider than its free sum positions keeps
+// its widest terms and takes the rest through one expander.  Returns the
+// number of cells rewritten.
+int ps_fit_sums_to_macrocells(const ddf* device);
 // A new equation holding the complement of `eq` (a negative id stands for
 // the complement) as one sum of products; 0 when it would grow too large.
 std::int32_t ps_complement_equation(std::int32_t eq);

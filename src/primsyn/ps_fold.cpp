@@ -9,6 +9,14 @@
 // output-enable and clear corrections and an XOR the design writes into a
 // register all leave such cells.
 //
+// A sum wider than its macrocell: on a part that lends no product terms
+// between macrocells (Basalt), a sum that the folds above or NOT-gate
+// push-back left with more terms than the macrocell's sum positions (less
+// those its control terms take) keeps its widest terms and takes the rest
+// as one term reading a shareable expander: t1 # ... # tn is the
+// complement of the product of the terms' complements, each a literal's
+// complement or, for a wider term, the term's own expander.
+//
 // The complement of an equation, as one sum of products, for an input
 // that must take the other polarity (the preset of a register built
 // inverted becomes its clear).
@@ -277,7 +285,105 @@ bool fold_cell(std::int32_t cell) {
   return true;
 }
 
+// The sum positions of a macrocell (type 0 of the part's product-term
+// table), less one for each control input that takes a product term of
+// its own (an equation the input's port takes in no other form).
+int sum_budget(const ddf* device, std::int32_t cell) {
+  if (device->pterm_tab == nullptr || device->pterm_count <= 0) return device->hdr.PTPerMC;
+  const int positions = device->pterm_tab[0].b;
+  std::vector<int> taken;
+  for (int k = PS_CLK; k < device->pterm_count && k < device->lc_port_count && k < DB_MAXIMUM_RESOURCE_EQS;
+       ++k) {
+    const ddf_pterm& t = device->pterm_tab[k];
+    if (t.b <= 0 || ps_rdf(cell)->input_eqs[k] == 0) continue;
+    const unsigned forms = static_cast<std::uint16_t>(device->lc_ports[k].w[5]);
+    if (db_does_eq_match_mask(device, cell, k, forms) != 0) continue;
+    if (std::find(taken.begin(), taken.end(), t.a) == taken.end()) taken.push_back(t.a);
+  }
+  return positions - static_cast<int>(taken.size());
+}
+
+// A new equation of the given product terms, of the type and source of
+// `like`.
+std::int32_t new_equation_of_terms(const std::vector<std::int32_t>& terms, std::int32_t like) {
+  const std::size_t slots = terms.size() + 1;
+  const std::int32_t eq = db_malloc_record(
+      DBRT_DB_EQUATION,
+      static_cast<std::uint32_t>(sizeof(db_db_equation) + sizeof(std::int32_t) * (slots + 1)));
+  if (eq == 0) {
+    ps_handle_error(PS_F_OUT_OF_MEMORY);
+    return 0;
+  }
+  db_db_equation* e = db_rec<db_db_equation>(eq);
+  const db_db_equation* l = db_rec<db_db_equation>(DB_ABS(like));
+  e->eq_type = l->eq_type;
+  e->src1 = l->src1;
+  e->src2 = l->src2;
+  e->output = l->output;
+  e->count = static_cast<std::int32_t>(slots);
+  for (std::size_t k = 0; k < terms.size(); ++k) ps_eq_terms(eq)[k] = terms[k];
+  ps_eq_terms(eq)[terms.size()] = 0;
+  return eq;
+}
+
+int factor_count(std::int32_t term) {
+  int n = 0;
+  for (const std::int32_t* f = ps_pt_factors(term); *f != 0; ++f) ++n;
+  return n;
+}
+
+// One cell's first input fitted into `budget` sum positions; false when it
+// fits already or cannot be rewritten (a complemented equation or term, a
+// constant factor, a literal beside its complement).
+bool fit_sum_to_positions(std::int32_t cell, int budget) {
+  const std::int32_t in1 = ps_rdf(cell)->input_eqs[PS_IN1];
+  if (budget < 1 || in1 <= 0 || !ps_is_type(in1, DBRT_DB_EQUATION)) return false;
+  const int n = ps_eq_pterms(in1);
+  if (n <= budget) return false;
+  std::vector<std::int32_t> terms(ps_eq_terms(in1), ps_eq_terms(in1) + n);
+  for (std::int32_t t : terms)
+    if (t <= 0 || !ps_is_type(t, DBRT_PTERM)) return false;
+  // The widest terms stay in the macrocell; the narrowest (single
+  // literals first) go behind the expander, which then reads literals.
+  std::stable_sort(terms.begin(), terms.end(),
+                   [](std::int32_t a, std::int32_t b) { return factor_count(a) > factor_count(b); });
+  Cube expander;
+  for (std::size_t k = static_cast<std::size_t>(budget - 1); k < terms.size(); ++k) {
+    const std::int32_t* f = ps_pt_factors(terms[k]);
+    if (f[0] == DB_VCC_ID || f[0] == DB_GND_ID) return false;
+    const bool literal = f[1] == 0 && !ps_is_type(f[0], DBRT_PTERM);
+    expander.push_back(literal ? -f[0] : -terms[k]);
+  }
+  std::sort(expander.begin(), expander.end(), by_magnitude);
+  for (std::size_t k = 1; k < expander.size(); ++k)
+    if (DB_ABS(expander[k]) == DB_ABS(expander[k - 1])) return false;
+  const std::int32_t e = new_pterm(expander);
+  const std::int32_t through = e != 0 ? new_pterm(Cube{-e}) : 0;
+  if (through == 0) {
+    ps_handle_error(PS_F_OUT_OF_MEMORY);
+    return false;
+  }
+  terms.resize(static_cast<std::size_t>(budget - 1));
+  terms.push_back(through);
+  const std::int32_t eq = new_equation_of_terms(terms, in1);
+  if (eq == 0) return false;
+  ps_rdf(cell)->input_eqs[PS_IN1] = eq;
+  return true;
+}
+
 }  // namespace
+
+int ps_fit_sums_to_macrocells(const ddf* device) {
+  if (device == nullptr || device->hdr.MaxExp <= 0 || device->hdr.PTAllocNum > device->hdr.PTPerMC ||
+      (device->grp_tab != nullptr && device->grp_count > 0))
+    return 0;
+  int fitted = 0;
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+    ps_clock();
+    if ((ps_rdf(r)->rdf_bits & RDFMC) && fit_sum_to_positions(r, sum_budget(device, r))) ++fitted;
+  }
+  return fitted;
+}
 
 int ps_fold_second_inputs(const ddf* device) {
   const unsigned forms = second_input_forms(device);

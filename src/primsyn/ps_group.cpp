@@ -197,11 +197,19 @@ void classify_control(std::int32_t cell, int slot) {
 }
 
 // A factor naming a cell's own register: the cell's own output, or the
-// register's first cell when that one's polarity differs.
+// register's first cell when that one's polarity differs and it is no second
+// pin's copy of the register.
 std::int32_t feedback_factor(std::int32_t cell, std::int32_t a, int sign) {
   std::int32_t v = ps_node(a)->rdf_id;
   bool inv = ps_holds_complement(cell);
-  if ((v < 0 && !inv) || (v > 0 && inv)) return sign * v;
+  // A register that another cell holds too (one pin reading it inverted,
+  // another reading it true) feeds back from this cell's own copy: reading
+  // the other copy turned a toggle's XOR into a sum of more product terms
+  // than a macrocell has.
+  const bool other_copy = DB_ABS(v) != DB_ABS(cell) && ps_is_type(DB_ABS(v), DBRT_RDF) &&
+                          ps_rdf(DB_ABS(v))->reg_id == a && ps_rdf(cell)->reg_id == a && ps_rdf(DB_ABS(v))->pin_id != 0 &&
+                          ps_rdf(cell)->pin_id != 0;
+  if (!other_copy && ((v < 0 && !inv) || (v > 0 && inv))) return sign * v;
   return inv ? -sign * cell : sign * cell;
 }
 

@@ -374,6 +374,7 @@ int ps_prim_synthesize(int value) {
     if (cmp_get_options()->auto_io_cell_registers) ps_auto_peripheral_registers();
   }
   ps_fold_second_inputs(ps_ddf);
+  if (ps_ddf_flags() & GE_DDF_BASALT) ps_fit_sums_to_macrocells(ps_ddf);
   ps_check_cell_inputs(ps_ddf);
   if (ps_number_of_errors == 0) ps_report_not_gate_pushback_info();
   ls_end(0);

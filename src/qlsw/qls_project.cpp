@@ -224,8 +224,12 @@ qls_string_id qls_get_project_list(unsigned slot) {
   return project_list[slot];
 }
 
-void qls_update_project_list(const char* path) {
-  if (!acceptable_project(path)) return;
+namespace {
+
+// Puts the project first in the recent list, in memory only; false when the
+// list does not take it.
+bool put_first_in_project_list(const char* path) {
+  if (!acceptable_project(path)) return false;
   const qls_string_id entry = qls_get_string_id(without_extension(path).c_str());
   qls_string_id list[QLS_PROJECT_SLOTS] = {entry};
   unsigned n = 1;
@@ -236,7 +240,13 @@ void qls_update_project_list(const char* path) {
     if (!seen) list[n++] = id;
   }
   std::memcpy(project_list, list, sizeof list);
-  write_list_keys();
+  return true;
+}
+
+}  // namespace
+
+void qls_update_project_list(const char* path) {
+  if (put_first_in_project_list(path)) write_list_keys();
 }
 
 void qls_initialize_project_list() {
@@ -245,16 +255,22 @@ void qls_initialize_project_list() {
     const char* value = ge_get_cfg(kListKeys[slot]);
     if (value != nullptr) stored[slot] = value;
   }
+  // The list is rebuilt in memory and its keys written once: each key that
+  // changes is a save of the settings file, and the stored list mostly
+  // comes back as it was.
+  bool listed = false;
   for (unsigned slot = QLS_PROJECT_SLOTS - 1; slot >= 1; --slot)
-    if (!stored[slot].empty() && !floppy_drive(stored[slot].c_str())) qls_update_project_list(stored[slot].c_str());
+    if (!stored[slot].empty() && !floppy_drive(stored[slot].c_str()))
+      listed = put_first_in_project_list(stored[slot].c_str()) || listed;
   const char* design = ge_get_cfg("DESIGN_NAME");
   const std::string name = design != nullptr ? design : "";
   if (!name.empty() && !floppy_drive(name.c_str()) && acceptable_project(name.c_str())) {
     qls_set_project_name(name.c_str());
-    qls_update_project_list(name.c_str());
+    listed = put_first_in_project_list(name.c_str()) || listed;
   } else {
     qls_set_project_name(ge_generate_untitled_name());
   }
+  if (listed) write_list_keys();
   ge_set_src_path(project_name);
 }
 

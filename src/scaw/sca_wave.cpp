@@ -124,13 +124,35 @@ void prefetch_next(sca_page_index& idx, sca_time time) {
   __builtin_prefetch(&page->entries[guess + 1]);
 }
 
+// Walks at most kNearPages pages from (page, start) to the one holding
+// time; false when it lies further on.
+constexpr int kNearPages = 8;
+bool walk_near_pages(scf_trans_page* page, sca_time start, sca_time time, trans_pos* pos) {
+  scf_trans_page* last = nullptr;
+  for (int walked = 0; page != nullptr && time >= start + page->duration; ++walked) {
+    if (walked == kNearPages) return false;
+    start += page->duration;
+    last = page;
+    page = page->next;
+  }
+  *pos = page == nullptr ? trans_pos{nullptr, 0, start, start, last} : locate_in_page(page, start, time);
+  return true;
+}
+
 // Finds time in the channel.  An edit of the channel starts from the page
-// where its previous edit began when that lies at or before the time.
+// where its previous edit began when that lies at or before the time.  A
+// look-up after an edit, which left the index to be built again over the
+// whole chain, takes the same way when the time lies a few pages from
+// there (a writer checking what lies just after what it wrote, page after
+// page, would otherwise build the index for each page).
 trans_pos find_trans(const scf_file_model& m, scf_node& node, sca_time time, bool from_cursor) {
-  if (from_cursor && node.cursor_page != nullptr && node.cursor_time > m.info.start_time &&
-      node.cursor_time <= time)
-    return walk_pages(node.cursor_page, node.cursor_time, time);
-  if (!node.index.valid) rebuild_index(m, node);
+  const bool cursor = node.cursor_page != nullptr && node.cursor_time > m.info.start_time && node.cursor_time <= time;
+  if (from_cursor && cursor) return walk_pages(node.cursor_page, node.cursor_time, time);
+  if (!node.index.valid) {
+    trans_pos near;
+    if (cursor && walk_near_pages(node.cursor_page, node.cursor_time, time, &near)) return near;
+    rebuild_index(m, node);
+  }
   sca_page_index& idx = node.index;
   if (idx.pages.empty()) return {nullptr, 0, m.info.start_time, m.info.start_time, nullptr};
   // The entry of the last page starting at or before time; a look-up at or

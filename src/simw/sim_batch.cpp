@@ -36,6 +36,14 @@ bool choose_input(const std::string& channel, const std::string& vector) {
   return true;
 }
 
+// Marks the simulator's work as a batch run for as long as the call lasts.
+struct batch_run_scope {
+  batch_run_scope() { sim_batch_run = 1; }
+  ~batch_run_scope() { sim_batch_run = 0; }
+  batch_run_scope(const batch_run_scope&) = delete;
+  batch_run_scope& operator=(const batch_run_scope&) = delete;
+};
+
 }  // namespace
 
 int sim_start_command_line_simulation(const char* table, const char* history, const char* channel,
@@ -45,6 +53,7 @@ int sim_start_command_line_simulation(const char* table, const char* history, co
   const std::string scf = batch_path(channel, SIM_FT_SCF);
   const std::string vec = batch_path(vector, SIM_FT_VEC);
   const std::string cmd = batch_path(command, SIM_FT_CMD);
+  const batch_run_scope batch;
   sim_run_errors = 0;
   sim_init(nullptr);
   bool failed = !choose_input(scf, vec);

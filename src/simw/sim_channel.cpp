@@ -294,7 +294,7 @@ void sim_reset_mappings() {
   decltype(sim_input_nodes)().swap(sim_input_nodes);
   sim_free_output_buffers();
   sim_clear_observed_ram_cells();
-  sim_node_transitions = SIM_NODE_TRANSITIONS;
+  sim_node_transitions = sim_buffer_slots();
   sim_inputs_per_channel = SIM_INPUTS_PER_CHANNEL;
   sim_scf_nodes = sim_scf_inputs = sim_scf_outputs = sim_scf_burieds = 0;
 }

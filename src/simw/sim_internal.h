@@ -40,6 +40,11 @@ inline constexpr std::uint32_t SIM_MODEL_PAGE_BYTES = 16384;
 inline constexpr int SIM_NODE_TRANSITIONS = 20;    // capacity of one output buffer
 inline constexpr int SIM_INPUTS_PER_CHANNEL = 10;  // input batch before a run is prepared
 inline constexpr int SIM_WRITE_BACK_TRANSITIONS = 1024;
+// A batch run shows no results while it runs: its output buffers hold more
+// and are written back less often, in fewer and larger edits of the
+// channel file, which ends the same.
+inline constexpr int SIM_BATCH_NODE_TRANSITIONS = 512;
+inline constexpr int SIM_BATCH_WRITE_BACK_TRANSITIONS = 16384;
 
 // Allocation counted in sim_total_mem: standard containers of the run
 // structures use it through sim_allocator.
@@ -488,6 +493,13 @@ struct sim_compare_entry {
 
 extern std::vector<sim_output_buffer, sim_allocator<sim_output_buffer>> sim_output_transitions;
 extern int sim_node_transitions;
+extern int sim_batch_run;  // 1 while a command-line simulation runs
+// The capacity of a new output buffer, and the buffered transitions that
+// make a write-back due, for the run at hand.
+inline int sim_buffer_slots() { return sim_batch_run ? SIM_BATCH_NODE_TRANSITIONS : SIM_NODE_TRANSITIONS; }
+inline std::uint32_t sim_write_back_transitions() {
+  return sim_batch_run ? SIM_BATCH_WRITE_BACK_TRANSITIONS : SIM_WRITE_BACK_TRANSITIONS;
+}
 extern std::uint32_t sim_write_back_limit;  // buffered transitions that make a write-back due
 extern int sim_edit_lock_wait_ms;           // how long a write-back waits for the edit lock
 extern sim_time sim_last_scf_update;

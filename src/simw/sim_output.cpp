@@ -14,6 +14,7 @@
 
 std::vector<sim_output_buffer, sim_allocator<sim_output_buffer>> sim_output_transitions;
 int sim_node_transitions = SIM_NODE_TRANSITIONS;
+int sim_batch_run = 0;
 std::uint32_t sim_write_back_limit = SIM_WRITE_BACK_TRANSITIONS;
 int sim_edit_lock_wait_ms = 10000;
 sim_time sim_last_scf_update = 0;
@@ -53,7 +54,7 @@ int add_buffer(std::uint16_t count, std::uint32_t node, std::uint16_t channel) {
   b.channels = new_channel_cell(channel, nullptr);
   if (b.channels == nullptr) return SIM_OUT_OF_MEMORY;
   try {
-    b.transitions.assign(static_cast<std::size_t>(sim_node_transitions), scf_transition{});
+    b.transitions.assign(static_cast<std::size_t>(std::max(sim_node_transitions, sim_buffer_slots())), scf_transition{});
   } catch (const std::bad_alloc&) {
     return SIM_OUT_OF_MEMORY;
   }
@@ -174,7 +175,7 @@ void sim_free_output_buffers() {
     }
   }
   decltype(sim_compare_array)().swap(sim_compare_array);
-  sim_write_back_limit = SIM_WRITE_BACK_TRANSITIONS;
+  sim_write_back_limit = sim_write_back_transitions();
 }
 
 int sim_map_outputs(int outputs, std::uint16_t* count, std::uint32_t* pseudo) {
@@ -261,7 +262,7 @@ int sim_write_outputs(int final_write) {
   if (r == SIM_OK) {
     sim_update_channel = 0;
     sim_transitions = 0;
-    sim_write_back_limit = SIM_WRITE_BACK_TRANSITIONS;
+    sim_write_back_limit = sim_write_back_transitions();
   }
   return r;
 }

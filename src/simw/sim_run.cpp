@@ -356,7 +356,7 @@ int sim_cleanup(int full) {
   sim_free_fanlist_pool();
   sim_free_output_buffers();
   decltype(sim_input_nodes)().swap(sim_input_nodes);
-  sim_node_transitions = SIM_NODE_TRANSITIONS;
+  sim_node_transitions = sim_buffer_slots();
   sim_inputs_per_channel = SIM_INPUTS_PER_CHANNEL;
   sim_scf_inputs = sim_scf_outputs = sim_scf_burieds = sim_scf_nodes = 0;
   // The mapping and the fan-out lists are gone: the next run rebuilds them.

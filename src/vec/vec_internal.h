@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pargen/pg_parser.h"
@@ -152,6 +153,11 @@ struct vec_converter {
   vec_progress_func progress_callback = nullptr;
   std::uint32_t use_netlist = 0;
   std::uint32_t progress = 0;
+  // The percentage the progress callback was last given, its answer and the
+  // steps since it was asked (vec_yield).
+  int reported_percent = -1;
+  int last_answer = 1;
+  int unasked_steps = 0;
   std::vector<vec_display_row> display_rows = std::vector<vec_display_row>(VEC_DISPLAY_ROWS);
   std::uint32_t display_count = 0;
 };
@@ -263,6 +269,37 @@ int vec_process_output_nodes(int handle, const pg_tree* word, vec_environment& e
 int vec_process_buried_nodes(int handle, const pg_tree* word, vec_environment& env, sca_handle scf_handle);
 int vec_process_group(int handle, const pg_tree* word, vec_environment& env, sca_handle scf_handle);
 int vec_process_pattern(int handle, const pg_tree* word, vec_environment& env, sca_handle scf_handle);
+
+// A part of a PATTERN statement's text and the line it stands on.
+struct vec_pattern_token {
+  const char* data = "";
+  std::uint32_t size = 0;
+  std::uint32_t line = 0;
+  std::string_view text() const { return {data, size}; }
+};
+// A PATTERN statement's text: the line of its first word (of its keyword
+// when it has none), and its tokens as the grammar marks them, or (words)
+// already cut into the pattern's words, at blanks and right after a ">".
+struct vec_scanned_pattern {
+  std::uint32_t line = 0;
+  std::vector<vec_pattern_token> tokens;
+  bool words = false;
+};
+// Carries out a PATTERN statement given as its text (whose tokens it may
+// take).
+int vec_process_pattern_tokens(int handle, vec_scanned_pattern& pattern, vec_environment& env,
+                               sca_handle scf_handle);
+
+// Direct reading (vec_scan.cpp).
+enum class vec_scan_result { grammar, end_input, pattern };
+// Reads the statement at *pos of a vector file's text when it is the end of
+// the input or a plain PATTERN statement, moving *pos and *line past it (the
+// pattern's words are terminated in the text); grammar, with nothing moved,
+// for any other statement, which the grammar table reads.
+vec_scan_result vec_scan_statement(std::string& text, std::size_t* pos, int* line, vec_scanned_pattern* pattern);
+// Whether conversions read statements directly where they can (on by
+// default; tests turn it off to compare with the grammar table's reading).
+extern bool vec_read_patterns_directly;
 int vec_process_machine_cmd(int handle, const pg_tree* word, sca_handle scf_handle);
 int vec_process_register_cmd(int handle, const pg_tree* word, sca_handle scf_handle);
 int vec_process_comb_cmd(int handle, const pg_tree* word, sca_handle scf_handle);

@@ -10,36 +10,31 @@
 
 namespace {
 
-// One word of the pattern text and the line it stands on: a part of the
-// text of a pattern word of the statement's tree, which lives as long as
-// the statement is carried out.
-struct pattern_word {
-  const char* data = "";
-  std::uint32_t size = 0;
-  std::uint32_t line = 0;
-  std::string_view text() const { return {data, size}; }
-};
+// One word of the pattern text and the line it stands on: a part of a
+// token of the statement, which lives as long as the statement is carried
+// out.
+using pattern_word = vec_pattern_token;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The pattern text cut into words: at white space, and right after a ">".
 // The words are counted first, so that the list is made at its size once.
-std::vector<pattern_word> pattern_words(const pg_tree* first) {
+std::vector<pattern_word> pattern_words(const std::vector<vec_pattern_token>& tokens) {
   std::vector<pattern_word> words;
   for (int pass = 0; pass < 2; ++pass) {
     std::size_t count = 0;
-    for (const pg_tree* w = first; w != nullptr && w->symbol == VEC_PATTERN_TEXT; w = w->next) {
-      if (w->text == nullptr) continue;
-      const char* p = w->text;
-      while (*p != '\0') {
-        while (is_blank(*p)) ++p;
-        if (*p == '\0') break;
+    for (const vec_pattern_token& w : tokens) {
+      const char* p = w.data;
+      const char* const end = w.data + w.size;
+      while (p != end) {
+        while (p != end && is_blank(*p)) ++p;
+        if (p == end) break;
         const char* start = p;
-        while (*p != '\0' && !is_blank(*p)) {
+        while (p != end && !is_blank(*p)) {
           if (*p++ == '>') break;
         }
         if (pass == 0) ++count;
-        else words.push_back({start, static_cast<std::uint32_t>(p - start), static_cast<std::uint32_t>(w->line)});
+        else words.push_back({start, static_cast<std::uint32_t>(p - start), w.line});
       }
     }
     if (pass == 0) words.reserve(count);
@@ -66,6 +61,10 @@ struct vec_column {
   std::string last_word;
   std::vector<std::int16_t> last_levels;
   bool has_last = false;
+  // The column's channels end in last_levels, appended since their
+  // transitions were last written out: a repeated word of no duration
+  // changes nothing.
+  bool levels_at_end = false;
 };
 
 struct vec_trans_list {
@@ -204,13 +203,12 @@ void keep_levels(vec_column& col, const pattern_word& word, const std::vector<st
   col.has_last = true;
 }
 
-// The levels of one value word for a column: false after E 70/32.
-bool column_levels(pattern_state& st, vec_column& col, const pattern_word& word,
-                   std::vector<std::int16_t>& levels) {
-  if (col.has_last && word.text() == col.last_word) {
-    levels = col.last_levels;
-    return true;
-  }
+// The levels of one value word for a column: the column's last levels
+// (when the word was read as levels in its radix) or the state's scratch
+// levels; null after E 70/32.
+const std::vector<std::int16_t>* column_levels(pattern_state& st, vec_column& col, const pattern_word& word) {
+  if (col.has_last && word.text() == col.last_word) return &col.last_levels;
+  std::vector<std::int16_t>& levels = st.levels;
   const char* text = st.c_text(word);
   levels.assign(col.channels.size(), SCA_LEVEL_X);
   if (col.is_group) {
@@ -218,44 +216,43 @@ bool column_levels(pattern_state& st, vec_column& col, const pattern_word& word,
         sca_string_to_level(text, levels.data(), static_cast<int>(col.radix),
                             static_cast<int>(levels.size()))) {
       keep_levels(col, word, levels);
-      return true;
+      return &col.last_levels;
     }
-    if (sca_group_value_from_alias(st.scf, col.id, text, levels.data()) == SCA_OK) return true;
+    if (sca_group_value_from_alias(st.scf, col.id, text, levels.data()) == SCA_OK) return &levels;
     vec_add_file_location(st.handle, word.line, text);
     vec_message(st.handle, VEC_E_BAD_VALUE, text, radix_name(col.radix));
-    return false;
+    return nullptr;
   }
   if (sca_string_to_level(text, levels.data(), SCA_BINARY, 1)) {
     keep_levels(col, word, levels);
-    return true;
+    return &col.last_levels;
   }
   const vec_channel& ch = st.channels[col.channels[0]];
   if (ch.attributes == 2) {
     std::int32_t value = 0;
     if (sca_node_value_from_alias(st.scf, text, &value) == SCA_OK) {
       levels[0] = static_cast<std::int16_t>(value);
-      return true;
+      return &levels;
     }
-    if (!vec_request_edit(st.handle, st.scf)) return false;
+    if (!vec_request_edit(st.handle, st.scf)) return nullptr;
     const sca_error_code rc = sca_create_node_value_alias(st.scf, text, &value);
     sca_end_edit(st.scf);
     if (rc == SCA_OK) {
       levels[0] = static_cast<std::int16_t>(value);
-      return true;
+      return &levels;
     }
     if (rc == SCA_OUT_OF_MEMORY) {
       msg_msg(0, VEC_S_NO_MEMORY);
-      return false;
+      return nullptr;
     }
   }
   vec_add_file_location(st.handle, word.line, text);
   vec_message(st.handle, VEC_E_BAD_VALUE, text, "binary");
-  return false;
+  return nullptr;
 }
 
 // One side of a row: 1 read, 0 failed, -1 nothing there (the pattern ended).
 int vec_read_pattern_segment(pattern_state& st, vec_trans_list& list, sca_time duration, bool output_side) {
-  std::vector<std::int16_t>& levels = st.levels;
   bool read_any = false;
   for (vec_column& col : list.columns) {
     if (st.pos >= st.words.size()) {
@@ -267,9 +264,13 @@ int vec_read_pattern_segment(pattern_state& st, vec_trans_list& list, sca_time d
     }
     const pattern_word& word = st.words[st.pos++];
     read_any = true;
-    if (!column_levels(st, col, word, levels)) return 0;
-    for (std::size_t i = 0; i < col.channels.size(); ++i)
-      if (!append_level(st, st.channels[col.channels[i]], duration, levels[i])) return 0;
+    if (duration != 0 || !col.levels_at_end || word.text() != col.last_word) {
+      const std::vector<std::int16_t>* levels = column_levels(st, col, word);
+      if (levels == nullptr) return 0;
+      for (std::size_t i = 0; i < col.channels.size(); ++i)
+        if (!append_level(st, st.channels[col.channels[i]], duration, (*levels)[i])) return 0;
+      col.levels_at_end = levels == &col.last_levels;
+    }
     if (!vec_yield(st.handle)) return 0;
   }
   return 1;
@@ -491,6 +492,8 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
       if (full) {
         if (!lengthen_file(st, next) || !vec_write_page(st, first, next - first)) return 0;
         for (vec_channel& ch : st.channels) ch.transitions.clear();
+        for (vec_trans_list* list : {&st.inputs, &st.outputs})
+          for (vec_column& col : list->columns) col.levels_at_end = false;
         first = next;
       }
       t = next;
@@ -509,18 +512,19 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
 
 }  // namespace
 
-int vec_process_pattern(int handle, const pg_tree* statement, vec_environment& env, sca_handle scf_handle) {
+int vec_process_pattern_tokens(int handle, vec_scanned_pattern& pattern, vec_environment& env,
+                               sca_handle scf_handle) {
   pattern_state st;
   st.handle = handle;
   st.scf = scf_handle;
-  const pg_tree* first = statement->next;
-  st.first_line = static_cast<std::uint32_t>(first != nullptr ? first->line : statement->line);
+  st.first_line = pattern.line;
   if (env.inputs.empty() && env.outputs.empty()) {
     vec_add_file_location(handle, st.first_line, nullptr);
     vec_message(handle, VEC_E_NO_LISTS);
     return 0;
   }
-  st.words = pattern_words(first);
+  if (pattern.words) st.words = std::move(pattern.tokens);
+  else st.words = pattern_words(pattern.tokens);
   if (st.words.empty()) {
     vec_add_file_location(handle, st.first_line, nullptr);
     vec_message(handle, VEC_E_BAD_ROW);
@@ -528,4 +532,15 @@ int vec_process_pattern(int handle, const pg_tree* statement, vec_environment& e
   }
   if (st.words[0].text().find('>') != std::string_view::npos) return vec_create_absolute_pattern(st, env);
   return vec_create_relative_pattern(st, env);
+}
+
+int vec_process_pattern(int handle, const pg_tree* statement, vec_environment& env, sca_handle scf_handle) {
+  vec_scanned_pattern pattern;
+  const pg_tree* first = statement->next;
+  pattern.line = static_cast<std::uint32_t>(first != nullptr ? first->line : statement->line);
+  for (const pg_tree* w = first; w != nullptr && w->symbol == VEC_PATTERN_TEXT; w = w->next)
+    if (w->text != nullptr)
+      pattern.tokens.push_back({w->text, static_cast<std::uint32_t>(std::strlen(w->text)),
+                                static_cast<std::uint32_t>(w->line)});
+  return vec_process_pattern_tokens(handle, pattern, env, scf_handle);
 }

@@ -263,16 +263,95 @@ int vec_process_commands(int handle, const pg_tree* statement, vec_environment& 
   }
 }
 
+// The whole of a stream's remaining bytes.
+std::string read_all(std::FILE* file) {
+  std::string text;
+  char block[65536];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, n);
+  return text;
+}
+
+// The vector file's statements one at a time: the plain PATTERN statements
+// and the end read directly from the file's text, every other statement
+// through the grammar table, from a stream over the text that starts where
+// the direct reading stopped.
+class statement_source {
+ public:
+  statement_source(vec_converter* c, std::FILE* file) : c_(c), file_(file), direct_(vec_read_patterns_directly) {
+    if (direct_) text_ = read_all(file);
+  }
+  ~statement_source() { close_rest(); }
+  statement_source(const statement_source&) = delete;
+  statement_source& operator=(const statement_source&) = delete;
+
+  // The next statement read directly: end_input or pattern (in *pattern),
+  // else grammar, and parse() reads it.
+  vec_scan_result scan(int* line, vec_scanned_pattern* pattern) {
+    if (!direct_) return vec_scan_result::grammar;
+    const vec_scan_result r = vec_scan_statement(text_, &pos_, line, pattern);
+    if (r != vec_scan_result::grammar) close_rest();
+    return r;
+  }
+
+  pg_tree* parse(int* line) {
+    if (!direct_) return pg_fparse(&c_->parser, file_, vecpgf_grammar::START_vec_statement, line);
+    if (rest_ == nullptr) {
+      rest_ = fmemopen(text_.data() + pos_, text_.size() - pos_, "rb");
+      if (rest_ == nullptr) {
+        msg_msg(0, VEC_S_NO_MEMORY);
+        return nullptr;
+      }
+      rest_pos_ = pos_;
+      rest_consumed_ = c_->parser.consumed;
+      // A new stream may take a closed one's address: the parser must not
+      // go on with the buffer it kept.
+      c_->parser.last_stream = nullptr;
+    }
+    pg_tree* statement = pg_fparse(&c_->parser, rest_, vecpgf_grammar::START_vec_statement, line);
+    pos_ = rest_pos_ + static_cast<std::size_t>(c_->parser.consumed - rest_consumed_);
+    return statement;
+  }
+
+ private:
+  void close_rest() {
+    if (rest_ != nullptr) std::fclose(rest_);
+    rest_ = nullptr;
+  }
+
+  vec_converter* c_;
+  std::FILE* file_;
+  const bool direct_;  // statements are read directly where they can be
+  std::string text_;
+  std::size_t pos_ = 0;           // where the next statement starts
+  std::FILE* rest_ = nullptr;     // the text from rest_pos_ on, for the grammar table
+  std::size_t rest_pos_ = 0;
+  std::int64_t rest_consumed_ = 0;  // the parser's count when rest_ was opened
+};
+
 int vec_parse_loop(int handle, sca_handle scf_handle, std::FILE* file) {
   vec_converter* c = vec_conv(handle);
   vec_environment env;
+  statement_source source(c, file);
+  vec_scanned_pattern pattern;
   int result = 1;
   int line = 1;
   bool done = false;
   bool skipping = false;
   while (!done && vec_yield(handle) && c->parse_state != 1) {
+    const vec_scan_result scanned = source.scan(&line, &pattern);
+    if (scanned == vec_scan_result::end_input) {
+      done = true;
+      continue;
+    }
+    if (scanned == vec_scan_result::pattern) {
+      if (!skipping && (!vec_yield(handle) || !vec_process_pattern_tokens(handle, pattern, env, scf_handle))) {
+        result = 0;
+        done = true;
+      }
+      continue;
+    }
     const std::int64_t before = c->parser.consumed;
-    pg_tree* statement = pg_fparse(&c->parser, file, vecpgf_grammar::START_vec_statement, &line);
+    pg_tree* statement = source.parse(&line);
     // A parse that read nothing cannot get further.
     if (statement == nullptr && c->parser.consumed == before) {
       result = 0;

@@ -523,7 +523,7 @@ int vec_scf_to_tbl(int handle, const char* scf_path, const char* tbl_path) {
   if (w.out == nullptr) {
     w.report(VEC_S_CANT_OPEN, tbl_path);
   } else {
-    static char vec_tbl_vbuf[8192];
+    static char vec_tbl_vbuf[65536];
     std::setvbuf(w.out, vec_tbl_vbuf, _IOFBF, sizeof vec_tbl_vbuf);
     for (const char* line : kNotice) std::fprintf(w.out, "%% %s %%\n", line);
     std::fputs("\n", w.out);

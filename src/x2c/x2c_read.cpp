@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <strings.h>
+#include <unordered_set>
 #include <vector>
 
 #include "x2c/x2c_internal.h"
@@ -863,13 +864,16 @@ int x2c_setup_tbuf_emulation(x2c_primitive* p) {
     x2c_add_primitive(net);
   }
   // A buffer already on the bus (its output named like the bus, or the same
-  // buffer read twice) would close the bus's list into a loop that the
-  // writers walk forever.
-  for (const x2c_primitive* m = net; m != nullptr; m = m->cold().bus_next) {
-    if (m == p) {
-      x2c_syntax_error("Tri-state buffer '%s' drives its own bus '%s'", p->name.c_str(), bus.c_str());
-      return 0;
-    }
+  // buffer read twice), or a list already closed into a loop, would have the
+  // writers walk for ever: the list is walked with every member remembered,
+  // and the buffer refused if it or any member comes round again.
+  std::unordered_set<const x2c_primitive*> seen{net};
+  bool loops = net == p;
+  for (const x2c_primitive* m = net->cold().bus_next; m != nullptr && !loops; m = m->cold().bus_next)
+    loops = m == p || !seen.insert(m).second;
+  if (loops) {
+    x2c_syntax_error("Tri-state buffer '%s' drives its own bus '%s'", p->name.c_str(), bus.c_str());
+    return 0;
   }
   p->cold().bus_next = net->cold().bus_next;
   net->cold().bus_next = p;

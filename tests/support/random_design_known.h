@@ -40,14 +40,12 @@ inline bool met_by(const KnownFailure& k, const std::string& check) {
 using random_check::Result;
 using namespace random_design;
 
-// Basalt: after the partitioner refuses a secondary input's form (issue
-// 140), the fitter's grouping of product terms stops at an internal error.
-// Not mended yet.
-inline constexpr const char* kBasaltGroup =
-    "Basalt: an internal error in fit_group after the partitioner's refusal";
-// Product-term parts refusing designs within their resources (issue 140):
-// Barrow registers with a clear and a preset (the macrocell has no preset).
-inline constexpr const char* kPtRefusal = "a design within the part's resources is refused (issue 140)";
+// Barrow registers with a clear and a preset: the macrocell has one
+// asynchronous control, a clear, so such a register cannot be built (one
+// with a preset alone is built inverted, its preset as the clear).  The
+// refusal names the register and what the part lacks, no figures.
+inline constexpr const char* kPtRefusal =
+    "a Barrow register with a clear and a preset is refused: the macrocell has a clear and no preset (issue 140)";
 // Look-up-table parts whose routing or placement runs out for irregular
 // logic within the part: row, column and LAB lines, signals that could not
 // be routed, placed or reached (issue 141).
@@ -57,8 +55,7 @@ inline constexpr const char* kLutRouting = "the routing runs out for logic withi
 inline constexpr const char* kLutEndless = "the fit does not end within the time limit (issue 141)";
 
 inline constexpr KnownFailure kKnownFailures[] = {
-    {"BS", 0, Result::InternalError, "fit_group", kBasaltGroup, "soak"},
-    {"BW", 0, Result::BadRefusal, "", kPtRefusal, "sweep"},
+    {"BW", 0, Result::BadRefusal, "can't be programmed beside its clear", kPtRefusal, "sweep"},
     {"LM", 0, Result::BadRefusal, "could not be", kLutRouting, "soak"},
     {"WV", 0, Result::BadRefusal, "could not be", kLutRouting, "soak"},
     {"LM", 0, Result::Timeout, "", kLutEndless, "soak"},

@@ -123,6 +123,21 @@ TEST_F(Balance, AProductTermReachedTwiceIsNoCycle) {
   EXPECT_EQ(factors(now), (std::vector<std::int32_t>{in[0], in[1], in[2], in[3], in[4]}));
 }
 
+TEST_F(Balance, AnExpanderMetFirstAsAPlainFactorTakesItsCellsOwner) {
+  // The cell's first term reads x as a plain factor, its second as an
+  // expander: x still takes the cell's owner, whose name a macrocell made
+  // from x carries (without one, looking up its assignments failed).
+  for (bool plain_first : {true, false}) {
+    SCOPED_TRACE(plain_first ? "plain factor first" : "expander first");
+    std::int32_t x = pterm({in[2], in[3]});
+    std::int32_t plain = pterm({in[0], x}), expander = pterm({in[1], -x});
+    std::int32_t c = plain_first ? cell({plain, expander}) : cell({expander, plain});
+    ba_rdf(c)->reg_id = in[5];
+    mark();
+    EXPECT_EQ(ba_pterm(x)->unnamed, in[5]);
+  }
+}
+
 TEST_F(Balance, AProductTermOfItsOwnComplementBecomesAMacrocell) {
   std::int32_t p = pterm({in[0], in[1]});
   ba_factors(p)[1] = -p;

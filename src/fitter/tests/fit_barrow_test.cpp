@@ -1,6 +1,7 @@
 // The Barrow parts: the order of the secondary-clock search, the trial
-// limit of the 48-macrocell part's placer, its global-cell rule, and the
-// clock pins of a clock serving several LABs.
+// limit of the 48-macrocell part's placer, its global-cell rule, its LAB
+// test of inputs on I/O pins, the search it falls back on, and the clock
+// pins of a clock serving several LABs.
 
 #include "fit_testenv.h"
 
@@ -123,6 +124,67 @@ TEST_F(FitBarrow, AGlobalCellBelongsOnThePinOfOneOfItsLabsGlobalCells) {
   Fit_Assign_Pin(cell(a), local_pin);
   EXPECT_EQ(fit_check_connection(), FIT_BAD);
   EXPECT_EQ(texts(FIT_I_GLOBAL_PIN).size(), 1u);
+}
+
+// A LAB of four macrocells, two of them global positions, holding three
+// local buried cells and two inputs on its I/O pins (global, since they
+// feed other LABs): where each position serves one cell, as the pin
+// assignment seats them, five cells do not go into four places; only where
+// the global positions serve a pin and a macrocell apart (RDFDUAL) does
+// each input leave its macrocell to a buried cell.
+TEST_F(FitBarrow, AnInputOnAnIoPinTakesItsPositionUnlessThePositionServesTwo) {
+  struct Row {
+    int buried, inputs;
+    bool dual, fits;
+  };
+  for (const Row& row : {Row{3, 2, false, false}, Row{2, 2, false, true}, Row{3, 2, true, true},
+                         Row{4, 2, true, true}}) {
+    SCOPED_TRACE(std::to_string(row.buried) + " buried, " + std::to_string(row.inputs) + " inputs" +
+                 (row.dual ? ", dual" : ""));
+    device_.part_mask = 0x8100;
+    device_.install();
+    fit_ddf.hdr.LABGlobalNum = 2;
+    for (int c : {0, 1}) {
+      device_.vp[static_cast<std::size_t>(device_.vpin_of_cell(2, c))].mask |= FIT_VP_GLOBAL_CELL;
+      if (row.dual) device_.vp[static_cast<std::size_t>(device_.vpin_of_cell(2, c))].mask |= RDFDUAL;
+    }
+    EXPECT_EQ(fit_barrow_a_inputs_share_macrocells(), row.dual);
+    fit_lab_info L{};
+    L.mcells = L.local_cells = row.buried;
+    L.inputs = L.global_inputs = L.global_count = L.pins = row.inputs;
+    L.pin_capacity = 4;
+    EXPECT_EQ(fit_barrow_a_check_lab(&L), row.fits ? FIT_GOOD : FIT_BAD);
+    EXPECT_EQ(fit_barrow_a_lab_excess(&L) == 0, row.fits);
+  }
+}
+
+// The search the placer falls back on takes cells that fill one LAB past
+// its macrocells and spreads them until the placement test passes; cells
+// beyond the part's places leave it failing.
+TEST_F(FitBarrow, TheFallBackSearchSpreadsAnOverfullLab) {
+  for (int buried : {7, 9}) {
+    SCOPED_TRACE(std::to_string(buried) + " buried cells on 8 places");
+    device_.part_mask = 0x8100;
+    device_.install();
+    fit_ddf.hdr.LABGlobalNum = 2;
+    const std::int32_t d = rdf("d", RDFPIN | RDFINP);
+    std::vector<std::int32_t> cells;
+    for (int k = 0; k < buried; ++k) {
+      cells.push_back(rdf(("c" + std::to_string(k)).c_str(), RDFMC | RDFCOM));
+      R(cells.back())->input_eqs[0] = eq({{d}});
+    }
+    build();
+    Fit_Place_Cell(cell(d), 1);
+    for (std::int32_t c : cells) Fit_Place_Cell(cell(c), 2);
+    ASSERT_EQ(fit_barrow_a_check_lab(&LABInfo[2]), FIT_BAD);
+    const bool fits = buried <= fit_hdr().TotalMC;
+    EXPECT_EQ(fit_barrow_a_anneal(), fits ? FIT_GOOD : FIT_BAD);
+    if (fits) {
+      EXPECT_EQ(fit_barrow_a_check_placement(), FIT_GOOD);
+      EXPECT_EQ(LABInfo[2].mcells + LABInfo[3].mcells, buried);
+    }
+    next_chip();
+  }
 }
 
 // A secondary clock serving three LABs is driven from the clock pin of each;

@@ -137,6 +137,40 @@ TEST_F(FitBmePhase, CellsGetTheirSlotsAndWeaveRowEdgesFromAssignedPinsWeighMore)
 }
 
 // ---- Rows -----------------------------------------------------------------------------------------------------------
+// A row gives its periphery one source a LAB (a LAB's first macrocell
+// drives it): every cell driving a peripheral signal counts against that,
+// an output enable or clock from logic as much as a cell flagged as an
+// output-enable source; on Basalt the flag alone counts (its row holds
+// the macrocells that reach an output enable instead).  Uncounted, two
+// rows of three LABs took four sources in one row and refused the design.
+TEST_F(FitBmePhase, EveryCellDrivingThePeripheryTakesARowsSourceOfItsKind) {
+  for (const bool basalt : {false, true}) {
+    SCOPED_TRACE(basalt ? "Basalt" : "Loom");
+    device(2, 3, 8, 0, {1, 1, 1});
+    if (basalt) fit_ddf.hdr.flags |= 0x1000000;
+    fit_cell* enable = core("enable");
+    fit_cell* clock = core("clock");
+    fit_cell* flagged = core("flagged");
+    fit_cell* plain = core("plain");
+    fit_cell* out = pin("o");
+    flagged->cell_flags |= FIT_CELL_OE_SOURCE;
+    build_all();
+    enable->bme->poe = 1;
+    clock->bme->pclk = 2;
+    out->bme->oe_src = enable;
+    out->bme->oe_index = 1;
+    out->bme->clk_src = clock;
+    out->bme->clk_index = 2;
+    fit_bme_place_cell(out, FIT_BME_PERIPHERY, FIT_BME_PERIPHERY);
+    agp_instance* inst = agp_init(static_cast<int>(cells_.size()), 0, 2, 64, 0, "Rows of Chip");
+    fit_bme_init_agp_cells(1, inst, 0);
+    std::vector<int> sources;
+    for (fit_cell* c : {enable, clock, flagged, plain}) sources.push_back(fit_bme_agp_cell_of(c, 1)->size.oe_source);
+    EXPECT_EQ(sources, basalt ? (std::vector<int>{0, 0, 1, 0}) : (std::vector<int>{1, 1, 1, 0}));
+    agp_cleanup(inst);
+  }
+}
+
 TEST_F(FitBmePhase, SoftRowLimitsFollowTheLoadTheRoomAndTheAttempt) {
   device(3, 4, 8, 0, {1, 1, 1, 1});
   build_all();

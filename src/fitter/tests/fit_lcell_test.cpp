@@ -1,7 +1,8 @@
 // Routing logic cells: cells inserted after and before a cell, their
 // back-annotation names and the names parsed back, the equations rewritten
 // with and without copies, the LAB repairs of product-term parts, and every
-// insertion taken out again leaving the database as it was.
+// insertion (before, after and input-equation cells) taken out again
+// leaving the database as it was.
 
 #include "database/db.h"
 #include "fit_testenv.h"
@@ -247,6 +248,35 @@ TEST_F(FitLcell, ABeforeCellRoundTripLeavesTheDatabaseAsItWas) {
   EXPECT_EQ(database_dump(), before);
   fit_qls_remove_all_inserted_lcells();
   EXPECT_EQ(database_dump(), before) << "a second removal finds nothing";
+}
+
+// The cells made after a cell (here an output-enable source read in three
+// slots, once through a term another reader shares) are taken out between
+// passes: the readers read the source again, the source gets its marks
+// back, and the records the cells were made of go.
+TEST_F(FitLcell, AnAfterCellRoundTripLeavesTheDatabaseAsItWas) {
+  const std::int32_t x = rdf("x", RDFPIN | RDFINP);
+  const std::int32_t src = rdf("src", RDFMC | RDFCOM);
+  R(src)->input_eqs[0] = eq({{x}});
+  R(src)->mode_bits |= DB_RDF_OE_SOURCE;
+  const std::int32_t shared = pterm({src, -x});
+  const std::int32_t a = reader("a", 0, src);
+  R(a)->input_eqs[1] = eq_of_pterms({shared});
+  const std::int32_t b = rdf("b", RDFMC | RDFCOM);
+  R(b)->input_eqs[0] = eq_of_pterms({shared, pterm({-src})});
+  const std::int32_t out = reader("out", 10, src, RDFMC | RDFCOM | RDFPIN | RDFOUT);
+  R(out)->mode_bits |= DB_RDF_USE_OE;
+  start();
+  const std::string before = database_dump();
+  const std::int32_t n = fit_create_routing_cell(src, FIT_LCELL_AFTER);
+  ASSERT_NE(n, 0);
+  ASSERT_EQ(literal(R(a)->input_eqs[0]), n);
+  EXPECT_EQ(fit_remove_routing_cells_after(1), 0) << "a cell that drives an output enable may stay";
+  EXPECT_EQ(fit_remove_routing_cells_after(0), 1);
+  EXPECT_FALSE(db_is_valid_record(n));
+  EXPECT_EQ(database_dump(), before);
+  EXPECT_EQ(fit_remove_routing_cells_after(0), 0) << "a second removal finds nothing";
+  EXPECT_NE(fit_create_routing_cell(src, FIT_LCELL_AFTER), 0) << "the next pass may insert it again";
 }
 
 TEST_F(FitLcell, ABadTurboOptionIsAnInternalError) {

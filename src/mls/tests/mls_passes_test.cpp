@@ -453,6 +453,46 @@ TEST_F(Passes, AReductionFollowedPastFanoutLendsTheGateNoLiteralItWasMadeUnder) 
   settle();
 }
 
+// A gate's inputs are reduced under the known literals its other inputs
+// give, and an input continuing the gate past fanout keeps its terms: what
+// is known is those terms, never their reductions recorded in the cone,
+// which may have been made under the very input being reduced.  A random
+// design's comparator and parity (LM0896J84): e = x ^ y ^ z and
+// c = !z·!e + z·e + !r are shared, and the sum s = !x + e + c is read by a
+// second gate too.  In s's cone c's product !z·!e was recorded as !z under
+// e = 0; known through that record, c = 0 gave z = 1, and e (by then
+// !(y ^ z) under x = 1) was reduced under it to y: s lost e where x and r
+// are 1, y and z 0.
+TEST_F(Passes, AnInputPastFanoutIsKnownByItsTermsNotByTheirRecordedReductions) {
+  const std::int32_t x = in("x"), y = in("y"), z = in("z"), r = in("r");
+  const std::int32_t p = make_gate(DBRT_XOR, {y, z}), e = make_gate(DBRT_XOR, {x, p});
+  const std::int32_t c = tree(DBRT_OR2, {and2(-z, -e), and2(z, e), -r});
+  const std::int32_t s = tree(DBRT_OR2, {-x, e, c});
+  out(make_gate(DBRT_XOR, {p, and2(s, or2(-c, s))}), "o");
+  prepare();
+  mls_odc_reduce(0);
+  settle();
+}
+
+// An input continuing a gate past fanout is reduced under the gate's other
+// inputs, but the node keeps its terms: what it makes known to the gate's
+// other inputs is those terms, not their reductions.  A random design's
+// subtraction and comparison (WV4000Q100): g = a·b·(a + b) with a = i6·i9,
+// b = !i4·p, p = i0·i6·x and x = !i9 ^ a, all shared.  Inside g's gate x
+// reduced to i9 under a = 1; made known as i9 = 1 while p kept x, it
+// reduced a to VCC, and g became b, which is 1 where i9 is 0, i0 and i6 1
+// and i4 0.
+TEST_F(Passes, AnInputPastFanoutMakesKnownItsTermsNotTheirReductions) {
+  const std::int32_t i0 = in("i0"), i3 = in("i3"), i4 = in("i4"), i6 = in("i6"), i9 = in("i9");
+  const std::int32_t a = and2(i6, i9), x = make_gate(DBRT_XOR, {-i9, a});
+  const std::int32_t p = tree(DBRT_AND2, {i0, i6, x}), b = and2(-i4, p);
+  const std::int32_t g = tree(DBRT_AND2, {a, b, or2(a, b)});
+  out(or2(g, tree(DBRT_AND2, {i3, -g, -make_gate(DBRT_XOR, {-x, p})})), "o");
+  prepare();
+  mls_odc_reduce(0);
+  settle();
+}
+
 // A register's inputs matter only while its clear is inactive, and its data
 // is reduced so; its clock is not.  A clock counts by its edges: where b
 // clears q and clocks it only while b is low, b's fall releases the clear

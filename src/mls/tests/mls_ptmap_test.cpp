@@ -620,6 +620,64 @@ TEST_F(PtMap, AReducedRootReadOnlyByItselfIsNoUnmappedRoot) {
   EXPECT_TRUE(ends_normally([] { mls_check_mapped_nodes_and_fanins(); }));
 }
 
+// A register reduced while it reads itself stays in the list until the
+// next collection, its data an XOR of two constants reduced with it: the
+// ordering of register inputs passes it by, as the final checks do.
+TEST_F(PtMap, AReducedRegisterReadingItselfAndAConstantXorIsLeftAlone) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mark_network();
+  mls_node* x = gate(MLS_OP_XOR, {{0, nullptr}, {0, nullptr}}, MLS_NF_CARRY_REDUCED);
+  x->new_term = {MLS_TF_INVERT, nullptr};
+  mls_node* r = mls_test::new_dffe({mls_test::use(x), {MLS_TF_INVERT, nullptr}});
+  ++x->fanout;
+  r->terms[2] = mls_test::use(r, true);
+  ++r->fanout;
+  r->flags |= MLS_NF_CARRY_REDUCED;
+  r->new_term = {MLS_TF_INVERT, nullptr};
+  EXPECT_TRUE(ends_normally([] { mls_adjust_dff_latch_tri_inputs(); }));
+  EXPECT_EQ(r->terms[0].node, x);
+}
+
+// A wire cutting a loop (a hard buffer made without a primitive) reads a
+// sum that mapping reduced to a constant (it read its own complement): the
+// wire stands for that constant in its readers, in either polarity, and
+// the mapped network passes its checks.
+TEST_F(PtMap, AWireReadingASumReducedToAConstantStandsForTheConstant) {
+  struct Case {
+    bool sum_vcc, wire_reads_inverted, reader_reads_inverted;
+  };
+  for (const Case c : {Case{true, false, false}, Case{true, true, false}, Case{false, false, true},
+                       Case{false, true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.sum_vcc << c.wire_reads_inverted << c.reader_reads_inverted);
+    fresh_database();
+    make_output(make_input("keep"), "keep");
+    read_network();
+    mark_network();
+    mls_node* sum = gate(MLS_OP_OR, {{0, nullptr}}, MLS_NF_MARK2);
+    sum->flags |= MLS_NF_CARRY_REDUCED;
+    sum->new_term = {c.sum_vcc ? 0u : MLS_TF_INVERT, nullptr};
+    mls_node* wire = mls_create_node(nullptr, 0, nullptr);
+    const mls_term in = mls_test::use(sum, c.wire_reads_inverted);
+    mls_realloc_node(wire, &in, 1);
+    wire->flags |= MLS_NF_HARD | MLS_NF_BOUNDARY | MLS_NF_MARK1 | MLS_NF_MARK2;
+    ++sum->fanout;
+    mls_node* reader = gate(MLS_OP_OR, {mls_test::use(wire, c.reader_reads_inverted)}, MLS_NF_MARK2);
+    ++wire->fanout;
+    mls_node* pin = mls_test::new_output(reader);
+    // The reduced nodes go as their readers take the constant: the pin is
+    // what is left to look at.
+    ASSERT_TRUE(ends_normally([] { mls_substitute_reduced_nodes(); }));
+    ASSERT_EQ(pin->term_count, 1);
+    EXPECT_EQ(pin->terms[0].node, nullptr);
+    // The pin sees VCC where the three inversions on the way cancel.
+    const bool pin_vcc = (c.sum_vcc != c.wire_reads_inverted) != c.reader_reads_inverted;
+    EXPECT_EQ(mls_is_inverted(pin->terms[0]), !pin_vcc);
+    EXPECT_TRUE(ends_normally([] { mls_check_mapping_results(); }));
+    mls_clean_up();
+  }
+}
+
 // A register reads complemented a GLOBAL (a root delivered complemented)
 // over a sum delivered complemented too: the register takes the sum in
 // place of the GLOBAL, reading the sum's cell as it is (not the GLOBAL,

@@ -253,6 +253,53 @@ TEST_F(ReduceWeave, AGateInTheLoopOfARegisterReducedToAConstantBecomesConstant) 
   EXPECT_NE(db_rec<db_node>(o)->rdf_id, 0);
 }
 
+// In a mapped network a tri-state buffer reads its data cell as a
+// look-up-table input.  A cell that the sweep after mapping reduces to a
+// constant (a sum of a register and its complement left by the mapping)
+// leaves its readers' support; the buffer kept reading it and the cell,
+// no longer a cell, had no record in the write-back (internal error).  The
+// buffer reads the constant; a cell that stays is still read as a cell.
+TEST_F(ReduceWeave, ATableInputReadsTheConstantItsCellReducedTo) {
+  struct Case {
+    const char* what;
+    std::int32_t second;  // the cell is x # second
+    bool constant;
+  };
+  const std::int32_t x = make_input("x"), y = make_input("y"), oe = make_input("oe");
+  const Case cases[] = {{"x # !x", -x, true}, {"x # y", y, false}};
+  std::vector<std::int32_t> cells, tris;
+  for (const Case& c : cases) {
+    cells.push_back(make_gate(DBRT_OR2, {x, c.second}));
+    tris.push_back(mls_test::make_tri(cells.back(), oe));
+    make_output(tris.back(), c.what);
+  }
+  read_network();
+  mark_network();
+  auto reference = mls_eval::network_model();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    mls_node* cell = node_of(cells[i]);
+    mls_node* tri = node_of(tris[i]);
+    ASSERT_EQ(tri->terms[0].node, cell) << cases[i].what;
+    cell->flags |= MLS_NF_HARD;
+    tri->terms[0].term_flags |= MLS_TF_LUT_INPUT;
+    mls_clear_support_table(&tri->support);
+    mls_add_node_to_support(cell, &tri->support);
+  }
+  mls_reduce_vcc_and_gnd_terms();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const mls_term& data = node_of(tris[i])->terms[0];
+    if (cases[i].constant) {
+      EXPECT_TRUE(mls_is_vcc(data));
+      EXPECT_EQ(data.term_flags & MLS_TF_LUT_INPUT, 0u);
+    } else {
+      EXPECT_EQ(data.node, node_of(cells[i]));
+      EXPECT_NE(data.term_flags & MLS_TF_LUT_INPUT, 0u);
+    }
+  }
+  mls_test::expect_same_logic(*reference);
+}
+
 TEST_F(Reduce, ARegisterWithoutClockIsReported) {
   const std::int32_t d = make_input("d"), clk = make_input("clk");
   const std::int32_t r1 = mls_test::make_register(DBRT_DFFE, {d, 0, 1});

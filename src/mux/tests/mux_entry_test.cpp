@@ -165,6 +165,45 @@ TEST_F(MuxEntry, ALabOfferedTooManySignalsIsNotRoutedAndNamesTheLab) {
   EXPECT_GE(failed, 38 - 36);
 }
 
+// Inputs on I/O pins cost their pin's LAB an expander each (as on Slate):
+// the fitter placed them all in LAB 2, whose two output pins leave it ten
+// pins; LAB 3 has three expanders left, LABs 4 and 5 none, and the four
+// dedicated inputs cost nothing.  Sixteen inputs route without a pin in
+// LABs 4 and 5 and with at most three in LAB 3; eighteen, one more than the
+// pins that pay, are not routed.
+int spare_expanders(int lab) { return lab == 3 ? 3 : (lab == 4 || lab == 5) ? 0 : 1 << 20; }
+
+TEST_F(MuxEntry, AnInputTakesAPinOnlyWhereThePinsLabPaysItsExpander) {
+  mux_fitter_services services;
+  services.place_and_assign_pin = assign_pin;
+  services.lab_spare_expanders = spare_expanders;
+  mux_set_fitter_services(services);
+  struct Case {
+    int inputs, routed;
+  } cases[] = {{16, 0}, {18, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.inputs);
+    open("SL2064J68");
+    const std::int32_t first = db_get_last_record();
+    Chip chip(k.inputs, 2, 1);
+    for (fit_cell* in : chip.inputs) {
+      in->lab = 2;
+      in->exp_count = 1;
+    }
+    ASSERT_EQ(route(chip), k.routed);
+    if (k.routed == 0) {
+      std::vector<int> per_lab(static_cast<std::size_t>(ddf_.hdr.LABNum + 1), 0);
+      for (const fit_cell* in : chip.inputs) {
+        ASSERT_GT(in->pin, 0) << in->name;
+        ++per_lab[static_cast<std::size_t>(ddf_.vp[in->pin].lab)];
+      }
+      EXPECT_LE(per_lab[3], 3);
+      EXPECT_EQ(per_lab[4] + per_lab[5], 0);
+    }
+    db_free_to_last_record(first);
+  }
+}
+
 // SL2128J84 through its 2x2 multiplexers: used when the caller asks, and
 // when MUX_FORCE_2X2_ALGORITHM is on whatever the caller asks.
 TEST_F(MuxEntry, TwoByTwoMultiplexersRouteWhenUsedOrForced) {

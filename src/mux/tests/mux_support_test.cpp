@@ -74,6 +74,23 @@ TEST_F(MuxSupport, MemoryManagerChunksAndCounters) {
   mux_mem_info = before;
 }
 
+// The cumulative figures count modulo 2^32 (a session may allocate past
+// 2 GB in all); a phase's memory line is still its own difference.
+TEST_F(MuxSupport, CumulativeCountersWrapAndAPhaseReadsItsOwnDifference) {
+  const MUX_MEMORY_INFO_CLASS saved = mux_mem_info;
+  mux_mem_info.cumulative = 0x7ffffff0;
+  mux_mem_info.alloc_calls = 0x7fffffff;
+  const MUX_MEMORY_INFO_CLASS before = mux_mem_info;
+  mux_mem_info.record_alloc(0x40000000, 1);
+  mux_mem_info.record_free(0x40000000, 1);
+  mux_test::seen().clear();
+  mux_report_memory("phase", before);
+  EXPECT_NE(texts(MUX_D_DEBUG).find("phase : BA : 1073741824, BF : 1073741824, MI : 0, NC : 0, DC : 0, AC : 1, FC : 1"),
+            std::string::npos)
+      << texts(MUX_D_DEBUG);
+  mux_mem_info = saved;
+}
+
 struct Obj {};
 
 TEST_F(MuxSupport, ListsGrowByHalfWithAFloorOfFive) {

@@ -337,6 +337,63 @@ TEST(PgSmallGrammars, SkipRecoveryReportsOnceThenAgainAfterRecovery) {
   EXPECT_EQ(p.syntax, (std::vector<std::string>{"2: expected ; [x]", "3: expected ; [y]"}));
 }
 
+// The word a syntax error is reported near is taken whole when it runs past
+// the end of the block the parser has buffered: read ahead from a file or
+// descriptor and given back, so that the parse goes on as before.  Input
+// that cannot seek (a pipe) keeps what the block holds.
+TEST(PgSmallGrammars, TheWordNearAnErrorRunsPastTheBufferedBlock) {
+  qls_test::TempDir dir;
+  const std::string table = compile(dir, "symbol S = 1;\n"
+                                         "file = stmt* EOF ;\n"
+                                         "stmt = word<mark=S store> ws \";\"<error=\"expected ;\" recover=3> ws ;\n"
+                                         "word = [a-z] [a-z]* ;\n"
+                                         "ws = [ \\n]* ;\n");
+  std::string text;
+  std::vector<Mark> want;
+  for (int i = 1; i <= 204; ++i) text += "ab ;\n", want.push_back({1, "ab", i});
+  text += "ab wxyz ;\n";  // "wxyz" at bytes 1023 to 1026
+  want.push_back({1, "ab", 205});
+  for (int i = 206; i <= 215; ++i) text += "cd ;\n", want.push_back({1, "cd", i});
+  qls_test::write_file(dir.file("in.txt"), text);
+  const struct {
+    const char* how;
+    const char* near;
+  } cases[] = {{"stream", "wxyz"}, {"descriptor", "wxyz"}, {"pipe", "w"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Parser p;  // each input new to the parser
+    ASSERT_EQ(load(p, table), 1);
+    int line = 1;
+    pg_tree* t = nullptr;
+    const std::string how = c.how;
+    if (how == "stream") {
+      std::FILE* f = std::fopen(dir.file("in.txt").c_str(), "rb");
+      ASSERT_NE(f, nullptr);
+      t = pg_fparse(&p.env, f, 2, &line);
+      EXPECT_EQ(Parser::marks(t), want);
+      pg_free_tree(&p.env, t);
+      std::fclose(f);
+    } else {
+      int fd = -1;
+      int ends[2] = {-1, -1};
+      if (how == "descriptor") {
+        fd = ::open(dir.file("in.txt").c_str(), O_RDONLY);
+      } else {
+        ASSERT_EQ(::pipe(ends), 0);
+        ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(ends[1]);
+        fd = ends[0];
+      }
+      ASSERT_GE(fd, 0);
+      t = pg_parse(&p.env, fd, 2, &line);
+      EXPECT_EQ(Parser::marks(t), want);
+      pg_free_tree(&p.env, t);
+      ::close(fd);
+    }
+    EXPECT_EQ(p.syntax, (std::vector<std::string>{std::string("205: expected ; [") + c.near + "]"}));
+  }
+}
+
 TEST(PgSmallGrammars, StoreWithoutMarkIsAGrammarError) {
   qls_test::TempDir dir;
   Parser p;

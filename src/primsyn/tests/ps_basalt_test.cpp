@@ -2,10 +2,14 @@
 // cells that drive pins, peripheral registers placed by the user (buried
 // cells in front of them, the preset error once), automatic I/O-cell
 // registers (input and output registers, nothing left marked for
-// deletion, no factor naming a freed cell), the periphery's fit test and
-// the majority polarity of automatically promoted output enables.
+// deletion, no factor naming a freed cell), the periphery's fit test, the
+// majority polarity of automatically promoted output enables, and sums
+// wider than a macrocell's free product-term positions.
+
+#include <map>
 
 #include "cmpw/cmp.h"
+#include "primsyn/ps.h"
 #include "ps_testenv.h"
 
 namespace {
@@ -219,6 +223,97 @@ TEST_F(Basalt, PromotedOutputEnablesKeepTheMajorityPolarity) {
     for (std::int32_t c : users_true) cell(c)->rdf_bits &= ~RDFGLOE_CELL;
     for (std::int32_t c : users_comp) cell(c)->rdf_bits &= ~RDFGLOE_CELL;
     cell(source)->rdf_bits &= ~RDFGLOE_SOURCE;
+  }
+}
+
+// The value of a product term or an equation for the values of the input
+// cells, an expander factor (a product term) opened into its term.
+bool term_value(std::int32_t term, const std::map<std::int32_t, bool>& in);
+bool factor_value(std::int32_t f, const std::map<std::int32_t, bool>& in) {
+  if (f == DB_VCC_ID) return true;
+  if (f == DB_GND_ID) return false;
+  const bool v = ps_is_type(f, DBRT_PTERM) ? term_value(DB_ABS(f), in) : in.at(DB_ABS(f));
+  return f > 0 ? v : !v;
+}
+bool term_value(std::int32_t term, const std::map<std::int32_t, bool>& in) {
+  for (const std::int32_t* f = ps_pt_factors(term); *f != 0; ++f)
+    if (!factor_value(*f, in)) return false;
+  return true;
+}
+bool equation_value(std::int32_t eq, const std::map<std::int32_t, bool>& in) {
+  bool sum = false;
+  for (int k = 0; k < ps_eq_pterms(eq); ++k) sum = sum || term_value(DB_ABS(ps_eq_terms(eq)[k]), in);
+  return sum;
+}
+
+// A macrocell's sum of more terms than its free positions (five, less one
+// for each control input that takes a product term) keeps its widest terms
+// and takes the rest through a shareable expander: the cell computes what
+// it did, and every product term read as a factor is read complemented.
+TEST_F(Basalt, ASumWiderThanItsMacrocellTakesTheRestThroughAnExpander) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> terms;  // of the input cells 0 to 11, negative for a complement (~k)
+    bool logic_clear;                     // a clear from a logic cell, which takes a position
+    int sum_terms;                        // after the rewrite
+  };
+  const Case cases[] = {
+      {"six literals", {{0}, {1}, {2}, {3}, {4}, {~5}}, false, 5},
+      {"five literals beside a clear from logic", {{0}, {~1}, {2}, {3}, {4}}, true, 4},
+      {"terms of two literals behind expanders of their own",
+       {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 9}, {10, ~11}}, false, 5},
+      {"the widest terms stay", {{0, 1, 2}, {3}, {4}, {5, 6}, {7}, {8}, {9}}, false, 5},
+      {"five terms fit", {{0, 1}, {2}, {3}, {4}, {5}}, false, 5},
+  };
+  std::vector<std::int32_t> inputs;
+  for (int k = 0; k < 12; ++k) {
+    const std::int32_t c = ps_new_rdf();
+    cell(c)->rdf_bits = RDFPIN | RDFINP;
+    inputs.push_back(c);
+  }
+  const std::int32_t clear_logic = ps_new_rdf();
+  cell(clear_logic)->rdf_bits = RDFMC | RDFCOM;
+  cell(clear_logic)->input_eqs[PS_IN1] = ls_test::make_db_equation({{inputs[0], inputs[1]}});
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<std::vector<std::int32_t>> terms;
+    for (const auto& t : k.terms) {
+      terms.emplace_back();
+      for (int v : t) terms.back().push_back(v >= 0 ? inputs[v] : -inputs[~v]);
+    }
+    const std::int32_t c = ps_new_rdf();
+    cell(c)->rdf_bits = RDFMC | (k.logic_clear ? RDFSYN : RDFCOM);
+    const std::int32_t before = ls_test::make_db_equation(terms);
+    cell(c)->input_eqs[PS_IN1] = before;
+    cell(c)->input_eqs[PS_IN2] = lit(DB_GND_ID);
+    if (k.logic_clear) {
+      cell(c)->input_eqs[PS_CLK] = lit(inputs[11]);
+      cell(c)->input_eqs[PS_CLR] = lit(clear_logic);
+    }
+    ps_fit_sums_to_macrocells(&ls_ddf);
+    const std::int32_t after = cell(c)->input_eqs[PS_IN1];
+    ASSERT_GT(after, 0);
+    EXPECT_EQ(ps_eq_pterms(after), k.sum_terms);
+    if (static_cast<int>(k.terms.size()) <= k.sum_terms) EXPECT_EQ(after, before);
+    // The widest terms are among those kept as they were.
+    std::size_t widest = 0;
+    for (const auto& t : k.terms) widest = std::max(widest, t.size());
+    bool kept = false;
+    for (int t = 0; t < ps_eq_pterms(after); ++t) {
+      std::size_t n = 0;
+      for (const std::int32_t* f = ps_pt_factors(ps_eq_terms(after)[t]); *f != 0; ++f) ++n;
+      kept = kept || n == widest;
+    }
+    EXPECT_TRUE(kept);
+    for (std::int32_t p = 0; (p = db_find_next_record(p, DBRT_PTERM)) != 0;)
+      for (const std::int32_t* f = ps_pt_factors(p); *f != 0; ++f)
+        if (ps_is_type(*f, DBRT_PTERM)) EXPECT_LT(*f, 0) << "an expander read true in term " << p;
+    for (int v = 0; v < 1 << 12; v += 7) {
+      std::map<std::int32_t, bool> in;
+      for (int b = 0; b < 12; ++b) in[inputs[b]] = (v >> b) & 1;
+      ASSERT_EQ(equation_value(after, in), equation_value(before, in)) << v;
+    }
+    db_free_record(c);
   }
 }
 

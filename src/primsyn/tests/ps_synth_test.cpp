@@ -119,30 +119,52 @@ TEST_F(PsSynth, AConstantInTheFirstXorInputMovesToTheSecond) {
 }
 
 TEST_F(PsSynth, ARegisterDrivingTwoPinsGetsASecondCellWithItsOwnFeedbackTerms) {
-  std::int32_t r = reg(0, lit(DB_GND_ID));
-  std::int32_t d = ls_test::make_db_equation({{r, x}, {y}});
-  ls_source(r, 0) = d;
-  std::int32_t shared_term = ls_dbeq_pterms(d)[1];
-  output(r);
-  output(r);
-  ps_prim_synthesize(0);
-  std::vector<std::int32_t> reg_cells;
-  for (std::int32_t id : cells())
-    if (cell(id)->reg_id == r) reg_cells.push_back(id);
-  ASSERT_EQ(reg_cells.size(), 2u);
-  EXPECT_EQ(cell(reg_cells[0])->reg_sfx, 0);
-  EXPECT_EQ(cell(reg_cells[1])->reg_sfx, 1);
-  std::int32_t e0 = cell(reg_cells[0])->input_eqs[PS_IN1], e1 = cell(reg_cells[1])->input_eqs[PS_IN1];
-  ASSERT_NE(e0, e1);
-  // The term with the feedback is copied; the other stays shared.
-  EXPECT_NE(ls_dbeq_pterms(e0)[0], ls_dbeq_pterms(e1)[0]);
-  EXPECT_EQ(ls_dbeq_pterms(e0)[1], shared_term);
-  EXPECT_EQ(ls_dbeq_pterms(e1)[1], shared_term);
-  // Each copy's feedback names its own cell.
-  for (std::int32_t c : reg_cells) {
-    std::int32_t t = ls_dbeq_pterms(cell(c)->input_eqs[PS_IN1])[0];
-    const std::int32_t* f = ls_dbpt_factors(t);
-    EXPECT_TRUE(f[0] == c || f[1] == c) << c;
+  // The pins read it in the same polarity, or one true and one inverted
+  // (each cell then holds it in its pin's polarity): either way each copy's
+  // feedback is its own cell, never the other copy.
+  struct Case {
+    const char* what;
+    bool first_inverted, second_inverted;
+  };
+  for (const Case& k : {Case{"both true", false, false}, Case{"first inverted", true, false},
+                        Case{"second inverted", false, true}}) {
+    SCOPED_TRACE(k.what);
+    std::int32_t r = reg(0, lit(DB_GND_ID));
+    std::int32_t d = ls_test::make_db_equation({{r, x}, {y}});
+    ls_source(r, 0) = d;
+    std::int32_t shared_term = ls_dbeq_pterms(d)[1];
+    output(k.first_inverted ? -r : r);
+    output(k.second_inverted ? -r : r);
+    ps_prim_synthesize(0);
+    std::vector<std::int32_t> reg_cells;
+    for (std::int32_t id : cells())
+      if (cell(id)->reg_id == r) reg_cells.push_back(id);
+    ASSERT_EQ(reg_cells.size(), 2u);
+    EXPECT_EQ(cell(reg_cells[0])->reg_sfx, 0);
+    EXPECT_EQ(cell(reg_cells[1])->reg_sfx, 1);
+    std::int32_t e0 = cell(reg_cells[0])->input_eqs[PS_IN1], e1 = cell(reg_cells[1])->input_eqs[PS_IN1];
+    ASSERT_NE(e0, e1);
+    // The term with the feedback is copied; the other stays shared.
+    EXPECT_NE(ls_dbeq_pterms(DB_ABS(e0))[0], ls_dbeq_pterms(DB_ABS(e1))[0]);
+    if (!k.first_inverted && !k.second_inverted) {
+      EXPECT_EQ(ls_dbeq_pterms(e0)[1], shared_term);
+      EXPECT_EQ(ls_dbeq_pterms(e1)[1], shared_term);
+    }
+    // Each copy's feedback names its own cell.
+    for (std::int32_t c : reg_cells) {
+      bool own = false, other = false;
+      const std::int32_t eq = DB_ABS(cell(c)->input_eqs[PS_IN1]);
+      for (int t = 0; t < ps_eq_pterms(eq); ++t)
+        for (const std::int32_t* f = ls_dbpt_factors(DB_ABS(ls_dbeq_pterms(eq)[t])); *f != 0; ++f) {
+          own = own || DB_ABS(*f) == c;
+          other = other || (DB_ABS(*f) != c && (DB_ABS(*f) == reg_cells[0] || DB_ABS(*f) == reg_cells[1]));
+        }
+      EXPECT_TRUE(own) << c;
+      EXPECT_FALSE(other) << c;
+    }
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    begin_with_inputs();
   }
 }
 

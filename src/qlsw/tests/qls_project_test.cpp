@@ -4,6 +4,8 @@
 // whose project cannot be opened going back to the previous project, or
 // stopping with a message when that cannot be opened either.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -114,6 +116,18 @@ TEST_F(ProjectTest, StartUpReadsTheListAndTheProjectBack) {
   EXPECT_EQ(cfg("PROJECT_NAME2"), b);
   EXPECT_EQ(cfg("PROJECT_NAME3"), b_upper);
   EXPECT_EQ(cfg("PROJECT_NAME4"), "(absent)");
+  // Read back as it was stored, the list is not written again: the
+  // settings file is the same file, untouched.
+  char ini[1025] = "";
+  ASSERT_TRUE(ge_locate_system_ini_file(ini));
+  struct stat before {};
+  ASSERT_EQ(::stat(ini, &before), 0);
+  for (unsigned slot = 0; slot < QLS_PROJECT_SLOTS; ++slot) qls_set_project_list(slot, 0);
+  qls_initialize_project_list();
+  EXPECT_EQ(list(), (std::vector<std::string>{a, b, b_upper, "", "", "", "", ""}));
+  struct stat after {};
+  ASSERT_EQ(::stat(ini, &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 TEST_F(ProjectTest, StartUpWithoutAUsableDesignNameIsUntitled) {

@@ -191,6 +191,21 @@ TEST_F(Wave, EveryTimeIsFoundInItsTransitionWhateverTheOrderOfTheLookUps) {
   const wave edited = wave_of(h, id);
   check(edited, forward, "forward after the edit");
   check(edited, jumps, "jumps after the edit");
+  // The first look-up after each edit, at times near where the edit began
+  // and further on (past the pages walked from there), and before it.
+  for (const sca_time offset : {0, 1, 40, 150, 600, 2500}) {
+    for (const sca_time edit_at : {700, 2000}) {
+      ASSERT_EQ(sca_delete_transitions(h, id, edit_at, edit_at + 10), SCA_OK);
+      const std::vector<scf_transition> some = transitions(wave{{10, static_cast<int>(offset % 2)}});
+      ASSERT_EQ(sca_insert_transitions(h, some.data(), some.size(), id, edit_at), SCA_OK);
+      const wave now = wave_of(h, id);
+      ASSERT_EQ(sca_delete_transitions(h, id, edit_at + 1, edit_at + 2), SCA_OK);
+      const std::vector<scf_transition> one = transitions(wave{{1, static_cast<int>(offset % 2)}});
+      ASSERT_EQ(sca_insert_transitions(h, one.data(), one.size(), id, edit_at + 1), SCA_OK);
+      check(now, {std::min<sca_time>(edit_at + offset, 3999)}, "after an edit");
+      check(now, {edit_at > offset ? edit_at - offset : 0}, "before an edit");
+    }
+  }
 }
 
 TEST_F(Wave, APagesFirstLookUpFindsWhatItsMarksFind) {

@@ -297,4 +297,29 @@ TEST_F(ControlTest, ABatchRunFailsOnErrorsAndInterruptions) {
             1);
 }
 
+// A batch run keeps more results in its buffers and writes them back less
+// often than a run in the window: over many write-backs of either, the
+// channel file ends the same, and a later run in the window writes back as
+// often as before.
+TEST_F(ControlTest, ABatchRunWritesTheResultsARunInTheWindowWrites) {
+  const std::string design = "input clk\noutput y\noutput w\nnot y = clk delay 10\nnot w = y delay 35\n";
+  const std::vector<channel> inputs = {
+      {"clk", SCA_INPUT, clock(10, 200000)}, {"y", SCA_OUTPUT, {}}, {"w", SCA_OUTPUT, {}}};
+  netlist(design);
+  stimuli(200000, inputs);
+  start();
+  ASSERT_EQ(run(), SIM_OK);
+  const wave y = output("y"), w = output("w");
+  ASSERT_GT(y.size(), 4u * SIM_BATCH_NODE_TRANSITIONS);
+  EXPECT_EQ(sim_node_transitions, SIM_NODE_TRANSITIONS);
+  sim_terminate();
+  sna_cleanup();
+  netlist(design);
+  stimuli(200000, inputs);
+  ASSERT_EQ(sim_start_command_line_simulation(nullptr, nullptr, file("top.scf").c_str(), nullptr, nullptr), 0);
+  EXPECT_EQ(text(read_channel(file("top.scf"), "y")), text(y));
+  EXPECT_EQ(text(read_channel(file("top.scf"), "w")), text(w));
+  EXPECT_EQ(sim_batch_run, 0);
+}
+
 }  // namespace

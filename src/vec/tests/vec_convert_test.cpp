@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -256,6 +257,14 @@ TEST_F(VecConvert, TimedPatterns) {
   ASSERT_EQ(convert(rows + ";\n"), 1) << ::testing::PrintToString(g_messages);
   EXPECT_EQ(info().end_time, 29900u);
   EXPECT_EQ(channel("a"), expected);
+  // A group's word repeated over rows that are written in several pages:
+  // its levels hold in each page.
+  rows = "GROUP CREATE g = b c;\nINPUTS a g;\nPATTERN\n";
+  for (int i = 0; i < 300; ++i) rows += std::to_string(i * 10) + "> " + std::to_string(i % 2) + (i < 150 ? " 3\n" : " 1\n");
+  ASSERT_EQ(convert(rows + ";\n"), 1) << ::testing::PrintToString(g_messages);
+  EXPECT_EQ(channel("a"), expected);
+  EXPECT_EQ(channel("b"), (wave{{15000, 1}, {14900, 0}}));
+  EXPECT_EQ(channel("c"), (wave{{29900, 1}}));
   // A time and a value without a space between them.
   ASSERT_EQ(convert("STOP 20;\nINPUTS a;\nPATTERN 0>1 10>0;\n"), 1);
   EXPECT_EQ(channel("a"), (wave{{100, 1}, {100, 0}}));
@@ -363,6 +372,60 @@ TEST_F(VecConvert, NodeTypesAndOverwrites) {
   EXPECT_EQ(convert("STOP 20;\nOUTPUTS y;\nCOMBINATORIAL y;\nMACHINE nobody;\n"), 0);
   EXPECT_TRUE(any_contains(texts(kError), "'nobody' is not a declared node"));
   (void)kInfo;
+}
+
+// The plain PATTERN statements and the end of the file are read directly
+// from the file's text, everything else through the grammar table: a file
+// read either way gives the same result, messages, lines, progress and
+// channels, whatever lies in and around its patterns.
+TEST_F(VecConvert, PatternsReadDirectlyAsTheGrammarReadsThem) {
+  const std::string lists = "STOP 100;\nINTERVAL 10;\nINPUTS a b;\nOUTPUTS y;\n";
+  std::string long_rows = lists + "PATTERN\n";
+  for (int i = 0; i < 400; ++i) {
+    long_rows += std::to_string(i * 10 + 200) + "> " + std::to_string(i % 2) + " 1 = " + std::to_string(i % 3 == 0);
+    long_rows += i % 7 == 0 ? " % a comment of the row, long enough to reach across a block of the input %\n" : "\n";
+  }
+  const std::string cases[] = {
+      lists + "PATTERN\n0> 0 1 = 1\n50> 1 0 = 0;\n",
+      lists + "pattern 0>0 1 = 1 20>1 1 = 0;\nPaTtErN 0 0 = 0 1 1 = 1;\n",
+      lists + "PATTERN % rows %\n0> 0 1 %c% = 1\n%two\nlines%\n50> 1 0 = 0 % end %;\nSTOP 10x;\n",
+      lists + "PATTERN 0> 0 1 = 1 % never closed;\n",
+      lists + std::string("PATTERN 0> 0 1\0 = 1;\nSTOP 20;\n", 30),
+      lists + "PATTERN 0> 0 1 \xff = 1;\n",
+      lists + "PATTERN 0> 0 1 = 1\n",
+      lists + "PATTERN",
+      lists + "PATTERNS 0 1 = 1;\nSTOP 10x;\n",
+      lists + "PATTERN(0) 1 = 1;\n",
+      lists + "PATTERN;\n",
+      lists + "PATTERN\r\n0 1 = 1\v1 0 = 0\f;\n\n",
+      lists + "PATTERN 0>0 1=1 10>1>0 = 0;\n",
+      lists + "PATTERN 0> 0\x0e 1 = 1;\n",
+      "INPUTS = a;\n" + lists + "PATTERN 0 1 = 1;\nBOGUS;\nPATTERN 1 1 = 0;\nSTOP x;\n",
+      lists + "PATTERN 0 1 = 1;\nSTART 50;\nPATTERN 1 1 = 0;\n% trailing %\n  \t\n",
+      lists + "PATTERN 0 1 = 1;\n% not closed\n",
+      long_rows + ";\nSTOP 10x;\n",
+      long_rows + " % a comment before the end, long enough to reach across a block of the input %;\n",
+  };
+  const std::vector<std::string> names = {"a", "b", "y"};
+  auto snapshot = [&](const std::string& text) {
+    g_progress.clear();
+    std::ostringstream out;
+    out << "result " << convert(text) << "\n";
+    for (const auto& [id, message] : g_messages) out << std::hex << id << std::dec << " " << message << "\n";
+    out << "lines " << ::testing::PrintToString(g_location_lines) << "\nprogress " << g_progress.size()
+        << ::testing::PrintToString(g_progress) << "\nend " << info().end_time << "\n";
+    for (const std::string& name : names) out << name << " " << ::testing::PrintToString(channel(name)) << "\n";
+    return out.str();
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    vec_read_patterns_directly = true;
+    const std::string direct = snapshot(text);
+    vec_read_patterns_directly = false;
+    const std::string grammar = snapshot(text);
+    vec_read_patterns_directly = true;
+    EXPECT_EQ(direct, grammar);
+  }
 }
 
 TEST_F(VecConvert, ProgressAndItsStop) {

@@ -1,0 +1,119 @@
+// The last resort of the 48-macrocell Barrow placer: where the grown
+// placements and their swaps all fail the placement test, every cell is
+// placed and then moved, or exchanged with a cell of another LAB, by
+// simulated annealing on the sum of what the test counts against the
+// placement: macrocells, pins, inputs and global cells over a LAB's
+// figures, global cells over the part's, registers away from their clock's
+// LAB and signals that leave a LAB without a global cell.  A dense design
+// whose signals must cross LABs through few global cells has placements the
+// greedy growth does not reach; the search finds them.  The random
+// sequence is seeded the same for every compile, so a design is always
+// placed alike.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "cmpw/cmp.h"
+#include "fitter/fit_internal.h"
+
+namespace {
+
+bool is_input_cell(const fit_cell* c) { return (c->rdfbits & RDFINP) && c->dual == nullptr; }
+
+bool leaves_lab(const fit_cell* c) {
+  for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o)
+    if ((*o)->lab != 0 && (*o)->lab != c->lab) return true;
+  return false;
+}
+
+bool has_logic_oe(const fit_cell* c) {
+  const std::int32_t oe = fit_rdf(c->rdf_id)->input_eqs[10];
+  return oe != 0 && !fit_eqn_is_VCC(oe);
+}
+
+// What the placement test counts against the placement now (0: none of it).
+int placement_cost() {
+  const ddf_hdr& h = fit_hdr();
+  fit_barrow_a_mark_globals();
+  int cost = std::max(LABInfo[1].inputs - static_cast<int>(h.TotalDINum), 0);
+  for (int n = h.LABNum; n >= 2; --n) cost += fit_barrow_a_lab_excess(&LABInfo[n]);
+  cost += std::max(fit_barrow_a_count_globals() - static_cast<int>(h.GlobalNum), 0);
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    if ((c->rdfbits & RDFSYN) && LABInfo[c->lab].sclock != c->sclock_index) cost += 2;
+    if (!c->is_global) continue;
+    // Global cells that the part cannot make global: a dual I/O register
+    // read outside its LAB, an output whose enable is logic.
+    if ((c->rdfbits & RDFDUAL) && (c->rdfbits & RDFMC) && leaves_lab(c)) cost += 2;
+    if ((c->rdfbits & RDFOUT) && !(c->rdfbits & RDFIO) && c->dual == nullptr && has_logic_oe(c)) cost += 2;
+  }
+  return cost + 2 * fit_barrow_a_count_illegal_connects();
+}
+
+bool may_move(const fit_cell* c) {
+  return c->lab != 0 && c->userlab == 0 && c->pin == 0 && !(c->rdfbits & RDFCLK) && (c->clique == nullptr || c->clique == c);
+}
+
+// The LABs a cell may take: an input a dedicated input too, a synchronous
+// register only the LABs of its clock.
+std::vector<int> labs_for(const fit_cell* c) {
+  std::vector<int> labs;
+  for (int n = is_input_cell(c) ? 1 : 2; n <= fit_hdr().LABNum; ++n) {
+    if (n >= 2 && (c->rdfbits & RDFSYN) && LABInfo[n].sclock != c->sclock_index) continue;
+    labs.push_back(n);
+  }
+  return labs;
+}
+
+}  // namespace
+
+int fit_barrow_a_anneal() {
+  fit_barrow_a_place_all_cells();
+  std::vector<fit_cell*> movable;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if (may_move(*p)) {
+      const std::vector<int> labs = labs_for(*p);
+      if (labs.size() > 1 || (labs.size() == 1 && labs[0] != (*p)->lab)) movable.push_back(*p);
+    }
+  if (movable.empty()) return fit_barrow_a_check_placement();
+  std::mt19937 rng(20261231u);
+  const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  int cost = placement_cost();
+  const long moves = 4000L * static_cast<long>(movable.size());
+  double temperature = 2.0;
+  const double cooling = std::pow(0.02 / temperature, 1.0 / static_cast<double>(moves));
+  for (long k = 0; k < moves && cost > 0 && !fit_stop_and_gen_rpt; ++k, temperature *= cooling) {
+    if ((k & 1023) == 0) mdp_AdvanceClock();
+    fit_cell* a = movable[pick(movable.size())];
+    const std::vector<int> labs = labs_for(a);
+    const int from = a->lab, to = labs[pick(labs.size())];
+    if (to == from) continue;
+    // Half the moves exchange a with a cell of the other LAB that may take a's.
+    fit_cell* b = nullptr;
+    if (rng() & 1) {
+      std::vector<fit_cell*> there;
+      for (fit_cell* c : movable)
+        if (c->lab == to) {
+          const std::vector<int> its = labs_for(c);
+          if (std::find(its.begin(), its.end(), from) != its.end()) there.push_back(c);
+        }
+      if (!there.empty()) b = there[pick(there.size())];
+    }
+    fit_move_unit(a, to);
+    if (b != nullptr) fit_move_unit(b, from);
+    const int now = placement_cost();
+    const int delta = now - cost;
+    if (delta <= 0 || std::uniform_real_distribution<double>(0.0, 1.0)(rng) < std::exp(-delta / temperature)) {
+      cost = now;
+      continue;
+    }
+    if (b != nullptr) fit_move_unit(b, to);
+    fit_move_unit(a, from);
+  }
+  fit_barrow_a_mark_globals();
+  if (fit_print_barrow_a_dump) fit_vdebug("Annealing: %zu cells moved, %d left against the placement test\n", movable.size(), cost);
+  return cost == 0 ? fit_barrow_a_check_placement() : FIT_BAD;
+}

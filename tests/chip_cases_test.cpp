@@ -475,7 +475,77 @@ BEGIN
 END;
 )";
 
+// The second bit of a difference whose operands hold a product and its
+// complement (it is the complement of n2), compiled with multi-level
+// synthesis: its XOR read the complement through a buffer that mapping
+// replaced by the product, which counted the inversion twice, so that the
+// bit's pin showed n2 itself on every cycle.
+constexpr const char* kDifferenceOfComplements = R"(SUBDESIGN top
+(
+  a, b, c : INPUT;
+  o, p : OUTPUT;
+)
+VARIABLE
+  n1, n2, n3 : NODE;
+  s[1..0] : NODE;
+BEGIN
+  n1 = a & b;
+  n2 = n1 $ c;
+  n3 = !n1;
+  s[] = (n2, n3) - (n3, n1);
+  o = s[1];
+  p = n1;
+END;
+)";
+
+// A comparison that reduces to the complement of a bidirectional pin,
+// compiled with multi-level synthesis: the output's inversion was pushed
+// into the other pin's tri-state buffer, and the output became a copy of
+// that pin's driver, floating while its enable was low.  (The constant
+// bits as the random design had them, one through a second node: the
+// comparison then reduces only after reading.)
+constexpr const char* kComparedReadBack = R"(SUBDESIGN top
+(
+  e, a, b, c : INPUT;
+  o : OUTPUT;
+  io : BIDIR;
+)
+VARIABLE
+  zero, one, also_one, n, m : NODE;
+BEGIN
+  io = TRI(a, e);
+  zero = GND;
+  one = VCC;
+  also_one = one;
+  n = !(io # b);
+  m = !c;
+  o = (io, one, zero) <= (n, also_one, m);
+END;
+)";
+
 // --- Registers cleared and clocked by logic ---------------------------------------------------------
+
+// A register whose preset is held off while its clear is active, read
+// inverted (so built in the complement's phase, its clear and preset
+// exchanged), compiled with multi-level synthesis: the don't-care reduction
+// read the preset under the clear inactive and dropped !clrn, so that both
+// were active at once and the part's own order set the register where the
+// design clears it.
+constexpr const char* kPresetHeldOffByTheClear = R"(SUBDESIGN top
+(
+  clk, clrn, a, b, d : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = d;
+  r.clrn = clrn;
+  r.prn = !(a & b) # !clrn;
+  q = !r.q;
+END;
+)";
 
 // A register cleared while b is high and clocked by g while b is low: b's
 // fall releases the clear and makes the clock's rising edge at once, which
@@ -783,6 +853,9 @@ const std::vector<Part> kNeverLoadedParts = parts_of({kNeverLoadedFamilies});
 // A Slate output enable comes from a global output-enable pin alone.
 const std::vector<Refusal> kSlateEnables = {{"SL", "pins for global Output Enable signals"}};
 
+// A Barrow macrocell has a clear and no preset.
+const std::vector<Refusal> kBarrowPresets = {{"BW", "can't be programmed beside its clear"}};
+
 // The product-term families and the largest Ridge part.
 const std::vector<Part> kProductTermFamilies =
     parts_of({std::span<const Part>(kOnePerFamily).first(4), std::span<const Part>(kRidge).subspan(5, 1)});
@@ -802,6 +875,10 @@ const Case kCases[] = {
     {"shared sums fast", kSharedSums, {}, kLutParts, {}, kFastStyle},
     {"sum over a reduced XOR", kSumOverReducedXor, {}, kProductTermFamilies, {}, kMultiLevel},
     {"read drivers on read pins", kReadDriversOnReadPins, {{"CLK"}, {}}, kProductTermFamilies, {}, kMultiLevel},
+    {"difference of complements", kDifferenceOfComplements, {}, kProductTermFamilies, {}, kMultiLevel},
+    {"compared read-back", kComparedReadBack, {}, kProductTermFamilies, {}, kMultiLevel},
+    {"preset held off by the clear", kPresetHeldOffByTheClear, {{"CLK"}, {}}, kProductTermFamilies, kBarrowPresets,
+     kMultiLevel},
     {"clocked as the clear is released", kClockedAsClearIsReleased, {{"CLK"}, {}}, kEveryFamily},
     {"random latches", kRandomLatches, {{"CLK0"}, {}}, kLutParts},
     {"compared parity", kComparedParity, {{"CLK"}, {}}, kEveryFamily},

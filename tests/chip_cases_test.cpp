@@ -464,7 +464,103 @@ END;
 constexpr const char* kMultiLevel =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
 
+// Bidirectional pins driven by a register and by a sum that logic reads
+// too, and read by logic themselves, compiled with multi-level synthesis:
+// on a part whose pin and macrocell serve one cell each driver needs a
+// buried cell of its own (they were refused as dual I/O cells no pin of the
+// part takes).
+constexpr const char* kReadDriversOnReadPins = R"(SUBDESIGN top
+(
+  clk, d, e, a, b, c : INPUT;
+  q, p, s : OUTPUT;
+  io, jo : BIDIR;
+)
+VARIABLE
+  r : DFF;
+  m : NODE;
+BEGIN
+  r.clk = clk;
+  r.d = d $ io;
+  io = TRI(r.q, e);
+  q = r.q & a;
+  p = io $ a;
+  m = a & b # c & !d;
+  jo = TRI(m, e);
+  s = m $ jo $ b;
+END;
+)";
+
+// The second bit of a difference whose operands hold a product and its
+// complement (it is the complement of n2), compiled with multi-level
+// synthesis: its XOR read the complement through a buffer that mapping
+// replaced by the product, which counted the inversion twice, so that the
+// bit's pin showed n2 itself on every cycle.
+constexpr const char* kDifferenceOfComplements = R"(SUBDESIGN top
+(
+  a, b, c : INPUT;
+  o, p : OUTPUT;
+)
+VARIABLE
+  n1, n2, n3 : NODE;
+  s[1..0] : NODE;
+BEGIN
+  n1 = a & b;
+  n2 = n1 $ c;
+  n3 = !n1;
+  s[] = (n2, n3) - (n3, n1);
+  o = s[1];
+  p = n1;
+END;
+)";
+
+// A comparison that reduces to the complement of a bidirectional pin,
+// compiled with multi-level synthesis: the output's inversion was pushed
+// into the other pin's tri-state buffer, and the output became a copy of
+// that pin's driver, floating while its enable was low.  (The constant
+// bits as the random design had them, one through a second node: the
+// comparison then reduces only after reading.)
+constexpr const char* kComparedReadBack = R"(SUBDESIGN top
+(
+  e, a, b, c : INPUT;
+  o : OUTPUT;
+  io : BIDIR;
+)
+VARIABLE
+  zero, one, also_one, n, m : NODE;
+BEGIN
+  io = TRI(a, e);
+  zero = GND;
+  one = VCC;
+  also_one = one;
+  n = !(io # b);
+  m = !c;
+  o = (io, one, zero) <= (n, also_one, m);
+END;
+)";
+
 // --- Registers cleared and clocked by logic ---------------------------------------------------------
+
+// A register whose preset is held off while its clear is active, read
+// inverted (so built in the complement's phase, its clear and preset
+// exchanged), compiled with multi-level synthesis: the don't-care reduction
+// read the preset under the clear inactive and dropped !clrn, so that both
+// were active at once and the part's own order set the register where the
+// design clears it.
+constexpr const char* kPresetHeldOffByTheClear = R"(SUBDESIGN top
+(
+  clk, clrn, a, b, d : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = d;
+  r.clrn = clrn;
+  r.prn = !(a & b) # !clrn;
+  q = !r.q;
+END;
+)";
 
 // A register cleared while b is high and clocked by g while b is low: b's
 // fall releases the clear and makes the clock's rising edge at once, which
@@ -820,6 +916,9 @@ const std::vector<Part> kNeverLoadedParts = parts_of({kNeverLoadedFamilies});
 // A Slate output enable comes from a global output-enable pin alone.
 const std::vector<Refusal> kSlateEnables = {{"SL", "pins for global Output Enable signals"}};
 
+// A Barrow macrocell has a clear and no preset.
+const std::vector<Refusal> kBarrowPresets = {{"BW", "can't be programmed beside its clear"}};
+
 // The product-term families and the largest Ridge part.
 const std::vector<Part> kProductTermFamilies =
     parts_of({std::span<const Part>(kOnePerFamily).first(4), std::span<const Part>(kRidge).subspan(5, 1)});
@@ -841,6 +940,11 @@ const Case kCases[] = {
     {"shared sums", kSharedSums, {}, kPinParts},
     {"shared sums fast", kSharedSums, {}, kLutParts, {}, kFastStyle},
     {"sum over a reduced XOR", kSumOverReducedXor, {}, kProductTermFamilies, {}, kMultiLevel},
+    {"read drivers on read pins", kReadDriversOnReadPins, {{"CLK"}, {}}, kProductTermFamilies, {}, kMultiLevel},
+    {"difference of complements", kDifferenceOfComplements, {}, kProductTermFamilies, {}, kMultiLevel},
+    {"compared read-back", kComparedReadBack, {}, kProductTermFamilies, {}, kMultiLevel},
+    {"preset held off by the clear", kPresetHeldOffByTheClear, {{"CLK"}, {}}, kProductTermFamilies, kBarrowPresets,
+     kMultiLevel},
     {"clocked as the clear is released", kClockedAsClearIsReleased, {{"CLK"}, {}}, kEveryFamily},
     {"random latches", kRandomLatches, {{"CLK0"}, {}}, kLutParts},
     {"compared parity", kComparedParity, {{"CLK"}, {}}, kEveryFamily},

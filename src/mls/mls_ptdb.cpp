@@ -97,6 +97,20 @@ std::int32_t mls_create_dual_rdf(mls_node* pin) {
   return d;
 }
 
+namespace {
+
+// Whether a pin of the part may serve a dual I/O pair, the pin's input beside
+// a buried macrocell (a virtual pin whose mask has the dual bit); Basalt's
+// pins are I/O cells apart from the macrocells, split off after synthesis.
+bool pins_take_dual_pairs() {
+  if (mls_ddf.vp == nullptr || (mls_ddf.hdr.flags & MLS_DDF_BASALT)) return true;
+  for (int v = 1; v <= mls_ddf.hdr.VPNum; ++v)
+    if (mls_ddf.vp[v].mask & RDFDUAL) return true;
+  return false;
+}
+
+}  // namespace
+
 void mls_create_rdf_for_iopin(mls_node* pin) {
   const std::int32_t id = new_rdf();
   pin->rdf_id = id;
@@ -115,7 +129,18 @@ void mls_create_rdf_for_iopin(mls_node* pin) {
   }
   bits |= 0x13;
   mls_node* reg = nullptr;
-  if (data == nullptr || data->node == nullptr || is_input_term(*data)) {
+  // A bidirectional pin whose driving cell logic reads as well as the pin,
+  // on a part whose pin and macrocell serve one cell (no dual I/O pair): the
+  // driver keeps a buried cell of its own, which its readers name, and the
+  // pin's cell passes it to the pin, free to serve as the pin's input.
+  const bool bury_driver = buffer != nullptr && buffer->fanout > 1 && data != nullptr && data->node != nullptr &&
+                           !is_input_term(*data) && !is_io_cell(data->node) && needs_cell(data->node) &&
+                           data->node->fanout > 1 &&
+                           !pins_take_dual_pairs();
+  if (bury_driver) {
+    set_input_mark(data, true);
+    bits |= 0x50 | RDFIO;
+  } else if (data == nullptr || data->node == nullptr || is_input_term(*data)) {
     bits |= 0x50;
   } else {
     if (mls_is_inverted(*data) || is_io_cell(data->node)) mls_internal_error(kUnit, __LINE__);
@@ -127,7 +152,7 @@ void mls_create_rdf_for_iopin(mls_node* pin) {
     bits |= mls_add_rdf_bits(reg);
   }
   rdf(id)->pin_id = pin->src_id;
-  if (buffer != nullptr && buffer->fanout > 1) {
+  if (buffer != nullptr && buffer->fanout > 1 && !bury_driver) {
     if (reg != nullptr && reg->fanout > 1) {
       mls_create_dual_rdf(pin);
       bits |= RDFDUAL;

@@ -280,6 +280,9 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
     mls_node* b = nullptr;  // the buffer between the node and its source
     mls_node* own_copy = nullptr;
     bool take_replacement = false;
+    // The term reads the buffer's replacement, in the polarity that stands
+    // for the buffer's value (the buffer's own term counted in it).
+    bool through_buffer = false;
     const int k = m->fanout;
     if (mls_is_buffer_node(m)) {
       term->term_flags = t0->term_flags & MLS_TF_INVERT;
@@ -289,7 +292,14 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
       if (k <= 1 || (b->flags & MLS_NF_HARD)) {
         r = m;
       } else if ((b->flags & MLS_NF_ODC) && !(b->flags & MLS_NF_CARRY)) {
+        // The buffer, mapped onto another node, stands for it: the term takes
+        // the replacement's inversion, which holds the buffer's own term, and
+        // the complement the buffer's fit delivers.
         r = mls_get_map_node(b, term, k);
+        if (r != b) {
+          through_buffer = true;
+          if (b->flags & MLS_NF_TMP3) mls_invert(term);
+        }
       } else if (!(b->flags & (MLS_NF_SOFT | MLS_NF_HARD))) {
         // A buffer that is no macrocell (a GLOBAL fed by logic) read by
         // several: this reader gets its own copy of the buffer's source,
@@ -314,20 +324,30 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
         b->flags |= MLS_NF_MARK1;
       }
     }
-    if (m != nullptr && (take_replacement || ((m->flags & MLS_NF_CARRY) && (m->flags & MLS_NF_ODC)))) {
+    bool polarity_done = false;
+    if (m != nullptr && (!through_buffer || r == m) &&
+        (take_replacement || ((m->flags & MLS_NF_CARRY) && (m->flags & MLS_NF_ODC)))) {
       // m, mapped through its own fanin (or, behind a shared buffer, onto
       // another node), stands for its replacement in the polarity m's fit
       // delivers: the term takes the inversions on the way to m (through a
       // buffer as well), both fits' polarities and the replacement's own.
-      const bool way = ((term->term_flags ^ t0->term_flags) & MLS_TF_INVERT) != 0;
+      const bool way = through_buffer ? mls_is_inverted(*term)
+                                      : ((term->term_flags ^ t0->term_flags) & MLS_TF_INVERT) != 0;
       mls_term via{0, nullptr};
       r = mls_get_map_node(m, &via, k);
       if (r != m) {
         const bool inv = way != ((f & MLS_FF_COMPL) != 0) != delivers_complement(m) != mls_is_inverted(via);
         term->term_flags = (term->term_flags & ~MLS_TF_INVERT) | (inv ? MLS_TF_INVERT : 0u);
+        polarity_done = true;
       }
     }
-    if (r == m || (own_copy != nullptr && r == own_copy)) {
+    if (polarity_done) {
+    } else if (through_buffer) {
+      // The buffer's term is in the term already (an XOR input read through
+      // a buffer of a complemented product, mapped onto the product, counted
+      // the inversion twice and read the product itself).
+      if (f & MLS_FF_COMPL) mls_invert(term);
+    } else if (r == m || (own_copy != nullptr && r == own_copy)) {
       term->term_flags ^= t0->term_flags & MLS_TF_INVERT;
       if (f & MLS_FF_COMPL) mls_invert(term);
     } else if (r == b && (f & MLS_FF_COMPL)) {

@@ -133,6 +133,11 @@ void mls_run_optimisation_steps(bool lut) {
   mls_reduce();
   step_done(20);
   meter(50);
+  // An output whose logic reduced to a bidirectional pin's read-back reads
+  // the pin's tri-state buffer itself: it takes a cell of its own, as at
+  // reading, before inversions are pushed into the buffers of the pins
+  // they drive (the output became a copy of the other pin's driver).
+  if (!lut) mls_read_back_bidir_pins();
   mls_push_back_not_on_tri();
   step_done(21);
   if (!lut) {
@@ -174,10 +179,8 @@ void mls_run_optimisation_steps(bool lut) {
   }
   step_done(29);
   mls_mark_secondary_inputs();
-  if (lut) {
-    mls_mark_user_peripheral_dffs();
-    mls_read_back_bidir_pins();
-  }
+  if (lut) mls_mark_user_peripheral_dffs();
+  mls_read_back_bidir_pins();
   step_done(30);
   meter(85);
   ge_check_heap("Just before mls_decompose_network\n");

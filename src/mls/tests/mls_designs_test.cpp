@@ -158,6 +158,27 @@ BEGIN
 END;
 )";
 
+// The second bit of a difference whose operands hold a product and its
+// complement: the bit's XOR reads the complement through a buffer that
+// mapping replaces by the product, in the polarity the buffer stands for.
+constexpr const char* kDifferenceOfComplements = R"(SUBDESIGN top
+(
+  a, b, c : INPUT;
+  o, p : OUTPUT;
+)
+VARIABLE
+  n1, n2, n3 : NODE;
+  s[1..0] : NODE;
+BEGIN
+  n1 = a & b;
+  n2 = n1 $ c;
+  n3 = !n1;
+  s[] = (n2, n3) - (n3, n1);
+  o = s[1];
+  p = n1;
+END;
+)";
+
 std::vector<Design> designs() {
   return {{"counter", "counter", read_source("tests/compile/ladder/3_mls_loom/counter.tdf")},
           {"gates", "top", read_source("tests/compile/ladder/3_mls_ridge/top.tdf")},
@@ -175,7 +196,8 @@ std::vector<Design> designs() {
            read_source("tests/compile/ladder/3_mls_loom_debug_register_cascades/top.tdf"), true},
           {"cascade_into_and", "top", kCascadeIntoAnd, true},
           {"shared_sums", "top", kSharedSums},
-          {"sum_over_reduced_xor", "top", kSumOverReducedXor}};
+          {"sum_over_reduced_xor", "top", kSumOverReducedXor},
+          {"difference_of_complements", "top", kDifferenceOfComplements}};
 }
 
 // The project variables of the fitter settings.
@@ -357,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{12, mls_test::kLoom, "LM0896J84"}, Setting{12, mls_test::kWeave, "WV1064Q100"},
                       Setting{13, mls_test::kLoom, "LM0896J84"}, Setting{13, mls_test::kWeave, "WV1064Q100"},
                       Setting{14, mls_test::kLoom, "LM0896J84"}, Setting{15, mls_test::kRidge, "RG1032J44"},
-                      Setting{15, mls_test::kSlate, "SL2064J68"}),
+                      Setting{15, mls_test::kSlate, "SL2064J68"}, Setting{16, mls_test::kRidge, "RG1032J44"},
+                      Setting{16, mls_test::kSlate, "SL2064J68"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

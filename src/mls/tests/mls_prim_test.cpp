@@ -275,6 +275,34 @@ TEST_F(Prim, AnOutputReducedToABidirectionalPinsReadBackReadsItThroughACell) {
   mls_test::expect_same_logic(*reference);
 }
 
+// The same on a product-term part, through the optimisation steps: the
+// output reduced to the complement of the pin's read-back takes its cell
+// before inversions are pushed into tri-state buffers.  (It read the buffer
+// itself there: the inversion went into the buffer, and the output became
+// a copy of the other pin's driver, tri-stated by its enable.)
+TEST_F(PrimProductTerm, AnOutputReducedToABidirectionalPinsReadBackKeepsThePinsDriver) {
+  const std::int32_t a = make_input("a"), oe = make_input("oe");
+  const std::int32_t t = make_tri(a, oe);
+  const std::int32_t io = make_bidir(t, "io");
+  const std::int32_t o = make_output(make_gate(DBRT_NOT, {t}), "o");
+  marked();
+  auto reference = mls_eval::network_model();
+  mls_node* out = node_of(o);
+  ASSERT_NE(out->terms[0].node, node_of(t));
+  mls_replace_term_node(&out->terms[0], node_of(t));
+  out->terms[0].term_flags |= MLS_TF_INVERT;
+  mls_run_optimisation_steps(false);
+  EXPECT_EQ(mls_number_of_errors_reported, 0);
+  const mls_node* driver = node_of(io)->terms[0].node;
+  ASSERT_EQ(driver->db_type, DBRT_TRI);
+  EXPECT_EQ(driver->terms[0].node, node_of(a));
+  EXPECT_FALSE(mls_is_inverted(driver->terms[0]));
+  const mls_node* cell = node_of(o)->terms[0].node;
+  ASSERT_NE(cell, nullptr);
+  EXPECT_NE(cell->db_type, DBRT_TRI);
+  mls_test::expect_same_logic(*reference);
+}
+
 TEST_F(Prim, APinsSharedDriverIsCopiedWithAPrivateCone) {
   const std::int32_t a = make_input("a"), b = make_input("b");
   const std::int32_t g = make_gate(DBRT_AND2, {a, b});

@@ -16,8 +16,9 @@
 // Ridge part's LABs, whose inputs cost a small Ridge part's LAB its
 // expanders, whose rows a Basalt part fills, whose last inputs a Slate
 // part places, whose LABs' expanders only a moved input or a search past
-// the greedy placement keeps within their figures, and whose latches keep
-// out of the LABs of the global clock's registers.  The installed program compiles each with status 0,
+// the greedy placement keeps within their figures, whose cells read more
+// expanders than the LABs can hold apart, and whose latches keep out of
+// the LABs of the global clock's registers.  The installed program compiles each with status 0,
 // and the chip, read back from its JEDEC file and its POF by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
 // 2,000 random cycles (a design kept with its vector file is checked as
@@ -416,6 +417,9 @@ const Case kCases[] = {
     {"inputs past spent expanders", "slate50", nullptr, {}, {kSL2064J68}},
     // Latches clocked from the array keep out of the global clock's LABs.
     {"clock kinds apart", "clocks52", nullptr, {}, {kSL2064J68}},
+    // More cells reading over half a LAB's expanders each than the part
+    // has LABs: synthesis spends a macrocell on one cell's expanders.
+    {"expanders beyond the LABs", "wide55", nullptr, {}, {kRG1164J68}},
 };
 
 struct Run {

@@ -8,7 +8,7 @@
 // whose cells share their expanders within a LAB has placements that one
 // move at a time does not reach; the search finds them.  The random
 // sequence is seeded the same for every compile, so a design is always
-// placed alike.
+// placed alike.  A search that does not reach 0 puts every unit back.
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +52,10 @@ int fit_lab_anneal() {
   for (fit_cell** p = Cell_List; *p != nullptr; ++p)
     if (may_move(*p)) movable.push_back(*p);
   if (movable.empty()) return fit_lab_placement_cost() == 0 ? FIT_GOOD : FIT_BAD;
+  // A search that ends above 0 leaves the placement as it found it, so that
+  // the refusal tells the LABs of the placers' own last attempt.
+  std::vector<int> start;
+  for (const fit_cell* u : movable) start.push_back(u->lab);
   std::mt19937 rng(20261231u);
   const int labs = h.LABNum - 1;  // the logic LABs 2..LABNum
   const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
@@ -99,5 +103,15 @@ int fit_lab_anneal() {
     fit_move_unit(a, from);
   }
   fit_vdebug("LAB search: %zu units moved, %d left against the LAB test\n", movable.size(), cost);
-  return cost == 0 ? FIT_GOOD : FIT_BAD;
+  if (cost == 0) return FIT_GOOD;
+  for (std::size_t k = 0; k < movable.size(); ++k) {
+    fit_cell* u = movable[k];
+    if (u->lab == start[k]) continue;
+    if (start[k] == 0) {
+      Fit_Unplace_Cell(u);
+    } else {
+      fit_move_unit(u, start[k]);
+    }
+  }
+  return FIT_BAD;
 }

@@ -402,7 +402,8 @@ TEST_F(FitPlace, TheRepairPartsSynchronousFromArrayClockedRegisters) {
 
 // The search after failed attempts: cells whose expanders fit the LABs
 // only in pairs the greedy order misses are parted until every LAB holds
-// within its 4 expanders; where no placement exists it ends above 0.
+// within its 4 expanders; where no placement exists it ends above 0 and
+// puts every cell back where it was.
 TEST_F(FitPlace, TheSearchPlacesWithinEveryLabsExpandersWhereThatCanBe) {
   struct Case {
     const char* name;
@@ -432,7 +433,8 @@ TEST_F(FitPlace, TheSearchPlacesWithinEveryLabsExpandersWhereThatCanBe) {
       EXPECT_EQ(fit_lab_placement_cost(), 0);
       for (int n = 2; n <= 3; ++n) EXPECT_LE(LABInfo[n].exp_count + LABInfo[n].shared_exps, 4) << "LAB " << n;
     } else {
-      EXPECT_GT(fit_lab_placement_cost(), 0);
+      for (std::size_t k = 0; k < ids.size(); ++k) EXPECT_EQ(cell(ids[k])->lab, k < 2 ? 2 : 3) << "put back";
+      EXPECT_EQ(LABInfo[2].exp_count, 6);
     }
     for (std::int32_t id : ids) EXPECT_GE(cell(id)->lab, 2) << "every cell stays placed";
     next_chip();

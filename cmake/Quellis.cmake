@@ -16,6 +16,9 @@ function(qls_module name)
   if(A_SOURCES)
     add_library(${name} STATIC ${A_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    if(QLS_MODULE_PCH)
+      target_precompile_headers(${name} REUSE_FROM qls_module_pch)
+    endif()
     if(A_DEPS)
       target_link_libraries(${name} PUBLIC ${A_DEPS})
     endif()
@@ -27,6 +30,18 @@ function(qls_module name)
       target_link_libraries(${name} INTERFACE ${A_DEPS})
     endif()
   endif()
+endfunction()
+
+# qls_module_pch()
+#   The standard headers most module files include, compiled once for every
+#   module library (QLS_MODULE_PCH).  Only headers that nearly every module
+#   reads are here: a file that needs another still includes it itself.
+function(qls_module_pch)
+  add_library(qls_module_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/qls_module_pch.cpp)
+  target_precompile_headers(qls_module_pch PRIVATE
+    <algorithm> <array> <cctype> <cstdarg> <cstddef> <cstdint> <cstdio> <cstdlib>
+    <cstring> <functional> <map> <memory> <new> <set> <string> <string_view>
+    <utility> <vector>)
 endfunction()
 
 # qls_test_framework()

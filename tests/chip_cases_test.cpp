@@ -95,10 +95,21 @@ bool refused_as_expected(const Part& p, const std::vector<Refusal>& refusals, co
   return false;
 }
 
+// Whether the compile says it builds registers inverted, which power up
+// high where the design's power up low (NOT-gate push-back, a preset built
+// as the clear of the inverted register).
+bool says_registers_power_up_high(const std::string& out) {
+  return out.find("inverted by NOT-gate push-back") != std::string::npos ||
+         out.find("powers up high") != std::string::npos;
+}
+
 // Compiles the design for the part; "" when it compiled with status 0 and
 // its chip and its timing netlist are the design, or when it was refused
 // as `refusals` expect.  With `powers_up_high` the timing netlist, stepped
 // on random inputs alone, may power up its registers high (built inverted).
+// Where the compile says its registers power up high, the chip and the
+// timing netlist are compared with the design's registers unknown until
+// they load.
 std::string compile_and_check(const Part& p, const std::string& text, const Stimulus& stimulus,
                               const std::vector<Refusal>& refusals = {}, int cycles = kCycles,
                               const std::string& assignments = "", bool powers_up_high = false) {
@@ -114,10 +125,14 @@ std::string compile_and_check(const Part& p, const std::string& text, const Stim
   qls_cnf::Design design;
   std::string error, out;
   if (!design.read_cnf(dir.file("top.cnf"), &error)) out = "the design's netlist: " + error;
+  const bool said_high = says_registers_power_up_high(r.out);
+  Stimulus run = stimulus;
+  run.power_up_unknown = run.power_up_unknown || said_high;
   if (out.empty()) {
-    if (const std::string chip = chip_against_design(p, dir, design, stimulus, cycles); !chip.empty())
+    if (const std::string chip = chip_against_design(p, dir, design, run, cycles); !chip.empty())
       out += "chip: " + chip;
-    if (const std::string snf = netlist_against_design(dir, design, cycles, powers_up_high); !snf.empty())
+    if (const std::string snf = netlist_against_design(dir, design, cycles, powers_up_high || said_high);
+        !snf.empty())
       out += "timing netlist: " + snf + "\n";
   }
   db_end();
@@ -474,6 +489,26 @@ BEGIN
 END;
 )";
 
+// A register of data VCC read inverted: 0 until its first clock, then 1.
+// NOT-gate push-back inverts it, and the inverted register, of data 0, was
+// reduced as one never set, to the constant its power-up gives, where the
+// design's register is 0 until it loads; nothing said that it powers up
+// high (a random design of the soak with multi-level synthesis, on
+// SL2064J68).
+constexpr const char* kInvertedNeverSet = R"(SUBDESIGN top
+(
+  clk : INPUT;
+  y : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = VCC;
+  y = !r.q;
+END;
+)";
+
 // Registers whose clock enable folds to GND: they never load and change by
 // their preset and clear alone.  A look-up-table cell kept the GND enable,
 // which no input of the cell can carry, and the assembler's check of the
@@ -652,6 +687,34 @@ BEGIN
 END;
 )";
 
+// A random design (seed 91844 of the soak with multi-level synthesis, on
+// RG3064J84) shrunk: the comparison's XNORs of pin pairs are sums no
+// macrocell holds yet when z's cell is fitted over them, and its function
+// flattened into one product term.  The minimiser opened the sums and gave
+// back a product of new sums, which the fit took for one product term and
+// no macrocell builds: mapping met a sum inside a product term (an internal
+// error on every Ridge, Slate and Basalt part).
+constexpr const char* kProductOverSums = R"(SUBDESIGN top
+(
+  clk0, clk1, i0, i1, i7, i9, i12, i13, i14 : INPUT;
+  y, z : OUTPUT;
+)
+VARIABLE
+  n : NODE;
+  a, b, c : DFF;
+BEGIN
+  a.d = VCC;
+  a.clk = clk0;
+  n = (!(a.q & b.q), GND, i0, i12) != (VCC, i0 $ i1 $ i7 $ i9, i13, i14);
+  b.d = VCC;
+  b.clk = clk1;
+  c.d = n;
+  c.clk = clk1;
+  z = c.q;
+  y = !(b.q # n);
+END;
+)";
+
 // The FAST style: sums in carry chains on the look-up-table parts.
 constexpr const char* kFastStyle =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n";
@@ -761,6 +824,9 @@ const std::vector<Refusal> kSlateEnables = {{"SL", "pins for global Output Enabl
 const std::vector<Part> kProductTermFamilies =
     parts_of({std::span<const Part>(kOnePerFamily).first(4), std::span<const Part>(kRidge).subspan(5, 1)});
 
+// Multi-level synthesis on product-term parts: Ridge, Slate, Basalt.
+const std::vector<Part> kMultiLevelPtParts = {kRidge[6], kSlate[0], kBasalt[0]};
+
 const Case kCases[] = {
     {"latch", kLatch, {}, kEveryPart},
     {"latches in logic", kLatchesInLogic, {}, kEveryFamily},
@@ -788,6 +854,8 @@ const Case kCases[] = {
     {"subtraction compared", kSubtractionCompared, {}, kLutParts},
     {"tri-state data reduced after mapping", kTristateDataReducedAfterMapping, {{"CLK"}, {}}, {kLoom[1], kWeave[0]}},
     {"tri-state data over a bidirectional pin", kTristateDataOverBidir, {}, {kWeave[0]}},
+    {"product over sums", kProductOverSums, {{"CLK0", "CLK1"}, {}}, kMultiLevelPtParts, {}, kMultiLevel},
+    {"inverted never set", kInvertedNeverSet, {{"CLK"}, {}}, kMultiLevelPtParts, {}, kMultiLevel},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};

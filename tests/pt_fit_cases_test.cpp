@@ -18,8 +18,10 @@
 // part places, whose LABs' expanders only a moved input or a search past
 // the greedy placement keeps within their figures, whose cells read more
 // expanders than the LABs can hold apart, and whose latches keep out of
-// the LABs of the global clock's registers.  The installed program compiles each with status 0,
-// and the chip, read back from its JEDEC file and its POF by the decoder
+// the LABs of the global clock's registers; and cells that read more
+// signals than a LAB of the 48-macrocell Barrow part takes.  The installed
+// program compiles each with status 0, and the chip, read back from its
+// JEDEC file and its POF by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
 // 2,000 random cycles (a design kept with its vector file is checked as
 // the random sweep checks its designs); a design that synthesis makes
@@ -27,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/db.h"
@@ -333,6 +337,77 @@ BEGIN
 END;
 )";
 
+// Cells that read more signals than a BW0948 LAB takes (24): two wide
+// products ORed, a wide product shared by the terms of a flattened XOR, one
+// product of 30 inputs, and an output enable of 25 inputs.  Each is built
+// with part of it in a cell of its own that the cell reads back.
+constexpr const char* kTwoWideTerms = R"(SUBDESIGN top
+(
+  a[12..0], b[12..0] : INPUT;
+  y : OUTPUT;
+)
+BEGIN
+  y = a0 & a1 & a2 & a3 & a4 & a5 & a6 & a7 & a8 & a9 & a10 & a11 & a12 # b0 & b1 & b2 & b3 &
+    b4 & b5 & b6 & b7 & b8 & b9 & b10 & b11 & b12;
+END;
+)";
+
+constexpr const char* kSharedWideProduct = R"(SUBDESIGN top
+(
+  a[21..0], b[2..0] : INPUT;
+  y : OUTPUT;
+)
+BEGIN
+  y = a0 & a1 & a2 & a3 & a4 & a5 & a6 & a7 & a8 & a9 & a10 & a11 & a12 & a13 & a14 & a15 & a16
+    & a17 & a18 & a19 & a20 & a21 & (b0 $ b1 $ b2);
+END;
+)";
+
+constexpr const char* kWideProduct = R"(SUBDESIGN top
+(
+  a[29..0] : INPUT;
+  y : OUTPUT;
+)
+BEGIN
+  y = a0 & a1 & a2 & a3 & a4 & a5 & a6 & a7 & a8 & a9 & a10 & a11 & a12 & a13 & a14 & a15 & a16
+    & a17 & a18 & a19 & a20 & a21 & a22 & a23 & a24 & a25 & a26 & a27 & a28 & a29;
+END;
+)";
+
+constexpr const char* kWideEnable = R"(SUBDESIGN top
+(
+  a[24..0], d : INPUT;
+  y : OUTPUT;
+)
+BEGIN
+  y = TRI(d, a0 & a1 & a2 & a3 & a4 & a5 & a6 & a7 & a8 & a9 & a10 & a11 & a12 & a13 & a14 &
+    a15 & a16 & a17 & a18 & a19 & a20 & a21 & a22 & a23 & a24);
+END;
+)";
+
+// Shrunk from random designs (seeds 103820 and 104820): a parity of six
+// signals, synthesised into cells of eight product terms, whose
+// complement a sum's output enable reads as the product of those cells'
+// complements, beside an adder's bits; the enable read more signals than
+// a LAB takes.
+constexpr const char* kParityIntoEnable = R"(SUBDESIGN top
+(
+  i0, i1, i2, i3, i4, i5, i6, i7 : INPUT;
+  t1 : OUTPUT;
+)
+VARIABLE
+  n0, n1, n2, n3 : NODE;
+  s0x[4..0] : NODE;
+BEGIN
+  n0 = !i0;
+  n1 = !(i1 & i2);
+  n2 = i3 $ i4 $ n0 $ i5 $ n1 $ i6;
+  n3 = !(n1 $ n0 $ i7);
+  s0x[] = (GND, n0, i7, n2, n3) + (GND, n1, i4, i7, i2);
+  t1 = TRI(s0x[2] # s0x[1], s0x[2] # n2);
+END;
+)";
+
 struct Part {
   const char* name;
   const char* generic;
@@ -356,6 +431,18 @@ struct Case {
 };
 
 const Stimulus kClocked{{"CLK"}, {}};
+
+// The inputs of the buses held high but for one cycle in 64, so that wide
+// products of them are true in many cycles and each input is seen low
+// alone.
+Stimulus mostly_high(std::initializer_list<std::pair<const char*, int>> buses) {
+  Stimulus s;
+  s.reset_steps = 0;
+  s.reset_odds = 64;
+  for (const auto& [bus, count] : buses)
+    for (int k = 0; k < count; ++k) s.resets[bus + std::to_string(k)] = V0;
+  return s;
+}
 
 const Case kCases[] = {
     {"toggle", "top", kToggle, kClocked, kBarrow},
@@ -401,12 +488,23 @@ const Case kCases[] = {
     {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
     {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
+    // A tri-state output's register read in other LABs: the search charges
+    // each reader outside its LAB, and draws them in.
+    {"tri-state register read elsewhere", "trireg29", nullptr, {}, {kBW0948J68}},
     {"one place too many", "top", kOnePlaceOver, kClocked, {kBW0948J68},
      "Error: The design needs 49 macrocells, for its 32 logic cells and the 17 inputs that the dedicated inputs do not "
      "take, but the part has 48"},
     // The router gives an input a pin only where the pin's LAB has an
     // expander left to pay for it.
     {"input pins within expanders", "slate57", nullptr, {}, {kSL2064J68}},
+    {"two wide terms", "top", kTwoWideTerms, mostly_high({{"A", 13}, {"B", 13}}), {kBW0948J68}},
+    {"shared wide product", "top", kSharedWideProduct, mostly_high({{"A", 22}}), {kBW0948J68}},
+    {"wide product", "top", kWideProduct, mostly_high({{"A", 30}}), {kBW0948J68}},
+    {"wide output enable", "top", kWideEnable, mostly_high({{"A", 25}}), {kBW0948J68}},
+    {"parity into an enable", "top", kParityIntoEnable, {}, {kBW0948J68}},
+    // The small parts' 16 macrocells do not hold the parity's cells.
+    {"parity into an enable on 16 macrocells", "top", kParityIntoEnable, {}, {kBW0610D24, kBW0610J28},
+     "Error: The design needs 25 logic cells, but the part has 16"},
     // An input on an I/O pin costs its LAB an expander: the repair moves
     // inputs as well as cells out of a LAB over its expanders.
     {"inputs moved for expanders", "xor27", nullptr, {}, {kRG1032J44}},

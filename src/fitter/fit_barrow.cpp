@@ -5,8 +5,11 @@
 // placement passes the check.  The small parts are placed by one greedy
 // pass per assignment.  Where no assignment's grown placements pass, the
 // 48-macrocell part's assignments are searched again, each placed by
-// annealing (fit_barrow_a_anneal.cpp), so that a design the greedy
-// placer takes never pays for the search.
+// annealing (fit_barrow_a_anneal.cpp), and the one that came nearest is
+// annealed again at length, so that a design the greedy placer takes
+// never pays for the search.
+
+#include <vector>
 
 #include "cmpw/cmp.h"
 #include "fitter/fit_internal.h"
@@ -27,6 +30,19 @@ bool annealing = false;  // the second search: each assignment placed by anneali
 // design of several clocks that no placement takes is refused in seconds.
 constexpr int kMostAnnealed = 8;
 int annealed = 0;
+// Where none of them passes, the assignment whose placement came nearest
+// is annealed once more, this many times as long, when it came within
+// kNearEnough of passing: a dense design's placement is often a move or
+// two short after the first search, and one far from it is refused without
+// the wait.
+constexpr int kLongEffort = 16;
+constexpr int kNearEnough = 2;
+int effort = 1;
+int best_left = 0;                 // 0: no assignment annealed yet
+// A placement that passed the test and failed the fit's later checks (its
+// pins): a longer search would not mend what stopped it.
+bool placed_but_refused = false;
+std::vector<std::int32_t> best_sclocks;  // per LAB 2..LABNum, of the nearest
 
 int run_placer(int is_barrow_a) {
   if (!is_barrow_a) return fit_barrow_b();
@@ -35,7 +51,18 @@ int run_placer(int is_barrow_a) {
     fit_barrow_a_all_cells_are_placed = 0;
     fit_update_clock_placement();
     fit_barrow_a_place_dedicated_inputs();
-    return fit_barrow_a_anneal() == FIT_GOOD ? fit_check_barrow_fit() : FIT_BAD;
+    int left = 0;
+    if (fit_barrow_a_anneal(effort, &left) == FIT_GOOD) {
+      const int r = fit_check_barrow_fit();
+      if (r != FIT_GOOD) placed_but_refused = true;
+      return r;
+    }
+    if (best_left == 0 || left < best_left) {
+      best_left = left;
+      best_sclocks.clear();
+      for (int n = 2; n <= fit_hdr().LABNum; ++n) best_sclocks.push_back(LABInfo[n].sclock);
+    }
+    return FIT_BAD;
   }
   int r = fit_barrow_a(1, 0);
   if (fit_barrow_a_global_avail > 0 && r == FIT_BAD) {
@@ -54,6 +81,28 @@ int try_clock(int c, int min_clock, int lab, int is_barrow_a) {
   return r;
 }
 
+// The nearest assignment of the annealing search, placed again at length;
+// the clocks' LAB counts are taken back on failure, as the search does.
+int anneal_nearest_at_length() {
+  const int labs = fit_hdr().LABNum;
+  if (static_cast<int>(best_sclocks.size()) != labs - 1) return FIT_BAD;
+  for (int n = 2; n <= labs; ++n) {
+    LABInfo[n].sclock = best_sclocks[static_cast<std::size_t>(n - 2)];
+    if (LABInfo[n].sclock >= 0 && LABInfo[n].sclock < fit_sclock_count) ++fit_clocks[LABInfo[n].sclock].labs_assigned;
+  }
+  int r = fit_check_clock_assignments();
+  if (r == FIT_GOOD) {
+    effort = kLongEffort;
+    annealed = 0;
+    r = run_placer(1);
+    effort = 1;
+  }
+  if (r != FIT_GOOD)
+    for (int n = 2; n <= labs; ++n)
+      if (LABInfo[n].sclock >= 0 && LABInfo[n].sclock < fit_sclock_count) --fit_clocks[LABInfo[n].sclock].labs_assigned;
+  return r;
+}
+
 }  // namespace
 
 void fit_barrows(int is_barrow_a) {
@@ -62,7 +111,12 @@ void fit_barrows(int is_barrow_a) {
   if (is_barrow_a && !stop_requested()) {
     annealing = true;
     annealed = 0;
-    const int r = fit_barrow_clocks(-1, 2, is_barrow_a);
+    effort = 1;
+    best_left = 0;
+    placed_but_refused = false;
+    int r = fit_barrow_clocks(-1, 2, is_barrow_a);
+    if (r != FIT_GOOD && best_left > 0 && best_left <= kNearEnough && !placed_but_refused && !stop_requested())
+      r = anneal_nearest_at_length();
     annealing = false;
     if (r == FIT_GOOD) return;
   }

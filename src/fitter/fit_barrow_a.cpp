@@ -45,12 +45,15 @@ bool labs_differ(const fit_cell* c) {
 }
 
 // The capacity rule: the cell and its unplaced fan-outs overflow one LAB.
+// (A register that reads its own output counts once, as in the fan-out
+// rule below.)
 bool overflows_lab(const fit_cell* c) {
   const ddf_hdr& h = fit_hdr();
   int m = c->lab == 0 ? c->mcells_needed : 0;
   int p = c->lab == 0 ? c->pins_needed : 0;
   int g = 0, lab = c->lab;
   for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o) {
+    if (*o == c) continue;  // a register reading itself
     if ((*o)->lab == 0) {
       m += (*o)->mcells_needed;
       p += (*o)->pins_needed;
@@ -68,12 +71,21 @@ bool overflows_lab(const fit_cell* c) {
   return m > h.MaxMC || g > h.LABGlobalNum || p > h.MaxMC;
 }
 
+// The fan-out rule: the cell and the other cells it feeds are more than
+// one LAB holds.  A register that reads its own output is on its own
+// fan-out list, and counts once.
+bool lab_cannot_hold_with_fanouts(const fit_cell* c) {
+  int others = 0;
+  for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o) others += *o != c;
+  return 1 + others > fit_hdr().MaxMC;
+}
+
 }  // namespace
 
 int fit_barrow_a_cell_is_global(fit_cell* c) {
   if (((c->rdfbits & RDFINP) && c->dual != nullptr) || c->lab == 1) return 1;
   if (clocks_differ(c) || labs_differ(c)) return 1;
-  if (fit_list_length(c->olist) >= fit_hdr().MaxMC) return 1;
+  if (lab_cannot_hold_with_fanouts(c)) return 1;
   if (!fit_barrow_a_all_cells_are_placed && overflows_lab(c)) return 1;
   return 0;
 }

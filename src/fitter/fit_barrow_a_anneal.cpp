@@ -23,11 +23,14 @@ namespace {
 
 bool is_input_cell(const fit_cell* c) { return (c->rdfbits & RDFINP) && c->dual == nullptr; }
 
-bool leaves_lab(const fit_cell* c) {
-  for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o)
-    if ((*o)->lab != 0 && (*o)->lab != c->lab) return true;
-  return false;
+// The placed cells that c feeds in other LABs than its own.
+int readers_outside(const fit_cell* c) {
+  int n = 0;
+  for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o) n += (*o)->lab != 0 && (*o)->lab != c->lab;
+  return n;
 }
+
+bool leaves_lab(const fit_cell* c) { return readers_outside(c) > 0; }
 
 bool has_logic_oe(const fit_cell* c) {
   const std::int32_t oe = fit_rdf(c->rdf_id)->input_eqs[10];
@@ -46,9 +49,12 @@ int placement_cost() {
     if ((c->rdfbits & RDFSYN) && LABInfo[c->lab].sclock != c->sclock_index) cost += 2;
     if (!c->is_global) continue;
     // Global cells that the part cannot make global: a dual I/O register
-    // read outside its LAB, an output whose enable is logic.
-    if ((c->rdfbits & RDFDUAL) && (c->rdfbits & RDFMC) && leaves_lab(c)) cost += 2;
-    if ((c->rdfbits & RDFOUT) && !(c->rdfbits & RDFIO) && c->dual == nullptr && has_logic_oe(c)) cost += 2;
+    // read outside its LAB, an output whose enable is logic.  Each costs
+    // one more for every reader outside its LAB, so that the search draws
+    // the readers in one by one.
+    if ((c->rdfbits & RDFDUAL) && (c->rdfbits & RDFMC) && leaves_lab(c)) cost += 1 + readers_outside(c);
+    if ((c->rdfbits & RDFOUT) && !(c->rdfbits & RDFIO) && c->dual == nullptr && has_logic_oe(c))
+      cost += 1 + std::max(readers_outside(c), 1);
   }
   return cost + 2 * fit_barrow_a_count_illegal_connects();
 }
@@ -70,7 +76,7 @@ std::vector<int> labs_for(const fit_cell* c) {
 
 }  // namespace
 
-int fit_barrow_a_anneal() {
+int fit_barrow_a_anneal(int effort, int* left) {
   fit_barrow_a_place_all_cells();
   std::vector<fit_cell*> movable;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
@@ -78,11 +84,15 @@ int fit_barrow_a_anneal() {
       const std::vector<int> labs = labs_for(*p);
       if (labs.size() > 1 || (labs.size() == 1 && labs[0] != (*p)->lab)) movable.push_back(*p);
     }
-  if (movable.empty()) return fit_barrow_a_check_placement();
+  if (movable.empty()) {
+    const int r = fit_barrow_a_check_placement();
+    if (left != nullptr) *left = r == FIT_GOOD ? 0 : std::max(placement_cost(), 1);
+    return r;
+  }
   std::mt19937 rng(20261231u);
   const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
   int cost = placement_cost();
-  const long moves = 4000L * static_cast<long>(movable.size());
+  const long moves = 4000L * std::max(effort, 1) * static_cast<long>(movable.size());
   double temperature = 2.0;
   const double cooling = std::pow(0.02 / temperature, 1.0 / static_cast<double>(moves));
   for (long k = 0; k < moves && cost > 0 && !fit_stop_and_gen_rpt; ++k, temperature *= cooling) {
@@ -115,5 +125,7 @@ int fit_barrow_a_anneal() {
   }
   fit_barrow_a_mark_globals();
   if (fit_print_barrow_a_dump) fit_vdebug("Annealing: %zu cells moved, %d left against the placement test\n", movable.size(), cost);
-  return cost == 0 ? fit_barrow_a_check_placement() : FIT_BAD;
+  const int r = cost == 0 ? fit_barrow_a_check_placement() : FIT_BAD;
+  if (left != nullptr) *left = r == FIT_GOOD ? 0 : std::max(cost, 1);
+  return r;
 }

@@ -586,7 +586,9 @@ void fit_barrow_a_debug_placement(const char* text, const fit_cell* cell, int la
 int fit_barrow_a(int use_global_cell, int ignore_async);
 // The search that places, by annealing, what the grown placements do not
 // (fit_barrow_a_anneal.cpp): FIT_GOOD where the placement test passes.
-int fit_barrow_a_anneal();
+// effort multiplies its moves; left (when given) receives what the test
+// still counts against the placement it ends with (0 when it passes).
+int fit_barrow_a_anneal(int effort = 1, int* left = nullptr);
 fit_cell* fit_barrow_a_choose_difficult_cell(std::uint32_t mask);
 int fit_barrow_a_choose_best_lab(fit_cell* cell);
 fit_cell* fit_barrow_a_choose_local_cell(int lab, int inputs_only, int use_global_cell, int ignore_async);

@@ -710,14 +710,19 @@ class OdcWalk {
     start_scan(f);
   }
 
-  // Whether the frame's input is the clock of a register with a clear.  A
-  // clock counts by its edges: one that the clear's own release makes (the
-  // clock an AND of the clear's inactive level and another signal, say)
-  // stores the data.  Read under the clear inactive, as the register's other
-  // inputs are, the clock would lose that edge; so the clear's literal is
-  // marked on the walk's path while the clock is walked, and not read there.
-  static bool clock_of_register(const Frame& f) {
-    return f.node->is_register != 0 && f.next == MLS_CLK && f.node->term_count > MLS_CLR &&
+  // Whether the frame's input is the clock or the preset of a register with
+  // a clear.  A clock counts by its edges: one that the clear's own release
+  // makes (the clock an AND of the clear's inactive level and another
+  // signal, say) stores the data.  Read under the clear inactive, as the
+  // register's other inputs are, the clock would lose that edge.  A preset
+  // matters while the clear is active too: which of the two wins is the
+  // part's, and a register given the complement's phase later exchanges
+  // them, so a preset reduced under the clear inactive (its term that holds
+  // it off while the clear is active dropped) would set the register where
+  // the design clears it.  So the clear's literal is marked on the walk's
+  // path while either is walked, and not read there.
+  static bool clock_or_preset_of_register(const Frame& f) {
+    return f.node->is_register != 0 && (f.next == MLS_CLK || f.next == MLS_PRE) && f.node->term_count > MLS_CLR &&
            f.node->terms[MLS_CLR].node != nullptr;
   }
 
@@ -738,7 +743,7 @@ class OdcWalk {
     while (f.next < f.node->term_count && !f.reduced) {
       mls_term* c = &f.node->terms[f.next];
       c->term_flags |= MLS_TF_MARKED;
-      if (clock_of_register(f)) f.node->terms[MLS_CLR].term_flags |= MLS_TF_MARKED;
+      if (clock_or_preset_of_register(f)) f.node->terms[MLS_CLR].term_flags |= MLS_TF_MARKED;
       const int met = mls_get_reduced_term(c, &f.r);
       const bool own_gate = read_through_recorded;
       f.recorded = read_through_recorded;
@@ -825,7 +830,7 @@ class OdcWalk {
       f.result = r;
     }
     c->term_flags &= ~MLS_TF_MARKED;
-    if (clock_of_register(f)) f.node->terms[MLS_CLR].term_flags &= ~MLS_TF_MARKED;
+    if (clock_or_preset_of_register(f)) f.node->terms[MLS_CLR].term_flags &= ~MLS_TF_MARKED;
     ++f.next;
   }
 

@@ -446,8 +446,11 @@ int mls_epld_reduce_dff(mls_node* node) {
     // The output follows the clear signal as it acts, whatever inversion
     // the device applies to the stored input.
     node->new_term = clr;
-  } else if (mls_is_vcc(pre) &&
+  } else if (mls_is_vcc(pre) && !(node->flags & MLS_NF_ACTIVE_LOW) &&
              (node->terms[MLS_CLK].node == nullptr || mls_is_gnd(ena) || mls_is_gnd(node->terms[MLS_IN1]))) {
+    // Never loading a 1, the register keeps its power-up value 0.  One
+    // inverted by NOT-gate push-back stays a register, whose power-up high
+    // is reported with the others: the design's powered up low and loaded.
     report(MLS_W_REGISTER_GND, node);
     node->new_term = gnd;
   }

@@ -153,6 +153,13 @@ mls_node* mls_flatten_node_into_sop(mls_node* node, int mode) {
     }
     // The fanin nodes stay fixed variables; a smaller cover replaces the
     // flattened sum, which is deleted with the products only it used.
+    // Flattened into one product term, the node is that product over the
+    // chosen inputs themselves: marked as inputs, they are not opened.  (An
+    // input that is a sum, a gate not yet a macrocell of its own, was read
+    // as a factor of a product of sums, and the minimiser gave back a
+    // product of new sums over its inputs, which the fit took for one
+    // product term; no macrocell builds it, and mapping failed.)
+    if (n->op == MLS_OP_AND) mls_set_lut_input_flags_recurse(n);
     if (mls_node* m = n->terms[0].node != nullptr ? mls_minexp(n, 1) : nullptr) {
       mls_dlt_node(&n);
       n = m;

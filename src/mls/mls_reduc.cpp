@@ -271,11 +271,17 @@ void mls_reduce_dff(mls_node* node) {
     if (!(node->flags & MLS_NF_KEEP)) replace_by(node, clr, false);
     return;
   }
-  const bool never_set =
-      mls_is_vcc(pre) && (mls_is_constant(node->terms[MLS_CLK]) || mls_is_gnd(node->terms[MLS_CLKEN]) ||
+  // A register that never loads a 1 keeps the value it powers up with, 0;
+  // an inverted one (NOT-gate push-back) powers up high where the design's
+  // powered up low, and stays so in the design only until it loads: it
+  // stays a register, and the power-up is reported with the others.  (A
+  // register of data VCC read inverted became the constant 1, which the
+  // design's was not until its first clock.)
+  const bool never_set = !active_low && mls_is_vcc(pre) &&
+                         (mls_is_constant(node->terms[MLS_CLK]) || mls_is_gnd(node->terms[MLS_CLKEN]) ||
                           mls_is_gnd(node->terms[MLS_IN1]));
   if (never_set) {
-    mls_msg_node(active_low ? MLS_W_REGISTER_VCC : MLS_W_REGISTER_GND, node);
+    mls_msg_node(MLS_W_REGISTER_GND, node);
     replace_by(node, constant(false), true);
   }
 }

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1236,6 +1238,19 @@ void mpp_preprocess_db_open_drain();
 // constant (VCC or GND) is given a logic cell of its own that holds it.
 void mpp_preprocess_db_constant_outputs();
 void mpp_preprocess_db_secondary_fanout();
+// Parts without shareable expanders whose cells reach the LABs only
+// through the interconnect (Barrow): a cell whose inputs are more than the
+// part's LAB takes gets part of its data sum in cells of its own
+// (mpp_pre_split.cpp); the number of cells made.
+int mpp_preprocess_split_wide_cells();
+// The split of one sum of products (signed cell literals a product term)
+// until the inputs it and `fixed` read, of those `counts` accepts, are at
+// most `limit`; `new_cell` makes a cell of a sum and gives its literal (0:
+// none could be made).  False when the sum stays over the limit.
+using mpp_split_counts = std::function<bool(std::int32_t)>;
+using mpp_split_new_cell = std::function<std::int32_t(const std::vector<std::vector<std::int32_t>>&)>;
+bool mpp_split_wide_sum(std::vector<std::vector<std::int32_t>>* sum, const std::set<std::int32_t>& fixed,
+                        const mpp_split_counts& counts, int limit, const mpp_split_new_cell& new_cell);
 void mpp_sort_parallel_expanders();  // mpp_pre_order.cpp
 
 // --- The project report (mpp_rpt.cpp, mpp_rpt_assign.cpp, mpp_rpt_arrays.cpp) --------------------------------

@@ -128,7 +128,7 @@ void sim_dump_active_devices() {
       write_line(&line);
       line = "-->";
     }
-    device = sim_device_data_pointers[static_cast<std::uint32_t>(device)]->next_active;
+    device = sim_active_links[static_cast<std::uint32_t>(device)];
     append(&line, "%4lu  ", static_cast<std::uint32_t>(device));
   }
   line += "\n\n";

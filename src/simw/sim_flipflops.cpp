@@ -4,140 +4,28 @@
 // JKFFE) act on their pins at the current time.  CLRN and PRN are active
 // low, ENA active high; Q below is the output's projected level.
 
-#include "simw/sim_model.h"
+#include "simw/sim_dff.h"
 
 using namespace sim_model;
 
 namespace {
 
-enum Pin { kD = 0, kClk = 1, kClrn = 2, kPrn = 3, kEna = 4 };
-enum JkPin { kJ = 0, kK = 1, kJkClk = 2, kJkClrn = 3, kJkPrn = 4, kJkEna = 5 };
+using namespace sim_dff;
 
-// The levels a D core decides on.
-struct DInputs {
-  logic_level d, clk, clrn, prn, ena;
-};
+enum JkPin { kJ = 0, kK = 1, kJkClk = 2, kJkClrn = 3, kJkPrn = 4, kJkEna = 5 };
 
 sim_edge_state& edge_state(sim_model_data_rec* m) { return *static_cast<sim_edge_state*>(m->model_data); }
 
-// Rising-edge logic of a clock: an edge is 0 before and 1 now.
-bool clock_edge(sim_model_data_rec* m, logic_level clock) {
-  sim_edge_state& s = edge_state(m);
-  const bool edge = clock == L1 && s.previous_level == L0;
-  if (edge) s.edge_time = sim_current_time;
-  s.previous_level = clock;
-  return edge;
-}
-
-// Normal operation of a D core (clear and preset inactive).
-logic_level normal_operation(const DInputs& in, bool enabled_type, bool edge, logic_level q) {
-  logic_level r = q;
-  if (edge) {
-    r = in.d;
-    if (enabled_type && in.ena == L0)
-      r = q;
-    else if (enabled_type && !known(in.ena) && in.d != q)
-      r = LX;
-  } else if (!known(in.clk) && in.d != q) {
-    r = LX;
-  }
-  return z_to_x(r);
-}
-
-// The level a functional D core heads for before clear or preset.
-logic_level functional_candidate(const DInputs& in, bool enabled_type, bool edge, logic_level q) {
-  if (enabled_type && in.ena != L1) return in.ena != L0 && edge && in.d != q ? LX : q;
-  return edge ? in.d : q;
-}
-
-// The next Q of a D core; timing selects the timing rules for unknown
-// clear and preset.
-logic_level d_core_level(sim_model_data_rec* m, const DInputs& in, bool enabled_type, bool edge,
-                         bool timing) {
-  const logic_level q = output().projected_level;
-  if (in.prn == L0) {
-    if (in.clrn == L0) {
-      sim_locate_prn_clrn(output_pin(m));
-      return LX;
-    }
-    return in.clrn == L1 ? L1 : LX;
-  }
-  if (in.prn == L1) {
-    if (in.clrn == L0) return L0;
-    if (in.clrn == L1) return normal_operation(in, enabled_type, edge, q);
-    if (timing) return q == L0 && (!edge || in.d == L0) ? L0 : LX;
-    return functional_candidate(in, enabled_type, edge, q) == L0 ? L0 : LX;
-  }
-  if (in.clrn != L1) return LX;
-  if (!timing) return functional_candidate(in, enabled_type, edge, q) == L1 ? L1 : LX;
-  if (q != L1) return LX;
-  if (!edge || (enabled_type && in.ena == L0)) return L1;
-  return in.d == L1 ? L1 : LX;
-}
-
-DInputs d_inputs(sim_node_data** pins, bool enabled_type) {
-  return DInputs{pins[kD]->level, pins[kClk]->level, pins[kClrn]->level, pins[kPrn]->level,
-                 enabled_type ? pins[kEna]->level : L1};
-}
-
-// Delay parameter of input i of a timing flip-flop.
-std::uint32_t input_delay_parameter(int i) {
-  switch (i) {
-    case kClrn:
-      return 4;
-    case kPrn:
-      return 3;
-    case kEna:
-      return 6;
-    default:
-      return 0;
-  }
-}
-
-// The input stage of DFF (count 4) and DFFE (count 5); true when the core must run.
-// An input whose level differs from its copy's projected one reaches the copy
-// after its delay, as a result; without a delay (or a clear or preset being
-// released) it reaches the copy at once.  Only the delayed changes are
-// written, from result 1 on in pin order, their count into *delayed: a copy
-// already at the input's level would be passed over by the scheduler, and
-// the results are many (every flip-flop of a timing netlist, at every clock).
-bool timing_input_stage(sim_model_data_rec* m, int count, bool enabled_type, int* delayed) {
-  bool run = m->mode == SIM_MODE_INIT;
-  int written = 0;
-  // The pin records and the time, read once: the results and levels written
-  // below could alias them as far as the compiler knows.
-  sim_node_data* const* const inputs = sim_input_node_data;
-  sim_node_data* const* const copies = sim_buried_node_data;
-  const sim_time now = sim_current_time;
-  for (int i = 0; i < count; ++i) {
-    const logic_level level = inputs[i]->level;
-    sim_node_data& copy = *copies[i];
-    if (level != copy.projected_level) {
-      sim_time delay = param(m, input_delay_parameter(i));
-      const bool released = (i == kClrn || i == kPrn) && level == L1 && copy.level == L0 &&
-                            (enabled_type || copy.projected_level == L0);
-      if (released) delay = 0;
-      if (delay != 0) {
-        put(m, ++written, buried_pin(m, static_cast<std::uint32_t>(i)), level, now + delay, &copy);
-      } else {
-        copy.level = copy.projected_level = level;
-        copy.last_change = now;
-        run = true;
-      }
-    }
-    if (copy.last_change == now) run = true;
-  }
-  *delayed = written;
-  return run;
-}
-
+// The delayed copies are results 1 on; result 0 is Q (its projected level
+// when the core did not run: it only heads them).
 void timing_dff(sim_model_data_rec* m, int count, int enabled) {
   int delayed = 0;
-  if (timing_input_stage(m, count, enabled != 0, &delayed)) {
+  const bool run = timing_input_stage(m->device, sim_input_node_data, sim_buried_node_data, count,
+                                      enabled != 0, m->mode == SIM_MODE_INIT, m->results + 1, &delayed);
+  if (run) {
     sim_eval_ideal_dff(m, enabled);
     if (sim_options & SIM_OPT_SETUP_HOLD) sim_check_sh(m, 1, enabled);
   } else if (delayed > 0) {
-    // Q stays: result 0 only heads the delayed inputs' results.
     put(m, 0, output_pin(m), output().projected_level, sim_current_time, &output());
   }
 }
@@ -215,23 +103,22 @@ void sim_eval_dff(sim_model_data_rec* m) { timing_dff(m, 4, 0); }
 void sim_eval_enabled_dff(sim_model_data_rec* m) { timing_dff(m, 5, 1); }
 
 void sim_eval_ideal_dff(sim_model_data_rec* m, int enabled) {
-  const DInputs in = d_inputs(sim_buried_node_data, enabled != 0);
-  const bool edge = clock_edge(m, in.clk);
-  put(m, 0, output_pin(m), d_core_level(m, in, enabled != 0, edge, true), sim_current_time + param(m, 5),
-      &output());
+  const logic_level q =
+      timing_core(m->device, m->model_data, sim_buried_node_data, output().projected_level, enabled != 0);
+  put(m, 0, output_pin(m), q, sim_current_time + param(m, 5), &output());
 }
 
 // --- Functional flip-flops -------------------------------------------------------------------
 
 void sim_eval_func_dff_root(sim_model_data_rec* m, int enabled) {
-  const DInputs in = d_inputs(sim_input_node_data, enabled != 0);
-  const bool edge = clock_edge(m, in.clk);
-  put(m, 0, output_pin(m), d_core_level(m, in, enabled != 0, edge, false), sim_current_time, &output());
+  const logic_level q =
+      functional_level(m->device, m->model_data, sim_input_node_data, output().projected_level, enabled != 0);
+  put(m, 0, output_pin(m), q, sim_current_time, &output());
   if (sim_options & SIM_OPT_SETUP_HOLD) sim_check_func_sh(m, enabled ? 2 : 1);
 }
 
 void sim_eval_func_jkff_root(sim_model_data_rec* m, int enabled) {
-  const bool edge = clock_edge(m, input(kJkClk).level);
+  const bool edge = clock_edge(edge_state(m), input(kJkClk).level);
   put(m, 0, output_pin(m), jk_level(m, enabled, edge), sim_current_time, &output());
   if (sim_options & SIM_OPT_SETUP_HOLD) sim_check_func_sh(m, enabled ? 5 : 4);
 }

@@ -89,11 +89,10 @@ void sim_eval_tristate(sim_model_data_rec* m) {
   put(m, 0, output_pin(m), r, sim_current_time + param(m, 3), &output());
 }
 
-void sim_eval_filter(sim_model_data_rec* m) {
-  sim_node_data& out = output();
-  put(m, 0, output_pin(m), z_to_x(input(0).level), sim_current_time, &output());
+logic_level sim_filter_level(const snf_device* device, const sim_node_data& in, const sim_node_data& out) {
+  const logic_level level = z_to_x(in.level);
   const sim_time width = sim_current_time - out.last_change;
-  const sim_time high = param(m, 1), low = param(m, 2);
+  const sim_time high = sim_param(device, 1), low = sim_param(device, 2);
   sim_time limit = 0;
   int kind = 1;
   switch (out.level) {
@@ -107,9 +106,14 @@ void sim_eval_filter(sim_model_data_rec* m) {
       limit = high >= low ? high : low, kind = high >= low ? 1 : 0;
       break;
     default:
-      return;
+      return level;
   }
-  if (width < limit) sim_locate_tch(output_pin(m), kind);
+  if (width < limit) sim_locate_tch(device->pins()[0], kind);
+  return level;
+}
+
+void sim_eval_filter(sim_model_data_rec* m) {
+  put(m, 0, output_pin(m), sim_filter_level(m->device, input(0), output()), sim_current_time, &output());
 }
 
 void sim_eval_rise_fall(sim_model_data_rec* m) {

@@ -62,7 +62,7 @@ void settle() {
 // Every device listed as active: device 1 at the end, the last at the head.
 void list_all_devices() {
   for (std::uint32_t d = 1; d < sim_device_count; ++d)
-    sim_get_device_data(d)->next_active = d == 1 ? -1 : static_cast<std::int32_t>(d - 1);
+    sim_active_links[d] = d == 1 ? -1 : static_cast<std::int32_t>(d - 1);
   sim_first_active_device = sim_device_count > 1 ? static_cast<std::int32_t>(sim_device_count - 1) : -1;
 }
 
@@ -248,8 +248,8 @@ int sim_check_two_phase() {
   sim_initializing = 0;
   for (std::uint32_t d = 1; d < sim_device_count; ++d) {
     sim_device_data* device = sim_get_device_data(d);
-    if (device->record->type != SNF_WAND || device->next_active != 0) continue;
-    device->next_active = sim_first_active_device;
+    if (device->record->type != SNF_WAND || sim_active_links[d] != 0) continue;
+    sim_active_links[d] = sim_first_active_device;
     sim_first_active_device = static_cast<std::int32_t>(d);
   }
   sim_drop_queue();

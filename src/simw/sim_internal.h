@@ -231,7 +231,6 @@ struct sim_device_data;
 struct sim_fanlist_cell {
   sim_fanlist_cell* next;
   std::uint32_t device;
-  sim_device_data* data;  // the device's record, so that listing it needs no lookup
 };
 
 // The simulator's record of one netlist node (kept in the SNF handle's
@@ -248,8 +247,8 @@ static_assert(sizeof(sim_node_data) % 8 == 0, "records of the private space stay
 // The simulator's record of one device (private per-device space).
 struct sim_device_data {
   void* model_data;
-  std::int32_t next_active;  // -1 end of the active list, 0 not listed
-  std::uint32_t type;        // the record's device type, kept beside the list link
+  std::uint32_t type;         // the record's device type
+  std::uint32_t output_node;  // the node of pin 0, read with the pin records
   sim_node_data** inputs;
   sim_node_data** outputs;
   sim_node_data** buried;
@@ -279,6 +278,11 @@ extern int sim_ddm_tag;  // tag cursor of the decision-table pass
 
 // The private records of the devices by id.
 extern std::vector<sim_device_data*, sim_allocator<sim_device_data*>> sim_device_data_pointers;
+// The links of the active list by device id: the next device listed, -1 at
+// the end of the list, 0 for a device not listed.  They are kept apart from
+// the device records, in one small array, so that listing the devices a
+// node feeds reads no device record.
+extern std::vector<std::int32_t, sim_allocator<std::int32_t>> sim_active_links;
 
 sim_node_data* sim_get_node_data(std::uint32_t id);
 // The record of device id, null beyond the netlist.
@@ -559,6 +563,10 @@ void sim_eval_filter(sim_model_data_rec* m);
 void sim_eval_rise_fall(sim_model_data_rec* m);
 void sim_eval_mux21(sim_model_data_rec* m);
 void sim_eval_wire(sim_model_data_rec* m);
+
+// The level a pulse filter passes on at once; a pulse of the output
+// shorter than the filter's limit for its level is reported.
+logic_level sim_filter_level(const snf_device* device, const sim_node_data& in, const sim_node_data& out);
 
 struct sim_rise_fall_state {
   sim_time pending_rise;

@@ -24,6 +24,7 @@ std::uint32_t sim_device_count = 0;
 int sim_ddm_tag = 1;
 std::vector<sim_node_data*, sim_allocator<sim_node_data*>> sim_node_data_pointers;
 std::vector<sim_device_data*, sim_allocator<sim_device_data*>> sim_device_data_pointers;
+std::vector<std::int32_t, sim_allocator<std::int32_t>> sim_active_links;
 
 // Types 1 to 29: fixed inputs (0 where the count varies), outputs, buried
 // pins and bytes of model data per device.
@@ -258,6 +259,7 @@ int sim_build_pointers() {
   try {
     sim_node_data_pointers.resize(std::max<std::uint32_t>(sim_node_count, 1));
     sim_device_data_pointers.resize(std::max<std::uint32_t>(sim_device_count, 1));
+    sim_active_links.assign(std::max<std::uint32_t>(sim_device_count, 1), 0);
   } catch (const std::bad_alloc&) {
     return SIM_OUT_OF_MEMORY;
   }
@@ -275,6 +277,7 @@ int sim_build_pointers() {
 void sim_free_pointer_tables() {
   decltype(sim_node_data_pointers)().swap(sim_node_data_pointers);
   decltype(sim_device_data_pointers)().swap(sim_device_data_pointers);
+  decltype(sim_active_links)().swap(sim_active_links);
   decltype(sim_device_node_pointers)().swap(sim_device_node_pointers);
 }
 
@@ -352,7 +355,7 @@ int sim_initialize_netlist() {
 int sim_alloc_fanlist_pool(std::uint32_t cells) {
   sim_free_fanlist_pool();
   try {
-    sim_fanlist_pool.assign(cells, sim_fanlist_cell{nullptr, 0, nullptr});
+    sim_fanlist_pool.assign(cells, sim_fanlist_cell{nullptr, 0});
   } catch (const std::bad_alloc&) {
     return SIM_OUT_OF_MEMORY;
   }
@@ -392,13 +395,12 @@ int sim_reverse_connectivity(std::uint32_t* pin_total) {
   if (sim_alloc_fanlist_pool(next[sim_node_count]) != SIM_OK) return SIM_OUT_OF_MEMORY;
   for (std::uint32_t d = sim_device_count; d-- > 1;) {
     if (!sim_yield()) return SIM_CLOSING;
-    sim_device_data* data = sim_get_device_data(d);
-    const snf_device* device = data->record;
+    const snf_device* device = sim_get_device_data(d)->record;
     for (std::uint32_t p = device->pin_count();
          p-- > static_cast<std::uint32_t>(sim_procedure_reference[device->type].outputs);) {
       const std::uint32_t node = device->pins()[p];
       sim_fanlist_cell& cell = sim_fanlist_pool[next[node]++];
-      cell = sim_fanlist_cell{nullptr, d, data};
+      cell = sim_fanlist_cell{nullptr, d};
       sim_node_data* record = sim_get_node_data(node);
       if (record->fanout == nullptr)
         record->fanout = &cell;
@@ -430,6 +432,7 @@ int sim_cache_device_nodes(std::uint32_t pin_total) {
         sim_device_node_pointers.push_back(sim_get_node_data(device->pins()[p]));
       return start;
     };
+    data->output_node = device->pins()[0];
     data->inputs = place(kind.outputs, inputs_end);
     data->outputs = place(0, kind.outputs);
     data->buried = kind.buried > 0 ? place(inputs_end, pins) : nullptr;
@@ -510,7 +513,7 @@ int sim_initialize_devices() {
   std::size_t offset = 0;
   for (std::uint32_t d = 1; d < sim_device_count; ++d) {
     sim_device_data* data = sim_get_device_data(d);
-    data->next_active = 0;
+    sim_active_links[d] = 0;
     const std::uint32_t type = data->record->type;
     const std::size_t bytes = model_block_bytes(type);
     if (bytes == 0) continue;
@@ -545,7 +548,7 @@ int sim_reset_devices() {
     sim_device_data* data = sim_get_device_data(d);
     data->record = sna_map_device(d, sim_snf_handle);
     data->type = data->record->type;
-    data->next_active = 0;
+    sim_active_links[d] = 0;
     const std::uint32_t type = data->record->type;
     const std::size_t bytes = model_block_bytes(type);
     if (bytes == 0) continue;

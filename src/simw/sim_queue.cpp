@@ -12,6 +12,7 @@
 
 #include "genlib/ge_module.h"
 #include "simw/sim_debug.h"
+#include "simw/sim_dff.h"
 #include "simw/sim_model.h"
 
 sim_time sim_current_time = 0;
@@ -200,13 +201,16 @@ void report_oscillation(const std::vector<std::uint32_t>& nodes) {
 }
 
 // Puts the devices a node feeds on the active list headed by *first, each once.
-void list_fanout(const sim_node_data* node, std::int32_t* first) {
+[[gnu::always_inline]] inline void list_fanout(const sim_node_data* node, std::int32_t* first) {
+  std::int32_t* const links = sim_active_links.data();
+  std::int32_t head = *first;
   for (const sim_fanlist_cell* c = node->fanout; c != nullptr; c = c->next) {
-    sim_device_data* device = c->data;
-    if (device->next_active != 0) continue;
-    device->next_active = *first;
-    *first = static_cast<std::int32_t>(c->device);
+    std::int32_t& link = links[c->device];
+    if (link != 0) continue;
+    link = head;
+    head = static_cast<std::int32_t>(c->device);
   }
+  *first = head;
 }
 
 // Drops every header of the current time point: the nodes of their cells
@@ -240,16 +244,98 @@ void decrement_pending(std::int16_t channel_index, bool refill) {
   if (input.pending > 0 && --input.pending == 0 && refill) sim_inject_inputs(static_cast<int>(entry));
 }
 
-// The plain gates, the bulk of most netlists, are evaluated here with the
-// logic functions their slots use, their one result scheduled at once:
-// true when the device was one.
-bool evaluate_plain_gate(sim_device_data* device, const snf_device* record, int* r) {
-  logic_level level = SIM_LEVEL_X;
-  const std::uint32_t inputs = static_cast<std::uint32_t>(device->outputs - device->inputs);
-  if (!sim_model::plain_gate_level(device->type, device->inputs, inputs, &level)) return false;
-  sim_node_data* out = device->outputs[0];
+// Schedules a result unless the node is already heading for its level.
+[[gnu::always_inline]] inline int schedule_if_new(logic_level level, std::uint32_t node, sim_time time,
+                                                  sim_node_data* data) {
+  if (level == data->projected_level) return SIM_OK;
+  const int r = queue_event(level, node, time, data, false);
+  if (r == SIM_OK) data->projected_level = level;
+  return r;
+}
+
+// The devices most netlists are made of are evaluated here, dispatched on
+// their type once, without the model record and the results array: the
+// plain gates (one result, after parameter 0), the pulse filters (one
+// result, now) and the D flip-flops, whose results are scheduled in the
+// order the scheduler takes them from their models (Q, then the delayed
+// input copies in pin order).  True when the device was one of them.  The
+// flip-flops' set-up and hold checks need the model record: with the checks
+// on they go through their models, and so does a device whose output is
+// node 0 (none), whose results the scheduler takes none of; it stops as well
+// at a delayed copy of node 0.
+bool evaluate_in_loop(sim_device_data* device, const snf_device* record, std::uint32_t type, bool init,
+                      int* r) {
+  using namespace sim_model;
+  sim_node_data* const* const in = device->inputs;
+  sim_node_data* const out = device->outputs[0];
+  const auto inputs = [device, in] { return static_cast<std::uint32_t>(device->outputs - in); };
+  logic_level level = LX;
+  switch (type) {
+    case SNF_AND:
+      level = and_of(in, inputs());
+      break;
+    case SNF_NAND:
+      level = invert(and_of(in, inputs()));
+      break;
+    case SNF_OR:
+      level = or_of(in, inputs());
+      break;
+    case SNF_NOR:
+      level = invert(or_of(in, inputs()));
+      break;
+    case SNF_XOR:
+      level = xor_of(in, 2);
+      break;
+    case SNF_XNOR:
+      level = invert(xor_of(in, 2));
+      break;
+    case SNF_NOT:
+      level = invert(in[0]->level);
+      break;
+    case SNF_DELAY:
+      level = z_to_x(in[0]->level);
+      break;
+    case SNF_WIRE:
+      level = in[0]->level;
+      break;
+    case SNF_FILTER:
+      if (device->output_node == 0) return false;
+      *r =
+          schedule_if_new(sim_filter_level(record, *in[0], *out), device->output_node, sim_current_time, out);
+      return true;
+    case SNF_DFF_F:
+    case SNF_DFFEF: {
+      if ((sim_options & SIM_OPT_SETUP_HOLD) || device->output_node == 0) return false;
+      const logic_level q =
+          sim_dff::functional_level(record, device->model_data, in, out->projected_level, type == SNF_DFFEF);
+      *r = schedule_if_new(q, device->output_node, sim_current_time, out);
+      return true;
+    }
+    case SNF_DFF:
+    case SNF_DFFE: {
+      if ((sim_options & SIM_OPT_SETUP_HOLD) || device->output_node == 0) return false;
+      const bool enabled = type == SNF_DFFE;
+      sim_result delayed[5];
+      int written = 0;
+      const bool run = sim_dff::timing_input_stage(record, in, device->buried, enabled ? 5 : 4, enabled, init,
+                                                   delayed, &written);
+      int result = SIM_OK;
+      if (run) {
+        const logic_level q =
+            sim_dff::timing_core(record, device->model_data, device->buried, out->projected_level, enabled);
+        result = schedule_if_new(q, device->output_node, sim_current_time + sim_param(record, 5), out);
+      }
+      for (int i = 0; i < written && result == SIM_OK && delayed[i].node != 0; ++i)
+        result = schedule_if_new(delayed[i].level, delayed[i].node, delayed[i].time, delayed[i].data);
+      *r = result;
+      return true;
+    }
+    default:
+      return false;
+  }
+  // A plain gate's one result.
   if (level == out->projected_level) return true;
-  *r = queue_event(level, record->pins()[0], sim_current_time + sim_param(record, 0), out, false);
+  *r = queue_event(level, device->output_node, sim_current_time + sim_param(record, 0), out, false);
   if (*r == SIM_OK) out->projected_level = level;
   return true;
 }
@@ -412,18 +498,19 @@ int sim_evaluate_active_devices(int init) {
   sim_model_data.mode = init ? SIM_MODE_INIT : 0;
   int r = SIM_OK;
   std::int32_t d = sim_first_active_device;
+  // The table's address read once: the models' stores could alias it as far
+  // as the compiler knows.
+  sim_device_data* const* const devices = sim_device_data_pointers.data();
+  std::int32_t* const links = sim_active_links.data();
   while (d > 0) {
-    sim_device_data* device = sim_device_data_pointers[static_cast<std::uint32_t>(d)];
-    // The next device's record is fetched while this one is evaluated.
-    if (device->next_active > 0)
-      __builtin_prefetch(sim_device_data_pointers[static_cast<std::uint32_t>(device->next_active)]);
+    sim_device_data* device = devices[static_cast<std::uint32_t>(d)];
     if (r == SIM_OK) {
       const snf_device* record = device->record;
       const std::uint32_t type = device->type;
       if (type == 0 || type >= SIM_DEVICE_TYPES - 1) {
         sim_internal_error(SIM_I_INTERNAL, "simevent", "sim_evaluate_active_devices");
         r = SIM_INTERNAL;
-      } else if (!evaluate_plain_gate(device, record, &r)) {
+      } else if (!evaluate_in_loop(device, record, type, init != 0, &r)) {
         sim_model_data.device = record;
         sim_model_data.model_data = device->model_data;
         sim_input_node_data = device->inputs;
@@ -433,8 +520,9 @@ int sim_evaluate_active_devices(int init) {
         r = schedule_results();
       }
     }
-    d = device->next_active;
-    device->next_active = 0;
+    const std::int32_t following = links[d];
+    links[d] = 0;
+    d = following;
   }
   sim_first_active_device = -1;
   return r;

@@ -5,6 +5,7 @@
 // user interface alive through sim_yield, so every operation decides by the
 // current sim_state and long sequences read it again after each turn.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -385,6 +386,7 @@ void sim_clear_net_structures() {
     device->record = sna_map_device(d, sim_snf_handle);
     if (device->record != nullptr) device->type = device->record->type;
   }
+  std::fill(sim_active_links.begin(), sim_active_links.end(), 0);
 }
 
 // --- The report ------------------------------------------------------------------------------

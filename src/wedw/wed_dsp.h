@@ -139,7 +139,7 @@ int wed_d_map_get_wave_width(wed_dsp_inst* dsp_id);
 sca_time wed_d_map_get_span(wed_dsp_inst* dsp_id);
 // x of t clamped to the waveform area (left + q - 1 inside it).
 int wed_d_map_find_x_coord(wed_dsp_inst* dsp_id, const sca_time* t);
-// x of t, left +- q, possibly outside the area.
+// x of t, left + the floor of its pixel offset from the start, possibly outside the area.
 int wed_d_map_find_x_coord_unbounded(wed_dsp_inst* dsp_id, const sca_time* t);
 // Time per pixel kept to its leading decimal digit (1234 -> 1000).
 void wed_d_map_find_time_per_pixel(wed_dsp_inst* dsp_id, sca_time* t);
@@ -344,6 +344,9 @@ void wed_d_grp_draw_int_value(wed_dsp_inst* dsp_id, int row, int compare, const 
 void wed_d_grp_draw_info(wed_dsp_inst* dsp_id, std::uint16_t id, int row, int names, int types, int values);
 // The value column's text of a group row ("H 3F (3E)"); 0 when nothing is shown.
 int wed_d_grp_value_text(wed_dsp_inst* dsp_id, std::uint16_t id, char* text, int size);
+// The times of the box a group row draws around t (values shorter than two
+// pixels absorbed as the drawing absorbs them); the view's ends when unreadable.
+void wed_d_grp_get_box(wed_dsp_inst* dsp_id, int row, sca_time t, sca_time* from, sca_time* to);
 
 void wed_d_mach_draw_mach(wed_dsp_inst* dsp_id, int row, const sca_time* t1, const sca_time* t2);
 void wed_d_mach_draw_info(wed_dsp_inst* dsp_id, std::uint16_t id, int row, int names, int types, int values);

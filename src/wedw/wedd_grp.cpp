@@ -1,10 +1,13 @@
 // Group rows (buses): the text columns and the waveform as a chain of value
 // boxes, one per interval over which the members' levels stay the same,
-// each with its value as text and a crossing where the value changes.  A
-// value shorter than two pixels is absorbed into the box after it; a box
-// that a repaint shows only in part is widened to its visible extent so
-// that its outline and text come out whole.  Members are moved to a time
-// by seeking, not by walking every transition in between.
+// each with its value as text and a crossing where the value changes.
+// Values shorter than two pixels are absorbed into one box (a box begins
+// only at the first change of a two-pixel cell of time); a box that a
+// repaint shows only in part is widened to its visible extent so that its
+// outline and text come out whole, and a box draws only in its own
+// columns, so that a repaint of some boxes leaves the rest as they were.
+// Members are moved to a time by seeking, not by walking every transition
+// in between.
 
 #include <algorithm>
 #include <cstdio>
@@ -79,6 +82,34 @@ sca_time next_change(wed_dsp_inst* d, const members& m) {
 
 bool same(const std::int16_t* a, const std::int16_t* b, int n) { return std::equal(a, a + n, b); }
 
+// Values shorter than two pixels are absorbed into a box: time runs in
+// cells of two pixels' time from 0, and a box begins only at the first
+// change of a cell, so that where boxes begin depends on the file and the
+// zoom alone, not on where a drawing begins (the view's start, a
+// repaint's edge).  The cells' length; 0 (nothing absorbed) without a scale.
+sca_time cell_span(wed_dsp_inst* d) {
+  sca_time tpp = 0;
+  wed_d_map_find_time_per_pixel(d, &tpp);
+  return 2 * tpp;
+}
+
+// The first change at or after t (the document's end when none).
+sca_time first_change_from(wed_dsp_inst* d, sca_handle h, members* m, sca_time t) {
+  const sca_time first = wed_d_doc_start(d);
+  if (t <= first) return first;
+  if (!position(h, m, t - 1)) return t;
+  return next_change(d, *m);
+}
+
+// Positions the members at the start of the box around t, and gives it:
+// the first change of the cell in which the value in force at t began.
+bool position_at_box(wed_dsp_inst* d, sca_handle h, members* m, sca_time t, sca_time* start) {
+  if (!position(h, m, t)) return false;
+  const sca_time cell = cell_span(d), r = value_start(d, *m);
+  *start = cell == 0 ? r : tmin(r, first_change_from(d, h, m, r - r % cell));
+  return position(h, m, *start);
+}
+
 // The value text of member levels; a member holding a state value (a
 // channel file may) counts as unknown, as on its own node row, and a group
 // whose radix a file gives as none of the four has no value text.
@@ -125,45 +156,18 @@ void draw_int_and_value(wed_dsp_inst* d, int row, std::uint16_t group_id, int co
     wed_d_grp_draw_int_value(d, row, compare, s, e, text);
 }
 
-// Erases x(a) to x(b) + extra of the row and redraws its grid lines.
-void erase_span(wed_dsp_inst* d, int row, const sca_time* a, const sca_time* b, int extra) {
-  RECT r{};
-  wed_d_rect_get_partial_wave(d, 0, row, row, a, b, &r);
-  wed_d_obj_draw_filled_rect(d, r.left, r.top, r.right + extra, r.bottom - 1, R2_COPYPEN, WED_BRUSH_BACKGROUND);
-  wed_d_grid_draw_grid_line(d, row, row, a, b);
-}
-
 void draw_interval(wed_dsp_inst* d, int row, std::uint16_t group_id, int compare, sca_time s, sca_time e,
                    const std::int16_t* levels, sca_time r, sca_time n) {
+  // A repaint that shows a box in part draws it over its visible extent,
+  // so that its outline and value come out as a whole repaint draws them
+  // (the paint's clipping keeps the rest).  Nothing is erased: the paint
+  // cleared its region, and the crossings the boxes either side drew into
+  // this one's columns stay, as in a whole repaint.
   sca_time d1 = s, d2 = e;
-  if (compare) {
-    // The compare chain is drawn over the own one, so it erases nothing;
-    // but a repaint that shows a compare box in part draws it over its
-    // visible extent too, so that its outline and value come out as a
-    // whole repaint draws them (the paint's clipping keeps the rest).
-    if (s > r && s > d->start_time) d1 = tmax(r, d->start_time);
-    if (e < n && e < d->end_time) d2 = tmin(n, d->end_time);
-    draw_int_and_value(d, row, group_id, compare, &d1, &d2, levels, &r, &n);
-    return;
-  }
-  bool left = false, right = false;
-  if (s > r && s > d->start_time && !wed_b_find_stitch_at_time(d->db_id, d->scf_handle, s - 1, s - 1)) {
+  if (s > r && s > d->start_time && (compare || !wed_b_find_stitch_at_time(d->db_id, d->scf_handle, s - 1, s - 1)))
     d1 = tmax(r, d->start_time);
-    left = true;
-  }
-  if (e < n && e < d->end_time && !wed_b_find_stitch_at_time(d->db_id, d->scf_handle, e, e)) {
+  if (e < n && e < d->end_time && (compare || !wed_b_find_stitch_at_time(d->db_id, d->scf_handle, e, e)))
     d2 = tmin(n, d->end_time);
-    right = true;
-  }
-  if (left) {
-    erase_span(d, row, &d1, &s, 1);
-    draw_int_and_value(d, row, group_id, compare, &d1, &d2, levels, &r, &n);
-  }
-  if (right) {
-    erase_span(d, row, &e, &d2, 1);
-    draw_int_and_value(d, row, group_id, compare, &d1, &d2, levels, &r, &n);
-  }
-  if (left || right) erase_span(d, row, &s, &e, 0);
   draw_int_and_value(d, row, group_id, compare, &d1, &d2, levels, &r, &n);
 }
 
@@ -184,15 +188,27 @@ void draw_wave(wed_dsp_inst* d, int row, int compare, std::uint16_t group_id, sc
     }
     levels_at(h, m, n, w);
     if (same(w, m->levels, m->count)) continue;
-    // A box is narrow by the width it shows, not by the part of it a
-    // repaint covers: the first box is drawn from its value start (or the
-    // display's start), so a repaint beginning a pixel before a change
-    // keeps the box before it and its label.
-    const sca_time shown = s > r && s > d->start_time ? tmax(r, d->start_time) : s;
-    const sca_time narrow = add(shown, 2 * tpp);
+    // Changes in the cell of the box's start are absorbed into it,
+    // wherever the drawing began (a repaint beginning a pixel before a
+    // change keeps the box before it and its label).
+    const sca_time cell = 2 * tpp;
+    const sca_time narrow = cell == 0 ? r : add(r - r % cell, cell);
     if (n < narrow) {
-      if (narrow >= t2) return;
-      levels_at(h, m, narrow, m->levels);
+      // The box takes the value in force at its cell's end; a change right
+      // at the end begins the next box.
+      if (narrow >= t2) {
+        // The last box runs past the drawing's end: drawn to its own end, as mid-view.
+        if (narrow >= doc_end) {
+          draw_interval(d, row, group_id, compare, s, t2, m->levels, r, doc_end);
+          return;
+        }
+        levels_at(h, m, narrow - 1, m->levels);
+        std::copy(m->levels, m->levels + m->count, w);
+        const sca_time e = first_change_from(d, h, m, narrow);
+        draw_interval(d, row, group_id, compare, s, t2, w, r, e);
+        return;
+      }
+      levels_at(h, m, narrow - 1, m->levels);
       continue;
     }
     draw_interval(d, row, group_id, compare, s, n, m->levels, r, n);
@@ -205,8 +221,9 @@ void draw_cmp_grp(wed_dsp_inst* d, int row, std::uint16_t group_id, const sca_ti
   const sca_handle cmp = wed_d_cmp_handle(d);
   if (cmp == WED_NULL_SCF || !wed_b_grp_is_in_cmp_file(d->db_id, d->scf_handle, group_id)) return;
   members m;
-  if (!read_members(d, group_id, true, &m) || !position(cmp, &m, *t1)) return;
-  draw_wave(d, row, 1, group_id, *t1, *t2, &m, value_start(d, m));
+  sca_time start = 0;
+  if (!read_members(d, group_id, true, &m) || !position_at_box(d, cmp, &m, *t1, &start)) return;
+  draw_wave(d, row, 1, group_id, start, *t2, &m, start);
 }
 
 int value_text(wed_dsp_inst* d, std::uint16_t group_id, char* text, int size) {
@@ -233,13 +250,14 @@ void wed_d_grp_draw_grp(wed_dsp_inst* d, int row, const sca_time* t1, const sca_
   const std::uint16_t group_id = wed_b_dsp_get_id(d->db_id, row);
   auto m = std::make_unique<members>();
   // A group that can't be read (gone, or over 256 members) has no waveform.
-  if (!read_members(d, group_id, false, m.get()) || !position(d->scf_handle, m.get(), *t1)) return;
+  sca_time start = 0;
+  if (!read_members(d, group_id, false, m.get()) || !position_at_box(d, d->scf_handle, m.get(), *t1, &start)) return;
   // With a compare chain over the row, the two chains' value texts share
   // each box's one line of text side by side instead of on top of each other.
   const bool compared = wed_b_inst_get_cmp_mode(d->db_id) && wed_d_cmp_handle(d) != WED_NULL_SCF &&
                         wed_b_grp_is_in_cmp_file(d->db_id, d->scf_handle, group_id);
   d->split_box_text = compared ? 1 : 0;
-  draw_wave(d, row, 0, group_id, *t1, *t2, m.get(), value_start(d, *m));
+  draw_wave(d, row, 0, group_id, start, *t2, m.get(), start);
   if (compared) draw_cmp_grp(d, row, group_id, t1, t2);
   d->split_box_text = 0;
 }
@@ -248,33 +266,42 @@ void wed_d_grp_draw_int_int(wed_dsp_inst* d, int row, int compare, const sca_tim
                             const sca_time* value_start, const sca_time* value_end) {
   if (!doc_ok(d)) return;
   const int pen = compare ? WED_PEN_CMP : WED_PEN_GROUP;
-  const bool left = *value_start == *s && *s != wed_d_doc_start(d);
-  const bool right = *value_end == *e && *e != wed_d_doc_end(d);
+  // The box's shape (narrow or not, its crossings) comes from its own ends
+  // where the view's edges cut it, mapped as mid-view and cut to the area:
+  // its columns at the edges look as when it lies in the middle.
+  const sca_time from_t = *s <= d->start_time ? tmin(*value_start, *s) : *s;
+  const sca_time to_t = *e >= d->end_time ? tmax(*value_end, *e) : *e;
+  const bool left = *value_start == from_t && from_t != wed_d_doc_start(d);
+  const bool right = *value_end == to_t && to_t != wed_d_doc_end(d);
   const wed_row_band b = wed_d_box_band(d, row);
-  const int xa = wed_d_map_find_x_coord(d, &d->start_time);
-  const int x1 = wed_d_map_find_x_coord(d, s), x2 = wed_d_map_find_x_coord(d, e);
+  const int x1 = wed_d_column(d, from_t), x2 = wed_d_column(d, to_t);
+  const int area_left = wed_d_map_get_wdsp_left(d), area_right = wed_d_map_get_wdsp_right(d);
+  const bool cut = x1 < area_left || x2 > area_right;
+  const int saved = cut ? SaveDC(d->hdc) : 0;
+  if (cut) IntersectClipRect(d->hdc, area_left, b.top, area_right, b.bottom + 1);
   if (x2 - x1 <= 2) {
     wed_d_obj_draw_vline(d, b.top, b.bottom, x1, R2_COPYPEN, pen);
-    return;
-  }
-  int dx = d->char_width / 2;
-  if (x2 - x1 < 2 * dx) dx = (x2 - x1) / 2;
-  const int from = left ? x1 + dx : x1, to = right ? x2 - dx : x2;
-  wed_d_obj_draw_hline(d, from, to, b.top, R2_COPYPEN, pen);
-  wed_d_obj_draw_hline(d, from, to, b.bottom, R2_COPYPEN, pen);
-  if (left) {
-    if (x1 - dx < xa) {
+  } else {
+    int dx = d->char_width / 2;
+    if (x2 - x1 < 2 * dx) dx = (x2 - x1) / 2;
+    const int from = left ? x1 + dx : x1, to = right ? x2 - dx : x2;
+    wed_d_obj_draw_hline(d, from, to, b.top, R2_COPYPEN, pen);
+    wed_d_obj_draw_hline(d, from, to, b.bottom, R2_COPYPEN, pen);
+    // Each box draws its own half of the crossing at either end (the
+    // halves of the two strokes of an X through the middle of the
+    // boundary, each drawn in the stroke's direction), so that its pixels
+    // stay within its columns: a repaint of some boxes leaves their
+    // neighbours' halves as a whole repaint draws them.
+    if (left) {
       wed_d_obj_draw_dline(d, x1, b.mid, x1 + dx, b.bottom, R2_COPYPEN, pen);
       wed_d_obj_draw_dline(d, x1 + dx, b.top, x1, b.mid, R2_COPYPEN, pen);
-    } else {
-      wed_d_obj_draw_dline(d, x1 + dx, b.top, x1 - dx, b.bottom, R2_COPYPEN, pen);
-      wed_d_obj_draw_dline(d, x1 - dx, b.top, x1 + dx, b.bottom, R2_COPYPEN, pen);
+    }
+    if (right) {
+      wed_d_obj_draw_dline(d, x2 - dx, b.top, x2, b.mid, R2_COPYPEN, pen);
+      wed_d_obj_draw_dline(d, x2, b.mid, x2 - dx, b.bottom, R2_COPYPEN, pen);
     }
   }
-  if (right) {
-    wed_d_obj_draw_dline(d, x2 - dx, b.top, x2 + dx, b.bottom, R2_COPYPEN, pen);
-    wed_d_obj_draw_dline(d, x2 + dx, b.top, x2 - dx, b.bottom, R2_COPYPEN, pen);
-  }
+  if (cut) RestoreDC(d->hdc, saved);
 }
 
 void wed_d_grp_draw_int_value(wed_dsp_inst* d, int row, int compare, const sca_time* s, const sca_time* e, char* text) {
@@ -294,6 +321,20 @@ void wed_d_grp_draw_int_value(wed_dsp_inst* d, int row, int compare, const sca_t
 }
 
 int wed_d_grp_value_text(wed_dsp_inst* d, std::uint16_t id, char* text, int size) { return value_text(d, id, text, size); }
+
+void wed_d_grp_get_box(wed_dsp_inst* d, int row, sca_time t, sca_time* from, sca_time* to) {
+  *from = d->start_time;
+  *to = d->end_time;
+  if (!doc_ok(d) || d->scf_handle == WED_NULL_SCF) return;
+  const std::uint16_t group_id = wed_b_dsp_get_id(d->db_id, row);
+  auto m = std::make_unique<members>();
+  sca_time s = 0;
+  if (!read_members(d, group_id, false, m.get()) || !position_at_box(d, d->scf_handle, m.get(), t, &s)) return;
+  // It ends at the first change of a later cell.
+  const sca_time cell = cell_span(d);
+  *from = s;
+  *to = first_change_from(d, d->scf_handle, m.get(), cell == 0 ? add(s, 1) : add(s - s % cell, cell));
+}
 
 void wed_d_grp_draw_info(wed_dsp_inst* d, std::uint16_t id, int row, int names, int types, int values) {
   if (!doc_ok(d) || d->scf_handle == WED_NULL_SCF) return;

@@ -59,6 +59,13 @@ struct wed_row_band {
 wed_row_band wed_d_row_band(wed_dsp_inst* dsp_id, int row);
 wed_row_band wed_d_box_band(wed_dsp_inst* dsp_id, int row);
 
+// The column of t as the middle of the view maps it: find_x_coord's, but
+// not held at the area's left edge (the view's start and the first pixel's
+// time fall in the column before it) and a few columns past either edge
+// for far times.  Waveforms drawn from their segments' and boxes' own ends
+// through it, cut to the area, draw each column as mid-view.
+int wed_d_column(wed_dsp_inst* dsp_id, sca_time t);
+
 // Read locks that painting, the marker search and the hit test take: they
 // never show the busy box; a refused lock simply draws or finds nothing.
 int wed_d_read_begin(wed_dsp_inst* dsp_id, sca_handle scf_handle);

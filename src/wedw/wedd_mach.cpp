@@ -41,37 +41,18 @@ void draw_int_and_value(wed_dsp_inst* d, int row, int compare, const sca_time* s
   if (state_text(h, state, text)) wed_d_grp_draw_int_value(d, row, compare, s, e, text);
 }
 
-void erase_span(wed_dsp_inst* d, int row, const sca_time* a, const sca_time* b) {
-  RECT r{};
-  wed_d_rect_get_partial_wave(d, 0, row, row, a, b, &r);
-  wed_d_obj_draw_filled_rect(d, r.left, r.top, r.right, r.bottom - 1, R2_COPYPEN, WED_BRUSH_BACKGROUND);
-  wed_d_grid_draw_grid_line(d, row, row, a, b);
-}
-
+// A repaint that shows a box in part draws it over its visible extent, so
+// that its outline and name come out as a whole repaint draws them (the
+// paint's clipping keeps the rest); nothing is erased: the paint cleared
+// its region, and the crossings of the boxes either side stay.
 void draw_interval(wed_dsp_inst* d, int row, int compare, sca_time s, sca_time e, int state, sca_time r, sca_time n) {
-  if (compare) {
-    draw_int_and_value(d, row, compare, &s, &e, state, &r, &n);
-    return;
-  }
   sca_time d1 = s, d2 = e;
-  bool left = false, right = false;
-  if (s > r && s > d->start_time && !wed_b_find_stitch_at_time(d->db_id, d->scf_handle, s - 1, s - 1)) {
-    d1 = tmax(r, d->start_time);
-    left = true;
+  if (!compare) {
+    if (s > r && s > d->start_time && !wed_b_find_stitch_at_time(d->db_id, d->scf_handle, s - 1, s - 1))
+      d1 = tmax(r, d->start_time);
+    if (e < n && e < d->end_time && !wed_b_find_stitch_at_time(d->db_id, d->scf_handle, e, e))
+      d2 = tmin(n, d->end_time);
   }
-  if (e < n && e < d->end_time && !wed_b_find_stitch_at_time(d->db_id, d->scf_handle, e, e)) {
-    d2 = tmin(n, d->end_time);
-    right = true;
-  }
-  if (left) {
-    erase_span(d, row, &d1, &s);
-    draw_int_and_value(d, row, compare, &d1, &d2, state, &r, &n);
-  }
-  if (right) {
-    erase_span(d, row, &e, &d2);
-    draw_int_and_value(d, row, compare, &d1, &d2, state, &r, &n);
-  }
-  if (left || right) erase_span(d, row, &s, &e);
   draw_int_and_value(d, row, compare, &d1, &d2, state, &r, &n);
 }
 
@@ -84,8 +65,10 @@ void draw_chain(wed_dsp_inst* d, int row, std::uint16_t id, int compare, sca_tim
   sca_trans_ref r;
   wed_node_cursor c;
   if (wed_b_node_get_trans_at_time(d->db_id, h, id, t1, &c) && c.ref) {
+    // From the state's own start: a state the view's (or a repaint's)
+    // start cuts is judged narrow by its whole width, as mid-view.
     r = c.ref;
-    s = c.start;
+    p = s = c.start;
     e = add(s, sca_trans_at(r).duration());
   }
   while (r && e <= t2) {

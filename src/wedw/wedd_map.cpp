@@ -74,7 +74,12 @@ int wed_d_map_find_x_coord_unbounded(wed_dsp_inst* d, const sca_time* t) {
   const int left = wed_d_map_get_wdsp_left(d);
   // Far times stay far: the offset saturates instead of wrapping back into view.
   const int q = static_cast<int>(std::min<sca_time>(pixel_offset(d, *t), 1 << 24));
-  return *t < d->start_time ? left - q : left + q;
+  if (*t >= d->start_time) return left + q;
+  // Before the start the offset rounds down too (away from the start), as
+  // in the middle of the view: a label a scroll moves left of the edge
+  // lands where a repaint of the new view draws it.
+  const bool on_pixel = static_cast<wide>(d->start_time - *t) * pixels(d) % guard(d->scale_time) == 0;
+  return on_pixel || q == 1 << 24 ? left - q : left - q - 1;
 }
 
 void wed_d_map_find_time_per_pixel(wed_dsp_inst* d, sca_time* t) {

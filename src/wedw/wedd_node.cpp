@@ -4,7 +4,14 @@
 // pixel become one full-height block; the walk seeks past them instead of
 // stepping through each, so a row costs what its pixels cost.  In compare
 // mode the compare file's channel is drawn over the row.
+//
+// Every segment is drawn from its own start to its own end, mapped to
+// columns as in the middle of the view, and cut to the columns of the
+// times asked for: a column shows what the times it covers hold, whether
+// it is the view's first column, a repaint's or one in the middle, so a
+// scroll that moves pixels and a whole repaint of the window agree.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -24,8 +31,74 @@ bool dsp_ok(const wed_dsp_inst* d) { return WED_MUST(d != WED_NULL_INST, kUnit);
 
 char level_char(int level) { return level >= 0 && level <= 3 ? kLevelChars[level] : 'X'; }
 
+// The columns a drawing from t1 to t2 touches, as find_x_coord maps the two
+// times: lines stop before hi, blocks take it in.
+struct cut_x {
+  int lo, hi;
+};
+cut_x cut_of(wed_dsp_inst* d, sca_time t1, sca_time t2) {
+  return {wed_d_map_find_x_coord(d, &t1), wed_d_map_find_x_coord(d, &t2)};
+}
+
+void cut_hline(wed_dsp_inst* d, const cut_x& c, int x1, int x2, int y, int pen) {
+  const int from = std::max(x1, c.lo), to = std::min(x2, c.hi);
+  if (from < to) wed_d_obj_draw_hline(d, from, to, y, R2_COPYPEN, pen);
+}
+
+void cut_vline(wed_dsp_inst* d, const cut_x& c, int x, int y1, int y2, int pen) {
+  if (x >= c.lo && x <= c.hi) wed_d_obj_draw_vline(d, y1, y2, x, R2_COPYPEN, pen);
+}
+
+void cut_fill(wed_dsp_inst* d, const cut_x& c, int x1, int x2, int top, int bottom, int brush) {
+  const int from = std::max(x1, c.lo), to = std::min(x2, c.hi);
+  if (from <= to) wed_d_obj_draw_filled_rect(d, from, top, to, bottom, R2_COPYPEN, brush);
+}
+
 bool is01(int a, int b) { return (a == WED_LEVEL_0 && b == WED_LEVEL_1) || (a == WED_LEVEL_1 && b == WED_LEVEL_0); }
 bool pair(int a, int b, int u, int v) { return (a == u && b == v) || (a == v && b == u); }
+
+// The segment of one level from a to b (its own start and end, which may
+// lie outside the drawing), with the edge from prev at its start, within
+// the columns c.
+void draw_segment(wed_dsp_inst* d, const cut_x& c, sca_time a, sca_time b, int prev, int level, int row,
+                  int compare) {
+  const int pen = compare ? WED_PEN_CMP : WED_PEN_NODE;
+  const int x1 = wed_d_column(d, a), x2 = wed_d_column(d, b);
+  const wed_row_band band = wed_d_row_band(d, row);
+  if (x1 == x2 && prev != level) {
+    cut_vline(d, c, x1, band.top, band.bottom, pen);
+    return;
+  }
+  if (prev != -1 && prev != level) {
+    if (is01(prev, level))
+      cut_vline(d, c, x1, band.top, band.bottom, pen);
+    else if (pair(prev, level, WED_LEVEL_1, WED_LEVEL_Z))
+      cut_vline(d, c, x1, band.top, band.mid, pen);
+    else if (pair(prev, level, WED_LEVEL_0, WED_LEVEL_Z))
+      cut_vline(d, c, x1, band.mid, band.bottom, pen);
+  }
+  switch (level) {
+    case WED_LEVEL_0: cut_hline(d, c, x1, x2, band.bottom, pen); break;
+    case WED_LEVEL_1: cut_hline(d, c, x1, x2, band.top, pen); break;
+    case WED_LEVEL_Z:
+      // The inset line keeps two columns off the segment's own ends; too
+      // short a segment has no room for it.
+      if (x1 + 2 < x2 - 2) cut_hline(d, c, x1 + 2, x2 - 2, band.mid, compare ? WED_PEN_CMP_Z : WED_PEN_Z);
+      break;
+    default:
+      // X, and a state value a channel file may hold in a plain node, show as unknown.
+      cut_fill(d, c, x1, x2, band.top, band.bottom, compare ? WED_BRUSH_CMP_X : WED_BRUSH_X);
+      cut_hline(d, c, x1, x2, band.top, pen);
+      cut_hline(d, c, x1, x2, band.bottom, pen);
+      break;
+  }
+}
+
+void draw_dense(wed_dsp_inst* d, const cut_x& c, int row, sca_time a, sca_time b) {
+  const wed_row_band band = wed_d_row_band(d, row);
+  cut_fill(d, c, wed_d_column(d, a), wed_d_column(d, b), band.top, band.bottom, WED_BRUSH_DENSE);
+}
+
 
 // The transition walk of one waveform: the current transition r ending at
 // e, the level before it, and the time the row is drawn up to.
@@ -38,6 +111,7 @@ struct wave_walk {
   sca_time t2;
   sca_time tpp;
   sca_trans_ref r;
+  cut_x cut;
   sca_time e = 0;
   int prev = -1;
   sca_time drawn = 0;
@@ -58,12 +132,10 @@ struct wave_walk {
     if (overflow) broken = true;
   }
 
-  void segment(sca_time a, sca_time b, int p, int v) {
-    wed_d_node_draw_level(d, &a, &b, p, v, row, compare);
-  }
+  void segment(sca_time a, sca_time b, int p, int v) { draw_segment(d, cut, a, b, p, v, row, compare); }
 
   void close_run() {
-    wed_d_node_draw_solid_level(d, row, &run_start, &run_end);
+    draw_dense(d, cut, row, run_start, run_end);
     drawn = run_end;
     run = false;
     dense_steps = 0;
@@ -130,7 +202,8 @@ struct wave_walk {
       close_run();
     }
     if (broken || drawn > t2) return;
-    segment(drawn, t2, prev, r ? level() : WED_LEVEL_X);
+    // The segment t2 cuts is drawn to its own end (its Z line as mid-view), within the cut.
+    segment(drawn, r ? e : t2, prev, r ? level() : WED_LEVEL_X);
   }
 };
 
@@ -138,75 +211,32 @@ struct wave_walk {
 
 void wed_d_node_draw_level(wed_dsp_inst* d, const sca_time* t1, const sca_time* t2, int prev, int level, int row,
                            int compare) {
-  const int pen = compare ? WED_PEN_CMP : WED_PEN_NODE;
-  const int x1 = wed_d_map_find_x_coord(d, t1), x2 = wed_d_map_find_x_coord(d, t2);
-  const wed_row_band b = wed_d_row_band(d, row);
-  if (x1 == x2 && prev != level) {
-    wed_d_obj_draw_vline(d, b.top, b.bottom, x1, R2_COPYPEN, pen);
-    return;
-  }
-  if (prev != -1 && prev != level) {
-    if (is01(prev, level))
-      wed_d_obj_draw_vline(d, b.top, b.bottom, x1, R2_COPYPEN, pen);
-    else if (pair(prev, level, WED_LEVEL_1, WED_LEVEL_Z))
-      wed_d_obj_draw_vline(d, b.top, b.mid, x1, R2_COPYPEN, pen);
-    else if (pair(prev, level, WED_LEVEL_0, WED_LEVEL_Z))
-      wed_d_obj_draw_vline(d, b.mid, b.bottom, x1, R2_COPYPEN, pen);
-  }
-  switch (level) {
-    case WED_LEVEL_0: wed_d_obj_draw_hline(d, x1, x2, b.bottom, R2_COPYPEN, pen); break;
-    case WED_LEVEL_1: wed_d_obj_draw_hline(d, x1, x2, b.top, R2_COPYPEN, pen); break;
-    case WED_LEVEL_Z:
-      // Too short a segment has no room for the inset line.
-      if (x1 + 2 < x2 - 2)
-        wed_d_obj_draw_hline(d, x1 + 2, x2 - 2, b.mid, R2_COPYPEN, compare ? WED_PEN_CMP_Z : WED_PEN_Z);
-      break;
-    default:
-      // X, and a state value a channel file may hold in a plain node, show as unknown.
-      wed_d_obj_draw_filled_rect(d, x1, b.top, x2, b.bottom, R2_COPYPEN, compare ? WED_BRUSH_CMP_X : WED_BRUSH_X);
-      wed_d_obj_draw_hline(d, x1, x2, b.top, R2_COPYPEN, pen);
-      wed_d_obj_draw_hline(d, x1, x2, b.bottom, R2_COPYPEN, pen);
-      break;
-  }
+  draw_segment(d, cut_of(d, *t1, *t2), *t1, *t2, prev, level, row, compare);
 }
 
 void wed_d_node_draw_solid_level(wed_dsp_inst* d, int row, const sca_time* t1, const sca_time* t2) {
-  const wed_row_band b = wed_d_row_band(d, row);
-  wed_d_obj_draw_filled_rect(d, wed_d_map_find_x_coord(d, t1), b.top, wed_d_map_find_x_coord(d, t2), b.bottom,
-                             R2_COPYPEN, WED_BRUSH_DENSE);
+  draw_dense(d, cut_of(d, *t1, *t2), row, *t1, *t2);
 }
 
 void wed_d_node_draw_wave(wed_dsp_inst* d, int row, std::uint16_t id, int compare, const sca_time* from,
                           const sca_time* to) {
   if (!dsp_ok(d) || !WED_MUST(d->scf_handle != SCA_NULL_ID, kUnit)) return;
   const sca_handle h = compare ? wed_d_cmp_handle(d) : d->scf_handle;
-  sca_time t1 = tmax(*from, d->start_time);
+  const sca_time t1 = tmax(*from, d->start_time);
   const sca_time t2 = *to;
   wed_node_cursor c;
   if (h == WED_NULL_SCF || !wed_b_node_get_trans_at_time(d->db_id, h, id, t1, &c) || !c.ref) {
     wed_d_node_draw_level(d, &t1, &t2, -1, WED_LEVEL_X, row, compare);
     return;
   }
-  wave_walk w{d, row, compare, h, id, t2, 0, c.ref};
+  wave_walk w{d, row, compare, h, id, t2, 0, c.ref, cut_of(d, t1, t2)};
   wed_d_map_find_time_per_pixel(d, &w.tpp);
-  const int level = sca_trans_at(c.ref).level;
-  if (c.start < t1) {
-    const sca_time e = add(c.start, sca_trans_at(c.ref).duration());
-    if (e >= t2) {
-      wed_d_node_draw_level(d, &t1, &t2, level, level, row, compare);
-      return;
-    }
-    wed_d_node_draw_level(d, &t1, &e, level, level, row, compare);
-    w.prev = level;
-    w.drawn = e;
-    w.e = e;
-    w.next();
-  } else {
-    const sca_trans_ref before = sca_previous_transition(c.ref);
-    w.prev = before ? sca_trans_at(before).level : level;
-    w.drawn = c.start;
-    w.e = add(c.start, sca_trans_at(c.ref).duration());
-  }
+  // The walk begins with the transition in force at t1, from its own start:
+  // the segment a repaint (or the view) cuts is drawn as mid-view.
+  const sca_trans_ref before = sca_previous_transition(c.ref);
+  w.prev = before ? sca_trans_at(before).level : sca_trans_at(c.ref).level;
+  w.drawn = c.start;
+  w.e = add(c.start, sca_trans_at(c.ref).duration());
   w.walk();
 }
 

@@ -101,7 +101,7 @@ void wed_d_scrl_fix_grp_after(wed_dsp_inst* d, int direction, sca_time moved) {
         const sca_time t = tmin(tmax(edge, d->start_time), d->end_time);
         sca_time a = d->start_time, b = d->end_time;
         if (type == WED_GROUP_ITEM)
-          wed_d_rect_get_group_area(d, row, &t, &t, &a, &b);
+          wed_d_grp_get_box(d, row, t, &a, &b);
         else
           wed_d_rect_get_machine_area(d, row, &t, &t, &a, &b);
         wed_d_rect_invalid_partial_wave(d, 0, row, row, &a, &b);

@@ -1,10 +1,15 @@
-// Small services every display unit uses: the silent read lock of
-// painting, the level band of a row, the compare file's handle, the time
-// the value column reads at, and a member cursor that seeks instead of
-// walking when the time it must reach lies far ahead.
+// Small services every display unit uses: the column of a time as the
+// middle of the view maps it, the silent read lock of painting, the level
+// band of a row, the compare file's handle, the time the value column
+// reads at, and a member cursor that seeks instead of walking when the
+// time it must reach lies far ahead.
+
+#include <algorithm>
 
 #include "wedw/wedd_internal.h"
 #include "wedw/wed_wave.h"
+
+using namespace wed_time;
 
 namespace {
 
@@ -12,6 +17,27 @@ namespace {
 constexpr int kWalkBeforeSeek = 8;
 
 }  // namespace
+
+// The column of time t as the middle of the view maps it, not held at the
+// area's left edge: the view's start and the first pixel's time fall in
+// the column before the first (where find_x_coord puts the start on it),
+// and far times some columns past either edge (more than a box's crossing
+// reaches).  The view's end is held at
+// the area's right edge as find_x_coord holds it (a printed page's lines
+// run to its right edge).
+int wed_d_column(wed_dsp_inst* d, sca_time t) {
+  constexpr int kBeyond = 64;
+  const int left = wed_d_map_get_wdsp_left(d), right = wed_d_map_get_wdsp_right(d);
+  const wide px = w16(d->scale_pixel), scale = guard(d->scale_time);
+  if (t >= d->start_time) {
+    const wide q = (t - d->start_time) * px / scale;
+    const int x = q > static_cast<wide>(right - left + kBeyond) ? right + kBeyond : left + static_cast<int>(q) - 1;
+    return t >= d->end_time ? std::max(x, right) : x;
+  }
+  // The floor of a negative offset: the pixels before the start, rounded up.
+  const wide q = ((d->start_time - t) * px + scale - 1) / scale;
+  return q > static_cast<wide>(kBeyond) ? left - 1 - kBeyond : left - 1 - static_cast<int>(q);
+}
 
 int wed_d_read_begin(wed_dsp_inst* dsp_id, sca_handle scf_handle) {
   if (scf_handle == WED_NULL_SCF) return 0;

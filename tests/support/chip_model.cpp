@@ -326,6 +326,7 @@ std::vector<Comparison> compare(const std::vector<const Netlist*>& chips, const 
     }
   std::mt19937 random(seed);
   qls_cnf::Simulator model(design);
+  if (stimulus.power_up_unknown) model.power_up_unknown();
   std::vector<Simulator> programmed;
   for (const Netlist* chip : chips) programmed.emplace_back(*chip);
   for (int k = 0; k < steps; ++k) {

@@ -148,6 +148,9 @@ struct Stimulus {
   std::map<std::string, Value> resets;  // pin name and its active level
   int reset_steps = 2;
   int reset_odds = 16;
+  // The design's registers are unknown until they load (a compile that
+  // builds registers inverted, powering up high, says so).
+  bool power_up_unknown = false;
 };
 
 struct Comparison {

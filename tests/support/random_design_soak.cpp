@@ -9,11 +9,12 @@
 // where the outcome is a result of random_design_check.h, "known: " and
 // the result for a failure the table of known failures lists.  Every design
 // that fails, known or not, is kept with its vector file, assignments and
-// outcome in <keep>/<seed>-<part>/.
+// outcome in <keep>/<seed>-<part>/; with --keep-all 1 every design is (a table
+// of designs for scripts/sim_compare).
 //
 //   random_design_soak [--seconds N] [--count N] [--parts A,B|all] [--seed S]
 //                      [--stride K] [--sizes 0.25,0.5] [--families a,b] [--keep DIR]
-//                      [--most-cells N] [--limit S] [--assign FILE]
+//                      [--most-cells N] [--limit S] [--assign FILE] [--keep-all 1]
 // --most-cells caps a design's logic cells (the largest parts' halves take
 // minutes a compile); --limit stops a compile after S seconds (default
 // 600), a "timeout"; --assign adds FILE's assignments to every project's
@@ -57,6 +58,7 @@ struct Settings {
   std::string keep, again, assign;
   int most_cells = 0;  // 0: no cap
   int limit = 600;
+  bool keep_all = false;  // every design kept, not only the failing ones
 };
 
 bool parse(int argc, char** argv, Settings* s) {
@@ -77,6 +79,7 @@ bool parse(int argc, char** argv, Settings* s) {
     else if (key == "--assign") s->assign = value;
     else if (key == "--most-cells") s->most_cells = std::atoi(value.c_str());
     else if (key == "--limit") s->limit = std::atoi(value.c_str());
+    else if (key == "--keep-all") s->keep_all = value != "0";
     else {
       std::cerr << "unknown option " << key << "\n";
       return false;
@@ -177,7 +180,7 @@ int main(int argc, char** argv) {
     std::cout << seed << "\t" << part.name << "\t" << size << "\t" << family.name << "\t" << outcome << "\t"
               << d.estimated_cells << "/" << o.cells << "\t" << first_line(o.detail) << "\t"
               << (known != nullptr ? known->reason : "") << std::endl;
-    if (o.failed())
+    if (o.failed() || s.keep_all)
       keep(s, dir.path(), seed, part,
            outcome + (known ? std::string(" (") + known->reason + ")" : "") + "\nfeatures: " +
                random_design::feature_names(d.features) + "\n" + o.detail);

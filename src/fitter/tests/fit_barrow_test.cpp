@@ -1,7 +1,8 @@
 // The Barrow parts: the order of the secondary-clock search, the trial
 // limit of the 48-macrocell part's placer, its global-cell rule, its LAB
-// test of inputs on I/O pins, the search it falls back on, and the clock
-// pins of a clock serving several LABs.
+// test of inputs on I/O pins, the search it falls back on and its second
+// look at the nearest assignment, and the clock pins of a clock serving
+// several LABs.
 
 #include "fit_testenv.h"
 
@@ -73,21 +74,30 @@ TEST_F(FitBarrow, TheLargePartsPlacerRunsAtMostEightTrials) {
     if (!((*p)->rdfbits & RDFINP)) { EXPECT_EQ((*p)->lab, 0) << (*p)->name; }
 }
 
-// A cell must be global when it has as many fan-outs as a LAB has
-// macrocells; with one fewer (and nothing else) it stays local.
+// A cell must be global when it and the cells it feeds are more than a LAB
+// holds; a register that reads its own output is on its fan-out list but
+// takes no second place, so with a LAB's worth of fan-outs, itself among
+// them, it stays local.
 TEST_F(FitBarrow, ACellWithALabsWorthOfFanoutsIsGlobal) {
-  for (int fanouts : {3, 4}) {
-    SCOPED_TRACE(fanouts);
+  struct Row {
+    int others;
+    bool reads_itself, global;
+  };
+  for (const Row& row : {Row{3, false, false}, Row{4, false, true}, Row{3, true, false}, Row{4, true, true}}) {
+    SCOPED_TRACE(std::to_string(row.others) + " other fan-outs" + (row.reads_itself ? ", reads itself" : ""));
     device_.part_mask = 0x8100;
     device_.install();
+    const std::int32_t d = rdf("d", RDFPIN | RDFINP);
     const std::int32_t g = rdf("g", RDFMC | RDFCOM);
-    for (int k = 0; k < fanouts; ++k) {
+    R(g)->input_eqs[0] = row.reads_itself ? eq({{d}, {g}}) : eq({{d}});
+    for (int k = 0; k < row.others; ++k) {
       const std::int32_t f = rdf(("f" + std::to_string(k)).c_str(), RDFMC | RDFCOM);
       R(f)->input_eqs[0] = eq({{g}});
     }
     build();
+    ASSERT_EQ(fit_list_length(cell(g)->olist), row.others + (row.reads_itself ? 1 : 0));
     fit_barrow_a_all_cells_are_placed = 0;
-    EXPECT_EQ(fit_barrow_a_cell_is_global(cell(g)), fanouts == fit_hdr().MaxMC ? 1 : 0);
+    EXPECT_EQ(fit_barrow_a_cell_is_global(cell(g)), row.global ? 1 : 0);
     next_chip();
   }
 }
@@ -183,6 +193,51 @@ TEST_F(FitBarrow, TheFallBackSearchSpreadsAnOverfullLab) {
       EXPECT_EQ(fit_barrow_a_check_placement(), FIT_GOOD);
       EXPECT_EQ(LABInfo[2].mcells + LABInfo[3].mcells, buried);
     }
+    next_chip();
+  }
+}
+
+// Where no clock assignment's annealed placement passes, the one that came
+// within two of passing is annealed once more (at length); one further
+// off is refused after the first search.  Either way every clock gives
+// its LABs back.  The register, five output cells and the inputs beyond
+// the one dedicated input the clock leaves free want more than the part's
+// eight places: one more with four inputs, five more with eight.
+TEST_F(FitBarrow, TheNearestAssignmentIsAnnealedAgainAtLength) {
+  struct Row {
+    int inputs;
+    std::size_t anneals;  // two assignments, 0 1 and 1 1, and the long one
+  };
+  for (const Row& row : {Row{4, 3}, Row{8, 2}}) {
+    SCOPED_TRACE(std::to_string(row.inputs) + " inputs");
+    device_.part_mask = 0x8100;
+    device_.install();
+    fit_ddf.hdr.LABGlobalNum = 2;
+    clock_ = rdf("clk", RDFPIN | RDFINP | RDFCLK);
+    std::vector<std::int32_t> inputs;
+    for (int k = 0; k < row.inputs; ++k) inputs.push_back(rdf(("d" + std::to_string(k)).c_str(), RDFPIN | RDFINP));
+    reg_ = rdf("r", RDFMC | RDFSYN | RDFPIN | RDFOUT);
+    R(reg_)->input_eqs[0] = eq({{inputs[0]}});
+    R(reg_)->input_eqs[2] = eq({{clock_}});
+    for (int k = 0; k < 5; ++k) {
+      const std::int32_t c = rdf(("c" + std::to_string(k)).c_str(), RDFMC | RDFCOM | RDFPIN | RDFOUT);
+      std::vector<std::vector<std::int32_t>> terms;
+      for (int i = k; i < row.inputs; i += 5) terms.push_back({inputs[static_cast<std::size_t>(i)]});
+      R(c)->input_eqs[0] = eq(terms);
+    }
+    build();
+    fit_find_sclock_required_by_lab();
+    const auto anneals = [] {
+      std::size_t n = 0;
+      for (const std::string& t : texts(FIT_D_TEXT)) n += t.rfind("Annealing: ", 0) == 0;
+      return n;
+    };
+    const std::size_t before = anneals();
+    fit_print_barrow_a_dump = 1;
+    fit_barrows(1);
+    fit_print_barrow_a_dump = 0;
+    EXPECT_EQ(anneals() - before, row.anneals);
+    EXPECT_EQ(fit_clocks[1].labs_assigned, 0);
     next_chip();
   }
 }

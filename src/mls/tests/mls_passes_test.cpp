@@ -533,6 +533,32 @@ TEST_F(Passes, ARegistersClockIsNotReducedUnderItsClearInactive) {
   }
 }
 
+// Nor is its preset: which of a clear and a preset wins while both are
+// active is the part's, and a register built in its complement's phase has
+// the two exchanged.  A preset held off while the clear is active keeps
+// the term that holds it off (dropped, it let both act at once, and a
+// register read inverted was set where the design clears it, on every
+// product-term family); the data is still reduced under the clear inactive.
+TEST_F(Passes, ARegistersPresetIsNotReducedUnderItsClearInactive) {
+  for (const bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted ? "cleared while c is high" : "cleared while c is low");
+    mls_clean_up();
+    fresh_database();
+    names_.clear();
+    const std::int32_t clk = in("clk"), a = in("a"), b = in("b"), c = in("c"), x = in("x");
+    const std::int32_t off = inverted ? -c : c;  // the level at which c leaves q alone
+    const std::int32_t q =
+        mls_test::make_register(DBRT_DFFE, {and2(x, off), 0, clk, off, or2(-and2(a, b), -off)});
+    out(q, "q");
+    prepare();
+    const std::string preset = show(node_of(q)->terms[MLS_PRE]);
+    mls_odc_reduce(0);
+    settle();
+    EXPECT_EQ(show(node_of(q)->terms[MLS_IN1]), "x");
+    EXPECT_EQ(show(node_of(q)->terms[MLS_PRE]), preset);
+  }
+}
+
 // The whole network as text: every node in list order by kind, operator
 // and flags, its terms by the list position of their node and inversion.
 std::string network_text() {

@@ -2,6 +2,7 @@
 // the resources a fit consumes and their checks, the cost order and the
 // keeping of the best fit, and the settings read from the device.
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -526,5 +527,60 @@ TEST_F(SptMetric, FlatteningOverTheChosenInputsMinimisesTheSumUnlessTheNodeForbi
     }
     mls_dlt_node(&sop);
   }
+}
+
+// Flattened into one product term over chosen inputs that are sums (gates
+// that are no macrocell yet: two XNORs of pin pairs and an OR of the
+// product's literal e with a pin), the node is that product of the chosen
+// inputs.  The minimiser does not open them: opened, e absorbed the OR and
+// the rest came back as a product of new sums over the pins, which no
+// product term is.
+TEST_F(SptMetric, OneProductTermOverChosenSumsKeepsThemAsItsInputs) {
+  mls_node* const a = pins_[4];
+  mls_node* const b = pins_[5];
+  mls_node* const c = pins_[6];
+  mls_node* const d = pins_[7];
+  mls_node* const e = pins_[8];
+  e->flags |= MLS_NF_MARK;
+  e->rank = e->aux_rank = 9;
+  const auto sum = [](mls_node* x, bool x_inverted, mls_node* y, bool y_inverted, int rank) {
+    const mls_term t[2] = {{x_inverted ? MLS_TF_INVERT : 0u, x}, {y_inverted ? MLS_TF_INVERT : 0u, y}};
+    mls_node* g = mls_create_node(t, 2, nullptr);
+    g->op = MLS_OP_OR;
+    g->flags |= MLS_NF_MARK;
+    g->rank = g->aux_rank = rank;
+    return g;
+  };
+  mls_node* const chosen[] = {e,
+                              sum(a, true, b, false, 10),
+                              sum(a, false, b, true, 11),
+                              sum(c, true, d, false, 12),
+                              sum(c, false, d, true, 13),
+                              sum(e, false, a, false, 14)};
+  constexpr int kChosen = 6;
+  mls_term terms[kChosen];
+  for (int k = 0; k < kChosen; ++k) terms[k] = {0, chosen[k]};
+  mls_node* top = mls_create_node(terms, kChosen, nullptr);
+  top->op = MLS_OP_AND;
+  top->rank = top->aux_rank = 30;
+  mls_init_all_node_aux_rank();
+  mls_set_option(top, GE_AT_MINIMIZATION, MLS_OPTION_ON);
+  mls_node* sop = mls_flatten_node_into_sop(top, 0);
+  ASSERT_NE(sop, nullptr);
+  EXPECT_EQ(sop->op, MLS_OP_OR);
+  ASSERT_EQ(sop->term_count, 1);
+  const mls_node* product = sop->terms[0].node;
+  ASSERT_NE(product, nullptr);
+  EXPECT_EQ(product->op, MLS_OP_AND);
+  EXPECT_EQ(mls_term_array_busy, 0);
+  for (int k = 0; k < product->term_count; ++k)
+    ASSERT_NE(std::find(std::begin(chosen), std::end(chosen), product->terms[k].node), std::end(chosen))
+        << "term " << k << " is no chosen input";
+  for (int m = 0; m < (1 << kChosen); ++m) {
+    std::vector<std::pair<const mls_node*, bool>> values;
+    for (int k = 0; k < kChosen; ++k) values.emplace_back(chosen[k], (m >> k) & 1);
+    EXPECT_EQ(sop_value(sop, values), m == (1 << kChosen) - 1) << "at " << m;
+  }
+  mls_dlt_node(&sop);
 }
 }  // namespace

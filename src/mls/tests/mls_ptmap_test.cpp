@@ -63,6 +63,10 @@ TEST_F(PtMap, RegistersAndLatchesWithConstantControlsReduceWithTheirMessages) {
   // Cleared and preset by one signal: the register follows it.
   const std::int32_t follow = mls_test::make_register(DBRT_DFFE, {d, 0, clk, s, -s});
   make_output(follow, "qf");
+  // Inverted by NOT-gate push-back, a register of data 0 powers up high and
+  // stays a register: the design's was 0 until it loaded.
+  const std::int32_t pushed = mls_test::make_register(DBRT_DFFE, {kGnd, 0, clk, kVcc, kVcc});
+  make_output(pushed, "qp");
   read_network();
   mls_fixup_secondary_inputs_polarity();
   for (std::size_t k = 0; k < cases.size(); ++k) {
@@ -85,6 +89,12 @@ TEST_F(PtMap, RegistersAndLatchesWithConstantControlsReduceWithTheirMessages) {
   EXPECT_EQ(mls_epld_reduce_dff(f), 0);
   EXPECT_EQ(f->new_term.node, node_of(s));
   EXPECT_FALSE(mls_is_inverted(f->new_term));
+  EXPECT_TRUE(messages().empty());
+  mls_node* p = node_of(pushed);
+  p->flags |= MLS_NF_ACTIVE_LOW;
+  p->new_term = {0, p};
+  EXPECT_EQ(mls_epld_reduce_dff(p), 0);
+  EXPECT_EQ(p->new_term.node, p);
   EXPECT_TRUE(messages().empty());
 }
 

@@ -174,6 +174,25 @@ TEST_F(Reduce, ARegisterThatCanNeverBeSetIsGnd) {
   EXPECT_EQ(count(MLS_W_REGISTER_GND), 2);
 }
 
+// A register inverted by NOT-gate push-back powers up high where the
+// design's powered up low.  Never loading, it would keep that power-up
+// value, which the design's register has not (of data 0 here, it was a
+// register of data VCC, 0 until its first clock): it stays a register,
+// whose power-up is reported with the others, not a constant.
+TEST_F(Reduce, AnInvertedRegisterThatIsNeverSetStaysARegister) {
+  const std::int32_t clk = make_input("clk");
+  const std::int32_t r1 = mls_test::make_register(DBRT_DFFE, {-1, 0, clk});
+  const std::int32_t r2 = mls_test::make_register(DBRT_DFFE, {make_input("d"), 0, 1});
+  const std::int32_t o1 = make_output(r1, "q1"), o2 = make_output(r2, "q2");
+  read_network();
+  mark_network();
+  for (std::int32_t r : {r1, r2}) node_of(r)->flags |= MLS_NF_ACTIVE_LOW;
+  mls_reduce();
+  EXPECT_EQ(output_term(o1).node, node_of(r1));
+  EXPECT_EQ(output_term(o2).node, node_of(r2));
+  EXPECT_TRUE(messages().empty());
+}
+
 // Latches that stay latches: a product-term part (Loom and Weave build
 // every latch from logic, and their latches are reduced as that logic).
 class ReduceRidge : public Reduce {

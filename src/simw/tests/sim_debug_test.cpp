@@ -50,18 +50,16 @@ TEST_F(DebugTest, EventHeaderWritesEightEntriesALine) {
 
 TEST_F(DebugTest, ActiveDevicesEndWithTheEndMark) {
   // Devices 7, 12 and 3 as the engine links them.
-  std::vector<sim_device_data> devices(13);
-  auto saved = sim_device_data_pointers;
-  sim_device_data_pointers.assign(13, nullptr);
-  for (std::size_t i = 0; i < devices.size(); ++i) sim_device_data_pointers[i] = &devices[i];
-  devices[7].next_active = 12;
-  devices[12].next_active = 3;
-  devices[3].next_active = -1;
+  auto saved = sim_active_links;
+  sim_active_links.assign(13, 0);
+  sim_active_links[7] = 12;
+  sim_active_links[12] = 3;
+  sim_active_links[3] = -1;
   sim_first_active_device = 7;
   sim_dump_active_devices();
   sim_first_active_device = -1;
   sim_dump_active_devices();
-  sim_device_data_pointers = saved;
+  sim_active_links = saved;
   EXPECT_EQ(dump(),
             "Active Device Array\n-->   7  \n-->  12     3  4294967295  \n\n"
             "Active Device Array\n\n\n");

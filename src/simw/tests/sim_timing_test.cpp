@@ -260,3 +260,77 @@ TEST_F(TimingTest, NetlistsTheModelsCannotRunAreRefused) {
 }
 
 }  // namespace
+
+// The event loop evaluates D flip-flops itself unless the set-up and hold
+// checks run, when their models do (the checks need the model record).  The
+// checks only add messages: on random stimuli (unknown levels, clears and
+// presets, inputs changing within the delays) both give the same outputs,
+// for each flip-flop kind alone and in a loop through its own output.
+TEST_F(TimingTest, FlipFlopsGiveTheSameOutputsThroughTheLoopAndThroughTheirModels) {
+  const struct {
+    const char* what;
+    std::string description;
+    std::vector<std::string> inputs;
+  } cases[] = {
+      {"DFF",
+       "dff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 10 0 0 4 6 30\n",
+       {"d", "clk", "clrn", "prn"}},
+      {"DFFE",
+       "dffe q = d clk clrn prn ena | d~ clk~ clrn~ prn~ ena~ delay 10 0 0 4 6 30 8\n",
+       {"d", "clk", "clrn", "prn", "ena"}},
+      {"DFF of no delays",
+       "dff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 0 0 0 0 0 0\n",
+       {"d", "clk", "clrn", "prn"}},
+      {"DFF toggling through a gate",
+       "not n = q delay 15\nand d = n e delay 5\ndff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 10 0 0 4 "
+       "6 30\n",
+       {"e", "clk", "clrn", "prn"}},
+      {"DFF_F", "netlist functional\ndff_f q = d clk clrn prn\n", {"d", "clk", "clrn", "prn"}},
+      {"DFFEF", "netlist functional\ndffef q = d clk clrn prn ena\n", {"d", "clk", "clrn", "prn", "ena"}},
+      {"DFFEF toggling through a gate",
+       "netlist functional\nnot n = q delay 0\ndffef q = n clk clrn prn ena\n",
+       {"clk", "clrn", "prn", "ena"}},
+  };
+  std::uint32_t seed = 148;
+  const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  int transitions = 0;
+  for (const auto& c : cases) {
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+      std::string description = c.description;
+      const bool functional = description.rfind("netlist functional\n", 0) == 0;
+      if (functional) description.erase(0, std::string("netlist functional\n").size());
+      std::string header = functional ? "netlist functional\ninput" : "input";
+      for (const std::string& i : c.inputs) header += " " + i;
+      netlist(header + "\noutput q\n" + description);
+      std::vector<channel> channels;
+      for (const std::string& i : c.inputs) {
+        // Clears and presets mostly inactive; now and then an unknown level.
+        const bool control = i == "clrn" || i == "prn";
+        wave w;
+        for (sim_time t = 0; t < 4000;) {
+          const sim_time length = std::min<sim_time>(1 + next() % (i == "clk" ? 120 : 60), 4000 - t);
+          const std::uint32_t pick = next() % 16;
+          const int level = pick == 0 ? 2 : control ? (pick < 3 ? 0 : 1) : static_cast<int>(pick & 1);
+          w.push_back({length, level});
+          t += length;
+        }
+        channels.push_back({i, SCA_INPUT, w});
+      }
+      channels.push_back({"q", SCA_OUTPUT, {}});
+      std::string q[2];
+      for (int checks = 0; checks < 2; ++checks) {
+        stimuli(4000, channels);
+        start();
+        sim_set_setup_hold_detection(checks);
+        EXPECT_EQ(run(), SIM_OK);
+        q[checks] = text(output("q"));
+        sim_terminate();
+      }
+      EXPECT_EQ(q[0], q[1]);
+      transitions += static_cast<int>(std::count(q[0].begin(), q[0].end(), '@'));
+    }
+  }
+  // The stimuli reach the outputs: the outputs change often.
+  EXPECT_GT(transitions, 200);
+}

@@ -565,14 +565,22 @@ TEST_F(EditorTest, ARepaintStartingAnywhereInShortStateBoxesEqualsTheWholeRepain
 }
 
 // The whole window as it shows: its frame, scroll bars, gadgets and client
-// area, pixel by pixel.
-std::vector<COLORREF> window_pixels(HWND w) {
+// area, pixel by pixel (copied out in one block: read one by one, the
+// pixels of a few hundred scrolls cost seconds).
+std::vector<std::uint32_t> window_pixels(HWND w) {
   RECT r{};
   GetWindowRect(w, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
   HDC dc = GetWindowDC(w);
-  std::vector<COLORREF> out;
-  for (int y = 0; y < r.bottom - r.top; ++y)
-    for (int x = 0; x < r.right - r.left; ++x) out.push_back(GetPixel(dc, x, y));
+  HDC copy = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+  HGDIOBJ before = SelectObject(copy, bitmap);
+  BitBlt(copy, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+  SelectObject(copy, before);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
+  EXPECT_EQ(GetBitmapBits(bitmap, static_cast<LONG>(out.size() * 4), out.data()), static_cast<LONG>(out.size() * 4));
+  DeleteObject(bitmap);
+  DeleteDC(copy);
   ReleaseDC(w, dc);
   return out;
 }
@@ -580,10 +588,10 @@ std::vector<COLORREF> window_pixels(HWND w) {
 // How many pixels of the window differ from a whole repaint of it (frame,
 // scroll bars and gadgets included) made right after.
 std::size_t pixels_off_whole_repaint(HWND w) {
-  const std::vector<COLORREF> shown = window_pixels(w);
+  const std::vector<std::uint32_t> shown = window_pixels(w);
   RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   pump();
-  const std::vector<COLORREF> whole = window_pixels(w);
+  const std::vector<std::uint32_t> whole = window_pixels(w);
   if (shown.size() != whole.size()) return shown.size() + whole.size();
   std::size_t differ = 0;
   for (std::size_t k = 0; k < shown.size(); ++k) differ += shown[k] != whole[k];
@@ -705,18 +713,95 @@ TEST_F(EditorTest, ScrollsOverLongBoxesLeaveTheWindowOfAWholeRepaint) {
   EXPECT_TRUE(wrong.empty()) << "scrolls whose window differs from a whole repaint:\n" << listed(wrong);
 }
 
-// Not mended yet: after two line scrolls right, a page right and then a
-// line left each leave one pixel of the waveforms' first column otherwise
-// than a whole repaint.
-TEST_F(EditorTest, DISABLED_ScrollsLeftAndUpLeaveTheWindowOfAWholeRepaint) {
-  HWND w = open(fixture("scroll.scf", many_rows()));
-  const std::vector<std::string> wrong = scrolls_that_differ(
-      w, {{"a line right", WM_HSCROLL, SB_LINEDOWN, 0},
-          {"another line right", WM_HSCROLL, SB_LINEDOWN, 0},
-          {"a page right", WM_HSCROLL, SB_PAGEDOWN, 0},
-          {"a line left", WM_HSCROLL, SB_LINEUP, 0},
-          {"a page left", WM_HSCROLL, SB_PAGEUP, 0}});
-  EXPECT_TRUE(wrong.empty()) << "scrolls whose window differs from a whole repaint:\n" << listed(wrong);
+// A file of every kind of waveform row, whose changes fall at every offset
+// within a pixel of the views the scrolls reach: plain rows through 0, 1,
+// Z and X, slow and fast, rows with bursts of changes closer than a pixel,
+// with `boxes` a bus of slow channels (a bus hides its members' rows) and
+// state machines, slow, fast and in bursts (a design file), and with
+// `fast_buses` buses of fast channels (all their values shorter than two
+// pixels) and of bursts.  `shift` moves every change after the start, for
+// a compare file that differs from its own.
+std::string every_kind_of_row(int shift, bool boxes, bool fast_buses) {
+  static const char* const kLevels[] = {"0", "1", "Z", "0", "X", "1", "0", "Z", "1", "X"};
+  static const int kBurst[] = {0, 3, 7, 12, 18, 25, 33, 42};
+  static const char* const kStates[] = {"IDLE", "RUN", "WAIT"};
+  std::string description = "end 100000\n";
+  auto at = [&](int t) { return " " + std::to_string(t == 0 ? 0 : t + shift) + ":"; };
+  // Levels from the table every `step` (two or three pixels apart for the
+  // fast ones: at whichever time a view starts, one is likely to change
+  // within its first pixel).
+  auto levels = [&](const std::string& name, int step, int phase) {
+    description += "node " + name + " out";
+    for (int t = 0, k = phase; t < 99000; t += step) description += at(t) + kLevels[k++ % 10];
+    description += "\n";
+  };
+  auto bursts = [&](const std::string& name, int first, int step) {
+    description += "node " + name + " out 0:0";
+    for (int t = first; t < 99000; t += step)
+      for (int b = 0; b < 8; ++b) description += at(t + kBurst[b]) + (b % 2 == 0 ? "1" : "0");
+    description += "\n";
+  };
+  for (int n = 0; n < 6; ++n) levels("l" + std::to_string(n), 610 + 43 * n, n);
+  for (int n = 0; n < 6; ++n) levels("f" + std::to_string(n), 41 + 4 * n, n);
+  for (int n = 0; n < 3; ++n) bursts("d" + std::to_string(n), 1000 + 97 * n, 2300 + 131 * n);
+  if (boxes) {
+    for (int n = 0; n < 3; ++n) levels("bl" + std::to_string(n), 570 + 61 * n, 2 * n);
+    description += "group gl hex bl2 bl1 bl0\n";
+    for (int n = 0; n < 2; ++n) {
+      description += "node s" + std::to_string(n) + " out machine";
+      for (int t = 0, k = 0; t < 99000; t += (n == 0 ? 530 : 47)) description += at(t) + kStates[k++ % 3];
+      description += "\n";
+    }
+    description += "node sd out machine 0:IDLE";
+    for (int t = 1500; t < 99000; t += 2900)
+      for (int b = 0; b < 6; ++b) description += at(t + kBurst[b]) + kStates[(b + 1) % 3];
+    description += "\n";
+  }
+  if (fast_buses) {
+    for (int n = 0; n < 3; ++n) levels("bf" + std::to_string(n), 43 + 6 * n, 3 * n);
+    for (int n = 0; n < 2; ++n) bursts("bd" + std::to_string(n), 1300 + 53 * n, 1900 + 77 * n);
+    description += "group gf hex bf2 bf1 bf0\ngroup gd bin bd1 bd0\n";
+  }
+  return description;
+}
+
+// Scrolls each way, from the file's start: after two line scrolls right a
+// page right, lines and pages left, the thumb, rows down and up; the view
+// moves, and the window is left as a whole repaint draws it, for every kind
+// of row and for the compare overlay (the columns a scroll moves to the
+// area's left edge and those a repaint adds there are drawn alike).
+TEST_F(EditorTest, ScrollsLeftAndUpLeaveTheWindowOfAWholeRepaint) {
+  struct row_kind {
+    const char* what;
+    std::string own, compare;
+  };
+  const row_kind kinds[] = {
+      {"plain rows", fixture("scroll.scf", many_rows()), ""},
+      {"nodes of every kind", fixture("kinds.scf", every_kind_of_row(0, false, false)), ""},
+      {"buses and state machines", fixture("kinds.wdf", every_kind_of_row(0, true, true)), ""},
+      {"the compare overlay", fixture("own.scf", every_kind_of_row(0, false, true)),
+       fixture("other.scf", every_kind_of_row(9, false, true))},
+  };
+  for (const row_kind& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    HWND w = open(kind.own);
+    if (!kind.compare.empty()) ASSERT_EQ(wed_c_file_cmp_start(w, kind.compare.c_str()), 1);
+    ASSERT_EQ(wed_d_scrl_update_whole_wave(dsp(w)), 0) << "the scroll copies what stays";
+    const std::vector<std::string> wrong = scrolls_that_differ(
+        w, {{"a line right", WM_HSCROLL, SB_LINEDOWN, 0},
+            {"another line right", WM_HSCROLL, SB_LINEDOWN, 0},
+            {"a page right", WM_HSCROLL, SB_PAGEDOWN, 0},
+            {"a line left", WM_HSCROLL, SB_LINEUP, 0},
+            {"a page left", WM_HSCROLL, SB_PAGEUP, 0},
+            {"the thumb to the middle", WM_HSCROLL, SB_THUMBPOSITION, -1},
+            {"a line left from there", WM_HSCROLL, SB_LINEUP, 0},
+            {"another line left", WM_HSCROLL, SB_LINEUP, 0},
+            {"a row down", WM_VSCROLL, SB_LINEDOWN, 0},
+            {"a page right from there", WM_HSCROLL, SB_PAGEDOWN, 0},
+            {"a row up", WM_VSCROLL, SB_LINEUP, 0},
+            {"a third line left", WM_HSCROLL, SB_LINEUP, 0}});
+    EXPECT_TRUE(wrong.empty()) << "scrolls whose window differs from a whole repaint:\n" << listed(wrong);
+  }
 }
 
 // The information band's pixels, from the first box's label to the last value.

@@ -1,0 +1,1 @@
+// The object the module libraries' precompiled header is built with.

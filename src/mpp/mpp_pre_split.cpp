@@ -1,0 +1,369 @@
+// Cells whose inputs are more than a LAB takes, split before partitioning.
+// On a part whose macrocells have no shareable expanders and whose every
+// cell input comes through the LAB's interconnect inputs (Barrow), a sum
+// that synthesis built from many cells (a wide XOR flattened into cells of
+// eight product terms, say) can read more signals than any LAB takes.  Such
+// a cell keeps its function with part of its sum in cells of its own:
+// first a product of literals that several of its product terms share (the
+// product becomes one cell, the terms read its output), then some of its
+// product terms ORed in a cell of their own, and last part of one wide
+// product term.  Only a cell over the LAB's input count of the part in use
+// is touched, so that a design that fits is left exactly as it was; a cell
+// that no split brings within a LAB (its control inputs alone are too many)
+// is left to the partitioner's refusal.
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "genlib/ge_ddf.h"
+#include "genlib/ge_part.h"
+#include "mpp/mpp_internal.h"
+
+namespace {
+
+using Cube = std::vector<std::int32_t>;  // signed literals, sorted
+using Sum = std::vector<Cube>;
+
+int signal_count(const Sum& sum, const std::set<std::int32_t>& fixed, const mpp_split_counts& counts) {
+  std::set<std::int32_t> s = fixed;
+  for (const Cube& c : sum)
+    for (std::int32_t f : c)
+      if (counts(DB_ABS(f))) s.insert(DB_ABS(f));
+  return static_cast<int>(s.size());
+}
+
+Cube intersection(const Cube& a, const Cube& b) {
+  Cube c;
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(c));
+  return c;
+}
+
+bool contains(const Cube& big, const Cube& part) {
+  return std::includes(big.begin(), big.end(), part.begin(), part.end());
+}
+
+// The sum with every product term that holds the product `p` reading the
+// literal y instead of it.
+Sum replaced(const Sum& sum, const Cube& p, std::int32_t y) {
+  Sum out;
+  for (const Cube& c : sum) {
+    if (!contains(c, p)) {
+      out.push_back(c);
+      continue;
+    }
+    Cube r;
+    std::set_difference(c.begin(), c.end(), p.begin(), p.end(), std::back_inserter(r));
+    r.insert(std::upper_bound(r.begin(), r.end(), y), y);
+    out.push_back(r);
+  }
+  return out;
+}
+
+// Step 1: the shared product whose cell saves the most inputs; empty when
+// none saves one.
+Cube best_shared_product(const Sum& sum, const std::set<std::int32_t>& fixed, const mpp_split_counts& counts,
+                         std::int32_t probe) {
+  const int before = signal_count(sum, fixed, counts);
+  Cube best;
+  int best_after = before;
+  std::set<Cube> tried;
+  auto weigh = [&](const Cube& p) {
+    if (p.size() < 2 || !tried.insert(p).second) return;
+    const int after = signal_count(replaced(sum, p, probe), fixed, counts);
+    if (after < best_after || (after == best_after && !best.empty() && p.size() > best.size())) {
+      best = p;
+      best_after = after;
+    }
+  };
+  // The products two terms share, and each narrowed by the further terms
+  // in turn (a product all the terms of a flattened XOR share is no pair's
+  // whole intersection).
+  for (std::size_t i = 0; i < sum.size(); ++i)
+    for (std::size_t j = i + 1; j < sum.size(); ++j) {
+      Cube p = intersection(sum[i], sum[j]);
+      weigh(p);
+      for (std::size_t k = j + 1; k < sum.size() && p.size() >= 2; ++k) {
+        Cube q = intersection(p, sum[k]);
+        if (q.size() < 2) continue;
+        p = q;
+        weigh(p);
+      }
+    }
+  return best;
+}
+
+// Step 2: product terms moved into one OR cell, chosen one by one for the
+// inputs they take with them; empty when moving saves none.
+std::vector<std::size_t> terms_to_move(const Sum& sum, const std::set<std::int32_t>& fixed,
+                                       const mpp_split_counts& counts, int limit, std::int32_t probe) {
+  if (sum.size() < 2) return {};
+  const int before = signal_count(sum, fixed, counts);
+  std::vector<bool> moved(sum.size(), false);
+  std::vector<std::size_t> chosen;
+  auto rest_count = [&](std::size_t extra) {
+    Sum rest;
+    for (std::size_t k = 0; k < sum.size(); ++k)
+      if (!moved[k] && k != extra) rest.push_back(sum[k]);
+    rest.push_back(Cube{probe});
+    return signal_count(rest, fixed, counts);
+  };
+  int now = before;
+  while (chosen.size() + 1 < sum.size() && now > limit) {
+    std::size_t pick = sum.size();
+    int pick_count = 0;
+    for (std::size_t k = 0; k < sum.size(); ++k) {
+      if (moved[k]) continue;
+      const int c = rest_count(k);
+      if (pick == sum.size() || c < pick_count) {
+        pick = k;
+        pick_count = c;
+      }
+    }
+    if (pick == sum.size() || (pick_count >= now && !chosen.empty())) break;
+    moved[pick] = true;
+    chosen.push_back(pick);
+    now = pick_count;
+  }
+  if (now >= before) return {};
+  return chosen;
+}
+
+}  // namespace
+
+bool mpp_split_wide_sum(std::vector<std::vector<std::int32_t>>* sum, const std::set<std::int32_t>& fixed,
+                        const mpp_split_counts& counts, int limit, const mpp_split_new_cell& new_cell) {
+  for (Cube& c : *sum) std::sort(c.begin(), c.end());
+  // A literal no record has: stands for the new cell while steps are weighed.
+  constexpr std::int32_t kProbe = 0x7FFFFFF0;
+  for (int guard = 0; guard < 256; ++guard) {
+    const int now = signal_count(*sum, fixed, counts);
+    if (now <= limit) return true;
+    if (Cube p = best_shared_product(*sum, fixed, counts, kProbe); !p.empty()) {
+      const std::int32_t y = new_cell(Sum{p});
+      if (y == 0) return false;
+      *sum = replaced(*sum, p, y);
+      continue;
+    }
+    if (std::vector<std::size_t> moved = terms_to_move(*sum, fixed, counts, limit, kProbe); !moved.empty()) {
+      Sum part, rest;
+      std::sort(moved.begin(), moved.end());
+      for (std::size_t k = 0; k < sum->size(); ++k)
+        (std::binary_search(moved.begin(), moved.end(), k) ? part : rest).push_back((*sum)[k]);
+      const std::int32_t y = new_cell(part);
+      if (y == 0) return false;
+      rest.push_back(Cube{y});
+      *sum = rest;
+      continue;
+    }
+    // Step 3: the literals that only one product term reads (the term with
+    // the most), as many as bring the sum within the limit, in a cell of
+    // their own.
+    if (sum->empty()) return false;
+    std::map<std::int32_t, int> uses;
+    for (const Cube& c : *sum)
+      for (std::int32_t f : c) ++uses[DB_ABS(f)];
+    Cube own;
+    for (const Cube& c : *sum) {
+      Cube mine;
+      for (std::int32_t f : c)
+        if (uses[DB_ABS(f)] == 1 && counts(DB_ABS(f)) && fixed.count(DB_ABS(f)) == 0) mine.push_back(f);
+      if (mine.size() > own.size()) own = mine;
+    }
+    const std::size_t take = std::min(own.size(), static_cast<std::size_t>(now - limit + 1));
+    if (take < 2) return false;
+    own.resize(take);
+    const std::int32_t y = new_cell(Sum{own});
+    if (y == 0) return false;
+    *sum = replaced(*sum, own, y);
+  }
+  return false;
+}
+
+namespace {
+
+bool is_record(std::int32_t id, int type) { return id > 1 && mpp_is_type(id, type); }
+
+// The interconnect inputs of the part in use: the assigned parts' figure,
+// or for a chip left to the compiler the largest of its family's parts.
+int lab_input_limit(int family) {
+  part_info* table = nullptr;
+  if (ge_get_part_info_pointer(&table) == 0 || table == nullptr) return 0;
+  int limit = 0;
+  for (std::int32_t part = 0; (part = db_find_next_record(part, DBRT_PART)) != 0;) {
+    const char* name = db_rec<db_part>(part)->part_name;
+    const int id = ge_part_id_of_part_name(name);
+    std::vector<const char*> names;
+    if (id != 0 && table[id].generic_part_name[0] != '\0') {
+      names.push_back(table[id].part_name);
+    } else {
+      for (int k = 0; (k = ge_find_next_part_id(k, GE_PARTS_IN_DEFAULT_LIST, family)) != 0;)
+        names.push_back(table[k].part_name);
+    }
+    for (const char* n : names) {
+      ddf device{};
+      ge_open_ddf(&device, n);
+      limit = std::max(limit, static_cast<int>(device.hdr.MaxLABIn));
+      ge_close_ddf(&device);
+    }
+  }
+  return limit;
+}
+
+// What the partitioner's LAB-input check counts: a cell's inputs other
+// than global clocks and the sources of global controls.
+bool counts_as_lab_input(std::int32_t rdf) {
+  return is_record(rdf, DBRT_RDF) && (mpp_rdf(rdf)->rdf_bits & 0x4E000808u) == 0;
+}
+
+// The cell's data sum as literals; false when a factor is not a cell's
+// output (a product term, a constant) or the sum is not plain.
+bool read_sum(std::int32_t eq, Sum* sum) {
+  if (eq <= 0 || !is_record(eq, DBRT_DB_EQUATION)) return false;
+  for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
+    if (*t <= 0 || !is_record(*t, DBRT_PTERM)) return false;
+    Cube c;
+    for (const std::int32_t* f = mpp_factors(*t); *f != 0; ++f) {
+      if (!is_record(DB_ABS(*f), DBRT_RDF)) return false;
+      c.push_back(*f);
+    }
+    if (c.empty()) return false;
+    sum->push_back(c);
+  }
+  return !sum->empty();
+}
+
+std::int32_t new_pterm(const Cube& c) {
+  const auto n = static_cast<std::uint32_t>(c.size());
+  const std::int32_t t = db_malloc_record(DBRT_PTERM, sizeof(db_pterm) + (n + 1) * sizeof(std::int32_t));
+  if (t == 0) return 0;
+  db_pterm* p = db_rec<db_pterm>(t);
+  p->count = static_cast<std::int32_t>(n + 1);
+  for (std::uint32_t k = 0; k < n; ++k) db_tail<std::int32_t>(p)[k] = c[k];
+  db_tail<std::int32_t>(p)[n] = 0;
+  return t;
+}
+
+// A new equation of the sum, with the type fields of `like` (0: none).
+std::int32_t new_equation(const Sum& sum, std::int32_t like) {
+  std::vector<std::int32_t> terms;
+  for (const Cube& c : sum) {
+    const std::int32_t t = new_pterm(c);
+    if (t == 0) return 0;
+    terms.push_back(t);
+  }
+  const auto n = static_cast<std::uint32_t>(terms.size());
+  const std::int32_t eq =
+      db_malloc_record(DBRT_DB_EQUATION, sizeof(db_db_equation) + (n + 1) * sizeof(std::int32_t));
+  if (eq == 0) return 0;
+  db_db_equation* e = db_rec<db_db_equation>(eq);
+  if (like != 0) {
+    const db_db_equation* l = db_rec<db_db_equation>(like);
+    e = db_rec<db_db_equation>(eq);
+    e->eq_type = l->eq_type;
+    e->src1 = l->src1;
+    e->src2 = l->src2;
+    e->output = l->output;
+  }
+  e->count = static_cast<std::int32_t>(n + 1);
+  for (std::uint32_t k = 0; k < n; ++k) db_tail<std::int32_t>(e)[k] = terms[k];
+  db_tail<std::int32_t>(e)[n] = 0;
+  return eq;
+}
+
+// A buried combinational cell of the sum, named after the cell it serves.
+std::int32_t new_cell(std::int32_t owner, const Sum& sum, bool oe_low) {
+  const std::int32_t eq = new_equation(sum, 0);
+  const std::int32_t x = eq != 0 ? db_malloc_record(DBRT_RDF, sizeof(db_rdf)) : 0;
+  if (x == 0) return 0;
+  db_rdf* cell = mpp_rdf(x);
+  const db_rdf* o = mpp_rdf(owner);
+  cell->part = o->part;
+  cell->rdf_bits = RDFAUTO | RDFCOM | RDFMC;
+  cell->resource = DBRT_SOFT;
+  cell->mode_bits |= o->mode_bits & (DB_RDF_TURBO_BIT | DB_RDF_SLOW_SLEW);
+  cell->input_eqs[0] = eq;
+  cell->input_eqs[1] = mpp_gnd_eq;
+  cell->input_eqs[10] = oe_low ? mpp_vcc_eq : mpp_gnd_eq;
+  const std::int32_t primitive = o->reg_id != 0 ? o->reg_id : o->pin_id;
+  if (primitive != 0 && db_is_valid_record(primitive)) {
+    const int suffix = ++db_rec<db_node>(primitive)->previous_synthesis_suffix;
+    cell = mpp_rdf(x);
+    cell->reg_id = primitive;
+    cell->reg_sfx = suffix;
+  }
+  db_find_matching_assignment(x);
+  return x;
+}
+
+constexpr int kSplitSlots[] = {0, 10, 3};
+
+// The inputs the partitioner counts of every slot of the cell but `slot`.
+std::set<std::int32_t> slot_inputs(std::int32_t r, int slot) {
+  std::set<std::int32_t> fixed;
+  for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
+    const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
+    if (k == slot || !is_record(eq, DBRT_DB_EQUATION)) continue;
+    for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
+      if (!is_record(DB_ABS(*t), DBRT_PTERM)) continue;
+      for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f)
+        if (DB_ABS(*f) != r && counts_as_lab_input(DB_ABS(*f))) fixed.insert(DB_ABS(*f));
+    }
+  }
+  return fixed;
+}
+
+}  // namespace
+
+int mpp_preprocess_split_wide_cells() {
+  ddf device{};
+  if (mpp_open_first_part_ddf(&device) == 0) return 0;
+  // Parts with shareable expanders, local feedback or look-up tables
+  // reach their LABs otherwise.
+  const bool applies = device.hdr.MaxExp == 0 && device.hdr.PTPerMC > 0 && device.hdr.LUTInputs == 0 &&
+                       device.hdr.MaxLABIn > 0 && (device.hdr.flags & 0x80) == 0;
+  ge_close_ddf(&device);
+  if (!applies) return 0;
+  const int limit = lab_input_limit(cmp_get_options()->family);
+  if (limit <= 0) return 0;
+  const bool oe_low = mpp_first_part_oe_active_low();
+  std::vector<std::int32_t> todo;
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
+    if (mpp_rdf(r)->rdf_bits & RDFMC) todo.push_back(r);
+  int made = 0;
+  std::map<Sum, std::int32_t> cells;  // a product or sum made once, read by every cell that needs it
+  // New cells are checked in turn: a shared product wider than a LAB is
+  // split again.
+  for (std::size_t next = 0; next < todo.size(); ++next) {
+    mdp_AdvanceClock();
+    const std::int32_t r = todo[next];
+    const mpp_split_counts counts = [r](std::int32_t id) { return id != r && counts_as_lab_input(id); };
+    // The data sum first, then the output enable and the clear, each
+    // beside the inputs of the cell's other slots; the second data input
+    // keeps its form and the clock its timing.
+    for (int slot : kSplitSlots) {
+      const std::int32_t eq = mpp_rdf(r)->input_eqs[slot];
+      Sum sum;
+      if (!read_sum(eq, &sum)) continue;
+      const std::set<std::int32_t> fixed = slot_inputs(r, slot);
+      if (signal_count(sum, fixed, counts) <= limit) continue;
+      const mpp_split_new_cell make = [&](const Sum& s) -> std::int32_t {
+        if (auto at = cells.find(s); at != cells.end()) return at->second;
+        const std::int32_t x = new_cell(r, s, oe_low);
+        if (x == 0) return 0;
+        cells[s] = x;
+        todo.push_back(x);
+        ++made;
+        return x;
+      };
+      const Sum before = sum;
+      mpp_split_wide_sum(&sum, fixed, counts, limit, make);
+      if (sum == before) continue;
+      const std::int32_t split = new_equation(sum, eq);
+      if (split == 0) return made;
+      mpp_rdf(r)->input_eqs[slot] = split;
+    }
+  }
+  return made;
+}

@@ -14,11 +14,15 @@
 // netlist on the largest Ridge part, the designs that fill most pins of
 // RG2016D24, and random netlists whose inputs and logic cells fill a
 // Ridge part's LABs, whose inputs cost a small Ridge part's LAB its
-// expanders, whose rows a Basalt part fills, and whose last inputs a
-// Slate part places, cells that read more signals than a LAB of the
-// 48-macrocell Barrow part takes, and bidirectional pins read in both rows
-// of a Basalt part.  The installed program compiles each with status 0,
-// and the chip, read back from its JEDEC file and its POF by the decoder
+// expanders, whose rows a Basalt part fills, whose last inputs a Slate
+// part places, whose LABs' expanders only a moved input or a search past
+// the greedy placement keeps within their figures, whose cells read more
+// expanders than the LABs can hold apart, and whose latches keep out of
+// the LABs of the global clock's registers; cells that read more signals
+// than a LAB of the 48-macrocell Barrow part takes, and bidirectional pins
+// read in both rows of a Basalt part.  The installed program compiles each
+// with status 0, and the chip, read back from its JEDEC file and its POF
+// by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
 // 2,000 random cycles (a design kept with its vector file is checked as
 // the random sweep checks its designs); a design that synthesis makes
@@ -413,7 +417,7 @@ struct Part {
 const Part kBW0610D24{"BW0610D24", "BW0610"}, kBW0610J28{"BW0610J28", "BW0610"}, kBW0948J68{"BW0948J68", "BW0948"};
 const Part kBS1064J44{"BS1064J44", "BS1064"}, kRG2016D24{"RG2016D24", "RG2016"}, kRG1256Q208{"RG1256Q208", "RG1256"};
 const Part kRG1116J28{"RG1116J28", "RG1116"}, kRG1164J68{"RG1164J68", "RG1164"};
-const Part kSL2064J68{"SL2064J68", "SL2064"};
+const Part kSL2064J68{"SL2064J68", "SL2064"}, kRG1032J44{"RG1032J44", "RG1032"};
 const std::vector<Part> kBarrow = {kBW0610D24, kBW0610J28, kBW0948J68};
 
 struct Case {
@@ -509,6 +513,19 @@ const Case kCases[] = {
     // The small parts' 16 macrocells do not hold the parity's cells.
     {"parity into an enable on 16 macrocells", "top", kParityIntoEnable, {}, {kBW0610D24, kBW0610J28},
      "Error: The design needs 25 logic cells, but the part has 16"},
+    // An input on an I/O pin costs its LAB an expander: the repair moves
+    // inputs as well as cells out of a LAB over its expanders.
+    {"inputs moved for expanders", "xor27", nullptr, {}, {kRG1032J44}},
+    // The first-fit sweep of the smallest parts misses the only placements
+    // within both LABs' expanders; the search that follows finds one.
+    {"every place and expander", "mixed13", nullptr, {}, {kRG2016D24}},
+    // The inputs placed last pass over a LAB whose expanders are spent.
+    {"inputs past spent expanders", "slate50", nullptr, {}, {kSL2064J68}},
+    // Latches clocked from the array keep out of the global clock's LABs.
+    {"clock kinds apart", "clocks52", nullptr, {}, {kSL2064J68}},
+    // More cells reading over half a LAB's expanders each than the part
+    // has LABs: synthesis spends a macrocell on one cell's expanders.
+    {"expanders beyond the LABs", "wide55", nullptr, {}, {kRG1164J68}},
 };
 
 struct Run {

@@ -6,6 +6,7 @@
 // the design uses too many for its macrocells.
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "balancer/ba_internal.h"
@@ -343,11 +344,90 @@ int ba_select_next_iso_group() {
     if (int g = ba_rdf_has_too_many_expanders(r)) return g;
   }
   ba_next_rdf_id = 0;
+  if (int g = ba_group_of_cells_beyond_the_labs()) return g;
   if (design_is_balanced()) return 0;
   return best_global_group();
 }
 
+namespace {
+
+// The expanders a cell reads, directly or through other expanders, once
+// each and sorted; `eaten` those its macrocell spends on its own terms.
+struct cell_expanders {
+  std::int32_t cell = 0;
+  std::vector<std::int32_t> ids;
+  int eaten = 0;
+  int count() const { return static_cast<int>(ids.size()) + eaten; }
+};
+
+void collect_expanders(std::int32_t pterm, std::vector<std::int32_t>& ids) {
+  for (const std::int32_t* f = ba_factors(pterm); *f != 0; ++f) {
+    const std::int32_t m = DB_ABS(ba_rdf_to_pterm_id(*f));
+    if (m == 1 || !ba_is_type(m, DBRT_PTERM) || ba_pterm(m)->temp_id != 0) continue;
+    if (std::find(ids.begin(), ids.end(), m) != ids.end()) continue;
+    ids.push_back(m);
+    collect_expanders(m, ids);
+  }
+}
+
+cell_expanders expanders_of(std::int32_t cell) {
+  cell_expanders e{cell, {}, bal_expanders_eaten_by_mcell(cell)};
+  for (std::int32_t eq : ba_rdf(cell)->input_eqs) {
+    if (!ba_is_type(eq, DBRT_DB_EQUATION)) continue;
+    const db_db_equation* q = db_rec<db_db_equation>(DB_ABS(eq));
+    const std::int32_t* terms = db_tail<std::int32_t>(q);
+    for (int k = 0; k < q->count - 1; ++k)
+      if (ba_is_type(terms[k], DBRT_PTERM)) collect_expanders(terms[k], e.ids);
+  }
+  std::sort(e.ids.begin(), e.ids.end());
+  return e;
+}
+
+// The expanders two cells in one LAB take together.
+int together(const cell_expanders& a, const cell_expanders& b) {
+  std::vector<std::int32_t> both;
+  std::set_union(a.ids.begin(), a.ids.end(), b.ids.begin(), b.ids.end(), std::back_inserter(both));
+  return static_cast<int>(both.size()) + a.eaten + b.eaten;
+}
+
+}  // namespace
+
+// Cells that each use more than half of a LAB's shareable expanders, and
+// together more than a LAB has, never share a LAB: where the design has
+// more such cells, pairwise, than the part has LABs, no placement takes it,
+// and the largest group of the cell that uses the most becomes a macrocell.
+// Parts whose LABs hold no expanders of their own (Basalt, the row and
+// column families) are left as they are.
+int ba_group_of_cells_beyond_the_labs() {
+  const ddf_hdr& h = ba_ddf.hdr;
+  const int labs = h.LABNum - 1;  // LAB 1 holds the dedicated inputs
+  if (h.MaxExp <= 0 || labs <= 0 || (h.flags & GE_DDF_BASALT) || GE_DDF_ROW_COL_ROUTING(&ba_ddf)) return 0;
+  std::vector<cell_expanders> large;
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+    cell_expanders e = expanders_of(r);
+    if (2 * e.count() > h.MaxExp) large.push_back(std::move(e));
+  }
+  if (static_cast<int>(large.size()) <= labs) return 0;
+  std::stable_sort(large.begin(), large.end(),
+                   [](const cell_expanders& a, const cell_expanders& b) { return a.count() > b.count(); });
+  // Cells that exclude each other pairwise, the largest first.
+  std::vector<const cell_expanders*> apart;
+  for (const cell_expanders& e : large)
+    if (std::all_of(apart.begin(), apart.end(), [&](const cell_expanders* o) { return together(e, *o) > h.MaxExp; }))
+      apart.push_back(&e);
+  if (static_cast<int>(apart.size()) <= labs) return 0;
+  for (const cell_expanders* e : apart) {
+    ba_rdf_expander_count(e->cell);
+    if (ba_best_index != 0) return ba_best_index;
+  }
+  return 0;
+}
+
 int ba_rdf_has_too_many_expanders(std::int32_t cell) {
+  return ba_rdf_expander_count(cell) > ba_max_expanders_per_mcell ? ba_best_index : 0;
+}
+
+int ba_rdf_expander_count(std::int32_t cell) {
   ba_best_index = 0;
   ba_best_metric = 0;
   int count = 0;
@@ -362,7 +442,7 @@ int ba_rdf_has_too_many_expanders(std::int32_t cell) {
     }
   }
   count += bal_expanders_eaten_by_mcell(cell);
-  return count > ba_max_expanders_per_mcell ? ba_best_index : 0;
+  return count;
 }
 
 int ba_expander_count_recurse(std::int32_t pterm, int marking) {

@@ -74,6 +74,11 @@ long ba_Count_Expanders();
 int bal_expanders_eaten_by_mcell(std::int32_t cell);
 int ba_select_next_iso_group();
 int ba_rdf_has_too_many_expanders(std::int32_t cell);
+// The expanders a cell uses (ba_best_index: the largest group among them).
+int ba_rdf_expander_count(std::int32_t cell);
+// The group to convert while more cells use over half a LAB's expanders
+// than the part has LABs; 0 when none.
+int ba_group_of_cells_beyond_the_labs();
 int ba_expander_count_recurse(std::int32_t pterm, int marking);
 
 // --- New macrocells (ba_make.cpp) ----------------------------------------------------------------------

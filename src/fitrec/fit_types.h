@@ -187,7 +187,8 @@ using fit_clique = fit_cell;
 
 // ---- The LAB record of the product-term placers --------------------------------------------------
 inline constexpr std::uint32_t FIT_LAB_MCELLS_OVER = 0x1, FIT_LAB_EXPANDERS_OVER = 0x2, FIT_LAB_PIA_OVER = 0x4,
-                               FIT_LAB_CLIQUE_BROKEN = 0x8, FIT_LAB_PINS_OVER = 0x10;
+                               FIT_LAB_CLIQUE_BROKEN = 0x8, FIT_LAB_PINS_OVER = 0x10,
+                               FIT_LAB_CLOCKS_MIXED = 0x20;  // synchronous and array-clocked registers together
 struct fit_lab_info {
   std::int32_t real_lab, virtual_lab, user_cells, saved_sclock, syn_cells, asy_cells, clock_cell;
   std::int32_t sclock, sclock_required;  // kept across the clearing of an attempt

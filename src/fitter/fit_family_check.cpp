@@ -42,6 +42,16 @@ int fit_check_ridge(int* result, int attempt) {
     }
   }
   if (attempt != attempts()) return 0;
+  // Every greedy attempt failed: the search moves the units of the last
+  // one, its pins given up, until every LAB holds within its figures.
+  fit_clear_mux_assignment();
+  if (fit_lab_anneal() == FIT_GOOD) {
+    Fit_Pins();
+    if (silent_check() == FIT_GOOD) {
+      *result = FIT_GOOD;
+      return 1;
+    }
+  }
   fully_placed_twice();
   Fit_Pins();
   *result = FIT_BAD;

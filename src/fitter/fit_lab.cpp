@@ -327,7 +327,12 @@ void fit_get_lab_problem(int lab) {
   if (Fit_Count_PIA(&L) > L.pia_limit) L.problems |= FIT_LAB_PIA_OVER;
   if (L.pins > L.pin_capacity || L.min_opins > L.pin_capacity) L.problems |= FIT_LAB_PINS_OVER;
   if (fit_check_cliques(lab) == FIT_BAD) L.problems |= FIT_LAB_CLIQUE_BROKEN;
+  if (fit_lab_mixes_clocks(L)) L.problems |= FIT_LAB_CLOCKS_MIXED;
 }
+
+// Registers of the global (synchronous) clock and registers of array clocks
+// cannot share a LAB, except on parts whose LABs take both (part-mask 0x20).
+bool fit_lab_mixes_clocks(const fit_lab_info& L) { return !fit_mask_any(0x20) && L.syn_cells > 0 && L.asy_cells > 0; }
 
 int fit_lab_spare_expanders(int lab) {
   constexpr int kNoLimit = 1 << 20;

@@ -66,6 +66,12 @@ int Fit_Pico() {
         Fit_Place_Cell(c, lab);
         show_progress();
       }
+  // A cell left out, or a LAB over its figures: the search moves the cells
+  // until every LAB holds within its figures (a first-fit sweep misses the
+  // placements of dense designs whose cells share their expanders).
+  bool left_out = false;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) left_out |= (*p)->lab == 0;
+  if (left_out || fit_lab_placement_cost() != 0) fit_lab_anneal();
   Fit_Pins();
   return FIT_GOOD;
 }

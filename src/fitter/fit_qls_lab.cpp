@@ -59,8 +59,6 @@ int fit_pins_over(const fit_lab_info& L) { return L.max_opins > L.pin_capacity ?
 
 namespace {
 
-bool mixes_clocks(const fit_lab_info& L) { return !fit_mask_any(0x20) && L.syn_cells > 0 && L.asy_cells > 0; }
-
 // A unit placed in the LAB itself on a part with LAB-local feedback.
 bool joins_itself(const fit_cell* u) { return u->lab == 0 && fit_local_feedback() && !(fit_unit_bits(u) & RDFIO); }
 
@@ -212,16 +210,29 @@ int Fit_Choose_Best_LAB(fit_cell* u, int relaxed) {
 // An input goes to the first LAB with a free pin and, where an input pin
 // holds its macrocell (part-mask 0x10), a free place; when no LAB has both,
 // to the first with a free pin, and the repair moves a cell out of that LAB.
+// An input on an I/O pin costs its LAB expanders: where the first such LAB
+// cannot pay them, the first LAB with a free pin and place that can takes
+// the input (on a dense design the repair could not make room again).
 void Fit_Place_Inputs() {
   const ddf_hdr& h = fit_hdr();
   auto has_pin = [](const fit_lab_info& L) { return L.pins < L.pin_capacity && L.min_opins < L.pin_capacity; };
   auto has_place = [&h](int n) { return n == 1 || !fit_mask_any(0x10) || fit_lab_mcells(LABInfo[n]) < h.MaxMC; };
+  auto pays = [&h](const fit_cell* u, int n) {
+    return n == 1 || u->exp_count == 0 || h.MaxExp <= 0 ||
+           LABInfo[n].exp_count + LABInfo[n].shared_exps + u->exp_count <= h.MaxExp;
+  };
   for (fit_cell** p = Cell_List; *p != nullptr; ++p) {
     fit_cell* u = *p;
     if (u->lab != 0 || !fit_unit_is_input(u)) continue;
     int lab = 0;
     for (int n = 1; n <= h.LABNum && lab == 0; ++n)
       if (has_pin(LABInfo[n]) && has_place(n)) lab = n;
+    if (lab != 0 && !pays(u, lab))
+      for (int n = lab + 1; n <= h.LABNum; ++n)
+        if (has_pin(LABInfo[n]) && has_place(n) && pays(u, n)) {
+          lab = n;
+          break;
+        }
     for (int n = 1; n <= h.LABNum && lab == 0; ++n)
       if (has_pin(LABInfo[n])) lab = n;
     if (lab != 0) Fit_Place_Cell(u, lab);
@@ -282,7 +293,7 @@ fit_cell* Fit_Choose_Local_Cell(int lab) {
         if (fit_unit_feeds_lab(*q, lab) && open + fit_lab_mcells(L) > h.MaxMC && open < h.MaxMC) score += 60;
       }
       score += 50 * fit_pins_over(L);
-      if ((best == nullptr || score < best_score) && !mixes_clocks(L)) {
+      if ((best == nullptr || score < best_score) && !fit_lab_mixes_clocks(L)) {
         best = a;
         best_score = score;
       }

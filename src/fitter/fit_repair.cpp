@@ -34,9 +34,25 @@ bool has_been_in(const fit_cell* u, int lab) { return u->swap_lab_mask[lab] != 0
 
 bool may_return(const fit_cell* u, int lab) { return !fit_no_swap_back || !has_been_in(u, lab); }
 
-// Whether the unit takes part in this move; a frozen unit counts down.
-bool is_mover(fit_cell* u) {
-  if (u->userlab != 0 || fit_unit_is_input(u) || u->lab < 2 || fit_unit_has_pin(u)) return false;
+// An input on an I/O pin costs its LAB expanders, and on some parts a
+// place: on parts whose pins the fitter assigns itself (not the Slate
+// router, which gives inputs pins only where their LAB pays), it moves when
+// the LAB being repaired has too many expanders (a dense LAB whose cells
+// share their expanders cannot shed one by moving a cell).  A bidirectional
+// pin's input half moves with its output cell.
+bool input_may_move(const fit_cell* u, int lab) {
+  if (fit_mask_any(0x40) || (LABInfo[lab].problems & FIT_LAB_EXPANDERS_OVER) == 0 || u->exp_count <= 0) return false;
+  if (u->members == nullptr) return u->dual == nullptr;
+  for (fit_cell** m = u->members; *m != nullptr; ++m)
+    if (!((*m)->rdfbits & RDFINP) || (*m)->dual != nullptr) return false;
+  return true;
+}
+
+// Whether the unit takes part in this move (repairing `lab`); a frozen unit
+// counts down.
+bool is_mover(fit_cell* u, int lab) {
+  if (u->userlab != 0 || u->lab < 2 || fit_unit_has_pin(u)) return false;
+  if (fit_unit_is_input(u) && !input_may_move(u, lab)) return false;
   if (u->swap_count > 0) {
     --u->swap_count;
     if (fit_use_swap_freeze) return false;
@@ -61,13 +77,15 @@ int fit_swap_eval_metric(int lab, int add) {
   const int pins = std::max(L.pins, L.min_opins);
   const int S = (h.MaxMC - fit_lab_mcells(L)) * weight(P, FIT_LAB_MCELLS_OVER) +
                 (h.MaxExp - L.exp_count - L.shared_exps) * weight(P, FIT_LAB_EXPANDERS_OVER) +
-                (L.pia_limit - pia) * weight(P, FIT_LAB_PIA_OVER) + (L.pin_capacity - pins) * weight(P, FIT_LAB_PINS_OVER);
+                (L.pia_limit - pia) * weight(P, FIT_LAB_PIA_OVER) + (L.pin_capacity - pins) * weight(P, FIT_LAB_PINS_OVER) -
+                (fit_lab_mixes_clocks(L) ? std::min(L.syn_cells, L.asy_cells) * weight(P, FIT_LAB_CLOCKS_MIXED) : 0);
   int K = 0;
   K += fit_lab_mcells(L) <= h.MaxMC;
   K += L.exp_count + L.shared_exps <= h.MaxExp;
   K += pia <= L.pia_limit;
   K += L.pins <= L.pin_capacity;
   K += fit_check_cliques(lab) != FIT_BAD;
+  K += !fit_lab_mixes_clocks(L);
   return S + K * kMetricUnit;
 }
 
@@ -117,7 +135,7 @@ int fit_swap_cell_from_or_into_lab(int lab) {
   };
   for (fit_cell** p = Cell_List; *p != nullptr; ++p) {
     fit_cell* u = *p;
-    if (!is_mover(u)) continue;
+    if (!is_mover(u, lab)) continue;
     if (u->lab == lab) {
       const int without = fit_swap_eval_bgn(u);
       for (int i = 2; i <= lab_count(); ++i) {

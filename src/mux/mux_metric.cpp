@@ -91,10 +91,15 @@ MUX_ROUTING_ELEMENT_LIST_CLASS* paid_pins(const MUX_CELL_CLASS* cell, const MUX_
   if (cell->cell_type != MUX_CELL_INPUT || !costs_expanders(cell)) return nullptr;
   const std::vector<int> spare = spare_expanders();
   MUX_ROUTING_ELEMENT_LIST_CLASS* kept = mux_routing_element_list_bank->get_free_item_with_size(candidates->size());
+  // A pin of the input's own LAB costs nothing beyond what the fitter
+  // counted, unless inputs routed into that LAB meanwhile spent the share
+  // this input left when it was routed out (a rip-up brings it back).
+  const auto own = static_cast<std::size_t>(cell->fitter_cell->lab);
+  const bool home_pays = own >= spare.size() || spare[own] >= 0;
   for (int i = 0; i < candidates->size(); ++i) {
     MUX_ROUTING_ELEMENT_CLASS* e = candidates->array[i];
-    bool keep = !pin_outside_inputs_lab(cell, e);
-    if (!keep) {
+    bool keep = !pin_outside_inputs_lab(cell, e) && home_pays;
+    if (pin_outside_inputs_lab(cell, e)) {
       const auto lab = static_cast<std::size_t>(lab_of_pin(e));
       keep = lab < spare.size() && spare[lab] >= cell->fitter_cell->exp_count;
     }

@@ -2,8 +2,9 @@
 // ratio written "3/4", "3 4" or "3"), the device of a project without one,
 // simplification (single-factor expanders dissolved, a factor with its
 // complement, the bound on factors), oscillating product terms, groups of
-// expanders used by the same product terms, and the conversion of a cell
-// that uses more expanders than a macrocell may.
+// expanders used by the same product terms, the conversion of a cell
+// that uses more expanders than a macrocell may, and of cells that exclude
+// each other from a LAB where they outnumber the LABs.
 
 #include "balancer/ba_internal.h"
 #include "genlib/ge_cfg.h"
@@ -199,5 +200,59 @@ TEST_F(Balance, ACellUsingTooManyExpandersGetsThemConverted) {
   EXPECT_EQ(ba_pterm(exps[1])->temp_id, made);
   EXPECT_EQ(db_rec<db_db_equation>(ba_rdf(made)->input_eqs[0])->count, 3);
 }
+
+// Cells that each use more than half of a LAB's 4 expanders and together
+// more than 4 never share a LAB: where they outnumber the LABs, the group
+// of one (its three expanders) becomes a macrocell; where the LABs take them apart, or where they
+// share their expanders, nothing changes.
+struct LabCase {
+  const char* name;
+  int labs;
+  bool shared;
+  int converted;
+};
+void PrintTo(const LabCase& c, std::ostream* os) { *os << c.name; }
+
+int logic_labs = 0;
+
+class BalanceLabs : public Balance, public ::testing::WithParamInterface<LabCase> {};
+
+TEST_P(BalanceLabs, CellsThatExcludeEachOtherGetAGroupConvertedWhereTheyOutnumberTheLabs) {
+  const LabCase& c = GetParam();
+  logic_labs = c.labs;
+  ba_set_device_hook([](ddf* d) {
+    d->hdr.MaxExp = 4;
+    d->hdr.LABNum = static_cast<std::int16_t>(logic_labs + 1);
+    d->hdr.flags &= ~(GE_DDF_BASALT | GE_DDF_ROW_COL_BITS);
+  });
+  ge_put_cfg("LOGSYN_EXP_MCELL_RATIO", "100");  // the design counts as balanced
+  // Each cell: one product term reading three expanders, its own or the
+  // same as the other's.
+  std::vector<std::int32_t> first, second;
+  for (int k = 0; k < 3; ++k) first.push_back(pterm({in[static_cast<std::size_t>(k)], in[7]}));
+  if (c.shared) {
+    second = first;
+  } else {
+    for (int k = 0; k < 3; ++k) second.push_back(pterm({in[static_cast<std::size_t>(3 + k)], -in[7]}));
+  }
+  cell({pterm({in[6], -first[0], -first[1], -first[2]})});
+  cell({pterm({-in[6], -second[0], -second[1], -second[2]})});
+  Balancer(0);
+  std::vector<std::int32_t> exps = first;
+  if (!c.shared) exps.insert(exps.end(), second.begin(), second.end());
+  int converted = 0;
+  for (std::int32_t e : exps) converted += ba_is_type(ba_pterm(e)->temp_id, DBRT_RDF);
+  EXPECT_EQ(converted, c.converted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BalanceLabs,
+                         ::testing::Values(LabCase{"two such cells, one LAB", 1, false, 3},
+                                           LabCase{"two such cells, two LABs", 2, false, 0},
+                                           LabCase{"two cells of the same expanders, one LAB", 1, true, 0}),
+                         [](const ::testing::TestParamInfo<LabCase>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n;
+                         });
 
 }  // namespace

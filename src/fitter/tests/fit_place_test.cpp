@@ -2,7 +2,9 @@
 // the difficult unit, the best LAB, the local-cell margin, units placed
 // alone from the sixteenth LAB on, the repair's move budget, random ties
 // and LAB tables beyond 32 LABs, the tightening of the interconnect limits,
-// the swap weights, the smallest parts' placer, and repeated fits.
+// the swap weights, the smallest parts' placer, the LABs of inputs that
+// cost expanders, the parting of clock kinds, the search after failed
+// attempts, and repeated fits.
 
 #include <map>
 #include <set>
@@ -304,6 +306,139 @@ TEST_F(FitPlace, PicoCountsTheMacrocellsOfInputsOnIoPins) {
   for (int lab = 2; lab <= 3; ++lab) EXPECT_LE(LABInfo[lab].mcells + LABInfo[lab].inputs, 2) << "LAB " << lab;
   for (std::int32_t id : {i0, i1, y}) EXPECT_NE(cell(id)->pin, 0) << cell(id)->name;
   EXPECT_NE(cell(buried)->mcell, 0);
+}
+
+// An input on an I/O pin costs its LAB an expander: it takes the first LAB
+// with a free pin and place unless that LAB's expanders are spent, then the
+// first that can pay; where none can, the first as before (the repair moves
+// it later).
+TEST_F(FitPlace, AnInputGoesToTheFirstLabThatPaysItsExpander) {
+  struct Case {
+    const char* name;
+    int spent2, spent3, lab;
+  };
+  const Case cases[] = {
+      {"the first LAB pays", 3, 0, 2},
+      {"the first LAB's expanders are spent", 4, 0, 3},
+      {"no LAB pays: the first", 4, 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_.dedicated = 0;
+    device_.install();
+    fit_ddf.hdr.BigLABNum = 3;  // one LAB size: every LAB counts as large
+    const std::int32_t i = input("i");
+    const std::int32_t x = logic("x", {i}), y = logic("y", {i});
+    build();
+    fit_set_virtual_lab_real();
+    cell(i)->exp_count = 1;
+    cell(x)->exp_count = c.spent2;
+    cell(y)->exp_count = c.spent3;
+    Fit_Place_Cell(cell(x), 2);
+    Fit_Place_Cell(cell(y), 3);
+    Fit_Place_Inputs();
+    EXPECT_EQ(cell(i)->lab, c.lab);
+    next_chip();
+  }
+}
+
+// The repair moves an input out of a LAB over its expanders where the
+// fitter assigns the pins itself; on Slate parts the router gives inputs
+// their pins, and the repair leaves them.
+TEST_F(FitPlace, TheRepairMovesAnInputOutOfALabOverItsExpanders) {
+  for (const bool slate : {false, true}) {
+    SCOPED_TRACE(slate ? "Slate" : "Ridge");
+    device_.part_mask = 0x100 | (slate ? 0x40u : 0u);
+    device_.install();
+    fit_ddf.hdr.BigLABNum = 3;  // one LAB size: every LAB counts as large
+    const std::int32_t i = input("i");
+    const std::int32_t x = logic("x", {i});
+    build();
+    fit_set_virtual_lab_real();
+    cell(i)->exp_count = 1;
+    cell(x)->exp_count = 4;
+    cell(x)->userlab = 2;  // the logic cell stays: only the input can make room
+    Fit_Place_Cell(cell(x), 2);
+    Fit_Place_Cell(cell(i), 2);
+    for (int n = 2; n <= 3; ++n) LABInfo[n].pia_limit = fit_hdr().MaxLABIn;
+    EXPECT_EQ(fit_check_and_fix_labs(nullptr), slate ? FIT_BAD : FIT_GOOD);
+    EXPECT_EQ(cell(i)->lab, slate ? 2 : 3);
+    EXPECT_EQ(LABInfo[2].exp_count + LABInfo[2].shared_exps, slate ? 5 : 4);
+    next_chip();
+  }
+}
+
+// Registers of the global clock and registers of array clocks cannot share
+// a LAB: the repair parts them where another LAB is free, except on parts
+// whose LABs take both (part-mask 0x20).
+TEST_F(FitPlace, TheRepairPartsSynchronousFromArrayClockedRegisters) {
+  for (const bool mixing_allowed : {false, true}) {
+    SCOPED_TRACE(mixing_allowed ? "LABs take both" : "LABs take one kind");
+    device_.part_mask = 0x100 | (mixing_allowed ? 0x20u : 0u);
+    device_.install();
+    fit_ddf.hdr.BigLABNum = 3;  // one LAB size: every LAB counts as large
+    const std::int32_t clk = rdf("clk", RDFPIN | RDFINP | RDFCLK), t = input("t");
+    const std::int32_t s0 = logic("s0", {t}, RDFSYN), s1 = logic("s1", {t}, RDFSYN), a0 = logic("a0", {t}, RDFASY);
+    for (std::int32_t id : {s0, s1}) R(id)->input_eqs[2] = eq({{clk}});
+    R(a0)->input_eqs[2] = eq({{t}});
+    build();
+    fit_set_virtual_lab_real();
+    for (std::int32_t id : {s0, s1, a0}) Fit_Place_Cell(cell(id), 2);
+    for (int n = 2; n <= 3; ++n) LABInfo[n].pia_limit = fit_hdr().MaxLABIn;
+    int moves = 0;
+    EXPECT_EQ(fit_check_and_fix_labs(&moves), FIT_GOOD);
+    if (mixing_allowed) {
+      EXPECT_EQ(moves, 0);
+      EXPECT_EQ(cell(a0)->lab, 2);
+    } else {
+      EXPECT_GT(moves, 0);
+      for (int n = 2; n <= 3; ++n) EXPECT_FALSE(fit_lab_mixes_clocks(LABInfo[n])) << "LAB " << n;
+      EXPECT_NE(cell(s0)->lab, cell(a0)->lab);
+      EXPECT_EQ(cell(s0)->lab, cell(s1)->lab);
+    }
+    next_chip();
+  }
+}
+
+// The search after failed attempts: cells whose expanders fit the LABs
+// only in pairs the greedy order misses are parted until every LAB holds
+// within its 4 expanders; where no placement exists it ends above 0 and
+// puts every cell back where it was.
+TEST_F(FitPlace, TheSearchPlacesWithinEveryLabsExpandersWhereThatCanBe) {
+  struct Case {
+    const char* name;
+    std::vector<int> expanders;
+    int result;
+  };
+  const Case cases[] = {
+      {"3 + 1 and 3 + 1", {3, 3, 1, 1}, FIT_GOOD},
+      {"2 + 2 and 4", {2, 4, 2}, FIT_GOOD},
+      {"three of 3 on two LABs of 4", {3, 3, 3}, FIT_BAD},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_.install();
+    fit_ddf.hdr.BigLABNum = 3;  // one LAB size: every LAB counts as large
+    std::vector<std::int32_t> ids;
+    for (std::size_t k = 0; k < c.expanders.size(); ++k) ids.push_back(logic("x" + std::to_string(k), {}));
+    build();
+    fit_set_virtual_lab_real();
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      cell(ids[k])->exp_count = c.expanders[k];
+      Fit_Place_Cell(cell(ids[k]), k < 2 ? 2 : 3);  // the two first together: over 4 in every case
+    }
+    EXPECT_GT(fit_lab_placement_cost(), 0);
+    EXPECT_EQ(fit_lab_anneal(), c.result);
+    if (c.result == FIT_GOOD) {
+      EXPECT_EQ(fit_lab_placement_cost(), 0);
+      for (int n = 2; n <= 3; ++n) EXPECT_LE(LABInfo[n].exp_count + LABInfo[n].shared_exps, 4) << "LAB " << n;
+    } else {
+      for (std::size_t k = 0; k < ids.size(); ++k) EXPECT_EQ(cell(ids[k])->lab, k < 2 ? 2 : 3) << "put back";
+      EXPECT_EQ(LABInfo[2].exp_count, 6);
+    }
+    for (std::int32_t id : ids) EXPECT_GE(cell(id)->lab, 2) << "every cell stays placed";
+    next_chip();
+  }
 }
 
 // The same design fitted twice gets the same placement and pins.

@@ -204,6 +204,44 @@ TEST_F(MuxEntry, AnInputTakesAPinOnlyWhereThePinsLabPaysItsExpander) {
   }
 }
 
+// An input's own LAB pays for it only while inputs routed into that LAB
+// have not spent its share: where the LAB's expanders are overdrawn (as
+// after a rip-up brings an input home; each input routed elsewhere gives
+// its share back), its inputs keep off its pins and take the dedicated
+// inputs or those of a LAB that pays, or stay unrouted for the fitter's
+// next try.
+int own_lab_spare = 0;
+int spare_of_own_lab(int lab) { return lab == 2 ? own_lab_spare : lab == 3 ? 3 : (lab == 4 || lab == 5) ? 0 : 1 << 20; }
+
+TEST_F(MuxEntry, AnInputGoesHomeOnlyWhileItsLabStillPays) {
+  mux_fitter_services services;
+  services.place_and_assign_pin = assign_pin;
+  services.lab_spare_expanders = spare_of_own_lab;
+  mux_set_fitter_services(services);
+  struct Case {
+    int spare, inputs, routed;
+  } cases[] = {{0, 10, 0}, {-20, 6, 0}, {-20, 10, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.spare) + " spare, " + std::to_string(k.inputs) + " inputs");
+    own_lab_spare = k.spare;
+    open("SL2064J68");
+    const std::int32_t first = db_get_last_record();
+    Chip chip(k.inputs, 2, 1);
+    for (fit_cell* in : chip.inputs) {
+      in->lab = 2;
+      in->exp_count = 1;
+    }
+    ASSERT_EQ(route(chip), k.routed);
+    if (k.routed == 0)
+      for (const fit_cell* in : chip.inputs) {
+        ASSERT_GT(in->pin, 0) << in->name;
+        const int lab = ddf_.vp[in->pin].lab;
+        EXPECT_TRUE(lab == 1 || (k.spare >= 0 ? lab == 2 || lab == 3 : lab == 3)) << in->name << " in LAB " << lab;
+      }
+    db_free_to_last_record(first);
+  }
+}
+
 // SL2128J84 through its 2x2 multiplexers: used when the caller asks, and
 // when MUX_FORCE_2X2_ALGORITHM is on whatever the caller asks.
 TEST_F(MuxEntry, TwoByTwoMultiplexersRouteWhenUsedOrForced) {

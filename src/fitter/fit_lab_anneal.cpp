@@ -1,0 +1,117 @@
+// The last resort of the LAB placers of the Ridge parts: where every greedy
+// attempt and its repair left a LAB over one of its figures, the units are
+// moved, or exchanged with a unit of another LAB, by simulated annealing on
+// the sum of what the LAB test counts against the placement: macrocells,
+// shareable expanders (an input on an I/O pin costs its LAB one), pins and
+// interconnect inputs over a LAB's figures, broken cliques, and registers
+// of the global clock beside registers of array clocks.  A dense design
+// whose cells share their expanders within a LAB has placements that one
+// move at a time does not reach; the search finds them.  The random
+// sequence is seeded the same for every compile, so a design is always
+// placed alike.  A search that does not reach 0 puts every unit back.
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "cmpw/cmp.h"
+#include "fitter/fit_internal.h"
+
+namespace {
+
+int over(int figure, int limit) { return figure > limit ? figure - limit : 0; }
+
+}  // namespace
+
+int fit_lab_placement_cost() {
+  const ddf_hdr& h = fit_hdr();
+  int cost = Fit_Check_IO_Count() == FIT_BAD ? 1 : 0;
+  for (int n = h.LABNum; n >= 2; --n) {
+    fit_lab_info& L = LABInfo[n];
+    cost += over(fit_lab_mcells(L), h.MaxMC);
+    if (h.MaxExp > 0) cost += over(L.exp_count + L.shared_exps, h.MaxExp);
+    if (h.MaxLABIn != 0) cost += over(Fit_Count_PIA(&L), h.MaxLABIn);
+    cost += std::max(over(L.pins, L.pin_capacity), over(L.min_opins, L.pin_capacity));
+    if (fit_check_cliques(n) == FIT_BAD) ++cost;
+    if (fit_lab_mixes_clocks(L)) cost += std::min(L.syn_cells, L.asy_cells);
+  }
+  return cost;
+}
+
+int fit_lab_anneal() {
+  const ddf_hdr& h = fit_hdr();
+  if (LABInfo == nullptr || h.LABNum < 3) return FIT_BAD;
+  const bool inputs_move = !fit_mask_any(0x40);
+  auto may_move = [inputs_move](const fit_cell* u) {
+    if (u->userlab != 0 || fit_unit_has_pin(u) || (fit_unit_bits(u) & RDFCLK)) return false;
+    if (fit_unit_is_input(u)) return inputs_move && u->lab != 1 && u->dual == nullptr;
+    return true;
+  };
+  std::vector<fit_cell*> movable;
+  for (fit_cell** p = Cell_List; *p != nullptr; ++p)
+    if (may_move(*p)) movable.push_back(*p);
+  if (movable.empty()) return fit_lab_placement_cost() == 0 ? FIT_GOOD : FIT_BAD;
+  // A search that ends above 0 leaves the placement as it found it, so that
+  // the refusal tells the LABs of the placers' own last attempt.
+  std::vector<int> start;
+  for (const fit_cell* u : movable) start.push_back(u->lab);
+  std::mt19937 rng(20261231u);
+  const int labs = h.LABNum - 1;  // the logic LABs 2..LABNum
+  const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  // A unit the placers left out goes where it costs least.
+  for (fit_cell* u : movable) {
+    if (u->lab != 0) continue;
+    int best = 2, best_cost = -1;
+    for (int n = 2; n <= h.LABNum; ++n) {
+      Fit_Place_Cell(u, n);
+      const int c = fit_lab_placement_cost();
+      Fit_Unplace_Cell(u);
+      if (best_cost < 0 || c < best_cost) {
+        best = n;
+        best_cost = c;
+      }
+    }
+    Fit_Place_Cell(u, best);
+  }
+  int cost = fit_lab_placement_cost();
+  const long moves = std::min(2000L * static_cast<long>(movable.size()), 400000L);
+  double temperature = 2.0;
+  const double cooling = std::pow(0.02 / temperature, 1.0 / static_cast<double>(moves));
+  for (long k = 0; k < moves && cost > 0 && !fit_stop_and_gen_rpt; ++k, temperature *= cooling) {
+    if ((k & 1023) == 0) mdp_AdvanceClock();
+    fit_cell* a = movable[pick(movable.size())];
+    const int from = a->lab, to = 2 + static_cast<int>(pick(static_cast<std::size_t>(labs)));
+    if (to == from) continue;
+    // Half the moves exchange a with a unit of the other LAB.
+    fit_cell* b = nullptr;
+    if (rng() & 1) {
+      std::vector<fit_cell*> there;
+      for (fit_cell* c : movable)
+        if (c->lab == to) there.push_back(c);
+      if (!there.empty()) b = there[pick(there.size())];
+    }
+    fit_move_unit(a, to);
+    if (b != nullptr) fit_move_unit(b, from);
+    const int now = fit_lab_placement_cost();
+    const int delta = now - cost;
+    if (delta <= 0 || std::uniform_real_distribution<double>(0.0, 1.0)(rng) < std::exp(-delta / temperature)) {
+      cost = now;
+      continue;
+    }
+    if (b != nullptr) fit_move_unit(b, to);
+    fit_move_unit(a, from);
+  }
+  fit_vdebug("LAB search: %zu units moved, %d left against the LAB test\n", movable.size(), cost);
+  if (cost == 0) return FIT_GOOD;
+  for (std::size_t k = 0; k < movable.size(); ++k) {
+    fit_cell* u = movable[k];
+    if (u->lab == start[k]) continue;
+    if (start[k] == 0) {
+      Fit_Unplace_Cell(u);
+    } else {
+      fit_move_unit(u, start[k]);
+    }
+  }
+  return FIT_BAD;
+}

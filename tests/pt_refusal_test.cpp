@@ -51,6 +51,19 @@ std::string wide_and_design(int inputs) {
   return t.str();
 }
 
+// A register clocked by the AND of n inputs: the partitioner splits wide
+// data sums, enables and clears, but a clock keeps its timing, so the cell
+// reads its data and all n inputs in one LAB.
+std::string wide_clock_design(int inputs) {
+  std::ostringstream t;
+  t << "SUBDESIGN top\n(\n  d";
+  for (int k = 0; k < inputs; ++k) t << ", a" << k;
+  t << " : INPUT;\n  y : OUTPUT;\n)\nVARIABLE\n  r : DFF;\nBEGIN\n  r.d = d;\n  r.clk = ";
+  for (int k = 0; k < inputs; ++k) t << (k ? " & " : "") << "a" << k;
+  t << ";\n  y = r.q;\nEND;\n";
+  return t.str();
+}
+
 // n registers, each clocked by a global clock of its own.
 std::string global_clocks_design(int clocks) {
   std::ostringstream t;
@@ -149,11 +162,11 @@ TEST(PtRefusalOfThePartitioner, EndsTheCompileBeforeTheFitter) {
     const char* part;
     const char* error;
   };
-  for (const Case& c : {Case{"BW0948J68", "Error: 'y' has 25 interconnect inputs, but a LAB takes 24"},
-                        Case{"BW0610J28", "Error: 'y' has 25 interconnect inputs, but a LAB takes 20"}}) {
+  for (const Case& c : {Case{"BW0948J68", "Error: 'y' has 26 interconnect inputs, but a LAB takes 24"},
+                        Case{"BW0610J28", "Error: 'y' has 26 interconnect inputs, but a LAB takes 20"}}) {
     SCOPED_TRACE(c.part);
     qls_test::TempDir dir;
-    qls_test::write_file(dir.file("top.tdf"), wide_and_design(25));
+    qls_test::write_file(dir.file("top.tdf"), wide_clock_design(25));
     qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = ") + c.part +
                                                   ";\nEND;\n\nDEFAULT_DEVICES\nBEGIN\n\tAUTO_DEVICE = BW0948J68;\n"
                                                   "\tAUTO_DEVICE = BW0610J28;\nEND;\n");

@@ -9,7 +9,8 @@
 // the small Barrow parts, random netlists and a controller on Barrow and
 // Basalt, dense random netlists and inputs filling every place on the
 // 48-macrocell Barrow part, an open-drain output from logic on Basalt, sums
-// wider than a Basalt macrocell's free product-term positions, tri-state
+// wider than a Basalt macrocell's free product-term positions, an inverted
+// parity of expanders too large to complement on Basalt, tri-state
 // outputs enabled from two input pins on Basalt, a large random
 // netlist on the largest Ridge part, the designs that fill most pins of
 // RG2016D24, and random netlists whose inputs and logic cells fill a
@@ -415,6 +416,33 @@ struct Part {
 };
 
 const Part kBW0610D24{"BW0610D24", "BW0610"}, kBW0610J28{"BW0610J28", "BW0610"}, kBW0948J68{"BW0948J68", "BW0948"};
+// The complement of an adder's low bit, a parity of ten signals built
+// from expanders: its complement as one sum is too large to build, so the
+// sum goes to a buried macrocell and the output takes that cell's
+// complement (Basalt's XOR takes GND alone).
+constexpr const char* kInvertedParity = R"(SUBDESIGN top
+(
+  clk0, en0, i0, i1, i2, i3, i4, i5, i6, i7, i8, i9 : INPUT;
+  o1 : OUTPUT;
+)
+VARIABLE
+  n0, n1 : NODE;
+  s0x[3..0] : NODE;
+  l0 : LATCH;
+  r1, r3 : DFF;
+BEGIN
+  n0 = i0 $ i1 $ i2 $ i3 $ i4;
+  l0.d = i5;
+  l0.ena = en0;
+  r1.d = l0.q;
+  r1.clk = clk0;
+  n1 = i4 $ i8 $ i6 $ r1.q $ i7 $ r3.q $ n0;
+  r3.d = i8;
+  r3.clk = clk0;
+  s0x[] = (GND, r1.q, r3.q, n1) + (GND, l0.q, i1, i9);
+  o1 = !s0x[0];
+END;
+)";
 const Part kBS1064J44{"BS1064J44", "BS1064"}, kRG2016D24{"RG2016D24", "RG2016"}, kRG1256Q208{"RG1256Q208", "RG1256"};
 const Part kRG1116J28{"RG1116J28", "RG1116"}, kRG1164J68{"RG1164J68", "RG1164"};
 const Part kSL2064J68{"SL2064J68", "SL2064"}, kRG1032J44{"RG1032J44", "RG1032"};
@@ -476,6 +504,7 @@ const Case kCases[] = {
     // through a shareable expander.
     {"wide nand", "top", kWideNand, {}, {kBS1064J44}},
     {"sum beside a clear", "top", kSumBesideClear, kClocked, {kBS1064J44}},
+    {"inverted parity of expanders", "top", kInvertedParity, {{"CLK0"}, {}}, {kBS1064J44}},
     {"two pin enables", "top", kTwoPinEnables, {}, {kBS1064J44}},
     // Rows filled to the last cell leave no way to the output pins.
     {"rows filled less", "regs20", nullptr, {}, {kBS1064J44}},

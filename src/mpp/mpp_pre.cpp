@@ -258,7 +258,11 @@ void mpp_fold_inserted_second_inputs() {
   // the sum of products.
   ddf device{};
   if (mpp_open_first_part_ddf(&device) == 0) return;
-  // Look-up-table cells have no XOR pair.
-  if ((device.hdr.flags & 0x4400000u) == 0) ps_fold_second_inputs(&device);
+  // Look-up-table cells have no XOR pair.  On Basalt, whose macrocells
+  // lend no product terms, a fold wider than its macrocell takes the rest
+  // through an expander, as in synthesis.
+  if ((device.hdr.flags & 0x4400000u) == 0 && ps_fold_second_inputs(&device) > 0 &&
+      (device.hdr.flags & GE_DDF_BASALT))
+    ps_fit_sums_to_macrocells(&device);
   ge_close_ddf(&device);
 }

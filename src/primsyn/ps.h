@@ -59,8 +59,10 @@ int ps_check_cell_inputs(const ddf* device);
 // Folds the XOR's second input into the first wherever the macrocells of
 // `device` cannot take the second input's form: the cell's first input
 // becomes the XOR of both as one sum of products and its second GND.
-// Returns the number of cells folded; a cell whose sum grows too large
-// keeps its equations (the input check then refuses it).
+// Returns the number of cells folded.  A macrocell whose sum grows too
+// large keeps its first input in a new buried macrocell and takes the XOR
+// of that cell's output; any other cell whose sum grows too large keeps
+// its equations (the input check then refuses it).
 int ps_fold_second_inputs(const ddf* device);
 // On a part whose macrocells lend no product terms and take shareable
 // expanders, every macrocell's sum wider than its free sum positions keeps

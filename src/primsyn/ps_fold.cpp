@@ -266,8 +266,32 @@ bool folds(const ddf* device, std::int32_t cell, unsigned forms) {
   return db_does_eq_match_mask(device, cell, PS_IN2, forms) == 0;
 }
 
+// A new buried combinational macrocell whose sum is `eq` (its second
+// input GND), named after the primitive of `cell`.
+std::int32_t new_sum_cell(std::int32_t cell, std::int32_t eq) {
+  const std::int32_t x = ps_new_rdf();
+  if (x == 0) {
+    ps_handle_error(PS_F_OUT_OF_MEMORY);
+    return 0;
+  }
+  db_rdf* n = ps_rdf(x);
+  n->rdf_bits = RDFAUTO | RDFCOM | RDFMC;
+  n->resource = DBRT_LCELL;
+  n->input_eqs[PS_IN1] = eq;
+  n->input_eqs[PS_IN2] = ps_gnd_eq();
+  const db_rdf* c = ps_rdf(cell);
+  const std::int32_t name = c->reg_id != 0 ? c->reg_id : c->pin_id;
+  n->reg_id = name;
+  if (DB_ABS(name) >= DB_FIRST_ID) ps_set_rdf_reg_id_suffix(x, name);
+  db_find_matching_assignment(x);
+  return x;
+}
+
 // One cell: in1 := in1 XOR in2, in2 := GND; false when the sum could not
-// be made.
+// be made.  A macrocell whose first input opens into a sum too large to
+// complement (a wide XOR built from expanders, inverted) keeps that input
+// in a buried macrocell of its own and takes the XOR of that cell's output
+// and its second input, a term or two.
 bool fold_cell(std::int32_t cell) {
   splits_left = kMaxSplits;
   db_rdf* c = ps_rdf(cell);
@@ -275,6 +299,13 @@ bool fold_cell(std::int32_t cell) {
   std::optional<Sop> a = equation_value(in1), b = equation_value(in2);
   if (!a || !b) return false;
   std::optional<Sop> x = xor_of(*a, *b);
+  if (!x && (c->rdf_bits & RDFMC) && in1 > 0) {
+    const std::int32_t buried = new_sum_cell(cell, in1);
+    if (buried == 0) return false;
+    splits_left = kMaxSplits;
+    x = xor_of(Sop{Cube{buried}}, *b);
+    if (!x) db_free_record(buried);
+  }
   if (!x) return false;
   const std::int32_t eq = new_equation(*x, in1);
   if (eq == 0) return false;

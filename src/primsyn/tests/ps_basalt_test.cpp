@@ -3,10 +3,13 @@
 // cells in front of them, the preset error once), automatic I/O-cell
 // registers (input and output registers, nothing left marked for
 // deletion, no factor naming a freed cell), the periphery's fit test, the
-// majority polarity of automatically promoted output enables, and sums
-// wider than a macrocell's free product-term positions.
+// majority polarity of automatically promoted output enables, sums wider
+// than a macrocell's free product-term positions, and inverted sums folded
+// into the sum (the XOR's second input takes GND alone).
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "cmpw/cmp.h"
 #include "primsyn/ps.h"
@@ -313,6 +316,77 @@ TEST_F(Basalt, ASumWiderThanItsMacrocellTakesTheRestThroughAnExpander) {
       for (int b = 0; b < 12; ++b) in[inputs[b]] = (v >> b) & 1;
       ASSERT_EQ(equation_value(after, in), equation_value(before, in)) << v;
     }
+    db_free_record(c);
+  }
+}
+
+// The XOR's second input takes GND alone: an inverted sum becomes its
+// complement.  One whose complement is too large to build (a wide XOR of
+// expanders, as the parity trees leave) keeps its sum in a buried
+// macrocell and takes that cell's complement; either way the cell computes
+// the complement of what its first input did.
+TEST_F(Basalt, AnInvertedSumIsFoldedOrKeptInABuriedMacrocell) {
+  std::vector<std::int32_t> inputs;
+  for (int k = 0; k < 15; ++k) {
+    const std::int32_t c = ps_new_rdf();
+    cell(c)->rdf_bits = RDFPIN | RDFINP;
+    inputs.push_back(c);
+  }
+  const auto term = [](const std::vector<std::int32_t>& factors) {
+    return ps_eq_terms(ls_test::make_db_equation({factors}))[0];
+  };
+  // Even parity of five inputs from k on: the complements of the sixteen
+  // expanders of its odd minterms.
+  const auto even_parity = [&](int k) {
+    std::vector<std::int32_t> expanders;
+    for (int m = 0; m < 32; ++m) {
+      if (__builtin_popcount(m) % 2 == 0) continue;
+      std::vector<std::int32_t> minterm;
+      for (int b = 0; b < 5; ++b) minterm.push_back((m >> b) & 1 ? inputs[k + b] : -inputs[k + b]);
+      expanders.push_back(-term(minterm));
+    }
+    return expanders;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::int32_t>> sum;
+    bool buried;  // the sum moves to a buried macrocell
+  };
+  const Case cases[] = {
+      {"a small sum", {{inputs[0], inputs[1]}, {-inputs[2]}}, false},
+      {"three parities of expanders", {even_parity(0), even_parity(5), even_parity(10)}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::int32_t c = ps_new_rdf();
+    cell(c)->rdf_bits = RDFMC | RDFCOM;
+    const std::int32_t before = ls_test::make_db_equation(k.sum);
+    cell(c)->input_eqs[PS_IN1] = before;
+    cell(c)->input_eqs[PS_IN2] = lit(DB_VCC_ID);
+    const std::vector<std::int32_t> had = cells();
+    EXPECT_EQ(ps_fold_second_inputs(&ls_ddf), 1);
+    EXPECT_EQ(ps_simple_eq(c, PS_IN2), DB_GND_ID);
+    const std::int32_t after = cell(c)->input_eqs[PS_IN1];
+    ASSERT_GT(after, 0);
+    std::vector<std::int32_t> made;
+    for (std::int32_t r : cells())
+      if (std::find(had.begin(), had.end(), r) == had.end()) made.push_back(r);
+    ASSERT_EQ(made.size(), k.buried ? 1u : 0u);
+    if (k.buried) {
+      // The buried cell holds the sum as it was, and the cell reads its
+      // complement in one term.
+      EXPECT_EQ(cell(made[0])->input_eqs[PS_IN1], before);
+      EXPECT_EQ(ps_simple_eq(made[0], PS_IN2), DB_GND_ID);
+      EXPECT_EQ(cell(made[0])->rdf_bits & (RDFMC | RDFCOM), RDFMC | RDFCOM);
+      EXPECT_EQ(ps_eq_pterms(after), 1);
+    }
+    for (int v = 0; v < 1 << 15; v += 5) {
+      std::map<std::int32_t, bool> in;
+      for (int b = 0; b < 15; ++b) in[inputs[b]] = (v >> b) & 1;
+      for (std::int32_t m : made) in[m] = equation_value(before, in);
+      ASSERT_EQ(equation_value(after, in), !equation_value(before, in)) << v;
+    }
+    for (std::int32_t m : made) db_free_record(m);
     db_free_record(c);
   }
 }

@@ -112,16 +112,7 @@ int fit_barrow_a_anneal(int effort, int* left) {
         }
       if (!there.empty()) b = there[pick(there.size())];
     }
-    fit_move_unit(a, to);
-    if (b != nullptr) fit_move_unit(b, from);
-    const int now = placement_cost();
-    const int delta = now - cost;
-    if (delta <= 0 || std::uniform_real_distribution<double>(0.0, 1.0)(rng) < std::exp(-delta / temperature)) {
-      cost = now;
-      continue;
-    }
-    if (b != nullptr) fit_move_unit(b, to);
-    fit_move_unit(a, from);
+    fit_anneal_exchange(a, b, to, &cost, temperature, rng, placement_cost);
   }
   fit_barrow_a_mark_globals();
   if (fit_print_barrow_a_dump) fit_vdebug("Annealing: %zu cells moved, %d left against the placement test\n", movable.size(), cost);

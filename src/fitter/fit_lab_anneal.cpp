@@ -24,6 +24,22 @@ int over(int figure, int limit) { return figure > limit ? figure - limit : 0; }
 
 }  // namespace
 
+bool fit_anneal_exchange(fit_cell* a, fit_cell* b, int to, int* cost, double temperature,
+                         std::mt19937& rng, int (*placement_cost)()) {
+  const int from = a->lab;
+  fit_move_unit(a, to);
+  if (b != nullptr) fit_move_unit(b, from);
+  const int now = placement_cost();
+  const int delta = now - *cost;
+  if (delta <= 0 || std::uniform_real_distribution<double>(0.0, 1.0)(rng) < std::exp(-delta / temperature)) {
+    *cost = now;
+    return true;
+  }
+  if (b != nullptr) fit_move_unit(b, to);
+  fit_move_unit(a, from);
+  return false;
+}
+
 int fit_lab_placement_cost() {
   const ddf_hdr& h = fit_hdr();
   int cost = Fit_Check_IO_Count() == FIT_BAD ? 1 : 0;
@@ -91,16 +107,7 @@ int fit_lab_anneal() {
         if (c->lab == to) there.push_back(c);
       if (!there.empty()) b = there[pick(there.size())];
     }
-    fit_move_unit(a, to);
-    if (b != nullptr) fit_move_unit(b, from);
-    const int now = fit_lab_placement_cost();
-    const int delta = now - cost;
-    if (delta <= 0 || std::uniform_real_distribution<double>(0.0, 1.0)(rng) < std::exp(-delta / temperature)) {
-      cost = now;
-      continue;
-    }
-    if (b != nullptr) fit_move_unit(b, to);
-    fit_move_unit(a, from);
+    fit_anneal_exchange(a, b, to, &cost, temperature, rng, fit_lab_placement_cost);
   }
   fit_vdebug("LAB search: %zu units moved, %d left against the LAB test\n", movable.size(), cost);
   if (cost == 0) return FIT_GOOD;

@@ -515,6 +515,8 @@ const Case kCases[] = {
     // Two enables from input pins: the one off the global pin takes a
     // relay, which the read-back's relay leaves its macrocell.
     {"enables beside a read-back", "enables20", nullptr, {}, {kBS1064J44}},
+    // A fold that drops the last read of a buried cell frees the cell.
+    {"buried cell a fold leaves unread", "fold56", nullptr, {}, {kBS1064J44}},
     // On Slate the inputs left at the end go to the first LAB with a free
     // pin, whose expanders pay for them.
     {"inputs at the end", "slate42", nullptr, {}, {kSL2064J68}},

@@ -62,7 +62,9 @@ int ps_check_cell_inputs(const ddf* device);
 // Returns the number of cells folded.  A macrocell whose sum grows too
 // large keeps its first input in a new buried macrocell and takes the XOR
 // of that cell's output; any other cell whose sum grows too large keeps
-// its equations (the input check then refuses it).
+// its equations (the input check then refuses it).  A buried cell that
+// the pins reached only through a literal the fold found it did not need
+// is freed (the partitioner would find it on no chip).
 int ps_fold_second_inputs(const ddf* device);
 // On a part whose macrocells lend no product terms and take shareable
 // expanders, every macrocell's sum wider than its free sum positions keeps

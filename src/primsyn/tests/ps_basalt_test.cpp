@@ -5,7 +5,8 @@
 // deletion, no factor naming a freed cell), the periphery's fit test, the
 // majority polarity of automatically promoted output enables, sums wider
 // than a macrocell's free product-term positions, and inverted sums folded
-// into the sum (the XOR's second input takes GND alone).
+// into the sum (the XOR's second input takes GND alone), the buried cells
+// a fold leaves unread freed.
 
 #include <algorithm>
 #include <map>
@@ -388,6 +389,58 @@ TEST_F(Basalt, AnInvertedSumIsFoldedOrKeptInABuriedMacrocell) {
     }
     for (std::int32_t m : made) db_free_record(m);
     db_free_record(c);
+  }
+}
+
+// A fold that tidies a literal out of the sum (a & s # a & !s # b is a # b) may
+// take the last read of buried cell s: the partitioner, which reaches
+// cells from the pins, would find s (and the cell t that only s reads) on
+// no chip.  Such cells are freed and the node named after s names no
+// cell; a cell the folded sum still reads stays.
+TEST_F(Basalt, AFoldFreesTheBuriedCellsItLeavesUnread) {
+  struct Case {
+    const char* what;
+    bool redundant;  // s's literal is tidied out of the sum
+  };
+  const Case cases[] = {{"a literal the fold drops", true}, {"a literal the fold keeps", false}};
+  const std::int32_t a = ps_new_rdf(), b = ps_new_rdf();
+  cell(a)->rdf_bits = cell(b)->rdf_bits = RDFPIN | RDFINP;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::int32_t t = ps_new_rdf(), s = ps_new_rdf(), out = ps_new_rdf();
+    cell(t)->rdf_bits = cell(s)->rdf_bits = RDFMC | RDFCOM;
+    cell(t)->input_eqs[PS_IN1] = ls_test::make_db_equation({{b}, {-a}});
+    cell(s)->input_eqs[PS_IN1] = ls_test::make_db_equation({{t, b}});
+    const std::int32_t soft = make_gate(DBRT_SOFT, {lit(x)});
+    ps_node(soft)->rdf_id = s;
+    cell(s)->reg_id = soft;
+    for (const std::int32_t c : {t, s}) cell(c)->input_eqs[PS_IN2] = lit(DB_GND_ID);
+    cell(out)->rdf_bits = RDFPIN | RDFOUT | RDFMC | RDFCOM;
+    const std::int32_t before = k.redundant ? ls_test::make_db_equation({{a, s}, {a, -s}, {b}})
+                                            : ls_test::make_db_equation({{a, s}, {b}});
+    cell(out)->input_eqs[PS_IN1] = before;
+    cell(out)->input_eqs[PS_IN2] = lit(DB_VCC_ID);
+    EXPECT_EQ(ps_fold_second_inputs(&ls_ddf), 1);
+    const std::vector<std::int32_t> left = cells();
+    for (const std::int32_t c : {s, t})
+      EXPECT_EQ(std::find(left.begin(), left.end(), c) != left.end(), !k.redundant) << c;
+    EXPECT_EQ(ps_node(soft)->rdf_id, k.redundant ? 0 : s);
+    for (const std::int32_t c : {a, b, out}) EXPECT_NE(std::find(left.begin(), left.end(), c), left.end()) << c;
+    // The cell computes the complement of its sum, from the cells left.
+    const std::int32_t after = cell(out)->input_eqs[PS_IN1];
+    for (int v = 0; v < 4; ++v) {
+      std::map<std::int32_t, bool> in{{a, (v & 1) != 0}, {b, (v & 2) != 0}};
+      in[t] = in[b] || !in[a];
+      in[s] = in[t] && in[b];
+      bool expected = equation_value(before, in);
+      if (k.redundant) {
+        in.erase(s);
+        in.erase(t);
+      }
+      EXPECT_EQ(equation_value(after, in), !expected) << v;
+    }
+    for (const std::int32_t c : {t, s, out})
+      if (std::find(left.begin(), left.end(), c) != left.end()) db_free_record(c);
   }
 }
 

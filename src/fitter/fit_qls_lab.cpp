@@ -217,10 +217,7 @@ void Fit_Place_Inputs() {
   const ddf_hdr& h = fit_hdr();
   auto has_pin = [](const fit_lab_info& L) { return L.pins < L.pin_capacity && L.min_opins < L.pin_capacity; };
   auto has_place = [&h](int n) { return n == 1 || !fit_mask_any(0x10) || fit_lab_mcells(LABInfo[n]) < h.MaxMC; };
-  auto pays = [&h](const fit_cell* u, int n) {
-    return n == 1 || u->exp_count == 0 || h.MaxExp <= 0 ||
-           LABInfo[n].exp_count + LABInfo[n].shared_exps + u->exp_count <= h.MaxExp;
-  };
+  auto pays = [](const fit_cell* u, int n) { return u->exp_count == 0 || u->exp_count <= fit_lab_spare_expanders(n); };
   for (fit_cell** p = Cell_List; *p != nullptr; ++p) {
     fit_cell* u = *p;
     if (u->lab != 0 || !fit_unit_is_input(u)) continue;

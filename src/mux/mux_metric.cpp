@@ -98,7 +98,7 @@ MUX_ROUTING_ELEMENT_LIST_CLASS* paid_pins(const MUX_CELL_CLASS* cell, const MUX_
   const bool home_pays = own >= spare.size() || spare[own] >= 0;
   for (int i = 0; i < candidates->size(); ++i) {
     MUX_ROUTING_ELEMENT_CLASS* e = candidates->array[i];
-    bool keep = !pin_outside_inputs_lab(cell, e) && home_pays;
+    bool keep = home_pays;
     if (pin_outside_inputs_lab(cell, e)) {
       const auto lab = static_cast<std::size_t>(lab_of_pin(e));
       keep = lab < spare.size() && spare[lab] >= cell->fitter_cell->exp_count;

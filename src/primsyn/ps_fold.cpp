@@ -37,7 +37,6 @@
 // pins reached before it and reach no more.
 
 #include <algorithm>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>

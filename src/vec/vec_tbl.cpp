@@ -50,6 +50,7 @@ struct tbl_group_entry {
   std::vector<std::int16_t> last_levels;
   std::string last_text;
   bool has_last = false;
+  bool has_aliases = false;  // state names to look the member levels up in
 };
 
 struct tbl_column {
@@ -74,10 +75,13 @@ struct tbl_writer {
   // The nodes of the columns (a group's members in its place), for the
   // search for the next change, which runs at every row.
   std::vector<const tbl_node_entry*> shown;
-  // Reused from row to row: a group's member levels, a value's text, a row.
+  // Reused from row to row: a group's member levels and a value's text.
   std::vector<std::int16_t> levels;
   std::string value;
-  std::string line;
+  // The rows not yet written to the file, and the most bytes one row takes.
+  std::vector<char> rows;
+  std::size_t rows_used = 0;
+  std::size_t row_bound = 0;
 
   tbl_node_entry* node(std::uint16_t id) const { return id < nodes.size() ? nodes[id].get() : nullptr; }
   tbl_group_entry* group(std::uint16_t id) const { return id < groups.size() ? groups[id].get() : nullptr; }
@@ -194,8 +198,10 @@ bool vec_create_tbl_group_table(tbl_writer& w, const scf_info& info) {
     std::size_t longest = 0;
     char name[kNameSize] = "";
     int more = 0;
-    while (sca_find_next_group_alias(w.scf, static_cast<std::uint16_t>(id), name, &more) == SCA_OK && more)
+    while (sca_find_next_group_alias(w.scf, static_cast<std::uint16_t>(id), name, &more) == SCA_OK && more) {
       longest = std::max(longest, std::strlen(name));
+      e->has_aliases = true;
+    }
     e->width = std::max(digits_for(group.member_count, e->radix), static_cast<int>(longest));
     w.groups[id] = std::move(e);
   }
@@ -341,21 +347,27 @@ bool vec_write_tbl_pattern_title(tbl_writer& w) {
   return true;
 }
 
-// Level of a node at t, moving its cursor at most once.
-std::int16_t vec_get_tbl_node_value(tbl_writer& w, tbl_node_entry& n, sca_time t) {
-  if (!n.cursor) return SCA_LEVEL_X;
-  if (n.change <= t) {
-    n.cursor = sca_next_transition(n.cursor);
-    if (!n.cursor) {
-      n.change = w.end;
-      return SCA_LEVEL_X;
-    }
-    const scf_transition& next = sca_trans_at(n.cursor);
-    const sca_time d = next.duration();
-    if (n.change + d > SCA_TIME_MAX) vec_internal_error(VEC_I_OVERFLOW, "vec_get_tbl_node_value");
-    n.change += d;
-    n.level = next.level;
+// Moves a node's cursor to its next transition, whose level it keeps (X
+// past the last).
+void vec_advance_tbl_node(tbl_writer& w, tbl_node_entry& n) {
+  if (!n.cursor) return;
+  n.cursor = sca_next_transition(n.cursor);
+  if (!n.cursor) {
+    n.change = w.end;
+    n.level = SCA_LEVEL_X;
+    return;
   }
+  const scf_transition& next = sca_trans_at(n.cursor);
+  const sca_time d = next.duration();
+  if (n.change + d > SCA_TIME_MAX) vec_internal_error(VEC_I_OVERFLOW, "vec_get_tbl_node_value");
+  n.change += d;
+  n.level = next.level;
+}
+
+// Level of a node at t, moving its cursor at most once.  A node without a
+// cursor keeps X.
+inline std::int16_t vec_get_tbl_node_value(tbl_writer& w, tbl_node_entry& n, sca_time t) {
+  if (n.change <= t) vec_advance_tbl_node(w, n);
   return n.level;
 }
 
@@ -380,36 +392,118 @@ bool group_text(const tbl_writer& w, const tbl_group_entry& g, std::uint16_t id,
   return true;
 }
 
-bool vec_get_tbl_value_string(tbl_writer& w, const tbl_column& c, sca_time t, std::string* text) {
-  if (!c.is_group) {
-    tbl_node_entry& n = *w.node(c.id);
-    const std::int16_t level = vec_get_tbl_node_value(w, n, t);
-    if (level >= 0 && level <= 3) {
-      text->assign(1, "01XZ"[level]);
-      return true;
+// Two decimal digits for each number below 100.
+struct digit_pairs {
+  char of[200];
+  constexpr digit_pairs() : of() {
+    for (int k = 0; k < 100; ++k) {
+      of[2 * k] = static_cast<char>('0' + k / 10);
+      of[2 * k + 1] = static_cast<char>('0' + k % 10);
     }
-    char name[kNameSize] = "";
-    if (level >= SCA_FIRST_STATE_VALUE) {
-      sca_alias_from_node_value(w.scf, level, name);
-      *text = name;
-      return true;
-    }
-    w.report(VEC_E_TBL_BAD_LEVEL, w.scf_path.c_str());
-    return false;
   }
-  tbl_group_entry& g = *w.group(c.id);
-  std::vector<std::int16_t>& levels = w.levels;
-  levels.clear();
-  for (tbl_node_entry* n : g.member_nodes)
-    levels.push_back(n != nullptr ? vec_get_tbl_node_value(w, *n, t) : SCA_LEVEL_X);
-  if (g.has_last && levels == g.last_levels) {
-    *text = g.last_text;
+};
+constexpr digit_pairs kDigitPairs;
+
+// A row's time as ns_text gives it without the unit ("50.0"), right-aligned
+// in the time column; the end of the text.
+char* put_row_time(char* p, sca_time t, int time_width) {
+  std::uint64_t whole = t / 10;
+  int size = 3;  // a digit, the point and the tenth
+  for (std::uint64_t rest = whole; rest >= 10; rest /= 10) ++size;
+  for (int pad = time_width - 2 - size; pad > 0; --pad) *p++ = ' ';
+  char* const end = p + size;
+  char* d = end;
+  *--d = static_cast<char>('0' + t % 10);
+  *--d = '.';
+  while (whole >= 100) {
+    const std::size_t k = 2 * static_cast<std::size_t>(whole % 100);
+    whole /= 100;
+    *--d = kDigitPairs.of[k + 1];
+    *--d = kDigitPairs.of[k];
+  }
+  if (whole >= 10) {
+    *--d = kDigitPairs.of[2 * whole + 1];
+    *--d = kDigitPairs.of[2 * whole];
+  } else {
+    *--d = static_cast<char>('0' + whole);
+  }
+  return end;
+}
+
+// Member levels (element 0 the most significant) as the digits of `bits`
+// bits each that sca_level_to_string gives (a digit with Z alone is Z, one
+// with X or Z is X); false, with nothing written, for a level outside 0 to
+// 3, which that function reports.  The end of the digits.
+bool put_level_digits(const std::int16_t* levels, int count, int bits, char** p) {
+  unsigned outside = 0;
+  for (int i = 0; i < count; ++i) outside |= static_cast<unsigned>(levels[i]) & ~3u;
+  if (outside != 0) return false;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const int digits = (count + bits - 1) / bits;
+  char* at = *p + digits;
+  const std::int16_t* level = levels + count;  // the least significant member next
+  for (int left = count; left > 0; left -= bits) {
+    const int n = std::min(bits, left);
+    unsigned value = 0, unknown = 0, z = 0;
+    for (int b = 0; b < n; ++b) {
+      const unsigned l = static_cast<unsigned>(*--level);
+      value |= (l & 1u) << b;
+      unknown |= l >> 1;
+      z += l == 3u;
+    }
+    *--at = z == static_cast<unsigned>(n) ? 'Z' : unknown != 0 ? 'X' : kHex[value];
+  }
+  *p += digits;
+  return true;
+}
+
+// A node's value in a row at *p, moving *p past it: its level, or its state
+// name.  False after its message.
+bool put_node_value(tbl_writer& w, tbl_node_entry& n, sca_time t, char** p) {
+  const std::int16_t level = vec_get_tbl_node_value(w, n, t);
+  if (level >= 0 && level <= 3) {
+    *(*p)++ = "01XZ"[level];
     return true;
   }
-  if (!group_text(w, g, c.id, levels, text)) return false;
-  g.last_levels = levels;
-  g.last_text = *text;
-  g.has_last = true;
+  if (level >= SCA_FIRST_STATE_VALUE) {
+    char name[kNameSize] = "";
+    sca_alias_from_node_value(w.scf, level, name);
+    const std::size_t size = std::strlen(name);
+    std::memcpy(*p, name, size);
+    *p += size;
+    return true;
+  }
+  w.report(VEC_E_TBL_BAD_LEVEL, w.scf_path.c_str());
+  return false;
+}
+
+// A group's value in a row at *p, moving *p past it: its members' levels
+// as digits when the group has no state names and a binary, octal or
+// hexadecimal radix, else its text through group_text (taken again while
+// the member levels stay the same).  False after the message.
+bool put_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p) {
+  tbl_group_entry& g = *w.group(c.id);
+  std::int16_t levels[VEC_MAX_MEMBERS];
+  const int count = static_cast<int>(g.member_nodes.size());
+  for (int i = 0; i < count; ++i) {
+    tbl_node_entry* n = g.member_nodes[static_cast<std::size_t>(i)];
+    levels[i] = n != nullptr ? vec_get_tbl_node_value(w, *n, t) : SCA_LEVEL_X;
+  }
+  if (!g.has_aliases && g.radix != SCA_DECIMAL &&
+      put_level_digits(levels, count, g.radix == SCA_BINARY ? 1 : g.radix == SCA_OCTAL ? 3 : 4, p))
+    return true;
+  std::string& text = w.value;
+  if (g.has_last && std::equal(levels, levels + count, g.last_levels.begin(), g.last_levels.end())) {
+    text = g.last_text;
+  } else {
+    w.levels.assign(levels, levels + count);
+    if (!group_text(w, g, c.id, w.levels, &text)) return false;
+    g.last_levels = w.levels;
+    g.last_text = text;
+    g.has_last = true;
+  }
+  std::memcpy(*p, text.data(), text.size());
+  *p += text.size();
   return true;
 }
 
@@ -419,34 +513,64 @@ std::string dont_care(const tbl_writer& w, const tbl_column& c) {
   return std::string(static_cast<std::size_t>(digits_for(static_cast<int>(g.members.size()), g.radix)), 'X');
 }
 
+// Writes the rows kept so far to the file.
+void flush_rows(tbl_writer& w) {
+  if (w.rows_used > 0) std::fwrite(w.rows.data(), 1, w.rows_used, w.out);
+  w.rows_used = 0;
+}
+
+// Room for one more row in the rows kept, written out first when full.
+char* row_space(tbl_writer& w) {
+  constexpr std::size_t kRowsKept = std::size_t{1} << 16;
+  if (w.rows_used + w.row_bound > w.rows.size()) {
+    flush_rows(w);
+    if (w.rows.size() < std::max(kRowsKept, w.row_bound)) w.rows.resize(std::max(kRowsKept, w.row_bound));
+  }
+  return w.rows.data() + w.rows_used;
+}
+
+// The most bytes a row takes: the time, "> ", "= " and each column's value
+// (at most a state name, a level text or its width) and blank, and the line end.
+std::size_t row_bound(const tbl_writer& w) {
+  std::size_t bound = static_cast<std::size_t>(std::max(w.time_width, BM_TIME_TEXT_SIZE)) + 8;
+  for (const tbl_column& c : w.columns)
+    bound += static_cast<std::size_t>(std::max({column_width(w, c), kNameSize, SCA_LEVEL_TEXT_SIZE})) + 1;
+  return bound;
+}
+
 bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
-  std::string& line = w.line;
-  line.clear();
-  char time[BM_TIME_TEXT_SIZE];
-  const std::size_t time_size = ns_text(t, false, time);
-  const int pad = w.time_width - 2 - static_cast<int>(time_size);
-  if (pad > 0) line.append(static_cast<std::size_t>(pad), ' ');
-  line.append(time, time_size);
-  line += "> ";
+  char* p = row_space(w);
+  p = put_row_time(p, t, w.time_width);
+  *p++ = '>';
+  *p++ = ' ';
   for (std::int32_t iob = SCA_INPUT; iob <= SCA_BURIED; ++iob) {
     if (iob == SCA_OUTPUT) {
       if (!w.has_outputs) break;
-      line += "= ";
+      *p++ = '=';
+      *p++ = ' ';
     }
     for (const tbl_column& c : w.columns) {
       if (c.iob != iob) continue;
-      std::string& value = w.value;
-      if (last) value = dont_care(w, c);
-      else if (!vec_get_tbl_value_string(w, c, t, &value)) return false;
-      line += value;
+      char* const start = p;
+      if (last) {
+        const std::string value = dont_care(w, c);
+        std::memcpy(p, value.data(), value.size());
+        p += value.size();
+      } else if (!(c.is_group ? put_group_value(w, c, t, &p) : put_node_value(w, *w.node(c.id), t, &p))) {
+        return false;
+      }
       const int width = column_width(w, c);
-      if (static_cast<int>(value.size()) < width) line.append(static_cast<std::size_t>(width) - value.size(), ' ');
-      line += ' ';
+      const int size = static_cast<int>(p - start);
+      if (size < width) {
+        std::memset(p, ' ', static_cast<std::size_t>(width - size));
+        p += width - size;
+      }
+      *p++ = ' ';
     }
     if (!vec_yield(w.handle)) return false;
   }
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), w.out);
+  *p++ = '\n';
+  w.rows_used = static_cast<std::size_t>(p - w.rows.data());
   return true;
 }
 
@@ -477,6 +601,7 @@ sca_time vec_tbl_find_next_change_time(const tbl_writer& w) {
 
 bool vec_write_tbl_pattern_body(tbl_writer& w) {
   vec_tbl_list_shown_nodes(w);
+  w.row_bound = row_bound(w);
   sca_time t = 0;
   while (t < w.end) {
     if (!vec_write_tbl_pattern_row(w, t, false)) return false;
@@ -495,6 +620,7 @@ bool vec_write_tbl_pattern_body(tbl_writer& w) {
     t = next;
   }
   if (!vec_write_tbl_pattern_row(w, w.end, true)) return false;
+  flush_rows(w);
   std::fputs(";\n", w.out);
   return true;
 }

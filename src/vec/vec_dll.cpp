@@ -71,7 +71,8 @@ int vec_handle_from_env(const pg_env* env) {
 int vec_yield(int handle) {
   vec_converter* c = vec_conv(handle);
   if (c == nullptr) return 0;
-  c->progress = (99 * c->progress + 10000) / 100;
+  // The figure climbs towards 9901, where the step leaves it.
+  if (c->progress != 9901) c->progress = (99 * c->progress + 10000) / 100;
   // The caller is asked when the percentage moves, after an answer other
   // than going on, and at every 64th step between: a pattern steps for each
   // column of each row, far more often than a meter or a stop request needs.
@@ -278,27 +279,28 @@ void vec_pg_init_functions(int handle) {
 
 namespace {
 
+// The steps of 0.1 ns in one of a unit of seconds (s, ms, us or ns in any
+// letter case) as a power of ten; -1 for any other unit.
+int unit_zeros(const std::string& unit) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (unit.size() == 1) return lower(unit[0]) == 's' ? 10 : -1;
+  if (unit.size() != 2 || lower(unit[1]) != 's') return -1;
+  switch (lower(unit[0])) {
+    case 'm': return 7;
+    case 'u': return 4;
+    case 'n': return 1;
+    default: return -1;
+  }
+}
+
 // A row time that is digits alone in a unit of seconds (every pattern row
 // of a vector file written by a program): its steps of 0.1 ns worked out
 // here, as the time text parser would, without building the text with its
 // unit.  False when the text or unit is of another form (the parser then
 // decides); *ok is the parser's answer otherwise.
-bool plain_digits_time(const std::string& text, const std::string& unit, sca_time* time, bool* ok) {
-  static constexpr struct {
-    const char* name;
-    int zeros;  // the unit's steps as a power of ten
-  } kUnits[] = {{"s", 10}, {"ms", 7}, {"us", 4}, {"ns", 1}};
-  if (text.empty() || unit.empty() || unit.size() > 2) return false;
-  int zeros = -1;
-  for (const auto& u : kUnits) {
-    if (std::strlen(u.name) != unit.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < unit.size(); ++i) {
-      const char c = unit[i] >= 'A' && unit[i] <= 'Z' ? static_cast<char>(unit[i] - 'A' + 'a') : unit[i];
-      same = same && c == u.name[i];
-    }
-    if (same) zeros = u.zeros;
-  }
+bool plain_digits_time(std::string_view text, const std::string& unit, sca_time* time, bool* ok) {
+  if (text.empty()) return false;
+  const int zeros = unit_zeros(unit);
   if (zeros < 0) return false;
   for (const char c : text)
     if (c < '0' || c > '9') return false;
@@ -323,10 +325,10 @@ bool plain_digits_time(const std::string& text, const std::string& unit, sca_tim
 
 }  // namespace
 
-bool vec_convert_time(const std::string& text, const std::string& unit, sca_time* time) {
+bool vec_convert_time(std::string_view text, const std::string& unit, sca_time* time) {
   bool ok = false;
   if (plain_digits_time(text, unit, time, &ok)) return ok;
-  return vec_parse_time_text(text, unit, time);
+  return vec_parse_time_text(std::string(text), unit, time);
 }
 
 bool vec_parse_time_text(const std::string& text, const std::string& unit, sca_time* time) {

@@ -238,7 +238,7 @@ void vec_pg_init_functions(int handle);
 // Reports a failed channel-file call: S 13/17 for result 1, else I 70/2.
 void vec_sca_failed(sca_error_code rc, const char* unit, const char* function);
 // A time text (unit added when it holds no s) into steps: true when valid.
-bool vec_convert_time(const std::string& text, const std::string& unit, sca_time* time);
+bool vec_convert_time(std::string_view text, const std::string& unit, sca_time* time);
 // The same through the general time text parser alone, without the short
 // path for a time of digits alone.
 bool vec_parse_time_text(const std::string& text, const std::string& unit, sca_time* time);

@@ -2,6 +2,7 @@
 // lists, either repeated at a fixed interval from START to STOP or given at
 // times of their own, written into the channels of the file being built.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ struct vec_channel {
   std::int32_t iob_type = 0;
   std::int32_t attributes = 0;
   std::vector<scf_transition> transitions;
+  // The time up to which the last transition's duration counts: in a timed
+  // pattern it runs on to pattern_state::now unseen (settle_channel).
+  sca_time settled = 0;
 };
 
 // One column: a channel, or a group standing for its member channels.
@@ -84,6 +88,11 @@ struct pattern_state {
   bool has_outputs = false;
   std::vector<std::int16_t> levels;  // the levels of one value word
   std::string scratch;               // a word that needs a terminator of its own
+  // A timed pattern's current row time, to which every channel's last
+  // transition lasts, and whether a channel has filled its page since the
+  // last was written.
+  sca_time now = 0;
+  bool page_full = false;
 
   // A word as a terminated text: in place when it ends its tree text, else
   // a copy valid until the next call.
@@ -139,7 +148,7 @@ bool vec_setup_trans_list(pattern_state& st, const vec_id_list& ids, std::uint32
         return false;
       }
       col.channels.push_back(st.channels.size());
-      st.channels.push_back({m, node.iob_type, node.attributes, {}});
+      st.channels.push_back({m, node.iob_type, node.attributes, {}, 0});
     }
     list.columns.push_back(std::move(col));
   }
@@ -181,8 +190,20 @@ bool vec_setup_pattern(pattern_state& st, vec_environment& env, bool timed) {
   return true;
 }
 
+// A channel's last transition lengthened to the pattern's current time.
+void settle_channel(const pattern_state& st, vec_channel& ch) {
+  if (!ch.transitions.empty() && st.now > ch.settled)
+    ch.transitions.back().set_duration(ch.transitions.back().duration() + (st.now - ch.settled));
+  ch.settled = st.now;
+}
+
+void settle_channels(pattern_state& st) {
+  for (vec_channel& ch : st.channels) settle_channel(st, ch);
+}
+
 // Appends (duration, level) to a channel's part, merging an equal level.
 bool append_level(pattern_state& st, vec_channel& ch, sca_time duration, std::int16_t level) {
+  settle_channel(st, ch);
   auto& t = ch.transitions;
   if (!t.empty() && t.back().level == level) {
     t.back().set_duration(t.back().duration() + duration);
@@ -193,14 +214,29 @@ bool append_level(pattern_state& st, vec_channel& ch, sca_time duration, std::in
     return false;
   }
   t.push_back(sca_transition(duration, level));
+  st.page_full = st.page_full || t.size() >= static_cast<std::size_t>(VEC_PAGE);
   return true;
 }
 
 // A value word read as levels in the column's radix, kept for the rows after.
 void keep_levels(vec_column& col, const pattern_word& word, const std::vector<std::int16_t>& levels) {
   col.last_word.assign(word.data, word.size);
-  col.last_levels = levels;
+  if (col.last_levels.size() == levels.size()) std::copy(levels.begin(), levels.end(), col.last_levels.begin());
+  else col.last_levels = levels;
   col.has_last = true;
+}
+
+// The level of a one-character binary word, as sca_string_to_level reads
+// it for one channel; -1 for any other word.
+int single_level(const pattern_word& word) {
+  if (word.size != 1) return -1;
+  switch (word.data[0]) {
+    case '0': return SCA_LEVEL_0;
+    case '1': return SCA_LEVEL_1;
+    case 'x': case 'X': return SCA_LEVEL_X;
+    case 'z': case 'Z': return SCA_LEVEL_Z;
+    default: return -1;
+  }
 }
 
 // The levels of one value word for a column: the column's last levels
@@ -209,6 +245,13 @@ void keep_levels(vec_column& col, const pattern_word& word, const std::vector<st
 const std::vector<std::int16_t>* column_levels(pattern_state& st, vec_column& col, const pattern_word& word) {
   if (col.has_last && word.text() == col.last_word) return &col.last_levels;
   std::vector<std::int16_t>& levels = st.levels;
+  if (!col.is_group && col.channels.size() == 1) {
+    if (const int level = single_level(word); level >= 0) {
+      levels.assign(1, static_cast<std::int16_t>(level));
+      keep_levels(col, word, levels);
+      return &col.last_levels;
+    }
+  }
   const char* text = st.c_text(word);
   levels.assign(col.channels.size(), SCA_LEVEL_X);
   if (col.is_group) {
@@ -427,10 +470,11 @@ int vec_get_absolute_time(pattern_state& st, const vec_environment& env, sca_tim
     vec_message(st.handle, VEC_E_NO_ROW_TIME, text);
     return 0;
   }
-  const std::string text(word->data, word->size - 1);
+  const std::string_view text(word->data, word->size - 1);
   if (text.size() > static_cast<std::size_t>(VEC_MAX_TIME_TEXT) || !vec_convert_time(text, env.unit, time)) {
-    vec_add_file_location(st.handle, word->line, text.c_str());
-    vec_message(st.handle, VEC_E_BAD_TIME, text.c_str(), env.unit.c_str());
+    const std::string shown(text);
+    vec_add_file_location(st.handle, word->line, shown.c_str());
+    vec_message(st.handle, VEC_E_BAD_TIME, shown.c_str(), env.unit.c_str());
     return 0;
   }
   return 1;
@@ -461,6 +505,7 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
   pattern_word word;
   if (vec_get_absolute_time(st, env, &t, &word) != 1) return 0;
   sca_time first = t;
+  st.now = t;
   while (st.pos < st.words.size()) {
     if (vec_read_pattern_line(st, 0) != 1) {
       return 0;
@@ -476,6 +521,7 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
       if (t >= info.end_time) {
         if (!lengthen_file(st, t)) return 0;
         next = t;
+        settle_channels(st);
         for (vec_channel& ch : st.channels)
           if (!ch.transitions.empty() && ch.transitions.back().duration() == 0) ch.transitions.pop_back();
       } else {
@@ -483,15 +529,13 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
       }
     }
     if (next > t) {
-      const sca_time d = next - t;
-      bool full = false;
-      for (vec_channel& ch : st.channels) {
-        if (!ch.transitions.empty()) ch.transitions.back().set_duration(ch.transitions.back().duration() + d);
-        full = full || ch.transitions.size() >= static_cast<std::size_t>(VEC_PAGE);
-      }
-      if (full) {
+      // Every channel's last transition lasts to the next row.
+      st.now = next;
+      if (st.page_full) {
+        settle_channels(st);
         if (!lengthen_file(st, next) || !vec_write_page(st, first, next - first)) return 0;
         for (vec_channel& ch : st.channels) ch.transitions.clear();
+        st.page_full = false;
         for (vec_trans_list* list : {&st.inputs, &st.outputs})
           for (vec_column& col : list->columns) col.levels_at_end = false;
         first = next;
@@ -505,6 +549,7 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
     if (last) break;
   }
   if (t > first) {
+    settle_channels(st);
     if (!lengthen_file(st, t) || !vec_write_page(st, first, t - first)) return 0;
   }
   return 1;

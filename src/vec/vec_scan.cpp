@@ -20,14 +20,16 @@ constexpr unsigned char kEndMarker = 0xFF;
 // The most words reserved for a pattern before its list grows as it must.
 constexpr std::size_t kReservedWords = std::size_t{1} << 24;
 
-// What each byte is to a pattern's text, looked up once per character.
-enum : unsigned char { kOther = 0, kBlank = 1, kWord = 2 };
+// What each byte is to a pattern's text, looked up once per character: a
+// ">" is a word character that ends its word.
+enum : unsigned char { kOther = 0, kBlank = 1, kWord = 2, kArrow = 3 };
 struct char_classes {
   unsigned char of[256];
   constexpr char_classes() : of() {
     for (int c = 0; c < 256; ++c) {
       const auto b = static_cast<unsigned char>(c);
       of[c] = b == ' ' || (b >= '\t' && b <= '\r') ? kBlank
+              : b == '>'                                           ? kArrow
               : b != '\0' && b != 0xFF && b != '%' && b != ';' ? kWord
                                                               : kOther;
     }
@@ -42,7 +44,7 @@ bool is_name_char(unsigned char c) {
 }
 
 // A character of a pattern word: anything but NUL, blanks, "%" and ";".
-bool is_word_char(unsigned char c) { return kClasses.of[c] == kWord; }
+bool is_word_char(unsigned char c) { return kClasses.of[c] >= kWord; }
 
 struct scanner {
   const unsigned char* p;
@@ -98,11 +100,15 @@ vec_scan_result vec_scan_statement(std::string& text, std::size_t* pos, int* lin
     if (!s.skip_blanks() || s.p == s.end) return vec_scan_result::grammar;
     if (*s.p == ';') break;
     if (!is_word_char(*s.p)) return vec_scan_result::grammar;
-    // A token, cut into words right after each ">".
-    while (s.p < s.end && is_word_char(*s.p)) {
+    // A token, cut into words right after each ">".  The text ends in a
+    // NUL, which ends a word as the end of the text would.
+    for (bool more = true; more;) {
       const unsigned char* start = s.p;
-      while (s.p < s.end && is_word_char(*s.p))
-        if (*s.p++ == '>') break;
+      unsigned char c;
+      while ((c = kClasses.of[*s.p]) == kWord) ++s.p;
+      more = c == kArrow;
+      s.p += more;
+      more = more && is_word_char(*s.p);
       words.push_back({reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(s.p - start),
                        static_cast<std::uint32_t>(s.line)});
     }

@@ -278,12 +278,18 @@ struct vec_pattern_token {
   std::string_view text() const { return {data, size}; }
 };
 // A PATTERN statement's text: the line of its first word (of its keyword
-// when it has none), and its tokens as the grammar marks them, or (words)
-// already cut into the pattern's words, at blanks and right after a ">".
+// when it has none), and either its tokens as the grammar marks them or
+// (direct) the span of the file's text between its keyword and its ";",
+// found to hold only words, blanks and closed comments, with the line the
+// span starts on and the line of its last word.
 struct vec_scanned_pattern {
   std::uint32_t line = 0;
   std::vector<vec_pattern_token> tokens;
-  bool words = false;
+  bool direct = false;
+  const char* text = nullptr;
+  const char* text_end = nullptr;
+  std::uint32_t text_line = 0;
+  std::uint32_t last_line = 0;
 };
 // Carries out a PATTERN statement given as its text (whose tokens it may
 // take).
@@ -294,9 +300,13 @@ int vec_process_pattern_tokens(int handle, vec_scanned_pattern& pattern, vec_env
 enum class vec_scan_result { grammar, end_input, pattern };
 // Reads the statement at *pos of a vector file's text when it is the end of
 // the input or a plain PATTERN statement, moving *pos and *line past it (the
-// pattern's words are terminated in the text); grammar, with nothing moved,
-// for any other statement, which the grammar table reads.
+// pattern's span of text in *pattern, valid while the text is); grammar,
+// with nothing moved, for any other statement, which the grammar table reads.
 vec_scan_result vec_scan_statement(std::string& text, std::size_t* pos, int* line, vec_scanned_pattern* pattern);
+// The next word of a span vec_scan_statement found plain: cut at blanks and
+// comments and right after a ">"; *p and *line move past it.  False at the
+// span's end.
+bool vec_next_pattern_word(const char** p, const char* end, std::uint32_t* line, vec_pattern_token* word);
 // Whether conversions read statements directly where they can (on by
 // default; tests turn it off to compare with the grammar table's reading).
 extern bool vec_read_patterns_directly;

@@ -11,9 +11,9 @@
 
 namespace {
 
-// One word of the pattern text and the line it stands on: a part of a
-// token of the statement, which lives as long as the statement is carried
-// out.
+// One word of the pattern text and the line it stands on: a part of the
+// statement's text or of one of its tokens, which lives as long as the
+// statement is carried out.
 using pattern_word = vec_pattern_token;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -75,11 +75,54 @@ struct vec_trans_list {
   std::vector<vec_column> columns;
 };
 
+// A pattern's words, one at a time: cut from the statement's text as they
+// are asked for (direct reading), or from a list made beforehand; the words
+// looked at ahead (on the first row) are kept until taken.
+class word_reader {
+ public:
+  void from_list(std::vector<pattern_word> words, std::uint32_t first_line) {
+    ahead_ = std::move(words);
+    last_line_ = ahead_.empty() ? first_line : ahead_.back().line;
+  }
+  void from_text(const vec_scanned_pattern& pattern) {
+    text_ = pattern.text;
+    end_ = pattern.text_end;
+    line_ = pattern.text_line;
+    last_line_ = pattern.last_line;
+  }
+  // Whether there is a word k places ahead.
+  bool has(std::size_t k) {
+    while (ahead_.size() - head_ <= k) {
+      pattern_word word;
+      if (text_ == end_ || !vec_next_pattern_word(&text_, end_, &line_, &word)) return false;
+      if (head_ == ahead_.size()) {
+        ahead_.clear();
+        head_ = 0;
+      }
+      ahead_.push_back(word);
+    }
+    return true;
+  }
+  // The word k places ahead, after has(k).
+  const pattern_word& at(std::size_t k) const { return ahead_[head_ + k]; }
+  // The next word, after has(0).
+  pattern_word take() { return ahead_[head_++]; }
+  // The line of the last word (of the statement when it has none).
+  std::uint32_t last_line() const { return last_line_; }
+
+ private:
+  std::vector<pattern_word> ahead_;
+  std::size_t head_ = 0;
+  const char* text_ = nullptr;
+  const char* end_ = nullptr;
+  std::uint32_t line_ = 0;
+  std::uint32_t last_line_ = 0;
+};
+
 struct pattern_state {
   int handle = 0;
   sca_handle scf = SCA_NULL_ID;
-  std::vector<pattern_word> words;
-  std::size_t pos = 0;
+  word_reader words;
   std::uint32_t first_line = 0;
   std::vector<vec_channel> channels;
   vec_trans_list inputs;
@@ -102,10 +145,7 @@ struct pattern_state {
     return scratch.c_str();
   }
 
-  std::uint32_t current_line() const {
-    if (pos < words.size()) return words[pos].line;
-    return words.empty() ? first_line : words.back().line;
-  }
+  std::uint32_t current_line() { return words.has(0) ? words.at(0).line : words.last_line(); }
   void error_at_line(msg_id id) {
     vec_add_file_location(handle, current_line(), nullptr);
     vec_message(handle, id);
@@ -159,7 +199,7 @@ bool vec_setup_trans_list(pattern_state& st, const vec_id_list& ids, std::uint32
 bool vec_setup_pattern(pattern_state& st, vec_environment& env, bool timed) {
   std::size_t k = timed ? 1 : 0;
   bool any = false;
-  if (k < st.words.size() && st.words[k].text() != "=") {
+  if (st.words.has(k) && st.words.at(k).text() != "=") {
     if (env.inputs.empty()) {
       vec_add_file_location(st.handle, st.first_line, nullptr);
       vec_message(st.handle, VEC_E_NO_INPUT_LIST);
@@ -171,7 +211,7 @@ bool vec_setup_pattern(pattern_state& st, vec_environment& env, bool timed) {
     k += env.inputs.size();
     any = true;
   }
-  if (k < st.words.size() && st.words[k].text() == "=") {
+  if (st.words.has(k) && st.words.at(k).text() == "=") {
     if (env.outputs.empty()) {
       vec_add_file_location(st.handle, st.first_line, nullptr);
       vec_message(st.handle, VEC_E_NO_OUTPUT_LIST);
@@ -298,14 +338,14 @@ const std::vector<std::int16_t>* column_levels(pattern_state& st, vec_column& co
 int vec_read_pattern_segment(pattern_state& st, vec_trans_list& list, sca_time duration, bool output_side) {
   bool read_any = false;
   for (vec_column& col : list.columns) {
-    if (st.pos >= st.words.size()) {
+    if (!st.words.has(0)) {
       if (read_any || output_side) {
         st.error_at_line(VEC_E_BAD_ROW);
         return 0;
       }
       return -1;
     }
-    const pattern_word& word = st.words[st.pos++];
+    const pattern_word word = st.words.take();
     read_any = true;
     if (duration != 0 || !col.levels_at_end || word.text() != col.last_word) {
       const std::vector<std::int16_t>* levels = column_levels(st, col, word);
@@ -326,16 +366,16 @@ int vec_read_pattern_line(pattern_state& st, sca_time duration) {
     if (r <= 0) return r;
   }
   if (!st.has_outputs) return 1;
-  if (st.pos >= st.words.size()) {
+  if (!st.words.has(0)) {
     if (!st.has_inputs) return -1;
     st.error_at_line(VEC_E_BAD_ROW);
     return 0;
   }
-  if (st.words[st.pos].text() != "=") {
+  if (st.words.at(0).text() != "=") {
     st.error_at_line(VEC_E_BAD_ROW);
     return 0;
   }
-  ++st.pos;
+  st.words.take();
   return vec_read_pattern_segment(st, st.outputs, duration, true);
 }
 
@@ -389,7 +429,7 @@ int vec_create_relative_pattern(pattern_state& st, vec_environment& env) {
   }
   if (!vec_setup_pattern(st, env, false)) return 0;
   sca_time period = 0;
-  while (st.pos < st.words.size()) {
+  while (st.words.has(0)) {
     const int r = vec_read_pattern_line(st, env.interval);
     if (r == 0) return 0;
     if (r < 0) break;
@@ -462,8 +502,8 @@ int vec_create_relative_pattern(pattern_state& st, vec_environment& env) {
 
 // The time of the next row: 1 read, 0 failed (reported), -1 no word left.
 int vec_get_absolute_time(pattern_state& st, const vec_environment& env, sca_time* time, pattern_word* word) {
-  if (st.pos >= st.words.size()) return -1;
-  *word = st.words[st.pos++];
+  if (!st.words.has(0)) return -1;
+  *word = st.words.take();
   if (word->size == 0 || word->data[word->size - 1] != '>') {
     const char* text = st.c_text(*word);
     vec_add_file_location(st.handle, word->line, text);
@@ -506,7 +546,7 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
   if (vec_get_absolute_time(st, env, &t, &word) != 1) return 0;
   sca_time first = t;
   st.now = t;
-  while (st.pos < st.words.size()) {
+  while (st.words.has(0)) {
     if (vec_read_pattern_line(st, 0) != 1) {
       return 0;
     }
@@ -568,14 +608,14 @@ int vec_process_pattern_tokens(int handle, vec_scanned_pattern& pattern, vec_env
     vec_message(handle, VEC_E_NO_LISTS);
     return 0;
   }
-  if (pattern.words) st.words = std::move(pattern.tokens);
-  else st.words = pattern_words(pattern.tokens);
-  if (st.words.empty()) {
+  if (pattern.direct) st.words.from_text(pattern);
+  else st.words.from_list(pattern_words(pattern.tokens), st.first_line);
+  if (!st.words.has(0)) {
     vec_add_file_location(handle, st.first_line, nullptr);
     vec_message(handle, VEC_E_BAD_ROW);
     return 0;
   }
-  if (st.words[0].text().find('>') != std::string_view::npos) return vec_create_absolute_pattern(st, env);
+  if (st.words.at(0).text().find('>') != std::string_view::npos) return vec_create_absolute_pattern(st, env);
   return vec_create_relative_pattern(st, env);
 }
 

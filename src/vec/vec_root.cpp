@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "bigmaths/bm_bigmaths.h"
 
 #include "genlib/ge_cfg.h"
@@ -263,9 +265,16 @@ int vec_process_commands(int handle, const pg_tree* statement, vec_environment& 
   }
 }
 
-// The whole of a stream's remaining bytes.
+// The whole of a stream's remaining bytes: read at once into a text of the
+// file's size, then whatever follows in blocks.
 std::string read_all(std::FILE* file) {
   std::string text;
+  struct stat status {};
+  const long at = std::ftell(file);
+  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && at >= 0 && status.st_size > at) {
+    text.resize(static_cast<std::size_t>(status.st_size - at));
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+  }
   char block[65536];
   for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, n);
   return text;

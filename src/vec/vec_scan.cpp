@@ -1,8 +1,9 @@
 // The direct reading of the statements that make up the bulk of a vector
 // file: a PATTERN statement whose text is plain words, blanks and closed
-// comments up to its ";", and the end of the file.  It reads the words where
-// they lie in the file's text, as the grammar table would mark them, without
-// building a tree; anything else (another statement, a syntax error, a NUL
+// comments up to its ";", and the end of the file.  It finds such a
+// statement's text and hands its words out one at a time where they lie in
+// the file's text, as the grammar table would mark them, without building a
+// tree or a list; anything else (another statement, a syntax error, a NUL
 // or a byte the parser reads as the end of its input) is left to the grammar
 // table, from the same place and line.
 
@@ -17,8 +18,6 @@ namespace {
 
 // The byte the grammar parser's buffers end with: read as the end of the input.
 constexpr unsigned char kEndMarker = 0xFF;
-// The most words reserved for a pattern before its list grows as it must.
-constexpr std::size_t kReservedWords = std::size_t{1} << 24;
 
 // What each byte is to a pattern's text, looked up once per character: a
 // ">" is a word character that ends its word.
@@ -91,39 +90,49 @@ vec_scan_result vec_scan_statement(std::string& text, std::size_t* pos, int* lin
   }
   pattern->line = static_cast<std::uint32_t>(s.line);
   if (!s.keyword("PATTERN")) return vec_scan_result::grammar;
-  std::vector<vec_pattern_token>& words = pattern->tokens;
-  words.clear();
-  // Mostly fewer words than half the characters: reserved once (within a
-  // bound), touched as used.
-  words.reserve(std::min<std::size_t>(static_cast<std::size_t>(s.end - s.p) / 2 + 1, kReservedWords));
+  const unsigned char* const span = s.p;
+  const int span_line = s.line;
+  int first_word_line = -1, last_word_line = s.line;
   for (;;) {
     if (!s.skip_blanks() || s.p == s.end) return vec_scan_result::grammar;
     if (*s.p == ';') break;
     if (!is_word_char(*s.p)) return vec_scan_result::grammar;
-    // A token, cut into words right after each ">".  The text ends in a
-    // NUL, which ends a word as the end of the text would.
-    for (bool more = true; more;) {
-      const unsigned char* start = s.p;
-      unsigned char c;
-      while ((c = kClasses.of[*s.p]) == kWord) ++s.p;
-      more = c == kArrow;
-      s.p += more;
-      more = more && is_word_char(*s.p);
-      words.push_back({reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(s.p - start),
-                       static_cast<std::uint32_t>(s.line)});
-    }
+    if (first_word_line < 0) first_word_line = s.line;
+    last_word_line = s.line;
+    // The text ends in a NUL, which ends a token as the end of the text would.
+    while (is_word_char(*s.p)) ++s.p;
   }
-  ++s.p;
-  if (!words.empty()) pattern->line = words.front().line;
-  // A word that ends its token is terminated in place: the character after
-  // it (a blank, "%" or the ";") belongs to this statement, which is not
-  // read again.  One that ends at a ">" inside its token is copied when it
-  // needs a terminator.
-  for (std::size_t k = 0; k < words.size(); ++k)
-    if (k + 1 == words.size() || words[k].data + words[k].size != words[k + 1].data)
-      const_cast<char*>(words[k].data)[words[k].size] = '\0';
-  pattern->words = true;
-  *pos = static_cast<std::size_t>(s.p - first);
+  if (first_word_line >= 0) pattern->line = static_cast<std::uint32_t>(first_word_line);
+  pattern->tokens.clear();
+  pattern->direct = true;
+  pattern->text = reinterpret_cast<const char*>(span);
+  pattern->text_end = reinterpret_cast<const char*>(s.p);
+  pattern->text_line = static_cast<std::uint32_t>(span_line);
+  pattern->last_line = static_cast<std::uint32_t>(last_word_line);
+  *pos = static_cast<std::size_t>(s.p + 1 - first);
   *line = s.line;
   return vec_scan_result::pattern;
+}
+
+bool vec_next_pattern_word(const char** p, const char* end, std::uint32_t* line, vec_pattern_token* word) {
+  const auto* q = reinterpret_cast<const unsigned char*>(*p);
+  const auto* const stop = reinterpret_cast<const unsigned char*>(end);
+  for (;;) {
+    while (q < stop && kClasses.of[*q] == kBlank) *line += *q++ == '\n';
+    if (q == stop) {
+      *p = end;
+      return false;
+    }
+    if (*q != '%') break;
+    // A comment, closed before the span's end.
+    for (++q; *q != '%'; ++q) *line += *q == '\n';
+    ++q;
+  }
+  const unsigned char* const start = q;
+  unsigned char c = kOther;
+  while (q < stop && (c = kClasses.of[*q]) == kWord) ++q;
+  if (q < stop && c == kArrow) ++q;
+  *word = {reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(q - start), *line};
+  *p = reinterpret_cast<const char*>(q);
+  return true;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <cstdarg>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,47 @@ TEST_F(VecTable, GroupValuesFollowTheirMembersFromRowToRow) {
             "100.0> X = X X   X \n"
             ";\n")
       << text;
+}
+
+// A group's value in each row, for widths that fill their last digit or
+// not, in binary, octal and hexadecimal, over members at 0, 1, X and Z at
+// random: the text the level conversion of the channel-file library gives
+// for the members' levels at that time, the time right-aligned with its
+// tenth, a row at each transition of the members.
+TEST_F(VecTable, GroupDigitsAreTheLevelConversionsText) {
+  std::mt19937 random(11);
+  constexpr int kSteps = 12;
+  constexpr sca_time kStep = 1234567;
+  for (const int radix : {SCA_BINARY, SCA_OCTAL, SCA_HEX}) {
+    for (const int width : {1, 2, 3, 4, 5, 7, 8, 9, 13}) {
+      SCOPED_TRACE("radix " + std::to_string(radix) + ", width " + std::to_string(width));
+      // levels[step][member], member 0 the most significant.
+      std::vector<std::vector<std::int16_t>> levels(kSteps, std::vector<std::int16_t>(width));
+      for (auto& row : levels)
+        for (std::int16_t& l : row) l = static_cast<std::int16_t>(random() % 5 < 3 ? random() % 2 : 2 + random() % 2);
+      std::vector<node> nodes;
+      group g{"g", {}, radix};
+      for (int m = 0; m < width; ++m) {
+        node n{"b" + std::to_string(m), SCA_OUTPUT, {}};
+        for (int k = 0; k < kSteps; ++k) n.levels.push_back({kStep, levels[k][m]});
+        nodes.push_back(n);
+        g.members.push_back(n.name);
+      }
+      channel_file(kStep * kSteps, nodes, {g});
+      ASSERT_EQ(table(), 1) << ::testing::PrintToString(g_texts);
+      std::string want;
+      for (int k = 0; k < kSteps; ++k) {
+        char text[SCA_LEVEL_TEXT_SIZE];
+        ASSERT_TRUE(sca_level_to_string(levels[k].data(), text, radix, width));
+        const sca_time t = kStep * k;
+        const std::string time = std::to_string(t / 10) + "." + std::to_string(t % 10);
+        want += std::string(9 - time.size(), ' ') + time + "> = " + text + " \n";
+      }
+      const std::string all = body();
+      const std::size_t rows = all.find("\n\n") + 2;
+      EXPECT_EQ(all.substr(rows, want.size()), want);
+    }
+  }
 }
 
 TEST_F(VecTable, RefusalsLeaveNoFile) {

@@ -68,16 +68,7 @@ int vec_handle_from_env(const pg_env* env) {
 
 // --- Progress, messages, locations -----------------------------------------------------------
 
-int vec_yield(int handle) {
-  vec_converter* c = vec_conv(handle);
-  if (c == nullptr) return 0;
-  // The figure climbs towards 9901, where the step leaves it.
-  if (c->progress != 9901) c->progress = (99 * c->progress + 10000) / 100;
-  // The caller is asked when the percentage moves, after an answer other
-  // than going on, and at every 64th step between: a pattern steps for each
-  // column of each row, far more often than a meter or a stop request needs.
-  const int percent = static_cast<int>(c->progress / 100);
-  if (percent == c->reported_percent && c->last_answer == 1 && ++c->unasked_steps < 64) return 1;
+int vec_yield_ask(vec_converter* c, int percent) {
   c->unasked_steps = 0;
   c->reported_percent = percent;
   c->last_answer = c->progress_callback(percent);

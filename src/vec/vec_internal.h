@@ -220,6 +220,21 @@ extern int vec_snf_group_state_tag;
 extern std::vector<vec_snf_group> vec_snf_groups;
 extern std::vector<vec_snf_state> vec_snf_states;
 
+// One step of a run's progress: the figure climbs towards 9901 (99 per cent),
+// where the step leaves it.  The caller is asked when the percentage moves,
+// after an answer other than going on, and at every 64th step between: a
+// pattern steps for each column of each row, far more often than a meter or
+// a stop request needs.  The answer (1 goes on), 0 for no run.
+int vec_yield_ask(vec_converter* c, int percent);  // asks the callback
+inline int vec_yield(int handle) {
+  vec_converter* const c = handle > 0 && handle < VEC_HANDLES ? vec_handles[handle].get() : nullptr;
+  if (c == nullptr) return 0;
+  if (c->progress != 9901) c->progress = (99 * c->progress + 10000) / 100;
+  const int percent = static_cast<int>(c->progress / 100);
+  if (percent == c->reported_percent && c->last_answer == 1 && ++c->unasked_steps < 64) return 1;
+  return vec_yield_ask(c, percent);
+}
+
 // ---------------------------------------------------------------------------
 // Services (vec_dll.cpp, vec_util.cpp)
 // ---------------------------------------------------------------------------
@@ -228,7 +243,6 @@ int vec_alloc_handle();
 void vec_free_handle(int handle);
 int vec_handle_from_env(const pg_env* env);
 vec_converter* vec_conv(int handle);
-int vec_yield(int handle);
 msg_id vec_message(int handle, msg_id id, ...);
 msg_id vec_internal_error(msg_id id, ...);
 void vec_add_file_location(int handle, std::uint32_t line, const char* word);
@@ -303,10 +317,11 @@ enum class vec_scan_result { grammar, end_input, pattern };
 // pattern's span of text in *pattern, valid while the text is); grammar,
 // with nothing moved, for any other statement, which the grammar table reads.
 vec_scan_result vec_scan_statement(std::string& text, std::size_t* pos, int* line, vec_scanned_pattern* pattern);
-// The next word of a span vec_scan_statement found plain: cut at blanks and
-// comments and right after a ">"; *p and *line move past it.  False at the
-// span's end.
-bool vec_next_pattern_word(const char** p, const char* end, std::uint32_t* line, vec_pattern_token* word);
+// The next words of a span vec_scan_statement found plain, at most max of
+// them into out: cut at blanks and comments and right after a ">"; *p and
+// *line move past them.  How many were cut (0 at the span's end).
+std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_t* line, vec_pattern_token* out,
+                                   std::size_t max);
 // Whether conversions read statements directly where they can (on by
 // default; tests turn it off to compare with the grammar table's reading).
 extern bool vec_read_patterns_directly;

@@ -81,8 +81,9 @@ struct vec_trans_list {
 class word_reader {
  public:
   void from_list(std::vector<pattern_word> words, std::uint32_t first_line) {
-    ahead_ = std::move(words);
-    last_line_ = ahead_.empty() ? first_line : ahead_.back().line;
+    last_line_ = words.empty() ? first_line : words.back().line;
+    count_ = words.size();
+    cut_ = std::move(words);
   }
   void from_text(const vec_scanned_pattern& pattern) {
     text_ = pattern.text;
@@ -91,29 +92,34 @@ class word_reader {
     last_line_ = pattern.last_line;
   }
   // Whether there is a word k places ahead.
-  bool has(std::size_t k) {
-    while (ahead_.size() - head_ <= k) {
-      pattern_word word;
-      if (text_ == end_ || !vec_next_pattern_word(&text_, end_, &line_, &word)) return false;
-      if (head_ == ahead_.size()) {
-        ahead_.clear();
-        head_ = 0;
-      }
-      ahead_.push_back(word);
-    }
-    return true;
-  }
+  bool has(std::size_t k) { return head_ + k < count_ || cut_more(k); }
   // The word k places ahead, after has(k).
-  const pattern_word& at(std::size_t k) const { return ahead_[head_ + k]; }
+  const pattern_word& at(std::size_t k) const { return cut_[head_ + k]; }
   // The next word, after has(0).
-  pattern_word take() { return ahead_[head_++]; }
+  pattern_word take() { return cut_[head_++]; }
   // The line of the last word (of the statement when it has none).
   std::uint32_t last_line() const { return last_line_; }
 
  private:
-  std::vector<pattern_word> ahead_;
+  // Moves the words not taken to the front and cuts more of the text after
+  // them, a block at a time: whether word k is among them then.
+  bool cut_more(std::size_t k) {
+    if (text_ == end_) return false;
+    std::copy(cut_.begin() + static_cast<std::ptrdiff_t>(head_), cut_.begin() + static_cast<std::ptrdiff_t>(count_),
+              cut_.begin());
+    count_ -= head_;
+    head_ = 0;
+    constexpr std::size_t kBlock = 512;
+    if (cut_.size() < std::max(kBlock, k + 1)) cut_.resize(std::max(kBlock, k + 1));
+    while (count_ <= k && text_ != end_)
+      count_ += vec_next_pattern_words(&text_, end_, &line_, cut_.data() + count_, cut_.size() - count_);
+    return k < count_;
+  }
+
+  std::vector<pattern_word> cut_;  // words cut, [head_, count_) not yet taken
   std::size_t head_ = 0;
-  const char* text_ = nullptr;
+  std::size_t count_ = 0;
+  const char* text_ = nullptr;  // the text not yet cut (direct reading)
   const char* end_ = nullptr;
   std::uint32_t line_ = 0;
   std::uint32_t last_line_ = 0;
@@ -258,6 +264,14 @@ bool append_level(pattern_state& st, vec_channel& ch, sca_time duration, std::in
   return true;
 }
 
+// Whether a word is the text (most words are a character or two).
+bool same_text(const pattern_word& word, const std::string& text) {
+  if (word.size != text.size()) return false;
+  for (std::uint32_t i = 0; i < word.size; ++i)
+    if (word.data[i] != text[i]) return false;
+  return true;
+}
+
 // A value word read as levels in the column's radix, kept for the rows after.
 void keep_levels(vec_column& col, const pattern_word& word, const std::vector<std::int16_t>& levels) {
   col.last_word.assign(word.data, word.size);
@@ -283,7 +297,7 @@ int single_level(const pattern_word& word) {
 // (when the word was read as levels in its radix) or the state's scratch
 // levels; null after E 70/32.
 const std::vector<std::int16_t>* column_levels(pattern_state& st, vec_column& col, const pattern_word& word) {
-  if (col.has_last && word.text() == col.last_word) return &col.last_levels;
+  if (col.has_last && same_text(word, col.last_word)) return &col.last_levels;
   std::vector<std::int16_t>& levels = st.levels;
   if (!col.is_group && col.channels.size() == 1) {
     if (const int level = single_level(word); level >= 0) {
@@ -347,7 +361,7 @@ int vec_read_pattern_segment(pattern_state& st, vec_trans_list& list, sca_time d
     }
     const pattern_word word = st.words.take();
     read_any = true;
-    if (duration != 0 || !col.levels_at_end || word.text() != col.last_word) {
+    if (duration != 0 || !col.levels_at_end || !same_text(word, col.last_word)) {
       const std::vector<std::int16_t>* levels = column_levels(st, col, word);
       if (levels == nullptr) return 0;
       for (std::size_t i = 0; i < col.channels.size(); ++i)

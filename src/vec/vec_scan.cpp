@@ -114,25 +114,28 @@ vec_scan_result vec_scan_statement(std::string& text, std::size_t* pos, int* lin
   return vec_scan_result::pattern;
 }
 
-bool vec_next_pattern_word(const char** p, const char* end, std::uint32_t* line, vec_pattern_token* word) {
+std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_t* line, vec_pattern_token* out,
+                                   std::size_t max) {
   const auto* q = reinterpret_cast<const unsigned char*>(*p);
   const auto* const stop = reinterpret_cast<const unsigned char*>(end);
-  for (;;) {
-    while (q < stop && kClasses.of[*q] == kBlank) *line += *q++ == '\n';
-    if (q == stop) {
-      *p = end;
-      return false;
+  std::uint32_t at = *line;
+  std::size_t n = 0;
+  while (n < max) {
+    while (q < stop && kClasses.of[*q] == kBlank) at += *q++ == '\n';
+    if (q == stop) break;
+    if (*q == '%') {
+      // A comment, closed before the span's end.
+      for (++q; *q != '%'; ++q) at += *q == '\n';
+      ++q;
+      continue;
     }
-    if (*q != '%') break;
-    // A comment, closed before the span's end.
-    for (++q; *q != '%'; ++q) *line += *q == '\n';
-    ++q;
+    const unsigned char* const start = q;
+    unsigned char c = kOther;
+    while (q < stop && (c = kClasses.of[*q]) == kWord) ++q;
+    if (q < stop && c == kArrow) ++q;
+    out[n++] = {reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(q - start), at};
   }
-  const unsigned char* const start = q;
-  unsigned char c = kOther;
-  while (q < stop && (c = kClasses.of[*q]) == kWord) ++q;
-  if (q < stop && c == kArrow) ++q;
-  *word = {reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(q - start), *line};
   *p = reinterpret_cast<const char*>(q);
-  return true;
+  *line = at;
+  return n;
 }

@@ -51,6 +51,11 @@ struct tbl_group_entry {
   std::string last_text;
   bool has_last = false;
   bool has_aliases = false;  // state names to look the member levels up in
+  // The text of the group's last row, and the earliest time a member
+  // changes after it (a member moved at a row is read there, so that no
+  // member moves before that time).
+  std::string shown;
+  sca_time next_change = 0;
 };
 
 struct tbl_column {
@@ -432,27 +437,27 @@ char* put_row_time(char* p, sca_time t, int time_width) {
 
 // Member levels (element 0 the most significant) as the digits of `bits`
 // bits each that sca_level_to_string gives (a digit with Z alone is Z, one
-// with X or Z is X); false, with nothing written, for a level outside 0 to
-// 3, which that function reports.  The end of the digits.
+// with X or Z is X), *p moved past them; false, *p unmoved, for a level
+// outside 0 to 3, which that function reports.
 bool put_level_digits(const std::int16_t* levels, int count, int bits, char** p) {
-  unsigned outside = 0;
-  for (int i = 0; i < count; ++i) outside |= static_cast<unsigned>(levels[i]) & ~3u;
-  if (outside != 0) return false;
   static constexpr char kHex[] = "0123456789ABCDEF";
   const int digits = (count + bits - 1) / bits;
   char* at = *p + digits;
+  unsigned outside = 0;
   const std::int16_t* level = levels + count;  // the least significant member next
   for (int left = count; left > 0; left -= bits) {
     const int n = std::min(bits, left);
     unsigned value = 0, unknown = 0, z = 0;
     for (int b = 0; b < n; ++b) {
-      const unsigned l = static_cast<unsigned>(*--level);
+      const unsigned l = static_cast<unsigned>(static_cast<std::uint16_t>(*--level));
+      outside |= l;
       value |= (l & 1u) << b;
       unknown |= l >> 1;
       z += l == 3u;
     }
     *--at = z == static_cast<unsigned>(n) ? 'Z' : unknown != 0 ? 'X' : kHex[value];
   }
+  if ((outside & ~3u) != 0) return false;
   *p += digits;
   return true;
 }
@@ -477,33 +482,45 @@ bool put_node_value(tbl_writer& w, tbl_node_entry& n, sca_time t, char** p) {
   return false;
 }
 
-// A group's value in a row at *p, moving *p past it: its members' levels
-// as digits when the group has no state names and a binary, octal or
-// hexadecimal radix, else its text through group_text (taken again while
-// the member levels stay the same).  False after the message.
+// A group's value in a row at *p, moving *p past it: its last row's text
+// while no member moves, else its members' levels as digits when the group
+// has no state names and a binary, octal or hexadecimal radix, else its
+// text through group_text (taken again while the member levels stay the
+// same).  False after the message.
 bool put_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p) {
   tbl_group_entry& g = *w.group(c.id);
+  char* const start = *p;
+  // No member has moved since the last row, nor moves now: the same text.
+  if (t < g.next_change) {
+    std::memcpy(start, g.shown.data(), g.shown.size());
+    *p += g.shown.size();
+    return true;
+  }
   std::int16_t levels[VEC_MAX_MEMBERS];
   const int count = static_cast<int>(g.member_nodes.size());
+  sca_time next = SCA_TIME_MAX;
   for (int i = 0; i < count; ++i) {
     tbl_node_entry* n = g.member_nodes[static_cast<std::size_t>(i)];
     levels[i] = n != nullptr ? vec_get_tbl_node_value(w, *n, t) : SCA_LEVEL_X;
+    if (n != nullptr) next = std::min(next, n->change);
   }
-  if (!g.has_aliases && g.radix != SCA_DECIMAL &&
-      put_level_digits(levels, count, g.radix == SCA_BINARY ? 1 : g.radix == SCA_OCTAL ? 3 : 4, p))
-    return true;
-  std::string& text = w.value;
-  if (g.has_last && std::equal(levels, levels + count, g.last_levels.begin(), g.last_levels.end())) {
-    text = g.last_text;
-  } else {
-    w.levels.assign(levels, levels + count);
-    if (!group_text(w, g, c.id, w.levels, &text)) return false;
-    g.last_levels = w.levels;
-    g.last_text = text;
-    g.has_last = true;
+  if (g.has_aliases || g.radix == SCA_DECIMAL ||
+      !put_level_digits(levels, count, g.radix == SCA_BINARY ? 1 : g.radix == SCA_OCTAL ? 3 : 4, p)) {
+    std::string& text = w.value;
+    if (g.has_last && std::equal(levels, levels + count, g.last_levels.begin(), g.last_levels.end())) {
+      text = g.last_text;
+    } else {
+      w.levels.assign(levels, levels + count);
+      if (!group_text(w, g, c.id, w.levels, &text)) return false;
+      g.last_levels = w.levels;
+      g.last_text = text;
+      g.has_last = true;
+    }
+    std::memcpy(*p, text.data(), text.size());
+    *p += text.size();
   }
-  std::memcpy(*p, text.data(), text.size());
-  *p += text.size();
+  g.shown.assign(start, *p);
+  g.next_change = next;
   return true;
 }
 
@@ -582,6 +599,7 @@ void vec_tbl_list_shown_nodes(tbl_writer& w) {
     if (c.is_group) {
       tbl_group_entry& g = *w.group(c.id);
       g.member_nodes.clear();
+      g.next_change = 0;
       for (std::uint16_t m : g.members) {
         tbl_node_entry* n = w.node(m);
         g.member_nodes.push_back(n);

@@ -138,10 +138,11 @@ sim_event_header* header_for(sim_time t) {
   cell->node = node;
   cell->data = data;
   const sim_time t = time & SIM_TIME_MASK;
-  // The hint answers as header_for would: a later header than the first one, at t.
+  // The hint answers as header_for would: a later header than the first one,
+  // at t (a header at a time after the first header's is not the first).
   sim_event_header* header = sim_queue_hint;
   const sim_event_header* first = sim_event_list;
-  if (header == nullptr || first == nullptr || header == first || header->time != t || t <= first->time) {
+  if (header == nullptr || header->time != t || first == nullptr || t <= first->time) {
     // A result for the time being applied joins the next pass's header, as
     // header_for would give it.
     if (first != nullptr && t == first->time && first->next != nullptr &&
@@ -837,11 +838,13 @@ int sim_step_simulation(int init) {
   if ((sim_options & SIM_OPT_CHECK_OUTPUTS) && !sim_first_eheader) sim_check_outputs(0);
   sim_first_eheader = 1;
   int r = SIM_OK;
+  // The dumps are chosen in a dialog, never within a step.
+  const bool dumps = sim_debug_mode == 1 && sim_debug_options != 0;
   for (int passes = 0;;) {
     sim_event_header* header = sim_event_list;
-    if (sim_debug_dump_on(SIM_DEBUG_EVENT_HEADER)) sim_dump_event_header(header);
-    if (sim_debug_dump_on(SIM_DEBUG_EVENT_QUEUE)) sim_dump_event_list();
-    if (sim_debug_dump_on(SIM_DEBUG_OUTPUT_BUFFERS)) sim_debug_dump_output_change();
+    if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_HEADER)) sim_dump_event_header(header);
+    if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_QUEUE)) sim_dump_event_list();
+    if (dumps && sim_debug_dump_on(SIM_DEBUG_OUTPUT_BUFFERS)) sim_debug_dump_output_change();
     if (sim_options & SIM_OPT_GLITCH) sim_chk_glitch_violation();
     if (sim_options & SIM_OPT_HARDWARE) {
       sim_generate_active_list(header);
@@ -850,7 +853,7 @@ int sim_step_simulation(int init) {
         sim_gen_init_active_list(header);
       else
         sim_generate_active_list(header);
-      if (sim_debug_dump_on(SIM_DEBUG_ACTIVE_DEVICES)) sim_dump_active_devices();
+      if (dumps && sim_debug_dump_on(SIM_DEBUG_ACTIVE_DEVICES)) sim_dump_active_devices();
       r = sim_evaluate_active_devices(init);
     }
     if (header->input) sim_last_injection = sim_current_time;

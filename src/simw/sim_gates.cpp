@@ -90,26 +90,7 @@ void sim_eval_tristate(sim_model_data_rec* m) {
 }
 
 logic_level sim_filter_level(const snf_device* device, const sim_node_data& in, const sim_node_data& out) {
-  const logic_level level = z_to_x(in.level);
-  const sim_time width = sim_current_time - out.last_change;
-  const sim_time high = sim_param(device, 1), low = sim_param(device, 2);
-  sim_time limit = 0;
-  int kind = 1;
-  switch (out.level) {
-    case L1:
-      limit = high, kind = 1;
-      break;
-    case L0:
-      limit = low, kind = 0;
-      break;
-    case LX:
-      limit = high >= low ? high : low, kind = high >= low ? 1 : 0;
-      break;
-    default:
-      return level;
-  }
-  if (width < limit) sim_locate_tch(device->pins()[0], kind);
-  return level;
+  return filter_level(device, in, out);
 }
 
 void sim_eval_filter(sim_model_data_rec* m) {

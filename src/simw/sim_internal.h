@@ -394,6 +394,12 @@ int sim_schedule_input_at(std::uint32_t node, logic_level level, sim_time time);
 int sim_generate_active_list(sim_event_header* header);
 int sim_gen_init_active_list(sim_event_header* header);
 int sim_evaluate_active_devices(int init);
+// The event loop's table of the devices, made again from the device records
+// at the next evaluation (a run's start, a resumed run).
+void sim_forget_device_table();
+// Nonzero hands every device to its model, as the loop did before it
+// evaluated the common ones itself (the tests compare both ways).
+extern int sim_models_only;
 int sim_step_simulation(int init);
 int sim_init_step();
 int sim_simulate();

@@ -279,6 +279,8 @@ void sim_free_pointer_tables() {
   decltype(sim_device_data_pointers)().swap(sim_device_data_pointers);
   decltype(sim_active_links)().swap(sim_active_links);
   decltype(sim_device_node_pointers)().swap(sim_device_node_pointers);
+  // The event loop's table points into these.
+  sim_forget_device_table();
 }
 
 sim_node_data* sim_get_node_data(std::uint32_t id) {

@@ -73,6 +73,7 @@ int sim_initialize_simulator() {
   sim_trace("sim_initialize_simulator");
   sim_status_text status("Initializing simulation...");
   sim_initializing = 1;
+  sim_forget_device_table();
   const int r = (sim_options & SIM_OPT_HARDWARE) ? sim_initialize_hardware_sim() : prepare_simulated_run();
   sim_initializing = 0;
   return r;

@@ -36,6 +36,7 @@ sim_node_data** sim_output_node_data = nullptr;
 sim_node_data** sim_buried_node_data = nullptr;
 std::int32_t sim_first_active_device = -1;
 std::uint64_t sim_event_count = 0;
+int sim_models_only = 0;
 
 const sim_model_proc sim_proc_table[SIM_DEVICE_TYPES] = {
     nullptr,
@@ -137,10 +138,11 @@ sim_event_header* header_for(sim_time t) {
   cell->node = node;
   cell->data = data;
   const sim_time t = time & SIM_TIME_MASK;
-  // The hint answers as header_for would: a later header than the first one, at t.
+  // The hint answers as header_for would: a later header than the first one,
+  // at t (a header at a time after the first header's is not the first).
   sim_event_header* header = sim_queue_hint;
   const sim_event_header* first = sim_event_list;
-  if (header == nullptr || first == nullptr || header == first || header->time != t || t <= first->time) {
+  if (header == nullptr || header->time != t || first == nullptr || t <= first->time) {
     // A result for the time being applied joins the next pass's header, as
     // header_for would give it.
     if (first != nullptr && t == first->time && first->next != nullptr &&
@@ -253,6 +255,35 @@ void decrement_pending(std::int16_t channel_index, bool refill) {
   return r;
 }
 
+// A functional DFF_F (or DFFEF): Q takes its level now.
+template <bool enabled>
+[[gnu::always_inline]] inline int functional_flip_flop(sim_device_data* device, const snf_device* record,
+                                                       sim_node_data* const* in, sim_node_data* out) {
+  const logic_level q =
+      sim_dff::functional_level(record, device->model_data, in, out->projected_level, enabled);
+  return schedule_if_new(q, device->output_node, sim_current_time, out);
+}
+
+// A timing DFF (or DFFE): the input stage's delayed copies, then Q after
+// parameter 5 when the core runs.
+template <bool enabled>
+[[gnu::always_inline]] inline int timing_flip_flop(sim_device_data* device, const snf_device* record,
+                                                   sim_node_data* const* in, sim_node_data* out, bool init) {
+  sim_result delayed[5];
+  int written = 0;
+  constexpr int count = enabled ? 5 : 4;
+  const bool run = sim_dff::input_stage<count>(record, in, device->buried, enabled, init, delayed, &written);
+  int result = SIM_OK;
+  if (run) {
+    const logic_level q =
+        sim_dff::timing_core(record, device->model_data, device->buried, out->projected_level, enabled);
+    result = schedule_if_new(q, device->output_node, sim_current_time + sim_param(record, 5), out);
+  }
+  for (int i = 0; i < written && result == SIM_OK && delayed[i].node != 0; ++i)
+    result = schedule_if_new(delayed[i].level, delayed[i].node, delayed[i].time, delayed[i].data);
+  return result;
+}
+
 // The devices most netlists are made of are evaluated here, dispatched on
 // their type once, without the model record and the results array: the
 // plain gates (one result, after parameter 0), the pulse filters (one
@@ -304,38 +335,303 @@ bool evaluate_in_loop(sim_device_data* device, const snf_device* record, std::ui
           schedule_if_new(sim_filter_level(record, *in[0], *out), device->output_node, sim_current_time, out);
       return true;
     case SNF_DFF_F:
-    case SNF_DFFEF: {
+    case SNF_DFFEF:
       if ((sim_options & SIM_OPT_SETUP_HOLD) || device->output_node == 0) return false;
-      const logic_level q =
-          sim_dff::functional_level(record, device->model_data, in, out->projected_level, type == SNF_DFFEF);
-      *r = schedule_if_new(q, device->output_node, sim_current_time, out);
+      *r = type == SNF_DFFEF ? functional_flip_flop<true>(device, record, in, out)
+                             : functional_flip_flop<false>(device, record, in, out);
       return true;
-    }
     case SNF_DFF:
-    case SNF_DFFE: {
+    case SNF_DFFE:
       if ((sim_options & SIM_OPT_SETUP_HOLD) || device->output_node == 0) return false;
-      const bool enabled = type == SNF_DFFE;
-      sim_result delayed[5];
-      int written = 0;
-      const bool run = sim_dff::timing_input_stage(record, in, device->buried, enabled ? 5 : 4, enabled, init,
-                                                   delayed, &written);
-      int result = SIM_OK;
-      if (run) {
-        const logic_level q =
-            sim_dff::timing_core(record, device->model_data, device->buried, out->projected_level, enabled);
-        result = schedule_if_new(q, device->output_node, sim_current_time + sim_param(record, 5), out);
-      }
-      for (int i = 0; i < written && result == SIM_OK && delayed[i].node != 0; ++i)
-        result = schedule_if_new(delayed[i].level, delayed[i].node, delayed[i].time, delayed[i].data);
-      *r = result;
+      *r = type == SNF_DFFE ? timing_flip_flop<true>(device, record, in, out, init)
+                            : timing_flip_flop<false>(device, record, in, out, init);
       return true;
-    }
     default:
       return false;
   }
   // A plain gate's one result.
   if (level == out->projected_level) return true;
   *r = queue_event(level, device->output_node, sim_current_time + sim_param(record, 0), out, false);
+  if (*r == SIM_OK) out->projected_level = level;
+  return true;
+}
+
+// The loop's own record of a device, for every device by id side by side:
+// what the kinds it evaluates itself read, so that evaluating one reads one
+// record and the nodes of its pins.  Made from the device records at the
+// first evaluation of a run (sim_forget_device_table).  A device of any
+// other kind, or one whose pins the scheduler would treat apart (an output
+// or a delayed copy on node 0, a copy on its output's node), is "model":
+// evaluate_in_loop or its model takes it, as the record says.
+enum class fast_kind : std::uint8_t {
+  model,
+  and_gate,
+  nand_gate,
+  or_gate,
+  nor_gate,
+  xor_gate,
+  xnor_gate,
+  not_gate,
+  delay,
+  wire,
+  filter,
+  tristate,
+  rise_fall,
+  wired_and,
+  dff,
+  dffe,
+  dff_f,
+  dffef,
+};
+
+struct fast_device {
+  sim_node_data* out;
+  sim_node_data* const* in;
+  sim_device_data* device;
+  sim_time delay;  // parameter 0
+  std::uint32_t output_node;
+  std::uint16_t inputs;
+  fast_kind kind;
+};
+
+std::vector<fast_device> fast_table;
+bool fast_table_ready = false;
+int fast_table_models_only = 0;  // sim_models_only when the table was made
+
+fast_kind kind_of(const sim_device_data* device, std::uint32_t inputs) {
+  if (device == nullptr || device->record == nullptr || device->output_node == 0) return fast_kind::model;
+  const snf_device* record = device->record;
+  const std::uint32_t type = device->type;
+  if (type != record->type) return fast_kind::model;
+  // The delayed copies (buried pins) of the kinds that have them: none on
+  // node 0, on the output's node or on another copy's node.
+  const auto copies_apart = [&](std::uint32_t count) {
+    const std::uint32_t pins = record->pin_count();
+    if (pins < count + 1 || device->buried == nullptr) return false;
+    for (std::uint32_t k = pins - count; k < pins; ++k) {
+      const std::uint32_t node = record->pins()[k];
+      if (node == 0 || node == device->output_node) return false;
+      for (std::uint32_t j = pins - count; j < k; ++j)
+        if (record->pins()[j] == node) return false;
+    }
+    return true;
+  };
+  switch (type) {
+    case SNF_AND:
+      return inputs >= 1 ? fast_kind::and_gate : fast_kind::model;
+    case SNF_NAND:
+      return inputs >= 1 ? fast_kind::nand_gate : fast_kind::model;
+    case SNF_OR:
+      return inputs >= 1 ? fast_kind::or_gate : fast_kind::model;
+    case SNF_NOR:
+      return inputs >= 1 ? fast_kind::nor_gate : fast_kind::model;
+    case SNF_XOR:
+      return inputs >= 2 ? fast_kind::xor_gate : fast_kind::model;
+    case SNF_XNOR:
+      return inputs >= 2 ? fast_kind::xnor_gate : fast_kind::model;
+    case SNF_NOT:
+      return inputs >= 1 ? fast_kind::not_gate : fast_kind::model;
+    case SNF_DELAY:
+      return inputs >= 1 ? fast_kind::delay : fast_kind::model;
+    case SNF_WIRE:
+      return inputs >= 1 ? fast_kind::wire : fast_kind::model;
+    case SNF_FILTER:
+      return inputs >= 1 ? fast_kind::filter : fast_kind::model;
+    case SNF_TRI:
+      return inputs >= 2 && copies_apart(2) ? fast_kind::tristate : fast_kind::model;
+    case SNF_RFDLY:
+      return inputs >= 1 && copies_apart(1) && device->model_data != nullptr ? fast_kind::rise_fall
+                                                                             : fast_kind::model;
+    case SNF_WAND:
+      return inputs >= 1 ? fast_kind::wired_and : fast_kind::model;
+    case SNF_DFF:
+      return inputs >= 4 && device->buried != nullptr ? fast_kind::dff : fast_kind::model;
+    case SNF_DFFE:
+      return inputs >= 5 && device->buried != nullptr ? fast_kind::dffe : fast_kind::model;
+    case SNF_DFF_F:
+      return inputs >= 4 ? fast_kind::dff_f : fast_kind::model;
+    case SNF_DFFEF:
+      return inputs >= 5 ? fast_kind::dffef : fast_kind::model;
+    default:
+      return fast_kind::model;
+  }
+}
+
+void build_fast_table() {
+  fast_table.assign(sim_device_count, fast_device{nullptr, nullptr, nullptr, 0, 0, 0, fast_kind::model});
+  for (std::uint32_t d = 1; d < sim_device_count && d < sim_device_data_pointers.size(); ++d) {
+    sim_device_data* device = sim_device_data_pointers[d];
+    fast_device& f = fast_table[d];
+    f.device = device;
+    if (device == nullptr || device->inputs == nullptr || device->outputs == nullptr) continue;
+    const std::uint32_t inputs = static_cast<std::uint32_t>(device->outputs - device->inputs);
+    f.in = device->inputs;
+    f.out = device->outputs[0];
+    f.output_node = device->output_node;
+    f.inputs = static_cast<std::uint16_t>(std::min<std::uint32_t>(inputs, 0xFFFF));
+    f.delay = device->record != nullptr ? sim_param(device->record, 0) : 0;
+    f.kind = inputs <= 0xFFFF && !sim_models_only ? kind_of(device, inputs) : fast_kind::model;
+  }
+  fast_table_ready = true;
+  fast_table_models_only = sim_models_only;
+}
+
+// A delayed copy of an input follows it (the tristate buffer's model): a
+// result after delay, or at once when the delay is 0.  True when the
+// result is due.
+[[gnu::always_inline]] inline bool follow_copy(sim_node_data& copy, logic_level level, sim_time delay,
+                                               sim_time now, sim_time* at) {
+  if (level == copy.projected_level) return false;
+  if (delay != 0) {
+    *at = now + delay;
+    return true;
+  }
+  copy.level = copy.projected_level = level;
+  copy.last_change = now;
+  return false;
+}
+
+// The node of buried pin k of a device whose last `count` pins are buried.
+inline std::uint32_t copy_pin(const snf_device* record, std::uint32_t count, std::uint32_t k) {
+  return record->pins()[record->pin_count() - count + k];
+}
+
+// Evaluates a device of the loop's own kinds and schedules its results in
+// the order their models' results are scheduled; false for a "model" kind.
+[[gnu::always_inline]] inline bool evaluate_fast(const fast_device& f, bool init, int* r) {
+  using namespace sim_model;
+  sim_node_data* const* const in = f.in;
+  sim_node_data* const out = f.out;
+  logic_level level = LX;
+  switch (f.kind) {
+    case fast_kind::model:
+      return false;
+    case fast_kind::and_gate:
+      level = and_of(in, f.inputs);
+      break;
+    case fast_kind::nand_gate:
+      level = invert(and_of(in, f.inputs));
+      break;
+    case fast_kind::or_gate:
+      level = or_of(in, f.inputs);
+      break;
+    case fast_kind::nor_gate:
+      level = invert(or_of(in, f.inputs));
+      break;
+    case fast_kind::xor_gate:
+      level = xor_of(in, 2);
+      break;
+    case fast_kind::xnor_gate:
+      level = invert(xor_of(in, 2));
+      break;
+    case fast_kind::not_gate:
+      level = invert(in[0]->level);
+      break;
+    case fast_kind::delay:
+      level = z_to_x(in[0]->level);
+      break;
+    case fast_kind::wire:
+      level = in[0]->level;
+      break;
+    case fast_kind::filter:
+      *r =
+          schedule_if_new(filter_level(f.device->record, *in[0], *out), f.output_node, sim_current_time, out);
+      return true;
+    case fast_kind::tristate: {
+      const snf_device* record = f.device->record;
+      sim_node_data* const* const copies = f.device->buried;
+      sim_node_data& data_copy = *copies[0];
+      sim_node_data& enable_copy = *copies[1];
+      const logic_level data = in[0]->level, enable = in[1]->level;
+      const sim_time now = sim_current_time;
+      sim_time data_at = 0, enable_at = 0;
+      const bool data_due = follow_copy(data_copy, data, f.delay, now, &data_at);
+      const bool enable_due =
+          follow_copy(enable_copy, enable, sim_param(record, enable == L1 ? 2 : 1), now, &enable_at);
+      const logic_level e = enable_copy.level;
+      const logic_level q = e == L1 ? z_to_x(data_copy.level) : e == L0 ? LZ : LX;
+      int result = schedule_if_new(q, f.output_node, now + sim_param(record, 3), out);
+      if (result == SIM_OK && data_due)
+        result = schedule_if_new(data, copy_pin(record, 2, 0), data_at, &data_copy);
+      if (result == SIM_OK && enable_due)
+        result = schedule_if_new(enable, copy_pin(record, 2, 1), enable_at, &enable_copy);
+      *r = result;
+      return true;
+    }
+    case fast_kind::rise_fall: {
+      const snf_device* record = f.device->record;
+      auto* state = static_cast<sim_rise_fall_state*>(f.device->model_data);
+      sim_node_data& copy = *f.device->buried[0];
+      const sim_time now = sim_current_time;
+      const logic_level d = in[0]->level, p = copy.projected_level;
+      int result = SIM_OK;
+      if (d != p) {
+        const bool rising = p == L0 || (p == LX && d == L1);
+        const sim_time delay = sim_param(record, rising ? 0 : 1);
+        sim_time& mine = rising ? state->pending_rise : state->pending_fall;
+        sim_time& other = rising ? state->pending_fall : state->pending_rise;
+        if (delay != 0) {
+          const sim_time t = now + delay;
+          result = schedule_if_new(d, copy_pin(record, 1, 0), t, &copy);
+          if (!(p == LX && mine != 0)) mine = t;
+          if (other >= t) other = 0;
+        } else {
+          copy.level = copy.projected_level = d;
+          copy.last_change = now;
+          mine = now;
+          other = 0;
+        }
+      }
+      *r = result;
+      if (copy.last_change != now) return true;
+      const logic_level o = out->projected_level, c = copy.level;
+      if (o == L0 || (o == LX && c == L1)) {
+        if (state->pending_rise == 0 || state->pending_rise > now) return true;
+        if (o == LX && c == L1 && state->pending_fall < now) state->pending_fall = 0;
+      } else {
+        if (state->pending_fall == 0 || state->pending_fall > now) return true;
+        if (o == LX && c == L0 && state->pending_rise < now) state->pending_rise = 0;
+      }
+      if (result == SIM_OK) *r = schedule_if_new(c, f.output_node, now, out);
+      return true;
+    }
+    case fast_kind::wired_and: {
+      logic_level accumulated = in[0]->level;
+      bool contention = false;
+      for (std::uint32_t k = 1, n = f.inputs; k < n && !contention; ++k) {
+        const logic_level d = in[k]->level;
+        if (accumulated == LX)
+          contention = d != LZ;
+        else if (accumulated == LZ)
+          accumulated = d;
+        else
+          contention = d != LZ && d != accumulated;
+      }
+      if (contention) sim_locate_contention(f.output_node, sim_current_time);
+      level = contention ? LX : accumulated;
+      break;
+    }
+    // With the set-up and hold checks the flip-flops go through their models.
+    case fast_kind::dff:
+      if (sim_options & SIM_OPT_SETUP_HOLD) return false;
+      *r = timing_flip_flop<false>(f.device, f.device->record, in, out, init);
+      return true;
+    case fast_kind::dffe:
+      if (sim_options & SIM_OPT_SETUP_HOLD) return false;
+      *r = timing_flip_flop<true>(f.device, f.device->record, in, out, init);
+      return true;
+    case fast_kind::dff_f:
+      if (sim_options & SIM_OPT_SETUP_HOLD) return false;
+      *r = functional_flip_flop<false>(f.device, f.device->record, in, out);
+      return true;
+    case fast_kind::dffef:
+      if (sim_options & SIM_OPT_SETUP_HOLD) return false;
+      *r = functional_flip_flop<true>(f.device, f.device->record, in, out);
+      return true;
+  }
+  // A one-output device's result, after parameter 0.
+  if (level == out->projected_level) return true;
+  *r = queue_event(level, f.output_node, sim_current_time + f.delay, out, false);
   if (*r == SIM_OK) out->projected_level = level;
   return true;
 }
@@ -412,6 +708,8 @@ void sim_destroy_event_queue(sim_event_header* header) {
 
 void sim_forget_queue_hint() { sim_queue_hint = nullptr; }
 
+void sim_forget_device_table() { fast_table_ready = false; }
+
 void sim_drop_queue() {
   while (sim_event_list != nullptr) {
     sim_event_header* h = sim_event_list;
@@ -437,6 +735,7 @@ void sim_free_event_pools() {
   old_elist = nullptr;
   sim_queue_hint = nullptr;
   sim_step_count = 0;
+  fast_table_ready = false;
 }
 
 // --- Scheduling ------------------------------------------------------------------------------
@@ -502,15 +801,18 @@ int sim_evaluate_active_devices(int init) {
   // as the compiler knows.
   sim_device_data* const* const devices = sim_device_data_pointers.data();
   std::int32_t* const links = sim_active_links.data();
+  if (!fast_table_ready || fast_table.size() != sim_device_count || fast_table_models_only != sim_models_only)
+    build_fast_table();
+  const fast_device* const table = fast_table.data();
   while (d > 0) {
-    sim_device_data* device = devices[static_cast<std::uint32_t>(d)];
-    if (r == SIM_OK) {
+    if (r == SIM_OK && !evaluate_fast(table[d], init != 0, &r)) {
+      sim_device_data* device = devices[static_cast<std::uint32_t>(d)];
       const snf_device* record = device->record;
       const std::uint32_t type = device->type;
       if (type == 0 || type >= SIM_DEVICE_TYPES - 1) {
         sim_internal_error(SIM_I_INTERNAL, "simevent", "sim_evaluate_active_devices");
         r = SIM_INTERNAL;
-      } else if (!evaluate_in_loop(device, record, type, init != 0, &r)) {
+      } else if (sim_models_only || !evaluate_in_loop(device, record, type, init != 0, &r)) {
         sim_model_data.device = record;
         sim_model_data.model_data = device->model_data;
         sim_input_node_data = device->inputs;
@@ -536,11 +838,13 @@ int sim_step_simulation(int init) {
   if ((sim_options & SIM_OPT_CHECK_OUTPUTS) && !sim_first_eheader) sim_check_outputs(0);
   sim_first_eheader = 1;
   int r = SIM_OK;
+  // The dumps are chosen in a dialog, never within a step.
+  const bool dumps = sim_debug_mode == 1 && sim_debug_options != 0;
   for (int passes = 0;;) {
     sim_event_header* header = sim_event_list;
-    if (sim_debug_dump_on(SIM_DEBUG_EVENT_HEADER)) sim_dump_event_header(header);
-    if (sim_debug_dump_on(SIM_DEBUG_EVENT_QUEUE)) sim_dump_event_list();
-    if (sim_debug_dump_on(SIM_DEBUG_OUTPUT_BUFFERS)) sim_debug_dump_output_change();
+    if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_HEADER)) sim_dump_event_header(header);
+    if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_QUEUE)) sim_dump_event_list();
+    if (dumps && sim_debug_dump_on(SIM_DEBUG_OUTPUT_BUFFERS)) sim_debug_dump_output_change();
     if (sim_options & SIM_OPT_GLITCH) sim_chk_glitch_violation();
     if (sim_options & SIM_OPT_HARDWARE) {
       sim_generate_active_list(header);
@@ -549,7 +853,7 @@ int sim_step_simulation(int init) {
         sim_gen_init_active_list(header);
       else
         sim_generate_active_list(header);
-      if (sim_debug_dump_on(SIM_DEBUG_ACTIVE_DEVICES)) sim_dump_active_devices();
+      if (dumps && sim_debug_dump_on(SIM_DEBUG_ACTIVE_DEVICES)) sim_dump_active_devices();
       r = sim_evaluate_active_devices(init);
     }
     if (header->input) sim_last_injection = sim_current_time;
@@ -584,6 +888,7 @@ int sim_init_step() { return sim_step_simulation(1); }
 
 int sim_simulate() {
   sim_trace("sim_simulate");
+  sim_forget_device_table();
   if (sim_reset_marker() != SIM_OK) sim_state = SIM_STATE_STOPPED;
   int r = SIM_OK;
   while (sim_state == SIM_STATE_RUNNING) {

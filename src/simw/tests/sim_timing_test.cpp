@@ -334,3 +334,93 @@ TEST_F(TimingTest, FlipFlopsGiveTheSameOutputsThroughTheLoopAndThroughTheirModel
   // The stimuli reach the outputs: the outputs change often.
   EXPECT_GT(transitions, 200);
 }
+
+namespace {
+
+// The event loop evaluates the gates, delays, pulse filters, tristate
+// buffers, rise/fall delays and wired ANDs itself, from its own table of
+// the devices; sim_models_only hands every device to its model instead.  On
+// random stimuli (unknown and high-impedance levels, pulses shorter than
+// the delays) both ways give the same outputs and the same messages, for
+// each kind alone, in chains and in loops through their own outputs.
+TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughTheirModels) {
+  const struct {
+    const char* what;
+    std::string description;
+    std::vector<std::string> inputs;
+  } cases[] = {
+      {"plain gates",
+       "and g1 = a b c delay 7\nnand g2 = a b delay 3\nor g3 = b c delay 5\nnor g4 = a c delay 0\n"
+       "xor g5 = g1 g3 delay 4\nxnor g6 = g2 g4 delay 2\nnot g7 = g5 delay 6\ndelay g8 = c delay 9\n"
+       "wire g9 = g8\nand y = g6 g7 g9 a delay 1\n",
+       {"a", "b", "c"}},
+      {"a ring of gates", "nand n1 = a y delay 12\nnot n2 = n1 delay 7\nor y = n2 b delay 5\n", {"a", "b"}},
+      {"pulse filters",
+       "filter f1 = a delay 0 30 20\nfilter f2 = b delay 0 0 0\nand y = f1 f2 delay 4\n",
+       {"a", "b"}},
+      {"tristate buffers",
+       "tri t1 = a e | a~ e~ delay 10 5 3 20\ntri t2 = b e | b~ e2~ delay 0 0 0 6\n"
+       "wand y = t1 t2 delay 3\n",
+       {"a", "b", "e"}},
+      {"tristate buffers without pre-delays",
+       "tri t1 = a e | a~ e~ delay 0 0 0 0\nnot n = t1 delay 5\ntri y = n b | n~ b~ delay 4 0 8 2\n",
+       {"a", "b", "e"}},
+      {"rise/fall delays",
+       "rfdly r1 = a | a~ delay 30 10\nrfdly r2 = b | b~ delay 0 25\nrfdly r3 = r1 | r1~ delay 7 0\n"
+       "xor y = r2 r3 delay 2\n",
+       {"a", "b"}},
+      {"a ring through a rise/fall delay",
+       "rfdly r = n | n~ delay 15 9\nnand n = a r delay 6\nand y = r b delay 1\n",
+       {"a", "b"}},
+      {"wired ANDs in contention",
+       "tri t1 = a e | a~ e~ delay 5 2 2 4\ntri t2 = b f | b~ f~ delay 3 4 1 6\nwand w = t1 t2 c delay 2\n"
+       "or y = w c delay 1\n",
+       {"a", "b", "c", "e", "f"}},
+  };
+  std::uint32_t seed = 1148;
+  const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  int transitions = 0;
+  for (const auto& c : cases) {
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+      std::string header = "input";
+      for (const std::string& i : c.inputs) header += " " + i;
+      netlist(header + "\noutput y\n" + c.description);
+      std::vector<channel> channels;
+      for (const std::string& i : c.inputs) {
+        // Mostly 0 and 1, now and then X or Z, pulses from 0.1 ns up.
+        wave w;
+        for (sim_time t = 0; t < 4000;) {
+          const sim_time length = std::min<sim_time>(1 + next() % 80, 4000 - t);
+          const std::uint32_t pick = next() % 20;
+          w.push_back({length, pick == 0 ? 2 : pick == 1 ? 3 : static_cast<int>(pick & 1)});
+          t += length;
+        }
+        channels.push_back({i, SCA_INPUT, w});
+      }
+      channels.push_back({"y", SCA_OUTPUT, {}});
+      std::string y[2];
+      std::vector<std::string> said[2];
+      for (int models = 0; models < 2; ++models) {
+        stimuli(4000, channels);
+        start();
+        sim_models_only = models;
+        // The window's messages of this run (the boxes are listed apart).
+        const std::size_t before = shell_.rec.window.size();
+        EXPECT_EQ(run(), SIM_OK);
+        sim_models_only = 0;
+        y[models] = text(output("y"));
+        for (std::size_t m = before; m < shell_.rec.window.size(); ++m)
+          said[models].push_back(shell_.rec.window[m].text);
+        sim_terminate();
+      }
+      EXPECT_EQ(y[0], y[1]);
+      EXPECT_EQ(said[0], said[1]);
+      transitions += static_cast<int>(std::count(y[0].begin(), y[0].end(), '@'));
+    }
+  }
+  // The stimuli reach the outputs: the outputs change often.
+  EXPECT_GT(transitions, 400);
+}
+
+}  // namespace

@@ -420,6 +420,25 @@ void fit_lcell_basalt_enables() {
   }
 }
 
+std::vector<const fit_cell*> fit_basalt_relayed_enable_pins() {
+  std::vector<const fit_cell*> pins;
+  if (!fit_is_basalt()) return pins;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    if (!fit_is_pin_cell(*p) || !((*p)->rdfbits & RDFOUT)) continue;
+    const std::int32_t enable = DB_ABS(Fit_Trivial_Source(fit_rdf((*p)->rdf_id)->input_eqs[10]));
+    const fit_cell* relay = enable > 1 && fit_is_rdf(enable) ? fit_cell_of_rdf(enable) : nullptr;
+    if (relay == nullptr || fit_is_pin_cell(relay)) continue;
+    const std::int32_t source = DB_ABS(Fit_Trivial_Source(fit_rdf(relay->rdf_id)->input_eqs[0]));
+    const fit_cell* pin = source > 1 && fit_is_rdf(source) ? fit_cell_of_rdf(source) : nullptr;
+    if (pin != nullptr && fit_is_pin_cell(pin) && (pin->rdfbits & RDFINP) && !(pin->rdfbits & RDFIO) &&
+        (fit_rdf(pin->rdf_id)->mode_bits & DB_RDF_WAS_AFTER) && std::find(pins.begin(), pins.end(), pin) == pins.end())
+      pins.push_back(pin);
+  }
+  return pins;
+}
+
+int fit_global_enable_pins() { return global_enable_pins(); }
+
 // A Basalt bidirectional pin's read-back enters its own row alone: a row
 // pin drives a row line of its row, and a column pin's one column line is
 // the line its driver reaches it on.  The clique that keeps the driver and

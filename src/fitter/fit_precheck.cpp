@@ -233,7 +233,18 @@ void check_counts(const counters& n, int& r) {
     }
     fail();
   }
-  if (n.macrocells > h.TotalMC) {
+  // On Basalt an output enable from an input pin beyond the global
+  // output-enable pins reaches the peripheral lines through a relay cell
+  // only: where those relays are what the part has no room for, the
+  // refusal says so, naming the pins.
+  const std::vector<const fit_cell*> relayed =
+      n.macrocells > h.TotalMC ? fit_basalt_relayed_enable_pins() : std::vector<const fit_cell*>{};
+  if (!relayed.empty() && n.macrocells - static_cast<int>(relayed.size()) <= h.TotalMC) {
+    for (const fit_cell* c : relayed) fit_locate(c->pin_id);
+    fit_msg(relayed.size() == 1 ? FIT_E_ENABLE_RELAY : FIT_E_ENABLE_RELAYS, fit_name_list(relayed).c_str(),
+            fit_global_enable_pins(), n.macrocells, static_cast<int>(h.TotalMC));
+    fail();
+  } else if (n.macrocells > h.TotalMC) {
     locate_cells(RDFMC);
     fit_msg(FIT_E_MACROCELLS, n.macrocells, static_cast<int>(h.TotalMC));
     fail();

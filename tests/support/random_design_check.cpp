@@ -451,6 +451,21 @@ int fitter_inserted_cells(const std::string& report) {
   return static_cast<int>(names.size());
 }
 
+int enable_relays_needed(const Part& part, const qls_cnf::Design& design) {
+  if (part.kind != Kind::ProductTerm || std::string(part.generic).rfind("BS", 0) != 0) return 0;
+  const pt_decode::Part p(qls_test::bin_dir(), part.name, part.generic);
+  if (!p.error().empty()) return 0;
+  int global = 0;
+  for (int v = 1; v <= p.device().hdr.VPNum; ++v) global += (p.device().vp[v].mask & GE_VP_GOE) != 0 ? 1 : 0;
+  std::set<std::int32_t> pins;
+  for (const auto& [id, n] : design.nodes()) {
+    if (n.type != DBRT_TRI || n.sources.size() < 3) continue;
+    const auto e = design.nodes().find(n.sources[2] < 0 ? -n.sources[2] : n.sources[2]);
+    if (e != design.nodes().end() && e->second.type == DBRT_INPUT) pins.insert(e->first);
+  }
+  return std::max(0, static_cast<int>(pins.size()) - global);
+}
+
 std::string refusal_fault(const std::string& output, const Resources& r) {
   const std::vector<std::string> errors = lines_with(output, "Error:");
   if (errors.empty()) return "the compile failed without an error";
@@ -531,8 +546,11 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
     // Logic cells the fitter inserted for its routing are no part of the
     // design's size: a refusal for logic cells that counts them, where the
     // design's own cells fit the part, is no refusal for size.
+    // A Basalt output enable from an input pin beyond the global
+    // output-enable pins needs a relay cell (the design's netlist tells
+    // how many): with those the design may truly be too large.
     const int inserted = fitter_inserted_cells(qls_test::read_file(base + ".rpt"));
-    if (fault.empty() && inserted > 0 && o.cells - inserted <= r.cells &&
+    if (fault.empty() && inserted > 0 && o.cells - inserted + enable_relays_needed(part, design) <= r.cells &&
         joined(lines_with(out, "Error:")).find("logic cells") != std::string::npos)
       fault = "the refusal counts the " + std::to_string(inserted) + " logic cells the fitter inserted; the design's " +
               std::to_string(o.cells - inserted) + " fit the part's " + std::to_string(r.cells) + ":\n" +

@@ -22,7 +22,8 @@
 // expanders than the LABs can hold apart, and whose latches keep out of
 // the LABs of the global clock's registers; cells that read more signals
 // than a LAB of the 48-macrocell Barrow part takes, and bidirectional pins
-// read in both rows of a Basalt part.  The installed program compiles each
+// read in both rows of a Basalt part, and a full Basalt part whose rows
+// read many of each other's signals.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -522,6 +523,9 @@ const Case kCases[] = {
      "Error: Input pin 'oe0' drives output enables beyond the 1 that the part's global output-enable pins carry and "
      "reaches the output-enable lines only through a logic cell: with it the design needs 65 logic cells, but the "
      "part has 64"},
+    // A full part whose rows send many signals to each other: each row's
+    // LABs share those out so that every column's lines hold them.
+    {"column lines shared out", "columns64", nullptr, {}, {kBS1064J44}},
     // A fold that drops the last read of a buried cell frees the cell.
     {"buried cell a fold leaves unread", "fold56", nullptr, {}, {kBS1064J44}},
     // On Slate the inputs left at the end go to the first LAB with a free

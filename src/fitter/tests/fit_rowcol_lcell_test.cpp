@@ -373,6 +373,7 @@ TEST_F(FitRowCol, ABasaltPinReadInManyPlacesIsRelayedOrKeptInItsRow) {
       {0x1080000, 7, 55, false, true, false},  // the relay takes the last macrocell
       {0x1080000, 7, 55, true, false, true},   // the enable's relay takes it: one row
       {0x1080000, 7, 56, false, false, true},  // the part is full: one row
+      {0x1080000, 32, 31, false, true, false},  // full, but the driver's row holds 31 readers: a relay all the same
       {0x480000, 7, 0, true, false, false},    // Loom
   };
   for (const Row& r : rows) {
@@ -522,6 +523,43 @@ TEST_F(FitRowCol, ABasaltPartFullBeforeItsEnableRelaysNamesThePins) {
     Fit_Clean_Up();
     next_chip();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A read-back relay that a full part has no macrocell for: the precheck
+// names the pin, its readers and the row's room beside the driver.
+TEST_F(FitRowCol, ABasaltReadBackBeyondARowOnAFullPartNamesThePin) {
+  device_.part_mask = 0x1080000;
+  device_.labs = 4;
+  device_.cells = 16;
+  install();
+  const std::int32_t a = pin_in("a");
+  const std::int32_t driver = reader("d", 0, a);
+  const std::int32_t io = reader("io", 0, driver, RDFPIN | RDFOUT | RDFIO);
+  R(io)->input_eqs[10] = eq({{driver}});
+  for (int k = 0; k < 35; ++k) reader("r", 0, io);
+  for (int k = 0; k < 28; ++k) reader("f", 0, a);
+  start();
+  fit_bme_chip.periphery->count[FIT_BME_PERIPH_OE] = 0;
+  ASSERT_EQ(fit_logic_cells_in_use(), 64);
+  fit_insert_routing_where_needed();
+  Fit_Clean_Up();
+  start();
+  const std::vector<fit_basalt_readback> relays = fit_basalt_needed_readback_relays();
+  ASSERT_EQ(relays.size(), 1u);
+  EXPECT_EQ(relays[0].readers, 35);
+  fit_print_flag = 2;
+  EXPECT_EQ(Fit_Precheck(), FIT_BAD);
+  EXPECT_EQ(texts(FIT_E_READBACK_RELAY),
+            std::vector<std::string>{"The read-back of bidirectional pin 'io' has 35 readers, more than the 31 cells "
+                                     "its driver's row holds beside the driver, and reaches the other rows only "
+                                     "through a logic cell: with it the design needs 65 logic cells, but the part "
+                                     "has 64"});
+  EXPECT_TRUE(texts(FIT_E_MACROCELLS).empty());
+  Fit_Clean_Up();
 }
 
 }  // namespace

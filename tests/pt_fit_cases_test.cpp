@@ -11,7 +11,8 @@
 // 48-macrocell Barrow part, an open-drain output from logic on Basalt, sums
 // wider than a Basalt macrocell's free product-term positions, an inverted
 // parity of expanders too large to complement on Basalt, tri-state
-// outputs enabled from two input pins on Basalt, a large random
+// outputs enabled from two input pins on Basalt (refused, naming the pin
+// whose relay finds no macrocell, where the design's cells fill the part), a large random
 // netlist on the largest Ridge part, the designs that fill most pins of
 // RG2016D24, and random netlists whose inputs and logic cells fill a
 // Ridge part's LABs, whose inputs cost a small Ridge part's LAB its
@@ -21,7 +22,8 @@
 // expanders than the LABs can hold apart, and whose latches keep out of
 // the LABs of the global clock's registers; cells that read more signals
 // than a LAB of the 48-macrocell Barrow part takes, and bidirectional pins
-// read in both rows of a Basalt part.  The installed program compiles each
+// read in both rows of a Basalt part, and a full Basalt part whose rows
+// read many of each other's signals.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -515,6 +517,21 @@ const Case kCases[] = {
     // Two enables from input pins: the one off the global pin takes a
     // relay, which the read-back's relay leaves its macrocell.
     {"enables beside a read-back", "enables20", nullptr, {}, {kBS1064J44}},
+    // Its own cells fill the part: the refusal names the enable that has
+    // no macrocell left for its relay, with the figures.
+    {"enables on a full part", "enables_full", nullptr, {}, {kBS1064J44},
+     "Error: Input pin 'oe0' drives output enables beyond the 1 that the part's global output-enable pins carry and "
+     "reaches the output-enable lines only through a logic cell: with it the design needs 65 logic cells, but the "
+     "part has 64"},
+    // More readers of a read-back than a row holds beside the driver, on a
+    // part the design's cells and an enable's relay fill.
+    {"read-back beyond a row", "readback_over_row", nullptr, {}, {kBS1064J44},
+     "Error: Input pin 'oe1' drives output enables beyond the 1 that the part's global output-enable pins carry and "
+     "reaches the output-enable lines only through a logic cell: with it the design needs 65 logic cells, but the "
+     "part has 64"},
+    // A full part whose rows send many signals to each other: each row's
+    // LABs share those out so that every column's lines hold them.
+    {"column lines shared out", "columns64", nullptr, {}, {kBS1064J44}},
     // A fold that drops the last read of a buried cell frees the cell.
     {"buried cell a fold leaves unread", "fold56", nullptr, {}, {kBS1064J44}},
     // On Slate the inputs left at the end go to the first LAB with a free
@@ -601,7 +618,11 @@ TEST_P(FitCase, CompilesIntoTheChipItDescribes) {
   if (c.text == nullptr && qls_test::file_exists(vectors)) {
     qls_test::write_file(dir.file(project + ".vec"), qls_test::read_file(vectors));
     const random_check::Outcome o = random_check::run(*random_check::part_named(p.name), dir.path(), project);
-    EXPECT_EQ(random_check::result_name(o.result), std::string("ok")) << o.detail;
+    // A refusal must be one the sweep counts as the design's size.
+    EXPECT_EQ(random_check::result_name(o.result), std::string(c.refusal[0] != '\0' ? "refused" : "ok")) << o.detail;
+    if (c.refusal[0] != '\0') {
+      EXPECT_EQ(first_error(o.detail), c.refusal);
+    }
     return;
   }
   qls_test::write_file(dir.file(project + ".acf"),

@@ -15,6 +15,58 @@ fit_bme_saved_rec fit_bme_saved{};
 
 namespace {
 
+// On Basalt a cell whose signal is read in a row other than its own leaves
+// the row on its column line, and line i of a column carries macrocell i of
+// one row only: the column's rows share its lines.
+bool basalt_leaves_row(const fit_cell* c) {
+  if (c->bme == nullptr || c->bme->row <= 0) return false;
+  for (fit_cell* const* o = c->olist; o != nullptr && *o != nullptr; ++o)
+    if ((*o)->bme != nullptr && (*o)->bme->row > 0 && (*o)->bme->row != c->bme->row) return true;
+  return false;
+}
+
+int basalt_leaving(int row, int col) {
+  int n = 0;
+  for (fit_cell* const* m = fit_bme_col_rec(row, col)->members.data(); m != nullptr && *m != nullptr; ++m)
+    n += basalt_leaves_row(*m) ? 1 : 0;
+  return n;
+}
+
+int basalt_leaving_row(int row) {
+  int n = 0;
+  w::cells([&](fit_cell* c) {
+    n += !fit_bme_is_paired(c) && !w::is_periphery(c) && !fit_bme_is_ram_cell(c) && c->bme->row == row &&
+                 basalt_leaves_row(c)
+             ? 1
+             : 0;
+  });
+  return n;
+}
+
+// Spreads a Basalt row's cells that leave it over its LABs so that each
+// column's lines hold them with those of the other rows: a LAB takes what
+// its column's lines leave after the other rows (their LABs where they are
+// placed, else an even share), and at least its own even share and the
+// cells already fixed in it.
+void basalt_spread_column_lines(agp_instance* inst, int row, int n_chips, int first) {
+  const int columns = std::max(1, fit_bme_columns());
+  auto share = [&](int r) { return (basalt_leaving_row(r) + columns - 1) / columns; };
+  for (int k = 1; k <= inst->ncells; ++k) {
+    agp_cell* a = inst->cells[k];
+    const fit_cell* c = Single_Cell_List[a->fitter_id];
+    a->size.output_source = c->bme->row == row && !w::is_periphery(c) && basalt_leaves_row(c) ? 1 : 0;
+  }
+  const int own_share = share(row);
+  for (int k = 1; k <= n_chips; ++k) {
+    const int col = first + k - 1;
+    int others = 0;
+    for (int r = 1; r <= fit_bme_rows(); ++r)
+      if (r != row) others += fit_bme_row_rec(r)->cols_done ? basalt_leaving(r, col) : share(r);
+    inst->chips[k]->limits[1].output_source =
+        std::max({own_share, fit_mux_hdr.gv_per_col - others, basalt_leaving(row, col)});
+  }
+}
+
 }  // namespace
 
 int fit_bme_bidir_per_lab_limit(int row, int col) {
@@ -197,6 +249,7 @@ int fit_bme_partition_col(int row, int section, int pass, int recovery, int tpr_
     l.ram_bits = 0;
     l.ram_input = 0;
   }
+  if (fit_is_basalt() && fit_bme_chip.max_section <= 1) basalt_spread_column_lines(inst, row, n_chips, first);
   mdp_AdvanceClock();
   agp_final_init(inst, 0);
   int result = agp_assign_all_cells(inst, nullptr) != 0 ? 1 : 2;

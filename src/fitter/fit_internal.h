@@ -801,6 +801,19 @@ int fit_insert_routing_where_needed();
 void fit_lcell_peripheral();
 void fit_lcell_basalt_enables();
 void fit_lcell_basalt_bidir();
+// Basalt: the input pins whose output enables reach the output-enable lines
+// through a relay the fitter inserted (beyond the global output-enable
+// pins), and the number of those pins.
+std::vector<const fit_cell*> fit_basalt_relayed_enable_pins();
+int fit_global_enable_pins();
+// Basalt: the bidirectional pins whose read-back the fitter relayed because
+// more cells read it than a row holds beside its driver, with the readers
+// and that number.
+struct fit_basalt_readback {
+  const fit_cell* pin;
+  int readers, row_room;
+};
+std::vector<fit_basalt_readback> fit_basalt_needed_readback_relays();
 // The chip's logic cells, those the fitter inserted included.
 int fit_logic_cells_in_use();
 int fit_lcell_mark_multi_row_cells(int report);

@@ -420,6 +420,25 @@ void fit_lcell_basalt_enables() {
   }
 }
 
+std::vector<const fit_cell*> fit_basalt_relayed_enable_pins() {
+  std::vector<const fit_cell*> pins;
+  if (!fit_is_basalt()) return pins;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    if (!fit_is_pin_cell(*p) || !((*p)->rdfbits & RDFOUT)) continue;
+    const std::int32_t enable = DB_ABS(Fit_Trivial_Source(fit_rdf((*p)->rdf_id)->input_eqs[10]));
+    const fit_cell* relay = enable > 1 && fit_is_rdf(enable) ? fit_cell_of_rdf(enable) : nullptr;
+    if (relay == nullptr || fit_is_pin_cell(relay)) continue;
+    const std::int32_t source = DB_ABS(Fit_Trivial_Source(fit_rdf(relay->rdf_id)->input_eqs[0]));
+    const fit_cell* pin = source > 1 && fit_is_rdf(source) ? fit_cell_of_rdf(source) : nullptr;
+    if (pin != nullptr && fit_is_pin_cell(pin) && (pin->rdfbits & RDFINP) && !(pin->rdfbits & RDFIO) &&
+        (fit_rdf(pin->rdf_id)->mode_bits & DB_RDF_WAS_AFTER) && std::find(pins.begin(), pins.end(), pin) == pins.end())
+      pins.push_back(pin);
+  }
+  return pins;
+}
+
+int fit_global_enable_pins() { return global_enable_pins(); }
+
 // A Basalt bidirectional pin's read-back enters its own row alone: a row
 // pin drives a row line of its row, and a column pin's one column line is
 // the line its driver reaches it on.  The clique that keeps the driver and
@@ -437,7 +456,11 @@ void fit_lcell_basalt_bidir() {
     if (marked(*p, FIT_CELL_INSERT_AFTER) && !(fit_rdf((*p)->rdf_id)->mode_bits & DB_RDF_WAS_AFTER))
       --free_cells;
   free_cells -= enable_relays_to_come();
-  for (fit_cell** p = Single_Cell_List; *p != nullptr && free_cells > 0; ++p) {
+  // A pin read by more cells than a row holds beside its driver has no
+  // clique to fall back on: it gets its relay on a full part too, and the
+  // precheck tells what the part lacks (fit_basalt_needed_readback_relays).
+  const int row_cells = fit_ddf.aux_hdr.columns * fit_hdr().MaxMC;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* c = *p;
     if (!fit_is_pin_cell(c) || !(c->rdfbits & RDFIO) || !(c->rdfbits & RDFOUT) ||
         marked(c, FIT_CELL_INSERT_AFTER) || c->mux_routing_info_count > 0 || c->olist == nullptr ||
@@ -446,10 +469,33 @@ void fit_lcell_basalt_bidir() {
     std::vector<const fit_cell*> group{c->ilist[0]};
     for (fit_cell** o = c->olist; *o != nullptr; ++o)
       if (std::find(group.begin(), group.end(), *o) == group.end()) group.push_back(*o);
-    if (static_cast<int>(group.size()) < limit) continue;
+    if (static_cast<int>(group.size()) < limit || (free_cells <= 0 && static_cast<int>(group.size()) <= row_cells))
+      continue;
     c->cell_flags |= FIT_CELL_INSERT_AFTER;
     --free_cells;
   }
+}
+
+std::vector<fit_basalt_readback> fit_basalt_needed_readback_relays() {
+  std::vector<fit_basalt_readback> found;
+  if (!fit_is_basalt()) return found;
+  const int row_cells = fit_ddf.aux_hdr.columns * fit_hdr().MaxMC;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* relay = *p;
+    if (fit_is_pin_cell(relay) || relay->ilist == nullptr) continue;
+    const std::int32_t source = DB_ABS(Fit_Trivial_Source(fit_rdf(relay->rdf_id)->input_eqs[0]));
+    const fit_cell* pin = source > 1 && fit_is_rdf(source) ? fit_cell_of_rdf(source) : nullptr;
+    if (pin == nullptr || !fit_is_pin_cell(pin) || !(pin->rdfbits & RDFIO) || !(pin->rdfbits & RDFOUT) ||
+        !(fit_rdf(pin->rdf_id)->mode_bits & DB_RDF_WAS_AFTER) || pin->ilist == nullptr || pin->ilist[0] == nullptr)
+      continue;
+    std::vector<const fit_cell*> readers;
+    for (fit_cell** o = relay->olist; o != nullptr && *o != nullptr; ++o)
+      if (*o != pin->ilist[0] && std::find(readers.begin(), readers.end(), *o) == readers.end()) readers.push_back(*o);
+    // The driver and its readers together are more than a row holds.
+    if (static_cast<int>(readers.size()) + 1 > row_cells)
+      found.push_back({pin, static_cast<int>(readers.size()), row_cells - 1});
+  }
+  return found;
 }
 
 int fit_bme_pin_feeds_periph_legal(const fit_cell* cell) {

@@ -233,7 +233,30 @@ void check_counts(const counters& n, int& r) {
     }
     fail();
   }
-  if (n.macrocells > h.TotalMC) {
+  // On Basalt an output enable from an input pin beyond the global
+  // output-enable pins reaches the peripheral lines through a relay cell
+  // only: where those relays are what the part has no room for, the
+  // refusal says so, naming the pins.
+  // So does a bidirectional pin's read-back that more cells read than a row
+  // holds beside the pin's driver.
+  const bool over = n.macrocells > h.TotalMC;
+  const std::vector<const fit_cell*> relayed = over ? fit_basalt_relayed_enable_pins() : std::vector<const fit_cell*>{};
+  const std::vector<fit_basalt_readback> readbacks =
+      over ? fit_basalt_needed_readback_relays() : std::vector<fit_basalt_readback>{};
+  const int relays = static_cast<int>(relayed.size() + readbacks.size());
+  if (relays > 0 && n.macrocells - relays <= h.TotalMC) {
+    if (!relayed.empty()) {
+      for (const fit_cell* c : relayed) fit_locate(c->pin_id);
+      fit_msg(relayed.size() == 1 ? FIT_E_ENABLE_RELAY : FIT_E_ENABLE_RELAYS, fit_name_list(relayed).c_str(),
+              fit_global_enable_pins(), n.macrocells, static_cast<int>(h.TotalMC));
+    }
+    for (const fit_basalt_readback& r : readbacks) {
+      fit_locate(r.pin->pin_id);
+      fit_msg(FIT_E_READBACK_RELAY, fit_name_list({r.pin}).c_str(), r.readers, r.row_room, n.macrocells,
+              static_cast<int>(h.TotalMC));
+    }
+    fail();
+  } else if (n.macrocells > h.TotalMC) {
     locate_cells(RDFMC);
     fit_msg(FIT_E_MACROCELLS, n.macrocells, static_cast<int>(h.TotalMC));
     fail();

@@ -217,6 +217,9 @@ const MwStringEntry kFitStrings[] = {
     {252, "\1MFIT 252\2The ADVANCED fitter setting, which also tries rows filled less, may fit the design"},
     {253, "\1MFIT 253\2Fitting attempt %d ended at %s with %d pins or logic cells that could not be placed; the best attempt so far left %d"},
     {270, "\1EFIT 270\2The design needs %d macrocells, for its %d logic cells and the %d inputs that the dedicated inputs do not take, but the part has %d"},
+    {271, "\1EFIT 271\2Input pin %s drives output enables beyond the %d that the part's global output-enable pins carry and reaches the output-enable lines only through a logic cell: with it the design needs %d logic cells, but the part has %d"},
+    {272, "\1EFIT 272\2Input pins %s drive output enables beyond the %d that the part's global output-enable pins carry and reach the output-enable lines only through a logic cell each: with them the design needs %d logic cells, but the part has %d"},
+    {273, "\1EFIT 273\2The read-back of bidirectional pin %s has %d readers, more than the %d cells its driver's row holds beside the driver, and reaches the other rows only through a logic cell: with it the design needs %d logic cells, but the part has %d"},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 
@@ -451,6 +452,49 @@ int fitter_inserted_cells(const std::string& report) {
   return static_cast<int>(names.size());
 }
 
+int enable_relays_needed(const Part& part, const qls_cnf::Design& design) {
+  if (part.kind != Kind::ProductTerm || std::string(part.generic).rfind("BS", 0) != 0) return 0;
+  const pt_decode::Part p(qls_test::bin_dir(), part.name, part.generic);
+  if (!p.error().empty()) return 0;
+  int global = 0;
+  for (int v = 1; v <= p.device().hdr.VPNum; ++v) global += (p.device().vp[v].mask & GE_VP_GOE) != 0 ? 1 : 0;
+  std::set<std::int32_t> pins;
+  for (const auto& [id, n] : design.nodes()) {
+    if (n.type != DBRT_TRI || n.sources.size() < 3) continue;
+    const auto e = design.nodes().find(n.sources[2] < 0 ? -n.sources[2] : n.sources[2]);
+    if (e != design.nodes().end() && e->second.type == DBRT_INPUT) pins.insert(e->first);
+  }
+  return std::max(0, static_cast<int>(pins.size()) - global);
+}
+
+int readback_relays_needed(const Part& part, const qls_cnf::Design& design, const std::string& report) {
+  if (part.kind != Kind::ProductTerm || std::string(part.generic).rfind("BS", 0) != 0) return 0;
+  const pt_decode::Part p(qls_test::bin_dir(), part.name, part.generic);
+  if (!p.error().empty() || p.device().aux_hdr.rows <= 0) return 0;
+  const int row_cells = p.device().hdr.TotalMC / p.device().aux_hdr.rows;
+  std::set<std::string> bidir;
+  for (const auto& [id, n] : design.nodes())
+    if (n.type == DBRT_BIDIR) bidir.insert(upper(n.name));
+  int needed = 0;
+  std::set<std::string> seen;
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    // A pin table's line: ... <fan-out> <name>; the relay is "<pin>~fit~out".
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (w.size() < 2) continue;
+    const std::string name = upper(w.back()), suffix = "~FIT~OUT";
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+    const std::string pin = name.substr(0, name.size() - suffix.size());
+    const std::string& fan_out = w[w.size() - 2];
+    if (!bidir.count(pin) || fan_out.find_first_not_of("0123456789") != std::string::npos || !seen.insert(pin).second)
+      continue;
+    if (std::atoi(fan_out.c_str()) + 1 > row_cells) ++needed;
+  }
+  return needed;
+}
+
 std::string refusal_fault(const std::string& output, const Resources& r) {
   const std::vector<std::string> errors = lines_with(output, "Error:");
   if (errors.empty()) return "the compile failed without an error";
@@ -531,8 +575,15 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
     // Logic cells the fitter inserted for its routing are no part of the
     // design's size: a refusal for logic cells that counts them, where the
     // design's own cells fit the part, is no refusal for size.
-    const int inserted = fitter_inserted_cells(qls_test::read_file(base + ".rpt"));
-    if (fault.empty() && inserted > 0 && o.cells - inserted <= r.cells &&
+    // A Basalt output enable from an input pin beyond the global
+    // output-enable pins needs a relay cell (the design's netlist tells
+    // how many): with those the design may truly be too large.  So does a
+    // bidirectional pin's read-back that more cells read than a row holds
+    // beside its driver (the report gives its readers).
+    const std::string report = qls_test::read_file(base + ".rpt");
+    const int inserted = fitter_inserted_cells(report);
+    const int relays = enable_relays_needed(part, design) + readback_relays_needed(part, design, report);
+    if (fault.empty() && inserted > 0 && o.cells - inserted + relays <= r.cells &&
         joined(lines_with(out, "Error:")).find("logic cells") != std::string::npos)
       fault = "the refusal counts the " + std::to_string(inserted) + " logic cells the fitter inserted; the design's " +
               std::to_string(o.cells - inserted) + " fit the part's " + std::to_string(r.cells) + ":\n" +

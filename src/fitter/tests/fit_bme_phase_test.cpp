@@ -691,3 +691,59 @@ TEST_F(FitBmePhase, ARowlessCellFailsVerificationQuietlyInRecovery) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Basalt column's lines carry one row's macrocell each: the cells a row
+// sends to other rows are spread over its LABs so that every column's
+// lines hold them beside the other rows' share.  Row A's six leaving cells
+// (four of them reading each other, which a cut alone keeps in one LAB)
+// and row B's two: at most three of A's in a column of four lines.
+TEST_F(FitBmePhase, ABasaltRowSpreadsTheCellsThatLeaveItOverItsColumns) {
+  for (const bool basalt : {true, false}) {
+    SCOPED_TRACE(basalt ? "Basalt" : "Loom");
+    cells_.clear();
+    bmes_.clear();
+    ins_.clear();
+    outs_.clear();
+    device(2, 2, 4, 0, {1, 1});
+    if (basalt) fit_ddf.hdr.flags = 0x1080000;
+    fit_ddf.aux_hdr.lab_clocks = fit_ddf.aux_hdr.lab_clears = fit_ddf.aux_hdr.lab_aloads = 1;
+    fit_ddf.hdr.MaxLABIn = 20;
+    fit_ddf.hdr.MaxExp = 4;
+    fit_mux_hdr.gh_per_row = 100;
+    fit_mux_hdr.gv_per_col = 4;
+    std::vector<fit_cell*> a, b;
+    for (int k = 0; k < 8; ++k) a.push_back(core("a" + std::to_string(k)));
+    for (int k = 0; k < 8; ++k) b.push_back(core("b" + std::to_string(k)));
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        if (i != j) feed(a[static_cast<std::size_t>(i)], a[static_cast<std::size_t>(j)]);
+    for (int i = 4; i < 8; ++i)
+      for (int j = 4; j < 8; ++j)
+        if (i != j) feed(a[static_cast<std::size_t>(i)], a[static_cast<std::size_t>(j)]);
+    for (int k = 0; k < 4; ++k) feed(a[static_cast<std::size_t>(k)], b[0]);
+    feed(a[4], b[1]);
+    feed(a[5], b[1]);
+    feed(b[0], a[6]);
+    feed(b[1], a[7]);
+    build_all();
+    for (int row = 1; row <= 2; ++row)
+      for (fit_cell* c : row == 1 ? a : b) {
+        fit_bme_place_cell(c, row, 0);
+        c->bme->section = 1;
+      }
+    ASSERT_EQ(fit_bme_partition_col(1, 1, 1, 0, 0), 1);
+    int most = 0;
+    for (int col = 1; col <= 2; ++col) {
+      int leaving = 0;
+      for (int k = 0; k < 6; ++k) leaving += a[static_cast<std::size_t>(k)]->bme->col == col ? 1 : 0;
+      most = std::max(most, leaving);
+    }
+    EXPECT_EQ(most, basalt ? 3 : 4) << "Loom's LABs follow the cut alone";
+    for (fit_cell* c : a) fit_bme_unplace_cell(c, 0);
+    for (fit_cell* c : b) fit_bme_unplace_cell(c, 0);
+  }
+}
+
+}  // namespace

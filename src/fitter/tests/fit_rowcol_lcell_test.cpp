@@ -373,6 +373,7 @@ TEST_F(FitRowCol, ABasaltPinReadInManyPlacesIsRelayedOrKeptInItsRow) {
       {0x1080000, 7, 55, false, true, false},  // the relay takes the last macrocell
       {0x1080000, 7, 55, true, false, true},   // the enable's relay takes it: one row
       {0x1080000, 7, 56, false, false, true},  // the part is full: one row
+      {0x1080000, 32, 31, false, true, false},  // full, but the driver's row holds 31 readers: a relay all the same
       {0x480000, 7, 0, true, false, false},    // Loom
   };
   for (const Row& r : rows) {
@@ -461,6 +462,104 @@ TEST_F(FitRowCol, BasaltEnablesFromInputPinsBeyondTheGlobalPinAreRelayed) {
     EXPECT_EQ(relayed, r.relayed);
     next_chip();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Where the relays of Basalt output enables from input pins beyond the
+// global output-enable pin are what the full part has no room for, the
+// precheck names those pins and the figures with the relays; where the
+// design's own cells are too many it says that.
+TEST_F(FitRowCol, ABasaltPartFullBeforeItsEnableRelaysNamesThePins) {
+  struct Row {
+    int enables, own;  // own: the design's logic cells
+    msg_id message;
+    const char* text;
+  };
+  const Row rows[] = {
+      {2, 64, FIT_E_ENABLE_RELAY,
+       "Input pin 'oe1' drives output enables beyond the 1 that the part's global output-enable pins carry and "
+       "reaches the output-enable lines only through a logic cell: with it the design needs 65 logic cells, but "
+       "the part has 64"},
+      {3, 63, FIT_E_ENABLE_RELAYS,
+       "Input pins 'oe1' and 'oe2' drive output enables beyond the 1 that the part's global output-enable pins carry "
+       "and reach the output-enable lines only through a logic cell each: with them the design needs 65 logic "
+       "cells, but the part has 64"},
+      {2, 65, FIT_E_MACROCELLS, "The design needs 66 logic cells, but the part has 64"},
+      {2, 63, 0, nullptr},  // the relay takes the last macrocell
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.enables << " enables, " << r.own << " cells");
+    fit_test::messages().clear();
+    device_.part_mask = 0x1080000;
+    device_.labs = 4;
+    device_.cells = 16;
+    install();
+    const int global = device_.first_dedicated() + 1;
+    device_.vp[static_cast<std::size_t>(global)].mask |= GE_VP_GOE;
+    const std::int32_t a = pin_in("a"), d = reader("d", 0, a);
+    std::vector<std::int32_t> enables;
+    for (int k = 0; k < r.enables; ++k) {
+      static const char* const names[] = {"oe0", "oe1", "oe2"};
+      enables.push_back(pin_in(names[k]));
+      const std::int32_t t = pin_out("t", d);
+      R(t)->input_eqs[10] = eq({{enables.back()}});
+    }
+    for (start(); fit_logic_cells_in_use() < r.own; start()) {
+      Fit_Clean_Up();
+      reader("f", 0, a);
+    }
+    ASSERT_EQ(fit_logic_cells_in_use(), r.own);
+    fit_insert_routing_where_needed();
+    Fit_Clean_Up();
+    start();
+    EXPECT_EQ(fit_basalt_relayed_enable_pins().size(), static_cast<std::size_t>(r.enables - 1));
+    fit_print_flag = 2;
+    EXPECT_EQ(Fit_Precheck(), r.text != nullptr ? FIT_BAD : FIT_GOOD);
+    if (r.text != nullptr) EXPECT_EQ(texts(r.message), std::vector<std::string>{r.text});
+    if (r.message != FIT_E_MACROCELLS) EXPECT_TRUE(texts(FIT_E_MACROCELLS).empty());
+    Fit_Clean_Up();
+    next_chip();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A read-back relay that a full part has no macrocell for: the precheck
+// names the pin, its readers and the row's room beside the driver.
+TEST_F(FitRowCol, ABasaltReadBackBeyondARowOnAFullPartNamesThePin) {
+  device_.part_mask = 0x1080000;
+  device_.labs = 4;
+  device_.cells = 16;
+  install();
+  const std::int32_t a = pin_in("a");
+  const std::int32_t driver = reader("d", 0, a);
+  const std::int32_t io = reader("io", 0, driver, RDFPIN | RDFOUT | RDFIO);
+  R(io)->input_eqs[10] = eq({{driver}});
+  for (int k = 0; k < 35; ++k) reader("r", 0, io);
+  for (int k = 0; k < 28; ++k) reader("f", 0, a);
+  start();
+  fit_bme_chip.periphery->count[FIT_BME_PERIPH_OE] = 0;
+  ASSERT_EQ(fit_logic_cells_in_use(), 64);
+  fit_insert_routing_where_needed();
+  Fit_Clean_Up();
+  start();
+  const std::vector<fit_basalt_readback> relays = fit_basalt_needed_readback_relays();
+  ASSERT_EQ(relays.size(), 1u);
+  EXPECT_EQ(relays[0].readers, 35);
+  fit_print_flag = 2;
+  EXPECT_EQ(Fit_Precheck(), FIT_BAD);
+  EXPECT_EQ(texts(FIT_E_READBACK_RELAY),
+            std::vector<std::string>{"The read-back of bidirectional pin 'io' has 35 readers, more than the 31 cells "
+                                     "its driver's row holds beside the driver, and reaches the other rows only "
+                                     "through a logic cell: with it the design needs 65 logic cells, but the part "
+                                     "has 64"});
+  EXPECT_TRUE(texts(FIT_E_MACROCELLS).empty());
+  Fit_Clean_Up();
 }
 
 }  // namespace

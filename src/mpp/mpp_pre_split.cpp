@@ -383,6 +383,25 @@ void split_shared_with_second_input(std::int32_t r, const mpp_split_counts& coun
 
 }  // namespace
 
+namespace {
+
+// Whether the split brings the sum within the limit, tried on literals of
+// no record, so that a slot no split brings within a LAB (of a Ridge or
+// Slate cell) is left as it was, with the partitioner's figures of it.
+bool split_reaches(Sum sum, const std::set<std::int32_t>& fixed, const mpp_split_counts& counts, int limit) {
+  constexpr std::int32_t kFirst = 0x70000000;
+  std::int32_t next = kFirst;
+  std::map<Sum, std::int32_t> made;
+  const mpp_split_new_cell make = [&](const Sum& s) {
+    const auto [at, fresh] = made.try_emplace(s, next);
+    if (fresh) ++next;
+    return at->second;
+  };
+  return mpp_split_wide_sum(&sum, fixed, counts, limit, make);
+}
+
+}  // namespace
+
 int mpp_preprocess_split_wide_cells() {
   ddf device{};
   if (mpp_open_first_part_ddf(&device) == 0) return 0;
@@ -411,7 +430,11 @@ int mpp_preprocess_split_wide_cells() {
   for (std::size_t next = 0; next < todo.size(); ++next) {
     mdp_AdvanceClock();
     const std::int32_t r = todo[next];
-    const mpp_split_counts counts = [r](std::int32_t id) { return id != r && counts_as_lab_input(id); };
+    // An id past the records is the literal the split weighs a new cell by:
+    // it counts, as the cell will.
+    const mpp_split_counts counts = [r](std::int32_t id) {
+      return id != r && (counts_as_lab_input(id) || id >= db_get_last_record());
+    };
     if (expanders && !over_expander_lab(r, lab)) continue;
     const mpp_split_new_cell make = [&](const Sum& s) -> std::int32_t {
       if (auto at = cells.find(s); at != cells.end()) return at->second;
@@ -432,6 +455,7 @@ int mpp_preprocess_split_wide_cells() {
       if (!read_sum(eq, &sum) || (slot == 1 && sum.size() != 1)) continue;
       const std::set<std::int32_t> fixed = slot_inputs(r, slot, counts);
       if (signal_count(sum, fixed, counts) <= limit) continue;
+      if (expanders && !split_reaches(sum, fixed, counts, limit)) continue;
       const Sum before = sum;
       mpp_split_wide_sum(&sum, fixed, counts, limit, make);
       if (sum == before) continue;

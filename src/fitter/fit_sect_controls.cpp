@@ -22,8 +22,8 @@ struct lab_lines {
   std::set<int> signals, loads;
 };
 
-bool place(const std::vector<fit_bme_controls>& sets, std::size_t next, std::vector<lab_lines>* labs, int count,
-           int lines, int loads) {
+bool place(const std::vector<fit_bme_controls>& sets, std::size_t next, std::vector<lab_lines>* labs,
+           int count, int lines, int loads) {
   if (next == sets.size()) return true;
   const fit_bme_controls& s = sets[next];
   auto fits = [&](const lab_lines& l) {
@@ -59,9 +59,7 @@ bool place(const std::vector<fit_bme_controls>& sets, std::size_t next, std::vec
   return false;
 }
 
-fit_bme_controls controls_of(const fit_cell* c) {
-  return {fit_bme_clr_aload_value(c), c->bme->aload_index};
-}
+fit_bme_controls controls_of(const fit_cell* c) { return {fit_bme_clr_aload_value(c), c->bme->aload_index}; }
 
 // A cell the repair may move: a core cell on its own, placed by no
 // assignment, that takes a clear or load line.
@@ -83,7 +81,8 @@ bool fit_bme_controls_fit_labs(const std::vector<fit_bme_controls>& cells, int l
   for (const auto& [clear, load] : distinct) sets.push_back({clear, load});
   // Registers with two signals first: they leave the least choice.
   std::stable_sort(sets.begin(), sets.end(), [](const fit_bme_controls& a, const fit_bme_controls& b) {
-    return (a.clear != 0 && a.load != 0 && a.clear != a.load) > (b.clear != 0 && b.load != 0 && b.clear != b.load);
+    return (a.clear != 0 && a.load != 0 && a.clear != a.load) >
+           (b.clear != 0 && b.load != 0 && b.clear != b.load);
   });
   // Past a dozen pairs the search could take long: the count alone decides.
   if (sets.size() > 12) {
@@ -147,9 +146,10 @@ int fit_bme_share_section_controls() {
               there.push_back(c);
               if (demand(there) > fit_bme_soft_mc_per_row_section(r, t) || !fits(there, t)) continue;
               c->bme->section = t;
-              if (c->packed_dual != nullptr && c->packed_dual->bme != nullptr) c->packed_dual->bme->section = t;
-              fit_vdebug("Moved '%s' from section %d to section %d of row %c for its clear and load lines", c->name,
-                         s, t, w::row_letter(r));
+              if (c->packed_dual != nullptr && c->packed_dual->bme != nullptr)
+                c->packed_dual->bme->section = t;
+              fit_vdebug("Moved '%s' from section %d to section %d of row %c for its clear and load lines",
+                         c->name, s, t, w::row_letter(r));
               ++moved;
               done = true;
             }

@@ -345,7 +345,8 @@ std::set<std::int32_t> slot_inputs(std::int32_t r, int slot, const mpp_split_cou
 // cells it reads (through its expanders) are more than the LAB's
 // macrocells (those among them), interconnect and dedicated inputs take.
 bool over_expander_lab(std::int32_t r, const lab_figures& lab) {
-  const std::set<std::int32_t> in = slot_inputs(r, -1, [r](std::int32_t id) { return id != r && is_record(id, DBRT_RDF); });
+  const std::set<std::int32_t> in =
+      slot_inputs(r, -1, [r](std::int32_t id) { return id != r && is_record(id, DBRT_RDF); });
   int cells = 0;
   for (std::int32_t id : in) cells += (mpp_rdf(id)->rdf_bits & RDFMC) != 0;
   return static_cast<int>(in.size()) > std::min(cells, lab.cells) + lab.inputs + lab.dedicated;

@@ -209,7 +209,7 @@ TEST(FitBmeControls, LabsTakeTheRegistersClearsAndLoadsOnlyWhereEachRegistersPai
     int labs;
     bool fits;
   } kCases[] = {
-      {"two loads sharing a clear and another clear: four signals, three LABs", {{C, P1}, {C, P2}, {D, 0}}, 2, false},
+      {"loads sharing a clear, and a clear: four signals, three LABs", {{C, P1}, {C, P2}, {D, 0}}, 2, false},
       {"the same in three LABs", {{C, P1}, {C, P2}, {D, 0}}, 3, true},
       {"one pair twice beside a clear", {{C, P1}, {C, P1}, {D, 0}}, 2, true},
       {"clears alone, two a LAB", {{C, 0}, {D, 0}, {E, 0}, {4, 0}}, 2, true},

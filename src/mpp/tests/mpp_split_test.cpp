@@ -285,8 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
                                20, false, true},
                       PassCase{"28 inputs on a Ridge part of 24 LAB inputs and 4 dedicated", ls_test::kRidge,
                                "RG2016D24", 14, 14, false, false},
-                      PassCase{"44 inputs on a Slate part", ls_test::kSlate, "SL2064J68", 22, 22, false, true},
-                      PassCase{"40 inputs on a Slate part", ls_test::kSlate, "SL2064J68", 20, 20, false, false}),
+                      PassCase{"44 inputs on a Slate part", ls_test::kSlate, "SL2064J68", 22, 22, false,
+                               true},
+                      PassCase{"40 inputs on a Slate part", ls_test::kSlate, "SL2064J68", 20, 20, false,
+                               false}),
     [](const ::testing::TestParamInfo<PassCase>& i) { return "case" + std::to_string(i.index); });
 
 // --- Ridge and Slate: expanders and the second data input --------------------------------

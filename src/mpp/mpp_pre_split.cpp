@@ -382,10 +382,6 @@ void split_shared_with_second_input(std::int32_t r, const mpp_split_counts& coun
   mpp_rdf(r)->input_eqs[1] = e;
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the split brings the sum within the limit, tried on literals of
 // no record, so that a slot no split brings within a LAB (of a Ridge or
 // Slate cell) is left as it was, with the partitioner's figures of it.

@@ -21,9 +21,11 @@
 // the greedy placement keeps within their figures, whose cells read more
 // expanders than the LABs can hold apart, and whose latches keep out of
 // the LABs of the global clock's registers; cells that read more signals
-// than a LAB of the 48-macrocell Barrow part takes, and bidirectional pins
+// than a LAB of the 48-macrocell Barrow part takes, or (through their
+// expanders) than a Ridge or Slate LAB takes, and bidirectional pins
 // read in both rows of a Basalt part, and a full Basalt part whose rows
-// read many of each other's signals.  The installed program compiles each
+// read many of each other's signals; and registers whose clears and
+// loads a Weave part's half-row of LABs cannot hold.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -412,6 +414,39 @@ BEGIN
 END;
 )";
 
+// A parity of nine beside an OR that reads it, and a toggle of the
+// parity: synthesis builds the parity from many cells, and the OR's cell
+// reads all of them through its second data input and its data sum, more
+// than a Ridge or Slate LAB takes; the partitioner splits it.
+constexpr const char* kParityBesideOr = R"(SUBDESIGN top
+(
+  clk, i0, i1, i2, i3, i4, i5, i6, i7, i8 : INPUT;
+  o1, o2 : OUTPUT;
+)
+VARIABLE
+  n0, n1, n2, n3 : NODE;
+  r0, r4 : TFFE;
+  r1, r2 : TFF;
+BEGIN
+  n0 = !(i0 # i1 # i2);
+  n1 = !(i3 & i4);
+  r0.t = i5;
+  r0.clk = clk;
+  r0.ena = n0 # n1;
+  n2 = n1 $ r2.q $ i7 $ i6 $ n0 $ i8 $ r0.q $ i3 $ r0.q;
+  r1.t = n0;
+  r1.clk = clk;
+  r2.t = r0.q;
+  r2.clk = clk;
+  n3 = r2.q # r1.q # n2;
+  r4.t = n2;
+  r4.clk = clk;
+  r4.ena = n3 # r1.q;
+  o1 = n3;
+  o2 = r4.q;
+END;
+)";
+
 struct Part {
   const char* name;
   const char* generic;
@@ -448,6 +483,7 @@ END;
 const Part kBS1064J44{"BS1064J44", "BS1064"}, kRG2016D24{"RG2016D24", "RG2016"}, kRG1256Q208{"RG1256Q208", "RG1256"};
 const Part kRG1116J28{"RG1116J28", "RG1116"}, kRG1164J68{"RG1164J68", "RG1164"};
 const Part kSL2064J68{"SL2064J68", "SL2064"}, kRG1032J44{"RG1032J44", "RG1032"};
+const Part kWV1064Q100{"WV1064Q100", "WV1064"};
 const std::vector<Part> kBarrow = {kBW0610D24, kBW0610J28, kBW0948J68};
 
 struct Case {
@@ -574,6 +610,13 @@ const Case kCases[] = {
     // More cells reading over half a LAB's expanders each than the part
     // has LABs: synthesis spends a macrocell on one cell's expanders.
     {"expanders beyond the LABs", "wide55", nullptr, {}, {kRG1164J68}},
+    // A cell reading more cells than its LAB's macrocells, interconnect and
+    // dedicated inputs take is split within the interconnect.
+    {"parity beside an OR", "top", kParityBesideOr, kClocked, {kRG1164J68, kSL2064J68}},
+    // Registers whose clear-and-load pairs need a LAB each leave a section
+    // whose LABs cannot take them all (a look-up-table part, read back from
+    // its SRAM object file as the random sweep reads it).
+    {"clear and load lines of a section", "weave46", nullptr, {}, {kWV1064Q100}},
 };
 
 struct Run {

@@ -132,6 +132,17 @@ int fit_bme_col_in_section(int col, int section);
 int fit_bme_first_col_of_section(int section);
 int fit_bme_last_col_of_section(int section);
 int fit_bme_cols_per_section(int section);
+// The clear-and-load value and the load of a register (fit_bme_clr_aload_value, aload_index; 0 none).
+struct fit_bme_controls {
+  int clear = 0, load = 0;
+};
+// Whether `labs` LABs of `lines` clear and load lines, `loads` of them loads,
+// take the registers' signals, each register's two in one LAB (fit_sect_controls.cpp).
+bool fit_bme_controls_fit_labs(const std::vector<fit_bme_controls>& cells, int labs, int lines, int loads);
+// After the section partition: registers moved to another section of their
+// row where a section's LABs cannot take its clear and load signals; the
+// number moved.
+int fit_bme_share_section_controls();
 int fit_bme_find_dual_gh_cell(int col);
 int fit_bme_find_dual_hh_cell(int col);
 int fit_bmf_select_driver(int col1, int col2);

@@ -302,7 +302,10 @@ int fit_bme_partition_sections(int tpr_on) {
   mdp_AdvanceClock();
   agp_final_init(inst, 0);
   if (result == 1 && agp_assign_all_cells(inst, nullptr) == 0) result = 2;
-  if (result == 1) fit_bme_get_section_result_from_agp(inst);
+  if (result == 1) {
+    fit_bme_get_section_result_from_agp(inst);
+    fit_bme_share_section_controls();
+  }
   agp_cleanup(inst);
   fit_bme_chip.section_agp = nullptr;
   w::forget_agp(2);

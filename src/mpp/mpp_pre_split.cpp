@@ -11,6 +11,14 @@
 // is touched, so that a design that fits is left exactly as it was; a cell
 // that no split brings within a LAB (its control inputs alone are too many)
 // is left to the partitioner's refusal.
+//
+// On Ridge and Slate a cell reads its LAB's macrocells and the dedicated
+// inputs beside the interconnect, and its shareable expanders read signals
+// of their own: a cell is over when the signals it and its expanders read
+// are more than a LAB's macrocells, interconnect inputs and dedicated
+// inputs together (the partitioner's count on Ridge), and is split until
+// what it reads apart from global signals is within the interconnect.  An
+// expander stays a literal of the sum and counts as the signals it reads.
 
 #include <algorithm>
 #include <map>
@@ -26,11 +34,20 @@ namespace {
 using Cube = std::vector<std::int32_t>;  // signed literals, sorted
 using Sum = std::vector<Cube>;
 
+// The cells a literal reads: its own, or a shareable expander's inputs.
+void add_sources(std::int32_t literal, const mpp_split_counts& counts, std::set<std::int32_t>* s) {
+  const std::int32_t id = DB_ABS(literal);
+  if (id > 1 && mpp_is_type(id, DBRT_PTERM)) {
+    for (const std::int32_t* f = mpp_factors(id); *f != 0; ++f) add_sources(*f, counts, s);
+    return;
+  }
+  if (counts(id)) s->insert(id);
+}
+
 int signal_count(const Sum& sum, const std::set<std::int32_t>& fixed, const mpp_split_counts& counts) {
   std::set<std::int32_t> s = fixed;
   for (const Cube& c : sum)
-    for (std::int32_t f : c)
-      if (counts(DB_ABS(f))) s.insert(DB_ABS(f));
+    for (std::int32_t f : c) add_sources(f, counts, &s);
   return static_cast<int>(s.size());
 }
 
@@ -185,12 +202,18 @@ namespace {
 
 bool is_record(std::int32_t id, int type) { return id > 1 && mpp_is_type(id, type); }
 
-// The interconnect inputs of the part in use: the assigned parts' figure,
-// or for a chip left to the compiler the largest of its family's parts.
-int lab_input_limit(int family) {
+// What a LAB of the part in use takes: the assigned parts' figures, or for
+// a chip left to the compiler the largest of its family's parts.
+struct lab_figures {
+  int inputs = 0;     // interconnect inputs
+  int cells = 0;      // macrocells
+  int dedicated = 0;  // dedicated inputs of the part
+};
+
+lab_figures lab_limits(int family) {
   part_info* table = nullptr;
-  if (ge_get_part_info_pointer(&table) == 0 || table == nullptr) return 0;
-  int limit = 0;
+  lab_figures limit;
+  if (ge_get_part_info_pointer(&table) == 0 || table == nullptr) return limit;
   for (std::int32_t part = 0; (part = db_find_next_record(part, DBRT_PART)) != 0;) {
     const char* name = db_rec<db_part>(part)->part_name;
     const int id = ge_part_id_of_part_name(name);
@@ -204,7 +227,9 @@ int lab_input_limit(int family) {
     for (const char* n : names) {
       ddf device{};
       ge_open_ddf(&device, n);
-      limit = std::max(limit, static_cast<int>(device.hdr.MaxLABIn));
+      limit.inputs = std::max(limit.inputs, static_cast<int>(device.hdr.MaxLABIn));
+      limit.cells = std::max(limit.cells, static_cast<int>(device.hdr.MaxMC));
+      limit.dedicated = std::max(limit.dedicated, static_cast<int>(device.hdr.TotalDINum));
       ge_close_ddf(&device);
     }
   }
@@ -217,15 +242,15 @@ bool counts_as_lab_input(std::int32_t rdf) {
   return is_record(rdf, DBRT_RDF) && (mpp_rdf(rdf)->rdf_bits & 0x4E000808u) == 0;
 }
 
-// The cell's data sum as literals; false when a factor is not a cell's
-// output (a product term, a constant) or the sum is not plain.
+// The cell's data sum as literals; false when a factor is neither a cell's
+// output nor a shareable expander (a constant, say) or the sum is not plain.
 bool read_sum(std::int32_t eq, Sum* sum) {
   if (eq <= 0 || !is_record(eq, DBRT_DB_EQUATION)) return false;
   for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
     if (*t <= 0 || !is_record(*t, DBRT_PTERM)) return false;
     Cube c;
     for (const std::int32_t* f = mpp_factors(*t); *f != 0; ++f) {
-      if (!is_record(DB_ABS(*f), DBRT_RDF)) return false;
+      if (!is_record(DB_ABS(*f), DBRT_RDF) && !is_record(DB_ABS(*f), DBRT_PTERM)) return false;
       c.push_back(*f);
     }
     if (c.empty()) return false;
@@ -297,21 +322,79 @@ std::int32_t new_cell(std::int32_t owner, const Sum& sum, bool oe_low) {
   return x;
 }
 
-constexpr int kSplitSlots[] = {0, 10, 3};
+// The second data input is split only where it is one product term, which
+// it stays.
+constexpr int kSplitSlots[] = {0, 1, 10, 3};
 
-// The inputs the partitioner counts of every slot of the cell but `slot`.
-std::set<std::int32_t> slot_inputs(std::int32_t r, int slot) {
+// Every input of the cell's slots but `slot` (and `also`) that `counts`
+// accepts, through its shareable expanders.
+std::set<std::int32_t> slot_inputs(std::int32_t r, int slot, const mpp_split_counts& counts, int also = -1) {
   std::set<std::int32_t> fixed;
   for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
     const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
-    if (k == slot || !is_record(eq, DBRT_DB_EQUATION)) continue;
+    if (k == slot || k == also || !is_record(eq, DBRT_DB_EQUATION)) continue;
     for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
       if (!is_record(DB_ABS(*t), DBRT_PTERM)) continue;
-      for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f)
-        if (DB_ABS(*f) != r && counts_as_lab_input(DB_ABS(*f))) fixed.insert(DB_ABS(*f));
+      for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f) add_sources(*f, counts, &fixed);
     }
   }
   return fixed;
+}
+
+// The partitioner's count of a Ridge cell against its LAB: whether the
+// cells it reads (through its expanders) are more than the LAB's
+// macrocells (those among them), interconnect and dedicated inputs take.
+bool over_expander_lab(std::int32_t r, const lab_figures& lab) {
+  const std::set<std::int32_t> in =
+      slot_inputs(r, -1, [r](std::int32_t id) { return id != r && is_record(id, DBRT_RDF); });
+  int cells = 0;
+  for (std::int32_t id : in) cells += (mpp_rdf(id)->rdf_bits & RDFMC) != 0;
+  return static_cast<int>(in.size()) > std::min(cells, lab.cells) + lab.inputs + lab.dedicated;
+}
+
+// A product that the second data input (one product term) and terms of the
+// data sum share, made a cell of its own where that saves inputs: the two
+// slots' inputs are counted together, so neither slot alone can take it.
+void split_shared_with_second_input(std::int32_t r, const mpp_split_counts& counts, int limit,
+                                    const mpp_split_new_cell& make) {
+  Sum data, second;
+  if (!read_sum(mpp_rdf(r)->input_eqs[0], &data) || !read_sum(mpp_rdf(r)->input_eqs[1], &second) ||
+      second.size() != 1)
+    return;
+  for (Cube& c : data) std::sort(c.begin(), c.end());
+  std::sort(second[0].begin(), second[0].end());
+  const std::set<std::int32_t> others = slot_inputs(r, 0, counts, 1);
+  Sum both = data;
+  both.push_back(second[0]);
+  if (signal_count(both, others, counts) <= limit) return;
+  constexpr std::int32_t kProbe = 0x7FFFFFF0;
+  const Cube p = best_shared_product(both, others, counts, kProbe);
+  if (p.empty() || !contains(second[0], p)) return;
+  bool in_data = false;
+  for (const Cube& c : data) in_data = in_data || contains(c, p);
+  if (!in_data) return;
+  const std::int32_t y = make(Sum{p});
+  if (y == 0) return;
+  const std::int32_t d = new_equation(replaced(data, p, y), mpp_rdf(r)->input_eqs[0]);
+  const std::int32_t e = d != 0 ? new_equation(replaced(second, p, y), mpp_rdf(r)->input_eqs[1]) : 0;
+  if (e == 0) return;
+  mpp_rdf(r)->input_eqs[0] = d;
+  mpp_rdf(r)->input_eqs[1] = e;
+}
+
+// Whether the split brings the sum within the limit, tried on literals of
+// no record, so that a slot no split brings within a LAB (of a Ridge or
+// Slate cell) is left as it was, with the partitioner's figures of it.
+bool split_reaches(Sum sum, const std::set<std::int32_t>& fixed, const mpp_split_counts& counts, int limit) {
+  constexpr std::int32_t kFirst = 0x70000000;
+  std::int32_t next = kFirst;
+  std::map<Sum, std::int32_t> made;
+  const mpp_split_new_cell make = [&](const Sum& s) {
+    const auto [at, fresh] = made.try_emplace(s, next);
+    if (fresh) ++next;
+    return at->second;
+  };
+  return mpp_split_wide_sum(&sum, fixed, counts, limit, make);
 }
 
 }  // namespace
@@ -319,13 +402,19 @@ std::set<std::int32_t> slot_inputs(std::int32_t r, int slot) {
 int mpp_preprocess_split_wide_cells() {
   ddf device{};
   if (mpp_open_first_part_ddf(&device) == 0) return 0;
-  // Parts with shareable expanders, local feedback or look-up tables
-  // reach their LABs otherwise.
-  const bool applies = device.hdr.MaxExp == 0 && device.hdr.PTPerMC > 0 && device.hdr.LUTInputs == 0 &&
-                       device.hdr.MaxLABIn > 0 && (device.hdr.flags & 0x80) == 0;
+  // Parts with local feedback or look-up tables reach their LABs
+  // otherwise, but for Ridge and Slate, whose cells' inputs are counted
+  // with their LAB's macrocells and the dedicated inputs.
+  constexpr int kRidge = 1, kSlate = 2;
+  const int family = cmp_get_options()->family;
+  const bool plain = device.hdr.MaxExp == 0 && (device.hdr.flags & 0x80) == 0;
+  const bool expanders = device.hdr.MaxExp > 0 && (family == kRidge || family == kSlate);
+  const bool applies =
+      device.hdr.PTPerMC > 0 && device.hdr.LUTInputs == 0 && device.hdr.MaxLABIn > 0 && (plain || expanders);
   ge_close_ddf(&device);
   if (!applies) return 0;
-  const int limit = lab_input_limit(cmp_get_options()->family);
+  const lab_figures lab = lab_limits(family);
+  const int limit = lab.inputs;
   if (limit <= 0) return 0;
   const bool oe_low = mpp_first_part_oe_active_low();
   std::vector<std::int32_t> todo;
@@ -338,25 +427,32 @@ int mpp_preprocess_split_wide_cells() {
   for (std::size_t next = 0; next < todo.size(); ++next) {
     mdp_AdvanceClock();
     const std::int32_t r = todo[next];
-    const mpp_split_counts counts = [r](std::int32_t id) { return id != r && counts_as_lab_input(id); };
-    // The data sum first, then the output enable and the clear, each
-    // beside the inputs of the cell's other slots; the second data input
-    // keeps its form and the clock its timing.
+    // An id past the records is the literal the split weighs a new cell by:
+    // it counts, as the cell will.
+    const mpp_split_counts counts = [r](std::int32_t id) {
+      return id != r && (counts_as_lab_input(id) || id >= db_get_last_record());
+    };
+    if (expanders && !over_expander_lab(r, lab)) continue;
+    const mpp_split_new_cell make = [&](const Sum& s) -> std::int32_t {
+      if (auto at = cells.find(s); at != cells.end()) return at->second;
+      const std::int32_t x = new_cell(r, s, oe_low);
+      if (x == 0) return 0;
+      cells[s] = x;
+      todo.push_back(x);
+      ++made;
+      return x;
+    };
+    split_shared_with_second_input(r, counts, limit, make);
+    // The data sum first, then the second data input, the output enable
+    // and the clear, each beside the inputs of the cell's other slots; the
+    // clock keeps its timing.
     for (int slot : kSplitSlots) {
       const std::int32_t eq = mpp_rdf(r)->input_eqs[slot];
       Sum sum;
-      if (!read_sum(eq, &sum)) continue;
-      const std::set<std::int32_t> fixed = slot_inputs(r, slot);
+      if (!read_sum(eq, &sum) || (slot == 1 && sum.size() != 1)) continue;
+      const std::set<std::int32_t> fixed = slot_inputs(r, slot, counts);
       if (signal_count(sum, fixed, counts) <= limit) continue;
-      const mpp_split_new_cell make = [&](const Sum& s) -> std::int32_t {
-        if (auto at = cells.find(s); at != cells.end()) return at->second;
-        const std::int32_t x = new_cell(r, s, oe_low);
-        if (x == 0) return 0;
-        cells[s] = x;
-        todo.push_back(x);
-        ++made;
-        return x;
-      };
+      if (expanders && !split_reaches(sum, fixed, counts, limit)) continue;
       const Sum before = sum;
       mpp_split_wide_sum(&sum, fixed, counts, limit, make);
       if (sum == before) continue;

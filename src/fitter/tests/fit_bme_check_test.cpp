@@ -3,6 +3,8 @@
 // violation mask with its messages, moves tested in place, and the
 // column-line count over routing elements.
 
+#include <tuple>
+
 #include "database/db.h"
 #include "fit_bme_testenv.h"
 
@@ -194,6 +196,71 @@ TEST_F(FitBmeCheck, SecondarySignalLimitsAndTheSharedClearLoadLine) {
   fit_bme_place_cell(c, 1, 1);
   EXPECT_EQ(fit_bme_clr_aload_lab_count_of(1, 1), 2) << "Loom: a clear without a source counts";
   EXPECT_EQ(fit_bme_check_lab(1, 1), FIT_BME_LAB_CLOCKS);
+  fit_bme_aload_index = 1;
+}
+
+// LABs of two clear-and-load lines, one of them a load: whether they take
+// registers' signals, each register's clear and load in one LAB.
+TEST(FitBmeControls, LabsTakeTheRegistersClearsAndLoadsOnlyWhereEachRegistersPairSharesALab) {
+  constexpr int C = 1, D = 2, E = 3, P1 = 11, P2 = 12, P3 = 13;
+  const struct {
+    const char* what;
+    std::vector<fit_bme_controls> cells;
+    int labs;
+    bool fits;
+  } kCases[] = {
+      {"loads sharing a clear, and a clear: four signals, three LABs", {{C, P1}, {C, P2}, {D, 0}}, 2, false},
+      {"the same in three LABs", {{C, P1}, {C, P2}, {D, 0}}, 3, true},
+      {"one pair twice beside a clear", {{C, P1}, {C, P1}, {D, 0}}, 2, true},
+      {"clears alone, two a LAB", {{C, 0}, {D, 0}, {E, 0}, {4, 0}}, 2, true},
+      {"one load a LAB", {{0, P1}, {0, P2}, {0, P3}}, 2, false},
+      {"one load a LAB, enough LABs", {{0, P1}, {0, P2}, {0, P3}}, 3, true},
+      {"clears that join their pairs' LABs", {{C, P1}, {D, P2}, {C, 0}, {D, 0}}, 2, true},
+      {"a clear no pair's LAB has room for", {{C, P1}, {D, P2}, {E, 0}}, 2, false},
+      {"a clear that takes its load's line", {{P1, P1}, {C, 0}}, 1, true},
+      {"no signals", {{0, 0}, {0, 0}}, 1, true},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(fit_bme_controls_fit_labs(c.cells, c.labs, 2, 1), c.fits) << c.what;
+}
+
+TEST_F(FitBmeCheck, ASectionGivesARegisterToASectionWhoseLabsTakeItsClearAndLoad) {
+  // One row of four LABs of 8 cells, two sections of two LABs.
+  device(1, 4, 8, 0, {1, 1, 2, 2});
+  fit_ddf.hdr.MaxLABIn = 22;
+  fit_ddf.aux_hdr.lab_clocks = 2;
+  fit_ddf.aux_hdr.lab_clears = 1;
+  fit_ddf.aux_hdr.lab_aloads = 1;
+  fit_cell* src = core("src");
+  fit_cell* r0 = core("r0");
+  fit_cell* r9 = core("r9");
+  fit_cell* r1 = core("r1");
+  fit_cell* plain = core("plain");
+  build();
+  fit_bme_aload_index = 20;
+  // r0 and r9 clear from one signal and load from one each; r1 clears from another.
+  for (auto [cell, clear, load] : {std::tuple{r0, 1, 5}, std::tuple{r9, 1, 6}, std::tuple{r1, 2, 0}}) {
+    cell->bme->clr_src = src;
+    cell->bme->clr_index = clear;
+    cell->bme->aload_index = load;
+  }
+  fit_bme_place_cell(src, 1, 1);
+  for (fit_cell* c : {r0, r9, r1, plain}) fit_bme_place_cell(c, 1, 3);
+  for (fit_cell* c : {src, r0, r9, r1, plain}) c->bme->col = 0;
+  src->bme->section = 1;
+  for (fit_cell* c : {r0, r9, r1, plain}) c->bme->section = 2;
+  EXPECT_EQ(fit_bme_share_section_controls(), 1);
+  int in_two = 0;
+  std::vector<fit_bme_controls> one, two;
+  for (fit_cell* c : {src, r0, r9, r1, plain}) {
+    (c->bme->section == 1 ? one : two).push_back({fit_bme_clr_aload_value(c), c->bme->aload_index});
+    in_two += c->bme->section == 2;
+  }
+  EXPECT_EQ(in_two, 3);
+  EXPECT_EQ(plain->bme->section, 2) << "a cell of no clear or load stays";
+  EXPECT_TRUE(fit_bme_controls_fit_labs(one, 2, 2, 1));
+  EXPECT_TRUE(fit_bme_controls_fit_labs(two, 2, 2, 1));
+  // Sections that take their registers are left as they are.
+  EXPECT_EQ(fit_bme_share_section_controls(), 0);
   fit_bme_aload_index = 1;
 }
 

@@ -240,7 +240,9 @@ TEST_P(MppSplitPass, OnlyACellOverThePartsLabInputsIsSplitAndKeepsItsFunction) {
   R(y)->input_eqs[0] = data;
   R(y)->input_eqs[1] = mpp_gnd_eq;
   R(y)->input_eqs[10] = enable;
-  const int limit = std::string(c.part).rfind("BW0610", 0) == 0 ? 20 : 24;
+  // The part's LAB inputs: a split cell reads at most these.
+  const std::string name = c.part;
+  const int limit = name.rfind("BW0610", 0) == 0 ? 20 : name.rfind("SL", 0) == 0 ? 36 : 24;
   mpp_preprocess_split_wide_cells();
   std::vector<std::int32_t> made;
   for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF))
@@ -276,8 +278,148 @@ INSTANTIATE_TEST_SUITE_P(
                       PassCase{"21 inputs on BW0610", ls_test::kBarrow, "BW0610D24", 11, 10, false, true},
                       PassCase{"an enable of 25 beside a product of 2 on BW0948", ls_test::kBarrow,
                                "BW0948J68", 2, 25, true, true},
-                      PassCase{"40 inputs on a Ridge part (expanders)", ls_test::kRidge, "RG2016D24", 20, 20,
-                               false, false}),
+                      // Ridge and Slate: a cell over its LAB's macrocells, interconnect
+                      // and dedicated inputs together (RG2016: 8 + 24 + 4 inputs of
+                      // pins, SL2064: 16 + 36 + 4) is split within the interconnect.
+                      PassCase{"40 inputs on a Ridge part of 24 LAB inputs", ls_test::kRidge, "RG2016D24", 20,
+                               20, false, true},
+                      PassCase{"28 inputs on a Ridge part of 24 LAB inputs and 4 dedicated", ls_test::kRidge,
+                               "RG2016D24", 14, 14, false, false},
+                      PassCase{"44 inputs on a Slate part", ls_test::kSlate, "SL2064J68", 22, 22, false,
+                               true},
+                      PassCase{"40 inputs on a Slate part", ls_test::kSlate, "SL2064J68", 20, 20, false,
+                               false}),
     [](const ::testing::TestParamInfo<PassCase>& i) { return "case" + std::to_string(i.index); });
+
+// --- Ridge and Slate: expanders and the second data input --------------------------------
+
+// A cell like synthesis makes of a wide XOR read beside an OR (seed 176247):
+// its second data input is one product of many cells' complements, a term
+// of its data sum reads the first 28 of them too, and another term reads a
+// shareable expander of four pins.  Over the LAB (RG1164 and SL2064: 16
+// macrocells, 36 interconnect and 4 dedicated inputs) only where it reads
+// more than 56 cells.
+struct WideCase {
+  const char* what;
+  int family;
+  const char* part;
+  int cells;   // buried cells read, beside 12 pins
+  bool split;  // the pass makes cells
+};
+
+void PrintTo(const WideCase& c, std::ostream* os) { *os << c.what; }
+
+class MppSplitExpanders : public mpp_test::Env, public ::testing::WithParamInterface<WideCase> {
+ public:
+  MppSplitExpanders() : Env(GetParam().family) {}
+  void SetUp() override {
+    Env::SetUp();
+    part(GetParam().part, "top");
+    mpp_gnd_eq = eq({{DB_GND_ID}});
+    mpp_vcc_eq = eq({{DB_VCC_ID}});
+  }
+  bool value(std::int32_t literal, const std::map<std::int32_t, bool>& in) {
+    const std::int32_t id = literal < 0 ? -literal : literal;
+    bool v;
+    if (mpp_is_type(id, DBRT_PTERM)) {
+      v = true;
+      for (const std::int32_t* f = mpp_factors(id); *f != 0; ++f) v = v && value(*f, in);
+    } else if (auto at = in.find(id); at != in.end()) {
+      v = at->second;
+    } else {
+      EXPECT_NE(R(id)->rdf_bits & RDFAUTO, 0u) << id;
+      v = eval(R(id)->input_eqs[0], in);
+    }
+    return literal < 0 ? !v : v;
+  }
+  bool eval(std::int32_t eq, const std::map<std::int32_t, bool>& in) {
+    for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
+      bool all = true;
+      for (const std::int32_t* f = mpp_factors(*t); *f != 0; ++f) all = all && value(*f, in);
+      if (all) return true;
+    }
+    return false;
+  }
+  // The cells a cell reads, through its expanders.
+  void sources(std::int32_t literal, std::set<std::int32_t>* s) {
+    const std::int32_t id = literal < 0 ? -literal : literal;
+    if (id <= 1) return;
+    if (mpp_is_type(id, DBRT_PTERM)) {
+      for (const std::int32_t* f = mpp_factors(id); *f != 0; ++f) sources(*f, s);
+      return;
+    }
+    s->insert(id);
+  }
+  int reads(std::int32_t r) {
+    std::set<std::int32_t> s;
+    for (std::int32_t eq : R(r)->input_eqs) {
+      if (eq <= 1 || !mpp_is_type(eq, DBRT_DB_EQUATION)) continue;
+      for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t)
+        for (const std::int32_t* f = mpp_factors(*t); *f != 0; ++f) sources(*f, &s);
+    }
+    return static_cast<int>(s.size());
+  }
+};
+
+TEST_P(MppSplitExpanders, ACellOverItsLabIsSplitWithinTheInterconnectAndKeepsItsFunction) {
+  const WideCase& c = GetParam();
+  std::vector<std::int32_t> a, m;
+  for (int k = 0; k < 12; ++k) {
+    const std::int32_t r = rdf(("a" + std::to_string(k)).c_str(), RDFPIN | RDFINP);
+    const std::int32_t node = db_malloc_record(DBRT_INPUT, sizeof(db_node));
+    R(r)->pin_id = node;
+    db_rec<db_node>(node)->rdf_id = r;
+    a.push_back(r);
+  }
+  for (int k = 0; k < c.cells; ++k) m.push_back(rdf(("m" + std::to_string(k)).c_str(), RDFMC | RDFCOM));
+  const std::int32_t y = rdf("y", RDFPIN | RDFOUT | RDFMC | RDFCOM);
+  const std::int32_t node = db_malloc_record(DBRT_OUTPUT, sizeof(db_node));
+  R(y)->pin_id = node;
+  db_rec<db_node>(node)->rdf_id = y;
+  const std::int32_t expander = pterm({a[8], a[9], a[10], a[11]});
+  std::vector<std::int32_t> shared, second;
+  for (int k = 0; k < 28; ++k) shared.push_back(-m[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < c.cells; ++k) second.push_back(-m[static_cast<std::size_t>(k)]);
+  std::vector<std::int32_t> wide = shared;
+  wide.insert(wide.begin(), a[3]);
+  const std::int32_t data = eq({{a[0], a[1], a[2], -expander}, wide, {a[4], a[5], -a[6], a[7]}});
+  const std::int32_t xor_input = eq({second});
+  R(y)->input_eqs[0] = data;
+  R(y)->input_eqs[1] = xor_input;
+  R(y)->input_eqs[10] = mpp_vcc_eq;
+  mpp_preprocess_split_wide_cells();
+  std::vector<std::int32_t> made;
+  for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF))
+    if (R(r)->rdf_bits & RDFAUTO) made.push_back(r);
+  if (!c.split) {
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(R(y)->input_eqs[0], data);
+    EXPECT_EQ(R(y)->input_eqs[1], xor_input);
+    return;
+  }
+  ASSERT_FALSE(made.empty());
+  EXPECT_LE(reads(y), 36);
+  for (std::int32_t x : made) EXPECT_LE(reads(x), 36);
+  // The second data input stays one product term.
+  ASSERT_TRUE(mpp_is_type(R(y)->input_eqs[1], DBRT_DB_EQUATION));
+  EXPECT_EQ(db_rec<db_db_equation>(R(y)->input_eqs[1])->count, 2);
+  std::mt19937 random(176247);
+  for (int k = 0; k < 400; ++k) {
+    std::map<std::int32_t, bool> in;
+    // The cells mostly low, so that the wide products of complements are
+    // true now and then.
+    for (std::int32_t v : a) in[v] = random() % 2 != 0;
+    for (std::int32_t v : m) in[v] = random() % 32 == 0;
+    ASSERT_EQ(eval(R(y)->input_eqs[0], in), eval(data, in)) << k;
+    ASSERT_EQ(eval(R(y)->input_eqs[1], in), eval(xor_input, in)) << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, MppSplitExpanders,
+    ::testing::Values(WideCase{"57 cells on RG1164", ls_test::kRidge, "RG1164J68", 45, true},
+                      WideCase{"56 cells on RG1164", ls_test::kRidge, "RG1164J68", 44, false},
+                      WideCase{"57 cells on SL2064", ls_test::kSlate, "SL2064J68", 45, true}),
+    [](const ::testing::TestParamInfo<WideCase>& i) { return "case" + std::to_string(i.index); });
 
 }  // namespace

@@ -582,8 +582,12 @@ bool ps_flatten_sum_past_expanders(const ddf* device, std::int32_t cell) {
     current = buried;
     at += static_cast<std::size_t>(budget - 1);
   }
-  for (std::size_t k = 0; ok && k <= made.size(); ++k)
-    ok = expander_cost(device, ps_rdf(k == 0 ? cell : made[k - 1])->input_eqs[PS_IN1]) <= device->hdr.MaxExp;
+  // Every cell within its positions and a LAB's expanders, or none changed.
+  for (std::size_t k = 0; ok && k <= made.size(); ++k) {
+    const std::int32_t r = k == 0 ? cell : made[k - 1];
+    const std::int32_t eq = ps_rdf(r)->input_eqs[PS_IN1];
+    ok = expander_cost(device, eq) <= device->hdr.MaxExp && ps_eq_pterms(eq) <= sum_budget(device, r);
+  }
   if (ok) return true;
   ps_rdf(cell)->input_eqs[PS_IN1] = in1;
   for (const std::int32_t r : made) db_free_record(r);

@@ -8,7 +8,8 @@
 // preset and no clear on Barrow, an accumulator of enabled registers on
 // the small Barrow parts, random netlists and a controller on Barrow and
 // Basalt, dense random netlists and inputs filling every place on the
-// 48-macrocell Barrow part, an open-drain output from logic on Basalt, sums
+// 48-macrocell Barrow part, open-drain outputs from logic on Basalt (an
+// XOR chain's enable among them), sums
 // wider than a Basalt macrocell's free product-term positions, an inverted
 // parity of expanders too large to complement on Basalt, tri-state
 // outputs enabled from two input pins on Basalt (refused, naming the pin
@@ -200,6 +201,34 @@ constexpr const char* kOpenDrain = R"(SUBDESIGN top
 )
 BEGIN
   y = OPNDRN(a & b);
+END;
+)";
+
+// Open-drain outputs whose enable is an XOR chain's complement: one
+// expander a term, past a LAB's 16.  The parity's enable cell takes its
+// sum flat (four terms, the rest behind one expander); the wider one
+// keeps four terms and reads the rest from a buried cell.
+constexpr const char* kOpenDrainParity = R"(SUBDESIGN top
+(
+  i0, i1, i2, i3, i4 : INPUT;
+  od0 : OUTPUT;
+)
+BEGIN
+  od0 = OPNDRN(i0 $ i1 $ i2 $ i3 $ i4);
+END;
+)";
+constexpr const char* kOpenDrainWideXor = R"(SUBDESIGN top
+(
+  a, c, d, e, i0, i1, i2, i3 : INPUT;
+  od0 : OUTPUT;
+)
+VARIABLE
+  n0, n1, n2 : NODE;
+BEGIN
+  n0 = (i0, i1) == (i2, i3);
+  n1 = n0 # d # e;
+  n2 = !(n1 # a);
+  od0 = OPNDRN(a $ n2 $ c $ i0);
 END;
 )";
 
@@ -527,6 +556,8 @@ const Case kCases[] = {
     {"rs6", "rs6", nullptr, kClocked, {kBW0610D24, kBW0610J28, kBW0948J68, kBS1064J44}},
     {"controller", "ctl8", nullptr, kClocked, {kBW0948J68, kBS1064J44}},
     {"open drain", "top", kOpenDrain, {}, {kBS1064J44}},
+    {"open drain of a parity", "top", kOpenDrainParity, {}, {kBS1064J44}},
+    {"open drain of a wide XOR", "top", kOpenDrainWideXor, {}, {kBS1064J44}},
     {"rm11", "rm11", nullptr, kClocked, {kRG1256Q208}},
     {"comparator", "top", kComparator, {}, {kRG2016D24}},
     // Its partial products and carries open into the sums of the outputs.

@@ -5,6 +5,7 @@
 // terms, and where its budget leaves room the logic of one SOFT buffer is
 // pulled into one of its product terms.
 
+#include <algorithm>
 #include <vector>
 
 #include "logsyn/ls_internal.h"
@@ -100,19 +101,43 @@ void remove_factor(ls_pterm* t, int position) {
   g[t->count] = 0;
 }
 
+// The distinct signals the product terms of an equation read, VCC and GND
+// not counted, added to seen.  An expression holds at most
+// kMostExprFactors of them: its factor table has LS_MAX_FACTORS entries, two
+// of them VCC and GND, and takes no new signal once it is one short of full.
+constexpr std::size_t kMostExprFactors = LS_MAX_FACTORS - 3;
+
+void add_factors(std::int32_t eq, std::vector<std::int32_t>& seen) {
+  eq = DB_ABS(eq);
+  if (ls_record_type(eq) != DBRT_DB_EQUATION) return;
+  const std::int32_t* terms = ls_dbeq_pterms(eq);
+  for (int q = 0; q < pterm_count(eq); ++q)
+    for (const std::int32_t* f = ls_dbpt_factors(terms[q]); *f != 0; ++f) {
+      std::int32_t m = DB_ABS(*f);
+      if (m > 1) seen.push_back(m);
+    }
+  std::sort(seen.begin(), seen.end());
+  seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+}
+
 // Step 6: N · s becomes N · (the SOFT's logic), ORed back into the
-// equation's expression; the new top of the stack, or none.
-ls_expr* pull_in_soft(const SoftFactor& at) {
+// equation's expression; the new top of the stack, or none.  The SOFT stays
+// where its logic would take the expression past the signals it can hold.
+ls_expr* pull_in_soft(std::int32_t eq, const SoftFactor& at, ls_expr* expr) {
   std::int32_t h = ls_pt_2_db(at.term->factors()[at.position]);
-  remove_factor(at.term, at.position);
-  ls_expr* slot = ls_push_arg(nullptr);
-  if (slot == nullptr) return nullptr;
-  ls_insert_pterm(slot, at.term, nullptr);
   std::int32_t input = soft_input_for(DB_ABS(h), h);
   if (input == 0) {
     ls_msg(LS_I_SOFT_POLARITY, h, 0);
     return nullptr;
   }
+  std::vector<std::int32_t> seen;
+  add_factors(eq, seen);
+  add_factors(input, seen);
+  if (seen.size() > kMostExprFactors) return expr;
+  remove_factor(at.term, at.position);
+  ls_expr* slot = ls_push_arg(nullptr);
+  if (slot == nullptr) return nullptr;
+  ls_insert_pterm(slot, at.term, nullptr);
   if (ls_db_equ_2_expr(input) == nullptr || !ls_do_and_op() || !ls_do_or_op()) return nullptr;
   return ls_get_arg_stack(0);
 }
@@ -135,8 +160,13 @@ bool write_back(std::int32_t eq, const ls_expr* expr) {
   return old != std::vector<std::int32_t>(terms, terms + k);
 }
 
-// Steps 4 to 8 for one equation; -1 when the step must stop.
+// Steps 4 to 8 for one equation; -1 when the step must stop.  An equation
+// that reads more signals than an expression holds keeps the product terms
+// examine gave it: they are its logic, only not merged.
 int rebuild_equation(std::int32_t eq, const Need& need) {
+  std::vector<std::int32_t> seen;
+  add_factors(eq, seen);
+  if (seen.size() > kMostExprFactors) return 0;
   ls_free_equation();
   ls_eq->pt_limit = ls_dbeq(eq)->eq_type & 0xFF;
   std::int32_t src = ls_dbeq(eq)->src1;
@@ -145,7 +175,7 @@ int rebuild_equation(std::int32_t eq, const Need& need) {
   if (expr == nullptr) return -1;
   if (need.pull) {
     SoftFactor at = find_soft_factor(expr, need.slack);
-    if (at.term != nullptr) expr = pull_in_soft(at);
+    if (at.term != nullptr) expr = pull_in_soft(eq, at, expr);
     if (expr == nullptr) return -1;
   }
   int changed = write_back(eq, expr) ? 1 : 0;

@@ -15,6 +15,7 @@
 #include "logsyn/ls.h"
 #include "logsyn/ls_run.h"
 #include "mpp/mpp_internal.h"
+#include "primsyn/ps.h"
 #include "ptaw/pta.h"
 
 namespace {
@@ -70,17 +71,19 @@ std::int32_t oe_primitive(std::int32_t tri) {
 
 // The cell's enable goes through an inserted logic cell, shared with equal
 // enables handled before (up to the list's cap).
-void insert_or_share(std::int32_t r, std::int32_t oe, std::vector<std::int32_t>& handled) {
+// The cell inserted, or 0 when the enable was shared.
+std::int32_t insert_or_share(std::int32_t r, std::int32_t oe, std::vector<std::int32_t>& handled) {
   const std::int32_t q = mpp_search_for_identical_eq(handled.data(), static_cast<int>(handled.size()), oe);
   if (q != 0) {
     mpp_rdf(r)->input_eqs[kOeSlot] = db_rec<db_db_equation>(q)->hash_link;
     mpp_rdf(r)->mode_bits |= DB_RDF_USE_OE;
-    return;
+    return 0;
   }
-  mpp_insert_lcell_for_input_eq(r, kOeSlot);
+  const std::int32_t cell = mpp_insert_lcell_for_input_eq(r, kOeSlot);
   mpp_rdf(r)->mode_bits |= DB_RDF_USE_OE;
   db_rec<db_db_equation>(oe)->hash_link = mpp_rdf(r)->input_eqs[kOeSlot];
   if (handled.size() < kHandledCap) handled.push_back(oe);
+  return cell;
 }
 
 // Cell r takes its enable from a global output-enable pin.  SL2064's fitter
@@ -385,7 +388,7 @@ void mpp_substitute_oe(std::int32_t old_lit, std::int32_t new_lit) {
 
 void mpp_preprocess_db_basalt_oe() {
   mpp_first_auto_pin_num = 1;
-  std::vector<std::int32_t> handled;
+  std::vector<std::int32_t> handled, inserted;
   for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) {
     const std::int32_t oe = mpp_rdf(r)->input_eqs[kOeSlot];
     if (constant_or_none(oe) || !is_eq(oe)) continue;
@@ -409,8 +412,18 @@ void mpp_preprocess_db_basalt_oe() {
         continue;
       }
     }
-    insert_or_share(r, oe, handled);
+    if (const std::int32_t cell = insert_or_share(r, oe, handled); cell != 0) inserted.push_back(cell);
   }
+  // A Basalt macrocell cannot invert its sum, so an enable that synthesis
+  // left as the product of its terms' complements (the complement of an
+  // XOR chain, as an open-drain output's enable is) reads one expander a
+  // term; where that is more than a LAB holds, the enable's cell takes the
+  // sum flat, most of it in its own product terms.
+  if (inserted.empty()) return;
+  ddf device{};
+  if (mpp_open_first_part_ddf(&device) == 0) return;
+  for (const std::int32_t cell : inserted) ps_flatten_sum_past_expanders(&device, cell);
+  ge_close_ddf(&device);
 }
 
 void mpp_preprocess_db_lut_oe() {

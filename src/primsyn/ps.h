@@ -71,6 +71,13 @@ int ps_fold_second_inputs(const ddf* device);
 // its widest terms and takes the rest through one expander.  Returns the
 // number of cells rewritten.
 int ps_fit_sums_to_macrocells(const ddf* device);
+// A macrocell whose first input takes more shareable expanders than a LAB
+// holds (a sum built as the product of its terms' complements, say: the
+// enable of an open-drain output whose logic is an XOR chain) gets that
+// input as one flat sum of products, fitted into its sum positions with
+// the rest through one expander, where that takes fewer expanders.  True
+// when the cell was rewritten.
+bool ps_flatten_sum_past_expanders(const ddf* device, std::int32_t cell);
 // A new equation holding the complement of `eq` (a negative id stands for
 // the complement) as one sum of products; 0 when it would grow too large.
 std::int32_t ps_complement_equation(std::int32_t eq);

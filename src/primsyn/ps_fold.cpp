@@ -466,6 +466,31 @@ void free_cells_left_unread(const std::set<std::int32_t>& before) {
   }
 }
 
+// The shareable expanders an equation reads, as the partitioner counts a
+// cell's: every product term named as a factor, and the ones those name.
+std::set<std::int32_t> expanders_read(std::int32_t eq) {
+  std::set<std::int32_t> seen;
+  std::vector<std::int32_t> work;
+  if (!ps_is_type(eq, DBRT_DB_EQUATION)) return seen;
+  for (int k = 0; k < ps_eq_pterms(DB_ABS(eq)); ++k) work.push_back(DB_ABS(ps_eq_terms(DB_ABS(eq))[k]));
+  while (!work.empty()) {
+    const std::int32_t t = work.back();
+    work.pop_back();
+    if (!ps_is_type(t, DBRT_PTERM)) continue;
+    for (const std::int32_t* f = ps_pt_factors(t); *f != 0; ++f)
+      if (DB_ABS(*f) != DB_VCC_ID && ps_is_type(DB_ABS(*f), DBRT_PTERM) && seen.insert(DB_ABS(*f)).second)
+        work.push_back(DB_ABS(*f));
+  }
+  return seen;
+}
+
+// The expanders a macrocell takes from its LAB's pool for its first input:
+// those it reads and the one its own product terms would have given.
+int expander_cost(const ddf* device, std::int32_t eq) {
+  const int own = device->hdr.TotalMC > 0 ? device->hdr.TotalExpNum / device->hdr.TotalMC : 0;
+  return static_cast<int>(expanders_read(eq).size()) + own;
+}
+
 }  // namespace
 
 int ps_fit_sums_to_macrocells(const ddf* device) {
@@ -509,4 +534,62 @@ std::int32_t ps_complement_equation(std::int32_t eq) {
   if (!f) return 0;
   std::optional<Sop> n = sop_not(*f);
   return n ? new_equation(*n, eq) : 0;
+}
+
+bool ps_flatten_sum_past_expanders(const ddf* device, std::int32_t cell) {
+  if (device == nullptr || device->hdr.MaxExp <= 0 || !ps_is_type(cell, DBRT_RDF)) return false;
+  const std::int32_t in1 = ps_rdf(cell)->input_eqs[PS_IN1];
+  if (in1 <= 0 || !ps_is_type(in1, DBRT_DB_EQUATION) || expander_cost(device, in1) <= device->hdr.MaxExp)
+    return false;
+  splits_left = kMaxSplits;
+  std::optional<Sop> f = equation_value(in1);
+  if (!f) return false;
+  // The widest terms first, as the fit keeps them in the macrocell.
+  std::stable_sort(f->begin(), f->end(), [](const Cube& a, const Cube& b) { return a.size() > b.size(); });
+  // Each cell takes the sum fitted to its positions where that is within
+  // a LAB's expanders; otherwise it keeps all but one of its positions for
+  // the widest terms and reads the rest from a new buried cell.
+  std::vector<std::int32_t> made;
+  std::int32_t current = cell;
+  bool ok = true;
+  for (std::size_t at = 0;;) {
+    const Sop here(f->begin() + static_cast<std::ptrdiff_t>(at), f->end());
+    const int budget = sum_budget(device, current);
+    const std::int32_t whole = new_equation(here, in1);
+    if (whole == 0) {
+      ok = false;
+      break;
+    }
+    ps_rdf(current)->input_eqs[PS_IN1] = whole;
+    fit_sum_to_positions(current, budget);
+    if (budget < 2 || here.size() <= static_cast<std::size_t>(budget) ||
+        expander_cost(device, ps_rdf(current)->input_eqs[PS_IN1]) <= device->hdr.MaxExp)
+      break;
+    const std::int32_t buried = new_sum_cell(cell, ps_gnd_eq());
+    if (buried == 0) {
+      ok = false;
+      break;
+    }
+    made.push_back(buried);
+    Sop keep(here.begin(), here.begin() + (budget - 1));
+    keep.push_back(Cube{buried});
+    const std::int32_t split = new_equation(keep, in1);
+    if (split == 0) {
+      ok = false;
+      break;
+    }
+    ps_rdf(current)->input_eqs[PS_IN1] = split;
+    current = buried;
+    at += static_cast<std::size_t>(budget - 1);
+  }
+  // Every cell within its positions and a LAB's expanders, or none changed.
+  for (std::size_t k = 0; ok && k <= made.size(); ++k) {
+    const std::int32_t r = k == 0 ? cell : made[k - 1];
+    const std::int32_t eq = ps_rdf(r)->input_eqs[PS_IN1];
+    ok = expander_cost(device, eq) <= device->hdr.MaxExp && ps_eq_pterms(eq) <= sum_budget(device, r);
+  }
+  if (ok) return true;
+  ps_rdf(cell)->input_eqs[PS_IN1] = in1;
+  for (const std::int32_t r : made) db_free_record(r);
+  return false;
 }

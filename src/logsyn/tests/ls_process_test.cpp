@@ -302,6 +302,43 @@ TEST_F(Process, EquationsAreRebuiltAndPullInASoftWhereTheirBudgetAllows) {
   EXPECT_EQ(pulled, (Terms{{a, c}, {a, d}, {b}}));
 }
 
+TEST_F(Process, ARebuiltEquationReadingMoreSignalsThanAnExpressionHoldsKeepsItsTerms) {
+  // x1..xn absorbs x1..xn·z; y1..yn beside them: 2n + 1 signals.  An
+  // expression holds 206 (its factor table less VCC, GND and the last
+  // entry), so n = 100 is rebuilt and loses the absorbed term, and n = 103
+  // keeps its three terms, with no "too complex" refusal: the terms are
+  // its logic.  A term rewritten by the pass asks for the rebuild.
+  const struct {
+    int n;
+    bool rebuilt;
+  } kCases[] = {{100, true}, {103, false}};
+  for (const auto& c : kCases) {
+    ls_test::reported().clear();
+    std::vector<std::int32_t> x, y;
+    for (int i = 0; i < c.n; ++i) x.push_back(ls_test::make_input());
+    for (int i = 0; i < c.n; ++i) y.push_back(ls_test::make_input());
+    std::vector<std::int32_t> xz = x;
+    xz.push_back(ls_test::make_input());
+    std::int32_t e = eq({x, xz, y}, 5);
+    output(e);
+    ls_hash_all_pterms();
+    db_ptr(e)->flags |= LS_FLAG_COLLECTED;
+    db_ptr(pterm_of(e, 1))->flags |= LS_FLAG_REWRITTEN;
+    Terms before = terms(e);
+    int changed;
+    {
+      PassTable pass(2);
+      changed = ls_re_process();
+    }
+    EXPECT_EQ(ls_test::count_reported(LS_F_TOO_COMPLEX), 0) << c.n;
+    Terms after = terms(e), expect = c.rebuilt ? Terms{before[0], before[2]} : before;
+    std::sort(after.begin(), after.end());
+    std::sort(expect.begin(), expect.end());
+    EXPECT_EQ(after, expect) << c.n;
+    EXPECT_EQ(changed, c.rebuilt ? 1 : 0) << c.n;
+  }
+}
+
 TEST_F(Process, QuietDesignsEndAfterTwoPassesAndChangesAddPasses) {
   std::int32_t a = ls_test::make_input(), b = ls_test::make_input();
   output(eq({{a, b}}));

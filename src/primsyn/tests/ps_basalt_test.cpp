@@ -6,7 +6,8 @@
 // majority polarity of automatically promoted output enables, sums wider
 // than a macrocell's free product-term positions, and inverted sums folded
 // into the sum (the XOR's second input takes GND alone), the buried cells
-// a fold leaves unread freed.
+// a fold leaves unread freed, and sums that read more expanders than a LAB
+// holds taken flat or split into buried cells.
 
 #include <algorithm>
 #include <map>
@@ -441,6 +442,100 @@ TEST_F(Basalt, AFoldFreesTheBuriedCellsItLeavesUnread) {
     }
     for (const std::int32_t c : {t, s, out})
       if (std::find(left.begin(), left.end(), c) != left.end()) db_free_record(c);
+  }
+}
+
+// The expanders a cell's sum takes from its LAB, as the partitioner counts
+// them: every product term read as a factor, nested ones too, and the one
+// the cell's own terms would have given.
+int expanders_taken(std::int32_t eq) {
+  std::vector<std::int32_t> seen, work;
+  for (int k = 0; k < ps_eq_pterms(eq); ++k) work.push_back(DB_ABS(ps_eq_terms(eq)[k]));
+  while (!work.empty()) {
+    const std::int32_t t = work.back();
+    work.pop_back();
+    for (const std::int32_t* f = ps_pt_factors(t); *f != 0; ++f)
+      if (ps_is_type(*f, DBRT_PTERM) && std::find(seen.begin(), seen.end(), DB_ABS(*f)) == seen.end()) {
+        seen.push_back(DB_ABS(*f));
+        work.push_back(DB_ABS(*f));
+      }
+  }
+  return static_cast<int>(seen.size()) + 1;
+}
+
+// A Basalt macrocell cannot invert its sum, so an enable whose logic is
+// an XOR chain's complement is one product of the complements of the
+// chain's terms, an expander each.  Past a LAB's 16 expanders the cell
+// takes the sum flat, fitted into its positions with the rest behind one
+// expander; where even that takes too many, it keeps four terms and reads
+// the rest from buried cells of its own.  Every cell is then within a
+// LAB's expanders and the enable computes what it did.
+TEST_F(Basalt, ASumPastALabsExpandersIsTakenFlatOrSplitIntoBuriedCells) {
+  std::vector<std::int32_t> inputs;
+  for (int k = 0; k < 6; ++k) {
+    const std::int32_t c = ps_new_rdf();
+    cell(c)->rdf_bits = RDFPIN | RDFINP;
+    inputs.push_back(c);
+  }
+  const auto term = [](const std::vector<std::int32_t>& factors) {
+    return ps_eq_terms(ls_test::make_db_equation({factors}))[0];
+  };
+  // The complements of the odd minterms of the first n inputs (n = 3:
+  // 4 expanders; 5: 16; 6: 32), whose product is the even parity.
+  const auto even_parity = [&](int n) {
+    std::vector<std::int32_t> expanders;
+    for (int m = 0; m < 1 << n; ++m) {
+      if (__builtin_popcount(m) % 2 == 0) continue;
+      std::vector<std::int32_t> minterm;
+      for (int b = 0; b < n; ++b) minterm.push_back((m >> b) & 1 ? inputs[b] : -inputs[b]);
+      expanders.push_back(-term(minterm));
+    }
+    return expanders;
+  };
+  struct Case {
+    const char* what;
+    int n;
+    bool rewritten;
+    std::size_t buried;  // cells made
+  };
+  const Case cases[] = {
+      {"within the LAB's expanders", 3, false, 0},
+      {"flat, fitted to the positions", 5, true, 0},
+      {"split into buried cells", 6, true, 4},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::int32_t c = ps_new_rdf();
+    cell(c)->rdf_bits = RDFMC | RDFCOM;
+    const std::int32_t before = ls_test::make_db_equation({even_parity(k.n)});
+    cell(c)->input_eqs[PS_IN1] = before;
+    cell(c)->input_eqs[PS_IN2] = lit(DB_GND_ID);
+    const std::vector<std::int32_t> had = cells();
+    EXPECT_EQ(ps_flatten_sum_past_expanders(&ls_ddf, c), k.rewritten);
+    const std::int32_t after = cell(c)->input_eqs[PS_IN1];
+    ASSERT_GT(after, 0);
+    if (!k.rewritten) EXPECT_EQ(after, before);
+    std::vector<std::int32_t> made;
+    for (std::int32_t r : cells())
+      if (std::find(had.begin(), had.end(), r) == had.end()) made.push_back(r);
+    ASSERT_EQ(made.size(), k.buried);
+    for (std::int32_t r : made) {
+      EXPECT_EQ(ps_simple_eq(r, PS_IN2), DB_GND_ID);
+      EXPECT_EQ(cell(r)->rdf_bits & (RDFMC | RDFCOM), RDFMC | RDFCOM);
+    }
+    if (k.rewritten) {
+      EXPECT_LE(expanders_taken(after), ls_ddf.hdr.MaxExp);
+      for (std::int32_t r : made) EXPECT_LE(expanders_taken(cell(r)->input_eqs[PS_IN1]), ls_ddf.hdr.MaxExp) << r;
+    }
+    for (int v = 0; v < 1 << 6; ++v) {
+      std::map<std::int32_t, bool> in;
+      for (int b = 0; b < 6; ++b) in[inputs[b]] = (v >> b) & 1;
+      // Each buried cell reads only the inputs and the cells made after it.
+      for (auto r = made.rbegin(); r != made.rend(); ++r) in[*r] = equation_value(cell(*r)->input_eqs[PS_IN1], in);
+      ASSERT_EQ(equation_value(after, in), equation_value(before, in)) << v;
+    }
+    for (std::int32_t m : made) db_free_record(m);
+    db_free_record(c);
   }
 }
 

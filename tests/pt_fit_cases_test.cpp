@@ -20,8 +20,9 @@
 // the greedy placement keeps within their figures, whose cells read more
 // expanders than the LABs can hold apart, and whose latches keep out of
 // the LABs of the global clock's registers; cells that read more signals
-// than a LAB of the 48-macrocell Barrow part takes, and bidirectional pins
-// read in both rows of a Basalt part.  The installed program compiles each
+// than a LAB of the 48-macrocell Barrow part takes, bidirectional pins
+// read in both rows of a Basalt part, and parities that synthesis
+// flattened into more cells than the small Barrow parts have.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -410,6 +411,20 @@ BEGIN
 END;
 )";
 
+// Parities of 8 and 10 inputs: flattened into sums of 128 and 512
+// product terms they took 11 cells and 6 inputs' macrocells on BW0610;
+// rebuilt on XOR cells of four inputs they take 4.
+constexpr const char* kTwoParities = R"(SUBDESIGN top
+(
+  i[9..0] : INPUT;
+  o0, o1 : OUTPUT;
+)
+BEGIN
+  o0 = i0 $ i1 $ i2 $ i3 $ i4 $ i5 $ i6 $ i7;
+  o1 = i0 $ i1 $ i2 $ i3 $ i4 $ i5 $ i6 $ i7 $ i8 $ i9;
+END;
+)";
+
 struct Part {
   const char* name;
   const char* generic;
@@ -557,6 +572,7 @@ const Case kCases[] = {
     // More cells reading over half a LAB's expanders each than the part
     // has LABs: synthesis spends a macrocell on one cell's expanders.
     {"expanders beyond the LABs", "wide55", nullptr, {}, {kRG1164J68}},
+    {"two parities", "top", kTwoParities, {}, kBarrow},
 };
 
 struct Run {

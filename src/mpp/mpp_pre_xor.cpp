@@ -37,6 +37,8 @@ using Table = std::vector<std::uint64_t>;  // one bit a minterm
 // rebuilt sum to be minimised.
 constexpr int kMostSignals = 14;
 constexpr int kMostVariables = 10;
+// Product terms of that sum, or of its complement.
+constexpr int kMostTerms = 64;
 // Literals standing for the cells a rebuilt sum needs, before they are made.
 constexpr std::int32_t kFirstPlanned = 0x70000000;
 
@@ -440,12 +442,43 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
       const std::vector<std::int32_t> last = planned->cascade(ops_of(k), budget.stage, budget.stage);
       literal[k] = last.size() == 1 ? last[0] : planned->cell(parity_sum(last, true));
     }
-    Sum g = minimised(on, m, budget.cell_terms);
-    if (g.empty()) return false;
-    for (Cube& c : g)
-      for (std::int32_t& l : c) l = l < 0 ? -literal[static_cast<std::size_t>(-l - 1)] : literal[static_cast<std::size_t>(l - 1)];
-    g = normal(g);
-    rebuilt = static_cast<int>(g.size()) <= budget.terms ? g : Sum{{planned->cell(g)}};
+    // The sum over the parities and the other signals: in the slot where
+    // it fits; else its product terms in cells the slot ORs; or the
+    // complement's in cells whose complements the slot ANDs in one product
+    // term, whichever takes fewer cells.
+    auto over_literals = [&](Sum g) {
+      for (Cube& c : g)
+        for (std::int32_t& l : c)
+          l = l < 0 ? -literal[static_cast<std::size_t>(-l - 1)] : literal[static_cast<std::size_t>(l - 1)];
+      return normal(g);
+    };
+    std::vector<bool> off(on.size());
+    for (std::size_t y = 0; y < on.size(); ++y) off[y] = !on[y];
+    const Sum g = over_literals(minimised(on, m, kMostTerms));
+    const Sum h = over_literals(minimised(off, m, kMostTerms));
+    const auto cells_of = [&](const Sum& s) {
+      return s.empty() ? kMostTerms : (static_cast<int>(s.size()) + budget.cell_terms - 1) / budget.cell_terms;
+    };
+    const auto chunks = [&](const Sum& s, bool complemented) {
+      Cube c;
+      for (std::size_t k = 0; k < s.size(); k += static_cast<std::size_t>(budget.cell_terms)) {
+        const Sum part(s.begin() + static_cast<std::ptrdiff_t>(k),
+                       s.begin() + static_cast<std::ptrdiff_t>(
+                                       std::min(s.size(), k + static_cast<std::size_t>(budget.cell_terms))));
+        const std::int32_t x = planned->cell(normal(part));
+        c.push_back(complemented ? -x : x);
+      }
+      return c;
+    };
+    if (!g.empty() && static_cast<int>(g.size()) <= budget.terms) {
+      rebuilt = g;
+    } else if (!g.empty() && cells_of(g) <= budget.terms && cells_of(g) <= cells_of(h)) {
+      for (std::int32_t x : chunks(g, false)) rebuilt.push_back({x});
+    } else if (!h.empty()) {
+      rebuilt = normal({chunks(h, true)});
+    } else {
+      return false;
+    }
   }
   // Within the LAB beside the cell's other slots.
   std::set<std::int32_t> inputs = other_slots_inputs(r, slot);

@@ -220,6 +220,18 @@ INSTANTIATE_TEST_SUITE_P(
              {{[](const std::vector<bool>& a) { return a[7]; },
                [](const std::vector<bool>& a) { return a[7] || parity(a, 0, 6); }}},
              4},
+        // The parity of a0..a4 XOR a sum of three products: around the
+        // parity's two cells the rest takes 11 product terms, in two cells
+        // that the output ORs.
+        Case{"a parity XOR a sum of products",
+             ls_test::kBarrow,
+             "BW0948J68",
+             11,
+             {{[](const std::vector<bool>& a) {
+                 return parity(a, 0, 5) != ((a[5] && a[6]) || (a[7] && a[8]) || (a[9] && a[10]));
+               },
+               nullptr}},
+             5},
         // Nothing depends on a class of three inputs through their parity.
         Case{"a majority of 7", ls_test::kBarrow, "BW0948J68", 7,
              {{[](const std::vector<bool>& a) {

@@ -9,7 +9,9 @@
 // a function of the signals beyond them, finds the classes of signals it
 // depends on only through their parity (flipping two signals of a class
 // never changes it), and rebuilds the sum around one parity cell a class,
-// the last stage of a lone parity kept in the sum itself.  Stages are made
+// the last stage of a lone parity kept in the sum itself; where that does
+// not fit, each product of buried cells' outputs in a product term that is
+// together a parity reads a parity cell instead.  Stages are made
 // from the signals in record order, so that parities of overlapping sets
 // share their first stages.  The rebuilt sums are kept only where the
 // cells they free outnumber the cells they make; a design with no such
@@ -327,6 +329,39 @@ struct Planned {
   }
 };
 
+// The signals a function of n signals depends on, in the classes of those
+// it depends on only through their parity (flipping two of a class never
+// changes it), by the class's first signal.
+std::map<int, std::vector<int>> parity_classes(const Table& f, int n) {
+  const std::uint32_t count = 1u << n;
+  std::vector<int> cls(static_cast<std::size_t>(n));
+  std::iota(cls.begin(), cls.end(), 0);
+  std::vector<bool> depends(static_cast<std::size_t>(n), false);
+  for (int v = 0; v < n; ++v)
+    for (std::uint32_t x = 0; x < count && !depends[static_cast<std::size_t>(v)]; ++x)
+      depends[static_cast<std::size_t>(v)] = bit(f, x) != bit(f, x ^ (1u << v));
+  for (int u = 0; u < n; ++u) {
+    if (!depends[static_cast<std::size_t>(u)] || cls[static_cast<std::size_t>(u)] != u) continue;
+    for (int v = u + 1; v < n; ++v) {
+      if (!depends[static_cast<std::size_t>(v)] || cls[static_cast<std::size_t>(v)] != v) continue;
+      const std::uint32_t flip = (1u << u) | (1u << v);
+      bool same = true;
+      for (std::uint32_t x = 0; x < count && same; ++x) same = bit(f, x) == bit(f, x ^ flip);
+      if (same) cls[static_cast<std::size_t>(v)] = u;
+    }
+  }
+  std::map<int, std::vector<int>> classes;
+  for (int v = 0; v < n; ++v)
+    if (depends[static_cast<std::size_t>(v)]) classes[cls[static_cast<std::size_t>(v)]].push_back(v);
+  return classes;
+}
+
+// The literal of a cell of the parity of the signals.
+std::int32_t parity_cell(Planned* planned, const std::vector<std::int32_t>& ops, std::size_t stage) {
+  const std::vector<std::int32_t> last = planned->cascade(ops, stage, stage);
+  return last.size() == 1 ? last[0] : planned->cell(parity_sum(last, true));
+}
+
 bool is_planned(std::int32_t lit) { return DB_ABS(lit) >= kFirstPlanned; }
 
 struct Rebuilt {
@@ -358,6 +393,15 @@ struct Budget {
   std::size_t stage;  // operands of an XOR cell
 };
 
+// Whether the sum and the cell's other slots read at most the LAB's inputs.
+bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs) {
+  std::set<std::int32_t> inputs = other_slots_inputs(r, slot);
+  for (const Cube& c : sum)
+    for (std::int32_t l : c)
+      if (is_planned(l) || (DB_ABS(l) != r && counts_as_lab_input(DB_ABS(l)))) inputs.insert(DB_ABS(l));
+  return static_cast<int>(inputs.size()) <= lab_inputs;
+}
+
 // The rebuilt sum of one slot, or false when its function has no parity
 // of three or more signals or the rebuilt sum does not fit.
 bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried, Signals* signals,
@@ -371,28 +415,7 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
   const int n = static_cast<int>(vars.size());
   Tables tables(buried, vars);
   const Table f = tables.of_sum(sum);
-  const std::uint32_t count = 1u << n;
-  // The signals it depends on, and the classes of those it depends on only
-  // through their parity.
-  std::vector<int> cls(static_cast<std::size_t>(n));
-  std::iota(cls.begin(), cls.end(), 0);
-  std::vector<bool> depends(static_cast<std::size_t>(n), false);
-  for (int v = 0; v < n; ++v)
-    for (std::uint32_t x = 0; x < count && !depends[static_cast<std::size_t>(v)]; ++x)
-      depends[static_cast<std::size_t>(v)] = bit(f, x) != bit(f, x ^ (1u << v));
-  for (int u = 0; u < n; ++u) {
-    if (!depends[static_cast<std::size_t>(u)] || cls[static_cast<std::size_t>(u)] != u) continue;
-    for (int v = u + 1; v < n; ++v) {
-      if (!depends[static_cast<std::size_t>(v)] || cls[static_cast<std::size_t>(v)] != v) continue;
-      const std::uint32_t flip = (1u << u) | (1u << v);
-      bool same = true;
-      for (std::uint32_t x = 0; x < count && same; ++x) same = bit(f, x) == bit(f, x ^ flip);
-      if (same) cls[static_cast<std::size_t>(v)] = u;
-    }
-  }
-  std::map<int, std::vector<int>> classes;
-  for (int v = 0; v < n; ++v)
-    if (depends[static_cast<std::size_t>(v)]) classes[cls[static_cast<std::size_t>(v)]].push_back(v);
+  const std::map<int, std::vector<int>> classes = parity_classes(f, n);
   // The variables of the rebuilt function: one a parity of three or more,
   // one each other signal.
   std::vector<std::vector<int>> groups;
@@ -439,8 +462,7 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
         literal[k] = vars[static_cast<std::size_t>(groups[k][0])];
         continue;
       }
-      const std::vector<std::int32_t> last = planned->cascade(ops_of(k), budget.stage, budget.stage);
-      literal[k] = last.size() == 1 ? last[0] : planned->cell(parity_sum(last, true));
+      literal[k] = parity_cell(planned, ops_of(k), budget.stage);
     }
     // The sum over the parities and the other signals: in the slot where
     // it fits; else its product terms in cells the slot ORs; or the
@@ -480,13 +502,48 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
       return false;
     }
   }
-  // Within the LAB beside the cell's other slots.
-  std::set<std::int32_t> inputs = other_slots_inputs(r, slot);
-  for (const Cube& c : rebuilt)
-    for (std::int32_t l : c)
-      if (is_planned(l) || (DB_ABS(l) != r && counts_as_lab_input(DB_ABS(l)))) inputs.insert(DB_ABS(l));
-  if (static_cast<int>(inputs.size()) > budget.lab_inputs) return false;
+  if (!within_lab(r, slot, rebuilt, budget.lab_inputs)) return false;
   *out = Rebuilt{r, slot, rebuilt};
+  return true;
+}
+
+// The slot's sum with each product of buried cells' outputs in a product
+// term that is together a parity of three or more signals (or its
+// complement) reading a parity cell instead; false when none is.
+bool rebuild_products(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried,
+                      Signals* signals, const Budget& budget, Planned* planned, Rebuilt* out) {
+  Sum rebuilt;
+  bool changed = false;
+  for (const Cube& c : sum) {
+    Cube inner, rest;
+    for (std::int32_t f : c) (buried.count(DB_ABS(f)) != 0 ? inner : rest).push_back(f);
+    std::set<std::int32_t> support;
+    if (inner.empty() || !signals->of_sum({inner}, &support)) {
+      rebuilt.push_back(c);
+      continue;
+    }
+    const std::vector<std::int32_t> vars(support.begin(), support.end());
+    const int n = static_cast<int>(vars.size());
+    Tables tables(buried, vars);
+    const Table f = tables.of_sum({inner});
+    const std::map<int, std::vector<int>> classes = parity_classes(f, n);
+    if (classes.size() != 1 || classes.begin()->second.size() < 3) {
+      rebuilt.push_back(c);
+      continue;
+    }
+    const std::vector<int>& members = classes.begin()->second;
+    std::vector<std::int32_t> ops;
+    for (int v : members) ops.push_back(vars[static_cast<std::size_t>(v)]);
+    // The product's value where only the class's first signal is true.
+    const bool odd = bit(f, 1u << members[0]);
+    const std::int32_t p = parity_cell(planned, ops, budget.stage);
+    rest.push_back(odd ? p : -p);
+    std::sort(rest.begin(), rest.end());
+    rebuilt.push_back(rest);
+    changed = true;
+  }
+  if (!changed || !within_lab(r, slot, rebuilt, budget.lab_inputs)) return false;
+  *out = Rebuilt{r, slot, normal(rebuilt)};
   return true;
 }
 
@@ -688,7 +745,9 @@ int mpp_rebuild_parities() {
       Budget b = budget;
       if (slot != 0) b.terms = 1;
       Rebuilt p;
-      if (rebuild(r, slot, sum, buried, &signals, b, &planned, &p)) plans.push_back(p);
+      if (rebuild(r, slot, sum, buried, &signals, b, &planned, &p) ||
+          rebuild_products(r, slot, sum, buried, &signals, b, &planned, &p))
+        plans.push_back(p);
     }
   }
   if (plans.empty()) return 0;

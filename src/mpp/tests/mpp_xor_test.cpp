@@ -31,6 +31,10 @@ bool parity(const std::vector<bool>& a, int first, int count) {
 struct Output {
   Fn data;
   Fn enable;  // nullptr: none
+  // The data over the first `over` inputs only (0: all), ORed with the
+  // product of the inputs of `product`.
+  int over = 0;
+  std::vector<int> product = {};
 };
 
 struct Case {
@@ -66,9 +70,9 @@ class MppXor : public mpp_test::Env, public ::testing::WithParamInterface<Case> 
   // product terms as its sum; a larger one as the product of the
   // complements of buried cells holding eight minterms of its complement
   // each (so `single` product terms in all).
-  std::int32_t flattened(const Fn& fn, std::int32_t owner) {
+  std::int32_t flattened(const Fn& fn, std::int32_t owner, int over = 0) {
     Sum on, off;
-    const int n = static_cast<int>(inputs_.size());
+    const int n = over > 0 ? over : static_cast<int>(inputs_.size());
     for (std::uint32_t x = 0; x < (1u << n); ++x) {
       std::vector<bool> a(static_cast<std::size_t>(n));
       std::vector<std::int32_t> cube;
@@ -147,7 +151,14 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
   std::vector<std::int32_t> outs;
   for (std::size_t k = 0; k < c.outputs.size(); ++k) {
     const std::int32_t y = pin("y" + std::to_string(k), RDFPIN | RDFOUT | RDFMC | RDFCOM);
-    R(y)->input_eqs[0] = flattened(c.outputs[k].data, y);
+    R(y)->input_eqs[0] = flattened(c.outputs[k].data, y, c.outputs[k].over);
+    if (!c.outputs[k].product.empty()) {
+      std::vector<std::int32_t> terms, factors;
+      for (const std::int32_t* t = mpp_eq_terms(R(y)->input_eqs[0]); *t != 0; ++t) terms.push_back(*t);
+      for (int v : c.outputs[k].product) factors.push_back(inputs_[static_cast<std::size_t>(v)]);
+      terms.push_back(pterm(factors));
+      R(y)->input_eqs[0] = eq_of(terms);
+    }
     R(y)->input_eqs[1] = mpp_gnd_eq;
     R(y)->input_eqs[10] = c.outputs[k].enable ? flattened(c.outputs[k].enable, y) : mpp_vcc_eq;
     outs.push_back(y);
@@ -179,7 +190,13 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
     std::vector<bool> a(static_cast<std::size_t>(c.inputs));
     for (int k = 0; k < c.inputs; ++k) a[static_cast<std::size_t>(k)] = ((x >> k) & 1) != 0;
     for (std::size_t k = 0; k < outs.size(); ++k) {
-      ASSERT_EQ(eval(R(outs[k])->input_eqs[0], a), c.outputs[k].data(a)) << "y" << k << " at " << x;
+      bool expected = c.outputs[k].data(a);
+      if (!c.outputs[k].product.empty()) {
+        bool all = true;
+        for (int v : c.outputs[k].product) all = all && a[static_cast<std::size_t>(v)];
+        expected = expected || all;
+      }
+      ASSERT_EQ(eval(R(outs[k])->input_eqs[0], a), expected) << "y" << k << " at " << x;
       if (c.outputs[k].enable) {
         ASSERT_EQ(eval(R(outs[k])->input_eqs[10], a), c.outputs[k].enable(a)) << "y" << k << " enable at " << x;
       }
@@ -232,6 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
                },
                nullptr}},
              5},
+        // The parity of a0..a6 as the product of its cells' complements,
+        // ORed with a product of 8 more inputs: too many signals for the
+        // whole sum, the product of cells reads a parity cell instead.
+        Case{"a parity beside a product of 8 more inputs", ls_test::kBarrow, "BW0948J68", 15,
+             {{kParity7, nullptr, 7, {7, 8, 9, 10, 11, 12, 13, 14}}}, 3},
         // Nothing depends on a class of three inputs through their parity.
         Case{"a majority of 7", ls_test::kBarrow, "BW0948J68", 7,
              {{[](const std::vector<bool>& a) {

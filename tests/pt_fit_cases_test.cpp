@@ -573,6 +573,9 @@ const Case kCases[] = {
     // has LABs: synthesis spends a macrocell on one cell's expanders.
     {"expanders beyond the LABs", "wide55", nullptr, {}, {kRG1164J68}},
     {"two parities", "top", kTwoParities, {}, kBarrow},
+    // A parity of 9 into a JK register's K input and a parity of 5 of it
+    // and the registers: on XOR cells it takes 6 logic cells of BW0610's 16.
+    {"parities into a JK register", "jkparity12", nullptr, {}, {kBW0610J28}},
 };
 
 struct Run {

@@ -653,6 +653,13 @@ std::int32_t new_cell(std::int32_t owner, const Sum& sum, bool oe_low) {
   return x;
 }
 
+// Whether a cell stays whatever reads it: a pin's, a bidirectional or
+// paired cell's.
+bool kept_unread(std::int32_t r) {
+  const db_rdf* c = mpp_rdf(r);
+  return (c->rdf_bits & (RDFOUT | RDFIO | RDFDUAL)) || c->dualio_id != 0 || c->dual_carry_id != 0;
+}
+
 // The cells reached from the pins as the partitioner walks them: from every
 // output pin's cell and every unused input's, through the product terms of
 // every input and through the partners the walk takes along.
@@ -697,12 +704,11 @@ std::set<std::int32_t> cells_reached_from_pins() {
 // rebuilt sums no longer read, and a register only they read, on whose
 // output the rebuilt sums showed the design does not depend); a node that
 // named such a cell names none.
-void free_cells_left_unread(const std::set<std::int32_t>& before) {
-  const std::set<std::int32_t> after = cells_reached_from_pins();
+void free_cells_left_unread(const std::set<std::int32_t>& before, const std::set<std::int32_t>& after) {
   for (const std::int32_t r : before) {
     if (after.count(r) != 0 || !is_record(r, DBRT_RDF)) continue;
     db_rdf* c = mpp_rdf(r);
-    if ((c->rdf_bits & (RDFOUT | RDFIO | RDFDUAL)) || c->dualio_id != 0 || c->dual_carry_id != 0) continue;
+    if (kept_unread(r)) continue;
     // An input pin keeps its pin, as an input no cell reads.
     if (c->rdf_bits & RDFPIN) {
       c->mode_bits |= DB_RDF_UNUSED_INPUT;
@@ -799,18 +805,35 @@ int mpp_rebuild_parities() {
         if (is_planned(l)) l = l < 0 ? -real.at(-l) : real.at(l);
     return normal(s);
   };
+  std::set<std::int32_t> made_cells;
+  std::vector<std::pair<std::size_t, std::int32_t>> replaced;  // plan, the slot's old equation
+  // Every rebuilt sum back as it was and the cells made freed.
+  auto undo = [&] {
+    for (const auto& [k, old] : replaced) mpp_rdf(plans[k].cell)->input_eqs[plans[k].slot] = old;
+    for (std::int32_t x : made_cells) db_free_record(x);
+    return 0;
+  };
   for (const auto& [id, cell] : owner) {
     const std::int32_t x = new_cell(cell, mapped(planned.sums[static_cast<std::size_t>(id - kFirstPlanned)]), oe_low);
-    if (x == 0) return 0;
+    if (x == 0) return undo();
     real[id] = x;
+    made_cells.insert(x);
   }
   for (std::size_t k = 0; k < plans.size(); ++k) {
     if (!kept[k]) continue;
     const std::int32_t old = mpp_rdf(plans[k].cell)->input_eqs[plans[k].slot];
     const std::int32_t eq = new_equation(mapped(plans[k].sum), old);
-    if (eq == 0) return 0;
+    if (eq == 0) return undo();
     mpp_rdf(plans[k].cell)->input_eqs[plans[k].slot] = eq;
+    replaced.emplace_back(k, old);
   }
-  free_cells_left_unread(from_pins);
+  // A cell that stays whatever reads it but that the pins no longer reach
+  // would belong to no chip: the design is left as it was.
+  const std::set<std::int32_t> after = cells_reached_from_pins();
+  for (std::int32_t r : from_pins)
+    if (after.count(r) == 0 && kept_unread(r)) return undo();
+  free_cells_left_unread(from_pins, after);
+  // A cell made for a cell the pins no longer reach is not needed either.
+  free_cells_left_unread(made_cells, after);
   return saved;
 }

@@ -25,8 +25,9 @@
 // than a LAB of the 48-macrocell Barrow part takes, or (through their
 // expanders) than a Ridge or Slate LAB takes, and bidirectional pins
 // read in both rows of a Basalt part, and a full Basalt part whose rows
-// read many of each other's signals; and registers whose clears and
-// loads a Weave part's half-row of LABs cannot hold.  The installed program compiles each
+// read many of each other's signals; registers whose clears and
+// loads a Weave part's half-row of LABs cannot hold; and parities that
+// synthesis flattened into more cells than the small Barrow parts have.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -476,6 +477,20 @@ BEGIN
 END;
 )";
 
+// Parities of 8 and 10 inputs: flattened into sums of 128 and 512
+// product terms they took 11 cells and 6 inputs' macrocells on BW0610;
+// rebuilt on XOR cells of four inputs they take 4.
+constexpr const char* kTwoParities = R"(SUBDESIGN top
+(
+  i[9..0] : INPUT;
+  o0, o1 : OUTPUT;
+)
+BEGIN
+  o0 = i0 $ i1 $ i2 $ i3 $ i4 $ i5 $ i6 $ i7;
+  o1 = i0 $ i1 $ i2 $ i3 $ i4 $ i5 $ i6 $ i7 $ i8 $ i9;
+END;
+)";
+
 struct Part {
   const char* name;
   const char* generic;
@@ -648,6 +663,10 @@ const Case kCases[] = {
     // whose LABs cannot take them all (a look-up-table part, read back from
     // its SRAM object file as the random sweep reads it).
     {"clear and load lines of a section", "weave46", nullptr, {}, {kWV1064Q100}},
+    {"two parities", "top", kTwoParities, {}, kBarrow},
+    // A parity of 9 into a JK register's K input and a parity of 5 of it
+    // and the registers: on XOR cells it takes 6 logic cells of BW0610's 16.
+    {"parities into a JK register", "jkparity12", nullptr, {}, {kBW0610J28}},
 };
 
 struct Run {

@@ -1251,6 +1251,13 @@ using mpp_split_counts = std::function<bool(std::int32_t)>;
 using mpp_split_new_cell = std::function<std::int32_t(const std::vector<std::vector<std::int32_t>>&)>;
 bool mpp_split_wide_sum(std::vector<std::vector<std::int32_t>>* sum, const std::set<std::int32_t>& fixed,
                         const mpp_split_counts& counts, int limit, const mpp_split_new_cell& new_cell);
+// Parts without shareable expanders or an XOR of their own (Barrow):
+// synthesis flattens a parity into a sum of 2^(n-1) product terms spread
+// over cells of a macrocell's product terms each.  A cell's sum that,
+// read through such buried cells, depends on some inputs only through
+// their parity is rebuilt on a cascade of XOR cells, where that leaves
+// fewer cells (mpp_pre_split.cpp); the cells saved.
+int mpp_rebuild_parities();
 void mpp_sort_parallel_expanders();  // mpp_pre_order.cpp
 
 // --- The project report (mpp_rpt.cpp, mpp_rpt_assign.cpp, mpp_rpt_arrays.cpp) --------------------------------

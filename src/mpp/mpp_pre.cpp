@@ -248,6 +248,7 @@ void mpp_preprocess_database() {
     for (pass_fn pass : f.passes)
       if (pass != nullptr && !mpp_missing_pass) pass();
   }
+  mpp_rebuild_parities();
   mpp_preprocess_split_wide_cells();
   mpp_fold_inserted_second_inputs();
 }

@@ -1,0 +1,839 @@
+// Parities rebuilt as cascades of XOR cells before partitioning.
+// On a part whose macrocells have no shareable expanders and no XOR of
+// their own (Barrow), synthesis flattens a parity of n signals into a sum
+// of 2^(n-1) product terms and spreads it over buried cells of a
+// macrocell's product terms each, which the readers take as a product of
+// the cells' complements: a parity of 7 takes 9 cells, where a cascade of
+// XOR cells of 4 inputs (8 product terms) takes 2.  The pass reads each
+// cell's data sum, output enable and clear through those buried cells as
+// a function of the signals beyond them, finds the classes of signals it
+// depends on only through their parity (flipping two signals of a class
+// never changes it), and rebuilds the sum around one parity cell a class,
+// the last stage of a lone parity kept in the sum itself; where that does
+// not fit, each product of buried cells' outputs in a product term that is
+// together a parity reads a parity cell instead.  Stages are made
+// from the signals in record order, so that parities of overlapping sets
+// share their first stages.  The rebuilt sums are kept only where the
+// cells they free outnumber the cells they make; a design with no such
+// parity is left exactly as it was.
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <map>
+#include <numeric>
+#include <set>
+#include <vector>
+
+#include "genlib/ge_ddf.h"
+#include "mpp/mpp_internal.h"
+
+namespace {
+
+using Cube = std::vector<std::int32_t>;  // signed literals, sorted
+using Sum = std::vector<Cube>;
+using Table = std::vector<std::uint64_t>;  // one bit a minterm
+
+// The signals a sum may depend on, read through buried cells, for its
+// table to be taken; and the variables left around the parities for the
+// rebuilt sum to be minimised.
+constexpr int kMostSignals = 14;
+constexpr int kMostVariables = 10;
+// Product terms of that sum, or of its complement.
+constexpr int kMostTerms = 64;
+// Literals standing for the cells a rebuilt sum needs, before they are made.
+constexpr std::int32_t kFirstPlanned = 0x70000000;
+
+bool is_record(std::int32_t id, int type) { return id > 1 && mpp_is_type(id, type); }
+
+// What the partitioner's LAB-input check counts: a cell's inputs other
+// than global clocks and the sources of global controls.
+bool counts_as_lab_input(std::int32_t rdf) {
+  return is_record(rdf, DBRT_RDF) && (mpp_rdf(rdf)->rdf_bits & 0x4E000808u) == 0;
+}
+
+// The constant an equation slot holds: 1 VCC, 0 GND (or nothing), -1 not
+// a constant.
+int constant_of(std::int32_t eq) {
+  if (eq == 0 || eq == DB_GND_ID) return 0;
+  if (eq == DB_VCC_ID) return 1;
+  const int flip = eq < 0 ? 1 : 0;
+  const std::int32_t id = DB_ABS(eq);
+  int v = -1;
+  if (id == mpp_gnd_eq) {
+    v = 0;
+  } else if (id == mpp_vcc_eq) {
+    v = 1;
+  } else if (is_record(id, DBRT_DB_EQUATION)) {
+    const std::int32_t* t = mpp_eq_terms(id);
+    if (t[0] == 0) {
+      v = 0;
+    } else if (t[1] == 0 && is_record(DB_ABS(t[0]), DBRT_PTERM)) {
+      const std::int32_t* f = mpp_factors(DB_ABS(t[0]));
+      if (f[0] != 0 && f[1] == 0 && (f[0] == DB_VCC_ID || f[0] == DB_GND_ID)) v = f[0] == DB_VCC_ID ? 1 : 0;
+    }
+  }
+  return v < 0 ? -1 : v ^ flip;
+}
+
+// The slot's sum as literals; false when a factor is not a cell's output
+// or the sum is not plain.
+bool read_sum(std::int32_t eq, Sum* sum) {
+  if (eq <= 0 || !is_record(eq, DBRT_DB_EQUATION)) return false;
+  for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
+    if (*t <= 0 || !is_record(*t, DBRT_PTERM)) return false;
+    Cube c;
+    for (const std::int32_t* f = mpp_factors(*t); *f != 0; ++f) {
+      if (!is_record(DB_ABS(*f), DBRT_RDF)) return false;
+      c.push_back(*f);
+    }
+    if (c.empty()) return false;
+    std::sort(c.begin(), c.end());
+    sum->push_back(c);
+  }
+  return !sum->empty();
+}
+
+// A buried combinational cell whose output is its sum (or the sum's
+// complement): one synthesis may have made of part of a flattened sum.
+struct Buried {
+  Sum sum;
+  bool inverted = false;
+};
+
+std::map<std::int32_t, Buried> buried_cells() {
+  std::set<std::int32_t> tied;  // cells another cell is paired with
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+    const db_rdf* c = mpp_rdf(r);
+    for (std::int32_t t : {c->dualio_id, c->dual_carry_id, c->lender, c->borrower, c->packed_dual}) tied.insert(DB_ABS(t));
+  }
+  std::map<std::int32_t, Buried> out;
+  constexpr std::uint32_t kAllowed = RDFMC | RDFCOM | RDFAUTO;
+  constexpr std::uint32_t kModes = DB_RDF_SUM | DB_RDF_CARRY | DB_RDF_CASCADE | DB_RDF_COUNTER |
+                                   DB_RDF_UNUSED_INPUT | DB_RDF_AUTO_GLOBAL;
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+    const db_rdf* c = mpp_rdf(r);
+    if ((c->rdf_bits & (RDFMC | RDFCOM)) != (RDFMC | RDFCOM) || (c->rdf_bits & ~kAllowed) != 0) continue;
+    if ((c->mode_bits & kModes) != 0 || c->dualio_id != 0 || c->dual_carry_id != 0 || c->lender != 0 ||
+        c->borrower != 0 || c->expander != 0 || c->packed_dual != 0 || tied.count(r) != 0)
+      continue;
+    const int second = constant_of(c->input_eqs[1]);
+    bool plain = second >= 0;
+    for (int k = 2; k < DB_MAXIMUM_RESOURCE_EQS && plain; ++k) plain = constant_of(c->input_eqs[k]) >= 0;
+    Buried b;
+    if (!plain || !read_sum(c->input_eqs[0], &b.sum)) continue;
+    b.inverted = second == 1;
+    out[r] = b;
+  }
+  return out;
+}
+
+// The signals beyond the buried cells that a cell reads, at most
+// kMostSignals + 1 of them (more make no table).
+class Signals {
+ public:
+  explicit Signals(const std::map<std::int32_t, Buried>& buried) : buried_(buried) {}
+
+  // False when the signals are too many or the buried cells loop.
+  bool of_sum(const Sum& s, std::set<std::int32_t>* out) {
+    for (const Cube& c : s)
+      for (std::int32_t f : c)
+        if (!of_literal(DB_ABS(f), out)) return false;
+    return static_cast<int>(out->size()) <= kMostSignals;
+  }
+
+ private:
+  bool of_literal(std::int32_t id, std::set<std::int32_t>* out) {
+    auto b = buried_.find(id);
+    if (b == buried_.end()) {
+      out->insert(id);
+      return static_cast<int>(out->size()) <= kMostSignals;
+    }
+    auto at = memo_.find(id);
+    if (at == memo_.end()) {
+      if (!on_path_.insert(id).second) return false;
+      std::set<std::int32_t> mine;
+      const bool ok = of_sum(b->second.sum, &mine);
+      on_path_.erase(id);
+      at = memo_.emplace(id, ok ? mine : std::set<std::int32_t>{}).first;
+      if (!ok) failed_.insert(id);
+    }
+    if (failed_.count(id) != 0) return false;
+    out->insert(at->second.begin(), at->second.end());
+    return static_cast<int>(out->size()) <= kMostSignals;
+  }
+
+  const std::map<std::int32_t, Buried>& buried_;
+  std::map<std::int32_t, std::set<std::int32_t>> memo_;
+  std::set<std::int32_t> on_path_, failed_;
+};
+
+// Truth tables over the numbered signals of one sum.
+class Tables {
+ public:
+  Tables(const std::map<std::int32_t, Buried>& buried, const std::vector<std::int32_t>& vars)
+      : buried_(buried), n_(static_cast<int>(vars.size())) {
+    for (int k = 0; k < n_; ++k) index_[vars[static_cast<std::size_t>(k)]] = k;
+    words_ = n_ <= 6 ? 1 : std::size_t{1} << (n_ - 6);
+    mask_ = n_ >= 6 ? ~std::uint64_t{0} : (std::uint64_t{1} << (1u << n_)) - 1;
+  }
+
+  Table of_sum(const Sum& s) {
+    Table out(words_, 0);
+    for (const Cube& c : s) {
+      Table t(words_, mask_);
+      for (std::int32_t f : c) {
+        const Table& l = of_literal(DB_ABS(f));
+        for (std::size_t w = 0; w < words_; ++w) t[w] &= f < 0 ? ~l[w] & mask_ : l[w];
+      }
+      for (std::size_t w = 0; w < words_; ++w) out[w] |= t[w];
+    }
+    return out;
+  }
+
+ private:
+  const Table& of_literal(std::int32_t id) {
+    if (auto at = memo_.find(id); at != memo_.end()) return at->second;
+    Table t(words_, 0);
+    if (auto v = index_.find(id); v != index_.end()) {
+      const int k = v->second;
+      static constexpr std::uint64_t kPattern[6] = {0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull,
+                                                    0xF0F0F0F0F0F0F0F0ull, 0xFF00FF00FF00FF00ull,
+                                                    0xFFFF0000FFFF0000ull, 0xFFFFFFFF00000000ull};
+      for (std::size_t w = 0; w < words_; ++w)
+        t[w] = (k < 6 ? kPattern[k] : (((w >> (k - 6)) & 1) != 0 ? ~std::uint64_t{0} : 0)) & mask_;
+    } else {
+      const Buried& b = buried_.at(id);
+      t = of_sum(b.sum);
+      if (b.inverted)
+        for (std::uint64_t& w : t) w = ~w & mask_;
+    }
+    return memo_.emplace(id, t).first->second;
+  }
+
+  const std::map<std::int32_t, Buried>& buried_;
+  int n_;
+  std::size_t words_;
+  std::uint64_t mask_;
+  std::map<std::int32_t, int> index_;
+  std::map<std::int32_t, Table> memo_;
+};
+
+bool bit(const Table& t, std::uint32_t x) { return ((t[x >> 6] >> (x & 63)) & 1) != 0; }
+
+// A small sum of products of a function of m variables (on: one flag a
+// minterm): prime implicants, then a greedy cover.  Literals are ±(k+1).
+// Empty when it takes more than `most` product terms.
+Sum minimised(const std::vector<bool>& on, int m, int most) {
+  const std::uint32_t all = (1u << m) - 1;
+  auto implicant = [&](std::uint32_t care, std::uint32_t value) {
+    const std::uint32_t free = all & ~care;
+    for (std::uint32_t s = free;; s = (s - 1) & free) {
+      if (!on[value | s]) return false;
+      if (s == 0) return true;
+    }
+  };
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> primes;
+  for (std::uint32_t care = 0; care <= all; ++care)
+    for (std::uint32_t value = care;; value = (value - 1) & care) {
+      if (implicant(care, value)) {
+        bool prime = true;
+        for (std::uint32_t b = care; b != 0 && prime; b &= b - 1) {
+          const std::uint32_t low = b & (~b + 1);
+          prime = !implicant(care & ~low, value & ~low);
+        }
+        if (prime) primes.emplace_back(care, value);
+      }
+      if (value == 0) break;
+    }
+  std::vector<bool> covered(on.size(), false);
+  for (std::uint32_t x = 0; x <= all; ++x) covered[x] = !on[x];
+  Sum out;
+  for (;;) {
+    std::size_t best = primes.size();
+    int best_count = 0;
+    for (std::size_t p = 0; p < primes.size(); ++p) {
+      int count = 0;
+      const std::uint32_t free = all & ~primes[p].first;
+      for (std::uint32_t s = free;; s = (s - 1) & free) {
+        if (!covered[primes[p].second | s]) ++count;
+        if (s == 0) break;
+      }
+      if (count > best_count) {
+        best = p;
+        best_count = count;
+      }
+    }
+    if (best == primes.size()) return out;
+    if (static_cast<int>(out.size()) == most) return {};
+    const auto [care, value] = primes[best];
+    const std::uint32_t free = all & ~care;
+    for (std::uint32_t s = free;; s = (s - 1) & free) {
+      covered[value | s] = true;
+      if (s == 0) break;
+    }
+    Cube c;
+    for (int k = 0; k < m; ++k)
+      if ((care >> k) & 1) c.push_back((value >> k) & 1 ? k + 1 : -(k + 1));
+    out.push_back(c);
+  }
+}
+
+Sum normal(Sum s) {
+  for (Cube& c : s) std::sort(c.begin(), c.end());
+  std::sort(s.begin(), s.end());
+  return s;
+}
+
+// The XOR (odd) or XNOR of the operands as a sum of products.
+Sum parity_sum(const std::vector<std::int32_t>& ops, bool odd) {
+  Sum s;
+  const std::uint32_t n = static_cast<std::uint32_t>(ops.size());
+  for (std::uint32_t m = 0; m < (1u << n); ++m) {
+    if ((std::popcount(m) & 1) != (odd ? 1 : 0)) continue;
+    Cube c;
+    for (std::uint32_t k = 0; k < n; ++k) c.push_back((m >> k) & 1 ? ops[k] : -ops[k]);
+    s.push_back(c);
+  }
+  return normal(s);
+}
+
+// The cells the rebuilt sums need, made once each: a stage of a cascade
+// or a sum around parities.  Planned cells read signals and cells planned
+// before them only.
+struct Planned {
+  std::map<Sum, std::int32_t> ids;
+  std::vector<Sum> sums;
+
+  std::int32_t cell(const Sum& s) {
+    if (auto at = ids.find(s); at != ids.end()) return at->second;
+    const auto id = static_cast<std::int32_t>(kFirstPlanned + sums.size());
+    ids.emplace(s, id);
+    sums.push_back(s);
+    return id;
+  }
+  // The operands of a parity's last stage, at most `width` of them: the
+  // operands in order, the first `stage` of them in a cell, that cell and
+  // the next stage - 1 in the next, and so on.
+  std::vector<std::int32_t> cascade(std::vector<std::int32_t> ops, std::size_t stage, std::size_t width) {
+    std::sort(ops.begin(), ops.end());
+    std::vector<std::int32_t> acc;
+    std::size_t next = 0;
+    while (acc.size() + ops.size() - next > width) {
+      std::vector<std::int32_t> st = acc;
+      while (st.size() < stage && next < ops.size()) st.push_back(ops[next++]);
+      acc = {cell(parity_sum(st, true))};
+    }
+    acc.insert(acc.end(), ops.begin() + static_cast<std::ptrdiff_t>(next), ops.end());
+    return acc;
+  }
+};
+
+// The signals a function of n signals depends on, in the classes of those
+// it depends on only through their parity (flipping two of a class never
+// changes it), by the class's first signal.
+std::map<int, std::vector<int>> parity_classes(const Table& f, int n) {
+  const std::uint32_t count = 1u << n;
+  std::vector<int> cls(static_cast<std::size_t>(n));
+  std::iota(cls.begin(), cls.end(), 0);
+  std::vector<bool> depends(static_cast<std::size_t>(n), false);
+  for (int v = 0; v < n; ++v)
+    for (std::uint32_t x = 0; x < count && !depends[static_cast<std::size_t>(v)]; ++x)
+      depends[static_cast<std::size_t>(v)] = bit(f, x) != bit(f, x ^ (1u << v));
+  for (int u = 0; u < n; ++u) {
+    if (!depends[static_cast<std::size_t>(u)] || cls[static_cast<std::size_t>(u)] != u) continue;
+    for (int v = u + 1; v < n; ++v) {
+      if (!depends[static_cast<std::size_t>(v)] || cls[static_cast<std::size_t>(v)] != v) continue;
+      const std::uint32_t flip = (1u << u) | (1u << v);
+      bool same = true;
+      for (std::uint32_t x = 0; x < count && same; ++x) same = bit(f, x) == bit(f, x ^ flip);
+      if (same) cls[static_cast<std::size_t>(v)] = u;
+    }
+  }
+  std::map<int, std::vector<int>> classes;
+  for (int v = 0; v < n; ++v)
+    if (depends[static_cast<std::size_t>(v)]) classes[cls[static_cast<std::size_t>(v)]].push_back(v);
+  return classes;
+}
+
+// The literal of a cell of the parity of the signals.
+std::int32_t parity_cell(Planned* planned, const std::vector<std::int32_t>& ops, std::size_t stage) {
+  const std::vector<std::int32_t> last = planned->cascade(ops, stage, stage);
+  return last.size() == 1 ? last[0] : planned->cell(parity_sum(last, true));
+}
+
+bool is_planned(std::int32_t lit) { return DB_ABS(lit) >= kFirstPlanned; }
+
+struct Rebuilt {
+  std::int32_t cell;
+  int slot;
+  Sum sum;  // signals beyond the buried cells and planned cells
+};
+
+// The signals every slot of the cell but `slot` reads, as the LAB counts
+// them.
+std::set<std::int32_t> other_slots_inputs(std::int32_t r, int slot) {
+  std::set<std::int32_t> fixed;
+  for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
+    const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
+    if (k == slot || !is_record(eq, DBRT_DB_EQUATION)) continue;
+    for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
+      if (!is_record(DB_ABS(*t), DBRT_PTERM)) continue;
+      for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f)
+        if (DB_ABS(*f) != r && counts_as_lab_input(DB_ABS(*f))) fixed.insert(DB_ABS(*f));
+    }
+  }
+  return fixed;
+}
+
+struct Budget {
+  int terms;        // product terms the slot takes
+  int cell_terms;   // product terms of a cell
+  int lab_inputs;   // signals a LAB takes
+  std::size_t stage;  // operands of an XOR cell
+};
+
+// Whether the sum and the cell's other slots read at most the LAB's inputs.
+bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs) {
+  std::set<std::int32_t> inputs = other_slots_inputs(r, slot);
+  for (const Cube& c : sum)
+    for (std::int32_t l : c)
+      if (is_planned(l) || (DB_ABS(l) != r && counts_as_lab_input(DB_ABS(l)))) inputs.insert(DB_ABS(l));
+  return static_cast<int>(inputs.size()) <= lab_inputs;
+}
+
+// The rebuilt sum of one slot, or false when its function has no parity
+// of three or more signals or the rebuilt sum does not fit.
+bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried, Signals* signals,
+             const Budget& budget, Planned* planned, Rebuilt* out) {
+  bool reads_buried = false;
+  for (const Cube& c : sum)
+    for (std::int32_t f : c) reads_buried = reads_buried || buried.count(DB_ABS(f)) != 0;
+  std::set<std::int32_t> support;
+  if (!reads_buried || !signals->of_sum(sum, &support)) return false;
+  std::vector<std::int32_t> vars(support.begin(), support.end());
+  const int n = static_cast<int>(vars.size());
+  Tables tables(buried, vars);
+  const Table f = tables.of_sum(sum);
+  const std::map<int, std::vector<int>> classes = parity_classes(f, n);
+  // The variables of the rebuilt function: one a parity of three or more,
+  // one each other signal.
+  std::vector<std::vector<int>> groups;
+  bool parity = false;
+  for (const auto& [first, members] : classes) {
+    if (members.size() >= 3) {
+      parity = true;
+      groups.push_back(members);
+    }
+  }
+  if (!parity) return false;
+  const std::size_t parities = groups.size();
+  for (const auto& [first, members] : classes)
+    if (members.size() < 3)
+      for (int v : members) groups.push_back({v});
+  const int m = static_cast<int>(groups.size());
+  if (m > kMostVariables) return false;
+  std::vector<bool> on(std::size_t{1} << m);
+  for (std::uint32_t y = 0; y < on.size(); ++y) {
+    std::uint32_t x = 0;
+    for (int k = 0; k < m; ++k)
+      if ((y >> k) & 1) x |= 1u << groups[static_cast<std::size_t>(k)][0];
+    on[y] = bit(f, x);
+  }
+  const std::vector<std::int32_t> no_ops;
+  auto ops_of = [&](std::size_t k) {
+    std::vector<std::int32_t> ops;
+    for (int v : groups[k]) ops.push_back(vars[static_cast<std::size_t>(v)]);
+    return ops;
+  };
+  Sum rebuilt;
+  // A lone parity (or its complement): its last stage is the sum itself
+  // where the slot takes it.
+  const bool lone = m == 1;
+  std::size_t width = 1;
+  while ((std::size_t{1} << width) <= static_cast<std::size_t>(budget.terms)) ++width;  // 2^(width-1) terms
+  if (lone && width >= 2) {
+    const std::vector<std::int32_t> last = planned->cascade(ops_of(0), budget.stage, std::min(width, budget.stage));
+    rebuilt = parity_sum(last, on[1]);
+  } else {
+    std::vector<std::int32_t> literal(static_cast<std::size_t>(m));
+    for (std::size_t k = 0; k < static_cast<std::size_t>(m); ++k) {
+      if (k >= parities) {
+        literal[k] = vars[static_cast<std::size_t>(groups[k][0])];
+        continue;
+      }
+      literal[k] = parity_cell(planned, ops_of(k), budget.stage);
+    }
+    // The sum over the parities and the other signals: in the slot where
+    // it fits; else its product terms in cells the slot ORs; or the
+    // complement's in cells whose complements the slot ANDs in one product
+    // term, whichever takes fewer cells.
+    auto over_literals = [&](Sum g) {
+      for (Cube& c : g)
+        for (std::int32_t& l : c)
+          l = l < 0 ? -literal[static_cast<std::size_t>(-l - 1)] : literal[static_cast<std::size_t>(l - 1)];
+      return normal(g);
+    };
+    std::vector<bool> off(on.size());
+    for (std::size_t y = 0; y < on.size(); ++y) off[y] = !on[y];
+    const Sum g = over_literals(minimised(on, m, kMostTerms));
+    const Sum h = over_literals(minimised(off, m, kMostTerms));
+    const auto cells_of = [&](const Sum& s) {
+      return s.empty() ? kMostTerms : (static_cast<int>(s.size()) + budget.cell_terms - 1) / budget.cell_terms;
+    };
+    const auto chunks = [&](const Sum& s, bool complemented) {
+      Cube c;
+      for (std::size_t k = 0; k < s.size(); k += static_cast<std::size_t>(budget.cell_terms)) {
+        const Sum part(s.begin() + static_cast<std::ptrdiff_t>(k),
+                       s.begin() + static_cast<std::ptrdiff_t>(
+                                       std::min(s.size(), k + static_cast<std::size_t>(budget.cell_terms))));
+        const std::int32_t x = planned->cell(normal(part));
+        c.push_back(complemented ? -x : x);
+      }
+      return c;
+    };
+    if (!g.empty() && static_cast<int>(g.size()) <= budget.terms) {
+      rebuilt = g;
+    } else if (!g.empty() && cells_of(g) <= budget.terms && cells_of(g) <= cells_of(h)) {
+      for (std::int32_t x : chunks(g, false)) rebuilt.push_back({x});
+    } else if (!h.empty()) {
+      rebuilt = normal({chunks(h, true)});
+    } else {
+      return false;
+    }
+  }
+  if (!within_lab(r, slot, rebuilt, budget.lab_inputs)) return false;
+  *out = Rebuilt{r, slot, rebuilt};
+  return true;
+}
+
+// The slot's sum with each product of buried cells' outputs in a product
+// term that is together a parity of three or more signals (or its
+// complement) reading a parity cell instead; false when none is.
+bool rebuild_products(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried,
+                      Signals* signals, const Budget& budget, Planned* planned, Rebuilt* out) {
+  Sum rebuilt;
+  bool changed = false;
+  for (const Cube& c : sum) {
+    Cube inner, rest;
+    for (std::int32_t f : c) (buried.count(DB_ABS(f)) != 0 ? inner : rest).push_back(f);
+    std::set<std::int32_t> support;
+    if (inner.empty() || !signals->of_sum({inner}, &support)) {
+      rebuilt.push_back(c);
+      continue;
+    }
+    const std::vector<std::int32_t> vars(support.begin(), support.end());
+    const int n = static_cast<int>(vars.size());
+    Tables tables(buried, vars);
+    const Table f = tables.of_sum({inner});
+    const std::map<int, std::vector<int>> classes = parity_classes(f, n);
+    if (classes.size() != 1 || classes.begin()->second.size() < 3) {
+      rebuilt.push_back(c);
+      continue;
+    }
+    const std::vector<int>& members = classes.begin()->second;
+    std::vector<std::int32_t> ops;
+    for (int v : members) ops.push_back(vars[static_cast<std::size_t>(v)]);
+    // The product's value where only the class's first signal is true.
+    const bool odd = bit(f, 1u << members[0]);
+    const std::int32_t p = parity_cell(planned, ops, budget.stage);
+    rest.push_back(odd ? p : -p);
+    std::sort(rest.begin(), rest.end());
+    rebuilt.push_back(rest);
+    changed = true;
+  }
+  if (!changed || !within_lab(r, slot, rebuilt, budget.lab_inputs)) return false;
+  *out = Rebuilt{r, slot, normal(rebuilt)};
+  return true;
+}
+
+// The buried cells read from the other cells' slots, the rebuilt ones
+// taken as rebuilt, and the planned cells those read.
+void reached(const std::map<std::int32_t, Buried>& buried, const std::vector<Rebuilt>& plans,
+             const std::vector<bool>& kept, const Planned& planned, std::set<std::int32_t>* cells,
+             std::set<std::int32_t>* made) {
+  std::set<std::pair<std::int32_t, int>> rebuilt;
+  std::vector<std::int32_t> work;
+  auto reach = [&](std::int32_t lit) {
+    const std::int32_t id = DB_ABS(lit);
+    if (is_planned(id)) {
+      if (made->insert(id).second) work.push_back(id);
+    } else if (buried.count(id) != 0 && cells->insert(id).second) {
+      work.push_back(id);
+    }
+  };
+  auto reach_sum = [&](const Sum& s) {
+    for (const Cube& c : s)
+      for (std::int32_t f : c) reach(f);
+  };
+  for (std::size_t k = 0; k < plans.size(); ++k)
+    if (kept[k]) {
+      rebuilt.insert({plans[k].cell, plans[k].slot});
+      reach_sum(plans[k].sum);
+    }
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+    if (buried.count(r) != 0) continue;
+    for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
+      if (rebuilt.count({r, k}) != 0) continue;
+      const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
+      if (!is_record(eq, DBRT_DB_EQUATION)) continue;
+      for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
+        if (!is_record(DB_ABS(*t), DBRT_PTERM)) continue;
+        for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f) reach(*f);
+      }
+    }
+  }
+  while (!work.empty()) {
+    const std::int32_t id = work.back();
+    work.pop_back();
+    reach_sum(is_planned(id) ? planned.sums[static_cast<std::size_t>(id - kFirstPlanned)] : buried.at(id).sum);
+  }
+}
+
+std::int32_t new_pterm(const Cube& c) {
+  const auto n = static_cast<std::uint32_t>(c.size());
+  const std::int32_t t = db_malloc_record(DBRT_PTERM, sizeof(db_pterm) + (n + 1) * sizeof(std::int32_t));
+  if (t == 0) return 0;
+  db_pterm* p = db_rec<db_pterm>(t);
+  p->count = static_cast<std::int32_t>(n + 1);
+  for (std::uint32_t k = 0; k < n; ++k) db_tail<std::int32_t>(p)[k] = c[k];
+  db_tail<std::int32_t>(p)[n] = 0;
+  return t;
+}
+
+// A new equation of the sum, with the type fields of `like` (0: none).
+std::int32_t new_equation(const Sum& sum, std::int32_t like) {
+  std::vector<std::int32_t> terms;
+  for (const Cube& c : sum) {
+    const std::int32_t t = new_pterm(c);
+    if (t == 0) return 0;
+    terms.push_back(t);
+  }
+  const auto n = static_cast<std::uint32_t>(terms.size());
+  const std::int32_t eq =
+      db_malloc_record(DBRT_DB_EQUATION, sizeof(db_db_equation) + (n + 1) * sizeof(std::int32_t));
+  if (eq == 0) return 0;
+  db_db_equation* e = db_rec<db_db_equation>(eq);
+  if (like > 0 && is_record(like, DBRT_DB_EQUATION)) {
+    const db_db_equation* l = db_rec<db_db_equation>(like);
+    e = db_rec<db_db_equation>(eq);
+    e->eq_type = l->eq_type;
+    e->src1 = l->src1;
+    e->src2 = l->src2;
+    e->output = l->output;
+  }
+  e->count = static_cast<std::int32_t>(n + 1);
+  for (std::uint32_t k = 0; k < n; ++k) db_tail<std::int32_t>(e)[k] = terms[k];
+  db_tail<std::int32_t>(e)[n] = 0;
+  return eq;
+}
+
+// A buried combinational cell of the sum, named after the cell it serves.
+std::int32_t new_cell(std::int32_t owner, const Sum& sum, bool oe_low) {
+  const std::int32_t eq = new_equation(sum, 0);
+  const std::int32_t x = eq != 0 ? db_malloc_record(DBRT_RDF, sizeof(db_rdf)) : 0;
+  if (x == 0) return 0;
+  db_rdf* cell = mpp_rdf(x);
+  const db_rdf* o = mpp_rdf(owner);
+  cell->part = o->part;
+  cell->rdf_bits = RDFAUTO | RDFCOM | RDFMC;
+  cell->resource = DBRT_SOFT;
+  cell->mode_bits |= o->mode_bits & (DB_RDF_TURBO_BIT | DB_RDF_SLOW_SLEW);
+  cell->input_eqs[0] = eq;
+  cell->input_eqs[1] = mpp_gnd_eq;
+  cell->input_eqs[10] = oe_low ? mpp_vcc_eq : mpp_gnd_eq;
+  const std::int32_t primitive = o->reg_id != 0 ? o->reg_id : o->pin_id;
+  if (primitive != 0 && db_is_valid_record(primitive)) {
+    const int suffix = ++db_rec<db_node>(primitive)->previous_synthesis_suffix;
+    cell = mpp_rdf(x);
+    cell->reg_id = primitive;
+    cell->reg_sfx = suffix;
+  }
+  db_find_matching_assignment(x);
+  return x;
+}
+
+// Whether a cell stays whatever reads it: a pin's, a bidirectional or
+// paired cell's.
+bool kept_unread(std::int32_t r) {
+  const db_rdf* c = mpp_rdf(r);
+  return (c->rdf_bits & (RDFOUT | RDFIO | RDFDUAL)) || c->dualio_id != 0 || c->dual_carry_id != 0;
+}
+
+// The cells reached from the pins as the partitioner walks them: from every
+// output pin's cell and every unused input's, through the product terms of
+// every input and through the partners the walk takes along.
+std::set<std::int32_t> cells_reached_from_pins() {
+  std::set<std::int32_t> cells, terms;
+  std::vector<std::int32_t> cell_work, term_work;
+  const auto reach_cell = [&](std::int32_t id) {
+    id = DB_ABS(id);
+    if (is_record(id, DBRT_RDF) && cells.insert(id).second) cell_work.push_back(id);
+  };
+  const auto reach_term = [&](std::int32_t id) {
+    id = DB_ABS(id);
+    if (is_record(id, DBRT_PTERM) && terms.insert(id).second) term_work.push_back(id);
+  };
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
+    if ((mpp_rdf(r)->rdf_bits & RDFOUT) || (mpp_rdf(r)->mode_bits & DB_RDF_UNUSED_INPUT)) reach_cell(r);
+  while (!cell_work.empty()) {
+    const std::int32_t r = cell_work.back();
+    cell_work.pop_back();
+    const db_rdf* c = mpp_rdf(r);
+    for (const std::int32_t eq : c->input_eqs) {
+      if (!is_record(DB_ABS(eq), DBRT_DB_EQUATION)) continue;
+      for (const std::int32_t* t = mpp_eq_terms(DB_ABS(eq)); *t != 0; ++t) reach_term(*t);
+    }
+    reach_cell(c->dualio_id);
+    reach_cell(c->dual_carry_id);
+    reach_cell(c->lender);
+    reach_term(c->expander);
+    while (!term_work.empty()) {
+      const std::int32_t t = term_work.back();
+      term_work.pop_back();
+      for (const std::int32_t* f = mpp_factors(t); *f != 0; ++f) {
+        reach_term(*f);
+        reach_cell(*f);
+      }
+    }
+  }
+  return cells;
+}
+
+// Frees the cells of `before` the pins reach no more (the buried cells the
+// rebuilt sums no longer read, and a register only they read, on whose
+// output the rebuilt sums showed the design does not depend); a node that
+// named such a cell names none.
+void free_cells_left_unread(const std::set<std::int32_t>& before, const std::set<std::int32_t>& after) {
+  for (const std::int32_t r : before) {
+    if (after.count(r) != 0 || !is_record(r, DBRT_RDF)) continue;
+    db_rdf* c = mpp_rdf(r);
+    if (kept_unread(r)) continue;
+    // An input pin keeps its pin, as an input no cell reads.
+    if (c->rdf_bits & RDFPIN) {
+      c->mode_bits |= DB_RDF_UNUSED_INPUT;
+      continue;
+    }
+    for (const std::int32_t name : {c->reg_id, c->pin_id, c->tri_id})
+      if (DB_ABS(name) >= DB_FIRST_ID && db_is_valid_record(DB_ABS(name)) && !mpp_is_type(DB_ABS(name), DBRT_RDF) &&
+          DB_ABS(db_rec<db_node>(DB_ABS(name))->rdf_id) == r)
+        db_rec<db_node>(DB_ABS(name))->rdf_id = 0;
+    db_free_record(r);
+  }
+}
+
+constexpr int kSlots[] = {0, 10, 3};
+
+}  // namespace
+
+int mpp_rebuild_parities() {
+  ddf device{};
+  if (mpp_open_first_part_ddf(&device) == 0) return 0;
+  const bool applies = device.hdr.MaxExp == 0 && device.hdr.PTPerMC >= 2 && device.hdr.LUTInputs == 0 &&
+                       device.hdr.MaxLABIn > 0 && (device.hdr.flags & 0x80) == 0;
+  Budget budget{device.hdr.PTPerMC, device.hdr.PTPerMC, device.hdr.MaxLABIn, 2};
+  ge_close_ddf(&device);
+  if (!applies) return 0;
+  while ((std::size_t{1} << budget.stage) <= static_cast<std::size_t>(budget.cell_terms)) ++budget.stage;
+  const std::map<std::int32_t, Buried> buried = buried_cells();
+  if (buried.empty()) return 0;
+  Signals signals(buried);
+  Planned planned;
+  std::vector<Rebuilt> plans;
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+    mdp_AdvanceClock();
+    if (buried.count(r) != 0 || (mpp_rdf(r)->rdf_bits & RDFMC) == 0) continue;
+    for (int slot : kSlots) {
+      Sum sum;
+      if (!read_sum(mpp_rdf(r)->input_eqs[slot], &sum)) continue;
+      // The data sum takes the macrocell's product terms, a control input
+      // one product term of its own.
+      Budget b = budget;
+      if (slot != 0) b.terms = 1;
+      Rebuilt p;
+      if (rebuild(r, slot, sum, buried, &signals, b, &planned, &p) ||
+          rebuild_products(r, slot, sum, buried, &signals, b, &planned, &p))
+        plans.push_back(p);
+    }
+  }
+  if (plans.empty()) return 0;
+  // The rebuilt sums kept: each one whose leaving out costs no cell is
+  // left out, and the rest are kept when they free more cells than they
+  // make.
+  std::set<std::int32_t> before, none;
+  reached(buried, plans, std::vector<bool>(plans.size(), false), planned, &before, &none);
+  auto saving = [&](const std::vector<bool>& kept) {
+    std::set<std::int32_t> cells, made;
+    reached(buried, plans, kept, planned, &cells, &made);
+    return static_cast<int>(before.size() - cells.size()) - static_cast<int>(made.size());
+  };
+  std::vector<bool> kept(plans.size(), true);
+  int saved = saving(kept);
+  for (std::size_t k = 0; k < plans.size(); ++k) {
+    kept[k] = false;
+    const int without = saving(kept);
+    if (without >= saved)
+      saved = without;
+    else
+      kept[k] = true;
+  }
+  if (saved <= 0) return 0;
+  // The planned cells in order (each reads only those before it), named
+  // after the first cell that needs them.
+  const bool oe_low = mpp_first_part_oe_active_low();
+  std::map<std::int32_t, std::int32_t> owner;
+  for (std::size_t k = 0; k < plans.size(); ++k) {
+    if (!kept[k]) continue;
+    std::vector<std::int32_t> work;
+    for (const Cube& c : plans[k].sum)
+      for (std::int32_t l : c)
+        if (is_planned(l)) work.push_back(DB_ABS(l));
+    while (!work.empty()) {
+      const std::int32_t id = work.back();
+      work.pop_back();
+      if (!owner.emplace(id, plans[k].cell).second) continue;
+      for (const Cube& c : planned.sums[static_cast<std::size_t>(id - kFirstPlanned)])
+        for (std::int32_t l : c)
+          if (is_planned(l)) work.push_back(DB_ABS(l));
+    }
+  }
+  const std::set<std::int32_t> from_pins = cells_reached_from_pins();
+  std::map<std::int32_t, std::int32_t> real;
+  auto mapped = [&](Sum s) {
+    for (Cube& c : s)
+      for (std::int32_t& l : c)
+        if (is_planned(l)) l = l < 0 ? -real.at(-l) : real.at(l);
+    return normal(s);
+  };
+  std::set<std::int32_t> made_cells;
+  std::vector<std::pair<std::size_t, std::int32_t>> replaced;  // plan, the slot's old equation
+  // Every rebuilt sum back as it was and the cells made freed.
+  auto undo = [&] {
+    for (const auto& [k, old] : replaced) mpp_rdf(plans[k].cell)->input_eqs[plans[k].slot] = old;
+    for (std::int32_t x : made_cells) db_free_record(x);
+    return 0;
+  };
+  for (const auto& [id, cell] : owner) {
+    const std::int32_t x = new_cell(cell, mapped(planned.sums[static_cast<std::size_t>(id - kFirstPlanned)]), oe_low);
+    if (x == 0) return undo();
+    real[id] = x;
+    made_cells.insert(x);
+  }
+  for (std::size_t k = 0; k < plans.size(); ++k) {
+    if (!kept[k]) continue;
+    const std::int32_t old = mpp_rdf(plans[k].cell)->input_eqs[plans[k].slot];
+    const std::int32_t eq = new_equation(mapped(plans[k].sum), old);
+    if (eq == 0) return undo();
+    mpp_rdf(plans[k].cell)->input_eqs[plans[k].slot] = eq;
+    replaced.emplace_back(k, old);
+  }
+  // A cell that stays whatever reads it but that the pins no longer reach
+  // would belong to no chip: the design is left as it was.
+  const std::set<std::int32_t> after = cells_reached_from_pins();
+  for (std::int32_t r : from_pins)
+    if (after.count(r) == 0 && kept_unread(r)) return undo();
+  free_cells_left_unread(from_pins, after);
+  // A cell made for a cell the pins no longer reach is not needed either.
+  free_cells_left_unread(made_cells, after);
+  return saved;
+}

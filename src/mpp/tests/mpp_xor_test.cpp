@@ -1,0 +1,270 @@
+// Parities that synthesis flattened into buried cells of eight product
+// terms (the complement's minterms, read as the product of the cells'
+// complements, as synthesis leaves them on Barrow) are rebuilt on XOR
+// cells of four inputs before partitioning: each design of the table
+// ends with the cells it should take, every cell within a macrocell's
+// eight product terms (a control input's one), and every output computes
+// what it computed before, for every assignment of the inputs.  A sum
+// with no parity, and a part with expanders, are left exactly as they
+// were.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "mpp/mpp_internal.h"
+#include "mpp_testenv.h"
+
+namespace {
+
+using Fn = std::function<bool(const std::vector<bool>&)>;  // of the inputs a0, a1, ...
+
+bool parity(const std::vector<bool>& a, int first, int count) {
+  bool p = false;
+  for (int k = first; k < first + count; ++k) p = p != a[static_cast<std::size_t>(k)];
+  return p;
+}
+
+struct Output {
+  Fn data;
+  Fn enable;  // nullptr: none
+  // The data over the first `over` inputs only (0: all), ORed with the
+  // product of the inputs of `product`.
+  int over = 0;
+  std::vector<int> product = {};
+};
+
+struct Case {
+  const char* what;
+  int family;
+  const char* part;
+  int inputs;
+  std::vector<Output> outputs;
+  int cells_after;  // the logic cells left, the outputs' own included
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+class MppXor : public mpp_test::Env, public ::testing::WithParamInterface<Case> {
+ public:
+  MppXor() : Env(GetParam().family) {}
+  void SetUp() override {
+    Env::SetUp();
+    part(GetParam().part, "top");
+    mpp_gnd_eq = eq({{DB_GND_ID}});
+    mpp_vcc_eq = eq({{DB_VCC_ID}});
+  }
+
+  std::int32_t pin(const std::string& name, std::uint32_t bits) {
+    const std::int32_t r = rdf(name.c_str(), bits);
+    const std::int32_t node = db_malloc_record((bits & RDFINP) ? DBRT_INPUT : DBRT_OUTPUT, sizeof(db_node));
+    R(r)->pin_id = node;
+    db_rec<db_node>(node)->rdf_id = r;
+    return r;
+  }
+
+  // The function as synthesis leaves it: a function of up to eight
+  // product terms as its sum; a larger one as the product of the
+  // complements of buried cells holding eight minterms of its complement
+  // each (so `single` product terms in all).
+  std::int32_t flattened(const Fn& fn, std::int32_t owner, int over = 0) {
+    Sum on, off;
+    const int n = over > 0 ? over : static_cast<int>(inputs_.size());
+    for (std::uint32_t x = 0; x < (1u << n); ++x) {
+      std::vector<bool> a(static_cast<std::size_t>(n));
+      std::vector<std::int32_t> cube;
+      for (int k = 0; k < n; ++k) {
+        a[static_cast<std::size_t>(k)] = ((x >> k) & 1) != 0;
+        cube.push_back(a[static_cast<std::size_t>(k)] ? inputs_[static_cast<std::size_t>(k)]
+                                                      : -inputs_[static_cast<std::size_t>(k)]);
+      }
+      (fn(a) ? on : off).push_back(cube);
+    }
+    if (on.size() <= 8) return eq(on);
+    // A lone input stays itself.
+    for (int k = 0; k < n; ++k) {
+      bool same = true;
+      for (std::uint32_t x = 0; x < (1u << n) && same; ++x) {
+        std::vector<bool> a(static_cast<std::size_t>(n));
+        for (int j = 0; j < n; ++j) a[static_cast<std::size_t>(j)] = ((x >> j) & 1) != 0;
+        same = fn(a) == ((x >> k) & 1);
+      }
+      if (same) return eq({{inputs_[static_cast<std::size_t>(k)]}});
+    }
+    std::vector<std::int32_t> product;
+    for (std::size_t k = 0; k < off.size(); k += 8) {
+      const std::int32_t h = rdf(("h" + std::to_string(helpers_++)).c_str(), RDFAUTO | RDFCOM | RDFMC);
+      R(h)->input_eqs[0] = eq(Sum(off.begin() + static_cast<std::ptrdiff_t>(k),
+                                  off.begin() + static_cast<std::ptrdiff_t>(std::min(k + 8, off.size()))));
+      R(h)->input_eqs[1] = mpp_gnd_eq;
+      R(h)->input_eqs[10] = mpp_gnd_eq;
+      R(h)->reg_id = R(owner)->pin_id;
+      product.push_back(-h);
+    }
+    return eq({product});
+  }
+
+  // The value of a literal: an input's from the assignment, a buried
+  // cell's from its sum.
+  bool value(std::int32_t literal, const std::vector<bool>& a) {
+    const std::int32_t id = literal < 0 ? -literal : literal;
+    bool v;
+    if (literal == DB_VCC_ID || literal == DB_GND_ID) {
+      v = literal == DB_VCC_ID;
+    } else if (auto at = index_.find(id); at != index_.end()) {
+      v = a[static_cast<std::size_t>(at->second)];
+    } else {
+      EXPECT_NE(R(id)->rdf_bits & RDFAUTO, 0u) << id;
+      v = eval(R(id)->input_eqs[0], a) != eval(R(id)->input_eqs[1], a);
+    }
+    return literal < 0 && literal != DB_GND_ID ? !v : v;
+  }
+  bool eval(std::int32_t e, const std::vector<bool>& a) {
+    for (const std::int32_t* t = mpp_eq_terms(e); *t != 0; ++t) {
+      bool all = true;
+      for (const std::int32_t* f = mpp_factors(*t); *f != 0; ++f) all = all && value(*f, a);
+      if (all) return true;
+    }
+    return false;
+  }
+  static int terms(std::int32_t e) {
+    int n = 0;
+    for (const std::int32_t* t = mpp_eq_terms(e); *t != 0; ++t) ++n;
+    return n;
+  }
+
+  using Sum = std::vector<std::vector<std::int32_t>>;
+  std::vector<std::int32_t> inputs_;
+  std::map<std::int32_t, int> index_;
+  int helpers_ = 0;
+};
+
+TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
+  const Case& c = GetParam();
+  for (int k = 0; k < c.inputs; ++k) {
+    inputs_.push_back(pin("a" + std::to_string(k), RDFPIN | RDFINP));
+    index_[inputs_.back()] = k;
+  }
+  std::vector<std::int32_t> outs;
+  for (std::size_t k = 0; k < c.outputs.size(); ++k) {
+    const std::int32_t y = pin("y" + std::to_string(k), RDFPIN | RDFOUT | RDFMC | RDFCOM);
+    R(y)->input_eqs[0] = flattened(c.outputs[k].data, y, c.outputs[k].over);
+    if (!c.outputs[k].product.empty()) {
+      std::vector<std::int32_t> terms, factors;
+      for (const std::int32_t* t = mpp_eq_terms(R(y)->input_eqs[0]); *t != 0; ++t) terms.push_back(*t);
+      for (int v : c.outputs[k].product) factors.push_back(inputs_[static_cast<std::size_t>(v)]);
+      terms.push_back(pterm(factors));
+      R(y)->input_eqs[0] = eq_of(terms);
+    }
+    R(y)->input_eqs[1] = mpp_gnd_eq;
+    R(y)->input_eqs[10] = c.outputs[k].enable ? flattened(c.outputs[k].enable, y) : mpp_vcc_eq;
+    outs.push_back(y);
+  }
+  std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> before;
+  for (std::int32_t y : outs) before[y] = {R(y)->input_eqs[0], R(y)->input_eqs[10]};
+  auto logic_cells = [&] {
+    int n = 0;
+    for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) n += (R(r)->rdf_bits & RDFMC) != 0;
+    return n;
+  };
+  const int cells_before = logic_cells();
+  mpp_rebuild_parities();
+  EXPECT_EQ(logic_cells(), c.cells_after);
+  if (c.cells_after == cells_before) {
+    for (std::int32_t y : outs) {
+      EXPECT_EQ(R(y)->input_eqs[0], before[y].first);
+      EXPECT_EQ(R(y)->input_eqs[10], before[y].second);
+    }
+  }
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+    if ((R(r)->rdf_bits & RDFMC) == 0) continue;
+    EXPECT_LE(terms(R(r)->input_eqs[0]), 8) << R(r)->auto_pin_name;
+    if (R(r)->input_eqs[10] != mpp_vcc_eq && R(r)->input_eqs[10] != mpp_gnd_eq) {
+      EXPECT_LE(terms(R(r)->input_eqs[10]), 1) << R(r)->auto_pin_name;
+    }
+  }
+  for (std::uint32_t x = 0; x < (1u << c.inputs); ++x) {
+    std::vector<bool> a(static_cast<std::size_t>(c.inputs));
+    for (int k = 0; k < c.inputs; ++k) a[static_cast<std::size_t>(k)] = ((x >> k) & 1) != 0;
+    for (std::size_t k = 0; k < outs.size(); ++k) {
+      bool expected = c.outputs[k].data(a);
+      if (!c.outputs[k].product.empty()) {
+        bool all = true;
+        for (int v : c.outputs[k].product) all = all && a[static_cast<std::size_t>(v)];
+        expected = expected || all;
+      }
+      ASSERT_EQ(eval(R(outs[k])->input_eqs[0], a), expected) << "y" << k << " at " << x;
+      if (c.outputs[k].enable) {
+        ASSERT_EQ(eval(R(outs[k])->input_eqs[10], a), c.outputs[k].enable(a)) << "y" << k << " enable at " << x;
+      }
+    }
+  }
+}
+
+const Fn kParity7 = [](const std::vector<bool>& a) { return parity(a, 0, 7); };
+const Fn kParity5 = [](const std::vector<bool>& a) { return parity(a, 0, 5); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Designs, MppXor,
+    ::testing::Values(
+        // 8 cells of the complement's 64 minterms: one XOR cell of a0..a3,
+        // the output the XOR of it and a4..a6.
+        Case{"a parity of 7", ls_test::kBarrow, "BW0948J68", 7, {{kParity7, nullptr}}, 2},
+        Case{"its complement", ls_test::kBarrow, "BW0948J68", 7,
+             {{[](const std::vector<bool>& a) { return !parity(a, 0, 7); }, nullptr}}, 2},
+        // The parities of a0..a4 and a0..a6 share their first stage.
+        Case{"parities of 5 and 7", ls_test::kBarrow, "BW0948J68", 7, {{kParity5, nullptr}, {kParity7, nullptr}}, 3},
+        // The parity of a NAND and 5 inputs, ANDed with a sixth: the
+        // parity of a2..a6 in two cells, the rest a sum of 3 terms over it.
+        Case{"a parity of a product and inputs, ANDed",
+             ls_test::kBarrow,
+             "BW0948J68",
+             8,
+             {{[](const std::vector<bool>& a) {
+                 return a[7] && (!(a[0] && a[1]) != parity(a, 2, 5));
+               },
+               nullptr}},
+             3},
+        // An output enable of one product term: the parity and the OR with
+        // a7 each in a cell.
+        Case{"a parity ORed into an output enable",
+             ls_test::kBarrow,
+             "BW0948J68",
+             8,
+             {{[](const std::vector<bool>& a) { return a[7]; },
+               [](const std::vector<bool>& a) { return a[7] || parity(a, 0, 6); }}},
+             4},
+        // The parity of a0..a4 XOR a sum of three products: around the
+        // parity's two cells the rest takes 11 product terms, in two cells
+        // that the output ORs.
+        Case{"a parity XOR a sum of products",
+             ls_test::kBarrow,
+             "BW0948J68",
+             11,
+             {{[](const std::vector<bool>& a) {
+                 return parity(a, 0, 5) != ((a[5] && a[6]) || (a[7] && a[8]) || (a[9] && a[10]));
+               },
+               nullptr}},
+             5},
+        // The parity of a0..a6 as the product of its cells' complements,
+        // ORed with a product of 8 more inputs: too many signals for the
+        // whole sum, the product of cells reads a parity cell instead.
+        Case{"a parity beside a product of 8 more inputs", ls_test::kBarrow, "BW0948J68", 15,
+             {{kParity7, nullptr, 7, {7, 8, 9, 10, 11, 12, 13, 14}}}, 3},
+        // Nothing depends on a class of three inputs through their parity.
+        Case{"a majority of 7", ls_test::kBarrow, "BW0948J68", 7,
+             {{[](const std::vector<bool>& a) {
+                 int n = 0;
+                 for (bool b : a) n += b ? 1 : 0;
+                 return n >= 4;
+               },
+               nullptr}},
+             1 + 8},
+        Case{"a parity of 7 on a part with expanders", ls_test::kRidge, "RG2016D24", 7, {{kParity7, nullptr}},
+             1 + 8}),
+    [](const ::testing::TestParamInfo<Case>& i) { return "case" + std::to_string(i.index); });
+
+}  // namespace

@@ -17,15 +17,19 @@ build: bootstrap
 	cmake --build build -j $(JOBS)
 
 # Sanitized build (AddressSanitizer + UndefinedBehaviorSanitizer), all tests.
-# ctest gets two slots a job: a test that keeps a core busy takes two, one on
-# a virtual display (which mostly waits for the display and the program it
-# drives to settle) takes one, so those overlap the others (QLS_TEST_SLOTS).
+# A test that keeps a core busy takes one of JOBS cores, a test on a virtual
+# display (which mostly waits for the display and the program it drives to
+# settle) one of twice as many displays, so that the display tests run
+# beside the busy ones (QLS_TEST_SLOTS, build-test/test-resources.json).
 test: bootstrap
 	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DQLS_SANITIZE=ON -DQLS_TESTS=ON -DQLS_TEST_SLOTS=ON
 	cmake --build build-test -j $(JOBS)
+	printf '{"version":{"major":1,"minor":0},"local":[{"cores":[{"id":"0","slots":%d}],"displays":[{"id":"0","slots":%d}]}]}\n' \
+	  $(JOBS) $$((2 * $(JOBS))) > build-test/test-resources.json
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir build-test --output-on-failure -j $$((2 * $(JOBS)))
+	  ctest --test-dir build-test --output-on-failure -j $$((4 * $(JOBS))) \
+	  --resource-spec-file $(CURDIR)/build-test/test-resources.json
 
 # Optimised benchmarks, each printed beside its baseline, then one table of
 # every bench's verdicts (scripts/bench_summary): the run exits 0 whatever

@@ -82,7 +82,7 @@ function(qls_test name)
   endforeach()
   if(display)
     target_link_libraries(${name} PRIVATE qls_x11_watch)
-    list(APPEND props LABELS display)
+    list(APPEND props LABELS display ${QLS_DISPLAY_TEST_PROPERTIES})
   else()
     list(APPEND props ${QLS_BUSY_TEST_PROPERTIES})
   endif()
@@ -90,6 +90,15 @@ function(qls_test name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     PROPERTIES ${props})
+endfunction()
+
+# qls_busy_tests(test...)
+#   Tests added by name that keep a core busy: the same slots and resources
+#   as the busy GoogleTest cases (QLS_TEST_SLOTS).
+function(qls_busy_tests)
+  if(QLS_BUSY_TEST_PROPERTIES)
+    set_tests_properties(${ARGN} PROPERTIES ${QLS_BUSY_TEST_PROPERTIES})
+  endif()
 endfunction()
 
 function(qls_bench name)

@@ -16,4 +16,5 @@ if(QLS_TESTS)
   cmake_language(DEFER CALL add_dependencies replay_fuzz_ged_paint raster_fonts)
   add_test(NAME replay_fuzz_ged_paint_drawings COMMAND replay_fuzz_ged_paint
            ${CMAKE_CURRENT_SOURCE_DIR}/corpus/fuzz_giow_drawing WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  qls_busy_tests(replay_fuzz_ged_paint_drawings)
 endif()

@@ -10,4 +10,5 @@ endif()
 if(QLS_TESTS)
   add_test(NAME replay_fuzz_ged_edit_drawings COMMAND replay_fuzz_ged_edit
            ${CMAKE_CURRENT_SOURCE_DIR}/corpus/fuzz_giow_drawing WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  qls_busy_tests(replay_fuzz_ged_edit_drawings)
 endif()

@@ -6,4 +6,5 @@ if(TARGET quellis)
     ENVIRONMENT "QUELLIS_BIN=$<TARGET_FILE:quellis>;DISPLAY="
     PASS_REGULAR_EXPRESSION "Project compilation was successful: 0 errors[^\n]*\n\\(exit status 0\\)"
     FAIL_REGULAR_EXPRESSION "No such file;missing")
+  qls_busy_tests(demo_script)
 endif()

@@ -5,3 +5,4 @@ add_test(NAME module_layers_selftest
          COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/qls_layers.py --selftest)
 add_test(NAME module_layers
          COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/qls_layers.py --check ${PROJECT_SOURCE_DIR})
+qls_busy_tests(module_layers)

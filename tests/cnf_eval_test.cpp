@@ -5,7 +5,8 @@
 // that settles on one choice reads a right chip as wrong.  What the design
 // leaves to the part is unknown too: a register cleared and preset at once;
 // and a latch's value never depends on the order in which the models visit
-// the latches.
+// the latches; a register preset or cleared from power-up holds that level
+// before the first clocks are read.
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,87 @@ END;
   EXPECT_EQ(step(&s, "c=0 p=1", "q"), "0");
   EXPECT_EQ(step(&s, "c=0 p=0", "q"), "X");
   EXPECT_EQ(step(&s, "c=1 p=0", "q"), "1");
+}
+
+// A register clocked by another's output, that one preset from an input: a
+// preset held from power-up sets its register before the first step's
+// clocks are read (synthesis takes a register whose preset is always active
+// as VCC, a clock never rising), one asserted later makes a rising clock.
+// u is preset by s in turn, and clocks r2.
+struct Preset {
+  const char* name;
+  const char* steps[3];  // the inputs at each step
+  const char* q;         // r's and r2's outputs after each step, "q q2" each
+};
+const Preset kPresets[] = {
+    {"held from power-up", {"clk=0 d=0 c=1 p=0", "p=0", "p=1"}, "00 00 00"},
+    {"asserted after power-up", {"clk=0 d=0 c=1 p=1", "p=0", "p=0"}, "00 00 10"},
+    {"cleared at power-up, then preset", {"clk=0 d=0 c=0 p=1", "c=1 p=0", "p=0"}, "00 00 10"},
+};
+
+TEST(PowerUp, APresetHeldFromPowerUpMakesNoClockEdge) {
+  qls_test::TempDir dir;
+  const qls_cnf::Design design = compiled(dir, R"(SUBDESIGN top
+(
+  clk, d, c, p : INPUT;
+  q, q2 : OUTPUT;
+)
+VARIABLE
+  s, u, r, r2 : DFF;
+BEGIN
+  s.clk = clk;  s.d = d;  s.prn = p;  s.clrn = c;
+  u.clk = clk;  u.d = d;  u.prn = !s.q;
+  r.clk = s.q;  r.d = VCC;  q = r.q;
+  r2.clk = u.q;  r2.d = VCC;  q2 = r2.q;
+END;
+)");
+  for (const Preset& row : kPresets) {
+    SCOPED_TRACE(row.name);
+    qls_cnf::Simulator s(design);
+    std::string seen;
+    for (const char* inputs : row.steps) {
+      if (!seen.empty()) seen += ' ';
+      seen += step(&s, inputs, "q");
+      seen += text(s.output("q2"));
+    }
+    EXPECT_EQ(seen, row.q);
+  }
+}
+
+// The chip's model likewise: a register preset from power-up by its pin
+// does not clock the register it drives the clock of.
+TEST(PowerUp, AChipRegisterPresetFromPowerUpMakesNoClockEdge) {
+  chip_model::Netlist chip;
+  chip_model::Cell source, clocked;
+  source.kind = clocked.kind = chip_model::Cell::Kind::Register;
+  source.d = chip_model::Ref::pin(2);
+  source.clock = chip_model::Ref::pin(3);
+  source.preset = chip_model::Ref::pin(1);
+  clocked.d = chip_model::Ref::constant(true);
+  clocked.clock = chip_model::Ref::cell(0);
+  chip.add(source);
+  chip.add(clocked);
+  chip.drivers[10].data = chip_model::Ref::cell(1);
+  for (const Value later : {V1, V0}) {
+    SCOPED_TRACE(later == V1 ? "held" : "released");
+    chip_model::Simulator s(chip);
+    std::string seen;
+    for (const Value preset : {V1, later, later}) {
+      s.set(1, preset), s.set(2, V0), s.set(3, V0);
+      s.step();
+      seen += text(s.pin(10));
+    }
+    EXPECT_EQ(seen, "000");
+  }
+  // A preset asserted after power-up does clock it.
+  chip_model::Simulator s(chip);
+  std::string seen;
+  for (const Value preset : {V0, V1, V1}) {
+    s.set(1, preset), s.set(2, V0), s.set(3, V0);
+    s.step();
+    seen += text(s.pin(10));
+  }
+  EXPECT_EQ(seen, "001");
 }
 
 // The chip's model: a latch visited before the latch its enable reads is not

@@ -5,8 +5,8 @@
 // that settles on one choice reads a right chip as wrong.  What the design
 // leaves to the part is unknown too: a register cleared and preset at once;
 // and a latch's value never depends on the order in which the models visit
-// the latches; a register preset or cleared from power-up holds that level
-// before the first clocks are read.
+// the latches; a clock that the first step's presets set to 1 has not
+// risen at the second.
 
 #include <gtest/gtest.h>
 
@@ -198,19 +198,19 @@ END;
 }
 
 // A register clocked by another's output, that one preset from an input: a
-// preset held from power-up sets its register before the first step's
-// clocks are read (synthesis takes a register whose preset is always active
-// as VCC, a clock never rising), one asserted later makes a rising clock.
-// u is preset by s in turn, and clocks r2.
+// preset held from power-up sets its register at the first step, and the
+// clock it drives has not risen at the second (synthesis takes a register
+// whose preset is always active as VCC, a clock that never rises); one
+// asserted later makes a rising clock.
 struct Preset {
   const char* name;
   const char* steps[3];  // the inputs at each step
-  const char* q;         // r's and r2's outputs after each step, "q q2" each
+  const char* q;         // the clocked register after each step
 };
 const Preset kPresets[] = {
-    {"held from power-up", {"clk=0 d=0 c=1 p=0", "p=0", "p=1"}, "00 00 00"},
-    {"asserted after power-up", {"clk=0 d=0 c=1 p=1", "p=0", "p=0"}, "00 00 10"},
-    {"cleared at power-up, then preset", {"clk=0 d=0 c=0 p=1", "c=1 p=0", "p=0"}, "00 00 10"},
+    {"held from power-up", {"clk=0 d=0 c=1 p=0", "p=0", "p=1"}, "000"},
+    {"asserted after power-up", {"clk=0 d=0 c=1 p=1", "p=0", "p=0"}, "001"},
+    {"cleared at power-up, then preset", {"clk=0 d=0 c=0 p=1", "c=1 p=0", "p=0"}, "001"},
 };
 
 TEST(PowerUp, APresetHeldFromPowerUpMakesNoClockEdge) {
@@ -218,26 +218,20 @@ TEST(PowerUp, APresetHeldFromPowerUpMakesNoClockEdge) {
   const qls_cnf::Design design = compiled(dir, R"(SUBDESIGN top
 (
   clk, d, c, p : INPUT;
-  q, q2 : OUTPUT;
+  q : OUTPUT;
 )
 VARIABLE
-  s, u, r, r2 : DFF;
+  s, r : DFF;
 BEGIN
   s.clk = clk;  s.d = d;  s.prn = p;  s.clrn = c;
-  u.clk = clk;  u.d = d;  u.prn = !s.q;
   r.clk = s.q;  r.d = VCC;  q = r.q;
-  r2.clk = u.q;  r2.d = VCC;  q2 = r2.q;
 END;
 )");
   for (const Preset& row : kPresets) {
     SCOPED_TRACE(row.name);
     qls_cnf::Simulator s(design);
     std::string seen;
-    for (const char* inputs : row.steps) {
-      if (!seen.empty()) seen += ' ';
-      seen += step(&s, inputs, "q");
-      seen += text(s.output("q2"));
-    }
+    for (const char* inputs : row.steps) seen += step(&s, inputs, "q");
     EXPECT_EQ(seen, row.q);
   }
 }

@@ -219,8 +219,6 @@ void Simulator::settle() {
 
 void Simulator::step() {
   settle();
-  if (!started_) power_up_controls();
-  started_ = true;
   std::vector<Value> next = state_;
   for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
     const Cell& c = chip_.cells[k];
@@ -238,35 +236,24 @@ void Simulator::step() {
         q = VX;
       }
     }
-    next[k] = asynchronous(c, q);
+    if (const Value clear = value(c.clear); clear != V0)
+      q = clear == V1 ? V0 : VX;
+    else if (const Value preset = value(c.preset); preset != V0)
+      q = preset == V1 ? V1 : VX;
+    else if (const Value load = value(c.load); load != V0)
+      q = load == V1 ? value(c.load_data) : VX;
+    next[k] = q;
   }
   state_ = next;
   settle();
-}
-
-Value Simulator::asynchronous(const Cell& c, Value q) {
-  if (const Value clear = value(c.clear); clear != V0) return clear == V1 ? V0 : VX;
-  if (const Value preset = value(c.preset); preset != V0) return preset == V1 ? V1 : VX;
-  if (const Value load = value(c.load); load != V0) return load == V1 ? value(c.load_data) : VX;
-  return q;
-}
-
-// Before the first step's clocks are read, the clears, presets and loads
-// held from power-up act, as in the design's model: a clock from a register
-// preset from the start is already 1 and has not risen.  Repeated while a
-// register so set holds another's control in turn.
-void Simulator::power_up_controls() {
-  for (std::size_t round = 0; round <= chip_.cells.size(); ++round) {
-    bool changed = false;
-    for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
-      const Cell& c = chip_.cells[k];
-      if (c.kind != Cell::Kind::Register) continue;
-      const Value q = asynchronous(c, state_[k]);
-      if (q != state_[k]) state_[k] = q, changed = true;
-    }
-    settle();
-    if (!changed) break;
-  }
+  // The first step clocks nothing, but a clock that its clears and presets
+  // set to 1 is 1 from power-up, as in the design's model: the levels after
+  // it are the ones the next step compares with.
+  if (!started_)
+    for (std::size_t k = 0; k < chip_.cells.size(); ++k)
+      if (chip_.cells[k].kind == Cell::Kind::Register) last_clock_[k] = value(chip_.cells[k].clock);
+  started_ = true;
+  std::fill(memo_.begin(), memo_.end(), kUnknown);
 }
 
 // --- Comparison -------------------------------------------------------------------------------------

@@ -10,8 +10,8 @@
 // The chip powers up with every register at 0.  A step drives the input
 // pins, settles the logic, clocks every register whose clock rose since the
 // last step (from the values before the edge; a clock already 1 at the
-// first step, the clears and presets held from power-up acting first, has
-// not risen), applies the asynchronous clears, presets and
+// first step has not risen, nor one the first step's clears and presets
+// set to 1), applies the asynchronous clears, presets and
 // loads, and settles again, as the design's model does.  A combinational
 // loop (a latch built from a cell that feeds its output back) holds the
 // value it settled to, 0 at power-up.  A latch follows its data while its
@@ -125,8 +125,6 @@ class Simulator {
   Value sum(const Cell& c);
   Value lut(const Cell& c);
   void settle();
-  Value asynchronous(const Cell& c, Value q);
-  void power_up_controls();
 
   const Netlist& chip_;
   std::map<int, Value> outside_;

@@ -666,41 +666,18 @@ std::map<std::int32_t, Value> Simulator::clock_registers() {
       const Value taken = clocked_value(n.type, source(n, 0, VX), source(n, 1, VX), q);
       q = edge && enable == V1 ? taken : taken == q ? q : VX;
     }
-    next[id] = asynchronous(n, q);
+    // Clears and presets are active low; an unknown one leaves the register
+    // unknown unless it already holds what the input would give it.  Both
+    // active at once is left to the part (synthesis may build the register
+    // inverted, its clear and preset exchanged): the register is unknown.
+    const Value clear = source(n, 3, V1), preset = source(n, 4, V1);
+    if (clear == V0) q = preset == V1 ? V0 : VX;
+    else if (clear == VX) q = q == V0 && preset == V1 ? V0 : VX;
+    else if (preset == V0) q = V1;
+    else if (preset == VX) q = q == V1 ? V1 : VX;
+    next[id] = q;
   }
   return next;
-}
-
-// Clears and presets are active low; an unknown one leaves the register
-// unknown unless it already holds what the input would give it.  Both
-// active at once is left to the part (synthesis may build the register
-// inverted, its clear and preset exchanged): the register is unknown.
-Value Simulator::asynchronous(const Node& n, Value q) {
-  const Value clear = source(n, 3, V1), preset = source(n, 4, V1);
-  if (clear == V0) return preset == V1 ? V0 : VX;
-  if (clear == VX) return q == V0 && preset == V1 ? V0 : VX;
-  if (preset == V0) return V1;
-  if (preset == VX) return q == V1 ? V1 : VX;
-  return q;
-}
-
-// Before the first step's clocks are read, the clears and presets held from
-// power-up act: a register preset from the start is 1 when the chip comes
-// up, so a clock it drives is already 1 and has not risen (synthesis takes
-// a register whose preset is always active as VCC).  A register set so may
-// hold another's clear or preset in turn: repeat until nothing changes.
-void Simulator::power_up_controls() {
-  for (std::size_t round = 0; round <= state_.size(); ++round) {
-    bool changed = false;
-    for (const auto& [id, n] : design_.nodes()) {
-      if (!is_register(n.type)) continue;
-      const Value q = asynchronous(n, state_[id]);
-      if (q != state_[id]) state_[id] = q, changed = true;
-    }
-    clear_memo();
-    settle();
-    if (!changed) break;
-  }
 }
 
 // A library module's output from the values at its input ports: DATAAi,
@@ -800,14 +777,30 @@ std::string Simulator::state_of(const std::string& machine) {
 
 void Simulator::step() {
   settle();
-  if (!started_) power_up_controls();
-  started_ = true;
   const std::map<std::int32_t, Value> registers = clock_registers();
   const std::map<std::int32_t, std::int32_t> machines = clock_machines();
   clock_slices();
   for (const auto& [id, q] : registers) state_[id] = q;
   for (const auto& [id, s] : machines) machines_[id] = s;
   settle();
+  if (!started_) first_clock_levels();
+  started_ = true;
+}
+
+// The first step clocks nothing, but its clears and presets (and open
+// latches) may change a clock that logic takes from a register: a register
+// preset from power-up is 1 when the chip comes up, and a clock it drives
+// is 1 from the start, not rising at the second step (synthesis takes a
+// register whose preset is always active as VCC).  So the clocks' levels
+// after the first step, not before it, are the ones the next step compares
+// with.
+void Simulator::first_clock_levels() {
+  clear_memo();
+  for (const auto& [id, n] : design_.nodes()) {
+    if (is_register(n.type)) last_clock_[id] = source(n, 2, VX);
+    if (n.type == DBRT_MACHINE) last_clock_[id] = source(n, kMachineClock, VX);
+  }
+  clear_memo();
 }
 
 // --- Comparison ---------------------------------------------------------------------------------------

@@ -89,10 +89,10 @@ class Simulator {
   // whose registers may power up high: NOT-gate push-back).
   void power_up_unknown();
   // Settles the logic, clocks the registers whose clock rose since the last
-  // step (a clock already 1 at the first step has not risen, the clears and
-  // presets held from power-up acting first), and settles again.  A register
-  // cleared and preset at once is unknown (which wins is the part's, and
-  // synthesis may exchange them).
+  // step (a clock already 1 at the first step has not risen, nor one that
+  // the first step's clears and presets set to 1), and settles again.  A
+  // register cleared and preset at once is unknown (which wins is the
+  // part's, and synthesis may exchange them).
   void step();
   // The value an output or bidirectional pin shows.
   Value output(const std::string& pin);
@@ -111,8 +111,7 @@ class Simulator {
   Value state_bit(std::int32_t id, const Node& n);
   std::int32_t next_state(std::int32_t machine, const Node& n);
   void settle();
-  Value asynchronous(const Node& n, Value q);
-  void power_up_controls();
+  void first_clock_levels();
   // The states registers and machines take at this step's clock edges,
   // all from the values before the edge.
   std::map<std::int32_t, Value> clock_registers();

@@ -370,8 +370,6 @@ void Simulator::settle() {
 
 void Simulator::step() {
   settle();
-  if (!started_) power_up_controls();
-  started_ = true;
   std::map<std::uint32_t, Value> next;
   for (std::uint32_t id = 1; id < devices_.size(); ++id) {
     const Device& d = devices_[id];
@@ -395,36 +393,23 @@ void Simulator::step() {
         q = level(pin(d, 1, VX));
       }
     }
-    next[id] = asynchronous(id, q);
+    if (level(pin(d, clk_pin + 1, V1)) == V0) q = V0;
+    else if (level(pin(d, clk_pin + 2, V1)) == V0) q = V1;
+    next[id] = q;
   }
   for (const auto& [id, q] : next) state_[id] = q;
   settle();
-}
-
-// The clear and preset of a register, active low.
-Value Simulator::asynchronous(std::uint32_t id, Value q) {
-  const Device& d = devices_[id];
-  const std::size_t clk_pin = d.type == SNF_JKFF || d.type == SNF_JKFFE ? 3 : 2;
-  if (level(pin(d, clk_pin + 1, V1)) == V0) return V0;
-  if (level(pin(d, clk_pin + 2, V1)) == V0) return V1;
-  return q;
-}
-
-// Before the first step's clocks are read, the clears and presets held from
-// power-up act, as in the design's model: a clock from a register preset
-// from the start is already 1 and has not risen.  Repeated while a register
-// so set holds another's clear or preset in turn.
-void Simulator::power_up_controls() {
-  for (std::size_t round = 0; round < devices_.size(); ++round) {
-    bool changed = false;
+  // The first step clocks nothing, but a clock that its clears and presets
+  // set to 1 is 1 from power-up, as in the design's model: the levels after
+  // it are the ones the next step compares with.
+  if (!started_)
     for (std::uint32_t id = 1; id < devices_.size(); ++id) {
-      if (!is_register(devices_[id].type) || devices_[id].type == SNF_LATCH) continue;
-      const Value q = asynchronous(id, state_[id]);
-      if (q != state_[id]) state_[id] = q, changed = true;
+      const Device& d = devices_[id];
+      if (!is_register(d.type) || d.type == SNF_LATCH) continue;
+      last_clock_[id] = level(pin(d, d.type == SNF_JKFF || d.type == SNF_JKFFE ? 3 : 2, VX));
     }
-    settle();
-    if (!changed) break;
-  }
+  started_ = true;
+  memo_.clear();
 }
 
 Value Simulator::output(const std::string& name) {

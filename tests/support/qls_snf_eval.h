@@ -77,8 +77,8 @@ class Simulator {
   // Holds a node at a level: a register's output takes it as its state,
   // any other node is driven (tests of the combinational logic).
   void force(std::uint32_t node, Value value);
-  // Settles the logic, clocks the registers whose clock rose (at the first
-  // step, after the clears and presets held from power-up have acted),
+  // Settles the logic, clocks the registers whose clock rose (not at the
+  // first step, whose clears and presets may set a clock to 1 from power-up),
   // settles again.
   void step();
   // The value an output pin shows (unknown for a name that is none).
@@ -91,8 +91,6 @@ class Simulator {
   long address(const Device& d);
   bool settle_round();
   void settle();
-  Value asynchronous(std::uint32_t id, Value q);
-  void power_up_controls();
 
   const Netlist& netlist_;
   std::vector<Device> devices_;  // own copy: memories change

@@ -605,6 +605,30 @@ BEGIN
 END;
 )";
 
+// A register clocked by one whose preset is always active: synthesis takes
+// the preset register as VCC, so the clock is 1 from power-up and never
+// rises.  The test models held the preset register at 0 through the first
+// step's clocks and applied the preset after them, so the second step saw
+// a rising clock the chip never sees (a random design of the soak, a JKFF
+// clocked so, on BS1064J44).
+constexpr const char* kClockedByAHeldPreset = R"(SUBDESIGN top
+(
+  clk, d : INPUT;
+  q, y : OUTPUT;
+)
+VARIABLE
+  s, r : DFF;
+BEGIN
+  s.clk = clk;
+  s.d = d;
+  s.prn = GND;
+  r.clk = s.q;
+  r.d = VCC;
+  q = r.q;
+  y = s.q;
+END;
+)";
+
 // Registers whose clock enable folds to GND: they never load and change by
 // their preset and clear alone.  A look-up-table cell kept the GND enable,
 // which no input of the cell can carry, and the assembler's check of the
@@ -946,6 +970,7 @@ const Case kCases[] = {
     {"preset held off by the clear", kPresetHeldOffByTheClear, {{"CLK"}, {}}, kProductTermFamilies, kBarrowPresets,
      kMultiLevel},
     {"clocked as the clear is released", kClockedAsClearIsReleased, {{"CLK"}, {}}, kEveryFamily},
+    {"clocked by a held preset", kClockedByAHeldPreset, {{"CLK"}, {}}, kEveryFamily},
     {"random latches", kRandomLatches, {{"CLK0"}, {}}, kLutParts},
     {"compared parity", kComparedParity, {{"CLK"}, {}}, kEveryFamily},
     {"four enables in two rows", kFourEnablesInTwoRows, {{"CLK0"}, {}}, kLutParts},

@@ -5,7 +5,8 @@
 // that settles on one choice reads a right chip as wrong.  What the design
 // leaves to the part is unknown too: a register cleared and preset at once;
 // and a latch's value never depends on the order in which the models visit
-// the latches.
+// the latches; a clock that the first step's presets set to 1 has not
+// risen at the second.
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,81 @@ END;
   EXPECT_EQ(step(&s, "c=0 p=1", "q"), "0");
   EXPECT_EQ(step(&s, "c=0 p=0", "q"), "X");
   EXPECT_EQ(step(&s, "c=1 p=0", "q"), "1");
+}
+
+// A register clocked by another's output, that one preset from an input: a
+// preset held from power-up sets its register at the first step, and the
+// clock it drives has not risen at the second (synthesis takes a register
+// whose preset is always active as VCC, a clock that never rises); one
+// asserted later makes a rising clock.
+struct Preset {
+  const char* name;
+  const char* steps[3];  // the inputs at each step
+  const char* q;         // the clocked register after each step
+};
+const Preset kPresets[] = {
+    {"held from power-up", {"clk=0 d=0 c=1 p=0", "p=0", "p=1"}, "000"},
+    {"asserted after power-up", {"clk=0 d=0 c=1 p=1", "p=0", "p=0"}, "001"},
+    {"cleared at power-up, then preset", {"clk=0 d=0 c=0 p=1", "c=1 p=0", "p=0"}, "001"},
+};
+
+TEST(PowerUp, APresetHeldFromPowerUpMakesNoClockEdge) {
+  qls_test::TempDir dir;
+  const qls_cnf::Design design = compiled(dir, R"(SUBDESIGN top
+(
+  clk, d, c, p : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  s, r : DFF;
+BEGIN
+  s.clk = clk;  s.d = d;  s.prn = p;  s.clrn = c;
+  r.clk = s.q;  r.d = VCC;  q = r.q;
+END;
+)");
+  for (const Preset& row : kPresets) {
+    SCOPED_TRACE(row.name);
+    qls_cnf::Simulator s(design);
+    std::string seen;
+    for (const char* inputs : row.steps) seen += step(&s, inputs, "q");
+    EXPECT_EQ(seen, row.q);
+  }
+}
+
+// The chip's model likewise: a register preset from power-up by its pin
+// does not clock the register it drives the clock of.
+TEST(PowerUp, AChipRegisterPresetFromPowerUpMakesNoClockEdge) {
+  chip_model::Netlist chip;
+  chip_model::Cell source, clocked;
+  source.kind = clocked.kind = chip_model::Cell::Kind::Register;
+  source.d = chip_model::Ref::pin(2);
+  source.clock = chip_model::Ref::pin(3);
+  source.preset = chip_model::Ref::pin(1);
+  clocked.d = chip_model::Ref::constant(true);
+  clocked.clock = chip_model::Ref::cell(0);
+  chip.add(source);
+  chip.add(clocked);
+  chip.drivers[10].data = chip_model::Ref::cell(1);
+  for (const Value later : {V1, V0}) {
+    SCOPED_TRACE(later == V1 ? "held" : "released");
+    chip_model::Simulator s(chip);
+    std::string seen;
+    for (const Value preset : {V1, later, later}) {
+      s.set(1, preset), s.set(2, V0), s.set(3, V0);
+      s.step();
+      seen += text(s.pin(10));
+    }
+    EXPECT_EQ(seen, "000");
+  }
+  // A preset asserted after power-up does clock it.
+  chip_model::Simulator s(chip);
+  std::string seen;
+  for (const Value preset : {V0, V1, V1}) {
+    s.set(1, preset), s.set(2, V0), s.set(3, V0);
+    s.step();
+    seen += text(s.pin(10));
+  }
+  EXPECT_EQ(seen, "001");
 }
 
 // The chip's model: a latch visited before the latch its enable reads is not

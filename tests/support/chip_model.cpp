@@ -246,6 +246,14 @@ void Simulator::step() {
   }
   state_ = next;
   settle();
+  // The first step clocks nothing, but a clock that its clears and presets
+  // set to 1 is 1 from power-up, as in the design's model: the levels after
+  // it are the ones the next step compares with.
+  if (!started_)
+    for (std::size_t k = 0; k < chip_.cells.size(); ++k)
+      if (chip_.cells[k].kind == Cell::Kind::Register) last_clock_[k] = value(chip_.cells[k].clock);
+  started_ = true;
+  std::fill(memo_.begin(), memo_.end(), kUnknown);
 }
 
 // --- Comparison -------------------------------------------------------------------------------------

@@ -10,7 +10,8 @@
 // The chip powers up with every register at 0.  A step drives the input
 // pins, settles the logic, clocks every register whose clock rose since the
 // last step (from the values before the edge; a clock already 1 at the
-// first step has not risen), applies the asynchronous clears, presets and
+// first step has not risen, nor one the first step's clears and presets
+// set to 1), applies the asynchronous clears, presets and
 // loads, and settles again, as the design's model does.  A combinational
 // loop (a latch built from a cell that feeds its output back) holds the
 // value it settled to, 0 at power-up.  A latch follows its data while its
@@ -129,6 +130,7 @@ class Simulator {
   std::map<int, Value> outside_;
   std::vector<Value> state_;       // registers and latches
   std::vector<Value> last_clock_;  // registers: the clock at the last step (Z before the first)
+  bool started_ = false;           // a step has been taken
   static constexpr signed char kUnknown = -1;
   std::vector<signed char> memo_;  // combinational cells: their value this settling, kUnknown before
   std::vector<char> busy_;

@@ -783,6 +783,24 @@ void Simulator::step() {
   for (const auto& [id, q] : registers) state_[id] = q;
   for (const auto& [id, s] : machines) machines_[id] = s;
   settle();
+  if (!started_) first_clock_levels();
+  started_ = true;
+}
+
+// The first step clocks nothing, but its clears and presets (and open
+// latches) may change a clock that logic takes from a register: a register
+// preset from power-up is 1 when the chip comes up, and a clock it drives
+// is 1 from the start, not rising at the second step (synthesis takes a
+// register whose preset is always active as VCC).  So the clocks' levels
+// after the first step, not before it, are the ones the next step compares
+// with.
+void Simulator::first_clock_levels() {
+  clear_memo();
+  for (const auto& [id, n] : design_.nodes()) {
+    if (is_register(n.type)) last_clock_[id] = source(n, 2, VX);
+    if (n.type == DBRT_MACHINE) last_clock_[id] = source(n, kMachineClock, VX);
+  }
+  clear_memo();
 }
 
 // --- Comparison ---------------------------------------------------------------------------------------

@@ -89,9 +89,10 @@ class Simulator {
   // whose registers may power up high: NOT-gate push-back).
   void power_up_unknown();
   // Settles the logic, clocks the registers whose clock rose since the last
-  // step (a clock already 1 at the first step has not risen), and settles
-  // again.  A register cleared and preset at once is unknown (which wins is
-  // the part's, and synthesis may exchange them).
+  // step (a clock already 1 at the first step has not risen, nor one that
+  // the first step's clears and presets set to 1), and settles again.  A
+  // register cleared and preset at once is unknown (which wins is the
+  // part's, and synthesis may exchange them).
   void step();
   // The value an output or bidirectional pin shows.
   Value output(const std::string& pin);
@@ -110,6 +111,7 @@ class Simulator {
   Value state_bit(std::int32_t id, const Node& n);
   std::int32_t next_state(std::int32_t machine, const Node& n);
   void settle();
+  void first_clock_levels();
   // The states registers and machines take at this step's clock edges,
   // all from the values before the edge.
   std::map<std::int32_t, Value> clock_registers();
@@ -138,6 +140,7 @@ class Simulator {
   std::map<std::int32_t, Value> state_;      // registers and latches
   std::map<std::int32_t, std::int32_t> machines_;  // each machine's present state
   std::map<std::int32_t, Value> last_clock_;
+  bool started_ = false;  // a step has been taken
   // The values settled since the memo was last cleared, by record id: a
   // value counts when its stamp is the memo's present one, so clearing is a
   // new stamp (the memo is cleared for every pin read).

@@ -399,6 +399,17 @@ void Simulator::step() {
   }
   for (const auto& [id, q] : next) state_[id] = q;
   settle();
+  // The first step clocks nothing, but a clock that its clears and presets
+  // set to 1 is 1 from power-up, as in the design's model: the levels after
+  // it are the ones the next step compares with.
+  if (!started_)
+    for (std::uint32_t id = 1; id < devices_.size(); ++id) {
+      const Device& d = devices_[id];
+      if (!is_register(d.type) || d.type == SNF_LATCH) continue;
+      last_clock_[id] = level(pin(d, d.type == SNF_JKFF || d.type == SNF_JKFFE ? 3 : 2, VX));
+    }
+  started_ = true;
+  memo_.clear();
 }
 
 Value Simulator::output(const std::string& name) {

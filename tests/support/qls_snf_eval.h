@@ -77,7 +77,9 @@ class Simulator {
   // Holds a node at a level: a register's output takes it as its state,
   // any other node is driven (tests of the combinational logic).
   void force(std::uint32_t node, Value value);
-  // Settles the logic, clocks the registers whose clock rose, settles again.
+  // Settles the logic, clocks the registers whose clock rose (not at the
+  // first step, whose clears and presets may set a clock to 1 from power-up),
+  // settles again.
   void step();
   // The value an output pin shows (unknown for a name that is none).
   Value output(const std::string& name);
@@ -96,6 +98,7 @@ class Simulator {
   std::map<std::uint32_t, Value> state_;
   std::map<std::uint32_t, Value> latch_held_;  // latches at the start of the settling
   std::map<std::uint32_t, Value> last_clock_;
+  bool started_ = false;  // a step has been taken
   std::map<std::uint32_t, Value> memo_;
   std::set<std::uint32_t> busy_;
   std::map<std::uint32_t, Value> held_;  // nodes' values at the last settling (0 before)

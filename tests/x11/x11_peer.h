@@ -23,9 +23,11 @@
 
 namespace x11_test {
 
-// Until `ok` holds or the time is up.
+// Until `ok` holds or the time is up.  The default is generous: the wait
+// ends as soon as `ok` holds, and display tests share the cores with the
+// busy ones, where a sanitized program can take seconds to open a box.
 template <class F>
-bool eventually(F ok, int timeoutMs = 10000) {
+bool eventually(F ok, int timeoutMs = 30000) {
   auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
   while (Clock::now() < end) {
     if (ok()) return true;

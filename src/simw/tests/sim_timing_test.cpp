@@ -410,8 +410,11 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
         EXPECT_EQ(run(), SIM_OK);
         sim_models_only = 0;
         y[models] = text(output("y"));
+        // Only the texts added: the first run of a process also takes the
+        // window over (its owner and placement), which is not a message.
         for (std::size_t m = before; m < shell_.rec.window.size(); ++m)
-          said[models].push_back(shell_.rec.window[m].text);
+          if (shell_.rec.window[m].message == MSGM_ADD || shell_.rec.window[m].message == MSGM_APPEND)
+            said[models].push_back(shell_.rec.window[m].text);
         sim_terminate();
       }
       EXPECT_EQ(y[0], y[1]);

@@ -1256,8 +1256,16 @@ bool mpp_split_wide_sum(std::vector<std::vector<std::int32_t>>* sum, const std::
 // over cells of a macrocell's product terms each.  A cell's sum that,
 // read through such buried cells, depends on some inputs only through
 // their parity is rebuilt on a cascade of XOR cells, where that leaves
-// fewer cells (mpp_pre_split.cpp); the cells saved.
+// fewer cells (mpp_pre_xor.cpp); the cells saved.
 int mpp_rebuild_parities();
+// For those passes (mpp_pre_cells.cpp): a new product term of signed
+// literals; a new equation of a sum of them, with the type fields of the
+// equation `like` (0: none); a new buried combinational cell of the sum,
+// named after the cell `owner` it serves, its enable off (`oe_low`: the
+// part's enables are active low).  0 when a record could not be made.
+std::int32_t mpp_new_pterm(const std::vector<std::int32_t>& literals);
+std::int32_t mpp_new_equation(const std::vector<std::vector<std::int32_t>>& sum, std::int32_t like);
+std::int32_t mpp_new_buried_cell(std::int32_t owner, const std::vector<std::vector<std::int32_t>>& sum, bool oe_low);
 void mpp_sort_parallel_expanders();  // mpp_pre_order.cpp
 
 // --- The project report (mpp_rpt.cpp, mpp_rpt_assign.cpp, mpp_rpt_arrays.cpp) --------------------------------

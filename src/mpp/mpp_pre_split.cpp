@@ -259,69 +259,6 @@ bool read_sum(std::int32_t eq, Sum* sum) {
   return !sum->empty();
 }
 
-std::int32_t new_pterm(const Cube& c) {
-  const auto n = static_cast<std::uint32_t>(c.size());
-  const std::int32_t t = db_malloc_record(DBRT_PTERM, sizeof(db_pterm) + (n + 1) * sizeof(std::int32_t));
-  if (t == 0) return 0;
-  db_pterm* p = db_rec<db_pterm>(t);
-  p->count = static_cast<std::int32_t>(n + 1);
-  for (std::uint32_t k = 0; k < n; ++k) db_tail<std::int32_t>(p)[k] = c[k];
-  db_tail<std::int32_t>(p)[n] = 0;
-  return t;
-}
-
-// A new equation of the sum, with the type fields of `like` (0: none).
-std::int32_t new_equation(const Sum& sum, std::int32_t like) {
-  std::vector<std::int32_t> terms;
-  for (const Cube& c : sum) {
-    const std::int32_t t = new_pterm(c);
-    if (t == 0) return 0;
-    terms.push_back(t);
-  }
-  const auto n = static_cast<std::uint32_t>(terms.size());
-  const std::int32_t eq =
-      db_malloc_record(DBRT_DB_EQUATION, sizeof(db_db_equation) + (n + 1) * sizeof(std::int32_t));
-  if (eq == 0) return 0;
-  db_db_equation* e = db_rec<db_db_equation>(eq);
-  if (like != 0) {
-    const db_db_equation* l = db_rec<db_db_equation>(like);
-    e = db_rec<db_db_equation>(eq);
-    e->eq_type = l->eq_type;
-    e->src1 = l->src1;
-    e->src2 = l->src2;
-    e->output = l->output;
-  }
-  e->count = static_cast<std::int32_t>(n + 1);
-  for (std::uint32_t k = 0; k < n; ++k) db_tail<std::int32_t>(e)[k] = terms[k];
-  db_tail<std::int32_t>(e)[n] = 0;
-  return eq;
-}
-
-// A buried combinational cell of the sum, named after the cell it serves.
-std::int32_t new_cell(std::int32_t owner, const Sum& sum, bool oe_low) {
-  const std::int32_t eq = new_equation(sum, 0);
-  const std::int32_t x = eq != 0 ? db_malloc_record(DBRT_RDF, sizeof(db_rdf)) : 0;
-  if (x == 0) return 0;
-  db_rdf* cell = mpp_rdf(x);
-  const db_rdf* o = mpp_rdf(owner);
-  cell->part = o->part;
-  cell->rdf_bits = RDFAUTO | RDFCOM | RDFMC;
-  cell->resource = DBRT_SOFT;
-  cell->mode_bits |= o->mode_bits & (DB_RDF_TURBO_BIT | DB_RDF_SLOW_SLEW);
-  cell->input_eqs[0] = eq;
-  cell->input_eqs[1] = mpp_gnd_eq;
-  cell->input_eqs[10] = oe_low ? mpp_vcc_eq : mpp_gnd_eq;
-  const std::int32_t primitive = o->reg_id != 0 ? o->reg_id : o->pin_id;
-  if (primitive != 0 && db_is_valid_record(primitive)) {
-    const int suffix = ++db_rec<db_node>(primitive)->previous_synthesis_suffix;
-    cell = mpp_rdf(x);
-    cell->reg_id = primitive;
-    cell->reg_sfx = suffix;
-  }
-  db_find_matching_assignment(x);
-  return x;
-}
-
 // The second data input is split only where it is one product term, which
 // it stays.
 constexpr int kSplitSlots[] = {0, 1, 10, 3};
@@ -375,8 +312,8 @@ void split_shared_with_second_input(std::int32_t r, const mpp_split_counts& coun
   if (!in_data) return;
   const std::int32_t y = make(Sum{p});
   if (y == 0) return;
-  const std::int32_t d = new_equation(replaced(data, p, y), mpp_rdf(r)->input_eqs[0]);
-  const std::int32_t e = d != 0 ? new_equation(replaced(second, p, y), mpp_rdf(r)->input_eqs[1]) : 0;
+  const std::int32_t d = mpp_new_equation(replaced(data, p, y), mpp_rdf(r)->input_eqs[0]);
+  const std::int32_t e = d != 0 ? mpp_new_equation(replaced(second, p, y), mpp_rdf(r)->input_eqs[1]) : 0;
   if (e == 0) return;
   mpp_rdf(r)->input_eqs[0] = d;
   mpp_rdf(r)->input_eqs[1] = e;
@@ -435,7 +372,7 @@ int mpp_preprocess_split_wide_cells() {
     if (expanders && !over_expander_lab(r, lab)) continue;
     const mpp_split_new_cell make = [&](const Sum& s) -> std::int32_t {
       if (auto at = cells.find(s); at != cells.end()) return at->second;
-      const std::int32_t x = new_cell(r, s, oe_low);
+      const std::int32_t x = mpp_new_buried_cell(r, s, oe_low);
       if (x == 0) return 0;
       cells[s] = x;
       todo.push_back(x);
@@ -456,7 +393,7 @@ int mpp_preprocess_split_wide_cells() {
       const Sum before = sum;
       mpp_split_wide_sum(&sum, fixed, counts, limit, make);
       if (sum == before) continue;
-      const std::int32_t split = new_equation(sum, eq);
+      const std::int32_t split = mpp_new_equation(sum, eq);
       if (split == 0) return made;
       mpp_rdf(r)->input_eqs[slot] = split;
     }

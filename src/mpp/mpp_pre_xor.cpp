@@ -27,6 +27,7 @@
 
 #include "genlib/ge_ddf.h"
 #include "mpp/mpp_internal.h"
+#include "primsyn/ps.h"
 
 namespace {
 
@@ -590,114 +591,11 @@ void reached(const std::map<std::int32_t, Buried>& buried, const std::vector<Reb
   }
 }
 
-std::int32_t new_pterm(const Cube& c) {
-  const auto n = static_cast<std::uint32_t>(c.size());
-  const std::int32_t t = db_malloc_record(DBRT_PTERM, sizeof(db_pterm) + (n + 1) * sizeof(std::int32_t));
-  if (t == 0) return 0;
-  db_pterm* p = db_rec<db_pterm>(t);
-  p->count = static_cast<std::int32_t>(n + 1);
-  for (std::uint32_t k = 0; k < n; ++k) db_tail<std::int32_t>(p)[k] = c[k];
-  db_tail<std::int32_t>(p)[n] = 0;
-  return t;
-}
-
-// A new equation of the sum, with the type fields of `like` (0: none).
-std::int32_t new_equation(const Sum& sum, std::int32_t like) {
-  std::vector<std::int32_t> terms;
-  for (const Cube& c : sum) {
-    const std::int32_t t = new_pterm(c);
-    if (t == 0) return 0;
-    terms.push_back(t);
-  }
-  const auto n = static_cast<std::uint32_t>(terms.size());
-  const std::int32_t eq =
-      db_malloc_record(DBRT_DB_EQUATION, sizeof(db_db_equation) + (n + 1) * sizeof(std::int32_t));
-  if (eq == 0) return 0;
-  db_db_equation* e = db_rec<db_db_equation>(eq);
-  if (like > 0 && is_record(like, DBRT_DB_EQUATION)) {
-    const db_db_equation* l = db_rec<db_db_equation>(like);
-    e = db_rec<db_db_equation>(eq);
-    e->eq_type = l->eq_type;
-    e->src1 = l->src1;
-    e->src2 = l->src2;
-    e->output = l->output;
-  }
-  e->count = static_cast<std::int32_t>(n + 1);
-  for (std::uint32_t k = 0; k < n; ++k) db_tail<std::int32_t>(e)[k] = terms[k];
-  db_tail<std::int32_t>(e)[n] = 0;
-  return eq;
-}
-
-// A buried combinational cell of the sum, named after the cell it serves.
-std::int32_t new_cell(std::int32_t owner, const Sum& sum, bool oe_low) {
-  const std::int32_t eq = new_equation(sum, 0);
-  const std::int32_t x = eq != 0 ? db_malloc_record(DBRT_RDF, sizeof(db_rdf)) : 0;
-  if (x == 0) return 0;
-  db_rdf* cell = mpp_rdf(x);
-  const db_rdf* o = mpp_rdf(owner);
-  cell->part = o->part;
-  cell->rdf_bits = RDFAUTO | RDFCOM | RDFMC;
-  cell->resource = DBRT_SOFT;
-  cell->mode_bits |= o->mode_bits & (DB_RDF_TURBO_BIT | DB_RDF_SLOW_SLEW);
-  cell->input_eqs[0] = eq;
-  cell->input_eqs[1] = mpp_gnd_eq;
-  cell->input_eqs[10] = oe_low ? mpp_vcc_eq : mpp_gnd_eq;
-  const std::int32_t primitive = o->reg_id != 0 ? o->reg_id : o->pin_id;
-  if (primitive != 0 && db_is_valid_record(primitive)) {
-    const int suffix = ++db_rec<db_node>(primitive)->previous_synthesis_suffix;
-    cell = mpp_rdf(x);
-    cell->reg_id = primitive;
-    cell->reg_sfx = suffix;
-  }
-  db_find_matching_assignment(x);
-  return x;
-}
-
 // Whether a cell stays whatever reads it: a pin's, a bidirectional or
 // paired cell's.
 bool kept_unread(std::int32_t r) {
   const db_rdf* c = mpp_rdf(r);
   return (c->rdf_bits & (RDFOUT | RDFIO | RDFDUAL)) || c->dualio_id != 0 || c->dual_carry_id != 0;
-}
-
-// The cells reached from the pins as the partitioner walks them: from every
-// output pin's cell and every unused input's, through the product terms of
-// every input and through the partners the walk takes along.
-std::set<std::int32_t> cells_reached_from_pins() {
-  std::set<std::int32_t> cells, terms;
-  std::vector<std::int32_t> cell_work, term_work;
-  const auto reach_cell = [&](std::int32_t id) {
-    id = DB_ABS(id);
-    if (is_record(id, DBRT_RDF) && cells.insert(id).second) cell_work.push_back(id);
-  };
-  const auto reach_term = [&](std::int32_t id) {
-    id = DB_ABS(id);
-    if (is_record(id, DBRT_PTERM) && terms.insert(id).second) term_work.push_back(id);
-  };
-  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
-    if ((mpp_rdf(r)->rdf_bits & RDFOUT) || (mpp_rdf(r)->mode_bits & DB_RDF_UNUSED_INPUT)) reach_cell(r);
-  while (!cell_work.empty()) {
-    const std::int32_t r = cell_work.back();
-    cell_work.pop_back();
-    const db_rdf* c = mpp_rdf(r);
-    for (const std::int32_t eq : c->input_eqs) {
-      if (!is_record(DB_ABS(eq), DBRT_DB_EQUATION)) continue;
-      for (const std::int32_t* t = mpp_eq_terms(DB_ABS(eq)); *t != 0; ++t) reach_term(*t);
-    }
-    reach_cell(c->dualio_id);
-    reach_cell(c->dual_carry_id);
-    reach_cell(c->lender);
-    reach_term(c->expander);
-    while (!term_work.empty()) {
-      const std::int32_t t = term_work.back();
-      term_work.pop_back();
-      for (const std::int32_t* f = mpp_factors(t); *f != 0; ++f) {
-        reach_term(*f);
-        reach_cell(*f);
-      }
-    }
-  }
-  return cells;
 }
 
 // Frees the cells of `before` the pins reach no more (the buried cells the
@@ -797,7 +695,7 @@ int mpp_rebuild_parities() {
           if (is_planned(l)) work.push_back(DB_ABS(l));
     }
   }
-  const std::set<std::int32_t> from_pins = cells_reached_from_pins();
+  const std::set<std::int32_t> from_pins = ps_cells_reached_from_pins();
   std::map<std::int32_t, std::int32_t> real;
   auto mapped = [&](Sum s) {
     for (Cube& c : s)
@@ -814,7 +712,7 @@ int mpp_rebuild_parities() {
     return 0;
   };
   for (const auto& [id, cell] : owner) {
-    const std::int32_t x = new_cell(cell, mapped(planned.sums[static_cast<std::size_t>(id - kFirstPlanned)]), oe_low);
+    const std::int32_t x = mpp_new_buried_cell(cell, mapped(planned.sums[static_cast<std::size_t>(id - kFirstPlanned)]), oe_low);
     if (x == 0) return undo();
     real[id] = x;
     made_cells.insert(x);
@@ -822,14 +720,14 @@ int mpp_rebuild_parities() {
   for (std::size_t k = 0; k < plans.size(); ++k) {
     if (!kept[k]) continue;
     const std::int32_t old = mpp_rdf(plans[k].cell)->input_eqs[plans[k].slot];
-    const std::int32_t eq = new_equation(mapped(plans[k].sum), old);
+    const std::int32_t eq = mpp_new_equation(mapped(plans[k].sum), old);
     if (eq == 0) return undo();
     mpp_rdf(plans[k].cell)->input_eqs[plans[k].slot] = eq;
     replaced.emplace_back(k, old);
   }
   // A cell that stays whatever reads it but that the pins no longer reach
   // would belong to no chip: the design is left as it was.
-  const std::set<std::int32_t> after = cells_reached_from_pins();
+  const std::set<std::int32_t> after = ps_cells_reached_from_pins();
   for (std::int32_t r : from_pins)
     if (after.count(r) == 0 && kept_unread(r)) return undo();
   free_cells_left_unread(from_pins, after);

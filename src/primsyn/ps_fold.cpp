@@ -409,11 +409,9 @@ bool fit_sum_to_positions(std::int32_t cell, int budget) {
   return true;
 }
 
-// The cells reached from the pins as the partitioner walks them: from every
-// output pin's cell and every unused input's, through the product terms of
-// every input (expanders opened) and through the partners the walk takes
-// along (the halves of a bidirectional pin, carry partners, lenders).
-std::set<std::int32_t> cells_reached_from_pins() {
+}  // namespace
+
+std::set<std::int32_t> ps_cells_reached_from_pins() {
   std::set<std::int32_t> cells, terms;
   std::vector<std::int32_t> cell_work, term_work;
   const auto reach_cell = [&](std::int32_t id) {
@@ -450,10 +448,12 @@ std::set<std::int32_t> cells_reached_from_pins() {
   return cells;
 }
 
+namespace {
+
 // Frees the cells of `before` the pins reach no more; a node that named
 // such a cell names none.
 void free_cells_left_unread(const std::set<std::int32_t>& before) {
-  const std::set<std::int32_t> after = cells_reached_from_pins();
+  const std::set<std::int32_t> after = ps_cells_reached_from_pins();
   for (const std::int32_t r : before) {
     if (after.count(r) != 0 || !ps_is_type(r, DBRT_RDF)) continue;
     const db_rdf* c = ps_rdf(r);
@@ -513,7 +513,7 @@ int ps_fold_second_inputs(const ddf* device) {
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     ps_clock();
     if (!folds(device, r, forms)) continue;
-    if (!reached) reached = cells_reached_from_pins();
+    if (!reached) reached = ps_cells_reached_from_pins();
     if (fold_cell(r)) ++folded;
   }
   if (folded > 0) free_cells_left_unread(*reached);

@@ -101,33 +101,8 @@ void sim_eval_rise_fall(sim_model_data_rec* m) {
   auto* state = static_cast<sim_rise_fall_state*>(m->model_data);
   sim_node_data& copy = buried(0);
   const std::uint32_t copy_pin = buried_pin(m, 0);
-  const logic_level d = input(0).level, p = copy.projected_level;
   int entry = 0;
-  if (d != p) {
-    const bool rising = p == L0 || (p == LX && d == L1);
-    const sim_time delay = param(m, rising ? 0 : 1);
-    sim_time& mine = rising ? state->pending_rise : state->pending_fall;
-    sim_time& other = rising ? state->pending_fall : state->pending_rise;
-    if (delay != 0) {
-      const sim_time t = sim_current_time + delay;
-      put(m, entry++, copy_pin, d, t);
-      if (!(p == LX && mine != 0)) mine = t;
-      if (other >= t) other = 0;
-    } else {
-      copy.level = copy.projected_level = d;
-      copy.last_change = sim_current_time;
-      mine = sim_current_time;
-      other = 0;
-    }
-  }
-  if (copy.last_change != sim_current_time) return;
-  const logic_level o = output().projected_level, c = copy.level;
-  if (o == L0 || (o == LX && c == L1)) {
-    if (state->pending_rise == 0 || state->pending_rise > sim_current_time) return;
-    if (o == LX && c == L1 && state->pending_fall < sim_current_time) state->pending_fall = 0;
-  } else {
-    if (state->pending_fall == 0 || state->pending_fall > sim_current_time) return;
-    if (o == LX && c == L0 && state->pending_rise < sim_current_time) state->pending_rise = 0;
-  }
-  put(m, entry, output_pin(m), c, sim_current_time);
+  if (rise_fall_step(m->device, state, copy, input(0).level, output(),
+                     [&](logic_level d, sim_time t) { put(m, entry++, copy_pin, d, t); }))
+    put(m, entry, output_pin(m), copy.level, sim_current_time);
 }

@@ -138,4 +138,43 @@ inline logic_level filter_level(const snf_device* device, const sim_node_data& i
   return level;
 }
 
+// A rise/fall delay at the current time: its input d against its buried
+// copy (a rise waits parameter 0, a fall parameter 1, through
+// `put_copy(level, time)`; no wait sets the copy at once), then whether the
+// output takes the copy's level now (true: the caller puts it).  Shared by
+// the model and the event loop.
+template <class PutCopy>
+inline bool rise_fall_step(const snf_device* device, sim_rise_fall_state* state, sim_node_data& copy, logic_level d,
+                           const sim_node_data& out, PutCopy put_copy) {
+  const sim_time now = sim_current_time;
+  const logic_level p = copy.projected_level;
+  if (d != p) {
+    const bool rising = p == L0 || (p == LX && d == L1);
+    const sim_time delay = sim_param(device, rising ? 0 : 1);
+    sim_time& mine = rising ? state->pending_rise : state->pending_fall;
+    sim_time& other = rising ? state->pending_fall : state->pending_rise;
+    if (delay != 0) {
+      const sim_time t = now + delay;
+      put_copy(d, t);
+      if (!(p == LX && mine != 0)) mine = t;
+      if (other >= t) other = 0;
+    } else {
+      copy.level = copy.projected_level = d;
+      copy.last_change = now;
+      mine = now;
+      other = 0;
+    }
+  }
+  if (copy.last_change != now) return false;
+  const logic_level o = out.projected_level, c = copy.level;
+  if (o == L0 || (o == LX && c == L1)) {
+    if (state->pending_rise == 0 || state->pending_rise > now) return false;
+    if (o == LX && c == L1 && state->pending_fall < now) state->pending_fall = 0;
+  } else {
+    if (state->pending_fall == 0 || state->pending_fall > now) return false;
+    if (o == LX && c == L0 && state->pending_rise < now) state->pending_rise = 0;
+  }
+  return true;
+}
+
 }  // namespace sim_model

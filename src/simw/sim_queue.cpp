@@ -559,40 +559,15 @@ inline std::uint32_t copy_pin(const snf_device* record, std::uint32_t count, std
       return true;
     }
     case fast_kind::rise_fall: {
-      const snf_device* record = f.device->record;
       auto* state = static_cast<sim_rise_fall_state*>(f.device->model_data);
       sim_node_data& copy = *f.device->buried[0];
-      const sim_time now = sim_current_time;
-      const logic_level d = in[0]->level, p = copy.projected_level;
       int result = SIM_OK;
-      if (d != p) {
-        const bool rising = p == L0 || (p == LX && d == L1);
-        const sim_time delay = sim_param(record, rising ? 0 : 1);
-        sim_time& mine = rising ? state->pending_rise : state->pending_fall;
-        sim_time& other = rising ? state->pending_fall : state->pending_rise;
-        if (delay != 0) {
-          const sim_time t = now + delay;
-          result = schedule_if_new(d, copy_pin(record, 1, 0), t, &copy);
-          if (!(p == LX && mine != 0)) mine = t;
-          if (other >= t) other = 0;
-        } else {
-          copy.level = copy.projected_level = d;
-          copy.last_change = now;
-          mine = now;
-          other = 0;
-        }
-      }
+      const bool put = rise_fall_step(f.device->record, state, copy, in[0]->level, *out,
+                                      [&](logic_level d, sim_time t) {
+                                        result = schedule_if_new(d, copy_pin(f.device->record, 1, 0), t, &copy);
+                                      });
       *r = result;
-      if (copy.last_change != now) return true;
-      const logic_level o = out->projected_level, c = copy.level;
-      if (o == L0 || (o == LX && c == L1)) {
-        if (state->pending_rise == 0 || state->pending_rise > now) return true;
-        if (o == LX && c == L1 && state->pending_fall < now) state->pending_fall = 0;
-      } else {
-        if (state->pending_fall == 0 || state->pending_fall > now) return true;
-        if (o == LX && c == L0 && state->pending_rise < now) state->pending_rise = 0;
-      }
-      if (result == SIM_OK) *r = schedule_if_new(c, f.output_node, now, out);
+      if (put && result == SIM_OK) *r = schedule_if_new(copy.level, f.output_node, sim_current_time, out);
       return true;
     }
     case fast_kind::wired_and: {

@@ -370,13 +370,19 @@ void fit_lcell_peripheral() {
 
 namespace {
 
+// The cell whose output feeds input slot `slot` of cell c through no logic
+// of its own; nullptr where that is a constant or no cell.
+fit_cell* slot_source(const fit_cell* c, int slot) {
+  const std::int32_t source = DB_ABS(Fit_Trivial_Source(fit_rdf(c->rdf_id)->input_eqs[slot]));
+  return source > 1 && fit_is_rdf(source) ? fit_cell_of_rdf(source) : nullptr;
+}
+
 // The input pins that drive output enables, in cell order.
 std::vector<fit_cell*> enable_pins() {
   std::vector<fit_cell*> pins;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     if (!fit_is_pin_cell(*p) || !((*p)->rdfbits & RDFOUT)) continue;
-    const std::int32_t enable = DB_ABS(Fit_Trivial_Source(fit_rdf((*p)->rdf_id)->input_eqs[10]));
-    fit_cell* e = enable > 1 && fit_is_rdf(enable) ? fit_cell_of_rdf(enable) : nullptr;
+    fit_cell* e = slot_source(*p, 10);
     if (e != nullptr && fit_is_pin_cell(e) && (e->rdfbits & RDFINP) && !(e->rdfbits & RDFIO) &&
         std::find(pins.begin(), pins.end(), e) == pins.end())
       pins.push_back(e);
@@ -425,11 +431,9 @@ std::vector<const fit_cell*> fit_basalt_relayed_enable_pins() {
   if (!fit_is_basalt()) return pins;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     if (!fit_is_pin_cell(*p) || !((*p)->rdfbits & RDFOUT)) continue;
-    const std::int32_t enable = DB_ABS(Fit_Trivial_Source(fit_rdf((*p)->rdf_id)->input_eqs[10]));
-    const fit_cell* relay = enable > 1 && fit_is_rdf(enable) ? fit_cell_of_rdf(enable) : nullptr;
+    const fit_cell* relay = slot_source(*p, 10);
     if (relay == nullptr || fit_is_pin_cell(relay)) continue;
-    const std::int32_t source = DB_ABS(Fit_Trivial_Source(fit_rdf(relay->rdf_id)->input_eqs[0]));
-    const fit_cell* pin = source > 1 && fit_is_rdf(source) ? fit_cell_of_rdf(source) : nullptr;
+    const fit_cell* pin = slot_source(relay, 0);
     if (pin != nullptr && fit_is_pin_cell(pin) && (pin->rdfbits & RDFINP) && !(pin->rdfbits & RDFIO) &&
         (fit_rdf(pin->rdf_id)->mode_bits & DB_RDF_WAS_AFTER) && std::find(pins.begin(), pins.end(), pin) == pins.end())
       pins.push_back(pin);
@@ -483,8 +487,7 @@ std::vector<fit_basalt_readback> fit_basalt_needed_readback_relays() {
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     const fit_cell* relay = *p;
     if (fit_is_pin_cell(relay) || relay->ilist == nullptr) continue;
-    const std::int32_t source = DB_ABS(Fit_Trivial_Source(fit_rdf(relay->rdf_id)->input_eqs[0]));
-    const fit_cell* pin = source > 1 && fit_is_rdf(source) ? fit_cell_of_rdf(source) : nullptr;
+    const fit_cell* pin = slot_source(relay, 0);
     if (pin == nullptr || !fit_is_pin_cell(pin) || !(pin->rdfbits & RDFIO) || !(pin->rdfbits & RDFOUT) ||
         !(fit_rdf(pin->rdf_id)->mode_bits & DB_RDF_WAS_AFTER) || pin->ilist == nullptr || pin->ilist[0] == nullptr)
       continue;

@@ -256,7 +256,7 @@ void check_counts(const counters& n, int& r) {
               static_cast<int>(h.TotalMC));
     }
     fail();
-  } else if (n.macrocells > h.TotalMC) {
+  } else if (over) {
     locate_cells(RDFMC);
     fit_msg(FIT_E_MACROCELLS, n.macrocells, static_cast<int>(h.TotalMC));
     fail();

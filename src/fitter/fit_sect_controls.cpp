@@ -26,21 +26,16 @@ bool place(const std::vector<fit_bme_controls>& sets, std::size_t next, std::vec
            int count, int lines, int loads) {
   if (next == sets.size()) return true;
   const fit_bme_controls& s = sets[next];
-  auto fits = [&](const lab_lines& l) {
-    std::set<int> signals = l.signals, load = l.loads;
-    if (s.clear != 0) signals.insert(s.clear);
-    if (s.load != 0) {
-      signals.insert(s.load);
-      load.insert(s.load);
-    }
-    return static_cast<int>(signals.size()) <= lines && static_cast<int>(load.size()) <= loads;
-  };
   auto put = [&](lab_lines* l) {
     if (s.clear != 0) l->signals.insert(s.clear);
     if (s.load != 0) {
       l->signals.insert(s.load);
       l->loads.insert(s.load);
     }
+  };
+  auto fits = [&](lab_lines l) {
+    put(&l);
+    return static_cast<int>(l.signals.size()) <= lines && static_cast<int>(l.loads.size()) <= loads;
   };
   for (std::size_t k = 0; k < labs->size(); ++k) {
     if (!fits((*labs)[k])) continue;

@@ -1263,6 +1263,9 @@ int mpp_rebuild_parities();
 // equation `like` (0: none); a new buried combinational cell of the sum,
 // named after the cell `owner` it serves, its enable off (`oe_low`: the
 // part's enables are active low).  0 when a record could not be made.
+// Whether the partitioner's LAB-input check counts a cell: every cell but
+// global clocks and the sources of global controls.
+bool mpp_counts_as_lab_input(std::int32_t rdf);
 std::int32_t mpp_new_pterm(const std::vector<std::int32_t>& literals);
 std::int32_t mpp_new_equation(const std::vector<std::vector<std::int32_t>>& sum, std::int32_t like);
 std::int32_t mpp_new_buried_cell(std::int32_t owner, const std::vector<std::vector<std::int32_t>>& sum, bool oe_low);

@@ -1,11 +1,16 @@
-// New product terms, equations and buried cells for the passes that
-// rebuild cells before partitioning (the wide-cell split and the parity
-// rebuild): each made from a sum of products of signed cell literals.
+// What the passes that rebuild cells before partitioning (the wide-cell
+// split and the parity rebuild) share: new product terms, equations and
+// buried cells, each made from a sum of products of signed cell literals,
+// and the rule of which cells a LAB's inputs count.
 
 #include <cstdint>
 #include <vector>
 
 #include "mpp/mpp_internal.h"
+
+bool mpp_counts_as_lab_input(std::int32_t rdf) {
+  return rdf > 1 && mpp_is_type(rdf, DBRT_RDF) && (mpp_rdf(rdf)->rdf_bits & 0x4E000808u) == 0;
+}
 
 std::int32_t mpp_new_pterm(const std::vector<std::int32_t>& literals) {
   const auto n = static_cast<std::uint32_t>(literals.size());

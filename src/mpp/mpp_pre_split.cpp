@@ -236,12 +236,6 @@ lab_figures lab_limits(int family) {
   return limit;
 }
 
-// What the partitioner's LAB-input check counts: a cell's inputs other
-// than global clocks and the sources of global controls.
-bool counts_as_lab_input(std::int32_t rdf) {
-  return is_record(rdf, DBRT_RDF) && (mpp_rdf(rdf)->rdf_bits & 0x4E000808u) == 0;
-}
-
 // The cell's data sum as literals; false when a factor is neither a cell's
 // output nor a shareable expander (a constant, say) or the sum is not plain.
 bool read_sum(std::int32_t eq, Sum* sum) {
@@ -367,7 +361,7 @@ int mpp_preprocess_split_wide_cells() {
     // An id past the records is the literal the split weighs a new cell by:
     // it counts, as the cell will.
     const mpp_split_counts counts = [r](std::int32_t id) {
-      return id != r && (counts_as_lab_input(id) || id >= db_get_last_record());
+      return id != r && (mpp_counts_as_lab_input(id) || id >= db_get_last_record());
     };
     if (expanders && !over_expander_lab(r, lab)) continue;
     const mpp_split_new_cell make = [&](const Sum& s) -> std::int32_t {

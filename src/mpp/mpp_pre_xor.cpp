@@ -47,12 +47,6 @@ constexpr std::int32_t kFirstPlanned = 0x70000000;
 
 bool is_record(std::int32_t id, int type) { return id > 1 && mpp_is_type(id, type); }
 
-// What the partitioner's LAB-input check counts: a cell's inputs other
-// than global clocks and the sources of global controls.
-bool counts_as_lab_input(std::int32_t rdf) {
-  return is_record(rdf, DBRT_RDF) && (mpp_rdf(rdf)->rdf_bits & 0x4E000808u) == 0;
-}
-
 // The constant an equation slot holds: 1 VCC, 0 GND (or nothing), -1 not
 // a constant.
 int constant_of(std::int32_t eq) {
@@ -381,7 +375,7 @@ std::set<std::int32_t> other_slots_inputs(std::int32_t r, int slot) {
     for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
       if (!is_record(DB_ABS(*t), DBRT_PTERM)) continue;
       for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f)
-        if (DB_ABS(*f) != r && counts_as_lab_input(DB_ABS(*f))) fixed.insert(DB_ABS(*f));
+        if (DB_ABS(*f) != r && mpp_counts_as_lab_input(DB_ABS(*f))) fixed.insert(DB_ABS(*f));
     }
   }
   return fixed;
@@ -399,7 +393,7 @@ bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs) {
   std::set<std::int32_t> inputs = other_slots_inputs(r, slot);
   for (const Cube& c : sum)
     for (std::int32_t l : c)
-      if (is_planned(l) || (DB_ABS(l) != r && counts_as_lab_input(DB_ABS(l)))) inputs.insert(DB_ABS(l));
+      if (is_planned(l) || (DB_ABS(l) != r && mpp_counts_as_lab_input(DB_ABS(l)))) inputs.insert(DB_ABS(l));
   return static_cast<int>(inputs.size()) <= lab_inputs;
 }
 

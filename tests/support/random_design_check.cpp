@@ -452,12 +452,9 @@ int fitter_inserted_cells(const std::string& report) {
   return static_cast<int>(names.size());
 }
 
-int enable_relays_needed(const Part& part, const qls_cnf::Design& design) {
-  if (part.kind != Kind::ProductTerm || std::string(part.generic).rfind("BS", 0) != 0) return 0;
-  const pt_decode::Part p(qls_test::bin_dir(), part.name, part.generic);
-  if (!p.error().empty()) return 0;
+int enable_relays_needed(const ddf& device, const qls_cnf::Design& design) {
   int global = 0;
-  for (int v = 1; v <= p.device().hdr.VPNum; ++v) global += (p.device().vp[v].mask & GE_VP_GOE) != 0 ? 1 : 0;
+  for (int v = 1; v <= device.hdr.VPNum; ++v) global += (device.vp[v].mask & GE_VP_GOE) != 0 ? 1 : 0;
   std::set<std::int32_t> pins;
   for (const auto& [id, n] : design.nodes()) {
     if (n.type != DBRT_TRI || n.sources.size() < 3) continue;
@@ -467,11 +464,9 @@ int enable_relays_needed(const Part& part, const qls_cnf::Design& design) {
   return std::max(0, static_cast<int>(pins.size()) - global);
 }
 
-int readback_relays_needed(const Part& part, const qls_cnf::Design& design, const std::string& report) {
-  if (part.kind != Kind::ProductTerm || std::string(part.generic).rfind("BS", 0) != 0) return 0;
-  const pt_decode::Part p(qls_test::bin_dir(), part.name, part.generic);
-  if (!p.error().empty() || p.device().aux_hdr.rows <= 0) return 0;
-  const int row_cells = p.device().hdr.TotalMC / p.device().aux_hdr.rows;
+int readback_relays_needed(const ddf& device, const qls_cnf::Design& design, const std::string& report) {
+  if (device.aux_hdr.rows <= 0) return 0;
+  const int row_cells = device.hdr.TotalMC / device.aux_hdr.rows;
   std::set<std::string> bidir;
   for (const auto& [id, n] : design.nodes())
     if (n.type == DBRT_BIDIR) bidir.insert(upper(n.name));
@@ -493,6 +488,15 @@ int readback_relays_needed(const Part& part, const qls_cnf::Design& design, cons
     if (std::atoi(fan_out.c_str()) + 1 > row_cells) ++needed;
   }
   return needed;
+}
+
+// The relay cells a Basalt part's fitter must insert for the design (both
+// kinds above); 0 on other parts.
+int basalt_relays_needed(const Part& part, const qls_cnf::Design& design, const std::string& report) {
+  if (part.kind != Kind::ProductTerm || std::string(part.generic).rfind("BS", 0) != 0) return 0;
+  const pt_decode::Part p(qls_test::bin_dir(), part.name, part.generic);
+  if (!p.error().empty()) return 0;
+  return enable_relays_needed(p.device(), design) + readback_relays_needed(p.device(), design, report);
 }
 
 std::string refusal_fault(const std::string& output, const Resources& r) {
@@ -582,8 +586,7 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
     // beside its driver (the report gives its readers).
     const std::string report = qls_test::read_file(base + ".rpt");
     const int inserted = fitter_inserted_cells(report);
-    const int relays = enable_relays_needed(part, design) + readback_relays_needed(part, design, report);
-    if (fault.empty() && inserted > 0 && o.cells - inserted + relays <= r.cells &&
+    if (fault.empty() && inserted > 0 && o.cells - inserted + basalt_relays_needed(part, design, report) <= r.cells &&
         joined(lines_with(out, "Error:")).find("logic cells") != std::string::npos)
       fault = "the refusal counts the " + std::to_string(inserted) + " logic cells the fitter inserted; the design's " +
               std::to_string(o.cells - inserted) + " fit the part's " + std::to_string(r.cells) + ":\n" +

@@ -651,12 +651,23 @@ sca_error_code sca_insert_trans_root(const sca_ctx& ctx, scf_node& node, const s
 
   const trans_pos f = find_trans(m, node, at, true);
   run_builder b;
+  // A pattern of one transition joins each repeat to the one before: the
+  // repeats are one run of their whole length (an output of X written as a
+  // repeating pattern, a clock's unchanging neighbours).
+  const auto append_repeats = [&] {
+    if (kept.size() == 1 && repeat > 1) {
+      const scf_transition whole = sca_transition(pass * repeat, kept[0].level);
+      b.append(&whole, 1, true);
+      return;
+    }
+    for (std::size_t r = 0; r < repeat; ++r) b.append(kept.data(), kept.size(), true);
+  };
   run_start start{f.page, f.page_start};
   scf_trans_page* after = nullptr;
   scf_trans_page* before = nullptr;
   if (f.page != nullptr) {
     start = begin_run(b, f, at, true);
-    for (std::size_t r = 0; r < repeat; ++r) b.append(kept.data(), kept.size(), true);
+    append_repeats();
     scf_transition buf[SCA_PAGE_TRANSITIONS];
     b.append(buf, suffix_of(f, at, buf), true);
     before = start.first->prev;
@@ -673,7 +684,7 @@ sca_error_code sca_insert_trans_root(const sca_ctx& ctx, scf_node& node, const s
       const scf_transition pad = sca_transition(at - channel_end, SCA_LEVEL_X);
       b.append(&pad, 1, true);
     }
-    for (std::size_t r = 0; r < repeat; ++r) b.append(kept.data(), kept.size(), true);
+    append_repeats();
   }
   const sca_error_code rc = finish_edit(ctx, node, SCA_UNDO_TRANS_INSERTED, before, after, start.time, b);
   sca_widen_interval(*ctx.model, at, at + pass);

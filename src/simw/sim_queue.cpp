@@ -392,9 +392,23 @@ struct fast_device {
   std::uint32_t output_node;
   std::uint16_t inputs;
   fast_kind kind;
+  std::uint32_t flip_flop;  // a timing flip-flop's entry in fast_flip_flops
+};
+
+// What a timing DFF's or DFFE's input stage reads, read once from its
+// records: each input's node, its delayed copy's node and record and the
+// copy's delay (parameters 0, 0, 4, 3 and 6 by pin), and Q's delay
+// (parameter 5).
+struct fast_flip_flop {
+  sim_node_data* in[5];
+  sim_node_data* copy[5];
+  sim_time delay[5];
+  std::uint32_t copy_node[5];
+  sim_time q_delay;
 };
 
 std::vector<fast_device> fast_table;
+std::vector<fast_flip_flop> fast_flip_flops;
 bool fast_table_ready = false;
 int fast_table_models_only = 0;  // sim_models_only when the table was made
 
@@ -457,8 +471,25 @@ fast_kind kind_of(const sim_device_data* device, std::uint32_t inputs) {
   }
 }
 
+// The input stage's record of a timing flip-flop of `count` inputs (kind_of
+// has checked its pins).
+fast_flip_flop flip_flop_of(const sim_device_data* device, std::uint32_t count) {
+  fast_flip_flop f{};
+  const snf_device* record = device->record;
+  const std::uint32_t buried_first = record->pin_count() - count;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    f.in[i] = device->inputs[i];
+    f.copy[i] = device->buried[i];
+    f.delay[i] = sim_param(record, sim_dff::input_delay_parameter(static_cast<int>(i)));
+    f.copy_node[i] = record->pins()[buried_first + i];
+  }
+  f.q_delay = sim_param(record, 5);
+  return f;
+}
+
 void build_fast_table() {
-  fast_table.assign(sim_device_count, fast_device{nullptr, nullptr, nullptr, 0, 0, 0, fast_kind::model});
+  fast_table.assign(sim_device_count, fast_device{nullptr, nullptr, nullptr, 0, 0, 0, fast_kind::model, 0});
+  fast_flip_flops.clear();
   for (std::uint32_t d = 1; d < sim_device_count && d < sim_device_data_pointers.size(); ++d) {
     sim_device_data* device = sim_device_data_pointers[d];
     fast_device& f = fast_table[d];
@@ -471,6 +502,10 @@ void build_fast_table() {
     f.inputs = static_cast<std::uint16_t>(std::min<std::uint32_t>(inputs, 0xFFFF));
     f.delay = device->record != nullptr ? sim_param(device->record, 0) : 0;
     f.kind = inputs <= 0xFFFF && !sim_models_only ? kind_of(device, inputs) : fast_kind::model;
+    if (f.kind == fast_kind::dff || f.kind == fast_kind::dffe) {
+      f.flip_flop = static_cast<std::uint32_t>(fast_flip_flops.size());
+      fast_flip_flops.push_back(flip_flop_of(device, f.kind == fast_kind::dffe ? 5 : 4));
+    }
   }
   fast_table_ready = true;
   fast_table_models_only = sim_models_only;
@@ -494,6 +529,53 @@ void build_fast_table() {
 // The node of buried pin k of a device whose last `count` pins are buried.
 inline std::uint32_t copy_pin(const snf_device* record, std::uint32_t count, std::uint32_t k) {
   return record->pins()[record->pin_count() - count + k];
+}
+
+// A timing DFF (or DFFE) from its fast_flip_flop record, as
+// timing_flip_flop evaluates it: the input stage (a copy whose input
+// differs from its projected level follows at once without a delay, or when
+// a clear or preset is released, else after its delay), the core when a copy
+// changed now, then Q and the delayed copies in pin order, up to a copy on
+// node 0.  The levels the delayed copies take are read by the stage, as the
+// model reads them.
+template <bool enabled>
+[[gnu::always_inline]] inline int fast_timing_flip_flop(const fast_device& f, const fast_flip_flop& ff, bool init) {
+  using namespace sim_model;
+  constexpr int count = enabled ? 5 : 4;
+  const sim_time now = sim_current_time;
+  bool run = init;
+  unsigned waiting = 0;  // bit i: copy i follows its input after its delay
+  logic_level levels[count];
+  for (int i = 0; i < count; ++i) {
+    const logic_level level = ff.in[i]->level;
+    sim_node_data& copy = *ff.copy[i];
+    if (level != copy.projected_level) {
+      const bool released = (i == sim_dff::kClrn || i == sim_dff::kPrn) && level == L1 && copy.level == L0 &&
+                            (enabled || copy.projected_level == L0);
+      if (ff.delay[i] != 0 && !released) {
+        waiting |= 1u << i;
+        levels[i] = level;
+      } else {
+        copy.level = copy.projected_level = level;
+        copy.last_change = now;
+        run = true;
+      }
+    }
+    if (copy.last_change == now) run = true;
+  }
+  int result = SIM_OK;
+  if (run) {
+    const logic_level q = sim_dff::timing_core(f.device->record, f.device->model_data, f.device->buried,
+                                               f.out->projected_level, enabled);
+    result = schedule_if_new(q, f.output_node, now + ff.q_delay, f.out);
+  }
+  for (int i = 0; waiting != 0 && result == SIM_OK; ++i) {
+    if (!(waiting & (1u << i))) continue;
+    waiting &= ~(1u << i);
+    if (ff.copy_node[i] == 0) break;
+    result = schedule_if_new(levels[i], ff.copy_node[i], now + ff.delay[i], ff.copy[i]);
+  }
+  return result;
 }
 
 // Evaluates a device of the loop's own kinds and schedules its results in
@@ -589,11 +671,11 @@ inline std::uint32_t copy_pin(const snf_device* record, std::uint32_t count, std
     // With the set-up and hold checks the flip-flops go through their models.
     case fast_kind::dff:
       if (sim_options & SIM_OPT_SETUP_HOLD) return false;
-      *r = timing_flip_flop<false>(f.device, f.device->record, in, out, init);
+      *r = fast_timing_flip_flop<false>(f, fast_flip_flops[f.flip_flop], init);
       return true;
     case fast_kind::dffe:
       if (sim_options & SIM_OPT_SETUP_HOLD) return false;
-      *r = timing_flip_flop<true>(f.device, f.device->record, in, out, init);
+      *r = fast_timing_flip_flop<true>(f, fast_flip_flops[f.flip_flop], init);
       return true;
     case fast_kind::dff_f:
       if (sim_options & SIM_OPT_SETUP_HOLD) return false;

@@ -439,6 +439,48 @@ TEST_F(Wave, AnExchangeRefusesWhatDeleteAndInsertRefuse) {
   take_errors();
 }
 
+// A pattern of one transition repeated makes the channel that inserting
+// each repeat after the one before makes: it joins the runs around it as
+// the single repeats would.
+TEST_F(Wave, AOneTransitionPatternRepeatedIsTheRepeatsInsertedOneByOne) {
+  struct RepeatCase {
+    const char* what;
+    wave before;
+    sca_time at;
+    wave pattern;
+    std::size_t repeat;
+    wave after;
+  };
+  const sca_time x = SCA_LEVEL_X;
+  const RepeatCase cases[] = {
+      {"inside a run of the same level: one run", {{1000, 0}}, 300, {{10, 0}}, 50, {{1500, 0}}},
+      {"inside a run of another level: split around it", {{1000, 0}}, 300, {{10, 1}}, 50,
+       {{300, 0}, {500, 1}, {700, 0}}},
+      {"at a seam, joining the run after it", {{300, 0}, {700, 1}}, 300, {{10, 1}}, 4, {{300, 0}, {740, 1}}},
+      {"at the channel's end", {{400, 0}}, 400, {{100, x}}, 5, {{400, 0}, {500, x}}},
+      {"past the end, joining the X padding", {{400, x}}, 450, {{100, x}}, 3, {{750, x}}},
+      {"zero-length pieces dropped first", {{100, 0}}, 0, {{0, 1}, {10, 1}, {0, 0}}, 7, {{70, 1}, {100, 0}}},
+      {"enough repeats for several pages of single inserts", {{10, 1}}, 10, {{1, 0}}, 400, {{10, 1}, {400, 0}}},
+  };
+  for (const RepeatCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_tables();
+    const sca_handle h = editing("p.scf", 1000);
+    const std::uint16_t repeated = channel(h, "repeated"), single = channel(h, "single");
+    set_wave(h, repeated, c.before);
+    set_wave(h, single, c.before);
+    const std::vector<scf_transition> list = transitions(c.pattern);
+    ASSERT_EQ(sca_insert_repeated_pattern(h, list.data(), list.size(), repeated, c.at, c.repeat), SCA_OK);
+    sca_time pass = 0;
+    for (const scf_transition& t : list) pass += t.duration();
+    for (std::size_t r = 0; r < c.repeat; ++r)
+      ASSERT_EQ(sca_insert_transitions(h, list.data(), list.size(), single, c.at + r * pass), SCA_OK);
+    EXPECT_EQ(wave_of(h, repeated), c.after);
+    EXPECT_EQ(wave_of(h, single), c.after);
+    pages_of(h, repeated);
+  }
+}
+
 TEST_F(Wave, ARepeatedPatternWidensTheNoticeByOnePass) {
   HWND other = test_window();
   const sca_handle h = editing("r.scf", 1000);

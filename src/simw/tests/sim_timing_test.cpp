@@ -281,6 +281,12 @@ TEST_F(TimingTest, FlipFlopsGiveTheSameOutputsThroughTheLoopAndThroughTheirModel
       {"DFF of no delays",
        "dff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 0 0 0 0 0 0\n",
        {"d", "clk", "clrn", "prn"}},
+      {"DFFE of no delays but Q's",
+       "dffe q = d clk clrn prn ena | d~ clk~ clrn~ prn~ ena~ delay 0 0 0 0 0 9 0\n",
+       {"d", "clk", "clrn", "prn", "ena"}},
+      {"DFF clocked by its data's delayed copy",
+       "dff q = d d~ clrn prn | d~ clk~ clrn~ prn~ delay 10 0 0 4 6 30\n",
+       {"d", "clrn", "prn"}},
       {"DFF toggling through a gate",
        "not n = q delay 15\nand d = n e delay 5\ndff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 10 0 0 4 "
        "6 30\n",

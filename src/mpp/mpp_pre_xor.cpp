@@ -15,7 +15,11 @@
 // from the signals in record order, so that parities of overlapping sets
 // share their first stages.  The rebuilt sums are kept only where the
 // cells they free outnumber the cells they make; a design with no such
-// parity is left exactly as it was.
+// parity is left exactly as it was.  On Basalt, whose macrocells take
+// shareable expanders but have no XOR either, synthesis leaves a parity
+// the same way over cells of five product terms; its pins have no
+// macrocells, so the buried cell that drives a pin is rebuilt too, and a
+// macrocell's sum takes the positions its control inputs leave.
 
 #include <algorithm>
 #include <bit>
@@ -71,17 +75,25 @@ int constant_of(std::int32_t eq) {
   return v < 0 ? -1 : v ^ flip;
 }
 
+// The product of a term's factors; false when a factor is neither a
+// cell's output nor a shareable expander (a product term read as a
+// factor).
+bool read_cube(std::int32_t t, Cube* c) {
+  for (const std::int32_t* f = mpp_factors(t); *f != 0; ++f) {
+    if (!is_record(DB_ABS(*f), DBRT_RDF) && !is_record(DB_ABS(*f), DBRT_PTERM)) return false;
+    c->push_back(*f);
+  }
+  return !c->empty();
+}
+
 // The slot's sum as literals; false when a factor is not a cell's output
-// or the sum is not plain.
+// or an expander, or the sum is not plain.
 bool read_sum(std::int32_t eq, Sum* sum) {
   if (eq <= 0 || !is_record(eq, DBRT_DB_EQUATION)) return false;
   for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
     if (*t <= 0 || !is_record(*t, DBRT_PTERM)) return false;
     Cube c;
-    for (const std::int32_t* f = mpp_factors(*t); *f != 0; ++f) {
-      if (!is_record(DB_ABS(*f), DBRT_RDF)) return false;
-      c.push_back(*f);
-    }
+    if (!read_cube(*t, &c)) return false;
     if (c.empty()) return false;
     std::sort(c.begin(), c.end());
     sum->push_back(c);
@@ -119,6 +131,36 @@ std::map<std::int32_t, Buried> buried_cells() {
     if (!plain || !read_sum(c->input_eqs[0], &b.sum)) continue;
     b.inverted = second == 1;
     out[r] = b;
+  }
+  // The expanders the cells read (Basalt's sums wider than a macrocell
+  // take their rest through one), each as the product it is: read
+  // through as buried cells are, but no cell.
+  std::vector<std::int32_t> work;
+  auto expanders_of = [&](const Sum& sum) {
+    for (const Cube& c : sum)
+      for (std::int32_t f : c)
+        if (is_record(DB_ABS(f), DBRT_PTERM) && out.count(DB_ABS(f)) == 0) work.push_back(DB_ABS(f));
+  };
+  for (const auto& [id, b] : out) expanders_of(b.sum);
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
+    for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
+      Sum sum;
+      if (out.count(r) == 0 && read_sum(mpp_rdf(r)->input_eqs[k], &sum)) expanders_of(sum);
+    }
+  std::set<std::int32_t> unread;  // expanders whose factors are neither
+  while (!work.empty()) {
+    const std::int32_t t = work.back();
+    work.pop_back();
+    if (out.count(t) != 0 || unread.count(t) != 0) continue;
+    Buried b;
+    b.sum.emplace_back();
+    if (!read_cube(t, &b.sum[0])) {
+      unread.insert(t);
+      continue;
+    }
+    std::sort(b.sum[0].begin(), b.sum[0].end());
+    expanders_of(b.sum);
+    out[t] = b;
   }
   return out;
 }
@@ -213,6 +255,12 @@ class Tables {
   std::map<std::int32_t, int> index_;
   std::map<std::int32_t, Table> memo_;
 };
+
+// Whether every signal is a cell's output (an expander that could not be
+// read through is none).
+bool all_cells(const std::set<std::int32_t>& signals) {
+  return std::all_of(signals.begin(), signals.end(), [](std::int32_t id) { return is_record(id, DBRT_RDF); });
+}
 
 bool bit(const Table& t, std::uint32_t x) { return ((t[x >> 6] >> (x & 63)) & 1) != 0; }
 
@@ -405,7 +453,7 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
   for (const Cube& c : sum)
     for (std::int32_t f : c) reads_buried = reads_buried || buried.count(DB_ABS(f)) != 0;
   std::set<std::int32_t> support;
-  if (!reads_buried || !signals->of_sum(sum, &support)) return false;
+  if (!reads_buried || !signals->of_sum(sum, &support) || !all_cells(support)) return false;
   std::vector<std::int32_t> vars(support.begin(), support.end());
   const int n = static_cast<int>(vars.size());
   Tables tables(buried, vars);
@@ -513,7 +561,7 @@ bool rebuild_products(std::int32_t r, int slot, const Sum& sum, const std::map<s
     Cube inner, rest;
     for (std::int32_t f : c) (buried.count(DB_ABS(f)) != 0 ? inner : rest).push_back(f);
     std::set<std::int32_t> support;
-    if (inner.empty() || !signals->of_sum({inner}, &support)) {
+    if (inner.empty() || !signals->of_sum({inner}, &support) || !all_cells(support)) {
       rebuilt.push_back(c);
       continue;
     }
@@ -548,12 +596,14 @@ void reached(const std::map<std::int32_t, Buried>& buried, const std::vector<Reb
              const std::vector<bool>& kept, const Planned& planned, std::set<std::int32_t>* cells,
              std::set<std::int32_t>* made) {
   std::set<std::pair<std::int32_t, int>> rebuilt;
+  std::map<std::int32_t, const Sum*> rebuilt_buried;  // read as rebuilt only where reached
   std::vector<std::int32_t> work;
+  std::set<std::int32_t> expanders;  // read through, but no cells
   auto reach = [&](std::int32_t lit) {
     const std::int32_t id = DB_ABS(lit);
     if (is_planned(id)) {
       if (made->insert(id).second) work.push_back(id);
-    } else if (buried.count(id) != 0 && cells->insert(id).second) {
+    } else if (buried.count(id) != 0 && (is_record(id, DBRT_RDF) ? cells : &expanders)->insert(id).second) {
       work.push_back(id);
     }
   };
@@ -562,7 +612,9 @@ void reached(const std::map<std::int32_t, Buried>& buried, const std::vector<Reb
       for (std::int32_t f : c) reach(f);
   };
   for (std::size_t k = 0; k < plans.size(); ++k)
-    if (kept[k]) {
+    if (kept[k] && buried.count(plans[k].cell) != 0) {
+      rebuilt_buried[plans[k].cell] = &plans[k].sum;
+    } else if (kept[k]) {
       rebuilt.insert({plans[k].cell, plans[k].slot});
       reach_sum(plans[k].sum);
     }
@@ -581,7 +633,13 @@ void reached(const std::map<std::int32_t, Buried>& buried, const std::vector<Reb
   while (!work.empty()) {
     const std::int32_t id = work.back();
     work.pop_back();
-    reach_sum(is_planned(id) ? planned.sums[static_cast<std::size_t>(id - kFirstPlanned)] : buried.at(id).sum);
+    if (is_planned(id)) {
+      reach_sum(planned.sums[static_cast<std::size_t>(id - kFirstPlanned)]);
+    } else if (auto at = rebuilt_buried.find(id); at != rebuilt_buried.end()) {
+      reach_sum(*at->second);
+    } else {
+      reach_sum(buried.at(id).sum);
+    }
   }
 }
 
@@ -621,10 +679,17 @@ constexpr int kSlots[] = {0, 10, 3};
 int mpp_rebuild_parities() {
   ddf device{};
   if (mpp_open_first_part_ddf(&device) == 0) return 0;
-  const bool applies = device.hdr.MaxExp == 0 && device.hdr.PTPerMC >= 2 && device.hdr.LUTInputs == 0 &&
+  const bool applies = device.hdr.PTPerMC >= 2 && device.hdr.LUTInputs == 0 &&
                        device.hdr.MaxLABIn > 0 && (device.hdr.flags & 0x80) == 0;
   Budget budget{device.hdr.PTPerMC, device.hdr.PTPerMC, device.hdr.MaxLABIn, 2};
-  ge_close_ddf(&device);
+  // Where pins have no macrocells of their own (Basalt), the cell that
+  // drives a pin is a buried cell too, and it is rebuilt as the pins'
+  // readers are.
+  const bool rebuild_buried = device.hdr.MaxExp > 0;
+  struct Closer {
+    ddf* d;
+    ~Closer() { ge_close_ddf(d); }
+  } closer{&device};
   if (!applies) return 0;
   while ((std::size_t{1} << budget.stage) <= static_cast<std::size_t>(budget.cell_terms)) ++budget.stage;
   const std::map<std::int32_t, Buried> buried = buried_cells();
@@ -634,14 +699,20 @@ int mpp_rebuild_parities() {
   std::vector<Rebuilt> plans;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     mdp_AdvanceClock();
-    if (buried.count(r) != 0 || (mpp_rdf(r)->rdf_bits & RDFMC) == 0) continue;
+    const bool is_buried = buried.count(r) != 0;
+    if ((is_buried && !rebuild_buried) || (mpp_rdf(r)->rdf_bits & RDFMC) == 0) continue;
     for (int slot : kSlots) {
+      if (is_buried && slot != 0) continue;
       Sum sum;
       if (!read_sum(mpp_rdf(r)->input_eqs[slot], &sum)) continue;
       // The data sum takes the macrocell's product terms, a control input
       // one product term of its own.
       Budget b = budget;
       if (slot != 0) b.terms = 1;
+      // A macrocell with expanders may give sum positions to its control
+      // inputs.
+      if (slot == 0 && device.hdr.MaxExp > 0) b.terms = ps_sum_positions(&device, r);
+      if (b.terms < 1) continue;
       Rebuilt p;
       if (rebuild(r, slot, sum, buried, &signals, b, &planned, &p) ||
           rebuild_products(r, slot, sum, buried, &signals, b, &planned, &p))

@@ -27,7 +27,8 @@
 // read in both rows of a Basalt part, and a full Basalt part whose rows
 // read many of each other's signals; registers whose clears and
 // loads a Weave part's half-row of LABs cannot hold; and parities that
-// synthesis flattened into more cells than the small Barrow parts have.  The installed program compiles each
+// synthesis flattened into more cells than the small Barrow parts or a
+// Basalt part have.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -667,6 +668,9 @@ const Case kCases[] = {
     // A parity of 9 into a JK register's K input and a parity of 5 of it
     // and the registers: on XOR cells it takes 6 logic cells of BW0610's 16.
     {"parities into a JK register", "jkparity12", nullptr, {}, {kBW0610J28}},
+    // Parities of 6 and 8 into SR and JK registers, flattened over cells
+    // of five product terms: 84 logic cells of 64; on XOR cells, 36.
+    {"parities into SR and JK registers", "parities34", nullptr, {}, {kBS1064J44}},
 };
 
 struct Run {

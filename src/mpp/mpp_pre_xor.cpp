@@ -27,6 +27,7 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "genlib/ge_ddf.h"
@@ -106,9 +107,10 @@ bool read_sum(std::int32_t eq, Sum* sum) {
 struct Buried {
   Sum sum;
   bool inverted = false;
+  Sum second;  // what the macrocell's XOR takes beside the sum, if not a constant
 };
 
-std::map<std::int32_t, Buried> buried_cells() {
+std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor) {
   std::set<std::int32_t> tied;  // cells another cell is paired with
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     const db_rdf* c = mpp_rdf(r);
@@ -125,10 +127,11 @@ std::map<std::int32_t, Buried> buried_cells() {
         c->borrower != 0 || c->expander != 0 || c->packed_dual != 0 || tied.count(r) != 0)
       continue;
     const int second = constant_of(c->input_eqs[1]);
-    bool plain = second >= 0;
+    bool plain = second >= 0 || macrocell_xor;
     for (int k = 2; k < DB_MAXIMUM_RESOURCE_EQS && plain; ++k) plain = constant_of(c->input_eqs[k]) >= 0;
     Buried b;
     if (!plain || !read_sum(c->input_eqs[0], &b.sum)) continue;
+    if (second < 0 && !read_sum(c->input_eqs[1], &b.second)) continue;
     b.inverted = second == 1;
     out[r] = b;
   }
@@ -141,7 +144,10 @@ std::map<std::int32_t, Buried> buried_cells() {
       for (std::int32_t f : c)
         if (is_record(DB_ABS(f), DBRT_PTERM) && out.count(DB_ABS(f)) == 0) work.push_back(DB_ABS(f));
   };
-  for (const auto& [id, b] : out) expanders_of(b.sum);
+  for (const auto& [id, b] : out) {
+    expanders_of(b.sum);
+    expanders_of(b.second);
+  }
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
     for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
       Sum sum;
@@ -190,7 +196,7 @@ class Signals {
     if (at == memo_.end()) {
       if (!on_path_.insert(id).second) return false;
       std::set<std::int32_t> mine;
-      const bool ok = of_sum(b->second.sum, &mine);
+      const bool ok = of_sum(b->second.sum, &mine) && of_sum(b->second.second, &mine);
       on_path_.erase(id);
       at = memo_.emplace(id, ok ? mine : std::set<std::int32_t>{}).first;
       if (!ok) failed_.insert(id);
@@ -242,6 +248,10 @@ class Tables {
     } else {
       const Buried& b = buried_.at(id);
       t = of_sum(b.sum);
+      if (!b.second.empty()) {
+        const Table x = of_sum(b.second);
+        for (std::size_t w = 0; w < words_; ++w) t[w] ^= x[w];
+      }
       if (b.inverted)
         for (std::uint64_t& w : t) w = ~w & mask_;
     }
@@ -411,15 +421,16 @@ struct Rebuilt {
   std::int32_t cell;
   int slot;
   Sum sum;  // signals beyond the buried cells and planned cells
+  bool second_cleared = false;  // the sum takes the XOR with the second input, which becomes GND
 };
 
 // The signals every slot of the cell but `slot` reads, as the LAB counts
 // them.
-std::set<std::int32_t> other_slots_inputs(std::int32_t r, int slot) {
+std::set<std::int32_t> other_slots_inputs(std::int32_t r, int slot, bool second_cleared) {
   std::set<std::int32_t> fixed;
   for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
     const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
-    if (k == slot || !is_record(eq, DBRT_DB_EQUATION)) continue;
+    if (k == slot || (second_cleared && k == 1) || !is_record(eq, DBRT_DB_EQUATION)) continue;
     for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
       if (!is_record(DB_ABS(*t), DBRT_PTERM)) continue;
       for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f)
@@ -437,8 +448,8 @@ struct Budget {
 };
 
 // Whether the sum and the cell's other slots read at most the LAB's inputs.
-bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs) {
-  std::set<std::int32_t> inputs = other_slots_inputs(r, slot);
+bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs, bool second_cleared = false) {
+  std::set<std::int32_t> inputs = other_slots_inputs(r, slot, second_cleared);
   for (const Cube& c : sum)
     for (std::int32_t l : c)
       if (is_planned(l) || (DB_ABS(l) != r && mpp_counts_as_lab_input(DB_ABS(l)))) inputs.insert(DB_ABS(l));
@@ -448,16 +459,22 @@ bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs) {
 // The rebuilt sum of one slot, or false when its function has no parity
 // of three or more signals or the rebuilt sum does not fit.
 bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried, Signals* signals,
-             const Budget& budget, Planned* planned, Rebuilt* out) {
+             const Budget& budget, Planned* planned, Rebuilt* out, const Sum* second = nullptr) {
   bool reads_buried = false;
-  for (const Cube& c : sum)
-    for (std::int32_t f : c) reads_buried = reads_buried || buried.count(DB_ABS(f)) != 0;
+  for (const Sum* s : {&sum, second})
+    for (const Cube& c : s != nullptr ? *s : Sum{})
+      for (std::int32_t f : c) reads_buried = reads_buried || buried.count(DB_ABS(f)) != 0;
   std::set<std::int32_t> support;
   if (!reads_buried || !signals->of_sum(sum, &support) || !all_cells(support)) return false;
+  if (second != nullptr && (!signals->of_sum(*second, &support) || !all_cells(support))) return false;
   std::vector<std::int32_t> vars(support.begin(), support.end());
   const int n = static_cast<int>(vars.size());
   Tables tables(buried, vars);
-  const Table f = tables.of_sum(sum);
+  Table f = tables.of_sum(sum);
+  if (second != nullptr) {
+    const Table x = tables.of_sum(*second);
+    for (std::size_t w = 0; w < f.size(); ++w) f[w] ^= x[w];
+  }
   const std::map<int, std::vector<int>> classes = parity_classes(f, n);
   // The variables of the rebuilt function: one a parity of three or more,
   // one each other signal.
@@ -545,8 +562,8 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
       return false;
     }
   }
-  if (!within_lab(r, slot, rebuilt, budget.lab_inputs)) return false;
-  *out = Rebuilt{r, slot, rebuilt};
+  if (!within_lab(r, slot, rebuilt, budget.lab_inputs, second != nullptr)) return false;
+  *out = Rebuilt{r, slot, rebuilt, second != nullptr};
   return true;
 }
 
@@ -596,7 +613,7 @@ void reached(const std::map<std::int32_t, Buried>& buried, const std::vector<Reb
              const std::vector<bool>& kept, const Planned& planned, std::set<std::int32_t>* cells,
              std::set<std::int32_t>* made) {
   std::set<std::pair<std::int32_t, int>> rebuilt;
-  std::map<std::int32_t, const Sum*> rebuilt_buried;  // read as rebuilt only where reached
+  std::map<std::int32_t, const Rebuilt*> rebuilt_buried;  // read as rebuilt only where reached
   std::vector<std::int32_t> work;
   std::set<std::int32_t> expanders;  // read through, but no cells
   auto reach = [&](std::int32_t lit) {
@@ -613,9 +630,10 @@ void reached(const std::map<std::int32_t, Buried>& buried, const std::vector<Reb
   };
   for (std::size_t k = 0; k < plans.size(); ++k)
     if (kept[k] && buried.count(plans[k].cell) != 0) {
-      rebuilt_buried[plans[k].cell] = &plans[k].sum;
+      rebuilt_buried[plans[k].cell] = &plans[k];
     } else if (kept[k]) {
       rebuilt.insert({plans[k].cell, plans[k].slot});
+      if (plans[k].second_cleared) rebuilt.insert({plans[k].cell, 1});
       reach_sum(plans[k].sum);
     }
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
@@ -636,9 +654,11 @@ void reached(const std::map<std::int32_t, Buried>& buried, const std::vector<Reb
     if (is_planned(id)) {
       reach_sum(planned.sums[static_cast<std::size_t>(id - kFirstPlanned)]);
     } else if (auto at = rebuilt_buried.find(id); at != rebuilt_buried.end()) {
-      reach_sum(*at->second);
+      reach_sum(at->second->sum);
+      if (!at->second->second_cleared) reach_sum(buried.at(id).second);
     } else {
       reach_sum(buried.at(id).sum);
+      reach_sum(buried.at(id).second);
     }
   }
 }
@@ -672,15 +692,25 @@ void free_cells_left_unread(const std::set<std::int32_t>& before, const std::set
   }
 }
 
+// The data sum, output enable and clear; where macrocells take
+// expanders, also a clock, preset or clock enable from logic (one product
+// term each).
 constexpr int kSlots[] = {0, 10, 3};
+constexpr int kExpanderSlots[] = {0, 10, 3, 2, 4, 5};
 
 }  // namespace
 
 int mpp_rebuild_parities() {
   ddf device{};
   if (mpp_open_first_part_ddf(&device) == 0) return 0;
-  const bool applies = device.hdr.PTPerMC >= 2 && device.hdr.LUTInputs == 0 &&
-                       device.hdr.MaxLABIn > 0 && (device.hdr.flags & 0x80) == 0;
+  // Ridge and Slate macrocells have local feedback and an XOR of the sum
+  // with a second input of its own, which their synthesis uses for the
+  // stages of a parity it flattens.
+  constexpr int kRidge = 1, kSlate = 2;
+  const int family = mpp_family_code();
+  const bool macrocell_xor = device.hdr.MaxExp > 0 && (family == kRidge || family == kSlate);
+  const bool applies = device.hdr.PTPerMC >= 2 && device.hdr.LUTInputs == 0 && device.hdr.MaxLABIn > 0 &&
+                       ((device.hdr.flags & 0x80) == 0 || macrocell_xor);
   Budget budget{device.hdr.PTPerMC, device.hdr.PTPerMC, device.hdr.MaxLABIn, 2};
   // Where pins have no macrocells of their own (Basalt), the cell that
   // drives a pin is a buried cell too, and it is rebuilt as the pins'
@@ -692,7 +722,7 @@ int mpp_rebuild_parities() {
   } closer{&device};
   if (!applies) return 0;
   while ((std::size_t{1} << budget.stage) <= static_cast<std::size_t>(budget.cell_terms)) ++budget.stage;
-  const std::map<std::int32_t, Buried> buried = buried_cells();
+  const std::map<std::int32_t, Buried> buried = buried_cells(macrocell_xor);
   if (buried.empty()) return 0;
   Signals signals(buried);
   Planned planned;
@@ -701,7 +731,7 @@ int mpp_rebuild_parities() {
     mdp_AdvanceClock();
     const bool is_buried = buried.count(r) != 0;
     if ((is_buried && !rebuild_buried) || (mpp_rdf(r)->rdf_bits & RDFMC) == 0) continue;
-    for (int slot : kSlots) {
+    for (int slot : device.hdr.MaxExp > 0 ? std::span<const int>(kExpanderSlots) : std::span<const int>(kSlots)) {
       if (is_buried && slot != 0) continue;
       Sum sum;
       if (!read_sum(mpp_rdf(r)->input_eqs[slot], &sum)) continue;
@@ -714,7 +744,19 @@ int mpp_rebuild_parities() {
       if (slot == 0 && device.hdr.MaxExp > 0) b.terms = ps_sum_positions(&device, r);
       if (b.terms < 1) continue;
       Rebuilt p;
-      if (rebuild(r, slot, sum, buried, &signals, b, &planned, &p) ||
+      // Where the macrocell's XOR takes a second sum of the flattened
+      // logic (or of a combinational cell), the two are rebuilt as one
+      // function, the second input then GND.
+      Sum second;
+      bool joint = false;
+      if (slot == 0 && macrocell_xor && (mpp_rdf(r)->rdf_bits & (RDFTOGGLE | RDFXORINV)) == 0 &&
+          constant_of(mpp_rdf(r)->input_eqs[1]) < 0 && read_sum(mpp_rdf(r)->input_eqs[1], &second)) {
+        joint = (mpp_rdf(r)->rdf_bits & RDFCOM) != 0;
+        for (const Cube& c : second)
+          for (std::int32_t f : c) joint = joint || buried.count(DB_ABS(f)) != 0;
+      }
+      if ((joint && rebuild(r, slot, sum, buried, &signals, b, &planned, &p, &second)) ||
+          rebuild(r, slot, sum, buried, &signals, b, &planned, &p) ||
           rebuild_products(r, slot, sum, buried, &signals, b, &planned, &p))
         plans.push_back(p);
     }
@@ -771,8 +813,10 @@ int mpp_rebuild_parities() {
   std::set<std::int32_t> made_cells;
   std::vector<std::pair<std::size_t, std::int32_t>> replaced;  // plan, the slot's old equation
   // Every rebuilt sum back as it was and the cells made freed.
+  std::vector<std::pair<std::int32_t, std::int32_t>> seconds;  // cell, its old second input
   auto undo = [&] {
     for (const auto& [k, old] : replaced) mpp_rdf(plans[k].cell)->input_eqs[plans[k].slot] = old;
+    for (const auto& [cell, old] : seconds) mpp_rdf(cell)->input_eqs[1] = old;
     for (std::int32_t x : made_cells) db_free_record(x);
     return 0;
   };
@@ -789,6 +833,10 @@ int mpp_rebuild_parities() {
     if (eq == 0) return undo();
     mpp_rdf(plans[k].cell)->input_eqs[plans[k].slot] = eq;
     replaced.emplace_back(k, old);
+    if (plans[k].second_cleared) {
+      seconds.emplace_back(plans[k].cell, mpp_rdf(plans[k].cell)->input_eqs[1]);
+      mpp_rdf(plans[k].cell)->input_eqs[1] = mpp_gnd_eq;
+    }
   }
   // A cell that stays whatever reads it but that the pins no longer reach
   // would belong to no chip: the design is left as it was.

@@ -7,9 +7,10 @@
 // macrocell's product terms (a control input's one), and every output
 // computes what it computed before, for every assignment of the inputs.
 // On Basalt a pin has no macrocell of its own and reads a buried cell,
-// which is rebuilt as a pin's cell is elsewhere.  A sum with no parity,
-// and a Ridge part (whose macrocells have an XOR), are left exactly as
-// they were.
+// which is rebuilt as a pin's cell is elsewhere.  On Ridge, whose
+// macrocells have an XOR, a data sum and the second data input beside it
+// are rebuilt as one function.  A sum with no parity is left exactly as
+// it was.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,9 @@ struct Output {
   // product of the inputs of `product`.
   int over = 0;
   std::vector<int> product = {};
+  // A product of these inputs in the macrocell's second data input (Ridge
+  // and Slate have an XOR there), the data sum the rest of the function.
+  std::vector<int> second = {};
 };
 
 struct Case {
@@ -167,7 +171,16 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
       R(y)->input_eqs[10] = mpp_vcc_eq;
       y = cell;
     }
-    R(y)->input_eqs[0] = flattened(c.outputs[k].data, y, c.outputs[k].over);
+    const std::vector<int>& second = c.outputs[k].second;
+    const auto product_of = [](const std::vector<bool>& a, const std::vector<int>& vars) {
+      bool all = !vars.empty();
+      for (int v : vars) all = all && a[static_cast<std::size_t>(v)];
+      return all;
+    };
+    const Fn data = c.outputs[k].data;
+    R(y)->input_eqs[0] =
+        flattened(second.empty() ? data : Fn([&](const std::vector<bool>& a) { return data(a) != product_of(a, second); }),
+                  y, c.outputs[k].over);
     if (!c.outputs[k].product.empty()) {
       std::vector<std::int32_t> terms, factors;
       for (const std::int32_t* t = mpp_eq_terms(R(y)->input_eqs[0]); *t != 0; ++t) terms.push_back(*t);
@@ -176,6 +189,11 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
       R(y)->input_eqs[0] = eq_of(terms);
     }
     R(y)->input_eqs[1] = mpp_gnd_eq;
+    if (!second.empty()) {
+      std::vector<std::int32_t> factors;
+      for (int v : second) factors.push_back(inputs_[static_cast<std::size_t>(v)]);
+      R(y)->input_eqs[1] = eq_of({pterm(factors)});
+    }
     R(y)->input_eqs[10] = c.outputs[k].enable ? flattened(c.outputs[k].enable, y) : mpp_vcc_eq;
     outs.push_back(y);
   }
@@ -212,7 +230,8 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
         for (int v : c.outputs[k].product) all = all && a[static_cast<std::size_t>(v)];
         expected = expected || all;
       }
-      ASSERT_EQ(eval(R(outs[k])->input_eqs[0], a), expected) << "y" << k << " at " << x;
+      ASSERT_EQ(eval(R(outs[k])->input_eqs[0], a) != eval(R(outs[k])->input_eqs[1], a), expected)
+          << "y" << k << " at " << x;
       if (c.outputs[k].enable) {
         ASSERT_EQ(eval(R(outs[k])->input_eqs[10], a), c.outputs[k].enable(a)) << "y" << k << " enable at " << x;
       }
@@ -279,8 +298,13 @@ INSTANTIATE_TEST_SUITE_P(
                },
                nullptr}},
              1 + 8},
-        Case{"a parity of 7 on a part with expanders", ls_test::kRidge, "RG2016D24", 7, {{kParity7, nullptr}},
-             1 + 8},
+        // Ridge: cells of five product terms; the output the parity of a
+        // cascade of two XOR cells of three inputs and a5, a6.
+        Case{"a parity of 7 on Ridge", ls_test::kRidge, "RG2016D24", 7, {{kParity7, nullptr}}, 3, 5},
+        // The XOR of the data sum and a product of all seven in the second
+        // input: the sum alone depends on no parity, the two together do.
+        Case{"a parity of 7 split over both data inputs on Ridge", ls_test::kRidge, "RG2016D24", 7,
+             {{kParity7, nullptr, 0, {}, {0, 1, 2, 3, 4, 5, 6}}}, 3, 5},
         // Basalt: 13 cells of the complement's 64 minterms behind the
         // pin's cell; the pin's cell the parity of a cascade of two XOR
         // cells of three inputs and a5, a6.

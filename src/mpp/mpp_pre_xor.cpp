@@ -19,7 +19,11 @@
 // shareable expanders but have no XOR either, synthesis leaves a parity
 // the same way over cells of five product terms; its pins have no
 // macrocells, so the buried cell that drives a pin is rebuilt too, and a
-// macrocell's sum takes the positions its control inputs leave.
+// macrocell's sum takes the positions its control inputs leave.  Ridge
+// and Slate macrocells XOR their sum with a second data input, which
+// synthesis uses beside the buried cells: a buried cell is read as that
+// XOR, and a cell whose second input reads the flattened logic has both
+// inputs rebuilt as one function.
 
 #include <algorithm>
 #include <bit>

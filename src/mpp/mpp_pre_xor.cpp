@@ -735,7 +735,8 @@ int mpp_rebuild_parities() {
     mdp_AdvanceClock();
     const bool is_buried = buried.count(r) != 0;
     if ((is_buried && !rebuild_buried) || (mpp_rdf(r)->rdf_bits & RDFMC) == 0) continue;
-    for (int slot : device.hdr.MaxExp > 0 ? std::span<const int>(kExpanderSlots) : std::span<const int>(kSlots)) {
+    const std::span<const int> slots = device.hdr.MaxExp > 0 ? std::span<const int>(kExpanderSlots) : kSlots;
+    for (int slot : slots) {
       if (is_buried && slot != 0) continue;
       Sum sum;
       if (!read_sum(mpp_rdf(r)->input_eqs[slot], &sum)) continue;

@@ -162,7 +162,8 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
   }
   std::vector<std::int32_t> outs;
   for (std::size_t k = 0; k < c.outputs.size(); ++k) {
-    std::int32_t y = pin("y" + std::to_string(k), RDFPIN | RDFOUT | (c.pins_read_cells ? 0u : RDFMC | RDFCOM));
+    const std::uint32_t own_cell = c.pins_read_cells ? 0u : RDFMC | RDFCOM;
+    std::int32_t y = pin("y" + std::to_string(k), RDFPIN | RDFOUT | own_cell);
     if (c.pins_read_cells) {
       const std::int32_t cell = rdf(("c" + std::to_string(k)).c_str(), RDFAUTO | RDFCOM | RDFMC);
       R(cell)->reg_id = R(y)->pin_id;
@@ -178,9 +179,8 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
       return all;
     };
     const Fn data = c.outputs[k].data;
-    R(y)->input_eqs[0] =
-        flattened(second.empty() ? data : Fn([&](const std::vector<bool>& a) { return data(a) != product_of(a, second); }),
-                  y, c.outputs[k].over);
+    const Fn first = [&](const std::vector<bool>& a) { return data(a) != product_of(a, second); };
+    R(y)->input_eqs[0] = flattened(second.empty() ? data : first, y, c.outputs[k].over);
     if (!c.outputs[k].product.empty()) {
       std::vector<std::int32_t> terms, factors;
       for (const std::int32_t* t = mpp_eq_terms(R(y)->input_eqs[0]); *t != 0; ++t) terms.push_back(*t);

@@ -50,7 +50,7 @@ struct Case {
   const char* part;
   int inputs;
   std::vector<Output> outputs;
-  int cells_after;  // the logic cells left, the outputs' own included
+  int cells_after;     // the logic cells left, the outputs' own included
   int cell_terms = 8;  // product terms of a macrocell
   // Each output pin reads a buried cell holding its logic (Basalt's pins
   // have no macrocells).

@@ -27,7 +27,8 @@
 // read in both rows of a Basalt part, and a full Basalt part whose rows
 // read many of each other's signals; registers whose clears and
 // loads a Weave part's half-row of LABs cannot hold; and parities that
-// synthesis flattened into more cells than the small Barrow parts have.  The installed program compiles each
+// synthesis flattened into more cells than the small Barrow parts, a
+// Basalt or a Ridge part have.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -526,6 +527,7 @@ END;
 )";
 const Part kBS1064J44{"BS1064J44", "BS1064"}, kRG2016D24{"RG2016D24", "RG2016"}, kRG1256Q208{"RG1256Q208", "RG1256"};
 const Part kRG1116J28{"RG1116J28", "RG1116"}, kRG1164J68{"RG1164J68", "RG1164"};
+const Part kRG1164Q100{"RG1164Q100", "RG1164"};
 const Part kSL2064J68{"SL2064J68", "SL2064"}, kRG1032J44{"RG1032J44", "RG1032"};
 const Part kWV1064Q100{"WV1064Q100", "WV1064"};
 const std::vector<Part> kBarrow = {kBW0610D24, kBW0610J28, kBW0948J68};
@@ -667,6 +669,12 @@ const Case kCases[] = {
     // A parity of 9 into a JK register's K input and a parity of 5 of it
     // and the registers: on XOR cells it takes 6 logic cells of BW0610's 16.
     {"parities into a JK register", "jkparity12", nullptr, {}, {kBW0610J28}},
+    // Parities of 6 and 8 into SR and JK registers, flattened over cells
+    // of five product terms: 84 logic cells of 64; on XOR cells, 36.
+    {"parities into SR and JK registers", "parities34", nullptr, {}, {kBS1064J44}},
+    // A parity of 9 into toggle registers' data, enables and a clear:
+    // flattened beside the macrocells' XOR it took 66 logic cells of 64.
+    {"parity into toggle registers", "parity17", nullptr, {}, {kRG1164Q100}},
 };
 
 struct Run {

@@ -15,7 +15,15 @@
 // from the signals in record order, so that parities of overlapping sets
 // share their first stages.  The rebuilt sums are kept only where the
 // cells they free outnumber the cells they make; a design with no such
-// parity is left exactly as it was.
+// parity is left exactly as it was.  On Basalt, whose macrocells take
+// shareable expanders but have no XOR either, synthesis leaves a parity
+// the same way over cells of five product terms; its pins have no
+// macrocells, so the buried cell that drives a pin is rebuilt too, and a
+// macrocell's sum takes the positions its control inputs leave.  Ridge
+// and Slate macrocells XOR their sum with a second data input, which
+// synthesis uses beside the buried cells: a buried cell is read as that
+// XOR, and a cell whose second input reads the flattened logic has both
+// inputs rebuilt as one function.
 
 #include <algorithm>
 #include <bit>
@@ -23,6 +31,7 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "genlib/ge_ddf.h"
@@ -71,17 +80,25 @@ int constant_of(std::int32_t eq) {
   return v < 0 ? -1 : v ^ flip;
 }
 
+// The product of a term's factors; false when a factor is neither a
+// cell's output nor a shareable expander (a product term read as a
+// factor).
+bool read_cube(std::int32_t t, Cube* c) {
+  for (const std::int32_t* f = mpp_factors(t); *f != 0; ++f) {
+    if (!is_record(DB_ABS(*f), DBRT_RDF) && !is_record(DB_ABS(*f), DBRT_PTERM)) return false;
+    c->push_back(*f);
+  }
+  return !c->empty();
+}
+
 // The slot's sum as literals; false when a factor is not a cell's output
-// or the sum is not plain.
+// or an expander, or the sum is not plain.
 bool read_sum(std::int32_t eq, Sum* sum) {
   if (eq <= 0 || !is_record(eq, DBRT_DB_EQUATION)) return false;
   for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
     if (*t <= 0 || !is_record(*t, DBRT_PTERM)) return false;
     Cube c;
-    for (const std::int32_t* f = mpp_factors(*t); *f != 0; ++f) {
-      if (!is_record(DB_ABS(*f), DBRT_RDF)) return false;
-      c.push_back(*f);
-    }
+    if (!read_cube(*t, &c)) return false;
     if (c.empty()) return false;
     std::sort(c.begin(), c.end());
     sum->push_back(c);
@@ -94,9 +111,10 @@ bool read_sum(std::int32_t eq, Sum* sum) {
 struct Buried {
   Sum sum;
   bool inverted = false;
+  Sum second;  // what the macrocell's XOR takes beside the sum, if not a constant
 };
 
-std::map<std::int32_t, Buried> buried_cells() {
+std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor) {
   std::set<std::int32_t> tied;  // cells another cell is paired with
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     const db_rdf* c = mpp_rdf(r);
@@ -113,12 +131,46 @@ std::map<std::int32_t, Buried> buried_cells() {
         c->borrower != 0 || c->expander != 0 || c->packed_dual != 0 || tied.count(r) != 0)
       continue;
     const int second = constant_of(c->input_eqs[1]);
-    bool plain = second >= 0;
+    bool plain = second >= 0 || macrocell_xor;
     for (int k = 2; k < DB_MAXIMUM_RESOURCE_EQS && plain; ++k) plain = constant_of(c->input_eqs[k]) >= 0;
     Buried b;
     if (!plain || !read_sum(c->input_eqs[0], &b.sum)) continue;
+    if (second < 0 && !read_sum(c->input_eqs[1], &b.second)) continue;
     b.inverted = second == 1;
     out[r] = b;
+  }
+  // The expanders the cells read (Basalt's sums wider than a macrocell
+  // take their rest through one), each as the product it is: read
+  // through as buried cells are, but no cell.
+  std::vector<std::int32_t> work;
+  auto expanders_of = [&](const Sum& sum) {
+    for (const Cube& c : sum)
+      for (std::int32_t f : c)
+        if (is_record(DB_ABS(f), DBRT_PTERM) && out.count(DB_ABS(f)) == 0) work.push_back(DB_ABS(f));
+  };
+  for (const auto& [id, b] : out) {
+    expanders_of(b.sum);
+    expanders_of(b.second);
+  }
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
+    for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
+      Sum sum;
+      if (out.count(r) == 0 && read_sum(mpp_rdf(r)->input_eqs[k], &sum)) expanders_of(sum);
+    }
+  std::set<std::int32_t> unread;  // expanders whose factors are neither
+  while (!work.empty()) {
+    const std::int32_t t = work.back();
+    work.pop_back();
+    if (out.count(t) != 0 || unread.count(t) != 0) continue;
+    Buried b;
+    b.sum.emplace_back();
+    if (!read_cube(t, &b.sum[0])) {
+      unread.insert(t);
+      continue;
+    }
+    std::sort(b.sum[0].begin(), b.sum[0].end());
+    expanders_of(b.sum);
+    out[t] = b;
   }
   return out;
 }
@@ -148,7 +200,7 @@ class Signals {
     if (at == memo_.end()) {
       if (!on_path_.insert(id).second) return false;
       std::set<std::int32_t> mine;
-      const bool ok = of_sum(b->second.sum, &mine);
+      const bool ok = of_sum(b->second.sum, &mine) && of_sum(b->second.second, &mine);
       on_path_.erase(id);
       at = memo_.emplace(id, ok ? mine : std::set<std::int32_t>{}).first;
       if (!ok) failed_.insert(id);
@@ -200,6 +252,10 @@ class Tables {
     } else {
       const Buried& b = buried_.at(id);
       t = of_sum(b.sum);
+      if (!b.second.empty()) {
+        const Table x = of_sum(b.second);
+        for (std::size_t w = 0; w < words_; ++w) t[w] ^= x[w];
+      }
       if (b.inverted)
         for (std::uint64_t& w : t) w = ~w & mask_;
     }
@@ -213,6 +269,12 @@ class Tables {
   std::map<std::int32_t, int> index_;
   std::map<std::int32_t, Table> memo_;
 };
+
+// Whether every signal is a cell's output (an expander that could not be
+// read through is none).
+bool all_cells(const std::set<std::int32_t>& signals) {
+  return std::all_of(signals.begin(), signals.end(), [](std::int32_t id) { return is_record(id, DBRT_RDF); });
+}
 
 bool bit(const Table& t, std::uint32_t x) { return ((t[x >> 6] >> (x & 63)) & 1) != 0; }
 
@@ -363,15 +425,16 @@ struct Rebuilt {
   std::int32_t cell;
   int slot;
   Sum sum;  // signals beyond the buried cells and planned cells
+  bool second_cleared = false;  // the sum takes the XOR with the second input, which becomes GND
 };
 
 // The signals every slot of the cell but `slot` reads, as the LAB counts
 // them.
-std::set<std::int32_t> other_slots_inputs(std::int32_t r, int slot) {
+std::set<std::int32_t> other_slots_inputs(std::int32_t r, int slot, bool second_cleared) {
   std::set<std::int32_t> fixed;
   for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
     const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
-    if (k == slot || !is_record(eq, DBRT_DB_EQUATION)) continue;
+    if (k == slot || (second_cleared && k == 1) || !is_record(eq, DBRT_DB_EQUATION)) continue;
     for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
       if (!is_record(DB_ABS(*t), DBRT_PTERM)) continue;
       for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f)
@@ -389,8 +452,8 @@ struct Budget {
 };
 
 // Whether the sum and the cell's other slots read at most the LAB's inputs.
-bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs) {
-  std::set<std::int32_t> inputs = other_slots_inputs(r, slot);
+bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs, bool second_cleared = false) {
+  std::set<std::int32_t> inputs = other_slots_inputs(r, slot, second_cleared);
   for (const Cube& c : sum)
     for (std::int32_t l : c)
       if (is_planned(l) || (DB_ABS(l) != r && mpp_counts_as_lab_input(DB_ABS(l)))) inputs.insert(DB_ABS(l));
@@ -400,16 +463,22 @@ bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs) {
 // The rebuilt sum of one slot, or false when its function has no parity
 // of three or more signals or the rebuilt sum does not fit.
 bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried, Signals* signals,
-             const Budget& budget, Planned* planned, Rebuilt* out) {
+             const Budget& budget, Planned* planned, Rebuilt* out, const Sum* second = nullptr) {
   bool reads_buried = false;
-  for (const Cube& c : sum)
-    for (std::int32_t f : c) reads_buried = reads_buried || buried.count(DB_ABS(f)) != 0;
+  for (const Sum* s : {&sum, second})
+    for (const Cube& c : s != nullptr ? *s : Sum{})
+      for (std::int32_t f : c) reads_buried = reads_buried || buried.count(DB_ABS(f)) != 0;
   std::set<std::int32_t> support;
-  if (!reads_buried || !signals->of_sum(sum, &support)) return false;
+  if (!reads_buried || !signals->of_sum(sum, &support) || !all_cells(support)) return false;
+  if (second != nullptr && (!signals->of_sum(*second, &support) || !all_cells(support))) return false;
   std::vector<std::int32_t> vars(support.begin(), support.end());
   const int n = static_cast<int>(vars.size());
   Tables tables(buried, vars);
-  const Table f = tables.of_sum(sum);
+  Table f = tables.of_sum(sum);
+  if (second != nullptr) {
+    const Table x = tables.of_sum(*second);
+    for (std::size_t w = 0; w < f.size(); ++w) f[w] ^= x[w];
+  }
   const std::map<int, std::vector<int>> classes = parity_classes(f, n);
   // The variables of the rebuilt function: one a parity of three or more,
   // one each other signal.
@@ -497,8 +566,8 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
       return false;
     }
   }
-  if (!within_lab(r, slot, rebuilt, budget.lab_inputs)) return false;
-  *out = Rebuilt{r, slot, rebuilt};
+  if (!within_lab(r, slot, rebuilt, budget.lab_inputs, second != nullptr)) return false;
+  *out = Rebuilt{r, slot, rebuilt, second != nullptr};
   return true;
 }
 
@@ -513,7 +582,7 @@ bool rebuild_products(std::int32_t r, int slot, const Sum& sum, const std::map<s
     Cube inner, rest;
     for (std::int32_t f : c) (buried.count(DB_ABS(f)) != 0 ? inner : rest).push_back(f);
     std::set<std::int32_t> support;
-    if (inner.empty() || !signals->of_sum({inner}, &support)) {
+    if (inner.empty() || !signals->of_sum({inner}, &support) || !all_cells(support)) {
       rebuilt.push_back(c);
       continue;
     }
@@ -548,12 +617,14 @@ void reached(const std::map<std::int32_t, Buried>& buried, const std::vector<Reb
              const std::vector<bool>& kept, const Planned& planned, std::set<std::int32_t>* cells,
              std::set<std::int32_t>* made) {
   std::set<std::pair<std::int32_t, int>> rebuilt;
+  std::map<std::int32_t, const Rebuilt*> rebuilt_buried;  // read as rebuilt only where reached
   std::vector<std::int32_t> work;
+  std::set<std::int32_t> expanders;  // read through, but no cells
   auto reach = [&](std::int32_t lit) {
     const std::int32_t id = DB_ABS(lit);
     if (is_planned(id)) {
       if (made->insert(id).second) work.push_back(id);
-    } else if (buried.count(id) != 0 && cells->insert(id).second) {
+    } else if (buried.count(id) != 0 && (is_record(id, DBRT_RDF) ? cells : &expanders)->insert(id).second) {
       work.push_back(id);
     }
   };
@@ -562,8 +633,11 @@ void reached(const std::map<std::int32_t, Buried>& buried, const std::vector<Reb
       for (std::int32_t f : c) reach(f);
   };
   for (std::size_t k = 0; k < plans.size(); ++k)
-    if (kept[k]) {
+    if (kept[k] && buried.count(plans[k].cell) != 0) {
+      rebuilt_buried[plans[k].cell] = &plans[k];
+    } else if (kept[k]) {
       rebuilt.insert({plans[k].cell, plans[k].slot});
+      if (plans[k].second_cleared) rebuilt.insert({plans[k].cell, 1});
       reach_sum(plans[k].sum);
     }
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
@@ -581,7 +655,15 @@ void reached(const std::map<std::int32_t, Buried>& buried, const std::vector<Reb
   while (!work.empty()) {
     const std::int32_t id = work.back();
     work.pop_back();
-    reach_sum(is_planned(id) ? planned.sums[static_cast<std::size_t>(id - kFirstPlanned)] : buried.at(id).sum);
+    if (is_planned(id)) {
+      reach_sum(planned.sums[static_cast<std::size_t>(id - kFirstPlanned)]);
+    } else if (auto at = rebuilt_buried.find(id); at != rebuilt_buried.end()) {
+      reach_sum(at->second->sum);
+      if (!at->second->second_cleared) reach_sum(buried.at(id).second);
+    } else {
+      reach_sum(buried.at(id).sum);
+      reach_sum(buried.at(id).second);
+    }
   }
 }
 
@@ -614,36 +696,72 @@ void free_cells_left_unread(const std::set<std::int32_t>& before, const std::set
   }
 }
 
+// The data sum, output enable and clear; where macrocells take
+// expanders, also a clock, preset or clock enable from logic (one product
+// term each).
 constexpr int kSlots[] = {0, 10, 3};
+constexpr int kExpanderSlots[] = {0, 10, 3, 2, 4, 5};
 
 }  // namespace
 
 int mpp_rebuild_parities() {
   ddf device{};
   if (mpp_open_first_part_ddf(&device) == 0) return 0;
-  const bool applies = device.hdr.MaxExp == 0 && device.hdr.PTPerMC >= 2 && device.hdr.LUTInputs == 0 &&
-                       device.hdr.MaxLABIn > 0 && (device.hdr.flags & 0x80) == 0;
+  // Ridge and Slate macrocells have local feedback and an XOR of the sum
+  // with a second input of its own, which their synthesis uses for the
+  // stages of a parity it flattens.
+  constexpr int kRidge = 1, kSlate = 2;
+  const int family = mpp_family_code();
+  const bool macrocell_xor = device.hdr.MaxExp > 0 && (family == kRidge || family == kSlate);
+  const bool applies = device.hdr.PTPerMC >= 2 && device.hdr.LUTInputs == 0 && device.hdr.MaxLABIn > 0 &&
+                       ((device.hdr.flags & 0x80) == 0 || macrocell_xor);
   Budget budget{device.hdr.PTPerMC, device.hdr.PTPerMC, device.hdr.MaxLABIn, 2};
-  ge_close_ddf(&device);
+  // Where pins have no macrocells of their own (Basalt), the cell that
+  // drives a pin is a buried cell too, and it is rebuilt as the pins'
+  // readers are.
+  const bool rebuild_buried = device.hdr.MaxExp > 0;
+  struct Closer {
+    ddf* d;
+    ~Closer() { ge_close_ddf(d); }
+  } closer{&device};
   if (!applies) return 0;
   while ((std::size_t{1} << budget.stage) <= static_cast<std::size_t>(budget.cell_terms)) ++budget.stage;
-  const std::map<std::int32_t, Buried> buried = buried_cells();
+  const std::map<std::int32_t, Buried> buried = buried_cells(macrocell_xor);
   if (buried.empty()) return 0;
   Signals signals(buried);
   Planned planned;
   std::vector<Rebuilt> plans;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     mdp_AdvanceClock();
-    if (buried.count(r) != 0 || (mpp_rdf(r)->rdf_bits & RDFMC) == 0) continue;
-    for (int slot : kSlots) {
+    const bool is_buried = buried.count(r) != 0;
+    if ((is_buried && !rebuild_buried) || (mpp_rdf(r)->rdf_bits & RDFMC) == 0) continue;
+    const std::span<const int> slots = device.hdr.MaxExp > 0 ? std::span<const int>(kExpanderSlots) : kSlots;
+    for (int slot : slots) {
+      if (is_buried && slot != 0) continue;
       Sum sum;
       if (!read_sum(mpp_rdf(r)->input_eqs[slot], &sum)) continue;
       // The data sum takes the macrocell's product terms, a control input
       // one product term of its own.
       Budget b = budget;
       if (slot != 0) b.terms = 1;
+      // A macrocell with expanders may give sum positions to its control
+      // inputs.
+      if (slot == 0 && device.hdr.MaxExp > 0) b.terms = ps_sum_positions(&device, r);
+      if (b.terms < 1) continue;
       Rebuilt p;
-      if (rebuild(r, slot, sum, buried, &signals, b, &planned, &p) ||
+      // Where the macrocell's XOR takes a second sum of the flattened
+      // logic (or of a combinational cell), the two are rebuilt as one
+      // function, the second input then GND.
+      Sum second;
+      bool joint = false;
+      if (slot == 0 && macrocell_xor && (mpp_rdf(r)->rdf_bits & (RDFTOGGLE | RDFXORINV)) == 0 &&
+          constant_of(mpp_rdf(r)->input_eqs[1]) < 0 && read_sum(mpp_rdf(r)->input_eqs[1], &second)) {
+        joint = (mpp_rdf(r)->rdf_bits & RDFCOM) != 0;
+        for (const Cube& c : second)
+          for (std::int32_t f : c) joint = joint || buried.count(DB_ABS(f)) != 0;
+      }
+      if ((joint && rebuild(r, slot, sum, buried, &signals, b, &planned, &p, &second)) ||
+          rebuild(r, slot, sum, buried, &signals, b, &planned, &p) ||
           rebuild_products(r, slot, sum, buried, &signals, b, &planned, &p))
         plans.push_back(p);
     }
@@ -700,8 +818,10 @@ int mpp_rebuild_parities() {
   std::set<std::int32_t> made_cells;
   std::vector<std::pair<std::size_t, std::int32_t>> replaced;  // plan, the slot's old equation
   // Every rebuilt sum back as it was and the cells made freed.
+  std::vector<std::pair<std::int32_t, std::int32_t>> seconds;  // cell, its old second input
   auto undo = [&] {
     for (const auto& [k, old] : replaced) mpp_rdf(plans[k].cell)->input_eqs[plans[k].slot] = old;
+    for (const auto& [cell, old] : seconds) mpp_rdf(cell)->input_eqs[1] = old;
     for (std::int32_t x : made_cells) db_free_record(x);
     return 0;
   };
@@ -718,6 +838,10 @@ int mpp_rebuild_parities() {
     if (eq == 0) return undo();
     mpp_rdf(plans[k].cell)->input_eqs[plans[k].slot] = eq;
     replaced.emplace_back(k, old);
+    if (plans[k].second_cleared) {
+      seconds.emplace_back(plans[k].cell, mpp_rdf(plans[k].cell)->input_eqs[1]);
+      mpp_rdf(plans[k].cell)->input_eqs[1] = mpp_gnd_eq;
+    }
   }
   // A cell that stays whatever reads it but that the pins no longer reach
   // would belong to no chip: the design is left as it was.

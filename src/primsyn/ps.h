@@ -72,6 +72,10 @@ int ps_fold_second_inputs(const ddf* device);
 // its widest terms and takes the rest through one expander.  Returns the
 // number of cells rewritten.
 int ps_fit_sums_to_macrocells(const ddf* device);
+// The sum positions a macrocell's first input takes on `device`: the
+// macrocell's product terms less one for each control input that takes a
+// product term of its own.
+int ps_sum_positions(const ddf* device, std::int32_t cell);
 // A macrocell whose first input takes more shareable expanders than a LAB
 // holds (a sum built as the product of its terms' complements, say: the
 // enable of an open-drain output whose logic is an XOR chain) gets that

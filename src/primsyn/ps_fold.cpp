@@ -493,6 +493,8 @@ int expander_cost(const ddf* device, std::int32_t eq) {
 
 }  // namespace
 
+int ps_sum_positions(const ddf* device, std::int32_t cell) { return sum_budget(device, cell); }
+
 int ps_fit_sums_to_macrocells(const ddf* device) {
   if (device == nullptr || device->hdr.MaxExp <= 0 || device->hdr.PTAllocNum > device->hdr.PTPerMC ||
       (device->grp_tab != nullptr && device->grp_count > 0))

@@ -1,12 +1,16 @@
-// Parities that synthesis flattened into buried cells of eight product
-// terms (the complement's minterms, read as the product of the cells'
-// complements, as synthesis leaves them on Barrow) are rebuilt on XOR
-// cells of four inputs before partitioning: each design of the table
-// ends with the cells it should take, every cell within a macrocell's
-// eight product terms (a control input's one), and every output computes
-// what it computed before, for every assignment of the inputs.  A sum
-// with no parity, and a part with expanders, are left exactly as they
-// were.
+// Parities that synthesis flattened into buried cells of a macrocell's
+// product terms (the complement's minterms, read as the product of the
+// cells' complements, as synthesis leaves them on Barrow and Basalt) are
+// rebuilt on XOR cells before partitioning (of four inputs on Barrow's
+// eight product terms, of three on Basalt's five): each design of the
+// table ends with the cells it should take, every cell within a
+// macrocell's product terms (a control input's one), and every output
+// computes what it computed before, for every assignment of the inputs.
+// On Basalt a pin has no macrocell of its own and reads a buried cell,
+// which is rebuilt as a pin's cell is elsewhere.  On Ridge, whose
+// macrocells have an XOR, a data sum and the second data input beside it
+// are rebuilt as one function.  A sum with no parity is left exactly as
+// it was.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +39,9 @@ struct Output {
   // product of the inputs of `product`.
   int over = 0;
   std::vector<int> product = {};
+  // A product of these inputs in the macrocell's second data input (Ridge
+  // and Slate have an XOR there), the data sum the rest of the function.
+  std::vector<int> second = {};
 };
 
 struct Case {
@@ -43,7 +50,11 @@ struct Case {
   const char* part;
   int inputs;
   std::vector<Output> outputs;
-  int cells_after;  // the logic cells left, the outputs' own included
+  int cells_after;     // the logic cells left, the outputs' own included
+  int cell_terms = 8;  // product terms of a macrocell
+  // Each output pin reads a buried cell holding its logic (Basalt's pins
+  // have no macrocells).
+  bool pins_read_cells = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
@@ -83,7 +94,8 @@ class MppXor : public mpp_test::Env, public ::testing::WithParamInterface<Case> 
       }
       (fn(a) ? on : off).push_back(cube);
     }
-    if (on.size() <= 8) return eq(on);
+    const std::size_t chunk = static_cast<std::size_t>(GetParam().cell_terms);
+    if (on.size() <= chunk) return eq(on);
     // A lone input stays itself.
     for (int k = 0; k < n; ++k) {
       bool same = true;
@@ -95,10 +107,10 @@ class MppXor : public mpp_test::Env, public ::testing::WithParamInterface<Case> 
       if (same) return eq({{inputs_[static_cast<std::size_t>(k)]}});
     }
     std::vector<std::int32_t> product;
-    for (std::size_t k = 0; k < off.size(); k += 8) {
+    for (std::size_t k = 0; k < off.size(); k += chunk) {
       const std::int32_t h = rdf(("h" + std::to_string(helpers_++)).c_str(), RDFAUTO | RDFCOM | RDFMC);
       R(h)->input_eqs[0] = eq(Sum(off.begin() + static_cast<std::ptrdiff_t>(k),
-                                  off.begin() + static_cast<std::ptrdiff_t>(std::min(k + 8, off.size()))));
+                                  off.begin() + static_cast<std::ptrdiff_t>(std::min(k + chunk, off.size()))));
       R(h)->input_eqs[1] = mpp_gnd_eq;
       R(h)->input_eqs[10] = mpp_gnd_eq;
       R(h)->reg_id = R(owner)->pin_id;
@@ -150,8 +162,25 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
   }
   std::vector<std::int32_t> outs;
   for (std::size_t k = 0; k < c.outputs.size(); ++k) {
-    const std::int32_t y = pin("y" + std::to_string(k), RDFPIN | RDFOUT | RDFMC | RDFCOM);
-    R(y)->input_eqs[0] = flattened(c.outputs[k].data, y, c.outputs[k].over);
+    const std::uint32_t own_cell = c.pins_read_cells ? 0u : RDFMC | RDFCOM;
+    std::int32_t y = pin("y" + std::to_string(k), RDFPIN | RDFOUT | own_cell);
+    if (c.pins_read_cells) {
+      const std::int32_t cell = rdf(("c" + std::to_string(k)).c_str(), RDFAUTO | RDFCOM | RDFMC);
+      R(cell)->reg_id = R(y)->pin_id;
+      R(y)->input_eqs[0] = eq({{cell}});
+      R(y)->input_eqs[1] = mpp_gnd_eq;
+      R(y)->input_eqs[10] = mpp_vcc_eq;
+      y = cell;
+    }
+    const std::vector<int>& second = c.outputs[k].second;
+    const auto product_of = [](const std::vector<bool>& a, const std::vector<int>& vars) {
+      bool all = !vars.empty();
+      for (int v : vars) all = all && a[static_cast<std::size_t>(v)];
+      return all;
+    };
+    const Fn data = c.outputs[k].data;
+    const Fn first = [&](const std::vector<bool>& a) { return data(a) != product_of(a, second); };
+    R(y)->input_eqs[0] = flattened(second.empty() ? data : first, y, c.outputs[k].over);
     if (!c.outputs[k].product.empty()) {
       std::vector<std::int32_t> terms, factors;
       for (const std::int32_t* t = mpp_eq_terms(R(y)->input_eqs[0]); *t != 0; ++t) terms.push_back(*t);
@@ -160,6 +189,11 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
       R(y)->input_eqs[0] = eq_of(terms);
     }
     R(y)->input_eqs[1] = mpp_gnd_eq;
+    if (!second.empty()) {
+      std::vector<std::int32_t> factors;
+      for (int v : second) factors.push_back(inputs_[static_cast<std::size_t>(v)]);
+      R(y)->input_eqs[1] = eq_of({pterm(factors)});
+    }
     R(y)->input_eqs[10] = c.outputs[k].enable ? flattened(c.outputs[k].enable, y) : mpp_vcc_eq;
     outs.push_back(y);
   }
@@ -181,7 +215,7 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
   }
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     if ((R(r)->rdf_bits & RDFMC) == 0) continue;
-    EXPECT_LE(terms(R(r)->input_eqs[0]), 8) << R(r)->auto_pin_name;
+    EXPECT_LE(terms(R(r)->input_eqs[0]), c.cell_terms) << R(r)->auto_pin_name;
     if (R(r)->input_eqs[10] != mpp_vcc_eq && R(r)->input_eqs[10] != mpp_gnd_eq) {
       EXPECT_LE(terms(R(r)->input_eqs[10]), 1) << R(r)->auto_pin_name;
     }
@@ -196,7 +230,8 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
         for (int v : c.outputs[k].product) all = all && a[static_cast<std::size_t>(v)];
         expected = expected || all;
       }
-      ASSERT_EQ(eval(R(outs[k])->input_eqs[0], a), expected) << "y" << k << " at " << x;
+      ASSERT_EQ(eval(R(outs[k])->input_eqs[0], a) != eval(R(outs[k])->input_eqs[1], a), expected)
+          << "y" << k << " at " << x;
       if (c.outputs[k].enable) {
         ASSERT_EQ(eval(R(outs[k])->input_eqs[10], a), c.outputs[k].enable(a)) << "y" << k << " enable at " << x;
       }
@@ -263,8 +298,27 @@ INSTANTIATE_TEST_SUITE_P(
                },
                nullptr}},
              1 + 8},
-        Case{"a parity of 7 on a part with expanders", ls_test::kRidge, "RG2016D24", 7, {{kParity7, nullptr}},
-             1 + 8}),
+        // Ridge: cells of five product terms; the output the parity of a
+        // cascade of two XOR cells of three inputs and a5, a6.
+        Case{"a parity of 7 on Ridge", ls_test::kRidge, "RG2016D24", 7, {{kParity7, nullptr}}, 3, 5},
+        // The XOR of the data sum and a product of all seven in the second
+        // input: the sum alone depends on no parity, the two together do.
+        Case{"a parity of 7 split over both data inputs on Ridge", ls_test::kRidge, "RG2016D24", 7,
+             {{kParity7, nullptr, 0, {}, {0, 1, 2, 3, 4, 5, 6}}}, 3, 5},
+        // Basalt: 13 cells of the complement's 64 minterms behind the
+        // pin's cell; the pin's cell the parity of a cascade of two XOR
+        // cells of three inputs and a5, a6.
+        Case{"a parity of 7 on Basalt", ls_test::kBasalt, "BS1064J44", 7, {{kParity7, nullptr}}, 3, 5, true},
+        Case{"parities of 5 and 7 on Basalt", ls_test::kBasalt, "BS1064J44", 7,
+             {{kParity5, nullptr}, {kParity7, nullptr}}, 4, 5, true},
+        Case{"a majority of 7 on Basalt", ls_test::kBasalt, "BS1064J44", 7,
+             {{[](const std::vector<bool>& a) {
+                 int n = 0;
+                 for (bool b : a) n += b ? 1 : 0;
+                 return n >= 4;
+               },
+               nullptr}},
+             1 + 13, 5, true}),
     [](const ::testing::TestParamInfo<Case>& i) { return "case" + std::to_string(i.index); });
 
 }  // namespace

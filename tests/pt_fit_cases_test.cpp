@@ -524,8 +524,48 @@ BEGIN
   o1 = !s0x[0];
 END;
 )";
+// The global clock also enables an output, through a node that synthesis
+// folds into the pin (seed 222577): the enable takes its own product term.
+constexpr const char* kClockAsEnable = R"(SUBDESIGN top
+(
+  clk, d : INPUT;
+  q, t : OUTPUT;
+)
+VARIABLE
+  n : NODE;
+  r : DFF;
+BEGIN
+  n = clk;
+  r.clk = clk;
+  r.d = d;
+  q = r.q;
+  t = TRI(d, clk # n);
+END;
+)";
+
+// The global clock also clears another register.
+constexpr const char* kClockAsClear = R"(SUBDESIGN top
+(
+  clk, d : INPUT;
+  q, p : OUTPUT;
+)
+VARIABLE
+  n : NODE;
+  r, s : DFF;
+BEGIN
+  n = clk;
+  r.clk = clk;
+  r.d = d;
+  q = r.q;
+  s.clk = d;
+  s.d = r.q;
+  s.clrn = clk # n;
+  p = s.q;
+END;
+)";
+
 const Part kBS1064J44{"BS1064J44", "BS1064"}, kRG2016D24{"RG2016D24", "RG2016"}, kRG1256Q208{"RG1256Q208", "RG1256"};
-const Part kRG1116J28{"RG1116J28", "RG1116"}, kRG1164J68{"RG1164J68", "RG1164"};
+const Part kRG1116J28{"RG1116J28", "RG1116"}, kRG1164J68{"RG1164J68", "RG1164"}, kRG1064J84{"RG1064J84", "RG1064"};
 const Part kSL2064J68{"SL2064J68", "SL2064"}, kRG1032J44{"RG1032J44", "RG1032"};
 const Part kWV1064Q100{"WV1064Q100", "WV1064"};
 const std::vector<Part> kBarrow = {kBW0610D24, kBW0610J28, kBW0948J68};
@@ -667,6 +707,10 @@ const Case kCases[] = {
     // A parity of 9 into a JK register's K input and a parity of 5 of it
     // and the registers: on XOR cells it takes 6 logic cells of BW0610's 16.
     {"parities into a JK register", "jkparity12", nullptr, {}, {kBW0610J28}},
+    // A global clock that also enables an output or clears a register: the
+    // enable or clear reads it through the macrocell's own term.
+    {"clock that enables an output", "top", kClockAsEnable, kClocked, {kRG1116J28, kRG1064J84}},
+    {"clock that clears a register", "top", kClockAsClear, kClocked, {kRG1116J28, kSL2064J68, kBS1064J44}},
 };
 
 struct Run {

@@ -99,6 +99,32 @@ TEST_F(MppOe, SlateMakesAnInputPinOfTheAllowedPolarityGlobalAndTurnsABuriedMacro
   EXPECT_EQ(rdf_count(), before + 3) << "two pins for the input, one for the macrocell";
 }
 
+// An enable from the global clock's input pin, which cannot carry a global
+// enable as well: it goes out and back in through a pair, and the clock
+// pin gives up its enable mark; an input pin that clocks nothing stays a
+// global enable.
+TEST_F(MppOe, SlateRoutesAnEnableFromTheGlobalClocksPinThroughAPair) {
+  const std::int32_t clk = cell("clk", RDFPIN | RDFINP | RDFCLK | RDFGLOE_SOURCE), e = cell("e", RDFPIN | RDFINP);
+  const std::int32_t y1 = output("y1", eq({{clk}}));
+  const std::int32_t y2 = output("y2", eq({{clk}}));
+  const std::int32_t y3 = output("y3", eq({{e}}));
+  for (std::int32_t y : {y1, y2}) R(y)->rdf_bits |= RDFGLOE_CELL;
+  mpp_preprocess_db_slate_oe();
+  const std::vector<std::int32_t> pairs = connected_pairs();
+  ASSERT_EQ(pairs.size(), 1u) << "one pair serves both enables of the clock";
+  const std::int32_t in = member(pairs[0], 0), out = member(pairs[0], 1);
+  EXPECT_NE(out, clk);
+  EXPECT_EQ(mpp_get_trivial_eq(R(out)->input_eqs[0]), clk) << "the new output pin drives the clock's signal";
+  for (std::int32_t y : {y1, y2}) {
+    EXPECT_EQ(oe_of(y), in);
+    EXPECT_TRUE(R(y)->rdf_bits & RDFGLOE_CELL);
+  }
+  EXPECT_EQ(R(clk)->rdf_bits & RDFGLOE_SOURCE, 0u);
+  EXPECT_NE(R(clk)->rdf_bits & RDFCLK, 0u);
+  EXPECT_EQ(oe_of(y3), e);
+  EXPECT_TRUE(R(e)->rdf_bits & RDFGLOE_SOURCE);
+}
+
 class MppOeNewSlate : public MppOe {
  public:
   MppOeNewSlate() : MppOe(11, "SL2064J68") {}

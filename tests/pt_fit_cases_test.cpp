@@ -708,8 +708,10 @@ const Case kCases[] = {
     // and the registers: on XOR cells it takes 6 logic cells of BW0610's 16.
     {"parities into a JK register", "jkparity12", nullptr, {}, {kBW0610J28}},
     // A global clock that also enables an output or clears a register: the
-    // enable or clear reads it through the macrocell's own term.
-    {"clock that enables an output", "top", kClockAsEnable, kClocked, {kRG1116J28, kRG1064J84, kSL2064J68}},
+    // enable or clear reads it through the macrocell's own term, or on Slate
+    // through a pin pair, on Basalt through a relay cell.
+    {"clock that enables an output", "top", kClockAsEnable, kClocked,
+     {kRG1116J28, kRG1064J84, kSL2064J68, kBS1064J44}},
     {"clock that clears a register", "top", kClockAsClear, kClocked, {kRG1116J28, kSL2064J68, kBS1064J44}},
 };
 

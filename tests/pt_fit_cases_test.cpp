@@ -543,6 +543,25 @@ BEGIN
 END;
 )";
 
+// A global clear that also enables an output.
+constexpr const char* kClearAsEnable = R"(SUBDESIGN top
+(
+  clk, c, d : INPUT;
+  q, t : OUTPUT;
+)
+VARIABLE
+  n : NODE;
+  r : DFF;
+BEGIN
+  n = c;
+  r.clk = clk;
+  r.d = d;
+  r.clrn = c;
+  q = r.q;
+  t = TRI(d, c # n);
+END;
+)";
+
 // The global clock also clears another register.
 constexpr const char* kClockAsClear = R"(SUBDESIGN top
 (
@@ -707,12 +726,14 @@ const Case kCases[] = {
     // A parity of 9 into a JK register's K input and a parity of 5 of it
     // and the registers: on XOR cells it takes 6 logic cells of BW0610's 16.
     {"parities into a JK register", "jkparity12", nullptr, {}, {kBW0610J28}},
-    // A global clock that also enables an output or clears a register: the
-    // enable or clear reads it through the macrocell's own term, or on Slate
-    // through a pin pair, on Basalt through a relay cell.
+    // A global clock that also enables an output or clears a register, a
+    // global clear that also enables an output: the enable or clear reads
+    // it through the macrocell's own term, or on Slate through a pin pair,
+    // on Basalt through a relay cell.
     {"clock that enables an output", "top", kClockAsEnable, kClocked,
      {kRG1116J28, kRG1064J84, kSL2064J68, kBS1064J44}},
     {"clock that clears a register", "top", kClockAsClear, kClocked, {kRG1116J28, kSL2064J68, kBS1064J44}},
+    {"clear that enables an output", "top", kClearAsEnable, kClocked, {kRG1116J28, kSL2064J68, kBS1064J44}},
 };
 
 struct Run {

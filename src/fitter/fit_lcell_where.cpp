@@ -396,10 +396,12 @@ int global_enable_pins() {
   return n;
 }
 
-// Whether an enable pin may take a global output-enable pin: the global
-// clock's pin clocks from its own dedicated pin, so its enables need a
-// relay.
-bool may_take_global_enable_pin(const fit_cell* e) { return !(e->rdfbits & RDFCLK); }
+// Whether an enable pin may take a global output-enable pin: the pin of a
+// global clock or clear sits on that kind's dedicated pin, so its enables
+// need a relay.
+bool may_take_global_enable_pin(const fit_cell* e) {
+  return !(e->rdfbits & (RDFCLK | RDFGLCLR_SOURCE | RDFGLPRE_SOURCE));
+}
 
 // Output enables from input pins beyond the part's global output-enable
 // pins that have no relay yet.
@@ -416,9 +418,9 @@ int enable_relays_to_come() {
 
 // On Basalt an output enable from an input pin reaches the peripheral
 // output-enable lines from the global output-enable pin or through a logic
-// cell: the pins beyond the global ones, and the global clock's pin, get a
-// relay each, before their pins are placed (the pins the user put on a
-// global pin keep it).
+// cell: the pins beyond the global ones, and the pins of global clocks and
+// clears, get a relay each, before their pins are placed (the pins the user
+// put on a global pin keep it).
 void fit_lcell_basalt_enables() {
   if (!fit_is_basalt()) return;
   std::vector<fit_cell*> pins = enable_pins();

@@ -426,15 +426,16 @@ namespace {
 
 // On Basalt the input pins that drive output enables beyond the part's one
 // global output-enable pin get a relay each, the first keeping the global
-// pin, or the pin the user put there; the global clock's pin, which clocks
-// from a dedicated pin of its own, is relayed whatever is left.
+// pin, or the pin the user put there; the pin of a global clock or clear,
+// which sits on that kind's dedicated pin, is relayed whatever is left.
 TEST_F(FitRowCol, BasaltEnablesFromInputPinsBeyondTheGlobalPinAreRelayed) {
   struct Row {
     std::uint32_t mask;
     int enables;
     int user_on_global;  // the enable (from 0) the user put on the global pin, -1 none
     std::vector<bool> relayed;
-    int clock = -1;  // the enable that is also the global clock, -1 none
+    int clock = -1;  // the enable that is also a global clock (or clear), -1 none
+    bool clear = false;
   };
   const Row rows[] = {
       {0x1080000, 1, -1, {false}},
@@ -444,10 +445,11 @@ TEST_F(FitRowCol, BasaltEnablesFromInputPinsBeyondTheGlobalPinAreRelayed) {
       {0x1080000, 1, -1, {true}, 0},
       {0x1080000, 2, -1, {true, false}, 0},
       {0x1080000, 3, -1, {false, true, true}, 1},
+      {0x1080000, 2, -1, {true, false}, 0, true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << std::hex << r.mask << std::dec << " " << r.enables << " "
-                                    << r.user_on_global << " clock " << r.clock);
+                                    << r.user_on_global << (r.clear ? " clear " : " clock ") << r.clock);
     device_.part_mask = r.mask;
     install();
     const int global = device_.first_dedicated() + 1;
@@ -461,10 +463,10 @@ TEST_F(FitRowCol, BasaltEnablesFromInputPinsBeyondTheGlobalPinAreRelayed) {
     }
     if (r.user_on_global >= 0) R(enables[static_cast<std::size_t>(r.user_on_global)])->userpin = global;
     if (r.clock >= 0) {
-      // The pin clocks a register from the global clock line.
+      // The pin clocks (or clears) a register from the global line.
       const std::int32_t clock = enables[static_cast<std::size_t>(r.clock)];
-      R(clock)->rdf_bits |= RDFCLK;
-      R(reader("q", 2, clock, RDFMC | RDFSYN))->input_eqs[0] = eq({{a}});
+      R(clock)->rdf_bits |= r.clear ? RDFGLCLR_SOURCE : RDFCLK;
+      R(reader("q", r.clear ? 3 : 2, clock, RDFMC | (r.clear ? RDFGLCLR_CELL : RDFSYN)))->input_eqs[0] = eq({{a}});
     }
     start();
     fit_lcell_basalt_enables();

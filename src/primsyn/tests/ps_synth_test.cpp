@@ -365,22 +365,23 @@ TEST_F(PsSynth, AGlobalOfAPolarityTheInputRefusesIsAnError) {
   EXPECT_EQ(cell(cell_of(r))->rdf_bits & RDFSYN, 0u);
 }
 
-// A global that clocks registers cannot drive output enables or clears on
-// the same dedicated pin: where the macrocell takes those inputs in a term
-// of its own, its readers take the signal through the term and the global
-// stays a clock alone; an output enable that takes global pins alone (a
-// Slate macrocell) keeps the global.  A global that clocks nothing stays
-// the enable's global.
-TEST_F(PsSynth, AGlobalClockDrivesOtherControlsThroughTerms) {
+// A global that drives inputs of two kinds (a clock and output enables or
+// clears, a clear and output enables) cannot do so from one dedicated pin:
+// it keeps the first of clock, clear and enable, and where the macrocell
+// takes the others in a term of its own, their readers take the signal
+// through the term; an output enable that takes global pins alone (a Slate
+// macrocell) keeps the global.  A global of one kind stays global.
+TEST_F(PsSynth, AGlobalOfTwoKindsKeepsOneAndDrivesTheOthersThroughTerms) {
   struct Case {
     const char* what;
-    bool clocks;          // the global clocks a register
+    bool clocks, clears;  // the global clocks a register, clears another
     int oe_forms;         // the output enable's port word 4
-    bool oe_global_kept;  // the enable's reader keeps the global
+    bool oe_global_kept, clear_global_kept;
   };
-  for (const Case& k : {Case{"clock and enable, enable takes a term", true, 1, false},
-                        Case{"clock and enable, enable takes global pins alone", true, 0x26, true},
-                        Case{"an enable alone", false, 1, true}}) {
+  for (const Case& k : {Case{"clock, clear and enable", true, true, 1, false, false},
+                        Case{"clock, clear and an enable of global pins alone", true, true, 0x26, true, false},
+                        Case{"clear and enable", false, true, 1, false, true},
+                        Case{"an enable alone", false, false, 1, true, false}}) {
     SCOPED_TRACE(k.what);
     ls_ddf.lc_ports[PS_OE].w[4] = k.oe_forms;
     const std::int32_t g = make_gate(DBRT_GLOBAL, {lit(clk), lit(DB_GND_ID)});
@@ -388,7 +389,7 @@ TEST_F(PsSynth, AGlobalClockDrivesOtherControlsThroughTerms) {
     output(r);
     // A register cleared by the global (the clear slot takes the pin's
     // complement, as its port table says).
-    const std::int32_t cleared = make_gate(DBRT_DFFE, {lit(y), lit(DB_GND_ID), lit(x), lit(-g), 0, 0});
+    const std::int32_t cleared = make_gate(DBRT_DFFE, {lit(y), lit(DB_GND_ID), lit(x), lit(k.clears ? -g : -y), 0, 0});
     output(cleared);
     const std::int32_t tri = make_gate(DBRT_TRI, {lit(y), lit(DB_GND_ID), lit(g)});
     const std::int32_t pin = make_gate(DBRT_OUTPUT, {lit(tri), lit(DB_GND_ID)});
@@ -401,13 +402,12 @@ TEST_F(PsSynth, AGlobalClockDrivesOtherControlsThroughTerms) {
     EXPECT_EQ((cell(out)->rdf_bits & RDFGLOE_CELL) != 0, k.oe_global_kept);
     EXPECT_EQ((cell(source)->rdf_bits & RDFGLOE_SOURCE) != 0, k.oe_global_kept);
     EXPECT_EQ((cell(source)->rdf_bits & RDFCLK) != 0, k.clocks);
-    if (k.clocks) {
-      EXPECT_NE(cell(cell_of(r))->rdf_bits & RDFSYN, 0u) << "the clock stays global";
-      EXPECT_EQ(cell(DB_ABS(cell_of(cleared)))->rdf_bits & RDFGLCLR_CELL, 0u);
-      EXPECT_EQ(cell(source)->rdf_bits & RDFGLCLR_SOURCE, 0u);
-      EXPECT_EQ(DB_ABS(ps_simple_eq(cell_of(cleared), PS_CLR)), source) << "the clear reads the pin through its term";
-    } else {
-      EXPECT_NE(cell(DB_ABS(cell_of(cleared)))->rdf_bits & RDFGLCLR_CELL, 0u);
+    if (k.clocks) EXPECT_NE(cell(cell_of(r))->rdf_bits & RDFSYN, 0u) << "the clock stays global";
+    if (k.clears) {
+      EXPECT_EQ((cell(DB_ABS(cell_of(cleared)))->rdf_bits & RDFGLCLR_CELL) != 0, k.clear_global_kept);
+      EXPECT_EQ((cell(source)->rdf_bits & RDFGLCLR_SOURCE) != 0, k.clear_global_kept);
+      EXPECT_EQ(DB_ABS(ps_simple_eq(cell_of(cleared), PS_CLR)), source)
+          << "the clear reads the pin, as a global or through its term";
     }
     db_end();
     ASSERT_EQ(db_begin(), 1);

@@ -98,6 +98,9 @@ void ps_correct_auto_global_oe() {
 }
 
 void ps_global_sources_keep_one_kind() {
+  // Product-term macrocells only: look-up-table parts reach their control
+  // lines otherwise.
+  if (ps_ddf == nullptr || ps_ddf->hdr.LUTInputs > 0) return;
   struct kind {
     int slot;
     std::uint32_t cell_bit, source_bit;

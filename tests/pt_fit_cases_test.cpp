@@ -26,8 +26,10 @@
 // expanders) than a Ridge or Slate LAB takes, and bidirectional pins
 // read in both rows of a Basalt part, and a full Basalt part whose rows
 // read many of each other's signals; registers whose clears and
-// loads a Weave part's half-row of LABs cannot hold; and parities that
-// synthesis flattened into more cells than the small Barrow parts have.  The installed program compiles each
+// loads a Weave part's half-row of LABs cannot hold; parities that
+// synthesis flattened into more cells than the small Barrow parts have;
+// and a global clock or clear that also enables an output or clears a
+// register, which one dedicated pin cannot carry for both.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -584,7 +586,8 @@ END;
 )";
 
 const Part kBS1064J44{"BS1064J44", "BS1064"}, kRG2016D24{"RG2016D24", "RG2016"}, kRG1256Q208{"RG1256Q208", "RG1256"};
-const Part kRG1116J28{"RG1116J28", "RG1116"}, kRG1164J68{"RG1164J68", "RG1164"}, kRG1064J84{"RG1064J84", "RG1064"};
+const Part kRG1116J28{"RG1116J28", "RG1116"}, kRG1164J68{"RG1164J68", "RG1164"};
+const Part kRG1064J84{"RG1064J84", "RG1064"};
 const Part kSL2064J68{"SL2064J68", "SL2064"}, kRG1032J44{"RG1032J44", "RG1032"};
 const Part kWV1064Q100{"WV1064Q100", "WV1064"};
 const std::vector<Part> kBarrow = {kBW0610D24, kBW0610J28, kBW0948J68};

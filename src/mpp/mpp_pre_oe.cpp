@@ -204,8 +204,8 @@ void mpp_preprocess_db_slate_oe() {
     const std::int32_t s = DB_ABS(lit);
     std::int32_t src = 0;
     const bool sign_ok = (lit < 0 && (m & 0x40)) || (lit > 0 && (m & 0x20));
-    if (db_rec<db_db_equation>(oe)->count == 2 && pt_count == 2 && mpp_is_rdf(s) && mpp_rdf(s)->dualio_id == 0 &&
-        sign_ok && !from_other) {
+    if (db_rec<db_db_equation>(oe)->count == 2 && pt_count == 2 && mpp_is_rdf(s) &&
+        mpp_rdf(s)->dualio_id == 0 && sign_ok && !from_other) {
       if (mpp_rdf(s)->rdf_bits & RDFINP) {
         mpp_rdf(s)->rdf_bits |= RDFGLOE_SOURCE;
         mpp_rdf(s)->mode_bits |= DB_RDF_AUTO_GLOBAL;

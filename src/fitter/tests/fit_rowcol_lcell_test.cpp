@@ -466,7 +466,8 @@ TEST_F(FitRowCol, BasaltEnablesFromInputPinsBeyondTheGlobalPinAreRelayed) {
       // The pin clocks (or clears) a register from the global line.
       const std::int32_t clock = enables[static_cast<std::size_t>(r.clock)];
       R(clock)->rdf_bits |= r.clear ? RDFGLCLR_SOURCE : RDFCLK;
-      R(reader("q", r.clear ? 3 : 2, clock, RDFMC | (r.clear ? RDFGLCLR_CELL : RDFSYN)))->input_eqs[0] = eq({{a}});
+      R(reader("q", r.clear ? 3 : 2, clock, RDFMC | (r.clear ? RDFGLCLR_CELL : RDFSYN)))->input_eqs[0] =
+          eq({{a}});
     }
     start();
     fit_lcell_basalt_enables();

@@ -378,10 +378,11 @@ TEST_F(PsSynth, AGlobalOfTwoKindsKeepsOneAndDrivesTheOthersThroughTerms) {
     int oe_forms;         // the output enable's port word 4
     bool oe_global_kept, clear_global_kept;
   };
-  for (const Case& k : {Case{"clock, clear and enable", true, true, 1, false, false},
-                        Case{"clock, clear and an enable of global pins alone", true, true, 0x26, true, false},
-                        Case{"clear and enable", false, true, 1, false, true},
-                        Case{"an enable alone", false, false, 1, true, false}}) {
+  for (const Case& k :
+       {Case{"clock, clear and enable", true, true, 1, false, false},
+        Case{"clock, clear and an enable of global pins alone", true, true, 0x26, true, false},
+        Case{"clear and enable", false, true, 1, false, true},
+        Case{"an enable alone", false, false, 1, true, false}}) {
     SCOPED_TRACE(k.what);
     ls_ddf.lc_ports[PS_OE].w[4] = k.oe_forms;
     const std::int32_t g = make_gate(DBRT_GLOBAL, {lit(clk), lit(DB_GND_ID)});
@@ -389,7 +390,8 @@ TEST_F(PsSynth, AGlobalOfTwoKindsKeepsOneAndDrivesTheOthersThroughTerms) {
     output(r);
     // A register cleared by the global (the clear slot takes the pin's
     // complement, as its port table says).
-    const std::int32_t cleared = make_gate(DBRT_DFFE, {lit(y), lit(DB_GND_ID), lit(x), lit(k.clears ? -g : -y), 0, 0});
+    const std::int32_t cleared =
+        make_gate(DBRT_DFFE, {lit(y), lit(DB_GND_ID), lit(x), lit(k.clears ? -g : -y), 0, 0});
     output(cleared);
     const std::int32_t tri = make_gate(DBRT_TRI, {lit(y), lit(DB_GND_ID), lit(g)});
     const std::int32_t pin = make_gate(DBRT_OUTPUT, {lit(tri), lit(DB_GND_ID)});

@@ -454,6 +454,17 @@ std::vector<const fit_cell*> fit_basalt_relayed_enable_pins() {
 
 int fit_global_enable_pins() { return global_enable_pins(); }
 
+bool fit_basalt_relay_drives_registers(const fit_cell* pin) {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* relay = *p;
+    if (fit_is_pin_cell(relay) || slot_source(relay, 0) != pin) continue;
+    for (fit_cell** q = Single_Cell_List; *q != nullptr; ++q)
+      for (int slot : {2, 3, 4})
+        if (slot_source(*q, slot) == relay) return true;
+  }
+  return false;
+}
+
 // A Basalt bidirectional pin's read-back enters its own row alone: a row
 // pin drives a row line of its row, and a column pin's one column line is
 // the line its driver reaches it on.  The clique that keeps the driver and

@@ -491,6 +491,7 @@ TEST_F(FitRowCol, ABasaltPartFullBeforeItsEnableRelaysNamesThePins) {
     int enables, own;  // own: the design's logic cells
     msg_id message;
     const char* text;
+    bool clock = false;  // the first enable pin is also the global clock
   };
   const Row rows[] = {
       {2, 64, FIT_E_ENABLE_RELAY,
@@ -503,6 +504,12 @@ TEST_F(FitRowCol, ABasaltPartFullBeforeItsEnableRelaysNamesThePins) {
        "cells, but the part has 64"},
       {2, 65, FIT_E_MACROCELLS, "The design needs 66 logic cells, but the part has 64"},
       {2, 63, 0, nullptr},  // the relay takes the last macrocell
+      // The clock's pin takes a relay although the global output-enable pin
+      // is free.
+      {1, 64, FIT_E_GLOBAL_PIN_RELAY,
+       "Input pin 'oe0' clocks or clears registers from its dedicated pin and reaches the output-enable lines only "
+       "through a logic cell: with it the design needs 65 logic cells, but the part has 64",
+       true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.enables << " enables, " << r.own << " cells");
@@ -521,6 +528,10 @@ TEST_F(FitRowCol, ABasaltPartFullBeforeItsEnableRelaysNamesThePins) {
       const std::int32_t t = pin_out("t", d);
       R(t)->input_eqs[10] = eq({{enables.back()}});
     }
+    if (r.clock) {
+      R(enables[0])->rdf_bits |= RDFCLK;
+      R(reader("q", 2, enables[0], RDFMC | RDFSYN))->input_eqs[0] = eq({{a}});
+    }
     for (start(); fit_logic_cells_in_use() < r.own; start()) {
       Fit_Clean_Up();
       reader("f", 0, a);
@@ -529,7 +540,7 @@ TEST_F(FitRowCol, ABasaltPartFullBeforeItsEnableRelaysNamesThePins) {
     fit_insert_routing_where_needed();
     Fit_Clean_Up();
     start();
-    EXPECT_EQ(fit_basalt_relayed_enable_pins().size(), static_cast<std::size_t>(r.enables - 1));
+    EXPECT_EQ(fit_basalt_relayed_enable_pins().size(), static_cast<std::size_t>(r.clock ? 1 : r.enables - 1));
     fit_print_flag = 2;
     EXPECT_EQ(Fit_Precheck(), r.text != nullptr ? FIT_BAD : FIT_GOOD);
     if (r.text != nullptr) EXPECT_EQ(texts(r.message), std::vector<std::string>{r.text});

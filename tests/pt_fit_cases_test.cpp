@@ -26,9 +26,11 @@
 // expanders) than a Ridge or Slate LAB takes, and bidirectional pins
 // read in both rows of a Basalt part, and a full Basalt part whose rows
 // read many of each other's signals; registers whose clears and
-// loads a Weave part's half-row of LABs cannot hold; and parities that
+// loads a Weave part's half-row of LABs cannot hold; parities that
 // synthesis flattened into more cells than the small Barrow parts, a
-// Basalt or a Ridge part have.  The installed program compiles each
+// Basalt or a Ridge part have; and a global clock or clear that also
+// enables an output or clears a register, which one dedicated pin cannot
+// carry for both.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -525,9 +527,68 @@ BEGIN
   o1 = !s0x[0];
 END;
 )";
+// The global clock also enables an output, through a node that synthesis
+// folds into the pin (seed 222577): the enable takes its own product term.
+constexpr const char* kClockAsEnable = R"(SUBDESIGN top
+(
+  clk, d : INPUT;
+  q, t : OUTPUT;
+)
+VARIABLE
+  n : NODE;
+  r : DFF;
+BEGIN
+  n = clk;
+  r.clk = clk;
+  r.d = d;
+  q = r.q;
+  t = TRI(d, clk # n);
+END;
+)";
+
+// A global clear that also enables an output.
+constexpr const char* kClearAsEnable = R"(SUBDESIGN top
+(
+  clk, c, d : INPUT;
+  q, t : OUTPUT;
+)
+VARIABLE
+  n : NODE;
+  r : DFF;
+BEGIN
+  n = c;
+  r.clk = clk;
+  r.d = d;
+  r.clrn = c;
+  q = r.q;
+  t = TRI(d, c # n);
+END;
+)";
+
+// The global clock also clears another register.
+constexpr const char* kClockAsClear = R"(SUBDESIGN top
+(
+  clk, d : INPUT;
+  q, p : OUTPUT;
+)
+VARIABLE
+  n : NODE;
+  r, s : DFF;
+BEGIN
+  n = clk;
+  r.clk = clk;
+  r.d = d;
+  q = r.q;
+  s.clk = d;
+  s.d = r.q;
+  s.clrn = clk # n;
+  p = s.q;
+END;
+)";
+
 const Part kBS1064J44{"BS1064J44", "BS1064"}, kRG2016D24{"RG2016D24", "RG2016"}, kRG1256Q208{"RG1256Q208", "RG1256"};
 const Part kRG1116J28{"RG1116J28", "RG1116"}, kRG1164J68{"RG1164J68", "RG1164"};
-const Part kRG1164Q100{"RG1164Q100", "RG1164"};
+const Part kRG1164Q100{"RG1164Q100", "RG1164"}, kRG1064J84{"RG1064J84", "RG1064"};
 const Part kSL2064J68{"SL2064J68", "SL2064"}, kRG1032J44{"RG1032J44", "RG1032"};
 const Part kWV1064Q100{"WV1064Q100", "WV1064"};
 const std::vector<Part> kBarrow = {kBW0610D24, kBW0610J28, kBW0948J68};
@@ -675,6 +736,14 @@ const Case kCases[] = {
     // A parity of 9 into toggle registers' data, enables and a clear:
     // flattened beside the macrocells' XOR it took 66 logic cells of 64.
     {"parity into toggle registers", "parity17", nullptr, {}, {kRG1164Q100}},
+    // A global clock that also enables an output or clears a register, a
+    // global clear that also enables an output: the enable or clear reads
+    // it through the macrocell's own term, or on Slate through a pin pair,
+    // on Basalt through a relay cell.
+    {"clock that enables an output", "top", kClockAsEnable, kClocked,
+     {kRG1116J28, kRG1064J84, kSL2064J68, kBS1064J44}},
+    {"clock that clears a register", "top", kClockAsClear, kClocked, {kRG1116J28, kSL2064J68, kBS1064J44}},
+    {"clear that enables an output", "top", kClearAsEnable, kClocked, {kRG1116J28, kSL2064J68, kBS1064J44}},
 };
 
 struct Run {

@@ -806,6 +806,10 @@ void fit_lcell_basalt_bidir();
 // pins), and the number of those pins.
 std::vector<const fit_cell*> fit_basalt_relayed_enable_pins();
 int fit_global_enable_pins();
+// Whether the relay of such a pin clocks, clears or presets registers (the
+// pin was a global clock or clear, whose enables need the relay whatever
+// the global output-enable pins carry).
+bool fit_basalt_relay_drives_registers(const fit_cell* pin);
 // Basalt: the bidirectional pins whose read-back the fitter relayed because
 // more cells read it than a row holds beside its driver, with the readers
 // and that number.

@@ -12,6 +12,7 @@
 
 #include "cmpw/cmp.h"
 #include "fitter/fit_internal.h"
+#include "genlib/ge_devname.h"
 #include "genlib/ge_logopt.h"
 #include "genlib/ge_style.h"
 #include "logsyn/ls.h"
@@ -362,8 +363,22 @@ void fit_correct_global_flags(fit_cell* cell, std::int32_t new_id) {
   db_rdf* r = fit_rdf(cell->rdf_id);
   for (const Rule& rule : kRules) {
     if (!(cell->rdfbits & rule.flag) || !fit_rdf1_feeds_eq_of_rdf2(new_id, cell->rdf_id, rule.slot, 1)) continue;
+    // A clear that the macrocell takes inverted from its term but not from
+    // the global pin (or the other way round) holds the global's form: the
+    // term takes its complement.
+    const bool flip = rule.flag == RDFGLCLR_CELL &&
+                      ge_force_invert_opp_sense(&fit_ddf, static_cast<int>(r->rdf_bits), rule.slot,
+                                                static_cast<int>(RDFGLCLR_CELL)) != 0;
     cell->rdfbits = (cell->rdfbits & ~rule.flag) | rule.added;
     r->rdf_bits = (r->rdf_bits & ~rule.flag) | rule.added;
+    if (flip) {
+      const std::int32_t literal = Fit_Trivial_Source(r->input_eqs[rule.slot]);
+      if (DB_ABS(literal) > 1) {
+        const std::int32_t complement = fit_make_equation(-literal);
+        fit_rdf(cell->rdf_id)->input_eqs[rule.slot] = complement;
+      }
+      r = fit_rdf(cell->rdf_id);
+    }
   }
 }
 

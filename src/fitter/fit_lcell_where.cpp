@@ -396,20 +396,31 @@ int global_enable_pins() {
   return n;
 }
 
+// Whether an enable pin may take a global output-enable pin: the pin of a
+// global clock or clear sits on that kind's dedicated pin, so its enables
+// need a relay.
+bool may_take_global_enable_pin(const fit_cell* e) {
+  return !(e->rdfbits & (RDFCLK | RDFGLCLR_SOURCE | RDFGLPRE_SOURCE));
+}
+
 // Output enables from input pins beyond the part's global output-enable
 // pins that have no relay yet.
 int enable_relays_to_come() {
-  int n = 0;
-  for (const fit_cell* e : enable_pins()) n += marked(e, FIT_CELL_INSERT_AFTER) ? 0 : 1;
-  return std::max(0, n - global_enable_pins());
+  int n = 0, clocks = 0;
+  for (const fit_cell* e : enable_pins()) {
+    if (marked(e, FIT_CELL_INSERT_AFTER)) continue;
+    ++(may_take_global_enable_pin(e) ? n : clocks);
+  }
+  return clocks + std::max(0, n - global_enable_pins());
 }
 
 }  // namespace
 
 // On Basalt an output enable from an input pin reaches the peripheral
 // output-enable lines from the global output-enable pin or through a logic
-// cell: the pins beyond the global ones get a relay each, before their
-// pins are placed (the pins the user put on a global pin keep it).
+// cell: the pins beyond the global ones, and the pins of global clocks and
+// clears, get a relay each, before their pins are placed (the pins the user
+// put on a global pin keep it).
 void fit_lcell_basalt_enables() {
   if (!fit_is_basalt()) return;
   std::vector<fit_cell*> pins = enable_pins();
@@ -418,7 +429,7 @@ void fit_lcell_basalt_enables() {
     if (e->userpin > 0 && (fit_vp(e->userpin).mask & GE_VP_GOE)) --global;
   for (fit_cell* e : pins) {
     if (e->userpin > 0 && (fit_vp(e->userpin).mask & GE_VP_GOE)) continue;
-    if (global > 0) {
+    if (global > 0 && may_take_global_enable_pin(e)) {
       --global;
     } else if (e->mux_routing_info_count == 0) {
       e->cell_flags |= FIT_CELL_INSERT_AFTER;
@@ -442,6 +453,17 @@ std::vector<const fit_cell*> fit_basalt_relayed_enable_pins() {
 }
 
 int fit_global_enable_pins() { return global_enable_pins(); }
+
+bool fit_basalt_relay_drives_registers(const fit_cell* pin) {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* relay = *p;
+    if (fit_is_pin_cell(relay) || slot_source(relay, 0) != pin) continue;
+    for (fit_cell** q = Single_Cell_List; *q != nullptr; ++q)
+      for (int slot : {2, 3, 4})
+        if (slot_source(*q, slot) == relay) return true;
+  }
+  return false;
+}
 
 // A Basalt bidirectional pin's read-back enters its own row alone: a row
 // pin drives a row line of its row, and a column pin's one column line is

@@ -245,10 +245,19 @@ void check_counts(const counters& n, int& r) {
       over ? fit_basalt_needed_readback_relays() : std::vector<fit_basalt_readback>{};
   const int relays = static_cast<int>(relayed.size() + readbacks.size());
   if (relays > 0 && n.macrocells - relays <= h.TotalMC) {
-    if (!relayed.empty()) {
-      for (const fit_cell* c : relayed) fit_locate(c->pin_id);
-      fit_msg(relayed.size() == 1 ? FIT_E_ENABLE_RELAY : FIT_E_ENABLE_RELAYS, fit_name_list(relayed).c_str(),
+    // The pins of global clocks and clears take a relay whatever the
+    // global output-enable pins carry.
+    std::vector<const fit_cell*> beyond, own_pin;
+    for (const fit_cell* c : relayed) (fit_basalt_relay_drives_registers(c) ? own_pin : beyond).push_back(c);
+    if (!beyond.empty()) {
+      for (const fit_cell* c : beyond) fit_locate(c->pin_id);
+      fit_msg(beyond.size() == 1 ? FIT_E_ENABLE_RELAY : FIT_E_ENABLE_RELAYS, fit_name_list(beyond).c_str(),
               fit_global_enable_pins(), n.macrocells, static_cast<int>(h.TotalMC));
+    }
+    if (!own_pin.empty()) {
+      for (const fit_cell* c : own_pin) fit_locate(c->pin_id);
+      fit_msg(own_pin.size() == 1 ? FIT_E_GLOBAL_PIN_RELAY : FIT_E_GLOBAL_PIN_RELAYS, fit_name_list(own_pin).c_str(),
+              n.macrocells, static_cast<int>(h.TotalMC));
     }
     for (const fit_basalt_readback& r : readbacks) {
       fit_locate(r.pin->pin_id);

@@ -220,6 +220,8 @@ const MwStringEntry kFitStrings[] = {
     {271, "\1EFIT 271\2Input pin %s drives output enables beyond the %d that the part's global output-enable pins carry and reaches the output-enable lines only through a logic cell: with it the design needs %d logic cells, but the part has %d"},
     {272, "\1EFIT 272\2Input pins %s drive output enables beyond the %d that the part's global output-enable pins carry and reach the output-enable lines only through a logic cell each: with them the design needs %d logic cells, but the part has %d"},
     {273, "\1EFIT 273\2The read-back of bidirectional pin %s has %d readers, more than the %d cells its driver's row holds beside the driver, and reaches the other rows only through a logic cell: with it the design needs %d logic cells, but the part has %d"},
+    {274, "\1EFIT 274\2Input pin %s clocks or clears registers from its dedicated pin and reaches the output-enable lines only through a logic cell: with it the design needs %d logic cells, but the part has %d"},
+    {275, "\1EFIT 275\2Input pins %s clock or clear registers from their dedicated pins and reach the output-enable lines only through a logic cell each: with them the design needs %d logic cells, but the part has %d"},
 };
 
 }  // namespace

@@ -97,6 +97,16 @@ void global_enable(std::int32_t r) {
   if (mpp_is_rdf(source)) mpp_rdf(source)->mode_bits |= DB_RDF_OE_SOURCE;
 }
 
+// The input cell of a global clock, clear or preset that an enable
+// equation is a single literal of, else 0.
+std::int32_t other_global_source(std::int32_t oe) {
+  const std::int32_t s = DB_ABS(single_literal(oe));
+  return s > 1 && mpp_is_rdf(s) && (mpp_rdf(s)->rdf_bits & RDFINP) &&
+                 (mpp_rdf(s)->rdf_bits & (RDFCLK | RDFGLCLR_SOURCE | RDFGLPRE_SOURCE))
+             ? s
+             : 0;
+}
+
 // Product-term allocation of a new output pin on the first PART's device;
 // a chip left to the compiler has no part yet and allocates on its
 // family's description, as the enable mask was read.
@@ -163,7 +173,16 @@ void mpp_preprocess_db_slate_oe() {
       global_enable(r);
       continue;
     }
-    if (db_does_eq_match_mask(&device, r, kOeSlot, m)) {
+    // An enable straight from the pin of a global clock or clear: one pin
+    // cannot carry both, so the enable leaves the chip by a pin and comes
+    // back by a connected global output-enable pin, as logic does.
+    const std::int32_t other = other_global_source(oe);
+    const bool from_other = other != 0;
+    if (from_other && (mpp_rdf(r)->rdf_bits & RDFGLOE_CELL)) {
+      mpp_rdf(r)->rdf_bits &= ~RDFGLOE_CELL;
+      mpp_rdf(other)->rdf_bits &= ~RDFGLOE_SOURCE;
+    }
+    if (!from_other && db_does_eq_match_mask(&device, r, kOeSlot, m)) {
       // Enabled straight from a global output-enable pin: the marks the
       // fitter checks as well.
       if (mpp_rdf(r)->rdf_bits & RDFGLOE_CELL) global_enable(r);
@@ -185,8 +204,8 @@ void mpp_preprocess_db_slate_oe() {
     const std::int32_t s = DB_ABS(lit);
     std::int32_t src = 0;
     const bool sign_ok = (lit < 0 && (m & 0x40)) || (lit > 0 && (m & 0x20));
-    if (db_rec<db_db_equation>(oe)->count == 2 && pt_count == 2 && mpp_is_rdf(s) && mpp_rdf(s)->dualio_id == 0 &&
-        sign_ok) {
+    if (db_rec<db_db_equation>(oe)->count == 2 && pt_count == 2 && mpp_is_rdf(s) &&
+        mpp_rdf(s)->dualio_id == 0 && sign_ok && !from_other) {
       if (mpp_rdf(s)->rdf_bits & RDFINP) {
         mpp_rdf(s)->rdf_bits |= RDFGLOE_SOURCE;
         mpp_rdf(s)->mode_bits |= DB_RDF_AUTO_GLOBAL;

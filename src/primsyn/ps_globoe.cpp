@@ -97,6 +97,40 @@ void ps_correct_auto_global_oe() {
   ps_correct_auto_cleanup();
 }
 
+void ps_global_sources_keep_one_kind() {
+  // Product-term macrocells only: look-up-table parts reach their control
+  // lines otherwise.
+  if (ps_ddf == nullptr || ps_ddf->hdr.LUTInputs > 0) return;
+  struct kind {
+    int slot;
+    std::uint32_t cell_bit, source_bit;
+  };
+  // The kinds in the order they are kept: the clock, then the clear, the
+  // preset and the output enable.
+  constexpr kind kKinds[] = {{PS_CLK, RDFSYN, RDFCLK},
+                             {PS_CLR, RDFGLCLR_CELL, RDFGLCLR_SOURCE},
+                             {PS_PRE, RDFGLPRE_CELL, RDFGLPRE_SOURCE},
+                             {PS_OE, RDFGLOE_CELL, RDFGLOE_SOURCE}};
+  for (std::int32_t s = 0; (s = db_find_next_record(s, DBRT_RDF)) != 0;) {
+    bool kept = false;
+    for (const kind& k : kKinds) {
+      if (!(ps_rdf(s)->rdf_bits & k.source_bit)) continue;
+      // Only where the slot takes any equation in a term of its own: a
+      // slot without terms, or one that takes global pins and special
+      // forms alone (a Slate output enable), keeps the global and the
+      // fitter's refusal.
+      if (!kept || ps_slot_value(k.slot, 0) < 1 || !(ps_slot_value(k.slot, 4) & 0x1)) {
+        kept = true;
+        continue;
+      }
+      for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
+        if ((ps_rdf(r)->rdf_bits & k.cell_bit) && DB_ABS(ps_simple_eq(r, k.slot)) == s)
+          ps_rdf(r)->rdf_bits &= ~k.cell_bit;
+      ps_rdf(s)->rdf_bits &= ~k.source_bit;
+    }
+  }
+}
+
 void ps_correct_auto_cleanup() {
   delete ps_correct_oe_usage;
   ps_correct_oe_usage = nullptr;

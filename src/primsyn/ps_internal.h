@@ -182,3 +182,9 @@ void ps_auto_periph_cleanup();
 void ps_correct_auto_global_oe();
 void ps_correct_auto_cleanup();
 int ps_oe_generated_by_auto_global(std::int32_t rdf);
+// A signal that drives global inputs of two kinds (a clock and output
+// enables, say: one dedicated pin cannot carry both) keeps the first of
+// clock, clear, preset and output enable; the cells whose input of another
+// kind takes a product term of its own read the signal through that term
+// instead.
+void ps_global_sources_keep_one_kind();

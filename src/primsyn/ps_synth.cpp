@@ -359,6 +359,7 @@ int ps_prim_synthesize(int value) {
   warn_constant_pins(DBRT_BIDIR);
   ps_make_rdf();
   ps_mark_used_rdfs();
+  ps_global_sources_keep_one_kind();
   db_clear_all_flags(PS_VISITED);
   // The cells as grouping left them: a cell made while one is finished
   // (the buried driver of a bidirectional pin) holds finished equations.

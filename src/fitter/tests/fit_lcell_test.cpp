@@ -6,6 +6,7 @@
 
 #include "database/db.h"
 #include "fit_testenv.h"
+#include "genlib/ge_ddf.h"
 #include "genlib/ge_logopt.h"
 #include "genlib/ge_style.h"
 #include "logsyn/ls.h"
@@ -126,23 +127,35 @@ TEST_F(FitLcell, CopiesKeepTheStayingFanOutOnTheSource) {
   EXPECT_EQ(R(n)->original_id, src);
 }
 
+// A clear that the part's macrocell takes inverted from a term but not
+// from the global pin (a Basalt macrocell) holds the global's form: the
+// term takes its complement.
 TEST_F(FitLcell, FanOutsLoseTheGlobalFlagsOfTheSlotsTheNewCellDrives) {
   struct Case {
     std::uint32_t flag;
     int slot;
     std::uint32_t after;
+    bool term_inverts = false;  // the term of the slot is inverted where the global is not
   };
   for (const Case& c : {Case{RDFSYN, 2, RDFASY}, Case{RDFGLOE_CELL, 10, 0}, Case{RDFGLCLR_CELL, 3, 0},
-                        Case{RDFGLALOAD_CELL, 7, 0}}) {
-    SCOPED_TRACE(c.slot);
+                        Case{RDFGLALOAD_CELL, 7, 0}, Case{RDFGLCLR_CELL, 3, 0, true}}) {
+    SCOPED_TRACE(testing::Message() << c.slot << (c.term_inverts ? " inverting term" : ""));
     const std::int32_t n = rdf("n", RDFMC | RDFCOM);
     const std::int32_t f = reader("f", c.slot, n, RDFMC | RDFCOM | c.flag);
     const std::int32_t g = reader("g", 0, n, RDFMC | RDFCOM | c.flag);
     start();
+    const std::uint32_t flags = fit_ddf.hdr.flags;
+    if (c.term_inverts) {
+      fit_ddf.hdr.flags |= 0x1000000u;  // the clear's inversion depends on its global flag
+      device_.ports[3].w[GE_PORT_FORCE_INVERT] = 1;
+    }
     fit_correct_global_flags(cell(f), n);
     fit_correct_global_flags(cell(g), n);
+    fit_ddf.hdr.flags = flags;
+    device_.ports[3].w[GE_PORT_FORCE_INVERT] = 0;
     EXPECT_EQ(R(f)->rdf_bits, RDFMC | RDFCOM | c.after);
     EXPECT_EQ(cell(f)->rdfbits, RDFMC | RDFCOM | c.after);
+    EXPECT_EQ(literal(R(f)->input_eqs[c.slot]), c.term_inverts ? -n : n);
     EXPECT_EQ(R(g)->rdf_bits, RDFMC | RDFCOM | c.flag) << "a fan-out reading it elsewhere keeps the flag";
     next_chip();
   }

@@ -426,23 +426,30 @@ namespace {
 
 // On Basalt the input pins that drive output enables beyond the part's one
 // global output-enable pin get a relay each, the first keeping the global
-// pin, or the pin the user put there.
+// pin, or the pin the user put there; the pin of a global clock or clear,
+// which sits on that kind's dedicated pin, is relayed whatever is left.
 TEST_F(FitRowCol, BasaltEnablesFromInputPinsBeyondTheGlobalPinAreRelayed) {
   struct Row {
     std::uint32_t mask;
     int enables;
     int user_on_global;  // the enable (from 0) the user put on the global pin, -1 none
     std::vector<bool> relayed;
+    int clock = -1;  // the enable that is also a global clock (or clear), -1 none
+    bool clear = false;
   };
   const Row rows[] = {
       {0x1080000, 1, -1, {false}},
       {0x1080000, 3, -1, {false, true, true}},
       {0x1080000, 2, 1, {true, false}},
       {0x480000, 2, -1, {false, false}},  // Loom
+      {0x1080000, 1, -1, {true}, 0},
+      {0x1080000, 2, -1, {true, false}, 0},
+      {0x1080000, 3, -1, {false, true, true}, 1},
+      {0x1080000, 2, -1, {true, false}, 0, true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << std::hex << r.mask << std::dec << " " << r.enables << " "
-                                    << r.user_on_global);
+                                    << r.user_on_global << (r.clear ? " clear " : " clock ") << r.clock);
     device_.part_mask = r.mask;
     install();
     const int global = device_.first_dedicated() + 1;
@@ -455,6 +462,13 @@ TEST_F(FitRowCol, BasaltEnablesFromInputPinsBeyondTheGlobalPinAreRelayed) {
       R(t)->input_eqs[10] = eq({{enables.back()}});
     }
     if (r.user_on_global >= 0) R(enables[static_cast<std::size_t>(r.user_on_global)])->userpin = global;
+    if (r.clock >= 0) {
+      // The pin clocks (or clears) a register from the global line.
+      const std::int32_t clock = enables[static_cast<std::size_t>(r.clock)];
+      R(clock)->rdf_bits |= r.clear ? RDFGLCLR_SOURCE : RDFCLK;
+      R(reader("q", r.clear ? 3 : 2, clock, RDFMC | (r.clear ? RDFGLCLR_CELL : RDFSYN)))->input_eqs[0] =
+          eq({{a}});
+    }
     start();
     fit_lcell_basalt_enables();
     std::vector<bool> relayed;
@@ -477,6 +491,7 @@ TEST_F(FitRowCol, ABasaltPartFullBeforeItsEnableRelaysNamesThePins) {
     int enables, own;  // own: the design's logic cells
     msg_id message;
     const char* text;
+    bool clock = false;  // the first enable pin is also the global clock
   };
   const Row rows[] = {
       {2, 64, FIT_E_ENABLE_RELAY,
@@ -489,6 +504,12 @@ TEST_F(FitRowCol, ABasaltPartFullBeforeItsEnableRelaysNamesThePins) {
        "cells, but the part has 64"},
       {2, 65, FIT_E_MACROCELLS, "The design needs 66 logic cells, but the part has 64"},
       {2, 63, 0, nullptr},  // the relay takes the last macrocell
+      // The clock's pin takes a relay although the global output-enable pin
+      // is free.
+      {1, 64, FIT_E_GLOBAL_PIN_RELAY,
+       "Input pin 'oe0' clocks or clears registers from its dedicated pin and reaches the output-enable lines only "
+       "through a logic cell: with it the design needs 65 logic cells, but the part has 64",
+       true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.enables << " enables, " << r.own << " cells");
@@ -507,6 +528,10 @@ TEST_F(FitRowCol, ABasaltPartFullBeforeItsEnableRelaysNamesThePins) {
       const std::int32_t t = pin_out("t", d);
       R(t)->input_eqs[10] = eq({{enables.back()}});
     }
+    if (r.clock) {
+      R(enables[0])->rdf_bits |= RDFCLK;
+      R(reader("q", 2, enables[0], RDFMC | RDFSYN))->input_eqs[0] = eq({{a}});
+    }
     for (start(); fit_logic_cells_in_use() < r.own; start()) {
       Fit_Clean_Up();
       reader("f", 0, a);
@@ -515,7 +540,7 @@ TEST_F(FitRowCol, ABasaltPartFullBeforeItsEnableRelaysNamesThePins) {
     fit_insert_routing_where_needed();
     Fit_Clean_Up();
     start();
-    EXPECT_EQ(fit_basalt_relayed_enable_pins().size(), static_cast<std::size_t>(r.enables - 1));
+    EXPECT_EQ(fit_basalt_relayed_enable_pins().size(), static_cast<std::size_t>(r.clock ? 1 : r.enables - 1));
     fit_print_flag = 2;
     EXPECT_EQ(Fit_Precheck(), r.text != nullptr ? FIT_BAD : FIT_GOOD);
     if (r.text != nullptr) EXPECT_EQ(texts(r.message), std::vector<std::string>{r.text});

@@ -99,6 +99,38 @@ TEST_F(MppOe, SlateMakesAnInputPinOfTheAllowedPolarityGlobalAndTurnsABuriedMacro
   EXPECT_EQ(rdf_count(), before + 3) << "two pins for the input, one for the macrocell";
 }
 
+// An enable from the input pin of a global clock or clear, which cannot
+// carry a global enable as well: it goes out and back in through a pair,
+// and the pin gives up its enable mark; an input pin of no other global
+// kind stays a global enable.
+TEST_F(MppOe, SlateRoutesAnEnableFromTheGlobalClocksPinThroughAPair) {
+  // Both kinds in one database: the pass leaves the enables it rewired
+  // before as they are (they read a global enable pin of their own).
+  for (const std::uint32_t kind : {RDFCLK, RDFGLCLR_SOURCE}) {
+    SCOPED_TRACE(kind == RDFCLK ? "clock" : "clear");
+    const std::size_t before = connected_pairs().size();
+    const std::int32_t g = cell("g", RDFPIN | RDFINP | kind | RDFGLOE_SOURCE), e = cell("e", RDFPIN | RDFINP);
+    const std::int32_t y1 = output("y1", eq({{g}}));
+    const std::int32_t y2 = output("y2", eq({{g}}));
+    const std::int32_t y3 = output("y3", eq({{e}}));
+    for (std::int32_t y : {y1, y2}) R(y)->rdf_bits |= RDFGLOE_CELL;
+    mpp_preprocess_db_slate_oe();
+    const std::vector<std::int32_t> pairs = connected_pairs();
+    ASSERT_EQ(pairs.size(), before + 1) << "one pair serves both enables of the pin";
+    const std::int32_t in = member(pairs.back(), 0), out = member(pairs.back(), 1);
+    EXPECT_NE(out, g);
+    EXPECT_EQ(mpp_get_trivial_eq(R(out)->input_eqs[0]), g) << "the new output pin drives the pin's signal";
+    for (std::int32_t y : {y1, y2}) {
+      EXPECT_EQ(oe_of(y), in);
+      EXPECT_TRUE(R(y)->rdf_bits & RDFGLOE_CELL);
+    }
+    EXPECT_EQ(R(g)->rdf_bits & RDFGLOE_SOURCE, 0u);
+    EXPECT_NE(R(g)->rdf_bits & kind, 0u);
+    EXPECT_EQ(oe_of(y3), e);
+    EXPECT_TRUE(R(e)->rdf_bits & RDFGLOE_SOURCE);
+  }
+}
+
 class MppOeNewSlate : public MppOe {
  public:
   MppOeNewSlate() : MppOe(11, "SL2064J68") {}

@@ -365,6 +365,58 @@ TEST_F(PsSynth, AGlobalOfAPolarityTheInputRefusesIsAnError) {
   EXPECT_EQ(cell(cell_of(r))->rdf_bits & RDFSYN, 0u);
 }
 
+// A global that drives inputs of two kinds (a clock and output enables or
+// clears, a clear and output enables) cannot do so from one dedicated pin:
+// it keeps the first of clock, clear and enable, and where the macrocell
+// takes the others in a term of its own, their readers take the signal
+// through the term; an output enable that takes global pins alone (a Slate
+// macrocell) keeps the global.  A global of one kind stays global.
+TEST_F(PsSynth, AGlobalOfTwoKindsKeepsOneAndDrivesTheOthersThroughTerms) {
+  struct Case {
+    const char* what;
+    bool clocks, clears;  // the global clocks a register, clears another
+    int oe_forms;         // the output enable's port word 4
+    bool oe_global_kept, clear_global_kept;
+  };
+  for (const Case& k :
+       {Case{"clock, clear and enable", true, true, 1, false, false},
+        Case{"clock, clear and an enable of global pins alone", true, true, 0x26, true, false},
+        Case{"clear and enable", false, true, 1, false, true},
+        Case{"an enable alone", false, false, 1, true, false}}) {
+    SCOPED_TRACE(k.what);
+    ls_ddf.lc_ports[PS_OE].w[4] = k.oe_forms;
+    const std::int32_t g = make_gate(DBRT_GLOBAL, {lit(clk), lit(DB_GND_ID)});
+    const std::int32_t r = make_gate(DBRT_DFFE, {lit(x), lit(DB_GND_ID), lit(k.clocks ? g : y), 0, 0, 0});
+    output(r);
+    // A register cleared by the global (the clear slot takes the pin's
+    // complement, as its port table says).
+    const std::int32_t cleared =
+        make_gate(DBRT_DFFE, {lit(y), lit(DB_GND_ID), lit(x), lit(k.clears ? -g : -y), 0, 0});
+    output(cleared);
+    const std::int32_t tri = make_gate(DBRT_TRI, {lit(y), lit(DB_GND_ID), lit(g)});
+    const std::int32_t pin = make_gate(DBRT_OUTPUT, {lit(tri), lit(DB_GND_ID)});
+    ps_prim_synthesize(0);
+    EXPECT_EQ(ps_test::count(PS_E_GLOBAL_INVERTED) + ps_test::count(PS_E_GLOBAL_TRUE), 0);
+    const std::int32_t out = ps_node(pin)->rdf_id;
+    ASSERT_GT(out, 0);
+    const std::int32_t source = DB_ABS(ps_simple_eq(out, PS_OE));
+    ASSERT_GT(source, DB_FIRST_ID) << "the enable reads the pin's cell, as a global or through its term";
+    EXPECT_EQ((cell(out)->rdf_bits & RDFGLOE_CELL) != 0, k.oe_global_kept);
+    EXPECT_EQ((cell(source)->rdf_bits & RDFGLOE_SOURCE) != 0, k.oe_global_kept);
+    EXPECT_EQ((cell(source)->rdf_bits & RDFCLK) != 0, k.clocks);
+    if (k.clocks) EXPECT_NE(cell(cell_of(r))->rdf_bits & RDFSYN, 0u) << "the clock stays global";
+    if (k.clears) {
+      EXPECT_EQ((cell(DB_ABS(cell_of(cleared)))->rdf_bits & RDFGLCLR_CELL) != 0, k.clear_global_kept);
+      EXPECT_EQ((cell(source)->rdf_bits & RDFGLCLR_SOURCE) != 0, k.clear_global_kept);
+      EXPECT_EQ(DB_ABS(ps_simple_eq(cell_of(cleared), PS_CLR)), source)
+          << "the clear reads the pin, as a global or through its term";
+    }
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    begin_with_inputs();
+  }
+}
+
 // Where the second XOR input takes GND alone (Basalt), a second input that
 // holds anything else goes into the sum: the first input becomes the XOR of
 // both, the second GND.  A part whose second input takes VCC (Barrow)

@@ -943,19 +943,21 @@ END;
 
 // Registers that read themselves and drive bidirectional pins enabled by a
 // pin: a D register whose data reads it through logic, a toggle register
-// whose toggle condition does, a toggle register of its own output read by a
-// third cell as well (the pin's input then stays beside it), and a divider whose
-// own read is the cell's toggle alone; each pin read through logic or by a
-// register.
+// whose toggle condition does, a toggle register of its own output read by
+// a third cell as well (the pin's input then stays beside it), a divider
+// whose own read is the cell's toggle alone, and a JK register whose J and
+// K are its own output (a toggle of its own output, as above, whose pin
+// logic reads); each pin read through logic or by a register.
 constexpr const char* kRegistersReadingThemselvesOnTheirPins = R"(SUBDESIGN top
 (
   clk, oe, a, b : INPUT;
-  q1, q2, q3, q4 : OUTPUT;
-  io1, io2, io3, io4 : BIDIR;
+  q1, q2, q3, q4, q5 : OUTPUT;
+  io1, io2, io3, io4, io5 : BIDIR;
 )
 VARIABLE
   d1, d3, d4 : DFF;
   t2, t3 : TFF;
+  j5 : JKFF;
 BEGIN
   d1.clk = clk;
   d1.d = !d1.q & a # b;
@@ -975,6 +977,11 @@ BEGIN
   d4.d = !d4.q;
   io4 = TRI(d4.q, oe);
   q4 = io4 & !a;
+  j5.clk = clk;
+  j5.j = j5.q;
+  j5.k = j5.q;
+  io5 = TRI(j5.q, oe);
+  q5 = io5 & a;
 END;
 )";
 

@@ -180,11 +180,12 @@ TEST_F(PsSynth, BidirectionalHalvesAreKeptWhereLogicReadsThem) {
     bool dual_pairs;  // a pin of the part may serve a dual I/O pair (its mask has the dual bit)
     Self self = kNone;
   };
-  for (const Case& k : {Case{"input never read", false, false, true}, Case{"only the input read", true, false, true},
-                        Case{"both read", true, true, true}, Case{"both read, no dual pairs", true, true, false},
-                        Case{"the register read by its own data", true, false, true, kDataAndToggle},
-                        Case{"the register read by its own data, no dual pairs", true, false, false, kDataAndToggle},
-                        Case{"the register read as its toggle alone", true, false, true, kToggleOnly}}) {
+  for (const Case& k :
+       {Case{"input never read", false, false, true}, Case{"only the input read", true, false, true},
+        Case{"both read", true, true, true}, Case{"both read, no dual pairs", true, true, false},
+        Case{"the register read by its own data", true, false, true, kDataAndToggle},
+        Case{"the register read by its own data, no dual pairs", true, false, false, kDataAndToggle},
+        Case{"the register read as its toggle alone", true, false, true, kToggleOnly}}) {
     SCOPED_TRACE(k.what);
     // The run ends by closing the device, which the next case opens afresh.
     if (k.dual_pairs) ls_ddf.vp[1].mask |= RDFDUAL;

@@ -918,6 +918,96 @@ BEGIN
 END;
 )";
 
+// A toggle register that reads its own output and drives a bidirectional
+// pin another register reads: the register's read of itself was taken for
+// the macrocell's own feedback inside the cell, so the pin's input merged
+// into the register's cell and the register read the pin (toggling on
+// whatever the pin was driven to while its enable was low).
+constexpr const char* kRegisterReadingItselfOnItsPin = R"(SUBDESIGN top
+(
+  clk, oe : INPUT;
+  q : OUTPUT;
+  io : BIDIR;
+)
+VARIABLE
+  r7, r8 : TFF;
+BEGIN
+  r7.clk = clk;
+  r8.clk = clk;
+  r7.t = r7.q;
+  io = TRI(r7.q, oe);
+  r8.t = io;
+  q = r8.q;
+END;
+)";
+
+// Registers that read themselves and drive bidirectional pins enabled by a
+// pin: a D register whose data reads it through logic, a toggle register
+// whose toggle condition does, a toggle register of its own output read by
+// a third cell as well (the pin's input then stays beside it), a divider
+// whose own read is the cell's toggle alone, and a JK register whose J and
+// K are its own output (a toggle of its own output, as above, whose pin
+// logic reads); each pin read through logic or by a register.
+constexpr const char* kRegistersReadingThemselvesOnTheirPins = R"(SUBDESIGN top
+(
+  clk, oe, a, b : INPUT;
+  q1, q2, q3, q4, q5 : OUTPUT;
+  io1, io2, io3, io4, io5 : BIDIR;
+)
+VARIABLE
+  d1, d3, d4 : DFF;
+  t2, t3 : TFF;
+  j5 : JKFF;
+BEGIN
+  d1.clk = clk;
+  d1.d = !d1.q & a # b;
+  io1 = TRI(d1.q, oe);
+  q1 = io1 & b;
+  t2.clk = clk;
+  t2.t = t2.q & a # b;
+  io2 = TRI(t2.q, oe);
+  q2 = io2 $ a;
+  t3.clk = clk;
+  t3.t = t3.q;
+  io3 = TRI(t3.q, oe);
+  d3.clk = clk;
+  d3.d = t3.q $ io3;
+  q3 = d3.q;
+  d4.clk = clk;
+  d4.d = !d4.q;
+  io4 = TRI(d4.q, oe);
+  q4 = io4 & !a;
+  j5.clk = clk;
+  j5.j = j5.q;
+  j5.k = j5.q;
+  io5 = TRI(j5.q, oe);
+  q5 = io5 & a;
+END;
+)";
+
+// Registers that read themselves and drive bidirectional pins enabled by
+// logic terms.
+constexpr const char* kRegistersReadingThemselvesOnPinsEnabledByLogic = R"(SUBDESIGN top
+(
+  clk, oe, a, b : INPUT;
+  q1, q2 : OUTPUT;
+  io1, io2 : BIDIR;
+)
+VARIABLE
+  t1 : TFF;
+  d2 : DFF;
+BEGIN
+  t1.clk = clk;
+  t1.t = t1.q;
+  io1 = TRI(t1.q, oe & a);
+  q1 = io1 # b;
+  d2.clk = clk;
+  d2.d = !d2.q & a # b;
+  io2 = TRI(d2.q, a # !b);
+  q2 = io2 $ oe;
+END;
+)";
+
 const std::vector<Part> kEveryPart = parts_of({kRidge, kBarrow, kSlate, kBasalt, kLoom, kWeave});
 // A part of each family (and its kind of pins): Ridge, Barrow, Slate, Basalt,
 // Loom, Weave.
@@ -946,6 +1036,10 @@ const std::vector<Refusal> kBarrowPresets = {{"BW", "can't be programmed beside 
 // The product-term families and the largest Ridge part.
 const std::vector<Part> kProductTermFamilies =
     parts_of({std::span<const Part>(kOnePerFamily).first(4), std::span<const Part>(kRidge).subspan(5, 1)});
+
+// A part of each family, Ridge's the part a register reading itself on
+// its own bidirectional pin was found on.
+const std::vector<Part> kDualPinParts = {kRidge[4], kBarrow[1], kSlate[0], kBasalt[0], kLoom[1], kWeave[0]};
 
 // Multi-level synthesis on product-term parts: Ridge, Slate, Basalt.
 const std::vector<Part> kMultiLevelPtParts = {kRidge[6], kSlate[0], kBasalt[0]};
@@ -985,6 +1079,11 @@ const Case kCases[] = {
     {"tri-state data over a bidirectional pin", kTristateDataOverBidir, {}, {kWeave[0]}},
     {"product over sums", kProductOverSums, {{"CLK0", "CLK1"}, {}}, kMultiLevelPtParts, {}, kMultiLevel},
     {"inverted never set", kInvertedNeverSet, {{"CLK"}, {}}, kMultiLevelPtParts, {}, kMultiLevel},
+    {"register reading itself on its pin", kRegisterReadingItselfOnItsPin, {{"CLK"}, {}}, kDualPinParts},
+    {"registers reading themselves on their pins", kRegistersReadingThemselvesOnTheirPins, {{"CLK"}, {}},
+     kDualPinParts},
+    {"registers reading themselves on pins enabled by logic", kRegistersReadingThemselvesOnPinsEnabledByLogic,
+     {{"CLK"}, {}}, kDualPinParts, kSlateEnables},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};

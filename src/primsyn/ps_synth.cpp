@@ -180,11 +180,36 @@ void bury_pin_driver(std::int32_t r) {
   c->input_eqs[PS_IN2] = ps_gnd_eq();
 }
 
+// Whether an equation reads the cell r directly (a factor of one of its
+// product terms).
+bool equation_reads(std::int32_t eq, std::int32_t r) {
+  for (int k = 0; k < ps_eq_pterms(eq); ++k)
+    for (const std::int32_t* f = ps_pt_factors(ps_eq_terms(eq)[k]); *f != 0; ++f)
+      if (DB_ABS(*f) == r) return true;
+  return false;
+}
+
+// Whether the cell, its XOR inputs settled, still reads its own output
+// through the array: in its data sum, or in its second XOR input unless
+// that input is the register's own output inside the macrocell (a toggle).
+// The use marking passes over a cell's reads of itself in its XOR inputs
+// on the promise that they become that toggle; a toggle register whose
+// toggle condition is its own output (`t.t = t.q`) keeps one read in its
+// data sum, which needs the cell's own feedback line.
+bool reads_itself_through_the_array(std::int32_t r) {
+  const db_rdf* c = ps_rdf(r);
+  if (equation_reads(c->input_eqs[PS_IN1], r)) return true;
+  return !(c->rdf_bits & RDFTOGGLE) && equation_reads(c->input_eqs[PS_IN2], r);
+}
+
 void merge_bidirectional_halves(std::int32_t r) {
   db_rdf* c = ps_rdf(r);
   std::int32_t d = c->dualio_id;
   if (d == 0 || !(c->rdf_bits & RDFMC) || !ps_is_type(d, DBRT_RDF)) return;
-  bool u = ps_flags(r) & PS_USED;
+  // A pin's input that takes the driving cell's place answers every read
+  // of that cell with the pin, so a cell read only by itself keeps its
+  // input half apart unless its reads of itself stay inside the macrocell.
+  bool u = (ps_flags(r) & PS_USED) || reads_itself_through_the_array(r);
   bool v = ps_flags(d) & PS_USED;
   if (u && v && !pins_take_dual_pairs()) {
     bury_pin_driver(r);

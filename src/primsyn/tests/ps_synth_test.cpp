@@ -169,19 +169,31 @@ TEST_F(PsSynth, ARegisterDrivingTwoPinsGetsASecondCellWithItsOwnFeedbackTerms) {
 }
 
 TEST_F(PsSynth, BidirectionalHalvesAreKeptWhereLogicReadsThem) {
+  // How the register reads itself: not at all; in its data sum beside the
+  // toggle (t.t = t.q: the data needs the cell's feedback line, which the
+  // pin's input cannot give); or as its toggle alone (d = q: inside the
+  // macrocell, no line needed).
+  enum Self { kNone, kDataAndToggle, kToggleOnly };
   struct Case {
     const char* what;
     bool input_read, output_read;
     bool dual_pairs;  // a pin of the part may serve a dual I/O pair (its mask has the dual bit)
+    Self self = kNone;
   };
-  for (const Case& k : {Case{"input never read", false, false, true}, Case{"only the input read", true, false, true},
-                        Case{"both read", true, true, true}, Case{"both read, no dual pairs", true, true, false}}) {
+  for (const Case& k :
+       {Case{"input never read", false, false, true}, Case{"only the input read", true, false, true},
+        Case{"both read", true, true, true}, Case{"both read, no dual pairs", true, true, false},
+        Case{"the register read by its own data", true, false, true, kDataAndToggle},
+        Case{"the register read by its own data, no dual pairs", true, false, false, kDataAndToggle},
+        Case{"the register read as its toggle alone", true, false, true, kToggleOnly}}) {
     SCOPED_TRACE(k.what);
     // The run ends by closing the device, which the next case opens afresh.
     if (k.dual_pairs) ls_ddf.vp[1].mask |= RDFDUAL;
     std::int32_t oe = make_input();
     // The pin's buffer is fed by a register, which logic may read as well.
     std::int32_t r = reg(lit(x), lit(DB_GND_ID));
+    if (k.self != kNone) ls_source(r, 0) = lit(r);
+    if (k.self == kDataAndToggle) ls_source(r, 1) = lit(r);
     std::int32_t tri = make_gate(DBRT_TRI, {lit(r), lit(DB_GND_ID), lit(oe)});
     std::int32_t pin = make_gate(DBRT_BIDIR, {lit(tri), lit(DB_GND_ID)});
     db_ptr(tri)->flags |= PS_DRIVES_BIDIR;
@@ -195,6 +207,20 @@ TEST_F(PsSynth, BidirectionalHalvesAreKeptWhereLogicReadsThem) {
     std::vector<std::int32_t> inputs_of_pin;
     for (std::int32_t id : cells())
       if ((cell(id)->rdf_bits & RDFINP) && cell(id)->pin_id == pin) inputs_of_pin.push_back(id);
+    const std::int32_t read_pin = k.input_read ? ps_rdf(ps_node(pin_reader)->rdf_id)->input_eqs[PS_IN1] : 0;
+    const auto reads = [](std::int32_t eq, std::int32_t c) {
+      const std::int32_t* f = ps_pt_factors(ps_eq_terms(eq)[0]);
+      return DB_ABS(f[0]) == c || DB_ABS(f[1]) == c;
+    };
+    const bool register_read = k.output_read || k.self == kDataAndToggle;
+    // The register's cell, wherever it went, still reads its own output in
+    // its data: the register, never the pin's input.
+    const std::int32_t reg_cell = DB_ABS(ps_node(r)->rdf_id);
+    if (k.self == kDataAndToggle) {
+      EXPECT_EQ(DB_ABS(ps_simple_eq(reg_cell, PS_IN1)), reg_cell);
+      EXPECT_NE(cell(reg_cell)->rdf_bits & RDFTOGGLE, 0u);
+      EXPECT_EQ(cell(reg_cell)->rdf_bits & (RDFIO | RDFINP), 0u);
+    }
     if (!k.dual_pairs) {
       // The register moves into a buried cell, which its reader names; the
       // pin's cell passes it to the pin and serves as the pin's input.
@@ -208,20 +234,15 @@ TEST_F(PsSynth, BidirectionalHalvesAreKeptWhereLogicReadsThem) {
       EXPECT_EQ(cell(out_cell)->dualio_id, 0);
       EXPECT_EQ(cell(out_cell)->rdf_bits & RDFDUAL, 0u);
       EXPECT_NE(cell(out_cell)->rdf_bits & RDFIO, 0u);
-      const std::int32_t read_pin = ps_rdf(ps_node(pin_reader)->rdf_id)->input_eqs[PS_IN1];
-      const std::int32_t read_reg = ps_rdf(ps_node(reg_reader)->rdf_id)->input_eqs[PS_IN1];
-      EXPECT_EQ(ps_pt_factors(ps_eq_terms(read_pin)[0])[0] == out_cell ||
-                    ps_pt_factors(ps_eq_terms(read_pin)[0])[1] == out_cell,
-                true);
-      EXPECT_EQ(ps_pt_factors(ps_eq_terms(read_reg)[0])[0] == buried ||
-                    ps_pt_factors(ps_eq_terms(read_reg)[0])[1] == buried,
-                true);
-    } else if (k.output_read) {
+      EXPECT_TRUE(reads(read_pin, out_cell));
+      if (reg_reader != 0) EXPECT_TRUE(reads(ps_rdf(ps_node(reg_reader)->rdf_id)->input_eqs[PS_IN1], buried));
+    } else if (register_read) {
       EXPECT_EQ(cell(out_cell)->reg_id, r);
       ASSERT_EQ(inputs_of_pin.size(), 1u);
       EXPECT_EQ(cell(out_cell)->dualio_id, inputs_of_pin[0]);
       EXPECT_NE(cell(out_cell)->rdf_bits & RDFDUAL, 0u);
       EXPECT_EQ(DB_ABS(ps_node(tri)->rdf_id), inputs_of_pin[0]);
+      EXPECT_TRUE(reads(read_pin, inputs_of_pin[0]));
     } else {
       EXPECT_EQ(cell(out_cell)->reg_id, r);
       EXPECT_TRUE(inputs_of_pin.empty());

@@ -23,7 +23,8 @@ build: bootstrap
 # beside the busy ones (QLS_TEST_SLOTS, build-test/test-resources.json).
 test: bootstrap
 	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DQLS_SANITIZE=ON -DQLS_TESTS=ON -DQLS_TEST_SLOTS=ON
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DQLS_SANITIZE=ON -DQLS_TESTS=ON -DQLS_TEST_SLOTS=ON \
+	  -DQLS_TEST_PROGRAM_PER_MODULE=ON
 	cmake --build build-test -j $(JOBS)
 	printf '{"version":{"major":1,"minor":0},"local":[{"cores":[{"id":"0","slots":%d}],"displays":[{"id":"0","slots":%d}]}]}\n' \
 	  $(JOBS) $$((2 * $(JOBS))) > build-test/test-resources.json

@@ -58,16 +58,28 @@ function(qls_test_framework)
   target_compile_options(qls_test_ini PRIVATE -O0)
 endfunction()
 
+# The compile settings of a test program's own files.
+function(qls_test_code_settings name)
+  target_compile_options(${name} PRIVATE -O0 ${QLS_TEST_CODE_FLAGS})
+  target_precompile_headers(${name} REUSE_FROM qls_gtest_pch)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+endfunction()
+
+# qls_test(name SOURCES ... [OBJECTS objlib...] DEPS ...)
+#   OBJECTS: object libraries of test files (qls_module_folder) linked into
+#   the program.
 function(qls_test name)
   if(NOT QLS_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
+  cmake_parse_arguments(A "" "" "SOURCES;OBJECTS;DEPS" ${ARGN})
+  set(objects)
+  foreach(o ${A_OBJECTS})
+    list(APPEND objects $<TARGET_OBJECTS:${o}>)
+  endforeach()
+  add_executable(${name} ${A_SOURCES} ${objects})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_compile_options(${name} PRIVATE -O0 ${QLS_TEST_CODE_FLAGS})
-  target_precompile_headers(${name} REUSE_FROM qls_gtest_pch)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  qls_test_code_settings(${name})
   target_link_libraries(${name} PRIVATE ${A_DEPS} qls_test_ini qls_testutil GTest::gtest GTest::gtest_main)
   # The tests on a virtual display (tests/x11/) spend most of their time
   # waiting for the display and the program they drive to settle: they take
@@ -91,6 +103,38 @@ function(qls_test name)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     PROPERTIES ${props})
 endfunction()
+
+# Run once the whole tree is read (QLS_TEST_PROGRAM_PER_MODULE): a test file
+# that got a library or a source of its own after its folder made the shared
+# program (often a stand-in linked only by that file's program) must keep a
+# program of its own, as its stand-ins would replace the real code in the
+# other files' tests.
+function(qls_check_shared_test_files)
+  get_property(objects GLOBAL PROPERTY QLS_SHARED_TEST_OBJECTS)
+  set(own "")
+  foreach(o ${objects})
+    foreach(p LINK_LIBRARIES SOURCES)
+      get_target_property(now ${o} ${p})
+      get_target_property(then ${o} QLS_SHARED_${p})
+      if(NOT "${now}" STREQUAL "${then}")
+        set(extra ${now})
+        list(REMOVE_ITEM extra ${then})
+        list(FILTER extra EXCLUDE REGEX "^::@")
+        list(JOIN extra ", " extra)
+        get_target_property(file ${o} QLS_SHARED_SOURCES)
+        file(RELATIVE_PATH file ${PROJECT_SOURCE_DIR}/src ${file})
+        string(APPEND own "  ${file}: ${extra}\n")
+      endif()
+    endforeach()
+  endforeach()
+  if(own)
+    message(FATAL_ERROR "Test files given a library or source of their own cannot share their folder's "
+                        "test program; list them in cmake/test_files_own_program.txt:\n${own}")
+  endif()
+endfunction()
+if(QLS_TEST_PROGRAM_PER_MODULE)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qls_check_shared_test_files)
+endif()
 
 # qls_busy_tests(test...)
 #   Tests added by name that keep a core busy: the same slots and resources
@@ -134,7 +178,10 @@ endfunction()
 # qls_module_folder(name DEPS ...)
 #   The usual shape of a module folder: every *.cpp directly in the folder is
 #   the library, every tests/*_test.cpp is a test program of its own (so one
-#   test file that does not build never hides the others' results).
+#   test file that does not build never hides the others' results), or, with
+#   QLS_TEST_PROGRAM_PER_MODULE, all of them one program (a clean build's
+#   single run: each test program links most of the code, and a link takes
+#   about as long as compiling a test file).
 function(qls_module_folder name)
   cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -142,7 +189,57 @@ function(qls_module_folder name)
   qls_module(${name} SOURCES ${srcs} DEPS ${A_DEPS})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   list(SORT tests)
-  foreach(t ${tests})
+  if(NOT QLS_TESTS OR NOT tests)
+    return()
+  endif()
+  set(own ${tests})
+  if(QLS_TEST_PROGRAM_PER_MODULE)
+    # One program for the folder's test files, each file compiled as the
+    # object library its program would have been named after (so that the
+    # folder's CMakeLists.txt adds dependencies and definitions to it as to
+    # a program of its own).  A file that defines functions or data for the
+    # code under test (stand-ins for a module above), or is given a library
+    # or source of its own, keeps a program of its own:
+    # cmake/test_files_own_program.txt lists them, scripts/test_program_check
+    # refuses a shared program whose files define anything but their tests,
+    # and qls_check_shared_test_files a file given more.
+    file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/test_files_own_program.txt listed REGEX "^[^#]")
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+    set(own)
+    set(objects)
+    set(object_files)
+    foreach(t ${tests})
+      get_filename_component(tn ${t} NAME_WE)
+      if("${folder}/tests/${tn}.cpp" IN_LIST listed)
+        list(APPEND own ${t})
+        continue()
+      endif()
+      add_library(${name}_${tn} OBJECT ${t})
+      qls_test_code_settings(${name}_${tn})
+      target_link_libraries(${name}_${tn} PRIVATE ${name} ${A_TEST_DEPS} qls_testutil GTest::gtest)
+      # What the file's program would get besides (a library, another
+      # source) is checked once every folder is read.
+      foreach(p LINK_LIBRARIES SOURCES)
+        get_target_property(v ${name}_${tn} ${p})
+        set_property(TARGET ${name}_${tn} PROPERTY QLS_SHARED_${p} "${v}")
+      endforeach()
+      set_property(GLOBAL APPEND PROPERTY QLS_SHARED_TEST_OBJECTS ${name}_${tn})
+      list(APPEND objects ${name}_${tn})
+      list(APPEND object_files $<TARGET_OBJECTS:${name}_${tn}>)
+    endforeach()
+    if(objects)
+      set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.checked)
+      add_custom_command(OUTPUT ${stamp}
+        COMMAND ${PROJECT_SOURCE_DIR}/scripts/test_program_check ${stamp} ${object_files}
+        DEPENDS ${object_files} ${PROJECT_SOURCE_DIR}/scripts/test_program_check
+        COMMAND_EXPAND_LISTS
+        COMMENT "Checking that ${name}'s test files can share a program")
+      add_custom_target(${name}_tests_checked DEPENDS ${stamp})
+      qls_test(${name}_tests OBJECTS ${objects} DEPS ${name} ${A_TEST_DEPS})
+      add_dependencies(${name}_tests ${name}_tests_checked)
+    endif()
+  endif()
+  foreach(t ${own})
     get_filename_component(tn ${t} NAME_WE)
     qls_test(${name}_${tn} SOURCES ${t} DEPS ${name} ${A_TEST_DEPS})
   endforeach()

@@ -111,6 +111,9 @@ extern std::uint32_t ge_fixed_global_largest;
 void ge_register_global_pools();
 // A zeroed block of a pool of `table` that serves a b-byte request, or null.
 void* ge_fixed_alloc(ge_fixed_mem_mgr* table, std::uint32_t entries, std::size_t b);
+// Forgets where each pool's search for a free block starts (the sections of
+// every pool are about to go).
+void ge_fixed_forget_open_sections();
 // True when a pool of `table` serves a b-byte request.
 bool ge_fixed_serves(const ge_fixed_mem_mgr* table, std::uint32_t entries, std::size_t b);
 // Frees p into the pool of `table` that holds it; false when none does.

@@ -3,6 +3,7 @@
 // word marks its full occupancy words so that a search skips 32 used blocks
 // per bit.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "genlib/ge_alloc_internal.h"
@@ -19,6 +20,29 @@ constexpr std::uint32_t table_step = 6;        // pool tables grow by this many 
 
 bool switch_read = false;
 bool pools_disabled = false;
+
+// The section each pool's last block came from, when every section before it
+// in the pool's list was full then: a search for a free block starts there
+// instead of at the pool's first section (a pool of a million blocks has a
+// thousand sections, and walking them made each allocation a thousand steps).
+// A block returned to another section of the pool, a change to the pool's
+// sections or a table that moves forgets it; the block found is the one the
+// search from the first section finds.
+struct open_section {
+  const ge_fixed_mem_mgr* entry;
+  ge_fixed_section* section;
+};
+constexpr std::size_t open_slots = 64;
+open_section open_sections[open_slots];
+
+open_section& open_for(const ge_fixed_mem_mgr& e) {
+  return open_sections[reinterpret_cast<std::uintptr_t>(&e) / sizeof(ge_fixed_mem_mgr) % open_slots];
+}
+
+void forget_open(const ge_fixed_mem_mgr& e) {
+  open_section& o = open_for(e);
+  if (o.entry == &e) o = {};
+}
 
 // --- Section layout ----------------------------------------------------------
 
@@ -106,8 +130,13 @@ void* take_from(ge_fixed_section* s) {
 // A block of entry e's pool; creates sections as the growth count allows.
 void* take_from_pool(ge_fixed_mem_mgr& e, std::uint32_t index) {
   if (!e.first) e.first = create_section(index, e.block_size, e.grow);
-  for (ge_fixed_section* s = e.first; s; s = s->next) {
-    if (void* p = take_from(s)) return p;
+  open_section& open = open_for(e);
+  ge_fixed_section* s = open.entry == &e && open.section ? open.section : e.first;
+  for (; s; s = s->next) {
+    if (void* p = take_from(s)) {
+      open = {&e, s};
+      return p;
+    }
     if (!s->next && e.grow > 0) s->next = create_section(index, e.block_size, e.grow);
   }
   return nullptr;
@@ -126,6 +155,7 @@ bool holds(ge_fixed_section* s, const void* tag_word) {
 // Releases the pool's entirely free sections, all but the first when the
 // pool keeps one for the whole run.
 void tidy_pool(ge_fixed_mem_mgr& e) {
+  forget_open(e);
   ge_fixed_section** link = &e.first;
   bool keep_first = e.initial > 0;
   while (ge_fixed_section* s = *link) {
@@ -160,6 +190,7 @@ void return_block(ge_fixed_mem_mgr& e, ge_fixed_section* s, void* p) {
   map[1 + k] &= ~bit;
   map[0] &= ~(1u << k);
   s->free_bytes += s->block_size;
+  if (open_for(e).section != s) forget_open(e);
   if (all_free(s)) tidy_pool(e);
 }
 
@@ -172,6 +203,7 @@ ge_fixed_mem_mgr* free_entry(ge_fixed_mem_mgr** table, std::uint32_t* entries) {
   std::uint32_t n = *entries + table_step;
   auto* grown = static_cast<ge_fixed_mem_mgr*>(ge_new_realloc(*table, n * sizeof(ge_fixed_mem_mgr), 0));
   if (!grown) return nullptr;
+  ge_fixed_forget_open_sections();
   std::memset(grown + *entries, 0, table_step * sizeof(ge_fixed_mem_mgr));
   *table = grown;
   std::uint32_t first_new = *entries;
@@ -242,6 +274,7 @@ bool ge_fixed_free(ge_fixed_mem_mgr* table, std::uint32_t entries, void* p) {
 }
 
 void ge_fixed_release_all(ge_fixed_mem_mgr* table, std::uint32_t entries) {
+  ge_fixed_forget_open_sections();
   for (std::uint32_t i = 0; i < entries; ++i) {
     for (ge_fixed_section* s = table[i].first; s;) {
       ge_fixed_section* next = s->next;
@@ -250,6 +283,10 @@ void ge_fixed_release_all(ge_fixed_mem_mgr* table, std::uint32_t entries) {
     }
     table[i].first = nullptr;
   }
+}
+
+void ge_fixed_forget_open_sections() {
+  for (open_section& o : open_sections) o = {};
 }
 
 // --- Registration ---------------------------------------------------------------

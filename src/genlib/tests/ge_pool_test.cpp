@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -94,6 +95,48 @@ TEST_F(Pools, SecondSectionServesBlock1025AndGoesWhenEmpty) {
   EXPECT_TRUE(all_zero(hole, 16));
   for (void*& p : blocks) ge_free_alloc_ptr(&p);
   EXPECT_EQ(sections_of(pool), 0);  // initial count 0: the first one goes too
+}
+
+// A pool remembers where its search for a free block starts; whatever was
+// freed, in whichever section and order, the block handed out is still the
+// lowest free one of the first section with room.
+TEST_F(Pools, TheLowestFreeBlockOfTheFirstSectionWithRoomIsHandedOutAfterFreesInAnySection) {
+  const ge_fixed_mem_mgr* pool = global_pool(32);
+  // Blocks 0-1023 fill the first section, 1024-2047 the second, and so on.
+  std::vector<void*> blocks;
+  for (int i = 0; i < 3 * 1024 + 10; ++i) blocks.push_back(ge_alloc(30));
+  ASSERT_EQ(sections_of(pool), 4);
+  const std::vector<int> freed[] = {
+      {3 * 1024 + 3},                // in the section the last block came from
+      {3 * 1024 + 5, 7},             // there, then in the first section
+      {2 * 1024 + 9, 1024 + 4},      // the sections between, later one first
+      {1024 + 1, 1024 + 2, 1, 1000}, // several in two sections
+  };
+  for (const std::vector<int>& step : freed) {
+    std::vector<int> order = step;
+    std::sort(order.begin(), order.end());
+    std::vector<void*> expected;
+    for (int i : order) expected.push_back(blocks[i]);
+    for (int i : step) ge_free_alloc_ptr(&blocks[i]);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      blocks[order[k]] = ge_alloc(30);
+      EXPECT_EQ(blocks[order[k]], expected[k]) << "block " << order[k];
+    }
+  }
+  EXPECT_EQ(sections_of(pool), 4);
+  // The second section emptied goes; a hole in the third is taken next, then
+  // the last section's next unused block.
+  for (int i = 1024; i < 2 * 1024; ++i) ge_free_alloc_ptr(&blocks[i]);
+  EXPECT_EQ(sections_of(pool), 3);
+  void* hole = blocks[2 * 1024 + 100];
+  ge_free_alloc_ptr(&blocks[2 * 1024 + 100]);
+  blocks[2 * 1024 + 100] = ge_alloc(30);
+  EXPECT_EQ(blocks[2 * 1024 + 100], hole);
+  blocks.push_back(ge_alloc(30));
+  EXPECT_EQ(blocks.back(), static_cast<char*>(blocks[3 * 1024 + 9]) + 32 + GE_ALIGN);
+  EXPECT_EQ(sections_of(pool), 3);
+  for (void*& p : blocks) ge_free_alloc_ptr(&p);
+  EXPECT_EQ(sections_of(pool), 0);
 }
 
 TEST_F(Pools, RegisteringAKnownSizeChangesNothing) {

@@ -158,6 +158,10 @@ struct vec_converter {
   int reported_percent = -1;
   int last_answer = 1;
   int unasked_steps = 0;
+  // Steps still to come before the callback is asked again, counted in
+  // unasked_steps already: at 99 per cent after an answer to go on, a step
+  // changes nothing else.
+  int quiet_steps = 0;
   std::vector<vec_display_row> display_rows = std::vector<vec_display_row>(VEC_DISPLAY_ROWS);
   std::uint32_t display_count = 0;
 };
@@ -225,14 +229,15 @@ extern std::vector<vec_snf_state> vec_snf_states;
 // after an answer other than going on, and at every 64th step between: a
 // pattern steps for each column of each row, far more often than a meter or
 // a stop request needs.  The answer (1 goes on), 0 for no run.
-int vec_yield_ask(vec_converter* c, int percent);  // asks the callback
+int vec_yield_step(vec_converter* c);  // a step that may ask the callback
 inline int vec_yield(int handle) {
   vec_converter* const c = handle > 0 && handle < VEC_HANDLES ? vec_handles[handle].get() : nullptr;
   if (c == nullptr) return 0;
-  if (c->progress != 9901) c->progress = (99 * c->progress + 10000) / 100;
-  const int percent = static_cast<int>(c->progress / 100);
-  if (percent == c->reported_percent && c->last_answer == 1 && ++c->unasked_steps < 64) return 1;
-  return vec_yield_ask(c, percent);
+  if (c->quiet_steps > 0) {
+    --c->quiet_steps;
+    return 1;
+  }
+  return vec_yield_step(c);
 }
 
 // ---------------------------------------------------------------------------
@@ -293,17 +298,12 @@ struct vec_pattern_token {
 };
 // A PATTERN statement's text: the line of its first word (of its keyword
 // when it has none), and either its tokens as the grammar marks them or
-// (direct) the span of the file's text between its keyword and its ";",
-// found to hold only words, blanks and closed comments, with the line the
-// span starts on and the line of its last word.
+// (direct) its words as they lie in the file's text, read from a statement
+// found to hold only words, blanks and closed comments up to its ";".
 struct vec_scanned_pattern {
   std::uint32_t line = 0;
   std::vector<vec_pattern_token> tokens;
   bool direct = false;
-  const char* text = nullptr;
-  const char* text_end = nullptr;
-  std::uint32_t text_line = 0;
-  std::uint32_t last_line = 0;
 };
 // Carries out a PATTERN statement given as its text (whose tokens it may
 // take).
@@ -314,14 +314,10 @@ int vec_process_pattern_tokens(int handle, vec_scanned_pattern& pattern, vec_env
 enum class vec_scan_result { grammar, end_input, pattern };
 // Reads the statement at *pos of a vector file's text when it is the end of
 // the input or a plain PATTERN statement, moving *pos and *line past it (the
-// pattern's span of text in *pattern, valid while the text is); grammar,
-// with nothing moved, for any other statement, which the grammar table reads.
+// pattern's words, cut at blanks and comments and right after a ">", in
+// *pattern, valid while the text is); grammar, with nothing moved, for any
+// other statement, which the grammar table reads.
 vec_scan_result vec_scan_statement(std::string& text, std::size_t* pos, int* line, vec_scanned_pattern* pattern);
-// The next words of a span vec_scan_statement found plain, at most max of
-// them into out: cut at blanks and comments and right after a ">"; *p and
-// *line move past them.  How many were cut (0 at the span's end).
-std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_t* line, vec_pattern_token* out,
-                                   std::size_t max);
 // Whether conversions read statements directly where they can (on by
 // default; tests turn it off to compare with the grammar table's reading).
 extern bool vec_read_patterns_directly;

@@ -1,9 +1,9 @@
 // The direct reading of the statements that make up the bulk of a vector
 // file: a PATTERN statement whose text is plain words, blanks and closed
-// comments up to its ";", and the end of the file.  It finds such a
-// statement's text and hands its words out one at a time where they lie in
-// the file's text, as the grammar table would mark them, without building a
-// tree or a list; anything else (another statement, a syntax error, a NUL
+// comments up to its ";", and the end of the file.  It cuts such a
+// statement's words where they lie in the file's text, as the grammar
+// table's tokens would be cut, in the same pass that finds its end, without
+// building a tree; anything else (another statement, a syntax error, a NUL
 // or a byte the parser reads as the end of its input) is left to the grammar
 // table, from the same place and line.
 
@@ -90,52 +90,25 @@ vec_scan_result vec_scan_statement(std::string& text, std::size_t* pos, int* lin
   }
   pattern->line = static_cast<std::uint32_t>(s.line);
   if (!s.keyword("PATTERN")) return vec_scan_result::grammar;
-  const unsigned char* const span = s.p;
-  const int span_line = s.line;
-  int first_word_line = -1, last_word_line = s.line;
+  // The words are cut as the statement's end is looked for, and used only
+  // when it is found plain.
+  std::vector<vec_pattern_token>& words = pattern->tokens;
+  words.clear();
   for (;;) {
     if (!s.skip_blanks() || s.p == s.end) return vec_scan_result::grammar;
     if (*s.p == ';') break;
     if (!is_word_char(*s.p)) return vec_scan_result::grammar;
-    if (first_word_line < 0) first_word_line = s.line;
-    last_word_line = s.line;
-    // The text ends in a NUL, which ends a token as the end of the text would.
-    while (is_word_char(*s.p)) ++s.p;
+    // The text ends in a NUL, which ends a word as the end of the text would.
+    const unsigned char* const start = s.p;
+    unsigned char c = kOther;
+    while ((c = kClasses.of[*s.p]) == kWord) ++s.p;
+    if (c == kArrow) ++s.p;
+    words.push_back({reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(s.p - start),
+                     static_cast<std::uint32_t>(s.line)});
   }
-  if (first_word_line >= 0) pattern->line = static_cast<std::uint32_t>(first_word_line);
-  pattern->tokens.clear();
+  if (!words.empty()) pattern->line = words.front().line;
   pattern->direct = true;
-  pattern->text = reinterpret_cast<const char*>(span);
-  pattern->text_end = reinterpret_cast<const char*>(s.p);
-  pattern->text_line = static_cast<std::uint32_t>(span_line);
-  pattern->last_line = static_cast<std::uint32_t>(last_word_line);
   *pos = static_cast<std::size_t>(s.p + 1 - first);
   *line = s.line;
   return vec_scan_result::pattern;
-}
-
-std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_t* line, vec_pattern_token* out,
-                                   std::size_t max) {
-  const auto* q = reinterpret_cast<const unsigned char*>(*p);
-  const auto* const stop = reinterpret_cast<const unsigned char*>(end);
-  std::uint32_t at = *line;
-  std::size_t n = 0;
-  while (n < max) {
-    while (q < stop && kClasses.of[*q] == kBlank) at += *q++ == '\n';
-    if (q == stop) break;
-    if (*q == '%') {
-      // A comment, closed before the span's end.
-      for (++q; *q != '%'; ++q) at += *q == '\n';
-      ++q;
-      continue;
-    }
-    const unsigned char* const start = q;
-    unsigned char c = kOther;
-    while (q < stop && (c = kClasses.of[*q]) == kWord) ++q;
-    if (q < stop && c == kArrow) ++q;
-    out[n++] = {reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(q - start), at};
-  }
-  *p = reinterpret_cast<const char*>(q);
-  *line = at;
-  return n;
 }

@@ -80,6 +80,16 @@ struct tbl_writer {
   // The nodes of the columns (a group's members in its place), for the
   // search for the next change, which runs at every row.
   std::vector<const tbl_node_entry*> shown;
+  // The columns of each list in turn (inputs, outputs, buried), as the rows
+  // write them.
+  std::array<std::vector<const tbl_column*>, 4> columns_of;
+  // Whether the next change is found among every shown node, not from the
+  // columns' own next changes: a node shown in two groups moves for either,
+  // and a column not written keeps no next change of its own.
+  bool search_nodes = false;
+  // The size of the last row's time text and the bounds of its whole part.
+  int time_size = 3;
+  std::uint64_t time_low = 0, time_high = 10;
   // Reused from row to row: a group's member levels and a value's text.
   std::vector<std::int16_t> levels;
   std::string value;
@@ -411,10 +421,23 @@ constexpr digit_pairs kDigitPairs;
 
 // A row's time as ns_text gives it without the unit ("50.0"), right-aligned
 // in the time column; the end of the text.
-char* put_row_time(char* p, sca_time t, int time_width) {
+// The size of the text is carried from row to row in *size, with the
+// bounds its whole part lies in (*low <= whole < *high), since each row's
+// time is mostly as long as the last's.
+char* put_row_time(char* p, sca_time t, int time_width, int* size_, std::uint64_t* low, std::uint64_t* high) {
   std::uint64_t whole = t / 10;
-  int size = 3;  // a digit, the point and the tenth
-  for (std::uint64_t rest = whole; rest >= 10; rest /= 10) ++size;
+  int size = *size_;  // the digits, the point and the tenth
+  if (whole >= *high || whole < *low) {
+    size = 3;
+    *low = 0;
+    *high = 10;
+    for (std::uint64_t rest = whole; rest >= 10; rest /= 10) {
+      ++size;
+      *low = *high;
+      *high *= 10;
+    }
+    *size_ = size;
+  }
   for (int pad = time_width - 2 - size; pad > 0; --pad) *p++ = ' ';
   char* const end = p + size;
   char* d = end;
@@ -435,27 +458,57 @@ char* put_row_time(char* p, sca_time t, int time_width) {
   return end;
 }
 
+// The digit that n levels make (n from 1 to 4), looked up by the levels
+// packed two bits each, the least significant member lowest: Z when all are
+// Z, X when any is X or Z, else the hexadecimal digit of their 0s and 1s.
+struct level_digit_tables {
+  char of[5][256];
+  constexpr level_digit_tables() : of() {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (int n = 1; n <= 4; ++n)
+      for (unsigned packed = 0; packed < (1u << (2 * n)); ++packed) {
+        unsigned value = 0, unknown = 0, z = 0;
+        for (int b = 0; b < n; ++b) {
+          const unsigned l = (packed >> (2 * b)) & 3u;
+          value |= (l & 1u) << b;
+          unknown |= l >> 1;
+          z += l == 3u;
+        }
+        of[n][packed] = z == static_cast<unsigned>(n) ? 'Z' : unknown != 0 ? 'X' : kHex[value];
+      }
+  }
+};
+constexpr level_digit_tables kLevelDigits;
+
 // Member levels (element 0 the most significant) as the digits of `bits`
 // bits each that sca_level_to_string gives (a digit with Z alone is Z, one
 // with X or Z is X), *p moved past them; false, *p unmoved, for a level
 // outside 0 to 3, which that function reports.
 bool put_level_digits(const std::int16_t* levels, int count, int bits, char** p) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   const int digits = (count + bits - 1) / bits;
   char* at = *p + digits;
   unsigned outside = 0;
   const std::int16_t* level = levels + count;  // the least significant member next
-  for (int left = count; left > 0; left -= bits) {
-    const int n = std::min(bits, left);
-    unsigned value = 0, unknown = 0, z = 0;
-    for (int b = 0; b < n; ++b) {
-      const unsigned l = static_cast<unsigned>(static_cast<std::uint16_t>(*--level));
-      outside |= l;
-      value |= (l & 1u) << b;
-      unknown |= l >> 1;
-      z += l == 3u;
+  const auto next = [&] {
+    const unsigned l = static_cast<unsigned>(static_cast<std::uint16_t>(*--level));
+    outside |= l;
+    return l & 3u;
+  };
+  int left = count;
+  if (bits == 4) {
+    for (; left >= 4; left -= 4) {
+      unsigned packed = next();
+      packed |= next() << 2;
+      packed |= next() << 4;
+      packed |= next() << 6;
+      *--at = kLevelDigits.of[4][packed];
     }
-    *--at = z == static_cast<unsigned>(n) ? 'Z' : unknown != 0 ? 'X' : kHex[value];
+  }
+  for (; left > 0; left -= bits) {
+    const int n = std::min(bits, left);
+    unsigned packed = 0;
+    for (int b = 0; b < n; ++b) packed |= next() << (2 * b);
+    *--at = kLevelDigits.of[n][packed];
   }
   if ((outside & ~3u) != 0) return false;
   *p += digits;
@@ -557,7 +610,7 @@ std::size_t row_bound(const tbl_writer& w) {
 
 bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
   char* p = row_space(w);
-  p = put_row_time(p, t, w.time_width);
+  p = put_row_time(p, t, w.time_width, &w.time_size, &w.time_low, &w.time_high);
   *p++ = '>';
   *p++ = ' ';
   for (std::int32_t iob = SCA_INPUT; iob <= SCA_BURIED; ++iob) {
@@ -566,8 +619,8 @@ bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
       *p++ = '=';
       *p++ = ' ';
     }
-    for (const tbl_column& c : w.columns) {
-      if (c.iob != iob) continue;
+    for (const tbl_column* column : w.columns_of[static_cast<std::size_t>(iob)]) {
+      const tbl_column& c = *column;
       char* const start = p;
       if (last) {
         const std::string value = dont_care(w, c);
@@ -595,7 +648,11 @@ bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
 // each group's member entries.
 void vec_tbl_list_shown_nodes(tbl_writer& w) {
   w.shown.clear();
+  for (auto& list : w.columns_of) list.clear();
+  w.search_nodes = false;
   for (const tbl_column& c : w.columns) {
+    if (c.iob >= SCA_INPUT && c.iob <= SCA_BURIED) w.columns_of[static_cast<std::size_t>(c.iob)].push_back(&c);
+    if (!w.has_outputs && c.iob != SCA_INPUT) w.search_nodes = true;
     if (c.is_group) {
       tbl_group_entry& g = *w.group(c.id);
       g.member_nodes.clear();
@@ -609,11 +666,25 @@ void vec_tbl_list_shown_nodes(tbl_writer& w) {
       w.shown.push_back(w.node(c.id));
     }
   }
+  std::vector<const tbl_node_entry*> sorted = w.shown;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) w.search_nodes = true;
 }
 
 sca_time vec_tbl_find_next_change_time(const tbl_writer& w) {
   sca_time next = w.end;
   for (const tbl_node_entry* n : w.shown) next = std::min(next, n->change);
+  return next;
+}
+
+// The same time from the columns after a row: a node column's next change,
+// and a group's earliest member change as its value was last read (no
+// member has moved since but through the group).
+sca_time vec_tbl_next_row_time(const tbl_writer& w) {
+  if (w.search_nodes) return vec_tbl_find_next_change_time(w);
+  sca_time next = w.end;
+  for (const tbl_column& c : w.columns)
+    next = std::min(next, c.is_group ? w.group(c.id)->next_change : w.node(c.id)->change);
   return next;
 }
 
@@ -623,7 +694,7 @@ bool vec_write_tbl_pattern_body(tbl_writer& w) {
   sca_time t = 0;
   while (t < w.end) {
     if (!vec_write_tbl_pattern_row(w, t, false)) return false;
-    sca_time next = vec_tbl_find_next_change_time(w);
+    sca_time next = vec_tbl_next_row_time(w);
     // Transitions of no length end at or before t: step past them.
     while (next <= t) {
       bool moved = false;

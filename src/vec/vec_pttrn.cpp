@@ -273,6 +273,12 @@ const std::vector<std::int16_t>* column_levels(pattern_state& st, vec_column& co
   std::vector<std::int16_t>& levels = st.levels;
   if (!col.is_group && col.channels.size() == 1) {
     if (const int level = single_level(word); level >= 0) {
+      // Mostly the last word was of one character as well: kept in place.
+      if (col.has_last && col.last_word.size() == 1 && col.last_levels.size() == 1) {
+        col.last_word[0] = word.data[0];
+        col.last_levels[0] = static_cast<std::int16_t>(level);
+        return &col.last_levels;
+      }
       levels.assign(1, static_cast<std::int16_t>(level));
       keep_levels(col, word, levels);
       return &col.last_levels;

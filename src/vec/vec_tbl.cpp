@@ -62,6 +62,10 @@ struct tbl_column {
   bool is_group = false;
   std::uint16_t id = 0;
   std::int32_t iob = 0;
+  // The column's entry and width, for the rows (vec_tbl_list_shown_nodes).
+  tbl_node_entry* node = nullptr;
+  tbl_group_entry* group = nullptr;
+  int width = 1;
 };
 
 struct tbl_writer {
@@ -541,7 +545,7 @@ bool put_node_value(tbl_writer& w, tbl_node_entry& n, sca_time t, char** p) {
 // text through group_text (taken again while the member levels stay the
 // same).  False after the message.
 bool put_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p) {
-  tbl_group_entry& g = *w.group(c.id);
+  tbl_group_entry& g = *c.group;
   char* const start = *p;
   // No member has moved since the last row, nor moves now: the same text.
   if (t < g.next_change) {
@@ -626,10 +630,10 @@ bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
         const std::string value = dont_care(w, c);
         std::memcpy(p, value.data(), value.size());
         p += value.size();
-      } else if (!(c.is_group ? put_group_value(w, c, t, &p) : put_node_value(w, *w.node(c.id), t, &p))) {
+      } else if (!(c.is_group ? put_group_value(w, c, t, &p) : put_node_value(w, *c.node, t, &p))) {
         return false;
       }
-      const int width = column_width(w, c);
+      const int width = c.width;
       const int size = static_cast<int>(p - start);
       if (size < width) {
         std::memset(p, ' ', static_cast<std::size_t>(width - size));
@@ -650,7 +654,10 @@ void vec_tbl_list_shown_nodes(tbl_writer& w) {
   w.shown.clear();
   for (auto& list : w.columns_of) list.clear();
   w.search_nodes = false;
-  for (const tbl_column& c : w.columns) {
+  for (tbl_column& c : w.columns) {
+    c.node = c.is_group ? nullptr : w.node(c.id);
+    c.group = c.is_group ? w.group(c.id) : nullptr;
+    c.width = column_width(w, c);
     if (c.iob >= SCA_INPUT && c.iob <= SCA_BURIED) w.columns_of[static_cast<std::size_t>(c.iob)].push_back(&c);
     if (!w.has_outputs && c.iob != SCA_INPUT) w.search_nodes = true;
     if (c.is_group) {
@@ -684,7 +691,7 @@ sca_time vec_tbl_next_row_time(const tbl_writer& w) {
   if (w.search_nodes) return vec_tbl_find_next_change_time(w);
   sca_time next = w.end;
   for (const tbl_column& c : w.columns)
-    next = std::min(next, c.is_group ? w.group(c.id)->next_change : w.node(c.id)->change);
+    next = std::min(next, c.is_group ? c.group->next_change : c.node->change);
   return next;
 }
 

@@ -484,6 +484,21 @@ struct level_digit_tables {
 };
 constexpr level_digit_tables kLevelDigits;
 
+// The hexadecimal digit of four levels as they lie in memory, the most
+// significant member first and lowest: indexed by each level's two bits in
+// that order (the reverse of kLevelDigits's).
+struct memory_order_digits {
+  char of[256];
+  constexpr memory_order_digits() : of() {
+    for (unsigned k = 0; k < 256; ++k) {
+      unsigned packed = 0;
+      for (int b = 0; b < 4; ++b) packed |= ((k >> (2 * b)) & 3u) << (2 * (3 - b));
+      of[k] = kLevelDigits.of[4][packed];
+    }
+  }
+};
+constexpr memory_order_digits kMemoryOrderDigits;
+
 // Member levels (element 0 the most significant) as the digits of `bits`
 // bits each that sca_level_to_string gives (a digit with Z alone is Z, one
 // with X or Z is X), *p moved past them; false, *p unmoved, for a level
@@ -500,13 +515,19 @@ bool put_level_digits(const std::int16_t* levels, int count, int bits, char** p)
   };
   int left = count;
   if (bits == 4) {
+    // Four levels read as one word: each level's two bits gathered, and any
+    // other bit of them kept to tell a level outside 0 to 3.
+    std::uint64_t others = 0;
     for (; left >= 4; left -= 4) {
-      unsigned packed = next();
-      packed |= next() << 2;
-      packed |= next() << 4;
-      packed |= next() << 6;
-      *--at = kLevelDigits.of[4][packed];
+      level -= 4;
+      std::uint64_t four = 0;
+      std::memcpy(&four, level, sizeof four);
+      others |= four;
+      const unsigned index = static_cast<unsigned>((four & 3u) | ((four >> 14) & 0xCu) | ((four >> 28) & 0x30u) |
+                                                   ((four >> 42) & 0xC0u));
+      *--at = kMemoryOrderDigits.of[index];
     }
+    if ((others & ~std::uint64_t{0x0003000300030003}) != 0) outside |= 4u;
   }
   for (; left > 0; left -= bits) {
     const int n = std::min(bits, left);

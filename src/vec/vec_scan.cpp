@@ -95,9 +95,16 @@ vec_scan_result vec_scan_statement(std::string& text, std::size_t* pos, int* lin
   std::vector<vec_pattern_token>& words = pattern->tokens;
   words.clear();
   for (;;) {
-    if (!s.skip_blanks() || s.p == s.end) return vec_scan_result::grammar;
-    if (*s.p == ';') break;
-    if (!is_word_char(*s.p)) return vec_scan_result::grammar;
+    // Mostly one blank lies between two words (the text's NUL after its end
+    // is no word character).
+    if (kClasses.of[s.p[0]] == kBlank && kClasses.of[s.p[1]] >= kWord) {
+      s.line += s.p[0] == '\n';
+      ++s.p;
+    } else {
+      if (!s.skip_blanks() || s.p == s.end) return vec_scan_result::grammar;
+      if (*s.p == ';') break;
+      if (!is_word_char(*s.p)) return vec_scan_result::grammar;
+    }
     // The text ends in a NUL, which ends a word as the end of the text would.
     const unsigned char* const start = s.p;
     unsigned char c = kOther;

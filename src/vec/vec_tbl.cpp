@@ -542,12 +542,18 @@ bool put_level_digits(const std::int16_t* levels, int count, int bits, char** p)
 
 // A node's value in a row at *p, moving *p past it: its level, or its state
 // name.  False after its message.
-bool put_node_value(tbl_writer& w, tbl_node_entry& n, sca_time t, char** p) {
+bool put_state_value(tbl_writer& w, std::int16_t level, char** p);
+inline bool put_node_value(tbl_writer& w, tbl_node_entry& n, sca_time t, char** p) {
   const std::int16_t level = vec_get_tbl_node_value(w, n, t);
   if (level >= 0 && level <= 3) {
     *(*p)++ = "01XZ"[level];
     return true;
   }
+  return put_state_value(w, level, p);
+}
+
+// The value of a node at a level not 0 to 3: its state name.
+bool put_state_value(tbl_writer& w, std::int16_t level, char** p) {
   if (level >= SCA_FIRST_STATE_VALUE) {
     char name[kNameSize] = "";
     sca_alias_from_node_value(w.scf, level, name);
@@ -565,15 +571,22 @@ bool put_node_value(tbl_writer& w, tbl_node_entry& n, sca_time t, char** p) {
 // has no state names and a binary, octal or hexadecimal radix, else its
 // text through group_text (taken again while the member levels stay the
 // same).  False after the message.
-bool put_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p) {
-  tbl_group_entry& g = *c.group;
-  char* const start = *p;
+bool read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p);
+inline bool put_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p) {
+  const tbl_group_entry& g = *c.group;
   // No member has moved since the last row, nor moves now: the same text.
   if (t < g.next_change) {
-    std::memcpy(start, g.shown.data(), g.shown.size());
+    std::memcpy(*p, g.shown.data(), g.shown.size());
     *p += g.shown.size();
     return true;
   }
+  return read_group_value(w, c, t, p);
+}
+
+// A group's value where a member moves, read from its members.
+bool read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p) {
+  tbl_group_entry& g = *c.group;
+  char* const start = *p;
   std::int16_t levels[VEC_MAX_MEMBERS];
   const int count = static_cast<int>(g.member_nodes.size());
   sca_time next = SCA_TIME_MAX;

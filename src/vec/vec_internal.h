@@ -298,12 +298,16 @@ struct vec_pattern_token {
 };
 // A PATTERN statement's text: the line of its first word (of its keyword
 // when it has none), and either its tokens as the grammar marks them or
-// (direct) its words as they lie in the file's text, read from a statement
-// found to hold only words, blanks and closed comments up to its ";".
+// (direct) the span of the file's text between its keyword and its ";",
+// found to hold only words, blanks and closed comments, with the line the
+// span starts on.
 struct vec_scanned_pattern {
   std::uint32_t line = 0;
   std::vector<vec_pattern_token> tokens;
   bool direct = false;
+  const char* text = nullptr;
+  const char* text_end = nullptr;
+  std::uint32_t text_line = 0;
 };
 // Carries out a PATTERN statement given as its text (whose tokens it may
 // take).
@@ -314,10 +318,14 @@ int vec_process_pattern_tokens(int handle, vec_scanned_pattern& pattern, vec_env
 enum class vec_scan_result { grammar, end_input, pattern };
 // Reads the statement at *pos of a vector file's text when it is the end of
 // the input or a plain PATTERN statement, moving *pos and *line past it (the
-// pattern's words, cut at blanks and comments and right after a ">", in
-// *pattern, valid while the text is); grammar, with nothing moved, for any
-// other statement, which the grammar table reads.
+// pattern's span of text in *pattern, valid while the text is); grammar,
+// with nothing moved, for any other statement, which the grammar table reads.
 vec_scan_result vec_scan_statement(std::string& text, std::size_t* pos, int* line, vec_scanned_pattern* pattern);
+// The next words of a span vec_scan_statement found plain, at most max of
+// them into out: cut at blanks and comments and right after a ">"; *p and
+// *line move past them.  How many were cut (0 at the span's end).
+std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_t* line, vec_pattern_token* out,
+                                   std::size_t max);
 // Whether conversions read statements directly where they can (on by
 // default; tests turn it off to compare with the grammar table's reading).
 extern bool vec_read_patterns_directly;

@@ -75,25 +75,60 @@ struct vec_trans_list {
   std::vector<vec_column> columns;
 };
 
-// A pattern's words, one at a time, from the list made beforehand.
+// A pattern's words, one at a time: cut from the statement's text as they
+// are asked for (direct reading), or from a list made beforehand; the words
+// looked at ahead (on the first row) are kept until taken.
 class word_reader {
  public:
   void from_list(std::vector<pattern_word> words, std::uint32_t first_line) {
     last_line_ = words.empty() ? first_line : words.back().line;
-    words_ = std::move(words);
+    count_ = words.size();
+    cut_ = std::move(words);
+  }
+  // The line of the last word is known once every word is cut (that of the
+  // statement while none is).
+  void from_text(const vec_scanned_pattern& pattern) {
+    text_ = pattern.text;
+    end_ = pattern.text_end;
+    line_ = pattern.text_line;
+    last_line_ = pattern.line;
   }
   // Whether there is a word k places ahead.
-  bool has(std::size_t k) const { return head_ + k < words_.size(); }
+  bool has(std::size_t k) { return head_ + k < count_ || cut_more(k); }
   // The word k places ahead, after has(k).
-  const pattern_word& at(std::size_t k) const { return words_[head_ + k]; }
+  const pattern_word& at(std::size_t k) const { return cut_[head_ + k]; }
   // The next word, after has(0).
-  pattern_word take() { return words_[head_++]; }
-  // The line of the last word (of the statement when it has none).
+  pattern_word take() { return cut_[head_++]; }
+  // The line of the last word (of the statement when it has none), once
+  // has() has found no more.
   std::uint32_t last_line() const { return last_line_; }
 
  private:
-  std::vector<pattern_word> words_;  // [head_, end) not yet taken
+  // Moves the words not taken to the front and cuts more of the text after
+  // them, a block at a time: whether word k is among them then.
+  bool cut_more(std::size_t k) {
+    if (text_ == end_) return false;
+    std::copy(cut_.begin() + static_cast<std::ptrdiff_t>(head_), cut_.begin() + static_cast<std::ptrdiff_t>(count_),
+              cut_.begin());
+    count_ -= head_;
+    head_ = 0;
+    constexpr std::size_t kBlock = 512;
+    if (cut_.size() < std::max(kBlock, k + 1)) cut_.resize(std::max(kBlock, k + 1));
+    while (count_ <= k && text_ != end_) {
+      const std::size_t n =
+          vec_next_pattern_words(&text_, end_, &line_, cut_.data() + count_, cut_.size() - count_);
+      count_ += n;
+      if (n > 0) last_line_ = cut_[count_ - 1].line;
+    }
+    return k < count_;
+  }
+
+  std::vector<pattern_word> cut_;  // words cut, [head_, count_) not yet taken
   std::size_t head_ = 0;
+  std::size_t count_ = 0;
+  const char* text_ = nullptr;  // the text not yet cut (direct reading)
+  const char* end_ = nullptr;
+  std::uint32_t line_ = 0;
   std::uint32_t last_line_ = 0;
 };
 
@@ -600,7 +635,7 @@ int vec_process_pattern_tokens(int handle, vec_scanned_pattern& pattern, vec_env
     vec_message(handle, VEC_E_NO_LISTS);
     return 0;
   }
-  if (pattern.direct) st.words.from_list(std::move(pattern.tokens), st.first_line);
+  if (pattern.direct) st.words.from_text(pattern);
   else st.words.from_list(pattern_words(pattern.tokens), st.first_line);
   if (!st.words.has(0)) {
     vec_add_file_location(handle, st.first_line, nullptr);

@@ -419,6 +419,10 @@ TEST_F(VecConvert, PatternsReadDirectlyAsTheGrammarReadsThem) {
       lists + "PATTERN\n0> 0 1 = 1\n10>\xff 1 0 = 0;\n",
       lists + "PATTERN 0> 0 1 = 1;\nPATTERN 10> 1 1 = 0\n20> 0 0 = 1 \xff;\n",
       lists + "PATTERN 0>>1 1 = 1 10> 1 1 = 0;\n",
+      lists + "PATTERN 0> 0 1 % a ; in a comment % = 1;\nSTOP 10x;\n",
+      lists + std::string("PATTERN 0> 0 1 % a \0 in a comment % = 1;\nSTOP 20;\n", 50),
+      lists + "PATTERN 0> 0 1 % a \xff in a comment % = 1;\n",
+      lists + "PATTERN\n\n%a\n%\n;\nSTOP 10x;\n",
       long_rows + ";\nSTOP 10x;\n",
       long_rows + " % a comment before the end, long enough to reach across a block of the input %;\n",
   };

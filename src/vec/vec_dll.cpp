@@ -68,11 +68,29 @@ int vec_handle_from_env(const pg_env* env) {
 
 // --- Progress, messages, locations -----------------------------------------------------------
 
-int vec_yield_ask(vec_converter* c, int percent) {
-  c->unasked_steps = 0;
-  c->reported_percent = percent;
-  c->last_answer = c->progress_callback(percent);
-  return c->last_answer;
+namespace {
+
+// Counts the steps that will not ask the callback, when nothing but their
+// count changes up to the next ask.
+void count_quiet_steps(vec_converter* c) {
+  if (c->progress != 9901 || c->reported_percent != 99 || c->last_answer != 1 || c->unasked_steps >= 63) return;
+  c->quiet_steps = 63 - c->unasked_steps;
+  c->unasked_steps = 63;
+}
+
+}  // namespace
+
+int vec_yield_step(vec_converter* c) {
+  if (c->progress != 9901) c->progress = (99 * c->progress + 10000) / 100;
+  const int percent = static_cast<int>(c->progress / 100);
+  int answer = 1;
+  if (!(percent == c->reported_percent && c->last_answer == 1 && ++c->unasked_steps < 64)) {
+    c->unasked_steps = 0;
+    c->reported_percent = percent;
+    answer = c->last_answer = c->progress_callback(percent);
+  }
+  count_quiet_steps(c);
+  return answer;
 }
 
 namespace {
@@ -293,8 +311,14 @@ bool plain_digits_time(std::string_view text, const std::string& unit, sca_time*
   if (text.empty()) return false;
   const int zeros = unit_zeros(unit);
   if (zeros < 0) return false;
-  for (const char c : text)
-    if (c < '0' || c > '9') return false;
+  // The digits' value is worked out as they are checked (a value of a text
+  // too long for it is not used).
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    const unsigned digit = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+    if (digit > 9) return false;
+    value = value * 10 + digit;
+  }
   // The parser's limits: the text with its unit, and fifteen digits of steps.
   constexpr std::uint64_t kMax48 = (std::uint64_t{1} << 48) - 1;
   if (text.size() + unit.size() > static_cast<std::size_t>(VEC_MAX_TIME_TEXT) ||
@@ -302,8 +326,6 @@ bool plain_digits_time(std::string_view text, const std::string& unit, sca_time*
     *ok = false;
     return true;
   }
-  std::uint64_t value = 0;
-  for (const char c : text) value = value * 10 + static_cast<std::uint64_t>(c - '0');
   for (int z = 0; z < zeros; ++z) value *= 10;
   if (value > kMax48) {
     *ok = false;

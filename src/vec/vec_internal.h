@@ -158,6 +158,10 @@ struct vec_converter {
   int reported_percent = -1;
   int last_answer = 1;
   int unasked_steps = 0;
+  // Steps still to come before the callback is asked again, counted in
+  // unasked_steps already: at 99 per cent after an answer to go on, a step
+  // changes nothing else.
+  int quiet_steps = 0;
   std::vector<vec_display_row> display_rows = std::vector<vec_display_row>(VEC_DISPLAY_ROWS);
   std::uint32_t display_count = 0;
 };
@@ -225,14 +229,15 @@ extern std::vector<vec_snf_state> vec_snf_states;
 // after an answer other than going on, and at every 64th step between: a
 // pattern steps for each column of each row, far more often than a meter or
 // a stop request needs.  The answer (1 goes on), 0 for no run.
-int vec_yield_ask(vec_converter* c, int percent);  // asks the callback
+int vec_yield_step(vec_converter* c);  // a step that may ask the callback
 inline int vec_yield(int handle) {
   vec_converter* const c = handle > 0 && handle < VEC_HANDLES ? vec_handles[handle].get() : nullptr;
   if (c == nullptr) return 0;
-  if (c->progress != 9901) c->progress = (99 * c->progress + 10000) / 100;
-  const int percent = static_cast<int>(c->progress / 100);
-  if (percent == c->reported_percent && c->last_answer == 1 && ++c->unasked_steps < 64) return 1;
-  return vec_yield_ask(c, percent);
+  if (c->quiet_steps > 0) {
+    --c->quiet_steps;
+    return 1;
+  }
+  return vec_yield_step(c);
 }
 
 // ---------------------------------------------------------------------------
@@ -295,7 +300,7 @@ struct vec_pattern_token {
 // when it has none), and either its tokens as the grammar marks them or
 // (direct) the span of the file's text between its keyword and its ";",
 // found to hold only words, blanks and closed comments, with the line the
-// span starts on and the line of its last word.
+// span starts on.
 struct vec_scanned_pattern {
   std::uint32_t line = 0;
   std::vector<vec_pattern_token> tokens;
@@ -303,7 +308,6 @@ struct vec_scanned_pattern {
   const char* text = nullptr;
   const char* text_end = nullptr;
   std::uint32_t text_line = 0;
-  std::uint32_t last_line = 0;
 };
 // Carries out a PATTERN statement given as its text (whose tokens it may
 // take).

@@ -85,11 +85,13 @@ class word_reader {
     count_ = words.size();
     cut_ = std::move(words);
   }
+  // The line of the last word is known once every word is cut (that of the
+  // statement while none is).
   void from_text(const vec_scanned_pattern& pattern) {
     text_ = pattern.text;
     end_ = pattern.text_end;
     line_ = pattern.text_line;
-    last_line_ = pattern.last_line;
+    last_line_ = pattern.line;
   }
   // Whether there is a word k places ahead.
   bool has(std::size_t k) { return head_ + k < count_ || cut_more(k); }
@@ -97,7 +99,8 @@ class word_reader {
   const pattern_word& at(std::size_t k) const { return cut_[head_ + k]; }
   // The next word, after has(0).
   pattern_word take() { return cut_[head_++]; }
-  // The line of the last word (of the statement when it has none).
+  // The line of the last word (of the statement when it has none), once
+  // has() has found no more.
   std::uint32_t last_line() const { return last_line_; }
 
  private:
@@ -111,8 +114,12 @@ class word_reader {
     head_ = 0;
     constexpr std::size_t kBlock = 512;
     if (cut_.size() < std::max(kBlock, k + 1)) cut_.resize(std::max(kBlock, k + 1));
-    while (count_ <= k && text_ != end_)
-      count_ += vec_next_pattern_words(&text_, end_, &line_, cut_.data() + count_, cut_.size() - count_);
+    while (count_ <= k && text_ != end_) {
+      const std::size_t n =
+          vec_next_pattern_words(&text_, end_, &line_, cut_.data() + count_, cut_.size() - count_);
+      count_ += n;
+      if (n > 0) last_line_ = cut_[count_ - 1].line;
+    }
     return k < count_;
   }
 
@@ -301,6 +308,12 @@ const std::vector<std::int16_t>* column_levels(pattern_state& st, vec_column& co
   std::vector<std::int16_t>& levels = st.levels;
   if (!col.is_group && col.channels.size() == 1) {
     if (const int level = single_level(word); level >= 0) {
+      // Mostly the last word was of one character as well: kept in place.
+      if (col.has_last && col.last_word.size() == 1 && col.last_levels.size() == 1) {
+        col.last_word[0] = word.data[0];
+        col.last_levels[0] = static_cast<std::int16_t>(level);
+        return &col.last_levels;
+      }
       levels.assign(1, static_cast<std::int16_t>(level));
       keep_levels(col, word, levels);
       return &col.last_levels;

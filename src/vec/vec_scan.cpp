@@ -1,13 +1,15 @@
 // The direct reading of the statements that make up the bulk of a vector
 // file: a PATTERN statement whose text is plain words, blanks and closed
 // comments up to its ";", and the end of the file.  It finds such a
-// statement's text and hands its words out one at a time where they lie in
-// the file's text, as the grammar table would mark them, without building a
-// tree or a list; anything else (another statement, a syntax error, a NUL
+// statement's text by a search for the few bytes that matter to its end,
+// and hands its words out one at a time where they lie in the file's text,
+// as the grammar table would mark them, without building a tree or a list
+// of them all; anything else (another statement, a syntax error, a NUL
 // or a byte the parser reads as the end of its input) is left to the grammar
 // table, from the same place and line.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "vec/vec_internal.h"
@@ -44,6 +46,32 @@ bool is_name_char(unsigned char c) {
 
 // A character of a pattern word: anything but NUL, blanks, "%" and ";".
 bool is_word_char(unsigned char c) { return kClasses.of[c] >= kWord; }
+
+// The newlines in [p, q), eight bytes at a time: a byte of a word xor'ed
+// with newlines is zero where a newline was, which the sum of the bytes'
+// "not zero" bits counts.
+int count_newlines(const char* p, const char* q) {
+  constexpr std::uint64_t kNewlines = 0x0A0A0A0A0A0A0A0Aull, kLow7 = 0x7F7F7F7F7F7F7F7Full,
+                          kOnes = 0x0101010101010101ull;
+  std::int64_t others = 0;  // the bytes that are no newline
+  std::int64_t bytes = 0;
+  while (q - p >= 8) {
+    // At most 31 words' bits in each byte of the sum, whose eight bytes are
+    // then added up in its top byte (at most 248).
+    std::uint64_t sum = 0;
+    for (int k = 0; k < 31 && q - p >= 8; ++k, p += 8) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, p, sizeof w);
+      w ^= kNewlines;
+      sum += ((((w & kLow7) + kLow7) | w) >> 7) & kOnes;
+      bytes += 8;
+    }
+    others += static_cast<std::int64_t>((sum * kOnes) >> 56);
+  }
+  std::int64_t n = bytes - others;
+  for (; p < q; ++p) n += *p == '\n';
+  return static_cast<int>(n);
+}
 
 struct scanner {
   const unsigned char* p;
@@ -92,25 +120,35 @@ vec_scan_result vec_scan_statement(std::string& text, std::size_t* pos, int* lin
   if (!s.keyword("PATTERN")) return vec_scan_result::grammar;
   const unsigned char* const span = s.p;
   const int span_line = s.line;
-  int first_word_line = -1, last_word_line = s.line;
+  // The line of the first word, if any.
+  if (!s.skip_blanks()) return vec_scan_result::grammar;
+  if (s.p != s.end && is_word_char(*s.p)) pattern->line = static_cast<std::uint32_t>(s.line);
+  // The statement's end: the first ";" outside comments, with no NUL or
+  // byte 0xFF before it (the text's own NUL ends the search at its end),
+  // every comment closed; the bytes between are blanks and words.  The
+  // words are cut as they are taken (vec_next_pattern_words).
+  const char* p = reinterpret_cast<const char*>(s.p);
+  int lines = s.line;
   for (;;) {
-    if (!s.skip_blanks() || s.p == s.end) return vec_scan_result::grammar;
-    if (*s.p == ';') break;
-    if (!is_word_char(*s.p)) return vec_scan_result::grammar;
-    if (first_word_line < 0) first_word_line = s.line;
-    last_word_line = s.line;
-    // The text ends in a NUL, which ends a token as the end of the text would.
-    while (is_word_char(*s.p)) ++s.p;
+    const char* q = p + std::strcspn(p, ";%\xff");
+    lines += count_newlines(p, q);
+    if (*q == ';') {
+      p = q;
+      break;
+    }
+    if (*q != '%') return vec_scan_result::grammar;
+    const char* r = q + 1 + std::strcspn(q + 1, "%\xff");
+    if (*r != '%') return vec_scan_result::grammar;
+    lines += count_newlines(q + 1, r);
+    p = r + 1;
   }
-  if (first_word_line >= 0) pattern->line = static_cast<std::uint32_t>(first_word_line);
   pattern->tokens.clear();
   pattern->direct = true;
   pattern->text = reinterpret_cast<const char*>(span);
-  pattern->text_end = reinterpret_cast<const char*>(s.p);
+  pattern->text_end = p;
   pattern->text_line = static_cast<std::uint32_t>(span_line);
-  pattern->last_line = static_cast<std::uint32_t>(last_word_line);
-  *pos = static_cast<std::size_t>(s.p + 1 - first);
-  *line = s.line;
+  *pos = static_cast<std::size_t>(p + 1 - text.data());
+  *line = lines;
   return vec_scan_result::pattern;
 }
 
@@ -121,13 +159,19 @@ std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_
   std::uint32_t at = *line;
   std::size_t n = 0;
   while (n < max) {
-    while (q < stop && kClasses.of[*q] == kBlank) at += *q++ == '\n';
-    if (q == stop) break;
-    if (*q == '%') {
-      // A comment, closed before the span's end.
-      for (++q; *q != '%'; ++q) at += *q == '\n';
+    // Mostly one blank lies between two words (the span ends at its ";").
+    if (q + 1 < stop && kClasses.of[q[0]] == kBlank && kClasses.of[q[1]] >= kWord) {
+      at += q[0] == '\n';
       ++q;
-      continue;
+    } else {
+      while (q < stop && kClasses.of[*q] == kBlank) at += *q++ == '\n';
+      if (q == stop) break;
+      if (*q == '%') {
+        // A comment, closed before the span's end.
+        for (++q; *q != '%'; ++q) at += *q == '\n';
+        ++q;
+        continue;
+      }
     }
     const unsigned char* const start = q;
     unsigned char c = kOther;

@@ -62,6 +62,10 @@ struct tbl_column {
   bool is_group = false;
   std::uint16_t id = 0;
   std::int32_t iob = 0;
+  // The column's entry and width, for the rows (vec_tbl_list_shown_nodes).
+  tbl_node_entry* node = nullptr;
+  tbl_group_entry* group = nullptr;
+  int width = 1;
 };
 
 struct tbl_writer {
@@ -80,6 +84,16 @@ struct tbl_writer {
   // The nodes of the columns (a group's members in its place), for the
   // search for the next change, which runs at every row.
   std::vector<const tbl_node_entry*> shown;
+  // The columns of each list in turn (inputs, outputs, buried), as the rows
+  // write them.
+  std::array<std::vector<const tbl_column*>, 4> columns_of;
+  // Whether the next change is found among every shown node, not from the
+  // columns' own next changes: a node shown in two groups moves for either,
+  // and a column not written keeps no next change of its own.
+  bool search_nodes = false;
+  // The size of the last row's time text and the bounds of its whole part.
+  int time_size = 3;
+  std::uint64_t time_low = 0, time_high = 10;
   // Reused from row to row: a group's member levels and a value's text.
   std::vector<std::int16_t> levels;
   std::string value;
@@ -411,10 +425,23 @@ constexpr digit_pairs kDigitPairs;
 
 // A row's time as ns_text gives it without the unit ("50.0"), right-aligned
 // in the time column; the end of the text.
-char* put_row_time(char* p, sca_time t, int time_width) {
+// The size of the text is carried from row to row in *size, with the
+// bounds its whole part lies in (*low <= whole < *high), since each row's
+// time is mostly as long as the last's.
+char* put_row_time(char* p, sca_time t, int time_width, int* size_, std::uint64_t* low, std::uint64_t* high) {
   std::uint64_t whole = t / 10;
-  int size = 3;  // a digit, the point and the tenth
-  for (std::uint64_t rest = whole; rest >= 10; rest /= 10) ++size;
+  int size = *size_;  // the digits, the point and the tenth
+  if (whole >= *high || whole < *low) {
+    size = 3;
+    *low = 0;
+    *high = 10;
+    for (std::uint64_t rest = whole; rest >= 10; rest /= 10) {
+      ++size;
+      *low = *high;
+      *high *= 10;
+    }
+    *size_ = size;
+  }
   for (int pad = time_width - 2 - size; pad > 0; --pad) *p++ = ' ';
   char* const end = p + size;
   char* d = end;
@@ -435,27 +462,78 @@ char* put_row_time(char* p, sca_time t, int time_width) {
   return end;
 }
 
+// The digit that n levels make (n from 1 to 4), looked up by the levels
+// packed two bits each, the least significant member lowest: Z when all are
+// Z, X when any is X or Z, else the hexadecimal digit of their 0s and 1s.
+struct level_digit_tables {
+  char of[5][256];
+  constexpr level_digit_tables() : of() {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (int n = 1; n <= 4; ++n)
+      for (unsigned packed = 0; packed < (1u << (2 * n)); ++packed) {
+        unsigned value = 0, unknown = 0, z = 0;
+        for (int b = 0; b < n; ++b) {
+          const unsigned l = (packed >> (2 * b)) & 3u;
+          value |= (l & 1u) << b;
+          unknown |= l >> 1;
+          z += l == 3u;
+        }
+        of[n][packed] = z == static_cast<unsigned>(n) ? 'Z' : unknown != 0 ? 'X' : kHex[value];
+      }
+  }
+};
+constexpr level_digit_tables kLevelDigits;
+
+// The hexadecimal digit of four levels as they lie in memory, the most
+// significant member first and lowest: indexed by each level's two bits in
+// that order (the reverse of kLevelDigits's).
+struct memory_order_digits {
+  char of[256];
+  constexpr memory_order_digits() : of() {
+    for (unsigned k = 0; k < 256; ++k) {
+      unsigned packed = 0;
+      for (int b = 0; b < 4; ++b) packed |= ((k >> (2 * b)) & 3u) << (2 * (3 - b));
+      of[k] = kLevelDigits.of[4][packed];
+    }
+  }
+};
+constexpr memory_order_digits kMemoryOrderDigits;
+
 // Member levels (element 0 the most significant) as the digits of `bits`
 // bits each that sca_level_to_string gives (a digit with Z alone is Z, one
 // with X or Z is X), *p moved past them; false, *p unmoved, for a level
 // outside 0 to 3, which that function reports.
 bool put_level_digits(const std::int16_t* levels, int count, int bits, char** p) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   const int digits = (count + bits - 1) / bits;
   char* at = *p + digits;
   unsigned outside = 0;
   const std::int16_t* level = levels + count;  // the least significant member next
-  for (int left = count; left > 0; left -= bits) {
-    const int n = std::min(bits, left);
-    unsigned value = 0, unknown = 0, z = 0;
-    for (int b = 0; b < n; ++b) {
-      const unsigned l = static_cast<unsigned>(static_cast<std::uint16_t>(*--level));
-      outside |= l;
-      value |= (l & 1u) << b;
-      unknown |= l >> 1;
-      z += l == 3u;
+  const auto next = [&] {
+    const unsigned l = static_cast<unsigned>(static_cast<std::uint16_t>(*--level));
+    outside |= l;
+    return l & 3u;
+  };
+  int left = count;
+  if (bits == 4) {
+    // Four levels read as one word: each level's two bits gathered, and any
+    // other bit of them kept to tell a level outside 0 to 3.
+    std::uint64_t others = 0;
+    for (; left >= 4; left -= 4) {
+      level -= 4;
+      std::uint64_t four = 0;
+      std::memcpy(&four, level, sizeof four);
+      others |= four;
+      const unsigned index = static_cast<unsigned>((four & 3u) | ((four >> 14) & 0xCu) | ((four >> 28) & 0x30u) |
+                                                   ((four >> 42) & 0xC0u));
+      *--at = kMemoryOrderDigits.of[index];
     }
-    *--at = z == static_cast<unsigned>(n) ? 'Z' : unknown != 0 ? 'X' : kHex[value];
+    if ((others & ~std::uint64_t{0x0003000300030003}) != 0) outside |= 4u;
+  }
+  for (; left > 0; left -= bits) {
+    const int n = std::min(bits, left);
+    unsigned packed = 0;
+    for (int b = 0; b < n; ++b) packed |= next() << (2 * b);
+    *--at = kLevelDigits.of[n][packed];
   }
   if ((outside & ~3u) != 0) return false;
   *p += digits;
@@ -464,12 +542,18 @@ bool put_level_digits(const std::int16_t* levels, int count, int bits, char** p)
 
 // A node's value in a row at *p, moving *p past it: its level, or its state
 // name.  False after its message.
-bool put_node_value(tbl_writer& w, tbl_node_entry& n, sca_time t, char** p) {
+bool put_state_value(tbl_writer& w, std::int16_t level, char** p);
+inline bool put_node_value(tbl_writer& w, tbl_node_entry& n, sca_time t, char** p) {
   const std::int16_t level = vec_get_tbl_node_value(w, n, t);
   if (level >= 0 && level <= 3) {
     *(*p)++ = "01XZ"[level];
     return true;
   }
+  return put_state_value(w, level, p);
+}
+
+// The value of a node at a level not 0 to 3: its state name.
+bool put_state_value(tbl_writer& w, std::int16_t level, char** p) {
   if (level >= SCA_FIRST_STATE_VALUE) {
     char name[kNameSize] = "";
     sca_alias_from_node_value(w.scf, level, name);
@@ -487,15 +571,22 @@ bool put_node_value(tbl_writer& w, tbl_node_entry& n, sca_time t, char** p) {
 // has no state names and a binary, octal or hexadecimal radix, else its
 // text through group_text (taken again while the member levels stay the
 // same).  False after the message.
-bool put_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p) {
-  tbl_group_entry& g = *w.group(c.id);
-  char* const start = *p;
+bool read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p);
+inline bool put_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p) {
+  const tbl_group_entry& g = *c.group;
   // No member has moved since the last row, nor moves now: the same text.
   if (t < g.next_change) {
-    std::memcpy(start, g.shown.data(), g.shown.size());
+    std::memcpy(*p, g.shown.data(), g.shown.size());
     *p += g.shown.size();
     return true;
   }
+  return read_group_value(w, c, t, p);
+}
+
+// A group's value where a member moves, read from its members.
+bool read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p) {
+  tbl_group_entry& g = *c.group;
+  char* const start = *p;
   std::int16_t levels[VEC_MAX_MEMBERS];
   const int count = static_cast<int>(g.member_nodes.size());
   sca_time next = SCA_TIME_MAX;
@@ -557,7 +648,7 @@ std::size_t row_bound(const tbl_writer& w) {
 
 bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
   char* p = row_space(w);
-  p = put_row_time(p, t, w.time_width);
+  p = put_row_time(p, t, w.time_width, &w.time_size, &w.time_low, &w.time_high);
   *p++ = '>';
   *p++ = ' ';
   for (std::int32_t iob = SCA_INPUT; iob <= SCA_BURIED; ++iob) {
@@ -566,17 +657,17 @@ bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
       *p++ = '=';
       *p++ = ' ';
     }
-    for (const tbl_column& c : w.columns) {
-      if (c.iob != iob) continue;
+    for (const tbl_column* column : w.columns_of[static_cast<std::size_t>(iob)]) {
+      const tbl_column& c = *column;
       char* const start = p;
       if (last) {
         const std::string value = dont_care(w, c);
         std::memcpy(p, value.data(), value.size());
         p += value.size();
-      } else if (!(c.is_group ? put_group_value(w, c, t, &p) : put_node_value(w, *w.node(c.id), t, &p))) {
+      } else if (!(c.is_group ? put_group_value(w, c, t, &p) : put_node_value(w, *c.node, t, &p))) {
         return false;
       }
-      const int width = column_width(w, c);
+      const int width = c.width;
       const int size = static_cast<int>(p - start);
       if (size < width) {
         std::memset(p, ' ', static_cast<std::size_t>(width - size));
@@ -595,7 +686,14 @@ bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
 // each group's member entries.
 void vec_tbl_list_shown_nodes(tbl_writer& w) {
   w.shown.clear();
-  for (const tbl_column& c : w.columns) {
+  for (auto& list : w.columns_of) list.clear();
+  w.search_nodes = false;
+  for (tbl_column& c : w.columns) {
+    c.node = c.is_group ? nullptr : w.node(c.id);
+    c.group = c.is_group ? w.group(c.id) : nullptr;
+    c.width = column_width(w, c);
+    if (c.iob >= SCA_INPUT && c.iob <= SCA_BURIED) w.columns_of[static_cast<std::size_t>(c.iob)].push_back(&c);
+    if (!w.has_outputs && c.iob != SCA_INPUT) w.search_nodes = true;
     if (c.is_group) {
       tbl_group_entry& g = *w.group(c.id);
       g.member_nodes.clear();
@@ -609,11 +707,25 @@ void vec_tbl_list_shown_nodes(tbl_writer& w) {
       w.shown.push_back(w.node(c.id));
     }
   }
+  std::vector<const tbl_node_entry*> sorted = w.shown;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) w.search_nodes = true;
 }
 
 sca_time vec_tbl_find_next_change_time(const tbl_writer& w) {
   sca_time next = w.end;
   for (const tbl_node_entry* n : w.shown) next = std::min(next, n->change);
+  return next;
+}
+
+// The same time from the columns after a row: a node column's next change,
+// and a group's earliest member change as its value was last read (no
+// member has moved since but through the group).
+sca_time vec_tbl_next_row_time(const tbl_writer& w) {
+  if (w.search_nodes) return vec_tbl_find_next_change_time(w);
+  sca_time next = w.end;
+  for (const tbl_column& c : w.columns)
+    next = std::min(next, c.is_group ? c.group->next_change : c.node->change);
   return next;
 }
 
@@ -623,7 +735,7 @@ bool vec_write_tbl_pattern_body(tbl_writer& w) {
   sca_time t = 0;
   while (t < w.end) {
     if (!vec_write_tbl_pattern_row(w, t, false)) return false;
-    sca_time next = vec_tbl_find_next_change_time(w);
+    sca_time next = vec_tbl_next_row_time(w);
     // Transitions of no length end at or before t: step past them.
     while (next <= t) {
       bool moved = false;

@@ -411,6 +411,18 @@ TEST_F(VecConvert, PatternsReadDirectlyAsTheGrammarReadsThem) {
       lists + "PATTERN 0 1\n=\n1 % c % 1 0 = 0 1;\n",
       lists + "PATTERN\n  0>0 1= 1;\n",
       lists + "PATTERN\n0> 0 1 = 1\n5> 0 1 = 1\n9> 0 1 = 1%x%12> 1 1 = 0\n>;\n",
+      // Errors met after words were cut: a bad value before the statement's
+      // syntax error (which is the one reported), a byte right after a ">",
+      // and a plain statement before one that is not.
+      lists + "PATTERN\n0> 0 1 = 1\n10> 0 q = 1\n20> 1 1 = 0 \xff;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 0 q = 1\n20> 1 1 = 0 % not closed;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10>\xff 1 0 = 0;\n",
+      lists + "PATTERN 0> 0 1 = 1;\nPATTERN 10> 1 1 = 0\n20> 0 0 = 1 \xff;\n",
+      lists + "PATTERN 0>>1 1 = 1 10> 1 1 = 0;\n",
+      lists + "PATTERN 0> 0 1 % a ; in a comment % = 1;\nSTOP 10x;\n",
+      lists + std::string("PATTERN 0> 0 1 % a \0 in a comment % = 1;\nSTOP 20;\n", 50),
+      lists + "PATTERN 0> 0 1 % a \xff in a comment % = 1;\n",
+      lists + "PATTERN\n\n%a\n%\n;\nSTOP 10x;\n",
       long_rows + ";\nSTOP 10x;\n",
       long_rows + " % a comment before the end, long enough to reach across a block of the input %;\n",
   };

@@ -283,6 +283,85 @@ TEST_F(VecTable, GroupDigitsAreTheLevelConversionsText) {
   }
 }
 
+// A group of nodes of no type is an output column, which a channel file
+// without outputs does not write; its members' changes still make rows.
+TEST_F(VecTable, AGroupNotWrittenStillMakesRows) {
+  channel_file(1000, {{"a", SCA_INPUT, {{600, 0}, {400, 1}}},
+                      {"u1", 0, {{200, 0}, {800, 1}}},
+                      {"u0", 0, {{300, 1}, {700, 0}}}},
+               {{"g", {"u1", "u0"}, SCA_HEX}});
+  ASSERT_EQ(table(), 1) << ::testing::PrintToString(g_texts);
+  const std::string text = body();
+  EXPECT_EQ(text.substr(text.find("\n\n") + 2), "  0.0> 0 \n 20.0> 0 \n 30.0> 0 \n 60.0> 1 \n100.0> X \n;\n") << text;
+}
+
+// Rows at time 0 and at every transition of a shown node, with each
+// column's value there, for nodes shown alone and in groups whose members
+// move at times of their own (the next row found from the columns), and
+// for the same nodes with two groups sharing a member (found from every
+// node): checked against the transitions themselves, at random.
+TEST_F(VecTable, RowsComeAtEveryChangeOfAShownNode) {
+  std::mt19937 random(7);
+  constexpr sca_time kEnd = 10000000;
+  for (const bool shared : {false, true}) {
+    for (int round = 0; round < 4; ++round) {
+      SCOPED_TRACE((shared ? "shared, round " : "round ") + std::to_string(round));
+      std::vector<node> nodes;
+      for (int k = 0; k < 9; ++k) {
+        node n{"n" + std::to_string(k), SCA_OUTPUT, {}};
+        sca_time at = 0;
+        int level = static_cast<int>(random() % 4);
+        while (at < kEnd) {
+          const sca_time d = std::min<sca_time>(kEnd - at, 1 + random() % (k < 3 ? 3000000 : 900000));
+          n.levels.push_back({d, level});
+          at += d;
+          level = (level + 1 + static_cast<int>(random() % 3)) % 4;
+        }
+        nodes.push_back(n);
+      }
+      // Nodes 0 to 2 alone, 3 to 5 and 6 to 8 in two groups (the second
+      // taking node 5 as well when shared).
+      std::vector<group> groups = {{"g", {"n3", "n4", "n5"}, SCA_BINARY}, {"h", {"n6", "n7", "n8"}, SCA_HEX}};
+      if (shared) groups[1].members.insert(groups[1].members.begin(), "n5");
+      channel_file(kEnd, nodes, groups);
+      ASSERT_EQ(table(), 1) << ::testing::PrintToString(g_texts);
+      std::vector<sca_time> times = {0};
+      for (const node& n : nodes) {
+        sca_time at = 0;
+        for (const auto& [d, l] : n.levels)
+          if ((at += d) < kEnd) times.push_back(at);
+      }
+      std::sort(times.begin(), times.end());
+      times.erase(std::unique(times.begin(), times.end()), times.end());
+      const auto level_at = [&](const std::string& name, sca_time t) {
+        const node& n = *std::find_if(nodes.begin(), nodes.end(), [&](const node& m) { return m.name == name; });
+        sca_time at = 0;
+        for (const auto& [d, l] : n.levels)
+          if (t < (at += d)) return static_cast<std::int16_t>(l);
+        return static_cast<std::int16_t>(SCA_LEVEL_X);
+      };
+      std::string want;
+      for (const sca_time t : times) {
+        const std::string time = std::to_string(t / 10) + "." + std::to_string(t % 10);
+        want += std::string(9 - time.size(), ' ') + time + "> = ";
+        for (int k = 0; k < 3; ++k) want += std::string(1, "01XZ"[level_at("n" + std::to_string(k), t)]) + " ";
+        for (const group& g : groups) {
+          std::vector<std::int16_t> levels;
+          for (const std::string& m : g.members) levels.push_back(level_at(m, t));
+          char text[SCA_LEVEL_TEXT_SIZE];
+          ASSERT_TRUE(sca_level_to_string(levels.data(), text, g.display, static_cast<int>(levels.size())));
+          want += std::string(text) + " ";
+        }
+        want += "\n";
+      }
+      const std::string all = body();
+      const std::size_t rows = all.find("\n\n") + 2;
+      EXPECT_EQ(all.substr(rows, want.size()), want);
+      EXPECT_EQ(all.substr(rows + want.size(), 12), "1000000.0> =") << all.substr(rows + want.size());
+    }
+  }
+}
+
 TEST_F(VecTable, RefusalsLeaveNoFile) {
   const struct {
     const char* what;

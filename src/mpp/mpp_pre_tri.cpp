@@ -8,6 +8,7 @@
 // buried cell of its own, which may be global: the pin drives that cell's
 // output through its enable, and every reader reads the cell.
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -65,17 +66,36 @@ bool is_enabled_output(std::int32_t r) {
   return !is_constant(c->input_eqs[10]) && is_record(DB_ABS(c->input_eqs[0]), DBRT_DB_EQUATION);
 }
 
-// Whether the readers of `pin` cannot all sit in one LAB with it: more of
-// them than its other macrocells, or synchronous registers of two clocks.
-bool readers_leave_lab(std::int32_t pin, int lab_cells) {
-  int readers = 0;
-  std::set<std::int32_t> clocks;
+// The cells a cell's slots read that a LAB takes as its inputs.
+void add_inputs(std::int32_t r, std::set<std::int32_t>* inputs) {
+  for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
+    const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
+    if (!is_record(eq, DBRT_DB_EQUATION)) continue;
+    for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
+      if (!is_record(DB_ABS(*t), DBRT_PTERM)) continue;
+      for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f)
+        if (mpp_counts_as_lab_input(DB_ABS(*f))) inputs->insert(DB_ABS(*f));
+    }
+  }
+}
+
+// Whether the readers of `pin` cannot sit in one LAB with it: more of them
+// than its local macrocells (the LAB's global ones are what carry the
+// other LABs' signals in, and a LAB so full takes few of them),
+// synchronous registers of two clocks, or more signals read by them and
+// the pin together than a LAB takes.
+bool readers_leave_lab(std::int32_t pin, int lab_cells, int lab_inputs) {
+  std::set<std::int32_t> group = {pin}, clocks, inputs;
+  add_inputs(pin, &inputs);
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     if (r == pin || !reads(r, pin)) continue;
-    ++readers;
+    group.insert(r);
+    add_inputs(r, &inputs);
     if (mpp_rdf(r)->rdf_bits & RDFSYN) clocks.insert(mpp_get_trivial_eq(mpp_rdf(r)->input_eqs[2]));
   }
-  return 1 + readers > lab_cells || clocks.size() > 1;
+  for (const std::int32_t r : group) inputs.erase(r);
+  return static_cast<int>(group.size()) > lab_cells || clocks.size() > 1 ||
+         static_cast<int>(inputs.size()) > lab_inputs;
 }
 
 }  // namespace
@@ -83,16 +103,29 @@ bool readers_leave_lab(std::int32_t pin, int lab_cells) {
 int mpp_preprocess_split_enabled_outputs() {
   ddf device{};
   if (mpp_open_first_part_ddf(&device) == 0) return 0;
-  const int lab_cells = device.hdr.MaxMC;
+  const int lab_cells = device.hdr.MaxMC - device.hdr.LABGlobalNum, lab_inputs = device.hdr.MaxLABIn;
+  const int places = device.hdr.TotalMC, dedicated = device.hdr.TotalDINum;
   const bool applies = device.hdr.LABGlobalNum > 0 && lab_cells > 0;
   ge_close_ddf(&device);
   if (!applies) return 0;
   std::vector<std::int32_t> pins;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     mdp_AdvanceClock();
-    if (is_enabled_output(r) && readers_leave_lab(r, lab_cells)) pins.push_back(r);
+    if (is_enabled_output(r) && readers_leave_lab(r, lab_cells, lab_inputs)) pins.push_back(r);
   }
   if (pins.empty()) return 0;
+  // Each cell made takes a macrocell; a design that the cells would take
+  // past the part's places is left as it is.
+  int used = 0, inputs = 0;
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+    const db_rdf* c = mpp_rdf(r);
+    if (c->rdf_bits & RDFMC)
+      ++used;
+    else if ((c->rdf_bits & RDFINP) && !(c->mode_bits & DB_RDF_UNUSED_INPUT))
+      ++inputs;
+  }
+  used += std::max(inputs - dedicated, 0);
+  if (used + static_cast<int>(pins.size()) > places) pins.resize(static_cast<std::size_t>(std::max(places - used, 0)));
   const bool oe_low = mpp_first_part_oe_active_low();
   int made = 0;
   for (const std::int32_t pin : pins) {

@@ -524,6 +524,23 @@ BEGIN
 END;
 )";
 
+// A register behind a tri-stated output that twelve outputs read: the
+// register moves to a buried cell, the pin drives its output.
+constexpr const char* kTriRegisterReadAcrossLabs = R"(SUBDESIGN top
+(
+  clk, oe, a, b, d[11..0] : INPUT;
+  t, y[11..0] : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = a $ b;
+  t = TRI(r.q, oe);
+  y[] = r.q $ d[];
+END;
+)";
+
 struct Part {
   const char* name;
   const char* generic;
@@ -701,6 +718,7 @@ const Case kCases[] = {
     // and the registers: on XOR cells it takes 6 logic cells of BW0610's 16.
     {"parities into a JK register", "jkparity12", nullptr, {}, {kBW0610J28}},
     {"tri-state output read across LABs", "top", kTriReadAcrossLabs, {}, {kBW0948J68}},
+    {"tri-state register read across LABs", "top", kTriRegisterReadAcrossLabs, kClocked, {kBW0948J68}},
 };
 
 struct Run {

@@ -4,9 +4,10 @@
 // cannot be one: its feedback reaches the cells of its own LAB only.  Where
 // more cells read such a pin's logic than its LAB holds beside it, or
 // synchronous registers of two clocks read it (each clock pin clocks one
-// LAB), no placement seats the readers.  The logic then moves into a
-// buried cell of its own, which may be global: the pin drives that cell's
-// output through its enable, and every reader reads the cell.
+// LAB), no placement seats the readers.  The logic (a register in the
+// pin's macrocell with its clock, clear and name) then moves into a buried
+// cell of its own, which may be global: the pin drives that cell's output
+// through its enable, and every reader reads the cell.
 
 #include <algorithm>
 #include <cstdint>
@@ -53,15 +54,15 @@ bool reads(std::int32_t r, std::int32_t cell) {
   return false;
 }
 
-// A combinational output pin with a logic enable and no partner: the
-// cells whose logic the pass may move.
+// An output pin with a logic enable and no partner, combinational or its
+// register in its macrocell: the cells whose logic the pass may move.
 bool is_enabled_output(std::int32_t r) {
   const db_rdf* c = mpp_rdf(r);
-  constexpr std::uint32_t kNeeded = RDFPIN | RDFOUT | RDFMC | RDFCOM;
-  if ((c->rdf_bits & kNeeded) != kNeeded || (c->rdf_bits & (RDFIO | RDFINP | RDFDUAL | RDFSYN | RDFASY)) != 0)
-    return false;
+  constexpr std::uint32_t kNeeded = RDFPIN | RDFOUT | RDFMC;
+  if ((c->rdf_bits & kNeeded) != kNeeded || (c->rdf_bits & (RDFIO | RDFINP | RDFDUAL)) != 0) return false;
+  if ((c->rdf_bits & (RDFCOM | RDFSYN | RDFASY)) == 0) return false;
   if (c->dualio_id != 0 || c->dual_carry_id != 0 || c->packed_dual != 0 || c->lender != 0 || c->borrower != 0 ||
-      c->expander != 0)
+      c->expander != 0 || c->clique != 0 || (c->more_bits & DB_RDF_DUP_REG_ID) != 0)
     return false;
   return !is_constant(c->input_eqs[10]) && is_record(DB_ABS(c->input_eqs[0]), DBRT_DB_EQUATION);
 }
@@ -80,10 +81,10 @@ void add_inputs(std::int32_t r, std::set<std::int32_t>* inputs) {
 }
 
 // Whether the readers of `pin` cannot sit in one LAB with it: more of them
-// than its local macrocells (the LAB's global ones are what carry the
-// other LABs' signals in, and a LAB so full takes few of them),
-// synchronous registers of two clocks, or more signals read by them and
-// the pin together than a LAB takes.
+// and the pin than half a LAB's macrocells (the rest of the LAB holds the
+// inputs on its pins and the cells that carry the readers' other signals
+// in, and is soon too small for them), synchronous registers of two clocks,
+// or more signals read by them and the pin together than a LAB takes.
 bool readers_leave_lab(std::int32_t pin, int lab_cells, int lab_inputs) {
   std::set<std::int32_t> group = {pin}, clocks, inputs;
   add_inputs(pin, &inputs);
@@ -103,7 +104,7 @@ bool readers_leave_lab(std::int32_t pin, int lab_cells, int lab_inputs) {
 int mpp_preprocess_split_enabled_outputs() {
   ddf device{};
   if (mpp_open_first_part_ddf(&device) == 0) return 0;
-  const int lab_cells = device.hdr.MaxMC - device.hdr.LABGlobalNum, lab_inputs = device.hdr.MaxLABIn;
+  const int lab_cells = device.hdr.MaxMC / 2, lab_inputs = device.hdr.MaxLABIn;
   const int places = device.hdr.TotalMC, dedicated = device.hdr.TotalDINum;
   const bool applies = device.hdr.LABGlobalNum > 0 && lab_cells > 0;
   ge_close_ddf(&device);
@@ -141,12 +142,27 @@ int mpp_preprocess_split_enabled_outputs() {
     const std::int32_t placeholder = mpp_rdf(x)->input_eqs[0];
     db_rdf* cell = mpp_rdf(x);
     db_rdf* p = mpp_rdf(pin);
-    cell->input_eqs[0] = p->input_eqs[0];
-    cell->input_eqs[1] = p->input_eqs[1];
-    cell->rdf_bits |= p->rdf_bits & 0x400u;
+    // The cell takes every slot but the enable, with the register (its
+    // clock, clear, toggle and inversion) and the register's name.
+    constexpr std::uint32_t kMoved = RDFCOM | RDFSYN | RDFASY | 0x20u | 0x400u;
+    for (int k = 0; k < 10; ++k) {
+      cell->input_eqs[k] = p->input_eqs[k];
+      p->input_eqs[k] = 0;
+    }
+    cell->rdf_bits = (cell->rdf_bits & ~RDFCOM) | (p->rdf_bits & kMoved);
+    p->rdf_bits = (p->rdf_bits & ~kMoved) | RDFCOM;
     p->input_eqs[0] = own;
     p->input_eqs[1] = mpp_gnd_eq;
-    p->rdf_bits &= ~0x400u;
+    if (cell->rdf_bits & (RDFSYN | RDFASY)) {
+      const std::int32_t reg = p->reg_id;
+      cell->reg_id = reg;
+      cell->reg_sfx = p->reg_sfx;
+      p->reg_id = 0;
+      p->reg_sfx = 0;
+      if (reg >= DB_FIRST_ID && db_is_valid_record(reg) && !mpp_is_type(reg, DBRT_RDF) &&
+          DB_ABS(db_rec<db_node>(reg)->rdf_id) == pin)
+        db_rec<db_node>(reg)->rdf_id = x;
+    }
     for (const std::int32_t* t = mpp_eq_terms(placeholder); *t != 0; ++t)
       if (is_record(DB_ABS(*t), DBRT_PTERM)) db_free_record(DB_ABS(*t));
     db_free_record(placeholder);

@@ -1,8 +1,8 @@
 // An output pin whose enable is logic cannot be a global cell of the
 // 48-macrocell Barrow part, so only its own LAB reads its feedback.  Where
 // more cells read its logic than a LAB holds beside it, or registers of
-// two clocks do, the logic moves into a buried cell that the readers and
-// the pin read; otherwise (few readers, a constant enable, a
+// two clocks do, the logic (a register with its clock and name) moves into
+// a buried cell that the readers and the pin read; otherwise (few readers, a constant enable, a
 // bidirectional pin, a part whose cells reach every LAB, a part the new
 // cell would overfill) the design is left exactly as it was.
 
@@ -26,6 +26,7 @@ struct Case {
   bool bidirectional;  // the pin is bidirectional
   int fillers;         // more cells reading nothing of the pin
   bool split;
+  bool registered = false;  // the pin's macrocell holds a register (on clk0)
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
@@ -64,8 +65,15 @@ TEST_P(MppTri, ALogicEnabledOutputReadBeyondItsLabGetsItsLogicInABuriedCell) {
   const Case& c = GetParam();
   const std::int32_t a = pin("a", RDFPIN | RDFINP), b = pin("b", RDFPIN | RDFINP), oe = pin("oe", RDFPIN | RDFINP);
   const std::int32_t clk0 = pin("clk0", RDFPIN | RDFINP | RDFCLK), clk1 = pin("clk1", RDFPIN | RDFINP | RDFCLK);
-  const std::int32_t t =
-      pin("t", RDFPIN | RDFOUT | RDFMC | RDFCOM | (c.bidirectional ? RDFIO | RDFINP : 0u) | 0x400u);
+  const std::int32_t t = pin("t", RDFPIN | RDFOUT | RDFMC | (c.registered ? RDFSYN : RDFCOM) |
+                                      (c.bidirectional ? RDFIO | RDFINP : 0u) | 0x400u);
+  const std::int32_t reg = db_malloc_record(DBRT_DFF, sizeof(db_node));
+  const std::int32_t clock = eq({{clk0}});
+  if (c.registered) {
+    R(t)->input_eqs[2] = clock;
+    R(t)->reg_id = reg;
+    db_rec<db_node>(reg)->rdf_id = t;
+  }
   const std::int32_t data = eq({{a, -b}, {-a, b}});
   R(t)->input_eqs[0] = data;
   R(t)->input_eqs[1] = mpp_vcc_eq;  // the sum inverted
@@ -119,6 +127,17 @@ TEST_P(MppTri, ALogicEnabledOutputReadBeyondItsLabGetsItsLogicInABuriedCell) {
   EXPECT_EQ(R(x)->input_eqs[1], mpp_vcc_eq);
   EXPECT_NE(R(x)->rdf_bits & 0x400u, 0u);
   EXPECT_EQ(R(x)->rdf_bits & RDFPIN, 0u);
+  // A register goes with its clock and its name; the pin is left
+  // combinational.
+  EXPECT_EQ(R(x)->input_eqs[2], c.registered ? clock : 0);
+  EXPECT_EQ(R(x)->rdf_bits & (RDFSYN | RDFCOM), c.registered ? RDFSYN : RDFCOM);
+  EXPECT_EQ(R(t)->rdf_bits & (RDFSYN | RDFCOM), RDFCOM);
+  EXPECT_EQ(R(t)->input_eqs[2], 0);
+  if (c.registered) {
+    EXPECT_EQ(R(x)->reg_id, reg);
+    EXPECT_EQ(R(t)->reg_id, 0);
+    EXPECT_EQ(db_rec<db_node>(reg)->rdf_id, x);
+  }
   for (std::int32_t r : readers) {
     EXPECT_FALSE(reads(r, t)) << R(r)->auto_pin_name;
     EXPECT_TRUE(reads(r, x)) << R(r)->auto_pin_name;
@@ -128,10 +147,11 @@ TEST_P(MppTri, ALogicEnabledOutputReadBeyondItsLabGetsItsLogicInABuriedCell) {
 INSTANTIATE_TEST_SUITE_P(
     Pins, MppTri,
     ::testing::Values(
-        // A LAB of twelve has eight local macrocells beside its four global
-        // ones: nine readers and the pin do not sit among them.
+        // Six readers and the pin are more than half a LAB of twelve; five
+        // and the pin are not.
         Case{"nine readers", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 0, true},
-        Case{"seven readers", ls_test::kBarrow, "BW0948J68", 7, false, false, false, 0, false},
+        Case{"six readers", ls_test::kBarrow, "BW0948J68", 6, false, false, false, 0, true},
+        Case{"five readers", ls_test::kBarrow, "BW0948J68", 5, false, false, false, 0, false},
         // Each clock pin clocks one LAB.
         Case{"registers of two clocks", ls_test::kBarrow, "BW0948J68", 2, true, false, false, 0, true},
         Case{"an enable that is VCC", ls_test::kBarrow, "BW0948J68", 9, false, true, false, 0, false},
@@ -143,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 8 dedicated ones take the 48 macrocells; with one cell fewer the
         // new cell takes the last.
         Case{"a full part", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 32, false},
-        Case{"a part with one place left", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 31, true}),
+        Case{"a part with one place left", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 31, true},
+        Case{"a register behind the pin", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 0, true, true}),
     [](const ::testing::TestParamInfo<Case>& i) { return "case" + std::to_string(i.index); });
 
 }  // namespace

@@ -61,8 +61,8 @@ bool is_enabled_output(std::int32_t r) {
   constexpr std::uint32_t kNeeded = RDFPIN | RDFOUT | RDFMC;
   if ((c->rdf_bits & kNeeded) != kNeeded || (c->rdf_bits & (RDFIO | RDFINP | RDFDUAL)) != 0) return false;
   if ((c->rdf_bits & (RDFCOM | RDFSYN | RDFASY)) == 0) return false;
-  if (c->dualio_id != 0 || c->dual_carry_id != 0 || c->packed_dual != 0 || c->lender != 0 || c->borrower != 0 ||
-      c->expander != 0 || c->clique != 0 || (c->more_bits & DB_RDF_DUP_REG_ID) != 0)
+  if (c->dualio_id != 0 || c->dual_carry_id != 0 || c->packed_dual != 0 || c->lender != 0 ||
+      c->borrower != 0 || c->expander != 0 || c->clique != 0 || (c->more_bits & DB_RDF_DUP_REG_ID) != 0)
     return false;
   return !is_constant(c->input_eqs[10]) && is_record(DB_ABS(c->input_eqs[0]), DBRT_DB_EQUATION);
 }
@@ -126,7 +126,8 @@ int mpp_preprocess_split_enabled_outputs() {
       ++inputs;
   }
   used += std::max(inputs - dedicated, 0);
-  if (used + static_cast<int>(pins.size()) > places) pins.resize(static_cast<std::size_t>(std::max(places - used, 0)));
+  if (used + static_cast<int>(pins.size()) > places)
+    pins.resize(static_cast<std::size_t>(std::max(places - used, 0)));
   const bool oe_low = mpp_first_part_oe_active_low();
   int made = 0;
   for (const std::int32_t pin : pins) {

@@ -63,8 +63,10 @@ class MppTri : public mpp_test::Env, public ::testing::WithParamInterface<Case> 
 
 TEST_P(MppTri, ALogicEnabledOutputReadBeyondItsLabGetsItsLogicInABuriedCell) {
   const Case& c = GetParam();
-  const std::int32_t a = pin("a", RDFPIN | RDFINP), b = pin("b", RDFPIN | RDFINP), oe = pin("oe", RDFPIN | RDFINP);
-  const std::int32_t clk0 = pin("clk0", RDFPIN | RDFINP | RDFCLK), clk1 = pin("clk1", RDFPIN | RDFINP | RDFCLK);
+  const std::int32_t a = pin("a", RDFPIN | RDFINP), b = pin("b", RDFPIN | RDFINP),
+                     oe = pin("oe", RDFPIN | RDFINP);
+  const std::int32_t clk0 = pin("clk0", RDFPIN | RDFINP | RDFCLK),
+                     clk1 = pin("clk1", RDFPIN | RDFINP | RDFCLK);
   const std::int32_t t = pin("t", RDFPIN | RDFOUT | RDFMC | (c.registered ? RDFSYN : RDFCOM) |
                                       (c.bidirectional ? RDFIO | RDFINP : 0u) | 0x400u);
   const std::int32_t reg = db_malloc_record(DBRT_DFF, sizeof(db_node));
@@ -164,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         // new cell takes the last.
         Case{"a full part", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 32, false},
         Case{"a part with one place left", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 31, true},
-        Case{"a register behind the pin", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 0, true, true}),
+        Case{"a register behind the pin", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 0, true,
+             true}),
     [](const ::testing::TestParamInfo<Case>& i) { return "case" + std::to_string(i.index); });
 
 }  // namespace

@@ -28,9 +28,10 @@
 // read many of each other's signals; registers whose clears and
 // loads a Weave part's half-row of LABs cannot hold; parities that
 // synthesis flattened into more cells than the small Barrow parts, a
-// Basalt or a Ridge part have; and a global clock or clear that also
-// enables an output or clears a register, which one dedicated pin cannot
-// carry for both.  The installed program compiles each
+// Basalt or a Ridge part have; a global clock or clear that also enables
+// an output or clears a register, which one dedicated pin cannot carry
+// for both; and an output tri-stated by logic that more cells read than
+// its LAB takes on the 48-macrocell Barrow part.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -494,6 +495,54 @@ BEGIN
 END;
 )";
 
+// An output tri-stated by logic whose logic eleven cells read (the
+// parities and ORs around it, which synthesis reads through the pin): on
+// BW0948J68 such a pin cannot be global, so its feedback reaches its own
+// LAB only, and the readers with the signals they read do not fit there.
+// Its logic goes to a buried cell that may be global.
+constexpr const char* kTriReadAcrossLabs = R"(SUBDESIGN top
+(
+  oe1, i0, i1, i2, i3, i4, i5, i6, i7, i8, i9, i10, i11, i13, i14, i15, i16, i19, i20, i21 : INPUT;
+  o7, t1 : OUTPUT;
+)
+VARIABLE
+  n0, n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12 : NODE;
+BEGIN
+  n0 = i0 $ i1;
+  n1 = !i2;
+  n2 = n0 $ i3;
+  n3 = n2 $ i21 $ i16 $ i4;
+  n4 = n2 # n1 # i5;
+  n5 = (i6, i0, i20) != (i7, i15, n0);
+  n6 = n5 # n4 # n2;
+  n7 = n2 $ i8 $ i21 $ i1 $ n6 $ i9 $ i10 $ n1 $ i11;
+  n8 = !n2;
+  n9 = n3;
+  n10 = !(n4 # n9);
+  n11 = i13;
+  n12 = (i8, n10, i14, i16) != (n11, i19, i15, n7);
+  t1 = TRI(n8, oe1);
+  o7 = n12;
+END;
+)";
+
+// A register behind a tri-stated output that twelve outputs read: the
+// register moves to a buried cell, the pin drives its output.
+constexpr const char* kTriRegisterReadAcrossLabs = R"(SUBDESIGN top
+(
+  clk, oe, a, b, d[11..0] : INPUT;
+  t, y[11..0] : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = a $ b;
+  t = TRI(r.q, oe);
+  y[] = r.q $ d[];
+END;
+)";
+
 struct Part {
   const char* name;
   const char* generic;
@@ -744,6 +793,8 @@ const Case kCases[] = {
      {kRG1116J28, kRG1064J84, kSL2064J68, kBS1064J44}},
     {"clock that clears a register", "top", kClockAsClear, kClocked, {kRG1116J28, kSL2064J68, kBS1064J44}},
     {"clear that enables an output", "top", kClearAsEnable, kClocked, {kRG1116J28, kSL2064J68, kBS1064J44}},
+    {"tri-state output read across LABs", "top", kTriReadAcrossLabs, {}, {kBW0948J68}},
+    {"tri-state register read across LABs", "top", kTriRegisterReadAcrossLabs, kClocked, {kBW0948J68}},
 };
 
 struct Run {

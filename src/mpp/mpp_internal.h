@@ -1258,6 +1258,11 @@ bool mpp_split_wide_sum(std::vector<std::vector<std::int32_t>>* sum, const std::
 // their parity is rebuilt on a cascade of XOR cells, where that leaves
 // fewer cells (mpp_pre_xor.cpp); the cells saved.
 int mpp_rebuild_parities();
+// The 48-macrocell Barrow part: an output pin whose enable is logic reaches
+// the cells of its own LAB only; where its readers cannot all sit there,
+// its logic moves into a buried cell they read (mpp_pre_tri.cpp); the
+// cells made.
+int mpp_preprocess_split_enabled_outputs();
 // For those passes (mpp_pre_cells.cpp): a new product term of signed
 // literals; a new equation of a sum of them, with the type fields of the
 // equation `like` (0: none); a new buried combinational cell of the sum,

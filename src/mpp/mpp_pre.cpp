@@ -250,6 +250,7 @@ void mpp_preprocess_database() {
   }
   mpp_rebuild_parities();
   mpp_preprocess_split_wide_cells();
+  mpp_preprocess_split_enabled_outputs();
   mpp_fold_inserted_second_inputs();
 }
 

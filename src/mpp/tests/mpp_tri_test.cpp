@@ -1,0 +1,173 @@
+// An output pin whose enable is logic cannot be a global cell of the
+// 48-macrocell Barrow part, so only its own LAB reads its feedback.  Where
+// more cells read its logic than a LAB holds beside it, or registers of
+// two clocks do, the logic (a register with its clock and name) moves into
+// a buried cell that the readers and the pin read; otherwise (few readers, a constant enable, a
+// bidirectional pin, a part whose cells reach every LAB, a part the new
+// cell would overfill) the design is left exactly as it was.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mpp/mpp_internal.h"
+#include "mpp_testenv.h"
+
+namespace {
+
+struct Case {
+  const char* what;
+  int family;
+  const char* part;
+  int readers;
+  bool registers;      // the readers are registers, half on a second clock
+  bool constant_oe;    // the pin's enable is VCC
+  bool bidirectional;  // the pin is bidirectional
+  int fillers;         // more cells reading nothing of the pin
+  bool split;
+  bool registered = false;  // the pin's macrocell holds a register (on clk0)
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+class MppTri : public mpp_test::Env, public ::testing::WithParamInterface<Case> {
+ public:
+  MppTri() : Env(GetParam().family) {}
+  void SetUp() override {
+    Env::SetUp();
+    part(GetParam().part, "top");
+    mpp_gnd_eq = eq({{DB_GND_ID}});
+    mpp_vcc_eq = eq({{DB_VCC_ID}});
+  }
+
+  std::int32_t pin(const std::string& name, std::uint32_t bits) {
+    const std::int32_t r = rdf(name.c_str(), bits);
+    const std::int32_t node = db_malloc_record((bits & RDFINP) ? DBRT_INPUT : DBRT_OUTPUT, sizeof(db_node));
+    R(r)->pin_id = node;
+    db_rec<db_node>(node)->rdf_id = r;
+    return r;
+  }
+
+  bool reads(std::int32_t r, std::int32_t cell) {
+    for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
+      const std::int32_t e = DB_ABS(R(r)->input_eqs[k]);
+      if (e <= 1 || !mpp_is_type(e, DBRT_DB_EQUATION)) continue;
+      for (const std::int32_t* t = mpp_eq_terms(e); *t != 0; ++t)
+        for (const std::int32_t* f = mpp_factors(*t); *f != 0; ++f)
+          if (DB_ABS(*f) == cell) return true;
+    }
+    return false;
+  }
+};
+
+TEST_P(MppTri, ALogicEnabledOutputReadBeyondItsLabGetsItsLogicInABuriedCell) {
+  const Case& c = GetParam();
+  const std::int32_t a = pin("a", RDFPIN | RDFINP), b = pin("b", RDFPIN | RDFINP),
+                     oe = pin("oe", RDFPIN | RDFINP);
+  const std::int32_t clk0 = pin("clk0", RDFPIN | RDFINP | RDFCLK),
+                     clk1 = pin("clk1", RDFPIN | RDFINP | RDFCLK);
+  const std::int32_t t = pin("t", RDFPIN | RDFOUT | RDFMC | (c.registered ? RDFSYN : RDFCOM) |
+                                      (c.bidirectional ? RDFIO | RDFINP : 0u) | 0x400u);
+  const std::int32_t reg = db_malloc_record(DBRT_DFF, sizeof(db_node));
+  const std::int32_t clock = eq({{clk0}});
+  if (c.registered) {
+    R(t)->input_eqs[2] = clock;
+    R(t)->reg_id = reg;
+    db_rec<db_node>(reg)->rdf_id = t;
+  }
+  const std::int32_t data = eq({{a, -b}, {-a, b}});
+  R(t)->input_eqs[0] = data;
+  R(t)->input_eqs[1] = mpp_vcc_eq;  // the sum inverted
+  R(t)->input_eqs[10] = c.constant_oe ? mpp_vcc_eq : eq({{oe}});
+  std::vector<std::int32_t> readers;
+  for (int k = 0; k < c.readers; ++k) {
+    const std::int32_t in = pin("i" + std::to_string(k), RDFPIN | RDFINP);
+    const std::int32_t r =
+        rdf(("r" + std::to_string(k)).c_str(), RDFAUTO | RDFMC | (c.registers ? RDFSYN : RDFCOM));
+    R(r)->input_eqs[0] = eq({{-t, in}, {t, -in}});
+    R(r)->input_eqs[1] = mpp_gnd_eq;
+    R(r)->input_eqs[10] = mpp_gnd_eq;
+    if (c.registers) R(r)->input_eqs[2] = eq({{k % 2 == 0 ? clk0 : clk1}});
+    readers.push_back(r);
+  }
+  for (int k = 0; k < c.fillers; ++k) {
+    const std::int32_t f = rdf(("f" + std::to_string(k)).c_str(), RDFAUTO | RDFMC | RDFCOM);
+    R(f)->input_eqs[0] = eq({{a, b}});
+    R(f)->input_eqs[1] = mpp_gnd_eq;
+  }
+  const std::int32_t enable = R(t)->input_eqs[10];
+  auto cells = [&] {
+    int n = 0;
+    for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) n += (R(r)->rdf_bits & RDFMC) != 0;
+    return n;
+  };
+  const int before = cells();
+  EXPECT_EQ(mpp_preprocess_split_enabled_outputs(), c.split ? 1 : 0);
+  EXPECT_EQ(cells(), before + (c.split ? 1 : 0));
+  EXPECT_EQ(R(t)->input_eqs[10], enable);
+  if (!c.split) {
+    EXPECT_EQ(R(t)->input_eqs[0], data);
+    EXPECT_EQ(R(t)->input_eqs[1], mpp_vcc_eq);
+    for (std::int32_t r : readers) EXPECT_TRUE(reads(r, t));
+    return;
+  }
+  // The pin's sum is the new cell alone, true; the cell has the pin's sum
+  // and its inversion; every reader reads the cell and not the pin.
+  const std::int32_t* terms = mpp_eq_terms(R(t)->input_eqs[0]);
+  ASSERT_NE(terms[0], 0);
+  ASSERT_EQ(terms[1], 0);
+  const std::int32_t* f = mpp_factors(terms[0]);
+  ASSERT_NE(f[0], 0);
+  ASSERT_EQ(f[1], 0);
+  const std::int32_t x = f[0];
+  ASSERT_GT(x, 1);
+  EXPECT_NE(x, t);
+  EXPECT_EQ(R(t)->input_eqs[1], mpp_gnd_eq);
+  EXPECT_EQ(R(t)->rdf_bits & 0x400u, 0u);
+  EXPECT_EQ(R(x)->input_eqs[0], data);
+  EXPECT_EQ(R(x)->input_eqs[1], mpp_vcc_eq);
+  EXPECT_NE(R(x)->rdf_bits & 0x400u, 0u);
+  EXPECT_EQ(R(x)->rdf_bits & RDFPIN, 0u);
+  // A register goes with its clock and its name; the pin is left
+  // combinational.
+  EXPECT_EQ(R(x)->input_eqs[2], c.registered ? clock : 0);
+  EXPECT_EQ(R(x)->rdf_bits & (RDFSYN | RDFCOM), c.registered ? RDFSYN : RDFCOM);
+  EXPECT_EQ(R(t)->rdf_bits & (RDFSYN | RDFCOM), RDFCOM);
+  EXPECT_EQ(R(t)->input_eqs[2], 0);
+  if (c.registered) {
+    EXPECT_EQ(R(x)->reg_id, reg);
+    EXPECT_EQ(R(t)->reg_id, 0);
+    EXPECT_EQ(db_rec<db_node>(reg)->rdf_id, x);
+  }
+  for (std::int32_t r : readers) {
+    EXPECT_FALSE(reads(r, t)) << R(r)->auto_pin_name;
+    EXPECT_TRUE(reads(r, x)) << R(r)->auto_pin_name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pins, MppTri,
+    ::testing::Values(
+        // Six readers and the pin are more than half a LAB of twelve; five
+        // and the pin are not.
+        Case{"nine readers", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 0, true},
+        Case{"six readers", ls_test::kBarrow, "BW0948J68", 6, false, false, false, 0, true},
+        Case{"five readers", ls_test::kBarrow, "BW0948J68", 5, false, false, false, 0, false},
+        // Each clock pin clocks one LAB.
+        Case{"registers of two clocks", ls_test::kBarrow, "BW0948J68", 2, true, false, false, 0, true},
+        Case{"an enable that is VCC", ls_test::kBarrow, "BW0948J68", 9, false, true, false, 0, false},
+        // The readers of a bidirectional pin read the pin itself.
+        Case{"a bidirectional pin", ls_test::kBarrow, "BW0948J68", 9, false, false, true, 0, false},
+        // The small Barrow parts' cells reach both LABs.
+        Case{"a small Barrow part", ls_test::kBarrow, "BW0610J28", 9, false, false, false, 0, false},
+        // The pin, nine readers, 32 more cells and the 6 inputs beyond the
+        // 8 dedicated ones take the 48 macrocells; with one cell fewer the
+        // new cell takes the last.
+        Case{"a full part", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 32, false},
+        Case{"a part with one place left", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 31, true},
+        Case{"a register behind the pin", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 0, true,
+             true}),
+    [](const ::testing::TestParamInfo<Case>& i) { return "case" + std::to_string(i.index); });
+
+}  // namespace

@@ -41,17 +41,24 @@ std::set<std::int32_t> all_pterms() {
   return terms;
 }
 
-bool reads(std::int32_t r, std::int32_t cell) {
+// Calls f with every factor (its record, sign dropped) of every product
+// term of r's slots; stops at the first call that returns true.
+template <class F>
+bool any_factor(std::int32_t r, F&& f) {
   for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
     const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
     if (!is_record(eq, DBRT_DB_EQUATION)) continue;
     for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
       if (!is_record(DB_ABS(*t), DBRT_PTERM)) continue;
-      for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f)
-        if (DB_ABS(*f) == cell) return true;
+      for (const std::int32_t* x = mpp_factors(DB_ABS(*t)); *x != 0; ++x)
+        if (f(DB_ABS(*x))) return true;
     }
   }
   return false;
+}
+
+bool reads(std::int32_t r, std::int32_t cell) {
+  return any_factor(r, [cell](std::int32_t x) { return x == cell; });
 }
 
 // An output pin with a logic enable and no partner, combinational or its
@@ -69,15 +76,10 @@ bool is_enabled_output(std::int32_t r) {
 
 // The cells a cell's slots read that a LAB takes as its inputs.
 void add_inputs(std::int32_t r, std::set<std::int32_t>* inputs) {
-  for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
-    const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
-    if (!is_record(eq, DBRT_DB_EQUATION)) continue;
-    for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
-      if (!is_record(DB_ABS(*t), DBRT_PTERM)) continue;
-      for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f)
-        if (mpp_counts_as_lab_input(DB_ABS(*f))) inputs->insert(DB_ABS(*f));
-    }
-  }
+  any_factor(r, [inputs](std::int32_t x) {
+    if (mpp_counts_as_lab_input(x)) inputs->insert(x);
+    return false;
+  });
 }
 
 // Whether the readers of `pin` cannot sit in one LAB with it: more of them

@@ -215,6 +215,15 @@ public:
     std::snprintf(r->auto_pin_name, sizeof r->auto_pin_name, "%s", name);
     return id;
   }
+  // A pin's logic cell with its input or output node (the node kind by
+  // RDFINP in bits).
+  std::int32_t pin_cell(const std::string& name, std::uint32_t bits) {
+    const std::int32_t r = rdf(name.c_str(), bits);
+    const std::int32_t node = db_malloc_record((bits & RDFINP) ? DBRT_INPUT : DBRT_OUTPUT, sizeof(db_node));
+    db_rec<db_rdf>(r)->pin_id = node;
+    db_rec<db_node>(node)->rdf_id = r;
+    return r;
+  }
   std::int32_t pterm(const std::vector<std::int32_t>& factors) {
     const std::int32_t id =
         db_malloc_record(DBRT_PTERM, static_cast<std::uint32_t>(sizeof(db_pterm) + 4 * (factors.size() + 1)));

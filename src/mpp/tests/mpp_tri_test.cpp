@@ -41,14 +41,6 @@ class MppTri : public mpp_test::Env, public ::testing::WithParamInterface<Case> 
     mpp_vcc_eq = eq({{DB_VCC_ID}});
   }
 
-  std::int32_t pin(const std::string& name, std::uint32_t bits) {
-    const std::int32_t r = rdf(name.c_str(), bits);
-    const std::int32_t node = db_malloc_record((bits & RDFINP) ? DBRT_INPUT : DBRT_OUTPUT, sizeof(db_node));
-    R(r)->pin_id = node;
-    db_rec<db_node>(node)->rdf_id = r;
-    return r;
-  }
-
   bool reads(std::int32_t r, std::int32_t cell) {
     for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
       const std::int32_t e = DB_ABS(R(r)->input_eqs[k]);
@@ -63,11 +55,11 @@ class MppTri : public mpp_test::Env, public ::testing::WithParamInterface<Case> 
 
 TEST_P(MppTri, ALogicEnabledOutputReadBeyondItsLabGetsItsLogicInABuriedCell) {
   const Case& c = GetParam();
-  const std::int32_t a = pin("a", RDFPIN | RDFINP), b = pin("b", RDFPIN | RDFINP),
-                     oe = pin("oe", RDFPIN | RDFINP);
-  const std::int32_t clk0 = pin("clk0", RDFPIN | RDFINP | RDFCLK),
-                     clk1 = pin("clk1", RDFPIN | RDFINP | RDFCLK);
-  const std::int32_t t = pin("t", RDFPIN | RDFOUT | RDFMC | (c.registered ? RDFSYN : RDFCOM) |
+  const std::int32_t a = pin_cell("a", RDFPIN | RDFINP), b = pin_cell("b", RDFPIN | RDFINP),
+                     oe = pin_cell("oe", RDFPIN | RDFINP);
+  const std::int32_t clk0 = pin_cell("clk0", RDFPIN | RDFINP | RDFCLK),
+                     clk1 = pin_cell("clk1", RDFPIN | RDFINP | RDFCLK);
+  const std::int32_t t = pin_cell("t", RDFPIN | RDFOUT | RDFMC | (c.registered ? RDFSYN : RDFCOM) |
                                       (c.bidirectional ? RDFIO | RDFINP : 0u) | 0x400u);
   const std::int32_t reg = db_malloc_record(DBRT_DFF, sizeof(db_node));
   const std::int32_t clock = eq({{clk0}});
@@ -82,7 +74,7 @@ TEST_P(MppTri, ALogicEnabledOutputReadBeyondItsLabGetsItsLogicInABuriedCell) {
   R(t)->input_eqs[10] = c.constant_oe ? mpp_vcc_eq : eq({{oe}});
   std::vector<std::int32_t> readers;
   for (int k = 0; k < c.readers; ++k) {
-    const std::int32_t in = pin("i" + std::to_string(k), RDFPIN | RDFINP);
+    const std::int32_t in = pin_cell("i" + std::to_string(k), RDFPIN | RDFINP);
     const std::int32_t r =
         rdf(("r" + std::to_string(k)).c_str(), RDFAUTO | RDFMC | (c.registers ? RDFSYN : RDFCOM));
     R(r)->input_eqs[0] = eq({{-t, in}, {t, -in}});

@@ -69,14 +69,6 @@ class MppXor : public mpp_test::Env, public ::testing::WithParamInterface<Case> 
     mpp_vcc_eq = eq({{DB_VCC_ID}});
   }
 
-  std::int32_t pin(const std::string& name, std::uint32_t bits) {
-    const std::int32_t r = rdf(name.c_str(), bits);
-    const std::int32_t node = db_malloc_record((bits & RDFINP) ? DBRT_INPUT : DBRT_OUTPUT, sizeof(db_node));
-    R(r)->pin_id = node;
-    db_rec<db_node>(node)->rdf_id = r;
-    return r;
-  }
-
   // The function as synthesis leaves it: a function of up to eight
   // product terms as its sum; a larger one as the product of the
   // complements of buried cells holding eight minterms of its complement
@@ -157,13 +149,13 @@ class MppXor : public mpp_test::Env, public ::testing::WithParamInterface<Case> 
 TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
   const Case& c = GetParam();
   for (int k = 0; k < c.inputs; ++k) {
-    inputs_.push_back(pin("a" + std::to_string(k), RDFPIN | RDFINP));
+    inputs_.push_back(pin_cell("a" + std::to_string(k), RDFPIN | RDFINP));
     index_[inputs_.back()] = k;
   }
   std::vector<std::int32_t> outs;
   for (std::size_t k = 0; k < c.outputs.size(); ++k) {
     const std::uint32_t own_cell = c.pins_read_cells ? 0u : RDFMC | RDFCOM;
-    std::int32_t y = pin("y" + std::to_string(k), RDFPIN | RDFOUT | own_cell);
+    std::int32_t y = pin_cell("y" + std::to_string(k), RDFPIN | RDFOUT | own_cell);
     if (c.pins_read_cells) {
       const std::int32_t cell = rdf(("c" + std::to_string(k)).c_str(), RDFAUTO | RDFCOM | RDFMC);
       R(cell)->reg_id = R(y)->pin_id;

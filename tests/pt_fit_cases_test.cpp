@@ -30,8 +30,9 @@
 // synthesis flattened into more cells than the small Barrow parts, a
 // Basalt or a Ridge part have; a global clock or clear that also enables
 // an output or clears a register, which one dedicated pin cannot carry
-// for both; and an output tri-stated by logic that more cells read than
-// its LAB takes on the 48-macrocell Barrow part.  The installed program compiles each
+// for both, or that reaches a clear, a clock or an enable in the polarity
+// its global line refuses once synthesis simplifies them; and an output
+// tri-stated by logic that more cells read than its LAB takes on the 48-macrocell Barrow part.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -635,6 +636,32 @@ BEGIN
 END;
 )";
 
+// A global clock that reaches a clear, a second clock and an enable in the
+// polarity their global lines refuse, through equations that name it only
+// after synthesis simplifies them (seed 405243): each takes the pin as
+// logic.
+constexpr const char* kClockInvertedAfterSimplifying = R"(SUBDESIGN top
+(
+  clk, d, e : INPUT;
+  q, p, u, t : OUTPUT;
+)
+VARIABLE
+  r, s, w : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = d;
+  q = r.q;
+  s.clk = d;
+  s.d = e;
+  s.clrn = !((e # clk) & clk);
+  p = s.q;
+  w.clk = !((d # clk) & clk);
+  w.d = e;
+  u = w.q;
+  t = TRI(e, !((d # clk) & clk));
+END;
+)";
+
 const Part kBS1064J44{"BS1064J44", "BS1064"}, kRG2016D24{"RG2016D24", "RG2016"}, kRG1256Q208{"RG1256Q208", "RG1256"};
 const Part kRG1116J28{"RG1116J28", "RG1116"}, kRG1164J68{"RG1164J68", "RG1164"};
 const Part kRG1164Q100{"RG1164Q100", "RG1164"}, kRG1064J84{"RG1064J84", "RG1064"};
@@ -793,6 +820,8 @@ const Case kCases[] = {
      {kRG1116J28, kRG1064J84, kSL2064J68, kBS1064J44}},
     {"clock that clears a register", "top", kClockAsClear, kClocked, {kRG1116J28, kSL2064J68, kBS1064J44}},
     {"clear that enables an output", "top", kClearAsEnable, kClocked, {kRG1116J28, kSL2064J68, kBS1064J44}},
+    {"clock inverted after simplifying", "top", kClockInvertedAfterSimplifying, kClocked,
+     {kRG2016D24, kRG1116J28, kSL2064J68, kBS1064J44, kBW0610D24}},
     {"tri-state output read across LABs", "top", kTriReadAcrossLabs, {}, {kBW0948J68}},
     {"tri-state register read across LABs", "top", kTriRegisterReadAcrossLabs, kClocked, {kBW0948J68}},
 };

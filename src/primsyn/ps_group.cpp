@@ -154,6 +154,19 @@ bool global_polarity_ok(std::int32_t pin, std::int32_t owner, int mask, int forc
 
 std::int32_t first_term(std::int32_t eq) { return ps_eq_pterms(eq) > 0 ? ps_eq_terms(eq)[0] : 0; }
 
+// A global that logic synthesis promoted by itself (its pin cell reads the
+// pin's copy) reaching a slot in the polarity the slot's global line
+// refuses: the slot takes the pin as it takes any pin, as logic (through a
+// term of its own, or a Slate enable's pin pair).  Logic synthesis counts
+// the slots whose equation names the pin before simplification; one that
+// comes to name the pin only after it (!((a # b) & b), that is !b) was not
+// counted against the promotion.  A global the user wrote keeps the
+// refusal.
+bool auto_global_as_logic(std::int32_t pin_cell, int mask, bool negated) {
+  const bool polarity_ok = negated ? (mask & 0x40) != 0 : (mask & 0x20) != 0;
+  return (mask & 0x60) && !polarity_ok && ps_oe_generated_by_auto_global(pin_cell);
+}
+
 // Classifies one control slot of a cell.
 void classify_control(std::int32_t cell, int slot) {
   db_rdf* c = ps_rdf(cell);
@@ -182,13 +195,14 @@ void classify_control(std::int32_t cell, int slot) {
     if (g <= DB_FIRST_ID || !ps_is_type(g, DBRT_RDF)) return;
     std::int32_t pin = ps_rdf(g)->pin_id;
     if (pin == 0 || !ps_is_type(pin, DBRT_INPUT) || !(mask & 0x60)) return;
+    if (auto_global_as_logic(g, mask, negated)) return logic();
     if (!global_polarity_ok(pin, owner, mask, forced, negated)) return;
     ps_flags(term) |= PS_GLOBAL_TERM;
     ps_rdf(cell)->rdf_bits |= global_bit(slot);
     return;
   }
   if (is_input_cell_without_dual(s)) {
-    if (!(ps_flags(term) & PS_GLOBAL_TERM)) return logic();
+    if (!(ps_flags(term) & PS_GLOBAL_TERM) || auto_global_as_logic(s, mask, negated)) return logic();
     if ((mask & 0x60) && global_polarity_ok(ps_rdf(s)->pin_id, owner, mask, forced, negated))
       ps_rdf(cell)->rdf_bits |= global_bit(slot);
     return;

@@ -386,6 +386,70 @@ TEST_F(PsSynth, AGlobalOfAPolarityTheInputRefusesIsAnError) {
   EXPECT_EQ(cell(cell_of(r))->rdf_bits & RDFSYN, 0u);
 }
 
+// A global that logic synthesis promoted by itself (a GLOBAL fed by the
+// pin's copy, which names the pin it was made from) reaching a slot in the
+// polarity the slot's global line refuses: the slot takes the pin as logic,
+// as it takes the pin written plainly.  A global the user wrote keeps the
+// refusal.  Two registers share one clear equation: the second finds the
+// term already marked as a global's and takes it as logic too.
+TEST_F(PsSynth, AnAutomaticGlobalOfARefusedPolarityIsTakenAsLogic) {
+  struct Case {
+    const char* what;
+    int slot;
+    bool automatic;
+  };
+  for (const Case& k : {Case{"clock, automatic", PS_CLK, true}, Case{"clock, the user's", PS_CLK, false},
+                        Case{"clear, automatic", PS_CLR, true}, Case{"clear, the user's", PS_CLR, false},
+                        Case{"preset, automatic", PS_PRE, true}, Case{"enable, automatic", PS_OE, true},
+                        Case{"enable, the user's", PS_OE, false}}) {
+    SCOPED_TRACE(k.what);
+    const ddf_port kept = ls_ddf.lc_ports[k.slot];
+    // The slot's global line takes the true signal alone; the slot reads
+    // the global's complement.
+    ls_ddf.lc_ports[k.slot].w[5] = 0x20;
+    ls_ddf.lc_ports[k.slot].w[3] = 0;
+    if (k.automatic) ps_node(clk)->machine = x;
+    const std::int32_t g = make_gate(DBRT_GLOBAL, {lit(clk), lit(DB_GND_ID)});
+    const std::int32_t complement = lit(-g);
+    std::vector<std::int32_t> readers;  // the cells that read the complement
+    std::uint32_t global_bit = 0;
+    if (k.slot == PS_OE) {
+      const std::int32_t tri = make_gate(DBRT_TRI, {lit(y), lit(DB_GND_ID), complement});
+      readers.push_back(make_gate(DBRT_OUTPUT, {lit(tri), lit(DB_GND_ID)}));
+      global_bit = RDFGLOE_CELL;
+    } else {
+      for (int n = 0; n < (k.slot == PS_CLK ? 1 : 2); ++n) {
+        std::vector<std::int32_t> src = {lit(n == 0 ? x : y), lit(DB_GND_ID), lit(clk), 0, 0, 0};
+        src[static_cast<std::size_t>(k.slot)] = complement;
+        readers.push_back(make_gate(DBRT_DFFE, src));
+        output(readers.back());
+      }
+      global_bit = k.slot == PS_CLK ? RDFSYN : k.slot == PS_CLR ? RDFGLCLR_CELL : RDFGLPRE_CELL;
+    }
+    auto refusals = [] { return ps_test::count(PS_E_GLOBAL_INVERTED) + ps_test::count(PS_E_GLOBAL_TRUE); };
+    const int before = refusals();
+    ps_prim_synthesize(0);
+    EXPECT_EQ(refusals() - before, k.automatic ? 0 : static_cast<int>(readers.size())) << "one a reader";
+    if (k.automatic) {
+      for (std::int32_t r : readers) {
+        const std::int32_t c = DB_ABS(cell_of(r));
+        ASSERT_GT(c, 0);
+        EXPECT_EQ(cell(c)->rdf_bits & global_bit, 0u) << "no global line";
+        if (k.slot == PS_CLK) {
+          EXPECT_NE(cell(c)->rdf_bits & RDFASY, 0u) << "a clock of the array";
+        }
+        const std::int32_t s = ps_simple_eq(c, k.slot);
+        EXPECT_LT(s, 0) << "the complement";
+        EXPECT_EQ(DB_ABS(s), DB_ABS(ps_group_rdf(g, 1))) << "of the pin's cell";
+      }
+    }
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    begin_with_inputs();
+    ls_ddf.lc_ports[k.slot] = kept;
+  }
+}
+
 // A global that drives inputs of two kinds (a clock and output enables or
 // clears, a clear and output enables) cannot do so from one dedicated pin:
 // it keeps the first of clock, clear and enable, and where the macrocell

@@ -32,7 +32,8 @@
 // an output or clears a register, which one dedicated pin cannot carry
 // for both, or that reaches a clear, a clock or an enable in the polarity
 // its global line refuses once synthesis simplifies them; and an output
-// tri-stated by logic that more cells read than its LAB takes on the 48-macrocell Barrow part.  The installed program compiles each
+// tri-stated by logic, a register or a latch that more cells read than
+// its LAB takes on the 48-macrocell Barrow part.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -544,6 +545,25 @@ BEGIN
 END;
 )";
 
+// A latch behind a tri-stated output that six outputs read: the latch
+// moves to a buried cell and stays a latch there (it once became a
+// flip-flop with no clear or preset, an internal error in the timing
+// netlist).
+constexpr const char* kTriLatchReadAcrossLabs = R"(SUBDESIGN top
+(
+  d, ena, oe, i[5..0] : INPUT;
+  o[5..0], t : OUTPUT;
+)
+VARIABLE
+  l : LATCH;
+BEGIN
+  l.d = d;
+  l.ena = ena;
+  o[] = i[] $ l.q;
+  t = TRI(l.q, oe);
+END;
+)";
+
 struct Part {
   const char* name;
   const char* generic;
@@ -824,6 +844,7 @@ const Case kCases[] = {
      {kRG2016D24, kRG1116J28, kSL2064J68, kBS1064J44, kBW0610D24}},
     {"tri-state output read across LABs", "top", kTriReadAcrossLabs, {}, {kBW0948J68}},
     {"tri-state register read across LABs", "top", kTriRegisterReadAcrossLabs, kClocked, {kBW0948J68}},
+    {"tri-state latch read across LABs", "top", kTriLatchReadAcrossLabs, {}, {kBW0948J68}},
 };
 
 struct Run {

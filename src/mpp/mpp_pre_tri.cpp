@@ -5,7 +5,7 @@
 // more cells read such a pin's logic than its LAB holds beside it, or
 // synchronous registers of two clocks read it (each clock pin clocks one
 // LAB), no placement seats the readers.  The logic (a register in the
-// pin's macrocell with its clock, clear and name) then moves into a buried
+// pin's macrocell with its clock, clear, kind and name) then moves into a buried
 // cell of its own, which may be global: the pin drives that cell's output
 // through its enable, and every reader reads the cell.
 
@@ -157,9 +157,14 @@ int mpp_preprocess_split_enabled_outputs() {
     p->input_eqs[0] = own;
     p->input_eqs[1] = mpp_gnd_eq;
     if (cell->rdf_bits & (RDFSYN | RDFASY)) {
+      // The register's kind goes with it: a latch stays a latch (the
+      // timing netlist and the macrocell's bits read it from here), and
+      // the pin is a plain output.
       const std::int32_t reg = p->reg_id;
       cell->reg_id = reg;
       cell->reg_sfx = p->reg_sfx;
+      cell->resource = p->resource;
+      p->resource = DBRT_OUTPUT;
       p->reg_id = 0;
       p->reg_sfx = 0;
       if (reg >= DB_FIRST_ID && db_is_valid_record(reg) && !mpp_is_type(reg, DBRT_RDF) &&

@@ -27,6 +27,7 @@ struct Case {
   int fillers;         // more cells reading nothing of the pin
   bool split;
   bool registered = false;  // the pin's macrocell holds a register (on clk0)
+  int kind = DBRT_DFF;      // the register's kind
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
@@ -61,9 +62,11 @@ TEST_P(MppTri, ALogicEnabledOutputReadBeyondItsLabGetsItsLogicInABuriedCell) {
                      clk1 = pin_cell("clk1", RDFPIN | RDFINP | RDFCLK);
   const std::int32_t t = pin_cell("t", RDFPIN | RDFOUT | RDFMC | (c.registered ? RDFSYN : RDFCOM) |
                                       (c.bidirectional ? RDFIO | RDFINP : 0u) | 0x400u);
-  const std::int32_t reg = db_malloc_record(DBRT_DFF, sizeof(db_node));
+  const std::int32_t reg = db_malloc_record(c.kind, sizeof(db_node));
   const std::int32_t clock = eq({{clk0}});
+  R(t)->resource = DBRT_OUTPUT;
   if (c.registered) {
+    R(t)->resource = c.kind;
     R(t)->input_eqs[2] = clock;
     R(t)->reg_id = reg;
     db_rec<db_node>(reg)->rdf_id = t;
@@ -121,8 +124,8 @@ TEST_P(MppTri, ALogicEnabledOutputReadBeyondItsLabGetsItsLogicInABuriedCell) {
   EXPECT_EQ(R(x)->input_eqs[1], mpp_vcc_eq);
   EXPECT_NE(R(x)->rdf_bits & 0x400u, 0u);
   EXPECT_EQ(R(x)->rdf_bits & RDFPIN, 0u);
-  // A register goes with its clock and its name; the pin is left
-  // combinational.
+  // A register goes with its clock, its kind and its name; the pin is
+  // left a combinational output.
   EXPECT_EQ(R(x)->input_eqs[2], c.registered ? clock : 0);
   EXPECT_EQ(R(x)->rdf_bits & (RDFSYN | RDFCOM), c.registered ? RDFSYN : RDFCOM);
   EXPECT_EQ(R(t)->rdf_bits & (RDFSYN | RDFCOM), RDFCOM);
@@ -131,6 +134,8 @@ TEST_P(MppTri, ALogicEnabledOutputReadBeyondItsLabGetsItsLogicInABuriedCell) {
     EXPECT_EQ(R(x)->reg_id, reg);
     EXPECT_EQ(R(t)->reg_id, 0);
     EXPECT_EQ(db_rec<db_node>(reg)->rdf_id, x);
+    EXPECT_EQ(R(x)->resource, c.kind);
+    EXPECT_EQ(R(t)->resource, DBRT_OUTPUT);
   }
   for (std::int32_t r : readers) {
     EXPECT_FALSE(reads(r, t)) << R(r)->auto_pin_name;
@@ -159,7 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a full part", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 32, false},
         Case{"a part with one place left", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 31, true},
         Case{"a register behind the pin", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 0, true,
-             true}),
+             true},
+        // A latch stays a latch: a flip-flop has a clear and a preset that
+        // the latch never had.
+        Case{"a latch behind the pin", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 0, true, true,
+             DBRT_LATCH}),
     [](const ::testing::TestParamInfo<Case>& i) { return "case" + std::to_string(i.index); });
 
 }  // namespace

@@ -483,6 +483,26 @@ BEGIN
 END;
 )";
 
+// The carries of a sum that reads a parity of 7 in four places: a carry's
+// product term, already of some 160 factors (complements of the parity's
+// product terms), would have taken a SOFT buffer's 64 more past what a
+// product term's factor list holds; the compile stopped there, naming a
+// node of its own.
+constexpr const char* kParityCarries = R"(SUBDESIGN top
+(
+  a, b, c, i0, i1, i2, i3, i4, i5, i6 : INPUT;
+  o : OUTPUT;
+)
+VARIABLE
+  p : NODE;
+  s[4..0] : NODE;
+BEGIN
+  p = i0 $ i1 $ i2 $ i3 $ i4 $ i5 $ i6;
+  s[] = (GND, p, a, b, p) + (GND, c, p, p, i3);
+  o = s[4] # s[3];
+END;
+)";
+
 // Parities of 8 and 10 inputs: flattened into sums of 128 and 512
 // product terms they took 11 cells and 6 inputs' macrocells on BW0610;
 // rebuilt on XOR cells of four inputs they take 4.
@@ -823,6 +843,7 @@ const Case kCases[] = {
     // its SRAM object file as the random sweep reads it).
     {"clear and load lines of a section", "weave46", nullptr, {}, {kWV1064Q100}},
     {"two parities", "top", kTwoParities, {}, kBarrow},
+    {"carries of a parity", "top", kParityCarries, {}, {kBW0610J28}},
     // A parity of 9 into a JK register's K input and a parity of 5 of it
     // and the registers: on XOR cells it takes 6 logic cells of BW0610's 16.
     {"parities into a JK register", "jkparity12", nullptr, {}, {kBW0610J28}},

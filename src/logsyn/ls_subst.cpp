@@ -7,6 +7,7 @@
 // new or shared PTERM record takes its place; propagation then rewrites the
 // product terms whose factors name moved product terms.
 
+#include <algorithm>
 #include <vector>
 
 #include "logsyn/ls_internal.h"
@@ -41,8 +42,10 @@ struct Rebuild {
   bool soft_used = false;
   bool overflow = false;
 
+  bool holds(std::int32_t f) const { return std::find(list.begin(), list.end(), f) != list.end(); }
+  // A factor already listed adds nothing to the product (a . a is a).
   void append(std::int32_t f) {
-    if (overflow) return;
+    if (overflow || holds(f)) return;
     list.push_back(f);
     if (list.size() + 1 > kMaxFactorList) overflow = true;
   }
@@ -50,9 +53,16 @@ struct Rebuild {
     changed = true;
     if (u->is_soft) soft_used = true;
   }
-  void flatten(std::int32_t pterm, const ls_ps_entry* u) {
+  // Flattens the product term standing for factor t into the list; when its
+  // factors would take the list past its bound, t is kept instead, so that the
+  // bound holds a substitution back as the fan-in limits do.
+  void flatten(std::int32_t t, std::int32_t pterm, const ls_ps_entry* u) {
+    std::vector<std::int32_t> factors = factors_of(pterm);
+    std::size_t added = 0;
+    for (std::int32_t f : factors) added += holds(f) ? 0 : 1;
+    if (list.size() + added + 1 > kMaxFactorList) return append(t);
     substituted(u);
-    for (std::int32_t f : factors_of(pterm)) append(f);
+    for (std::int32_t f : factors) append(f);
   }
   void stuck(std::int32_t prim, const ls_ps_entry* u) {
     ls_report_stuck_at_gnd(prim);
@@ -74,7 +84,7 @@ void substitute_and_pterm(Rebuild& b, std::int32_t t, const ls_ps_entry* u) {
     }
     if (u->is_soft && (pe == nullptr || (pe->fed_by_exp && b.self->used_as_exp))) return b.append(t);
     if (!ls_fan_in_ok(b.k, u, p)) return b.append(t);
-    return b.flatten(p, u);
+    return b.flatten(t, p, u);
   }
   if (u->is_soft && (pe == nullptr || pe->fed_by_exp || b.self->used_as_exp)) return b.append(t);
   if (!ls_fan_in_ok(b.k, u, p)) return b.append(t);
@@ -95,7 +105,7 @@ void substitute_factor(Rebuild& b, std::int32_t t) {
   }
   if (u->is_pterm && t > 0) {
     if (DB_ABS(t) == b.k) return b.stuck(ls_find_prim_4_pterm(b.k), u);
-    return b.flatten(t, u);
+    return b.flatten(t, t, u);
   }
   if (u->exp_pterm) return b.append(t);
   substitute_and_pterm(b, t, u);
@@ -135,12 +145,10 @@ int substitute_pterm(ls_ps_entry& e) {
   Rebuild b{e.id, &e, {}};
   e.visited = 1;
   for (std::int32_t t : factors_of(e.id)) substitute_factor(b, t);
-  if (b.overflow) {
-    // The substituted term would not fit the factor list: it is kept as it is.
-    ls_cur_id_2_report = ls_find_prim_4_pterm(b.k);
-    ls_msg(LS_F_SYMBOLS_FULL, ls_setup_name(ls_cur_id_2_report));
-    return 0;
-  }
+  // A term whose own factors already fill the list is kept as it is: the
+  // substitution only simplifies, and the term stands for the same logic
+  // without it.
+  if (b.overflow) return 0;
   if (!b.changed) return 0;
   ls_free_equation();
   ls_eq->pt_limit = 1;

@@ -258,31 +258,47 @@ TEST_F(Process, AProductTermContainingItselfIsStuckAtGndOncePerPrimitive) {
   EXPECT_EQ(ls_source(reg, 0) != 0 ? terms(ls_source(reg, 0)) : Terms{}, (Terms{{DB_GND_ID}}));
 }
 
-TEST_F(Process, AFactorListPastItsBoundKeepsTheProductTermEvenWhenReportingIsOff) {
+TEST_F(Process, AFactorListKeepsTheProductTermsThatWouldTakeItPastItsBound) {
   // Four product terms of sixty inputs each, all factors of one product
-  // term: flattening them would need 240 factors.
-  std::vector<std::int32_t> big;
-  for (int k = 0; k < 4; ++k) {
-    std::vector<std::int32_t> f;
-    for (int i = 0; i < 60; ++i) f.push_back(ls_test::make_input());
-    big.push_back(pterm_of(eq({f})));
-  }
-  std::int32_t e = eq({big});
-  std::int32_t p = pterm_of(e);
-  output(e);
-  ls_hash_all_pterms();
-  for (int report : {0, 1}) {
+  // term.  Distinct inputs: flattening all four would need 240 factors of
+  // the 207 a list holds, so three are flattened and the fourth stays a
+  // factor, without an error.  The same sixty inputs in each: they count
+  // once and all four are flattened.
+  struct Case {
+    const char* what;
+    bool shared;
+    std::size_t want_inputs;
+    bool last_kept;
+  };
+  const Case cases[] = {
+      {"distinct inputs", false, 180, true},
+      {"shared inputs", true, 60, false},
+  };
+  for (const Case& c : cases) {
     ls_test::reported().clear();
-    ls_report_errors = report;
-    {
-      PassTable pass(2);
-      EXPECT_EQ(ls_sub_in_pterms(), 0);
+    std::vector<std::int32_t> big, inputs;
+    for (int k = 0; k < 4; ++k) {
+      std::vector<std::int32_t> f;
+      for (int i = 0; i < 60; ++i) f.push_back(c.shared && k > 0 ? inputs[i] : ls_test::make_input());
+      if (k == 0) inputs = f;
+      big.push_back(pterm_of(eq({f})));
     }
-    EXPECT_EQ(ls_test::count_reported(LS_F_SYMBOLS_FULL), 1) << report;
-    EXPECT_EQ(issued(LS_F_SYMBOLS_FULL), report) << report;
-    EXPECT_EQ(std::vector<std::int32_t>(ls_dbpt_factors(p), ls_dbpt_factors(p) + 4), big) << report;
+    std::int32_t e = eq({big});
+    std::int32_t p = pterm_of(e);
+    output(e);
+    ls_hash_all_pterms();
+    PassTable pass(2);
+    EXPECT_EQ(ls_sub_in_pterms(), 0) << c.what << ": the rebuilt term moves to a record of its own";
+    EXPECT_EQ(ls_test::count_reported(LS_F_SYMBOLS_FULL), 0) << c.what;
+    std::int32_t r = ls_find_in_table(p, ls_ps_tab, 0)->new_pterm;
+    ASSERT_GT(r, 1) << c.what;
+    std::vector<std::int32_t> got;
+    for (const std::int32_t* f = ls_dbpt_factors(r); *f != 0; ++f) got.push_back(*f);
+    std::size_t kept = static_cast<std::size_t>(std::count(got.begin(), got.end(), big[3]));
+    EXPECT_EQ(kept, c.last_kept ? 1u : 0u) << c.what;
+    EXPECT_EQ(got.size(), c.want_inputs + kept) << c.what;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(std::count(got.begin(), got.end(), big[k]), 0) << c.what;
   }
-  ls_report_errors = 1;
 }
 
 TEST_F(Process, EquationsAreRebuiltAndPullInASoftWhereTheirBudgetAllows) {

@@ -16,6 +16,7 @@
 
 #include "genlib/ge_ddf.h"
 #include "mpp/mpp_internal.h"
+#include "primsyn/ps.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ int mpp_preprocess_split_enabled_outputs() {
     db_rdf* p = mpp_rdf(pin);
     // The cell takes every slot but the enable, with the register (its
     // clock, clear, toggle and inversion) and the register's name.
-    constexpr std::uint32_t kMoved = RDFCOM | RDFSYN | RDFASY | 0x20u | 0x400u;
+    constexpr std::uint32_t kMoved = RDFCOM | RDFSYN | RDFASY | RDFTOGGLE | RDFXORINV;
     for (int k = 0; k < 10; ++k) {
       cell->input_eqs[k] = p->input_eqs[k];
       p->input_eqs[k] = 0;

@@ -140,16 +140,17 @@ std::int32_t equation_source(std::int32_t eq) {
   return ps_is_type(eq, DBRT_DB_EQUATION) ? db_rec<db_db_equation>(DB_ABS(eq))->src1 : 0;
 }
 
+// Whether a slot's global line takes its signal in this polarity (mask bit
+// 0x20 true, 0x40 complemented).
+bool global_polarity_taken(int mask, bool negated) { return (mask & (negated ? 0x40 : 0x20)) != 0; }
+
 bool global_polarity_ok(std::int32_t pin, std::int32_t owner, int mask, int forced, bool negated) {
-  if (!(mask & 0x20) && !negated) {
-    ps_locate_error(forced ? PS_E_GLOBAL_INVERTED : PS_E_GLOBAL_TRUE, pin, owner);
-    return false;
-  }
-  if (!(mask & 0x40) && negated) {
-    ps_locate_error(forced ? PS_E_GLOBAL_TRUE : PS_E_GLOBAL_INVERTED, pin, owner);
-    return false;
-  }
-  return true;
+  if (global_polarity_taken(mask, negated)) return true;
+  // The message names the polarity refused, or on a slot forced onto its
+  // global line the one that line would need.
+  const bool inverted_message = negated != (forced != 0);
+  ps_locate_error(inverted_message ? PS_E_GLOBAL_INVERTED : PS_E_GLOBAL_TRUE, pin, owner);
+  return false;
 }
 
 std::int32_t first_term(std::int32_t eq) { return ps_eq_pterms(eq) > 0 ? ps_eq_terms(eq)[0] : 0; }
@@ -163,8 +164,7 @@ std::int32_t first_term(std::int32_t eq) { return ps_eq_pterms(eq) > 0 ? ps_eq_t
 // counted against the promotion.  A global the user wrote keeps the
 // refusal.
 bool auto_global_as_logic(std::int32_t pin_cell, int mask, bool negated) {
-  const bool polarity_ok = negated ? (mask & 0x40) != 0 : (mask & 0x20) != 0;
-  return (mask & 0x60) && !polarity_ok && ps_oe_generated_by_auto_global(pin_cell);
+  return (mask & 0x60) && !global_polarity_taken(mask, negated) && ps_oe_generated_by_auto_global(pin_cell);
 }
 
 // Classifies one control slot of a cell.

@@ -1405,6 +1405,8 @@ inline bool mpp_is_type(std::int32_t id, std::int32_t type) {
 inline const std::int32_t* mpp_eq_terms(std::int32_t eq) { return db_tail<std::int32_t>(db_rec<db_db_equation>(eq)); }
 inline const std::int32_t* mpp_factors(std::int32_t pterm) { return db_tail<std::int32_t>(db_rec<db_pterm>(pterm)); }
 inline mpp_chip* mpp_chip_of(int chip) { return &mpp_chips_used.items[chip]; }
+// A record of the type, not a constant (the id as given, not its magnitude).
+inline bool mpp_is_record(std::int32_t id, std::int32_t type) { return id > 1 && mpp_is_type(id, type); }
 // A logic-cell record, not a constant.
 inline bool mpp_is_rdf(std::int32_t id) { return DB_ABS(id) > 1 && mpp_is_type(id, DBRT_RDF); }
 inline constexpr std::uint32_t MPP_RDFPERIPH = 0x80000000u;  // rdf_bits: a register in an I/O cell

@@ -200,8 +200,6 @@ bool mpp_split_wide_sum(std::vector<std::vector<std::int32_t>>* sum, const std::
 
 namespace {
 
-bool is_record(std::int32_t id, int type) { return id > 1 && mpp_is_type(id, type); }
-
 // What a LAB of the part in use takes: the assigned parts' figures, or for
 // a chip left to the compiler the largest of its family's parts.
 struct lab_figures {
@@ -239,12 +237,12 @@ lab_figures lab_limits(int family) {
 // The cell's data sum as literals; false when a factor is neither a cell's
 // output nor a shareable expander (a constant, say) or the sum is not plain.
 bool read_sum(std::int32_t eq, Sum* sum) {
-  if (eq <= 0 || !is_record(eq, DBRT_DB_EQUATION)) return false;
+  if (eq <= 0 || !mpp_is_record(eq, DBRT_DB_EQUATION)) return false;
   for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
-    if (*t <= 0 || !is_record(*t, DBRT_PTERM)) return false;
+    if (*t <= 0 || !mpp_is_record(*t, DBRT_PTERM)) return false;
     Cube c;
     for (const std::int32_t* f = mpp_factors(*t); *f != 0; ++f) {
-      if (!is_record(DB_ABS(*f), DBRT_RDF) && !is_record(DB_ABS(*f), DBRT_PTERM)) return false;
+      if (!mpp_is_record(DB_ABS(*f), DBRT_RDF) && !mpp_is_record(DB_ABS(*f), DBRT_PTERM)) return false;
       c.push_back(*f);
     }
     if (c.empty()) return false;
@@ -263,9 +261,9 @@ std::set<std::int32_t> slot_inputs(std::int32_t r, int slot, const mpp_split_cou
   std::set<std::int32_t> fixed;
   for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
     const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
-    if (k == slot || k == also || !is_record(eq, DBRT_DB_EQUATION)) continue;
+    if (k == slot || k == also || !mpp_is_record(eq, DBRT_DB_EQUATION)) continue;
     for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
-      if (!is_record(DB_ABS(*t), DBRT_PTERM)) continue;
+      if (!mpp_is_record(DB_ABS(*t), DBRT_PTERM)) continue;
       for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f) add_sources(*f, counts, &fixed);
     }
   }
@@ -277,7 +275,7 @@ std::set<std::int32_t> slot_inputs(std::int32_t r, int slot, const mpp_split_cou
 // macrocells (those among them), interconnect and dedicated inputs take.
 bool over_expander_lab(std::int32_t r, const lab_figures& lab) {
   const std::set<std::int32_t> in =
-      slot_inputs(r, -1, [r](std::int32_t id) { return id != r && is_record(id, DBRT_RDF); });
+      slot_inputs(r, -1, [r](std::int32_t id) { return id != r && mpp_is_record(id, DBRT_RDF); });
   int cells = 0;
   for (std::int32_t id : in) cells += (mpp_rdf(id)->rdf_bits & RDFMC) != 0;
   return static_cast<int>(in.size()) > std::min(cells, lab.cells) + lab.inputs + lab.dedicated;

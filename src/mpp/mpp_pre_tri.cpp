@@ -20,8 +20,6 @@
 
 namespace {
 
-bool is_record(std::int32_t id, int type) { return id > 1 && mpp_is_type(id, type); }
-
 bool is_constant(std::int32_t eq) {
   const std::int32_t id = DB_ABS(eq);
   if (id == 0 || id == 1 || id == mpp_gnd_eq || id == mpp_vcc_eq) return true;
@@ -35,9 +33,9 @@ std::set<std::int32_t> all_pterms() {
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
     for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
       const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
-      if (!is_record(eq, DBRT_DB_EQUATION)) continue;
+      if (!mpp_is_record(eq, DBRT_DB_EQUATION)) continue;
       for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t)
-        if (is_record(DB_ABS(*t), DBRT_PTERM)) terms.insert(DB_ABS(*t));
+        if (mpp_is_record(DB_ABS(*t), DBRT_PTERM)) terms.insert(DB_ABS(*t));
     }
   return terms;
 }
@@ -48,9 +46,9 @@ template <class F>
 bool any_factor(std::int32_t r, F&& f) {
   for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
     const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
-    if (!is_record(eq, DBRT_DB_EQUATION)) continue;
+    if (!mpp_is_record(eq, DBRT_DB_EQUATION)) continue;
     for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
-      if (!is_record(DB_ABS(*t), DBRT_PTERM)) continue;
+      if (!mpp_is_record(DB_ABS(*t), DBRT_PTERM)) continue;
       for (const std::int32_t* x = mpp_factors(DB_ABS(*t)); *x != 0; ++x)
         if (f(DB_ABS(*x))) return true;
     }
@@ -72,7 +70,7 @@ bool is_enabled_output(std::int32_t r) {
   if (c->dualio_id != 0 || c->dual_carry_id != 0 || c->packed_dual != 0 || c->lender != 0 ||
       c->borrower != 0 || c->expander != 0 || c->clique != 0 || (c->more_bits & DB_RDF_DUP_REG_ID) != 0)
     return false;
-  return !is_constant(c->input_eqs[10]) && is_record(DB_ABS(c->input_eqs[0]), DBRT_DB_EQUATION);
+  return !is_constant(c->input_eqs[10]) && mpp_is_record(DB_ABS(c->input_eqs[0]), DBRT_DB_EQUATION);
 }
 
 // The cells a cell's slots read that a LAB takes as its inputs.
@@ -173,7 +171,7 @@ int mpp_preprocess_split_enabled_outputs() {
         db_rec<db_node>(reg)->rdf_id = x;
     }
     for (const std::int32_t* t = mpp_eq_terms(placeholder); *t != 0; ++t)
-      if (is_record(DB_ABS(*t), DBRT_PTERM)) db_free_record(DB_ABS(*t));
+      if (mpp_is_record(DB_ABS(*t), DBRT_PTERM)) db_free_record(DB_ABS(*t));
     db_free_record(placeholder);
     // Every other read of the pin's logic (its enable's too) reads the cell.
     const std::int32_t kept = mpp_eq_terms(own)[0];

@@ -54,8 +54,6 @@ constexpr int kMostTerms = 64;
 // Literals standing for the cells a rebuilt sum needs, before they are made.
 constexpr std::int32_t kFirstPlanned = 0x70000000;
 
-bool is_record(std::int32_t id, int type) { return id > 1 && mpp_is_type(id, type); }
-
 // The constant an equation slot holds: 1 VCC, 0 GND (or nothing), -1 not
 // a constant.
 int constant_of(std::int32_t eq) {
@@ -68,11 +66,11 @@ int constant_of(std::int32_t eq) {
     v = 0;
   } else if (id == mpp_vcc_eq) {
     v = 1;
-  } else if (is_record(id, DBRT_DB_EQUATION)) {
+  } else if (mpp_is_record(id, DBRT_DB_EQUATION)) {
     const std::int32_t* t = mpp_eq_terms(id);
     if (t[0] == 0) {
       v = 0;
-    } else if (t[1] == 0 && is_record(DB_ABS(t[0]), DBRT_PTERM)) {
+    } else if (t[1] == 0 && mpp_is_record(DB_ABS(t[0]), DBRT_PTERM)) {
       const std::int32_t* f = mpp_factors(DB_ABS(t[0]));
       if (f[0] != 0 && f[1] == 0 && (f[0] == DB_VCC_ID || f[0] == DB_GND_ID)) v = f[0] == DB_VCC_ID ? 1 : 0;
     }
@@ -85,7 +83,7 @@ int constant_of(std::int32_t eq) {
 // factor).
 bool read_cube(std::int32_t t, Cube* c) {
   for (const std::int32_t* f = mpp_factors(t); *f != 0; ++f) {
-    if (!is_record(DB_ABS(*f), DBRT_RDF) && !is_record(DB_ABS(*f), DBRT_PTERM)) return false;
+    if (!mpp_is_record(DB_ABS(*f), DBRT_RDF) && !mpp_is_record(DB_ABS(*f), DBRT_PTERM)) return false;
     c->push_back(*f);
   }
   return !c->empty();
@@ -94,9 +92,9 @@ bool read_cube(std::int32_t t, Cube* c) {
 // The slot's sum as literals; false when a factor is not a cell's output
 // or an expander, or the sum is not plain.
 bool read_sum(std::int32_t eq, Sum* sum) {
-  if (eq <= 0 || !is_record(eq, DBRT_DB_EQUATION)) return false;
+  if (eq <= 0 || !mpp_is_record(eq, DBRT_DB_EQUATION)) return false;
   for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
-    if (*t <= 0 || !is_record(*t, DBRT_PTERM)) return false;
+    if (*t <= 0 || !mpp_is_record(*t, DBRT_PTERM)) return false;
     Cube c;
     if (!read_cube(*t, &c)) return false;
     if (c.empty()) return false;
@@ -146,7 +144,7 @@ std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor) {
   auto expanders_of = [&](const Sum& sum) {
     for (const Cube& c : sum)
       for (std::int32_t f : c)
-        if (is_record(DB_ABS(f), DBRT_PTERM) && out.count(DB_ABS(f)) == 0) work.push_back(DB_ABS(f));
+        if (mpp_is_record(DB_ABS(f), DBRT_PTERM) && out.count(DB_ABS(f)) == 0) work.push_back(DB_ABS(f));
   };
   for (const auto& [id, b] : out) {
     expanders_of(b.sum);
@@ -273,7 +271,7 @@ class Tables {
 // Whether every signal is a cell's output (an expander that could not be
 // read through is none).
 bool all_cells(const std::set<std::int32_t>& signals) {
-  return std::all_of(signals.begin(), signals.end(), [](std::int32_t id) { return is_record(id, DBRT_RDF); });
+  return std::all_of(signals.begin(), signals.end(), [](std::int32_t id) { return mpp_is_record(id, DBRT_RDF); });
 }
 
 bool bit(const Table& t, std::uint32_t x) { return ((t[x >> 6] >> (x & 63)) & 1) != 0; }
@@ -434,9 +432,9 @@ std::set<std::int32_t> other_slots_inputs(std::int32_t r, int slot, bool second_
   std::set<std::int32_t> fixed;
   for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
     const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
-    if (k == slot || (second_cleared && k == 1) || !is_record(eq, DBRT_DB_EQUATION)) continue;
+    if (k == slot || (second_cleared && k == 1) || !mpp_is_record(eq, DBRT_DB_EQUATION)) continue;
     for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
-      if (!is_record(DB_ABS(*t), DBRT_PTERM)) continue;
+      if (!mpp_is_record(DB_ABS(*t), DBRT_PTERM)) continue;
       for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f)
         if (DB_ABS(*f) != r && mpp_counts_as_lab_input(DB_ABS(*f))) fixed.insert(DB_ABS(*f));
     }
@@ -624,7 +622,7 @@ void reached(const std::map<std::int32_t, Buried>& buried, const std::vector<Reb
     const std::int32_t id = DB_ABS(lit);
     if (is_planned(id)) {
       if (made->insert(id).second) work.push_back(id);
-    } else if (buried.count(id) != 0 && (is_record(id, DBRT_RDF) ? cells : &expanders)->insert(id).second) {
+    } else if (buried.count(id) != 0 && (mpp_is_record(id, DBRT_RDF) ? cells : &expanders)->insert(id).second) {
       work.push_back(id);
     }
   };
@@ -645,9 +643,9 @@ void reached(const std::map<std::int32_t, Buried>& buried, const std::vector<Reb
     for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
       if (rebuilt.count({r, k}) != 0) continue;
       const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
-      if (!is_record(eq, DBRT_DB_EQUATION)) continue;
+      if (!mpp_is_record(eq, DBRT_DB_EQUATION)) continue;
       for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
-        if (!is_record(DB_ABS(*t), DBRT_PTERM)) continue;
+        if (!mpp_is_record(DB_ABS(*t), DBRT_PTERM)) continue;
         for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f) reach(*f);
       }
     }
@@ -680,7 +678,7 @@ bool kept_unread(std::int32_t r) {
 // named such a cell names none.
 void free_cells_left_unread(const std::set<std::int32_t>& before, const std::set<std::int32_t>& after) {
   for (const std::int32_t r : before) {
-    if (after.count(r) != 0 || !is_record(r, DBRT_RDF)) continue;
+    if (after.count(r) != 0 || !mpp_is_record(r, DBRT_RDF)) continue;
     db_rdf* c = mpp_rdf(r);
     if (kept_unread(r)) continue;
     // An input pin keeps its pin, as an input no cell reads.

@@ -203,8 +203,8 @@ void report_oscillation(const std::vector<std::uint32_t>& nodes) {
 }
 
 // Puts the devices a node feeds on the active list headed by *first, each once.
-[[gnu::always_inline]] inline void list_fanout(const sim_node_data* node, std::int32_t* first) {
-  std::int32_t* const links = sim_active_links.data();
+[[gnu::always_inline]] inline void list_fanout(const sim_node_data* node, std::int32_t* first,
+                                               std::int32_t* const links = sim_active_links.data()) {
   std::int32_t head = *first;
   for (const sim_fanlist_cell* c = node->fanout; c != nullptr; c = c->next) {
     std::int32_t& link = links[c->device];
@@ -816,12 +816,20 @@ int sim_schedule_input_at(std::uint32_t node, logic_level level, sim_time time) 
 
 // --- Applying and evaluating -----------------------------------------------------------------
 
-int sim_generate_active_list(sim_event_header* header) {
-  const bool hardware = (sim_options & SIM_OPT_HARDWARE) != 0;
+namespace {
+
+// Applies the events of a header: each node takes its level at the current
+// time (an output's change recorded, an input's pending count taken down),
+// and unless the hardware runs the devices it feeds go on an active list,
+// whose head is returned.  The links' address is read once: no output
+// record or input refill resizes them within a step.
+template <bool hardware>
+[[gnu::always_inline]] inline std::int32_t apply_events(const sim_event_header* header) {
   // The list head, the time and the count kept in locals: the node records
   // written below could alias them as far as the compiler knows.
   std::int32_t first_active = -1;
   const sim_time now = sim_current_time;
+  std::int32_t* const links = sim_active_links.data();
   std::uint64_t applied = 0;
   for (const sim_event_cell* c = header->first; c != nullptr; c = c->next) {
     sim_node_data* node = c->data;
@@ -830,12 +838,19 @@ int sim_generate_active_list(sim_event_header* header) {
     else if (node->channel_index < 0)
       decrement_pending(node->channel_index, true);
     node->level = c->level;
-    if (!hardware) list_fanout(node, &first_active);
+    if (!hardware) list_fanout(node, &first_active, links);
     node->last_change = now;
     ++applied;
   }
-  sim_first_active_device = first_active;
   sim_event_count += applied;
+  return first_active;
+}
+
+}  // namespace
+
+int sim_generate_active_list(sim_event_header* header) {
+  sim_first_active_device =
+      (sim_options & SIM_OPT_HARDWARE) != 0 ? apply_events<true>(header) : apply_events<false>(header);
   return SIM_OK;
 }
 
@@ -850,10 +865,13 @@ int sim_gen_init_active_list(sim_event_header* header) {
   return SIM_OK;
 }
 
-int sim_evaluate_active_devices(int init) {
+namespace {
+
+// Evaluates the devices of the active list headed by d, each once, in list
+// order, and schedules their results; the list is left empty.
+[[gnu::always_inline]] inline int evaluate_active_list(std::int32_t d, int init) {
   sim_model_data.mode = init ? SIM_MODE_INIT : 0;
   int r = SIM_OK;
-  std::int32_t d = sim_first_active_device;
   // The table's address read once: the models' stores could alias it as far
   // as the compiler knows.
   sim_device_data* const* const devices = sim_device_data_pointers.data();
@@ -887,6 +905,20 @@ int sim_evaluate_active_devices(int init) {
   return r;
 }
 
+// One pass of a step outside the initialisation and without the debug
+// dumps and the hardware: the header's events applied and the devices they
+// feed evaluated, as sim_generate_active_list and
+// sim_evaluate_active_devices do one after the other, in one function.
+int apply_and_evaluate(const sim_event_header* header) {
+  const std::int32_t first = apply_events<false>(header);
+  sim_first_active_device = first;
+  return evaluate_active_list(first, 0);
+}
+
+}  // namespace
+
+int sim_evaluate_active_devices(int init) { return evaluate_active_list(sim_first_active_device, init); }
+
 // --- Stepping --------------------------------------------------------------------------------
 
 int sim_step_simulation(int init) {
@@ -905,6 +937,8 @@ int sim_step_simulation(int init) {
     if (sim_options & SIM_OPT_GLITCH) sim_chk_glitch_violation();
     if (sim_options & SIM_OPT_HARDWARE) {
       sim_generate_active_list(header);
+    } else if (!init && !dumps) {
+      r = apply_and_evaluate(header);
     } else {
       if (init)
         sim_gen_init_active_list(header);

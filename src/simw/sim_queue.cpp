@@ -685,6 +685,9 @@ template <bool enabled>
       if (sim_options & SIM_OPT_SETUP_HOLD) return false;
       *r = functional_flip_flop<true>(f.device, f.device->record, in, out);
       return true;
+    default:
+      // Every record holds one of the kinds above (build_fast_table).
+      __builtin_unreachable();
   }
   // A one-output device's result, after parameter 0.
   if (level == out->projected_level) return true;
@@ -880,7 +883,7 @@ namespace {
     build_fast_table();
   const fast_device* const table = fast_table.data();
   while (d > 0) {
-    if (r == SIM_OK && !evaluate_fast(table[d], init != 0, &r)) {
+    if (!evaluate_fast(table[d], init != 0, &r)) {
       sim_device_data* device = devices[static_cast<std::uint32_t>(d)];
       const snf_device* record = device->record;
       const std::uint32_t type = device->type;
@@ -897,6 +900,13 @@ namespace {
         r = schedule_results();
       }
     }
+    const std::int32_t following = links[d];
+    links[d] = 0;
+    d = following;
+    if (r != SIM_OK) break;
+  }
+  // After a failure the rest of the list is taken off unevaluated.
+  while (d > 0) {
     const std::int32_t following = links[d];
     links[d] = 0;
     d = following;

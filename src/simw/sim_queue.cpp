@@ -384,6 +384,8 @@ enum class fast_kind : std::uint8_t {
   dffef,
 };
 
+struct fast_flip_flop;
+
 struct fast_device {
   sim_node_data* out;
   sim_node_data* const* in;
@@ -392,7 +394,7 @@ struct fast_device {
   std::uint32_t output_node;
   std::uint16_t inputs;
   fast_kind kind;
-  std::uint32_t flip_flop;  // a timing flip-flop's entry in fast_flip_flops
+  const fast_flip_flop* flip_flop;  // a timing flip-flop's entry in fast_flip_flops
 };
 
 // What a timing DFF's or DFFE's input stage reads, read once from its
@@ -488,7 +490,7 @@ fast_flip_flop flip_flop_of(const sim_device_data* device, std::uint32_t count) 
 }
 
 void build_fast_table() {
-  fast_table.assign(sim_device_count, fast_device{nullptr, nullptr, nullptr, 0, 0, 0, fast_kind::model, 0});
+  fast_table.assign(sim_device_count, fast_device{nullptr, nullptr, nullptr, 0, 0, 0, fast_kind::model, nullptr});
   fast_flip_flops.clear();
   for (std::uint32_t d = 1; d < sim_device_count && d < sim_device_data_pointers.size(); ++d) {
     sim_device_data* device = sim_device_data_pointers[d];
@@ -502,11 +504,13 @@ void build_fast_table() {
     f.inputs = static_cast<std::uint16_t>(std::min<std::uint32_t>(inputs, 0xFFFF));
     f.delay = device->record != nullptr ? sim_param(device->record, 0) : 0;
     f.kind = inputs <= 0xFFFF && !sim_models_only ? kind_of(device, inputs) : fast_kind::model;
-    if (f.kind == fast_kind::dff || f.kind == fast_kind::dffe) {
-      f.flip_flop = static_cast<std::uint32_t>(fast_flip_flops.size());
+    if (f.kind == fast_kind::dff || f.kind == fast_kind::dffe)
       fast_flip_flops.push_back(flip_flop_of(device, f.kind == fast_kind::dffe ? 5 : 4));
-    }
   }
+  // The flip-flops' records found by address once all are made.
+  std::size_t next_flip_flop = 0;
+  for (fast_device& f : fast_table)
+    if (f.kind == fast_kind::dff || f.kind == fast_kind::dffe) f.flip_flop = &fast_flip_flops[next_flip_flop++];
   fast_table_ready = true;
   fast_table_models_only = sim_models_only;
 }
@@ -671,11 +675,11 @@ template <bool enabled>
     // With the set-up and hold checks the flip-flops go through their models.
     case fast_kind::dff:
       if (sim_options & SIM_OPT_SETUP_HOLD) return false;
-      *r = fast_timing_flip_flop<false>(f, fast_flip_flops[f.flip_flop], init);
+      *r = fast_timing_flip_flop<false>(f, *f.flip_flop, init);
       return true;
     case fast_kind::dffe:
       if (sim_options & SIM_OPT_SETUP_HOLD) return false;
-      *r = fast_timing_flip_flop<true>(f, fast_flip_flops[f.flip_flop], init);
+      *r = fast_timing_flip_flop<true>(f, *f.flip_flop, init);
       return true;
     case fast_kind::dff_f:
       if (sim_options & SIM_OPT_SETUP_HOLD) return false;
@@ -890,14 +894,20 @@ namespace {
       if (type == 0 || type >= SIM_DEVICE_TYPES - 1) {
         sim_internal_error(SIM_I_INTERNAL, "simevent", "sim_evaluate_active_devices");
         r = SIM_INTERNAL;
-      } else if (sim_models_only || !evaluate_in_loop(device, record, type, init != 0, &r)) {
-        sim_model_data.device = record;
-        sim_model_data.model_data = device->model_data;
-        sim_input_node_data = device->inputs;
-        sim_output_node_data = device->outputs;
-        sim_buried_node_data = device->buried;
-        sim_proc_table[type](&sim_model_data);
-        r = schedule_results();
+      } else {
+        // The result through a local of its own, so that the loop's stays
+        // in a register.
+        int in_loop = SIM_OK;
+        if (sim_models_only || !evaluate_in_loop(device, record, type, init != 0, &in_loop)) {
+          sim_model_data.device = record;
+          sim_model_data.model_data = device->model_data;
+          sim_input_node_data = device->inputs;
+          sim_output_node_data = device->outputs;
+          sim_buried_node_data = device->buried;
+          sim_proc_table[type](&sim_model_data);
+          in_loop = schedule_results();
+        }
+        r = in_loop;
       }
     }
     const std::int32_t following = links[d];

@@ -573,9 +573,9 @@ template <bool enabled>
                                                f.out->projected_level, enabled);
     result = schedule_if_new(q, f.output_node, now + ff.q_delay, f.out);
   }
-  for (int i = 0; waiting != 0 && result == SIM_OK; ++i) {
-    if (!(waiting & (1u << i))) continue;
-    waiting &= ~(1u << i);
+  // The waiting copies lowest pin first, straight from one to the next.
+  for (; waiting != 0 && result == SIM_OK; waiting &= waiting - 1) {
+    const int i = __builtin_ctz(waiting);
     if (ff.copy_node[i] == 0) break;
     result = schedule_if_new(levels[i], ff.copy_node[i], now + ff.delay[i], ff.copy[i]);
   }

@@ -115,10 +115,12 @@ inline bool plain_gate_level(std::uint32_t type, sim_node_data* const* in, std::
 // pulse on its output shorter than its high (parameter 1) or low
 // (parameter 2) limit located for the report.  Inline so that the event
 // loop runs it without a call.
-inline logic_level filter_level(const snf_device* device, const sim_node_data& in, const sim_node_data& out) {
+// The rule for limits read already (the event loop keeps them in its own
+// record of the device), the output on node out_pin.
+inline logic_level filter_level_within(sim_time high, sim_time low, std::uint32_t out_pin, const sim_node_data& in,
+                                       const sim_node_data& out) {
   const logic_level level = z_to_x(in.level);
   const sim_time width = sim_current_time - out.last_change;
-  const sim_time high = sim_param(device, 1), low = sim_param(device, 2);
   sim_time limit = 0;
   int kind = 1;
   switch (out.level) {
@@ -134,8 +136,11 @@ inline logic_level filter_level(const snf_device* device, const sim_node_data& i
     default:
       return level;
   }
-  if (width < limit) sim_locate_tch(device->pins()[0], kind);
+  if (width < limit) sim_locate_tch(out_pin, kind);
   return level;
+}
+inline logic_level filter_level(const snf_device* device, const sim_node_data& in, const sim_node_data& out) {
+  return filter_level_within(sim_param(device, 1), sim_param(device, 2), device->pins()[0], in, out);
 }
 
 // A rise/fall delay at the current time: its input d against its buried

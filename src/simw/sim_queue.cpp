@@ -390,11 +390,12 @@ struct fast_device {
   sim_node_data* out;
   sim_node_data* const* in;
   sim_device_data* device;
-  sim_time delay;  // parameter 0
+  const fast_flip_flop* flip_flop;  // a timing flip-flop's entry in fast_flip_flops
+  std::uint32_t delay;              // parameter 0 (16 bits)
   std::uint32_t output_node;
+  std::uint16_t high, low;          // a pulse filter's limits (parameters 1 and 2)
   std::uint16_t inputs;
   fast_kind kind;
-  const fast_flip_flop* flip_flop;  // a timing flip-flop's entry in fast_flip_flops
 };
 
 // What a timing DFF's or DFFE's input stage reads, read once from its
@@ -490,7 +491,7 @@ fast_flip_flop flip_flop_of(const sim_device_data* device, std::uint32_t count) 
 }
 
 void build_fast_table() {
-  fast_table.assign(sim_device_count, fast_device{nullptr, nullptr, nullptr, 0, 0, 0, fast_kind::model, nullptr});
+  fast_table.assign(sim_device_count, fast_device{nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, fast_kind::model});
   fast_flip_flops.clear();
   for (std::uint32_t d = 1; d < sim_device_count && d < sim_device_data_pointers.size(); ++d) {
     sim_device_data* device = sim_device_data_pointers[d];
@@ -502,7 +503,11 @@ void build_fast_table() {
     f.out = device->outputs[0];
     f.output_node = device->output_node;
     f.inputs = static_cast<std::uint16_t>(std::min<std::uint32_t>(inputs, 0xFFFF));
-    f.delay = device->record != nullptr ? sim_param(device->record, 0) : 0;
+    if (device->record != nullptr) {
+      f.delay = static_cast<std::uint32_t>(sim_param(device->record, 0));
+      f.high = static_cast<std::uint16_t>(sim_param(device->record, 1));
+      f.low = static_cast<std::uint16_t>(sim_param(device->record, 2));
+    }
     f.kind = inputs <= 0xFFFF && !sim_models_only ? kind_of(device, inputs) : fast_kind::model;
     if (f.kind == fast_kind::dff || f.kind == fast_kind::dffe)
       fast_flip_flops.push_back(flip_flop_of(device, f.kind == fast_kind::dffe ? 5 : 4));
@@ -569,7 +574,7 @@ template <bool enabled>
   }
   int result = SIM_OK;
   if (run) {
-    const logic_level q = sim_dff::timing_core(f.device->record, f.device->model_data, f.device->buried,
+    const logic_level q = sim_dff::timing_core(f.device->record, f.device->model_data, ff.copy,
                                                f.out->projected_level, enabled);
     result = schedule_if_new(q, f.output_node, now + ff.q_delay, f.out);
   }
@@ -621,7 +626,8 @@ template <bool enabled>
       break;
     case fast_kind::filter:
       *r =
-          schedule_if_new(filter_level(f.device->record, *in[0], *out), f.output_node, sim_current_time, out);
+          schedule_if_new(filter_level_within(f.high, f.low, f.output_node, *in[0], *out), f.output_node,
+                          sim_current_time, out);
       return true;
     case fast_kind::tristate: {
       const snf_device* record = f.device->record;

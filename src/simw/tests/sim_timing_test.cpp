@@ -4,8 +4,10 @@
 // stimulus, and the netlists the simulator refuses.
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
+#include "simw/sim_debug.h"
 #include "simw/sim_internal.h"
 #include "simw/tests/sim_test_support.h"
 
@@ -430,6 +432,85 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
   }
   // The stimuli reach the outputs: the outputs change often.
   EXPECT_GT(transitions, 400);
+}
+
+// A pass of a run applies its events and evaluates the devices they feed
+// in one function; with the debug dumps on, the two run apart, the active
+// devices dumped between them.  On random stimuli both give the same
+// outputs and messages, for netlists whose time points take several passes
+// (gates of no delay, pulse filters, a ring of no delay that oscillates
+// within its time point), gates fed by many changing nodes at once, and a
+// flip-flop whose copies and Q change at the time of its inputs.
+TEST_F(TimingTest, APassGivesTheSameResultsAppliedAndEvaluatedTogetherOrApart) {
+  const struct {
+    const char* what;
+    std::string description;
+    std::vector<std::string> inputs;
+    sim_time end;
+  } cases[] = {
+      {"a chain of no delays",
+       "not n1 = a delay 0\nand n2 = n1 b delay 0\nfilter f = n2 delay 0 25 15\nor y = f a delay 0\n",
+       {"a", "b"},
+       3000},
+      {"gates fed by every input",
+       "and g1 = a b c delay 3\nor g2 = a b c delay 3\nxor g3 = a b delay 0\nnand g4 = c g3 delay 0\n"
+       "nor y = g1 g2 g4 delay 2\n",
+       {"a", "b", "c"},
+       3000},
+      // Each oscillation runs its time point to the passes' limit: a short run.
+      {"a ring of no delay", "nand n = a y delay 0\nfilter y = n delay 0 0 0\n", {"a"}, 300},
+      {"a flip-flop of no delays but its clear's and preset's",
+       "dff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 0 0 0 4 6 0\nnot n = q delay 0\nxor y = n d delay 0\n",
+       {"d", "clk", "clrn", "prn"},
+       3000},
+  };
+  std::uint32_t seed = 2148;
+  const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  int transitions = 0;
+  for (const auto& c : cases) {
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+      std::string header = "input";
+      for (const std::string& i : c.inputs) header += " " + i;
+      netlist(header + "\noutput y\n" + c.description);
+      std::vector<channel> channels;
+      for (const std::string& i : c.inputs) {
+        const bool control = i == "clrn" || i == "prn";
+        wave w;
+        for (sim_time t = 0; t < c.end;) {
+          const sim_time length = std::min<sim_time>(1 + next() % 70, c.end - t);
+          const std::uint32_t pick = next() % 16;
+          w.push_back({length, pick == 0 ? 2 : control ? (pick < 3 ? 0 : 1) : static_cast<int>(pick & 1)});
+          t += length;
+        }
+        channels.push_back({i, SCA_INPUT, w});
+      }
+      channels.push_back({"y", SCA_OUTPUT, {}});
+      std::string y[2];
+      std::vector<std::string> said[2];
+      for (int apart = 0; apart < 2; ++apart) {
+        std::filesystem::remove(file("top.SDF"));
+        stimuli(c.end, channels);
+        start();
+        sim_debug_mode = 1;
+        sim_debug_options = apart ? SIM_DEBUG_ACTIVE_DEVICES : 0;
+        const std::size_t before = shell_.rec.window.size();
+        EXPECT_EQ(run(), SIM_OK);
+        sim_debug_options = 0;
+        // The dumps show that the devices were evaluated apart.
+        EXPECT_EQ(std::filesystem::exists(file("top.SDF")), apart == 1);
+        y[apart] = text(output("y"));
+        for (std::size_t m = before; m < shell_.rec.window.size(); ++m)
+          if (shell_.rec.window[m].message == MSGM_ADD || shell_.rec.window[m].message == MSGM_APPEND)
+            said[apart].push_back(shell_.rec.window[m].text);
+        sim_terminate();
+      }
+      EXPECT_EQ(y[0], y[1]);
+      EXPECT_EQ(said[0], said[1]);
+      transitions += static_cast<int>(std::count(y[0].begin(), y[0].end(), '@'));
+    }
+  }
+  EXPECT_GT(transitions, 100);
 }
 
 }  // namespace

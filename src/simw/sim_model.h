@@ -114,11 +114,11 @@ inline bool plain_gate_level(std::uint32_t type, sim_node_data* const* in, std::
 // The level a pulse filter passes on at once (its input's, Z as X), a
 // pulse on its output shorter than its high (parameter 1) or low
 // (parameter 2) limit located for the report.  Inline so that the event
-// loop runs it without a call.
-// The rule for limits read already (the event loop keeps them in its own
-// record of the device), the output on node out_pin.
-inline logic_level filter_level_within(sim_time high, sim_time low, std::uint32_t out_pin, const sim_node_data& in,
-                                       const sim_node_data& out) {
+// loop runs it without a call; filter_level_within takes the limits read
+// already (the event loop keeps them in its own record of the device) and
+// the output's node.
+inline logic_level filter_level_within(sim_time high, sim_time low, std::uint32_t out_pin,
+                                       const sim_node_data& in, const sim_node_data& out) {
   const logic_level level = z_to_x(in.level);
   const sim_time width = sim_current_time - out.last_change;
   sim_time limit = 0;
@@ -139,6 +139,7 @@ inline logic_level filter_level_within(sim_time high, sim_time low, std::uint32_
   if (width < limit) sim_locate_tch(out_pin, kind);
   return level;
 }
+
 inline logic_level filter_level(const snf_device* device, const sim_node_data& in, const sim_node_data& out) {
   return filter_level_within(sim_param(device, 1), sim_param(device, 2), device->pins()[0], in, out);
 }

@@ -393,7 +393,7 @@ struct fast_device {
   const fast_flip_flop* flip_flop;  // a timing flip-flop's entry in fast_flip_flops
   std::uint32_t delay;              // parameter 0 (16 bits)
   std::uint32_t output_node;
-  std::uint16_t high, low;          // a pulse filter's limits (parameters 1 and 2)
+  std::uint16_t high, low;  // a pulse filter's limits (parameters 1 and 2)
   std::uint16_t inputs;
   fast_kind kind;
 };
@@ -491,7 +491,8 @@ fast_flip_flop flip_flop_of(const sim_device_data* device, std::uint32_t count) 
 }
 
 void build_fast_table() {
-  fast_table.assign(sim_device_count, fast_device{nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, fast_kind::model});
+  fast_table.assign(sim_device_count,
+                    fast_device{nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, fast_kind::model});
   fast_flip_flops.clear();
   for (std::uint32_t d = 1; d < sim_device_count && d < sim_device_data_pointers.size(); ++d) {
     sim_device_data* device = sim_device_data_pointers[d];
@@ -515,7 +516,8 @@ void build_fast_table() {
   // The flip-flops' records found by address once all are made.
   std::size_t next_flip_flop = 0;
   for (fast_device& f : fast_table)
-    if (f.kind == fast_kind::dff || f.kind == fast_kind::dffe) f.flip_flop = &fast_flip_flops[next_flip_flop++];
+    if (f.kind == fast_kind::dff || f.kind == fast_kind::dffe)
+      f.flip_flop = &fast_flip_flops[next_flip_flop++];
   fast_table_ready = true;
   fast_table_models_only = sim_models_only;
 }
@@ -625,9 +627,8 @@ template <bool enabled>
       level = in[0]->level;
       break;
     case fast_kind::filter:
-      *r =
-          schedule_if_new(filter_level_within(f.high, f.low, f.output_node, *in[0], *out), f.output_node,
-                          sim_current_time, out);
+      *r = schedule_if_new(filter_level_within(f.high, f.low, f.output_node, *in[0], *out), f.output_node,
+                           sim_current_time, out);
       return true;
     case fast_kind::tristate: {
       const snf_device* record = f.device->record;

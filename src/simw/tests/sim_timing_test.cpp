@@ -460,7 +460,8 @@ TEST_F(TimingTest, APassGivesTheSameResultsAppliedAndEvaluatedTogetherOrApart) {
       // Each oscillation runs its time point to the passes' limit: a short run.
       {"a ring of no delay", "nand n = a y delay 0\nfilter y = n delay 0 0 0\n", {"a"}, 300},
       {"a flip-flop of no delays but its clear's and preset's",
-       "dff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 0 0 0 4 6 0\nnot n = q delay 0\nxor y = n d delay 0\n",
+       "dff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 0 0 0 4 6 0\nnot n = q delay 0\n"
+       "xor y = n d delay 0\n",
        {"d", "clk", "clrn", "prn"},
        3000},
   };

@@ -1,6 +1,8 @@
 // Top-level windows on a virtual X server, watched from a second connection:
 // the X window follows what the program does to its window (show, title,
-// move and size, painting, capture, hide, destroy).
+// move and size, painting, capture, hide, destroy), and a key the server
+// gives to a window the program has just destroyed reaches the program's
+// focus.
 #include <gtest/gtest.h>
 
 #include <chrono>

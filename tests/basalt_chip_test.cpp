@@ -238,6 +238,11 @@ TEST(BasaltChip, LatchesPinEnablesClearWithPresetAndTogglesProgramAsTheDesign) {
 
 // A fault planted in the chip's bits, which the comparison must find.
 enum class Plant { DataFuse, RoutingSelect };
+// The fault's name, in the test's name.
+const char* plant_name(Plant p) {
+  return p == Plant::DataFuse ? "DataTermFuseFlipped" : "RoutingSelectBitMoved";
+}
+void PrintTo(Plant p, std::ostream* out) { *out << plant_name(p); }
 
 // Flips the bit that connects the complement of the first literal of the
 // first data term that has one: the term becomes 0.
@@ -304,10 +309,10 @@ TEST_P(BasaltPlantedFault, IsFoundByTheCycleComparison) {
   EXPECT_GT(result.differing, 0) << where;
 }
 
-INSTANTIATE_TEST_SUITE_P(BS1064J44, BasaltPlantedFault, ::testing::Values(Plant::DataFuse, Plant::RoutingSelect),
+INSTANTIATE_TEST_SUITE_P(BS1064J44, BasaltPlantedFault,
+                         ::testing::Values(Plant::DataFuse, Plant::RoutingSelect),
                          [](const ::testing::TestParamInfo<Plant>& i) {
-                           return std::string(i.param == Plant::DataFuse ? "DataTermFuseFlipped"
-                                                                         : "RoutingSelectBitMoved");
+                           return std::string(plant_name(i.param));
                          });
 
 }  // namespace

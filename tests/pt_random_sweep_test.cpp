@@ -164,6 +164,16 @@ std::vector<random_check::Part> product_term_parts() {
   return out;
 }
 
+}  // namespace
+
+namespace random_check {
+// A part printed by its name: printed as bytes, its addresses would change
+// the test's name with every build.
+void PrintTo(const Part& p, std::ostream* out) { *out << p.name; }
+}  // namespace random_check
+
+namespace {
+
 class PtRandomSweep : public ::testing::TestWithParam<random_check::Part> {};
 
 TEST_P(PtRandomSweep, DesignsThatFitArePlacedAsWritten) {

@@ -105,6 +105,9 @@ struct Case {
   bool sram;  // configured from an SRAM object file
 };
 
+// Printed by its name: printed as bytes, its addresses would change the test's name with every build.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.part; }
+
 class UseDevice : public SimTest, public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override {

@@ -748,6 +748,14 @@ void onOverlayEvent(State& st, XEvent& e) {
 void processEvent(State& st, XEvent& e) {
   if (Time t = eventTime(e); t != CurrentTime) st.c.lastEventTime = t;
   if (clipEvent(st.c, e)) return;
+  // Keys go to the layer's focus whichever of our X windows the server gave
+  // them to.  Typed just as a box closes, they come to the box's X window,
+  // which still has the server's focus while the layer has already
+  // destroyed the box: they are the user's next keys all the same.
+  if (e.type == KeyPress || e.type == KeyRelease) {
+    onKey(st, e.xkey, e.type == KeyPress);
+    return;
+  }
   if (st.overlay.xw && e.xany.window == st.overlay.xw) {
     onOverlayEvent(st, e);
     return;

@@ -33,8 +33,8 @@ namespace {
 using x11_test::Child;
 using x11_test::defaultButton;
 using x11_test::eventually;
-using x11_test::floorplanButton;
 using x11_test::Shot;
+using x11_test::waitFloorplanButton;
 
 struct Box {
   int left, top, right, bottom;
@@ -82,7 +82,7 @@ class QuellisFloorplanEdit : public x11_test::DisplayTest {
     if (frame_ == 0) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const Box f = geometry(frame_);
-    const std::vector<int> button = floorplanButton(peer_->shot(), f.top);
+    const std::vector<int> button = waitFloorplanButton(*peer_, f.top);
     EXPECT_EQ(button.size(), 2u) << "the Floorplan Editor button";
     if (button.size() != 2) return 0;
     click(button[0], button[1]);

@@ -32,8 +32,8 @@ namespace {
 using x11_test::Child;
 using x11_test::defaultButton;
 using x11_test::eventually;
-using x11_test::floorplanButton;
 using x11_test::Shot;
+using x11_test::waitFloorplanButton;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kYellow = 0xFFFF00, kGreen = 0x00FF00,
                         kMagenta = 0xFF00FF, kCyan = 0x00FFFF, kLightGrey = 0xC0C0C0;
@@ -100,9 +100,9 @@ class QuellisFloorplan : public x11_test::DisplayTest {
     if (frame_ == 0) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const Box f = geometry(frame_);
-    const Shot shot = peer_->shot();
+    Shot shot;
+    const std::vector<int> button = waitFloorplanButton(*peer_, f.top, 20000, &shot);
     keepShot(shot, "frame.png");
-    const std::vector<int> button = floorplanButton(shot, f.top);
     EXPECT_EQ(button.size(), 2u) << "the Floorplan Editor button";
     if (button.size() != 2) return 0;
     click(button[0], button[1]);
@@ -236,7 +236,7 @@ TEST_F(QuellisFloorplan, TheButtonOpensTheLastCompilationAndTheMenusSwitchViews)
   const std::string ini = qls_test::read_file(tmp_.file("quellis.ini"));
   EXPECT_NE(ini.find("CURRENT_VIEW=DEVICE_VIEW"), std::string::npos) << ini;
   const Box f = geometry(frame_);
-  const std::vector<int> button = floorplanButton(peer_->shot(), f.top);
+  const std::vector<int> button = waitFloorplanButton(*peer_, f.top);
   ASSERT_EQ(button.size(), 2u);
   click(button[0], button[1]);
   std::this_thread::sleep_for(std::chrono::milliseconds(800));

@@ -33,7 +33,7 @@ class QuellisRandomAed : public x11_test::RandomEditTest {
 
   // The Floorplan Editor opened from its toolbar button; false when it did not come.
   bool open_floorplan() {
-    const std::vector<int> button = x11_test::floorplanButton(peer_->shot(), 0);
+    const std::vector<int> button = x11_test::waitFloorplanButton(*peer_, 0);
     if (button.size() != 2) return false;
     xdotool("mousemove " + std::to_string(button[0]) + " " + std::to_string(button[1]) + " click 1");
     settle(1500);

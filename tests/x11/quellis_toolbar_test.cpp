@@ -68,8 +68,17 @@ TEST_F(QuellisToolbarTest, TheOpenButtonOfTheToolbarOpensTheOpenDialog) {
   XWindowAttributes at;
   ASSERT_TRUE(XGetWindowAttributes(peer_->d(), frame, &at));
   const POINT client = client_origin(at.x, at.y, at.width, at.height);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const Shot shot = peer_->shot();
+  // The Open button's yellow folder.
+  const auto folder = [&](const Shot& s) {
+    int yellow = 0;
+    for (int y = client.y + 2; y < client.y + 24; ++y)
+      for (int x = client.x + 26; x < client.x + 50; ++x) yellow += s.at(x, y) == kYellow;
+    return yellow;
+  };
+  // The toolbar is painted a while after the frame shows (seconds on a
+  // loaded machine): the screen once the folder shows.
+  Shot shot;
+  eventually([&] { return folder(shot = peer_->shot()) > 20; }, 20000);
   keep(shot, "toolbar.png");
 
   // The toolbar: 27 pixels of light grey with a black line at its bottom;
@@ -79,10 +88,7 @@ TEST_F(QuellisToolbarTest, TheOpenButtonOfTheToolbarOpensTheOpenDialog) {
   EXPECT_EQ(shot.at(client.x + 400, client.y + 26), kBlack) << "the toolbar's bottom line";
   EXPECT_EQ(shot.at(client.x + 4, client.y + 3), kWhite) << "the raised edge of File New";
   EXPECT_EQ(shot.at(client.x + 3, client.y + 12), kBlack) << "the frame of File New";
-  int yellow = 0;
-  for (int y = client.y + 2; y < client.y + 24; ++y)
-    for (int x = client.x + 26; x < client.x + 50; ++x) yellow += shot.at(x, y) == kYellow;
-  EXPECT_GT(yellow, 20) << "the Open button's folder";
+  EXPECT_GT(folder(shot), 20) << "the Open button's folder";
   EXPECT_EQ(shot.at(at.x + at.width / 2, at.y + at.height - 12), kLightGrey) << "the status bar";
 
   // The pointer over the Open button shows its status text in the status bar.

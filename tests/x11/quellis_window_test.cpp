@@ -19,6 +19,7 @@
 
 #include "mw/mw_windows.h"
 #include "support/qls_testutil.h"
+#include "x11/x11_report.h"
 // Xlib last: it defines short macros.
 #include "x11/x11_fixture.h"
 
@@ -306,6 +307,46 @@ TEST_F(QuellisWindowTest, TheLoadingBoxGoesWhenLoadingEndsAfterAMenuWasAsked) {
   EXPECT_EQ(app_->waitExit(10000), 0);
 }
 
+// The Delete File dialog as the program's window report shows it once the
+// program has handled its input: active, with the keyboard's focus on its
+// window, and its controls.
+class DeleteFileDialog {
+ public:
+  DeleteFileDialog(const x11_test::Peer& peer, const std::string& report) : peer_(peer), reader_(report) {}
+  const std::string& report_path() const { return reader_.path(); }
+  // A new report of the program; true when it shows the dialog active and
+  // the display gives its window the keys.
+  bool read(pid_t pid) {
+    if (!reader_.ask(pid, &report_)) return false;
+    const x11_test::ReportedWindow* active = report_.window(report_.active);
+    if (active == nullptr || active->text != "Delete File") return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(peer_.d(), &focus, &revert);
+    return focus != 0 && focus == peer_.find("Delete File");
+  }
+  // The dialog's control `id` in the last report; null when it has none.
+  const x11_test::ReportedWindow* control(int id) const {
+    for (const x11_test::ReportedWindow* c : report_.childrenOf(report_.active))
+      if (c->id == id) return c;
+    return nullptr;
+  }
+  bool focused(int id) const {
+    const x11_test::ReportedWindow* c = control(id);
+    return c != nullptr && c->handle == report_.focus;
+  }
+  // The file list's entries and selection (-1 each when not shown).
+  long files() const { return control(kFileList) != nullptr ? control(kFileList)->get("count") : -1; }
+  long selected() const { return control(kFileList) != nullptr ? control(kFileList)->get("sel") : -1; }
+
+  static constexpr int kNameBox = 111, kFileList = 117;  // the file dialogs' template
+
+ private:
+  const x11_test::Peer& peer_;
+  x11_test::ReportReader reader_;
+  x11_test::Report report_;
+};
+
 // File > Delete File: the user deletes a file of a subdirectory by typing
 // its name with the directory, confirms, then picks the next file from the
 // list, which now shows that subdirectory, and deletes it too.  The file of
@@ -315,17 +356,22 @@ TEST_F(QuellisWindowTest, DeleteFileTakesAPickedFileWhereTheListShowsIt) {
   const std::string project = tmp_.file("alpha");
   std::filesystem::create_directories(project + "/sub");
   for (const char* f : {"sub/zz.txt", "sub/victim.txt", "victim.txt"}) qls_test::write_file(project + "/" + f, "x\n");
+  DeleteFileDialog dialog(*peer_, tmp_.file("report.txt"));
   // Started in the project's directory, where the dialog opens.
+  setenv("MW_WINDOW_REPORT", dialog.report_path().c_str(), 1);
   app_ = std::make_unique<Child>(
       std::vector<std::string>{"sh", "-c", "cd '" + project + "' && exec '" + qls_test::bin_dir() + "/quellis'"},
       xvfb_->name());
+  unsetenv("MW_WINDOW_REPORT");
   ASSERT_NE(frame_for(alpha_, true), 0u);
   // The File menu: Project, New, Open, Delete File.
   ASSERT_EQ(xdotool("key alt+f"), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   keep(peer_->shot(), "delete_menu.png");
   ASSERT_EQ(xdotool("key Down Down Down Down Return"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Delete File") != 0; })) << "the Delete File dialog";
+  ASSERT_TRUE(eventually([&] {
+    return dialog.read(app_->pid()) && dialog.focused(DeleteFileDialog::kNameBox);
+  })) << "the Delete File dialog, its name box taking the keys";
   ASSERT_EQ(xdotool("type --delay 20 sub/zz.txt"), 0);
   ASSERT_EQ(xdotool("key Return"), 0);
   ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the question before deleting";
@@ -333,9 +379,19 @@ TEST_F(QuellisWindowTest, DeleteFileTakesAPickedFileWhereTheListShowsIt) {
   keep(peer_->shot(), "delete_question.png");
   ASSERT_EQ(xdotool("key Return"), 0);
   ASSERT_TRUE(eventually([&] { return !std::filesystem::exists(project + "/sub/zz.txt"); }));
-  // The list shows the subdirectory's one file left: picked, deleted.
-  ASSERT_EQ(xdotool("key Tab Down"), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  // The list shows the subdirectory's one file left: picked, deleted.  Each
+  // key once the program shows what it did with the one before: the
+  // question gone and the list refilled, the focus on the list, the file
+  // selected.
+  ASSERT_TRUE(eventually([&] { return dialog.read(app_->pid()) && dialog.files() == 1; }))
+      << "the list refilled with the subdirectory's file (" << dialog.files() << " shown)";
+  ASSERT_EQ(xdotool("key Tab"), 0);
+  ASSERT_TRUE(eventually([&] {
+    return dialog.read(app_->pid()) && dialog.focused(DeleteFileDialog::kFileList);
+  })) << "the focus on the file list";
+  ASSERT_EQ(xdotool("key Down"), 0);
+  ASSERT_TRUE(eventually([&] { return dialog.read(app_->pid()) && dialog.selected() == 0; }))
+      << "the file picked (" << dialog.selected() << " selected)";
   keep(peer_->shot(), "delete_pick.png");
   ASSERT_EQ(xdotool("key Return"), 0);
   ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the question before deleting";
@@ -343,6 +399,8 @@ TEST_F(QuellisWindowTest, DeleteFileTakesAPickedFileWhereTheListShowsIt) {
   EXPECT_TRUE(eventually([&] { return !std::filesystem::exists(project + "/sub/victim.txt"); }))
       << "the file picked from the list (see delete_pick.png)";
   EXPECT_TRUE(std::filesystem::exists(project + "/victim.txt")) << "the file the list never showed";
+  ASSERT_TRUE(eventually([&] { return dialog.read(app_->pid()) && dialog.files() == 0; }))
+      << "the emptied list (" << dialog.files() << " shown)";
   ASSERT_EQ(xdotool("key Escape"), 0);
   EXPECT_TRUE(eventually([&] { return peer_->find("Delete File") == 0; }));
   ASSERT_EQ(xdotool("key alt+F4"), 0);

@@ -274,5 +274,17 @@ class Peer {
   Display* d_;
 };
 
+// The Floorplan Editor's toolbar button (floorplanButton) once the screen
+// shows it: the toolbar is painted a while after the program first answers,
+// seconds later on a loaded machine.  Empty when it has not shown within
+// the time; `shot`, when given, gets the screen it was found on (or the last).
+inline std::vector<int> waitFloorplanButton(const Peer& peer, int top, int timeoutMs = 20000,
+                                            Shot* shot = nullptr) {
+  std::vector<int> button;
+  Shot last;
+  eventually([&] { return !(button = floorplanButton(last = peer.shot(), top)).empty(); }, timeoutMs);
+  if (shot != nullptr) *shot = std::move(last);
+  return button;
+}
 
 }  // namespace x11_test

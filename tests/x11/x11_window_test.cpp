@@ -1,6 +1,8 @@
 // Top-level windows on a virtual X server, watched from a second connection:
 // the X window follows what the program does to its window (show, title,
-// move and size, painting, capture, hide, destroy).
+// move and size, painting, capture, hide, destroy), and a key the server
+// gives to a window the program has just destroyed reaches the program's
+// focus.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +17,7 @@
 // Xlib last: it defines short macros.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include "x11/x11_clipowner.h"
 
@@ -193,6 +196,58 @@ TEST_F(X11WindowTest, FocusFromTheServerActivates) {
   EXPECT_TRUE(until([&] { return GetActiveWindow() == nullptr; }));
   DestroyWindow(a);
   DestroyWindow(b);
+}
+
+// The keys (their virtual-key codes) the windows of class "X11Keys" got.
+std::string& keysGot() {
+  static std::string got;
+  return got;
+}
+LRESULT CALLBACK keysProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_KEYDOWN) keysGot() += static_cast<char>(w);
+  return DefWindowProc(h, m, w, l);
+}
+
+// A key typed just as a box closes comes to the box's X window, which has
+// the server's focus until the program next talks to the server: it goes
+// to the window the program's focus is back on, as the keys after it do.
+TEST_F(X11WindowTest, AKeyTypedAsABoxClosesGoesToTheWindowBelowIt) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = keysProc;
+  wc.lpszClassName = "X11Keys";
+  RegisterClass(&wc);
+  keysGot().clear();
+  HWND dialog = CreateWindow("X11Keys", "Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  HWND box = CreateWindow("X11Plain", "Box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60, 60, 150, 100, dialog,
+                          nullptr, nullptr, nullptr);
+  SetActiveWindow(box);
+  Window xbox = 0;
+  const auto serverFocus = [&] {
+    Window f = 0;
+    int revert = 0;
+    XGetInputFocus(peer_, &f, &revert);
+    return f;
+  };
+  ASSERT_TRUE(until([&] { return (xbox = find("Box")) != 0 && serverFocus() == xbox; }));
+  DestroyWindow(box);
+  SetActiveWindow(dialog);
+  SetFocus(dialog);
+  ASSERT_EQ(serverFocus(), xbox) << "the box's X window goes at the program's next turn";
+  XKeyEvent k{};
+  k.type = KeyPress;
+  k.display = peer_;
+  k.window = xbox;
+  k.root = DefaultRootWindow(peer_);
+  k.time = CurrentTime;
+  k.x = k.y = 5;
+  k.same_screen = True;
+  k.keycode = XKeysymToKeycode(peer_, XK_k);
+  XSendEvent(peer_, xbox, True, KeyPressMask, reinterpret_cast<XEvent*>(&k));
+  XSync(peer_, False);
+  EXPECT_TRUE(until([&] { return keysGot() == "K"; })) << "the dialog got \"" << keysGot() << "\"";
+  DestroyWindow(dialog);
+  UnregisterClass("X11Keys", nullptr);
 }
 
 // Asks the CLIPBOARD owner for a form from the test's connection; empty when refused.

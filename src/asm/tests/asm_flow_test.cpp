@@ -40,6 +40,9 @@ struct Chip {
   bool global_clear;    // the part has a dedicated global clear pin
 };
 
+// Printed by its name: printed as bytes, its addresses would change the test's name with every build.
+void PrintTo(const Chip& c, std::ostream* out) { *out << c.part; }
+
 const Chip kChips[] = {{"RG1032J44", "RIDGE", "RG1032", 0xAA, true}, {"BW0610D24", "BARROW", "BW0610", 0xFF, false}};
 
 std::string acf(const Chip& c) {
@@ -269,6 +272,8 @@ struct LutChip {
   int columns;  // LAB columns: the fit file's LCk_<row><column> is macrocell (row x columns + column - 1) x 8 + k
   std::vector<unsigned> tags;  // the SOF's packets (19 on a part with embedded arrays)
 };
+
+void PrintTo(const LutChip& l, std::ostream* out) { *out << l.part; }
 
 class AssemblerFlowLut : public ::testing::TestWithParam<LutChip> {};
 

@@ -22,6 +22,9 @@ struct SlateChip {
   const char* generic;
 };
 
+// Printed by its name: printed as bytes, its addresses would change the test's name with every build.
+void PrintTo(const SlateChip& s, std::ostream* out) { *out << s.part; }
+
 class SlateArrays : public ::testing::TestWithParam<SlateChip> {};
 
 INSTANTIATE_TEST_SUITE_P(Parts, SlateArrays,

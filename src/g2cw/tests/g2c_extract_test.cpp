@@ -134,6 +134,9 @@ struct Fault {
   const char* text;
 };
 
+// Printed by its name: printed as bytes, its addresses would change the test's name with every build.
+void PrintTo(const Fault& f, std::ostream* out) { *out << f.name; }
+
 class ExtractionFaults : public Extraction, public ::testing::WithParamInterface<Fault> {};
 
 TEST_P(ExtractionFaults, ReportTheirMessageAndAnErrorWritesNoNetlist) {
@@ -389,6 +392,8 @@ struct Damage {
   const char* name;
   std::function<void(Sheet&)> draw;
 };
+
+void PrintTo(const Damage& d, std::ostream* out) { *out << d.name; }
 
 class DamagedDrawings : public Extraction, public ::testing::WithParamInterface<Damage> {};
 

@@ -45,6 +45,9 @@ struct Case {
   bool registers;        // random sequences instead of every combination
 };
 
+// Printed by its name: printed as bytes, its addresses would change the test's name with every build.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class SameAsOhdl : public g2c_test::Extraction, public ::testing::WithParamInterface<Case> {
  protected:
   void TearDown() override {

@@ -46,6 +46,9 @@ struct LineCase {
   std::vector<std::string> lines;
 };
 
+// Printed by its name: printed as bytes, its addresses would change the test's name with every build.
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
 // File units 0, 50, 100, 150, 200, 250, 300 are drawing units 0, 80, 160,
 // 240, 320, 400, 480; y 0 is 7992.
 const LineCase kLineCases[] = {
@@ -199,6 +202,8 @@ struct Damage {
   const char* description;
   std::size_t patch_at = 0;  // a byte to overwrite with 0xFF, 0 for none
 };
+
+void PrintTo(const Damage& d, std::ostream* out) { *out << d.name; }
 
 const Damage kDamage[] = {
     {"ends_before_end_tag", "schematic t.sch 16\nwire 0 0 10 0\ntruncate 3\n"},

@@ -408,6 +408,9 @@ struct Design {
   int family;
 };
 
+// Printed by its name: printed as bytes, its addresses would change the test's name with every build.
+void PrintTo(const Design& d, std::ostream* out) { *out << d.name; }
+
 class PtExpanderRuns : public mls_test::Run, public ::testing::WithParamInterface<Design> {
  protected:
   PtExpanderRuns() : mls_test::Run(GetParam().family) {}

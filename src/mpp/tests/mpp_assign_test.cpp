@@ -26,6 +26,9 @@ struct Case {
   int turbo = -1;                     // the TURBO_BIT field of the cell's entry 0 (-1: not checked)
 };
 
+// Printed by its name: printed as bytes, its addresses would change the test's name with every build.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 std::string assign_line(const std::string& dump, const std::string& cell) {
   std::istringstream in(dump);
   bool found = false;

@@ -1,6 +1,7 @@
 // The chip precheck on chips of the Ridge parts, the design-wide
 // prechecks and restricted cells.
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 
@@ -53,6 +54,20 @@ struct PrecheckCase {
   const char* text;
 };
 
+// Printed by its words: printed as bytes, its addresses would change the test's name with every build.
+void PrintTo(const PrecheckCase& p, std::ostream* out) { *out << p.what; }
+// The test's name of a case: its words joined by underscores.
+std::string case_name(const char* words) {
+  std::string out;
+  for (const char* c = words; *c != '\0'; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c)) != 0)
+      out += *c;
+    else if (!out.empty() && out.back() != '_')
+      out += '_';
+  }
+  return out;
+}
+
 const PrecheckCase kPrecheckCases[] = {
     {"an empty chip fits", "RG1116J28", [](MppCheck&) {}, ""},
     {"a macrocell overflow alone, though the pins overflow too", "RG1116J28",
@@ -93,7 +108,10 @@ TEST_P(MppPrecheck, ReportsTheFirstFailingTestAndIssuesNothing) {
   EXPECT_TRUE(mpp_test::messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MppPrecheck, testing::ValuesIn(kPrecheckCases));
+INSTANTIATE_TEST_SUITE_P(Cases, MppPrecheck, testing::ValuesIn(kPrecheckCases),
+                         [](const testing::TestParamInfo<PrecheckCase>& info) {
+                           return case_name(info.param.what);
+                         });
 
 TEST_F(MppCheck, AChipOrPartIndexOutsideTheListsIsAnInternalError) {
   chip_on("RG1032J44");

@@ -2,6 +2,7 @@
 // a rewritten database; and its message functions: located messages, the
 // database dump counter, internal errors turned into debug text.
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 
@@ -120,6 +121,20 @@ struct Breakage {
   msg_id expected;
 };
 
+// Printed by its words: printed as bytes, its addresses would change the test's name with every build.
+void PrintTo(const Breakage& b, std::ostream* out) { *out << b.rule; }
+// The test's name of a case: its words joined by underscores.
+std::string case_name(const char* words) {
+  std::string out;
+  for (const char* c = words; *c != '\0'; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c)) != 0)
+      out += *c;
+    else if (!out.empty() && out.back() != '_')
+      out += '_';
+  }
+  return out;
+}
+
 const Breakage kBreakages[] = {
     {"an equation with fewer terms than its count",
      [](MppVerify& t) { db_rec<db_db_equation>(t.R(t.out_)->input_eqs[0])->count = 3; }, MPP_I_EQUATION},
@@ -202,7 +217,10 @@ TEST_P(MppVerifyRule, BreakingTheRuleIsItsInternalErrorAlone) {
   EXPECT_EQ(found.size(), 1u) << GetParam().rule;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, MppVerifyRule, testing::ValuesIn(kBreakages));
+INSTANTIATE_TEST_SUITE_P(Rules, MppVerifyRule, testing::ValuesIn(kBreakages),
+                         [](const testing::TestParamInfo<Breakage>& info) {
+                           return case_name(info.param.rule);
+                         });
 
 // --- Messages ------------------------------------------------------------------------------------
 

@@ -90,6 +90,9 @@ struct Case {
   std::vector<std::string> warnings = {};  // W 35 texts
 };
 
+// Printed by its name: printed as bytes, its addresses would change the test's name with every build.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class MppDriver : public mpp_test::Env, public testing::WithParamInterface<Case> {
  protected:
   void TearDown() override {

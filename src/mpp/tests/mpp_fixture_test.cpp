@@ -18,6 +18,9 @@ struct Fixture {
   int family;
 };
 
+// Printed by its name: printed as bytes, its addresses would change the test's name with every build.
+void PrintTo(const Fixture& f, std::ostream* out) { *out << f.name; }
+
 std::string fixture_file(const char* fixture, const char* file) {
   return qls_test::source_dir() + "/src/mpp/tests/data/" + fixture + "/" + file;
 }

@@ -80,6 +80,9 @@ struct OpenDrainCase {
   int counted;  // in message 7
 };
 
+// Printed by its name: printed as bytes, its addresses would change the test's name with every build.
+void PrintTo(const OpenDrainCase& c, std::ostream* out) { *out << c.what; }
+
 class MppOpenDrain : public MppIoCell, public ::testing::WithParamInterface<OpenDrainCase> {
  public:
   MppOpenDrain() : MppIoCell(16) {}

@@ -18,6 +18,13 @@ struct Size {
   bool twice;  // run a second time on a fresh database
 };
 
+// The size in the test's name: its registers and chips.
+std::string size_name(const Size& s) {
+  return std::to_string(s.groups * (s.bits + s.stages)) + "_registers_on_" + std::to_string(s.chips) +
+         "_chips";
+}
+void PrintTo(const Size& s, std::ostream* out) { *out << size_name(s); }
+
 // The pins the chips need together.
 int total_pins() {
   int pins = 0;
@@ -103,11 +110,7 @@ TEST_P(MppGenerated, ImprovementNeverRaisesThePinsOfTheInitialPlacement) {
 INSTANTIATE_TEST_SUITE_P(Sizes, MppGenerated,
                          testing::Values(Size{16, 8, 8, 2, true}, Size{60, 8, 8, 4, true},
                                          Size{150, 10, 8, 8, false}),
-                         [](const testing::TestParamInfo<Size>& info) {
-                           const Size& s = info.param;
-                           return std::to_string(s.groups * (s.bits + s.stages)) + "_registers_on_" +
-                                  std::to_string(s.chips) + "_chips";
-                         });
+                         [](const testing::TestParamInfo<Size>& info) { return size_name(info.param); });
 
 // --- Placement ------------------------------------------------------------------------------------
 

@@ -24,6 +24,9 @@ struct Fault {
   const char* message;  // the first error or warning, as shown
 };
 
+// Printed by its name: printed as bytes, its addresses would change the test's name with every build.
+void PrintTo(const Fault& f, std::ostream* out) { *out << f.name; }
+
 class OdfFaults : public Odf, public ::testing::WithParamInterface<Fault> {};
 
 TEST_P(OdfFaults, ReportTheirMessageAndWriteNothing) {

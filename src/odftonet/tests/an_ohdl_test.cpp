@@ -15,6 +15,9 @@ struct Case {
   bool registers;    // random sequences instead of every combination
 };
 
+// Printed by its name: printed as bytes, its addresses would change the test's name with every build.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class OdfSameAsOhdl : public an_test::Odf, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(OdfSameAsOhdl, TheOdfDesignAndItsTextDesignMeanTheSameLogic) {

@@ -20,6 +20,9 @@ struct Family {
   const char* part;
 };
 
+// Printed by its name: printed as bytes, its addresses would change the test's name with every build.
+void PrintTo(const Family& f, std::ostream* out) { *out << f.fit; }
+
 // SN_DO_LUT for the life of the guard: look-up-table models on the parts
 // that have them.
 struct LookUpTableModels {

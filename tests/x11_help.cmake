@@ -15,6 +15,6 @@ if(TARGET quellis)
            DEPS simw_testsupport mw X11::X11 PNG::PNG)
   if(TARGET quellis_modal_test)
     add_dependencies(quellis_modal_test quellis quellis_help help_files status_texts toolbar_layout x11_fonts
-                     raster_fonts)
+                     raster_fonts edif_vendor_presets)
   endif()
 endif()

@@ -860,8 +860,8 @@ const Case kCases[] = {
     {"parities of wide gates", "xorgates33", nullptr, {}, {kSL2064J68}},
     // Parities of gates into JK, SR and toggle registers, one inside a
     // comparison: flattened, 80 logic cells of 64; with the gates and the
-    // nested parity as cells, 51.
-    {"parities of gates into registers", "xorregs51", nullptr, {}, {kBS1064J44}},
+    // nested parity as cells, 58.
+    {"parities of gates into registers", "xorregs58", nullptr, {}, {kBS1064J44}},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,

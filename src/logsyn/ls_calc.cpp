@@ -2,8 +2,8 @@
 // every input of every primitive the outputs depend on gets its minimised,
 // fitted equation.  A small product-term symbol table per record finds the
 // records its equations refer to.  Before the passes, on parts with
-// shareable expanders, the AND and OR operands of parities that would
-// flatten past a macrocell become SOFT buffers.  The first pass walks on only through
+// shareable expanders, parities nested with other logic that would flatten
+// past a macrocell get SOFT buffers.  The first pass walks on only through
 // SOFT buffers, tri-state buffers and pins; the second walks through
 // everything and recalculates the records the first pass marked (feeders of
 // tri-state buffers, NOT-gate push-back candidates); finally the buffers

@@ -5,21 +5,28 @@
 // grows as the product of the operands' sums: the XOR of two signals, an OR
 // of four and a NAND of four is a sum of 50 product terms, spread over
 // buried cells and expanders beyond what a LAB gives, where the parity of
-// the four as signals takes 8 and each gate one cell.  A designer writes
-// such an operand as a SOFT buffer; this pass does the same before the
-// equations are calculated, where the estimated sum of the tree (the
-// smaller of it and its complement, as the macrocell's XOR can take
-// either) is larger than a macrocell's product terms and larger than the
-// sum over the kept operands with a macrocell's product terms for each.
-// The buffers are SOFT buffers like the designer's: a reader may still
-// take a small one's logic into its own sum.  Parts without expanders
-// (Barrow) open cells into their readers instead (ls_open.cpp) and
-// look-up-table parts take another synthesis, so the pass leaves them.
+// the four as signals takes 8 and each gate one cell.  A parity under AND
+// and OR gates (a comparison of it, a register's clear) multiplies the
+// terms of the logic beside it the same way.  The partitioner rebuilds
+// such flattened logic into cascades of XOR cells from its truth table
+// (mpp_pre_xor.cpp), but only where a primitive input's function reads at
+// most 14 signals; this pass takes the functions that read more.  There a
+// designer writes such an operand as a SOFT buffer, and the pass does the
+// same before the equations are calculated: an AND or OR operand of an XOR
+// tree where the estimated sum of the tree (the smaller of it and its
+// complement, as the macrocell's XOR can take either) is larger than a
+// macrocell's product terms and larger than the sum over the buffers with
+// a macrocell's product terms for each; and an XOR tree of more product
+// terms than a macrocell that an AND or OR gate reads.  The buffers are
+// SOFT buffers like the designer's: a reader may still take a small one's
+// logic into its own sum.  Parts without expanders (Barrow) open cells
+// into their readers instead (ls_open.cpp) and look-up-table parts take
+// another synthesis, so the pass leaves them.
 
 #include <algorithm>
 #include <map>
-#include <utility>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "logsyn/ls_internal.h"
@@ -34,6 +41,11 @@ struct Size {
 constexpr double kBound = 1e12;
 // A tree's operands beyond this many are too many to weigh.
 constexpr std::size_t kMostOperands = 64;
+// The signals of a function the partitioner rebuilds parities of from its
+// truth table (mpp_pre_xor.cpp): a flattened function of no more is left
+// to it, which finds the parities in it whatever gates they were written
+// with.
+constexpr std::size_t kRebuiltSignals = 14;
 
 Size flip(Size s) { return {s.n, s.p}; }
 Size xor_of(Size a, Size b) {
@@ -165,6 +177,70 @@ bool may_take_soft(std::int32_t r, bool xor_op, Sizes* sizes) {
   return v.p + v.n > 2 && !sizes->reads_state(r);
 }
 
+// The signals beyond the gates (and SOFT buffers, which a reader may take
+// in) that a gate's logic reads, counted up to one past kRebuiltSignals.
+class Support {
+ public:
+  // Whether the logic reads more signals than the partitioner's rebuild
+  // takes.
+  bool beyond_rebuild(std::int32_t id) { return of(DB_ABS(id)).size() > kRebuiltSignals; }
+
+ private:
+  const std::vector<std::int32_t>& of(std::int32_t r) {
+    if (auto at = memo_.find(r); at != memo_.end()) return at->second;
+    std::vector<std::int32_t> out;
+    const int type = ls_record_type(r);
+    const bool through = is_gate(r) || type == DBRT_SOFT;
+    if (!through) {
+      out.push_back(r);
+    } else if (on_path_.insert(r).second) {
+      const int n = type == DBRT_SOFT ? 1 : info_of(r).inputs;
+      std::set<std::int32_t> all;
+      for (int k = 0; k < n && all.size() <= kRebuiltSignals; ++k) {
+        const std::int32_t s = DB_ABS(ls_source(r, k));
+        if (s < DB_FIRST_ID || !db_is_valid_record(s) || s == 9) continue;
+        for (std::int32_t x : of(s)) all.insert(x);
+      }
+      on_path_.erase(r);
+      out.assign(all.begin(), all.end());
+      if (out.size() > kRebuiltSignals + 1) out.resize(kRebuiltSignals + 1);
+    }
+    return memo_.emplace(r, std::move(out)).first->second;
+  }
+
+  std::map<std::int32_t, std::vector<std::int32_t>> memo_;
+  std::set<std::int32_t> on_path_;
+};
+
+bool read_through(std::int32_t r) {
+  return r >= DB_FIRST_ID && db_is_valid_record(r) && (is_gate(r) || ls_record_type(r) == DBRT_SOFT);
+}
+
+// The gates (and SOFT buffers) inside the function of some primitive's
+// input that reads more signals than the partitioner's rebuild takes.
+std::set<std::int32_t> in_wide_slots(Support* support) {
+  std::vector<std::int32_t> work;
+  const std::int32_t last = db_get_last_record();
+  for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
+    if (!db_is_valid_record(id) || is_gate(id)) continue;
+    const int n = ls_max_sources(ls_record_type(id));
+    for (int k = 0; k < n; ++k) {
+      const std::int32_t s = DB_ABS(ls_source(id, k));
+      if (read_through(s) && support->beyond_rebuild(s)) work.push_back(s);
+    }
+  }
+  std::set<std::int32_t> wide;
+  while (!work.empty()) {
+    const std::int32_t r = work.back();
+    work.pop_back();
+    if (!wide.insert(r).second) continue;
+    const int n = ls_record_type(r) == DBRT_SOFT ? 1 : info_of(r).inputs;
+    for (int k = 0; k < n; ++k)
+      if (read_through(DB_ABS(ls_source(r, k)))) work.push_back(DB_ABS(ls_source(r, k)));
+  }
+  return wide;
+}
+
 // The records an AND or OR gate reads, directly or through buffer gates
 // that one reads: where the walk flattens them together with other logic.
 std::set<std::int32_t> read_under_and_or() {
@@ -198,6 +274,8 @@ int ls_keep_xor_operands() {
     return 0;
   const double cell = ls_ddf.hdr.PTPerMC;
   Sizes sizes;
+  Support support;
+  const std::set<std::int32_t> wide = in_wide_slots(&support);
   std::set<std::int32_t> kept;
   for (int type : {DBRT_XOR, DBRT_XNOR})
     for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;) {
@@ -218,17 +296,21 @@ int ls_keep_xor_operands() {
         }
         over_cells = k == 0 ? as_operand : xor_of(over_cells, as_operand);
       }
-      if (chosen.empty() || smaller(flat) <= cell || smaller(flat) <= smaller(over_cells) + cells_terms) continue;
+      if (chosen.empty() || wide.count(g) == 0 || smaller(flat) <= cell ||
+          smaller(flat) <= smaller(over_cells) + cells_terms)
+        continue;
       kept.insert(chosen.begin(), chosen.end());
     }
   // A parity under AND and OR gates multiplies the product terms of the
   // logic beside it, and copies its own into every such reader: one of
-  // more product terms than a macrocell has becomes a buffer (whose sum
-  // the partitioner may then rebuild as a cascade of XOR cells).
+  // more product terms than a macrocell has becomes a buffer, whose sum
+  // (of few enough signals) the partitioner may then rebuild as a cascade
+  // of XOR cells.
   const std::set<std::int32_t> under = read_under_and_or();
   for (int type : {DBRT_XOR, DBRT_XNOR})
     for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;)
-      if (under.count(g) != 0 && may_take_soft(g, true, &sizes) && smaller(sizes.of(g)) > cell) kept.insert(g);
+      if (under.count(g) != 0 && wide.count(g) != 0 && may_take_soft(g, true, &sizes) && smaller(sizes.of(g)) > cell)
+        kept.insert(g);
   // Each gate becomes a SOFT buffer (the gate moved into a copy it reads),
   // read by every reader of the gate; the buffer is not marked synthesized,
   // so that the readers weigh it as they weigh a designer's buffer instead

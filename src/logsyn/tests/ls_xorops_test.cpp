@@ -24,6 +24,9 @@ struct Design {
   std::vector<std::int32_t> kept;
 };
 
+// The gate an inverter reads.
+std::int32_t chain_top_of(std::int32_t inverter) { return ls_source(inverter, 0); }
+
 // A chain of two-input gates of `type` over the inputs from `first`.
 std::int32_t chain(int type, const std::vector<std::int32_t>& in, std::size_t first, std::size_t count) {
   std::int32_t g = in[first];
@@ -34,18 +37,36 @@ std::int32_t chain(int type, const std::vector<std::int32_t>& in, std::size_t fi
 struct Case {
   const char* name;
   int family;
-  // Builds the design on 12 inputs; fills the gates expected kept.
+  // Builds the design on 24 inputs; fills the gates expected kept.
   std::function<void(Design*)> build;
 };
 
-// x ^ (i0 # i1 # i2 # i3) ^ y ^ !(i4 & i5 & i6 & i7): flattened, 50
+// x ^ (i0 # ... # i7) ^ y ^ !(i8 & ... & i15): 18 signals; flattened, 146
 // product terms; over the two gates as signals, 8.
 void parity_of_wide_gates(Design* d) {
+  const std::int32_t wide_or = chain(DBRT_OR2, d->in, 0, 8);
+  const std::int32_t nand = make_gate(DBRT_NOT, {chain(DBRT_AND2, d->in, 8, 8)});
+  const std::int32_t t = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {d->in[16], wide_or}), d->in[17]});
+  d->data = make_gate(DBRT_XOR, {t, nand});
+  d->kept = {wide_or, chain_top_of(nand)};
+}
+
+// The parity's operands of 14 signals or fewer: left flattened for the
+// partitioner, which rebuilds such a function from its truth table.
+void narrow_parity_of_wide_gates(Design* d) {
   const std::int32_t wide_or = chain(DBRT_OR2, d->in, 0, 4);
   const std::int32_t nand = make_gate(DBRT_NAND4, {d->in[4], d->in[5], d->in[6], d->in[7]});
-  const std::int32_t t = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {d->in[8], wide_or}), d->in[9]});
+  const std::int32_t t = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {d->in[16], wide_or}), d->in[17]});
   d->data = make_gate(DBRT_XOR, {t, nand});
-  d->kept = {wide_or, nand};
+}
+
+// A parity of `n` ORed with an AND of the twelve inputs from i12.
+std::int32_t parity_beside_wide_and(Design* d, std::size_t n, bool inverted) {
+  std::int32_t p = chain(DBRT_XOR, d->in, 0, n);
+  const std::int32_t kept = p;
+  if (inverted) p = make_gate(DBRT_NOT, {p});
+  d->data = make_gate(DBRT_OR2, {p, chain(DBRT_AND2, d->in, 12, 12)});
+  return kept;
 }
 
 const Case kCases[] = {
@@ -58,39 +79,33 @@ const Case kCases[] = {
        parity_of_wide_gates(d);
        d->kept.clear();
      }},
-    // x ^ (a & b) ^ y: 6 product terms flattened, a buffer would cost more.
+    {"operands of a parity of 14 signals", ls_test::kSlate, narrow_parity_of_wide_gates},
+    // (x ^ (a & b) ^ y) & i12 & ... & i23: the parity's 6 product terms
+    // flattened over the AND take fewer than a buffer for it, but copied
+    // into the AND beside the others they are more than a macrocell's.
     {"a parity of a small AND", ls_test::kSlate,
      [](Design* d) {
        const std::int32_t a = make_gate(DBRT_AND2, {d->in[0], d->in[1]});
-       d->data = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {d->in[8], a}), d->in[9]});
+       const std::int32_t p = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {d->in[8], a}), d->in[9]});
+       d->data = make_gate(DBRT_AND2, {p, chain(DBRT_AND2, d->in, 12, 12)});
+       d->kept = {p};
      }},
-    // (i0 ^ ... ^ i5) # i6: the parity's 32 product terms copied into the OR.
+    // The parity's 32 product terms copied into the OR.
     {"a parity of six under an OR", ls_test::kSlate,
-     [](Design* d) {
-       const std::int32_t p = chain(DBRT_XOR, d->in, 0, 6);
-       d->data = make_gate(DBRT_OR2, {p, d->in[6]});
-       d->kept = {p};
-     }},
-    // Through an inverter: !(i0 ^ ... ^ i5) & i6.
-    {"an inverted parity of six under an AND", ls_test::kBasalt,
-     [](Design* d) {
-       const std::int32_t p = chain(DBRT_XOR, d->in, 0, 6);
-       d->data = make_gate(DBRT_AND2, {make_gate(DBRT_NOT, {p}), d->in[6]});
-       d->kept = {p};
-     }},
+     [](Design* d) { d->kept = {parity_beside_wide_and(d, 6, false)}; }},
+    {"an inverted parity of six under an OR", ls_test::kBasalt,
+     [](Design* d) { d->kept = {parity_beside_wide_and(d, 6, true)}; }},
     // A parity of three (4 product terms) fits a macrocell.
-    {"a parity of three under an OR", ls_test::kSlate,
-     [](Design* d) {
-       const std::int32_t p = chain(DBRT_XOR, d->in, 0, 3);
-       d->data = make_gate(DBRT_OR2, {p, d->in[6]});
-     }},
-    // A parity of six read by the output alone is a cell already.
-    {"a parity of six alone", ls_test::kSlate, [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 6); }},
+    {"a parity of three under an OR", ls_test::kSlate, [](Design* d) { parity_beside_wide_and(d, 3, false); }},
+    // A parity of fifteen read by the output alone is a cell already.
+    {"a parity of fifteen alone", ls_test::kSlate, [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 15); }},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 Design build(const Case& c) {
   Design d;
-  for (int k = 0; k < 12; ++k) d.in.push_back(ls_test::make_input());
+  for (int k = 0; k < 24; ++k) d.in.push_back(ls_test::make_input());
   c.build(&d);
   d.out = make_gate(DBRT_OUTPUT, {d.data});
   return d;
@@ -103,14 +118,13 @@ class XorOperands : public ls_test::Run, public ::testing::WithParamInterface<Ca
 
 TEST_P(XorOperands, WideOperandsBecomeBuffersAndTheLogicStays) {
   Design done = build(GetParam());
-  // The same design again, its output a wire, which the calculation
-  // leaves (its gates get their buffers too, which keep its logic).
+  // The same design again, its output a wire: no primitive input reads it,
+  // so the pass and the calculation leave it.
   Design source = build(GetParam());
   db_change_type(source.out, DBRT_WIRE);
   begin();
   ls_can_do_auto_soft_insert = 1;
-  std::set<std::int32_t> kept(done.kept.begin(), done.kept.end());
-  kept.insert(source.kept.begin(), source.kept.end());
+  const std::set<std::int32_t> kept(done.kept.begin(), done.kept.end());
   EXPECT_EQ(ls_keep_xor_operands(), static_cast<int>(kept.size()));
   std::set<std::int32_t> softs;
   for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_SOFT)) != 0;) softs.insert(id);

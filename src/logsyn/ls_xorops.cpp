@@ -14,9 +14,10 @@
 // designer writes such an operand as a SOFT buffer, and the pass does the
 // same before the equations are calculated: an AND or OR operand of an XOR
 // tree where the estimated sum of the tree (the smaller of it and its
-// complement, as the macrocell's XOR can take either) is larger than a
-// macrocell's product terms and larger than the sum over the buffers with
-// a macrocell's product terms for each; and an XOR tree of more product
+// complement, as the macrocell's XOR can take either, or with an operand
+// of one product term in the macrocell's XOR or a register's toggle) is
+// larger than a macrocell's product terms and larger than the sum over the
+// buffers with a macrocell's product terms for each; and an XOR tree of more product
 // terms than a macrocell that an AND or OR gate reads.  The buffers are
 // SOFT buffers like the designer's: a reader may still take a small one's
 // logic into its own sum.  Parts without expanders (Barrow) open cells
@@ -266,6 +267,28 @@ std::set<std::int32_t> read_under_and_or() {
   return under;
 }
 
+// The product terms of an XOR tree over operands of these sizes: the
+// smaller of the sum and its complement, or where an operand is a single
+// product term, the macrocell's XOR (or a register's toggle, where the
+// operand is its own output) taking that operand beside the sum of the
+// others (a counter's bit, its output XOR the carry, takes two).
+double tree_terms(const std::vector<Size>& ops) {
+  auto fold = [&](std::size_t skip) {
+    Size t;
+    bool first = true;
+    for (std::size_t k = 0; k < ops.size(); ++k) {
+      if (k == skip) continue;
+      t = first ? ops[k] : xor_of(t, ops[k]);
+      first = false;
+    }
+    return t;
+  };
+  double best = smaller(fold(ops.size()));
+  for (std::size_t k = 0; k < ops.size(); ++k)
+    if (smaller(ops[k]) <= 1) best = std::min(best, smaller(fold(k)) + 1);
+  return best;
+}
+
 }  // namespace
 
 int ls_keep_xor_operands() {
@@ -282,22 +305,19 @@ int ls_keep_xor_operands() {
       std::vector<std::int32_t> ops;
       std::set<std::int32_t> path;
       if (!xor_operands(g, &path, &ops) || ops.size() < 2) continue;
-      Size flat = sizes.of(ops[0]), over_cells = {};
+      std::vector<Size> flat(ops.size()), over(ops.size());
       double cells_terms = 0;
       std::vector<std::int32_t> chosen;
       for (std::size_t k = 0; k < ops.size(); ++k) {
-        const Size v = sizes.of(ops[k]);
-        if (k > 0) flat = xor_of(flat, v);
-        Size as_operand = v;
+        flat[k] = over[k] = sizes.of(ops[k]);
         if (may_take_soft(DB_ABS(ops[k]), false, &sizes)) {
           chosen.push_back(DB_ABS(ops[k]));
-          cells_terms += std::max(cell, smaller(v));
-          as_operand = {};
+          cells_terms += std::max(cell, smaller(flat[k]));
+          over[k] = {};
         }
-        over_cells = k == 0 ? as_operand : xor_of(over_cells, as_operand);
       }
-      if (chosen.empty() || wide.count(g) == 0 || smaller(flat) <= cell ||
-          smaller(flat) <= smaller(over_cells) + cells_terms)
+      if (chosen.empty() || wide.count(g) == 0 || tree_terms(flat) <= cell ||
+          tree_terms(flat) <= tree_terms(over) + cells_terms)
         continue;
       kept.insert(chosen.begin(), chosen.end());
     }

@@ -97,6 +97,12 @@ const Case kCases[] = {
      [](Design* d) { d->kept = {parity_beside_wide_and(d, 6, true)}; }},
     // A parity of three (4 product terms) fits a macrocell.
     {"a parity of three under an OR", ls_test::kSlate, [](Design* d) { parity_beside_wide_and(d, 3, false); }},
+    // A counter's bit, x ^ (i1 & ... & i15): the macrocell's XOR (or the
+    // register's toggle) takes the carry's one product term beside x.
+    {"the carry of a counter's bit", ls_test::kSlate,
+     [](Design* d) { d->data = make_gate(DBRT_XOR, {d->in[0], chain(DBRT_AND2, d->in, 1, 15)}); }},
+    {"the carry of a counter's bit, Basalt", ls_test::kBasalt,
+     [](Design* d) { d->data = make_gate(DBRT_XOR, {d->in[0], chain(DBRT_AND2, d->in, 1, 15)}); }},
     // A parity of fifteen read by the output alone is a cell already.
     {"a parity of fifteen alone", ls_test::kSlate, [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 15); }},
 };

@@ -240,15 +240,14 @@ TEST(CompileCases, OneClockIsOneGlobalClockSource) {
 }
 
 // Every Error line a failed compile prints is in its count (the
-// partitioner's as well as the fitter's): seventy registers for two chips
-// of 32 (one chip alone would be told by the fitter only, which names the
-// count).  The top bit is an output too, so that every register reaches a
-// pin through the carries.
+// partitioner's as well as the fitter's): seventy cells for two chips of
+// 32 (one chip alone would be told by the fitter only, which names the
+// count).
 TEST(CompileCases, EveryErrorPrintedIsCounted) {
   qls_test::TempDir dir;
   project(dir,
-          "SUBDESIGN top ( clk : INPUT; q[39..0], t : OUTPUT; )\nVARIABLE c[69..0] : DFF;\nBEGIN\n"
-          "  c[].clk = clk; c[].d = c[].q + 1; q[] = c[39..0].q; t = c[69].q;\nEND;\n",
+          "SUBDESIGN top ( clk : INPUT; q[39..0] : OUTPUT; )\nVARIABLE c[69..0] : DFF;\nBEGIN\n"
+          "  c[].clk = clk; c[].d = c[].q + 1; q[] = c[39..0].q;\nEND;\n",
           "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n\nCHIP b\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n");
   const Outcome r = quellis(dir, "-c top");
   EXPECT_EQ(r.status, 1) << r.out;

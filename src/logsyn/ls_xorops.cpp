@@ -195,10 +195,23 @@ class Support {
     if (!through) {
       out.push_back(r);
     } else if (on_path_.insert(r).second) {
-      const int n = type == DBRT_SOFT ? 1 : info_of(r).inputs;
+      // An XOR tree reads the operands it names an odd number of times
+      // (x ^ x cancels).
+      std::vector<std::int32_t> ops, read;
+      std::set<std::int32_t> path;
+      bool inverted = false;
+      if (is_gate(r) && op_of(r, &inverted) == LS_TOK_XOR && xor_operands(r, &path, &ops)) {
+        std::map<std::int32_t, int> count;
+        for (std::int32_t o : ops) ++count[DB_ABS(o)];
+        for (const auto& [o, c] : count)
+          if (c % 2 == 1) read.push_back(o);
+      } else {
+        const int n = type == DBRT_SOFT ? 1 : info_of(r).inputs;
+        for (int k = 0; k < n; ++k) read.push_back(DB_ABS(ls_source(r, k)));
+      }
       std::set<std::int32_t> all;
-      for (int k = 0; k < n && all.size() <= kRebuiltSignals; ++k) {
-        const std::int32_t s = DB_ABS(ls_source(r, k));
+      for (std::size_t k = 0; k < read.size() && all.size() <= kRebuiltSignals; ++k) {
+        const std::int32_t s = read[k];
         if (s < DB_FIRST_ID || !db_is_valid_record(s) || s == 9) continue;
         for (std::int32_t x : of(s)) all.insert(x);
       }
@@ -242,9 +255,10 @@ std::set<std::int32_t> in_wide_slots(Support* support) {
   return wide;
 }
 
-// The records an AND or OR gate reads, directly or through buffer gates
-// that one reads: where the walk flattens them together with other logic.
-std::set<std::int32_t> read_under_and_or() {
+// The records an AND or OR gate of `wide` reads, directly or through
+// buffer gates that one reads: where the walk flattens them together with
+// other logic into a function the partitioner's rebuild does not take.
+std::set<std::int32_t> read_under_and_or(const std::set<std::int32_t>& wide) {
   std::set<std::int32_t> under;
   std::vector<std::pair<std::int32_t, std::int32_t>> buffers;  // buffer, its source
   const std::int32_t last = db_get_last_record();
@@ -256,7 +270,7 @@ std::set<std::int32_t> read_under_and_or() {
       const std::int32_t s = DB_ABS(ls_source(id, k));
       if (s < DB_FIRST_ID) continue;
       if (op == 10) buffers.emplace_back(id, s);
-      else under.insert(s);
+      else if (wide.count(id) != 0) under.insert(s);
     }
   }
   for (bool changed = true; changed;) {
@@ -326,7 +340,7 @@ int ls_keep_xor_operands() {
   // more product terms than a macrocell has becomes a buffer, whose sum
   // (of few enough signals) the partitioner may then rebuild as a cascade
   // of XOR cells.
-  const std::set<std::int32_t> under = read_under_and_or();
+  const std::set<std::int32_t> under = read_under_and_or(wide);
   for (int type : {DBRT_XOR, DBRT_XNOR})
     for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;)
       if (under.count(g) != 0 && wide.count(g) != 0 && may_take_soft(g, true, &sizes) && smaller(sizes.of(g)) > cell)

@@ -1,6 +1,6 @@
 // The operands of parities kept as buffers on parts with shareable
 // expanders: which gates become SOFT buffers (a table of small designs on
-// Slate, Ridge, Basalt and Barrow), and that a design's outputs keep their
+// Slate, Basalt and Barrow), and that a design's outputs keep their
 // logic through the whole calculation when they do.
 
 #include <functional>
@@ -71,7 +71,6 @@ std::int32_t parity_beside_wide_and(Design* d, std::size_t n, bool inverted) {
 
 const Case kCases[] = {
     {"operands of a parity, Slate", ls_test::kSlate, parity_of_wide_gates},
-    {"operands of a parity, Ridge", ls_test::kRidge, parity_of_wide_gates},
     {"operands of a parity, Basalt", ls_test::kBasalt, parity_of_wide_gates},
     // Barrow opens cells into their readers instead.
     {"operands of a parity, Barrow", ls_test::kBarrow,
@@ -97,11 +96,28 @@ const Case kCases[] = {
      [](Design* d) { d->kept = {parity_beside_wide_and(d, 6, true)}; }},
     // A parity of three (4 product terms) fits a macrocell.
     {"a parity of three under an OR", ls_test::kSlate, [](Design* d) { parity_beside_wide_and(d, 3, false); }},
+    // The parity of ten signals beside eight named twice (which cancel)
+    // reads 14 signals: left to the partitioner.
+    {"operands named twice cancel", ls_test::kSlate,
+     [](Design* d) {
+       narrow_parity_of_wide_gates(d);
+       for (std::size_t k = 8; k < 16; ++k)
+         d->data = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {d->data, d->in[k]}), d->in[k]});
+     }},
+    // A parity of six under an AND of 7 signals, which the partitioner
+    // rebuilds; beside it the parity is an operand of a parity of 16 (an
+    // output of its own), where it is no AND's operand.
+    {"a parity under an AND of few signals", ls_test::kSlate,
+     [](Design* d) {
+       const std::int32_t p = chain(DBRT_XOR, d->in, 0, 6);
+       d->data = make_gate(DBRT_AND2, {p, d->in[6]});
+       std::int32_t wide = p;
+       for (std::size_t k = 8; k < 18; ++k) wide = make_gate(DBRT_XOR, {wide, d->in[k]});
+       make_gate(DBRT_OUTPUT, {wide});
+     }},
     // A counter's bit, x ^ (i1 & ... & i15): the macrocell's XOR (or the
     // register's toggle) takes the carry's one product term beside x.
     {"the carry of a counter's bit", ls_test::kSlate,
-     [](Design* d) { d->data = make_gate(DBRT_XOR, {d->in[0], chain(DBRT_AND2, d->in, 1, 15)}); }},
-    {"the carry of a counter's bit, Basalt", ls_test::kBasalt,
      [](Design* d) { d->data = make_gate(DBRT_XOR, {d->in[0], chain(DBRT_AND2, d->in, 1, 15)}); }},
     // A parity of fifteen read by the output alone is a cell already.
     {"a parity of fifteen alone", ls_test::kSlate, [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 15); }},

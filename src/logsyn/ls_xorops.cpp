@@ -89,13 +89,10 @@ int op_of(std::int32_t r, bool* inverted) {
 
 class Sizes {
  public:
-  // Gates of `leaves` count as signals.
-  explicit Sizes(std::set<std::int32_t> leaves = {}) : leaves_(std::move(leaves)) {}
-
   Size of(std::int32_t id) {
     const std::int32_t r = DB_ABS(id);
     Size s;
-    if (is_gate(r) && leaves_.count(r) == 0) {
+    if (is_gate(r)) {
       auto at = memo_.find(r);
       if (at == memo_.end()) at = memo_.emplace(r, of_gate(r)).first;
       s = at->second;
@@ -116,8 +113,8 @@ class Sizes {
     const int op = op_of(r, &inverted);
     Size out;
     bool first = true;
-    for (int k = 0; k < info_of(r).inputs && (op == LS_TOK_AND || op == LS_TOK_OR || op == LS_TOK_XOR || op == 10);
-         ++k) {
+    const bool flattened = op == LS_TOK_AND || op == LS_TOK_OR || op == LS_TOK_XOR || op == 10;
+    for (int k = 0; flattened && k < info_of(r).inputs; ++k) {
       const std::int32_t s = source_as_read(r, k, inverted, op);
       if (DB_ABS(s) < DB_FIRST_ID || !db_is_valid_record(DB_ABS(s))) continue;
       const Size v = of(s);
@@ -138,7 +135,6 @@ class Sizes {
     return out;
   }
 
-  std::set<std::int32_t> leaves_;
   std::map<std::int32_t, Size> memo_;
   std::set<std::int32_t> on_path_, stateful_;
 };

@@ -853,6 +853,15 @@ const Case kCases[] = {
     // A parity of 9 into toggle registers' data, enables and a clear:
     // flattened beside the macrocells' XOR it took 66 logic cells of 64.
     {"parity into toggle registers", "parity17", nullptr, {}, {kRG1164Q100}},
+    // Parities over ORs, NANDs and a comparison, nested in ORs, XORs and
+    // sums: flattened over the gates they read, one LAB needed 28
+    // expanders of 16 (60 logic cells); with the gates as cells of their
+    // own, 34.
+    {"parities of wide gates", "xorgates34", nullptr, {}, {kSL2064J68}},
+    // Parities of gates into JK, SR and toggle registers, one inside a
+    // comparison: flattened, 95 logic cells of 64; with the gates and the
+    // nested parity as cells, 53.
+    {"parities of gates into registers", "xorregs53", nullptr, {}, {kBS1064J44}},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,

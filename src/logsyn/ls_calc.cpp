@@ -1,7 +1,9 @@
 // Equation calculation: from the output and bidirectional pins backwards,
 // every input of every primitive the outputs depend on gets its minimised,
 // fitted equation.  A small product-term symbol table per record finds the
-// records its equations refer to.  The first pass walks on only through
+// records its equations refer to.  Before the passes, on parts with
+// shareable expanders, parities nested with other logic that would flatten
+// past a macrocell get SOFT buffers.  The first pass walks on only through
 // SOFT buffers, tri-state buffers and pins; the second walks through
 // everything and recalculates the records the first pass marked (feeders of
 // tri-state buffers, NOT-gate push-back candidates); finally the buffers
@@ -135,6 +137,7 @@ void search_equation(std::int32_t eq) {
 void ls_calc_all_equations() {
   ls_global_input_assignments();
   ls_convert_carry_cascade();
+  ls_keep_xor_operands();
   db_clear_all_flags(kStartMarks);
   ls_hash_all_pterms();
   for_each_record(DBRT_OUTPUT, first_pass);

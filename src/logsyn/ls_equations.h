@@ -191,6 +191,18 @@ int ls_soft_in_expr_fan_in_ok(const ls_expr* expr, std::int32_t soft);
 // opened.  Elsewhere it does nothing.
 int ls_open_cells();
 
+// --- Operands of parities kept as cells (ls_xorops.cpp) ------------------------------------------
+
+// On a part whose macrocells take shareable expanders, within the
+// functions of primitive inputs that read more than 14 signals, makes a
+// SOFT buffer of each AND or OR gate an XOR tree reads where flattening
+// the tree over it would take more product terms than a macrocell has and
+// than the tree over the buffers with a macrocell's terms for each, and of
+// each XOR tree of more terms than a macrocell that an AND or OR gate
+// reads; the number made.  Elsewhere, or where the project forbids
+// automatic buffers, it does nothing.
+int ls_keep_xor_operands();
+
 // --- Product-term substitution (ls_subst.cpp) ----------------------------------------------------
 
 // Substitutes into every product term of the pass; the number rewritten in

@@ -1,0 +1,353 @@
+// The operands of a parity kept as cells of their own on parts whose
+// macrocells take shareable expanders (Ridge, Slate, Basalt).  The walk of
+// the logic network flattens a tree of XOR gates over its operands, and
+// where an operand is an AND or OR of several signals the flattened sum
+// grows as the product of the operands' sums: the XOR of two signals, an OR
+// of four and a NAND of four is a sum of 50 product terms, spread over
+// buried cells and expanders beyond what a LAB gives, where the parity of
+// the four as signals takes 8 and each gate one cell.  A parity under AND
+// and OR gates (a comparison of it, a register's clear) multiplies the
+// terms of the logic beside it the same way.  The partitioner rebuilds
+// such flattened logic into cascades of XOR cells from its truth table
+// (mpp_pre_xor.cpp), but only where a primitive input's function reads at
+// most 14 signals; this pass takes the functions that read more.  There a
+// designer writes such an operand as a SOFT buffer, and the pass does the
+// same before the equations are calculated: an AND or OR operand of an XOR
+// tree where the estimated sum of the tree (the smaller of it and its
+// complement, as the macrocell's XOR can take either, or with an operand
+// of one product term in the macrocell's XOR or a register's toggle) is
+// larger than a macrocell's product terms and larger than the sum over the
+// buffers with a macrocell's product terms for each; and an XOR tree of more product
+// terms than a macrocell that an AND or OR gate reads.  The buffers are
+// SOFT buffers like the designer's: a reader may still take a small one's
+// logic into its own sum.  Parts without expanders (Barrow) open cells
+// into their readers instead (ls_open.cpp) and look-up-table parts take
+// another synthesis, so the pass leaves them.
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "logsyn/ls_internal.h"
+
+namespace {
+
+// Product terms of a sum and of its complement, estimated as the walk
+// would build them (no minimising), held below a bound.
+struct Size {
+  double p = 1, n = 1;
+};
+constexpr double kBound = 1e12;
+// A tree's operands beyond this many are too many to weigh.
+constexpr std::size_t kMostOperands = 64;
+// The signals of a function the partitioner rebuilds parities of from its
+// truth table (mpp_pre_xor.cpp): a flattened function of no more is left
+// to it, which finds the parities in it whatever gates they were written
+// with.
+constexpr std::size_t kRebuiltSignals = 14;
+
+Size flip(Size s) { return {s.n, s.p}; }
+Size xor_of(Size a, Size b) {
+  return {std::min(kBound, a.p * b.n + a.n * b.p), std::min(kBound, a.p * b.p + a.n * b.n)};
+}
+double smaller(Size s) { return std::min(s.p, s.n); }
+
+const db_record_info_t& info_of(std::int32_t r) { return db_record_info_array[ls_record_type(r)]; }
+
+bool is_gate(std::int32_t r) {
+  return r >= DB_FIRST_ID && db_is_valid_record(r) && (info_of(r).flags & DB_LOGIC_GATE) != 0;
+}
+
+bool reads_state_record(std::int32_t r) {
+  const int t = ls_record_type(r);
+  return t == DBRT_STATE || t == DBRT_STATE_BIT || t == DBRT_MACHINE || t == DBRT_MACHINE_REF ||
+         t == DBRT_MACHINE_INPUT || t == DBRT_MACHINE_OUTPUT;
+}
+
+// The source k of gate r as the walk reads it (constants mapped, the
+// inversion of an inverting gate moved onto its inputs: all of them for an
+// AND or OR, the first for an XOR).
+std::int32_t source_as_read(std::int32_t r, int k, bool inverted, int op) {
+  std::int32_t s = ls_source(r, k);
+  if (s == 9) s = DB_GND_ID;
+  if (s == -9) s = DB_VCC_ID;
+  if (s != 0 && inverted && (op != LS_TOK_XOR || k == 0)) s = -s;
+  return s;
+}
+
+// The operation a gate's output takes its inputs through: AND, OR, XOR,
+// 10 (a buffer or inverter) or 0 (none the walk flattens).
+int op_of(std::int32_t r, bool* inverted) {
+  const db_record_info_t& info = info_of(r);
+  *inverted = (info.flags & DB_INVERTED_OUTPUT) != 0;
+  int op = info.logic_class;
+  if (*inverted) op = op == LS_TOK_AND ? LS_TOK_OR : op == LS_TOK_OR ? LS_TOK_AND : op;
+  return op;
+}
+
+class Sizes {
+ public:
+  Size of(std::int32_t id) {
+    const std::int32_t r = DB_ABS(id);
+    Size s;
+    if (is_gate(r)) {
+      auto at = memo_.find(r);
+      if (at == memo_.end()) at = memo_.emplace(r, of_gate(r)).first;
+      s = at->second;
+    }
+    return id < 0 ? flip(s) : s;
+  }
+  // Whether the gate's logic reads a state machine (its exclusive states
+  // fold only while the walk sees them together).
+  bool reads_state(std::int32_t r) {
+    of(r);
+    return stateful_.count(r) != 0;
+  }
+
+ private:
+  Size of_gate(std::int32_t r) {
+    if (!on_path_.insert(r).second) return {};
+    bool inverted = false;
+    const int op = op_of(r, &inverted);
+    Size out;
+    bool first = true;
+    const bool flattened = op == LS_TOK_AND || op == LS_TOK_OR || op == LS_TOK_XOR || op == 10;
+    for (int k = 0; flattened && k < info_of(r).inputs; ++k) {
+      const std::int32_t s = source_as_read(r, k, inverted, op);
+      if (DB_ABS(s) < DB_FIRST_ID || !db_is_valid_record(DB_ABS(s))) continue;
+      const Size v = of(s);
+      if (reads_state_record(DB_ABS(s)) || stateful_.count(DB_ABS(s)) != 0) stateful_.insert(r);
+      if (first || op == 10) {
+        out = v;
+      } else if (op == LS_TOK_AND) {
+        out = {std::min(kBound, out.p * v.p), std::min(kBound, out.n + v.n)};
+      } else if (op == LS_TOK_OR) {
+        out = {std::min(kBound, out.p + v.p), std::min(kBound, out.n * v.n)};
+      } else {
+        out = xor_of(out, v);
+      }
+      first = false;
+      if (op == 10) break;
+    }
+    on_path_.erase(r);
+    return out;
+  }
+
+  std::map<std::int32_t, Size> memo_;
+  std::set<std::int32_t> on_path_, stateful_;
+};
+
+// The operands of the XOR tree at id (XOR gates and buffers read through,
+// as the walk merges them), signed; false when they are too many or the
+// tree loops.
+bool xor_operands(std::int32_t id, std::set<std::int32_t>* path, std::vector<std::int32_t>* out) {
+  const std::int32_t r = DB_ABS(id);
+  bool inverted = false;
+  const int op = is_gate(r) ? op_of(r, &inverted) : 0;
+  if (op != LS_TOK_XOR && op != 10) {
+    out->push_back(id);
+    return out->size() <= kMostOperands;
+  }
+  if (!path->insert(r).second) return false;
+  bool ok = true;
+  for (int k = 0; k < info_of(r).inputs && ok; ++k) {
+    std::int32_t s = source_as_read(r, k, inverted, op);
+    if (DB_ABS(s) < DB_FIRST_ID || !db_is_valid_record(DB_ABS(s))) continue;
+    if (id < 0 && k == 0) s = -s;
+    ok = xor_operands(s, path, out);
+    if (op == 10) break;
+  }
+  path->erase(r);
+  return ok;
+}
+
+// Whether gate r may become a buffer: an AND or OR (an XOR where `xor_op`)
+// of more than one signal, made by no synthesis step, reading no state.
+bool may_take_soft(std::int32_t r, bool xor_op, Sizes* sizes) {
+  bool inverted = false;
+  const int op = is_gate(r) ? op_of(r, &inverted) : 0;
+  if (xor_op ? op != LS_TOK_XOR : op != LS_TOK_AND && op != LS_TOK_OR) return false;
+  if ((db_ptr(r)->flags & (LS_FLAG_SYNTHESIZED | LS_FLAG_READS_STATE)) != 0) return false;
+  const Size v = sizes->of(r);
+  return v.p + v.n > 2 && !sizes->reads_state(r);
+}
+
+// The signals beyond the gates (and SOFT buffers, which a reader may take
+// in) that a gate's logic reads, counted up to one past kRebuiltSignals.
+class Support {
+ public:
+  // Whether the logic reads more signals than the partitioner's rebuild
+  // takes.
+  bool beyond_rebuild(std::int32_t id) { return of(DB_ABS(id)).size() > kRebuiltSignals; }
+
+ private:
+  const std::vector<std::int32_t>& of(std::int32_t r) {
+    if (auto at = memo_.find(r); at != memo_.end()) return at->second;
+    std::vector<std::int32_t> out;
+    const int type = ls_record_type(r);
+    const bool through = is_gate(r) || type == DBRT_SOFT;
+    if (!through) {
+      out.push_back(r);
+    } else if (on_path_.insert(r).second) {
+      // An XOR tree reads the operands it names an odd number of times
+      // (x ^ x cancels).
+      std::vector<std::int32_t> ops, read;
+      std::set<std::int32_t> path;
+      bool inverted = false;
+      if (is_gate(r) && op_of(r, &inverted) == LS_TOK_XOR && xor_operands(r, &path, &ops)) {
+        std::map<std::int32_t, int> count;
+        for (std::int32_t o : ops) ++count[DB_ABS(o)];
+        for (const auto& [o, c] : count)
+          if (c % 2 == 1) read.push_back(o);
+      } else {
+        const int n = type == DBRT_SOFT ? 1 : info_of(r).inputs;
+        for (int k = 0; k < n; ++k) read.push_back(DB_ABS(ls_source(r, k)));
+      }
+      std::set<std::int32_t> all;
+      for (std::size_t k = 0; k < read.size() && all.size() <= kRebuiltSignals; ++k) {
+        const std::int32_t s = read[k];
+        if (s < DB_FIRST_ID || !db_is_valid_record(s) || s == 9) continue;
+        for (std::int32_t x : of(s)) all.insert(x);
+      }
+      on_path_.erase(r);
+      out.assign(all.begin(), all.end());
+      if (out.size() > kRebuiltSignals + 1) out.resize(kRebuiltSignals + 1);
+    }
+    return memo_.emplace(r, std::move(out)).first->second;
+  }
+
+  std::map<std::int32_t, std::vector<std::int32_t>> memo_;
+  std::set<std::int32_t> on_path_;
+};
+
+bool read_through(std::int32_t r) {
+  return r >= DB_FIRST_ID && db_is_valid_record(r) && (is_gate(r) || ls_record_type(r) == DBRT_SOFT);
+}
+
+// The gates (and SOFT buffers) inside the function of some primitive's
+// input that reads more signals than the partitioner's rebuild takes.
+std::set<std::int32_t> in_wide_slots(Support* support) {
+  std::vector<std::int32_t> work;
+  const std::int32_t last = db_get_last_record();
+  for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
+    if (!db_is_valid_record(id) || is_gate(id)) continue;
+    const int n = ls_max_sources(ls_record_type(id));
+    for (int k = 0; k < n; ++k) {
+      const std::int32_t s = DB_ABS(ls_source(id, k));
+      if (read_through(s) && support->beyond_rebuild(s)) work.push_back(s);
+    }
+  }
+  std::set<std::int32_t> wide;
+  while (!work.empty()) {
+    const std::int32_t r = work.back();
+    work.pop_back();
+    if (!wide.insert(r).second) continue;
+    const int n = ls_record_type(r) == DBRT_SOFT ? 1 : info_of(r).inputs;
+    for (int k = 0; k < n; ++k)
+      if (read_through(DB_ABS(ls_source(r, k)))) work.push_back(DB_ABS(ls_source(r, k)));
+  }
+  return wide;
+}
+
+// The records an AND or OR gate of `wide` reads, directly or through
+// buffer gates that one reads: where the walk flattens them together with
+// other logic into a function the partitioner's rebuild does not take.
+std::set<std::int32_t> read_under_and_or(const std::set<std::int32_t>& wide) {
+  std::set<std::int32_t> under;
+  std::vector<std::pair<std::int32_t, std::int32_t>> buffers;  // buffer, its source
+  const std::int32_t last = db_get_last_record();
+  for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
+    if (!is_gate(id)) continue;
+    bool inverted = false;
+    const int op = op_of(id, &inverted);
+    for (int k = 0; k < info_of(id).inputs && (op == LS_TOK_AND || op == LS_TOK_OR || op == 10); ++k) {
+      const std::int32_t s = DB_ABS(ls_source(id, k));
+      if (s < DB_FIRST_ID) continue;
+      if (op == 10) buffers.emplace_back(id, s);
+      else if (wide.count(id) != 0) under.insert(s);
+    }
+  }
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const auto& [buffer, source] : buffers)
+      if (under.count(buffer) != 0 && under.insert(source).second) changed = true;
+  }
+  return under;
+}
+
+// The product terms of an XOR tree over operands of these sizes: the
+// smaller of the sum and its complement, or where an operand is a single
+// product term, the macrocell's XOR (or a register's toggle, where the
+// operand is its own output) taking that operand beside the sum of the
+// others (a counter's bit, its output XOR the carry, takes two).
+double tree_terms(const std::vector<Size>& ops) {
+  auto fold = [&](std::size_t skip) {
+    Size t;
+    bool first = true;
+    for (std::size_t k = 0; k < ops.size(); ++k) {
+      if (k == skip) continue;
+      t = first ? ops[k] : xor_of(t, ops[k]);
+      first = false;
+    }
+    return t;
+  };
+  double best = smaller(fold(ops.size()));
+  for (std::size_t k = 0; k < ops.size(); ++k)
+    if (smaller(ops[k]) <= 1) best = std::min(best, smaller(fold(k)) + 1);
+  return best;
+}
+
+}  // namespace
+
+int ls_keep_xor_operands() {
+  if (ls_ddf.hdr.MaxExp <= 0 || ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0 ||
+      !ls_can_do_auto_soft_insert)
+    return 0;
+  const double cell = ls_ddf.hdr.PTPerMC;
+  Sizes sizes;
+  Support support;
+  const std::set<std::int32_t> wide = in_wide_slots(&support);
+  std::set<std::int32_t> kept;
+  for (int type : {DBRT_XOR, DBRT_XNOR})
+    for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;) {
+      std::vector<std::int32_t> ops;
+      std::set<std::int32_t> path;
+      if (!xor_operands(g, &path, &ops) || ops.size() < 2) continue;
+      std::vector<Size> flat(ops.size()), over(ops.size());
+      double cells_terms = 0;
+      std::vector<std::int32_t> chosen;
+      for (std::size_t k = 0; k < ops.size(); ++k) {
+        flat[k] = over[k] = sizes.of(ops[k]);
+        if (may_take_soft(DB_ABS(ops[k]), false, &sizes)) {
+          chosen.push_back(DB_ABS(ops[k]));
+          cells_terms += std::max(cell, smaller(flat[k]));
+          over[k] = {};
+        }
+      }
+      if (chosen.empty() || wide.count(g) == 0 || tree_terms(flat) <= cell ||
+          tree_terms(flat) <= tree_terms(over) + cells_terms)
+        continue;
+      kept.insert(chosen.begin(), chosen.end());
+    }
+  // A parity under AND and OR gates multiplies the product terms of the
+  // logic beside it, and copies its own into every such reader: one of
+  // more product terms than a macrocell has becomes a buffer, whose sum
+  // (of few enough signals) the partitioner may then rebuild as a cascade
+  // of XOR cells.
+  const std::set<std::int32_t> under = read_under_and_or(wide);
+  for (int type : {DBRT_XOR, DBRT_XNOR})
+    for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;)
+      if (under.count(g) != 0 && wide.count(g) != 0 && may_take_soft(g, true, &sizes) && smaller(sizes.of(g)) > cell)
+        kept.insert(g);
+  // Each gate becomes a SOFT buffer (the gate moved into a copy it reads),
+  // read by every reader of the gate; the buffer is not marked synthesized,
+  // so that the readers weigh it as they weigh a designer's buffer instead
+  // of always taking its logic in.
+  for (std::int32_t r : kept) {
+    ls_insert_auto_soft(r, nullptr);
+    if (ls_record_type(r) == DBRT_SOFT) db_ptr(r)->flags &= ~LS_FLAG_SYNTHESIZED;
+  }
+  return static_cast<int>(kept.size());
+}

@@ -1,0 +1,188 @@
+// The operands of parities kept as buffers on parts with shareable
+// expanders: which gates become SOFT buffers (a table of small designs on
+// Slate, Basalt and Barrow), and that a design's outputs keep their
+// logic through the whole calculation when they do.
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "logsyn/ls_internal.h"
+#include "ls_oracle.h"
+#include "ls_testenv.h"
+
+namespace {
+
+using ls_test::make_gate;
+
+// A design of one output: its gates, the input pins, the gates expected to
+// become buffers.
+struct Design {
+  std::vector<std::int32_t> in;
+  std::int32_t out = 0, data = 0;
+  std::vector<std::int32_t> kept;
+};
+
+// The gate an inverter reads.
+std::int32_t chain_top_of(std::int32_t inverter) { return ls_source(inverter, 0); }
+
+// A chain of two-input gates of `type` over the inputs from `first`.
+std::int32_t chain(int type, const std::vector<std::int32_t>& in, std::size_t first, std::size_t count) {
+  std::int32_t g = in[first];
+  for (std::size_t k = first + 1; k < first + count; ++k) g = make_gate(type, {g, in[k]});
+  return g;
+}
+
+struct Case {
+  const char* name;
+  int family;
+  // Builds the design on 24 inputs; fills the gates expected kept.
+  std::function<void(Design*)> build;
+};
+
+// x ^ (i0 # ... # i7) ^ y ^ !(i8 & ... & i15): 18 signals; flattened, 146
+// product terms; over the two gates as signals, 8.
+void parity_of_wide_gates(Design* d) {
+  const std::int32_t wide_or = chain(DBRT_OR2, d->in, 0, 8);
+  const std::int32_t nand = make_gate(DBRT_NOT, {chain(DBRT_AND2, d->in, 8, 8)});
+  const std::int32_t t = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {d->in[16], wide_or}), d->in[17]});
+  d->data = make_gate(DBRT_XOR, {t, nand});
+  d->kept = {wide_or, chain_top_of(nand)};
+}
+
+// The parity's operands of 14 signals or fewer: left flattened for the
+// partitioner, which rebuilds such a function from its truth table.
+void narrow_parity_of_wide_gates(Design* d) {
+  const std::int32_t wide_or = chain(DBRT_OR2, d->in, 0, 4);
+  const std::int32_t nand = make_gate(DBRT_NAND4, {d->in[4], d->in[5], d->in[6], d->in[7]});
+  const std::int32_t t = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {d->in[16], wide_or}), d->in[17]});
+  d->data = make_gate(DBRT_XOR, {t, nand});
+}
+
+// A parity of `n` ORed with an AND of the twelve inputs from i12.
+std::int32_t parity_beside_wide_and(Design* d, std::size_t n, bool inverted) {
+  std::int32_t p = chain(DBRT_XOR, d->in, 0, n);
+  const std::int32_t kept = p;
+  if (inverted) p = make_gate(DBRT_NOT, {p});
+  d->data = make_gate(DBRT_OR2, {p, chain(DBRT_AND2, d->in, 12, 12)});
+  return kept;
+}
+
+const Case kCases[] = {
+    {"operands of a parity, Slate", ls_test::kSlate, parity_of_wide_gates},
+    {"operands of a parity, Basalt", ls_test::kBasalt, parity_of_wide_gates},
+    // Barrow opens cells into their readers instead.
+    {"operands of a parity, Barrow", ls_test::kBarrow,
+     [](Design* d) {
+       parity_of_wide_gates(d);
+       d->kept.clear();
+     }},
+    {"operands of a parity of 14 signals", ls_test::kSlate, narrow_parity_of_wide_gates},
+    // (x ^ (a & b) ^ y) & i12 & ... & i23: the parity's 6 product terms
+    // flattened over the AND take fewer than a buffer for it, but copied
+    // into the AND beside the others they are more than a macrocell's.
+    {"a parity of a small AND", ls_test::kSlate,
+     [](Design* d) {
+       const std::int32_t a = make_gate(DBRT_AND2, {d->in[0], d->in[1]});
+       const std::int32_t p = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {d->in[8], a}), d->in[9]});
+       d->data = make_gate(DBRT_AND2, {p, chain(DBRT_AND2, d->in, 12, 12)});
+       d->kept = {p};
+     }},
+    // The parity's 32 product terms copied into the OR.
+    {"a parity of six under an OR", ls_test::kSlate,
+     [](Design* d) { d->kept = {parity_beside_wide_and(d, 6, false)}; }},
+    {"an inverted parity of six under an OR", ls_test::kBasalt,
+     [](Design* d) { d->kept = {parity_beside_wide_and(d, 6, true)}; }},
+    // A parity of three (4 product terms) fits a macrocell.
+    {"a parity of three under an OR", ls_test::kSlate, [](Design* d) { parity_beside_wide_and(d, 3, false); }},
+    // The parity of ten signals beside eight named twice (which cancel)
+    // reads 14 signals: left to the partitioner.
+    {"operands named twice cancel", ls_test::kSlate,
+     [](Design* d) {
+       narrow_parity_of_wide_gates(d);
+       for (std::size_t k = 8; k < 16; ++k)
+         d->data = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {d->data, d->in[k]}), d->in[k]});
+     }},
+    // A parity of six under an AND of 7 signals, which the partitioner
+    // rebuilds; beside it the parity is an operand of a parity of 16 (an
+    // output of its own), where it is no AND's operand.
+    {"a parity under an AND of few signals", ls_test::kSlate,
+     [](Design* d) {
+       const std::int32_t p = chain(DBRT_XOR, d->in, 0, 6);
+       d->data = make_gate(DBRT_AND2, {p, d->in[6]});
+       std::int32_t wide = p;
+       for (std::size_t k = 8; k < 18; ++k) wide = make_gate(DBRT_XOR, {wide, d->in[k]});
+       make_gate(DBRT_OUTPUT, {wide});
+     }},
+    // A counter's bit, x ^ (i1 & ... & i15): the macrocell's XOR (or the
+    // register's toggle) takes the carry's one product term beside x.
+    {"the carry of a counter's bit", ls_test::kSlate,
+     [](Design* d) { d->data = make_gate(DBRT_XOR, {d->in[0], chain(DBRT_AND2, d->in, 1, 15)}); }},
+    // A parity of fifteen read by the output alone is a cell already.
+    {"a parity of fifteen alone", ls_test::kSlate, [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 15); }},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+Design build(const Case& c) {
+  Design d;
+  for (int k = 0; k < 24; ++k) d.in.push_back(ls_test::make_input());
+  c.build(&d);
+  d.out = make_gate(DBRT_OUTPUT, {d.data});
+  return d;
+}
+
+class XorOperands : public ls_test::Run, public ::testing::WithParamInterface<Case> {
+ protected:
+  XorOperands() : Run(GetParam().family) {}
+};
+
+TEST_P(XorOperands, WideOperandsBecomeBuffersAndTheLogicStays) {
+  Design done = build(GetParam());
+  // The same design again, its output a wire: no primitive input reads it,
+  // so the pass and the calculation leave it.
+  Design source = build(GetParam());
+  db_change_type(source.out, DBRT_WIRE);
+  begin();
+  ls_can_do_auto_soft_insert = 1;
+  const std::set<std::int32_t> kept(done.kept.begin(), done.kept.end());
+  EXPECT_EQ(ls_keep_xor_operands(), static_cast<int>(kept.size()));
+  std::set<std::int32_t> softs;
+  for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_SOFT)) != 0;) softs.insert(id);
+  EXPECT_EQ(softs, kept);
+  EXPECT_EQ(ls_keep_xor_operands(), 0) << "a second run finds nothing left";
+  ls_calc_all_equations();
+  ls_process();
+  ls_can_do_auto_soft_insert = 0;
+  ls_test::expect_equal(
+      done.in, "output", [&](ls_oracle::Evaluator& ev) { return ls_oracle::pair(ev, done.out); },
+      [&](ls_oracle::Evaluator& ev) {
+        ls_oracle::Evaluator src(source.in);
+        for (std::size_t k = 0; k < done.in.size(); ++k) src.set_input(k, ev.value(done.in[k]));
+        return src.value(source.data);
+      });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XorOperands, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n;
+                         });
+
+// A project that forbids automatic buffers gets none.
+class XorOperandsForbidden : public ls_test::Run {
+ protected:
+  XorOperandsForbidden() : Run(ls_test::kSlate) {}
+};
+
+TEST_F(XorOperandsForbidden, NoBufferWhereAutomaticBuffersAreOff) {
+  Design d = build(kCases[0]);
+  begin();
+  ls_can_do_auto_soft_insert = 0;
+  EXPECT_EQ(ls_keep_xor_operands(), 0);
+  EXPECT_EQ(db_find_next_record(0, DBRT_SOFT), 0);
+}
+
+}  // namespace

@@ -836,6 +836,12 @@ const Case kCases[] = {
     {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
     {"inputs read in every LAB", "top", kInputsReadEverywhere, mostly_high({{"A", 32}}), {kBW0948J68}},
+    // Random netlists whose cells and inputs fill the 48 places: the search
+    // on a model of the LABs places the first; the second's model placement
+    // leaves pins the fitter cannot give, and the annealing that follows
+    // places it.
+    {"every place, searched on a model", "latches32", nullptr, {}, {kBW0948J68}},
+    {"every place, a model placement refused", "tristate31", nullptr, {}, {kBW0948J68}},
     // A tri-state output's register read in other LABs: the search charges
     // each reader outside its LAB, and draws them in.
     {"tri-state register read elsewhere", "trireg29", nullptr, {}, {kBW0948J68}},

@@ -130,7 +130,8 @@ namespace {
 // enable is logic, nor a dual I/O register.
 bool can_be_global(const fit_cell* c) {
   if ((c->rdfbits & RDFDUAL) && (c->rdfbits & RDFMC)) return false;
-  return !(fit_is_pin_cell(c) && (c->rdfbits & RDFOUT) && !(c->rdfbits & RDFIO) && c->dual == nullptr && has_logic_oe(c));
+  return !(fit_is_pin_cell(c) && (c->rdfbits & RDFOUT) && !(c->rdfbits & RDFIO) && c->dual == nullptr &&
+           has_logic_oe(c));
 }
 
 // Fan-outs clocked by two secondary clocks lie in two LABs: the cell is global.
@@ -138,8 +139,10 @@ bool clocks_split(const fit_cell* c) {
   int s = (c->rdfbits & RDFSYN) ? c->sclock_index : -1;
   for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o) {
     if (!((*o)->rdfbits & RDFSYN)) continue;
-    if (s == -1) s = (*o)->sclock_index;
-    else if ((*o)->sclock_index != s) return true;
+    if (s == -1)
+      s = (*o)->sclock_index;
+    else if ((*o)->sclock_index != s)
+      return true;
   }
   return false;
 }

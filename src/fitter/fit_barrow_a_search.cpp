@@ -99,7 +99,8 @@ struct search {
         for (int tries = 0; tries < 8 && b < 0; ++tries) {
           const int c = movable[pick(movable.size())];
           const std::vector<int>& cl = m.cells[static_cast<std::size_t>(c)].labs;
-          if (lab_of[static_cast<std::size_t>(c)] == to && std::find(cl.begin(), cl.end(), from) != cl.end()) b = c;
+          if (lab_of[static_cast<std::size_t>(c)] == to && std::find(cl.begin(), cl.end(), from) != cl.end())
+            b = c;
         }
       }
       lab_of[static_cast<std::size_t>(a)] = to;
@@ -127,7 +128,8 @@ int model_search(const model& m, std::vector<int>& lab_of, long moves, int resta
   for (std::size_t c = 0; c < m.cells.size(); ++c) {
     const std::vector<int>& labs = m.cells[c].labs;
     // A cell starts among its LABs (a register in its clock's).
-    if (!labs.empty() && std::find(labs.begin(), labs.end(), lab_of[c]) == labs.end()) lab_of[c] = labs.front();
+    if (!labs.empty() && std::find(labs.begin(), labs.end(), lab_of[c]) == labs.end())
+      lab_of[c] = labs.front();
     if (labs.size() > 1) s.movable.push_back(static_cast<int>(c));
   }
   int best_cost = model_cost(m, lab_of);

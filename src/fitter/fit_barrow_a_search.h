@@ -13,19 +13,19 @@
 namespace fit_bw {
 
 struct cell {
-  std::vector<int> labs;     // the LABs it may take (0: the dedicated inputs)
-  int positions = 0;         // macrocell positions it takes in a logic LAB
+  std::vector<int> labs;  // the LABs it may take (0: the dedicated inputs)
+  int positions = 0;      // macrocell positions it takes in a logic LAB
   bool always_global = false;
-  bool never_global = false; // its macrocell cannot be global (an output enable of logic)
-  std::vector<int> readers;  // the cells it feeds, itself left out
+  bool never_global = false;  // its macrocell cannot be global (an output enable of logic)
+  std::vector<int> readers;   // the cells it feeds, itself left out
 };
 
 struct model {
-  int logic_labs = 0;        // LABs 1..logic_labs; LAB 0 is the dedicated inputs
-  int dedicated = 0;         // inputs LAB 0 takes
-  int positions = 0;         // macrocell positions of a logic LAB
-  int globals = 0;           // global cells of a logic LAB
-  int lab_inputs = 0;        // interconnect inputs of a logic LAB (0: no limit)
+  int logic_labs = 0;  // LABs 1..logic_labs; LAB 0 is the dedicated inputs
+  int dedicated = 0;   // inputs LAB 0 takes
+  int positions = 0;   // macrocell positions of a logic LAB
+  int globals = 0;     // global cells of a logic LAB
+  int lab_inputs = 0;  // interconnect inputs of a logic LAB (0: no limit)
   std::vector<cell> cells;
 };
 

@@ -165,8 +165,9 @@ void check_global_cells(const Device& d) {
   if (hdr_value(d, "LABGlobalNum") != d.cells)
     refuse(d, "hdr LABGlobalNum", "is " + std::to_string(hdr_value(d, "LABGlobalNum")) + why);
   if (hdr_value(d, "GlobalNum") != d.labs * d.cells)
-    refuse(d, "hdr GlobalNum", "is " + std::to_string(hdr_value(d, "GlobalNum")) + why + " (" +
-                                   std::to_string(d.labs * d.cells) + " of the part)");
+    refuse(d, "hdr GlobalNum",
+           "is " + std::to_string(hdr_value(d, "GlobalNum")) + why + " (" + std::to_string(d.labs * d.cells) +
+               " of the part)");
 }
 
 // The group placer looks up a row of `grp` for every borrower (its chain

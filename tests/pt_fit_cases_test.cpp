@@ -837,11 +837,11 @@ const Case kCases[] = {
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
     {"inputs read in every LAB", "top", kInputsReadEverywhere, mostly_high({{"A", 32}}), {kBW0948J68}},
     // Random netlists whose cells and inputs fill the 48 places: the search
-    // on a model of the LABs places the first; the second's model placement
-    // leaves pins the fitter cannot give, and the annealing that follows
-    // places it.
+    // on a model of the LABs places the first; the second's registers that
+    // read their own outputs take interconnect inputs of their own LABs,
+    // which the model counts.
     {"every place, searched on a model", "latches32", nullptr, {}, {kBW0948J68}},
-    {"every place, a model placement refused", "tristate31", nullptr, {}, {kBW0948J68}},
+    {"every place, registers reading themselves", "selfread33", nullptr, {}, {kBW0948J68}},
     // A tri-state output's register read in other LABs: the search charges
     // each reader outside its LAB, and draws them in.
     {"tri-state register read elsewhere", "trireg29", nullptr, {}, {kBW0948J68}},

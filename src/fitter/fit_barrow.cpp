@@ -60,8 +60,9 @@ int run_placer(int is_barrow_a) {
     };
     start();
     // The model's placement may pass the placement test and still fail the
-    // fit's later checks (the pins): the assignment is then placed again
-    // from the start by annealing the fitter's records.
+    // fit's later checks (pins, a LAB's interconnect inputs as the fitter
+    // counts them): the assignment is then placed again from the start by
+    // annealing the fitter's records.
     if (fit_barrow_a_model_place(kModelMoves * effort) == FIT_GOOD) {
       if (fit_check_barrow_fit() == FIT_GOOD) return FIT_GOOD;
       Fit_ReInit(0);

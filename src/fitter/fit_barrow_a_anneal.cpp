@@ -180,8 +180,10 @@ built build_model() {
     k.positions = c->mcells_needed + (is_input_cell(c) ? c->inputs_needed : 0);
     k.always_global = ((c->rdfbits & RDFINP) && c->dual != nullptr) || clocks_split(c);
     k.never_global = !can_be_global(c);
-    for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o)
-      if (*o != c && (*o)->mark >= 0) k.readers.push_back((*o)->mark);
+    for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o) {
+      if (*o == c) k.reads_itself = true;
+      else if ((*o)->mark >= 0) k.readers.push_back((*o)->mark);
+    }
     b.m.cells.push_back(std::move(k));
     b.lab_of.push_back(c->lab - 1);
   }

@@ -18,6 +18,7 @@ struct cell {
   bool always_global = false;
   bool never_global = false;  // its macrocell cannot be global (an output enable of logic)
   std::vector<int> readers;   // the cells it feeds, itself left out
+  bool reads_itself = false;  // it feeds itself (a register's own output into its sum)
 };
 
 struct model {

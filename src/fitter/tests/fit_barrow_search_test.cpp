@@ -68,6 +68,17 @@ TEST(FitBarrowSearch, TheCostCountsWhatEachLabAndThePartBreak) {
   EXPECT_EQ(fit_bw::model_cost(d, {0, 1, 1, 1}), 1);  // LAB 1 fed by cells 1 and 3
   d.lab_inputs = 2;
   EXPECT_EQ(fit_bw::model_cost(d, {0, 1, 1, 1}), 0);
+
+  // A cell that reads its own output (a register's into its sum) takes an
+  // interconnect input of its own LAB, as a reader beside it would.
+  model s = small();
+  s.lab_inputs = 1;
+  s.cells = {logic({1}), logic()};
+  EXPECT_EQ(fit_bw::model_cost(s, {1, 1}), 0);
+  s.cells[1].reads_itself = true;
+  EXPECT_EQ(fit_bw::model_cost(s, {1, 1}), 1);  // LAB 1 fed by cell 0 and by cell 1 itself
+  s.lab_inputs = 2;
+  EXPECT_EQ(fit_bw::model_cost(s, {1, 1}), 0);
 }
 
 // Four LABs of six positions, one global cell each, five interconnect

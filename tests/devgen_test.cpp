@@ -72,7 +72,7 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
   };
   const std::string rg1032 = description("ridge_rg1032.dev"), rg1164 = description("ridge_rg1164.dev");
   const std::string sl2064 = description("slate_sl2064.dev"), bw0610 = description("barrow_bw0610.dev");
-  const std::string bs1064 = description("basalt_bs1064.dev");
+  const std::string bs1064 = description("basalt_bs1064.dev"), bw0948 = description("barrow_bw0948.dev");
   const std::string lm0896 = description("loom_lm0896.dev"), wv1064 = description("weave_wv1064.dev");
   const char* loom_route = "route    gh 104 gv 16";
   const char* weave_route = "route    gh 56 gv 8 hh 8 rv 4";
@@ -141,6 +141,14 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
        "part BS1064: MaxLABIn 36 breaks the Basalt rule: a LAB takes every row line of its row (74)"},
       {"a Basalt row-line skew table short of the columns", bs1064, "TGHBASELC 460,920,1380", "TGHBASELC 460,920",
        "part BS1064: timing TGHBASELC holds 2 values: a row line spans 0 to 2 columns, one delay each"},
+      // Every macrocell's output is a source of the interconnect lines, so
+      // a part of global cells that marks only some global keeps the fitter
+      // from placements the part programs.
+      {"fewer global cells than the interconnect reaches", bw0948, "globalcells 12", "globalcells 4",
+       "part BW0948, globalcells: is 4, but the interconnect takes every macrocell's output, so all 12 "
+       "macrocells of a LAB are global"},
+      {"a LAB's global figure below its cells", bw0948, "LABGlobalNum 12", "LABGlobalNum 4",
+       "part BW0948, hdr LABGlobalNum: is 4"},
       {"BigLABNum missing", rg1164, " BigLABNum 4", "",
        "part RG1164, hdr BigLABNum: missing: the LAB placer needs 1 to 4 large LABs"},
       {"BigLABNum below the LABs of one size", rg1032, "BigLABNum 2", "BigLABNum 1",

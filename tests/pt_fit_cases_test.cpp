@@ -8,7 +8,7 @@
 // preset and no clear on Barrow, an accumulator of enabled registers on
 // the small Barrow parts, random netlists and a controller on Barrow and
 // Basalt, dense random netlists and inputs filling every place on the
-// 48-macrocell Barrow part, open-drain outputs from logic on Basalt (an
+// 48-macrocell Barrow part or read in each of its LABs, open-drain outputs from logic on Basalt (an
 // XOR chain's enable among them), sums
 // wider than a Basalt macrocell's free product-term positions, an inverted
 // parity of expanders too large to complement on Basalt, tri-state
@@ -293,6 +293,36 @@ BEGIN
   r[].d = a[7..0] & a[17..10];
   y[7..0] = r[].q $ a[23..16];
   y[23..8] = a[23..8] $ a[15..0];
+END;
+)";
+
+// 32 inputs, each read by six or seven of the 16 outputs, so that the 24 on
+// I/O pins are read in several LABs whatever the placement: every LAB's
+// interconnect lines take them, as they take any macrocell's output or I/O
+// pin's input (once four cells a LAB, sixteen in all, were the only ones
+// let out of their LABs).
+constexpr const char* kInputsReadEverywhere = R"(SUBDESIGN top
+(
+  a[31..0] : INPUT;
+  y[15..0] : OUTPUT;
+)
+BEGIN
+  y0 = a0 & a1 & a2 & a3 & a4 & a5 & a6 & a7 & a8 & a9 & a10 & a11 & a12;
+  y1 = a2 & a3 & a4 & a5 & a6 & a7 & a8 & a9 & a10 & a11 & a12 & a13 & a14;
+  y2 = a4 & a5 & a6 & a7 & a8 & a9 & a10 & a11 & a12 & a13 & a14 & a15 & a16;
+  y3 = a6 & a7 & a8 & a9 & a10 & a11 & a12 & a13 & a14 & a15 & a16 & a17 & a18;
+  y4 = a8 & a9 & a10 & a11 & a12 & a13 & a14 & a15 & a16 & a17 & a18 & a19 & a20;
+  y5 = a10 & a11 & a12 & a13 & a14 & a15 & a16 & a17 & a18 & a19 & a20 & a21 & a22;
+  y6 = a12 & a13 & a14 & a15 & a16 & a17 & a18 & a19 & a20 & a21 & a22 & a23 & a24;
+  y7 = a14 & a15 & a16 & a17 & a18 & a19 & a20 & a21 & a22 & a23 & a24 & a25 & a26;
+  y8 = a16 & a17 & a18 & a19 & a20 & a21 & a22 & a23 & a24 & a25 & a26 & a27 & a28;
+  y9 = a18 & a19 & a20 & a21 & a22 & a23 & a24 & a25 & a26 & a27 & a28 & a29 & a30;
+  y10 = a20 & a21 & a22 & a23 & a24 & a25 & a26 & a27 & a28 & a29 & a30 & a31 & a0;
+  y11 = a22 & a23 & a24 & a25 & a26 & a27 & a28 & a29 & a30 & a31 & a0 & a1 & a2;
+  y12 = a24 & a25 & a26 & a27 & a28 & a29 & a30 & a31 & a0 & a1 & a2 & a3 & a4;
+  y13 = a26 & a27 & a28 & a29 & a30 & a31 & a0 & a1 & a2 & a3 & a4 & a5 & a6;
+  y14 = a28 & a29 & a30 & a31 & a0 & a1 & a2 & a3 & a4 & a5 & a6 & a7 & a8;
+  y15 = a30 & a31 & a0 & a1 & a2 & a3 & a4 & a5 & a6 & a7 & a8 & a9 & a10;
 END;
 )";
 
@@ -799,12 +829,19 @@ const Case kCases[] = {
     // pin, whose expanders pay for them.
     {"inputs at the end", "slate42", nullptr, {}, {kSL2064J68}},
     // The greedy growth of BW0948J68's LABs leaves too many signals
-    // crossing them for the 16 global cells; the search it falls back on
+    // crossing them for the global cells; the search it falls back on
     // places the cells.
     {"dense LABs", "dense28", nullptr, {}, {kBW0948J68}},
     {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
     {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
+    {"inputs read in every LAB", "top", kInputsReadEverywhere, mostly_high({{"A", 32}}), {kBW0948J68}},
+    // Random netlists whose cells and inputs fill the 48 places: the search
+    // on a model of the LABs places the first; the second's registers that
+    // read their own outputs take interconnect inputs of their own LABs,
+    // which the model counts.
+    {"every place, searched on a model", "latches32", nullptr, {}, {kBW0948J68}},
+    {"every place, registers reading themselves", "selfread33", nullptr, {}, {kBW0948J68}},
     // A tri-state output's register read in other LABs: the search charges
     // each reader outside its LAB, and draws them in.
     {"tri-state register read elsewhere", "trireg29", nullptr, {}, {kBW0948J68}},

@@ -4,10 +4,11 @@
 // and runs the part's placer for each complete assignment until one
 // placement passes the check.  The small parts are placed by one greedy
 // pass per assignment.  Where no assignment's grown placements pass, the
-// 48-macrocell part's assignments are searched again, each placed by
-// annealing (fit_barrow_a_anneal.cpp), and the one that came nearest is
-// annealed again at length, so that a design the greedy placer takes
-// never pays for the search.
+// 48-macrocell part's assignments are searched again, each placed by a
+// search on a model of the LABs (fit_barrow_a_search.h) and then by
+// annealing the fitter's records (fit_barrow_a_anneal.cpp), and the one that
+// came nearest is searched again at length, so that a design the greedy
+// placer takes never pays for the search.
 
 #include <vector>
 
@@ -38,6 +39,10 @@ int annealed = 0;
 constexpr int kLongEffort = 16;
 constexpr int kNearEnough = 2;
 int effort = 1;
+// The moves of the model search (fit_barrow_a_search.h) that runs before the
+// annealing of the fitter's records, at the first effort: a quarter of a
+// second.
+constexpr long kModelMoves = 200000;
 int best_left = 0;                 // 0: no assignment annealed yet
 // A placement that passed the test and failed the fit's later checks (its
 // pins): a longer search would not mend what stopped it.
@@ -48,9 +53,21 @@ int run_placer(int is_barrow_a) {
   if (!is_barrow_a) return fit_barrow_b();
   if (annealing) {
     if (++annealed > kMostAnnealed) return FIT_BAD;
-    fit_barrow_a_all_cells_are_placed = 0;
-    fit_update_clock_placement();
-    fit_barrow_a_place_dedicated_inputs();
+    const auto start = [] {
+      fit_barrow_a_all_cells_are_placed = 0;
+      fit_update_clock_placement();
+      fit_barrow_a_place_dedicated_inputs();
+    };
+    start();
+    // The model's placement may pass the placement test and still fail the
+    // fit's later checks (pins, a LAB's interconnect inputs as the fitter
+    // counts them): the assignment is then placed again from the start by
+    // annealing the fitter's records.
+    if (fit_barrow_a_model_place(kModelMoves * effort) == FIT_GOOD) {
+      if (fit_check_barrow_fit() == FIT_GOOD) return FIT_GOOD;
+      Fit_ReInit(0);
+      start();
+    }
     int left = 0;
     if (fit_barrow_a_anneal(effort, &left) == FIT_GOOD) {
       const int r = fit_check_barrow_fit();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cmpw/cmp.h"
+#include "fitter/fit_barrow_a_search.h"
 #include "fitter/fit_internal.h"
 
 namespace {
@@ -119,4 +120,101 @@ int fit_barrow_a_anneal(int effort, int* left) {
   const int r = cost == 0 ? fit_barrow_a_check_placement() : FIT_BAD;
   if (left != nullptr) *left = r == FIT_GOOD ? 0 : std::max(cost, 1);
   return r;
+}
+
+// --- The model search ----------------------------------------------------------------------------------
+
+namespace {
+
+// Whether the part can make c's macrocell global: not an output whose
+// enable is logic, nor a dual I/O register.
+bool can_be_global(const fit_cell* c) {
+  if ((c->rdfbits & RDFDUAL) && (c->rdfbits & RDFMC)) return false;
+  return !(fit_is_pin_cell(c) && (c->rdfbits & RDFOUT) && !(c->rdfbits & RDFIO) && c->dual == nullptr &&
+           has_logic_oe(c));
+}
+
+// Fan-outs clocked by two secondary clocks lie in two LABs: the cell is global.
+bool clocks_split(const fit_cell* c) {
+  int s = (c->rdfbits & RDFSYN) ? c->sclock_index : -1;
+  for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o) {
+    if (!((*o)->rdfbits & RDFSYN)) continue;
+    if (s == -1)
+      s = (*o)->sclock_index;
+    else if ((*o)->sclock_index != s)
+      return true;
+  }
+  return false;
+}
+
+// The model of the placed cells (model LAB = the fitter's LAB - 1), cells
+// that may not move kept where they are; clock cells are left out.
+struct built {
+  fit_bw::model m;
+  std::vector<fit_cell*> cells;
+  std::vector<int> lab_of;
+};
+
+built build_model() {
+  const ddf_hdr& h = fit_hdr();
+  built b;
+  b.m.logic_labs = h.LABNum - 1;
+  b.m.dedicated = h.TotalDINum;
+  b.m.positions = h.MaxMC;
+  b.m.globals = h.LABGlobalNum;
+  b.m.lab_inputs = h.MaxLABIn;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if (!((*p)->rdfbits & RDFCLK) && (*p)->lab != 0) {
+      (*p)->mark = static_cast<int>(b.cells.size());
+      b.cells.push_back(*p);
+    } else {
+      (*p)->mark = -1;
+    }
+  for (fit_cell* c : b.cells) {
+    fit_bw::cell k;
+    if (may_move(c)) {
+      for (int n : labs_for(c)) k.labs.push_back(n - 1);
+    } else {
+      k.labs.push_back(c->lab - 1);
+    }
+    k.positions = c->mcells_needed + (is_input_cell(c) ? c->inputs_needed : 0);
+    k.always_global = ((c->rdfbits & RDFINP) && c->dual != nullptr) || clocks_split(c);
+    k.never_global = !can_be_global(c);
+    for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o) {
+      if (*o == c) k.reads_itself = true;
+      else if ((*o)->mark >= 0) k.readers.push_back((*o)->mark);
+    }
+    b.m.cells.push_back(std::move(k));
+    b.lab_of.push_back(c->lab - 1);
+  }
+  // The dedicated inputs the clocks take (once for each LAB they clock) are
+  // no model cell's.
+  int in_model = 0;
+  for (const fit_cell* c : b.cells) in_model += c->lab == 1 ? c->inputs_needed : 0;
+  b.m.dedicated = std::max(h.TotalDINum - (LABInfo[1].inputs - in_model), 0);
+  return b;
+}
+
+}  // namespace
+
+int fit_barrow_a_model_place(long moves) {
+  fit_barrow_a_place_all_cells();
+  built b = build_model();
+  const int left = fit_bw::model_search(b.m, b.lab_of, moves, 4, 20261231u);
+  if (fit_print_barrow_a_dump) fit_vdebug("Model search: %zu cells, %d left\n", b.cells.size(), left);
+  if (left != 0) return FIT_BAD;
+  std::vector<int> was;
+  for (std::size_t k = 0; k < b.cells.size(); ++k) {
+    was.push_back(b.cells[k]->lab);
+    if (b.cells[k]->lab != b.lab_of[k] + 1) fit_move_unit(b.cells[k], b.lab_of[k] + 1);
+  }
+  fit_barrow_a_mark_globals();
+  if (fit_barrow_a_check_placement() == FIT_GOOD) return FIT_GOOD;
+  // The part holds less than the model says (a fixture without global
+  // positions): the cells go back, so that the annealing starts where it
+  // would have.
+  for (std::size_t k = 0; k < b.cells.size(); ++k)
+    if (b.cells[k]->lab != was[k]) fit_move_unit(b.cells[k], was[k]);
+  fit_barrow_a_mark_globals();
+  return FIT_BAD;
 }

@@ -592,6 +592,11 @@ int fit_barrow_a(int use_global_cell, int ignore_async);
 // effort multiplies its moves; left (when given) receives what the test
 // still counts against the placement it ends with (0 when it passes).
 int fit_barrow_a_anneal(int effort = 1, int* left = nullptr);
+// Every cell placed, then the cells moved where a search of the placement on
+// a model of the LABs (fit_barrow_a_search.h), of at most `moves` moves,
+// finds them a placement that breaks nothing; FIT_GOOD where the placement
+// test passes.
+int fit_barrow_a_model_place(long moves);
 fit_cell* fit_barrow_a_choose_difficult_cell(std::uint32_t mask);
 int fit_barrow_a_choose_best_lab(fit_cell* cell);
 fit_cell* fit_barrow_a_choose_local_cell(int lab, int inputs_only, int use_global_cell, int ignore_async);

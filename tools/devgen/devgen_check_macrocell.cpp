@@ -152,6 +152,24 @@ void check_lab_sizes(const Device& d) {
                                    " LABs is large (LABPins = BigLABPins = " + std::to_string(pins) + ")");
 }
 
+// A part of global cells (flag 0x8000): its interconnect lines select among
+// every macrocell's output (and every I/O pin's input), so every macrocell
+// of a LAB reaches the other LABs; global cells fewer than the LAB's cells,
+// or header figures below them, would keep the fitter from placements the
+// part programs.
+void check_global_cells(const Device& d) {
+  if (!(d.flags & 0x8000u) || d.labs < 2 || hdr_value(d, "MaxLABIn") <= 0) return;
+  const std::string why = ", but the interconnect takes every macrocell's output, so all " +
+                          std::to_string(d.cells) + " macrocells of a LAB are global";
+  if (d.global_cells != d.cells) refuse(d, "globalcells", "is " + std::to_string(d.global_cells) + why);
+  if (hdr_value(d, "LABGlobalNum") != d.cells)
+    refuse(d, "hdr LABGlobalNum", "is " + std::to_string(hdr_value(d, "LABGlobalNum")) + why);
+  if (hdr_value(d, "GlobalNum") != d.labs * d.cells)
+    refuse(d, "hdr GlobalNum",
+           "is " + std::to_string(hdr_value(d, "GlobalNum")) + why + " (" + std::to_string(d.labs * d.cells) +
+               " of the part)");
+}
+
 // The group placer looks up a row of `grp` for every borrower (its chain
 // length and whether it drives an output) and walks the output-pattern
 // automaton (`pattern`) from every logic LAB's start state with row
@@ -294,6 +312,7 @@ void check_macrocell_part(const Device& d) {
   check_data_terms(d);
   check_inputs(d);
   check_lab_sizes(d);
+  check_global_cells(d);
   check_pterm_groups(d);
 }
 

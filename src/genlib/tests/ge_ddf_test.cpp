@@ -166,8 +166,8 @@ TEST_F(DdfTest, EachMacrocellKeepsItsOwnShareableExpanderPosition) {
 
 // Every logic-cell position takes registered and combinatorial logic (the
 // fitter's capability test compares a cell's bits with its position's), a
-// Barrow part's global cells are marked, and each clock pin of the
-// 48-macrocell part clocks the logic LAB its description names.
+// Barrow part's global cells are marked (all of them), and each clock pin
+// of the 48-macrocell part clocks the logic LAB its description names.
 TEST_F(DdfTest, LogicCellsTakeAnyLogicAndClockPinsNameTheirLab) {
   for (const Expect& e : kParts) {
     SCOPED_TRACE(e.part);
@@ -186,8 +186,10 @@ TEST_F(DdfTest, LogicCellsTakeAnyLogicAndClockPinsNameTheirLab) {
     if (p.mask & GE_VP_LCELL) { EXPECT_EQ(p.clock_lab, p.lab); }
   }
   EXPECT_EQ(clock_labs, (std::vector<int>{2, 3, 4, 5}));
-  EXPECT_EQ(global_cells, 16);
-  EXPECT_EQ(rec_.hdr.LABGlobalNum, 4);
+  // Every macrocell is global: the interconnect takes any macrocell's output.
+  EXPECT_EQ(global_cells, 48);
+  EXPECT_EQ(rec_.hdr.LABGlobalNum, 12);
+  EXPECT_EQ(rec_.hdr.GlobalNum, 48);
   ge_close_ddf(&rec_);
   ASSERT_EQ(ge_open_ddf(&rec_, "RG1032J44"), &rec_);
   for (int v = 1; v <= rec_.hdr.VPNum; ++v)

@@ -1,0 +1,117 @@
+// The 48-macrocell Barrow part's placement model: what a placement breaks,
+// and the search that places a dense model whose placements take every
+// position, global cell and interconnect input.
+
+#include <gtest/gtest.h>
+
+#include "fitter/fit_barrow_a_search.h"
+
+namespace {
+
+using fit_bw::cell;
+using fit_bw::model;
+
+// Two logic LABs of four positions, one global cell each, no interconnect
+// limit, one dedicated input.
+model small() {
+  model m;
+  m.logic_labs = 2;
+  m.dedicated = 1;
+  m.positions = 4;
+  m.globals = 1;
+  return m;
+}
+
+cell logic(std::vector<int> readers = {}) {
+  cell c;
+  c.labs = {1, 2};
+  c.positions = 1;
+  c.readers = std::move(readers);
+  return c;
+}
+
+cell input(std::vector<int> readers) {
+  cell c = logic(std::move(readers));
+  c.labs = {0, 1, 2};
+  return c;
+}
+
+TEST(FitBarrowSearch, TheCostCountsWhatEachLabAndThePartBreak) {
+  struct row {
+    const char* what;
+    std::vector<int> lab_of;
+    int cost;
+  };
+  // Cells 0..4: an input read by 1 and 2; 1 reads nothing more; 2 is read by
+  // 3; 3 and 4 read nothing; cell 4 is an output whose enable is logic,
+  // read by 1.
+  model m = small();
+  m.cells = {input({1, 2}), logic(), logic({3}), logic(), logic({1})};
+  m.cells[4].never_global = true;
+  const row rows[] = {
+      {"all in LAB 1 but the input on its dedicated input", {0, 1, 1, 1, 1}, 0},
+      {"five positions in LAB 1", {1, 1, 1, 1, 1}, 1},
+      {"the input in LAB 2 read in LAB 1: LAB 2's one global", {2, 1, 1, 1, 1}, 0},
+      {"the input and 2 read in LAB 2: LAB 1 holds two globals", {1, 2, 1, 2, 2}, 1},
+      {"the output read outside its LAB: global, and one reader outside", {0, 1, 1, 1, 2}, 2},
+  };
+  for (const row& r : rows) EXPECT_EQ(fit_bw::model_cost(m, r.lab_of), r.cost) << r.what;
+
+  // Two inputs on the one dedicated input, and interconnect inputs over the
+  // LAB's: every feeder outside the dedicated inputs takes one of each LAB
+  // it feeds, its own LAB's too.
+  model d = small();
+  d.cells = {input({2}), input({2}), logic(), logic()};
+  EXPECT_EQ(fit_bw::model_cost(d, {0, 0, 1, 1}), 1);
+  d.lab_inputs = 1;
+  d.cells[3].readers = {2};
+  EXPECT_EQ(fit_bw::model_cost(d, {0, 1, 1, 1}), 1);  // LAB 1 fed by cells 1 and 3
+  d.lab_inputs = 2;
+  EXPECT_EQ(fit_bw::model_cost(d, {0, 1, 1, 1}), 0);
+
+  // A cell that reads its own output (a register's into its sum) takes an
+  // interconnect input of its own LAB, as a reader beside it would.
+  model s = small();
+  s.lab_inputs = 1;
+  s.cells = {logic({1}), logic()};
+  EXPECT_EQ(fit_bw::model_cost(s, {1, 1}), 0);
+  s.cells[1].reads_itself = true;
+  EXPECT_EQ(fit_bw::model_cost(s, {1, 1}), 1);  // LAB 1 fed by cell 0 and by cell 1 itself
+  s.lab_inputs = 2;
+  EXPECT_EQ(fit_bw::model_cost(s, {1, 1}), 0);
+}
+
+// Four LABs of six positions, one global cell each, five interconnect
+// inputs; eight chains of two cells (a -> b) and eight cells x(k), each read
+// by the heads of chains k and k + 1 (mod 8).  LAB j holding chains 2j - 2
+// and 2j - 1 with x(2j - 2) and x(2j - 1) takes every position, global cell
+// and interconnect input; the search, started with every cell in LAB 1,
+// finds a placement that breaks nothing.
+TEST(FitBarrowSearch, TheSearchPlacesADenseModel) {
+  model m;
+  m.logic_labs = 4;
+  m.dedicated = 0;
+  m.positions = 6;
+  m.globals = 1;
+  m.lab_inputs = 5;
+  for (int k = 0; k < 8; ++k) {
+    m.cells.push_back(logic({2 * k + 1}));
+    m.cells.push_back(logic());
+  }
+  for (int k = 0; k < 8; ++k) m.cells.push_back(logic({2 * k, 2 * ((k + 1) % 8)}));
+  for (cell& c : m.cells) c.labs = {1, 2, 3, 4};
+  std::vector<int> known(m.cells.size());
+  for (int k = 0; k < 8; ++k) known[2 * k] = known[2 * k + 1] = known[16 + k] = 1 + k / 2;
+  ASSERT_EQ(fit_bw::model_cost(m, known), 0);
+  std::vector<int> lab_of(m.cells.size(), 1);
+  ASSERT_GT(fit_bw::model_cost(m, lab_of), 0);
+  EXPECT_EQ(fit_bw::model_search(m, lab_of, 400000, 4, 1u), 0);
+  EXPECT_EQ(fit_bw::model_cost(m, lab_of), 0);
+  for (std::size_t c = 0; c < lab_of.size(); ++c) EXPECT_GE(lab_of[c], 1);
+  // Searched again from the same start and seed, the same placement.
+  std::vector<int> again(m.cells.size(), 1);
+  fit_bw::model_search(m, again, 400000, 4, 1u);
+  EXPECT_EQ(again, lab_of);
+}
+
+}  // namespace

@@ -20,8 +20,10 @@
 // ends, the first at the file's start time.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "msgw/msg_id.h"
@@ -131,7 +133,15 @@ struct scf_transition {
   std::int16_t level;
 
   sca_time duration() const {
-    return duration_words[0] | (sca_time{duration_words[1]} << 16) | (sca_time{duration_words[2]} << 32);
+    // On a little-endian host the three words are the low 48 bits of the
+    // record read whole: one load where three are joined otherwise.
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint64_t whole;
+      std::memcpy(&whole, this, sizeof whole);
+      return whole & ((sca_time{1} << 48) - 1);
+    } else {
+      return duration_words[0] | (sca_time{duration_words[1]} << 16) | (sca_time{duration_words[2]} << 32);
+    }
   }
   void set_duration(sca_time d) {
     duration_words[0] = static_cast<std::uint16_t>(d);

@@ -78,6 +78,13 @@ inline DInputs d_inputs(sim_node_data* const* pins, bool enabled_type) {
                  enabled_type ? pins[kEna]->level : L1};
 }
 
+// Most evaluations (the clock's other edge, D's change after an edge): a
+// known clock without an edge, clear and preset inactive, where Q holds
+// whatever D and ENA are (normal_operation), decided before they are read.
+inline bool holds(sim_node_data* const* pins, bool edge) {
+  return !edge && known(pins[kClk]->level) && pins[kPrn]->level == L1 && pins[kClrn]->level == L1;
+}
+
 // Delay parameter of input i of a timing flip-flop.
 inline std::uint32_t input_delay_parameter(int i) {
   switch (i) {
@@ -142,16 +149,18 @@ inline bool timing_input_stage(const snf_device* device, sim_node_data* const* i
 // edge recorded in the model block).
 inline logic_level timing_core(const snf_device* device, void* model, sim_node_data* const* copies,
                                logic_level q, bool enabled_type) {
+  const bool edge = clock_edge(*static_cast<sim_edge_state*>(model), copies[kClk]->level);
+  if (holds(copies, edge)) return z_to_x(q);
   const DInputs in = d_inputs(copies, enabled_type);
-  const bool edge = clock_edge(*static_cast<sim_edge_state*>(model), in.clk);
   return d_core_level(device, q, in, enabled_type, edge, true);
 }
 
 // The level Q of a functional DFF_F or DFFEF takes now.
 inline logic_level functional_level(const snf_device* device, void* model, sim_node_data* const* inputs,
                                     logic_level q, bool enabled_type) {
+  const bool edge = clock_edge(*static_cast<sim_edge_state*>(model), inputs[kClk]->level);
+  if (holds(inputs, edge)) return z_to_x(q);
   const DInputs in = d_inputs(inputs, enabled_type);
-  const bool edge = clock_edge(*static_cast<sim_edge_state*>(model), in.clk);
   return d_core_level(device, q, in, enabled_type, edge, false);
 }
 

@@ -167,6 +167,15 @@ TEST_F(Models, FlipFlopCoresFollowTheirTruthTables) {
       {"enable 0 holds on an edge", SNF_DFFEF, {L1, L1, L1, L1, L0}, L0, true, L0},
       {"enable X, D differs", SNF_DFFEF, {L1, L1, L1, L1, LX}, L0, true, LX},
       {"enable X, D equals Q", SNF_DFFEF, {L1, L1, L1, L1, LX}, L1, true, L1},
+      // Without an edge Q holds whatever D and ENA are, unless the clock is
+      // unknown or a clear or preset acts.
+      {"no edge, clock 1, D differs", SNF_DFF_F, {L1, L1, L1, L1}, L0, false, L0},
+      {"no edge, Q Z is held as X", SNF_DFF_F, {L1, L0, L1, L1}, LZ, false, LX},
+      {"no edge, clear", SNF_DFF_F, {L1, L1, L0, L1}, L1, false, L0},
+      {"clock Z, D differs", SNF_DFF_F, {L1, LZ, L1, L1}, L0, false, LX},
+      {"no edge, enable X, D differs", SNF_DFFEF, {L1, L0, L1, L1, LX}, L0, false, L0},
+      {"timing, no edge, D differs", SNF_DFF, {L1, L1, L1, L1}, L0, false, L0},
+      {"timing, no edge, clear", SNF_DFF, {L1, L1, L0, L1}, L1, false, L0},
   };
   for (const auto& c : cases) {
     const bool timing = c.type == SNF_DFF;

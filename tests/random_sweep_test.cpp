@@ -196,6 +196,47 @@ TEST(Refusal, CountsTheLogicCellsTheFitterInsertedOnce) {
   EXPECT_EQ(random_check::fitter_inserted_cells("Total logic cells required: 70\n"), 0);
 }
 
+// The relay cells a Basalt part needs for output enables from input pins,
+// counted from the design's netlist: the global output-enable pin takes one
+// such pin, and a pin that also clocks or clears registers takes its own
+// dedicated pin, so that its enables need a relay (and the pin beside it
+// may take the output-enable pin).
+TEST(Refusal, CountsTheBasaltRelaysOfEnablesFromInputPins) {
+  struct Row {
+    const char* what;
+    const char* logic;  // what the registers and enables read
+    int relays;
+  };
+  const Row rows[] = {
+      {"one enable pin", "r.clk = clk; t = TRI(d, e); u = TRI(!d, e); v = d & f;", 0},
+      {"two enable pins", "r.clk = clk; t = TRI(d, e); u = TRI(!d, f); v = d & f;", 1},
+      {"the clock's pin enables", "r.clk = clk; t = TRI(d, clk); u = TRI(!d, clk); v = d & f;", 1},
+      {"the clear's pin enables", "r.clk = clk; r.clrn = f; t = TRI(d, f); u = TRI(!d, e); v = d & e;", 1},
+      {"the clock's pin and another", "r.clk = clk; t = TRI(d, clk); u = TRI(!d, e); v = d & f;", 1},
+      {"the clock's pin and two others", "r.clk = clk; t = TRI(d, clk); u = TRI(!d, e); v = TRI(d, f);", 2},
+  };
+  const Part& part = *random_check::part_named("BS1064J44");
+  for (const Row& row : rows) {
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("top.tdf"), std::string("SUBDESIGN top\n(\n  clk, d, e, f : INPUT;\n"
+                                                          "  q, t, u, v : OUTPUT;\n)\nVARIABLE\n  r : DFF;\nBEGIN\n"
+                                                          "  r.d = d;\n  q = r.q;\n  ") +
+                                              row.logic + "\nEND;\n");
+    qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = BS1064J44;\nEND;\n");
+    std::string out, err;
+    qls_test::run_command("cd '" + dir.path() + "' && QUELLIS_INI='" + dir.path() + "' '" + qls_test::bin_dir() +
+                              "/quellis' -c top </dev/null",
+                          &out, &err);
+    qls_cnf::Design design;
+    std::string error;
+    ASSERT_EQ(db_begin(), 1);
+    const bool read = design.read_cnf(dir.file("top.cnf"), &error);
+    db_end();
+    ASSERT_TRUE(read) << row.what << ": " << error << out << err;
+    EXPECT_EQ(random_check::basalt_relays_needed(part, design, ""), row.relays) << row.what;
+  }
+}
+
 // --- The sweep ------------------------------------------------------------------------------------
 
 // The designs each part gets: a family at a fraction of the part.  No

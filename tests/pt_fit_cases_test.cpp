@@ -793,6 +793,13 @@ const Case kCases[] = {
     // A full part whose rows send many signals to each other: each row's
     // LABs share those out so that every column's lines hold them.
     {"column lines shared out", "columns64", nullptr, {}, {kBS1064J44}},
+    // A full part whose cells no placement routes: a pin's read-back keeps
+    // 28 cells in one row, and the rows need more column lines between
+    // them than the part has, whichever four cells join those.
+    {"column lines a full part lacks", "columns_full", nullptr, {}, {kBS1064J44},
+     "Error: The design needs at least 36 column lines between its rows however its cells are placed, but the part "
+     "has 32: its 64 logic cells fill the part, and the read-backs of 'io0' enter their pins' rows alone, where their "
+     "drivers and readers sit"},
     // A fold that drops the last read of a buried cell frees the cell.
     {"buried cell a fold leaves unread", "fold56", nullptr, {}, {kBS1064J44}},
     // On Slate the inputs left at the end go to the first LAB with a free

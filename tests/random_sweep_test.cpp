@@ -172,6 +172,14 @@ TEST(Refusal, IsInOrderOnlyWithTheLargerFigureBesideThePartsOwn) {
       {"Error: The design needs 65 shareable expanders, but the part has 16", false},
       {"Error: The design needs 60 shareable expanders, but the part has 64", false},
       {"Error: LAB B needs 65 expanders, but it has 64", false},
+      {"Error: The design needs at least 36 column lines between its rows however its cells are placed, but the part "
+       "has 32: its 64 logic cells fill the part",
+       true},
+      {"Error: The design needs at least 30 column lines between its rows however its cells are placed, but the part "
+       "has 32: its 64 logic cells fill the part",
+       false},
+      {"Error: Columns 1 and 2 need 18 and 20 column lines for 's0x2', 'n6', 'n9' and 1 more; the part has 16 a column",
+       false},
       {"Error: Not enough pins are left for the inputs and outputs", false},
       {"Info: The design needs 103 logic cells, but the part has 64", false},
       {"Project compilation was unsuccessful", false},

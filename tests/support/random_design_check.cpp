@@ -569,6 +569,13 @@ std::string refusal_fault(const std::string& output, const Resources& r) {
     if (lower.find("where the labs of the part take") != std::string::npos && figures.size() >= 2 &&
         figures[0] > figures[1])
       return "";
+    // The column lines between a Basalt part's rows that every placement
+    // of a design filling the part needs: the part's own figure, the
+    // design's over all placements (one placement's count a column is no
+    // such figure).
+    if (lower.find("column lines between its rows however its cells are placed") != std::string::npos &&
+        figures.size() >= 2 && figures[0] > figures[1])
+      return "";
     // The dedicated pins of global signals of a product-term part (a Slate
     // part's output enables come from them alone).
     if (lower.find("pins for global") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])

@@ -10,8 +10,8 @@
 // row's macrocells drive the pin, so without a relay cell (none is left
 // where the design's cells fill the part) the pin's driver and readers
 // share a row.  With those groups kept together the search tries every way
-// of filling the rows; a part too large to search, or a design that does not
-// fill the part, gets no figure.  Leaving out what the search does not model
+// of filling the rows (a branch and bound); a search that reaches its bound,
+// or a design that does not fill the part, gets no figure.  Leaving out what the search does not model
 // (output pins, expanders, the index a line needs) only lowers the figure.
 
 #include <algorithm>
@@ -27,96 +27,175 @@ namespace w = fit_bme_walk;
 
 namespace {
 
-constexpr int kMostGroups = 4;                // groups whose rows are tried; the others are left free
-constexpr long long kMostFillings = 2000000;  // ways of filling the rows searched at most
-
-long long choose(int n, int k) {
-  if (k < 0 || k > n) return 0;
-  long long r = 1;
-  for (int i = 1; i <= k; ++i) {
-    r = r * (n - k + i) / i;
-    if (r > kMostFillings) return kMostFillings + 1;
-  }
-  return r;
-}
-
 int find(std::vector<int>& parent, int x) {
-  while (parent[static_cast<std::size_t>(x)] != x) x = parent[static_cast<std::size_t>(x)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+  while (parent[static_cast<std::size_t>(x)] != x) {
+    const int up = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+    parent[static_cast<std::size_t>(x)] = up;
+    x = up;
+  }
   return x;
 }
 
+std::uint64_t bit(int k) { return std::uint64_t{1} << k; }
+
+// A branch and bound over the rows of the design's units (a cell, or the
+// cells a read-back keeps together): each unit in turn goes to row 0 or
+// row 1 while the rows have room, and a branch stops where the lines that
+// its placed cells already need reach the figure it tests.
+class Search {
+ public:
+  explicit Search(const fit_basalt_line_model& m) : m_(m), n_(static_cast<int>(m.readers.size())) {}
+
+  // Whether every filling needs at least `lines` lines; false where one
+  // needs fewer, or the search reached its bound (stopped()).
+  bool all_need(int lines) {
+    if (order_.empty()) units();
+    limit_ = lines;
+    found_ = false;
+    descend(0, 0, 0);
+    return !found_ && !stopped_;
+  }
+  bool stopped() const { return stopped_; }
+
+ private:
+  // Lines that the cells placed so far (row0, row1) already need: a cell
+  // read in the other row; a cell not yet placed that is read in both; an
+  // input read in both rows beyond the dedicated inputs.
+  int lines(std::uint64_t row0, std::uint64_t row1) const {
+    int lines = 0;
+    for (int k = 0; k < n_; ++k) {
+      const std::uint64_t r = m_.readers[static_cast<std::size_t>(k)];
+      if (row0 & bit(k))
+        lines += (r & row1) != 0;
+      else if (row1 & bit(k))
+        lines += (r & row0) != 0;
+      else
+        lines += (r & row0) != 0 && (r & row1) != 0;
+    }
+    int both = 0;
+    for (std::uint64_t r : m_.input_readers) both += (r & row0) != 0 && (r & row1) != 0;
+    return lines + std::max(0, both - m_.dedicated_inputs);
+  }
+
+  // The units, the largest groups first, then each cell in the order of
+  // its ties to the units before it (so that the lines show early).
+  void units() {
+    std::vector<int> parent(static_cast<std::size_t>(n_));
+    std::iota(parent.begin(), parent.end(), 0);
+    for (const std::vector<int>& g : m_.together)
+      for (std::size_t k = 1; k < g.size(); ++k)
+        parent[static_cast<std::size_t>(find(parent, g[k]))] = find(parent, g[0]);
+    std::vector<std::uint64_t> all;
+    for (int k = 0; k < n_; ++k) {
+      if (find(parent, k) != k) continue;
+      std::uint64_t g = 0;
+      for (int j = 0; j < n_; ++j)
+        if (find(parent, j) == k) g |= bit(j);
+      all.push_back(g);
+    }
+    std::stable_sort(all.begin(), all.end(),
+                     [](std::uint64_t a, std::uint64_t b) { return std::popcount(a) > std::popcount(b); });
+    std::vector<std::uint64_t> ties(static_cast<std::size_t>(n_), 0);  // cells read by or reading each cell
+    for (int k = 0; k < n_; ++k)
+      for (int j = 0; j < n_; ++j)
+        if (m_.readers[static_cast<std::size_t>(k)] & bit(j)) {
+          ties[static_cast<std::size_t>(k)] |= bit(j);
+          ties[static_cast<std::size_t>(j)] |= bit(k);
+        }
+    std::uint64_t placed = 0;
+    while (!all.empty()) {
+      std::size_t pick = 0;
+      if (std::popcount(all.front()) == 1) {
+        int most = -1;
+        for (std::size_t u = 0; u < all.size(); ++u) {
+          const int k = std::countr_zero(all[u]);
+          const int t = std::popcount(ties[static_cast<std::size_t>(k)] & placed);
+          if (t > most) most = t, pick = u;
+        }
+      }
+      order_.push_back(all[pick]);
+      placed |= all[pick];
+      all.erase(all.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+  }
+
+  void descend(std::size_t unit, std::uint64_t row0, std::uint64_t row1) {
+    if (stopped_) return;
+    if (++steps_ > m_.most_steps) {
+      stopped_ = true;
+      return;
+    }
+    if (found_) return;
+    const int need = lines(row0, row1);
+    if (need >= limit_) return;
+    if (unit == order_.size()) {
+      found_ = true;
+      return;
+    }
+    const std::uint64_t u = order_[unit];
+    const int size = std::popcount(u);
+    // The rows are alike: the first unit goes to row 0.
+    if (std::popcount(row0) + size <= m_.row_cells) descend(unit + 1, row0 | u, row1);
+    if (unit > 0 && std::popcount(row1) + size <= m_.row_cells) descend(unit + 1, row0, row1 | u);
+  }
+
+  const fit_basalt_line_model& m_;
+  const int n_;
+  std::vector<std::uint64_t> order_;
+  long long steps_ = 0;  // over every search of the design
+  int limit_ = 0;
+  bool found_ = false, stopped_ = false;
+};
+
 }  // namespace
 
+namespace {
+
+bool same_model(const fit_basalt_line_model& a, const fit_basalt_line_model& b) {
+  return a.rows == b.rows && a.row_cells == b.row_cells && a.lines == b.lines &&
+         a.dedicated_inputs == b.dedicated_inputs && a.most_steps == b.most_steps && a.readers == b.readers &&
+         a.input_readers == b.input_readers && a.together == b.together;
+}
+
+fit_basalt_line_bound search_bound(const fit_basalt_line_model& m);
+
+}  // namespace
+
+// The fits of one compile that fail ask again for the same design: the
+// last answer is kept.
 fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& m) {
+  static fit_basalt_line_model last;
+  static fit_basalt_line_bound answer;
+  static bool known = false;
+  if (!known || !same_model(m, last)) {
+    answer = search_bound(m);
+    last = m;
+    last.held.clear();
+    known = true;
+  }
+  return answer;
+}
+
+namespace {
+
+fit_basalt_line_bound search_bound(const fit_basalt_line_model& m) {
   fit_basalt_line_bound none;
   none.has = m.lines;
   const int n = static_cast<int>(m.readers.size());
   if (m.rows != 2 || n == 0 || n > 64 || n != 2 * m.row_cells) return none;
-  const auto bit = [](int k) { return std::uint64_t{1} << k; };
-  // The groups that share a row, largest first.
-  std::vector<int> parent(static_cast<std::size_t>(n));
-  std::iota(parent.begin(), parent.end(), 0);
-  for (const std::vector<int>& g : m.together)
-    for (std::size_t k = 1; k < g.size(); ++k)
-      parent[static_cast<std::size_t>(find(parent, g[k]))] = find(parent, g[0]);
-  std::vector<std::uint64_t> groups;
-  for (int k = 0; k < n; ++k) {
-    if (find(parent, k) != k) continue;
-    std::uint64_t g = 0;
-    for (int j = 0; j < n; ++j)
-      if (find(parent, j) == k) g |= bit(j);
-    if (std::popcount(g) > 1) groups.push_back(g);
-  }
-  std::sort(groups.begin(), groups.end(), [](std::uint64_t a, std::uint64_t b) { return std::popcount(a) > std::popcount(b); });
-  if (groups.size() > kMostGroups) groups.resize(kMostGroups);
-  const int dedicated = m.dedicated_inputs;
-  auto lines_of = [&](std::uint64_t row0) {
-    int lines = 0;
-    for (int k = 0; k < n; ++k) {
-      const std::uint64_t r = m.readers[static_cast<std::size_t>(k)];
-      lines += (row0 & bit(k)) ? (r & ~row0) != 0 : (r & row0) != 0;
-    }
-    int both = 0;
-    for (std::uint64_t r : m.input_readers) both += (r & row0) != 0 && (r & ~row0) != 0;
-    return lines + std::max(0, both - dedicated);
-  };
-  int best = -1;
-  // The first group in row 0 (the rows are alike); each other group in
-  // either row.
-  const int ways = groups.empty() ? 1 : 1 << (groups.size() - 1);
-  for (int way = 0; way < ways; ++way) {
-    std::uint64_t row0 = 0, row1 = 0;
-    for (std::size_t g = 0; g < groups.size(); ++g) (g == 0 || !((way >> (g - 1)) & 1) ? row0 : row1) |= groups[g];
-    const int free0 = m.row_cells - std::popcount(row0), free1 = m.row_cells - std::popcount(row1);
-    if (free0 < 0 || free1 < 0) continue;
-    std::vector<int> free_cells;
-    for (int k = 0; k < n; ++k)
-      if (!((row0 | row1) & bit(k))) free_cells.push_back(k);
-    // The cells that join the smaller room: every choice of them.
-    const bool into0 = free0 <= free1;
-    const int take = into0 ? free0 : free1;
-    const int f = static_cast<int>(free_cells.size());
-    if (choose(f, take) > kMostFillings) return none;
-    std::uint64_t all_free = 0;
-    for (int k : free_cells) all_free |= bit(k);
-    std::vector<int> pick(static_cast<std::size_t>(take));
-    std::iota(pick.begin(), pick.end(), 0);
-    for (;;) {
-      std::uint64_t chosen = 0;
-      for (int p : pick) chosen |= bit(free_cells[static_cast<std::size_t>(p)]);
-      const std::uint64_t r0 = into0 ? row0 | chosen : row0 | (all_free & ~chosen);
-      const int lines = lines_of(r0);
-      if (best < 0 || lines < best) best = lines;
-      int i = take - 1;
-      while (i >= 0 && pick[static_cast<std::size_t>(i)] == f - take + i) --i;
-      if (i < 0) break;
-      ++pick[static_cast<std::size_t>(i)];
-      for (int j = i + 1; j < take; ++j) pick[static_cast<std::size_t>(j)] = pick[static_cast<std::size_t>(j - 1)] + 1;
-    }
-  }
-  if (best < 0) return none;
-  return {best, m.lines};
+  // Whether some filling fits the part's lines; where none does, the
+  // figure rises while the search proves that none needs fewer.
+  // A design whose groups fill no two rows gets no figure either (the
+  // fitter tells what it lacks).
+  Search search(m);
+  const int most = n + static_cast<int>(m.input_readers.size());
+  if (search.all_need(most + 1) || !search.all_need(m.lines + 1)) return none;
+  int needs = m.lines + 1;
+  while (needs < most && search.all_need(needs + 1)) ++needs;
+  return {needs, m.lines};
 }
+
+}  // namespace
 
 fit_basalt_line_model fit_basalt_line_model_of_design() {
   fit_basalt_line_model m;

@@ -828,6 +828,7 @@ struct fit_basalt_line_model {
   std::vector<std::uint64_t> input_readers;  // by input pin: the cells that read it
   std::vector<std::vector<int>> together;    // cells that share a row
   std::vector<const fit_cell*> held;         // the bidirectional pins that keep them together
+  long long most_steps = 4000000;            // the search's bound: cells or groups placed
 };
 struct fit_basalt_line_bound {
   int needs = 0, has = 0;

@@ -62,33 +62,48 @@ TEST(FitBasaltLines, TheFewestColumnLinesOverEveryPlacement) {
     fit_basalt_line_model m;
     m.rows = 2;
     m.row_cells = row.row_cells;
-    m.lines = 32;
+    m.lines = 0;  // every figure is above the part's
     m.dedicated_inputs = row.dedicated;
     for (const auto& r : row.readers) m.readers.push_back(mask(r));
     for (const auto& r : row.inputs) m.input_readers.push_back(mask(r));
     m.together = row.together;
     const fit_basalt_line_bound b = fit_basalt_column_line_bound(m);
     EXPECT_EQ(b.needs, row.needs) << row.what;
-    EXPECT_EQ(b.has, 32) << row.what;
+    EXPECT_EQ(b.has, 0) << row.what;
   }
 }
 
-// A part whose rows hold too many ways of filling them to try gets no
-// figure; four rows get none either.
-TEST(FitBasaltLines, NoFigureBeyondTheSearch) {
+// A figure only where no filling fits the part's lines, raised as far as
+// the search proves; none where the search reaches its bound, or on a part
+// of four rows.
+TEST(FitBasaltLines, AFigureOnlyBeyondThePartsLinesAndWithinTheSearch) {
   fit_basalt_line_model m;
   m.rows = 2;
   m.row_cells = 32;
-  m.lines = 32;
   m.dedicated_inputs = 4;
+  // A ring of 64 cells, each read by the next: two cells cross at least.
   m.readers.assign(64, 0);
   for (int k = 0; k < 64; ++k) m.readers[static_cast<std::size_t>(k)] = std::uint64_t{1} << ((k + 1) % 64);
+  m.lines = 1;
+  EXPECT_EQ(fit_basalt_column_line_bound(m).needs, 2);
+  m.lines = 2;
   EXPECT_EQ(fit_basalt_column_line_bound(m).needs, 0);
-  // A read-back that holds 28 cells leaves four places to choose: searched.
+  // A read-back holding every other cell of the ring: most of its 28 cells
+  // sit beside cells of the other row.
   std::vector<int> group;
   for (int k = 0; k < 28; ++k) group.push_back(k * 2);
   m.together = {group};
-  EXPECT_GT(fit_basalt_column_line_bound(m).needs, 0);
+  m.lines = 20;
+  const int needs = fit_basalt_column_line_bound(m).needs;
+  EXPECT_GT(needs, 20);
+  m.lines = needs - 1;
+  EXPECT_EQ(fit_basalt_column_line_bound(m).needs, needs);
+  m.lines = needs;
+  EXPECT_EQ(fit_basalt_column_line_bound(m).needs, 0);
+  m.lines = 20;
+  m.most_steps = 10;
+  EXPECT_EQ(fit_basalt_column_line_bound(m).needs, 0);
+  m.most_steps = 4000000;
   m.rows = 4;
   EXPECT_EQ(fit_basalt_column_line_bound(m).needs, 0);
 }

@@ -794,11 +794,12 @@ const Case kCases[] = {
     // LABs share those out so that every column's lines hold them.
     {"column lines shared out", "columns64", nullptr, {}, {kBS1064J44}},
     // A full part whose cells no placement routes: a pin's read-back keeps
-    // 28 cells in one row, and the rows need more column lines between
-    // them than the part has, whichever four cells join those.
-    {"column lines a full part lacks", "columns_full", nullptr, {}, {kBS1064J44},
-     "Error: The design needs at least 36 column lines between its rows however its cells are placed, but the part "
-     "has 32: its 64 logic cells fill the part, and the read-backs of 'io0' enter their pins' rows alone, where their "
+    // its 27 readers and its driver in one row, and the rows need more
+    // column lines between them than the part has, whichever four cells
+    // join those.
+    {"column lines a full part lacks", "readback_columns", nullptr, {}, {kBS1064J44},
+     "Error: The design needs at least 54 column lines between its rows however its cells are placed, but the part "
+     "has 32: its 64 logic cells fill the part, and the read-backs of 'io' enter their pins' rows alone, where their "
      "drivers and readers sit"},
     // A fold that drops the last read of a buried cell frees the cell.
     {"buried cell a fold leaves unread", "fold56", nullptr, {}, {kBS1064J44}},

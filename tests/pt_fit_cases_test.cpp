@@ -801,6 +801,10 @@ const Case kCases[] = {
      "Error: The design needs at least 54 column lines between its rows however its cells are placed, but the part "
      "has 32: its 64 logic cells fill the part, and the read-backs of 'io' enter their pins' rows alone, where their "
      "drivers and readers sit"},
+    // A full part whose enables come from a global pin and from three
+    // cells: the global pin takes the peripheral line of one of row A's
+    // three enable macrocells.
+    {"enables beside the global enable pin", "oe_rows_full", nullptr, {}, {kBS1064J44}},
     // A fold that drops the last read of a buried cell frees the cell.
     {"buried cell a fold leaves unread", "fold56", nullptr, {}, {kBS1064J44}},
     // On Slate the inputs left at the end go to the first LAB with a free

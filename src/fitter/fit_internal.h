@@ -806,6 +806,9 @@ void fit_lcell_basalt_bidir();
 // pins), and the number of those pins.
 std::vector<const fit_cell*> fit_basalt_relayed_enable_pins();
 int fit_global_enable_pins();
+// The global output-enable pins that input pins driving enables straight
+// take on Basalt (after their relays).
+int fit_basalt_global_enable_pins_in_use();
 // Whether the relay of such a pin clocks, clears or presets registers (the
 // pin was a global clock or clear, whose enables need the relay whatever
 // the global output-enable pins carry).

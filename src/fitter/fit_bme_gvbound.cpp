@@ -10,9 +10,10 @@
 // row's macrocells drive the pin, so without a relay cell (none is left
 // where the design's cells fill the part) the pin's driver and readers
 // share a row.  With those groups kept together the search tries every way
-// of filling the rows (a branch and bound); a search that reaches its bound,
-// or a design that does not fill the part, gets no figure.  Leaving out what the search does not model
-// (output pins, expanders, the index a line needs) only lowers the figure.
+// of filling the rows (a branch and bound); a search that reaches its
+// bound, or a design that does not fill the part, gets no figure.  Leaving
+// out what the search does not model (output pins, expanders, the index a
+// line needs, the dedicated inputs that globals take) only lowers it.
 
 #include <algorithm>
 #include <bit>
@@ -47,7 +48,7 @@ class Search {
   explicit Search(const fit_basalt_line_model& m) : m_(m), n_(static_cast<int>(m.readers.size())) {}
 
   // Whether every filling needs at least `lines` lines; false where one
-  // needs fewer, or the search reached its bound (stopped()).
+  // needs fewer, or the search reached its bound.
   bool all_need(int lines) {
     if (order_.empty()) units();
     limit_ = lines;
@@ -55,7 +56,6 @@ class Search {
     descend(0, 0, 0);
     return !found_ && !stopped_;
   }
-  bool stopped() const { return stopped_; }
 
  private:
   // Lines that the cells placed so far (row0, row1) already need: a cell
@@ -147,36 +147,11 @@ class Search {
   bool found_ = false, stopped_ = false;
 };
 
-}  // namespace
-
-namespace {
-
 bool same_model(const fit_basalt_line_model& a, const fit_basalt_line_model& b) {
   return a.rows == b.rows && a.row_cells == b.row_cells && a.lines == b.lines &&
          a.dedicated_inputs == b.dedicated_inputs && a.most_steps == b.most_steps && a.readers == b.readers &&
          a.input_readers == b.input_readers && a.together == b.together;
 }
-
-fit_basalt_line_bound search_bound(const fit_basalt_line_model& m);
-
-}  // namespace
-
-// The fits of one compile that fail ask again for the same design: the
-// last answer is kept.
-fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& m) {
-  static fit_basalt_line_model last;
-  static fit_basalt_line_bound answer;
-  static bool known = false;
-  if (!known || !same_model(m, last)) {
-    answer = search_bound(m);
-    last = m;
-    last.held.clear();
-    known = true;
-  }
-  return answer;
-}
-
-namespace {
 
 fit_basalt_line_bound search_bound(const fit_basalt_line_model& m) {
   fit_basalt_line_bound none;
@@ -197,6 +172,21 @@ fit_basalt_line_bound search_bound(const fit_basalt_line_model& m) {
 
 }  // namespace
 
+// The fits of one compile that fail ask again for the same design: the
+// last answer is kept.
+fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& m) {
+  static fit_basalt_line_model last;
+  static fit_basalt_line_bound answer;
+  static bool known = false;
+  if (!known || !same_model(m, last)) {
+    answer = search_bound(m);
+    last = m;
+    last.held.clear();
+    known = true;
+  }
+  return answer;
+}
+
 fit_basalt_line_model fit_basalt_line_model_of_design() {
   fit_basalt_line_model m;
   if (!fit_is_basalt()) return m;
@@ -210,7 +200,8 @@ fit_basalt_line_model fit_basalt_line_model_of_design() {
   bool one_each = true;
   w::cells([&](fit_cell* c) {
     if (fit_is_pin_cell(c) || !w::is_core(c) || fit_bme_mc_demand(c) <= 0) return;
-    one_each = one_each && fit_bme_mc_demand(c) == 1 && (c->name == nullptr || std::strstr(c->name, "~fit~") == nullptr);
+    const bool inserted = c->name != nullptr && std::strstr(c->name, "~fit~") != nullptr;
+    one_each = one_each && fit_bme_mc_demand(c) == 1 && !inserted;
     cells.push_back(c);
   });
   if (!one_each || cells.size() > 64) {

@@ -38,16 +38,16 @@ TEST(FitBasaltLines, TheFewestColumnLinesOverEveryPlacement) {
       // Six inputs read by every cell: the two beyond the dedicated inputs
       // take a column pin each.
       {"inputs in both rows", 4, none, std::vector<std::vector<int>>(6, {0, 1, 2, 3, 4, 5, 6, 7}), {}, 4, 2},
-      {"inputs within the dedicated", 4, none, std::vector<std::vector<int>>(4, {0, 1, 2, 3, 4, 5, 6, 7}), {}, 4, 0},
+      {"inputs within the dedicated",
+       4,
+       none,
+       std::vector<std::vector<int>>(4, {0, 1, 2, 3, 4, 5, 6, 7}),
+       {},
+       4,
+       0},
       // Cell 1 reads 4 to 7; alone it would join them, but a pin's read-back
       // keeps it with 0, 2 and 3, so all four cross.
-      {"a read-back's row",
-       4,
-       {{1}, {}, {}, {}, {1}, {1}, {1}, {1}},
-       {},
-       {{0, 1, 2, 3}},
-       4,
-       4},
+      {"a read-back's row", 4, {{1}, {}, {}, {}, {1}, {1}, {1}, {1}}, {}, {{0, 1, 2, 3}}, 4, 4},
       // Alone, 1 has five cells to share a row with, and two of them cross.
       {"no read-back", 4, {{1}, {}, {}, {}, {1}, {1}, {1}, {1}}, {}, {}, 4, 2},
       // Two read-backs whose rows the search chooses: apart they cost a

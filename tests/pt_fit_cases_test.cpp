@@ -799,8 +799,14 @@ const Case kCases[] = {
     // join those.
     {"column lines a full part lacks", "readback_columns", nullptr, {}, {kBS1064J44},
      "Error: The design needs at least 54 column lines between its rows however its cells are placed, but the part "
-     "has 32: its 64 logic cells fill the part, and the read-backs of 'io' enter their pins' rows alone, where their "
+     "has 32: its cells fill all 64 macrocells, and the read-backs of 'io' enter their pins' rows alone, where their "
      "drivers and readers sit"},
+    // The same where a read-back's relay, which no placement goes without,
+    // takes the last macrocell.
+    {"column lines a full part lacks beside a relay", "readback_relay_columns", nullptr, {}, {kBS1064J44},
+     "Error: The design needs at least 34 column lines between its rows however its cells are placed, but the part "
+     "has 32: its cells fill all 64 macrocells, and the read-backs of 'io0' and 'io1' enter their pins' rows alone, "
+     "where their drivers and readers sit"},
     // A full part whose enables come from a global pin and from three
     // cells: the global pin takes the peripheral line of one of row A's
     // three enable macrocells.

@@ -173,10 +173,10 @@ TEST(Refusal, IsInOrderOnlyWithTheLargerFigureBesideThePartsOwn) {
       {"Error: The design needs 60 shareable expanders, but the part has 64", false},
       {"Error: LAB B needs 65 expanders, but it has 64", false},
       {"Error: The design needs at least 36 column lines between its rows however its cells are placed, but the part "
-       "has 32: its 64 logic cells fill the part",
+       "has 32: its cells fill all 64 macrocells",
        true},
       {"Error: The design needs at least 30 column lines between its rows however its cells are placed, but the part "
-       "has 32: its 64 logic cells fill the part",
+       "has 32: its cells fill all 64 macrocells",
        false},
       {"Error: Columns 1 and 2 need 18 and 20 column lines for 's0x2', 'n6', 'n9' and 1 more; the part has 16 a column",
        false},

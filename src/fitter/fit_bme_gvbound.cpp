@@ -195,13 +195,22 @@ fit_basalt_line_model fit_basalt_line_model_of_design() {
   m.lines = fit_bme_columns() * fit_mux_hdr.gv_per_col;
   m.dedicated_inputs = fit_ddf.hdr.TotalDINum;
   // The cells that take a macrocell each; one taking more gets no figure.
-  // Cells the fitter inserted are no part of the design: with one, no figure.
+  // Cells the fitter inserted are no part of the design, but for the relays
+  // no placement goes without: of an output enable from an input pin that
+  // reaches the peripheral lines no other way, and of a read-back with more
+  // readers than its driver's row holds beside it.  With another, no figure.
+  std::vector<const fit_cell*> needed = fit_basalt_relayed_enable_pins();
+  for (const fit_basalt_readback& r : fit_basalt_needed_readback_relays()) needed.push_back(r.pin);
+  auto needed_relay = [&](const fit_cell* c) {
+    return c->ilist != nullptr && c->ilist[0] != nullptr &&
+           std::find(needed.begin(), needed.end(), c->ilist[0]) != needed.end();
+  };
   std::vector<const fit_cell*> cells;
   bool one_each = true;
   w::cells([&](fit_cell* c) {
     if (fit_is_pin_cell(c) || !w::is_core(c) || fit_bme_mc_demand(c) <= 0) return;
     const bool inserted = c->name != nullptr && std::strstr(c->name, "~fit~") != nullptr;
-    one_each = one_each && fit_bme_mc_demand(c) == 1 && !inserted;
+    one_each = one_each && fit_bme_mc_demand(c) == 1 && (!inserted || needed_relay(c));
     cells.push_back(c);
   });
   if (!one_each || cells.size() > 64) {

@@ -823,6 +823,24 @@ const Case kCases[] = {
     // A full part whose rows send many signals to each other: each row's
     // LABs share those out so that every column's lines hold them.
     {"column lines shared out", "columns64", nullptr, {}, {kBS1064J44}},
+    // A full part whose cells no placement routes: a pin's read-back keeps
+    // its 27 readers and its driver in one row, and the rows need more
+    // column lines between them than the part has, whichever four cells
+    // join those.
+    {"column lines a full part lacks", "readback_columns", nullptr, {}, {kBS1064J44},
+     "Error: The design needs at least 54 column lines between its rows however its cells are placed, but the part "
+     "has 32: its cells fill all 64 macrocells, and the read-backs of 'io' enter their pins' rows alone, where their "
+     "drivers and readers sit"},
+    // The same where a read-back's relay, which no placement goes without,
+    // takes the last macrocell.
+    {"column lines a full part lacks beside a relay", "readback_relay_columns", nullptr, {}, {kBS1064J44},
+     "Error: The design needs at least 34 column lines between its rows however its cells are placed, but the part "
+     "has 32: its cells fill all 64 macrocells, and the read-backs of 'io0' and 'io1' enter their pins' rows alone, "
+     "where their drivers and readers sit"},
+    // A full part whose enables come from a global pin and from three
+    // cells: the global pin takes the peripheral line of one of row A's
+    // three enable macrocells.
+    {"enables beside the global enable pin", "oe_rows_full", nullptr, {}, {kBS1064J44}},
     // A fold that drops the last read of a buried cell frees the cell.
     {"buried cell a fold leaves unread", "fold56", nullptr, {}, {kBS1064J44}},
     // On Slate the inputs left at the end go to the first LAB with a free

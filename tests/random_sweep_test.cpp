@@ -172,6 +172,14 @@ TEST(Refusal, IsInOrderOnlyWithTheLargerFigureBesideThePartsOwn) {
       {"Error: The design needs 65 shareable expanders, but the part has 16", false},
       {"Error: The design needs 60 shareable expanders, but the part has 64", false},
       {"Error: LAB B needs 65 expanders, but it has 64", false},
+      {"Error: The design needs at least 36 column lines between its rows however its cells are placed, but the part "
+       "has 32: its cells fill all 64 macrocells",
+       true},
+      {"Error: The design needs at least 30 column lines between its rows however its cells are placed, but the part "
+       "has 32: its cells fill all 64 macrocells",
+       false},
+      {"Error: Columns 1 and 2 need 18 and 20 column lines for 's0x2', 'n6', 'n9' and 1 more; the part has 16 a column",
+       false},
       {"Error: Not enough pins are left for the inputs and outputs", false},
       {"Info: The design needs 103 logic cells, but the part has 64", false},
       {"Project compilation was unsuccessful", false},
@@ -194,6 +202,47 @@ TEST(Refusal, CountsTheLogicCellsTheFitterInsertedOnce) {
       "-- Equation name is 'io0~fit~out', type is buried \n";
   EXPECT_EQ(random_check::fitter_inserted_cells(report), 2);
   EXPECT_EQ(random_check::fitter_inserted_cells("Total logic cells required: 70\n"), 0);
+}
+
+// The relay cells a Basalt part needs for output enables from input pins,
+// counted from the design's netlist: the global output-enable pin takes one
+// such pin, and a pin that also clocks or clears registers takes its own
+// dedicated pin, so that its enables need a relay (and the pin beside it
+// may take the output-enable pin).
+TEST(Refusal, CountsTheBasaltRelaysOfEnablesFromInputPins) {
+  struct Row {
+    const char* what;
+    const char* logic;  // what the registers and enables read
+    int relays;
+  };
+  const Row rows[] = {
+      {"one enable pin", "r.clk = clk; t = TRI(d, e); u = TRI(!d, e); v = d & f;", 0},
+      {"two enable pins", "r.clk = clk; t = TRI(d, e); u = TRI(!d, f); v = d & f;", 1},
+      {"the clock's pin enables", "r.clk = clk; t = TRI(d, clk); u = TRI(!d, clk); v = d & f;", 1},
+      {"the clear's pin enables", "r.clk = clk; r.clrn = f; t = TRI(d, f); u = TRI(!d, e); v = d & e;", 1},
+      {"the clock's pin and another", "r.clk = clk; t = TRI(d, clk); u = TRI(!d, e); v = d & f;", 1},
+      {"the clock's pin and two others", "r.clk = clk; t = TRI(d, clk); u = TRI(!d, e); v = TRI(d, f);", 2},
+  };
+  const Part& part = *random_check::part_named("BS1064J44");
+  for (const Row& row : rows) {
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("top.tdf"), std::string("SUBDESIGN top\n(\n  clk, d, e, f : INPUT;\n"
+                                                          "  q, t, u, v : OUTPUT;\n)\nVARIABLE\n  r : DFF;\nBEGIN\n"
+                                                          "  r.d = d;\n  q = r.q;\n  ") +
+                                              row.logic + "\nEND;\n");
+    qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = BS1064J44;\nEND;\n");
+    std::string out, err;
+    qls_test::run_command("cd '" + dir.path() + "' && QUELLIS_INI='" + dir.path() + "' '" + qls_test::bin_dir() +
+                              "/quellis' -c top </dev/null",
+                          &out, &err);
+    qls_cnf::Design design;
+    std::string error;
+    ASSERT_EQ(db_begin(), 1);
+    const bool read = design.read_cnf(dir.file("top.cnf"), &error);
+    db_end();
+    ASSERT_TRUE(read) << row.what << ": " << error << out << err;
+    EXPECT_EQ(random_check::basalt_relays_needed(part, design, ""), row.relays) << row.what;
+  }
 }
 
 // --- The sweep ------------------------------------------------------------------------------------

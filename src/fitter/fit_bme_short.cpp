@@ -289,11 +289,27 @@ unsigned short_kinds() {
 int fit_bme_short_print() {
   int printed = 0;
   const unsigned kinds = short_kinds();
+  // Where the design fills a Basalt part, no placement may carry its rows'
+  // signals: the figure over every placement is then the design's own.
+  bool columns_told = false;
+  if (kinds & FIT_SHORT_COLUMN_LINES) {
+    const fit_basalt_line_model model = fit_basalt_line_model_of_design();
+    const fit_basalt_line_bound bound = fit_basalt_column_line_bound(model);
+    if (bound.needs > bound.has) {
+      const int cells = static_cast<int>(model.readers.size());
+      if (model.held.empty())
+        fit_msg(FIT_E_COLUMN_LINE_BOUND, bound.needs, bound.has, cells);
+      else
+        fit_msg(FIT_E_COLUMN_LINE_BOUND_PINS, bound.needs, bound.has, cells, fit_name_list(model.held).c_str());
+      ++printed;
+      columns_told = true;
+    }
+  }
   // Columns that need more column lines than the part has, each with its
   // count: one message for all of them.
   std::vector<std::pair<int, int>> short_columns;  // column, demand
   for (const auto& [key, g] : groups) {
-    if (std::get<0>(key) != Kind::ColumnLines) continue;
+    if (std::get<0>(key) != Kind::ColumnLines || columns_told) continue;
     const int col = std::get<1>(key);
     const int demand = std::max(column_line_demand(col), fit_bme_gv_col_count(col));
     if (demand > fit_mux_hdr.gv_per_col) short_columns.push_back({col, demand});
@@ -318,8 +334,8 @@ int fit_bme_short_print() {
     const Kind kind = std::get<0>(key);
     const int where = std::get<1>(key);
     if (kind == Kind::ColumnLines &&
-        std::find_if(short_columns.begin(), short_columns.end(), [&](const auto& c) { return c.first == where; }) !=
-            short_columns.end())
+        (columns_told || std::find_if(short_columns.begin(), short_columns.end(),
+                                      [&](const auto& c) { return c.first == where; }) != short_columns.end()))
       continue;
     const std::string names = fit_name_list(g.cells);
     ++printed;

@@ -811,6 +811,9 @@ void fit_lcell_basalt_bidir();
 // pins), and the number of those pins.
 std::vector<const fit_cell*> fit_basalt_relayed_enable_pins();
 int fit_global_enable_pins();
+// The global output-enable pins that input pins driving enables straight
+// take on Basalt (after their relays).
+int fit_basalt_global_enable_pins_in_use();
 // Whether the relay of such a pin clocks, clears or presets registers (the
 // pin was a global clock or clear, whose enables need the relay whatever
 // the global output-enable pins carry).
@@ -823,6 +826,23 @@ struct fit_basalt_readback {
   int readers, row_room;
 };
 std::vector<fit_basalt_readback> fit_basalt_needed_readback_relays();
+// The fewest column lines a full Basalt part of two rows needs between its
+// rows over every placement (fit_bme_gvbound.cpp): the model of the design
+// it searches (cells as bits of a mask) and the figure, needs 0 where none
+// can be given.
+struct fit_basalt_line_model {
+  int rows = 0, row_cells = 0, lines = 0, dedicated_inputs = 0;
+  std::vector<std::uint64_t> readers;        // by cell: the cells that read it
+  std::vector<std::uint64_t> input_readers;  // by input pin: the cells that read it
+  std::vector<std::vector<int>> together;    // cells that share a row
+  std::vector<const fit_cell*> held;         // the bidirectional pins that keep them together
+  long long most_steps = 4000000;            // the search's bound: cells or groups placed
+};
+struct fit_basalt_line_bound {
+  int needs = 0, has = 0;
+};
+fit_basalt_line_model fit_basalt_line_model_of_design();
+fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& m);
 // The chip's logic cells, those the fitter inserted included.
 int fit_logic_cells_in_use();
 int fit_lcell_mark_multi_row_cells(int report);

@@ -454,6 +454,13 @@ std::vector<const fit_cell*> fit_basalt_relayed_enable_pins() {
 
 int fit_global_enable_pins() { return global_enable_pins(); }
 
+int fit_basalt_global_enable_pins_in_use() {
+  if (!fit_is_basalt()) return 0;
+  int n = 0;
+  for (const fit_cell* e : enable_pins()) n += may_take_global_enable_pin(e) ? 1 : 0;
+  return std::min(n, global_enable_pins());
+}
+
 bool fit_basalt_relay_drives_registers(const fit_cell* pin) {
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     const fit_cell* relay = *p;

@@ -77,6 +77,9 @@ inline constexpr msg_id FIT_E_ENABLE_RELAYS = 0x450A0110;  // E 10/272 (pins, gl
 inline constexpr msg_id FIT_E_READBACK_RELAY = 0x450A0111;  // E 10/273 (pin, readers, row room, needed, macrocells)
 inline constexpr msg_id FIT_E_GLOBAL_PIN_RELAY = 0x450A0112;   // E 10/274 (pin, needed, macrocells)
 inline constexpr msg_id FIT_E_GLOBAL_PIN_RELAYS = 0x450A0113;  // E 10/275 (pins, needed, macrocells)
+// The column lines between a full Basalt part's rows that every placement needs (fit_bme_gvbound.cpp).
+inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND = 0x450A0117;       // E 10/279 (needed, lines, cells)
+inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_PINS = 0x450A0118;  // E 10/280 (needed, lines, cells, pins)
 inline constexpr msg_id FIT_E_CHAIN_PIN_TAKEN = 0x450A0053;  // E 10/83 (cell, pin, borrower, pin)
 inline constexpr msg_id FIT_E_CHAIN_NO_ROOM = 0x450A0054;  // E 10/84 (borrower, pin)
 inline constexpr msg_id FIT_E_DUMP_FILE = 0x450A0055;  // E 10/85 (path)

@@ -176,7 +176,13 @@ int oe_sources_per_row(int row) {
     const ddf_vp& p = fit_vp(v);
     if ((p.mask & 0x10u) && p.cell_row + 1 == row && (mux_mcell_feeds_periphery(v) & 0x10)) ++n;
   }
-  return n;
+  // Peripheral enable k is fed by a macrocell of row k mod rows, and the
+  // first ones by the global output-enable pins too: an enable a global
+  // pin carries leaves its row's macrocell no line.
+  const int rows = std::max(1, fit_bme_rows());
+  for (int k = 0; k < fit_basalt_global_enable_pins_in_use(); ++k)
+    if (k % rows + 1 == row) --n;
+  return std::max(0, n);
 }
 
 }  // namespace

@@ -222,6 +222,8 @@ const MwStringEntry kFitStrings[] = {
     {273, "\1EFIT 273\2The read-back of bidirectional pin %s has %d readers, more than the %d cells its driver's row holds beside the driver, and reaches the other rows only through a logic cell: with it the design needs %d logic cells, but the part has %d"},
     {274, "\1EFIT 274\2Input pin %s clocks or clears registers from its dedicated pin and reaches the output-enable lines only through a logic cell: with it the design needs %d logic cells, but the part has %d"},
     {275, "\1EFIT 275\2Input pins %s clock or clear registers from their dedicated pins and reach the output-enable lines only through a logic cell each: with them the design needs %d logic cells, but the part has %d"},
+    {279, "\1EFIT 279\2The design needs at least %d column lines between its rows however its cells are placed, but the part has %d: its cells fill all %d macrocells"},
+    {280, "\1EFIT 280\2The design needs at least %d column lines between its rows however its cells are placed, but the part has %d: its cells fill all %d macrocells, and the read-backs of %s enter their pins' rows alone, where their drivers and readers sit"},
 };
 
 }  // namespace

@@ -452,16 +452,45 @@ int fitter_inserted_cells(const std::string& report) {
   return static_cast<int>(names.size());
 }
 
+namespace {
+
+bool is_register(std::int32_t type) {
+  switch (type) {
+    case DBRT_DFF: case DBRT_TFF: case DBRT_JKFF: case DBRT_SRFF:
+    case DBRT_DFFE: case DBRT_TFFE: case DBRT_JKFFE: case DBRT_SRFFE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 int enable_relays_needed(const ddf& device, const qls_cnf::Design& design) {
-  int global = 0;
-  for (int v = 1; v <= device.hdr.VPNum; ++v) global += (device.vp[v].mask & GE_VP_GOE) != 0 ? 1 : 0;
+  int global = 0, clock_pins = 0;
+  for (int v = 1; v <= device.hdr.VPNum; ++v) {
+    global += (device.vp[v].mask & GE_VP_GOE) != 0 ? 1 : 0;
+    clock_pins += (device.vp[v].mask & (GE_VP_GCLK | GE_VP_GCLR)) != 0 ? 1 : 0;
+  }
   std::set<std::int32_t> pins;
   for (const auto& [id, n] : design.nodes()) {
     if (n.type != DBRT_TRI || n.sources.size() < 3) continue;
     const auto e = design.nodes().find(n.sources[2] < 0 ? -n.sources[2] : n.sources[2]);
     if (e != design.nodes().end() && e->second.type == DBRT_INPUT) pins.insert(e->first);
   }
-  return std::max(0, static_cast<int>(pins.size()) - global);
+  // An enable pin that also clocks or clears registers straight becomes
+  // that kind's global signal on its dedicated pin (a clock or clear pin of
+  // the part), so it cannot take the global output-enable pin: its enables
+  // need a relay of their own.
+  std::set<std::int32_t> clocking;
+  for (const auto& [id, n] : design.nodes()) {
+    if (!is_register(n.type)) continue;
+    for (std::size_t slot : {std::size_t{2}, std::size_t{3}})
+      if (slot < n.sources.size() && pins.count(n.sources[slot] < 0 ? -n.sources[slot] : n.sources[slot]) != 0)
+        clocking.insert(n.sources[slot] < 0 ? -n.sources[slot] : n.sources[slot]);
+  }
+  const int on_clock_pins = std::min(static_cast<int>(clocking.size()), clock_pins);
+  return on_clock_pins + std::max(0, static_cast<int>(pins.size()) - on_clock_pins - global);
 }
 
 int readback_relays_needed(const ddf& device, const qls_cnf::Design& design, const std::string& report) {
@@ -539,6 +568,13 @@ std::string refusal_fault(const std::string& output, const Resources& r) {
     // part together: the part's own figure.
     if (lower.find("where the labs of the part take") != std::string::npos && figures.size() >= 2 &&
         figures[0] > figures[1])
+      return "";
+    // The column lines between a Basalt part's rows that every placement
+    // of a design filling the part needs: the part's own figure, the
+    // design's over all placements (one placement's count a column is no
+    // such figure).
+    if (lower.find("column lines between its rows however its cells are placed") != std::string::npos &&
+        figures.size() >= 2 && figures[0] > figures[1])
       return "";
     // The dedicated pins of global signals of a product-term part (a Slate
     // part's output enables come from them alone).

@@ -148,12 +148,13 @@ std::string refusal_fault(const std::string& output, const Resources& r);
 // The logic cells a compile report lists that the fitter inserted for its
 // routing (named <node>~fit~<slot>), each counted once.
 int fitter_inserted_cells(const std::string& report);
-// The logic cells a Basalt part needs beyond the design's own for output
-// enables driven straight from input pins: one for each such pin beyond
-// the part's global output-enable pins (0 on other parts).
-int enable_relays_needed(const Part& part, const qls_cnf::Design& design);
-// And one for each bidirectional pin whose read-back the compile report
-// shows relayed to more readers than a row holds beside the pin's driver.
-int readback_relays_needed(const Part& part, const qls_cnf::Design& design, const std::string& report);
+// The logic cells a Basalt part needs beyond the design's own (0 on other
+// parts): for output enables driven straight from input pins, one for each
+// such pin beyond the part's global output-enable pins, and one for each
+// such pin that also clocks or clears registers straight (it takes that
+// kind's dedicated pin, not the output-enable pin); and one for each
+// bidirectional pin whose read-back the compile report shows relayed to
+// more readers than a row holds beside the pin's driver.
+int basalt_relays_needed(const Part& part, const qls_cnf::Design& design, const std::string& report);
 
 }  // namespace random_check

@@ -480,6 +480,42 @@ TEST_F(FitRowCol, BasaltEnablesFromInputPinsBeyondTheGlobalPinAreRelayed) {
 
 }  // namespace
 
+// The global output-enable pins that Basalt input pins take once the
+// relays are in: each of them leaves the row whose macrocell also feeds its
+// peripheral line one output-enable source less.
+TEST_F(FitRowCol, BasaltEnablesFromInputPinsTakeTheGlobalPins) {
+  struct Row {
+    std::uint32_t mask;
+    int enables;
+    bool clock;  // the first enable also clocks a register from the global line
+    int taken;
+  };
+  const Row rows[] = {
+      {0x1080000, 0, false, 0}, {0x1080000, 1, false, 1}, {0x1080000, 3, false, 1},
+      {0x1080000, 1, true, 0},  {0x1080000, 2, true, 1},  {0x480000, 2, false, 0},  // Loom
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << r.mask << std::dec << " " << r.enables << (r.clock ? " clock" : ""));
+    device_.part_mask = r.mask;
+    install();
+    device_.vp[static_cast<std::size_t>(device_.first_dedicated() + 1)].mask |= GE_VP_GOE;
+    const std::int32_t a = pin_in("a"), d = reader("d", 0, a);
+    std::vector<std::int32_t> enables;
+    for (int k = 0; k < r.enables; ++k) {
+      enables.push_back(pin_in("oe"));
+      const std::int32_t t = pin_out("t", d);
+      R(t)->input_eqs[10] = eq({{enables.back()}});
+    }
+    if (r.clock) {
+      R(enables[0])->rdf_bits |= RDFCLK;
+      R(reader("q", 2, enables[0], RDFMC | RDFSYN))->input_eqs[0] = eq({{a}});
+    }
+    start();
+    EXPECT_EQ(fit_basalt_global_enable_pins_in_use(), r.taken);
+    next_chip();
+  }
+}
+
 namespace {
 
 // Where the relays of Basalt output enables from input pins beyond the

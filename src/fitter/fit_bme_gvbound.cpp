@@ -1,0 +1,250 @@
+// The fewest column lines a full Basalt part of two rows needs between its
+// rows for a design, over every placement: a figure of the design, not of
+// one placement, for the refusal of a design that no placement routes.
+//
+// A Basalt row reaches the other row only over column lines, one signal a
+// line: every cell read by a cell of the other row takes a line, and so
+// does every input read in both rows beyond the dedicated inputs (the other
+// pins of a row feed that row alone, a column pin takes a line).  A
+// bidirectional pin's read-back enters the row of its pin alone, and that
+// row's macrocells drive the pin, so without a relay cell (none is left
+// where the design's cells fill the part) the pin's driver and readers
+// share a row.  With those groups kept together the search tries every way
+// of filling the rows (a branch and bound); a search that reaches its
+// bound, or a design that does not fill the part, gets no figure.  Leaving
+// out what the search does not model (output pins, expanders, the index a
+// line needs, the dedicated inputs that globals take) only lowers it.
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "fitter/fit_bme_walk.h"
+
+namespace w = fit_bme_walk;
+
+namespace {
+
+int find(std::vector<int>& parent, int x) {
+  while (parent[static_cast<std::size_t>(x)] != x) {
+    const int up = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+    parent[static_cast<std::size_t>(x)] = up;
+    x = up;
+  }
+  return x;
+}
+
+std::uint64_t bit(int k) { return std::uint64_t{1} << k; }
+
+// A branch and bound over the rows of the design's units (a cell, or the
+// cells a read-back keeps together): each unit in turn goes to row 0 or
+// row 1 while the rows have room, and a branch stops where the lines that
+// its placed cells already need reach the figure it tests.
+class Search {
+ public:
+  explicit Search(const fit_basalt_line_model& m) : m_(m), n_(static_cast<int>(m.readers.size())) {}
+
+  // Whether every filling needs at least `lines` lines; false where one
+  // needs fewer, or the search reached its bound.
+  bool all_need(int lines) {
+    if (order_.empty()) units();
+    limit_ = lines;
+    found_ = false;
+    descend(0, 0, 0);
+    return !found_ && !stopped_;
+  }
+
+ private:
+  // Lines that the cells placed so far (row0, row1) already need: a cell
+  // read in the other row; a cell not yet placed that is read in both; an
+  // input read in both rows beyond the dedicated inputs.
+  int lines(std::uint64_t row0, std::uint64_t row1) const {
+    int lines = 0;
+    for (int k = 0; k < n_; ++k) {
+      const std::uint64_t r = m_.readers[static_cast<std::size_t>(k)];
+      if (row0 & bit(k))
+        lines += (r & row1) != 0;
+      else if (row1 & bit(k))
+        lines += (r & row0) != 0;
+      else
+        lines += (r & row0) != 0 && (r & row1) != 0;
+    }
+    int both = 0;
+    for (std::uint64_t r : m_.input_readers) both += (r & row0) != 0 && (r & row1) != 0;
+    return lines + std::max(0, both - m_.dedicated_inputs);
+  }
+
+  // The units, the largest groups first, then each cell in the order of
+  // its ties to the units before it (so that the lines show early).
+  void units() {
+    std::vector<int> parent(static_cast<std::size_t>(n_));
+    std::iota(parent.begin(), parent.end(), 0);
+    for (const std::vector<int>& g : m_.together)
+      for (std::size_t k = 1; k < g.size(); ++k)
+        parent[static_cast<std::size_t>(find(parent, g[k]))] = find(parent, g[0]);
+    std::vector<std::uint64_t> all;
+    for (int k = 0; k < n_; ++k) {
+      if (find(parent, k) != k) continue;
+      std::uint64_t g = 0;
+      for (int j = 0; j < n_; ++j)
+        if (find(parent, j) == k) g |= bit(j);
+      all.push_back(g);
+    }
+    std::stable_sort(all.begin(), all.end(),
+                     [](std::uint64_t a, std::uint64_t b) { return std::popcount(a) > std::popcount(b); });
+    std::vector<std::uint64_t> ties(static_cast<std::size_t>(n_), 0);  // cells read by or reading each cell
+    for (int k = 0; k < n_; ++k)
+      for (int j = 0; j < n_; ++j)
+        if (m_.readers[static_cast<std::size_t>(k)] & bit(j)) {
+          ties[static_cast<std::size_t>(k)] |= bit(j);
+          ties[static_cast<std::size_t>(j)] |= bit(k);
+        }
+    std::uint64_t placed = 0;
+    while (!all.empty()) {
+      std::size_t pick = 0;
+      if (std::popcount(all.front()) == 1) {
+        int most = -1;
+        for (std::size_t u = 0; u < all.size(); ++u) {
+          const int k = std::countr_zero(all[u]);
+          const int t = std::popcount(ties[static_cast<std::size_t>(k)] & placed);
+          if (t > most) most = t, pick = u;
+        }
+      }
+      order_.push_back(all[pick]);
+      placed |= all[pick];
+      all.erase(all.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+  }
+
+  void descend(std::size_t unit, std::uint64_t row0, std::uint64_t row1) {
+    if (stopped_) return;
+    if (++steps_ > m_.most_steps) {
+      stopped_ = true;
+      return;
+    }
+    if (found_) return;
+    const int need = lines(row0, row1);
+    if (need >= limit_) return;
+    if (unit == order_.size()) {
+      found_ = true;
+      return;
+    }
+    const std::uint64_t u = order_[unit];
+    const int size = std::popcount(u);
+    // The rows are alike: the first unit goes to row 0.
+    if (std::popcount(row0) + size <= m_.row_cells) descend(unit + 1, row0 | u, row1);
+    if (unit > 0 && std::popcount(row1) + size <= m_.row_cells) descend(unit + 1, row0, row1 | u);
+  }
+
+  const fit_basalt_line_model& m_;
+  const int n_;
+  std::vector<std::uint64_t> order_;
+  long long steps_ = 0;  // over every search of the design
+  int limit_ = 0;
+  bool found_ = false, stopped_ = false;
+};
+
+bool same_model(const fit_basalt_line_model& a, const fit_basalt_line_model& b) {
+  return a.rows == b.rows && a.row_cells == b.row_cells && a.lines == b.lines &&
+         a.dedicated_inputs == b.dedicated_inputs && a.most_steps == b.most_steps && a.readers == b.readers &&
+         a.input_readers == b.input_readers && a.together == b.together;
+}
+
+fit_basalt_line_bound search_bound(const fit_basalt_line_model& m) {
+  fit_basalt_line_bound none;
+  none.has = m.lines;
+  const int n = static_cast<int>(m.readers.size());
+  if (m.rows != 2 || n == 0 || n > 64 || n != 2 * m.row_cells) return none;
+  // Whether some filling fits the part's lines; where none does, the
+  // figure rises while the search proves that none needs fewer.
+  // A design whose groups fill no two rows gets no figure either (the
+  // fitter tells what it lacks).
+  Search search(m);
+  const int most = n + static_cast<int>(m.input_readers.size());
+  if (search.all_need(most + 1) || !search.all_need(m.lines + 1)) return none;
+  int needs = m.lines + 1;
+  while (needs < most && search.all_need(needs + 1)) ++needs;
+  return {needs, m.lines};
+}
+
+}  // namespace
+
+// The fits of one compile that fail ask again for the same design: the
+// last answer is kept.
+fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& m) {
+  static fit_basalt_line_model last;
+  static fit_basalt_line_bound answer;
+  static bool known = false;
+  if (!known || !same_model(m, last)) {
+    answer = search_bound(m);
+    last = m;
+    last.held.clear();
+    known = true;
+  }
+  return answer;
+}
+
+fit_basalt_line_model fit_basalt_line_model_of_design() {
+  fit_basalt_line_model m;
+  if (!fit_is_basalt()) return m;
+  m.rows = fit_bme_rows();
+  m.row_cells = fit_bme_columns() * fit_bme_max_mc();
+  m.lines = fit_bme_columns() * fit_mux_hdr.gv_per_col;
+  m.dedicated_inputs = fit_ddf.hdr.TotalDINum;
+  // The cells that take a macrocell each; one taking more gets no figure.
+  // Cells the fitter inserted are no part of the design, but for the relays
+  // no placement goes without: of an output enable from an input pin that
+  // reaches the peripheral lines no other way, and of a read-back with more
+  // readers than its driver's row holds beside it.  With another, no figure.
+  std::vector<const fit_cell*> needed = fit_basalt_relayed_enable_pins();
+  for (const fit_basalt_readback& r : fit_basalt_needed_readback_relays()) needed.push_back(r.pin);
+  auto needed_relay = [&](const fit_cell* c) {
+    return c->ilist != nullptr && c->ilist[0] != nullptr &&
+           std::find(needed.begin(), needed.end(), c->ilist[0]) != needed.end();
+  };
+  std::vector<const fit_cell*> cells;
+  bool one_each = true;
+  w::cells([&](fit_cell* c) {
+    if (fit_is_pin_cell(c) || !w::is_core(c) || fit_bme_mc_demand(c) <= 0) return;
+    const bool inserted = c->name != nullptr && std::strstr(c->name, "~fit~") != nullptr;
+    one_each = one_each && fit_bme_mc_demand(c) == 1 && (!inserted || needed_relay(c));
+    cells.push_back(c);
+  });
+  if (!one_each || cells.size() > 64) {
+    m.rows = 0;
+    return m;
+  }
+  auto index = [&](const fit_cell* c) {
+    const auto at = std::find(cells.begin(), cells.end(), c);
+    return at == cells.end() ? -1 : static_cast<int>(at - cells.begin());
+  };
+  auto readers_of = [&](const fit_cell* c) {
+    std::uint64_t r = 0;
+    for (fit_cell* const* o = c->olist; o != nullptr && *o != nullptr; ++o)
+      if (const int k = index(*o); k >= 0 && *o != c) r |= std::uint64_t{1} << k;
+    return r;
+  };
+  for (const fit_cell* c : cells) m.readers.push_back(readers_of(c));
+  w::cells([&](fit_cell* c) {
+    if (!fit_is_pin_cell(c) || !(c->rdfbits & (RDFINP | RDFIO))) return;
+    const std::uint64_t r = readers_of(c);
+    if (c->rdfbits & RDFIO) {
+      // A bidirectional pin: its driver and readers share a row.
+      const int driver = c->ilist != nullptr && c->ilist[0] != nullptr ? index(c->ilist[0]) : -1;
+      if (driver < 0 || r == 0) return;
+      std::vector<int> g{driver};
+      for (int k = 0; k < static_cast<int>(cells.size()); ++k)
+        if (r & (std::uint64_t{1} << k)) g.push_back(k);
+      m.together.push_back(g);
+      m.held.push_back(c);
+    } else if (!(c->rdfbits & RDFOUT) && (c->rdfbits & FIT_GLOBAL_MASK) == 0 && r != 0) {
+      // A global's pin sits on a dedicated input: left out, with every
+      // dedicated input still counted free for the others (a lower figure).
+      m.input_readers.push_back(r);
+    }
+  });
+  return m;
+}

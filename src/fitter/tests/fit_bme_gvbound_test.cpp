@@ -1,0 +1,111 @@
+// The fewest column lines a full Basalt part's two rows need between them
+// over every placement, on small models of designs: cells read across the
+// rows, inputs read in both rows beyond the dedicated inputs, and the
+// cells a bidirectional pin keeps in one row.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "fitter/fit_internal.h"
+
+namespace {
+
+struct Row {
+  const char* what;
+  int row_cells;
+  std::vector<std::vector<int>> readers;  // by cell: the cells that read it
+  std::vector<std::vector<int>> inputs;   // by input pin: the cells that read it
+  std::vector<std::vector<int>> together;
+  int dedicated;
+  int needs;  // 0: no figure
+};
+
+std::uint64_t mask(const std::vector<int>& cells) {
+  std::uint64_t m = 0;
+  for (int c : cells) m |= std::uint64_t{1} << c;
+  return m;
+}
+
+TEST(FitBasaltLines, TheFewestColumnLinesOverEveryPlacement) {
+  const std::vector<std::vector<int>> none(8);
+  const Row rows[] = {
+      // Two chains of four, one a row: nothing crosses.
+      {"two chains", 4, {{1}, {2}, {3}, {}, {5}, {6}, {7}, {}}, {}, {}, 4, 0},
+      // A cell read by all the others has readers in both rows.
+      {"one read by all", 4, {{1, 2, 3, 4, 5, 6, 7}, {}, {}, {}, {}, {}, {}, {}}, {}, {}, 4, 1},
+      // Six inputs read by every cell: the two beyond the dedicated inputs
+      // take a column pin each.
+      {"inputs in both rows", 4, none, std::vector<std::vector<int>>(6, {0, 1, 2, 3, 4, 5, 6, 7}), {}, 4, 2},
+      {"inputs within the dedicated",
+       4,
+       none,
+       std::vector<std::vector<int>>(4, {0, 1, 2, 3, 4, 5, 6, 7}),
+       {},
+       4,
+       0},
+      // Cell 1 reads 4 to 7; alone it would join them, but a pin's read-back
+      // keeps it with 0, 2 and 3, so all four cross.
+      {"a read-back's row", 4, {{1}, {}, {}, {}, {1}, {1}, {1}, {1}}, {}, {{0, 1, 2, 3}}, 4, 4},
+      // Alone, 1 has five cells to share a row with, and two of them cross.
+      {"no read-back", 4, {{1}, {}, {}, {}, {1}, {1}, {1}, {1}}, {}, {}, 4, 2},
+      // Two read-backs whose rows the search chooses: apart they cost a
+      // line, together none.
+      {"two read-backs", 4, {{}, {4}, {}, {}, {}, {}, {}, {}}, {}, {{0, 1}, {4, 5}}, 4, 0},
+      // A design that leaves cells free, or a group larger than a row: no
+      // figure.
+      {"cells left free", 5, {{1, 2, 3, 4, 5, 6, 7}, {}, {}, {}, {}, {}, {}, {}}, {}, {}, 4, 0},
+      {"a group beyond a row", 4, none, {}, {{0, 1, 2, 3, 4}}, 4, 0},
+  };
+  for (const Row& row : rows) {
+    fit_basalt_line_model m;
+    m.rows = 2;
+    m.row_cells = row.row_cells;
+    m.lines = 0;  // every figure is above the part's
+    m.dedicated_inputs = row.dedicated;
+    for (const auto& r : row.readers) m.readers.push_back(mask(r));
+    for (const auto& r : row.inputs) m.input_readers.push_back(mask(r));
+    m.together = row.together;
+    const fit_basalt_line_bound b = fit_basalt_column_line_bound(m);
+    EXPECT_EQ(b.needs, row.needs) << row.what;
+    EXPECT_EQ(b.has, 0) << row.what;
+  }
+}
+
+// A figure only where no filling fits the part's lines, raised as far as
+// the search proves; none where the search reaches its bound, or on a part
+// of four rows.
+TEST(FitBasaltLines, AFigureOnlyBeyondThePartsLinesAndWithinTheSearch) {
+  fit_basalt_line_model m;
+  m.rows = 2;
+  m.row_cells = 32;
+  m.dedicated_inputs = 4;
+  // A ring of 64 cells, each read by the next: two cells cross at least.
+  m.readers.assign(64, 0);
+  for (int k = 0; k < 64; ++k) m.readers[static_cast<std::size_t>(k)] = std::uint64_t{1} << ((k + 1) % 64);
+  m.lines = 1;
+  EXPECT_EQ(fit_basalt_column_line_bound(m).needs, 2);
+  m.lines = 2;
+  EXPECT_EQ(fit_basalt_column_line_bound(m).needs, 0);
+  // A read-back holding every other cell of the ring: most of its 28 cells
+  // sit beside cells of the other row.
+  std::vector<int> group;
+  for (int k = 0; k < 28; ++k) group.push_back(k * 2);
+  m.together = {group};
+  m.lines = 20;
+  const int needs = fit_basalt_column_line_bound(m).needs;
+  EXPECT_GT(needs, 20);
+  m.lines = needs - 1;
+  EXPECT_EQ(fit_basalt_column_line_bound(m).needs, needs);
+  m.lines = needs;
+  EXPECT_EQ(fit_basalt_column_line_bound(m).needs, 0);
+  m.lines = 20;
+  m.most_steps = 10;
+  EXPECT_EQ(fit_basalt_column_line_bound(m).needs, 0);
+  m.most_steps = 4000000;
+  m.rows = 4;
+  EXPECT_EQ(fit_basalt_column_line_bound(m).needs, 0);
+}
+
+}  // namespace

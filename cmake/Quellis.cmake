@@ -132,6 +132,57 @@ if(QLS_TEST_PROGRAM_PER_MODULE)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qls_check_shared_test_files)
 endif()
 
+# Run once the whole tree is read (QLS_SANITIZE): every library and program
+# whose own sources all lie in a tests folder (tests/, src/<module>/tests/)
+# is test code, compiled with QLS_TEST_CODE_FLAGS: the oracles, evaluators,
+# decoders and readers the tests compare the product with, the fixtures and
+# stand-ins, and the test programs that do not go through qls_test.  The
+# product's libraries and programs, and the sanitizers' runtime every test
+# program links, keep the sanitizers.
+function(qls_test_code_flags_for_test_targets dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    get_target_property(source_dir ${t} SOURCE_DIR)
+    set(test_sources 0)
+    set(other_sources 0)
+    foreach(s ${srcs})
+      if(s MATCHES "^\\$<")
+        continue()  # another target's objects, compiled with that target's flags
+      endif()
+      if(NOT IS_ABSOLUTE ${s})
+        set(s ${source_dir}/${s})
+      endif()
+      file(RELATIVE_PATH s ${PROJECT_SOURCE_DIR} ${s})
+      if(s MATCHES "^(tests|src/.*/tests)/")
+        math(EXPR test_sources "${test_sources} + 1")
+      else()
+        math(EXPR other_sources "${other_sources} + 1")
+      endif()
+    endforeach()
+    get_target_property(options ${t} COMPILE_OPTIONS)
+    if(test_sources GREATER 0 AND other_sources EQUAL 0 AND NOT "${QLS_TEST_CODE_FLAGS}" IN_LIST options)
+      target_compile_options(${t} PRIVATE ${QLS_TEST_CODE_FLAGS})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(d ${subdirs})
+    qls_test_code_flags_for_test_targets(${d})
+  endforeach()
+endfunction()
+function(qls_test_code_flags_everywhere)
+  if(QLS_TEST_CODE_FLAGS)
+    qls_test_code_flags_for_test_targets(${CMAKE_SOURCE_DIR})
+  endif()
+endfunction()
+if(QLS_TESTS)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qls_test_code_flags_everywhere)
+endif()
+
 # qls_busy_tests(test...)
 #   Tests added by name that keep a core busy: the same slots and resources
 #   as the busy GoogleTest cases (QLS_TEST_SLOTS).

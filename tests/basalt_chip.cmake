@@ -4,6 +4,7 @@
 if(TARGET quellis AND QLS_TESTS)
   add_executable(basalt_chip_test ${CMAKE_CURRENT_SOURCE_DIR}/basalt_chip_test.cpp)
   set_target_properties(basalt_chip_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_options(basalt_chip_test PRIVATE -O0)
   target_precompile_headers(basalt_chip_test REUSE_FROM qls_gtest_pch)
   target_include_directories(basalt_chip_test PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(basalt_chip_test PRIVATE qls_chip_model qls_test_ini qls_testutil GTest::gtest GTest::gtest_main)

@@ -4,6 +4,7 @@
 if(TARGET quellis AND QLS_TESTS)
   add_executable(pt_fit_cases_test ${CMAKE_CURRENT_SOURCE_DIR}/pt_fit_cases_test.cpp)
   set_target_properties(pt_fit_cases_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_options(pt_fit_cases_test PRIVATE -O0)
   target_precompile_headers(pt_fit_cases_test REUSE_FROM qls_gtest_pch)
   target_include_directories(pt_fit_cases_test PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(pt_fit_cases_test PRIVATE qls_random_check qls_chip_model qls_test_ini qls_testutil GTest::gtest GTest::gtest_main)

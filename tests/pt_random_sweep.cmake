@@ -5,6 +5,7 @@
 if(TARGET quellis AND QLS_TESTS)
   add_executable(pt_random_sweep_test ${CMAKE_CURRENT_SOURCE_DIR}/pt_random_sweep_test.cpp)
   set_target_properties(pt_random_sweep_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_options(pt_random_sweep_test PRIVATE -O0)
   target_precompile_headers(pt_random_sweep_test REUSE_FROM qls_gtest_pch)
   target_include_directories(pt_random_sweep_test PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(pt_random_sweep_test PRIVATE qls_random_check qls_test_ini GTest::gtest GTest::gtest_main)

@@ -45,32 +45,25 @@ def source_files(root):
                 yield os.path.join(dirpath, name)
 
 
+# A string or character literal (to its closing quote, or the end of the
+# text), a line comment, or a block comment (to its end, or the end of the
+# text): whichever starts first, as a scan of the text from its start meets
+# them.
+LITERAL_OR_COMMENT = re.compile(r'"(?:[^"\\]|\\[\s\S])*(?:"|\\?\Z)|\'(?:[^\'\\]|\\[\s\S])*(?:\'|\\?\Z)'
+                                r"|//[^\n]*|/\*[\s\S]*?(?:\*/|\Z)")
+NOT_NEWLINE = re.compile(r"[^\n]")
+
+
 def strip_comments(text):
     """Blanks out comments, keeping string literals and line numbers."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
-            out.append(text[i:j + 1])
-            i = j + 1
-        elif text.startswith("//", i):
-            j = text.find("\n", i)
-            j = n if j < 0 else j
-            out.append(" " * (j - i))
-            i = j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append(re.sub(r"[^\n]", " ", text[i:j]))
-            i = j
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+    def blank(match):
+        found = match.group(0)
+        if found[0] in "\"'":
+            return found
+        if found[1] == "/":
+            return " " * len(found)
+        return NOT_NEWLINE.sub(" ", found)
+    return LITERAL_OR_COMMENT.sub(blank, text)
 
 
 def decode_c_string(body):

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -235,36 +236,70 @@ std::string changes(const Vectors& v, std::size_t k) {
 
 }  // namespace
 
+Expected expected_outputs(const qls_cnf::Design& design, const Vectors& vectors, bool unknown_power_up) {
+  Expected expected;
+  expected.outputs = design.outputs();
+  std::vector<bool> bidir;
+  for (const std::string& out : expected.outputs) bidir.push_back(is_bidir(design, out));
+  qls_cnf::Simulator model(design);
+  if (unknown_power_up) model.power_up_unknown();
+  expected.steps.reserve(vectors.steps.size());
+  for (std::size_t k = 0; k < vectors.steps.size(); ++k) {
+    for (std::size_t i = 0; i < vectors.inputs.size(); ++i) model.set(vectors.inputs[i], vectors.steps[k][i]);
+    model.step();
+    std::vector<Value>& values = expected.steps.emplace_back();
+    values.reserve(expected.outputs.size());
+    for (std::size_t j = 0; j < expected.outputs.size(); ++j) {
+      const std::string& out = expected.outputs[j];
+      Value want = model.output(out);
+      if (want == VZ && bidir[j]) {
+        // What the vectors drive the pin with, if they drive it (the last
+        // of its columns).
+        for (std::size_t i = 0; i < vectors.inputs.size(); ++i)
+          if (vectors.inputs[i] == out) want = vectors.steps[k][i];
+      }
+      values.push_back(want);
+    }
+  }
+  return expected;
+}
+
 Comparison compare_chip(const chip_model::Netlist& chip, const qls_cnf::Design& design,
                         const std::map<std::string, int>& pins, const Vectors& vectors, bool unknown_power_up,
                         const std::multimap<std::string, int>& more_pins) {
+  for (const std::string& name : design.outputs())
+    if (pins.count(name) == 0) {
+      Comparison result;
+      result.first = "the design's pin " + name + " is on no package pin";
+      return result;
+    }
+  return compare_chip(chip, expected_outputs(design, vectors, unknown_power_up), pins, vectors, more_pins);
+}
+
+Comparison compare_chip(const chip_model::Netlist& chip, const Expected& expected,
+                        const std::map<std::string, int>& pins, const Vectors& vectors,
+                        const std::multimap<std::string, int>& more_pins) {
   Comparison result;
-  const std::vector<std::string> outputs = design.outputs();
+  const std::vector<std::string>& outputs = expected.outputs;
   for (const std::string& name : outputs)
     if (pins.count(name) == 0) {
       result.first = "the design's pin " + name + " is on no package pin";
       return result;
     }
-  qls_cnf::Simulator model(design);
-  if (unknown_power_up) model.power_up_unknown();
   chip_model::Simulator programmed(chip);
   for (std::size_t k = 0; k < vectors.steps.size(); ++k) {
-    std::map<std::string, Value> driven;
     for (std::size_t i = 0; i < vectors.inputs.size(); ++i) {
       const std::string& in = vectors.inputs[i];
       const Value v = vectors.steps[k][i];
-      driven[in] = v;
-      model.set(in, v);
       if (const auto p = pins.find(in); p != pins.end()) programmed.set(p->second, v);
       for (auto [at, end] = more_pins.equal_range(in); at != end; ++at) programmed.set(at->second, v);
     }
-    model.step();
     programmed.step();
     ++result.steps;
     bool differs = false;
-    for (const std::string& out : outputs) {
-      Value want = model.output(out);
-      if (want == VZ && is_bidir(design, out)) want = driven.count(out) ? driven[out] : VZ;
+    for (std::size_t j = 0; j < outputs.size(); ++j) {
+      const std::string& out = outputs[j];
+      const Value want = expected.steps[k][j];
       if (want == VX) continue;
       const int p = pins.at(out);
       const Value got = programmed.pin(p);
@@ -283,6 +318,10 @@ Comparison compare_chip(const chip_model::Netlist& chip, const qls_cnf::Design& 
 
 Comparison compare_snf(const std::string& snf_path, const qls_cnf::Design& design, const Vectors& vectors,
                        bool unknown_power_up) {
+  return compare_snf(snf_path, expected_outputs(design, vectors, unknown_power_up), vectors);
+}
+
+Comparison compare_snf(const std::string& snf_path, const Expected& expected, const Vectors& vectors) {
   Comparison result;
   qls_snf::Netlist netlist;
   std::string error;
@@ -291,9 +330,7 @@ Comparison compare_snf(const std::string& snf_path, const qls_cnf::Design& desig
     return result;
   }
   qls_snf::Simulator snf(netlist);
-  qls_cnf::Simulator model(design);
-  if (unknown_power_up) model.power_up_unknown();
-  const std::vector<std::string> outputs = design.outputs();
+  const std::vector<std::string>& outputs = expected.outputs;
   // The output node of each pin (a bidirectional pin has an input node of
   // the same name too).
   std::map<std::string, std::uint32_t> output_node;
@@ -301,19 +338,13 @@ Comparison compare_snf(const std::string& snf_path, const qls_cnf::Design& desig
     if (netlist.is_output_pin(n) && !netlist.nodes()[n].names.empty())
       output_node.emplace(upper(netlist.nodes()[n].names.front()), n);
   for (std::size_t k = 0; k < vectors.steps.size(); ++k) {
-    std::map<std::string, Value> driven;
-    for (std::size_t i = 0; i < vectors.inputs.size(); ++i) {
-      driven[vectors.inputs[i]] = vectors.steps[k][i];
-      model.set(vectors.inputs[i], vectors.steps[k][i]);
-      snf.set(vectors.inputs[i], vectors.steps[k][i]);
-    }
-    model.step();
+    for (std::size_t i = 0; i < vectors.inputs.size(); ++i) snf.set(vectors.inputs[i], vectors.steps[k][i]);
     snf.step();
     ++result.steps;
     bool differs = false;
-    for (const std::string& out : outputs) {
-      Value want = model.output(out);
-      if (want == VZ && is_bidir(design, out)) want = driven.count(out) ? driven[out] : VZ;
+    for (std::size_t j = 0; j < outputs.size(); ++j) {
+      const std::string& out = outputs[j];
+      const Value want = expected.steps[k][j];
       if (want == VX) continue;
       const auto node = output_node.find(out);
       const Value got = node != output_node.end() ? snf.value(node->second) : VX;
@@ -641,6 +672,13 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
   std::map<std::string, int> pins;
   std::multimap<std::string, int> more_pins;
   std::vector<Chip> chips = read_chips(part, base, &pins, &more_pins);
+  // The design's outputs, computed once for every netlist compared with
+  // it (when one is).
+  std::optional<Expected> expected_once;
+  auto expected = [&]() -> const Expected& {
+    if (!expected_once) expected_once = expected_outputs(design, vectors, pushed_back);
+    return *expected_once;
+  };
   std::string differs;
   for (Chip& c : chips) {
     if (!c.error.empty()) {
@@ -648,12 +686,12 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
       continue;
     }
     if (plant.chip) plant.chip(&c.netlist, pins);
-    const Comparison cmp = compare_chip(c.netlist, design, pins, vectors, pushed_back, more_pins);
+    const Comparison cmp = compare_chip(c.netlist, expected(), pins, vectors, more_pins);
     if (!cmp.same()) differs += differs_text(c.file, cmp);
   }
   // The timing netlist tells a fault of the programming files from one of
   // the stages before them: a chip that differs says which it is.
-  const Comparison snf = compare_snf(base + ".snf", design, vectors, pushed_back);
+  const Comparison snf = compare_snf(base + ".snf", expected(), vectors);
   if (!differs.empty())
     return {Result::Differs, differs + (snf.same() ? ".snf: the same as the design\n" : differs_text(".snf", snf)),
             o.cells};

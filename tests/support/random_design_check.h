@@ -100,6 +100,22 @@ Comparison compare_chip(const chip_model::Netlist& chip, const qls_cnf::Design& 
 Comparison compare_snf(const std::string& snf_path, const qls_cnf::Design& design, const Vectors& vectors,
                        bool unknown_power_up = false);
 
+// What the design shows on its outputs after each step of the vectors, as
+// the comparisons above expect it: a bidirectional pin the design does not
+// drive shows what the vectors drive it with, and VX is an output the
+// design leaves unknown.  The design's model is run once for every netlist
+// compared with it (the chip of each programming file, the timing netlist).
+struct Expected {
+  std::vector<std::string> outputs;       // the design's outputs
+  std::vector<std::vector<Value>> steps;  // steps[k][j]: outputs[j] after step k
+};
+Expected expected_outputs(const qls_cnf::Design& design, const Vectors& vectors, bool unknown_power_up = false);
+// The comparisons above against outputs computed once.
+Comparison compare_chip(const chip_model::Netlist& chip, const Expected& expected,
+                        const std::map<std::string, int>& pins, const Vectors& vectors,
+                        const std::multimap<std::string, int>& more_pins = {});
+Comparison compare_snf(const std::string& snf_path, const Expected& expected, const Vectors& vectors);
+
 // --- One design on one part -----------------------------------------------------------------------
 
 // What a design came to.

@@ -100,6 +100,18 @@ class FitRowCol : public fit_test::Env {
     return made;
   }
   bool marked(std::int32_t id, std::uint32_t flag) { return (cell(id)->cell_flags & flag) != 0; }
+  // `n` input pins (named `names`, or all "oe"), each the output enable of
+  // an output pin that one cell reading `a` drives.
+  std::vector<std::int32_t> enable_pins(std::int32_t a, int n, const char* const* names = nullptr) {
+    const std::int32_t d = reader("d", 0, a);
+    std::vector<std::int32_t> enables;
+    for (int k = 0; k < n; ++k) {
+      enables.push_back(pin_in(names != nullptr ? names[k] : "oe"));
+      const std::int32_t t = pin_out("t", d);
+      R(t)->input_eqs[10] = eq({{enables.back()}});
+    }
+    return enables;
+  }
 };
 
 // Ten logic fan-outs at a limit of four: three buffers taking 4, 3 and 3,
@@ -454,13 +466,8 @@ TEST_F(FitRowCol, BasaltEnablesFromInputPinsBeyondTheGlobalPinAreRelayed) {
     install();
     const int global = device_.first_dedicated() + 1;
     device_.vp[static_cast<std::size_t>(global)].mask |= GE_VP_GOE;
-    const std::int32_t a = pin_in("a"), d = reader("d", 0, a);
-    std::vector<std::int32_t> enables;
-    for (int k = 0; k < r.enables; ++k) {
-      enables.push_back(pin_in("oe"));
-      const std::int32_t t = pin_out("t", d);
-      R(t)->input_eqs[10] = eq({{enables.back()}});
-    }
+    const std::int32_t a = pin_in("a");
+    const std::vector<std::int32_t> enables = enable_pins(a, r.enables);
     if (r.user_on_global >= 0) R(enables[static_cast<std::size_t>(r.user_on_global)])->userpin = global;
     if (r.clock >= 0) {
       // The pin clocks (or clears) a register from the global line.
@@ -499,13 +506,8 @@ TEST_F(FitRowCol, BasaltEnablesFromInputPinsTakeTheGlobalPins) {
     device_.part_mask = r.mask;
     install();
     device_.vp[static_cast<std::size_t>(device_.first_dedicated() + 1)].mask |= GE_VP_GOE;
-    const std::int32_t a = pin_in("a"), d = reader("d", 0, a);
-    std::vector<std::int32_t> enables;
-    for (int k = 0; k < r.enables; ++k) {
-      enables.push_back(pin_in("oe"));
-      const std::int32_t t = pin_out("t", d);
-      R(t)->input_eqs[10] = eq({{enables.back()}});
-    }
+    const std::int32_t a = pin_in("a");
+    const std::vector<std::int32_t> enables = enable_pins(a, r.enables);
     if (r.clock) {
       R(enables[0])->rdf_bits |= RDFCLK;
       R(reader("q", 2, enables[0], RDFMC | RDFSYN))->input_eqs[0] = eq({{a}});
@@ -556,14 +558,9 @@ TEST_F(FitRowCol, ABasaltPartFullBeforeItsEnableRelaysNamesThePins) {
     install();
     const int global = device_.first_dedicated() + 1;
     device_.vp[static_cast<std::size_t>(global)].mask |= GE_VP_GOE;
-    const std::int32_t a = pin_in("a"), d = reader("d", 0, a);
-    std::vector<std::int32_t> enables;
-    for (int k = 0; k < r.enables; ++k) {
-      static const char* const names[] = {"oe0", "oe1", "oe2"};
-      enables.push_back(pin_in(names[k]));
-      const std::int32_t t = pin_out("t", d);
-      R(t)->input_eqs[10] = eq({{enables.back()}});
-    }
+    static const char* const names[] = {"oe0", "oe1", "oe2"};
+    const std::int32_t a = pin_in("a");
+    const std::vector<std::int32_t> enables = enable_pins(a, r.enables, names);
     if (r.clock) {
       R(enables[0])->rdf_bits |= RDFCLK;
       R(reader("q", 2, enables[0], RDFMC | RDFSYN))->input_eqs[0] = eq({{a}});

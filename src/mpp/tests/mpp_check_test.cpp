@@ -56,17 +56,6 @@ struct PrecheckCase {
 
 // Printed by its words: printed as bytes, its addresses would change the test's name with every build.
 void PrintTo(const PrecheckCase& p, std::ostream* out) { *out << p.what; }
-// The test's name of a case: its words joined by underscores.
-std::string case_name(const char* words) {
-  std::string out;
-  for (const char* c = words; *c != '\0'; ++c) {
-    if (std::isalnum(static_cast<unsigned char>(*c)) != 0)
-      out += *c;
-    else if (!out.empty() && out.back() != '_')
-      out += '_';
-  }
-  return out;
-}
 
 const PrecheckCase kPrecheckCases[] = {
     {"an empty chip fits", "RG1116J28", [](MppCheck&) {}, ""},
@@ -110,7 +99,7 @@ TEST_P(MppPrecheck, ReportsTheFirstFailingTestAndIssuesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MppPrecheck, testing::ValuesIn(kPrecheckCases),
                          [](const testing::TestParamInfo<PrecheckCase>& info) {
-                           return case_name(info.param.what);
+                           return mpp_test::case_name(info.param.what);
                          });
 
 TEST_F(MppCheck, AChipOrPartIndexOutsideTheListsIsAnInternalError) {

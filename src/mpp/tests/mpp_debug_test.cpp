@@ -123,17 +123,6 @@ struct Breakage {
 
 // Printed by its words: printed as bytes, its addresses would change the test's name with every build.
 void PrintTo(const Breakage& b, std::ostream* out) { *out << b.rule; }
-// The test's name of a case: its words joined by underscores.
-std::string case_name(const char* words) {
-  std::string out;
-  for (const char* c = words; *c != '\0'; ++c) {
-    if (std::isalnum(static_cast<unsigned char>(*c)) != 0)
-      out += *c;
-    else if (!out.empty() && out.back() != '_')
-      out += '_';
-  }
-  return out;
-}
 
 const Breakage kBreakages[] = {
     {"an equation with fewer terms than its count",
@@ -219,7 +208,7 @@ TEST_P(MppVerifyRule, BreakingTheRuleIsItsInternalErrorAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, MppVerifyRule, testing::ValuesIn(kBreakages),
                          [](const testing::TestParamInfo<Breakage>& info) {
-                           return case_name(info.param.rule);
+                           return mpp_test::case_name(info.param.rule);
                          });
 
 // --- Messages ------------------------------------------------------------------------------------

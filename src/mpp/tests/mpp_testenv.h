@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,6 +27,18 @@
 #include "support/qls_testutil.h"
 
 namespace mpp_test {
+
+// The test's name of a case: its words joined by underscores.
+inline std::string case_name(const char* words) {
+  std::string out;
+  for (const char* c = words; *c != '\0'; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c)) != 0)
+      out += *c;
+    else if (!out.empty() && out.back() != '_')
+      out += '_';
+  }
+  return out;
+}
 
 struct Message {
   msg_id id;

@@ -32,6 +32,15 @@ class TimingTest : public SimTest {
     sim_terminate();
     return waves;
   }
+  // The texts the message window was given since its record held `from`
+  // entries (not the window's taking over, which a process's first run adds).
+  std::vector<std::string> texts_since(std::size_t from) const {
+    std::vector<std::string> out;
+    for (std::size_t m = from; m < shell_.rec.window.size(); ++m)
+      if (shell_.rec.window[m].message == MSGM_ADD || shell_.rec.window[m].message == MSGM_APPEND)
+        out.push_back(shell_.rec.window[m].text);
+    return out;
+  }
 };
 
 TEST_F(TimingTest, ATristateBufferDelaysItsDataAndEnableBeforeItsOutputDelay) {
@@ -418,11 +427,7 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
         EXPECT_EQ(run(), SIM_OK);
         sim_models_only = 0;
         y[models] = text(output("y"));
-        // Only the texts added: the first run of a process also takes the
-        // window over (its owner and placement), which is not a message.
-        for (std::size_t m = before; m < shell_.rec.window.size(); ++m)
-          if (shell_.rec.window[m].message == MSGM_ADD || shell_.rec.window[m].message == MSGM_APPEND)
-            said[models].push_back(shell_.rec.window[m].text);
+        said[models] = texts_since(before);
         sim_terminate();
       }
       EXPECT_EQ(y[0], y[1]);
@@ -501,9 +506,7 @@ TEST_F(TimingTest, APassGivesTheSameResultsAppliedAndEvaluatedTogetherOrApart) {
         // The dumps show that the devices were evaluated apart.
         EXPECT_EQ(std::filesystem::exists(file("top.SDF")), apart == 1);
         y[apart] = text(output("y"));
-        for (std::size_t m = before; m < shell_.rec.window.size(); ++m)
-          if (shell_.rec.window[m].message == MSGM_ADD || shell_.rec.window[m].message == MSGM_APPEND)
-            said[apart].push_back(shell_.rec.window[m].text);
+        said[apart] = texts_since(before);
         sim_terminate();
       }
       EXPECT_EQ(y[0], y[1]);

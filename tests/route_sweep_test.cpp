@@ -64,15 +64,16 @@ const Fraction kFractions[] = {{"1/2", 1, 2}, {"2/3", 2, 3}, {"3/4", 3, 4}};
 // Basalt's product-term macrocells do not grow in proportion to the units:
 // a counter takes 4 to 8 cells as the product terms of its terminal count
 // pack, and a mixed unit's parity line and comparators expand into sums of
-// products (without an XOR in the macrocell), 18 cells for the first unit
-// and 33 for the second.  Its designs at each fraction of its 64 cells are
+// products (without an XOR in the macrocell; where the parity reads wide
+// gates, synthesis keeps those gates as cells of their own), 18 cells for
+// the first unit and 24 for the second.  Its designs at each fraction of its 64 cells are
 // the same generators' with their measured sizes: the counters, and a mixed
 // unit padded with counters (two units from three quarters on).
 struct BasaltDesigns {
   int counters, counter_cells;
   int units, padding, mixed_cells;
 };
-const BasaltDesigns kBasalt[] = {{6, 31, 1, 2, 30}, {8, 42, 1, 4, 42}, {9, 48, 2, 0, 51}};
+const BasaltDesigns kBasalt[] = {{6, 31, 1, 2, 30}, {8, 42, 1, 4, 42}, {9, 48, 2, 2, 52}};
 
 std::vector<sized_designs::Design> designs(const Part& p, int fraction) {
   const Fraction& f = kFractions[fraction];

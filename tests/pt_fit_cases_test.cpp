@@ -841,6 +841,9 @@ const Case kCases[] = {
     // cells: the global pin takes the peripheral line of one of row A's
     // three enable macrocells.
     {"enables beside the global enable pin", "oe_rows_full", nullptr, {}, {kBS1064J44}},
+    // The three enable sources dealt row B's enable feeders stay in row B
+    // when routing starts: row A has one feeder fewer beside the global pin.
+    {"enables kept in the row of their feeders", "oe_rows_kept", nullptr, {}, {kBS1064J44}},
     // A fold that drops the last read of a buried cell frees the cell.
     {"buried cell a fold leaves unread", "fold56", nullptr, {}, {kBS1064J44}},
     // On Slate the inputs left at the end go to the first LAB with a free

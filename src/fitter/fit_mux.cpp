@@ -33,7 +33,11 @@ int fit_bme_mux(int place_labs, int ignore_assignments) {
   mdp_AdvanceMeter(80);
   fit_msg(FIT_D_ROUTING);
   fit_clear_bad_mux_lab_list();
-  if (place_labs && fit_bme_chip.max_section == 1) fit_bme_reassign_rows();
+  // Basalt's rows are not alike (the first row's enable feeders share a line
+  // with the global enable pin; each row's periphery sources were dealt
+  // that row's feeder macrocells): its rows keep the places the row
+  // partition gave them.
+  if (place_labs && fit_bme_chip.max_section == 1 && !fit_is_basalt()) fit_bme_reassign_rows();
   mux_init_design_info(Single_Cell_List, &fit_bme_chip);
   fit_bme_unlock_all_empty_labs();
   fit_bme_check_lender_borrower("mux", 1);

@@ -257,6 +257,39 @@ TEST_F(FitBmeMux, RowsDrivingTheMostOutputsGoToTheEdgesAndLockedRowsKeepTheirs) 
   EXPECT_EQ(rows[4][0]->bme->row, 2);
 }
 
+// Routing with LAB placement reorders the rows by the outputs they drive,
+// except on Basalt, whose rows differ (the first row's enable feeders share
+// a line with the global enable pin, and each row's periphery sources were
+// dealt that row's feeders): there the rows keep the partition's places.
+TEST_F(FitBmeMux, RoutingReordersTheRowsExceptOnBasalt) {
+  struct Case {
+    const char* family;
+    std::uint32_t flags;
+    int quiet_row_after;  // where the row without outputs ends
+  };
+  for (const Case& k : {Case{"Loom", 0x400000u, 2}, Case{"Basalt", 0x1000000u, 1}}) {
+    SCOPED_TRACE(k.family);
+    cells_.clear();
+    bmes_.clear();
+    names_.clear();
+    ins_.clear();
+    outs_.clear();
+    router.sources.clear();
+    device(2, 2, 4, 0, {1, 1});
+    fit_ddf.hdr.flags = k.flags;
+    fit_cell* quiet = core("quiet");
+    fit_cell* loud = core("loud");
+    feed(loud, cell("o_loud", RDFPIN | RDFOUT));
+    build();
+    fit_bme_place_cell(quiet, 1, 1);
+    fit_bme_place_cell(loud, 2, 1);
+    router.failing = {0};
+    fit_bme_mux(1, 0);
+    EXPECT_EQ(quiet->bme->row, k.quiet_row_after);
+    EXPECT_EQ(loud->bme->row, 3 - k.quiet_row_after);
+  }
+}
+
 TEST_F(FitBmeMux, SlopBudgetIsHalfTheFreeCellsAndAFullDeviceAsksForNewRows) {
   device(2, 2, 4, 0, {1, 1});  // 16 cells
   std::vector<fit_cell*> failing;

@@ -33,7 +33,8 @@
 // for both, or that reaches a clear, a clock or an enable in the polarity
 // its global line refuses once synthesis simplifies them; and an output
 // tri-stated by logic, a register or a latch that more cells read than
-// its LAB takes on the 48-macrocell Barrow part.  The installed program compiles each
+// its LAB takes on the 48-macrocell Barrow part, and a register's sum
+// whose expander the balancer read through on Basalt.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -739,6 +740,47 @@ const Part kSL2064J68{"SL2064J68", "SL2064"}, kRG1032J44{"RG1032J44", "RG1032"};
 const Part kWV1064Q100{"WV1064Q100", "WV1064"};
 const std::vector<Part> kBarrow = {kBW0610D24, kBW0610J28, kBW0948J68};
 
+// A register's sum wider than a Basalt macrocell's free positions, whose
+// rest went behind an expander: the balancer read the rewritten terms
+// through and still made a macrocell of the expanders only the old sum
+// read, a cell on no chip (an internal error in the partitioner).
+constexpr const char* kExpanderOfAnOldSum = R"(SUBDESIGN top
+(
+  clk, i0, i1, i2, i3, i4, i5, i6, i7, i8, i9, i10 : INPUT;
+  o1, o2, o3 : OUTPUT;
+)
+VARIABLE
+  n0, n2, n3, n6, n7, n8, n10, n11, n12, n13 : NODE;
+  r0, r3, r4, r5, r7, r8 : DFF;
+BEGIN
+  n0 = (i0, i1) <= (i2, i3);
+  r0.d = i4;
+  r0.clk = clk;
+  n2 = r0.q;
+  n3 = r4.q # n0;
+  r3.d = GND;
+  r3.clk = clk;
+  r4.d = i10;
+  r4.clk = clk;
+  n6 = n2 # r3.q # n3;
+  n7 = i6 $ i7 $ i8 $ i4 $ i9 $ i10;
+  r5.d = n6;
+  r5.clk = clk;
+  n8 = !r5.q;
+  r7.d = n8;
+  r7.clk = clk;
+  n10 = n7 # r7.q;
+  n11 = r5.q # n7;
+  r8.d = GND;
+  r8.clk = clk;
+  n12 = r7.q # r4.q # r8.q;
+  n13 = n12 $ i8 $ i4 $ r5.q $ n8 $ i3 $ i5;
+  o1 = n10;
+  o2 = n11;
+  o3 = n13;
+END;
+)";
+
 struct Case {
   const char* name;
   const char* project;  // the design's name: top for a text above, else its file in tests/pt_fit_cases or tests/designs
@@ -933,6 +975,7 @@ const Case kCases[] = {
     {"tri-state output read across LABs", "top", kTriReadAcrossLabs, {}, {kBW0948J68}},
     {"tri-state register read across LABs", "top", kTriRegisterReadAcrossLabs, kClocked, {kBW0948J68}},
     {"tri-state latch read across LABs", "top", kTriLatchReadAcrossLabs, {}, {kBW0948J68}},
+    {"expander of an old sum", "top", kExpanderOfAnOldSum, kClocked, {kBS1064J44}},
 };
 
 struct Run {

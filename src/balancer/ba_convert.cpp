@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include "balancer/ba_internal.h"
@@ -168,6 +169,7 @@ void ba_Convert_Expanders() {
   ba_Substitute_ID();
   ba_Zap_Expander_Oscilators();
   ba_Substitute_ID();
+  ba_unmark_unread_pterms();
   ba_Find_Isomorphic_Expanders();
   ba_macrocell_count = ba_Count_Macrocells();
   ba_expander_count = ba_Count_Expanders();
@@ -187,6 +189,34 @@ void ba_Convert_Expanders() {
     ++ba_macrocell_count;
   }
   ba_Substitute_ID();
+}
+
+// Simplifying writes product terms anew and reads single-factor terms
+// through, so a term marked in use may be read now only by records no cell
+// reads; a macrocell made from the expanders such a term reads would belong
+// to no cell's logic.  The mark stays on the terms the cells' equations
+// still reach.
+void ba_unmark_unread_pterms() {
+  std::set<std::int32_t> reached;
+  std::vector<std::int32_t> work;
+  const auto reach = [&](std::int32_t f) {
+    const std::int32_t m = DB_ABS(ba_rdf_to_pterm_id(f));
+    if (m > 1 && ba_is_type(m, DBRT_PTERM) && reached.insert(m).second) work.push_back(m);
+  };
+  for (std::int32_t c = 0; (c = db_find_next_record(c, DBRT_RDF)) != 0;)
+    for (std::int32_t eq : ba_rdf(c)->input_eqs) {
+      if (!ba_is_type(eq, DBRT_DB_EQUATION)) continue;
+      const db_db_equation* e = db_rec<db_db_equation>(DB_ABS(eq));
+      for (int k = 0; k < e->count - 1; ++k) reach(db_tail<std::int32_t>(e)[k]);
+    }
+  while (!work.empty()) {
+    const std::int32_t p = work.back();
+    work.pop_back();
+    for (const std::int32_t* f = ba_factors(p); *f != 0; ++f) reach(*f);
+  }
+  for_each_pterm([&](std::int32_t p) {
+    if (reached.count(p) == 0) flags_of(p) &= ~BA_IN_USE;
+  });
 }
 
 void ba_simplify_pterms() {

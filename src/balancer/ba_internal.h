@@ -60,6 +60,7 @@ std::int32_t ba_rdf_to_pterm_id(std::int32_t factor);
 
 void ba_Convert_Expanders();
 void ba_simplify_pterms();
+void ba_unmark_unread_pterms();
 std::int32_t ba_process_pterm(std::int32_t pterm);
 // Expands a product term into the list; false when the list would exceed
 // BA_MAX_FACTORS factors.

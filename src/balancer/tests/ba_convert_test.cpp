@@ -2,7 +2,8 @@
 // ratio written "3/4", "3 4" or "3"), the device of a project without one,
 // simplification (single-factor expanders dissolved, a factor with its
 // complement, the bound on factors), oscillating product terms, groups of
-// expanders used by the same product terms, the conversion of a cell
+// expanders used by the same product terms (none for an expander that only
+// a term read through reads), the conversion of a cell
 // that uses more expanders than a macrocell may, and of cells that exclude
 // each other from a LAB where they outnumber the LABs.
 
@@ -137,6 +138,28 @@ TEST_F(Balance, AnExpanderMetFirstAsAPlainFactorTakesItsCellsOwner) {
     mark();
     EXPECT_EQ(ba_pterm(x)->unnamed, in[5]);
   }
+}
+
+TEST_F(Balance, AnExpanderOnlyATermReadThroughReadsFormsNoGroup) {
+  // The cell reads t complemented, t is the complement of expander y:
+  // simplifying reads t through, so the cell reads y's factors and t is
+  // read by no cell.  y, which only t reads, must form no group; a
+  // macrocell made of it would belong to no cell's logic.
+  std::int32_t y = pterm({in[2], in[3]});
+  std::int32_t t = pterm({-y});
+  std::int32_t user = pterm({in[0], -t});
+  std::int32_t live = pterm({in[1], -pterm({in[4], in[5]})});
+  cell({user, live});
+  mark();
+  ba_simplify_pterms();
+  ba_Substitute_ID();
+  std::int32_t now = ba_pterm(user)->temp_id != 0 ? ba_pterm(user)->temp_id : user;
+  EXPECT_EQ(factors(now), (std::vector<std::int32_t>{in[0], in[2], in[3]}));
+  ba_unmark_unread_pterms();
+  ba_Find_Isomorphic_Expanders();
+  EXPECT_EQ(ba_pterm(y)->index, 0);
+  // An expander a cell still reads keeps its group.
+  EXPECT_NE(ba_pterm(DB_ABS(factors(live)[1]))->index, 0);
 }
 
 TEST_F(Balance, AProductTermOfItsOwnComplementBecomesAMacrocell) {

@@ -84,14 +84,18 @@ class FitBmeMux : public fit_bme_test::ModelEnv {
     qls_fake_router::release_lists();
     fit_bme_test::ModelEnv::TearDown();
   }
-  // 3 rows of 4 LABs of 4 cells; six failing input pins feeding a free logic cell in LAB (2, 1).
-  void chip() {
+  // The cells, names and router sources of the last chip dropped.
+  void forget_chip() {
     cells_.clear();
     bmes_.clear();
     names_.clear();
     ins_.clear();
     outs_.clear();
     router.sources.clear();
+  }
+  // 3 rows of 4 LABs of 4 cells; six failing input pins feeding a free logic cell in LAB (2, 1).
+  void chip() {
+    forget_chip();
     device(3, 4, 4, 0, {1, 1, 1, 1});
     fit_ddf.hdr.MaxLABIn = 22;
     for (int i = 0; i < 6; ++i) router.sources.push_back(pin("in" + std::to_string(i)));
@@ -269,12 +273,7 @@ TEST_F(FitBmeMux, RoutingReordersTheRowsExceptOnBasalt) {
   };
   for (const Case& k : {Case{"Loom", 0x400000u, 2}, Case{"Basalt", 0x1000000u, 1}}) {
     SCOPED_TRACE(k.family);
-    cells_.clear();
-    bmes_.clear();
-    names_.clear();
-    ins_.clear();
-    outs_.clear();
-    router.sources.clear();
+    forget_chip();
     device(2, 2, 4, 0, {1, 1});
     fit_ddf.hdr.flags = k.flags;
     fit_cell* quiet = core("quiet");

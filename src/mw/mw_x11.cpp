@@ -701,8 +701,7 @@ void onWindowEvent(State& st, HWND h, XWin& x, XEvent& e) {
                                x.rect.left + e.xexpose.x + e.xexpose.width,
                                x.rect.top + e.xexpose.y + e.xexpose.height});
       break;
-    case KeyPress: onKey(st, e.xkey, true); break;
-    case KeyRelease: onKey(st, e.xkey, false); break;
+    // (Keys never come here: processEvent gives them to the layer's focus.)
     // The pointer by its root position: while the program moves the window
     // under it, an event made before the server moved it still lands where
     // the pointer was on the screen.

@@ -180,7 +180,8 @@ int oe_sources_per_row(int row) {
   // first ones by the global output-enable pins too: an enable a global
   // pin carries leaves its row's macrocell no line.
   const int rows = std::max(1, fit_bme_rows());
-  for (int k = 0; k < fit_basalt_global_enable_pins_in_use(); ++k)
+  const int global_pins = fit_basalt_global_enable_pins_in_use();
+  for (int k = 0; k < global_pins; ++k)
     if (k % rows + 1 == row) --n;
   return std::max(0, n);
 }

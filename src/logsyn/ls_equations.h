@@ -193,8 +193,14 @@ int ls_open_cells();
 
 // --- Operands of parities kept as cells (ls_xorops.cpp) ------------------------------------------
 
+// The most signals a function may read for the partitioner to rebuild the
+// parities in it from its truth table (mpp_pre_xor.cpp); synthesis keeps a
+// parity's operands as cells only in functions that read more.
+inline constexpr int LS_PARITY_TABLE_SIGNALS = 14;
+
 // On a part whose macrocells take shareable expanders, within the
-// functions of primitive inputs that read more than 14 signals, makes a
+// functions of primitive inputs that read more than LS_PARITY_TABLE_SIGNALS
+// signals, makes a
 // SOFT buffer of each AND or OR gate an XOR tree reads where flattening
 // the tree over it would take more product terms than a macrocell has and
 // than the tree over the buffers with a macrocell's terms for each, and of

@@ -46,7 +46,7 @@ constexpr std::size_t kMostOperands = 64;
 // truth table (mpp_pre_xor.cpp): a flattened function of no more is left
 // to it, which finds the parities in it whatever gates they were written
 // with.
-constexpr std::size_t kRebuiltSignals = 14;
+constexpr std::size_t kRebuiltSignals = LS_PARITY_TABLE_SIGNALS;
 
 Size flip(Size s) { return {s.n, s.p}; }
 Size xor_of(Size a, Size b) {

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "genlib/ge_ddf.h"
+#include "logsyn/ls.h"
 #include "mpp/mpp_internal.h"
 #include "primsyn/ps.h"
 
@@ -47,7 +48,7 @@ using Table = std::vector<std::uint64_t>;  // one bit a minterm
 // The signals a sum may depend on, read through buried cells, for its
 // table to be taken; and the variables left around the parities for the
 // rebuilt sum to be minimised.
-constexpr int kMostSignals = 14;
+constexpr int kMostSignals = LS_PARITY_TABLE_SIGNALS;
 constexpr int kMostVariables = 10;
 // Product terms of that sum, or of its complement.
 constexpr int kMostTerms = 64;

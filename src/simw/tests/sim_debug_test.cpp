@@ -32,7 +32,8 @@ class DebugTest : public SimTest {
 
 TEST_F(DebugTest, EventHeaderWritesEightEntriesALine) {
   sim_event_cell cells[9];
-  for (int i = 0; i < 9; ++i) cells[i] = {static_cast<logic_level>(i % 4), static_cast<std::uint32_t>(i + 1), nullptr};
+  for (int i = 0; i < 9; ++i)
+    cells[i] = {static_cast<logic_level>(i % 4), static_cast<std::uint32_t>(i + 1), nullptr};
   sim_event_header header{1000, cells, 9, 9, 0, nullptr};
   sim_dump_event_header(&header);
   const std::string t = sim_time_text(1000);

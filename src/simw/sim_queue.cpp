@@ -75,8 +75,10 @@ const sim_model_proc sim_proc_table[SIM_DEVICE_TYPES] = {
 namespace {
 
 constexpr int kHeadersPerBlock = 16;
-// A header's first array of events; it doubles when full.
-constexpr std::uint32_t kFirstEvents = 64;
+// A header's first array of events; it doubles when full.  Small: the pool
+// keeps every header with its array, and a run may have many times waiting
+// with few events each.
+constexpr std::uint32_t kFirstEvents = 8;
 constexpr sim_time kOneMicrosecond = 10000;
 constexpr std::size_t kNamesTextLimit = 255;
 

@@ -124,7 +124,7 @@ TEST_F(TimingTest, TheEventsOfATimeComeOutInTheOrderTheyWereQueuedHoweverMany) {
   const std::uint32_t nodes = sim_node_count - 3;
   ASSERT_GT(nodes, 0u);
   // Events for three times in turn, first more than a header's first array
-  // holds (it grows twice), then a few in the headers the pool gives again.
+  // holds (it grows several times), then a few in the headers the pool gives again.
   for (int round : {600, 5}) {
     SCOPED_TRACE(round);
     sim_drop_queue();

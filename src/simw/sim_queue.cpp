@@ -829,6 +829,9 @@ template <bool hardware>
   const sim_time now = sim_current_time;
   std::int32_t* const links = sim_active_links.data();
   std::uint64_t applied = 0;
+  // No event joins the header being applied (one for its time joins the
+  // next pass's header, an input refilled here a later one), so its end is
+  // read once and its array stays where it is.
   const sim_event_cell* const end = sim_events_end(header);
   for (const sim_event_cell* c = header->first; c != end; ++c) {
     sim_node_data* node = c->data;

@@ -48,7 +48,7 @@ void write_eheader(const sim_event_header* header) {
   const std::string time = sim_time_text(header->time);
   std::string line = time + ">  ";
   int cells = 0;
-  for (const sim_event_cell* cell = header->first; cell != nullptr; cell = cell->next) {
+  for (const sim_event_cell* cell = header->first; cell != sim_events_end(header); ++cell) {
     append(&line, "%4lu >-> ", cell->node);
     line += sim_level_to_char(cell->level);
     line += ' ';

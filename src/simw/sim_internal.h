@@ -330,20 +330,29 @@ inline sim_time sim_param(const snf_device* device, std::uint32_t k) {
 // Event queue and stepping (sim_queue.cpp)
 // ---------------------------------------------------------------------------
 
+// One event: a node's next level.
 struct sim_event_cell {
   logic_level level;
   std::uint32_t node;
-  sim_event_cell* next;
   sim_node_data* data;  // the node's record, so that applying the event needs no lookup
 };
 
+// The events of one pass of a time point, in the order they came: an array
+// the header keeps when it goes back to the pool, so that queueing an event
+// is a store at the end and applying them a walk along it.
 struct sim_event_header {
   sim_time time;
-  sim_event_cell* first;
-  sim_event_cell* last;
+  sim_event_cell* first;  // count events of capacity (null before the first)
+  std::uint32_t count;
+  std::uint32_t capacity;
   int input;  // an input event went into this header
   sim_event_header* next;
 };
+
+// The end of a header's events.
+inline const sim_event_cell* sim_events_end(const sim_event_header* header) {
+  return header->first + header->count;
+}
 
 struct sim_result {
   logic_level level;   // -1 while free
@@ -414,9 +423,7 @@ void sim_generate_oscillation_names(const std::vector<std::uint32_t>& nodes, std
 void sim_report_oscillations();
 void sim_forget_oscillations();
 int sim_alloc_eheader_pool();
-int sim_alloc_ecell_pool();
 sim_event_header* sim_get_eheader();
-sim_event_cell* sim_get_ecell();
 void sim_destroy_event_queue(sim_event_header* header);
 // A new empty header at time made the whole queue (the old queue is left alone).
 int sim_new_queue_at(sim_time time);

@@ -75,15 +75,17 @@ const sim_model_proc sim_proc_table[SIM_DEVICE_TYPES] = {
 namespace {
 
 constexpr int kHeadersPerBlock = 16;
-constexpr int kCellsPerBlock = 128;
+// A header's first array of events; it doubles when full.  Small: the pool
+// keeps every header with its array, and a run may have many times waiting
+// with few events each.
+constexpr std::uint32_t kFirstEvents = 8;
 constexpr sim_time kOneMicrosecond = 10000;
 constexpr std::size_t kNamesTextLimit = 255;
 
-// The pools: blocks are kept until the run structures are cleared.
+// The pool: blocks of headers, each with its array of events, are kept
+// until the run structures are cleared.
 std::vector<sim_event_header*> sim_eheader_pool;
-std::vector<sim_event_cell*> sim_ecell_pool;
 sim_event_header* sim_next_free_eheader = nullptr;
-sim_event_cell* sim_next_free_ecell = nullptr;
 
 // The header the last event joined: the next one for a later time usually
 // joins it or a header shortly after it.
@@ -126,17 +128,23 @@ sim_event_header* header_for(sim_time t) {
   return h;
 }
 
+// Doubles a full header's array of events; false when there is no memory.
+[[gnu::noinline]] bool grow_events(sim_event_header* header) {
+  const std::uint32_t capacity = header->capacity == 0 ? kFirstEvents : header->capacity * 2;
+  if (capacity <= header->capacity) return false;
+  void* moved = sim_realloc(header->first, sizeof(sim_event_cell) * capacity);
+  if (moved == nullptr) return false;
+  header->first = static_cast<sim_event_cell*>(moved);
+  header->capacity = capacity;
+  return true;
+}
+
 // Appends an event to the header of its time.  The header the last event
 // joined is tried first: a device's results and the next device's mostly go
 // to the same time.  Every result comes here, so it is kept inline in the
 // evaluation loop.
 [[gnu::always_inline]] inline int queue_event(logic_level level, std::uint32_t node, sim_time time,
                                               sim_node_data* data, bool input) {
-  sim_event_cell* cell = sim_get_ecell();
-  if (cell == nullptr) return SIM_OUT_OF_MEMORY;
-  cell->level = level;
-  cell->node = node;
-  cell->data = data;
   const sim_time t = time & SIM_TIME_MASK;
   // The hint answers as header_for would: a later header than the first one,
   // at t (a header at a time after the first header's is not the first).
@@ -151,17 +159,10 @@ sim_event_header* header_for(sim_time t) {
     else
       header = header_for(t);
   }
-  if (header == nullptr) {
-    cell->next = sim_next_free_ecell;
-    sim_next_free_ecell = cell;
-    return SIM_OUT_OF_MEMORY;
-  }
+  if (header == nullptr) return SIM_OUT_OF_MEMORY;
+  if (header->count == header->capacity && !grow_events(header)) return SIM_OUT_OF_MEMORY;
   sim_queue_hint = header;
-  if (header->last != nullptr)
-    header->last->next = cell;
-  else
-    header->first = cell;
-  header->last = cell;
+  header->first[header->count++] = sim_event_cell{level, node, data};
   if (input) header->input = 1;
   return SIM_OK;
 }
@@ -169,7 +170,7 @@ sim_event_header* header_for(sim_time t) {
 // Nodes of the cells of headers at the current time, nearest named node
 // each, without duplicates, newest first.
 void collect_oscillating(const sim_event_header* header, std::vector<std::uint32_t>* nodes) {
-  for (const sim_event_cell* c = header->first; c != nullptr; c = c->next) {
+  for (const sim_event_cell* c = header->first; c != sim_events_end(header); ++c) {
     const std::uint32_t named = sim_find_node_with_netid(c->node);
     if (named == 0 || std::find(nodes->begin(), nodes->end(), named) != nodes->end()) continue;
     nodes->insert(nodes->begin(), named);
@@ -227,7 +228,7 @@ void drop_current_time_point(std::vector<std::uint32_t>* nodes) {
   while (sim_event_list != nullptr && sim_event_list->time == sim_current_time) {
     sim_event_header* h = sim_event_list;
     collect_oscillating(h, nodes);
-    for (const sim_event_cell* c = h->first; c != nullptr; c = c->next) {
+    for (const sim_event_cell* c = h->first; c != sim_events_end(h); ++c) {
       sim_node_data* node = sim_get_node_data(c->node);
       if (node->channel_index > 0) sim_record_output(node, node->channel_index, SIM_LEVEL_X, sim_current_time);
       node->level = node->projected_level = SIM_LEVEL_X;
@@ -734,17 +735,12 @@ int sim_alloc_eheader_pool() {
   auto* block = static_cast<sim_event_header*>(sim_alloc(sizeof(sim_event_header) * kHeadersPerBlock));
   if (block == nullptr) return SIM_OUT_OF_MEMORY;
   sim_eheader_pool.push_back(block);
-  for (int i = 0; i < kHeadersPerBlock; ++i) block[i].next = i == 0 ? sim_next_free_eheader : &block[i - 1];
+  for (int i = 0; i < kHeadersPerBlock; ++i) {
+    block[i].first = nullptr;
+    block[i].count = block[i].capacity = 0;
+    block[i].next = i == 0 ? sim_next_free_eheader : &block[i - 1];
+  }
   sim_next_free_eheader = &block[kHeadersPerBlock - 1];
-  return SIM_OK;
-}
-
-int sim_alloc_ecell_pool() {
-  auto* block = static_cast<sim_event_cell*>(sim_alloc(sizeof(sim_event_cell) * kCellsPerBlock));
-  if (block == nullptr) return SIM_OUT_OF_MEMORY;
-  sim_ecell_pool.push_back(block);
-  for (int i = 0; i < kCellsPerBlock; ++i) block[i].next = i == 0 ? sim_next_free_ecell : &block[i - 1];
-  sim_next_free_ecell = &block[kCellsPerBlock - 1];
   return SIM_OK;
 }
 
@@ -752,26 +748,14 @@ sim_event_header* sim_get_eheader() {
   if (sim_next_free_eheader == nullptr && sim_alloc_eheader_pool() != SIM_OK) return nullptr;
   sim_event_header* h = sim_next_free_eheader;
   sim_next_free_eheader = h->next;
-  h->first = h->last = nullptr;
+  h->count = 0;  // the array stays for the header's next events
   h->input = 0;
   h->next = nullptr;
   return h;
 }
 
-sim_event_cell* sim_get_ecell() {
-  if (sim_next_free_ecell == nullptr && sim_alloc_ecell_pool() != SIM_OK) return nullptr;
-  sim_event_cell* c = sim_next_free_ecell;
-  sim_next_free_ecell = c->next;
-  c->next = nullptr;
-  return c;
-}
-
 void sim_destroy_event_queue(sim_event_header* header) {
   if (header == nullptr) return;
-  if (header->first != nullptr) {
-    header->last->next = sim_next_free_ecell;
-    sim_next_free_ecell = header->first;
-  }
   header->next = sim_next_free_eheader;
   sim_next_free_eheader = header;
   if (sim_queue_hint == header) sim_queue_hint = nullptr;
@@ -796,12 +780,12 @@ int sim_new_queue_at(sim_time time) {
 }
 
 void sim_free_event_pools() {
-  for (sim_event_header*& block : sim_eheader_pool) sim_free_func(&block);
-  for (sim_event_cell*& block : sim_ecell_pool) sim_free_func(&block);
+  for (sim_event_header*& block : sim_eheader_pool) {
+    for (int i = 0; i < kHeadersPerBlock; ++i) sim_free_func(&block[i].first);
+    sim_free_func(&block);
+  }
   std::vector<sim_event_header*>().swap(sim_eheader_pool);
-  std::vector<sim_event_cell*>().swap(sim_ecell_pool);
   sim_next_free_eheader = nullptr;
-  sim_next_free_ecell = nullptr;
   sim_event_list = nullptr;
   old_elist = nullptr;
   sim_queue_hint = nullptr;
@@ -845,7 +829,11 @@ template <bool hardware>
   const sim_time now = sim_current_time;
   std::int32_t* const links = sim_active_links.data();
   std::uint64_t applied = 0;
-  for (const sim_event_cell* c = header->first; c != nullptr; c = c->next) {
+  // No event joins the header being applied (one for its time joins the
+  // next pass's header, an input refilled here a later one), so its end is
+  // read once and its array stays where it is.
+  const sim_event_cell* const end = sim_events_end(header);
+  for (const sim_event_cell* c = header->first; c != end; ++c) {
     sim_node_data* node = c->data;
     if (node->channel_index > 0)
       sim_record_output(node, node->channel_index, c->level, now);
@@ -869,7 +857,7 @@ int sim_generate_active_list(sim_event_header* header) {
 }
 
 int sim_gen_init_active_list(sim_event_header* header) {
-  for (const sim_event_cell* c = header->first; c != nullptr; c = c->next) {
+  for (const sim_event_cell* c = header->first; c != sim_events_end(header); ++c) {
     sim_node_data* node = c->data;
     if (node->channel_index < 0) decrement_pending(node->channel_index, false);
     if (sim_init_value(c->node) == -1) node->level = node->projected_level = c->level;
@@ -1044,7 +1032,7 @@ int sim_yield() {
 
 void sim_chk_glitch_violation() {
   if (sim_current_time == 0) return;
-  for (const sim_event_cell* c = sim_event_list->first; c != nullptr; c = c->next) {
+  for (const sim_event_cell* c = sim_event_list->first; c != sim_events_end(sim_event_list); ++c) {
     const sim_node_data* node = sim_get_node_data(c->node);
     const sim_time width = sim_current_time - node->last_change;
     const bool glitch =

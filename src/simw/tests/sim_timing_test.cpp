@@ -115,6 +115,47 @@ TEST_F(TimingTest, TheLaterResultOfOnePassWins) {
   EXPECT_EQ(waves[0], "0@0 1@110");
 }
 
+TEST_F(TimingTest, TheEventsOfATimeComeOutInTheOrderTheyWereQueuedHoweverMany) {
+  netlist("input a b\noutput y\nand y = a b delay 10\n");
+  stimuli(400, {{"a", SCA_INPUT, steps(0, {100}, 400)},
+                {"b", SCA_INPUT, steps(0, {200}, 400)},
+                {"y", SCA_OUTPUT, {}}});
+  start();
+  const std::uint32_t nodes = sim_node_count - 3;
+  ASSERT_GT(nodes, 0u);
+  // Events for three times in turn, first more than a header's first array
+  // holds (it grows several times), then a few in the headers the pool gives again.
+  for (int round : {600, 5}) {
+    SCOPED_TRACE(round);
+    sim_drop_queue();
+    ASSERT_EQ(sim_new_queue_at(0), SIM_OK);
+    std::vector<std::pair<std::uint32_t, logic_level>> expected[3];
+    for (int k = 0; k < round; ++k) {
+      const int slot = (k * 7) % 3;
+      const std::uint32_t node = 3 + static_cast<std::uint32_t>(k) % nodes;
+      const logic_level level = k % 2 != 0 ? SIM_LEVEL_1 : SIM_LEVEL_0;
+      ASSERT_EQ(sim_schedule_input_at(node, level, sim_time{100} * static_cast<sim_time>(slot + 1)), SIM_OK);
+      expected[slot].push_back({node, level});
+    }
+    const sim_event_header* h = sim_event_list;
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->time, sim_time{0});
+    EXPECT_EQ(h->count, 0u);
+    for (int slot = 0; slot < 3; ++slot) {
+      h = h->next;
+      ASSERT_NE(h, nullptr);
+      EXPECT_EQ(h->time, sim_time{100} * static_cast<sim_time>(slot + 1));
+      EXPECT_EQ(h->input, 1);
+      std::vector<std::pair<std::uint32_t, logic_level>> queued;
+      for (const sim_event_cell* c = h->first; c != sim_events_end(h); ++c)
+        queued.push_back({c->node, c->level});
+      EXPECT_EQ(queued, expected[slot]);
+    }
+    EXPECT_EQ(h->next, nullptr);
+  }
+  sim_terminate();
+}
+
 TEST_F(TimingTest, ResultsOfNoDelayMakeTheNextPassBesideDelayedResults) {
   // a feeds m (no delay) and z (delay 10) in one pass; m's change is the
   // next pass of the same time point, where y and z are evaluated again and

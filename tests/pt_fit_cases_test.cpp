@@ -33,8 +33,9 @@
 // for both, or that reaches a clear, a clock or an enable in the polarity
 // its global line refuses once synthesis simplifies them; and an output
 // tri-stated by logic, a register or a latch that more cells read than
-// its LAB takes on the 48-macrocell Barrow part, and a register's sum
-// whose expander the balancer read through on Basalt.  The installed program compiles each
+// its LAB takes on the 48-macrocell Barrow part, a register's sum
+// whose expander the balancer read through on Basalt, and a cell built on
+// Basalt as one product term of some 260 expanders.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -976,6 +977,7 @@ const Case kCases[] = {
     {"tri-state register read across LABs", "top", kTriRegisterReadAcrossLabs, kClocked, {kBW0948J68}},
     {"tri-state latch read across LABs", "top", kTriLatchReadAcrossLabs, {}, {kBW0948J68}},
     {"expander of an old sum", "top", kExpanderOfAnOldSum, kClocked, {kBS1064J44}},
+    {"a product term of hundreds of expanders", "wideterm12", nullptr, {}, {kBS1064J44}},
 };
 
 struct Run {

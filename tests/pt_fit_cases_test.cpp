@@ -33,8 +33,11 @@
 // for both, or that reaches a clear, a clock or an enable in the polarity
 // its global line refuses once synthesis simplifies them; and an output
 // tri-stated by logic, a register or a latch that more cells read than
-// its LAB takes on the 48-macrocell Barrow part, and a register's sum
-// whose expander the balancer read through on Basalt.  The installed program compiles each
+// its LAB takes on the 48-macrocell Barrow part, a register's sum
+// whose expander the balancer read through on Basalt, a cell built on
+// Basalt as one product term of some 260 expanders, and an inverted sum
+// of wide terms on Basalt, whose complement as a sum spilled past a LAB's
+// expanders.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -744,6 +747,34 @@ const std::vector<Part> kBarrow = {kBW0610D24, kBW0610J28, kBW0948J68};
 // rest went behind an expander: the balancer read the rewritten terms
 // through and still made a macrocell of the expanders only the old sum
 // read, a cell on no chip (an internal error in the partitioner).
+// A random netlist (seed 651731), shrunk: the NAND of XOR trees over a
+// sum and a difference into an output.  On Basalt synthesis builds the
+// output's cell as the inverse of a sum of two wide terms, and the fold
+// of that inversion into the sum took its complement as 30 terms, 26 of
+// them behind expanders, where a LAB holds 16; the product of the two
+// terms' complements is one term of two expanders.
+constexpr const char* kInvertedSumOfWideTerms = R"(SUBDESIGN top
+(
+  a, b, i1, i2, i3, i4, i5, i6, i7, i9, i10, i11 : INPUT;
+  y : OUTPUT;
+)
+VARIABLE
+  n1, n3, n7, n8, n9, n10 : NODE;
+  s[4..0] : NODE;
+  d[2..0] : NODE;
+BEGIN
+  n1 = (i1, i2) == (i3, i4);
+  n3 = !(i5 $ n1 $ i6 $ i7);
+  s[] = (GND, n3, i9, i10, n1) + (GND, i5, i1, a, b);
+  n7 = s[1] $ i11 $ b $ i10;
+  d[] = (GND, a, i7) - (GND, s[2], s[4]);
+  n8 = !(i6 $ n7 $ d[1]);
+  n9 = !(d[2] # s[0]);
+  n10 = n8 $ n1 $ n9;
+  y = !(n7 & n3 & n10);
+END;
+)";
+
 constexpr const char* kExpanderOfAnOldSum = R"(SUBDESIGN top
 (
   clk, i0, i1, i2, i3, i4, i5, i6, i7, i8, i9, i10 : INPUT;
@@ -976,6 +1007,8 @@ const Case kCases[] = {
     {"tri-state register read across LABs", "top", kTriRegisterReadAcrossLabs, kClocked, {kBW0948J68}},
     {"tri-state latch read across LABs", "top", kTriLatchReadAcrossLabs, {}, {kBW0948J68}},
     {"expander of an old sum", "top", kExpanderOfAnOldSum, kClocked, {kBS1064J44}},
+    {"a product term of hundreds of expanders", "wideterm12", nullptr, {}, {kBS1064J44}},
+    {"an inverted sum of wide terms", "top", kInvertedSumOfWideTerms, {}, {kBS1064J44}},
 };
 
 struct Run {

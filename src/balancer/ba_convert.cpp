@@ -228,37 +228,30 @@ void ba_simplify_pterms() {
 
 std::int32_t ba_process_pterm(std::int32_t p) {
   std::vector<std::int32_t> list;
-  if (!ba_expand_pterm(p, list)) {
-    // The product term keeps its factors; the message ends the compile.
-    char name[1025] = "-Unknown-";
-    std::int32_t owner = owner_of(p);
-    if (owner >= DB_FIRST_ID && db_is_valid_record(owner)) db_get_hpath_of_primitive(name, owner);
-    ba_msg(BA_F_TOO_MANY_FACTORS, name, BA_MAX_FACTORS);
-    return p;
-  }
+  ba_expand_pterm(p, list);
   return write_pterm(p, list);
 }
 
-bool ba_expand_pterm(std::int32_t p, std::vector<std::int32_t>& list) {
+// The list has no bound of its own: it holds each of the design's signals
+// and product terms at most once, and whether the chip takes a term that
+// wide is for the partitioner and the fitter to judge, by the resources
+// it needs.
+void ba_expand_pterm(std::int32_t p, std::vector<std::int32_t>& list) {
   flags_of(p) |= BA_EXPANDING;
   std::vector<std::int32_t> factors(ba_factors(p), ba_factors(p) + factor_count(p));
-  bool ok = true;
-  for (std::size_t k = 0; ok && k < factors.size(); ++k) {
-    std::int32_t f = factors[k];
+  for (std::int32_t f : factors) {
     if (DB_ABS(f) > 1 && ba_is_type(f, DBRT_PTERM)) f = replacement(f);
     if (f < 0 || DB_ABS(f) == 1 || !ba_is_type(f, DBRT_PTERM)) {
       ba_add_factor(list, f);
     } else if (flags_of(f) & BA_EXPANDING) {
       ba_add_factor(list, DB_GND_ID);
     } else {
-      ok = ba_expand_pterm(f, list);
+      ba_expand_pterm(f, list);
     }
-    if (list.size() > static_cast<std::size_t>(BA_MAX_FACTORS)) ok = false;
   }
   // The mark covers the expansion in progress only, so that a product term
   // reached again along another path is expanded again, not taken as a cycle.
   flags_of(p) &= ~BA_EXPANDING;
-  return ok;
 }
 
 void ba_add_factor(std::vector<std::int32_t>& list, std::int32_t f) {

@@ -12,8 +12,6 @@
 
 // Record flags of the run.
 inline constexpr std::uint32_t BA_COUNTED = 1, BA_EXPANDING = 2, BA_IN_USE = 4, BA_EXPANDER_PTERM = 0x200;
-// Factors a simplified product term may hold.
-inline constexpr int BA_MAX_FACTORS = 199;
 
 struct ba_iso_entry {
   std::int32_t fanout;  // dest_as_exp of the group's last member
@@ -62,9 +60,8 @@ void ba_Convert_Expanders();
 void ba_simplify_pterms();
 void ba_unmark_unread_pterms();
 std::int32_t ba_process_pterm(std::int32_t pterm);
-// Expands a product term into the list; false when the list would exceed
-// BA_MAX_FACTORS factors.
-bool ba_expand_pterm(std::int32_t pterm, std::vector<std::int32_t>& list);
+// Expands a product term into the list, nested product terms in place.
+void ba_expand_pterm(std::int32_t pterm, std::vector<std::int32_t>& list);
 void ba_add_factor(std::vector<std::int32_t>& list, std::int32_t factor);
 void ba_Substitute_ID();
 void ba_Zap_Expander_Oscilators();

@@ -7,5 +7,4 @@
 inline constexpr msg_id BA_F_NO_MEMORY = 0x462C0003;  // (none)
 inline constexpr msg_id BA_M_PROJECT_SETTING = 0x4D2C0004;  // (design, key, value)
 inline constexpr msg_id BA_M_INI_SETTING = 0x4D2C0005;  // (key, value)
-inline constexpr msg_id BA_F_TOO_MANY_FACTORS = 0x462C0006;  // (name, limit)
 inline constexpr msg_id BA_E_NO_DEVICE = 0x452C0007;  // (none)

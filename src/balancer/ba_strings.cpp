@@ -12,7 +12,6 @@ const MwStringEntry kBaStrings[] = {
     {3, "\1FBA 3\2The expander balancer ran out of memory for its group table"},
     {4, "\1MBA 4\2Project %s sets %s to %s for the expander balancer"},
     {5, "\1MBA 5\2The ini file sets %s to %s for the expander balancer"},
-    {6, "\1FBA 6\2A product term of '%s' would have more than %d factors after its expanders are expanded"},
     {7, "\1EBA 7\2The expander balancer finds no device description for this family; expanders are not balanced"},
 };
 

@@ -294,27 +294,94 @@ std::int32_t new_sum_cell(std::int32_t cell, std::int32_t eq) {
   return x;
 }
 
+int sum_budget(const ddf* device, std::int32_t cell);
+
+// Whether the complement of a sum t1 # ... # tn can be one product term:
+// each term's complement, a literal's complement or, for a wider term, a
+// copy of the term read as a shareable expander.  Not for a complemented
+// equation or term, a constant, or a literal beside its complement;
+// `expanders` counts the wider terms.
+bool complements_as_one_term(std::int32_t eq, int* expanders) {
+  if (eq <= 0 || !ps_is_type(eq, DBRT_DB_EQUATION)) return false;
+  Cube literals;
+  *expanders = 0;
+  for (int k = 0; k < ps_eq_pterms(eq); ++k) {
+    const std::int32_t t = ps_eq_terms(eq)[k];
+    if (t <= 0 || !ps_is_type(t, DBRT_PTERM)) return false;
+    const std::int32_t* f = ps_pt_factors(t);
+    if (f[0] == 0 || DB_ABS(f[0]) == DB_VCC_ID) return false;
+    if (f[1] == 0 && !ps_is_type(f[0], DBRT_PTERM))
+      literals.push_back(f[0]);
+    else
+      ++*expanders;
+  }
+  std::sort(literals.begin(), literals.end(), by_magnitude);
+  for (std::size_t k = 1; k < literals.size(); ++k)
+    if (DB_ABS(literals[k]) == DB_ABS(literals[k - 1])) return false;
+  return true;
+}
+
+// The expanders a sum of products takes once fitted to `budget` sum
+// positions as ps_fit_sums_to_macrocells fits it: none when it fits, else
+// one for each wider term behind the expander and one for the expander.
+int spill_expanders(Sop f, int budget) {
+  if (static_cast<int>(f.size()) <= budget) return 0;
+  std::stable_sort(f.begin(), f.end(), [](const Cube& a, const Cube& b) { return a.size() > b.size(); });
+  int n = 1;
+  for (std::size_t k = static_cast<std::size_t>(std::max(budget - 1, 0)); k < f.size(); ++k) n += f[k].size() > 1;
+  return n;
+}
+
 // One cell: in1 := in1 XOR in2, in2 := GND; false when the sum could not
 // be made.  A macrocell whose first input opens into a sum too large to
 // complement (a wide XOR built from expanders, inverted) keeps that input
 // in a buried macrocell of its own and takes the XOR of that cell's output
-// and its second input, a term or two.
-bool fold_cell(std::int32_t cell) {
+// and its second input, a term or two.  An inverted sum (VCC in the second
+// input) whose complement is wider than the macrocell's sum positions is
+// taken as the product of its terms' complements where that reads fewer
+// expanders: !(a & b # c & d) is one product term of two expanders, where
+// its sum of four terms spills past a Basalt macrocell of two positions.
+bool fold_cell(const ddf* device, std::int32_t cell) {
   splits_left = kMaxSplits;
   db_rdf* c = ps_rdf(cell);
   const std::int32_t in1 = c->input_eqs[PS_IN1], in2 = c->input_eqs[PS_IN2];
   std::optional<Sop> a = equation_value(in1), b = equation_value(in2);
   if (!a || !b) return false;
   std::optional<Sop> x = xor_of(*a, *b);
-  if (!x && (c->rdf_bits & RDFMC) && in1 > 0) {
-    const std::int32_t buried = new_sum_cell(cell, in1);
-    if (buried == 0) return false;
-    splits_left = kMaxSplits;
-    x = xor_of(Sop{Cube{buried}}, *b);
-    if (!x) db_free_record(buried);
+  std::int32_t eq = 0;
+  int expanders = 0;
+  if (x && device != nullptr && device->hdr.MaxExp > 0 && *b == Sop{Cube{}} && (c->rdf_bits & RDFMC) &&
+      complements_as_one_term(in1, &expanders) && expanders < spill_expanders(*x, sum_budget(device, cell))) {
+    Cube factors;
+    for (int k = 0; k < ps_eq_pterms(in1); ++k) {
+      const std::int32_t t = ps_eq_terms(in1)[k];
+      const std::int32_t* f = ps_pt_factors(t);
+      if (f[1] == 0 && !ps_is_type(f[0], DBRT_PTERM)) {
+        factors.push_back(-f[0]);
+        continue;
+      }
+      Cube term;
+      for (const std::int32_t* g = f; *g != 0; ++g) term.push_back(*g);
+      const std::int32_t copy = new_pterm(term);
+      if (copy == 0) {
+        ps_handle_error(PS_F_OUT_OF_MEMORY);
+        return false;
+      }
+      factors.push_back(-copy);
+    }
+    std::sort(factors.begin(), factors.end(), by_magnitude);
+    eq = new_equation(Sop{factors}, in1);
+  } else {
+    if (!x && (c->rdf_bits & RDFMC) && in1 > 0) {
+      const std::int32_t buried = new_sum_cell(cell, in1);
+      if (buried == 0) return false;
+      splits_left = kMaxSplits;
+      x = xor_of(Sop{Cube{buried}}, *b);
+      if (!x) db_free_record(buried);
+    }
+    if (!x) return false;
+    eq = new_equation(*x, in1);
   }
-  if (!x) return false;
-  const std::int32_t eq = new_equation(*x, in1);
   if (eq == 0) return false;
   c = ps_rdf(cell);
   c->input_eqs[PS_IN1] = eq;
@@ -516,7 +583,7 @@ int ps_fold_second_inputs(const ddf* device) {
     ps_clock();
     if (!folds(device, r, forms)) continue;
     if (!reached) reached = ps_cells_reached_from_pins();
-    if (fold_cell(r)) ++folded;
+    if (fold_cell(device, r)) ++folded;
   }
   if (folded > 0) free_cells_left_unread(*reached);
   return folded;

@@ -1,11 +1,13 @@
 // The expander balancer on logic cells built directly: its settings (the
 // ratio written "3/4", "3 4" or "3"), the device of a project without one,
 // simplification (single-factor expanders dissolved, a factor with its
-// complement, the bound on factors), oscillating product terms, groups of
+// complement, terms of hundreds of factors), oscillating product terms, groups of
 // expanders used by the same product terms (none for an expander that only
 // a term read through reads), the conversion of a cell
 // that uses more expanders than a macrocell may, and of cells that exclude
 // each other from a LAB where they outnumber the LABs.
+
+#include <set>
 
 #include "balancer/ba_internal.h"
 #include "genlib/ge_cfg.h"
@@ -97,21 +99,55 @@ TEST_F(Balance, SimplificationDissolvesAndFlattensProductTerms) {
   std::int32_t single = pterm({b});
   std::int32_t uses_single = pterm({a, single});
   std::int32_t with_complement = pterm({a, pterm({-a, b})});
-  std::vector<std::int32_t> wide;
+  // Four nested terms of 60 signals each flatten into one of 240 factors
+  // (the balancer once refused a term past 199 and ended the compile).
+  std::vector<std::int32_t> wide, signals;
   for (int k = 0; k < 4; ++k) {
     std::vector<std::int32_t> f;
     for (int i = 0; i < 60; ++i) f.push_back(make_input());
+    signals.insert(signals.end(), f.begin(), f.end());
     wide.push_back(pterm(f));
   }
-  std::int32_t too_wide = pterm(wide);
-  cell({uses_single, with_complement, too_wide});
+  std::int32_t nested = pterm(wide);
+  cell({uses_single, with_complement, nested});
   mark();
   ba_simplify_pterms();
+  ba_Substitute_ID();
   EXPECT_EQ(factors(uses_single), (std::vector<std::int32_t>{a, b}));
   EXPECT_EQ(factors(with_complement), (std::vector<std::int32_t>{DB_GND_ID}));
-  // Past 199 factors: a message, and the term keeps its factors.
-  EXPECT_EQ(count(BA_F_TOO_MANY_FACTORS), 1);
-  EXPECT_EQ(factors(too_wide), wide);
+  std::int32_t now = ba_pterm(nested)->temp_id != 0 ? ba_pterm(nested)->temp_id : nested;
+  EXPECT_EQ(factors(now), signals);
+  EXPECT_TRUE(reported().empty());
+}
+
+TEST_F(Balance, ATermOfHundredsOfExpandersIsBalancedIntoMacrocells) {
+  // A cell built as the complement of a wide sum: one product term reading
+  // 260 expanders (a random Basalt design's flattened parity came to this).
+  // The run ends without a fatal message, and the expanders it converts
+  // become macrocells the term reads complemented.
+  std::vector<std::int32_t> exps, complemented;
+  for (int k = 0; k < 260; ++k) {
+    exps.push_back(pterm({in[static_cast<std::size_t>(k % 8)], make_input()}));
+    complemented.push_back(-exps.back());
+  }
+  std::int32_t wide = pterm(complemented);
+  std::int32_t c = cell({wide});
+  Balancer(0);
+  EXPECT_TRUE(reported().empty());
+  std::int32_t now = db_tail<std::int32_t>(db_rec<db_db_equation>(ba_rdf(c)->input_eqs[0]))[0];
+  std::set<std::int32_t> read;
+  for (std::int32_t f : factors(now)) read.insert(f);
+  int converted = 0;
+  for (std::int32_t e : exps) {
+    std::int32_t made = ba_pterm(e)->temp_id;
+    if (!ba_is_type(made, DBRT_RDF)) {
+      EXPECT_EQ(read.count(-e), 1u) << "an expander left is still read";
+      continue;
+    }
+    ++converted;
+    EXPECT_EQ(read.count(-made), 1u) << "a macrocell made is read complemented";
+  }
+  EXPECT_GT(converted, 0);
 }
 
 TEST_F(Balance, AProductTermReachedTwiceIsNoCycle) {

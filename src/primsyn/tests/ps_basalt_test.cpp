@@ -349,14 +349,27 @@ TEST_F(Basalt, AnInvertedSumIsFoldedOrKeptInABuriedMacrocell) {
     }
     return expanders;
   };
+  const auto literals = [&](int from, int to) {
+    std::vector<std::int32_t> l;
+    for (int k = from; k < to; ++k) l.push_back(inputs[k]);
+    return l;
+  };
   struct Case {
     const char* what;
     std::vector<std::vector<std::int32_t>> sum;
-    bool buried;  // the sum moves to a buried macrocell
+    bool buried;    // the sum moves to a buried macrocell
+    int expanders;  // that the folded sum reads
   };
   const Case cases[] = {
-      {"a small sum", {{inputs[0], inputs[1]}, {-inputs[2]}}, false},
-      {"three parities of expanders", {even_parity(0), even_parity(5), even_parity(10)}, true},
+      {"a small sum", {{inputs[0], inputs[1]}, {-inputs[2]}}, false, 0},
+      {"three parities of expanders", {even_parity(0), even_parity(5), even_parity(10)}, true, 0},
+      // The complement as a sum takes 56 terms, past the macrocell's five
+      // positions; as the product of the terms' complements it is one
+      // term of two expanders.
+      {"two wide terms", {literals(0, 8), literals(8, 15)}, false, 2},
+      {"two wide terms and a literal", {literals(0, 7), literals(7, 14), {-inputs[14]}}, false, 2},
+      // Two terms of two literals: the complement's four terms fit.
+      {"two narrow terms", {literals(0, 2), literals(2, 4)}, false, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -382,6 +395,15 @@ TEST_F(Basalt, AnInvertedSumIsFoldedOrKeptInABuriedMacrocell) {
       EXPECT_EQ(cell(made[0])->rdf_bits & (RDFMC | RDFCOM), RDFMC | RDFCOM);
       EXPECT_EQ(ps_eq_pterms(after), 1);
     }
+    int read = 0;
+    for (int t = 0; t < ps_eq_pterms(after); ++t)
+      for (const std::int32_t* f = ps_pt_factors(ps_eq_terms(after)[t]); *f != 0; ++f)
+        if (ps_is_type(DB_ABS(*f), DBRT_PTERM)) {
+          EXPECT_LT(*f, 0) << "an expander is read complemented";
+          ++read;
+        }
+    EXPECT_EQ(read, k.expanders);
+    if (k.expanders > 0) EXPECT_EQ(ps_eq_pterms(after), 1);
     for (int v = 0; v < 1 << 15; v += 5) {
       std::map<std::int32_t, bool> in;
       for (int b = 0; b < 15; ++b) in[inputs[b]] = (v >> b) & 1;

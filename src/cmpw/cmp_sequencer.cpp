@@ -298,6 +298,12 @@ void write_debug_database() {
 // released first; what the first run showed is not shown again.
 void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   cmp_compile_again_flattened = 0;
+  static bool again = false;
+  if (again) {
+    // The second run makes no such buffers, so it never asks again.
+    cmp_unexpected_case("cmpcompl", __LINE__);
+    return;
+  }
   for (const cleanup_entry& c : kCleanups) {
     if (!*c.flag) continue;
     *c.flag = 0;
@@ -309,8 +315,10 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     ~Restore() {
       cmp_services().ls_allow_xor_operand_buffers(1);
       eh_set_repeat_filter(false);
+      again = false;
     }
   } restore;
+  again = true;
   cmp_services().ls_allow_xor_operand_buffers(0);
   eh_set_repeat_filter(true);
   cmp_do_compile(window, compile_mode, node);

@@ -295,7 +295,8 @@ void write_debug_database() {
 // The compile again from its first stage, with logic synthesis flattening
 // the operands of parities it kept as buffers in the first run (which made
 // the design larger than its part).  What the first run still holds is
-// released first; what the first run showed is not shown again.
+// released first, and its saved databases deleted; what the first run
+// showed is not shown again.
 void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   cmp_compile_again_flattened = 0;
   static bool again = false;
@@ -310,6 +311,9 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     c.release();
   }
   cmp_stop_compile = 0;
+  // The database a smart recompilation saved holds the first synthesis;
+  // the second must not start from it.
+  cmp_delete_db_files(nullptr);
   eh_msg(kCmpResynthesis);
   struct Restore {
     ~Restore() {

@@ -400,7 +400,8 @@ TEST(CompileProgram, ARowColumnFitRepeatsItsMessages) {
 // first, shows the first run's warnings once, and a compile after it finds
 // the project up to date.
 TEST(CompileProgram, ADesignCompiledAgainFlattenedIgnoresTheSavedDatabase) {
-  const std::string design = qls_test::read_file(qls_test::source_dir() + "/tests/pt_fit_cases/flattened39.tdf");
+  const std::string design =
+      qls_test::read_file(qls_test::source_dir() + "/tests/pt_fit_cases/flattened39.tdf");
   for (const char* smart : {"OFF", "ON"}) {
     SCOPED_TRACE(smart);
     qls_test::TempDir dir;

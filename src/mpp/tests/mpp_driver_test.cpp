@@ -258,7 +258,8 @@ TEST_F(MppDriver, AFailedFitLeavesTheDatabaseAsTheFitFoundIt) {
 // partitioner reports nothing and asks for synthesis again without them;
 // otherwise the chip's fit goes on to say what is short, as before.
 TEST_F(MppDriver, ADesignTooLargeWithParityBuffersIsSynthesisedAgain) {
-  std::string tdf = "SUBDESIGN top\n(\n  clk, d : INPUT;\n  q : OUTPUT;\n)\nVARIABLE\n  s[39..0] : DFF;\nBEGIN\n"
+  std::string tdf = "SUBDESIGN top\n(\n  clk, d : INPUT;\n  q : OUTPUT;\n)\n"
+                    "VARIABLE\n  s[39..0] : DFF;\nBEGIN\n"
                     "  s[].clk = clk;\n  s[0].d = d;\n  s[39..1].d = s[38..0].q;\n  q = s[39].q;\nEND;\n";
   const std::string acf = std::string("CHIP top\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n") + kTail;
   compile_project(dir_.path(), tdf, acf);

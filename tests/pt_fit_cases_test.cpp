@@ -963,8 +963,9 @@ const Case kCases[] = {
     // nested parity as cells, 53.
     {"parities of gates into registers", "xorregs53", nullptr, {}, {kBS1064J44}},
     // Nearly full designs whose parity operands, kept as cells of their
-    // own, cost a macrocell each where the flattened logic packed (65 to 77
-    // macrocells of 64): the compile synthesises them again flattened.
+    // own, cost a macrocell each where the flattened logic packed (65
+    // macrocells of 64, 65 logic cells of 64): the compile synthesises them
+    // again flattened.
     {"parity operands flattened again", "flattened39", nullptr, {}, {kRG1064J84}},
     {"parity operands flattened again", "flattened58", nullptr, {}, {kBS1064J44}},
     // A global clock that also enables an output or clears a register, a
